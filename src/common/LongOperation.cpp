@@ -1,0 +1,53 @@
+#include "common/LongOperation.h"
+
+#include "common/CommonState.h"
+#include "platform/Platform.h"
+
+namespace qv {
+
+namespace {
+constexpr auto kPumpInterval = std::chrono::milliseconds(5);
+}
+
+std::string PleaseWaitText(const std::string& action) { return action + " ... Please wait ..."; }
+
+LongOperation::LongOperation(const std::string& action, long maximum, std::vector<WindowSwitch> windows)
+    : maximum_(maximum), windows_(std::move(windows)) {
+  UserAbort = false;
+  for (auto& w : windows_)
+    if (w) w(false);
+  Plat().SetStatusText(StatusPanel::Status, PleaseWaitText(action));
+  Plat().ShowCancelPanel(true);
+  Plat().SetProgress(true, 0, maximum_);
+}
+
+LongOperation::~LongOperation() {
+  try {
+    Plat().SetProgress(false, 0, maximum_);
+    Plat().ShowCancelPanel(false);
+    Plat().SetStatusText(StatusPanel::Status, "Status");
+    for (auto& w : windows_)
+      if (w) w(true);
+  } catch (...) {
+    // The end of an operation must never throw out of a destructor.
+  }
+}
+
+void LongOperation::SetMaximum(long maximum) { maximum_ = maximum; }
+
+void LongOperation::SetAction(const std::string& action) {
+  Plat().SetStatusText(StatusPanel::Status, PleaseWaitText(action));
+}
+
+bool LongOperation::Step(long value) {
+  const auto now = std::chrono::steady_clock::now();
+  if (firstStep_ || now - lastPump_ >= kPumpInterval) {
+    firstStep_ = false;
+    lastPump_ = now;
+    Plat().SetProgress(true, value, maximum_);
+    Plat().DoEvents();
+  }
+  return UserAbort;
+}
+
+}  // namespace qv

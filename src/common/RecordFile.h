@@ -1,0 +1,107 @@
+// Text record files: comma-separated items, strings in double quotes, booleans as
+// #TRUE#/#FALSE#, one record a line. Files are written beside their final name and
+// renamed into place on Commit(), so a failure never leaves a half-written file.
+#pragma once
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+namespace qv {
+
+// A binary or text file written to a temporary name and renamed over the target on
+// Commit(). Without Commit() (an error, a cancel) the temporary file is removed and the
+// old file stays untouched. Failures raise the classic file errors.
+class AtomicFile {
+ public:
+  explicit AtomicFile(std::string path, bool binary = true);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  void WriteBytes(const void* data, size_t n);
+  void WriteText(std::string_view text) { WriteBytes(text.data(), text.size()); }
+  void Commit();
+  const std::string& Path() const noexcept { return path_; }
+
+ private:
+  std::string path_, temp_;
+  std::ofstream out_;
+  bool committed_ = false;
+};
+
+class RecordWriter {
+ public:
+  explicit RecordWriter(std::string path) : file_(std::move(path), true) {}
+
+  // One record: the items separated by commas, then the line end.
+  template <class... Items>
+  void Write(const Items&... items) {
+    std::string line;
+    bool first = true;
+    ((Append(line, items, first)), ...);
+    line += "\r\n";
+    file_.WriteText(line);
+  }
+  // A line written as it stands (print form).
+  void PrintLine(std::string_view text) {
+    file_.WriteText(text);
+    file_.WriteText("\r\n");
+  }
+  void Commit() { file_.Commit(); }
+
+  static std::string Item(const std::string& s);
+  static std::string Item(const char* s) { return Item(std::string(s)); }
+  static std::string Item(std::string_view s) { return Item(std::string(s)); }
+  static std::string Item(double v);
+  static std::string Item(float v);
+  static std::string Item(bool v) { return v ? "#TRUE#" : "#FALSE#"; }
+  static std::string Item(int v) { return std::to_string(v); }
+  static std::string Item(long v) { return std::to_string(v); }
+  static std::string Item(long long v) { return std::to_string(v); }
+  static std::string Item(int16_t v) { return std::to_string(v); }
+  static std::string Item(unsigned v) { return std::to_string(v); }
+
+ private:
+  template <class T>
+  static void Append(std::string& line, const T& item, bool& first) {
+    if (!first) line += ',';
+    first = false;
+    line += Item(item);
+  }
+  AtomicFile file_;
+};
+
+// Reads records back item by item. Reading past the end raises 62 "Input past end of
+// file"; a non-number where a number is expected raises 13 "Type mismatch".
+class RecordReader {
+ public:
+  explicit RecordReader(const std::string& path);  // raises 53 when the file is missing
+  static RecordReader FromText(std::string text);
+
+  std::string ReadString();
+  double ReadDouble();
+  float ReadSingle();
+  int16_t ReadInt16();  // rounds half to even, 6 "Overflow" outside the range
+  int32_t ReadInt32();
+  bool ReadBool();
+  std::string LineInput();  // the rest of the current line
+  bool Eof() const;
+
+  const std::string& Path() const noexcept { return path_; }
+
+ private:
+  RecordReader() = default;
+  std::string NextNumberItem();
+  void SkipBlanks();
+  void SkipSeparator();
+  std::string path_, text_;
+  size_t pos_ = 0;
+};
+
+// True when a file (not a folder) exists under that name.
+bool FileExists(const std::string& path);
+// Length of a file in bytes, -1 when it does not exist.
+long long FileLength(const std::string& path);
+
+}  // namespace qv

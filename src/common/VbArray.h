@@ -1,0 +1,112 @@
+// Arrays with settable bounds, so formulas read with the program's own indices.
+//   VbArray<T>   one dimension, a(lo..hi)
+//   VbArray2<T>  two dimensions, a(r1..r2, c1..c2), stored column by column
+// ReDim drops the contents; ReDimPreserve keeps them (last dimension only for 2-D).
+// Element access checks bounds and raises 9 "Subscript out of range"; hot loops use Data().
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "common/RuntimeError.h"
+
+namespace qv {
+
+template <class T>
+class VbArray {
+ public:
+  VbArray() = default;
+  VbArray(long lo, long hi) { ReDim(lo, hi); }
+
+  void ReDim(long lo, long hi) {
+    if (hi < lo - 1) Raise(ErrSubscript);
+    lo_ = lo;
+    data_.assign(static_cast<size_t>(hi - lo + 1), T{});
+  }
+  void ReDim(long hi) { ReDim(0, hi); }
+  void ReDimPreserve(long hi) {
+    if (hi < lo_ - 1) Raise(ErrSubscript);
+    data_.resize(static_cast<size_t>(hi - lo_ + 1));
+  }
+  void Erase() { data_.clear(); lo_ = 0; }
+
+  long LBound() const noexcept { return lo_; }
+  long UBound() const noexcept { return lo_ + static_cast<long>(data_.size()) - 1; }
+  bool IsAllocated() const noexcept { return !data_.empty(); }
+  size_t Size() const noexcept { return data_.size(); }
+
+  T& operator()(long i) { return data_[Offset(i)]; }
+  const T& operator()(long i) const { return data_[Offset(i)]; }
+  T& operator[](long i) { return (*this)(i); }
+  const T& operator[](long i) const { return (*this)(i); }
+
+  T* Data() noexcept { return data_.data(); }
+  const T* Data() const noexcept { return data_.data(); }
+  std::vector<T>& Vector() noexcept { return data_; }
+  const std::vector<T>& Vector() const noexcept { return data_; }
+  void Fill(const T& v) { std::fill(data_.begin(), data_.end(), v); }
+
+ private:
+  size_t Offset(long i) const {
+    const long k = i - lo_;
+    if (k < 0 || static_cast<size_t>(k) >= data_.size()) Raise(ErrSubscript);
+    return static_cast<size_t>(k);
+  }
+  long lo_ = 0;
+  std::vector<T> data_;
+};
+
+template <class T>
+class VbArray2 {
+ public:
+  VbArray2() = default;
+  VbArray2(long r1, long r2, long c1, long c2) { ReDim(r1, r2, c1, c2); }
+
+  void ReDim(long r1, long r2, long c1, long c2) {
+    if (r2 < r1 - 1 || c2 < c1 - 1) Raise(ErrSubscript);
+    r1_ = r1;
+    c1_ = c1;
+    rows_ = static_cast<size_t>(r2 - r1 + 1);
+    cols_ = static_cast<size_t>(c2 - c1 + 1);
+    data_.assign(rows_ * cols_, T{});
+  }
+  // Keeps the contents; only the last (column) bound may change.
+  void ReDimPreserve(long c2) {
+    if (c2 < c1_ - 1) Raise(ErrSubscript);
+    cols_ = static_cast<size_t>(c2 - c1_ + 1);
+    data_.resize(rows_ * cols_);
+  }
+  void Erase() { data_.clear(); rows_ = cols_ = 0; r1_ = c1_ = 0; }
+
+  long LBound(int dim) const noexcept { return dim == 1 ? r1_ : c1_; }
+  long UBound(int dim) const noexcept {
+    return dim == 1 ? r1_ + static_cast<long>(rows_) - 1 : c1_ + static_cast<long>(cols_) - 1;
+  }
+  size_t Rows() const noexcept { return rows_; }
+  size_t Cols() const noexcept { return cols_; }
+  bool IsAllocated() const noexcept { return !data_.empty(); }
+
+  T& operator()(long r, long c) { return data_[Offset(r, c)]; }
+  const T& operator()(long r, long c) const { return data_[Offset(r, c)]; }
+
+  // Column-major storage: element (r, c) at (c - c1) * Rows() + (r - r1).
+  T* Data() noexcept { return data_.data(); }
+  const T* Data() const noexcept { return data_.data(); }
+  T* Column(long c) noexcept { return data_.data() + static_cast<size_t>(c - c1_) * rows_; }
+  const T* Column(long c) const noexcept { return data_.data() + static_cast<size_t>(c - c1_) * rows_; }
+  std::vector<T>& Vector() noexcept { return data_; }
+  const std::vector<T>& Vector() const noexcept { return data_; }
+  void Fill(const T& v) { std::fill(data_.begin(), data_.end(), v); }
+
+ private:
+  size_t Offset(long r, long c) const {
+    const long i = r - r1_, j = c - c1_;
+    if (i < 0 || j < 0 || static_cast<size_t>(i) >= rows_ || static_cast<size_t>(j) >= cols_) Raise(ErrSubscript);
+    return static_cast<size_t>(j) * rows_ + static_cast<size_t>(i);
+  }
+  long r1_ = 0, c1_ = 0;
+  size_t rows_ = 0, cols_ = 0;
+  std::vector<T> data_;
+};
+
+}  // namespace qv

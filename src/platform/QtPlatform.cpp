@@ -1,0 +1,138 @@
+#include "platform/QtPlatform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSettings>
+
+namespace qv {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+}  // namespace
+
+std::string QtFilterFromClassic(const std::string& filter) {
+  QStringList parts = Q(filter).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString pattern = parts[i + 1];
+    pattern.replace(';', ' ');
+    out << parts[i] + " (" + pattern + ")";
+  }
+  return S(out.join(";;"));
+}
+
+QtPlatform::QtPlatform() = default;
+QtPlatform::~QtPlatform() = default;
+
+MsgResult QtPlatform::MsgBox(const std::string& prompt, MsgButtons buttons, MsgIcon icon, const std::string& title) {
+  QMessageBox box(dialogParent ? dialogParent() : nullptr);
+  box.setWindowTitle(Q(title));
+  box.setText(Q(prompt));
+  switch (icon) {
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::None: break;
+  }
+  using B = QMessageBox::StandardButton;
+  QMessageBox::StandardButtons set;
+  switch (buttons) {
+    case MsgButtons::OK: set = B::Ok; break;
+    case MsgButtons::OKCancel: set = B::Ok | B::Cancel; break;
+    case MsgButtons::AbortRetryIgnore: set = B::Abort | B::Retry | B::Ignore; break;
+    case MsgButtons::YesNoCancel: set = B::Yes | B::No | B::Cancel; break;
+    case MsgButtons::YesNo: set = B::Yes | B::No; break;
+    case MsgButtons::RetryCancel: set = B::Retry | B::Cancel; break;
+  }
+  box.setStandardButtons(set);
+  switch (box.exec()) {
+    case B::Ok: return MsgResult::OK;
+    case B::Abort: return MsgResult::Abort;
+    case B::Retry: return MsgResult::Retry;
+    case B::Ignore: return MsgResult::Ignore;
+    case B::Yes: return MsgResult::Yes;
+    case B::No: return MsgResult::No;
+    default: return MsgResult::Cancel;
+  }
+}
+
+std::optional<std::string> QtPlatform::InputBox(const std::string& prompt, const std::string& title,
+                                                const std::string& defaultText) {
+  bool ok = false;
+  QString text = QInputDialog::getText(dialogParent ? dialogParent() : nullptr, Q(title), Q(prompt),
+                                       QLineEdit::Normal, Q(defaultText), &ok);
+  if (!ok) return std::nullopt;
+  return S(text);
+}
+
+FileDialogResult QtPlatform::FileDialog(const FileDialogRequest& r) {
+  QFileDialog dlg(dialogParent ? dialogParent() : nullptr, Q(r.title), Q(r.initDir));
+  dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dlg.setFileMode(r.save ? QFileDialog::AnyFile : (r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+  if (!r.overwritePrompt) dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+  QStringList filters = Q(QtFilterFromClassic(r.filter)).split(";;", Qt::SkipEmptyParts);
+  if (!filters.isEmpty()) {
+    dlg.setNameFilters(filters);
+    int idx = r.filterIndex - 1;
+    if (idx >= 0 && idx < filters.size()) dlg.selectNameFilter(filters[idx]);
+  }
+  if (!r.fileName.empty()) dlg.selectFile(Q(r.fileName));
+  FileDialogResult res;
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return res;
+  res.cancelled = false;
+  res.fileName = S(dlg.selectedFiles().first());
+  res.filterIndex = static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
+  if (res.filterIndex < 1) res.filterIndex = 1;
+  return res;
+}
+
+std::optional<std::string> QtPlatform::ChooseFolder(const std::string& title, const std::string& initial) {
+  QString dir = QFileDialog::getExistingDirectory(dialogParent ? dialogParent() : nullptr, Q(title), Q(initial));
+  if (dir.isEmpty()) return std::nullopt;
+  return S(dir);
+}
+
+void QtPlatform::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); }
+
+void QtPlatform::SetStatusText(StatusPanel panel, const std::string& text) {
+  if (onStatusText) onStatusText(panel, text);
+}
+void QtPlatform::ShowCancelPanel(bool visible) {
+  if (onCancelPanel) onCancelPanel(visible);
+}
+void QtPlatform::SetProgress(bool visible, long value, long maximum) {
+  if (onProgress) onProgress(visible, value, maximum);
+}
+void QtPlatform::Beep() { QApplication::beep(); }
+
+void QtPlatform::SetClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(Q(text)); }
+std::string QtPlatform::ClipboardText() { return S(QGuiApplication::clipboard()->text()); }
+
+QSettings& QtPlatform::Settings(const std::string& app) {
+  if (!settings_) settings_ = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Quorvane", Q(app));
+  return *settings_;
+}
+
+std::string QtPlatform::GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                                   const std::string& defaultValue) {
+  QVariant v = Settings(app).value(Q(section + "/" + key));
+  return v.isValid() ? S(v.toString()) : defaultValue;
+}
+
+void QtPlatform::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                             const std::string& value) {
+  Settings(app).setValue(Q(section + "/" + key), Q(value));
+}
+
+std::string QtPlatform::ProgramFolder() {
+  std::string dir = S(QCoreApplication::applicationDirPath());
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+}  // namespace qv

@@ -1,0 +1,50 @@
+// The desktop services on Qt. The main frame connects its status bar and progress
+// bar through the sinks below.
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "platform/Platform.h"
+
+class QSettings;
+class QWidget;
+
+namespace qv {
+
+class QtPlatform final : public IPlatform {
+ public:
+  QtPlatform();
+  ~QtPlatform() override;
+
+  std::function<void(StatusPanel, const std::string&)> onStatusText;
+  std::function<void(bool)> onCancelPanel;
+  std::function<void(bool, long, long)> onProgress;
+  std::function<QWidget*()> dialogParent;
+
+  MsgResult MsgBox(const std::string& prompt, MsgButtons buttons, MsgIcon icon, const std::string& title) override;
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText) override;
+  FileDialogResult FileDialog(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override;
+  void DoEvents() override;
+  void SetStatusText(StatusPanel panel, const std::string& text) override;
+  void ShowCancelPanel(bool visible) override;
+  void SetProgress(bool visible, long value, long maximum) override;
+  void Beep() override;
+  void SetClipboardText(const std::string& text) override;
+  std::string ClipboardText() override;
+  std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                         const std::string& defaultValue) override;
+  void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                   const std::string& value) override;
+  std::string ProgramFolder() override;
+
+ private:
+  QSettings& Settings(const std::string& app);
+  std::unique_ptr<QSettings> settings_;
+};
+
+// "Text|*.a|Other|*.b;*.c" -> "Text (*.a);;Other (*.b *.c)"
+std::string QtFilterFromClassic(const std::string& filter);
+
+}  // namespace qv

@@ -1,0 +1,130 @@
+#include "support/ScriptedPlatform.h"
+
+#include <gtest/gtest.h>
+
+namespace qv::test {
+
+namespace {
+const char* KindName(int k) {
+  static const char* names[] = {"message box", "input box", "file dialog", "folder dialog"};
+  return names[k];
+}
+}  // namespace
+
+void ScriptedPlatform::AnswerMsgBox(MsgResult answer, std::string expect) {
+  Answer a;
+  a.kind = Kind::Msg;
+  a.msg = answer;
+  a.expect = std::move(expect);
+  answers_.push_back(std::move(a));
+}
+void ScriptedPlatform::AnswerInput(std::optional<std::string> text, std::string expect) {
+  Answer a;
+  a.kind = Kind::Input;
+  a.text = std::move(text);
+  a.expect = std::move(expect);
+  answers_.push_back(std::move(a));
+}
+void ScriptedPlatform::AnswerFile(std::string path, int filterIndex, std::string expect) {
+  Answer a;
+  a.kind = Kind::File;
+  a.file.cancelled = false;
+  a.file.fileName = std::move(path);
+  a.file.filterIndex = filterIndex;
+  a.expect = std::move(expect);
+  answers_.push_back(std::move(a));
+}
+void ScriptedPlatform::CancelFile(std::string expect) {
+  Answer a;
+  a.kind = Kind::File;
+  a.file.cancelled = true;
+  a.expect = std::move(expect);
+  answers_.push_back(std::move(a));
+}
+void ScriptedPlatform::AnswerFolder(std::optional<std::string> folder, std::string expect) {
+  Answer a;
+  a.kind = Kind::Folder;
+  a.text = std::move(folder);
+  a.expect = std::move(expect);
+  answers_.push_back(std::move(a));
+}
+
+bool ScriptedPlatform::SawMessage(const std::string& part) const {
+  for (auto& m : messages)
+    if (m.find(part) != std::string::npos) return true;
+  return false;
+}
+
+bool ScriptedPlatform::Take(Kind kind, const std::string& what, Answer& out) {
+  if (answers_.empty()) {
+    ADD_FAILURE() << "unanswered " << KindName(static_cast<int>(kind)) << ": " << what;
+    return false;
+  }
+  out = answers_.front();
+  answers_.pop_front();
+  if (out.kind != kind) {
+    ADD_FAILURE() << "expected a " << KindName(static_cast<int>(out.kind)) << " but got a "
+                  << KindName(static_cast<int>(kind)) << ": " << what;
+    return false;
+  }
+  if (!out.expect.empty() && what.find(out.expect) == std::string::npos) {
+    ADD_FAILURE() << "dialog \"" << what << "\" does not contain \"" << out.expect << "\"";
+  }
+  return true;
+}
+
+MsgResult ScriptedPlatform::MsgBox(const std::string& prompt, MsgButtons buttons, MsgIcon, const std::string& title) {
+  messages.push_back(prompt);
+  Answer a;
+  if (Take(Kind::Msg, title + " | " + prompt, a)) return a.msg;
+  return buttons == MsgButtons::OK ? MsgResult::OK : MsgResult::Cancel;
+}
+
+std::optional<std::string> ScriptedPlatform::InputBox(const std::string& prompt, const std::string& title,
+                                                      const std::string&) {
+  messages.push_back(prompt);
+  Answer a;
+  if (Take(Kind::Input, title + " | " + prompt, a)) return a.text;
+  return std::nullopt;
+}
+
+FileDialogResult ScriptedPlatform::FileDialog(const FileDialogRequest& request) {
+  fileRequests.push_back(request);
+  Answer a;
+  if (Take(Kind::File, request.title, a)) return a.file;
+  return {};
+}
+
+std::optional<std::string> ScriptedPlatform::ChooseFolder(const std::string& title, const std::string&) {
+  Answer a;
+  if (Take(Kind::Folder, title, a)) return a.text;
+  return std::nullopt;
+}
+
+void ScriptedPlatform::DoEvents() {
+  ++doEventsCalls;
+  if (onDoEvents) onDoEvents();
+}
+
+void ScriptedPlatform::SetStatusText(StatusPanel panel, const std::string& text) {
+  if (panel == StatusPanel::Status) statusText = text;
+}
+
+void ScriptedPlatform::SetProgress(bool visible, long value, long maximum) {
+  progressVisible = visible;
+  progressValue = value;
+  progressMaximum = maximum;
+}
+
+std::string ScriptedPlatform::GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                                         const std::string& defaultValue) {
+  auto it = settings.find(app + "/" + section + "/" + key);
+  return it == settings.end() ? defaultValue : it->second;
+}
+
+void ScriptedPlatform::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                                   const std::string& value) {
+  settings[app + "/" + section + "/" + key] = value;
+}
+
+}  // namespace qv::test

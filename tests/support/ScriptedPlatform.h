@@ -1,0 +1,74 @@
+// The desktop services for tests: dialogs are answered from a queue filled by the
+// test, every message is recorded, settings live in memory. A dialog that nothing
+// answered fails the test.
+#pragma once
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+namespace qv::test {
+
+class ScriptedPlatform final : public IPlatform {
+ public:
+  // Answers, taken in the order the dialogs come. `expect` (optional) must occur in the
+  // prompt or title of the dialog that takes the answer.
+  void AnswerMsgBox(MsgResult answer, std::string expect = {});
+  void AnswerInput(std::optional<std::string> text, std::string expect = {});
+  void AnswerFile(std::string path, int filterIndex = 1, std::string expect = {});
+  void CancelFile(std::string expect = {});
+  void AnswerFolder(std::optional<std::string> folder, std::string expect = {});
+  size_t PendingAnswers() const { return answers_.size(); }
+
+  // What happened.
+  std::vector<std::string> messages;              // every message-box prompt, in order
+  std::vector<FileDialogRequest> fileRequests;    // every file dialog asked
+  std::string statusText = "Status";
+  bool cancelPanelVisible = false;
+  bool progressVisible = false;
+  long progressValue = 0, progressMaximum = 0;
+  int doEventsCalls = 0;
+  int beeps = 0;
+  std::function<void()> onDoEvents;  // e.g. a Cancel click after n steps
+  std::map<std::string, std::string> settings;  // "app/section/key" -> value
+  std::string clipboard;
+  std::string programFolder = "./";
+
+  // True when some recorded message contains the text.
+  bool SawMessage(const std::string& part) const;
+
+  MsgResult MsgBox(const std::string& prompt, MsgButtons buttons, MsgIcon icon, const std::string& title) override;
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText) override;
+  FileDialogResult FileDialog(const FileDialogRequest& request) override;
+  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override;
+  void DoEvents() override;
+  void SetStatusText(StatusPanel panel, const std::string& text) override;
+  void ShowCancelPanel(bool visible) override { cancelPanelVisible = visible; }
+  void SetProgress(bool visible, long value, long maximum) override;
+  void Beep() override { ++beeps; }
+  void SetClipboardText(const std::string& text) override { clipboard = text; }
+  std::string ClipboardText() override { return clipboard; }
+  std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                         const std::string& defaultValue) override;
+  void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                   const std::string& value) override;
+  std::string ProgramFolder() override { return programFolder; }
+
+ private:
+  enum class Kind { Msg, Input, File, Folder };
+  struct Answer {
+    Kind kind = Kind::Msg;
+    MsgResult msg = MsgResult::OK;
+    std::optional<std::string> text;
+    FileDialogResult file;
+    std::string expect;
+  };
+  bool Take(Kind kind, const std::string& what, Answer& out);
+  std::deque<Answer> answers_;
+};
+
+}  // namespace qv::test
