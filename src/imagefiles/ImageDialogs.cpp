@@ -1,0 +1,20 @@
+#include "imagefiles/ImageDialogs.h"
+
+#include "app/AppState.h"
+
+namespace qv {
+
+bool AskApplyLUT() {
+  if (!AskApplyLUTHook) {
+    CurrentPictureInfo.LUTAppliedFlag = false;
+    return false;
+  }
+  AskApplyLUTHook();
+  return CurrentPictureInfo.LUTAppliedFlag;
+}
+
+bool ShowRawReaderDialog() { return ShowRawReaderDialogHook ? ShowRawReaderDialogHook() : false; }
+
+bool ShowRealRawReaderDialog() { return ShowRealRawReaderDialogHook ? ShowRealRawReaderDialogHook() : false; }
+
+}  // namespace qv
