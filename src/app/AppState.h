@@ -99,6 +99,9 @@ struct PictureInfo {
   bool CorrectedFileFlag = false;
   FileNameParts CorrectedFileForDiplay;
   int16_t FFTSize = 0;
+  // Largest value of the pixel data type (255 for 8-bit data, 65535 for 16-bit data);
+  // the histogram and the equalisation table have one entry for each level 0 to it.
+  double LargestValueinDataType = 255;
 };
 
 inline PictureInfo CurrentPictureInfo;
