@@ -59,6 +59,9 @@ struct PictureInfo {
   FileNameParts InputFile;
   std::array<int16_t, 2> Size{};  // width, height [pixels]
   int16_t BitsPerPixel = 0;
+  // Largest value of the pixel data type (255 for 8-bit data, 65535 for 16-bit data), also
+  // called LargestValueinDataType; the histogram and the equalisation table have one entry
+  // for each level 0 to it.
   double PicMax = 255;
   double SpareDouble1 = 0, SpareDouble2 = 0;
   bool CameraLengthSeparate = false;
@@ -99,9 +102,6 @@ struct PictureInfo {
   bool CorrectedFileFlag = false;
   FileNameParts CorrectedFileForDiplay;
   int16_t FFTSize = 0;
-  // Largest value of the pixel data type (255 for 8-bit data, 65535 for 16-bit data);
-  // the histogram and the equalisation table have one entry for each level 0 to it.
-  double LargestValueinDataType = 255;
 };
 
 inline PictureInfo CurrentPictureInfo;
