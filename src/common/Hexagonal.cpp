@@ -1,0 +1,64 @@
+#include "common/Hexagonal.h"
+
+#include <cmath>
+
+#include "common/CheckedMath.h"
+#include "common/Convert.h"
+#include "common/Messages.h"
+
+namespace qv {
+
+void FourFromThree(int16_t u, int16_t v, int16_t w, int16_t& U, int16_t& V, int16_t& T, int16_t& W) {
+  try {
+    const int16_t s = I16(long(u) + v);
+    if (s % 3 == 0) {
+      const int16_t t = static_cast<int16_t>(s / 3);
+      U = I16(long(u) - t);
+      V = I16(long(v) - t);
+      T = I16(-long(t));
+      W = w;
+    } else {
+      U = I16(2L * u - v);
+      V = I16(2L * v - u);
+      T = I16(-long(s));
+      W = I16(3L * w);
+    }
+  } catch (const std::exception& e) {
+    ShowError("FourFromThree", e);
+  }
+}
+
+void FourSinglesFromThree(float u, float v, float w, float& U, float& V, float& T, float& W) {
+  try {
+    const float s = u + v;
+    const float diff = static_cast<float>(Int(s / 3.0f) * 3.0 - s);
+    if (std::fabs(diff) < 1E-06f) {
+      const float t = s / 3.0f;
+      U = u - t;
+      V = v - t;
+      T = -t;
+      W = w;
+    } else {
+      U = CSng(2.0 * u - v);
+      V = CSng(2.0 * v - u);
+      T = -s;
+      W = CSng(3.0 * w);
+    }
+  } catch (const std::exception& e) {
+    ShowError("FourSinglesFromThree", e);
+  }
+}
+
+void ThreeFromFour(int16_t U, int16_t V, int16_t T, int16_t W, int16_t& u, int16_t& v, int16_t& w) {
+  try {
+    if (long(T) == -(long(U) + V)) {
+      u = I16(long(U) - T);
+      v = I16(long(V) - T);
+      w = W;
+    }
+  } catch (const std::exception& e) {
+    ShowError("ThreeFromFour", e);
+  }
+}
+
+}  // namespace qv

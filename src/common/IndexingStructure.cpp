@@ -1,0 +1,91 @@
+#include "common/IndexingStructure.h"
+
+#include <cmath>
+
+#include "common/CheckedMath.h"
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "platform/Platform.h"
+
+namespace qv {
+
+void InitIndexingStructure(IndexingStructure& s) {
+  s.Name.clear();
+  s.BravaisName.clear();
+  s.BravaisIndex = -1;
+  s.Centering = " ";
+  s.Lattice = {};
+  s.RhombohedralCellFlag = false;
+  s.ChangedFlag = false;
+  s.MetricG = {};
+  s.InvMetricG = {};
+  s.UniqueAxisFlag = false;
+  s.CellChoice = 0;
+}
+
+void CalcMetricMatrixSingle(IndexingStructure& s) {
+  try {
+    for (int i = 1; i <= 6; ++i) {
+      if (!(s.Lattice(i) > 0.0)) {
+        MsgBox("Invalid structure file");
+        ErrorOccurred = true;
+        return;
+      }
+    }
+    const double a = s.Lattice(1), b = s.Lattice(2), c = s.Lattice(3);
+    const double alpha = s.Lattice(4) * 3.14159265358979 / 180;
+    const double beta = s.Lattice(5) * 3.14159265358979 / 180;
+    const double gamma = s.Lattice(6) * 3.14159265358979 / 180;
+    Mat3& G = s.MetricG;
+    G(1, 1) = a * a;
+    G(2, 2) = b * b;
+    G(3, 3) = c * c;
+    G(1, 2) = G(2, 1) = a * b * std::cos(gamma);
+    G(1, 3) = G(3, 1) = a * c * std::cos(beta);
+    G(2, 3) = G(3, 2) = b * c * std::cos(alpha);
+    double work[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) work[i][j] = G(i + 1, j + 1);
+    double rhs[3] = {1, 3, 5};
+    MatInv_GJ(work, 3, rhs);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) s.InvMetricG(i + 1, j + 1) = work[i][j];
+    DecodeReciprocalCell(s);
+  } catch (const std::exception& e) {
+    ShowError("CalcMetricMatrixSingle", e);
+  }
+}
+
+void DecodeReciprocalCell(IndexingStructure& s) {
+  try {
+    const Mat3& M = s.InvMetricG;
+    double star[4] = {};
+    for (int i = 1; i <= 3; ++i) {
+      if (!(M(i, i) > 0.0)) {
+        const std::string element = "M(" + std::to_string(i) + "," + std::to_string(i) + ")=";
+        MsgBox("Error: Diagonal element of Inverse Metric Matrix is non-positive: " + element + NumText(M(i, i)));
+        return;
+      }
+      star[i] = std::sqrt(M(i, i));
+      s.ReciprocalLattice(i) = star[i];
+    }
+    s.ReciprocalLattice(6) = GetAngRadFromcosAng(M(1, 2) / (star[1] * star[2])) * 180 / 3.14159265358979;
+    s.ReciprocalLattice(5) = GetAngRadFromcosAng(M(1, 3) / (star[1] * star[3])) * 180 / 3.14159265358979;
+    s.ReciprocalLattice(4) = GetAngRadFromcosAng(M(2, 3) / (star[2] * star[3])) * 180 / 3.14159265358979;
+  } catch (const std::exception& e) {
+    ShowError("DecodeReciprocalCell", e);
+  }
+}
+
+double GetAngRadFromcosAng(double x) {
+  try {
+    if (std::fabs(std::fabs(x) - 1) > 0.00001) return std::atan(-x / Sqr(1 - x * x)) + 2 * std::atan(1.0);
+    return x > 0 ? 0.0 : 3.14159265358979;
+  } catch (const std::exception& e) {
+    ShowError("GetAngRadFromcosAng", e);
+    return 0.0;
+  }
+}
+
+}  // namespace qv
