@@ -1,0 +1,83 @@
+// The conversion library's whole-picture loops on a 4096 x 4096 float pattern.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "SVelmar.h"
+
+namespace {
+
+constexpr int kSide = 4096;
+
+// A diffraction-like pattern: a bright centre falling off with radius, rings and some noise.
+const std::vector<float>& Pattern() {
+  static const std::vector<float> image = [] {
+    std::vector<float> v(static_cast<std::size_t>(kSide) * kSide);
+    uint32_t seed = 12345;
+    for (int c = 0; c < kSide; ++c)
+      for (int r = 0; r < kSide; ++r) {
+        const double dx = c - 2048.3, dy = r - 2047.7;
+        const double rad = std::sqrt(dx * dx + dy * dy);
+        seed = seed * 1664525U + 1013904223U;
+        const double noise = (seed >> 8) * (1.0 / 16777216.0) * 40.0;
+        v[static_cast<std::size_t>(c) * kSide + r] =
+            static_cast<float>(60000.0 / (1.0 + rad / 20.0) + 3000.0 * std::pow(std::cos(rad / 35.0), 8) + noise);
+      }
+    return v;
+  }();
+  return image;
+}
+
+void BM_LinearRendering(benchmark::State& state) {
+  const std::vector<float>& image = Pattern();
+  std::vector<unsigned char> bmp(1078 + static_cast<std::size_t>(kSide) * kSide);
+  for (auto _ : state) {
+    SBMPData(bmp.data(), image.data(), kSide, kSide, kSide, 1078, 20000.0F, 100.0F);
+    benchmark::DoNotOptimize(bmp.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
+}
+BENCHMARK(BM_LinearRendering)->Unit(benchmark::kMillisecond);
+
+void BM_LogarithmicRendering(benchmark::State& state) {
+  const std::vector<float>& image = Pattern();
+  std::vector<unsigned char> bmp(1078 + static_cast<std::size_t>(kSide) * kSide);
+  for (auto _ : state) {
+    SBMPLogData(bmp.data(), image.data(), kSide, kSide, kSide, 1078, 65535.0F, 0.0F);
+    benchmark::DoNotOptimize(bmp.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
+}
+BENCHMARK(BM_LogarithmicRendering)->Unit(benchmark::kMillisecond);
+
+void BM_Histogram(benchmark::State& state) {
+  const std::vector<float>& image = Pattern();
+  std::vector<int32_t> counts(65536);
+  for (auto _ : state) {
+    float minimum = 0, maximum = 0;
+    int32_t smallest = 0, largest = 0;
+    SCCalcHist(image.data(), counts.data(), kSide, kSide, &minimum, &maximum, &smallest, &largest, 65536);
+    benchmark::DoNotOptimize(largest);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
+}
+BENCHMARK(BM_Histogram)->Unit(benchmark::kMillisecond);
+
+void BM_RadialIntegration(benchmark::State& state) {
+  const std::vector<float>& image = Pattern();
+  std::vector<double> sums(3000), sums2(3000);
+  std::vector<int16_t> counts(3000), counts2(3000);
+  for (auto _ : state) {
+    SRadInt(image.data(), kSide, kSide, 2048.3, 2047.7, 0, 0.3, 1.05, sums.data(), counts.data(), sums2.data(),
+            counts2.data(), 3000.0);
+    benchmark::DoNotOptimize(sums.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
+}
+BENCHMARK(BM_RadialIntegration)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
