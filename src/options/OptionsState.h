@@ -1,5 +1,6 @@
 // Settings of the "Startup" section that the rest of the program reads.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace qv {
@@ -20,5 +21,29 @@ inline std::string Drive_XRDMarker, Path_XRDMarker;
 inline std::string Drive_Pdf, Path_Pdf;
 inline std::string Drive_PdfIndex, Path_PdfIndex;
 inline std::string Drive_Program, Path_Program;
+
+}  // namespace qv
+
+namespace qv {
+
+// Other settings of the "Startup" section read by the shell.
+inline bool HintActiveFlag = false;        // give hints what to do next
+inline bool PrintMarkerToDocumentFlag = false;
+inline bool AtomicPositionRefinableChecked = false;
+
+// Fixed file-name values, set at every settings load.
+inline std::string MarkerFileExtension = ".EDM";
+inline std::string BmpFileExtension = "bmp";
+inline std::string TifFileExtension = "tif";
+inline std::string DatFileExtension = ".dat";
+inline std::string KIFileSuffix = "_k-I.dat";
+inline std::string KIGrossFileSuffix = "_k-I_Gross.dat";
+inline std::string RIFileSuffix = "_R-I.dat";
+inline std::string RIGrossFileSuffix = "_R-I_Gross.dat";
+
+// Called by the location check when a path is invalid while the options window is
+// open: the window hides its drive and folder lists and shows its ten drive and path
+// boxes. Set by the window; nothing happens while unset.
+inline std::function<void()> ShowLocationTextBoxesHook;
 
 }  // namespace qv

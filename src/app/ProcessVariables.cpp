@@ -1,0 +1,278 @@
+#include "app/ProcessVariables.h"
+
+#include <cmath>
+#include <exception>
+
+#include "app/AppState.h"
+#include "chart/ChartState.h"
+#include "common/Convert.h"
+#include "common/Messages.h"
+#include "crystal/CrystalState.h"
+#include "distribution/DistributionState.h"
+#include "fitting/FittingState.h"
+#include "indexing/IndexingState.h"
+#include "options/OptionsState.h"
+#include "pattern/PatternState.h"
+#include "phases/PhasesState.h"
+#include "project/ProjectState.h"
+#include "radial/RadialState.h"
+
+namespace qv {
+
+void ResetMiscProcessGlobals() {
+  SchematicShownFlag = false;
+  CumulateActiveFlag = false;
+  SelectionFlags[0] = false;
+  JumpToCenterOfGravityFlag = false;
+  RefineCenterWithMirrorSpotFlag = false;
+  SchematicLineWidth = 2;
+  ScrollStepsPerPixel = 10;
+  ViewShiftX = 0;
+  ViewShiftY = 0;
+  SampleInfoLoadedFlag = false;
+  FixRefCircleFlag = false;
+}
+
+void ResetProcessVariables() {
+  SpotMaskRadius = 4;
+  PictureModified = false;
+  CurrentPictureInfo.BKGCorrectedFlag = false;
+  CurrentPictureInfo.MaskApplied = false;
+  OverlayKikuchiFlag = false;
+  OverlaySingleCrystalIndicesFlag = false;
+  OverlayReferenceCircleFlag = true;
+  OverlayShiftOfReferenceCircleFlag = false;
+  OverlayMaskFlag = false;
+  ShowAsInFileFlag = true;
+  NMarkerStructureNames = 0;
+  MarkerStructureNames.ReDim(1, 1);
+  SetEntries.ReDim(1, 1);
+  NSetEntries = 0;
+  SplineStepReset = true;
+  FitValidFlag = false;
+  BKGPointsKeyEditedFlag = false;
+  KeepCenterFlag = false;
+  MaxOfRingExistFlag = false;
+  MinOfRingExistFlag = false;
+  GrossFromCorrectedExistFlag = false;
+  GrossIntegralExistFlag = false;
+  BKGExists = false;
+  BKGExistFlag = false;
+  NetExistFlag = false;
+  NetAboveAverageExistFlag = false;
+  MergedExistFlag = false;
+  QAxisValidFlag = false;
+  CurrentStructure.StructureDefined = false;
+  fExistFlag = false;
+  FitResultsExist = false;
+  MergedY.Erase();
+  MergedX.Erase();
+  MergedName.clear();
+  for (bool* f : {&ShowSelectedBKGPointsFlag, &ShowCompareMemories, &ShowMaxOfRingFlag, &ShowMinOfRingFlag,
+                  &SplineEditFlag, &PeaksIdentified, &ShowFirstDifference, &ShowFiltered, &ShowSigmaOfFiltered,
+                  &ShowFitted, &ShowDifferenceForFitted, &ShowMergedFlag, &ShowFilterCurvesOnSearch,
+                  &ShowGrossFromCorrected, &ShowGrossFromCorrectedIntegralFlag, &ShowGrossIntegralFlag, &ShowfFlag,
+                  &ShowNet}) {
+    *f = false;
+  }
+  BKGSource = "Gross";
+  RefineCenterFlag = true;
+  PeakWidthFoundFlag = false;
+  ProjectRdim = 0;
+  PeakSearchedDistr = "Gross";
+  NextCompareMemory = 1;
+  LowerChannel = 1;
+  StructureExportFormat = "RMC";
+  NCompareMemories = 0;
+  CompareMemoryFree = true;
+  NShownDSMemories = 0;
+  XAxisAuto = true;
+  YAxisAuto = true;
+  MathOperation = 0;
+  SplineShownFlag = false;
+  MathApplyWindowFlag = false;
+  DecaySelectionFlag = false;
+  PickedPointCount = 0;
+  MathFitPolynomialFlag = false;
+  PolySelectionFlag = false;
+  DecayLengthLeft = 10;
+  DecayLengthRight = 10;
+  PeakValleyMode = false;
+  PolyOrder = 4;
+  BKGLogNormalFlag = false;
+  NBKGFitPoints = 0;
+  BKGAuxPointsX.Erase();
+  PeaksExistFlag = false;
+  PeakWidthInt = 5;
+  FilterSigmaMultiplier = 3;
+  FullScaleValue = 4096;
+  ShowNormalizedFlag = false;
+  ScatAccVoltage = 200;
+  ScatRMSDisplacement = 0.01;
+  MinInttoShow = 1;
+  MinInttoIndex = 10;
+  ScatOptionFlag = false;
+  ScatRelativisticFlag = true;
+  ScatApplyDWFlag = false;
+  ProjectChanged = false;
+  QuitInProgress = false;
+  DSMemoryNames.ReDim(1, 6);
+  DSMemoryDescriptions.ReDim(1, 6);
+  RefinementSelectedPhaseNumber = 0;
+  RefinementSelectedPositionNumber = 0;
+  RefinementSelectedCoordinateType = 0;
+  MarkerInheritShapeFlag = false;
+  KeepPeakDescriptionsFlag = true;
+}
+
+void InitProcessRelatedVariables(int16_t channels) {
+  try {
+    const long n = channels;
+    if (n < 1) Raise(ErrSubscript);
+    Gross.ReDim(1, n);
+    GrossNPoints.ReDim(1, n);
+    GrossSigma.ReDim(1, n);
+    GrossFromCorrected.ReDim(1, n);
+    GrossFromCorrectedNPoints.ReDim(1, n);
+    for (VbArray<double>* a : {&GrossFromCorrectedSigma, &GrossFromCorrectedIntegral, &GrossIntegral,
+                               &GrossAboveAverage, &GrossAboveAverageNPoints, &MaxOfRing, &MinOfRing, &BKGFitted,
+                               &BKGFittedSigma, &Net, &NetSigma, &NetAboveAverage}) {
+      a->ReDim(1, n);
+    }
+    NetAboveAverageNPoints.ReDim(1, n);
+    for (VbArray<double>* a : {&FirstDifference, &Filtered, &SigmaOfFiltered, &PeakHeightAtChannel, &fMeanSq,
+                               &fSqMean, &PeakToLeftMinRatio, &BKGFitX, &BKGFitY}) {
+      a->ReDim(1, n);
+    }
+    QAxis.ReDim(0, n);
+    TwoThetaAxis.ReDim(0, n);
+    for (VbArray<double>* a : {&FitMeasuredArray, &FitChannelArray, &FittedDistribution, &DifferenceForFitted,
+                               &AmorphousOnBKGCurve}) {
+      a->ReDim(1, n);
+    }
+    for (VbArray<float>* a : {&NonPhaseModelPart, &ModelledDistribution, &DifferenceForModelled}) a->ReDim(1, n);
+
+    if (ProcessServices.InitPolar) ProcessServices.InitPolar(channels);
+
+    FitTo = "Gross";
+    BKGSource = "Gross";
+    NetSource = "Gross";
+    PeakSearchedDistr = "Gross";
+    QiQSource = "Gross";
+    MergeSource = "Gross";
+    FitValidFlag = false;
+    GraphTitle.clear();
+
+    if (ProcessServices.InitScatteringTables) ProcessServices.InitScatteringTables();
+  } catch (const std::exception& e) {
+    ShowError("InitProcessRelatedVariables", ": ", e, false);
+  }
+}
+
+void InitFittingVariables() {
+  if (ProcessServices.InitSpaceGroupSymbols) ProcessServices.InitSpaceGroupSymbols();
+  for (VbArray<double>* a : {&MarkerWidthParameter1, &MarkerWidthParameter2, &MarkerWidthParameter3,
+                             &MarkerWidthParameter4}) {
+    a->ReDim(1, 10);
+  }
+  PeakShapeDescription = "Pseudo-Voigt";
+  FitValidFlag = false;
+  AtomicPositionRefinableChecked = false;
+  OptionsFormActive = false;
+  SelectStructureFileInDialog = true;
+  ApplyDWFlag = false;
+  VaryDWFlag = false;
+  CommonDWInAllFlag = true;
+  FitRunningFlag = false;
+  QuantifyContinueFlag = false;
+  FitFirstRunFlag = true;
+  AmorphousModelQuantifiedFlag = false;
+  IncludeAmorphousFlag = false;
+  VaryAmorphousFlag = false;
+  FittingIntervalSetFlag = false;
+  FittingIntervalPickCount = 0;
+  FittingStartChan = 0;
+  FittingStopChan = 0;
+  ShowDetailsOfFitFlag = false;
+  ShowAmorphousOnBKG = false;
+  FitTo = "Gross";
+  DifferentGaussLorentzWidthFlag = false;
+  FitIndividualPositionsFlag = false;
+  FitEntireOnlyFlag = true;
+  FitToMemoryNumber = 0;
+  VaryCellParametersFlag = false;
+  VaryaCellFlag.fill(false);
+  FitCriterionName = "R-weighted pattern";
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  DynamicNeededFlag = false;
+  KeepFormulaForLaterGeneratedPhasesFlag = false;
+  NPeaksFound = 0;
+  IntensityFromStructureFlag = false;
+}
+
+void InitDRFVariables(int16_t n) {
+  if (n > 0) {
+    for (VbArray<double>* a : {&BaseLineCurve.Values, &QiQCurve.Values, &QiQPrimeCurve.Values,
+                               &InterferenceFunction, &StructureFactorCurve.Values,
+                               &DirectBeamCorrectionCurve.Values}) {
+      a->ReDim(1, n);
+    }
+  }
+  QiQSource = "Gross";
+  QiQModeFlag = false;
+  BaseLineModeFlag = false;
+  RoNullPickFlag = false;
+  QiQWindowFlag = false;
+  QiQCurve.Present = false;
+  QiQCurve.Shown = false;
+  BaseLineCurve.Present = false;
+  DirectBeamCorrectionCurve.Present = false;
+  StructureFactorCurve.Present = false;
+  QiQPrimeCurve.Present = false;
+  RoNull = 50;
+  RNull = 0.1;
+}
+
+void InitFitParameterLimits() {
+  for (VbArray2<double>* a :
+       {&PeakPositionLowerLimits, &PeakPositionUpperLimits, &AGaussLowerLimits, &AGaussUpperLimits,
+        &GaussWidthLowerLimits, &GaussWidthUpperLimits, &ALorentzLowerLimits, &ALorentzUpperLimits,
+        &LorentzWidthLowerLimits, &LorentzWidthUpperLimits, &GaussWeightLowerLimits, &GaussWeightUpperLimits,
+        &APseudoVoigtLowerLimits, &APseudoVoigtUpperLimits}) {
+    a->ReDim(1, kLimitMarkers, 1, kLimitLines);
+  }
+  for (VbArray<double>* a :
+       {&MarkerWidthParameter1LowerLimits, &MarkerWidthParameter2LowerLimits, &MarkerWidthParameter3LowerLimits,
+        &MarkerWidthParameter4LowerLimits, &MarkerWidthParameter1UpperLimits, &MarkerWidthParameter2UpperLimits,
+        &MarkerWidthParameter3UpperLimits, &MarkerWidthParameter4UpperLimits}) {
+    a->ReDim(1, kLimitMarkers);
+  }
+  MinLl = 5;
+  MaxLl = 5;
+  MinPeakPos = 2;
+  MaxPeakPos = 2;
+  MinPeakAmpl = 0;
+  MaxPeakAmpl = 10;
+  MinPeakWidth = 0.5f;
+  MaxPeakWidth = 100;
+  BKGParameterLimits.ReDim(1, 7);
+  for (long i = 1; i <= 6; ++i) BKGParameterLimits(i) = {-1e38, 1e38};
+  BKGParameterLimits(7) = {0.0001, 100};
+}
+
+void ResetDRFWeights() {
+  WindowRightChannel = Rdim;
+  const auto& x = CurrentPictureInfo.ExperimentalInfo;
+  double r15 = 0;
+  if (ProcessServices.RpixelfromQ1pernm) {
+    r15 = ProcessServices.RpixelfromQ1pernm(15, x.Llambda, CurrentPictureInfo.ScannerResolution, x.LambdaA);
+  }
+  WindowLeftChannel = CInt(r15);
+  DirectBeamCorrectionModeFlag = false;
+  DirectBeamCorrectionCurve.Present = false;
+  DirectBeamCorrectionCurve.Values.ReDim(1, Rdim);
+  // The base line keeps its length: it must cover the channels already.
+  for (long i = 1; i <= Rdim; ++i) BaseLineCurve.Values(i) = 1;
+}
+
+}  // namespace qv

@@ -1,0 +1,36 @@
+// Initial values of the process, fitting and distribution-function variables.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace qv {
+
+inline bool QuitInProgress = false;
+
+// Services of later subsystems that the initialisations call; each is called when set.
+struct ProcessServiceHooks {
+  std::function<void(int16_t channels)> InitPolar;  // polar remapping for a channel count
+  std::function<void()> InitScatteringTables;
+  std::function<void()> InitSpaceGroupSymbols;
+  // Radius in pixels of a scattering vector Q [1/nm] with the camera constant, the
+  // scanner resolution and the wavelength.
+  std::function<double(double q, double llambda, float resolution, double lambda)> RpixelfromQ1pernm;
+};
+inline ProcessServiceHooks ProcessServices;
+
+// Pattern-window and cursor state of an empty project.
+void ResetMiscProcessGlobals();
+// Every process variable of an empty project.
+void ResetProcessVariables();
+// Per-channel arrays for `channels` channels, analysis state of a new distribution.
+void InitProcessRelatedVariables(int16_t channels);
+// Fit switches and selections of a new distribution.
+void InitFittingVariables();
+// Distribution-function curves for n channels (re-sized only when n > 0) and their flags.
+void InitDRFVariables(int16_t n);
+// Limit arrays of the fitted parameters and the default limits.
+void InitFitParameterLimits();
+// Window of the direct-beam correction and the base line of the pair correlation.
+void ResetDRFWeights();
+
+}  // namespace qv

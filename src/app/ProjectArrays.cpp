@@ -1,0 +1,52 @@
+#include "app/ProjectArrays.h"
+
+#include "distribution/DistributionState.h"
+#include "fitting/FittingState.h"
+#include "indexing/KikuchiState.h"
+#include "radial/RadialState.h"
+
+namespace qv {
+
+namespace {
+template <class T>
+void SizeList(VbArray<T>& list, int16_t& count, int16_t newCount) {
+  if (newCount < 0) Raise(ErrSubscript);
+  list.ReDim(0, newCount);
+  count = newCount;
+}
+}  // namespace
+
+void SizeProjectArrays(int16_t nKL1, int16_t nKL2, int16_t nKL3, int16_t nTotal, int16_t nRestricted,
+                       int16_t nDescartes, int16_t nOrientation, int16_t nOrientationDescartes, int16_t nShownBand) {
+  SizeList(CandidatePlanesKL1, NCandidatePlanesKL1, nKL1);
+  SizeList(CandidatePlanesKL2, NCandidatePlanesKL2, nKL2);
+  SizeList(CandidatePlanesKL3, NCandidatePlanesKL3, nKL3);
+  SizeList(TotalKikuchiSolutions, NTotalKikuchiSolutions, nTotal);
+  SizeList(RestrictedKikuchiSolutions, NRestrictedKikuchiSolutions, nRestricted);
+  SizeList(DescartesKikuchiSolutions, NDescartesKikuchiSolutions, nDescartes);
+  SizeList(OrientationSolutions, NOrientationSolutions, nOrientation);
+  SizeList(OrientationSolutionsDescartes, NOrientationSolutionsDescartes, nOrientationDescartes);
+  SizeList(ShownKikuchiBand, NShownKikuchiBand, nShownBand);
+  SelectedKikuchiSolution = 0;
+}
+
+void ClearProcessFlags() {
+  GrossExistFlag = false;
+  GrossAboveAverageExistFlag = false;
+  MaxOfRingExistFlag = false;
+  MinOfRingExistFlag = false;
+  BKGExistFlag = false;
+  NetExistFlag = false;
+  NetAboveAverageExistFlag = false;
+  GrossIntegralExistFlag = false;
+  GrossFromCorrectedIntegralExistFlag = false;
+  FitResultsExist = false;
+  ModelledDistributionExists = false;
+  QiQCurve.Present = false;
+  StructureFactorCurve.Present = false;
+  BaseLineCurve.Present = false;
+  DirectBeamCorrectionCurve.Present = false;
+  PeaksIdentified = false;
+}
+
+}  // namespace qv

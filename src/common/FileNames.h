@@ -1,0 +1,40 @@
+// File names: the table of characters allowed in names built from free text, and the
+// split of a full file name into drive, folder, name and extension.
+#pragma once
+#include <string>
+
+#include "common/VbArray.h"
+
+namespace qv {
+
+// The characters allowed in a file name built from free text, 1..NValidCharacters,
+// each a one-character (UTF-8) string. Empty until InitCharacters has run.
+inline VbArray<std::string> ValidCharacters;
+inline int16_t NValidCharacters = 0;
+
+// Classification of a full name by ParseName.
+inline constexpr const char* kNormalExt = "NormalExt";
+inline constexpr const char* kNoExtension = "NoExtension";
+inline constexpr const char* kMultipleDots = "MultipleDots";
+
+// Empties the table and fills it with the 70 allowed characters.
+void InitCharacters();
+// Appends the first character of the text to the table.
+void ValidCharacter(const std::string& text);
+// Every character that is not in the table becomes "_" (one "_" per character).
+void ReplaceInvalidWithUnderscore(std::string& text);
+// Every run of "_" shrinks to a single "_".
+void ReplaceMultipleUnderscoreWithSingleUnderscore(std::string& text);
+
+// Splits a full file name into drive (base folder), path, name and extension and
+// classifies it ("NormalExt", "NoExtension", "MultipleDots"). The folder separator is
+// "/" (a "\" from older project files counts as one). An absolute POSIX name gives an
+// empty drive and a path that begins and ends with "/"; a Windows name ("C:\a\b.dat")
+// gives the drive "C:". drive + path + name + ext always gives the full name back.
+// A name without any separator gives an empty path and the whole head as name. Every
+// output is written; a name of fewer than four characters is reported as an invalid
+// argument and leaves every part empty ("NoExtension").
+void ParseName(const std::string& fullName, std::string& drive, std::string& path, std::string& name,
+               std::string& ext, std::string& classification);
+
+}  // namespace qv

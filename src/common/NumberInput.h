@@ -1,0 +1,20 @@
+// Decimal numbers typed by the user: a comma and a point are both accepted as the
+// decimal separator, whatever the locale.
+#pragma once
+#include <string>
+
+namespace qv {
+
+// Reads the text as a decimal number with an optional leading "-", one decimal
+// separator ("," or ".") and an optional exponent ("E-3", "e+2", "E5"). An empty text
+// is 0. A text that is not such a number is refused with a message: the result is 0
+// and ErrorOccurred is True (cleared on entry otherwise).
+double DecNumberFromString(const std::string& text);
+
+// The same scan without a message: True when the text passes. Clears ErrorOccurred.
+bool StringIsAValidNumber(const std::string& text);
+
+// Every "," of the text becomes ".".
+void ComaToPoint(std::string& text);
+
+}  // namespace qv

@@ -1,0 +1,71 @@
+// State of the profile fit and of its parameter vector: switches, limits and the
+// per-channel fit arrays.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "common/VbArray.h"
+
+namespace qv {
+
+// The fit.
+inline int32_t MaxIterations = 1000;  // simplex iterations of one fit cycle
+inline bool FitValidFlag = false;
+inline bool FitRunningFlag = false;
+inline bool FitFirstRunFlag = true;
+inline bool FitResultsExist = false;
+inline bool ModelledDistributionExists = false;
+inline std::string FitTo = "Gross";
+inline int16_t FitToMemoryNumber = 0;
+inline std::string FitCriterionName = "R-weighted pattern";
+inline std::string PeakShapeDescription = "Pseudo-Voigt";
+inline double FittingStartChan = 0, FittingStopChan = 0;
+inline bool FittingIntervalSetFlag = false;
+inline int16_t FittingIntervalPickCount = 0;
+inline bool ShowDetailsOfFitFlag = false;
+inline int16_t NPeaksFound = 0;
+
+// Per-channel fit arrays, channels 1..Rdim.
+inline VbArray<double> FitMeasuredArray, FitChannelArray, FittedDistribution, DifferenceForFitted,
+    AmorphousOnBKGCurve;
+inline VbArray<float> NonPhaseModelPart, ModelledDistribution, DifferenceForModelled;
+
+// Switches and selections of the parameter vector.
+inline VbArray<double> MarkerWidthParameter1, MarkerWidthParameter2, MarkerWidthParameter3,
+    MarkerWidthParameter4;  // markers 1..10
+inline std::array<bool, 7> VaryaCellFlag{};  // elements 1..6: a, b, c, alpha, beta, gamma
+inline bool VaryCellParametersFlag = false;
+inline bool ApplyDWFlag = false, VaryDWFlag = false, CommonDWInAllFlag = true;
+inline bool IncludeAmorphousFlag = false, VaryAmorphousFlag = false;
+inline bool DifferentGaussLorentzWidthFlag = false;
+inline bool FitIndividualPositionsFlag = false;
+inline bool FitEntireOnlyFlag = true;
+inline int16_t RefinementSelectedPhaseNumber = 0;
+inline int16_t RefinementSelectedPositionNumber = 0;
+inline int16_t RefinementSelectedCoordinateType = 0;
+
+// Limits of the fitted parameters (made when limit setting is switched on).
+inline constexpr long kLimitMarkers = 10;
+inline constexpr long kLimitLines = 6860;
+// Markers 1..10 by lines 1..6860.
+inline VbArray2<double> PeakPositionLowerLimits, PeakPositionUpperLimits, AGaussLowerLimits, AGaussUpperLimits,
+    GaussWidthLowerLimits, GaussWidthUpperLimits, ALorentzLowerLimits, ALorentzUpperLimits,
+    LorentzWidthLowerLimits, LorentzWidthUpperLimits, GaussWeightLowerLimits, GaussWeightUpperLimits,
+    APseudoVoigtLowerLimits, APseudoVoigtUpperLimits;
+// Markers 1..10.
+inline VbArray<double> MarkerWidthParameter1LowerLimits, MarkerWidthParameter2LowerLimits,
+    MarkerWidthParameter3LowerLimits, MarkerWidthParameter4LowerLimits, MarkerWidthParameter1UpperLimits,
+    MarkerWidthParameter2UpperLimits, MarkerWidthParameter3UpperLimits, MarkerWidthParameter4UpperLimits;
+inline float MinLl = 5, MaxLl = 5;            // percent
+inline float MinPeakPos = 2, MaxPeakPos = 2;  // percent
+inline float MinPeakAmpl = 0, MaxPeakAmpl = 10;
+inline float MinPeakWidth = 0.5f, MaxPeakWidth = 100;
+// Lower and upper limits of the background parameters (pairs 1..6) and of the camera
+// constant (pair 7).
+struct ParameterLimits {
+  double Lower = 0, Upper = 0;
+};
+inline VbArray<ParameterLimits> BKGParameterLimits{1, 7};
+
+}  // namespace qv

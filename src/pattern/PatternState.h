@@ -1,0 +1,35 @@
+// State of the pattern window, its overlays, cursor modes and the sample-information
+// window that the resets and readers touch.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace qv {
+
+inline bool SchematicShownFlag = false;
+inline bool CumulateActiveFlag = false;
+inline std::array<bool, 6> SelectionFlags{};  // [0]: rectangle selection mode
+inline std::array<bool, 2> CursorActiveFlags{};
+inline bool JumpToCenterOfGravityFlag = false;
+inline bool RefineCenterWithMirrorSpotFlag = false;
+inline float SchematicLineWidth = 2;  // also a setting
+inline int16_t ScrollStepsPerPixel = 10;
+inline double ViewShiftX = 0, ViewShiftY = 0;
+inline bool SampleInfoLoadedFlag = false;
+inline bool FixRefCircleFlag = false;
+inline float SpotMaskRadius = 4;
+inline bool PictureModified = false;
+inline bool KeepCenterFlag = false;
+inline bool ShowAsInFileFlag = true;
+inline bool KeepBmpFlag = false;  // keep the rendering BMP files; also a setting
+
+// Overlays.
+inline bool OverlayKikuchiFlag = false;
+inline bool OverlaySingleCrystalIndicesFlag = false;
+inline bool OverlayReferenceCircleFlag = true;
+inline bool OverlayShiftOfReferenceCircleFlag = true;  // also a setting
+inline bool OverlayMaskFlag = false;
+
+inline int32_t PrinterOrientation = 2;  // 2 = landscape
+
+}  // namespace qv

@@ -1,0 +1,15 @@
+// Switches of the phase markers and quantification.
+#pragma once
+
+namespace qv {
+
+inline bool MarkerInheritShapeFlag = false;
+inline bool KeepPeakDescriptionsFlag = true;
+inline bool QuantifyContinueFlag = false;
+inline bool AmorphousModelQuantifiedFlag = false;
+inline bool PhaseAnalysisOrStructureRefinementActiveFlag = true;
+inline bool DynamicNeededFlag = false;
+inline bool KeepFormulaForLaterGeneratedPhasesFlag = false;
+inline bool IntensityFromStructureFlag = false;
+
+}  // namespace qv
