@@ -1,0 +1,5 @@
+// Recognition of BMP files by their signature.
+#pragma once
+#include <string>
+
+#include "imagefiles/ImageDialogs.h"  // BMPFileExists

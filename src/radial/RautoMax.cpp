@@ -1,0 +1,30 @@
+#include "radial/RautoMax.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/AppState.h"
+#include "common/Convert.h"
+#include "distribution/DistributionState.h"
+#include "radial/RadialState.h"
+
+namespace qv {
+
+void RefreshRautoMax() {
+  const auto& info = CurrentPictureInfo;
+  double r = Rdim;
+  if (info.ExperimentalInfo.CameraLengthValidFlag && info.ExperimentalInfo.E0ValidFlag && info.ResolutionGiven &&
+      LargestStoredRadiusHook) {
+    const double stored = LargestStoredRadiusHook();
+    if (std::isfinite(stored)) r = std::max(r, stored);
+  }
+  RautoMax = CInt(std::min(r, 32767.0));
+}
+
+void SetRdimForNewPicture(int32_t width, int32_t height) {
+  Rdim = CInt(height < width ? height / 2.0 + 1 : width / 2.0 + 1);
+  if (NextCompareMemory == 1 || CompareRdim < Rdim) CompareRdim = Rdim;
+  RefreshRautoMax();
+}
+
+}  // namespace qv
