@@ -7,7 +7,9 @@
 #include "app/AppState.h"
 #include "app/Startup.h"
 #include "common/CommonState.h"
+#include "crystal/CrystalState.h"
 #include "options/OptionsState.h"
+#include "pattern/PatternState.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {
@@ -28,6 +30,23 @@ TEST(ProgramVersion, TitleTextAndNumber) {
   EXPECT_EQ(ProgramVersionNumber, 11000);
   SetProgramVersion();
   EXPECT_EQ(ProgramVersionNumber, QV_VERSION_MAJOR * 10000 + QV_VERSION_MINOR * 100);
+}
+
+TEST(StartupValues, SetBeforeTheFirstReset) {
+  SettingsLoadedFlag = true;
+  PrinterOrientation = 1;
+  PrintMarkerToDocumentFlag = TestfWithoutNormalizationFlag = HintActiveFlag = true;
+  OverlayShiftOfReferenceCircleFlag = false;
+  CurrentPictureInfo.EllipseAux1 = CurrentPictureInfo.EllipseAux2 = 3;
+  SetStartupValues();
+  EXPECT_FALSE(SettingsLoadedFlag);
+  EXPECT_EQ(PrinterOrientation, 2);
+  EXPECT_FALSE(PrintMarkerToDocumentFlag);
+  EXPECT_FALSE(TestfWithoutNormalizationFlag);
+  EXPECT_FALSE(HintActiveFlag);
+  EXPECT_TRUE(OverlayShiftOfReferenceCircleFlag);
+  EXPECT_EQ(CurrentPictureInfo.EllipseAux1, 10);
+  EXPECT_EQ(CurrentPictureInfo.EllipseAux2, 10);
 }
 
 // Ten locations below a temporary base folder, all of them existing.
