@@ -1,5 +1,6 @@
 // State of background, pair correlation, peaks, calibration and distribution memories.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -50,9 +51,19 @@ inline VbArray<double> FirstDifference, Filtered, SigmaOfFiltered, PeakHeightAtC
 inline int16_t NMarkerStructureNames = 0;
 inline VbArray<std::string> MarkerStructureNames{1, 1};
 inline float MinInttoShow = 1, MinInttoIndex = 10;  // percent; also settings
+// Strongest ring of the gross distribution and its width (GetMinMax, FindWidth).
+inline std::array<bool, 2> RedrawBeforePeakSearch{};  // [0]: the maximum stands out as a first peak
+inline bool MinMaxFoundFlag = false;                // MaxInRange holds maximum / minimum
+inline double MaxInRange = 0;
+inline double PeakWidth = 0;                        // channels; ends equal to PeakWidthInt
+inline int16_t Foundwidth = 0;                      // the width used by the marker computation
 
 // Compare memories, merging, arithmetic and direct space.
 inline int16_t NextCompareMemory = 1;
+// X values (Q [1/nm]) of the compare memories, (point 1.., memory 1..5), ascending within a
+// memory, and the number of points in each memory.
+inline VbArray2<double> CompareX;
+inline VbArray<int16_t> NPointsInMemory{1, 5};
 inline int16_t NCompareMemories = 0;
 inline bool CompareMemoryFree = true;
 inline VbArray<double> MergedX, MergedY;
