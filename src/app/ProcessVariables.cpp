@@ -7,6 +7,7 @@
 #include "chart/ChartState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
+#include "common/PatternGeometry.h"
 #include "crystal/CrystalState.h"
 #include "distribution/DistributionState.h"
 #include "fitting/FittingState.h"
@@ -263,11 +264,7 @@ void InitFitParameterLimits() {
 void ResetDRFWeights() {
   WindowRightChannel = Rdim;
   const auto& x = CurrentPictureInfo.ExperimentalInfo;
-  double r15 = 0;
-  if (ProcessServices.RpixelfromQ1pernm) {
-    r15 = ProcessServices.RpixelfromQ1pernm(15, x.Llambda, CurrentPictureInfo.ScannerResolution, x.LambdaA);
-  }
-  WindowLeftChannel = CInt(r15);
+  WindowLeftChannel = CInt(RpixelfromQ1pernm(15, x.Llambda, CurrentPictureInfo.ScannerResolution, x.LambdaA));
   DirectBeamCorrectionModeFlag = false;
   DirectBeamCorrectionCurve.Present = false;
   DirectBeamCorrectionCurve.Values.ReDim(1, Rdim);

@@ -12,9 +12,6 @@ struct ProcessServiceHooks {
   std::function<void(int16_t channels)> InitPolar;  // polar remapping for a channel count
   std::function<void()> InitScatteringTables;
   std::function<void()> InitSpaceGroupSymbols;
-  // Radius in pixels of a scattering vector Q [1/nm] with the camera constant, the
-  // scanner resolution and the wavelength.
-  std::function<double(double q, double llambda, float resolution, double lambda)> RpixelfromQ1pernm;
 };
 inline ProcessServiceHooks ProcessServices;
 

@@ -193,11 +193,19 @@ TEST_F(ProcessVariables, DistributionFunctionCurves) {
 TEST_F(ProcessVariables, DirectBeamWindowAndBaseLine) {
   Rdim = 300;
   InitDRFVariables(300);
-  ProcessServices.RpixelfromQ1pernm = [](double q, double, float, double) { return q * 10.4; };
+  // Camera constant 25 mm·Å, wavelength 0.025 Å, 300 pixels per inch: Q = 15 1/nm lies
+  // at a radius of 70.49 pixels.
+  auto& x = CurrentPictureInfo.ExperimentalInfo;
+  x.Llambda = 25;
+  x.LambdaA = 0.025;
+  CurrentPictureInfo.ScannerResolution = 300;
   DirectBeamCorrectionCurve.Present = true;
   ResetDRFWeights();
+  x.Llambda = 0;
+  x.LambdaA = 0;
+  CurrentPictureInfo.ScannerResolution = 0;
   EXPECT_EQ(WindowRightChannel, 300);
-  EXPECT_EQ(WindowLeftChannel, 156);
+  EXPECT_EQ(WindowLeftChannel, 70);
   EXPECT_FALSE(DirectBeamCorrectionCurve.Present);
   EXPECT_EQ(DirectBeamCorrectionCurve.Values.UBound(), 300);
   for (long i = 1; i <= 300; ++i) ASSERT_EQ(BaseLineCurve.Values(i), 1) << i;

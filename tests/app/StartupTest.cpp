@@ -145,9 +145,10 @@ class AtomicWeightFile : public ScriptedTest {
 };
 
 TEST_F(AtomicWeightFile, ReadsTheShippedTable) {
-  // The tests run in the program folder, where the build copies the file.
-  UseFolder(fs::current_path().string() + "/");
-  ASSERT_TRUE(fs::exists("AtomicWeight.dat"));
+  // The build copies the file into the folder of the programs, tests included.
+  const std::string folder = fs::read_symlink("/proc/self/exe").parent_path().string() + "/";
+  UseFolder(folder);
+  ASSERT_TRUE(fs::exists(folder + "AtomicWeight.dat"));
   ReadAtomicWeight();
   EXPECT_TRUE(plat.messages.empty());
   struct Case {
