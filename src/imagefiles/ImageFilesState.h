@@ -2,6 +2,7 @@
 // statistics of the picture in hand and the modes of the opening road.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/VbArray.h"
@@ -40,5 +41,77 @@ inline VbArray<uint8_t> EqualizeLUT{0, 255};
 inline bool OpenWorkingMode = false;
 inline bool LoadIntoMode = false;
 inline bool SpeedLoadMode = false;
+
+// The BMP file in hand (working copy or BMP pattern), assembled or read whole in
+// BmpFileBytes (AppState.h; element k is the byte at file offset k - 1).
+inline int32_t BmpHeaderSize = 1078;        // offset of the pixel rows
+inline int32_t& BmpPixelOffset = BmpHeaderSize;
+inline int32_t BmpRowStride = 0;            // bytes per stored row: width rounded up to 4
+inline int32_t BmpFileSize = 0;             // 0 after a cancelled save
+inline double BmpImageSize = 0;             // bytes of the pixel area
+inline float BmpXResolution = 300, BmpYResolution = 300;
+inline VbArray<uint8_t> BmpHeaderBytes{0, 0};   // 1..BmpHeaderSize of the file read
+inline VbArray<int16_t> BmpPaletteLUT{0, 255};  // grey value of each pixel byte
+inline float GreyLevelCount = 256;          // 2 ^ bits per pixel
+
+// A statistic of the corrected pattern; reset when a new picture is read.
+inline float CorrectedMaxValue = 0;
+
+// The file named last by a save or a load of a rendering.
+inline std::string SaveFileName;
+
+// The name of the pattern in legends, titles, reports and file names.
+inline std::string PatternTitle;
+// Handed to the pattern window's OpenFinishNew at the end of an opening.
+inline bool PatternLoadSuccessFlag = false;
+
+// The rectangular selection on the pattern, picture pixels, limits included.
+struct SelectionLimitsRecord {
+  int16_t XMin = 0, YMin = 0, XMax = 0, YMax = 0;
+};
+inline SelectionLimitsRecord SelectionLimits;
+
+// What the opening road and the readers ask of the windows and of the subsystems that
+// are reached through them. The windows fill these when they are created; an unset hook
+// does nothing (LoadPicTmp then only checks that the file is there).
+struct ImageFilesHooksRecord {
+  // Pattern window.
+  std::function<void()> SetForm;
+  std::function<void()> UpdateSAEDFromFileForInputValue;
+  std::function<void(bool& loadSuccess)> OpenFinishNew;
+  std::function<void()> DisableSAED, EnableSAED, ReDrawSAED, FocusSAED;
+  std::function<void()> InvertData;
+  std::function<void()> ResetSAEDMenusToEmptyProject;
+  // Asks for the picture file (fills CurrentPictureInfo.InputFile); when unset the core
+  // dialog of PatternOpening.h runs.
+  std::function<void()> FindInputPictureFile;
+  // Loads the BMP file into the hidden picture box PicTmp, scaled width x height pixels;
+  // raises a run-time failure when the file cannot be loaded.
+  std::function<void(const std::string& file, int width, int height)> LoadPicTmp;
+  std::function<void()> EnableFileOpenMenu;   // mnuFileOpen
+  std::function<void()> HideHintFrames;       // FrmWarn of the pattern and distribution windows
+  std::function<void()> ShowPicture1;
+  // Floating-point raw window: caption (the bare file name) and its boxes and options
+  // from RealRawHeaderSize, RealRawWidth, RealRawHeight, RealRawBytesPerValue; called with
+  // ControlEventsEnabled False.
+  std::function<void(const std::string& caption)> FillRealRawReader;
+  // Distribution window and chart.
+  std::function<void()> DisableChart, EnableChart, FocusChart;
+  std::function<void()> RefreshShowCheckBoxes, AdjustXUnitToCurrentCalibration;
+  std::function<void()> RedrawChart;  // FillTomb and ShowTomb
+  // The legend of the eleven curves that carry the pattern's name.
+  std::function<void(const std::string& title)> SetPatternLegends;
+  // Project file.
+  std::function<void()> ResetProject;
+  std::function<void()> SaveDataToBePreserved, RestoreDataToBePreserved;
+  std::function<void()> SelectEnvironmentFile;
+  std::function<void(const std::string& file)> ReadEnvironmentFile;
+  std::function<void()> RefreshSAEDMenus, RefreshChartMenus, RefreshMarkerMenuCaptions;
+  // Composite mask and Kikuchi-line window.
+  std::function<void()> ApplyCompositeMask;
+  std::function<void()> UnloadKikuchiWindow;
+  std::function<void(int16_t solution)> ShowSelectedKikuchiSolution;
+};
+inline ImageFilesHooksRecord ImageFilesHooks;
 
 }  // namespace qv

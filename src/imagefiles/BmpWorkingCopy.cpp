@@ -1,0 +1,317 @@
+#include "imagefiles/BmpWorkingCopy.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+#include "app/AppState.h"
+#include "app/ResultDocuments.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/FileNames.h"
+#include "common/Messages.h"
+#include "common/RecordFile.h"
+#include "common/RuntimeError.h"
+#include "imagefiles/ConvLibBinding.h"
+#include "imagefiles/ImageDialogs.h"
+#include "imagefiles/ImageFilesCommon.h"
+#include "imagefiles/ImageFilesState.h"
+#include "pattern/PatternState.h"
+#include "platform/Platform.h"
+
+namespace qv {
+
+namespace {
+
+void PutLong(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v & 0xFF);
+  p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+  p[2] = static_cast<uint8_t>((v >> 16) & 0xFF);
+  p[3] = static_cast<uint8_t>((v >> 24) & 0xFF);
+}
+
+std::string Lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Last3(const std::string& s) { return s.size() <= 3 ? s : s.substr(s.size() - 3); }
+
+bool EndsWithBmp(const std::string& s) { return s.size() >= 4 && Lower(s.substr(s.size() - 4)) == ".bmp"; }
+
+void Finish() {
+  EndBusy("Status");
+  CurrentPictureInfo.BmpVersionReadyFlag = true;
+  CallHook(ImageFilesHooks.EnableFileOpenMenu);
+}
+
+// The display range with room for a uniform picture: the upper limit above the lower.
+void RenderRange(float& lo, float& hi) {
+  lo = DisplayMinLevel;
+  hi = DisplayMaxLevel;
+  if (!std::isfinite(lo)) lo = 0;
+  if (!std::isfinite(hi)) hi = lo + 1;
+  if (hi < lo) std::swap(lo, hi);
+  if (!(hi > lo)) hi = lo + 1;
+}
+
+// Names the working copy in CurrentPictureInfo.FileForDisplay.
+void NameDisplayFile(const std::string& full) {
+  auto& f = CurrentPictureInfo.FileForDisplay;
+  std::string drive, path, name, ext, status;
+  ParseName(full, drive, path, name, ext, status);
+  f.FullPathNameAndExt = full;
+  f.Drive = drive;
+  f.Path = path;
+  f.Name = name;
+  f.Ext = ext;
+}
+
+}  // namespace
+
+int32_t BmpStrideFor(int32_t width) {
+  int32_t s = width;
+  while (s % 4 != 0) ++s;
+  return s;
+}
+
+void ComposeBmpHeader(int32_t width, int32_t height) {
+  if (width < 1 || height < 1) Raise(ErrInvalidCall);
+  BmpHeaderSize = kBmpHeaderSize;
+  BmpRowStride = BmpStrideFor(width);
+  if (BmpRowStride > 32767 || height > 32767) Raise(ErrOverflow);
+  BmpFileSize = height * BmpRowStride + kBmpHeaderSize;
+  BmpImageSize = static_cast<double>(BmpRowStride) * height;
+  BmpXResolution = BmpYResolution = 300;
+  BmpFileBytes.ReDim(1, BmpFileSize);
+  uint8_t* b = BmpFileBytes.Data();
+  b[0] = 'B';
+  b[1] = 'M';
+  PutLong(b + 2, static_cast<uint32_t>(BmpFileSize));
+  PutLong(b + 6, 0);
+  PutLong(b + 10, kBmpHeaderSize);
+  PutLong(b + 14, 40);
+  PutLong(b + 18, static_cast<uint32_t>(width));
+  PutLong(b + 22, static_cast<uint32_t>(height));
+  b[26] = 1;
+  b[27] = 0;
+  b[28] = 8;
+  b[29] = 0;
+  PutLong(b + 30, 0);
+  PutLong(b + 34, static_cast<uint32_t>(BmpImageSize));
+  PutLong(b + 38, static_cast<uint32_t>(BmpXResolution));
+  PutLong(b + 42, static_cast<uint32_t>(BmpYResolution));
+  PutLong(b + 46, 0);
+  PutLong(b + 50, 0);
+  for (int i = 0; i < 256; ++i) {
+    uint8_t* e = b + 54 + 4 * i;
+    e[0] = e[1] = e[2] = static_cast<uint8_t>(i);
+    e[3] = 0;
+  }
+}
+
+std::string WorkingCopySaveFilter() {
+  return std::string(
+             "Image Files (*.bmp; *.tif; *.raw; *img; *.ipl; *.iph; *.ipc; *.ipr)|*.bmp; *.tif; *.raw; *.img; *.ipl; "
+             "*.iph; *.ipc; *.ipr|All Files (*.*)|*.*|Bitmap Files (*.bmp)|*.bmp") +
+         "|Tagged Image Files (*.tif)|*.tif|Raw Image Files (*.raw)|*.raw|DITABIS IP files (*.ipc; *.iph; *.ipl; "
+         "*.ipr)|*.ipc; *.iph; *.ipl; *.ipr|FUJI IP files (*.imp)|*.img" +
+         "|Dat Image Files (*.dat)|*.dat";
+}
+
+void BmpCompleteSave() {
+  auto& info = CurrentPictureInfo;
+  auto& disp = info.FileForDisplay;
+  std::string full;
+  try {
+    const int32_t width = info.Size[0], height = info.Size[1];
+    BeginBusy("Calculating data for Temporary file. .... Please Wait ...", height);
+
+    // A project reopened with an unmodified picture reuses its kept working copy.
+    bool reuseNames = false;
+    if (OpenWorkingMode && !PictureModified) {
+      const long long len = FileSize(disp.FullPathNameAndExt);
+      if (len > 0) {
+        Finish();
+        return;
+      }
+      if (len == 0) {
+        reuseNames = true;
+      } else {
+        disp.Name = info.InputFile.Name;
+        disp.Ext = ".bmp";
+        reuseNames = true;
+      }
+    }
+    if (!reuseNames) {
+      std::string drive, path, name, ext, status;
+      ParseName(info.InputFile.FullPathNameAndExt, drive, path, name, ext, status);
+      disp.Name = name + "_" + Lower(Last3(ext));
+      disp.Ext = ".bmp";
+    }
+    full = KeepBmpFlag ? disp.Drive + disp.Path + disp.Name + disp.Ext : disp.Drive + disp.Path + kTempWorkingCopy;
+
+    // Name of the file: the save dialog (kept copies only) and the name check.
+    bool askName = KeepBmpFlag;
+    for (;;) {
+      if (askName) {
+        FileDialogRequest req;
+        req.save = true;
+        req.title = "Save as ... ";
+        req.filter = WorkingCopySaveFilter();
+        req.filterIndex = 3;
+        req.initDir = disp.Drive + disp.Path;
+        req.fileName = full;
+        req.overwritePrompt = true;
+        const FileDialogResult r = Plat().FileDialog(req);
+        if (r.cancelled || r.fileName.empty()) {
+          // Nothing is written; an older usable copy under the proposed name serves.
+          ErrorOccurred = true;
+          BmpFileSize = 0;
+          DoEvents();
+          if (r.cancelled && BMPFileExists(full)) {
+            ErrorOccurred = false;
+            NameDisplayFile(full);
+          }
+          SaveFileName = full;
+          Finish();
+          return;
+        }
+        full = r.fileName;
+        DoEvents();
+        if (full == info.InputFile.FullPathNameAndExt) {
+          MsgBoxAnswer = static_cast<int32_t>(
+              MsgBox("You are going to overwrite your original input file. Are you sure? ", MsgButtons::YesNo,
+                     MsgIcon::Question));
+          if (MsgBoxAnswer == static_cast<int32_t>(MsgResult::No)) continue;
+        }
+      }
+      std::string drive, path, name, ext, status;
+      ParseName(full, drive, path, name, ext, status);
+      if (status == kMultipleDots && EndsWithBmp(name)) {
+        full.resize(full.size() - 4);
+        askName = false;
+        // The shortened name is checked again without a dialog.
+        ParseName(full, drive, path, name, ext, status);
+      }
+      if (status == kMultipleDots) {
+        MsgBox("A single dot can only be used to separate Extension in the Filename. Please correct!");
+        if (!KeepBmpFlag) {
+          // Without the dialog the name cannot change: stop instead of asking forever.
+          ErrorOccurred = true;
+          BmpFileSize = 0;
+          Finish();
+          return;
+        }
+        askName = true;
+        continue;
+      }
+      if (Lower(ext) != ".bmp") {
+        MsgBox("BMP can only be accepted here as extension => extension modified to BMP");
+        full = drive + path + name + "_" + ".bmp";
+        askName = KeepBmpFlag;
+        continue;
+      }
+      disp.Drive = drive;
+      disp.Path = path;
+      disp.Name = name;
+      break;
+    }
+    SaveFileName = full;
+    DoEvents();
+
+    if (PatternPixels.Rows() != static_cast<size_t>(height) || PatternPixels.Cols() != static_cast<size_t>(width))
+      Raise(ErrSubscript);
+    ComposeBmpHeader(width, height);
+    Plat().SetStatusText(StatusPanel::Status, "Coding data for Temporary file. .... Please Wait ...");
+
+    if (!info.RescaleBmpFlag || info.LogDisplayFlag) {
+      float lo = 0, hi = 0;
+      RenderRange(lo, hi);
+      const bool logScale = info.RescaleBmpFlag && info.LogDisplayFlag;
+      const auto rows = static_cast<int16_t>(height), cols = static_cast<int16_t>(width),
+                 stride = static_cast<int16_t>(BmpRowStride), offset = static_cast<int16_t>(kBmpHeaderSize);
+      uint8_t* bmp = BmpFileBytes.Data();
+      const float* image = PatternPixels.Data();
+      const ConvLibOutcome outcome =
+          logScale ? CallConvLib<SBMPLogData_t>("SBMPLogData", ConvLibCaller::WorkingCopyWriter,
+                                                [&](SBMPLogData_t f) { f(bmp, image, rows, cols, stride, offset, hi, lo); })
+                   : CallConvLib<SBMPData_t>("SBMPData", ConvLibCaller::WorkingCopyWriter,
+                                             [&](SBMPData_t f) { f(bmp, image, rows, cols, stride, offset, hi, lo); });
+      if (outcome == ConvLibOutcome::Cancelled) {
+        ErrorOccurred = true;
+        if (BMPFileExists(full)) {
+          ErrorOccurred = false;
+          NameDisplayFile(full);
+        } else {
+          MsgBox("BMP version of the file is needed for further operation. Operation aborted by user");
+        }
+        Finish();
+        return;
+      }
+      if (outcome == ConvLibOutcome::Failed) {
+        const RuntimeError e(48, std::string("File ") + kConvLibFile + " is not found in " + ConvLibFolder());
+        MsgBox("Error in saving BmpCompleteSave. File: " + full + "  Error# = " + std::to_string(e.Number()) + " " +
+               e.Description() + " " + InformDeveloperText);
+        ErrorOccurred = true;
+        Finish();
+        return;
+      }
+    } else {
+      // Equalised: one table look-up per pixel, one yield per stored row.
+      const long lutHi = EqualizeLUT.UBound(), lutLo = EqualizeLUT.LBound();
+      const uint8_t* lut = EqualizeLUT.Data();
+      const float* px = PatternPixels.Data();
+      uint8_t* bmp = BmpFileBytes.Data();
+      RowPump pump(height);
+      for (int32_t i = 1; i <= height; ++i) {
+        const int32_t r = height - i;  // 0-based picture row
+        uint8_t* row = bmp + kBmpHeaderSize + static_cast<size_t>(i - 1) * BmpRowStride;
+        for (int32_t j = 0; j < BmpRowStride; ++j) {
+          uint8_t g = 0;
+          if (j < width) {
+            const float v = px[static_cast<size_t>(j) * height + r];
+            if (std::isfinite(v)) {
+              const double k = RoundHalfEven(v);
+              if (k < lutLo || k > lutHi) Raise(ErrSubscript);
+              g = lut[static_cast<long>(k) - lutLo];
+            }
+          }
+          row[j] = g;
+        }
+        if (pump.Step(i)) {
+          EndBusy("Operation aborted by User");
+          return;
+        }
+      }
+    }
+
+    if (!info.UseInvertedData && !ShowAsInFileFlag) {
+      uint8_t* b = BmpFileBytes.Data();
+      for (int32_t k = kBmpHeaderSize; k < BmpFileSize; ++k) b[k] = static_cast<uint8_t>(255 - b[k]);
+    }
+
+    try {
+      AtomicFile out(full);
+      out.WriteBytes(BmpFileBytes.Data(), static_cast<size_t>(BmpFileSize));
+      out.Commit();
+    } catch (const std::exception& e) {
+      ErrorOccurred = true;
+      MsgBox("Error in saving BmpCompleteSave. File: " + full + "  Error# = " + std::to_string(ErrNumber(e)) + " " +
+             ErrDescription(e) + " " + InformDeveloperText);
+      Finish();
+      return;
+    }
+    info.FileForDisplayFlag = KeepBmpFlag;
+    NameDisplayFile(full);
+    SaveFileName = full;
+    Finish();
+  } catch (const std::exception& e) {
+    ErrorOccurred = true;
+    EndBusy("Status");
+    MsgBox(ErrorMessageText(" BmpCompleteSave", ": #", ErrNumber(e), ErrDescription(e)));
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,34 @@
+// The 8-bit grey BMP working copy through which every picture is shown, and its writer.
+//
+// Layout: 14-byte file header, 40-byte info header, the 256-entry identity grey palette,
+// pixel rows from offset 1078, bottom row first, each row padded with zeros to a multiple
+// of 4 bytes. The whole file is assembled in BmpFileBytes and written in one piece.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace qv {
+
+inline constexpr int32_t kBmpHeaderSize = 1078;
+inline constexpr const char* kTempWorkingCopy = "Temp_QV.bmp";
+
+// Bytes per stored row: the width rounded up to a multiple of 4.
+int32_t BmpStrideFor(int32_t width);
+
+// Sets BmpHeaderSize, BmpRowStride, BmpFileSize, BmpImageSize and the resolutions, sizes
+// BmpFileBytes to the whole file and writes the 1078 header bytes. Widths above 32764
+// (the row stride is a 16-bit value) raise 6 "Overflow".
+void ComposeBmpHeader(int32_t width, int32_t height);
+
+// Renders PatternPixels into the working copy of the current picture and writes it:
+// "Temp_QV.bmp" in the display folder, or, with KeepBmpFlag, a file the user confirms
+// in a save dialog. The mapping: linear between DisplayMinLevel and DisplayMaxLevel
+// (RescaleBmpFlag False), logarithmic (RescaleBmpFlag and LogDisplayFlag) or through
+// EqualizeLUT. The file goes to a temporary name and is renamed into place, so a cancel
+// or a failure never leaves a half-written file. Outcome in ErrorOccurred.
+void BmpCompleteSave();
+
+// The filter of the working copy's save dialog.
+std::string WorkingCopySaveFilter();
+
+}  // namespace qv

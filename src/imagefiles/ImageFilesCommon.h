@@ -1,0 +1,59 @@
+// Small helpers shared by the pattern readers and writers: the status-bar protocol with
+// its exact texts, the once-per-row yield, the window hooks and the refusal of a damaged
+// file.
+#pragma once
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace qv {
+
+inline constexpr const char* kCrLf = "\r\n";
+inline constexpr const char* kCommonSuffix = " Inform Program Developer!";
+
+// Status panel 1 text, progress bar 0..maximum shown, "Cancel" panel shown.
+void BeginBusy(const std::string& statusText, long maximum);
+// Progress bar and "Cancel" panel hidden, status panel 1 text.
+void EndBusy(const std::string& statusText = "Status");
+
+// Lets pending events run after a row: always on the first row, then at most every few
+// milliseconds; shows the row on the progress bar. Returns UserAbort.
+class RowPump {
+ public:
+  explicit RowPump(long maximum) : maximum_(maximum) {}
+  bool Step(long row);
+
+ private:
+  long maximum_;
+  bool first_ = true;
+  std::chrono::steady_clock::time_point last_;
+};
+
+inline void CallHook(const std::function<void()>& f) {
+  if (f) f();
+}
+
+// PicTmp loads the BMP file; without a window only the file's presence is checked
+// (53 "File not found" when it is missing).
+void LoadPicTmp(const std::string& file, int width, int height);
+
+// The end of a reader's failure: mnuFileOpen enabled, hint frames hidden, progress bar and
+// "Cancel" panel hidden, "Status".
+void ReaderFailureExit();
+
+// A file whose content contradicts itself or its length (an offset, count or size that
+// points outside the file or the buffers). Readers catch it and name the cause.
+class DamagedFile : public std::runtime_error {
+ public:
+  explicit DamagedFile(const std::string& cause) : std::runtime_error(cause) {}
+};
+[[noreturn]] inline void RaiseDamaged(const std::string& cause) { throw DamagedFile(cause); }
+
+// "File : <name>" CR LF "cannot be read: it is damaged or truncated (<cause>)."
+std::string DamagedFileMessage(const std::string& fullName, const std::string& cause);
+
+// Length of a file, or -1 when it cannot be examined.
+long long FileSize(const std::string& fullName);
+
+}  // namespace qv

@@ -1,0 +1,39 @@
+// The one road by which a pattern enters the workbench, the search for pictures of a
+// project that were moved, and the discarding of the corrected pattern.
+#pragma once
+#include <string>
+
+#include "app/AppState.h"
+
+namespace qv {
+
+// Opens a pattern in the road that OpenWorkingMode, LoadIntoMode and SpeedLoadMode name:
+// a new picture (the project is reset once the file is chosen), a picture into the
+// present project, a project with its pictures, or a project without pictures. Picks the
+// reader by the extension, names the pattern (PatternTitle) and hands over to the pattern
+// window. Outcome in ErrorOccurred, UserAbort and CurrentPictureInfo.PictureLoadedFlag; an
+// abandoned opening puts the picture record back as it was.
+void LoadNewPattern();
+
+// Finds the file of one group of the record again ("Measured Pattern", "Rendering File for
+// Original Data", "Rendering File for Corrected Data"): where the project names it, in the
+// project's folder, or as the user locates it.
+void UniversalFinderForRelocatedPictures(PictureInfo& record, const std::string& kind);
+
+// Discards the corrected pattern, its mask and its distribution; the picture is shown as
+// loaded.
+void EraseCorrectedPattern();
+
+// The open dialog for a pattern picture (used while the pattern window installs none):
+// fills CurrentPictureInfo.InputFile and names the project file after the picture; a
+// cancel sets UserAbort.
+void FindInputPictureFile();
+
+// The reader for a lower-case three-letter extension; an unknown one is reported.
+void ReadPictureForExtension(const std::string& ext);
+
+// "Image Files (...)|...": the filters of the picture dialogs.
+std::string PictureOpenFilter();
+std::string RelocatedPictureFilter();
+
+}  // namespace qv
