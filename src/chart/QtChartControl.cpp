@@ -1,0 +1,528 @@
+#include "chart/QtChartControl.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyleHints>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace qv {
+
+namespace {
+
+QColor ToQColor(const ChartRgb& c) { return QColor(c.Red, c.Green, c.Blue); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QFont ToQFont(const ChartFont& f) {
+  QFont font(Q(f.Name));
+  font.setPointSizeF(f.Size);
+  font.setBold((f.Style & 1) != 0);
+  font.setItalic((f.Style & 2) != 0);
+  return font;
+}
+
+// Pen style of the classic control as a Qt pen.
+QPen ToQPen(int style, const QColor& color, double widthPx) {
+  QPen pen(color, widthPx);
+  switch (style) {
+    case ChartPenNull: pen.setStyle(Qt::NoPen); break;
+    case ChartPenDashed: pen.setStyle(Qt::DashLine); break;
+    case ChartPenDotted: pen.setStyle(Qt::DotLine); break;
+    case ChartPenDashDot:
+    case ChartPenDashDit: pen.setStyle(Qt::DashDotLine); break;
+    case ChartPenDashDotDot:
+    case ChartPenDashDashDit: pen.setStyle(Qt::DashDotDotLine); break;
+    case ChartPenDitted: pen.setDashPattern({1, 2}); break;
+    default: pen.setStyle(Qt::SolidLine); break;
+  }
+  return pen;
+}
+
+QCPScatterStyle ToScatter(const ChartSeriesStyle& s, double twipsPerPixel) {
+  if (!s.ShowMarkers || !s.MarkerVisible || s.MarkerStyle == ChartMarkerNull) return QCPScatterStyle(QCPScatterStyle::ssNone);
+  const QColor line = ToQColor(s.PenColor);
+  const QColor fill = s.MarkerFillSet ? ToQColor(s.MarkerFill) : line;
+  const double size = std::max(2.0, s.MarkerSize / twipsPerPixel);
+  const bool filled = s.MarkerStyle >= ChartMarkerFilledCircle && s.MarkerStyle <= ChartMarker3dBall;
+  const QPen pen(filled ? fill.darker(130) : fill, 1.5);
+  const QBrush brush = filled ? QBrush(fill) : QBrush(Qt::NoBrush);
+  QCPScatterStyle::ScatterShape shape = QCPScatterStyle::ssDisc;
+  switch (s.MarkerStyle) {
+    case ChartMarkerDash: {
+      QPainterPath dash;
+      dash.moveTo(-3, 0);
+      dash.lineTo(3, 0);
+      return QCPScatterStyle(dash, pen, Qt::NoBrush, size);
+    }
+    case ChartMarkerPlus: shape = QCPScatterStyle::ssPlus; break;
+    case ChartMarkerX: shape = QCPScatterStyle::ssCross; break;
+    case ChartMarkerStar: shape = QCPScatterStyle::ssStar; break;
+    case ChartMarkerCircle:
+    case ChartMarkerFilledCircle:
+    case ChartMarker3dBall: shape = QCPScatterStyle::ssCircle; break;
+    case ChartMarkerSquare:
+    case ChartMarkerFilledSquare: shape = QCPScatterStyle::ssSquare; break;
+    case ChartMarkerDiamond:
+    case ChartMarkerFilledDiamond: shape = QCPScatterStyle::ssDiamond; break;
+    case ChartMarkerUpTriangle:
+    case ChartMarkerFilledUpTriangle: shape = QCPScatterStyle::ssTriangle; break;
+    case ChartMarkerDownTriangle:
+    case ChartMarkerFilledDownTriangle: shape = QCPScatterStyle::ssTriangleInverted; break;
+    default: break;
+  }
+  return QCPScatterStyle(shape, pen, brush, size);
+}
+
+// Major ticks at exactly Minimum + i * (Maximum - Minimum) / MajorDivision.
+class DivisionTicker : public QCPAxisTicker {
+ public:
+  void Set(double lo, double hi, int divisions, int minor) {
+    lo_ = lo;
+    hi_ = hi;
+    divisions_ = std::max(1, divisions);
+    minor_ = std::max(0, minor);
+  }
+
+ protected:
+  double getTickStep(const QCPRange&) override { return (hi_ - lo_) / divisions_; }
+  int getSubTickCount(double) override { return minor_ > 0 ? minor_ - 1 : 0; }
+  QVector<double> createTickVector(double step, const QCPRange&) override {
+    QVector<double> ticks;
+    ticks.reserve(divisions_ + 1);
+    for (int i = 0; i <= divisions_; ++i) ticks.append(i == divisions_ ? hi_ : lo_ + i * step);
+    return ticks;
+  }
+
+ private:
+  double lo_ = 0, hi_ = 1;
+  int divisions_ = 5, minor_ = 0;
+};
+
+// Classic key code of a Qt key (letters and digits are the same).
+int ClassicKeyCode(int key) {
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 112 + (key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Plus: return 107;
+    case Qt::Key_Minus: return 109;
+    default: return key & 0xFFFF;
+  }
+}
+
+int ShiftState(Qt::KeyboardModifiers m) {
+  return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
+}
+
+int MouseFlags(Qt::KeyboardModifiers m) {
+  return ((m & Qt::ShiftModifier) ? ChartMouseShift : 0) | ((m & Qt::ControlModifier) ? ChartMouseControl : 0);
+}
+
+constexpr double kHitTolerance = 6;  // pixels
+
+QCPDataSelection WholeSelection(QCPAbstractPlottable* p) {
+  const int n = p->interface1D() ? p->interface1D()->dataCount() : 0;
+  return QCPDataSelection(QCPDataRange(0, n));
+}
+
+}  // namespace
+
+QtChartControl::QtChartControl(QWidget* parent) : QWidget(parent) {
+  plot_ = new QCustomPlot(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(plot_);
+  plot_->setFocusPolicy(Qt::StrongFocus);
+  setFocusProxy(plot_);
+  plot_->installEventFilter(this);
+  plot_->setInteractions(QCP::Interactions());
+  plot_->setAutoAddPlottableToLegend(false);
+  plot_->setNoAntialiasingOnDrag(true);
+  plot_->setPlottingHint(QCP::phCacheLabels, true);
+  plot_->setBackground(Qt::white);
+
+  title_ = new QCPTextElement(plot_, QString());
+  footnote_ = new QCPTextElement(plot_, QString());
+  // The legend below the plot area, several entries a row.
+  plot_->axisRect()->insetLayout()->take(plot_->legend);
+  plot_->legend->setFillOrder(QCPLegend::foColumnsFirst);
+  plot_->legend->setWrap(3);
+  plot_->legend->setBorderPen(Qt::NoPen);
+  for (QCPAxis* a : {plot_->xAxis, plot_->yAxis}) a->setTicker(QSharedPointer<QCPAxisTicker>(new DivisionTicker));
+  dirty_ = ChangeAll;
+  Sync();
+}
+
+QtChartControl::~QtChartControl() = default;
+
+double QtChartControl::TwipsPerPixel() const {
+  const int dpi = logicalDpiX();
+  return dpi > 0 ? 1440.0 / dpi : 15.0;
+}
+
+void QtChartControl::Changed(unsigned what) {
+  dirty_ |= what;
+  if (syncQueued_) return;
+  syncQueued_ = true;
+  QMetaObject::invokeMethod(this, [this] {
+    if (syncQueued_) Sync();
+  }, Qt::QueuedConnection);
+}
+
+void QtChartControl::Refresh() {
+  dirty_ |= ChangeAll;
+  Sync();
+  plot_->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+void QtChartControl::EditCopy() {
+  Sync();
+  QApplication::clipboard()->setPixmap(plot_->toPixmap());
+}
+
+void QtChartControl::Sync() {
+  syncQueued_ = false;
+  const unsigned dirty = dirty_;
+  dirty_ = 0;
+  const bool logX = AxisScaleType(ChartAxisX) == ChartScaleLog, logY = AxisScaleType(ChartAxisY) == ChartScaleLog;
+  if ((dirty & ChangeData) || logX != logX_ || logY != logY_) {
+    logX_ = logX;
+    logY_ = logY;
+    SyncData();
+  }
+  if (dirty & (ChangeData | ChangeStyle | ChangeScale)) SyncStyles();
+  if (dirty & (ChangeData | ChangeScale | ChangeStyle)) SyncAxes();
+  if (dirty & (ChangeData | ChangeStyle | ChangeText)) SyncTexts();
+  plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+// One plottable per drawn series: a graph where X never decreases (sorted keys, adaptive
+// sampling), otherwise a curve that joins the points in row order.
+void QtChartControl::SyncData() {
+  plot_->clearPlottables();
+  plottables_.assign(static_cast<size_t>(SeriesCount()), nullptr);
+  if (selectedSeries_ > SeriesCount() || (selectedSeries_ > 0 && !SeriesDrawn(selectedSeries_))) Select(0, 0);
+  for (int s = 1; s <= SeriesCount(); s += 2) {
+    if (!SeriesDrawn(s)) continue;
+    const ChartSeriesPoints& p = SeriesPoints(s);
+    const int n = static_cast<int>(p.X.size());
+    QCPAbstractPlottable* plottable = nullptr;
+    if (p.SortedX) {
+      auto* graph = new QCPGraph(plot_->xAxis, plot_->yAxis);
+      QVector<QCPGraphData> data(n);
+      for (int j = 0; j < n; ++j) data[j] = QCPGraphData(p.X[static_cast<size_t>(j)], p.Y[static_cast<size_t>(j)]);
+      graph->data()->set(data, true);
+      graph->setAdaptiveSampling(true);
+      plottable = graph;
+    } else {
+      auto* curve = new QCPCurve(plot_->xAxis, plot_->yAxis);
+      QVector<QCPCurveData> data(n);
+      for (int j = 0; j < n; ++j)
+        data[j] = QCPCurveData(j, p.X[static_cast<size_t>(j)], p.Y[static_cast<size_t>(j)]);
+      curve->data()->set(data, true);
+      plottable = curve;
+    }
+    plottable->setSelectable(QCP::stWhole);
+    plottables_[static_cast<size_t>(s - 1)] = plottable;
+  }
+}
+
+void QtChartControl::SyncStyles() {
+  const double tpp = TwipsPerPixel();
+  plot_->legend->clearItems();
+  for (int s = 1; s <= static_cast<int>(plottables_.size()); ++s) {
+    QCPAbstractPlottable* plottable = plottables_[static_cast<size_t>(s - 1)];
+    if (!plottable) continue;
+    const ChartSeriesStyle& st = Series(s);
+    const QColor color = ToQColor(st.PenColor);
+    const double widthPx = st.PenWidth / tpp;
+    const bool line = st.ShowLine && st.PenStyle != ChartPenNull;
+    QPen pen = line ? ToQPen(st.PenStyle, color, widthPx) : QPen(Qt::NoPen);
+    pen.setCapStyle(Qt::FlatCap);
+    plottable->setPen(pen);
+    plottable->setName(Q(st.LegendText));
+    const QCPScatterStyle scatter = ToScatter(st, tpp);
+    if (auto* graph = qobject_cast<QCPGraph*>(plottable)) {
+      graph->setLineStyle(line ? QCPGraph::lsLine : QCPGraph::lsNone);
+      graph->setScatterStyle(scatter);
+    } else if (auto* curve = qobject_cast<QCPCurve*>(plottable)) {
+      curve->setLineStyle(line ? QCPCurve::lsLine : QCPCurve::lsNone);
+      curve->setScatterStyle(scatter);
+    }
+    // The selected series is drawn with a wider pen.
+    if (QCPSelectionDecorator* deco = plottable->selectionDecorator()) {
+      QPen wide = line ? ToQPen(st.PenStyle, color.darker(140), widthPx + 2) : QPen(Qt::NoPen);
+      deco->setPen(wide);
+      QCPScatterStyle selScatter = scatter;
+      selScatter.setPen(QPen(color.darker(160), 2));
+      deco->setScatterStyle(selScatter, QCPScatterStyle::spPen);
+    }
+    plottable->setSelection(s == selectedSeries_ ? WholeSelection(plottable) : QCPDataSelection());
+    plottable->addToLegend(plot_->legend);
+  }
+}
+
+void QtChartControl::SyncAxes() {
+  QCPAxis* axes[2] = {plot_->xAxis, plot_->yAxis};
+  for (int id = 0; id < 2; ++id) {
+    QCPAxis* a = axes[id];
+    const ChartScale s = ScaleInUse(id);
+    if (s.Log) {
+      auto ticker = QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog);
+      ticker->setLogBase(s.LogBase);
+      ticker->setSubTickCount(s.LogBase <= 10 ? static_cast<int>(s.LogBase) - 2 : 0);
+      a->setScaleType(QCPAxis::stLogarithmic);
+      a->setTicker(ticker);
+      a->setNumberFormat("gb");
+    } else {
+      auto ticker = QSharedPointer<DivisionTicker>(new DivisionTicker);
+      ticker->Set(s.Minimum, s.Maximum, s.MajorDivision, MinorDivision(id));
+      a->setScaleType(QCPAxis::stLinear);
+      a->setTicker(ticker);
+      a->setNumberFormat("g");
+    }
+    a->setRange(s.Minimum, s.Maximum);
+    const int grid = AxisGridStyle(id);
+    a->grid()->setVisible(grid != ChartPenNull);
+    a->grid()->setPen(ToQPen(grid, QColor(170, 170, 170), 0));
+    switch (TickStyle(id)) {
+      case ChartTickNone: a->setTickLength(0, 0); a->setSubTickLength(0, 0); break;
+      case ChartTickCentre: a->setTickLength(3, 3); a->setSubTickLength(2, 2); break;
+      case ChartTickInside: a->setTickLength(5, 0); a->setSubTickLength(2, 0); break;
+      default: a->setTickLength(0, 5); a->setSubTickLength(0, 2); break;
+    }
+  }
+}
+
+void QtChartControl::SyncTexts() {
+  const ChartTextElement& t = Title();
+  title_->setText(Q(t.Text));
+  title_->setFont(ToQFont(t.Font));
+  title_->setTextColor(ToQColor(t.Font.Color));
+  const ChartTextElement& f = Footnote();
+  footnote_->setText(Q(f.Text));
+  footnote_->setFont(ToQFont(f.Font));
+  footnote_->setTextColor(ToQColor(f.Font.Color));
+  footnote_->setTextFlags(Qt::AlignCenter | (f.WordWrap ? Qt::TextWordWrap : 0));
+  QFont legendFont = ToQFont(Legend().Font);
+  plot_->legend->setFont(legendFont);
+  for (int i = 0; i < plot_->legend->itemCount(); ++i)
+    if (QCPAbstractLegendItem* item = plot_->legend->item(i)) item->setFont(legendFont);
+  QCPAxis* axes[2] = {plot_->xAxis, plot_->yAxis};
+  for (int id = 0; id < 2; ++id) {
+    axes[id]->setLabel(AxisTitleVisible(id) ? Q(AxisTitleText(id)) : QString());
+    QFont lf = axes[id]->labelFont();
+    lf.setPointSizeF(AxisTitleFontSize(id));
+    axes[id]->setLabelFont(lf);
+  }
+  // Rows from the top: title, plot area, legend, footnote; only the ones shown.
+  QCPLayoutGrid* grid = plot_->plotLayout();
+  QCPAxisRect* rect = plot_->axisRect();
+  for (QCPLayoutElement* e : std::initializer_list<QCPLayoutElement*>{title_, rect, plot_->legend, footnote_})
+    if (e->layout() == grid) grid->take(e);
+  grid->simplify();
+  const bool showTitle = t.Visible && !t.Text.empty();
+  const bool showLegend = ShowLegend() && plot_->legend->itemCount() > 0;
+  const bool showFootnote = f.Visible && !f.Text.empty();
+  int row = 0;
+  if (showTitle) grid->addElement(row++, 0, title_);
+  grid->addElement(row++, 0, rect);
+  if (showLegend) grid->addElement(row++, 0, plot_->legend);
+  if (showFootnote) grid->addElement(row++, 0, footnote_);
+  title_->setVisible(showTitle);
+  plot_->legend->setVisible(showLegend);
+  footnote_->setVisible(showFootnote);
+  for (int r = 0; r < grid->rowCount(); ++r) grid->setRowStretchFactor(r, grid->element(r, 0) == rect ? 1 : 0.001);
+}
+
+ChartPixelFrame QtChartControl::PixelFrame() {
+  const bool stale = syncQueued_ || dirty_;
+  if (stale) Sync();
+  if (stale || plot_->axisRect()->rect().isEmpty()) plot_->replot(QCustomPlot::rpImmediateRefresh);
+  const QRect r = plot_->axisRect()->rect();
+  ChartPixelFrame f;
+  f.Left = r.left();
+  f.Top = r.top() - 1;  // the drawing's bottom edge is the rectangle's last row
+  f.Width = r.width();
+  f.Height = r.height();
+  f.X = ScaleInUse(ChartAxisX);
+  f.Y = ScaleInUse(ChartAxisY);
+  f.TwipsPerPixel = TwipsPerPixel();
+  return f;
+}
+
+QtChartControl::Target QtChartControl::TargetAt(const QPoint& pos) {
+  const ChartPixelFrame frame = PixelFrame();
+  Target t;
+  if (plot_->legend->visible() && plot_->legend->outerRect().contains(pos)) {
+    for (int i = 0; i < plot_->legend->itemCount(); ++i) {
+      auto* item = qobject_cast<QCPPlottableLegendItem*>(plot_->legend->item(i));
+      if (!item || !item->outerRect().contains(pos)) continue;
+      for (size_t s = 0; s < plottables_.size(); ++s)
+        if (plottables_[s] == item->plottable()) {
+          t.kind = Target::Series;
+          t.series = static_cast<int>(s) + 1;
+          return t;
+        }
+    }
+    t.kind = Target::Legend;
+    return t;
+  }
+  if (title_->visible() && title_->selectTest(pos, false) >= 0) {
+    t.kind = Target::Title;
+    return t;
+  }
+  if (footnote_->visible() && footnote_->selectTest(pos, false) >= 0) {
+    t.kind = Target::Footnote;
+    return t;
+  }
+  if (plot_->axisRect()->rect().adjusted(-2, -2, 2, 2).contains(pos)) {
+    const ChartHit hit = HitTest(frame, pos.x(), pos.y(), kHitTolerance);
+    if (hit.Series > 0) {
+      t.kind = Target::Series;
+      t.series = hit.Series;
+      t.point = hit.DataPoint;
+      t.onPoint = hit.OnPoint;
+      return t;
+    }
+  }
+  QCPAxis* axes[2] = {plot_->xAxis, plot_->yAxis};
+  for (int id = 0; id < 2; ++id) {
+    if (axes[id]->selectTest(pos, false) >= 0) {
+      t.kind = Target::Axis;
+      t.axisId = id;
+      return t;
+    }
+  }
+  return t;
+}
+
+void QtChartControl::Select(int series, long point) {
+  const int before = selectedSeries_;
+  selectedSeries_ = series;
+  selectedPoint_ = point;
+  if (before != series) {
+    for (size_t s = 0; s < plottables_.size(); ++s)
+      if (plottables_[s])
+        plottables_[s]->setSelection(static_cast<int>(s) + 1 == series ? WholeSelection(plottables_[s])
+                                                                       : QCPDataSelection());
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+  }
+}
+
+void QtChartControl::MousePress(QMouseEvent* e) {
+  const QPoint pos = e->position().toPoint();
+  hadPress_ = true;
+  lastPressTime_ = e->timestamp();
+  lastPressPos_ = pos;
+  seriesBeforePress_ = selectedSeries_;
+  const int flags = MouseFlags(e->modifiers());
+  const Target t = TargetAt(pos);
+  bool cancel = false;
+  switch (t.kind) {
+    case Target::Series:
+      if (t.series == selectedSeries_ && t.onPoint) {
+        const int point = static_cast<int>(t.point);
+        emit PointSelected(t.series, point, flags, cancel);
+        if (!cancel) Select(t.series, t.point);
+      } else {
+        emit SeriesSelected(t.series, flags, cancel);
+        if (!cancel) Select(t.series, 0);
+      }
+      break;
+    case Target::Axis: emit AxisSelected(t.axisId, 1, flags, cancel); break;
+    case Target::Title: emit TitleSelected(flags, cancel); break;
+    case Target::Legend: emit LegendSelected(flags, cancel); break;
+    case Target::Footnote: emit FootnoteSelected(flags, cancel); break;
+    case Target::Point:
+    case Target::None: Select(0, 0); break;
+  }
+}
+
+void QtChartControl::MouseDoubleClick(QMouseEvent* e) {
+  const QPoint pos = e->position().toPoint();
+  // The selection that held before this double click began: its first press may already
+  // have selected the series.
+  const unsigned long interval = static_cast<unsigned long>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+  const bool pairedPress = hadPress_ && e->timestamp() - lastPressTime_ <= interval &&
+                           (pos - lastPressPos_).manhattanLength() <= QApplication::startDragDistance();
+  const int selectedBefore = pairedPress ? seriesBeforePress_ : selectedSeries_;
+  hadPress_ = false;
+  const int flags = MouseFlags(e->modifiers());
+  const Target t = TargetAt(pos);
+  bool cancel = false;
+  switch (t.kind) {
+    case Target::Series:
+      if (t.series == selectedBefore && t.onPoint) {
+        const int point = static_cast<int>(t.point);
+        emit PointActivated(t.series, point, flags, cancel);
+        if (!cancel) Select(t.series, t.point);
+      } else {
+        emit SeriesActivated(t.series, flags, cancel);
+        if (!cancel) Select(t.series, 0);
+      }
+      break;
+    case Target::Axis: emit AxisActivated(t.axisId, 1, flags, cancel); break;
+    case Target::Title: emit TitleActivated(flags, cancel); break;
+    case Target::Legend: emit LegendActivated(flags, cancel); break;
+    case Target::Footnote: emit FootnoteActivated(flags, cancel); break;
+    case Target::Point:
+    case Target::None: break;
+  }
+}
+
+bool QtChartControl::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != plot_) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (e->button() == Qt::LeftButton) MousePress(e);
+      return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+      auto* e = static_cast<QMouseEvent*>(event);
+      if (e->button() == Qt::LeftButton) MouseDoubleClick(e);
+      return true;
+    }
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel: return true;  // no dragging or zooming: the program sets the scales
+    case QEvent::KeyPress: {
+      auto* e = static_cast<QKeyEvent*>(event);
+      emit KeyDown(ClassicKeyCode(e->key()), ShiftState(e->modifiers()));
+      return true;
+    }
+    case QEvent::FocusIn: emit GotFocus(); break;
+    case QEvent::FocusOut: emit LostFocus(); break;
+    default: break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace qv

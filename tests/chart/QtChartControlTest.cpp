@@ -1,0 +1,168 @@
+// The chart control on screen: series drawn from the table, scales, and the events of
+// clicks, double clicks and keys.
+#include <gtest/gtest.h>
+#include <qcustomplot.h>
+
+#include <QTest>
+#include <vector>
+
+#include "chart/QtChartControl.h"
+#include "support/ScriptedTest.h"
+
+namespace qv {
+namespace {
+
+class ChartControlTest : public test::ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    // Two curves over rows 1..20: a parabola and a straight line, with a gap in the line.
+    VbArray2<double> t(1, 20, 1, 4);
+    for (int r = 1; r <= 20; ++r) {
+      t(r, 1) = t(r, 3) = r;
+      t(r, 2) = (r - 10.0) * (r - 10.0);
+      t(r, 4) = r == 5 ? ChartEmpty : 3.0 * r;
+    }
+    chart.resize(800, 600);
+    chart.SetChartData(t);
+    chart.SetChartType(ChartTypeXY);
+    chart.SetColumnCount(4);
+    chart.SetTitleText("Pattern 1");
+    chart.SetAxisTitleVisible(ChartAxisX, true);
+    chart.SetAxisTitleText(ChartAxisX, "Radius of circle [ED-pixels]");
+    chart.SetLegendText(1, "Gross");
+    chart.SetLegendText(3, "Net");
+    chart.SetShowLegend(true);
+    chart.SetFootnoteText("Center : 1 , 2");
+    chart.SetFootnoteVisible(true);
+    chart.SetMinimum(ChartAxisX, 0);
+    chart.SetMaximum(ChartAxisX, 25);
+    chart.SetMajorDivision(ChartAxisX, 5);
+    chart.show();
+    chart.Refresh();
+
+    connect(&chart, &QtChartControl::PointActivated, [this](int s, int p, int, bool&) { Log("PointActivated", s, p); });
+    connect(&chart, &QtChartControl::PointSelected, [this](int s, int p, int, bool&) { Log("PointSelected", s, p); });
+    connect(&chart, &QtChartControl::SeriesActivated, [this](int s, int, bool&) { Log("SeriesActivated", s); });
+    connect(&chart, &QtChartControl::SeriesSelected, [this](int s, int, bool&) { Log("SeriesSelected", s); });
+    connect(&chart, &QtChartControl::AxisActivated, [this](int id, int index, int, bool&) { Log("AxisActivated", id, index); });
+    connect(&chart, &QtChartControl::TitleActivated, [this](int, bool&) { Log("TitleActivated"); });
+    connect(&chart, &QtChartControl::KeyDown, [this](int key, int shift) { Log("KeyDown", key, shift); });
+  }
+
+  void Log(const char* name, int a = 0, int b = 0) { events.push_back(std::string(name) + " " + std::to_string(a) + " " + std::to_string(b)); }
+  static void connect(QtChartControl* c, auto signal, auto slot) { QObject::connect(c, signal, c, slot); }
+
+  // Pixel of the point in a table row of curve k, as the drawing places it.
+  QPoint PointPixel(int series, int row) {
+    QCPAxis* x = chart.Plot()->xAxis;
+    QCPAxis* y = chart.Plot()->yAxis;
+    return QPoint(qRound(x->coordToPixel(chart.Data(row, series))), qRound(y->coordToPixel(chart.Data(row, series + 1))));
+  }
+  void DoubleClick(QPoint p) { QTest::mouseDClick(chart.Plot(), Qt::LeftButton, {}, p); }
+  void Click(QPoint p) { QTest::mouseClick(chart.Plot(), Qt::LeftButton, {}, p); }
+  std::vector<std::string> Take() { return std::exchange(events, {}); }
+
+  QtChartControl chart;
+  std::vector<std::string> events;
+};
+
+TEST_F(ChartControlTest, DrawsSeriesAndScales) {
+  QCustomPlot* plot = chart.Plot();
+  ASSERT_EQ(plot->plottableCount(), 2);
+  auto* gross = qobject_cast<QCPGraph*>(plot->plottable(0));
+  auto* net = qobject_cast<QCPGraph*>(plot->plottable(1));
+  ASSERT_TRUE(gross && net);
+  EXPECT_EQ(gross->data()->size(), 20);
+  EXPECT_EQ(net->data()->size(), 19);  // the empty cell is a gap
+  EXPECT_DOUBLE_EQ(gross->data()->at(0)->value, 81);
+  EXPECT_EQ(gross->name(), "Gross");
+  EXPECT_EQ(plot->legend->itemCount(), 2);
+
+  // X manual 0..25 in 5 divisions; Y automatic over 0..81 (both curves): 0..100.
+  EXPECT_EQ(plot->xAxis->range(), QCPRange(0, 25));
+  EXPECT_DOUBLE_EQ(chart.Maximum(ChartAxisX), 25);
+  EXPECT_EQ(chart.MajorDivision(ChartAxisX), 5);
+  EXPECT_EQ(plot->yAxis->range(), QCPRange(0, 100));
+  EXPECT_EQ(plot->xAxis->label(), "Radius of circle [ED-pixels]");
+
+  // The untouched running Y range of the chart table (0 .. -1e30) draws the data range.
+  chart.SetMinimum(ChartAxisY, 0);
+  chart.SetMaximum(ChartAxisY, -1e30);
+  chart.Refresh();
+  EXPECT_EQ(plot->yAxis->range(), QCPRange(0, 100));
+
+  // Logarithmic Y: the zero of the parabola is left out, the range stays positive.
+  chart.SetAxisScaleType(ChartAxisY, ChartScaleLog);
+  chart.SetMinimum(ChartAxisY, 0);
+  chart.SetMaximum(ChartAxisY, 100);
+  chart.Refresh();
+  EXPECT_EQ(plot->yAxis->scaleType(), QCPAxis::stLogarithmic);
+  EXPECT_GT(plot->yAxis->range().lower, 0);
+  EXPECT_DOUBLE_EQ(plot->yAxis->range().upper, 100);
+  EXPECT_EQ(qobject_cast<QCPGraph*>(plot->plottable(0))->data()->size(), 19);
+
+  // A curve whose X runs backwards is drawn in row order.
+  VbArray2<double> back(1, 3, 1, 2);
+  back(1, 1) = 3, back(2, 1) = 1, back(3, 1) = 2;
+  back(1, 2) = back(2, 2) = back(3, 2) = 1;
+  chart.SetChartData(back);
+  chart.Refresh();
+  ASSERT_EQ(plot->plottableCount(), 1);
+  EXPECT_TRUE(qobject_cast<QCPCurve*>(plot->plottable(0)));
+}
+
+TEST_F(ChartControlTest, ClicksOnPointsAndSeriesRaiseTheirEvents) {
+  // A first double-click on a curve activates the series (and selects it) ...
+  DoubleClick(PointPixel(3, 12));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"SeriesActivated 3 0"}));
+  EXPECT_EQ(chart.SelectedSeries(), 3);
+  // ... a double-click on a point of the selected series activates that point.
+  DoubleClick(PointPixel(3, 12));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"PointActivated 3 12"}));
+
+  // Single clicks: the series of the parabola first, then its point at row 16.
+  Click(PointPixel(1, 16));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"SeriesSelected 1 0"}));
+  Click(PointPixel(1, 16));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"PointSelected 1 16"}));
+  EXPECT_EQ(chart.SelectedPoint(), 16);
+
+  // The row reported skips nothing: row 6 of the line comes after its gap at row 5.
+  Click(PointPixel(3, 6));
+  Click(PointPixel(3, 6));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"SeriesSelected 3 0", "PointSelected 3 6"}));
+  // Empty plot area: nothing, and the selection is cleared.
+  Click(QPoint(qRound(chart.Plot()->xAxis->coordToPixel(24)), qRound(chart.Plot()->yAxis->coordToPixel(95))));
+  EXPECT_TRUE(Take().empty());
+  EXPECT_EQ(chart.SelectedSeries(), 0);
+}
+
+TEST_F(ChartControlTest, ClicksOnAxesTitleAndLegend) {
+  QCustomPlot* plot = chart.Plot();
+  const QRect area = plot->axisRect()->rect();
+  DoubleClick(QPoint(area.center().x(), area.bottom() + 12));  // the X axis' tick labels
+  DoubleClick(QPoint(area.left() - 12, area.center().y()));   // the Y axis' tick labels
+  EXPECT_EQ(Take(), (std::vector<std::string>{"AxisActivated 0 1", "AxisActivated 1 1"}));
+
+  ASSERT_EQ(plot->plotLayout()->rowCount(), 4);  // title, plot, legend, footnote
+  auto* title = qobject_cast<QCPTextElement*>(plot->plotLayout()->element(0, 0));
+  ASSERT_TRUE(title);
+  DoubleClick(title->rect().center());
+  EXPECT_EQ(Take(), (std::vector<std::string>{"TitleActivated 0 0"}));
+
+  // The legend entry of the second curve activates series 3.
+  DoubleClick(plot->legend->item(1)->outerRect().center());
+  EXPECT_EQ(Take(), (std::vector<std::string>{"SeriesActivated 3 0"}));
+}
+
+TEST_F(ChartControlTest, KeysReachKeyDownWithClassicCodes) {
+  chart.setFocus();
+  QTest::keyClick(chart.Plot(), Qt::Key_PageUp);
+  QTest::keyClick(chart.Plot(), Qt::Key_Return);
+  QTest::keyClick(chart.Plot(), Qt::Key_Down, Qt::ControlModifier);  // the Ctrl key comes first
+  EXPECT_EQ(Take(), (std::vector<std::string>{"KeyDown 33 0", "KeyDown 13 0", "KeyDown 17 2", "KeyDown 40 2"}));
+}
+
+}  // namespace
+}  // namespace qv
