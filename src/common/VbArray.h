@@ -6,11 +6,29 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "common/RuntimeError.h"
 
 namespace qv {
+
+namespace detail {
+// std::vector<bool> hands out no references; Booleans are kept one per byte instead.
+struct BoolSlot {
+  bool v = false;
+};
+template <class T>
+using Slot = std::conditional_t<std::is_same_v<T, bool>, BoolSlot, T>;
+template <class T>
+inline T& Ref(Slot<T>& s) {
+  if constexpr (std::is_same_v<T, bool>) return s.v; else return s;
+}
+template <class T>
+inline const T& Ref(const Slot<T>& s) {
+  if constexpr (std::is_same_v<T, bool>) return s.v; else return s;
+}
+}  // namespace detail
 
 template <class T>
 class VbArray {
@@ -21,7 +39,7 @@ class VbArray {
   void ReDim(long lo, long hi) {
     if (hi < lo - 1) Raise(ErrSubscript);
     lo_ = lo;
-    data_.assign(static_cast<size_t>(hi - lo + 1), T{});
+    data_.assign(static_cast<size_t>(hi - lo + 1), Elem{});
   }
   void ReDim(long hi) { ReDim(0, hi); }
   void ReDimPreserve(long hi) {
@@ -35,25 +53,26 @@ class VbArray {
   bool IsAllocated() const noexcept { return !data_.empty(); }
   size_t Size() const noexcept { return data_.size(); }
 
-  T& operator()(long i) { return data_[Offset(i)]; }
-  const T& operator()(long i) const { return data_[Offset(i)]; }
+  T& operator()(long i) { return detail::Ref<T>(data_[Offset(i)]); }
+  const T& operator()(long i) const { return detail::Ref<T>(data_[Offset(i)]); }
   T& operator[](long i) { return (*this)(i); }
   const T& operator[](long i) const { return (*this)(i); }
 
-  T* Data() noexcept { return data_.data(); }
-  const T* Data() const noexcept { return data_.data(); }
-  std::vector<T>& Vector() noexcept { return data_; }
-  const std::vector<T>& Vector() const noexcept { return data_; }
-  void Fill(const T& v) { std::fill(data_.begin(), data_.end(), v); }
+  T* Data() noexcept { return reinterpret_cast<T*>(data_.data()); }
+  const T* Data() const noexcept { return reinterpret_cast<const T*>(data_.data()); }
+  std::vector<detail::Slot<T>>& Vector() noexcept { return data_; }
+  const std::vector<detail::Slot<T>>& Vector() const noexcept { return data_; }
+  void Fill(const T& v) { std::fill(Data(), Data() + data_.size(), v); }
 
  private:
+  using Elem = detail::Slot<T>;
   size_t Offset(long i) const {
     const long k = i - lo_;
     if (k < 0 || static_cast<size_t>(k) >= data_.size()) Raise(ErrSubscript);
     return static_cast<size_t>(k);
   }
   long lo_ = 0;
-  std::vector<T> data_;
+  std::vector<Elem> data_;
 };
 
 template <class T>

@@ -98,6 +98,12 @@ TEST(VbArray, BoundsAndPreserve) {
   EXPECT_EQ(a(0), 0);
   EXPECT_EQ(a.UBound(), 2);
 
+  VbArray<bool> flags(1, 2);  // Booleans must give references like any element
+  bool& f = flags(2);
+  f = true;
+  EXPECT_TRUE(flags(2));
+  EXPECT_FALSE(flags(1));
+
   VbArray2<float> p(1, 2, 1, 3);  // 2 rows, 3 columns, column by column
   p(2, 1) = 5;
   p(1, 2) = 7;
