@@ -165,6 +165,7 @@ QtChartControl::QtChartControl(QWidget* parent) : QWidget(parent) {
   plot_->setAutoAddPlottableToLegend(false);
   plot_->setNoAntialiasingOnDrag(true);
   plot_->setPlottingHint(QCP::phCacheLabels, true);
+  plot_->setPlottingHint(QCP::phFastPolylines, true);  // wide solid pens: several times faster
   plot_->setBackground(Qt::white);
 
   title_ = new QCPTextElement(plot_, QString());
