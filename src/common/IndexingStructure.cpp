@@ -14,7 +14,7 @@ void InitIndexingStructure(IndexingStructure& s) {
   s.Name.clear();
   s.BravaisName.clear();
   s.BravaisIndex = -1;
-  s.Centering = " ";
+  s.Centering.assign(1, ' ');
   s.Lattice = {};
   s.RhombohedralCellFlag = false;
   s.ChangedFlag = false;
