@@ -1,8 +1,11 @@
 #include "app/QtApplication.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
+#include "app/AppWindows.h"
+#include "app/QtShell.h"
+#include "app/ResultDocuments.h"
+#include "app/frmMainMD.h"
 #include "platform/QtPlatform.h"
 
 namespace qv {
@@ -10,12 +13,14 @@ namespace qv {
 int RunQuorvane(QApplication& app) {
   QApplication::setApplicationName("Quorvane");
   QApplication::setOrganizationName("Quorvane");
+  // The quit road ends the program; closing the last window alone does not.
+  QApplication::setQuitOnLastWindowClosed(false);
   static QtPlatform platform;
   SetPlatform(&platform);
-  QMainWindow w;
-  w.setWindowTitle("Quorvane");
-  w.show();
-  int rc = app.exec();
+  Main();
+  const int rc = app.exec();
+  DestroyAllWindows();
+  SetDocumentWindows(nullptr);
   SetPlatform(nullptr);
   return rc;
 }

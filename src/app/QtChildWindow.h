@@ -1,0 +1,86 @@
+// Base of every window of the program. A window is a child of the main frame (a
+// sub-window of its workspace); without a frame (tests, or before the frame exists) it
+// stands on its own. Its menu bar is shown by the frame while it is the active child.
+//
+// One instance per window class: TheInstance<FrmSAED>() creates it on first use ("load")
+// and returns it until it is unloaded. The global reference (fSAED) is bound to it and
+// released by the project reset and the quit road.
+#pragma once
+#include <QPointer>
+#include <QWidget>
+
+class QMenuBar;
+class QMdiSubWindow;
+
+namespace qv {
+
+class QtChildWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit QtChildWindow(QWidget* parent = nullptr);
+  ~QtChildWindow() override;
+
+  // Shows the window without waiting, inside the frame when there is one.
+  void ShowWindow();
+  void HideWindow();
+  bool IsShown() const;
+  void BringToFront();
+  // Closes the window: its closing handler runs and may refuse. When it closes, the
+  // window is destroyed; returns false when it stays open.
+  bool Unload();
+  bool IsUnloaded() const { return unloaded_; }
+  void SetEnabledWindow(bool enabled);
+
+  QMenuBar* Menus() const { return menus_; }
+  // The frame's sub-window that holds this window, if any.
+  QMdiSubWindow* SubWindow() const { return sub_; }
+  // Fixed-size windows (dialog border, no minimise or maximise button).
+  void SetFixedBorder(int width, int height);
+
+ signals:
+  void Closed();
+
+ protected:
+  void closeEvent(class QCloseEvent* e) override;
+  // The window's closing handler ("query unload"): return false to stay open.
+  virtual bool QueryUnload() { return true; }
+  // Runs when the window is shown for the first time (its "load").
+  virtual void Loaded() {}
+  // Runs once the window has agreed to close, before it is destroyed.
+  virtual void Unloaded() {}
+
+  QMenuBar* menus_;
+
+ private:
+  QMdiSubWindow* sub_ = nullptr;
+  bool unloaded_ = false;
+  bool fixedBorder_ = false;
+  bool loaded_ = false;
+};
+
+// The one instance of a window class, created when none exists.
+template <class W>
+QPointer<W>& InstanceSlot() {
+  static QPointer<W> slot;
+  return slot;
+}
+template <class W>
+W* TheInstance() {
+  auto& slot = InstanceSlot<W>();
+  if (!slot || slot->IsUnloaded()) slot = new W();
+  return slot.data();
+}
+// The instance when one is loaded, else nullptr.
+template <class W>
+W* LoadedInstance() {
+  auto& slot = InstanceSlot<W>();
+  return (slot && !slot->IsUnloaded()) ? slot.data() : nullptr;
+}
+// Unloads the loaded instance, if any; true when none remains.
+template <class W>
+bool UnloadInstance() {
+  W* w = LoadedInstance<W>();
+  return !w || w->Unload();
+}
+
+}  // namespace qv

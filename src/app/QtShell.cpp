@@ -1,0 +1,356 @@
+#include "app/QtShell.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QGroupBox>
+#include <exception>
+#include <string>
+
+#include "app/AppState.h"
+#include "app/AppWindows.h"
+#include "app/ProcessVariables.h"
+#include "app/ProjectReset.h"
+#include "app/QtLayout.h"
+#include "app/QuitRoad.h"
+#include "app/ResultDocuments.h"
+#include "app/ShellServices.h"
+#include "app/Startup.h"
+#include "app/frmAbout.h"
+#include "app/frmDocument.h"
+#include "app/frmMainMD.h"
+#include "chart/ChartState.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmAxis.h"
+#include "chart/frmChart.h"
+#include "chart/frmHistAxis.h"
+#include "chart/frmShow.h"
+#include "common/CommonState.h"
+#include "common/FileNames.h"
+#include "common/Messages.h"
+#include "common/RuntimeError.h"
+#include "crystal/CrystalWindows.h"
+#include "crystal/frmStructureDef.h"
+#include "distribution/DistributionState.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmDSAxis.h"
+#include "distribution/frmDSChart.h"
+#include "distribution/frmMath.h"
+#include "indexing/CrystCalcState.h"
+#include "indexing/IndexingState.h"
+#include "indexing/IndexingWindows.h"
+#include "indexing/KikuchiState.h"
+#include "indexing/frmCrystCalc.h"
+#include "indexing/frmManageSet.h"
+#include "indexing/frmMarkKikuchiLines.h"
+#include "options/OptionsWindows.h"
+#include "options/frmOptions.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/PatternState.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/frmCursor.h"
+#include "pattern/frmHistogram.h"
+#include "pattern/frmSampleInfo.h"
+#include "platform/Platform.h"
+#include "refdb/RefdbWindows.h"
+#include "refdb/frmSelectXRD.h"
+
+namespace qv {
+namespace {
+
+void ReportWithoutSuffix(const std::string& name, const std::exception& e) {
+  MsgBox(ErrorMessageText(name, ": ", ErrNumber(e), ErrDescription(e), false));
+}
+
+// Sets caption, enabled or checked state of one menu entry of a window.
+QAction* Entry(QWidget* window, const char* name) {
+  QAction* a = MenuItem(window, name);
+  if (!a) Raise(ErrObjectNotSet, std::string("Object variable not set: ") + name);
+  return a;
+}
+void SetMenu(QWidget* w, const char* name, const char* caption, bool enabled) {
+  QAction* a = Entry(w, name);
+  a->setText(caption);
+  a->setEnabled(enabled);
+}
+void SetCheck(QWidget* w, const char* name, const char* caption, bool checked) {
+  QAction* a = Entry(w, name);
+  a->setText(caption);
+  a->setCheckable(true);
+  a->setChecked(checked);
+}
+
+// Runs a step of the end; its failures are ignored.
+template <class F>
+void Quietly(F step) {
+  try {
+    step();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+void Main() {
+  try {
+    InstallDocumentWindows();
+    SetStartupValues();
+    if (!fMainMD) fMainMD = new frmMainMD();
+    ResetProject();
+    if (ProcessServices.InitScatteringTables) ProcessServices.InitScatteringTables();
+    InitCharacters();
+    InformDeveloperText = " Inform Program Developer!";
+    SetProgramVersion();
+    fMainMD->UpdateTitle();
+    ShowAbout();
+    SelectXRDOpen = 0;
+    TstEachSpecifiedDrive();
+    if (InvalidLocationFlag) {
+      // The options window reads the two data files once the locations are corrected.
+      Bind(fOptions);
+      fOptions->ShowWindow();
+      fOptions->BringToFront();
+      return;
+    }
+    ReadAtomicWeight();
+    // The scattering-factor parameters: skipped until the crystal-structure subsystem
+    // and its data file arrive (see ShellServices.h).
+    if (ShellServices.InitSH) ShellServices.InitSH();
+  } catch (const std::exception& e) {
+    ReportWithoutSuffix("Main", e);
+  }
+}
+
+void ResetProject() {
+  try {
+    ResetProjectVariables();
+    InitForms();
+    OfferDataFolderTreeOnFirstUse();
+    ResetPictureAndIndexingStructure();
+    if (fMainMD) fMainMD->ShowFrame();
+    ResetSAEDMenusToEmptyProject();
+    ResetChartMenusToEmpryProject();
+  } catch (const std::exception& e) {
+    ShowError("ResetProject", ": ", e);
+  }
+}
+
+void InitForms() {
+  try {
+    if (SampleInfoLoadedFlag) {
+      if (fSampleInfo) fSampleInfo->HideWindow();
+      fSampleInfo = nullptr;
+      SampleInfoLoadedFlag = false;
+    }
+    if (CurrentPictureInfo.BmpVersionReadyFlag) {
+      if (fSAED) fSAED->HideWindow();
+      fSAED = nullptr;
+    }
+    if (ChartInUseFlag) {
+      if (fChart) {
+        fChart->HideWindow();
+        fChart->LstAlreadyMerged->clear();
+        fChart->FrmMergeSource->hide();
+      }
+      fChart = nullptr;
+      ChartInUseFlag = false;
+    }
+    if (DSMemoriesExist) {
+      if (fDSChart) fDSChart->HideWindow();
+      fDSChart = nullptr;
+      DSMemoriesExist = false;
+    }
+    if (KikuchiWindowLoadedFlag) {
+      if (fMarkKikuchiLines) fMarkKikuchiLines->HideWindow();
+      fMarkKikuchiLines = nullptr;
+      KikuchiWindowLoadedFlag = false;
+    }
+
+    Bind(fAbout);
+    Bind(fSAED);
+    Bind(fAxis);
+    Bind(fDSAxis);
+    Bind(fShow);
+    if (!SampleInfoLoadedFlag) Bind(fSampleInfo);
+    if (!ChartInUseFlag) Bind(fChart);
+    if (!DSMemoriesExist) Bind(fDSChart);
+    if (!KikuchiWindowLoadedFlag) Bind(fMarkKikuchiLines);
+    Bind(fCursor);
+    Bind(fOptions);
+    Bind(fMath);
+    Bind(fHistogram);
+    Bind(fHistAxis);
+    Bind(fSelectXRD);
+    Bind(fStructureDef);
+
+    // Every calculator closes, the newest first (each unload takes itself off the list).
+    for (int16_t i = NCrystCalc; i >= 1; --i) {
+      if (i > NCrystCalc) continue;
+      if (frmCrystCalc* w = CrystCalcWindows(i)) {
+        if (!w->Unload()) Raise(ErrInvalidCall);
+      } else {
+        --NCrystCalc;
+      }
+    }
+    NCrystCalc = 0;
+    CrystCalcWindows.ReDim(0, 0);
+
+    if (ManageSetLoadedFlag) UnloadInstance<frmManageSet>();
+    Bind(fManageSet);
+  } catch (const std::exception& e) {
+    ReportWithoutSuffix("InitForms", e);
+  }
+}
+
+void ResetSAEDMenusToEmptyProject() {
+  try {
+    FrmSAED* w = fSAED ? fSAED : TheInstance<FrmSAED>();
+    SetMenu(w, "mnuFileLoadInto", "&Keep present Project and Load a new picture into it", false);
+    SetMenu(w, "mnuFileSaveSelection", "&Save Rectangular Selection as ...", false);
+    SetMenu(w, "mnuFileCrop", "&Crop Pattern To Rectangular Selection", false);
+    SetMenu(w, "mnuFileKeepCenter", "Keep present center and eccentricity during next Load", false);
+    SetMenu(w, "mnuPreview", "Print Preview", false);
+    SetMenu(w, "mnuFilePrint", "Print", false);
+    SetMenu(w, "mnuShow", "Show", false);
+    SetMenu(w, "mnuEdit", "&Edit", false);
+    SetCheck(w, "mnuEditSelectRectangle", "&Select Rectangular Part of Pattern", false);
+    SetCheck(w, "mnuEditSelectCircle", "Select a Circular part of the Pattern with manually selected radius", false);
+    SetCheck(w, "mnuEditSelectCircleFix", "Select a Circular part of the Pattern with fixed radius", false);
+    SetMenu(w, "mnuProcess", "&Process", false);
+    SetCheck(w, "mnuOverlayReferenceCircle", "Reference Circle (Ellipse)", true);
+    SetCheck(w, "mnuOverlayMask", "Mask", false);
+  } catch (const std::exception& e) {
+    ReportWithoutSuffix("ResetSAEDMenusToEmptyProject", e);
+  }
+}
+
+void ResetChartMenusToEmpryProject() {
+  try {
+    frmChart* w = fChart ? fChart : TheInstance<frmChart>();
+    SetCheck(w, "mnuPairDoubleScattering", "Use correction for Double Scattering when calculate Q*i(Q)", false);
+  } catch (const std::exception& e) {
+    ReportWithoutSuffix("ResetChartMenusToEmpryProject", e);
+  }
+}
+
+void FinishAll(int16_t& cancel) {
+  // A window that the quit road itself closes asks its way back in here: let it close.
+  static bool ending = false;
+  if (ending) return;
+  if (!QuitInProgress && !ConfirmQuit(cancel)) return;
+
+  ending = true;
+  // Unsaved result documents: a cancelled question or a save that did not happen stops
+  // the end with everything else still open.
+  if (!CloseDocumentsForQuit()) {
+    cancel = 2;
+    ending = false;
+    return;
+  }
+  QuitInProgress = true;
+
+  Quietly([] { UnloadInstance<frmAbout>(); });
+  Quietly([] { UnloadInstance<frmAxis>(); });
+  Quietly([] { UnloadInstance<frmCursor>(); });
+  fCursor = nullptr;
+  Quietly([] { UnloadInstance<frmSampleInfo>(); });
+  Quietly([] { UnloadInstance<frmChart>(); });
+  Quietly([] { UnloadInstance<FrmSAED>(); });
+  Quietly([] { UnloadInstance<frmStructureDef>(); });
+  Quietly([] { UnloadInstance<frmOptions>(); });
+  fAbout = nullptr;
+  fAxis = nullptr;
+  fSampleInfo = nullptr;
+  fStructureDef = nullptr;
+  fChart = nullptr;
+  fSAED = nullptr;
+  fOptions = nullptr;
+  Quietly([] {
+    if (fMainMD) fMainMD->SavePlacement();
+  });
+  ending = false;
+  if (EndProgramAction) EndProgramAction();
+  else QCoreApplication::quit();
+}
+
+void DestroyAllWindows() {
+  delete fMainMD;  // with the child windows it holds
+  fMainMD = nullptr;
+  QList<QPointer<QtChildWindow>> rest;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* c = qobject_cast<QtChildWindow*>(w)) rest << c;
+  for (const auto& c : rest) delete c.data();  // deleting one may take others with it
+  fAbout = nullptr;
+  fSAED = nullptr;
+  fSampleInfo = nullptr;
+  fCursor = nullptr;
+  fHistogram = nullptr;
+  fChart = nullptr;
+  fAxis = nullptr;
+  fShow = nullptr;
+  fHistAxis = nullptr;
+  fDSChart = nullptr;
+  fDSAxis = nullptr;
+  fMath = nullptr;
+  fMarkKikuchiLines = nullptr;
+  fManageSet = nullptr;
+  fStructureDef = nullptr;
+  fOptions = nullptr;
+  fSelectXRD = nullptr;
+  Documents.ReDim(1, 0);
+  NDocuments = 0;
+  CrystCalcWindows.ReDim(0, 0);
+  NCrystCalc = 0;
+}
+
+void SampleS() {
+  try {
+    Bind(fSampleInfo);
+    fSampleInfo->ShowWindow();
+    if (ShellServices.RefreshSampleInfo) ShellServices.RefreshSampleInfo();
+    fSampleInfo->BringToFront();
+  } catch (const std::exception& e) {
+    ReportWithoutSuffix("SampleS", e);
+  }
+}
+
+void CreateNewCrystCalc() {
+  try {
+    const int16_t n = ++NCrystCalc;
+    CrystCalcWindows.ReDimPreserve(n);
+    auto* w = new frmCrystCalc();
+    CrystCalcWindows(n) = w;
+    w->ShowWindow();
+    if (n == 1) CrystCalcPictureInfo.ReDim(1, 1);
+    else CrystCalcPictureInfo.ReDimPreserve(n);
+    CrystCalcPictureInfo(n) = SingleCrystalInfo{};
+    CrystCalcPictureInfo(n).Order1 = 1;
+    CrystCalcPictureInfo(n).Order3 = 1;
+    int16_t index = NCrystCalc;
+    w->RefreshSingleCrystalInfoFromForm(index);
+    w->BringToFront();
+    w->Txthkl1[0]->setFocus();
+  } catch (const std::exception& e) {
+    ReportWithoutSuffix("CreateNewCrystCalc", e);
+  }
+}
+
+void ShowAbout() {
+  Bind(fAbout);
+  fAbout->ShowWindow();
+  fAbout->BringToFront();
+}
+
+void NewDocumentCommand() {
+  LoadNewDoc();
+  if (NDocuments >= 1) DocumentWindows().ShowDocument(NDocuments);
+}
+
+void EnableNewDocumentCommands(bool enabled) {
+  QWidget* windows[] = {LoadedInstance<frmSampleInfo>(), LoadedInstance<FrmSAED>(), LoadedInstance<frmChart>()};
+  for (QWidget* w : windows)
+    if (QAction* a = MenuItem(w, "mnuWindowNewWindow")) a->setEnabled(enabled);
+}
+
+}  // namespace qv

@@ -1,0 +1,63 @@
+#include "app/QuitRoad.h"
+
+#include <exception>
+#include <string>
+
+#include "app/ResultDocuments.h"
+#include "app/ShellServices.h"
+#include "common/RuntimeError.h"
+#include "options/Settings.h"
+#include "platform/Platform.h"
+#include "project/ProjectState.h"
+
+namespace qv {
+
+bool ConfirmQuit(int16_t& cancel) {
+  try {
+    if (MsgBox("You are going to quit Quorvane. Are you sure ?", MsgButtons::YesNoCancel, MsgIcon::Question) !=
+        MsgResult::Yes) {
+      cancel = 2;
+      return false;
+    }
+    const MsgResult settings =
+        MsgBox("Do you want to save present settings as default?", MsgButtons::YesNoCancel, MsgIcon::Question);
+    if (settings == MsgResult::Cancel) {
+      cancel = 2;
+      return false;
+    }
+    if (settings == MsgResult::Yes) SavePresentValuesAsDefaultIntoRegistry();
+    if (ProjectChanged) {
+      const MsgResult project =
+          MsgBox("Do you also want to save the Project ?", MsgButtons::YesNoCancel, MsgIcon::Question);
+      // Cancel keeps the program running with its unsaved project.
+      if (project == MsgResult::Cancel) {
+        cancel = 2;
+        return false;
+      }
+      if (project == MsgResult::Yes) {
+        const bool saved = ShellServices.SaveTextQVEnvironment && ShellServices.SaveTextQVEnvironment();
+        if (!ShellServices.SaveTextQVEnvironment)
+          MsgBox("Saving the project is not available in this version.", MsgButtons::OK, MsgIcon::Exclamation);
+        if (!saved) {  // the project would be lost: stay
+          cancel = 2;
+          return false;
+        }
+      }
+    }
+    return true;
+  } catch (const std::exception& e) {
+    MsgBox("Error in FinishAll: " + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e));
+    cancel = 2;  // the window that asked stays open with the program
+    return false;
+  }
+}
+
+bool CloseDocumentsForQuit() {
+  for (int32_t i = NDocuments; i >= 1; --i) {
+    if (i > NDocuments) continue;
+    if (!DocumentWindows().CloseDocument(i)) return false;
+  }
+  return true;
+}
+
+}  // namespace qv

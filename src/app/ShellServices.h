@@ -1,0 +1,22 @@
+// Services of later subsystems that the application shell calls. Each is called when
+// set and skipped while it is unset, so the shell runs before those subsystems exist.
+#pragma once
+#include <functional>
+
+namespace qv {
+
+struct ShellServiceHooks {
+  // Builds the keyword list of the project-file reader (project file).
+  std::function<void()> InitKeyWords;
+  // Reads the four-Gaussian scattering-factor parameters "f_e_Sheng_Hua_param.dat" from
+  // the program folder (crystal structures). That data file does not ship yet, so the
+  // start-up must not call a reader that complains at every start until it does.
+  std::function<void()> InitSH;
+  // Asks for the project file name and writes the project; true when it was written.
+  std::function<bool()> SaveTextQVEnvironment;
+  // Fills the sample-information window from the present state.
+  std::function<void()> RefreshSampleInfo;
+};
+inline ShellServiceHooks ShellServices;
+
+}  // namespace qv

@@ -1,0 +1,105 @@
+#include "app/frmAbout.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+#include "app/AppState.h"
+#include "app/AppWindows.h"
+#include "app/QtLayout.h"
+#include "app/ProcessVariables.h"
+#include "app/Startup.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/PatternWindows.h"
+#include "platform/Platform.h"
+
+namespace qv {
+namespace {
+
+QLabel* BorderedLabel(QWidget* parent, const char* name, double left, double top, double width, double height) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(name);
+  l->setFrameShape(QFrame::Box);
+  l->setWordWrap(true);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  l->setMargin(4);
+  PlaceTwips(l, left, top, width, height);
+  return l;
+}
+
+}  // namespace
+
+frmAbout::frmAbout() {
+  setObjectName("frmAbout");
+
+  picIcon = new QLabel(this);
+  picIcon->setObjectName("picIcon");
+  PlaceTwips(picIcon, 240, 240, 540, 540);
+  picIcon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(Twips(540), Twips(540)));
+
+  lblTitle = BorderedLabel(this, "lblTitle", 1080, 240, 4965, 480);
+  QFont titleFont = lblTitle->font();
+  titleFont.setPointSize(14);
+  lblTitle->setFont(titleFont);
+
+  Label2 = BorderedLabel(this, "Label2", 120, 840, 9495, 495);
+  QFont arial("Arial", 12);
+  arial.setItalic(true);
+  Label2->setFont(arial);
+
+  LblReferenceList = BorderedLabel(this, "LblReferenceList", 120, 1440, 11892, 3972);
+  QFont listFont = LblReferenceList->font();
+  listFont.setPointSize(12);
+  LblReferenceList->setFont(listFont);
+
+  cmdOK = new QPushButton("OK", this);
+  cmdOK->setObjectName("cmdOK");
+  PlaceTwips(cmdOK, 2400, 5640, 1260, 345);
+  cmdOK->setDefault(true);
+  connect(cmdOK, &QPushButton::clicked, this, [this] { Unload(); });
+
+  cmdSysInfo = new QPushButton("&System Info...", this);
+  cmdSysInfo->setObjectName("cmdSysInfo");
+  PlaceTwips(cmdSysInfo, 5040, 5640, 1245, 345);
+  connect(cmdSysInfo, &QPushButton::clicked, this, [] { StartSysInfo(); });
+
+  SetFixedBorder(Twips(12150), Twips(6045));
+}
+
+void frmAbout::Loaded() {
+  setWindowTitle(QString("About ") + kApplicationTitle);
+  lblTitle->setText(Q(ProgramTitle));
+  Label2->setText("Processes SAED, NBD and CBED patterns. Download Manual and Examples for details!");
+  LblReferenceList->setText(
+      "Quorvane integrates selected-area, nano-beam and convergent-beam electron diffraction patterns "
+      "azimuthally into intensity distributions over the scattering vector, removes their background, "
+      "finds and fits peaks, calibrates the camera constant and compares the measurement with phases "
+      "computed from crystal structures.\n\n"
+      "Reports are written into result documents, which are saved as rich text or plain text. "
+      "Data live in the folder tree \"QuorvaneData\" that the program creates on first use.");
+}
+
+void frmAbout::Unloaded() {
+  if (fAbout == this) fAbout = nullptr;
+  if (QuitInProgress) return;
+  // The work goes on in the pattern window.
+  FrmSAED* saed = fSAED ? fSAED : TheInstance<FrmSAED>();
+  saed->ShowWindow();
+  saed->EnableSAED();
+  saed->BringToFront();
+}
+
+void frmAbout::keyPressEvent(QKeyEvent* e) {
+  // OK is the default and the cancel button: Enter and Esc press it.
+  if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    cmdOK->click();
+    return;
+  }
+  QtChildWindow::keyPressEvent(e);
+}
+
+void StartSysInfo() { MsgBox("System Information Is Unavailable At This Time"); }
+
+}  // namespace qv

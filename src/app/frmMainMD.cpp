@@ -1,0 +1,225 @@
+#include "app/frmMainMD.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/AppState.h"
+#include "app/AppWindows.h"
+#include "app/QtChildWindow.h"
+#include "app/QtLayout.h"
+#include "app/QtShell.h"
+#include "common/CommonState.h"
+#include "common/NumberText.h"
+#include "options/Settings.h"
+#include "platform/QtPlatform.h"
+
+namespace qv {
+namespace {
+
+QtPlatform* DesktopPlatform() { return dynamic_cast<QtPlatform*>(&Plat()); }
+
+double PlacementValue(const char* key, double defaultTwips) {
+  const std::string text = Plat().GetSetting(kSettingsApp, kPlacementSection, key, NumText(defaultTwips));
+  const auto v = ParseNumber(text);
+  return v ? *v : defaultTwips;  // a stored value that is not a number counts as missing
+}
+
+}  // namespace
+
+frmMainMD::frmMainMD() {
+  setObjectName("frmMainMD");
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  mdi_ = new QMdiArea(central);
+  mdi_->setObjectName("MDIClient");
+  mdi_->setBackground(palette().brush(QPalette::Dark));  // the workspace colour
+  progress_ = new QProgressBar(central);
+  progress_->setObjectName("ProgressBar1");
+  progress_->setFixedHeight(Twips(195));
+  progress_->setTextVisible(false);
+  progress_->hide();
+  layout->addWidget(mdi_, 1);
+  layout->addWidget(progress_);
+  setCentralWidget(central);
+
+  status_ = new QStatusBar(this);
+  status_->setObjectName("sbStatusBar");
+  status_->setSizeGripEnabled(true);
+  status_->setMinimumHeight(Twips(315));
+  const char* names[4] = {"Panel1", "Panel2", "Panel3", "Panel4"};
+  for (int i = 0; i < 4; ++i) {
+    panels_[i] = new QLabel(status_);
+    panels_[i]->setObjectName(names[i]);
+    panels_[i]->setFrameShape(QFrame::Panel);
+    panels_[i]->setFrameShadow(QFrame::Sunken);
+    panels_[i]->setContentsMargins(4, 0, 4, 0);
+    panels_[i]->installEventFilter(this);
+    if (i == 0) status_->addWidget(panels_[i], 1);
+    else status_->addPermanentWidget(panels_[i]);
+  }
+  panels_[0]->setText("Status");
+  panels_[1]->setText("Cancel");
+  panels_[1]->setCursor(Qt::PointingHandCursor);
+  panels_[1]->setFrameShadow(QFrame::Raised);
+  setStatusBar(status_);
+  ShowCancelPanel(false);
+
+  clock_ = new QTimer(this);  // keeps the date and time panels current; display only
+  connect(clock_, &QTimer::timeout, this, &frmMainMD::UpdateClock);
+  clock_->start(1000);
+  UpdateClock();
+
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &frmMainMD::AdoptMenus);
+
+  if (QtPlatform* p = DesktopPlatform()) {
+    p->onStatusText = [this](StatusPanel panel, const std::string& text) { SetPanelText(panel, text); };
+    p->onCancelPanel = [this](bool visible) { ShowCancelPanel(visible); };
+    p->onProgress = [this](bool visible, long value, long maximum) { SetProgress(visible, value, maximum); };
+    p->dialogParent = [this]() -> QWidget* { return this; };
+  }
+}
+
+frmMainMD::~frmMainMD() {
+  disconnect(mdi_, nullptr, this, nullptr);  // children deactivate while the frame goes
+  if (QtPlatform* p = DesktopPlatform()) {
+    p->onStatusText = nullptr;
+    p->onCancelPanel = nullptr;
+    p->onProgress = nullptr;
+    p->dialogParent = nullptr;
+  }
+  if (fMainMD == this) fMainMD = nullptr;
+}
+
+void frmMainMD::LoadFrame() {
+  loaded_ = true;
+  UpdateTitle();
+  const double left = PlacementValue("MainLeft", 1000);
+  const double top = PlacementValue("MainTop", 1000);
+  const double width = PlacementValue("MainWidth", 6500);
+  const double height = PlacementValue("MainHeight", 6500);
+  restored_ = QRect(Twips(left), Twips(top), Twips(width), Twips(height));
+  setGeometry(restored_);
+  ShowCancelPanel(false);
+}
+
+void frmMainMD::ShowFrame() {
+  if (!loaded_) LoadFrame();
+  showMaximized();
+}
+
+void frmMainMD::UpdateTitle() { setWindowTitle(Q("Main " + ProgramTitle)); }
+
+void frmMainMD::SavePlacement() {
+  if (!loaded_ || isMinimized()) return;
+  const QRect g = geometry();
+  auto save = [](const char* key, int pixels) {
+    Plat().SaveSetting(kSettingsApp, kPlacementSection, key, NumText(static_cast<float>(PixelsToTwips(pixels))));
+  };
+  save("MainLeft", g.left());
+  save("MainTop", g.top());
+  save("MainWidth", g.width());
+  save("MainHeight", g.height());
+}
+
+QMdiSubWindow* frmMainMD::AddChild(QtChildWindow* child) {
+  QMdiSubWindow* sub = mdi_->addSubWindow(child);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowIcon(windowIcon());
+  return sub;
+}
+
+void frmMainMD::Arrange(int how) {
+  switch (how) {
+    case 0: mdi_->cascadeSubWindows(); break;
+    case 1:
+    case 2: mdi_->tileSubWindows(); break;
+    default: break;  // minimised children line up by themselves
+  }
+}
+
+void frmMainMD::AdoptMenus(QMdiSubWindow* sub) {
+  // The menu bar shown is that of the active child; none when it has no menu.
+  QMenuBar* bar = menuBar();
+  bar->clear();
+  auto* child = sub ? qobject_cast<QtChildWindow*>(sub->widget()) : nullptr;
+  if (!child) return;
+  for (QAction* a : child->Menus()->actions()) bar->addAction(a);
+}
+
+QLabel* frmMainMD::Panel(StatusPanel panel) const {
+  const int i = static_cast<int>(panel) - 1;
+  return (i >= 0 && i < 4) ? panels_[i] : nullptr;
+}
+
+void frmMainMD::SetPanelText(StatusPanel panel, const std::string& text) {
+  if (QLabel* l = Panel(panel)) l->setText(Q(text));
+}
+
+std::string frmMainMD::PanelText(StatusPanel panel) const {
+  QLabel* l = Panel(panel);
+  return l ? S(l->text()) : std::string();
+}
+
+void frmMainMD::ShowCancelPanel(bool visible) {
+  panels_[1]->setVisible(visible);
+  panels_[1]->setEnabled(visible);
+}
+
+bool frmMainMD::CancelPanelShown() const { return panels_[1]->isVisibleTo(status_) && panels_[1]->isEnabled(); }
+
+void frmMainMD::SetProgress(bool visible, long value, long maximum) {
+  if (maximum < 1) maximum = 1;
+  if (value < 0) value = 0;
+  if (value > maximum) value = maximum;
+  progress_->setMaximum(static_cast<int>(std::min<long>(maximum, 0x7FFFFFFF)));
+  progress_->setValue(static_cast<int>(value));
+  progress_->setVisible(visible);
+}
+
+void frmMainMD::SetStatusBarVisible(bool visible) { status_->setVisible(visible); }
+
+void frmMainMD::PanelClick(int panel) {
+  if (panel < 1 || panel > 4) return;
+  if (panels_[panel - 1]->isEnabled() && panels_[panel - 1]->text() == QLatin1String("Cancel")) UserAbort = true;
+}
+
+bool frmMainMD::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress) {
+    for (int i = 0; i < 4; ++i)
+      if (watched == panels_[i]) PanelClick(i + 1);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMainMD::UpdateClock() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QLocale locale;
+  panels_[2]->setText(locale.toString(now.date(), QLocale::ShortFormat));
+  panels_[3]->setText(locale.toString(now.time(), QLocale::ShortFormat));
+}
+
+void frmMainMD::closeEvent(QCloseEvent* e) {
+  // The frame has no question of its own: closing it goes the quit road, which asks,
+  // closes every window and ends the program. A refusal keeps the frame open.
+  int16_t cancel = 0;
+  FinishAll(cancel);
+  if (cancel != 0) {
+    e->ignore();
+    return;
+  }
+  e->accept();
+}
+
+}  // namespace qv

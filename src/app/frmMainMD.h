@@ -1,0 +1,73 @@
+// The main frame: the multiple-document window that holds every other window, the
+// status bar with its "Cancel" panel, the progress bar, and its own placement.
+#pragma once
+#include <QMainWindow>
+#include <string>
+
+#include "platform/Platform.h"
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QProgressBar;
+class QStatusBar;
+class QTimer;
+
+namespace qv {
+
+class QtChildWindow;
+
+// Settings of the frame's placement: application "Quorvane", section "Settings", each
+// value the text of a number of twips.
+inline constexpr const char* kPlacementSection = "Settings";
+
+class frmMainMD final : public QMainWindow {
+  Q_OBJECT
+ public:
+  frmMainMD();
+  ~frmMainMD() override;
+
+  // Loads the frame (title, placement, status bar) if not done and shows it maximised.
+  void ShowFrame();
+  // The placement the frame takes when restored (in pixels), read from the settings.
+  QRect RestoredPlacement() const { return restored_; }
+  // Writes left, top, width and height as twips; nothing while minimised.
+  void SavePlacement();
+
+  QMdiSubWindow* AddChild(QtChildWindow* child);
+  QMdiArea* Workspace() const { return mdi_; }
+  // 0 cascade, 1 tile horizontally, 2 tile vertically, 3 arrange icons.
+  void Arrange(int how);
+
+  // Status bar panels 1..4 and the progress bar.
+  void SetPanelText(StatusPanel panel, const std::string& text);
+  std::string PanelText(StatusPanel panel) const;
+  void ShowCancelPanel(bool visible);
+  bool CancelPanelShown() const;
+  void SetProgress(bool visible, long value, long maximum);
+  void SetStatusBarVisible(bool visible);
+  // A click on status panel 1..4.
+  void PanelClick(int panel);
+
+  void UpdateTitle();
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void LoadFrame();
+  void AdoptMenus(QMdiSubWindow* sub);
+  void UpdateClock();
+  QLabel* Panel(StatusPanel panel) const;
+
+  QMdiArea* mdi_;
+  QStatusBar* status_;
+  QLabel* panels_[4];
+  QProgressBar* progress_;
+  QTimer* clock_;
+  QRect restored_;
+  bool loaded_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,10 @@
+#include "chart/frmAxis.h"
+
+namespace qv {
+
+frmAxis::frmAxis() {
+  setObjectName("frmAxis");
+  setWindowTitle("Axis");
+}
+
+}  // namespace qv

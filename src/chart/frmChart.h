@@ -1,0 +1,28 @@
+// The distribution window: for now its menus that the project reset sets, the list of
+// merged distributions and the merge-source frame that the reset empties and hides,
+// the shell commands (sample information, result documents, about box, exit) and its
+// closing, which goes the quit road. The chart arrives with the chart subsystems.
+#pragma once
+#include "app/QtChildWindow.h"
+
+class QGroupBox;
+class QListWidget;
+
+namespace qv {
+
+class frmChart final : public QtChildWindow {
+  Q_OBJECT
+ public:
+  frmChart();
+
+  void DisableChart();
+  void EnableChart();
+
+  QListWidget* LstAlreadyMerged;
+  QGroupBox* FrmMergeSource;
+
+ protected:
+  bool QueryUnload() override;
+};
+
+}  // namespace qv

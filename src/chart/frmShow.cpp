@@ -1,0 +1,10 @@
+#include "chart/frmShow.h"
+
+namespace qv {
+
+frmShow::frmShow() {
+  setObjectName("frmShow");
+  setWindowTitle("Show");
+}
+
+}  // namespace qv

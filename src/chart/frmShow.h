@@ -1,0 +1,15 @@
+// The dialog that chooses the curves shown in the distribution chart. Its controls and commands arrive
+// with its subsystem; for now it exists so that the project reset can bind it and the quit road
+// release it.
+#pragma once
+#include "app/QtChildWindow.h"
+
+namespace qv {
+
+class frmShow final : public QtChildWindow {
+  Q_OBJECT
+ public:
+  frmShow();
+};
+
+}  // namespace qv

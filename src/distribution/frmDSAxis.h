@@ -1,0 +1,14 @@
+// The axis dialog of the direct-space chart. Its controls and commands arrive with its subsystem; for
+// now it exists so that the project reset can bind it and the quit road release it.
+#pragma once
+#include "app/QtChildWindow.h"
+
+namespace qv {
+
+class frmDSAxis final : public QtChildWindow {
+  Q_OBJECT
+ public:
+  frmDSAxis();
+};
+
+}  // namespace qv

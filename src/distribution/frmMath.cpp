@@ -1,0 +1,10 @@
+#include "distribution/frmMath.h"
+
+namespace qv {
+
+frmMath::frmMath() {
+  setObjectName("frmMath");
+  setWindowTitle("Distribution Arithmetic");
+}
+
+}  // namespace qv

@@ -1,0 +1,14 @@
+// The window of arithmetic on distributions. Its controls and commands arrive with its subsystem; for
+// now it exists so that the project reset can bind it and the quit road release it.
+#pragma once
+#include "app/QtChildWindow.h"
+
+namespace qv {
+
+class frmMath final : public QtChildWindow {
+  Q_OBJECT
+ public:
+  frmMath();
+};
+
+}  // namespace qv

@@ -1,0 +1,15 @@
+#include "indexing/frmManageSet.h"
+
+#include "indexing/IndexingState.h"
+
+namespace qv {
+
+frmManageSet::frmManageSet() {
+  setObjectName("frmManageSet");
+  setWindowTitle("Set of Indexed Patterns");
+}
+
+void frmManageSet::Loaded() { ManageSetLoadedFlag = true; }
+void frmManageSet::Unloaded() { ManageSetLoadedFlag = false; }
+
+}  // namespace qv

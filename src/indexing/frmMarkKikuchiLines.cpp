@@ -1,0 +1,15 @@
+#include "indexing/frmMarkKikuchiLines.h"
+
+#include "indexing/KikuchiState.h"
+
+namespace qv {
+
+frmMarkKikuchiLines::frmMarkKikuchiLines() {
+  setObjectName("frmMarkKikuchiLines");
+  setWindowTitle("Kikuchi Lines");
+}
+
+void frmMarkKikuchiLines::Loaded() { KikuchiWindowLoadedFlag = true; }
+void frmMarkKikuchiLines::Unloaded() { KikuchiWindowLoadedFlag = false; }
+
+}  // namespace qv

@@ -1,0 +1,10 @@
+// The options window.
+#pragma once
+
+namespace qv {
+
+class frmOptions;
+
+inline frmOptions* fOptions = nullptr;
+
+}  // namespace qv

@@ -1,0 +1,10 @@
+#include "pattern/frmHistogram.h"
+
+namespace qv {
+
+frmHistogram::frmHistogram() {
+  setObjectName("frmHistogram");
+  setWindowTitle("Histogram");
+}
+
+}  // namespace qv

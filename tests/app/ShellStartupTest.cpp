@@ -1,0 +1,179 @@
+// The program's start and the project reset, driven through the scripted platform.
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <filesystem>
+
+#include "ShellFixture.h"
+#include "app/Startup.h"
+#include "app/frmAbout.h"
+#include "app/frmMainMD.h"
+#include "chart/ChartState.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "indexing/CrystCalcState.h"
+#include "indexing/IndexingWindows.h"
+#include "indexing/frmCrystCalc.h"
+#include "options/OptionsWindows.h"
+#include "options/frmOptions.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/PatternWindows.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(ShellTest, FirstUseCreatesTheFolderTreeAndAnInvalidLocationOpensOptions) {
+  plat.AnswerMsgBox(MsgResult::Yes, "using this program (version) for the first time");
+  plat.AnswerFolder(base, "Select Drive for Data!");
+  plat.AnswerMsgBox(MsgResult::OK, "successfully created on drive");
+  // The reference database folder does not exist: the eighth location fails.
+  plat.AnswerMsgBox(MsgResult::OK, "One of the specified Paths [/Pdf2/] on Drive [" + base + "] is NOT valid");
+
+  Main();
+
+  for (const char* f : {"EDM", "XRD", "SAED_patterns", "Structures", "Distributions", "Output", "PdfIndex"})
+    EXPECT_TRUE(fs::is_directory(base + "/QuorvaneData/" + f)) << f;
+  EXPECT_FALSE(FirstUsageFlag);
+  EXPECT_EQ(Drive_output, base);
+  EXPECT_EQ(Path_output, "/QuorvaneData/Output/");
+  EXPECT_EQ(CurrentPictureInfo.InputFile.Drive, base);  // the picture record follows the new tree
+  EXPECT_TRUE(InvalidLocationFlag);
+  ASSERT_NE(fOptions, nullptr);
+  EXPECT_TRUE(fOptions->IsShown());
+  EXPECT_TRUE(OptionsFormActive);
+  EXPECT_EQ(AtomicWeights[1], 0.0f);  // read only once the locations are corrected
+  ASSERT_NE(fMainMD, nullptr);
+  EXPECT_EQ(fMainMD->windowTitle().toStdString(), "Main " + ProgramTitle);
+  EXPECT_EQ(InformDeveloperText, " Inform Program Developer!");
+}
+
+TEST_F(ShellTest, FirstUseAnsweredNoOnlyReminds) {
+  PrepareValidLocations();
+  Setting("FirstUsageFlag", "True");
+  plat.AnswerMsgBox(MsgResult::No, "for the first time");
+  plat.AnswerMsgBox(MsgResult::OK, "Remember to set the Default directories in Options!");
+  Main();
+  EXPECT_FALSE(FirstUsageFlag);
+  EXPECT_FALSE(InvalidLocationFlag);
+  EXPECT_EQ(plat.messages.size(), 2u);
+  // The registry learns it only when the settings are saved.
+  EXPECT_EQ(plat.settings["Quorvane/Startup/FirstUsageFlag"], "True");
+}
+
+TEST_F(ShellTest, ValidLocationsStartWithoutQuestions) {
+  StartQuietly();
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_FALSE(InvalidLocationFlag);
+  EXPECT_FLOAT_EQ(AtomicWeights[92], 230.0f);
+  EXPECT_TRUE(fOptions == nullptr || !fOptions->IsShown());
+  // The about box stands as a splash; the frame is shown maximised.
+  ASSERT_NE(fAbout, nullptr);
+  EXPECT_TRUE(fAbout->IsShown());
+  EXPECT_EQ(fAbout->lblTitle->text().toStdString(), ProgramTitle);
+  EXPECT_TRUE(fMainMD->isVisible());
+  EXPECT_TRUE(fMainMD->isMaximized());
+}
+
+TEST_F(ShellTest, EmptyProjectMenus) {
+  StartQuietly();
+  ASSERT_NE(fSAED, nullptr);
+  // Give the menus a state that the reset must undo.
+  for (auto* a : fSAED->findChildren<QAction*>()) {
+    a->setEnabled(true);
+    if (a->isCheckable()) a->setChecked(!a->isChecked());
+  }
+  Menu(fChart, "mnuPairDoubleScattering")->setChecked(true);
+  ResetSAEDMenusToEmptyProject();
+  ResetChartMenusToEmpryProject();
+
+  struct Expect {
+    const char* name;
+    const char* caption;
+    bool enabled, checked;
+  };
+  const Expect table[] = {
+      {"mnuFileLoadInto", "&Keep present Project and Load a new picture into it", false, false},
+      {"mnuFileSaveSelection", "&Save Rectangular Selection as ...", false, false},
+      {"mnuFileCrop", "&Crop Pattern To Rectangular Selection", false, false},
+      {"mnuFileKeepCenter", "Keep present center and eccentricity during next Load", false, false},
+      {"mnuPreview", "Print Preview", false, false},
+      {"mnuFilePrint", "Print", false, false},
+      {"mnuShow", "Show", false, false},
+      {"mnuEdit", "&Edit", false, false},
+      {"mnuEditSelectRectangle", "&Select Rectangular Part of Pattern", true, false},
+      {"mnuEditSelectCircle", "Select a Circular part of the Pattern with manually selected radius", true, false},
+      {"mnuEditSelectCircleFix", "Select a Circular part of the Pattern with fixed radius", true, false},
+      {"mnuProcess", "&Process", false, false},
+      {"mnuOverlayReferenceCircle", "Reference Circle (Ellipse)", true, true},
+      {"mnuOverlayMask", "Mask", true, false},
+  };
+  for (const auto& e : table) {
+    QAction* a = Menu(fSAED, e.name);
+    if (!a) continue;
+    EXPECT_EQ(a->text().toStdString(), e.caption) << e.name;
+    EXPECT_EQ(a->isEnabled(), e.enabled) << e.name;
+    EXPECT_EQ(a->isChecked(), e.checked) << e.name;
+  }
+  QAction* pair = Menu(fChart, "mnuPairDoubleScattering");
+  EXPECT_EQ(pair->text().toStdString(), "Use correction for Double Scattering when calculate Q*i(Q)");
+  EXPECT_FALSE(pair->isChecked());
+  EXPECT_TRUE(Menu(fSAED, "mnuFileOpen")->isEnabled());  // the reset leaves the rest alone
+}
+
+TEST_F(ShellTest, ResetRebindsTheSameWindowsAndClosesCalculators) {
+  StartQuietly();
+  FrmSAED* saed = fSAED;
+  saed->ShowWindow();
+  CurrentPictureInfo.BmpVersionReadyFlag = true;  // a picture is shown
+  ChartInUseFlag = true;
+  frmChart* chart = fChart;
+  chart->ShowWindow();
+
+  CreateNewCrystCalc();
+  CurrentPictureInfo.PicMax = 4095;
+  CreateNewCrystCalc();
+  ASSERT_EQ(NCrystCalc, 2);
+  EXPECT_EQ(CrystCalcPictureInfo(1).Order1, 1);
+  EXPECT_EQ(CrystCalcPictureInfo(2).Order3, 1);
+  CrystCalcPictureInfo(1).Order1 = 3;
+  frmCrystCalc* first = CrystCalcWindows(1);
+  first->TxtOrder5->setText("7");
+
+  ResetProject();
+
+  EXPECT_EQ(fSAED, saed);  // hidden and bound again, not a new window
+  EXPECT_FALSE(saed->IsShown());
+  EXPECT_EQ(fChart, chart);
+  EXPECT_FALSE(ChartInUseFlag);
+  EXPECT_FALSE(chart->IsShown());
+  EXPECT_EQ(NCrystCalc, 0);
+  EXPECT_EQ(CrystCalcWindows.UBound(), 0);
+  EXPECT_FALSE(CurrentPictureInfo.BmpVersionReadyFlag);
+}
+
+TEST_F(ShellTest, CalculatorsKeepTheirRecordsAndLeaveTheListInOrder) {
+  StartQuietly();
+  CreateNewCrystCalc();
+  CrystCalcWindows(1)->TxtOrder5->setText("2");
+  int16_t one = 1;
+  CrystCalcWindows(1)->RefreshSingleCrystalInfoFromForm(one);
+  CreateNewCrystCalc();
+  CreateNewCrystCalc();
+  ASSERT_EQ(NCrystCalc, 3);
+  EXPECT_EQ(CrystCalcWindows(0), nullptr);
+  EXPECT_EQ(CrystCalcPictureInfo(1).Order1, 2);  // the first record stays as it was
+  EXPECT_EQ(CrystCalcPictureInfo(3).Order1, 1);
+
+  // Closing window 2 of 3 moves window 3 down with its record.
+  frmCrystCalc* third = CrystCalcWindows(3);
+  CrystCalcPictureInfo(3).Order3 = 5;
+  ASSERT_TRUE(CrystCalcWindows(2)->Unload());
+  EXPECT_EQ(NCrystCalc, 2);
+  EXPECT_EQ(CrystCalcWindows(2), third);
+  EXPECT_EQ(CrystCalcPictureInfo(2).Order3, 5);
+}
+
+}  // namespace
+}  // namespace qv::test
