@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ImageTestSupport.h"
+#include "imagefiles/BmpWorkingCopy.h"
+#include "imagefiles/Equalize.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+uint32_t Get32(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; }
+
+class WorkingCopyTest : public ImageFilesTest {
+ protected:
+  void SetUp() override {
+    ImageFilesTest::SetUp();
+    Input("pat.tif", {0});
+  }
+  std::string Temp() { return TempDir() + "Temp_QV.bmp"; }
+};
+
+TEST(BmpLayout, RowStrideRoundsTheWidthUpToFourBytes) {
+  for (auto [w, s] : {std::pair{1, 4}, {4, 4}, {5, 8}, {2047, 2048}}) EXPECT_EQ(BmpStrideFor(w), s) << w;
+}
+
+TEST(BmpLayout, HeaderFieldsAndSizes) {
+  ComposeBmpHeader(2048, 2048);
+  EXPECT_EQ(BmpFileSize, 4195382);
+  EXPECT_EQ(BmpImageSize, 4194304);
+  ComposeBmpHeader(1000, 1);
+  EXPECT_EQ(BmpFileSize, 2078);
+  ComposeBmpHeader(5, 3);
+  const Bytes b(BmpFileBytes.Vector().begin(), BmpFileBytes.Vector().end());
+  ASSERT_EQ(b.size(), 1078u + 24u);
+  EXPECT_EQ(b[0], 'B');
+  EXPECT_EQ(b[1], 'M');
+  EXPECT_EQ(Get32(b, 2), 1102u);
+  EXPECT_EQ(Get32(b, 10), 1078u);
+  EXPECT_EQ(Get32(b, 14), 40u);
+  EXPECT_EQ(Get32(b, 18), 5u);
+  EXPECT_EQ(Get32(b, 22), 3u);
+  EXPECT_EQ(b[26], 1);
+  EXPECT_EQ(b[28], 8);
+  EXPECT_EQ(Get32(b, 30), 0u);
+  EXPECT_EQ(Get32(b, 34), 24u);
+  EXPECT_EQ(Get32(b, 38), 300u);
+  EXPECT_EQ(Get32(b, 42), 300u);
+  for (int i : {0, 1, 127, 255}) {
+    EXPECT_EQ(b[54 + 4 * i], i);
+    EXPECT_EQ(b[56 + 4 * i], i);
+    EXPECT_EQ(b[57 + 4 * i], 0);
+  }
+  EXPECT_THROW(ComposeBmpHeader(32765, 1), RuntimeError);  // stride 32768 is no 16-bit value
+}
+
+TEST_F(WorkingCopyTest, TemporaryCopyOfA2048PictureWithoutDialog) {
+  Picture(2048, 2048, [](int r, int c) { return float((r + c) % 256); });
+  BmpCompleteSave();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_TRUE(plat.fileRequests.empty());
+  EXPECT_EQ(fs::file_size(Temp()), 4195382u);
+  EXPECT_EQ(CurrentPictureInfo.FileForDisplay.FullPathNameAndExt, Temp());
+  EXPECT_EQ(SaveFileName, Temp());
+  EXPECT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+  EXPECT_FALSE(fs::exists(Temp() + ".~tmp"));
+}
+
+TEST_F(WorkingCopyTest, LinearRenderingStoresRowsBottomUpWithPadding) {
+  // 0..255 as its integer part; outside the range clamped.
+  Picture(5, 2, [](int r, int c) { return r == 1 ? std::vector<float>{0, 100.7f, 255, -20, 300}[c - 1] : float(c); });
+  BmpCompleteSave();
+  const Bytes b = ReadAll(Temp());
+  ASSERT_EQ(b.size(), 1078u + 16u);
+  // Stored row 0 is picture row 2 (the bottom), row 1 the top.
+  EXPECT_EQ(Bytes(b.begin() + 1078, b.begin() + 1086), (Bytes{1, 2, 3, 4, 5, 0, 0, 0}));
+  EXPECT_EQ(Bytes(b.begin() + 1086, b.end()), (Bytes{0, 100, 255, 0, 255, 0, 0, 0}));
+}
+
+TEST_F(WorkingCopyTest, InvertedDataInvertsPixelsAndPadding) {
+  CurrentPictureInfo.UseInvertedData = false;
+  ShowAsInFileFlag = false;
+  Picture(1, 1, [](int, int) { return 0.f; });
+  BmpCompleteSave();
+  const Bytes b = ReadAll(Temp());
+  EXPECT_EQ(Bytes(b.begin() + 1078, b.end()), (Bytes{255, 255, 255, 255}));
+}
+
+TEST_F(WorkingCopyTest, UniformPictureRendersWithoutDividingByZero) {
+  for (float level : {0.f, 7.5f}) {
+    DisplayMinLevel = DisplayMaxLevel = level;
+    Picture(3, 2, [&](int, int) { return level; });
+    BmpCompleteSave();
+    ASSERT_FALSE(ErrorOccurred);
+    const Bytes b = ReadAll(Temp());
+    EXPECT_EQ(b[1078], 0);
+  }
+  // An upside-down range (a float picture of zeros: minimum shown as 1, maximum 0).
+  DisplayMinLevel = 1;
+  DisplayMaxLevel = 0;
+  Picture(3, 2, [](int, int) { return 0.f; });
+  CurrentPictureInfo.RescaleBmpFlag = CurrentPictureInfo.LogDisplayFlag = true;
+  BmpCompleteSave();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_EQ(ReadAll(Temp())[1078], 0);
+}
+
+TEST_F(WorkingCopyTest, EqualisedRenderingRoundsHalvesToEven) {
+  CurrentPictureInfo.RescaleBmpFlag = true;
+  EqualizeLUT.ReDim(0, 255);
+  for (int i = 0; i < 256; ++i) EqualizeLUT(i) = static_cast<uint8_t>(10 * (i % 20));
+  Picture(2, 1, [](int, int c) { return c == 1 ? 2.5f : 3.5f; });
+  BmpCompleteSave();
+  const Bytes b = ReadAll(Temp());
+  EXPECT_EQ(b[1078], 20);
+  EXPECT_EQ(b[1079], 40);
+}
+
+TEST_F(WorkingCopyTest, CancelDuringEqualisedRenderingWritesNothing) {
+  CurrentPictureInfo.RescaleBmpFlag = true;
+  Picture(4, 50, [](int, int) { return 1.f; });
+  plat.onDoEvents = [] { UserAbort = true; };
+  BmpCompleteSave();
+  EXPECT_FALSE(fs::exists(Temp()));
+  EXPECT_EQ(plat.statusText, "Operation aborted by User");
+}
+
+TEST_F(WorkingCopyTest, KeptCopyProposesItsNameAndChecksTheTypedOne) {
+  KeepBmpFlag = true;
+  Picture(2, 2, [](int, int) { return 1.f; });
+  const std::string dir = TempDir();
+  plat.AnswerFile(dir + "pat.bmp.bmp");
+  BmpCompleteSave();
+  ASSERT_EQ(plat.fileRequests.size(), 1u);
+  const auto& req = plat.fileRequests[0];
+  EXPECT_EQ(req.title, "Save as ... ");
+  EXPECT_EQ(req.fileName, dir + "pat_tif.bmp");
+  EXPECT_EQ(req.filterIndex, 3);
+  EXPECT_TRUE(req.overwritePrompt);
+  EXPECT_TRUE(fs::exists(dir + "pat.bmp"));
+  EXPECT_TRUE(CurrentPictureInfo.FileForDisplayFlag);
+  EXPECT_EQ(CurrentPictureInfo.FileForDisplay.Name, "pat");
+
+  // Two dots: the message and the dialog again; another extension: renamed to "_.bmp".
+  plat.AnswerFile(dir + "my.pat.bmp");
+  plat.AnswerMsgBox(MsgResult::OK, "A single dot can only be used to separate Extension in the Filename. Please correct!");
+  plat.AnswerFile(dir + "pic.jpg");
+  plat.AnswerMsgBox(MsgResult::OK, "BMP can only be accepted here as extension => extension modified to BMP");
+  plat.AnswerFile(dir + "pic_.bmp");
+  BmpCompleteSave();
+  EXPECT_EQ(plat.fileRequests.back().fileName, dir + "pic_.bmp");
+  EXPECT_TRUE(fs::exists(dir + "pic_.bmp"));
+  EXPECT_FALSE(ErrorOccurred);
+}
+
+TEST_F(WorkingCopyTest, ChoosingTheInputFileAsksBeforeOverwritingIt) {
+  KeepBmpFlag = true;
+  Picture(1, 1, [](int, int) { return 1.f; });
+  const std::string input = Input("orig.bmp", {'B', 'M', 0});
+  plat.AnswerFile(input);
+  plat.AnswerMsgBox(MsgResult::No, "You are going to overwrite your original input file. Are you sure? ");
+  plat.AnswerFile(input);
+  plat.AnswerMsgBox(MsgResult::Yes);
+  BmpCompleteSave();
+  EXPECT_EQ(fs::file_size(input), 1082u);
+}
+
+TEST_F(WorkingCopyTest, CancelledSaveFallsBackOnAnOlderCopyWithoutMessage) {
+  KeepBmpFlag = true;
+  Picture(1, 1, [](int, int) { return 1.f; });
+  plat.CancelFile();
+  BmpCompleteSave();
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(BmpFileSize, 0);
+  EXPECT_FALSE(fs::exists(TempDir() + "pat_tif.bmp"));
+
+  Write("pat_tif.bmp", {'B', 'M', 1, 2});
+  CurrentPictureInfo.FileForDisplay.Name.clear();
+  plat.CancelFile();
+  BmpCompleteSave();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_EQ(CurrentPictureInfo.FileForDisplay.FullPathNameAndExt, TempDir() + "pat_tif.bmp");
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+TEST_F(WorkingCopyTest, ReopenedProjectReusesItsKeptCopy) {
+  OpenWorkingMode = true;
+  KeepBmpFlag = true;
+  Picture(1, 1, [](int, int) { return 1.f; });
+  const std::string kept = Write("kept.bmp", {'B', 'M', 7});
+  CurrentPictureInfo.FileForDisplay.FullPathNameAndExt = kept;
+  BmpCompleteSave();
+  EXPECT_EQ(fs::file_size(kept), 3u);
+  EXPECT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+
+  // The kept copy has vanished: rewritten under the input file's bare name.
+  fs::remove(kept);
+  plat.AnswerFile(TempDir() + "pat.bmp");
+  BmpCompleteSave();
+  EXPECT_EQ(plat.fileRequests.back().fileName, TempDir() + "pat.bmp");
+  EXPECT_TRUE(fs::exists(TempDir() + "pat.bmp"));
+}
+
+TEST_F(WorkingCopyTest, AFolderThatCannotBeWrittenLeavesNoFile) {
+  CurrentPictureInfo.FileForDisplay.Path = TempDir() + "missing/";
+  Picture(2, 2, [](int, int) { return 1.f; });
+  plat.AnswerMsgBox(MsgResult::OK, "Error in saving BmpCompleteSave. File: ");
+  BmpCompleteSave();
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_FALSE(fs::exists(TempDir() + "missing"));
+}
+
+class EqualizeTest : public ImageFilesTest {};
+
+TEST_F(EqualizeTest, EqualCountsGiveOneLevelPerGreyValue) {
+  // 128 x 128 pixels: n = 128; values 0..127 with 128 pixels each.
+  CurrentPictureInfo.Size = {128, 128};
+  CurrentPictureInfo.PicMax = 255;
+  GreyLevelHistogram.ReDim(0, 255);
+  for (int i = 0; i < 128; ++i) GreyLevelHistogram(i) = 128;
+  ImageMaxLevel = 127;
+  Equalize();
+  EXPECT_EQ(EqualizeLUT.UBound(), 255);
+  for (int i = 0; i < 127; ++i) ASSERT_EQ(EqualizeLUT(i), 2 * i) << i;
+  EXPECT_EQ(EqualizeLUT(127), 254);
+  EXPECT_EQ(EqualizeLUT(200), 254);  // above the largest value
+  EXPECT_EQ(plat.statusText, "Status");
+}
+
+TEST_F(EqualizeTest, BrightestLevelThenOneBoundaryPerLowerValue) {
+  // 1024 x 1024: n = 8192. 8192 pixels at 1000, the rest at 10.
+  CurrentPictureInfo.Size = {1024, 1024};
+  CurrentPictureInfo.PicMax = 65535;
+  GreyLevelHistogram.ReDim(0, 65535);
+  GreyLevelHistogram(1000) = 8192;
+  GreyLevelHistogram(10) = 1024 * 1024 - 8192;
+  ImageMaxLevel = 1000;
+  Equalize();
+  // Boundaries: 1000 (slot 127), then 10, 9, ... 0 while the running count stays above.
+  EXPECT_EQ(EqualizeLUT(1000), 254);
+  EXPECT_EQ(EqualizeLUT(65535), 254);
+  EXPECT_EQ(EqualizeLUT(999), 252);
+  EXPECT_EQ(EqualizeLUT(10), 252);
+  EXPECT_EQ(EqualizeLUT(9), 250);
+  EXPECT_EQ(EqualizeLUT(0), 232);
+  for (int i = 1; i <= 65535; ++i) ASSERT_GE(EqualizeLUT(i), EqualizeLUT(i - 1)) << i;
+}
+
+TEST_F(EqualizeTest, CancelKeepsTheLinearRendering) {
+  CurrentPictureInfo.Size = {16, 16};
+  CurrentPictureInfo.RescaleBmpFlag = true;
+  GreyLevelHistogram.ReDim(0, 255);
+  GreyLevelHistogram(3) = 256;
+  ImageMaxLevel = 200;
+  plat.onDoEvents = [] { UserAbort = true; };
+  Equalize();
+  EXPECT_FALSE(CurrentPictureInfo.RescaleBmpFlag);
+  EXPECT_EQ(plat.statusText, "User aborted equalization => Original is displayed...");
+  EXPECT_FALSE(UserAbort);
+  for (int i = 0; i <= 255; ++i) ASSERT_EQ(EqualizeLUT(i), 0);
+}
+
+}  // namespace
+}  // namespace qv::test
