@@ -36,6 +36,9 @@ inline float DisplayMinLevel = 0, DisplayMaxLevel = 255;
 // Grey byte of every level 0..LargestValueinDataType for the equalised rendering.
 inline VbArray<uint8_t> EqualizeLUT{0, 255};
 
+// Black level of a selection; a new picture starts with a mean of 0.
+inline double BlackLevelMax = 0, BlackLevelMin = 0, BlackLevelMean = 0, BlackLevelSigma = 0;
+
 // Modes of the opening road: a project opened with its pictures, a picture loaded into
 // the present project, a project opened without its pictures.
 inline bool OpenWorkingMode = false;

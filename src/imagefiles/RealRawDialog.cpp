@@ -4,6 +4,7 @@
 #include "common/CommonState.h"
 #include "common/RecordFile.h"
 #include "imagefiles/ImageFilesState.h"
+#include "imagefiles/RealRawImages.h"
 #include "platform/Platform.h"
 
 namespace qv {
@@ -67,8 +68,10 @@ bool RealRawReadFile(const std::function<void()>& hideDialog) {
   info.RescaleBmpFlag = true;
   info.LogDisplayFlag = true;
   info.Size = {RealRawWidth, RealRawHeight};
-  // >>> Floating-point readers: Real4DatReader() for 4 bytes, Real8DatReader() for 8, here
-  // once they are in the program.
+  if (RealRawBytes == 4)
+    Real4DatReader();
+  else
+    Real8DatReader();
   if (hideDialog) hideDialog();
   return true;
 }

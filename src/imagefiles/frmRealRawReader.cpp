@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/CommonState.h"
+#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/RealRawDialog.h"
 
 namespace qv {
@@ -80,6 +81,18 @@ void frmRealRawReader::CmdReadRealRaw_Click() {
     hidden = true;
   });
   pictureRead_ = read && hidden && !ErrorOccurred && !UserAbort;
+}
+
+void frmRealRawReader::Fill(const std::string& caption) {
+  setWindowTitle(QString::fromStdString(caption));
+  TxtHeader->setText(QString::number(RealRawHeader));
+  TxtWidth->setText(QString::number(RealRawWidth));
+  TxtHeight->setText(QString::number(RealRawHeight));
+  // Neither option for an unknown precision.
+  for (auto* b : {Opt4Byte, Opt8byte}) b->setAutoExclusive(false);
+  Opt4Byte->setChecked(RealRawBytes == 4);
+  Opt8byte->setChecked(RealRawBytes == 8);
+  for (auto* b : {Opt4Byte, Opt8byte}) b->setAutoExclusive(true);
 }
 
 bool frmRealRawReader::ShowModal() {

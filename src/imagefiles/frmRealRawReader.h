@@ -2,6 +2,7 @@
 // height and precision of a headerless file of 4- or 8-byte values.
 #pragma once
 #include <QDialog>
+#include <string>
 
 class QLineEdit;
 class QRadioButton;
@@ -19,6 +20,8 @@ class frmRealRawReader : public QDialog {
 
   // Shows the dialog modally as it was preset; true when a picture was read.
   bool ShowModal();
+  // The preset: caption and boxes from the settings (written with ControlEventsEnabled off).
+  void Fill(const std::string& caption);
 
   QLineEdit *TxtHeader, *TxtWidth, *TxtHeight;
   QRadioButton *Opt4Byte, *Opt8byte;

@@ -1,0 +1,271 @@
+#include "imagefiles/RawReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "app/AppState.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/LongOperation.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/RecordFile.h"
+#include "common/RuntimeError.h"
+#include "imagefiles/ImageFilesCommon.h"
+#include "imagefiles/ImageFilesState.h"
+#include "imagefiles/ReaderSupport.h"
+#include "pattern/PatternState.h"
+#include "platform/Platform.h"
+#include "radial/RautoMax.h"
+
+namespace qv {
+
+uint32_t RawPixelValue(const uint8_t* p, int depth, bool ibmOrder) noexcept {
+  switch (depth) {
+    case 1:
+      return p[0];
+    case 2:
+      return ibmOrder ? (uint32_t(p[1]) << 8 | p[0]) : (uint32_t(p[0]) << 8 | p[1]);
+    case 4:
+      // Only the two least significant bytes carry the value; a set third byte means a
+      // value beyond 16 bits, which reads as 0. The most significant byte is not looked at.
+      if (ibmOrder) return p[2] != 0 ? 0u : (uint32_t(p[1]) << 8 | p[0]);
+      return p[1] != 0 ? 0u : (uint32_t(p[2]) << 8 | p[3]);
+    default:
+      return 0;
+  }
+}
+
+uint64_t FujiCode(const uint8_t* p, int depth) noexcept {
+  uint64_t v = 0;
+  for (int i = 0; i < depth; ++i) v = v * 256 + p[i];
+  return v;
+}
+
+float FujiIntensity(uint64_t code) { return CSng(std::pow(10.0, static_cast<double>(code) / 4096.0)); }
+
+int64_t RawExpectedLength(int64_t headerBytes, int64_t width, int64_t height, int64_t depth) noexcept {
+  return headerBytes + width * height * depth;
+}
+
+namespace {
+
+bool IsImgExtension(const std::string& ext) {
+  if (ext.size() != 3) return false;
+  std::string e = ext;
+  for (auto& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e == "img";
+}
+
+// Cancel check after a row: true when the read must stop.
+bool StopAfterRow(LongOperation& op, long row) {
+  if (op.Step(row)) ErrorOccurred = true;
+  if (!ErrorOccurred) return false;
+  CallHook(ImageFilesHooks.EnableFileOpenMenu);
+  Plat().SetStatusText(StatusPanel::Status, "Operation aborted by User");
+  return true;
+}
+
+}  // namespace
+
+void RawReader() {
+  auto& info = CurrentPictureInfo;
+  const std::string fileName = info.InputFile.FullPathNameAndExt;
+  try {
+    const int32_t W = info.Size[0], H = info.Size[1];
+    const int depth = DataDepthByte;
+    bool converted = false;
+    {
+      LongOperation op("Loading Raw Image File", H);
+      if (!OpenWorkingMode && !LoadIntoMode) SetRdimForNewPicture(W, H);
+      ScrollStepsPerPixel = ScrollStepsForPicture(W, H);
+
+      if (depth != 1 && depth != 2 && depth != 4) {
+        MsgBox("Program is unprepared to DataDepthByte = " + std::to_string(depth) + InformDeveloperText);
+        ErrorOccurred = true;
+        return;
+      }
+      if (W < 1 || H < 1) {
+        MsgBox("First fill in the image width and height boxes!");
+        ErrorOccurred = true;
+        return;
+      }
+      // The histogram must have a bin for every value the depth can give, whatever an
+      // earlier picture left in the record.
+      info.BitsPerPixel = depth == 1 ? 8 : 16;
+      info.PicMax = depth == 1 ? 255 : 65535;
+      const long bins = static_cast<long>(RoundHalfEven(info.PicMax));
+
+      if (!FileExists(fileName) || FileLength(fileName) == 0) {
+        MsgBox("File not found : " + fileName);
+        ErrorOccurred = true;
+        return;
+      }
+      const int64_t fileLength = FileLength(fileName);
+      const int64_t L = RawExpectedLength(RawHeaderBytes, W, H, depth);
+      if (fileLength <= RawHeaderBytes) {
+        MsgBox("The file " + fileName + " holds " + std::to_string(fileLength) +
+               " bytes and ends before its first pixel (header of " + std::to_string(RawHeaderBytes) + " bytes).");
+        ErrorOccurred = true;
+        return;
+      }
+      try {
+        HistCounts.ReDim(0, bins);
+        if (fileLength != L)
+          MsgBox("The size of File is " + std::to_string(fileLength) + " while your pixel data specify a length of " +
+                 std::to_string(L));
+        BmpFileBytes.ReDim(1, L);
+        PatternPixels.ReDim(1, H, 1, W);
+      } catch (const std::exception& e) {
+        ShowMemoryReservationError(e);
+        ErrorOccurred = true;
+        return;
+      }
+
+      op.SetMaximum(H);
+      ImageMaxLevel = 0;
+      BlackLevelMean = 0;
+      MaxPixInHistogram = 0;
+      MinPixInHistogram = std::numeric_limits<int32_t>::max();
+
+      {
+        std::ifstream in(fileName, std::ios::binary);
+        const int64_t n = std::min(L, fileLength);
+        if (!in || !in.read(reinterpret_cast<char*>(BmpFileBytes.Data()), static_cast<std::streamsize>(n))) {
+          ResetStatusBar();
+          MsgBox(FileInUseText(fileName));
+          ErrorOccurred = true;
+          return;
+        }
+      }
+
+      Plat().SetStatusText(StatusPanel::Status, "Converting Raw Image File ... Please wait ...");
+      const uint8_t* bytes = BmpFileBytes.Data();
+      float* pixels = PatternPixels.Data();
+      float maxLevel = 0, minLevel = std::numeric_limits<float>::max();
+
+      if (IsImgExtension(ExtReturned)) {
+        info.RescaleBmpFlag = true;
+        info.LogDisplayFlag = true;
+        Plat().SetStatusText(StatusPanel::Status,
+                             "Converting FUJI IP Image File ... Please wait ... (may take about 1 minute)");
+        std::vector<float> table;  // one power of ten per possible code of 1 or 2 bytes
+        if (depth <= 2) {
+          table.resize(size_t(1) << (8 * depth));
+          for (size_t v = 0; v < table.size(); ++v) table[v] = FujiIntensity(v);
+        }
+        for (int32_t r = 1; r <= H; ++r) {
+          const uint8_t* p = bytes + RawHeaderBytes + int64_t(r - 1) * W * depth;
+          for (int32_t c = 1; c <= W; ++c, p += depth) {
+            const uint64_t code = FujiCode(p, depth);
+            const float v = depth <= 2 ? table[code] : FujiIntensity(code);
+            pixels[size_t(c - 1) * H + size_t(r - 1)] = v;
+            if (v > maxLevel) maxLevel = v;
+            if (v < minLevel) minLevel = v;
+          }
+          ImageMaxLevel = maxLevel;
+          if (StopAfterRow(op, r)) return;
+        }
+      } else {
+        int32_t* counts = HistCounts.Data();
+        int32_t maxCount = 0, minCount = std::numeric_limits<int32_t>::max();
+        for (int32_t r = 1; r <= H; ++r) {
+          const uint8_t* p = bytes + RawHeaderBytes + int64_t(r - 1) * W * depth;
+          for (int32_t c = 1; c <= W; ++c, p += depth) {
+            const uint32_t v = RawPixelValue(p, depth, IBMByteOrderFlag);
+            const float f = static_cast<float>(v);
+            pixels[size_t(c - 1) * H + size_t(r - 1)] = f;
+            if (f > maxLevel) maxLevel = f;
+            if (f < minLevel) minLevel = f;
+            const int32_t n = ++counts[v];
+            if (n > maxCount) maxCount = n;
+            if (n < minCount) minCount = n;
+          }
+          ImageMaxLevel = maxLevel;
+          MaxPixInHistogram = maxCount;
+          MinPixInHistogram = minCount;
+          if (StopAfterRow(op, r)) return;
+        }
+        info.BmpVersionReadyFlag = true;
+      }
+      ImageMinLevel = minLevel;
+      DisplayMaxLevel = ImageMaxLevel;
+      // The linear rendering starts at 0, as after a TIFF file.
+      DisplayMinLevel = 0;
+      converted = true;
+    }  // progress bar and "Cancel" panel hidden, "Status"
+    if (converted) {
+      ErrorOccurred = false;
+      WriteAndShowWorkingCopy("RawReader", W, H);
+    }
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("RawReader", ": # ", ErrNumber(e), ErrDescription(e), false));
+    ErrorOccurred = true;
+  }
+}
+
+}  // namespace qv
+
+namespace qv {
+
+std::string RawReaderBoxChanged(int index, const std::string& text) {
+  if (text.empty()) return {};
+  const double v = LeadingNumber(text);
+  switch (index) {
+    case 0:
+      if (!(v > 0)) return "Image width must be a positive number !";
+      RawDialog.Width = v;
+      return {};
+    case 1:
+      if (!(v > 0)) return "Image height must be a positive number !";
+      RawDialog.Height = v;
+      return {};
+    case 2:
+      if (!(v >= 0)) return "Header Length must be a non-negative number !";
+      try {
+        RawHeaderBytes = CInt(v);
+      } catch (const RuntimeError&) {
+        return "Incorrect character. An integer number is anticipated";
+      }
+      return {};
+    default:
+      return {};
+  }
+}
+
+void SelectRawDepth(int bytesPerPixel) {
+  DataDepthByte = static_cast<int16_t>(bytesPerPixel);
+  CurrentPictureInfo.BitsPerPixel = bytesPerPixel == 1 ? 8 : 16;
+  CurrentPictureInfo.PicMax = bytesPerPixel == 1 ? 255 : 65535;
+}
+
+void SelectRawByteOrder(bool ibm) { IBMByteOrderFlag = ibm; }
+
+bool RawReaderReadFile(const std::function<void()>& hideDialog) {
+  if (RawDialog.Height <= 1 || RawDialog.Width <= 1) {
+    MsgBox("First fill in the image width and height boxes!");
+    return false;
+  }
+  bool hidden = false;
+  try {
+    const int16_t w = CInt(RawDialog.Width), h = CInt(RawDialog.Height);
+    CurrentPictureInfo.Size = {w, h};
+    if (hideDialog) hideDialog();
+    hidden = true;
+    PatternPixels.ReDim(1, h, 1, w);
+  } catch (const std::exception& e) {
+    ShowMemoryReservationError(e);
+    ErrorOccurred = true;
+    ResetStatusBar();
+    return hidden;
+  }
+  RawReader();
+  if (ErrorOccurred) ResetStatusBar();
+  return true;
+}
+
+}  // namespace qv

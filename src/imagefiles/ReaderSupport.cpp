@@ -1,0 +1,86 @@
+#include "imagefiles/ReaderSupport.h"
+
+#include <filesystem>
+#include <new>
+
+#include "app/AppState.h"
+#include "common/CommonState.h"
+#include "common/NumberText.h"
+#include "common/RecordFile.h"
+#include "common/RuntimeError.h"
+#include "imagefiles/BmpWorkingCopy.h"
+#include "imagefiles/ImageFilesCommon.h"
+#include "pattern/PatternState.h"
+#include "platform/Platform.h"
+
+namespace qv {
+
+int16_t ScrollStepsForPicture(int32_t width, int32_t height) {
+  return (width > 3276 || height > 3276) ? int16_t(5) : int16_t(10);
+}
+
+void ResetStatusBar() { EndBusy("Status"); }
+
+void ShowMemoryReservationError(const std::exception& e) {
+  if (ErrNumber(e) == ErrOutOfMemory) {
+    MsgBox(
+        "Picture is too big for your computer; Out of memory error; Resize SAED pattern or free up some memory "
+        "(close other applications, etc.)");
+  } else {
+    MsgBox("Unexpected error during  memory reservation:  Error# = " + std::to_string(ErrNumber(e)) + " " +
+           ErrDescription(e));
+  }
+}
+
+std::string FileInUseText(const std::string& fileName) {
+  return "File : " + fileName + "\n" +
+         "seems to be used by another application. Please close it from the other application and try to open "
+         "it here again!";
+}
+
+void ApplyReaderPixelSize(double microns) {
+  if (ReaderWindows.SetPixelSizeText) {
+    ReaderWindows.SetPixelSizeText("");
+    ReaderWindows.SetPixelSizeText(NumText(microns));
+    return;
+  }
+  auto& info = CurrentPictureInfo;
+  if (microns > 1000) {
+    MsgBox("Illegal pixel size. Please correct");
+  } else if (microns > 0) {
+    info.PixelSize = microns;
+    info.ScannerResolution = static_cast<float>(25400.0 / microns);
+    info.ResolutionGiven = true;
+  }
+}
+
+bool WriteAndShowWorkingCopy(const std::string& readerName, int32_t width, int32_t height) {
+  auto& info = CurrentPictureInfo;
+  try {
+    ErrorOccurred = false;
+    BmpCompleteSave();
+    if (ErrorOccurred && readerName == "DIPReader") {
+      Plat().SetStatusText(StatusPanel::Status, "Saving necessary BMP file was cancelled by User ...");
+      return false;
+    }
+    const std::string file = info.FileForDisplay.FullPathNameAndExt;
+    if (!FileExists(file)) {
+      MsgBox("BMP version of the file is needed for further operation. Operation aborted by user");
+      ResetStatusBar();
+      return false;
+    }
+    LoadPicTmp(file, width, height);
+    if (!KeepBmpFlag) {
+      std::error_code ec;
+      std::filesystem::remove(file, ec);
+    }
+    return true;
+  } catch (const std::exception& e) {
+    MsgBox("Error " + std::to_string(ErrNumber(e)) + "  " + ErrDescription(e) + " in " + readerName + " " +
+           InformDeveloperText);
+    ErrorOccurred = true;
+    return false;
+  }
+}
+
+}  // namespace qv

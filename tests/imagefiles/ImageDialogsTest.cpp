@@ -1,0 +1,167 @@
+// The palette question, the BMP signature test and the two raw dialogs as windows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+#include "imagefiles/BmpSignature.h"
+#include "imagefiles/ImageDialogs.h"
+#include "imagefiles/QtImageDialogs.h"
+#include "imagefiles/RawReader.h"
+#include "imagefiles/frmLUT.h"
+#include "imagefiles/frmRawReader.h"
+#include "imagefiles/frmRealRawReader.h"
+#include "RawFixture.h"
+
+namespace qv::test {
+namespace {
+
+class ImageDialogsTest : public ReaderFixture {
+ protected:
+  void SetUp() override {
+    ReaderFixture::SetUp();
+    RegisterImageDialogs();
+  }
+  void TearDown() override {
+    AskApplyLUTHook = nullptr;
+    ShowRawReaderDialogHook = nullptr;
+    ShowRealRawReaderDialogHook = nullptr;
+    ReaderFixture::TearDown();
+  }
+  // Runs `act` on the modal dialog once it is shown.
+  static void WhenModal(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [act] {
+      QWidget* w = QApplication::activeModalWidget();
+      ASSERT_NE(w, nullptr);
+      act(w);
+    });
+  }
+};
+
+TEST_F(ImageDialogsTest, PaletteQuestionHasThreeOutcomes) {
+  struct Case {
+    const char* name;
+    const char* button;  // nullptr: closed by its close box
+    bool applied;
+  };
+  const Case cases[] = {{"apply", "CmdApplyLUT", true}, {"keep", "CmdKeepData", false}, {"close box", nullptr, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CurrentPictureInfo.LUTAppliedFlag = true;  // loading the window clears it
+    WhenModal([&c](QWidget* w) {
+      EXPECT_EQ(w->objectName(), "frmLUT");
+      EXPECT_EQ(w->windowTitle(), "LUT found");
+      if (c.button)
+        w->findChild<QPushButton*>(c.button)->click();
+      else
+        w->close();
+    });
+    EXPECT_EQ(AskApplyLUT(), c.applied);
+    EXPECT_EQ(CurrentPictureInfo.LUTAppliedFlag, c.applied);
+  }
+}
+
+TEST_F(ImageDialogsTest, PaletteQuestionCaptions) {
+  frmLUT w;
+  EXPECT_EQ(w.findChild<QLabel*>("Label1")->text(),
+            "A non-linear Lookup Table (LUT) was stored with this image file. Do you want to modify the data with "
+            "this LUT?");
+  EXPECT_EQ(w.findChild<QPushButton*>("CmdApplyLUT")->text(), "Yes: Apply LUT to the processed data");
+  EXPECT_EQ(w.findChild<QPushButton*>("CmdKeepData")->text(),
+            "No: Keep the original data and only use the LUT for displaying (recommended)");
+}
+
+TEST_F(ImageDialogsTest, WithoutWindowsTheQuestionAnswersNo) {
+  AskApplyLUTHook = nullptr;
+  CurrentPictureInfo.LUTAppliedFlag = true;
+  EXPECT_FALSE(AskApplyLUT());
+  EXPECT_FALSE(CurrentPictureInfo.LUTAppliedFlag);
+}
+
+TEST_F(ImageDialogsTest, BmpSignature) {
+  const std::string dir = TempDir();
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir + name, std::ios::binary) << bytes;
+    return dir + name;
+  };
+  EXPECT_TRUE(BMPFileExists(write("a.bmp", std::string("BM") + std::string(60, '\0'))));
+  EXPECT_TRUE(BMPFileExists(write("short.bmp", "BM")));  // fewer than 54 bytes still count
+  EXPECT_FALSE(BMPFileExists(write("b.tif", "II*\0")));
+  EXPECT_FALSE(BMPFileExists(write("one.bmp", "B")));
+  const std::string empty = write("empty.bmp", "");
+  EXPECT_FALSE(BMPFileExists(empty));
+  EXPECT_FALSE(std::filesystem::exists(empty));  // the empty file is deleted
+  EXPECT_FALSE(BMPFileExists(dir + "missing.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "missing.bmp"));
+}
+
+TEST_F(ImageDialogsTest, RawDialogControlsAndDefaults) {
+  frmRawReader w;
+  EXPECT_EQ(w.windowTitle(), "Reading Integer data RAW format");
+  EXPECT_EQ(DataDepthByte, 2);
+  EXPECT_FALSE(IBMByteOrderFlag);
+  EXPECT_TRUE(w.findChild<QRadioButton*>("Opt16bit")->isChecked());
+  EXPECT_TRUE(w.findChild<QRadioButton*>("OptMac")->isChecked());
+  EXPECT_EQ(w.findChild<QRadioButton*>("Opt8bit")->text(), " 8 bits / pixel");
+  EXPECT_EQ(w.findChild<QPushButton*>("CmdReadRaw")->text(), "Read File");
+
+  w.findChild<QLineEdit*>("Text1(2)")->setText("-3");
+  EXPECT_FALSE(w.FrmWarn->isHidden());
+  EXPECT_EQ(w.findChild<QLabel*>("Label1")->text(), "Header Length must be a non-negative number !");
+  EXPECT_EQ(w.Label1->font().pointSize(), 12);
+  w.findChild<QLineEdit*>("Text1(2)")->setText("4");
+  EXPECT_TRUE(w.FrmWarn->isHidden());
+  EXPECT_EQ(RawHeaderBytes, 4);
+
+  w.findChild<QRadioButton*>("Opt8bit")->click();
+  w.findChild<QRadioButton*>("OptIBM")->click();
+  EXPECT_EQ(DataDepthByte, 1);
+  EXPECT_EQ(CurrentPictureInfo.PicMax, 255);
+  EXPECT_TRUE(IBMByteOrderFlag);
+}
+
+TEST_F(ImageDialogsTest, RawDialogReadsThePictureModally) {
+  Input("m.raw", {1, 2, 3, 4, 5, 6});
+  RawDialog = {};
+  frmRawReader::Instance();  // its first load sets the defaults
+  DataDepthByte = 1;         // then preset by the opening road: the options follow it
+  WhenModal([](QWidget* w) {
+    auto* dlg = static_cast<frmRawReader*>(w);
+    EXPECT_TRUE(dlg->Opt8bit->isChecked());
+    dlg->Text1(0)->setText("3");
+    dlg->Text1(1)->setText("2");
+    dlg->Text1(2)->setText("0");
+    dlg->CmdReadRaw->click();
+  });
+  EXPECT_TRUE(ShowRawReaderDialog());
+  EXPECT_FALSE(frmRawReader::Instance()->isVisible());
+  EXPECT_EQ(PatternPixels(2, 3), 6);
+}
+
+TEST_F(ImageDialogsTest, RealRawDialogStaysOpenUntilTheSizeFits) {
+  Input("r.dat", std::vector<uint8_t>(4 * 4, 0));
+  ControlEventsEnabled = true;
+  WhenModal([this](QWidget* w) {
+    auto* dlg = static_cast<frmRealRawReader*>(w);
+    EXPECT_EQ(dlg->windowTitle(), "Reading Real *4 or Real *8 data in Raw format");
+    dlg->TxtWidth->setText("2");
+    dlg->TxtHeight->setText("2");
+    dlg->Opt8byte->setChecked(true);
+    plat.AnswerMsgBox(MsgResult::OK, "The size of File is 16 while 32 is expected");
+    dlg->CmdReadRealRaw->click();
+    EXPECT_TRUE(dlg->isVisible());
+    dlg->Opt4Byte->setChecked(true);
+    dlg->CmdReadRealRaw->click();
+  });
+  EXPECT_TRUE(ShowRealRawReaderDialog());
+  EXPECT_EQ(CurrentPictureInfo.Size[0], 2);
+}
+
+}  // namespace
+}  // namespace qv::test
