@@ -6,12 +6,24 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 // Rows of the image handled together by the transposing loops: one cache line of floats of a
 // column, so that every line read from the column-ordered image is used whole.
 constexpr int kRowBlock = 16;
+// Side of the square tiles in which the BMP conversions turn rows into columns and back.
+constexpr int kTile = 64;
+// Rows of a rendering tile: long runs down each column keep the image reads streaming.
+constexpr int kTileRows = 512;
+// Columns handled together by the tiled loops: few enough that the pages of the column-ordered
+// image and of the pixel rows they touch stay in the address translation caches.
+constexpr int kBand = 512;
 
 inline bool IsFinite(float v) { return std::fabs(v) <= FLT_MAX; }
 
@@ -51,48 +63,212 @@ GreyScale PrepareScale(float maximum, float minimum) {
 // and the product are formed in double precision, so that the maximum of a range of 100 gives
 // 254 (the single-precision scale lies just below 2.55). The clamped product lies in [0, 256),
 // so truncating it keeps the whole integer in the byte.
-inline unsigned char GreyOf(float level, const GreyScale& g) {
-  if (!IsFinite(level)) return 0;
-  float v = level;
-  if (v > g.hi) v = g.hi;
-  if (v < g.lo) v = g.lo;
-  return static_cast<unsigned char>(
-      static_cast<int32_t>((static_cast<double>(v) - static_cast<double>(g.lo)) * static_cast<double>(g.scale)));
+inline unsigned char GreyOf(float level, float lo, float hi, double scale) {
+  float v = IsFinite(level) ? level : lo;  // not a number (or infinite): grey 0
+  v = v > hi ? hi : v;
+  v = v < lo ? lo : v;
+  return static_cast<unsigned char>(static_cast<int32_t>((static_cast<double>(v) - static_cast<double>(lo)) * scale));
 }
 
 inline float LogLevel(float v) { return static_cast<float>(std::log(static_cast<double>(v) + 1.0)); }
 
+// Copies a tile held as [column][row] into picture rows: byte (row rr, column pp) goes to
+// first[rr * rowStep + pp]. Blocks of 16 x 16 bytes are transposed in registers.
+void CopyTransposed(const unsigned char (&tile)[kTile][kTileRows], int np, int nr, unsigned char* first,
+                    std::ptrdiff_t rowStep) {
+  int fullRows = 0;
+  int fullCols = 0;
+#ifdef __SSE2__
+  fullRows = nr - nr % 16;
+  fullCols = np - np % 16;
+  for (int rb = 0; rb < fullRows; rb += 16) {
+    for (int pb = 0; pb < fullCols; pb += 16) {
+      __m128i a[16], t[16];
+      for (int x = 0; x < 16; ++x) a[x] = _mm_load_si128(reinterpret_cast<const __m128i*>(&tile[pb + x][rb]));
+      for (int i = 0; i < 8; ++i) {  // pairs of columns -> 16-bit elements
+        t[i] = _mm_unpacklo_epi8(a[2 * i], a[2 * i + 1]);
+        t[i + 8] = _mm_unpackhi_epi8(a[2 * i], a[2 * i + 1]);
+      }
+      for (int h = 0; h < 16; h += 8) {  // fours of columns -> 32-bit elements
+        for (int i = 0; i < 4; ++i) {
+          a[h + i] = _mm_unpacklo_epi16(t[h + 2 * i], t[h + 2 * i + 1]);
+          a[h + i + 4] = _mm_unpackhi_epi16(t[h + 2 * i], t[h + 2 * i + 1]);
+        }
+      }
+      for (int q = 0; q < 16; q += 4) {  // eights of columns -> 64-bit elements
+        t[q] = _mm_unpacklo_epi32(a[q], a[q + 1]);
+        t[q + 1] = _mm_unpacklo_epi32(a[q + 2], a[q + 3]);
+        t[q + 2] = _mm_unpackhi_epi32(a[q], a[q + 1]);
+        t[q + 3] = _mm_unpackhi_epi32(a[q + 2], a[q + 3]);
+      }
+      for (int q = 0; q < 16; q += 4) {  // whole rows of 16 columns: rows q .. q + 3 of the block
+        const __m128i row0 = _mm_unpacklo_epi64(t[q], t[q + 1]);
+        const __m128i row1 = _mm_unpackhi_epi64(t[q], t[q + 1]);
+        const __m128i row2 = _mm_unpacklo_epi64(t[q + 2], t[q + 3]);
+        const __m128i row3 = _mm_unpackhi_epi64(t[q + 2], t[q + 3]);
+        unsigned char* out = first + (rb + q) * rowStep + pb;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), row0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + rowStep), row1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * rowStep), row2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * rowStep), row3);
+      }
+    }
+  }
+#endif
+  // What the register blocks leave: the last columns of the full rows, then the last rows.
+  for (int rr = 0; rr < nr; ++rr) {
+    unsigned char* row = first + rr * rowStep;
+    for (int pp = rr < fullRows ? fullCols : 0; pp < np; ++pp) row[pp] = tile[pp][rr];
+  }
+}
+
+// Grey bytes of n consecutive values on the linear scale. Built for several instruction sets;
+// every variant performs the same operations in the same precision, so all give the same bytes.
+__attribute__((target_clones("avx512f", "avx2", "default"))) void LinearSegment(
+    const float* __restrict in, unsigned char* __restrict out, int n, float lo, float hi, double scale) {
+  for (int i = 0; i < n; ++i) out[i] = GreyOf(in[i], lo, hi, scale);
+}
+
+struct LinearGrey {
+  float lo, hi;
+  double scale;
+  void operator()(const float* in, unsigned char* out, int n) const { LinearSegment(in, out, n, lo, hi, scale); }
+};
+
+// Order-preserving integer key of a float (both zeros give 0) and back.
+inline int64_t KeyOf(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return (u & 0x80000000U) != 0 ? -static_cast<int64_t>(u & 0x7FFFFFFFU) : static_cast<int64_t>(u);
+}
+inline float FloatOf(int64_t key) {
+  const uint32_t u = key < 0 ? (0x80000000U | static_cast<uint32_t>(-key)) : static_cast<uint32_t>(key);
+  float f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
+
+// Bucket of a float: the top 16 bits of its bit pattern arranged so that the buckets follow the
+// order of the values (sign, exponent and the first 7 bits of the mantissa).
+inline uint32_t BucketOf(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return ((u & 0x80000000U) != 0 ? ~u : (u | 0x80000000U)) >> 16;
+}
+
+// The logarithmic grey byte of a value, as defined: its logarithm on the prepared scale, and
+// grey 0 for a value whose logarithm is not a number.
+inline unsigned char LogGreyOf(float v, const GreyScale& g) {
+  return GreyOf(LogLevel(v), g.lo, g.hi, g.scale);
+}
+
+// The logarithmic grey byte never decreases as the value grows. Rather than a logarithm per
+// pixel, the rendering finds once per call, by bisection over all floats with the exact
+// definition above, the smallest value that reaches each grey level; a pixel's grey byte is the
+// number of those thresholds at or below it, the same byte the definition gives. A table over
+// the value buckets gives the grey at the start of each bucket; within a bucket that spans at
+// most two greys one comparison settles it, otherwise a bisection over the thresholds.
+struct LogGrey {
+  float threshold[257];     // [k]: smallest value of grey k or more, 1 <= k <= 255; [256] = +Inf
+  uint16_t bucket[65536];   // grey at the bucket's start; kSearch when the bucket spans > 2 greys
+  static constexpr uint16_t kSearch = 0x100;
+
+  explicit LogGrey(const GreyScale& g) {
+    threshold[0] = -INFINITY;
+    threshold[256] = INFINITY;
+    const int64_t top = KeyOf(FLT_MAX);
+    int64_t from = KeyOf(-FLT_MAX);
+    const int reachable = LogGreyOf(FLT_MAX, g);
+    for (int k = 1; k < 256; ++k) {
+      if (k > reachable) {
+        threshold[k] = INFINITY;
+        continue;
+      }
+      int64_t lo = from;
+      int64_t hi = top;
+      while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (LogGreyOf(FloatOf(mid), g) >= k) hi = mid;
+        else lo = mid + 1;
+      }
+      threshold[k] = FloatOf(lo);
+      from = lo;
+    }
+    for (uint32_t b = 0; b < 65536; ++b) {
+      // The first and last value of the bucket (in bucket order, so the smallest and largest).
+      const uint32_t first = b << 16;
+      const uint32_t last = first | 0xFFFFU;
+      const int low = Search(ValueOfBucketKey(first));
+      const int high = Search(ValueOfBucketKey(last));
+      bucket[b] = static_cast<uint16_t>(high - low <= 1 ? low : (low | kSearch));
+    }
+  }
+
+  static float ValueOfBucketKey(uint32_t key) {
+    const uint32_t u = (key & 0x80000000U) != 0 ? (key & 0x7FFFFFFFU) : ~key;
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+  }
+
+  // Number of thresholds at or below v (0 for a value that is not a number).
+  int Search(float v) const {
+    int k = 0;
+    k += threshold[k + 128] <= v ? 128 : 0;
+    k += threshold[k + 64] <= v ? 64 : 0;
+    k += threshold[k + 32] <= v ? 32 : 0;
+    k += threshold[k + 16] <= v ? 16 : 0;
+    k += threshold[k + 8] <= v ? 8 : 0;
+    k += threshold[k + 4] <= v ? 4 : 0;
+    k += threshold[k + 2] <= v ? 2 : 0;
+    k += threshold[k + 1] <= v ? 1 : 0;
+    return k;
+  }
+
+  void operator()(const float* __restrict in, unsigned char* __restrict out, int n) const {
+    for (int i = 0; i < n; ++i) {
+      const float v = IsFinite(in[i]) ? in[i] : -FLT_MAX;  // not a number, or infinite: grey 0
+      const uint16_t e = bucket[BucketOf(v)];
+      int k = e & 0xFF;
+      if ((e & kSearch) != 0) k = Search(v);
+      else k += threshold[k + 1] <= v ? 1 : 0;
+      out[i] = static_cast<unsigned char>(k);
+    }
+  }
+};
+
 // Writes the BMP pixel area of an R-row picture: stored row s holds image row R - 1 - s. The
-// image is read a block of rows at a time, so each cache line of a column is used whole.
-template <class Level>
+// picture goes through in tiles of kTileRows rows by kTile columns: the grey bytes of a tile are
+// formed column by column from the column-ordered image, then copied out row by row, so that
+// both the image and the pixel area are walked along whole cache lines.
+template <class Segment>
 void Render(unsigned char* bmp, const float* image, int rows, int width, int stride, int offset,
-            const GreyScale& g, Level level) {
+            const GreyScale& g, const Segment& segment) {
   if (bmp == nullptr || rows <= 0 || stride <= 0 || offset < 0) return;
   const int cols = width < 0 ? 0 : (width < stride ? width : stride);
   unsigned char* area = bmp + offset;
   const std::size_t step = static_cast<std::size_t>(stride);
   for (int s = 0; s < rows; ++s) {
     unsigned char* row = area + static_cast<std::size_t>(s) * step;
-    for (int p = cols; p < stride; ++p) row[p] = 0;
+    const int from = g.blank || image == nullptr ? 0 : cols;  // a blank picture is all 0
+    std::memset(row + from, 0, static_cast<std::size_t>(stride - from));
   }
-  if (cols == 0) return;
-  if (g.blank || image == nullptr) {
-    for (int s = 0; s < rows; ++s) {
-      unsigned char* row = area + static_cast<std::size_t>(s) * step;
-      for (int p = 0; p < cols; ++p) row[p] = 0;
-    }
-    return;
-  }
+  if (cols == 0 || g.blank || image == nullptr) return;
   const std::size_t height = static_cast<std::size_t>(rows);
-  for (int r0 = 0; r0 < rows; r0 += kRowBlock) {
-    const int r1 = r0 + kRowBlock < rows ? r0 + kRowBlock : rows;
-    // Destination of image row r0 in column 0; the following image rows lie one stride lower.
-    unsigned char* top = area + static_cast<std::size_t>(rows - 1 - r0) * step;
-    for (int p = 0; p < cols; ++p) {
-      const float* column = image + static_cast<std::size_t>(p) * height;
-      unsigned char* out = top + p;
-      for (int r = r0; r < r1; ++r, out -= step) *out = GreyOf(level(column[r]), g);
+  alignas(64) unsigned char tile[kTile][kTileRows];  // [column][row] of the tile
+  for (int band = 0; band < cols; band += kBand) {
+   const int bandEnd = cols - band < kBand ? cols : band + kBand;
+   for (int r0 = 0; r0 < rows; r0 += kTileRows) {
+    const int nr = rows - r0 < kTileRows ? rows - r0 : kTileRows;
+    for (int p0 = band; p0 < bandEnd; p0 += kTile) {
+      const int np = bandEnd - p0 < kTile ? bandEnd - p0 : kTile;
+      for (int pp = 0; pp < np; ++pp)
+        segment(image + static_cast<std::size_t>(p0 + pp) * height + r0, tile[pp], nr);
+      // Destination of tile row 0; the following image rows lie one stride lower.
+      unsigned char* first = area + static_cast<std::size_t>(rows - 1 - r0) * step + p0;
+      CopyTransposed(tile, np, nr, first, -static_cast<std::ptrdiff_t>(step));
     }
+   }
   }
 }
 
@@ -144,13 +320,18 @@ extern "C" {
 SVELMAR_API void SBMPData(unsigned char* bmp, const float* image, int16_t rows, int16_t width,
                           int16_t stride, int16_t offset, float maximum, float minimum) {
   const GreyScale g = PrepareScale(maximum, minimum);
-  Render(bmp, image, rows, width, stride, offset, g, [](float v) { return v; });
+  Render(bmp, image, rows, width, stride, offset, g, LinearGrey{g.lo, g.hi, g.scale});
 }
 
 SVELMAR_API void SBMPLogData(unsigned char* bmp, const float* image, int16_t rows, int16_t width,
                              int16_t stride, int16_t offset, float maximum, float minimum) {
   const GreyScale g = PrepareScale(LogLevel(maximum), LogLevel(minimum));
-  Render(bmp, image, rows, width, stride, offset, g, [](float v) { return LogLevel(v); });
+  if (g.blank) {
+    Render(bmp, image, rows, width, stride, offset, g, LinearGrey{0.0F, 0.0F, 0.0});
+    return;
+  }
+  const LogGrey grey(g);
+  Render(bmp, image, rows, width, stride, offset, g, grey);
 }
 
 SVELMAR_API void SGetBMP(const unsigned char* bmp, float* image, int16_t width, int16_t stride,
@@ -163,19 +344,27 @@ SVELMAR_API void SGetBMP(const unsigned char* bmp, float* image, int16_t width, 
   // Largest and smallest byte read; the running values change only if they are passed.
   unsigned char top = 0;
   unsigned char bottom = 255;
-  for (int r0 = 0; r0 < rows; r0 += kRowBlock) {
-    const int r1 = r0 + kRowBlock < rows ? r0 + kRowBlock : rows;
-    const unsigned char* first = area + static_cast<std::size_t>(rows - 1 - r0) * step;
-    for (int p = 0; p < width; ++p) {
-      float* column = image + static_cast<std::size_t>(p) * height;
-      const unsigned char* in = first + p;
-      for (int r = r0; r < r1; ++r, in -= step) {
-        const unsigned char b = *in;
-        column[r] = static_cast<float>(b);
-        if (b > top) top = b;
-        if (b < bottom) bottom = b;
+  alignas(64) unsigned char tile[kTile][kTile];  // [row][column] of the tile
+  for (int band = 0; band < width; band += kBand) {
+   const int bandEnd = width - band < kBand ? width : band + kBand;
+   for (int r0 = 0; r0 < rows; r0 += kTile) {
+    const int nr = rows - r0 < kTile ? rows - r0 : kTile;
+    for (int p0 = band; p0 < bandEnd; p0 += kTile) {
+      const int np = bandEnd - p0 < kTile ? bandEnd - p0 : kTile;
+      for (int rr = 0; rr < nr; ++rr) {
+        const unsigned char* in = area + static_cast<std::size_t>(rows - 1 - r0 - rr) * step + p0;
+        std::memcpy(tile[rr], in, static_cast<std::size_t>(np));
+        for (int pp = 0; pp < np; ++pp) {
+          top = in[pp] > top ? in[pp] : top;
+          bottom = in[pp] < bottom ? in[pp] : bottom;
+        }
+      }
+      for (int pp = 0; pp < np; ++pp) {
+        float* column = image + static_cast<std::size_t>(p0 + pp) * height + r0;
+        for (int rr = 0; rr < nr; ++rr) column[rr] = static_cast<float>(tile[rr][pp]);
       }
     }
+   }
   }
   if (static_cast<float>(top) > *maximum) *maximum = static_cast<float>(top);
   if (static_cast<float>(bottom) < *minimum) *minimum = static_cast<float>(bottom);

@@ -124,6 +124,48 @@ TEST(ConvLibRender, LogarithmicGreyLevelsOfAKnownRamp) {
   EXPECT_EQ(bmp[0], 255);    // value 255, the bottom row, is stored first
 }
 
+// A picture large enough for the tiled loops, with sizes that leave partial tiles, and values
+// that include the neighbours of every grey step of the range.
+TEST(ConvLibRender, LargePictureMatchesTheDefinitionPixelByPixel) {
+  const int rows = 70, width = 597, stride = 600;
+  struct Range { float maximum, minimum; bool log; } ranges[] = {
+      {65535.0F, 0.0F, true}, {1010.0F, 1000.0F, true}, {600.0F, -0.5F, true}, {100.0F, 0.0F, false}, {20000.0F, 100.0F, false}};
+  for (const Range& range : ranges) {
+    // Values around each grey step: for every level, the values whose scaled value lies near it.
+    std::vector<float> values;
+    const float lo = range.log ? LogOf(range.minimum) : range.minimum;
+    const float hi = range.log ? LogOf(range.maximum) : range.maximum;
+    for (int level = 0; level <= 256; ++level) {
+      const double x = lo + (hi - lo) * level / 255.0;
+      float v = static_cast<float>(range.log ? std::expm1(x) : x);
+      for (int i = 0; i < 4; ++i) v = std::nextafter(v, -INFINITY);
+      for (int i = 0; i < 9; ++i, v = std::nextafter(v, INFINITY)) values.push_back(v);
+    }
+    values.insert(values.end(), {kNaN, kInf, -kInf, -1.0F, -2.0F, 0.0F, -0.0F, 1e30F, -1e30F});
+    std::vector<float> image(static_cast<std::size_t>(rows) * width);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = values[(i * 7919) % values.size()];
+    BmpBuffer bmp(rows, width, stride, 1078);
+    (range.log ? SBMPLogData : SBMPData)(bmp.bytes.data(), image.data(), rows, width, stride, 1078, range.maximum,
+                                         range.minimum);
+    int wrong = 0;
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < width; ++c) {
+        const float v = image[static_cast<std::size_t>(c) * rows + r];
+        unsigned char expected = 0;
+        if (std::isfinite(v)) {
+          const float level = range.log ? LogOf(v) : v;
+          if (std::isfinite(level)) expected = LinearByte(level, hi, lo);
+        }
+        if (bmp.At(r, c) != expected && ++wrong <= 5)
+          ADD_FAILURE() << "value " << v << " row " << r << " column " << c << ": " << int(bmp.At(r, c))
+                        << " instead of " << int(expected) << (range.log ? " (log)" : "");
+      }
+    EXPECT_EQ(wrong, 0);
+    bmp.ExpectPaddingZero();
+    bmp.ExpectOutsideUntouched();
+  }
+}
+
 TEST(ConvLibRender, UniformPictureRendersWithoutDividingByZero) {
   // Equal limits (a picture of zeros, or of one constant) widen the range upwards.
   struct Case { float value, limit; } cases[] = {{0.0F, 0.0F}, {7.0F, 7.0F}, {-2.5F, -2.5F}, {3.0e30F, 3.0e30F},
