@@ -14,6 +14,7 @@
 #include "app/QtShell.h"
 #include "app/ResultDocuments.h"
 #include "app/ShellServices.h"
+#include "app/Startup.h"
 #include "app/frmDocument.h"
 #include "common/CommonState.h"
 #include "options/OptionsState.h"
@@ -39,6 +40,7 @@ class ShellTest : public ScriptedTest {
     QuitInProgress = false;
     ProjectChanged = false;
     InformDeveloperText.clear();
+    AtomicWeights.fill(0);
     ended = 0;
     EndProgramAction = [this] { ++ended; };
     InstallDocumentWindows();
