@@ -220,6 +220,12 @@ std::string ChartControlModel::ColumnLabel() const {
 void ChartControlModel::SetColumnLabel(const std::string& label) {
   if (column_ < 1 || column_ > columnCount_) Raise(ErrInvalidCall);
   labels_[static_cast<size_t>(column_ - 1)] = label;
+  Invalidate(ChangeStyle);
+}
+
+std::string ChartControlModel::LabelOfColumn(long column) const {
+  if (column < 1 || column > static_cast<long>(labels_.size())) return {};
+  return labels_[static_cast<size_t>(column - 1)];
 }
 
 // ---------------------------------------------------------------- texts

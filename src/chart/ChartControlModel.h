@@ -104,7 +104,7 @@ struct ChartLegend {
 // The style of one series. The marker members below ShowMarkers belong to the series'
 // data points (DataPoints(-1)); new data resets them to their defaults.
 struct ChartSeriesStyle {
-  std::string LegendText;
+  std::string LegendText;  // empty: the legend shows the label of the series' X column
   bool ShowLine = true;
   int PenStyle = ChartPenSolid;
   double PenWidth = 15;  // twips
@@ -178,6 +178,7 @@ class ChartControlModel {
   void SetColumn(int column);
   std::string ColumnLabel() const;
   void SetColumnLabel(const std::string& label);
+  std::string LabelOfColumn(long column) const;  // "" beyond the columns
 
   // ---- title, footnote, legend
   const std::string& TitleText() const noexcept { return title_.Text; }

@@ -180,7 +180,12 @@ QtChartControl::QtChartControl(QWidget* parent) : QWidget(parent) {
   Sync();
 }
 
-QtChartControl::~QtChartControl() = default;
+QtChartControl::~QtChartControl() {
+  // Elements left out of the layout go back in, so that the drawing deletes them with it.
+  QCPLayoutGrid* grid = plot_->plotLayout();
+  for (QCPLayoutElement* e : std::initializer_list<QCPLayoutElement*>{title_, footnote_, plot_->legend})
+    if (e && !e->layout()) grid->addElement(grid->rowCount(), 0, e);
+}
 
 double QtChartControl::TwipsPerPixel() const {
   const int dpi = logicalDpiX();
@@ -197,7 +202,7 @@ void QtChartControl::Changed(unsigned what) {
 }
 
 void QtChartControl::Refresh() {
-  dirty_ |= ChangeAll;
+  dirty_ |= ChangeStyle | ChangeScale | ChangeText;
   Sync();
   plot_->replot(QCustomPlot::rpImmediateRefresh);
 }
@@ -267,7 +272,7 @@ void QtChartControl::SyncStyles() {
     QPen pen = line ? ToQPen(st.PenStyle, color, widthPx) : QPen(Qt::NoPen);
     pen.setCapStyle(Qt::FlatCap);
     plottable->setPen(pen);
-    plottable->setName(Q(st.LegendText));
+    plottable->setName(Q(st.LegendText.empty() ? LabelOfColumn(s) : st.LegendText));
     const QCPScatterStyle scatter = ToScatter(st, tpp);
     if (auto* graph = qobject_cast<QCPGraph*>(plottable)) {
       graph->setLineStyle(line ? QCPGraph::lsLine : QCPGraph::lsNone);

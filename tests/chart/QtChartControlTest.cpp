@@ -86,6 +86,27 @@ TEST_F(ChartControlTest, DrawsSeriesAndScales) {
   EXPECT_EQ(plot->yAxis->range(), QCPRange(0, 100));
   EXPECT_EQ(plot->xAxis->label(), "Radius of circle [ED-pixels]");
 
+  // Pens in twips and classic styles; markers; the column label stands in for an empty legend.
+  chart.SetPenColor(1, 255, 0, 0);
+  chart.SetPenWidth(1, 3 * chart.TwipsPerPixel());
+  chart.SetPenStyle(1, ChartPenDashed);
+  chart.SetShowLine(3, false);
+  chart.SetShowMarkers(3, true);
+  chart.SetMarkerStyle(3, ChartMarkerFilledSquare);
+  chart.SetLegendText(3, "");
+  chart.SetColumn(3);
+  chart.SetColumnLabel("Net");
+  chart.Refresh();
+  gross = qobject_cast<QCPGraph*>(plot->plottable(0));
+  net = qobject_cast<QCPGraph*>(plot->plottable(1));
+  ASSERT_TRUE(gross && net);
+  EXPECT_EQ(gross->pen().color(), QColor(255, 0, 0));
+  EXPECT_DOUBLE_EQ(gross->pen().widthF(), 3);
+  EXPECT_EQ(gross->pen().style(), Qt::DashLine);
+  EXPECT_EQ(net->lineStyle(), QCPGraph::lsNone);
+  EXPECT_EQ(net->scatterStyle().shape(), QCPScatterStyle::ssSquare);
+  EXPECT_EQ(net->name(), "Net");
+
   // The untouched running Y range of the chart table (0 .. -1e30) draws the data range.
   chart.SetMinimum(ChartAxisY, 0);
   chart.SetMaximum(ChartAxisY, -1e30);
@@ -101,6 +122,13 @@ TEST_F(ChartControlTest, DrawsSeriesAndScales) {
   EXPECT_GT(plot->yAxis->range().lower, 0);
   EXPECT_DOUBLE_EQ(plot->yAxis->range().upper, 100);
   EXPECT_EQ(qobject_cast<QCPGraph*>(plot->plottable(0))->data()->size(), 19);
+
+  // No title and no legend: their rows go; the footnote stays.
+  chart.SetTitleText("");
+  chart.SetShowLegend(false);
+  chart.Refresh();
+  EXPECT_EQ(plot->plotLayout()->rowCount(), 2);
+  EXPECT_EQ(plot->plotLayout()->element(0, 0), plot->axisRect());
 
   // A curve whose X runs backwards is drawn in row order.
   VbArray2<double> back(1, 3, 1, 2);
