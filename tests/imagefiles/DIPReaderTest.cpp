@@ -109,6 +109,13 @@ TEST_F(DIPReaderTest, CommentIsTakenFromTheRawHeaderUpToTheZeroByte) {
   // Text running to the end of the searched range, and no comment at all.
   const std::string open = "COMMENT = tail";
   EXPECT_EQ(DitabisCommentFromBytes(reinterpret_cast<const uint8_t*>(open.data()), open.size(), 0), "tail");
+  // A long text header: the search runs to the stated header length, not only 2048 bytes.
+  std::vector<uint8_t> longHeader(3000, ' ');
+  const std::string late = "COMMENT = late";
+  std::copy(late.begin(), late.end(), longHeader.begin() + 2500);
+  longHeader[2500 + late.size()] = 0;
+  EXPECT_EQ(DitabisCommentFromBytes(longHeader.data(), longHeader.size(), 4096), "late");
+  EXPECT_EQ(DitabisCommentFromBytes(longHeader.data(), longHeader.size(), 96), "");
   const std::string none = "DITABIS\r\nHEADER = 10\r\n";
   EXPECT_EQ(DitabisCommentFromBytes(reinterpret_cast<const uint8_t*>(none.data()), none.size(), 10), "");
 }

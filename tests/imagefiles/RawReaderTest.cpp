@@ -48,6 +48,7 @@ TEST_F(RawReaderTest, DecodesEveryDepthAndByteOrderBehindAHeader) {
     SCOPED_TRACE(c.name);
     DataDepthByte = static_cast<int16_t>(c.depth);
     IBMByteOrderFlag = c.ibm;
+    DisplayMinLevel = 77;  // left by an earlier picture
     ReadRaw(3, 2, 10, c.bytes);
     ASSERT_FALSE(ErrorOccurred);
     ASSERT_EQ(PatternPixels.UBound(1), 2);
@@ -57,6 +58,8 @@ TEST_F(RawReaderTest, DecodesEveryDepthAndByteOrderBehindAHeader) {
     const float top = *std::max_element(c.expected.begin(), c.expected.end());
     EXPECT_EQ(ImageMaxLevel, top);
     EXPECT_EQ(DisplayMaxLevel, top);
+    EXPECT_EQ(DisplayMinLevel, 0);
+    EXPECT_EQ(ImageMinLevel, *std::min_element(c.expected.begin(), c.expected.end()));
     EXPECT_EQ(HistCounts.UBound(), c.depth == 1 ? 255 : 65535);
     EXPECT_EQ(HistCounts(static_cast<long>(c.expected[0])), c.depth == 4 ? 2 : 1);
     EXPECT_EQ(CurrentPictureInfo.BitsPerPixel, c.depth == 1 ? 8 : 16);
