@@ -122,8 +122,9 @@ void LoadBmpFile() {
     // Palette: the blue byte of each entry; missing entries repeat the last one.
     const int n = (BmpHeaderSize - 54) / 4;
     for (int i = 0; i < 256; ++i) BmpPaletteLUT(i) = static_cast<int16_t>(B(54 + 4 * (i < n ? i : n - 1)));
+    // Falling unless entries 1 to 5 rise strictly among themselves.
     bool falling = false;
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 2; i <= 5; ++i)
       if (!(BmpPaletteLUT(i) > BmpPaletteLUT(i - 1))) falling = true;
     if (BmpPaletteLUT(0) == 255 && !falling) BmpPaletteLUT(0) = 0;
     for (int i = 0; i < 256; ++i) {

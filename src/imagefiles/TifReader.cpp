@@ -315,6 +315,7 @@ void ReadTif() {
   try {
     const long long length = FileSize(file);
     if (length <= 0) {
+      if (length == 0) std::remove(file.c_str());  // no empty file is left behind
       MsgBox("Image file was not found : " + file);
       ErrorOccurred = true;
       ReaderFailureExit();
