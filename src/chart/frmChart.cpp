@@ -7,6 +7,7 @@
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "chart/QtChartControl.h"
 
 namespace qv {
 
@@ -14,6 +15,10 @@ frmChart::frmChart() {
   setObjectName("frmChart");
   setWindowTitle("Distribution");
   resize(Twips(9000), Twips(6000));
+
+  ChartRadInt = new QtChartControl(this);
+  ChartRadInt->setObjectName("ChartRadInt");
+  ChartRadInt->hide();
 
   FrmMergeSource = new QGroupBox("Merge", this);
   FrmMergeSource->setObjectName("FrmMergeSource");

@@ -10,6 +10,8 @@ class QListWidget;
 
 namespace qv {
 
+class QtChartControl;
+
 class frmChart final : public QtChildWindow {
   Q_OBJECT
  public:
@@ -17,6 +19,11 @@ class frmChart final : public QtChildWindow {
 
   void DisableChart();
   void EnableChart();
+
+  // The distribution chart of the window (ChartRadInt), drawn by the chart engine.
+  QtChartControl* Chart() const { return ChartRadInt; }
+
+  QtChartControl* ChartRadInt;
 
   QListWidget* LstAlreadyMerged;
   QGroupBox* FrmMergeSource;
