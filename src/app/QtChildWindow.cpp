@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <algorithm>
 
 #include "app/AppWindows.h"
 #include "app/frmMainMD.h"
@@ -27,6 +28,13 @@ void QtChildWindow::ShowWindow() {
     if (fixedBorder_) {
       sub_->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
       sub_->setFixedSize(sub_->sizeHint());
+      // A dialog-like window opens in the middle of the workspace.
+      if (QWidget* area = sub_->parentWidget()) {
+        const QSize free = area->size() - sub_->size();
+        sub_->move(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
+      }
+    } else {
+      sub_->resize(sub_->sizeHint());
     }
   }
   if (sub_) {
@@ -40,6 +48,11 @@ void QtChildWindow::ShowWindow() {
 void QtChildWindow::HideWindow() {
   if (sub_) sub_->hide();
   else hide();
+}
+
+QSize QtChildWindow::sizeHint() const {
+  if (testAttribute(Qt::WA_Resized)) return size();
+  return QWidget::sizeHint();
 }
 
 bool QtChildWindow::IsShown() const { return sub_ ? sub_->isVisible() : isVisible(); }

@@ -36,6 +36,8 @@ class QtChildWindow : public QWidget {
   QMdiSubWindow* SubWindow() const { return sub_; }
   // Fixed-size windows (dialog border, no minimise or maximise button).
   void SetFixedBorder(int width, int height);
+  // The size the window was given, for its frame.
+  QSize sizeHint() const override;
 
  signals:
   void Closed();
