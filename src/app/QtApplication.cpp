@@ -2,10 +2,9 @@
 
 #include <QApplication>
 
-#include "app/AppWindows.h"
 #include "app/QtShell.h"
 #include "app/ResultDocuments.h"
-#include "app/frmMainMD.h"
+#include "imagefiles/QtImageDialogs.h"
 #include "platform/QtPlatform.h"
 
 namespace qv {
@@ -17,6 +16,7 @@ int RunQuorvane(QApplication& app) {
   QApplication::setQuitOnLastWindowClosed(false);
   static QtPlatform platform;
   SetPlatform(&platform);
+  RegisterImageDialogs();  // the reader dialogs that core code opens
   Main();
   const int rc = app.exec();
   DestroyAllWindows();

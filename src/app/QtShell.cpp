@@ -98,6 +98,7 @@ void Main() {
     SetStartupValues();
     if (!fMainMD) fMainMD = new frmMainMD();
     ResetProject();
+    // The scattering-factor tables: skipped until the crystal-structure subsystem sets its hook.
     if (ProcessServices.InitScatteringTables) ProcessServices.InitScatteringTables();
     InitCharacters();
     InformDeveloperText = " Inform Program Developer!";
