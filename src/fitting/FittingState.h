@@ -23,6 +23,9 @@ inline std::string PeakShapeDescription = "Pseudo-Voigt";
 inline double FittingStartChan = 0, FittingStopChan = 0;
 inline bool FittingIntervalSetFlag = false;
 inline int16_t FittingIntervalPickCount = 0;
+// The same count (ends of the fitting interval picked so far, 0 or 1) under the name the
+// chart's double-click uses.
+inline int16_t& IntervalPointCount = FittingIntervalPickCount;
 inline bool ShowDetailsOfFitFlag = false;
 inline int16_t NPeaksFound = 0;
 

@@ -10,6 +10,7 @@ inline bool SchematicShownFlag = false;
 inline bool CumulateActiveFlag = false;
 inline std::array<bool, 6> SelectionFlags{};  // [0]: rectangle selection mode
 inline std::array<bool, 2> CursorActiveFlags{};
+inline bool CorrelationModeActive = false;  // the cursor-and-correlation mode is on
 inline bool JumpToCenterOfGravityFlag = false;
 inline bool RefineCenterWithMirrorSpotFlag = false;
 inline float SchematicLineWidth = 2;  // also a setting
