@@ -444,6 +444,7 @@ SVELMAR_API void SRadInt(const float* image, int16_t nx, int16_t ny, double cent
   if (image == nullptr || sums == nullptr || counts == nullptr || sumsAbove2 == nullptr ||
       countsAbove2 == nullptr || nx <= 0 || ny <= 0)
     return;
+  if (!(e > 0.0)) return;  // the correction divides by the axis ratio
   const std::size_t n1 = static_cast<std::size_t>(nx);
   for (int a = 0; a < nx; ++a) {
     const double dy = static_cast<double>(a) - centreY;

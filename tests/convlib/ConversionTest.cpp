@@ -453,6 +453,14 @@ TEST(ConvLibRadial, EllipticalChannelsOrientationAndLimit) {
     EXPECT_EQ(counts2[k], expCounts2[k]) << k;
   }
   EXPECT_FALSE(std::isnan(sums[0]) || std::isnan(sums[1]));
+  // An axis ratio of 0 (or not a number) would divide by zero: nothing is accumulated.
+  for (double badRatio : {0.0, -1.0, std::nan("")}) {
+    double s[2] = {0, 0}, s2[2] = {0, 0};
+    int16_t n[2] = {0, 0}, n2[2] = {0, 0};
+    SRadInt(image.data(), 2, 3, cx, cy, 0, angle, badRatio, s, n, s2, n2, limit);
+    EXPECT_EQ(n[0] + n[1] + n2[0] + n2[1], 0) << badRatio;
+    EXPECT_EQ(s[0] + s[1], 0.0) << badRatio;
+  }
 }
 
 }  // namespace
