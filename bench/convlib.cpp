@@ -22,13 +22,28 @@ const std::vector<float>& Pattern() {
         const double rad = std::sqrt(dx * dx + dy * dy);
         seed = seed * 1664525U + 1013904223U;
         const double noise = (seed >> 8) * (1.0 / 16777216.0) * 40.0;
-        v[static_cast<std::size_t>(c) * kSide + r] =
-            static_cast<float>(60000.0 / (1.0 + rad / 20.0) + 3000.0 * std::pow(std::cos(rad / 35.0), 8) + noise);
+        v[static_cast<std::size_t>(c) * kSide + r] = static_cast<float>(
+            60000.0 / (1.0 + rad / 20.0) + 3000.0 * std::pow(std::cos(rad / 35.0), 8) + noise);
       }
     return v;
   }();
   return image;
 }
+
+// Reference for the figures below: one sequential pass reading the 64 MB image and writing
+// one byte per pixel, the least any rendering must move.
+void BM_SequentialPassReference(benchmark::State& state) {
+  const std::vector<float>& image = Pattern();
+  std::vector<unsigned char> out(image.size());
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < image.size(); ++i)
+      out[i] = static_cast<unsigned char>(static_cast<int>(image[i]));
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
+}
+BENCHMARK(BM_SequentialPassReference)->Unit(benchmark::kMillisecond);
 
 void BM_LinearRendering(benchmark::State& state) {
   const std::vector<float>& image = Pattern();
@@ -70,8 +85,8 @@ void BM_RadialIntegration(benchmark::State& state) {
   std::vector<double> sums(3000), sums2(3000);
   std::vector<int16_t> counts(3000), counts2(3000);
   for (auto _ : state) {
-    SRadInt(image.data(), kSide, kSide, 2048.3, 2047.7, 0, 0.3, 1.05, sums.data(), counts.data(), sums2.data(),
-            counts2.data(), 3000.0);
+    SRadInt(image.data(), kSide, kSide, 2048.3, 2047.7, 0, 0.3, 1.05, sums.data(), counts.data(),
+            sums2.data(), counts2.data(), 3000.0);
     benchmark::DoNotOptimize(sums.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);

@@ -49,7 +49,7 @@ GreyScale PrepareScale(float maximum, float minimum) {
   if (!(hi > lo) || !IsFinite(scale)) {
     hi = lo + 1.0F;
     if (!(hi > lo)) hi = std::nextafter(lo, FLT_MAX);  // large magnitude: one step up
-    if (!(hi > lo)) return g;                           // lo is the largest float
+    if (!(hi > lo)) return g;                          // lo is the largest float
     scale = static_cast<float>(255.0 / (static_cast<double>(hi) - static_cast<double>(lo)));
   }
   g.lo = lo;
@@ -67,7 +67,8 @@ inline unsigned char GreyOf(float level, float lo, float hi, double scale) {
   float v = IsFinite(level) ? level : lo;  // not a number (or infinite): grey 0
   v = v > hi ? hi : v;
   v = v < lo ? lo : v;
-  return static_cast<unsigned char>(static_cast<int32_t>((static_cast<double>(v) - static_cast<double>(lo)) * scale));
+  return static_cast<unsigned char>(
+      static_cast<int32_t>((static_cast<double>(v) - static_cast<double>(lo)) * scale));
 }
 
 inline float LogLevel(float v) { return static_cast<float>(std::log(static_cast<double>(v) + 1.0)); }
@@ -124,15 +125,19 @@ void CopyTransposed(const unsigned char (&tile)[kTile][kTileRows], int np, int n
 
 // Grey bytes of n consecutive values on the linear scale. Built for several instruction sets;
 // every variant performs the same operations in the same precision, so all give the same bytes.
-__attribute__((target_clones("avx512f", "avx2", "default"))) void LinearSegment(
-    const float* __restrict in, unsigned char* __restrict out, int n, float lo, float hi, double scale) {
+__attribute__((target_clones("avx512f", "avx2", "default"))) void LinearSegment(const float* __restrict in,
+                                                                                unsigned char* __restrict out,
+                                                                                int n, float lo, float hi,
+                                                                                double scale) {
   for (int i = 0; i < n; ++i) out[i] = GreyOf(in[i], lo, hi, scale);
 }
 
 struct LinearGrey {
   float lo, hi;
   double scale;
-  void operator()(const float* in, unsigned char* out, int n) const { LinearSegment(in, out, n, lo, hi, scale); }
+  void operator()(const float* in, unsigned char* out, int n) const {
+    LinearSegment(in, out, n, lo, hi, scale);
+  }
 };
 
 // Order-preserving integer key of a float (both zeros give 0) and back.
@@ -169,8 +174,8 @@ inline unsigned char LogGreyOf(float v, const GreyScale& g) {
 // the value buckets gives the grey at the start of each bucket; within a bucket that spans at
 // most two greys one comparison settles it, otherwise a bisection over the thresholds.
 struct LogGrey {
-  float threshold[257];     // [k]: smallest value of grey k or more, 1 <= k <= 255; [256] = +Inf
-  uint16_t bucket[65536];   // grey at the bucket's start; kSearch when the bucket spans > 2 greys
+  float threshold[257];    // [k]: smallest value of grey k or more, 1 <= k <= 255; [256] = +Inf
+  uint16_t bucket[65536];  // grey at the bucket's start; kSearch when the bucket spans > 2 greys
   static constexpr uint16_t kSearch = 0x100;
 
   explicit LogGrey(const GreyScale& g) {
@@ -188,8 +193,10 @@ struct LogGrey {
       int64_t hi = top;
       while (lo < hi) {
         const int64_t mid = lo + (hi - lo) / 2;
-        if (LogGreyOf(FloatOf(mid), g) >= k) hi = mid;
-        else lo = mid + 1;
+        if (LogGreyOf(FloatOf(mid), g) >= k)
+          hi = mid;
+        else
+          lo = mid + 1;
       }
       threshold[k] = FloatOf(lo);
       from = lo;
@@ -230,8 +237,10 @@ struct LogGrey {
       const float v = IsFinite(in[i]) ? in[i] : -FLT_MAX;  // not a number, or infinite: grey 0
       const uint16_t e = bucket[BucketOf(v)];
       int k = e & 0xFF;
-      if ((e & kSearch) != 0) k = Search(v);
-      else k += threshold[k + 1] <= v ? 1 : 0;
+      if ((e & kSearch) != 0)
+        k = Search(v);
+      else
+        k += threshold[k + 1] <= v ? 1 : 0;
       out[i] = static_cast<unsigned char>(k);
     }
   }
@@ -257,18 +266,18 @@ void Render(unsigned char* bmp, const float* image, int rows, int width, int str
   const std::size_t height = static_cast<std::size_t>(rows);
   alignas(64) unsigned char tile[kTile][kTileRows];  // [column][row] of the tile
   for (int band = 0; band < cols; band += kBand) {
-   const int bandEnd = cols - band < kBand ? cols : band + kBand;
-   for (int r0 = 0; r0 < rows; r0 += kTileRows) {
-    const int nr = rows - r0 < kTileRows ? rows - r0 : kTileRows;
-    for (int p0 = band; p0 < bandEnd; p0 += kTile) {
-      const int np = bandEnd - p0 < kTile ? bandEnd - p0 : kTile;
-      for (int pp = 0; pp < np; ++pp)
-        segment(image + static_cast<std::size_t>(p0 + pp) * height + r0, tile[pp], nr);
-      // Destination of tile row 0; the following image rows lie one stride lower.
-      unsigned char* first = area + static_cast<std::size_t>(rows - 1 - r0) * step + p0;
-      CopyTransposed(tile, np, nr, first, -static_cast<std::ptrdiff_t>(step));
+    const int bandEnd = cols - band < kBand ? cols : band + kBand;
+    for (int r0 = 0; r0 < rows; r0 += kTileRows) {
+      const int nr = rows - r0 < kTileRows ? rows - r0 : kTileRows;
+      for (int p0 = band; p0 < bandEnd; p0 += kTile) {
+        const int np = bandEnd - p0 < kTile ? bandEnd - p0 : kTile;
+        for (int pp = 0; pp < np; ++pp)
+          segment(image + static_cast<std::size_t>(p0 + pp) * height + r0, tile[pp], nr);
+        // Destination of tile row 0; the following image rows lie one stride lower.
+        unsigned char* first = area + static_cast<std::size_t>(rows - 1 - r0) * step + p0;
+        CopyTransposed(tile, np, nr, first, -static_cast<std::ptrdiff_t>(step));
+      }
     }
-   }
   }
 }
 
@@ -286,8 +295,8 @@ inline float RawValue(const unsigned char* px, int n) {
 }
 
 template <bool BigEndian>
-void GetRaw(const unsigned char* raw, float* image, int width, int height, int offset, int n,
-            float* maximum, float* minimum) {
+void GetRaw(const unsigned char* raw, float* image, int width, int height, int offset, int n, float* maximum,
+            float* minimum) {
   if (raw == nullptr || image == nullptr || maximum == nullptr || minimum == nullptr) return;
   if (width <= 0 || height <= 0 || offset < 0 || n < 0) return;
   float hi = *maximum;
@@ -317,8 +326,8 @@ void GetRaw(const unsigned char* raw, float* image, int width, int height, int o
 
 extern "C" {
 
-SVELMAR_API void SBMPData(unsigned char* bmp, const float* image, int16_t rows, int16_t width,
-                          int16_t stride, int16_t offset, float maximum, float minimum) {
+SVELMAR_API void SBMPData(unsigned char* bmp, const float* image, int16_t rows, int16_t width, int16_t stride,
+                          int16_t offset, float maximum, float minimum) {
   const GreyScale g = PrepareScale(maximum, minimum);
   Render(bmp, image, rows, width, stride, offset, g, LinearGrey{g.lo, g.hi, g.scale});
 }
@@ -334,8 +343,8 @@ SVELMAR_API void SBMPLogData(unsigned char* bmp, const float* image, int16_t row
   Render(bmp, image, rows, width, stride, offset, g, grey);
 }
 
-SVELMAR_API void SGetBMP(const unsigned char* bmp, float* image, int16_t width, int16_t stride,
-                         int16_t rows, int32_t offset, float* maximum, float* minimum) {
+SVELMAR_API void SGetBMP(const unsigned char* bmp, float* image, int16_t width, int16_t stride, int16_t rows,
+                         int32_t offset, float* maximum, float* minimum) {
   if (bmp == nullptr || image == nullptr || maximum == nullptr || minimum == nullptr) return;
   if (rows <= 0 || width <= 0 || stride < width || offset < 0) return;
   const std::size_t height = static_cast<std::size_t>(rows);
@@ -346,25 +355,25 @@ SVELMAR_API void SGetBMP(const unsigned char* bmp, float* image, int16_t width, 
   unsigned char bottom = 255;
   alignas(64) unsigned char tile[kTile][kTile];  // [row][column] of the tile
   for (int band = 0; band < width; band += kBand) {
-   const int bandEnd = width - band < kBand ? width : band + kBand;
-   for (int r0 = 0; r0 < rows; r0 += kTile) {
-    const int nr = rows - r0 < kTile ? rows - r0 : kTile;
-    for (int p0 = band; p0 < bandEnd; p0 += kTile) {
-      const int np = bandEnd - p0 < kTile ? bandEnd - p0 : kTile;
-      for (int rr = 0; rr < nr; ++rr) {
-        const unsigned char* in = area + static_cast<std::size_t>(rows - 1 - r0 - rr) * step + p0;
-        std::memcpy(tile[rr], in, static_cast<std::size_t>(np));
+    const int bandEnd = width - band < kBand ? width : band + kBand;
+    for (int r0 = 0; r0 < rows; r0 += kTile) {
+      const int nr = rows - r0 < kTile ? rows - r0 : kTile;
+      for (int p0 = band; p0 < bandEnd; p0 += kTile) {
+        const int np = bandEnd - p0 < kTile ? bandEnd - p0 : kTile;
+        for (int rr = 0; rr < nr; ++rr) {
+          const unsigned char* in = area + static_cast<std::size_t>(rows - 1 - r0 - rr) * step + p0;
+          std::memcpy(tile[rr], in, static_cast<std::size_t>(np));
+          for (int pp = 0; pp < np; ++pp) {
+            top = in[pp] > top ? in[pp] : top;
+            bottom = in[pp] < bottom ? in[pp] : bottom;
+          }
+        }
         for (int pp = 0; pp < np; ++pp) {
-          top = in[pp] > top ? in[pp] : top;
-          bottom = in[pp] < bottom ? in[pp] : bottom;
+          float* column = image + static_cast<std::size_t>(p0 + pp) * height + r0;
+          for (int rr = 0; rr < nr; ++rr) column[rr] = static_cast<float>(tile[rr][pp]);
         }
       }
-      for (int pp = 0; pp < np; ++pp) {
-        float* column = image + static_cast<std::size_t>(p0 + pp) * height + r0;
-        for (int rr = 0; rr < nr; ++rr) column[rr] = static_cast<float>(tile[rr][pp]);
-      }
     }
-   }
   }
   if (static_cast<float>(top) > *maximum) *maximum = static_cast<float>(top);
   if (static_cast<float>(bottom) < *minimum) *minimum = static_cast<float>(bottom);
@@ -380,12 +389,11 @@ SVELMAR_API void SGetMacRAW(const unsigned char* raw, float* image, int16_t widt
   GetRaw<true>(raw, image, width, height, offset, bytesPerPixel, maximum, minimum);
 }
 
-SVELMAR_API void SBtoD(const unsigned char* raw, float* values, int16_t nx, int16_t ny,
-                       int16_t offset, int16_t bytesPerPixel, float* maximum) {
+SVELMAR_API void SBtoD(const unsigned char* raw, float* values, int16_t nx, int16_t ny, int16_t offset,
+                       int16_t bytesPerPixel, float* maximum) {
   if (maximum == nullptr) return;
   *maximum = 0.0F;
-  if (raw == nullptr || values == nullptr || nx < 0 || ny < 0 || offset < 0 || bytesPerPixel < 0)
-    return;
+  if (raw == nullptr || values == nullptr || nx < 0 || ny < 0 || offset < 0 || bytesPerPixel < 0) return;
   const std::size_t count = (static_cast<std::size_t>(nx) + 1) * (static_cast<std::size_t>(ny) + 1);
   const std::size_t n = static_cast<std::size_t>(bytesPerPixel);
   const unsigned char* base = raw + offset;
@@ -399,10 +407,9 @@ SVELMAR_API void SBtoD(const unsigned char* raw, float* values, int16_t nx, int1
 }
 
 SVELMAR_API void SCCalcHist(const float* image, int32_t* histogram, int16_t rows, int16_t columns,
-                            float* minimum, float* maximum, int32_t* smallestCount,
-                            int32_t* largestCount, int32_t histogramLength) {
-  if (minimum == nullptr || maximum == nullptr || smallestCount == nullptr || largestCount == nullptr)
-    return;
+                            float* minimum, float* maximum, int32_t* smallestCount, int32_t* largestCount,
+                            int32_t histogramLength) {
+  if (minimum == nullptr || maximum == nullptr || smallestCount == nullptr || largestCount == nullptr) return;
   float lo = 1e30F;
   float hi = 0.0F;
   int32_t largest = 0;

@@ -28,8 +28,8 @@ extern "C" {
 // clamped to [minimum, maximum] and becomes (v - minimum) * (255 / (maximum - minimum)),
 // truncated; padding bytes become 0. When maximum equals minimum the range is widened
 // upwards so that the picture renders without a division by zero.
-SVELMAR_API void SBMPData(unsigned char* bmp, const float* image, int16_t rows, int16_t width,
-                          int16_t stride, int16_t offset, float maximum, float minimum);
+SVELMAR_API void SBMPData(unsigned char* bmp, const float* image, int16_t rows, int16_t width, int16_t stride,
+                          int16_t offset, float maximum, float minimum);
 
 // As SBMPData on the scale ln(value + 1), each logarithm taken in double precision and
 // rounded to a float; values, maximum and minimum are expected above -1.
@@ -39,8 +39,8 @@ SVELMAR_API void SBMPLogData(unsigned char* bmp, const float* image, int16_t row
 // Fills the R-row, W-wide image from the BMP pixel area (padding is not read) and updates the
 // running maximum and minimum, which start from the caller's values. A stride below the width
 // or a negative offset leaves everything untouched.
-SVELMAR_API void SGetBMP(const unsigned char* bmp, float* image, int16_t width, int16_t stride,
-                         int16_t rows, int32_t offset, float* maximum, float* minimum);
+SVELMAR_API void SGetBMP(const unsigned char* bmp, float* image, int16_t width, int16_t stride, int16_t rows,
+                         int32_t offset, float* maximum, float* minimum);
 
 // Unpacks little-endian n-byte pixels of a W x H raw picture into the image (file row i becomes
 // image row i) and updates the running maximum and minimum. A negative offset or byte count
@@ -54,8 +54,8 @@ SVELMAR_API void SGetMacRAW(const unsigned char* raw, float* image, int16_t widt
 
 // Unpacks (nx + 1) * (ny + 1) little-endian n-byte pixels in their stored order into values and
 // sets maximum to their largest value (0 when there is none greater).
-SVELMAR_API void SBtoD(const unsigned char* raw, float* values, int16_t nx, int16_t ny,
-                       int16_t offset, int16_t bytesPerPixel, float* maximum);
+SVELMAR_API void SBtoD(const unsigned char* raw, float* values, int16_t nx, int16_t ny, int16_t offset,
+                       int16_t bytesPerPixel, float* maximum);
 
 // Adds the R x C image to the grey-level histogram (bin = value truncated; the histogram is not
 // cleared) and reports the smallest and largest finite value, the largest count reached by a
@@ -63,8 +63,8 @@ SVELMAR_API void SBtoD(const unsigned char* raw, float* values, int16_t nx, int1
 // the maximum. histogramLength is the number of elements of the histogram: a value whose bin
 // lies outside 0 .. histogramLength - 1 takes part in the value range but is not counted.
 SVELMAR_API void SCCalcHist(const float* image, int32_t* histogram, int16_t rows, int16_t columns,
-                            float* minimum, float* maximum, int32_t* smallestCount,
-                            int32_t* largestCount, int32_t histogramLength);
+                            float* minimum, float* maximum, int32_t* smallestCount, int32_t* largestCount,
+                            int32_t histogramLength);
 
 // Accumulates the nx x ny image (element b * nx + a for a < nx, b < ny) into channels of
 // elliptically corrected radius k = trunc(re) for re below radiusLimit: sums[k] += v and
@@ -80,18 +80,15 @@ SVELMAR_API void SRadInt(const float* image, int16_t nx, int16_t ny, double cent
 #endif
 
 // Function-pointer types of the exports, for binding them with dlsym.
-typedef void (*SBMPData_t)(unsigned char*, const float*, int16_t, int16_t, int16_t, int16_t, float,
-                           float);
-typedef void (*SBMPLogData_t)(unsigned char*, const float*, int16_t, int16_t, int16_t, int16_t,
-                              float, float);
-typedef void (*SGetBMP_t)(const unsigned char*, float*, int16_t, int16_t, int16_t, int32_t, float*,
-                          float*);
-typedef void (*SGetIBMRAW_t)(const unsigned char*, float*, int16_t, int16_t, int16_t, int16_t,
-                             float*, float*);
-typedef void (*SGetMacRAW_t)(const unsigned char*, float*, int16_t, int16_t, int16_t, int16_t,
-                             float*, float*);
+typedef void (*SBMPData_t)(unsigned char*, const float*, int16_t, int16_t, int16_t, int16_t, float, float);
+typedef void (*SBMPLogData_t)(unsigned char*, const float*, int16_t, int16_t, int16_t, int16_t, float, float);
+typedef void (*SGetBMP_t)(const unsigned char*, float*, int16_t, int16_t, int16_t, int32_t, float*, float*);
+typedef void (*SGetIBMRAW_t)(const unsigned char*, float*, int16_t, int16_t, int16_t, int16_t, float*,
+                             float*);
+typedef void (*SGetMacRAW_t)(const unsigned char*, float*, int16_t, int16_t, int16_t, int16_t, float*,
+                             float*);
 typedef void (*SBtoD_t)(const unsigned char*, float*, int16_t, int16_t, int16_t, int16_t, float*);
-typedef void (*SCCalcHist_t)(const float*, int32_t*, int16_t, int16_t, float*, float*, int32_t*,
-                             int32_t*, int32_t);
-typedef void (*SRadInt_t)(const float*, int16_t, int16_t, double, double, int16_t, double, double,
-                          double*, int16_t*, double*, int16_t*, double);
+typedef void (*SCCalcHist_t)(const float*, int32_t*, int16_t, int16_t, float*, float*, int32_t*, int32_t*,
+                             int32_t);
+typedef void (*SRadInt_t)(const float*, int16_t, int16_t, double, double, int16_t, double, double, double*,
+                          int16_t*, double*, int16_t*, double);

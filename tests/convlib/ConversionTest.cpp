@@ -45,7 +45,9 @@ struct BmpBuffer {
   BmpBuffer(int r, int w, int s, int o)
       : rows(r), width(w), stride(s), offset(o), bytes(static_cast<std::size_t>(o + r * s + 16), kFill) {}
   // Byte of picture row r (0 = top) and column c.
-  unsigned char& At(int r, int c) { return bytes[static_cast<std::size_t>(offset + (rows - 1 - r) * stride + c)]; }
+  unsigned char& At(int r, int c) {
+    return bytes[static_cast<std::size_t>(offset + (rows - 1 - r) * stride + c)];
+  }
   void ExpectOutsideUntouched() const {
     for (int i = 0; i < offset; ++i) ASSERT_EQ(bytes[i], kFill) << "header byte " << i;
     for (std::size_t i = static_cast<std::size_t>(offset + rows * stride); i < bytes.size(); ++i)
@@ -78,10 +80,13 @@ TEST(ConvLibRender, LinearPicturePutsRowsBottomUpAndClearsPadding) {
 }
 
 TEST(ConvLibRender, LinearGreyLevelsAtTheRangeEdges) {
-  struct Case { float v, maximum, minimum; int expected; } cases[] = {
-      {255.0F, 510.0F, 0.0F, 127},  {-1.0F, 510.0F, 0.0F, 0},      {510.0F, 510.0F, 0.0F, 255},
-      {900.0F, 510.0F, 0.0F, 255},  {100.0F, 100.0F, 0.0F, 254},   {65535.0F, 65535.0F, 0.0F, 254},
-      {85.0F, 85.0F, 0.0F, 255},    {256.0F, 256.0F, 0.0F, 255},   {12.0F, 20.0F, 10.0F, 51},
+  struct Case {
+    float v, maximum, minimum;
+    int expected;
+  } cases[] = {
+      {255.0F, 510.0F, 0.0F, 127}, {-1.0F, 510.0F, 0.0F, 0},    {510.0F, 510.0F, 0.0F, 255},
+      {900.0F, 510.0F, 0.0F, 255}, {100.0F, 100.0F, 0.0F, 254}, {65535.0F, 65535.0F, 0.0F, 254},
+      {85.0F, 85.0F, 0.0F, 255},   {256.0F, 256.0F, 0.0F, 255}, {12.0F, 20.0F, 10.0F, 51},
   };
   for (const Case& c : cases) {
     unsigned char bmp[4] = {kFill, kFill, kFill, kFill};
@@ -94,7 +99,8 @@ TEST(ConvLibRender, LinearGreyLevelsAtTheRangeEdges) {
 
 TEST(ConvLibRender, LogarithmicPictureUsesTheLogarithmsOfValuesAndLimits) {
   const std::vector<float> image = ColumnOrder(kPicture);
-  for (auto [maximum, minimum] : {std::pair{100.0F, 0.0F}, std::pair{65535.0F, 0.5F}, std::pair{600.0F, -0.5F}}) {
+  for (auto [maximum, minimum] :
+       {std::pair{100.0F, 0.0F}, std::pair{65535.0F, 0.5F}, std::pair{600.0F, -0.5F}}) {
     BmpBuffer bmp(3, 5, 8, 1);
     SBMPLogData(bmp.bytes.data(), image.data(), 3, 5, 8, 1, maximum, minimum);
     for (int r = 0; r < 3; ++r)
@@ -120,16 +126,22 @@ TEST(ConvLibRender, LogarithmicGreyLevelsOfAKnownRamp) {
     const int storedRow = 255 - i;
     EXPECT_EQ(bmp[storedRow], static_cast<int>(LogOf(static_cast<float>(i)) * scale)) << i;
   }
-  EXPECT_EQ(bmp[255], 0);    // value 0, the top row, is stored last
-  EXPECT_EQ(bmp[0], 255);    // value 255, the bottom row, is stored first
+  EXPECT_EQ(bmp[255], 0);  // value 0, the top row, is stored last
+  EXPECT_EQ(bmp[0], 255);  // value 255, the bottom row, is stored first
 }
 
 // A picture large enough for the tiled loops, with sizes that leave partial tiles, and values
 // that include the neighbours of every grey step of the range.
 TEST(ConvLibRender, LargePictureMatchesTheDefinitionPixelByPixel) {
   const int rows = 70, width = 597, stride = 600;
-  struct Range { float maximum, minimum; bool log; } ranges[] = {
-      {65535.0F, 0.0F, true}, {1010.0F, 1000.0F, true}, {600.0F, -0.5F, true}, {100.0F, 0.0F, false}, {20000.0F, 100.0F, false}};
+  struct Range {
+    float maximum, minimum;
+    bool log;
+  } ranges[] = {{65535.0F, 0.0F, true},
+                {1010.0F, 1000.0F, true},
+                {600.0F, -0.5F, true},
+                {100.0F, 0.0F, false},
+                {20000.0F, 100.0F, false}};
   for (const Range& range : ranges) {
     // Values around each grey step: for every level, the values whose scaled value lies near it.
     std::vector<float> values;
@@ -145,8 +157,8 @@ TEST(ConvLibRender, LargePictureMatchesTheDefinitionPixelByPixel) {
     std::vector<float> image(static_cast<std::size_t>(rows) * width);
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = values[(i * 7919) % values.size()];
     BmpBuffer bmp(rows, width, stride, 1078);
-    (range.log ? SBMPLogData : SBMPData)(bmp.bytes.data(), image.data(), rows, width, stride, 1078, range.maximum,
-                                         range.minimum);
+    (range.log ? SBMPLogData : SBMPData)(bmp.bytes.data(), image.data(), rows, width, stride, 1078,
+                                         range.maximum, range.minimum);
     int wrong = 0;
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < width; ++c) {
@@ -168,8 +180,13 @@ TEST(ConvLibRender, LargePictureMatchesTheDefinitionPixelByPixel) {
 
 TEST(ConvLibRender, UniformPictureRendersWithoutDividingByZero) {
   // Equal limits (a picture of zeros, or of one constant) widen the range upwards.
-  struct Case { float value, limit; } cases[] = {{0.0F, 0.0F}, {7.0F, 7.0F}, {-2.5F, -2.5F}, {3.0e30F, 3.0e30F},
-                                                 {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()}};
+  struct Case {
+    float value, limit;
+  } cases[] = {{0.0F, 0.0F},
+               {7.0F, 7.0F},
+               {-2.5F, -2.5F},
+               {3.0e30F, 3.0e30F},
+               {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()}};
   for (const Case& c : cases) {
     const std::vector<float> image(6, c.value);
     BmpBuffer linear(2, 3, 4, 2);

@@ -18,7 +18,7 @@
 namespace qv {
 namespace {
 
-const std::set<std::string> kExports = {"SBMPData",   "SBMPLogData", "SGetBMP", "SGetIBMRAW",
+const std::set<std::string> kExports = {"SBMPData",   "SBMPLogData", "SGetBMP",    "SGetIBMRAW",
                                         "SGetMacRAW", "SBtoD",       "SCCalcHist", "SRadInt"};
 
 // The library lies beside the test program.
