@@ -19,6 +19,7 @@ inline bool ScatOptionFlag = false;
 inline bool ScatRelativisticFlag = true;
 inline bool ScatApplyDWFlag = false;
 inline VbArray<double> fMeanSq, fSqMean;    // channels 1..Rdim
+inline double fCurvesMax = 0;               // the largest value of both
 inline bool fExistFlag = false;
 
 inline std::string StructureExportFormat = "RMC";  // "RMC", "EMS" or "TXT"

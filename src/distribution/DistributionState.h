@@ -9,9 +9,13 @@
 namespace qv {
 
 // One derived curve over the channels.
+// Extreme1 and Extreme2 are its stored extremes: minimum and maximum for the base line, the
+// structure factor and the direct-beam correction; maximum and minimum for Q*i(Q) and
+// Q*I(Q)Prime.
 struct DistributionCurve {
   VbArray<double> Values;
   bool Present = false;
+  double Extreme1 = 0, Extreme2 = 0;
   bool Shown = false;
 };
 
@@ -29,10 +33,20 @@ inline int16_t PolyOrder = 4;
 inline double DecayLengthLeft = 10, DecayLengthRight = 10;
 inline int16_t WindowLeftChannel = 0, WindowRightChannel = 0;
 inline bool SplineStepReset = true, SplineEditFlag = false, SplineShownFlag = false;
+inline std::string SplineInstructionText;  // what the user is asked to draw
 inline bool DecaySelectionFlag = false, PolySelectionFlag = false;
 inline int16_t PickedPointCount = 0;
+inline int16_t PolyLeftBoundary = 0;
+// Background points picked on the chart: channel and intensity of each, 1..NBKGPoints in
+// ascending channel order; the number the next double-click defines.
+inline bool BKGSelectionActive = false;
+inline int16_t NBKGPoints = 0;
+inline int16_t NextBKGPointIndex = 1;
+inline VbArray<double> BKGPointsX, BKGPointsY;
 
 inline VbArray<double> BKGFitted, BKGFittedSigma, Net, NetSigma, NetAboveAverage;
+inline double BKGFittedMax = 0, NetMax = 0, NetAboveAverageMax = 0;
+inline std::string BKGModelText;  // "BKG model = " and the last background fit
 inline VbArray<int32_t> NetAboveAverageNPoints;
 inline VbArray<double> BKGFitX, BKGFitY;
 inline VbArray<double> InterferenceFunction;
@@ -48,6 +62,31 @@ inline int16_t PeakWidthInt = 5;
 inline std::string PeakSearchedDistr = "Gross";
 inline float FilterSigmaMultiplier = 3;
 inline VbArray<double> FirstDifference, Filtered, SigmaOfFiltered, PeakHeightAtChannel, PeakToLeftMinRatio;
+inline double FirstDifferenceMax = 0, FilteredMax = 0, SigmaOfFilteredMax = 0;
+// The phase markers: name, source ("XRD", "EDM", "Pdf", "OnTheFly", ...), the lines
+// DIndexMin..DIndexMax with their spacings [Å] and intensities (0..100).
+struct MarkerRecord {
+  std::string Name;
+  std::string Source;
+  int16_t DIndexMin = 1, DIndexMax = 0;
+  VbArray<double> d, Intensity;
+  double MaxLineIntensity = 0;
+};
+inline VbArray<MarkerRecord> Markers{1, 10};
+inline int16_t NMarkers = 0;  // markers in use, 0..10
+inline bool NewMarkerFlag = false, MarkersFromProject = false;
+inline bool IncludeForbiddenLinesFlag = false;
+// Calibration pairs picked on the chart: against a marker line or a compare memory; the
+// reference and the measured position in pattern pixels.
+inline bool CalibrFlag = false, CalibrToMemoryFlag = false;
+inline double CalibrMarkerR = 0, CalibrMeasuredR = 0;
+// The fitting interval as it was when its pick began, rounded.
+inline int16_t PreviousFittingStartChan = 0, PreviousFittingStopChan = 0;
+// Amorphous peaks defined on the chart, three points each: channel and net intensity,
+// (point 1..3, peak 1..NAmorphousPeaks); the points given so far for the present peak.
+inline int16_t AmorphousPointCount = 0;
+inline int16_t NAmorphousPeaks = 0;
+inline VbArray2<double> AmorphousPeakDefinitionPoints, AmorphousPeakDefinitionData;
 inline int16_t NMarkerStructureNames = 0;
 inline VbArray<std::string> MarkerStructureNames{1, 1};
 inline float MinInttoShow = 1, MinInttoIndex = 10;  // percent; also settings
@@ -63,8 +102,10 @@ inline int16_t NextCompareMemory = 1;
 // X values (Q [1/nm]) of the compare memories, (point 1.., memory 1..5), ascending within a
 // memory, and the number of points in each memory.
 inline VbArray2<double> CompareX;
+inline VbArray2<double> CompareI;  // intensities of the compare memories, same shape
 inline VbArray<int16_t> NPointsInMemory{1, 5};
 inline int16_t NCompareMemories = 0;
+inline VbArray<std::string> MemoryTitle{1, 5}, MemoryName{1, 5};
 inline bool CompareMemoryFree = true;
 inline VbArray<double> MergedX, MergedY;
 inline std::string MergedName;

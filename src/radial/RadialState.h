@@ -13,6 +13,12 @@ inline bool PBSelectionActive = false;
 inline bool PreprocessingOnly = false;
 inline int16_t UpperChannel = 0;
 inline double PeakR = 0, ValleyR = 0;
+// The manual pick of peak and valley for the centre refinement: points picked so far
+// (0..2) and the gross intensity at the two channels.
+inline int16_t PBIndex = 0;
+inline double PeakGrossValue = 0, ValleyGrossValue = 0;
+inline bool ShowGraphAfterIntegration = true;  // draw the chart after an integration
+inline bool IntegrationInProgress = false;     // from the start until the first graph
 
 // Measured distributions over channels 1..Rdim. Point counts are kept as 32-bit values:
 // a ring of a large detector holds more pixels than a 16-bit count.
@@ -23,6 +29,12 @@ inline VbArray<int32_t> GrossFromCorrectedNPoints;
 inline VbArray<double> GrossFromCorrectedIntegral, GrossIntegral;
 inline VbArray<double> GrossAboveAverage, GrossAboveAverageNPoints;
 inline VbArray<double> MaxOfRing, MinOfRing;
+
+// Stored extremes of the distributions, for the chart's Y range and normalised display.
+inline double GrossMax = 0, GrossMaxAlt = 0, GrossMin = 0;
+inline double GrossFromCorrectedMax = 0, GrossAboveAverageMax = 0;
+inline double MaxOfRingMax = 0, MinOfRingMax = 0;
+inline double GrossIntegralMax = 0, GrossFromCorrectedIntegralMax = 0;
 
 inline bool GrossExistFlag = false;
 inline bool GrossAboveAverageExistFlag = false;
