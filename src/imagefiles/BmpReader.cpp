@@ -50,6 +50,9 @@ bool CheckHeader() {
   const int offset = B(10) + 256 * B(11);
   // A picture needs pixels, and the palette at least one and at most 256 entries.
   if (width < 1 || height < 1 || offset < 58 || offset >= 1078 + 4) return Refuse(kBadGeometry);
+  if (width > 32767 || height > 32767)
+    return Refuse("The picture is " + std::to_string(width) + " x " + std::to_string(height) +
+                  " pixels; pictures with more than 32767 pixels on a side cannot be read");
   CurrentPictureInfo.Size[0] = CInt(width);
   CurrentPictureInfo.Size[1] = CInt(height);
   BmpHeaderSize = offset;

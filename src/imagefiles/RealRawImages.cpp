@@ -46,10 +46,15 @@ void RealDatReader(const char* procName) {
   const std::string file = info.InputFile.FullPathNameAndExt;
   constexpr int kSize = sizeof(T);
   const int32_t width = info.Size[0], height = info.Size[1];
+  if (width < 1 || height < 1) {
+    MsgBox("Invalid picture size " + std::to_string(width) + " x " + std::to_string(height) +
+           ": width and height must be 1 or more");
+    ErrorOccurred = true;
+    return;
+  }
   try {
     DataDepthByte = kSize;
     BeginBusy("Getting data ... Please wait ...", height);
-    if (width < 1 || height < 1) Raise(ErrInvalidCall);
     if (!OpenWorkingMode && !LoadIntoMode) {
       Rdim = CInt(width / 2.0 + 1);
       if (NextCompareMemory == 1 || CompareRdim < Rdim) CompareRdim = Rdim;

@@ -1,0 +1,151 @@
+// Opening large patterns and writing their working copy:
+//   ReadFileBytes    one read of the file into memory (the reference)
+//   ReadTif16        an uncompressed 16-bit 4096 x 4096 TIFF, working copy included
+//   Real4DatReader   a 4096 x 4096 single-precision raw file, working copy included
+//   WorkingCopy      the linear 8-bit working copy of a 4096 x 4096 picture alone
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/AppState.h"
+#include "common/CommonState.h"
+#include "imagefiles/BmpWorkingCopy.h"
+#include "imagefiles/ImageFilesState.h"
+#include "imagefiles/RealRawImages.h"
+#include "imagefiles/TifReader.h"
+#include "options/OptionsState.h"
+#include "pattern/PatternState.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kSide = 4096;
+
+fs::path Folder() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / "qv_bench_imagefiles";
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+void Put(std::vector<uint8_t>& b, size_t at, uint32_t v, int n) {
+  for (int k = 0; k < n; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * k));
+}
+
+std::string TiffFile() {
+  static const std::string path = [] {
+    const size_t pixels = static_cast<size_t>(kSide) * kSide * 2;
+    std::vector<uint8_t> b(8 + pixels + 2 + 12 * 9 + 4, 0);
+    b[0] = b[1] = 'I';
+    Put(b, 2, 42, 2);
+    for (size_t i = 0; i < pixels / 2; ++i) Put(b, 8 + 2 * i, static_cast<uint32_t>((i * 7) & 0xFFFF), 2);
+    const size_t ifd = 8 + pixels;
+    Put(b, 4, static_cast<uint32_t>(ifd), 4);
+    Put(b, ifd, 9, 2);
+    const uint32_t e[9][4] = {{256, 3, 1, kSide}, {257, 3, 1, kSide}, {258, 3, 1, 16}, {259, 3, 1, 1},
+                              {262, 3, 1, 1},     {273, 4, 1, 8},     {277, 3, 1, 1},  {278, 4, 1, kSide},
+                              {279, 4, 1, static_cast<uint32_t>(pixels)}};
+    for (int i = 0; i < 9; ++i) {
+      const size_t at = ifd + 2 + 12 * i;
+      Put(b, at, e[i][0], 2);
+      Put(b, at + 2, e[i][1], 2);
+      Put(b, at + 4, e[i][2], 4);
+      Put(b, at + 8, e[i][3], 4);
+    }
+    const std::string p = (Folder() / "big.tif").string();
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    return p;
+  }();
+  return path;
+}
+
+std::string FloatFile() {
+  static const std::string path = [] {
+    std::vector<float> v(static_cast<size_t>(kSide) * kSide);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(i % 5000) * 0.5f;
+    const std::string p = (Folder() / "big.dat").string();
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size() * 4));
+    return p;
+  }();
+  return path;
+}
+
+void Prepare(const std::string& input) {
+  qv::Drive_Program.clear();
+  qv::Path_Program = fs::canonical("/proc/self/exe").parent_path().string() + "/";
+  auto& info = qv::CurrentPictureInfo;
+  info = qv::PictureInfo{};
+  info.InputFile.FullPathNameAndExt = input;
+  info.InputFile.Name = "big";
+  info.InputFile.Ext = input.substr(input.size() - 4);
+  info.FileForDisplay.Path = Folder().string() + "/";
+  qv::KeepBmpFlag = false;
+  qv::OpenWorkingMode = qv::LoadIntoMode = false;
+}
+
+void ReadFileBytes(benchmark::State& state, const std::string& path) {
+  std::vector<char> buf(fs::file_size(path));
+  for (auto _ : state) {
+    std::ifstream in(path, std::ios::binary);
+    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+    benchmark::DoNotOptimize(buf.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(buf.size()));
+}
+
+void BM_ReadFileBytes_Tif16(benchmark::State& state) { ReadFileBytes(state, TiffFile()); }
+void BM_ReadFileBytes_Float(benchmark::State& state) { ReadFileBytes(state, FloatFile()); }
+
+void BM_ReadTif16(benchmark::State& state) {
+  Prepare(TiffFile());
+  for (auto _ : state) {
+    qv::ErrorOccurred = false;
+    qv::ReadTif();
+    if (qv::ErrorOccurred) state.SkipWithError("ReadTif failed");
+  }
+}
+
+void BM_Real4DatReader(benchmark::State& state) {
+  Prepare(FloatFile());
+  for (auto _ : state) {
+    qv::CurrentPictureInfo.Size = {kSide, kSide};
+    qv::CurrentPictureInfo.RescaleBmpFlag = qv::CurrentPictureInfo.LogDisplayFlag = true;
+    qv::ErrorOccurred = false;
+    qv::Real4DatReader();
+    if (qv::ErrorOccurred) state.SkipWithError("Real4DatReader failed");
+  }
+}
+
+void BM_WorkingCopy(benchmark::State& state) {
+  Prepare(TiffFile());
+  auto& info = qv::CurrentPictureInfo;
+  info.Size = {kSide, kSide};
+  qv::PatternPixels.ReDim(1, kSide, 1, kSide);
+  float* p = qv::PatternPixels.Data();
+  for (size_t i = 0; i < static_cast<size_t>(kSide) * kSide; ++i) p[i] = static_cast<float>(i % 60000);
+  qv::DisplayMinLevel = 0;
+  qv::DisplayMaxLevel = 60000;
+  state.counters["log"] = static_cast<double>(state.range(0));
+  for (auto _ : state) {
+    info.RescaleBmpFlag = info.LogDisplayFlag = state.range(0) != 0;
+    qv::ErrorOccurred = false;
+    qv::BmpCompleteSave();
+    if (qv::ErrorOccurred) state.SkipWithError("BmpCompleteSave failed");
+  }
+}
+
+BENCHMARK(BM_ReadFileBytes_Tif16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTif16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFileBytes_Float)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Real4DatReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkingCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
