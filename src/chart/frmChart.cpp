@@ -1,62 +1,921 @@
 #include "chart/frmChart.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFont>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
-#include <QVBoxLayout>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <exception>
 
+#include "app/AppWindows.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "app/frmMainMD.h"
+#include "chart/ChartState.h"
 #include "chart/QtChartControl.h"
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/RuntimeError.h"
+#include "distribution/DistributionState.h"
+#include "options/OptionsState.h"
+#include "pattern/PatternState.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/frmCursor.h"
+#include "platform/Platform.h"
+#include "radial/RadialState.h"
 
 namespace qv {
+namespace {
+
+const char* const kWarnTip = "Frame can be slowly dragged by the Mouse.";
+const char* const kPBTip =
+    "Frame can be slowly dragged by the Mouse. Peak and Valley values can be selected by double-clicking on the plot.";
+const char* const kSelectTip =
+    "Frame can be slowly dragged by the Mouse. Double-click on a peak in the plot and on the corresponding Marker line.";
+const char* const kBkgTip =
+    "Frame can be slowly dragged by the Mouse. Double-click on plot first. Value in window can be edited later.";
+
+template <class W>
+W* Make(QWidget* parent, const char* name, double left, double top, double width, double height) {
+  W* w = new W(parent);
+  w->setObjectName(name);
+  PlaceTwips(w, left, top, width, height);
+  return w;
+}
+
+QGroupBox* Frame(QWidget* parent, const char* name, const char* caption, double l, double t, double w, double h) {
+  auto* f = Make<QGroupBox>(parent, name, l, t, w, h);
+  f->setTitle(caption);
+  return f;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QString& caption, double l, double t, double w, double h,
+              bool border = false) {
+  auto* label = Make<QLabel>(parent, name, l, t, w, h);
+  label->setText(caption);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  if (border) label->setFrameShape(QFrame::Box);
+  return label;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption, double l, double t, double w, double h) {
+  auto* b = Make<QPushButton>(parent, name, l, t, w, h);
+  b->setText(caption);
+  return b;
+}
+
+QLineEdit* Text(QWidget* parent, const char* name, double l, double t, double w, double h) {
+  return Make<QLineEdit>(parent, name, l, t, w, h);
+}
+
+QListWidget* List(QWidget* parent, const char* name, double l, double t, double w, double h) {
+  return Make<QListWidget>(parent, name, l, t, w, h);
+}
+
+// The four-headed move arrow on a control.
+void MovePointer(QWidget* w) { w->setCursor(Qt::SizeAllCursor); }
+
+// A tooltip on a frame and on every control inside it.
+void TipAll(QWidget* frame, const char* tip) {
+  frame->setToolTip(tip);
+  for (QWidget* c : frame->findChildren<QWidget*>()) c->setToolTip(tip);
+}
+
+TwipRect TwipsOf(const QWidget* w) {
+  return {PixelsToTwips(w->x()), PixelsToTwips(w->y()), PixelsToTwips(w->width()), PixelsToTwips(w->height())};
+}
+
+// Size in twips; the place stays.
+void SizeTwips(QWidget* w, double width, double height) { w->resize(Twips(width), Twips(height)); }
+void MoveTwips(QWidget* w, double left, double top) { w->move(Twips(left), Twips(top)); }
+
+void SetVisibleEnabled(QWidget* w, bool on) {
+  w->setVisible(on);
+  w->setEnabled(on);
+}
+
+}  // namespace
 
 frmChart::frmChart() {
   setObjectName("frmChart");
-  setWindowTitle("Distribution");
+  setWindowTitle("Intensity over circle vs. radius");
+  setBackgroundRole(QPalette::Base);
+  setAutoFillBackground(true);
   resize(Twips(9000), Twips(6000));
-
-  ChartRadInt = new QtChartControl(this);
-  ChartRadInt->setObjectName("ChartRadInt");
-  ChartRadInt->hide();
-
-  FrmMergeSource = new QGroupBox("Merge", this);
-  FrmMergeSource->setObjectName("FrmMergeSource");
-  LstAlreadyMerged = new QListWidget(FrmMergeSource);
-  LstAlreadyMerged->setObjectName("LstAlreadyMerged");
-  auto* frameLayout = new QVBoxLayout(FrmMergeSource);
-  frameLayout->addWidget(LstAlreadyMerged);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(FrmMergeSource);
-  layout->addStretch(1);
-  FrmMergeSource->hide();
-
-  QMenu* file = AddMenu(menus_, "mnuFile", "&File");
-  connect(AddItem(file, "mnuFileSample", "Edit &Sample Information"), &QAction::triggered, this, [] { SampleS(); });
-  file->addSeparator();
-  connect(AddItem(file, "mnuFileExit", "&Exit"), &QAction::triggered, this, [] {
-    int16_t cancel = 0;
-    FinishAll(cancel);
-  });
-
-  QMenu* pair = AddMenu(menus_, "mnuPairCorrelation", "Pair Co&rrelation");
-  AddItem(pair, "mnuPairDoubleScattering", "Use correction for Double Scattering when calculate Q*i(Q)", {}, true);
-
-  QMenu* window = AddMenu(menus_, "mnuWindow", "&Window");
-  connect(AddItem(window, "mnuWindowNewWindow", "&New Document"), &QAction::triggered, this,
-          [] { NewDocumentCommand(); });
-
-  QMenu* help = AddMenu(menus_, "mnuHelp", "&Help");
-  connect(AddItem(help, "mnuHelpAbout", "&About"), &QAction::triggered, this, [] { ShowAbout(); });
+  BuildControls();
+  BuildMenus();
+  ChartRadInt->installEventFilter(this);
+  d_values->installEventFilter(this);
+  connect(ChartRadInt, &QtChartControl::GotFocus, this, [this] { GotFocusAction(); });
+  connect(ChartRadInt, &QtChartControl::PointActivated, this,
+          [this](int series, int point, int flags, bool& cancel) { ChartRadInt_PointActivated(series, point, flags, cancel); });
+  connect(TxtLeftDecayLength, &QLineEdit::textChanged, this,
+          [this] { TxtDecayLength_Change(TxtLeftDecayLength, DecayLengthLeft); });
+  connect(TxtRightDecayLength, &QLineEdit::textChanged, this,
+          [this] { TxtDecayLength_Change(TxtRightDecayLength, DecayLengthRight); });
+  if (fMainMD) {
+    connect(fMainMD->Workspace(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
+      if (s && s == SubWindow()) GotFocusAction();
+    });
+  }
 }
 
-void frmChart::DisableChart() { SetEnabledWindow(false); }
-void frmChart::EnableChart() { SetEnabledWindow(true); }
+// ---- controls
+
+void frmChart::BuildControls() {
+  ChartRadInt = Make<QtChartControl>(this, "ChartRadInt", 4080, 5880, 3135, 2055);
+  ChartRadInt->hide();
+  d_values = List(this, "d_values", 8760, 480, 855, 5325);
+  d_values->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  EmptyFrame = Make<QFrame>(this, "EmptyFrame", 2400, 7200, 1575, 975);
+  EmptyFrame->setFrameShape(QFrame::Box);
+  EmptyFrame->setEnabled(false);
+  EmptyFrame->hide();
+  ImgTmp = Make<QLabel>(this, "ImgTmp", 9480, 7440, 975, 615);
+  ImgTmp->setEnabled(false);
+  ImgTmp->hide();
+
+  CmdLeft = Button(this, "CmdLeft", "Left", 0, 0, 1950, 375);
+  CmdHStretch = Button(this, "CmdHStretch", "Horizontal Stretch", 0, 0, 1950, 375);
+  CmdHCompress = Button(this, "CmdHCompress", "Horizontal Compress", 0, 0, 1950, 375);
+  CmdRight = Button(this, "CmdRight", "Right", 0, 0, 1950, 375);
+  CmdShowAll = Button(this, "CmdShowAll", "Show All", 0, 0, 1950, 375);
+  CmdUp = Button(this, "CmdUp", "Up", 0, 0, 375, 1950);
+  CmdVStretch = Button(this, "CmdVStretch", "V-Stretch", 0, 0, 375, 1950);
+  CmdVCompress = Button(this, "CmdVCompress", "V-Compress", 0, 0, 375, 1950);
+  CmdDown = Button(this, "CmdDown", "Down", 0, 0, 375, 1950);
+
+  // Source of Q*i(Q), marker to save, merge source.
+  FrmSelectQiQSource = Frame(this, "FrmSelectQiQSource", "Select QiQ Source", 240, 3600, 2535, 1815);
+  LstQiQSource = List(FrmSelectQiQSource, "LstQiQSource", 120, 360, 2295, 1230);
+  FrmSelectMArker = Frame(this, "FrmSelectMArker", "Select a Marker to Save", 4320, 0, 4812, 2052);
+  LstSelectMarker = List(FrmSelectMArker, "LstSelectMarker", 120, 360, 4572, 840);
+  CmdSaveSelectMarker = Button(FrmSelectMArker, "CmdSaveSelectMarker", "Save the selected Marker", 120, 1560, 3372, 372);
+  CmdCancelSelectMarker = Button(FrmSelectMArker, "CmdCancelSelectMarker", "Cancel", 3600, 1560, 1092, 372);
+  FrmMergeSource = Frame(this, "FrmMergeSource", "Select Source for Merge", 2160, 960, 3780, 2532);
+  LstMergeSource = List(FrmMergeSource, "LstMergeSource", 120, 240, 3495, 645);
+  Label17 = Label(FrmMergeSource, "Label17", "Already Merged:", 120, 1200, 3492, 252);
+  LstAlreadyMerged = List(FrmMergeSource, "LstAlreadyMerged", 120, 1440, 3492, 645);
+  for (QGroupBox* f : {FrmSelectQiQSource, FrmSelectMArker, FrmMergeSource}) {
+    f->setEnabled(false);
+    f->hide();
+  }
+
+  // Amorphous peaks.
+  FrmAmorphousDefinition =
+      Frame(this, "FrmAmorphousDefinition", "Definition of Amorphous Peaks", 1560, 3000, 5535, 1935);
+  Label12 = Label(FrmAmorphousDefinition, "Label12", "Double-click on 3 points per peak", 480, 480, 2895, 255);
+  Label13 = Label(FrmAmorphousDefinition, "Label13", "Peak", 120, 1080, 495, 255);
+  LblPeakNumber = Label(FrmAmorphousDefinition, "LblPeakNumber", "1", 600, 1080, 375, 255, true);
+  LblPeakNumber->setAlignment(Qt::AlignCenter);
+  const double pointLefts[3] = {1200, 2040, 2880};
+  const int labelIndex[3] = {0, 2, 3};
+  const char* pointCaptions[3] = {"Point 1", "Point 2", "Point 3"};
+  for (int k = 0; k < 3; ++k) {
+    Label3[labelIndex[k]] = Label(FrmAmorphousDefinition, "Label3", pointCaptions[k], pointLefts[k], 840, 615, 255);
+    Label3[labelIndex[k]]->setProperty("Index", labelIndex[k]);
+    LblPoint1[k] = Label(FrmAmorphousDefinition, "LblPoint1", "", pointLefts[k] - 120, 1080, 735, 255, true);
+    LblPoint1[k]->setProperty("Index", k);
+  }
+  CmdDefineNextPeak = Button(FrmAmorphousDefinition, "CmdDefineNextPeak", "Define Next Peak", 3600, 240, 1815, 375);
+  CmdOKAmorphousDefinition = Button(FrmAmorphousDefinition, "CmdOKAmorphousDefinition",
+                                    "OK: No more peaks. Include them into Fitting Model", 3600, 720, 1815, 735);
+  CmdCancelAmorphous = Button(FrmAmorphousDefinition, "CmdCancelAmorphous", "Cancel", 3600, 1560, 1815, 255);
+  for (QWidget* w : {static_cast<QWidget*>(FrmAmorphousDefinition), static_cast<QWidget*>(Label12),
+                     static_cast<QWidget*>(Label13), static_cast<QWidget*>(LblPeakNumber)})
+    MovePointer(w);
+  for (QLabel* l : LblPoint1) MovePointer(l);
+  FrmAmorphousDefinition->setEnabled(false);
+  FrmAmorphousDefinition->hide();
+
+  // Manual spline points.
+  FrmSpline = Frame(this, "FrmSpline", "Manual adjustment of points", 240, 5880, 2175, 2055);
+  Label11 = Label(FrmSpline, "Label11",
+                  "Select points one-by-one. Use \"PageUp\" or \"PageDown\" to move the selected point. Press \"OK\" "
+                  "when ready to fit.",
+                  120, 240, 1935, 1095);
+  CmdOKSpline = Button(FrmSpline, "CmdOKSpline", "OK", 120, 1440, 735, 375);
+  CmdCancelSpline = Button(FrmSpline, "CmdCancelSpline", "Cancel", 1320, 1440, 735, 375);
+  MovePointer(FrmSpline);
+  MovePointer(Label11);
+  FrmSpline->hide();
+
+  // Transmission window.
+  FrmDecayWindow = Frame(this, "FrmDecayWindow", "Transmission Window Setup", 9480, 4680, 3615, 3495);
+  Label10 = Label(FrmDecayWindow, "Label10",
+                  "1/ By double-clicking select a point on the left side and close to the left foot of the leftest "
+                  "peak.",
+                  120, 240, 3375, 375);
+  Label9 = Label(FrmDecayWindow, "Label9", "Selected left boundary channel:", 120, 720, 2415, 255);
+  LblWindowLeftChannel = Label(FrmDecayWindow, "LblWindowLeftChannel", "", 2640, 720, 855, 375, true);
+  Label4 = Label(FrmDecayWindow, "Label4", "Left Side Decay length [channel]:", 120, 1200, 2415, 255);
+  TxtLeftDecayLength = Text(FrmDecayWindow, "TxtLeftDecayLength", 2760, 1200, 615, 285);
+  Line1 = Make<QFrame>(FrmDecayWindow, "Line1", 360, 1560, 3000, 15);
+  Line1->setFrameShape(QFrame::HLine);
+  Label7 = Label(FrmDecayWindow, "Label7",
+                 "2/ By  double-clicking select the point that is just right to the end of undulations (i.e. mark "
+                 "Q-max)",
+                 120, 1680, 3375, 615);
+  LblWindowRightChannel = Label(FrmDecayWindow, "LblWindowRightChannel", "", 2640, 2160, 855, 375, true);
+  Label8 = Label(FrmDecayWindow, "Label8", "Selected right boundary channel:", 120, 2280, 2535, 255);
+  Label6 = Label(FrmDecayWindow, "Label6", "Right Side Decay Length [channels]:", 120, 2640, 2655, 255);
+  TxtRightDecayLength = Text(FrmDecayWindow, "TxtRightDecayLength", 2760, 2640, 615, 285);
+  CmdOKDecay = Button(FrmDecayWindow, "CmdOKDecay", "OK", 360, 3000, 975, 375);
+  CmdCancelDecay = Button(FrmDecayWindow, "CmdCancelDecay", "Cancel", 2400, 3000, 1095, 375);
+  MovePointer(FrmDecayWindow);
+  for (QWidget* c : FrmDecayWindow->findChildren<QWidget*>())
+    if (c != Line1) MovePointer(c);
+  FrmDecayWindow->hide();
+
+  // Polynomial fit.
+  FrmPolyFit = Frame(this, "FrmPolyFit", "Polynomial fit", 7320, 2400, 2895, 2655);
+  LblIntruction = Label(FrmPolyFit, "LblIntruction",
+                        "Select the left side of the region to be fitted by double-clicking on a point. Best "
+                        "selection is the left foot of the leftmost peak.",
+                        120, 240, 2655, 855);
+  Label3[1] = Label(FrmPolyFit, "Label3", "Selected left boundary channel:", 120, 1200, 1455, 375);
+  Label3[1]->setProperty("Index", 1);
+  LblLeftBoundaryChannel = Label(FrmPolyFit, "LblLeftBoundaryChannel", "", 1920, 1200, 855, 375, true);
+  LblLeftBoundaryChannel->setAlignment(Qt::AlignCenter);
+  LblLeftBoundaryChannel->setEnabled(false);
+  Label5 = Label(FrmPolyFit, "Label5", "Order of the polynom:", 120, 1800, 1575, 375);
+  TxtOrderOfPoly = Text(FrmPolyFit, "TxtOrderOfPoly", 1920, 1680, 855, 375);
+  CmdOKPolySelection = Button(FrmPolyFit, "CmdOKPolySelection", "OK", 240, 2160, 1095, 375);
+  CmdCancelPolySelection = Button(FrmPolyFit, "CmdCancelPolySelection", "Cancel", 1680, 2160, 1095, 375);
+  FrmPolyFit->hide();
+
+  // Hints.
+  FrmWarn = Frame(this, "FrmWarn", "", 1920, 120, 4500, 2730);
+  Label1 = Label(FrmWarn, "Label1", "Wait ...", 120, 240, 4308, 2172, true);
+  Label1->setAlignment(Qt::AlignCenter);
+  CmdHide = Button(FrmWarn, "CmdHide", "Hide Hints", 120, 2400, 1215, 255);
+  Check1 = Make<QCheckBox>(FrmWarn, "Check1", 1560, 2400, 255, 255);
+  Label2 = Label(FrmWarn, "Label2", "Don't show hints next time", 1560, 2400, 2532, 252);
+  Label2->move(Check1->x() + Check1->width(), Label2->y());  // the words beside the box
+  for (QWidget* w : {static_cast<QWidget*>(FrmWarn), static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2)})
+    MovePointer(w);
+  TipAll(FrmWarn, kWarnTip);
+  FrmWarn->setEnabled(false);
+  FrmWarn->hide();
+
+  // Peak and valley of the centre refinement.
+  FrmPB = Frame(this, "FrmPB", "Peak_to_Valley", 50, 50, 1335, 3375);
+  FrmPeak = Frame(FrmPB, "FrmPeak", "Peak_top", 0, 360, 1215, 735);
+  TxtPeak = Text(FrmPeak, "TxtPeak", 120, 240, 855, 375);
+  FrmValley = Frame(FrmPB, "FrmValley", "Valley_bottom", 0, 1200, 1215, 735);
+  TxtValley = Text(FrmValley, "TxtValley", 120, 240, 855, 375);
+  CmdRefine = Button(FrmPB, "CmdRefine", "Refine center", 0, 2040, 1335, 375);
+  CmdReselect = Button(FrmPB, "CmdReselect", "Reselect", 0, 2520, 1335, 375);
+  CmdCancelRefine = Button(FrmPB, "CmdCancelRefine", "Cancel", 120, 3000, 1095, 375);
+  TxtPeak->setEnabled(false);
+  TxtValley->setEnabled(false);
+  for (QWidget* w : {static_cast<QWidget*>(FrmPB), static_cast<QWidget*>(FrmPeak), static_cast<QWidget*>(TxtPeak),
+                     static_cast<QWidget*>(FrmValley), static_cast<QWidget*>(TxtValley)})
+    MovePointer(w);
+  TipAll(FrmPB, kPBTip);
+  FrmPB->hide();
+
+  // Calibration pair.
+  FrmSelect = Frame(this, "FrmSelect", "Select", 7560, 5160, 1100, 2895);
+  FrmMarker = Frame(FrmSelect, "FrmMarker", "Marker", 120, 240, 900, 735);
+  TxtMarker = Text(FrmMarker, "TxtMarker", 120, 240, 650, 375);
+  FrmSAED = Frame(FrmSelect, "FrmSAED", "SAED", 120, 1080, 900, 735);
+  TxtSAED = Text(FrmSAED, "TxtSAED", 120, 240, 650, 375);
+  CmdStartCalibrate = Button(FrmSelect, "CmdStartCalibrate", "Start", 120, 1920, 900, 375);
+  CmdCancelCalibrate = Button(FrmSelect, "CmdCancelCalibrate", "Cancel", 120, 2400, 900, 375);
+  TxtMarker->setEnabled(false);
+  TxtSAED->setEnabled(false);
+  for (QWidget* w : {static_cast<QWidget*>(FrmSelect), static_cast<QWidget*>(FrmMarker),
+                     static_cast<QWidget*>(TxtMarker), static_cast<QWidget*>(FrmSAED), static_cast<QWidget*>(TxtSAED)})
+    MovePointer(w);
+  TipAll(FrmSelect, kSelectTip);
+
+  // Background points.
+  FrmBkg = Frame(this, "FrmBkg", "Selected Background Points", 9600, 0, 4515, 4455);
+  LstBKGX = List(FrmBkg, "LstBKGX", 120, 240, 4215, 255);
+  CmdRecallOldBKG = Button(FrmBkg, "CmdRecallOldBKG", "Recall previous BKG points", 120, 960, 2295, 255);
+  CmdClearBKGPoints = Button(FrmBkg, "CmdClearBKGPoints", "Clear all BKG points", 2640, 960, 1695, 255);
+  FrmBKGType = Frame(FrmBkg, "FrmBKGType", "", 120, 1320, 4335, 1335);
+  Label16 = Label(FrmBKGType, "Label16", "Select BKG shape", 120, 120, 2175, 255);
+  Label16->setAlignment(Qt::AlignCenter);
+  LstBKGShape = List(FrmBKGType, "LstBKGShape", 120, 480, 4095, 255);
+  Label15 = Label(FrmBKGType, "Label15", "Order of Polinomial :", 120, 960, 1575, 255);
+  LstN_orderBKG = List(FrmBKGType, "LstN_orderBKG", 1680, 960, 615, 255);
+  LstN_orderBKG->setEnabled(false);
+  Label14 = Label(FrmBkg, "Label14", "Source of data to fit BKG to", 120, 2760, 2175, 255);
+  LstFitBKGTo = List(FrmBkg, "LstFitBKGTo", 120, 3000, 4215, 450);
+  CmndOKBKG = Button(FrmBkg, "CmndOKBKG", "OK", 240, 3960, 915, 375);
+  CmdCancelBkg = Button(FrmBkg, "CmdCancelBkg", "Cancel", 3360, 3960, 975, 375);
+  MovePointer(FrmBkg);
+  MovePointer(Label16);
+  for (QWidget* w : {static_cast<QWidget*>(FrmBkg), static_cast<QWidget*>(CmndOKBKG),
+                     static_cast<QWidget*>(CmdCancelBkg)})
+    w->setToolTip(kBkgTip);
+
+  // The frames lie over the chart; the hint frame over everything.
+  for (QWidget* w : {static_cast<QWidget*>(FrmSelectQiQSource), static_cast<QWidget*>(FrmSelectMArker),
+                     static_cast<QWidget*>(FrmMergeSource), static_cast<QWidget*>(FrmAmorphousDefinition),
+                     static_cast<QWidget*>(FrmSpline), static_cast<QWidget*>(FrmDecayWindow),
+                     static_cast<QWidget*>(FrmPolyFit), static_cast<QWidget*>(FrmPB), static_cast<QWidget*>(FrmSelect),
+                     static_cast<QWidget*>(FrmBkg), static_cast<QWidget*>(FrmWarn)})
+    w->raise();
+}
+
+// ---- menus
+
+namespace {
+
+enum MenuFlags : unsigned { kDisabled = 1, kHidden = 2, kSub = 4, kCheck = 8 };
+
+struct MenuRow {
+  int level;          // 0: a title of the bar; 1..3: items
+  const char* name;   // nullptr: separator
+  const char* caption;
+  unsigned flags = 0;
+  const char* shortcut = nullptr;
+  int index = -1;     // element of a control array
+};
+
+// The bar, left to right, with every item in its order.
+const MenuRow kMenuRows[] = {
+    {0, "mnuFile", "&File", kSub},
+    {1, "mnuFileOpen", "Reset Project and &Load new picture"},
+    {1, "mnuFileLoadInto", "&Keep present Project and Load a new picture into it", 0, "Ctrl+K"},
+    {1, "mnuFileOpenWorking", "Load a new &Project together with its picture(s)"},
+    {1, "mnuFileSpeedLoad", "Speed-Load a Project &without its picture(s)"},
+    {1, nullptr, "-"},
+    {1, "mnuFileSaveWorking", "&Save Project", 0, "Ctrl+S"},
+    {1, nullptr, "-"},
+    {1, "mnuFileKeepCenter", "Keep present center and ellipticity during next Load", kCheck},
+    {1, nullptr, "-"},
+    {1, "mnuFileLoadDistribution", "&Load Distribution Data", kSub},
+    {2, "mnuFileLoadToIndividualMemory", "To Active Memory", kDisabled, nullptr, 0},
+    {2, "mnuFileLoadToIndividualMemory", "To Compare Memory 1", 0, nullptr, 1},
+    {2, "mnuFileLoadToIndividualMemory", "To Compare Memory 2", kDisabled, nullptr, 2},
+    {2, "mnuFileLoadToIndividualMemory", "To Compare Memory 3", kDisabled, nullptr, 3},
+    {2, "mnuFileLoadToIndividualMemory", "To Compare Memory 4", kDisabled, nullptr, 4},
+    {2, "mnuFileLoadToIndividualMemory", "To Compare Memory 5", kDisabled, nullptr, 5},
+    {1, "mnuFileSaveDistribution", "Save &Distribution Data", kSub},
+    {2, "mnuFileSaveAsFromIndividualMemory", "From Active Memory", kDisabled, nullptr, 0},
+    {2, "mnuFileSaveAsFromIndividualMemory", "From Compare Memory 1", kDisabled, nullptr, 1},
+    {2, "mnuFileSaveAsFromIndividualMemory", "From Compare Memory 2", kDisabled, nullptr, 2},
+    {2, "mnuFileSaveAsFromIndividualMemory", "From Compare Memory 3", kDisabled, nullptr, 3},
+    {2, "mnuFileSaveAsFromIndividualMemory", "From Compare Memory 4", kDisabled, nullptr, 4},
+    {2, "mnuFileSaveAsFromIndividualMemory", "From Compare Memory 5", kDisabled, nullptr, 5},
+    {1, "mnuFileSaveZidaza", "Save Distribution from Memory-1 in .chi format"},
+    {1, "mnuFileSaveBKG", "Save &BKG points as Q-values", 0, "Ctrl+B"},
+    {1, "mnuFileLoadBKG", "Load BKG points to OldBkgQ"},
+    {1, "mnuFileSaveImageGraph", "Save &Image of Graph", 0, "Ctrl+I"},
+    {1, nullptr, "-"},
+    {1, "mnuFilePrintDistribution", "&Print Distribution"},
+    {1, nullptr, "-"},
+    {1, "mnuFileSample", "Edit &Sample Information"},
+    {1, nullptr, "-"},
+    {1, "mnuFileExit", "&Exit"},
+
+    {0, "mnuEdit", "&Edit", kSub},
+    {1, "mnuEditCopy", "Copy Picture of Graph to ClipBoard"},
+
+    {0, "mnuProcess", "&Process", kSub},
+    {1, "mnuProcessRefine", "Refine &Center"},
+    {1, nullptr, "-"},
+    {1, "mnuProcessRecalculateGrossFromCorrected", "Calculate Gross Distribution from Corrected Pattern"},
+    {1, "mnuProcessMaxOfRing", "Find Maximal Values Along Each Ring"},
+    {1, "mnuProcessMinOfRing", "Find Minimal Positive Values along Each Ring"},
+    {1, "mnuProcessGrossAboveAverage", "Calculate Gross for Points Above Average"},
+    {1, nullptr, "-"},
+    {1, "mnuProcessReMapToPolar", "Re-Map to Polar coordinates"},
+    {1, "mnuProcessShowSectors", "Show Sectors as Distribution"},
+    {1, "mnuProcessPolarAngularMax", "Calculate Angular Distribution of Selected Maximum in Polar"},
+    {1, "menuProcessSectorPattern", "Color the Sector on the Pattern"},
+    {1, nullptr, "-"},
+    {1, "mnuProcessConvertToGrossIntegral", "Convert Gross to Gross Integral"},
+    {1, nullptr, "-"},
+    {1, "mnuProcessBackground", "Calculate &Background"},
+    {1, "mnuProcessUpdateBKGwithSelectedY", "Recalculate BKG with manually modified Y-values"},
+    {1, "mnuProcessNet", "Calculate &Net Peaks"},
+    {1, "mnuProcessNetAboveAverage", "Calculate Net for Points Above Average"},
+    {1, nullptr, "-"},
+    {1, "mnuProcessFindPeaks", "Find &Peaks"},
+    {1, nullptr, "-"},
+    {1, "mnuProcessCorrectPAtternForBKG", "Correct Pattern for BKG and Save it in Corrected Pattern"},
+    {1, "mnuProcessSchematic", "Show  Schematic &Halfcircles and Save them in Corrected Pattern"},
+    {1, "mnuProcessEraseCorrected", "Erase Corrected Pattern"},
+    {1, nullptr, "-"},
+    {1, "mnuMergeWith", "Add to Merged ..."},
+    {1, "mnuProcessMergeReset", "Reset Merging"},
+    {1, nullptr, "-"},
+    {1, "mnuCorrelationStart", "Cursor and Correlation St&art"},
+    {1, "mnuCorrelationStop", "Cursor and Correlation St&op"},
+
+    {0, "mnuPairCorrelation", "Pair Co&rrelation", kSub},
+    {1, "mnuPairDoubleScattering", "Use correction for Double Scattering when calculate Q*i(Q)", kCheck},
+    {1, "mnuProcessQiQ", "Calculate Q*i(Q)"},
+    {1, "mnuProcessQiQ_Fitted", "Calculate Q*i(Q) [using fitted trend in Mem1]", kSub | kDisabled},
+    {2, "mnuTrendQiQGrossAboveAverage", "from Gross Above Average"},
+    {1, nullptr, "-"},
+    {1, "mnuProcessGr", "Calculate G(r)"},
+    {1, nullptr, "-"},
+    {1, "mnuProcessDirect", "Correct Intensity for Direct Beam"},
+    {1, "mnuProcessBaseline", "Correct BaseLine with Spline (next Iteration)"},
+    {1, nullptr, "-"},
+    {1, "mnuDiifFromQiQPrime", "Get Diff from QiQPrime"},
+    {1, "mnuCorrectGrosswithDiff", "Correct Gross-Above-Black with Diff"},
+    {1, "mnuCreateEven1", "Create Even Extension from MEM1"},
+    {1, "mnucos1", "Cosine Tranform of Even1"},
+    {1, "mnucosM1", "Cosine Back Transform to Even2"},
+    {1, "mnucopyEven1toMem2", "Copy Even2 to MEM2"},
+
+    {0, "mnuProcessQuantify", "&Quantify Peaks", kSub},
+    {1, "mnuSetFittingInterval", "Set fitting interval"},
+    {1, "mnuQuantifyModelAmorphous", "Define Amorphous between Peaks and BKG", kDisabled | kHidden},
+    {1, "mnuQuantifyFitOptions", "Setup Fit Parameters (Options)"},
+    {1, nullptr, "-"},
+    {1, "mnuQuantifyFit", "Fit (with paramters specified in Options)"},
+    {1, "mnuQuantifyContinue", "Continue fit starting from the previous fit-result"},
+    {1, "mnuQuantifyRecalculateBKGusingPeaks",
+     "Recalculate BKG using Y from original distributions reduced by fitted peaks", kDisabled | kHidden},
+    {1, "mnuCopyPartialN", "Copy one of the PartialModels into Modelled and Show", kDisabled | kHidden},
+
+    {0, "mnuShow", "&Show", kSub},
+    {1, "mnuShowSelect", "Select which Curves to &Show"},
+    {1, nullptr, "-"},
+    {1, "mnuShowForbidden", "Show All Marker Lines with 100% Intensity (including forbidden ones)", kCheck},
+    {1, "mnuShowCommonFullScale", "Show All Curves Normalized to the same FullScale=4096", kCheck},
+
+    {0, "mnuCompare", "&Compare", kSub},
+    {1, "mnuCompareAdd", "&Copy Distribution to Next Compare Memory", kSub},
+    {2, "mnuDistributionGross", "from Gross Intensity"},
+    {2, "mnuDistributionGrossFromCorrected", "from Gross from Corrected"},
+    {2, "mnuDistributionGrossAboveAverage", "from Gross Above Average"},
+    {2, "mnuDistributionMaxOfRing", "from Max Of Rings"},
+    {2, "mnuDistributionGrossIntegral", "from Gross Integral"},
+    {2, "mnuDistributionGrossFromCorrectedIntegral", "from Gross from Corrected Integral"},
+    {2, "mnuDistributionMerged", "from Merged Distribution"},
+    {2, "mnuDistributionBKG", "from Fitted Background"},
+    {2, "mnuDistributionNet", "from Net Intensity"},
+    {2, "mnuDistributionNetAboveAverage", "from Net Above Average"},
+    {2, "mnuDistributionModelled", "from Modelled"},
+    {2, "mnuDistributionfAvSq", "from fAvSq"},
+    {2, "mnuDistributionfSqAv", "from fSqAv"},
+    {2, "mnuDistributionQiQ", "from Qi(Q)"},
+    {2, "mnuDistributionDirectBeamCorrection", "from Direct Beam Correction"},
+    {2, "mnuDistributionBaseLine", "from BaseLine Correction"},
+    {2, "mnuDistributionStructFactor", "from Structure Factor"},
+    {2, "mnuDistributionQiQPrime", "from Qi(Q)Prime"},
+    {1, "mnuCompareDelete", "&Delete Compare Memory", kSub | kDisabled},
+    {2, "mnuCompareDeleteAll", "Delete All"},
+    {2, nullptr, "-"},
+    {2, "mnuCompareDeleteIndividual", "Delete Memory 1", 0, nullptr, 1},
+    {2, "mnuCompareDeleteIndividual", "Delete Memory 2", kDisabled | kHidden, nullptr, 2},
+    {2, "mnuCompareDeleteIndividual", "Delete Memory 3", kDisabled | kHidden, nullptr, 3},
+    {2, "mnuCompareDeleteIndividual", "Delete Memory 4", kDisabled | kHidden, nullptr, 4},
+    {2, "mnuCompareDeleteIndividual", "Delete Memory 5", kDisabled | kHidden, nullptr, 5},
+
+    {0, "mnuMath", "&Distribution Math"},
+
+    {0, "mnuMarker", "&Marker", kSub},
+    {1, "mnuMarkerInheritShape", "Let next Marker inherit the default Peak-shape of Marker(1)", kCheck},
+    {1, "mnuMarkerIncludeForbidden", "Include Forbidden Lines in calculation of >>OnTheFly<< Markers", kCheck},
+    {1, nullptr, "-"},
+    {1, "mnuMarkerAdd", "&Show more Markers", kSub},
+    {2, nullptr, "-"},
+    {2, "mnuMarkerAddOnTheFly", "Calculate >>On the Fly<<  (from Structure  file)"},
+    {2, "mnuMarkerAddPdf", "from Power Diffraction database (Pdf2)"},
+    {2, "mnuMarkerAddCompatibility", "Old Marker Sources (Shown for compatibility)", kSub},
+    {3, "mnuMarkerAddEDM", "from EDM files (calculated from menu Structure)"},
+    {3, "mnuMarkerAddTxt", "from Text -files (*.XRD)"},
+    {1, "mnuMarkerDelete", "&Delete Markers", kSub | kDisabled},
+    {2, "mnuMarkerClear", "Delete all Markers", kDisabled | kHidden},
+    {2, nullptr, "-"},
+    {2, "mnuMarkerDeleteIndividual", "Delete Marker 1", kDisabled | kHidden, nullptr, 1},
+    {2, "mnuMarkerDeleteIndividual", "Delete Marker 2", kDisabled | kHidden, nullptr, 2},
+    {2, "mnuMarkerDeleteIndividual", "Delete Marker 3", kDisabled | kHidden, nullptr, 3},
+    {2, "mnuMarkerDeleteIndividual", "Delete Marker 4", kDisabled | kHidden, nullptr, 4},
+    {2, "mnuMarkerDeleteIndividual", "Delete Marker 5", kDisabled | kHidden, nullptr, 5},
+    {2, "mnuMarkerDeleteIndividual", "Delete Marker 6", kDisabled | kHidden, nullptr, 6},
+    {2, "mnuMarkerDeleteIndividual", "Delete Marker 7", kDisabled | kHidden, nullptr, 7},
+    {2, "mnuMarkerDeleteIndividual", "Delete Marker 8", kDisabled | kHidden, nullptr, 8},
+    {2, "mnuMarkerDeleteIndividual", "Delete Marker 9", kDisabled | kHidden, nullptr, 9},
+    {2, "mnuMarkerDeleteIndividual", "Delete Marker 10", kDisabled | kHidden, nullptr, 10},
+    {1, nullptr, "-"},
+    {1, "mnuMarkerSave", "Save Marker in *.EDM file"},
+    {1, "mnuMarkerSaveModifiedStructure", "Save modified structure from the Marker into a new Structure File"},
+
+    {0, "mnuCalibrate", "C&alibrate", kSub},
+    {1, "mnuCalibrateCamera", "&Camera constant by Marker"},
+    {1, "mnuCalibrateByMemory", "Camera constant by CompareMemory"},
+    {1, "mnuIndex", "Determine Cell-parameter from first line in Peak-List, assuming", kSub},
+    {2, "mnuIndexCubic", "Cubic", kSub},
+    {3, "mnuIndexCubicP", "Primitive"},
+    {3, "mnuIndexCubicI", "Body centered"},
+    {3, "mnuIndexCubicF", "Face centered"},
+
+    {0, "mnuStructure", "S&tructure", kSub},
+    {1, "mnuStructureNew", "Define &New Crystal Structure"},
+    {1, "mnuStructureLoad", "&Load Crystal Structure"},
+    {1, nullptr, "-", kHidden},
+    {1, "mnuStructureSample", "Define new Sample", kDisabled},
+    {1, nullptr, "-"},
+    {1, "mnuCrystCalc", "Use the &Crystallographic Calculator"},
+
+    {0, "mnuOptions", "&Options"},
+
+    {0, "mnuWindow", "&Window", kSub},
+    {1, "mnuWindowNewWindow", "&New Document"},
+
+    {0, "mnuHelp", "&Help", kSub},
+    {1, "mnuHelpContents", "Help &Contents"},
+    {1, "mnuHelpIndex", "Help &Index"},
+    {1, nullptr, "-"},
+    {1, "mnuHelpHint", "Give &Hints What to Do Next", kCheck},
+    {1, nullptr, "-"},
+    {1, "mnuHelpAbout", "&About"},
+};
+
+}  // namespace
+
+void frmChart::BuildMenus() {
+  QMenu* stack[4] = {};
+  for (const MenuRow& row : kMenuRows) {
+    QAction* action = nullptr;
+    if (row.level == 0) {
+      if (row.flags & kSub) {
+        stack[0] = AddMenu(menus_, row.name, row.caption);
+        action = stack[0]->menuAction();
+      } else {
+        // A title without submenu: choosing it runs its command at once.
+        action = menus_->addAction(row.caption);
+        action->setObjectName(row.name);
+        stack[0] = nullptr;
+      }
+    } else {
+      QMenu* parent = stack[row.level - 1];
+      if (!row.name) {
+        action = parent->addSeparator();
+      } else if (row.flags & kSub) {
+        stack[row.level] = AddMenu(parent, row.name, row.caption);
+        action = stack[row.level]->menuAction();
+      } else {
+        action = AddItem(parent, row.name, row.caption, row.shortcut ? QKeySequence(row.shortcut) : QKeySequence(),
+                         (row.flags & kCheck) != 0);
+        if (row.index >= 0) action->setProperty("Index", row.index);
+      }
+    }
+    if (row.flags & kDisabled) action->setEnabled(false);
+    if (row.flags & kHidden) action->setVisible(false);
+    if (!row.name || ((row.flags & kSub) && std::string(row.name) != "mnuMarker")) continue;
+    if ((row.flags & kSub) == 0) {
+      const std::string name = row.name;
+      const int index = row.index;
+      connect(action, &QAction::triggered, this, [this, action, name, index] {
+        // A switch: its command reads the check mark as it was and sets it itself.
+        if (action->isCheckable()) action->setChecked(!action->isChecked());
+        RunMenuCommand(name, index);
+      });
+    }
+  }
+  // Opening the Marker menu runs the title's own command first.
+  if (QMenu* marker = findChild<QMenu*>("mnuMarker"))
+    connect(marker, &QMenu::aboutToShow, this, [this] { RunMenuCommand("mnuMarker", -1); });
+  if (QMenu* window = findChild<QMenu*>("mnuWindow"))
+    connect(window, &QMenu::aboutToShow, this, [this, window] { FillWindowList(window); });
+}
+
+QAction* frmChart::MenuEntry(const QString& name, int index) const {
+  for (QAction* a : findChildren<QAction*>(name)) {
+    if (index < 0) return a;
+    const QVariant v = a->property("Index");
+    if (v.isValid() && v.toInt() == index) return a;
+  }
+  return nullptr;
+}
+
+void frmChart::RunMenuCommand(const std::string& name, int index) {
+  // The shell's own commands.
+  if (name == "mnuFileSample") {
+    SampleS();
+    return;
+  }
+  if (name == "mnuFileExit") {
+    int16_t cancel = 0;
+    FinishAll(cancel);
+    return;
+  }
+  if (name == "mnuWindowNewWindow") {
+    NewDocumentCommand();
+    return;
+  }
+  if (name == "mnuHelpAbout") {
+    ShowAbout();
+    return;
+  }
+  const auto it = ChartMenuCommands.find(name);
+  if (it != ChartMenuCommands.end() && it->second) it->second(static_cast<int16_t>(index));
+}
+
+void frmChart::FillWindowList(QMenu* windowMenu) {
+  for (QAction* a : windowMenu->actions())
+    if (a->property("WindowList").toBool()) {
+      windowMenu->removeAction(a);
+      a->deleteLater();
+    }
+  if (!fMainMD) return;
+  QMdiArea* area = fMainMD->Workspace();
+  const auto subs = area->subWindowList();
+  for (int i = 0; i < subs.size(); ++i) {
+    QMdiSubWindow* sub = subs[i];
+    if (!sub->isVisible()) continue;
+    QAction* a = windowMenu->addAction(QString("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
+    a->setProperty("WindowList", true);
+    a->setCheckable(true);
+    a->setChecked(sub == area->activeSubWindow());
+    QPointer<QMdiSubWindow> target = sub;
+    connect(a, &QAction::triggered, area, [area, target] {
+      if (target) area->setActiveSubWindow(target);
+    });
+  }
+}
+
+// ---- load, sizing, layout, focus, closing
+
+void frmChart::Loaded() { FormLoad(); }
+
+void frmChart::FormLoad() {
+  if (formLoaded_) return;
+  formLoaded_ = true;
+  try {
+    FrameDragFlag = false;
+    ControlEventsEnabled = false;
+    ErrorOccurred = false;
+    ShowGraphAfterIntegration = true;
+    IntegrationInProgress = false;
+    NewMarkerFlag = false;
+    MarkersFromProject = false;
+    PreprocessingOnly = true;
+
+    MenuEntry("mnuMarkerIncludeForbidden")->setChecked(IncludeForbiddenLinesFlag);
+    LstAlreadyMerged->clear();
+    FrmMergeSource->hide();
+    MenuEntry("mnuProcessRefine")->setEnabled(false);
+    MenuEntry("mnuCorrelationStop")->setEnabled(false);
+
+    if (HintActiveFlag) {
+      Label1->setText("Select one of the 'Process' menu items");
+      SetVisibleEnabled(FrmWarn, true);
+    } else {
+      SetVisibleEnabled(FrmWarn, false);
+    }
+
+    Plat().SetProgress(false, 0, 0);
+    Plat().ShowCancelPanel(false);
+    Plat().SetStatusText(StatusPanel::Status, "Status");
+
+    ChartRadInt->hide();
+    d_values->hide();
+    FrmSelect->hide();
+    CmdStartCalibrate->setEnabled(false);
+    CalibrFlag = false;
+
+    FrmPolyFit->hide();
+    TxtOrderOfPoly->setText(Q(NumText(PolyOrder)));
+    LblLeftBoundaryChannel->setText(Q(NumText(PolyLeftBoundary)));
+    FrmDecayWindow->hide();
+    TxtRightDecayLength->setText(Q(NumText(DecayLengthRight)));
+    TxtLeftDecayLength->setText(Q(NumText(DecayLengthLeft)));
+    LblWindowLeftChannel->setText(Q(NumText(WindowLeftChannel)));
+    LblWindowRightChannel->setText(Q(NumText(WindowRightChannel)));
+    FrmBkg->hide();
+
+    const double p = TwipsPerPixelX;
+    MoveTwips(FrmAmorphousDefinition, 10 * p, 10 * p);
+    FrmAmorphousDefinition->hide();
+    FrmAmorphousDefinition->setEnabled(false);
+    SetSize();
+  } catch (const std::exception& e) {
+    ShowError("fChart: Form_Load", ": ", e);
+  }
+}
+
+double frmChart::OuterWidthTwips() const {
+  return PixelsToTwips(SubWindow() ? SubWindow()->frameGeometry().width() : width());
+}
+double frmChart::OuterHeightTwips() const {
+  return PixelsToTwips(SubWindow() ? SubWindow()->frameGeometry().height() : height());
+}
+
+void frmChart::SetSize() {
+  try {
+    TwipsPerPixelX = PixelsToTwips(1);
+    const double p = TwipsPerPixelX;
+    if (fMainMD) {
+      const double width = PixelsToTwips(fMainMD->frameGeometry().width()) - 20 * p;
+      const double height = PixelsToTwips(fMainMD->frameGeometry().height()) - 110 * p;
+      if (QMdiSubWindow* sub = SubWindow()) {
+        if (sub->isMaximized() || sub->isMinimized()) sub->showNormal();
+        sub->setGeometry(0, 0, Twips(width), Twips(height));
+      } else {
+        setGeometry(0, 0, Twips(width), Twips(height));
+      }
+    }
+    MoveTwips(FrmMergeSource, OuterWidthTwips() / 2, OuterHeightTwips() / 2);
+    MoveTwips(FrmBkg, OuterWidthTwips() - 300 * p, PixelsToTwips(FrmBkg->y()));
+  } catch (const std::exception&) {
+    MsgBox("Error in Sizeing Form Chart");
+  }
+}
+
+void frmChart::resizeEvent(QResizeEvent* e) {
+  QtChildWindow::resizeEvent(e);
+  FormResize();
+}
+
+void frmChart::FormResize() {
+  try {
+    if (isMaximized() || isMinimized()) return;
+    if (QMdiSubWindow* sub = SubWindow())
+      if (sub->isMaximized() || sub->isMinimized()) return;
+    const double p = TwipsPerPixelX;
+    const double W = OuterWidthTwips(), H = OuterHeightTwips();
+
+    const double chartWidth = W - 130 * p, chartHeight = H - 45 * p;
+    if (chartWidth < 0 || chartHeight < 0) Raise(380, "Invalid property value");
+    PlaceTwips(ChartRadInt, 0, 0, chartWidth, chartHeight);
+
+    const auto fit = [p](QWidget* frame, QWidget* cancel) {
+      const TwipRect c = TwipsOf(cancel);
+      SizeTwips(frame, FittedFrameWidth(c, p), FittedFrameHeight(c, p));
+    };
+    fit(FrmAmorphousDefinition, CmdCancelAmorphous);
+    fit(FrmSpline, CmdCancelSpline);
+    MoveTwips(FrmSpline, W - PixelsToTwips(FrmSpline->width()) - 10 * p, 0);
+    fit(FrmPolyFit, CmdCancelPolySelection);
+    MoveTwips(FrmPolyFit, W - 210 * p, 0);
+    fit(FrmDecayWindow, CmdCancelDecay);
+    MoveTwips(FrmDecayWindow, W - PixelsToTwips(FrmDecayWindow->width()) - 10 * p, 0);
+
+    const int16_t h = LayoutStep(ChartRadInt->WidthTwips(), 5);
+    PlaceTwips(d_values, W - 130 * p, 0, 120 * p, H - 45 * p);
+    QPushButton* bottom[5] = {CmdLeft, CmdHStretch, CmdHCompress, CmdRight, CmdShowAll};
+    for (int k = 0; k < 5; ++k) PlaceTwips(bottom[k], LayoutMultiple(h, k), H - 57 * p, 130 * p, 25 * p);
+    const int16_t v = LayoutStep(ChartRadInt->HeightTwips(), 4);
+    QPushButton* right[4] = {CmdUp, CmdVStretch, CmdVCompress, CmdDown};
+    for (int k = 0; k < 4; ++k) PlaceTwips(right[k], W - 155 * p, LayoutMultiple(v, k), 25 * p, 130 * p);
+
+    fit(FrmBkg, CmdCancelBkg);
+    MoveTwips(FrmBkg, W - PixelsToTwips(FrmBkg->width()) - 10 * p, 50);
+    fit(FrmSelect, CmdCancelCalibrate);
+    MoveTwips(FrmSelect, W - PixelsToTwips(FrmSelect->width()) - 10 * p, 50);
+  } catch (const std::exception& e) {
+    ShowError("fChart: Form_Resize", ": ", e);
+  }
+}
+
+void frmChart::focusInEvent(QFocusEvent* e) {
+  QtChildWindow::focusInEvent(e);
+  GotFocusAction();
+}
+
+bool frmChart::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == d_values && event->type() == QEvent::FocusIn) GotFocusAction();
+  return QtChildWindow::eventFilter(watched, event);
+}
+
+void frmChart::GotFocusAction() {
+  try {
+    ChartActive = true;
+    QAction* hint = MenuEntry("mnuHelpHint");
+    if (!hint) Raise(ErrObjectNotSet);
+    if (HintActiveFlag) {
+      hint->setChecked(true);
+      Check1->setChecked(false);
+      SetVisibleEnabled(FrmWarn, true);
+    } else {
+      hint->setChecked(false);
+      Check1->setChecked(true);
+      SetVisibleEnabled(FrmWarn, false);
+    }
+    if (CorrelationModeActive) {
+      if (!fCursor) Raise(ErrObjectNotSet);
+      // The cursor window's zoomed picture is cleared by the cursor window itself once it
+      // has one; here it comes to the front.
+      fCursor->ShowWindow();
+      fCursor->BringToFront();
+    }
+  } catch (const std::exception& e) {
+    ShowError("GotFocusAction", ": ", e);
+  }
+}
 
 bool frmChart::QueryUnload() {
   int16_t cancel = 0;
   FinishAll(cancel);
   return cancel == 0;
+}
+
+// ---- enabling and disabling
+
+void frmChart::DisableChart() { RunDisableChart(*this); }
+void frmChart::EnableChart() { RunEnableChart(*this); }
+void frmChart::DisableChartMenu() { RunDisableChartMenu(*this); }
+void frmChart::EnableChartMenu() { RunEnableChartMenu(*this); }
+
+void frmChart::SetWindowEnabled(bool enabled) { SetEnabledWindow(enabled); }
+
+void frmChart::SetControlEnabled(const std::string& name, bool enabled) {
+  if (auto* b = findChild<QPushButton*>(Q(name))) {
+    b->setEnabled(enabled);
+    return;
+  }
+  QAction* a = MenuEntry(Q(name));
+  if (!a) Raise(ErrObjectNotSet, "Object variable not set: " + name);
+  a->setEnabled(enabled);
+}
+
+bool frmChart::WindowVisible() { return IsShown(); }
+void frmChart::ShowChartWindow() { ShowWindow(); }
+void frmChart::FocusShowAll() { CmdShowAll->setFocus(); }
+
+// ---- integer input
+
+int16_t frmChart::IntNumberFromString(const std::string& text) { return qv::IntNumberFromString(text, *this); }
+
+void frmChart::HideHintFrame() { FrmWarn->hide(); }
+
+void frmChart::ShowHintText(const std::string& text, double fontSizePoints) {
+  Label1->setText(Q(text));
+  QFont f = Label1->font();
+  f.setPointSizeF(fontSizePoints);
+  Label1->setFont(f);
+  FrmWarn->show();
+}
+
+void frmChart::TxtDecayLength_Change(QLineEdit* box, double& decayLength) {
+  if (!ControlEventsEnabled) return;
+  try {
+    HideHintFrame();
+    const std::string text = S(box->text());
+    if (text.empty()) return;
+    const int16_t n = IntNumberFromString(text);
+    if (n > 0) decayLength = n;
+    else MsgBox("Only positive integers are allowed to be the decay-length [channels]");
+  } catch (const std::exception& e) {
+    ShowError(S(box->objectName()) + "_Change", ": ", e);
+  }
+}
+
+// ---- double-click on a chart point
+
+void frmChart::ChartRadInt_PointActivated(int series, int dataPoint, int /*mouseFlags*/, bool& /*cancel*/) {
+  qv::ChartRadInt_PointActivated(series, dataPoint, *this);
+}
+
+std::string frmChart::CurveName(int16_t series) {
+  ChartRadInt->SetColumn(series);
+  return ChartRadInt->ColumnLabel();
+}
+
+void frmChart::SetAmorphousPointLabel(int k, const std::string& text) { LblPoint1.at(k)->setText(Q(text)); }
+void frmChart::SetPolyLeftBoundaryLabel(const std::string& text) { LblLeftBoundaryChannel->setText(Q(text)); }
+void frmChart::SetWindowLeftChannelLabel(const std::string& text) { LblWindowLeftChannel->setText(Q(text)); }
+void frmChart::SetWindowRightChannelLabel(const std::string& text) { LblWindowRightChannel->setText(Q(text)); }
+void frmChart::SetLeftDecayLengthText(const std::string& text) { TxtLeftDecayLength->setText(Q(text)); }
+void frmChart::SetRightDecayLengthText(const std::string& text) { TxtRightDecayLength->setText(Q(text)); }
+void frmChart::SetPeakText(const std::string& text) { TxtPeak->setText(Q(text)); }
+void frmChart::SetValleyText(const std::string& text) { TxtValley->setText(Q(text)); }
+
+void frmChart::EnableRefineButtons() {
+  CmdReselect->setEnabled(true);
+  CmdRefine->setEnabled(true);
+}
+
+void frmChart::ShowHintFrame() { SetVisibleEnabled(FrmWarn, true); }
+
+void frmChart::SetBkgPointList(const std::vector<std::string>& lines) {
+  LstBKGX->clear();
+  for (const auto& l : lines) LstBKGX->addItem(Q(l));
+  if (LstBKGX->count() > 0) LstBKGX->setCurrentRow(LstBKGX->count() - 1);
+}
+
+void frmChart::SetCalibrationMarkerText(const std::string& text) { TxtMarker->setText(Q(text)); }
+void frmChart::SetCalibrationMeasuredText(const std::string& text) { TxtSAED->setText(Q(text)); }
+
+void frmChart::RefreshChart() { ChartRadInt->Refresh(); }
+
+void frmChart::RedrawChart() {
+  // The chart engine's redraw (FillTomb, then ShowTomb) goes here once it is in place.
 }
 
 }  // namespace qv

@@ -1,35 +1,182 @@
-// The distribution window: for now its menus that the project reset sets, the list of
-// merged distributions and the merge-source frame that the reset empties and hides,
-// the shell commands (sample information, result documents, about box, exit) and its
-// closing, which goes the quit road. The chart arrives with the chart subsystems.
+// The distribution window: the chart of the one-dimensional distributions, the d-value
+// list, the nine navigation buttons, the hint frame and the tool frames that other
+// subsystems show over the chart while they collect the user's picks; its menu bar of
+// fourteen menus; its load, sizing inside the main frame and layout; the enabling and
+// disabling that long operations use; the reader of whole numbers typed into its tool
+// frames; and the double-click on a chart point that feeds the pick mode that is on.
+//
+// The decisions live in DistributionWindowLogic; this class reads and fills the controls.
+// Menu commands of other subsystems are installed by name in ChartMenuCommands.
 #pragma once
-#include "app/QtChildWindow.h"
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
 
+#include "app/QtChildWindow.h"
+#include "chart/DistributionWindowLogic.h"
+
+class QAction;
+class QFrame;
 class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QListWidget;
+class QMenu;
+class QPushButton;
+class QCheckBox;
 
 namespace qv {
 
 class QtChartControl;
 
-class frmChart final : public QtChildWindow {
+// The commands of the menu items that belong to other subsystems, by item name; a control
+// array's command receives the item's index (-1 for an item outside an array). An item
+// whose command is not installed does nothing.
+inline std::map<std::string, std::function<void(int16_t index)>> ChartMenuCommands;
+
+class frmChart final : public QtChildWindow, public ChartEnablingView, public PickModeView {
   Q_OBJECT
  public:
   frmChart();
 
+  // The load: runs once, at the window's first use (the project reset's menu step, or the
+  // first showing). Ends with SetSize.
+  void FormLoad();
+  bool IsFormLoaded() const { return formLoaded_; }
+
+  // Sizes the window inside the main frame and places the merge-source and background frames.
+  void SetSize();
+  // Brings the hint frame and its menu in line with the hint setting; the correlation
+  // cursor window to the front while that mode runs.
+  void GotFocusAction();
+
+  // The whole window, its top-level menus and its navigation buttons; the menus alone.
   void DisableChart();
   void EnableChart();
+  void DisableChartMenu();
+  void EnableChartMenu();
 
-  // The distribution chart of the window (ChartRadInt), drawn by the chart engine.
+  // Reads a whole number typed into a tool frame (see DistributionWindowLogic.h).
+  int16_t IntNumberFromString(const std::string& text);
+
+  // The distribution chart (ChartRadInt), drawn by the chart engine.
   QtChartControl* Chart() const { return ChartRadInt; }
 
-  QtChartControl* ChartRadInt;
+  // A menu entry by its control name; for a control array, its element `index`.
+  QAction* MenuEntry(const QString& name, int index = -1) const;
 
-  QListWidget* LstAlreadyMerged;
+  // The chart's double-click on a point (also reachable for tests through the signal).
+  void ChartRadInt_PointActivated(int series, int dataPoint, int mouseFlags, bool& cancel);
+
+  // Tool-frame drag state (set by the dragging of the frames).
+  bool FrameDragFlag = false;
+  bool BkgResizeFlag = false;
+
+  // ---- controls
+  QtChartControl* ChartRadInt;
+  QListWidget* d_values;
+  QFrame* EmptyFrame;
+  QLabel* ImgTmp;
+  QPushButton *CmdLeft, *CmdHStretch, *CmdHCompress, *CmdRight, *CmdShowAll;
+  QPushButton *CmdUp, *CmdVStretch, *CmdVCompress, *CmdDown;
+
+  QGroupBox* FrmSelectQiQSource;
+  QListWidget* LstQiQSource;
+  QGroupBox* FrmSelectMArker;
+  QListWidget* LstSelectMarker;
+  QPushButton *CmdSaveSelectMarker, *CmdCancelSelectMarker;
   QGroupBox* FrmMergeSource;
+  QListWidget *LstMergeSource, *LstAlreadyMerged;
+  QLabel* Label17;
+
+  QGroupBox* FrmAmorphousDefinition;
+  QLabel *Label12, *Label13, *LblPeakNumber;
+  std::array<QLabel*, 4> Label3{};  // 0, 2, 3 in the amorphous frame; 1 in the polynomial frame
+  std::array<QLabel*, 3> LblPoint1{};
+  QPushButton *CmdDefineNextPeak, *CmdOKAmorphousDefinition, *CmdCancelAmorphous;
+
+  QGroupBox* FrmSpline;
+  QLabel* Label11;
+  QPushButton *CmdOKSpline, *CmdCancelSpline;
+
+  QGroupBox* FrmDecayWindow;
+  QLabel *Label10, *Label9, *LblWindowLeftChannel, *Label4, *Label7, *LblWindowRightChannel, *Label8, *Label6;
+  QFrame* Line1;
+  QLineEdit *TxtLeftDecayLength, *TxtRightDecayLength;
+  QPushButton *CmdOKDecay, *CmdCancelDecay;
+
+  QGroupBox* FrmPolyFit;
+  QLabel *LblIntruction, *LblLeftBoundaryChannel, *Label5;
+  QLineEdit* TxtOrderOfPoly;
+  QPushButton *CmdOKPolySelection, *CmdCancelPolySelection;
+
+  QGroupBox* FrmWarn;
+  QLabel *Label1, *Label2;
+  QPushButton* CmdHide;
+  QCheckBox* Check1;
+
+  QGroupBox *FrmPB, *FrmPeak, *FrmValley;
+  QLineEdit *TxtPeak, *TxtValley;
+  QPushButton *CmdRefine, *CmdReselect, *CmdCancelRefine;
+
+  QGroupBox *FrmSelect, *FrmMarker, *FrmSAED;
+  QLineEdit *TxtMarker, *TxtSAED;
+  QPushButton *CmdStartCalibrate, *CmdCancelCalibrate;
+
+  QGroupBox *FrmBkg, *FrmBKGType;
+  QListWidget *LstBKGX, *LstBKGShape, *LstN_orderBKG, *LstFitBKGTo;
+  QPushButton *CmdRecallOldBKG, *CmdClearBKGPoints, *CmndOKBKG, *CmdCancelBkg;
+  QLabel *Label16, *Label15, *Label14;
+
+  // ---- ChartEnablingView
+  void SetWindowEnabled(bool enabled) override;
+  void SetControlEnabled(const std::string& name, bool enabled) override;
+  bool WindowVisible() override;
+  void ShowChartWindow() override;
+  void FocusShowAll() override;
 
  protected:
   bool QueryUnload() override;
+  void Loaded() override;
+  void resizeEvent(QResizeEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  void RunMenuCommand(const std::string& name, int index);
+  void FillWindowList(QMenu* windowMenu);
+  // Lays the controls out from the outer size (Resize).
+  void FormResize();
+  double OuterWidthTwips() const;
+  double OuterHeightTwips() const;
+  void TxtDecayLength_Change(QLineEdit* box, double& decayLength);
+
+  // ---- PickModeView
+  void HideHintFrame() override;
+  void ShowHintText(const std::string& text, double fontSizePoints) override;
+  std::string CurveName(int16_t series) override;
+  void SetAmorphousPointLabel(int k, const std::string& text) override;
+  void SetPolyLeftBoundaryLabel(const std::string& text) override;
+  void SetWindowLeftChannelLabel(const std::string& text) override;
+  void SetWindowRightChannelLabel(const std::string& text) override;
+  void SetLeftDecayLengthText(const std::string& text) override;
+  void SetRightDecayLengthText(const std::string& text) override;
+  void SetPeakText(const std::string& text) override;
+  void SetValleyText(const std::string& text) override;
+  void EnableRefineButtons() override;
+  void ShowHintFrame() override;
+  void SetBkgPointList(const std::vector<std::string>& lines) override;
+  void SetCalibrationMarkerText(const std::string& text) override;
+  void SetCalibrationMeasuredText(const std::string& text) override;
+  void RefreshChart() override;
+  void RedrawChart() override;
+
+  bool formLoaded_ = false;
 };
 
 }  // namespace qv

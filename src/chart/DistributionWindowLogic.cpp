@@ -1,0 +1,404 @@
+#include "chart/DistributionWindowLogic.h"
+
+#include <cmath>
+#include <exception>
+
+#include "app/AppState.h"
+#include "chart/ChartState.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/Fits.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/PatternGeometry.h"
+#include "common/RuntimeError.h"
+#include "distribution/DistributionState.h"
+#include "fitting/FittingState.h"
+#include "options/OptionsState.h"
+#include "pattern/PatternState.h"
+#include "phases/PhasesState.h"
+#include "platform/Platform.h"
+#include "radial/RadialState.h"
+
+namespace qv {
+
+// ---- Layout
+
+double FittedFrameWidth(const TwipRect& cancel, double p) { return cancel.Left + cancel.Width + 5 * p; }
+double FittedFrameHeight(const TwipRect& cancel, double p) { return cancel.Top + cancel.Height + 5 * p; }
+
+int16_t LayoutStep(double extentTwips, int parts) {
+  const double step = std::floor(extentTwips / parts);
+  if (!(step >= -32768.0 && step <= 32767.0)) Raise(ErrOverflow);
+  return static_cast<int16_t>(step);
+}
+
+int16_t LayoutMultiple(int16_t step, int k) {
+  const long product = static_cast<long>(step) * k;
+  if (product < -32768 || product > 32767) Raise(ErrOverflow);
+  return static_cast<int16_t>(product);
+}
+
+// ---- Enabling and disabling
+
+const std::array<const char*, 14> ChartTopMenus = {
+    "mnuFile",    "mnuEdit",    "mnuProcess", "mnuPairCorrelation", "mnuProcessQuantify", "mnuShow",    "mnuCompare",
+    "mnuMath",    "mnuMarker",  "mnuCalibrate", "mnuStructure",     "mnuOptions",         "mnuWindow",  "mnuHelp"};
+
+const std::array<const char*, 9> ChartNavigationButtons = {"CmdLeft",     "CmdHStretch",  "CmdHCompress",
+                                                          "CmdRight",    "CmdUp",        "CmdVStretch",
+                                                          "CmdVCompress", "CmdDown",     "CmdShowAll"};
+
+const std::array<const char*, 14> DisableChartMenuOrder = {
+    "mnuFile",   "mnuEdit", "mnuProcess", "mnuStructure", "mnuPairCorrelation", "mnuProcessQuantify", "mnuOptions",
+    "mnuWindow", "mnuHelp", "mnuShow",    "mnuCompare",   "mnuMarker",          "mnuCalibrate",       "mnuMath"};
+
+const std::array<const char*, 14> ChartMenuOnlyOrder = {
+    "mnuFile",    "mnuEdit", "mnuProcess", "mnuPairCorrelation", "mnuProcessQuantify", "mnuStructure", "mnuOptions",
+    "mnuWindow",  "mnuHelp", "mnuShow",    "mnuCompare",         "mnuMarker",          "mnuCalibrate", "mnuMath"};
+
+const std::array<const char*, 14> EnableChartMenuOrder = {
+    "mnuFile",   "mnuEdit",            "mnuProcess", "mnuPairCorrelation", "mnuStructure", "mnuOptions", "mnuWindow",
+    "mnuProcessQuantify", "mnuHelp",   "mnuShow",    "mnuCompare",         "mnuMarker",    "mnuCalibrate", "mnuMath"};
+
+namespace {
+
+template <class Steps>
+void Guarded(const char* name, Steps steps) {
+  try {
+    steps();
+  } catch (const std::exception& e) {
+    ErrorOccurred = true;
+    ShowError(name, ". #", e);
+  }
+}
+
+}  // namespace
+
+void RunDisableChart(ChartEnablingView& view) {
+  Guarded("DisableChart", [&] {
+    view.SetWindowEnabled(false);
+    for (const char* m : DisableChartMenuOrder) view.SetControlEnabled(m, false);
+    for (const char* b : ChartNavigationButtons) view.SetControlEnabled(b, false);
+  });
+}
+
+void RunDisableChartMenu(ChartEnablingView& view) {
+  Guarded("DisableChartMenu", [&] {
+    for (const char* m : ChartMenuOnlyOrder) view.SetControlEnabled(m, false);
+  });
+}
+
+void RunEnableChartMenu(ChartEnablingView& view) {
+  Guarded("EnableChartMenu", [&] {
+    for (const char* m : ChartMenuOnlyOrder) view.SetControlEnabled(m, true);
+  });
+}
+
+void RunEnableChart(ChartEnablingView& view) {
+  Guarded("EnableChart", [&] {
+    view.SetWindowEnabled(true);
+    for (const char* m : EnableChartMenuOrder) view.SetControlEnabled(m, true);
+    for (const char* b : ChartNavigationButtons) view.SetControlEnabled(b, true);
+    if (!view.WindowVisible()) view.ShowChartWindow();
+    view.FocusShowAll();
+  });
+}
+
+// ---- Integer input
+
+int16_t IntNumberFromString(const std::string& text, HintFrameView& hints) {
+  try {
+    hints.HideHintFrame();
+    ErrorOccurred = false;
+    double value = 0;
+    // The scan has no length limit of its own: only the value is bounded.
+    for (const char c : text) {
+      if (c >= '0' && c <= '9') {
+        value = value * 10 + (c - '0');
+      } else if (c != ' ') {
+        Plat().Beep();
+        hints.ShowHintText("Incorrect character. A positive number is anticipated", 10);
+        ErrorOccurred = true;
+        return 0;
+      }
+    }
+    return CInt(value);
+  } catch (const std::exception& e) {
+    ShowError("IntNumberFromString", " : ", e);
+    return 0;
+  }
+}
+
+// ---- Double-click on a chart point
+
+namespace {
+
+void Status(const std::string& text) { Plat().SetStatusText(StatusPanel::Status, text); }
+
+std::string IntText(long v) { return std::to_string(v); }
+
+bool IsOneOf(const std::string& s, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (s == n) return true;
+  return false;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// The radius in pattern pixels of Q [1/nm] with the present calibration.
+double RadiusOfQ(double q) {
+  const PictureInfo& p = CurrentPictureInfo;
+  return RpixelfromQ1pernm(q, p.ExperimentalInfo.Llambda, p.ScannerResolution, p.ExperimentalInfo.LambdaA);
+}
+
+// The memory number of a curve or distribution named "Memory <n>" (its last character).
+int16_t MemoryNumberOf(const std::string& name) {
+  if (name.empty()) Raise(ErrInvalidCall);
+  const char c = name.back();
+  if (c < '0' || c > '9') Raise(ErrTypeMismatch);
+  return static_cast<int16_t>(c - '0');
+}
+
+void PickFittingInterval(int16_t index, PickModeView& view, const std::string& curve) {
+  if (IntervalPointCount > 1) {
+    MsgBox("Unexpected situation: too many points definied for fitting inteval => reset to zero => Start again");
+    IntervalPointCount = 0;
+    Status("Definition of Fitting Interval:  Please double-click on Starting Channel!");
+    return;
+  }
+  (void)view;
+  const double channel = curve == "Selected Background Points" ? CInt(BKGPointsX(index)) : index;
+  if (IntervalPointCount == 0) {
+    FittingStartChan = channel;
+    IntervalPointCount = 1;
+    Status("Definition of Fitting Interval:  Please double-click on Stopping Channel!");
+    return;
+  }
+  FittingStopChan = channel;
+  IntervalPointCount = 0;
+  FittingIntervalSetFlag = false;
+  Status("Status");
+  if (FittingStartChan < PreviousFittingStartChan || FittingStopChan > PreviousFittingStopChan) {
+    if (ChartPickHooks.InitAllPeaksFromMarkerUsingFormulaOrSzig) {
+      for (int16_t m = 1; m <= NMarkers; ++m) {
+        int16_t marker = m;
+        ChartPickHooks.InitAllPeaksFromMarkerUsingFormulaOrSzig(marker);
+      }
+    }
+  }
+}
+
+// Net intensity at a channel in the distribution that the profile fit uses.
+double NetIntensityForFit(int16_t channel) {
+  const double bkg = BKGFitted(channel);
+  if (FitTo == "Gross") return Gross(channel) - bkg;
+  if (FitTo == "Gross from Corrected") return GrossFromCorrected(channel) - bkg;
+  if (FitTo == "Gross Above Average") return GrossAboveAverage(channel) - bkg;
+  if (FitTo == "Merged") return MergedY(channel) - bkg;
+  if (FitTo == "Net") return Net(channel);
+  if (IsOneOf(FitTo, {"Memory 1", "Memory 2", "Memory 3", "Memory 4", "Memory 5"}))
+    return CompareI(channel, FitToMemoryNumber) - bkg;
+  MsgBox("Unexpected FitTo >>" + FitTo + "<<. Defaulted to Gross" + InformDeveloperText);
+  return Gross(channel) - bkg;
+}
+
+void PickAmorphousPoint(int16_t index, PickModeView& view) {
+  if (AmorphousPointCount > 2) {
+    MsgBox("More than 3 points => Reset");
+    for (int k = 0; k < 3; ++k) view.SetAmorphousPointLabel(k, "");
+    AmorphousPointCount = 0;
+    return;
+  }
+  const int16_t k = static_cast<int16_t>(AmorphousPointCount + 1);
+  const int16_t p = NAmorphousPeaks;
+  view.SetAmorphousPointLabel(k - 1, IntText(index));
+  AmorphousPeakDefinitionPoints(k, p) = index;
+  AmorphousPeakDefinitionData(k, p) = NetIntensityForFit(index);
+  AmorphousPointCount = static_cast<int16_t>(AmorphousPointCount + 1);
+}
+
+// A decay length of a quarter of the distance, rounded, at least 10 channels.
+int16_t DecayLengthFor(double distance) {
+  const int16_t quarter = CInt(distance / 4);
+  return quarter < 10 ? int16_t(10) : quarter;
+}
+
+void PickTransmissionWindow(int16_t channel, PickModeView& view) {
+  if (PickedPointCount == 0) {
+    WindowLeftChannel = channel;
+    view.SetWindowLeftChannelLabel(IntText(WindowLeftChannel));
+    DecayLengthLeft = DecayLengthFor(WindowLeftChannel);
+    view.SetLeftDecayLengthText(IntText(static_cast<long>(DecayLengthLeft)));
+  } else if (PickedPointCount == 1) {
+    WindowRightChannel = channel;
+    view.SetWindowRightChannelLabel(IntText(WindowRightChannel));
+    DecayLengthRight = DecayLengthFor(static_cast<double>(Rdim) - WindowRightChannel);
+    view.SetRightDecayLengthText(IntText(static_cast<long>(DecayLengthRight)));
+  } else {
+    MsgBox("You selected more that two boundaries => Restart selection");
+    PickedPointCount = 0;
+    WindowLeftChannel = 0;
+    WindowRightChannel = 0;
+    view.SetWindowLeftChannelLabel("0");
+    view.SetWindowRightChannelLabel("0");
+    return;
+  }
+  PickedPointCount = static_cast<int16_t>(PickedPointCount + 1);
+}
+
+void PickPeakAndValley(int16_t channel, PickModeView& view, const std::string& curve) {
+  if (!IsOneOf(curve, {"Net Above Average", "Net", "Gross from Corrected", "Gross"}))
+    Status("You activated a point from graph: '" + curve + " while " + BKGSource + " was selected for fitting");
+  if (HintActiveFlag) view.ShowHintFrame();
+  if (PBIndex == 0) {
+    PeakR = channel;
+    view.SetPeakText(IntText(channel));
+    PBIndex = 1;
+    PeakGrossValue = Gross(channel);
+  } else if (PBIndex == 1) {
+    ValleyR = channel;
+    view.SetValleyText(IntText(channel));
+    PBIndex = 2;
+    ValleyGrossValue = Gross(channel);
+    MinMaxFoundFlag = false;
+    MaxInRange = PeakGrossValue;
+    if (ValleyGrossValue > 9) {
+      MinMaxFoundFlag = true;
+      MaxInRange = PeakGrossValue / ValleyGrossValue;
+    }
+    if (ChartPickHooks.CheckPBPoints) ChartPickHooks.CheckPBPoints();
+    view.EnableRefineButtons();
+  } else {
+    MsgBox("Too many selected points (PBIndex=" + IntText(PBIndex) + "). Either click on 'Refine' or on 'Reselect'");
+  }
+}
+
+// Guards the background pick while it lets pending events run: a double-click that
+// arrives then would store a second point under the same number.
+bool backgroundPickRunning = false;
+
+void PickBackgroundPoint(int16_t index, PickModeView& view, const std::string& curve) {
+  if (curve != BKGSource) {
+    Status("You activated a point from graph: '" + curve + " while " + BKGSource + " was selected as BKGSource");
+    Plat().Beep();
+    return;
+  }
+  const int16_t i = NextBKGPointIndex;
+  if (NBKGPoints < i) {
+    NBKGPoints = static_cast<int16_t>(NBKGPoints + 1);
+    if (!BKGPointsX.IsAllocated() || !BKGPointsY.IsAllocated()) {
+      BKGPointsX.ReDim(1, NBKGPoints);
+      BKGPointsY.ReDim(1, NBKGPoints);
+    } else {
+      BKGPointsX.ReDimPreserve(NBKGPoints);
+      BKGPointsY.ReDimPreserve(NBKGPoints);
+    }
+  }
+  const int16_t channel = index;
+  const std::string& s = BKGSource;
+  if (s == "Gross" || s == "Gross Integral" || s == "Gross from Corrected" || s == "Gross from Corrected Integral" ||
+      s == "Gross Above Average" || s == "Maximal Values Along Rings" || s == "Minimal Values Along Rings") {
+    BKGPointsX(i) = channel;
+    if (s == "Gross") BKGPointsY(i) = Gross(channel);
+    else if (s == "Gross Integral") BKGPointsY(i) = GrossIntegral(channel);
+    else if (s == "Gross from Corrected") BKGPointsY(i) = GrossFromCorrected(channel);
+    else if (s == "Gross from Corrected Integral") BKGPointsY(i) = GrossFromCorrectedIntegral(channel);
+    else if (s == "Gross Above Average") BKGPointsY(i) = GrossAboveAverage(channel);
+    else if (s == "Maximal Values Along Rings") BKGPointsY(i) = MaxOfRing(channel);
+    else BKGPointsY(i) = MinOfRing(channel);
+  } else if (IsOneOf(s, {"Memory 1", "Memory 2", "Memory 3", "Memory 4", "Memory 5"})) {
+    const int16_t n = MemoryNumberOf(s);
+    BKGPointsX(i) = RadiusOfQ(CompareX(index, n));
+    BKGPointsY(i) = CompareI(index, n);
+  } else if (s == "Merged") {
+    BKGPointsX(i) = RadiusOfQ(MergedX(index));
+    BKGPointsY(i) = MergedY(index);
+  } else {
+    BKGPointsX(i) = channel;
+  }
+  if (HintActiveFlag) view.ShowHintFrame();
+  if (i > 1 && BKGPointsX(i) < BKGPointsX(i - 1)) {
+    int16_t n = i;
+    OrderbyX(BKGPointsX, BKGPointsY, n);
+  }
+  view.RefreshChart();
+  backgroundPickRunning = true;
+  struct Release {
+    ~Release() { backgroundPickRunning = false; }
+  } release;
+  DoEvents();
+  view.RedrawChart();
+  std::vector<std::string> lines;
+  for (int16_t j = 1; j <= i; ++j)
+    lines.push_back(IntText(j) + " :   x=" + NumText(BKGPointsX(j)) + "   y=" +
+                    FormatNumber(BKGPointsY(j), "########0.0"));
+  view.SetBkgPointList(lines);
+  NextBKGPointIndex = static_cast<int16_t>(NextBKGPointIndex + 1);
+}
+
+// The measured distributions that a calibration pair accepts.
+bool IsMeasuredForCalibration(const std::string& curve) {
+  return IsOneOf(curve, {"Maximal Values Along Rings", "Gross", "Gross Integral", "Gross from Corrected Integral",
+                         "Gross from Corrected", "Gross Above Average", "Net", "Net Above Average"});
+}
+
+void PickCalibration(int16_t index, PickModeView& view, const std::string& curve, bool againstMemory) {
+  if (!againstMemory && StartsWith(curve, "Marker")) {
+    CalibrMarkerR = index;
+    view.SetCalibrationMarkerText(NumText(CalibrMarkerR));
+  } else if (againstMemory && StartsWith(curve, "Memory")) {
+    const int16_t n = MemoryNumberOf(curve);
+    CalibrMarkerR = RadiusOfQ(CompareX(index, n));
+    view.SetCalibrationMarkerText(NumText(CalibrMarkerR));
+  } else if (IsMeasuredForCalibration(curve)) {
+    CalibrMeasuredR = index;
+    view.SetCalibrationMeasuredText(NumText(CalibrMeasuredR));
+  } else {
+    MsgBox("You activated a point from graph: '" + curve +
+           "' Activate a point from one of the measured distributions!");
+  }
+}
+
+}  // namespace
+
+void ChartRadInt_PointActivated(int series, int dataPoint, PickModeView& view) {
+  try {
+    if (backgroundPickRunning) return;  // a double-click while the previous one is stored
+    const int16_t s = CInt(series);
+    const int16_t index = CInt(dataPoint);
+    if (FittingIntervalSetFlag) {
+      PickFittingInterval(index, view, view.CurveName(s));
+      return;
+    }
+    if (AmorphousModelQuantifiedFlag) {
+      PickAmorphousPoint(index, view);
+      return;
+    }
+    SelectedSeries = s;
+    SelectedPoint = index;
+    if (PolySelectionFlag) {
+      PolyLeftBoundary = index;
+      view.SetPolyLeftBoundaryLabel(IntText(PolyLeftBoundary));
+      return;
+    }
+    if (DecaySelectionFlag) {
+      PickTransmissionWindow(index, view);
+      return;
+    }
+    if (PBSelectionActive) {
+      PickPeakAndValley(index, view, view.CurveName(s));
+      return;
+    }
+    if (!BKGSelectionActive && !CalibrFlag && !CalibrToMemoryFlag && !CorrelationModeActive) return;
+    const std::string curve = view.CurveName(s);
+    if (BKGSelectionActive) PickBackgroundPoint(index, view, curve);
+    if (CalibrFlag) PickCalibration(index, view, curve, false);
+    if (CalibrToMemoryFlag) PickCalibration(index, view, curve, true);
+    if (CorrelationModeActive && ChartPickHooks.CursorReadout) ChartPickHooks.CursorReadout(index, curve);
+  } catch (const std::exception& e) {
+    ShowError("ChartRadInt_PointActivated", ": ", e);
+  }
+}
+
+}  // namespace qv
