@@ -1,0 +1,280 @@
+// The chart table: which curves take which column pairs, their X values in the three
+// units, the series numbers, the running Y range, the normalised display, the progress
+// steps, the cancel and the failures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "ChartEngineFixture.h"
+#include "chart/ChartTable.h"
+
+namespace qv {
+namespace {
+
+class ChartTableTest : public test::ChartEngineTest {
+ protected:
+  static bool Empty(long row, long column) { return IsChartEmpty(Tomb(row, column)); }
+};
+
+TEST_F(ChartTableTest, GrossAloneInPixels) {
+  ShowGross = true;
+  FillTomb();
+  EXPECT_FALSE(ErrorOccurred);
+  ASSERT_EQ(ChartColumnCount, 2);
+  ASSERT_EQ(Tomb.UBound(1), 500);
+  for (long i : {1L, 250L, 500L}) {
+    EXPECT_EQ(Tomb(i, 1), i);
+    EXPECT_EQ(Tomb(i, 2), 10.0 * i);
+  }
+  EXPECT_EQ(GrossProperties.SeriesNumber, 1);
+  EXPECT_EQ(ChartYMax, 5000);
+  EXPECT_EQ(ChartYMin, 0);
+  EXPECT_EQ(plat.statusText, "Preparing Graph data ... Please wait ...");
+  EXPECT_EQ(plat.progressValue, 1);
+}
+
+TEST_F(ChartTableTest, TheNormalisedDisplayScalesToTheFullScale) {
+  ShowGross = true;
+  ShowNormalizedFlag = true;
+  FillTomb();
+  EXPECT_EQ(Tomb(500, 2), 4096);
+  EXPECT_DOUBLE_EQ(Tomb(250, 2), 2048);
+  EXPECT_EQ(ChartYMax, 5000);  // the range comes from the stored maximum
+}
+
+TEST_F(ChartTableTest, CurvesTakePairsInBlockOrder) {
+  // Boxes in the dialog's order; the table follows the fixed block order.
+  ShowNet = ShowGross = ShowBKG = ShowfFlag = true;
+  QiQCurve.Shown = StructureFactorCurve.Shown = true;
+  FillTomb();
+  ASSERT_EQ(ChartColumnCount, 14);
+  EXPECT_EQ(GrossProperties.SeriesNumber, 1);
+  EXPECT_DOUBLE_EQ(Tomb(7, 4), 0.07);  // fitted background, pair 2
+  EXPECT_EQ(NetProperties.SeriesNumber, 5);
+  EXPECT_EQ(FAvSqProperties.SeriesNumber, 7);
+  EXPECT_EQ(FSqAvProperties.SeriesNumber, 9);
+  EXPECT_DOUBLE_EQ(Tomb(100, 8), 1.0);   // fMeanSq
+  EXPECT_DOUBLE_EQ(Tomb(100, 10), 2.0);  // fSqMean
+  EXPECT_EQ(StructureFactorProperties.SeriesNumber, 11);
+  EXPECT_EQ(QiQProperties.SeriesNumber, 13);
+}
+
+TEST_F(ChartTableTest, XValuesFollowTheUnit) {
+  MakePattern(500, true);
+  ShowGross = true;
+  struct Case {
+    int16_t unit;
+    std::function<double(int)> x;
+  };
+  const std::vector<Case> cases = {
+      {1, [](int i) { return double(i); }},
+      {2, [](int i) { return Q1pernmfromRpixel(20, 1000, i, 0.0251); }},
+      {3, [](int i) { return double(0.5f * i); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    ChartXUnit = c.unit;
+    FillTomb();
+    for (int i : {1, 123, 500}) {
+      EXPECT_DOUBLE_EQ(Tomb(i, 1), c.x(i));
+      EXPECT_EQ(Tomb(i, 2), 10.0 * i);
+    }
+  }
+  // A radius of 500 pixels at 1000 pixels per inch and 20 mm·Å is Q = 39.9 1/nm.
+  EXPECT_NEAR(QAxis(500), 39.9, 0.05);
+}
+
+TEST_F(ChartTableTest, ChannelsBeyondRdimStayEmpty) {
+  ShowGross = true;
+  CompareRdim = 600;
+  FillTomb();
+  ASSERT_EQ(Tomb.UBound(1), 600);
+  EXPECT_FALSE(Empty(500, 1));
+  EXPECT_TRUE(Empty(501, 1) && Empty(501, 2) && Empty(600, 2));
+}
+
+TEST_F(ChartTableTest, YRangeAndNormalisationDependOnTheUnit) {
+  MakePattern(200, true);
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    int16_t unit;
+    double yMax, yMin;
+    double lastY;  // Y at channel 200
+  };
+  const std::vector<Case> cases = {
+      {"fitted, unit 2: no range", [] { ShowFitted = true; }, 2, -1e30, 0, 2},
+      {"fitted, unit 1: gross maximum", [] { ShowFitted = true; }, 1, 2000, 0, 2},
+      {"filtered normalised, unit 1", [] { ShowFiltered = ShowNormalizedFlag = true; }, 1, 2, 0, 4096},
+      {"filtered normalised, unit 3: raw", [] { ShowFiltered = ShowNormalizedFlag = true; }, 3, -1e30, 0, 2},
+      {"gross integral, unit 2", [] { ShowGrossIntegralFlag = true; }, 2, 2, 0, 2},
+      {"Q*i(Q) minimum lowers, unit 2",
+       [] {
+         QiQCurve.Shown = true;
+         QiQCurve.Extreme1 = 3;
+         QiQCurve.Extreme2 = -4;
+       },
+       2, 3, -4, 2},
+      {"Q*i(Q) minimum kept, unit 3",
+       [] {
+         QiQCurve.Shown = true;
+         QiQCurve.Extreme1 = 3;
+         QiQCurve.Extreme2 = -4;
+       },
+       3, 3, 0, 2},
+      {"base line: first extreme is its minimum",
+       [] {
+         BaseLineCurve.Shown = true;
+         BaseLineCurve.Extreme1 = -1;
+         BaseLineCurve.Extreme2 = 7;
+       },
+       3, 7, -1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetState();
+    MakePattern(200, true);
+    c.set();
+    ChartXUnit = c.unit;
+    FillTomb();
+    EXPECT_FALSE(ErrorOccurred);
+    EXPECT_EQ(ChartYMax, c.yMax);
+    EXPECT_EQ(ChartYMin, c.yMin);
+    EXPECT_DOUBLE_EQ(Tomb(200, 2), c.lastY);
+  }
+}
+
+TEST_F(ChartTableTest, PointListsKeepTheirPairsAndSeries) {
+  MakePattern(100, true);
+  ShowGross = ShowSelectedBKGPointsFlag = ShowPeaks = ChartAltStepFlag = ShowMarkers = ShowMergedFlag = true;
+  ShowCompareMemories = true;
+  NCompareMemories = 2;
+  NMarkers = 1;
+  FillTomb();
+  ASSERT_EQ(ChartColumnCount, 2 * 8);
+  EXPECT_EQ(NTombColumns, 3);
+  EXPECT_EQ(PeaksSeries, 5);
+  EXPECT_EQ(ValleysSeries, 7);
+  EXPECT_EQ(MemoryProperties(1).SeriesNumber, 9);
+  EXPECT_EQ(MemoryProperties(2).SeriesNumber, 11);
+  EXPECT_EQ(MarkerProperties(1).SeriesNumber, 13);
+  EXPECT_EQ(MergedSeries, 15);
+  EXPECT_EQ(MergedProperties.SeriesNumber, 15);
+}
+
+TEST_F(ChartTableTest, TheReadOutPairStaysEmpty) {
+  ShowGross = true;
+  PeakValleyMode = true;
+  FillTomb();
+  ASSERT_EQ(ChartColumnCount, 4);
+  EXPECT_TRUE(Empty(1, 3) && Empty(1, 4) && Empty(500, 4));
+}
+
+TEST_F(ChartTableTest, NothingChosenIsRefusedAndTheTableKept) {
+  ShowGross = true;
+  FillTomb();
+  ShowGross = false;
+  ChartInUseFlag = true;
+  MakePattern(500, true);
+  FillTomb();
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(plat.beeps, 1);
+  EXPECT_EQ(plat.statusText, "No curves were selected for display. Please select some from the list in menu 'Show'");
+  EXPECT_TRUE(view.windowVisible);
+  EXPECT_EQ(view.sampleInfoToFront, 1);
+  EXPECT_EQ(ChartColumnCount, 2);
+  EXPECT_EQ(Tomb(500, 2), 5000);
+
+  MakePattern(500, false);
+  FillTomb();
+  EXPECT_EQ(plat.statusText, "Curves can not be shown without calibration data");
+  EXPECT_FALSE(view.windowVisible);
+}
+
+TEST_F(ChartTableTest, FailuresEndInTheMessage) {
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"normalised with a maximum of 0",
+       [] {
+         ShowFiltered = ShowNormalizedFlag = true;
+         FilteredMax = 0;
+       },
+       "Error 11 : Division by zero  occured in FillTomb "},
+      {"a source array shorter than Rdim",
+       [] {
+         ShowNet = true;
+         Net.ReDim(1, 10);
+       },
+       "Error 9 : Subscript out of range  occured in FillTomb "},
+      {"a table shorter than Rdim",
+       [] {
+         ShowGross = true;
+         CompareRdim = 400;
+       },
+       "Error 9 : Subscript out of range  occured in FillTomb "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetState();
+    c.set();
+    plat.AnswerMsgBox(MsgResult::OK, c.message);
+    FillTomb();
+    EXPECT_TRUE(ErrorOccurred);
+  }
+}
+
+TEST_F(ChartTableTest, CancelAfterTheFirstCurveKeepsWhatWasWritten) {
+  ShowGross = ShowNet = true;
+  plat.onDoEvents = [] { UserAbort = true; };
+  FillTomb();
+  EXPECT_TRUE(UserAbort);
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_EQ(plat.statusText, "Operation terminated by User");
+  EXPECT_FALSE(plat.cancelPanelVisible);
+  EXPECT_EQ(Tomb(10, 2), 100);
+  EXPECT_TRUE(Empty(10, 3) && Empty(10, 4));
+}
+
+TEST_F(ChartTableTest, AnUnknownUnitLeavesTheTableEmpty) {
+  ShowGross = true;
+  ChartXUnit = 0;
+  FillTomb();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_TRUE(Empty(1, 1) && Empty(500, 2));
+}
+
+TEST_F(ChartTableTest, TheEndOfAPassBoundsTheManualXMaximum) {
+  MakePattern(500, true);
+  ShowGross = true;
+  XMaxR = 900;
+  FillTomb();
+  EXPECT_EQ(XMaxR, 500);
+  ChartXUnit = 2;
+  XMaxQ = 100;
+  FillTomb();
+  EXPECT_EQ(XMaxQ, 40);  // Q(500) = 39.9, to the nearest whole number
+}
+
+TEST_F(ChartTableTest, AFullSizeTableWithADozenCurves) {
+  // A 4096-channel distribution with every channel curve of the catalogue shown.
+  MakePattern(4096, true);
+  ChartXUnit = 2;
+  for (bool* f : {&ShowGross, &ShowGrossFromCorrected, &ShowGrossAboveAverageFlag, &ShowMaxOfRingFlag,
+                  &ShowMinOfRingFlag, &ShowGrossIntegralFlag, &ShowBKG, &ShowNet, &ShowNetAboveAverage,
+                  &ShowFiltered, &ShowFitted, &ShowfFlag})
+    *f = true;
+  FillTomb();
+  EXPECT_FALSE(ErrorOccurred);
+  ASSERT_EQ(ChartColumnCount, 26);
+  EXPECT_EQ(plat.doEventsCalls, 11);  // once per curve with a progress step, once for both f curves
+  for (long c = 1; c <= 25; c += 2) EXPECT_DOUBLE_EQ(Tomb(4096, c), QAxis(4096)) << c;
+}
+
+}  // namespace
+}  // namespace qv
