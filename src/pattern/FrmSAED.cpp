@@ -1,22 +1,153 @@
 #include "pattern/FrmSAED.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <cmath>
 
+#include "app/AppState.h"
+#include "app/AppWindows.h"
 #include "app/DataFolders.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "app/ShellServices.h"
+#include "app/frmMainMD.h"
+#include "chart/ChartState.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/RuntimeError.h"
+#include "distribution/DistributionState.h"
+#include "imagefiles/ImageFilesCommon.h"
+#include "imagefiles/ImageFilesState.h"
+#include "imagefiles/PatternOpening.h"
+#include "indexing/IndexingWindows.h"
+#include "options/OptionsState.h"
+#include "pattern/GreyHistogram.h"
+#include "pattern/PatternRendering.h"
+#include "pattern/PatternState.h"
+#include "pattern/PatternView.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/PositiveNumber.h"
+#include "pattern/QtPatternPicture.h"
+#include "pattern/frmCursor.h"
+#include "pattern/frmHistogram.h"
+#include "platform/Platform.h"
+#include "project/ProjectState.h"
+#include "radial/RadialState.h"
 
 namespace qv {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+FrmSAED* Window() { return TheInstance<FrmSAED>(); }
+
+QString Num(double x) { return Q(NumText(x)); }
+
+void Menu(QWidget* w, const char* name, bool enabled) {
+  if (QAction* a = MenuItem(w, name)) a->setEnabled(enabled);
+}
+void Check(QWidget* w, const char* name, bool checked) {
+  if (QAction* a = MenuItem(w, name)) a->setChecked(checked);
+}
+
+QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption) {
+  auto* f = new QGroupBox(caption, parent);
+  f->setObjectName(name);
+  return f;
+}
+QLineEdit* TextBox(QWidget* parent, const char* name) {
+  auto* t = new QLineEdit(parent);
+  t->setObjectName(name);
+  return t;
+}
+QScrollBar* Bar(QWidget* parent, const char* name, Qt::Orientation o) {
+  auto* s = new QScrollBar(o, parent);
+  s->setObjectName(name);
+  return s;
+}
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  return b;
+}
+QLabel* Label(QWidget* parent, const char* name, const QString& caption) {
+  auto* l = new QLabel(caption, parent);
+  l->setObjectName(name);
+  return l;
+}
+
+// Runs a change handler under the re-entry guard; a failure is reported with its name and
+// the guard is set back.
+template <class F>
+void Guarded(const char* message, F&& body) {
+  if (!ControlEventsEnabled) return;
+  ControlEventsEnabled = false;
+  try {
+    body();
+  } catch (const std::exception& e) {
+    MsgBox(std::string(message) + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e));
+  }
+  ControlEventsEnabled = true;
+}
+
+}  // namespace
 
 FrmSAED::FrmSAED() {
   setObjectName("FrmSAED");
   setWindowTitle("SAED");
-  resize(Twips(9000), Twips(7000));
+  setAutoFillBackground(true);
+  Picture1 = new QtPatternPicture(this);
+  BuildMenus();
+  BuildPanel();
+  BuildHintsFrame();
+  InstallHooks();
+  Picture1->SetOverlay(QtPatternPicture::kEllipseRank, [this](QPainter& p) { DrawReferenceEllipse(p); });
+  Picture1->SetOverlay(200, [](QPainter& p) {
+    if (OverlayKikuchiFlag && SAEDHooks.OverlayKikuchiLines) SAEDHooks.OverlayKikuchiLines(p);
+  });
+  Picture1->SetOverlay(400, [](QPainter& p) {
+    if (OverlayMaskFlag && SAEDHooks.ShowMask) SAEDHooks.ShowMask(p);
+  });
+  Form_Load();
+}
 
+FrmSAED::~FrmSAED() = default;
+
+// ---------------------------------------------------------------- building
+
+void FrmSAED::BuildMenus() {
   QMenu* file = AddMenu(menus_, "mnuFile", "&File");
-  AddItem(file, "mnuFileOpen", "Reset Project and &Load a new picture");
-  AddItem(file, "mnuFileLoadInto", "&Keep present Project and Load a new picture into it");
-  AddItem(file, "mnuFileKeepCenter", "Keep present center and eccentricity during next Load");
+  connect(AddItem(file, "mnuFileOpen", "Reset Project and &Load a new picture"), &QAction::triggered, this,
+          [this] { LoadCommand(false, false, false); });
+  connect(AddItem(file, "mnuFileLoadInto", "&Keep present Project and Load a new picture into it"),
+          &QAction::triggered, this, [this] { LoadCommand(false, true, false); });
+  connect(AddItem(file, "mnuFileOpenWorking", "Load a new Project together with its picture(s)"), &QAction::triggered,
+          this, [this] { LoadCommand(true, false, false); });
+  connect(AddItem(file, "mnuFileSpeedLoad", "Speed-Load a new Project without its picture(s)"), &QAction::triggered,
+          this, [this] { LoadCommand(true, false, true); });
+  connect(AddItem(file, "mnuFileSaveWorking", "Save Project"), &QAction::triggered, this,
+          [this] { mnuFileSaveWorking_Click(); });
+  file->addSeparator();
+  AddItem(file, "mnuFileSaveMask", "Save Mask");
+  AddItem(file, "mnuFileLoadMask", "Load Mask");
+  file->addSeparator();
+  AddItem(file, "mnuFileKeepCenter", "Keep present center and eccentricity during next Load", {}, true);
   AddItem(file, "mnuFileSaveSelection", "&Save Rectangular Selection as ...");
   AddItem(file, "mnuFileCrop", "&Crop Pattern To Rectangular Selection");
   file->addSeparator();
@@ -38,30 +169,820 @@ FrmSAED::FrmSAED() {
   AddItem(edit, "mnuEditSelectCircle", "Select a Circular part of the Pattern with manually selected radius", {}, true);
   AddItem(edit, "mnuEditSelectCircleFix", "Select a Circular part of the Pattern with fixed radius", {}, true);
   edit->addSeparator();
+  connect(AddItem(edit, "mnuEditHistogram", "Edit &Gray Level Histogram of Viewed Image (processed data NOT affected)"),
+          &QAction::triggered, this, [this] { mnuEditHistogram_Click(); });
   connect(AddItem(edit, "mnuEditSampleInfo", "Edit Sample &Information"), &QAction::triggered, this,
           [] { SampleS(); });
 
-  AddMenu(menus_, "mnuShow", "Show");
+  QMenu* show = AddMenu(menus_, "mnuShow", "Show");
+  connect(AddItem(show, "mnuShowOriginal", "Original Pattern"), &QAction::triggered, this,
+          [this] { ShowRendering(false); });
+  connect(AddItem(show, "mnuShowCorrected", "Corrected Pattern"), &QAction::triggered, this,
+          [this] { ShowRendering(true); });
   AddMenu(menus_, "mnuProcess", "&Process");
+  AddMenu(menus_, "mnuStructure", "&Structure");
   QMenu* overlay = AddMenu(menus_, "mnuOverlay", "&Overlay");
-  AddItem(overlay, "mnuOverlayReferenceCircle", "Reference Circle (Ellipse)", {}, true);
+  connect(AddItem(overlay, "mnuOverlayReferenceCircle", "Reference Circle (Ellipse)", {}, true), &QAction::triggered,
+          this, [this](bool on) {
+            OverlayReferenceCircleFlag = on;
+            ReDrawSAED();
+          });
   AddItem(overlay, "mnuOverlayMask", "Mask", {}, true);
+  AddItem(overlay, "mnuOverlayShiftReferenceCircle", "Shift Reference Circle", {}, true);
+  AddMenu(menus_, "mnuXRDDatabase", "XRD Database (Pdf2)");
+  AddMenu(menus_, "mnuOptions", "&Options");
 
   QMenu* window = AddMenu(menus_, "mnuWindow", "&Window");
   connect(AddItem(window, "mnuWindowNewWindow", "&New Document"), &QAction::triggered, this,
           [] { NewDocumentCommand(); });
 
   QMenu* help = AddMenu(menus_, "mnuHelp", "&Help");
+  connect(AddItem(help, "mnuHelpHint", "Give Hints What to Do Next", {}, true), &QAction::triggered, this,
+          [this] { mnuHelpHint_Click(); });
   connect(AddItem(help, "mnuHelpAbout", "&About"), &QAction::triggered, this, [] { ShowAbout(); });
 }
 
-void FrmSAED::DisableSAED() { SetEnabledWindow(false); }
-void FrmSAED::EnableSAED() { SetEnabledWindow(true); }
+void FrmSAED::BuildPanel() {
+  FrPic = Frame(this, "FrPic", "          Picture");
+  FrRad = Frame(FrPic, "FrRad", "      R [pixels]");
+  Rad = TextBox(FrRad, "Rad");
+  VScrollRad = Bar(FrRad, "VScrollRad", Qt::Vertical);
+  FrPosX = Frame(FrPic, "FrPosX", "    Centr_Xpixels");
+  PicPosX = TextBox(FrPosX, "PicPosX");
+  VScrollPosX = Bar(FrPosX, "VScrollPosX", Qt::Vertical);
+  CmdFixCenter = Button(FrPosX, "CmdFixCenter", "Fix center here");
+  FrPosY = Frame(FrPic, "FrPosY", "    Centr_Ypixels");
+  PicPosY = TextBox(FrPosY, "PicPosY");
+  VScrollPosY = Bar(FrPosY, "VScrollPosY", Qt::Vertical);
+  CmdBackToLAstCenter = Button(FrPosY, "CmdBackToLAstCenter", "Back to last Center");
+  FrMag = Frame(FrPic, "FrMag", "   Magnification");
+  PicMag = TextBox(FrMag, "PicMag");
+  VScrollMag = Bar(FrMag, "VScrollMag", Qt::Vertical);
+  CmdDefaultMag = Button(FrMag, "CmdDefaultMag", "Default Magn.");
+  FrEllipse = Frame(FrPic, "FrEllipse", "Elliptical distort.");
+  CmdRestoreCircle = Button(FrEllipse, "CmdRestoreCircle", "Restore Circle");
+  HScrollExcentricity = Bar(FrEllipse, "HScrollExcentricity", Qt::Horizontal);
+  Label3 = Label(FrEllipse, "Label3", "Eccentricity");
+  TextExc = TextBox(FrEllipse, "TextExc");
+  TextExc->setEnabled(false);
+  Label4 = Label(FrEllipse, "Label4", "Orientation");
+  HScrollalfa0 = Bar(FrEllipse, "HScrollalfa0", Qt::Horizontal);
+  TextEps = TextBox(FrEllipse, "TextEps");
+  TextEps->setEnabled(false);
+  CmdCalcDistr = Button(FrPic, "CmdCalcDistr", "Calculate distribution");
+
+  FrmRefCircle = Frame(this, "FrmRefCircle", "Reference Circle (Ellipsis)");
+  FrmRefCircle->setGeometry(0, 0, Twips(2535), Twips(1815));
+  ChkFixRefCircle = new QCheckBox("Fix Reference Circle to Picture", FrmRefCircle);
+  ChkFixRefCircle->setObjectName("ChkFixRefCircle");
+  ChkFixRefCircle->setGeometry(Twips(60), Twips(240), Twips(2400), Twips(255));
+  HScrollCXA = Bar(FrmRefCircle, "HScrollCXA", Qt::Horizontal);
+  HScrollCXA->setGeometry(Twips(60), Twips(1500), Twips(2100), Twips(225));
+  VScrollCYA = Bar(FrmRefCircle, "VScrollCYA", Qt::Vertical);
+  VScrollCYA->setGeometry(Twips(2220), Twips(540), Twips(225), Twips(1200));
+  Label6 = Label(FrmRefCircle, "Label6", "Center @ Screen");
+  Label6->setGeometry(Twips(60), Twips(600), Twips(1500), Twips(255));
+  lblRefCentrX = Label(FrmRefCircle, "lblRefCentrX", "");
+  lblRefCentrX->setGeometry(Twips(60), Twips(960), Twips(900), Twips(255));
+  LblRefCentrY = Label(FrmRefCircle, "LblRefCentrY", "");
+  LblRefCentrY->setGeometry(Twips(1080), Twips(960), Twips(900), Twips(255));
+  connect(ChkFixRefCircle, &QCheckBox::toggled, this, [](bool on) { FixRefCircleFlag = on; });
+
+  // Zoom and pan.
+  connect(CmdDefaultMag, &QPushButton::clicked, this, [this] { CmdDefaultMag_Click(); });
+  connect(PicMag, &QLineEdit::textChanged, this, [this] { PicMag_Change(); });
+  connect(VScrollMag, &QScrollBar::valueChanged, this, [this] { VScrollMag_Change(); });
+  connect(PicPosX, &QLineEdit::textChanged, this, [this] { PicPos_Change(true); });
+  connect(PicPosY, &QLineEdit::textChanged, this, [this] { PicPos_Change(false); });
+  connect(VScrollPosX, &QScrollBar::valueChanged, this, [this] { VScrollPos_Change(true); });
+  connect(VScrollPosY, &QScrollBar::valueChanged, this, [this] { VScrollPos_Change(false); });
+
+  // The controls whose focus runs GotFocusAction.
+  for (QWidget* w : std::initializer_list<QWidget*>{CmdRestoreCircle, HScrollalfa0, HScrollExcentricity, PicMag,
+                                                    PicPosX, PicPosY, Picture1, Rad, TextExc, TextEps, VScrollMag,
+                                                    VScrollPosX, VScrollPosY, VScrollRad})
+    w->installEventFilter(this);
+}
+
+void FrmSAED::BuildHintsFrame() {
+  FrmWarn = new QFrame(this);
+  FrmWarn->setObjectName("FrmWarn");
+  FrmWarn->setFrameShape(QFrame::Box);
+  FrmWarn->setAutoFillBackground(true);
+  FrmWarn->setGeometry(Twips(-720), Twips(2520), Twips(4500), Twips(2730));
+  FrmWarn->setCursor(Qt::SizeAllCursor);
+  Label1 = Label(FrmWarn, "Label1", "Load a SAED pattern for processing");
+  Label1->setGeometry(Twips(360), Twips(0), Twips(4305), Twips(2175));
+  Label1->setFrameShape(QFrame::Box);
+  Label1->setAlignment(Qt::AlignCenter);
+  Label1->setWordWrap(true);
+  Label1->setCursor(Qt::SizeAllCursor);
+  CmdHide = Button(FrmWarn, "CmdHide", "Hide Hints");
+  CmdHide->setGeometry(Twips(120), Twips(2400), Twips(1215), Twips(255));
+  Check1 = new QCheckBox(FrmWarn);
+  Check1->setObjectName("Check1");
+  Check1->setGeometry(Twips(1560), Twips(2400), Twips(255), Twips(255));
+  Label2 = Label(FrmWarn, "Label2", "Don't show hints next time");
+  Label2->setGeometry(Twips(1920), Twips(2400), Twips(2295), Twips(255));
+  for (QWidget* w : std::initializer_list<QWidget*>{FrmWarn, Label1, CmdHide, Check1, Label2})
+    w->setToolTip("Frame can be slowly dragged by the Mouse");
+  FrmWarn->installEventFilter(this);
+  Label1->installEventFilter(this);
+  connect(CmdHide, &QPushButton::clicked, this, [this] { CmdHide_Click(); });
+  FrmWarn->hide();
+  FrmWarn->setEnabled(false);
+}
+
+void FrmSAED::InstallHooks() {
+  auto& h = ImageFilesHooks;
+  h.SetForm = [] { Window()->SetForm(); };
+  h.UpdateSAEDFromFileForInputValue = [] { Window()->UpdateSAEDFromFileForInputValue(); };
+  h.OpenFinishNew = [](bool& done) { Window()->OpenFinishNew(done); };
+  h.DisableSAED = [] { Window()->DisableSAED(); };
+  h.EnableSAED = [] { Window()->EnableSAED(); };
+  h.ReDrawSAED = [] { Window()->ReDrawSAED(); };
+  h.FocusSAED = [] {
+    Window()->BringToFront();
+    Window()->activateWindow();
+  };
+  h.LoadPicTmp = [](const std::string& file, int, int) { Window()->LoadPicTmp(file); };
+  h.EnableFileOpenMenu = [] { Menu(Window(), "mnuFileOpen", true); };
+  h.HideHintFrames = [] { Window()->HideHints(); };
+  h.ResetSAEDMenusToEmptyProject = [] { ResetSAEDMenusToEmptyProject(); };
+  h.RefreshSAEDMenus = [] { Window()->RefreshSAEDMenus(); };
+  h.ResetProject = [] { ResetProject(); };
+  PatternRenderingHooks.HideHints = [] { Window()->HideHints(); };
+  HistogramHooks.SaveBmpForCorrected = [] { Window()->SaveBmpForCorrected(); };
+  HistogramHooks.ReDrawSAED = [] { Window()->ReDrawSAED(); };
+}
+
+void FrmSAED::SetWindowSizePx(int width, int height) {
+  if (QMdiSubWindow* sub = SubWindow()) {
+    sub->move(0, 0);
+    sub->resize(width, height);
+  } else {
+    resize(width, height);
+  }
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void FrmSAED::Form_Load() {
+  try {
+    Picture1->setEnabled(false);
+    IndexLabelCount = 0;
+    FrEllipse->hide();
+    ControlEventsEnabled = false;
+    CompareMemoryFree = true;
+    QAxisValidFlag = false;
+    ErrorOccurred = false;
+    auto& info = CurrentPictureInfo;
+    info.ResolutionGiven = false;
+    info.ExperimentalInfo.CameraLengthValidFlag = false;
+    IntegrationInProgress = false;
+    ChartActive = false;
+    GrossExistFlag = false;
+    GrossAboveAverageExistFlag = false;
+    SelectionFlags[1] = false;  // a rectangle is selected
+    SelectionFlags[3] = false;  // a circle is selected
+    info.EllipseFlag = false;
+    Menu(this, "mnuEditSelectRectangle", false);
+    PreprocessingOnly = true;
+
+    HScrollExcentricity->setRange(0, 800);
+    HScrollExcentricity->setPageStep(40);
+    HScrollExcentricity->setSingleStep(2);
+    HScrollalfa0->setRange(0, 3600);
+    CallHook(SAEDHooks.InitEllipsis);
+
+    setWindowTitle(Q("SAED " + ProgramTitle));
+    for (const char* m : {"mnuProcessRadial", "mnuProcessInvert", "mnuProcessSchematic", "mnuCorrelationStop",
+                          "mnuCorrelationStart", "mnuFileSaveWorking", "mnuFileSaveSelection", "mnuFileCrop"})
+      Menu(this, m, false);
+    for (QWidget* w : std::initializer_list<QWidget*>{PicPosX, PicPosY, PicMag, Rad, VScrollMag, VScrollPosX,
+                                                      VScrollPosY, VScrollRad})
+      w->setEnabled(false);
+    SetForm();
+    if (HintActiveFlag) {
+      Label1->setText("Load a SAED pattern for processing");
+      FrmWarn->show();
+      FrmWarn->setEnabled(true);
+    } else {
+      HideHints();
+    }
+    FrmRefCircle->setEnabled(OverlayShiftOfReferenceCircleFlag);
+    FrmRefCircle->setVisible(OverlayShiftOfReferenceCircleFlag);
+    Check(this, "mnuOverlayShiftReferenceCircle", OverlayShiftOfReferenceCircleFlag);
+    ChkFixRefCircle->setChecked(FixRefCircleFlag);
+    RefreshSAEDMenus();
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("Form_Load (fSAED)", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+  ControlEventsEnabled = true;
+}
+
+void FrmSAED::SetForm() {
+  try {
+    TwipsPerPixelX = PixelsToTwips(1);
+    int mainWidth = 1024, mainHeight = 768;
+    if (fMainMD) {
+      mainWidth = fMainMD->width();
+      mainHeight = fMainMD->height();
+    }
+    QSize screen(1024, 768);
+    if (SAEDScreenSize)
+      screen = SAEDScreenSize();
+    else if (const QScreen* s = QGuiApplication::primaryScreen())
+      screen = s->size();
+    const SAEDLayout l = ComputeSAEDLayout(mainWidth, mainHeight, screen.width(), screen.height());
+    SetWindowSizePx(l.WindowWidth, l.WindowHeight);
+    Picture1->setGeometry(0, 0, l.PictureWidth, l.PictureHeight);
+    DisplayWidthPx = l.PictureWidth;
+    DisplayHeightPx = l.PictureHeight;
+    if (l.LowResolution)
+      MsgBox("Unexpectedly low resolution: Width= " + std::to_string(screen.width()) + " pixels  Height= " +
+             std::to_string(screen.height()) + " pixels");
+    FrmRefCircle->move(0, 0);
+
+    FrPic->setGeometry(l.PanelLeft, 0, 105, 620);
+    FrRad->setGeometry(4, 15, 97, 74);
+    Rad->setGeometry(25, 25, 65, 25);
+    VScrollRad->setGeometry(4, 10, 14, 62);
+    FrPosX->setGeometry(4, 93, 97, 94);
+    PicPosX->setGeometry(25, 25, 65, 25);
+    VScrollPosX->setGeometry(4, 10, 14, 82);
+    CmdFixCenter->setGeometry(21, 54, 73, 33);
+    FrPosY->setGeometry(4, 189, 97, 94);
+    PicPosY->setGeometry(25, 25, 65, 25);
+    VScrollPosY->setGeometry(4, 10, 14, 82);
+    CmdBackToLAstCenter->setGeometry(21, 55, 73, 33);
+    FrMag->setGeometry(4, 285, 97, 94);
+    PicMag->setGeometry(25, 20, 65, 25);
+    VScrollMag->setGeometry(4, 10, 14, 82);
+    CmdDefaultMag->setGeometry(21, 55, 73, 33);
+    FrEllipse->setGeometry(4, 380, 97, 165);
+    FrEllipse->show();
+    CmdRestoreCircle->setGeometry(2, 20, 96, 20);
+    HScrollExcentricity->setGeometry(2, 43, 94, 14);
+    Label3->setGeometry(20, 58, 70, 20);
+    TextExc->setGeometry(20, 75, 65, 20);
+    Label4->move(Label4->x(), 120);
+    HScrollalfa0->setGeometry(4, 105, 94, 14);
+    TextEps->setGeometry(20, 135, 65, 20);
+    CmdCalcDistr->setGeometry(5, 550, 97, CmdCalcDistr->height());
+    FrPic->raise();
+    FrmWarn->raise();
+  } catch (const std::exception& e) {
+    MsgBox("Error in SetForm (SAED).  Error# = " + std::to_string(ErrNumber(e)) + "  " + ErrDescription(e) +
+           InformDeveloperText);
+  }
+}
+
+void FrmSAED::UpdateSAEDFromFileForInputValue() {
+  try {
+    auto& info = CurrentPictureInfo;
+    setWindowTitle(Q("SAED " + ProgramTitle + "      Diffraction Pattern: " + PatternTitle +
+                     "        Project: " + info.EnvironmentFile.Name));
+    const PictureFit fit = FitPictureToBox(DisplayWidthPx, DisplayHeightPx, info.Size[0], info.Size[1],
+                                           TwipsPerPixelX);
+    const int shrink = static_cast<int>(std::lround(fit.ShrinkTwips / TwipsPerPixelX));
+    QWidget* outer = SubWindow() ? static_cast<QWidget*>(SubWindow()) : this;
+    if (fit.HeightLimits) {
+      SetWindowSizePx(outer->width() - shrink, outer->height());
+      FrPic->move(FrPic->x() - shrink, FrPic->y());
+    } else {
+      SetWindowSizePx(outer->width(), outer->height() - shrink);
+    }
+    Picture1->setGeometry(0, 0, fit.NewWidthPx, fit.NewHeightPx);
+    ApplyPictureFit(fit);
+    UpperChannel = static_cast<int16_t>(Rdim - 1);
+    InitSAEDControls();
+    CallHook(SAEDHooks.InitEllipsis);
+    if (!SpeedLoadMode) ReDrawSAED();
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("UpdateSAEDFromFileForInputValue", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+  ControlEventsEnabled = true;
+}
+
+void FrmSAED::InitSAEDControls() {
+  try {
+    MoveManualLabelFlag = false;
+    Picture1->setEnabled(false);
+    ControlEventsEnabled = false;
+    const SAEDControlValues c = InitialControlValues();
+    VScrollCYA->setRange(c.CYAMin, c.CYAMax);
+    HScrollCXA->setRange(c.CXAMin, c.CXAMax);
+    for (QScrollBar* s : {VScrollCYA, HScrollCXA}) {
+      s->setPageStep(15);
+      s->setSingleStep(1);
+      s->setValue(0);
+    }
+    lblRefCentrX->setText(Num(DisplayCentreX));
+    LblRefCentrY->setText(Num(DisplayCentreY));
+
+    VScrollMag->setRange(c.MagMin, c.MagMax);
+    VScrollMag->setValue(c.MagValue);
+    VScrollMag->setSingleStep(c.MagSmall);
+    VScrollMag->setPageStep(c.MagLarge);
+    PicMag->setText(Num(c.MagText));
+
+    VScrollPosX->setRange(c.PosXMin, c.PosXMax);
+    VScrollPosX->setValue(c.PosXValue);
+    VScrollPosX->setSingleStep(c.PosXSmall);
+    VScrollPosX->setPageStep(c.PosXLarge);
+    PicPosX->setText(Num(c.PosXText));
+    VScrollPosY->setRange(c.PosYMin, c.PosYMax);
+    VScrollPosY->setValue(c.PosYValue);
+    VScrollPosY->setSingleStep(c.PosYSmall);
+    VScrollPosY->setPageStep(c.PosYLarge);
+    PicPosY->setText(Num(c.PosYText));
+
+    VScrollRad->setRange(c.RadMin, c.RadMax);
+    VScrollRad->setValue(c.RadValue);
+    VScrollRad->setSingleStep(c.RadSmall);
+    VScrollRad->setPageStep(c.RadLarge);
+    Rad->setText(Num(c.RadText));
+
+    for (QWidget* w : std::initializer_list<QWidget*>{Rad, PicPosX, PicPosY, PicMag, VScrollPosX, VScrollPosY,
+                                                      VScrollMag, VScrollRad})
+      w->setEnabled(true);
+    IndexLabelCount = 0;
+  } catch (const std::exception& e) {
+    MsgBox("Error in InitSAEDControls. Error# = " + std::to_string(ErrNumber(e)) + "  " + ErrDescription(e) +
+           InformDeveloperText);
+  }
+  ControlEventsEnabled = true;
+}
+
+void FrmSAED::RefreshSAEDControls() {
+  const int S = ScrollStepsPerPixel;
+  auto step = [](const char* what, auto&& body) {
+    try {
+      body();
+    } catch (const std::exception& e) {
+      (void)what;
+      MsgBox(ErrorMessageText("RefreshSAEDControls", ": ", ErrNumber(e), ErrDescription(e), false));
+    }
+  };
+  ControlEventsEnabled = false;
+  step("centre", [&] {
+    VScrollPosX->setValue(static_cast<int>(Int(CentreX * S)));
+    PicPosX->setText(Num(StepText(CentreX, ScrollStepsPerPixel)));
+    VScrollPosY->setValue(static_cast<int>(Int(CentreY * S)));
+    PicPosY->setText(Num(StepText(CentreY, ScrollStepsPerPixel)));
+  });
+  const auto& info = CurrentPictureInfo;
+  step("eccentricity", [&] {
+    HScrollExcentricity->setValue(CInt(info.NumEcc * 1000));
+    TextExc->setText(Q(FormatNumber(info.NumEcc, "####0.000")));
+  });
+  step("orientation", [&] {
+    double a = info.EllipseAlpha * 1800 / kPi;
+    if (a < 0) a += 3600;
+    HScrollalfa0->setValue(CInt(a));
+    TextEps->setText(Num(Int(info.EllipseAlpha * 1800 / kPi) / 10));
+  });
+  ControlEventsEnabled = true;
+}
+
+void FrmSAED::OpenFinishNew(bool& loadFinished) {
+  try {
+    if (loadFinished) {
+      Plat().SetStatusText(StatusPanel::Status, "Status");
+      if (SpeedLoadMode) {
+        ErrorOccurred = false;
+        ChartActive = true;
+        CurrentPictureInfo.BmpVersionReadyFlag = false;
+        DisableSAED();
+      } else if (LoadIntoMode) {
+        if (NCompareMemories != 0 || MergedExistFlag) {
+          ChartInUseFlag = true;
+          CallHook(SAEDHooks.NoCurveBelongsToCurrentPicture);
+          CallHook(ImageFilesHooks.RefreshShowCheckBoxes);
+        } else {
+          ChartInUseFlag = false;
+        }
+      }
+      if (SAEDHooks.PressSampleInfoOK) {
+        SAEDHooks.PressSampleInfoOK();
+      } else if (CurrentPictureInfo.BmpVersionReadyFlag) {
+        // The sample-information window's leave handling, as far as it concerns this window.
+        EnableSAED();
+        if (ChartActive) {
+          CallHook(ImageFilesHooks.FocusChart);
+        } else {
+          BringToFront();
+          VScrollMag->setFocus();
+          if (HintActiveFlag) {
+            ShowHint(std::string("Use menu 'Edit' 'Select...' to reduce processed part of the picture by cropping.") +
+                     kCrLf +
+                     "The picture should moved to make a measured circle coincide with the generated circle. "
+                     "Elliptical distortion (if any) is to be corrected meanwhile (menu 'Process' 'Determine "
+                     "Elliptical Distortion')." +
+                     kCrLf + "Select menu 'Process' 'Show Distribution' when ready.");
+            CmdHide->setEnabled(true);
+            Check1->setEnabled(true);
+          }
+        }
+      }
+    }
+    if (ErrorOccurred) {
+      Plat().SetStatusText(StatusPanel::Status, "Last Load aborted ...");
+      ErrorOccurred = false;
+      ShowWindow();
+      EnableSAED();
+      BringToFront();
+    }
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("OpenFinishNew", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+void FrmSAED::GotFocusAction() {
+  try {
+    ChartActive = false;
+    Check(this, "mnuHelpHint", HintActiveFlag);
+    Check1->setChecked(!HintActiveFlag);
+    FrmWarn->setVisible(HintActiveFlag);
+    FrmWarn->setEnabled(HintActiveFlag);
+    if (PeakValleyMode && fCursor) {
+      // The cursor window comes forward (its zoom picture is its own business).
+      fCursor->ShowWindow();
+      fCursor->BringToFront();
+    }
+    FrmRefCircle->setEnabled(OverlayShiftOfReferenceCircleFlag);
+    FrmRefCircle->setVisible(OverlayShiftOfReferenceCircleFlag);
+    Check(this, "mnuOverlayShiftReferenceCircle", OverlayShiftOfReferenceCircleFlag);
+    ChkFixRefCircle->setChecked(FixRefCircleFlag);
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("GotFocusAction", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+static const char* const kTopMenus[] = {"mnuFile",    "mnuEdit",   "mnuProcess", "mnuStructure",
+                                        "mnuOptions", "mnuWindow", "mnuHelp",    "mnuXRDDatabase"};
+
+void FrmSAED::DisableSAEDMenu() {
+  for (const char* m : kTopMenus) Menu(this, m, false);
+}
+
+void FrmSAED::EnableSAEDMenu() {
+  for (const char* m : kTopMenus) Menu(this, m, true);
+}
+
+void FrmSAED::DisableSAED() {
+  SetEnabledWindow(false);
+  DisableSAEDMenu();
+  Picture1->setEnabled(false);
+}
+
+void FrmSAED::EnableSAED() {
+  SetEnabledWindow(true);
+  EnableSAEDMenu();
+  if (!IsShown()) ShowWindow();
+  BringToFront();
+  setFocus();
+}
 
 bool FrmSAED::QueryUnload() {
   int16_t cancel = 0;
   FinishAll(cancel);
   return cancel == 0;
+}
+
+bool FrmSAED::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FrmWarn || watched == Label1) {
+    auto* w = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        HintDrag(0, w->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint()));
+        return true;
+      case QEvent::MouseMove:
+        HintDrag(1, w->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint()));
+        return true;
+      case QEvent::MouseButtonRelease:
+        HintDrag(2, w->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint()));
+        return true;
+      default: break;
+    }
+  } else if (event->type() == QEvent::FocusIn) {
+    GotFocusAction();
+  }
+  return QtChildWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- painting
+
+void FrmSAED::ReDrawSAED() {
+  ControlEventsEnabled = false;
+  try {
+    Picture1->Repaint(QtPatternPicture::Mode::Full);
+    if (OverlayKikuchiFlag) {
+      const int lines = SAEDHooks.NKikuchiLines ? SAEDHooks.NKikuchiLines() : 1;
+      if (lines < 3) CallHook(SAEDHooks.HideKikuchiLabels);
+    } else {
+      CallHook(SAEDHooks.HideKikuchiLabels);
+    }
+    if (OverlaySingleCrystalIndicesFlag)
+      CallHook(SAEDHooks.OverlaySingleCystalLabels);
+    else
+      CallHook(SAEDHooks.HideSingleCystalLabels);
+    FrmRefCircle->setEnabled(OverlayShiftOfReferenceCircleFlag);
+    FrmRefCircle->setVisible(OverlayShiftOfReferenceCircleFlag);
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("ReDrawSAED", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+  ControlEventsEnabled = true;
+}
+
+void FrmSAED::LightRepaint() { Picture1->Repaint(QtPatternPicture::Mode::Light); }
+
+void FrmSAED::LoadPicTmp(const std::string& file) { Picture1->LoadRendering(file); }
+
+void FrmSAED::DrawReferenceEllipse(QPainter& p) {
+  // The light repaint draws it whenever the overlay is on; the full one not over the
+  // schematic picture.
+  if (!OverlayReferenceCircleFlag) return;
+  if (Picture1->PaintMode() == QtPatternPicture::Mode::Full && SchematicShownFlag) return;
+  if (!CurrentPictureInfo.BmpVersionReadyFlag) return;
+  auto& info = CurrentPictureInfo;
+  try {
+    if (info.EllipseAux1 == 0) info.EllipseAux1 = RefCircleRadius;
+    if (info.EllipseAux2 == 0) info.EllipseAux2 = RefCircleRadius;
+    const double a = info.EllipseAux1, b = info.EllipseAux2;
+    QPen pen(QColor(255, 0, 0));
+    pen.setWidthF(std::max(1.0, static_cast<double>(SchematicLineWidth)));
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.translate(DisplayCentreX, DisplayCentreY);
+    p.rotate(info.EllipseAlpha * 180 / kPi);
+    p.drawEllipse(QPointF(0, 0), a, b);
+    p.drawLine(QPointF(-a, 0), QPointF(a, 0));
+    p.drawLine(QPointF(0, -b), QPointF(0, b));
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("RedrawEllipse", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+void FrmSAED::Relabel() {
+  if (IndexLabelCount > 0) CallHook(SAEDHooks.RelabelIndexCircles);
+}
+
+void FrmSAED::ShowFixedCircleControls() {
+  HScrollCXA->setValue(static_cast<int>(RoundHalfEven(DisplayCentreX - DisplayWidthPx / 2)));
+  lblRefCentrX->setText(Q(FormatNumber(DisplayCentreX, "####0.0")));
+  VScrollCYA->setValue(static_cast<int>(RoundHalfEven(DisplayCentreY - DisplayHeightPx / 2)));
+  LblRefCentrY->setText(Q(FormatNumber(DisplayCentreY, "####0.0")));
+}
+
+// ---------------------------------------------------------------- zoom and pan
+
+void FrmSAED::CmdDefaultMag_Click() {
+  try {
+    if (!CurrentPictureInfo.BmpVersionReadyFlag) {
+      MsgBox("There is no active Picture in the Project. First load one!");
+      return;
+    }
+    ControlEventsEnabled = true;
+    VScrollMag->setValue(static_cast<int>(RoundHalfEven(DefaultMagnification * 1000)));
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("CmdDefaultMag_Click", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+void FrmSAED::PicMag_Change() {
+  Guarded("Error in PicMag_Change: ", [&] {
+    const std::string text = S(PicMag->text());
+    if (text.empty()) return;
+    const double m = CheckPositiveNumberText(text);
+    const int value = TypedMagnification(m, VScrollMag->minimum(), VScrollMag->maximum());
+    Rad->setText(Num(StepText(RefCircleRadius / Magnification, ScrollStepsPerPixel)));
+    VScrollMag->setValue(value);
+    HideHints();
+    LightRepaint();
+  });
+}
+
+void FrmSAED::VScrollMag_Change() {
+  if (!ControlEventsEnabled) return;
+  ControlEventsEnabled = false;
+  try {
+    ScrolledMagnification(VScrollMag->value(), VScrollRad->minimum(), VScrollRad->maximum());
+    PicMag->setText(Num(Int(Magnification * 1000) / 1000));
+    if (FixRefCircleFlag) {
+      ShowFixedCircleControls();
+      VScrollRad->setValue(static_cast<int>(Int(ScrollStepsPerPixel * RefCircleRadius)));
+      Rad->setText(Num(StepText(RefCircleRadius / Magnification, ScrollStepsPerPixel)));
+    }
+    ReDrawSAED();
+    Relabel();
+  } catch (const std::exception& e) {
+    MsgBox("Error in VscrollMag" + std::to_string(ErrNumber(e)) + ErrDescription(e));
+  }
+  ControlEventsEnabled = true;
+}
+
+void FrmSAED::PicPos_Change(bool horizontal) {
+  Guarded(horizontal ? "Error in PicPosX_Change: " : "Error in PicPosY_Change: ", [&] {
+    ProjectChanged = true;
+    QLineEdit* box = horizontal ? PicPosX : PicPosY;
+    QScrollBar* bar = horizontal ? VScrollPosX : VScrollPosY;
+    const std::string text = S(box->text());
+    if (text.empty()) return;
+    const double v = CheckPositiveNumberText(text);
+    const int value = TypedCentre(horizontal, v, bar->minimum(), bar->maximum());
+    HideHints();
+    bar->setValue(value);
+    LightRepaint();
+  });
+}
+
+void FrmSAED::VScrollPos_Change(bool horizontal) {
+  Guarded(horizontal ? "Error in VScrollPosX_Change: " : "Error in VScrollPosY_Change: ", [&] {
+    QScrollBar* bar = horizontal ? VScrollPosX : VScrollPosY;
+    ScrolledCentre(horizontal, bar->value());
+    (horizontal ? PicPosX : PicPosY)->setText(Num(StepText(horizontal ? CentreX : CentreY, ScrollStepsPerPixel)));
+    if (FixRefCircleFlag) ShowFixedCircleControls();
+    ReDrawSAED();
+    ControlEventsEnabled = false;
+    Relabel();
+  });
+}
+
+// ---------------------------------------------------------------- hints frame
+
+void FrmSAED::ShowHint(const std::string& text) {
+  if (!HintActiveFlag) return;
+  QFont f = Label1->font();
+  f.setPointSize(10);
+  Label1->setFont(f);
+  Label1->setText(Q(text));
+  FrmWarn->show();
+  FrmWarn->setEnabled(true);
+  FrmWarn->raise();
+}
+
+void FrmSAED::HideHints() {
+  FrmWarn->setEnabled(false);
+  FrmWarn->hide();
+}
+
+double FrmSAED::CheckPositiveNumberText(const std::string& text) {
+  HideHints();
+  ErrorOccurred = false;
+  const PositiveNumberResult r = ParsePositiveNumberText(text);
+  if (r.Valid) return r.Value;
+  Plat().Beep();
+  QFont f = Label1->font();
+  f.setPointSize(10);
+  Label1->setFont(f);
+  Label1->setText(Q(r.Message));
+  FrmWarn->show();
+  FrmWarn->setEnabled(true);
+  FrmWarn->raise();
+  ErrorOccurred = true;
+  return 0;
+}
+
+void FrmSAED::CmdHide_Click() {
+  try {
+    HideHints();
+    HintActiveFlag = !Check1->isChecked();
+    Check(this, "mnuHelpHint", HintActiveFlag);
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("CmdHide_Click", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+void FrmSAED::HintDrag(int phase, QPoint pos) {
+  if (phase == 0) {
+    dragStart_ = pos;
+    frameStart_ = FrmWarn->pos();
+    dragging_ = true;
+    return;
+  }
+  if (!dragging_) return;
+  const QPoint to = frameStart_ + (pos - dragStart_);
+  if (phase == 1) {
+    // The frame stays; a dashed outline on the bare picture shows where it will go.
+    Picture1->Repaint(QtPatternPicture::Mode::PictureOnly);
+    const QRect outline(to, FrmWarn->size());
+    Picture1->SetTransient([outline](QPainter& p) {
+      QPen pen(QColor(0, 0, 255));
+      pen.setStyle(Qt::DashLine);
+      p.setPen(pen);
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(outline);
+    });
+    return;
+  }
+  double left = to.x(), top = to.y();
+  ClampFramePosition(left, top, width(), height(), FrmWarn->width(), FrmWarn->height());
+  Picture1->Repaint(QtPatternPicture::Mode::PictureOnly);
+  FrmWarn->move(static_cast<int>(left), static_cast<int>(top));
+  dragging_ = false;
+}
+
+// ---------------------------------------------------------------- menus
+
+void FrmSAED::LoadCommand(bool openWorking, bool loadInto, bool speedLoad) {
+  OpenWorkingMode = openWorking;
+  LoadIntoMode = loadInto;
+  SpeedLoadMode = speedLoad;
+  LoadNewPattern();
+}
+
+void FrmSAED::ShowRendering(bool corrected) {
+  const auto& info = CurrentPictureInfo;
+  try {
+    FNameBmpOut = corrected ? info.CorrectedFileForDiplay.FullPathNameAndExt : info.FileForDisplay.FullPathNameAndExt;
+    LoadPicTmp(FNameBmpOut);
+    ReDrawSAED();
+    RefreshSAEDMenus();
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText(corrected ? "mnuShowCorrected_Click" : "mnuShowOriginal_Click", ": # ", ErrNumber(e),
+                            ErrDescription(e)));
+  }
+}
+
+void FrmSAED::mnuFileSaveWorking_Click() {
+  auto& info = CurrentPictureInfo;
+  try {
+    const std::string& text = info.ExperimentalInfo.ProjectSuffix;
+    if (info.EnvironmentFile.Name == info.InputFile.Name && !text.empty())
+      info.EnvironmentFile.Name = text + "_" + info.EnvironmentFile.Name;
+    if (NCrystCalc >= 2 &&
+        MsgBox(std::string("There are more than one active CrystCalc") + kCrLf +
+                   "Results of only one can be saved correctly" + kCrLf + "Continue?",
+               MsgButtons::YesNo) == MsgResult::No)
+      return;
+    if (ShellServices.SaveTextQVEnvironment) ShellServices.SaveTextQVEnvironment();
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("mnuFileSaveWorking_Click", ": ", ErrNumber(e), ErrDescription(e), false) + " : " +
+           InformDeveloperText);
+  }
+}
+
+void FrmSAED::mnuEditHistogram_Click() {
+  try {
+    if (!CurrentPictureInfo.BmpVersionReadyFlag) {
+      MsgBox("No picture exists");
+      return;
+    }
+    auto* h = TheInstance<frmHistogram>();
+    fHistogram = h;
+    h->CalcHist();
+    h->FillHistTomb();
+    h->ShowHistTomb();
+    h->ShowWindow();
+    h->BringToFront();
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("mnuEditHistogram_Click", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+void FrmSAED::mnuHelpHint_Click() {
+  HintActiveFlag = !HintActiveFlag;
+  Check(this, "mnuHelpHint", HintActiveFlag);
+  Check1->setChecked(!HintActiveFlag);
+  FrmWarn->setVisible(HintActiveFlag);
+  FrmWarn->setEnabled(HintActiveFlag);
+}
+
+void FrmSAED::SaveBmpForCorrected() { qv::SaveBmpForCorrected(); }
+
+void FrmSAED::RefreshSAEDMenus() {
+  const auto& info = CurrentPictureInfo;
+  const bool ready = info.BmpVersionReadyFlag, loaded = info.PictureLoadedFlag;
+  Menu(this, "mnuFileLoadMask", ready);
+  Menu(this, "mnuOverlay", ready);
+  Menu(this, "mnuPreview", ready);
+  Menu(this, "mnuFilePrint", ready);
+  Menu(this, "mnuFileSaveWorking", loaded);
+  Menu(this, "mnuEditSelectRectangle", loaded && !SchematicShownFlag);
+  Menu(this, "mnuFileSaveSelection", loaded && SelectionFlags[1]);
+  Menu(this, "mnuFileCrop", loaded && SelectionFlags[1]);
+  if (loaded) {
+    Menu(this, "mnuEdit", true);
+    Menu(this, "mnuProcess", true);
+    Menu(this, "mnuFileLoadInto", true);
+    Menu(this, "mnuFileKeepCenter", true);
+  }
+  if (!info.CorrectedPatternFlag) {
+    Menu(this, "mnuShow", false);
+  } else if (FNameBmpOut == info.FileForDisplay.FullPathNameAndExt) {
+    Menu(this, "mnuShow", true);
+    Menu(this, "mnuShowCorrected", true);
+    Menu(this, "mnuShowOriginal", false);
+  } else if (FNameBmpOut == info.CorrectedFileForDiplay.FullPathNameAndExt) {
+    Menu(this, "mnuShow", true);
+    Menu(this, "mnuShowOriginal", true);
+    Menu(this, "mnuShowCorrected", false);
+  } else {
+    Menu(this, "mnuShow", false);
+  }
 }
 
 }  // namespace qv

@@ -1,14 +1,52 @@
-// The grey-level histogram window. Its controls and commands arrive with its subsystem; for now it
-// exists so that the project reset can bind it and the quit road release it.
+// The grey-level histogram window: the histogram of the measured pattern as a line chart,
+// eight buttons that move and scale the chart's window of levels and counts, and the
+// three display commands that choose how the pattern window renders the pattern. The
+// counts and the commands themselves are in GreyHistogram.h.
 #pragma once
 #include "app/QtChildWindow.h"
+#include "pattern/GreyHistogram.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
 
 namespace qv {
+
+class QtChartControl;
 
 class frmHistogram final : public QtChildWindow {
   Q_OBJECT
  public:
   frmHistogram();
+
+  void DisableHist();
+  void EnableHist();
+  void CalcHist();
+  void FillHistTomb();
+  void ShowHistTomb();
+  // A navigation button's work (also reached by the buttons' clicks).
+  void Navigate(HistNavigation button);
+  void ShowAll();
+  void Display(HistDisplay kind);
+
+  QtChartControl* HistChart = nullptr;
+  QPushButton *CmdShowWithinShownLevels = nullptr, *CmdEqualize = nullptr, *CmdLogHist = nullptr;
+  QPushButton *CmdLeft = nullptr, *CmdHStretch = nullptr, *CmdHCompress = nullptr, *CmdRight = nullptr,
+              *CmdShowAll = nullptr, *CmdUp = nullptr, *CmdVStretch = nullptr, *CmdVCompress = nullptr,
+              *CmdDown = nullptr;
+  QFrame* FrmWarn = nullptr;
+  QLabel *Label1 = nullptr, *Label2 = nullptr;
+  QPushButton* CmdHide = nullptr;
+  QCheckBox* Check1 = nullptr;
+
+ protected:
+  void Loaded() override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void SizeHistogramWindow();
+  void LayOut();
 };
 
 }  // namespace qv

@@ -1,0 +1,98 @@
+// The pattern window's rendering path on a 4096 x 4096 float pattern: the linear and
+// logarithmic renderings into the 8-bit BMP rows (through the conversion library, bound at
+// run time as the window binds it), the equalising table, and the grey-level histogram.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "app/AppState.h"
+#include "common/CommonState.h"
+#include "imagefiles/BmpWorkingCopy.h"
+#include "imagefiles/ImageFilesState.h"
+#include "options/OptionsState.h"
+#include "pattern/GreyHistogram.h"
+#include "pattern/PatternRendering.h"
+
+namespace {
+
+constexpr int kSide = 4096;
+
+// A diffraction-like pattern in PatternPixels: bright centre, rings, noise; 16-bit levels.
+void MakePattern() {
+  static bool made = false;
+  if (made) return;
+  made = true;
+  qv::Drive_Program.clear();
+  qv::Path_Program = std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
+  auto& info = qv::CurrentPictureInfo;
+  info.Size = {kSide, kSide};
+  info.PicMax = 65535;
+  qv::PatternPixels.ReDim(1, kSide, 1, kSide);
+  float* v = qv::PatternPixels.Data();
+  uint32_t seed = 12345;
+  for (int c = 0; c < kSide; ++c)
+    for (int r = 0; r < kSide; ++r) {
+      const double dx = c - 2048.3, dy = r - 2047.7;
+      const double rad = std::sqrt(dx * dx + dy * dy);
+      seed = seed * 1664525U + 1013904223U;
+      const double noise = (seed >> 8) * (1.0 / 16777216.0) * 40.0;
+      v[static_cast<size_t>(c) * kSide + r] =
+          static_cast<float>(std::min(65535.0, 60000.0 / (1.0 + rad / 20.0) +
+                                                   3000.0 * std::pow(std::cos(rad / 35.0), 8) + noise));
+    }
+  qv::ComposeBmpHeader(kSide, kSide);
+}
+
+void RenderBench(benchmark::State& state, qv::RenderMapping mapping) {
+  MakePattern();
+  for (auto _ : state) {
+    const auto outcome =
+        qv::RenderThroughLibrary(mapping, qv::BmpFileBytes.Data(), qv::PatternPixels.Data(), kSide, kSide,
+                                 qv::BmpRowStride, qv::kBmpHeaderSize, 20000.0F, 100.0F,
+                                 qv::ConvLibCaller::CorrectedRendering);
+    if (outcome != qv::ConvLibOutcome::Done) {
+      state.SkipWithError("conversion library not found beside the benchmark");
+      break;
+    }
+    benchmark::DoNotOptimize(qv::BmpFileBytes.Data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
+}
+
+void BM_WindowLinearRendering(benchmark::State& state) { RenderBench(state, qv::RenderMapping::Linear); }
+BENCHMARK(BM_WindowLinearRendering)->Unit(benchmark::kMillisecond);
+
+void BM_WindowLogarithmicRendering(benchmark::State& state) { RenderBench(state, qv::RenderMapping::Logarithmic); }
+BENCHMARK(BM_WindowLogarithmicRendering)->Unit(benchmark::kMillisecond);
+
+void BM_WindowEqualisedRendering(benchmark::State& state) {
+  MakePattern();
+  std::vector<uint8_t> lut(65536);
+  for (size_t i = 0; i < lut.size(); ++i) lut[i] = static_cast<uint8_t>(i >> 8);
+  for (auto _ : state) {
+    for (int s = 0; s < kSide; s += 32)
+      qv::RenderTableRows(qv::BmpFileBytes.Data(), qv::PatternPixels.Data(), kSide, kSide, qv::BmpRowStride,
+                          qv::kBmpHeaderSize, s, 32, lut.data(), 0, 65535);
+    benchmark::DoNotOptimize(qv::BmpFileBytes.Data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
+}
+BENCHMARK(BM_WindowEqualisedRendering)->Unit(benchmark::kMillisecond);
+
+void BM_WindowHistogram(benchmark::State& state) {
+  MakePattern();
+  for (auto _ : state) {
+    qv::ErrorOccurred = false;
+    qv::CalcHist();
+    benchmark::DoNotOptimize(qv::MaxPixInHistogram);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
+}
+BENCHMARK(BM_WindowHistogram)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

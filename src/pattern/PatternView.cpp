@@ -1,0 +1,185 @@
+#include "pattern/PatternView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/AppState.h"
+#include "common/Convert.h"
+#include "common/RuntimeError.h"
+#include "pattern/PatternState.h"
+
+namespace qv {
+
+namespace {
+
+int Bar(double v) {
+  if (!(v >= -32768.0 && v <= 32767.0)) Raise(ErrOverflow);
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+PictureRect VisiblePart() {
+  return {CentreX - VisibleWidth / 2, CentreY - VisibleHeight / 2, VisibleWidth, VisibleHeight};
+}
+
+void PictureToBox(double x, double y, double& u, double& v) {
+  u = (x - CentreX) * Magnification + PictureWidthPx / 2;
+  v = (y - CentreY) * Magnification + PictureHeightPx / 2;
+}
+
+void BoxToPicture(double u, double v, double& x, double& y) {
+  x = CentreX - VisibleWidth / 2 + u / Magnification;
+  y = CentreY - VisibleHeight / 2 + v / Magnification;
+}
+
+SAEDLayout ComputeSAEDLayout(int mainWidth, int mainHeight, int screenWidth, int screenHeight) {
+  SAEDLayout l;
+  l.WindowWidth = mainWidth - 14;
+  l.WindowHeight = mainHeight - 120;
+  l.PictureWidth = l.WindowWidth - 115;
+  l.PictureHeight = l.WindowHeight - 35;
+  l.PanelLeft = l.WindowWidth - 115;
+  l.LowResolution = screenWidth < 1024 && screenHeight < 768;
+  return l;
+}
+
+PictureFit FitPictureToBox(double displayWidthPx, double displayHeightPx, int pictureWidth, int pictureHeight,
+                           double twipsPerPixel) {
+  if (pictureWidth < 1 || pictureHeight < 1) Raise(ErrDivisionByZero);
+  PictureFit f;
+  const double fw = displayWidthPx / pictureWidth;
+  const double fh = displayHeightPx / pictureHeight;
+  const double p = twipsPerPixel;
+  f.NewWidthPx = static_cast<int>(displayWidthPx);
+  f.NewHeightPx = static_cast<int>(displayHeightPx);
+  if (fw > fh) {
+    f.HeightLimits = true;
+    f.Magnification = fh;
+    const double width = displayWidthPx * p;
+    const double newWidth = Int(fh * width / fw + 0.5);
+    f.ShrinkTwips = width - newWidth;
+    f.NewWidthPx = static_cast<int>(Int(newWidth / p + 0.5));
+  } else {
+    f.Magnification = fw;
+    const double height = displayHeightPx * p;
+    const double newHeight = Int(fw * height / fh + 0.5);
+    f.ShrinkTwips = height - newHeight;
+    f.NewHeightPx = static_cast<int>(Int(newHeight / p + 0.5));
+  }
+  return f;
+}
+
+void ApplyPictureFit(const PictureFit& fit) {
+  auto& info = CurrentPictureInfo;
+  Magnification = DefaultMagnification = fit.Magnification;
+  DisplayWidthPx = fit.NewWidthPx;
+  DisplayHeightPx = fit.NewHeightPx;
+  PictureWidthPx = DisplayWidthPx;
+  PictureHeightPx = DisplayHeightPx;
+  MaxRefCircleRadius = PictureHeightPx > PictureWidthPx ? PictureHeightPx : PictureWidthPx;
+  VisibleWidth = PictureWidthPx / Magnification;
+  VisibleHeight = PictureHeightPx / Magnification;
+  if (info.CentreX == 0 || info.CentreY == 0) {
+    CentreX = VisibleWidth / 2;
+    CentreY = VisibleHeight / 2;
+  } else {
+    CentreX = info.CentreX;
+    CentreY = info.CentreY;
+  }
+  RefCircleRadius = PictureHeightPx / 4;
+  EllipseAxesFromRadius();
+}
+
+SAEDControlValues InitialControlValues() {
+  SAEDControlValues c;
+  const double S = ScrollStepsPerPixel;
+  const double M = Magnification;
+  c.CYAMin = Bar(RoundHalfEven(-2.5 * DisplayHeightPx));
+  c.CYAMax = Bar(RoundHalfEven(2.5 * DisplayHeightPx));
+  c.CXAMin = Bar(RoundHalfEven(-2.5 * DisplayWidthPx));
+  c.CXAMax = Bar(RoundHalfEven(2.5 * DisplayWidthPx));
+  DisplayCentreX = DisplayWidthPx / 2;
+  DisplayCentreY = DisplayHeightPx / 2;
+
+  if (M * 1000 + 1 > 7000) c.MagMax = Bar(RoundHalfEven(M * 1000 + 1));
+  c.MagValue = Bar(Int(M * 1000 + 0.5));
+  c.MagText = Int(M * 10000) / 10000;
+
+  c.PosXMax = Bar(S * CurrentPictureInfo.Size[0]);
+  c.PosXValue = Bar(Int(S * CentreX));
+  c.PosXLarge = Bar(Int(c.PosXMax / 100.0));
+  c.PosXText = StepText(CentreX, ScrollStepsPerPixel);
+  c.PosYMax = Bar(S * CurrentPictureInfo.Size[1]);
+  c.PosYValue = Bar(Int(S * CentreY));
+  c.PosYLarge = Bar(Int(c.PosYMax / 100.0));
+  c.PosYText = StepText(CentreY, ScrollStepsPerPixel);
+
+  c.RadMax = Bar(RoundHalfEven(S * MaxRefCircleRadius));
+  c.RadValue = Bar(RoundHalfEven(S * RefCircleRadius));
+  c.RadText = Int(S * RefCircleRadius / M) / S;
+  return c;
+}
+
+double StepText(double value, int16_t steps) { return Int(steps * value) / steps; }
+
+int TypedMagnification(double m, int barMin, int barMax) {
+  m = std::clamp(m, barMin / 1000.0, barMax / 1000.0);
+  Magnification = m;
+  VisibleWidth = PictureWidthPx / m;
+  VisibleHeight = PictureHeightPx / m;
+  if (RefCircleRadius > MaxRefCircleRadius) RefCircleRadius = MaxRefCircleRadius;
+  return static_cast<int>(Int(m * 1000 + 0.5));
+}
+
+void FollowFixedCircle() {
+  const auto& info = CurrentPictureInfo;
+  DisplayCentreX = (info.IntegrationCentreX - CentreX) * Magnification + DisplayWidthPx / 2;
+  DisplayCentreY = (info.IntegrationCentreY - CentreY) * Magnification + DisplayHeightPx / 2;
+}
+
+void EllipseAxesFromRadius() {
+  auto& info = CurrentPictureInfo;
+  const double e = info.NumEcc;
+  const double q = 1 - e * e;
+  if (!(q > 0)) return;
+  const double a = RefCircleRadius / std::pow(q, 0.25);
+  info.EllipseAux1 = a;
+  info.EllipseAux2 = a > 0 ? RefCircleRadius * RefCircleRadius / a : 0;
+}
+
+void ScrolledMagnification(int value, int radMin, int radMax) {
+  const double r0 = RefCircleRadius, m0 = Magnification;
+  Magnification = value / 1000.0;
+  VisibleWidth = PictureWidthPx / Magnification;
+  VisibleHeight = PictureHeightPx / Magnification;
+  if (RefCircleRadius > MaxRefCircleRadius) RefCircleRadius = MaxRefCircleRadius;
+  if (FixRefCircleFlag) {
+    FollowFixedCircle();
+    const double S = ScrollStepsPerPixel;
+    RefCircleRadius = std::clamp(Magnification * r0 / m0, radMin / S, radMax / S);
+    EllipseAxesFromRadius();
+  }
+}
+
+int TypedCentre(bool horizontal, double value, int barMin, int barMax) {
+  const double S = ScrollStepsPerPixel;
+  value = std::clamp(value, barMin / S, barMax / S);
+  (horizontal ? CentreX : CentreY) = value;
+  return static_cast<int>(Int(S * value));
+}
+
+void ScrolledCentre(bool horizontal, int value) {
+  (horizontal ? CentreX : CentreY) = static_cast<double>(value) / ScrollStepsPerPixel;
+  if (FixRefCircleFlag) FollowFixedCircle();
+}
+
+void ClampFramePosition(double& left, double& top, double windowWidth, double windowHeight, double frameWidth,
+                        double frameHeight) {
+  if (left < 0) left = 0;
+  if (left > windowWidth - frameWidth) left = windowWidth - frameWidth;
+  if (top < 0) top = 0;
+  if (top > windowHeight - frameHeight) top = windowHeight - frameHeight;
+}
+
+}  // namespace qv

@@ -1,0 +1,172 @@
+#include "pattern/QtPatternPicture.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "common/RuntimeError.h"
+#include "pattern/PatternView.h"
+
+namespace qv {
+
+namespace {
+
+uint32_t GetLong(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+}  // namespace
+
+QImage ReadGreyRendering(const std::string& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff length = in.tellg();
+  if (length < 54 + 1024) return {};
+  in.seekg(0);
+  uint8_t head[54];
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return {};
+  if (head[0] != 'B' || head[1] != 'M') return {};
+  const uint32_t offset = GetLong(head + 10);
+  const int32_t width = static_cast<int32_t>(GetLong(head + 18));
+  const int32_t rawHeight = static_cast<int32_t>(GetLong(head + 22));
+  const int bits = head[28] | (head[29] << 8);
+  const uint32_t compression = GetLong(head + 30);
+  if (bits != 8 || compression != 0 || width < 1 || width > 32767 || rawHeight == 0) return {};
+  const bool topDown = rawHeight < 0;
+  const int32_t height = topDown ? -rawHeight : rawHeight;
+  if (height > 32767) return {};
+  const int64_t stride = (static_cast<int64_t>(width) + 3) / 4 * 4;
+  if (offset < 54 + 1024 || static_cast<int64_t>(offset) + stride * height > length) return {};
+
+  // Palette entries as grey: the rendering files carry the identity ramp, but a palette
+  // that is not grey is shown by its brightness.
+  uint8_t palette[1024];
+  in.seekg(54);
+  if (!in.read(reinterpret_cast<char*>(palette), sizeof palette)) return {};
+  uint8_t grey[256];
+  bool identity = true;
+  for (int i = 0; i < 256; ++i) {
+    const int b = palette[4 * i], g = palette[4 * i + 1], r = palette[4 * i + 2];
+    grey[i] = static_cast<uint8_t>((r * 299 + g * 587 + b * 114 + 500) / 1000);
+    identity = identity && grey[i] == i;
+  }
+
+  QImage image(width, height, QImage::Format_Grayscale8);
+  if (image.isNull()) return {};
+  std::vector<uint8_t> rows(static_cast<size_t>(stride) * height);
+  in.seekg(offset);
+  if (!in.read(reinterpret_cast<char*>(rows.data()), static_cast<std::streamsize>(rows.size()))) return {};
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* src = rows.data() + static_cast<size_t>(topDown ? y : height - 1 - y) * stride;
+    uint8_t* dst = image.scanLine(y);
+    if (identity) {
+      std::memcpy(dst, src, static_cast<size_t>(width));
+    } else {
+      for (int32_t x = 0; x < width; ++x) dst[x] = grey[src[x]];
+    }
+  }
+  return image;
+}
+
+int ClassicButton(Qt::MouseButtons buttons) {
+  int b = 0;
+  if (buttons & Qt::LeftButton) b |= 1;
+  if (buttons & Qt::RightButton) b |= 2;
+  if (buttons & Qt::MiddleButton) b |= 4;
+  return b;
+}
+
+int ClassicShift(Qt::KeyboardModifiers modifiers) {
+  int s = 0;
+  if (modifiers & Qt::ShiftModifier) s |= 1;
+  if (modifiers & Qt::ControlModifier) s |= 2;
+  if (modifiers & Qt::AltModifier) s |= 4;
+  return s;
+}
+
+QtPatternPicture::QtPatternPicture(QWidget* parent) : QWidget(parent) {
+  setObjectName("Picture1");
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setCursor(Qt::CrossCursor);
+  setMouseTracking(true);
+}
+
+void QtPatternPicture::LoadRendering(const std::string& file) {
+  QImage image = ReadGreyRendering(file);
+  if (image.isNull()) {
+    // Any other picture file the image plugins read.
+    image = QImage(QString::fromStdString(file));
+    if (!image.isNull()) image = image.convertToFormat(QImage::Format_Grayscale8);
+  }
+  if (image.isNull()) Raise(ErrFileNotFound);
+  SetRendering(std::move(image));
+}
+
+void QtPatternPicture::SetRendering(QImage image) { picTmp_ = std::move(image); }
+
+void QtPatternPicture::Repaint(Mode mode) {
+  mode_ = mode;
+  transient_ = nullptr;
+  update();
+}
+
+void QtPatternPicture::SetOverlay(int rank, Painter painter) {
+  if (painter)
+    overlays_[rank] = std::move(painter);
+  else
+    overlays_.erase(rank);
+  update();
+}
+
+void QtPatternPicture::SetTransient(Painter painter) {
+  transient_ = std::move(painter);
+  update();
+}
+
+void QtPatternPicture::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+  if (!picTmp_.isNull() && Magnification > 0 && VisibleWidth > 0 && VisibleHeight > 0) {
+    // Only the part of the picture inside the view is copied; beyond the picture's edges
+    // the box stays black.
+    const PictureRect v = VisiblePart();
+    const QRectF source = QRectF(v.Left, v.Top, v.Width, v.Height).intersected(QRectF(picTmp_.rect()));
+    if (!source.isEmpty()) {
+      const double m = Magnification;
+      const QRectF target((source.left() - v.Left) * m, (source.top() - v.Top) * m, source.width() * m,
+                          source.height() * m);
+      p.drawImage(target, picTmp_, source);
+    }
+  }
+  if (mode_ == Mode::Full) {
+    for (auto& [rank, painter] : overlays_) {
+      p.save();
+      painter(p);
+      p.restore();
+    }
+  } else if (mode_ == Mode::Light) {
+    if (auto it = overlays_.find(kEllipseRank); it != overlays_.end()) {
+      p.save();
+      it->second(p);
+      p.restore();
+    }
+  }
+  if (transient_) transient_(p);
+}
+
+void QtPatternPicture::mousePressEvent(QMouseEvent* e) {
+  emit MouseDown(ClassicButton(e->button()), ClassicShift(e->modifiers()), e->position().x(), e->position().y());
+}
+
+void QtPatternPicture::mouseMoveEvent(QMouseEvent* e) {
+  emit MouseMove(ClassicButton(e->buttons()), ClassicShift(e->modifiers()), e->position().x(), e->position().y());
+}
+
+void QtPatternPicture::mouseReleaseEvent(QMouseEvent* e) {
+  emit MouseUp(ClassicButton(e->button()), ClassicShift(e->modifiers()), e->position().x(), e->position().y());
+}
+
+}  // namespace qv
