@@ -1,7 +1,9 @@
 // Opening large patterns and writing their working copy:
 //   ReadFileBytes    one read of the file into memory (the reference)
-//   ReadTif16        an uncompressed 16-bit 4096 x 4096 TIFF, working copy included
-//   Real4DatReader   a 4096 x 4096 single-precision raw file, working copy included
+//   ReadTifPicture   an uncompressed 16-bit 4096 x 4096 TIFF read into PatternPixels
+//   ReadTif16        the same with its working copy written
+//   ReadRealRawPicture  a 4096 x 4096 single-precision raw file read into PatternPixels
+//   Real4DatReader   the same with its working copy written
 //   WorkingCopy      the linear 8-bit working copy of a 4096 x 4096 picture alone
 #include <benchmark/benchmark.h>
 
@@ -122,6 +124,22 @@ void BM_Real4DatReader(benchmark::State& state) {
   }
 }
 
+// The reading alone, without the working copy.
+void BM_ReadTifPicture(benchmark::State& state) {
+  Prepare(TiffFile());
+  for (auto _ : state)
+    if (!qv::ReadTifPicture()) state.SkipWithError("ReadTifPicture failed");
+}
+
+void BM_ReadRealRawPicture(benchmark::State& state) {
+  Prepare(FloatFile());
+  for (auto _ : state) {
+    qv::CurrentPictureInfo.Size = {kSide, kSide};
+    qv::ErrorOccurred = false;
+    if (!qv::ReadRealRawPicture(4)) state.SkipWithError("ReadRealRawPicture failed");
+  }
+}
+
 void BM_WorkingCopy(benchmark::State& state) {
   Prepare(TiffFile());
   auto& info = qv::CurrentPictureInfo;
@@ -141,8 +159,10 @@ void BM_WorkingCopy(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadFileBytes_Tif16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTifPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTif16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadFileBytes_Float)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRealRawPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Real4DatReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkingCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "common/CommonState.h"
 #include "common/RuntimeError.h"
 #include "imagefiles/ImageFilesState.h"
@@ -49,6 +53,38 @@ void ReaderFailureExit() {
 
 std::string DamagedFileMessage(const std::string& fullName, const std::string& cause) {
   return "File : " + fullName + kCrLf + "cannot be read: it is damaged or truncated (" + cause + ").";
+}
+
+void TransposeIntoColumns(const float* block, size_t stride, uint32_t rows, uint32_t width, float* picture,
+                          uint32_t height, uint32_t row0) {
+  // 4 x 4 tiles: four rows of four values in, four columns of four values out; down a
+  // group of four columns first, so that each column is written in order.
+  constexpr uint32_t T = 4;
+  const uint32_t fullRows = rows / T * T, fullCols = width / T * T;
+  for (uint32_t c0 = 0; c0 < fullCols; c0 += T) {
+    float* out0 = picture + static_cast<size_t>(c0) * height + row0;
+    for (uint32_t r0 = 0; r0 < fullRows; r0 += T) {
+      const float* in = block + r0 * stride + c0;
+#if defined(__SSE__)
+      __m128 a = _mm_loadu_ps(in), b = _mm_loadu_ps(in + stride), c = _mm_loadu_ps(in + 2 * stride),
+             d = _mm_loadu_ps(in + 3 * stride);
+      _MM_TRANSPOSE4_PS(a, b, c, d);
+      _mm_storeu_ps(out0 + r0, a);
+      _mm_storeu_ps(out0 + height + r0, b);
+      _mm_storeu_ps(out0 + 2 * static_cast<size_t>(height) + r0, c);
+      _mm_storeu_ps(out0 + 3 * static_cast<size_t>(height) + r0, d);
+#else
+      for (uint32_t j = 0; j < T; ++j)
+        for (uint32_t i = 0; i < T; ++i) out0[j * static_cast<size_t>(height) + r0 + i] = in[i * stride + j];
+#endif
+    }
+  }
+  // The edges: rows below the last full tile, columns right of it.
+  for (uint32_t c = 0; c < width; ++c) {
+    float* out = picture + static_cast<size_t>(c) * height + row0;
+    const uint32_t firstRow = c < fullCols ? fullRows : 0;
+    for (uint32_t r = firstRow; r < rows; ++r) out[r] = block[r * stride + c];
+  }
 }
 
 long long FileSize(const std::string& fullName) {

@@ -3,6 +3,8 @@
 // file.
 #pragma once
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -52,6 +54,16 @@ class DamagedFile : public std::runtime_error {
 
 // "File : <name>" CR LF "cannot be read: it is damaged or truncated (<cause>)."
 std::string DamagedFileMessage(const std::string& fullName, const std::string& cause);
+
+// Rows of a picture pass through a small row-major block on their way into the
+// column-major PatternPixels: decoding stays sequential, and the block is written out a
+// cache line per column. The block's row stride is padded off a power of two.
+inline constexpr uint32_t kTransposeRows = 64;
+inline size_t TransposeStride(uint32_t width) { return static_cast<size_t>(width) + 16; }
+// Copies `rows` rows of the block (row stride `stride` floats) into the picture of
+// `height` rows, starting at 0-based picture row `row0`.
+void TransposeIntoColumns(const float* block, size_t stride, uint32_t rows, uint32_t width, float* picture,
+                          uint32_t height, uint32_t row0);
 
 // Length of a file, or -1 when it cannot be examined.
 long long FileSize(const std::string& fullName);

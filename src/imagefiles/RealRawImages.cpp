@@ -40,8 +40,47 @@ struct OutOfSingleRange {
   long row, column;
 };
 
+// One row of little-endian values into floats: negative, not-a-number and infinite values
+// become 0 and are counted. Returns the first column (from 1) of a double beyond the
+// single-precision range, 0 when there is none.
 template <class T>
-void RealDatReader(const char* procName) {
+int32_t ConvertRow(const unsigned char* src, float* dst, int32_t width, float& mxOut, float& mnOut,
+                   long long& replacedOut) {
+  constexpr int L = 8;  // independent lanes, so the extremes do not wait on each other
+  float mx[L], mn[L];
+  int32_t rep[L] = {};
+  for (int l = 0; l < L; ++l) {
+    mx[l] = mxOut;
+    mn[l] = mnOut;
+  }
+  int32_t tooLarge = 0;
+  const int32_t full = width / L * L;
+  auto one = [&](int32_t c, int l) {
+    T v;
+    std::memcpy(&v, src + static_cast<size_t>(c) * sizeof(T), sizeof(T));
+    const bool good = v >= 0 && v <= std::numeric_limits<T>::max();  // -0.0 passes
+    if constexpr (sizeof(T) == 8) {
+      if (good && v > static_cast<double>(std::numeric_limits<float>::max()) && tooLarge == 0) tooLarge = c + 1;
+    }
+    const float f = good ? static_cast<float>(v) : 0.f;
+    rep[l] += good ? 0 : 1;
+    dst[c] = f;
+    mx[l] = f > mx[l] ? f : mx[l];
+    mn[l] = f < mn[l] ? f : mn[l];
+  };
+  for (int32_t c = 0; c < full; c += L)
+    for (int l = 0; l < L; ++l) one(c + l, l);
+  for (int32_t c = full; c < width; ++c) one(c, 0);
+  for (int l = 0; l < L; ++l) {
+    mxOut = mx[l] > mxOut ? mx[l] : mxOut;
+    mnOut = mn[l] < mnOut ? mn[l] : mnOut;
+    replacedOut += rep[l];
+  }
+  return tooLarge;
+}
+
+template <class T>
+bool ReadRealValues(const char* procName) {
   auto& info = CurrentPictureInfo;
   const std::string file = info.InputFile.FullPathNameAndExt;
   constexpr int kSize = sizeof(T);
@@ -50,7 +89,7 @@ void RealDatReader(const char* procName) {
     MsgBox("Invalid picture size " + std::to_string(width) + " x " + std::to_string(height) +
            ": width and height must be 1 or more");
     ErrorOccurred = true;
-    return;
+    return false;
   }
   try {
     DataDepthByte = kSize;
@@ -69,7 +108,7 @@ void RealDatReader(const char* procName) {
     MsgBox(ErrorMessageText(procName, ": # ", ErrNumber(e), ErrDescription(e), false));
     EndBusy("Status");
     ErrorOccurred = true;
-    return;
+    return false;
   }
 
   long long replaced = 0;
@@ -80,7 +119,7 @@ void RealDatReader(const char* procName) {
       EndBusy("Status");
       MsgBox("File not found : " + file);
       ErrorOccurred = true;
-      return;
+      return false;
     }
     const long long needed = static_cast<long long>(width) * height * kSize;
     if (length < needed) {
@@ -88,43 +127,32 @@ void RealDatReader(const char* procName) {
       MsgBox(DamagedFileMessage(file, "its " + std::to_string(width) + " x " + std::to_string(height) + " values need " +
                                           std::to_string(needed) + " bytes, the file has " + std::to_string(length)));
       ErrorOccurred = true;
-      return;
+      return false;
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) Raise(ErrPermissionDenied);
 
-    // A block of rows at a time, transposed into the column-major picture.
-    constexpr int32_t kBlock = 64;
+    // A block of rows at a time: read, checked row by row, then written into the
+    // column-major picture.
     const size_t rowBytes = static_cast<size_t>(width) * kSize;
-    std::vector<unsigned char> buf(rowBytes * static_cast<size_t>(std::min(kBlock, height)));
+    const uint32_t blockRows = std::min<uint32_t>(kTransposeRows, static_cast<uint32_t>(height));
+    std::vector<unsigned char> buf(rowBytes * blockRows);
+    const size_t stride = TransposeStride(static_cast<uint32_t>(width));
+    std::vector<float> block(stride * blockRows);
     float* px = PatternPixels.Data();
     float mx = ImageMaxLevel, mn = ImageMinLevel;
     RowPump pump(height);
-    for (int32_t r0 = 0; r0 < height; r0 += kBlock) {
-      const int32_t n = std::min(kBlock, height - r0);
+    for (int32_t r0 = 0; r0 < height; r0 += static_cast<int32_t>(blockRows)) {
+      const int32_t n = std::min(static_cast<int32_t>(blockRows), height - r0);
       in.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(rowBytes * n));
       if (in.gcount() != static_cast<std::streamsize>(rowBytes * n)) Raise(ErrInputPastEnd);
-      for (int32_t c = 0; c < width; ++c) {
-        const unsigned char* src = buf.data() + static_cast<size_t>(c) * kSize;
-        float* dst = px + static_cast<size_t>(c) * height + r0;
-        for (int32_t k = 0; k < n; ++k, src += rowBytes) {
-          T v;
-          std::memcpy(&v, src, kSize);
-          float f;
-          if (!(v >= 0) || std::isinf(v)) {  // negative, not a number or infinite (-0.0 passes)
-            f = 0;
-            ++replaced;
-          } else if constexpr (kSize == 8) {
-            if (v > static_cast<double>(std::numeric_limits<float>::max())) throw OutOfSingleRange{r0 + k + 1, c + 1};
-            f = static_cast<float>(v);
-          } else {
-            f = static_cast<float>(v);
-          }
-          dst[k] = f;
-          if (f > mx) mx = f;
-          if (f < mn) mn = f;
-        }
+      for (int32_t k = 0; k < n; ++k) {
+        const int32_t bad =
+            ConvertRow<T>(buf.data() + rowBytes * k, block.data() + stride * k, width, mx, mn, replaced);
+        if (bad > 0) throw OutOfSingleRange{r0 + k + 1, bad};
       }
+      TransposeIntoColumns(block.data(), stride, static_cast<uint32_t>(n), static_cast<uint32_t>(width), px,
+                           static_cast<uint32_t>(height), static_cast<uint32_t>(r0));
       ImageMaxLevel = mx;
       ImageMinLevel = mn;
       for (int32_t k = 1; k <= n; ++k) {
@@ -132,7 +160,7 @@ void RealDatReader(const char* procName) {
         if (ErrorOccurred) {
           CallHook(ImageFilesHooks.EnableFileOpenMenu);
           EndBusy("Operation aborted by User");
-          return;
+          return false;
         }
       }
     }
@@ -141,12 +169,12 @@ void RealDatReader(const char* procName) {
     MsgBox("File : " + file + kCrLf + "holds a value beyond the single-precision range (row " + std::to_string(o.row) +
            ", column " + std::to_string(o.column) + "); it cannot be read.");
     ErrorOccurred = true;
-    return;
+    return false;
   } catch (const std::exception&) {
     EndBusy("Status");
     MsgBox(InUseText(file));
     ErrorOccurred = true;
-    return;
+    return false;
   }
 
   if (replaced > 0) MsgBox(std::to_string(replaced) + " Negative valued pixels were changed to contain Zeros");
@@ -157,7 +185,14 @@ void RealDatReader(const char* procName) {
   info.PicMax = ImageMaxLevel;
   GreyLevelCount = kSize == 4 ? 4294967296.0f : 18446744073709551616.0f;
   ErrorOccurred = false;
+  return true;
+}
 
+template <class T>
+void RealDatReader(const char* procName) {
+  if (!ReadRealValues<T>(procName)) return;
+  auto& info = CurrentPictureInfo;
+  const int32_t width = info.Size[0], height = info.Size[1];
   BmpCompleteSave();
   const std::string bmp = info.FileForDisplay.FullPathNameAndExt;
   try {
@@ -194,6 +229,10 @@ void SetUpRealRawReader() {
   ControlEventsEnabled = false;
   if (ImageFilesHooks.FillRealRawReader) ImageFilesHooks.FillRealRawReader(name);
   ControlEventsEnabled = true;
+}
+
+bool ReadRealRawPicture(int bytesPerValue) {
+  return bytesPerValue == 8 ? ReadRealValues<double>("Real8DatReader") : ReadRealValues<float>("Real4DatReader");
 }
 
 void Real4DatReader() { RealDatReader<float>("Real4DatReader"); }

@@ -17,6 +17,10 @@ void SetUpRealRawReader();
 void Real4DatReader();
 void Real8DatReader();
 
+// The reading alone (4 or 8 bytes per value), without the working copy: false after a
+// refusal, a cancel or a failure (each reported).
+bool ReadRealRawPicture(int bytesPerValue);
+
 // Writes the pixels of PatternPixels inside SelectionLimits as 4-byte floats, top row
 // first, to fullName. The file appears under its name only when it is complete.
 void WriteReal4Dat(std::string& fullName);

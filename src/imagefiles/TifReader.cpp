@@ -33,32 +33,60 @@ struct TifCancelled {};
 
 std::string N(long long v) { return std::to_string(v); }
 
-// The file in memory with bounds-checked Intel-order reads.
+// The file with bounds-checked Intel-order reads: small values through a little window,
+// tables, palettes and strips in one read each.
 class TifBytes {
  public:
-  explicit TifBytes(std::vector<uint8_t>& d) : d_(d) {}
-  size_t Size() const { return d_.size(); }
-  const uint8_t* At(uint64_t off) const { return d_.data() + off; }
+  TifBytes(std::ifstream& in, uint64_t size) : in_(in), size_(size) {}
+  uint64_t Size() const { return size_; }
   void Need(uint64_t off, uint64_t n, const char* what) const {
-    if (off > d_.size() || n > d_.size() - off)
+    if (off > size_ || n > size_ - off)
       RaiseDamaged(std::string(what) + " at offset " + N(static_cast<long long>(off)) + " lies beyond the end of the file (" +
-                   N(static_cast<long long>(d_.size())) + " bytes)");
+                   N(static_cast<long long>(size_)) + " bytes)");
+  }
+  void Read(uint64_t off, uint64_t n, uint8_t* dst, const char* what) const {
+    Need(off, n, what);
+    in_.clear();
+    in_.seekg(static_cast<std::streamoff>(off));
+    in_.read(reinterpret_cast<char*>(dst), static_cast<std::streamsize>(n));
+    if (static_cast<uint64_t>(in_.gcount()) != n) Raise(ErrDeviceIO);
   }
   uint32_t U16(uint64_t off, const char* what) const {
-    Need(off, 2, what);
-    return d_[off] | (static_cast<uint32_t>(d_[off + 1]) << 8);
+    const uint8_t* b = Small(off, 2, what);
+    return b[0] | (static_cast<uint32_t>(b[1]) << 8);
   }
   uint32_t U32(uint64_t off, const char* what) const {
-    Need(off, 4, what);
-    return d_[off] | (static_cast<uint32_t>(d_[off + 1]) << 8) | (static_cast<uint32_t>(d_[off + 2]) << 16) |
-           (static_cast<uint32_t>(d_[off + 3]) << 24);
+    const uint8_t* b = Small(off, 4, what);
+    return b[0] | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+           (static_cast<uint32_t>(b[3]) << 24);
   }
-  uint32_t Value(uint64_t off, int size, const char* what) const {
-    return size == 1 ? (Need(off, 1, what), d_[off]) : size == 2 ? U16(off, what) : U32(off, what);
+  // `count` values of `size` bytes (1, 2 or 4) from off.
+  std::vector<uint32_t> Table(uint64_t off, uint64_t count, int size, const char* what) const {
+    Need(off, count * size, what);
+    std::vector<uint8_t> raw(static_cast<size_t>(count * size));
+    Read(off, raw.size(), raw.data(), what);
+    std::vector<uint32_t> v(static_cast<size_t>(count));
+    for (size_t k = 0; k < v.size(); ++k) {
+      const uint8_t* b = raw.data() + k * size;
+      v[k] = size == 1 ? b[0] : size == 2 ? (b[0] | b[1] << 8) : (b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24);
+    }
+    return v;
   }
 
  private:
-  std::vector<uint8_t>& d_;
+  const uint8_t* Small(uint64_t off, uint64_t n, const char* what) const {
+    Need(off, n, what);
+    if (off < winOff_ || off + n > winOff_ + win_.size()) {
+      win_.resize(static_cast<size_t>(std::min<uint64_t>(4096, size_ - off)));
+      winOff_ = off;
+      Read(off, win_.size(), win_.data(), what);
+    }
+    return win_.data() + (off - winOff_);
+  }
+  std::ifstream& in_;
+  uint64_t size_;
+  mutable std::vector<uint8_t> win_;
+  mutable uint64_t winOff_ = 0;
 };
 
 // The values of one image; an image whose directory lacks a tag keeps the value that the
@@ -124,8 +152,7 @@ void ReadDirectoryEntries(const TifBytes& f, uint32_t p, uint32_t n, TifImage& i
         if (count == 1) {
           im.stripOffsets[0] = value;
         } else {
-          f.Need(value, 4ull * count, "the StripOffsets table");
-          for (uint32_t s = 0; s < count; ++s) im.stripOffsets[s] = f.U32(value + 4ull * s, "the StripOffsets table");
+          im.stripOffsets = f.Table(value, count, 4, "the StripOffsets table");
         }
         break;
       case 277:
@@ -142,9 +169,7 @@ void ReadDirectoryEntries(const TifBytes& f, uint32_t p, uint32_t n, TifImage& i
         if (count == 1) {
           im.stripByteCounts[0] = value;
         } else {
-          f.Need(value, 4ull * count, "the StripByteCounts table");
-          for (uint32_t s = 0; s < count; ++s)
-            im.stripByteCounts[s] = f.U32(value + 4ull * s, "the StripByteCounts table");
+          im.stripByteCounts = f.Table(value, count, 4, "the StripByteCounts table");
         }
         break;
       case 284:
@@ -157,14 +182,10 @@ void ReadDirectoryEntries(const TifBytes& f, uint32_t p, uint32_t n, TifImage& i
         if (type != 1 && type != 3 && type != 4) Refuse("Not ready for FieldType=" + N(type) + kCommonSuffix);
         const uint32_t entries = 1u << im.bitsPerSample;
         const int size = type == 1 ? 1 : type == 3 ? 2 : 4;
-        f.Need(value, 3ull * entries * size, "the ColorMap");
-        im.red.assign(entries, 0);
-        std::vector<std::string> nonGrey;
+        const std::vector<uint32_t> map = f.Table(value, 3ull * entries, size, "the ColorMap");
+        im.red.assign(map.begin(), map.begin() + entries);
         for (uint32_t v = 0; v < entries; ++v) {
-          const uint32_t r = f.Value(value + static_cast<uint64_t>(v) * size, size, "the ColorMap");
-          const uint32_t g = f.Value(value + static_cast<uint64_t>(entries + v) * size, size, "the ColorMap");
-          const uint32_t b = f.Value(value + static_cast<uint64_t>(2 * entries + v) * size, size, "the ColorMap");
-          im.red[v] = r;
+          const uint32_t r = map[v], g = map[entries + v], b = map[2 * entries + v];
           if (r != g || r != b) MsgBox("Different colors for pixel " + N(v + 1));
         }
         im.havePalette = true;
@@ -178,36 +199,54 @@ void ReadDirectoryEntries(const TifBytes& f, uint32_t p, uint32_t n, TifImage& i
   }
 }
 
-// Decodes rows [row0, row0 + rows) of a strip into the column-major picture, a block of
-// rows at a time so that reads and writes both stay near each other.
+// Decodes `rows` rows of a strip into the row-major block; returns the largest value.
 template <int Depth>
-void DecodeRows(const uint8_t* strip, uint32_t width, uint32_t height, uint32_t imageRow0, uint32_t rows, int depth,
-                const std::vector<uint32_t>* lut, float* px, float& maxLevel) {
+float DecodeRows(const uint8_t* strip, uint32_t width, uint32_t rows, int depth, const std::vector<uint32_t>* lut,
+                 float* block, size_t stride) {
   const size_t rowBytes = static_cast<size_t>(width) * depth;
-  float mx = maxLevel;
-  for (uint32_t c = 0; c < width; ++c) {
-    const uint8_t* src = strip + static_cast<size_t>(c) * depth;
-    float* dst = px + static_cast<size_t>(c) * height + imageRow0;
-    for (uint32_t r = 0; r < rows; ++r, src += rowBytes) {
-      uint64_t s;
-      if constexpr (Depth == 1) {
-        s = src[0];
-      } else if constexpr (Depth == 2) {
-        s = src[0] | (static_cast<uint32_t>(src[1]) << 8);
-      } else {
-        s = 0;
-        for (int k = depth - 1; k >= 0; --k) s = (s << 8) | src[k];
+  float mx = 0;
+  for (uint32_t r = 0; r < rows; ++r) {
+    const uint8_t* src = strip + r * rowBytes;
+    float* dst = block + r * stride;
+    if (lut) {
+      for (uint32_t c = 0; c < width; ++c) {
+        uint64_t s = 0;
+        for (int k = depth - 1; k >= 0; --k) s = (s << 8) | src[static_cast<size_t>(c) * depth + k];
+        const float v = s < lut->size() ? static_cast<float>((*lut)[s]) : static_cast<float>(s);
+        dst[c] = v;
+        mx = v > mx ? v : mx;
       }
-      float v;
-      if (lut && s < lut->size())
-        v = static_cast<float>((*lut)[s]);
-      else
-        v = static_cast<float>(s);
-      dst[r] = v;
-      if (v > mx) mx = v;
+      continue;
     }
+    uint64_t m = 0;
+    if constexpr (Depth == 1) {
+      uint32_t m8 = 0;
+      for (uint32_t c = 0; c < width; ++c) {
+        const uint32_t s = src[c];
+        dst[c] = static_cast<float>(s);
+        m8 = s > m8 ? s : m8;
+      }
+      m = m8;
+    } else if constexpr (Depth == 2) {
+      uint32_t m16 = 0;
+      for (uint32_t c = 0; c < width; ++c) {
+        const uint32_t s = src[2 * c] | (static_cast<uint32_t>(src[2 * c + 1]) << 8);
+        dst[c] = static_cast<float>(s);
+        m16 = s > m16 ? s : m16;
+      }
+      m = m16;
+    } else {
+      for (uint32_t c = 0; c < width; ++c) {
+        uint64_t s = 0;
+        for (int k = depth - 1; k >= 0; --k) s = (s << 8) | src[static_cast<size_t>(c) * depth + k];
+        dst[c] = static_cast<float>(s);
+        m = s > m ? s : m;
+      }
+    }
+    const auto fm = static_cast<float>(m);
+    mx = fm > mx ? fm : mx;
   }
-  maxLevel = mx;
+  return mx;
 }
 
 void ReadPixels(const TifBytes& f, const TifImage& im) {
@@ -264,6 +303,9 @@ void ReadPixels(const TifBytes& f, const TifImage& im) {
   }
 
   float* px = PatternPixels.Data();
+  const size_t stride = TransposeStride(width);
+  std::vector<float> block(stride * kTransposeRows);
+  std::vector<uint8_t> strip(static_cast<size_t>(rowBytes) * kTransposeRows);
   RowPump pump(height);
   for (int32_t s = 0; s < im.numberOfStrips; ++s) {
     const bool last = s == im.numberOfStrips - 1;
@@ -279,19 +321,22 @@ void ReadPixels(const TifBytes& f, const TifImage& im) {
     if (s < static_cast<int32_t>(im.stripByteCounts.size()) && im.stripByteCounts[s] < need)
       RaiseDamaged("strip " + N(s + 1) + " holds " + N(im.stripByteCounts[s]) + " bytes, its rows need " +
                    N(static_cast<long long>(need)));
-    f.Need(im.stripOffsets[s], need, ("strip " + N(s + 1)).c_str());
-    const uint8_t* strip = f.At(im.stripOffsets[s]);
-    constexpr uint32_t kBlock = 64;
-    for (int64_t r0 = 0; r0 < rows; r0 += kBlock) {
-      const auto n = static_cast<uint32_t>(std::min<int64_t>(kBlock, rows - r0));
-      const uint8_t* src = strip + static_cast<size_t>(r0) * rowBytes;
+    const std::string what = "strip " + N(s + 1);
+    f.Need(im.stripOffsets[s], need, what.c_str());
+    for (int64_t r0 = 0; r0 < rows; r0 += kTransposeRows) {
+      const auto n = static_cast<uint32_t>(std::min<int64_t>(kTransposeRows, rows - r0));
+      f.Read(im.stripOffsets[s] + static_cast<uint64_t>(r0) * rowBytes, n * rowBytes, strip.data(), what.c_str());
+      const uint8_t* src = strip.data();
       const auto row0 = static_cast<uint32_t>(first + r0);
+      float mx;
       if (depth == 1)
-        DecodeRows<1>(src, width, height, row0, n, depth, lut, px, ImageMaxLevel);
+        mx = DecodeRows<1>(src, width, n, depth, lut, block.data(), stride);
       else if (depth == 2)
-        DecodeRows<2>(src, width, height, row0, n, depth, lut, px, ImageMaxLevel);
+        mx = DecodeRows<2>(src, width, n, depth, lut, block.data(), stride);
       else
-        DecodeRows<0>(src, width, height, row0, n, depth, lut, px, ImageMaxLevel);
+        mx = DecodeRows<0>(src, width, n, depth, lut, block.data(), stride);
+      if (mx > ImageMaxLevel) ImageMaxLevel = mx;
+      TransposeIntoColumns(block.data(), stride, n, width, px, height, row0);
       for (uint32_t k = 1; k <= n; ++k) {
         if (pump.Step(static_cast<long>(row0 + k))) {
           ErrorOccurred = true;
@@ -307,7 +352,7 @@ void ReadPixels(const TifBytes& f, const TifImage& im) {
 
 }  // namespace
 
-void ReadTif() {
+bool ReadTifPicture() {
   auto& info = CurrentPictureInfo;
   const std::string file = info.InputFile.FullPathNameAndExt;
   ErrorOccurred = false;
@@ -319,23 +364,19 @@ void ReadTif() {
       MsgBox("Image file was not found : " + file);
       ErrorOccurred = true;
       ReaderFailureExit();
-      return;
+      return false;
     }
-    std::vector<uint8_t> data;
-    {
-      std::ifstream in(file, std::ios::binary);
-      if (!in) throw RuntimeError(ErrPermissionDenied);
-      data.resize(static_cast<size_t>(length));
-      in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(length));
-      if (in.gcount() != length) throw RuntimeError(ErrDeviceIO);
-    }
-    const TifBytes f(data);
-    const int b0 = data[0], b1 = data.size() > 1 ? data[1] : 0;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw RuntimeError(ErrPermissionDenied);
+    const TifBytes f(in, static_cast<uint64_t>(length));
+    uint8_t hdr[8] = {};
+    f.Read(0, std::min<uint64_t>(8, f.Size()), hdr, "the file header");
+    const int b0 = hdr[0], b1 = hdr[1];
     const bool intel = b0 == 73 && b1 == 73, mac = b0 == 77 && b1 == 77;
     if (!intel && !mac) Refuse("Not a valid TIF file format (bytes 0 & 1 in Header)" + N(b0) + " " + N(b1));
     if (mac) MsgBox("Mac");
     f.Need(0, 8, "the file header");
-    const int b2 = data[2], b3 = data[3];
+    const int b2 = hdr[2], b3 = hdr[3];
     const int version = intel ? b2 + 256 * b3 : 256 * b2 + b3;
     if (version != 42) Refuse("Not a valid TIF file format (bytes 2 & 3 in Header)" + N(b2) + " " + N(b3));
     if (mac) Refuse(std::string("Not prepared for Mac format") + kCommonSuffix);
@@ -368,18 +409,18 @@ void ReadTif() {
     MsgBox(r.message);
     ErrorOccurred = true;
     ReaderFailureExit();
-    return;
+    return false;
   } catch (const TifCancelled&) {
     Plat().SetStatusText(StatusPanel::Status, "Operation aborted by User");
     ErrorOccurred = true;
     ReaderFailureExit();
-    return;
+    return false;
   } catch (const DamagedFile& e) {
     EndBusy("Status");
     MsgBox(DamagedFileMessage(file, e.what()));
     ErrorOccurred = true;
     ReaderFailureExit();
-    return;
+    return false;
   } catch (const std::exception& e) {
     EndBusy("Status");
     if (ErrNumber(e) == ErrOutOfMemory)
@@ -391,8 +432,14 @@ void ReadTif() {
              "it here again!");
     ErrorOccurred = true;
     ReaderFailureExit();
-    return;
+    return false;
   }
+  return true;
+}
+
+void ReadTif() {
+  if (!ReadTifPicture()) return;
+  auto& info = CurrentPictureInfo;
 
   // The working copy, shown through the pattern window.
   try {

@@ -9,4 +9,8 @@ namespace qv {
 // The first full-resolution image of the file is the pattern. Outcome in ErrorOccurred.
 void ReadTif();
 
+// The reading alone, without the working copy: false after a refusal, a cancel or a
+// failure (each reported).
+bool ReadTifPicture();
+
 }  // namespace qv

@@ -69,6 +69,17 @@ TEST_F(TifReaderTest, EightAndSixteenBitStripsReadExactly) {
   }
 }
 
+TEST_F(TifReaderTest, BlocksOfRowsAndOddWidthsLandInTheirPlace) {
+  // 70 rows pass as a block of 64 and one of 6; 37 columns as tiles of 4 and an edge.
+  for (uint32_t rps : {70u, 9u}) {
+    TiffSpec s = Spec(37, 70, 16, 977);
+    s.rowsPerStrip = rps;
+    Read(MakeTiff(s));
+    ASSERT_FALSE(ErrorOccurred);
+    ExpectPixels(s);
+  }
+}
+
 TEST_F(TifReaderTest, WorkingCopyShowsTheLinearRendering) {
   KeepBmpFlag = true;
   TiffSpec s = Spec(2, 1, 8);
