@@ -11,6 +11,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -153,13 +156,59 @@ inline float FloatOf(int64_t key) {
   return f;
 }
 
-// Bucket of a float: the top 16 bits of its bit pattern arranged so that the buckets follow the
-// order of the values (sign, exponent and the first 7 bits of the mantissa).
+// Bucket of a float: the top 15 bits of its bit pattern arranged so that the buckets follow the
+// order of the values (sign, exponent and the first 6 bits of the mantissa).
+constexpr int kBucketShift = 17;
+constexpr uint32_t kBuckets = 1U << (32 - kBucketShift);
 inline uint32_t BucketOf(float f) {
   uint32_t u;
   std::memcpy(&u, &f, sizeof u);
-  return ((u & 0x80000000U) != 0 ? ~u : (u | 0x80000000U)) >> 16;
+  return ((u & 0x80000000U) != 0 ? ~u : (u | 0x80000000U)) >> kBucketShift;
 }
+
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(SVELMAR_NO_AVX2)
+#define SVELMAR_HAVE_AVX2_LOG 1
+// Eight values at a time of the bucket lookup below, for processors with AVX2: the same
+// comparisons on the same tables, so the same bytes. Returns the bucket entries or-ed together,
+// so that the caller sees whether a bucket that needs the full search was met.
+__attribute__((target("avx2"))) int32_t LogBucketsAvx2(const float* in, unsigned char* out, int n,
+                                                       const int32_t* bucket, const float* threshold) {
+  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256 largest = _mm256_set1_ps(FLT_MAX);
+  const __m256 lowest = _mm256_set1_ps(-FLT_MAX);
+  const __m256i signBit = _mm256_set1_epi32(static_cast<int32_t>(0x80000000U));
+  const __m256i byteMask = _mm256_set1_epi32(0xFF);
+  __m256i seen = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256 x = _mm256_loadu_ps(in + i);
+    const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(x, absMask), largest, _CMP_LE_OQ);
+    const __m256 v = _mm256_blendv_ps(lowest, x, finite);  // not finite: the lowest value, grey 0
+    const __m256i u = _mm256_castps_si256(v);
+    // Negative values: all bits inverted; others: the sign bit set.
+    const __m256i key = _mm256_xor_si256(u, _mm256_or_si256(_mm256_srai_epi32(u, 31), signBit));
+    const __m256i e = _mm256_i32gather_epi32(bucket, _mm256_srli_epi32(key, kBucketShift), 4);
+    __m256i k = _mm256_and_si256(e, byteMask);
+    const __m256 next = _mm256_i32gather_ps(threshold + 1, k, 4);
+    k = _mm256_sub_epi32(k, _mm256_castps_si256(_mm256_cmp_ps(next, v, _CMP_LE_OQ)));  // +1 where reached
+    seen = _mm256_or_si256(seen, e);
+    const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(k), _mm256_extracti128_si256(k, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
+  }
+  alignas(32) int32_t lanes[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), seen);
+  int32_t flags = 0;
+  for (int32_t lane : lanes) flags |= lane;
+  for (; i < n; ++i) {
+    const float v = IsFinite(in[i]) ? in[i] : -FLT_MAX;
+    const int32_t e = bucket[BucketOf(v)];
+    const int k = e & 0xFF;
+    out[i] = static_cast<unsigned char>(k + (threshold[k + 1] <= v ? 1 : 0));
+    flags |= e;
+  }
+  return flags;
+}
+#endif
 
 // The logarithmic grey byte of a value, as defined: its logarithm on the prepared scale, and
 // grey 0 for a value whose logarithm is not a number.
@@ -175,8 +224,9 @@ inline unsigned char LogGreyOf(float v, const GreyScale& g) {
 // most two greys one comparison settles it, otherwise a bisection over the thresholds.
 struct LogGrey {
   float threshold[257];    // [k]: smallest value of grey k or more, 1 <= k <= 255; [256] = +Inf
-  uint16_t bucket[65536];  // grey at the bucket's start; kSearch when the bucket spans > 2 greys
-  static constexpr uint16_t kSearch = 0x100;
+  int32_t bucket[kBuckets];  // grey at the bucket's start; kSearch when the bucket spans > 2 greys
+  static constexpr int32_t kSearch = 0x100;
+  bool avx2 = false;
 
   explicit LogGrey(const GreyScale& g) {
     threshold[0] = -INFINITY;
@@ -201,14 +251,17 @@ struct LogGrey {
       threshold[k] = FloatOf(lo);
       from = lo;
     }
-    for (uint32_t b = 0; b < 65536; ++b) {
+    for (uint32_t b = 0; b < kBuckets; ++b) {
       // The first and last value of the bucket (in bucket order, so the smallest and largest).
-      const uint32_t first = b << 16;
-      const uint32_t last = first | 0xFFFFU;
+      const uint32_t first = b << kBucketShift;
+      const uint32_t last = first | ((1U << kBucketShift) - 1);
       const int low = Search(ValueOfBucketKey(first));
       const int high = Search(ValueOfBucketKey(last));
-      bucket[b] = static_cast<uint16_t>(high - low <= 1 ? low : (low | kSearch));
+      bucket[b] = high - low <= 1 ? low : (low | kSearch);
     }
+#ifdef SVELMAR_HAVE_AVX2_LOG
+    avx2 = __builtin_cpu_supports("avx2") != 0;
+#endif
   }
 
   static float ValueOfBucketKey(uint32_t key) {
@@ -233,9 +286,19 @@ struct LogGrey {
   }
 
   void operator()(const float* __restrict in, unsigned char* __restrict out, int n) const {
+#ifdef SVELMAR_HAVE_AVX2_LOG
+    if (avx2) {
+      if ((LogBucketsAvx2(in, out, n, bucket, threshold) & kSearch) == 0) return;
+      for (int i = 0; i < n; ++i) {  // values in buckets that span more than two greys
+        const float v = IsFinite(in[i]) ? in[i] : -FLT_MAX;
+        if ((bucket[BucketOf(v)] & kSearch) != 0) out[i] = static_cast<unsigned char>(Search(v));
+      }
+      return;
+    }
+#endif
     for (int i = 0; i < n; ++i) {
       const float v = IsFinite(in[i]) ? in[i] : -FLT_MAX;  // not a number, or infinite: grey 0
-      const uint16_t e = bucket[BucketOf(v)];
+      const int32_t e = bucket[BucketOf(v)];
       int k = e & 0xFF;
       if ((e & kSearch) != 0)
         k = Search(v);
