@@ -1,5 +1,7 @@
 // Pixel loops of the image conversion library. Everything here but the exports has internal
-// linkage; the library keeps no state and allocates nothing.
+// linkage; the library keeps no state and allocates nothing on the heap: its working tables (a
+// tile of at most 32 KB, the logarithmic scale's table of about 130 KB) live on the stack of the
+// call.
 #include "SVelmar.h"
 
 #include <cfloat>
@@ -20,7 +22,8 @@ namespace {
 // Rows of the image handled together by the transposing loops: one cache line of floats of a
 // column, so that every line read from the column-ordered image is used whole.
 constexpr int kRowBlock = 16;
-// Side of the square tiles in which the BMP conversions turn rows into columns and back.
+// Columns of the tiles in which the BMP conversions turn rows into columns and back (the BMP
+// reader's tiles are square).
 constexpr int kTile = 64;
 // Rows of a rendering tile: long runs down each column keep the image reads streaming.
 constexpr int kTileRows = 512;
@@ -413,7 +416,7 @@ SVELMAR_API void SGetBMP(const unsigned char* bmp, float* image, int16_t width, 
   const std::size_t height = static_cast<std::size_t>(rows);
   const std::size_t step = static_cast<std::size_t>(stride);
   const unsigned char* area = bmp + offset;
-  // Largest and smallest byte read; the running values change only if they are passed.
+  // Largest and smallest byte read; the running values change only where these go beyond them.
   unsigned char top = 0;
   unsigned char bottom = 255;
   alignas(64) unsigned char tile[kTile][kTile];  // [row][column] of the tile
