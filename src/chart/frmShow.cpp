@@ -159,7 +159,11 @@ void frmShow::showEvent(QShowEvent* e) {
 
 void frmShow::focusInEvent(QFocusEvent* e) {
   QtChildWindow::focusInEvent(e);
+  static bool bringing = false;  // bringing to front may hand the focus back
+  if (bringing) return;
+  bringing = true;
   BringToFront();
+  bringing = false;
 }
 
 }  // namespace qv
