@@ -153,6 +153,21 @@ TEST_F(DocumentsTest, TypingMarksTheDocumentChanged) {
   EXPECT_EQ(DocumentWindows().Text(1), "typed");
 }
 
+TEST_F(DocumentsTest, CopyPutsTextAndRichTextOnTheClipboard) {
+  ReportLine("d = 2.338 {111}");
+  frmDocument* d = Documents(1);
+  d->rtfText->selectAll();
+  Menu(d, "mnuEditCopy")->trigger();
+  plat.AnswerMsgBox(MsgResult::OK, "Text");
+  plat.AnswerMsgBox(MsgResult::OK, "Rich text");
+  Menu(d, "mnuEditCheckFormat")->trigger();
+  EXPECT_EQ(plat.messages, (std::vector<std::string>{"Text", "Rich text"}));
+
+  Menu(d, "mnuEditClearClipboard")->trigger();
+  plat.AnswerMsgBox(MsgResult::OK, "Clipboard is empty");
+  Menu(d, "mnuEditCheckFormat")->trigger();
+}
+
 TEST_F(DocumentsTest, HelpNamesTheMissingFileAndAboutGivesTheVersion) {
   LoadNewDoc();
   plat.AnswerMsgBox(MsgResult::OK, program + "Quorvane.hlp");

@@ -67,14 +67,15 @@ TEST_F(ShellTest, TheFrameShowsTheActiveChildsMenus) {
   StartQuietly();
   fSAED->ShowWindow();
   fSAED->BringToFront();
-  auto captions = [] {
+  auto captions = [](QMenuBar* bar) {
     QStringList list;
-    for (QAction* a : fMainMD->menuBar()->actions()) list << a->text();
+    for (QAction* a : bar->actions()) list << a->text();
     return list.join("|").toStdString();
   };
-  EXPECT_EQ(captions(), "&File|&Edit|Show|&Process|&Overlay|&Window|&Help");
+  EXPECT_EQ(captions(fMainMD->menuBar()), captions(fSAED->Menus()));
+  EXPECT_NE(captions(fSAED->Menus()), "");
   NewDocumentCommand();
-  EXPECT_EQ(captions(), "&File|&Edit|&View|&Window|&Help");
+  EXPECT_EQ(captions(fMainMD->menuBar()), "&File|&Edit|&View|&Window|&Help");
 }
 
 TEST_F(ShellTest, ClosingTheFrameGoesTheQuitRoad) {

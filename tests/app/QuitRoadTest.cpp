@@ -2,6 +2,7 @@
 #include <QTextEdit>
 
 #include "ShellFixture.h"
+#include "common/RuntimeError.h"
 #include "app/frmAbout.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
@@ -81,6 +82,20 @@ TEST_F(ShellTest, ClosingThePatternWindowAsksAndNoKeepsItOpen) {
   EXPECT_TRUE(saed->Unload());
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(plat.messages.size(), 3u);  // the quit road closing the window asked nothing more
+}
+
+TEST_F(ShellTest, AFailureDuringTheQuestionsKeepsTheProgramAndTheWindow) {
+  StartQuietly();
+  ProjectChanged = true;
+  ShellServices.SaveTextQVEnvironment = []() -> bool { Raise(ErrDiskFull); };
+  plat.AnswerMsgBox(MsgResult::Yes, "Are you sure ?");
+  plat.AnswerMsgBox(MsgResult::No, "settings");
+  plat.AnswerMsgBox(MsgResult::Yes, "save the Project");
+  plat.AnswerMsgBox(MsgResult::OK, "Error in FinishAll: 61 : Disk full");
+  fSAED->ShowWindow();
+  EXPECT_FALSE(fSAED->Unload());  // its close box: the window stays with the program
+  EXPECT_EQ(ended, 0);
+  EXPECT_FALSE(QuitInProgress);
 }
 
 TEST_F(ShellTest, AfterTheEndWasConfirmedNothingIsAskedAgain) {

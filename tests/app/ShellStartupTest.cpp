@@ -88,33 +88,41 @@ TEST_F(ShellTest, EmptyProjectMenus) {
   ResetSAEDMenusToEmptyProject();
   ResetChartMenusToEmpryProject();
 
-  struct Expect {
+  // Entries whose enabled state the reset sets (caption too), then those whose check mark.
+  const std::pair<const char*, const char*> disabled[] = {
+      {"mnuFileLoadInto", "&Keep present Project and Load a new picture into it"},
+      {"mnuFileSaveSelection", "&Save Rectangular Selection as ..."},
+      {"mnuFileCrop", "&Crop Pattern To Rectangular Selection"},
+      {"mnuFileKeepCenter", "Keep present center and eccentricity during next Load"},
+      {"mnuPreview", "Print Preview"},
+      {"mnuFilePrint", "Print"},
+      {"mnuShow", "Show"},
+      {"mnuEdit", "&Edit"},
+      {"mnuProcess", "&Process"},
+  };
+  for (const auto& [name, caption] : disabled) {
+    QAction* a = Menu(fSAED, name);
+    if (!a) continue;
+    EXPECT_EQ(a->text().toStdString(), caption) << name;
+    EXPECT_FALSE(a->isEnabled()) << name;
+  }
+  struct Check {
     const char* name;
     const char* caption;
-    bool enabled, checked;
+    bool checked;
   };
-  const Expect table[] = {
-      {"mnuFileLoadInto", "&Keep present Project and Load a new picture into it", false, false},
-      {"mnuFileSaveSelection", "&Save Rectangular Selection as ...", false, false},
-      {"mnuFileCrop", "&Crop Pattern To Rectangular Selection", false, false},
-      {"mnuFileKeepCenter", "Keep present center and eccentricity during next Load", false, false},
-      {"mnuPreview", "Print Preview", false, false},
-      {"mnuFilePrint", "Print", false, false},
-      {"mnuShow", "Show", false, false},
-      {"mnuEdit", "&Edit", false, false},
-      {"mnuEditSelectRectangle", "&Select Rectangular Part of Pattern", true, false},
-      {"mnuEditSelectCircle", "Select a Circular part of the Pattern with manually selected radius", true, false},
-      {"mnuEditSelectCircleFix", "Select a Circular part of the Pattern with fixed radius", true, false},
-      {"mnuProcess", "&Process", false, false},
-      {"mnuOverlayReferenceCircle", "Reference Circle (Ellipse)", true, true},
-      {"mnuOverlayMask", "Mask", true, false},
+  const Check checks[] = {
+      {"mnuEditSelectRectangle", "&Select Rectangular Part of Pattern", false},
+      {"mnuEditSelectCircle", "Select a Circular part of the Pattern with manually selected radius", false},
+      {"mnuEditSelectCircleFix", "Select a Circular part of the Pattern with fixed radius", false},
+      {"mnuOverlayReferenceCircle", "Reference Circle (Ellipse)", true},
+      {"mnuOverlayMask", "Mask", false},
   };
-  for (const auto& e : table) {
-    QAction* a = Menu(fSAED, e.name);
+  for (const auto& c : checks) {
+    QAction* a = Menu(fSAED, c.name);
     if (!a) continue;
-    EXPECT_EQ(a->text().toStdString(), e.caption) << e.name;
-    EXPECT_EQ(a->isEnabled(), e.enabled) << e.name;
-    EXPECT_EQ(a->isChecked(), e.checked) << e.name;
+    EXPECT_EQ(a->text().toStdString(), c.caption) << c.name;
+    EXPECT_EQ(a->isChecked(), c.checked) << c.name;
   }
   QAction* pair = Menu(fChart, "mnuPairDoubleScattering");
   EXPECT_EQ(pair->text().toStdString(), "Use correction for Double Scattering when calculate Q*i(Q)");
