@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include "app/ProcessVariables.h"
@@ -107,6 +108,11 @@ void frmShow::Check1_Click(int index) {
 void frmShow::OpenShow() {
   if (fChart) fChart->DisableChart();
   ShowWindow();
+  // No close box: the dialog closes by its two buttons only.
+  if (QMdiSubWindow* sub = SubWindow(); sub && (sub->windowFlags() & Qt::WindowCloseButtonHint)) {
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    sub->show();
+  }
   setEnabled(true);
   RefreshShowCheckBoxes();
   BeginShowChoice();
