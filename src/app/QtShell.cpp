@@ -229,6 +229,7 @@ void ResetSAEDMenusToEmptyProject() {
 void ResetChartMenusToEmpryProject() {
   try {
     frmChart* w = fChart ? fChart : TheInstance<frmChart>();
+    w->FormLoad();  // the window's first use after the start loads it
     SetCheck(w, "mnuPairDoubleScattering", "Use correction for Double Scattering when calculate Q*i(Q)", false);
   } catch (const std::exception& e) {
     ReportWithoutSuffix("ResetChartMenusToEmpryProject", e);

@@ -21,7 +21,9 @@
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "app/frmMainMD.h"
+#include "chart/ChartDisplay.h"
 #include "chart/ChartState.h"
+#include "chart/ChartTable.h"
 #include "chart/QtChartControl.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
@@ -547,52 +549,63 @@ const MenuRow kMenuRows[] = {
 
 }  // namespace
 
+QMenu* frmChart::NewMenu(QWidget* container, const char* name, const char* caption) {
+  // The menus belong to no widget of the window: disabling the window (or a menu above)
+  // must leave their own Enabled states alone. Their entries are children of the window,
+  // so that they are found by name like any other control.
+  auto* menu = new QMenu(caption);
+  menu->setObjectName(name);
+  ownedMenus_.emplace_back(menu);
+  QAction* title = new QAction(caption, this);
+  title->setObjectName(name);
+  title->setMenu(menu);
+  container->addAction(title);
+  return menu;
+}
+
 void frmChart::BuildMenus() {
   QMenu* stack[4] = {};
   for (const MenuRow& row : kMenuRows) {
     QAction* action = nullptr;
-    if (row.level == 0) {
-      if (row.flags & kSub) {
-        stack[0] = AddMenu(menus_, row.name, row.caption);
-        action = stack[0]->menuAction();
-      } else {
-        // A title without submenu: choosing it runs its command at once.
-        action = menus_->addAction(row.caption);
-        action->setObjectName(row.name);
-        stack[0] = nullptr;
-      }
+    QWidget* container = row.level == 0 ? static_cast<QWidget*>(menus_) : stack[row.level - 1];
+    if (!row.name) {
+      action = stack[row.level - 1]->addSeparator();
+    } else if (row.flags & kSub) {
+      stack[row.level] = NewMenu(container, row.name, row.caption);
+      action = MenuEntry(row.name);
     } else {
-      QMenu* parent = stack[row.level - 1];
-      if (!row.name) {
-        action = parent->addSeparator();
-      } else if (row.flags & kSub) {
-        stack[row.level] = AddMenu(parent, row.name, row.caption);
-        action = stack[row.level]->menuAction();
-      } else {
-        action = AddItem(parent, row.name, row.caption, row.shortcut ? QKeySequence(row.shortcut) : QKeySequence(),
-                         (row.flags & kCheck) != 0);
-        if (row.index >= 0) action->setProperty("Index", row.index);
-      }
+      // An item, or a title without submenu (choosing it runs its command at once).
+      action = new QAction(row.caption, this);
+      action->setObjectName(row.name);
+      if (row.shortcut) action->setShortcut(QKeySequence(row.shortcut));
+      action->setCheckable((row.flags & kCheck) != 0);
+      if (row.index >= 0) action->setProperty("Index", row.index);
+      container->addAction(action);
     }
     if (row.flags & kDisabled) action->setEnabled(false);
     if (row.flags & kHidden) action->setVisible(false);
-    if (!row.name || ((row.flags & kSub) && std::string(row.name) != "mnuMarker")) continue;
-    if ((row.flags & kSub) == 0) {
-      const std::string name = row.name;
-      const int index = row.index;
-      connect(action, &QAction::triggered, this, [this, action, name, index] {
-        // A switch: its command reads the check mark as it was and sets it itself.
-        if (action->isCheckable()) action->setChecked(!action->isChecked());
-        RunMenuCommand(name, index);
-      });
-    }
+    if (!row.name || (row.flags & kSub)) continue;
+    const std::string name = row.name;
+    const int index = row.index;
+    connect(action, &QAction::triggered, this, [this, action, name, index] {
+      // A switch: its command reads the check mark as it was and sets it itself.
+      if (action->isCheckable()) action->setChecked(!action->isChecked());
+      RunMenuCommand(name, index);
+    });
   }
   // Opening the Marker menu runs the title's own command first.
-  if (QMenu* marker = findChild<QMenu*>("mnuMarker"))
+  if (QMenu* marker = MenuOf("mnuMarker"))
     connect(marker, &QMenu::aboutToShow, this, [this] { RunMenuCommand("mnuMarker", -1); });
-  if (QMenu* window = findChild<QMenu*>("mnuWindow"))
+  if (QMenu* window = MenuOf("mnuWindow"))
     connect(window, &QMenu::aboutToShow, this, [this, window] { FillWindowList(window); });
 }
+
+QMenu* frmChart::MenuOf(const QString& name) const {
+  QAction* a = MenuEntry(name);
+  return a ? a->menu() : nullptr;
+}
+
+frmChart::~frmChart() = default;
 
 QAction* frmChart::MenuEntry(const QString& name, int index) const {
   for (QAction* a : findChildren<QAction*>(name)) {
@@ -915,7 +928,8 @@ void frmChart::SetCalibrationMeasuredText(const std::string& text) { TxtSAED->se
 void frmChart::RefreshChart() { ChartRadInt->Refresh(); }
 
 void frmChart::RedrawChart() {
-  // The chart engine's redraw (FillTomb, then ShowTomb) goes here once it is in place.
+  FillTomb();
+  ShowTomb();
 }
 
 }  // namespace qv

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 #include <string>
 
 #include "app/QtChildWindow.h"
@@ -41,6 +43,7 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
   Q_OBJECT
  public:
   frmChart();
+  ~frmChart() override;
 
   // The load: runs once, at the window's first use (the project reset's menu step, or the
   // first showing). Ends with SetSize.
@@ -67,6 +70,8 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
 
   // A menu entry by its control name; for a control array, its element `index`.
   QAction* MenuEntry(const QString& name, int index = -1) const;
+  // The submenu opened by a menu title or item.
+  QMenu* MenuOf(const QString& name) const;
 
   // The chart's double-click on a point (also reachable for tests through the signal).
   void ChartRadInt_PointActivated(int series, int dataPoint, int mouseFlags, bool& cancel);
@@ -148,6 +153,7 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
  private:
   void BuildControls();
   void BuildMenus();
+  QMenu* NewMenu(QWidget* container, const char* name, const char* caption);
   void RunMenuCommand(const std::string& name, int index);
   void FillWindowList(QMenu* windowMenu);
   // Lays the controls out from the outer size (Resize).
@@ -177,6 +183,7 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
   void RedrawChart() override;
 
   bool formLoaded_ = false;
+  std::vector<std::unique_ptr<QMenu>> ownedMenus_;
 };
 
 }  // namespace qv
