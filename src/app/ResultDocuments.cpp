@@ -103,6 +103,17 @@ void ReportText(const std::string& text) {
 
 void ReportLine(const std::string& line) { ReportText(line + "\r\n"); }
 
+void BeginMainReport() {
+  if (NDocuments >= 1) return;
+  LoadNewDoc();
+  if (NDocuments < 1) return;  // the failure was reported
+  auto& docs = DocumentWindows();
+  docs.ShowDocument(NDocuments);
+  docs.SetTitle(NDocuments, "Results of Quorvane");
+  if (ResultDocumentServices.EnableNewDocumentCommands) ResultDocumentServices.EnableNewDocumentCommands(false);
+  if (ResultDocumentServices.PrintInputIntoResults) ResultDocumentServices.PrintInputIntoResults();
+}
+
 std::string ReadDocumentFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) Raise(FileExists(path) ? ErrPermissionDenied : ErrFileNotFound);

@@ -8,6 +8,7 @@
 // tests can write and read reports without a window).
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace qv {
@@ -48,6 +49,22 @@ void LoadNewDoc();
 // none is open. ReportLine appends the line followed by a line end.
 void ReportText(const std::string& text);
 void ReportLine(const std::string& line = {});
+
+// Services around the documents that live elsewhere; each is skipped while unset.
+struct ResultDocumentHooks {
+  // Enables or disables "&New Document" of the pattern, distribution and
+  // sample-information windows (installed with the document windows).
+  std::function<void(bool enabled)> EnableNewDocumentCommands;
+  // The sample-information window appends the sample and calibration data.
+  std::function<void()> PrintInputIntoResults;
+};
+inline ResultDocumentHooks ResultDocumentServices;
+
+// The start of a main report (peak list, fit report, reference-database results): when
+// no document is open, creates one, shows it, titles it "Results of Quorvane", disables
+// the "&New Document" commands and puts the sample data at its top. The report then goes
+// on with ReportLine.
+void BeginMainReport();
 
 // Asks for a file name and saves the document: RTF for the extension ".rtf", plain text
 // otherwise; the chosen folder becomes the output location and the title the file's

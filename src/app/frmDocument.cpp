@@ -82,7 +82,10 @@ std::string VersionText() {
 
 }  // namespace
 
-void InstallDocumentWindows() { SetDocumentWindows(&gDocumentWindows); }
+void InstallDocumentWindows() {
+  SetDocumentWindows(&gDocumentWindows);
+  ResultDocumentServices.EnableNewDocumentCommands = [](bool enabled) { EnableNewDocumentCommands(enabled); };
+}
 
 frmDocument::frmDocument(int number) {
   setObjectName("frmDocument");

@@ -8,6 +8,8 @@
 
 #include "ShellFixture.h"
 #include "app/frmMainMD.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/PatternWindows.h"
 
 namespace qv::test {
 namespace {
@@ -63,6 +65,29 @@ TEST_F(DocumentsTest, ReportsGoToTheNewestOpenDocument) {
   ReportLine("newest");
   EXPECT_EQ(DocumentWindows().Text(2), "newest\n");
   EXPECT_EQ(DocumentWindows().Text(1), "to two\n");
+}
+
+TEST_F(DocumentsTest, AMainReportOpensTheResultsDocumentOnce) {
+  int printed = 0;
+  ResultDocumentServices.PrintInputIntoResults = [&] {
+    ++printed;
+    ReportLine("Sample Name : Au film");
+  };
+  fSAED->ShowWindow();
+  BeginMainReport();
+  ReportLine("Peak list");
+  BeginMainReport();  // further reports go to the same window
+  ReportLine("Fit report");
+  ASSERT_EQ(NDocuments, 1);
+  EXPECT_EQ(printed, 1);
+  EXPECT_EQ(DocumentWindows().Title(1), "Results of Quorvane");
+  EXPECT_EQ(DocumentWindows().Text(1), "Sample Name : Au film\nPeak list\nFit report\n");
+  EXPECT_FALSE(Menu(fSAED, "mnuWindowNewWindow")->isEnabled());
+  // Closing the document gives the command back.
+  DocumentWindows().SetChanged(1, false);
+  ASSERT_TRUE(Documents(1)->Unload());
+  EXPECT_TRUE(Menu(fSAED, "mnuWindowNewWindow")->isEnabled());
+  ResultDocumentServices.PrintInputIntoResults = nullptr;
 }
 
 TEST_F(DocumentsTest, SavesAsRichTextAndAsPlainTextAndReadsBack) {
