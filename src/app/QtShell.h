@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <functional>
 
+#include <QByteArray>
+#include <QVariant>
+
 #include "app/QtChildWindow.h"
 
 namespace qv {
@@ -48,8 +51,11 @@ void EnableNewDocumentCommands(bool enabled);
 template <class W>
 void Bind(W*& ref) {
   W* w = TheInstance<W>();
-  if (ref != w) {
-    ref = w;
+  ref = w;
+  // One watch per window and reference, however often the reset binds them.
+  const QByteArray key = "qvBoundTo" + QByteArray::number(reinterpret_cast<quintptr>(&ref));
+  if (!w->property(key.constData()).toBool()) {
+    w->setProperty(key.constData(), true);
     QObject::connect(w, &QtChildWindow::Closed, w, [&ref, w] {
       if (ref == w) ref = nullptr;
     });

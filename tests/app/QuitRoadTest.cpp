@@ -50,7 +50,9 @@ TEST_P(QuitQuestions, EndOnlyWhenEveryAnswerAllowsIt) {
     EXPECT_EQ(fSAED, saed);
     EXPECT_TRUE(saed->IsShown());
   }
-  if (c.saveProject >= 0 && c.answers.size() == 3 && c.answers[2] == MsgResult::Yes) EXPECT_EQ(saves, 1);
+  if (c.saveProject >= 0 && c.answers.size() == 3 && c.answers[2] == MsgResult::Yes) {
+    EXPECT_EQ(saves, 1);
+  }
 }
 
 using R = MsgResult;
