@@ -1,0 +1,331 @@
+// The double-click on a chart point: the pick mode that is on takes the point, in the
+// fixed order of the modes. The chart's PointActivated is raised as the control raises it.
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "ChartWindowFixture.h"
+#include "app/AppState.h"
+#include "common/PatternGeometry.h"
+
+namespace qv::test {
+namespace {
+
+class DoubleClickTest : public ChartWindowTest {
+ protected:
+  void SetUp() override {
+    ChartWindowTest::SetUp();
+    Rdim = 200;
+    Gross.ReDim(1, Rdim);
+    BKGFitted.ReDim(1, Rdim);
+    Net.ReDim(1, Rdim);
+    MaxOfRing.ReDim(1, Rdim);
+    for (int c = 1; c <= Rdim; ++c) {
+      Gross(c) = 1000 + c;
+      BKGFitted(c) = 100;
+      Net(c) = c / 2.0;
+      MaxOfRing(c) = 5000 + c;
+    }
+    // Series 1 "Gross", 3 "Net", 5 "Selected Background Points", 7 "Marker 1", 9 "Memory 2",
+    // 11 "Merged", 13 "Minimal Values Along Rings".
+    SetCurves({"Gross", "Net", "Selected Background Points", "Marker 1", "Memory 2", "Merged",
+               "Minimal Values Along Rings"});
+  }
+  void TearDown() override {
+    Gross.Erase();
+    BKGFitted.Erase();
+    Net.Erase();
+    MaxOfRing.Erase();
+    ChartWindowTest::TearDown();
+  }
+};
+
+TEST_F(DoubleClickTest, WithoutAModeOnlyThePointIsRemembered) {
+  DoubleClick(3, 42);
+  EXPECT_EQ(SelectedSeries, 3);
+  EXPECT_EQ(SelectedPoint, 42);
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_EQ(plat.statusText, "Status");
+}
+
+TEST_F(DoubleClickTest, ModesAreTestedInTheirOrder) {
+  // Every flag on: the fitting interval comes first and leaves the selection alone; then
+  // the amorphous peaks; then the polynomial boundary, which does record the selection.
+  FittingIntervalSetFlag = AmorphousModelQuantifiedFlag = PolySelectionFlag = DecaySelectionFlag = true;
+  PBSelectionActive = BKGSelectionActive = CalibrFlag = true;
+  NAmorphousPeaks = 1;
+  AmorphousPeakDefinitionPoints.ReDim(1, 3, 1, 1);
+  AmorphousPeakDefinitionData.ReDim(1, 3, 1, 1);
+  DoubleClick(1, 30);
+  EXPECT_EQ(FittingStartChan, 30);
+  EXPECT_EQ(IntervalPointCount, 1);
+  EXPECT_EQ(SelectedSeries, 0);
+  EXPECT_EQ(AmorphousPointCount, 0);
+  FittingIntervalSetFlag = false;
+  DoubleClick(1, 31);
+  EXPECT_EQ(AmorphousPointCount, 1);
+  EXPECT_EQ(SelectedSeries, 0);
+  AmorphousModelQuantifiedFlag = false;
+  DoubleClick(1, 32);
+  EXPECT_EQ(PolyLeftBoundary, 32);
+  EXPECT_EQ(Window().LblLeftBoundaryChannel->text().toStdString(), "32");
+  EXPECT_EQ(SelectedSeries, 1);
+  EXPECT_EQ(SelectedPoint, 32);
+  EXPECT_EQ(PickedPointCount, 0);
+  PolySelectionFlag = false;
+  DoubleClick(1, 33);
+  EXPECT_EQ(WindowLeftChannel, 33);
+  EXPECT_EQ(PBIndex, 0);
+  DecaySelectionFlag = false;
+  DoubleClick(1, 34);
+  EXPECT_EQ(PBIndex, 1);
+  EXPECT_EQ(NBKGPoints, 0);  // the peak-and-valley pick ends the dispatch
+}
+
+TEST_F(DoubleClickTest, FittingInterval) {
+  FittingIntervalSetFlag = true;
+  NMarkers = 2;
+  PreviousFittingStartChan = 20;
+  PreviousFittingStopChan = 150;
+  std::vector<int> initialised;
+  ChartPickHooks.InitAllPeaksFromMarkerUsingFormulaOrSzig = [&](int16_t& m) { initialised.push_back(m); };
+
+  // Inside the old interval, stop left of start as picked: no peak is re-initialised.
+  DoubleClick(1, 100);
+  EXPECT_EQ(plat.statusText, "Definition of Fitting Interval:  Please double-click on Stopping Channel!");
+  DoubleClick(3, 40);
+  EXPECT_EQ(FittingStartChan, 100);
+  EXPECT_EQ(FittingStopChan, 40);
+  EXPECT_FALSE(FittingIntervalSetFlag);
+  EXPECT_EQ(IntervalPointCount, 0);
+  EXPECT_EQ(plat.statusText, "Status");
+  EXPECT_TRUE(initialised.empty());
+
+  // Reaching beyond it: every marker's peaks start again. A background point gives its channel.
+  FittingIntervalSetFlag = true;
+  NBKGPoints = 2;
+  BKGPointsX.ReDim(1, 2);
+  BKGPointsY.ReDim(1, 2);
+  BKGPointsX(1) = 10.5;  // rounds to the even 10
+  BKGPointsX(2) = 160.4;
+  DoubleClick(5, 1);
+  DoubleClick(5, 2);
+  EXPECT_EQ(FittingStartChan, 10);
+  EXPECT_EQ(FittingStopChan, 160);
+  EXPECT_EQ(initialised, (std::vector<int>{1, 2}));
+
+  // A count out of its range starts the pick again.
+  FittingIntervalSetFlag = true;
+  IntervalPointCount = 2;
+  plat.AnswerMsgBox(MsgResult::OK, "too many points definied for fitting inteval");
+  DoubleClick(1, 50);
+  EXPECT_EQ(IntervalPointCount, 0);
+  EXPECT_TRUE(FittingIntervalSetFlag);
+  EXPECT_EQ(plat.statusText, "Definition of Fitting Interval:  Please double-click on Starting Channel!");
+}
+
+TEST_F(DoubleClickTest, AmorphousPeaks) {
+  AmorphousModelQuantifiedFlag = true;
+  NAmorphousPeaks = 2;
+  AmorphousPeakDefinitionPoints.ReDim(1, 3, 1, 2);
+  AmorphousPeakDefinitionData.ReDim(1, 3, 1, 2);
+  frmChart& w = Window();
+  DoubleClick(1, 10);
+  FitTo = "Net";
+  DoubleClick(1, 20);
+  FitTo = "Something";
+  plat.AnswerMsgBox(MsgResult::OK, "Unexpected FitTo >>Something<<. Defaulted to Gross Inform Program Developer!");
+  DoubleClick(1, 30);
+  EXPECT_EQ(w.LblPoint1[0]->text().toStdString(), "10");
+  EXPECT_EQ(w.LblPoint1[1]->text().toStdString(), "20");
+  EXPECT_EQ(w.LblPoint1[2]->text().toStdString(), "30");
+  EXPECT_EQ(AmorphousPeakDefinitionPoints(1, 2), 10);
+  EXPECT_EQ(AmorphousPeakDefinitionData(1, 2), 1010 - 100);  // Gross - background
+  EXPECT_EQ(AmorphousPeakDefinitionData(2, 2), 10);          // Net itself
+  EXPECT_EQ(AmorphousPeakDefinitionData(3, 2), 1030 - 100);
+  EXPECT_EQ(AmorphousPointCount, 3);
+
+  // A fourth point resets the three and is not stored.
+  plat.AnswerMsgBox(MsgResult::OK, "More than 3 points => Reset");
+  DoubleClick(1, 40);
+  EXPECT_EQ(AmorphousPointCount, 0);
+  for (QLabel* l : w.LblPoint1) EXPECT_TRUE(l->text().isEmpty());
+  EXPECT_EQ(AmorphousPeakDefinitionPoints(1, 2), 10);
+}
+
+TEST_F(DoubleClickTest, TransmissionWindow) {
+  DecaySelectionFlag = true;
+  ControlEventsEnabled = false;  // the boxes' own handlers are tested elsewhere
+  frmChart& w = Window();
+  struct Case {
+    int channel;
+    int16_t decay;
+  };
+  for (const Case& c : {Case{30, 10}, Case{42, 10}, Case{46, 12}}) {
+    PickedPointCount = 0;
+    DoubleClick(1, c.channel);
+    EXPECT_EQ(DecayLengthLeft, c.decay) << c.channel;
+    EXPECT_EQ(w.TxtLeftDecayLength->text().toStdString(), std::to_string(c.decay));
+    EXPECT_EQ(w.LblWindowLeftChannel->text().toStdString(), std::to_string(c.channel));
+  }
+  DoubleClick(1, 120);  // (200 - 120) / 4 = 20
+  EXPECT_EQ(WindowRightChannel, 120);
+  EXPECT_EQ(DecayLengthRight, 20);
+  EXPECT_EQ(w.LblWindowRightChannel->text().toStdString(), "120");
+  EXPECT_EQ(PickedPointCount, 2);
+
+  plat.AnswerMsgBox(MsgResult::OK, "You selected more that two boundaries => Restart selection");
+  DoubleClick(1, 130);
+  EXPECT_EQ(PickedPointCount, 0);
+  EXPECT_EQ(WindowLeftChannel, 0);
+  EXPECT_EQ(WindowRightChannel, 0);
+  EXPECT_EQ(w.LblWindowLeftChannel->text().toStdString(), "0");
+  EXPECT_EQ(DecayLengthRight, 20);
+  DoubleClick(1, 60);
+  EXPECT_EQ(WindowLeftChannel, 60);
+}
+
+TEST_F(DoubleClickTest, PeakAndValley) {
+  PBSelectionActive = true;
+  BKGSource = "Gross";
+  HintActiveFlag = true;
+  int checks = 0;
+  ChartPickHooks.CheckPBPoints = [&] { ++checks; };
+  frmChart& w = Window();
+  w.CmdRefine->setEnabled(false);
+  w.CmdReselect->setEnabled(false);
+  w.FrmWarn->hide();
+
+  DoubleClick(11, 50);  // on "Merged": a warning, and the value is still read from Gross
+  EXPECT_EQ(plat.statusText, "You activated a point from graph: 'Merged while Gross was selected for fitting");
+  EXPECT_TRUE(w.FrmWarn->isVisibleTo(&w));
+  EXPECT_EQ(PeakR, 50);
+  EXPECT_EQ(PeakGrossValue, 1050);
+  EXPECT_EQ(w.TxtPeak->text().toStdString(), "50");
+  EXPECT_EQ(checks, 0);
+
+  Gross(60) = 5;  // a valley of 9 or less: no ratio
+  DoubleClick(1, 60);
+  EXPECT_EQ(ValleyR, 60);
+  EXPECT_EQ(PBIndex, 2);
+  EXPECT_FALSE(MinMaxFoundFlag);
+  EXPECT_EQ(MaxInRange, 1050);
+  EXPECT_EQ(checks, 1);
+  EXPECT_TRUE(w.CmdRefine->isEnabled());
+  EXPECT_TRUE(w.CmdReselect->isEnabled());
+
+  PBIndex = 1;
+  DoubleClick(1, 70);
+  EXPECT_TRUE(MinMaxFoundFlag);
+  EXPECT_DOUBLE_EQ(MaxInRange, 1050.0 / 1070.0);
+
+  plat.AnswerMsgBox(MsgResult::OK, "Too many selected points (PBIndex=2). Either click on 'Refine' or on 'Reselect'");
+  DoubleClick(1, 80);
+  EXPECT_EQ(ValleyR, 70);
+}
+
+TEST_F(DoubleClickTest, BackgroundPointsAreKeptInChannelOrder) {
+  BKGSelectionActive = true;
+  BKGSource = "Gross";
+  frmChart& w = Window();
+  for (int channel : {100, 50, 75}) DoubleClick(1, channel);
+  EXPECT_EQ(NBKGPoints, 3);
+  EXPECT_EQ(NextBKGPointIndex, 4);
+  ASSERT_EQ(w.LstBKGX->count(), 3);
+  EXPECT_EQ(w.LstBKGX->item(0)->text().toStdString(), "1 :   x=50   y=1050.0");
+  EXPECT_EQ(w.LstBKGX->item(1)->text().toStdString(), "2 :   x=75   y=1075.0");
+  EXPECT_EQ(w.LstBKGX->item(2)->text().toStdString(), "3 :   x=100   y=1100.0");
+  EXPECT_EQ(w.LstBKGX->currentRow(), 2);
+  EXPECT_GE(plat.doEventsCalls, 3);
+
+  // Another curve than the source: status text and beep, nothing stored.
+  const int beeps = plat.beeps;
+  DoubleClick(3, 20);
+  EXPECT_EQ(plat.statusText, "You activated a point from graph: 'Net while Gross was selected as BKGSource");
+  EXPECT_EQ(plat.beeps, beeps + 1);
+  EXPECT_EQ(NBKGPoints, 3);
+  EXPECT_EQ(NextBKGPointIndex, 4);
+}
+
+TEST_F(DoubleClickTest, BackgroundFromACompareMemoryTakesItsQAsRadius) {
+  BKGSelectionActive = true;
+  BKGSource = "Memory 2";
+  auto& info = CurrentPictureInfo;
+  info.ExperimentalInfo.Llambda = 20;
+  info.ExperimentalInfo.LambdaA = 0.0251;
+  info.ScannerResolution = 254;
+  CompareX.ReDim(1, 10, 1, 5);
+  CompareI.ReDim(1, 10, 1, 5);
+  CompareX(4, 2) = 30;
+  CompareI(4, 2) = 777;
+  DoubleClick(9, 4);
+  ASSERT_EQ(NBKGPoints, 1);
+  EXPECT_NEAR(BKGPointsX(1), RpixelfromQ1pernm(30, 20, 254, 0.0251), 1e-9);
+  EXPECT_EQ(BKGPointsY(1), 777);
+  CompareX.Erase();
+  CompareI.Erase();
+  info = PictureInfo{};
+}
+
+TEST_F(DoubleClickTest, CalibrationPairs) {
+  CalibrFlag = true;
+  frmChart& w = Window();
+  DoubleClick(7, 120);  // "Marker 1"
+  DoubleClick(1, 118);  // "Gross"
+  EXPECT_EQ(CalibrMarkerR, 120);
+  EXPECT_EQ(CalibrMeasuredR, 118);
+  EXPECT_EQ(w.TxtMarker->text().toStdString(), "120");
+  EXPECT_EQ(w.TxtSAED->text().toStdString(), "118");
+
+  // Neither the reference nor a measured distribution.
+  for (int series : {11, 13, 9}) {
+    plat.AnswerMsgBox(MsgResult::OK, "Activate a point from one of the measured distributions!");
+    DoubleClick(series, 5);
+  }
+  EXPECT_TRUE(plat.SawMessage("You activated a point from graph: 'Minimal Values Along Rings' Activate"));
+  EXPECT_EQ(CalibrMeasuredR, 118);
+
+  // Against a compare memory: "Memory <n>" is the reference, "Marker <n>" is not accepted.
+  CalibrFlag = false;
+  CalibrToMemoryFlag = true;
+  auto& info = CurrentPictureInfo;
+  info.ExperimentalInfo.Llambda = 20;
+  info.ExperimentalInfo.LambdaA = 0.0251;
+  info.ScannerResolution = 254;
+  CompareX.ReDim(1, 10, 1, 5);
+  CompareI.ReDim(1, 10, 1, 5);
+  CompareX(3, 2) = 25;
+  DoubleClick(9, 3);
+  EXPECT_NEAR(CalibrMarkerR, RpixelfromQ1pernm(25, 20, 254, 0.0251), 1e-9);
+  plat.AnswerMsgBox(MsgResult::OK, "'Marker 1' Activate a point");
+  DoubleClick(7, 3);
+  CompareX.Erase();
+  CompareI.Erase();
+  info = PictureInfo{};
+}
+
+TEST_F(DoubleClickTest, CorrelationReadOutComesLastAfterTheOtherTests) {
+  BKGSelectionActive = true;
+  BKGSource = "Net";
+  CorrelationModeActive = true;
+  std::vector<std::string> readouts;
+  ChartPickHooks.CursorReadout = [&](int16_t index, const std::string& curve) {
+    readouts.push_back(curve + " " + std::to_string(index) + " after " + std::to_string(NBKGPoints));
+  };
+  DoubleClick(1, 12);  // "Gross" is not the source: no point, the read-out still runs
+  EXPECT_EQ(readouts, (std::vector<std::string>{"Gross 12 after 0"}));
+}
+
+TEST_F(DoubleClickTest, AFailureIsReportedAndKeepsWhatWasStored) {
+  PBSelectionActive = true;
+  plat.AnswerMsgBox(MsgResult::OK, "Error in ChartRadInt_PointActivated: 9 : Subscript out of range");
+  DoubleClick(1, 500);  // beyond the gross distribution
+  EXPECT_EQ(PeakR, 500);
+  EXPECT_EQ(SelectedPoint, 500);
+  EXPECT_FALSE(ErrorOccurred);
+}
+
+}  // namespace
+}  // namespace qv::test
