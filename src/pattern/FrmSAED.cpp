@@ -631,7 +631,14 @@ void FrmSAED::EnableSAEDMenu() {
   for (const char* m : kTopMenus) Menu(this, m, true);
 }
 
+// A disabled window disables its menus' own entries in the menu bar along with it; the
+// entries that the menu refresh decides (Show, Overlay) get their states back afterwards.
 void FrmSAED::DisableSAED() {
+  if (isEnabled()) {
+    keptMenuStates_.clear();
+    for (const char* m : {"mnuShow", "mnuOverlay"})
+      if (QAction* a = MenuItem(this, m)) keptMenuStates_.emplace_back(a, a->isEnabled());
+  }
   SetEnabledWindow(false);
   DisableSAEDMenu();
   Picture1->setEnabled(false);
@@ -639,6 +646,9 @@ void FrmSAED::DisableSAED() {
 
 void FrmSAED::EnableSAED() {
   SetEnabledWindow(true);
+  for (auto& [action, enabled] : keptMenuStates_)
+    if (action) action->setEnabled(enabled);
+  keptMenuStates_.clear();
   EnableSAEDMenu();
   if (!IsShown()) ShowWindow();
   BringToFront();

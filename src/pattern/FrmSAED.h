@@ -18,6 +18,10 @@
 #include <QPointer>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <QAction>
 
 #include "app/QtChildWindow.h"
 
@@ -149,6 +153,7 @@ class FrmSAED final : public QtChildWindow {
   void mnuEditHistogram_Click();
   void mnuHelpHint_Click();
 
+  std::vector<std::pair<QPointer<QAction>, bool>> keptMenuStates_;
   bool dragging_ = false;
   QPoint dragStart_;
   QPoint frameStart_;

@@ -1,0 +1,355 @@
+// The pattern window driven as a user would: a pattern opened from the File menu, zoom and
+// pan through the boxes and scroll bars, the hints frame, the number check and what the
+// picture box shows.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <cmath>
+
+#include "app/QtLayout.h"
+#include "app/QtShell.h"
+#include "imagefiles/ImageTestSupport.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/GreyHistogram.h"
+#include "pattern/PatternRendering.h"
+#include "pattern/PatternView.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/QtPatternPicture.h"
+#include "pattern/frmHistogram.h"
+#include "chart/QtChartControl.h"
+#include "common/NumberText.h"
+#include "options/OptionsState.h"
+#include "project/ProjectState.h"
+
+namespace qv::test {
+namespace {
+
+constexpr int kSide = 256;
+constexpr int kRing = 80;  // radius of the bright ring about the middle
+// A point of the ring at 45 degrees.
+const double kRingX = kSide / 2.0 + kRing * std::sqrt(0.5), kRingY = kSide / 2.0 + kRing * std::sqrt(0.5);
+
+class FrmSAEDTest : public ImageFilesTest {
+ protected:
+  void SetUp() override {
+    ImageFilesTest::SetUp();
+    SAEDScreenSize = [] { return QSize(1280, 1024); };
+    HintActiveFlag = false;
+    FixRefCircleFlag = false;
+    OverlayReferenceCircleFlag = true;
+    Drive_output.clear();
+    Path_output = TempDir();
+    Drive_pattern.clear();
+    Path_pattern = TempDir();
+    w = TheInstance<FrmSAED>();
+    fSAED = w;
+    // The project reset of the shell is not under test here.
+    ImageFilesHooks.ResetProject = [] { ResetCurrentPictureInfoToDefaults(); };
+  }
+  void TearDown() override {
+    DestroyAllWindows();
+    SAEDScreenSize = nullptr;
+    SAEDHooks = {};
+    HistogramHooks = {};
+    PatternRenderingHooks = {};
+    HintActiveFlag = false;
+    ImageFilesTest::TearDown();
+  }
+
+  // A ring pattern: grey 250 on the ring (radius 80 +- 3 about the middle), 10 elsewhere.
+  std::string RingPattern() {
+    std::vector<Bytes> rows(kSide, Bytes(kSide, 10));
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const double r = std::hypot(x + 0.5 - kSide / 2.0, y + 0.5 - kSide / 2.0);
+        if (std::abs(r - kRing) <= 3) rows[y][x] = 250;
+      }
+    return Write("ring.bmp", MakeBmp(kSide, kSide, rows, IdentityPalette()));
+  }
+
+  void OpenPattern() {
+    plat.AnswerFile(RingPattern(), 1, "Open");
+    MenuItem(w, "mnuFileOpen")->trigger();
+    ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+    ASSERT_TRUE(w->Picture1->HasRendering());
+  }
+
+  // Grey of the painted picture box at a picture point.
+  int GreyAt(const QImage& shot, double x, double y) {
+    double u = 0, v = 0;
+    PictureToBox(x, y, u, v);
+    return qGray(shot.pixel(static_cast<int>(u), static_cast<int>(v)));
+  }
+
+  FrmSAED* w = nullptr;
+};
+
+TEST_F(FrmSAEDTest, OpenedPatternIsFittedAndPainted) {
+  OpenPattern();
+  // Layout for a 1024 x 768 main window: box 895 x 613, a square picture narrows it.
+  EXPECT_DOUBLE_EQ(Magnification, 613.0 / kSide);
+  EXPECT_DOUBLE_EQ(DefaultMagnification, Magnification);
+  EXPECT_EQ(PictureWidthPx, 613);
+  EXPECT_EQ(PictureHeightPx, 613);
+  EXPECT_EQ(w->Picture1->width(), 613);
+  EXPECT_EQ(w->FrPic->x(), 613);
+  EXPECT_NEAR(VisibleWidth, kSide, 1e-9);
+  EXPECT_DOUBLE_EQ(CentreX, kSide / 2.0);
+  EXPECT_DOUBLE_EQ(CentreY, kSide / 2.0);
+  EXPECT_DOUBLE_EQ(RefCircleRadius, 613 / 4.0);
+  // The controls show the view.
+  EXPECT_EQ(w->VScrollMag->value(), static_cast<int>(std::floor(Magnification * 1000 + 0.5)));
+  EXPECT_EQ(w->VScrollMag->maximum(), 7000);
+  EXPECT_EQ(w->PicPosX->text(), "128");
+  EXPECT_EQ(w->VScrollPosX->maximum(), 10 * kSide);
+  EXPECT_EQ(w->VScrollPosX->value(), 1280);
+  EXPECT_TRUE(w->PicMag->isEnabled());
+  EXPECT_FALSE(w->Picture1->isEnabled());
+  EXPECT_TRUE(w->isEnabled());
+  EXPECT_EQ(w->windowTitle().toStdString().find("Diffraction Pattern: ring_bmp"), w->windowTitle().toStdString().find("Diffraction"));
+
+  // What the box shows: the ring bright, inside and the corners dark (points away from
+  // the reference ellipse drawn over it).
+  const QImage shot = w->Picture1->grab().toImage();
+  EXPECT_GT(GreyAt(shot, kRingX, kRingY), 200);
+  EXPECT_GT(GreyAt(shot, kSide - kRingX, kRingY), 200);
+  EXPECT_LT(GreyAt(shot, kSide / 2.0 + 20, kSide / 2.0 + 30), 40);
+  EXPECT_LT(GreyAt(shot, 20, 20), 40);
+}
+
+TEST_F(FrmSAEDTest, ZoomAndPanThroughBoxesAndBars) {
+  OpenPattern();
+  // Typed magnification: clamped, the box keeps the text, the bar follows.
+  w->PicMag->setText("0.05");
+  EXPECT_DOUBLE_EQ(Magnification, 0.1);
+  EXPECT_EQ(w->VScrollMag->value(), 100);
+  EXPECT_EQ(w->PicMag->text(), "0.05");
+  w->PicMag->setText("9");
+  EXPECT_DOUBLE_EQ(Magnification, 7);
+  EXPECT_EQ(w->VScrollMag->value(), 7000);
+  w->PicMag->setText("2,");
+  EXPECT_DOUBLE_EQ(Magnification, 2);
+  w->PicMag->setText("");
+  EXPECT_DOUBLE_EQ(Magnification, 2);
+  EXPECT_DOUBLE_EQ(VisibleWidth, 613 / 2.0);
+
+  // A wrong character: beep, the message in the hints frame, then the lower limit.
+  const int beeps = plat.beeps;
+  w->PicMag->setText("2x");
+  EXPECT_EQ(plat.beeps, beeps + 1);
+  EXPECT_DOUBLE_EQ(Magnification, 0.1);
+  EXPECT_EQ(w->Label1->text(), "Incorrect character. A positive number is anticipated");
+
+  // The bar: M = value / 1000, the box shows it.
+  w->VScrollMag->setValue(3000);
+  EXPECT_DOUBLE_EQ(Magnification, 3);
+  EXPECT_EQ(w->PicMag->text(), "3");
+
+  // Typed centre: clamped to the picture, marks the project changed.
+  ProjectChanged = false;
+  w->PicPosX->setText("2000");
+  EXPECT_DOUBLE_EQ(CentreX, kSide);
+  EXPECT_EQ(w->VScrollPosX->value(), 10 * kSide);
+  EXPECT_TRUE(ProjectChanged);
+  // Scrolled centre: the box follows in tenths of a pixel.
+  w->VScrollPosY->setValue(1005);
+  EXPECT_DOUBLE_EQ(CentreY, 100.5);
+  EXPECT_EQ(w->PicPosY->text(), "100.5");
+
+  // The zoomed view shows the ring where the mapping puts it.
+  w->VScrollPosX->setValue(1280);
+  w->VScrollPosY->setValue(1280);
+  const QImage shot = w->Picture1->grab().toImage();
+  EXPECT_GT(GreyAt(shot, kRingX, kRingY), 200);
+  EXPECT_LT(GreyAt(shot, kRingX - 10, kRingY - 10), 40);
+
+  // Default magnification fits the picture again.
+  w->CmdDefaultMag->click();
+  EXPECT_DOUBLE_EQ(Magnification, std::nearbyint(DefaultMagnification * 1000) / 1000);
+}
+
+TEST_F(FrmSAEDTest, PanRepaintsFromTheRenderingInMemory) {
+  OpenPattern();
+  // The working file is gone (deleted once shown, or moved away): panning still paints.
+  const QImage before = w->Picture1->Rendering();
+  std::filesystem::remove(CurrentPictureInfo.FileForDisplay.FullPathNameAndExt);
+  w->VScrollMag->setValue(4000);
+  w->VScrollPosX->setValue(1900);
+  EXPECT_EQ(w->Picture1->Rendering().cacheKey(), before.cacheKey());
+  const QImage shot = w->Picture1->grab().toImage();
+  EXPECT_GT(GreyAt(shot, kRingX, kRingY), 200);
+  // Beyond the picture's edge the box is black, not stale.
+  double u = 0, v = 0;
+  PictureToBox(kSide + 5, kSide / 2.0, u, v);
+  ASSERT_LT(u, shot.width());
+  EXPECT_EQ(qGray(shot.pixel(static_cast<int>(u), static_cast<int>(v))), 0);
+}
+
+TEST_F(FrmSAEDTest, DefaultMagnificationWithoutPicture) {
+  plat.AnswerMsgBox(MsgResult::OK, "There is no active Picture");
+  w->CmdDefaultMag->click();
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(plat.messages[0], "There is no active Picture in the Project. First load one!");
+}
+
+TEST_F(FrmSAEDTest, FixedReferenceCircleFollowsTheScrolledView) {
+  OpenPattern();
+  w->ChkFixRefCircle->setChecked(true);
+  CurrentPictureInfo.IntegrationCentreX = kSide / 2.0 + 10;
+  CurrentPictureInfo.IntegrationCentreY = kSide / 2.0;
+  const double r0 = RefCircleRadius, m0 = Magnification;
+  w->VScrollMag->setValue(static_cast<int>(std::lround(2 * m0 * 1000)));
+  EXPECT_NEAR(RefCircleRadius, r0 * Magnification / m0, 1e-9);
+  EXPECT_NEAR(DisplayCentreX - DisplayWidthPx / 2, 10 * Magnification, 1e-9);
+  EXPECT_EQ(w->HScrollCXA->value(), static_cast<int>(std::nearbyint(10 * Magnification)));
+  EXPECT_EQ(w->lblRefCentrX->text().toStdString(), FormatNumber(DisplayCentreX, "####0.0"));
+  // Typing a magnification leaves a fixed circle where it is on the screen.
+  const double cx = DisplayCentreX;
+  w->PicMag->setText("1");
+  EXPECT_DOUBLE_EQ(DisplayCentreX, cx);
+}
+
+TEST_F(FrmSAEDTest, HintsFrameRules) {
+  HintActiveFlag = true;
+  OpenPattern();
+  // The end of a load shows the next-step hint.
+  EXPECT_TRUE(w->FrmWarn->isVisible());
+  EXPECT_EQ(w->Label1->text().left(20), "Use menu 'Edit' 'Sel");
+  // Hide Hints with the box unticked: hidden, hints stay on and come back on focus.
+  w->Check1->setChecked(false);
+  w->CmdHide->click();
+  EXPECT_FALSE(w->FrmWarn->isVisible());
+  EXPECT_TRUE(HintActiveFlag);
+  w->GotFocusAction();
+  EXPECT_TRUE(w->FrmWarn->isVisible());
+  // With the box ticked hints go off and the Help entry is unticked.
+  w->Check1->setChecked(true);
+  w->CmdHide->click();
+  EXPECT_FALSE(HintActiveFlag);
+  EXPECT_FALSE(MenuItem(w, "mnuHelpHint")->isChecked());
+  w->GotFocusAction();
+  EXPECT_FALSE(w->FrmWarn->isVisible());
+  EXPECT_TRUE(w->Check1->isChecked());
+
+  // The number check shows its message even with hints off; every call hides it first.
+  w->CheckPositiveNumberText("1.2.3");
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_TRUE(w->FrmWarn->isVisible());
+  EXPECT_EQ(w->Label1->text(), "Incorrect character in a number (several decimal separators). Please correct");
+  EXPECT_EQ(w->Label1->font().pointSize(), 10);
+  EXPECT_DOUBLE_EQ(w->CheckPositiveNumberText("12,5"), 12.5);
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_FALSE(w->FrmWarn->isVisible());
+}
+
+TEST_F(FrmSAEDTest, HintsFrameIsDraggedWithinTheWindow) {
+  HintActiveFlag = true;
+  w->ShowWindow();
+  w->GotFocusAction();
+  ASSERT_TRUE(w->FrmWarn->isVisible());
+  // A press and release without a move brings the frame from its design place (left < 0)
+  // to left 0.
+  ASSERT_LT(w->FrmWarn->x(), 0);
+  QTest::mousePress(w->Label1, Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseRelease(w->Label1, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(w->FrmWarn->x(), 0);
+  const int top = w->FrmWarn->y();
+  // Dragged far right and down: its right and bottom edges on the window's.
+  QTest::mousePress(w->FrmWarn, Qt::LeftButton, {}, QPoint(5, 5));
+  QMouseEvent move(QEvent::MouseMove, QPointF(5005, 5), w->FrmWarn->mapToGlobal(QPointF(5005, 5)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w->FrmWarn, &move);
+  EXPECT_EQ(w->FrmWarn->y(), top);  // the frame stays while the outline moves
+  QTest::mouseRelease(w->FrmWarn, Qt::LeftButton, {}, QPoint(5005, 5005));
+  EXPECT_EQ(w->FrmWarn->x() + w->FrmWarn->width(), w->width());
+  EXPECT_EQ(w->FrmWarn->y() + w->FrmWarn->height(), w->height());
+}
+
+TEST_F(FrmSAEDTest, DisableAndEnableKeepThePictureBoxDisabled) {
+  OpenPattern();
+  ASSERT_TRUE(MenuItem(w, "mnuOverlay")->isEnabled());
+  ASSERT_FALSE(MenuItem(w, "mnuShow")->isEnabled());  // no corrected pattern
+  w->DisableSAED();
+  EXPECT_FALSE(w->isEnabled());
+  EXPECT_FALSE(MenuItem(w, "mnuFile")->isEnabled());
+  EXPECT_FALSE(MenuItem(w, "mnuHelp")->isEnabled());
+  w->EnableSAED();
+  EXPECT_TRUE(w->isEnabled());
+  EXPECT_TRUE(MenuItem(w, "mnuFile")->isEnabled());
+  EXPECT_TRUE(MenuItem(w, "mnuOverlay")->isEnabled());
+  EXPECT_FALSE(MenuItem(w, "mnuShow")->isEnabled());
+  EXPECT_FALSE(w->Picture1->isEnabled());
+}
+
+TEST_F(FrmSAEDTest, OverlaysAndMouseEventsForLaterTools) {
+  OpenPattern();
+  int drawn = 0;
+  w->Picture1->SetOverlay(300, [&](QPainter&) { ++drawn; });
+  w->ReDrawSAED();
+  w->Picture1->grab();
+  EXPECT_EQ(drawn, 1);
+  // The light repaint (typed zoom) leaves the other overlays off.
+  w->PicMag->setText("2");
+  w->Picture1->grab();
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(w->Picture1->PaintMode(), QtPatternPicture::Mode::Light);
+
+  double gotX = -1, gotY = -1;
+  int gotButton = 0;
+  QObject::connect(w->Picture1, &QtPatternPicture::MouseDown, [&](int b, int, double x, double y) {
+    gotButton = b;
+    gotX = x;
+    gotY = y;
+  });
+  w->Picture1->setEnabled(true);
+  QTest::mousePress(w->Picture1, Qt::RightButton, {}, QPoint(30, 40));
+  EXPECT_EQ(gotButton, 2);
+  EXPECT_EQ(gotX, 30);
+  EXPECT_EQ(gotY, 40);
+}
+
+TEST_F(FrmSAEDTest, HistogramWindowFromTheEditMenu) {
+  OpenPattern();
+  MenuItem(w, "mnuEditHistogram")->trigger();
+  auto* h = LoadedInstance<frmHistogram>();
+  ASSERT_NE(h, nullptr);
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_EQ(ImageMinLevel, 10);
+  EXPECT_EQ(ImageMaxLevel, 250);
+  // One row per level up to 250; the chart shows the automatic X range.
+  EXPECT_EQ(HistTomb.LBound(1), 10);
+  EXPECT_EQ(HistTomb.UBound(1), 250);
+  EXPECT_EQ(h->HistChart->Minimum(ChartAxisX), 10);
+  EXPECT_EQ(h->HistChart->Maximum(ChartAxisX), 250);
+  EXPECT_EQ(h->windowTitle().left(21), "Gray level histogram ");
+  h->CmdHStretch->click();
+  EXPECT_EQ(h->HistChart->Minimum(ChartAxisX), 70);
+  EXPECT_EQ(h->HistChart->Maximum(ChartAxisX), 190);
+  EXPECT_FALSE(HistXAuto);
+  EXPECT_EQ(HistManualXRange, (std::array<int32_t, 2>{70, 190}));
+  // The linear command renders between the chart's levels and repaints the window.
+  h->CmdShowWithinShownLevels->click();
+  EXPECT_EQ(DisplayMinLevel, 70);
+  EXPECT_EQ(DisplayMaxLevel, 190);
+  EXPECT_TRUE(h->CmdShowAll->isEnabled());
+  const QImage shot = w->Picture1->grab().toImage();
+  EXPECT_EQ(GreyAt(shot, kRingX, kRingY), 255);
+  EXPECT_EQ(GreyAt(shot, 20, 20), 0);
+  h->CmdShowAll->click();
+  EXPECT_EQ(h->HistChart->Minimum(ChartAxisX), 10);
+  EXPECT_TRUE(HistXAuto);
+}
+
+}  // namespace
+}  // namespace qv::test
