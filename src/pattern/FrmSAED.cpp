@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <cmath>
+#include <filesystem>
 
 #include "app/AppState.h"
 #include "app/AppWindows.h"
@@ -28,9 +29,11 @@
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
+#include "common/RecordFile.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "distribution/DistributionState.h"
+#include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/ImageFilesCommon.h"
 #include "imagefiles/ImageFilesState.h"
 #include "imagefiles/PatternOpening.h"
@@ -908,7 +911,20 @@ void FrmSAED::ShowRendering(bool corrected) {
   const auto& info = CurrentPictureInfo;
   try {
     FNameBmpOut = corrected ? info.CorrectedFileForDiplay.FullPathNameAndExt : info.FileForDisplay.FullPathNameAndExt;
-    LoadPicTmp(FNameBmpOut);
+    if (!corrected && !FileExists(FNameBmpOut) && info.PictureLoadedFlag) {
+      // The working copy of the measured data is deleted once shown: it is rendered again
+      // from the pattern in memory, shown, and dropped again unless copies are kept.
+      BmpCompleteSave();
+      if (ErrorOccurred) return;
+      FNameBmpOut = info.FileForDisplay.FullPathNameAndExt;
+      LoadPicTmp(FNameBmpOut);
+      if (!KeepBmpFlag && std::filesystem::path(FNameBmpOut).filename() == kTempWorkingCopy) {
+        std::error_code ec;
+        std::filesystem::remove(FNameBmpOut, ec);
+      }
+    } else {
+      LoadPicTmp(FNameBmpOut);
+    }
     ReDrawSAED();
     RefreshSAEDMenus();
   } catch (const std::exception& e) {

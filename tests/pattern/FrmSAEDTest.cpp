@@ -319,6 +319,37 @@ TEST_F(FrmSAEDTest, OverlaysAndMouseEventsForLaterTools) {
   EXPECT_EQ(gotY, 40);
 }
 
+TEST_F(FrmSAEDTest, ShowMenuSwitchesBetweenTheRenderings) {
+  OpenPattern();
+  // A corrected pattern rendered into a file the user names (inverted grey levels).
+  CorrectedPixels = PatternPixels;
+  for (float& v : CorrectedPixels.Vector()) v = 260 - v;
+  CurrentPictureInfo.CorrectedPatternFlag = true;
+  CurrentPictureInfo.PictureLoadedFlag = true;
+  DisplayMinLevel = 0;
+  DisplayMaxLevel = 255;
+  plat.AnswerFile(TempDir() + "inverted.bmp", 2, "Save as");
+  w->SaveBmpForCorrected();
+  ASSERT_FALSE(ErrorOccurred);
+  MenuItem(w, "mnuShowCorrected")->trigger();
+  EXPECT_LT(GreyAt(w->Picture1->grab().toImage(), kRingX, kRingY), 40);
+  EXPECT_FALSE(MenuItem(w, "mnuShowCorrected")->isEnabled());
+  EXPECT_TRUE(MenuItem(w, "mnuShowOriginal")->isEnabled());
+
+  // The measured rendering's file is gone: it is rendered again and shown.
+  std::filesystem::remove(CurrentPictureInfo.FileForDisplay.FullPathNameAndExt);
+  MenuItem(w, "mnuShowOriginal")->trigger();
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_GT(GreyAt(w->Picture1->grab().toImage(), kRingX, kRingY), 200);
+  EXPECT_TRUE(MenuItem(w, "mnuShowCorrected")->isEnabled());
+
+  // The corrected rendering's file deleted: the message, and the picture stays.
+  std::filesystem::remove(TempDir() + "inverted.bmp");
+  plat.AnswerMsgBox(MsgResult::OK, "Error in mnuShowCorrected_Click: # 53");
+  MenuItem(w, "mnuShowCorrected")->trigger();
+  EXPECT_GT(GreyAt(w->Picture1->grab().toImage(), kRingX, kRingY), 200);
+}
+
 TEST_F(FrmSAEDTest, HistogramWindowFromTheEditMenu) {
   OpenPattern();
   MenuItem(w, "mnuEditHistogram")->trigger();
