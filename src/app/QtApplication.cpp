@@ -4,6 +4,7 @@
 
 #include "app/QtShell.h"
 #include "app/ResultDocuments.h"
+#include "chart/QtChartWindow.h"
 #include "imagefiles/QtImageDialogs.h"
 #include "platform/QtPlatform.h"
 
@@ -17,6 +18,7 @@ int RunQuorvane(QApplication& app) {
   static QtPlatform platform;
   SetPlatform(&platform);
   RegisterImageDialogs();  // the reader dialogs that core code opens
+  RegisterChartWindow();   // the distribution window's operations that core code calls
   Main();
   const int rc = app.exec();
   DestroyAllWindows();

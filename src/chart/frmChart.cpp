@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QWindowStateChangeEvent>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -758,8 +759,9 @@ void frmChart::resizeEvent(QResizeEvent* e) {
 void frmChart::FormResize() {
   try {
     if (isMaximized() || isMinimized()) return;
+    WatchSubWindow();
     if (QMdiSubWindow* sub = SubWindow())
-      if (sub->isMaximized() || sub->isMinimized()) return;
+      if (subMaximizedOrMinimized_ || sub->isMaximized() || sub->isMinimized()) return;
     const double p = TwipsPerPixelX;
     const double W = OuterWidthTwips(), H = OuterHeightTwips();
 
@@ -801,8 +803,22 @@ void frmChart::focusInEvent(QFocusEvent* e) {
   GotFocusAction();
 }
 
+void frmChart::WatchSubWindow() {
+  QMdiSubWindow* sub = SubWindow();
+  if (!sub || watchedSub_ == sub) return;
+  watchedSub_ = sub;
+  sub->installEventFilter(this);
+}
+
 bool frmChart::eventFilter(QObject* watched, QEvent* event) {
   if (watched == d_values && event->type() == QEvent::FocusIn) GotFocusAction();
+  // The frame resizes a sub-window that it maximises or minimises before the sub-window
+  // reports its new state: the state asked for is taken from the request itself.
+  if (watched == watchedSub_ && event->type() == QEvent::WindowStateChange) {
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    if (!change->isOverride())
+      subMaximizedOrMinimized_ = (watchedSub_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) != 0;
+  }
   return QtChildWindow::eventFilter(watched, event);
 }
 

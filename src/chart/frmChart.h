@@ -29,6 +29,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QCheckBox;
+class QMdiSubWindow;
 
 namespace qv {
 
@@ -158,6 +159,7 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
   void FillWindowList(QMenu* windowMenu);
   // Lays the controls out from the outer size (Resize).
   void FormResize();
+  void WatchSubWindow();
   double OuterWidthTwips() const;
   double OuterHeightTwips() const;
   void TxtDecayLength_Change(QLineEdit* box, double& decayLength);
@@ -183,6 +185,8 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
   void RedrawChart() override;
 
   bool formLoaded_ = false;
+  QPointer<QMdiSubWindow> watchedSub_;
+  bool subMaximizedOrMinimized_ = false;
   std::vector<std::unique_ptr<QMenu>> ownedMenus_;
 };
 

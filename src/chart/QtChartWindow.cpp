@@ -1,0 +1,23 @@
+#include "chart/QtChartWindow.h"
+
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "imagefiles/ImageFilesState.h"
+
+namespace qv {
+
+void RegisterChartWindow() {
+  ImageFilesHooks.DisableChart = [] {
+    if (fChart) fChart->DisableChart();
+  };
+  ImageFilesHooks.EnableChart = [] {
+    if (fChart) fChart->EnableChart();
+  };
+  ImageFilesHooks.FocusChart = [] {
+    if (!fChart) return;
+    fChart->BringToFront();
+    fChart->setFocus();
+  };
+}
+
+}  // namespace qv

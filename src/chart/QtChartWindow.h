@@ -1,0 +1,9 @@
+// Installs the distribution window's operations where core procedures of other subsystems
+// call them (taking the window away during a pattern load, giving it back, focusing it).
+#pragma once
+
+namespace qv {
+
+void RegisterChartWindow();
+
+}  // namespace qv

@@ -1,0 +1,184 @@
+// The distribution window's load, its sizing inside the main frame, the layout of its
+// controls at every size change, its focus handling and its close request.
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include "ChartWindowFixture.h"
+#include "app/AppWindows.h"
+#include "app/QtLayout.h"
+#include "app/QtShell.h"
+#include "app/frmMainMD.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/frmCursor.h"
+
+namespace qv::test {
+namespace {
+
+// Geometry of a control in twips at 15 twips per pixel.
+struct Place {
+  double left, top, width, height;
+};
+void ExpectPlace(QWidget* w, Place p, const char* what) {
+  EXPECT_NEAR(PixelsToTwips(w->x()), p.left, 8) << what;
+  EXPECT_NEAR(PixelsToTwips(w->y()), p.top, 8) << what;
+  EXPECT_NEAR(PixelsToTwips(w->width()), p.width, 8) << what;
+  EXPECT_NEAR(PixelsToTwips(w->height()), p.height, 8) << what;
+}
+
+class ChartLayoutTest : public ChartWindowTest {
+ protected:
+  void SetUp() override {
+    ChartWindowTest::SetUp();
+    if (PixelsToTwips(1) != 15) GTEST_SKIP() << "the worked example is written for 15 twips per pixel";
+  }
+};
+
+TEST_F(ChartLayoutTest, TheWorkedExampleAtTwelveThousandTwips) {
+  frmChart& w = Window();
+  w.show();
+  w.resize(Twips(12000), Twips(7995));
+  ExpectPlace(w.ChartRadInt, {0, 0, 10050, 7320}, "chart");
+  QPushButton* bottom[] = {w.CmdLeft, w.CmdHStretch, w.CmdHCompress, w.CmdRight, w.CmdShowAll};
+  for (int k = 0; k < 5; ++k) ExpectPlace(bottom[k], {2010.0 * k, 7140, 1950, 375}, "bottom row");
+  QPushButton* right[] = {w.CmdUp, w.CmdVStretch, w.CmdVCompress, w.CmdDown};
+  for (int k = 0; k < 4; ++k) ExpectPlace(right[k], {9675, 1830.0 * k, 375, 1950}, "right column");
+  ExpectPlace(w.d_values, {10050, 0, 1800, 7320}, "d_values");
+  ExpectPlace(w.FrmSpline, {9720, 0, 2130, 1890}, "FrmSpline");
+  ExpectPlace(w.FrmPolyFit, {8850, 0, 2850, 2610}, "FrmPolyFit");
+  ExpectPlace(w.FrmDecayWindow, {8280, 0, 3570, 3450}, "FrmDecayWindow");
+  ExpectPlace(w.FrmBkg, {7440, 50, 4410, 4410}, "FrmBkg");
+  ExpectPlace(w.FrmSelect, {10755, 50, 1095, 2850}, "FrmSelect");
+  // The amorphous frame is sized where the load put it (10 pixels in from the corner).
+  ExpectPlace(w.FrmAmorphousDefinition, {150, 150, 5490, 1890}, "FrmAmorphousDefinition");
+  // Frames the layout leaves alone.
+  ExpectPlace(w.FrmPB, {50, 50, 1335, 3375}, "FrmPB");
+  ExpectPlace(w.FrmWarn, {1920, 120, 4500, 2730}, "FrmWarn");
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+TEST_F(ChartLayoutTest, NothingMovesWhileTheWindowIsMaximisedInTheFrame) {
+  auto* frame = new frmMainMD();
+  fMainMD = frame;
+  frame->resize(900, 700);
+  frame->show();
+  frmChart& w = Window();
+  w.ShowWindow();
+  QMdiSubWindow* sub = w.SubWindow();
+  ASSERT_NE(sub, nullptr);
+  sub->resize(Twips(12000), Twips(7995));
+  // Laid out from the sub-window's outer size.
+  ExpectPlace(w.ChartRadInt, {0, 0, 10050, 7320}, "chart in the frame");
+  const QRect chart = w.ChartRadInt->geometry();
+  const QRect showAll = w.CmdShowAll->geometry();
+  sub->showMaximized();
+  QApplication::processEvents();  // the sub-window lays out its widget later
+  ASSERT_NE(sub->width(), Twips(12000));
+  EXPECT_EQ(w.ChartRadInt->geometry(), chart);
+  EXPECT_EQ(w.CmdShowAll->geometry(), showAll);
+  sub->showMinimized();
+  QApplication::processEvents();
+  EXPECT_EQ(w.ChartRadInt->geometry(), chart);
+  window.reset();
+  delete frame;
+  fMainMD = nullptr;
+}
+
+TEST_F(ChartLayoutTest, ATooSmallWindowEndsInTheResizeMessage) {
+  frmChart& w = Window();
+  w.show();
+  plat.AnswerMsgBox(MsgResult::OK, "Error in fChart: Form_Resize: ");
+  w.resize(100, 300);  // narrower than 130 pixels
+}
+
+TEST_F(ChartLayoutTest, SetSizeFillsTheMainFrameAndPlacesTheMergeAndBackgroundFrames) {
+  frmChart& w = Window();
+  auto* frame = new frmMainMD();
+  fMainMD = frame;
+  frame->resize(Twips(13500), Twips(9000));
+  w.SetSize();
+  EXPECT_NEAR(PixelsToTwips(w.width()), 13200, 8);
+  EXPECT_NEAR(PixelsToTwips(w.height()), 7350, 8);
+  EXPECT_EQ(w.pos(), QPoint(0, 0));
+  EXPECT_NEAR(PixelsToTwips(w.FrmMergeSource->x()), 6600, 8);
+  EXPECT_NEAR(PixelsToTwips(w.FrmMergeSource->y()), 3675, 8);
+  EXPECT_NEAR(PixelsToTwips(w.FrmBkg->x()), 13200 - 4500, 8);
+  EXPECT_EQ(TwipsPerPixelX, 15);
+  delete frame;
+  fMainMD = nullptr;
+}
+
+TEST_F(ChartWindowTest, TheLoadWithAndWithoutHints) {
+  for (bool hints : {true, false}) {
+    window.reset();
+    HintActiveFlag = hints;
+    ControlEventsEnabled = true;
+    DecayLengthLeft = 0;  // the box's own handler would refuse it; the load writes it quietly
+    PolyOrder = 6;
+    WindowLeftChannel = -3;
+    CalibrFlag = true;
+    frmChart& w = Window();
+    EXPECT_EQ(w.Label1->text().toStdString(), hints ? "Select one of the 'Process' menu items" : "Wait ...");
+    EXPECT_EQ(w.FrmWarn->isVisibleTo(&w), hints);
+    EXPECT_EQ(w.FrmWarn->isEnabled(), hints);
+    EXPECT_EQ(w.TxtLeftDecayLength->text().toStdString(), "0");
+    EXPECT_EQ(w.TxtOrderOfPoly->text().toStdString(), "6");
+    EXPECT_EQ(w.LblWindowLeftChannel->text().toStdString(), "-3");
+    EXPECT_EQ(DecayLengthLeft, 0);
+    EXPECT_FALSE(CalibrFlag);
+    EXPECT_FALSE(w.ChartRadInt->isVisibleTo(&w));
+    EXPECT_FALSE(w.FrmSelect->isVisibleTo(&w));
+    EXPECT_FALSE(w.FrmBkg->isVisibleTo(&w));
+    EXPECT_FALSE(w.CmdStartCalibrate->isEnabled());
+    EXPECT_FALSE(w.FrmAmorphousDefinition->isEnabled());
+    EXPECT_EQ(plat.statusText, "Status");
+    EXPECT_FALSE(plat.progressVisible);
+    EXPECT_FALSE(plat.cancelPanelVisible);
+    EXPECT_TRUE(plat.messages.empty());
+  }
+}
+
+TEST_F(ChartWindowTest, FocusBringsTheHintFrameInLineWithTheSetting) {
+  frmChart& w = Window();
+  w.Label1->setText("a hint");
+  ChartActive = false;
+  for (bool hints : {true, false, true}) {
+    HintActiveFlag = hints;
+    w.GotFocusAction();
+    EXPECT_TRUE(ChartActive);
+    EXPECT_EQ(w.MenuEntry("mnuHelpHint")->isChecked(), hints);
+    EXPECT_EQ(w.Check1->isChecked(), !hints);
+    EXPECT_EQ(w.FrmWarn->isVisibleTo(&w), hints);
+    EXPECT_EQ(w.Label1->text().toStdString(), "a hint");
+    EXPECT_EQ(HintActiveFlag, hints);
+  }
+}
+
+TEST_F(ChartWindowTest, FocusInTheCorrelationModeBringsTheCursorWindowForward) {
+  frmChart& w = Window();
+  auto* cursor = new frmCursor();
+  fCursor = cursor;
+  w.GotFocusAction();
+  EXPECT_FALSE(cursor->IsShown());  // the mode is off: the cursor window stays as it is
+  CorrelationModeActive = true;
+  w.GotFocusAction();
+  EXPECT_TRUE(cursor->IsShown());
+  fCursor = nullptr;
+  delete cursor;
+}
+
+TEST_F(ChartWindowTest, TheCloseRequestGoesTheQuitRoad) {
+  frmChart& w = Window();
+  plat.AnswerMsgBox(MsgResult::No, "You are going to quit Quorvane. Are you sure ?");
+  EXPECT_FALSE(w.Unload());
+  EXPECT_FALSE(w.IsUnloaded());
+}
+
+}  // namespace
+}  // namespace qv::test
