@@ -249,6 +249,25 @@ TEST_F(DoubleClickTest, BackgroundPointsAreKeptInChannelOrder) {
   EXPECT_EQ(NextBKGPointIndex, 4);
 }
 
+TEST_F(DoubleClickTest, ADoubleClickWhileABackgroundPointIsStoredIsNotTakenUnderTheSameNumber) {
+  BKGSelectionActive = true;
+  BKGSource = "Gross";
+  bool once = true;
+  plat.onDoEvents = [&] {
+    if (!once) return;
+    once = false;
+    DoubleClick(1, 60);  // arrives while the first point lets pending events run
+  };
+  DoubleClick(1, 80);
+  plat.onDoEvents = nullptr;
+  EXPECT_EQ(NBKGPoints, 1);
+  EXPECT_EQ(BKGPointsX(1), 80);
+  EXPECT_EQ(NextBKGPointIndex, 2);
+  DoubleClick(1, 60);  // afterwards it is taken as the next point
+  EXPECT_EQ(NBKGPoints, 2);
+  EXPECT_EQ(BKGPointsX(1), 60);
+}
+
 TEST_F(DoubleClickTest, BackgroundFromACompareMemoryTakesItsQAsRadius) {
   BKGSelectionActive = true;
   BKGSource = "Memory 2";
