@@ -1,0 +1,306 @@
+#include "pattern/CropPattern.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "app/AppState.h"
+#include "chart/ChartState.h"
+#include "common/CommonState.h"
+#include "common/FileNames.h"
+#include "common/Messages.h"
+#include "common/RuntimeError.h"
+#include "imagefiles/ImageFilesCommon.h"
+#include "imagefiles/ImageFilesState.h"
+#include "imagefiles/RealRawImages.h"
+#include "options/OptionsState.h"
+#include "pattern/CompositeMask.h"
+#include "pattern/Cumulation.h"
+#include "pattern/PatternState.h"
+#include "pattern/PatternTools.h"
+#include "pattern/PatternView.h"
+#include "pattern/SelectionWriter.h"
+#include "pattern/Selections.h"
+#include "platform/Platform.h"
+#include "radial/RadialState.h"
+#include "radial/RautoMax.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kBmpFilter = "All Files (*.*)|*.*|Bitmap Files(*.bmp)|*.bmp";
+constexpr const char* kDatFilter = "All Files (*.*)|*.*|Real*4 Files(*.dat)|*.dat";
+
+// The common save dialog of the selection commands; empty when cancelled.
+std::string AskSave(const std::string& title, const std::string& name, const char* filter) {
+  FileDialogRequest rq;
+  rq.save = true;
+  rq.title = title;
+  rq.fileName = name;
+  rq.filter = filter;
+  rq.filterIndex = 2;
+  rq.initDir = Drive_output + Path_output;
+  rq.overwritePrompt = true;
+  const FileDialogResult res = Plat().FileDialog(rq);
+  return res.cancelled ? std::string() : res.fileName;
+}
+
+void Status(const std::string& text) { Plat().SetStatusText(StatusPanel::Status, text); }
+
+void DisableWindows() {
+  EnableMenu("mnuFileSaveSelection", false);
+  EnableMenu("mnuFileCrop", false);
+  CallHook(ImageFilesHooks.DisableSAED);
+  CallHook(PatternToolsHooks.DisableInfo);
+  if (ChartInUseFlag) CallHook(ImageFilesHooks.DisableChart);
+}
+
+void EnableWindows() {
+  CallHook(PatternToolsHooks.EnableInfo);
+  if (ChartInUseFlag) CallHook(ImageFilesHooks.EnableChart);
+  CallHook(ImageFilesHooks.EnableSAED);
+  CallHook(PatternToolsHooks.FocusSAED);
+}
+
+void EndRectangleMode() {
+  if (MenuChecked("mnuEditSelectRectangle")) mnuEditSelectRectangle_Click();
+}
+
+// The output folder follows the file chosen.
+void FollowOutputFolder(const std::string& file) {
+  std::string drive, path, name, ext, kind;
+  ParseName(file, drive, path, name, ext, kind);
+  Drive_output = drive;
+  Path_output = path;
+}
+
+// Columns c1..c2, rows r1..r2 of src into a new array; step(column) may stop it.
+template <class Step>
+bool CutOut(const VbArray2<float>& src, long r1, long r2, long c1, long c2, VbArray2<float>& out, Step&& step) {
+  out.ReDim(1, r2 - r1 + 1, 1, c2 - c1 + 1);
+  for (long c = c1; c <= c2; ++c) {
+    std::memcpy(out.Column(c - c1 + 1), src.Column(c) + (r1 - 1), static_cast<size_t>(r2 - r1 + 1) * sizeof(float));
+    if (step(c - c1 + 1)) return false;
+  }
+  return true;
+}
+
+void CropMask(PictureInfo& info, double dx, double dy, int width, int height) {
+  std::vector<MaskRectangle> kept;
+  for (long i = 1; i <= info.MaskCountA; ++i) {
+    MaskRectangle r = info.MaskPartsA(i);
+    r.X += dx;
+    r.Y += dy;
+    if (r.X < 1) { r.Width -= 1 - r.X; r.X = 1; }
+    if (r.X + r.Width - 1 > width) r.Width = width - r.X + 1;
+    if (r.Y < 1) { r.Height -= 1 - r.Y; r.Y = 1; }
+    if (r.Y + r.Height - 1 > height) r.Height = height - r.Y + 1;
+    if (r.Width > 0 && r.Height > 0) kept.push_back(r);
+  }
+  info.MaskCountA = static_cast<int16_t>(kept.size());
+  info.MaskPartsA.ReDim(0, info.MaskCountA);
+  for (size_t i = 0; i < kept.size(); ++i) info.MaskPartsA(static_cast<long>(i) + 1) = kept[i];
+  for (long i = 1; i <= info.MaskCountB; ++i) {
+    info.MaskPartsB(i).X += dx;
+    info.MaskPartsB(i).Y += dy;
+  }
+  if (info.MaskCentreX != 0 || info.MaskCentreY != 0) {
+    info.MaskCentreX += dx;
+    info.MaskCentreY += dy;
+  }
+}
+
+}  // namespace
+
+std::string FloatCopyName(const std::string& renderingName, int width, int height) {
+  std::string base = renderingName;
+  const size_t slash = base.find_last_of("/\\");
+  const size_t dot = base.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.erase(dot);
+  return base + "_4B_H0_W" + std::to_string(width) + "_H" + std::to_string(height) + ".dat";
+}
+
+void mnuFileSaveSelection_Click() {
+  try {
+    if (!SelectionFlags[kRectangleSelected]) {
+      MsgBox("No selection is acitve for saving. Please use Menu Edit Select and the Mouse to select part of the "
+             "Pattern");
+      return;
+    }
+    SelectionFlags[kRectangleMode] = false;
+    SelectionFlags[kRectangleSelected] = false;
+    DisableWindows();
+    try {
+      const std::string bmp =
+          AskSave("Save rendering file of the selected area as ... ", PatternTitle + "_crop.bmp", kBmpFilter);
+      if (bmp.empty()) {
+        UserAbort = true;
+      } else {
+        FNameBmpOut = bmp;
+        Status("Saving rendering file of the selected area. Please wait ...");
+        FollowOutputFolder(bmp);
+        ErrorOccurred = false;
+        SaveClipBmp();
+        if (!ErrorOccurred) {
+          const std::string dat = AskSave("Save true data of the selected area as ... ",
+                                          FloatCopyName(bmp, ClipSize[0], ClipSize[1]), kDatFilter);
+          if (dat.empty()) {
+            UserAbort = true;
+          } else {
+            Status("Saving true data of the selected area. Please wait ...");
+            std::string name = dat;
+            WriteReal4Dat(name);
+          }
+          HintActiveFlag = SavedHintActiveFlag;
+        }
+      }
+    } catch (const std::exception& e) {
+      MsgBox("Error in saving file: " + FNameBmpOut + " Error " + std::to_string(ErrNumber(e)) + InformDeveloperText);
+      ErrorOccurred = true;
+    }
+    EndRectangleMode();
+    EnableWindows();
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("mnuFileSaveSelection_Click", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+void mnuFileCrop_Click() {
+  try {
+    if (!SelectionFlags[kRectangleSelected]) {
+      MsgBox("No selection is active for saving. Please use Menu Edit Select and the Mouse to select part of the "
+             "Pattern");
+      return;
+    }
+    const bool loadFinished = LoadFinishedFlag;
+    CursorActiveFlags[1] = true;
+    LoadFinishedFlag = false;
+    ErrorOccurred = false;
+    SelectionFlags[kRectangleMode] = false;
+    SelectionFlags[kRectangleSelected] = false;
+    DisableWindows();
+    bool cropped = false;
+    try {
+      std::string bmp;
+      if (CumulationActive) {
+        bmp = AskSave("Save Cumulated Pattern as ... ", PatternTitle + "_Cumulated.bmp", kBmpFilter);
+        if (!bmp.empty()) Status("Saving Cumulated Pattern. Please wait ...");
+      } else {
+        bmp = AskSave("Save rendering file for Cropped area as ... ",
+                      KeepBmpFlag ? PatternTitle + "_crop.bmp" : std::string("Temp_QV.bmp"), kBmpFilter);
+        if (!bmp.empty()) Status("Saving rendering file for Cropped area into a temporary file. Please wait ...");
+      }
+      bool go = !bmp.empty();
+      if (go) {
+        FNameBmpOut = bmp;
+        SaveClipBmp();
+        go = !ErrorOccurred;
+      }
+      if (go && (KeepBmpFlag || CumulationActive)) {
+        const std::string dat = AskSave(
+            CumulationActive ? "Save the common part of cumulated data as ... " : "Save true data of the selected area as ... ",
+            FloatCopyName(bmp, ClipSize[0], ClipSize[1]), kDatFilter);
+        if (dat.empty()) {
+          go = false;
+        } else {
+          Status(CumulationActive ? "Saving the common part of cumulated data. Please wait ..."
+                                  : "Saving true data of the selected area. Please wait ...");
+          std::string name = dat;
+          WriteReal4Dat(name);
+          go = !ErrorOccurred;
+        }
+      }
+      if (go) {
+        PeakValleyMode = false;
+        PreprocessingOnly = true;
+        ReDimFast();
+        if (!ErrorOccurred) {
+          Status("Setting Form. Please wait ...");
+          CurrentPictureInfo.CentreX = ClipSize[0] / 2.0;
+          CurrentPictureInfo.CentreY = ClipSize[1] / 2.0;
+          CallHook(ImageFilesHooks.SetForm);
+          CallHook(ImageFilesHooks.UpdateSAEDFromFileForInputValue);
+          if (!CumulationActive && !KeepBmpFlag) {
+            std::error_code ec;
+            std::filesystem::remove(FNameBmpOut, ec);
+          }
+          HintActiveFlag = SavedHintActiveFlag;
+          if (HintActiveFlag && PatternToolsHooks.ShowHintState) PatternToolsHooks.ShowHintState(true);
+          LoadFinishedFlag = true;
+          cropped = true;
+        }
+      }
+    } catch (const std::exception& e) {
+      ErrorOccurred = true;
+      MsgBox("Error in saving file: " + FNameBmpOut + " Error " + std::to_string(ErrNumber(e)) + " " +
+             ErrDescription(e) + InformDeveloperText);
+    }
+    // An abandoned crop leaves the picture as it was.
+    if (!cropped) LoadFinishedFlag = loadFinished;
+    EnableWindows();
+    Status("Ready");
+    EndRectangleMode();
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("mnuFileCrop_Click", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+void ReDimFast() {
+  auto& info = CurrentPictureInfo;
+  try {
+    const SelectionLimitsRecord s = SelectionLimits;
+    const long oldH = static_cast<long>(PatternPixels.Rows()), oldW = static_cast<long>(PatternPixels.Cols());
+    if (s.XMin < 1 || s.YMin < 1 || s.XMax > oldW || s.YMax > oldH || s.XMin > s.XMax || s.YMin > s.YMax)
+      Raise(ErrSubscript);
+    const long w = s.XMax - s.XMin + 1, h = s.YMax - s.YMin + 1;
+    BeginBusy("Restructuring cropped data... Please wait ...", 3 * w);
+    RowPump pump(3 * w);
+    VbArray2<float> cut, cutCorrected;
+    bool done = CutOut(PatternPixels, s.YMin, s.YMax, s.XMin, s.XMax, cut, [&](long c) { return pump.Step(w + c); });
+    const bool withCorrected = info.CorrectedPatternFlag && CorrectedPixels.Rows() == static_cast<size_t>(oldH) &&
+                               CorrectedPixels.Cols() == static_cast<size_t>(oldW);
+    if (done && withCorrected)
+      done = CutOut(CorrectedPixels, s.YMin, s.YMax, s.XMin, s.XMax, cutCorrected,
+                    [&](long c) { return pump.Step(2 * w + c); });
+    if (!done) {
+      EndBusy("Operation aborted by User");
+      ErrorOccurred = true;
+      return;
+    }
+    // Everything that follows the picture's size changes together.
+    PatternPixels = std::move(cut);
+    if (withCorrected) {
+      CorrectedPixels = std::move(cutCorrected);
+    } else if (info.CorrectedPatternFlag) {
+      CorrectedPixels.ReDim(1, 1, 1, 1);
+      info.CorrectedPatternFlag = false;
+    }
+    info.CorrectedFileForDiplay = FileNameParts{};
+    info.CorrectedFileFlag = false;
+    CropMask(info, 1.0 - s.XMin, 1.0 - s.YMin, static_cast<int>(w), static_cast<int>(h));
+    info.Size = {static_cast<int16_t>(w), static_cast<int16_t>(h)};
+    ClipSize = info.Size;
+    ClipRowStride = static_cast<int16_t>((w + 3) / 4 * 4);
+    BmpRowStride = ClipRowStride;
+    SetRdimForNewPicture(static_cast<int32_t>(w), static_cast<int32_t>(h));
+    ScrollStepsPerPixel = (w > 3276 || h > 3276) ? 5 : 10;
+    // The rendering of the cut picture is now the rendering of the measured data.
+    auto& shown = info.FileForDisplay;
+    std::string kind;
+    ParseName(FNameBmpOut, shown.Drive, shown.Path, shown.Name, shown.Ext, kind);
+    shown.FullPathNameAndExt = FNameBmpOut;
+    Status("ReLoading Cumulated Pattern. Please wait ...");
+    LoadPicTmp(FNameBmpOut, static_cast<int>(w), static_cast<int>(h));
+    EndBusy("Status");
+  } catch (const std::exception& e) {
+    MsgBox("Error# = " + std::to_string(ErrNumber(e)) + "  :  " + ErrDescription(e) + " occured in routine ReDimFast" +
+           InformDeveloperText);
+    CallHook(ImageFilesHooks.EnableFileOpenMenu);
+    CallHook(ImageFilesHooks.HideHintFrames);
+    EndBusy("Status");
+    ErrorOccurred = true;
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,24 @@
+// Saving the rectangular selection (its rendering and its floating-point copy) and
+// cropping the pattern to it.
+#pragma once
+#include <string>
+
+namespace qv {
+
+// "<base>_4B_H0_W<width>_H<height>.dat": base is the rendering's name without its
+// extension (the whole name when it has none).
+std::string FloatCopyName(const std::string& renderingName, int width, int height);
+
+// File menu "&Save Rectangular Selection as ...".
+void mnuFileSaveSelection_Click();
+// File menu "&Crop Pattern To Rectangular Selection"; also the last step of a cumulation.
+void mnuFileCrop_Click();
+
+// Cuts the picture to SelectionLimits: the measured pattern, the corrected pattern (when
+// one exists) and the composite mask (moved with the picture's corner, clipped to it), the
+// picture size, the row stride, the channel count and the scroll steps, and loads
+// FNameBmpOut for display. Builds the cut arrays first and changes nothing when cancelled
+// or failing (ErrorOccurred then True).
+void ReDimFast();
+
+}  // namespace qv

@@ -1,0 +1,178 @@
+#include "pattern/Cumulation.h"
+
+#include <algorithm>
+
+#include "app/AppState.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "imagefiles/ImageFilesCommon.h"
+#include "imagefiles/ImageFilesState.h"
+#include "pattern/CropPattern.h"
+#include "pattern/PatternTools.h"
+#include "pattern/PatternView.h"
+#include "pattern/Selections.h"
+#include "platform/Platform.h"
+
+namespace qv {
+
+namespace {
+void Status(const std::string& text) { Plat().SetStatusText(StatusPanel::Status, text); }
+void CalcDistrEnabled(bool on) {
+  if (PatternToolsHooks.EnableCalcDistr) PatternToolsHooks.EnableCalcDistr(on);
+}
+void FrameShown(bool on) {
+  if (PatternToolsHooks.ShowCumulateFrame) PatternToolsHooks.ShowCumulateFrame(on);
+}
+void ShowCount(const std::string& lastFile) {
+  if (PatternToolsHooks.ShowCumulateCount) PatternToolsHooks.ShowCumulateCount(CumulatedCount, lastFile);
+}
+}  // namespace
+
+void mnuProcessCumulateStart_Click() {
+  try {
+    if (!CurrentPictureInfo.BmpVersionReadyFlag) {
+      MsgBox("No picture exists");
+      return;
+    }
+    EnableMenu("mnuProcessCumulateStart", false);
+    CallHook(PatternToolsHooks.DisableSAEDMenu);
+    EnableMenu("mnuFile", true);
+    CalcDistrEnabled(false);
+    CumulatedCount = 0;
+    ShowCount("");
+    MsgBox("Center the loaded patterns one-by-one and press the >>Cumulate<< button!");
+    FrameShown(true);
+    CumulationActive = true;
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("mnuProcessCumulateStart_Click", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+bool AddShiftedPattern(const VbArray2<float>& pattern, int dy, int dx) {
+  const long h = static_cast<long>(pattern.Rows()), w = static_cast<long>(pattern.Cols());
+  const long ch = CumulationHeight, cw = CumulationWidth;
+  // The part of the sum that this pattern covers, in the first pattern's coordinates.
+  const long xs = std::max<long>(CommonXStart, 1 + dx), xe = std::min<long>({CommonXEnd, w + dx, cw});
+  const long ys = std::max<long>(CommonYStart, 1 + dy), ye = std::min<long>({CommonYEnd, h + dy, ch});
+  if (xs > xe || ys > ye) return false;
+  const long c1 = std::max(1L, 1L + dx), c2 = std::min(cw, w + dx);
+  const long r1 = std::max(1L, 1L + dy), r2 = std::min(ch, h + dy);
+  for (long c = c1; c <= c2; ++c) {
+    double* sum = CumulatedPixels.Column(c);
+    const float* src = pattern.Column(c - dx);
+    for (long r = r1; r <= r2; ++r) sum[r - 1] += src[r - dy - 1];
+  }
+  CommonXStart = static_cast<int16_t>(xs);
+  CommonXEnd = static_cast<int16_t>(xe);
+  CommonYStart = static_cast<int16_t>(ys);
+  CommonYEnd = static_cast<int16_t>(ye);
+  return true;
+}
+
+void CmdCumulate_Click() {
+  const auto& info = CurrentPictureInfo;
+  try {
+    const long w = info.Size[0], h = info.Size[1];
+    Status("Cumulating patterns. Please wait ... (Result will not be shown until cumulation of all patterns "
+           "finished)");
+    if (CumulatedCount == 0) {
+      CumulationCentreX = CentreX;
+      CumulationCentreY = CentreY;
+      CumulationWidth = static_cast<int16_t>(w);
+      CumulationHeight = static_cast<int16_t>(h);
+      const double m = Magnification;
+      if (!(m > 0)) {
+        MsgBox("illegal magnification = " + NumText(m));
+        return;
+      }
+      ScreenSelection = {m, m, m * w, m * h};
+      auto& sl = SelectionLimits;
+      CheckSelectionLimits(sl.XMin, sl.YMin, sl.XMax, sl.YMax, ErrorOccurred);
+      if (ErrorOccurred) return;
+      CommonXStart = sl.XMin;
+      CommonXEnd = sl.XMax;
+      CommonYStart = sl.YMin;
+      CommonYEnd = sl.YMax;
+      CumulatedPixels.ReDim(1, h, 1, w);
+      const float* src = PatternPixels.Data();
+      double* dst = CumulatedPixels.Data();
+      for (size_t i = 0, n = static_cast<size_t>(h * w); i < n; ++i) dst[i] = src[i];
+    } else {
+      if (w != CumulationWidth || h != CumulationHeight) {
+        MsgBox("Problem: Patterns of different size. ");
+        for (int i = 0; i < 3; ++i) Plat().Beep();
+      }
+      const int dy = CInt(CumulationCentreY - CentreY), dx = CInt(CumulationCentreX - CentreX);
+      if (!AddShiftedPattern(PatternPixels, dy, dx)) {
+        MsgBox("This pattern has no part in common with the patterns cumulated so far. It was not added.");
+        return;
+      }
+    }
+    ++CumulatedCount;
+    ShowCount(info.InputFile.Name);
+    Status("Load and center the next pattern and press the >>Cumulate<< button!");
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("CmdCumulate_Click", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+void CmdNoMoreToCumulate_Click() {
+  auto& info = CurrentPictureInfo;
+  try {
+    FrameShown(false);
+    if (CumulatedCount == 0) {
+      // Nothing was added: the cumulation ends and the picture stays as it is.
+      MsgBox("No pattern has been cumulated.");
+      CumulationActive = false;
+      CalcDistrEnabled(true);
+      EnableMenu("mnuProcessCumulateStart", true);
+      CallHook(ImageFilesHooks.EnableSAED);
+      Status("Status");
+      return;
+    }
+    Status("Copying Cumulated Pattern. Please wait ...");
+    const long h = CumulationHeight, w = CumulationWidth;
+    // The sum has the first pattern's size, whatever the size of the pattern loaded last.
+    PatternPixels.ReDim(1, h, 1, w);
+    info.Size = {CumulationWidth, CumulationHeight};
+    const double* src = CumulatedPixels.Data();
+    float* dst = PatternPixels.Data();
+    for (size_t i = 0, n = static_cast<size_t>(h * w); i < n; ++i) {
+      dst[i] = CSng(src[i]);
+      if (dst[i] > ImageMaxLevel) ImageMaxLevel = dst[i];
+    }
+    CumulatedPixels.Erase();
+    while (static_cast<float>(info.PicMax) < ImageMaxLevel) {
+      info.PicMax = 256 * (info.PicMax + 1) - 1;
+      info.BitsPerPixel = static_cast<int16_t>(info.BitsPerPixel + 8);
+      ControlEventsEnabled = false;
+      if (PatternToolsHooks.ShowDynamicRange) PatternToolsHooks.ShowDynamicRange(info.BitsPerPixel);
+      ControlEventsEnabled = true;
+    }
+    Status("Status");
+    SelectionFlags[kRectangleSelected] = true;
+    CentreX = CumulationCentreX;
+    CentreY = CumulationCentreY;
+    const double m = Magnification;
+    const double left = CumulationCentreX - VisibleWidth / 2, top = CumulationCentreY - VisibleHeight / 2;
+    ScreenSelection = {(CommonXStart - left) * m, (CommonYStart - top) * m, (CommonXEnd - left) * m,
+                       (CommonYEnd - top) * m};
+    Status("Cropping Cumulated Pattern. Please wait ...");
+    mnuFileCrop_Click();
+    CumulationActive = false;
+    PatternTitle = "Cumulated";
+    if (ImageFilesHooks.SetPatternLegends) ImageFilesHooks.SetPatternLegends(PatternTitle);
+    ControlEventsEnabled = true;
+    Status("Redrawing pattern");
+    CallHook(ImageFilesHooks.ReDrawSAED);
+    CalcDistrEnabled(true);
+    EnableMenu("mnuProcessCumulateStart", true);
+    Status("Status");
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("CmdNoMoreToCumulate_Click", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+}  // namespace qv

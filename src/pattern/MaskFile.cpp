@@ -1,0 +1,238 @@
+#include "pattern/MaskFile.h"
+
+#include <cmath>
+
+#include "app/AppState.h"
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/RecordFile.h"
+#include "common/RuntimeError.h"
+#include "imagefiles/ImageFilesCommon.h"
+#include "imagefiles/ImageFilesState.h"
+#include "imagefiles/PatternOpening.h"
+#include "pattern/CompositeMask.h"
+#include "pattern/PatternTools.h"
+#include "platform/Platform.h"
+
+namespace qv {
+
+namespace {
+
+std::string ProjectFolder() {
+  const auto& f = CurrentPictureInfo.EnvironmentFile;
+  return f.Drive + f.Path;
+}
+
+// Reads one number; false at the end of the file (the value keeps what it had).
+bool Next(RecordReader& in, double& v) {
+  if (in.Eof()) return false;
+  try {
+    v = in.ReadDouble();
+    return true;
+  } catch (const RuntimeError& e) {
+    if (e.Number() == ErrInputPastEnd) return false;
+    throw;
+  }
+}
+
+int16_t Count(double v) {
+  if (v < 0 || v > 32767 || v != std::floor(v)) Raise(ErrTypeMismatch);
+  return static_cast<int16_t>(v);
+}
+
+int16_t Whole16(double v) {
+  if (v < -32768 || v > 32767) Raise(ErrOverflow);
+  return static_cast<int16_t>(std::nearbyint(v));
+}
+
+// Clips columns lo .. lo + len - 1 to 1 .. limit; false when nothing is left.
+bool Clip(double& lo, double& len, int limit) {
+  if (lo < 1) {
+    len -= 1 - lo;
+    lo = 1;
+  }
+  if (lo + len - 1 > limit) len = limit - lo + 1;
+  return len > 0;
+}
+
+// One axis of a rectangle that touches a brim of the stored picture: it stays on the
+// brim (or both brims) that it touched.
+void KeepOnBrim(double& lo, double& len, bool first, bool last, int limit) {
+  if (first && last) {
+    lo = 1;
+    len = limit;
+  } else if (last) {
+    lo = limit - len + 1;
+  } else if (first) {
+    lo = 1;
+  }
+}
+
+}  // namespace
+
+MaskFileContents CurrentMask() {
+  const auto& info = CurrentPictureInfo;
+  MaskFileContents m;
+  for (long i = 1; i <= info.MaskCountA; ++i) m.Rectangles.push_back(info.MaskPartsA(i));
+  for (long i = 1; i <= info.MaskCountB; ++i) m.Circles.push_back(info.MaskPartsB(i));
+  m.BrimWidth = info.BrimWidth;
+  m.HasCentre = true;
+  m.CentreX = info.MaskCentreX;
+  m.CentreY = info.MaskCentreY;
+  m.Width = info.Size[0];
+  m.Height = info.Size[1];
+  return m;
+}
+
+void WriteMaskFile(const std::string& path, const MaskFileContents& m) {
+  RecordWriter out(path);
+  out.Write(static_cast<int>(m.Rectangles.size()));
+  for (const auto& r : m.Rectangles) {
+    out.Write(r.X);
+    out.Write(r.Width);
+    out.Write(r.Y);
+    out.Write(r.Height);
+  }
+  out.Write(static_cast<int>(m.Circles.size()));
+  for (const auto& c : m.Circles) {
+    out.Write(c.X);
+    out.Write(c.Y);
+    out.Write(c.Radius);
+  }
+  out.Write(m.BrimWidth);
+  out.Write(m.CentreX);
+  out.Write(m.CentreY);
+  out.Write(m.Width);
+  out.Write(m.Height);
+  out.Commit();
+}
+
+MaskFileContents ReadMaskFile(const std::string& path) {
+  RecordReader in(path);
+  MaskFileContents m;
+  double v = 0;
+  if (!Next(in, v)) return m;
+  m.Rectangles.resize(static_cast<size_t>(Count(v)));
+  for (auto& r : m.Rectangles)
+    if (!Next(in, r.X) || !Next(in, r.Width) || !Next(in, r.Y) || !Next(in, r.Height)) return m;
+  v = 0;
+  if (!Next(in, v)) return m;
+  m.Circles.resize(static_cast<size_t>(Count(v)));
+  for (auto& c : m.Circles)
+    if (!Next(in, c.X) || !Next(in, c.Y) || !Next(in, c.Radius)) return m;
+  if (!Next(in, v)) return m;
+  m.BrimWidth = Whole16(v);
+  double cx = 0, cy = 0;
+  if (!Next(in, cx)) return m;
+  m.CentreX = cx;
+  m.HasCentre = true;
+  if (!Next(in, cy)) return m;
+  m.CentreY = cy;
+  if (!Next(in, v)) return m;
+  m.Width = Whole16(v);
+  if (!Next(in, v)) return m;
+  m.Height = Whole16(v);
+  return m;
+}
+
+void ShiftMask(MaskFileContents& m, double dx, double dy, int width, int height) {
+  const bool storedSize = m.Width != 0 || m.Height != 0;
+  std::vector<MaskRectangle> kept;
+  for (MaskRectangle r : m.Rectangles) {
+    if (storedSize && RectangularIsTouchingBrim(m.Width, m.Height, r.X, r.Y, r.Width, r.Height)) {
+      KeepOnBrim(r.X, r.Width, r.X <= 1, r.X + r.Width >= m.Width, width);
+      KeepOnBrim(r.Y, r.Height, r.Y <= 1, r.Y + r.Height >= m.Height, height);
+    } else {
+      r.X += dx;
+      r.Y += dy;
+    }
+    if (Clip(r.X, r.Width, width) && Clip(r.Y, r.Height, height)) kept.push_back(r);
+  }
+  m.Rectangles = std::move(kept);
+  for (auto& c : m.Circles) {
+    c.X += dx;
+    c.Y += dy;
+  }
+}
+
+void mnuFileSaveMask_Click() {
+  try {
+    FileDialogRequest rq;
+    rq.save = true;
+    rq.title = "Save ... ";
+    rq.filter = kMaskFilter;
+    rq.filterIndex = 1;
+    rq.initDir = ProjectFolder();
+    rq.fileName = PatternTitle + ".msk";
+    const FileDialogResult res = Plat().FileDialog(rq);
+    if (res.cancelled) return;
+    if (FileExists(res.fileName) &&
+        MsgBox(res.fileName + " already exists." + kCrLf + "Do you want to replace it?", MsgButtons::YesNo,
+               MsgIcon::Exclamation) != MsgResult::Yes)
+      return;
+    WriteMaskFile(res.fileName, CurrentMask());
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("mnuFileSaveMask_Click", ": ", ErrNumber(e), ErrDescription(e), false) + " : " +
+           InformDeveloperText);
+  }
+}
+
+void mnuFileLoadMask_Click() {
+  auto& info = CurrentPictureInfo;
+  try {
+    FileDialogRequest rq;
+    rq.title = "Open ... ";
+    rq.filter = kMaskFilter;
+    rq.filterIndex = 1;
+    rq.initDir = ProjectFolder();
+    rq.fileMustExist = true;
+    const FileDialogResult res = Plat().FileDialog(rq);
+    // A cancelled dialog keeps the mask and the corrected pattern.
+    if (res.cancelled) return;
+    // The whole file is read before anything changes.
+    MaskFileContents m = ReadMaskFile(res.fileName);
+
+    EraseCorrectedPattern();
+    if (m.HasCentre) {
+      info.MaskCentreX = m.CentreX;
+      info.MaskCentreY = m.CentreY;
+    }
+    bool discard = false;
+    if (info.MaskCentreX > 0 && info.MaskCentreY > 0) {
+      const double dx = info.IntegrationCentreX - info.MaskCentreX;
+      const double dy = info.IntegrationCentreY - info.MaskCentreY;
+      const std::string shift = "dx=" + NumText(dx) + "         dy=" + NumText(dy);
+      const bool moved = std::fabs(dx) > 0.001 || std::fabs(dy) > 0.001;
+      if ((m.Width != 0 || m.Height != 0) && (std::fabs(dx) > m.Width / 20.0 || std::fabs(dy) > m.Height / 20.0)) {
+        MsgBox(std::string("Loaded Mask is shifted too much as compared to present center.") + kCrLf +
+               "Mask is discarded." + kCrLf + shift);
+        discard = true;
+      } else if (moved) {
+        MsgBox(std::string("Loaded Mask is shifted as compared to present center.") + kCrLf +
+               "We are correcting for shift here." + kCrLf + shift);
+        ShiftMask(m, dx, dy, info.Size[0], info.Size[1]);
+      }
+    }
+    if (discard) {
+      mnuEditMaskDelete_Click();
+    } else {
+      const auto nA = static_cast<int16_t>(m.Rectangles.size()), nB = static_cast<int16_t>(m.Circles.size());
+      info.MaskPartsA.ReDim(0, nA);
+      for (int16_t i = 1; i <= nA; ++i) info.MaskPartsA(i) = m.Rectangles[static_cast<size_t>(i - 1)];
+      info.MaskCountA = nA;
+      info.MaskPartsB.ReDim(0, nB);
+      for (int16_t i = 1; i <= nB; ++i) info.MaskPartsB(i) = m.Circles[static_cast<size_t>(i - 1)];
+      info.MaskCountB = nB;
+      info.BrimWidth = m.BrimWidth;
+      SetMenuCaption("mnuEditMaskNeglectBrims", BrimMenuCaption(m.BrimWidth));
+    }
+    CallHook(ImageFilesHooks.RefreshSAEDMenus);
+    ShowMask();
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("mnuFileLoadMask_Click", ": ", ErrNumber(e), ErrDescription(e), false) + " : " +
+           InformDeveloperText);
+  }
+}
+
+}  // namespace qv

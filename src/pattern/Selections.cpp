@@ -1,0 +1,191 @@
+#include "pattern/Selections.h"
+
+#include <cmath>
+
+#include "app/AppState.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "imagefiles/ImageFilesCommon.h"
+#include "options/OptionsState.h"
+#include "pattern/PatternTools.h"
+#include "pattern/PatternView.h"
+#include "platform/Platform.h"
+#include "radial/RadialState.h"
+
+namespace qv {
+
+const char* const kMoveLabelFirstText =
+    "Movement of ManualLabel has been selected, but not finished. Please deactivate it from Edit menu first!";
+
+namespace {
+
+enum class Mode { Rectangle, Circle };
+
+void HintsBack() {
+  HintActiveFlag = SavedHintActiveFlag;
+  if (HintActiveFlag && PatternToolsHooks.ShowHintState) PatternToolsHooks.ShowHintState(true);
+}
+
+void HintsOff() {
+  if (PatternToolsHooks.ShowHintState) PatternToolsHooks.ShowHintState(false);
+  SavedHintActiveFlag = HintActiveFlag;
+  HintActiveFlag = false;
+}
+
+void SwitchMode(Mode mode, const char* handler) {
+  try {
+    if (MoveManualLabelFlag) {
+      MsgBox(kMoveLabelFirstText);
+      return;
+    }
+    const bool rect = mode == Mode::Rectangle;
+    const char* item = rect ? "mnuEditSelectRectangle" : "mnuEditSelectCircle";
+    auto& h = PatternToolsHooks;
+    if (MenuChecked(item)) {
+      if (h.EnablePicture) h.EnablePicture(false);
+      SelectionFlags[rect ? kRectangleSelected : kCircleSelected] = false;
+      SelectionFlags[rect ? kRectangleMode : kCircleMode] = false;
+      CheckMenu(item, false);
+      if (rect) {
+        EnableMenu("mnuFileSaveSelection", false);
+        EnableMenu("mnuProcessBlackfromSelection", false);
+        EnableMenu("mnuFileCrop", false);
+      }
+      HintsBack();
+      CallHook(h.PaintPictureOnly);
+      if (OverlayReferenceCircleFlag) CallHook(h.RedrawEllipse);
+    } else {
+      SelectionFlags[rect ? kRectangleMode : kCircleMode] = true;
+      if (h.EnablePicture) h.EnablePicture(true);
+      CheckMenu(item, true);
+      HintsOff();
+      RecordMaskCentre();
+    }
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText(handler, ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+}  // namespace
+
+void RecordMaskCentre() {
+  auto& info = CurrentPictureInfo;
+  if (info.MaskCentreX == 0 && info.MaskCentreY == 0) {
+    info.MaskCentreX = info.CentreX;
+    info.MaskCentreY = info.CentreY;
+  } else if (info.MaskCentreX != info.CentreX || info.MaskCentreY != info.CentreY) {
+    MsgBox("Center was moved since the definition of the last MAsk element => Inconsistent data will result!");
+  }
+}
+
+void mnuEditSelectRectangle_Click() { SwitchMode(Mode::Rectangle, "mnuEditSelectRectangle_Click"); }
+
+void mnuEditSelectCircle_Click() {
+  FixedRadiusSelection = false;
+  SwitchMode(Mode::Circle, "mnuEditSelectCircle_Click");
+}
+
+void mnuEditSelectCircleFix_Click() {
+  FixedRadiusSelection = true;
+  SwitchMode(Mode::Circle, "mnuEditSelectCircleFix_Click");
+}
+
+void mnuEditSelectSAEDSpots_Click() {
+  MsgBox(std::string("Use Cursor to select the two shortest Basis-vectors!") + kCrLf +
+         "Then select menu Copy to / Mask Generator of the Cursor Window!");
+}
+
+void CheckSelectionLimits(int16_t& xMin, int16_t& yMin, int16_t& xMax, int16_t& yMax, bool& invalid) {
+  try {
+    const double m = Magnification;
+    if (m <= 0) {
+      MsgBox("Invalid magnification:  M=" + NumText(m) + kCrLf + "No Limit checking was performed.");
+      return;
+    }
+    invalid = false;
+    bool clipped = false;
+    auto& s = ScreenSelection;
+    auto low = [&clipped](double& v, double limit) {
+      if (v < limit) { v = limit; clipped = true; }
+    };
+    auto high = [&clipped](double& v, double limit) {
+      if (v > limit) { v = limit; clipped = true; }
+    };
+    low(s.StartX, 1);
+    low(s.StartY, 1);
+    high(s.StartX, PictureWidthPx);
+    high(s.EndX, PictureWidthPx);
+    high(s.StartY, PictureHeightPx);
+    high(s.EndY, PictureHeightPx);
+
+    const double left = CentreX - VisibleWidth / 2, top = CentreY - VisibleHeight / 2;
+    double x1 = RoundHalfEven(left + s.StartX / m), y1 = RoundHalfEven(top + s.StartY / m);
+    double x2 = RoundHalfEven(left + s.EndX / m), y2 = RoundHalfEven(top + s.EndY / m);
+    const double w = CurrentPictureInfo.Size[0], h = CurrentPictureInfo.Size[1];
+    // Clamped to the picture; the screen corner moves to the clamped file pixel.
+    auto clampFile = [&](double& v, double& screen, double lo, double hi, double origin) {
+      if (v < lo) { v = lo; screen = (lo - origin) * m; clipped = true; }
+      if (v > hi) { v = hi; screen = (hi - origin) * m; clipped = true; }
+    };
+    clampFile(x1, s.StartX, 1, w, left);
+    clampFile(x2, s.EndX, 1, w, left);
+    clampFile(y1, s.StartY, 1, h, top);
+    clampFile(y2, s.EndY, 1, h, top);
+    xMin = CInt(x1);
+    yMin = CInt(y1);
+    xMax = CInt(x2);
+    yMax = CInt(y2);
+    if (!clipped) return;
+    invalid = xMin >= xMax || yMin >= yMax;
+    Plat().Beep();
+    Plat().Beep();
+    CallHook(PatternToolsHooks.PaintPictureOnly);
+    if (PatternToolsHooks.DrawDashedBox) PatternToolsHooks.DrawDashedBox(s.StartX, s.StartY, s.EndX, s.EndY);
+    DoEvents();
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("CheckSelectionLimits", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+void ConvertCircularSelectionLimits() {
+  try {
+    const double m = Magnification;
+    if (m <= 0) {
+      MsgBox("Invalid magnification:  M=" + NumText(m) + kCrLf +
+             "No Limit conversion was performed in ConvertCircularSelectionLimits.");
+      return;
+    }
+    ErrorOccurred = false;
+    auto& s = ScreenCircle;
+    if (s.X < 1) s.X = 1;
+    if (s.Y < 1) s.Y = 1;
+    if (s.Radius < 1) s.Radius = 1;
+    if (s.X > PictureWidthPx) s.X = static_cast<float>(PictureWidthPx);
+    if (s.Y > PictureHeightPx) s.Y = static_cast<float>(PictureHeightPx);
+    // The channel count is a radius in pattern pixels: compared with the radius in the
+    // same unit.
+    if (Rdim > 0 && s.Radius / m > Rdim) s.Radius = static_cast<float>(Rdim * m);
+
+    const double left = CentreX - VisibleWidth / 2, top = CentreY - VisibleHeight / 2;
+    double x = RoundHalfEven(static_cast<float>(left + s.X / m));
+    double y = RoundHalfEven(static_cast<float>(top + s.Y / m));
+    double r = RoundHalfEven(static_cast<float>(s.Radius / m));
+    const double w = CurrentPictureInfo.Size[0], h = CurrentPictureInfo.Size[1];
+    if (x < 1) { x = 1; s.X = static_cast<float>((VisibleWidth / 2 + 1 - CentreX) * m); }
+    if (x > w) { x = w; s.X = static_cast<float>((w - CentreX + VisibleWidth / 2) * m); }
+    if (y < 1) { y = 1; s.Y = static_cast<float>((VisibleHeight / 2 + 1 - CentreY) * m); }
+    if (y > h) { y = h; s.Y = static_cast<float>((h - CentreY + VisibleHeight / 2) * m); }
+    if (r < 1) { r = 1; s.Radius = static_cast<float>(m); }
+    if (r > w) { r = w; s.Radius = static_cast<float>(w * m); }
+    if (r > h) { r = h; s.Radius = static_cast<float>(h * m); }
+    CircleSelection.X = CInt(x);
+    CircleSelection.Y = CInt(y);
+    CircleSelection.Radius = CInt(r);
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("ConvertCircularSelectionLimits", ": ", ErrNumber(e), ErrDescription(e), true));
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,196 @@
+// Mask files: the lines written, the round trip, the question before replacing a file,
+// a cancelled load, and the shift of a loaded mask to the present centre.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "pattern/CompositeMask.h"
+#include "pattern/MaskFile.h"
+#include "pattern/PatternToolsFixture.h"
+
+namespace qv::test {
+namespace {
+
+class MaskFileTest : public PatternToolsTest {
+ protected:
+  void SetUp() override {
+    PatternToolsTest::SetUp();
+    auto& info = CurrentPictureInfo;
+    info.Size = {1024, 1024};
+    info.FileForDisplay.FullPathNameAndExt = Write("measured.bmp", Bytes{0});
+    PatternTitle = "p1";
+  }
+  static MaskFileContents Sample() {
+    MaskFileContents m;
+    m.Rectangles = {{100, 200, 30, 40}, {1, 1, 1024, 20}};
+    m.Circles = {{512, 510, 12.5}};
+    m.BrimWidth = 5;
+    m.HasCentre = true;
+    m.CentreX = 512;
+    m.CentreY = 510;
+    m.Width = m.Height = 1024;
+    return m;
+  }
+  static std::vector<std::string> Lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string s; std::getline(in, s);) out.push_back(s.substr(0, s.find('\r')));
+    return out;
+  }
+  std::string SaveSample() {
+    const std::string path = TempDir() + "m.msk";
+    WriteMaskFile(path, Sample());
+    return path;
+  }
+  // Loads the file; the messages expected on the way are confirmed in order.
+  void Load(const std::string& path, std::initializer_list<const char*> messages = {}) {
+    plat.AnswerFile(path, 1, "Open ... ");
+    for (const char* m : messages) plat.AnswerMsgBox(MsgResult::OK, m);
+    mnuFileLoadMask_Click();
+  }
+};
+
+TEST_F(MaskFileTest, FileHoldsOneValueALineInItsOrder) {
+  const auto lines = Lines(SaveSample());
+  const std::vector<std::string> expected = {"2",   "100", "30", "200",  "40", "1",    "1024", "1",   "20",
+                                             "1",   "512", "510", "12.5", "5", "512", "510",  "1024", "1024"};
+  EXPECT_EQ(lines, expected);
+}
+
+TEST_F(MaskFileTest, RoundTripOfEachKindOfMask) {
+  MaskFileContents only[3] = {Sample(), Sample(), Sample()};
+  only[1].Rectangles.clear();
+  only[2].Circles.clear();
+  for (const auto& m : only) {
+    const std::string path = TempDir() + "r.msk";
+    WriteMaskFile(path, m);
+    const MaskFileContents back = ReadMaskFile(path);
+    ASSERT_EQ(back.Rectangles.size(), m.Rectangles.size());
+    ASSERT_EQ(back.Circles.size(), m.Circles.size());
+    for (size_t i = 0; i < m.Rectangles.size(); ++i) {
+      EXPECT_EQ(back.Rectangles[i].X, m.Rectangles[i].X);
+      EXPECT_EQ(back.Rectangles[i].Height, m.Rectangles[i].Height);
+    }
+    for (size_t i = 0; i < m.Circles.size(); ++i) EXPECT_EQ(back.Circles[i].Radius, m.Circles[i].Radius);
+    EXPECT_EQ(back.BrimWidth, 5);
+    EXPECT_EQ(back.CentreY, 510);
+    EXPECT_EQ(back.Height, 1024);
+  }
+}
+
+TEST_F(MaskFileTest, SaveAsksBeforeReplacingAFile) {
+  const std::string path = Write("old.msk", Bytes{'x'});
+  plat.AnswerFile(path, 1, "Save ... ");
+  plat.AnswerMsgBox(MsgResult::No, "already exists");
+  mnuFileSaveMask_Click();
+  EXPECT_EQ(ReadAll(path), Bytes{'x'});
+
+  plat.AnswerFile(path, 1, "Save ... ");
+  plat.AnswerMsgBox(MsgResult::Yes, "already exists");
+  mnuFileSaveMask_Click();
+  EXPECT_EQ(Lines(path).front(), "0");
+  EXPECT_EQ(plat.fileRequests.back().fileName, "p1.msk");
+}
+
+TEST_F(MaskFileTest, CancelledLoadKeepsTheMaskAndTheCorrectedPattern) {
+  auto& info = CurrentPictureInfo;
+  info.MaskCountA = 1;
+  info.MaskPartsA.ReDim(0, 1);
+  info.MaskPartsA(1) = {5, 5, 5, 5};
+  info.CorrectedPatternFlag = true;
+  plat.CancelFile("Open ... ");
+  mnuFileLoadMask_Click();
+  EXPECT_EQ(info.MaskCountA, 1);
+  EXPECT_TRUE(info.CorrectedPatternFlag);
+}
+
+TEST_F(MaskFileTest, LoadAtTheSameCentreTakesTheMaskUnchanged) {
+  auto& info = CurrentPictureInfo;
+  info.IntegrationCentreX = 512;
+  info.IntegrationCentreY = 510;
+  info.CorrectedPatternFlag = true;
+  Load(SaveSample());
+  EXPECT_FALSE(info.CorrectedPatternFlag);  // the corrected pattern is dropped
+  ASSERT_EQ(info.MaskCountA, 2);
+  EXPECT_EQ(info.MaskPartsA(1).X, 100);
+  EXPECT_EQ(info.MaskCountB, 1);
+  EXPECT_EQ(info.BrimWidth, 5);
+  EXPECT_EQ(captions["mnuEditMaskNeglectBrims"], "Neglect the brims of the pattern [5]");
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+TEST_F(MaskFileTest, ShiftToANewCentreIsCorrected) {
+  auto& info = CurrentPictureInfo;
+  info.IntegrationCentreX = 515;
+  info.IntegrationCentreY = 510;
+  MaskFileContents m = Sample();
+  m.Rectangles.push_back({1003, 300, 20, 10});  // ends two columns before the right edge; moves past it
+  m.Rectangles.push_back({1015, 400, 10, 10});  // ends in the last column: on the brim
+  const std::string path = TempDir() + "s.msk";
+  WriteMaskFile(path, m);
+  Load(path, {"We are correcting for shift here."});
+  ASSERT_TRUE(plat.SawMessage("We are correcting for shift here."));
+  EXPECT_TRUE(plat.SawMessage("dx=3         dy=0"));
+  ASSERT_EQ(info.MaskCountA, 4);
+  EXPECT_EQ(info.MaskPartsA(1).X, 103);   // moved
+  EXPECT_EQ(info.MaskPartsA(2).X, 1);     // on the left and top brims: stays
+  EXPECT_EQ(info.MaskPartsA(2).Width, 1024);
+  // Moved to 1006 and shortened so that it ends in the last column, never longer.
+  EXPECT_EQ(info.MaskPartsA(3).X, 1006);
+  EXPECT_EQ(info.MaskPartsA(3).Width, 19);
+  EXPECT_EQ(info.MaskPartsA(4).X, 1015);  // on the right brim: stays there
+  EXPECT_EQ(info.MaskPartsA(4).Width, 10);
+  EXPECT_EQ(info.MaskPartsB(1).X, 515);
+  EXPECT_EQ(info.MaskCentreX, 512);       // the file's reference centre
+}
+
+TEST_F(MaskFileTest, ShiftClipsAtTheStartWithoutGrowing) {
+  MaskFileContents m;
+  m.Rectangles = {{10, 50, 20, 5}};
+  ShiftMask(m, -15, 0, 100, 100);  // columns -5..14 become 1..14
+  ASSERT_EQ(m.Rectangles.size(), 1u);
+  EXPECT_EQ(m.Rectangles[0].X, 1);
+  EXPECT_EQ(m.Rectangles[0].Width, 14);
+  ShiftMask(m, -40, 0, 100, 100);  // nothing left inside
+  EXPECT_TRUE(m.Rectangles.empty());
+}
+
+TEST_F(MaskFileTest, ShiftTooLargeDiscardsTheMask) {
+  auto& info = CurrentPictureInfo;
+  info.IntegrationCentreX = 570;  // dx 58 > 1024 / 20
+  info.IntegrationCentreY = 510;
+  Load(SaveSample(), {"Mask is discarded.", "Mask is not found"});
+  EXPECT_TRUE(plat.SawMessage("Loaded Mask is shifted too much as compared to present center."));
+  EXPECT_TRUE(plat.SawMessage("Mask is not found => No action"));
+  EXPECT_EQ(info.MaskCountA + info.MaskCountB + info.BrimWidth, 0);
+  EXPECT_EQ(info.MaskCentreX, 0);
+  EXPECT_EQ(captions["mnuEditMaskNeglectBrims"], "Neglect the brims of the pattern ...");
+}
+
+TEST_F(MaskFileTest, ShortFileLoadsAsFarAsItGoes) {
+  auto& info = CurrentPictureInfo;
+  info.IntegrationCentreX = 600;
+  const std::string path = TempDir() + "short.msk";
+  std::ofstream(path) << "1\r\n10\r\n5\r\n20\r\n6\r\n0\r\n3\r\n";  // ends after the brim width
+  Load(path);
+  ASSERT_EQ(info.MaskCountA, 1);
+  EXPECT_EQ(info.MaskPartsA(1).Height, 6);
+  EXPECT_EQ(info.BrimWidth, 3);
+  EXPECT_TRUE(plat.messages.empty());  // no reference centre: no comparison, a mask to draw
+}
+
+TEST_F(MaskFileTest, NegativeCountIsRefusedAndNothingChanges) {
+  auto& info = CurrentPictureInfo;
+  info.CorrectedPatternFlag = true;
+  info.BrimWidth = 4;
+  const std::string path = TempDir() + "bad.msk";
+  std::ofstream(path) << "-2\r\n";
+  Load(path, {"Error in mnuFileLoadMask_Click"});
+  EXPECT_TRUE(plat.SawMessage("Error in mnuFileLoadMask_Click: 13 : "));
+  EXPECT_EQ(info.BrimWidth, 4);
+  EXPECT_TRUE(info.CorrectedPatternFlag);
+}
+
+}  // namespace
+}  // namespace qv::test
