@@ -39,7 +39,10 @@
 #include "imagefiles/PatternOpening.h"
 #include "indexing/IndexingWindows.h"
 #include "options/OptionsState.h"
+#include "options/OptionsWindows.h"
+#include "options/frmOptions.h"
 #include "pattern/GreyHistogram.h"
+#include "pattern/PatternOpeningView.h"
 #include "pattern/PatternRendering.h"
 #include "pattern/PatternState.h"
 #include "pattern/PatternView.h"
@@ -191,9 +194,28 @@ void FrmSAED::BuildMenus() {
             ReDrawSAED();
           });
   AddItem(overlay, "mnuOverlayMask", "Mask", {}, true);
-  AddItem(overlay, "mnuOverlayShiftReferenceCircle", "Shift Reference Circle", {}, true);
-  AddMenu(menus_, "mnuXRDDatabase", "XRD Database (Pdf2)");
-  AddMenu(menus_, "mnuOptions", "&Options");
+  connect(AddItem(overlay, "mnuOverlayShiftReferenceCircle", "Controls for shift of Reference Circle", {}, true),
+          &QAction::triggered, this, [this](bool on) {
+            OverlayShiftOfReferenceCircleFlag = on;
+            ReDrawSAED();
+          });
+  // Two top-level entries that are commands themselves.
+  QAction* pdf = menus_->addAction("XRD Database (Pdf2)");
+  pdf->setObjectName("mnuShowPdf");
+  connect(pdf, &QAction::triggered, this, [] {
+    try {
+      CallHook(SAEDHooks.ShowPdf);
+    } catch (const std::exception& e) {
+      MsgBox(ErrorMessageText("mnuShowPdf_Click", ": ", ErrNumber(e), ErrDescription(e), false));
+    }
+  });
+  QAction* options = menus_->addAction("&Options");
+  options->setObjectName("mnuOptions");
+  connect(options, &QAction::triggered, this, [] {
+    Bind(fOptions);
+    fOptions->ShowWindow();
+    fOptions->BringToFront();
+  });
 
   QMenu* window = AddMenu(menus_, "mnuWindow", "&Window");
   connect(AddItem(window, "mnuWindowNewWindow", "&New Document"), &QAction::triggered, this,
@@ -250,6 +272,7 @@ void FrmSAED::BuildPanel() {
   LblRefCentrY = Label(FrmRefCircle, "LblRefCentrY", "");
   LblRefCentrY->setGeometry(Twips(1080), Twips(960), Twips(900), Twips(255));
   connect(ChkFixRefCircle, &QCheckBox::toggled, this, [](bool on) { FixRefCircleFlag = on; });
+  FrmRefCircle->installEventFilter(this);
 
   // Zoom and pan.
   connect(CmdDefaultMag, &QPushButton::clicked, this, [this] { CmdDefaultMag_Click(); });
@@ -392,11 +415,12 @@ void FrmSAED::SetForm() {
       mainWidth = fMainMD->width();
       mainHeight = fMainMD->height();
     }
+    // Without a real screen (the offscreen platform) there is no resolution to judge.
     QSize screen(1024, 768);
     if (SAEDScreenSize)
       screen = SAEDScreenSize();
-    else if (const QScreen* s = QGuiApplication::primaryScreen())
-      screen = s->size();
+    else if (QGuiApplication::platformName() != "offscreen")
+      if (const QScreen* s = QGuiApplication::primaryScreen()) screen = s->size();
     const SAEDLayout l = ComputeSAEDLayout(mainWidth, mainHeight, screen.width(), screen.height());
     SetWindowSizePx(l.WindowWidth, l.WindowHeight);
     Picture1->setGeometry(0, 0, l.PictureWidth, l.PictureHeight);
@@ -559,8 +583,9 @@ void FrmSAED::OpenFinishNew(bool& loadFinished) {
         CurrentPictureInfo.BmpVersionReadyFlag = false;
         DisableSAED();
       } else if (LoadIntoMode) {
-        if (NCompareMemories != 0 || MergedExistFlag) {
+        if (NCompareMemories != 0 || NMarkers != 0 || MergedExistFlag) {
           ChartInUseFlag = true;
+          NoCurveBelongsToCurrentPicture();
           CallHook(SAEDHooks.NoCurveBelongsToCurrentPicture);
           CallHook(ImageFilesHooks.RefreshShowCheckBoxes);
         } else {
@@ -624,7 +649,7 @@ void FrmSAED::GotFocusAction() {
 }
 
 static const char* const kTopMenus[] = {"mnuFile",    "mnuEdit",   "mnuProcess", "mnuStructure",
-                                        "mnuOptions", "mnuWindow", "mnuHelp",    "mnuXRDDatabase"};
+                                        "mnuOptions", "mnuWindow", "mnuHelp",    "mnuShowPdf"};
 
 void FrmSAED::DisableSAEDMenu() {
   for (const char* m : kTopMenus) Menu(this, m, false);
@@ -679,10 +704,31 @@ bool FrmSAED::eventFilter(QObject* watched, QEvent* event) {
         return true;
       default: break;
     }
+  } else if (watched == FrmRefCircle) {
+    // The reference-circle frame is dragged over the picture: its top-left corner follows
+    // the pointer.
+    auto* me = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        draggingRefFrame_ = true;
+        return true;
+      case QEvent::MouseMove:
+        if (draggingRefFrame_) FrmRefCircle->move(FrmRefCircle->mapTo(this, me->position().toPoint()));
+        return draggingRefFrame_;
+      case QEvent::MouseButtonRelease:
+        draggingRefFrame_ = false;
+        return true;
+      default: break;
+    }
   } else if (event->type() == QEvent::FocusIn) {
     GotFocusAction();
   }
   return QtChildWindow::eventFilter(watched, event);
+}
+
+bool FrmSAED::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) GotFocusAction();
+  return QtChildWindow::event(e);
 }
 
 // ---------------------------------------------------------------- painting

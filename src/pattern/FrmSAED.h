@@ -57,7 +57,11 @@ struct SAEDHooksRecord {
   // The sample-information window's OK pressed by program at the end of a load; when unset
   // the window does its own part of that leave handling.
   std::function<void()> PressSampleInfoOK;
-  // The distribution flags of the previous picture (a load into the present project).
+  // "XRD Database (Pdf2)": a phase marker from the powder reference database (MarkerSource
+  // "Pdf", Markerstart or MarkerAdd, then the last result document in front).
+  std::function<void()> ShowPdf;
+  // Further state of the previous picture's distributions to clear at a load into the
+  // present project (the peak count), after NoCurveBelongsToCurrentPicture.
   std::function<void()> NoCurveBelongsToCurrentPicture;
 };
 inline SAEDHooksRecord SAEDHooks;
@@ -125,6 +129,7 @@ class FrmSAED final : public QtChildWindow {
  protected:
   bool QueryUnload() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* e) override;
 
  private:
   void BuildMenus();
@@ -155,6 +160,7 @@ class FrmSAED final : public QtChildWindow {
 
   std::vector<std::pair<QPointer<QAction>, bool>> keptMenuStates_;
   bool dragging_ = false;
+  bool draggingRefFrame_ = false;
   QPoint dragStart_;
   QPoint frameStart_;
 };

@@ -117,8 +117,6 @@ frmHistogram::frmHistogram() {
   SizeHistogramWindow();
 }
 
-void frmHistogram::Loaded() { CalcHist(); }
-
 void frmHistogram::DisableHist() {
   SetEnabledWindow(false);
   for (QPushButton* b : {CmdShowWithinShownLevels, CmdEqualize, CmdLogHist, CmdShowAll}) b->setEnabled(false);

@@ -1,7 +1,9 @@
 // The grey-level histogram window: the histogram of the measured pattern as a line chart,
 // eight buttons that move and scale the chart's window of levels and counts, and the
 // three display commands that choose how the pattern window renders the pattern. The
-// counts and the commands themselves are in GreyHistogram.h.
+// counts and the commands themselves are in GreyHistogram.h. The histogram is computed by
+// the Edit menu entry that shows the window (CalcHist, FillHistTomb, ShowHistTomb), not
+// when the window is created, so that the project reset that binds it computes nothing.
 #pragma once
 #include "app/QtChildWindow.h"
 #include "pattern/GreyHistogram.h"
@@ -41,7 +43,6 @@ class frmHistogram final : public QtChildWindow {
   QCheckBox* Check1 = nullptr;
 
  protected:
-  void Loaded() override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:

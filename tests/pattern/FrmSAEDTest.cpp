@@ -196,6 +196,20 @@ TEST_F(FrmSAEDTest, PanRepaintsFromTheRenderingInMemory) {
   EXPECT_EQ(qGray(shot.pixel(static_cast<int>(u), static_cast<int>(v))), 0);
 }
 
+TEST_F(FrmSAEDTest, LayoutAndTheLowResolutionMessage) {
+  // Without the main frame the layout takes a 1024 x 768 main window.
+  EXPECT_EQ(w->Picture1->width(), 1010 - 115);
+  EXPECT_EQ(w->Picture1->height(), 648 - 35);
+  EXPECT_EQ(w->FrPic->x(), 895);
+  EXPECT_EQ(w->FrMag->geometry(), QRect(4, 285, 97, 94));
+  EXPECT_EQ(w->windowTitle().left(5), "SAED ");
+  SAEDScreenSize = [] { return QSize(800, 600); };
+  plat.AnswerMsgBox(MsgResult::OK, "Unexpectedly low resolution: Width= 800 pixels  Height= 600 pixels");
+  w->SetForm();
+  EXPECT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(w->Picture1->width(), 895);
+}
+
 TEST_F(FrmSAEDTest, DefaultMagnificationWithoutPicture) {
   plat.AnswerMsgBox(MsgResult::OK, "There is no active Picture");
   w->CmdDefaultMag->click();

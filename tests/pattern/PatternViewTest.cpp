@@ -212,3 +212,34 @@ TEST(PositiveNumberTest, AcceptsDigitsAndOneSeparator) {
 
 }  // namespace
 }  // namespace qv
+
+#include "chart/ChartState.h"
+#include "distribution/DistributionState.h"
+#include "pattern/PatternOpeningView.h"
+#include "radial/RadialState.h"
+
+namespace qv {
+namespace {
+
+TEST(NoCurveBelongsToCurrentPictureTest, ClearsTheFlagsAndKeepsTheData) {
+  GrossExistFlag = ShowGross = NetExistFlag = ShowNet = PeaksIdentified = ShowPeaks = true;
+  QiQCurve.Present = QiQCurve.Shown = true;
+  NMarkers = 2;
+  NCompareMemories = 1;
+  MergedExistFlag = true;
+  Gross.ReDim(1, 3);
+  Gross(2) = 5;
+  NoCurveBelongsToCurrentPicture();
+  EXPECT_FALSE(GrossExistFlag || ShowGross || NetExistFlag || ShowNet || PeaksIdentified || ShowPeaks);
+  EXPECT_FALSE(QiQCurve.Present || QiQCurve.Shown);
+  EXPECT_EQ(NMarkers, 2);
+  EXPECT_EQ(NCompareMemories, 1);
+  EXPECT_TRUE(MergedExistFlag);
+  EXPECT_EQ(Gross(2), 5);
+  NMarkers = 0;
+  NCompareMemories = 0;
+  MergedExistFlag = false;
+}
+
+}  // namespace
+}  // namespace qv

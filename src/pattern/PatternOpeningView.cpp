@@ -1,0 +1,26 @@
+#include "pattern/PatternOpeningView.h"
+
+#include "chart/ChartState.h"
+#include "distribution/DistributionState.h"
+#include "fitting/FittingState.h"
+#include "radial/RadialState.h"
+
+namespace qv {
+
+void NoCurveBelongsToCurrentPicture() {
+  for (bool* flag : {&GrossExistFlag, &ShowGross, &GrossAboveAverageExistFlag, &ShowGrossAboveAverageFlag,
+                     &GrossFromCorrectedExistFlag, &ShowGrossFromCorrected, &MaxOfRingExistFlag, &ShowMaxOfRingFlag,
+                     &MinOfRingExistFlag, &ShowMinOfRingFlag, &BKGExistFlag, &ShowBKG, &NetExistFlag, &ShowNet,
+                     &NetAboveAverageExistFlag, &ShowNetAboveAverage, &GrossIntegralExistFlag, &ShowGrossIntegralFlag,
+                     &GrossFromCorrectedIntegralExistFlag, &ShowGrossFromCorrectedIntegralFlag, &PeaksIdentified,
+                     &ShowPeaks, &ShowFirstDifference, &ShowFiltered, &ShowSigmaOfFiltered, &ShowFilterCurvesOnSearch,
+                     &FitResultsExist, &ShowFitted, &ModelledDistributionExists, &ShowModelledFlag,
+                     &ShowAmorphousOnBKG, &ShowDifferenceForModelledFlag})
+    *flag = false;
+  for (DistributionCurve* c : {&QiQCurve, &StructureFactorCurve, &BaseLineCurve, &QiQPrimeCurve}) {
+    c->Present = false;
+    c->Shown = false;
+  }
+}
+
+}  // namespace qv
