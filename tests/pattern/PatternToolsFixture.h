@@ -24,6 +24,8 @@ class PatternToolsTest : public ImageFilesTest {
     MoveManualLabelFlag = false;
     CorrectedFileSuffix.clear();
     CorrectedPixels.ReDim(1, 1, 1, 1);
+    Drive_output.clear();
+    Path_output = TempDir();
   }
   void TearDown() override {
     PatternToolsHooks = PatternToolsHooksRecord{};
