@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
+#include "common/RecordFile.h"
 #include "common/RuntimeError.h"
 #include "options/OptionsState.h"
 #include "options/Settings.h"
@@ -17,11 +18,6 @@ namespace qv {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool IsFolder(const std::string& name) {
-  std::error_code ec;
-  return fs::is_directory(fs::path(name), ec);
-}
 
 std::string WithoutTrailingSlash(std::string s) {
   while (s.size() > 1 && s.back() == '/') s.pop_back();
@@ -42,7 +38,7 @@ int AcceptSelectedDataDrive(const std::string& selectedDrive) {
     return kDataDriveNotSelected;
   }
   const std::string drive = WithoutTrailingSlash(selectedDrive);
-  if (!IsFolder(drive.empty() ? std::string("/") : drive)) {
+  if (!FolderExists(drive.empty() ? std::string("/") : drive)) {
     MsgBox("Illegal Data-drive was specified. Please select Data-drive explicitely!", MsgButtons::OK,
            MsgIcon::Exclamation);
     return kDataDriveIllegal;
@@ -53,7 +49,7 @@ int AcceptSelectedDataDrive(const std::string& selectedDrive) {
 
 bool DriveIsValid(const std::string& drive) {
   try {
-    return drive.empty() || IsFolder(drive);
+    return drive.empty() || FolderExists(drive);
   } catch (const std::exception& e) {
     MsgBox("Error in function >>DriveIsValid<< # " + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e) +
                "\r\n" + InformDeveloperText,
@@ -64,7 +60,7 @@ bool DriveIsValid(const std::string& drive) {
 
 bool CreateDataDirectoriesOn(const std::string& chosen) {
   const std::string drive = WithoutTrailingSlash(chosen);
-  if (!chosen.empty() && chosen != "/" && !IsFolder(drive)) {
+  if (!chosen.empty() && chosen != "/" && !FolderExists(drive)) {
     MsgBox("Unexpected error in changing to drive " + chosen + "  Error: " + std::to_string(ErrPathNotFound) + " : " +
                ErrorText(ErrPathNotFound) + " " + InformDeveloperText,
            MsgButtons::OK, MsgIcon::Exclamation);
@@ -84,10 +80,10 @@ bool CreateDataDirectoriesOn(const std::string& chosen) {
   try {
     for (size_t i = 0; i <= subfolders.size(); ++i) {
       current = drive + root + (i == 0 ? std::string() : std::string(subfolders[i - 1].name) + "/");
-      if (IsFolder(current)) continue;
+      if (FolderExists(current)) continue;
       std::error_code ec;
       fs::create_directory(fs::path(current), ec);
-      if (ec || !IsFolder(current)) Raise(ErrPathFileAccess);
+      if (ec || !FolderExists(current)) Raise(ErrPathFileAccess);
       alreadyExisted = false;
     }
   } catch (const std::exception& e) {

@@ -74,11 +74,6 @@ bool EndsWithRtf(const std::string& name) {
   return l.size() >= 4 && l.compare(l.size() - 4, 4, ".rtf") == 0;
 }
 
-bool FolderExists(const std::string& folder) {
-  std::error_code ec;
-  return !folder.empty() && std::filesystem::is_directory(folder, ec);
-}
-
 }  // namespace
 
 IDocumentWindows& DocumentWindows() { return *gDocuments; }

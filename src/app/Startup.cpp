@@ -28,13 +28,6 @@ namespace qv {
 
 namespace fs = std::filesystem;
 
-namespace {
-bool IsFolder(const std::string& name) {
-  std::error_code ec;
-  return fs::is_directory(fs::path(name), ec);
-}
-}  // namespace
-
 void SetProgramVersion(int major, int minor, int revision) {
   ProgramVersionText =
       " V_" + std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(revision);
@@ -98,14 +91,14 @@ void TstEachSpecifiedDrive() {
 
 bool DriveAndPathAreValid(const std::string& drive, const std::string& path) {
   ErrorOccurred = false;
-  if (!drive.empty() && !IsFolder(drive)) {
+  if (!drive.empty() && !FolderExists(drive)) {
     MsgBox("Unexpected error in changing to drive: [" + drive + "]. Error#: " + std::to_string(ErrPathNotFound) +
                " : " + ErrorText(ErrPathNotFound),
            MsgButtons::OK, MsgIcon::Exclamation);
     ErrorOccurred = true;
     return false;
   }
-  return IsFolder(drive + path);
+  return FolderExists(drive + path);
 }
 
 void ReadAtomicWeight() {

@@ -188,6 +188,11 @@ bool FileExists(const std::string& path) {
   return !path.empty() && fs::is_regular_file(path, ec);
 }
 
+bool FolderExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
 long long FileLength(const std::string& path) {
   std::error_code ec;
   auto n = fs::file_size(path, ec);

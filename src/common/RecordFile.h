@@ -101,6 +101,8 @@ class RecordReader {
 
 // True when a file (not a folder) exists under that name.
 bool FileExists(const std::string& path);
+// True when a folder exists under that name.
+bool FolderExists(const std::string& path);
 // Length of a file in bytes, -1 when it does not exist.
 long long FileLength(const std::string& path);
 

@@ -30,12 +30,6 @@ uint32_t GetLong(const uint8_t* p) {
          (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool FolderExists(const std::string& folder) {
-  if (folder.empty()) return true;
-  std::error_code ec;
-  return std::filesystem::is_directory(folder, ec);
-}
-
 }  // namespace
 
 RenderMapping CurrentRenderMapping() {
@@ -146,7 +140,7 @@ void SaveBmpForCorrected() {
     req.filter = CorrectedRenderingFilter();
     req.filterIndex = 2;
     req.initDir = Drive_output + Path_output;
-    if (!FolderExists(req.initDir)) {
+    if (!req.initDir.empty() && !FolderExists(req.initDir)) {
       MsgBox("Select output Drive and Path. Default (" + Drive_output + Path_output + ") seems NOT to exist");
       req.initDir.clear();
     }

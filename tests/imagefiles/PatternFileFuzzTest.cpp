@@ -10,33 +10,6 @@
 namespace qv::test {
 namespace {
 
-// Answers every dialog like a user who presses the first button and cancels file dialogs.
-class AcceptingPlatform final : public IPlatform {
- public:
-  std::vector<std::string> messages;
-  MsgResult MsgBox(const std::string& prompt, MsgButtons buttons, MsgIcon, const std::string&) override {
-    messages.push_back(prompt);
-    return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::OK;
-  }
-  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  FileDialogResult FileDialog(const FileDialogRequest&) override { return {}; }
-  std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-  void DoEvents() override {}
-  void SetStatusText(StatusPanel, const std::string&) override {}
-  void ShowCancelPanel(bool) override {}
-  void SetProgress(bool, long, long) override {}
-  void Beep() override {}
-  void SetClipboardText(const std::string&) override {}
-  std::string ClipboardText() override { return {}; }
-  std::string GetSetting(const std::string&, const std::string&, const std::string&, const std::string& d) override {
-    return d;
-  }
-  void SaveSetting(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-  std::string ProgramFolder() override { return ExeFolder(); }
-};
-
 // splitmix64: the same sequence on every machine.
 class Prng {
  public:
@@ -76,10 +49,12 @@ Bytes Mutate(const Bytes& good, size_t headerBytes, Prng& rng) {
   return b;
 }
 
-class PatternFileFuzzTest : public ::testing::Test {
+class PatternFileFuzzTest : public ScriptedTest {
  protected:
   void SetUp() override {
-    SetPlatform(&plat_);
+    ScriptedTest::SetUp();
+    plat.answerUnscripted = true;  // the dialogs of a damaged file are not known in advance
+    plat.programFolder = ExeFolder();
     dir_ = std::filesystem::temp_directory_path() /
            ("qvfuzz_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -87,9 +62,9 @@ class PatternFileFuzzTest : public ::testing::Test {
     ResetImageFileState(dir_.string() + "/");
   }
   void TearDown() override {
-    SetPlatform(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+    ScriptedTest::TearDown();
   }
   // Writes the file, runs the reader, checks the outcome is clean.
   void Run(const Bytes& file, const std::string& name, const std::function<void()>& reader, int i) {
@@ -100,11 +75,11 @@ class PatternFileFuzzTest : public ::testing::Test {
     CurrentPictureInfo.InputFile = FileNameParts{path, "", dir_.string() + "/", name.substr(0, name.find('.')),
                                                  name.substr(name.find('.'))};
     ErrorOccurred = UserAbort = false;
-    plat_.messages.clear();
+    plat.messages.clear();
     reader();
     if (ErrorOccurred) {
-      ASSERT_FALSE(plat_.messages.empty()) << "mutation " << i << " failed silently";
-      for (const auto& m : plat_.messages) EXPECT_EQ(m.find("Error in"), std::string::npos) << i << ": " << m;
+      ASSERT_FALSE(plat.messages.empty()) << "mutation " << i << " failed silently";
+      for (const auto& m : plat.messages) EXPECT_EQ(m.find("Error in"), std::string::npos) << i << ": " << m;
     } else {
       const auto& s = CurrentPictureInfo.Size;
       ASSERT_GE(s[0], 1) << i;
@@ -114,7 +89,6 @@ class PatternFileFuzzTest : public ::testing::Test {
     CurrentPictureInfo.FileForDisplay = keepFolder;
   }
 
-  AcceptingPlatform plat_;
   std::filesystem::path dir_;
 };
 

@@ -11,55 +11,21 @@
 namespace qv::test {
 namespace {
 
-// Answers every dialog as a user would who only presses the first button; records prompts.
-class PatientPlatform final : public IPlatform {
- public:
-  std::vector<std::string> messages;
-  MsgResult MsgBox(const std::string& prompt, MsgButtons buttons, MsgIcon, const std::string&) override {
-    messages.push_back(prompt);
-    return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::OK;
-  }
-  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  FileDialogResult FileDialog(const FileDialogRequest&) override { return {}; }
-  std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-  void DoEvents() override {}
-  void SetStatusText(StatusPanel, const std::string&) override {}
-  void ShowCancelPanel(bool) override {}
-  void SetProgress(bool, long, long) override {}
-  void Beep() override {}
-  void SetClipboardText(const std::string&) override {}
-  std::string ClipboardText() override { return {}; }
-  std::string GetSetting(const std::string&, const std::string&, const std::string&, const std::string& d) override {
-    return d;
-  }
-  void SaveSetting(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-  std::string ProgramFolder() override { return folder; }
-  std::string folder;
-};
-
 class ReaderFuzzTest : public ReaderFixture {
  protected:
   void SetUp() override {
     ReaderFixture::SetUp();
-    patient.folder = plat.programFolder;
-    SetPlatform(&patient);
-  }
-  void TearDown() override {
-    SetPlatform(&plat);
-    ReaderFixture::TearDown();
+    plat.answerUnscripted = true;  // the dialogs of a damaged file are not known in advance
   }
   // After a read: a failure has been explained, a success left a picture of the stated size.
   void CheckOutcome(size_t messagesBefore) {
     if (ErrorOccurred) {
-      EXPECT_GT(patient.messages.size(), messagesBefore) << "a refused file without a message";
+      EXPECT_GT(plat.messages.size(), messagesBefore) << "a refused file without a message";
     } else {
       EXPECT_EQ(PatternPixels.Rows(), static_cast<size_t>(CurrentPictureInfo.Size[1]));
       EXPECT_EQ(PatternPixels.Cols(), static_cast<size_t>(CurrentPictureInfo.Size[0]));
     }
   }
-  PatientPlatform patient;
 };
 
 TEST_F(ReaderFuzzTest, MutatedImagingPlateHeaders) {
@@ -84,7 +50,7 @@ TEST_F(ReaderFuzzTest, MutatedImagingPlateHeaders) {
     Input("fuzz.ipl", file);
     CurrentPictureInfo.ExperimentalInfo.OtherInfo.clear();
     ErrorOccurred = false;
-    const size_t before = patient.messages.size();
+    const size_t before = plat.messages.size();
     DIPReader();
     CheckOutcome(before);
   }
@@ -104,7 +70,7 @@ TEST_F(ReaderFuzzTest, RandomRawSettingsAndFileLengths) {
     for (auto& b : file) b = static_cast<uint8_t>(rng() % 256);
     Input(ExtReturned == "img" ? "fuzz.img" : "fuzz.raw", file);
     ErrorOccurred = false;
-    const size_t before = patient.messages.size();
+    const size_t before = plat.messages.size();
     RawReader();
     CheckOutcome(before);
   }

@@ -57,6 +57,7 @@ bool ScriptedPlatform::SawMessage(const std::string& part) const {
 
 bool ScriptedPlatform::Take(Kind kind, const std::string& what, Answer& out) {
   if (answers_.empty()) {
+    if (answerUnscripted) return false;
     ADD_FAILURE() << "unanswered " << KindName(static_cast<int>(kind)) << ": " << what;
     return false;
   }
@@ -77,7 +78,14 @@ MsgResult ScriptedPlatform::MsgBox(const std::string& prompt, MsgButtons buttons
   messages.push_back(prompt);
   Answer a;
   if (Take(Kind::Msg, title + " | " + prompt, a)) return a.msg;
-  return buttons == MsgButtons::OK ? MsgResult::OK : MsgResult::Cancel;
+  switch (buttons) {
+    case MsgButtons::OK: return MsgResult::OK;
+    case MsgButtons::OKCancel: return answerUnscripted ? MsgResult::OK : MsgResult::Cancel;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return answerUnscripted ? MsgResult::No : MsgResult::Cancel;
+    case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
+    default: return MsgResult::Cancel;
+  }
 }
 
 std::optional<std::string> ScriptedPlatform::InputBox(const std::string& prompt, const std::string& title,

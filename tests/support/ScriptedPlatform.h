@@ -22,6 +22,10 @@ class ScriptedPlatform final : public IPlatform {
   void CancelFile(std::string expect = {});
   void AnswerFolder(std::optional<std::string> folder, std::string expect = {});
   size_t PendingAnswers() const { return answers_.size(); }
+  // When set, a dialog without a scripted answer does not fail the test: message boxes
+  // get OK (OK-based), No (Yes/No-based) or Cancel/Abort, file, folder and input dialogs
+  // are cancelled. For fuzz passes, where the dialogs are not known in advance.
+  bool answerUnscripted = false;
 
   // What happened.
   std::vector<std::string> messages;              // every message-box prompt, in order
