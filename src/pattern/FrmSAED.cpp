@@ -256,7 +256,13 @@ void FrmSAED::BuildPanel() {
   TextEps->setEnabled(false);
   CmdCalcDistr = Button(FrPic, "CmdCalcDistr", "Calculate distribution");
 
+  // The panel is laid out in pixels for the small dialog font of the classic desktop.
+  QFont small = font();
+  small.setPointSizeF(7);
+  FrPic->setFont(small);
+
   FrmRefCircle = Frame(this, "FrmRefCircle", "Reference Circle (Ellipsis)");
+  FrmRefCircle->setFont(small);
   FrmRefCircle->setGeometry(0, 0, Twips(2535), Twips(1815));
   ChkFixRefCircle = new QCheckBox("Fix Reference Circle to Picture", FrmRefCircle);
   ChkFixRefCircle->setObjectName("ChkFixRefCircle");
@@ -334,6 +340,7 @@ void FrmSAED::InstallHooks() {
   h.LoadPicTmp = [](const std::string& file, int, int) { Window()->LoadPicTmp(file); };
   h.EnableFileOpenMenu = [] { Menu(Window(), "mnuFileOpen", true); };
   h.HideHintFrames = [] { Window()->HideHints(); };
+  h.ShowPicture1 = [] { Window()->Picture1->show(); };
   h.ResetSAEDMenusToEmptyProject = [] { ResetSAEDMenusToEmptyProject(); };
   h.RefreshSAEDMenus = [] { Window()->RefreshSAEDMenus(); };
   h.ResetProject = [] { ResetProject(); };

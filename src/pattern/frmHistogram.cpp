@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTextOption>
 
 #include "app/AppState.h"
 #include "app/AppWindows.h"
@@ -26,8 +29,28 @@ namespace qv {
 
 namespace {
 
+// A command button whose caption wraps over several lines when the button is narrow,
+// as the window's long captions and its upright buttons need.
+class WrappingButton final : public QPushButton {
+ public:
+  WrappingButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    p.drawControl(QStyle::CE_PushButton, option);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    QTextOption wrap(Qt::AlignCenter);
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    p.drawText(QRectF(rect().adjusted(2, 1, -2, -1)), text(), wrap);
+  }
+};
+
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
+  auto* b = new WrappingButton(caption, parent);
   b->setObjectName(name);
   return b;
 }
@@ -50,7 +73,9 @@ frmHistogram::frmHistogram() {
   CmdLogHist = Button(this, "CmdLogHist", "Display within the selected  gray level boundaries on a logarithmic scale");
   PlaceTwips(CmdLogHist, 5520, 0, 3012, 492);
   for (QPushButton* b : {CmdShowWithinShownLevels, CmdEqualize, CmdLogHist}) {
-    b->setStyleSheet("text-align: center;");
+    QFont f = b->font();
+    f.setPointSizeF(f.pointSizeF() * 0.8);
+    b->setFont(f);
     b->raise();  // the chart starts at the window's corner: the commands stay usable on top
   }
   CmdLeft = Button(this, "CmdLeft", "Left");
