@@ -47,6 +47,7 @@ inline VbArray<double> BKGPointsX, BKGPointsY;
 inline VbArray<double> BKGFitted, BKGFittedSigma, Net, NetSigma, NetAboveAverage;
 inline double BKGFittedMax = 0, NetMax = 0, NetAboveAverageMax = 0;
 inline std::string BKGModelText;  // "BKG model = " and the last background fit
+inline bool BKGFittedFlag = false;  // a background fit has been completed
 inline VbArray<int32_t> NetAboveAverageNPoints;
 inline VbArray<double> BKGFitX, BKGFitY;
 inline VbArray<double> InterferenceFunction;
@@ -63,6 +64,9 @@ inline std::string PeakSearchedDistr = "Gross";
 inline float FilterSigmaMultiplier = 3;
 inline VbArray<double> FirstDifference, Filtered, SigmaOfFiltered, PeakHeightAtChannel, PeakToLeftMinRatio;
 inline double FirstDifferenceMax = 0, FilteredMax = 0, SigmaOfFilteredMax = 0;
+// Detected peaks of the peak search, three cells per peak m (3m - 2, 3m - 1, 3m): positions
+// p - 0.01, p, p + 0.01 in channels with heights 0, h, 0.
+inline VbArray<double> PeakTable{1, 20580}, PeakHeights{1, 20580};
 // The phase markers: name, source ("XRD", "EDM", "Pdf", "OnTheFly", ...), the lines
 // DIndexMin..DIndexMax with their spacings [Å] and intensities (0..100).
 struct MarkerRecord {

@@ -11,7 +11,8 @@ inline bool RefineCenterFlag = true;  // refine the centre before integrating
 inline bool PeakValleyMode = false;
 inline bool PBSelectionActive = false;
 inline bool PreprocessingOnly = false;
-inline int16_t UpperChannel = 0;
+inline int16_t UpperChannel = 0;  // the integration takes radii below UpperChannel + 1
+inline int16_t RmaxOfPattern = 0;  // distance of the farthest picture corner, as Rdim
 inline double PeakR = 0, ValleyR = 0;
 // The manual pick of peak and valley for the centre refinement: points picked so far
 // (0..2) and the gross intensity at the two channels.

@@ -1,0 +1,352 @@
+#include "radial/CentreRefinement.h"
+
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "app/AppState.h"
+#include "chart/ChartState.h"
+#include "chart/CurveCatalogue.h"
+#include "common/CheckedMath.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/LongOperation.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/RuntimeError.h"
+#include "distribution/DistributionState.h"
+#include "pattern/PatternView.h"
+#include "platform/Platform.h"
+#include "radial/DistributionRoad.h"
+#include "radial/RadialHooks.h"
+#include "radial/RadialIntegration.h"
+#include "radial/RadialState.h"
+
+namespace qv {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr float kHalfPi = static_cast<float>(1.5707963267949);
+
+// One sample at abscissa x along the long axis: its four points.
+void AddSample(RingSamples& ring, double x, double A2, double B2, double e2, float alpha) {
+  const double y2 = B2 - x * x * B2 / A2;
+  const double y = y2 < 0 ? 0.0 : std::sqrt(y2);
+  const double rho2 = A2 * (1 - e2) + e2 * x * x;
+  if (rho2 < 0) {
+    MsgBox("Illegal radius for a circle in CoreOfIntegrateOverEllipse. Point skipped");
+    return;
+  }
+  const float rho = static_cast<float>(std::sqrt(rho2));
+  float phi;
+  if (std::fabs(x) < 1e-8) phi = Sgn(x) == Sgn(y) ? kHalfPi : -kHalfPi;
+  else phi = static_cast<float>(std::atan(y / x));
+  const float plus = alpha + phi, minus = alpha - phi;
+  const double t[4] = {plus, plus + kPi, minus, minus + kPi};
+  std::array<double, 8> p{};
+  for (int k = 0; k < 4; ++k) {
+    p[2 * k] = rho * std::cos(t[k]);
+    p[2 * k + 1] = rho * std::sin(t[k]);
+  }
+  ring.Points.push_back(p);
+}
+
+// The ring samples of one search, computed once per radius.
+class RingCache {
+ public:
+  const RingSamples& Ring(double r) {
+    auto it = rings_.find(r);
+    if (it == rings_.end())
+      it = rings_.emplace(r, SampleRingEllipse(r, CurrentPictureInfo.NumEcc, CurrentPictureInfo.EllipseAlpha)).first;
+    return it->second;
+  }
+
+ private:
+  std::map<double, RingSamples> rings_;
+};
+
+double RingMean(RingCache& cache, double r, double X, double Y) {
+  double sum = 0;
+  int32_t count = 0;
+  SumRingSamples(cache.Ring(r), X, Y, sum, count);
+  return count > 0 ? sum / count : 0.0;
+}
+
+bool IllegalRings() { return !(PeakR > 4) || !(ValleyR > 1); }
+bool PeakBeyondRange() { return PeakR > UpperChannel - 15; }
+
+void ShowIllegalRings() {
+  MsgBox("Illegal value in EvaluateRing:  PeakR=" + NumText(PeakR) + "  ValleyR=" + NumText(ValleyR));
+}
+
+void ShowPeakBeyondRange() {
+  MsgBox("The centre can not be refined on the ring at channel " + NumText(PeakR) +
+         ": it lies within 15 channels of the end of the distribution (channel " + NumText(UpperChannel) +
+         "). The centre was left as it was.");
+}
+
+// The score of one trial centre with the rings of the search's cache.
+bool Evaluate(RingCache& cache, double X, double Y) {
+  if (IllegalRings()) {
+    ShowIllegalRings();
+    ErrorOccurred = true;
+    return false;
+  }
+  if (PeakBeyondRange()) return false;
+  try {
+    double peak = 0, bestRing = PeakR;
+    for (double r = PeakR - 4; r <= PeakR + 4; r += 1) {
+      const double mean = RingMean(cache, r, X, Y);
+      if (mean > peak) {
+        peak = mean;
+        bestRing = r;
+      }
+    }
+    if (RedrawBeforePeakSearch[0]) PeakR = bestRing;
+    double valley = 0;
+    for (double r = ValleyR - 1; r <= ValleyR + 1; r += 1) valley += RingMean(cache, r, X, Y);
+    valley /= 3;
+    MaxInRange = MinMaxFoundFlag ? Div(peak, valley) : peak;
+    return true;
+  } catch (const std::exception& e) {
+    ErrorOccurred = true;
+    ShowError("EvaluateRing", ". #", e);
+    return false;
+  }
+}
+
+enum class Trial { Scored, Failed, Cancelled };
+
+// Best score of the search and the tied positions of the present cycle or pass (kept as
+// their sums: the result is their mean).
+struct SearchState {
+  double best = 0, bestX = 0, bestY = 0;
+  long tied = 0;
+  double tiedX = 0, tiedY = 0;
+
+  void NewPass() {
+    tied = 0;
+    tiedX = tiedY = 0;
+  }
+  void Compare(double score, double X, double Y) {
+    if (score > best) {
+      NewPass();
+      best = score;
+      bestX = X;
+      bestY = Y;
+    }
+    if (score == best) {
+      ++tied;
+      tiedX += X;
+      tiedY += Y;
+    }
+  }
+  void Result(double& X, double& Y) const {
+    if (tied > 0) {
+      X = tiedX / tied;
+      Y = tiedY / tied;
+    } else {
+      X = bestX;
+      Y = bestY;
+    }
+  }
+};
+
+}  // namespace
+
+RingSamples SampleRingEllipse(double R, double numEcc, double ellipseAlpha) {
+  RingSamples ring;
+  const float alpha = static_cast<float>(ellipseAlpha);
+  const double e2 = numEcc * numEcc;
+  const double q = Sqr(Sqr(1 - e2));
+  const double A = Div(R, q);
+  if (!(A > 0)) return ring;
+  const double B = R * R / A;
+  const double A2 = A * A, B2 = B * B;
+  ring.Points.reserve(static_cast<size_t>(1.5 * A) + 4);
+  double x = 0;
+  for (; x <= 0.95 * A; x += 1) AddSample(ring, x, A2, B2, e2, alpha);
+  for (x = 0.95 * A; x <= A; x += 0.1) AddSample(ring, x, A2, B2, e2, alpha);
+  return ring;
+}
+
+void SumRingSamples(const RingSamples& ring, double XC, double YC, double& sum, int32_t& count) {
+  const long rows = static_cast<long>(PatternPixels.Rows());
+  const long cols = static_cast<long>(PatternPixels.Cols());
+  const float* pixels = PatternPixels.Data();
+  const double xc = XC + 0.5, yc = YC + 0.5;
+  long lastI = 0, lastJ = 0;
+  for (const auto& p : ring.Points) {
+    const long i1 = static_cast<long>(std::floor(xc + p[0]));
+    const long j1 = static_cast<long>(std::floor(yc + p[1]));
+    if (i1 == lastI && j1 == lastJ) continue;
+    for (int k = 0; k < 4; ++k) {
+      const long i = k == 0 ? i1 : static_cast<long>(std::floor(xc + p[2 * k]));
+      const long j = k == 0 ? j1 : static_cast<long>(std::floor(yc + p[2 * k + 1]));
+      if (i >= 1 && i <= cols && j >= 1 && j <= rows) {
+        sum += pixels[static_cast<size_t>(i - 1) * static_cast<size_t>(rows) + static_cast<size_t>(j - 1)];
+        ++count;
+      }
+    }
+    lastI = i1;
+    lastJ = j1;
+  }
+}
+
+void IntegrateOverEllipse(double R, double XC, double YC, double& sum, int32_t& count) {
+  try {
+    SumRingSamples(SampleRingEllipse(R, CurrentPictureInfo.NumEcc, CurrentPictureInfo.EllipseAlpha), XC, YC, sum,
+                   count);
+  } catch (const std::exception& e) {
+    MsgBox("Error in IntegrateOverEllipse. Err# = " + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e) +
+           "\r\n" + InformDeveloperText);
+  }
+}
+
+bool EvaluateRing(double X, double Y) {
+  RingCache cache;
+  return Evaluate(cache, X, Y);
+}
+
+void RefineNew() {
+  // A search that cannot score a trial centre ends here, with one message and nothing moved.
+  auto failed = [] {
+    ErrorOccurred = true;
+    IntegrationInProgress = false;
+  };
+  try {
+    ErrorOccurred = false;
+    if (IllegalRings()) {
+      ShowIllegalRings();
+      return failed();
+    }
+    if (PeakBeyondRange()) {
+      ShowPeakBeyondRange();
+      return failed();
+    }
+
+    double X = 0, Y = 0;
+    bool cancelled = false;
+    {
+      std::optional<LongOperation> op(std::in_place, "Refining position of centre", 48);
+      MaxInRange = 0;
+      // A step of at least half a pixel, so that the grid can move for the narrowest peaks.
+      double s = Int((PeakWidth - 1) * 10 / 2) / 10;
+      if (s < 0.5) s = 0.5;
+      UserAbort = false;
+      ShowGraphAfterIntegration = false;
+      X = Int(10 * CurrentPictureInfo.IntegrationCentreX) / 10;
+      Y = Int(10 * CurrentPictureInfo.IntegrationCentreY) / 10;
+      SearchState search;
+      search.best = MaxInRange;
+      search.bestX = X;
+      search.bestY = Y;
+      RingCache cache;
+      long row = 0;
+      long progressMaximum = 48;
+
+      auto trial = [&](double tx, double ty) {
+        if (!Evaluate(cache, tx, ty)) return Trial::Failed;
+        if (UserAbort) return Trial::Cancelled;
+        search.Compare(MaxInRange, tx, ty);
+        return Trial::Scored;
+      };
+      auto rowDone = [&] {
+        ++row;
+        if (row > progressMaximum) op->SetMaximum(progressMaximum = row);
+        return op->Step(row);
+      };
+      // One grid around (Xc, Yc): offsets from `from` while <= `to`, by `step`.
+      auto grid = [&](double Xc, double Yc, double from, double to, double step) {
+        search.NewPass();
+        for (double dx = from; dx <= to; dx += step) {
+          for (double dy = from; dy <= to; dy += step) {
+            const Trial t = trial(Xc + dx, Yc + dy);
+            if (t != Trial::Scored) return t;
+          }
+          if (rowDone()) return Trial::Cancelled;
+        }
+        return Trial::Scored;
+      };
+      auto run = [&]() {
+        // Coarse cycles: a 3 x 3 grid that follows the best score.
+        for (int cycle = 1; cycle <= 15; ++cycle) {
+          const double Xc = X, Yc = Y;
+          const Trial t = grid(Xc, Yc, -s, s, s);
+          if (t != Trial::Scored) return t;
+          search.Result(X, Y);
+          if (X == Xc && Y == Yc) break;
+        }
+        // Fine passes.
+        double fs = 0.5;
+        if (s > 5) fs = Int(s * 10 / 5) / 10;
+        row = 0;
+        Trial t = grid(X, Y, -s / 2, s / 2, fs);
+        if (t != Trial::Scored) return t;
+        search.Result(X, Y);
+        if (s > 5) {
+          s = fs;
+          t = grid(X, Y, -s / 2, s / 2, 0.5);
+          if (t != Trial::Scored) return t;
+          search.Result(X, Y);
+        }
+        return Trial::Scored;
+      };
+
+      const Trial outcome = run();
+      if (outcome == Trial::Failed) {
+        // The message is out (EvaluateRing's, or the range of the moved peak ring's).
+        if (!ErrorOccurred) ShowPeakBeyondRange();
+        op.reset();
+        return failed();
+      }
+      cancelled = outcome == Trial::Cancelled;
+    }  // progress bar and "Cancel" panel away, "Status" back
+
+    if (!cancelled) {
+      CallRadialHook(RadialHooks.HideChartHints);
+      PreprocessingOnly = false;
+      CentreX = X + Div(DisplayWidthPx / 2 - DisplayCentreX, Magnification);
+      CentreY = Y + Div(DisplayHeightPx / 2 - DisplayCentreY, Magnification);
+      ShowBest();
+      CallRadialHook(RadialHooks.ClearPeakList);
+      PeaksIdentified = false;
+      NetExistFlag = false;
+      ShowNet = false;
+      ShowBKG = false;
+      RefreshShowCheckBoxes();
+      cancelled = UserAbort;
+    }
+    if (cancelled) {
+      // UserAbort stays set: the caller's road (CalcDistr) sees the cancel and clears it.
+      Plat().ShowCancelPanel(false);
+      Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User");
+      RestorePattern();
+      if (ChartActive) CallRadialHook(RadialHooks.BringChartToFront);
+      else CallRadialHook(RadialHooks.BringSAEDToFront);
+      ControlEventsEnabled = true;
+      IntegrationInProgress = false;
+    }
+  } catch (const std::exception& e) {
+    MsgBox("Error in RefineNew; No.=" + std::to_string(ErrNumber(e)) + ErrDescription(e) + InformDeveloperText);
+    failed();
+  }
+}
+
+void ShowBest() {
+  try {
+    ControlEventsEnabled = false;
+    CallRadialHook(RadialHooks.ShowViewAtCentre);
+    ControlEventsEnabled = true;
+    ShowGraphAfterIntegration = true;
+    CallRadialHook(RadialHooks.ShowChart);
+    RadialIntegr();
+  } catch (const std::exception& e) {
+    ControlEventsEnabled = true;
+    ShowError("showBest", ": ", e, false);
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,212 @@
+#include "radial/DistributionRoad.h"
+
+#include <cmath>
+
+#include "app/AppState.h"
+#include "app/ProcessVariables.h"
+#include "app/ProjectArrays.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartState.h"
+#include "chart/ChartTable.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/DistributionMeasures.h"
+#include "common/Messages.h"
+#include "distribution/DistributionState.h"
+#include "pattern/PatternState.h"
+#include "platform/Platform.h"
+#include "project/ProjectState.h"
+#include "radial/CentreRefinement.h"
+#include "radial/RadialHooks.h"
+#include "radial/RadialIntegration.h"
+#include "radial/RadialState.h"
+#include "radial/RautoMax.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kNoActivePicture = "There is no active Picture in the Project. First load one!";
+
+// "Fix center here" pressed from code; false when it refused.
+bool FixCenterFromCode() {
+  if (RadialHooks.FixCenter) return RadialHooks.FixCenter();
+  if (!CurrentPictureInfo.BmpVersionReadyFlag) {
+    MsgBox(kNoActivePicture);
+    return false;
+  }
+  TakeIntegrationCentreFromView();
+  return true;
+}
+
+void EnableWindows() {
+  CallRadialHook(RadialHooks.EnableSAED);
+  CallRadialHook(RadialHooks.EnableInfo);
+  CallRadialHook(RadialHooks.EnableChart);
+}
+
+void BringWorkingWindowToFront() {
+  if (ChartActive) CallRadialHook(RadialHooks.BringChartToFront);
+  else CallRadialHook(RadialHooks.BringSAEDToFront);
+}
+
+// The per-channel arrays for n channels, the analysis menus, the fitting and direct-space
+// variables of a new distribution.
+void RefreshAnalysisMenus(int16_t n) {
+  InitProcessRelatedVariables(n);
+  CallRadialHook(RadialHooks.EnableAnalysisMenus);
+  InitFittingVariables();
+  InitDRFVariables(n);
+}
+
+bool PictureLoaded() { return CurrentPictureInfo.PictureLoadedFlag || CurrentPictureInfo.BmpVersionReadyFlag; }
+
+}  // namespace
+
+void CalculateDistributionCommand() {
+  RefineCenterFlag = true;
+  IntegrationInProgress = false;
+  PreprocessingOnly = true;
+  CalcDistr();
+}
+
+void CalculateDistributionButton() {
+  if (!PictureLoaded()) {
+    MsgBox(kNoActivePicture);
+    return;
+  }
+  RefineCenterFlag = true;
+  IntegrationInProgress = false;
+  CalcDistr();
+}
+
+void CalculateDistributionWithoutRefinement() {
+  if (!PictureLoaded()) {
+    MsgBox("No picture exists");
+    return;
+  }
+  RefineCenterFlag = false;
+  IntegrationInProgress = false;
+  PreprocessingOnly = true;
+  CalcDistr();
+}
+
+float LargestCornerDistance(double cx, double cy, int width, int height) {
+  // The centre held in single precision; each distance rounded to single precision.
+  const double x = static_cast<float>(cx), y = static_cast<float>(cy);
+  const double w = width, h = height;
+  const float d[4] = {static_cast<float>(std::sqrt(x * x + y * y)),
+                      static_cast<float>(std::sqrt((x - w) * (x - w) + (y - h) * (y - h))),
+                      static_cast<float>(std::sqrt((x - w) * (x - w) + y * y)),
+                      static_cast<float>(std::sqrt(x * x + (y - h) * (y - h)))};
+  float r = d[0];
+  for (float v : d)
+    if (v > r) r = v;
+  return r;
+}
+
+void CalcDistr() {
+  bool windowsDisabled = false;
+  try {
+    ProjectChanged = true;
+    ChartActive = true;
+    PBSelectionActive = false;
+    // Without a picture "Fix center here" has said so; there is nothing to integrate.
+    if (!FixCenterFromCode()) return;
+
+    const PictureInfo& p = CurrentPictureInfo;
+    const float rmax = LargestCornerDistance(p.IntegrationCentreX, p.IntegrationCentreY, p.Size[0], p.Size[1]);
+    Rdim = CInt(rmax);
+    RmaxOfPattern = Rdim;
+    if (NextCompareMemory == 1 || Rdim > CompareRdim) CompareRdim = Rdim;
+    UpperChannel = static_cast<int16_t>(Rdim - 1);
+    RefreshRautoMax();
+    RefreshAnalysisMenus(Rdim);
+    ClearProcessFlags();
+    CallRadialHook(RadialHooks.DisableSAED);
+    CallRadialHook(RadialHooks.DisableInfo);
+    CallRadialHook(RadialHooks.DisableChart);
+    windowsDisabled = true;
+    ChartInUseFlag = true;
+
+    Radial_Core();
+
+    if (UserAbort) {
+      UserAbort = false;
+      CallRadialHook(RadialHooks.EnableInfo);
+      CallRadialHook(RadialHooks.EnableChart);
+      CallRadialHook(RadialHooks.EnableSAED);
+      return;
+    }
+    if (!PBSelectionActive) {
+      EnableWindows();
+      ErrorOccurred = false;
+      FillTomb();
+      ShowTomb();
+    }
+    CallRadialHook(RadialHooks.RefreshChartMenus);
+    CallRadialHook(RadialHooks.BringChartToFront);
+  } catch (const std::exception& e) {
+    ShowError("CalcDistr", ": ", e, false);
+    // A failure must not leave the windows disabled.
+    if (windowsDisabled) EnableWindows();
+  }
+}
+
+void Radial_Core() {
+  try {
+    if (!IntegrationInProgress) {
+      CallRadialHook(RadialHooks.DisableSchematicMenus);
+      ShowGraphAfterIntegration = true;
+      RedrawBeforePeakSearch[0] = false;
+      CallRadialHook(RadialHooks.HidePeakToValleyFrame);
+      UserAbort = false;
+      ErrorOccurred = false;
+      RadialIntegr();
+
+      if (UserAbort) {
+        RestorePattern();
+        ControlEventsEnabled = true;
+        IntegrationInProgress = false;
+      } else if (ErrorOccurred) {
+        // The integration has reported its failure; nothing is refined on a broken distribution.
+        IntegrationInProgress = false;
+      } else {
+        GetMinMax();
+        if (RedrawBeforePeakSearch[0]) {
+          CallRadialHook(RadialHooks.EnableChart);
+          FindWidth();
+          if (RefineCenterFlag) RefineNew();
+          else FirstGraphNew();
+        } else {
+          FirstGraphNew();
+          if (RefineCenterFlag) CallRadialHook(RadialHooks.GetManualPositions);
+        }
+      }
+    }
+    BringWorkingWindowToFront();
+  } catch (const std::exception& e) {
+    ShowError("Radial_Core", ": ", e, false);
+  }
+}
+
+void RestorePattern() {
+  try {
+    CallRadialHook(RadialHooks.BringSAEDToFront);
+    ChartActive = false;
+    Plat().SetProgress(false, 0, 0);
+    Plat().ShowCancelPanel(false);
+    Plat().SetStatusText(StatusPanel::Status, "Operation aborted by User");
+    CallRadialHook(RadialHooks.SelectAutomaticAxes);
+    XAxisAuto = true;
+    YAxisAuto = true;
+    CallRadialHook(RadialHooks.ShowPicture1);
+    CursorActiveFlags[1] = false;
+    CurrentPictureInfo.BmpVersionReadyFlag = true;
+    ControlEventsEnabled = true;
+  } catch (const std::exception& e) {
+    ShowError("RestorePattern", ": ", e, false);
+  }
+}
+
+}  // namespace qv

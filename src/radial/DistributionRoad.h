@@ -1,0 +1,40 @@
+// The road of one integration, from the command of the pattern window to the drawn chart:
+//
+//   command -> CalcDistr -> "Fix center here" -> Rdim, distributions sized, windows
+//   disabled -> Radial_Core -> RadialIntegr -> GetMinMax -> FindWidth and RefineNew (a
+//   distinct maximum, refinement asked) or FirstGraphNew (and the manual peak-and-valley
+//   picking) -> back in CalcDistr: windows enabled, FillTomb, ShowTomb.
+//
+// The windows take part through RadialHooks (RadialHooks.h); the pattern window's menu
+// "Calculate &Distribution" (mnuProcessRadial), its button CmdCalcDistr and its menu
+// mnuProcessDirstibutionWithoutCenter call the three commands below.
+#pragma once
+
+namespace qv {
+
+// Menu "Calculate &Distribution": refinement asked, starting from a means-only integration.
+void CalculateDistributionCommand();
+// Button "Calculate distribution": refinement asked; "There is no active Picture in the
+// Project. First load one!" without a picture.
+void CalculateDistributionButton();
+// Menu "Calculate Distribution without Refinement of Center (DANGEROUS)": no refinement,
+// means only; "No picture exists" without a picture.
+void CalculateDistributionWithoutRefinement();
+
+// Distance of the farthest picture corner from the centre (cx, cy), in single precision
+// as the classic program held it; the corners are compared in the order (0, 0), (W, H),
+// (W, 0), (0, H), a later one winning only when strictly larger.
+float LargestCornerDistance(double cx, double cy, int width, int height);
+
+// The driver: centre, Rdim, UpperChannel, CompareRdim, RautoMax, the distributions sized
+// and cleared, the windows disabled, Radial_Core, then the windows enabled and the chart
+// drawn (unless a peak-and-valley picking was opened or the road was cancelled).
+void CalcDistr();
+
+// The integration and what follows it (refinement, picking or first display).
+void Radial_Core();
+
+// The pattern window back after a cancelled integration or refinement.
+void RestorePattern();
+
+}  // namespace qv

@@ -1,0 +1,401 @@
+#include "radial/RadialIntegration.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QV_RADIAL_X86 1
+#endif
+
+#include "app/AppState.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartState.h"
+#include "chart/ChartTable.h"
+#include "chart/CurveCatalogue.h"
+#include "common/CheckedMath.h"
+#include "common/CommonState.h"
+#include "common/LongOperation.h"
+#include "common/Messages.h"
+#include "common/RuntimeError.h"
+#include "distribution/DistributionState.h"
+#include "pattern/PatternView.h"
+#include "platform/Platform.h"
+#include "radial/RadialHooks.h"
+#include "radial/RadialState.h"
+
+namespace qv {
+
+// ------------------------------------------------------------------ the metric
+
+EllipseMetric IntegrationMetric() {
+  const PictureInfo& p = CurrentPictureInfo;
+  const double e = p.NumEcc;
+  const double q2 = 1.0 - e * e;
+  if (!(q2 > 0.0)) Raise(q2 == 0.0 ? ErrDivisionByZero : ErrInvalidCall);
+  EllipseMetric m;
+  m.CentreX = p.IntegrationCentreX;
+  m.CentreY = p.IntegrationCentreY;
+  m.CosAlpha = std::cos(p.EllipseAlpha);
+  m.SinAlpha = std::sin(p.EllipseAlpha);
+  m.Q = std::sqrt(q2);
+  return m;
+}
+
+namespace {
+
+// ------------------------------------------------------------------ channels of a column
+//
+// The radius of pixel (row y, column x) is evaluated exactly as CalcD writes it:
+//   u = cos(a) * dx + sin(a) * dy,  v = -sin(a) * dx + cos(a) * dy,
+//   R = sqrt(u * u * q + v * v / q)
+// with the products of dx taken once per column and those of dy once per pattern. The
+// vector forms use the same correctly rounded operations in the same order (no fused
+// multiply-add), so they give the same R to the last bit.
+
+// Terms of the rows: sin(a) * dy and cos(a) * dy for dy = row - centre row.
+struct RowTerms {
+  std::vector<double> sinDy, cosDy;
+  RowTerms(const EllipseMetric& m, long firstRow, long rows) : sinDy(rows), cosDy(rows) {
+    for (long i = 0; i < rows; ++i) {
+      const double dy = static_cast<double>(firstRow + i) - m.CentreY;
+      sinDy[i] = m.SinAlpha * dy;
+      cosDy[i] = m.CosAlpha * dy;
+    }
+  }
+};
+
+void ColumnChannelsScalar(double cdx, double msdx, const double* sinDy, const double* cosDy, long from, long rows,
+                          double q, double limit, int32_t* ch) {
+  for (long i = from; i < rows; ++i) {
+    const double u = cdx + sinDy[i];
+    const double v = msdx + cosDy[i];
+    ch[i] = ChannelOfRadius(std::sqrt(u * u * q + v * v / q), limit);
+  }
+}
+
+#ifdef QV_RADIAL_X86
+void ColumnChannelsSse2(double cdx, double msdx, const double* sinDy, const double* cosDy, long rows, double q,
+                        double limit, int32_t* ch) {
+  const __m128d vc = _mm_set1_pd(cdx), vm = _mm_set1_pd(msdx), vq = _mm_set1_pd(q);
+  const __m128d half = _mm_set1_pd(0.5), lim = _mm_set1_pd(limit);
+  long i = 0;
+  for (; i + 2 <= rows; i += 2) {
+    const __m128d u = _mm_add_pd(vc, _mm_loadu_pd(sinDy + i));
+    const __m128d v = _mm_add_pd(vm, _mm_loadu_pd(cosDy + i));
+    const __m128d r = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(_mm_mul_pd(u, u), vq), _mm_div_pd(_mm_mul_pd(v, v), vq)));
+    const __m128d inside = _mm_and_pd(_mm_cmpgt_pd(r, half), _mm_cmplt_pd(r, lim));
+    const __m128i c = _mm_cvttpd_epi32(_mm_and_pd(inside, _mm_add_pd(r, half)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(ch + i), c);
+  }
+  ColumnChannelsScalar(cdx, msdx, sinDy, cosDy, i, rows, q, limit, ch);
+}
+
+__attribute__((target("avx2"))) void ColumnChannelsAvx2(double cdx, double msdx, const double* sinDy,
+                                                        const double* cosDy, long rows, double q, double limit,
+                                                        int32_t* ch) {
+  const __m256d vc = _mm256_set1_pd(cdx), vm = _mm256_set1_pd(msdx), vq = _mm256_set1_pd(q);
+  const __m256d half = _mm256_set1_pd(0.5), lim = _mm256_set1_pd(limit);
+  long i = 0;
+  for (; i + 4 <= rows; i += 4) {
+    const __m256d u = _mm256_add_pd(vc, _mm256_loadu_pd(sinDy + i));
+    const __m256d v = _mm256_add_pd(vm, _mm256_loadu_pd(cosDy + i));
+    const __m256d r =
+        _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(u, u), vq), _mm256_div_pd(_mm256_mul_pd(v, v), vq)));
+    const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(r, half, _CMP_GT_OQ), _mm256_cmp_pd(r, lim, _CMP_LT_OQ));
+    const __m128i c = _mm256_cvttpd_epi32(_mm256_and_pd(inside, _mm256_add_pd(r, half)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(ch + i), c);
+  }
+  ColumnChannelsScalar(cdx, msdx, sinDy, cosDy, i, rows, q, limit, ch);
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// The channels of the pixels of one column (x the column number).
+void ColumnChannels(const EllipseMetric& m, const RowTerms& rt, double x, long rows, double limit, int32_t* ch) {
+  const double dx = x - m.CentreX;
+  const double cdx = m.CosAlpha * dx;
+  const double msdx = -m.SinAlpha * dx;
+#ifdef QV_RADIAL_X86
+  if (HasAvx2()) ColumnChannelsAvx2(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), rows, m.Q, limit, ch);
+  else ColumnChannelsSse2(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), rows, m.Q, limit, ch);
+#else
+  ColumnChannelsScalar(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), 0, rows, m.Q, limit, ch);
+#endif
+}
+
+double EffectiveLimit(double limit, int channels) { return std::min(limit, static_cast<double>(channels)); }
+
+// The pattern's columns are numbered from 1 and its rows from 1 (PatternPixels' bounds).
+constexpr long kFirstRow = 1, kFirstColumn = 1;
+
+}  // namespace
+
+// ------------------------------------------------------------------ the two passes
+
+bool SumChannels(const float* pixels, long rows, long cols, const EllipseMetric& m, double limit, int channels,
+                 double* sum, int32_t* count, const ColumnStep& step) {
+  if (rows <= 0 || cols <= 0 || channels < 1) return true;
+  limit = EffectiveLimit(limit, channels);
+  const RowTerms rt(m, kFirstRow, rows);
+  std::vector<int32_t> ch(static_cast<size_t>(rows));
+  // Two sets of sums for alternate rows: neighbouring pixels of a column mostly share a
+  // channel, and one set would wait on its own previous addition.
+  const size_t n = static_cast<size_t>(channels) + 1;
+  std::vector<double> sumA(n), sumB(n);
+  std::vector<int32_t> countA(n), countB(n);
+  bool stopped = false;
+  for (long c = 0; c < cols && !stopped; ++c) {
+    ColumnChannels(m, rt, static_cast<double>(kFirstColumn + c), rows, limit, ch.data());
+    const float* col = pixels + static_cast<size_t>(c) * static_cast<size_t>(rows);
+    long i = 0;
+    for (; i + 2 <= rows; i += 2) {
+      const int32_t k0 = ch[i], k1 = ch[i + 1];
+      sumA[k0] += col[i];
+      ++countA[k0];
+      sumB[k1] += col[i + 1];
+      ++countB[k1];
+    }
+    if (i < rows) {
+      sumA[ch[i]] += col[i];
+      ++countA[ch[i]];
+    }
+    if (step && step(kFirstColumn + c)) stopped = true;
+  }
+  for (size_t k = 0; k < n; ++k) {
+    sum[k] += sumA[k] + sumB[k];
+    count[k] += countA[k] + countB[k];
+  }
+  return !stopped;
+}
+
+bool SumSquaredDeviations(const float* pixels, long rows, long cols, const EllipseMetric& m, double limit,
+                         int channels, const double* mean, double* deviations, const ColumnStep& step) {
+  if (rows <= 0 || cols <= 0 || channels < 1) return true;
+  limit = EffectiveLimit(limit, channels);
+  const RowTerms rt(m, kFirstRow, rows);
+  std::vector<int32_t> ch(static_cast<size_t>(rows));
+  const size_t n = static_cast<size_t>(channels) + 1;
+  std::vector<double> devA(n), devB(n);
+  bool stopped = false;
+  for (long c = 0; c < cols && !stopped; ++c) {
+    ColumnChannels(m, rt, static_cast<double>(kFirstColumn + c), rows, limit, ch.data());
+    const float* col = pixels + static_cast<size_t>(c) * static_cast<size_t>(rows);
+    long i = 0;
+    for (; i + 2 <= rows; i += 2) {
+      const int32_t k0 = ch[i], k1 = ch[i + 1];
+      const double d0 = mean[k0] - col[i];
+      const double d1 = mean[k1] - col[i + 1];
+      devA[k0] += d0 * d0;
+      devB[k1] += d1 * d1;
+    }
+    if (i < rows) {
+      const double d = mean[ch[i]] - col[i];
+      devA[ch[i]] += d * d;
+    }
+    if (step && step(kFirstColumn + c)) stopped = true;
+  }
+  for (size_t k = 0; k < n; ++k) deviations[k] += devA[k] + devB[k];
+  return !stopped;
+}
+
+// ------------------------------------------------------------------ on the shared state
+
+namespace {
+
+// Every channel array that the integration writes holds channels 1..Rdim.
+void SizeChannelArrays(long n) {
+  auto fits = [n](const auto& a) { return a.LBound() == 1 && a.UBound() == n; };
+  if (!fits(Gross)) Gross.ReDim(1, n);
+  if (!fits(GrossNPoints)) GrossNPoints.ReDim(1, n);
+  if (!fits(GrossSigma)) GrossSigma.ReDim(1, n);
+  if (!fits(Net)) Net.ReDim(1, n);
+  if (!fits(FirstDifference)) FirstDifference.ReDim(1, n);
+  if (!fits(Filtered)) Filtered.ReDim(1, n);
+}
+
+// Step 3 of the integration: a cleared distribution, no detected peaks.
+void ClearDistribution(long n) {
+  SizeChannelArrays(n);
+  Gross.Fill(0);
+  GrossNPoints.Fill(0);
+  Net.Fill(0);
+  FirstDifference.Fill(0);
+  Filtered.Fill(0);
+  GrossSigma.Fill(1.0);
+  PeaksExistFlag = false;
+  const long cells = 6860;
+  for (VbArray<double>* t : {&PeakTable, &PeakHeights}) {
+    const long last = std::min(t->UBound(), t->LBound() + cells - 1);
+    for (long i = t->LBound(); i <= last; ++i) (*t)(i) = 0;
+  }
+}
+
+bool Step(LongOperation* op, long value) { return op && op->Step(value); }
+
+void CancelledIntegration() {
+  Plat().ShowCancelPanel(false);
+  Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User");
+  CallRadialHook(RadialHooks.BusyPointer, false);
+}
+
+}  // namespace
+
+bool IntegrateGross(bool withSigma, LongOperation* op) {
+  const long n = Rdim;
+  if (n < 1) Raise(ErrSubscript);
+  SizeChannelArrays(n);
+  const long rows = static_cast<long>(PatternPixels.Rows());
+  const long cols = static_cast<long>(PatternPixels.Cols());
+  if (PatternPixels.LBound(1) != kFirstRow || PatternPixels.LBound(2) != kFirstColumn) Raise(ErrSubscript);
+  const EllipseMetric m = IntegrationMetric();
+  const double limit = UpperChannel + 1.0;
+  const ColumnStep step = [op](long c) { return Step(op, c); };
+
+  // First pass: sums and counts.
+  std::vector<double> sum(static_cast<size_t>(n) + 1);
+  std::vector<int32_t> count(static_cast<size_t>(n) + 1);
+  if (op) op->SetMaximum(cols);
+  const bool complete = SumChannels(PatternPixels.Data(), rows, cols, m, limit, static_cast<int>(n), sum.data(),
+                                    count.data(), step);
+  double* gross = Gross.Data();
+  int32_t* npoints = GrossNPoints.Data();
+  for (long k = 1; k <= n; ++k) {
+    gross[k - 1] = sum[k];
+    npoints[k - 1] = count[k];
+  }
+  if (!complete) return false;
+
+  // Means and extremes.
+  if (op) op->SetMaximum(n);
+  GrossMin = 3e38;
+  GrossMaxAlt = 0;
+  GrossMax = 0;
+  for (long k = 1; k <= n; ++k) {
+    double& g = gross[k - 1];
+    if (npoints[k - 1] <= 0) {
+      npoints[k - 1] = 1;
+      g = 0;
+    } else {
+      g = g / npoints[k - 1];
+    }
+    if (g > GrossMaxAlt) GrossMaxAlt = g;
+    if (g > GrossMax) GrossMax = g;
+    if (g < GrossMin) GrossMin = g;
+    if (Step(op, k / 2)) return false;
+  }
+  GrossExistFlag = true;
+  ShowGross = true;
+  if (!withSigma) return true;
+
+  // Second pass: squared deviations from the means, each channel's sum starting at 1.
+  Plat().SetStatusText(StatusPanel::Status, "Calculating Standard Deviation.   Please wait ...");
+  if (op) op->SetMaximum(cols);
+  std::vector<double> mean(static_cast<size_t>(n) + 1, 0.0), dev(static_cast<size_t>(n) + 1, 1.0);
+  for (long k = 1; k <= n; ++k) mean[k] = gross[k - 1];
+  const bool sigmaComplete =
+      SumSquaredDeviations(PatternPixels.Data(), rows, cols, m, limit, static_cast<int>(n), mean.data(), dev.data(), step);
+  double* sigma = GrossSigma.Data();
+  for (long k = 1; k <= n; ++k) sigma[k - 1] = dev[k];
+  if (!sigmaComplete) return false;
+
+  // Standard deviations, never below 1.
+  if (op) op->SetMaximum(n);
+  for (long k = 1; k <= n; ++k) {
+    double& s = sigma[k - 1];
+    if (npoints[k - 1] < 2) {
+      s = 1;
+    } else {
+      s = s / (npoints[k - 1] - 1);
+    }
+    if (s < 1.0) s = 1.0;
+    s = std::sqrt(s);
+    if (Step(op, k)) return false;
+  }
+  return true;
+}
+
+void TakeIntegrationCentreFromView() {
+  PictureInfo& p = CurrentPictureInfo;
+  p.CentreX = CentreX;
+  p.CentreY = CentreY;
+  p.IntegrationCentreX = CentreX - VisibleWidth / 2 + Div(DisplayCentreX, Magnification);
+  p.IntegrationCentreY = CentreY - VisibleHeight / 2 + Div(DisplayCentreY, Magnification);
+}
+
+void RadialIntegr() {
+  try {
+    // A new gross distribution invalidates the net intensity and the fitted background.
+    BKGModelText.clear();
+    NetExistFlag = false;
+    NetAboveAverageExistFlag = false;
+    BKGFittedFlag = false;
+    AdjustXUnitToCurrentCalibration();
+    ControlEventsEnabled = true;
+    IntegrationInProgress = true;
+    CallRadialHook(RadialHooks.HideBackgroundAndSelectFrames);
+    CallRadialHook(RadialHooks.BusyPointer, true);
+
+    bool complete = false;
+    {
+      LongOperation op(PreprocessingOnly ? "Preprocessing" : "Calculating new graph",
+                       static_cast<long>(PatternPixels.Cols()));
+      Plat().SetStatusText(StatusPanel::Status,
+                           PleaseWaitText(PreprocessingOnly ? "Preprocessing" : "Calculating new graph") +
+                               " (Takes about 1 minute)");
+      ClearDistribution(Rdim);
+      TakeIntegrationCentreFromView();
+      complete = IntegrateGross(!PreprocessingOnly, &op);
+    }
+    if (!complete) return CancelledIntegration();
+    if (PreprocessingOnly) {
+      PeaksExistFlag = false;
+      CallRadialHook(RadialHooks.BusyPointer, false);
+      return;
+    }
+
+    CallRadialHook(RadialHooks.FindPeak);
+    if (UserAbort) return CancelledIntegration();
+    CallRadialHook(RadialHooks.GetLeftMin);
+    if (UserAbort) return CancelledIntegration();
+    FirstGraphNew();
+    PeaksExistFlag = false;
+    CallRadialHook(RadialHooks.BusyPointer, false);
+  } catch (const std::exception& e) {
+    ErrorOccurred = true;
+    CallRadialHook(RadialHooks.BusyPointer, false);
+    ShowError("RadialIntegr", ". #", e);
+  }
+}
+
+void FirstGraphNew() {
+  try {
+    GrossExistFlag = true;
+    RefreshShowCheckBoxes();
+    ErrorOccurred = false;
+    FillTomb();
+    if (UserAbort) {
+      Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User");
+      Plat().ShowCancelPanel(false);
+      return;
+    }
+    if (ShowGraphAfterIntegration) {
+      ShowTomb();
+      IntegrationInProgress = false;
+      PeakValleyMode = false;
+      CallRadialHook(RadialHooks.RefreshSAEDMenus);
+      CallRadialHook(RadialHooks.RefreshChartMenus);
+    }
+  } catch (const std::exception& e) {
+    ErrorOccurred = true;
+    ShowError("FirstGraphNew", ". #", e);
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,73 @@
+// The integration of the pattern into the gross distribution: every pixel goes to the
+// channel of one pixel of ellipse-corrected radius around the integration centre; per
+// channel the mean pixel value, the pixel count and the standard deviation are kept.
+//
+//   channel k holds the pixels with k - 0.5 <= R < k + 0.5 (channel 1: 0.5 < R < 1.5),
+//   R as CalcD computes it; a pixel is taken only while R < UpperChannel + 1.
+//   mean  = sum / n                                   (0 and n = 1 for an empty channel)
+//   sigma = sqrt(max(1, (1 + sum of (mean - v)^2) / (n - 1)))   (1 for n < 2)
+//
+// The two passes walk the column-major pattern in memory order, one column after the
+// other; the radius of a pixel is the same number that CalcD gives for it, so every pixel
+// lands in the same channel as a direct evaluation would put it.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace qv {
+
+// The metric of the ring ellipse, as CalcD reads it from the shared state.
+struct EllipseMetric {
+  double CentreX = 0, CentreY = 0;  // integration centre: column, row
+  double CosAlpha = 1, SinAlpha = 0;
+  double Q = 1;  // sqrt(1 - NumEcc^2)
+};
+// The metric of CurrentPictureInfo; raises 11 "Division by zero" for NumEcc = 1 and 5
+// "Invalid procedure call or argument" for NumEcc above 1 (or not a number).
+EllipseMetric IntegrationMetric();
+
+// The channel of radius r: floor(r + 0.5) when 0.5 < r < limit, else 0 (no channel).
+inline int32_t ChannelOfRadius(double r, double limit) {
+  return (r > 0.5 && r < limit) ? static_cast<int32_t>(r + 0.5) : 0;
+}
+
+// Called after each column with its number (1..cols); returning true stops the pass.
+using ColumnStep = std::function<bool(long column)>;
+
+// First pass over the pattern (rows x cols floats, column-major, row 1 first): adds each
+// pixel value to sum[channel] and 1 to count[channel]. Both arrays hold channels
+// 0..channels; element 0 collects the pixels in no channel. The radius limit is
+// min(limit, channels) so that no channel beyond `channels` is ever addressed. False when
+// the step stopped the pass.
+bool SumChannels(const float* pixels, long rows, long cols, const EllipseMetric& m, double limit, int channels,
+                 double* sum, int32_t* count, const ColumnStep& step = {});
+
+// Second pass: adds (mean[channel] - v)^2 to deviations[channel] for every pixel, with the
+// same channels as the first pass. Arrays over channels 0..channels.
+bool SumSquaredDeviations(const float* pixels, long rows, long cols, const EllipseMetric& m, double limit,
+                         int channels, const double* mean, double* deviations, const ColumnStep& step = {});
+
+// Steps of the integration on the shared state (PatternPixels, the integration centre,
+// NumEcc, EllipseAlpha, Rdim, UpperChannel): Gross, GrossNPoints and the extremes, and with
+// `withSigma` GrossSigma. The progress bar, the status texts and the cancel test run
+// through the long operation of RadialIntegr. False after a cancel.
+class LongOperation;
+bool IntegrateGross(bool withSigma, LongOperation* op = nullptr);
+
+// The integration centre from the view of the pattern window: CurrentPictureInfo.CentreX
+// and CentreY = the view centre, IntegrationCentreX = CentreX - VisibleWidth / 2 +
+// DisplayCentreX / Magnification (rows likewise).
+void TakeIntegrationCentreFromView();
+
+// The integration (a method of the distribution window in the classic program): clears the
+// distribution, integrates around the centre of the view, and after a full integration
+// (PreprocessingOnly false) runs the peak search, the left minima and the first display.
+// A cancel leaves "Operation terminated by User", IntegrationInProgress set and UserAbort
+// set for the caller.
+void RadialIntegr();
+
+// The first display of a new gross distribution: curve choices, chart table and, when
+// ShowGraphAfterIntegration, the chart; ends the integration (IntegrationInProgress off).
+void FirstGraphNew();
+
+}  // namespace qv

@@ -1,0 +1,199 @@
+// Centre refinement: ring sampling, the score of a trial centre, the search that recovers a
+// known shift, and the searches that cannot score (one message, nothing moved).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "RadialFixture.h"
+#include "radial/CentreRefinement.h"
+#include "radial/DistributionRoad.h"
+
+namespace qv::test {
+namespace {
+
+using CentreRefinement = RadialFixture;
+
+// A pattern whose value is the ellipse-metric radius of the pixel: the mean of a sampled
+// ring is its radius, within the half pixel that the pixel grid rounds.
+TEST_F(CentreRefinement, RingSamplesLieOnTheEllipse) {
+  struct Case {
+    double ecc, alpha, R;
+  };
+  for (const Case& c : {Case{0, 0, 10}, Case{0.6, 0, 25}, Case{0.6, 0.3, 25}, Case{0.85, 2.2, 40}}) {
+    SCOPED_TRACE("e " + std::to_string(c.ecc) + " R " + std::to_string(c.R));
+    SetGeometry(100.3, 99.6, c.ecc, c.alpha);
+    MakePattern(200, 200, [](int row, int col) { return static_cast<float>(CalcD(row, col)); });
+    double sum = 0;
+    int32_t count = 0;
+    IntegrateOverEllipse(c.R, 100.3, 99.6, sum, count);
+    ASSERT_GT(count, 4 * c.R);
+    EXPECT_NEAR(sum / count, c.R, 0.75);
+  }
+}
+
+TEST_F(CentreRefinement, RingsOutsideThePictureCountOnlyPixelsInside) {
+  MakePattern(50, 50, [](int, int) { return 2.0f; });
+  double sum = 0;
+  int32_t count = 0;
+  IntegrateOverEllipse(20, 0, 25, sum, count);  // the half right of the picture's left edge
+  EXPECT_GT(count, 0);
+  EXPECT_DOUBLE_EQ(sum, 2.0 * count);
+  double inside = 0;
+  int32_t full = 0;
+  IntegrateOverEllipse(20, 25, 25, inside, full);
+  EXPECT_LT(count, full * 0.7);
+  sum = 0;
+  count = 0;
+  IntegrateOverEllipse(10, -100, -100, sum, count);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(sum, 0);
+}
+
+// Scores: the peak ring mean over the valley ring mean, or the peak mean alone; the peak
+// ring follows the best ring only after a distinct maximum.
+TEST_F(CentreRefinement, ScoreOfATrialCentre) {
+  MakePattern(200, 200, GaussianRing(100, 100, 40, 1.5, 90, 10));
+  SetGeometry(100, 100);
+  UpperChannel = 140;
+  Rdim = 141;
+  ValleyR = 20;
+  struct Case {
+    bool ratio, follow;
+    double startPeak, peakAfter, scoreLow, scoreHigh;
+  };
+  for (const Case& c : {Case{true, false, 42, 42, 5.5, 10}, Case{false, false, 42, 42, 55, 100},
+                        Case{true, true, 42, 40, 9, 10.1}}) {
+    MinMaxFoundFlag = c.ratio;
+    RedrawBeforePeakSearch[0] = c.follow;
+    PeakR = c.startPeak;
+    ASSERT_TRUE(EvaluateRing(100, 100));
+    EXPECT_EQ(PeakR, c.peakAfter);
+    EXPECT_GT(MaxInRange, c.scoreLow);
+    EXPECT_LT(MaxInRange, c.scoreHigh);
+  }
+  // Off-centre the ring is smeared: a lower score.
+  MinMaxFoundFlag = true;
+  PeakR = 40;
+  ASSERT_TRUE(EvaluateRing(100, 100));
+  const double centred = MaxInRange;
+  ASSERT_TRUE(EvaluateRing(103, 98));
+  EXPECT_LT(MaxInRange, centred * 0.8);
+}
+
+// The whole road from the menu: a means-only integration at a centre 2-3 pixels off, a
+// distinct maximum, the search, and the full integration at the refined centre.
+TEST_F(CentreRefinement, RecoversAKnownOffCentreShift) {
+  struct Case {
+    double trueX, trueY, startX, startY, ecc, alpha;
+  };
+  for (const Case& c : {Case{200.7, 199.3, 203, 197, 0, 0}, Case{180.4, 210.8, 178, 213.5, 0.35, 0.6}}) {
+    SCOPED_TRACE("true centre " + std::to_string(c.trueX) + ", " + std::to_string(c.trueY));
+    MakePattern(400, 400, GaussianRing(c.trueX, c.trueY, 70, 2.0, 200, 20, c.ecc, c.alpha));
+    CurrentPictureInfo.NumEcc = c.ecc;
+    CurrentPictureInfo.EllipseAlpha = c.alpha;
+    CentreViewOn(c.startX, c.startY);
+    int shownBest = 0;
+    RadialHooks.ShowViewAtCentre = [&] { ++shownBest; };
+    CalculateDistributionCommand();
+    EXPECT_TRUE(plat.messages.empty());
+    EXPECT_EQ(shownBest, 1);
+    EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, c.trueX, 1.0);
+    EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, c.trueY, 1.0);
+    EXPECT_NEAR(CentreX, CurrentPictureInfo.IntegrationCentreX, 1e-9);
+    // The final integration is a full one, drawn, at the refined centre.
+    EXPECT_FALSE(PreprocessingOnly);
+    EXPECT_FALSE(IntegrationInProgress);
+    EXPECT_GT(GrossSigma(70), 1.0);
+    EXPECT_NEAR(PeakR, 70, 1);
+  }
+}
+
+// A search that cannot score its trial centres ends with one message and moves nothing.
+TEST_F(CentreRefinement, AnUnscoredSearchAppliesNoCentre) {
+  MakePattern(200, 200, GaussianRing(100, 100, 40, 1.5, 90, 10));
+  CentreViewOn(101.37, 98.99);
+  SetGeometry(101.37, 98.99);
+  Rdim = 141;
+  UpperChannel = 140;
+  PeakWidth = 5;
+  MinMaxFoundFlag = true;
+  struct Case {
+    double peak, valley;
+    std::string message;
+  };
+  const Case cases[] = {
+      {4, 20, "Illegal value in EvaluateRing:  PeakR=4  ValleyR=20"},
+      {40, 1, "Illegal value in EvaluateRing:  PeakR=40  ValleyR=1"},
+      {126, 20, "lies within 15 channels of the end"},
+      // Valley rings far outside the picture: a valley mean of 0.
+      {40, 400, "Error in EvaluateRing. #11 : Division by zero"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    PeakR = c.peak;
+    ValleyR = c.valley;
+    IntegrationInProgress = true;
+    PreprocessingOnly = true;
+    bool integrated = false;
+    RadialHooks.ShowViewAtCentre = [&] { integrated = true; };
+    plat.AnswerMsgBox(MsgResult::OK, c.message);
+    RefineNew();
+    EXPECT_EQ(plat.messages.size(), 1u);
+    plat.messages.clear();
+    EXPECT_TRUE(ErrorOccurred);
+    EXPECT_FALSE(integrated);
+    EXPECT_FALSE(IntegrationInProgress);
+    EXPECT_TRUE(PreprocessingOnly);
+    EXPECT_DOUBLE_EQ(CentreX, 101.37);
+    EXPECT_DOUBLE_EQ(CentreY, 98.99);
+    EXPECT_DOUBLE_EQ(CurrentPictureInfo.IntegrationCentreX, 101.37);
+    EXPECT_FALSE(plat.progressVisible);
+    EXPECT_EQ(plat.statusText, "Status");
+  }
+}
+
+// A peak ring that moves toward the end of the distribution during the search stops it.
+TEST_F(CentreRefinement, APeakRingMovingOutOfRangeStopsTheSearch) {
+  MakePattern(200, 200, GaussianRing(100, 100, 128, 1.5, 90, 10));
+  CentreViewOn(100.5, 100.5);
+  SetGeometry(100.5, 100.5);
+  Rdim = 141;
+  UpperChannel = 140;
+  PeakWidth = 5;
+  MinMaxFoundFlag = true;
+  RedrawBeforePeakSearch[0] = true;
+  PeakR = 124;
+  ValleyR = 60;
+  plat.AnswerMsgBox(MsgResult::OK, "lies within 15 channels of the end");
+  RefineNew();
+  EXPECT_EQ(plat.messages.size(), 1u);
+  EXPECT_DOUBLE_EQ(CentreX, 100.5);
+}
+
+TEST_F(CentreRefinement, CancelDuringTheSearchKeepsTheCentre) {
+  MakePattern(400, 400, GaussianRing(200.7, 199.3, 70, 2.0, 200, 20));
+  CentreViewOn(203, 197);
+  bool refining = false;
+  plat.onDoEvents = [&] {
+    if (plat.statusText.find("Refining position of centre") != std::string::npos) {
+      refining = true;
+      UserAbort = true;
+    }
+  };
+  int enabled = 0;
+  RadialHooks.EnableSAED = RadialHooks.EnableChart = RadialHooks.EnableInfo = [&] { ++enabled; };
+  CalculateDistributionCommand();
+  ASSERT_TRUE(refining);
+  EXPECT_DOUBLE_EQ(CentreX, 203);
+  EXPECT_DOUBLE_EQ(CentreY, 197);
+  EXPECT_DOUBLE_EQ(CurrentPictureInfo.IntegrationCentreX, 203);
+  EXPECT_EQ(plat.statusText, "Operation aborted by User");
+  EXPECT_FALSE(UserAbort);
+  EXPECT_FALSE(IntegrationInProgress);
+  EXPECT_GE(enabled, 3);
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+}  // namespace
+}  // namespace qv::test
