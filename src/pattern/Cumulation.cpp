@@ -153,12 +153,16 @@ void CmdNoMoreToCumulate_Click() {
     }
     Status("Status");
     SelectionFlags[kRectangleSelected] = true;
-    CentreX = CumulationCentreX;
-    CentreY = CumulationCentreY;
-    const double m = Magnification;
-    const double left = CumulationCentreX - VisibleWidth / 2, top = CumulationCentreY - VisibleHeight / 2;
-    ScreenSelection = {(CommonXStart - left) * m, (CommonYStart - top) * m, (CommonXEnd - left) * m,
-                       (CommonYEnd - top) * m};
+    // The common part is selected in a view of the whole sum at magnification 1, so that
+    // the selection gives it back exactly, whatever the size and the zoom of the pattern
+    // shown last (the crop lays the window out anew).
+    Magnification = 1;
+    PictureWidthPx = VisibleWidth = w;
+    PictureHeightPx = VisibleHeight = h;
+    CentreX = w / 2.0;
+    CentreY = h / 2.0;
+    ScreenSelection = {static_cast<double>(CommonXStart), static_cast<double>(CommonYStart),
+                       static_cast<double>(CommonXEnd), static_cast<double>(CommonYEnd)};
     Status("Cropping Cumulated Pattern. Please wait ...");
     mnuFileCrop_Click();
     CumulationActive = false;

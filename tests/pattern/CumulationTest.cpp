@@ -1,0 +1,123 @@
+// Summing individually centred patterns: the plain sum, the shift to the first view
+// centre, the common part, patterns of another size, and the growth of the data type.
+#include <gtest/gtest.h>
+
+#include "pattern/Cumulation.h"
+#include "pattern/PatternToolsFixture.h"
+
+namespace qv::test {
+namespace {
+
+class CumulationTest : public PatternToolsTest {
+ protected:
+  void SetUp() override {
+    PatternToolsTest::SetUp();
+    CumulatedCount = 0;
+    CumulationActive = false;
+    PatternTitle = "p";
+  }
+  // The next pattern, loaded and shown with its view centre moved by (dx, dy).
+  void Load(int w, int h, float base, double dx = 0, double dy = 0) {
+    Picture(w, h, [&](int r, int c) { return base + r + 100.0f * c; });
+    CentreX += dx;
+    CentreY += dy;
+    CurrentPictureInfo.PicMax = 255;
+    CurrentPictureInfo.BitsPerPixel = 8;
+  }
+  void Start() {
+    plat.AnswerMsgBox(MsgResult::OK, "Center the loaded patterns one-by-one");
+    mnuProcessCumulateStart_Click();
+  }
+  void Finish() {
+    plat.AnswerFile(TempDir() + "p_Cumulated.bmp", 2, "Save Cumulated Pattern as ... ");
+    plat.AnswerFile(TempDir() + "p_Cumulated.dat", 2, "Save the common part of cumulated data as ... ");
+    CmdNoMoreToCumulate_Click();
+  }
+};
+
+TEST_F(CumulationTest, TwoPatternsAtTheSameCentreAddUp) {
+  Load(20, 16, 0);
+  Start();
+  EXPECT_TRUE(CumulationActive);
+  CmdCumulate_Click();
+  Load(20, 16, 1000);
+  CmdCumulate_Click();
+  EXPECT_EQ(CumulatedCount, 2);
+  EXPECT_EQ(CumulatedPixels(3, 4), (3 + 400) * 2 + 1000);
+  EXPECT_EQ(CommonXStart, 1);
+  EXPECT_EQ(CommonXEnd, 20);
+  Finish();
+  EXPECT_FALSE(CumulationActive);
+  EXPECT_EQ(PatternTitle, "Cumulated");
+  EXPECT_EQ(CurrentPictureInfo.Size[0], 20);
+  EXPECT_EQ(PatternPixels(3, 4), 1806);
+  // Sums above 255 need 16 bits.
+  EXPECT_EQ(CurrentPictureInfo.PicMax, 65535);
+  EXPECT_EQ(CurrentPictureInfo.BitsPerPixel, 16);
+}
+
+TEST_F(CumulationTest, ShiftedPatternIsAlignedAndNarrowsTheCommonPart) {
+  Load(20, 16, 0);
+  Start();
+  CmdCumulate_Click();
+  Load(20, 16, 0, 3, -2);  // centred 3 columns further right and 2 rows higher up
+  CmdCumulate_Click();
+  // dx = -3, dy = 2: its pixel (i, j) lands on (i + 2, j - 3).
+  EXPECT_EQ(CumulatedPixels(5, 4), (5 + 400) + (3 + 700));
+  EXPECT_EQ(CommonXEnd, 17);
+  EXPECT_EQ(CommonYStart, 3);
+  Finish();
+  EXPECT_EQ(CurrentPictureInfo.Size[0], 17);
+  EXPECT_EQ(CurrentPictureInfo.Size[1], 14);
+  EXPECT_EQ(PatternPixels(1, 1), (3 + 100) + (1 + 400));
+}
+
+TEST_F(CumulationTest, PatternOfAnotherSizeIsAddedOverTheCommonPartOnly) {
+  Load(20, 16, 0);
+  Start();
+  CmdCumulate_Click();
+  Load(24, 20, 0);  // larger, same view centre as far as the shift goes
+  CentreX = 10;
+  CentreY = 8;
+  plat.AnswerMsgBox(MsgResult::OK, "Problem: Patterns of different size.");
+  CmdCumulate_Click();
+  EXPECT_EQ(CumulatedCount, 2);
+  EXPECT_EQ(CumulatedPixels(16, 20), 2 * (16 + 2000));
+  Load(12, 10, 0);  // smaller
+  CentreX = 10;
+  CentreY = 8;
+  plat.AnswerMsgBox(MsgResult::OK, "Problem: Patterns of different size.");
+  CmdCumulate_Click();
+  EXPECT_EQ(CumulatedCount, 3);
+  EXPECT_EQ(CommonXEnd, 12);
+  EXPECT_EQ(CommonYEnd, 10);
+  EXPECT_EQ(CumulatedPixels(16, 20), 2 * (16 + 2000));  // not covered by the small one
+  Finish();  // the sum keeps the first pattern's size and is cut to the common part
+  EXPECT_EQ(CurrentPictureInfo.Size[0], 12);
+  EXPECT_EQ(CurrentPictureInfo.Size[1], 10);
+  EXPECT_EQ(PatternPixels(10, 12), 3 * (10 + 1200));
+}
+
+TEST_F(CumulationTest, PatternWithNothingInCommonIsRefusedWhole) {
+  Load(20, 16, 0);
+  Start();
+  CmdCumulate_Click();
+  Load(20, 16, 0, 25, 0);
+  plat.AnswerMsgBox(MsgResult::OK, "no part in common");
+  CmdCumulate_Click();
+  EXPECT_EQ(CumulatedCount, 1);
+  EXPECT_EQ(CumulatedPixels(1, 1), 101);
+}
+
+TEST_F(CumulationTest, FinishingBeforeAnyPatternEndsTheCumulation) {
+  Load(20, 16, 0);
+  Start();
+  plat.AnswerMsgBox(MsgResult::OK, "No pattern has been cumulated.");
+  CmdNoMoreToCumulate_Click();
+  EXPECT_FALSE(CumulationActive);
+  EXPECT_EQ(CurrentPictureInfo.Size[0], 20);
+  EXPECT_TRUE(enabled["mnuProcessCumulateStart"]);
+}
+
+}  // namespace
+}  // namespace qv::test
