@@ -15,6 +15,7 @@
 #include "radial/DistributionRoad.h"
 #include "radial/RadialIntegration.h"
 #include "radial/RadialState.h"
+#include "radial/RautoMax.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ void BM_RefineCentre(benchmark::State& state) {
     qv::CentreY = kTrueY - 2.2;
     SetChannels(qv::CentreX, qv::CentreY);
     qv::InitProcessRelatedVariables(qv::Rdim);
+    qv::CompareRdim = qv::Rdim;
     qv::PeakR = 520;
     qv::ValleyR = 700;
     qv::PeakWidth = 7;
