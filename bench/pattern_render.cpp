@@ -73,9 +73,9 @@ void BM_WindowEqualisedRendering(benchmark::State& state) {
   std::vector<uint8_t> lut(65536);
   for (size_t i = 0; i < lut.size(); ++i) lut[i] = static_cast<uint8_t>(i >> 8);
   for (auto _ : state) {
-    for (int s = 0; s < kSide; s += 32)
+    for (int s = 0; s < kSide; s += 512)
       qv::RenderTableRows(qv::BmpFileBytes.Data(), qv::PatternPixels.Data(), kSide, kSide, qv::BmpRowStride,
-                          qv::kBmpHeaderSize, s, 32, lut.data(), 0, 65535);
+                          qv::kBmpHeaderSize, s, 512, lut.data(), 0, 65535);
     benchmark::DoNotOptimize(qv::BmpFileBytes.Data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);

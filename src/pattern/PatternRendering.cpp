@@ -56,7 +56,7 @@ bool RenderTableRows(uint8_t* bmp, const float* image, int rows, int width, int 
   // contiguous in each column of the image. The bytes of a tile of the block are formed
   // column by column and then copied out row by row, so that neither the image nor the
   // rows (a stride apart) are walked across.
-  constexpr int kTileRows = 32, kTileCols = 64;
+  constexpr int kTileRows = 512, kTileCols = 32;
   // Adding and taking away 1.5 * 2^52 rounds a double of magnitude below 2^51 to the
   // nearest integer with halves to even, without a library call per pixel.
   constexpr double kRound = 6755399441055744.0;
@@ -165,7 +165,7 @@ void SaveBmpForCorrected() {
       const long lo = EqualizeLUT.LBound(), hi = EqualizeLUT.UBound();
       RowPump pump(H);
       // Blocks of rows, read along the image's columns; events run between the blocks.
-      constexpr int32_t kBlock = 32;
+      constexpr int32_t kBlock = 512;
       for (int32_t s = 0; s < H; s += kBlock) {
         const int32_t n = std::min(kBlock, H - s);
         if (!RenderTableRows(bmp, image, H, W, BmpRowStride, kBmpHeaderSize, s, n, lut, lo, hi))
