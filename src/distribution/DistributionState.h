@@ -59,6 +59,10 @@ inline bool RoNullPickFlag = false;
 inline double R_to_QConst = 0;
 inline bool QAxisValidFlag = false;
 inline bool PeaksIdentified = false, PeaksExistFlag = false, PeakWidthFoundFlag = false;
+// The identified peaks, three values per peak for at most 6860 peaks: value 3k - 1 is the
+// position of peak k in channels, 3k - 2 and 3k lie 0.01 below and above it; ascending.
+inline VbArray<double> PeakTable{1, 3 * 6860};
+inline int16_t IdentifiedPeakCount = 0;
 inline int16_t PeakWidthInt = 5;
 inline std::string PeakSearchedDistr = "Gross";
 inline float FilterSigmaMultiplier = 3;
@@ -75,6 +79,10 @@ struct MarkerRecord {
   int16_t DIndexMin = 1, DIndexMax = 0;
   VbArray<double> d, Intensity;
   double MaxLineIntensity = 0;
+  // Per line: the position in channels (pattern pixels) and the label (the line's indices
+  // in brackets; a forbidden reflection's label begins with "F").
+  VbArray<double> Position;
+  VbArray<std::string> Label;
 };
 inline VbArray<MarkerRecord> Markers{1, 10};
 inline int16_t NMarkers = 0;  // markers in use, 0..10
