@@ -394,6 +394,25 @@ TEST_F(FrmSAEDTest, HistogramWindowFromTheEditMenu) {
   h->CmdShowAll->click();
   EXPECT_EQ(h->HistChart->Minimum(ChartAxisX), 10);
   EXPECT_TRUE(HistXAuto);
+
+  // Equalised: the table's grey levels, the ring still the brightest.
+  h->CmdEqualize->click();
+  EXPECT_TRUE(CurrentPictureInfo.RescaleBmpFlag);
+  EXPECT_FALSE(CurrentPictureInfo.LogDisplayFlag);
+  const QImage equalised = w->Picture1->grab().toImage();
+  EXPECT_GT(GreyAt(equalised, kRingX, kRingY), GreyAt(equalised, 20, 20));
+  EXPECT_TRUE(h->isEnabled());
+}
+
+TEST_F(FrmSAEDTest, UniformPatternDrawsNoHistogram) {
+  OpenPattern();
+  PatternPixels.Fill(9);
+  plat.AnswerMsgBox(MsgResult::OK, "Invalid data in CalcHist");
+  MenuItem(w, "mnuEditHistogram")->trigger();
+  EXPECT_TRUE(ErrorOccurred);
+  auto* h = LoadedInstance<frmHistogram>();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->HistChart->RowCount(), 0);
 }
 
 }  // namespace
