@@ -59,9 +59,7 @@ inline bool RoNullPickFlag = false;
 inline double R_to_QConst = 0;
 inline bool QAxisValidFlag = false;
 inline bool PeaksIdentified = false, PeaksExistFlag = false, PeakWidthFoundFlag = false;
-// The identified peaks, three values per peak for at most 6860 peaks: value 3k - 1 is the
-// position of peak k in channels, 3k - 2 and 3k lie 0.01 below and above it; ascending.
-inline VbArray<double> PeakTable{1, 3 * 6860};
+// The number of identified peaks in PeakTable (below); 0 when none.
 inline int16_t IdentifiedPeakCount = 0;
 inline int16_t PeakWidthInt = 5;
 inline std::string PeakSearchedDistr = "Gross";
