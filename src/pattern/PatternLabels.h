@@ -1,0 +1,49 @@
+// Text labels on the pattern: where they stand in the picture box for the present view,
+// and the texts the window writes into them. The label controls themselves live in the
+// window (QtPatternTools); everything that decides a position or a text is here.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace qv {
+
+// The calculator window (from 1) whose solution labels the pattern.
+inline int16_t LabelledCrystCalc = 0;
+// The line of the manual Kikuchi indexing: dx, dy (box pixels / M) and the end point in
+// pattern-file pixels.
+inline std::array<float, 4> ManualIndexingLine{};
+
+// Spots 1, 3 and 4 of a calculator's measurement and the pattern centre then, in
+// pattern-file pixels.
+struct SingleCrystalSpots {
+  double Spot1X = 0, Spot1Y = 0, Spot3X = 0, Spot3Y = 0, Spot4X = 0, Spot4Y = 0, CentreX = 0, CentreY = 0;
+};
+// Supplied by the spot-pattern indexing; empty when the calculator has no such record
+// (the placing then fails and is reported).
+inline std::function<std::optional<SingleCrystalSpots>(int16_t calculator)> SingleCrystalSpotsOf;
+
+struct LabelPlace {
+  double Left = 0, Top = 0;
+};
+// A pattern-file point as the view shows it (the label's top-left corner).
+LabelPlace ViewPointToBox(double x, double y);
+// A spot relative to the pattern centre (cx, cy) at the time of measurement, placed about
+// the reference circle's centre on the display.
+LabelPlace SpotToBox(double x, double y, double cx, double cy);
+// Single-crystal labels 0..2 at spots 1, 3 and 4; label 3 (the zone axis) at half the
+// box's width and a tenth of its height.
+std::array<LabelPlace, 4> SingleCrystalLabelPlaces(const SingleCrystalSpots& s, double boxWidthPx, double boxHeightPx);
+
+// "Plane: (h k l)" with "###0.0" and "Direction: [u v w]" with "###0.0000".
+std::string ManualPlaneCaption(float h, float k, float l);
+std::string ManualDirectionCaption(float u, float v, float w);
+
+// The answer of a font-size box: a number (rounded to a whole size for LabelFontSize);
+// nothing for a cancelled, empty or non-numeric answer, or a size that is not positive.
+std::optional<int16_t> LabelFontSizeAnswer(const std::optional<std::string>& answer);
+std::optional<float> IndexFontSizeAnswer(const std::optional<std::string>& answer);
+
+}  // namespace qv
