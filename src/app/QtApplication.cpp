@@ -7,6 +7,7 @@
 #include "chart/QtChartWindow.h"
 #include "imagefiles/QtImageDialogs.h"
 #include "platform/QtPlatform.h"
+#include "radial/QtRadialWindows.h"
 
 namespace qv {
 
@@ -19,6 +20,7 @@ int RunQuorvane(QApplication& app) {
   SetPlatform(&platform);
   RegisterImageDialogs();  // the reader dialogs that core code opens
   RegisterChartWindow();   // the distribution window's operations that core code calls
+  RegisterRadialWindows();  // the windows' part of the radial integration and centre refinement
   Main();
   const int rc = app.exec();
   DestroyAllWindows();

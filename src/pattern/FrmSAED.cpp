@@ -53,6 +53,7 @@
 #include "pattern/frmHistogram.h"
 #include "platform/Platform.h"
 #include "project/ProjectState.h"
+#include "radial/DistributionRoad.h"
 #include "radial/RadialState.h"
 
 namespace qv {
@@ -185,7 +186,9 @@ void FrmSAED::BuildMenus() {
           [this] { ShowRendering(false); });
   connect(AddItem(show, "mnuShowCorrected", "Corrected Pattern"), &QAction::triggered, this,
           [this] { ShowRendering(true); });
-  AddMenu(menus_, "mnuProcess", "&Process");
+  QMenu* process = AddMenu(menus_, "mnuProcess", "&Process");
+  connect(AddItem(process, "mnuProcessRadial", "Calculate &Distribution"), &QAction::triggered, this,
+          [] { CalculateDistributionCommand(); });
   AddMenu(menus_, "mnuStructure", "&Structure");
   QMenu* overlay = AddMenu(menus_, "mnuOverlay", "&Overlay");
   connect(AddItem(overlay, "mnuOverlayReferenceCircle", "Reference Circle (Ellipse)", {}, true), &QAction::triggered,
@@ -255,6 +258,7 @@ void FrmSAED::BuildPanel() {
   TextEps = TextBox(FrEllipse, "TextEps");
   TextEps->setEnabled(false);
   CmdCalcDistr = Button(FrPic, "CmdCalcDistr", "Calculate distribution");
+  connect(CmdCalcDistr, &QPushButton::clicked, this, [] { CalculateDistributionButton(); });
 
   // The panel is laid out in pixels for the small dialog font of the classic desktop.
   QFont small = font();

@@ -1,0 +1,116 @@
+#include "radial/QtRadialWindows.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <cmath>
+
+#include "app/QtLayout.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "common/NumberText.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/PatternState.h"
+#include "pattern/PatternView.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/QtPatternPicture.h"
+#include "pattern/frmSampleInfo.h"
+#include "radial/RadialHooks.h"
+
+namespace qv {
+
+namespace {
+
+void EnableMenu(QWidget* window, const char* name, bool enabled) {
+  if (!window) return;
+  if (QAction* a = MenuItem(window, name)) a->setEnabled(enabled);
+}
+
+// The busy pointer is set once and taken back once, whatever the order of the calls.
+bool busyPointerShown = false;
+
+}  // namespace
+
+void RegisterRadialWindows() {
+  auto& h = RadialHooks;
+  h.DisableSAED = [] {
+    if (fSAED) fSAED->DisableSAED();
+  };
+  h.EnableSAED = [] {
+    if (fSAED) fSAED->EnableSAED();
+  };
+  h.DisableInfo = [] {
+    if (fSampleInfo) fSampleInfo->setEnabled(false);
+  };
+  h.EnableInfo = [] {
+    if (fSampleInfo) fSampleInfo->setEnabled(true);
+  };
+  h.DisableChart = [] {
+    if (fChart) fChart->DisableChart();
+  };
+  h.EnableChart = [] {
+    if (fChart) fChart->EnableChart();
+  };
+  h.BringSAEDToFront = [] {
+    if (fSAED) fSAED->BringToFront();
+  };
+  h.BringChartToFront = [] {
+    if (fChart) fChart->BringToFront();
+  };
+  h.ShowChart = [] {
+    if (fChart) fChart->ShowWindow();
+  };
+  h.BusyPointer = [](bool busy) {
+    if (busy == busyPointerShown) return;
+    busyPointerShown = busy;
+    if (busy) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else QApplication::restoreOverrideCursor();
+  };
+  h.DisableSchematicMenus = [] {
+    EnableMenu(fSAED, "mnuProcessSchematic", false);
+    EnableMenu(fChart, "mnuProcessSchematic", false);
+  };
+  h.EnableAnalysisMenus = [] {
+    EnableMenu(fChart, "mnuProcessQuantify", true);
+    EnableMenu(fChart, "mnuPairCorrelation", true);
+  };
+  h.RefreshSAEDMenus = [] {
+    if (fSAED) fSAED->RefreshSAEDMenus();
+  };
+  h.HidePeakToValleyFrame = [] {
+    if (fChart) fChart->FrmPB->hide();
+  };
+  h.HideBackgroundAndSelectFrames = [] {
+    if (!fChart) return;
+    fChart->FrmBkg->hide();
+    fChart->FrmSelect->hide();
+  };
+  h.HideChartHints = [] {
+    if (!fChart) return;
+    fChart->FrmWarn->setEnabled(false);
+    fChart->FrmWarn->hide();
+  };
+  h.ClearPeakList = [] {
+    if (fChart) fChart->d_values->clear();
+  };
+  h.ShowPicture1 = [] {
+    if (fSAED) fSAED->Picture1->show();
+  };
+  // The position boxes and scroll bars at the view centre (their handlers stay quiet while
+  // ControlEventsEnabled is off), then the repaint with the overlays.
+  h.ShowViewAtCentre = [] {
+    if (!fSAED) return;
+    const double steps = ScrollStepsPerPixel;
+    fSAED->PicPosX->setText(QString::fromStdString(NumText(std::floor(steps * CentreX) / steps)));
+    fSAED->PicPosY->setText(QString::fromStdString(NumText(std::floor(steps * CentreY) / steps)));
+    fSAED->VScrollPosX->setValue(static_cast<int>(std::floor(steps * CentreX)));
+    fSAED->VScrollPosY->setValue(static_cast<int>(std::floor(steps * CentreY)));
+    fSAED->ReDrawSAED();
+  };
+}
+
+}  // namespace qv
