@@ -30,6 +30,7 @@ inline bool OverlaySingleCrystalIndicesFlag = false;
 inline bool OverlayReferenceCircleFlag = true;
 inline bool OverlayShiftOfReferenceCircleFlag = true;  // also a setting
 inline bool OverlayMaskFlag = false;
+inline bool OverlayBeamFlag = false;  // the beam label of the Kikuchi overlay
 
 inline int32_t PrinterOrientation = 2;  // 2 = landscape
 
