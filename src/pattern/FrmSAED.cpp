@@ -1050,6 +1050,7 @@ void FrmSAED::RefreshSAEDMenus() {
   if (loaded) {
     Menu(this, "mnuEdit", true);
     Menu(this, "mnuProcess", true);
+    Menu(this, "mnuProcessRadial", true);
     Menu(this, "mnuFileLoadInto", true);
     Menu(this, "mnuFileKeepCenter", true);
   }
