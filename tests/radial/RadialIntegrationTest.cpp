@@ -234,6 +234,27 @@ TEST_F(RadialIntegration, FullIntegrationEndsInTheFirstDisplay) {
   EXPECT_GE(Tomb.UBound(1), 71);
 }
 
+// Without a distinct maximum the means are drawn and the peak-and-valley picking opens; the
+// windows stay as the picking leaves them.
+TEST_F(RadialIntegration, WithoutADistinctMaximumThePickingOpens) {
+  MakePattern(100, 100, [](int, int) { return 50.0f; });
+  CentreViewOn(50, 50);
+  int enabled = 0, picking = 0;
+  RadialHooks.EnableSAED = RadialHooks.EnableChart = RadialHooks.EnableInfo = [&] { ++enabled; };
+  RadialHooks.GetManualPositions = [&] {
+    ++picking;
+    PBSelectionActive = true;
+  };
+  CalculateDistributionCommand();
+  EXPECT_EQ(picking, 1);
+  EXPECT_FALSE(RedrawBeforePeakSearch[0]);
+  EXPECT_EQ(enabled, 0);
+  EXPECT_FALSE(IntegrationInProgress);  // the first display ended it
+  EXPECT_TRUE(PreprocessingOnly);
+  EXPECT_DOUBLE_EQ(Gross(20), 50.0);
+  EXPECT_TRUE(plat.messages.empty());
+}
+
 // A ring beyond 5215 pixels holds more than 32767 pixels: the count must not overflow.
 TEST_F(RadialIntegration, LargeDetectorChannelsCountBeyondSixteenBits) {
   const int side = 10500;
