@@ -1,28 +1,404 @@
 #include "pattern/frmSampleInfo.h"
 
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <cmath>
 
+#include "app/AppState.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "app/ResultDocuments.h"
+#include "app/ShellServices.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartState.h"
+#include "chart/ChartTable.h"
+#include "chart/CurveCatalogue.h"
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "common/NumberInput.h"
+#include "common/NumberText.h"
+#include "imagefiles/ImageFilesCommon.h"
+#include "imagefiles/ImageFilesState.h"
+#include "imagefiles/ReaderSupport.h"
+#include "indexing/IndexingWindows.h"
+#include "options/OptionsState.h"
+#include "options/OptionsWindows.h"
+#include "options/frmOptions.h"
+#include "pattern/FrmSAED.h"
 #include "pattern/PatternState.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/SampleInfo.h"
+#include "platform/Platform.h"
+#include "project/ProjectState.h"
 
 namespace qv {
+
+namespace {
+
+frmSampleInfo* Window() { return LoadedInstance<frmSampleInfo>(); }
+
+// Runs the body with the control events off, then puts them back as they were.
+template <class F>
+void Quiet(F&& body) {
+  const bool was = ControlEventsEnabled;
+  ControlEventsEnabled = false;
+  body();
+  ControlEventsEnabled = was;
+}
+
+// A user's change: runs the body unless code is filling the controls; a failure is
+// reported under the handler's name.
+template <class F>
+void UserChange(const char* handler, F&& body) {
+  if (!ControlEventsEnabled) return;
+  try {
+    body();
+  } catch (const std::exception& e) {
+    ShowError(handler, ": ", e, false);
+  }
+}
+
+QString Num(double x) { return x > 0 ? Q(NumText(x)) : QString(); }
+
+QLineEdit* Box(QWidget* parent, const char* name, double l, double t, double w, double h = 285) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  PlaceTwips(e, l, t, w, h);
+  return e;
+}
+QTextEdit* TextArea(QWidget* parent, const char* name, double l, double t, double w, double h) {
+  auto* e = new QTextEdit(parent);
+  e->setObjectName(name);
+  e->setAcceptRichText(false);
+  PlaceTwips(e, l, t, w, h);
+  return e;
+}
+QLabel* Caption(QWidget* parent, const char* name, const QString& text, double l, double t, double w,
+                double h = 255) {
+  auto* c = new QLabel(text, parent);
+  c->setObjectName(name);
+  PlaceTwips(c, l, t, w, h);
+  return c;
+}
+QRadioButton* Option(QWidget* parent, const char* name, const QString& text, double l, double t, double w,
+                     double h = 255) {
+  auto* o = new QRadioButton(text, parent);
+  o->setObjectName(name);
+  PlaceTwips(o, l, t, w, h);
+  return o;
+}
+QGroupBox* Frame(QWidget* parent, const char* name, const QString& text, double l, double t, double w, double h) {
+  auto* f = new QGroupBox(text, parent);
+  f->setObjectName(name);
+  PlaceTwips(f, l, t, w, h);
+  return f;
+}
+
+void SetText(QLineEdit* box, const QString& text) {
+  if (box->text() != text) box->setText(text);
+}
+
+}  // namespace
 
 frmSampleInfo::frmSampleInfo() {
   setObjectName("frmSampleInfo");
   setWindowTitle("Sample Information");
-  resize(Twips(7000), Twips(5000));
+  resize(Twips(9600), Twips(7800));
+  BuildMenus();
+  BuildControls();
+  ConnectHandlers();
+  InstallServices();
+  RefreshSampleInfo();
+}
 
+void frmSampleInfo::BuildMenus() {
   QMenu* file = AddMenu(menus_, "mnuFile", "&File");
+  connect(AddItem(file, "mnuFileSaveWorking", "Save Project"), &QAction::triggered, this, [] {
+    try {
+      if (NCrystCalc >= 2 &&
+          MsgBox(std::string("There are more than one active CrystCalc") + kCrLf +
+                     "Results of only one can be saved correctly" + kCrLf + "Continue?",
+                 MsgButtons::YesNo) == MsgResult::No)
+        return;
+      if (ShellServices.SaveTextQVEnvironment) ShellServices.SaveTextQVEnvironment();
+    } catch (const std::exception& e) {
+      ShowError("mnuFileSaveWorking_Click", ": ", e);
+    }
+  });
+  file->addSeparator();
   connect(AddItem(file, "mnuFileExit", "E&xit"), &QAction::triggered, this, [] {
     int16_t cancel = 0;
     FinishAll(cancel);
+  });
+  QAction* options = menus_->addAction("&Options");
+  options->setObjectName("mnuOptions");
+  connect(options, &QAction::triggered, this, [] {
+    try {
+      Bind(fOptions);
+      fOptions->ShowWindow();
+      fOptions->BringToFront();
+    } catch (const std::exception& e) {
+      ShowError("mnuOptions_Click", ": ", e);
+    }
   });
   QMenu* window = AddMenu(menus_, "mnuWindow", "&Window");
   connect(AddItem(window, "mnuWindowNewWindow", "&New Document"), &QAction::triggered, this,
           [] { NewDocumentCommand(); });
   QMenu* help = AddMenu(menus_, "mnuHelp", "&Help");
   connect(AddItem(help, "mnuHelpAbout", "&About"), &QAction::triggered, this, [] { ShowAbout(); });
+}
+
+void frmSampleInfo::BuildControls() {
+  LabelFile = Caption(this, "LabelFile", "", 120, 60, 9300);
+
+  // The sample.
+  QGroupBox* sample = Frame(this, "FrSample", "Sample", 120, 360, 4560, 5400);
+  Caption(sample, "LblSampleName", "Sample name and structure", 120, 240, 4300);
+  SampleName = TextArea(sample, "SampleName", 120, 480, 4300, 735);
+  Caption(sample, "LblSamplePreparation", "Sample preparation", 120, 1260, 4300);
+  SamplePreparation = TextArea(sample, "SamplePreparation", 120, 1500, 4300, 735);
+  Caption(sample, "LblSampleTreatment", "Sample treatment", 120, 2280, 4300);
+  SampleTreatment = TextArea(sample, "SampleTreatment", 120, 2520, 4300, 735);
+  Caption(sample, "LblOtherInfo", "Other information", 120, 3300, 4300);
+  OtherInfo = TextArea(sample, "OtherInfo", 120, 3540, 4300, 735);
+  Caption(sample, "LblLocation", "Location on sample", 120, 4360, 1800);
+  TxtLocation = Box(sample, "TxtLocation", 2000, 4340, 2420);
+  Caption(sample, "LblSampleType", "Sample type", 120, 4760, 1800);
+  LstSampleType = new QListWidget(sample);
+  LstSampleType->setObjectName("LstSampleType");
+  for (const char* t : {"not defined", "Polycrystalline", "Single crystal", "Amorphous", "Layered"})
+    LstSampleType->addItem(t);
+  PlaceTwips(LstSampleType, 2000, 4700, 2420, 600);
+
+  // The exposure.
+  QGroupBox* exposure = Frame(this, "FrExposure", "Exposure", 4800, 360, 4680, 2280);
+  Caption(exposure, "LblPatternType", "Pattern type", 120, 240, 1500);
+  LstPatternType = new QListWidget(exposure);
+  LstPatternType->setObjectName("LstPatternType");
+  for (const char* t : kPatternTypeNames) LstPatternType->addItem(t);
+  PlaceTwips(LstPatternType, 120, 480, 1500, 1680);
+  Caption(exposure, "LblFilmNo", "Film No", 1740, 260, 1200);
+  TxtFilmNo = Box(exposure, "TxtFilmNo", 3000, 240, 1560);
+  Caption(exposure, "LblMicroscope", "Microscope", 1740, 620, 1200);
+  CmbMicroscopeType = new QComboBox(exposure);
+  CmbMicroscopeType->setObjectName("CmbMicroscopeType");
+  CmbMicroscopeType->setEditable(true);
+  PlaceTwips(CmbMicroscopeType, 3000, 600, 1560, 315);
+  Caption(exposure, "LblGoniometerTilt", "Goniometer tilt [deg]", 1740, 1000, 1500);
+  TxtGoniometerTilt = Box(exposure, "TxtGoniometerTilt", 3300, 980, 1260);
+  Caption(exposure, "LblHolderTilt", "Holder tilt [deg]", 1740, 1360, 1500);
+  TxtHolderTilt = Box(exposure, "TxtHolderTilt", 3300, 1340, 1260);
+  Caption(exposure, "LblPictMagn", "Magnification", 1740, 1720, 1500);
+  TxtPictMagn = Box(exposure, "TxtPictMagn", 3300, 1700, 1260);
+
+  // The data of the file.
+  QGroupBox* data = Frame(this, "FrData", "Data in File", 4800, 2700, 4680, 900);
+  OptPositive = Option(data, "OptPositive", "positive values", 120, 240, 2200);
+  OptNegative = Option(data, "OptNegative", "inverted values of a negative", 120, 540, 2600);
+  Caption(data, "LblDynamicRange", "Bits", 2900, 260, 500);
+  TxtDynamicRange = Box(data, "TxtDynamicRange", 3500, 240, 1000);
+
+  // Resolution.
+  QGroupBox* res = Frame(this, "FrResolution", "Resolution", 4800, 3660, 4680, 960);
+  OptFilm = Option(res, "OptFilm", "Scanned film of resolution [pixels/inch]:", 120, 240, 3300);
+  TxtPpi = Box(res, "TxtPpi", 3500, 220, 1060);
+  OptCCDIP = Option(res, "OptCCDIP", "Recorded with a CCD or an IP of pixel size [microns]:", 120, 580, 3300);
+  TxtPixelSize = Box(res, "TxtPixelSize", 3500, 560, 1060);
+
+  // Camera.
+  QGroupBox* cam = Frame(this, "FrCamera", "Camera", 4800, 4680, 4680, 1680);
+  OptLlambda = Option(cam, "OptLlambda", "Camera constant is specified [mm*A]:", 120, 240, 3300);
+  TxtLlambda = Box(cam, "TxtLlambda", 3500, 220, 1060);
+  OptE0 = Option(cam, "OptE0", "Camera length and wavelength are specified separately:", 120, 580, 4400);
+  TxtE0 = Box(cam, "TxtE0", 360, 900, 900);
+  Caption(cam, "LblE0Unit", "[kV]", 1300, 920, 450);
+  TxtL = Box(cam, "TxtL", 1900, 900, 900);
+  Caption(cam, "LblLUnit", "[mm]", 2840, 920, 450);
+  LblLambda = Caption(cam, "LblLambda", "", 360, 1260, 4200);
+
+  // Calibration.
+  QGroupBox* cal = Frame(this, "FrQCalibration", "Total Q-Calibration Constant   [Q=2Pi*k]", 120, 5820, 4560, 1200);
+  TxtQCalibrationConstant = Box(cal, "TxtQCalibrationConstant", 120, 300, 1500);
+  TxtQCalibrationConstant->setReadOnly(true);
+  TxtQCalibrationConstant->setEnabled(false);
+  Caption(cal, "LblQUnit", "[1/nm/pixel]", 1700, 320, 1200);
+  OptTotalCalibrationConstant = Option(cal, "OptTotalCalibrationConstant", "k:", 120, 720, 600);
+  OptTotalCalibrationConstant->setAutoExclusive(false);
+  TxtKCalibrationConstant = Box(cal, "TxtKCalibrationConstant", 720, 700, 1500);
+  Caption(cal, "LblKUnit", "[1/nm/pixel]", 2300, 720, 1200);
+
+  CmdOKSample = new QPushButton("OK", this);
+  CmdOKSample->setObjectName("CmdOKSample");
+  PlaceTwips(CmdOKSample, 7800, 6600, 1500, 375);
+}
+
+void frmSampleInfo::ConnectHandlers() {
+  auto& x = CurrentPictureInfo.ExperimentalInfo;
+  connect(TxtE0, &QLineEdit::textChanged, this, [this] {
+    UserChange("TxtE0_Change", [&] {
+      ApplyAcceleratingVoltageText(S(TxtE0->text()));
+      ShowCalibration();
+    });
+  });
+  connect(TxtL, &QLineEdit::textChanged, this, [this] {
+    UserChange("TxtL_Change", [&] {
+      ApplyCameraLengthText(S(TxtL->text()));
+      ShowCalibration();
+    });
+  });
+  connect(TxtLlambda, &QLineEdit::textChanged, this, [this] {
+    UserChange("TxtLlambda_Change", [&] {
+      ApplyCameraConstantText(S(TxtLlambda->text()));
+      ShowCalibration();
+    });
+  });
+  connect(TxtPixelSize, &QLineEdit::textChanged, this, [this] {
+    UserChange("TxtPixelSize_Change", [&] {
+      const ResolutionOutcome r = ApplyPixelSizeText(S(TxtPixelSize->text()));
+      if (r.OtherText) Quiet([&] { SetText(TxtPpi, Q(*r.OtherText)); });
+      ShowCalibration();
+    });
+  });
+  connect(TxtPpi, &QLineEdit::textChanged, this, [this] {
+    UserChange("TxtPpi_Change", [&] {
+      const ResolutionOutcome r = ApplyScannerResolutionText(S(TxtPpi->text()));
+      if (r.OtherText) Quiet([&] { SetText(TxtPixelSize, Q(*r.OtherText)); });
+      ShowCalibration();
+    });
+  });
+  connect(TxtQCalibrationConstant, &QLineEdit::textChanged, this, [this] {
+    UserChange("TxtQCalibrationConstant_Change", [&] {
+      if (TxtPpi->text().isEmpty() || OptTotalCalibrationConstant->isChecked()) return;
+      const std::string k = KCalibrationText(S(TxtQCalibrationConstant->text()));
+      if (ErrorOccurred) return;
+      Quiet([&] { SetText(TxtKCalibrationConstant, Q(k)); });
+    });
+  });
+  connect(OptTotalCalibrationConstant, &QRadioButton::toggled, this, [&x](bool on) {
+    UserChange("OptTotalCalibrationConstant_Click", [&] {
+      x.KCalibrationModeFlag = on;
+      ProjectChanged = true;
+    });
+  });
+
+  // The free texts go into the record as they are typed.
+  auto text = [this](QTextEdit* box, std::string ExperimentalInfoRecord::*field, const char* handler) {
+    connect(box, &QTextEdit::textChanged, this, [box, field, handler] {
+      UserChange(handler, [&] {
+        CurrentPictureInfo.ExperimentalInfo.*field = S(box->toPlainText());
+        ProjectChanged = true;
+      });
+    });
+  };
+  text(SampleName, &ExperimentalInfoRecord::SampleName, "SampleName_Change");
+  text(SamplePreparation, &ExperimentalInfoRecord::SamplePreparation, "SamplePreparation_Change");
+  text(SampleTreatment, &ExperimentalInfoRecord::SampleTreatment, "SampleTreatment_Change");
+  text(OtherInfo, &ExperimentalInfoRecord::OtherInfo, "OtherInfo_Change");
+  connect(TxtLocation, &QLineEdit::textChanged, this, [this, &x] {
+    UserChange("TxtLocation_Change", [&] {
+      x.Location = S(TxtLocation->text());
+      ProjectChanged = true;
+    });
+  });
+  connect(TxtFilmNo, &QLineEdit::textChanged, this, [this, &x] {
+    UserChange("TxtFilmNo_Change", [&] {
+      const std::string t = S(TxtFilmNo->text());
+      x.PhotoNumber = t.empty() ? "0" : t;
+      ProjectChanged = true;
+    });
+  });
+  connect(CmbMicroscopeType, &QComboBox::editTextChanged, this, [this, &x] {
+    UserChange("CmbMicroscopeType_Change", [&] {
+      x.MicroscopeType = S(CmbMicroscopeType->currentText());
+      ProjectChanged = true;
+    });
+  });
+  auto tilt = [this, &x] {
+    UserChange("TxtTilt_Change", [&] {
+      const std::string g = S(TxtGoniometerTilt->text()), h = S(TxtHolderTilt->text());
+      const double gv = DecNumberFromString(g);
+      if (ErrorOccurred) return;
+      const double hv = DecNumberFromString(h);
+      if (ErrorOccurred) return;
+      x.GoniometerTilt = static_cast<float>(gv);
+      x.HolderTilt = static_cast<float>(hv);
+      x.TiltValidFlag = !g.empty() || !h.empty();
+      ProjectChanged = true;
+    });
+  };
+  connect(TxtGoniometerTilt, &QLineEdit::textChanged, this, tilt);
+  connect(TxtHolderTilt, &QLineEdit::textChanged, this, tilt);
+  connect(TxtPictMagn, &QLineEdit::textChanged, this, [this, &x] {
+    UserChange("TxtPictMagn_Change", [&] {
+      const double m = DecNumberFromString(S(TxtPictMagn->text()));
+      if (ErrorOccurred) return;
+      x.Magnification = static_cast<float>(m > 0 ? m : 0);
+      x.MagnificationValidFlag = m > 0;
+      ProjectChanged = true;
+    });
+  });
+  connect(LstPatternType, &QListWidget::currentRowChanged, this, [this, &x](int row) {
+    UserChange("LstPatternType_Click", [&] {
+      x.PatternType = static_cast<int16_t>(row < 0 ? 0 : row);
+      ProjectChanged = true;
+      UpdatePatternType();
+    });
+  });
+  connect(LstSampleType, &QListWidget::currentRowChanged, this, [&x](int row) {
+    UserChange("LstSampleType_Click", [&] {
+      x.SampleType = static_cast<int16_t>(row < 0 ? 0 : row);
+      ProjectChanged = true;
+    });
+  });
+
+  connect(OptFilm, &QRadioButton::toggled, this, [this] { ResolutionModeChanged(); });
+  connect(OptLlambda, &QRadioButton::toggled, this, [this] { CameraModeChanged(); });
+  connect(OptPositive, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) DataSignChanged(true);
+  });
+  connect(OptNegative, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) DataSignChanged(false);
+  });
+  connect(CmdOKSample, &QPushButton::clicked, this, [this] { CmdOKSample_Click(); });
+}
+
+void frmSampleInfo::InstallServices() {
+  ShellServices.RefreshSampleInfo = [] {
+    if (frmSampleInfo* w = Window()) w->RefreshSampleInfo();
+  };
+  ResultDocumentServices.PrintInputIntoResults = [] { qv::PrintInputIntoResults(); };
+  SAEDHooks.PressSampleInfoOK = [] {
+    if (frmSampleInfo* w = Window()) {
+      w->CmdOKSample_Click();
+      return;
+    }
+    int16_t cancel = 0;
+    TheInstance<frmSampleInfo>()->LeavefInfo(cancel);
+  };
+  ReaderWindows.SetPixelSizeText = [](const std::string& text) {
+    frmSampleInfo* w = Window();
+    if (!w) {
+      ApplyPixelSizeText(text);
+      return;
+    }
+    const bool was = ControlEventsEnabled;
+    ControlEventsEnabled = true;
+    w->OptCCDIP->setChecked(true);
+    w->TxtPixelSize->setText(Q(text));
+    ControlEventsEnabled = was;
+  };
+  ReaderWindows.RefreshOtherInfo = [] {
+    if (frmSampleInfo* w = Window())
+      Quiet([&] { w->OtherInfo->setPlainText(Q(CurrentPictureInfo.ExperimentalInfo.OtherInfo)); });
+  };
 }
 
 void frmSampleInfo::Loaded() { SampleInfoLoadedFlag = true; }
@@ -34,5 +410,181 @@ bool frmSampleInfo::QueryUnload() {
 }
 
 void frmSampleInfo::Unloaded() { SampleInfoLoadedFlag = false; }
+
+// ---------------------------------------------------------------- methods
+
+void frmSampleInfo::DisableInfo() {
+  SetEnabledWindow(false);
+  for (const char* m : {"mnuFile", "mnuWindow", "mnuHelp"})
+    if (QAction* a = MenuItem(this, m)) a->setEnabled(false);
+}
+
+void frmSampleInfo::EnableInfo() {
+  try {
+    SetEnabledWindow(true);
+    for (const char* m : {"mnuFile", "mnuWindow", "mnuHelp"})
+      if (QAction* a = MenuItem(this, m)) a->setEnabled(true);
+    if (!IsShown()) ShowWindow();
+    SampleName->setFocus();
+  } catch (const std::exception& e) {
+    ShowError("EnableInfo", ": ", e);
+  }
+}
+
+void frmSampleInfo::PrintInputIntoResults() { qv::PrintInputIntoResults(); }
+
+void frmSampleInfo::RefreshSampleInfo() {
+  const PictureInfo& p = CurrentPictureInfo;
+  const ExperimentalInfoRecord& x = p.ExperimentalInfo;
+  Quiet([&] {
+    try {
+      LabelFile->setText(Q(p.InputFile.FullPathNameAndExt));
+      TxtDynamicRange->setText(p.BitsPerPixel > 0 ? Q(NumText(p.BitsPerPixel)) : QString());
+      (p.UseInvertedData ? OptPositive : OptNegative)->setChecked(true);
+      // A pixel size marks a detector, a resolution alone a scanned film.
+      (p.PixelSize > 0 || !p.ResolutionGiven ? OptCCDIP : OptFilm)->setChecked(true);
+      TxtPpi->setText(p.ResolutionGiven ? Num(p.ScannerResolution) : QString());
+      TxtPixelSize->setText(p.ResolutionGiven ? Num(p.PixelSize) : QString());
+      (x.LlambdaModeFlag ? OptLlambda : OptE0)->setChecked(true);
+      TxtE0->setText(Num(x.E0));
+      TxtL->setText(Num(x.CameraLength));
+      TxtLlambda->setText(Num(x.Llambda));
+      OptTotalCalibrationConstant->setChecked(x.KCalibrationModeFlag);
+      TxtPictMagn->setText(x.MagnificationValidFlag ? Num(x.Magnification) : QString());
+      TxtFilmNo->setText(x.PhotoNumber == "0" ? QString() : Q(x.PhotoNumber));
+      SampleName->setPlainText(Q(x.SampleName));
+      SamplePreparation->setPlainText(Q(x.SamplePreparation));
+      SampleTreatment->setPlainText(Q(x.SampleTreatment));
+      OtherInfo->setPlainText(Q(x.OtherInfo));
+      TxtGoniometerTilt->setText(x.TiltValidFlag ? Q(NumText(x.GoniometerTilt)) : QString());
+      TxtHolderTilt->setText(x.TiltValidFlag ? Q(NumText(x.HolderTilt)) : QString());
+      const int type = (x.PatternType >= 0 && x.PatternType < kPatternTypeCount) ? x.PatternType : 0;
+      LstPatternType->setCurrentRow(type);
+      const int sampleType = (x.SampleType >= 0 && x.SampleType < LstSampleType->count()) ? x.SampleType : 0;
+      LstSampleType->setCurrentRow(sampleType);
+      TxtLocation->setText(Q(x.Location));
+      CmbMicroscopeType->setEditText(Q(x.MicroscopeType));
+    } catch (const std::exception& e) {
+      ShowError("RefreshSampleInfo", ": ", e);
+    }
+  });
+  ResolutionModeChanged();
+  CameraModeChanged();
+  ShowCalibration();
+  UpdatePatternType();
+}
+
+void frmSampleInfo::UpdatePatternType() {
+  try {
+    auto& p = CurrentPictureInfo;
+    const int type = LstPatternType->currentRow() < 0 ? 0 : LstPatternType->currentRow();
+    const PatternTypeInputs in = InputsForPatternType(type);
+    for (QWidget* w : std::initializer_list<QWidget*>{OptLlambda, OptE0, TxtLlambda, TxtE0, TxtL})
+      w->setEnabled(in.Camera);
+    if (in.Camera) CameraModeChanged();
+    TxtPictMagn->setEnabled(in.Magnification);
+    if (type == 5 && ControlEventsEnabled) p.FFTSize = FFTSizeForPicture(p.Size[0], p.Size[1]);
+  } catch (const std::exception& e) {
+    ShowError("UpdatePatternType", ": ", e);
+  }
+}
+
+void frmSampleInfo::ResolutionModeChanged() {
+  const bool film = OptFilm->isChecked();
+  TxtPpi->setEnabled(film);
+  TxtPixelSize->setEnabled(!film);
+}
+
+void frmSampleInfo::CameraModeChanged() {
+  const bool constant = OptLlambda->isChecked();
+  if (OptLlambda->isEnabled()) {
+    TxtLlambda->setEnabled(constant);
+    TxtE0->setEnabled(true);  // the wavelength counts in either mode
+    TxtL->setEnabled(!constant);
+  }
+  if (!ControlEventsEnabled) return;
+  if (CurrentPictureInfo.ExperimentalInfo.LlambdaModeFlag == constant) return;
+  UserChange("OptLlambda_Click", [&] {
+    SetCameraConstantMode(constant);
+    ShowCalibration();
+  });
+}
+
+void frmSampleInfo::ShowCalibration() {
+  const PictureInfo& p = CurrentPictureInfo;
+  const ExperimentalInfoRecord& x = p.ExperimentalInfo;
+  Quiet([&] {
+    LblLambda->setText(x.E0ValidFlag ? Q("Wavelength = " + FormatNumber(x.LambdaA, "0.000000") + " [A]") : QString());
+    // The quantity that follows the entered one.
+    if (x.LlambdaModeFlag) {
+      if (!TxtL->hasFocus()) SetText(TxtL, Num(x.CameraLength));
+    } else if (!TxtLlambda->hasFocus()) {
+      SetText(TxtLlambda, Num(x.Llambda));
+    }
+    if (x.QCalibrationConstant > 0) {
+      SetText(TxtQCalibrationConstant, Q(FormatNumber(x.QCalibrationConstant, "###0.000000")));
+      if (!x.KCalibrationModeFlag)
+        SetText(TxtKCalibrationConstant, Q(FormatNumber(x.QCalibrationConstant / 6.28318530717958, "###0.000000")));
+    } else {
+      SetText(TxtQCalibrationConstant, QString());
+      if (!x.KCalibrationModeFlag) SetText(TxtKCalibrationConstant, QString());
+    }
+  });
+  if (ControlEventsEnabled && ChartInUseFlag && CalibrationComplete() && CalcQHook) CalcQHook();
+}
+
+void frmSampleInfo::DataSignChanged(bool positive) {
+  try {
+    // Selecting what the record already holds (a refresh) changes nothing.
+    if (CurrentPictureInfo.UseInvertedData != positive) ProjectChanged = true;
+    CurrentPictureInfo.UseInvertedData = positive;
+    if (!ControlEventsEnabled) return;
+    PictureModified = true;
+    if (fSAED)
+      if (QAction* a = MenuItem(fSAED, "mnuProcessInvert")) a->setChecked(!positive);
+    if (ImageFilesHooks.InvertData) ImageFilesHooks.InvertData();
+  } catch (const std::exception& e) {
+    ShowError(positive ? "OptPositive_Click" : "OptNegative_Click", ": ", e);
+  }
+}
+
+void frmSampleInfo::LeavefInfo(int16_t& cancel) {
+  cancel = 0;
+  try {
+    AdjustXUnitToCurrentCalibration();
+    if (ChartInUseFlag) {
+      if (CalibrationComplete() && CalcQHook) CalcQHook();
+      FillTomb();
+      ShowTomb();
+    }
+    if (!CurrentPictureInfo.BmpVersionReadyFlag || !fSAED) return;
+    FrmSAED* saed = fSAED;
+    saed->EnableSAED();
+    if (ChartActive) {
+      if (ImageFilesHooks.FocusChart) ImageFilesHooks.FocusChart();
+      return;
+    }
+    saed->BringToFront();
+    saed->VScrollMag->setFocus();
+    if (HintActiveFlag) {
+      saed->ShowHint(std::string("Use menu 'Edit' 'Select...' to reduce processed part of the picture by cropping.") +
+                     kCrLf +
+                     "The picture should moved to make a measured circle coincide with the generated circle. "
+                     "Elliptical distortion (if any) is to be corrected meanwhile (menu 'Process' 'Determine "
+                     "Elliptical Distortion')." +
+                     kCrLf + "Select menu 'Process' 'Show Distribution' when ready.");
+      saed->CmdHide->setEnabled(true);
+      saed->Check1->setEnabled(true);
+    }
+  } catch (const std::exception& e) {
+    ShowError("LeavefInfo", ": ", e);
+  }
+}
+
+void frmSampleInfo::CmdOKSample_Click() {
+  int16_t cancel = 0;
+  HideWindow();
+  LeavefInfo(cancel);
+}
 
 }  // namespace qv

@@ -1,0 +1,126 @@
+#include "pattern/CentreEllipse.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/AppState.h"
+#include "common/CheckedMath.h"
+#include "common/Convert.h"
+#include "common/NumberText.h"
+#include "pattern/PatternState.h"
+#include "pattern/PatternView.h"
+#include "platform/Platform.h"
+#include "project/ProjectState.h"
+
+namespace qv {
+
+namespace {
+constexpr double kPi = 3.14159265358979;
+}
+
+bool RefusedWhileCursorActive() {
+  if (!CursorActiveFlags[0]) return false;
+  MsgBox(kCursorActiveText);
+  return true;
+}
+
+bool FixCenter() {
+  auto& p = CurrentPictureInfo;
+  if (!p.BmpVersionReadyFlag) {
+    MsgBox(kNoActivePictureText);
+    return false;
+  }
+  const double m = Magnification;
+  p.CentreX = CentreX;
+  p.CentreY = CentreY;
+  p.IntegrationCentreX = CentreX - (VisibleWidth / 2 - Div(DisplayCentreX, m));
+  p.IntegrationCentreY = CentreY - (VisibleHeight / 2 - Div(DisplayCentreY, m));
+  ProjectChanged = true;
+  return true;
+}
+
+bool BackToLastCenter(int& barX, int& barY) {
+  const auto& p = CurrentPictureInfo;
+  if (!p.BmpVersionReadyFlag) {
+    MsgBox(kNoActivePictureText);
+    return false;
+  }
+  if (!(p.CentreY > 0)) {
+    MsgBox("Either calculate distribution OR use command button >>Fix center here<<\r\nCenter has not been fixed yet");
+    return false;
+  }
+  const double s = ScrollStepsPerPixel;
+  barX = static_cast<int>(Int(p.CentreX * s));
+  barY = static_cast<int>(Int(p.CentreY * s));
+  return true;
+}
+
+EllipseControlValues InitEllipsisValues(int eccentricityMax) {
+  const auto& p = CurrentPictureInfo;
+  EllipseControlValues v;
+  v.Eccentricity = std::clamp(static_cast<int>(CInt(p.NumEcc * 1000)), 0, eccentricityMax);
+  v.EccentricityText = NumText(p.NumEcc);
+  double tenths = p.EllipseAlpha * 1800 / kPi;
+  tenths = std::fmod(tenths, 3600.0);
+  if (tenths < 0) tenths += 3600;
+  v.Orientation = static_cast<int>(CInt(tenths)) % 3600;
+  v.OrientationText = NumText(Int(tenths) / 10);
+  return v;
+}
+
+std::string ScrolledEccentricity(int value) {
+  auto& p = CurrentPictureInfo;
+  p.NumEcc = std::clamp(value / 1000.0, 0.0, 0.999);
+  p.EllipseRatio = std::sqrt(1 - p.NumEcc * p.NumEcc);
+  p.EllipseFlag = p.NumEcc > 0;
+  EllipseAxesFromRadius();
+  ProjectChanged = true;
+  return FormatNumber(p.NumEcc, "####0.000");
+}
+
+std::string ScrolledOrientation(int value) {
+  auto& p = CurrentPictureInfo;
+  p.EllipseAlpha = value * kPi / 1800;
+  ProjectChanged = true;
+  return NumText(value / 10.0);
+}
+
+void RestoreCircle() {
+  auto& p = CurrentPictureInfo;
+  p.NumEcc = 0;
+  p.EllipseAlpha = 0;
+  p.EllipseRatio = 1;
+  p.EllipseFlag = false;
+  p.EllipseAux1 = p.EllipseAux2 = RefCircleRadius;
+  ProjectChanged = true;
+}
+
+double ScrolledReferenceRadius(int value) {
+  RefCircleRadius = static_cast<double>(value) / ScrollStepsPerPixel;
+  EllipseAxesFromRadius();
+  return Magnification > 0 ? StepText(RefCircleRadius / Magnification, ScrollStepsPerPixel) : 0.0;
+}
+
+int TypedReferenceRadius(double radius, int barMin, int barMax) {
+  const double s = ScrollStepsPerPixel;
+  RefCircleRadius = std::clamp(radius * Magnification, barMin / s, barMax / s);
+  EllipseAxesFromRadius();
+  return static_cast<int>(Int(s * RefCircleRadius));
+}
+
+void ReferenceCentreInPicture(double& x, double& y) { BoxToPicture(DisplayCentreX, DisplayCentreY, x, y); }
+
+bool ReferenceCircleOnCentre() {
+  if (!(Magnification > 0)) return false;
+  double x = 0, y = 0;
+  ReferenceCentreInPicture(x, y);
+  const auto& p = CurrentPictureInfo;
+  return std::fabs(x - p.IntegrationCentreX) < 0.5 && std::fabs(y - p.IntegrationCentreY) < 0.5;
+}
+
+bool ToggleKeepCenter() {
+  KeepCenterFlag = !KeepCenterFlag;
+  return KeepCenterFlag;
+}
+
+}  // namespace qv

@@ -1,0 +1,140 @@
+#include "pattern/CursorReadout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/AppState.h"
+#include "common/PatternGeometry.h"
+#include "pattern/PatternState.h"
+#include "pattern/PatternView.h"
+
+namespace qv {
+
+namespace {
+
+constexpr double kDegPerRad = 57.2957795130823;
+
+bool Calibrated() {
+  const auto& p = CurrentPictureInfo;
+  return p.ResolutionGiven && p.ScannerResolution > 0 && p.ExperimentalInfo.CameraLengthValidFlag &&
+         p.ExperimentalInfo.Llambda > 0;
+}
+
+int Width() { return CurrentPictureInfo.Size[0]; }
+int Height() { return CurrentPictureInfo.Size[1]; }
+
+bool HasPixels() {
+  return Width() > 0 && Height() > 0 && PatternPixels.UBound(1) >= Height() && PatternPixels.UBound(2) >= Width();
+}
+
+// The radius of a point in the metric of the ring ellipse (as CalcD for whole pixels).
+double EllipseRadius(double x, double y) {
+  const auto& p = CurrentPictureInfo;
+  const double e = p.NumEcc;
+  const double q2 = 1 - e * e;
+  const double dx = x - p.IntegrationCentreX, dy = y - p.IntegrationCentreY;
+  if (!(q2 > 0)) return std::hypot(dx, dy);
+  const double q = std::sqrt(q2);
+  const double c = std::cos(p.EllipseAlpha), s = std::sin(p.EllipseAlpha);
+  const double a = c * dx + s * dy, b = -s * dx + c * dy;
+  return std::sqrt(a * a * q + b * b / q);
+}
+
+// Signed angle from (ax, ay) to (bx, by) in degrees, -180 .. 180.
+double AngleBetween(double ax, double ay, double bx, double by) {
+  return std::atan2(ax * by - ay * bx, ax * bx + ay * by) * kDegPerRad;
+}
+
+}  // namespace
+
+double SpacingOfRadius(double radius) {
+  if (!Calibrated() || !(radius > 0)) return 0;
+  const auto& p = CurrentPictureInfo;
+  const double rmm = radius * 25.4 / p.ScannerResolution;
+  return p.ExperimentalInfo.Llambda / rmm;
+}
+
+PointReadout ReadPicturePoint(double x, double y) {
+  PointReadout r;
+  r.FileX = x;
+  r.FileY = y;
+  const long col = std::lround(x), row = std::lround(y);
+  r.Inside = HasPixels() && col >= 1 && row >= 1 && col <= Width() && row <= Height();
+  if (r.Inside) r.Value = PatternPixels(row, col);
+  r.Radius = EllipseRadius(x, y);
+  r.Calibrated = Calibrated();
+  if (r.Calibrated) {
+    const auto& p = CurrentPictureInfo;
+    r.d = SpacingOfRadius(r.Radius);
+    if (r.Radius > 0)
+      r.Q = Q1pernmfromRpixel(p.ExperimentalInfo.Llambda, p.ScannerResolution, r.Radius, p.ExperimentalInfo.LambdaA);
+  }
+  return r;
+}
+
+PointReadout ReadPoint(double u, double v) {
+  double x = 0, y = 0;
+  BoxToPicture(u, v, x, y);
+  return ReadPicturePoint(x + ViewShiftX, y + ViewShiftY);
+}
+
+void CentreOfGravity(double& x, double& y, int half) {
+  if (!HasPixels() || half < 1) return;
+  const long c0 = std::lround(x), r0 = std::lround(y);
+  const long c1 = std::max(1L, c0 - half), c2 = std::min<long>(Width(), c0 + half);
+  const long r1 = std::max(1L, r0 - half), r2 = std::min<long>(Height(), r0 + half);
+  if (c1 > c2 || r1 > r2) return;
+  float low = PatternPixels(r1, c1);
+  for (long c = c1; c <= c2; ++c)
+    for (long r = r1; r <= r2; ++r) low = std::min(low, PatternPixels(r, c));
+  double sum = 0, sx = 0, sy = 0;
+  for (long c = c1; c <= c2; ++c)
+    for (long r = r1; r <= r2; ++r) {
+      const double w = static_cast<double>(PatternPixels(r, c)) - low;
+      sum += w;
+      sx += w * c;
+      sy += w * r;
+    }
+  if (!(sum > 0)) return;  // a flat square: the point stays
+  x = sx / sum;
+  y = sy / sum;
+}
+
+bool RefineCentreWithMirrorSpot(double spotX, double spotY, int half) {
+  auto& p = CurrentPictureInfo;
+  auto inside = [](double x, double y) {
+    return HasPixels() && x >= 1 && y >= 1 && x <= Width() && y <= Height();
+  };
+  if (!inside(spotX, spotY)) return false;
+  double mx = 2 * p.IntegrationCentreX - spotX, my = 2 * p.IntegrationCentreY - spotY;
+  if (!inside(mx, my)) return false;
+  CentreOfGravity(spotX, spotY, half);
+  CentreOfGravity(mx, my, half);
+  p.IntegrationCentreX = (spotX + mx) / 2;
+  p.IntegrationCentreY = (spotY + my) / 2;
+  return true;
+}
+
+std::optional<TwoSpotGeometry> TwoSpots(double x1, double y1, double x2, double y2, double refX, double refY) {
+  const double ax = x1 - refX, ay = y1 - refY, bx = x2 - refX, by = y2 - refY;
+  // A spot on the reference point has no direction.
+  if ((ax == 0 && ay == 0) || (bx == 0 && by == 0)) return std::nullopt;
+  TwoSpotGeometry g;
+  g.Spot3X = x2 + x1 - refX;
+  g.Spot3Y = y2 + y1 - refY;
+  const double cx = g.Spot3X - refX, cy = g.Spot3Y - refY;
+  g.R1 = std::hypot(ax, ay);
+  g.R2 = std::hypot(bx, by);
+  g.R3 = std::hypot(cx, cy);
+  g.d1 = SpacingOfRadius(g.R1);
+  g.d2 = SpacingOfRadius(g.R2);
+  g.d3 = SpacingOfRadius(g.R3);
+  g.Angle12 = AngleBetween(ax, ay, bx, by);
+  if (g.R3 > 0) {
+    g.Angle13 = AngleBetween(ax, ay, cx, cy);
+    g.Angle23 = AngleBetween(bx, by, cx, cy);
+  }
+  return g;
+}
+
+}  // namespace qv

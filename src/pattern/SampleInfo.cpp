@@ -1,0 +1,247 @@
+#include "pattern/SampleInfo.h"
+
+#include <cmath>
+
+#include "app/AppState.h"
+#include "app/ResultDocuments.h"
+#include "chart/CurveCatalogue.h"
+#include "common/CommonState.h"
+#include "common/DateTimeText.h"
+#include "common/Messages.h"
+#include "common/NumberInput.h"
+#include "common/NumberText.h"
+#include "common/PatternGeometry.h"
+#include "pattern/Wavelength.h"
+#include "platform/Platform.h"
+#include "project/ProjectState.h"
+
+namespace qv {
+
+namespace {
+
+constexpr double kTwoPi = 6.28318530717958;
+
+// The typed number, or nothing after the parser's message.
+std::optional<double> Typed(const std::string& text) {
+  const double v = DecNumberFromString(text);
+  if (ErrorOccurred) return std::nullopt;
+  return v;
+}
+
+bool Blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+}  // namespace
+
+void UpdateCameraConstant() {
+  auto& x = CurrentPictureInfo.ExperimentalInfo;
+  if (x.LlambdaModeFlag) {
+    // The camera length follows the constant only while the wavelength is known.
+    x.CameraLength = (x.Llambda > 0 && x.LambdaA > 0) ? x.Llambda / x.LambdaA : 0.0;
+  } else {
+    x.Llambda = (x.CameraLength > 0 && x.LambdaA > 0) ? x.CameraLength * x.LambdaA : 0.0;
+  }
+  x.CameraLengthValidFlag = x.Llambda > 0;
+  UpdateQCalibrationConstant();
+}
+
+void SetCameraConstantMode(bool cameraConstantGiven) {
+  auto& p = CurrentPictureInfo;
+  p.ExperimentalInfo.LlambdaModeFlag = cameraConstantGiven;
+  p.CameraLengthSeparate = !cameraConstantGiven;
+  UpdateCameraConstant();
+  ProjectChanged = true;
+}
+
+void ApplyAcceleratingVoltageText(const std::string& text) {
+  const auto v = Typed(text);
+  if (!v) return;
+  auto& x = CurrentPictureInfo.ExperimentalInfo;
+  x.E0 = *v;
+  x.LambdaA = Lambda(x.E0);
+  x.E0ValidFlag = x.LambdaA > 0;
+  UpdateCameraConstant();
+  ProjectChanged = true;
+}
+
+void ApplyCameraLengthText(const std::string& text) {
+  const auto v = Typed(text);
+  if (!v) return;
+  auto& x = CurrentPictureInfo.ExperimentalInfo;
+  x.CameraLength = *v > 0 ? *v : 0.0;
+  if (x.LlambdaModeFlag) {
+    // A camera length typed while the constant is the entered quantity: the constant
+    // follows it.
+    x.Llambda = (x.CameraLength > 0 && x.LambdaA > 0) ? x.CameraLength * x.LambdaA : 0.0;
+    x.CameraLengthValidFlag = x.Llambda > 0;
+    UpdateQCalibrationConstant();
+  } else {
+    UpdateCameraConstant();
+  }
+  ProjectChanged = true;
+}
+
+void ApplyCameraConstantText(const std::string& text) {
+  const auto v = Typed(text);
+  if (!v) return;
+  auto& x = CurrentPictureInfo.ExperimentalInfo;
+  x.Llambda = *v > 0 ? *v : 0.0;
+  if (x.LlambdaModeFlag) {
+    UpdateCameraConstant();
+  } else {
+    x.CameraLength = (x.Llambda > 0 && x.LambdaA > 0) ? x.Llambda / x.LambdaA : 0.0;
+    x.CameraLengthValidFlag = x.Llambda > 0;
+    UpdateQCalibrationConstant();
+  }
+  ProjectChanged = true;
+}
+
+ResolutionOutcome ApplyPixelSizeText(const std::string& text) {
+  ResolutionOutcome out;
+  auto& p = CurrentPictureInfo;
+  if (Blank(text)) {
+    p.ResolutionGiven = false;
+    out.OtherText = "";
+    UpdateQCalibrationConstant();
+    return out;
+  }
+  const auto v = Typed(text);
+  if (!v) {
+    out.Refused = true;
+    return out;
+  }
+  if (*v > 1000) {
+    MsgBox("Illegal pixel size. Please correct");
+    // The shown size is not the one in use: the picture counts as not calibrated until
+    // a valid size is typed.
+    p.ResolutionGiven = false;
+    out.OtherText = "";
+    out.Refused = true;
+  } else if (*v > 0) {
+    p.PixelSize = *v;
+    p.ScannerResolution = static_cast<float>(25400.0 / *v);
+    p.ResolutionGiven = true;
+    out.OtherText = NumText(p.ScannerResolution);
+  } else {
+    p.ResolutionGiven = false;
+    out.OtherText = "";
+  }
+  UpdateQCalibrationConstant();
+  ProjectChanged = true;
+  return out;
+}
+
+ResolutionOutcome ApplyScannerResolutionText(const std::string& text) {
+  ResolutionOutcome out;
+  auto& p = CurrentPictureInfo;
+  if (Blank(text)) {
+    p.ResolutionGiven = false;
+    out.OtherText = "";
+    UpdateQCalibrationConstant();
+    return out;
+  }
+  const auto v = Typed(text);
+  if (!v) {
+    out.Refused = true;
+    return out;
+  }
+  if (*v > 0) {
+    p.ScannerResolution = static_cast<float>(*v);
+    p.PixelSize = 25400.0 / *v;
+    p.ResolutionGiven = true;
+    out.OtherText = NumText(p.PixelSize);
+  } else {
+    p.ResolutionGiven = false;
+    out.OtherText = "";
+  }
+  UpdateQCalibrationConstant();
+  ProjectChanged = true;
+  return out;
+}
+
+double UpdateQCalibrationConstant() {
+  auto& p = CurrentPictureInfo;
+  auto& x = p.ExperimentalInfo;
+  double q = 0;
+  if (x.CameraLengthValidFlag && p.ResolutionGiven && x.Llambda > 0 && p.ScannerResolution > 0)
+    q = Q1pernmfromRpixel(x.Llambda, p.ScannerResolution, 1.0, x.LambdaA);
+  x.QCalibrationConstant = q;
+  return q;
+}
+
+std::string KCalibrationText(const std::string& qText) {
+  const auto q = Typed(qText);
+  if (!q) return {};
+  return FormatNumber(*q / kTwoPi, "###0.000000");
+}
+
+std::vector<std::string> SampleInfoReportLines(const std::string& dateTime) {
+  const PictureInfo& p = CurrentPictureInfo;
+  const ExperimentalInfoRecord& x = p.ExperimentalInfo;
+  std::vector<std::string> lines;
+  auto text = [&](const char* head, const std::string& value) {
+    if (!Blank(value)) lines.push_back(head + value);
+  };
+  text("Sample Name : ", x.SampleName);
+  lines.push_back("Date and time of processing : " + dateTime);
+  lines.push_back("Current processed File : " + p.InputFile.FullPathNameAndExt);
+  if (x.PhotoNumber != "0") text("Film No : ", x.PhotoNumber);
+  text("Sample Preparation : ", x.SamplePreparation);
+  text("Sample Treatment : ", x.SampleTreatment);
+  text("Other Information : ", x.OtherInfo);
+  if (p.ResolutionGiven) {
+    if (p.PixelSize > 0)
+      lines.push_back("Pixel Size [microns] : " + NumText(p.PixelSize));
+    else
+      lines.push_back("Scanner Resolution [pixels/inch] : " + NumText(p.ScannerResolution));
+  }
+  if (x.CameraLengthValidFlag) lines.push_back("Camera Constant [mm*A] : " + NumText(x.Llambda));
+  if (x.CameraLength > 0) lines.push_back("Camera Length [mm] : " + NumText(x.CameraLength));
+  if (x.E0ValidFlag)
+    lines.push_back("Accelerating Voltage [kV] : " + NumText(x.E0) +
+                    "   Wavelength [A] : " + FormatNumber(x.LambdaA, "0.000000"));
+  if (CalibrationComplete())
+    lines.push_back("Calibration [1/nm/pixel] : " + FormatNumber(x.QCalibrationConstant, "###0.000000"));
+  else
+    lines.push_back("Calibration : not complete");
+  return lines;
+}
+
+void PrintInputIntoResults() {
+  try {
+    for (const std::string& line : SampleInfoReportLines(NowText())) ReportLine(line);
+    ReportLine();
+  } catch (const std::exception& e) {
+    ShowError("PrintInputIntoResults", ": ", e, false);
+  }
+}
+
+}  // namespace qv
+
+namespace qv {
+
+PatternTypeInputs InputsForPatternType(int type) {
+  PatternTypeInputs in;
+  switch (type) {
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+      in.Camera = false;
+      in.Magnification = true;
+      break;
+    default: break;
+  }
+  return in;
+}
+
+int16_t FFTSizeForPicture(int width, int height) {
+  const bool square = width == height && width > 0;
+  const bool power2 = square && (width & (width - 1)) == 0;
+  if (!power2 || width > 16384) {
+    MsgBox("The FFT needs a square picture whose side is a power of 2 (e.g. 512 x 512)");
+    return 0;
+  }
+  return static_cast<int16_t>(width);
+}
+
+}  // namespace qv

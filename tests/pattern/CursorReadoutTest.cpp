@@ -1,0 +1,145 @@
+// The cursor's read-out at a point of the pattern and its spot analysis.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/AppState.h"
+#include "pattern/CursorReadout.h"
+#include "pattern/PatternState.h"
+#include "pattern/PatternView.h"
+
+namespace qv {
+namespace {
+
+class CursorReadoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetCurrentPictureInfoToDefaults();
+    p.Size = {64, 48};
+    PatternPixels = VbArray2<float>(1, 48, 1, 64);
+    for (long r = 1; r <= 48; ++r)
+      for (long c = 1; c <= 64; ++c) PatternPixels(r, c) = 10;
+    p.IntegrationCentreX = 32;
+    p.IntegrationCentreY = 24;
+    // The view: magnification 2, the whole picture in a 128 x 96 box.
+    Magnification = 2;
+    CentreX = 32;
+    CentreY = 24;
+    VisibleWidth = 64;
+    VisibleHeight = 48;
+    ViewShiftX = ViewShiftY = 0;
+  }
+  void TearDown() override {
+    ResetCurrentPictureInfoToDefaults();
+    PatternPixels = VbArray2<float>(1, 1, 1, 1);
+  }
+  void Calibrate() {
+    p.ResolutionGiven = true;
+    p.ScannerResolution = 254;  // 0.1 mm per pixel
+    p.ExperimentalInfo.CameraLengthValidFlag = true;
+    p.ExperimentalInfo.Llambda = 20;
+    p.ExperimentalInfo.LambdaA = 0.025079;
+  }
+  // A spot of four pixels with the given weights around (x, y) = its centre of gravity.
+  void Spot(long c, long r) {
+    PatternPixels(r, c) = 110;
+    PatternPixels(r, c + 1) = 60;
+    PatternPixels(r + 1, c) = 60;
+    PatternPixels(r + 1, c + 1) = 10;
+  }
+  PictureInfo& p = CurrentPictureInfo;
+};
+
+TEST_F(CursorReadoutTest, ReadsValueRadiusAndSpacingUnderTheMouse) {
+  PatternPixels(24, 42) = 77;
+  // Box point (84, 48) is picture point (42, 24): ten pixels right of the centre.
+  PointReadout r = ReadPoint(84, 48);
+  EXPECT_DOUBLE_EQ(r.FileX, 42);
+  EXPECT_DOUBLE_EQ(r.FileY, 24);
+  ASSERT_TRUE(r.Inside);
+  EXPECT_EQ(r.Value, 77);
+  EXPECT_DOUBLE_EQ(r.Radius, 10);
+  EXPECT_FALSE(r.Calibrated);
+  EXPECT_EQ(r.d, 0);
+  Calibrate();
+  r = ReadPoint(84, 48);
+  ASSERT_TRUE(r.Calibrated);
+  EXPECT_NEAR(r.d, 20.0, 1e-12);  // r = 1 mm: d = L lambda / r
+  EXPECT_NEAR(r.Q, 2 * M_PI / r.d * 10, 1e-3);
+  // At the centre itself: no spacing, no division by zero.
+  r = ReadPicturePoint(32, 24);
+  EXPECT_EQ(r.Radius, 0);
+  EXPECT_EQ(r.d, 0);
+  EXPECT_EQ(r.Q, 0);
+  // Outside the picture: no value, the radius all the same.
+  r = ReadPicturePoint(70, 24);
+  EXPECT_FALSE(r.Inside);
+  EXPECT_DOUBLE_EQ(r.Radius, 38);
+}
+
+TEST_F(CursorReadoutTest, TheRadiusFollowsTheRingEllipse) {
+  // e = 0.6, long axis along x: a ring through (x0 + a, y0) and (x0, y0 + b) with b = 0.8 a
+  // reads the same radius in both places (the radius of the circle of equal area).
+  p.NumEcc = 0.6;
+  p.EllipseAlpha = 0;
+  const double a = 20 / std::sqrt(0.8), b = 20 * std::sqrt(0.8);
+  EXPECT_NEAR(ReadPicturePoint(32 + a, 24).Radius, 20, 1e-9);
+  EXPECT_NEAR(ReadPicturePoint(32, 24 + b).Radius, 20, 1e-9);
+}
+
+TEST_F(CursorReadoutTest, JumpsToTheCentreOfGravityOfASpot) {
+  Spot(40, 30);
+  double x = 41.6, y = 31.4;  // clicked near the spot
+  CentreOfGravity(x, y, 3);
+  // Weights above the floor of 10: 100, 50, 50, 0.
+  EXPECT_NEAR(x, 40 + 50.0 / 200, 1e-12);
+  EXPECT_NEAR(y, 30 + 50.0 / 200, 1e-12);
+  // On a flat part the point stays; near the border the square is clipped.
+  double fx = 10.3, fy = 10.7;
+  CentreOfGravity(fx, fy, 3);
+  EXPECT_DOUBLE_EQ(fx, 10.3);
+  EXPECT_DOUBLE_EQ(fy, 10.7);
+  Spot(1, 1);
+  double bx = 1.2, by = 0.9;
+  CentreOfGravity(bx, by, 4);
+  EXPECT_NEAR(bx, 1.25, 1e-12);
+  EXPECT_NEAR(by, 1.25, 1e-12);
+}
+
+TEST_F(CursorReadoutTest, RefinesTheCentreWithTheMirrorSpot) {
+  // Spots at (40.25, 30.25) and, through a true centre of (32.5, 24.25), at (24.75, 18.25).
+  Spot(40, 30);
+  Spot(24, 18);  // its centre of gravity is (24.25, 18.25)
+  ASSERT_TRUE(RefineCentreWithMirrorSpot(40, 30, 3));
+  EXPECT_NEAR(p.IntegrationCentreX, (40.25 + 24.25) / 2, 1e-12);
+  EXPECT_NEAR(p.IntegrationCentreY, (30.25 + 18.25) / 2, 1e-12);
+  // A mirror point outside the picture changes nothing.
+  p.IntegrationCentreX = 50;
+  EXPECT_FALSE(RefineCentreWithMirrorSpot(10, 24, 3));  // its mirror would be (90, 24)
+  EXPECT_DOUBLE_EQ(p.IntegrationCentreX, 50);
+}
+
+TEST_F(CursorReadoutTest, TwoSpotsAboutTheReferencePoint) {
+  Calibrate();
+  // A square lattice: spots at 10 px along x and y, the third on the diagonal.
+  const auto g = TwoSpots(42, 24, 32, 14, 32, 24);
+  ASSERT_TRUE(g);
+  EXPECT_DOUBLE_EQ(g->Spot3X, 42);
+  EXPECT_DOUBLE_EQ(g->Spot3Y, 14);
+  EXPECT_NEAR(g->d1, 20, 1e-12);
+  EXPECT_NEAR(g->d2, 20, 1e-12);
+  EXPECT_NEAR(g->d3, 20 / std::sqrt(2.0), 1e-12);
+  EXPECT_NEAR(std::fabs(g->Angle12), 90, 1e-12);
+  EXPECT_NEAR(std::fabs(g->Angle13), 45, 1e-12);
+  EXPECT_NEAR(std::fabs(g->Angle23), 45, 1e-12);
+  // A spot on the reference point has no direction.
+  EXPECT_FALSE(TwoSpots(32, 24, 40, 24, 32, 24));
+  // Opposite spots: the third one is the reference point itself, with no spacing.
+  const auto o = TwoSpots(42, 24, 22, 24, 32, 24);
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->R3, 0);
+  EXPECT_EQ(o->d3, 0);
+}
+
+}  // namespace
+}  // namespace qv

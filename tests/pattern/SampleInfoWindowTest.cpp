@@ -1,0 +1,187 @@
+// The sample-information window driven as a user would: the experiment data typed into its
+// boxes, the window left with OK, and the calibration, flags and derived values that remain.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+#include "app/AppState.h"
+#include "app/QtLayout.h"
+#include "app/QtShell.h"
+#include "app/ResultDocuments.h"
+#include "app/ShellServices.h"
+#include "chart/ChartState.h"
+#include "chart/CurveCatalogue.h"
+#include "common/CommonState.h"
+#include "imagefiles/ReaderSupport.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/PatternState.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/frmSampleInfo.h"
+#include "project/ProjectState.h"
+#include "support/ScriptedTest.h"
+
+namespace qv::test {
+namespace {
+
+class SampleInfoWindowTest : public ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    ResetCurrentPictureInfoToDefaults();
+    CurrentPictureInfo.ExperimentalInfo = {};
+    CurrentPictureInfo.PixelSize = 0;
+    CurrentPictureInfo.ScannerResolution = 0;
+    ControlEventsEnabled = true;
+    ChartInUseFlag = false;
+    ProjectChanged = false;
+    w = TheInstance<frmSampleInfo>();
+    fSampleInfo = w;
+    w->ShowWindow();
+  }
+  void TearDown() override {
+    DestroyAllWindows();
+    fSampleInfo = nullptr;
+    ShellServices = {};
+    ReaderWindows = {};
+    SAEDHooks = {};
+    ResultDocumentServices = {};
+    ResetCurrentPictureInfoToDefaults();
+    CurrentPictureInfo.ExperimentalInfo = {};
+    ScriptedTest::TearDown();
+  }
+  // Types the text as the user would: the box gets the focus, then the text.
+  void Type(QLineEdit* box, const char* text) {
+    box->setFocus();
+    box->setText(text);
+  }
+  frmSampleInfo* w = nullptr;
+  PictureInfo& p = CurrentPictureInfo;
+  ExperimentalInfoRecord& x = CurrentPictureInfo.ExperimentalInfo;
+};
+
+TEST_F(SampleInfoWindowTest, VoltageCameraLengthAndPixelSizeCalibrateThePattern) {
+  w->OptE0->click();
+  w->OptCCDIP->click();
+  EXPECT_TRUE(w->TxtL->isEnabled());
+  EXPECT_FALSE(w->TxtLlambda->isEnabled());
+  EXPECT_TRUE(w->TxtPixelSize->isEnabled());
+  EXPECT_FALSE(w->TxtPpi->isEnabled());
+
+  Type(w->TxtE0, "200");
+  EXPECT_TRUE(x.E0ValidFlag);
+  EXPECT_NEAR(x.LambdaA, 0.025079, 5e-7);
+  EXPECT_EQ(w->LblLambda->text(), "Wavelength = 0.025079 [A]");
+  Type(w->TxtL, "1000");
+  EXPECT_TRUE(x.CameraLengthValidFlag);
+  EXPECT_NEAR(x.Llambda, 25.079, 5e-4);
+  EXPECT_EQ(w->TxtLlambda->text().left(6), "25.079");  // the constant follows
+  EXPECT_TRUE(w->TxtQCalibrationConstant->text().isEmpty());  // no resolution yet
+  Type(w->TxtPixelSize, "25,4");
+  EXPECT_TRUE(p.ResolutionGiven);
+  EXPECT_EQ(w->TxtPpi->text(), "1000");
+  EXPECT_TRUE(CalibrationComplete());
+  EXPECT_EQ(w->TxtQCalibrationConstant->text(), "0.063635");
+  EXPECT_EQ(w->TxtKCalibrationConstant->text(), "0.010128");
+  EXPECT_TRUE(ProjectChanged);
+
+  // Leaving the window: hidden, and the chart's X unit follows the complete calibration.
+  ChartXUnit = 1;
+  w->CmdOKSample->click();
+  EXPECT_FALSE(w->IsShown());
+  EXPECT_EQ(ChartXUnit, 2);
+  // The values are kept; the window shows them again when it comes back.
+  w->RefreshSampleInfo();
+  EXPECT_EQ(w->TxtE0->text(), "200");
+  EXPECT_EQ(w->TxtL->text(), "1000");
+  EXPECT_EQ(w->TxtPixelSize->text(), "25.4");
+  EXPECT_TRUE(w->OptCCDIP->isChecked());
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+TEST_F(SampleInfoWindowTest, TheCameraConstantAndAFilmResolution) {
+  w->OptLlambda->click();
+  w->OptFilm->click();
+  Type(w->TxtLlambda, "30");
+  EXPECT_TRUE(x.CameraLengthValidFlag);
+  EXPECT_TRUE(w->TxtL->text().isEmpty());  // no wavelength to divide by yet
+  Type(w->TxtPpi, "1270");
+  EXPECT_EQ(w->TxtPixelSize->text(), "20");
+  EXPECT_FALSE(CalibrationComplete());  // the voltage is still missing
+  Type(w->TxtE0, "300");
+  EXPECT_TRUE(CalibrationComplete());
+  EXPECT_NEAR(x.CameraLength, 30 / 0.019687, 0.5);
+  EXPECT_EQ(w->TxtL->text().left(4), "1523");
+  ChartXUnit = 1;
+  int16_t cancel = 1;
+  w->LeavefInfo(cancel);
+  EXPECT_EQ(cancel, 0);
+  EXPECT_EQ(ChartXUnit, 2);
+}
+
+TEST_F(SampleInfoWindowTest, AnIllegalPixelSizeIsRefusedAndTheCalibrationIsIncomplete) {
+  w->OptCCDIP->click();
+  Type(w->TxtPixelSize, "50");
+  ASSERT_TRUE(p.ResolutionGiven);
+  plat.AnswerMsgBox(MsgResult::OK, "Illegal pixel size. Please correct");
+  Type(w->TxtPixelSize, "5000");
+  EXPECT_FALSE(p.ResolutionGiven);
+  EXPECT_TRUE(w->TxtPpi->text().isEmpty());
+  EXPECT_EQ(w->TxtPixelSize->text(), "5000");  // the user's text stays for correcting
+  // Code that fills the boxes does not run the handlers.
+  ControlEventsEnabled = false;
+  w->TxtPixelSize->setText("2");
+  ControlEventsEnabled = true;
+  EXPECT_FALSE(p.ResolutionGiven);
+}
+
+TEST_F(SampleInfoWindowTest, SampleTextsGoIntoTheRecordAndIntoTheReport) {
+  w->SampleName->setPlainText("Cu, fcc");
+  w->SampleTreatment->setPlainText("annealed 2 h");
+  w->OtherInfo->setPlainText("tilted");
+  Type(w->TxtFilmNo, "77");
+  EXPECT_EQ(x.SampleName, "Cu, fcc");
+  EXPECT_EQ(x.SampleTreatment, "annealed 2 h");
+  EXPECT_EQ(x.OtherInfo, "tilted");
+  EXPECT_EQ(x.PhotoNumber, "77");
+  // A main report puts them at its top.
+  BeginMainReport();
+  ASSERT_EQ(NDocuments, 1);
+  const std::string text = DocumentWindows().Text(1);
+  EXPECT_EQ(text.rfind("Sample Name : Cu, fcc", 0), 0u) << text;
+  EXPECT_NE(text.find("Film No : 77"), std::string::npos);
+  EXPECT_NE(text.find("Sample Treatment : annealed 2 h"), std::string::npos);
+  EXPECT_NE(text.find("Other Information : tilted"), std::string::npos);
+  DocumentWindows().SetChanged(1, false);
+  DocumentWindows().CloseDocument(1);
+}
+
+TEST_F(SampleInfoWindowTest, ReadersAndOtherWindowsReachTheWindow) {
+  // The imaging-plate reader's pixel size arrives through the window's box.
+  ASSERT_TRUE(ReaderWindows.SetPixelSizeText);
+  ReaderWindows.SetPixelSizeText("100");
+  EXPECT_TRUE(w->OptCCDIP->isChecked());
+  EXPECT_EQ(w->TxtPixelSize->text(), "100");
+  EXPECT_TRUE(p.ResolutionGiven);
+  EXPECT_FLOAT_EQ(p.ScannerResolution, 254.0f);
+  x.OtherInfo = "IP scanner, 16 bit";
+  ReaderWindows.RefreshOtherInfo();
+  EXPECT_EQ(w->OtherInfo->toPlainText(), "IP scanner, 16 bit");
+
+  // Disabled while another window computes, then enabled, shown and ready for typing.
+  w->DisableInfo();
+  EXPECT_FALSE(w->isEnabled());
+  EXPECT_FALSE(MenuItem(w, "mnuFile")->isEnabled());
+  w->HideWindow();
+  w->EnableInfo();
+  EXPECT_TRUE(w->isEnabled());
+  EXPECT_TRUE(MenuItem(w, "mnuWindow")->isEnabled());
+  EXPECT_TRUE(w->IsShown());
+}
+
+}  // namespace
+}  // namespace qv::test
