@@ -49,6 +49,7 @@
 #include "pattern/PatternWindows.h"
 #include "pattern/PositiveNumber.h"
 #include "pattern/QtPatternPicture.h"
+#include "pattern/QtPatternTools.h"
 #include "pattern/frmCursor.h"
 #include "pattern/frmHistogram.h"
 #include "platform/Platform.h"
@@ -131,6 +132,7 @@ FrmSAED::FrmSAED() {
   Picture1->SetOverlay(400, [](QPainter& p) {
     if (OverlayMaskFlag && SAEDHooks.ShowMask) SAEDHooks.ShowMask(p);
   });
+  InstallPatternTools(this);
   Form_Load();
 }
 

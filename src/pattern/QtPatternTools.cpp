@@ -1,0 +1,786 @@
+#include "pattern/QtPatternTools.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/AppState.h"
+#include "app/AppWindows.h"
+#include "app/QtLayout.h"
+#include "app/QtShell.h"
+#include "app/frmMainMD.h"
+#include "chart/ChartState.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/RecordFile.h"
+#include "radial/RadialState.h"
+#include "crystal/frmStructureDef.h"
+#include "distribution/DistributionState.h"
+#include "imagefiles/ImageFilesCommon.h"
+#include "imagefiles/ImageFilesState.h"
+#include "indexing/frmMarkKikuchiLines.h"
+#include "options/OptionsState.h"
+#include "options/OptionsWindows.h"
+#include "options/frmOptions.h"
+#include "pattern/CompositeMask.h"
+#include "pattern/CropPattern.h"
+#include "pattern/Cumulation.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/ImageFilters.h"
+#include "pattern/IndexCircles.h"
+#include "pattern/InversionBlackLevel.h"
+#include "pattern/MaskFile.h"
+#include "pattern/PatternLabels.h"
+#include "pattern/PatternMenus.h"
+#include "pattern/PatternState.h"
+#include "pattern/PatternTools.h"
+#include "pattern/PatternView.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/PrintPage.h"
+#include "pattern/QtPatternPicture.h"
+#include "pattern/Selections.h"
+#include "pattern/frmSampleInfo.h"
+#include "platform/Platform.h"
+
+namespace qv {
+
+namespace {
+
+// The window the tools were installed on (set before its construction ends, so that no
+// hook asks for the instance while it is being made).
+QPointer<FrmSAED> g_window;
+FrmSAED* W() { return g_window ? g_window.data() : TheInstance<FrmSAED>(); }
+
+QAction* Item(const char* name) { return MenuItem(W(), name); }
+
+QMenu* MenuOf(FrmSAED* w, const char* name) {
+  QAction* a = MenuItem(w, name);
+  return a ? a->menu() : nullptr;
+}
+
+// A checkable entry whose handler decides the check mark itself: Qt's own toggle on the
+// click is taken back before the handler runs.
+void Connect(QAction* a, void (*handler)()) {
+  if (!a) return;
+  QObject::connect(a, &QAction::triggered, a, [a, handler] {
+    if (a->isCheckable()) a->setChecked(!a->isChecked());
+    handler();
+  });
+}
+
+// The existing entry of that name, or a new one in `menu`.
+QAction* Entry(FrmSAED* w, QMenu* menu, const char* name, const char* caption, bool checkable = false) {
+  if (QAction* a = MenuItem(w, name)) return a;
+  return menu ? AddItem(menu, name, caption, {}, checkable) : nullptr;
+}
+
+QLabel* NewLabel(QWidget* parent, const QString& name, const QString& caption, double pointSize) {
+  auto* l = new QLabel(caption, parent);
+  l->setObjectName(name);
+  l->setFrameShape(QFrame::Box);
+  l->setAutoFillBackground(true);
+  QFont f("Arial");
+  f.setPointSizeF(pointSize);
+  l->setFont(f);
+  l->adjustSize();
+  l->hide();
+  return l;
+}
+
+void SetFontSize(QLabel* l, double size) {
+  QFont f = l->font();
+  f.setPointSizeF(size);
+  l->setFont(f);
+  l->adjustSize();
+}
+
+std::string Trim(const std::string& s) {
+  const size_t a = s.find_first_not_of(' ');
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+void DashedBox(QPainter& p, double x1, double y1, double x2, double y2, const QColor& outer) {
+  QPen pen(outer);
+  pen.setStyle(Qt::DashLine);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRectF(QPointF(x1, y1), QPointF(x2, y2)));
+}
+
+void DrawMask(QPainter& p) {
+  for (const MaskOutline& o : MaskOutlines()) {
+    QPen pen(o.White ? Qt::white : Qt::black);
+    pen.setStyle(Qt::DashLine);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    if (o.Circle)
+      p.drawEllipse(QPointF(o.CX, o.CY), o.Radius, o.Radius);
+    else
+      p.drawRect(QRectF(QPointF(o.X1, o.Y1), QPointF(o.X2, o.Y2)));
+  }
+}
+
+// ---------------------------------------------------------------- the window's controls
+
+class PatternToolsUi final : public QObject {
+ public:
+  explicit PatternToolsUi(FrmSAED* w) : QObject(w), w_(w) {
+    setObjectName("PatternToolsUi");
+    QWidget* box = w->Picture1;
+    LblManual.push_back(NewLabel(box, "LblManual_0", "Label", 13.5));
+    LblIndex.push_back(NewLabel(box, "LblIndex_0", "(001)", 13.5));
+    LblManualDirectionIndex = NewLabel(box, "LblManualDirectionIndex", "Index of Manual Direction", 9.75);
+    LblManualDirectionIndex->setEnabled(false);
+    for (int i = 0; i < 4; ++i)
+      LblSingleCrystalIndex[i] =
+          NewLabel(box, QString("LblSingleCrystalIndex_%1").arg(i), "LblSingleCrystalIdex", 9.75);
+    Watch(LblManual[0]);
+    Watch(LblIndex[0]);
+    BuildCumulateFrame();
+  }
+
+  void Watch(QLabel* l) { l->installEventFilter(this); }
+
+  QLabel* NewManual(int index) {
+    QLabel* l = NewLabel(w_->Picture1, QString("LblManual_%1").arg(index), "Label", LblManual[0]->font().pointSizeF());
+    Watch(l);
+    return l;
+  }
+
+  void BuildCumulateFrame() {
+    FrmCumulate = new QGroupBox(w_);
+    FrmCumulate->setObjectName("FrmCumulate");
+    auto* lay = new QVBoxLayout(FrmCumulate);
+    LblNCumulated = new QLabel("0", FrmCumulate);
+    LblNCumulated->setObjectName("LblNCumulated");
+    LblNCumulated->setFrameShape(QFrame::Box);
+    auto* l5 = new QLabel("Patterns has been cumulated", FrmCumulate);
+    l5->setObjectName("Label5");
+    auto* l7 = new QLabel("Last added pattern:", FrmCumulate);
+    l7->setObjectName("Label7");
+    LblLastAddedFile = new QLabel(FrmCumulate);
+    LblLastAddedFile->setObjectName("LblLastAddedFile");
+    LblLastAddedFile->setFrameShape(QFrame::Box);
+    CmdCumulate = new QPushButton("The next pattern is correctly centered. Add it to cumulated pattern!", FrmCumulate);
+    CmdCumulate->setObjectName("CmdCumulate");
+    CmdNoMoreToCumulate = new QPushButton("No more patterns to cumulate", FrmCumulate);
+    CmdNoMoreToCumulate->setObjectName("CmdNoMoreToCumulate");
+    for (QWidget* c : std::initializer_list<QWidget*>{LblNCumulated, l5, l7, LblLastAddedFile, CmdCumulate,
+                                                      CmdNoMoreToCumulate})
+      lay->addWidget(c);
+    QObject::connect(CmdCumulate, &QPushButton::clicked, FrmCumulate, [] { CmdCumulate_Click(); });
+    QObject::connect(CmdNoMoreToCumulate, &QPushButton::clicked, FrmCumulate, [] { CmdNoMoreToCumulate_Click(); });
+    FrmCumulate->setGeometry(20, 20, 420, 190);
+    FrmCumulate->hide();
+    FrmCumulate->setEnabled(false);
+  }
+
+  // Manual labels: a click sizes them; a drag moves one (the move mode ends with it).
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* l = qobject_cast<QLabel*>(o);
+    if (!l) return false;
+    const bool manual = std::find(LblManual.begin(), LblManual.end(), l) != LblManual.end();
+    const bool index = std::find(LblIndex.begin(), LblIndex.end(), l) != LblIndex.end();
+    if (!manual && !index) return false;
+    auto* me = static_cast<QMouseEvent*>(e);
+    try {
+      switch (e->type()) {
+        case QEvent::MouseButtonPress:
+          if (index) return true;
+          dragging_ = true;
+          moved_ = false;
+          pressLabel_ = l->pos();
+          pressPointer_ = me->globalPosition().toPoint();
+          return true;
+        case QEvent::MouseMove:
+          if (manual && dragging_) {
+            const QPoint corner = pressLabel_ + (me->globalPosition().toPoint() - pressPointer_);
+            moved_ = moved_ || (corner - pressLabel_).manhattanLength() > 2;
+            const QSize size = l->size();
+            w_->Picture1->Repaint(QtPatternPicture::Mode::PictureOnly);
+            w_->Picture1->SetTransient([corner, size](QPainter& p) {
+              QPen pen(QColor(0, 0, 255));
+              pen.setStyle(Qt::DashLine);
+              p.setPen(pen);
+              p.drawRect(QRect(corner, size));
+            });
+          }
+          return true;
+        case QEvent::MouseButtonRelease:
+          if (index) {
+            LblIndex_Click();
+            return true;
+          }
+          if (!dragging_) return true;
+          dragging_ = false;
+          if (!moved_) {
+            LblManual_Click();
+            return true;
+          }
+          Drop(l, pressLabel_ + (me->globalPosition().toPoint() - pressPointer_));
+          return true;
+        default:
+          return false;
+      }
+    } catch (const std::exception& ex) {
+      MsgBox(ErrorMessageText(index ? "LblIndex_Click" : "LblManual_MouseUp", ": ", ErrNumber(ex), ErrDescription(ex),
+                              false));
+      return true;
+    }
+  }
+
+  void Drop(QLabel* l, QPoint corner) {
+    double left = corner.x(), top = corner.y();
+    ClampFramePosition(left, top, w_->width(), w_->height(), l->width(), l->height());
+    w_->Picture1->Repaint(QtPatternPicture::Mode::PictureOnly);
+    l->move(static_cast<int>(left), static_cast<int>(top));
+    l->raise();
+    l->show();
+    l->setEnabled(true);
+    MoveModeSwitch();
+  }
+
+  void MoveModeSwitch() {
+    const bool on = !MenuChecked("mnuEditMoveManualLabel");
+    CheckMenu("mnuEditMoveManualLabel", on);
+    MoveManualLabelFlag = on;
+    w_->Picture1->setEnabled(on);
+  }
+
+  void LabelFontFromElementZero(QLabel* l) {
+    if (LabelFontSize == 0) LabelFontSize = CInt(l->font().pointSizeF());
+  }
+
+  void AddManualLabel() {
+    if (ManualLabelCount > 0) LblManual.push_back(NewManual(ManualLabelCount));
+    QLabel* l = LblManual[static_cast<size_t>(ManualLabelCount)];
+    LabelFontFromElementZero(LblManual[0]);
+    SetFontSize(l, LabelFontSize);
+    const auto text = Plat().InputBox("Label=", "", "");
+    l->setText(Q(text.value_or("")));
+    l->adjustSize();
+    l->move(0, 0);
+    l->show();
+    l->setEnabled(true);
+    ++ManualLabelCount;
+    EnableMenu("mnuEditDeleteLabels", true);
+  }
+
+  // Returns false when the answer was not a size.
+  bool SizeLabels() {
+    LabelFontFromElementZero(LblManual[0]);
+    const auto size = LabelFontSizeAnswer(
+        Plat().InputBox("Set new FontSize for Labels", "Present FontSize=" + std::to_string(LabelFontSize), ""));
+    if (!size) Raise(ErrTypeMismatch);
+    LabelFontSize = *size;
+    for (int i = 0; i < ManualLabelCount; ++i) SetFontSize(LblManual[static_cast<size_t>(i)], LabelFontSize);
+    return true;
+  }
+
+  void LblManual_Click() { SizeLabels(); }
+
+  void LblIndex_Click() {
+    const float present = static_cast<float>(LblIndex[0]->font().pointSizeF());
+    const auto size = IndexFontSizeAnswer(
+        Plat().InputBox("Set new FontSize for Labels", "Present FontSize=" + NumText(present), ""));
+    if (!size) Raise(ErrTypeMismatch);
+    for (QLabel* l : LblIndex) SetFontSize(l, *size);
+    previewIndexFont = *size;
+  }
+
+  void DeleteManualLabels() {
+    while (LblManual.size() > 1) {
+      delete LblManual.back();
+      LblManual.pop_back();
+    }
+    LblManual[0]->hide();
+    ManualLabelCount = 0;
+    EnableMenu("mnuEditDeleteLabels", false);
+  }
+
+  void DestroyIndexLabels() {
+    while (LblIndex.size() > 1) {
+      delete LblIndex.back();
+      LblIndex.pop_back();
+    }
+    IndexLabelCount = 0;
+  }
+
+  void IndexCircle(int peak) {
+    const double r = IdentifiedPeakRadii(peak);
+    for (const MatchingLine& line : MatchingLines(r, static_cast<float>(Foundwidth / 2.0))) {
+      if (line.Label.empty()) {
+        Plat().Beep();
+        continue;
+      }
+      ++IndexLabelCount;
+      QLabel* l = NewLabel(w_->Picture1, QString("LblIndex_%1").arg(IndexLabelCount), "", 13.5);
+      Watch(l);
+      LblIndex.push_back(l);
+      if (LabelFontSize == 0) LabelFontSize = CInt(l->font().pointSizeF());
+      SetFontSize(l, LabelFontSize);
+      const std::string caption = Trim(line.Label);
+      l->setText(Q(caption));
+      if (!caption.empty() && caption[0] == 'F') l->setStyleSheet("background-color: rgb(255, 0, 0);");
+      l->adjustSize();
+      IndexLabelPlace prev;
+      const IndexLabelPlace* before = nullptr;
+      if (IndexLabelCount >= 2) {
+        const QLabel* p = LblIndex[static_cast<size_t>(IndexLabelCount - 1)];
+        prev = {static_cast<double>(p->x()), static_cast<double>(p->y())};
+        before = &prev;
+      }
+      const IndexLabelPlace at = PlaceIndexLabel(r, line.Marker, l->width(), l->height(), before);
+      l->move(static_cast<int>(std::lround(at.Left)), static_cast<int>(std::lround(at.Top)));
+      l->show();
+      l->raise();
+    }
+  }
+
+  void Relabel() {
+    DestroyIndexLabels();
+    for (int k = 1; k <= IdentifiedPeakCount; ++k) IndexCircle(k);
+  }
+
+  void OverlaySingleCrystalLabels() {
+    try {
+      LabelFontFromElementZero(LblSingleCrystalIndex[0]);
+      const auto spots = SingleCrystalSpotsOf ? SingleCrystalSpotsOf(LabelledCrystCalc) : std::nullopt;
+      if (!spots) Raise(ErrSubscript);
+      const auto places = SingleCrystalLabelPlaces(*spots, w_->Picture1->width(), w_->Picture1->height());
+      for (int i = 0; i < 4; ++i) {
+        SetFontSize(LblSingleCrystalIndex[i], LabelFontSize);
+        LblSingleCrystalIndex[i]->move(static_cast<int>(places[i].Left), static_cast<int>(places[i].Top));
+      }
+    } catch (const std::exception& e) {
+      MsgBox(ErrorMessageText("RepositionSingleCrystalLabels", ": ", ErrNumber(e), ErrDescription(e), false));
+      ControlEventsEnabled = true;
+    }
+    for (QLabel* l : LblSingleCrystalIndex) {
+      l->show();
+      l->raise();
+    }
+  }
+
+  void HideSingleCrystalLabels() {
+    for (QLabel* l : LblSingleCrystalIndex) l->hide();
+  }
+
+  std::vector<QLabel*> LblManual, LblIndex;
+  std::array<QLabel*, 4> LblSingleCrystalIndex{};
+  QLabel* LblManualDirectionIndex = nullptr;
+  int16_t ManualLabelCount = 0;
+  float previewIndexFont = 13.5f;
+  QGroupBox* FrmCumulate = nullptr;
+  QLabel *LblNCumulated = nullptr, *LblLastAddedFile = nullptr;
+  QPushButton *CmdCumulate = nullptr, *CmdNoMoreToCumulate = nullptr;
+
+ private:
+  FrmSAED* w_;
+  bool dragging_ = false, moved_ = false;
+  QPoint pressLabel_, pressPointer_;
+};
+
+PatternToolsUi* Ui() { return W()->findChild<PatternToolsUi*>("PatternToolsUi"); }
+
+template <class F>
+void Caught(const char* name, F&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText(name, ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+void LoadHalfCircles(float oldX, float oldY) {
+  Caught("LoadHalfCircles", [&] {
+    FrmSAED* w = W();
+    w->SetForm();
+    w->UpdateSAEDFromFileForInputValue();
+    UpperChannel = static_cast<int16_t>(Rdim - 1);
+    w->LoadPicTmp(FNameBmpOut);
+    CentreX = oldX;
+    CentreY = oldY;
+    RefCircleRadius = PictureHeightPx / 4;
+    w->InitSAEDControls();
+    ControlEventsEnabled = true;
+    w->Picture1->Repaint(QtPatternPicture::Mode::PictureOnly);
+    for (int k = 1; k <= IdentifiedPeakCount; ++k) Ui()->IndexCircle(k);
+    w->setWindowTitle(Q("SAED " + ProgramTitle + "             Composite Pattern: " + PatternTitle +
+                        CorrectedFileSuffix));
+    w->HideHints();
+    if (QAction* a = Item("mnuFileOpen")) a->setEnabled(true);
+  });
+}
+
+void InstallHooks(FrmSAED* w) {
+  auto& t = PatternToolsHooks;
+  t.CheckMenu = [](const std::string& n, bool on) {
+    if (QAction* a = Item(n.c_str())) a->setChecked(on);
+  };
+  t.MenuChecked = [](const std::string& n) {
+    QAction* a = Item(n.c_str());
+    return a && a->isChecked();
+  };
+  t.EnableMenu = [](const std::string& n, bool on) {
+    if (QAction* a = Item(n.c_str())) a->setEnabled(on);
+  };
+  t.SetMenuCaption = [](const std::string& n, const std::string& c) {
+    if (QAction* a = Item(n.c_str())) a->setText(Q(c));
+  };
+  t.EnablePicture = [](bool on) { W()->Picture1->setEnabled(on); };
+  t.PaintPictureOnly = [] { W()->Picture1->Repaint(QtPatternPicture::Mode::PictureOnly); };
+  t.RedrawEllipse = [] { W()->Picture1->Repaint(QtPatternPicture::Mode::Light); };
+  t.DrawDashedBox = [](double x1, double y1, double x2, double y2) {
+    W()->Picture1->SetTransient([=](QPainter& p) {
+      DashedBox(p, x1, y1, x2, y2, Qt::white);
+      DashedBox(p, x1 + 1, y1 + 1, x2 - 1, y2 - 1, Qt::black);
+    });
+  };
+  t.ShowHintState = [](bool on) {
+    FrmSAED* s = W();
+    if (QAction* a = Item("mnuHelpHint")) a->setChecked(on);
+    s->Check1->setChecked(!on);
+    s->FrmWarn->setVisible(on);
+    s->FrmWarn->setEnabled(on);
+  };
+  t.DisableInfo = [] {
+    if (fSampleInfo) fSampleInfo->DisableInfo();
+  };
+  t.EnableInfo = [] {
+    if (fSampleInfo) fSampleInfo->EnableInfo();
+  };
+  t.SelectPositiveOption = [](bool positive) {
+    if (fSampleInfo) (positive ? fSampleInfo->OptPositive : fSampleInfo->OptNegative)->setChecked(true);
+  };
+  t.ShowDynamicRange = [](int bits) {
+    if (fSampleInfo) fSampleInfo->TxtDynamicRange->setText(QString::number(bits));
+  };
+  t.SetHourglass = [](bool busy) {
+    if (busy)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  };
+  t.EnableMainWindow = [](bool on) {
+    if (fMainMD) fMainMD->setEnabled(on);
+  };
+  t.FocusSAED = [] { W()->BringToFront(); };
+  t.ShowCumulateFrame = [](bool shown) {
+    Ui()->FrmCumulate->setVisible(shown);
+    Ui()->FrmCumulate->setEnabled(shown);
+    if (shown) Ui()->FrmCumulate->raise();
+  };
+  t.ShowCumulateCount = [](int count, const std::string& last) {
+    Ui()->LblNCumulated->setText(QString::number(count));
+    Ui()->LblLastAddedFile->setText(Q(last));
+  };
+  t.EnableCalcDistr = [](bool on) { W()->CmdCalcDistr->setEnabled(on); };
+  t.DisableSAEDMenu = [] { W()->DisableSAEDMenu(); };
+  t.ShowMaskNow = [] { W()->Picture1->SetTransient(DrawMask); };
+  t.LoadHalfCircles = LoadHalfCircles;
+  t.SetCaption = [](const std::string& c) { W()->setWindowTitle(Q(c)); };
+
+  SAEDHooks.ShowMask = DrawMask;
+  SAEDHooks.RelabelIndexCircles = [] { Caught("IndexCircle", [] { Ui()->Relabel(); }); };
+  SAEDHooks.OverlaySingleCystalLabels = [] { Ui()->OverlaySingleCrystalLabels(); };
+  SAEDHooks.HideSingleCystalLabels = [] { Ui()->HideSingleCrystalLabels(); };
+  ImageFilesHooks.InvertData = [] { InvertData(); };
+  ImageFilesHooks.ApplyCompositeMask = [] { mnuProcessMaskApply_Click(); };
+  (void)w;
+}
+
+void ShowHelp(const char* name, bool suffix) {
+  // The help file lies in the program folder; without a viewer for it the user is told.
+  const std::string file = Drive_Program + Path_Program + "Quorvane.hlp";
+  if (!FileExists(file))
+    MsgBox(std::string("Error in starting Help") + " Error " + std::to_string(ErrFileNotFound) +
+           (suffix ? InformDeveloperText : std::string()));
+  (void)name;
+}
+
+void BuildEntries(FrmSAED* w) {
+  QMenu* file = MenuOf(w, "mnuFile");
+  QMenu* edit = MenuOf(w, "mnuEdit");
+  QMenu* process = MenuOf(w, "mnuProcess");
+  QMenu* structure = MenuOf(w, "mnuStructure");
+  QMenu* overlay = MenuOf(w, "mnuOverlay");
+  QMenu* help = MenuOf(w, "mnuHelp");
+
+  Connect(Entry(w, file, "mnuFileSaveMask", "Save Mask"), mnuFileSaveMask_Click);
+  Connect(Entry(w, file, "mnuFileLoadMask", "Load Mask"), mnuFileLoadMask_Click);
+  Connect(Entry(w, file, "mnuFileSaveSelection", "&Save Rectangular Selection as ..."), mnuFileSaveSelection_Click);
+  Connect(Entry(w, file, "mnuFileCrop", "&Crop Pattern To Rectangular Selection"), mnuFileCrop_Click);
+  Connect(Entry(w, file, "mnuPreview", "Print Preview"), mnuPreview_Click);
+  Connect(Entry(w, file, "mnuFilePrint", "Print"), mnuFilePrint_Click);
+
+  Connect(Entry(w, edit, "mnuEditSelectRectangle", "&Select Rectangular Part of Pattern", true),
+          mnuEditSelectRectangle_Click);
+  Connect(Entry(w, edit, "mnuEditSelectCircle", "Select a Circular part of the Pattern with manually selected radius",
+                true),
+          mnuEditSelectCircle_Click);
+  // The fixed-radius command shows its state on the manual command's check mark.
+  if (QAction* fix = MenuItem(w, "mnuEditSelectCircleFix")) fix->setCheckable(false);
+  Connect(Entry(w, edit, "mnuEditSelectCircleFix", "Select a Circular part of the Pattern with fixed radius"),
+          mnuEditSelectCircleFix_Click);
+  Connect(Entry(w, edit, "mnuEditSelectSAEDSpots", "Select a Set of Single Crystal Diffraction Spots"),
+          mnuEditSelectSAEDSpots_Click);
+  if (edit && !MenuItem(w, "mnuEditMask")) {
+    QMenu* mask = AddMenu(edit, "mnuEditMask", "Masking (To filter out parts of the Pattern)");
+    AddItem(mask, "mnuEditMaskAddRec", "Add the last selected rectangle to Composite Mask");
+    AddItem(mask, "mnuEditMaskAddCirc", "Add the last selected circle to Composite Mask");
+    AddItem(mask, "mnuEditMaskNeglectBrims", kBrimMenuCaptionNone);
+    AddItem(mask, "mnuEditMaskDelete", "Delete Composite Mask");
+  }
+  Connect(Item("mnuEditMaskAddRec"), mnuEditMaskAddRec_Click);
+  Connect(Item("mnuEditMaskAddCirc"), mnuEditMaskAddCirc_Click);
+  Connect(Item("mnuEditMaskNeglectBrims"), mnuEditMaskNeglectBrims_Click);
+  Connect(Item("mnuEditMaskDelete"), mnuEditMaskDelete_Click);
+  Connect(Entry(w, edit, "mnuEditAddLabel", "Add Manual Label"),
+          [] { Caught("mnuEditAddLabel_Click", [] { Ui()->AddManualLabel(); }); });
+  Connect(Entry(w, edit, "mnuSizeManualLabel", "Size  Labels"), [] {
+    Caught("mnuSizeManualLabel_Click", [] {
+      Ui()->SizeLabels();
+      W()->ReDrawSAED();
+    });
+  });
+  Connect(Entry(w, edit, "mnuEditMoveManualLabel", "Move Manual Label", true),
+          [] { Caught("mnuEditMoveManualLabel_Click", [] { Ui()->MoveModeSwitch(); }); });
+  QAction* del = Entry(w, edit, "mnuEditDeleteLabels", "Delete alll Manual Labels");
+  Connect(del, [] { Caught("mnuEditDeleteLabels_Click", [] { Ui()->DeleteManualLabels(); }); });
+  if (del) del->setEnabled(false);
+
+  Connect(Entry(w, process, "mnuProcessMaskApply", "Apply Composite Mask (Set Masked Points to Zero in Corrected Pattern)"),
+          mnuProcessMaskApply_Click);
+  Connect(Entry(w, process, "mnuProcessFilter", "Filter to locate 2D peaks (e.g. single crystal diffraction spots)"),
+          mnuProcessFilter_Click);
+  Connect(Entry(w, process, "mnuProcessFilterNoise", "Filter out Noise in Corrected Pattern"),
+          mnuProcessFilterNoise_Click);
+  Connect(Entry(w, process, "mnuProcessEraseCorrected", "Erase Correccted Pattern"), mnuProcessEraseCorrected_Click);
+  Connect(Entry(w, process, "mnuProcessInvert", "Use &Inverted Data when Calculate Distribution", true),
+          mnuProcessInvert_Click);
+  Connect(Entry(w, process, "mnuProcessBlackfromSelection", "Determine &Black Level from Selection"),
+          mnuProcessBlackfromSelection_Click);
+  Connect(Entry(w, process, "mnuProcessCumulateStart",
+                "Start to sum-up (cumulate) common part of individually centered SAED patterns"),
+          mnuProcessCumulateStart_Click);
+  Connect(Entry(w, process, "mnuProcessSchematic", "Show  Schematic &Halfcircles and Save them in Corrected Pattern"),
+          Schematic);
+
+  Connect(Entry(w, structure, "mnuStructureNew", "Define &New Crystal Structure"), [] {
+    Caught("mnuStructureNew_Click", [] {
+      UserAbort = false;
+      auto* s = TheInstance<frmStructureDef>();
+      s->ShowWindow();
+      s->BringToFront();
+    });
+  });
+  Entry(w, structure, "mnuStructureLoad", "&Load Crystal Structure");  // wired by the structure window
+  if (QAction* a = Entry(w, structure, "mnuStructureSample", "Define new &Sample")) a->setEnabled(false);
+  Connect(Entry(w, structure, "mnuCrystCalc", "Use the &Crystallographic Calculator"), [] { CreateNewCrystCalc(); });
+  Connect(Entry(w, structure, "mnuKikuchi", "Determine Orientetion from Kikuchi lines"), [] {
+    W()->Picture1->setEnabled(true);
+    ErrorOccurred = false;
+    auto* k = TheInstance<frmMarkKikuchiLines>();
+    k->ShowWindow();
+    k->BringToFront();
+  });
+
+  Connect(Entry(w, overlay, "mnuOverlayMask", "Mask", true), mnuOverlayMask_Click);
+  Connect(Entry(w, overlay, "mnuOverlayKikuchi", "Kikuchi-band Indices", true), mnuOverlayKikuchi_Click);
+  Connect(Entry(w, overlay, "mnuOverlayBeam", "Beam-Label", true), mnuOverlayBeam_Click);
+  Connect(Entry(w, overlay, "mnuOverlaySingleCrystalIndices", "Single Crystal Indices", true),
+          mnuOverlaySingleCrystalIndices_Click);
+
+  if (QMenu* options = MenuOf(w, "mnuOptions"))
+    QObject::connect(options, &QMenu::aboutToShow, options, [] {
+      auto* o = TheInstance<frmOptions>();
+      o->ShowWindow();
+      o->BringToFront();
+    });
+  Connect(Entry(w, help, "mnuHelpContents", "Help &Contents"), [] { ShowHelp("contents", true); });
+  Connect(Entry(w, help, "mnuHelpIndex", "Help &Index"), [] { ShowHelp("data", false); });
+  Connect(Entry(w, help, "mnuHelponHelp", "Help &Topics"), [] { ShowHelp("topics", false); });
+  Connect(Entry(w, help, "mnuHelpNew", "&What's new?"), [] { ShowHelp("new", false); });
+}
+
+// ---------------------------------------------------------------- printing
+
+class frmPreview final : public QtChildWindow {
+ public:
+  frmPreview() {
+    setObjectName("frmPreview");
+    setWindowTitle("Preview");
+    resize(Twips(11505), Twips(9900));
+    page = QImage(width(), height(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+  }
+  QImage page;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.drawImage(0, 0, page);
+  }
+  void Unloaded() override { page.fill(Qt::white); }
+};
+
+QFont TwipsFont(double points) {
+  QFont f("Arial");
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(points * 20))));
+  return f;
+}
+
+}  // namespace
+
+void InstallPatternTools(FrmSAED* w) {
+  g_window = w;
+  new PatternToolsUi(w);
+  BuildEntries(w);
+  InstallHooks(w);
+}
+
+void IndexCircle(int peak) {
+  Caught("IndexCircle", [&] { Ui()->IndexCircle(peak); });
+}
+
+void LabelManualPlaneIndex(float h, float k, float l) {
+  PatternToolsUi* ui = Ui();
+  const LabelPlace at = ViewPointToBox(ManualIndexingLine[2], ManualIndexingLine[3]);
+  QLabel* lbl = ui->LblManualDirectionIndex;
+  lbl->setText(Q(ManualPlaneCaption(h, k, l)));
+  SetFontSize(lbl, ui->LblManual[0]->font().pointSizeF());
+  lbl->move(static_cast<int>(at.Left), static_cast<int>(at.Top));
+  lbl->show();
+}
+
+void LabelManualDirectionIndex(float u, float v, float w) {
+  PatternToolsUi* ui = Ui();
+  const LabelPlace at = ViewPointToBox(ManualIndexingLine[2], ManualIndexingLine[3]);
+  QLabel* lbl = ui->LblManualDirectionIndex;
+  lbl->setText(Q(ManualDirectionCaption(u, v, w)));
+  SetFontSize(lbl, ui->LblManual[0]->font().pointSizeF());
+  lbl->move(static_cast<int>(at.Left), static_cast<int>(at.Top));
+  lbl->show();
+}
+
+void ShowInFixedSize(QPainter& p, float xmm, float ymm, double T, bool printer, const QImage& rendering) {
+  try {
+    p.save();
+    p.scale(1 / T, 1 / T);  // page units: twips
+    const double wt = TwipsPerMm * xmm, ht = TwipsPerMm * ymm;
+    const double x0 = 10 * TwipsPerMm, gap = 2.5 * TwipsPerMm;
+    p.setPen(Qt::black);
+    p.setFont(TwipsFont(10));
+    double y = 10 * TwipsPerMm;
+    bool first = true;
+    auto print = [&](const std::string& text) {
+      if (!first) y += gap;
+      first = false;
+      const QFontMetricsF fm(p.font());
+      p.drawText(QPointF(x0, y + fm.ascent()), Q(text));
+      y += fm.height();
+    };
+    for (const std::string& line : PrintHeaderLines()) print(line);
+    y += gap;
+    const double pictureLeft = x0, pictureUp = y;
+    const PrintSource src = PrintedPart();
+    p.drawImage(QRectF(pictureLeft, pictureUp, wt, ht), rendering, QRectF(src.Left, src.Top, src.Width, src.Height));
+    y = pictureUp + ht;
+    if (fSampleInfo)
+      for (QTextEdit* t : {fSampleInfo->SampleName, fSampleInfo->SamplePreparation, fSampleInfo->SampleTreatment,
+                           fSampleInfo->OtherInfo})
+        if (t && !t->toPlainText().trimmed().isEmpty()) print(S(t->toPlainText()));
+    if (IndexLabelCount > 0) {
+      for (int k = 1; k <= IdentifiedPeakCount; ++k) {
+        try {
+          const QFont f = TwipsFont(LabelFontSize > 0 ? LabelFontSize : 13.5);
+          p.setFont(f);
+          const QFontMetricsF fm(f);
+          for (const MatchingLine& line : MatchingLines(IdentifiedPeakRadii(k), Foundwidth)) {
+            if (line.Label.empty()) {
+              Plat().Beep();
+              continue;
+            }
+            const QString text = Q(Trim(line.Label));
+            const double w = fm.horizontalAdvance(text), h = fm.height();
+            const PageLabel at = PlaceIndexLabelOnPage(k, line.Marker, w, h, T, pictureLeft, pictureUp, wt, ht);
+            if (!at.Printed) continue;
+            p.fillRect(QRectF(at.X, at.Y, w, 2 * h / 3), Qt::white);
+            p.drawText(QPointF(at.X, at.Y + fm.ascent()), text);
+          }
+        } catch (const std::exception& e) {
+          MsgBox(ErrorMessageText("IndexCircleOnPreview", ": ", ErrNumber(e), ErrDescription(e), false));
+        }
+      }
+    }
+    p.restore();
+    (void)printer;
+  } catch (const std::exception& e) {
+    p.restore();
+    MsgBox(ErrorMessageText("ShowInFixedSize", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+QImage PreviewPage() { return TheInstance<frmPreview>()->page; }
+
+void mnuPreview_Click() {
+  try {
+    if (!CurrentPictureInfo.BmpVersionReadyFlag) {
+      MsgBox("No picture exists");
+      return;
+    }
+    TwipsPerMm = 1440 / 25.4f;
+    auto* pv = TheInstance<frmPreview>();
+    pv->ShowWindow();
+    {
+      QPainter p(&pv->page);
+      ShowInFixedSize(p, 170, static_cast<float>(170 * PictureHeightPx / PictureWidthPx), TwipsPerPixelX, false,
+                      W()->Picture1->Rendering());
+    }
+    pv->update();
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("mnuPreview_Click", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+void mnuFilePrint_Click() {
+  try {
+    if (!CurrentPictureInfo.BmpVersionReadyFlag) {
+      MsgBox("No picture exists");
+      return;
+    }
+    TwipsPerMm = 1440 / 25.4f;
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+      MsgBox("No printer is installed: the pattern cannot be printed.");
+      return;
+    }
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    QPainter p;
+    if (!p.begin(&printer)) Raise(ErrDeviceIO);
+    ShowInFixedSize(p, 150, static_cast<float>(150 * PictureHeightPx / PictureWidthPx),
+                    1440.0 / printer.logicalDpiX(), true, W()->Picture1->Rendering());
+    p.end();  // sends the page
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("mnuFilePrint_Click", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
+}
+
+}  // namespace qv
