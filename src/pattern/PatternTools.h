@@ -22,6 +22,7 @@ struct PatternToolsHooksRecord {
   std::function<void()> PaintPictureOnly;
   std::function<void()> RedrawEllipse;
   std::function<void(double x1, double y1, double x2, double y2)> DrawDashedBox;
+  std::function<void(double x, double y, double radius)> DrawDashedCircle;
   // Hints: the menu ticks of both windows, Check1 and the frame FrmWarn.
   std::function<void(bool on)> ShowHintState;
   // Sample-information window.

@@ -454,6 +454,17 @@ void InstallHooks(FrmSAED* w) {
       DashedBox(p, x1 + 1, y1 + 1, x2 - 1, y2 - 1, Qt::black);
     });
   };
+  t.DrawDashedCircle = [](double x, double y, double r) {
+    W()->Picture1->SetTransient([=](QPainter& p) {
+      for (int i = 0; i < 2; ++i) {
+        QPen pen(i == 0 ? Qt::white : Qt::black);
+        pen.setStyle(Qt::DashLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(x, y), r - i, r - i);
+      }
+    });
+  };
   t.ShowHintState = [](bool on) {
     FrmSAED* s = W();
     if (QAction* a = Item("mnuHelpHint")) a->setChecked(on);
@@ -498,13 +509,19 @@ void InstallHooks(FrmSAED* w) {
   t.LoadHalfCircles = LoadHalfCircles;
   t.SetCaption = [](const std::string& c) { W()->setWindowTitle(Q(c)); };
 
+  // The selection modes' part of the picture box's mouse events.
+  QObject::connect(w->Picture1, &QtPatternPicture::MouseDown, w->Picture1,
+                   [](int b, int, double x, double y) { SelectionMouseDown(b, x, y); });
+  QObject::connect(w->Picture1, &QtPatternPicture::MouseMove, w->Picture1,
+                   [](int b, int, double x, double y) { SelectionMouseMove(b, x, y); });
+  QObject::connect(w->Picture1, &QtPatternPicture::MouseUp, w->Picture1,
+                   [](int b, int, double x, double y) { SelectionMouseUp(b, x, y); });
   SAEDHooks.ShowMask = DrawMask;
   SAEDHooks.RelabelIndexCircles = [] { Caught("IndexCircle", [] { Ui()->Relabel(); }); };
   SAEDHooks.OverlaySingleCystalLabels = [] { Ui()->OverlaySingleCrystalLabels(); };
   SAEDHooks.HideSingleCystalLabels = [] { Ui()->HideSingleCrystalLabels(); };
   ImageFilesHooks.InvertData = [] { InvertData(); };
   ImageFilesHooks.ApplyCompositeMask = [] { mnuProcessMaskApply_Click(); };
-  (void)w;
 }
 
 void ShowHelp(const char* name, bool suffix) {

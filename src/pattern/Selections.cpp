@@ -1,5 +1,6 @@
 #include "pattern/Selections.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/AppState.h"
@@ -7,6 +8,7 @@
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
+#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/ImageFilesCommon.h"
 #include "options/OptionsState.h"
 #include "pattern/PatternTools.h"
@@ -186,6 +188,110 @@ void ConvertCircularSelectionLimits() {
   } catch (const std::exception& e) {
     MsgBox(ErrorMessageText("ConvertCircularSelectionLimits", ": ", ErrNumber(e), ErrDescription(e), true));
   }
+}
+
+namespace {
+
+bool SelectionEvent(int button) {
+  return button == 1 && CurrentPictureInfo.BmpVersionReadyFlag && !MoveManualLabelFlag;
+}
+bool RectangleActive() { return SelectionFlags[kRectangleMode] && !SelectionFlags[kCircleMode] && !PeakValleyMode; }
+void Clamp(double& x, double& y) {
+  x = std::clamp(x, 1.0, std::max(1.0, PictureWidthPx));
+  y = std::clamp(y, 1.0, std::max(1.0, PictureHeightPx));
+}
+void DrawBox() {
+  const auto& s = ScreenSelection;
+  CallHook(PatternToolsHooks.PaintPictureOnly);
+  if (PatternToolsHooks.DrawDashedBox)
+    PatternToolsHooks.DrawDashedBox(std::min(s.StartX, s.EndX), std::min(s.StartY, s.EndY), std::max(s.StartX, s.EndX),
+                                    std::max(s.StartY, s.EndY));
+}
+void DrawCircle() {
+  CallHook(PatternToolsHooks.PaintPictureOnly);
+  if (PatternToolsHooks.DrawDashedCircle)
+    PatternToolsHooks.DrawDashedCircle(ScreenCircle.X, ScreenCircle.Y, ScreenCircle.Radius);
+}
+// The circle's radius in box pixels for the pointer at (x, y); 0 when it cannot be had.
+double CircleRadius(double x, double y) {
+  if (!FixedRadiusSelection) return std::hypot(x - ScreenCircle.X, y - ScreenCircle.Y);
+  const double r = SpotMaskRadiusPixels ? SpotMaskRadiusPixels() : 0;
+  return r > 0 ? r * Magnification : 0;
+}
+
+}  // namespace
+
+bool SelectionMouseDown(int button, double x, double y) {
+  if (!SelectionEvent(button)) return false;
+  Clamp(x, y);
+  if (RectangleActive()) {
+    ScreenSelection = {x, y, x, y};
+    SelectionFlags[kRectangleSelected] = false;
+    EnableMenu("mnuFileSaveSelection", false);
+    EnableMenu("mnuFileCrop", false);
+    return true;
+  }
+  if (SelectionFlags[kCircleMode]) {
+    ScreenCircle = {static_cast<float>(x), static_cast<float>(y), 0};
+    SelectionFlags[kCircleSelected] = false;
+    return true;
+  }
+  return false;
+}
+
+bool SelectionMouseMove(int button, double x, double y) {
+  if (!SelectionEvent(button)) return false;
+  if (RectangleActive()) {
+    Clamp(x, y);
+    ScreenSelection.EndX = x;
+    ScreenSelection.EndY = y;
+    DrawBox();
+    return true;
+  }
+  if (SelectionFlags[kCircleMode]) {
+    ScreenCircle.Radius = static_cast<float>(CircleRadius(x, y));
+    DrawCircle();
+    return true;
+  }
+  return false;
+}
+
+bool SelectionMouseUp(int button, double x, double y) {
+  if (!SelectionEvent(button)) return false;
+  Clamp(x, y);
+  if (RectangleActive()) {
+    CallHook(ImageFilesHooks.HideHintFrames);
+    auto& s = ScreenSelection;
+    s.EndX = x;
+    s.EndY = y;
+    if (s.StartX > s.EndX) std::swap(s.StartX, s.EndX);
+    if (s.StartY > s.EndY) std::swap(s.StartY, s.EndY);
+    auto& sl = SelectionLimits;
+    CheckSelectionLimits(sl.XMin, sl.YMin, sl.XMax, sl.YMax, ErrorOccurred);
+    if (s.EndX - s.StartX > 0 && s.EndY - s.StartY > 0) {
+      SelectionFlags[kRectangleSelected] = true;
+      CallHook(ImageFilesHooks.RefreshSAEDMenus);
+      DrawBox();
+    } else {
+      CallHook(PatternToolsHooks.PaintPictureOnly);
+      if (OverlayReferenceCircleFlag) CallHook(PatternToolsHooks.RedrawEllipse);
+    }
+    return true;
+  }
+  if (SelectionFlags[kCircleMode]) {
+    double r = CircleRadius(x, y);
+    if (FixedRadiusSelection && r <= 0) {
+      MsgBox("This function only works on calibrated patterns. Please provide calibration data on Info page!");
+      return true;
+    }
+    ScreenCircle.Radius = static_cast<float>(std::max(r, 2.0));
+    ConvertCircularSelectionLimits();
+    SelectionFlags[kCircleSelected] = true;
+    CallHook(ImageFilesHooks.RefreshSAEDMenus);
+    DrawCircle();
+    return true;
+  }
+  return false;
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "imagefiles/ImageFilesState.h"  // SelectionLimits
 #include "pattern/PatternState.h"          // SelectionFlags
@@ -50,6 +51,16 @@ void ConvertCircularSelectionLimits();
 // The mask's reference centre when a mode is switched on: recorded while it is (0, 0),
 // otherwise a warning when the pattern centre has moved since.
 void RecordMaskCentre();
+
+// The left mouse button on Picture1 (box pixels) while a selection mode is on: the press
+// starts the rectangle or sets the circle's centre, a move draws it, the release converts
+// it. Each returns false when the event is not the selection's (another mouse mode's).
+bool SelectionMouseDown(int button, double x, double y);
+bool SelectionMouseMove(int button, double x, double y);
+bool SelectionMouseUp(int button, double x, double y);
+// The radius in pattern pixels of a spot of SpotMaskRadius (1/nm); set by the calibration.
+// Unset or not positive: the pattern is not calibrated.
+inline std::function<double()> SpotMaskRadiusPixels;
 
 // "Movement of ManualLabel has been selected, but not finished. ..."
 extern const char* const kMoveLabelFirstText;

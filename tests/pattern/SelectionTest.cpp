@@ -122,3 +122,48 @@ TEST_F(SelectionTest, ModesWaitWhileALabelIsMovedAndWatchTheMaskCentre) {
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(SelectionTest, MouseDragSelectsARectangleInEitherDirection) {
+  mnuEditSelectRectangle_Click();
+  int refreshed = 0;
+  ImageFilesHooks.RefreshSAEDMenus = [&] { ++refreshed; };
+  EXPECT_TRUE(SelectionMouseDown(1, 110, 70));
+  EXPECT_TRUE(SelectionMouseMove(1, 50, 40));
+  EXPECT_TRUE(SelectionMouseUp(1, 10, 20));  // dragged up and left
+  EXPECT_TRUE(SelectionFlags[kRectangleSelected]);
+  EXPECT_EQ(SelectionLimits.XMin, 133);
+  EXPECT_EQ(SelectionLimits.YMax, 163);
+  EXPECT_EQ(refreshed, 1);
+  // A click without a drag selects nothing; another button is not the selection's.
+  SelectionMouseDown(1, 30, 30);
+  SelectionMouseUp(1, 30, 30);
+  EXPECT_FALSE(SelectionFlags[kRectangleSelected]);
+  EXPECT_FALSE(SelectionMouseDown(2, 30, 30));
+}
+
+TEST_F(SelectionTest, MouseSetsACircleOfAtLeastTwoBoxPixels) {
+  mnuEditSelectCircle_Click();
+  SelectionMouseDown(1, 100, 100);
+  SelectionMouseUp(1, 101, 100);
+  EXPECT_TRUE(SelectionFlags[kCircleSelected]);
+  EXPECT_EQ(ScreenCircle.Radius, 2);
+  EXPECT_EQ(CircleSelection.Radius, 1);
+  // The fixed radius needs a calibrated pattern.
+  mnuEditSelectCircle_Click();
+  mnuEditSelectCircleFix_Click();
+  SelectionMouseDown(1, 100, 100);
+  plat.AnswerMsgBox(MsgResult::OK, "This function only works on calibrated patterns.");
+  SelectionMouseUp(1, 120, 100);
+  EXPECT_FALSE(SelectionFlags[kCircleSelected]);
+  SpotMaskRadiusPixels = [] { return 5.0; };
+  SelectionMouseDown(1, 100, 100);
+  SelectionMouseUp(1, 120, 100);
+  SpotMaskRadiusPixels = nullptr;
+  EXPECT_EQ(CircleSelection.Radius, 5);
+}
+
+}  // namespace
+}  // namespace qv::test

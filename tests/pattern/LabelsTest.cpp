@@ -1,0 +1,140 @@
+// Labels on the pattern: places that follow zoom and pan, the index labels at their rings
+// with the crowding rule, the texts of manual indexing, the font-size answers, and the
+// label controls of the window.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include "app/QtChildWindow.h"
+#include "app/QtShell.h"
+#include "pattern/PatternWindows.h"
+#include "app/QtLayout.h"
+#include "distribution/DistributionState.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/IndexCircles.h"
+#include "pattern/PatternLabels.h"
+#include "pattern/PatternToolsFixture.h"
+#include "pattern/QtPatternTools.h"
+
+namespace qv::test {
+namespace {
+
+class LabelsTest : public PatternToolsTest {
+ protected:
+  void SetUp() override {
+    PatternToolsTest::SetUp();
+    View(1, 256, 256, 512, 512);
+    CurrentPictureInfo.CentreX = 256;
+    CurrentPictureInfo.CentreY = 256;
+  }
+};
+
+TEST_F(LabelsTest, PlacesFollowZoomAndPan) {
+  LabelPlace p = ViewPointToBox(300, 200);
+  EXPECT_EQ(p.Left, 300);
+  EXPECT_EQ(p.Top, 200);
+  View(2, 256, 256, 512, 512);  // zoom: visible 256 x 256
+  p = ViewPointToBox(300, 200);
+  EXPECT_EQ(p.Left, (300 - 256 + 128) * 2.0);
+  EXPECT_EQ(p.Top, (200 - 256 + 128) * 2.0);
+  View(2, 280, 256, 512, 512);  // pan 24 pixels right
+  EXPECT_EQ(ViewPointToBox(300, 200).Left, (300 - 280 + 128) * 2.0);
+
+  DisplayCentreX = 250;
+  DisplayCentreY = 260;
+  const SingleCrystalSpots s{110, 100, 100, 120, 110, 120, 100, 100};
+  const auto places = SingleCrystalLabelPlaces(s, 512, 400);
+  EXPECT_EQ(places[0].Left, 250 + 20);
+  EXPECT_EQ(places[1].Top, 260 + 40);
+  EXPECT_EQ(places[3].Left, 256);
+  EXPECT_EQ(places[3].Top, 40);
+}
+
+TEST_F(LabelsTest, IndexLabelsStandOnTheVerticalLineAndFollowTheZoom) {
+  // Odd markers above the centre, even ones below; half the label's height off the ring.
+  IndexLabelPlace a = PlaceIndexLabel(50, 1, 30, 10, nullptr);
+  EXPECT_EQ(a.Left, 256);
+  EXPECT_EQ(a.Top, 256 - 50 - 5);
+  IndexLabelPlace b = PlaceIndexLabel(50, 2, 30, 10, nullptr);
+  EXPECT_EQ(b.Top, 256 + 50 - 5);
+  View(2, 266, 256, 512, 512);  // zoomed and the view moved 10 pixels right
+  a = PlaceIndexLabel(50, 1, 30, 10, nullptr);
+  EXPECT_EQ(a.Left, 256 - 20);
+  EXPECT_EQ(a.Top, 256 - 100 - 5);
+}
+
+TEST_F(LabelsTest, CrowdedLabelMovesOntoTheRingOrBesideTheLine) {
+  const IndexLabelPlace first = PlaceIndexLabel(50, 1, 30, 10, nullptr);
+  const IndexLabelPlace moved = PlaceIndexLabel(50, 1, 30, 10, &first);
+  EXPECT_EQ(moved.Left, 256 + 32);
+  EXPECT_NEAR(moved.Top, 256 - std::sqrt(50.0 * 50 - 32.0 * 32) - 5, 1e-4);
+  // A ring not wider than the label: left of the line at the same height.
+  const IndexLabelPlace small = PlaceIndexLabel(20, 1, 30, 10, &first);
+  const IndexLabelPlace beside = PlaceIndexLabel(20, 1, 30, 10, &small);
+  EXPECT_EQ(beside.Left, 256 - 30);
+  EXPECT_EQ(beside.Top, small.Top);
+}
+
+TEST_F(LabelsTest, ManualIndexingTextsAndFontSizes) {
+  EXPECT_EQ(ManualPlaneCaption(1, -2, 0.5f), "Plane: (1.0 -2.0 0.5)");
+  EXPECT_EQ(ManualDirectionCaption(1, 0, -0.25f), "Direction: [1.0000 0.0000 -0.2500]");
+  EXPECT_EQ(LabelFontSizeAnswer(std::string("12.5")), 12);  // halves to even
+  EXPECT_EQ(LabelFontSizeAnswer(std::string("abc")), std::nullopt);
+  EXPECT_EQ(LabelFontSizeAnswer(std::nullopt), std::nullopt);
+  EXPECT_EQ(IndexFontSizeAnswer(std::string("9.75")), 9.75f);
+}
+
+TEST_F(LabelsTest, MatchingMarkerLines) {
+  NMarkers = 2;
+  for (int i = 1; i <= 2; ++i) {
+    Markers(i).DIndexMin = 1;
+    Markers(i).DIndexMax = 2;
+    Markers(i).Position.ReDim(1, 2);
+    Markers(i).Label.ReDim(1, 2);
+  }
+  Markers(1).Position(1) = 50.2;
+  Markers(1).Label(1) = " (111) ";
+  Markers(1).Position(2) = 80;
+  Markers(2).Position(1) = 51.5;
+  Markers(2).Label(1) = "(200)";
+  const auto m = MatchingLines(50, 1.0);
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].Marker, 1);
+  EXPECT_EQ(m[0].Label, " (111) ");
+  EXPECT_EQ(MatchingLines(50, 2.0).size(), 2u);
+  NMarkers = 0;
+}
+
+TEST_F(LabelsTest, WindowCreatesIndexLabelsAtTheirRings) {
+  auto* w = TheInstance<FrmSAED>();
+  fSAED = w;
+  View(1, 256, 256, 512, 512);
+  DisplayWidthPx = DisplayHeightPx = 512;
+  NMarkers = 1;
+  Markers(1).DIndexMin = 1;
+  Markers(1).DIndexMax = 1;
+  Markers(1).Position.ReDim(1, 1);
+  Markers(1).Label.ReDim(1, 1);
+  Markers(1).Position(1) = 60;
+  Markers(1).Label(1) = "F(100)";
+  Foundwidth = 5;
+  IdentifiedPeakRadii(1) = 60;
+  IndexLabelCount = 0;
+  LabelFontSize = 0;
+  IndexCircle(1);
+  ASSERT_EQ(IndexLabelCount, 1);
+  auto* l = w->findChild<QLabel*>("LblIndex_1");
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->text(), "F(100)");
+  EXPECT_EQ(l->x(), 256);
+  EXPECT_EQ(l->y(), static_cast<int>(std::lround(256 - 60 - l->height() / 2.0)));
+  EXPECT_EQ(LabelFontSize, 14);  // 13.5 of element 0, halves to even
+  NMarkers = 0;
+  IndexLabelCount = 0;
+  DestroyAllWindows();
+  fSAED = nullptr;
+}
+
+}  // namespace
+}  // namespace qv::test
