@@ -123,11 +123,12 @@ void ColumnChannels(const EllipseMetric& m, const RowTerms& rt, double x, long r
   const double cdx = m.CosAlpha * dx;
   const double msdx = -m.SinAlpha * dx;
 #ifdef QV_RADIAL_X86
-  if (HasAvx2()) ColumnChannelsAvx2(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), rows, m.Q, limit, ch);
-  else ColumnChannelsSse2(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), rows, m.Q, limit, ch);
-#else
-  ColumnChannelsScalar(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), 0, rows, m.Q, limit, ch);
+  if (RadialKernelChoice == RadialKernel::Widest && HasAvx2())
+    return ColumnChannelsAvx2(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), rows, m.Q, limit, ch);
+  if (RadialKernelChoice != RadialKernel::Scalar)
+    return ColumnChannelsSse2(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), rows, m.Q, limit, ch);
 #endif
+  ColumnChannelsScalar(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), 0, rows, m.Q, limit, ch);
 }
 
 double EffectiveLimit(double limit, int channels) { return std::min(limit, static_cast<double>(channels)); }

@@ -31,6 +31,11 @@ inline int32_t ChannelOfRadius(double r, double limit) {
   return (r > 0.5 && r < limit) ? static_cast<int32_t>(r + 0.5) : 0;
 }
 
+// The instruction set of the radius evaluation: the widest the processor offers, or a
+// narrower one (tests compare them; they all give the same channels).
+enum class RadialKernel { Widest, Sse2, Scalar };
+inline RadialKernel RadialKernelChoice = RadialKernel::Widest;
+
 // Called after each column with its number (1..cols); returning true stops the pass.
 using ColumnStep = std::function<bool(long column)>;
 

@@ -65,9 +65,13 @@ TEST_F(RadialIntegration, EllipticalPatternsMatchDirectEvaluation) {
       {40.0, 40.0, 0.6, 0.0, 81, 81},          {33.25, 47.75, 0.6, 0.5236, 77, 95},
       {0.5, 0.5, 0.3, 1.2, 64, 61},            {70.123, 12.877, 0.85, 2.9, 90, 70},
       {45.5, 45.5, 0.0, 0.0, 91, 91},          {-5.0, 30.0, 0.45, -0.7, 50, 63},
+      {20.5, 20.0, 0.0, 0.0, 41, 41},  // radii of exactly k + 0.5 on the centre's row
   };
+  for (const auto kernel : {RadialKernel::Widest, RadialKernel::Sse2, RadialKernel::Scalar})
   for (const Case& c : cases) {
-    SCOPED_TRACE("centre " + std::to_string(c.cx) + ", " + std::to_string(c.cy) + " e " + std::to_string(c.ecc));
+    RadialKernelChoice = kernel;
+    SCOPED_TRACE("kernel " + std::to_string(static_cast<int>(kernel)) + " centre " + std::to_string(c.cx) + ", " +
+                 std::to_string(c.cy) + " e " + std::to_string(c.ecc));
     MakePattern(c.width, c.height, GaussianRing(c.cx, c.cy, 20, 1.5, 300, 5, c.ecc, c.alpha));
     SetGeometry(c.cx, c.cy, c.ecc, c.alpha);
     ChannelsForPattern();
@@ -77,6 +81,7 @@ TEST_F(RadialIntegration, EllipticalPatternsMatchDirectEvaluation) {
     }
     ExpectEqualsReference(DirectIntegration(Rdim, UpperChannel + 1.0), true);
   }
+  RadialKernelChoice = RadialKernel::Widest;
 }
 
 TEST_F(RadialIntegration, ChannelBoundaries) {
