@@ -13,6 +13,7 @@
 #include "common/DistributionMeasures.h"
 #include "common/Messages.h"
 #include "distribution/DistributionState.h"
+#include "pattern/CentreEllipse.h"
 #include "pattern/PatternState.h"
 #include "platform/Platform.h"
 #include "project/ProjectState.h"
@@ -26,18 +27,8 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kNoActivePicture = "There is no active Picture in the Project. First load one!";
-
-// "Fix center here" pressed from code; false when it refused.
-bool FixCenterFromCode() {
-  if (RadialHooks.FixCenter) return RadialHooks.FixCenter();
-  if (!CurrentPictureInfo.BmpVersionReadyFlag) {
-    MsgBox(kNoActivePicture);
-    return false;
-  }
-  TakeIntegrationCentreFromView();
-  return true;
-}
+// "Fix center here" pressed from code; false when it refused (no picture).
+bool FixCenterFromCode() { return RadialHooks.FixCenter ? RadialHooks.FixCenter() : FixCenter(); }
 
 void EnableWindows() {
   CallRadialHook(RadialHooks.EnableSAED);
@@ -72,7 +63,7 @@ void CalculateDistributionCommand() {
 
 void CalculateDistributionButton() {
   if (!PictureLoaded()) {
-    MsgBox(kNoActivePicture);
+    MsgBox(kNoActivePictureText);
     return;
   }
   RefineCenterFlag = true;

@@ -44,10 +44,10 @@ void RegisterRadialWindows() {
     if (fSAED) fSAED->EnableSAED();
   };
   h.DisableInfo = [] {
-    if (fSampleInfo) fSampleInfo->setEnabled(false);
+    if (fSampleInfo) fSampleInfo->DisableInfo();
   };
   h.EnableInfo = [] {
-    if (fSampleInfo) fSampleInfo->setEnabled(true);
+    if (fSampleInfo) fSampleInfo->EnableInfo();
   };
   h.DisableChart = [] {
     if (fChart) fChart->DisableChart();

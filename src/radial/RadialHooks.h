@@ -9,7 +9,7 @@ namespace qv {
 
 struct RadialWindowHooksRecord {
   // "Fix center here" pressed from code (the pattern window's CmdFixCenter): false when it
-  // refused (no picture). When unset the centre is taken from the view state directly.
+  // refused (no picture). When unset, FixCenter of pattern/CentreEllipse.h does it.
   std::function<bool()> FixCenter;
 
   // Enabling while an integration runs: DisableSAED / EnableSAED, DisableInfo /
