@@ -1,6 +1,8 @@
 // The floating-point raw dialog: its digits-only boxes and the checks of "Read File".
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "imagefiles/RealRawDialog.h"
 #include "RawFixture.h"
 
@@ -94,12 +96,9 @@ TEST_F(RealRawDialogTest, ReadFileRefusesMissingSizesAndLengthMismatches) {
 }
 
 TEST_F(RealRawDialogTest, MatchingFileIsReadWithItsPrecisionAndTheDialogHidden) {
-  std::vector<uint8_t> bytes;
   const double values[6] = {1, 2, 3, 40, 50, 60};
-  for (double v : values) {
-    const auto* p = reinterpret_cast<const uint8_t*>(&v);
-    bytes.insert(bytes.end(), p, p + 8);
-  }
+  std::vector<uint8_t> bytes(sizeof values);
+  std::memcpy(bytes.data(), values, sizeof values);
   Input("h.dat", bytes);
   RealRawWidth = 3;
   RealRawHeight = 2;
