@@ -23,6 +23,9 @@ bool Calibrated() {
 int Width() { return CurrentPictureInfo.Size[0]; }
 int Height() { return CurrentPictureInfo.Size[1]; }
 
+// The pixel number (1-based) of a picture coordinate: pixel n covers n - 1 <= x < n.
+long PixelIndex(double x) { return static_cast<long>(std::floor(x)) + 1; }
+
 bool HasPixels() {
   return Width() > 0 && Height() > 0 && PatternPixels.UBound(1) >= Height() && PatternPixels.UBound(2) >= Width();
 }
@@ -58,7 +61,7 @@ PointReadout ReadPicturePoint(double x, double y) {
   PointReadout r;
   r.FileX = x;
   r.FileY = y;
-  const long col = std::lround(x), row = std::lround(y);
+  const long col = PixelIndex(x), row = PixelIndex(y);
   r.Inside = HasPixels() && col >= 1 && row >= 1 && col <= Width() && row <= Height();
   if (r.Inside) r.Value = PatternPixels(row, col);
   r.Radius = EllipseRadius(x, y);
@@ -80,7 +83,7 @@ PointReadout ReadPoint(double u, double v) {
 
 void CentreOfGravity(double& x, double& y, int half) {
   if (!HasPixels() || half < 1) return;
-  const long c0 = std::lround(x), r0 = std::lround(y);
+  const long c0 = PixelIndex(x), r0 = PixelIndex(y);
   const long c1 = std::max(1L, c0 - half), c2 = std::min<long>(Width(), c0 + half);
   const long r1 = std::max(1L, r0 - half), r2 = std::min<long>(Height(), r0 + half);
   if (c1 > c2 || r1 > r2) return;
@@ -96,15 +99,14 @@ void CentreOfGravity(double& x, double& y, int half) {
       sy += w * r;
     }
   if (!(sum > 0)) return;  // a flat square: the point stays
-  x = sx / sum;
-  y = sy / sum;
+  // Back from pixel numbers to the centres of the pixels.
+  x = sx / sum - 0.5;
+  y = sy / sum - 0.5;
 }
 
 bool RefineCentreWithMirrorSpot(double spotX, double spotY, int half) {
   auto& p = CurrentPictureInfo;
-  auto inside = [](double x, double y) {
-    return HasPixels() && x >= 1 && y >= 1 && x <= Width() && y <= Height();
-  };
+  auto inside = [](double x, double y) { return HasPixels() && x >= 0 && y >= 0 && x < Width() && y < Height(); };
   if (!inside(spotX, spotY)) return false;
   double mx = 2 * p.IntegrationCentreX - spotX, my = 2 * p.IntegrationCentreY - spotY;
   if (!inside(mx, my)) return false;

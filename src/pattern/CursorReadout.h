@@ -19,8 +19,10 @@ inline int16_t CursorPointIndex = 0;         // 0: the next pick is point 1, 1: 
 // Half the side of the square searched for a spot's centre of gravity [picture pixels].
 inline int16_t SpotSearchHalfWidth = 5;
 
+// Picture coordinates are those of the view (PatternView.h): the pixel in column c and row r
+// of PatternPixels covers c - 1 <= x < c, r - 1 <= y < r.
 struct PointReadout {
-  double FileX = 0, FileY = 0;  // picture pixels (column, row; 1-based like PatternPixels)
+  double FileX = 0, FileY = 0;  // picture coordinates
   bool Inside = false;          // within the picture
   float Value = 0;              // PatternPixels at the nearest pixel
   double Radius = 0;            // ellipse-corrected radius about the integration centre

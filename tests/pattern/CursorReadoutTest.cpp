@@ -51,7 +51,7 @@ class CursorReadoutTest : public ::testing::Test {
 };
 
 TEST_F(CursorReadoutTest, ReadsValueRadiusAndSpacingUnderTheMouse) {
-  PatternPixels(24, 42) = 77;
+  PatternPixels(25, 43) = 77;  // covers 42 <= x < 43, 24 <= y < 25
   // Box point (84, 48) is picture point (42, 24): ten pixels right of the centre.
   PointReadout r = ReadPoint(84, 48);
   EXPECT_DOUBLE_EQ(r.FileX, 42);
@@ -91,9 +91,9 @@ TEST_F(CursorReadoutTest, JumpsToTheCentreOfGravityOfASpot) {
   Spot(40, 30);
   double x = 41.6, y = 31.4;  // clicked near the spot
   CentreOfGravity(x, y, 3);
-  // Weights above the floor of 10: 100, 50, 50, 0.
-  EXPECT_NEAR(x, 40 + 50.0 / 200, 1e-12);
-  EXPECT_NEAR(y, 30 + 50.0 / 200, 1e-12);
+  // Weights above the floor of 10: 100, 50, 50, 0; pixel 40 has its centre at 39.5.
+  EXPECT_NEAR(x, 39.5 + 50.0 / 200, 1e-12);
+  EXPECT_NEAR(y, 29.5 + 50.0 / 200, 1e-12);
   // On a flat part the point stays; near the border the square is clipped.
   double fx = 10.3, fy = 10.7;
   CentreOfGravity(fx, fy, 3);
@@ -102,17 +102,18 @@ TEST_F(CursorReadoutTest, JumpsToTheCentreOfGravityOfASpot) {
   Spot(1, 1);
   double bx = 1.2, by = 0.9;
   CentreOfGravity(bx, by, 4);
-  EXPECT_NEAR(bx, 1.25, 1e-12);
-  EXPECT_NEAR(by, 1.25, 1e-12);
+  EXPECT_NEAR(bx, 0.75, 1e-12);
+  EXPECT_NEAR(by, 0.75, 1e-12);
 }
 
 TEST_F(CursorReadoutTest, RefinesTheCentreWithTheMirrorSpot) {
-  // Spots at (40.25, 30.25) and, through a true centre of (32.5, 24.25), at (24.75, 18.25).
+  // Spots with centres of gravity (39.75, 29.75) and (23.75, 17.75): the true centre is
+  // (31.75, 23.75), a quarter pixel off the assumed (32, 24).
   Spot(40, 30);
-  Spot(24, 18);  // its centre of gravity is (24.25, 18.25)
+  Spot(24, 18);
   ASSERT_TRUE(RefineCentreWithMirrorSpot(40, 30, 3));
-  EXPECT_NEAR(p.IntegrationCentreX, (40.25 + 24.25) / 2, 1e-12);
-  EXPECT_NEAR(p.IntegrationCentreY, (30.25 + 18.25) / 2, 1e-12);
+  EXPECT_NEAR(p.IntegrationCentreX, 31.75, 1e-12);
+  EXPECT_NEAR(p.IntegrationCentreY, 23.75, 1e-12);
   // A mirror point outside the picture changes nothing.
   p.IntegrationCentreX = 50;
   EXPECT_FALSE(RefineCentreWithMirrorSpot(10, 24, 3));  // its mirror would be (90, 24)

@@ -1,0 +1,399 @@
+#include "pattern/QtPatternMouse.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "app/AppState.h"
+#include "app/QtLayout.h"
+#include "app/QtShell.h"
+#include "chart/ChartState.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/RuntimeError.h"
+#include "imagefiles/ImageFilesCommon.h"
+#include "options/OptionsState.h"
+#include "pattern/CentreEllipse.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/PatternMouse.h"
+#include "pattern/PatternState.h"
+#include "pattern/PatternView.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/QtPatternPicture.h"
+#include "pattern/frmCursor.h"
+#include "platform/Platform.h"
+#include "radial/RadialHooks.h"
+
+namespace qv {
+
+namespace {
+
+FrmSAED* Saed() { return fSAED; }
+
+void Enable(QWidget* w, const char* name, bool on) {
+  if (QAction* a = MenuItem(w, name)) a->setEnabled(on);
+}
+
+// Runs a change handler of a control unless code is filling the controls; the events stay
+// off while it works. A failure is reported under the handler's name.
+template <class F>
+void Change(const char* handler, F&& body) {
+  if (!ControlEventsEnabled) return;
+  ControlEventsEnabled = false;
+  try {
+    body();
+  } catch (const std::exception& e) {
+    ShowError(handler, ": ", e, false);
+  }
+  ControlEventsEnabled = true;
+}
+
+// The lines of a mouse mode over Picture1, kept until the next repaint.
+struct Line {
+  QPointF a, b;
+  QColor colour;
+  int width;
+};
+
+class PictureMouseView final : public PatternMouseView {
+ public:
+  explicit PictureMouseView(FrmSAED* w) : w_(w) {}
+
+  void Repaint() override {
+    shapes_.clear();
+    w_->Picture1->Repaint(QtPatternPicture::Mode::Full);
+  }
+  void DrawLine(double x1, double y1, double x2, double y2, int r, int g, int b, int width) override {
+    Add(Line{{x1, y1}, {x2, y2}, QColor(r, g, b), width});
+  }
+  void HideHints() override { w_->HideHints(); }
+  void ShowHint(const std::string& text) override { w_->ShowHint(text); }
+  void RefreshMenus() override { w_->RefreshSAEDMenus(); }
+  void EnableMenu(const std::string& name, bool enabled) override { Enable(w_, name.c_str(), enabled); }
+  void DisablePicture() override { w_->Picture1->setEnabled(false); }
+  void SetManualLabelCaption(const std::string& text) override {
+    if (auto* l = w_->Picture1->findChild<QLabel*>("LblManual_0")) l->setText(Q(text));
+  }
+  void IndexManualDirection(float dx, float dy) override {
+    if (IndexManualDirectionHook) IndexManualDirectionHook(dx, dy);
+  }
+  void IndexManualPlane(float dx, float dy) override {
+    if (IndexManualPlaneHook) IndexManualPlaneHook(dx, dy);
+  }
+  void ShowLiveReadout(double u, double v, const PointReadout& r) override {
+    if (fCursor) fCursor->ShowLive(u, v, r);
+  }
+  void ShowCursorPoint(int index) override {
+    if (fCursor) fCursor->ShowPoint(index);
+    // The taken points stay marked until the next repaint.
+    for (const CursorPoint& p : CursorPoints)
+      if (p.Set) {
+        Add(Line{{p.X - 6, p.Y}, {p.X + 6, p.Y}, QColor(0, 255, 0), 1});
+        Add(Line{{p.X, p.Y - 6}, {p.X, p.Y + 6}, QColor(0, 255, 0), 1});
+      }
+  }
+
+ private:
+  void Add(Line s) {
+    shapes_.push_back(std::move(s));
+    const std::vector<Line> shapes = shapes_;
+    w_->Picture1->SetTransient([shapes](QPainter& p) {
+      p.setBrush(Qt::NoBrush);
+      for (const Line& l : shapes) {
+        QPen pen(l.colour);
+        pen.setWidth(l.width);
+        p.setPen(pen);
+        p.drawLine(l.a, l.b);
+      }
+    });
+  }
+  FrmSAED* w_;
+  std::vector<Line> shapes_;
+};
+
+// The controls of the centre and the radius, which the correlation cursor switches off.
+std::vector<QWidget*> CentreControls(FrmSAED* w) {
+  return {w->Rad,        w->PicPosX,      w->PicPosY,        w->PicMag,
+          w->VScrollRad, w->VScrollPosX,  w->VScrollPosY,    w->VScrollMag,
+          w->CmdFixCenter, w->CmdBackToLAstCenter, w->CmdRestoreCircle, w->CmdCalcDistr};
+}
+
+void ShowCursorWindow() {
+  Bind(fCursor);
+  fCursor->SetEnabledWindow(true);
+  fCursor->RefreshSwitches();
+  fCursor->ClearZoom();
+  fCursor->ShowWindow();
+  fCursor->BringToFront();
+}
+
+void CmdFixCenter_Click() {
+  try {
+    FixCenter();
+  } catch (const std::exception& e) {
+    ShowError("CmdFixCenter_Click", ": ", e);
+  }
+}
+
+void CmdBackToLAstCenter_Click(FrmSAED* w) {
+  try {
+    int bx = 0, by = 0;
+    if (!BackToLastCenter(bx, by)) return;
+    ControlEventsEnabled = true;
+    w->VScrollPosX->setValue(bx);
+    w->VScrollPosY->setValue(by);
+    w->ReDrawSAED();
+  } catch (const std::exception& e) {
+    ShowError("CmdBackToLAstCenter_Click", ": ", e);
+  }
+}
+
+void ConnectControls(FrmSAED* w) {
+  QObject::connect(w->CmdFixCenter, &QPushButton::clicked, w, [] { CmdFixCenter_Click(); });
+  QObject::connect(w->CmdBackToLAstCenter, &QPushButton::clicked, w, [w] { CmdBackToLAstCenter_Click(w); });
+  QObject::connect(w->CmdRestoreCircle, &QPushButton::clicked, w, [w] {
+    try {
+      if (RefusedWhileCursorActive()) return;
+      RestoreCircle();
+      InitEllipsis();
+      w->ReDrawSAED();
+    } catch (const std::exception& e) {
+      ShowError("CmdRestoreCircle_Click", ": ", e);
+    }
+  });
+  QObject::connect(w->HScrollExcentricity, &QScrollBar::valueChanged, w, [w](int value) {
+    Change("HScrollExcentricity_Change", [&] {
+      if (RefusedWhileCursorActive()) {
+        w->HScrollExcentricity->setValue(InitEllipsisValues(w->HScrollExcentricity->maximum()).Eccentricity);
+        return;
+      }
+      w->TextExc->setText(Q(ScrolledEccentricity(value)));
+      w->ReDrawSAED();
+    });
+  });
+  QObject::connect(w->HScrollalfa0, &QScrollBar::valueChanged, w, [w](int value) {
+    Change("HScrollalfa0_Change", [&] {
+      if (RefusedWhileCursorActive()) {
+        w->HScrollalfa0->setValue(InitEllipsisValues(w->HScrollExcentricity->maximum()).Orientation);
+        return;
+      }
+      w->TextEps->setText(Q(ScrolledOrientation(value)));
+      w->ReDrawSAED();
+    });
+  });
+  QObject::connect(w->VScrollRad, &QScrollBar::valueChanged, w, [w](int value) {
+    Change("VScrollRad_Change", [&] {
+      w->Rad->setText(Q(NumText(ScrolledReferenceRadius(value))));
+      w->ReDrawSAED();
+    });
+  });
+  QObject::connect(w->Rad, &QLineEdit::textChanged, w, [w] {
+    Change("Rad_Change", [&] {
+      const std::string text = S(w->Rad->text());
+      if (text.empty()) return;
+      const double r = w->CheckPositiveNumberText(text);
+      if (ErrorOccurred) return;
+      w->VScrollRad->setValue(TypedReferenceRadius(r, w->VScrollRad->minimum(), w->VScrollRad->maximum()));
+      w->LightRepaint();
+    });
+  });
+  // The reference circle moved on the screen by the bars of its frame.
+  QObject::connect(w->HScrollCXA, &QScrollBar::valueChanged, w, [w](int value) {
+    Change("HScrollCXA_Change", [&] {
+      DisplayCentreX = DisplayWidthPx / 2 + value;
+      w->lblRefCentrX->setText(Q(FormatNumber(DisplayCentreX, "####0.0")));
+      w->ReDrawSAED();
+    });
+  });
+  QObject::connect(w->VScrollCYA, &QScrollBar::valueChanged, w, [w](int value) {
+    Change("VScrollCYA_Change", [&] {
+      DisplayCentreY = DisplayHeightPx / 2 + value;
+      w->LblRefCentrY->setText(Q(FormatNumber(DisplayCentreY, "####0.0")));
+      w->ReDrawSAED();
+    });
+  });
+  // Ticking "Fix Reference Circle to Picture" needs the circle on the fixed centre.
+  QObject::connect(w->ChkFixRefCircle, &QCheckBox::clicked, w, [w](bool on) {
+    if (!ControlEventsEnabled || !(Magnification > 0)) return;
+    try {
+      if (!on || ReferenceCircleOnCentre()) {
+        FixRefCircleFlag = on;
+        w->ReDrawSAED();
+        return;
+      }
+      MsgBox(kFixCenterFirstText);
+      ControlEventsEnabled = false;
+      w->ChkFixRefCircle->setChecked(false);
+      ControlEventsEnabled = true;
+      FixRefCircleFlag = false;
+    } catch (const std::exception& e) {
+      ControlEventsEnabled = true;
+      ShowError("ChkFixRefCircle_Click", ": ", e);
+    }
+  });
+  if (QAction* keep = MenuItem(w, "mnuFileKeepCenter")) {
+    keep->setCheckable(true);
+    QObject::connect(keep, &QAction::triggered, w, [keep] {
+      try {
+        keep->setChecked(ToggleKeepCenter());
+      } catch (const std::exception& e) {
+        ShowError("mnuFileKeepCenter_Click", ": ", e);
+      }
+    });
+  }
+}
+
+// The correlation commands of the Process menu (added when the window has none yet).
+void ConnectCorrelationMenu(FrmSAED* w) {
+  QAction* start = MenuItem(w, "mnuCorrelationStart");
+  QAction* stop = MenuItem(w, "mnuCorrelationStop");
+  if (!start || !stop) {
+    QAction* process = MenuItem(w, "mnuProcess");
+    QMenu* menu = process ? process->menu() : nullptr;
+    if (!menu) return;
+    menu->addSeparator();
+    if (!start) start = AddItem(menu, "mnuCorrelationStart", "Show Cursor and Correlation St&art");
+    if (!stop) stop = AddItem(menu, "mnuCorrelationStop", "Show Cursor and Correlation St&op");
+    start->setEnabled(CurrentPictureInfo.BmpVersionReadyFlag);
+    stop->setEnabled(false);
+  }
+  QObject::connect(start, &QAction::triggered, w, [] { CorrelationStartFromPattern(); });
+  QObject::connect(stop, &QAction::triggered, w, [] { Corr_Stop(); });
+  // Their states follow the picture and the mode whenever the menu opens.
+  if (auto* menu = qobject_cast<QMenu*>(start->parent()))
+    QObject::connect(menu, &QMenu::aboutToShow, w, [start, stop] {
+      start->setEnabled(CurrentPictureInfo.BmpVersionReadyFlag && !CorrelationModeActive);
+      stop->setEnabled(CorrelationModeActive);
+    });
+}
+
+bool stopping = false;
+
+}  // namespace
+
+void InitEllipsis() {
+  FrmSAED* w = Saed();
+  if (!w) return;
+  const bool was = ControlEventsEnabled;
+  ControlEventsEnabled = false;
+  try {
+    const EllipseControlValues v = InitEllipsisValues(w->HScrollExcentricity->maximum());
+    w->HScrollExcentricity->setValue(v.Eccentricity);
+    w->TextExc->setText(Q(v.EccentricityText));
+    w->HScrollalfa0->setValue(v.Orientation);
+    w->TextEps->setText(Q(v.OrientationText));
+  } catch (const std::exception& e) {
+    ShowError("InitEllipsis", ": ", e, false);
+  }
+  ControlEventsEnabled = was;
+}
+
+void InstallPatternCentreTools(FrmSAED* w) {
+  // Once per window.
+  if (w->property("qvCentreTools").toBool()) return;
+  w->setProperty("qvCentreTools", true);
+  ConnectControls(w);
+  ConnectCorrelationMenu(w);
+  auto view = std::make_shared<PictureMouseView>(w);
+  QObject::connect(w->Picture1, &QtPatternPicture::MouseDown, w,
+                   [view](int b, int s, double x, double y) { Picture1_MouseDown(b, s, x, y, *view); });
+  QObject::connect(w->Picture1, &QtPatternPicture::MouseMove, w,
+                   [view](int b, int s, double x, double y) { Picture1_MouseMove(b, s, x, y, *view); });
+  QObject::connect(w->Picture1, &QtPatternPicture::MouseUp, w,
+                   [view](int b, int s, double x, double y) { Picture1_MouseUp(b, s, x, y, *view); });
+  SAEDHooks.InitEllipsis = [] { InitEllipsis(); };
+  RadialHooks.FixCenter = [] { return FixCenter(); };
+}
+
+void CorrelationStartFromPattern() {
+  try {
+    FrmSAED* w = Saed();
+    if (!w || !BeginCorrelationCursor()) return;
+    for (QWidget* c : CentreControls(w)) c->setEnabled(false);
+    Enable(w, "mnuCorrelationStart", false);
+    Enable(w, "mnuCorrelationStop", true);
+    w->Picture1->setEnabled(true);
+    ShowCursorWindow();
+    w->ShowHint("Move the mouse over the pattern: the Cursor window reads out the point under it. "
+                "A click takes point 1, a click with Shift point 2.");
+  } catch (const std::exception& e) {
+    ShowError("mnuCorrelationStart_Click", ": ", e);
+  }
+}
+
+void CorrelationStartFromChart() {
+  try {
+    CorrelationMagnification = Magnification;
+    CursorFromPatternFlag = false;
+    CorrelationModeActive = true;
+    CursorActiveFlags[0] = true;
+    CursorPoints = {};
+    CursorGeometryValid = false;
+    if (FrmSAED* w = Saed()) {
+      for (QWidget* c : CentreControls(w)) c->setEnabled(false);
+      Enable(w, "mnuCorrelationStart", false);
+    }
+    if (fChart) {
+      Enable(fChart, "mnuCorrelationStart", false);
+      Enable(fChart, "mnuCorrelationStop", true);
+    }
+    ShowCursorWindow();
+  } catch (const std::exception& e) {
+    ShowError("mnuCorrelationStart_Click", ": ", e);
+  }
+}
+
+void Corr_Stop() {
+  if (stopping) return;
+  stopping = true;
+  try {
+    CorrelationModeActive = false;
+    FrmSAED* w = Saed();
+    if (CurrentPictureInfo.BmpVersionReadyFlag && w) {
+      Enable(w, "mnuCorrelationStart", true);
+      Enable(w, "mnuCorrelationStop", false);
+      for (QWidget* c : CentreControls(w)) c->setEnabled(true);
+      ControlEventsEnabled = true;
+      w->PicMag->setText(Q(NumText(Int(CorrelationMagnification * 10000) / 10000)));
+      if (ScrollStepsPerPixel == 0) ScrollStepsPerPixel = 5;
+      if (CorrelationMagnification > 0)
+        w->Rad->setText(Q(NumText(StepText(RefCircleRadius / CorrelationMagnification, ScrollStepsPerPixel))));
+      w->Picture1->setEnabled(false);
+    }
+    if (fCursor) {
+      fCursor->SetEnabledWindow(false);
+      fCursor->HideWindow();
+    }
+    EndCorrelationCursor();
+    if (ChartInUseFlag && fChart) {
+      Enable(fChart, "mnuCorrelationStart", true);
+      Enable(fChart, "mnuCalibrateCamera", true);
+      Enable(fChart, "mnuCorrelationStop", false);
+      fChart->EnableChartMenu();
+    }
+    if (w) {
+      w->EnableSAEDMenu();
+      if (HintActiveFlag && CursorFromPatternFlag)
+        w->ShowHint("Cursor stopped. Select menu 'Process' 'Calculate Distribution' or continue with the pattern.");
+    }
+    UnloadInstance<frmCursor>();
+    fCursor = nullptr;
+  } catch (const std::exception& e) {
+    MsgBox("Error in Corr_Stop: " + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e) + InformDeveloperText);
+  }
+  stopping = false;
+}
+
+}  // namespace qv

@@ -1,0 +1,282 @@
+// The pattern window's centre and distortion controls, its mouse modes and the correlation
+// cursor, driven on an opened ring pattern.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <cmath>
+
+#include "app/QtLayout.h"
+#include "app/QtShell.h"
+#include "imagefiles/ImageTestSupport.h"
+#include "options/OptionsState.h"
+#include "pattern/CentreEllipse.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/GreyHistogram.h"
+#include "pattern/PatternMouse.h"
+#include "pattern/PatternRendering.h"
+#include "pattern/PatternTools.h"
+#include "pattern/PatternState.h"
+#include "pattern/PatternView.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/QtPatternMouse.h"
+#include "pattern/QtPatternPicture.h"
+#include "pattern/Selections.h"
+#include "pattern/frmCursor.h"
+#include "radial/RadialHooks.h"
+
+namespace qv::test {
+namespace {
+
+constexpr int kSide = 256;
+constexpr int kRing = 80;
+
+class CentreToolsWindowTest : public ImageFilesTest {
+ protected:
+  void SetUp() override {
+    ImageFilesTest::SetUp();
+    SAEDScreenSize = [] { return QSize(1280, 1024); };
+    HintActiveFlag = false;
+    FixRefCircleFlag = false;
+    KeepCenterFlag = false;
+    OverlayReferenceCircleFlag = true;
+    SelectionFlags = {};
+    CursorActiveFlags = {};
+    CorrelationModeActive = false;
+    JumpToCenterOfGravityFlag = RefineCenterWithMirrorSpotFlag = false;
+    DarkLineSelectedFlag = BrightLineSelectedFlag = MarkBrightLineFlag = false;
+    Drive_output.clear();
+    Path_output = TempDir();
+    Drive_pattern.clear();
+    Path_pattern = TempDir();
+    w = TheInstance<FrmSAED>();
+    fSAED = w;
+    InstallPatternCentreTools(w);
+    ImageFilesHooks.ResetProject = [] { ResetCurrentPictureInfoToDefaults(); };
+    // A ring about the middle, and a spot of four pixels centred on the picture point (180, 100).
+    std::vector<Bytes> rows(kSide, Bytes(kSide, 10));
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x)
+        if (std::abs(std::hypot(x + 0.5 - kSide / 2.0, y + 0.5 - kSide / 2.0) - kRing) <= 3) rows[y][x] = 250;
+    for (int y = 99; y <= 100; ++y)
+      for (int x = 179; x <= 180; ++x) rows[y][x] = 200;
+    plat.AnswerFile(Write("ring.bmp", MakeBmp(kSide, kSide, rows, IdentityPalette())), 1, "Open");
+    MenuItem(w, "mnuFileOpen")->trigger();
+    ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+  }
+  void TearDown() override {
+    DestroyAllWindows();
+    fCursor = nullptr;
+    SAEDScreenSize = nullptr;
+    // The window's hooks would create a new window for the next test.
+    SAEDHooks = {};
+    RadialHooks = {};
+    PatternToolsHooks = {};
+    HistogramHooks = {};
+    PatternRenderingHooks = {};
+    SelectionFlags = {};
+    CursorActiveFlags = {};
+    CorrelationModeActive = false;
+    KeepCenterFlag = false;
+    ImageFilesTest::TearDown();
+  }
+  // Box point of a picture point.
+  QPointF Box(double x, double y) {
+    double u = 0, v = 0;
+    PictureToBox(x, y, u, v);
+    return {u, v};
+  }
+  // The Process menu opened: its entries take their states.
+  void OpenProcessMenu() { emit MenuItem(w, "mnuProcess")->menu()->aboutToShow(); }
+  void Click(QPointF at, int shift = 0) {
+    w->Picture1->MouseDown(1, shift, at.x(), at.y());
+    w->Picture1->MouseUp(1, shift, at.x(), at.y());
+  }
+  FrmSAED* w = nullptr;
+  PictureInfo& p = CurrentPictureInfo;
+};
+
+TEST_F(CentreToolsWindowTest, FixCenterAndBackToLastCenter) {
+  // The view moved 10.5 pixels right; the reference circle stays in the box's middle.
+  w->VScrollPosX->setValue(w->VScrollPosX->value() + 105);
+  ASSERT_DOUBLE_EQ(CentreX, 138.5);
+  w->CmdFixCenter->click();
+  EXPECT_DOUBLE_EQ(p.CentreX, 138.5);
+  EXPECT_DOUBLE_EQ(p.CentreY, 128);
+  double rx = 0, ry = 0;
+  ReferenceCentreInPicture(rx, ry);
+  EXPECT_NEAR(p.IntegrationCentreX, rx, 1e-9);
+  EXPECT_NEAR(p.IntegrationCentreY, ry, 1e-9);
+  // The integration road fixes the centre through the same button.
+  ASSERT_TRUE(RadialHooks.FixCenter);
+  EXPECT_TRUE(RadialHooks.FixCenter());
+
+  w->VScrollPosX->setValue(500);
+  w->VScrollPosY->setValue(700);
+  ASSERT_DOUBLE_EQ(CentreX, 50);
+  w->CmdBackToLAstCenter->click();
+  EXPECT_DOUBLE_EQ(CentreX, 138.5);
+  EXPECT_DOUBLE_EQ(CentreY, 128);
+  EXPECT_EQ(w->PicPosX->text(), "138.5");
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+TEST_F(CentreToolsWindowTest, EllipseControlsAndKeepCenter) {
+  w->HScrollExcentricity->setValue(300);
+  EXPECT_DOUBLE_EQ(p.NumEcc, 0.3);
+  EXPECT_TRUE(p.EllipseFlag);
+  EXPECT_EQ(w->TextExc->text(), "0.300");
+  w->HScrollalfa0->setValue(900);
+  EXPECT_NEAR(p.EllipseAlpha, M_PI / 2, 1e-12);
+  EXPECT_EQ(w->TextEps->text(), "90");
+  w->CmdRestoreCircle->click();
+  EXPECT_EQ(p.NumEcc, 0);
+  EXPECT_EQ(w->HScrollExcentricity->value(), 0);
+  EXPECT_EQ(w->HScrollalfa0->value(), 0);
+  // The ellipse of a project arrives through InitEllipsis.
+  p.NumEcc = 0.125;
+  p.EllipseAlpha = -M_PI / 6;
+  ASSERT_TRUE(SAEDHooks.InitEllipsis);
+  SAEDHooks.InitEllipsis();
+  EXPECT_EQ(w->HScrollExcentricity->value(), 125);
+  EXPECT_EQ(w->TextExc->text(), "0.125");
+  EXPECT_EQ(w->HScrollalfa0->value(), 3300);
+  EXPECT_DOUBLE_EQ(p.NumEcc, 0.125);  // filling the controls changes nothing
+
+  // The radius bar and box of the reference circle.
+  w->VScrollRad->setValue(1000);
+  EXPECT_DOUBLE_EQ(RefCircleRadius, 100);
+  EXPECT_EQ(w->Rad->text().toDouble(), std::floor(100 / Magnification * 10) / 10);
+
+  QAction* keep = MenuItem(w, "mnuFileKeepCenter");
+  keep->trigger();
+  EXPECT_TRUE(KeepCenterFlag);
+  EXPECT_TRUE(keep->isChecked());
+  keep->trigger();
+  EXPECT_FALSE(KeepCenterFlag);
+}
+
+TEST_F(CentreToolsWindowTest, FixReferenceCircleOnlyOnTheFixedCentre) {
+  plat.AnswerMsgBox(MsgResult::OK, "Fix center before checking this CheckBox!");
+  w->ChkFixRefCircle->click();
+  EXPECT_FALSE(w->ChkFixRefCircle->isChecked());
+  EXPECT_FALSE(FixRefCircleFlag);
+  w->CmdFixCenter->click();
+  w->ChkFixRefCircle->click();
+  EXPECT_TRUE(w->ChkFixRefCircle->isChecked());
+  EXPECT_TRUE(FixRefCircleFlag);
+}
+
+TEST_F(CentreToolsWindowTest, CorrelationCursorReadsOutThePattern) {
+  QAction* start = MenuItem(w, "mnuCorrelationStart");
+  ASSERT_TRUE(start);
+  OpenProcessMenu();
+  ASSERT_TRUE(start->isEnabled());
+  plat.AnswerMsgBox(MsgResult::OK, "Please calibrate the image first!");
+  start->trigger();
+  EXPECT_FALSE(CorrelationModeActive);
+
+  p.ResolutionGiven = true;
+  p.ScannerResolution = 254;  // 0.1 mm per pixel
+  p.ExperimentalInfo.CameraLengthValidFlag = true;
+  p.ExperimentalInfo.Llambda = 20;
+  p.ExperimentalInfo.LambdaA = 0.025079;
+  p.IntegrationCentreX = p.IntegrationCentreY = 128;
+  start->trigger();
+  ASSERT_TRUE(CorrelationModeActive);
+  EXPECT_TRUE(CursorActiveFlags[0]);
+  ASSERT_TRUE(fCursor);
+  EXPECT_TRUE(fCursor->IsShown());
+  EXPECT_FALSE(w->CmdFixCenter->isEnabled());
+  EXPECT_FALSE(w->VScrollRad->isEnabled());
+  EXPECT_TRUE(w->Picture1->isEnabled());
+  // The ellipse controls refuse while the cursor is on.
+  plat.AnswerMsgBox(MsgResult::OK, "Correlation Stop");
+  w->HScrollExcentricity->setValue(400);
+  EXPECT_EQ(p.NumEcc, 0);
+  EXPECT_EQ(w->HScrollExcentricity->value(), 0);
+
+  // The pointer on the ring, 80 pixels right of the centre: radius and spacing.
+  w->Picture1->MouseMove(0, 0, Box(208, 128).x(), Box(208, 128).y());
+  EXPECT_EQ(fCursor->TxtR->text(), "80.0");
+  EXPECT_EQ(fCursor->Txtd->text(), "2.5000");  // 20 mm·Å / 8 mm
+  EXPECT_EQ(fCursor->TxtPixI->text(), "250");
+
+  // Point 1 on the spot, jumping to its centre of gravity; point 2 a quarter turn on.
+  JumpToCenterOfGravityFlag = true;
+  Click(Box(181.4, 101.2));
+  EXPECT_NEAR(CursorPoints[0].Readout.FileX, 180, 1e-9);
+  EXPECT_NEAR(CursorPoints[0].Readout.FileY, 100, 1e-9);
+  EXPECT_FALSE(fCursor->TxtX[0]->text().isEmpty());
+  JumpToCenterOfGravityFlag = false;
+  Click(Box(128 + 28, 128 + 52), 1);
+  ASSERT_TRUE(CursorGeometryValid);
+  EXPECT_NEAR(std::fabs(CursorGeometry.Angle12), 90, 1e-6);
+  EXPECT_EQ(fCursor->LblPoint12Angle->text().toDouble(), CursorGeometry.Angle12 > 0 ? 90 : -90);
+
+  OpenProcessMenu();
+  EXPECT_FALSE(start->isEnabled());
+  MenuItem(w, "mnuCorrelationStop")->trigger();
+  EXPECT_FALSE(CorrelationModeActive);
+  EXPECT_FALSE(CursorActiveFlags[0]);
+  EXPECT_TRUE(w->CmdFixCenter->isEnabled());
+  EXPECT_FALSE(w->Picture1->isEnabled());
+  EXPECT_EQ(fCursor, nullptr);  // unloaded
+}
+
+TEST_F(CentreToolsWindowTest, ClosingTheCursorWindowStopsTheCursor) {
+  p.ScannerResolution = 254;
+  p.ExperimentalInfo.Llambda = 20;
+  OpenProcessMenu();
+  MenuItem(w, "mnuCorrelationStart")->trigger();
+  ASSERT_TRUE(fCursor);
+  ASSERT_TRUE(fCursor->Unload());
+  EXPECT_FALSE(CorrelationModeActive);
+  EXPECT_FALSE(CursorActiveFlags[0]);
+  EXPECT_TRUE(MenuItem(w, "mnuCorrelationStart")->isEnabled());
+}
+
+TEST_F(CentreToolsWindowTest, RectangleSelectionAndKikuchiLinesWithTheMouse) {
+  w->Picture1->setEnabled(true);
+  // No mode: a left drag marks a dark Kikuchi line (box pixels, halves to even).
+  w->Picture1->MouseDown(1, 0, 10.5, 20.4);
+  w->Picture1->MouseMove(1, 0, 50, 60);
+  w->Picture1->MouseUp(1, 0, 101.5, 200.6);
+  EXPECT_TRUE(DarkLineSelectedFlag);
+  EXPECT_EQ(DarkLineX1, 10);
+  EXPECT_EQ(DarkLineY1, 20);
+  EXPECT_EQ(DarkLineX2, 102);
+  EXPECT_EQ(DarkLineY2, 201);
+
+  // The rectangle mode: a drag from bottom right to top left selects the ordered rectangle.
+  SelectionFlags[kRectangleMode] = true;
+  const QPointF a = Box(150, 140), b = Box(100, 90);
+  w->Picture1->MouseDown(1, 0, a.x(), a.y());
+  EXPECT_FALSE(MenuItem(w, "mnuFileCrop")->isEnabled());
+  w->Picture1->MouseMove(1, 0, (a.x() + b.x()) / 2, (a.y() + b.y()) / 2);
+  w->Picture1->MouseUp(1, 0, b.x(), b.y());
+  EXPECT_TRUE(SelectionFlags[kRectangleSelected]);
+  EXPECT_LT(ScreenSelection.StartX, ScreenSelection.EndX);
+  EXPECT_EQ(SelectionLimits.XMin, 100);
+  EXPECT_EQ(SelectionLimits.YMin, 90);
+  EXPECT_EQ(SelectionLimits.XMax, 150);
+  EXPECT_EQ(SelectionLimits.YMax, 140);
+  EXPECT_TRUE(MenuItem(w, "mnuFileCrop")->isEnabled());
+  EXPECT_FALSE(DarkLineX1 != 10);  // no line marking in a selection mode
+
+  // The right button writes the measured vector into the manual label.
+  p.IntegrationCentreX = p.IntegrationCentreY = 128;
+  const QPointF r = Box(128, 178);
+  w->Picture1->MouseDown(2, 0, r.x(), r.y());
+  auto* label = w->Picture1->findChild<QLabel*>("LblManual_0");
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), "R = 50.0 pixels");
+}
+
+}  // namespace
+}  // namespace qv::test
