@@ -48,6 +48,7 @@
 #include "pattern/PatternView.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/PositiveNumber.h"
+#include "pattern/QtPatternMouse.h"
 #include "pattern/QtPatternPicture.h"
 #include "pattern/QtPatternTools.h"
 #include "pattern/frmCursor.h"
@@ -133,6 +134,7 @@ FrmSAED::FrmSAED() {
     if (OverlayMaskFlag && SAEDHooks.ShowMask) SAEDHooks.ShowMask(p);
   });
   InstallPatternTools(this);
+  InstallPatternCentreTools(this);
   Form_Load();
 }
 
