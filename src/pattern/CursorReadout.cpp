@@ -139,4 +139,25 @@ std::optional<TwoSpotGeometry> TwoSpots(double x1, double y1, double x2, double 
   return g;
 }
 
+std::vector<LatticePoint> SpotLattice(double x1, double y1, double x2, double y2, double refX, double refY, int n,
+                                      int width, int height) {
+  std::vector<LatticePoint> points;
+  const double ax = x1 - refX, ay = y1 - refY, bx = x2 - refX, by = y2 - refY;
+  // Parallel (or vanishing) vectors span no lattice.
+  if (std::fabs(ax * by - ay * bx) < 1e-9) return points;
+  for (int i = -n; i <= n; ++i)
+    for (int j = -n; j <= n; ++j) {
+      const double x = refX + i * ax + j * bx, y = refY + i * ay + j * by;
+      if (x >= 0 && y >= 0 && x < width && y < height) points.push_back({x, y});
+    }
+  return points;
+}
+
+double SpotMaskRadiusInPixels() {
+  const auto& p = CurrentPictureInfo;
+  const auto& x = p.ExperimentalInfo;
+  if (!(x.Llambda > 0) || !(p.ScannerResolution > 0)) return 0;
+  return SpotMaskRadius * RpixelfromQ1pernm(1, x.Llambda, p.ScannerResolution, x.LambdaA);
+}
+
 }  // namespace qv

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/VbArray.h"
 
@@ -60,5 +61,17 @@ struct TwoSpotGeometry {
   double Spot3X = 0, Spot3Y = 0;
 };
 std::optional<TwoSpotGeometry> TwoSpots(double x1, double y1, double x2, double y2, double refX, double refY);
+
+// The points ref + i * (p1 - ref) + j * (p2 - ref), i and j from -n to n, that lie inside a
+// width x height picture (0 <= x < width, 0 <= y < height), in picture coordinates.
+struct LatticePoint {
+  double X = 0, Y = 0;
+};
+std::vector<LatticePoint> SpotLattice(double x1, double y1, double x2, double y2, double refX, double refY, int n,
+                                      int width, int height);
+
+// The radius [picture pixels] of a spot of SpotMaskRadius [1/nm]: SpotMaskRadius times the
+// radius of Q = 1/nm; 0 while the camera constant or the resolution is missing.
+double SpotMaskRadiusInPixels();
 
 }  // namespace qv

@@ -9,7 +9,9 @@
 #include "common/NumberText.h"
 #include "common/PatternGeometry.h"
 #include "options/OptionsState.h"
+#include "pattern/CompositeMask.h"
 #include "pattern/PatternState.h"
+#include "pattern/PatternTools.h"
 #include "pattern/PatternView.h"
 #include "pattern/Selections.h"
 #include "platform/Platform.h"
@@ -166,6 +168,41 @@ void Picture1_MouseUp(int button, int shift, double x, double y, PatternMouseVie
     }
   } catch (const std::exception& e) {
     ShowError("Picture1_MouseUp", ": ", e);
+  }
+}
+
+void mnuCursorCopyToMaskGenerator_Click() {
+  try {
+    auto& p = CurrentPictureInfo;
+    if (!CursorPoints[0].Set || !CursorPoints[1].Set) {
+      MsgBox("Select two spots with the Cursor first (a click, and a click with Shift)!");
+      return;
+    }
+    const double r = SpotMaskRadiusInPixels();
+    if (!(r > 0)) {
+      MsgBox("This function only works on calibrated patterns. Please provide calibration data on Info page!");
+      return;
+    }
+    RecordMaskCentre();
+    const auto& a = CursorPoints[0].Readout;
+    const auto& b = CursorPoints[1].Readout;
+    const auto points = SpotLattice(a.FileX, a.FileY, b.FileX, b.FileY, p.IntegrationCentreX, p.IntegrationCentreY,
+                                    10, p.Size[0], p.Size[1]);
+    if (points.empty()) {
+      MsgBox("The two points span no lattice: choose two spots in different directions.");
+      return;
+    }
+    const long n0 = p.MaskCountB;
+    const long n = n0 + static_cast<long>(points.size());
+    p.MaskPartsB.ReDimPreserve(n);
+    for (size_t k = 0; k < points.size(); ++k) p.MaskPartsB(n0 + 1 + static_cast<long>(k)) = {points[k].X, points[k].Y, r};
+    p.MaskCountB = CInt(static_cast<double>(n));
+    SelectionFlags[kCircleSelected] = true;
+    if (MenuChecked("mnuEditSelectCircle")) mnuEditSelectCircle_Click();
+    ShowMask();
+    if (ImageFilesHooks.RefreshSAEDMenus) ImageFilesHooks.RefreshSAEDMenus();
+  } catch (const std::exception& e) {
+    ShowError("mnuCursorCopyToMaskGenerator_Click", ": ", e);
   }
 }
 

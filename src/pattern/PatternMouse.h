@@ -75,6 +75,12 @@ std::string MeasuredVectorText(double u, double v);
 // both points are set, CursorGeometry.
 void TakeCursorPoint(int index, double u, double v);
 
+// The cursor window's "Mask Generator (Show Lattice and convert it to Mask)": one mask
+// circle of the spot-mask radius on every point of the lattice spanned by the two cursor
+// points about the reference point (indices -10 to 10) that lies inside the picture; then
+// the circle mode ends and the mask is shown. Needs both points and a calibrated pattern.
+void mnuCursorCopyToMaskGenerator_Click();
+
 // The correlation cursor: the start refuses with "Please calibrate the image first!" unless
 // the scanner resolution and the camera constant are above 0; true when it started.
 bool BeginCorrelationCursor();

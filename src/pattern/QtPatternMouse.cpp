@@ -32,6 +32,7 @@
 #include "pattern/PatternView.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/QtPatternPicture.h"
+#include "pattern/Selections.h"
 #include "pattern/frmCursor.h"
 #include "platform/Platform.h"
 #include "radial/RadialHooks.h"
@@ -314,6 +315,7 @@ void InstallPatternCentreTools(FrmSAED* w) {
   QObject::connect(w->Picture1, &QtPatternPicture::MouseUp, w,
                    [view](int b, int s, double x, double y) { Picture1_MouseUp(b, s, x, y, *view); });
   SAEDHooks.InitEllipsis = [] { InitEllipsis(); };
+  SpotMaskRadiusPixels = [] { return SpotMaskRadiusInPixels(); };
   RadialHooks.FixCenter = [] { return FixCenter(); };
 }
 

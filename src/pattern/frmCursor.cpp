@@ -1,6 +1,9 @@
 #include "pattern/frmCursor.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -102,6 +105,10 @@ frmCursor::frmCursor() {
   CmdShowEqu = new QPushButton("Show Equivalent", this);
   CmdShowEqu->setObjectName("CmdShowEqu");
   PlaceTwips(CmdShowEqu, 2760, 3600, 1800, 375);
+
+  QMenu* copyTo = AddMenu(menus_, "mnuCursorCopyTo", "Copy to");
+  connect(AddItem(copyTo, "mnuCursorCopyToMaskGenerator", "Mask Generator (Show Lattice and convert it to Mask)"),
+          &QAction::triggered, this, [] { mnuCursorCopyToMaskGenerator_Click(); });
 
   connect(ChkJumpToCenterOfGravity, &QCheckBox::toggled, this, [](bool on) { JumpToCenterOfGravityFlag = on; });
   connect(ChkRefineCenterWithMirrorSpot, &QCheckBox::toggled, this,

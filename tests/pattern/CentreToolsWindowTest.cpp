@@ -219,6 +219,18 @@ TEST_F(CentreToolsWindowTest, CorrelationCursorReadsOutThePattern) {
   EXPECT_NEAR(std::fabs(CursorGeometry.Angle12), 90, 1e-6);
   EXPECT_EQ(fCursor->LblPoint12Angle->text().toDouble(), CursorGeometry.Angle12 > 0 ? 90 : -90);
 
+  // The two points span the lattice of the mask generator.
+  const size_t before = static_cast<size_t>(p.MaskCountB);
+  MenuItem(fCursor, "mnuCursorCopyToMaskGenerator")->trigger();
+  const auto lattice = SpotLattice(CursorPoints[0].Readout.FileX, CursorPoints[0].Readout.FileY,
+                                   CursorPoints[1].Readout.FileX, CursorPoints[1].Readout.FileY, 128, 128, 10, kSide,
+                                   kSide);
+  ASSERT_GT(lattice.size(), 4u);
+  EXPECT_EQ(static_cast<size_t>(p.MaskCountB), before + lattice.size());
+  EXPECT_NEAR(p.MaskPartsB(p.MaskCountB).Radius, SpotMaskRadiusInPixels(), 1e-12);
+  EXPECT_GT(SpotMaskRadiusInPixels(), 0);
+  EXPECT_TRUE(SelectionFlags[kCircleSelected]);
+
   OpenProcessMenu();
   EXPECT_FALSE(start->isEnabled());
   MenuItem(w, "mnuCorrelationStop")->trigger();

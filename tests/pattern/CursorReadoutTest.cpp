@@ -142,5 +142,29 @@ TEST_F(CursorReadoutTest, TwoSpotsAboutTheReferencePoint) {
   EXPECT_EQ(o->d3, 0);
 }
 
+TEST_F(CursorReadoutTest, SpotLatticeInsideThePicture) {
+  // A square lattice of 10 pixels about (32, 24) in the 64 x 48 picture: x = 2 .. 62 (7
+  // columns), y = 4 .. 44 (5 rows).
+  const auto points = SpotLattice(42, 24, 32, 34, 32, 24, 10, 64, 48);
+  EXPECT_EQ(points.size(), 7u * 5u);
+  for (const auto& q : points) {
+    EXPECT_GE(q.X, 0);
+    EXPECT_LT(q.X, 64);
+    EXPECT_GE(q.Y, 0);
+    EXPECT_LT(q.Y, 48);
+  }
+  // Parallel vectors span nothing; a small index range limits the lattice.
+  EXPECT_TRUE(SpotLattice(42, 24, 52, 24, 32, 24, 10, 64, 48).empty());
+  EXPECT_EQ(SpotLattice(42, 24, 32, 34, 32, 24, 1, 64, 48).size(), 9u);
+}
+
+TEST_F(CursorReadoutTest, SpotMaskRadiusNeedsTheCalibration) {
+  SpotMaskRadius = 4;
+  EXPECT_EQ(SpotMaskRadiusInPixels(), 0);
+  Calibrate();
+  // Q = 1/nm is d = 2 pi nm = 62.83 Å: r = L lambda / d = 0.3183 mm = 3.183 pixels.
+  EXPECT_NEAR(SpotMaskRadiusInPixels(), 4 * 20 / 62.8318530717958 / 0.1, 1e-4);
+}
+
 }  // namespace
 }  // namespace qv
