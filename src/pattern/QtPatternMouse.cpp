@@ -26,6 +26,7 @@
 #include "imagefiles/ImageFilesCommon.h"
 #include "options/OptionsState.h"
 #include "pattern/CentreEllipse.h"
+#include "pattern/EllipseFit.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternMouse.h"
 #include "pattern/PatternState.h"
@@ -280,6 +281,34 @@ void ConnectCorrelationMenu(FrmSAED* w) {
     });
 }
 
+// "Determine Elliptical Distortion" of the Process menu (added when the window has none).
+void ConnectEllipseMenu(FrmSAED* w) {
+  QAction* item = MenuItem(w, "mnuProcessEllipticalDistortion");
+  if (!item) {
+    QAction* process = MenuItem(w, "mnuProcess");
+    QMenu* menu = process ? process->menu() : nullptr;
+    if (!menu) return;
+    item = AddItem(menu, "mnuProcessEllipticalDistortion", "Determine Elliptical Distortion");
+    QObject::connect(menu, &QMenu::aboutToShow, w, [item] {
+      item->setEnabled(CurrentPictureInfo.BmpVersionReadyFlag && !CorrelationModeActive);
+    });
+  }
+  QObject::connect(item, &QAction::triggered, w, [w] {
+    try {
+      if (!GetEllipseParameters()) return;
+      w->RefreshSAEDControls();
+      ControlEventsEnabled = false;
+      w->VScrollRad->setValue(static_cast<int>(Int(ScrollStepsPerPixel * RefCircleRadius)));
+      w->Rad->setText(Q(NumText(StepText(RefCircleRadius / Magnification, ScrollStepsPerPixel))));
+      ControlEventsEnabled = true;
+      w->ReDrawSAED();
+    } catch (const std::exception& e) {
+      ControlEventsEnabled = true;
+      ShowError("mnuProcessEllipticalDistortion_Click", ": ", e);
+    }
+  });
+}
+
 bool stopping = false;
 
 }  // namespace
@@ -307,6 +336,7 @@ void InstallPatternCentreTools(FrmSAED* w) {
   w->setProperty("qvCentreTools", true);
   ConnectControls(w);
   ConnectCorrelationMenu(w);
+  ConnectEllipseMenu(w);
   auto view = std::make_shared<PictureMouseView>(w);
   QObject::connect(w->Picture1, &QtPatternPicture::MouseDown, w,
                    [view](int b, int s, double x, double y) { Picture1_MouseDown(b, s, x, y, *view); });

@@ -161,6 +161,26 @@ TEST_F(CentreToolsWindowTest, EllipseControlsAndKeepCenter) {
   EXPECT_FALSE(KeepCenterFlag);
 }
 
+TEST_F(CentreToolsWindowTest, DetermineEllipticalDistortionOnTheRing) {
+  // The reference circle laid on the ring (radius 80), its centre two pixels off.
+  w->VScrollPosX->setValue(w->VScrollPosX->value() + 20);
+  w->VScrollRad->setValue(static_cast<int>(80 * Magnification * 10));
+  ASSERT_NEAR(RefCircleRadius / Magnification, 80, 0.1);
+  OpenProcessMenu();
+  QAction* item = MenuItem(w, "mnuProcessEllipticalDistortion");
+  ASSERT_TRUE(item);
+  ASSERT_TRUE(item->isEnabled());
+  item->trigger();
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_NEAR(p.IntegrationCentreX, 128, 0.2);
+  EXPECT_NEAR(p.IntegrationCentreY, 128, 0.2);
+  EXPECT_GT(p.EllipseRatio, 0.995);
+  EXPECT_NEAR(RefCircleRadius / Magnification, 80, 0.5);
+  EXPECT_EQ(w->HScrollExcentricity->value(), static_cast<int>(std::lround(p.NumEcc * 1000)));
+  // The reference circle now stands on the centre found.
+  EXPECT_TRUE(ReferenceCircleOnCentre());
+}
+
 TEST_F(CentreToolsWindowTest, FixReferenceCircleOnlyOnTheFixedCentre) {
   plat.AnswerMsgBox(MsgResult::OK, "Fix center before checking this CheckBox!");
   w->ChkFixRefCircle->click();

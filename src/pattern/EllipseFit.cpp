@@ -1,0 +1,168 @@
+#include "pattern/EllipseFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/AppState.h"
+#include "common/CommonState.h"
+#include "common/LinearAlgebra.h"
+#include "common/Messages.h"
+#include "pattern/CentreEllipse.h"
+#include "pattern/PatternView.h"
+#include "platform/Platform.h"
+#include "project/ProjectState.h"
+
+namespace qv {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+// The intensity at a picture point, interpolated between the centres of the four nearest
+// pixels (pixel c covers c - 1 <= x < c); nothing outside the picture.
+bool PixelAt(double x, double y, double& value) {
+  const auto& p = CurrentPictureInfo;
+  const long w = std::min<long>(p.Size[0], PatternPixels.UBound(2)), h = std::min<long>(p.Size[1], PatternPixels.UBound(1));
+  if (!(x >= 0 && y >= 0 && x < w && y < h)) return false;
+  const double fx = x - 0.5, fy = y - 0.5;
+  const long c0 = static_cast<long>(std::floor(fx)) + 1, r0 = static_cast<long>(std::floor(fy)) + 1;
+  const double tx = fx - std::floor(fx), ty = fy - std::floor(fy);
+  auto at = [&](long r, long c) {
+    return static_cast<double>(PatternPixels(std::clamp(r, 1L, h), std::clamp(c, 1L, w)));
+  };
+  value = (1 - ty) * ((1 - tx) * at(r0, c0) + tx * at(r0, c0 + 1)) + ty * ((1 - tx) * at(r0 + 1, c0) + tx * at(r0 + 1, c0 + 1));
+  return true;
+}
+
+// The radius of the intensity maximum along one direction: the centroid, above the band's
+// minimum, of the samples around the highest one that stand above half its height. False
+// when the band leaves the picture or holds no contrast.
+bool TraceDirection(double cx, double cy, double angle, double radius, double band, double& found) {
+  const double dx = std::cos(angle), dy = std::sin(angle);
+  const double step = 0.5;
+  std::vector<double> rs, vs;
+  for (double r = std::max(1.0, radius - band); r <= radius + band; r += step) {
+    double v = 0;
+    if (!PixelAt(cx + r * dx, cy + r * dy, v)) return false;
+    rs.push_back(r);
+    vs.push_back(v);
+  }
+  if (rs.size() < 3) return false;
+  const auto top = std::max_element(vs.begin(), vs.end());
+  const double low = *std::min_element(vs.begin(), vs.end());
+  if (!(*top > low)) return false;
+  // The centroid of the peak above its half height (a flat-topped ring as well).
+  const size_t k = static_cast<size_t>(top - vs.begin());
+  const double half = low + (*top - low) / 2;
+  size_t first = k, last = k;
+  while (first > 0 && vs[first - 1] > half) --first;
+  while (last + 1 < vs.size() && vs[last + 1] > half) ++last;
+  double sw = 0, swr = 0;
+  for (size_t i = first; i <= last; ++i) {
+    const double w = vs[i] - low;
+    sw += w;
+    swr += w * rs[i];
+  }
+  if (!(sw > 0)) return false;
+  found = swr / sw;
+  return true;
+}
+
+}  // namespace
+
+EllipseFitResult FitRingEllipse(double cx, double cy, double radius, double band, int directions) {
+  EllipseFitResult out;
+  if (!(radius > 0) || directions < 8) return out;
+  std::vector<double> us, vs;
+  for (int k = 0; k < directions; ++k) {
+    const double angle = 2 * kPi * k / directions;
+    double r = 0;
+    if (!TraceDirection(cx, cy, angle, radius, band, r)) continue;
+    us.push_back(r * std::cos(angle));
+    vs.push_back(r * std::sin(angle));
+  }
+  out.Points = static_cast<int>(us.size());
+  if (out.Points < 8) return out;
+
+  // A u^2 + B u v + C v^2 + D u + E v = 1 about the reference centre (inside the ring), by
+  // the normal equations; the unknowns are scaled by the radius for a well-conditioned system.
+  const double s = radius;
+  VbArray2<double> a(0, 4, 0, 4);
+  VbArray<double> b(0, 4);
+  for (size_t i = 0; i < us.size(); ++i) {
+    const double u = us[i] / s, v = vs[i] / s;
+    const double row[5] = {u * u, u * v, v * v, u, v};
+    for (int p = 0; p < 5; ++p) {
+      for (int q = 0; q < 5; ++q) a(p, q) += row[p] * row[q];
+      b(p) += row[p];
+    }
+  }
+  const bool quiet = ErrorOccurred;
+  if (!MatInv_GJ(a, 5, b) || ErrorOccurred) {
+    ErrorOccurred = quiet;
+    return out;
+  }
+  const double A = b(0), B = b(1), C = b(2), D = b(3), E = b(4);
+  // The centre: where the gradient of the conic vanishes.
+  const double det = 4 * A * C - B * B;
+  if (!(det > 0)) return out;  // not an ellipse
+  const double uc = (B * E - 2 * C * D) / det, vc = (B * D - 2 * A * E) / det;
+  const double K = 1 - (A * uc * uc + B * uc * vc + C * vc * vc + D * uc + E * vc);
+  // Eigenvalues of [[A, B/2], [B/2, C]]: the smaller one belongs to the long axis.
+  const double mean = (A + C) / 2, diff = std::sqrt((A - C) * (A - C) / 4 + B * B / 4);
+  const double l1 = mean - diff, l2 = mean + diff;
+  if (!(K > 0) || !(l1 > 0)) return out;
+  out.LongAxis = std::sqrt(K / l1) * s;
+  out.ShortAxis = std::sqrt(K / l2) * s;
+  out.CentreX = cx + uc * s;
+  out.CentreY = cy + vc * s;
+  out.Eccentricity = std::sqrt(std::max(0.0, 1 - (out.ShortAxis * out.ShortAxis) / (out.LongAxis * out.LongAxis)));
+  // Direction of the eigenvector of l1.
+  double alpha = std::fabs(B) > 1e-15 ? std::atan2(l1 - A, B / 2) : (A <= C ? 0.0 : kPi / 2);
+  alpha = std::fmod(alpha, kPi);
+  if (alpha < 0) alpha += kPi;
+  out.Alpha = alpha;
+  out.Valid = true;
+  return out;
+}
+
+bool GetEllipseParameters() {
+  try {
+    auto& p = CurrentPictureInfo;
+    if (!p.BmpVersionReadyFlag) {
+      MsgBox(kNoActivePictureText);
+      return false;
+    }
+    if (RefusedWhileCursorActive()) return false;
+    if (!(Magnification > 0) || !(RefCircleRadius > 0)) {
+      MsgBox("Lay the reference circle on a ring first!");
+      return false;
+    }
+    double cx = 0, cy = 0;
+    ReferenceCentreInPicture(cx, cy);
+    const double radius = RefCircleRadius / Magnification;
+    const EllipseFitResult fit = FitRingEllipse(cx, cy, radius, std::max(3.0, 0.15 * radius));
+    if (!fit.Valid || fit.Eccentricity >= 0.8) {
+      MsgBox(std::string("No elliptical ring was found under the reference circle.") + "\r\n" +
+             "Move the reference circle onto a clear ring and try again.");
+      return false;
+    }
+    p.NumEcc = fit.Eccentricity;
+    p.EllipseAlpha = fit.Alpha;
+    p.EllipseRatio = fit.ShortAxis / fit.LongAxis;
+    p.EllipseFlag = fit.Eccentricity > 0;
+    p.IntegrationCentreX = fit.CentreX;
+    p.IntegrationCentreY = fit.CentreY;
+    PictureToBox(fit.CentreX, fit.CentreY, DisplayCentreX, DisplayCentreY);
+    RefCircleRadius = std::sqrt(fit.LongAxis * fit.ShortAxis) * Magnification;
+    EllipseAxesFromRadius();
+    ProjectChanged = true;
+    return true;
+  } catch (const std::exception& e) {
+    ShowError("GetEllipseParameters", ": ", e);
+    return false;
+  }
+}
+
+}  // namespace qv
