@@ -13,6 +13,8 @@
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "chart/DistributionWindowLogic.h"
+#include "chart/frmChart.h"
 #include "imagefiles/ImageTestSupport.h"
 #include "options/OptionsState.h"
 #include "pattern/CentreEllipse.h"
@@ -271,6 +273,42 @@ TEST_F(CentreToolsWindowTest, ClosingTheCursorWindowStopsTheCursor) {
   EXPECT_FALSE(CorrelationModeActive);
   EXPECT_FALSE(CursorActiveFlags[0]);
   EXPECT_TRUE(MenuItem(w, "mnuCorrelationStart")->isEnabled());
+}
+
+TEST_F(CentreToolsWindowTest, TheDistributionWindowStartsTheCursorAndReadsOutChartPoints) {
+  p.ResolutionGiven = true;
+  p.ScannerResolution = 254;
+  p.ExperimentalInfo.CameraLengthValidFlag = true;
+  p.ExperimentalInfo.Llambda = 20;
+  Bind(fCursor);  // bound by the project reset: the distribution window's commands are in place
+  ASSERT_TRUE(ChartMenuCommands["mnuCorrelationStart"]);
+  ChartMenuCommands["mnuCorrelationStart"](0);
+  ASSERT_TRUE(CorrelationModeActive);
+  EXPECT_FALSE(CursorFromPatternFlag);
+  ASSERT_TRUE(fCursor);
+  EXPECT_TRUE(fCursor->IsShown());
+  EXPECT_FALSE(w->CmdFixCenter->isEnabled());
+  // A point of the chart: channel 40 is a radius of 4 mm, d = 5 Å.
+  ASSERT_TRUE(ChartPickHooks.CursorReadout);
+  ChartPickHooks.CursorReadout(40, "Gross");
+  EXPECT_EQ(fCursor->TxtR->text(), "40");
+  EXPECT_EQ(fCursor->Txtd->text(), "5.0000");
+  EXPECT_EQ(fCursor->LblSource->text(), "Gross");
+  EXPECT_DOUBLE_EQ(CursorRadius, 40);
+  // "Show Equivalent" goes to the pattern; from there back to the chart.
+  fCursor->CmdShowEqu->click();
+  EXPECT_TRUE(CursorFromPatternFlag);
+  fCursor->CmdShowEqu->click();
+  EXPECT_FALSE(CursorFromPatternFlag);
+  // Uncalibrated, the way back to the chart is refused.
+  CursorFromPatternFlag = true;
+  p.ResolutionGiven = false;
+  plat.AnswerMsgBox(MsgResult::OK, "Radius (R = 40)is out of plotted range");
+  fCursor->CmdShowEqu->click();
+  EXPECT_TRUE(CursorFromPatternFlag);
+  ChartMenuCommands["mnuCorrelationStop"](0);
+  EXPECT_FALSE(CorrelationModeActive);
+  EXPECT_TRUE(w->CmdFixCenter->isEnabled());
 }
 
 TEST_F(CentreToolsWindowTest, RectangleSelectionAndKikuchiLinesWithTheMouse) {

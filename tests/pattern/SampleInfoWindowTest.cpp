@@ -17,6 +17,7 @@
 #include "chart/ChartState.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
+#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/ReaderSupport.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternState.h"
@@ -158,6 +159,27 @@ TEST_F(SampleInfoWindowTest, SampleTextsGoIntoTheRecordAndIntoTheReport) {
   EXPECT_NE(text.find("Other Information : tilted"), std::string::npos);
   DocumentWindows().SetChanged(1, false);
   DocumentWindows().CloseDocument(1);
+}
+
+TEST_F(SampleInfoWindowTest, TheSignOfTheDataInvertsThePatternOnlyWhenTheUserChangesIt) {
+  int inversions = 0;
+  ImageFilesHooks.InvertData = [&] { ++inversions; };
+  PictureModified = false;
+  ASSERT_TRUE(w->OptPositive->isChecked());
+  w->OptNegative->click();
+  EXPECT_FALSE(p.UseInvertedData);
+  EXPECT_TRUE(PictureModified);
+  EXPECT_TRUE(ProjectChanged);
+  EXPECT_EQ(inversions, 1);
+  // Selected by code (the pattern window's inversion): the flag follows, nothing inverts.
+  ProjectChanged = false;
+  ControlEventsEnabled = false;
+  w->OptPositive->setChecked(true);
+  ControlEventsEnabled = true;
+  EXPECT_TRUE(p.UseInvertedData);
+  EXPECT_TRUE(ProjectChanged);
+  EXPECT_EQ(inversions, 1);
+  ImageFilesHooks.InvertData = nullptr;
 }
 
 TEST_F(SampleInfoWindowTest, ReadersAndOtherWindowsReachTheWindow) {
