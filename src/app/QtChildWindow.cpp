@@ -26,7 +26,9 @@ void QtChildWindow::ShowWindow() {
   if (!sub_ && fMainMD) {
     sub_ = fMainMD->AddChild(this);
     if (fixedBorder_) {
-      sub_->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+      Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+      if (controlBox_) flags |= Qt::WindowCloseButtonHint;
+      sub_->setWindowFlags(flags);
       sub_->setFixedSize(sub_->sizeHint());
       // A dialog-like window opens in the middle of the workspace.
       if (QWidget* area = sub_->parentWidget()) {

@@ -36,6 +36,9 @@ class QtChildWindow : public QWidget {
   QMdiSubWindow* SubWindow() const { return sub_; }
   // Fixed-size windows (dialog border, no minimise or maximise button).
   void SetFixedBorder(int width, int height);
+  // Without a control box the frame gives the window no close button: it closes only
+  // through its own commands.
+  void SetControlBox(bool present) { controlBox_ = present; }
   // The size the window was given, for its frame.
   QSize sizeHint() const override;
 
@@ -57,6 +60,7 @@ class QtChildWindow : public QWidget {
   QMdiSubWindow* sub_ = nullptr;
   bool unloaded_ = false;
   bool fixedBorder_ = false;
+  bool controlBox_ = true;
   bool loaded_ = false;
 };
 

@@ -1,5 +1,6 @@
 // Settings of the "Startup" section that the rest of the program reads.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -8,6 +9,8 @@ namespace qv {
 inline bool SettingsLoadedFlag = false;
 inline bool FirstUsageFlag = true;
 inline bool OptionsFormActive = false;
+// The row of the options window's file-locations page being edited; -1 when none.
+inline int16_t ActiveIndex = -1;
 
 // The ten data locations: a base folder ("drive") and a folder below it that begins
 // and ends with "/"; drive + path is the full folder.

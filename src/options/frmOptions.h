@@ -1,8 +1,20 @@
-// The options window: for now it opens (the start-up shows it when a data location is
-// not valid) and keeps OptionsFormActive True while it is open. Its tabs arrive with
-// the options subsystem.
+// The options window. It is opened without waiting (by the start-up when a data
+// location is not valid, and by the Options menus); OptionsFormActive is True while it
+// is open, and it closes only through its own OK and Cancel buttons, never while a data
+// location is invalid. For now it holds the file-locations page: the ten data
+// locations, each a drive box and a folder box with a folder chooser beside them.
 #pragma once
+#include <array>
+
 #include "app/QtChildWindow.h"
+#include "options/FileLocations.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
 
 namespace qv {
 
@@ -11,9 +23,41 @@ class frmOptions final : public QtChildWindow {
  public:
   frmOptions();
 
+  // Shows and enables the twenty boxes of the file-locations page.
+  void ShowLocationTextBoxes();
+
+  QTabBar* tbsOptions;
+  std::array<QFrame*, 1> PicOptions{};
+
+  // File-locations page.
+  std::array<QLabel*, kLocationRowCount> LblLocation{};
+  std::array<QLineEdit*, kLocationRowCount> TxtDrive{};
+  std::array<QLineEdit*, kLocationRowCount> TxtPath{};
+  std::array<QPushButton*, kLocationRowCount> CmdChooseFolder{};
+  QCheckBox* CheckIdenticalPath;
+  QPushButton* cmdOKFileLoc;
+  QPushButton* cmdApply;
+  QPushButton* CmdCreateDirectory;
+  QPushButton* cmdCancel;
+
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool QueryUnload() override;
   void Loaded() override;
   void Unloaded() override;
+
+ private:
+  LocationPage ReadPage() const;
+  void FillPage(const LocationPage& page);
+
+  void RowClicked(int16_t row);
+  void ChooseFolderClicked(int16_t row);
+  void cmdApply_Click();
+  void cmdOKFileLoc_Click();
+  void CmdCreateDirectory_Click();
+  void cmdCancel_Click();
+
+  bool loadedOnce_ = false;
 };
 
 }  // namespace qv
