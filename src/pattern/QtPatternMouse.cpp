@@ -33,6 +33,7 @@
 #include "pattern/PatternView.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/QtPatternPicture.h"
+#include "pattern/QtPrintDistribution.h"
 #include "pattern/Selections.h"
 #include "pattern/frmCursor.h"
 #include "platform/Platform.h"
@@ -345,6 +346,7 @@ void InstallPatternCentreTools(FrmSAED* w) {
   QObject::connect(w->Picture1, &QtPatternPicture::MouseUp, w,
                    [view](int b, int s, double x, double y) { Picture1_MouseUp(b, s, x, y, *view); });
   SAEDHooks.InitEllipsis = [] { InitEllipsis(); };
+  ChartMenuCommands["mnuFilePrintDistribution"] = [](int16_t) { PrintDistribution(); };
   SpotMaskRadiusPixels = [] { return SpotMaskRadiusInPixels(); };
   RadialHooks.FixCenter = [] { return FixCenter(); };
 }
@@ -352,7 +354,9 @@ void InstallPatternCentreTools(FrmSAED* w) {
 void CorrelationStartFromPattern() {
   try {
     FrmSAED* w = Saed();
-    if (!w || !BeginCorrelationCursor()) return;
+    if (!w) return;
+    if (SchematicShownFlag) CmdBackToLAstCenter_Click(w);
+    if (!BeginCorrelationCursor()) return;
     for (QWidget* c : CentreControls(w)) c->setEnabled(false);
     Enable(w, "mnuCorrelationStart", false);
     Enable(w, "mnuCorrelationStop", true);

@@ -6,8 +6,10 @@
 //
 // connects "Fix center here", "Back to last Center", "Restore Circle", the radius, the
 // eccentricity and orientation bars, the reference-circle frame, "Keep present center ..."
-// and the correlation commands, the mouse of Picture1, and installs InitEllipsis
-// (SAEDHooks) and the centre fixing of the integration (RadialHooks).
+// and the correlation commands, "Determine Elliptical Distortion", the mouse of Picture1, and
+// installs InitEllipsis (SAEDHooks), the centre fixing of the integration (RadialHooks), the
+// spot-mask radius of the circle selection and the distribution window's "&Print
+// Distribution" (PrintDistribution).
 #pragma once
 
 namespace qv {
