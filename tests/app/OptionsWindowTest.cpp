@@ -95,7 +95,7 @@ TEST_F(OptionsWindowTest, TypedFolderAndOkSaveTheSettingsAndReadTheTables) {
   EXPECT_EQ(Path_Pdf, "/Pdf2/");  // typing alone stores nothing
   QTest::mouseClick(w->cmdOKFileLoc, Qt::LeftButton);
 
-  EXPECT_TRUE(plat.messages.size() == 1u) << "only the start's message";
+  EXPECT_EQ(plat.messages.size(), 1u) << "only the start's message";
   EXPECT_TRUE(w->IsUnloaded());
   EXPECT_FALSE(OptionsFormActive);
   EXPECT_FALSE(InvalidLocationFlag);
