@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTabBar>
 #include <exception>
 #include <string>
@@ -114,10 +114,6 @@ frmOptions::frmOptions() {
   connect(cmdApply, &QPushButton::clicked, this, [this] { cmdApply_Click(); });
   connect(CmdCreateDirectory, &QPushButton::clicked, this, [this] { CmdCreateDirectory_Click(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-  // Esc presses the window's cancel button.
-  auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  esc->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(esc, &QShortcut::activated, cmdCancel, &QPushButton::click);
 
   // The window holds its tab strip and twice the height of a button more.
   const int width = tbsOptions->x() + Twips(kPageLeft + kPageWidth) + 15;
@@ -165,6 +161,16 @@ void frmOptions::FillPage(const LocationPage& page) {
     if (TxtDrive[i]->text() != Q(page[i].Drive)) TxtDrive[i]->setText(Q(page[i].Drive));
     if (TxtPath[i]->text() != Q(page[i].Folder)) TxtPath[i]->setText(Q(page[i].Folder));
   }
+}
+
+void frmOptions::keyPressEvent(QKeyEvent* event) {
+  // Esc presses the window's cancel button.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    cmdCancel->click();
+    return;
+  }
+  QtChildWindow::keyPressEvent(event);
 }
 
 bool frmOptions::eventFilter(QObject* watched, QEvent* event) {

@@ -42,6 +42,7 @@ class frmOptions final : public QtChildWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   bool QueryUnload() override;
   void Loaded() override;
   void Unloaded() override;

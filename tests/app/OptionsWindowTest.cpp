@@ -120,6 +120,9 @@ TEST_F(OptionsWindowTest, StaysOpenWhileALocationIsInvalid) {
   w->cmdOKFileLoc->click();
   plat.AnswerMsgBox(MsgResult::OK, MissingDatabase());
   EXPECT_FALSE(w->Unload());
+  // Esc presses Cancel.
+  plat.AnswerMsgBox(MsgResult::OK, MissingDatabase());
+  QTest::keyClick(w->TxtPath[3], Qt::Key_Escape);
   EXPECT_FALSE(w->IsUnloaded());
   EXPECT_TRUE(w->IsShown());
   EXPECT_TRUE(OptionsFormActive);
