@@ -483,7 +483,9 @@ void frmSampleInfo::UpdatePatternType() {
       w->setEnabled(in.Camera);
     if (in.Camera) CameraModeChanged();
     TxtPictMagn->setEnabled(in.Magnification);
-    if (type == 5 && ControlEventsEnabled) p.FFTSize = FFTSizeForPicture(p.Size[0], p.Size[1]);
+    // An FFT of the loaded picture: its transform size (a message when the picture cannot
+    // be transformed).
+    if (type == 5 && ControlEventsEnabled && p.Size[0] > 0) p.FFTSize = FFTSizeForPicture(p.Size[0], p.Size[1]);
   } catch (const std::exception& e) {
     ShowError("UpdatePatternType", ": ", e);
   }

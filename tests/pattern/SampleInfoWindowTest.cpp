@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -180,6 +181,24 @@ TEST_F(SampleInfoWindowTest, TheSignOfTheDataInvertsThePatternOnlyWhenTheUserCha
   EXPECT_TRUE(ProjectChanged);
   EXPECT_EQ(inversions, 1);
   ImageFilesHooks.InvertData = nullptr;
+}
+
+TEST_F(SampleInfoWindowTest, PatternTypeChoosesTheInputs) {
+  p.Size = {512, 512};
+  w->LstPatternType->setCurrentRow(7);  // DF: an image, with its magnification
+  EXPECT_EQ(x.PatternType, 7);
+  EXPECT_TRUE(w->TxtPictMagn->isEnabled());
+  EXPECT_FALSE(w->TxtE0->isEnabled());
+  w->LstPatternType->setCurrentRow(5);  // FFT of a 512 x 512 picture
+  EXPECT_EQ(p.FFTSize, 512);
+  p.Size = {512, 400};
+  plat.AnswerMsgBox(MsgResult::OK, "power of 2");
+  w->LstPatternType->setCurrentRow(1);
+  w->LstPatternType->setCurrentRow(5);
+  EXPECT_EQ(p.FFTSize, 0);
+  w->LstPatternType->setCurrentRow(1);  // SAED: the camera calibration
+  EXPECT_TRUE(w->TxtE0->isEnabled());
+  EXPECT_FALSE(w->TxtPictMagn->isEnabled());
 }
 
 TEST_F(SampleInfoWindowTest, ReadersAndOtherWindowsReachTheWindow) {
