@@ -122,6 +122,14 @@ frmOptions::frmOptions() {
   SetControlBox(false);
 }
 
+frmOptions::~frmOptions() {
+  // A window destroyed without closing (the program's end) leaves no hook behind.
+  if (loadedOnce_ && !IsUnloaded()) {
+    OptionsFormActive = false;
+    ShowLocationTextBoxesHook = nullptr;
+  }
+}
+
 void frmOptions::Loaded() {
   try {
     ControlEventsEnabled = true;

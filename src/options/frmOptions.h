@@ -22,6 +22,7 @@ class frmOptions final : public QtChildWindow {
   Q_OBJECT
  public:
   frmOptions();
+  ~frmOptions() override;
 
   // Shows and enables the twenty boxes of the file-locations page.
   void ShowLocationTextBoxes();
