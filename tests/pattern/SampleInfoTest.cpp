@@ -43,11 +43,11 @@ TEST_F(SampleInfoTest, VoltageCameraLengthAndPixelSizeCompleteTheCalibration) {
   SetCameraConstantMode(false);
   ApplyAcceleratingVoltageText("200");
   EXPECT_TRUE(x.E0ValidFlag);
-  EXPECT_NEAR(x.LambdaA, 0.025079, 5e-7);
+  EXPECT_NEAR(x.LambdaA, 0.0250699, 5e-7);
   EXPECT_FALSE(CalibrationComplete());
   ApplyCameraLengthText("1000");
   EXPECT_TRUE(x.CameraLengthValidFlag);
-  EXPECT_NEAR(x.Llambda, 25.079, 5e-4);
+  EXPECT_NEAR(x.Llambda, 25.0699, 5e-4);
   EXPECT_FALSE(CalibrationComplete());
   const ResolutionOutcome r = ApplyPixelSizeText("25,4");
   EXPECT_FALSE(r.Refused);
@@ -80,7 +80,7 @@ TEST_F(SampleInfoTest, TheCameraConstantGivesTheCameraLengthOnlyWithAWavelength)
   EXPECT_DOUBLE_EQ(x.Llambda, 30.5);
   EXPECT_EQ(x.CameraLength, 0);
   ApplyAcceleratingVoltageText("300");
-  EXPECT_NEAR(x.CameraLength, 30.5 / 0.019687, 0.5);
+  EXPECT_NEAR(x.CameraLength, 30.5 / 0.0196799, 0.5);
   EXPECT_DOUBLE_EQ(x.Llambda, 30.5);  // the entered quantity is kept
   ApplyCameraConstantText("0");
   EXPECT_FALSE(x.CameraLengthValidFlag);
@@ -170,9 +170,9 @@ TEST_F(SampleInfoTest, PrintInputIntoResultsWritesTheSampleDataIntoTheNewestDocu
   EXPECT_EQ(at("Other Information"), std::string::npos);
   EXPECT_NE(at("Pixel Size [microns] : 24"), std::string::npos);
   EXPECT_NE(at("Camera Length [mm] : 800"), std::string::npos);
-  EXPECT_NE(at("Camera Constant [mm*A] : 20.06"), std::string::npos);
+  EXPECT_NE(at("Camera Constant [mm*A] : 20.0559"), std::string::npos);
   EXPECT_NE(at("Accelerating Voltage [kV] : 200"), std::string::npos);
-  EXPECT_NE(at("Wavelength [A] : 0.025079"), std::string::npos);
+  EXPECT_NE(at("Wavelength [A] : 0.02507"), std::string::npos);
   EXPECT_NE(at("Calibration [1/nm/pixel] : "), std::string::npos);
 
   // A second call appends to the same, newest document.

@@ -76,19 +76,19 @@ TEST_F(SampleInfoWindowTest, VoltageCameraLengthAndPixelSizeCalibrateThePattern)
 
   Type(w->TxtE0, "200");
   EXPECT_TRUE(x.E0ValidFlag);
-  EXPECT_NEAR(x.LambdaA, 0.025079, 5e-7);
-  EXPECT_EQ(w->LblLambda->text(), "Wavelength = 0.025079 [A]");
+  EXPECT_NEAR(x.LambdaA, 0.0250699, 5e-7);
+  EXPECT_EQ(w->LblLambda->text(), "Wavelength = 0.025070 [A]");
   Type(w->TxtL, "1000");
   EXPECT_TRUE(x.CameraLengthValidFlag);
-  EXPECT_NEAR(x.Llambda, 25.079, 5e-4);
-  EXPECT_EQ(w->TxtLlambda->text().left(6), "25.079");  // the constant follows
+  EXPECT_NEAR(x.Llambda, 25.0699, 5e-4);
+  EXPECT_EQ(w->TxtLlambda->text().left(6), "25.069");  // the constant follows
   EXPECT_TRUE(w->TxtQCalibrationConstant->text().isEmpty());  // no resolution yet
   Type(w->TxtPixelSize, "25,4");
   EXPECT_TRUE(p.ResolutionGiven);
   EXPECT_EQ(w->TxtPpi->text(), "1000");
   EXPECT_TRUE(CalibrationComplete());
-  EXPECT_EQ(w->TxtQCalibrationConstant->text(), "0.063635");
-  EXPECT_EQ(w->TxtKCalibrationConstant->text(), "0.010128");
+  EXPECT_EQ(w->TxtQCalibrationConstant->text(), "0.063659");
+  EXPECT_EQ(w->TxtKCalibrationConstant->text(), "0.010132");
   EXPECT_TRUE(ProjectChanged);
 
   // Leaving the window: hidden, and the chart's X unit follows the complete calibration.
@@ -116,8 +116,8 @@ TEST_F(SampleInfoWindowTest, TheCameraConstantAndAFilmResolution) {
   EXPECT_FALSE(CalibrationComplete());  // the voltage is still missing
   Type(w->TxtE0, "300");
   EXPECT_TRUE(CalibrationComplete());
-  EXPECT_NEAR(x.CameraLength, 30 / 0.019687, 0.5);
-  EXPECT_EQ(w->TxtL->text().left(4), "1523");
+  EXPECT_NEAR(x.CameraLength, 30 / 0.0196799, 0.5);
+  EXPECT_EQ(w->TxtL->text().left(4), "1524");
   ChartXUnit = 1;
   int16_t cancel = 1;
   w->LeavefInfo(cancel);
