@@ -32,6 +32,13 @@ class RowPump {
   std::chrono::steady_clock::time_point last_;
 };
 
+// Little-endian 16- and 32-bit fields of a file header (BMP, TIFF "II").
+inline uint32_t LittleEndian16(const uint8_t* p) { return p[0] | (static_cast<uint32_t>(p[1]) << 8); }
+inline uint32_t LittleEndian32(const uint8_t* p) {
+  return p[0] | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
 inline void CallHook(const std::function<void()>& f) {
   if (f) f();
 }

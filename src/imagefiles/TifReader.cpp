@@ -52,13 +52,10 @@ class TifBytes {
     if (static_cast<uint64_t>(in_.gcount()) != n) Raise(ErrDeviceIO);
   }
   uint32_t U16(uint64_t off, const char* what) const {
-    const uint8_t* b = Small(off, 2, what);
-    return b[0] | (static_cast<uint32_t>(b[1]) << 8);
+    return LittleEndian16(Small(off, 2, what));
   }
   uint32_t U32(uint64_t off, const char* what) const {
-    const uint8_t* b = Small(off, 4, what);
-    return b[0] | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-           (static_cast<uint32_t>(b[3]) << 24);
+    return LittleEndian32(Small(off, 4, what));
   }
   // `count` values of `size` bytes (1, 2 or 4) from off.
   std::vector<uint32_t> Table(uint64_t off, uint64_t count, int size, const char* what) const {
@@ -68,7 +65,7 @@ class TifBytes {
     std::vector<uint32_t> v(static_cast<size_t>(count));
     for (size_t k = 0; k < v.size(); ++k) {
       const uint8_t* b = raw.data() + k * size;
-      v[k] = size == 1 ? b[0] : size == 2 ? (b[0] | b[1] << 8) : (b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24);
+      v[k] = size == 1 ? b[0] : size == 2 ? LittleEndian16(b) : LittleEndian32(b);
     }
     return v;
   }

@@ -23,15 +23,6 @@
 
 namespace qv {
 
-namespace {
-
-uint32_t GetLong(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
-}  // namespace
-
 RenderMapping CurrentRenderMapping() {
   const auto& info = CurrentPictureInfo;
   if (!info.RescaleBmpFlag) return RenderMapping::Linear;
@@ -102,9 +93,9 @@ void GetBuffFromLastBmpOut() {
     std::ifstream in(file, std::ios::binary);
     std::vector<uint8_t> head(kBmpHeaderSize);
     if (!in.read(reinterpret_cast<char*>(head.data()), kBmpHeaderSize)) return;
-    if (head[0] != 'B' || head[1] != 'M' || GetLong(&head[10]) != static_cast<uint32_t>(kBmpHeaderSize) ||
-        GetLong(&head[18]) != static_cast<uint32_t>(W) || GetLong(&head[22]) != static_cast<uint32_t>(H) ||
-        head[28] != 8)
+    if (head[0] != 'B' || head[1] != 'M' || LittleEndian32(&head[10]) != static_cast<uint32_t>(kBmpHeaderSize) ||
+        LittleEndian32(&head[18]) != static_cast<uint32_t>(W) ||
+        LittleEndian32(&head[22]) != static_cast<uint32_t>(H) || head[28] != 8)
       return;
     // Keeps the file's header (its palette included); the pixel rows are rewritten anyway.
     std::memcpy(BmpFileBytes.Data(), head.data(), kBmpHeaderSize);

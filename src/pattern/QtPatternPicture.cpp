@@ -7,18 +7,10 @@
 #include <vector>
 
 #include "common/RuntimeError.h"
+#include "imagefiles/ImageFilesCommon.h"
 #include "pattern/PatternView.h"
 
 namespace qv {
-
-namespace {
-
-uint32_t GetLong(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
-}  // namespace
 
 QImage ReadGreyRendering(const std::string& file) {
   std::ifstream in(file, std::ios::binary | std::ios::ate);
@@ -29,11 +21,11 @@ QImage ReadGreyRendering(const std::string& file) {
   uint8_t head[54];
   if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return {};
   if (head[0] != 'B' || head[1] != 'M') return {};
-  const uint32_t offset = GetLong(head + 10);
-  const int32_t width = static_cast<int32_t>(GetLong(head + 18));
-  const int32_t rawHeight = static_cast<int32_t>(GetLong(head + 22));
-  const int bits = head[28] | (head[29] << 8);
-  const uint32_t compression = GetLong(head + 30);
+  const uint32_t offset = LittleEndian32(head + 10);
+  const int32_t width = static_cast<int32_t>(LittleEndian32(head + 18));
+  const int32_t rawHeight = static_cast<int32_t>(LittleEndian32(head + 22));
+  const int bits = static_cast<int>(LittleEndian16(head + 28));
+  const uint32_t compression = LittleEndian32(head + 30);
   if (bits != 8 || compression != 0 || width < 1 || width > 32767 || rawHeight == 0) return {};
   const bool topDown = rawHeight < 0;
   const int32_t height = topDown ? -rawHeight : rawHeight;
