@@ -30,11 +30,11 @@ std::optional<double> Typed(const std::string& text) {
 
 bool Blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
-}  // namespace
-
-void UpdateCameraConstant() {
+// The camera length from the constant (constantGiven) or the constant from the length, the
+// validity of the constant and the Q calibration.
+void DeriveCameraConstant(bool constantGiven) {
   auto& x = CurrentPictureInfo.ExperimentalInfo;
-  if (x.LlambdaModeFlag) {
+  if (constantGiven) {
     // The camera length follows the constant only while the wavelength is known.
     x.CameraLength = (x.Llambda > 0 && x.LambdaA > 0) ? x.Llambda / x.LambdaA : 0.0;
   } else {
@@ -43,6 +43,10 @@ void UpdateCameraConstant() {
   x.CameraLengthValidFlag = x.Llambda > 0;
   UpdateQCalibrationConstant();
 }
+
+}  // namespace
+
+void UpdateCameraConstant() { DeriveCameraConstant(CurrentPictureInfo.ExperimentalInfo.LlambdaModeFlag); }
 
 void SetCameraConstantMode(bool cameraConstantGiven) {
   auto& p = CurrentPictureInfo;
@@ -68,15 +72,9 @@ void ApplyCameraLengthText(const std::string& text) {
   if (!v) return;
   auto& x = CurrentPictureInfo.ExperimentalInfo;
   x.CameraLength = *v > 0 ? *v : 0.0;
-  if (x.LlambdaModeFlag) {
-    // A camera length typed while the constant is the entered quantity: the constant
-    // follows it.
-    x.Llambda = (x.CameraLength > 0 && x.LambdaA > 0) ? x.CameraLength * x.LambdaA : 0.0;
-    x.CameraLengthValidFlag = x.Llambda > 0;
-    UpdateQCalibrationConstant();
-  } else {
-    UpdateCameraConstant();
-  }
+  // The constant follows a typed camera length, also while the constant is the entered
+  // quantity.
+  DeriveCameraConstant(false);
   ProjectChanged = true;
 }
 
@@ -85,17 +83,18 @@ void ApplyCameraConstantText(const std::string& text) {
   if (!v) return;
   auto& x = CurrentPictureInfo.ExperimentalInfo;
   x.Llambda = *v > 0 ? *v : 0.0;
-  if (x.LlambdaModeFlag) {
-    UpdateCameraConstant();
-  } else {
-    x.CameraLength = (x.Llambda > 0 && x.LambdaA > 0) ? x.Llambda / x.LambdaA : 0.0;
-    x.CameraLengthValidFlag = x.Llambda > 0;
-    UpdateQCalibrationConstant();
-  }
+  // The camera length follows a typed constant in either mode.
+  DeriveCameraConstant(true);
   ProjectChanged = true;
 }
 
-ResolutionOutcome ApplyPixelSizeText(const std::string& text) {
+namespace {
+
+// The pixel size box (pixelSize) or the scanner resolution box: a blank box clears
+// ResolutionGiven, a text that is not a number is refused after the parser's message, a
+// positive value sets both quantities (25400 / value each other), zero or negative clears
+// ResolutionGiven. Pixel sizes above 1000 microns are refused with a message.
+ResolutionOutcome ApplyResolutionText(const std::string& text, bool pixelSize) {
   ResolutionOutcome out;
   auto& p = CurrentPictureInfo;
   if (Blank(text)) {
@@ -109,42 +108,19 @@ ResolutionOutcome ApplyPixelSizeText(const std::string& text) {
     out.Refused = true;
     return out;
   }
-  if (*v > 1000) {
+  if (pixelSize && *v > 1000) {
     MsgBox("Illegal pixel size. Please correct");
     // The shown size is not the one in use: the picture counts as not calibrated until
     // a valid size is typed.
     p.ResolutionGiven = false;
     out.OtherText = "";
     out.Refused = true;
-  } else if (*v > 0) {
+  } else if (*v > 0 && pixelSize) {
     p.PixelSize = *v;
     p.ScannerResolution = static_cast<float>(25400.0 / *v);
     p.ResolutionGiven = true;
     out.OtherText = NumText(p.ScannerResolution);
-  } else {
-    p.ResolutionGiven = false;
-    out.OtherText = "";
-  }
-  UpdateQCalibrationConstant();
-  ProjectChanged = true;
-  return out;
-}
-
-ResolutionOutcome ApplyScannerResolutionText(const std::string& text) {
-  ResolutionOutcome out;
-  auto& p = CurrentPictureInfo;
-  if (Blank(text)) {
-    p.ResolutionGiven = false;
-    out.OtherText = "";
-    UpdateQCalibrationConstant();
-    return out;
-  }
-  const auto v = Typed(text);
-  if (!v) {
-    out.Refused = true;
-    return out;
-  }
-  if (*v > 0) {
+  } else if (*v > 0) {
     p.ScannerResolution = static_cast<float>(*v);
     p.PixelSize = 25400.0 / *v;
     p.ResolutionGiven = true;
@@ -157,6 +133,12 @@ ResolutionOutcome ApplyScannerResolutionText(const std::string& text) {
   ProjectChanged = true;
   return out;
 }
+
+}  // namespace
+
+ResolutionOutcome ApplyPixelSizeText(const std::string& text) { return ApplyResolutionText(text, true); }
+
+ResolutionOutcome ApplyScannerResolutionText(const std::string& text) { return ApplyResolutionText(text, false); }
 
 double UpdateQCalibrationConstant() {
   auto& p = CurrentPictureInfo;
@@ -214,10 +196,6 @@ void PrintInputIntoResults() {
     ShowError("PrintInputIntoResults", ": ", e, false);
   }
 }
-
-}  // namespace qv
-
-namespace qv {
 
 PatternTypeInputs InputsForPatternType(int type) {
   PatternTypeInputs in;
