@@ -25,6 +25,38 @@ void CheckColor(int r, int g, int b) {
     if (c < 0 || c > 255) Raise(ErrInvalidCall);
 }
 
+void CheckFont(const ChartFont& font) {
+  if (!(font.Size > 0)) Raise(ErrInvalidCall);
+  CheckColor(font.Color.Red, font.Color.Green, font.Color.Blue);
+}
+
+void CheckPenStyle(int style) {
+  if (style < ChartPenNull || style > ChartPenDashDashDit) Raise(ErrInvalidCall);
+}
+
+// A pen width or marker size [twips].
+void CheckTwips(double twips) {
+  if (!(twips >= 0) || twips > 1e5) Raise(ErrInvalidCall);
+}
+
+// A single value drawn as a band around it: 0 to 1 for zero, else 10 % either side.
+void WidenSingleValue(double& lo, double& hi) {
+  if (lo == 0) {
+    hi = 1;
+  } else {
+    const double d = std::fabs(lo) * 0.1;
+    lo -= d;
+    hi += d;
+  }
+}
+
+// The default marker of series `number` (1-based): one style per X/Y column pair, in turn.
+int DefaultMarkerStyle(int number) {
+  static const int markers[] = {ChartMarkerFilledCircle, ChartMarkerFilledSquare, ChartMarkerFilledDiamond,
+                                ChartMarkerFilledUpTriangle, ChartMarkerFilledDownTriangle, ChartMarkerCircle};
+  return markers[((number - 1) / 2) % 6];
+}
+
 double DistanceToSegment(double px, double py, double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1, dy = y2 - y1;
   const double len2 = dx * dx + dy * dy;
@@ -46,15 +78,7 @@ ChartScale AutoLinearScale(double lo, double hi) {
     return s;
   }
   if (lo > hi) std::swap(lo, hi);
-  if (lo == hi) {  // a single value: a band around it
-    if (lo == 0) {
-      hi = 1;
-    } else {
-      const double d = std::fabs(lo) * 0.1;
-      lo -= d;
-      hi += d;
-    }
-  }
+  if (lo == hi) WidenSingleValue(lo, hi);
   const double raw = (hi - lo) / kDefaultDivisions;
   const double mag = std::pow(10.0, std::floor(std::log10(raw)));
   const double norm = raw / mag;
@@ -143,9 +167,7 @@ void ChartControlModel::EnsureSeries(long n) {
     ChartSeriesStyle s;
     const int number = static_cast<int>(series_.size()) + 1;
     s.PenColor = ChartDefaultColor(number);
-    static const int markers[] = {ChartMarkerFilledCircle, ChartMarkerFilledSquare, ChartMarkerFilledDiamond,
-                                  ChartMarkerFilledUpTriangle, ChartMarkerFilledDownTriangle, ChartMarkerCircle};
-    s.MarkerStyle = markers[((number - 1) / 2) % 6];
+    s.MarkerStyle = DefaultMarkerStyle(number);
     series_.push_back(std::move(s));
   }
 }
@@ -153,10 +175,8 @@ void ChartControlModel::EnsureSeries(long n) {
 void ChartControlModel::ResetPointMarkers() {
   const ChartSeriesStyle defaults;
   for (size_t i = 0; i < series_.size(); ++i) {
-    static const int markers[] = {ChartMarkerFilledCircle, ChartMarkerFilledSquare, ChartMarkerFilledDiamond,
-                                  ChartMarkerFilledUpTriangle, ChartMarkerFilledDownTriangle, ChartMarkerCircle};
     series_[i].MarkerVisible = defaults.MarkerVisible;
-    series_[i].MarkerStyle = markers[(i / 2) % 6];
+    series_[i].MarkerStyle = DefaultMarkerStyle(static_cast<int>(i) + 1);
     series_[i].MarkerSize = defaults.MarkerSize;
     series_[i].MarkerFillSet = false;
   }
@@ -235,8 +255,7 @@ void ChartControlModel::SetTitleText(const std::string& text) {
   Invalidate(ChangeText);
 }
 void ChartControlModel::SetTitleFont(const ChartFont& font) {
-  if (!(font.Size > 0)) Raise(ErrInvalidCall);
-  CheckColor(font.Color.Red, font.Color.Green, font.Color.Blue);
+  CheckFont(font);
   title_.Font = font;
   Invalidate(ChangeText);
 }
@@ -252,8 +271,7 @@ void ChartControlModel::SetFootnoteText(const std::string& text) {
   Invalidate(ChangeText);
 }
 void ChartControlModel::SetFootnoteFont(const ChartFont& font) {
-  if (!(font.Size > 0)) Raise(ErrInvalidCall);
-  CheckColor(font.Color.Red, font.Color.Green, font.Color.Blue);
+  CheckFont(font);
   footnote_.Font = font;
   Invalidate(ChangeText);
 }
@@ -314,7 +332,7 @@ void ChartControlModel::SetAxisTitleFontSize(int id, double points) {
 }
 int ChartControlModel::AxisGridStyle(int id) const { return Ax(id).GridStyle; }
 void ChartControlModel::SetAxisGridStyle(int id, int penStyle) {
-  if (penStyle < ChartPenNull || penStyle > ChartPenDashDashDit) Raise(ErrInvalidCall);
+  CheckPenStyle(penStyle);
   Ax(id).GridStyle = penStyle;
   Invalidate(ChangeStyle);
 }
@@ -408,13 +426,7 @@ ChartScale ChartControlModel::ScaleInUse(int id) const {
     s.Log = true;
     s.LogBase = base;
   } else if (lo == hi) {
-    if (lo == 0) {
-      hi = 1;
-    } else {
-      const double d = std::fabs(lo) * 0.1;
-      lo -= d;
-      hi += d;
-    }
+    WidenSingleValue(lo, hi);
   }
   s.Minimum = lo;
   s.Maximum = hi;
@@ -447,12 +459,12 @@ void ChartControlModel::SetShowLine(int series, bool on) {
   Invalidate(ChangeStyle);
 }
 void ChartControlModel::SetPenStyle(int series, int style) {
-  if (style < ChartPenNull || style > ChartPenDashDashDit) Raise(ErrInvalidCall);
+  CheckPenStyle(style);
   Ser(series).PenStyle = style;
   Invalidate(ChangeStyle);
 }
 void ChartControlModel::SetPenWidth(int series, double twips) {
-  if (!(twips >= 0) || twips > 1e5) Raise(ErrInvalidCall);
+  CheckTwips(twips);
   Ser(series).PenWidth = twips;
   Invalidate(ChangeStyle);
 }
@@ -479,7 +491,7 @@ void ChartControlModel::SetMarkerStyle(int series, int style) {
   Invalidate(ChangeStyle);
 }
 void ChartControlModel::SetMarkerSize(int series, double twips) {
-  if (!(twips >= 0) || twips > 1e5) Raise(ErrInvalidCall);
+  CheckTwips(twips);
   Ser(series).MarkerSize = twips;
   Invalidate(ChangeStyle);
 }
