@@ -4,24 +4,17 @@
 
 #include "common/CartesianFrame.h"
 #include "common/CommonState.h"
+#include "CellFixture.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {
 namespace {
 
+using test::Cell;
 using test::ScriptedTest;
 using CartesianFrame = ScriptedTest;
 
 constexpr double Deg = 3.14159265358979 / 180;
-
-IndexingStructure Cell(double a, double b, double c, double alpha, double beta, double gamma) {
-  IndexingStructure s;
-  InitIndexingStructure(s);
-  const double v[] = {a, b, c, alpha, beta, gamma};
-  for (int i = 1; i <= 6; ++i) s.Lattice(i) = v[i - 1];
-  CalcMetricMatrixSingle(s);
-  return s;
-}
 
 void ExpectMatrix(const Mat3& M, const double (&expected)[3][3], double tol) {
   for (int i = 1; i <= 3; ++i)

@@ -7,24 +7,17 @@
 #include "common/DirectionFromAngles.h"
 #include "common/IndexingStructure.h"
 #include "common/MetricTensor.h"
+#include "CellFixture.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {
 namespace {
 
+using test::Cell;
 using test::ScriptedTest;
 using MetricTensor = ScriptedTest;
 
 constexpr double Pi = 3.14159265358979;
-
-IndexingStructure Cell(double a, double b, double c, double alpha, double beta, double gamma) {
-  IndexingStructure s;
-  InitIndexingStructure(s);
-  const double v[] = {a, b, c, alpha, beta, gamma};
-  for (int i = 1; i <= 6; ++i) s.Lattice(i) = v[i - 1];
-  CalcMetricMatrixSingle(s);
-  return s;
-}
 
 TEST_F(MetricTensor, CubicMetricAndReciprocalCell) {
   const auto s = Cell(4, 4, 4, 90, 90, 90);

@@ -7,24 +7,17 @@
 #include "common/MetricTensor.h"
 #include "common/RuntimeError.h"
 #include "common/Spacings.h"
+#include "CellFixture.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {
 namespace {
 
+using test::Cell;
 using test::ScriptedTest;
 using Spacings = ScriptedTest;
 
 constexpr double Deg = 3.14159265358979 / 180;
-
-IndexingStructure Cell(double a, double b, double c, double alpha, double beta, double gamma) {
-  IndexingStructure s;
-  InitIndexingStructure(s);
-  const double v[] = {a, b, c, alpha, beta, gamma};
-  for (int i = 1; i <= 6; ++i) s.Lattice(i) = v[i - 1];
-  CalcMetricMatrixSingle(s);
-  return s;
-}
 
 TEST_F(Spacings, WorkedValues) {
   EXPECT_NEAR(dCubic(4, 1, 1, 1), 4 / std::sqrt(3.0), 1e-12);
