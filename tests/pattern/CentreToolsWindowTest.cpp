@@ -17,7 +17,6 @@
 #include "chart/ChartWindows.h"
 #include "chart/DistributionWindowLogic.h"
 #include "chart/frmChart.h"
-#include "imagefiles/ImageTestSupport.h"
 #include "options/OptionsState.h"
 #include "pattern/CentreEllipse.h"
 #include "pattern/FrmSAED.h"
@@ -27,6 +26,7 @@
 #include "pattern/PatternTools.h"
 #include "pattern/PatternState.h"
 #include "pattern/PatternView.h"
+#include "pattern/PatternWindowFixture.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/QtPatternMouse.h"
 #include "pattern/QtPatternPicture.h"
@@ -37,16 +37,9 @@
 namespace qv::test {
 namespace {
 
-constexpr int kSide = 256;
-constexpr int kRing = 80;
-
-class CentreToolsWindowTest : public ImageFilesTest {
+class CentreToolsWindowTest : public PatternWindowTest {
  protected:
   void SetUp() override {
-    ImageFilesTest::SetUp();
-    SAEDScreenSize = [] { return QSize(1280, 1024); };
-    HintActiveFlag = false;
-    FixRefCircleFlag = false;
     KeepCenterFlag = false;
     OverlayReferenceCircleFlag = true;
     SelectionFlags = {};
@@ -54,31 +47,17 @@ class CentreToolsWindowTest : public ImageFilesTest {
     CorrelationModeActive = false;
     JumpToCenterOfGravityFlag = RefineCenterWithMirrorSpotFlag = false;
     DarkLineSelectedFlag = BrightLineSelectedFlag = MarkBrightLineFlag = false;
-    Drive_output.clear();
-    Path_output = TempDir();
-    Drive_pattern.clear();
-    Path_pattern = TempDir();
-    w = TheInstance<FrmSAED>();
-    fSAED = w;
+    PatternWindowTest::SetUp();
     InstallPatternCentreTools(w);
-    ImageFilesHooks.ResetProject = [] { ResetCurrentPictureInfoToDefaults(); };
     // A ring about the middle, and a spot of four pixels centred on the picture point (180, 100).
-    std::vector<Bytes> rows(kSide, Bytes(kSide, 10));
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x)
-        if (std::abs(std::hypot(x + 0.5 - kSide / 2.0, y + 0.5 - kSide / 2.0) - kRing) <= 3) rows[y][x] = 250;
+    std::vector<Bytes> rows = RingRows();
     for (int y = 99; y <= 100; ++y)
       for (int x = 179; x <= 180; ++x) rows[y][x] = 200;
-    plat.AnswerFile(Write("ring.bmp", MakeBmp(kSide, kSide, rows, IdentityPalette())), 1, "Open");
-    MenuItem(w, "mnuFileOpen")->trigger();
-    ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+    OpenFromFileMenu(WriteRingBmp(rows));
   }
-  void TearDown() override {
-    DestroyAllWindows();
+  // The window's hooks would create a new window for the next test.
+  void ResetHooks() override {
     fCursor = nullptr;
-    SAEDScreenSize = nullptr;
-    // The window's hooks would create a new window for the next test.
-    SAEDHooks = {};
     RadialHooks = {};
     PatternToolsHooks = {};
     HistogramHooks = {};
@@ -87,7 +66,6 @@ class CentreToolsWindowTest : public ImageFilesTest {
     CursorActiveFlags = {};
     CorrelationModeActive = false;
     KeepCenterFlag = false;
-    ImageFilesTest::TearDown();
   }
   // Box point of a picture point.
   QPointF Box(double x, double y) {
@@ -101,7 +79,6 @@ class CentreToolsWindowTest : public ImageFilesTest {
     w->Picture1->MouseDown(1, shift, at.x(), at.y());
     w->Picture1->MouseUp(1, shift, at.x(), at.y());
   }
-  FrmSAED* w = nullptr;
   PictureInfo& p = CurrentPictureInfo;
 };
 

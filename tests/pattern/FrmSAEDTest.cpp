@@ -19,11 +19,11 @@
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
-#include "imagefiles/ImageTestSupport.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/GreyHistogram.h"
 #include "pattern/PatternRendering.h"
 #include "pattern/PatternView.h"
+#include "pattern/PatternWindowFixture.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/QtPatternPicture.h"
 #include "pattern/frmHistogram.h"
@@ -35,53 +35,24 @@
 namespace qv::test {
 namespace {
 
-constexpr int kSide = 256;
-constexpr int kRing = 80;  // radius of the bright ring about the middle
 // A point of the ring at 45 degrees.
 const double kRingX = kSide / 2.0 + kRing * std::sqrt(0.5), kRingY = kSide / 2.0 + kRing * std::sqrt(0.5);
 
-class FrmSAEDTest : public ImageFilesTest {
+class FrmSAEDTest : public PatternWindowTest {
  protected:
   void SetUp() override {
-    ImageFilesTest::SetUp();
-    SAEDScreenSize = [] { return QSize(1280, 1024); };
-    HintActiveFlag = false;
-    FixRefCircleFlag = false;
     OverlayReferenceCircleFlag = true;
-    Drive_output.clear();
-    Path_output = TempDir();
-    Drive_pattern.clear();
-    Path_pattern = TempDir();
-    w = TheInstance<FrmSAED>();
-    fSAED = w;
-    // The project reset of the shell is not under test here.
-    ImageFilesHooks.ResetProject = [] { ResetCurrentPictureInfoToDefaults(); };
+    PatternWindowTest::SetUp();
   }
-  void TearDown() override {
-    DestroyAllWindows();
-    SAEDScreenSize = nullptr;
-    SAEDHooks = {};
+  void ResetHooks() override {
     HistogramHooks = {};
     PatternRenderingHooks = {};
     HintActiveFlag = false;
-    ImageFilesTest::TearDown();
-  }
-
-  // A ring pattern: grey 250 on the ring (radius 80 +- 3 about the middle), 10 elsewhere.
-  std::string RingPattern() {
-    std::vector<Bytes> rows(kSide, Bytes(kSide, 10));
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) {
-        const double r = std::hypot(x + 0.5 - kSide / 2.0, y + 0.5 - kSide / 2.0);
-        if (std::abs(r - kRing) <= 3) rows[y][x] = 250;
-      }
-    return Write("ring.bmp", MakeBmp(kSide, kSide, rows, IdentityPalette()));
   }
 
   void OpenPattern() {
-    plat.AnswerFile(RingPattern(), 1, "Open");
-    MenuItem(w, "mnuFileOpen")->trigger();
-    ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+    OpenFromFileMenu(WriteRingBmp());
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(w->Picture1->HasRendering());
   }
 
@@ -92,7 +63,6 @@ class FrmSAEDTest : public ImageFilesTest {
     return qGray(shot.pixel(static_cast<int>(u), static_cast<int>(v)));
   }
 
-  FrmSAED* w = nullptr;
 };
 
 TEST_F(FrmSAEDTest, OpenedPatternIsFittedAndPainted) {

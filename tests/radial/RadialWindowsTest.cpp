@@ -11,11 +11,11 @@
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "chart/ChartState.h"
-#include "imagefiles/ImageTestSupport.h"
 #include "options/OptionsState.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternState.h"
 #include "pattern/PatternView.h"
+#include "pattern/PatternWindowFixture.h"
 #include "pattern/PatternWindows.h"
 #include "radial/QtRadialWindows.h"
 #include "radial/RadialHooks.h"
@@ -24,46 +24,17 @@
 namespace qv::test {
 namespace {
 
-constexpr int kSide = 256;
-constexpr int kRing = 80;
 constexpr double kTrueCentre = kSide / 2.0 + 0.5;  // pixel (x, y) from 1 has its middle at x - 0.5
 
-class RadialWindowsTest : public ImageFilesTest {
+class RadialWindowsTest : public PatternWindowTest {
  protected:
   void SetUp() override {
-    ImageFilesTest::SetUp();
-    SAEDScreenSize = [] { return QSize(1280, 1024); };
-    HintActiveFlag = false;
-    FixRefCircleFlag = false;
-    Drive_output.clear();
-    Path_output = TempDir();
-    Drive_pattern.clear();
-    Path_pattern = TempDir();
-    w = TheInstance<FrmSAED>();
-    fSAED = w;
-    ImageFilesHooks.ResetProject = [] { ResetCurrentPictureInfoToDefaults(); };
+    PatternWindowTest::SetUp();
     RegisterRadialWindows();
   }
-  void TearDown() override {
-    DestroyAllWindows();
-    RadialHooks = {};
-    SAEDScreenSize = nullptr;
-    SAEDHooks = {};
-    ImageFilesTest::TearDown();
-  }
+  void ResetHooks() override { RadialHooks = {}; }
 
-  // Grey 250 on the ring (radius 80 +- 3 about the middle), 10 elsewhere.
-  void OpenRingPattern() {
-    std::vector<Bytes> rows(kSide, Bytes(kSide, 10));
-    for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x)
-        if (std::abs(std::hypot(x + 0.5 - kSide / 2.0, y + 0.5 - kSide / 2.0) - kRing) <= 3) rows[y][x] = 250;
-    plat.AnswerFile(Write("ring.bmp", MakeBmp(kSide, kSide, rows, IdentityPalette())), 1, "Open");
-    MenuItem(w, "mnuFileOpen")->trigger();
-    ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
-  }
-
-  FrmSAED* w = nullptr;
+  void OpenRingPattern() { OpenFromFileMenu(WriteRingBmp()); }
 };
 
 TEST_F(RadialWindowsTest, MenuIntegratesAndRefinesTheCentre) {

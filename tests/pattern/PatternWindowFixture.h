@@ -1,0 +1,74 @@
+// The pattern window as a user meets it: made on a 1280 x 1024 screen, its output and
+// pattern folders in the test folder, and a ring pattern to open from the File menu.
+#pragma once
+#include <QAction>
+#include <QSize>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/AppState.h"
+#include "app/QtLayout.h"
+#include "app/QtShell.h"
+#include "imagefiles/ImageTestSupport.h"
+#include "options/OptionsState.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/PatternWindows.h"
+
+namespace qv::test {
+
+inline constexpr int kSide = 256;  // side of the ring pattern
+inline constexpr int kRing = 80;   // radius of its bright ring about the middle
+
+class PatternWindowTest : public ImageFilesTest {
+ protected:
+  // A fixture that resets more of the window's flags does so before calling this: the
+  // window reads them when it is made.
+  void SetUp() override {
+    ImageFilesTest::SetUp();
+    SAEDScreenSize = [] { return QSize(1280, 1024); };
+    HintActiveFlag = false;
+    FixRefCircleFlag = false;
+    Drive_output.clear();
+    Path_output = TempDir();
+    Drive_pattern.clear();
+    Path_pattern = TempDir();
+    w = TheInstance<FrmSAED>();
+    fSAED = w;
+    // The project reset of the shell is not under test here.
+    ImageFilesHooks.ResetProject = [] { ResetCurrentPictureInfoToDefaults(); };
+  }
+  void TearDown() override {
+    DestroyAllWindows();
+    SAEDScreenSize = nullptr;
+    SAEDHooks = {};
+    ResetHooks();
+    ImageFilesTest::TearDown();
+  }
+  // What a fixture clears besides, once the windows are gone.
+  virtual void ResetHooks() {}
+
+  // Rows (top first) of a ring pattern: grey 250 on the ring (radius 80 +- 3 about the
+  // middle), 10 elsewhere.
+  static std::vector<Bytes> RingRows() {
+    std::vector<Bytes> rows(kSide, Bytes(kSide, 10));
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x)
+        if (std::abs(std::hypot(x + 0.5 - kSide / 2.0, y + 0.5 - kSide / 2.0) - kRing) <= 3) rows[y][x] = 250;
+    return rows;
+  }
+  // The ring pattern as "ring.bmp" in the test folder.
+  std::string WriteRingBmp(const std::vector<Bytes>& rows = RingRows()) {
+    return Write("ring.bmp", MakeBmp(kSide, kSide, rows, IdentityPalette()));
+  }
+  // Opens a file through File > Open; the picture must be loaded.
+  void OpenFromFileMenu(const std::string& file) {
+    plat.AnswerFile(file, 1, "Open");
+    MenuItem(w, "mnuFileOpen")->trigger();
+    ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+  }
+
+  FrmSAED* w = nullptr;
+};
+
+}  // namespace qv::test
