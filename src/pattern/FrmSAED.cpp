@@ -23,7 +23,6 @@
 #include "app/DataFolders.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
-#include "app/ShellServices.h"
 #include "app/frmMainMD.h"
 #include "chart/ChartState.h"
 #include "common/CommonState.h"
@@ -37,7 +36,6 @@
 #include "imagefiles/ImageFilesCommon.h"
 #include "imagefiles/ImageFilesState.h"
 #include "imagefiles/PatternOpening.h"
-#include "indexing/IndexingWindows.h"
 #include "options/OptionsState.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
@@ -51,6 +49,7 @@
 #include "pattern/QtPatternMouse.h"
 #include "pattern/QtPatternPicture.h"
 #include "pattern/QtPatternTools.h"
+#include "pattern/SampleInfo.h"
 #include "pattern/frmCursor.h"
 #include "pattern/frmHistogram.h"
 #include "platform/Platform.h"
@@ -1000,12 +999,7 @@ void FrmSAED::mnuFileSaveWorking_Click() {
     const std::string& text = info.ExperimentalInfo.ProjectSuffix;
     if (info.EnvironmentFile.Name == info.InputFile.Name && !text.empty())
       info.EnvironmentFile.Name = text + "_" + info.EnvironmentFile.Name;
-    if (NCrystCalc >= 2 &&
-        MsgBox(std::string("There are more than one active CrystCalc") + kCrLf +
-                   "Results of only one can be saved correctly" + kCrLf + "Continue?",
-               MsgButtons::YesNo) == MsgResult::No)
-      return;
-    if (ShellServices.SaveTextQVEnvironment) ShellServices.SaveTextQVEnvironment();
+    SaveProjectFromPatternWindows();
   } catch (const std::exception& e) {
     MsgBox(ErrorMessageText("mnuFileSaveWorking_Click", ": ", ErrNumber(e), ErrDescription(e), false) + " : " +
            InformDeveloperText);

@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "app/ResultDocuments.h"
+#include "app/ShellServices.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
 #include "common/DateTimeText.h"
@@ -11,6 +12,8 @@
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "common/PatternGeometry.h"
+#include "imagefiles/ImageFilesCommon.h"
+#include "indexing/IndexingWindows.h"
 #include "pattern/Wavelength.h"
 #include "platform/Platform.h"
 #include "project/ProjectState.h"
@@ -220,6 +223,15 @@ int16_t FFTSizeForPicture(int width, int height) {
     return 0;
   }
   return static_cast<int16_t>(width);
+}
+
+void SaveProjectFromPatternWindows() {
+  if (NCrystCalc >= 2 &&
+      MsgBox(std::string("There are more than one active CrystCalc") + kCrLf +
+                 "Results of only one can be saved correctly" + kCrLf + "Continue?",
+             MsgButtons::YesNo) == MsgResult::No)
+    return;
+  if (ShellServices.SaveTextQVEnvironment) ShellServices.SaveTextQVEnvironment();
 }
 
 }  // namespace qv

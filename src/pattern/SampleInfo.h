@@ -79,4 +79,9 @@ PatternTypeInputs InputsForPatternType(int type);
 // of 2 (e.g. 512 x 512)".
 int16_t FFTSizeForPicture(int width, int height);
 
+// "Save Project" of the pattern and sample-information windows: with two or more crystal
+// calculators open, "There are more than one active CrystCalc ... Continue?" and nothing
+// on No; then the project is written through the shell. Failures reach the caller.
+void SaveProjectFromPatternWindows();
+
 }  // namespace qv

@@ -28,7 +28,6 @@
 #include "imagefiles/ImageFilesCommon.h"
 #include "imagefiles/ImageFilesState.h"
 #include "imagefiles/ReaderSupport.h"
-#include "indexing/IndexingWindows.h"
 #include "options/OptionsState.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
@@ -123,12 +122,7 @@ void frmSampleInfo::BuildMenus() {
   QMenu* file = AddMenu(menus_, "mnuFile", "&File");
   connect(AddItem(file, "mnuFileSaveWorking", "Save Project"), &QAction::triggered, this, [] {
     try {
-      if (NCrystCalc >= 2 &&
-          MsgBox(std::string("There are more than one active CrystCalc") + kCrLf +
-                     "Results of only one can be saved correctly" + kCrLf + "Continue?",
-                 MsgButtons::YesNo) == MsgResult::No)
-        return;
-      if (ShellServices.SaveTextQVEnvironment) ShellServices.SaveTextQVEnvironment();
+      SaveProjectFromPatternWindows();
     } catch (const std::exception& e) {
       ShowError("mnuFileSaveWorking_Click", ": ", e);
     }
