@@ -610,23 +610,7 @@ void FrmSAED::OpenFinishNew(bool& loadFinished) {
         SAEDHooks.PressSampleInfoOK();
       } else if (CurrentPictureInfo.BmpVersionReadyFlag) {
         // The sample-information window's leave handling, as far as it concerns this window.
-        EnableSAED();
-        if (ChartActive) {
-          CallHook(ImageFilesHooks.FocusChart);
-        } else {
-          BringToFront();
-          VScrollMag->setFocus();
-          if (HintActiveFlag) {
-            ShowHint(std::string("Use menu 'Edit' 'Select...' to reduce processed part of the picture by cropping.") +
-                     kCrLf +
-                     "The picture should moved to make a measured circle coincide with the generated circle. "
-                     "Elliptical distortion (if any) is to be corrected meanwhile (menu 'Process' 'Determine "
-                     "Elliptical Distortion')." +
-                     kCrLf + "Select menu 'Process' 'Show Distribution' when ready.");
-            CmdHide->setEnabled(true);
-            Check1->setEnabled(true);
-          }
-        }
+        ReturnFromSampleInfo();
       }
     }
     if (ErrorOccurred) {
@@ -990,6 +974,25 @@ void FrmSAED::ShowRendering(bool corrected) {
   } catch (const std::exception& e) {
     MsgBox(ErrorMessageText(corrected ? "mnuShowCorrected_Click" : "mnuShowOriginal_Click", ": # ", ErrNumber(e),
                             ErrDescription(e)));
+  }
+}
+
+void FrmSAED::ReturnFromSampleInfo() {
+  EnableSAED();
+  if (ChartActive) {
+    CallHook(ImageFilesHooks.FocusChart);
+    return;
+  }
+  BringToFront();
+  VScrollMag->setFocus();
+  if (HintActiveFlag) {
+    ShowHint(std::string("Use menu 'Edit' 'Select...' to reduce processed part of the picture by cropping.") + kCrLf +
+             "The picture should moved to make a measured circle coincide with the generated circle. "
+             "Elliptical distortion (if any) is to be corrected meanwhile (menu 'Process' 'Determine "
+             "Elliptical Distortion')." +
+             kCrLf + "Select menu 'Process' 'Show Distribution' when ready.");
+    CmdHide->setEnabled(true);
+    Check1->setEnabled(true);
   }
 }
 

@@ -99,6 +99,9 @@ class FrmSAED final : public QtChildWindow {
 
   // Hints frame.
   void ShowHint(const std::string& text);
+  // Back from the sample-information window with a picture loaded: this window enabled,
+  // the chart or this window in front, and the hint on what to do next.
+  void ReturnFromSampleInfo();
   void HideHints();
   double CheckPositiveNumberText(const std::string& text);
 

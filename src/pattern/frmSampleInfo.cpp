@@ -557,24 +557,7 @@ void frmSampleInfo::LeavefInfo(int16_t& cancel) {
       ShowTomb();
     }
     if (!CurrentPictureInfo.BmpVersionReadyFlag || !fSAED) return;
-    FrmSAED* saed = fSAED;
-    saed->EnableSAED();
-    if (ChartActive) {
-      if (ImageFilesHooks.FocusChart) ImageFilesHooks.FocusChart();
-      return;
-    }
-    saed->BringToFront();
-    saed->VScrollMag->setFocus();
-    if (HintActiveFlag) {
-      saed->ShowHint(std::string("Use menu 'Edit' 'Select...' to reduce processed part of the picture by cropping.") +
-                     kCrLf +
-                     "The picture should moved to make a measured circle coincide with the generated circle. "
-                     "Elliptical distortion (if any) is to be corrected meanwhile (menu 'Process' 'Determine "
-                     "Elliptical Distortion')." +
-                     kCrLf + "Select menu 'Process' 'Show Distribution' when ready.");
-      saed->CmdHide->setEnabled(true);
-      saed->Check1->setEnabled(true);
-    }
+    fSAED->ReturnFromSampleInfo();
   } catch (const std::exception& e) {
     ShowError("LeavefInfo", ": ", e);
   }
