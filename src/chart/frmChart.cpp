@@ -816,8 +816,8 @@ bool frmChart::eventFilter(QObject* watched, QEvent* event) {
   // reports its new state: the state asked for is taken from the request itself.
   if (watched == watchedSub_ && event->type() == QEvent::WindowStateChange) {
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    if (!change->isOverride())
-      subMaximizedOrMinimized_ = (watchedSub_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) != 0;
+    if (const auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && !change->isOverride())
+      subMaximizedOrMinimized_ = (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) != 0;
   }
   return QtChildWindow::eventFilter(watched, event);
 }

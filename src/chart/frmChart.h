@@ -185,7 +185,7 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
   void RedrawChart() override;
 
   bool formLoaded_ = false;
-  QPointer<QMdiSubWindow> watchedSub_;
+  QPointer<QObject> watchedSub_;  // the sub-window; compared while it may be being destroyed
   bool subMaximizedOrMinimized_ = false;
   std::vector<std::unique_ptr<QMenu>> ownedMenus_;
 };

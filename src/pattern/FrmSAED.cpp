@@ -705,7 +705,7 @@ bool FrmSAED::eventFilter(QObject* watched, QEvent* event) {
   } else if (watched == FrmRefCircle) {
     // The reference-circle frame is dragged over the picture: its top-left corner follows
     // the pointer.
-    auto* me = static_cast<QMouseEvent*>(event);
+    auto* me = dynamic_cast<QMouseEvent*>(event);  // only the mouse cases below read it
     switch (event->type()) {
       case QEvent::MouseButtonPress:
         draggingRefFrame_ = true;

@@ -199,7 +199,7 @@ class PatternToolsUi final : public QObject {
     const bool manual = std::find(LblManual.begin(), LblManual.end(), l) != LblManual.end();
     const bool index = std::find(LblIndex.begin(), LblIndex.end(), l) != LblIndex.end();
     if (!manual && !index) return false;
-    auto* me = static_cast<QMouseEvent*>(e);
+    auto* me = dynamic_cast<QMouseEvent*>(e);  // only the mouse cases below read it
     try {
       switch (e->type()) {
         case QEvent::MouseButtonPress:
