@@ -146,7 +146,8 @@ void LoadBmpFile() {
         const uint8_t* row = bytes + BmpHeaderSize + static_cast<size_t>(i - 1) * BmpRowStride;
         const int32_t r = height - i;  // 0-based picture row
         for (int32_t c = 0; c < width; ++c) {
-          const float v = BmpPaletteLUT(row[c]);
+          // A falling palette is read from its other end.
+          const float v = BmpPaletteLUT(falling ? 255 - row[c] : row[c]);
           px[static_cast<size_t>(c) * height + r] = v;
           if (v > ImageMaxLevel) ImageMaxLevel = v;
         }

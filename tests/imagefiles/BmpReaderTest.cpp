@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ImageTestSupport.h"
 #include "imagefiles/BmpReader.h"
 #include "radial/RautoMax.h"
@@ -41,21 +43,32 @@ TEST_F(BmpReaderTest, IdentityPaletteGoesThroughTheLibraryBottomRowLast) {
   EXPECT_EQ(plat.statusText, "Status");
 }
 
-TEST_F(BmpReaderTest, InvertedPaletteAppliedGivesTheShownGreyValues) {
+TEST_F(BmpReaderTest, AppliedPalettesRisingAndFalling) {
   Bytes inverted(256);
   for (int i = 0; i < 256; ++i) inverted[i] = static_cast<uint8_t>(255 - i);
   const Bytes file = MakeBmp(3, 2, {{10, 20, 30}, {40, 50, 60}}, inverted);
   applyLUT = true;
   Read(file);
   EXPECT_EQ(lutQuestions, 1);
-  EXPECT_EQ(PatternPixels(1, 1), 245);
-  EXPECT_EQ(PatternPixels(2, 3), 195);
-  EXPECT_EQ(ImageMaxLevel, 245);
+  // A falling palette is looked up at 255 - b: for this one that is b itself.
+  EXPECT_EQ(PatternPixels(1, 1), 10);
+  EXPECT_EQ(PatternPixels(2, 1), 40);
+  EXPECT_EQ(PatternPixels(2, 3), 60);
+  EXPECT_EQ(ImageMaxLevel, 60);
+
+  // A rising palette that is not the identity gives each byte its entry.
+  Bytes doubled(256);
+  for (int i = 0; i < 256; ++i) doubled[i] = static_cast<uint8_t>(std::min(255, 2 * i));
+  CurrentPictureInfo.LUTAppliedFlag = false;
+  Read(MakeBmp(3, 2, {{10, 20, 30}, {40, 50, 60}}, doubled));
+  EXPECT_EQ(lutQuestions, 2);
+  EXPECT_EQ(PatternPixels(1, 1), 20);
+  EXPECT_EQ(PatternPixels(2, 3), 120);
 
   applyLUT = false;
   CurrentPictureInfo.LUTAppliedFlag = false;
   Read(file);
-  EXPECT_EQ(lutQuestions, 2);
+  EXPECT_EQ(lutQuestions, 3);
   EXPECT_EQ(PatternPixels(1, 1), 10);  // the data kept
 }
 
