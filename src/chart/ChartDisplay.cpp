@@ -16,6 +16,7 @@
 #include "distribution/DistributionState.h"
 #include "imagefiles/ImageFilesState.h"
 #include "options/OptionsState.h"
+#include "pattern/PatternView.h"
 #include "platform/Platform.h"
 #include "radial/RadialState.h"
 #include "radial/RautoMax.h"
@@ -126,7 +127,7 @@ void SetAxisTitles(ChartControlModel& chart) {
 std::string FootnoteText(ChartWindowView& view) {
   const PictureInfo& p = CurrentPictureInfo;
   const auto sample = view.SampleTexts();
-  return "Center : " + NumText(p.CentreX) + " , " + NumText(p.CentreY) + "  NumEcc=" + NumText(p.NumEcc) +
+  return "Center : " + NumText(CentreX) + " , " + NumText(CentreY) + "  NumEcc=" + NumText(p.NumEcc) +
          " alpha=" + NumText(Int(p.EllipseAlpha * 180 / 3.14159265358979)) + " w00=" + NumText(int{PeakWidthInt}) +
          " " + sample[0] + " " + sample[1] + " " + sample[2] + " " + sample[3] + BKGModelText;
 }
@@ -240,9 +241,9 @@ void ShowTomb(ChartControlModel& chart, ChartWindowView& view) {
     chart.SetChartType(ChartTypeXY);
     chart.SetColumnCount(ChartColumnCount);
 
-    const PictureInfo& p = CurrentPictureInfo;
+    // Caption and footnote name the view centre of the pattern window as it stands now.
     view.SetCaption("Intensity " + ProgramTitle + "           Pattern: " + PatternTitle + "   Center : " +
-                    NumText(p.CentreX) + " , " + NumText(p.CentreY));
+                    NumText(CentreX) + " , " + NumText(CentreY));
 
     double w = view.ChartWidthTwips(), h = view.ChartHeightTwips();
     chart.SetPlotAutoLayout(false);

@@ -150,6 +150,14 @@ TEST_F(ChartDisplayTest, TitlesCaptionAndFootnote) {
   EXPECT_EQ(chart.TitleText(), "My title");
   EXPECT_EQ(chart.Title().Font.Size, 24);
   EXPECT_EQ(chart.Title().Font.Color.Red, 200);
+
+  // The pattern window's view moved after the integration: caption and footnote name the
+  // view centre of this redraw, not the one stored at the integration.
+  CentreX = 300.25;
+  CentreY = 199;
+  Redraw();
+  EXPECT_EQ(view.caption, "Intensity Quorvane 1.0           Pattern: Au   Center : 300.25 , 199");
+  EXPECT_EQ(chart.FootnoteText().rfind("Center : 300.25 , 199  NumEcc=0.25 alpha=28 w00=7 ", 0), 0u);
 }
 
 TEST_F(ChartDisplayTest, NothingChangesWithoutCurves) {

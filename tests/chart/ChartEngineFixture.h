@@ -20,6 +20,7 @@
 #include "imagefiles/ImageFilesState.h"
 #include "options/OptionsState.h"
 #include "pattern/PatternState.h"
+#include "pattern/PatternView.h"
 #include "radial/RadialState.h"
 #include "radial/RautoMax.h"
 #include "support/ScriptedTest.h"
@@ -157,6 +158,8 @@ class ChartEngineTest : public ScriptedTest {
     p.ScannerResolution = 1000;
     p.CentreX = 256;
     p.CentreY = 250.5;
+    CentreX = 256;  // the pattern window's view centre
+    CentreY = 250.5;
     p.NumEcc = 0;
     p.EllipseAlpha = 0;
     p.EllipseFlag = false;
