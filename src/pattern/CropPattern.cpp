@@ -151,8 +151,9 @@ void mnuFileSaveSelection_Click() {
             Status("Saving true data of the selected area. Please wait ...");
             std::string name = dat;
             WriteReal4Dat(name);
+            // Only a save carried to its end gives the hints back.
+            HintActiveFlag = SavedHintActiveFlag;
           }
-          HintActiveFlag = SavedHintActiveFlag;
         }
       }
     } catch (const std::exception& e) {

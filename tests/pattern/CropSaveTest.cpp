@@ -123,6 +123,24 @@ TEST_F(CropTest, SaveSelectionWritesTheRenderingAndTheFloatCopy) {
   EXPECT_FALSE(SelectionFlags[kRectangleSelected]);
 }
 
+TEST_F(CropTest, SavedSelectionGivesTheHintsBackOnlyWhenBothFilesWereSaved) {
+  const std::string bmp = TempDir() + "h_crop.bmp";
+  for (const bool cancelFloatCopy : {true, false}) {
+    SelectionFlags[kRectangleSelected] = true;
+    SavedHintActiveFlag = true;
+    HintActiveFlag = false;  // switched off while selecting
+    UserAbort = false;
+    plat.AnswerFile(bmp, 2, "Save rendering file of the selected area as ... ");
+    if (cancelFloatCopy)
+      plat.CancelFile("Save true data of the selected area as ... ");
+    else
+      plat.AnswerFile(TempDir() + "h_crop_4B_H0_W16_H10.dat", 2, "Save true data of the selected area as ... ");
+    mnuFileSaveSelection_Click();
+    EXPECT_EQ(HintActiveFlag, !cancelFloatCopy) << cancelFloatCopy;
+    EXPECT_EQ(UserAbort, cancelFloatCopy);
+  }
+}
+
 TEST_F(CropTest, CropCarriesThePatternTheCorrectedPatternAndTheMask) {
   Corrected();
   KeepBmpFlag = true;
