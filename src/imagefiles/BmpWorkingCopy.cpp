@@ -189,7 +189,7 @@ void BmpCompleteSave() {
       }
       std::string drive, path, name, ext, status;
       ParseName(full, drive, path, name, ext, status);
-      if (status == kMultipleDots && EndsWithBmp(name)) {
+      while (status == kMultipleDots && EndsWithBmp(name)) {
         full.resize(full.size() - 4);
         askName = false;
         // The shortened name is checked again without a dialog.

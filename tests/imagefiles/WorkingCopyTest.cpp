@@ -143,6 +143,14 @@ TEST_F(WorkingCopyTest, KeptCopyProposesItsNameAndChecksTheTypedOne) {
   EXPECT_TRUE(CurrentPictureInfo.FileForDisplayFlag);
   EXPECT_EQ(CurrentPictureInfo.FileForDisplay.Name, "pat");
 
+  // Every doubled ".bmp" goes, without a message or a second dialog.
+  plat.AnswerFile(dir + "tri.bmp.bmp.bmp");
+  BmpCompleteSave();
+  EXPECT_EQ(plat.fileRequests.size(), 2u);
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_TRUE(fs::exists(dir + "tri.bmp"));
+  EXPECT_EQ(CurrentPictureInfo.FileForDisplay.FullPathNameAndExt, dir + "tri.bmp");
+
   // Two dots: the message and the dialog again; another extension: renamed to "_.bmp".
   plat.AnswerFile(dir + "my.pat.bmp");
   plat.AnswerMsgBox(MsgResult::OK, "A single dot can only be used to separate Extension in the Filename. Please correct!");
