@@ -85,7 +85,7 @@ void TstEachSpecifiedDrive() {
       }
     }
   } catch (const std::exception& e) {
-    ShowError("TstEachSpecifiedDrive", ": ", e);
+    ShowError("TstEachSpecifiedDrive", ": ", e, false);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "app/Startup.h"
 #include "common/CommonState.h"
+#include "common/RuntimeError.h"
 #include "crystal/CrystalState.h"
 #include "options/OptionsState.h"
 #include "pattern/PatternState.h"
@@ -100,6 +101,20 @@ TEST_F(Locations, MissingThirdFolderNamesPathThenDriveAndStops) {
                                   "] is NOT valid in Option / File Locations. Please select a valid Path before you "
                                   "leave Options!");
   EXPECT_EQ(hookCalls, 1);
+}
+
+TEST_F(Locations, AFailureDuringTheCheckIsReportedWithoutSuffixAndKeepsTheFlag) {
+  fs::remove(base + "/loc2/");
+  ShowLocationTextBoxesHook = [] { Raise(ErrDiskFull); };
+  OptionsFormActive = true;
+  InformDeveloperText = " Inform Program Developer!";
+  plat.AnswerMsgBox(MsgResult::OK, "One of the specified Paths [/loc2/]");
+  plat.AnswerMsgBox(MsgResult::OK);
+  TstEachSpecifiedDrive();
+  InformDeveloperText.clear();
+  EXPECT_TRUE(InvalidLocationFlag);
+  ASSERT_EQ(plat.messages.size(), 2u);
+  EXPECT_EQ(plat.messages[1], "Error in TstEachSpecifiedDrive: 61 : Disk full");
 }
 
 TEST_F(Locations, MissingDriveGivesTheDriveMessage) {
