@@ -71,7 +71,7 @@ void CalcHist() {
     }
   } catch (const std::exception& e) {
     ErrorOccurred = true;
-    MsgBox(ErrorMessageText("CalcHist", ": # ", ErrNumber(e), ErrDescription(e)));
+    MsgBox(ErrorMessageText("CalcHist", ": # ", ErrNumber(e), ErrDescription(e), false) + " " + InformDeveloperText);
   }
 }
 

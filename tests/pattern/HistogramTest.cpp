@@ -73,6 +73,18 @@ TEST_F(HistogramTest, UniformPictureIsInvalidData) {
   EXPECT_EQ(plat.messages[0], "Invalid data in CalcHist: PicMin=9  PicMax=9  MinPixInHistogram=2147483647  MaxPixInHistogram=16");
 }
 
+TEST_F(HistogramTest, FailureMessageSeparatesTheDescriptionFromTheDeveloperNote) {
+  const std::string note = InformDeveloperText;
+  InformDeveloperText = " Inform Program Developer!";
+  CurrentPictureInfo.PicMax = 1e12;  // no histogram array of that many levels
+  Picture(2, 2, [](int r, int c) { return static_cast<float>(r + c); });
+  plat.AnswerMsgBox(MsgResult::OK, "Error in CalcHist");
+  CalcHist();
+  InformDeveloperText = note;
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(plat.messages[0], "Error in CalcHist: # 6 : Overflow  Inform Program Developer!");
+}
+
 TEST_F(HistogramTest, ValuesWithoutABinAreLeftOut) {
   CurrentPictureInfo.PicMax = 255;
   Picture(2, 2, [](int r, int c) { return r == 1 ? (c == 1 ? -3.0F : 900.0F) : 10.0F * c; });
