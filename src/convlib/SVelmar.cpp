@@ -390,7 +390,11 @@ void GetRaw(const unsigned char* raw, float* image, int width, int height, int o
 
 }  // namespace
 
+CVelmar& CVelmar::operator=(const CVelmar&) { return *this; }
+
 extern "C" {
+
+SVELMAR_API int nVelmar = 0;
 
 SVELMAR_API void SBMPData(unsigned char* bmp, const float* image, int16_t rows, int16_t width, int16_t stride,
                           int16_t offset, float maximum, float minimum) {

@@ -75,8 +75,19 @@ SVELMAR_API void SRadInt(const float* image, int16_t nx, int16_t ny, double cent
                          int16_t unused, double angle, double e, double* sums, int16_t* counts,
                          double* sumsAbove2, int16_t* countsAbove2, double radiusLimit);
 
+// A counter that belongs to the library's interface; it starts at 0 and nothing uses it.
+SVELMAR_API extern int nVelmar;
+
 #ifdef __cplusplus
 }
+
+// A class without data members, exported with its assignment operator; nothing uses it.
+class SVELMAR_API CVelmar {
+ public:
+  CVelmar() = default;
+  CVelmar(const CVelmar&) = default;
+  CVelmar& operator=(const CVelmar&);
+};
 #endif
 
 // Function-pointer types of the exports, for binding them with dlsym.

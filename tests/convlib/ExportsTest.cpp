@@ -1,5 +1,6 @@
 // The built libSVelmar.so, loaded the way the program loads it: by file name with dlopen, each
-// function looked up by its plain name. Its dynamic symbol table holds exactly these functions.
+// function looked up by its plain name. Its dynamic symbol table holds exactly these functions,
+// the counter nVelmar and the assignment operator of the class CVelmar.
 #include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -56,10 +57,21 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& path) {
   return names;
 }
 
-TEST(ConvLibExports, LibraryDefinesExactlyTheEightFunctions) {
+TEST(ConvLibExports, LibraryDefinesTheEightFunctionsTheCounterAndTheClass) {
   const std::string path = LibraryPath();
   ASSERT_TRUE(std::filesystem::exists(path)) << path;
-  EXPECT_EQ(DefinedDynamicSymbols(path), kExports);
+  std::set<std::string> expected = kExports;
+  expected.insert("nVelmar");
+  expected.insert("_ZN7CVelmaraSERKS_");  // CVelmar::operator=(CVelmar const&)
+  EXPECT_EQ(DefinedDynamicSymbols(path), expected);
+
+  void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(lib, nullptr) << dlerror();
+  const auto* counter = static_cast<const int*>(dlsym(lib, "nVelmar"));
+  ASSERT_NE(counter, nullptr);
+  EXPECT_EQ(*counter, 0);
+  EXPECT_NE(dlsym(lib, "_ZN7CVelmaraSERKS_"), nullptr);
+  dlclose(lib);
 }
 
 TEST(ConvLibExports, EveryFunctionBindsByItsPlainName) {
