@@ -838,8 +838,8 @@ void frmChart::GotFocusAction() {
     }
     if (CorrelationModeActive) {
       if (!fCursor) Raise(ErrObjectNotSet);
-      // The cursor window's zoomed picture is cleared by the cursor window itself once it
-      // has one; here it comes to the front.
+      // The cursor window comes to the front with an empty zoomed picture.
+      fCursor->ClearZoom();
       fCursor->ShowWindow();
       fCursor->BringToFront();
     }

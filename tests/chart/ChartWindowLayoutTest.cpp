@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QImage>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "ChartWindowFixture.h"
@@ -167,8 +169,18 @@ TEST_F(ChartWindowTest, FocusInTheCorrelationModeBringsTheCursorWindowForward) {
   w.GotFocusAction();
   EXPECT_FALSE(cursor->IsShown());  // the mode is off: the cursor window stays as it is
   CorrelationModeActive = true;
-  w.GotFocusAction();
-  EXPECT_TRUE(cursor->IsShown());
+  for (int round = 0; round < 2; ++round) {
+    // A zoomed view left from an earlier read-out is wiped at every focus.
+    QPixmap drawn(cursor->PicCursor->size().isEmpty() ? QSize(40, 40) : cursor->PicCursor->size());
+    drawn.fill(QColor(255, 0, 0));
+    cursor->PicCursor->setPixmap(drawn);
+    w.GotFocusAction();
+    EXPECT_TRUE(cursor->IsShown());
+    const QImage zoom = cursor->PicCursor->pixmap().toImage();
+    ASSERT_FALSE(zoom.isNull());
+    EXPECT_EQ(zoom.pixelColor(0, 0), cursor->palette().color(QPalette::Window));
+    EXPECT_EQ(zoom.pixelColor(zoom.width() / 2, zoom.height() / 2), cursor->palette().color(QPalette::Window));
+  }
   fCursor = nullptr;
   delete cursor;
 }
