@@ -265,6 +265,7 @@ void frmChart::BuildControls() {
   Label1->setAlignment(Qt::AlignCenter);
   CmdHide = Button(FrmWarn, "CmdHide", "Hide Hints", 120, 2400, 1215, 255);
   Check1 = Make<QCheckBox>(FrmWarn, "Check1", 1560, 2400, 255, 255);
+  Check1->setText("Check1");  // only the box shows at this width; Label2 carries the words
   Label2 = Label(FrmWarn, "Label2", "Don't show hints next time", 1560, 2400, 2532, 252);
   Label2->move(Check1->x() + Check1->width(), Label2->y());  // the words beside the box
   for (QWidget* w : {static_cast<QWidget*>(FrmWarn), static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2)})

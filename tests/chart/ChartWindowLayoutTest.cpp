@@ -116,6 +116,74 @@ TEST_F(ChartLayoutTest, SetSizeFillsTheMainFrameAndPlacesTheMergeAndBackgroundFr
   fMainMD = nullptr;
 }
 
+TEST_F(ChartWindowTest, ControlsCarryTheirCaptions) {
+  frmChart& w = Window();
+  EXPECT_EQ(w.windowTitle().toStdString(), "Intensity over circle vs. radius");
+  struct Case {
+    const char* name;
+    const char* caption;
+  };
+  const Case buttons[] = {{"CmdLeft", "Left"},
+                          {"CmdHStretch", "Horizontal Stretch"},
+                          {"CmdHCompress", "Horizontal Compress"},
+                          {"CmdRight", "Right"},
+                          {"CmdShowAll", "Show All"},
+                          {"CmdUp", "Up"},
+                          {"CmdVStretch", "V-Stretch"},
+                          {"CmdVCompress", "V-Compress"},
+                          {"CmdDown", "Down"},
+                          {"CmdHide", "Hide Hints"},
+                          {"CmdRefine", "Refine center"},
+                          {"CmdReselect", "Reselect"},
+                          {"CmdStartCalibrate", "Start"},
+                          {"CmdRecallOldBKG", "Recall previous BKG points"},
+                          {"CmdClearBKGPoints", "Clear all BKG points"},
+                          {"CmdDefineNextPeak", "Define Next Peak"},
+                          {"CmdOKAmorphousDefinition", "OK: No more peaks. Include them into Fitting Model"},
+                          {"CmdSaveSelectMarker", "Save the selected Marker"}};
+  for (const Case& c : buttons) {
+    auto* b = w.findChild<QPushButton*>(c.name);
+    ASSERT_NE(b, nullptr) << c.name;
+    EXPECT_EQ(b->text().toStdString(), c.caption) << c.name;
+  }
+  const Case frames[] = {{"FrmSelectQiQSource", "Select QiQ Source"},
+                         {"FrmSelectMArker", "Select a Marker to Save"},
+                         {"FrmMergeSource", "Select Source for Merge"},
+                         {"FrmAmorphousDefinition", "Definition of Amorphous Peaks"},
+                         {"FrmSpline", "Manual adjustment of points"},
+                         {"FrmDecayWindow", "Transmission Window Setup"},
+                         {"FrmPolyFit", "Polynomial fit"},
+                         {"FrmPB", "Peak_to_Valley"},
+                         {"FrmPeak", "Peak_top"},
+                         {"FrmValley", "Valley_bottom"},
+                         {"FrmSelect", "Select"},
+                         {"FrmMarker", "Marker"},
+                         {"FrmSAED", "SAED"},
+                         {"FrmBkg", "Selected Background Points"}};
+  for (const Case& c : frames) {
+    auto* f = w.findChild<QGroupBox*>(c.name);
+    ASSERT_NE(f, nullptr) << c.name;
+    EXPECT_EQ(f->title().toStdString(), c.caption) << c.name;
+  }
+  const Case labels[] = {{"Label2", "Don't show hints next time"},
+                         {"Label16", "Select BKG shape"},
+                         {"Label15", "Order of Polinomial :"},
+                         {"Label14", "Source of data to fit BKG to"},
+                         {"Label12", "Double-click on 3 points per peak"},
+                         {"Label9", "Selected left boundary channel:"},
+                         {"Label4", "Left Side Decay length [channel]:"},
+                         {"Label8", "Selected right boundary channel:"},
+                         {"Label6", "Right Side Decay Length [channels]:"},
+                         {"Label5", "Order of the polynom:"},
+                         {"Label17", "Already Merged:"}};
+  for (const Case& c : labels) {
+    auto* l = w.findChild<QLabel*>(c.name);
+    ASSERT_NE(l, nullptr) << c.name;
+    EXPECT_EQ(l->text().toStdString(), c.caption) << c.name;
+  }
+  EXPECT_EQ(w.Check1->text().toStdString(), "Check1");
+}
+
 TEST_F(ChartWindowTest, TheLoadWithAndWithoutHints) {
   for (bool hints : {true, false}) {
     window.reset();
