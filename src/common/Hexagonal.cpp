@@ -18,8 +18,9 @@ void FourFromThree(int16_t u, int16_t v, int16_t w, int16_t& U, int16_t& V, int1
       T = I16(-long(t));
       W = w;
     } else {
-      U = I16(2L * u - v);
-      V = I16(2L * v - u);
+      // 16-bit arithmetic throughout: 2·u already overflows for |u| above 16383.
+      U = I16(long(I16(2L * u)) - v);
+      V = I16(long(I16(2L * v)) - u);
       T = I16(-long(s));
       W = I16(3L * w);
     }
@@ -51,7 +52,7 @@ void FourSinglesFromThree(float u, float v, float w, float& U, float& V, float& 
 
 void ThreeFromFour(int16_t U, int16_t V, int16_t T, int16_t W, int16_t& u, int16_t& v, int16_t& w) {
   try {
-    if (long(T) == -(long(U) + V)) {
+    if (T == I16(-long(I16(long(U) + V)))) {
       u = I16(long(U) - T);
       v = I16(long(V) - T);
       w = W;

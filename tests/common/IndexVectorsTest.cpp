@@ -206,6 +206,19 @@ TEST_F(IndexVectors, HexagonalOverflowKeepsEarlierOutputs) {
   EXPECT_EQ(U, 2);
   EXPECT_EQ(T, -1);
   EXPECT_EQ(W, 0);
+
+  // 2·u leaves the 16-bit range even though 2·u − v would not: nothing is written.
+  plat.AnswerMsgBox(MsgResult::OK, "Error in FourFromThree: 6 : Overflow");
+  FourFromThree(16401, 1000, 0, U, V, T, W);
+  EXPECT_EQ(U, 2);
+  EXPECT_EQ(V, -1);
+
+  // U + V beyond 16 bits in the consistency test is an overflow too, reported.
+  plat.AnswerMsgBox(MsgResult::OK, "Error in ThreeFromFour: 6 : Overflow");
+  int16_t u = 5, v = 6, w = 7;
+  ThreeFromFour(20000, 20000, 1, 0, u, v, w);
+  EXPECT_EQ(u, 5);
+  EXPECT_EQ(plat.messages.size(), 3u);
 }
 
 }  // namespace
