@@ -2,6 +2,7 @@
 
 #include "common/CheckedMath.h"
 #include "common/Messages.h"
+#include "imagefiles/ImageFilesState.h"
 #include "platform/Platform.h"
 
 namespace qv {
@@ -56,7 +57,7 @@ double AngleInRad(double dx, double dy) {
 }
 
 void ApplyCompositeMask() {
-  if (MaskApplyCommand) MaskApplyCommand();
+  if (ImageFilesHooks.ApplyCompositeMask) ImageFilesHooks.ApplyCompositeMask();
 }
 
 }  // namespace qv

@@ -3,7 +3,6 @@
 // the polar angle of a displacement.
 #pragma once
 #include <cmath>
-#include <functional>
 
 #include "app/AppState.h"
 
@@ -19,9 +18,9 @@ double RpixelfromQ1pernm(double Q, double C, float resolution, double lambda);
 double AngleInRad(double dx, double dy);
 
 // Sets the points under the composite mask to zero in the corrected pattern: runs the
-// pattern window's command, which the window installs in MaskApplyCommand.
+// pattern window's command, which the window installs in ImageFilesHooks. Failures inside
+// the command reach the caller.
 void ApplyCompositeMask();
-inline std::function<void()> MaskApplyCommand;
 
 namespace detail {
 // Reports a numerical eccentricity of 1 or more; returns 0.
