@@ -198,7 +198,7 @@ struct TiffSpec {
   uint16_t offsetsType = 4, countsType = 4;
 };
 
-// Pixel data of the spec, Intel order.
+// Pixel data of the described image, Intel order.
 inline Bytes TiffPixels(const TiffSpec& s) {
   Bytes px;
   for (uint32_t v : s.values) {
@@ -208,7 +208,7 @@ inline Bytes TiffPixels(const TiffSpec& s) {
   return px;
 }
 
-// Adds the image of the spec (strips, its directory) to the builder.
+// Adds the described image (strips, its directory) to the builder.
 inline void AddTiffImage(TiffBuilder& t, const TiffSpec& s) {
   const Bytes px = TiffPixels(s);
   const uint32_t rowBytes = s.width * (s.bits / 8);
