@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -117,6 +118,20 @@ void frmMainMD::LoadFrame() {
 void frmMainMD::ShowFrame() {
   if (!loaded_) LoadFrame();
   showMaximized();
+}
+
+QSize frmMainMD::FrameSize(bool outer) const {
+  const QSize frame = frameGeometry().size();
+  const QSize inner = size();
+  QSize result = outer ? frame : inner;
+  if (windowState() & Qt::WindowMaximized) {
+    if (const QScreen* s = screen()) {
+      const QSize area = s->availableGeometry().size();
+      if (frame.width() < area.width() && frame.height() < area.height())
+        result = outer ? area : area - (frame - inner);
+    }
+  }
+  return result;
 }
 
 void frmMainMD::UpdateTitle() { setWindowTitle(Q("Main " + ProgramTitle)); }

@@ -51,6 +51,12 @@ class frmMainMD final : public QMainWindow {
 
   void UpdateTitle();
 
+  // The frame's size as the windows that size themselves to it read it: outer (with the
+  // window border and title) or inner. A frame shown maximised answers with the size of
+  // its screen's work area even before the window system has applied the state, so that
+  // windows laid out right after the start get the maximised size.
+  QSize FrameSize(bool outer) const;
+
  protected:
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

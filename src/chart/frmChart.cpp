@@ -736,8 +736,9 @@ void frmChart::SetSize() {
     TwipsPerPixelX = PixelsToTwips(1);
     const double p = TwipsPerPixelX;
     if (fMainMD) {
-      const double width = PixelsToTwips(fMainMD->frameGeometry().width()) - 20 * p;
-      const double height = PixelsToTwips(fMainMD->frameGeometry().height()) - 110 * p;
+      const QSize frame = fMainMD->FrameSize(true);
+      const double width = PixelsToTwips(frame.width()) - 20 * p;
+      const double height = PixelsToTwips(frame.height()) - 110 * p;
       if (QMdiSubWindow* sub = SubWindow()) {
         if (sub->isMaximized() || sub->isMinimized()) sub->showNormal();
         sub->setGeometry(0, 0, Twips(width), Twips(height));

@@ -426,8 +426,9 @@ void FrmSAED::SetForm() {
     TwipsPerPixelX = PixelsToTwips(1);
     int mainWidth = 1024, mainHeight = 768;
     if (fMainMD) {
-      mainWidth = fMainMD->width();
-      mainHeight = fMainMD->height();
+      const QSize frame = fMainMD->FrameSize(false);
+      mainWidth = frame.width();
+      mainHeight = frame.height();
     }
     // Without a real screen (the offscreen platform) there is no resolution to judge.
     QSize screen(1024, 768);

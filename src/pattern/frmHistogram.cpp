@@ -247,8 +247,9 @@ void frmHistogram::SizeHistogramWindow() {
     TwipsPerPixelX = PixelsToTwips(1);
     int mainWidth = 1024, mainHeight = 768;
     if (fMainMD) {
-      mainWidth = fMainMD->width();
-      mainHeight = fMainMD->height();
+      const QSize frame = fMainMD->FrameSize(false);
+      mainWidth = frame.width();
+      mainHeight = frame.height();
     }
     if (QMdiSubWindow* sub = SubWindow()) {
       sub->move(0, 0);
