@@ -134,6 +134,8 @@ QSize frmMainMD::FrameSize(bool outer) const {
   return result;
 }
 
+QSize MainFrameInnerSize() { return fMainMD ? fMainMD->FrameSize(false) : QSize(1024, 768); }
+
 void frmMainMD::UpdateTitle() { setWindowTitle(Q("Main " + ProgramTitle)); }
 
 void frmMainMD::SavePlacement() {

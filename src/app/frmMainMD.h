@@ -76,4 +76,7 @@ class frmMainMD final : public QMainWindow {
   bool loaded_ = false;
 };
 
+// The inner size of the main frame (FrameSize(false)), or 1024 x 768 while there is none.
+QSize MainFrameInnerSize();
+
 }  // namespace qv

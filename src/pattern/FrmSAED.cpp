@@ -424,12 +424,8 @@ void FrmSAED::Form_Load() {
 void FrmSAED::SetForm() {
   try {
     TwipsPerPixelX = PixelsToTwips(1);
-    int mainWidth = 1024, mainHeight = 768;
-    if (fMainMD) {
-      const QSize frame = fMainMD->FrameSize(false);
-      mainWidth = frame.width();
-      mainHeight = frame.height();
-    }
+    const QSize frame = MainFrameInnerSize();
+    const int mainWidth = frame.width(), mainHeight = frame.height();
     // Without a real screen (the offscreen platform) there is no resolution to judge.
     QSize screen(1024, 768);
     if (SAEDScreenSize)

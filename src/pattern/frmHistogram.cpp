@@ -245,12 +245,8 @@ void frmHistogram::Display(HistDisplay kind) {
 void frmHistogram::SizeHistogramWindow() {
   try {
     TwipsPerPixelX = PixelsToTwips(1);
-    int mainWidth = 1024, mainHeight = 768;
-    if (fMainMD) {
-      const QSize frame = fMainMD->FrameSize(false);
-      mainWidth = frame.width();
-      mainHeight = frame.height();
-    }
+    const QSize frame = MainFrameInnerSize();
+    const int mainWidth = frame.width(), mainHeight = frame.height();
     if (QMdiSubWindow* sub = SubWindow()) {
       sub->move(0, 0);
       sub->resize(mainWidth - 20, mainHeight - 110);
