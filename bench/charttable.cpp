@@ -2,15 +2,15 @@
 // redraw of the distribution chart rebuilds it.
 #include <benchmark/benchmark.h>
 
-#include "app/AppState.h"
-#include "chart/ChartState.h"
 #include "chart/ChartTable.h"
 #include "common/CommonState.h"
-#include "crystal/CrystalState.h"
-#include "distribution/DistributionState.h"
-#include "fitting/FittingState.h"
-#include "radial/RadialState.h"
-#include "radial/RautoMax.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 // computes it.
 #include <benchmark/benchmark.h>
 
-#include "app/AppState.h"
 #include "common/PatternGeometry.h"
+#include "state/EllipseMetric.h"
+#include "state/PictureState.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "imagefiles/BmpWorkingCopy.h"
-#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/RealRawImages.h"
 #include "imagefiles/TifReader.h"
-#include "options/OptionsState.h"
-#include "pattern/PatternState.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
 
 namespace {
 

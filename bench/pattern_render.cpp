@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "imagefiles/BmpWorkingCopy.h"
-#include "imagefiles/ImageFilesState.h"
-#include "options/OptionsState.h"
 #include "pattern/GreyHistogram.h"
 #include "pattern/PatternRendering.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
 
 namespace {
 

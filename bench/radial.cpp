@@ -5,17 +5,18 @@
 
 #include <cmath>
 
-#include "app/AppState.h"
-#include "app/ProcessVariables.h"
 #include "common/Convert.h"
 #include "common/PatternGeometry.h"
-#include "distribution/DistributionState.h"
 #include "pattern/PatternView.h"
 #include "radial/CentreRefinement.h"
 #include "radial/DistributionRoad.h"
 #include "radial/RadialIntegration.h"
-#include "radial/RadialState.h"
-#include "radial/RautoMax.h"
+#include "state/DistributionState.h"
+#include "state/EllipseMetric.h"
+#include "state/PictureState.h"
+#include "state/ProcessVariables.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <exception>
 #include <filesystem>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
-#include "options/OptionsState.h"
 #include "options/Settings.h"
 #include "platform/Platform.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 
@@ -45,17 +45,6 @@ int AcceptSelectedDataDrive(const std::string& selectedDrive) {
   }
   DataDrive = drive.empty() ? std::string("/") : drive;
   return kDataDriveAccepted;
-}
-
-bool DriveIsValid(const std::string& drive) {
-  try {
-    return drive.empty() || FolderExists(drive);
-  } catch (const std::exception& e) {
-    MsgBox("Error in function >>DriveIsValid<< # " + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e) +
-               "\r\n" + InformDeveloperText,
-           MsgButtons::OK, MsgIcon::Critical);
-    return false;
-  }
 }
 
 bool CreateDataDirectoriesOn(const std::string& chosen) {

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "options/DataLocations.h"
+
 namespace qv {
 
 // The base folder chosen for the tree in this run; empty until one is chosen.
@@ -31,8 +33,5 @@ int AcceptSelectedDataDrive(const std::string& selectedDrive);
 // the "already existed" or "successfully created" message. Returns false (after a
 // message) when the base folder is not usable or a folder cannot be created.
 bool CreateDataDirectoriesOn(const std::string& drive);
-
-// True when the drive is empty (absolute paths) or names an existing folder.
-bool DriveIsValid(const std::string& drive);
 
 }  // namespace qv

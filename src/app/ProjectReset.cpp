@@ -1,16 +1,16 @@
 #include "app/ProjectReset.h"
 
-#include "app/AppState.h"
 #include "app/DataFolders.h"
-#include "app/ProcessVariables.h"
-#include "app/ProjectArrays.h"
-#include "app/ShellServices.h"
 #include "common/IndexingStructure.h"
-#include "fitting/FittingState.h"
-#include "indexing/IndexingState.h"
-#include "options/OptionsState.h"
 #include "options/Settings.h"
 #include "platform/Platform.h"
+#include "state/FittingState.h"
+#include "state/IndexingState.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
+#include "state/ProcessVariables.h"
+#include "state/ProjectArrays.h"
+#include "state/ShellServices.h"
 
 namespace qv {
 

@@ -3,11 +3,11 @@
 #include <QApplication>
 
 #include "app/QtShell.h"
-#include "app/ResultDocuments.h"
 #include "chart/QtChartWindow.h"
 #include "imagefiles/QtImageDialogs.h"
 #include "platform/QtPlatform.h"
 #include "radial/QtRadialWindows.h"
+#include "state/ResultDocuments.h"
 
 namespace qv {
 

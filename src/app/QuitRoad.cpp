@@ -3,12 +3,12 @@
 #include <exception>
 #include <string>
 
-#include "app/ResultDocuments.h"
-#include "app/ShellServices.h"
 #include "common/RuntimeError.h"
 #include "options/Settings.h"
 #include "platform/Platform.h"
-#include "project/ProjectState.h"
+#include "state/ProjectState.h"
+#include "state/ResultDocuments.h"
+#include "state/ShellServices.h"
 
 namespace qv {
 

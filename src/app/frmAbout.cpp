@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "app/AppState.h"
 #include "app/AppWindows.h"
 #include "app/QtLayout.h"
-#include "app/ProcessVariables.h"
 #include "app/Startup.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
 #include "platform/Platform.h"
+#include "state/PictureState.h"
+#include "state/ProcessVariables.h"
 
 namespace qv {
 namespace {

@@ -16,14 +16,14 @@
 #include "app/AppWindows.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
-#include "app/ResultDocuments.h"
-#include "app/RtfWriter.h"
 #include "app/frmMainMD.h"
 #include "common/CommonState.h"
+#include "common/RtfWriter.h"
 #include "common/RuntimeError.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
 #include "platform/Platform.h"
+#include "state/ResultDocuments.h"
 
 namespace qv {
 namespace {

@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/AppState.h"
 #include "app/AppWindows.h"
 #include "app/QtChildWindow.h"
 #include "app/QtLayout.h"
@@ -23,6 +22,7 @@
 #include "common/NumberText.h"
 #include "options/Settings.h"
 #include "platform/QtPlatform.h"
+#include "state/PictureState.h"
 
 namespace qv {
 namespace {

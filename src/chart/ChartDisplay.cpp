@@ -4,22 +4,22 @@
 #include <exception>
 #include <string>
 
-#include "app/AppState.h"
 #include "chart/ChartControlModel.h"
-#include "chart/ChartState.h"
 #include "chart/ChartStyles.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/PatternGeometry.h"
-#include "distribution/DistributionState.h"
-#include "imagefiles/ImageFilesState.h"
-#include "options/OptionsState.h"
 #include "pattern/PatternView.h"
 #include "platform/Platform.h"
-#include "radial/RadialState.h"
-#include "radial/RautoMax.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
 
 namespace qv {
 

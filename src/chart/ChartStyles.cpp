@@ -4,13 +4,13 @@
 #include <string>
 
 #include "chart/ChartControlModel.h"
-#include "chart/ChartState.h"
 #include "chart/CurveCatalogue.h"
-#include "distribution/DistributionState.h"
-#include "imagefiles/ImageFilesState.h"
-#include "pattern/PatternState.h"
 #include "platform/Platform.h"
-#include "radial/RadialState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/ImageFilesState.h"
+#include "state/PatternState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 

@@ -3,20 +3,20 @@
 #include <exception>
 #include <string>
 
-#include "app/AppState.h"
 #include "chart/ChartControlModel.h"
 #include "chart/ChartDisplay.h"
-#include "chart/ChartState.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/RuntimeError.h"
-#include "crystal/CrystalState.h"
-#include "distribution/DistributionState.h"
-#include "fitting/FittingState.h"
 #include "platform/Platform.h"
-#include "radial/RadialState.h"
-#include "radial/RautoMax.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
 
 namespace qv {
 

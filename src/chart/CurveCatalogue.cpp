@@ -3,13 +3,13 @@
 #include <exception>
 #include <optional>
 
-#include "app/AppState.h"
-#include "chart/ChartState.h"
 #include "common/Messages.h"
-#include "crystal/CrystalState.h"
-#include "distribution/DistributionState.h"
-#include "fitting/FittingState.h"
-#include "radial/RadialState.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <exception>
 
-#include "app/AppState.h"
-#include "chart/ChartState.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Fits.h"
@@ -12,13 +10,15 @@
 #include "common/NumberText.h"
 #include "common/PatternGeometry.h"
 #include "common/RuntimeError.h"
-#include "distribution/DistributionState.h"
-#include "fitting/FittingState.h"
-#include "options/OptionsState.h"
-#include "pattern/PatternState.h"
-#include "phases/PhasesState.h"
 #include "platform/Platform.h"
-#include "radial/RadialState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PhasesState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 

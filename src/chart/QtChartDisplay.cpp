@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QTextEdit>
 
-#include "app/AppState.h"
 #include "app/QtLayout.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartWindows.h"
@@ -15,6 +14,7 @@
 #include "pattern/frmSampleInfo.h"
 #include "refdb/RefdbWindows.h"
 #include "refdb/frmSelectXRD.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
-#include "imagefiles/ImageFilesState.h"
+#include "state/ImageFilesState.h"
 
 namespace qv {
 

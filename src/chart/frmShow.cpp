@@ -5,7 +5,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
-#include "app/ProcessVariables.h"
 #include "app/QtLayout.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
@@ -14,7 +13,8 @@
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
-#include "project/ProjectState.h"
+#include "state/ProcessVariables.h"
+#include "state/ProjectState.h"
 
 namespace qv {
 

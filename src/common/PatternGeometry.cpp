@@ -2,7 +2,6 @@
 
 #include "common/CheckedMath.h"
 #include "common/Messages.h"
-#include "imagefiles/ImageFilesState.h"
 #include "platform/Platform.h"
 
 namespace qv {
@@ -28,16 +27,6 @@ double RpixelfromQ1pernm(double Q, double C, float resolution, double lambda) {
   }
 }
 
-double detail::CalcDFault(double eccentricity) {
-  try {
-    // The same failures as the formula: division by zero at 1, invalid square root above.
-    Raise(eccentricity * eccentricity == 1.0 ? ErrDivisionByZero : ErrInvalidCall);
-  } catch (const std::exception& e) {
-    ShowError("CalcD", ". Err# = ", e);
-  }
-  return 0.0;
-}
-
 double AngleInRad(double dx, double dy) {
   try {
     if (dx == 0 && dy == 0) {
@@ -54,10 +43,6 @@ double AngleInRad(double dx, double dy) {
     ShowError("AngleInRad", ". Err# = ", e);
     return 0.0;
   }
-}
-
-void ApplyCompositeMask() {
-  if (ImageFilesHooks.ApplyCompositeMask) ImageFilesHooks.ApplyCompositeMask();
 }
 
 }  // namespace qv

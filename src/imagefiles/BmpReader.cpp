@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/RuntimeError.h"
@@ -10,10 +9,11 @@
 #include "imagefiles/ConvLibBinding.h"
 #include "imagefiles/ImageDialogs.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
-#include "pattern/PatternState.h"
 #include "platform/Platform.h"
-#include "radial/RautoMax.h"
+#include "state/ImageFilesState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/RautoMax.h"
 
 namespace qv {
 

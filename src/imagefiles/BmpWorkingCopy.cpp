@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/AppState.h"
-#include "app/ResultDocuments.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/FileNames.h"
@@ -16,9 +14,11 @@
 #include "imagefiles/ConvLibBinding.h"
 #include "imagefiles/ImageDialogs.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
-#include "pattern/PatternState.h"
 #include "platform/Platform.h"
+#include "state/ImageFilesState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/ResultDocuments.h"
 
 namespace qv {
 

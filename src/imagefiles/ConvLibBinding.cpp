@@ -5,8 +5,8 @@
 #include <map>
 
 #include "common/FileNames.h"
-#include "options/OptionsState.h"
 #include "platform/Platform.h"
+#include "state/OptionsState.h"
 
 namespace qv {
 

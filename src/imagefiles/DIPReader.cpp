@@ -7,7 +7,6 @@
 #include <limits>
 #include <string_view>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
@@ -16,12 +15,13 @@
 #include "common/RuntimeError.h"
 #include "common/TextCodec.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/ReaderSupport.h"
-#include "pattern/PatternState.h"
 #include "platform/Platform.h"
-#include "project/ProjectState.h"
-#include "radial/RautoMax.h"
+#include "state/ImageFilesState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/ProjectState.h"
+#include "state/RautoMax.h"
 
 namespace qv {
 

@@ -4,14 +4,14 @@
 #include <array>
 #include <cmath>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/RuntimeError.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
 #include "platform/Platform.h"
+#include "state/ImageFilesState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "imagefiles/ImageDialogs.h"
 
-#include "app/AppState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

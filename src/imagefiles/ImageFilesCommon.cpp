@@ -8,8 +8,8 @@
 
 #include "common/CommonState.h"
 #include "common/RuntimeError.h"
-#include "imagefiles/ImageFilesState.h"
 #include "platform/Platform.h"
+#include "state/ImageFilesState.h"
 
 namespace qv {
 

@@ -2,8 +2,6 @@
 
 #include <cctype>
 
-#include "app/ProjectArrays.h"
-#include "chart/ChartState.h"
 #include "common/CommonState.h"
 #include "common/FileNames.h"
 #include "common/Messages.h"
@@ -12,16 +10,18 @@
 #include "imagefiles/BmpReader.h"
 #include "imagefiles/ImageDialogs.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/RawReader.h"
 #include "imagefiles/ReaderSupport.h"
 #include "imagefiles/RealRawImages.h"
 #include "imagefiles/TifReader.h"
-#include "indexing/KikuchiState.h"
-#include "options/OptionsState.h"
-#include "pattern/PatternState.h"
 #include "platform/Platform.h"
-#include "radial/RadialState.h"
+#include "state/ChartState.h"
+#include "state/ImageFilesState.h"
+#include "state/KikuchiState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/ProjectArrays.h"
+#include "state/RadialState.h"
 
 namespace qv {
 
@@ -384,6 +384,10 @@ void EraseCorrectedPattern() {
   } catch (const std::exception& e) {
     MsgBox(ErrorMessageText("EraseCorrectedPattern", " : #", ErrNumber(e), ErrDescription(e)));
   }
+}
+
+void ApplyCompositeMask() {
+  if (ImageFilesHooks.ApplyCompositeMask) ImageFilesHooks.ApplyCompositeMask();
 }
 
 }  // namespace qv

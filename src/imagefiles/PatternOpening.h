@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "app/AppState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 
@@ -35,5 +35,10 @@ void ReadPictureForExtension(const std::string& ext);
 // "Image Files (...)|...": the filters of the picture dialogs.
 std::string PictureOpenFilter();
 std::string RelocatedPictureFilter();
+
+// Sets the points under the composite mask to zero in the corrected pattern: runs the
+// pattern window's command, which the window installs in ImageFilesHooks. Failures inside
+// the command reach the caller.
+void ApplyCompositeMask();
 
 }  // namespace qv

@@ -1,11 +1,11 @@
 #include "imagefiles/QtImageDialogs.h"
 
-#include "app/AppState.h"
 #include "imagefiles/ImageDialogs.h"
-#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/frmLUT.h"
 #include "imagefiles/frmRawReader.h"
 #include "imagefiles/frmRealRawReader.h"
+#include "state/ImageFilesState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

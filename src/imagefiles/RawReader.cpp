@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/LongOperation.h"
@@ -16,11 +15,12 @@
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/ReaderSupport.h"
-#include "pattern/PatternState.h"
 #include "platform/Platform.h"
-#include "radial/RautoMax.h"
+#include "state/ImageFilesState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/RautoMax.h"
 
 namespace qv {
 

@@ -3,15 +3,15 @@
 #include <filesystem>
 #include <new>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/NumberText.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
 #include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "pattern/PatternState.h"
 #include "platform/Platform.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

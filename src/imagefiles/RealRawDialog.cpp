@@ -1,11 +1,11 @@
 #include "imagefiles/RealRawDialog.h"
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/RecordFile.h"
-#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/RealRawImages.h"
 #include "platform/Platform.h"
+#include "state/ImageFilesState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

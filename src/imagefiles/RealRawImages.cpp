@@ -8,21 +8,21 @@
 #include <limits>
 #include <vector>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/FileNames.h"
 #include "common/Messages.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
-#include "distribution/DistributionState.h"
 #include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
-#include "pattern/PatternState.h"
 #include "platform/Platform.h"
-#include "radial/RadialState.h"
-#include "radial/RautoMax.h"
+#include "state/DistributionState.h"
+#include "state/ImageFilesState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
 
 namespace qv {
 

@@ -7,16 +7,16 @@
 #include <set>
 #include <vector>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/RuntimeError.h"
 #include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/ImageDialogs.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
-#include "pattern/PatternState.h"
 #include "platform/Platform.h"
-#include "radial/RautoMax.h"
+#include "state/ImageFilesState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/RautoMax.h"
 
 namespace qv {
 

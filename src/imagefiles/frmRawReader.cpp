@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "common/CommonState.h"
-#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/RawReader.h"
+#include "state/ImageFilesState.h"
 
 namespace qv {
 

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "common/CommonState.h"
-#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/RealRawDialog.h"
+#include "state/ImageFilesState.h"
 
 namespace qv {
 

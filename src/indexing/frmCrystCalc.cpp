@@ -12,9 +12,9 @@
 #include "common/Convert.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
-#include "indexing/CrystCalcState.h"
 #include "indexing/IndexingWindows.h"
 #include "platform/Platform.h"
+#include "state/CrystCalcState.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "indexing/frmManageSet.h"
 
-#include "indexing/IndexingState.h"
+#include "state/IndexingState.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "indexing/frmMarkKikuchiLines.h"
 
-#include "indexing/KikuchiState.h"
+#include "state/KikuchiState.h"
 
 namespace qv {
 

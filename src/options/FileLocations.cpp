@@ -5,17 +5,18 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/AppState.h"
-#include "app/ShellServices.h"
-#include "app/Startup.h"
 #include "common/CommonState.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
-#include "options/OptionsState.h"
+#include "crystal/AtomicWeights.h"
+#include "options/DataLocations.h"
 #include "options/Settings.h"
 #include "pattern/CentreEllipse.h"
-#include "pattern/PatternState.h"
 #include "platform/Platform.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/ShellServices.h"
 
 namespace qv {
 

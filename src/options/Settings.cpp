@@ -7,15 +7,15 @@
 #include <variant>
 #include <vector>
 
-#include "app/AppState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
-#include "distribution/DistributionState.h"
-#include "options/OptionsState.h"
-#include "pattern/PatternState.h"
 #include "platform/Platform.h"
+#include "state/DistributionState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

@@ -11,18 +11,18 @@
 #include <exception>
 #include <string>
 
-#include "app/AppState.h"
 #include "app/QtLayout.h"
-#include "chart/ChartState.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "common/RuntimeError.h"
-#include "options/OptionsState.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/frmSampleInfo.h"
 #include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppState.h"
 #include "common/CheckedMath.h"
 #include "common/Convert.h"
 #include "common/NumberText.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternView.h"
 #include "platform/Platform.h"
-#include "project/ProjectState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/ProjectState.h"
 
 namespace qv {
 

@@ -8,14 +8,14 @@
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/PatternOpening.h"
 #include "pattern/PatternRendering.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternTools.h"
 #include "pattern/PatternView.h"
 #include "pattern/Selections.h"
 #include "platform/Platform.h"
+#include "state/ImageFilesState.h"
+#include "state/PatternState.h"
 
 namespace qv {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/AppState.h"
-#include "imagefiles/ImageFilesState.h"
+#include "state/ImageFilesState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

@@ -4,26 +4,26 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/AppState.h"
-#include "chart/ChartState.h"
 #include "common/CommonState.h"
 #include "common/FileNames.h"
 #include "common/Messages.h"
 #include "common/RuntimeError.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/RealRawImages.h"
-#include "options/OptionsState.h"
 #include "pattern/CompositeMask.h"
 #include "pattern/Cumulation.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternTools.h"
 #include "pattern/PatternView.h"
 #include "pattern/SelectionWriter.h"
 #include "pattern/Selections.h"
 #include "platform/Platform.h"
-#include "radial/RadialState.h"
-#include "radial/RautoMax.h"
+#include "state/ChartState.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
 
 namespace qv {
 

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
 #include "pattern/CropPattern.h"
 #include "pattern/PatternTools.h"
 #include "pattern/PatternView.h"
 #include "pattern/Selections.h"
 #include "platform/Platform.h"
+#include "state/ImageFilesState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

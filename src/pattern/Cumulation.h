@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "common/VbArray.h"
-#include "pattern/PatternState.h"
+#include "state/PatternState.h"
 
 namespace qv {
 

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <vector>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/LinearAlgebra.h"
 #include "common/Messages.h"
 #include "pattern/CentreEllipse.h"
 #include "pattern/PatternView.h"
 #include "platform/Platform.h"
-#include "project/ProjectState.h"
+#include "state/PictureState.h"
+#include "state/ProjectState.h"
 
 namespace qv {
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/AppState.h"
 #include "chart/ChartControlModel.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
@@ -15,10 +14,11 @@
 #include "imagefiles/ConvLibBinding.h"
 #include "imagefiles/Equalize.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternView.h"
 #include "platform/Platform.h"
+#include "state/ImageFilesState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

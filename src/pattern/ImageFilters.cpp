@@ -6,18 +6,18 @@
 #include <queue>
 #include <vector>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/PatternOpening.h"
 #include "pattern/PatternRendering.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternTools.h"
 #include "pattern/PatternView.h"
 #include "platform/Platform.h"
-#include "radial/RadialState.h"
+#include "state/ImageFilesState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 

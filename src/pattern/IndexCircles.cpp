@@ -3,20 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "common/PatternGeometry.h"
-#include "distribution/DistributionState.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
-#include "options/OptionsState.h"
 #include "pattern/PatternRendering.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternTools.h"
 #include "pattern/PatternView.h"
 #include "platform/Platform.h"
-#include "radial/RadialState.h"
+#include "state/DistributionState.h"
+#include "state/EllipseMetric.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
 #include "pattern/PatternTools.h"
 #include "pattern/SelectionWriter.h"
 #include "pattern/Selections.h"
 #include "platform/Platform.h"
-#include "project/ProjectState.h"
+#include "state/ImageFilesState.h"
+#include "state/PictureState.h"
+#include "state/ProjectState.h"
 
 namespace qv {
 

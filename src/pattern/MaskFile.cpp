@@ -2,18 +2,18 @@
 
 #include <cmath>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/PatternOpening.h"
 #include "pattern/CompositeMask.h"
 #include "pattern/PatternTools.h"
 #include "platform/Platform.h"
+#include "state/ImageFilesState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pattern/MaskTypes.h"
+#include "state/MaskTypes.h"
 
 namespace qv {
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "app/AppState.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
-#include "indexing/KikuchiState.h"
 #include "pattern/CompositeMask.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternTools.h"
 #include "platform/Platform.h"
+#include "state/ImageFilesState.h"
+#include "state/KikuchiState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/PatternGeometry.h"
-#include "options/OptionsState.h"
 #include "pattern/CompositeMask.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternTools.h"
 #include "pattern/PatternView.h"
 #include "pattern/Selections.h"
 #include "platform/Platform.h"
-#include "radial/RadialState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 

@@ -1,9 +1,9 @@
 #include "pattern/PatternOpeningView.h"
 
-#include "chart/ChartState.h"
-#include "distribution/DistributionState.h"
-#include "fitting/FittingState.h"
-#include "radial/RadialState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/FileNames.h"
@@ -16,10 +15,11 @@
 #include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/ImageDialogs.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
-#include "options/OptionsState.h"
 #include "pattern/PatternView.h"
 #include "platform/Platform.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppState.h"
 #include "common/Convert.h"
 #include "common/RuntimeError.h"
-#include "pattern/PatternState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

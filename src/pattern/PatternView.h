@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "chart/ChartState.h"  // TwipsPerPixelX
-#include "imagefiles/ImageFilesState.h"
+#include "state/ChartState.h"  // TwipsPerPixelX
+#include "state/ImageFilesState.h"
 
 namespace qv {
 

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "app/AppState.h"
 #include "common/FileNames.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
-#include "imagefiles/ImageFilesState.h"
 #include "pattern/IndexCircles.h"
 #include "pattern/PatternView.h"
+#include "state/ImageFilesState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

@@ -12,10 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/AppState.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
-#include "chart/ChartState.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
@@ -24,12 +22,10 @@
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "options/OptionsState.h"
 #include "pattern/CentreEllipse.h"
 #include "pattern/EllipseFit.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternMouse.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternView.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/QtPatternPicture.h"
@@ -38,6 +34,10 @@
 #include "pattern/frmCursor.h"
 #include "platform/Platform.h"
 #include "radial/RadialHooks.h"
+#include "state/ChartState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

@@ -18,24 +18,18 @@
 #include <cmath>
 #include <vector>
 
-#include "app/AppState.h"
 #include "app/AppWindows.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "app/frmMainMD.h"
-#include "chart/ChartState.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/RecordFile.h"
-#include "radial/RadialState.h"
 #include "crystal/frmStructureDef.h"
-#include "distribution/DistributionState.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
 #include "indexing/frmMarkKikuchiLines.h"
-#include "options/OptionsState.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
 #include "pattern/CompositeMask.h"
@@ -48,7 +42,6 @@
 #include "pattern/MaskFile.h"
 #include "pattern/PatternLabels.h"
 #include "pattern/PatternMenus.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternTools.h"
 #include "pattern/PatternView.h"
 #include "pattern/PatternWindows.h"
@@ -57,6 +50,13 @@
 #include "pattern/Selections.h"
 #include "pattern/frmSampleInfo.h"
 #include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 

@@ -9,8 +9,8 @@
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/RuntimeError.h"
-#include "pattern/PatternState.h"
 #include "platform/Platform.h"
+#include "state/PatternState.h"
 
 namespace qv {
 

@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-#include "app/AppState.h"
-#include "app/ResultDocuments.h"
-#include "app/ShellServices.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
 #include "common/DateTimeText.h"
@@ -16,7 +13,10 @@
 #include "indexing/IndexingWindows.h"
 #include "pattern/Wavelength.h"
 #include "platform/Platform.h"
-#include "project/ProjectState.h"
+#include "state/PictureState.h"
+#include "state/ProjectState.h"
+#include "state/ResultDocuments.h"
+#include "state/ShellServices.h"
 
 namespace qv {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "common/RecordFile.h"
@@ -12,6 +11,7 @@
 #include "pattern/PatternView.h"
 #include "pattern/Selections.h"
 #include "platform/Platform.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/VbArray.h"
-#include "imagefiles/ImageFilesState.h"
+#include "state/ImageFilesState.h"
 
 namespace qv {
 

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
-#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "options/OptionsState.h"
 #include "pattern/PatternTools.h"
 #include "pattern/PatternView.h"
 #include "platform/Platform.h"
-#include "radial/RadialState.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 

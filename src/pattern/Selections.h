@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "imagefiles/ImageFilesState.h"  // SelectionLimits
-#include "pattern/PatternState.h"          // SelectionFlags
+#include "state/ImageFilesState.h"  // SelectionLimits
+#include "state/PatternState.h"          // SelectionFlags
 
 namespace qv {
 

@@ -11,12 +11,9 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "app/AppState.h"
-#include "app/ProcessVariables.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "chart/ChartDisplay.h"
-#include "chart/ChartState.h"
 #include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
 #include "chart/DistributionWindowLogic.h"
@@ -25,15 +22,18 @@
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "options/OptionsState.h"
 #include "pattern/CursorReadout.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternMouse.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/QtPatternMouse.h"
 #include "pattern/QtPatternPicture.h"
 #include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/ProcessVariables.h"
 
 namespace qv {
 

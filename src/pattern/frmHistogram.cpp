@@ -9,21 +9,21 @@
 #include <QStylePainter>
 #include <QTextOption>
 
-#include "app/AppState.h"
 #include "app/AppWindows.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "app/frmMainMD.h"
-#include "chart/ChartState.h"
 #include "chart/ChartWindows.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmHistAxis.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "common/RuntimeError.h"
-#include "imagefiles/ImageFilesState.h"
-#include "options/OptionsState.h"
 #include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

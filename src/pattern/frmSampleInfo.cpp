@@ -12,13 +12,9 @@
 #include <QTextEdit>
 #include <cmath>
 
-#include "app/AppState.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
-#include "app/ResultDocuments.h"
-#include "app/ShellServices.h"
 #include "chart/ChartDisplay.h"
-#include "chart/ChartState.h"
 #include "chart/ChartTable.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
@@ -26,17 +22,21 @@
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "imagefiles/ImageFilesCommon.h"
-#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/ReaderSupport.h"
-#include "options/OptionsState.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
 #include "pattern/FrmSAED.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/SampleInfo.h"
 #include "platform/Platform.h"
-#include "project/ProjectState.h"
+#include "state/ChartState.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/ProjectState.h"
+#include "state/ResultDocuments.h"
+#include "state/ShellServices.h"
 
 namespace qv {
 

@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "app/AppState.h"
-#include "chart/ChartState.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CheckedMath.h"
 #include "common/CommonState.h"
@@ -15,13 +13,15 @@
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
-#include "distribution/DistributionState.h"
 #include "pattern/PatternView.h"
 #include "platform/Platform.h"
 #include "radial/DistributionRoad.h"
 #include "radial/RadialHooks.h"
 #include "radial/RadialIntegration.h"
-#include "radial/RadialState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 

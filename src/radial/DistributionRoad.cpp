@@ -2,26 +2,26 @@
 
 #include <cmath>
 
-#include "app/AppState.h"
-#include "app/ProcessVariables.h"
-#include "app/ProjectArrays.h"
 #include "chart/ChartDisplay.h"
-#include "chart/ChartState.h"
 #include "chart/ChartTable.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
-#include "common/DistributionMeasures.h"
 #include "common/Messages.h"
-#include "distribution/DistributionState.h"
 #include "pattern/CentreEllipse.h"
-#include "pattern/PatternState.h"
 #include "platform/Platform.h"
-#include "project/ProjectState.h"
 #include "radial/CentreRefinement.h"
+#include "radial/DistributionMeasures.h"
 #include "radial/RadialHooks.h"
 #include "radial/RadialIntegration.h"
-#include "radial/RadialState.h"
-#include "radial/RautoMax.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/ProcessVariables.h"
+#include "state/ProjectArrays.h"
+#include "state/ProjectState.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
 
 namespace qv {
 

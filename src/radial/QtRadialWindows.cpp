@@ -14,12 +14,12 @@
 #include "chart/frmChart.h"
 #include "common/NumberText.h"
 #include "pattern/FrmSAED.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternView.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/QtPatternPicture.h"
 #include "pattern/frmSampleInfo.h"
 #include "radial/RadialHooks.h"
+#include "state/PatternState.h"
 
 namespace qv {
 

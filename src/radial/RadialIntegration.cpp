@@ -10,9 +10,7 @@
 #define QV_RADIAL_X86 1
 #endif
 
-#include "app/AppState.h"
 #include "chart/ChartDisplay.h"
-#include "chart/ChartState.h"
 #include "chart/ChartTable.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CheckedMath.h"
@@ -20,11 +18,13 @@
 #include "common/LongOperation.h"
 #include "common/Messages.h"
 #include "common/RuntimeError.h"
-#include "distribution/DistributionState.h"
 #include "pattern/PatternView.h"
 #include "platform/Platform.h"
 #include "radial/RadialHooks.h"
-#include "radial/RadialState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/AppState.h"
 #include "app/DataFolders.h"
-#include "options/OptionsState.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {

@@ -10,9 +10,9 @@
 
 #include "ShellFixture.h"
 #include "app/Startup.h"
-#include "options/OptionsState.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
+#include "state/OptionsState.h"
 
 namespace qv::test {
 namespace {

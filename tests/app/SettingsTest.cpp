@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/AppState.h"
-#include "distribution/DistributionState.h"
-#include "options/OptionsState.h"
 #include "options/Settings.h"
-#include "pattern/PatternState.h"
+#include "state/DistributionState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {

@@ -7,18 +7,18 @@
 #include <fstream>
 #include <string>
 
-#include "app/AppState.h"
 #include "app/AppWindows.h"
-#include "app/ProcessVariables.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
-#include "app/ResultDocuments.h"
-#include "app/ShellServices.h"
 #include "app/Startup.h"
 #include "app/frmDocument.h"
 #include "common/CommonState.h"
-#include "options/OptionsState.h"
-#include "project/ProjectState.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
+#include "state/ProcessVariables.h"
+#include "state/ProjectState.h"
+#include "state/ResultDocuments.h"
+#include "state/ShellServices.h"
 #include "support/ScriptedTest.h"
 
 namespace qv::test {

@@ -8,16 +8,16 @@
 #include "app/Startup.h"
 #include "app/frmAbout.h"
 #include "app/frmMainMD.h"
-#include "chart/ChartState.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
-#include "indexing/CrystCalcState.h"
 #include "indexing/IndexingWindows.h"
 #include "indexing/frmCrystCalc.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
+#include "state/ChartState.h"
+#include "state/CrystCalcState.h"
 
 namespace qv::test {
 namespace {

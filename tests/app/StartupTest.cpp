@@ -4,13 +4,13 @@
 #include <fstream>
 #include <string>
 
-#include "app/AppState.h"
 #include "app/Startup.h"
 #include "common/CommonState.h"
 #include "common/RuntimeError.h"
-#include "crystal/CrystalState.h"
-#include "options/OptionsState.h"
-#include "pattern/PatternState.h"
+#include "state/CrystalState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {

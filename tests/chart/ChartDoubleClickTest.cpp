@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "ChartWindowFixture.h"
-#include "app/AppState.h"
 #include "common/PatternGeometry.h"
+#include "state/PictureState.h"
 
 namespace qv::test {
 namespace {

@@ -7,22 +7,22 @@
 #include <optional>
 #include <string>
 
-#include "app/AppState.h"
 #include "chart/ChartControlModel.h"
 #include "chart/ChartDisplay.h"
-#include "chart/ChartState.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
 #include "common/PatternGeometry.h"
-#include "crystal/CrystalState.h"
-#include "distribution/DistributionState.h"
-#include "fitting/FittingState.h"
-#include "imagefiles/ImageFilesState.h"
-#include "options/OptionsState.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternView.h"
-#include "radial/RadialState.h"
-#include "radial/RautoMax.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
 #include "support/ScriptedTest.h"
 
 namespace qv::test {

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "chart/ChartState.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
-#include "distribution/DistributionState.h"
-#include "fitting/FittingState.h"
-#include "options/OptionsState.h"
-#include "pattern/PatternState.h"
-#include "phases/PhasesState.h"
-#include "radial/RadialState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PhasesState.h"
+#include "state/RadialState.h"
 #include "support/ScriptedTest.h"
 
 namespace qv::test {

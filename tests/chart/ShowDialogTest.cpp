@@ -9,7 +9,7 @@
 
 #include "ChartEngineFixture.h"
 #include "chart/frmShow.h"
-#include "project/ProjectState.h"
+#include "state/ProjectState.h"
 
 namespace qv {
 namespace {

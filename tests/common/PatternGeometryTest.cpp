@@ -2,10 +2,11 @@
 
 #include <cmath>
 
-#include "app/AppState.h"
 #include "common/PatternGeometry.h"
 #include "common/RuntimeError.h"
-#include "imagefiles/ImageFilesState.h"
+#include "state/EllipseMetric.h"
+#include "state/ImageFilesState.h"
+#include "state/PictureState.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {
@@ -105,20 +106,6 @@ TEST_F(PatternGeometry, PolarAngle) {
   plat.AnswerMsgBox(MsgResult::OK);
   EXPECT_EQ(AngleInRad(0, 0), 0);
   EXPECT_EQ(plat.messages.at(0), "Invalid input values in \r\nDeltaX=0     and     DeltaY=0");
-}
-
-// The pattern opening applies the mask through the command that the pattern window
-// installs; a failure inside it reaches the caller's handler.
-TEST_F(PatternGeometry, CompositeMaskRunsThePatternWindowCommand) {
-  const auto saved = ImageFilesHooks.ApplyCompositeMask;
-  int runs = 0;
-  ImageFilesHooks.ApplyCompositeMask = [&] { ++runs; };
-  ApplyCompositeMask();
-  EXPECT_EQ(runs, 1);
-  ImageFilesHooks.ApplyCompositeMask = [] { Raise(ErrOverflow); };
-  EXPECT_THROW(ApplyCompositeMask(), RuntimeError);
-  ImageFilesHooks.ApplyCompositeMask = saved;
-  EXPECT_TRUE(plat.messages.empty());
 }
 
 }  // namespace

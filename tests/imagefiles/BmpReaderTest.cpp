@@ -4,7 +4,7 @@
 
 #include "ImageTestSupport.h"
 #include "imagefiles/BmpReader.h"
-#include "radial/RautoMax.h"
+#include "state/RautoMax.h"
 
 namespace qv::test {
 namespace {

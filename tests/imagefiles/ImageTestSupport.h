@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
 #include "imagefiles/ConvLibBinding.h"
 #include "imagefiles/ImageDialogs.h"
-#include "imagefiles/ImageFilesState.h"
-#include "options/OptionsState.h"
-#include "pattern/PatternState.h"
-#include "radial/RadialState.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
 #include "support/ScriptedTest.h"
 
 namespace qv::test {

@@ -3,8 +3,9 @@
 #include <filesystem>
 
 #include "ImageTestSupport.h"
-#include "chart/ChartState.h"
+#include "common/RuntimeError.h"
 #include "imagefiles/PatternOpening.h"
+#include "state/ChartState.h"
 
 namespace qv::test {
 namespace {
@@ -209,6 +210,20 @@ TEST_F(EraseCorrectedTest, DropsCorrectedPatternMaskAndItsDistribution) {
   }
   EXPECT_EQ(redraws, 1);  // only when the curve was shown
   EXPECT_EQ(loads, 2);
+}
+
+// The pattern opening applies the mask through the command that the pattern window
+// installs; a failure inside it reaches the caller's handler.
+TEST_F(PatternOpeningTest, CompositeMaskRunsThePatternWindowCommand) {
+  const auto saved = ImageFilesHooks.ApplyCompositeMask;
+  int runs = 0;
+  ImageFilesHooks.ApplyCompositeMask = [&] { ++runs; };
+  ApplyCompositeMask();
+  EXPECT_EQ(runs, 1);
+  ImageFilesHooks.ApplyCompositeMask = [] { Raise(ErrOverflow); };
+  EXPECT_THROW(ApplyCompositeMask(), RuntimeError);
+  ImageFilesHooks.ApplyCompositeMask = saved;
+  EXPECT_TRUE(plat.messages.empty());
 }
 
 }  // namespace

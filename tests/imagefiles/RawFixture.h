@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
 #include "common/CommonState.h"
-#include "imagefiles/ImageFilesState.h"
-#include "options/OptionsState.h"
-#include "pattern/PatternState.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
 #include "support/ScriptedTest.h"
 
 namespace qv::test {

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "imagefiles/RawReader.h"
-#include "radial/RadialState.h"
+#include "state/RadialState.h"
 #include "RawFixture.h"
 
 namespace qv::test {

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
-#include "app/ShellServices.h"
 #include "app/Startup.h"
 #include "common/CommonState.h"
 #include "options/FileLocations.h"
-#include "options/OptionsState.h"
-#include "pattern/PatternState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/ShellServices.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {

@@ -1,10 +1,10 @@
 // The centre and the ellipse state set by the pattern window's reference-circle controls.
 #include <gtest/gtest.h>
 
-#include "app/AppState.h"
 #include "pattern/CentreEllipse.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternView.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
 #include "support/ScriptedTest.h"
 
 namespace qv::test {

@@ -17,14 +17,12 @@
 #include "chart/ChartWindows.h"
 #include "chart/DistributionWindowLogic.h"
 #include "chart/frmChart.h"
-#include "options/OptionsState.h"
 #include "pattern/CentreEllipse.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/GreyHistogram.h"
 #include "pattern/PatternMouse.h"
 #include "pattern/PatternRendering.h"
 #include "pattern/PatternTools.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternView.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/PatternWindows.h"
@@ -33,6 +31,8 @@
 #include "pattern/Selections.h"
 #include "pattern/frmCursor.h"
 #include "radial/RadialHooks.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
 
 namespace qv::test {
 namespace {

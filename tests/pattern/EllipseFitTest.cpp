@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "app/AppState.h"
 #include "pattern/EllipseFit.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternView.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
 #include "support/ScriptedTest.h"
 
 namespace qv::test {

@@ -19,6 +19,8 @@
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "chart/QtChartControl.h"
+#include "common/NumberText.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/GreyHistogram.h"
 #include "pattern/PatternRendering.h"
@@ -27,10 +29,8 @@
 #include "pattern/PatternWindows.h"
 #include "pattern/QtPatternPicture.h"
 #include "pattern/frmHistogram.h"
-#include "chart/QtChartControl.h"
-#include "common/NumberText.h"
-#include "options/OptionsState.h"
-#include "project/ProjectState.h"
+#include "state/OptionsState.h"
+#include "state/ProjectState.h"
 
 namespace qv::test {
 namespace {

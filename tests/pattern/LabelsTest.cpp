@@ -7,15 +7,15 @@
 #include <QTest>
 
 #include "app/QtChildWindow.h"
-#include "app/QtShell.h"
-#include "pattern/PatternWindows.h"
 #include "app/QtLayout.h"
-#include "distribution/DistributionState.h"
+#include "app/QtShell.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/IndexCircles.h"
 #include "pattern/PatternLabels.h"
 #include "pattern/PatternToolsFixture.h"
+#include "pattern/PatternWindows.h"
 #include "pattern/QtPatternTools.h"
+#include "state/DistributionState.h"
 
 namespace qv::test {
 namespace {

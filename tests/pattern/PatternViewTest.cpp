@@ -2,10 +2,10 @@
 // ranges, zoom and pan with their clamping, the hints frame's drop and the number check.
 #include <gtest/gtest.h>
 
-#include "app/AppState.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternView.h"
 #include "pattern/PositiveNumber.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 namespace {
@@ -213,10 +213,10 @@ TEST(PositiveNumberTest, AcceptsDigitsAndOneSeparator) {
 }  // namespace
 }  // namespace qv
 
-#include "chart/ChartState.h"
-#include "distribution/DistributionState.h"
 #include "pattern/PatternOpeningView.h"
-#include "radial/RadialState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 namespace {

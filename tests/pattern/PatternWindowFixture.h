@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "imagefiles/ImageTestSupport.h"
-#include "options/OptionsState.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
 
 namespace qv::test {
 

@@ -6,11 +6,11 @@
 #include <QPainter>
 
 #include "app/QtShell.h"
-#include "distribution/DistributionState.h"
 #include "pattern/IndexCircles.h"
 #include "pattern/PatternToolsFixture.h"
 #include "pattern/PrintPage.h"
 #include "pattern/QtPatternTools.h"
+#include "state/DistributionState.h"
 
 namespace qv::test {
 namespace {

@@ -3,14 +3,14 @@
 // sample data written into a result document.
 #include <gtest/gtest.h>
 
-#include "app/AppState.h"
-#include "app/ResultDocuments.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
 #include "common/NumberText.h"
 #include "pattern/SampleInfo.h"
 #include "pattern/Wavelength.h"
-#include "project/ProjectState.h"
+#include "state/PictureState.h"
+#include "state/ProjectState.h"
+#include "state/ResultDocuments.h"
 #include "support/ScriptedTest.h"
 
 namespace qv::test {

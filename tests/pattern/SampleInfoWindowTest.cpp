@@ -10,21 +10,21 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
-#include "app/AppState.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
-#include "app/ResultDocuments.h"
-#include "app/ShellServices.h"
-#include "chart/ChartState.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
-#include "imagefiles/ImageFilesState.h"
 #include "imagefiles/ReaderSupport.h"
 #include "pattern/FrmSAED.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/frmSampleInfo.h"
-#include "project/ProjectState.h"
+#include "state/ChartState.h"
+#include "state/ImageFilesState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/ProjectState.h"
+#include "state/ResultDocuments.h"
+#include "state/ShellServices.h"
 #include "support/ScriptedTest.h"
 
 namespace qv::test {

@@ -2,9 +2,9 @@
 // cancel that leaves the corrected pattern as it was.
 #include <gtest/gtest.h>
 
-#include "distribution/DistributionState.h"
 #include "pattern/IndexCircles.h"
 #include "pattern/PatternToolsFixture.h"
+#include "state/DistributionState.h"
 
 namespace qv::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pattern/PatternToolsFixture.h"
-#include "radial/RadialState.h"
+#include "state/RadialState.h"
 
 namespace qv::test {
 namespace {

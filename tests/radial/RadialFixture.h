@@ -5,17 +5,18 @@
 #include <functional>
 #include <vector>
 
-#include "app/AppState.h"
-#include "app/ProcessVariables.h"
-#include "chart/ChartState.h"
 #include "common/CommonState.h"
 #include "common/PatternGeometry.h"
-#include "distribution/DistributionState.h"
 #include "pattern/PatternView.h"
 #include "radial/RadialHooks.h"
 #include "radial/RadialIntegration.h"
-#include "radial/RadialState.h"
-#include "radial/RautoMax.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/EllipseMetric.h"
+#include "state/PictureState.h"
+#include "state/ProcessVariables.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
 #include "support/ScriptedTest.h"
 
 namespace qv::test {

@@ -10,16 +10,16 @@
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
-#include "chart/ChartState.h"
-#include "options/OptionsState.h"
 #include "pattern/FrmSAED.h"
-#include "pattern/PatternState.h"
 #include "pattern/PatternView.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/PatternWindows.h"
 #include "radial/QtRadialWindows.h"
 #include "radial/RadialHooks.h"
-#include "radial/RadialState.h"
+#include "state/ChartState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/RadialState.h"
 
 namespace qv::test {
 namespace {

@@ -1,7 +1,7 @@
 // Rich text of the result documents: what we write, word processors and we read back.
 #include <gtest/gtest.h>
 
-#include "app/RtfWriter.h"
+#include "common/RtfWriter.h"
 #include "common/RuntimeError.h"
 
 namespace qv {

@@ -2,8 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "app/AppState.h"
 #include "common/VbArray.h"
+#include "state/PictureState.h"
 
 namespace qv {
 

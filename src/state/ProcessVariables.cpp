@@ -1,22 +1,22 @@
-#include "app/ProcessVariables.h"
+#include "state/ProcessVariables.h"
 
 #include <cmath>
 #include <exception>
 
-#include "app/AppState.h"
-#include "chart/ChartState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/PatternGeometry.h"
-#include "crystal/CrystalState.h"
-#include "distribution/DistributionState.h"
-#include "fitting/FittingState.h"
-#include "indexing/IndexingState.h"
-#include "options/OptionsState.h"
-#include "pattern/PatternState.h"
-#include "phases/PhasesState.h"
-#include "project/ProjectState.h"
-#include "radial/RadialState.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/IndexingState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PhasesState.h"
+#include "state/PictureState.h"
+#include "state/ProjectState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 

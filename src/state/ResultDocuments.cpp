@@ -1,4 +1,4 @@
-#include "app/ResultDocuments.h"
+#include "state/ResultDocuments.h"
 
 #include <algorithm>
 #include <exception>
@@ -7,15 +7,15 @@
 #include <sstream>
 #include <vector>
 
-#include "app/RtfWriter.h"
 #include "common/CommonState.h"
 #include "common/FileNames.h"
 #include "common/Messages.h"
 #include "common/RecordFile.h"
+#include "common/RtfWriter.h"
 #include "common/RuntimeError.h"
 #include "common/TextCodec.h"
-#include "options/OptionsState.h"
 #include "platform/Platform.h"
+#include "state/OptionsState.h"
 
 namespace qv {
 namespace {

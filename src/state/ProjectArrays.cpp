@@ -1,9 +1,9 @@
-#include "app/ProjectArrays.h"
+#include "state/ProjectArrays.h"
 
-#include "distribution/DistributionState.h"
-#include "fitting/FittingState.h"
-#include "indexing/KikuchiState.h"
-#include "radial/RadialState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/KikuchiState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 

@@ -1,12 +1,12 @@
-#include "radial/RautoMax.h"
+#include "state/RautoMax.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppState.h"
 #include "common/Convert.h"
-#include "distribution/DistributionState.h"
-#include "radial/RadialState.h"
+#include "state/DistributionState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 

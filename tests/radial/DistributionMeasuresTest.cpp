@@ -3,10 +3,10 @@
 #include <cmath>
 #include <functional>
 
-#include "app/AppState.h"
-#include "common/DistributionMeasures.h"
-#include "distribution/DistributionState.h"
-#include "radial/RadialState.h"
+#include "radial/DistributionMeasures.h"
+#include "state/DistributionState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {

@@ -1,9 +1,9 @@
-#include "app/AppState.h"
+#include "state/PictureState.h"
 
 #include <exception>
 
 #include "common/Messages.h"
-#include "options/OptionsState.h"
+#include "state/OptionsState.h"
 
 namespace qv {
 

@@ -1,16 +1,16 @@
-#include "common/DistributionMeasures.h"
+#include "radial/DistributionMeasures.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/AppState.h"
 #include "common/CheckedMath.h"
 #include "common/Convert.h"
 #include "common/Fits.h"
 #include "common/Messages.h"
 #include "common/PatternGeometry.h"
-#include "distribution/DistributionState.h"
-#include "radial/RadialState.h"
+#include "state/DistributionState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 

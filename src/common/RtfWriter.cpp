@@ -1,4 +1,4 @@
-#include "app/RtfWriter.h"
+#include "common/RtfWriter.h"
 
 #include <cctype>
 #include <cstdint>

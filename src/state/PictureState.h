@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/VbArray.h"
-#include "pattern/MaskTypes.h"
+#include "state/MaskTypes.h"
 
 namespace qv {
 
@@ -118,7 +118,9 @@ inline VbArray<uint8_t> BmpFileBytes{1, 1};
 // Puts the record back to the state without a picture (see AppState.cpp for what stays).
 void ResetCurrentPictureInfoToDefaults();
 
-// Program title and version, set at start-up.
+// The application's name (settings, message titles), and the program title and version
+// set at start-up.
+inline constexpr const char* kApplicationTitle = "Quorvane";
 inline std::string ProgramTitle;
 inline std::string ProgramVersionText;
 inline int32_t ProgramVersionNumber = 0;
