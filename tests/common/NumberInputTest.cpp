@@ -82,7 +82,9 @@ TEST_F(NumberInput, ReadsNumbersAndRefusesEverythingElse) {
     EXPECT_DOUBLE_EQ(DecNumberFromString(text), c.value);
     EXPECT_EQ(ErrorOccurred, c.outcome != Valid);
     EXPECT_EQ(plat.messages.size(), shown + (message.empty() ? 0 : 1));
-    if (!message.empty() && plat.messages.size() > shown) EXPECT_EQ(plat.messages.back(), message);
+    if (!message.empty() && plat.messages.size() > shown) {
+      EXPECT_EQ(plat.messages.back(), message);
+    }
     ErrorOccurred = true;
     EXPECT_EQ(StringIsAValidNumber(text), c.outcome == Valid && !text.empty());
     EXPECT_FALSE(ErrorOccurred);
