@@ -18,4 +18,23 @@ void ShowError(const std::string& name, const std::string& separator, const std:
          MsgIcon::Critical);
 }
 
+std::string FileWriteFailureText(const std::string& fileName, const std::exception& e) {
+  const std::string head = "File : " + fileName + "\r\n";
+  const int number = ErrNumber(e);
+  std::string advice;
+  switch (number) {
+    case ErrDiskFull: advice = "Please free some space on the disk and save again!"; break;
+    case ErrPermissionDenied: advice = "Please choose a folder where you may write, or allow writing, and save again!"; break;
+    case ErrPathNotFound: advice = "Please choose an existing folder and save again!"; break;
+    case ErrPathFileAccess:
+    case ErrDeviceIO:
+    case ErrTooManyFiles: advice = "Please check the name and the disk and save again!"; break;
+    default:
+      return head +
+             "seems to be used by another application. Please close it from the other application and try to open "
+             "it here again!";
+  }
+  return head + "cannot be written: " + std::to_string(number) + " : " + ErrDescription(e) + ". " + advice;
+}
+
 }  // namespace qv

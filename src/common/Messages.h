@@ -16,4 +16,11 @@ inline void ShowError(const std::string& name, const std::exception& e, bool wit
   ShowError(name, ": ", e, withSuffix);
 }
 
+// The message for a file that could not be written: "File : <name>", a line break, then
+// for a full disk, a refused permission, a missing folder or another failure of the
+// file system its classic number and text with what to do ("cannot be written: 61 :
+// Disk full. ..."); any other failure is taken for a file held by another application
+// ("seems to be used by another application. ...").
+std::string FileWriteFailureText(const std::string& fileName, const std::exception& e);
+
 }  // namespace qv

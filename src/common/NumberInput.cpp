@@ -6,7 +6,6 @@
 
 #include "common/CommonState.h"
 #include "common/Messages.h"
-#include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "platform/Platform.h"
 
@@ -14,40 +13,55 @@ namespace qv {
 
 namespace {
 
-enum class ScanResult { Number, SeveralSeparators, MisplacedMinus, InvalidCharacter, ExponentOutOfRange };
+enum class ScanResult {
+  Number,
+  SeveralSeparators,
+  MisplacedMinus,
+  InvalidCharacter,
+  Incomplete,  // no digit where one is needed: ".", "-", "e5", "1e", "1e+"
+  ExponentOutOfRange
+};
 
-// The power of ten of the exponent that starts at text[pos] (the character after the
-// "E"), held as a 32-bit float like the exponent itself. A "-" there makes the exponent
-// negative, a "+" is skipped, a digit begins the exponent ("1e5" is 1E+05); any other
-// character there is skipped as a plus sign. The rest is read by the leading-number
-// rule; nothing readable gives 0. Returns false when the power is beyond a float.
-bool ExponentPower(const std::string& text, size_t pos, float& power) {
+// The exponent that starts at text[pos] (the character after the "E"): an optional "+" or
+// "-", then one or more digits up to the end of the text. Its power of ten is held as a
+// 32-bit float, like the exponent itself.
+ScanResult ScanExponent(const std::string& text, size_t pos, float& power) {
   float sign = 1;
-  if (pos < text.size()) {
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    if (text[pos] == '-') sign = -1;
+    ++pos;
+  }
+  if (pos >= text.size()) return ScanResult::Incomplete;
+  double exponent = 0;
+  for (; pos < text.size(); ++pos) {
     const char c = text[pos];
-    if (c == '-') {
-      sign = -1;
-      ++pos;
-    } else if (!(c >= '0' && c <= '9')) {
-      ++pos;
+    if (c >= '0' && c <= '9') {
+      exponent = exponent * 10 + (c - '0');
+    } else {
+      return c == '-' ? ScanResult::MisplacedMinus : ScanResult::InvalidCharacter;
     }
   }
-  const double exponent = pos < text.size() ? LeadingNumber(std::string_view(text).substr(pos)) : 0.0;
-  if (!std::isfinite(exponent) || std::fabs(exponent) > 3.4e38) return false;
+  if (!std::isfinite(exponent) || exponent > 3.4e38) return ScanResult::ExponentOutOfRange;
   const float e = sign * static_cast<float>(exponent);
   const double p = std::pow(10.0, static_cast<double>(e));
-  if (!std::isfinite(p) || p > static_cast<double>(std::numeric_limits<float>::max())) return false;
+  if (!std::isfinite(p) || p > static_cast<double>(std::numeric_limits<float>::max()))
+    return ScanResult::ExponentOutOfRange;
   power = static_cast<float>(p);
-  return true;
+  return ScanResult::Number;
 }
 
-// The scan shared by both readers.
+// The scan shared by both readers: an optional leading "-", digits with at most one
+// separator (at least one digit), then optionally "E" or "e" and the exponent, and
+// nothing else. An empty text is 0.
 ScanResult Scan(const std::string& text, double& result) {
   double value = 0;
   float sign = 1;
   float power = 1;
   bool separatorFound = false;
+  bool digitFound = false;
   size_t separatorPos = 0;
+  result = 0;
+  if (text.empty()) return ScanResult::Number;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == ',' || c == '.') {
@@ -55,6 +69,7 @@ ScanResult Scan(const std::string& text, double& result) {
       separatorFound = true;
       separatorPos = i;
     } else if (c >= '0' && c <= '9') {
+      digitFound = true;
       const int digit = c - '0';
       if (!separatorFound) {
         value = value * 10 + digit;
@@ -65,12 +80,15 @@ ScanResult Scan(const std::string& text, double& result) {
       if (i != 0) return ScanResult::MisplacedMinus;
       sign = -1;
     } else if (c == 'E' || c == 'e') {
-      if (!ExponentPower(text, i + 1, power)) return ScanResult::ExponentOutOfRange;
+      if (!digitFound) return ScanResult::Incomplete;
+      const ScanResult exponent = ScanExponent(text, i + 1, power);
+      if (exponent != ScanResult::Number) return exponent;
       break;
     } else {
       return ScanResult::InvalidCharacter;
     }
   }
+  if (!digitFound) return ScanResult::Incomplete;
   result = static_cast<double>(sign) * value * static_cast<double>(power);
   return ScanResult::Number;
 }
@@ -89,6 +107,7 @@ double DecNumberFromString(const std::string& text) {
         message = "Incorrect character in : '" + text + "' (several decimal separators). Please correct";
         break;
       case ScanResult::MisplacedMinus:
+      case ScanResult::Incomplete:
         message = "Incorrect character in: '" + text +
                   "'. A single decimal number (either sign) is anticipated for the axis limit (E-notations is "
                   "allowed)";

@@ -5,10 +5,11 @@
 
 namespace qv {
 
-// Reads the text as a decimal number with an optional leading "-", one decimal
-// separator ("," or ".") and an optional exponent ("E-3", "e+2", "E5"). An empty text
-// is 0. A text that is not such a number is refused with a message: the result is 0
-// and ErrorOccurred is True (cleared on entry otherwise).
+// Reads the text as a decimal number with an optional leading "-", at least one digit,
+// one decimal separator ("," or ".") and an optional exponent that ends the text ("E-3",
+// "e+2", "E5"). An empty text is 0. A text that is not such a number ("12abc", ".",
+// "-", "1e", "1E+3abc") is refused with a message: the result is 0 and ErrorOccurred is
+// True (cleared on entry otherwise).
 double DecNumberFromString(const std::string& text);
 
 // The same scan without a message: True when the text passes. Clears ErrorOccurred.

@@ -1,5 +1,9 @@
 #include "common/RecordFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -16,56 +20,113 @@ namespace fs = std::filesystem;
 namespace qv {
 namespace {
 
+constexpr size_t kWriteBuffer = size_t{1} << 16;
+
 [[noreturn]] void RaiseForErrno(int err, int fallback) {
   switch (err) {
-    case ENOENT: Raise(ErrPathNotFound);
+    case ENOENT:
+    case ENOTDIR: Raise(ErrPathNotFound);
     case EACCES:
     case EPERM:
-    case EROFS: Raise(ErrPermissionDenied);
-    case ENOSPC: Raise(ErrDiskFull);
+    case EROFS:
+    case ETXTBSY: Raise(ErrPermissionDenied);
+    case ENOSPC:
+    case EDQUOT: Raise(ErrDiskFull);
     case EISDIR: Raise(ErrPathFileAccess);
+    case EMFILE:
+    case ENFILE: Raise(ErrTooManyFiles);
+    case EIO: Raise(ErrDeviceIO);
     default: Raise(fallback);
   }
+}
+
+// The errno value a test asks a step to fail with, 0 for none.
+int InjectedFault(std::string_view step) { return AtomicFileFault ? AtomicFileFault(step) : 0; }
+
+// Makes the renaming durable; a folder that cannot be synced is no reason to fail, the
+// file itself is already on the disk.
+void SyncFolderOf(const std::string& path) {
+  std::string folder = fs::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace
 
 AtomicFile::AtomicFile(std::string path, bool binary) : path_(std::move(path)) {
+  (void)binary;  // text and binary files are written alike on this platform
   if (path_.empty()) Raise(ErrBadFileName);
   temp_ = path_ + ".~tmp";
-  errno = 0;
-  out_.open(temp_, binary ? std::ios::binary | std::ios::trunc | std::ios::out : std::ios::trunc | std::ios::out);
-  if (!out_) RaiseForErrno(errno, ErrPathFileAccess);
+  struct stat old {};
+  const bool replacing = ::stat(path_.c_str(), &old) == 0;
+  if (replacing) {
+    if (S_ISDIR(old.st_mode)) Raise(ErrPathFileAccess);
+    // A write-protected file is not replaced behind the user's back.
+    if (::access(path_.c_str(), W_OK) != 0) RaiseForErrno(errno, ErrPermissionDenied);
+  }
+  if (const int err = InjectedFault("open")) RaiseForErrno(err, ErrPathFileAccess);
+  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) RaiseForErrno(errno, ErrPathFileAccess);
+  if (replacing) (void)::fchmod(fd_, old.st_mode & 0777);  // the new file keeps the old one's access rights
+  buffer_.reserve(kWriteBuffer);
 }
 
 AtomicFile::~AtomicFile() {
-  if (!committed_) {
-    out_.close();
-    std::error_code ec;
-    fs::remove(temp_, ec);
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_) ::unlink(temp_.c_str());
+}
+
+void AtomicFile::WriteAll(const char* data, size_t n) {
+  while (n > 0) {
+    if (const int err = InjectedFault("write")) RaiseForErrno(err, ErrDeviceIO);
+    const ssize_t written = ::write(fd_, data, n);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      RaiseForErrno(errno, ErrDeviceIO);
+    }
+    if (written == 0) Raise(ErrDiskFull);
+    data += written;
+    n -= static_cast<size_t>(written);
   }
 }
 
+void AtomicFile::Flush() {
+  WriteAll(buffer_.data(), buffer_.size());
+  buffer_.clear();
+}
+
 void AtomicFile::WriteBytes(const void* data, size_t n) {
-  errno = 0;
-  out_.write(static_cast<const char*>(data), static_cast<std::streamsize>(n));
-  if (!out_) RaiseForErrno(errno, ErrDeviceIO);
+  if (fd_ < 0) Raise(ErrBadFileMode);
+  const char* bytes = static_cast<const char*>(data);
+  if (buffer_.size() + n <= kWriteBuffer) {
+    buffer_.append(bytes, n);
+    return;
+  }
+  Flush();
+  if (n >= kWriteBuffer) {
+    WriteAll(bytes, n);
+  } else {
+    buffer_.append(bytes, n);
+  }
 }
 
 void AtomicFile::Commit() {
   if (committed_) return;
-  errno = 0;
-  out_.flush();
-  if (!out_) RaiseForErrno(errno, ErrDeviceIO);
-  out_.close();
-  if (out_.fail()) RaiseForErrno(errno, ErrDeviceIO);
-  std::error_code ec;
-  fs::rename(temp_, path_, ec);
-  if (ec) {
-    fs::remove(temp_, ec);
-    Raise(ErrPermissionDenied);
-  }
+  if (fd_ < 0) Raise(ErrBadFileMode);
+  Flush();
+  // The bytes reach the disk before the name moves: a crash or a power cut leaves the
+  // old file or the complete new one, never an empty one.
+  if (const int err = InjectedFault("sync")) RaiseForErrno(err, ErrDeviceIO);
+  if (::fsync(fd_) != 0 && errno != EINVAL) RaiseForErrno(errno, ErrDeviceIO);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) RaiseForErrno(errno, ErrDeviceIO);
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) RaiseForErrno(errno, ErrPathFileAccess);
   committed_ = true;
+  SyncFolderOf(path_);
 }
 
 std::string RecordWriter::Item(const std::string& s) { return "\"" + s + "\""; }

@@ -4,14 +4,17 @@
 #pragma once
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace qv {
 
-// A binary or text file written to a temporary name and renamed over the target on
-// Commit(). Without Commit() (an error, a cancel) the temporary file is removed and the
-// old file stays untouched. Failures raise the classic file errors.
+// A binary or text file written to a temporary name beside the target and renamed over
+// it on Commit(), after its bytes have reached the disk. Without Commit() (an error, a
+// cancel) the temporary file is removed and the old file stays untouched. An existing
+// target that may not be written is left alone. Failures raise the classic file errors:
+// 61 "Disk full", 70 "Permission denied", 76 "Path not found", ...
 class AtomicFile {
  public:
   explicit AtomicFile(std::string path, bool binary = true);
@@ -25,10 +28,19 @@ class AtomicFile {
   const std::string& Path() const noexcept { return path_; }
 
  private:
+  void Flush();
+  void WriteAll(const char* data, size_t n);
+
   std::string path_, temp_;
-  std::ofstream out_;
+  std::string buffer_;
+  int fd_ = -1;
   bool committed_ = false;
 };
+
+// For tests: when set, the steps of writing a temporary file ("open", "write", "sync")
+// ask it first; a nonzero answer makes that step fail with that errno value (ENOSPC
+// stands for a full disk, EACCES for a folder that may not be written).
+inline std::function<int(std::string_view step)> AtomicFileFault;
 
 class RecordWriter {
  public:

@@ -265,9 +265,9 @@ void WriteReal4Dat(std::string& fullName) {
         }
       }
       out.Commit();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       EndBusy("Status");
-      MsgBox(InUseText(fullName));
+      MsgBox(FileWriteFailureText(fullName, e));
       ErrorOccurred = true;
       return;
     }

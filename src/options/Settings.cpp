@@ -89,8 +89,9 @@ double NumberFromSettingText(const std::string& text) {
   return *v;
 }
 
-void ReadKey(const SettingKey& k) {
-  const std::string text = Plat().GetSetting(kSettingsApp, kSettingsSection, k.key, k.defaultText());
+// Converts a stored text into the key's setting; raises 13 "Type mismatch" (or 6
+// "Overflow") when the text does not fit the setting's type, leaving the setting as it was.
+void SetFromText(const SettingKey& k, const std::string& text) {
   std::visit(
       [&](auto* target) {
         using T = std::remove_pointer_t<decltype(target)>;
@@ -107,6 +108,42 @@ void ReadKey(const SettingKey& k) {
         }
       },
       k.target);
+}
+
+// An unreadable stored value: its key, its text and why it was refused.
+struct BadSetting {
+  std::string key, text;
+  int number;
+  std::string description;
+};
+
+// Reads one key. A stored text that does not convert leaves the key at its default and
+// is added to `bad`; a failure of the store itself raises.
+void ReadKey(const SettingKey& k, std::vector<BadSetting>& bad) {
+  const std::string defaultText = k.defaultText();
+  const std::string text = Plat().GetSetting(kSettingsApp, kSettingsSection, k.key, defaultText);
+  try {
+    SetFromText(k, text);
+  } catch (const std::exception& e) {
+    bad.push_back({k.key, text, ErrNumber(e), ErrDescription(e)});
+    SetFromText(k, defaultText);
+  }
+}
+
+// One message for every unreadable value of the load, in the form of the procedure's
+// failure message, naming the keys and their texts.
+void ReportBadSettings(const std::vector<BadSetting>& bad) {
+  std::string keys;
+  for (const auto& b : bad) {
+    if (!keys.empty()) keys += ", ";
+    keys += b.key + " = \"" + b.text + "\"";
+  }
+  MsgBox(ErrorMessageText("ResetVariablesToDefaultsInRegistry", ": ", bad.front().number, bad.front().description,
+                          false) +
+             "\nUnreadable stored setting" + (bad.size() > 1 ? "s " : " ") + keys + ". " +
+             (bad.size() > 1 ? "Their defaults are" : "Its default is") +
+             " used; the other settings were read.",
+         MsgButtons::OK, MsgIcon::Critical);
 }
 
 std::string KeyText(const SettingKey& k) {
@@ -173,8 +210,12 @@ void ResetVariablesToDefaultsInRegistry() {
     KIGrossFileSuffix = "_k-I_Gross.dat";
     RIGrossFileSuffix = "_R-I_Gross.dat";
     if (SettingsLoadedFlag) return;
-    for (const auto& k : StartupKeys()) ReadKey(k);
+    // An unreadable value must not keep the later keys from being read: a save at the end
+    // of the run would otherwise write their defaults over the user's values.
+    std::vector<BadSetting> bad;
+    for (const auto& k : StartupKeys()) ReadKey(k, bad);
     SettingsLoadedFlag = true;
+    if (!bad.empty()) ReportBadSettings(bad);
   } catch (const std::exception& e) {
     ShowError("ResetVariablesToDefaultsInRegistry", ": ", e, false);
   }

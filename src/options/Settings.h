@@ -10,6 +10,8 @@ inline constexpr const char* kSettingsSection = "Startup";
 
 // Sets the fixed file-name values; on the first call of a run (SettingsLoadedFlag
 // False) also reads every "Startup" setting with its default and sets SettingsLoadedFlag.
+// A stored value that does not convert to its setting's type gives that setting its
+// default; the other keys are still read, and one message names the unreadable ones.
 void ResetVariablesToDefaultsInRegistry();
 
 // Copies the current picture's and project's folders into the pattern and project

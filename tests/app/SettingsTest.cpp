@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "options/Settings.h"
 #include "state/DistributionState.h"
@@ -129,20 +131,68 @@ TEST_F(Settings, BooleansInEitherClassicForm) {
   EXPECT_EQ(BoolSettingText(true), "True");
 }
 
-TEST_F(Settings, UnreadableValueStopsTheLoadAtThatKey) {
-  plat.settings[Key("KeepBmpFlag")] = "True";
-  plat.settings[Key("MinInttoShow")] = "5";
-  plat.settings[Key("MinInttoIndex")] = "lots";
-  plat.settings[Key("HintActiveFlag")] = "True";
-  MinInttoShow = 0;
-  HintActiveFlag = false;
-  KeepBmpFlag = false;
-  plat.AnswerMsgBox(MsgResult::OK, "Error in ResetVariablesToDefaultsInRegistry: 13 : Type mismatch");
-  ResetVariablesToDefaultsInRegistry();
-  EXPECT_FALSE(SettingsLoadedFlag);
-  EXPECT_FLOAT_EQ(MinInttoShow, 5);  // read before the fault
-  EXPECT_FALSE(HintActiveFlag);      // after it: not read
-  EXPECT_FALSE(KeepBmpFlag);
+TEST_F(Settings, UnreadableValuesTakeTheirDefaultsAndTheRestIsRead) {
+  struct Case {
+    std::vector<std::pair<const char*, const char*>> bad;
+    std::string message;
+  } cases[] = {
+      {{{"MinInttoShow", "abc"}},
+       "Error in ResetVariablesToDefaultsInRegistry: 13 : Type mismatch\nUnreadable stored setting MinInttoShow = "
+       "\"abc\". Its default is used; the other settings were read."},
+      {{{"FirstUsageFlag", "maybe"}, {"MinInttoShow", "1e99"}, {"OverlayShiftOfReferenceCircleFlag", ""}},
+       "Error in ResetVariablesToDefaultsInRegistry: 13 : Type mismatch\nUnreadable stored settings FirstUsageFlag = "
+       "\"maybe\", MinInttoShow = \"1e99\", OverlayShiftOfReferenceCircleFlag = \"\". Their defaults are used; the "
+       "other settings were read."},
+  };
+  for (const Case& c : cases) {
+    plat.settings.clear();
+    plat.settings[Key("FirstUsageFlag")] = "False";
+    plat.settings[Key("Path_EDM")] = "/mine/EDM/";
+    plat.settings[Key("MinInttoShow")] = "5";
+    plat.settings[Key("MinInttoIndex")] = "12,5";
+    plat.settings[Key("HintActiveFlag")] = "True";
+    plat.settings[Key("KeepBmpFlag")] = "-1";
+    plat.settings[Key("SchematicLineWidth")] = "3";
+    plat.settings[Key("OverlayShiftOfReferenceCircleFlag")] = "False";
+    for (const auto& [key, text] : c.bad) plat.settings[Key(key)] = text;
+    FirstUsageFlag = OverlayShiftOfReferenceCircleFlag = HintActiveFlag = KeepBmpFlag = false;
+    MinInttoShow = MinInttoIndex = SchematicLineWidth = 0;
+    Path_EDM.clear();
+    SettingsLoadedFlag = false;
+    const size_t shown = plat.messages.size();
+    plat.AnswerMsgBox(MsgResult::OK);
+    ResetVariablesToDefaultsInRegistry();
+    ASSERT_EQ(plat.messages.size(), shown + 1) << "one message for the whole load";
+    EXPECT_EQ(plat.messages.back(), c.message);
+    EXPECT_TRUE(SettingsLoadedFlag);
+    // The unreadable keys take their defaults ...
+    EXPECT_FLOAT_EQ(MinInttoShow, 1);
+    if (c.bad.size() > 1) {
+      EXPECT_TRUE(FirstUsageFlag);
+      EXPECT_TRUE(OverlayShiftOfReferenceCircleFlag);
+    } else {
+      EXPECT_FALSE(FirstUsageFlag);
+      EXPECT_FALSE(OverlayShiftOfReferenceCircleFlag);
+    }
+    // ... and every key after them is read.
+    EXPECT_EQ(Path_EDM, "/mine/EDM/");
+    EXPECT_FLOAT_EQ(MinInttoIndex, 12.5f);
+    EXPECT_TRUE(HintActiveFlag);
+    EXPECT_TRUE(KeepBmpFlag);
+    EXPECT_FLOAT_EQ(SchematicLineWidth, 3);
+
+    // A save at the end of the run keeps the user's readable values.
+    CurrentPictureInfo.InputFile.Drive = Drive_pattern;
+    CurrentPictureInfo.InputFile.Path = Path_pattern;
+    CurrentPictureInfo.EnvironmentFile.Drive = Drive_Env;
+    CurrentPictureInfo.EnvironmentFile.Path = Path_Env;
+    SavePresentValuesAsDefaultIntoRegistry();
+    EXPECT_EQ(plat.settings[Key("Path_EDM")], "/mine/EDM/");
+    EXPECT_EQ(plat.settings[Key("MinInttoIndex")], "12.5");
+    EXPECT_EQ(plat.settings[Key("HintActiveFlag")], "True");
+    EXPECT_EQ(plat.settings[Key("SchematicLineWidth")], "3");
+    EXPECT_EQ(plat.settings[Key("MinInttoShow")], "1");
+  }
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ TEST_F(ChartWindowTest, IntegerInputCases) {
       {"12", 12, false},  {" 1 2 ", 12, false}, {"007", 7, false},   {"0", 0, false},
       {"", 0, false},     {"    ", 0, false},   {"32767", 32767, false},
       {"-5", 0, true},    {"+5", 0, true},      {"1.5", 0, true},    {"1,5", 0, true},
-      {"1e3", 0, true},   {"1\t2", 0, true},    {"12a", 0, true},
+      {"1e3", 0, true},   {"1\t2", 0, true},    {"12a", 0, true},    {"-", 0, true},
+      {"+", 0, true},     {".", 0, true},       {"5-", 0, true},     {"1E+3abc", 0, true},
   };
   frmChart& w = Window();
   for (const Case& c : cases) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "common/CommonState.h"
@@ -14,62 +13,82 @@ using test::ScriptedTest;
 
 class NumberInput : public ScriptedTest {};
 
-TEST_F(NumberInput, ReadsNumbersWithEitherSeparator) {
+// Every text goes through both readers: DecNumberFromString gives the value or refuses
+// the text with its message, StringIsAValidNumber answers silently.
+TEST_F(NumberInput, ReadsNumbersAndRefusesEverythingElse) {
+  enum Outcome { Valid, SeveralSeparators, MisplacedOrMissing, WrongCharacter };
   struct Case {
     const char* text;
     double value;
+    Outcome outcome;
   } cases[] = {
-      {"1,5", 1.5},
-      {"-0.25", -0.25},
-      {"2.5e+2", 250},
-      {"1.5E-3", 1.5 * static_cast<double>(1e-3f)},
-      {"1E-05", static_cast<double>(1e-5f)},
-      {"1E-50", 0},
-      {"1E+3abc", 1000},
-      {"", 0},
-      {".", 0},
-      {"5E", 5},
-      {"5E+", 5},
-      {"12", 12},
-      {",75", 0.75},
-      // An unsigned exponent is read as written.
-      {"1e5", 100000},
-      {"2E10", 2e10},
-      {"3e2xyz", 300},
+      {"1,5", 1.5, Valid},
+      {"-0.25", -0.25, Valid},
+      {"2.5e+2", 250, Valid},
+      {"1.5E-3", 1.5 * static_cast<double>(1e-3f), Valid},
+      {"1E-05", static_cast<double>(1e-5f), Valid},
+      {"1E-50", 0, Valid},  // the power of ten is held as a single
+      {"", 0, Valid},
+      {"12", 12, Valid},
+      {",75", 0.75, Valid},
+      {"-.5", -0.5, Valid},
+      {"5.", 5, Valid},
+      {"1e5", 100000, Valid},  // an unsigned exponent is read as written
+      {"2E10", 2e10, Valid},
+      {"3,5e-1", 3.5 * static_cast<double>(1e-1f), Valid},
+      {"1.2.3", 0, SeveralSeparators},
+      {"1,2.3", 0, SeveralSeparators},
+      {"5-", 0, MisplacedOrMissing},
+      {"--5", 0, MisplacedOrMissing},
+      {".", 0, MisplacedOrMissing},
+      {",", 0, MisplacedOrMissing},
+      {"-", 0, MisplacedOrMissing},
+      {"-.", 0, MisplacedOrMissing},
+      {"e5", 0, MisplacedOrMissing},
+      {"-E5", 0, MisplacedOrMissing},
+      {"1e", 0, MisplacedOrMissing},
+      {"5E", 0, MisplacedOrMissing},
+      {"1e+", 0, MisplacedOrMissing},
+      {"1E-", 0, MisplacedOrMissing},
+      {"1e3-", 0, MisplacedOrMissing},
+      {"1e--3", 0, MisplacedOrMissing},
+      {"1e+-2", 0, MisplacedOrMissing},
+      {"+5", 0, WrongCharacter},
+      {"+", 0, WrongCharacter},
+      {" 5", 0, WrongCharacter},
+      {"5 ", 0, WrongCharacter},
+      {"12abc", 0, WrongCharacter},
+      {"1E+3abc", 0, WrongCharacter},
+      {"3e2xyz", 0, WrongCharacter},
+      {"1e2.5", 0, WrongCharacter},
+      {"1e 2", 0, WrongCharacter},
   };
+  const std::string anticipated = "'. A single decimal number (either sign) is anticipated for the axis limit";
   for (const auto& c : cases) {
-    ErrorOccurred = true;
-    const double v = DecNumberFromString(c.text);
-    EXPECT_DOUBLE_EQ(v, c.value) << c.text;
-    EXPECT_FALSE(ErrorOccurred) << c.text;
-  }
-  const double negZero = DecNumberFromString("-");
-  EXPECT_EQ(negZero, 0);
-  EXPECT_TRUE(std::signbit(negZero));
-  EXPECT_TRUE(plat.messages.empty());
-}
-
-TEST_F(NumberInput, RefusesWhatIsNotANumber) {
-  const std::string severalSep = "(several decimal separators). Please correct";
-  const std::string eRemark = "is anticipated for the axis limit (E-notations is allowed)";
-  struct Case {
-    const char* text;
+    SCOPED_TRACE(std::string("'") + c.text + "'");
+    const std::string text = c.text;
     std::string message;
-  } cases[] = {
-      {"1.2.3", "Incorrect character in : '1.2.3' " + severalSep},
-      {"1,2.3", "Incorrect character in : '1,2.3' " + severalSep},
-      {"5-", "Incorrect character in: '5-'. A single decimal number (either sign) " + eRemark},
-      {"--5", "Incorrect character in: '--5'. A single decimal number (either sign) " + eRemark},
-      {"+5", "Incorrect character in: '+5'. A single decimal number (either sign) is anticipated for the axis limit"},
-      {" 5", "Incorrect character in: ' 5'. A single decimal number (either sign) is anticipated for the axis limit"},
-      {"12abc", "Incorrect character in: '12abc'. A single decimal number (either sign) is anticipated for the axis limit"},
-  };
-  for (const auto& c : cases) {
-    plat.AnswerMsgBox(MsgResult::OK);
-    EXPECT_EQ(DecNumberFromString(c.text), 0) << c.text;
-    EXPECT_TRUE(ErrorOccurred) << c.text;
-    ASSERT_FALSE(plat.messages.empty());
-    EXPECT_EQ(plat.messages.back(), c.message);
+    switch (c.outcome) {
+      case Valid: break;
+      case SeveralSeparators:
+        message = "Incorrect character in : '" + text + "' (several decimal separators). Please correct";
+        break;
+      case MisplacedOrMissing: message = "Incorrect character in: '" + text + anticipated + " (E-notations is allowed)"; break;
+      case WrongCharacter: message = "Incorrect character in: '" + text + anticipated; break;
+    }
+    const size_t shown = plat.messages.size();
+    if (!message.empty()) plat.AnswerMsgBox(MsgResult::OK);
+    ErrorOccurred = message.empty();  // the reader must set or clear it either way
+    EXPECT_DOUBLE_EQ(DecNumberFromString(text), c.value);
+    EXPECT_EQ(ErrorOccurred, c.outcome != Valid);
+    EXPECT_EQ(plat.messages.size(), shown + (message.empty() ? 0 : 1));
+    if (!message.empty() && plat.messages.size() > shown) {
+      EXPECT_EQ(plat.messages.back(), message);
+    }
+    ErrorOccurred = true;
+    EXPECT_EQ(StringIsAValidNumber(text), c.outcome == Valid && !text.empty());
+    EXPECT_FALSE(ErrorOccurred);
+    EXPECT_EQ(plat.messages.size(), shown + (message.empty() ? 0 : 1)) << "the validity scan shows nothing";
   }
 }
 
@@ -80,16 +99,6 @@ TEST_F(NumberInput, ExponentBeyondTheSingleRangeIsRefused) {
     EXPECT_TRUE(ErrorOccurred) << text;
     EXPECT_FALSE(StringIsAValidNumber(text)) << text;
   }
-}
-
-TEST_F(NumberInput, ValidityScanWithoutMessages) {
-  for (const char* text : {"", "1.2.3", "+5", "5-", "12abc"}) EXPECT_FALSE(StringIsAValidNumber(text)) << text;
-  for (const char* text : {"1,5", "-0.25", ".", "-", "5E", "1E+3abc", "2.5e+2", "1e5"}) {
-    ErrorOccurred = true;
-    EXPECT_TRUE(StringIsAValidNumber(text)) << text;
-    EXPECT_FALSE(ErrorOccurred);
-  }
-  EXPECT_TRUE(plat.messages.empty());
 }
 
 TEST_F(NumberInput, ComaToPointKeepsTheLength) {

@@ -33,6 +33,10 @@ TEST_F(RealRawDialogTest, DigitsOnlyParser) {
       {" 12", 0, true, "Incorrect character. A non-negative integer is anticipated"},
       {"+5", 0, true, "Incorrect character. A non-negative integer is anticipated"},
       {"1.5", 0, true, "Incorrect character. A non-negative integer is anticipated"},
+      {"-", 0, true, "Incorrect character. A non-negative integer is anticipated"},
+      {".", 0, true, "Incorrect character. A non-negative integer is anticipated"},
+      {"1e3", 0, true, "Incorrect character. A non-negative integer is anticipated"},
+      {"12abc", 0, true, "Incorrect character. A non-negative integer is anticipated"},
       {"40000", 0, true, "Number too large. A non-negative integer up to 32767 is anticipated"},
   };
   int beeps = 0;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "ImageTestSupport.h"
+#include "common/RecordFile.h"
 #include "imagefiles/RealRawImages.h"
 
 namespace qv::test {
@@ -182,6 +185,38 @@ TEST_F(WriteReal4DatTest, CancelOrFailureLeavesNoFileUnderTheName) {
   WriteReal4Dat(name);
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_FALSE(fs::exists(name));
+}
+
+TEST_F(WriteReal4DatTest, FullDiskOrRefusedFolderIsNamedAndTheOldFileKept) {
+  Picture(4, 4, [](int, int) { return 1.f; });
+  SelectionLimits = {1, 1, 4, 4};
+  std::string name = TempDir() + "cut.dat";
+  { std::ofstream(name, std::ios::binary) << "old"; }
+  const std::string head = "File : " + name + "\r\ncannot be written: ";
+  struct Case {
+    const char* step;
+    int err;
+    std::string message;
+  } cases[] = {
+      {"write", ENOSPC, head + "61 : Disk full. Please free some space on the disk and save again!"},
+      {"sync", ENOSPC, head + "61 : Disk full. Please free some space on the disk and save again!"},
+      {"open", EACCES,
+       head + "70 : Permission denied. Please choose a folder where you may write, or allow writing, and save again!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    AtomicFileFault = [&](std::string_view step) { return step == c.step ? c.err : 0; };
+    ErrorOccurred = false;
+    plat.AnswerMsgBox(MsgResult::OK);
+    WriteReal4Dat(name);
+    EXPECT_TRUE(ErrorOccurred);
+    EXPECT_EQ(plat.messages.back(), c.message);
+    EXPECT_EQ(plat.statusText, "Status");
+    EXPECT_EQ(ReadAll(name), Bytes({'o', 'l', 'd'}));
+    EXPECT_FALSE(fs::exists(name + ".~tmp"));
+  }
+  AtomicFileFault = nullptr;
+  EXPECT_FALSE(plat.SawMessage("used by another application"));
 }
 
 }  // namespace
