@@ -18,4 +18,15 @@ void ShowError(const std::string& name, const std::string& separator, const std:
          MsgIcon::Critical);
 }
 
+std::string NotAvailableText(const std::string& caption) {
+  std::string plain;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;  // "&&" stands for one "&"
+    plain += caption[i];
+  }
+  return "\"" + plain + "\" is not available in this version of Quorvane.";
+}
+
+void ShowNotAvailable(const std::string& caption) { MsgBox(NotAvailableText(caption), MsgButtons::OK, MsgIcon::Information); }
+
 }  // namespace qv

@@ -16,4 +16,9 @@ inline void ShowError(const std::string& name, const std::exception& e, bool wit
   ShowError(name, ": ", e, withSuffix);
 }
 
+// A menu command whose part of the program is not built yet: "\"<caption>\" is not
+// available in this version of Quorvane." (the caption without its access-key "&").
+std::string NotAvailableText(const std::string& caption);
+void ShowNotAvailable(const std::string& caption);
+
 }  // namespace qv

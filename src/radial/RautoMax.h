@@ -13,7 +13,8 @@ inline int16_t RautoMax = 0;     // automatic largest radius [pattern pixels]
 inline std::function<double()> LargestStoredRadiusHook;
 
 // RautoMax = Rdim while the camera length, the accelerating voltage or the resolution is
-// not given; otherwise the largest of Rdim and the stored radii.
+// not given; otherwise the largest of Rdim and the stored radii, and then the Q and
+// 2ThetaB axes are rebuilt over 0..RautoMax (CalcQHook).
 void RefreshRautoMax();
 
 // After a new picture of width x height: Rdim = width / 2 + 1, or height / 2 + 1 when the
