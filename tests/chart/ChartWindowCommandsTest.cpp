@@ -10,6 +10,10 @@
 #include "app/QtShell.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmShow.h"
+#include "imagefiles/ImageFilesState.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace qv::test {
 namespace {
@@ -112,6 +116,30 @@ TEST_F(ChartWindowCommandsTest, PickedPeakAndValleyAreTested) {
   w.CmdReselect->click();
   EXPECT_EQ(PBIndex, 0);
   EXPECT_FALSE(w.CmdRefine->isEnabled());
+}
+
+TEST_F(ChartWindowCommandsTest, SaveImageOfGraphWritesTheChartAndKeepsItsFolder) {
+  SetCurves({"Gross"});
+  PatternTitle = "ring";
+  Drive_output.clear();
+  Path_output = TempDir();
+  plat.CancelFile("Save as ...");
+  Menu("mnuFileSaveImageGraph")->trigger();
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_TRUE(plat.messages.empty());
+
+  const std::string folder = TempDir() + "charts/";
+  std::filesystem::create_directories(folder);
+  plat.AnswerFile(folder + "ring_Chart.bmp", 2, "Save as ...");
+  plat.AnswerMsgBox(MsgResult::No, "Do you also want to save the Working Environment ?");
+  Menu("mnuFileSaveImageGraph")->trigger();
+  EXPECT_FALSE(ErrorOccurred);
+  std::ifstream bmp(folder + "ring_Chart.bmp", std::ios::binary);
+  char magic[2] = {};
+  bmp.read(magic, 2);
+  EXPECT_EQ(std::string(magic, 2), "BM");
+  EXPECT_EQ(Drive_output + Path_output, folder);
+  EXPECT_FALSE(std::filesystem::exists(folder + "ring_Chart.bmp.qvtmp"));
 }
 
 }  // namespace
