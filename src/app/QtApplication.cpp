@@ -3,13 +3,22 @@
 #include <QApplication>
 
 #include "app/QtShell.h"
+#include "chart/QtChartDisplay.h"
 #include "chart/QtChartWindow.h"
 #include "imagefiles/QtImageDialogs.h"
+#include "pattern/frmCursor.h"
 #include "platform/QtPlatform.h"
 #include "radial/QtRadialWindows.h"
 #include "state/ResultDocuments.h"
 
 namespace qv {
+
+void InstallWindowServices() {
+  RegisterChartWindow();    // the distribution window's operations that core code calls
+  InstallChartDisplay();    // the chart engine draws into the distribution window
+  RegisterRadialWindows();  // the windows' part of the radial integration and centre refinement
+  InstallCursorServices();  // the correlation cursor's commands of the distribution window
+}
 
 int RunQuorvane(QApplication& app) {
   QApplication::setApplicationName("Quorvane");
@@ -19,8 +28,7 @@ int RunQuorvane(QApplication& app) {
   static QtPlatform platform;
   SetPlatform(&platform);
   RegisterImageDialogs();  // the reader dialogs that core code opens
-  RegisterChartWindow();   // the distribution window's operations that core code calls
-  RegisterRadialWindows();  // the windows' part of the radial integration and centre refinement
+  InstallWindowServices();
   Main();
   const int rc = app.exec();
   DestroyAllWindows();

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <cmath>
 
+#include "common/Messages.h"
+
 namespace qv {
 namespace {
 double PixelsPerTwip() {
@@ -51,6 +53,12 @@ QAction* AddHiddenItem(QMenu* menu, const char* name, const QString& caption) {
   a->setVisible(false);
   a->setEnabled(false);
   return a;
+}
+
+void ConnectNotAvailable(QAction* a) {
+  if (!a) return;
+  a->setProperty("NotAvailable", true);
+  QObject::connect(a, &QAction::triggered, a, [a] { ShowNotAvailable(a->text().toStdString()); });
 }
 
 QAction* MenuItem(QWidget* window, const QString& name) {

@@ -27,6 +27,10 @@ QAction* AddItem(QMenu* menu, const char* name, const QString& caption, const QK
 // An entry that exists hidden and disabled.
 QAction* AddHiddenItem(QMenu* menu, const char* name, const QString& caption);
 
+// An entry whose command belongs to a part of the program that is not built yet: choosing
+// it says so (ShowNotAvailable); the entry carries the property "NotAvailable".
+void ConnectNotAvailable(QAction* a);
+
 // The menu entry (or menu) of a window by its control name; nullptr when none.
 QAction* MenuItem(QWidget* window, const QString& name);
 

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "state/RautoMax.h"
+
 namespace qv {
 
 class ChartControlModel;
@@ -45,9 +47,6 @@ class ChartWindowView {
 
 // The view of the distribution window, installed by the user interface.
 inline ChartWindowView* ChartView = nullptr;
-// Recomputes the Q and 2ThetaB axes from the calibration (the distribution window's Calc_Q);
-// the default view calls it when set.
-inline std::function<void()> CalcQHook;
 // Ticks the X-unit option of the axis dialog (1 R, 2 Q); installed by the axis dialog.
 inline std::function<void(int unit)> SelectXUnitOptionHook;
 

@@ -1,5 +1,6 @@
 #include "chart/QtChartWindow.h"
 
+#include "chart/ChartDisplay.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "state/ImageFilesState.h"
@@ -17,6 +18,13 @@ void RegisterChartWindow() {
     if (!fChart) return;
     fChart->BringToFront();
     fChart->setFocus();
+  };
+  ImageFilesHooks.RefreshChartMenus = [] {
+    if (fChart) fChart->RefreshChartMenus();
+  };
+  // The Q and 2ThetaB axes are the distribution window's (Calc_Q).
+  CalcQHook = [] {
+    if (fChart) fChart->Calc_Q();
   };
 }
 

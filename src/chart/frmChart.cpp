@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFile>
+#include <QImage>
 #include <QFocusEvent>
 #include <QWindowStateChangeEvent>
 #include <QFont>
@@ -16,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <cmath>
 #include <exception>
 
 #include "app/AppWindows.h"
@@ -24,19 +27,44 @@
 #include "app/frmMainMD.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
+#include "chart/ChartWindows.h"
 #include "chart/QtChartControl.h"
+#include "chart/ScatteringAxes.h"
+#include "chart/frmShow.h"
 #include "common/CommonState.h"
+#include "common/FileNames.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
+#include "common/RecordFile.h"
 #include "common/RuntimeError.h"
+#include "crystal/CrystalWindows.h"
+#include "crystal/frmStructureDef.h"
+#include "imagefiles/ImageFilesCommon.h"
+#include "imagefiles/PatternOpening.h"
+#include "options/OptionsWindows.h"
+#include "options/frmOptions.h"
+#include "pattern/CompositeMask.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/ImageFilters.h"
+#include "pattern/IndexCircles.h"
 #include "pattern/PatternWindows.h"
+#include "pattern/QtPatternTools.h"
+#include "pattern/SampleInfo.h"
 #include "pattern/frmCursor.h"
+#include "pattern/frmSampleInfo.h"
 #include "platform/Platform.h"
+#include "radial/CentreRefinement.h"
+#include "radial/DistributionMeasures.h"
+#include "radial/RadialHooks.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
+#include "state/ImageFilesState.h"
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/ProjectState.h"
 #include "state/RadialState.h"
+#include "state/ShellServices.h"
 
 namespace qv {
 namespace {
@@ -87,6 +115,16 @@ QListWidget* List(QWidget* parent, const char* name, double l, double t, double 
   return Make<QListWidget>(parent, name, l, t, w, h);
 }
 
+// Runs a command under its error trap: "Error in <name><separator><number> : ...".
+template <class F>
+void Trapped(const char* name, const char* separator, F&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    ShowError(name, separator, e);
+  }
+}
+
 // The four-headed move arrow on a control.
 void MovePointer(QWidget* w) { w->setCursor(Qt::SizeAllCursor); }
 
@@ -128,6 +166,28 @@ frmChart::frmChart() {
           [this] { TxtDecayLength_Change(TxtLeftDecayLength, DecayLengthLeft); });
   connect(TxtRightDecayLength, &QLineEdit::textChanged, this,
           [this] { TxtDecayLength_Change(TxtRightDecayLength, DecayLengthRight); });
+  connect(CmdRefine, &QPushButton::clicked, this, [this] { CmdRefine_Click(); });
+  connect(CmdReselect, &QPushButton::clicked, this, [this] { CmdReselect_Click(); });
+  connect(CmdCancelRefine, &QPushButton::clicked, this, [this] { CmdCancelRefine_Click(); });
+  connect(CmdHide, &QPushButton::clicked, this, [this] { CmdHide_Click(); });
+  // The hints on the way of the peak-and-valley pick.
+  connect(TxtPeak, &QLineEdit::textChanged, this, [this] {
+    if (HintActiveFlag)
+      Trapped("TxtPeak_Change", " : ", [this] {
+        PickHint(std::string("Now double-click on the bottom of a nice valley close to the peak. (The value should "
+                             "appear in response.)") +
+                 kCrLf + kCrLf + "Axis-scale can be changed (any time) by double-clicking on axes.");
+      });
+  });
+  connect(TxtValley, &QLineEdit::textChanged, this, [this] {
+    if (HintActiveFlag)
+      Trapped("TxtValley_Change", " : ",
+              [this] { PickHint("Click on 'Refine' if you are satisfied or on 'Reselect' otherwise"); });
+  });
+  // The second pick is tested by this window.
+  ChartPickHooks.CheckPBPoints = [self = QPointer<frmChart>(this)] {
+    if (self) self->CheckPBPoints();
+  };
   if (fMainMD) {
     connect(fMainMD->Workspace(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
       if (s && s == SubWindow()) GotFocusAction();
@@ -618,27 +678,367 @@ QAction* frmChart::MenuEntry(const QString& name, int index) const {
   return nullptr;
 }
 
+namespace {
+
+// The window's own commands, and those of the built subsystems that it runs itself.
+const char* const kOwnCommands[] = {
+    "mnuFileOpen",         "mnuFileLoadInto",         "mnuFileOpenWorking",     "mnuFileSpeedLoad",
+    "mnuFileSaveWorking",  "mnuFileKeepCenter",       "mnuFileSaveImageGraph",  "mnuFileSample",
+    "mnuFileExit",         "mnuEditCopy",             "mnuProcessRefine",       "mnuProcessSchematic",
+    "mnuProcessEraseCorrected", "mnuShowSelect",      "mnuShowForbidden",       "mnuShowCommonFullScale",
+    "mnuStructureNew",     "mnuCrystCalc",            "mnuOptions",             "mnuWindowNewWindow",
+    "mnuHelpContents",     "mnuHelpIndex",            "mnuHelpHint",            "mnuHelpAbout",
+};
+
+}  // namespace
+
+bool frmChart::HasMenuCommand(const std::string& name) const {
+  for (const char* own : kOwnCommands)
+    if (name == own) return true;
+  const auto it = ChartMenuCommands.find(name);
+  return it != ChartMenuCommands.end() && it->second;
+}
+
 void frmChart::RunMenuCommand(const std::string& name, int index) {
-  // The shell's own commands.
-  if (name == "mnuFileSample") {
-    SampleS();
+  // A command installed by name comes first; then the window's own.
+  const auto it = ChartMenuCommands.find(name);
+  if (it != ChartMenuCommands.end() && it->second) {
+    it->second(static_cast<int16_t>(index));
     return;
   }
-  if (name == "mnuFileExit") {
+  if (RunOwnCommand(name)) return;
+  // The part of the program that owns the item is not built yet.
+  if (QAction* a = MenuEntry(Q(name), index)) ShowNotAvailable(S(a->text()));
+}
+
+bool frmChart::RunOwnCommand(const std::string& name) {
+  if (name == "mnuFileOpen") {
+    LoadCommand(false, false, false);
+  } else if (name == "mnuFileLoadInto") {
+    LoadCommand(false, false, true);
+  } else if (name == "mnuFileOpenWorking") {
+    Trapped("mnuFileOpenWorking_Click", ": ", [this] { LoadCommand(true, false, false); });
+  } else if (name == "mnuFileSpeedLoad") {
+    Trapped("mnuFileSpeedLoad_Click", ": ", [this] {
+      LoadCommand(true, true, false);
+      // Whatever the load's outcome: these need the picture that a speed load leaves out.
+      for (const char* item : {"mnuProcessRecalculateGrossFromCorrected", "mnuProcessMaxOfRing",
+                               "mnuProcessMinOfRing", "mnuProcessGrossAboveAverage", "mnuProcessNetAboveAverage"})
+        if (QAction* a = MenuEntry(item)) a->setEnabled(false);
+    });
+  } else if (name == "mnuFileSaveWorking") {
+    SaveProjectFromPatternWindows();
+  } else if (name == "mnuFileKeepCenter") {
+    mnuFileKeepCenter_Click();
+  } else if (name == "mnuFileSaveImageGraph") {
+    mnuFileSaveImageGraph_Click();
+  } else if (name == "mnuFileSample") {
+    SampleS();
+  } else if (name == "mnuFileExit") {
     int16_t cancel = 0;
     FinishAll(cancel);
-    return;
-  }
-  if (name == "mnuWindowNewWindow") {
+  } else if (name == "mnuEditCopy") {
+    ChartRadInt->EditCopy();
+  } else if (name == "mnuProcessRefine") {
+    mnuProcessRefine_Click();
+  } else if (name == "mnuProcessSchematic") {
+    Schematic();
+  } else if (name == "mnuProcessEraseCorrected") {
+    mnuProcessEraseCorrected_Click();
+  } else if (name == "mnuShowSelect") {
+    mnuShowSelect_Click();
+  } else if (name == "mnuShowForbidden") {
+    mnuShowForbidden_Click();
+  } else if (name == "mnuShowCommonFullScale") {
+    mnuShowCommonFullScale_Click();
+  } else if (name == "mnuStructureNew") {
+    Trapped("mnuStructureNew_Click", " : ", [] {
+      QiQModeFlag = false;
+      BaseLineModeFlag = false;
+      Bind(fStructureDef);
+      fStructureDef->ShowWindow();
+      fStructureDef->BringToFront();
+    });
+  } else if (name == "mnuCrystCalc") {
+    CreateNewCrystCalc();
+  } else if (name == "mnuOptions") {
+    Trapped("mnuOptions_Click", ": ", [] {
+      Bind(fOptions);
+      fOptions->ShowWindow();
+      fOptions->BringToFront();
+    });
+  } else if (name == "mnuWindowNewWindow") {
     NewDocumentCommand();
-    return;
-  }
-  if (name == "mnuHelpAbout") {
+  } else if (name == "mnuHelpContents") {
+    ShowHelp("contents", false);
+  } else if (name == "mnuHelpIndex") {
+    ShowHelp("data", false);
+  } else if (name == "mnuHelpHint") {
+    mnuHelpHint_Click();
+  } else if (name == "mnuHelpAbout") {
     ShowAbout();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void frmChart::LoadCommand(bool openWorking, bool speedLoad, bool loadInto) {
+  OpenWorkingMode = openWorking;
+  SpeedLoadMode = speedLoad;
+  LoadIntoMode = loadInto;
+  LoadNewPattern();
+}
+
+void frmChart::mnuFileKeepCenter_Click() {
+  QAction* item = MenuEntry("mnuFileKeepCenter");
+  if (!item) return;
+  // The check mark, as it was before the click, decides the way.
+  KeepCenterFlag = !item->isChecked();
+  item->setChecked(KeepCenterFlag);
+  if (CurrentPictureInfo.BmpVersionReadyFlag && fSAED)
+    if (QAction* pattern = MenuItem(fSAED, "mnuFileKeepCenter")) pattern->setChecked(KeepCenterFlag);
+}
+
+void frmChart::mnuFileSaveImageGraph_Click() {
+  const QImage picture = ChartRadInt->grab().toImage();
+  ErrorOccurred = false;
+  FileDialogRequest req;
+  req.save = true;
+  req.title = "Save as ... ";
+  req.fileName = PatternTitle + "_Chart.bmp";
+  req.overwritePrompt = true;
+  req.filter = "All Files (*.*)|*.*|Bitmap Files(*.bmp)|*.bmp";
+  req.filterIndex = 2;
+  req.initDir = Drive_output + Path_output;
+  if (!req.initDir.empty() && !FolderExists(req.initDir)) {
+    MsgBox("Select output Drive and Path. Default (" + Drive_output + Path_output + ") seems NOT to exist.");
+    req.initDir.clear();
+  }
+  const FileDialogResult r = Plat().FileDialog(req);
+  if (r.cancelled || r.fileName.empty()) {
+    ErrorOccurred = true;
     return;
   }
-  const auto it = ChartMenuCommands.find(name);
-  if (it != ChartMenuCommands.end() && it->second) it->second(static_cast<int16_t>(index));
+  SaveFileName = r.fileName;
+  // Written beside the chosen name and renamed over it: a failed write leaves no half file.
+  const QString target = Q(SaveFileName);
+  const QString temporary = target + ".qvtmp";
+  if (!picture.save(temporary, "BMP")) {
+    QFile::remove(temporary);
+    MsgBox("Error in saving file: " + SaveFileName + " Error " + std::to_string(ErrPathFileAccess) +
+           "Path/File access error" + InformDeveloperText);
+    return;
+  }
+  QFile::remove(target);
+  if (!QFile::rename(temporary, target)) {
+    QFile::remove(temporary);
+    MsgBox("Error in saving file: " + SaveFileName + " Error " + std::to_string(ErrPermissionDenied) +
+           "Permission denied" + InformDeveloperText);
+    return;
+  }
+  // The saved file's folder is the output location from now on.
+  std::string drive, path, fileName, ext, kind;
+  ParseName(SaveFileName, drive, path, fileName, ext, kind);
+  Drive_output = drive;
+  Path_output = path;
+  if (MsgBox("Do you also want to save the Working Environment ?", MsgButtons::YesNoCancel) == MsgResult::Yes)
+    if (ShellServices.SaveTextQVEnvironment) ShellServices.SaveTextQVEnvironment();
+}
+
+void frmChart::mnuShowSelect_Click() {
+  Trapped("mnuShowSelect_Click", " : ", [] {
+    Bind(fShow);
+    fShow->OpenShow();
+  });
+}
+
+void frmChart::mnuShowForbidden_Click() {
+  Trapped("mnuShowForbidden_Click", ": ", [this] {
+    ChartActive = true;
+    QAction* item = MenuEntry("mnuShowForbidden");
+    ShowForbiddenFlag = !item->isChecked();
+    item->setChecked(ShowForbiddenFlag);
+    FillTomb();
+    ShowTomb();
+  });
+}
+
+void frmChart::mnuShowCommonFullScale_Click() {
+  Trapped("mnuShowCommonFullScale_Click", ": ", [this] {
+    DisableChart();
+    QAction* item = MenuEntry("mnuShowCommonFullScale");
+    // The axis dialog's options follow once that dialog is built; the scale itself is set here.
+    if (!item->isChecked()) {
+      ShowNormalizedFlag = true;
+      item->setChecked(true);
+      YAxisAuto = false;
+      YMaxManual = FullScaleValue;
+    } else {
+      ShowNormalizedFlag = false;
+      item->setChecked(false);
+      YAxisAuto = true;
+    }
+    ErrorOccurred = false;
+    FillTomb();
+    ShowTomb();
+    EnableChart();
+  });
+}
+
+void frmChart::mnuHelpHint_Click() {
+  Trapped("mnuHelpHint_Click", ": ", [this] {
+    QAction* item = MenuEntry("mnuHelpHint");
+    HintActiveFlag = !item->isChecked();
+    item->setChecked(HintActiveFlag);
+    Check1->setChecked(!HintActiveFlag);
+    SetVisibleEnabled(FrmWarn, HintActiveFlag);
+  });
+}
+
+void frmChart::CmdHide_Click() {
+  Trapped("CmdHide_Click", ": ", [this] {
+    SetVisibleEnabled(FrmWarn, false);
+    HintActiveFlag = !Check1->isChecked();
+    if (QAction* item = MenuEntry("mnuHelpHint")) item->setChecked(HintActiveFlag);
+  });
+}
+
+void frmChart::RefreshChartMenus() {
+  if (!ChartInUseFlag) return;
+  const PictureInfo& p = CurrentPictureInfo;
+  auto enable = [this](const char* name, bool on) {
+    if (QAction* a = MenuEntry(name)) a->setEnabled(on);
+  };
+  const bool rings = p.PictureLoadedFlag && !SchematicShownFlag;
+  for (const char* item : {"mnuProcessRefine", "mnuProcessRecalculateGrossFromCorrected", "mnuProcessMaxOfRing",
+                           "mnuProcessMinOfRing", "mnuProcessGrossAboveAverage"})
+    enable(item, rings);
+  for (const char* item :
+       {"mnuProcessEraseCorrected", "mnuProcessRecalculateGrossFromCorrected", "mnuDistributionGrossFromCorrected"})
+    enable(item, p.CorrectedPatternFlag);
+  enable("mnuProcessCorrectPAtternForBKG", BKGExists);
+  enable("mnuDistributionGrossAboveAverage", GrossAboveAverageExistFlag);
+  enable("mnuDistributionMaxOfRing", MaxOfRingExistFlag);
+  enable("mnuDistributionGrossIntegral", GrossIntegralExistFlag);
+  enable("mnuDistributionGrossFromCorrectedIntegral", GrossIntegralExistFlag);
+  enable("mnuMarkerAdd", NMarkers < 10);
+  if (QAction* keep = MenuEntry("mnuFileKeepCenter")) keep->setChecked(KeepCenterFlag);
+}
+
+void frmChart::Calc_Q() {
+  try {
+    if (!CalcScatteringAxes()) return;
+    if (fSampleInfo && fSampleInfo->TxtQCalibrationConstant)
+      fSampleInfo->TxtQCalibrationConstant->setText(Q(FormatNumber(R_to_QConst, "##0.00000")));
+  } catch (const std::exception& e) {
+    ErrorOccurred = true;
+    ShowError("Calc_Q", " : ", e);
+  }
+}
+
+// ---- peak and valley for the centre refinement
+
+void frmChart::PickHint(const std::string& text) {
+  QFont f = Label1->font();
+  f.setPointSize(10);
+  Label1->setFont(f);
+  Label1->setText(Q(text));
+  SetVisibleEnabled(FrmWarn, true);
+}
+
+void frmChart::GetManualPositions() {
+  try {
+    SetEnabledWindow(true);
+    CmdReselect->setEnabled(false);
+    CmdRefine->setEnabled(false);
+    for (const char* b : ChartNavigationButtons)
+      if (auto* button = findChild<QPushButton*>(b)) button->setEnabled(true);
+    PBIndex = 0;
+    PBSelectionActive = true;
+    ShowWindow();
+    FrmPB->show();
+    FrmPB->raise();
+    TxtPeak->setText("");
+    TxtValley->setText("");
+    if (HintActiveFlag)
+      PickHint(std::string("Please help to find the best peak for refinement") + kCrLf + kCrLf +
+               "Double-click on top of the best peak. (The value should appear in the window in response.)" +
+               kCrLf + kCrLf + "Axis-scale can be changed (any time) by double-clicking on axes.");
+  } catch (const std::exception& e) {
+    ErrorOccurred = true;
+    ShowError("GetManualPositions", ". #", e);
+  }
+}
+
+void frmChart::CheckPBPoints() {
+  try {
+    if (std::abs(PeakR - ValleyR) < 5) {
+      MsgBox("Your peak and valley are closer than 5 channels. It is impossible with normal resolution. Please "
+             "reselect");
+      GetManualPositions();
+    }
+    if (!(PeakGrossValue > ValleyGrossValue)) {
+      MsgBox("Your 'Peak' (" + NumText(PeakGrossValue) + ") value is not higher than the 'Valley' (" +
+             NumText(ValleyGrossValue) + "). Please reselect");
+      GetManualPositions();
+    }
+  } catch (const std::exception& e) {
+    ShowError("CheckPBPoints", ": ", e);
+  }
+}
+
+void frmChart::CmdRefine_Click() {
+  try {
+    FrmPB->hide();
+    DoEvents();
+    SetVisibleEnabled(FrmWarn, false);
+    PBSelectionActive = false;
+    CmdReselect->setEnabled(false);
+    CmdRefine->setEnabled(false);
+    FindWidth();
+    RefineNew();
+    EnableChart();
+    CallRadialHook(RadialHooks.EnableInfo);
+    CallRadialHook(RadialHooks.EnableSAED);
+    ErrorOccurred = false;
+    FillTomb();
+    ShowTomb();
+    BringToFront();
+    if (HintActiveFlag) SetVisibleEnabled(FrmWarn, true);
+  } catch (const std::exception& e) {
+    ShowError("CmdRefine_Click", ": ", e);
+  }
+}
+
+void frmChart::CmdReselect_Click() { Trapped("CmdReselect_Click", ": ", [this] { GetManualPositions(); }); }
+
+void frmChart::CmdCancelRefine_Click() {
+  Trapped("CmdCancelRefine_Click", ": ", [this] {
+    FrmPB->hide();
+    SetVisibleEnabled(FrmWarn, false);
+    PBSelectionActive = false;
+    CmdReselect->setEnabled(false);
+    CmdRefine->setEnabled(false);
+    CmdCancelRefine->setDown(false);
+    EnableChart();
+    CallRadialHook(RadialHooks.EnableInfo);
+    CallRadialHook(RadialHooks.EnableSAED);
+    ErrorOccurred = false;
+    FillTomb();
+    ShowTomb();
+    BringToFront();
+  });
+}
+
+void frmChart::mnuProcessRefine_Click() {
+  Trapped("mnuProcessRefine_Click", " : ", [this] {
+    if (!ControlEventsEnabled || IntegrationInProgress) return;
+    CallRadialHook(RadialHooks.DisableSAED);
+    CallRadialHook(RadialHooks.DisableInfo);
+    DisableChart();
+    GetManualPositions();
+  });
 }
 
 void frmChart::FillWindowList(QMenu* windowMenu) {

@@ -77,6 +77,29 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
   // The chart's double-click on a point (also reachable for tests through the signal).
   void ChartRadInt_PointActivated(int series, int dataPoint, int mouseFlags, bool& cancel);
 
+  // True when choosing the item runs a command: one of the window's own, or one that
+  // another subsystem installed in ChartMenuCommands.
+  bool HasMenuCommand(const std::string& name) const;
+
+  // Recomputes the Q and 2ThetaB axes from the calibration (see chart/ScatteringAxes.h) and
+  // shows the radius-to-Q factor in the sample-information window. A failure: "Error in
+  // Calc_Q : ..." and ErrorOccurred.
+  void Calc_Q();
+
+  // Enabled states and check marks of the menus from the state of the project, while the
+  // window holds data of the present work.
+  void RefreshChartMenus();
+
+  // The pick of a peak and a valley on the chart for the centre refinement (frame FrmPB):
+  // opened by an integration without a distinct maximum and by "Refine &Center"; the
+  // double-click on the chart feeds it; CheckPBPoints tests the two picks.
+  void GetManualPositions();
+  void CheckPBPoints();
+  void CmdRefine_Click();
+  void CmdReselect_Click();
+  void CmdCancelRefine_Click();
+  void mnuProcessRefine_Click();
+
   // Tool-frame drag state (set by the dragging of the frames).
   bool FrameDragFlag = false;
   bool BkgResizeFlag = false;
@@ -163,6 +186,17 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
   double OuterWidthTwips() const;
   double OuterHeightTwips() const;
   void TxtDecayLength_Change(QLineEdit* box, double& decayLength);
+  // The window's own menu commands; false for a name that is not one of them.
+  bool RunOwnCommand(const std::string& name);
+  void LoadCommand(bool openWorking, bool speedLoad, bool loadInto);
+  void mnuFileKeepCenter_Click();
+  void mnuFileSaveImageGraph_Click();
+  void mnuShowSelect_Click();
+  void mnuShowForbidden_Click();
+  void mnuShowCommonFullScale_Click();
+  void mnuHelpHint_Click();
+  void CmdHide_Click();
+  void PickHint(const std::string& text);
 
   // ---- PickModeView
   void HideHintFrame() override;

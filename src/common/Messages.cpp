@@ -37,4 +37,15 @@ std::string FileWriteFailureText(const std::string& fileName, const std::excepti
   return head + "cannot be written: " + std::to_string(number) + " : " + ErrDescription(e) + ". " + advice;
 }
 
+std::string NotAvailableText(const std::string& caption) {
+  std::string plain;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;  // "&&" stands for one "&"
+    plain += caption[i];
+  }
+  return "\"" + plain + "\" is not available in this version of Quorvane.";
+}
+
+void ShowNotAvailable(const std::string& caption) { MsgBox(NotAvailableText(caption), MsgButtons::OK, MsgIcon::Information); }
+
 }  // namespace qv

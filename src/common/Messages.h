@@ -22,5 +22,9 @@ inline void ShowError(const std::string& name, const std::exception& e, bool wit
 // Disk full. ..."); any other failure is taken for a file held by another application
 // ("seems to be used by another application. ...").
 std::string FileWriteFailureText(const std::string& fileName, const std::exception& e);
+// A menu command whose part of the program is not built yet: "\"<caption>\" is not
+// available in this version of Quorvane." (the caption without its access-key "&").
+std::string NotAvailableText(const std::string& caption);
+void ShowNotAvailable(const std::string& caption);
 
 }  // namespace qv

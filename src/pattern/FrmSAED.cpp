@@ -34,6 +34,7 @@
 #include "imagefiles/PatternOpening.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
+#include "pattern/CompositeMask.h"
 #include "pattern/GreyHistogram.h"
 #include "pattern/PatternOpeningView.h"
 #include "pattern/PatternRendering.h"
@@ -192,6 +193,9 @@ void FrmSAED::BuildMenus() {
   QMenu* process = AddMenu(menus_, "mnuProcess", "&Process");
   connect(AddItem(process, "mnuProcessRadial", "Calculate &Distribution"), &QAction::triggered, this,
           [] { CalculateDistributionCommand(); });
+  connect(AddItem(process, "mnuProcessDirstibutionWithoutCenter",
+                  "Calculate Distribution without Refinement of Center (DANGEROUS)"),
+          &QAction::triggered, this, [] { CalculateDistributionWithoutRefinement(); });
   AddMenu(menus_, "mnuStructure", "&Structure");
   QMenu* overlay = AddMenu(menus_, "mnuOverlay", "&Overlay");
   connect(AddItem(overlay, "mnuOverlayReferenceCircle", "Reference Circle (Ellipse)", {}, true), &QAction::triggered,
@@ -396,7 +400,7 @@ void FrmSAED::Form_Load() {
     CallHook(SAEDHooks.InitEllipsis);
 
     setWindowTitle(Q("SAED " + ProgramTitle));
-    for (const char* m : {"mnuProcessRadial", "mnuProcessInvert", "mnuProcessSchematic", "mnuCorrelationStop",
+    for (const char* m : {"mnuProcessRadial", "mnuProcessDirstibutionWithoutCenter", "mnuProcessInvert", "mnuProcessSchematic", "mnuCorrelationStop",
                           "mnuCorrelationStart", "mnuFileSaveWorking", "mnuFileSaveSelection", "mnuFileCrop"})
       Menu(this, m, false);
     for (QWidget* w : std::initializer_list<QWidget*>{PicPosX, PicPosY, PicMag, Rad, VScrollMag, VScrollPosX,
@@ -1048,10 +1052,25 @@ void FrmSAED::RefreshSAEDMenus() {
   if (loaded) {
     Menu(this, "mnuEdit", true);
     Menu(this, "mnuProcess", true);
-    Menu(this, "mnuProcessRadial", true);
+    Menu(this, "mnuProcessRadial", !SchematicShownFlag);
+    Menu(this, "mnuProcessDirstibutionWithoutCenter", !SchematicShownFlag);
     Menu(this, "mnuFileLoadInto", true);
     Menu(this, "mnuFileKeepCenter", true);
   }
+  Check(this, "mnuFileKeepCenter", KeepCenterFlag);
+  // The composite mask: its commands while it has a part; the brim command keeps its state
+  // without one; the two Add commands while their selection exists.
+  const bool mask = MaskHasParts(info);
+  for (const char* m : {"mnuEditMaskDelete", "mnuProcessMaskApply", "mnuFileSaveMask", "mnuOverlayMask"})
+    Menu(this, m, mask);
+  if (mask) {
+    Menu(this, "mnuEditMaskNeglectBrims", true);
+  } else {
+    Check(this, "mnuOverlayMask", false);
+    OverlayMaskFlag = false;
+  }
+  Menu(this, "mnuEditMaskAddRec", SelectionFlags[1]);
+  Menu(this, "mnuEditMaskAddCirc", SelectionFlags[3]);
   if (!info.CorrectedPatternFlag) {
     Menu(this, "mnuShow", false);
   } else if (FNameBmpOut == info.FileForDisplay.FullPathNameAndExt) {

@@ -83,7 +83,8 @@ void HalfCircles() {
     CorrectedPixels = std::move(work);
     info.CorrectedPatternFlag = true;
     EndBusy("Status");
-    if (!HintActiveFlag) CallHook(ImageFilesHooks.HideHintFrames);
+    if (PatternToolsHooks.SetHintFrames) PatternToolsHooks.SetHintFrames(HintActiveFlag);
+    else if (!HintActiveFlag) CallHook(ImageFilesHooks.HideHintFrames);
   } catch (const std::exception& e) {
     EndBusy("Status");
     MsgBox(ErrorMessageText("HalfCircles", ": ", ErrNumber(e), ErrDescription(e), false));

@@ -22,6 +22,9 @@ struct PatternToolsHooksRecord {
   std::function<void()> PaintPictureOnly;
   std::function<void()> RedrawEllipse;
   std::function<void(double x1, double y1, double x2, double y2)> DrawDashedBox;
+  // The hints frames (FrmWarn) of the pattern window and of the distribution window, both
+  // enabled and shown, or both disabled and hidden.
+  std::function<void(bool shown)> SetHintFrames;
   std::function<void(double x, double y, double radius)> DrawDashedCircle;
   // Hints: the menu ticks of both windows, Check1 and the frame FrmWarn.
   std::function<void(bool on)> ShowHintState;

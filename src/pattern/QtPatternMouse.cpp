@@ -251,6 +251,9 @@ void ConnectControls(FrmSAED* w) {
     QObject::connect(keep, &QAction::triggered, w, [keep] {
       try {
         keep->setChecked(ToggleKeepCenter());
+        // The distribution window's entry shows the same flag.
+        if (fChart)
+          if (QAction* chart = MenuItem(fChart, "mnuFileKeepCenter")) chart->setChecked(KeepCenterFlag);
       } catch (const std::exception& e) {
         ShowError("mnuFileKeepCenter_Click", ": ", e);
       }

@@ -22,6 +22,8 @@
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "app/frmMainMD.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
@@ -494,6 +496,13 @@ void InstallHooks(FrmSAED* w) {
     if (fMainMD) fMainMD->setEnabled(on);
   };
   t.FocusSAED = [] { W()->BringToFront(); };
+  t.SetHintFrames = [](bool shown) {
+    for (QWidget* frame : {static_cast<QWidget*>(W()->FrmWarn), fChart ? static_cast<QWidget*>(fChart->FrmWarn) : nullptr})
+      if (frame) {
+        frame->setVisible(shown);
+        frame->setEnabled(shown);
+      }
+  };
   t.ShowCumulateFrame = [](bool shown) {
     Ui()->FrmCumulate->setVisible(shown);
     Ui()->FrmCumulate->setEnabled(shown);
@@ -522,15 +531,6 @@ void InstallHooks(FrmSAED* w) {
   SAEDHooks.HideSingleCystalLabels = [] { Ui()->HideSingleCrystalLabels(); };
   ImageFilesHooks.InvertData = [] { InvertData(); };
   ImageFilesHooks.ApplyCompositeMask = [] { mnuProcessMaskApply_Click(); };
-}
-
-void ShowHelp(const char* name, bool suffix) {
-  // The help file lies in the program folder; without a viewer for it the user is told.
-  const std::string file = Drive_Program + Path_Program + "Quorvane.hlp";
-  if (!FileExists(file))
-    MsgBox(std::string("Error in starting Help") + " Error " + std::to_string(ErrFileNotFound) +
-           (suffix ? InformDeveloperText : std::string()));
-  (void)name;
 }
 
 void BuildEntries(FrmSAED* w) {
@@ -609,7 +609,8 @@ void BuildEntries(FrmSAED* w) {
       s->BringToFront();
     });
   });
-  Entry(w, structure, "mnuStructureLoad", "&Load Crystal Structure");  // wired by the structure window
+  // Reading a structure file belongs to the crystal structures, not built yet.
+  ConnectNotAvailable(Entry(w, structure, "mnuStructureLoad", "&Load Crystal Structure"));
   if (QAction* a = Entry(w, structure, "mnuStructureSample", "Define new &Sample")) a->setEnabled(false);
   Connect(Entry(w, structure, "mnuCrystCalc", "Use the &Crystallographic Calculator"), [] { CreateNewCrystCalc(); });
   Connect(Entry(w, structure, "mnuKikuchi", "Determine Orientetion from Kikuchi lines"), [] {
@@ -757,6 +758,15 @@ void ShowInFixedSize(QPainter& p, float xmm, float ymm, double T, bool printer, 
 }
 
 QImage PreviewPage() { return TheInstance<frmPreview>()->page; }
+
+void ShowHelp(const char* topic, bool suffix) {
+  // The help file lies in the program folder; without a viewer for it the user is told.
+  const std::string file = Drive_Program + Path_Program + "Quorvane.hlp";
+  if (!FileExists(file))
+    MsgBox(std::string("Error in starting Help") + " Error " + std::to_string(ErrFileNotFound) +
+           (suffix ? InformDeveloperText : std::string()));
+  (void)topic;
+}
 
 void mnuPreview_Click() {
   try {

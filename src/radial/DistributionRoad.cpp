@@ -113,6 +113,10 @@ void CalcDistr() {
     UpperChannel = static_cast<int16_t>(Rdim - 1);
     RefreshRautoMax();
     RefreshAnalysisMenus(Rdim);
+    // The per-channel arrays were made anew, the Q and 2ThetaB axes with them: they are
+    // rebuilt from the calibration before anything is drawn over Q or 2ThetaB.
+    const PictureInfo& calibration = CurrentPictureInfo;
+    if (calibration.ResolutionGiven && calibration.ExperimentalInfo.CameraLengthValidFlag && CalcQHook) CalcQHook();
     ClearProcessFlags();
     CallRadialHook(RadialHooks.DisableSAED);
     CallRadialHook(RadialHooks.DisableInfo);

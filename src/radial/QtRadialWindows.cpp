@@ -81,6 +81,12 @@ void RegisterRadialWindows() {
   h.RefreshSAEDMenus = [] {
     if (fSAED) fSAED->RefreshSAEDMenus();
   };
+  h.RefreshChartMenus = [] {
+    if (fChart) fChart->RefreshChartMenus();
+  };
+  h.GetManualPositions = [] {
+    if (fChart) fChart->GetManualPositions();
+  };
   h.HidePeakToValleyFrame = [] {
     if (fChart) fChart->FrmPB->hide();
   };

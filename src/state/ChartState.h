@@ -87,6 +87,9 @@ inline VbArray<PropertiesOfACurve> MarkerProperties{1, 10};
 
 inline bool XAxisAuto = true, YAxisAuto = true;
 inline bool ShowNormalizedFlag = false;
+// Every line of a shown marker at full height, forbidden ones included (the Show menu's
+// "Show All Marker Lines with 100% Intensity (including forbidden ones)").
+inline bool ShowForbiddenFlag = false;
 inline double FullScaleValue = 4096;
 inline int16_t LowerChannel = 1;
 inline std::string GraphTitle;

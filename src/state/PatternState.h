@@ -4,13 +4,17 @@
 #include <array>
 #include <cstdint>
 
+#include "state/RadialState.h"
+
 namespace qv {
 
 inline bool SchematicShownFlag = false;
 inline bool CumulateActiveFlag = false;
 inline std::array<bool, 6> SelectionFlags{};  // [0]: rectangle selection mode
 inline std::array<bool, 2> CursorActiveFlags{};
-inline bool CorrelationModeActive = false;  // the cursor-and-correlation mode is on
+// The cursor-and-correlation mode is on. One flag under two names: the chart engine and the
+// integration know it as PeakValleyMode (the first graph of a new integration clears it).
+inline bool& CorrelationModeActive = PeakValleyMode;
 inline bool JumpToCenterOfGravityFlag = false;
 inline bool RefineCenterWithMirrorSpotFlag = false;
 inline float SchematicLineWidth = 2;  // also a setting

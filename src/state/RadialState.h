@@ -8,6 +8,7 @@ namespace qv {
 
 inline int16_t Rdim = 0;           // radial channels 1..Rdim
 inline bool RefineCenterFlag = true;  // refine the centre before integrating
+// The cursor-and-correlation read-out is on (also named CorrelationModeActive).
 inline bool PeakValleyMode = false;
 inline bool PBSelectionActive = false;
 inline bool PreprocessingOnly = false;

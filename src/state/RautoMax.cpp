@@ -12,13 +12,16 @@ namespace qv {
 
 void RefreshRautoMax() {
   const auto& info = CurrentPictureInfo;
+  const bool calibrated =
+      info.ExperimentalInfo.CameraLengthValidFlag && info.ExperimentalInfo.E0ValidFlag && info.ResolutionGiven;
   double r = Rdim;
-  if (info.ExperimentalInfo.CameraLengthValidFlag && info.ExperimentalInfo.E0ValidFlag && info.ResolutionGiven &&
-      LargestStoredRadiusHook) {
+  if (calibrated && LargestStoredRadiusHook) {
     const double stored = LargestStoredRadiusHook();
     if (std::isfinite(stored)) r = std::max(r, stored);
   }
   RautoMax = CInt(std::min(r, 32767.0));
+  // The Q and 2ThetaB axes follow their new length (the distribution window's Calc_Q).
+  if (calibrated && CalcQHook) CalcQHook();
 }
 
 void SetRdimForNewPicture(int32_t width, int32_t height) {

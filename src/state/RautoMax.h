@@ -12,8 +12,13 @@ inline int16_t RautoMax = 0;     // automatic largest radius [pattern pixels]
 // distribution (the largest of them); installed by the distribution memories.
 inline std::function<double()> LargestStoredRadiusHook;
 
+// Recomputes the Q and 2ThetaB axes from the calibration (the distribution window's Calc_Q);
+// the default view calls it when set.
+inline std::function<void()> CalcQHook;
+
 // RautoMax = Rdim while the camera length, the accelerating voltage or the resolution is
-// not given; otherwise the largest of Rdim and the stored radii.
+// not given; otherwise the largest of Rdim and the stored radii, and then the Q and
+// 2ThetaB axes are rebuilt over 0..RautoMax (CalcQHook).
 void RefreshRautoMax();
 
 // After a new picture of width x height: Rdim = width / 2 + 1, or height / 2 + 1 when the

@@ -104,7 +104,9 @@ TEST_F(ChartWindowTest, ItemsRunTheCommandsInstalledForThem) {
   Menu("mnuShowForbidden")->trigger();
   EXPECT_FALSE(checkSeen);  // the command saw the check mark as it was before the click
   EXPECT_TRUE(Menu("mnuShowForbidden")->isChecked());
-  Menu("mnuProcessGr")->trigger();  // nothing installed: nothing happens
+  // Nothing installed and none of the window's own: the item says so.
+  plat.AnswerMsgBox(MsgResult::OK, "\"Calculate G(r)\" is not available in this version of Quorvane.");
+  Menu("mnuProcessGr")->trigger();
   EXPECT_EQ(calls, (std::vector<std::string>{"load 1", "math", "marker title", "forbidden"}));
 }
 

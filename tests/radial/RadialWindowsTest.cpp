@@ -1,25 +1,41 @@
 // The integration started from the pattern window as a user would: a ring pattern opened
-// from the File menu, the view moved off the ring's centre, then "Calculate &Distribution"
-// or the button "Calculate distribution".
+// from the File menu, the view moved off the ring's centre, then "Calculate &Distribution",
+// the button "Calculate distribution" or the road without refinement; with the
+// sample-information and distribution windows bound, the calibrated chart over Q, the
+// peak-and-valley pick on the chart and Keep Centre of both windows.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <cmath>
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartWindows.h"
+#include "chart/QtChartControl.h"
+#include "chart/QtChartDisplay.h"
+#include "chart/QtChartWindow.h"
+#include "chart/frmChart.h"
+#include "common/NumberText.h"
+#include "common/PatternGeometry.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternView.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/PatternWindows.h"
+#include "pattern/frmSampleInfo.h"
 #include "radial/QtRadialWindows.h"
 #include "radial/RadialHooks.h"
+#include "radial/RadialIntegration.h"
 #include "state/ChartState.h"
+#include "state/DistributionState.h"
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
 #include "state/RadialState.h"
+#include "state/RautoMax.h"
 
 namespace qv::test {
 namespace {
@@ -32,9 +48,38 @@ class RadialWindowsTest : public PatternWindowTest {
     PatternWindowTest::SetUp();
     RegisterRadialWindows();
   }
-  void ResetHooks() override { RadialHooks = {}; }
+  void ResetHooks() override {
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    ChartView = nullptr;
+    DValuesHintShownFlag = false;
+  }
 
   void OpenRingPattern() { OpenFromFileMenu(WriteRingBmp()); }
+
+  // The distribution window and the sample-information window as the program binds them,
+  // with the distribution window's part of the chart engine installed.
+  frmChart* BindChartWindows() {
+    RegisterChartWindow();
+    InstallChartDisplay();
+    DValuesHintShownFlag = true;
+    Bind(fChart);
+    fChart->FormLoad();
+    Bind(fSampleInfo);
+    ControlEventsEnabled = true;
+    return fChart;
+  }
+
+  // The calibration typed into the sample-information window, left with OK: 200 kV, a
+  // camera length of 1000 mm and detector pixels of 100 microns (254 pixels per inch).
+  void CalibrateInSampleWindow() {
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    ASSERT_NE(fSampleInfo, nullptr);
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText("1000");
+    fSampleInfo->TxtPixelSize->setText("100");
+    fSampleInfo->CmdOKSample->click();
+  }
 };
 
 TEST_F(RadialWindowsTest, MenuIntegratesAndRefinesTheCentre) {
@@ -63,6 +108,146 @@ TEST_F(RadialWindowsTest, ButtonWithoutAPictureRefuses) {
   plat.AnswerMsgBox(MsgResult::OK, "There is no active Picture in the Project. First load one!");
   w->CmdCalcDistr->click();
   EXPECT_FALSE(GrossExistFlag);
+}
+
+TEST_F(RadialWindowsTest, CalibratedDistributionIsDrawnOverQ) {
+  frmChart* chart = BindChartWindows();
+  OpenRingPattern();
+  CalibrateInSampleWindow();
+  const auto& info = CurrentPictureInfo;
+  ASSERT_TRUE(info.ResolutionGiven && info.ExperimentalInfo.CameraLengthValidFlag && info.ExperimentalInfo.E0ValidFlag);
+  ASSERT_FLOAT_EQ(info.ScannerResolution, 254);
+
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  EXPECT_TRUE(plat.messages.empty());
+  ASSERT_TRUE(GrossExistFlag);
+  EXPECT_EQ(ChartXUnit, 2);
+  EXPECT_TRUE(QAxisValidFlag);
+  const double llambda = info.ExperimentalInfo.Llambda, lambda = info.ExperimentalInfo.LambdaA;
+  EXPECT_NEAR(R_to_QConst, 1595.9290680236131 / (254 * llambda), 1e-12);
+  // The gross distribution is the first curve: X in column 1, one row per channel.
+  QtChartControl* c = chart->Chart();
+  ASSERT_GE(c->RowCount(), Rdim);
+  EXPECT_EQ(c->LabelOfColumn(1), "Gross");
+  for (int channel : {1, kRing, static_cast<int>(Rdim)})
+    EXPECT_NEAR(c->Data(channel, 1), Q1pernmfromRpixel(llambda, 254.0f, channel, lambda), 1e-9) << channel;
+  EXPECT_GT(c->Data(kRing, 1), c->Data(1, 1));
+  // The sample-information window shows the factor.
+  EXPECT_EQ(fSampleInfo->TxtQCalibrationConstant->text().toStdString(), FormatNumber(R_to_QConst, "##0.00000"));
+}
+
+TEST_F(RadialWindowsTest, CalcQWithoutACameraLengthReportsDivisionByZero) {
+  frmChart* chart = BindChartWindows();
+  Rdim = 10;
+  RautoMax = 0;
+  auto& info = CurrentPictureInfo;
+  info.ScannerResolution = 254;
+  info.ExperimentalInfo.Llambda = 25;
+  info.ExperimentalInfo.CameraLength = 0;
+  QAxisValidFlag = false;
+  ErrorOccurred = false;
+  plat.AnswerMsgBox(MsgResult::OK, "Error in Calc_Q : 11 : Division by zero");
+  chart->Calc_Q();
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_FALSE(QAxisValidFlag);
+  EXPECT_EQ(RautoMax, 10);
+  EXPECT_EQ(QAxis.UBound(), 10);
+  EXPECT_EQ(QAxis(10), 0);
+
+  // Without a resolution the axes are only cleared, silently.
+  info.ScannerResolution = 0;
+  ErrorOccurred = false;
+  chart->Calc_Q();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_FALSE(QAxisValidFlag);
+}
+
+TEST_F(RadialWindowsTest, WithoutRefinementTheViewCentreIsIntegrated) {
+  OpenRingPattern();
+  w->VScrollPosX->setValue(1312);
+  QAction* menu = MenuItem(w, "mnuProcessDirstibutionWithoutCenter");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->text(), "Calculate Distribution without Refinement of Center (DANGEROUS)");
+  ASSERT_TRUE(menu->isEnabled());
+  menu->trigger();
+  EXPECT_TRUE(GrossExistFlag);
+  EXPECT_FALSE(RefineCenterFlag);
+  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, kTrueCentre + 2.7, 0.2);  // not moved to the ring's centre
+  for (int channel : {1, kRing}) EXPECT_EQ(GrossSigma(channel), 1.0);        // means only
+}
+
+TEST_F(RadialWindowsTest, RefineCenterPicksPeakAndValleyOnTheChart) {
+  frmChart* chart = BindChartWindows();
+  OpenRingPattern();
+  w->VScrollPosX->setValue(1312);  // the view 2.7 pixels right of the ring's centre
+  w->VScrollPosY->setValue(1265);  // and 2 pixels above it
+  MenuItem(w, "mnuProcessDirstibutionWithoutCenter")->trigger();
+  ASSERT_TRUE(GrossExistFlag);
+  const double before = CurrentPictureInfo.IntegrationCentreX;
+
+  QAction* refine = chart->MenuEntry("mnuProcessRefine");
+  ASSERT_TRUE(refine->isEnabled());  // a picture is loaded and no schematic shown
+  refine->trigger();
+  EXPECT_TRUE(PBSelectionActive);
+  EXPECT_TRUE(chart->FrmPB->isVisibleTo(chart));
+  EXPECT_FALSE(w->isEnabled());  // the pattern window waits for the pick
+  EXPECT_FALSE(chart->CmdRefine->isEnabled());
+
+  bool cancel = false;
+  emit chart->Chart()->PointActivated(1, kRing, 0, cancel);        // the peak
+  emit chart->Chart()->PointActivated(1, kRing - 30, 0, cancel);   // a valley inside the ring
+  EXPECT_EQ(chart->TxtPeak->text().toInt(), kRing);
+  EXPECT_EQ(chart->TxtValley->text().toInt(), kRing - 30);
+  ASSERT_TRUE(chart->CmdRefine->isEnabled());
+  chart->CmdRefine->click();
+  EXPECT_FALSE(PBSelectionActive);
+  EXPECT_FALSE(chart->FrmPB->isVisibleTo(chart));
+  EXPECT_TRUE(w->isEnabled());
+  EXPECT_NE(CurrentPictureInfo.IntegrationCentreX, before);
+  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, kTrueCentre, 1.0);
+  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, kTrueCentre, 1.0);
+}
+
+TEST_F(RadialWindowsTest, WithoutADistinctMaximumThePickOpensOnTheChart) {
+  frmChart* chart = BindChartWindows();
+  OpenFromFileMenu(WriteRingBmp(std::vector<Bytes>(kSide, Bytes(kSide, 10))));  // a flat pattern
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  EXPECT_TRUE(PBSelectionActive);
+  EXPECT_TRUE(chart->FrmPB->isVisibleTo(chart));
+  EXPECT_EQ(PBIndex, 0);
+  EXPECT_TRUE(chart->TxtPeak->text().isEmpty());
+  // The frame's Cancel gives the windows back and leaves the centre alone.
+  const double centre = CurrentPictureInfo.IntegrationCentreX;
+  chart->CmdCancelRefine->click();
+  EXPECT_FALSE(PBSelectionActive);
+  EXPECT_FALSE(chart->FrmPB->isVisibleTo(chart));
+  EXPECT_TRUE(w->isEnabled());
+  EXPECT_EQ(CurrentPictureInfo.IntegrationCentreX, centre);
+}
+
+TEST_F(RadialWindowsTest, KeepCentreIsOneSwitchInBothWindows) {
+  frmChart* chart = BindChartWindows();
+  OpenRingPattern();
+  QAction* inChart = chart->MenuEntry("mnuFileKeepCenter");
+  QAction* inPattern = MenuItem(w, "mnuFileKeepCenter");
+  ASSERT_TRUE(inPattern->isEnabled());
+  KeepCenterFlag = false;
+  inChart->trigger();
+  EXPECT_TRUE(KeepCenterFlag);
+  EXPECT_TRUE(inChart->isChecked());
+  EXPECT_TRUE(inPattern->isChecked());
+  inPattern->trigger();
+  EXPECT_FALSE(KeepCenterFlag);
+  EXPECT_FALSE(inChart->isChecked());
+  EXPECT_FALSE(inPattern->isChecked());
+}
+
+TEST_F(RadialWindowsTest, TheFirstGraphEndsTheCorrelationReadOut) {
+  CorrelationModeActive = true;
+  EXPECT_TRUE(PeakValleyMode);  // one flag
+  ShowGraphAfterIntegration = true;
+  FirstGraphNew();
+  EXPECT_FALSE(CorrelationModeActive);
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#include "chart/ScatteringAxes.h"
+
+#include <cmath>
+
+#include "common/PatternGeometry.h"
+#include "common/RuntimeError.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
+
+namespace qv {
+
+bool CalcScatteringAxes() {
+  if (RautoMax < 1) RautoMax = Rdim;
+  const long n = RautoMax < 0 ? 0 : RautoMax;
+  QAxis.ReDim(0, n);
+  TwoThetaAxis.ReDim(0, n);
+
+  auto& p = CurrentPictureInfo;
+  auto& x = p.ExperimentalInfo;
+  const double llambda = x.Llambda;
+  const float resolution = p.ScannerResolution;
+  if (!(llambda > 0) || !(resolution > 0)) return false;
+
+  R_to_QConst = 1595.9290680236131 / (resolution * llambda);
+  const double denominator = 2 * x.CameraLength * resolution;
+  if (denominator == 0) Raise(ErrDivisionByZero);
+  const float f = static_cast<float>(25.4 / denominator);
+  for (long i = 0; i <= n; ++i) {
+    QAxis(i) = Q1pernmfromRpixel(llambda, resolution, static_cast<double>(i), x.LambdaA);
+    TwoThetaAxis(i) = static_cast<float>(2000 * std::atan(static_cast<double>(f) * static_cast<double>(i)));
+  }
+  QAxisValidFlag = true;
+  x.QCalibrationConstant = R_to_QConst;
+  return true;
+}
+
+}  // namespace qv

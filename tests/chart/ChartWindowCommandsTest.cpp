@@ -1,0 +1,146 @@
+// The distribution window's own commands reached from its menus and its peak-and-valley
+// frame: the Show dialog, the hints switch, the two display switches, and the test of the
+// picked peak and valley.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ChartWindowFixture.h"
+#include "app/QtShell.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmShow.h"
+#include "state/ImageFilesState.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace qv::test {
+namespace {
+
+class ChartWindowCommandsTest : public ChartWindowTest {
+ protected:
+  void TearDown() override {
+    window.reset();
+    DestroyAllWindows();  // the Show dialog
+    ChartWindowTest::TearDown();
+  }
+};
+
+TEST_F(ChartWindowCommandsTest, ShowOpensTheCurveChoice) {
+  Menu("mnuShowSelect")->trigger();
+  ASSERT_NE(fShow, nullptr);
+  EXPECT_TRUE(fShow->IsShown());
+  EXPECT_TRUE(fShow->isEnabled());
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+TEST_F(ChartWindowCommandsTest, HintsSwitchAndHideHints) {
+  HintActiveFlag = false;
+  frmChart& w = Window();
+  Menu("mnuHelpHint")->trigger();
+  EXPECT_TRUE(HintActiveFlag);
+  EXPECT_TRUE(Menu("mnuHelpHint")->isChecked());
+  EXPECT_FALSE(w.Check1->isChecked());
+  EXPECT_TRUE(w.FrmWarn->isVisibleTo(&w));
+  // "Hide Hints" with the box set switches them off.
+  w.Check1->setChecked(true);
+  w.CmdHide->click();
+  EXPECT_FALSE(HintActiveFlag);
+  EXPECT_FALSE(Menu("mnuHelpHint")->isChecked());
+  EXPECT_FALSE(w.FrmWarn->isVisibleTo(&w));
+  Menu("mnuHelpHint")->trigger();
+  Menu("mnuHelpHint")->trigger();
+  EXPECT_FALSE(HintActiveFlag);
+  EXPECT_TRUE(w.Check1->isChecked());
+  EXPECT_FALSE(w.FrmWarn->isVisibleTo(&w));
+}
+
+TEST_F(ChartWindowCommandsTest, DisplaySwitchesFollowTheirCheckMarks) {
+  ShowForbiddenFlag = false;
+  Menu("mnuShowForbidden")->trigger();
+  EXPECT_TRUE(ShowForbiddenFlag);
+  EXPECT_TRUE(Menu("mnuShowForbidden")->isChecked());
+  Menu("mnuShowForbidden")->trigger();
+  EXPECT_FALSE(ShowForbiddenFlag);
+
+  ShowNormalizedFlag = false;
+  YAxisAuto = true;
+  FullScaleValue = 4096;
+  Menu("mnuShowCommonFullScale")->trigger();
+  EXPECT_TRUE(ShowNormalizedFlag);
+  EXPECT_FALSE(YAxisAuto);
+  EXPECT_EQ(YMaxManual, 4096);
+  EXPECT_TRUE(Menu("mnuShowCommonFullScale")->isChecked());
+  Menu("mnuShowCommonFullScale")->trigger();
+  EXPECT_FALSE(ShowNormalizedFlag);
+  EXPECT_TRUE(YAxisAuto);
+  EXPECT_FALSE(Menu("mnuShowCommonFullScale")->isChecked());
+  EXPECT_TRUE(Window().isEnabled());
+}
+
+TEST_F(ChartWindowCommandsTest, PickedPeakAndValleyAreTested) {
+  struct Case {
+    int peak, valley;
+    double peakValue, valleyValue;
+    std::vector<const char*> messages;
+  };
+  const Case cases[] = {
+      {120, 123, 50, 10, {"Your peak and valley are closer than 5 channels."}},
+      {120, 125, 50, 10, {}},
+      {120, 140, 50, 80, {"Your 'Peak' (50) value is not higher than the 'Valley' (80). Please reselect"}},
+      {120, 140, 50, 50, {"Your 'Peak' (50) value is not higher than the 'Valley' (50)."}},
+      {118, 119, 10, 20, {"Your peak and valley are closer", "Your 'Peak' (10) value is not higher"}},
+  };
+  frmChart& w = Window();
+  SetCurves({"Gross"});
+  Rdim = 200;
+  Gross.ReDim(1, Rdim);
+  for (const Case& c : cases) {
+    plat.messages.clear();
+    Gross(c.peak) = c.peakValue;
+    Gross(c.valley) = c.valleyValue;
+    for (const char* m : c.messages) plat.AnswerMsgBox(MsgResult::OK, m);
+    w.GetManualPositions();
+    DoubleClick(1, c.peak);
+    DoubleClick(1, c.valley);
+    EXPECT_EQ(plat.messages.size(), c.messages.size()) << c.peak << "/" << c.valley;
+    // A failed test starts the pick again; the buttons are given whatever the outcome.
+    EXPECT_EQ(PBIndex, c.messages.empty() ? 2 : 0) << c.peak << "/" << c.valley;
+    EXPECT_EQ(w.TxtPeak->text().isEmpty(), !c.messages.empty());
+    EXPECT_TRUE(w.CmdRefine->isEnabled());
+    EXPECT_TRUE(PBSelectionActive);
+    Gross(c.peak) = Gross(c.valley) = 0;
+  }
+  // The Reselect button starts again.
+  w.CmdReselect->click();
+  EXPECT_EQ(PBIndex, 0);
+  EXPECT_FALSE(w.CmdRefine->isEnabled());
+}
+
+TEST_F(ChartWindowCommandsTest, SaveImageOfGraphWritesTheChartAndKeepsItsFolder) {
+  SetCurves({"Gross"});
+  PatternTitle = "ring";
+  Drive_output.clear();
+  Path_output = TempDir();
+  plat.CancelFile("Save as ...");
+  Menu("mnuFileSaveImageGraph")->trigger();
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_TRUE(plat.messages.empty());
+
+  const std::string folder = TempDir() + "charts/";
+  std::filesystem::create_directories(folder);
+  plat.AnswerFile(folder + "ring_Chart.bmp", 2, "Save as ...");
+  plat.AnswerMsgBox(MsgResult::No, "Do you also want to save the Working Environment ?");
+  Menu("mnuFileSaveImageGraph")->trigger();
+  EXPECT_FALSE(ErrorOccurred);
+  std::ifstream bmp(folder + "ring_Chart.bmp", std::ios::binary);
+  char magic[2] = {};
+  bmp.read(magic, 2);
+  EXPECT_EQ(std::string(magic, 2), "BM");
+  EXPECT_EQ(Drive_output + Path_output, folder);
+  EXPECT_FALSE(std::filesystem::exists(folder + "ring_Chart.bmp.qvtmp"));
+}
+
+}  // namespace
+}  // namespace qv::test
