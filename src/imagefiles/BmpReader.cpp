@@ -9,6 +9,7 @@
 #include "imagefiles/ConvLibBinding.h"
 #include "imagefiles/ImageDialogs.h"
 #include "imagefiles/ImageFilesCommon.h"
+#include "imagefiles/ReaderSupport.h"
 #include "platform/Platform.h"
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
@@ -50,9 +51,8 @@ bool CheckHeader() {
   const int offset = B(10) + 256 * B(11);
   // A picture needs pixels, and the palette at least one and at most 256 entries.
   if (width < 1 || height < 1 || offset < 58 || offset >= 1078 + 4) return Refuse(kBadGeometry);
-  if (width > 32767 || height > 32767)
-    return Refuse("The picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                  " pixels; pictures with more than 32767 pixels on a side cannot be read");
+  const std::string tooLarge = PictureSizeRefusal(CurrentPictureInfo.InputFile.FullPathNameAndExt, width, height);
+  if (!tooLarge.empty()) return Refuse(tooLarge);
   CurrentPictureInfo.Size[0] = CInt(width);
   CurrentPictureInfo.Size[1] = CInt(height);
   BmpHeaderSize = offset;
@@ -110,7 +110,7 @@ void LoadBmpFile() {
     if (BmpRowStride > 32767) Raise(ErrOverflow);
 
     if (!OpenWorkingMode && !LoadIntoMode) SetRdimForNewPicture(width, height);
-    ScrollStepsPerPixel = (width > 3276 || height > 3276) ? 5 : 10;
+    ScrollStepsPerPixel = ScrollStepsForPicture(width, height);
 
     BmpHeaderBytes.ReDim(0, BmpHeaderSize);
     BmpFileBytes.ReDim(1, static_cast<long>(needed));

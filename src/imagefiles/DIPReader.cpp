@@ -244,6 +244,13 @@ void DIPReader() {
       ErrorOccurred = true;
       return;
     }
+    const std::string tooLarge = PictureSizeRefusal(fileName, h.Width, h.Height);
+    if (!tooLarge.empty()) {
+      EndBusy("Status");
+      MsgBox(tooLarge);
+      ErrorOccurred = true;
+      return;
+    }
 
     DitabisHeaderLength = h.HeaderLength;
     info.Size = {h.Width, h.Height};

@@ -94,6 +94,12 @@ void RawReader() {
         ErrorOccurred = true;
         return;
       }
+      const std::string tooLarge = PictureSizeRefusal(fileName, W, H);
+      if (!tooLarge.empty()) {
+        MsgBox(tooLarge);
+        ErrorOccurred = true;
+        return;
+      }
       // The histogram must have a bin for every value the depth can give, whatever an
       // earlier picture left in the record.
       info.BitsPerPixel = depth == 1 ? 8 : 16;
@@ -248,6 +254,14 @@ void SelectRawByteOrder(bool ibm) { IBMByteOrderFlag = ibm; }
 bool RawReaderReadFile(const std::function<void()>& hideDialog) {
   if (RawDialog.Height <= 1 || RawDialog.Width <= 1) {
     MsgBox("First fill in the image width and height boxes!");
+    return false;
+  }
+  // Sizes the picture cannot have are refused while the window is open to correct them.
+  const auto side = [](double v) { return static_cast<int64_t>(std::min(v, 1e9)); };
+  const std::string tooLarge = PictureSizeRefusal(CurrentPictureInfo.InputFile.FullPathNameAndExt,
+                                                  side(RawDialog.Width), side(RawDialog.Height));
+  if (!tooLarge.empty()) {
+    MsgBox(tooLarge);
     return false;
   }
   bool hidden = false;

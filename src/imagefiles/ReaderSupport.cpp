@@ -1,5 +1,6 @@
 #include "imagefiles/ReaderSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 
@@ -16,7 +17,21 @@
 namespace qv {
 
 int16_t ScrollStepsForPicture(int32_t width, int32_t height) {
-  return (width > 3276 || height > 3276) ? int16_t(5) : int16_t(10);
+  const int32_t side = std::max(width, height);
+  if (side <= 3276) return 10;
+  if (side <= 6553) return 5;
+  return static_cast<int16_t>(std::max(1, 32767 / side));
+}
+
+std::string PictureSizeRefusal(const std::string& fileName, int64_t width, int64_t height) {
+  if (width >= 1 && width <= kMaxPictureWidth && height >= 1 && height <= kMaxPictureHeight) return {};
+  const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  const std::string reason =
+      width < 1 || height < 1
+          ? "the picture has no pixels (" + size + ")"
+          : "the picture is " + size + "; pictures of up to " + std::to_string(kMaxPictureWidth) + " x " +
+                std::to_string(kMaxPictureHeight) + " pixels (width x height) can be read";
+  return "File : " + fileName + kCrLf + "cannot be read: " + reason + ".";
 }
 
 void ResetStatusBar() { EndBusy("Status"); }

@@ -20,8 +20,21 @@ struct ReaderWindowHooks {
 };
 inline ReaderWindowHooks ReaderWindows;
 
-// 10, or 5 when a side of the picture exceeds 3276 pixels.
+// Steps of the pattern window's position bars per picture pixel: 10, or 5 when a side of
+// the picture exceeds 3276 pixels; above 6553 pixels as many as keep steps x side within
+// the bars' 16-bit range (at least 1).
 int16_t ScrollStepsForPicture(int32_t width, int32_t height);
+
+// The largest picture that the steps after a reader can hold: the picture record keeps
+// 16-bit sizes, and the working copy pads each row to a multiple of 4 bytes in a 16-bit
+// row stride, so a row holds at most 32764 pixels.
+inline constexpr int32_t kMaxPictureWidth = 32764;
+inline constexpr int32_t kMaxPictureHeight = 32767;
+
+// Empty when a picture of width x height pixels can be read, shown and kept; otherwise
+// the refusal to show: "File : <name>" CR LF "cannot be read: the picture is W x H
+// pixels; ...". Every reader checks the size so, before it sets anything.
+std::string PictureSizeRefusal(const std::string& fileName, int64_t width, int64_t height);
 
 // Message shown for a failure while sizing the picture arrays (out of memory or other).
 void ShowMemoryReservationError(const std::exception& e);

@@ -16,6 +16,7 @@
 #include "common/RuntimeError.h"
 #include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/ImageFilesCommon.h"
+#include "imagefiles/ReaderSupport.h"
 #include "platform/Platform.h"
 #include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
@@ -91,6 +92,12 @@ bool ReadRealValues(const char* procName) {
     ErrorOccurred = true;
     return false;
   }
+  const std::string tooLarge = PictureSizeRefusal(file, width, height);
+  if (!tooLarge.empty()) {
+    MsgBox(tooLarge);
+    ErrorOccurred = true;
+    return false;
+  }
   try {
     DataDepthByte = kSize;
     BeginBusy("Getting data ... Please wait ...", height);
@@ -99,7 +106,7 @@ bool ReadRealValues(const char* procName) {
       if (NextCompareMemory == 1 || CompareRdim < Rdim) CompareRdim = Rdim;
       RefreshRautoMax();
     }
-    ScrollStepsPerPixel = (width > 3276 || height > 3276) ? 5 : 10;
+    ScrollStepsPerPixel = ScrollStepsForPicture(width, height);
     PatternPixels.ReDim(1, height, 1, width);
     ImageMaxLevel = 0;
     ImageMinLevel = 1e38f;

@@ -12,6 +12,7 @@
 #include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/ImageDialogs.h"
 #include "imagefiles/ImageFilesCommon.h"
+#include "imagefiles/ReaderSupport.h"
 #include "platform/Platform.h"
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
@@ -22,16 +23,22 @@ namespace qv {
 
 namespace {
 
-// A refusal: its message box, then the failure exit.
+// A refusal: its message box, then the failure exit. A message that names the file gets
+// "File : <name>" and a line break before it.
 struct TifRefusal {
   std::string message;
+  bool namesFile = false;
 };
-[[noreturn]] void Refuse(std::string message) { throw TifRefusal{std::move(message)}; }
+[[noreturn]] void Refuse(std::string message) { throw TifRefusal{std::move(message), false}; }
+[[noreturn]] void RefuseFile(std::string reason) { throw TifRefusal{std::move(reason), true}; }
 
 // The user pressed "Cancel" while the rows were read.
 struct TifCancelled {};
 
 std::string N(long long v) { return std::to_string(v); }
+
+// Reduced-resolution images passed over before the picture itself; a longer chain is refused.
+constexpr int kMaxPassedImages = 100;
 
 // The file with bounds-checked Intel-order reads: small values through a little window,
 // tables, palettes and strips in one read each.
@@ -86,17 +93,47 @@ class TifBytes {
   mutable uint64_t winOff_ = 0;
 };
 
+// One directory entry as stored: the value field holds the values themselves when they
+// fit into its 4 bytes, else their offset.
+struct TifEntry {
+  uint32_t tag = 0, type = 0, count = 0, value = 0;
+};
+
+// Whole numbers of an entry (BYTE, SHORT or LONG), from the value field or from the offset
+// it names. Another field type, or fewer than `least` values, makes the file malformed.
+std::vector<uint32_t> WholeNumbers(const TifBytes& f, const TifEntry& e, const char* name, uint32_t least = 1) {
+  const int size = e.type == 1 ? 1 : e.type == 3 ? 2 : e.type == 4 ? 4 : 0;
+  if (size == 0)
+    RaiseDamaged(std::string(name) + " is stored with field type " + N(e.type) +
+                 ", where BYTE, SHORT or LONG values are expected");
+  if (e.count < least) RaiseDamaged(std::string(name) + " holds " + N(e.count) + " values, " + N(least) + " expected");
+  if (static_cast<uint64_t>(e.count) * size > 4) return f.Table(e.value, e.count, size, name);
+  std::vector<uint32_t> v(e.count);
+  for (uint32_t k = 0; k < e.count; ++k) {
+    const uint32_t shift = 8u * size * k;
+    v[k] = size == 4 ? e.value : (e.value >> shift) & (size == 1 ? 0xFFu : 0xFFFFu);
+  }
+  return v;
+}
+uint32_t WholeNumber(const TifBytes& f, const TifEntry& e, const char* name) {
+  if (e.count == 1 && (e.type == 1 || e.type == 3 || e.type == 4))
+    return e.type == 4 ? e.value : e.type == 3 ? (e.value & 0xFFFFu) : (e.value & 0xFFu);
+  return WholeNumbers(f, e, name)[0];
+}
+
 // The values of one image; an image whose directory lacks a tag keeps the value that the
 // image before it set.
 struct TifImage {
   uint32_t width = 0, height = 0;
-  int32_t bitsPerSample = -1;  // -1: no BitsPerSample tag met
-  int32_t samplesPerPixel = 1;
+  int64_t bitsPerSample = -1;  // -1: no BitsPerSample tag met
+  uint32_t samplesPerPixel = 1;
+  uint32_t sampleFormat = 1;  // 1 unsigned, 2 signed (two's complement), 3 floating point
   uint32_t rowsPerStrip = 0;
   int32_t numberOfStrips = 0;
   std::vector<uint32_t> stripOffsets, stripByteCounts;
   bool havePalette = false;
   std::vector<uint32_t> red;
+  uint32_t nonGreyEntries = 0, firstNonGrey = 0;  // palette entries with unequal components; first from 1
   bool reduced = false;  // a reduced-resolution image (thumbnail)
   bool tiled = false;
 };
@@ -104,34 +141,43 @@ struct TifImage {
 void ReadDirectoryEntries(const TifBytes& f, uint32_t p, uint32_t n, TifImage& im) {
   im.reduced = false;
   im.tiled = false;
-  for (uint32_t e = 0; e < n; ++e) {
-    const uint64_t off = static_cast<uint64_t>(p) + 2 + 12ull * e;
-    const uint32_t tag = f.U16(off, "a directory entry");
-    const uint32_t type = f.U16(off + 2, "a directory entry");
-    const uint32_t count = f.U32(off + 4, "a directory entry");
-    const uint32_t value = f.U32(off + 8, "a directory entry");
-    if (type < 1 || type > 12) Refuse("Unexpected Data Type (" + N(type) + ") in a Field; Tag " + N(tag));
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint64_t off = static_cast<uint64_t>(p) + 2 + 12ull * i;
+    TifEntry e;
+    e.tag = f.U16(off, "a directory entry");
+    e.type = f.U16(off + 2, "a directory entry");
+    e.count = f.U32(off + 4, "a directory entry");
+    e.value = f.U32(off + 8, "a directory entry");
+    const uint32_t tag = e.tag, type = e.type, count = e.count;
+    // 13 is the IFD type of sub-directory offsets, a LONG by its size.
+    if (type < 1 || type > 13) Refuse("Unexpected Data Type (" + N(type) + ") in a Field; Tag " + N(tag));
     switch (tag) {
-      case 254: im.reduced = im.reduced || (value & 1u) != 0; break;
-      case 255: im.reduced = im.reduced || value == 2; break;
-      case 256:
-        im.width = value;
-        break;
+      case 254: im.reduced = im.reduced || (WholeNumber(f, e, "NewSubfileType") & 1u) != 0; break;
+      case 255: im.reduced = im.reduced || WholeNumber(f, e, "SubfileType") == 2; break;
+      case 256: im.width = WholeNumber(f, e, "ImageWidth"); break;
       case 257:
-        im.height = value;
-        im.rowsPerStrip = value;
+        im.height = WholeNumber(f, e, "ImageLength");
+        im.rowsPerStrip = im.height;
         break;
-      case 258:
-        if (count != 1)
-          Refuse("Program should be prepared for Count>1 for BitsPerSample()=" + N(count) + " Inform program developer!");
-        im.bitsPerSample = static_cast<int32_t>(std::min<uint32_t>(value, 0x7FFFFFFF));
+      case 258: {
+        if (count > 1)
+          RefuseFile("cannot be read: it holds " + N(count) +
+                     " samples per pixel (a colour picture or one with extra channels); only grey-scale pictures "
+                     "with one sample per pixel can be read. Please re-save your image in gray-scales.");
+        im.bitsPerSample = WholeNumber(f, e, "BitsPerSample");
         break;
-      case 259:
+      }
+      case 259: {
+        const uint32_t value = WholeNumber(f, e, "Compression");
         if (value == 1) break;
         if (value == 2 || value == 3 || value == 4 || value == 5 || value == 6 || value == 32773)
           Refuse("Compressed formats are not supported in this version. Please re-save your image in NOT compressed format");
-        Refuse("Unknown compression information: Compression=" + N(value) + kCommonSuffix);
-      case 262:
+        RefuseFile("cannot be read: it is compressed (Compression=" + N(value) +
+                   "), and only uncompressed TIFF files can be read. Please re-save your image in NOT compressed "
+                   "format.");
+      }
+      case 262: {
+        const uint32_t value = WholeNumber(f, e, "PhotometricInterpretation");
         if (value <= 3) break;
         if (value == 4 || value == 5)
           Refuse(" No color information is expected in an SAED pattern. However, this file is coded as a color image. "
@@ -139,138 +185,137 @@ void ReadDirectoryEntries(const TifBytes& f, uint32_t p, uint32_t n, TifImage& i
         if (value == 6 || value == 8)
           Refuse("No color information is expected in an SAED pattern. However, this file is coded as a color image. "
                  "Select new file");
-        Refuse("Unknown information in PhotometricInterpretation field (" + N(value) + "). Select new file " +
-               kCommonSuffix);
+        RefuseFile("cannot be read: its PhotometricInterpretation (" + N(value) +
+                   ") is not one of a grey-scale picture. Select new file.");
+      }
       case 273:
         if (count > 32767) RaiseDamaged("StripOffsets counts " + N(count) + " strips, more than 32767");
+        im.stripOffsets = WholeNumbers(f, e, "StripOffsets");
         im.numberOfStrips = static_cast<int32_t>(count);
-        if (type != 4) Refuse("FielType=4 is expected for StripOffset. Inform program developer!");
-        im.stripOffsets.assign(count, 0);
-        if (count == 1) {
-          im.stripOffsets[0] = value;
-        } else {
-          im.stripOffsets = f.Table(value, count, 4, "the StripOffsets table");
-        }
         break;
-      case 277:
-        if (value > 32767) RaiseDamaged("SamplesPerPixel is " + N(value));
-        im.samplesPerPixel = static_cast<int32_t>(value);
-        break;
-      case 278: im.rowsPerStrip = value; break;
+      case 277: im.samplesPerPixel = WholeNumber(f, e, "SamplesPerPixel"); break;
+      case 278: im.rowsPerStrip = WholeNumber(f, e, "RowsPerStrip"); break;
       case 279:
         if (static_cast<int64_t>(count) != im.numberOfStrips)
           Refuse("Contradicting values for Number_of_Strips in StripOffset (" + N(im.numberOfStrips) +
                  ") and StripByteCount (" + N(count) + ")");
-        if (type != 4) Refuse(std::string("FieldType=4 is expected for StripByteCount. ") + kCommonSuffix);
-        im.stripByteCounts.assign(count, 0);
-        if (count == 1) {
-          im.stripByteCounts[0] = value;
-        } else {
-          im.stripByteCounts = f.Table(value, count, 4, "the StripByteCounts table");
-        }
+        im.stripByteCounts = WholeNumbers(f, e, "StripByteCounts");
         break;
-      case 284:
-        if (value != 1)
+      case 284: {
+        // With one sample per pixel both configurations store the same bytes.
+        const uint32_t value = WholeNumber(f, e, "PlanarConfiguration");
+        if (value != 1 && !(value == 2 && im.samplesPerPixel == 1))
           Refuse("Separate color planes are NOT supported by this program. Resave pattern in gray-scales");
         break;
+      }
       case 320: {
         if (im.bitsPerSample < 1 || im.bitsPerSample > 16)
           Refuse("Program is unprepared to BitsPerSample(1)=" + N(im.bitsPerSample < 0 ? 1 : im.bitsPerSample));
-        if (type != 1 && type != 3 && type != 4) Refuse("Not ready for FieldType=" + N(type) + kCommonSuffix);
         const uint32_t entries = 1u << im.bitsPerSample;
-        const int size = type == 1 ? 1 : type == 3 ? 2 : 4;
-        const std::vector<uint32_t> map = f.Table(value, 3ull * entries, size, "the ColorMap");
+        const std::vector<uint32_t> map = WholeNumbers(f, e, "the ColorMap", 3 * entries);
         im.red.assign(map.begin(), map.begin() + entries);
+        im.nonGreyEntries = 0;
+        im.firstNonGrey = 0;
         for (uint32_t v = 0; v < entries; ++v) {
           const uint32_t r = map[v], g = map[entries + v], b = map[2 * entries + v];
-          if (r != g || r != b) MsgBox("Different colors for pixel " + N(v + 1));
+          if (r != g || r != b) {
+            if (im.nonGreyEntries++ == 0) im.firstNonGrey = v + 1;
+          }
         }
         im.havePalette = true;
         break;
       }
       case 336:
-        Refuse("Not prepared to decode " + N(count) + " values in DotRange " + kCommonSuffix);
+        RefuseFile("cannot be read: its DotRange entry (" + N(count) +
+                   " values) belongs to a picture for printing inks, not to a grey-scale pattern. Select new file.");
+      case 339: im.sampleFormat = WholeNumber(f, e, "SampleFormat"); break;
       case 322: case 323: case 324: case 325: im.tiled = true; break;
       default: break;  // 296, 334, 337, 338 and every other tag: no effect
     }
   }
 }
 
-// Decodes `rows` rows of a strip into the row-major block; returns the largest value.
-template <int Depth>
-float DecodeRows(const uint8_t* strip, uint32_t width, uint32_t rows, int depth, const std::vector<uint32_t>* lut,
-                 float* block, size_t stride) {
-  const size_t rowBytes = static_cast<size_t>(width) * depth;
-  float mx = 0;
+// Smallest and largest value of decoded rows.
+struct RowRange {
+  float lo = 0, hi = 0;
+};
+
+// Decodes `rows` rows of a strip into the row-major block. Samples of Depth bytes, Intel
+// order, two's complement when Signed; a palette (lut) maps the stored bits.
+template <int Depth, bool Signed>
+RowRange DecodeRows(const uint8_t* strip, uint32_t width, uint32_t rows, const std::vector<uint32_t>* lut,
+                    float* block, size_t stride) {
+  const size_t rowBytes = static_cast<size_t>(width) * Depth;
+  RowRange range;
   for (uint32_t r = 0; r < rows; ++r) {
     const uint8_t* src = strip + r * rowBytes;
     float* dst = block + r * stride;
     if (lut) {
+      float mx = range.hi;
       for (uint32_t c = 0; c < width; ++c) {
-        uint64_t s = 0;
-        for (int k = depth - 1; k >= 0; --k) s = (s << 8) | src[static_cast<size_t>(c) * depth + k];
+        const uint32_t s = Depth == 1 ? src[c] : src[2 * c] | (static_cast<uint32_t>(src[2 * c + 1]) << 8);
         const float v = s < lut->size() ? static_cast<float>((*lut)[s]) : static_cast<float>(s);
         dst[c] = v;
         mx = v > mx ? v : mx;
       }
+      range.hi = mx;
       continue;
     }
-    uint64_t m = 0;
-    if constexpr (Depth == 1) {
-      uint32_t m8 = 0;
+    if constexpr (Signed) {
+      int32_t lo = 0, hi = 0;
       for (uint32_t c = 0; c < width; ++c) {
-        const uint32_t s = src[c];
+        const int32_t s = Depth == 1 ? static_cast<int8_t>(src[c])
+                                     : static_cast<int16_t>(src[2 * c] | (src[2 * c + 1] << 8));
         dst[c] = static_cast<float>(s);
-        m8 = s > m8 ? s : m8;
+        lo = s < lo ? s : lo;
+        hi = s > hi ? s : hi;
       }
-      m = m8;
-    } else if constexpr (Depth == 2) {
-      uint32_t m16 = 0;
-      for (uint32_t c = 0; c < width; ++c) {
-        const uint32_t s = src[2 * c] | (static_cast<uint32_t>(src[2 * c + 1]) << 8);
-        dst[c] = static_cast<float>(s);
-        m16 = s > m16 ? s : m16;
-      }
-      m = m16;
+      range.lo = std::min(range.lo, static_cast<float>(lo));
+      range.hi = std::max(range.hi, static_cast<float>(hi));
     } else {
+      uint32_t m = 0;
       for (uint32_t c = 0; c < width; ++c) {
-        uint64_t s = 0;
-        for (int k = depth - 1; k >= 0; --k) s = (s << 8) | src[static_cast<size_t>(c) * depth + k];
+        const uint32_t s = Depth == 1 ? src[c] : src[2 * c] | (static_cast<uint32_t>(src[2 * c + 1]) << 8);
         dst[c] = static_cast<float>(s);
         m = s > m ? s : m;
       }
+      range.hi = std::max(range.hi, static_cast<float>(m));
     }
-    const auto fm = static_cast<float>(m);
-    mx = fm > mx ? fm : mx;
   }
-  return mx;
+  return range;
 }
 
-void ReadPixels(const TifBytes& f, const TifImage& im) {
+// Reads the image into PatternPixels; returns its smallest value (0 unless signed samples
+// below 0 occur).
+float ReadPixels(const TifBytes& f, const TifImage& im) {
   auto& info = CurrentPictureInfo;
+  const std::string& file = info.InputFile.FullPathNameAndExt;
+  // Everything is checked before the first shared value changes, so that a refused file
+  // leaves the picture in hand as it was.
   if (im.width == 0 || im.height == 0) RaiseDamaged("the image has no width or height");
   if (im.tiled)
     Refuse("Tiled TIF files are not supported by this program. Please re-save your image in strips (not tiled)");
-  if (im.width > 32767 || im.height > 32767)
-    Refuse("The picture is " + N(im.width) + " x " + N(im.height) +
-           " pixels; pictures with more than 32767 pixels on a side cannot be read");
+  const int64_t bps = im.bitsPerSample < 0 ? 1 : im.bitsPerSample;
+  if (im.samplesPerPixel == 0) RaiseDamaged("SamplesPerPixel is 0");
+  if (im.samplesPerPixel != 1)
+    RefuseFile("cannot be read: it holds " + N(im.samplesPerPixel) +
+               " samples per pixel (a colour picture or one with extra channels); only grey-scale pictures with one "
+               "sample per pixel can be read. Please re-save your image in gray-scales.");
+  if (bps != 8 && bps != 16) Refuse("Program is unprepared to BitsPerSample(1)=" + N(bps));
+  const bool isSigned = im.sampleFormat == 2 && !im.havePalette;  // palette indices are unsigned
+  if (im.sampleFormat == 3)
+    RefuseFile("cannot be read: its samples are floating-point numbers (SampleFormat 3); only whole-number samples "
+               "of 8 or 16 bits can be read.");
+  if (im.sampleFormat != 1 && im.sampleFormat != 2 && im.sampleFormat != 4)
+    RaiseDamaged("SampleFormat " + N(im.sampleFormat) + " is not defined");
+  const std::string sizeRefusal = PictureSizeRefusal(file, im.width, im.height);
+  if (!sizeRefusal.empty()) throw TifRefusal{sizeRefusal, false};
   if (im.rowsPerStrip == 0) RaiseDamaged("RowsPerStrip is 0");
   const uint32_t width = im.width, height = im.height;
   const uint32_t rps = std::min(im.rowsPerStrip, height);
-
-  const double q = static_cast<double>(height) / rps;
-  if (q > im.numberOfStrips || q + 1 < im.numberOfStrips) MsgBox("Imagelength contradicts to Number of Strips");
   if (im.numberOfStrips == 0 || im.stripOffsets.size() != static_cast<size_t>(im.numberOfStrips))
     RaiseDamaged("the image has no StripOffsets");
-
-  const int bps = im.bitsPerSample < 0 ? 1 : im.bitsPerSample;
-  const int depth = (bps / 8) * im.samplesPerPixel;
-  if (depth > 8) RaiseDamaged(N(im.samplesPerPixel) + " samples of " + N(bps) + " bits make no grey-scale pixel");
-  DataDepthByte = static_cast<int16_t>(depth);
-  info.PicMax = depth >= 1 ? std::ldexp(1.0, 8 * depth) - 1 : 0;
-  info.BitsPerPixel = static_cast<int16_t>(8 * depth);
-  if (bps != 8 && bps != 16) Refuse("Program is unprepared to BitsPerSample(1)=" + N(bps));
-  if (depth < 1) RaiseDamaged("SamplesPerPixel is 0");
+  const int depth = static_cast<int>(bps / 8);  // bytes per pixel: 1 or 2
 
   // The strips must hold every pixel before the picture memory is reserved.
   const uint64_t rowBytes = static_cast<uint64_t>(width) * depth;
@@ -278,14 +323,42 @@ void ReadPixels(const TifBytes& f, const TifImage& im) {
     RaiseDamaged("its pixels need " + N(static_cast<long long>(rowBytes * height)) + " bytes, the file has " +
                  N(static_cast<long long>(f.Size())));
 
+  if (im.havePalette && im.nonGreyEntries > 0)
+    MsgBox("Different colors for pixel " + N(im.firstNonGrey) +
+           (im.nonGreyEntries > 1 ? " (and " + N(im.nonGreyEntries - 1) + " further palette entries)" : ""));
+  const double q = static_cast<double>(height) / rps;
+  if (q > im.numberOfStrips || q + 1 < im.numberOfStrips) MsgBox("Imagelength contradicts to Number of Strips");
+  // Rows of each strip: the rows per strip, the last strip the rest.
+  auto StripRows = [&](int32_t s) {
+    const int64_t first = static_cast<int64_t>(s) * rps;
+    return s == im.numberOfStrips - 1 ? static_cast<int64_t>(height) - first : static_cast<int64_t>(rps);
+  };
+  for (int32_t s = 0; s < im.numberOfStrips; ++s) {
+    const int64_t rows = StripRows(s);
+    if (s == im.numberOfStrips - 1) {
+      if (rows < 0 || rows > rps) Refuse("Invalid length for the last Strip");
+    } else if (static_cast<int64_t>(s) * rps + rps > height) {
+      RaiseDamaged("it has more strips than the picture has rows");
+    }
+    const uint64_t need = rowBytes * static_cast<uint64_t>(rows);
+    if (s < static_cast<int32_t>(im.stripByteCounts.size()) && im.stripByteCounts[s] < need)
+      RaiseDamaged("strip " + N(s + 1) + " holds " + N(im.stripByteCounts[s]) + " bytes, its rows need " +
+                   N(static_cast<long long>(need)));
+    f.Need(im.stripOffsets[s], need, ("strip " + N(s + 1)).c_str());
+  }
+
+  DataDepthByte = static_cast<int16_t>(depth);
+  info.PicMax = std::ldexp(1.0, isSigned ? 8 * depth - 1 : 8 * depth) - 1;
+  info.BitsPerPixel = static_cast<int16_t>(8 * depth);
   info.Size[0] = static_cast<int16_t>(width);
   info.Size[1] = static_cast<int16_t>(height);
   PatternPixels.ReDim(1, height, 1, width);
   if (!OpenWorkingMode && !LoadIntoMode) SetRdimForNewPicture(static_cast<int32_t>(width), static_cast<int32_t>(height));
-  ScrollStepsPerPixel = (width > 3276 || height > 3276) ? 5 : 10;
+  ScrollStepsPerPixel = ScrollStepsForPicture(static_cast<int32_t>(width), static_cast<int32_t>(height));
   BeginBusy("Loading TIF Image File ... Please wait ...", height);
   ImageMaxLevel = 0;
   CorrectedMaxValue = 0;
+  float smallest = 0;
 
   const std::vector<uint32_t>* lut = nullptr;
   if (im.havePalette) {
@@ -305,34 +378,23 @@ void ReadPixels(const TifBytes& f, const TifImage& im) {
   std::vector<uint8_t> strip(static_cast<size_t>(rowBytes) * kTransposeRows);
   RowPump pump(height);
   for (int32_t s = 0; s < im.numberOfStrips; ++s) {
-    const bool last = s == im.numberOfStrips - 1;
     const int64_t first = static_cast<int64_t>(s) * rps;
-    int64_t rows = rps;
-    if (last) {
-      rows = static_cast<int64_t>(height) - first;
-      if (rows < 0 || rows > rps) Refuse("Invalid length for the last Strip");
-    } else if (first + rps > height) {
-      RaiseDamaged("it has more strips than the picture has rows");
-    }
-    const uint64_t need = rowBytes * static_cast<uint64_t>(rows);
-    if (s < static_cast<int32_t>(im.stripByteCounts.size()) && im.stripByteCounts[s] < need)
-      RaiseDamaged("strip " + N(s + 1) + " holds " + N(im.stripByteCounts[s]) + " bytes, its rows need " +
-                   N(static_cast<long long>(need)));
+    const int64_t rows = StripRows(s);
     const std::string what = "strip " + N(s + 1);
-    f.Need(im.stripOffsets[s], need, what.c_str());
     for (int64_t r0 = 0; r0 < rows; r0 += kTransposeRows) {
       const auto n = static_cast<uint32_t>(std::min<int64_t>(kTransposeRows, rows - r0));
       f.Read(im.stripOffsets[s] + static_cast<uint64_t>(r0) * rowBytes, n * rowBytes, strip.data(), what.c_str());
       const uint8_t* src = strip.data();
       const auto row0 = static_cast<uint32_t>(first + r0);
-      float mx;
+      RowRange range;
       if (depth == 1)
-        mx = DecodeRows<1>(src, width, n, depth, lut, block.data(), stride);
-      else if (depth == 2)
-        mx = DecodeRows<2>(src, width, n, depth, lut, block.data(), stride);
+        range = isSigned ? DecodeRows<1, true>(src, width, n, lut, block.data(), stride)
+                         : DecodeRows<1, false>(src, width, n, lut, block.data(), stride);
       else
-        mx = DecodeRows<0>(src, width, n, depth, lut, block.data(), stride);
-      if (mx > ImageMaxLevel) ImageMaxLevel = mx;
+        range = isSigned ? DecodeRows<2, true>(src, width, n, lut, block.data(), stride)
+                         : DecodeRows<2, false>(src, width, n, lut, block.data(), stride);
+      if (range.hi > ImageMaxLevel) ImageMaxLevel = range.hi;
+      if (range.lo < smallest) smallest = range.lo;
       TransposeIntoColumns(block.data(), stride, n, width, px, height, row0);
       for (uint32_t k = 1; k <= n; ++k) {
         if (pump.Step(static_cast<long>(row0 + k))) {
@@ -345,6 +407,7 @@ void ReadPixels(const TifBytes& f, const TifImage& im) {
   EndBusy("Status");
   CallHook(ImageFilesHooks.HideHintFrames);
   CallHook(ImageFilesHooks.ShowPicture1);
+  return smallest;
 }
 
 }  // namespace
@@ -369,18 +432,24 @@ bool ReadTifPicture() {
     uint8_t hdr[8] = {};
     f.Read(0, std::min<uint64_t>(8, f.Size()), hdr, "the file header");
     const int b0 = hdr[0], b1 = hdr[1];
-    const bool intel = b0 == 73 && b1 == 73, mac = b0 == 77 && b1 == 77;
-    if (!intel && !mac) Refuse("Not a valid TIF file format (bytes 0 & 1 in Header)" + N(b0) + " " + N(b1));
-    if (mac) MsgBox("Mac");
+    const bool intel = b0 == 73 && b1 == 73, motorola = b0 == 77 && b1 == 77;
+    if (!intel && !motorola) Refuse("Not a valid TIF file format (bytes 0 & 1 in Header)" + N(b0) + " " + N(b1));
     f.Need(0, 8, "the file header");
     const int b2 = hdr[2], b3 = hdr[3];
     const int version = intel ? b2 + 256 * b3 : 256 * b2 + b3;
+    if (version == 43)
+      RefuseFile("cannot be read: it is a BigTIFF file, and only classic TIFF files can be read. Please re-save your "
+                 "image as a classic TIFF file.");
     if (version != 42) Refuse("Not a valid TIF file format (bytes 2 & 3 in Header)" + N(b2) + " " + N(b3));
-    if (mac) Refuse(std::string("Not prepared for Mac format") + kCommonSuffix);
+    if (motorola)
+      RefuseFile("cannot be read: it is stored in Motorola byte order (\"MM\"), and only Intel byte order (\"II\") "
+                 "can be read. Please re-save your image in Intel (PC) byte order.");
 
     TifImage im;
     uint32_t p = f.U32(4, "the file header");
     std::set<uint32_t> visited;
+    int passed = 0;
+    float smallest = 0;
     for (;;) {
       if (!visited.insert(p).second) RaiseDamaged("its image file directories point back at each other");
       const uint32_t n = f.U16(p, "the Image File Directory");
@@ -391,19 +460,24 @@ bool ReadTifPicture() {
       // A reduced-resolution image before the picture itself is passed over; once the
       // picture is read, later images (thumbnails, further pages) do not replace it.
       if (im.reduced && next != 0) {
-        MsgBox("Getting the next Image File Directory");
+        if (++passed > kMaxPassedImages)
+          RefuseFile("cannot be read: more than " + N(kMaxPassedImages) +
+                     " reduced-resolution images come before the picture itself.");
         p = next;
         continue;
       }
-      ReadPixels(f, im);
+      if (passed > 0) MsgBox("Getting the next Image File Directory");
+      smallest = ReadPixels(f, im);
       break;
     }
-    DisplayMinLevel = 0;
+    // Signed samples below 0 widen the displayed range downwards, so that they are not
+    // all shown as black.
+    DisplayMinLevel = smallest;
     DisplayMaxLevel = ImageMaxLevel;
     EndBusy("Status");
   } catch (const TifRefusal& r) {
     EndBusy("Status");
-    MsgBox(r.message);
+    MsgBox(r.namesFile ? "File : " + file + kCrLf + r.message : r.message);
     ErrorOccurred = true;
     ReaderFailureExit();
     return false;

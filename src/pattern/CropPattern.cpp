@@ -9,6 +9,7 @@
 #include "common/Messages.h"
 #include "common/RuntimeError.h"
 #include "imagefiles/ImageFilesCommon.h"
+#include "imagefiles/ReaderSupport.h"
 #include "imagefiles/RealRawImages.h"
 #include "pattern/CompositeMask.h"
 #include "pattern/Cumulation.h"
@@ -285,7 +286,7 @@ void ReDimFast() {
     ClipRowStride = static_cast<int16_t>((w + 3) / 4 * 4);
     BmpRowStride = ClipRowStride;
     SetRdimForNewPicture(static_cast<int32_t>(w), static_cast<int32_t>(h));
-    ScrollStepsPerPixel = (w > 3276 || h > 3276) ? 5 : 10;
+    ScrollStepsPerPixel = ScrollStepsForPicture(static_cast<int32_t>(w), static_cast<int32_t>(h));
     // The rendering of the cut picture is now the rendering of the measured data.
     auto& shown = info.FileForDisplay;
     std::string kind;

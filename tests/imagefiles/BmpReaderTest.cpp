@@ -107,7 +107,7 @@ TEST_F(BmpReaderTest, HeaderRefusals) {
       {"no palette", [](Bytes& b) { Put32(b, 10, 54); }, "Bad Pixel Size or Offset Data in File Header"},
       {"zero width", [](Bytes& b) { Put32(b, 18, 0); }, "Bad Pixel Size or Offset Data in File Header"},
       {"too wide", [](Bytes& b) { Put32(b, 18, 40000); },
-       "The picture is 40000 x 2 pixels; pictures with more than 32767 pixels on a side cannot be read"},
+       "cannot be read: the picture is 40000 x 2 pixels; pictures of up to 32764 x 32767 pixels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -195,7 +195,9 @@ struct TiffSpec {
   std::vector<TiffBuilder::Entry> extra;  // further entries (sorted in by tag)
   bool palette = false;
   std::vector<uint16_t> red, green, blue;  // 2^bits entries each when palette
-  uint16_t offsetsType = 4, countsType = 4;
+  uint16_t offsetsType = 4, countsType = 4;  // SHORT (3) or LONG (4) strip tables
+  uint16_t sizesType = 3;                    // ImageWidth, ImageLength, RowsPerStrip
+  uint16_t sampleFormat = 0;                 // 0: no SampleFormat entry
 };
 
 // Pixel data of the described image, Intel order.
@@ -219,21 +221,25 @@ inline void AddTiffImage(TiffBuilder& t, const TiffSpec& s) {
     offs.push_back(t.Blob(Bytes(px.begin() + r * rowBytes, px.begin() + (r + n) * rowBytes)));
     counts.push_back(n * rowBytes);
   }
-  std::vector<TiffBuilder::Entry> e = {{256, 3, 1, static_cast<uint32_t>(s.width)},
-                                       {257, 3, 1, static_cast<uint32_t>(s.height)},
+  std::vector<TiffBuilder::Entry> e = {{256, s.sizesType, 1, static_cast<uint32_t>(s.width)},
+                                       {257, s.sizesType, 1, static_cast<uint32_t>(s.height)},
                                        {258, 3, 1, static_cast<uint32_t>(s.bits)},
                                        {259, 3, 1, 1},
                                        {262, 3, 1, s.palette ? 3u : 1u}};
-  auto table = [&](const std::vector<uint32_t>& v) {
-    if (v.size() == 1) return v[0];
+  // SHORT or LONG values: in the value field when they fit into its 4 bytes, else at an
+  // offset.
+  auto table = [&](const std::vector<uint32_t>& v, uint16_t type) {
     Bytes b;
-    for (uint32_t x : v) Put32(b, b.size(), x);
-    return t.Blob(b);
+    for (uint32_t x : v) type == 3 ? Put16(b, b.size(), x) : Put32(b, b.size(), x);
+    if (b.size() > 4) return t.Blob(b);
+    b.resize(4);
+    return static_cast<uint32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
   };
-  e.push_back({273, s.offsetsType, static_cast<uint32_t>(offs.size()), table(offs)});
+  e.push_back({273, s.offsetsType, static_cast<uint32_t>(offs.size()), table(offs, s.offsetsType)});
   e.push_back({277, 3, 1, 1});
-  e.push_back({278, 3, 1, rps});
-  e.push_back({279, s.countsType, static_cast<uint32_t>(counts.size()), table(counts)});
+  e.push_back({278, s.sizesType, 1, rps});
+  e.push_back({279, s.countsType, static_cast<uint32_t>(counts.size()), table(counts, s.countsType)});
+  if (s.sampleFormat) e.push_back({339, 3, 1, s.sampleFormat});
   if (s.palette) {
     Bytes b;
     for (auto* comp : {&s.red, &s.green, &s.blue})

@@ -79,8 +79,8 @@ TEST_F(PatternOpeningTest, UnknownExtensionPutsThePreviousRecordBack) {
 
 TEST_F(PatternOpeningTest, ReaderRefusalAbandonsTheOpening) {
   OldPicture();
-  plat.AnswerFile(Write("bad.tif", {'I', 'I', 43, 0, 8, 0, 0, 0}));
-  plat.AnswerMsgBox(MsgResult::OK, "Not a valid TIF file format (bytes 2 & 3 in Header)43 0");
+  plat.AnswerFile(Write("bad.tif", {'I', 'I', 44, 0, 8, 0, 0, 0}));
+  plat.AnswerMsgBox(MsgResult::OK, "Not a valid TIF file format (bytes 2 & 3 in Header)44 0");
   LoadNewPattern();
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_EQ(CurrentPictureInfo.InputFile.Name, "old");

@@ -28,6 +28,8 @@ class TifReaderTest : public ImageFilesTest {
     EXPECT_EQ(plat.statusText, "Status");
     EXPECT_FALSE(plat.progressVisible);
   }
+  // The start of a refusal that names the file.
+  std::string FileText() { return "File : " + TempDir() + "pattern.tif\r\n"; }
   static TiffSpec Spec(int w, int h, int bits, uint32_t factor = 1) {
     TiffSpec s;
     s.width = w;
@@ -132,19 +134,73 @@ TEST_F(TifReaderTest, PaletteIdentityNonGreyEntriesAndApplying) {
   EXPECT_EQ(plat.messages.size(), 1u);
   EXPECT_EQ(PatternPixels(1, 1), 1000);
   EXPECT_EQ(PatternPixels(2, 4), 1000 + 2 * 7);
+
+  // A colour palette: one message for all its non-grey entries.
+  s.green[2] = s.blue[9] = s.red[200] = 1;
+  plat.AnswerMsgBox(MsgResult::OK, "Different colors for pixel 3 (and 3 further palette entries)");
+  plat.messages.clear();
+  Read(MakeTiff(s));
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_EQ(plat.messages.size(), 1u);
+}
+
+TEST_F(TifReaderTest, PicturesTooLargeForTheWorkingCopyAreRefusedFirst) {
+  // The working copy pads rows to a multiple of 4 bytes in a 16-bit stride: 32764 pixels
+  // at most; heights are 16-bit.
+  struct Case {
+    int width, height;
+    bool readable;
+  };
+  for (const Case c : {Case{32764, 1, true}, {1, 32767, true}, {32765, 1, false}, {32767, 1, false},
+                       {65535, 1, false}, {1, 32768, false}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    TiffSpec s = Spec(c.width, c.height, 8, 7);
+    s.sizesType = 4;
+    CurrentPictureInfo.Size = {64, 48};
+    DataDepthByte = 7;
+    if (c.readable) {
+      Read(MakeTiff(s));
+      ASSERT_FALSE(ErrorOccurred);
+      EXPECT_TRUE(plat.messages.empty());
+      EXPECT_EQ(CurrentPictureInfo.Size[0], c.width);
+      EXPECT_EQ(CurrentPictureInfo.Size[1], c.height);
+      EXPECT_EQ(PatternPixels(c.height, c.width), float(s.values.back()));
+      EXPECT_EQ(ScrollStepsPerPixel, 1);  // the pattern window's bars stay within 16 bits
+      EXPECT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+    } else {
+      ExpectRefused(MakeTiff(s), FileText() + "cannot be read: the picture is " + std::to_string(c.width) + " x " +
+                                     std::to_string(c.height) +
+                                     " pixels; pictures of up to 32764 x 32767 pixels (width x height) can be read.");
+      EXPECT_EQ(plat.messages.size(), 1u);
+      EXPECT_EQ(CurrentPictureInfo.Size[0], 64);
+      EXPECT_EQ(DataDepthByte, 7);
+    }
+    CurrentPictureInfo.BmpVersionReadyFlag = false;
+  }
 }
 
 TEST_F(TifReaderTest, RefusalsOfTheHeader) {
   ExpectRefused(MakeBmp(3, 2, {{1, 2, 3}, {4, 5, 6}}, IdentityPalette()),
                 "Not a valid TIF file format (bytes 0 & 1 in Header)66 77");
   Bytes v = MakeTiff(Spec(2, 2, 8));
-  v[2] = 43;
-  ExpectRefused(v, "Not a valid TIF file format (bytes 2 & 3 in Header)43 0");
+  v[2] = 44;
+  ExpectRefused(v, "Not a valid TIF file format (bytes 2 & 3 in Header)44 0");
+  Bytes big = MakeTiff(Spec(2, 2, 8));
+  big[2] = 43;
+  ExpectRefused(big, FileText() + "cannot be read: it is a BigTIFF file, and only classic TIFF files can be read. "
+                                  "Please re-save your image as a classic TIFF file.");
+}
+
+TEST_F(TifReaderTest, MotorolaOrderFileGetsOneClearMessage) {
   Bytes mm = MakeTiff(Spec(2, 2, 8));
   mm[0] = mm[1] = 'M';
   mm[2] = 0;
   mm[3] = 42;
-  ExpectRefused(mm, "Not prepared for Mac format Inform Program Developer!", {"Mac"});
+  CurrentPictureInfo.Size = {64, 48};
+  ExpectRefused(mm, FileText() + "cannot be read: it is stored in Motorola byte order (\"MM\"), and only Intel byte "
+                                 "order (\"II\") can be read. Please re-save your image in Intel (PC) byte order.");
+  EXPECT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(CurrentPictureInfo.Size[0], 64);
 }
 
 TEST_F(TifReaderTest, EmptyOrMissingFileLeavesNothingBehind) {
@@ -165,41 +221,170 @@ TEST_F(TifReaderTest, RefusalsOfTheDirectory) {
     std::function<void(TiffSpec&)> change;
     std::string message;
   };
-  const std::string sfx = " Inform Program Developer!";
+  const std::string file = FileText();
+  const std::string damaged = file + "cannot be read: it is damaged or truncated (";
+  const std::string samples = " samples per pixel (a colour picture or one with extra channels); only grey-scale "
+                              "pictures with one sample per pixel can be read. Please re-save your image in gray-scales.";
   const std::vector<Case> cases = {
-      {"rgb", [](TiffSpec& s) { s.extra.push_back({258, 3, 3, 8}); },
-       "Program should be prepared for Count>1 for BitsPerSample()=3 Inform program developer!"},
+      {"rgb", [](TiffSpec& s) { s.extra.push_back({258, 3, 3, 8}); }, file + "cannot be read: it holds 3" + samples},
+      {"grey and alpha", [](TiffSpec& s) { s.extra.push_back({277, 3, 1, 2}); },
+       file + "cannot be read: it holds 2" + samples},
       {"lzw", [](TiffSpec& s) { s.extra.push_back({259, 3, 1, 5}); },
        "Compressed formats are not supported in this version. Please re-save your image in NOT compressed format"},
       {"packbits", [](TiffSpec& s) { s.extra.push_back({259, 3, 1, 32773}); },
        "Compressed formats are not supported in this version. Please re-save your image in NOT compressed format"},
       {"compression 7", [](TiffSpec& s) { s.extra.push_back({259, 3, 1, 7}); },
-       "Unknown compression information: Compression=7" + sfx},
+       file + "cannot be read: it is compressed (Compression=7), and only uncompressed TIFF files can be read. "
+              "Please re-save your image in NOT compressed format."},
       {"cmyk", [](TiffSpec& s) { s.extra.push_back({262, 3, 1, 5}); },
        " No color information is expected in an SAED pattern. However, this file is coded as a color image. Select new file"},
       {"ycbcr", [](TiffSpec& s) { s.extra.push_back({262, 3, 1, 6}); },
        "No color information is expected in an SAED pattern. However, this file is coded as a color image. Select new file"},
       {"photometric 9", [](TiffSpec& s) { s.extra.push_back({262, 3, 1, 9}); },
-       "Unknown information in PhotometricInterpretation field (9). Select new file " + sfx},
-      {"short offsets", [](TiffSpec& s) { s.offsetsType = 3; },
-       "FielType=4 is expected for StripOffset. Inform program developer!"},
-      {"short counts", [](TiffSpec& s) { s.countsType = 3; },
-       "FieldType=4 is expected for StripByteCount. " + sfx},
-      {"planar", [](TiffSpec& s) { s.extra.push_back({284, 3, 1, 2}); },
+       file + "cannot be read: its PhotometricInterpretation (9) is not one of a grey-scale picture. Select new file."},
+      {"rational offsets", [](TiffSpec& s) { s.offsetsType = 5; },
+       damaged + "StripOffsets is stored with field type 5, where BYTE, SHORT or LONG values are expected)."},
+      {"planar", [](TiffSpec& s) { s.extra.push_back({277, 3, 1, 3}); s.extra.push_back({284, 3, 1, 2}); },
        "Separate color planes are NOT supported by this program. Resave pattern in gray-scales"},
       {"dot range", [](TiffSpec& s) { s.extra.push_back({336, 3, 2, 0}); },
-       "Not prepared to decode 2 values in DotRange " + sfx},
-      {"colormap rational", [](TiffSpec& s) { s.extra.push_back({320, 5, 768, 8}); }, "Not ready for FieldType=5" + sfx},
-      {"field type 13", [](TiffSpec& s) { s.extra.push_back({300, 13, 1, 0}); },
-       "Unexpected Data Type (13) in a Field; Tag 300"},
+       file + "cannot be read: its DotRange entry (2 values) belongs to a picture for printing inks, not to a "
+              "grey-scale pattern. Select new file."},
+      {"colormap rational", [](TiffSpec& s) { s.extra.push_back({320, 5, 768, 8}); },
+       damaged + "the ColorMap is stored with field type 5, where BYTE, SHORT or LONG values are expected)."},
+      {"colormap short of entries", [](TiffSpec& s) { s.extra.push_back({320, 3, 767, 8}); },
+       damaged + "the ColorMap holds 767 values, 768 expected)."},
+      {"field type 14", [](TiffSpec& s) { s.extra.push_back({300, 14, 1, 0}); },
+       "Unexpected Data Type (14) in a Field; Tag 300"},
       {"12 bits", [](TiffSpec& s) { s.extra.push_back({258, 3, 1, 12}); }, "Program is unprepared to BitsPerSample(1)=12"},
       {"32 bits", [](TiffSpec& s) { s.extra.push_back({258, 3, 1, 32}); }, "Program is unprepared to BitsPerSample(1)=32"},
+      {"floating point", [](TiffSpec& s) { s.bits = 16; s.sampleFormat = 3; },
+       file + "cannot be read: its samples are floating-point numbers (SampleFormat 3); only whole-number samples of "
+              "8 or 16 bits can be read."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TiffSpec s = Spec(4, 4, 8);
     c.change(s);
     ExpectRefused(MakeTiff(s), c.message);
+    EXPECT_FALSE(plat.SawMessage("Inform")) << "an unsupported or malformed file is no fault of the program";
+  }
+}
+
+TEST_F(TifReaderTest, ShortOrLongTablesAndSizesInTheValueFieldOrAtAnOffset) {
+  // Writers store strip tables as SHORT for small strips; two SHORTs fit into the value
+  // field, three do not.
+  struct Case {
+    const char* name;
+    uint16_t offsets, counts, sizes;
+    uint32_t rowsPerStrip;  // 0: one strip
+  };
+  const std::vector<Case> cases = {
+      {"one strip, SHORT", 3, 3, 3, 0},         {"one strip, LONG sizes", 4, 3, 4, 0},
+      {"two SHORT strips inline", 3, 3, 3, 3}, {"two strips, LONG offsets", 4, 3, 3, 3},
+      {"three SHORT strips", 3, 3, 4, 2},     {"three strips, SHORT counts", 4, 3, 3, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TiffSpec s = Spec(7, 5, 16, 1001);
+    s.offsetsType = c.offsets;
+    s.countsType = c.counts;
+    s.sizesType = c.sizes;
+    s.rowsPerStrip = c.rowsPerStrip;
+    Read(MakeTiff(s));
+    ASSERT_FALSE(ErrorOccurred);
+    EXPECT_TRUE(plat.messages.empty());
+    EXPECT_EQ(CurrentPictureInfo.Size[0], 7);
+    EXPECT_EQ(CurrentPictureInfo.Size[1], 5);
+    ExpectPixels(s);
+  }
+
+  // A SHORT width whose unused half of the value field holds left-over bytes.
+  TiffSpec s = Spec(6, 2, 8);
+  s.extra.push_back({256, 3, 1, 0xBEEF0006u});
+  Read(MakeTiff(s));
+  ASSERT_FALSE(ErrorOccurred);
+  EXPECT_EQ(CurrentPictureInfo.Size[0], 6);
+  ExpectPixels(s);
+}
+
+TEST_F(TifReaderTest, AbsurdSampleSizesAreRefusedBeforeTheDepthChanges) {
+  struct Case {
+    const char* name;
+    std::vector<TiffBuilder::Entry> extra;
+    std::string message;
+  };
+  const std::string file = FileText();
+  const std::vector<Case> cases = {
+      {"bits 0xFFFFFFFF", {{258, 4, 1, 0xFFFFFFFFu}}, "Program is unprepared to BitsPerSample(1)=4294967295"},
+      {"bits 0xFFFFFFFF, 16 samples", {{258, 4, 1, 0xFFFFFFFFu}, {277, 3, 1, 16}},
+       file + "cannot be read: it holds 16 samples per pixel"},
+      {"bits 12", {{258, 3, 1, 12}}, "Program is unprepared to BitsPerSample(1)=12"},
+      {"bits 24", {{258, 3, 1, 24}}, "Program is unprepared to BitsPerSample(1)=24"},
+      {"bits 8, 2 samples", {{277, 3, 1, 2}}, file + "cannot be read: it holds 2 samples per pixel"},
+      {"no samples", {{277, 3, 1, 0}}, file + "cannot be read: it is damaged or truncated (SamplesPerPixel is 0)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataDepthByte = 7;
+    CurrentPictureInfo.PicMax = 123;
+    CurrentPictureInfo.BitsPerPixel = 56;
+    CurrentPictureInfo.Size = {64, 48};
+    TiffSpec s = Spec(4, 4, 8);
+    s.extra = c.extra;
+    plat.AnswerMsgBox(MsgResult::OK, c.message);
+    Read(MakeTiff(s));
+    EXPECT_TRUE(ErrorOccurred);
+    EXPECT_EQ(plat.messages.size(), 1u);
+    EXPECT_EQ(DataDepthByte, 7);
+    EXPECT_EQ(CurrentPictureInfo.PicMax, 123);
+    EXPECT_EQ(CurrentPictureInfo.BitsPerPixel, 56);
+    EXPECT_EQ(CurrentPictureInfo.Size[0], 64);
+    plat.messages.clear();
+  }
+}
+
+TEST_F(TifReaderTest, SignedSamplesKeepTheirSign) {
+  for (int bits : {8, 16}) {
+    SCOPED_TRACE(bits);
+    TiffSpec s = Spec(4, 1, bits);
+    // -1, the most negative value, the largest value and 0, as stored bits.
+    s.values = bits == 8 ? std::vector<uint32_t>{0xFF, 0x80, 0x7F, 0} : std::vector<uint32_t>{0xFFFF, 0x8000, 0x7FFF, 0};
+    s.sampleFormat = 2;
+    KeepBmpFlag = true;
+    plat.AnswerFile(TempDir() + "signed.bmp");
+    Read(MakeTiff(s));
+    ASSERT_FALSE(ErrorOccurred);
+    const float top = bits == 8 ? 127 : 32767;
+    EXPECT_EQ(PatternPixels(1, 1), -1);
+    EXPECT_EQ(PatternPixels(1, 2), -top - 1);
+    EXPECT_EQ(PatternPixels(1, 3), top);
+    EXPECT_EQ(PatternPixels(1, 4), 0);
+    EXPECT_EQ(CurrentPictureInfo.PicMax, top);
+    EXPECT_EQ(DataDepthByte, bits / 8);
+    EXPECT_EQ(ImageMaxLevel, top);
+    EXPECT_EQ(DisplayMinLevel, -top - 1);
+    EXPECT_EQ(DisplayMaxLevel, top);
+    // The working copy spans the whole range: the most negative value black, -1 and 0 in
+    // the middle, the largest value white.
+    const Bytes b = ReadAll(TempDir() + "signed.bmp");
+    ASSERT_EQ(b.size(), 1082u);
+    EXPECT_EQ(b[1079], 0);
+    EXPECT_GE(b[1080], 254);
+    EXPECT_NEAR(b[1078], 127, 1);
+    EXPECT_NEAR(b[1081], 128, 1);
+  }
+
+  // Unsigned (1) and undefined (4) sample formats read as before.
+  KeepBmpFlag = false;
+  for (uint16_t format : {1, 4}) {
+    TiffSpec s = Spec(2, 1, 16);
+    s.values = {0xFFFF, 1};
+    s.sampleFormat = format;
+    Read(MakeTiff(s));
+    ASSERT_FALSE(ErrorOccurred);
+    EXPECT_EQ(PatternPixels(1, 1), 65535);
+    EXPECT_EQ(CurrentPictureInfo.PicMax, 65535);
+    EXPECT_EQ(DisplayMinLevel, 0);
   }
 }
 
@@ -268,7 +453,6 @@ TEST_F(TifReaderTest, DamagedFilesNameTheCause) {
   const uint32_t tifd = loop[4] | loop[5] << 8 | loop[6] << 16 | loop[7] << 24;
   const uint32_t tn = loop[tifd] | loop[tifd + 1] << 8;
   Put32(loop, tifd + 2 + 12 * tn, tifd);
-  plat.AnswerMsgBox(MsgResult::OK, "Getting the next Image File Directory");
   plat.AnswerMsgBox(MsgResult::OK, "point back at each other");
   Read(loop);
   EXPECT_TRUE(ErrorOccurred);
@@ -303,6 +487,44 @@ TEST_F(TifReaderTest, FirstFullResolutionImageIsThePattern) {
     EXPECT_EQ(CurrentPictureInfo.Size[0], 6);
     ExpectPixels(full);
   }
+}
+
+TEST_F(TifReaderTest, ChainOfReducedImagesGivesOneMessage) {
+  TiffSpec full = Spec(6, 4, 8, 5);
+  TiffSpec thumb = Spec(2, 2, 8, 100);
+  thumb.extra.push_back({254, 4, 1, 1});
+  auto chain = [&](int thumbs, bool withPicture) {
+    TiffBuilder t;
+    for (int i = 0; i < thumbs; ++i) AddTiffImage(t, thumb);
+    if (withPicture) AddTiffImage(t, full);
+    return t.bytes;
+  };
+  plat.AnswerMsgBox(MsgResult::OK, "Getting the next Image File Directory");
+  Read(chain(100, true));
+  ASSERT_FALSE(ErrorOccurred);
+  EXPECT_EQ(plat.messages.size(), 1u);
+  ExpectPixels(full);
+
+  plat.messages.clear();
+  CurrentPictureInfo.Size = {64, 48};
+  ExpectRefused(chain(20000, false),
+                FileText() + "cannot be read: more than 100 reduced-resolution images come before the picture itself.");
+  EXPECT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(CurrentPictureInfo.Size[0], 64);
+
+  // A chain that turns back on itself after a few images.
+  Bytes loop = chain(5, false);
+  uint32_t p = loop[4] | loop[5] << 8 | loop[6] << 16 | loop[7] << 24, second = 0;
+  for (int i = 0; i < 5; ++i) {
+    const uint32_t n = loop[p] | loop[p + 1] << 8;
+    const size_t link = p + 2 + 12 * n;
+    if (i == 1) second = p;
+    if (i == 4) Put32(loop, link, second);
+    p = loop[link] | loop[link + 1] << 8 | loop[link + 2] << 16 | static_cast<uint32_t>(loop[link + 3]) << 24;
+  }
+  ExpectRefused(loop, FileText() + "cannot be read: it is damaged or truncated (its image file directories point "
+                                   "back at each other).");
+  EXPECT_EQ(plat.messages.size(), 1u);
 }
 
 TEST_F(TifReaderTest, TypicalRowsPerStripForOneStripAndSizes) {

@@ -1,0 +1,36 @@
+// Pictures at the size limits, opened through the pattern window's File menu: the
+// window's bars take them without a message.
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+
+#include "pattern/PatternWindowFixture.h"
+
+namespace qv::test {
+namespace {
+
+class LargePictureWindowTest : public PatternWindowTest {};
+
+TEST_F(LargePictureWindowTest, WidestAndHighestPicturesOpenWithoutAMessage) {
+  for (auto [width, height] : {std::pair{32764, 2}, {2, 32767}, {8000, 3}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    TiffSpec s;
+    s.width = width;
+    s.height = height;
+    s.bits = 8;
+    s.values = Ramp(width * height, 3);
+    plat.messages.clear();
+    OpenFromFileMenu(Write("large.tif", MakeTiff(s)));
+    EXPECT_FALSE(ErrorOccurred);
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    EXPECT_EQ(CurrentPictureInfo.Size[0], width);
+    EXPECT_EQ(CurrentPictureInfo.Size[1], height);
+    // The position bars span the picture in whole steps.
+    const int steps = ScrollStepsPerPixel;
+    EXPECT_EQ(w->findChild<QScrollBar*>("VScrollPosX")->maximum(), steps * width);
+    EXPECT_EQ(w->findChild<QScrollBar*>("VScrollPosY")->maximum(), steps * height);
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
