@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "app/AppState.h"
 #include "chart/ChartControlModel.h"
@@ -52,6 +53,12 @@ void CalcHist() {
     if (outcome == ConvLibOutcome::Cancelled) Raise(ErrCancel, "Cancel was selected.");
     if (outcome == ConvLibOutcome::Failed)
       Raise(ErrFileNotFound, std::string("File ") + kConvLibFile + " is not found in " + ConvLibFolder());
+    if (largest == SVELMAR_HIST_NO_IMAGE)
+      Raise(ErrInvalidCall, "SCCalcHist cannot count a picture of " + std::to_string(PatternPixels.Rows()) +
+                                " rows and " + std::to_string(PatternPixels.Cols()) + " columns");
+    if (largest < 0)
+      Raise(ErrInvalidCall, "SCCalcHist cannot count into a histogram of " + std::to_string(HistCounts.Size()) +
+                                " entries");
     ImageMinLevel = lo;
     ImageMaxLevel = hi;
     MinPixInHistogram = smallest;

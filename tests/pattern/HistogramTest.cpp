@@ -85,6 +85,23 @@ TEST_F(HistogramTest, FailureMessageSeparatesTheDescriptionFromTheDeveloperNote)
   EXPECT_EQ(plat.messages[0], "Error in CalcHist: # 6 : Overflow  Inform Program Developer!");
 }
 
+TEST_F(HistogramTest, ACallTheLibraryRefusesIsReported) {
+  // 32768 rows do not fit the library's 16-bit sizes: it refuses the call and counts nothing.
+  const std::string note = InformDeveloperText;
+  InformDeveloperText = " Inform Program Developer!";
+  CurrentPictureInfo.PicMax = 255;
+  Picture(1, 32768, [](int r, int) { return static_cast<float>(r % 200); });
+  plat.AnswerMsgBox(MsgResult::OK, "Error in CalcHist");
+  CalcHist();
+  InformDeveloperText = note;
+  EXPECT_TRUE(ErrorOccurred);
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(plat.messages[0],
+            "Error in CalcHist: # 5 : SCCalcHist cannot count a picture of 32768 rows and 1 columns  Inform Program "
+            "Developer!");
+  for (long k = 0; k <= 255; ++k) ASSERT_EQ(HistCounts(k), 0) << k;
+}
+
 TEST_F(HistogramTest, ValuesWithoutABinAreLeftOut) {
   CurrentPictureInfo.PicMax = 255;
   Picture(2, 2, [](int r, int c) { return r == 1 ? (c == 1 ? -3.0F : 900.0F) : 10.0F * c; });
