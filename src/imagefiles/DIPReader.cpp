@@ -314,6 +314,7 @@ void DIPReader() {
     info.PicMax = std::ldexp(1.0, info.BitsPerPixel) - 1;
     try {
       HistCounts.ReDim(0, static_cast<long>(info.PicMax));
+      HistBinWidth = 1;
     } catch (const std::exception& e) {
       ShowMemoryReservationError(e);
       ErrorOccurred = true;
