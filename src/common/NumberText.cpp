@@ -183,7 +183,8 @@ std::optional<double> ParseNumber(std::string_view text) {
   return v;
 }
 
-double LeadingNumber(std::string_view text) {
+double LeadingNumber(std::string_view text, bool* outOfRange) {
+  if (outOfRange) *outOfRange = false;
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   std::string s;
@@ -207,7 +208,12 @@ double LeadingNumber(std::string_view text) {
   }
   if (s[0] == '+') s.erase(0, 1);
   double v = 0;
-  std::from_chars(s.data(), s.data() + s.size(), v);
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  (void)end;
+  if (ec == std::errc::result_out_of_range) {
+    if (outOfRange) *outOfRange = true;
+    return 0;
+  }
   return v;
 }
 

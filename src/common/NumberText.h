@@ -28,7 +28,8 @@ std::string FormatNumber(double x, std::string_view pattern);
 std::optional<double> ParseNumber(std::string_view text);
 
 // The leading-number rule: blanks skipped, reading stops at the first character that
-// cannot continue a number; nothing readable gives 0.
-double LeadingNumber(std::string_view text);
+// cannot continue a number; nothing readable gives 0. A number beyond the range of a
+// Double (such as "1e999") also gives 0; outOfRange, when given, tells it apart.
+double LeadingNumber(std::string_view text, bool* outOfRange = nullptr);
 
 }  // namespace qv

@@ -484,21 +484,30 @@ SVELMAR_API void SCCalcHist(const float* image, int32_t* histogram, int16_t rows
   float hi = 0.0F;
   int32_t largest = 0;
   int32_t smallest = 2147483647;
-  const int32_t length = histogram == nullptr || histogramLength < 0 ? 0 : histogramLength;
+  // Arguments that name no pixels or no bins are refused before anything is touched.
+  int32_t refusal = 0;
+  if (image == nullptr || rows <= 0 || columns <= 0) refusal = SVELMAR_HIST_NO_IMAGE;
+  else if (histogram == nullptr || histogramLength <= 0) refusal = SVELMAR_HIST_NO_HISTOGRAM;
+  if (refusal != 0) {
+    *minimum = lo;
+    *maximum = hi;
+    *smallestCount = smallest;
+    *largestCount = refusal;
+    return;
+  }
+  const int32_t length = histogramLength;
   const double binLimit = static_cast<double>(length);
-  if (image != nullptr && rows > 0 && columns > 0) {
-    const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
-    for (std::size_t i = 0; i < count; ++i) {
-      const float v = image[i];
-      if (!IsFinite(v)) continue;
-      if (v > hi) hi = v;
-      if (v < lo) lo = v;
-      // The bin is v truncated toward zero; only bins inside the histogram are counted.
-      if (v > -1.0F && static_cast<double>(v) < binLimit) {
-        int32_t& bin = histogram[static_cast<int32_t>(v)];
-        ++bin;
-        if (bin > largest) largest = bin;
-      }
+  const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
+  for (std::size_t i = 0; i < count; ++i) {
+    const float v = image[i];
+    if (!IsFinite(v)) continue;
+    if (v > hi) hi = v;
+    if (v < lo) lo = v;
+    // The bin is v truncated toward zero; only bins inside the histogram are counted.
+    if (v > -1.0F && static_cast<double>(v) < binLimit) {
+      int32_t& bin = histogram[static_cast<int32_t>(v)];
+      ++bin;
+      if (bin > largest) largest = bin;
     }
   }
   // The smallest count among the bins from the truncated minimum up to below the maximum, of

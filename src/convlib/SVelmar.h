@@ -62,6 +62,12 @@ SVELMAR_API void SBtoD(const unsigned char* raw, float* values, int16_t nx, int1
 // counted bin and the smallest count among the bins from the minimum (truncated) up to below
 // the maximum. histogramLength is the number of elements of the histogram: a value whose bin
 // lies outside 0 .. histogramLength - 1 takes part in the value range but is not counted.
+// Arguments that cannot be used (no image or no rows or columns; no histogram or a length
+// below 1) leave the histogram untouched: minimum, maximum and the smallest count get their
+// starting values (1e30, 0, 2147483647) and the largest count, never negative otherwise,
+// gets one of the refusal codes below. Null result pointers make the call do nothing.
+#define SVELMAR_HIST_NO_IMAGE (-1)
+#define SVELMAR_HIST_NO_HISTOGRAM (-2)
 SVELMAR_API void SCCalcHist(const float* image, int32_t* histogram, int16_t rows, int16_t columns,
                             float* minimum, float* maximum, int32_t* smallestCount, int32_t* largestCount,
                             int32_t histogramLength);

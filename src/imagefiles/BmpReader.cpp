@@ -83,6 +83,7 @@ void LoadBmpFile() {
     ImageMaxLevel = 0;
     CorrectedMaxValue = 0;
     GreyLevelHistogram.ReDim(0, 255);
+    HistBinWidth = 1;
     GreyLevelCount = 256;
     Plat().SetStatusText(StatusPanel::Status, "Loading BMP Picture File ... Please wait ...");
 

@@ -259,8 +259,10 @@ void BmpCompleteSave() {
         return;
       }
     } else {
-      // Equalised: one table look-up per pixel, one yield per stored row.
+      // Equalised: one table look-up per pixel, one yield per stored row. A binned table
+      // is read at the level's bin (the width a power of two: the product is exact).
       const long lutHi = EqualizeLUT.UBound(), lutLo = EqualizeLUT.LBound();
+      const double levelScale = 1.0 / EqualizeLUTBinWidth;
       const uint8_t* lut = EqualizeLUT.Data();
       const float* px = PatternPixels.Data();
       uint8_t* bmp = BmpFileBytes.Data();
@@ -273,7 +275,7 @@ void BmpCompleteSave() {
           if (j < width) {
             const float v = px[static_cast<size_t>(j) * height + r];
             if (std::isfinite(v)) {
-              const double k = RoundHalfEven(v);
+              const double k = RoundHalfEven(v * levelScale);
               if (k < lutLo || k > lutHi) Raise(ErrSubscript);
               g = lut[static_cast<long>(k) - lutLo];
             }

@@ -29,6 +29,7 @@ namespace {
 
 constexpr std::string_view kSignature = "DITABIS";
 constexpr int32_t kMinCommentSearch = 2048;
+constexpr std::string_view kCommentKeyword = "COMMENT";
 
 // One header line: up to a carriage return (a following line feed is skipped) or the end.
 struct LineCursor {
@@ -51,8 +52,18 @@ struct LineCursor {
 bool StartsWith(const std::string& s, std::string_view prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
 
 // The value from the 1-based column to the end of the line, by the leading-number rule.
-double ValueFrom(const std::string& line, size_t column) {
-  return column - 1 < line.size() ? LeadingNumber(std::string_view(line).substr(column - 1)) : 0.0;
+// A number beyond the range of a Double is no value at all: the file is refused.
+double ValueFrom(const std::string& keyword, const std::string& line, size_t column) {
+  if (column - 1 >= line.size()) return 0.0;
+  const std::string_view text = std::string_view(line).substr(column - 1);
+  bool outOfRange = false;
+  const double v = LeadingNumber(text, &outOfRange);
+  if (outOfRange) {
+    const size_t b = text.find_first_not_of(" \t");
+    const std::string_view shown = b == std::string_view::npos ? text : text.substr(b, 40);
+    RaiseDamaged("the header value " + keyword + " = " + std::string(shown) + " is out of range");
+  }
+  return v;
 }
 
 template <class Int>
@@ -90,27 +101,35 @@ DitabisHeader ParseDitabisHeader(const uint8_t* data, size_t n, const DitabisHea
   std::string line;
   cursor.Next(line);  // "DITABIS ..."
   bool commentFound = false;
-  while (cursor.Next(line)) {
+  size_t commentStart = 0;  // offset of the COMMENT line
+  for (size_t start = cursor.pos; cursor.Next(line); start = cursor.pos) {
     if (StartsWith(line, "HEADER")) {
-      h.HeaderLength = HeaderInteger<int32_t>("HEADER", ValueFrom(line, 9), 0, 2147483647.0);
+      h.HeaderLength = HeaderInteger<int32_t>("HEADER", ValueFrom("HEADER", line, 9), 0, 2147483647.0);
       h.HeaderLineFound = true;
     } else if (StartsWith(line, "YPIXEL")) {
-      h.Width = HeaderInteger<int16_t>("YPIXEL", ValueFrom(line, 9), -32768, 32767);
+      h.Width = HeaderInteger<int16_t>("YPIXEL", ValueFrom("YPIXEL", line, 9), -32768, 32767);
     } else if (StartsWith(line, "XPIXEL")) {
-      h.Height = HeaderInteger<int16_t>("XPIXEL", ValueFrom(line, 9), -32768, 32767);
+      h.Height = HeaderInteger<int16_t>("XPIXEL", ValueFrom("XPIXEL", line, 9), -32768, 32767);
     } else if (StartsWith(line, "BYTE PER PIXEL")) {
-      h.BytesPerPixel = HeaderInteger<int16_t>("BYTE PER PIXEL", ValueFrom(line, 17), -32768, 32767);
+      h.BytesPerPixel =
+          HeaderInteger<int16_t>("BYTE PER PIXEL", ValueFrom("BYTE PER PIXEL", line, 17), -32768, 32767);
     } else if (StartsWith(line, "YRESOLUTION")) {
-      h.PixelSize = ValueFrom(line, 14);
+      h.PixelSize = ValueFrom("YRESOLUTION", line, 14);
       h.PixelSizeGiven = true;
     } else if (StartsWith(line, "COMMENT")) {
       h.CommentLine = line.substr(0, line.find('\0'));  // the text ends at a zero byte
       commentFound = true;
+      commentStart = start;
       break;
     }
   }
   if (!commentFound) RaiseDamaged("its header ends without a COMMENT line");
   if (!h.HeaderLineFound) RaiseDamaged("its header has no HEADER line giving the pixel offset");
+  // The keyword lines up to "COMMENT" belong to the header: pixels cannot start among them.
+  if (static_cast<size_t>(h.HeaderLength) < commentStart + kCommentKeyword.size())
+    RaiseDamaged("the header value HEADER = " + std::to_string(h.HeaderLength) +
+                 " puts the first pixel inside the header text, whose COMMENT line begins at byte " +
+                 std::to_string(commentStart));
   if (h.Width < 1 || h.Height < 1)
     RaiseDamaged("the header gives a picture of " + std::to_string(h.Width) + " x " + std::to_string(h.Height) +
                  " pixels");
@@ -302,6 +321,7 @@ void DIPReader() {
     info.PicMax = std::ldexp(1.0, info.BitsPerPixel) - 1;
     try {
       HistCounts.ReDim(0, static_cast<long>(info.PicMax));
+      HistBinWidth = 1;
     } catch (const std::exception& e) {
       ShowMemoryReservationError(e);
       ErrorOccurred = true;

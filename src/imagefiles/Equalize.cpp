@@ -19,11 +19,15 @@ void Equalize() {
   try {
     auto& info = CurrentPictureInfo;
     std::array<int32_t, 128> slot{};
-    const int32_t picMax = CLng(info.PicMax);
+    // The table has the entries of the histogram it is built from: one per level, or one
+    // per bin of HistBinWidth levels for a binned range. Slots and the scan count entries.
+    const double w = HistBinWidth;
+    const int32_t picMax = CLng(info.PicMax / w);
     if (picMax < 0) Raise(ErrInvalidCall);
     EqualizeLUT.ReDim(0, picMax);
+    EqualizeLUTBinWidth = w;
 
-    const int32_t top = CLng(ImageMaxLevel);
+    const int32_t top = CLng(ImageMaxLevel / w);
     BeginBusy("Equalizing Picture for Display... Please wait ...", top);
     DoEvents();
     UserAbort = false;

@@ -5,7 +5,9 @@
 namespace qv {
 
 // Builds EqualizeLUT (0..PicMax) from GreyLevelHistogram, ImageMaxLevel and the picture
-// size. A cancel sets RescaleBmpFlag False and leaves the table all 0.
+// size; for a binned histogram (HistBinWidth above 1) the table has one entry per bin
+// likewise (0..PicMax / HistBinWidth) and EqualizeLUTBinWidth takes the bin width. A
+// cancel sets RescaleBmpFlag False and leaves the table all 0.
 void Equalize();
 
 }  // namespace qv

@@ -121,6 +121,7 @@ void RawReader() {
       }
       try {
         HistCounts.ReDim(0, bins);
+        HistBinWidth = 1;
         if (fileLength != L)
           MsgBox("The size of File is " + std::to_string(fileLength) + " while your pixel data specify a length of " +
                  std::to_string(L));

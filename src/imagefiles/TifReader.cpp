@@ -134,6 +134,7 @@ struct TifImage {
   bool havePalette = false;
   std::vector<uint32_t> red;
   uint32_t nonGreyEntries = 0, firstNonGrey = 0;  // palette entries with unequal components; first from 1
+  int paletteBytes = 0;  // size of one palette component: 1, 2 or 4 bytes
   bool reduced = false;  // a reduced-resolution image (thumbnail)
   bool tiled = false;
 };
@@ -216,6 +217,7 @@ void ReadDirectoryEntries(const TifBytes& f, uint32_t p, uint32_t n, TifImage& i
         im.red.assign(map.begin(), map.begin() + entries);
         im.nonGreyEntries = 0;
         im.firstNonGrey = 0;
+        im.paletteBytes = e.type == 1 ? 1 : e.type == 3 ? 2 : 4;
         for (uint32_t v = 0; v < entries; ++v) {
           const uint32_t r = map[v], g = map[entries + v], b = map[2 * entries + v];
           if (r != g || r != b) {
@@ -369,7 +371,17 @@ float ReadPixels(const TifBytes& f, const TifImage& im) {
         break;
       }
     if (!identity) info.LUTAppliedFlag = AskApplyLUT();
-    if (info.LUTAppliedFlag) lut = &im.red;
+    if (info.LUTAppliedFlag) {
+      lut = &im.red;
+      // The pixels now hold palette components (16-bit numbers in a standard palette): the
+      // largest possible value is that of the components' type, so that the grey-level
+      // histogram, the equalisation and the inversion cover every value.
+      const int bits = 8 * im.paletteBytes;
+      if (bits > info.BitsPerPixel) {
+        info.BitsPerPixel = static_cast<int16_t>(bits);
+        info.PicMax = std::ldexp(1.0, bits) - 1;
+      }
+    }
   }
 
   float* px = PatternPixels.Data();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "chart/ChartControlModel.h"
 #include "common/CommonState.h"
@@ -13,6 +15,7 @@
 #include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/ConvLibBinding.h"
 #include "imagefiles/Equalize.h"
+#include "imagefiles/GreyLevelTable.h"
 #include "imagefiles/ImageFilesCommon.h"
 #include "pattern/PatternView.h"
 #include "platform/Platform.h"
@@ -24,10 +27,17 @@ namespace qv {
 
 namespace {
 
-int32_t CountAt(long level) {
-  if (level < HistCounts.LBound() || level > HistCounts.UBound()) return 0;
-  return HistCounts(level);
+// The largest count of the levels first .. last: the histogram entries that hold them,
+// as far as the table reaches.
+int32_t LargestCountOf(long first, long last) {
+  const double w = HistBinWidth;
+  const long lo = std::max<long>(HistCounts.LBound(), static_cast<long>(std::floor(first / w)));
+  const long hi = std::min<long>(HistCounts.UBound(), static_cast<long>(std::floor(last / w)));
+  int32_t value = 0;
+  for (long k = lo; k <= hi; ++k) value = std::max(value, HistCounts(k));
+  return value;
 }
+int32_t CountAt(long level) { return LargestCountOf(level, level); }
 
 // The program's own temporary working copy: the only rendering a display command deletes.
 bool IsTemporaryWorkingCopy(const std::string& file) {
@@ -39,19 +49,41 @@ bool IsTemporaryWorkingCopy(const std::string& file) {
 void CalcHist() {
   try {
     const auto& info = CurrentPictureInfo;
-    HistCounts.ReDim(0, CLng(info.PicMax));
+    const GreyLevelTable table = GreyLevelTableFor(info.PicMax);
+    HistCounts.ReDim(0, table.Top);
+    HistBinWidth = table.BinWidth;
     BeginBusy("Calculating Gray Level Histogram. Please wait...", info.Size[1]);
     const auto rows = static_cast<int16_t>(PatternPixels.Rows()), cols = static_cast<int16_t>(PatternPixels.Cols());
+    // A binned range is counted from the levels divided by the bin width (exact, the width
+    // being a power of two), so that the library's truncation finds each level's bin.
+    const float* image = PatternPixels.Data();
+    std::vector<float> binned;
+    if (table.BinWidth != 1) {
+      const auto scale = static_cast<float>(1.0 / table.BinWidth);
+      binned = PatternPixels.Vector();
+      for (float& v : binned) v *= scale;
+      image = binned.data();
+    }
     float lo = 0, hi = 0;
     int32_t smallest = 0, largest = 0;
     const ConvLibOutcome outcome = CallConvLib<SCCalcHist_t>(
         "SCCalcHist", ConvLibCaller::Histogram, [&](SCCalcHist_t f) {
-          f(PatternPixels.Data(), HistCounts.Data(), rows, cols, &lo, &hi, &smallest, &largest,
+          f(image, HistCounts.Data(), rows, cols, &lo, &hi, &smallest, &largest,
             static_cast<int32_t>(HistCounts.Size()));
         });
     if (outcome == ConvLibOutcome::Cancelled) Raise(ErrCancel, "Cancel was selected.");
     if (outcome == ConvLibOutcome::Failed)
       Raise(ErrFileNotFound, std::string("File ") + kConvLibFile + " is not found in " + ConvLibFolder());
+    if (largest == SVELMAR_HIST_NO_IMAGE)
+      Raise(ErrInvalidCall, "SCCalcHist cannot count a picture of " + std::to_string(PatternPixels.Rows()) +
+                                " rows and " + std::to_string(PatternPixels.Cols()) + " columns");
+    if (largest < 0)
+      Raise(ErrInvalidCall, "SCCalcHist cannot count into a histogram of " + std::to_string(HistCounts.Size()) +
+                                " entries");
+    if (table.BinWidth != 1 && lo <= hi) {
+      lo = static_cast<float>(lo * table.BinWidth);
+      hi = static_cast<float>(hi * table.BinWidth);
+    }
     ImageMinLevel = lo;
     ImageMaxLevel = hi;
     MinPixInHistogram = smallest;
@@ -98,10 +130,8 @@ void FillHistTomb() {
   HistTomb.Fill(ChartEmpty);
   long row = firstRow;
   for (long j = firstLevel; j <= topLevel; j += b, ++row) {
-    int32_t value = 0;
-    for (long k = j; k <= j + b - 1; ++k) value = std::max(value, CountAt(k));
     HistTomb(row, 1) = static_cast<double>(j);
-    HistTomb(row, 2) = value;
+    HistTomb(row, 2) = LargestCountOf(j, j + b - 1);
   }
 }
 

@@ -23,15 +23,18 @@ inline VbArray2<double> HistTomb{0, 0, 1, 2};
 inline int16_t NHistCurves = 1;
 inline int16_t NHistTombColumns = 2;
 
-// Counts PatternPixels into HistCounts (0..LargestValueinDataType; values without a bin
-// are left out of the counts but not of the value range) through the conversion library,
-// and sets the automatic and manual ranges. Invalid data (one value, or all considered
-// bins equally full) is reported and sets ErrorOccurred; a cancelled library search sets
-// ErrorOccurred too. CalcHist never clears ErrorOccurred.
+// Counts PatternPixels into HistCounts (0..LargestValueinDataType, binned into at most
+// kGreyLevelTableSize entries of HistBinWidth levels when that range is wider; values
+// without a bin are left out of the counts but not of the value range) through the
+// conversion library, and sets the automatic and manual ranges. Invalid data (one value,
+// or all considered bins equally full) is reported and sets ErrorOccurred; a cancelled
+// library search or a call the library refuses sets ErrorOccurred too. CalcHist never
+// clears ErrorOccurred.
 void CalcHist();
 
 // Builds HistTomb: one row per level up to 255; above, bins of b levels each holding the
-// largest count of its levels, up to and including the top level.
+// largest count of its levels (of the histogram entries that hold them), up to and
+// including the top level.
 void FillHistTomb();
 
 // One axis of the chart as the navigation buttons see it.

@@ -41,9 +41,24 @@ int16_t Count(double v) {
   return static_cast<int16_t>(v);
 }
 
-int16_t Whole16(double v) {
-  if (v < -32768 || v > 32767) Raise(ErrOverflow);
-  return static_cast<int16_t>(std::nearbyint(v));
+// A whole 16-bit value of the file (brim width, picture size).
+int16_t Whole16(double v, const std::string& what) {
+  const double r = std::nearbyint(v);
+  if (!(r >= -32768 && r <= 32767)) RaiseDamaged("the " + what + " is " + NumText(v) + ", beyond 16 bits");
+  return static_cast<int16_t>(r);
+}
+
+// Coordinates and sizes are picture pixels; no picture has more than 32767 on a side, so a
+// value beyond this cannot describe a part of one (and would overflow the pixel indices).
+constexpr double kMaskValueLimit = 1e6;
+
+// Reads one coordinate or size; false at the end of the file.
+bool NextCoordinate(RecordReader& in, double& v, const std::string& what) {
+  if (!Next(in, v)) return false;
+  if (!(std::fabs(v) <= kMaskValueLimit))
+    RaiseDamaged("the " + what + " is " + NumText(v) + "; mask coordinates and sizes lie between -" +
+                 NumText(kMaskValueLimit) + " and " + NumText(kMaskValueLimit));
+  return true;
 }
 
 // Clips columns lo .. lo + len - 1 to 1 .. limit; false when nothing is left.
@@ -114,25 +129,35 @@ MaskFileContents ReadMaskFile(const std::string& path) {
   double v = 0;
   if (!Next(in, v)) return m;
   m.Rectangles.resize(static_cast<size_t>(Count(v)));
-  for (auto& r : m.Rectangles)
-    if (!Next(in, r.X) || !Next(in, r.Width) || !Next(in, r.Y) || !Next(in, r.Height)) return m;
+  for (size_t i = 0; i < m.Rectangles.size(); ++i) {
+    auto& r = m.Rectangles[i];
+    const std::string n = " of rectangle " + std::to_string(i + 1);
+    if (!NextCoordinate(in, r.X, "X" + n) || !NextCoordinate(in, r.Width, "Width" + n) ||
+        !NextCoordinate(in, r.Y, "Y" + n) || !NextCoordinate(in, r.Height, "Height" + n))
+      return m;
+  }
   v = 0;
   if (!Next(in, v)) return m;
   m.Circles.resize(static_cast<size_t>(Count(v)));
-  for (auto& c : m.Circles)
-    if (!Next(in, c.X) || !Next(in, c.Y) || !Next(in, c.Radius)) return m;
+  for (size_t i = 0; i < m.Circles.size(); ++i) {
+    auto& c = m.Circles[i];
+    const std::string n = " of circle " + std::to_string(i + 1);
+    if (!NextCoordinate(in, c.X, "X" + n) || !NextCoordinate(in, c.Y, "Y" + n) ||
+        !NextCoordinate(in, c.Radius, "Radius" + n))
+      return m;
+  }
   if (!Next(in, v)) return m;
-  m.BrimWidth = Whole16(v);
+  m.BrimWidth = Whole16(v, "brim width");
   double cx = 0, cy = 0;
-  if (!Next(in, cx)) return m;
+  if (!NextCoordinate(in, cx, "reference centre X")) return m;
   m.CentreX = cx;
   m.HasCentre = true;
-  if (!Next(in, cy)) return m;
+  if (!NextCoordinate(in, cy, "reference centre Y")) return m;
   m.CentreY = cy;
   if (!Next(in, v)) return m;
-  m.Width = Whole16(v);
+  m.Width = Whole16(v, "picture width");
   if (!Next(in, v)) return m;
-  m.Height = Whole16(v);
+  m.Height = Whole16(v, "picture height");
   return m;
 }
 
@@ -191,7 +216,13 @@ void mnuFileLoadMask_Click() {
     // A cancelled dialog keeps the mask and the corrected pattern.
     if (res.cancelled) return;
     // The whole file is read before anything changes.
-    MaskFileContents m = ReadMaskFile(res.fileName);
+    MaskFileContents m;
+    try {
+      m = ReadMaskFile(res.fileName);
+    } catch (const DamagedFile& d) {
+      MsgBox(DamagedFileMessage(res.fileName, d.what()));
+      return;
+    }
 
     EraseCorrectedPattern();
     if (m.HasCentre) {

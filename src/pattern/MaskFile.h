@@ -27,7 +27,9 @@ MaskFileContents CurrentMask();
 void WriteMaskFile(const std::string& path, const MaskFileContents& mask);
 // Reads a file. A file that ends early loads as far as it goes (missing values 0, a
 // missing centre not given). A count below 0 or above what 16 bits hold, or a value that
-// is not a number, raises 13 "Type mismatch" with the file left unused.
+// is not a number, raises 13 "Type mismatch" with the file left unused. A coordinate or
+// size beyond +-1e6 pixels (no picture has such a place) and a brim width or picture size
+// beyond 16 bits raise DamagedFile naming the value.
 MaskFileContents ReadMaskFile(const std::string& path);
 
 // The shift of a loaded mask to the present centre (dx, dy) on a width x height picture.

@@ -42,7 +42,8 @@ ConvLibOutcome RenderThroughLibrary(RenderMapping mapping, uint8_t* bmp, const f
 }
 
 bool RenderTableRows(uint8_t* bmp, const float* image, int rows, int width, int stride, int offset,
-                     int firstStoredRow, int count, const uint8_t* lut, long lutLo, long lutHi) {
+                     int firstStoredRow, int count, const uint8_t* lut, long lutLo, long lutHi,
+                     double levelScale) {
   // Stored row s holds picture row rows - 1 - s (0-based): the block's picture rows are
   // contiguous in each column of the image. The bytes of a tile of the block are formed
   // column by column and then copied out row by row, so that neither the image nor the
@@ -62,7 +63,7 @@ bool RenderTableRows(uint8_t* bmp, const float* image, int rows, int width, int 
       for (int j = 0; j < m; ++j) {
         const float* column = image + static_cast<size_t>(c0 + j) * height + topRow;
         for (int k = 0; k < n; ++k) {
-          const double shifted = static_cast<double>(column[k]) + kRound;
+          const double shifted = static_cast<double>(column[k]) * levelScale + kRound;
           const double v = shifted - kRound;
           if (!(v >= lutLo && v <= lutHi)) return false;
           tile[n - 1 - k][j] = lut[static_cast<long>(v) - lutLo];  // tile row 0 = stored row s0
@@ -159,7 +160,8 @@ void SaveBmpForCorrected() {
       constexpr int32_t kBlock = 512;
       for (int32_t s = 0; s < H; s += kBlock) {
         const int32_t n = std::min(kBlock, H - s);
-        if (!RenderTableRows(bmp, image, H, W, BmpRowStride, kBmpHeaderSize, s, n, lut, lo, hi))
+        if (!RenderTableRows(bmp, image, H, W, BmpRowStride, kBmpHeaderSize, s, n, lut, lo, hi,
+                             1.0 / EqualizeLUTBinWidth))
           Raise(ErrSubscript);
         if (pump.Step(s + n)) {
           EndBusy("Operation aborted by User");

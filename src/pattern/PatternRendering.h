@@ -27,10 +27,13 @@ ConvLibOutcome RenderThroughLibrary(RenderMapping mapping, uint8_t* bmp, const f
                                     int stride, int offset, float maximum, float minimum, ConvLibCaller caller);
 
 // Stored rows firstStoredRow .. firstStoredRow + count - 1 (0 = the bottom row) through the
-// byte table lut (entries lutLo..lutHi): byte = lut[v rounded half to even]; padding bytes
-// 0. Returns false, with the rows partly written, when a value rounds outside the table.
+// byte table lut (entries lutLo..lutHi): byte = lut[v * levelScale rounded half to even],
+// levelScale being 1 / the table's bin width (a power of two, so the product is exact);
+// padding bytes 0. Returns false, with the rows partly written, when a value rounds outside
+// the table.
 bool RenderTableRows(uint8_t* bmp, const float* image, int rows, int width, int stride, int offset,
-                     int firstStoredRow, int count, const uint8_t* lut, long lutLo, long lutHi);
+                     int firstStoredRow, int count, const uint8_t* lut, long lutLo, long lutHi,
+                     double levelScale = 1.0);
 
 // Services of the pattern window used while rendering; unset ones are skipped.
 struct PatternRenderingHooksRecord {

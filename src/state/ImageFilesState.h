@@ -26,15 +26,19 @@ inline int16_t& RealRawBytesPerValue = RealRawBytes;
 // Lower-case last three letters of the chosen pattern file name.
 inline std::string ExtReturned;
 
-// Grey levels of PatternPixels: one 32-bit count per level 0..LargestValueinDataType.
+// Grey levels of PatternPixels: one 32-bit count per level 0..LargestValueinDataType, or
+// per bin of HistBinWidth levels when that range is binned (GreyLevelTable.h).
 inline VbArray<int32_t> HistCounts{0, 255};
+inline double HistBinWidth = 1;
 inline VbArray<int32_t>& GreyLevelHistogram = HistCounts;
 inline float ImageMinLevel = 0, ImageMaxLevel = 0;
 inline int32_t MinPixInHistogram = 0, MaxPixInHistogram = 0;
 // Range of the linear and logarithmic renderings.
 inline float DisplayMinLevel = 0, DisplayMaxLevel = 255;
-// Grey byte of every level 0..LargestValueinDataType for the equalised rendering.
+// Grey byte of every level 0..LargestValueinDataType for the equalised rendering, or of
+// every bin of EqualizeLUTBinWidth levels (the bins of the histogram it was built from).
 inline VbArray<uint8_t> EqualizeLUT{0, 255};
+inline double EqualizeLUTBinWidth = 1;
 
 // Black level of a selection; a new picture starts with a mean of 0.
 inline double BlackLevelMax = 0, BlackLevelMin = 0, BlackLevelMean = 0, BlackLevelSigma = 0;

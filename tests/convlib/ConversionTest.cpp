@@ -411,6 +411,43 @@ TEST(ConvLibHistogram, ValuesOutsideTheHistogramAreNotCounted) {
   empty.ExpectGuardsUntouched();
 }
 
+TEST(ConvLibHistogram, UnusableArgumentsAreRefusedBeforeAnyBinIsTouched) {
+  // A pixel between -1 and 0 truncates to bin 0: a histogram without bins must not get it.
+  const std::vector<float> image = {-0.5F, 0.5F, 3.0F, 2.0F};
+  struct Case {
+    const char* name;
+    bool noImage, noHistogram;
+    int rows, cols, length;
+    int32_t code;
+  } cases[] = {
+      {"length 0", false, false, 2, 2, 0, SVELMAR_HIST_NO_HISTOGRAM},
+      {"negative length", false, false, 2, 2, -5, SVELMAR_HIST_NO_HISTOGRAM},
+      {"no histogram", false, true, 2, 2, 4, SVELMAR_HIST_NO_HISTOGRAM},
+      {"no image", true, false, 2, 2, 4, SVELMAR_HIST_NO_IMAGE},
+      {"no rows", false, false, 0, 2, 4, SVELMAR_HIST_NO_IMAGE},
+      {"negative columns", false, false, 2, -3, 4, SVELMAR_HIST_NO_IMAGE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GuardedHistogram h(c.length > 0 ? c.length : 0);
+    HistResult r;
+    SCCalcHist(c.noImage ? nullptr : image.data(), c.noHistogram ? nullptr : h.Bins(), static_cast<int16_t>(c.rows),
+               static_cast<int16_t>(c.cols), &r.minimum, &r.maximum, &r.smallest, &r.largest, c.length);
+    h.ExpectGuardsUntouched();
+    for (int i = 0; i < c.length; ++i) EXPECT_EQ(h.Bin(i), 0);
+    EXPECT_EQ(r.largest, c.code);
+    EXPECT_EQ(r.minimum, 1e30F);
+    EXPECT_EQ(r.maximum, 0.0F);
+    EXPECT_EQ(r.smallest, 2147483647);
+  }
+  // The same pixels with a one-bin histogram: -0.5 and 0.5 both land in bin 0.
+  GuardedHistogram one(1);
+  const HistResult r = CalcHist(image, 2, 2, one, 1);
+  one.ExpectGuardsUntouched();
+  EXPECT_EQ(one.Bin(0), 2);
+  EXPECT_EQ(r.largest, 2);
+}
+
 // re as the radial integration defines it.
 double EllipticRadius(int a, int b, double cx, double cy, double angle, double e) {
   const double r = std::sqrt((b - cx) * (b - cx) + (a - cy) * (a - cy));

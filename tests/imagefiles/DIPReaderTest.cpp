@@ -120,6 +120,13 @@ TEST_F(DIPReaderTest, CommentIsTakenFromTheRawHeaderUpToTheZeroByte) {
   EXPECT_EQ(DitabisCommentFromBytes(reinterpret_cast<const uint8_t*>(none.data()), none.size(), 10), "");
 }
 
+// The standard header of a 2 x 1 plate at offset 512 with one header value replaced.
+std::vector<uint8_t> PlateWith(const std::string& from, const std::string& to) {
+  std::string h = Header(512, 2, 1, 1);
+  h.replace(h.find(from), from.size(), to);
+  return Plate(h, 512, {7, 9});
+}
+
 struct DamagedCase {
   const char* name;
   std::vector<uint8_t> file;
@@ -142,6 +149,16 @@ TEST_F(DIPReaderTest, DamagedFilesAreRefusedWithTheirCause) {
       {"truncated pixels", Plate(Header(256, 4, 4, 2), 256, std::vector<uint8_t>(30, 1)),
        "the header announces 288 bytes"},
       {"offset beyond the file", Plate(Header(100000, 1, 1, 1), 256, {1}), "but the file holds 257"},
+      {"offset beyond a Double", PlateWith("HEADER = 512", "HEADER = 1e999"),
+       "the header value HEADER = 1e999 is out of range"},
+      {"offset not a number", PlateWith("HEADER = 512", "HEADER = abc"),
+       "HEADER = 0 puts the first pixel inside the header text"},
+      {"offset inside the header lines", PlateWith("HEADER = 512", "HEADER = 40"),
+       "HEADER = 40 puts the first pixel inside the header text"},
+      {"width beyond a Double", PlateWith("YPIXEL = 2", "YPIXEL = 9e999"),
+       "the header value YPIXEL = 9e999 is out of range"},
+      {"pixel size beyond a Double", PlateWith("YRESOLUTION = 50", "YRESOLUTION = -1E+400"),
+       "the header value YRESOLUTION = -1E+400 is out of range"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -44,6 +44,7 @@ inline void ResetImageFileState(const std::string& displayFolder) {
   DisplayMinLevel = 0;
   DisplayMaxLevel = 255;
   ImageMaxLevel = ImageMinLevel = 0;
+  HistBinWidth = EqualizeLUTBinWidth = 1;
   ImageFilesHooks = ImageFilesHooksRecord{};
   AskApplyLUTHook = nullptr;
   ShowRawReaderDialogHook = nullptr;

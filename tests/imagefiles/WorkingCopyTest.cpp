@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "ImageTestSupport.h"
 #include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/Equalize.h"
+#include "imagefiles/GreyLevelTable.h"
 
 namespace qv::test {
 namespace {
@@ -218,6 +220,23 @@ TEST_F(WorkingCopyTest, AFolderThatCannotBeWrittenLeavesNoFile) {
   BmpCompleteSave();
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_FALSE(fs::exists(TempDir() + "missing"));
+}
+
+TEST(GreyLevelTableShape, OneEntryPerLevelUpTo16BitsAndBoundedBinsAbove) {
+  struct Case {
+    double picMax, binWidth;
+    int32_t top;
+  } cases[] = {{255, 1, 255},        {65535, 1, 65535},         {65536, 2, 32768},
+               {16777215, 512, 32768}, {5e8, 8192, 61035},     {0.4, 1, 0},
+               {3.4e38, 5.192296858534828e33, 65482}};
+  for (const auto& c : cases) {
+    const GreyLevelTable t = GreyLevelTableFor(c.picMax);
+    EXPECT_EQ(t.BinWidth, c.binWidth) << c.picMax;
+    EXPECT_EQ(t.Top, c.top) << c.picMax;
+    EXPECT_LT(t.Top, kGreyLevelTableSize);
+  }
+  // No table for a largest value that is not a number, beyond the pixels' range or negative.
+  for (double bad : {std::nan(""), 1e39, HUGE_VAL, -1.0}) EXPECT_THROW(GreyLevelTableFor(bad), RuntimeError) << bad;
 }
 
 class EqualizeTest : public ImageFilesTest {};

@@ -374,6 +374,43 @@ TEST_F(FrmSAEDTest, HistogramWindowFromTheEditMenu) {
   EXPECT_TRUE(h->isEnabled());
 }
 
+TEST_F(FrmSAEDTest, PalettedTiffCountsEveryPixelInTheHistogram) {
+  // An 8-bit TIFF with a 16-bit grey palette (entry i = 257 i), its table applied.
+  TiffSpec s;
+  s.width = 32;
+  s.height = 16;
+  s.values = Ramp(s.width * s.height, 7);  // grey 0 first, 7 ... 255 spread over the rest
+  s.values.back() = 255;
+  s.palette = true;
+  s.red.resize(256);
+  for (int i = 0; i < 256; ++i) s.red[i] = static_cast<uint16_t>(257 * i);
+  s.green = s.blue = s.red;
+  applyLUT = true;
+  OpenFromFileMenu(Write("paletted.tif", MakeTiff(s)));
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(lutQuestions, 1);
+  EXPECT_EQ(PatternPixels(16, 32), 65535);
+
+  MenuItem(w, "mnuEditHistogram")->trigger();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_TRUE(plat.messages.empty());
+  long counted = 0;
+  for (long k = HistCounts.LBound(); k <= HistCounts.UBound(); ++k) counted += HistCounts(k);
+  EXPECT_EQ(counted, s.width * s.height);
+  EXPECT_EQ(HistCounts(257 * 7), 2);  // grey 7: the second pixel and the 257th
+  EXPECT_EQ(ImageMaxLevel, 65535);
+
+  // The equalised rendering finds every value in its table: the brightest pixel is white.
+  auto* h = LoadedInstance<frmHistogram>();
+  ASSERT_NE(h, nullptr);
+  h->CmdEqualize->click();
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_TRUE(CurrentPictureInfo.RescaleBmpFlag);
+  const QImage shot = w->Picture1->grab().toImage();
+  EXPECT_EQ(GreyAt(shot, 31.5, 15.5), 254);
+  EXPECT_LE(GreyAt(shot, 0.5, 0.5), 2);
+}
+
 TEST_F(FrmSAEDTest, UniformPatternDrawsNoHistogram) {
   OpenPattern();
   PatternPixels.Fill(9);

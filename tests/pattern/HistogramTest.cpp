@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <numeric>
 
 #include "imagefiles/BmpWorkingCopy.h"
+#include "imagefiles/Equalize.h"
 #include "imagefiles/ImageTestSupport.h"
+#include "imagefiles/RealRawImages.h"
 #include "pattern/GreyHistogram.h"
 #include "pattern/PatternRendering.h"
 #include "pattern/PatternView.h"
@@ -76,13 +80,80 @@ TEST_F(HistogramTest, UniformPictureIsInvalidData) {
 TEST_F(HistogramTest, FailureMessageSeparatesTheDescriptionFromTheDeveloperNote) {
   const std::string note = InformDeveloperText;
   InformDeveloperText = " Inform Program Developer!";
-  CurrentPictureInfo.PicMax = 1e12;  // no histogram array of that many levels
+  CurrentPictureInfo.PicMax = HUGE_VAL;  // no table for a data type without a largest value
   Picture(2, 2, [](int r, int c) { return static_cast<float>(r + c); });
   plat.AnswerMsgBox(MsgResult::OK, "Error in CalcHist");
   CalcHist();
   InformDeveloperText = note;
   ASSERT_EQ(plat.messages.size(), 1u);
   EXPECT_EQ(plat.messages[0], "Error in CalcHist: # 6 : Overflow  Inform Program Developer!");
+}
+
+TEST_F(HistogramTest, ACallTheLibraryRefusesIsReported) {
+  // 32768 rows do not fit the library's 16-bit sizes: it refuses the call and counts nothing.
+  const std::string note = InformDeveloperText;
+  InformDeveloperText = " Inform Program Developer!";
+  CurrentPictureInfo.PicMax = 255;
+  Picture(1, 32768, [](int r, int) { return static_cast<float>(r % 200); });
+  plat.AnswerMsgBox(MsgResult::OK, "Error in CalcHist");
+  CalcHist();
+  InformDeveloperText = note;
+  EXPECT_TRUE(ErrorOccurred);
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(plat.messages[0],
+            "Error in CalcHist: # 5 : SCCalcHist cannot count a picture of 32768 rows and 1 columns  Inform Program "
+            "Developer!");
+  for (long k = 0; k <= 255; ++k) ASSERT_EQ(HistCounts(k), 0) << k;
+}
+
+TEST_F(HistogramTest, BrightFloatPictureIsBinnedIntoABoundedTable) {
+  // A 2 x 2 floating-point raw file whose brightest value, 5e8, becomes PicMax.
+  const float values[4] = {5e8F, 1.0F, 2.5F, 70000.0F};
+  Bytes file(sizeof values);
+  std::memcpy(file.data(), values, sizeof values);
+  Input("bright.dat", file);
+  CurrentPictureInfo.Size = {2, 2};
+  CurrentPictureInfo.RescaleBmpFlag = CurrentPictureInfo.LogDisplayFlag = true;
+  Real4DatReader();
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_EQ(CurrentPictureInfo.PicMax, 5e8);
+
+  CalcHist();
+  EXPECT_FALSE(ErrorOccurred);
+  ASSERT_LE(HistCounts.Size(), 65536u);
+  const double w = HistBinWidth;
+  EXPECT_EQ(w, 8192);  // the smallest power of two that fits 5e8 into 65536 entries
+  EXPECT_EQ(std::accumulate(HistCounts.Vector().begin(), HistCounts.Vector().end(), 0L), 4);
+  EXPECT_EQ(HistCounts(0), 2);  // 1 and 2.5
+  EXPECT_EQ(HistCounts(static_cast<long>(70000 / w)), 1);
+  EXPECT_EQ(HistCounts(static_cast<long>(5e8 / w)), 1);
+  EXPECT_EQ(ImageMinLevel, 1);
+  EXPECT_EQ(ImageMaxLevel, 5e8F);
+  EXPECT_EQ(HistAutoXRange, (std::array<int32_t, 2>{1, 500000000}));
+  EXPECT_EQ(MaxPixInHistogram, 2);
+  EXPECT_EQ(MinPixInHistogram, 0);
+
+  // The chart: rows of levels, the brightest pixel counted in the row that holds it.
+  FillHistTomb();
+  long brightRow = 0;
+  for (long r = HistTomb.LBound(1); r <= HistTomb.UBound(1); ++r)
+    if (!std::isnan(HistTomb(r, 1)) && HistTomb(r, 1) <= 5e8) brightRow = r;
+  EXPECT_EQ(HistTomb(brightRow, 2), 1);
+  EXPECT_EQ(HistTomb(HistTomb.LBound(1), 2), 2);
+
+  // Equalised: a table of the histogram's bins; the rendering reads every pixel's bin.
+  Equalize();
+  EXPECT_EQ(EqualizeLUT.Size(), HistCounts.Size());
+  EXPECT_EQ(EqualizeLUTBinWidth, w);
+  EXPECT_EQ(EqualizeLUT(std::lround(5e8 / w)), 254);
+  CurrentPictureInfo.LogDisplayFlag = false;
+  BmpCompleteSave();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_TRUE(plat.messages.empty());
+  const Bytes bmp = ReadAll(CurrentPictureInfo.FileForDisplay.FullPathNameAndExt);
+  ASSERT_EQ(bmp.size(), 1078u + 2 * 4);
+  EXPECT_EQ(bmp[1078 + 4], 254);  // the top row is stored last; its first pixel is 5e8
+  EXPECT_LT(bmp[1078], 254);
 }
 
 TEST_F(HistogramTest, ValuesWithoutABinAreLeftOut) {

@@ -192,5 +192,47 @@ TEST_F(MaskFileTest, NegativeCountIsRefusedAndNothingChanges) {
   EXPECT_TRUE(info.CorrectedPatternFlag);
 }
 
+TEST_F(MaskFileTest, ValuesNoPictureCanHoldAreRefusedNamingTheFile) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* cause;
+  } cases[] = {
+      {"rectangle X", "1\r\n1e300\r\n5\r\n20\r\n6\r\n0\r\n3\r\n", "the X of rectangle 1 is 1E+300"},
+      {"rectangle height", "1\r\n10\r\n5\r\n20\r\n-4e15\r\n", "the Height of rectangle 1 is -4E+15"},
+      {"circle radius", "0\r\n2\r\n10\r\n10\r\n3\r\n10\r\n10\r\n2E+12\r\n", "the Radius of circle 2 is 2000000000000"},
+      {"reference centre", "0\r\n0\r\n0\r\n5e200\r\n510\r\n", "the reference centre X is 5E+200"},
+      {"brim width", "0\r\n0\r\n40000\r\n", "the brim width is 40000, beyond 16 bits"},
+      {"picture height", "0\r\n0\r\n0\r\n512\r\n510\r\n1024\r\n1e20\r\n", "the picture height is 1E+20"},
+  };
+  auto& info = CurrentPictureInfo;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The mask in hand: one rectangle, a brim, its centre, a corrected pattern.
+    info.MaskCountA = 1;
+    info.MaskPartsA.ReDim(0, 1);
+    info.MaskPartsA(1) = {5, 6, 7, 8};
+    info.MaskCountB = 0;
+    info.BrimWidth = 4;
+    info.MaskCentreX = 300;
+    info.MaskCentreY = 301;
+    info.CorrectedPatternFlag = true;
+    plat.messages.clear();
+    const std::string path = TempDir() + "huge.msk";
+    std::ofstream(path) << c.text;
+    Load(path, {"cannot be read"});
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_NE(plat.messages[0].find(path), std::string::npos);
+    EXPECT_NE(plat.messages[0].find(c.cause), std::string::npos) << plat.messages[0];
+    EXPECT_EQ(info.MaskCountA, 1);
+    EXPECT_EQ(info.MaskPartsA(1).X, 5);
+    EXPECT_EQ(info.MaskPartsA(1).Height, 8);
+    EXPECT_EQ(info.BrimWidth, 4);
+    EXPECT_EQ(info.MaskCentreX, 300);
+    EXPECT_EQ(info.MaskCentreY, 301);
+    EXPECT_TRUE(info.CorrectedPatternFlag);
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
