@@ -1,6 +1,11 @@
 #include "imagefiles/PatternOpening.h"
 
+#include <array>
 #include <cctype>
+#include <functional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "common/CommonState.h"
 #include "common/FileNames.h"
@@ -16,12 +21,15 @@
 #include "imagefiles/TifReader.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
+#include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
 #include "state/KikuchiState.h"
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
 #include "state/ProjectArrays.h"
+#include "state/ProjectState.h"
 #include "state/RadialState.h"
+#include "state/RautoMax.h"
 
 namespace qv {
 
@@ -33,6 +41,60 @@ std::string Lower(std::string s) {
 }
 std::string Last3(const std::string& s) { return s.size() <= 3 ? s : s.substr(s.size() - 3); }
 
+// The picture in hand as the readers change it: the record, the pattern arrays and the
+// values that describe the pixels (grey levels, display range, BMP layout, channels,
+// scroll steps, reading settings). An opening of a picture sets it aside before the first
+// change, so that a cancel or a refusal puts back exactly what was there.
+auto PictureValues() {
+  return std::tie(CurrentPictureInfo, BmpPaletteLUT, DataDepthByte, IBMByteOrderFlag, RawHeaderBytes,
+                  DitabisHeaderLength, ExtReturned, ImageMinLevel, ImageMaxLevel, MinPixInHistogram,
+                  MaxPixInHistogram, DisplayMinLevel, DisplayMaxLevel, BlackLevelMax, BlackLevelMin, BlackLevelMean,
+                  BlackLevelSigma, BmpHeaderSize, BmpRowStride, BmpFileSize, BmpImageSize, BmpXResolution,
+                  BmpYResolution, GreyLevelCount, CorrectedMaxValue, SaveFileName, Rdim, CompareRdim, RautoMax,
+                  ScrollStepsPerPixel, ProjectChanged);
+}
+auto PictureArrays() {
+  return std::tie(PatternPixels, CorrectedPixels, PixelRadius, PixelAzimuth, BmpFileBytes, BmpHeaderBytes, HistCounts);
+}
+template <class... T>
+std::tuple<std::remove_cvref_t<T>...> ValuesOf(std::tuple<T...>);
+
+class PictureInHand {
+ public:
+  // The values are copied (they are small); the arrays are moved out, never copied, and
+  // the shared state is left with the arrays of an empty picture.
+  static PictureInHand Take() {
+    PictureInHand kept;
+    kept.values_ = PictureValues();
+    kept.SwapArrays(std::make_index_sequence<std::tuple_size_v<Arrays>>{});
+    kept.held_ = true;
+    return kept;
+  }
+  // Puts the picture back; what the shared state held instead is dropped.
+  void PutBack() {
+    if (!held_) return;
+    PictureValues() = values_;
+    SwapArrays(std::make_index_sequence<std::tuple_size_v<Arrays>>{});
+    held_ = false;
+  }
+  // The picture is given up for good: its arrays are released.
+  void Drop() { *this = PictureInHand{}; }
+  bool Held() const { return held_; }
+
+ private:
+  using Arrays = decltype(ValuesOf(PictureArrays()));
+  template <size_t... I>
+  void SwapArrays(std::index_sequence<I...>) {
+    auto shared = PictureArrays();
+    (std::swap(std::get<I>(arrays_), std::get<I>(shared)), ...);
+  }
+  decltype(ValuesOf(PictureValues())) values_;
+  Arrays arrays_{VbArray2<float>(1, 1, 1, 1), VbArray2<float>(1, 1, 1, 1), VbArray2<float>(0, 0, 0, 0),
+                 VbArray2<float>(0, 0, 0, 0), VbArray<uint8_t>(1, 1), VbArray<uint8_t>(0, 0),
+                 VbArray<int32_t>(0, 255)};
+  bool held_ = false;
+};
+
 void ResetProjectNow() {
   if (ImageFilesHooks.ResetProject)
     ImageFilesHooks.ResetProject();
@@ -40,9 +102,41 @@ void ResetProjectNow() {
     ResetCurrentPictureInfoToDefaults();
 }
 
-// Puts the record back and the windows as they were.
-void Abandon(const PictureInfo& saved) {
+// What an opening of a picture (the two picture roads) puts back when it is abandoned:
+// the picture in hand, the selection and cursor modes that the opening clears, and what
+// the pattern window shows (its rendering and the state of its menus).
+struct OpeningUndo {
+  PictureInHand picture;
+  std::array<bool, 6> selection{};
+  bool cursor = false, peakValley = false, pbSelection = false, preprocessing = false;
+  std::function<void()> restoreWindow;
+  bool readerRan = false;
+
+  void Keep() {
+    selection = SelectionFlags;
+    cursor = CursorActiveFlags[1];
+    peakValley = PeakValleyMode;
+    pbSelection = PBSelectionActive;
+    preprocessing = PreprocessingOnly;
+    if (ImageFilesHooks.KeepPatternWindow) restoreWindow = ImageFilesHooks.KeepPatternWindow();
+  }
+  void PutFlagsBack() const {
+    SelectionFlags = selection;
+    CursorActiveFlags[1] = cursor;
+    PeakValleyMode = peakValley;
+    PBSelectionActive = pbSelection;
+    PreprocessingOnly = preprocessing;
+  }
+};
+
+// Puts the record back and the windows as they were; a picture road puts back everything
+// it kept.
+void Abandon(const PictureInfo& saved, OpeningUndo* undo = nullptr) {
   auto& h = ImageFilesHooks;
+  if (undo) {
+    undo->picture.PutBack();
+    undo->PutFlagsBack();
+  }
   CurrentPictureInfo = saved;
   EndBusy("Status");
   if (ChartInUseFlag) CallHook(h.EnableChart);
@@ -51,6 +145,11 @@ void Abandon(const PictureInfo& saved) {
     CallHook(h.FocusChart);
   else if (CurrentPictureInfo.BmpVersionReadyFlag)
     CallHook(h.FocusSAED);
+  if (undo) {
+    if (undo->restoreWindow) undo->restoreWindow();
+    // A reader may have shown its values (pixel size, comment) in the sample window.
+    if (undo->readerRan) CallHook(ReaderWindows.RefreshSampleInfo);
+  }
 }
 
 bool Stopped() { return UserAbort || ErrorOccurred; }
@@ -164,7 +263,12 @@ void LoadNewPattern() {
   auto& info = CurrentPictureInfo;
   auto& h = ImageFilesHooks;
   PictureInfo saved = info;
+  // The two picture roads change nothing for good until the new picture has been read.
+  const bool pictureRoad = !OpenWorkingMode;
+  OpeningUndo undo;
+  OpeningUndo* const kept = pictureRoad ? &undo : nullptr;
   try {
+    if (pictureRoad) undo.Keep();
     ErrorOccurred = false;
     UserAbort = false;
     CursorActiveFlags[1] = false;
@@ -180,6 +284,7 @@ void LoadNewPattern() {
       SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
     }
     AtomicPositionRefinableChecked = false;
+    if (pictureRoad) undo.picture = PictureInHand::Take();
     BmpFileSize = 0;
     ChartActive = SpeedLoadMode;
     if (info.BmpVersionReadyFlag) CallHook(h.DisableSAED);
@@ -218,31 +323,53 @@ void LoadNewPattern() {
         }
       }
     } else if (LoadIntoMode) {
+      // The picture record starts empty, so the dialog opens in the pattern folder; the
+      // picture in hand is set aside meanwhile.
       ResetCurrentPictureInfoToDefaults();
-      CallHook(h.ResetSAEDMenusToEmptyProject);
       FindInputPictureFile();
       DoEvents();
-      if (Stopped()) return Abandon(saved);
+      if (Stopped()) return Abandon(saved, kept);
       takeExtension();
       if (info.InputFileFlag) {
+        undo.readerRan = true;
         ReadPictureForExtension(ExtReturned);
         if (!Stopped() && !info.UseInvertedData) CallHook(h.InvertData);
       }
+      if (Stopped()) return Abandon(saved, kept);
+      CallHook(h.ResetSAEDMenusToEmptyProject);
     } else {
-      // The file is chosen before the project is reset, so that a cancel leaves the
-      // project and the picture as they were.
+      // The file is chosen and read before the project is reset, so that a cancel or a
+      // file that cannot be read leaves the project and the picture as they were. The
+      // reader sees what it would see after the reset: an empty picture record and no
+      // unsaved change.
       FindInputPictureFile();
       DoEvents();
-      if (Stopped()) return Abandon(saved);
+      if (Stopped()) return Abandon(saved, kept);
       const bool inputFlag = info.InputFileFlag;
       const FileNameParts input = info.InputFile, environment = info.EnvironmentFile;
-      ResetProjectNow();
+      ResetCurrentPictureInfoToDefaults();
+      info.BKGCorrectedFlag = false;
+      ProjectChanged = false;
       info.InputFileFlag = inputFlag;
       info.InputFile = input;
       info.EnvironmentFile = environment;
       takeExtension();
-      if (info.InputFileFlag) ReadPictureForExtension(ExtReturned);
+      if (info.InputFileFlag) {
+        undo.readerRan = true;
+        ReadPictureForExtension(ExtReturned);
+      }
+      if (Stopped()) return Abandon(saved, kept);
+      // Read: the new project begins. The reset ends the project in hand (and hides its
+      // windows), then the new picture takes its place.
+      PictureInHand read = PictureInHand::Take();
+      CurrentPictureInfo = saved;
+      ResetProjectNow();
+      read.PutBack();
+      // The new project has no compare memories: their length follows the new picture.
+      if (NextCompareMemory == 1 || CompareRdim < Rdim) CompareRdim = Rdim;
     }
+    // From here on the opening goes on with the new picture.
+    undo.picture.Drop();
 
     if (!SpeedLoadMode) {
       if (Stopped()) return Abandon(saved);
@@ -280,7 +407,7 @@ void LoadNewPattern() {
   } catch (const std::exception& e) {
     ShowError("LoadNewPattern", ": ", e);
     ErrorOccurred = true;
-    Abandon(saved);
+    Abandon(saved, undo.picture.Held() ? kept : nullptr);
   }
 }
 

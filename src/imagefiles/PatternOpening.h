@@ -8,11 +8,14 @@
 namespace qv {
 
 // Opens a pattern in the road that OpenWorkingMode, LoadIntoMode and SpeedLoadMode name:
-// a new picture (the project is reset once the file is chosen), a picture into the
+// a new picture (the project is reset once the file has been read), a picture into the
 // present project, a project with its pictures, or a project without pictures. Picks the
 // reader by the extension, names the pattern (PatternTitle) and hands over to the pattern
 // window. Outcome in ErrorOccurred, UserAbort and CurrentPictureInfo.PictureLoadedFlag; an
-// abandoned opening puts the picture record back as it was.
+// abandoned opening puts the picture record back as it was. The two picture roads keep
+// the picture in hand aside until the new one is read: a cancel or a file that cannot be
+// read leaves the record, the pattern arrays, the project and the pattern window's
+// rendering and menus as they were.
 void LoadNewPattern();
 
 // Finds the file of one group of the record again ("Measured Pattern", "Rendering File for

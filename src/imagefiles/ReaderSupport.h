@@ -17,6 +17,8 @@ struct ReaderWindowHooks {
   std::function<void(const std::string& text)> SetPixelSizeText;
   // Shows CurrentPictureInfo.ExperimentalInfo.OtherInfo in the OtherInfo box.
   std::function<void()> RefreshOtherInfo;
+  // Shows the whole picture record again (after an abandoned opening put it back).
+  std::function<void()> RefreshSampleInfo;
 };
 inline ReaderWindowHooks ReaderWindows;
 

@@ -121,8 +121,7 @@ bool ReadRealValues(const char* procName) {
   long long replaced = 0;
   try {
     const long long length = FileSize(file);
-    if (length <= 0) {
-      if (length == 0) std::remove(file.c_str());
+    if (length < 0) {
       EndBusy("Status");
       MsgBox("File not found : " + file);
       ErrorOccurred = true;

@@ -431,13 +431,14 @@ bool ReadTifPicture() {
   BeginBusy("Loading TIF Image File ... Please wait ...", 1);
   try {
     const long long length = FileSize(file);
-    if (length <= 0) {
-      if (length == 0) std::remove(file.c_str());  // no empty file is left behind
+    if (length < 0) {
       MsgBox("Image file was not found : " + file);
       ErrorOccurred = true;
       ReaderFailureExit();
       return false;
     }
+    // An empty file is the user's: it is refused and left where it is.
+    if (length == 0) RaiseDamaged("the file is empty");
     std::ifstream in(file, std::ios::binary);
     if (!in) throw RuntimeError(ErrPermissionDenied);
     const TifBytes f(in, static_cast<uint64_t>(length));

@@ -168,12 +168,15 @@ void mnuFileSaveSelection_Click() {
   }
 }
 
-void mnuFileCrop_Click() {
+void mnuFileCrop_Click() { CropToRectangularSelection(); }
+
+bool CropToRectangularSelection() {
+  bool cropped = false;
   try {
     if (!SelectionFlags[kRectangleSelected]) {
       MsgBox("No selection is active for saving. Please use Menu Edit Select and the Mouse to select part of the "
              "Pattern");
-      return;
+      return false;
     }
     const bool loadFinished = LoadFinishedFlag;
     CursorActiveFlags[1] = true;
@@ -182,7 +185,6 @@ void mnuFileCrop_Click() {
     SelectionFlags[kRectangleMode] = false;
     SelectionFlags[kRectangleSelected] = false;
     DisableWindows();
-    bool cropped = false;
     try {
       std::string bmp;
       if (CumulationActive) {
@@ -246,6 +248,7 @@ void mnuFileCrop_Click() {
   } catch (const std::exception& e) {
     MsgBox(ErrorMessageText("mnuFileCrop_Click", ": ", ErrNumber(e), ErrDescription(e), false));
   }
+  return cropped;
 }
 
 void ReDimFast() {

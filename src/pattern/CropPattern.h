@@ -13,6 +13,8 @@ std::string FloatCopyName(const std::string& renderingName, int width, int heigh
 void mnuFileSaveSelection_Click();
 // File menu "&Crop Pattern To Rectangular Selection"; also the last step of a cumulation.
 void mnuFileCrop_Click();
+// The same, telling whether the pattern was cut (false after a cancel or a failure).
+bool CropToRectangularSelection();
 
 // Cuts the picture to SelectionLimits: the measured pattern, the corrected pattern (when
 // one exists) and the composite mask (moved with the picture's corner, clipped to it), the

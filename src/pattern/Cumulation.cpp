@@ -1,11 +1,13 @@
 #include "pattern/Cumulation.h"
 
 #include <algorithm>
+#include <string>
 
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
+#include "common/RuntimeError.h"
 #include "imagefiles/ImageFilesCommon.h"
 #include "pattern/CropPattern.h"
 #include "pattern/PatternTools.h"
@@ -27,6 +29,33 @@ void FrameShown(bool on) {
 }
 void ShowCount(const std::string& lastFile) {
   if (PatternToolsHooks.ShowCumulateCount) PatternToolsHooks.ShowCumulateCount(CumulatedCount, lastFile);
+}
+// The view of the pattern window (magnification, centre, the picture box and its visible
+// part), kept while the view is borrowed.
+struct ViewKept {
+  double magnification = Magnification, centreX = CentreX, centreY = CentreY;
+  double boxWidth = PictureWidthPx, boxHeight = PictureHeightPx, visibleWidth = VisibleWidth,
+         visibleHeight = VisibleHeight;
+  void PutBack() const {
+    Magnification = magnification;
+    CentreX = centreX;
+    CentreY = centreY;
+    PictureWidthPx = boxWidth;
+    PictureHeightPx = boxHeight;
+    VisibleWidth = visibleWidth;
+    VisibleHeight = visibleHeight;
+  }
+};
+// The pattern in memory must be the picture that the record describes, or nothing of it
+// can be added: the message says what does not fit.
+bool PatternFitsItsRecord(long w, long h) {
+  if (w >= 1 && h >= 1 && PatternPixels.Rows() == static_cast<size_t>(h) &&
+      PatternPixels.Cols() == static_cast<size_t>(w))
+    return true;
+  MsgBox("The pattern in memory (" + std::to_string(PatternPixels.Cols()) + " x " +
+         std::to_string(PatternPixels.Rows()) + " pixels) does not match the loaded picture (" + std::to_string(w) +
+         " x " + std::to_string(h) + " pixels). It was not added; please load the pattern again.");
+  return false;
 }
 }  // namespace
 
@@ -77,6 +106,10 @@ void CmdCumulate_Click() {
     const long w = info.Size[0], h = info.Size[1];
     Status("Cumulating patterns. Please wait ... (Result will not be shown until cumulation of all patterns "
            "finished)");
+    if (!PatternFitsItsRecord(w, h)) {
+      Status("Status");
+      return;
+    }
     if (CumulatedCount == 0) {
       CumulationCentreX = CentreX;
       CumulationCentreY = CentreY;
@@ -134,6 +167,8 @@ void CmdNoMoreToCumulate_Click() {
     }
     Status("Copying Cumulated Pattern. Please wait ...");
     const long h = CumulationHeight, w = CumulationWidth;
+    if (CumulatedPixels.Rows() != static_cast<size_t>(h) || CumulatedPixels.Cols() != static_cast<size_t>(w))
+      Raise(ErrSubscript);
     // The sum has the first pattern's size, whatever the size of the pattern loaded last.
     PatternPixels.ReDim(1, h, 1, w);
     info.Size = {CumulationWidth, CumulationHeight};
@@ -155,7 +190,9 @@ void CmdNoMoreToCumulate_Click() {
     SelectionFlags[kRectangleSelected] = true;
     // The common part is selected in a view of the whole sum at magnification 1, so that
     // the selection gives it back exactly, whatever the size and the zoom of the pattern
-    // shown last (the crop lays the window out anew).
+    // shown last (the crop lays the window out anew). A crop that does not happen leaves
+    // the view as it was.
+    const ViewKept view;
     Magnification = 1;
     PictureWidthPx = VisibleWidth = w;
     PictureHeightPx = VisibleHeight = h;
@@ -164,7 +201,7 @@ void CmdNoMoreToCumulate_Click() {
     ScreenSelection = {static_cast<double>(CommonXStart), static_cast<double>(CommonYStart),
                        static_cast<double>(CommonXEnd), static_cast<double>(CommonYEnd)};
     Status("Cropping Cumulated Pattern. Please wait ...");
-    mnuFileCrop_Click();
+    if (!CropToRectangularSelection()) view.PutBack();
     CumulationActive = false;
     PatternTitle = "Cumulated";
     if (ImageFilesHooks.SetPatternLegends) ImageFilesHooks.SetPatternLegends(PatternTitle);

@@ -353,6 +353,7 @@ void FrmSAED::InstallHooks() {
   h.HideHintFrames = [] { Window()->HideHints(); };
   h.ShowPicture1 = [] { Window()->Picture1->show(); };
   h.ResetSAEDMenusToEmptyProject = [] { ResetSAEDMenusToEmptyProject(); };
+  h.KeepPatternWindow = [] { return Window()->KeepShownState(); };
   h.RefreshSAEDMenus = [] { Window()->RefreshSAEDMenus(); };
   h.ResetProject = [] { ResetProject(); };
   PatternRenderingHooks.HideHints = [] { Window()->HideHints(); };
@@ -757,6 +758,23 @@ void FrmSAED::ReDrawSAED() {
 void FrmSAED::LightRepaint() { Picture1->Repaint(QtPatternPicture::Mode::Light); }
 
 void FrmSAED::LoadPicTmp(const std::string& file) { Picture1->LoadRendering(file); }
+
+std::function<void()> FrmSAED::KeepShownState() {
+  struct Entry {
+    QPointer<QAction> action;
+    bool enabled, checked;
+  };
+  std::vector<Entry> entries;
+  for (QAction* a : findChildren<QAction*>()) entries.push_back({a, a->isEnabled(), a->isChecked()});
+  return [window = QPointer<FrmSAED>(this), entries = std::move(entries), rendering = Picture1->Rendering()] {
+    for (const Entry& e : entries) {
+      if (!e.action) continue;
+      if (e.action->isEnabled() != e.enabled) e.action->setEnabled(e.enabled);
+      if (e.action->isCheckable() && e.action->isChecked() != e.checked) e.action->setChecked(e.checked);
+    }
+    if (window) window->Picture1->SetRendering(rendering);
+  };
+}
 
 void FrmSAED::DrawReferenceEllipse(QPainter& p) {
   // The light repaint draws it whenever the overlay is on; the full one not over the

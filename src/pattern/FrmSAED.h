@@ -96,6 +96,9 @@ class FrmSAED final : public QtChildWindow {
   void LightRepaint();
   // Loads a rendering file into the hidden picture (PicTmp).
   void LoadPicTmp(const std::string& file);
+  // Keeps what the window shows: the rendering and the enabled and checked state of every
+  // menu entry. The function returned puts them back.
+  std::function<void()> KeepShownState();
 
   // Hints frame.
   void ShowHint(const std::string& text);

@@ -389,6 +389,9 @@ void frmSampleInfo::InstallServices() {
     w->TxtPixelSize->setText(Q(text));
     ControlEventsEnabled = was;
   };
+  ReaderWindows.RefreshSampleInfo = [] {
+    if (frmSampleInfo* w = Window()) w->RefreshSampleInfo();
+  };
   ReaderWindows.RefreshOtherInfo = [] {
     if (frmSampleInfo* w = Window())
       Quiet([&] { w->OtherInfo->setPlainText(Q(CurrentPictureInfo.ExperimentalInfo.OtherInfo)); });

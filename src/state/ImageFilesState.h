@@ -89,6 +89,10 @@ struct ImageFilesHooksRecord {
   std::function<void()> DisableSAED, EnableSAED, ReDrawSAED, FocusSAED;
   std::function<void()> InvertData;
   std::function<void()> ResetSAEDMenusToEmptyProject;
+  // Takes what the pattern window shows (its rendering, the enabled and checked state of
+  // its menu entries) and returns what puts it back: an abandoned opening of a picture
+  // leaves the window as it was.
+  std::function<std::function<void()>()> KeepPatternWindow;
   // Asks for the picture file (fills CurrentPictureInfo.InputFile); when unset the core
   // dialog of PatternOpening.h runs.
   std::function<void()> FindInputPictureFile;

@@ -116,11 +116,19 @@ TEST_F(RealRawTest, ShortEmptyOrMissingFiles) {
   Read<float>(4, 4, {1, 2, 3});
   EXPECT_TRUE(ErrorOccurred);
 
+  // An empty file is refused like a short one and stays where it is.
   const std::string path = Input("empty.dat", {});
-  plat.AnswerMsgBox(MsgResult::OK, "File not found : " + path);
+  plat.AnswerMsgBox(MsgResult::OK, "damaged or truncated (its 4 x 4 values need 64 bytes, the file has 0)");
   Real4DatReader();
   EXPECT_TRUE(ErrorOccurred);
-  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(fs::exists(path));
+
+  const std::string missing = TempDir() + "none.dat";
+  CurrentPictureInfo.InputFile.FullPathNameAndExt = missing;
+  plat.AnswerMsgBox(MsgResult::OK, "File not found : " + missing);
+  Real4DatReader();
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_FALSE(fs::exists(missing));
 }
 
 TEST_F(RealRawTest, ChannelsAndScrollSteps) {

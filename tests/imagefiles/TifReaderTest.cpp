@@ -203,16 +203,21 @@ TEST_F(TifReaderTest, MotorolaOrderFileGetsOneClearMessage) {
   EXPECT_EQ(CurrentPictureInfo.Size[0], 64);
 }
 
-TEST_F(TifReaderTest, EmptyOrMissingFileLeavesNothingBehind) {
-  for (bool exists : {true, false}) {
-    const std::string path = TempDir() + "none.tif";
-    if (exists) Write("none.tif", {});
-    CurrentPictureInfo.InputFile.FullPathNameAndExt = path;
-    plat.AnswerMsgBox(MsgResult::OK, "Image file was not found : " + path);
-    ReadTif();
-    EXPECT_TRUE(ErrorOccurred);
-    EXPECT_FALSE(fs::exists(path));
-  }
+TEST_F(TifReaderTest, EmptyFileIsRefusedAndKeptAMissingOneIsNotMade) {
+  const std::string empty = Write("empty.tif", {});
+  CurrentPictureInfo.InputFile.FullPathNameAndExt = empty;
+  plat.AnswerMsgBox(MsgResult::OK, "File : " + empty + "\r\ncannot be read: it is damaged or truncated (the file is empty).");
+  ReadTif();
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_TRUE(fs::exists(empty));
+  EXPECT_EQ(plat.statusText, "Status");
+
+  const std::string missing = TempDir() + "none.tif";
+  CurrentPictureInfo.InputFile.FullPathNameAndExt = missing;
+  plat.AnswerMsgBox(MsgResult::OK, "Image file was not found : " + missing);
+  ReadTif();
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_FALSE(fs::exists(missing));
 }
 
 TEST_F(TifReaderTest, RefusalsOfTheDirectory) {

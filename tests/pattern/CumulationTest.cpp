@@ -109,6 +109,29 @@ TEST_F(CumulationTest, PatternWithNothingInCommonIsRefusedWhole) {
   EXPECT_EQ(CumulatedPixels(1, 1), 101);
 }
 
+TEST_F(CumulationTest, PatternThatDoesNotMatchItsRecordIsNotAdded) {
+  // The record describes a 64 x 48 picture; the array in memory holds one pixel.
+  Load(20, 16, 0);
+  Start();
+  CurrentPictureInfo.Size = {64, 48};
+  PatternPixels.ReDim(1, 1, 1, 1);
+  plat.AnswerMsgBox(MsgResult::OK, "does not match the loaded picture (64 x 48 pixels)");
+  CmdCumulate_Click();
+  EXPECT_EQ(CumulatedCount, 0);
+  EXPECT_EQ(plat.statusText, "Status");
+
+  // The first add that fits starts the sum; a later one that does not fit is checked too.
+  Load(20, 16, 0);
+  CmdCumulate_Click();
+  ASSERT_EQ(CumulatedCount, 1);
+  PatternPixels.ReDim(1, 8, 1, 20);
+  PatternPixels.Fill(1000);
+  plat.AnswerMsgBox(MsgResult::OK, "(20 x 8 pixels) does not match the loaded picture (20 x 16 pixels)");
+  CmdCumulate_Click();
+  EXPECT_EQ(CumulatedCount, 1);
+  EXPECT_EQ(CumulatedPixels(3, 4), 3 + 400);
+}
+
 TEST_F(CumulationTest, FinishingBeforeAnyPatternEndsTheCumulation) {
   Load(20, 16, 0);
   Start();
