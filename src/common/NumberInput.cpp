@@ -154,4 +154,12 @@ void ComaToPoint(std::string& text) {
   }
 }
 
+bool NumberTextIsIncomplete(const std::string& text) {
+  if (text.empty()) return false;
+  const bool saved = ErrorOccurred;
+  const bool incomplete = !StringIsAValidNumber(text) && StringIsAValidNumber(text + "0");
+  ErrorOccurred = saved;
+  return incomplete;
+}
+
 }  // namespace qv

@@ -15,6 +15,12 @@ double DecNumberFromString(const std::string& text);
 // The same scan without a message: True when the text passes. Clears ErrorOccurred.
 bool StringIsAValidNumber(const std::string& text);
 
+// True for a text that is not yet a number but becomes one when the user types on: "-",
+// ".", "-,", "2e", "2E-". A window that reads a box at every keystroke waits for the
+// rest instead of refusing it. Empty texts and texts already wrong are not incomplete.
+// Leaves ErrorOccurred as it was.
+bool NumberTextIsIncomplete(const std::string& text);
+
 // Every "," of the text becomes ".".
 void ComaToPoint(std::string& text);
 

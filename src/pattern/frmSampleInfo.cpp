@@ -65,6 +65,20 @@ void UserChange(const char* handler, F&& body) {
   }
 }
 
+// A number box read at every keystroke: a text the user is still typing ("-", ".", "2e")
+// waits for the rest instead of being refused.
+template <class F>
+void NumberChange(const char* handler, std::initializer_list<const QLineEdit*> boxes, F&& body) {
+  if (!ControlEventsEnabled) return;
+  for (const QLineEdit* box : boxes)
+    if (NumberTextIsIncomplete(S(box->text()))) return;
+  try {
+    body();
+  } catch (const std::exception& e) {
+    ShowError(handler, ": ", e, false);
+  }
+}
+
 QString Num(double x) { return x > 0 ? Q(NumText(x)) : QString(); }
 
 QLineEdit* Box(QWidget* parent, const char* name, double l, double t, double w, double h = 285) {
@@ -237,39 +251,39 @@ void frmSampleInfo::BuildControls() {
 void frmSampleInfo::ConnectHandlers() {
   auto& x = CurrentPictureInfo.ExperimentalInfo;
   connect(TxtE0, &QLineEdit::textChanged, this, [this] {
-    UserChange("TxtE0_Change", [&] {
+    NumberChange("TxtE0_Change", {TxtE0}, [&] {
       ApplyAcceleratingVoltageText(S(TxtE0->text()));
       ShowCalibration();
     });
   });
   connect(TxtL, &QLineEdit::textChanged, this, [this] {
-    UserChange("TxtL_Change", [&] {
+    NumberChange("TxtL_Change", {TxtL}, [&] {
       ApplyCameraLengthText(S(TxtL->text()));
       ShowCalibration();
     });
   });
   connect(TxtLlambda, &QLineEdit::textChanged, this, [this] {
-    UserChange("TxtLlambda_Change", [&] {
+    NumberChange("TxtLlambda_Change", {TxtLlambda}, [&] {
       ApplyCameraConstantText(S(TxtLlambda->text()));
       ShowCalibration();
     });
   });
   connect(TxtPixelSize, &QLineEdit::textChanged, this, [this] {
-    UserChange("TxtPixelSize_Change", [&] {
+    NumberChange("TxtPixelSize_Change", {TxtPixelSize}, [&] {
       const ResolutionOutcome r = ApplyPixelSizeText(S(TxtPixelSize->text()));
       if (r.OtherText) Quiet([&] { SetText(TxtPpi, Q(*r.OtherText)); });
       ShowCalibration();
     });
   });
   connect(TxtPpi, &QLineEdit::textChanged, this, [this] {
-    UserChange("TxtPpi_Change", [&] {
+    NumberChange("TxtPpi_Change", {TxtPpi}, [&] {
       const ResolutionOutcome r = ApplyScannerResolutionText(S(TxtPpi->text()));
       if (r.OtherText) Quiet([&] { SetText(TxtPixelSize, Q(*r.OtherText)); });
       ShowCalibration();
     });
   });
   connect(TxtQCalibrationConstant, &QLineEdit::textChanged, this, [this] {
-    UserChange("TxtQCalibrationConstant_Change", [&] {
+    NumberChange("TxtQCalibrationConstant_Change", {TxtQCalibrationConstant}, [&] {
       if (TxtPpi->text().isEmpty() || OptTotalCalibrationConstant->isChecked()) return;
       const std::string k = KCalibrationText(S(TxtQCalibrationConstant->text()));
       if (ErrorOccurred) return;
@@ -316,7 +330,7 @@ void frmSampleInfo::ConnectHandlers() {
     });
   });
   auto tilt = [this, &x] {
-    UserChange("TxtTilt_Change", [&] {
+    NumberChange("TxtTilt_Change", {TxtGoniometerTilt, TxtHolderTilt}, [&] {
       const std::string g = S(TxtGoniometerTilt->text()), h = S(TxtHolderTilt->text());
       const double gv = DecNumberFromString(g);
       if (ErrorOccurred) return;
@@ -331,7 +345,7 @@ void frmSampleInfo::ConnectHandlers() {
   connect(TxtGoniometerTilt, &QLineEdit::textChanged, this, tilt);
   connect(TxtHolderTilt, &QLineEdit::textChanged, this, tilt);
   connect(TxtPictMagn, &QLineEdit::textChanged, this, [this, &x] {
-    UserChange("TxtPictMagn_Change", [&] {
+    NumberChange("TxtPictMagn_Change", {TxtPictMagn}, [&] {
       const double m = DecNumberFromString(S(TxtPictMagn->text()));
       if (ErrorOccurred) return;
       x.Magnification = static_cast<float>(m > 0 ? m : 0);

@@ -111,4 +111,20 @@ TEST_F(NumberInput, ComaToPointKeepsTheLength) {
 }
 
 }  // namespace
+TEST(NumberText, IncompleteWhileTyping) {
+  const struct {
+    const char* text;
+    bool incomplete;
+  } cases[] = {
+      {"-", true},    {".", true},     {",", true},      {"-.", true},   {"2e", true},    {"2E-", true},
+      {"2e+", true},  {"-1.5e", true}, {"", false},      {"2", false},   {"2.", false},   {"2e3", false},
+      {"12abc", false}, {"1.2.", false}, {"--", false},  {"+", false},   {"e", false},
+  };
+  for (auto c : cases) {
+    ErrorOccurred = true;
+    EXPECT_EQ(NumberTextIsIncomplete(c.text), c.incomplete) << c.text;
+    EXPECT_TRUE(ErrorOccurred) << c.text;  // left as it was
+  }
+}
+
 }  // namespace qv

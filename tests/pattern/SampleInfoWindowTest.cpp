@@ -141,6 +141,28 @@ TEST_F(SampleInfoWindowTest, AnIllegalPixelSizeIsRefusedAndTheCalibrationIsIncom
   EXPECT_FALSE(p.ResolutionGiven);
 }
 
+// The boxes are read at every keystroke: a number still being typed waits for its rest
+// without a message, a finished one is taken, a wrong one is refused.
+TEST_F(SampleInfoWindowTest, NumbersBeingTypedWaitForTheirRest) {
+  const struct {
+    const char* text;
+  } partial[] = {{"-"}, {"-1"}, {"-1."}, {"-1.5"}, {"-1.5e"}, {"-1.5e-"}, {"-1.5e-1"}};
+  for (auto k : partial) Type(w->TxtGoniometerTilt, k.text);
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_FLOAT_EQ(x.GoniometerTilt, -0.15f);
+  EXPECT_TRUE(x.TiltValidFlag);
+  Type(w->TxtE0, ".");
+  EXPECT_FALSE(x.E0ValidFlag);
+  Type(w->TxtE0, ".2");
+  EXPECT_TRUE(x.E0ValidFlag);
+  EXPECT_DOUBLE_EQ(x.E0, 0.2);
+  plat.AnswerMsgBox(MsgResult::OK);
+  Type(w->TxtHolderTilt, "2x");
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_NE(plat.messages[0].find("Incorrect character in: '2x'"), std::string::npos) << plat.messages[0];
+  EXPECT_FLOAT_EQ(x.GoniometerTilt, -0.15f);  // the refused text changed nothing
+}
+
 TEST_F(SampleInfoWindowTest, SampleTextsGoIntoTheRecordAndIntoTheReport) {
   w->SampleName->setPlainText("Cu, fcc");
   w->SampleTreatment->setPlainText("annealed 2 h");
