@@ -74,7 +74,7 @@ frmOptions::frmOptions() {
     drive->setToolTip("Base folder of the location");
     PlaceTwips(drive, kDriveLeft, top, kDriveWidth, kBoxHeight);
     drive->installEventFilter(this);
-    connect(drive, &QLineEdit::textEdited, this, [this, i] { RowClicked(i); });
+    connect(drive, &QLineEdit::textEdited, this, [this, i] { RowEdited(i); });
     TxtDrive[static_cast<size_t>(i)] = drive;
 
     auto* path = new QLineEdit(page);
@@ -82,7 +82,7 @@ frmOptions::frmOptions() {
     path->setToolTip("Folder of the location");
     PlaceTwips(path, kPathLeft, top, kPathWidth, kBoxHeight);
     path->installEventFilter(this);
-    connect(path, &QLineEdit::textEdited, this, [this, i] { RowClicked(i); });
+    connect(path, &QLineEdit::textEdited, this, [this, i] { RowEdited(i); });
     TxtPath[static_cast<size_t>(i)] = path;
 
     auto* choose = new QPushButton("...", page);
@@ -160,7 +160,8 @@ void frmOptions::ShowLocationTextBoxes() {
 
 LocationPage frmOptions::ReadPage() const {
   LocationPage page;
-  for (size_t i = 0; i < page.size(); ++i) page[i] = {S(TxtDrive[i]->text()), S(TxtPath[i]->text())};
+  for (size_t i = 0; i < page.size(); ++i)
+    page[i] = {S(TxtDrive[i]->text()), S(TxtPath[i]->text()), rowEdited_[i]};
   return page;
 }
 
@@ -168,6 +169,7 @@ void frmOptions::FillPage(const LocationPage& page) {
   for (size_t i = 0; i < page.size(); ++i) {
     if (TxtDrive[i]->text() != Q(page[i].Drive)) TxtDrive[i]->setText(Q(page[i].Drive));
     if (TxtPath[i]->text() != Q(page[i].Folder)) TxtPath[i]->setText(Q(page[i].Folder));
+    rowEdited_[i] = page[i].Edited;
   }
 }
 
@@ -196,6 +198,12 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
 
 void frmOptions::RowClicked(int16_t row) {
   if (ActiveIndex != row) OpenLocationRow(row);
+}
+
+void frmOptions::RowEdited(int16_t row) {
+  RowClicked(row);
+  // Typing counts only in a row that could be opened; its text is kept until applied.
+  if (ActiveIndex == row) rowEdited_[static_cast<size_t>(row)] = true;
 }
 
 void frmOptions::ChooseFolderClicked(int16_t row) {
