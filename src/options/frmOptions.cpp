@@ -29,13 +29,17 @@ namespace qv {
 namespace {
 
 // Layout of the file-locations page, in twips.
-constexpr double kPageLeft = 210, kPageTop = 480, kPageWidth = 10080, kPageHeight = 5160;
+constexpr double kPageLeft = 210, kPageTop = 480, kPageWidth = 10080;
 constexpr double kRowTop = 240, kRowStep = 420, kBoxHeight = 315;
 constexpr double kLabelLeft = 120, kLabelWidth = 2100;
 constexpr double kDriveLeft = 2280, kDriveWidth = 2520;
 constexpr double kPathLeft = 4920, kPathWidth = 4440;
 constexpr double kChooseLeft = 9480, kChooseWidth = 420;
 constexpr double kButtonHeight = 375;
+// The check box below the ten rows, the buttons below it; the page ends below them.
+constexpr double kCheckTop = kRowTop + kLocationRowCount * kRowStep;
+constexpr double kButtonTop = kCheckTop + 480;
+constexpr double kPageHeight = kButtonTop + kButtonHeight + 120;
 
 void ShowFailure(const char* handler, const std::exception& e) {
   MsgBox(std::string("Error in ") + handler + ": " + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e),
@@ -93,17 +97,15 @@ frmOptions::frmOptions() {
     CmdChooseFolder[static_cast<size_t>(i)] = choose;
   }
 
-  const double checkTop = kRowTop + kLocationRowCount * kRowStep;
   CheckIdenticalPath =
       new QCheckBox("Set identical Path for SAED, Distribution, Rtf, Tmp, Bmp_out and Project files", page);
   CheckIdenticalPath->setObjectName("CheckIdenticalPath");
-  PlaceTwips(CheckIdenticalPath, kLabelLeft, checkTop, 9000, kBoxHeight);
+  PlaceTwips(CheckIdenticalPath, kLabelLeft, kCheckTop, 9000, kBoxHeight);
 
-  const double buttonTop = checkTop + 480;
   auto button = [&](const char* name, const char* caption, double left, double width) {
     auto* b = new QPushButton(caption, page);
     b->setObjectName(name);
-    PlaceTwips(b, left, buttonTop, width, kButtonHeight);
+    PlaceTwips(b, left, kButtonTop, width, kButtonHeight);
     return b;
   };
   cmdOKFileLoc = button("cmdOKFileLoc", "OK : Save new defaults", kLabelLeft, 2520);
