@@ -62,13 +62,18 @@ bool CreateDataDirectoriesOn(const std::string& chosen) {
                                                     {"Distributions", &Path_distribution},
                                                     {"Output", &Path_output},
                                                     {"PdfIndex", &Path_PdfIndex}}};
+  // The powder database's folder comes last; the settings point to it only while the
+  // configured one does not exist (a user's own copy of the database stays where it is).
+  const std::string databaseFolder = std::string(kDatabaseSubfolder);
   const std::string root = "/" + std::string(kDataRootFolder) + "/";
   // Every folder is made first; the settings change only when the whole tree stands.
   bool alreadyExisted = true;
   std::string current = drive + root;
   try {
-    for (size_t i = 0; i <= subfolders.size(); ++i) {
-      current = drive + root + (i == 0 ? std::string() : std::string(subfolders[i - 1].name) + "/");
+    for (size_t i = 0; i <= subfolders.size() + 1; ++i) {
+      if (i == 0) current = drive + root;
+      else if (i <= subfolders.size()) current = drive + root + subfolders[i - 1].name + "/";
+      else current = drive + root + databaseFolder + "/";
       if (FolderExists(current)) continue;
       std::error_code ec;
       fs::create_directory(fs::path(current), ec);
@@ -89,6 +94,10 @@ bool CreateDataDirectoriesOn(const std::string& chosen) {
   }
   for (const auto& s : subfolders) *s.path = root + s.name + "/";
   Path_Env = Path_pattern;
+  if (!FolderExists(Drive_Pdf + Path_Pdf)) {
+    Drive_Pdf = drive;
+    Path_Pdf = root + databaseFolder + "/";
+  }
 
   const std::string shown = drive.empty() ? "/" : drive;
   if (alreadyExisted) {

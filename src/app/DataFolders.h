@@ -12,12 +12,17 @@ inline std::string DataDrive;
 
 // The folder of the tree below the base folder.
 inline constexpr const char* kDataRootFolder = "QuorvaneData";
+// The tree's folder for the powder reference database.
+inline constexpr const char* kDatabaseSubfolder = "Pdf2";
 
 // Asks for the base folder (Plat().ChooseFolder, title "Select Drive for Data!"),
-// creates "QuorvaneData" with its seven subfolders below it (existing ones stay) and
-// points the drive and path settings of the data locations to it. A cancelled choice
-// ends it after the "Drive was NOT selected" message; a folder that does not exist
-// gives the "Illegal Data-drive" message and the choice again.
+// creates "QuorvaneData" with its seven subfolders and the database folder "Pdf2" below
+// it (existing ones stay) and points the drive and path settings of the data locations
+// to it. The database location (Drive_Pdf, Path_Pdf) is pointed to "Pdf2" only when the
+// folder it names does not exist, so that the ten locations are valid right after a
+// first start while a user's own database stays where it is. A cancelled choice ends it
+// after the "Drive was NOT selected" message; a folder that does not exist gives the
+// "Illegal Data-drive" message and the choice again.
 void CreateDataDirectories();
 
 // The logic of the base-folder dialog's OK button, for a window that asks itself.

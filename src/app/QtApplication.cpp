@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/QtClassicStyle.h"
 #include "app/QtShell.h"
 #include "chart/QtChartDisplay.h"
 #include "chart/QtChartWindow.h"
@@ -25,6 +26,7 @@ int RunQuorvane(QApplication& app) {
   QApplication::setOrganizationName("Quorvane");
   // The quit road ends the program; closing the last window alone does not.
   QApplication::setQuitOnLastWindowClosed(false);
+  InstallClassicStyle();
   static QtPlatform platform;
   SetPlatform(&platform);
   RegisterImageDialogs();  // the reader dialogs that core code opens

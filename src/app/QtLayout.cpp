@@ -1,26 +1,74 @@
 #include "app/QtLayout.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 #include "common/Messages.h"
 
 namespace qv {
 namespace {
-double PixelsPerTwip() {
+
+// The classic dialog font's average character at 96 dpi, in pixels.
+constexpr double kClassicCharWidth = 6;
+constexpr double kClassicCharHeight = 13;
+
+double ScreenDpi() {
   double dpi = 96;
-  if (const QScreen* s = QGuiApplication::primaryScreen()) dpi = s->logicalDotsPerInch();
-  if (dpi <= 0) dpi = 96;
-  return dpi / 96.0 / 15.0;
+  if (qGuiApp)
+    if (const QScreen* s = QGuiApplication::primaryScreen()) dpi = s->logicalDotsPerInch();
+  return dpi > 0 ? dpi : 96;
 }
+
+double fixedScale = 0;  // a ScopedLayoutScale's value; 0 = measured
+
+double MeasuredScale() {
+  const double dpiScale = ScreenDpi() / 96.0;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return dpiScale;
+  // Measured once per font and dpi: the average of the 52 letters, as the classic
+  // dialog units are taken.
+  static QString cachedKey;
+  static double cached = 1;
+  const QFont font = QApplication::font();
+  const QString key = font.key() + QString::number(dpiScale);
+  if (key != cachedKey) {
+    const QFontMetricsF m(font);
+    const double width = m.horizontalAdvance("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") / 52.0;
+    cached = std::max({dpiScale, width / kClassicCharWidth, m.height() / kClassicCharHeight});
+    cachedKey = key;
+  }
+  return cached;
+}
+
+double PixelsPerTwip() { return LayoutScale() / kTwipsPerLayoutPixel; }
+double ScreenPixelsPerTwip() { return ScreenDpi() / 96.0 / kTwipsPerLayoutPixel; }
+
 }  // namespace
+
+double LayoutScale() { return fixedScale > 0 ? fixedScale : MeasuredScale(); }
+
+ScopedLayoutScale::ScopedLayoutScale(double scale) : saved_(fixedScale) { fixedScale = scale; }
+ScopedLayoutScale::~ScopedLayoutScale() { fixedScale = saved_; }
 
 int Twips(double twips) { return static_cast<int>(std::lround(twips * PixelsPerTwip())); }
 double PixelsToTwips(int pixels) { return pixels / PixelsPerTwip(); }
+int LayoutPixels(double classicPixels) { return static_cast<int>(std::lround(classicPixels * LayoutScale())); }
+int ScreenTwips(double twips) { return static_cast<int>(std::lround(twips * ScreenPixelsPerTwip())); }
+double PixelsToScreenTwips(int pixels) { return pixels / ScreenPixelsPerTwip(); }
 
+// The edges are converted, not the sizes: controls that meet in the layout meet on
+// the screen.
 void PlaceTwips(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+  const int x = Twips(left), y = Twips(top);
+  w->setGeometry(x, y, Twips(left + width) - x, Twips(top + height) - y);
+}
+
+void PlaceLayoutPixels(QWidget* w, double left, double top, double width, double height) {
+  const int x = LayoutPixels(left), y = LayoutPixels(top);
+  w->setGeometry(x, y, LayoutPixels(left + width) - x, LayoutPixels(top + height) - y);
 }
 
 QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption) {

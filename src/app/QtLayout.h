@@ -10,11 +10,37 @@
 
 namespace qv {
 
-// 15 twips per pixel at 96 dpi, scaled by the screen's logical dpi.
+// The windows are laid out in twips and in pixels of the classic 96-dpi desktop (15
+// twips each), drawn for its 8 pt dialog font, whose characters are 6 pixels wide on
+// average and 13 pixels high. The layout scale is the number of screen pixels that one
+// such pixel takes here: the screen's logical dpi / 96, or more when the program's font
+// is larger than that font would be at this dpi, so that every caption keeps the room
+// it was drawn with. Every layout length goes through it.
+inline constexpr double kTwipsPerLayoutPixel = 15;
+double LayoutScale();
+// Twips (and classic pixels) to screen pixels, and back.
 int Twips(double twips);
 double PixelsToTwips(int pixels);
-// Geometry given in twips.
+int LayoutPixels(double classicPixels);
+// Geometry given in twips, and in pixels of the classic layout.
 void PlaceTwips(QWidget* w, double left, double top, double width, double height);
+void PlaceLayoutPixels(QWidget* w, double left, double top, double width, double height);
+// Twips of the screen itself (its logical dpi alone), for window placements that are
+// stored in settings rather than laid out.
+int ScreenTwips(double twips);
+double PixelsToScreenTwips(int pixels);
+
+// Fixes the layout scale while it lives (checks of the classic layout numbers).
+class ScopedLayoutScale {
+ public:
+  explicit ScopedLayoutScale(double scale);
+  ~ScopedLayoutScale();
+  ScopedLayoutScale(const ScopedLayoutScale&) = delete;
+  ScopedLayoutScale& operator=(const ScopedLayoutScale&) = delete;
+
+ private:
+  double saved_;
+};
 
 // A top-level menu (or a submenu) named by its control name. The menu's own action
 // carries the same name, so its caption, enabled and checked state are reached like

@@ -46,6 +46,10 @@ frmMainMD::frmMainMD() {
   mdi_ = new QMdiArea(central);
   mdi_->setObjectName("MDIClient");
   mdi_->setBackground(palette().brush(QPalette::Dark));  // the workspace colour
+  // A child window that reaches beyond the workspace (a small frame, a large font) can
+  // be scrolled into view.
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   progress_ = new QProgressBar(central);
   progress_->setObjectName("ProgressBar1");
   progress_->setFixedHeight(Twips(195));
@@ -110,7 +114,7 @@ void frmMainMD::LoadFrame() {
   const double top = PlacementValue("MainTop", 1000);
   const double width = PlacementValue("MainWidth", 6500);
   const double height = PlacementValue("MainHeight", 6500);
-  restored_ = QRect(Twips(left), Twips(top), Twips(width), Twips(height));
+  restored_ = QRect(ScreenTwips(left), ScreenTwips(top), ScreenTwips(width), ScreenTwips(height));
   setGeometry(restored_);
   ShowCancelPanel(false);
 }
@@ -142,7 +146,8 @@ void frmMainMD::SavePlacement() {
   if (!loaded_ || isMinimized()) return;
   const QRect g = geometry();
   auto save = [](const char* key, int pixels) {
-    Plat().SaveSetting(kSettingsApp, kPlacementSection, key, NumText(static_cast<float>(PixelsToTwips(pixels))));
+    Plat().SaveSetting(kSettingsApp, kPlacementSection, key,
+                       NumText(static_cast<float>(PixelsToScreenTwips(pixels))));
   };
   save("MainLeft", g.left());
   save("MainTop", g.top());

@@ -22,6 +22,7 @@
 #include <exception>
 
 #include "app/AppWindows.h"
+#include "app/QtClassicStyle.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "app/frmMainMD.h"
@@ -219,6 +220,7 @@ void frmChart::BuildControls() {
   CmdVStretch = Button(this, "CmdVStretch", "V-Stretch", 0, 0, 375, 1950);
   CmdVCompress = Button(this, "CmdVCompress", "V-Compress", 0, 0, 375, 1950);
   CmdDown = Button(this, "CmdDown", "Down", 0, 0, 375, 1950);
+  for (QPushButton* b : {CmdUp, CmdVStretch, CmdVCompress, CmdDown}) SetVerticalCaption(b);
 
   // Source of Q*i(Q), marker to save, merge source.
   FrmSelectQiQSource = Frame(this, "FrmSelectQiQSource", "Select QiQ Source", 240, 3600, 2535, 1815);
@@ -229,7 +231,7 @@ void frmChart::BuildControls() {
   CmdCancelSelectMarker = Button(FrmSelectMArker, "CmdCancelSelectMarker", "Cancel", 3600, 1560, 1092, 372);
   FrmMergeSource = Frame(this, "FrmMergeSource", "Select Source for Merge", 2160, 960, 3780, 2532);
   LstMergeSource = List(FrmMergeSource, "LstMergeSource", 120, 240, 3495, 645);
-  Label17 = Label(FrmMergeSource, "Label17", "Already Merged:", 120, 1200, 3492, 252);
+  Label17 = Label(FrmMergeSource, "Label17", "Already Merged:", 120, 1200, 3492, 240);
   LstAlreadyMerged = List(FrmMergeSource, "LstAlreadyMerged", 120, 1440, 3492, 645);
   for (QGroupBox* f : {FrmSelectQiQSource, FrmSelectMArker, FrmMergeSource}) {
     f->setEnabled(false);
@@ -240,14 +242,14 @@ void frmChart::BuildControls() {
   FrmAmorphousDefinition =
       Frame(this, "FrmAmorphousDefinition", "Definition of Amorphous Peaks", 1560, 3000, 5535, 1935);
   Label12 = Label(FrmAmorphousDefinition, "Label12", "Double-click on 3 points per peak", 480, 480, 2895, 255);
-  Label13 = Label(FrmAmorphousDefinition, "Label13", "Peak", 120, 1080, 495, 255);
+  Label13 = Label(FrmAmorphousDefinition, "Label13", "Peak", 120, 1080, 480, 255);
   LblPeakNumber = Label(FrmAmorphousDefinition, "LblPeakNumber", "1", 600, 1080, 375, 255, true);
   LblPeakNumber->setAlignment(Qt::AlignCenter);
   const double pointLefts[3] = {1200, 2040, 2880};
   const int labelIndex[3] = {0, 2, 3};
   const char* pointCaptions[3] = {"Point 1", "Point 2", "Point 3"};
   for (int k = 0; k < 3; ++k) {
-    Label3[labelIndex[k]] = Label(FrmAmorphousDefinition, "Label3", pointCaptions[k], pointLefts[k], 840, 615, 255);
+    Label3[labelIndex[k]] = Label(FrmAmorphousDefinition, "Label3", pointCaptions[k], pointLefts[k], 840, 615, 240);
     Label3[labelIndex[k]]->setProperty("Index", labelIndex[k]);
     LblPoint1[k] = Label(FrmAmorphousDefinition, "LblPoint1", "", pointLefts[k] - 120, 1080, 735, 255, true);
     LblPoint1[k]->setProperty("Index", k);
@@ -275,28 +277,29 @@ void frmChart::BuildControls() {
   MovePointer(Label11);
   FrmSpline->hide();
 
-  // Transmission window.
+  // Transmission window. Each text has the lines it needs at the program's font, below
+  // the one before it.
   FrmDecayWindow = Frame(this, "FrmDecayWindow", "Transmission Window Setup", 9480, 4680, 3615, 3495);
   Label10 = Label(FrmDecayWindow, "Label10",
                   "1/ By double-clicking select a point on the left side and close to the left foot of the leftest "
                   "peak.",
-                  120, 240, 3375, 375);
-  Label9 = Label(FrmDecayWindow, "Label9", "Selected left boundary channel:", 120, 720, 2415, 255);
-  LblWindowLeftChannel = Label(FrmDecayWindow, "LblWindowLeftChannel", "", 2640, 720, 855, 375, true);
-  Label4 = Label(FrmDecayWindow, "Label4", "Left Side Decay length [channel]:", 120, 1200, 2415, 255);
-  TxtLeftDecayLength = Text(FrmDecayWindow, "TxtLeftDecayLength", 2760, 1200, 615, 285);
-  Line1 = Make<QFrame>(FrmDecayWindow, "Line1", 360, 1560, 3000, 15);
+                  120, 240, 3375, 600);
+  Label9 = Label(FrmDecayWindow, "Label9", "Selected left boundary channel:", 120, 900, 2490, 255);
+  LblWindowLeftChannel = Label(FrmDecayWindow, "LblWindowLeftChannel", "", 2640, 840, 855, 375, true);
+  Label4 = Label(FrmDecayWindow, "Label4", "Left Side Decay length [channel]:", 120, 1320, 2580, 255);
+  TxtLeftDecayLength = Text(FrmDecayWindow, "TxtLeftDecayLength", 2760, 1320, 615, 285);
+  Line1 = Make<QFrame>(FrmDecayWindow, "Line1", 360, 1680, 3000, 15);
   Line1->setFrameShape(QFrame::HLine);
   Label7 = Label(FrmDecayWindow, "Label7",
                  "2/ By  double-clicking select the point that is just right to the end of undulations (i.e. mark "
                  "Q-max)",
-                 120, 1680, 3375, 615);
-  LblWindowRightChannel = Label(FrmDecayWindow, "LblWindowRightChannel", "", 2640, 2160, 855, 375, true);
-  Label8 = Label(FrmDecayWindow, "Label8", "Selected right boundary channel:", 120, 2280, 2535, 255);
-  Label6 = Label(FrmDecayWindow, "Label6", "Right Side Decay Length [channels]:", 120, 2640, 2655, 255);
-  TxtRightDecayLength = Text(FrmDecayWindow, "TxtRightDecayLength", 2760, 2640, 615, 285);
-  CmdOKDecay = Button(FrmDecayWindow, "CmdOKDecay", "OK", 360, 3000, 975, 375);
-  CmdCancelDecay = Button(FrmDecayWindow, "CmdCancelDecay", "Cancel", 2400, 3000, 1095, 375);
+                 120, 1800, 3375, 600);
+  Label8 = Label(FrmDecayWindow, "Label8", "Selected right boundary channel:", 120, 2520, 2490, 255);
+  LblWindowRightChannel = Label(FrmDecayWindow, "LblWindowRightChannel", "", 2640, 2460, 855, 375, true);
+  Label6 = Label(FrmDecayWindow, "Label6", "Right Side Decay Length [channels]:", 120, 2940, 2580, 360);
+  TxtRightDecayLength = Text(FrmDecayWindow, "TxtRightDecayLength", 2760, 2940, 615, 285);
+  CmdOKDecay = Button(FrmDecayWindow, "CmdOKDecay", "OK", 360, 3420, 975, 375);
+  CmdCancelDecay = Button(FrmDecayWindow, "CmdCancelDecay", "Cancel", 2400, 3420, 1095, 375);
   MovePointer(FrmDecayWindow);
   for (QWidget* c : FrmDecayWindow->findChildren<QWidget*>())
     if (c != Line1) MovePointer(c);
@@ -313,7 +316,7 @@ void frmChart::BuildControls() {
   LblLeftBoundaryChannel = Label(FrmPolyFit, "LblLeftBoundaryChannel", "", 1920, 1200, 855, 375, true);
   LblLeftBoundaryChannel->setAlignment(Qt::AlignCenter);
   LblLeftBoundaryChannel->setEnabled(false);
-  Label5 = Label(FrmPolyFit, "Label5", "Order of the polynom:", 120, 1800, 1575, 375);
+  Label5 = Label(FrmPolyFit, "Label5", "Order of the polynom:", 120, 1800, 1740, 255);
   TxtOrderOfPoly = Text(FrmPolyFit, "TxtOrderOfPoly", 1920, 1680, 855, 375);
   CmdOKPolySelection = Button(FrmPolyFit, "CmdOKPolySelection", "OK", 240, 2160, 1095, 375);
   CmdCancelPolySelection = Button(FrmPolyFit, "CmdCancelPolySelection", "Cancel", 1680, 2160, 1095, 375);
@@ -321,11 +324,11 @@ void frmChart::BuildControls() {
 
   // Hints.
   FrmWarn = Frame(this, "FrmWarn", "", 1920, 120, 4500, 2730);
-  Label1 = Label(FrmWarn, "Label1", "Wait ...", 120, 240, 4308, 2172, true);
+  Label1 = Label(FrmWarn, "Label1", "Wait ...", 120, 240, 4308, 2160, true);
   Label1->setAlignment(Qt::AlignCenter);
   CmdHide = Button(FrmWarn, "CmdHide", "Hide Hints", 120, 2400, 1215, 255);
   Check1 = Make<QCheckBox>(FrmWarn, "Check1", 1560, 2400, 255, 255);
-  Check1->setText("Check1");  // only the box shows at this width; Label2 carries the words
+  // Only the box shows; Label2 beside it carries the words.
   Label2 = Label(FrmWarn, "Label2", "Don't show hints next time", 1560, 2400, 2532, 252);
   Label2->move(Check1->x() + Check1->width(), Label2->y());  // the words beside the box
   for (QWidget* w : {static_cast<QWidget*>(FrmWarn), static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2)})
@@ -371,14 +374,14 @@ void frmChart::BuildControls() {
   LstBKGX = List(FrmBkg, "LstBKGX", 120, 240, 4215, 255);
   CmdRecallOldBKG = Button(FrmBkg, "CmdRecallOldBKG", "Recall previous BKG points", 120, 960, 2295, 255);
   CmdClearBKGPoints = Button(FrmBkg, "CmdClearBKGPoints", "Clear all BKG points", 2640, 960, 1695, 255);
-  FrmBKGType = Frame(FrmBkg, "FrmBKGType", "", 120, 1320, 4335, 1335);
+  FrmBKGType = Frame(FrmBkg, "FrmBKGType", "", 120, 1320, 4215, 1335);  // inside the fitted frame
   Label16 = Label(FrmBKGType, "Label16", "Select BKG shape", 120, 120, 2175, 255);
   Label16->setAlignment(Qt::AlignCenter);
-  LstBKGShape = List(FrmBKGType, "LstBKGShape", 120, 480, 4095, 255);
-  Label15 = Label(FrmBKGType, "Label15", "Order of Polinomial :", 120, 960, 1575, 255);
+  LstBKGShape = List(FrmBKGType, "LstBKGShape", 120, 480, 3975, 255);
+  Label15 = Label(FrmBKGType, "Label15", "Order of Polinomial :", 120, 960, 1545, 255);
   LstN_orderBKG = List(FrmBKGType, "LstN_orderBKG", 1680, 960, 615, 255);
   LstN_orderBKG->setEnabled(false);
-  Label14 = Label(FrmBkg, "Label14", "Source of data to fit BKG to", 120, 2760, 2175, 255);
+  Label14 = Label(FrmBkg, "Label14", "Source of data to fit BKG to", 120, 2760, 2175, 240);
   LstFitBKGTo = List(FrmBkg, "LstFitBKGTo", 120, 3000, 4215, 450);
   CmndOKBKG = Button(FrmBkg, "CmndOKBKG", "OK", 240, 3960, 915, 375);
   CmdCancelBkg = Button(FrmBkg, "CmdCancelBkg", "Cancel", 3360, 3960, 975, 375);
@@ -1133,7 +1136,7 @@ double frmChart::OuterHeightTwips() const {
 
 void frmChart::SetSize() {
   try {
-    TwipsPerPixelX = PixelsToTwips(1);
+    TwipsPerPixelX = kTwipsPerLayoutPixel;
     const double p = TwipsPerPixelX;
     if (fMainMD) {
       const QSize frame = fMainMD->FrameSize(true);
@@ -1167,7 +1170,9 @@ void frmChart::FormResize() {
     const double p = TwipsPerPixelX;
     const double W = OuterWidthTwips(), H = OuterHeightTwips();
 
-    const double chartWidth = W - 130 * p, chartHeight = H - 45 * p;
+    // The chart ends where the right column and the bottom row of buttons begin, so
+    // that they cover neither its footnote nor its right edge.
+    const double chartWidth = W - 155 * p, chartHeight = H - 57 * p;
     if (chartWidth < 0 || chartHeight < 0) Raise(380, "Invalid property value");
     PlaceTwips(ChartRadInt, 0, 0, chartWidth, chartHeight);
 
@@ -1183,11 +1188,11 @@ void frmChart::FormResize() {
     fit(FrmDecayWindow, CmdCancelDecay);
     MoveTwips(FrmDecayWindow, W - PixelsToTwips(FrmDecayWindow->width()) - 10 * p, 0);
 
-    const int16_t h = LayoutStep(ChartRadInt->WidthTwips(), 5);
+    const int16_t h = LayoutStep(PixelsToTwips(ChartRadInt->width()), 5);
     PlaceTwips(d_values, W - 130 * p, 0, 120 * p, H - 45 * p);
     QPushButton* bottom[5] = {CmdLeft, CmdHStretch, CmdHCompress, CmdRight, CmdShowAll};
     for (int k = 0; k < 5; ++k) PlaceTwips(bottom[k], LayoutMultiple(h, k), H - 57 * p, 130 * p, 25 * p);
-    const int16_t v = LayoutStep(ChartRadInt->HeightTwips(), 4);
+    const int16_t v = LayoutStep(PixelsToTwips(ChartRadInt->height()), 4);
     QPushButton* right[4] = {CmdUp, CmdVStretch, CmdVCompress, CmdDown};
     for (int k = 0; k < 4; ++k) PlaceTwips(right[k], W - 155 * p, LayoutMultiple(v, k), 25 * p, 130 * p);
 

@@ -44,7 +44,7 @@ frmShow::frmShow() {
   Label1->setObjectName("Label1");
   Label1->setAlignment(Qt::AlignCenter);
   Label1->setFont(QFont("Arial", 12));
-  PlaceTwips(Label1, 1200, 0, 5055, 375);
+  PlaceTwips(Label1, 1200, 0, 5055, 360);
 
   for (const BoxPlace& p : kPlaces) {
     const CurveKind& kind = CurveCatalogue()[static_cast<size_t>(p.box)];
@@ -53,7 +53,8 @@ frmShow::frmShow() {
     QFont f("Arial");
     f.setPointSizeF(p.box == 27 || p.box == 28 ? 10.5 : 9.75);
     box->setFont(f);
-    PlaceTwips(box, p.right ? 5040 : 120, p.top, 4815, 255);
+    // One row every 240 twips; a box as wide as its column.
+    PlaceTwips(box, p.right ? 5040 : 120, p.top, 3900, 240);
     if (kind.Hidden) {
       box->hide();
       box->setEnabled(false);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "common/CommonState.h"
 #include "common/RecordFile.h"
@@ -151,15 +152,25 @@ std::vector<int16_t> ApplyLocationChoice(int16_t row, const LocationChoice& choi
 }
 
 bool ApplyActiveLocationRow(LocationPage& page, bool identicalPath) {
-  const int16_t r = ActiveIndex;
-  LocationChoice choice;
-  if (r >= 0 && r < kLocationRowCount) {
-    const auto& texts = page[static_cast<size_t>(r)];
-    choice = LocationFromTexts(texts.Drive, texts.Folder);
+  const int16_t active = ActiveIndex;
+  if (active < 0 || active >= kLocationRowCount) {
+    ApplyLocationChoice(active, {}, identicalPath);  // its message
+    return false;
   }
-  const auto rows = ApplyLocationChoice(r, choice, identicalPath);
-  for (int16_t k : rows) page[static_cast<size_t>(k)] = {choice.Drive, choice.Drive + choice.Path};
-  return !rows.empty();
+  // Every row's choice is read before any is stored: a linked row passes its choice to
+  // the other three rows' texts.
+  std::vector<std::pair<int16_t, LocationChoice>> choices;
+  const auto read = [&](int16_t r) {
+    const auto& texts = page[static_cast<size_t>(r)];
+    choices.emplace_back(r, LocationFromTexts(texts.Drive, texts.Folder));
+  };
+  for (int16_t r = 0; r < kLocationRowCount; ++r)
+    if (r != active && page[static_cast<size_t>(r)].Edited) read(r);
+  read(active);
+  for (const auto& [r, choice] : choices)
+    for (int16_t k : ApplyLocationChoice(r, choice, identicalPath))
+      page[static_cast<size_t>(k)] = {choice.Drive, choice.Drive + choice.Path, false};
+  return true;
 }
 
 bool OpenLocationRow(int16_t row) {
@@ -184,6 +195,7 @@ bool ChooseLocationFolder(LocationPage& page, int16_t row) {
     const LocationChoice picked = LocationFromTexts(texts.Drive, *chosen);
     texts.Drive = picked.Drive;
     texts.Folder = PlainFolder(picked.Drive + picked.Path);
+    texts.Edited = true;
     return true;
   } catch (const std::exception& e) {
     ShowHandlerError("Dir1_Change", e);
@@ -248,6 +260,7 @@ bool CreateLocationDirectoryCommand(LocationPage& page) {
     const LocationChoice made = LocationFromTexts(texts.Drive, target.generic_string());
     texts.Drive = made.Drive;
     texts.Folder = PlainFolder(made.Drive + made.Path);
+    texts.Edited = true;
     return true;
   } catch (const std::exception& e) {
     if (ErrNumber(e) == ErrPathNotFound)

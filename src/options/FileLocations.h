@@ -36,9 +36,12 @@ struct LocationChoice {
 // of the drive gives the path "/".
 LocationChoice LocationFromTexts(const std::string& driveText, const std::string& folderText);
 
-// The two texts of one row: the drive and the full folder.
+// The two texts of one row: the drive and the full folder. Edited: the row was typed
+// into, or given a folder by the chooser, since its texts last came from the settings;
+// such a row is applied with "Apply" and "OK : Save new defaults" like the open one.
 struct LocationRowText {
   std::string Drive, Folder;
+  bool Edited = false;
 };
 using LocationPage = std::array<LocationRowText, kLocationRowCount>;
 
@@ -50,8 +53,10 @@ LocationPage LocationPageFromSettings();
 // 0..9 stores nothing and shows "Unexpected value of ActiveIndex = <row>".
 std::vector<int16_t> ApplyLocationChoice(int16_t row, const LocationChoice& choice, bool identicalPath);
 
-// Applies the texts of row ActiveIndex to the settings; the rows that took the choice
-// show its stored form. False (and nothing changed) when ActiveIndex is out of range.
+// Applies the texts of every edited row and of row ActiveIndex to the settings, the
+// open row last (with identicalPath its choice is the one the linked rows keep); the
+// rows that took a choice show its stored form and are no longer edited. False (and
+// nothing changed) when ActiveIndex is out of range.
 bool ApplyActiveLocationRow(LocationPage& page, bool identicalPath);
 
 // A click into either box of a row: that row becomes ActiveIndex. Refused (false)
@@ -60,16 +65,17 @@ bool ApplyActiveLocationRow(LocationPage& page, bool identicalPath);
 bool OpenLocationRow(int16_t row);
 
 // The folder chooser on a row: opens the row, asks for a folder starting at the row's
-// folder and shows the chosen one in the row. Nothing is stored before "Apply" or
-// "OK : Save new defaults". False when refused or cancelled.
+// folder and shows the chosen one in the row (which counts as edited). Nothing is
+// stored before "Apply" or "OK : Save new defaults". False when refused or cancelled.
 bool ChooseLocationFolder(LocationPage& page, int16_t row);
 
-// "Apply": the texts of row ActiveIndex become its settings (and the linked rows'
-// when identicalPath). "No selection was made. Settings is unchanged" when no row was
-// opened. Nothing is checked or saved.
+// "Apply": the texts of the edited rows and of row ActiveIndex become their settings
+// (and the linked rows' when identicalPath). "No selection was made. Settings is
+// unchanged" when no row was opened. Nothing is checked or saved.
 void ApplyLocationsCommand(LocationPage& page, bool identicalPath);
 
-// "OK : Save new defaults": applies the open row, checks the ten locations, saves every
+// "OK : Save new defaults": applies the edited rows and the open one, checks the ten
+// locations, saves every
 // start-up setting, clears OptionsFormActive, reads the atomic weights and the
 // scattering-factor parameters. True when the window is to close; false (window stays)
 // when a location is invalid (the check has told the user) or a step failed.

@@ -29,13 +29,17 @@ namespace qv {
 namespace {
 
 // Layout of the file-locations page, in twips.
-constexpr double kPageLeft = 210, kPageTop = 480, kPageWidth = 10080, kPageHeight = 5160;
+constexpr double kPageLeft = 210, kPageTop = 480, kPageWidth = 10080;
 constexpr double kRowTop = 240, kRowStep = 420, kBoxHeight = 315;
 constexpr double kLabelLeft = 120, kLabelWidth = 2100;
 constexpr double kDriveLeft = 2280, kDriveWidth = 2520;
 constexpr double kPathLeft = 4920, kPathWidth = 4440;
 constexpr double kChooseLeft = 9480, kChooseWidth = 420;
 constexpr double kButtonHeight = 375;
+// The check box below the ten rows, the buttons below it; the page ends below them.
+constexpr double kCheckTop = kRowTop + kLocationRowCount * kRowStep;
+constexpr double kButtonTop = kCheckTop + 480;
+constexpr double kPageHeight = kButtonTop + kButtonHeight + 120;
 
 void ShowFailure(const char* handler, const std::exception& e) {
   MsgBox(std::string("Error in ") + handler + ": " + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e),
@@ -74,7 +78,7 @@ frmOptions::frmOptions() {
     drive->setToolTip("Base folder of the location");
     PlaceTwips(drive, kDriveLeft, top, kDriveWidth, kBoxHeight);
     drive->installEventFilter(this);
-    connect(drive, &QLineEdit::textEdited, this, [this, i] { RowClicked(i); });
+    connect(drive, &QLineEdit::textEdited, this, [this, i] { RowEdited(i); });
     TxtDrive[static_cast<size_t>(i)] = drive;
 
     auto* path = new QLineEdit(page);
@@ -82,7 +86,7 @@ frmOptions::frmOptions() {
     path->setToolTip("Folder of the location");
     PlaceTwips(path, kPathLeft, top, kPathWidth, kBoxHeight);
     path->installEventFilter(this);
-    connect(path, &QLineEdit::textEdited, this, [this, i] { RowClicked(i); });
+    connect(path, &QLineEdit::textEdited, this, [this, i] { RowEdited(i); });
     TxtPath[static_cast<size_t>(i)] = path;
 
     auto* choose = new QPushButton("...", page);
@@ -93,17 +97,15 @@ frmOptions::frmOptions() {
     CmdChooseFolder[static_cast<size_t>(i)] = choose;
   }
 
-  const double checkTop = kRowTop + kLocationRowCount * kRowStep;
   CheckIdenticalPath =
       new QCheckBox("Set identical Path for SAED, Distribution, Rtf, Tmp, Bmp_out and Project files", page);
   CheckIdenticalPath->setObjectName("CheckIdenticalPath");
-  PlaceTwips(CheckIdenticalPath, kLabelLeft, checkTop, 9000, kBoxHeight);
+  PlaceTwips(CheckIdenticalPath, kLabelLeft, kCheckTop, 9000, kBoxHeight);
 
-  const double buttonTop = checkTop + 480;
   auto button = [&](const char* name, const char* caption, double left, double width) {
     auto* b = new QPushButton(caption, page);
     b->setObjectName(name);
-    PlaceTwips(b, left, buttonTop, width, kButtonHeight);
+    PlaceTwips(b, left, kButtonTop, width, kButtonHeight);
     return b;
   };
   cmdOKFileLoc = button("cmdOKFileLoc", "OK : Save new defaults", kLabelLeft, 2520);
@@ -160,7 +162,8 @@ void frmOptions::ShowLocationTextBoxes() {
 
 LocationPage frmOptions::ReadPage() const {
   LocationPage page;
-  for (size_t i = 0; i < page.size(); ++i) page[i] = {S(TxtDrive[i]->text()), S(TxtPath[i]->text())};
+  for (size_t i = 0; i < page.size(); ++i)
+    page[i] = {S(TxtDrive[i]->text()), S(TxtPath[i]->text()), rowEdited_[i]};
   return page;
 }
 
@@ -168,6 +171,7 @@ void frmOptions::FillPage(const LocationPage& page) {
   for (size_t i = 0; i < page.size(); ++i) {
     if (TxtDrive[i]->text() != Q(page[i].Drive)) TxtDrive[i]->setText(Q(page[i].Drive));
     if (TxtPath[i]->text() != Q(page[i].Folder)) TxtPath[i]->setText(Q(page[i].Folder));
+    rowEdited_[i] = page[i].Edited;
   }
 }
 
@@ -196,6 +200,12 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
 
 void frmOptions::RowClicked(int16_t row) {
   if (ActiveIndex != row) OpenLocationRow(row);
+}
+
+void frmOptions::RowEdited(int16_t row) {
+  RowClicked(row);
+  // Typing counts only in a row that could be opened; its text is kept until applied.
+  if (ActiveIndex == row) rowEdited_[static_cast<size_t>(row)] = true;
 }
 
 void frmOptions::ChooseFolderClicked(int16_t row) {

@@ -53,6 +53,7 @@ class frmOptions final : public QtChildWindow {
   void FillPage(const LocationPage& page);
 
   void RowClicked(int16_t row);
+  void RowEdited(int16_t row);
   void ChooseFolderClicked(int16_t row);
   void cmdApply_Click();
   void cmdOKFileLoc_Click();
@@ -60,6 +61,8 @@ class frmOptions final : public QtChildWindow {
   void cmdCancel_Click();
 
   bool loadedOnce_ = false;
+  // The rows typed into (or given a folder) since their texts came from the settings.
+  std::array<bool, kLocationRowCount> rowEdited_{};
 };
 
 }  // namespace qv

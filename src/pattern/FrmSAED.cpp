@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -67,6 +68,9 @@ constexpr double kPi = 3.14159265358979;
 FrmSAED* Window() { return TheInstance<FrmSAED>(); }
 
 QString Num(double x) { return Q(NumText(x)); }
+
+// A length of the panel's classic pixel layout on this screen.
+int Px(int classicPixels) { return LayoutPixels(classicPixels); }
 
 void Menu(QWidget* w, const char* name, bool enabled) {
   if (QAction* a = MenuItem(w, name)) a->setEnabled(enabled);
@@ -267,27 +271,21 @@ void FrmSAED::BuildPanel() {
   CmdCalcDistr = Button(FrPic, "CmdCalcDistr", "Calculate distribution");
   connect(CmdCalcDistr, &QPushButton::clicked, this, [] { CalculateDistributionButton(); });
 
-  // The panel is laid out in pixels for the small dialog font of the classic desktop.
-  QFont small = font();
-  small.setPointSizeF(7);
-  FrPic->setFont(small);
-
   FrmRefCircle = Frame(this, "FrmRefCircle", "Reference Circle (Ellipsis)");
-  FrmRefCircle->setFont(small);
-  FrmRefCircle->setGeometry(0, 0, Twips(2535), Twips(1815));
+  PlaceTwips(FrmRefCircle, 0, 0, 2640, 1815);  // wide enough for its check box's caption
   ChkFixRefCircle = new QCheckBox("Fix Reference Circle to Picture", FrmRefCircle);
   ChkFixRefCircle->setObjectName("ChkFixRefCircle");
-  ChkFixRefCircle->setGeometry(Twips(60), Twips(240), Twips(2400), Twips(255));
+  PlaceTwips(ChkFixRefCircle, 60, 240, 2520, 255);
   HScrollCXA = Bar(FrmRefCircle, "HScrollCXA", Qt::Horizontal);
-  HScrollCXA->setGeometry(Twips(60), Twips(1500), Twips(2100), Twips(225));
+  PlaceTwips(HScrollCXA, 60, 1500, 2100, 225);
   VScrollCYA = Bar(FrmRefCircle, "VScrollCYA", Qt::Vertical);
-  VScrollCYA->setGeometry(Twips(2220), Twips(540), Twips(225), Twips(1200));
+  PlaceTwips(VScrollCYA, 2220, 540, 225, 1200);
   Label6 = Label(FrmRefCircle, "Label6", "Center @ Screen");
-  Label6->setGeometry(Twips(60), Twips(600), Twips(1500), Twips(255));
+  PlaceTwips(Label6, 60, 600, 1500, 255);
   lblRefCentrX = Label(FrmRefCircle, "lblRefCentrX", "");
-  lblRefCentrX->setGeometry(Twips(60), Twips(960), Twips(900), Twips(255));
+  PlaceTwips(lblRefCentrX, 60, 960, 900, 255);
   LblRefCentrY = Label(FrmRefCircle, "LblRefCentrY", "");
-  LblRefCentrY->setGeometry(Twips(1080), Twips(960), Twips(900), Twips(255));
+  PlaceTwips(LblRefCentrY, 1080, 960, 900, 255);
   connect(ChkFixRefCircle, &QCheckBox::toggled, this, [](bool on) { FixRefCircleFlag = on; });
   FrmRefCircle->installEventFilter(this);
 
@@ -312,21 +310,22 @@ void FrmSAED::BuildHintsFrame() {
   FrmWarn->setObjectName("FrmWarn");
   FrmWarn->setFrameShape(QFrame::Box);
   FrmWarn->setAutoFillBackground(true);
-  FrmWarn->setGeometry(Twips(-720), Twips(2520), Twips(4500), Twips(2730));
+  // The hints frame lies wholly in the window, its text inside its border.
+  PlaceTwips(FrmWarn, 120, 2520, 4500, 2730);
   FrmWarn->setCursor(Qt::SizeAllCursor);
   Label1 = Label(FrmWarn, "Label1", "Load a SAED pattern for processing");
-  Label1->setGeometry(Twips(360), Twips(0), Twips(4305), Twips(2175));
+  PlaceTwips(Label1, 120, 120, 4305, 2175);
   Label1->setFrameShape(QFrame::Box);
   Label1->setAlignment(Qt::AlignCenter);
   Label1->setWordWrap(true);
   Label1->setCursor(Qt::SizeAllCursor);
   CmdHide = Button(FrmWarn, "CmdHide", "Hide Hints");
-  CmdHide->setGeometry(Twips(120), Twips(2400), Twips(1215), Twips(255));
+  PlaceTwips(CmdHide, 120, 2400, 1215, 255);
   Check1 = new QCheckBox(FrmWarn);
   Check1->setObjectName("Check1");
-  Check1->setGeometry(Twips(1560), Twips(2400), Twips(255), Twips(255));
+  PlaceTwips(Check1, 1560, 2400, 255, 255);
   Label2 = Label(FrmWarn, "Label2", "Don't show hints next time");
-  Label2->setGeometry(Twips(1920), Twips(2400), Twips(2295), Twips(255));
+  PlaceTwips(Label2, 1920, 2400, 2295, 255);
   for (QWidget* w : std::initializer_list<QWidget*>{FrmWarn, Label1, CmdHide, Check1, Label2})
     w->setToolTip("Frame can be slowly dragged by the Mouse");
   FrmWarn->installEventFilter(this);
@@ -362,7 +361,11 @@ void FrmSAED::InstallHooks() {
 }
 
 void FrmSAED::SetWindowSizePx(int width, int height) {
+  // The control panel has a fixed height: the window never becomes lower than it, so
+  // that none of its controls is cut off (the frame's workspace scrolls instead).
+  setMinimumHeight(Px(620));
   if (QMdiSubWindow* sub = SubWindow()) {
+    if (QLayout* l = sub->layout()) l->activate();
     sub->move(0, 0);
     sub->resize(width, height);
   } else {
@@ -428,7 +431,7 @@ void FrmSAED::Form_Load() {
 
 void FrmSAED::SetForm() {
   try {
-    TwipsPerPixelX = PixelsToTwips(1);
+    TwipsPerPixelX = kTwipsPerLayoutPixel;
     const QSize frame = MainFrameInnerSize();
     const int mainWidth = frame.width(), mainHeight = frame.height();
     // Without a real screen (the offscreen platform) there is no resolution to judge.
@@ -437,7 +440,7 @@ void FrmSAED::SetForm() {
       screen = SAEDScreenSize();
     else if (QGuiApplication::platformName() != "offscreen")
       if (const QScreen* s = QGuiApplication::primaryScreen()) screen = s->size();
-    const SAEDLayout l = ComputeSAEDLayout(mainWidth, mainHeight, screen.width(), screen.height());
+    const SAEDLayout l = ComputeSAEDLayout(mainWidth, mainHeight, screen.width(), screen.height(), LayoutScale());
     SetWindowSizePx(l.WindowWidth, l.WindowHeight);
     Picture1->setGeometry(0, 0, l.PictureWidth, l.PictureHeight);
     DisplayWidthPx = l.PictureWidth;
@@ -447,32 +450,34 @@ void FrmSAED::SetForm() {
              std::to_string(screen.height()) + " pixels");
     FrmRefCircle->move(0, 0);
 
-    FrPic->setGeometry(l.PanelLeft, 0, 105, 620);
-    FrRad->setGeometry(4, 15, 97, 74);
-    Rad->setGeometry(25, 25, 65, 25);
-    VScrollRad->setGeometry(4, 10, 14, 62);
-    FrPosX->setGeometry(4, 93, 97, 94);
-    PicPosX->setGeometry(25, 25, 65, 25);
-    VScrollPosX->setGeometry(4, 10, 14, 82);
-    CmdFixCenter->setGeometry(21, 54, 73, 33);
-    FrPosY->setGeometry(4, 189, 97, 94);
-    PicPosY->setGeometry(25, 25, 65, 25);
-    VScrollPosY->setGeometry(4, 10, 14, 82);
-    CmdBackToLAstCenter->setGeometry(21, 55, 73, 33);
-    FrMag->setGeometry(4, 285, 97, 94);
-    PicMag->setGeometry(25, 20, 65, 25);
-    VScrollMag->setGeometry(4, 10, 14, 82);
-    CmdDefaultMag->setGeometry(21, 55, 73, 33);
-    FrEllipse->setGeometry(4, 380, 97, 165);
+    FrPic->setGeometry(l.PanelLeft, 0, Px(105), Px(620));
+    PlaceLayoutPixels(FrRad, 4, 15, 97, 74);
+    PlaceLayoutPixels(Rad, 25, 25, 65, 25);
+    PlaceLayoutPixels(VScrollRad, 4, 10, 14, 62);
+    PlaceLayoutPixels(FrPosX, 4, 93, 97, 94);
+    PlaceLayoutPixels(PicPosX, 25, 25, 65, 25);
+    PlaceLayoutPixels(VScrollPosX, 4, 10, 14, 82);
+    PlaceLayoutPixels(CmdFixCenter, 21, 54, 73, 33);
+    PlaceLayoutPixels(FrPosY, 4, 189, 97, 94);
+    PlaceLayoutPixels(PicPosY, 25, 25, 65, 25);
+    PlaceLayoutPixels(VScrollPosY, 4, 10, 14, 82);
+    PlaceLayoutPixels(CmdBackToLAstCenter, 21, 55, 73, 33);
+    PlaceLayoutPixels(FrMag, 4, 285, 97, 94);
+    PlaceLayoutPixels(PicMag, 25, 20, 65, 25);
+    PlaceLayoutPixels(VScrollMag, 4, 10, 14, 82);
+    PlaceLayoutPixels(CmdDefaultMag, 21, 55, 73, 33);
+    PlaceLayoutPixels(FrEllipse, 4, 380, 97, 165);
     FrEllipse->show();
-    CmdRestoreCircle->setGeometry(2, 20, 96, 20);
-    HScrollExcentricity->setGeometry(2, 43, 94, 14);
-    Label3->setGeometry(20, 58, 70, 20);
-    TextExc->setGeometry(20, 75, 65, 20);
-    Label4->move(Label4->x(), 120);
-    HScrollalfa0->setGeometry(4, 105, 94, 14);
-    TextEps->setGeometry(20, 135, 65, 20);
-    CmdCalcDistr->setGeometry(5, 550, 97, CmdCalcDistr->height());
+    // The ellipse controls keep inside their frame (97 wide) and the labels above their
+    // boxes.
+    PlaceLayoutPixels(CmdRestoreCircle, 2, 20, 94, 20);
+    PlaceLayoutPixels(HScrollExcentricity, 2, 43, 94, 14);
+    PlaceLayoutPixels(Label3, 20, 58, 70, 17);
+    PlaceLayoutPixels(TextExc, 20, 75, 65, 20);
+    PlaceLayoutPixels(Label4, 20, 120, 70, 15);
+    PlaceLayoutPixels(HScrollalfa0, 4, 105, 92, 14);
+    PlaceLayoutPixels(TextEps, 20, 135, 65, 20);
+    PlaceLayoutPixels(CmdCalcDistr, 5, 550, 97, 25);
     FrPic->raise();
     FrmWarn->raise();
   } catch (const std::exception& e) {

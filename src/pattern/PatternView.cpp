@@ -33,13 +33,14 @@ void BoxToPicture(double u, double v, double& x, double& y) {
   y = CentreY - VisibleHeight / 2 + v / Magnification;
 }
 
-SAEDLayout ComputeSAEDLayout(int mainWidth, int mainHeight, int screenWidth, int screenHeight) {
+SAEDLayout ComputeSAEDLayout(int mainWidth, int mainHeight, int screenWidth, int screenHeight, double scale) {
+  const auto px = [scale](int classic) { return static_cast<int>(std::lround(classic * scale)); };
   SAEDLayout l;
-  l.WindowWidth = mainWidth - 14;
-  l.WindowHeight = mainHeight - 120;
-  l.PictureWidth = l.WindowWidth - 115;
-  l.PictureHeight = l.WindowHeight - 35;
-  l.PanelLeft = l.WindowWidth - 115;
+  l.WindowWidth = mainWidth - px(14);
+  l.WindowHeight = mainHeight - px(120);
+  l.PictureWidth = l.WindowWidth - px(115);
+  l.PictureHeight = l.WindowHeight - px(35);
+  l.PanelLeft = l.WindowWidth - px(115);
   l.LowResolution = screenWidth < 1024 && screenHeight < 768;
   return l;
 }

@@ -47,14 +47,15 @@ PictureRect VisiblePart();
 void PictureToBox(double x, double y, double& u, double& v);
 void BoxToPicture(double u, double v, double& x, double& y);
 
-// ---- layout of the window for the main window's size (screen pixels)
+// ---- layout of the window for the main window's size (screen pixels). The margins
+// are pixels of the classic layout, scale screen pixels each.
 struct SAEDLayout {
   int WindowWidth = 0, WindowHeight = 0;
   int PictureWidth = 0, PictureHeight = 0;  // Picture1 at (0, 0)
   int PanelLeft = 0;                        // FrPic
   bool LowResolution = false;               // "Unexpectedly low resolution" message
 };
-SAEDLayout ComputeSAEDLayout(int mainWidth, int mainHeight, int screenWidth, int screenHeight);
+SAEDLayout ComputeSAEDLayout(int mainWidth, int mainHeight, int screenWidth, int screenHeight, double scale = 1);
 
 // ---- the fit of the box to a loaded picture
 struct PictureFit {

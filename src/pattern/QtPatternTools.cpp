@@ -189,7 +189,8 @@ class PatternToolsUi final : public QObject {
       lay->addWidget(c);
     QObject::connect(CmdCumulate, &QPushButton::clicked, FrmCumulate, [] { CmdCumulate_Click(); });
     QObject::connect(CmdNoMoreToCumulate, &QPushButton::clicked, FrmCumulate, [] { CmdNoMoreToCumulate_Click(); });
-    FrmCumulate->setGeometry(20, 20, 420, 190);
+    FrmCumulate->move(20, 20);
+    FrmCumulate->resize(FrmCumulate->sizeHint());  // as large as its captions need
     FrmCumulate->hide();
     FrmCumulate->setEnabled(false);
   }

@@ -80,11 +80,11 @@ frmCursor::frmCursor() {
   Lblyprime = Caption(this, "Lblyprime", "", 120, 2220, 2460);
 
   Caption(this, "LblPoint1", "Point 1", 120, 2640, 900);
-  TxtX[0] = Box(this, "TxtX_0", 1080, 2620, 700);
-  TxtY[0] = Box(this, "TxtY_0", 1860, 2620, 700);
-  Caption(this, "LblPoint2", "Point 2 (Shift)", 120, 3000, 950);
-  TxtX[1] = Box(this, "TxtX_1", 1080, 2980, 700);
-  TxtY[1] = Box(this, "TxtY_1", 1860, 2980, 700);
+  TxtX[0] = Box(this, "TxtX_0", 1140, 2620, 700);
+  TxtY[0] = Box(this, "TxtY_0", 1900, 2620, 700);
+  Caption(this, "LblPoint2", "Point 2 (Shift)", 120, 3000, 1010);
+  TxtX[1] = Box(this, "TxtX_1", 1140, 2980, 700);
+  TxtY[1] = Box(this, "TxtY_1", 1900, 2980, 700);
   Caption(this, "LblPoint2dCaption", "d of point 2 [A]", 120, 3360, 1400);
   LblPoint2d = Caption(this, "LblPoint2d", "", 1560, 3360, 1000);
   Caption(this, "LblAngleCaption", "Angle 1-2 [deg]", 120, 3660, 1400);

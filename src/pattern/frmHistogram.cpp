@@ -5,11 +5,9 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QStyleOptionButton>
-#include <QStylePainter>
-#include <QTextOption>
 
 #include "app/AppWindows.h"
+#include "app/QtClassicStyle.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "app/frmMainMD.h"
@@ -29,28 +27,8 @@ namespace qv {
 
 namespace {
 
-// A command button whose caption wraps over several lines when the button is narrow,
-// as the window's long captions and its upright buttons need.
-class WrappingButton final : public QPushButton {
- public:
-  WrappingButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QStylePainter p(this);
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    option.text.clear();
-    p.drawControl(QStyle::CE_PushButton, option);
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    QTextOption wrap(Qt::AlignCenter);
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    p.drawText(QRectF(rect().adjusted(2, 1, -2, -1)), text(), wrap);
-  }
-};
-
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new WrappingButton(caption, parent);
+  auto* b = new QPushButton(caption, parent);
   b->setObjectName(name);
   return b;
 }
@@ -87,6 +65,7 @@ frmHistogram::frmHistogram() {
   CmdVStretch = Button(this, "CmdVStretch", "V-Stretch");
   CmdVCompress = Button(this, "CmdVCompress", "V-Compress");
   CmdDown = Button(this, "CmdDown", "Down");
+  for (QPushButton* b : {CmdUp, CmdVStretch, CmdVCompress, CmdDown}) SetVerticalCaption(b);
 
   FrmWarn = new QFrame(this);
   FrmWarn->setObjectName("FrmWarn");
@@ -102,7 +81,7 @@ frmHistogram::frmHistogram() {
   PlaceTwips(Label1, 120, 120, 4305, 2175);
   CmdHide = Button(FrmWarn, "CmdHide", "Hide Hints");
   PlaceTwips(CmdHide, 120, 2400, 1215, 255);
-  Check1 = new QCheckBox("Check1", FrmWarn);
+  Check1 = new QCheckBox(FrmWarn);  // only the box shows; Label2 beside it carries the words
   Check1->setObjectName("Check1");
   PlaceTwips(Check1, 1560, 2400, 255, 255);
   Label2 = new QLabel("Don't show hints next time", FrmWarn);
@@ -139,8 +118,9 @@ frmHistogram::frmHistogram() {
   HistogramHooks.HideHist = [] {
     if (auto* w = LoadedInstance<frmHistogram>()) w->HideWindow();
   };
-  SizeHistogramWindow();
 }
+
+void frmHistogram::Loaded() { SizeHistogramWindow(); }
 
 void frmHistogram::DisableHist() {
   SetEnabledWindow(false);
@@ -244,7 +224,7 @@ void frmHistogram::Display(HistDisplay kind) {
 
 void frmHistogram::SizeHistogramWindow() {
   try {
-    TwipsPerPixelX = PixelsToTwips(1);
+    TwipsPerPixelX = kTwipsPerLayoutPixel;
     const QSize frame = MainFrameInnerSize();
     const int mainWidth = frame.width(), mainHeight = frame.height();
     if (QMdiSubWindow* sub = SubWindow()) {
@@ -266,13 +246,20 @@ void frmHistogram::resizeEvent(QResizeEvent* e) {
 
 void frmHistogram::LayOut() {
   if (isMaximized() || isMinimized()) return;
+  // Lengths in pixels of the classic layout.
+  const auto t = [](int pixels) { return LayoutPixels(pixels); };
+  // The chart lies below the three display buttons, left of the right column and above
+  // the bottom row, so that none of them covers its titles.
   const int W = width(), H = height();
-  HistChart->setGeometry(0, 0, std::max(1, W - 130), std::max(1, H - 45));
+  const int top = CmdEqualize->y() + CmdEqualize->height();
+  HistChart->setGeometry(0, top, std::max(1, W - t(155)), std::max(1, H - t(57) - top));
   const int w5 = HistChart->width() / 5, h5 = HistChart->height() / 5;
   int k = 0;
-  for (QPushButton* b : {CmdLeft, CmdHStretch, CmdHCompress, CmdRight, CmdShowAll}) b->setGeometry(k++ * w5, H - 57, 130, 25);
+  for (QPushButton* b : {CmdLeft, CmdHStretch, CmdHCompress, CmdRight, CmdShowAll})
+    b->setGeometry(k++ * w5, H - t(57), t(130), t(25));
   k = 1;
-  for (QPushButton* b : {CmdUp, CmdVStretch, CmdVCompress, CmdDown}) b->setGeometry(W - 155, k++ * h5, 25, 130);
+  for (QPushButton* b : {CmdUp, CmdVStretch, CmdVCompress, CmdDown})
+    b->setGeometry(W - t(155), k++ * h5, t(25), t(130));
   for (QPushButton* b : {CmdShowWithinShownLevels, CmdEqualize, CmdLogHist}) b->raise();
   FrmWarn->raise();
 }

@@ -44,6 +44,9 @@ class frmHistogram final : public QtChildWindow {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  // The window takes its size from the main frame when it is first shown, as the frame
+  // is then.
+  void Loaded() override;
 
  private:
   void SizeHistogramWindow();

@@ -169,13 +169,13 @@ void frmSampleInfo::BuildControls() {
 
   // The sample.
   QGroupBox* sample = Frame(this, "FrSample", "Sample", 120, 360, 4560, 5400);
-  Caption(sample, "LblSampleName", "Sample name and structure", 120, 240, 4300);
+  Caption(sample, "LblSampleName", "Sample name and structure", 120, 240, 4300, 240);
   SampleName = TextArea(sample, "SampleName", 120, 480, 4300, 735);
-  Caption(sample, "LblSamplePreparation", "Sample preparation", 120, 1260, 4300);
+  Caption(sample, "LblSamplePreparation", "Sample preparation", 120, 1260, 4300, 240);
   SamplePreparation = TextArea(sample, "SamplePreparation", 120, 1500, 4300, 735);
-  Caption(sample, "LblSampleTreatment", "Sample treatment", 120, 2280, 4300);
+  Caption(sample, "LblSampleTreatment", "Sample treatment", 120, 2280, 4300, 240);
   SampleTreatment = TextArea(sample, "SampleTreatment", 120, 2520, 4300, 735);
-  Caption(sample, "LblOtherInfo", "Other information", 120, 3300, 4300);
+  Caption(sample, "LblOtherInfo", "Other information", 120, 3300, 4300, 240);
   OtherInfo = TextArea(sample, "OtherInfo", 120, 3540, 4300, 735);
   Caption(sample, "LblLocation", "Location on sample", 120, 4360, 1800);
   TxtLocation = Box(sample, "TxtLocation", 2000, 4340, 2420);
@@ -188,7 +188,7 @@ void frmSampleInfo::BuildControls() {
 
   // The exposure.
   QGroupBox* exposure = Frame(this, "FrExposure", "Exposure", 4800, 360, 4680, 2280);
-  Caption(exposure, "LblPatternType", "Pattern type", 120, 240, 1500);
+  Caption(exposure, "LblPatternType", "Pattern type", 120, 240, 1500, 240);
   LstPatternType = new QListWidget(exposure);
   LstPatternType->setObjectName("LstPatternType");
   for (const char* t : kPatternTypeNames) LstPatternType->addItem(t);
@@ -200,11 +200,11 @@ void frmSampleInfo::BuildControls() {
   CmbMicroscopeType->setObjectName("CmbMicroscopeType");
   CmbMicroscopeType->setEditable(true);
   PlaceTwips(CmbMicroscopeType, 3000, 600, 1560, 315);
-  Caption(exposure, "LblGoniometerTilt", "Goniometer tilt [deg]", 1740, 1000, 1500);
+  Caption(exposure, "LblGoniometerTilt", "Goniometer tilt [deg]", 1740, 1000, 1560);
   TxtGoniometerTilt = Box(exposure, "TxtGoniometerTilt", 3300, 980, 1260);
-  Caption(exposure, "LblHolderTilt", "Holder tilt [deg]", 1740, 1360, 1500);
+  Caption(exposure, "LblHolderTilt", "Holder tilt [deg]", 1740, 1360, 1560);
   TxtHolderTilt = Box(exposure, "TxtHolderTilt", 3300, 1340, 1260);
-  Caption(exposure, "LblPictMagn", "Magnification", 1740, 1720, 1500);
+  Caption(exposure, "LblPictMagn", "Magnification", 1740, 1720, 1560);
   TxtPictMagn = Box(exposure, "TxtPictMagn", 3300, 1700, 1260);
 
   // The data of the file.
@@ -214,18 +214,18 @@ void frmSampleInfo::BuildControls() {
   Caption(data, "LblDynamicRange", "Bits", 2900, 260, 500);
   TxtDynamicRange = Box(data, "TxtDynamicRange", 3500, 240, 1000);
 
-  // Resolution.
-  QGroupBox* res = Frame(this, "FrResolution", "Resolution", 4800, 3660, 4680, 960);
+  // Resolution. The longer option has the line to itself, its box below it.
+  QGroupBox* res = Frame(this, "FrResolution", "Resolution", 4800, 3660, 4680, 1320);
   OptFilm = Option(res, "OptFilm", "Scanned film of resolution [pixels/inch]:", 120, 240, 3300);
   TxtPpi = Box(res, "TxtPpi", 3500, 220, 1060);
-  OptCCDIP = Option(res, "OptCCDIP", "Recorded with a CCD or an IP of pixel size [microns]:", 120, 580, 3300);
-  TxtPixelSize = Box(res, "TxtPixelSize", 3500, 560, 1060);
+  OptCCDIP = Option(res, "OptCCDIP", "Recorded with a CCD or an IP of pixel size [microns]:", 120, 580, 4500);
+  TxtPixelSize = Box(res, "TxtPixelSize", 360, 900, 1060);
 
   // Camera.
-  QGroupBox* cam = Frame(this, "FrCamera", "Camera", 4800, 4680, 4680, 1680);
+  QGroupBox* cam = Frame(this, "FrCamera", "Camera", 4800, 5040, 4680, 1680);
   OptLlambda = Option(cam, "OptLlambda", "Camera constant is specified [mm*A]:", 120, 240, 3300);
   TxtLlambda = Box(cam, "TxtLlambda", 3500, 220, 1060);
-  OptE0 = Option(cam, "OptE0", "Camera length and wavelength are specified separately:", 120, 580, 4400);
+  OptE0 = Option(cam, "OptE0", "Camera length and wavelength are specified separately:", 120, 580, 4500);
   TxtE0 = Box(cam, "TxtE0", 360, 900, 900);
   Caption(cam, "LblE0Unit", "[kV]", 1300, 920, 450);
   TxtL = Box(cam, "TxtL", 1900, 900, 900);
@@ -245,7 +245,7 @@ void frmSampleInfo::BuildControls() {
 
   CmdOKSample = new QPushButton("OK", this);
   CmdOKSample->setObjectName("CmdOKSample");
-  PlaceTwips(CmdOKSample, 7800, 6600, 1500, 375);
+  PlaceTwips(CmdOKSample, 7800, 6900, 1500, 375);
 }
 
 void frmSampleInfo::ConnectHandlers() {

@@ -45,10 +45,7 @@ class DataFolders : public ScriptedTest {
     EXPECT_EQ(Path_distribution, "/QuorvaneData/Distributions/");
     EXPECT_EQ(Path_output, "/QuorvaneData/Output/");
     EXPECT_EQ(Path_PdfIndex, "/QuorvaneData/PdfIndex/");
-    // The reference database and the program folder are not touched.
-    EXPECT_EQ(Drive_Pdf, "pdf-drive");
-    EXPECT_EQ(Path_Pdf, "/Pdf2/");
-    EXPECT_EQ(Path_Program, "/opt/quorvane/");
+    EXPECT_EQ(Path_Program, "/opt/quorvane/");  // the program folder is not touched
   }
   std::string base;
 };
@@ -63,12 +60,34 @@ TEST_F(DataFolders, CreatesTheSevenSubfoldersBelowTheChosenBase) {
   EXPECT_EQ(DataDrive, base);
   ExpectSettingsPointToTheTree(base);
   EXPECT_EQ(fs::current_path(), before);
+  // The configured database folder does not exist: the tree's own takes its place.
+  EXPECT_TRUE(fs::is_directory(base + "/QuorvaneData/Pdf2"));
+  EXPECT_EQ(Drive_Pdf, base);
+  EXPECT_EQ(Path_Pdf, "/QuorvaneData/Pdf2/");
 
   // A second time everything exists already; the settings are set all the same.
   Path_EDM = "/elsewhere/";
   plat.AnswerMsgBox(MsgResult::OK, "Data Directories already existed on drive " + base);
   EXPECT_TRUE(CreateDataDirectoriesOn(base));
   ExpectSettingsPointToTheTree(base);
+}
+
+TEST_F(DataFolders, AnExistingDatabaseFolderStaysWhereItIs) {
+  fs::create_directories(base + "/refdb");
+  Drive_Pdf = base;
+  Path_Pdf = "/refdb/";
+  plat.AnswerMsgBox(MsgResult::OK, "Data Directories were successfully created on drive " + base);
+  ASSERT_TRUE(CreateDataDirectoriesOn(base));
+  ExpectSettingsPointToTheTree(base);
+  EXPECT_TRUE(fs::is_directory(base + "/QuorvaneData/Pdf2"));
+  EXPECT_EQ(Drive_Pdf, base);
+  EXPECT_EQ(Path_Pdf, "/refdb/");
+
+  // A tree made before it had a database folder is completed.
+  fs::remove(base + "/QuorvaneData/Pdf2");
+  plat.AnswerMsgBox(MsgResult::OK, "Data Directories were successfully created on drive " + base);
+  ASSERT_TRUE(CreateDataDirectoriesOn(base));
+  EXPECT_TRUE(fs::is_directory(base + "/QuorvaneData/Pdf2"));
 }
 
 TEST_F(DataFolders, CancelledChoiceCreatesNothing) {
@@ -97,6 +116,8 @@ TEST_F(DataFolders, FolderThatCannotBeMadeLeavesTheSettings) {
   EXPECT_FALSE(CreateDataDirectoriesOn(base));
   EXPECT_EQ(Drive_output, "old");
   EXPECT_EQ(Path_output, "/old/");
+  EXPECT_EQ(Drive_Pdf, "pdf-drive");
+  EXPECT_EQ(Path_Pdf, "/Pdf2/");
 }
 
 TEST_F(DataFolders, BaseThatDoesNotExistIsReported) {

@@ -18,13 +18,14 @@ namespace {
 
 TEST_F(ShellTest, FirstStartPlacementAndItsSaving) {
   StartQuietly();
-  EXPECT_EQ(fMainMD->RestoredPlacement(), QRect(Twips(1000), Twips(1000), Twips(6500), Twips(6500)));
+  EXPECT_EQ(fMainMD->RestoredPlacement(),
+            QRect(ScreenTwips(1000), ScreenTwips(1000), ScreenTwips(6500), ScreenTwips(6500)));
   EXPECT_TRUE(fMainMD->isMaximized());
   EXPECT_EQ(fMainMD->PanelText(StatusPanel::Status), "Status");
   EXPECT_FALSE(fMainMD->CancelPanelShown());
 
   fMainMD->showNormal();
-  fMainMD->setGeometry(Twips(1500), Twips(1200), Twips(9000), Twips(7500));
+  fMainMD->setGeometry(ScreenTwips(1500), ScreenTwips(1200), ScreenTwips(9000), ScreenTwips(7500));
   fMainMD->SavePlacement();
   const auto twips = [this](const char* key) {
     return std::stod(plat.settings["Quorvane/Settings/" + std::string(key)]);
@@ -43,7 +44,8 @@ TEST_F(ShellTest, StoredPlacementIsTheRestoredOneAndNonsenseFallsBack) {
   plat.settings["Quorvane/Settings/MainLeft"] = "300";
   plat.settings["Quorvane/Settings/MainWidth"] = "wide";
   StartQuietly();
-  EXPECT_EQ(fMainMD->RestoredPlacement(), QRect(Twips(300), Twips(1000), Twips(6500), Twips(6500)));
+  EXPECT_EQ(fMainMD->RestoredPlacement(),
+            QRect(ScreenTwips(300), ScreenTwips(1000), ScreenTwips(6500), ScreenTwips(6500)));
 }
 
 TEST_F(ShellTest, OnlyTheVisibleCancelPanelSetsUserAbort) {

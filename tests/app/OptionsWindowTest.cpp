@@ -109,6 +109,28 @@ TEST_F(OptionsWindowTest, TypedFolderAndOkSaveTheSettingsAndReadTheTables) {
   EXPECT_FALSE(ShowLocationTextBoxesHook);
 }
 
+TEST_F(OptionsWindowTest, TextTypedIntoSeveralRowsIsKeptAndSavedWithOk) {
+  StartQuietly();
+  fs::create_directories(base + "/structures");
+  fs::create_directories(base + "/refdb");
+  frmOptions* w = TheInstance<frmOptions>();
+  w->ShowWindow();
+
+  Type(w->TxtPath[4], base + "/structures");
+  Type(w->TxtPath[7], base + "/refdb");  // opens row 7; row 4 keeps its typed text
+  EXPECT_EQ(ActiveIndex, 7);
+  EXPECT_EQ(w->TxtPath[4]->text().toStdString(), base + "/structures");
+  QTest::mouseClick(w->cmdOKFileLoc, Qt::LeftButton);
+
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_TRUE(w->IsUnloaded());
+  EXPECT_EQ(Path_structure, "/structures/");
+  EXPECT_EQ(Path_Pdf, "/refdb/");
+  EXPECT_EQ(plat.settings["Quorvane/Startup/Path_structure"], "/structures/");
+  EXPECT_EQ(plat.settings["Quorvane/Startup/Path_Pdf"], "/refdb/");
+  EXPECT_EQ(plat.settings["Quorvane/Startup/Drive_structure"], base);
+}
+
 TEST_F(OptionsWindowTest, StaysOpenWhileALocationIsInvalid) {
   frmOptions* w = StartWithMissingDatabase();
   ASSERT_NE(w, nullptr);

@@ -2,7 +2,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "ShellFixture.h"
 #include "app/Startup.h"
@@ -24,27 +27,51 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST_F(ShellTest, FirstUseCreatesTheFolderTreeAndAnInvalidLocationOpensOptions) {
+// The home folder is the default base folder of every location; a test sets its own.
+class HomeFolder {
+ public:
+  explicit HomeFolder(const std::string& home) {
+    if (const char* h = std::getenv("HOME")) saved_ = h;
+    ::setenv("HOME", home.c_str(), 1);
+  }
+  ~HomeFolder() {
+    if (saved_) ::setenv("HOME", saved_->c_str(), 1);
+    else ::unsetenv("HOME");
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST_F(ShellTest, FirstStartWithNoSettingsReachesTheMainWindow) {
+  // A new user: nothing stored, an empty home folder, the program folder as installed.
+  plat.settings.clear();
+  const std::string home = base + "/home";
+  fs::create_directories(home);
+  HomeFolder newUser(home);
+  {
+    std::ofstream weights(program + "AtomicWeight.dat");
+    for (int z = 1; z <= 92; ++z) weights << z << ", " << (z * 2.5) << "\r\n";
+  }
   plat.AnswerMsgBox(MsgResult::Yes, "using this program (version) for the first time");
-  plat.AnswerFolder(base, "Select Drive for Data!");
-  plat.AnswerMsgBox(MsgResult::OK, "successfully created on drive");
-  // The reference database folder does not exist: the eighth location fails.
-  plat.AnswerMsgBox(MsgResult::OK, "One of the specified Paths [/Pdf2/] on Drive [" + base + "] is NOT valid");
+  plat.AnswerFolder(home, "Select Drive for Data!");
+  plat.AnswerMsgBox(MsgResult::OK, "Data Directories were successfully created on drive " + home);
 
   Main();
 
-  for (const char* f : {"EDM", "XRD", "SAED_patterns", "Structures", "Distributions", "Output", "PdfIndex"})
-    EXPECT_TRUE(fs::is_directory(base + "/QuorvaneData/" + f)) << f;
+  for (const char* f : {"EDM", "XRD", "SAED_patterns", "Structures", "Distributions", "Output", "PdfIndex", "Pdf2"})
+    EXPECT_TRUE(fs::is_directory(home + "/QuorvaneData/" + f)) << f;
   EXPECT_FALSE(FirstUsageFlag);
-  EXPECT_EQ(Drive_output, base);
-  EXPECT_EQ(Path_output, "/QuorvaneData/Output/");
-  EXPECT_EQ(CurrentPictureInfo.InputFile.Drive, base);  // the picture record follows the new tree
-  EXPECT_TRUE(InvalidLocationFlag);
-  ASSERT_NE(fOptions, nullptr);
-  EXPECT_TRUE(fOptions->IsShown());
-  EXPECT_TRUE(OptionsFormActive);
-  EXPECT_EQ(AtomicWeights[1], 0.0f);  // read only once the locations are corrected
+  EXPECT_EQ(CurrentPictureInfo.InputFile.Drive, home);  // the picture record follows the new tree
+  // All ten locations pass: no message beyond the three answered, no options window.
+  EXPECT_EQ(plat.messages.size(), 2u);
+  EXPECT_FALSE(InvalidLocationFlag);
+  for (const auto& loc : CheckedLocations()) EXPECT_TRUE(fs::is_directory(loc.Drive + loc.Path)) << loc.Label;
+  EXPECT_TRUE(LoadedInstance<frmOptions>() == nullptr || !LoadedInstance<frmOptions>()->IsShown());
+  EXPECT_FALSE(OptionsFormActive);
+  EXPECT_FLOAT_EQ(AtomicWeights[92], 230.0f);  // the start-up's last step ran
   ASSERT_NE(fMainMD, nullptr);
+  EXPECT_TRUE(fMainMD->isVisible());
   EXPECT_EQ(fMainMD->windowTitle().toStdString(), "Main " + ProgramTitle);
   EXPECT_EQ(InformDeveloperText, " Inform Program Developer!");
 }

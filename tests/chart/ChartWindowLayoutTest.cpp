@@ -38,23 +38,30 @@ class ChartLayoutTest : public ChartWindowTest {
  protected:
   void SetUp() override {
     ChartWindowTest::SetUp();
-    if (PixelsToTwips(1) != 15) GTEST_SKIP() << "the worked example is written for 15 twips per pixel";
   }
+  // The worked examples are written for 15 twips per pixel.
+  ScopedLayoutScale classic{1};
 };
 
 TEST_F(ChartLayoutTest, TheWorkedExampleAtTwelveThousandTwips) {
   frmChart& w = Window();
   w.show();
   w.resize(Twips(12000), Twips(7995));
-  ExpectPlace(w.ChartRadInt, {0, 0, 10050, 7320}, "chart");
+  // The chart ends where the right column and the bottom row begin: the buttons cover
+  // none of it.
+  ExpectPlace(w.ChartRadInt, {0, 0, 9675, 7140}, "chart");
   QPushButton* bottom[] = {w.CmdLeft, w.CmdHStretch, w.CmdHCompress, w.CmdRight, w.CmdShowAll};
-  for (int k = 0; k < 5; ++k) ExpectPlace(bottom[k], {2010.0 * k, 7140, 1950, 375}, "bottom row");
+  for (int k = 0; k < 5; ++k) ExpectPlace(bottom[k], {1935.0 * k, 7140, 1950, 375}, "bottom row");
   QPushButton* right[] = {w.CmdUp, w.CmdVStretch, w.CmdVCompress, w.CmdDown};
-  for (int k = 0; k < 4; ++k) ExpectPlace(right[k], {9675, 1830.0 * k, 375, 1950}, "right column");
+  for (int k = 0; k < 4; ++k) ExpectPlace(right[k], {9675, 1785.0 * k, 375, 1950}, "right column");
+  for (QPushButton* b : bottom) EXPECT_FALSE(b->geometry().intersects(w.ChartRadInt->geometry()));
+  for (QPushButton* b : right) EXPECT_FALSE(b->geometry().intersects(w.ChartRadInt->geometry()));
   ExpectPlace(w.d_values, {10050, 0, 1800, 7320}, "d_values");
   ExpectPlace(w.FrmSpline, {9720, 0, 2130, 1890}, "FrmSpline");
   ExpectPlace(w.FrmPolyFit, {8850, 0, 2850, 2610}, "FrmPolyFit");
-  ExpectPlace(w.FrmDecayWindow, {8280, 0, 3570, 3450}, "FrmDecayWindow");
+  // The transmission frame's texts have the lines they need: its buttons, and with them
+  // its fitted height, lie 420 twips lower than in the classic frame.
+  ExpectPlace(w.FrmDecayWindow, {8280, 0, 3570, 3870}, "FrmDecayWindow");
   ExpectPlace(w.FrmBkg, {7440, 50, 4410, 4410}, "FrmBkg");
   ExpectPlace(w.FrmSelect, {10755, 50, 1095, 2850}, "FrmSelect");
   // The amorphous frame is sized where the load put it (10 pixels in from the corner).
@@ -76,7 +83,7 @@ TEST_F(ChartLayoutTest, NothingMovesWhileTheWindowIsMaximisedInTheFrame) {
   ASSERT_NE(sub, nullptr);
   sub->resize(Twips(12000), Twips(7995));
   // Laid out from the sub-window's outer size.
-  ExpectPlace(w.ChartRadInt, {0, 0, 10050, 7320}, "chart in the frame");
+  ExpectPlace(w.ChartRadInt, {0, 0, 9675, 7140}, "chart in the frame");
   const QRect chart = w.ChartRadInt->geometry();
   const QRect showAll = w.CmdShowAll->geometry();
   sub->showMaximized();
@@ -181,7 +188,7 @@ TEST_F(ChartWindowTest, ControlsCarryTheirCaptions) {
     ASSERT_NE(l, nullptr) << c.name;
     EXPECT_EQ(l->text().toStdString(), c.caption) << c.name;
   }
-  EXPECT_EQ(w.Check1->text().toStdString(), "Check1");
+  EXPECT_EQ(w.Check1->text().toStdString(), "");  // only the box; Label2 carries the words
 }
 
 TEST_F(ChartWindowTest, TheLoadWithAndWithoutHints) {

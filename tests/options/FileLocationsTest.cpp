@@ -172,6 +172,61 @@ TEST_F(FileLocationsPage, ApplyStoresTheOpenRowAndTheLinkedGroup) {
   }
 }
 
+TEST_F(FileLocationsPage, EveryEditedRowIsAppliedTheOpenOneLast) {
+  for (const char* f : {"/A", "/B", "/C", "/D"}) fs::create_directories(base + f);
+  struct Case {
+    std::vector<std::pair<int16_t, const char*>> typed;  // in typing order; the last row stays open
+    bool identical;
+    std::vector<std::pair<int16_t, const char*>> want;  // rows whose settings change
+  };
+  const Case cases[] = {
+      {{{4, "/A"}, {7, "/B"}}, true, {{4, "/A/"}, {7, "/B/"}}},
+      {{{7, "/B"}, {4, "/A"}}, true, {{4, "/A/"}, {7, "/B/"}}},
+      // The linked group keeps the open row's choice; the other edited row's own is overridden.
+      {{{0, "/C"}, {2, "/D"}, {6, "/A"}}, true, {{0, "/D/"}, {1, "/D/"}, {2, "/D/"}, {3, "/D/"}, {6, "/A/"}}},
+      {{{0, "/C"}, {2, "/D"}}, false, {{0, "/C/"}, {2, "/D/"}}},
+  };
+  for (const auto& c : cases) {
+    ResetLocations();
+    LocationPage page = LocationPageFromSettings();
+    page[5].Folder = base + "/C";  // shown but never typed into: not applied
+    for (const auto& [row, folder] : c.typed) {
+      ASSERT_TRUE(OpenLocationRow(row));
+      page[static_cast<size_t>(row)].Folder = base + folder;
+      page[static_cast<size_t>(row)].Edited = true;
+    }
+    ASSERT_TRUE(SaveLocationsCommand(page, c.identical));
+    for (int16_t i = 0; i < kLocationRowCount; ++i) {
+      std::string want = "/loc" + std::to_string(i) + "/";
+      for (const auto& [row, folder] : c.want)
+        if (row == i) want = folder;
+      EXPECT_EQ(LocationPath(i), want) << "row " << i << " of case typed last in row " << c.typed.back().first;
+      EXPECT_FALSE(page[static_cast<size_t>(i)].Edited && want != "/loc" + std::to_string(i) + "/") << i;
+    }
+    EXPECT_EQ(plat.settings["Quorvane/Startup/Path_structure"], LocationPath(4));
+    EXPECT_EQ(plat.settings["Quorvane/Startup/Path_Pdf"], LocationPath(7));
+    EXPECT_TRUE(plat.messages.empty());
+    OptionsFormActive = true;
+  }
+}
+
+TEST_F(FileLocationsPage, ChooserAndNewFolderMarkTheirRowEdited) {
+  fs::create_directories(base + "/Chosen");
+  LocationPage page = LocationPageFromSettings();
+  plat.AnswerFolder(base + "/Chosen", "ED Marker files");
+  ASSERT_TRUE(ChooseLocationFolder(page, 5));
+  EXPECT_TRUE(page[5].Edited);
+  OpenLocationRow(6);
+  plat.AnswerInput("Made", "Give name for the new directory . ");
+  ASSERT_TRUE(CreateLocationDirectoryCommand(page));
+  EXPECT_TRUE(page[6].Edited);
+  ApplyLocationsCommand(page, true);
+  EXPECT_EQ(Path_EDM, "/Chosen/");
+  EXPECT_EQ(Path_XRDMarker, "/loc6/Made/");
+  EXPECT_FALSE(page[5].Edited);
+  EXPECT_FALSE(page[6].Edited);
+}
+
 TEST_F(FileLocationsPage, ApplyWithoutAnOpenRowChangesNothing) {
   LocationPage page = LocationPageFromSettings();
   page[7] = {base, base + "/typed"};  // typed text alone is no selection

@@ -40,6 +40,9 @@ const double kRingX = kSide / 2.0 + kRing * std::sqrt(0.5), kRingY = kSide / 2.0
 
 class FrmSAEDTest : public PatternWindowTest {
  protected:
+  // The numbers below are those of the classic pixel layout.
+  ScopedLayoutScale classic_{1};
+
   void SetUp() override {
     OverlayReferenceCircleFlag = true;
     PatternWindowTest::SetUp();
@@ -242,11 +245,15 @@ TEST_F(FrmSAEDTest, HintsFrameIsDraggedWithinTheWindow) {
   w->ShowWindow();
   w->GotFocusAction();
   ASSERT_TRUE(w->FrmWarn->isVisible());
-  // A press and release without a move brings the frame from its design place (left < 0)
-  // to left 0.
-  ASSERT_LT(w->FrmWarn->x(), 0);
+  // It opens wholly inside the window; a press and release without a move keeps it there.
+  const QPoint start = w->FrmWarn->pos();
+  EXPECT_TRUE(w->rect().contains(w->FrmWarn->geometry()));
   QTest::mousePress(w->Label1, Qt::LeftButton, {}, QPoint(10, 10));
   QTest::mouseRelease(w->Label1, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(w->FrmWarn->pos(), start);
+  // Dragged beyond the left edge: at left 0.
+  QTest::mousePress(w->FrmWarn, Qt::LeftButton, {}, QPoint(500, 5));
+  QTest::mouseRelease(w->FrmWarn, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(w->FrmWarn->x(), 0);
   const int top = w->FrmWarn->y();
   // Dragged far right and down: its right and bottom edges on the window's.

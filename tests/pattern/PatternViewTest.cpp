@@ -38,6 +38,13 @@ TEST_F(PatternViewTest, LayoutFollowsTheMainWindow) {
   EXPECT_FALSE(ComputeSAEDLayout(800, 600, 1024, 600).LowResolution);
   EXPECT_FALSE(ComputeSAEDLayout(800, 600, 800, 768).LowResolution);
   EXPECT_TRUE(ComputeSAEDLayout(800, 600, 800, 600).LowResolution);
+  // A larger layout scale widens the margins and the panel alike.
+  const SAEDLayout big = ComputeSAEDLayout(800, 600, 1280, 1024, 1.5);
+  EXPECT_EQ(big.WindowWidth, 779);
+  EXPECT_EQ(big.PictureWidth, 779 - 173);  // 115 x 1.5 = 172.5, rounded away from zero
+  EXPECT_EQ(big.PanelLeft, big.PictureWidth);
+  EXPECT_EQ(big.WindowHeight, 420);
+  EXPECT_EQ(big.PictureHeight, 420 - 53);
 }
 
 TEST_F(PatternViewTest, WideBoxAndTallBoxFits) {

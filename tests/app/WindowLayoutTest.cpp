@@ -1,0 +1,136 @@
+// Every window of the program as it opens at the platform's default font (the one the
+// program runs with): no caption is clipped, no visible control lies outside its
+// window, no two controls with text cover each other.
+#include <QApplication>
+#include <QDialog>
+#include <QMdiSubWindow>
+#include <functional>
+#include <memory>
+
+#include "ShellFixture.h"
+#include "app/QtClassicStyle.h"
+#include "app/frmAbout.h"
+#include "app/frmMainMD.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmAxis.h"
+#include "chart/frmChart.h"
+#include "chart/frmHistAxis.h"
+#include "chart/frmShow.h"
+#include "crystal/frmStructureDef.h"
+#include "distribution/frmDSAxis.h"
+#include "distribution/frmDSChart.h"
+#include "distribution/frmMath.h"
+#include "imagefiles/frmLUT.h"
+#include "imagefiles/frmRawReader.h"
+#include "imagefiles/frmRealRawReader.h"
+#include "indexing/IndexingWindows.h"
+#include "indexing/frmCrystCalc.h"
+#include "indexing/frmManageSet.h"
+#include "indexing/frmMarkKikuchiLines.h"
+#include "options/frmOptions.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/frmCursor.h"
+#include "pattern/frmHistogram.h"
+#include "pattern/frmSampleInfo.h"
+#include "refdb/frmSelectXRD.h"
+#include "support/LayoutCheck.h"
+
+namespace qv::test {
+namespace {
+
+class WindowLayoutTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    StartQuietly();
+    // The frame as a maximised frame on a 1280 x 1024 screen holds it.
+    fMainMD->showNormal();
+    fMainMD->setGeometry(0, 0, 1280, 1024);
+    QApplication::processEvents();
+  }
+
+  template <class W>
+  static QWidget* Shown() {
+    W* w = TheInstance<W>();
+    w->ShowWindow();
+    return w;
+  }
+  template <class D>
+  QWidget* Dialog() {
+    dialogs_.push_back(std::make_unique<D>());
+    dialogs_.back()->show();
+    return dialogs_.back().get();
+  }
+
+  std::vector<std::unique_ptr<QDialog>> dialogs_;
+};
+
+TEST_F(WindowLayoutTest, EveryWindowShowsEveryCaptionWhole) {
+  ASSERT_NE(dynamic_cast<QtClassicStyle*>(QApplication::style()), nullptr) << "the program's own style";
+  struct Window {
+    const char* name;
+    std::function<QWidget*()> open;
+  };
+  const Window windows[] = {
+      {"frmMainMD",
+       [] {
+         // As during a long operation: the "Cancel" panel and the progress bar show.
+         fMainMD->ShowCancelPanel(true);
+         fMainMD->SetProgress(true, 5, 10);
+         return static_cast<QWidget*>(fMainMD);
+       }},
+      {"frmAbout", [] { return Shown<frmAbout>(); }},
+      {"frmDocument",
+       [] {
+         LoadNewDoc();
+         return static_cast<QWidget*>(fMainMD->findChildren<frmDocument*>().last());
+       }},
+      {"frmOptions", [] { return Shown<frmOptions>(); }},
+      {"FrmSAED",
+       [] {
+         QWidget* w = Shown<FrmSAED>();
+         fSAED->SetForm();  // laid out again for the frame's size, as "Restore Windows" does
+         return w;
+       }},
+      {"frmSampleInfo", [] { return Shown<frmSampleInfo>(); }},
+      {"frmCursor", [] { return Shown<frmCursor>(); }},
+      {"frmHistogram", [] { return Shown<frmHistogram>(); }},
+      {"frmChart",
+       [] {
+         QWidget* w = Shown<frmChart>();
+         fChart->SetSize();
+         return w;
+       }},
+      {"frmShow", [] { return Shown<frmShow>(); }},
+      {"frmAxis", [] { return Shown<frmAxis>(); }},
+      {"frmHistAxis", [] { return Shown<frmHistAxis>(); }},
+      {"frmStructureDef", [] { return Shown<frmStructureDef>(); }},
+      {"frmDSChart", [] { return Shown<frmDSChart>(); }},
+      {"frmDSAxis", [] { return Shown<frmDSAxis>(); }},
+      {"frmMath", [] { return Shown<frmMath>(); }},
+      {"frmCrystCalc",
+       [] {
+         CreateNewCrystCalc();
+         QWidget* w = CrystCalcWindows(NCrystCalc);
+         return w;
+       }},
+      {"frmManageSet", [] { return Shown<frmManageSet>(); }},
+      {"frmMarkKikuchiLines", [] { return Shown<frmMarkKikuchiLines>(); }},
+      {"frmSelectXRD", [] { return Shown<frmSelectXRD>(); }},
+      {"frmLUT", [this] { return Dialog<frmLUT>(); }},
+      {"frmRawReader", [this] { return Dialog<frmRawReader>(); }},
+      {"frmRealRawReader", [this] { return Dialog<frmRealRawReader>(); }},
+  };
+  for (const Window& window : windows) {
+    QWidget* w = window.open();
+    ASSERT_NE(w, nullptr) << window.name;
+    QApplication::processEvents();
+    const auto faults = LayoutFaults(w);
+    EXPECT_TRUE(faults.empty()) << window.name << ":" << FaultText(faults);
+  }
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+}  // namespace
+}  // namespace qv::test

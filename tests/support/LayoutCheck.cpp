@@ -1,0 +1,186 @@
+#include "support/LayoutCheck.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTextEdit>
+#include <algorithm>
+#include <sstream>
+
+#include "app/QtClassicStyle.h"
+#include "chart/QtChartControl.h"
+
+namespace qv::test {
+
+namespace {
+
+std::string Name(const QWidget* w) {
+  if (!w->objectName().isEmpty()) return w->objectName().toStdString();
+  return std::string("(") + w->metaObject()->className() + ")";
+}
+
+std::string Size(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+// The caption as it reads ("&" marks an access key).
+QString Shown(QString text) {
+  text.replace("&&", "\x01");
+  text.remove('&');
+  text.replace('\x01', '&');
+  return text;
+}
+
+// Where a push button draws its caption: inside its frame, less the style's margin
+// at both ends. A caption too long for one line wraps at its blanks.
+std::string PushButtonFault(QPushButton* b) {
+  const QString text = Shown(b->text());
+  if (text.isEmpty()) return {};
+  QStyleOptionButton opt;
+  opt.initFrom(b);
+  opt.features = QStyleOptionButton::None;
+  if (b->autoDefault() || b->isDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+  opt.rect = b->rect();
+  QStyle* style = b->style();
+  const QRect contents = style->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+  const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &opt, b) / 2;
+  const bool vertical = HasVerticalCaption(b);
+  const int roomWidth = (vertical ? contents.height() : contents.width()) - 2 * margin;
+  const int roomHeight = vertical ? contents.width() : contents.height();
+  const QFontMetrics fm = b->fontMetrics();
+  const QRect needed =
+      fm.boundingRect(QRect(0, 0, std::max(roomWidth, 1), 100000), Qt::AlignLeft | Qt::TextWordWrap, text);
+  if (needed.width() <= roomWidth && needed.height() <= roomHeight) return {};
+  return "caption \"" + text.toStdString() + "\" needs " + Size(needed.width(), needed.height()) + ", has " +
+         Size(roomWidth, roomHeight) + (vertical ? " (upwards)" : "");
+}
+
+std::string CheckFault(QAbstractButton* b) {
+  if (Shown(b->text()).isEmpty()) return {};
+  const QSize hint = b->sizeHint();
+  if (b->width() >= hint.width() && b->height() >= b->fontMetrics().height()) return {};
+  return "caption \"" + Shown(b->text()).toStdString() + "\" needs " + Size(hint.width(), hint.height()) +
+         ", has " + Size(b->width(), b->height());
+}
+
+std::string LabelFault(QLabel* l) {
+  const QString text = l->text();
+  if (text.isEmpty() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(text)) return {};
+  const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+  const QFontMetrics fm = l->fontMetrics();
+  QRect needed;
+  if (l->wordWrap())
+    needed = fm.boundingRect(QRect(0, 0, std::max(room.width(), 1), 100000), Qt::AlignLeft | Qt::TextWordWrap, text);
+  else
+    needed = fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, text);
+  if (needed.width() <= room.width() && needed.height() <= room.height()) return {};
+  return "text \"" + text.toStdString() + "\" needs " + Size(needed.width(), needed.height()) + ", has " +
+         Size(room.width(), room.height());
+}
+
+std::string GroupBoxFault(QGroupBox* g) {
+  if (g->title().isEmpty()) return {};
+  QStyleOptionGroupBox opt;
+  opt.initFrom(g);
+  opt.text = g->title();
+  opt.lineWidth = 1;
+  opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  opt.textAlignment = g->alignment();
+  const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+  if (g->rect().contains(label)) return {};
+  return "title \"" + g->title().toStdString() + "\" takes " + Size(label.right() + 1, label.bottom() + 1) +
+         ", has " + Size(g->width(), g->height());
+}
+
+bool ShowsText(const QWidget* w) {
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
+         qobject_cast<const QtChartControl*>(w) ||
+         qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+         qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+         qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+// A widget of the window's own (not a part of a composite control, such as a combo
+// box's line edit, a list's viewport, a tab strip's scroll buttons or the windows in
+// the main frame's workspace).
+bool IsOwn(const QWidget* w, const QWidget* window) {
+  if (w->objectName().startsWith("qt_")) return false;
+  for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+    if (ShowsText(p) || qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QTabBar*>(p) ||
+        qobject_cast<const QMenuBar*>(p))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> LayoutFaults(QWidget* window) {
+  std::vector<std::string> faults;
+  const std::string windowName = Name(window);
+  const auto report = [&](const QWidget* w, const std::string& what) {
+    if (!what.empty()) faults.push_back(windowName + "/" + Name(w) + ": " + what);
+  };
+  std::vector<QWidget*> own, controls;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!IsOwn(w, window)) continue;
+    // A hidden control placed by a layout gets its place only when it is shown.
+    if (!w->isVisibleTo(window) && w->parentWidget() && w->parentWidget()->layout()) continue;
+    own.push_back(w);
+    if (!w->objectName().isEmpty()) controls.push_back(w);
+  }
+
+  for (QWidget* w : own) {
+    if (auto* b = qobject_cast<QPushButton*>(w)) report(w, PushButtonFault(b));
+    else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+      report(w, CheckFault(static_cast<QAbstractButton*>(w)));
+    else if (auto* l = qobject_cast<QLabel*>(w)) report(w, LabelFault(l));
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) report(w, GroupBoxFault(g));
+  }
+
+  // Shown: not hidden itself. The contents of a tool frame that is hidden now are
+  // checked within it, for the time it is shown.
+  const auto shown = [](const QWidget* w) { return w->parentWidget() && w->isVisibleTo(w->parentWidget()); };
+  for (QWidget* w : controls) {
+    if (!shown(w)) continue;
+    const QWidget* holder = w->parentWidget();
+    if (!holder->rect().contains(w->geometry())) {
+      const QRect g = w->geometry();
+      std::ostringstream what;
+      what << "lies at " << g.x() << ", " << g.y() << ", " << g.width() << " x " << g.height() << " outside "
+           << (holder == window ? std::string("the window") : Name(holder)) << " (" << holder->width() << " x "
+           << holder->height() << ")";
+      report(w, what.str());
+    }
+  }
+
+  for (size_t i = 0; i < controls.size(); ++i) {
+    QWidget* a = controls[i];
+    if (!ShowsText(a) || !shown(a)) continue;
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      QWidget* b = controls[j];
+      if (b->parentWidget() != a->parentWidget() || !ShowsText(b) || !shown(b)) continue;
+      if (a->geometry().intersects(b->geometry())) report(a, "covers " + Name(b));
+    }
+  }
+  return faults;
+}
+
+std::string FaultText(const std::vector<std::string>& faults) {
+  std::string text;
+  for (const auto& f : faults) text += "\n  " + f;
+  return text;
+}
+
+}  // namespace qv::test

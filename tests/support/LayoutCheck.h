@@ -1,0 +1,20 @@
+// Checks of a window's layout as the user sees it at the program's font: every caption
+// of a button, check box, option button, label and frame shows whole, every visible
+// control lies inside the control that holds it (and so inside the window), and no two
+// visible controls with text (or a chart) cover each other. Controls are those with a
+// name; the contents of a tool frame that is hidden are checked within the frame.
+#pragma once
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace qv::test {
+
+// One line per fault, naming the window and the control; empty when the layout is sound.
+std::vector<std::string> LayoutFaults(QWidget* window);
+
+// The faults joined for a test message.
+std::string FaultText(const std::vector<std::string>& faults);
+
+}  // namespace qv::test
