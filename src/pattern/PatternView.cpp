@@ -103,8 +103,10 @@ SAEDControlValues InitialControlValues() {
   DisplayCentreX = DisplayWidthPx / 2;
   DisplayCentreY = DisplayHeightPx / 2;
 
-  if (M * 1000 + 1 > 7000) c.MagMax = Bar(RoundHalfEven(M * 1000 + 1));
-  c.MagValue = Bar(Int(M * 1000 + 0.5));
+  // A picture of a few pixels fits the box at a magnification beyond the bar's 16-bit
+  // range: the bar then stops at its top and the box shows the true magnification.
+  if (M * 1000 + 1 > 7000) c.MagMax = Bar(std::min(RoundHalfEven(M * 1000 + 1), 32767.0));
+  c.MagValue = Bar(std::min(Int(M * 1000 + 0.5), 32767.0));
   c.MagText = Int(M * 10000) / 10000;
 
   c.PosXMax = Bar(S * CurrentPictureInfo.Size[0]);

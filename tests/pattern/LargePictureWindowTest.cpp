@@ -1,5 +1,6 @@
 // Pictures at the size limits, opened through the pattern window's File menu: the
-// window's bars take them without a message.
+// window's bars take them without a message, the widest and highest as well as pictures of
+// a few pixels, which fit the box at a magnification beyond the bar's range.
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
@@ -11,8 +12,8 @@ namespace {
 
 class LargePictureWindowTest : public PatternWindowTest {};
 
-TEST_F(LargePictureWindowTest, WidestAndHighestPicturesOpenWithoutAMessage) {
-  for (auto [width, height] : {std::pair{32764, 2}, {2, 32767}, {8000, 3}}) {
+TEST_F(LargePictureWindowTest, LargestAndSmallestPicturesOpenWithoutAMessage) {
+  for (auto [width, height] : {std::pair{32764, 2}, {2, 32767}, {8000, 3}, {4, 2}, {16, 16}}) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     TiffSpec s;
     s.width = width;
