@@ -13,9 +13,9 @@ every linear part has a slot in the operation list of its crystal family
 its proper operations first and then their products with -1, any other group
 orders its operations by the slot of the operation or of its product with -1.
 Point group -43m pairs its improper operations with the 432 slots as the
-Tables do. Among the centring-equivalent translations the smallest one
-(sum of components, then the one with the later components zero) is taken, unless the group is listed
-in SCREW_PREFERRED, where the Tables write the screw or glide component.
+Tables do. Among the centring-equivalent translations the Tables prefer one with no
+z component, then one with no x component, then the smallest; the groups listed in
+SCREW_PREFERRED give the representatives of the Tables where that rule picks another.
 
 Needs the Debian package python3-cctbx (only to regenerate; the build uses the committed table).
 Run: /usr/bin/python3 tools/gen_spacegroup_table.py > src/spacegroups/SpaceGroupTable.inc
@@ -59,9 +59,13 @@ HEX_622 = ['x,y,z', '-y,x-y,z', '-x+y,-x,z', '-x,-y,z', 'y,-x+y,z', 'x-y,x,z',
            'y,x,-z', 'x-y,-y,-z', '-x,-x+y,-z', '-y,-x,-z', '-x+y,y,-z', 'x,x-y,-z']
 RHOMB_32 = ['x,y,z', 'z,x,y', 'y,z,x', '-y,-x,-z', '-x,-z,-y', '-z,-y,-x']
 
-# Groups whose Tables representatives carry the screw or glide part that the
-# smallest translation would drop (body-centred groups with 21 or 41 axes).
+# Groups whose representatives in the Tables are not the ones the rule below picks
+# (screw axes of body-centred groups, origin choice 1 of C c c a).
 SCREW_PREFERRED = {24: ['-x+1/2,-y,z+1/2', '-x,y+1/2,-z+1/2', 'x+1/2,-y+1/2,-z'],
+                   68: ['-x+1/2,-y+1/2,z', '-x,y,-z', 'x+1/2,-y+1/2,-z', '-x,-y+1/2,-z+1/2',
+                        'x+1/2,y,-z+1/2', 'x,-y+1/2,z+1/2', '-x+1/2,y,z+1/2'],
+                   73: ['-x+1/2,-y,z+1/2', '-x,y+1/2,-z+1/2', 'x+1/2,-y+1/2,-z', 'x+1/2,y,-z+1/2',
+                        'x,-y+1/2,z+1/2', '-x+1/2,y+1/2,z'],
                    199: ['-x+1/2,-y,z+1/2', '-x,y+1/2,-z+1/2'],
                    214: ['-x+1/2,-y,z+1/2', '-x,y+1/2,-z+1/2'],
                    220: ['-x+1/2,-y,z+1/2', '-x,y+1/2,-z+1/2'],
@@ -124,8 +128,8 @@ def table_row(number, setting):
         cands = []
         for c in cvecs:
             tt = tuple((t[i] + c[i]) % 1 for i in range(3))
-            cands.append((sum(tt), tt[::-1], tt))
-        chosen[m] = min(cands)[2]
+            cands.append((tt[2] != 0, tt[0] != 0, tt[1] != 0, sum(tt), tt))
+        chosen[m] = min(cands)[-1]
     for s in SCREW_PREFERRED.get(number, []):
         m, t = parse_xyz(s)
         chosen[m] = tuple(t)

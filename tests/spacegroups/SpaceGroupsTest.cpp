@@ -58,6 +58,7 @@ TEST_F(SpaceGroupsTest, WorkedImagesMatchTheTablesExactly) {
     int number;
     Triple entry;
     std::vector<std::pair<int, Triple>> expected;  // position, coordinates
+    short rhombohedral = 0;
   };
   const double h = 0.5, q = 0.25;
   const Case cases[] = {
@@ -79,6 +80,12 @@ TEST_F(SpaceGroupsTest, WorkedImagesMatchTheTablesExactly) {
                               {9, {(-0.1 + 0.2) + 1.0 / 3.0, -0.1 + 2.0 / 3.0, 0.3 + 2.0 / 3.0}}}},
       {216, {0.75, 0.75, 0.75}, {{2, {-0.75, -0.75, 0.75}}, {25, {0.75, 1.25, 1.25}}}},
       {217, {0.25, 0.5, 0}, {{25, {0.75, 1, 0.5}}}},
+      {45, {0.1, 0.2, 0.3}, {{3, {0.1 + h, -0.2 + h, 0.3}}, {7, {(0.1 + h) + h, (-0.2 + h) + h, 0.3 + h}}}},
+      {64, {0.1, 0.2, 0.3}, {{2, {-0.1, -0.2 + h, 0.3 + h}}, {6, {0.1, 0.2 + h, -0.3 + h}}}},
+      {68, {0.1, 0.2, 0.3}, {{2, {-0.1 + h, -0.2 + h, 0.3}}, {5, {-0.1, -0.2 + h, -0.3 + h}}}},
+      {73, {0.1, 0.2, 0.3}, {{2, {-0.1 + h, -0.2, 0.3 + h}}, {8, {-0.1 + h, 0.2 + h, 0.3}}}},
+      {160, {0.2, 0.2, 0.7}, {{4, {0.2, 0.2, 0.7}}, {5, {0.2, 0.7, 0.2}}, {6, {0.7, 0.2, 0.2}}}, -1},
+      {161, {0.125, 0.25, 0.25}, {{16, {-0.25 + 1.0 / 3.0, -0.125 + 2.0 / 3.0, (0.25 + h) + 2.0 / 3.0}}}},
       {218, {0.1, 0.2, 0.3}, {{13, {0.2 + h, 0.1 + h, 0.3 + h}}}},
       {219, {0.1, 0.2, 0.3}, {{13, {0.2 + h, 0.1 + h, 0.3 + h}}, {24, {-0.3 + h, -0.2 + h, 0.1 + h}},
                               {37, {(0.2 + h), (0.1 + h) + h, (0.3 + h) + h}}}},
@@ -88,6 +95,7 @@ TEST_F(SpaceGroupsTest, WorkedImagesMatchTheTablesExactly) {
   for (const Case& c : cases) {
     SCOPED_TRACE("group " + std::to_string(c.number));
     SpaceGroupRecord r = Record(c.number, c.entry[0], c.entry[1], c.entry[2]);
+    r.RhombohedralCellFlag = c.rhombohedral;
     ASSERT_TRUE(GenerateEquivalentPositions(r));
     for (const auto& [k, xyz] : c.expected)
       for (int i = 0; i < 3; ++i)
@@ -243,14 +251,41 @@ TEST_F(SpaceGroupsTest, CoincidentPositionsAreThinnedModuloOne) {
     SpaceGroupRecord r = Record(c.number, c.entry[0], c.entry[1], c.entry[2]);
     EXPECT_EQ(Thinned(r), c.n) << c.number << " " << c.entry[0] << " " << c.entry[1] << " " << c.entry[2];
   }
-  // A general entry keeps its images in generation order, the entry first.
-  SpaceGroupRecord r = Record(47, 0.2, 0.3, 0.4);
-  Thinned(r);
-  const std::vector<Triple> want = {{0.2, 0.3, 0.4}, {0.8, 0.7, 0.4}, {0.8, 0.3, 0.6}, {0.2, 0.7, 0.6},
-                                    {0.8, 0.7, 0.6}, {0.2, 0.3, 0.6}, {0.2, 0.7, 0.4}, {0.8, 0.3, 0.4}};
-  const std::vector<Triple> got = Positions(r);
-  ASSERT_EQ(got.size(), want.size());
-  for (size_t k = 0; k < want.size(); ++k) EXPECT_TRUE(SameModuloOne(got[k], want[k])) << k;
+}
+
+// A general entry keeps its images in generation order, the entry first.
+TEST_F(SpaceGroupsTest, ThinnedImagesKeepTheOrderOfTheTables) {
+  struct Case {
+    int number;
+    Triple entry;
+    std::vector<Triple> want;
+  };
+  const Case cases[] = {
+      {47, {0.2, 0.3, 0.4},
+       {{0.2, 0.3, 0.4}, {0.8, 0.7, 0.4}, {0.8, 0.3, 0.6}, {0.2, 0.7, 0.6}, {0.8, 0.7, 0.6}, {0.2, 0.3, 0.6},
+        {0.2, 0.7, 0.4}, {0.8, 0.3, 0.4}}},
+      {48, {0.1, 0.2, 0.3},
+       {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.3}, {0.9, 0.2, 0.7}, {0.1, 0.8, 0.7}, {0.4, 0.3, 0.2}, {0.6, 0.7, 0.2},
+        {0.6, 0.3, 0.8}, {0.4, 0.7, 0.8}}},
+      {50, {0.1, 0.2, 0.3},
+       {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.3}, {0.9, 0.2, 0.7}, {0.1, 0.8, 0.7}, {0.4, 0.3, 0.7}, {0.6, 0.7, 0.7},
+        {0.6, 0.3, 0.3}, {0.4, 0.7, 0.3}}},
+      {41, {0.1, 0.2, 0.3},
+       {{0.1, 0.2, 0.3}, {0.9, 0.8, 0.3}, {0.6, 0.3, 0.3}, {0.4, 0.7, 0.3}, {0.1, 0.7, 0.8}, {0.9, 0.3, 0.8},
+        {0.6, 0.8, 0.8}, {0.4, 0.2, 0.8}}},
+      {43, {0, 0, 0},
+       {{0, 0, 0}, {0.25, 0.25, 0.25}, {0, 0.5, 0.5}, {0.25, 0.75, 0.75}, {0.5, 0, 0.5}, {0.75, 0.25, 0.75},
+        {0.5, 0.5, 0}, {0.75, 0.75, 0.25}}},
+      {156, {0.25, 0.75, 0.125}, {{0.25, 0.75, 0.125}, {0.25, 0.5, 0.125}, {0.5, 0.75, 0.125}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("group " + std::to_string(c.number));
+    SpaceGroupRecord r = Record(c.number, c.entry[0], c.entry[1], c.entry[2]);
+    Thinned(r);
+    const std::vector<Triple> got = Positions(r);
+    ASSERT_EQ(got.size(), c.want.size());
+    for (size_t k = 0; k < c.want.size(); ++k) EXPECT_TRUE(SameModuloOne(got[k], c.want[k])) << k;
+  }
 }
 
 TEST_F(SpaceGroupsTest, UnsupportedSettingsClearTheRecordAndReportFailure) {
