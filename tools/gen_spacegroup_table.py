@@ -59,23 +59,27 @@ HEX_622 = ['x,y,z', '-y,x-y,z', '-x+y,-x,z', '-x,-y,z', 'y,-x+y,z', 'x-y,x,z',
            'y,x,-z', 'x-y,-y,-z', '-x,-x+y,-z', '-y,-x,-z', '-x+y,y,-z', 'x,x-y,-z']
 RHOMB_32 = ['x,y,z', 'z,x,y', 'y,z,x', '-y,-x,-z', '-x,-z,-y', '-z,-y,-x']
 
-# Groups whose representatives in the Tables are not the ones the rule below picks
-# (screw axes of body-centred groups, origin choice 1 of C c c a).
-SCREW_PREFERRED = {24: ['-x+1/2,-y,z+1/2', '-x,y+1/2,-z+1/2', 'x+1/2,-y+1/2,-z'],
-                   68: ['-x+1/2,-y+1/2,z', '-x,y,-z', 'x+1/2,-y+1/2,-z', '-x,-y+1/2,-z+1/2',
-                        'x+1/2,y,-z+1/2', 'x,-y+1/2,z+1/2', '-x+1/2,y,z+1/2'],
-                   73: ['-x+1/2,-y,z+1/2', '-x,y+1/2,-z+1/2', 'x+1/2,-y+1/2,-z', 'x+1/2,y,-z+1/2',
-                        'x,-y+1/2,z+1/2', '-x+1/2,y+1/2,z'],
-                   199: ['-x+1/2,-y,z+1/2', '-x,y+1/2,-z+1/2'],
-                   214: ['-x+1/2,-y,z+1/2', '-x,y+1/2,-z+1/2'],
-                   220: ['-x+1/2,-y,z+1/2', '-x,y+1/2,-z+1/2'],
-                   230: ['-x+1/2,-y,z+1/2', '-x,y+1/2,-z+1/2']}
-
+# Generators whose representatives in the Tables are not the ones the rule below picks
+# (screw axes of body-centred groups, the diamond-glide groups in origin choice 1, the
+# c-glide groups of point group m-3m); every other operation follows as a product.
+P213 = ['-x+1/2,-y,z+1/2', '-x,y+1/2,-z+1/2']
+F4132 = ['-x,-y+1/2,z+1/2', '-x+1/2,y+1/2,-z', 'y+3/4,x+1/4,-z+3/4']
+SCREW_PREFERRED = {24: P213, 68: ['-x+1/2,-y+1/2,z', '-x,y,-z', '-x,-y+1/2,-z+1/2'],
+                   73: P213 + ['-x,-y,-z'], 199: P213, 206: P213, 210: F4132,
+                   214: P213 + ['y+3/4,x+1/4,-z+1/4'], 219: ['y+1/2,x+1/2,z+1/2'],
+                   220: P213 + ['y+1/4,x+1/4,z+1/4'], 226: ['y+1/2,x+1/2,-z+1/2'],
+                   227: F4132 + ['-x+1/4,-y+1/4,-z+1/4'], 228: F4132 + ['-x+3/4,-y+3/4,-z+3/4'],
+                   230: P213 + ['y+3/4,x+1/4,-z+1/4']}
 TWO_ORIGINS = (48, 50, 59, 68, 70, 85, 86, 88, 125, 126, 129, 130, 133, 134, 137, 138, 141, 142,
                201, 203, 222, 224, 227, 228)
-# F -4 3 c: the Tables add 1/2 to every coordinate of the improper operations.
-SCREW_PREFERRED[219] = [
-    ','.join(c + '+1/2' for c in op.split(',')) for op in CUBIC_M43[12:]]
+GENERATED = True
+
+
+def compose(a, ta, b, tb):
+    # (a, ta) after (b, tb): x -> a (b x + tb) + ta, translation reduced into [0, 1)
+    m = tuple(tuple(sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)) for i in range(3))
+    t = tuple((sum(a[i][k] * tb[k] for k in range(3)) + ta[i]) % 1 for i in range(3))
+    return m, t
 
 
 def order_list(number, rhombohedral):
@@ -130,14 +134,42 @@ def table_row(number, setting):
             tt = tuple((t[i] + c[i]) % 1 for i in range(3))
             cands.append((tt[2] != 0, tt[0] != 0, tt[1] != 0, sum(tt), tt))
         chosen[m] = min(cands)[-1]
-    for s in SCREW_PREFERRED.get(number, []):
-        m, t = parse_xyz(s)
-        chosen[m] = tuple(t)
-
     def key(m):
         if m in slots:
             return (0, slots.index(m))
         return (1 if centro else 0, slots.index(neg(m)))
+
+    # Build the representatives as the Tables do: walk the operations in their order; an
+    # operation not yet reached is a generator (its translation chosen as above), and its
+    # products with the operations reached so far take the translations of those products.
+    if GENERATED:
+        picked = dict(chosen)
+        for s_ in SCREW_PREFERRED.get(number, []):
+            m, t = parse_xyz(s_)
+            # the listed representative must be the library's operation up to a centring vector
+            assert any(all((t[i] - chosen[m][i] - c[i]) % 1 == 0 for i in range(3)) for c in cvecs), (number, s_)
+            picked[m] = tuple(t)
+        reached = {}
+        listed = [parse_xyz(s_)[0] for s_ in SCREW_PREFERRED.get(number, [])]
+        for g in sorted(picked, key=key):
+            if g in reached:
+                continue
+            reached[g] = picked[g]
+            grew = True
+            while grew:
+                grew = False
+                for h in sorted(list(reached), key=key):
+                    for a, b in ((g, h), (h, g)):
+                        m, t = compose(a, reached[a], b, reached[b])
+                        if m not in reached:
+                            reached[m] = t
+                            grew = True
+        assert set(reached) == set(chosen), number
+        for m in listed:
+            assert reached[m] == picked[m], (number, 'listed operation reached as a product')
+        for m in reached:
+            assert any(all((reached[m][i] - chosen[m][i] - c[i]) % 1 == 0 for i in range(3)) for c in cvecs), number
+        chosen = reached
     ops = sorted(chosen, key=key)
     assert len(ops) * len(cvecs) == grp.order_z(), number
     labels = []
