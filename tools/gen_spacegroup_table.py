@@ -60,11 +60,15 @@ HEX_622 = ['x,y,z', '-y,x-y,z', '-x+y,-x,z', '-x,-y,z', 'y,-x+y,z', 'x-y,x,z',
 RHOMB_32 = ['x,y,z', 'z,x,y', 'y,z,x', '-y,-x,-z', '-x,-z,-y', '-z,-y,-x']
 
 # Generators whose representatives in the Tables are not the ones the rule below picks
-# (screw axes of body-centred groups, the diamond-glide groups in origin choice 1, the
+# (screw axes of body-centred groups, the 41 axes of I 41 and its kin, the diamond-glide groups in origin choice 1, the
 # c-glide groups of point group m-3m); every other operation follows as a product.
 P213 = ['-x+1/2,-y,z+1/2', '-x,y+1/2,-z+1/2']
+I41 = ['-x+1/2,-y+1/2,z+1/2', '-y,x+1/2,z+1/4']
 F4132 = ['-x,-y+1/2,z+1/2', '-x+1/2,y+1/2,-z', 'y+3/4,x+1/4,-z+3/4']
-SCREW_PREFERRED = {24: P213, 68: ['-x+1/2,-y+1/2,z', '-x,y,-z', '-x,-y+1/2,-z+1/2'],
+SCREW_PREFERRED = {24: P213, 80: I41, 88: I41 + ['-x,-y+1/2,-z+1/4'],
+                   98: I41 + ['-x+1/2,y,-z+3/4'], 109: I41 + ['x,-y,z'], 110: I41 + ['x,-y,z+1/2'],
+                   122: ['-x+1/2,y,-z+3/4'], 141: I41 + ['-x+1/2,y,-z+3/4', '-x,-y+1/2,-z+1/4'],
+                   142: I41 + ['-x+1/2,y,-z+1/4', '-x,-y+1/2,-z+1/4'], 68: ['-x+1/2,-y+1/2,z', '-x,y,-z', '-x,-y+1/2,-z+1/2'],
                    73: P213 + ['-x,-y,-z'], 199: P213, 206: P213, 210: F4132,
                    214: P213 + ['y+3/4,x+1/4,-z+1/4'], 219: ['y+1/2,x+1/2,z+1/2'],
                    220: P213 + ['y+1/4,x+1/4,z+1/4'], 226: ['y+1/2,x+1/2,-z+1/2'],
@@ -155,15 +159,17 @@ def table_row(number, setting):
             if g in reached:
                 continue
             reached[g] = picked[g]
-            grew = True
-            while grew:
-                grew = False
-                for h in sorted(list(reached), key=key):
-                    for a, b in ((g, h), (h, g)):
-                        m, t = compose(a, reached[a], b, reached[b])
-                        if m not in reached:
-                            reached[m] = t
-                            grew = True
+            # the generator applied after the operations reached so far, then any product
+            for both in (False, True):
+                grew = True
+                while grew:
+                    grew = False
+                    for h in sorted(list(reached), key=key):
+                        for a, b in (((g, h), (h, g)) if both else ((g, h),)):
+                            m, t = compose(a, reached[a], b, reached[b])
+                            if m not in reached:
+                                reached[m] = t
+                                grew = True
         assert set(reached) == set(chosen), number
         for m in listed:
             assert reached[m] == picked[m], (number, 'listed operation reached as a product')
