@@ -150,14 +150,19 @@ double SnapTypedFraction(double v) {
   return std::fabs(v - f) <= 8e-5 ? f : v;
 }
 
-bool Coincide(const double a[3], const double b[3]) {
-  for (int c = 0; c < 3; ++c) {
-    double d = std::fabs(SnapTypedFraction(a[c]) - SnapTypedFraction(b[c]));
+// a and b hold coordinates already passed through SnapTypedFraction.
+bool Coincide(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+  for (size_t c = 0; c < 3; ++c) {
+    double d = std::fabs(a[c] - b[c]);
     d = d - std::floor(d);  // minimum image: positions near 0 and near 1 are neighbours
     if (d > 0.5) d = 1.0 - d;
     if (!(static_cast<float>(d) < 0.0001f)) return false;
   }
   return true;
+}
+
+std::array<double, 3> Snapped(const std::array<double, 3>& p) {
+  return {SnapTypedFraction(p[0]), SnapTypedFraction(p[1]), SnapTypedFraction(p[2])};
 }
 
 }  // namespace
@@ -255,20 +260,26 @@ void RemoveDuplicatePositions(SpaceGroupRecord& rec) {
   const int n = rec.NEquivalentPositions;
   if (n < 1) Raise(ErrSubscript);
   const long e = rec.SelectedLongindex;
-  std::vector<std::array<double, 3>> kept;
+  std::vector<std::array<double, 3>> kept, keptSnapped;
   kept.reserve(static_cast<size_t>(n));
+  keptSnapped.reserve(static_cast<size_t>(n));
   kept.push_back({ReduceCoordinate(rec.xPos(e)), ReduceCoordinate(rec.yPos(e)), ReduceCoordinate(rec.zPos(e))});
+  keptSnapped.push_back(Snapped(kept.back()));
   for (int j = 2; j <= n; ++j) {
     const std::array<double, 3> p{rec.EquivalentPositions(1, j), rec.EquivalentPositions(2, j),
                                   rec.EquivalentPositions(3, j)};
+    const std::array<double, 3> ps = Snapped(p);
     bool found = false;
-    for (const auto& q : kept) {
-      if (Coincide(p.data(), q.data())) {
+    for (const auto& q : keptSnapped) {
+      if (Coincide(ps, q)) {
         found = true;
         break;
       }
     }
-    if (!found) kept.push_back(p);
+    if (!found) {
+      kept.push_back(p);
+      keptSnapped.push_back(ps);
+    }
   }
   for (size_t k = 0; k < kept.size(); ++k)
     for (int c = 0; c < 3; ++c) rec.EquivalentPositions(c + 1, static_cast<long>(k) + 1) = kept[k][static_cast<size_t>(c)];
