@@ -359,6 +359,13 @@ TEST_F(SpaceGroupsTest, FailingCallsLeaveTheRecordAsItWas) {
   EXPECT_EQ(r.NWyckoff, 6);
   EXPECT_EQ(Positions(r), before);
 
+  r.SelectedLongindex = 1;
+  r.xPos(1) = std::nan("");  // a coordinate that is no number
+  EXPECT_THROW(GenerateEquivalentPositions(r), RuntimeError);
+  EXPECT_EQ(r.NWyckoff, 6);
+  EXPECT_EQ(Positions(r), before);
+  r.xPos(1) = 0.1;
+
   // A refill of the window that fails leaves the old labels too.
   r.SelectedLongindex = 1;
   r.FillWyckoffListFlag = -1;
