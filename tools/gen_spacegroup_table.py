@@ -187,6 +187,9 @@ def table_row(number, setting):
     if number in (45, 46) and setting != 'R':
         # stored site files keep the place of a label: these two lists start at "a"
         labels.reverse()
+    if number == 79:
+        # stored site files carry these three labels without the blank ("8c")
+        labels = [l.replace(' ', '') for l in labels]
     return number, setting, centring, labels, [fmt_op(m, chosen[m]) for m in ops]
 
 def main():

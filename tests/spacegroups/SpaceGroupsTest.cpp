@@ -131,6 +131,7 @@ TEST_F(SpaceGroupsTest, LabelsAndCountsOfTheTables) {
       {5, 0, 4, {"4 c", "2 b", "2 a"}},
       {15, 0, 8, {"8 f", "4 e", "4 d", "4 c", "4 b", "4 a"}},
       {45, 0, 8, {"4 a", "4 b", "8 c"}},
+      {79, 0, 8, {"8c", "4b", "2a"}},
       {146, 0, 9, {"9 b", "3 a"}},
       {146, -1, 3, {"3 b", "1 a"}},
       {166, -1, 12, {"12 i", "6 h", "6 g", "6 f", "3 e", "3 d", "2 c", "1 b", "1 a"}},
@@ -219,6 +220,8 @@ TEST_F(SpaceGroupsTest, EveryGroupAgreesWithTheReferenceLibraries) {
     r.RhombohedralCellFlag = rh;
     std::vector<std::string> labels = e.labels;
     if (number == 45 || number == 46) std::reverse(labels.begin(), labels.end());
+    if (number == 79)
+      for (std::string& l : labels) l.erase(std::remove(l.begin(), l.end(), ' '), l.end());
     ASSERT_EQ(Thinned(r), static_cast<int>(e.orbit.size()));
     EXPECT_EQ(Labels(r), labels);
     EXPECT_EQ(LabelMultiplicity(r.WyckoffLabels(1 + (number == 45 || number == 46 ? 2 : 0))),
@@ -260,7 +263,7 @@ TEST_F(SpaceGroupsTest, CoincidentPositionsAreThinnedModuloOne) {
       {40, {0.2501, 0.1, 0.3}, 8},  {40, {0.25004, 0.1, 0.3}, 4}, {40, {0.24996, 0.1, 0.3}, 4},
       {40, {0.00003, 0, 0.3}, 4},   {40, {0.99998, 0, 0.3}, 4},  {47, {0.2, 0, 0}, 2},
       {47, {1.2, 0, 0}, 2},         {47, {-0.2, 0, 0}, 2},       {47, {1.2, 0.3, 0.4}, 8},
-      {10, {0.2, 0, 0.7}, 2},       {2, {0, 0, 0}, 1},           {191, {0.3333, 0.6667, 0}, 2},
+      {10, {0.2, 0, 0.7}, 2},       {2, {0, 0, 0}, 1},           {79, {0, 0.5, 0.3}, 4},       {191, {0.3333, 0.6667, 0}, 2},
       {191, {1.0 / 3, 2.0 / 3, 0}, 2}, {227, {0.5, 0.5, 0.5}, 8}, {225, {0.11, 0.23, 0.37}, 192},
   };
   for (const Case& c : cases) {
