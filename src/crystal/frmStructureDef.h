@@ -1,7 +1,12 @@
-// The crystal-structure window: for now its "Exit" command, which goes the quit road.
-// The structure editor arrives with the crystal-structure subsystem.
+// The crystal-structure window: the structure's name, its file commands ("Load
+// Structure", "Save Structure") and the read-outs of the current structure. The editor
+// of cell, space group and sites grows on it.
 #pragma once
 #include "app/QtChildWindow.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace qv {
 
@@ -9,6 +14,26 @@ class frmStructureDef final : public QtChildWindow {
   Q_OBJECT
  public:
   frmStructureDef();
+
+  // Shows CurrentStructure on the window.
+  void FillFormWithCurrentStructure();
+
+  void mnuLoadStructure_Click();
+  void CmdSaveStructure_Click();
+
+  QLineEdit* TxtStructure;
+  QPushButton* CmdSaveStructure;
+  QPushButton* CmdFinish;
+  QLabel* LblNumPosInCell;
+  QLabel* LblNAtomInCell;
+  QLabel* LblNAtomInAssymetricUnit;
+  QLabel* LblVCell;
+  QLabel* LblDensity;
+  QLabel* LblDensitycm3;
+  QLabel* LblUnitCellMass;
+
+ protected:
+  void Loaded() override;
 };
 
 }  // namespace qv
