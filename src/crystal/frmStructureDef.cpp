@@ -9,7 +9,11 @@
 #include "app/QtShell.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
+#include "common/RuntimeError.h"
+#include "crystal/StructureFile.h"
 #include "crystal/StructureWindowLogic.h"
+#include "platform/Platform.h"
+#include "state/DistributionState.h"
 #include "state/CrystalState.h"
 
 namespace qv {
@@ -73,11 +77,29 @@ frmStructureDef::frmStructureDef() {
     FinishAll(cancel);
   });
   SetFixedBorder(Twips(12855), Twips(8415));
-}
 
-void frmStructureDef::Loaded() {
+  // Loading the window: no structure counts as complete until it is read or saved.
   CurrentStructure.StructureDefined = false;
   ControlEventsEnabled = true;
+}
+
+void LoadCrystalStructureIntoWindow() {
+  try {
+    UserAbort = false;
+    SelectStructureFileInDialog = true;
+    CurrentStructure.FillWyckoffListFlag = true;
+    frmStructureDef* w = TheInstance<frmStructureDef>();
+    OpenStructure(CurrentStructure);
+    if (UserAbort) return;
+    w->FillFormWithCurrentStructure();
+    QiQModeFlag = false;
+    BaseLineModeFlag = false;
+    w->ShowWindow();
+    w->BringToFront();
+    w->TxtStructure->setFocus();
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("mnuStructureLoad_Click", ": ", ErrNumber(e), ErrDescription(e), false));
+  }
 }
 
 void frmStructureDef::FillFormWithCurrentStructure() {

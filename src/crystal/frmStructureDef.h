@@ -32,8 +32,11 @@ class frmStructureDef final : public QtChildWindow {
   QLabel* LblDensitycm3;
   QLabel* LblUnitCellMass;
 
- protected:
-  void Loaded() override;
 };
+
+// "Load Crystal Structure" of the pattern and distribution windows: a structure file
+// chosen in the open dialog into CurrentStructure, then the structure window filled and
+// brought to the front (not when the dialog was cancelled).
+void LoadCrystalStructureIntoWindow();
 
 }  // namespace qv
