@@ -97,6 +97,8 @@ bool ReadStructureFile(const std::string& path, const CrystalStructure& base, Cr
     s.CrystalSystem = in.ReadInt16();
     s.BravaisName = in.ReadString();
     if (s.BravaisName.empty()) Refuse("File might be corrupted. BravaisName is empty");
+    if (s.CrystalSystem < kTriclinic || s.CrystalSystem > kCubic)
+      Raise(ErrInvalidCall, "Crystal system out of range");
     for (int i = 1; i <= 6; ++i) s.aCell(i) = in.ReadDouble();
     for (int i = 1; i <= 6; ++i)
       if (!(s.aCell(i) > 0)) Refuse("File might be corrupted. Some of the lattice parameters is zero");

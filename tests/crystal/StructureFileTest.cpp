@@ -201,6 +201,8 @@ TEST_F(StructureFile, RefusedFilesLeaveTheStructureAlone) {
        "File might be corrupted. Some of the lattice parameters is zero"},
       {"more positions counted than present", head + cell + group + "3\r\n" + site + site,
        "Error in loading Structure file: "},
+      {"crystal system out of range", "\"Quorvane\"\r\n\"v\"\r\n\"X\"\r\n7,\"Cubic\"\r\n" + cell + group + "0\r\n",
+       "Error in loading Structure file: "},
       {"negative count", head + cell + group + "-1\r\n", "Error in loading Structure file: "},
       {"space group out of range", head + cell + "231,\"P\"\r\n0\r\n", "Error in loading Structure file: "},
       {"text for a number", head + "4,\"five\",6,90,90,90\r\n", "Error in loading Structure file: "},
