@@ -26,6 +26,26 @@ StructureReadouts ComputeStructureReadouts(CrystalStructure& s) {
   return r;
 }
 
+CompositionRows FillAtFractions(CrystalStructure& s) {
+  CompositionRows r;
+  r.NoManEle = std::to_string(s.NElements);
+  double sum = 0;
+  for (long e = 1; e <= s.NElements; ++e) {
+    if (s.CumulAt > 0)
+      s.EleAtFraction(e) = s.EleAtomsInCell(e) / s.CumulAt;
+    else
+      MsgBox("Error: CurrentStructure.CumulAt = 0  in FillFormAtFractionsFromCurrentStructure");
+    sum += s.EleAtFraction(e);
+    if (e <= 10) {
+      r.Symbol[e - 1] = s.EleSymbol(e);
+      r.Fraction[e - 1] = FormatNumber(s.EleAtFraction(e), "#0.0000");
+    }
+  }
+  r.Sum = FormatNumber(sum, "#0.0000");
+  r.UnitCellMass = FormatNumber(s.CellMass, "###0.0");
+  return r;
+}
+
 void LoadStructureCommand() {
   SelectStructureFileInDialog = true;
   CurrentStructure.FillWyckoffListFlag = true;

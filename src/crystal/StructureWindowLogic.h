@@ -20,6 +20,18 @@ struct StructureReadouts {
 };
 StructureReadouts ComputeStructureReadouts(CrystalStructure& s);
 
+// The composition as the window's ten element rows show it. Computing it sets each
+// element's EleAtFraction = EleAtomsInCell / CumulAt; with CumulAt not positive it shows
+// its message once per element instead and leaves the fractions.
+struct CompositionRows {
+  std::string NoManEle;             // number of elements
+  std::string Symbol[10];           // rows 1..10; empty beyond the elements
+  std::string Fraction[10];         // "#0.0000"
+  std::string Sum;                  // "#0.0000"
+  std::string UnitCellMass;         // "###0.0"
+};
+CompositionRows FillAtFractions(CrystalStructure& s);
+
 // "Load Structure": a .str file chosen in the open dialog into CurrentStructure (left as
 // it was when the dialog is cancelled or the file refused).
 void LoadStructureCommand();

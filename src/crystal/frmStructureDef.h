@@ -4,7 +4,9 @@
 #pragma once
 #include "app/QtChildWindow.h"
 
+class QGroupBox;
 class QLabel;
+class QRadioButton;
 class QLineEdit;
 class QPushButton;
 
@@ -17,6 +19,8 @@ class frmStructureDef final : public QtChildWindow {
 
   // Shows CurrentStructure on the window.
   void FillFormWithCurrentStructure();
+  // Shows the composition of CurrentStructure with its atomic fractions.
+  void FillFormAtFractionsFromCurrentStructure();
 
   void mnuLoadStructure_Click();
   void CmdSaveStructure_Click();
@@ -31,6 +35,18 @@ class frmStructureDef final : public QtChildWindow {
   QLabel* LblDensity;
   QLabel* LblDensitycm3;
   QLabel* LblUnitCellMass;
+  // Composition and elastic scattering.
+  QGroupBox* FrmScattTest;
+  QRadioButton* OptcfromStructure;
+  QGroupBox* FrmElasticScattering;
+  QRadioButton* OptWK;
+  QRadioButton* OptFangHua;
+  QGroupBox* FrmManualc;
+  QLineEdit* TxtNoManEle;
+  QLabel* LblManualName;
+  QLabel* LblEle[10];
+  QLineEdit* TxtManAtFract[10];
+  QLabel* LblSumAtFract;
 
 };
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <array>
 #include <fstream>
 
@@ -112,6 +113,33 @@ TEST_F(StructureWindow, SaveWritesTheFileAndMarksTheStructureDefined) {
   ASSERT_TRUE(ReadStructureFile(dir + "Al_fcc.str", CrystalStructure{}, back));
   EXPECT_EQ(back.Name, "Al_fcc");
   EXPECT_EQ(back.NPositions, 4);
+}
+
+TEST_F(StructureWindow, CompositionAndScatteringChoiceAreShown) {
+  AtomicWeights[29] = 63.546f;
+  CurrentStructure = Aluminium();
+  CurrentStructure.AtomSymbol(4) = "Cu";
+  CurrentStructure.AtomZ(4) = 29;
+  w->FillFormWithCurrentStructure();
+  EXPECT_EQ(S(w->TxtNoManEle->text()), "2");
+  EXPECT_EQ(S(w->LblEle[0]->text()), "Al");
+  EXPECT_EQ(S(w->TxtManAtFract[0]->text()), "0.7500");
+  EXPECT_EQ(S(w->LblEle[1]->text()), "Cu");
+  EXPECT_EQ(S(w->TxtManAtFract[1]->text()), "0.2500");
+  EXPECT_EQ(S(w->LblEle[2]->text()), "");
+  EXPECT_EQ(S(w->LblSumAtFract->text()), "1.0000");
+  EXPECT_EQ(Text("LblUnitCellMass"), "144.5");
+  EXPECT_FLOAT_EQ(CurrentStructure.EleAtFraction(2), 0.25f);
+
+  // The parametrisation shown is the one in use, also when the window is made anew.
+  w->OptFangHua->click();
+  EXPECT_EQ(ScatterFactorChoice, 1);
+  UnloadInstance<frmStructureDef>();
+  w = TheInstance<frmStructureDef>();
+  EXPECT_TRUE(w->OptFangHua->isChecked());
+  EXPECT_FALSE(w->OptWK->isChecked());
+  w->OptWK->click();
+  EXPECT_EQ(ScatterFactorChoice, 0);
 }
 
 TEST_F(StructureWindow, AnEmptyStructureIsNotSaved) {
