@@ -240,6 +240,21 @@ TEST_F(StructureFile, CoordinateOutsideTheCellWarnsAndIsKept) {
   EXPECT_EQ(s.Centering, "P");
 }
 
+TEST_F(StructureFile, AStructureWithoutPositionsLoads) {
+  auto s = MakeStructure(kOrthorhombic, 4, 5, 6, 90, 90, 90, 47, "P m m m");
+  WriteStructureFile(dir + "empty.str", s);
+  CrystalStructure back = Sample();
+  plat.AnswerFile(dir + "empty.str");
+  OpenStructure(back);
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_EQ(back.NPositions, 0);
+  EXPECT_EQ(back.NElements, 0);
+  EXPECT_EQ(back.SelectedLongindex, 1);
+  EXPECT_EQ(back.xPos.UBound(), 1);
+  EXPECT_EQ(back.xPos(1), 0);
+  EXPECT_NEAR(back.Volume, 120, 1e-9);
+}
+
 TEST_F(StructureFile, CancelledDialogsChangeNothing) {
   CrystalStructure s = Sample();
   plat.CancelFile("Open");
