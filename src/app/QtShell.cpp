@@ -26,7 +26,7 @@
 #include "common/Messages.h"
 #include "common/RuntimeError.h"
 #include "crystal/CrystalWindows.h"
-#include "crystal/ScatteringFactors.h"
+#include "crystal/CrystalServices.h"
 #include "crystal/frmStructureDef.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSAxis.h"
@@ -98,7 +98,7 @@ void Main() {
     InstallDocumentWindows();
     SetStartupValues();
     if (!fMainMD) fMainMD = new frmMainMD();
-    InstallScatteringServices();
+    InstallCrystalServices();
     ResetProject();
     if (ProcessServices.InitScatteringTables) ProcessServices.InitScatteringTables();
     InitCharacters();

@@ -14,8 +14,6 @@
 #include "crystal/WeickenmeierKohlTable.h"
 #include "platform/Platform.h"
 #include "state/OptionsState.h"
-#include "state/ProcessVariables.h"
-#include "state/ShellServices.h"
 
 namespace qv {
 
@@ -135,11 +133,6 @@ void InitScatteringTables() {
     WKCoefficientV(z) = kWeickenmeierKohl[z].V;
     for (long i = 1; i <= 6; ++i) WKCoefficientB(i, z) = kWeickenmeierKohl[z].b[i - 1];
   }
-}
-
-void InstallScatteringServices() {
-  if (!ProcessServices.InitScatteringTables) ProcessServices.InitScatteringTables = InitScatteringTables;
-  if (!ShellServices.InitSH) ShellServices.InitSH = InitSH;
 }
 
 void ScatterFactorJSFH(double Q, double RMSThermalDisplacement, int16_t Z, double accvlt, bool, bool Relativistic,

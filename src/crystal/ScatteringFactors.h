@@ -37,9 +37,6 @@ inline double ScatS = 0;                        // s = Q/2 [1/Angstrom]
 void InitSH();
 // Writes the Weickenmeier-Kohl tables from the compiled-in constants.
 void InitScatteringTables();
-// Sets the start-up hooks that read the tables (ProcessServices, ShellServices), each
-// only while it is unset.
-void InstallScatteringServices();
 
 void ScatterFactorJSFH(double Q, double RMSThermalDisplacement, int16_t Z, double accvlt, bool Absorptive,
                        bool Relativistic, bool ApplyDW, double& FReal, double& FAbsorptive);

@@ -11,6 +11,7 @@
 #include "common/NumberText.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
+#include "crystal/SpaceGroupSymbols.h"
 #include "crystal/Structure.h"
 #include "platform/Platform.h"
 #include "state/OptionsState.h"
@@ -105,10 +106,8 @@ bool ReadStructureFile(const std::string& path, const CrystalStructure& base, Cr
     s.SGNumber = in.ReadInt16();
     s.SGSymbol = in.ReadString();
     if (s.SGNumber < 0 || s.SGNumber > 230) Raise(ErrInvalidCall, "Space-group number out of range");
-    std::string symbol = s.SGSymbol;
-    if (SpaceGroupServices.SpaceGroupSymbol) symbol = SpaceGroupServices.SpaceGroupSymbol(s.SGNumber);
-    const size_t first = symbol.find_first_not_of(' ');
-    s.Centering = first == std::string::npos ? std::string(" ") : symbol.substr(first, 1);
+    // The centring follows the number, not the symbol text of the file.
+    s.Centering = CentringOfSpaceGroup(s.SGNumber);
     if (s.CrystalSystem == kTrigonal) {
       const auto near = [](double x, double y) { return std::fabs(x - y) < 0.001; };
       const auto& c = s.aCell;

@@ -123,9 +123,6 @@ inline CrystalStructure CurrentStructure;
 // What the space-group code provides to the structure subsystem. Each is called when
 // set; while unset the structure code falls back as noted.
 struct SpaceGroupHooks {
-  // The short symbol of a space-group number 1..230 ("I m -3 m"). Unset: the centring
-  // letter of a structure read from a file is taken from the symbol the file stores.
-  std::function<std::string(int16_t number)> SpaceGroupSymbol;
   // Fills the Wyckoff labels of the structure's space group and the orbit of its site
   // SelectedLongindex (NWyckoff, WyckoffLabels, NGenerated, GeneratedPositions).
   // Unset: those fields are left as they are.

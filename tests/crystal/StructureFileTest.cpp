@@ -138,7 +138,6 @@ TEST_F(StructureFile, CentringAndOrbitComeFromTheSpaceGroupCode) {
   s.SGSymbol = "P whatever";
   WriteStructureFile(dir + "g.str", s);
   int generated = 0;
-  SpaceGroupServices.SpaceGroupSymbol = [](int16_t n) { return n == 229 ? std::string("I m -3 m") : "?"; };
   SpaceGroupServices.GenerateEquivalentPositions = [&](CrystalStructure& t) {
     ++generated;
     EXPECT_EQ(t.SelectedLongindex, 4);
