@@ -26,6 +26,7 @@
 #include "common/Messages.h"
 #include "common/RuntimeError.h"
 #include "crystal/CrystalWindows.h"
+#include "crystal/CrystalServices.h"
 #include "crystal/frmStructureDef.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSAxis.h"
@@ -97,8 +98,8 @@ void Main() {
     InstallDocumentWindows();
     SetStartupValues();
     if (!fMainMD) fMainMD = new frmMainMD();
+    InstallCrystalServices();
     ResetProject();
-    // The scattering-factor tables: skipped until the crystal-structure subsystem sets its hook.
     if (ProcessServices.InitScatteringTables) ProcessServices.InitScatteringTables();
     InitCharacters();
     InformDeveloperText = " Inform Program Developer!";
@@ -115,8 +116,6 @@ void Main() {
       return;
     }
     ReadAtomicWeight();
-    // The scattering-factor parameters: skipped until the crystal-structure subsystem
-    // and its data file arrive (see ShellServices.h).
     if (ShellServices.InitSH) ShellServices.InitSH();
   } catch (const std::exception& e) {
     ReportWithoutSuffix("Main", e);

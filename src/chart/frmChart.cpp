@@ -691,6 +691,7 @@ const char* const kOwnCommands[] = {
     "mnuProcessEraseCorrected", "mnuShowSelect",      "mnuShowForbidden",       "mnuShowCommonFullScale",
     "mnuStructureNew",     "mnuCrystCalc",            "mnuOptions",             "mnuWindowNewWindow",
     "mnuHelpContents",     "mnuHelpIndex",            "mnuHelpHint",            "mnuHelpAbout",
+    "mnuStructureLoad",
 };
 
 }  // namespace
@@ -762,6 +763,8 @@ bool frmChart::RunOwnCommand(const std::string& name) {
       fStructureDef->ShowWindow();
       fStructureDef->BringToFront();
     });
+  } else if (name == "mnuStructureLoad") {
+    LoadCrystalStructureIntoWindow();
   } else if (name == "mnuCrystCalc") {
     CreateNewCrystCalc();
   } else if (name == "mnuOptions") {

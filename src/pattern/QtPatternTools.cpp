@@ -610,8 +610,7 @@ void BuildEntries(FrmSAED* w) {
       s->BringToFront();
     });
   });
-  // Reading a structure file belongs to the crystal structures, not built yet.
-  ConnectNotAvailable(Entry(w, structure, "mnuStructureLoad", "&Load Crystal Structure"));
+  Connect(Entry(w, structure, "mnuStructureLoad", "&Load Crystal Structure"), [] { LoadCrystalStructureIntoWindow(); });
   if (QAction* a = Entry(w, structure, "mnuStructureSample", "Define new &Sample")) a->setEnabled(false);
   Connect(Entry(w, structure, "mnuCrystCalc", "Use the &Crystallographic Calculator"), [] { CreateNewCrystCalc(); });
   Connect(Entry(w, structure, "mnuKikuchi", "Determine Orientetion from Kikuchi lines"), [] {

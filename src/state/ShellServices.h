@@ -9,8 +9,7 @@ struct ShellServiceHooks {
   // Builds the keyword list of the project-file reader (project file).
   std::function<void()> InitKeyWords;
   // Reads the four-Gaussian scattering-factor parameters "f_e_Sheng_Hua_param.dat" from
-  // the program folder (crystal structures). That data file does not ship yet, so the
-  // start-up must not call a reader that complains at every start until it does.
+  // the program folder (crystal structures).
   std::function<void()> InitSH;
   // Asks for the project file name and writes the project; true when it was written.
   std::function<bool()> SaveTextQVEnvironment;

@@ -67,9 +67,6 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
                    "mnuMarkerAddOnTheFly", "mnuMarkerAddPdf", "mnuMarkerAddEDM", "mnuMarkerAddTxt", "mnuMarkerSave",
                    "mnuMarkerSaveModifiedStructure", "mnuCalibrateCamera", "mnuCalibrateByMemory", "mnuIndexCubicP",
                    "mnuIndexCubicI", "mnuIndexCubicF"});
-  // Crystal structures: reading a structure file.
-  add("frmChart", {"mnuStructureLoad"});
-  add("FrmSAED", {"mnuStructureLoad"});
   return s;
 }();
 

@@ -3,6 +3,7 @@
 // and the end of the program caught instead of performed.
 #pragma once
 #include <QAction>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,6 +33,10 @@ class ShellTest : public ScriptedTest {
     program = base + "/program/";
     std::filesystem::create_directories(program);
     plat.programFolder = program;
+    // The scattering-factor parameters ship in the program folder.
+    const char* data = std::getenv("QV_TEST_DATA");
+    std::filesystem::copy_file(std::string(data ? data : "../../tests/data") + "/../../data/f_e_Sheng_Hua_param.dat",
+                               program + "f_e_Sheng_Hua_param.dat");
     Setting("Drive_Program", "");
     Setting("Path_Program", program);
     Setting("Drive_Pdf", base);

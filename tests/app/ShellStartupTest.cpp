@@ -13,6 +13,8 @@
 #include "app/frmMainMD.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
+#include "crystal/ScatteringFactors.h"
+#include "crystal/SpaceGroupSymbols.h"
 #include "indexing/IndexingWindows.h"
 #include "indexing/frmCrystCalc.h"
 #include "options/OptionsWindows.h"
@@ -90,10 +92,17 @@ TEST_F(ShellTest, FirstUseAnsweredNoOnlyReminds) {
 }
 
 TEST_F(ShellTest, ValidLocationsStartWithoutQuestions) {
+  ShengHuaLoaded = false;
+  WKCoefficientV.Erase();
+  SpaceGroupSymbol.Erase();
   StartQuietly();
   EXPECT_TRUE(plat.messages.empty());
   EXPECT_FALSE(InvalidLocationFlag);
   EXPECT_FLOAT_EQ(AtomicWeights[92], 230.0f);
+  // Both scattering-factor tables are there after the start.
+  EXPECT_TRUE(ShengHuaLoaded);
+  EXPECT_EQ(WKCoefficientV(26), 0.5);
+  EXPECT_EQ(SpaceGroupSymbol(225), "F m -3 m");
   EXPECT_TRUE(fOptions == nullptr || !fOptions->IsShown());
   // The about box stands as a splash; the frame is shown maximised.
   ASSERT_NE(fAbout, nullptr);

@@ -1,0 +1,313 @@
+#include "crystal/StructureFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "common/CommonState.h"
+#include "common/FileNames.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/RecordFile.h"
+#include "common/RuntimeError.h"
+#include "crystal/SpaceGroupSymbols.h"
+#include "crystal/Structure.h"
+#include "platform/Platform.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+// The whole number at the head of a Wyckoff label ("4 a" gives 4; none gives 0).
+int LeadingNumber(const std::string& label) {
+  size_t i = label.find_first_not_of(' ');
+  long v = 0;
+  for (; i != std::string::npos && i < label.size() && label[i] >= '0' && label[i] <= '9' && v < 100000; ++i)
+    v = v * 10 + (label[i] - '0');
+  return static_cast<int>(v);
+}
+
+// A refusal of the file: its message, then the caller leaves the record alone.
+struct Refused {
+  std::string message;
+};
+
+void Refuse(const std::string& message) { throw Refused{message}; }
+
+std::string LoadFailureText(const std::string& file, const std::exception& e) {
+  return "Error in loading Structure file: " + file + " Error " + std::to_string(ErrNumber(e)) + " " +
+         ErrDescription(e) + InformDeveloperText;
+}
+
+// The structure folder of the settings; empty (the current folder) when it is missing.
+std::string StructureFolder(const std::string& missingMessage) {
+  const std::string folder = Drive_structure + Path_structure;
+  if (folder.empty()) return {};
+  if (FolderExists(folder)) return folder;
+  MsgBox(missingMessage);
+  return {};
+}
+
+void TakeLocation(const std::string& file) {
+  std::string drive = Drive_structure, path = Path_structure, name, ext, kind;
+  ParseName(file, drive, path, name, ext, kind);
+  Drive_structure = drive;
+  Path_structure = path;
+}
+
+}  // namespace
+
+double CutToDecimals(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  double t = value * scale;
+  const double whole = std::nearbyint(t);
+  if (std::fabs(t - whole) <= 1e-9 * std::max(1.0, std::fabs(t))) t = whole;
+  return std::floor(t) / scale;
+}
+
+void WriteStructureFile(const std::string& path, const CrystalStructure& s) {
+  RecordWriter out(path);
+  out.Write(std::string(kStructureFileId));
+  out.Write(ProgramVersionText);
+  out.Write(s.Name);
+  out.Write(s.CrystalSystem, s.BravaisName);
+  out.Write(s.aCell(1), s.aCell(2), s.aCell(3), s.aCell(4), s.aCell(5), s.aCell(6));
+  out.Write(s.SGNumber, s.SGSymbol);
+  out.Write(s.NPositions);
+  for (long i = 1; i <= s.NPositions; ++i) {
+    out.Write(s.AtomNumber(i), s.AtomSymbol(i), CutToDecimals(s.Occupancy(i), 3), s.WyckoffLabel(i),
+              CutToDecimals(s.xPos(i), 4), CutToDecimals(s.yPos(i), 4), CutToDecimals(s.zPos(i), 4),
+              CutToDecimals(s.u2Atom(i), 6), s.AtomZ(i), s.EleComboIndex(i), s.WyckoffComboIndex(i));
+  }
+  out.Commit();
+}
+
+bool ReadStructureFile(const std::string& path, const CrystalStructure& base, CrystalStructure& out) {
+  try {
+    CrystalStructure s = base;
+    s.RefinementChangedFlag = false;
+    RecordReader in(path);
+    if (in.ReadString() != kStructureFileId) Refuse("This is not a valid Quorvane Structure File");
+    in.ReadString();  // program version
+    s.Name = in.ReadString();
+    s.CrystalSystem = in.ReadInt16();
+    s.BravaisName = in.ReadString();
+    if (s.BravaisName.empty()) Refuse("File might be corrupted. BravaisName is empty");
+    if (s.CrystalSystem < kTriclinic || s.CrystalSystem > kCubic)
+      Raise(ErrInvalidCall, "Crystal system out of range");
+    for (int i = 1; i <= 6; ++i) s.aCell(i) = in.ReadDouble();
+    for (int i = 1; i <= 6; ++i)
+      if (!(s.aCell(i) > 0)) Refuse("File might be corrupted. Some of the lattice parameters is zero");
+    s.SGNumber = in.ReadInt16();
+    s.SGSymbol = in.ReadString();
+    if (s.SGNumber < 0 || s.SGNumber > 230) Raise(ErrInvalidCall, "Space-group number out of range");
+    // The centring follows the number, not the symbol text of the file.
+    s.Centering = CentringOfSpaceGroup(s.SGNumber);
+    if (s.CrystalSystem == kTrigonal) {
+      const auto near = [](double x, double y) { return std::fabs(x - y) < 0.001; };
+      const auto& c = s.aCell;
+      if (near(c(4), 90) && near(c(5), 90) && near(c(6), 120)) {
+        s.RhombohedralCellFlag = false;
+      } else if (near(c(1), c(2)) && near(c(1), c(3)) && near(c(4), c(5)) && near(c(4), c(6))) {
+        s.RhombohedralCellFlag = true;
+      } else {
+        Refuse("Conflicting data in Structure file: Trigonal Bravais, while neither hexagonal nor rhombohedral cell");
+      }
+    }
+    const int16_t n = in.ReadInt16();
+    if (n < 0 || n > 32766) Raise(ErrOverflow, "Number of positions out of range");
+
+    // The positions are gathered first, so the count never sizes anything before the
+    // records behind it were found in the file.
+    struct Row {
+      int16_t atom, z, ele, wyck;
+      std::string symbol, label;
+      double occ, x, y, zp, u2;
+    };
+    std::vector<Row> rows;
+    std::string illegal;
+    for (int i = 1; i <= n; ++i) {
+      Row r;
+      r.atom = in.ReadInt16();
+      r.symbol = in.ReadString();
+      r.occ = in.ReadDouble();
+      r.label = in.ReadString();
+      r.x = in.ReadDouble();
+      r.y = in.ReadDouble();
+      r.zp = in.ReadDouble();
+      r.u2 = in.ReadDouble();
+      r.z = in.ReadInt16();
+      r.ele = in.ReadInt16();
+      r.wyck = in.ReadInt16();
+      if (!(r.u2 >= 0))
+        Refuse("File might be corrupted. A negative <u^2> (" + NumText(r.u2) + ") was found for position " +
+               std::to_string(i));
+      rows.push_back(std::move(r));
+    }
+    if (n > 0) {
+      const int m = LeadingNumber(rows.back().label);
+      if (m < 1 || m > n)
+        Refuse("File might be corrupted. The multiplicity of the last atom (" + std::to_string(m) +
+               ") does not fit the " + std::to_string(n) + " positions in the file");
+    }
+
+    ReDimStructureLongIndex(s, static_cast<int16_t>(n + 1));
+    s.NPositions = n;
+    s.NElements = 0;
+    ReDimStructureEle(s, 0);
+    s.CumulAt = 0;
+    std::vector<std::string> warnings;
+    for (long i = 1; i <= n; ++i) {
+      const Row& r = rows[static_cast<size_t>(i - 1)];
+      s.AtomNumber(i) = r.atom;
+      s.AtomSymbol(i) = r.symbol;
+      s.Occupancy(i) = r.occ;
+      s.WyckoffLabel(i) = r.label;
+      s.xPos(i) = r.x;
+      s.yPos(i) = r.y;
+      s.zPos(i) = r.zp;
+      s.u2Atom(i) = r.u2;
+      s.AtomZ(i) = r.z;
+      s.EleComboIndex(i) = r.ele;
+      s.WyckoffComboIndex(i) = r.wyck;
+      s.uAtom(i) = std::sqrt(r.u2);
+      s.Multiplicity(i) = static_cast<int16_t>(std::min(LeadingNumber(r.label), 32767));
+      const char* names[3] = {"xPos", "yPos", "zPos"};
+      const double v[3] = {r.x, r.y, r.zp};
+      for (int k = 0; k < 3; ++k)
+        if (v[k] >= 1 || v[k] < 0)
+          warnings.push_back(std::string("Illegal ") + names[k] + " was found in File : " + NumText(v[k]) + kCrLf +
+                             kCrLf + "The Structure-file must be corrupted" + kCrLf + "Please recalculate structure!");
+    }
+    for (const auto& w : warnings) MsgBox(w);
+
+    s.SelectedLongindex = static_cast<int16_t>(n + 1);
+    if (n > 0) {
+      const long from = n + 1 - s.Multiplicity(n);
+      const long to = s.SelectedLongindex;
+      s.AtomNumber(to) = s.AtomNumber(from);
+      s.AtomSymbol(to) = s.AtomSymbol(from);
+      s.Occupancy(to) = s.Occupancy(from);
+      s.WyckoffLabel(to) = s.WyckoffLabel(from);
+      s.xPos(to) = s.xPos(from);
+      s.yPos(to) = s.yPos(from);
+      s.zPos(to) = s.zPos(from);
+      s.u2Atom(to) = s.u2Atom(from);
+      s.uAtom(to) = s.uAtom(from);
+      s.AtomZ(to) = s.AtomZ(from);
+      s.EleComboIndex(to) = s.EleComboIndex(from);
+      s.WyckoffComboIndex(to) = s.WyckoffComboIndex(from);
+      s.Multiplicity(to) = s.Multiplicity(from);
+    }
+    CalcMetricMatrix(s);
+    out = std::move(s);
+    return true;
+  } catch (const Refused& r) {
+    MsgBox(r.message);
+  } catch (const std::exception& e) {
+    MsgBox(LoadFailureText(path, e));
+  }
+  return false;
+}
+
+void OpenStructure(CrystalStructure& s) {
+  ControlEventsEnabled = false;
+  std::string file;
+  try {
+    if (SelectStructureFileInDialog) {
+      FileDialogRequest rq;
+      rq.title = "Open ... ";
+      rq.filter = "Structure Files (*.str)|*.str";
+      rq.filterIndex = 1;
+      rq.fileMustExist = true;
+      rq.initDir = StructureFolder("Select Drive and Path for reading a structure file. Default (" +
+                                   Drive_structure + Path_structure + ") seems NOT to exist.");
+      const FileDialogResult res = Plat().FileDialog(rq);
+      if (res.cancelled) {
+        UserAbort = true;
+        ErrorOccurred = true;
+        ControlEventsEnabled = true;
+        return;
+      }
+      file = res.fileName;
+    } else {
+      if (StructureFileForRefinement.empty()) {
+        MsgBox("Error: StructFullPath is empty in OpenStructure. Operation aborted.");
+        ErrorOccurred = true;
+        ControlEventsEnabled = true;
+        return;
+      }
+      file = StructureFileForRefinement;
+    }
+    TakeLocation(file);
+    AtomicPositionRefinableChecked = false;
+  } catch (const std::exception& e) {
+    MsgBox(LoadFailureText(file, e));
+    ErrorOccurred = true;
+    ControlEventsEnabled = true;
+    return;
+  }
+
+  CrystalStructure loaded;
+  if (!ReadStructureFile(file, s, loaded)) {
+    ErrorOccurred = true;
+    ControlEventsEnabled = true;
+    return;
+  }
+  s = std::move(loaded);
+  s.FillWyckoffListFlag = SelectStructureFileInDialog;
+  try {
+    if (SpaceGroupServices.GenerateEquivalentPositions) SpaceGroupServices.GenerateEquivalentPositions(s);
+  } catch (const std::exception& e) {
+    ShowError("OpenStructure", e);
+  }
+  ControlEventsEnabled = true;
+  s.StructureDefined = true;
+  UpdateAtFractions(s);
+}
+
+void SaveStructure(CrystalStructure& s) {
+  ErrorOccurred = false;
+  std::string file;
+  try {
+    FileDialogRequest rq;
+    rq.save = true;
+    rq.title = "Save as ... ";
+    rq.fileName = s.Name + ".str";
+    rq.overwritePrompt = true;
+    rq.filter = "All Files (*.*)|*.*|Structure Files(*.str)|*.str";
+    rq.filterIndex = 2;
+    rq.initDir = StructureFolder("Select Drive and Path for saving structures. Default (" + Drive_structure +
+                                 Path_structure + ") seems NOT to exist");
+    const FileDialogResult res = Plat().FileDialog(rq);
+    if (res.cancelled) {
+      ErrorOccurred = true;
+      return;
+    }
+    file = res.fileName;
+    std::string drive = Drive_structure, path = Path_structure, name = s.Name, ext, kind;
+    ParseName(file, drive, path, name, ext, kind);
+    CrystalStructure named = s;
+    named.Name = name;
+    WriteStructureFile(file, named);
+    Drive_structure = drive;
+    Path_structure = path;
+    s.Name = name;
+    s.RefinementChangedFlag = false;
+    s.CellRefinedFlag = false;
+    s.PositionsRefinedFlag = false;
+    s.ConvertedToP1Flag = false;
+    s.EditedFlag = false;
+  } catch (const std::exception& e) {
+    MsgBox("Error in SaveStructure during saving file: " + file + " Error " + std::to_string(ErrNumber(e)) + " " +
+           ErrDescription(e) + InformDeveloperText);
+    ErrorOccurred = true;
+  }
+}
+
+}  // namespace qv
