@@ -27,6 +27,7 @@
 #include "common/RuntimeError.h"
 #include "crystal/CrystalWindows.h"
 #include "crystal/CrystalServices.h"
+#include "spacegroups/StructureGeneration.h"
 #include "crystal/frmStructureDef.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSAxis.h"
@@ -99,6 +100,7 @@ void Main() {
     SetStartupValues();
     if (!fMainMD) fMainMD = new frmMainMD();
     InstallCrystalServices();
+    InstallSpaceGroupServices();
     ResetProject();
     if (ProcessServices.InitScatteringTables) ProcessServices.InitScatteringTables();
     InitCharacters();
