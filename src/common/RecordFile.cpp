@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -129,7 +130,13 @@ void AtomicFile::Commit() {
   SyncFolderOf(path_);
 }
 
-std::string RecordWriter::Item(const std::string& s) { return "\"" + s + "\""; }
+// A string item ends at its next quote, so a quote inside a text would split the item and
+// leave a file that no longer reads back; it is written as an apostrophe.
+std::string RecordWriter::Item(const std::string& s) {
+  std::string text = s;
+  std::replace(text.begin(), text.end(), '"', '\'');
+  return "\"" + text + "\"";
+}
 std::string RecordWriter::Item(double v) { return NumText(v); }
 std::string RecordWriter::Item(float v) { return NumText(v); }
 

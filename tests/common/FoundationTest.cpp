@@ -129,11 +129,10 @@ TEST_F(RecordFileTest, WritesAndReadsBackEveryItemKind) {
   std::ifstream raw(path, std::ios::binary);
   std::string first;
   std::getline(raw, first);
-  EXPECT_EQ(first, "\"Fe, \"alpha\"\",2.5,#TRUE#,7,0.1\r");
+  EXPECT_EQ(first, "\"Fe, 'alpha'\",2.5,#TRUE#,7,0.1\r");  // a quote in a text becomes an apostrophe
 
   RecordReader r(path);
-  EXPECT_EQ(r.ReadString(), "Fe, ");  // classic rule: a string item ends at its closing quote
-  EXPECT_EQ(r.ReadString(), "alpha\"\"");
+  EXPECT_EQ(r.ReadString(), "Fe, 'alpha'");  // the record reads back whole
   EXPECT_EQ(r.ReadDouble(), 2.5);
   EXPECT_TRUE(r.ReadBool());
   EXPECT_EQ(r.ReadInt16(), 7);
