@@ -1,6 +1,9 @@
 #include "radial/RadialIntegration.h"
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -140,70 +143,181 @@ constexpr long kFirstRow = 1, kFirstColumn = 1;
 
 // ------------------------------------------------------------------ the two passes
 
-bool SumChannels(const float* pixels, long rows, long cols, const EllipseMetric& m, double limit, int channels,
-                 double* sum, int32_t* count, const ColumnStep& step) {
-  if (rows <= 0 || cols <= 0 || channels < 1) return true;
-  limit = EffectiveLimit(limit, channels);
-  const RowTerms rt(m, kFirstRow, rows);
-  std::vector<int32_t> ch(static_cast<size_t>(rows));
-  // Two sets of sums for alternate rows: neighbouring pixels of a column mostly share a
-  // channel, and one set would wait on its own previous addition.
-  const size_t n = static_cast<size_t>(channels) + 1;
-  std::vector<double> sumA(n), sumB(n);
-  std::vector<int32_t> countA(n), countB(n);
-  bool stopped = false;
-  for (long c = 0; c < cols && !stopped; ++c) {
-    ColumnChannels(m, rt, static_cast<double>(kFirstColumn + c), rows, limit, ch.data());
-    const float* col = pixels + static_cast<size_t>(c) * static_cast<size_t>(rows);
-    long i = 0;
-    for (; i + 2 <= rows; i += 2) {
-      const int32_t k0 = ch[i], k1 = ch[i + 1];
-      sumA[k0] += col[i];
-      ++countA[k0];
-      sumB[k1] += col[i + 1];
-      ++countB[k1];
+namespace {
+
+// About a quarter million pixels a band: a band's columns stay in the caches while its
+// sums are formed, and the calling thread reports progress well within a millisecond.
+constexpr long kBandPixels = 1L << 18;
+
+// What one thread needs while it works on a band: the channels of a column and two sets
+// of sums for alternate rows (neighbouring pixels of a column mostly share a channel, and
+// one set would wait on its own previous addition).
+struct BandScratch {
+  std::vector<int32_t> ch;
+  std::vector<double> a, b;
+  std::vector<int32_t> na, nb;
+  BandScratch(long rows, size_t n) : ch(static_cast<size_t>(rows)), a(n), b(n), na(n), nb(n) {}
+};
+
+// Runs work(band, scratch) for bands 0..bands-1 on up to `threads` threads, the calling
+// thread among them. Only the calling thread reports to `step`, after each of its bands and
+// once at the end, with the columns done so far. False when the step asked to stop; the
+// other threads then finish the band in hand and take no new one.
+template <class Work>
+bool RunBands(long bands, long cols, long bandColumns, int threads, long rows, size_t n, const ColumnStep& step,
+              const Work& work) {
+  std::atomic<long> next{0}, columnsDone{0};
+  std::atomic<bool> stop{false};
+  auto take = [&](BandScratch& scratch) {
+    const long band = next.fetch_add(1, std::memory_order_relaxed);
+    if (band >= bands || stop.load(std::memory_order_relaxed)) return false;
+    work(band, scratch);
+    const long width = std::min(bandColumns, cols - band * bandColumns);
+    columnsDone.fetch_add(width, std::memory_order_relaxed);
+    return true;
+  };
+  std::vector<std::thread> helpers;
+  const long wanted = std::min<long>(threads, bands) - 1;
+  for (long t = 0; t < wanted; ++t) {
+    try {
+      helpers.emplace_back([&] {
+        BandScratch scratch(rows, n);
+        while (take(scratch)) {
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // fewer helpers: the calling thread and those started do the bands
     }
-    if (i < rows) {
-      sumA[ch[i]] += col[i];
-      ++countA[ch[i]];
-    }
-    if (step && step(kFirstColumn + c)) stopped = true;
   }
-  for (size_t k = 0; k < n; ++k) {
-    sum[k] += sumA[k] + sumB[k];
-    count[k] += countA[k] + countB[k];
+  {
+    BandScratch scratch(rows, n);
+    while (take(scratch))
+      if (step && step(columnsDone.load(std::memory_order_relaxed))) stop = true;
   }
-  return !stopped;
+  for (auto& t : helpers) t.join();
+  if (!stop && step && step(cols)) stop = true;
+  return !stop;
 }
 
-bool SumSquaredDeviations(const float* pixels, long rows, long cols, const EllipseMetric& m, double limit,
-                         int channels, const double* mean, double* deviations, const ColumnStep& step) {
-  if (rows <= 0 || cols <= 0 || channels < 1) return true;
-  limit = EffectiveLimit(limit, channels);
-  const RowTerms rt(m, kFirstRow, rows);
-  std::vector<int32_t> ch(static_cast<size_t>(rows));
-  const size_t n = static_cast<size_t>(channels) + 1;
-  std::vector<double> devA(n), devB(n);
-  bool stopped = false;
-  for (long c = 0; c < cols && !stopped; ++c) {
-    ColumnChannels(m, rt, static_cast<double>(kFirstColumn + c), rows, limit, ch.data());
-    const float* col = pixels + static_cast<size_t>(c) * static_cast<size_t>(rows);
-    long i = 0;
-    for (; i + 2 <= rows; i += 2) {
-      const int32_t k0 = ch[i], k1 = ch[i + 1];
-      const double d0 = mean[k0] - col[i];
-      const double d1 = mean[k1] - col[i + 1];
-      devA[k0] += d0 * d0;
-      devB[k1] += d1 * d1;
+int ThreadsFor(int wanted) {
+  if (wanted > 0) return wanted;
+  const unsigned hw = std::thread::hardware_concurrency();
+  return hw > 0 ? static_cast<int>(hw) : 1;
+}
+
+}  // namespace
+
+ChannelPasses::ChannelPasses(const float* pixels, long rows, long cols, const EllipseMetric& m, double limit,
+                             int channels, bool keepChannels, IntegrationSplit split)
+    : pixels_(pixels), rows_(rows), cols_(cols), m_(m), limit_(EffectiveLimit(limit, channels)), channels_(channels),
+      threads_(ThreadsFor(split.threads)) {
+  bandColumns_ = split.bandColumns > 0 ? split.bandColumns : std::max(1L, kBandPixels / std::max(1L, rows));
+  if (keepChannels && channels <= 65535 && rows > 0 && cols > 0)
+    kept_.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+}
+
+bool ChannelPasses::Sums(double* sum, int32_t* count, const ColumnStep& step) {
+  if (rows_ <= 0 || cols_ <= 0 || channels_ < 1) return true;
+  const long rows = rows_;
+  const RowTerms rt(m_, kFirstRow, rows);
+  const size_t n = static_cast<size_t>(channels_) + 1;
+  const long bands = (cols_ + bandColumns_ - 1) / bandColumns_;
+  std::vector<double> bandSum(static_cast<size_t>(bands) * n);
+  std::vector<int32_t> bandCount(static_cast<size_t>(bands) * n);
+  const bool keep = !kept_.empty();
+  auto work = [&](long band, BandScratch& s) {
+    std::fill(s.a.begin(), s.a.end(), 0.0);
+    std::fill(s.b.begin(), s.b.end(), 0.0);
+    std::fill(s.na.begin(), s.na.end(), 0);
+    std::fill(s.nb.begin(), s.nb.end(), 0);
+    const long first = band * bandColumns_, last = std::min(cols_, first + bandColumns_);
+    for (long c = first; c < last; ++c) {
+      ColumnChannels(m_, rt, static_cast<double>(kFirstColumn + c), rows, limit_, s.ch.data());
+      const size_t offset = static_cast<size_t>(c) * static_cast<size_t>(rows);
+      const float* col = pixels_ + offset;
+      const int32_t* ch = s.ch.data();
+      if (keep) {
+        uint16_t* kept = kept_.data() + offset;
+        for (long i = 0; i < rows; ++i) kept[i] = static_cast<uint16_t>(ch[i]);
+      }
+      long i = 0;
+      for (; i + 2 <= rows; i += 2) {
+        const int32_t k0 = ch[i], k1 = ch[i + 1];
+        s.a[k0] += col[i];
+        ++s.na[k0];
+        s.b[k1] += col[i + 1];
+        ++s.nb[k1];
+      }
+      if (i < rows) {
+        s.a[ch[i]] += col[i];
+        ++s.na[ch[i]];
+      }
     }
-    if (i < rows) {
-      const double d = mean[ch[i]] - col[i];
-      devA[ch[i]] += d * d;
+    double* bs = bandSum.data() + static_cast<size_t>(band) * n;
+    int32_t* bc = bandCount.data() + static_cast<size_t>(band) * n;
+    for (size_t k = 0; k < n; ++k) {
+      bs[k] = s.a[k] + s.b[k];
+      bc[k] = s.na[k] + s.nb[k];
     }
-    if (step && step(kFirstColumn + c)) stopped = true;
+  };
+  const bool complete = RunBands(bands, cols_, bandColumns_, threads_, rows, n, step, work);
+  for (long band = 0; band < bands; ++band) {
+    const double* bs = bandSum.data() + static_cast<size_t>(band) * n;
+    const int32_t* bc = bandCount.data() + static_cast<size_t>(band) * n;
+    for (size_t k = 0; k < n; ++k) {
+      sum[k] += bs[k];
+      count[k] += bc[k];
+    }
   }
-  for (size_t k = 0; k < n; ++k) deviations[k] += devA[k] + devB[k];
-  return !stopped;
+  haveKept_ = complete && keep;
+  return complete;
+}
+
+bool ChannelPasses::SquaredDeviations(const double* mean, double* deviations, const ColumnStep& step) {
+  if (rows_ <= 0 || cols_ <= 0 || channels_ < 1) return true;
+  const long rows = rows_;
+  const RowTerms rt(m_, kFirstRow, rows);
+  const size_t n = static_cast<size_t>(channels_) + 1;
+  const long bands = (cols_ + bandColumns_ - 1) / bandColumns_;
+  std::vector<double> bandDev(static_cast<size_t>(bands) * n);
+  const bool fromKept = haveKept_;
+  auto work = [&](long band, BandScratch& s) {
+    std::fill(s.a.begin(), s.a.end(), 0.0);
+    std::fill(s.b.begin(), s.b.end(), 0.0);
+    const long first = band * bandColumns_, last = std::min(cols_, first + bandColumns_);
+    for (long c = first; c < last; ++c) {
+      const size_t offset = static_cast<size_t>(c) * static_cast<size_t>(rows);
+      const float* col = pixels_ + offset;
+      auto accumulate = [&](const auto* ch) {
+        long i = 0;
+        for (; i + 2 <= rows; i += 2) {
+          const auto k0 = ch[i], k1 = ch[i + 1];
+          const double d0 = mean[k0] - col[i];
+          const double d1 = mean[k1] - col[i + 1];
+          s.a[k0] += d0 * d0;
+          s.b[k1] += d1 * d1;
+        }
+        if (i < rows) {
+          const double d = mean[ch[i]] - col[i];
+          s.a[ch[i]] += d * d;
+        }
+      };
+      if (fromKept) {
+        accumulate(kept_.data() + offset);
+      } else {
+        ColumnChannels(m_, rt, static_cast<double>(kFirstColumn + c), rows, limit_, s.ch.data());
+        accumulate(s.ch.data());
+      }
+    }
+    double* bd = bandDev.data() + static_cast<size_t>(band) * n;
+    for (size_t k = 0; k < n; ++k) bd[k] = s.a[k] + s.b[k];
+  };
+  const bool complete = RunBands(bands, cols_, bandColumns_, threads_, rows, n, step, work);
+  for (long band = 0; band < bands; ++band) {
+    const double* bd = bandDev.data() + static_cast<size_t>(band) * n;
+    for (size_t k = 0; k < n; ++k) deviations[k] += bd[k];
+  }
+  return complete;
 }
 
 // ------------------------------------------------------------------ on the shared state
@@ -262,9 +376,10 @@ bool IntegrateGross(bool withSigma, LongOperation* op) {
   // First pass: sums and counts.
   std::vector<double> sum(static_cast<size_t>(n) + 1);
   std::vector<int32_t> count(static_cast<size_t>(n) + 1);
+  ChannelPasses passes(PatternPixels.Data(), rows, cols, m, limit, static_cast<int>(n), withSigma,
+                       IntegrationSplit{IntegrationThreads, 0});
   if (op) op->SetMaximum(cols);
-  const bool complete = SumChannels(PatternPixels.Data(), rows, cols, m, limit, static_cast<int>(n), sum.data(),
-                                    count.data(), step);
+  const bool complete = passes.Sums(sum.data(), count.data(), step);
   double* gross = Gross.Data();
   int32_t* npoints = GrossNPoints.Data();
   for (long k = 1; k <= n; ++k) {
@@ -300,8 +415,7 @@ bool IntegrateGross(bool withSigma, LongOperation* op) {
   if (op) op->SetMaximum(cols);
   std::vector<double> mean(static_cast<size_t>(n) + 1, 0.0), dev(static_cast<size_t>(n) + 1, 1.0);
   for (long k = 1; k <= n; ++k) mean[k] = gross[k - 1];
-  const bool sigmaComplete =
-      SumSquaredDeviations(PatternPixels.Data(), rows, cols, m, limit, static_cast<int>(n), mean.data(), dev.data(), step);
+  const bool sigmaComplete = passes.SquaredDeviations(mean.data(), dev.data(), step);
   double* sigma = GrossSigma.Data();
   for (long k = 1; k <= n; ++k) sigma[k - 1] = dev[k];
   if (!sigmaComplete) return false;
