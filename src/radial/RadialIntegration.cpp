@@ -213,7 +213,9 @@ ChannelPasses::ChannelPasses(const float* pixels, long rows, long cols, const El
       threads_(ThreadsFor(split.threads)) {
   bandColumns_ = split.bandColumns > 0 ? split.bandColumns : std::max(1L, kBandPixels / std::max(1L, rows));
   if (keepChannels && channels <= 65535 && rows > 0 && cols > 0)
-    kept_.resize(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+    // Left unset: the first pass writes every element, and the pages are first touched by
+    // the threads that fill them.
+    kept_.reset(new uint16_t[static_cast<size_t>(rows) * static_cast<size_t>(cols)]);
 }
 
 bool ChannelPasses::Sums(double* sum, int32_t* count, const ColumnStep& step) {
@@ -224,7 +226,7 @@ bool ChannelPasses::Sums(double* sum, int32_t* count, const ColumnStep& step) {
   const long bands = (cols_ + bandColumns_ - 1) / bandColumns_;
   std::vector<double> bandSum(static_cast<size_t>(bands) * n);
   std::vector<int32_t> bandCount(static_cast<size_t>(bands) * n);
-  const bool keep = !kept_.empty();
+  const bool keep = kept_ != nullptr;
   auto work = [&](long band, BandScratch& s) {
     std::fill(s.a.begin(), s.a.end(), 0.0);
     std::fill(s.b.begin(), s.b.end(), 0.0);
@@ -237,7 +239,7 @@ bool ChannelPasses::Sums(double* sum, int32_t* count, const ColumnStep& step) {
       const float* col = pixels_ + offset;
       const int32_t* ch = s.ch.data();
       if (keep) {
-        uint16_t* kept = kept_.data() + offset;
+        uint16_t* kept = kept_.get() + offset;
         for (long i = 0; i < rows; ++i) kept[i] = static_cast<uint16_t>(ch[i]);
       }
       long i = 0;
@@ -303,7 +305,7 @@ bool ChannelPasses::SquaredDeviations(const double* mean, double* deviations, co
         }
       };
       if (fromKept) {
-        accumulate(kept_.data() + offset);
+        accumulate(kept_.get() + offset);
       } else {
         ColumnChannels(m_, rt, static_cast<double>(kFirstColumn + c), rows, limit_, s.ch.data());
         accumulate(s.ch.data());

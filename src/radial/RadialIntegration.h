@@ -14,7 +14,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <memory>
 
 namespace qv {
 
@@ -77,7 +77,7 @@ class ChannelPasses {
   int channels_;
   long bandColumns_;
   int threads_;
-  std::vector<uint16_t> kept_;  // the channel of every pixel after the first pass, if kept
+  std::unique_ptr<uint16_t[]> kept_;  // the channel of every pixel after the first pass, if kept
   bool haveKept_ = false;
 };
 
