@@ -259,30 +259,41 @@ void BmpCompleteSave() {
         return;
       }
     } else {
-      // Equalised: one table look-up per pixel, one yield per stored row. A binned table
-      // is read at the level's bin (the width a power of two: the product is exact).
+      // Equalised: one table look-up per pixel. A binned table is read at the level's bin
+      // (the width a power of two: the product is exact). The picture is column-major and
+      // the copy row-major: a band of rows at a time, each column read down its part of the
+      // band, so that both sides stay in the cache; one yield per band.
       const long lutHi = EqualizeLUT.UBound(), lutLo = EqualizeLUT.LBound();
       const double levelScale = 1.0 / EqualizeLUTBinWidth;
       const uint8_t* lut = EqualizeLUT.Data();
       const float* px = PatternPixels.Data();
       uint8_t* bmp = BmpFileBytes.Data();
+      constexpr int32_t kBandRows = 64;
       RowPump pump(height);
-      for (int32_t i = 1; i <= height; ++i) {
-        const int32_t r = height - i;  // 0-based picture row
-        uint8_t* row = bmp + kBmpHeaderSize + static_cast<size_t>(i - 1) * BmpRowStride;
-        for (int32_t j = 0; j < BmpRowStride; ++j) {
-          uint8_t g = 0;
-          if (j < width) {
-            const float v = px[static_cast<size_t>(j) * height + r];
+      for (int32_t i0 = 1; i0 <= height; i0 += kBandRows) {
+        // Stored rows i0 .. i0 + n - 1 (bottom up) hold picture rows height - i0 down to
+        // `low` (0-based); stored row i holds picture row height - i.
+        const int32_t n = std::min(kBandRows, height - i0 + 1);
+        const int32_t low = height - i0 - n + 1;
+        uint8_t* band = bmp + kBmpHeaderSize + static_cast<size_t>(i0 - 1) * BmpRowStride;
+        for (int32_t j = 0; j < width; ++j) {
+          const float* col = px + static_cast<size_t>(j) * height + low;
+          uint8_t* out = band + j;
+          for (int32_t t = 0; t < n; ++t) {
+            const float v = col[t];
+            uint8_t g = 0;
             if (std::isfinite(v)) {
               const double k = RoundHalfEven(v * levelScale);
               if (k < lutLo || k > lutHi) Raise(ErrSubscript);
               g = lut[static_cast<long>(k) - lutLo];
             }
+            out[static_cast<size_t>(n - 1 - t) * BmpRowStride] = g;
           }
-          row[j] = g;
         }
-        if (pump.Step(i)) {
+        for (int32_t t = 0; t < n; ++t)
+          std::fill(band + static_cast<size_t>(t) * BmpRowStride + width, band + static_cast<size_t>(t + 1) * BmpRowStride,
+                    uint8_t{0});
+        if (pump.Step(i0 + n - 1)) {
           EndBusy("Operation aborted by User");
           return;
         }
