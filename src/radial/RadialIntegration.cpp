@@ -199,6 +199,17 @@ bool RunBands(long bands, long cols, long bandColumns, int threads, long rows, s
   return !stop;
 }
 
+// The store of the kept channels, grown to `pixels` elements when smaller.
+uint16_t* KeptChannelStore(size_t pixels) {
+  static std::vector<uint16_t> store;
+  if (store.size() < pixels) {
+    store.clear();
+    store.shrink_to_fit();
+    store.resize(pixels);
+  }
+  return store.data();
+}
+
 int ThreadsFor(int wanted) {
   if (wanted > 0) return wanted;
   const unsigned hw = std::thread::hardware_concurrency();
@@ -213,9 +224,7 @@ ChannelPasses::ChannelPasses(const float* pixels, long rows, long cols, const El
       threads_(ThreadsFor(split.threads)) {
   bandColumns_ = split.bandColumns > 0 ? split.bandColumns : std::max(1L, kBandPixels / std::max(1L, rows));
   if (keepChannels && channels <= 65535 && rows > 0 && cols > 0)
-    // Left unset: the first pass writes every element, and the pages are first touched by
-    // the threads that fill them.
-    kept_.reset(new uint16_t[static_cast<size_t>(rows) * static_cast<size_t>(cols)]);
+    kept_ = KeptChannelStore(static_cast<size_t>(rows) * static_cast<size_t>(cols));
 }
 
 bool ChannelPasses::Sums(double* sum, int32_t* count, const ColumnStep& step) {
@@ -239,7 +248,7 @@ bool ChannelPasses::Sums(double* sum, int32_t* count, const ColumnStep& step) {
       const float* col = pixels_ + offset;
       const int32_t* ch = s.ch.data();
       if (keep) {
-        uint16_t* kept = kept_.get() + offset;
+        uint16_t* kept = kept_ + offset;
         for (long i = 0; i < rows; ++i) kept[i] = static_cast<uint16_t>(ch[i]);
       }
       long i = 0;
@@ -305,7 +314,7 @@ bool ChannelPasses::SquaredDeviations(const double* mean, double* deviations, co
         }
       };
       if (fromKept) {
-        accumulate(kept_.get() + offset);
+        accumulate(kept_ + offset);
       } else {
         ColumnChannels(m_, rt, static_cast<double>(kFirstColumn + c), rows, limit_, s.ch.data());
         accumulate(s.ch.data());

@@ -14,7 +14,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 namespace qv {
 
@@ -56,7 +55,9 @@ struct IntegrationSplit {
 // channel. The radius limit is min(limit, channels) so that no channel beyond `channels` is
 // ever addressed. With `keepChannels` the first pass keeps the channel of every pixel
 // (2 bytes a pixel, up to 65535 channels) and the second pass reads it back instead of
-// evaluating the radius again.
+// evaluating the radius again. The kept channels live in one store that the integrations
+// share and keep (fresh memory costs more to touch than the pass takes): one set of passes
+// with kept channels at a time.
 class ChannelPasses {
  public:
   ChannelPasses(const float* pixels, long rows, long cols, const EllipseMetric& m, double limit, int channels,
@@ -77,7 +78,7 @@ class ChannelPasses {
   int channels_;
   long bandColumns_;
   int threads_;
-  std::unique_ptr<uint16_t[]> kept_;  // the channel of every pixel after the first pass, if kept
+  uint16_t* kept_ = nullptr;  // the channel of every pixel after the first pass, if kept
   bool haveKept_ = false;
 };
 
