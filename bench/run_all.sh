@@ -21,7 +21,7 @@ for prog in "${programs[@]}"; do
   name=$(basename "$prog")
   echo "running $name ..." >&2
   (cd "$BIN" && QT_QPA_PLATFORM=offscreen "./$name" --benchmark_format=json --benchmark_out="$OUT/$name.json" \
-     --benchmark_out_format=json "$@" >/dev/null) || echo "$name failed" >&2
+     --benchmark_out_format=json "$@" >/dev/null 2>"$OUT/$name.err") || { echo "$name failed:" >&2; cat "$OUT/$name.err" >&2; }
 done
 python3 - "$OUT" <<'PY'
 import glob, json, os, sys
