@@ -151,63 +151,84 @@ constexpr long kBandPixels = 1L << 18;
 
 // What one thread needs while it works on a band: the channels of a column and two sets
 // of sums for alternate rows (neighbouring pixels of a column mostly share a channel, and
-// one set would wait on its own previous addition).
+// one set would wait on its own previous addition). Sized for at least `rows` rows and
+// `n` channels.
 struct BandScratch {
   std::vector<int32_t> ch;
   std::vector<double> a, b;
   std::vector<int32_t> na, nb;
-  BandScratch(long rows, size_t n) : ch(static_cast<size_t>(rows)), a(n), b(n), na(n), nb(n) {}
 };
 
+template <class T>
+T* Grown(std::vector<T>& v, size_t n) {
+  if (v.size() < n) {
+    v.clear();
+    v.shrink_to_fit();
+    v.resize(n);
+  }
+  return v.data();
+}
+
+// The memory of the passes, kept from one integration to the next: touching fresh memory
+// costs more than a pass over the pattern. One set of passes uses it at a time.
+struct PassStore {
+  std::vector<uint16_t> kept;        // the channel of every pixel
+  std::vector<double> bandSums;      // per band: sums (first pass) or squared deviations
+  std::vector<int32_t> bandCounts;   // per band: pixel counts
+  std::vector<BandScratch> scratch;  // per thread
+};
+PassStore& Store() {
+  static PassStore store;
+  return store;
+}
+
 // Runs work(band, scratch) for bands 0..bands-1 on up to `threads` threads, the calling
-// thread among them. Only the calling thread reports to `step`, after each of its bands and
-// once at the end, with the columns done so far. False when the step asked to stop; the
-// other threads then finish the band in hand and take no new one.
+// thread among them; done[band] is set for each band completed. Only the calling thread
+// reports to `step`, after each of its bands and once at the end, with the columns done so
+// far. False when the step asked to stop; the other threads then finish the band in hand
+// and take no new one.
 template <class Work>
 bool RunBands(long bands, long cols, long bandColumns, int threads, long rows, size_t n, const ColumnStep& step,
-              const Work& work) {
+              std::vector<char>& done, const Work& work) {
+  done.assign(static_cast<size_t>(bands), 0);
+  const long used = std::max(1L, std::min<long>(threads, bands));
+  std::vector<BandScratch>& scratch = Store().scratch;
+  if (static_cast<long>(scratch.size()) < used) scratch.resize(static_cast<size_t>(used));
+  for (long t = 0; t < used; ++t) {
+    BandScratch& s = scratch[static_cast<size_t>(t)];
+    Grown(s.ch, static_cast<size_t>(rows));
+    Grown(s.a, n);
+    Grown(s.b, n);
+    Grown(s.na, n);
+    Grown(s.nb, n);
+  }
   std::atomic<long> next{0}, columnsDone{0};
   std::atomic<bool> stop{false};
-  auto take = [&](BandScratch& scratch) {
+  auto take = [&](BandScratch& s) {
     const long band = next.fetch_add(1, std::memory_order_relaxed);
     if (band >= bands || stop.load(std::memory_order_relaxed)) return false;
-    work(band, scratch);
+    work(band, s);
+    done[static_cast<size_t>(band)] = 1;
     const long width = std::min(bandColumns, cols - band * bandColumns);
     columnsDone.fetch_add(width, std::memory_order_relaxed);
     return true;
   };
   std::vector<std::thread> helpers;
-  const long wanted = std::min<long>(threads, bands) - 1;
-  for (long t = 0; t < wanted; ++t) {
+  for (long t = 1; t < used; ++t) {
     try {
-      helpers.emplace_back([&] {
-        BandScratch scratch(rows, n);
-        while (take(scratch)) {
+      helpers.emplace_back([&take, &s = scratch[static_cast<size_t>(t)]] {
+        while (take(s)) {
         }
       });
     } catch (const std::system_error&) {
       break;  // fewer helpers: the calling thread and those started do the bands
     }
   }
-  {
-    BandScratch scratch(rows, n);
-    while (take(scratch))
-      if (step && step(columnsDone.load(std::memory_order_relaxed))) stop = true;
-  }
+  while (take(scratch[0]))
+    if (step && step(columnsDone.load(std::memory_order_relaxed))) stop = true;
   for (auto& t : helpers) t.join();
   if (!stop && step && step(cols)) stop = true;
   return !stop;
-}
-
-// The store of the kept channels, grown to `pixels` elements when smaller.
-uint16_t* KeptChannelStore(size_t pixels) {
-  static std::vector<uint16_t> store;
-  if (store.size() < pixels) {
-    store.clear();
-    store.shrink_to_fit();
-    store.resize(pixels);
-  }
-  return store.data();
 }
 
 int ThreadsFor(int wanted) {
@@ -224,7 +245,7 @@ ChannelPasses::ChannelPasses(const float* pixels, long rows, long cols, const El
       threads_(ThreadsFor(split.threads)) {
   bandColumns_ = split.bandColumns > 0 ? split.bandColumns : std::max(1L, kBandPixels / std::max(1L, rows));
   if (keepChannels && channels <= 65535 && rows > 0 && cols > 0)
-    kept_ = KeptChannelStore(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+    kept_ = Grown(Store().kept, static_cast<size_t>(rows) * static_cast<size_t>(cols));
 }
 
 bool ChannelPasses::Sums(double* sum, int32_t* count, const ColumnStep& step) {
@@ -233,14 +254,18 @@ bool ChannelPasses::Sums(double* sum, int32_t* count, const ColumnStep& step) {
   const RowTerms rt(m_, kFirstRow, rows);
   const size_t n = static_cast<size_t>(channels_) + 1;
   const long bands = (cols_ + bandColumns_ - 1) / bandColumns_;
-  std::vector<double> bandSum(static_cast<size_t>(bands) * n);
-  std::vector<int32_t> bandCount(static_cast<size_t>(bands) * n);
+  double* bandSum = Grown(Store().bandSums, static_cast<size_t>(bands) * n);
+  int32_t* bandCount = Grown(Store().bandCounts, static_cast<size_t>(bands) * n);
   const bool keep = kept_ != nullptr;
   auto work = [&](long band, BandScratch& s) {
-    std::fill(s.a.begin(), s.a.end(), 0.0);
-    std::fill(s.b.begin(), s.b.end(), 0.0);
-    std::fill(s.na.begin(), s.na.end(), 0);
-    std::fill(s.nb.begin(), s.nb.end(), 0);
+    std::fill_n(s.a.begin(), n, 0.0);
+    std::fill_n(s.b.begin(), n, 0.0);
+    std::fill_n(s.na.begin(), n, 0);
+    std::fill_n(s.nb.begin(), n, 0);
+    double* a = s.a.data();
+    double* b = s.b.data();
+    int32_t* na = s.na.data();
+    int32_t* nb = s.nb.data();
     const long first = band * bandColumns_, last = std::min(cols_, first + bandColumns_);
     for (long c = first; c < last; ++c) {
       ColumnChannels(m_, rt, static_cast<double>(kFirstColumn + c), rows, limit_, s.ch.data());
@@ -254,27 +279,29 @@ bool ChannelPasses::Sums(double* sum, int32_t* count, const ColumnStep& step) {
       long i = 0;
       for (; i + 2 <= rows; i += 2) {
         const int32_t k0 = ch[i], k1 = ch[i + 1];
-        s.a[k0] += col[i];
-        ++s.na[k0];
-        s.b[k1] += col[i + 1];
-        ++s.nb[k1];
+        a[k0] += col[i];
+        ++na[k0];
+        b[k1] += col[i + 1];
+        ++nb[k1];
       }
       if (i < rows) {
-        s.a[ch[i]] += col[i];
-        ++s.na[ch[i]];
+        a[ch[i]] += col[i];
+        ++na[ch[i]];
       }
     }
-    double* bs = bandSum.data() + static_cast<size_t>(band) * n;
-    int32_t* bc = bandCount.data() + static_cast<size_t>(band) * n;
+    double* bs = bandSum + static_cast<size_t>(band) * n;
+    int32_t* bc = bandCount + static_cast<size_t>(band) * n;
     for (size_t k = 0; k < n; ++k) {
-      bs[k] = s.a[k] + s.b[k];
-      bc[k] = s.na[k] + s.nb[k];
+      bs[k] = a[k] + b[k];
+      bc[k] = na[k] + nb[k];
     }
   };
-  const bool complete = RunBands(bands, cols_, bandColumns_, threads_, rows, n, step, work);
+  std::vector<char> done;
+  const bool complete = RunBands(bands, cols_, bandColumns_, threads_, rows, n, step, done, work);
   for (long band = 0; band < bands; ++band) {
-    const double* bs = bandSum.data() + static_cast<size_t>(band) * n;
-    const int32_t* bc = bandCount.data() + static_cast<size_t>(band) * n;
+    if (!done[static_cast<size_t>(band)]) continue;
+    const double* bs = bandSum + static_cast<size_t>(band) * n;
+    const int32_t* bc = bandCount + static_cast<size_t>(band) * n;
     for (size_t k = 0; k < n; ++k) {
       sum[k] += bs[k];
       count[k] += bc[k];
@@ -290,11 +317,13 @@ bool ChannelPasses::SquaredDeviations(const double* mean, double* deviations, co
   const RowTerms rt(m_, kFirstRow, rows);
   const size_t n = static_cast<size_t>(channels_) + 1;
   const long bands = (cols_ + bandColumns_ - 1) / bandColumns_;
-  std::vector<double> bandDev(static_cast<size_t>(bands) * n);
+  double* bandDev = Grown(Store().bandSums, static_cast<size_t>(bands) * n);
   const bool fromKept = haveKept_;
   auto work = [&](long band, BandScratch& s) {
-    std::fill(s.a.begin(), s.a.end(), 0.0);
-    std::fill(s.b.begin(), s.b.end(), 0.0);
+    std::fill_n(s.a.begin(), n, 0.0);
+    std::fill_n(s.b.begin(), n, 0.0);
+    double* a = s.a.data();
+    double* b = s.b.data();
     const long first = band * bandColumns_, last = std::min(cols_, first + bandColumns_);
     for (long c = first; c < last; ++c) {
       const size_t offset = static_cast<size_t>(c) * static_cast<size_t>(rows);
@@ -305,12 +334,12 @@ bool ChannelPasses::SquaredDeviations(const double* mean, double* deviations, co
           const auto k0 = ch[i], k1 = ch[i + 1];
           const double d0 = mean[k0] - col[i];
           const double d1 = mean[k1] - col[i + 1];
-          s.a[k0] += d0 * d0;
-          s.b[k1] += d1 * d1;
+          a[k0] += d0 * d0;
+          b[k1] += d1 * d1;
         }
         if (i < rows) {
           const double d = mean[ch[i]] - col[i];
-          s.a[ch[i]] += d * d;
+          a[ch[i]] += d * d;
         }
       };
       if (fromKept) {
@@ -320,12 +349,14 @@ bool ChannelPasses::SquaredDeviations(const double* mean, double* deviations, co
         accumulate(s.ch.data());
       }
     }
-    double* bd = bandDev.data() + static_cast<size_t>(band) * n;
-    for (size_t k = 0; k < n; ++k) bd[k] = s.a[k] + s.b[k];
+    double* bd = bandDev + static_cast<size_t>(band) * n;
+    for (size_t k = 0; k < n; ++k) bd[k] = a[k] + b[k];
   };
-  const bool complete = RunBands(bands, cols_, bandColumns_, threads_, rows, n, step, work);
+  std::vector<char> done;
+  const bool complete = RunBands(bands, cols_, bandColumns_, threads_, rows, n, step, done, work);
   for (long band = 0; band < bands; ++band) {
-    const double* bd = bandDev.data() + static_cast<size_t>(band) * n;
+    if (!done[static_cast<size_t>(band)]) continue;
+    const double* bd = bandDev + static_cast<size_t>(band) * n;
     for (size_t k = 0; k < n; ++k) deviations[k] += bd[k];
   }
   return complete;

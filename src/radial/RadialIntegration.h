@@ -55,9 +55,9 @@ struct IntegrationSplit {
 // channel. The radius limit is min(limit, channels) so that no channel beyond `channels` is
 // ever addressed. With `keepChannels` the first pass keeps the channel of every pixel
 // (2 bytes a pixel, up to 65535 channels) and the second pass reads it back instead of
-// evaluating the radius again. The kept channels live in one store that the integrations
-// share and keep (fresh memory costs more to touch than the pass takes): one set of passes
-// with kept channels at a time.
+// evaluating the radius again. The kept channels and the sums of the bands live in one
+// store that the integrations share and keep (fresh memory costs more to touch than a pass
+// takes): one set of passes at a time.
 class ChannelPasses {
  public:
   ChannelPasses(const float* pixels, long rows, long cols, const EllipseMetric& m, double limit, int channels,
