@@ -1,5 +1,6 @@
-// The chart table of a 4096-channel distribution with a dozen curves shown, as every
-// redraw of the distribution chart rebuilds it.
+// The table step alone of a redraw of the distribution chart: the chart table of a
+// 4096-channel distribution with a dozen curves shown. The whole redraw, the paint
+// included, is timed in bench/chart_redraw.cpp.
 #include <benchmark/benchmark.h>
 
 #include "chart/ChartTable.h"

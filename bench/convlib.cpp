@@ -1,10 +1,12 @@
-// The conversion library's whole-picture loops on a 4096 x 4096 float pattern.
+// The conversion library's whole-picture loops that the program calls, on a 4096 x 4096
+// float pattern, beside the memory-speed reference over the same floats.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "BenchReference.h"
 #include "SVelmar.h"
 
 namespace {
@@ -30,20 +32,11 @@ const std::vector<float>& Pattern() {
   return image;
 }
 
-// Reference for the figures below: one sequential pass reading the 64 MB image and writing
-// one byte per pixel, the least any rendering must move.
-void BM_SequentialPassReference(benchmark::State& state) {
+void BM_Reference_Pattern(benchmark::State& state) {
   const std::vector<float>& image = Pattern();
-  std::vector<unsigned char> out(image.size());
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < image.size(); ++i)
-      out[i] = static_cast<unsigned char>(static_cast<int>(image[i]));
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
+  qvbench::ReferenceSum(state, image.data(), image.size() * sizeof(float));
 }
-BENCHMARK(BM_SequentialPassReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference_Pattern)->Unit(benchmark::kMillisecond);
 
 void BM_LinearRendering(benchmark::State& state) {
   const std::vector<float>& image = Pattern();
@@ -52,6 +45,7 @@ void BM_LinearRendering(benchmark::State& state) {
     SBMPData(bmp.data(), image.data(), kSide, kSide, kSide, 1078, 20000.0F, 100.0F);
     benchmark::DoNotOptimize(bmp.data());
   }
+  qvbench::UsesReference(state, "Pattern");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
 }
 BENCHMARK(BM_LinearRendering)->Unit(benchmark::kMillisecond);
@@ -63,6 +57,7 @@ void BM_LogarithmicRendering(benchmark::State& state) {
     SBMPLogData(bmp.data(), image.data(), kSide, kSide, kSide, 1078, 65535.0F, 0.0F);
     benchmark::DoNotOptimize(bmp.data());
   }
+  qvbench::UsesReference(state, "Pattern");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
 }
 BENCHMARK(BM_LogarithmicRendering)->Unit(benchmark::kMillisecond);
@@ -76,22 +71,10 @@ void BM_Histogram(benchmark::State& state) {
     SCCalcHist(image.data(), counts.data(), kSide, kSide, &minimum, &maximum, &smallest, &largest, 65536);
     benchmark::DoNotOptimize(largest);
   }
+  qvbench::UsesReference(state, "Pattern");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
 }
 BENCHMARK(BM_Histogram)->Unit(benchmark::kMillisecond);
-
-void BM_RadialIntegration(benchmark::State& state) {
-  const std::vector<float>& image = Pattern();
-  std::vector<double> sums(3000), sums2(3000);
-  std::vector<int16_t> counts(3000), counts2(3000);
-  for (auto _ : state) {
-    SRadInt(image.data(), kSide, kSide, 2048.3, 2047.7, 0, 0.3, 1.05, sums.data(), counts.data(),
-            sums2.data(), counts2.data(), 3000.0);
-    benchmark::DoNotOptimize(sums.data());
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
-}
-BENCHMARK(BM_RadialIntegration)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,10 +1,12 @@
-// Opening large patterns and writing their working copy:
-//   ReadFileBytes    one read of the file into memory (the reference)
+// Opening large patterns and writing their working copy, as the program does them, each
+// beside a memory-speed reference over the same bytes (bench/BenchReference.h):
 //   ReadTifPicture   an uncompressed 16-bit 4096 x 4096 TIFF read into PatternPixels
 //   ReadTif16        the same with its working copy written
 //   ReadRealRawPicture  a 4096 x 4096 single-precision raw file read into PatternPixels
 //   Real4DatReader   the same with its working copy written
-//   WorkingCopy      the linear 8-bit working copy of a 4096 x 4096 picture alone
+//   WorkingCopy      the 8-bit working copy of a 4096 x 4096 picture alone: linear (0),
+//                    logarithmic (1), equalised (2, its table built as the histogram
+//                    window's command builds it)
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchReference.h"
 #include "common/CommonState.h"
+#include "imagefiles/Equalize.h"
+#include "pattern/GreyHistogram.h"
 #include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/RealRawImages.h"
 #include "imagefiles/TifReader.h"
@@ -91,18 +96,41 @@ void Prepare(const std::string& input) {
   qv::OpenWorkingMode = qv::LoadIntoMode = false;
 }
 
-void ReadFileBytes(benchmark::State& state, const std::string& path) {
+// The bytes of a file, read once; the reference sums them in memory.
+const std::vector<char>& FileBytes(const std::string& path) {
+  static std::vector<std::pair<std::string, std::vector<char>>> kept;
+  for (const auto& [p, bytes] : kept)
+    if (p == path) return bytes;
   std::vector<char> buf(fs::file_size(path));
-  for (auto _ : state) {
-    std::ifstream in(path, std::ios::binary);
-    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-    benchmark::DoNotOptimize(buf.data());
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(buf.size()));
+  std::ifstream(path, std::ios::binary).read(buf.data(), static_cast<std::streamsize>(buf.size()));
+  kept.emplace_back(path, std::move(buf));
+  return kept.back().second;
 }
 
-void BM_ReadFileBytes_Tif16(benchmark::State& state) { ReadFileBytes(state, TiffFile()); }
-void BM_ReadFileBytes_Float(benchmark::State& state) { ReadFileBytes(state, FloatFile()); }
+void BM_Reference_Tif16Bytes(benchmark::State& state) {
+  const auto& bytes = FileBytes(TiffFile());
+  qvbench::ReferenceSum(state, bytes.data(), bytes.size());
+}
+void BM_Reference_FloatBytes(benchmark::State& state) {
+  const auto& bytes = FileBytes(FloatFile());
+  qvbench::ReferenceSum(state, bytes.data(), bytes.size());
+}
+
+// A few pixels of the picture read against the files' contents.
+bool TifPixelsRead() {
+  for (const size_t i : {size_t{0}, size_t{1}, size_t{kSide} + 3, size_t{kSide} * kSide - 1}) {
+    const long r = static_cast<long>(i / kSide) + 1, c = static_cast<long>(i % kSide) + 1;
+    if (qv::PatternPixels(r, c) != static_cast<float>((i * 7) & 0xFFFF)) return false;
+  }
+  return true;
+}
+bool FloatPixelsRead() {
+  for (const size_t i : {size_t{0}, size_t{1}, size_t{kSide} + 3, size_t{kSide} * kSide - 1}) {
+    const long r = static_cast<long>(i / kSide) + 1, c = static_cast<long>(i % kSide) + 1;
+    if (qv::PatternPixels(r, c) != static_cast<float>(i % 5000) * 0.5f) return false;
+  }
+  return true;
+}
 
 void BM_ReadTif16(benchmark::State& state) {
   Prepare(TiffFile());
@@ -111,6 +139,8 @@ void BM_ReadTif16(benchmark::State& state) {
     qv::ReadTif();
     if (qv::ErrorOccurred) state.SkipWithError("ReadTif failed");
   }
+  if (!TifPixelsRead()) state.SkipWithError("the pixels differ from the file");
+  qvbench::UsesReference(state, "Tif16Bytes");
 }
 
 void BM_Real4DatReader(benchmark::State& state) {
@@ -122,6 +152,8 @@ void BM_Real4DatReader(benchmark::State& state) {
     qv::Real4DatReader();
     if (qv::ErrorOccurred) state.SkipWithError("Real4DatReader failed");
   }
+  if (!FloatPixelsRead()) state.SkipWithError("the pixels differ from the file");
+  qvbench::UsesReference(state, "FloatBytes");
 }
 
 // The reading alone, without the working copy.
@@ -129,6 +161,8 @@ void BM_ReadTifPicture(benchmark::State& state) {
   Prepare(TiffFile());
   for (auto _ : state)
     if (!qv::ReadTifPicture()) state.SkipWithError("ReadTifPicture failed");
+  if (!TifPixelsRead()) state.SkipWithError("the pixels differ from the file");
+  qvbench::UsesReference(state, "Tif16Bytes");
 }
 
 void BM_ReadRealRawPicture(benchmark::State& state) {
@@ -138,33 +172,62 @@ void BM_ReadRealRawPicture(benchmark::State& state) {
     qv::ErrorOccurred = false;
     if (!qv::ReadRealRawPicture(4)) state.SkipWithError("ReadRealRawPicture failed");
   }
+  if (!FloatPixelsRead()) state.SkipWithError("the pixels differ from the file");
+  qvbench::UsesReference(state, "FloatBytes");
 }
 
-void BM_WorkingCopy(benchmark::State& state) {
+// The picture of the working-copy benchmarks.
+void WorkingPicture() {
   Prepare(TiffFile());
   auto& info = qv::CurrentPictureInfo;
   info.Size = {kSide, kSide};
+  info.PicMax = 65535;
+  info.BitsPerPixel = 16;
   qv::PatternPixels.ReDim(1, kSide, 1, kSide);
   float* p = qv::PatternPixels.Data();
   for (size_t i = 0; i < static_cast<size_t>(kSide) * kSide; ++i) p[i] = static_cast<float>(i % 60000);
+  qv::ImageMaxLevel = 59999;
   qv::DisplayMinLevel = 0;
   qv::DisplayMaxLevel = 60000;
-  state.counters["log"] = static_cast<double>(state.range(0));
-  for (auto _ : state) {
-    info.RescaleBmpFlag = info.LogDisplayFlag = state.range(0) != 0;
+}
+
+void BM_Reference_PictureFloats(benchmark::State& state) {
+  WorkingPicture();
+  qvbench::ReferenceSum(state, qv::PatternPixels.Data(), static_cast<size_t>(kSide) * kSide * sizeof(float));
+}
+
+void BM_WorkingCopy(benchmark::State& state) {
+  WorkingPicture();
+  auto& info = qv::CurrentPictureInfo;
+  const int64_t mode = state.range(0);
+  if (mode == 2) {
     qv::ErrorOccurred = false;
+    qv::CalcHist();
+    if (qv::ErrorOccurred) state.SkipWithError("CalcHist failed");
+  }
+  for (auto _ : state) {
+    info.RescaleBmpFlag = mode != 0;
+    info.LogDisplayFlag = mode == 1;
+    qv::ErrorOccurred = false;
+    if (mode == 2) qv::Equalize();
     qv::BmpCompleteSave();
     if (qv::ErrorOccurred) state.SkipWithError("BmpCompleteSave failed");
   }
+  // Pixel (1, 1) holds 0, the darkest level: black in every mapping (after the inversion
+  // of the stored copy, if any).
+  const uint8_t first = qv::BmpFileBytes(qv::kBmpHeaderSize + 1 + static_cast<long>(kSide - 1) * qv::BmpRowStride);
+  if (first != 0 && first != 255) state.SkipWithError("the working copy does not start black");
+  qvbench::UsesReference(state, "PictureFloats");
 }
 
-BENCHMARK(BM_ReadFileBytes_Tif16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference_Tif16Bytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTifPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTif16)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadFileBytes_Float)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference_FloatBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRealRawPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Real4DatReader)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WorkingCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference_PictureFloats)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkingCopy)->ArgName("mapping")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The pattern window's rendering path on a 4096 x 4096 float pattern: the linear and
 // logarithmic renderings into the 8-bit BMP rows (through the conversion library, bound at
-// run time as the window binds it), the equalising table, and the grey-level histogram.
+// run time as the window binds it) and the grey-level histogram, beside the memory-speed
+// reference over the same floats. The equalised working copy is in bench/imagefiles.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "BenchReference.h"
 #include "common/CommonState.h"
 #include "imagefiles/BmpWorkingCopy.h"
 #include "pattern/GreyHistogram.h"
@@ -46,6 +48,12 @@ void MakePattern() {
   qv::ComposeBmpHeader(kSide, kSide);
 }
 
+void BM_Reference_Pattern(benchmark::State& state) {
+  MakePattern();
+  qvbench::ReferenceSum(state, qv::PatternPixels.Data(), static_cast<size_t>(kSide) * kSide * sizeof(float));
+}
+BENCHMARK(BM_Reference_Pattern)->Unit(benchmark::kMillisecond);
+
 void RenderBench(benchmark::State& state, qv::RenderMapping mapping) {
   MakePattern();
   for (auto _ : state) {
@@ -59,6 +67,7 @@ void RenderBench(benchmark::State& state, qv::RenderMapping mapping) {
     }
     benchmark::DoNotOptimize(qv::BmpFileBytes.Data());
   }
+  qvbench::UsesReference(state, "Pattern");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
 }
 
@@ -68,20 +77,6 @@ BENCHMARK(BM_WindowLinearRendering)->Unit(benchmark::kMillisecond);
 void BM_WindowLogarithmicRendering(benchmark::State& state) { RenderBench(state, qv::RenderMapping::Logarithmic); }
 BENCHMARK(BM_WindowLogarithmicRendering)->Unit(benchmark::kMillisecond);
 
-void BM_WindowEqualisedRendering(benchmark::State& state) {
-  MakePattern();
-  std::vector<uint8_t> lut(65536);
-  for (size_t i = 0; i < lut.size(); ++i) lut[i] = static_cast<uint8_t>(i >> 8);
-  for (auto _ : state) {
-    for (int s = 0; s < kSide; s += 512)
-      qv::RenderTableRows(qv::BmpFileBytes.Data(), qv::PatternPixels.Data(), kSide, kSide, qv::BmpRowStride,
-                          qv::kBmpHeaderSize, s, 512, lut.data(), 0, 65535);
-    benchmark::DoNotOptimize(qv::BmpFileBytes.Data());
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
-}
-BENCHMARK(BM_WindowEqualisedRendering)->Unit(benchmark::kMillisecond);
-
 void BM_WindowHistogram(benchmark::State& state) {
   MakePattern();
   for (auto _ : state) {
@@ -89,6 +84,8 @@ void BM_WindowHistogram(benchmark::State& state) {
     qv::CalcHist();
     benchmark::DoNotOptimize(qv::MaxPixInHistogram);
   }
+  if (qv::ErrorOccurred) state.SkipWithError("CalcHist failed");
+  qvbench::UsesReference(state, "Pattern");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
 }
 BENCHMARK(BM_WindowHistogram)->Unit(benchmark::kMillisecond);

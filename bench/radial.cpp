@@ -1,9 +1,12 @@
-// The radial integration of a 4096 x 4096 float pattern with an elliptical distortion:
-// both passes (means and standard deviations), the means alone, a plain per-pixel CalcD
-// evaluation for comparison, and the centre refinement of the same pattern.
+// The radial integration of a 4096 x 4096 float pattern with an elliptical distortion,
+// around the rings' centre: both passes (means and standard deviations) and the means
+// alone, on one thread and on every core, beside the memory-speed reference over the same
+// floats; and the centre refinement of the same pattern.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+
+#include "BenchReference.h"
 
 #include "common/Convert.h"
 #include "common/PatternGeometry.h"
@@ -57,52 +60,40 @@ void SetChannels(double cx, double cy) {
   qv::UpperChannel = static_cast<int16_t>(qv::Rdim - 1);
 }
 
-void BM_IntegrateBothPasses(benchmark::State& state) {
-  MakePattern();
-  SetChannels(2048.4, 2047.6);
-  for (auto _ : state) benchmark::DoNotOptimize(qv::IntegrateGross(true));
-  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+// Integrated at the rings' centre, every ring is a maximum of the gross distribution.
+bool RingsFound() {
+  for (const int ring : {300, 520, 870, 1400})
+    if (!(qv::Gross(ring) > qv::Gross(ring - 12) + 100 && qv::Gross(ring) > qv::Gross(ring + 12) + 100)) return false;
+  return true;
 }
-BENCHMARK(BM_IntegrateBothPasses)->Unit(benchmark::kMillisecond);
 
-void BM_IntegrateMeansOnly(benchmark::State& state) {
-  MakePattern();
-  SetChannels(2048.4, 2047.6);
-  for (auto _ : state) benchmark::DoNotOptimize(qv::IntegrateGross(false));
-  state.SetItemsProcessed(state.iterations() * kSide * kSide);
-}
-BENCHMARK(BM_IntegrateMeansOnly)->Unit(benchmark::kMillisecond);
+constexpr size_t kPatternBytes = static_cast<size_t>(kSide) * kSide * sizeof(float);
 
-// The same two passes written plainly: rows outer, CalcD for each pixel.
-void BM_PlainPerPixelBothPasses(benchmark::State& state) {
+void BM_Reference_Pattern(benchmark::State& state) {
   MakePattern();
-  SetChannels(2048.4, 2047.6);
-  const int n = qv::Rdim;
-  const double limit = qv::UpperChannel + 1.0;
-  std::vector<double> sum(n + 1), dev(n + 1);
-  std::vector<int32_t> count(n + 1);
-  for (auto _ : state) {
-    std::fill(sum.begin(), sum.end(), 0.0);
-    std::fill(dev.begin(), dev.end(), 1.0);
-    std::fill(count.begin(), count.end(), 0);
-    for (int row = 1; row <= kSide; ++row)
-      for (int col = 1; col <= kSide; ++col) {
-        const int k = qv::ChannelOfRadius(qv::CalcD(row, col), limit);
-        sum[k] += qv::PatternPixels(row, col);
-        ++count[k];
-      }
-    for (int k = 1; k <= n; ++k) sum[k] = count[k] > 0 ? sum[k] / count[k] : 0;
-    for (int row = 1; row <= kSide; ++row)
-      for (int col = 1; col <= kSide; ++col) {
-        const int k = qv::ChannelOfRadius(qv::CalcD(row, col), limit);
-        const double d = sum[k] - qv::PatternPixels(row, col);
-        dev[k] += d * d;
-      }
-    benchmark::DoNotOptimize(dev.data());
-  }
+  qvbench::ReferenceSum(state, qv::PatternPixels.Data(), kPatternBytes);
+}
+BENCHMARK(BM_Reference_Pattern)->Unit(benchmark::kMillisecond);
+
+// The integration as the program runs it, on one thread (argument 1) or on every core (0).
+void Integrate(benchmark::State& state, bool withSigma) {
+  MakePattern();
+  SetChannels(kTrueX, kTrueY);
+  qv::IntegrationThreads = static_cast<int>(state.range(0));
+  bool complete = true;
+  for (auto _ : state) complete = qv::IntegrateGross(withSigma) && complete;
+  qv::IntegrationThreads = 0;
+  if (!complete || !RingsFound()) state.SkipWithError("the integration did not find the rings");
+  if (withSigma && !(qv::GrossSigma(300) > 1)) state.SkipWithError("no standard deviations");
+  qvbench::UsesReference(state, "Pattern");
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
-BENCHMARK(BM_PlainPerPixelBothPasses)->Unit(benchmark::kMillisecond);
+
+void BM_IntegrateBothPasses(benchmark::State& state) { Integrate(state, true); }
+BENCHMARK(BM_IntegrateBothPasses)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void BM_IntegrateMeansOnly(benchmark::State& state) { Integrate(state, false); }
+BENCHMARK(BM_IntegrateMeansOnly)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The search from a centre 3 pixels off on the ring at 520, and the final full
 // integration at the refined centre.

@@ -228,6 +228,10 @@ void QtChartControl::Sync() {
   plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
+namespace {
+constexpr int kDenseCurvePoints = 1000;
+}  // namespace
+
 // One plottable per drawn series: a graph where X never decreases (sorted keys, adaptive
 // sampling), otherwise a curve that joins the points in row order.
 void QtChartControl::SyncData() {
@@ -254,6 +258,13 @@ void QtChartControl::SyncData() {
       curve->data()->set(data, true);
       plottable = curve;
     }
+    // A dense curve has more points than the chart has pixel columns: smoothing its edges
+    // costs most of the paint and shows nothing.
+    const bool dense = n > kDenseCurvePoints;
+    plottable->setAntialiased(!dense);
+    plottable->setAntialiasedFill(!dense);
+    if (auto* graph = qobject_cast<QCPGraph*>(plottable)) graph->setAntialiasedScatters(!dense);
+    if (auto* curve = qobject_cast<QCPCurve*>(plottable)) curve->setAntialiasedScatters(!dense);
     plottable->setSelectable(QCP::stWhole);
     plottables_[static_cast<size_t>(s - 1)] = plottable;
   }

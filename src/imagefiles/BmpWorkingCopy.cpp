@@ -84,7 +84,10 @@ void ComposeBmpHeader(int32_t width, int32_t height) {
   BmpFileSize = height * BmpRowStride + kBmpHeaderSize;
   BmpImageSize = static_cast<double>(BmpRowStride) * height;
   BmpXResolution = BmpYResolution = 300;
-  BmpFileBytes.ReDim(1, BmpFileSize);
+  // The same size again (every new rendering of the picture): the bytes are cleared in
+  // place, which costs far less than fresh memory.
+  if (BmpFileBytes.LBound() == 1 && BmpFileBytes.UBound() == BmpFileSize) BmpFileBytes.Fill(0);
+  else BmpFileBytes.ReDim(1, BmpFileSize);
   uint8_t* b = BmpFileBytes.Data();
   b[0] = 'B';
   b[1] = 'M';
@@ -259,30 +262,55 @@ void BmpCompleteSave() {
         return;
       }
     } else {
-      // Equalised: one table look-up per pixel, one yield per stored row. A binned table
-      // is read at the level's bin (the width a power of two: the product is exact).
+      // Equalised: one table look-up per pixel. A binned table is read at the level's bin
+      // (the width a power of two: the product is exact). The picture is column-major and
+      // the copy row-major: a band of rows at a time, each column read down its part of the
+      // band; one yield per band.
       const long lutHi = EqualizeLUT.UBound(), lutLo = EqualizeLUT.LBound();
       const double levelScale = 1.0 / EqualizeLUTBinWidth;
       const uint8_t* lut = EqualizeLUT.Data();
       const float* px = PatternPixels.Data();
       uint8_t* bmp = BmpFileBytes.Data();
+      // A tile of the band is formed in a small buffer and copied out a row at a time: rows
+      // of the copy lie a power of two apart, and writing down a column of them directly
+      // would keep evicting its own cache lines.
+      constexpr int32_t kBandRows = 64, kTileColumns = 64;
+      alignas(64) uint8_t tile[kBandRows * kTileColumns];
+      constexpr double kTwo52 = 4503599627370496.0;
+      const double lo = static_cast<double>(lutLo), hi = static_cast<double>(lutHi);
+      const size_t stride = static_cast<size_t>(BmpRowStride);
       RowPump pump(height);
-      for (int32_t i = 1; i <= height; ++i) {
-        const int32_t r = height - i;  // 0-based picture row
-        uint8_t* row = bmp + kBmpHeaderSize + static_cast<size_t>(i - 1) * BmpRowStride;
-        for (int32_t j = 0; j < BmpRowStride; ++j) {
-          uint8_t g = 0;
-          if (j < width) {
-            const float v = px[static_cast<size_t>(j) * height + r];
-            if (std::isfinite(v)) {
-              const double k = RoundHalfEven(v * levelScale);
-              if (k < lutLo || k > lutHi) Raise(ErrSubscript);
-              g = lut[static_cast<long>(k) - lutLo];
+      for (int32_t i0 = 1; i0 <= height; i0 += kBandRows) {
+        // Stored rows i0 .. i0 + n - 1 (bottom up) hold picture rows height - i0 down to
+        // `low` (0-based); stored row i holds picture row height - i.
+        const int32_t n = std::min(kBandRows, height - i0 + 1);
+        const int32_t low = height - i0 - n + 1;
+        uint8_t* band = bmp + kBmpHeaderSize + static_cast<size_t>(i0 - 1) * stride;
+        for (int32_t j0 = 0; j0 < width; j0 += kTileColumns) {
+          const int32_t m = std::min(kTileColumns, width - j0);
+          for (int32_t jj = 0; jj < m; ++jj) {
+            const float* col = px + static_cast<size_t>(j0 + jj) * height + low;
+            for (int32_t t = 0; t < n; ++t) {
+              const float v = col[t];
+              uint8_t g = 0;
+              if (std::isfinite(v)) {
+                const double x = v * levelScale;
+                // Halves to even: for 0 <= x < 2^52 adding and taking away 2^52 rounds so,
+                // without a library call per pixel.
+                const double k = x >= 0 && x < kTwo52 ? (x + kTwo52) - kTwo52 : RoundHalfEven(x);
+                if (k < lo || k > hi) Raise(ErrSubscript);
+                g = lut[static_cast<long>(k) - lutLo];
+              }
+              tile[static_cast<size_t>(n - 1 - t) * kTileColumns + jj] = g;
             }
           }
-          row[j] = g;
+          for (int32_t r = 0; r < n; ++r)
+            std::memcpy(band + static_cast<size_t>(r) * stride + j0, tile + static_cast<size_t>(r) * kTileColumns,
+                        static_cast<size_t>(m));
         }
-        if (pump.Step(i)) {
+        for (int32_t t = 0; t < n; ++t)
+          std::fill(band + static_cast<size_t>(t) * stride + width, band + static_cast<size_t>(t + 1) * stride, uint8_t{0});
+        if (pump.Step(i0 + n - 1)) {
           EndBusy("Operation aborted by User");
           return;
         }

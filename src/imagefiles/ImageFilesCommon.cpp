@@ -5,6 +5,9 @@
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/CommonState.h"
 #include "common/RuntimeError.h"
@@ -85,6 +88,32 @@ void TransposeIntoColumns(const float* block, size_t stride, uint32_t rows, uint
     const uint32_t firstRow = c < fullCols ? fullRows : 0;
     for (uint32_t r = firstRow; r < rows; ++r) out[r] = block[r * stride + c];
   }
+}
+
+uint32_t Unsigned16ToFloat(const uint8_t* src, size_t count, float* dst) {
+  size_t i = 0;
+  uint32_t largest = 0;
+#if defined(__SSE2__)
+  // Samples offset by 0x8000 compare as signed 16-bit numbers, which SSE2 can take the
+  // maximum of; the offset is undone at the end.
+  const __m128i zero = _mm_setzero_si128(), flip = _mm_set1_epi16(static_cast<short>(0x8000));
+  __m128i top = _mm_set1_epi16(static_cast<short>(0x8000));
+  for (; i + 8 <= count; i += 8) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * i));
+    top = _mm_max_epi16(top, _mm_xor_si128(s, flip));
+    _mm_storeu_ps(dst + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(s, zero)));
+    _mm_storeu_ps(dst + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(s, zero)));
+  }
+  alignas(16) uint16_t lanes[8];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_xor_si128(top, flip));
+  for (const uint16_t v : lanes) largest = v > largest ? v : largest;
+#endif
+  for (; i < count; ++i) {
+    const uint32_t s = src[2 * i] | (static_cast<uint32_t>(src[2 * i + 1]) << 8);
+    dst[i] = static_cast<float>(s);
+    largest = s > largest ? s : largest;
+  }
+  return largest;
 }
 
 long long FileSize(const std::string& fullName) {

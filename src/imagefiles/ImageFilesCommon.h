@@ -72,6 +72,10 @@ inline size_t TransposeStride(uint32_t width) { return static_cast<size_t>(width
 void TransposeIntoColumns(const float* block, size_t stride, uint32_t rows, uint32_t width, float* picture,
                           uint32_t height, uint32_t row0);
 
+// `count` little-endian unsigned 16-bit samples into floats; returns the largest sample
+// (0 for none). Eight samples a step with the vector unit where the processor has one.
+uint32_t Unsigned16ToFloat(const uint8_t* src, size_t count, float* dst);
+
 // Length of a file, or -1 when it cannot be examined.
 long long FileSize(const std::string& fullName);
 

@@ -154,6 +154,10 @@ void RawReader() {
       const uint8_t* bytes = BmpFileBytes.Data();
       float* pixels = PatternPixels.Data();
       float maxLevel = 0, minLevel = std::numeric_limits<float>::max();
+      // The file's rows pass through a small row-major block into the column-major picture.
+      const int32_t kBlockRows = static_cast<int32_t>(kTransposeRows);
+      const size_t stride = TransposeStride(uint32_t(W));
+      std::vector<float> block(stride * size_t(std::clamp(H, 1, kBlockRows)));
 
       if (IsImgExtension(ExtReturned)) {
         info.RescaleBmpFlag = true;
@@ -165,37 +169,58 @@ void RawReader() {
           table.resize(size_t(1) << (8 * depth));
           for (size_t v = 0; v < table.size(); ++v) table[v] = FujiIntensity(v);
         }
-        for (int32_t r = 1; r <= H; ++r) {
-          const uint8_t* p = bytes + RawHeaderBytes + int64_t(r - 1) * W * depth;
-          for (int32_t c = 1; c <= W; ++c, p += depth) {
-            const uint64_t code = FujiCode(p, depth);
-            const float v = depth <= 2 ? table[code] : FujiIntensity(code);
-            pixels[size_t(c - 1) * H + size_t(r - 1)] = v;
-            if (v > maxLevel) maxLevel = v;
-            if (v < minLevel) minLevel = v;
+        for (int32_t r0 = 1; r0 <= H; r0 += kBlockRows) {
+          const int32_t n = std::min(kBlockRows, H - r0 + 1);
+          for (int32_t k = 0; k < n; ++k) {
+            const uint8_t* p = bytes + RawHeaderBytes + int64_t(r0 - 1 + k) * W * depth;
+            float* dst = block.data() + size_t(k) * stride;
+            for (int32_t c = 0; c < W; ++c, p += depth) {
+              const uint64_t code = FujiCode(p, depth);
+              const float v = depth <= 2 ? table[code] : FujiIntensity(code);
+              dst[c] = v;
+              if (v > maxLevel) maxLevel = v;
+              if (v < minLevel) minLevel = v;
+            }
+            ImageMaxLevel = maxLevel;
+            if (StopAfterRow(op, r0 + k)) {
+              // The rows read so far, and no further.
+              TransposeIntoColumns(block.data(), stride, uint32_t(k + 1), uint32_t(W), pixels, uint32_t(H),
+                                   uint32_t(r0 - 1));
+              return;
+            }
           }
-          ImageMaxLevel = maxLevel;
-          if (StopAfterRow(op, r)) return;
+          TransposeIntoColumns(block.data(), stride, uint32_t(n), uint32_t(W), pixels, uint32_t(H), uint32_t(r0 - 1));
         }
       } else {
         int32_t* counts = HistCounts.Data();
         int32_t maxCount = 0, minCount = std::numeric_limits<int32_t>::max();
-        for (int32_t r = 1; r <= H; ++r) {
-          const uint8_t* p = bytes + RawHeaderBytes + int64_t(r - 1) * W * depth;
-          for (int32_t c = 1; c <= W; ++c, p += depth) {
-            const uint32_t v = RawPixelValue(p, depth, IBMByteOrderFlag);
-            const float f = static_cast<float>(v);
-            pixels[size_t(c - 1) * H + size_t(r - 1)] = f;
-            if (f > maxLevel) maxLevel = f;
-            if (f < minLevel) minLevel = f;
-            const int32_t n = ++counts[v];
-            if (n > maxCount) maxCount = n;
-            if (n < minCount) minCount = n;
+        for (int32_t r0 = 1; r0 <= H; r0 += kBlockRows) {
+          const int32_t rows = std::min(kBlockRows, H - r0 + 1);
+          for (int32_t k = 0; k < rows; ++k) {
+            const uint8_t* p = bytes + RawHeaderBytes + int64_t(r0 - 1 + k) * W * depth;
+            float* dst = block.data() + size_t(k) * stride;
+            for (int32_t c = 0; c < W; ++c, p += depth) {
+              const uint32_t v = RawPixelValue(p, depth, IBMByteOrderFlag);
+              const float f = static_cast<float>(v);
+              dst[c] = f;
+              if (f > maxLevel) maxLevel = f;
+              if (f < minLevel) minLevel = f;
+              const int32_t n = ++counts[v];
+              if (n > maxCount) maxCount = n;
+              if (n < minCount) minCount = n;
+            }
+            ImageMaxLevel = maxLevel;
+            MaxPixInHistogram = maxCount;
+            MinPixInHistogram = minCount;
+            if (StopAfterRow(op, r0 + k)) {
+              // The rows read so far, and no further.
+              TransposeIntoColumns(block.data(), stride, uint32_t(k + 1), uint32_t(W), pixels, uint32_t(H),
+                                   uint32_t(r0 - 1));
+              return;
+            }
           }
-          ImageMaxLevel = maxLevel;
-          MaxPixInHistogram = maxCount;
-          MinPixInHistogram = minCount;
-          if (StopAfterRow(op, r)) return;
+          TransposeIntoColumns(block.data(), stride, uint32_t(rows), uint32_t(W), pixels, uint32_t(H),
+                               uint32_t(r0 - 1));
         }
         info.BmpVersionReadyFlag = true;
       }

@@ -274,6 +274,8 @@ RowRange DecodeRows(const uint8_t* strip, uint32_t width, uint32_t rows, const s
       }
       range.lo = std::min(range.lo, static_cast<float>(lo));
       range.hi = std::max(range.hi, static_cast<float>(hi));
+    } else if constexpr (Depth == 2) {
+      range.hi = std::max(range.hi, static_cast<float>(Unsigned16ToFloat(src, width, dst)));
     } else {
       uint32_t m = 0;
       for (uint32_t c = 0; c < width; ++c) {

@@ -1,6 +1,9 @@
 #include "radial/RadialIntegration.h"
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -140,70 +143,223 @@ constexpr long kFirstRow = 1, kFirstColumn = 1;
 
 // ------------------------------------------------------------------ the two passes
 
-bool SumChannels(const float* pixels, long rows, long cols, const EllipseMetric& m, double limit, int channels,
-                 double* sum, int32_t* count, const ColumnStep& step) {
-  if (rows <= 0 || cols <= 0 || channels < 1) return true;
-  limit = EffectiveLimit(limit, channels);
-  const RowTerms rt(m, kFirstRow, rows);
-  std::vector<int32_t> ch(static_cast<size_t>(rows));
-  // Two sets of sums for alternate rows: neighbouring pixels of a column mostly share a
-  // channel, and one set would wait on its own previous addition.
-  const size_t n = static_cast<size_t>(channels) + 1;
-  std::vector<double> sumA(n), sumB(n);
-  std::vector<int32_t> countA(n), countB(n);
-  bool stopped = false;
-  for (long c = 0; c < cols && !stopped; ++c) {
-    ColumnChannels(m, rt, static_cast<double>(kFirstColumn + c), rows, limit, ch.data());
-    const float* col = pixels + static_cast<size_t>(c) * static_cast<size_t>(rows);
-    long i = 0;
-    for (; i + 2 <= rows; i += 2) {
-      const int32_t k0 = ch[i], k1 = ch[i + 1];
-      sumA[k0] += col[i];
-      ++countA[k0];
-      sumB[k1] += col[i + 1];
-      ++countB[k1];
-    }
-    if (i < rows) {
-      sumA[ch[i]] += col[i];
-      ++countA[ch[i]];
-    }
-    if (step && step(kFirstColumn + c)) stopped = true;
+namespace {
+
+// About a quarter million pixels a band: a band's columns stay in the caches while its
+// sums are formed, and the calling thread reports progress well within a millisecond.
+constexpr long kBandPixels = 1L << 18;
+
+// What one thread needs while it works on a band: the channels of a column and two sets
+// of sums for alternate rows (neighbouring pixels of a column mostly share a channel, and
+// one set would wait on its own previous addition). Sized for at least `rows` rows and
+// `n` channels.
+struct BandScratch {
+  std::vector<int32_t> ch;
+  std::vector<double> a, b;
+  std::vector<int32_t> na, nb;
+};
+
+template <class T>
+T* Grown(std::vector<T>& v, size_t n) {
+  if (v.size() < n) {
+    v.clear();
+    v.shrink_to_fit();
+    v.resize(n);
   }
-  for (size_t k = 0; k < n; ++k) {
-    sum[k] += sumA[k] + sumB[k];
-    count[k] += countA[k] + countB[k];
-  }
-  return !stopped;
+  return v.data();
 }
 
-bool SumSquaredDeviations(const float* pixels, long rows, long cols, const EllipseMetric& m, double limit,
-                         int channels, const double* mean, double* deviations, const ColumnStep& step) {
-  if (rows <= 0 || cols <= 0 || channels < 1) return true;
-  limit = EffectiveLimit(limit, channels);
-  const RowTerms rt(m, kFirstRow, rows);
-  std::vector<int32_t> ch(static_cast<size_t>(rows));
-  const size_t n = static_cast<size_t>(channels) + 1;
-  std::vector<double> devA(n), devB(n);
-  bool stopped = false;
-  for (long c = 0; c < cols && !stopped; ++c) {
-    ColumnChannels(m, rt, static_cast<double>(kFirstColumn + c), rows, limit, ch.data());
-    const float* col = pixels + static_cast<size_t>(c) * static_cast<size_t>(rows);
-    long i = 0;
-    for (; i + 2 <= rows; i += 2) {
-      const int32_t k0 = ch[i], k1 = ch[i + 1];
-      const double d0 = mean[k0] - col[i];
-      const double d1 = mean[k1] - col[i + 1];
-      devA[k0] += d0 * d0;
-      devB[k1] += d1 * d1;
-    }
-    if (i < rows) {
-      const double d = mean[ch[i]] - col[i];
-      devA[ch[i]] += d * d;
-    }
-    if (step && step(kFirstColumn + c)) stopped = true;
+// The memory of the passes, kept from one integration to the next: touching fresh memory
+// costs more than a pass over the pattern. One set of passes uses it at a time.
+struct PassStore {
+  std::vector<uint16_t> kept;        // the channel of every pixel
+  std::vector<double> bandSums;      // per band: sums (first pass) or squared deviations
+  std::vector<int32_t> bandCounts;   // per band: pixel counts
+  std::vector<BandScratch> scratch;  // per thread
+};
+PassStore& Store() {
+  static PassStore store;
+  return store;
+}
+
+// Runs work(band, scratch) for bands 0..bands-1 on up to `threads` threads, the calling
+// thread among them; done[band] is set for each band completed. Only the calling thread
+// reports to `step`, after each of its bands and once at the end, with the columns done so
+// far. False when the step asked to stop; the other threads then finish the band in hand
+// and take no new one.
+template <class Work>
+bool RunBands(long bands, long cols, long bandColumns, int threads, long rows, size_t n, const ColumnStep& step,
+              std::vector<char>& done, const Work& work) {
+  done.assign(static_cast<size_t>(bands), 0);
+  const long used = std::max(1L, std::min<long>(threads, bands));
+  std::vector<BandScratch>& scratch = Store().scratch;
+  if (static_cast<long>(scratch.size()) < used) scratch.resize(static_cast<size_t>(used));
+  for (long t = 0; t < used; ++t) {
+    BandScratch& s = scratch[static_cast<size_t>(t)];
+    Grown(s.ch, static_cast<size_t>(rows));
+    Grown(s.a, n);
+    Grown(s.b, n);
+    Grown(s.na, n);
+    Grown(s.nb, n);
   }
-  for (size_t k = 0; k < n; ++k) deviations[k] += devA[k] + devB[k];
-  return !stopped;
+  std::atomic<long> next{0}, columnsDone{0};
+  std::atomic<bool> stop{false};
+  auto take = [&](BandScratch& s) {
+    const long band = next.fetch_add(1, std::memory_order_relaxed);
+    if (band >= bands || stop.load(std::memory_order_relaxed)) return false;
+    work(band, s);
+    done[static_cast<size_t>(band)] = 1;
+    const long width = std::min(bandColumns, cols - band * bandColumns);
+    columnsDone.fetch_add(width, std::memory_order_relaxed);
+    return true;
+  };
+  std::vector<std::thread> helpers;
+  for (long t = 1; t < used; ++t) {
+    try {
+      helpers.emplace_back([&take, &s = scratch[static_cast<size_t>(t)]] {
+        while (take(s)) {
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // fewer helpers: the calling thread and those started do the bands
+    }
+  }
+  while (take(scratch[0]))
+    if (step && step(columnsDone.load(std::memory_order_relaxed))) stop = true;
+  for (auto& t : helpers) t.join();
+  if (!stop && step && step(cols)) stop = true;
+  return !stop;
+}
+
+int ThreadsFor(int wanted) {
+  if (wanted > 0) return wanted;
+  const unsigned hw = std::thread::hardware_concurrency();
+  return hw > 0 ? static_cast<int>(hw) : 1;
+}
+
+}  // namespace
+
+ChannelPasses::ChannelPasses(const float* pixels, long rows, long cols, const EllipseMetric& m, double limit,
+                             int channels, bool keepChannels, IntegrationSplit split)
+    : pixels_(pixels), rows_(rows), cols_(cols), m_(m), limit_(EffectiveLimit(limit, channels)), channels_(channels),
+      threads_(ThreadsFor(split.threads)) {
+  bandColumns_ = split.bandColumns > 0 ? split.bandColumns : std::max(1L, kBandPixels / std::max(1L, rows));
+  if (keepChannels && channels <= 65535 && rows > 0 && cols > 0)
+    kept_ = Grown(Store().kept, static_cast<size_t>(rows) * static_cast<size_t>(cols));
+}
+
+bool ChannelPasses::Sums(double* sum, int32_t* count, const ColumnStep& step) {
+  if (rows_ <= 0 || cols_ <= 0 || channels_ < 1) return true;
+  const long rows = rows_;
+  const RowTerms rt(m_, kFirstRow, rows);
+  const size_t n = static_cast<size_t>(channels_) + 1;
+  const long bands = (cols_ + bandColumns_ - 1) / bandColumns_;
+  double* bandSum = Grown(Store().bandSums, static_cast<size_t>(bands) * n);
+  int32_t* bandCount = Grown(Store().bandCounts, static_cast<size_t>(bands) * n);
+  const bool keep = kept_ != nullptr;
+  auto work = [&](long band, BandScratch& s) {
+    std::fill_n(s.a.begin(), n, 0.0);
+    std::fill_n(s.b.begin(), n, 0.0);
+    std::fill_n(s.na.begin(), n, 0);
+    std::fill_n(s.nb.begin(), n, 0);
+    double* a = s.a.data();
+    double* b = s.b.data();
+    int32_t* na = s.na.data();
+    int32_t* nb = s.nb.data();
+    const long first = band * bandColumns_, last = std::min(cols_, first + bandColumns_);
+    for (long c = first; c < last; ++c) {
+      ColumnChannels(m_, rt, static_cast<double>(kFirstColumn + c), rows, limit_, s.ch.data());
+      const size_t offset = static_cast<size_t>(c) * static_cast<size_t>(rows);
+      const float* col = pixels_ + offset;
+      const int32_t* ch = s.ch.data();
+      if (keep) {
+        uint16_t* kept = kept_ + offset;
+        for (long i = 0; i < rows; ++i) kept[i] = static_cast<uint16_t>(ch[i]);
+      }
+      long i = 0;
+      for (; i + 2 <= rows; i += 2) {
+        const int32_t k0 = ch[i], k1 = ch[i + 1];
+        a[k0] += col[i];
+        ++na[k0];
+        b[k1] += col[i + 1];
+        ++nb[k1];
+      }
+      if (i < rows) {
+        a[ch[i]] += col[i];
+        ++na[ch[i]];
+      }
+    }
+    double* bs = bandSum + static_cast<size_t>(band) * n;
+    int32_t* bc = bandCount + static_cast<size_t>(band) * n;
+    for (size_t k = 0; k < n; ++k) {
+      bs[k] = a[k] + b[k];
+      bc[k] = na[k] + nb[k];
+    }
+  };
+  std::vector<char> done;
+  const bool complete = RunBands(bands, cols_, bandColumns_, threads_, rows, n, step, done, work);
+  for (long band = 0; band < bands; ++band) {
+    if (!done[static_cast<size_t>(band)]) continue;
+    const double* bs = bandSum + static_cast<size_t>(band) * n;
+    const int32_t* bc = bandCount + static_cast<size_t>(band) * n;
+    for (size_t k = 0; k < n; ++k) {
+      sum[k] += bs[k];
+      count[k] += bc[k];
+    }
+  }
+  haveKept_ = complete && keep;
+  return complete;
+}
+
+bool ChannelPasses::SquaredDeviations(const double* mean, double* deviations, const ColumnStep& step) {
+  if (rows_ <= 0 || cols_ <= 0 || channels_ < 1) return true;
+  const long rows = rows_;
+  const RowTerms rt(m_, kFirstRow, rows);
+  const size_t n = static_cast<size_t>(channels_) + 1;
+  const long bands = (cols_ + bandColumns_ - 1) / bandColumns_;
+  double* bandDev = Grown(Store().bandSums, static_cast<size_t>(bands) * n);
+  const bool fromKept = haveKept_;
+  auto work = [&](long band, BandScratch& s) {
+    std::fill_n(s.a.begin(), n, 0.0);
+    std::fill_n(s.b.begin(), n, 0.0);
+    double* a = s.a.data();
+    double* b = s.b.data();
+    const long first = band * bandColumns_, last = std::min(cols_, first + bandColumns_);
+    for (long c = first; c < last; ++c) {
+      const size_t offset = static_cast<size_t>(c) * static_cast<size_t>(rows);
+      const float* col = pixels_ + offset;
+      auto accumulate = [&](const auto* ch) {
+        long i = 0;
+        for (; i + 2 <= rows; i += 2) {
+          const auto k0 = ch[i], k1 = ch[i + 1];
+          const double d0 = mean[k0] - col[i];
+          const double d1 = mean[k1] - col[i + 1];
+          a[k0] += d0 * d0;
+          b[k1] += d1 * d1;
+        }
+        if (i < rows) {
+          const double d = mean[ch[i]] - col[i];
+          a[ch[i]] += d * d;
+        }
+      };
+      if (fromKept) {
+        accumulate(kept_ + offset);
+      } else {
+        ColumnChannels(m_, rt, static_cast<double>(kFirstColumn + c), rows, limit_, s.ch.data());
+        accumulate(s.ch.data());
+      }
+    }
+    double* bd = bandDev + static_cast<size_t>(band) * n;
+    for (size_t k = 0; k < n; ++k) bd[k] = a[k] + b[k];
+  };
+  std::vector<char> done;
+  const bool complete = RunBands(bands, cols_, bandColumns_, threads_, rows, n, step, done, work);
+  for (long band = 0; band < bands; ++band) {
+    if (!done[static_cast<size_t>(band)]) continue;
+    const double* bd = bandDev + static_cast<size_t>(band) * n;
+    for (size_t k = 0; k < n; ++k) deviations[k] += bd[k];
+  }
+  return complete;
 }
 
 // ------------------------------------------------------------------ on the shared state
@@ -262,9 +418,10 @@ bool IntegrateGross(bool withSigma, LongOperation* op) {
   // First pass: sums and counts.
   std::vector<double> sum(static_cast<size_t>(n) + 1);
   std::vector<int32_t> count(static_cast<size_t>(n) + 1);
+  ChannelPasses passes(PatternPixels.Data(), rows, cols, m, limit, static_cast<int>(n), withSigma,
+                       IntegrationSplit{IntegrationThreads, 0});
   if (op) op->SetMaximum(cols);
-  const bool complete = SumChannels(PatternPixels.Data(), rows, cols, m, limit, static_cast<int>(n), sum.data(),
-                                    count.data(), step);
+  const bool complete = passes.Sums(sum.data(), count.data(), step);
   double* gross = Gross.Data();
   int32_t* npoints = GrossNPoints.Data();
   for (long k = 1; k <= n; ++k) {
@@ -300,8 +457,7 @@ bool IntegrateGross(bool withSigma, LongOperation* op) {
   if (op) op->SetMaximum(cols);
   std::vector<double> mean(static_cast<size_t>(n) + 1, 0.0), dev(static_cast<size_t>(n) + 1, 1.0);
   for (long k = 1; k <= n; ++k) mean[k] = gross[k - 1];
-  const bool sigmaComplete =
-      SumSquaredDeviations(PatternPixels.Data(), rows, cols, m, limit, static_cast<int>(n), mean.data(), dev.data(), step);
+  const bool sigmaComplete = passes.SquaredDeviations(mean.data(), dev.data(), step);
   double* sigma = GrossSigma.Data();
   for (long k = 1; k <= n; ++k) sigma[k - 1] = dev[k];
   if (!sigmaComplete) return false;

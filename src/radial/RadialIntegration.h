@@ -7,9 +7,10 @@
 //   mean  = sum / n                                   (0 and n = 1 for an empty channel)
 //   sigma = sqrt(max(1, (1 + sum of (mean - v)^2) / (n - 1)))   (1 for n < 2)
 //
-// The two passes walk the column-major pattern in memory order, one column after the
-// other; the radius of a pixel is the same number that CalcD gives for it, so every pixel
-// lands in the same channel as a direct evaluation would put it.
+// The passes walk the column-major pattern in memory order, in bands of whole columns that
+// run side by side on the machine's cores; the radius of a pixel is the same number that
+// CalcD gives for it, so every pixel lands in the same channel as a direct evaluation would
+// put it.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -36,21 +37,53 @@ inline int32_t ChannelOfRadius(double r, double limit) {
 enum class RadialKernel { Widest, Sse2, Scalar };
 inline RadialKernel RadialKernelChoice = RadialKernel::Widest;
 
-// Called after each column with its number (1..cols); returning true stops the pass.
+// Called by the calling thread with the number of columns done so far (1..cols, rising);
+// returning true stops the pass.
 using ColumnStep = std::function<bool(long column)>;
 
-// First pass over the pattern (rows x cols floats, column-major, row 1 first): adds each
-// pixel value to sum[channel] and 1 to count[channel]. Both arrays hold channels
-// 0..channels; element 0 collects the pixels in no channel. The radius limit is
-// min(limit, channels) so that no channel beyond `channels` is ever addressed. False when
-// the step stopped the pass.
-bool SumChannels(const float* pixels, long rows, long cols, const EllipseMetric& m, double limit, int channels,
-                 double* sum, int32_t* count, const ColumnStep& step = {});
+// How the passes share the work: the columns fall into bands of `bandColumns` columns
+// (0: bands of about a quarter million pixels); the bands run on `threads` threads (0: one
+// per core), the calling thread among them. Every band keeps its own sums, and the sums of
+// the bands are added in band order, so the result is the same for any thread count.
+struct IntegrationSplit {
+  int threads = 0;
+  long bandColumns = 0;
+};
 
-// Second pass: adds (mean[channel] - v)^2 to deviations[channel] for every pixel, with the
-// same channels as the first pass. Arrays over channels 0..channels.
-bool SumSquaredDeviations(const float* pixels, long rows, long cols, const EllipseMetric& m, double limit,
-                         int channels, const double* mean, double* deviations, const ColumnStep& step = {});
+// The two passes of the integration over the pattern (rows x cols floats, column-major,
+// row 1 first). Channel arrays hold channels 0..channels; element 0 collects the pixels in no
+// channel. The radius limit is min(limit, channels) so that no channel beyond `channels` is
+// ever addressed. With `keepChannels` the first pass keeps the channel of every pixel
+// (2 bytes a pixel, up to 65535 channels) and the second pass reads it back instead of
+// evaluating the radius again. The kept channels and the sums of the bands live in one
+// store that the integrations share and keep (fresh memory costs more to touch than a pass
+// takes): one set of passes at a time.
+class ChannelPasses {
+ public:
+  ChannelPasses(const float* pixels, long rows, long cols, const EllipseMetric& m, double limit, int channels,
+                bool keepChannels, IntegrationSplit split = {});
+
+  // First pass: adds each pixel value to sum[channel] and 1 to count[channel]. False when
+  // the step stopped the pass.
+  bool Sums(double* sum, int32_t* count, const ColumnStep& step = {});
+  // Second pass: adds (mean[channel] - v)^2 to deviations[channel] for every pixel, with the
+  // same channels as the first pass.
+  bool SquaredDeviations(const double* mean, double* deviations, const ColumnStep& step = {});
+
+ private:
+  const float* pixels_;
+  long rows_, cols_;
+  EllipseMetric m_;
+  double limit_;
+  int channels_;
+  long bandColumns_;
+  int threads_;
+  uint16_t* kept_ = nullptr;  // the channel of every pixel after the first pass, if kept
+  bool haveKept_ = false;
+};
+
+// The thread count the integration of the program uses (0: one per core).
+inline int IntegrationThreads = 0;
 
 // Steps of the integration on the shared state (PatternPixels, the integration centre,
 // NumEcc, EllipseAlpha, Rdim, UpperChannel): Gross, GrossNPoints and the extremes, and with

@@ -67,6 +67,33 @@ class ChartControlTest : public test::ScriptedTest {
   std::vector<std::string> events;
 };
 
+// Curves of a few points are drawn smooth; curves of thousands of points (more than the
+// chart has pixel columns) without antialiasing, which would cost most of the paint.
+TEST_F(ChartControlTest, DenseCurvesAreDrawnWithoutAntialiasing) {
+  QCustomPlot* plot = chart.Plot();
+  ASSERT_EQ(plot->plottableCount(), 2);
+  EXPECT_TRUE(plot->plottable(0)->antialiased());
+  const int n = 4096;
+  VbArray2<double> t(1, n, 1, 4);
+  for (int r = 1; r <= n; ++r) {
+    t(r, 1) = t(r, 3) = r;
+    t(r, 2) = 100 + (r % 2 ? 30 : -30);  // jitter from channel to channel
+    t(r, 4) = r < 40 ? r : ChartEmpty;    // a short curve beside it
+  }
+  chart.SetChartData(t);
+  chart.SetMaximum(ChartAxisX, n);
+  chart.Refresh();
+  ASSERT_EQ(plot->plottableCount(), 2);
+  auto* dense = qobject_cast<QCPGraph*>(plot->plottable(0));
+  auto* sparse = qobject_cast<QCPGraph*>(plot->plottable(1));
+  ASSERT_TRUE(dense && sparse);
+  EXPECT_EQ(dense->data()->size(), n);
+  EXPECT_FALSE(dense->antialiased());
+  EXPECT_FALSE(dense->antialiasedScatters());
+  EXPECT_TRUE(dense->adaptiveSampling());
+  EXPECT_TRUE(sparse->antialiased());
+}
+
 TEST_F(ChartControlTest, DrawsSeriesAndScales) {
   QCustomPlot* plot = chart.Plot();
   ASSERT_EQ(plot->plottableCount(), 2);

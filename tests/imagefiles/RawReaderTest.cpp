@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "imagefiles/RawReader.h"
 #include "state/RadialState.h"
@@ -68,6 +70,27 @@ TEST_F(RawReaderTest, DecodesEveryDepthAndByteOrderBehindAHeader) {
     EXPECT_FALSE(plat.progressVisible);
     // The working copy was written and, without KeepBmpFlag, removed again.
     EXPECT_FALSE(std::filesystem::exists(CurrentPictureInfo.FileForDisplay.FullPathNameAndExt));
+  }
+}
+
+// Pictures taller than the block of rows that passes into the column-major picture, with
+// widths that leave a remainder of the 4 x 4 tiles: every pixel in its place.
+TEST_F(RawReaderTest, TallPicturesLandPixelByPixel) {
+  DataDepthByte = 2;
+  IBMByteOrderFlag = true;
+  for (const auto& [w, h] : {std::pair{5, 130}, std::pair{7, 64}, std::pair{1, 65}, std::pair{9, 3}}) {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    auto value = [](int r, int c) { return static_cast<uint32_t>((r * 131 + c * 7) % 65536); };
+    std::vector<uint8_t> bytes;
+    for (int r = 1; r <= h; ++r)
+      for (int c = 1; c <= w; ++c) {
+        bytes.push_back(static_cast<uint8_t>(value(r, c) & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(value(r, c) >> 8));
+      }
+    ReadRaw(w, h, 0, bytes);
+    ASSERT_FALSE(ErrorOccurred);
+    for (int r = 1; r <= h; ++r)
+      for (int c = 1; c <= w; ++c) ASSERT_EQ(PatternPixels(r, c), static_cast<float>(value(r, c))) << r << ", " << c;
   }
 }
 

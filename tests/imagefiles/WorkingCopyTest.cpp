@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <string>
+#include <utility>
 
 #include "ImageTestSupport.h"
 #include "imagefiles/BmpWorkingCopy.h"
@@ -118,6 +121,33 @@ TEST_F(WorkingCopyTest, EqualisedRenderingRoundsHalvesToEven) {
   const Bytes b = ReadAll(Temp());
   EXPECT_EQ(b[1078], 20);
   EXPECT_EQ(b[1079], 40);
+}
+
+// Sizes around the band height and the row stride: every stored byte is the table's value
+// of its pixel (rows bottom up), padding 0, infinities 0.
+TEST_F(WorkingCopyTest, EqualisedRenderingPlacesEveryPixel) {
+  CurrentPictureInfo.RescaleBmpFlag = true;
+  EqualizeLUT.ReDim(0, 1023);
+  for (int i = 0; i <= 1023; ++i) EqualizeLUT(i) = static_cast<uint8_t>((i * 7 + 3) % 251);
+  auto level = [](int r, int c) { return (r * 31 + c * 17) % 1024; };
+  for (const auto& [width, height] : {std::pair{1, 1}, std::pair{7, 63}, std::pair{5, 64}, std::pair{13, 65},
+                                      std::pair{130, 129}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    Picture(width, height, [&](int r, int c) {
+      return r == height && c == width ? std::numeric_limits<float>::infinity() : static_cast<float>(level(r, c));
+    });
+    BmpCompleteSave();
+    ASSERT_FALSE(ErrorOccurred);
+    const Bytes b = ReadAll(Temp());
+    const int stride = (width + 3) / 4 * 4;
+    ASSERT_EQ(b.size(), 1078u + static_cast<size_t>(stride) * height);
+    for (int i = 0; i < height; ++i)
+      for (int j = 0; j < stride; ++j) {
+        const int r = height - i, c = j + 1;
+        const int expected = j >= width || (r == height && c == width) ? 0 : EqualizeLUT(level(r, c));
+        ASSERT_EQ(b[1078 + static_cast<size_t>(i) * stride + j], expected) << "stored row " << i << " byte " << j;
+      }
+  }
 }
 
 TEST_F(WorkingCopyTest, CancelDuringEqualisedRenderingWritesNothing) {

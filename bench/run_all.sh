@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs every benchmark program of the build and prints, for each path, its time beside the
+# memory-speed reference measured in the same run (the benchmark named in the path's label
+# "ref:<Name>" as BM_Reference_<Name>) and the ratio of the two.
+#
+#   bench/run_all.sh [build folder] [extra benchmark options, e.g. --benchmark_repetitions=7]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${1:-build}
+shift || true
+BIN="$BUILD/bin"
+OUT=$(mktemp -d)
+trap 'rm -rf "$OUT"' EXIT
+shopt -s nullglob
+programs=("$BIN"/bench_*)
+if ((${#programs[@]} == 0)); then
+  echo "No benchmark programs in $BIN (configure with -DQV_BUILD_BENCH=ON and build)." >&2
+  exit 1
+fi
+for prog in "${programs[@]}"; do
+  name=$(basename "$prog")
+  echo "running $name ..." >&2
+  (cd "$BIN" && QT_QPA_PLATFORM=offscreen "./$name" --benchmark_format=json --benchmark_out="$OUT/$name.json" \
+     --benchmark_out_format=json "$@" >/dev/null 2>"$OUT/$name.err") || { echo "$name failed:" >&2; cat "$OUT/$name.err" >&2; }
+done
+python3 - "$OUT" <<'PY'
+import glob, json, os, sys
+rows = []
+for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
+    prog = os.path.basename(path)[:-5]
+    with open(path) as f:
+        data = json.load(f)
+    runs = [b for b in data.get("benchmarks", []) if b.get("run_type", "iteration") in ("iteration", "aggregate")]
+    # With repetitions, the medians stand for the runs.
+    if any(b.get("aggregate_name") == "median" for b in runs):
+        runs = [b for b in runs if b.get("aggregate_name") == "median"]
+    def ms(b):
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+        return b["real_time"] * scale
+    def base(b):
+        return b.get("run_name", b["name"])
+    refs = {}
+    for b in runs:
+        if base(b).startswith("BM_Reference_"):
+            refs[base(b)[len("BM_Reference_"):]] = b
+    for b in runs:
+        if base(b).startswith("BM_Reference_"):
+            continue
+        label = b.get("label", "")
+        error = b.get("error_message", "")
+        ref = refs.get(label[4:]) if label.startswith("ref:") else None
+        if error:
+            rows.append((prog, base(b), "-", "-", "-", "FAILED: " + error))
+        elif ref is None:
+            rows.append((prog, base(b), "%.2f" % ms(b), "-", "-", ""))
+        elif ref.get("error_message"):
+            rows.append((prog, base(b), "%.2f" % ms(b), "-", "-", "reference FAILED: " + ref["error_message"]))
+        else:
+            rows.append((prog, base(b), "%.2f" % ms(b), "%.2f" % ms(ref), "%.1fx" % (ms(b) / ms(ref)),
+                         "vs " + base(ref)))
+head = ("program", "path", "ms", "reference ms", "ratio", "")
+widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(6)]
+for r in [head] + rows:
+    print("  ".join(str(v).ljust(w) for v, w in zip(r, widths)).rstrip())
+PY
