@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QApplication>
 #include <exception>
 #include <string>
 
@@ -16,11 +17,15 @@
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "common/RuntimeError.h"
+#include "options/MiscOptions.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/frmSampleInfo.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/PhasesState.h"
 #include "state/OptionsState.h"
 #include "state/PictureState.h"
 
@@ -58,6 +63,14 @@ frmOptions::frmOptions() {
   const int fileTab = tbsOptions->addTab("File Locations");
   tbsOptions->setTabData(fileTab, "GroupFileLoc");
   tbsOptions->setTabToolTip(fileTab, "Set Options for File Locations");
+  const char* const outerTabs[][3] = {{"Marker Options", "GroupMarkerOpt", "Set Marker Options"},
+                                      {"Miscellaneous", "GroupMiscellaneous", "Set Options for Miscellaneous Items"},
+                                      {"Quantitative Analysis", "KeyQuantitative", "Summary of Fit-options"}};
+  for (const auto& tab : outerTabs) {
+    const int t = tbsOptions->addTab(tab[0]);
+    tbsOptions->setTabData(t, tab[1]);
+    tbsOptions->setTabToolTip(t, tab[2]);
+  }
   PlaceTwips(tbsOptions, 120, 120, kPageWidth + 180, kPageTop - 120);
 
   auto* page = new QFrame(this);
@@ -117,11 +130,264 @@ frmOptions::frmOptions() {
   connect(CmdCreateDirectory, &QPushButton::clicked, this, [this] { CmdCreateDirectory_Click(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
+  BuildOtherPages();
+
   // The window holds its tab strip and twice the height of a button more.
   const int width = tbsOptions->x() + Twips(kPageLeft + kPageWidth) + 15;
   const int height = page->y() + page->height() + 2 * cmdOKFileLoc->height() + 15;
   SetFixedBorder(width, height);
   SetControlBox(false);
+}
+
+void frmOptions::BuildOtherPages() {
+  auto newPage = [&](int index) {
+    auto* page = new QFrame(this);
+    page->setObjectName(QString("PicOptions_%1").arg(index));
+    page->setFrameShape(QFrame::NoFrame);
+    PlaceTwips(page, kPageLeft, kPageTop, kPageWidth, kPageHeight);
+    PicOptions[static_cast<size_t>(index)] = page;
+    return page;
+  };
+  auto label = [](QWidget* parent, const char* name, const char* caption, double left, double top, double width) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    PlaceTwips(l, left, top, width, kBoxHeight);
+    return l;
+  };
+  auto box = [](QWidget* parent, const char* name, double left, double top, double width) {
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(name);
+    PlaceTwips(b, left, top, width, kBoxHeight);
+    return b;
+  };
+  auto check = [](QWidget* parent, const char* name, const char* caption, double top) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    PlaceTwips(c, kLabelLeft, top, 7200, kBoxHeight);
+    return c;
+  };
+  auto button = [](QWidget* parent, const char* name, const char* caption, double left, double width) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    PlaceTwips(b, left, kButtonTop, width, kButtonHeight);
+    return b;
+  };
+
+  // Marker options.
+  QFrame* marker = newPage(1);
+  label(marker, "LblMinIntShow", kMinIntShowLabel, kLabelLeft, kRowTop, 4560);
+  TxtMinIntShow = box(marker, "TxtMinIntShow", 4800, kRowTop, 1200);
+  TxtMinIntShow->setToolTip("Value between 0 and 100 is anticipated");
+  QLabel* indexLabel = label(marker, "LblMinIntIndex", kMinIntIndexLabel, kLabelLeft, kRowTop + kRowStep, 4560);
+  TxtMinIntIndex = box(marker, "TxtMinIntIndex", 4800, kRowTop + kRowStep, 1200);
+  TxtMinIntIndex->setToolTip("Value between 0 and 100 is anticipated");
+  indexLabel->hide();
+  TxtMinIntIndex->hide();
+  TxtMinIntIndex->setEnabled(false);
+  ChkPrintMarkerToDocument = check(marker, "ChkPrintMarkerToDocument", "Print Marker to Document", kRowTop + 2 * kRowStep);
+  FrmWarn = new QFrame(marker);
+  FrmWarn->setObjectName("FrmWarn");
+  FrmWarn->setFrameShape(QFrame::Box);
+  PlaceTwips(FrmWarn, kLabelLeft, kRowTop + 3 * kRowStep + 120, 9600, 1080);
+  LabelWarn = new QLabel(FrmWarn);
+  LabelWarn->setObjectName("LabelWarn");
+  LabelWarn->setWordWrap(true);
+  PlaceTwips(LabelWarn, 120, 120, 9360, 840);
+  FrmWarn->hide();
+  CmdOKMarker = button(marker, "CmdOKMarker", "OK", kLabelLeft, 1440);
+  CmdCancelMarker = button(marker, "CmdCancelMarker", "Cancel", 1680, 1440);
+  connect(TxtMinIntShow, &QLineEdit::textChanged, this,
+          [this](const QString& t) { MinIntBoxChanged(0, S(t), Warning()); });
+  connect(TxtMinIntIndex, &QLineEdit::textChanged, this,
+          [this](const QString& t) { MinIntBoxChanged(1, S(t), Warning()); });
+  connect(ChkPrintMarkerToDocument, &QCheckBox::clicked, this,
+          [this] { PrintMarkerToDocumentFlag = ChkPrintMarkerToDocument->isChecked(); });
+  connect(CmdOKMarker, &QPushButton::clicked, this, [this] {
+    if (MarkerOKCommand({S(TxtMinIntShow->text()), S(TxtMinIntIndex->text()), ChkPrintMarkerToDocument->isChecked()},
+                        Warning())) {
+      Unload();
+    }
+  });
+  connect(CmdCancelMarker, &QPushButton::clicked, this, [this] { CloseByButton(); });
+
+  // Miscellaneous.
+  QFrame* misc = newPage(2);
+  CheckHint = check(misc, "CheckHint", "Give Hints What to Do Next", kRowTop);
+  CheckBMP = check(misc, "CheckBMP", "Save BMP version of other file formats permanently", kRowTop + kRowStep);
+  label(misc, "LblSpotMask", kSpotMaskLabel, kLabelLeft, kRowTop + 2 * kRowStep, 4560);
+  Text1 = box(misc, "Text1", 4800, kRowTop + 2 * kRowStep, 1200);
+  label(misc, "LblCrcLineWidth", kLineWidthLabel, kLabelLeft, kRowTop + 3 * kRowStep, 4560);
+  TxtCrcLineWidth = box(misc, "TxtCrcLineWidth", 4800, kRowTop + 3 * kRowStep, 1200);
+  CmdApplyMisc = button(misc, "CmdApplyMisc", "Apply", kLabelLeft, 1440);
+  CmdOKMisc = button(misc, "CmdOKMisc", "OK: Save Settings", 1680, 2400);
+  CmdCancelHelp = button(misc, "CmdCancelHelp", "Cancel", 4200, 1440);
+  connect(Text1, &QLineEdit::textChanged, this, [this](const QString& t) { SpotMaskRadiusChanged(S(t), Warning()); });
+  connect(TxtCrcLineWidth, &QLineEdit::textChanged, this,
+          [this](const QString& t) { LineWidthChanged(S(t), Warning()); });
+  auto miscPage = [this] {
+    MiscPage page;
+    page.SpotMaskRadius = S(Text1->text());
+    page.LineWidth = S(TxtCrcLineWidth->text());
+    page.Hint = CheckHint->isChecked();
+    page.Bmp = CheckBMP->isChecked();
+    page.FitDetails = CheckFitDetails->isChecked();
+    return page;
+  };
+  connect(CmdApplyMisc, &QPushButton::clicked, this, [this, miscPage] { MiscApplyCommand(miscPage(), Warning()); });
+  connect(CmdOKMisc, &QPushButton::clicked, this, [this, miscPage] {
+    if (MiscOKCommand(miscPage(), Warning())) Unload();
+  });
+  connect(CmdCancelHelp, &QPushButton::clicked, this, [this] { CloseByButton(); });
+
+  // Quantitative analysis: the fit tab strip and its pages, the refinement strip on the
+  // analysis-type page.
+  QFrame* quant = newPage(3);
+  tbsGeneralFit = new QTabBar(quant);
+  tbsGeneralFit->setObjectName("tbsGeneralFit");
+  const char* const fitTabs[][3] = {{"General", "GroupAnalysisType", "Options for Analysis type"},
+                                    {"Analysis-type", "", ""},
+                                    {"Peaks in Fitted Profile", "GroupPeaks", "Change Peak Shape Options here"},
+                                    {"Additional elments of Profile", "GroupAdditional", ""},
+                                    {"Limits for parameters", "", ""}};
+  for (const auto& tab : fitTabs) {
+    const int t = tbsGeneralFit->addTab(tab[0]);
+    tbsGeneralFit->setTabData(t, tab[1]);
+    tbsGeneralFit->setTabToolTip(t, tab[2]);
+  }
+  tbsGeneralFit->setExpanding(false);
+  PlaceTwips(tbsGeneralFit, kLabelLeft, 0, kPageWidth - 240, 420);
+  const double innerTop = 480, innerHeight = kButtonTop - innerTop - 120;
+  for (int i = 0; i < 5; ++i) {
+    auto* page = new QFrame(quant);
+    page->setObjectName(QString("PicGeneralFit_%1").arg(i));
+    page->setFrameShape(QFrame::NoFrame);
+    PlaceTwips(page, kLabelLeft, innerTop, kPageWidth - 240, innerHeight);
+    PicGeneralFit[static_cast<size_t>(i)] = page;
+  }
+  CheckFitDetails = check(PicGeneralFit[0], "CheckFitDetails", "Show intermediate results during Peak-fit", kRowTop);
+  tbsRefinement = new QTabBar(PicGeneralFit[1]);
+  tbsRefinement->setObjectName("tbsRefinement");
+  for (const char* caption : {"Refine Debye-Waller factors", "Refine Grain size", "Refine Cell parameters",
+                              "Refine Atomic positions", "Refine Occupancies"}) {
+    tbsRefinement->addTab(caption);
+  }
+  tbsRefinement->setTabToolTip(4, "Through dynamic Blackman correction");
+  tbsRefinement->setExpanding(false);
+  PlaceTwips(tbsRefinement, 0, 0, kPageWidth - 360, 420);
+  for (int i = 0; i < 5; ++i) {
+    auto* page = new QFrame(PicGeneralFit[1]);
+    page->setObjectName(QString("PicRefinement_%1").arg(i));
+    page->setFrameShape(QFrame::NoFrame);
+    PlaceTwips(page, 0, 480, kPageWidth - 360, innerHeight - 600);
+    PicRefinement[static_cast<size_t>(i)] = page;
+  }
+  CmdCancelFitParameters = button(quant, "CmdCancelFitParameters", "Cancel", kLabelLeft, 1440);
+  connect(CmdCancelFitParameters, &QPushButton::clicked, this, [this] { CloseByButton(); });
+
+  // A click runs the page switch, also on the tab already selected.
+  for (QTabBar* strip : {tbsOptions, tbsGeneralFit, tbsRefinement}) {
+    connect(strip, &QTabBar::tabBarClicked, this, [this, strip](int index) {
+      if (index < 0) return;
+      const QSignalBlocker block(strip);
+      strip->setCurrentIndex(index);
+      if (strip == tbsOptions) {
+        tbsOptions_Click();
+      } else if (strip == tbsGeneralFit) {
+        tbsGeneralFit_Click();
+      } else {
+        tbsRefinement_Click();
+      }
+    });
+  }
+  for (int i = 1; i < 4; ++i) ShowPage(PicOptions[static_cast<size_t>(i)], false);
+}
+
+OptionsWarning frmOptions::Warning() {
+  return {[this](const std::string& message) {
+            QFont font = LabelWarn->font();
+            font.setPointSize(10);
+            LabelWarn->setFont(font);
+            LabelWarn->setText(Q(message));
+            FrmWarn->show();
+          },
+          [this] { FrmWarn->hide(); }};
+}
+
+void frmOptions::ShowPage(QFrame* page, bool shown) {
+  page->setVisible(shown);
+  page->setEnabled(shown);
+}
+
+void frmOptions::SelectOptionsTab(int tab) {
+  if (!loadedOnce_) Loaded();
+  {
+    const QSignalBlocker block(tbsOptions);
+    tbsOptions->setCurrentIndex(tab - 1);
+  }
+  tbsOptions_Click();
+}
+
+void frmOptions::tbsOptions_Click() {
+  try {
+    const int selected = tbsOptions->currentIndex();
+    for (int i = 0; i < 4; ++i) ShowPage(PicOptions[static_cast<size_t>(i)], i == selected);
+    if (selected != 3) return;
+    if (!ChartInUseFlag) {
+      MsgBox("You need a Distribution first to quantify");
+      ShowPage(PicOptions[0], true);
+      for (int i = 1; i < 4; ++i) ShowPage(PicOptions[static_cast<size_t>(i)], false);
+      return;
+    }
+    {
+      const QSignalBlocker block(tbsGeneralFit);
+      tbsGeneralFit->setCurrentIndex(0);
+    }
+    tbsGeneralFit_Click();
+    if (NMarkers == 0 && PhaseAnalysisOrStructureRefinementActiveFlag) {
+      MsgBox("No valid phase is available. Pattern analysis or Structure analyis need phases.\r\n"
+             "Define phases by menu Marker Add");
+    }
+    {
+      const QSignalBlocker block(tbsRefinement);
+      tbsRefinement->setCurrentIndex(0);
+    }
+    tbsRefinement_Click();
+    CheckFitDetails->setChecked(ShowDetailsOfFitFlag);
+  } catch (const std::exception& e) {
+    ShowFailure("tbsOptions_Click", e);
+  }
+}
+
+void frmOptions::tbsGeneralFit_Click() {
+  try {
+    const int selected = tbsGeneralFit->currentIndex();
+    if (selected == 4) {
+      MsgBox("Option is not ready yet");
+      return;
+    }
+    for (int i = 0; i < 5; ++i) ShowPage(PicGeneralFit[static_cast<size_t>(i)], i == selected);
+  } catch (const std::exception& e) {
+    ShowFailure("tbsGeneralFit_Click", e);
+  }
+}
+
+void frmOptions::tbsRefinement_Click() {
+  try {
+    const int selected = tbsRefinement->currentIndex();
+    if (selected >= 3) {
+      MsgBox("Option is not ready yet.");
+      return;
+    }
+    for (int i = 0; i < 5; ++i) ShowPage(PicRefinement[static_cast<size_t>(i)], i == selected);
+  } catch (const std::exception& e) {
+    ShowFailure("tbsRefinement_Click", e);
+  }
+}
+
+void frmOptions::CloseByButton() {
+  // The flag turns off only when the window really closes: a closing refused for an
+  // invalid location keeps it on, so that a command waiting for the window waits on.
+  Unload();
 }
 
 frmOptions::~frmOptions() {
@@ -135,6 +401,10 @@ frmOptions::~frmOptions() {
 void frmOptions::Loaded() {
   try {
     ControlEventsEnabled = true;
+    const MiscPage misc = MiscPageFromSettings();
+    Text1->setText(Q(misc.SpotMaskRadius));
+    ChkPrintMarkerToDocument->setChecked(PrintMarkerToDocumentFlag);
+    TxtCrcLineWidth->setText(Q(misc.LineWidth));
     OptionsFormActive = true;
     ActiveIndex = -1;
     loadedOnce_ = true;
@@ -142,10 +412,20 @@ void frmOptions::Loaded() {
     FillPage(LocationPageFromSettings());
     CheckIdenticalPath->setChecked(true);
     ShowLocationTextBoxes();
-    tbsOptions->setCurrentIndex(0);
-    PicOptions[0]->show();
-    PicOptions[0]->setEnabled(true);
+    const MarkerPage marker = MarkerPageFromSettings();
+    TxtMinIntShow->setText(Q(marker.MinIntShow));
+    TxtMinIntIndex->setText(Q(marker.MinIntIndex));
+    CheckFitDetails->setChecked(ShowDetailsOfFitFlag);
+    CheckHint->setChecked(misc.Hint);
+    CheckBMP->setChecked(misc.Bmp);
+    FrmWarn->hide();
+    {
+      const QSignalBlocker block(tbsOptions);
+      tbsOptions->setCurrentIndex(0);
+    }
+    tbsOptions_Click();
     ControlEventsEnabled = true;
+    qApp->installEventFilter(this);
   } catch (const std::exception& e) {
     ShowFailure("Form_Load (frmOption)", e);
   }
@@ -175,7 +455,21 @@ void frmOptions::FillPage(const LocationPage& page) {
   }
 }
 
+bool frmOptions::CtrlTab(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Tab || event->modifiers() != Qt::ControlModifier) return false;
+  try {
+    SelectOptionsTab(tbsOptions->currentIndex() + 1 >= tbsOptions->count() ? 1 : tbsOptions->currentIndex() + 2);
+  } catch (const std::exception& e) {
+    ShowFailure("Form_KeyDown", e);
+  }
+  return true;
+}
+
 void frmOptions::keyPressEvent(QKeyEvent* event) {
+  if (CtrlTab(event)) {
+    event->accept();
+    return;
+  }
   // Esc presses the window's cancel button.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     event->accept();
@@ -186,6 +480,21 @@ void frmOptions::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
+  // The window sees its keys before its controls, and before the frame takes Ctrl+Tab
+  // for its own window switch.
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (widget && (widget == this || isAncestorOf(widget)) && key->key() == Qt::Key_Tab &&
+        key->modifiers() == Qt::ControlModifier) {
+      if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return false;
+      }
+      CtrlTab(key);
+      return true;
+    }
+  }
   if (event->type() == QEvent::MouseButtonPress) {
     for (int16_t i = 0; i < kLocationRowCount; ++i) {
       const auto k = static_cast<size_t>(i);
@@ -246,6 +555,7 @@ bool frmOptions::QueryUnload() {
 
 void frmOptions::Unloaded() {
   OptionsFormActive = false;
+  qApp->removeEventFilter(this);
   if (!loadedOnce_) return;
   ShowLocationTextBoxesHook = nullptr;
   try {

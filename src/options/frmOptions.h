@@ -1,13 +1,15 @@
 // The options window. It is opened without waiting (by the start-up when a data
 // location is not valid, and by the Options menus); OptionsFormActive is True while it
 // is open, and it closes only through its own OK and Cancel buttons, never while a data
-// location is invalid. For now it holds the file-locations page: the ten data
-// locations, each a drive box and a folder box with a folder chooser beside them.
+// location is invalid. Four pages: the file locations (the ten data locations, each a
+// drive box and a folder box with a folder chooser beside them), the marker options,
+// the miscellaneous options and the quantitative analysis with its inner tab strips.
 #pragma once
 #include <array>
 
 #include "app/QtChildWindow.h"
 #include "options/FileLocations.h"
+#include "options/OptionsNumbers.h"
 
 class QCheckBox;
 class QFrame;
@@ -27,8 +29,38 @@ class frmOptions final : public QtChildWindow {
   // Shows and enables the twenty boxes of the file-locations page.
   void ShowLocationTextBoxes();
 
+  // Selects a tab of the outer strip (1 to 4) by code, loading the window first when it
+  // is not loaded; the page switch runs also for the tab already selected.
+  void SelectOptionsTab(int tab);
+
   QTabBar* tbsOptions;
-  std::array<QFrame*, 1> PicOptions{};
+  std::array<QFrame*, 4> PicOptions{};
+
+  // Marker page.
+  QLineEdit* TxtMinIntShow;
+  QLineEdit* TxtMinIntIndex;
+  QCheckBox* ChkPrintMarkerToDocument;
+  QFrame* FrmWarn;
+  QLabel* LabelWarn;
+  QPushButton* CmdOKMarker;
+  QPushButton* CmdCancelMarker;
+
+  // Miscellaneous page.
+  QCheckBox* CheckHint;
+  QCheckBox* CheckBMP;
+  QLineEdit* Text1;  // radius of the single-crystal spot mask
+  QLineEdit* TxtCrcLineWidth;
+  QPushButton* CmdApplyMisc;
+  QPushButton* CmdOKMisc;
+  QPushButton* CmdCancelHelp;
+
+  // Quantitative-analysis page.
+  QTabBar* tbsGeneralFit;
+  std::array<QFrame*, 5> PicGeneralFit{};
+  QTabBar* tbsRefinement;
+  std::array<QFrame*, 5> PicRefinement{};
+  QCheckBox* CheckFitDetails;
+  QPushButton* CmdCancelFitParameters;
 
   // File-locations page.
   std::array<QLabel*, kLocationRowCount> LblLocation{};
@@ -49,6 +81,15 @@ class frmOptions final : public QtChildWindow {
   void Unloaded() override;
 
  private:
+  void BuildOtherPages();
+  bool CtrlTab(QKeyEvent* event);
+  OptionsWarning Warning();
+  void ShowPage(QFrame* page, bool shown);
+  void tbsOptions_Click();
+  void tbsGeneralFit_Click();
+  void tbsRefinement_Click();
+  void CloseByButton();
+
   LocationPage ReadPage() const;
   void FillPage(const LocationPage& page);
 
