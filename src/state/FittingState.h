@@ -59,6 +59,15 @@ inline bool VaryWidthFlag = true, VaryWidthWithFormulaFlag = false;
 inline bool RefineAtomicPositionsFlag = false;
 inline int16_t CellRefinementSelectedPhaseNumber = 0;
 inline bool PrintLongReportFlag = false;
+// Analysis type and refinement choices of the options window.
+inline bool VaryAmplitudesFlag = true;
+inline bool KeepIntensityRatiosFlag = false;
+inline bool VaryGrainSizeFlag = false, CommonGrainSizeForAllFlag = false, GrainSizePerStructureFlag = false;
+inline bool SameWidthFormulaForAllStructuresFlag = false;
+inline int16_t CellRefinementSelectedStructureIndex = 0;
+inline std::string CellRefinementSelectedPhaseName, PositionRefinementMarkerName;
+// "d*d" or "d": the kind of distribution the fit target is.
+inline std::string ActualdMultiplier = "d*d";
 inline int16_t RefinementSelectedPhaseNumber = 0;
 inline int16_t RefinementSelectedPositionNumber = 0;
 inline int16_t RefinementSelectedCoordinateType = 0;
