@@ -9,6 +9,9 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QListWidget>
+#include <QRadioButton>
 #include <exception>
 #include <string>
 
@@ -18,6 +21,7 @@
 #include "common/CommonState.h"
 #include "common/RuntimeError.h"
 #include "options/MiscOptions.h"
+#include "options/FitOptions.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/frmSampleInfo.h"
@@ -45,6 +49,8 @@ constexpr double kButtonHeight = 375;
 constexpr double kCheckTop = kRowTop + kLocationRowCount * kRowStep;
 constexpr double kButtonTop = kCheckTop + 480;
 constexpr double kPageHeight = kButtonTop + kButtonHeight + 120;
+// One row of option buttons and check boxes on the fit pages.
+constexpr double kFitRow = 300, kFitRowHeight = 285;
 
 void ShowFailure(const char* handler, const std::exception& e) {
   MsgBox(std::string("Error in ") + handler + ": " + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e),
@@ -264,7 +270,6 @@ void frmOptions::BuildOtherPages() {
     PlaceTwips(page, kLabelLeft, innerTop, kPageWidth - 240, innerHeight);
     PicGeneralFit[static_cast<size_t>(i)] = page;
   }
-  CheckFitDetails = check(PicGeneralFit[0], "CheckFitDetails", "Show intermediate results during Peak-fit", kRowTop);
   tbsRefinement = new QTabBar(PicGeneralFit[1]);
   tbsRefinement->setObjectName("tbsRefinement");
   for (const char* caption : {"Refine Debye-Waller factors", "Refine Grain size", "Refine Cell parameters",
@@ -273,15 +278,18 @@ void frmOptions::BuildOtherPages() {
   }
   tbsRefinement->setTabToolTip(4, "Through dynamic Blackman correction");
   tbsRefinement->setExpanding(false);
-  PlaceTwips(tbsRefinement, 0, 0, kPageWidth - 360, 420);
+  PlaceTwips(tbsRefinement, 0, 2 * kFitRow, kPageWidth - 360, 420);
   for (int i = 0; i < 5; ++i) {
     auto* page = new QFrame(PicGeneralFit[1]);
     page->setObjectName(QString("PicRefinement_%1").arg(i));
     page->setFrameShape(QFrame::NoFrame);
-    PlaceTwips(page, 0, 480, kPageWidth - 360, innerHeight - 600);
+    PlaceTwips(page, 0, 2 * kFitRow + 480, kPageWidth - 360, innerHeight - 2 * kFitRow - 600);
     PicRefinement[static_cast<size_t>(i)] = page;
   }
-  CmdCancelFitParameters = button(quant, "CmdCancelFitParameters", "Cancel", kLabelLeft, 1440);
+  CmdOKFitParameters = button(quant, "CmdOKFitParameters", "OK : Save as default", kLabelLeft, 2520);
+  CmdCancelFitParameters = button(quant, "CmdCancelFitParameters", "Cancel", 2760, 1440);
+  connect(CmdOKFitParameters, &QPushButton::clicked, this, [this] { CmdOKFitParameters_Click(); });
+  BuildFitControls();
   connect(CmdCancelFitParameters, &QPushButton::clicked, this, [this] { CloseByButton(); });
 
   // A click runs the page switch, also on the tab already selected.
@@ -300,6 +308,264 @@ void frmOptions::BuildOtherPages() {
     });
   }
   for (int i = 1; i < 4; ++i) ShowPage(PicOptions[static_cast<size_t>(i)], false);
+}
+
+void frmOptions::BuildFitControls() {
+  auto group = [this](std::initializer_list<QRadioButton*> buttons) {
+    auto* g = new QButtonGroup(this);
+    g->setExclusive(true);
+    for (QRadioButton* b : buttons) g->addButton(b);
+  };
+  auto radio = [](QWidget* parent, const char* name, const char* caption, double left, double row, double width) {
+    auto* b = new QRadioButton(caption, parent);
+    b->setObjectName(name);
+    PlaceTwips(b, left, 120 + row * kFitRow, width, kFitRowHeight);
+    return b;
+  };
+  auto check = [](QWidget* parent, const char* name, const char* caption, double left, double row, double width) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    PlaceTwips(c, left, 120 + row * kFitRow, width, kFitRowHeight);
+    return c;
+  };
+  auto label = [](QWidget* parent, const char* name, const char* caption, double left, double row, double width) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    PlaceTwips(l, left, 120 + row * kFitRow, width, kFitRowHeight);
+    return l;
+  };
+  auto box = [](QWidget* parent, const char* name, double left, double row, double width) {
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(name);
+    PlaceTwips(b, left, 120 + row * kFitRow, width, kFitRowHeight);
+    return b;
+  };
+  constexpr double full = 9240, right = 3600, rightWidth = 5640;
+
+  // General.
+  QFrame* general = PicGeneralFit[0];
+  label(general, "LblFitTo", "Type of experimental data to Fit To :", 120, 0, 3360);
+  LstFitTo = new QListWidget(general);
+  LstFitTo->setObjectName("LstFitTo");
+  PlaceTwips(LstFitTo, 120, 120 + kFitRow, 3360, 8 * kFitRow);
+  OptPattern = radio(general, "OptPattern", "R-pattern", right, 0, 1800);
+  OptR2pattern = radio(general, "OptR2pattern", "Eps-pattern", right + 1800, 0, 1800);
+  OptWeightedPattern = radio(general, "OptWeightedPattern", "R-weighted pattern", right, 1, 3000);
+  group({OptPattern, OptR2pattern, OptWeightedPattern});
+  label(general, "LblNMaxIter", kIterationsLabel, right, 2, 3600);
+  TxtNMaxIter = box(general, "TxtNMaxIter", right + 3720, 2, 1200);
+  label(general, "LblFTOL", "Terminate iteration when Delta_Chi_Sq:  10 ^ -", right, 3, 3600);
+  TxtFTOL = box(general, "TxtFTOL", right + 3720, 3, 1200);
+  ChkPrintLongReport = check(general, "ChkPrintLongReport", "Print long report", right, 4, rightWidth);
+  CheckFitDetails =
+      check(general, "CheckFitDetails", "Show intermediate results during Peak-fit", right, 5, rightWidth);
+  OptWholeInterval = radio(general, "OptWholeInterval", "Fit the entire interval as a whole", right, 6, rightWidth);
+  OptSeparateIntervals =
+      radio(general, "OptSeparateIntervals", "Use individual intervals for fine-tuning", right, 7, rightWidth);
+  OptSeparateIntervals->setEnabled(false);
+  group({OptWholeInterval, OptSeparateIntervals});
+
+  // Analysis type and the refinement pages.
+  QFrame* analysis = PicGeneralFit[1];
+  OptPatternDecomposition = radio(analysis, "OptPatternDecomposition",
+                                  "Pattern decomposition (= individual peak amplitudes are determined)", 0, 0, full);
+  OptPhaseAnalysis = radio(
+      analysis, "OptPhaseAnalysis",
+      "Phase Analysis or Structure Refinement (= normalizing constants for phases are determined)", 0, 1, full);
+  group({OptPatternDecomposition, OptPhaseAnalysis});
+  const char* const dw[][2] = {
+      {"OptNotApplyDW", "Do NOT apply temperature factors"},
+      {"OptNotVaryDW", "Do NOT vary temperature factors"},
+      {"OptOneCommonDW", "Vary one common temperature factor for all"},
+      {"OptOneDWPerStructure", "Vary one temperature factor per Structure"},
+      {"OptIndependentDWPerStructure", "Vary the temperature factors for each element in  each Structure"},
+      {"OptIndependentDWforSelectedStructureOnly", "Vary the temperature factors of the selected Structure only"},
+      {"OptDWForSelectedElementOfSelectedPhase", "Vary the temperature factor of the selected element only"}};
+  auto* dwGroup = new QButtonGroup(this);
+  for (size_t i = 0; i < OptDW.size(); ++i) {
+    OptDW[i] = radio(PicRefinement[0], dw[i][0], dw[i][1], 120, static_cast<double>(i), full - 240);
+    dwGroup->addButton(OptDW[i]);
+  }
+  ChkDynamicMarkers = check(PicRefinement[1], "ChkDynamicMarkers", "Calculate Dynamic Markers", 120, 0, full - 240);
+  OptGrain[0] = radio(PicRefinement[1], "OptNotVaryGrainSize", "Do NOT vary grain size", 120, 1, full - 240);
+  OptGrain[1] = radio(PicRefinement[1], "OptVaryCommonGrainSizeForAll",
+                      "Vary one common grain size for all structures", 120, 2, full - 240);
+  OptGrain[2] = radio(PicRefinement[1], "OptVaryDifferentGrainSizePerStructure", "Vary one grain size per Structure",
+                      120, 3, full - 240);
+  group({OptGrain[0], OptGrain[1], OptGrain[2]});
+  ChkRefineCellParameters = check(PicRefinement[2], "ChkRefineCellParameters",
+                                  "Refine Cell Parameters of the selected Structure", 120, 0, full - 240);
+  const char* const cell[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (size_t i = 0; i < ChkRefinea.size(); ++i) {
+    ChkRefinea[i] = check(PicRefinement[2], "ChkRefinea", cell[i], 120 + static_cast<double>(i) * 1200, 1, 1140);
+    ChkRefinea[i]->setObjectName(QString("ChkRefinea_%1").arg(i));
+  }
+
+  // Peaks in the fitted profile.
+  QFrame* peaks = PicGeneralFit[2];
+  OptKeepPosFixed = radio(peaks, "OptKeepPosFixed",
+                          "Keep peak positions FIXED (or change them via Structure parameters)", 0, 0, full);
+  OptPeakPosCamera = radio(peaks, "OptPeakPosCamera",
+                           "Adjust peak positions together  (by changing the camera-constant)", 0, 1, full);
+  OptPeakPosIndividual = radio(peaks, "OptPeakPosIndividual",
+                               "Adjust peak positions individually  (fine-tuning in Peak decomposition)", 0, 2, full);
+  group({OptKeepPosFixed, OptPeakPosCamera, OptPeakPosIndividual});
+  OptGauss = radio(peaks, "OptGauss", "Gaussian", 0, 3, 1800);
+  OptLorentz = radio(peaks, "OptLorentz", "Lorentzian", 1800, 3, 1800);
+  OptPseudoVoigt = radio(peaks, "OptPseudoVoigt", "Pseudo-Voigt", 3600, 3, 1800);
+  group({OptGauss, OptLorentz, OptPseudoVoigt});
+  OptCommonWidthGaussLorentz = radio(peaks, "OptCommonWidthGaussLorentz",
+                                     "Widths of Gaussian and Lorentzian are kept equal", 0, 4, full);
+  OptDifferentWidthGaussLorentz = radio(peaks, "OptDifferentWidthGaussLorentz",
+                                        "Widths of Gaussian and Lorentzian are varied independently", 0, 5, full);
+  group({OptCommonWidthGaussLorentz, OptDifferentWidthGaussLorentz});
+  ChckVaryWeigthOfGauss =
+      check(peaks, "ChckVaryWeigthOfGauss", "Proportion of Gaussian component is to be varied", 0, 6, full);
+  OptVaryWidth = radio(peaks, "OptVaryWidth", "Vary widths", 0, 7, 1800);
+  OptNOTVaryWidth =
+      radio(peaks, "OptNOTVaryWidth", "Do NOT vary Peak Shapes (widths and proportion of Gauss)", 1800, 7, full - 1800);
+  group({OptVaryWidth, OptNOTVaryWidth});
+  const char* const widths[][2] = {
+      {"OptOneWidthForAllPeaks", "One width for all peaks"},
+      {"OptOneWidthPerMarker", "Different constant Peak-width per Marker"},
+      {"OptOneWidthPerStructure", "Different constant Peak-width per Structure"},
+      {"OptIndependentWidths", "All peak-widths are independent (for Peak decomposition only)"},
+      {"OptSameWidthFormula", "One Peak-width formula for all Markers"},
+      {"OptDifferentWidtFormulaPerStructure", "Different Peak-width formula per Structure"}};
+  auto* widthGroup = new QButtonGroup(this);
+  for (size_t i = 0; i < OptWidthModel.size(); ++i) {
+    OptWidthModel[i] = radio(peaks, widths[i][0], widths[i][1], 0, 8 + static_cast<double>(i), full);
+    widthGroup->addButton(OptWidthModel[i]);
+  }
+  for (size_t i : {size_t{1}, size_t{4}, size_t{5}}) OptWidthModel[i]->setEnabled(false);
+
+  // Additional elements of the profile.
+  QFrame* extra = PicGeneralFit[3];
+  ChkVaryBKG = check(extra, "ChkVaryBKG", "Vary Background during fit", 0, 0, full);
+  OptManual[0] = radio(extra, "OptNoManualPeak", "Do NOT include manual peaks", 0, 1, full);
+  OptManual[1] = radio(extra, "OptManualNotVary", "Include manual peaks, but do NOT vary them", 0, 2, full);
+  OptManual[2] = radio(extra, "OptVaryManual", "Include and vary manual peaks", 0, 3, full);
+  group({OptManual[0], OptManual[1], OptManual[2]});
+  CheckVaryManualPosition = check(extra, "CheckVaryManualPosition", "Vary positions of manual peaks", 360, 4, 4200);
+  CheckVaryManualWidth = check(extra, "CheckVaryManualWidth", "Vary widths of manual peaks", 4680, 4, 4200);
+  OptAmorphous[0] = radio(extra, "OptNoAmorphous", "Do NOT include amorphous peaks", 0, 5, full);
+  OptAmorphous[1] = radio(extra, "OptAmorphousNotVary", "Include amorphous peaks, but do NOT vary them", 0, 6, full);
+  OptAmorphous[2] = radio(extra, "OptVaryAmorphous", "Vary amorphous peaks", 0, 7, full);
+  group({OptAmorphous[0], OptAmorphous[1], OptAmorphous[2]});
+
+  // Limits of the fitted parameters.
+  QFrame* limits = PicGeneralFit[4];
+  ChkLimits = check(limits, "ChkLimits", "Enable Limit Settings", 0, 0, full);
+  const char* const limitNames[] = {"TxtMinLl",       "TxtMaxLl",       "TxtMinPeakPos",   "TxtMaxPeakPos",
+                                    "TxtMinPeakAmpl", "TxtMaxPeakAmpl", "TxtMinPeakWidth", "TxtMaxPeakWidth"};
+  for (size_t i = 0; i < TxtLimit.size(); ++i) {
+    const double row = 1 + static_cast<double>(i);
+    label(limits, limitNames[i] + 3, kLimitLabels[i], 0, row, 4200);
+    TxtLimit[i] = box(limits, limitNames[i], 4320, row, 1200);
+  }
+}
+
+FitOptionsForm frmOptions::ReadFitForm() const {
+  FitOptionsForm f = fitForm_;
+  f.FitToSelected = LstFitTo->currentRow();
+  if (LstFitTo->currentItem() == nullptr || !LstFitTo->currentItem()->isSelected()) f.FitToSelected = -1;
+  f.Criterion = OptPattern->isChecked()           ? "R-pattern"
+                : OptR2pattern->isChecked()       ? "Eps-pattern"
+                : OptWeightedPattern->isChecked() ? "R-weighted pattern"
+                                                  : "";
+  f.Iterations = S(TxtNMaxIter->text());
+  f.Tolerance = S(TxtFTOL->text());
+  f.PrintLongReport = ChkPrintLongReport->isChecked();
+  f.FitDetails = CheckFitDetails->isChecked();
+  f.WholeInterval = OptWholeInterval->isChecked();
+  f.PhaseAnalysis = !OptPatternDecomposition->isChecked();
+  for (size_t i = 0; i < OptDW.size(); ++i)
+    if (OptDW[i]->isChecked()) f.DW = static_cast<DWChoice>(i);
+  f.DynamicMarkers = ChkDynamicMarkers->isChecked();
+  for (size_t i = 0; i < OptGrain.size(); ++i)
+    if (OptGrain[i]->isChecked()) f.Grain = static_cast<GrainSize>(i);
+  f.RefineCell = ChkRefineCellParameters->isChecked();
+  for (size_t i = 0; i < 6; ++i) f.Cell[i] = ChkRefinea[i]->isChecked();
+  f.Positions = OptPeakPosIndividual->isChecked() ? PeakPositions::Individual
+                : OptKeepPosFixed->isChecked()    ? PeakPositions::KeepFixed
+                                                  : PeakPositions::Camera;
+  f.Shape = OptGauss->isChecked()         ? "Gaussian"
+            : OptLorentz->isChecked()     ? "Lorentzian"
+            : OptPseudoVoigt->isChecked() ? "Pseudo-Voigt"
+                                          : "";
+  f.DifferentGaussLorentz = !OptCommonWidthGaussLorentz->isChecked();
+  f.VaryWeightOfGauss = ChckVaryWeigthOfGauss->isChecked();
+  f.VaryWidth = OptVaryWidth->isChecked();
+  for (size_t i = 0; i < OptWidthModel.size(); ++i)
+    if (OptWidthModel[i]->isChecked()) f.Widths = static_cast<WidthModel>(i);
+  f.VaryBKG = ChkVaryBKG->isChecked();
+  for (size_t i = 0; i < OptManual.size(); ++i)
+    if (OptManual[i]->isChecked()) f.Manual = static_cast<ExtraPeaks>(i);
+  f.VaryManualPosition = CheckVaryManualPosition->isChecked();
+  f.VaryManualWidth = CheckVaryManualWidth->isChecked();
+  for (size_t i = 0; i < OptAmorphous.size(); ++i)
+    if (OptAmorphous[i]->isChecked()) f.Amorphous = static_cast<ExtraPeaks>(i);
+  f.Limits = ChkLimits->isChecked();
+  for (size_t i = 0; i < TxtLimit.size(); ++i) f.LimitTexts[i] = S(TxtLimit[i]->text());
+  return f;
+}
+
+void frmOptions::RefreshFitParameterOptionsForm() {
+  // Showing the tab changes no setting: the controls only show the values.
+  const bool events = ControlEventsEnabled;
+  ControlEventsEnabled = false;
+  fitForm_ = FitOptionsFromSettings();
+  const FitOptionsForm& f = fitForm_;
+  LstFitTo->clear();
+  for (const auto& name : f.FitToList) LstFitTo->addItem(Q(name));
+  if (f.FitToSelected >= 0) LstFitTo->setCurrentRow(f.FitToSelected);
+  OptPattern->setChecked(f.Criterion == "R-pattern");
+  OptR2pattern->setChecked(f.Criterion == "Eps-pattern");
+  OptWeightedPattern->setChecked(f.Criterion == "R-weighted pattern");
+  TxtNMaxIter->setText(Q(f.Iterations));
+  TxtFTOL->setText(Q(f.Tolerance));
+  ChkPrintLongReport->setChecked(f.PrintLongReport);
+  CheckFitDetails->setChecked(f.FitDetails);
+  (f.WholeInterval ? OptWholeInterval : OptSeparateIntervals)->setChecked(true);
+  (f.PhaseAnalysis ? OptPhaseAnalysis : OptPatternDecomposition)->setChecked(true);
+  OptDW[static_cast<size_t>(f.DW)]->setChecked(true);
+  ChkDynamicMarkers->setChecked(f.DynamicMarkers);
+  OptGrain[static_cast<size_t>(f.Grain)]->setChecked(true);
+  for (QRadioButton* b : OptGrain) b->setEnabled(f.DynamicMarkers);
+  ChkRefineCellParameters->setChecked(f.RefineCell);
+  for (size_t i = 0; i < 6; ++i) ChkRefinea[i]->setChecked(f.Cell[i]);
+  (f.Positions == PeakPositions::Individual ? OptPeakPosIndividual
+   : f.Positions == PeakPositions::KeepFixed ? OptKeepPosFixed
+                                              : OptPeakPosCamera)
+      ->setChecked(true);
+  OptPeakPosIndividual->setEnabled(!f.PhaseAnalysis);
+  OptWidthModel[static_cast<size_t>(WidthModel::Independent)]->setEnabled(!f.PhaseAnalysis);
+  OptGauss->setChecked(f.Shape == "Gaussian");
+  OptLorentz->setChecked(f.Shape == "Lorentzian");
+  OptPseudoVoigt->setChecked(f.Shape == "Pseudo-Voigt");
+  (f.DifferentGaussLorentz ? OptDifferentWidthGaussLorentz : OptCommonWidthGaussLorentz)->setChecked(true);
+  ChckVaryWeigthOfGauss->setChecked(f.VaryWeightOfGauss);
+  (f.VaryWidth ? OptVaryWidth : OptNOTVaryWidth)->setChecked(true);
+  const bool voigt = f.Shape == "Pseudo-Voigt";
+  ChckVaryWeigthOfGauss->setEnabled(voigt && f.VaryWidth);
+  OptCommonWidthGaussLorentz->setEnabled(voigt);
+  OptDifferentWidthGaussLorentz->setEnabled(voigt);
+  OptWidthModel[static_cast<size_t>(f.Widths)]->setChecked(true);
+  ChkVaryBKG->setChecked(f.VaryBKG);
+  OptManual[static_cast<size_t>(f.Manual)]->setChecked(true);
+  CheckVaryManualPosition->setChecked(f.VaryManualPosition);
+  CheckVaryManualWidth->setChecked(f.VaryManualWidth);
+  OptAmorphous[static_cast<size_t>(f.Amorphous)]->setChecked(true);
+  ChkLimits->setChecked(f.Limits);
+  for (size_t i = 0; i < TxtLimit.size(); ++i) {
+    TxtLimit[i]->setText(Q(f.LimitTexts[i]));
+    TxtLimit[i]->setEnabled(f.Limits);
+  }
+  ControlEventsEnabled = events;
+}
+
+void frmOptions::CmdOKFitParameters_Click() {
+  if (SaveFitOptions(ReadFitForm(), Warning())) Unload();
 }
 
 OptionsWarning frmOptions::Warning() {
@@ -352,7 +618,7 @@ void frmOptions::tbsOptions_Click() {
       tbsRefinement->setCurrentIndex(0);
     }
     tbsRefinement_Click();
-    CheckFitDetails->setChecked(ShowDetailsOfFitFlag);
+    RefreshFitParameterOptionsForm();
   } catch (const std::exception& e) {
     ShowFailure("tbsOptions_Click", e);
   }
@@ -415,7 +681,7 @@ void frmOptions::Loaded() {
     const MarkerPage marker = MarkerPageFromSettings();
     TxtMinIntShow->setText(Q(marker.MinIntShow));
     TxtMinIntIndex->setText(Q(marker.MinIntIndex));
-    CheckFitDetails->setChecked(ShowDetailsOfFitFlag);
+    RefreshFitParameterOptionsForm();
     CheckHint->setChecked(misc.Hint);
     CheckBMP->setChecked(misc.Bmp);
     FrmWarn->hide();

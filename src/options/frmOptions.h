@@ -9,12 +9,15 @@
 
 #include "app/QtChildWindow.h"
 #include "options/FileLocations.h"
+#include "options/FitOptions.h"
 #include "options/OptionsNumbers.h"
 
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QRadioButton;
 class QPushButton;
 class QTabBar;
 
@@ -60,7 +63,37 @@ class frmOptions final : public QtChildWindow {
   QTabBar* tbsRefinement;
   std::array<QFrame*, 5> PicRefinement{};
   QCheckBox* CheckFitDetails;
+  QPushButton* CmdOKFitParameters;
   QPushButton* CmdCancelFitParameters;
+  QListWidget* LstFitTo;
+  QRadioButton *OptPattern, *OptR2pattern, *OptWeightedPattern;
+  QLineEdit* TxtNMaxIter;
+  QLineEdit* TxtFTOL;
+  QCheckBox* ChkPrintLongReport;
+  QRadioButton *OptWholeInterval, *OptSeparateIntervals;
+  QRadioButton *OptPatternDecomposition, *OptPhaseAnalysis;
+  std::array<QRadioButton*, 7> OptDW{};  // in the order of DWChoice
+  QCheckBox* ChkDynamicMarkers;
+  std::array<QRadioButton*, 3> OptGrain{};  // in the order of GrainSize
+  QCheckBox* ChkRefineCellParameters;
+  std::array<QCheckBox*, 6> ChkRefinea{};
+  QRadioButton *OptKeepPosFixed, *OptPeakPosCamera, *OptPeakPosIndividual;
+  QRadioButton *OptGauss, *OptLorentz, *OptPseudoVoigt;
+  QRadioButton *OptCommonWidthGaussLorentz, *OptDifferentWidthGaussLorentz;
+  QCheckBox* ChckVaryWeigthOfGauss;
+  QRadioButton *OptVaryWidth, *OptNOTVaryWidth;
+  std::array<QRadioButton*, 6> OptWidthModel{};  // in the order of WidthModel
+  QCheckBox* ChkVaryBKG;
+  std::array<QRadioButton*, 3> OptManual{};  // in the order of ExtraPeaks
+  QCheckBox *CheckVaryManualPosition, *CheckVaryManualWidth;
+  std::array<QRadioButton*, 3> OptAmorphous{};
+  QCheckBox* ChkLimits;
+  std::array<QLineEdit*, 8> TxtLimit{};  // MinLl, MaxLl, MinPeakPos, ... MaxPeakWidth
+
+  // Shows the present settings on the quantitative-analysis pages.
+  void RefreshFitParameterOptionsForm();
+  // The record of the quantitative-analysis pages as the controls hold it.
+  FitOptionsForm ReadFitForm() const;
 
   // File-locations page.
   std::array<QLabel*, kLocationRowCount> LblLocation{};
@@ -82,6 +115,8 @@ class frmOptions final : public QtChildWindow {
 
  private:
   void BuildOtherPages();
+  void BuildFitControls();
+  void CmdOKFitParameters_Click();
   bool CtrlTab(QKeyEvent* event);
   OptionsWarning Warning();
   void ShowPage(QFrame* page, bool shown);
@@ -102,6 +137,7 @@ class frmOptions final : public QtChildWindow {
   void cmdCancel_Click();
 
   bool loadedOnce_ = false;
+  FitOptionsForm fitForm_;  // as last filled
   // The rows typed into (or given a folder) since their texts came from the settings.
   std::array<bool, kLocationRowCount> rowEdited_{};
 };

@@ -13,6 +13,16 @@
 #include "app/Startup.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
+#include <QRadioButton>
+#include <QListWidget>
+#include <QSettings>
+#include <fstream>
+#include <sstream>
+#include "app/ProjectReset.h"
+#include "state/ProcessVariables.h"
+#include "options/Settings.h"
+#include "platform/QtPlatform.h"
+#include "support/LayoutCheck.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "options/MiscOptions.h"
@@ -395,6 +405,76 @@ TEST_F(OptionsWindowTest, ACancelRefusedForAnInvalidLocationKeepsTheWindowActive
     EXPECT_FALSE(w->IsUnloaded());
     EXPECT_TRUE(OptionsFormActive) << "a command waiting for the window waits on";
   }
+  ChartInUseFlag = false;
+}
+
+// The fit tab end to end on the desktop store: the choices saved as default are in the
+// settings file and back in the tab after a new start.
+TEST_F(OptionsPagesTest, FitOptionsSavedAsDefaultComeBackAfterANewStart) {
+  const std::string folder = TempDir() + "ini/";
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(folder));
+  StartQuietly();
+  auto store = std::make_unique<QtPlatform>();  // from here on the settings file
+  plat.settingsStore = store.get();
+  Bind(fChart);
+  fChart->ShowWindow();
+  ChartInUseFlag = true;
+  PhaseAnalysisOrStructureRefinementActiveFlag = false;
+  Menu(fChart, "mnuQuantifyFitOptions")->trigger();
+  frmOptions* w = LoadedInstance<frmOptions>();
+  ASSERT_NE(w, nullptr);
+
+  // Every page of the tab shows its captions whole.
+  for (int page = 0; page < 4; ++page) {
+    QTest::mouseClick(w->tbsGeneralFit, Qt::LeftButton, {}, w->tbsGeneralFit->tabRect(page).center());
+    for (int refinement = 0; refinement < (page == 1 ? 3 : 1); ++refinement) {
+      if (page == 1)
+        QTest::mouseClick(w->tbsRefinement, Qt::LeftButton, {}, w->tbsRefinement->tabRect(refinement).center());
+      const auto faults = LayoutFaults(w);
+      EXPECT_TRUE(faults.empty()) << page << " " << refinement << "\n" << FaultText(faults);
+    }
+  }
+  EXPECT_EQ(w->LstFitTo->count(), 2);
+  EXPECT_EQ(w->LstFitTo->currentItem()->text().toStdString(), "Gross");
+  EXPECT_TRUE(w->OptPseudoVoigt->isChecked());
+  EXPECT_EQ(w->TxtFTOL->text().toStdString(), "2");
+
+  QTest::mouseClick(w->tbsGeneralFit, Qt::LeftButton, {}, w->tbsGeneralFit->tabRect(2).center());
+  w->OptGauss->click();
+  QTest::mouseClick(w->tbsGeneralFit, Qt::LeftButton, {}, w->tbsGeneralFit->tabRect(1).center());
+  QTest::mouseClick(w->tbsRefinement, Qt::LeftButton, {}, w->tbsRefinement->tabRect(0).center());
+  w->OptDW[static_cast<size_t>(DWChoice::OneCommon)]->click();
+  QTest::mouseClick(w->tbsGeneralFit, Qt::LeftButton, {}, w->tbsGeneralFit->tabRect(0).center());
+  Type(w->TxtFTOL, "3");
+  QTest::mouseClick(w->CmdOKFitParameters, Qt::LeftButton);
+  EXPECT_TRUE(w->IsUnloaded());
+  EXPECT_FALSE(OptionsFormActive);
+  std::ifstream in(folder + "Quorvane/Quorvane.ini");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("PeakShapeDescription=Gaussian"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("FTOL=0.001"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("CommonDWInAllFlag=True"), std::string::npos) << text.str();
+
+  // A new start with a fresh store.
+  plat.settingsStore = nullptr;
+  store = std::make_unique<QtPlatform>();
+  plat.settingsStore = store.get();
+  PeakShapeDescription = "Pseudo-Voigt";
+  FTOL = 0.01;
+  StoreDWChoice(DWChoice::NotApply);
+  ForgetStartupSettingsInForce();
+  SettingsLoadedFlag = false;
+  ResetProjectVariables();
+  InitFittingVariables();
+  Menu(fChart, "mnuQuantifyFitOptions")->trigger();
+  w = LoadedInstance<frmOptions>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->OptGauss->isChecked());
+  EXPECT_TRUE(w->OptDW[static_cast<size_t>(DWChoice::OneCommon)]->isChecked());
+  EXPECT_EQ(w->TxtFTOL->text().toStdString(), "3");
+  w->CmdCancelFitParameters->click();
+  plat.settingsStore = nullptr;
   ChartInUseFlag = false;
 }
 
