@@ -453,9 +453,53 @@ void frmOptions::BuildFitControls() {
   OptAmorphous[2] = radio(extra, "OptVaryAmorphous", "Vary amorphous peaks", 0, 7, full);
   group({OptAmorphous[0], OptAmorphous[1], OptAmorphous[2]});
 
+  // The controls that store their setting at once; the fill sets them without a click.
+  connect(LstFitTo, &QListWidget::itemClicked, this, [](QListWidgetItem* item) { ChooseFitTarget(S(item->text())); });
+  for (QRadioButton* b : {OptPattern, OptR2pattern, OptWeightedPattern})
+    connect(b, &QRadioButton::clicked, this, [b] { FitCriterionName = S(b->text()); });
+  connect(TxtNMaxIter, &QLineEdit::textEdited, this, [this](const QString& t) {
+    const int16_t n = OptionsIntNumberFromString(S(t), Warning());
+    if (!ErrorOccurred && n > 0) MaxIterations = n;
+  });
+  connect(ChkPrintLongReport, &QCheckBox::clicked, this,
+          [this] { PrintLongReportFlag = ChkPrintLongReport->isChecked(); });
+  for (QRadioButton* b : {OptGauss, OptLorentz, OptPseudoVoigt}) {
+    connect(b, &QRadioButton::clicked, this, [this, b] {
+      PeakShapeDescription = S(b->text());
+      const bool voigt = b == OptPseudoVoigt;
+      if (!voigt || VaryWidthFlag) ChckVaryWeigthOfGauss->setEnabled(voigt);
+      OptCommonWidthGaussLorentz->setEnabled(voigt);
+      OptDifferentWidthGaussLorentz->setEnabled(voigt);
+    });
+  }
+  connect(OptVaryWidth, &QRadioButton::clicked, this, [this] {
+    VaryWidthFlag = true;
+    ChckVaryWeigthOfGauss->setEnabled(OptPseudoVoigt->isChecked());
+  });
+  connect(OptNOTVaryWidth, &QRadioButton::clicked, this, [this] {
+    VaryWidthFlag = false;
+    VaryWidthWithFormulaFlag = false;
+    ChckVaryWeigthOfGauss->setChecked(false);
+    ChckVaryWeigthOfGauss->setEnabled(false);
+  });
+  connect(ChkDynamicMarkers, &QCheckBox::clicked, this, [this] {
+    DynamicNeededFlag = ChkDynamicMarkers->isChecked();
+    for (QRadioButton* b : OptGrain) b->setEnabled(DynamicNeededFlag);
+  });
+  for (QRadioButton* b : {OptPatternDecomposition, OptPhaseAnalysis}) {
+    connect(b, &QRadioButton::clicked, this, [this] {
+      const bool decomposition = OptPatternDecomposition->isChecked();
+      OptPeakPosIndividual->setEnabled(decomposition);
+      OptWidthModel[static_cast<size_t>(WidthModel::Independent)]->setEnabled(decomposition);
+    });
+  }
+
   // Limits of the fitted parameters.
   QFrame* limits = PicGeneralFit[4];
   ChkLimits = check(limits, "ChkLimits", "Enable Limit Settings", 0, 0, full);
+  connect(ChkLimits, &QCheckBox::clicked, this, [this] {
+    for (QLineEdit* b : TxtLimit) b->setEnabled(ChkLimits->isChecked());
+  });
   const char* const limitNames[] = {"TxtMinLl",       "TxtMaxLl",       "TxtMinPeakPos",   "TxtMaxPeakPos",
                                     "TxtMinPeakAmpl", "TxtMaxPeakAmpl", "TxtMinPeakWidth", "TxtMaxPeakWidth"};
   for (size_t i = 0; i < TxtLimit.size(); ++i) {

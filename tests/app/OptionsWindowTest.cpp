@@ -440,7 +440,10 @@ TEST_F(OptionsPagesTest, FitOptionsSavedAsDefaultComeBackAfterANewStart) {
   EXPECT_EQ(w->TxtFTOL->text().toStdString(), "2");
 
   QTest::mouseClick(w->tbsGeneralFit, Qt::LeftButton, {}, w->tbsGeneralFit->tabRect(2).center());
+  EXPECT_TRUE(w->ChckVaryWeigthOfGauss->isEnabled());
   w->OptGauss->click();
+  EXPECT_FALSE(w->ChckVaryWeigthOfGauss->isEnabled()) << "no Gaussian proportion in a Gaussian";
+  EXPECT_FALSE(w->OptDifferentWidthGaussLorentz->isEnabled());
   QTest::mouseClick(w->tbsGeneralFit, Qt::LeftButton, {}, w->tbsGeneralFit->tabRect(1).center());
   QTest::mouseClick(w->tbsRefinement, Qt::LeftButton, {}, w->tbsRefinement->tabRect(0).center());
   w->OptDW[static_cast<size_t>(DWChoice::OneCommon)]->click();
