@@ -83,6 +83,7 @@ void SavePresentValuesAsDefaultIntoRegistry() {
     for (const auto& k : StartupKeys()) {
       Plat().SaveSetting(kSettingsApp, kSettingsSection, k.writtenKey, StartupSettingText(k));
     }
+    Plat().FlushSettings();
     KeepStartupSettingsInForce();
   } catch (const std::exception& e) {
     ShowError("SavePresentValuesAsDefaultIntoRegistry", ": ", e, false);

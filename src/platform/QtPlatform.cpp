@@ -165,9 +165,14 @@ void QtPlatform::SaveSetting(const std::string& app, const std::string& section,
     if (other != name) s.remove(other);
   }
   s.setValue(name, Q(value));
-  s.sync();
-  if (s.status() != QSettings::NoError || !s.isWritable()) {
-    Raise(ErrPathFileAccess, "Path/File access error: the settings file " + S(s.fileName()) + " cannot be written");
+}
+
+void QtPlatform::FlushSettings() {
+  if (!settings_) return;
+  settings_->sync();
+  if (settings_->status() != QSettings::NoError || !settings_->isWritable()) {
+    Raise(ErrPathFileAccess,
+          "Path/File access error: the settings file " + S(settings_->fileName()) + " cannot be written");
   }
 }
 

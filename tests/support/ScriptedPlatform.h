@@ -65,6 +65,9 @@ class ScriptedPlatform final : public IPlatform {
                          const std::string& defaultValue) override;
   void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                    const std::string& value) override;
+  void FlushSettings() override {
+    if (settingsStore) settingsStore->FlushSettings();
+  }
   std::string ProgramFolder() override { return programFolder; }
 
  private:
