@@ -689,7 +689,8 @@ const char* const kOwnCommands[] = {
     "mnuFileSaveWorking",  "mnuFileKeepCenter",       "mnuFileSaveImageGraph",  "mnuFileSample",
     "mnuFileExit",         "mnuEditCopy",             "mnuProcessRefine",       "mnuProcessSchematic",
     "mnuProcessEraseCorrected", "mnuShowSelect",      "mnuShowForbidden",       "mnuShowCommonFullScale",
-    "mnuStructureNew",     "mnuCrystCalc",            "mnuOptions",             "mnuWindowNewWindow",
+    "mnuStructureNew",     "mnuCrystCalc",            "mnuOptions",             "mnuQuantifyFitOptions",
+    "mnuWindowNewWindow",
     "mnuHelpContents",     "mnuHelpIndex",            "mnuHelpHint",            "mnuHelpAbout",
     "mnuStructureLoad",
 };
@@ -772,6 +773,14 @@ bool frmChart::RunOwnCommand(const std::string& name) {
       Bind(fOptions);
       fOptions->ShowWindow();
       fOptions->BringToFront();
+    });
+  } else if (name == "mnuQuantifyFitOptions") {
+    Trapped("mnuQuantifyFitOptions_Click", ": ", [] {
+      ChartActive = true;
+      Bind(fOptions);
+      fOptions->ShowWindow();
+      fOptions->BringToFront();
+      fOptions->SelectOptionsTab(4);
     });
   } else if (name == "mnuWindowNewWindow") {
     NewDocumentCommand();

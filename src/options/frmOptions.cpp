@@ -8,6 +8,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QListWidget>
+#include <QRadioButton>
 #include <exception>
 #include <string>
 
@@ -16,11 +20,16 @@
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "common/RuntimeError.h"
+#include "options/MiscOptions.h"
+#include "options/FitOptions.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/frmSampleInfo.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/PhasesState.h"
 #include "state/OptionsState.h"
 #include "state/PictureState.h"
 
@@ -40,6 +49,8 @@ constexpr double kButtonHeight = 375;
 constexpr double kCheckTop = kRowTop + kLocationRowCount * kRowStep;
 constexpr double kButtonTop = kCheckTop + 480;
 constexpr double kPageHeight = kButtonTop + kButtonHeight + 120;
+// One row of option buttons and check boxes on the fit pages.
+constexpr double kFitRow = 300, kFitRowHeight = 285;
 
 void ShowFailure(const char* handler, const std::exception& e) {
   MsgBox(std::string("Error in ") + handler + ": " + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e),
@@ -58,6 +69,14 @@ frmOptions::frmOptions() {
   const int fileTab = tbsOptions->addTab("File Locations");
   tbsOptions->setTabData(fileTab, "GroupFileLoc");
   tbsOptions->setTabToolTip(fileTab, "Set Options for File Locations");
+  const char* const outerTabs[][3] = {{"Marker Options", "GroupMarkerOpt", "Set Marker Options"},
+                                      {"Miscellaneous", "GroupMiscellaneous", "Set Options for Miscellaneous Items"},
+                                      {"Quantitative Analysis", "KeyQuantitative", "Summary of Fit-options"}};
+  for (const auto& tab : outerTabs) {
+    const int t = tbsOptions->addTab(tab[0]);
+    tbsOptions->setTabData(t, tab[1]);
+    tbsOptions->setTabToolTip(t, tab[2]);
+  }
   PlaceTwips(tbsOptions, 120, 120, kPageWidth + 180, kPageTop - 120);
 
   auto* page = new QFrame(this);
@@ -117,11 +136,568 @@ frmOptions::frmOptions() {
   connect(CmdCreateDirectory, &QPushButton::clicked, this, [this] { CmdCreateDirectory_Click(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 
+  BuildOtherPages();
+
   // The window holds its tab strip and twice the height of a button more.
   const int width = tbsOptions->x() + Twips(kPageLeft + kPageWidth) + 15;
   const int height = page->y() + page->height() + 2 * cmdOKFileLoc->height() + 15;
   SetFixedBorder(width, height);
   SetControlBox(false);
+}
+
+void frmOptions::BuildOtherPages() {
+  auto newPage = [&](int index) {
+    auto* page = new QFrame(this);
+    page->setObjectName(QString("PicOptions_%1").arg(index));
+    page->setFrameShape(QFrame::NoFrame);
+    PlaceTwips(page, kPageLeft, kPageTop, kPageWidth, kPageHeight);
+    PicOptions[static_cast<size_t>(index)] = page;
+    return page;
+  };
+  auto label = [](QWidget* parent, const char* name, const char* caption, double left, double top, double width) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    PlaceTwips(l, left, top, width, kBoxHeight);
+    return l;
+  };
+  auto box = [](QWidget* parent, const char* name, double left, double top, double width) {
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(name);
+    PlaceTwips(b, left, top, width, kBoxHeight);
+    return b;
+  };
+  auto check = [](QWidget* parent, const char* name, const char* caption, double top) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    PlaceTwips(c, kLabelLeft, top, 7200, kBoxHeight);
+    return c;
+  };
+  auto button = [](QWidget* parent, const char* name, const char* caption, double left, double width) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    PlaceTwips(b, left, kButtonTop, width, kButtonHeight);
+    return b;
+  };
+
+  // Marker options.
+  QFrame* marker = newPage(1);
+  label(marker, "LblMinIntShow", kMinIntShowLabel, kLabelLeft, kRowTop, 4560);
+  TxtMinIntShow = box(marker, "TxtMinIntShow", 4800, kRowTop, 1200);
+  TxtMinIntShow->setToolTip("Value between 0 and 100 is anticipated");
+  QLabel* indexLabel = label(marker, "LblMinIntIndex", kMinIntIndexLabel, kLabelLeft, kRowTop + kRowStep, 4560);
+  TxtMinIntIndex = box(marker, "TxtMinIntIndex", 4800, kRowTop + kRowStep, 1200);
+  TxtMinIntIndex->setToolTip("Value between 0 and 100 is anticipated");
+  indexLabel->hide();
+  TxtMinIntIndex->hide();
+  TxtMinIntIndex->setEnabled(false);
+  ChkPrintMarkerToDocument = check(marker, "ChkPrintMarkerToDocument", "Print Marker to Document", kRowTop + 2 * kRowStep);
+  FrmWarn = new QFrame(marker);
+  FrmWarn->setObjectName("FrmWarn");
+  FrmWarn->setFrameShape(QFrame::Box);
+  PlaceTwips(FrmWarn, kLabelLeft, kRowTop + 3 * kRowStep + 120, 9600, 1080);
+  LabelWarn = new QLabel(FrmWarn);
+  LabelWarn->setObjectName("LabelWarn");
+  LabelWarn->setWordWrap(true);
+  PlaceTwips(LabelWarn, 120, 120, 9360, 840);
+  FrmWarn->hide();
+  CmdOKMarker = button(marker, "CmdOKMarker", "OK", kLabelLeft, 1440);
+  CmdCancelMarker = button(marker, "CmdCancelMarker", "Cancel", 1680, 1440);
+  connect(TxtMinIntShow, &QLineEdit::textChanged, this,
+          [this](const QString& t) { MinIntBoxChanged(0, S(t), Warning()); });
+  connect(TxtMinIntIndex, &QLineEdit::textChanged, this,
+          [this](const QString& t) { MinIntBoxChanged(1, S(t), Warning()); });
+  connect(ChkPrintMarkerToDocument, &QCheckBox::clicked, this,
+          [this] { PrintMarkerToDocumentFlag = ChkPrintMarkerToDocument->isChecked(); });
+  connect(CmdOKMarker, &QPushButton::clicked, this, [this] {
+    if (MarkerOKCommand({S(TxtMinIntShow->text()), S(TxtMinIntIndex->text()), ChkPrintMarkerToDocument->isChecked()},
+                        Warning())) {
+      Unload();
+    }
+  });
+  connect(CmdCancelMarker, &QPushButton::clicked, this, [this] { CloseByButton(); });
+
+  // Miscellaneous.
+  QFrame* misc = newPage(2);
+  CheckHint = check(misc, "CheckHint", "Give Hints What to Do Next", kRowTop);
+  CheckBMP = check(misc, "CheckBMP", "Save BMP version of other file formats permanently", kRowTop + kRowStep);
+  label(misc, "LblSpotMask", kSpotMaskLabel, kLabelLeft, kRowTop + 2 * kRowStep, 4560);
+  Text1 = box(misc, "Text1", 4800, kRowTop + 2 * kRowStep, 1200);
+  label(misc, "LblCrcLineWidth", kLineWidthLabel, kLabelLeft, kRowTop + 3 * kRowStep, 4560);
+  TxtCrcLineWidth = box(misc, "TxtCrcLineWidth", 4800, kRowTop + 3 * kRowStep, 1200);
+  CmdApplyMisc = button(misc, "CmdApplyMisc", "Apply", kLabelLeft, 1440);
+  CmdOKMisc = button(misc, "CmdOKMisc", "OK: Save Settings", 1680, 2400);
+  CmdCancelHelp = button(misc, "CmdCancelHelp", "Cancel", 4200, 1440);
+  connect(Text1, &QLineEdit::textChanged, this, [this](const QString& t) { SpotMaskRadiusChanged(S(t), Warning()); });
+  connect(TxtCrcLineWidth, &QLineEdit::textChanged, this,
+          [this](const QString& t) { LineWidthChanged(S(t), Warning()); });
+  auto miscPage = [this] {
+    MiscPage page;
+    page.SpotMaskRadius = S(Text1->text());
+    page.LineWidth = S(TxtCrcLineWidth->text());
+    page.Hint = CheckHint->isChecked();
+    page.Bmp = CheckBMP->isChecked();
+    page.FitDetails = CheckFitDetails->isChecked();
+    return page;
+  };
+  connect(CmdApplyMisc, &QPushButton::clicked, this, [this, miscPage] { MiscApplyCommand(miscPage(), Warning()); });
+  connect(CmdOKMisc, &QPushButton::clicked, this, [this, miscPage] {
+    if (MiscOKCommand(miscPage(), Warning())) Unload();
+  });
+  connect(CmdCancelHelp, &QPushButton::clicked, this, [this] { CloseByButton(); });
+
+  // Quantitative analysis: the fit tab strip and its pages, the refinement strip on the
+  // analysis-type page.
+  QFrame* quant = newPage(3);
+  tbsGeneralFit = new QTabBar(quant);
+  tbsGeneralFit->setObjectName("tbsGeneralFit");
+  const char* const fitTabs[][3] = {{"General", "GroupAnalysisType", "Options for Analysis type"},
+                                    {"Analysis-type", "", ""},
+                                    {"Peaks in Fitted Profile", "GroupPeaks", "Change Peak Shape Options here"},
+                                    {"Additional elments of Profile", "GroupAdditional", ""},
+                                    {"Limits for parameters", "", ""}};
+  for (const auto& tab : fitTabs) {
+    const int t = tbsGeneralFit->addTab(tab[0]);
+    tbsGeneralFit->setTabData(t, tab[1]);
+    tbsGeneralFit->setTabToolTip(t, tab[2]);
+  }
+  tbsGeneralFit->setExpanding(false);
+  PlaceTwips(tbsGeneralFit, kLabelLeft, 0, kPageWidth - 240, 420);
+  const double innerTop = 480, innerHeight = kButtonTop - innerTop - 120;
+  for (int i = 0; i < 5; ++i) {
+    auto* page = new QFrame(quant);
+    page->setObjectName(QString("PicGeneralFit_%1").arg(i));
+    page->setFrameShape(QFrame::NoFrame);
+    PlaceTwips(page, kLabelLeft, innerTop, kPageWidth - 240, innerHeight);
+    PicGeneralFit[static_cast<size_t>(i)] = page;
+  }
+  tbsRefinement = new QTabBar(PicGeneralFit[1]);
+  tbsRefinement->setObjectName("tbsRefinement");
+  for (const char* caption : {"Refine Debye-Waller factors", "Refine Grain size", "Refine Cell parameters",
+                              "Refine Atomic positions", "Refine Occupancies"}) {
+    tbsRefinement->addTab(caption);
+  }
+  tbsRefinement->setTabToolTip(4, "Through dynamic Blackman correction");
+  tbsRefinement->setExpanding(false);
+  PlaceTwips(tbsRefinement, 0, 2 * kFitRow, kPageWidth - 360, 420);
+  for (int i = 0; i < 5; ++i) {
+    auto* page = new QFrame(PicGeneralFit[1]);
+    page->setObjectName(QString("PicRefinement_%1").arg(i));
+    page->setFrameShape(QFrame::NoFrame);
+    PlaceTwips(page, 0, 2 * kFitRow + 480, kPageWidth - 360, innerHeight - 2 * kFitRow - 600);
+    PicRefinement[static_cast<size_t>(i)] = page;
+  }
+  CmdOKFitParameters = button(quant, "CmdOKFitParameters", "OK : Save as default", kLabelLeft, 2520);
+  CmdCancelFitParameters = button(quant, "CmdCancelFitParameters", "Cancel", 2760, 1440);
+  connect(CmdOKFitParameters, &QPushButton::clicked, this, [this] { CmdOKFitParameters_Click(); });
+  BuildFitControls();
+  connect(CmdCancelFitParameters, &QPushButton::clicked, this, [this] { CloseByButton(); });
+
+  // A click runs the page switch, also on the tab already selected.
+  for (QTabBar* strip : {tbsOptions, tbsGeneralFit, tbsRefinement}) {
+    connect(strip, &QTabBar::tabBarClicked, this, [this, strip](int index) {
+      if (index < 0) return;
+      const QSignalBlocker block(strip);
+      strip->setCurrentIndex(index);
+      if (strip == tbsOptions) {
+        tbsOptions_Click();
+      } else if (strip == tbsGeneralFit) {
+        tbsGeneralFit_Click();
+      } else {
+        tbsRefinement_Click();
+      }
+    });
+  }
+  for (int i = 1; i < 4; ++i) ShowPage(PicOptions[static_cast<size_t>(i)], false);
+}
+
+void frmOptions::BuildFitControls() {
+  auto group = [this](std::initializer_list<QRadioButton*> buttons) {
+    auto* g = new QButtonGroup(this);
+    g->setExclusive(true);
+    for (QRadioButton* b : buttons) g->addButton(b);
+  };
+  auto radio = [](QWidget* parent, const char* name, const char* caption, double left, double row, double width) {
+    auto* b = new QRadioButton(caption, parent);
+    b->setObjectName(name);
+    PlaceTwips(b, left, 120 + row * kFitRow, width, kFitRowHeight);
+    return b;
+  };
+  auto check = [](QWidget* parent, const char* name, const char* caption, double left, double row, double width) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(name);
+    PlaceTwips(c, left, 120 + row * kFitRow, width, kFitRowHeight);
+    return c;
+  };
+  auto label = [](QWidget* parent, const char* name, const char* caption, double left, double row, double width) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    PlaceTwips(l, left, 120 + row * kFitRow, width, kFitRowHeight);
+    return l;
+  };
+  auto box = [](QWidget* parent, const char* name, double left, double row, double width) {
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(name);
+    PlaceTwips(b, left, 120 + row * kFitRow, width, kFitRowHeight);
+    return b;
+  };
+  constexpr double full = 9240, right = 3600, rightWidth = 5640;
+
+  // General.
+  QFrame* general = PicGeneralFit[0];
+  label(general, "LblFitTo", "Type of experimental data to Fit To :", 120, 0, 3360);
+  LstFitTo = new QListWidget(general);
+  LstFitTo->setObjectName("LstFitTo");
+  PlaceTwips(LstFitTo, 120, 120 + kFitRow, 3360, 8 * kFitRow);
+  OptPattern = radio(general, "OptPattern", "R-pattern", right, 0, 1800);
+  OptR2pattern = radio(general, "OptR2pattern", "Eps-pattern", right + 1800, 0, 1800);
+  OptWeightedPattern = radio(general, "OptWeightedPattern", "R-weighted pattern", right, 1, 3000);
+  group({OptPattern, OptR2pattern, OptWeightedPattern});
+  label(general, "LblNMaxIter", kIterationsLabel, right, 2, 3600);
+  TxtNMaxIter = box(general, "TxtNMaxIter", right + 3720, 2, 1200);
+  label(general, "LblFTOL", "Terminate iteration when Delta_Chi_Sq:  10 ^ -", right, 3, 3600);
+  TxtFTOL = box(general, "TxtFTOL", right + 3720, 3, 1200);
+  ChkPrintLongReport = check(general, "ChkPrintLongReport", "Print long report", right, 4, rightWidth);
+  CheckFitDetails =
+      check(general, "CheckFitDetails", "Show intermediate results during Peak-fit", right, 5, rightWidth);
+  OptWholeInterval = radio(general, "OptWholeInterval", "Fit the entire interval as a whole", right, 6, rightWidth);
+  OptSeparateIntervals =
+      radio(general, "OptSeparateIntervals", "Use individual intervals for fine-tuning", right, 7, rightWidth);
+  OptSeparateIntervals->setEnabled(false);
+  group({OptWholeInterval, OptSeparateIntervals});
+
+  // Analysis type and the refinement pages.
+  QFrame* analysis = PicGeneralFit[1];
+  OptPatternDecomposition = radio(analysis, "OptPatternDecomposition",
+                                  "Pattern decomposition (= individual peak amplitudes are determined)", 0, 0, full);
+  OptPhaseAnalysis = radio(
+      analysis, "OptPhaseAnalysis",
+      "Phase Analysis or Structure Refinement (= normalizing constants for phases are determined)", 0, 1, full);
+  group({OptPatternDecomposition, OptPhaseAnalysis});
+  const char* const dw[][2] = {
+      {"OptNotApplyDW", "Do NOT apply temperature factors"},
+      {"OptNotVaryDW", "Do NOT vary temperature factors"},
+      {"OptOneCommonDW", "Vary one common temperature factor for all"},
+      {"OptOneDWPerStructure", "Vary one temperature factor per Structure"},
+      {"OptIndependentDWPerStructure", "Vary the temperature factors for each element in  each Structure"},
+      {"OptIndependentDWforSelectedStructureOnly", "Vary the temperature factors of the selected Structure only"},
+      {"OptDWForSelectedElementOfSelectedPhase", "Vary the temperature factor of the selected element only"}};
+  auto* dwGroup = new QButtonGroup(this);
+  for (size_t i = 0; i < OptDW.size(); ++i) {
+    OptDW[i] = radio(PicRefinement[0], dw[i][0], dw[i][1], 120, static_cast<double>(i), full - 240);
+    dwGroup->addButton(OptDW[i]);
+  }
+  ChkDynamicMarkers = check(PicRefinement[1], "ChkDynamicMarkers", "Calculate Dynamic Markers", 120, 0, full - 240);
+  OptGrain[0] = radio(PicRefinement[1], "OptNotVaryGrainSize", "Do NOT vary grain size", 120, 1, full - 240);
+  OptGrain[1] = radio(PicRefinement[1], "OptVaryCommonGrainSizeForAll",
+                      "Vary one common grain size for all structures", 120, 2, full - 240);
+  OptGrain[2] = radio(PicRefinement[1], "OptVaryDifferentGrainSizePerStructure", "Vary one grain size per Structure",
+                      120, 3, full - 240);
+  group({OptGrain[0], OptGrain[1], OptGrain[2]});
+  ChkRefineCellParameters = check(PicRefinement[2], "ChkRefineCellParameters",
+                                  "Refine Cell Parameters of the selected Structure", 120, 0, full - 240);
+  const char* const cell[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (size_t i = 0; i < ChkRefinea.size(); ++i) {
+    ChkRefinea[i] = check(PicRefinement[2], "ChkRefinea", cell[i], 120 + static_cast<double>(i) * 1200, 1, 1140);
+    ChkRefinea[i]->setObjectName(QString("ChkRefinea_%1").arg(i));
+  }
+
+  // Peaks in the fitted profile.
+  QFrame* peaks = PicGeneralFit[2];
+  OptKeepPosFixed = radio(peaks, "OptKeepPosFixed",
+                          "Keep peak positions FIXED (or change them via Structure parameters)", 0, 0, full);
+  OptPeakPosCamera = radio(peaks, "OptPeakPosCamera",
+                           "Adjust peak positions together  (by changing the camera-constant)", 0, 1, full);
+  OptPeakPosIndividual = radio(peaks, "OptPeakPosIndividual",
+                               "Adjust peak positions individually  (fine-tuning in Peak decomposition)", 0, 2, full);
+  group({OptKeepPosFixed, OptPeakPosCamera, OptPeakPosIndividual});
+  OptGauss = radio(peaks, "OptGauss", "Gaussian", 0, 3, 1800);
+  OptLorentz = radio(peaks, "OptLorentz", "Lorentzian", 1800, 3, 1800);
+  OptPseudoVoigt = radio(peaks, "OptPseudoVoigt", "Pseudo-Voigt", 3600, 3, 1800);
+  group({OptGauss, OptLorentz, OptPseudoVoigt});
+  OptCommonWidthGaussLorentz = radio(peaks, "OptCommonWidthGaussLorentz",
+                                     "Widths of Gaussian and Lorentzian are kept equal", 0, 4, full);
+  OptDifferentWidthGaussLorentz = radio(peaks, "OptDifferentWidthGaussLorentz",
+                                        "Widths of Gaussian and Lorentzian are varied independently", 0, 5, full);
+  group({OptCommonWidthGaussLorentz, OptDifferentWidthGaussLorentz});
+  ChckVaryWeigthOfGauss =
+      check(peaks, "ChckVaryWeigthOfGauss", "Proportion of Gaussian component is to be varied", 0, 6, full);
+  OptVaryWidth = radio(peaks, "OptVaryWidth", "Vary widths", 0, 7, 1800);
+  OptNOTVaryWidth =
+      radio(peaks, "OptNOTVaryWidth", "Do NOT vary Peak Shapes (widths and proportion of Gauss)", 1800, 7, full - 1800);
+  group({OptVaryWidth, OptNOTVaryWidth});
+  const char* const widths[][2] = {
+      {"OptOneWidthForAllPeaks", "One width for all peaks"},
+      {"OptOneWidthPerMarker", "Different constant Peak-width per Marker"},
+      {"OptOneWidthPerStructure", "Different constant Peak-width per Structure"},
+      {"OptIndependentWidths", "All peak-widths are independent (for Peak decomposition only)"},
+      {"OptSameWidthFormula", "One Peak-width formula for all Markers"},
+      {"OptDifferentWidtFormulaPerStructure", "Different Peak-width formula per Structure"}};
+  auto* widthGroup = new QButtonGroup(this);
+  for (size_t i = 0; i < OptWidthModel.size(); ++i) {
+    OptWidthModel[i] = radio(peaks, widths[i][0], widths[i][1], 0, 8 + static_cast<double>(i), full);
+    widthGroup->addButton(OptWidthModel[i]);
+  }
+  for (size_t i : {size_t{1}, size_t{4}, size_t{5}}) OptWidthModel[i]->setEnabled(false);
+
+  // Additional elements of the profile.
+  QFrame* extra = PicGeneralFit[3];
+  ChkVaryBKG = check(extra, "ChkVaryBKG", "Vary Background during fit", 0, 0, full);
+  OptManual[0] = radio(extra, "OptNoManualPeak", "Do NOT include manual peaks", 0, 1, full);
+  OptManual[1] = radio(extra, "OptManualNotVary", "Include manual peaks, but do NOT vary them", 0, 2, full);
+  OptManual[2] = radio(extra, "OptVaryManual", "Include and vary manual peaks", 0, 3, full);
+  group({OptManual[0], OptManual[1], OptManual[2]});
+  CheckVaryManualPosition = check(extra, "CheckVaryManualPosition", "Vary positions of manual peaks", 360, 4, 4200);
+  CheckVaryManualWidth = check(extra, "CheckVaryManualWidth", "Vary widths of manual peaks", 4680, 4, 4200);
+  OptAmorphous[0] = radio(extra, "OptNoAmorphous", "Do NOT include amorphous peaks", 0, 5, full);
+  OptAmorphous[1] = radio(extra, "OptAmorphousNotVary", "Include amorphous peaks, but do NOT vary them", 0, 6, full);
+  OptAmorphous[2] = radio(extra, "OptVaryAmorphous", "Vary amorphous peaks", 0, 7, full);
+  group({OptAmorphous[0], OptAmorphous[1], OptAmorphous[2]});
+
+  // The controls that store their setting at once; the fill sets them without a click.
+  connect(LstFitTo, &QListWidget::itemClicked, this, [](QListWidgetItem* item) { ChooseFitTarget(S(item->text())); });
+  for (QRadioButton* b : {OptPattern, OptR2pattern, OptWeightedPattern})
+    connect(b, &QRadioButton::clicked, this, [b] { FitCriterionName = S(b->text()); });
+  connect(TxtNMaxIter, &QLineEdit::textEdited, this, [this](const QString& t) {
+    const int16_t n = OptionsIntNumberFromString(S(t), Warning());
+    if (!ErrorOccurred && n > 0) MaxIterations = n;
+  });
+  connect(ChkPrintLongReport, &QCheckBox::clicked, this,
+          [this] { PrintLongReportFlag = ChkPrintLongReport->isChecked(); });
+  for (QRadioButton* b : {OptGauss, OptLorentz, OptPseudoVoigt}) {
+    connect(b, &QRadioButton::clicked, this, [this, b] {
+      PeakShapeDescription = S(b->text());
+      const bool voigt = b == OptPseudoVoigt;
+      if (!voigt || VaryWidthFlag) ChckVaryWeigthOfGauss->setEnabled(voigt);
+      OptCommonWidthGaussLorentz->setEnabled(voigt);
+      OptDifferentWidthGaussLorentz->setEnabled(voigt);
+    });
+  }
+  connect(OptVaryWidth, &QRadioButton::clicked, this, [this] {
+    VaryWidthFlag = true;
+    ChckVaryWeigthOfGauss->setEnabled(OptPseudoVoigt->isChecked());
+  });
+  connect(OptNOTVaryWidth, &QRadioButton::clicked, this, [this] {
+    VaryWidthFlag = false;
+    VaryWidthWithFormulaFlag = false;
+    ChckVaryWeigthOfGauss->setChecked(false);
+    ChckVaryWeigthOfGauss->setEnabled(false);
+  });
+  connect(ChkDynamicMarkers, &QCheckBox::clicked, this, [this] {
+    DynamicNeededFlag = ChkDynamicMarkers->isChecked();
+    for (QRadioButton* b : OptGrain) b->setEnabled(DynamicNeededFlag);
+  });
+  for (QRadioButton* b : {OptPatternDecomposition, OptPhaseAnalysis}) {
+    connect(b, &QRadioButton::clicked, this, [this] {
+      const bool decomposition = OptPatternDecomposition->isChecked();
+      OptPeakPosIndividual->setEnabled(decomposition);
+      OptWidthModel[static_cast<size_t>(WidthModel::Independent)]->setEnabled(decomposition);
+    });
+  }
+
+  // Limits of the fitted parameters.
+  QFrame* limits = PicGeneralFit[4];
+  ChkLimits = check(limits, "ChkLimits", "Enable Limit Settings", 0, 0, full);
+  connect(ChkLimits, &QCheckBox::clicked, this, [this] {
+    for (QLineEdit* b : TxtLimit) b->setEnabled(ChkLimits->isChecked());
+  });
+  const char* const limitNames[] = {"TxtMinLl",       "TxtMaxLl",       "TxtMinPeakPos",   "TxtMaxPeakPos",
+                                    "TxtMinPeakAmpl", "TxtMaxPeakAmpl", "TxtMinPeakWidth", "TxtMaxPeakWidth"};
+  for (size_t i = 0; i < TxtLimit.size(); ++i) {
+    const double row = 1 + static_cast<double>(i);
+    label(limits, limitNames[i] + 3, kLimitLabels[i], 0, row, 4200);
+    TxtLimit[i] = box(limits, limitNames[i], 4320, row, 1200);
+  }
+}
+
+FitOptionsForm frmOptions::ReadFitForm() const {
+  FitOptionsForm f = fitForm_;
+  f.FitToSelected = LstFitTo->currentRow();
+  if (LstFitTo->currentItem() == nullptr || !LstFitTo->currentItem()->isSelected()) f.FitToSelected = -1;
+  f.Criterion = OptPattern->isChecked()           ? "R-pattern"
+                : OptR2pattern->isChecked()       ? "Eps-pattern"
+                : OptWeightedPattern->isChecked() ? "R-weighted pattern"
+                                                  : "";
+  f.Iterations = S(TxtNMaxIter->text());
+  f.Tolerance = S(TxtFTOL->text());
+  f.PrintLongReport = ChkPrintLongReport->isChecked();
+  f.FitDetails = CheckFitDetails->isChecked();
+  f.WholeInterval = OptWholeInterval->isChecked();
+  f.PhaseAnalysis = !OptPatternDecomposition->isChecked();
+  for (size_t i = 0; i < OptDW.size(); ++i)
+    if (OptDW[i]->isChecked()) f.DW = static_cast<DWChoice>(i);
+  f.DynamicMarkers = ChkDynamicMarkers->isChecked();
+  for (size_t i = 0; i < OptGrain.size(); ++i)
+    if (OptGrain[i]->isChecked()) f.Grain = static_cast<GrainSize>(i);
+  f.RefineCell = ChkRefineCellParameters->isChecked();
+  for (size_t i = 0; i < 6; ++i) f.Cell[i] = ChkRefinea[i]->isChecked();
+  f.Positions = OptPeakPosIndividual->isChecked() ? PeakPositions::Individual
+                : OptKeepPosFixed->isChecked()    ? PeakPositions::KeepFixed
+                                                  : PeakPositions::Camera;
+  f.Shape = OptGauss->isChecked()         ? "Gaussian"
+            : OptLorentz->isChecked()     ? "Lorentzian"
+            : OptPseudoVoigt->isChecked() ? "Pseudo-Voigt"
+                                          : "";
+  f.DifferentGaussLorentz = !OptCommonWidthGaussLorentz->isChecked();
+  f.VaryWeightOfGauss = ChckVaryWeigthOfGauss->isChecked();
+  f.VaryWidth = OptVaryWidth->isChecked();
+  for (size_t i = 0; i < OptWidthModel.size(); ++i)
+    if (OptWidthModel[i]->isChecked()) f.Widths = static_cast<WidthModel>(i);
+  f.VaryBKG = ChkVaryBKG->isChecked();
+  for (size_t i = 0; i < OptManual.size(); ++i)
+    if (OptManual[i]->isChecked()) f.Manual = static_cast<ExtraPeaks>(i);
+  f.VaryManualPosition = CheckVaryManualPosition->isChecked();
+  f.VaryManualWidth = CheckVaryManualWidth->isChecked();
+  for (size_t i = 0; i < OptAmorphous.size(); ++i)
+    if (OptAmorphous[i]->isChecked()) f.Amorphous = static_cast<ExtraPeaks>(i);
+  f.Limits = ChkLimits->isChecked();
+  for (size_t i = 0; i < TxtLimit.size(); ++i) f.LimitTexts[i] = S(TxtLimit[i]->text());
+  return f;
+}
+
+void frmOptions::RefreshFitParameterOptionsForm() {
+  // Showing the tab changes no setting: the controls only show the values.
+  const bool events = ControlEventsEnabled;
+  ControlEventsEnabled = false;
+  fitForm_ = FitOptionsFromSettings();
+  const FitOptionsForm& f = fitForm_;
+  LstFitTo->clear();
+  for (const auto& name : f.FitToList) LstFitTo->addItem(Q(name));
+  if (f.FitToSelected >= 0) LstFitTo->setCurrentRow(f.FitToSelected);
+  OptPattern->setChecked(f.Criterion == "R-pattern");
+  OptR2pattern->setChecked(f.Criterion == "Eps-pattern");
+  OptWeightedPattern->setChecked(f.Criterion == "R-weighted pattern");
+  TxtNMaxIter->setText(Q(f.Iterations));
+  TxtFTOL->setText(Q(f.Tolerance));
+  ChkPrintLongReport->setChecked(f.PrintLongReport);
+  CheckFitDetails->setChecked(f.FitDetails);
+  (f.WholeInterval ? OptWholeInterval : OptSeparateIntervals)->setChecked(true);
+  (f.PhaseAnalysis ? OptPhaseAnalysis : OptPatternDecomposition)->setChecked(true);
+  OptDW[static_cast<size_t>(f.DW)]->setChecked(true);
+  ChkDynamicMarkers->setChecked(f.DynamicMarkers);
+  OptGrain[static_cast<size_t>(f.Grain)]->setChecked(true);
+  for (QRadioButton* b : OptGrain) b->setEnabled(f.DynamicMarkers);
+  ChkRefineCellParameters->setChecked(f.RefineCell);
+  for (size_t i = 0; i < 6; ++i) ChkRefinea[i]->setChecked(f.Cell[i]);
+  (f.Positions == PeakPositions::Individual ? OptPeakPosIndividual
+   : f.Positions == PeakPositions::KeepFixed ? OptKeepPosFixed
+                                              : OptPeakPosCamera)
+      ->setChecked(true);
+  OptPeakPosIndividual->setEnabled(!f.PhaseAnalysis);
+  OptWidthModel[static_cast<size_t>(WidthModel::Independent)]->setEnabled(!f.PhaseAnalysis);
+  OptGauss->setChecked(f.Shape == "Gaussian");
+  OptLorentz->setChecked(f.Shape == "Lorentzian");
+  OptPseudoVoigt->setChecked(f.Shape == "Pseudo-Voigt");
+  (f.DifferentGaussLorentz ? OptDifferentWidthGaussLorentz : OptCommonWidthGaussLorentz)->setChecked(true);
+  ChckVaryWeigthOfGauss->setChecked(f.VaryWeightOfGauss);
+  (f.VaryWidth ? OptVaryWidth : OptNOTVaryWidth)->setChecked(true);
+  const bool voigt = f.Shape == "Pseudo-Voigt";
+  ChckVaryWeigthOfGauss->setEnabled(voigt && f.VaryWidth);
+  OptCommonWidthGaussLorentz->setEnabled(voigt);
+  OptDifferentWidthGaussLorentz->setEnabled(voigt);
+  OptWidthModel[static_cast<size_t>(f.Widths)]->setChecked(true);
+  ChkVaryBKG->setChecked(f.VaryBKG);
+  OptManual[static_cast<size_t>(f.Manual)]->setChecked(true);
+  CheckVaryManualPosition->setChecked(f.VaryManualPosition);
+  CheckVaryManualWidth->setChecked(f.VaryManualWidth);
+  OptAmorphous[static_cast<size_t>(f.Amorphous)]->setChecked(true);
+  ChkLimits->setChecked(f.Limits);
+  for (size_t i = 0; i < TxtLimit.size(); ++i) {
+    TxtLimit[i]->setText(Q(f.LimitTexts[i]));
+    TxtLimit[i]->setEnabled(f.Limits);
+  }
+  ControlEventsEnabled = events;
+}
+
+void frmOptions::CmdOKFitParameters_Click() {
+  if (SaveFitOptions(ReadFitForm(), Warning())) Unload();
+}
+
+OptionsWarning frmOptions::Warning() {
+  return {[this](const std::string& message) {
+            QFont font = LabelWarn->font();
+            font.setPointSize(10);
+            LabelWarn->setFont(font);
+            LabelWarn->setText(Q(message));
+            FrmWarn->show();
+          },
+          [this] { FrmWarn->hide(); }};
+}
+
+void frmOptions::ShowPage(QFrame* page, bool shown) {
+  page->setVisible(shown);
+  page->setEnabled(shown);
+}
+
+void frmOptions::SelectOptionsTab(int tab) {
+  if (!loadedOnce_) Loaded();
+  {
+    const QSignalBlocker block(tbsOptions);
+    tbsOptions->setCurrentIndex(tab - 1);
+  }
+  tbsOptions_Click();
+}
+
+void frmOptions::tbsOptions_Click() {
+  try {
+    const int selected = tbsOptions->currentIndex();
+    for (int i = 0; i < 4; ++i) ShowPage(PicOptions[static_cast<size_t>(i)], i == selected);
+    if (selected != 3) return;
+    if (!ChartInUseFlag) {
+      MsgBox("You need a Distribution first to quantify");
+      ShowPage(PicOptions[0], true);
+      for (int i = 1; i < 4; ++i) ShowPage(PicOptions[static_cast<size_t>(i)], false);
+      return;
+    }
+    {
+      const QSignalBlocker block(tbsGeneralFit);
+      tbsGeneralFit->setCurrentIndex(0);
+    }
+    tbsGeneralFit_Click();
+    if (NMarkers == 0 && PhaseAnalysisOrStructureRefinementActiveFlag) {
+      MsgBox("No valid phase is available. Pattern analysis or Structure analyis need phases.\r\n"
+             "Define phases by menu Marker Add");
+    }
+    {
+      const QSignalBlocker block(tbsRefinement);
+      tbsRefinement->setCurrentIndex(0);
+    }
+    tbsRefinement_Click();
+    RefreshFitParameterOptionsForm();
+  } catch (const std::exception& e) {
+    ShowFailure("tbsOptions_Click", e);
+  }
+}
+
+void frmOptions::tbsGeneralFit_Click() {
+  try {
+    const int selected = tbsGeneralFit->currentIndex();
+    if (selected == 4) {
+      MsgBox("Option is not ready yet");
+      return;
+    }
+    for (int i = 0; i < 5; ++i) ShowPage(PicGeneralFit[static_cast<size_t>(i)], i == selected);
+  } catch (const std::exception& e) {
+    ShowFailure("tbsGeneralFit_Click", e);
+  }
+}
+
+void frmOptions::tbsRefinement_Click() {
+  try {
+    const int selected = tbsRefinement->currentIndex();
+    if (selected >= 3) {
+      MsgBox("Option is not ready yet.");
+      return;
+    }
+    for (int i = 0; i < 5; ++i) ShowPage(PicRefinement[static_cast<size_t>(i)], i == selected);
+  } catch (const std::exception& e) {
+    ShowFailure("tbsRefinement_Click", e);
+  }
+}
+
+void frmOptions::CloseByButton() {
+  // The flag turns off only when the window really closes: a closing refused for an
+  // invalid location keeps it on, so that a command waiting for the window waits on.
+  Unload();
 }
 
 frmOptions::~frmOptions() {
@@ -135,6 +711,10 @@ frmOptions::~frmOptions() {
 void frmOptions::Loaded() {
   try {
     ControlEventsEnabled = true;
+    const MiscPage misc = MiscPageFromSettings();
+    Text1->setText(Q(misc.SpotMaskRadius));
+    ChkPrintMarkerToDocument->setChecked(PrintMarkerToDocumentFlag);
+    TxtCrcLineWidth->setText(Q(misc.LineWidth));
     OptionsFormActive = true;
     ActiveIndex = -1;
     loadedOnce_ = true;
@@ -142,10 +722,20 @@ void frmOptions::Loaded() {
     FillPage(LocationPageFromSettings());
     CheckIdenticalPath->setChecked(true);
     ShowLocationTextBoxes();
-    tbsOptions->setCurrentIndex(0);
-    PicOptions[0]->show();
-    PicOptions[0]->setEnabled(true);
+    const MarkerPage marker = MarkerPageFromSettings();
+    TxtMinIntShow->setText(Q(marker.MinIntShow));
+    TxtMinIntIndex->setText(Q(marker.MinIntIndex));
+    RefreshFitParameterOptionsForm();
+    CheckHint->setChecked(misc.Hint);
+    CheckBMP->setChecked(misc.Bmp);
+    FrmWarn->hide();
+    {
+      const QSignalBlocker block(tbsOptions);
+      tbsOptions->setCurrentIndex(0);
+    }
+    tbsOptions_Click();
     ControlEventsEnabled = true;
+    qApp->installEventFilter(this);
   } catch (const std::exception& e) {
     ShowFailure("Form_Load (frmOption)", e);
   }
@@ -175,7 +765,21 @@ void frmOptions::FillPage(const LocationPage& page) {
   }
 }
 
+bool frmOptions::CtrlTab(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Tab || event->modifiers() != Qt::ControlModifier) return false;
+  try {
+    SelectOptionsTab(tbsOptions->currentIndex() + 1 >= tbsOptions->count() ? 1 : tbsOptions->currentIndex() + 2);
+  } catch (const std::exception& e) {
+    ShowFailure("Form_KeyDown", e);
+  }
+  return true;
+}
+
 void frmOptions::keyPressEvent(QKeyEvent* event) {
+  if (CtrlTab(event)) {
+    event->accept();
+    return;
+  }
   // Esc presses the window's cancel button.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     event->accept();
@@ -186,6 +790,21 @@ void frmOptions::keyPressEvent(QKeyEvent* event) {
 }
 
 bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
+  // The window sees its keys before its controls, and before the frame takes Ctrl+Tab
+  // for its own window switch.
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (widget && (widget == this || isAncestorOf(widget)) && key->key() == Qt::Key_Tab &&
+        key->modifiers() == Qt::ControlModifier) {
+      if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return false;
+      }
+      CtrlTab(key);
+      return true;
+    }
+  }
   if (event->type() == QEvent::MouseButtonPress) {
     for (int16_t i = 0; i < kLocationRowCount; ++i) {
       const auto k = static_cast<size_t>(i);
@@ -246,6 +865,7 @@ bool frmOptions::QueryUnload() {
 
 void frmOptions::Unloaded() {
   OptionsFormActive = false;
+  qApp->removeEventFilter(this);
   if (!loadedOnce_) return;
   ShowLocationTextBoxesHook = nullptr;
   try {

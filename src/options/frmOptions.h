@@ -1,18 +1,23 @@
 // The options window. It is opened without waiting (by the start-up when a data
 // location is not valid, and by the Options menus); OptionsFormActive is True while it
 // is open, and it closes only through its own OK and Cancel buttons, never while a data
-// location is invalid. For now it holds the file-locations page: the ten data
-// locations, each a drive box and a folder box with a folder chooser beside them.
+// location is invalid. Four pages: the file locations (the ten data locations, each a
+// drive box and a folder box with a folder chooser beside them), the marker options,
+// the miscellaneous options and the quantitative analysis with its inner tab strips.
 #pragma once
 #include <array>
 
 #include "app/QtChildWindow.h"
 #include "options/FileLocations.h"
+#include "options/FitOptions.h"
+#include "options/OptionsNumbers.h"
 
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QRadioButton;
 class QPushButton;
 class QTabBar;
 
@@ -27,8 +32,68 @@ class frmOptions final : public QtChildWindow {
   // Shows and enables the twenty boxes of the file-locations page.
   void ShowLocationTextBoxes();
 
+  // Selects a tab of the outer strip (1 to 4) by code, loading the window first when it
+  // is not loaded; the page switch runs also for the tab already selected.
+  void SelectOptionsTab(int tab);
+
   QTabBar* tbsOptions;
-  std::array<QFrame*, 1> PicOptions{};
+  std::array<QFrame*, 4> PicOptions{};
+
+  // Marker page.
+  QLineEdit* TxtMinIntShow;
+  QLineEdit* TxtMinIntIndex;
+  QCheckBox* ChkPrintMarkerToDocument;
+  QFrame* FrmWarn;
+  QLabel* LabelWarn;
+  QPushButton* CmdOKMarker;
+  QPushButton* CmdCancelMarker;
+
+  // Miscellaneous page.
+  QCheckBox* CheckHint;
+  QCheckBox* CheckBMP;
+  QLineEdit* Text1;  // radius of the single-crystal spot mask
+  QLineEdit* TxtCrcLineWidth;
+  QPushButton* CmdApplyMisc;
+  QPushButton* CmdOKMisc;
+  QPushButton* CmdCancelHelp;
+
+  // Quantitative-analysis page.
+  QTabBar* tbsGeneralFit;
+  std::array<QFrame*, 5> PicGeneralFit{};
+  QTabBar* tbsRefinement;
+  std::array<QFrame*, 5> PicRefinement{};
+  QCheckBox* CheckFitDetails;
+  QPushButton* CmdOKFitParameters;
+  QPushButton* CmdCancelFitParameters;
+  QListWidget* LstFitTo;
+  QRadioButton *OptPattern, *OptR2pattern, *OptWeightedPattern;
+  QLineEdit* TxtNMaxIter;
+  QLineEdit* TxtFTOL;
+  QCheckBox* ChkPrintLongReport;
+  QRadioButton *OptWholeInterval, *OptSeparateIntervals;
+  QRadioButton *OptPatternDecomposition, *OptPhaseAnalysis;
+  std::array<QRadioButton*, 7> OptDW{};  // in the order of DWChoice
+  QCheckBox* ChkDynamicMarkers;
+  std::array<QRadioButton*, 3> OptGrain{};  // in the order of GrainSize
+  QCheckBox* ChkRefineCellParameters;
+  std::array<QCheckBox*, 6> ChkRefinea{};
+  QRadioButton *OptKeepPosFixed, *OptPeakPosCamera, *OptPeakPosIndividual;
+  QRadioButton *OptGauss, *OptLorentz, *OptPseudoVoigt;
+  QRadioButton *OptCommonWidthGaussLorentz, *OptDifferentWidthGaussLorentz;
+  QCheckBox* ChckVaryWeigthOfGauss;
+  QRadioButton *OptVaryWidth, *OptNOTVaryWidth;
+  std::array<QRadioButton*, 6> OptWidthModel{};  // in the order of WidthModel
+  QCheckBox* ChkVaryBKG;
+  std::array<QRadioButton*, 3> OptManual{};  // in the order of ExtraPeaks
+  QCheckBox *CheckVaryManualPosition, *CheckVaryManualWidth;
+  std::array<QRadioButton*, 3> OptAmorphous{};
+  QCheckBox* ChkLimits;
+  std::array<QLineEdit*, 8> TxtLimit{};  // MinLl, MaxLl, MinPeakPos, ... MaxPeakWidth
+
+  // Shows the present settings on the quantitative-analysis pages.
+  void RefreshFitParameterOptionsForm();
+  // The record of the quantitative-analysis pages as the controls hold it.
+  FitOptionsForm ReadFitForm() const;
 
   // File-locations page.
   std::array<QLabel*, kLocationRowCount> LblLocation{};
@@ -49,6 +114,17 @@ class frmOptions final : public QtChildWindow {
   void Unloaded() override;
 
  private:
+  void BuildOtherPages();
+  void BuildFitControls();
+  void CmdOKFitParameters_Click();
+  bool CtrlTab(QKeyEvent* event);
+  OptionsWarning Warning();
+  void ShowPage(QFrame* page, bool shown);
+  void tbsOptions_Click();
+  void tbsGeneralFit_Click();
+  void tbsRefinement_Click();
+  void CloseByButton();
+
   LocationPage ReadPage() const;
   void FillPage(const LocationPage& page);
 
@@ -61,6 +137,7 @@ class frmOptions final : public QtChildWindow {
   void cmdCancel_Click();
 
   bool loadedOnce_ = false;
+  FitOptionsForm fitForm_;  // as last filled
   // The rows typed into (or given a folder) since their texts came from the settings.
   std::array<bool, kLocationRowCount> rowEdited_{};
 };

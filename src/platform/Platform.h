@@ -58,6 +58,8 @@ class IPlatform {
                                  const std::string& defaultValue) = 0;
   virtual void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                            const std::string& value) = 0;
+  // Writes the settings saved so far to their store; raises when the store cannot be written.
+  virtual void FlushSettings() {}
 
   // Folder of the running program, ending in "/".
   virtual std::string ProgramFolder() = 0;

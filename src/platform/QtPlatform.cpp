@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QSettings>
 
+#include "common/RuntimeError.h"
+
 namespace qv {
 
 namespace {
@@ -118,15 +120,60 @@ QSettings& QtPlatform::Settings(const std::string& app) {
   return *settings_;
 }
 
+namespace {
+
+// The stored names ("section/key") that name `section`/`key` without regard to case.
+QStringList MatchingKeys(QSettings& s, const QString& section, const QString& key) {
+  QStringList found;
+  for (const QString& group : s.childGroups()) {
+    if (group.compare(section, Qt::CaseInsensitive) != 0) continue;
+    s.beginGroup(group);
+    const QStringList keys = s.childKeys();
+    s.endGroup();
+    for (const QString& k : keys) {
+      if (k.compare(key, Qt::CaseInsensitive) == 0) found << group + "/" + k;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
 std::string QtPlatform::GetSetting(const std::string& app, const std::string& section, const std::string& key,
                                    const std::string& defaultValue) {
-  QVariant v = Settings(app).value(Q(section + "/" + key));
-  return v.isValid() ? S(v.toString()) : defaultValue;
+  QSettings& s = Settings(app);
+  const QString exact = Q(section + "/" + key);
+  QString name = exact;
+  if (!s.contains(exact)) {
+    const QStringList found = MatchingKeys(s, Q(section), Q(key));
+    if (found.isEmpty()) return defaultValue;
+    name = found.front();
+  }
+  const QVariant v = s.value(name);
+  // An INI value with an unquoted comma ("0,001") comes back as a list: its text is
+  // the items joined again.
+  if (v.typeId() == QMetaType::QStringList) return S(v.toStringList().join(','));
+  return S(v.toString());
 }
 
 void QtPlatform::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                              const std::string& value) {
-  Settings(app).setValue(Q(section + "/" + key), Q(value));
+  QSettings& s = Settings(app);
+  const QString name = Q(section + "/" + key);
+  // One entry per key: a spelling in other letter case is replaced.
+  for (const QString& other : MatchingKeys(s, Q(section), Q(key))) {
+    if (other != name) s.remove(other);
+  }
+  s.setValue(name, Q(value));
+}
+
+void QtPlatform::FlushSettings() {
+  if (!settings_) return;
+  settings_->sync();
+  if (settings_->status() != QSettings::NoError || !settings_->isWritable()) {
+    Raise(ErrPathFileAccess,
+          "Path/File access error: the settings file " + S(settings_->fileName()) + " cannot be written");
+  }
 }
 
 std::string QtPlatform::ProgramFolder() {

@@ -37,6 +37,7 @@ class QtPlatform final : public IPlatform {
                          const std::string& defaultValue) override;
   void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                    const std::string& value) override;
+  void FlushSettings() override;
   std::string ProgramFolder() override;
 
  private:

@@ -39,11 +39,35 @@ inline VbArray<double> MarkerWidthParameter1, MarkerWidthParameter2, MarkerWidth
     MarkerWidthParameter4;  // markers 1..10
 inline std::array<bool, 7> VaryaCellFlag{};  // elements 1..6: a, b, c, alpha, beta, gamma
 inline bool VaryCellParametersFlag = false;
-inline bool ApplyDWFlag = false, VaryDWFlag = false, CommonDWInAllFlag = true;
+inline bool ApplyDWFlag = false, VaryDWFlag = false, CommonDWInAllFlag = false;
+inline bool CommonDWPerStructureFlag = false, VaryDWOnlyIn1StructureFlag = false, VaryDWOnlyIn1EleFlag = false;
 inline bool IncludeAmorphousFlag = false, VaryAmorphousFlag = false;
 inline bool DifferentGaussLorentzWidthFlag = false;
 inline bool FitIndividualPositionsFlag = false;
 inline bool FitEntireOnlyFlag = true;
+inline bool KeepAllPositionsFixedFlag = false;
+inline bool IncludeManualPeaksFlag = false, VaryManualPeaksFlag = false, VaryManualPositionFlag = false,
+            VaryManualWidthFlag = false;
+inline double FTOL = 0.01;  // fractional tolerance that ends the fit iteration
+inline bool EnableLimitSettingFlag = false;
+// Width models: all independent, one per marker, one per structure, or (none set) common.
+inline bool IndependentWidthsFlag = false, DifferentWidthPerMarkerFlag = false,
+            DifferentWidthPerStructureFlag = false;
+inline bool VaryWeigthOfGaussFlag = true;
+inline bool VaryBKGFlag = false;
+inline bool VaryWidthFlag = true, VaryWidthWithFormulaFlag = false;
+inline bool RefineAtomicPositionsFlag = false;
+inline int16_t CellRefinementSelectedPhaseNumber = 0;
+inline bool PrintLongReportFlag = false;
+// Analysis type and refinement choices of the options window.
+inline bool VaryAmplitudesFlag = true;
+inline bool KeepIntensityRatiosFlag = false;
+inline bool VaryGrainSizeFlag = false, CommonGrainSizeForAllFlag = false, GrainSizePerStructureFlag = false;
+inline bool SameWidthFormulaForAllStructuresFlag = false;
+inline int16_t CellRefinementSelectedStructureIndex = 0;
+inline std::string CellRefinementSelectedPhaseName, PositionRefinementMarkerName;
+// "d*d" or "d": the kind of distribution the fit target is.
+inline std::string ActualdMultiplier = "d*d";
 inline int16_t RefinementSelectedPhaseNumber = 0;
 inline int16_t RefinementSelectedPositionNumber = 0;
 inline int16_t RefinementSelectedCoordinateType = 0;
@@ -61,8 +85,8 @@ inline VbArray<double> MarkerWidthParameter1LowerLimits, MarkerWidthParameter2Lo
     MarkerWidthParameter3LowerLimits, MarkerWidthParameter4LowerLimits, MarkerWidthParameter1UpperLimits,
     MarkerWidthParameter2UpperLimits, MarkerWidthParameter3UpperLimits, MarkerWidthParameter4UpperLimits;
 inline float MinLl = 5, MaxLl = 5;            // percent
-inline float MinPeakPos = 2, MaxPeakPos = 2;  // percent
-inline float MinPeakAmpl = 0, MaxPeakAmpl = 10;
+inline float MinPeakPos = 3, MaxPeakPos = 3;  // percent
+inline float MinPeakAmpl = 0, MaxPeakAmpl = 100;
 inline float MinPeakWidth = 0.5f, MaxPeakWidth = 100;
 // Lower and upper limits of the background parameters (pairs 1..6) and of the camera
 // constant (pair 7).

@@ -49,4 +49,16 @@ inline std::string RIGrossFileSuffix = "_R-I_Gross.dat";
 // boxes. Set by the window; nothing happens while unset.
 inline std::function<void()> ShowLocationTextBoxesHook;
 
+// Services of other subsystems that the quantitative-analysis options call; an unset
+// service is skipped.
+struct FitOptionsServices {
+  std::function<void()> UpdateBkgY;              // background points taken anew from BKGSource
+  std::function<void()> QuantifyModelAmorphous;  // the distribution window starts defining amorphous peaks
+  std::function<void()> Getd_list;               // the distribution window lists the peaks
+  std::function<void()> RefreshShowCheckBoxes;
+  std::function<void()> CheckPositionRefinable;  // tests the chosen atomic coordinate
+  std::function<long()> PeakCount;               // peaks in the distribution window's peak list
+};
+inline FitOptionsServices FitOptionsHooks;
+
 }  // namespace qv

@@ -17,6 +17,7 @@
 #include "state/PictureState.h"
 #include "state/ProjectState.h"
 #include "state/RadialState.h"
+#include "state/StartupSettings.h"
 
 namespace qv {
 
@@ -26,7 +27,7 @@ void ResetMiscProcessGlobals() {
   SelectionFlags[0] = false;
   JumpToCenterOfGravityFlag = false;
   RefineCenterWithMirrorSpotFlag = false;
-  SchematicLineWidth = 2;
+  RestoreStartupSettingsInForce({"SchematicLineWidth"});
   ScrollStepsPerPixel = 10;
   ViewShiftX = 0;
   ViewShiftY = 0;
@@ -110,8 +111,7 @@ void ResetProcessVariables() {
   ShowNormalizedFlag = false;
   ScatAccVoltage = 200;
   ScatRMSDisplacement = 0.01;
-  MinInttoShow = 1;
-  MinInttoIndex = 10;
+  RestoreStartupSettingsInForce({"MinInttoShow", "MinInttoIndex"});
   ScatOptionFlag = false;
   ScatRelativisticFlag = true;
   ScatApplyDWFlag = false;
@@ -119,9 +119,8 @@ void ResetProcessVariables() {
   QuitInProgress = false;
   DSMemoryNames.ReDim(1, 6);
   DSMemoryDescriptions.ReDim(1, 6);
-  RefinementSelectedPhaseNumber = 0;
-  RefinementSelectedPositionNumber = 0;
-  RefinementSelectedCoordinateType = 0;
+  RestoreStartupSettingsInForce(
+      {"RefinementSelectedPhaseNumber", "RefinementSelectedPositionNumber", "RefinementSelectedCoordinateType"});
   MarkerInheritShapeFlag = false;
   KeepPeakDescriptionsFlag = true;
 }
@@ -176,37 +175,32 @@ void InitFittingVariables() {
                              &MarkerWidthParameter4}) {
     a->ReDim(1, 10);
   }
-  PeakShapeDescription = "Pseudo-Voigt";
+  // The fit switches that are start-up settings take the values in force, so that a
+  // default saved in the options window holds for every new distribution.
+  RestoreStartupSettingsInForce({"PeakShapeDescription", "ApplyDWFlag", "VaryDWFlag", "CommonDWInAllFlag",
+                                 "IncludeAmorphousFlag", "VaryAmorphousFlag", "ShowDetailsOfFitFlag",
+                                 "DifferentGaussLorentzWidthFlag", "FitIndividualPositionsFlag", "FitEntireOnlyFlag",
+                                 "VaryCellParametersFlag", "VaryaCellFlag1", "VaryaCellFlag2", "VaryaCellFlag3",
+                                 "VaryaCellFlag4", "VaryaCellFlag5", "VaryaCellFlag6",
+                                 "PhaseAnalysisOrStructureRefinementActiveFlag", "DynamicNeededFlag",
+                                 "KeepFormulaForLaterGeneratedPhasesFlag"});
   FitValidFlag = false;
   AtomicPositionRefinableChecked = false;
   OptionsFormActive = false;
   SelectStructureFileInDialog = true;
-  ApplyDWFlag = false;
-  VaryDWFlag = false;
-  CommonDWInAllFlag = true;
   FitRunningFlag = false;
   QuantifyContinueFlag = false;
   FitFirstRunFlag = true;
   AmorphousModelQuantifiedFlag = false;
-  IncludeAmorphousFlag = false;
-  VaryAmorphousFlag = false;
   FittingIntervalSetFlag = false;
   FittingIntervalPickCount = 0;
   FittingStartChan = 0;
   FittingStopChan = 0;
-  ShowDetailsOfFitFlag = false;
   ShowAmorphousOnBKG = false;
   FitTo = "Gross";
-  DifferentGaussLorentzWidthFlag = false;
-  FitIndividualPositionsFlag = false;
-  FitEntireOnlyFlag = true;
   FitToMemoryNumber = 0;
-  VaryCellParametersFlag = false;
-  VaryaCellFlag.fill(false);
+  VaryaCellFlag[0] = false;
   FitCriterionName = "R-weighted pattern";
-  PhaseAnalysisOrStructureRefinementActiveFlag = true;
-  DynamicNeededFlag = false;
-  KeepFormulaForLaterGeneratedPhasesFlag = false;
   NPeaksFound = 0;
   IntensityFromStructureFlag = false;
 }

@@ -62,7 +62,7 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
                    "mnuProcessGrossAboveAverage", "mnuProcessReMapToPolar", "mnuProcessShowSectors",
                    "mnuProcessPolarAngularMax", "menuProcessSectorPattern", "mnuProcessConvertToGrossIntegral"});
   // Peaks, calibration by markers, phase markers and profile fitting.
-  add("frmChart", {"mnuProcessFindPeaks", "mnuSetFittingInterval", "mnuQuantifyFitOptions", "mnuQuantifyFit",
+  add("frmChart", {"mnuProcessFindPeaks", "mnuSetFittingInterval", "mnuQuantifyFit",
                    "mnuQuantifyContinue", "mnuMarkerInheritShape", "mnuMarkerIncludeForbidden",
                    "mnuMarkerAddOnTheFly", "mnuMarkerAddPdf", "mnuMarkerAddEDM", "mnuMarkerAddTxt", "mnuMarkerSave",
                    "mnuMarkerSaveModifiedStructure", "mnuCalibrateCamera", "mnuCalibrateByMemory", "mnuIndexCubicP",

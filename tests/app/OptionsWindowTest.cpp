@@ -7,12 +7,34 @@
 #include <QTabBar>
 #include <QtTest/QTest>
 #include <filesystem>
+#include <vector>
 
 #include "ShellFixture.h"
 #include "app/Startup.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
+#include <QRadioButton>
+#include <QListWidget>
+#include <QSettings>
+#include <fstream>
+#include <sstream>
+#include "app/ProjectReset.h"
+#include "state/ProcessVariables.h"
+#include "options/Settings.h"
+#include "platform/QtPlatform.h"
+#include "support/LayoutCheck.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "options/MiscOptions.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/PatternWindows.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/PatternState.h"
+#include "state/PhasesState.h"
 #include "state/OptionsState.h"
+#include "common/NumberText.h"
 
 namespace qv::test {
 namespace {
@@ -54,9 +76,16 @@ TEST_F(OptionsWindowTest, InvalidLocationAtStartOpensTheLocationsPage) {
   EXPECT_TRUE(OptionsFormActive);
   EXPECT_EQ(ActiveIndex, -1);
   EXPECT_EQ(w->windowTitle().toStdString(), "Options");
-  ASSERT_EQ(w->tbsOptions->count(), 1);
-  EXPECT_EQ(w->tbsOptions->tabText(0).toStdString(), "File Locations");
-  EXPECT_EQ(w->tbsOptions->tabToolTip(0).toStdString(), "Set Options for File Locations");
+  const char* const tabs[][2] = {{"File Locations", "Set Options for File Locations"},
+                                 {"Marker Options", "Set Marker Options"},
+                                 {"Miscellaneous", "Set Options for Miscellaneous Items"},
+                                 {"Quantitative Analysis", "Summary of Fit-options"}};
+  ASSERT_EQ(w->tbsOptions->count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(w->tbsOptions->tabText(i).toStdString(), tabs[i][0]);
+    EXPECT_EQ(w->tbsOptions->tabToolTip(i).toStdString(), tabs[i][1]);
+    EXPECT_EQ(w->PicOptions[static_cast<size_t>(i)]->isVisible(), i == 0) << i;
+  }
 
   const char* labels[] = {"SAED patterns",      "Project files",   "Calculated Distributions", "Rtf / Tmp /Bmp_out",
                           "Crystal structures", "ED Marker files", "XRD Text files",           "Pdf database",
@@ -197,6 +226,259 @@ TEST_F(OptionsWindowTest, OpenedAgainItLoadsAfresh) {
   EXPECT_EQ(again->TxtPath[1]->text().toStdString(), base + "/Work/");
   again->cmdCancel->click();
   EXPECT_TRUE(again->IsUnloaded());
+}
+
+// The window opened from the pattern window's Options menu, on a started program.
+class OptionsPagesTest : public OptionsWindowTest {
+ protected:
+  frmOptions* OpenFromPatternWindow() {
+    StartQuietly();
+    Bind(fSAED);
+    fSAED->ShowWindow();
+    Menu(fSAED, "mnuOptions")->trigger();
+    frmOptions* w = LoadedInstance<frmOptions>();
+    EXPECT_TRUE(w && w->IsShown());
+    return w;
+  }
+  static std::vector<int> PagesInView(frmOptions* w) {
+    std::vector<int> pages;
+    for (int i = 0; i < 4; ++i)
+      if (w->PicOptions[static_cast<size_t>(i)]->isVisible()) pages.push_back(i);
+    return pages;
+  }
+  std::string Stored(const char* key) { return plat.settings["Quorvane/Startup/" + std::string(key)]; }
+};
+
+TEST_F(OptionsPagesTest, CtrlTabWalksThePagesAndTheFourthNeedsADistribution) {
+  frmOptions* w = OpenFromPatternWindow();
+  ASSERT_NE(w, nullptr);
+  ChartInUseFlag = false;
+  QTest::keyClick(w->TxtPath[2], Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(w->tbsOptions->currentIndex(), 1);
+  EXPECT_EQ(PagesInView(w), std::vector<int>{1});
+  QTest::keyClick(w->TxtMinIntShow, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(PagesInView(w), std::vector<int>{2});
+  // Without a distribution the fourth tab stays marked over the locations page.
+  plat.AnswerMsgBox(MsgResult::OK, "You need a Distribution first to quantify");
+  QTest::keyClick(w->Text1, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(w->tbsOptions->currentIndex(), 3);
+  EXPECT_EQ(PagesInView(w), std::vector<int>{0});
+  // From the last tab to the first; Ctrl+Shift+Tab does nothing.
+  QTest::keyClick(w->TxtPath[0], Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(w->tbsOptions->currentIndex(), 0);
+  QTest::keyClick(w->TxtPath[0], Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(w->tbsOptions->currentIndex(), 0);
+  EXPECT_TRUE(w->IsShown()) << "the frame's window switch is not run";
+}
+
+TEST_F(OptionsPagesTest, SetupFitParametersOpensTheFitPage) {
+  StartQuietly();
+  Bind(fChart);
+  fChart->ShowWindow();
+  ChartInUseFlag = true;
+  NMarkers = 0;
+  PhaseAnalysisOrStructureRefinementActiveFlag = false;
+  ShowDetailsOfFitFlag = true;
+  Menu(fChart, "mnuQuantifyFitOptions")->trigger();
+  frmOptions* w = LoadedInstance<frmOptions>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->IsShown());
+  EXPECT_TRUE(ChartActive);
+  EXPECT_EQ(w->tbsOptions->currentIndex(), 3);
+  EXPECT_EQ(PagesInView(w), std::vector<int>{3});
+  EXPECT_TRUE(w->PicGeneralFit[0]->isVisible());
+  EXPECT_TRUE(w->PicRefinement[0]->isVisible() || !w->PicGeneralFit[1]->isVisible());
+  EXPECT_TRUE(w->CheckFitDetails->isChecked());
+
+  // Tabs whose pages are not there keep the page in view.
+  plat.AnswerMsgBox(MsgResult::OK, "Option is not ready yet");
+  QTest::mouseClick(w->tbsGeneralFit, Qt::LeftButton, {}, w->tbsGeneralFit->tabRect(4).center());
+  EXPECT_TRUE(w->PicGeneralFit[0]->isVisible());
+  QTest::mouseClick(w->tbsGeneralFit, Qt::LeftButton, {}, w->tbsGeneralFit->tabRect(1).center());
+  EXPECT_TRUE(w->PicGeneralFit[1]->isVisible());
+  EXPECT_TRUE(w->PicRefinement[0]->isVisible());
+  plat.AnswerMsgBox(MsgResult::OK, "Option is not ready yet.");
+  QTest::mouseClick(w->tbsRefinement, Qt::LeftButton, {}, w->tbsRefinement->tabRect(3).center());
+  EXPECT_TRUE(w->PicRefinement[0]->isVisible());
+
+  // With phase analysis on and no marker the user is told to define phases.
+  w->CmdCancelFitParameters->click();
+  EXPECT_TRUE(w->IsUnloaded());
+  EXPECT_FALSE(OptionsFormActive);
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  plat.AnswerMsgBox(MsgResult::OK, "No valid phase is available. Pattern analysis or Structure analyis need phases.\r\n"
+                                   "Define phases by menu Marker Add");
+  Menu(fChart, "mnuQuantifyFitOptions")->trigger();
+  ASSERT_NE(LoadedInstance<frmOptions>(), nullptr);
+  LoadedInstance<frmOptions>()->CmdCancelFitParameters->click();
+}
+
+TEST_F(OptionsPagesTest, MarkerPageStoresAndSavesTheThreshold) {
+  frmOptions* w = OpenFromPatternWindow();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->tbsOptions, Qt::LeftButton, {}, w->tbsOptions->tabRect(1).center());
+  EXPECT_EQ(w->TxtMinIntShow->text().toStdString(), NumText(MinInttoShow));
+  EXPECT_FALSE(w->TxtMinIntIndex->isVisible());
+
+  Type(w->TxtMinIntShow, "2,5");
+  EXPECT_FLOAT_EQ(MinInttoShow, 2.5f);
+  EXPECT_FALSE(w->FrmWarn->isVisible());
+  // A text the reader refuses keeps the value, warns, and stops the OK.
+  w->TxtMinIntShow->setText("2x");
+  EXPECT_TRUE(w->FrmWarn->isVisible());
+  EXPECT_EQ(w->LabelWarn->text().toStdString(), kPositiveNumberMessage);
+  EXPECT_FLOAT_EQ(MinInttoShow, 2.5f);
+  QTest::mouseClick(w->CmdOKMarker, Qt::LeftButton);
+  EXPECT_FALSE(w->IsUnloaded());
+  EXPECT_EQ(w->LabelWarn->text().toStdString(), std::string(kMinIntShowLabel) + " " + kPositiveNumberMessage);
+  EXPECT_EQ(plat.settings.count("Quorvane/Startup/MinInttoShow"), 0u) << "nothing saved";
+
+  Type(w->TxtMinIntShow, "3");
+  EXPECT_FALSE(w->FrmWarn->isVisible()) << "a good reading hides the warning";
+  w->ChkPrintMarkerToDocument->click();
+  EXPECT_TRUE(PrintMarkerToDocumentFlag);
+  QTest::mouseClick(w->CmdOKMarker, Qt::LeftButton);
+  EXPECT_TRUE(w->IsUnloaded());
+  EXPECT_FALSE(OptionsFormActive);
+  EXPECT_EQ(Stored("MinInttoShow"), "3");
+  EXPECT_EQ(Stored("FTOL"), "0.01");  // every key is written
+  PrintMarkerToDocumentFlag = false;
+}
+
+TEST_F(OptionsPagesTest, MiscellaneousPageReadsTheLineWidthAsADecimal) {
+  SchematicLineWidth = 2;
+  frmOptions* w = OpenFromPatternWindow();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->tbsOptions, Qt::LeftButton, {}, w->tbsOptions->tabRect(2).center());
+  EXPECT_EQ(w->Text1->text().toStdString(), "4");
+  EXPECT_EQ(w->TxtCrcLineWidth->text().toStdString(), "2");
+
+  Type(w->TxtCrcLineWidth, "2.5");
+  EXPECT_FLOAT_EQ(SchematicLineWidth, 2.5f);
+  EXPECT_FALSE(w->FrmWarn->isVisible());
+  w->Text1->setText("12.0");  // a radius is a whole number
+  EXPECT_FLOAT_EQ(SpotMaskRadius, 4);
+  EXPECT_EQ(w->LabelWarn->text().toStdString(), kPositiveNumberMessage);
+  w->Text1->setText("40000");
+  EXPECT_FLOAT_EQ(SpotMaskRadius, 4);
+  EXPECT_EQ(w->LabelWarn->text().toStdString(), kWholeNumberTooLargeMessage);
+  Type(w->Text1, "6");
+  EXPECT_FLOAT_EQ(SpotMaskRadius, 6);
+
+  // Apply stores the switches and keeps the window; Cancel closes without saving.
+  w->CheckHint->click();
+  EXPECT_FALSE(HintActiveFlag) << "the switches act through Apply or OK";
+  QTest::mouseClick(w->CmdApplyMisc, Qt::LeftButton);
+  EXPECT_TRUE(HintActiveFlag);
+  EXPECT_FALSE(w->IsUnloaded());
+  QTest::mouseClick(w->CmdCancelHelp, Qt::LeftButton);
+  EXPECT_TRUE(w->IsUnloaded());
+  EXPECT_EQ(plat.settings.count("Quorvane/Startup/HintActiveFlag"), 0u);
+
+  // Opened again: 2.5 stays 2.5; OK saves.
+  Menu(fSAED, "mnuOptions")->trigger();
+  w = LoadedInstance<frmOptions>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->TxtCrcLineWidth->text().toStdString(), "2.5");
+  EXPECT_FLOAT_EQ(SchematicLineWidth, 2.5f);
+  EXPECT_TRUE(w->CheckHint->isChecked());
+  EXPECT_EQ(PagesInView(w), std::vector<int>{0}) << "a new load starts on the locations page";
+  QTest::mouseClick(w->tbsOptions, Qt::LeftButton, {}, w->tbsOptions->tabRect(2).center());
+  w->CheckBMP->click();
+  QTest::mouseClick(w->CmdOKMisc, Qt::LeftButton);
+  EXPECT_TRUE(w->IsUnloaded());
+  EXPECT_EQ(Stored("SchematicLineWidth"), "2.5");
+  EXPECT_EQ(Stored("HintActiveFlag"), "True");
+  EXPECT_EQ(Stored("KeepBmpFlag"), "True");
+  HintActiveFlag = KeepBmpFlag = false;
+}
+
+TEST_F(OptionsWindowTest, ACancelRefusedForAnInvalidLocationKeepsTheWindowActive) {
+  frmOptions* w = StartWithMissingDatabase();
+  ASSERT_NE(w, nullptr);
+  ChartInUseFlag = true;
+  int tab = 1;
+  for (QPushButton* cancel : {w->CmdCancelMarker, w->CmdCancelHelp, w->CmdCancelFitParameters}) {
+    w->SelectOptionsTab(++tab);
+    plat.AnswerMsgBox(MsgResult::OK, MissingDatabase());
+    cancel->click();
+    EXPECT_FALSE(w->IsUnloaded());
+    EXPECT_TRUE(OptionsFormActive) << "a command waiting for the window waits on";
+  }
+  ChartInUseFlag = false;
+}
+
+// The fit tab end to end on the desktop store: the choices saved as default are in the
+// settings file and back in the tab after a new start.
+TEST_F(OptionsPagesTest, FitOptionsSavedAsDefaultComeBackAfterANewStart) {
+  const std::string folder = TempDir() + "ini/";
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(folder));
+  StartQuietly();
+  auto store = std::make_unique<QtPlatform>();  // from here on the settings file
+  plat.settingsStore = store.get();
+  Bind(fChart);
+  fChart->ShowWindow();
+  ChartInUseFlag = true;
+  PhaseAnalysisOrStructureRefinementActiveFlag = false;
+  Menu(fChart, "mnuQuantifyFitOptions")->trigger();
+  frmOptions* w = LoadedInstance<frmOptions>();
+  ASSERT_NE(w, nullptr);
+
+  // Every page of the tab shows its captions whole.
+  for (int page = 0; page < 4; ++page) {
+    QTest::mouseClick(w->tbsGeneralFit, Qt::LeftButton, {}, w->tbsGeneralFit->tabRect(page).center());
+    for (int refinement = 0; refinement < (page == 1 ? 3 : 1); ++refinement) {
+      if (page == 1)
+        QTest::mouseClick(w->tbsRefinement, Qt::LeftButton, {}, w->tbsRefinement->tabRect(refinement).center());
+      const auto faults = LayoutFaults(w);
+      EXPECT_TRUE(faults.empty()) << page << " " << refinement << "\n" << FaultText(faults);
+    }
+  }
+  EXPECT_EQ(w->LstFitTo->count(), 2);
+  EXPECT_EQ(w->LstFitTo->currentItem()->text().toStdString(), "Gross");
+  EXPECT_TRUE(w->OptPseudoVoigt->isChecked());
+  EXPECT_EQ(w->TxtFTOL->text().toStdString(), "2");
+
+  QTest::mouseClick(w->tbsGeneralFit, Qt::LeftButton, {}, w->tbsGeneralFit->tabRect(2).center());
+  EXPECT_TRUE(w->ChckVaryWeigthOfGauss->isEnabled());
+  w->OptGauss->click();
+  EXPECT_FALSE(w->ChckVaryWeigthOfGauss->isEnabled()) << "no Gaussian proportion in a Gaussian";
+  EXPECT_FALSE(w->OptDifferentWidthGaussLorentz->isEnabled());
+  QTest::mouseClick(w->tbsGeneralFit, Qt::LeftButton, {}, w->tbsGeneralFit->tabRect(1).center());
+  QTest::mouseClick(w->tbsRefinement, Qt::LeftButton, {}, w->tbsRefinement->tabRect(0).center());
+  w->OptDW[static_cast<size_t>(DWChoice::OneCommon)]->click();
+  QTest::mouseClick(w->tbsGeneralFit, Qt::LeftButton, {}, w->tbsGeneralFit->tabRect(0).center());
+  Type(w->TxtFTOL, "3");
+  QTest::mouseClick(w->CmdOKFitParameters, Qt::LeftButton);
+  EXPECT_TRUE(w->IsUnloaded());
+  EXPECT_FALSE(OptionsFormActive);
+  std::ifstream in(folder + "Quorvane/Quorvane.ini");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("PeakShapeDescription=Gaussian"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("FTOL=0.001"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("CommonDWInAllFlag=True"), std::string::npos) << text.str();
+
+  // A new start with a fresh store.
+  plat.settingsStore = nullptr;
+  store = std::make_unique<QtPlatform>();
+  plat.settingsStore = store.get();
+  PeakShapeDescription = "Pseudo-Voigt";
+  FTOL = 0.01;
+  StoreDWChoice(DWChoice::NotApply);
+  ForgetStartupSettingsInForce();
+  SettingsLoadedFlag = false;
+  ResetProjectVariables();
+  InitFittingVariables();
+  Menu(fChart, "mnuQuantifyFitOptions")->trigger();
+  w = LoadedInstance<frmOptions>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->OptGauss->isChecked());
+  EXPECT_TRUE(w->OptDW[static_cast<size_t>(DWChoice::OneCommon)]->isChecked());
+  EXPECT_EQ(w->TxtFTOL->text().toStdString(), "3");
+  w->CmdCancelFitParameters->click();
+  plat.settingsStore = nullptr;
+  ChartInUseFlag = false;
 }
 
 }  // namespace

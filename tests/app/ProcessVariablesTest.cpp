@@ -159,8 +159,8 @@ TEST_F(ProcessVariables, FittingVariablesAndLimits) {
   EXPECT_EQ(PeakShapeDescription, "Pseudo-Voigt");
   EXPECT_EQ(FitCriterionName, "R-weighted pattern");
   EXPECT_TRUE(FitEntireOnlyFlag);
-  EXPECT_TRUE(CommonDWInAllFlag);
-  EXPECT_TRUE(PhaseAnalysisOrStructureRefinementActiveFlag);
+  EXPECT_FALSE(CommonDWInAllFlag);
+  EXPECT_FALSE(PhaseAnalysisOrStructureRefinementActiveFlag);
   EXPECT_FALSE(OptionsFormActive);
   for (int k = 1; k <= 6; ++k) EXPECT_FALSE(VaryaCellFlag[k]);
 

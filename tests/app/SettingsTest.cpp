@@ -5,7 +5,18 @@
 #include <utility>
 #include <vector>
 
+#include <QSettings>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/ProjectReset.h"
 #include "options/Settings.h"
+#include "platform/QtPlatform.h"
+#include "state/FittingState.h"
+#include "state/PhasesState.h"
+#include "state/ProcessVariables.h"
 #include "state/DistributionState.h"
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
@@ -193,6 +204,230 @@ TEST_F(Settings, UnreadableValuesTakeTheirDefaultsAndTheRestIsRead) {
     EXPECT_EQ(plat.settings[Key("SchematicLineWidth")], "3");
     EXPECT_EQ(plat.settings[Key("MinInttoShow")], "1");
   }
+}
+
+// The key names in the order of reading and of writing.
+const char* const kStartupKeyNames[] = {
+    "FirstUsageFlag", "Drive_pattern", "Drive_XRDMarker", "Drive_output", "Drive_distribution", "Drive_structure",
+    "Drive_Pdf", "Drive_PdfIndex", "Drive_EDM", "Drive_Env", "Drive_Program", "Path_pattern", "Path_XRDMarker",
+    "Path_output", "Path_distribution", "Path_structure", "Path_Pdf", "Path_PdfIndex", "Path_EDM", "Path_Env",
+    "Path_Program", "MinInttoShow", "MinInttoIndex", "HintActiveFlag", "KeepBmpFlag", "SchematicLineWidth",
+    "ShowDetailsOfFitFlag", "MinLl", "MaxLl", "MinPeakPos", "MaxPeakPos", "MinPeakAmpl", "MaxPeakAmpl",
+    "MinPeakWidth", "MaxPeakWidth", "FitIndividualPositionsFlag", "FitEntireOnlyFlag", "KeepAllPositionsFixedFlag",
+    "IncludeManualPeaksFlag", "VaryManualPeaksFlag", "VaryManualPositionFlag", "VaryManualWidthFlag", "FTOL",
+    "PeakShapeDescription", "EnableLimitSettingFlag", "IndependentWidthsFlag", "DifferentWidthPerMarkerFlag",
+    "DifferentWidthPerStructureFlag", "DifferentGaussLorentzWidthFlag", "VaryWeigthOfGaussFlag", "VaryBkgFlag",
+    "VaryWidthFlag", "VaryWidthWithFormulaFlag", "ApplyDWFlag", "VaryDWFlag", "CommonDWInAllFlag",
+    "CommonDWPerStructureFlag", "VaryDWOnlyIn1StructureFlag", "VaryDWOnlyIn1EleFlag",
+    "PhaseAnalysisOrStructureRefinementActiveFlag", "RefineAtomicPositionsFlag", "RefinementSelectedPhaseNumber",
+    "RefinementSelectedPositionNumber", "RefinementSelectedCoordinateType", "KeepFormulaForLaterGeneratedPhasesFlag",
+    "DynamicNeededFlag", "IncludeAmorphousFlag", "VaryAmorphousFlag", "VaryCellParametersFlag", "VaryaCellFlag1",
+    "VaryaCellFlag2", "VaryaCellFlag3", "VaryaCellFlag4", "VaryaCellFlag5", "VaryaCellFlag6",
+    "OverlayShiftOfReferenceCircleFlag", "CellRefinementSelectedPhaseNumber", "PrintLongReportFlag"};
+
+// Gives every setting of the table a value other than its default.
+void SetEveryKeyAwayFromItsDefault() {
+  int n = 0;
+  for (const auto& k : StartupKeys()) {
+    ++n;
+    std::visit(
+        [&](auto* target) {
+          using T = std::remove_pointer_t<decltype(target)>;
+          if constexpr (std::is_same_v<T, bool>) {
+            *target = !BoolFromSettingText(k.defaultText());
+          } else if constexpr (std::is_same_v<T, std::string>) {
+            *target = "/value" + std::to_string(n) + "/";
+          } else if constexpr (std::is_same_v<T, double>) {
+            *target = 0.00125;
+          } else {
+            *target = static_cast<T>(n) + static_cast<T>(std::is_same_v<T, float> ? 0.25 : 0);
+          }
+        },
+        k.target);
+  }
+  CurrentPictureInfo.InputFile.Drive = Drive_pattern;
+  CurrentPictureInfo.InputFile.Path = Path_pattern;
+  CurrentPictureInfo.EnvironmentFile.Drive = Drive_Env;
+  CurrentPictureInfo.EnvironmentFile.Path = Path_Env;
+}
+
+std::vector<std::string> PresentTexts() {
+  std::vector<std::string> texts;
+  for (const auto& k : StartupKeys()) texts.push_back(StartupSettingText(k));
+  return texts;
+}
+
+TEST_F(Settings, EveryKeyIsWrittenInTheTablesOrder) {
+  ResetVariablesToDefaultsInRegistry();
+  plat.savedKeys.clear();
+  SavePresentValuesAsDefaultIntoRegistry();
+  EXPECT_EQ(plat.savedKeys, std::vector<std::string>(std::begin(kStartupKeyNames), std::end(kStartupKeyNames)));
+  // The defaults of the fit switches, as a fresh user gets them.
+  EXPECT_EQ(plat.settings[Key("FTOL")], "0.01");
+  EXPECT_EQ(plat.settings[Key("PeakShapeDescription")], "Pseudo-Voigt");
+  EXPECT_EQ(plat.settings[Key("MaxPeakAmpl")], "100");
+  EXPECT_EQ(plat.settings[Key("MinPeakPos")], "3");
+  EXPECT_EQ(plat.settings[Key("VaryWeigthOfGaussFlag")], "True");
+  EXPECT_EQ(plat.settings[Key("VaryWidthFlag")], "True");
+  EXPECT_EQ(plat.settings[Key("FitEntireOnlyFlag")], "True");
+  EXPECT_EQ(plat.settings[Key("CommonDWInAllFlag")], "False");
+  EXPECT_EQ(plat.settings[Key("PhaseAnalysisOrStructureRefinementActiveFlag")], "False");
+  EXPECT_EQ(plat.settings.size(), 78u);
+}
+
+TEST_F(Settings, KeysAreFoundWithoutRegardToCase) {
+  plat.settings[Key("VARYBKGFLAG")] = "True";
+  plat.settings[Key("ftol")] = "0,001";
+  plat.settings[Key("peakshapedescription")] = "Gaussian";
+  ResetVariablesToDefaultsInRegistry();
+  EXPECT_TRUE(VaryBKGFlag);
+  EXPECT_DOUBLE_EQ(FTOL, 0.001);
+  EXPECT_EQ(PeakShapeDescription, "Gaussian");
+  SavePresentValuesAsDefaultIntoRegistry();
+  EXPECT_EQ(plat.settings.count(Key("VARYBKGFLAG")), 0u) << "one entry per key";
+  EXPECT_EQ(plat.settings[Key("VaryBkgFlag")], "True");
+  EXPECT_EQ(plat.settings.size(), 78u);
+}
+
+// A saved default holds after the next start, through the project reset and the reset
+// of the fit variables at every new distribution; an unsaved change does not.
+TEST_F(Settings, SavedDefaultsAreInForceAfterTheNextStart) {
+  ResetVariablesToDefaultsInRegistry();
+  PeakShapeDescription = "Gaussian";
+  CommonDWInAllFlag = true;
+  VaryaCellFlag[2] = true;
+  MinInttoShow = 4;
+  SchematicLineWidth = 2.5f;
+  RefinementSelectedPhaseNumber = 2;
+  CurrentPictureInfo.InputFile.Drive = Drive_pattern;
+  CurrentPictureInfo.InputFile.Path = Path_pattern;
+  CurrentPictureInfo.EnvironmentFile.Drive = Drive_Env;
+  CurrentPictureInfo.EnvironmentFile.Path = Path_Env;
+  SavePresentValuesAsDefaultIntoRegistry();
+
+  // Next start.
+  ForgetStartupSettingsInForce();
+  SettingsLoadedFlag = false;
+  PeakShapeDescription = "Lorentzian";
+  ResetProjectVariables();
+  InitFittingVariables();
+  EXPECT_EQ(PeakShapeDescription, "Gaussian");
+  EXPECT_TRUE(CommonDWInAllFlag);
+  EXPECT_TRUE(VaryaCellFlag[2]);
+  EXPECT_FALSE(VaryaCellFlag[1]);
+  EXPECT_FLOAT_EQ(MinInttoShow, 4);
+  EXPECT_FLOAT_EQ(SchematicLineWidth, 2.5f);
+  EXPECT_EQ(RefinementSelectedPhaseNumber, 2);
+
+  // Changed in the session without saving: a new distribution starts from the defaults.
+  PeakShapeDescription = "Lorentzian";
+  VaryaCellFlag[2] = false;
+  InitFittingVariables();
+  EXPECT_EQ(PeakShapeDescription, "Gaussian");
+  EXPECT_TRUE(VaryaCellFlag[2]);
+}
+
+// The desktop store on an INI file in a folder of the test's own.
+class IniSettings : public Settings {
+ protected:
+  void SetUp() override {
+    Settings::SetUp();
+    folder = TempDir();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(folder));
+    std::filesystem::create_directories(folder + "Quorvane");
+    StartRun();
+  }
+  void TearDown() override {
+    plat.settingsStore = nullptr;
+    store.reset();
+    Settings::TearDown();
+  }
+  // A new run: a fresh store on the same file, nothing loaded yet.
+  void StartRun() {
+    plat.settingsStore = nullptr;
+    store = std::make_unique<QtPlatform>();
+    plat.settingsStore = store.get();
+    ForgetStartupSettingsInForce();
+    SettingsLoadedFlag = false;
+  }
+  std::string IniFile() const { return folder + "Quorvane/Quorvane.ini"; }
+  std::string IniText() const {
+    std::ifstream in(IniFile());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string folder;
+  std::unique_ptr<QtPlatform> store;
+};
+
+TEST_F(IniSettings, EveryKeyRoundTripsThroughTheFile) {
+  ResetVariablesToDefaultsInRegistry();
+  SetEveryKeyAwayFromItsDefault();
+  const std::vector<std::string> saved = PresentTexts();
+  SavePresentValuesAsDefaultIntoRegistry();
+  EXPECT_NE(IniText().find("VaryBkgFlag=True"), std::string::npos) << IniText();
+
+  StartRun();
+  for (const auto& k : StartupKeys()) SetStartupSettingFromText(k, k.defaultText());
+  ResetVariablesToDefaultsInRegistry();
+  const std::vector<std::string> loaded = PresentTexts();
+  ASSERT_EQ(loaded.size(), 78u);
+  for (size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(loaded[i], saved[i]) << kStartupKeyNames[i];
+}
+
+TEST_F(IniSettings, EmptyFileGivesEveryDefault) {
+  std::ofstream(IniFile()) << "";
+  SetEveryKeyAwayFromItsDefault();
+  ResetVariablesToDefaultsInRegistry();
+  const std::vector<std::string> loaded = PresentTexts();
+  size_t i = 0;
+  for (const auto& k : StartupKeys()) {
+    SetStartupSettingFromText(k, k.defaultText());
+    EXPECT_EQ(loaded[i++], StartupSettingText(k)) << k.readKey;
+  }
+  EXPECT_EQ(std::filesystem::file_size(IniFile()), 0u) << "the load writes nothing";
+}
+
+TEST_F(IniSettings, HandWrittenFile) {
+  std::ofstream(IniFile(), std::ios::binary)
+      << "[Startup]\r\nftol=0,001\r\nMinLl=abc\r\nVARYBKGFLAG=true\r\nPeakShapeDescription=Gaussian\r\n"
+         "maxll=7.5\r\n";
+  plat.AnswerMsgBox(MsgResult::OK);
+  ResetVariablesToDefaultsInRegistry();
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_NE(plat.messages[0].find("MinLl = \"abc\""), std::string::npos) << plat.messages[0];
+  EXPECT_DOUBLE_EQ(FTOL, 0.001);
+  EXPECT_FLOAT_EQ(MinLl, 5);
+  EXPECT_FLOAT_EQ(MaxLl, 7.5f);
+  EXPECT_TRUE(VaryBKGFlag);
+  EXPECT_EQ(PeakShapeDescription, "Gaussian");
+
+  // A save leaves one entry per key, under the names the program writes.
+  CurrentPictureInfo.InputFile.Drive = Drive_pattern;
+  CurrentPictureInfo.InputFile.Path = Path_pattern;
+  CurrentPictureInfo.EnvironmentFile.Drive = Drive_Env;
+  CurrentPictureInfo.EnvironmentFile.Path = Path_Env;
+  SavePresentValuesAsDefaultIntoRegistry();
+  const std::string text = IniText();
+  EXPECT_EQ(text.find("VARYBKGFLAG"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ftol"), std::string::npos) << text;
+  EXPECT_NE(text.find("FTOL=0.001"), std::string::npos) << text;
+  EXPECT_NE(text.find("MinLl=5"), std::string::npos) << text;
+}
+
+TEST_F(IniSettings, StoreThatCannotBeWrittenIsReported) {
+  ResetVariablesToDefaultsInRegistry();
+  std::filesystem::create_directories(IniFile());  // a folder where the file should be
+  plat.AnswerMsgBox(MsgResult::OK);
+  CurrentPictureInfo.InputFile.Drive = Drive_pattern;
+  CurrentPictureInfo.InputFile.Path = Path_pattern;
+  CurrentPictureInfo.EnvironmentFile.Drive = Drive_Env;
+  CurrentPictureInfo.EnvironmentFile.Path = Path_Env;
+  SavePresentValuesAsDefaultIntoRegistry();
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_NE(plat.messages[0].find("Error in SavePresentValuesAsDefaultIntoRegistry: 75"), std::string::npos)
+      << plat.messages[0];
 }
 
 }  // namespace

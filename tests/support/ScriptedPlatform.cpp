@@ -124,15 +124,35 @@ void ScriptedPlatform::SetProgress(bool visible, long value, long maximum) {
   progressMaximum = maximum;
 }
 
+namespace {
+std::string LowerText(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+}  // namespace
+
+// Like the desktop store, names compare without regard to letter case.
 std::string ScriptedPlatform::GetSetting(const std::string& app, const std::string& section, const std::string& key,
                                          const std::string& defaultValue) {
-  auto it = settings.find(app + "/" + section + "/" + key);
-  return it == settings.end() ? defaultValue : it->second;
+  if (settingsStore) return settingsStore->GetSetting(app, section, key, defaultValue);
+  const std::string name = app + "/" + section + "/" + key;
+  auto it = settings.find(name);
+  if (it != settings.end()) return it->second;
+  for (const auto& [stored, value] : settings) {
+    if (LowerText(stored) == LowerText(name)) return value;
+  }
+  return defaultValue;
 }
 
 void ScriptedPlatform::SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                                    const std::string& value) {
-  settings[app + "/" + section + "/" + key] = value;
+  savedKeys.push_back(key);
+  if (settingsStore) return settingsStore->SaveSetting(app, section, key, value);
+  const std::string name = app + "/" + section + "/" + key;
+  std::erase_if(settings, [&](const auto& entry) { return entry.first != name && LowerText(entry.first) == LowerText(name); });
+  settings[name] = value;
 }
 
 }  // namespace qv::test

@@ -38,6 +38,11 @@ class ScriptedPlatform final : public IPlatform {
   int beeps = 0;
   std::function<void()> onDoEvents;  // e.g. a Cancel click after n steps
   std::map<std::string, std::string> settings;  // "app/section/key" -> value
+  // Keys in the order SaveSetting received them.
+  std::vector<std::string> savedKeys;
+  // When set, the settings are read from and written to this store (for example the
+  // desktop one on an INI file) in place of `settings`.
+  IPlatform* settingsStore = nullptr;
   std::string clipboard;
   std::string programFolder = "./";
 
@@ -60,6 +65,9 @@ class ScriptedPlatform final : public IPlatform {
                          const std::string& defaultValue) override;
   void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                    const std::string& value) override;
+  void FlushSettings() override {
+    if (settingsStore) settingsStore->FlushSettings();
+  }
   std::string ProgramFolder() override { return programFolder; }
 
  private:

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "common/CommonState.h"
+#include "state/StartupSettings.h"
 
 namespace qv::test {
 
@@ -12,6 +13,7 @@ void ScriptedTest::SetUp() {
   ErrorOccurred = false;
   UserAbort = false;
   ControlEventsEnabled = true;
+  ForgetStartupSettingsInForce();  // no test inherits the defaults another one saved
 }
 
 void ScriptedTest::TearDown() {
