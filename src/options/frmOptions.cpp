@@ -640,12 +640,14 @@ void frmOptions::SelectOptionsTab(int tab) {
 void frmOptions::tbsOptions_Click() {
   try {
     const int selected = tbsOptions->currentIndex();
-    for (int i = 0; i < 4; ++i) ShowPage(PicOptions[static_cast<size_t>(i)], i == selected);
+    // Without a distribution the fit page is never shown, not even under the message: its
+    // inner pages are only arranged once it is filled.
+    const bool noDistribution = selected == 3 && !ChartInUseFlag;
+    const int shown = noDistribution ? 0 : selected;
+    for (int i = 0; i < 4; ++i) ShowPage(PicOptions[static_cast<size_t>(i)], i == shown);
     if (selected != 3) return;
-    if (!ChartInUseFlag) {
+    if (noDistribution) {
       MsgBox("You need a Distribution first to quantify");
-      ShowPage(PicOptions[0], true);
-      for (int i = 1; i < 4; ++i) ShowPage(PicOptions[static_cast<size_t>(i)], false);
       return;
     }
     {

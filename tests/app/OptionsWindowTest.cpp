@@ -259,8 +259,13 @@ TEST_F(OptionsPagesTest, CtrlTabWalksThePagesAndTheFourthNeedsADistribution) {
   QTest::keyClick(w->TxtMinIntShow, Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(PagesInView(w), std::vector<int>{2});
   // Without a distribution the fourth tab stays marked over the locations page.
+  // The fit page, not yet filled, never shows, not even under the message.
   plat.AnswerMsgBox(MsgResult::OK, "You need a Distribution first to quantify");
+  std::vector<int> behindTheMessage;
+  plat.onMessage = [&](const std::string&) { behindTheMessage = PagesInView(w); };
   QTest::keyClick(w->Text1, Qt::Key_Tab, Qt::ControlModifier);
+  plat.onMessage = nullptr;
+  EXPECT_EQ(behindTheMessage, std::vector<int>{0});
   EXPECT_EQ(w->tbsOptions->currentIndex(), 3);
   EXPECT_EQ(PagesInView(w), std::vector<int>{0});
   // From the last tab to the first; Ctrl+Shift+Tab does nothing.

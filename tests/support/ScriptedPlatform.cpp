@@ -76,6 +76,7 @@ bool ScriptedPlatform::Take(Kind kind, const std::string& what, Answer& out) {
 
 MsgResult ScriptedPlatform::MsgBox(const std::string& prompt, MsgButtons buttons, MsgIcon, const std::string& title) {
   messages.push_back(prompt);
+  if (onMessage) onMessage(prompt);
   Answer a;
   if (Take(Kind::Msg, title + " | " + prompt, a)) return a.msg;
   switch (buttons) {
