@@ -1003,6 +1003,17 @@ void frmChart::CheckPBPoints() {
   }
 }
 
+// The end of a peak-and-valley pick: the windows come back and the chart is redrawn in front.
+void frmChart::ReturnFromPick() {
+  EnableChart();
+  CallRadialHook(RadialHooks.EnableInfo);
+  CallRadialHook(RadialHooks.EnableSAED);
+  ErrorOccurred = false;
+  FillTomb();
+  ShowTomb();
+  BringToFront();
+}
+
 void frmChart::CmdRefine_Click() {
   try {
     FrmPB->hide();
@@ -1013,13 +1024,7 @@ void frmChart::CmdRefine_Click() {
     CmdRefine->setEnabled(false);
     FindWidth();
     RefineNew();
-    EnableChart();
-    CallRadialHook(RadialHooks.EnableInfo);
-    CallRadialHook(RadialHooks.EnableSAED);
-    ErrorOccurred = false;
-    FillTomb();
-    ShowTomb();
-    BringToFront();
+    ReturnFromPick();
     if (HintActiveFlag) SetVisibleEnabled(FrmWarn, true);
   } catch (const std::exception& e) {
     ShowError("CmdRefine_Click", ": ", e);
@@ -1036,13 +1041,7 @@ void frmChart::CmdCancelRefine_Click() {
     CmdReselect->setEnabled(false);
     CmdRefine->setEnabled(false);
     CmdCancelRefine->setDown(false);
-    EnableChart();
-    CallRadialHook(RadialHooks.EnableInfo);
-    CallRadialHook(RadialHooks.EnableSAED);
-    ErrorOccurred = false;
-    FillTomb();
-    ShowTomb();
-    BringToFront();
+    ReturnFromPick();
   });
 }
 

@@ -98,6 +98,7 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
   void CmdRefine_Click();
   void CmdReselect_Click();
   void CmdCancelRefine_Click();
+  void ReturnFromPick();
   void mnuProcessRefine_Click();
 
   // Tool-frame drag state (set by the dragging of the frames).

@@ -24,6 +24,23 @@ void InitIndexingStructure(IndexingStructure& s) {
   s.CellChoice = 0;
 }
 
+void MetricFromCell(double a, double b, double c, double alpha, double beta, double gamma, Mat3& G, Mat3& inverse) {
+  constexpr double kDegree = 3.14159265358979 / 180;
+  G(1, 1) = a * a;
+  G(2, 2) = b * b;
+  G(3, 3) = c * c;
+  G(1, 2) = G(2, 1) = a * b * std::cos(gamma * kDegree);
+  G(1, 3) = G(3, 1) = a * c * std::cos(beta * kDegree);
+  G(2, 3) = G(3, 2) = b * c * std::cos(alpha * kDegree);
+  double work[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) work[i][j] = G(i + 1, j + 1);
+  double rhs[3] = {1, 3, 5};
+  MatInv_GJ(work, 3, rhs);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) inverse(i + 1, j + 1) = work[i][j];
+}
+
 void CalcMetricMatrixSingle(IndexingStructure& s) {
   try {
     for (int i = 1; i <= 6; ++i) {
@@ -33,24 +50,8 @@ void CalcMetricMatrixSingle(IndexingStructure& s) {
         return;
       }
     }
-    const double a = s.Lattice(1), b = s.Lattice(2), c = s.Lattice(3);
-    const double alpha = s.Lattice(4) * 3.14159265358979 / 180;
-    const double beta = s.Lattice(5) * 3.14159265358979 / 180;
-    const double gamma = s.Lattice(6) * 3.14159265358979 / 180;
-    Mat3& G = s.MetricG;
-    G(1, 1) = a * a;
-    G(2, 2) = b * b;
-    G(3, 3) = c * c;
-    G(1, 2) = G(2, 1) = a * b * std::cos(gamma);
-    G(1, 3) = G(3, 1) = a * c * std::cos(beta);
-    G(2, 3) = G(3, 2) = b * c * std::cos(alpha);
-    double work[3][3];
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) work[i][j] = G(i + 1, j + 1);
-    double rhs[3] = {1, 3, 5};
-    MatInv_GJ(work, 3, rhs);
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) s.InvMetricG(i + 1, j + 1) = work[i][j];
+    MetricFromCell(s.Lattice(1), s.Lattice(2), s.Lattice(3), s.Lattice(4), s.Lattice(5), s.Lattice(6), s.MetricG,
+                   s.InvMetricG);
     DecodeReciprocalCell(s);
   } catch (const std::exception& e) {
     ShowError("CalcMetricMatrixSingle", e);

@@ -31,6 +31,10 @@ inline IndexingStructure CurrentIndexingStructure;
 void InitIndexingStructure(IndexingStructure& s);
 // Checks Lattice, computes MetricG and InvMetricG, then the reciprocal cell.
 void CalcMetricMatrixSingle(IndexingStructure& s);
+
+// The metric tensor G of the cell a, b, c [Å], alpha, beta, gamma [degrees] and its inverse
+// G* (by Gauss-Jordan elimination); shared by the indexing and the crystal-structure records.
+void MetricFromCell(double a, double b, double c, double alpha, double beta, double gamma, Mat3& G, Mat3& inverse);
 // ReciprocalLattice from InvMetricG.
 void DecodeReciprocalCell(IndexingStructure& s);
 // arccos x in radians, with cosines within 0.00001 of ±1 taken as ±1.

@@ -149,22 +149,9 @@ void CalcMetricMatrix(CrystalStructure& s) {
     const double ca = std::cos(s.aCell(4) * kPi / 180);
     const double cb = std::cos(s.aCell(5) * kPi / 180);
     const double cg = std::cos(s.aCell(6) * kPi / 180);
-    Mat3& G = s.MetricMatrix;
-    G(1, 1) = a * a;
-    G(2, 2) = b * b;
-    G(3, 3) = c * c;
-    G(1, 2) = G(2, 1) = a * b * cg;
-    G(1, 3) = G(3, 1) = a * c * cb;
-    G(2, 3) = G(3, 2) = b * c * ca;
+    MetricFromCell(a, b, c, s.aCell(4), s.aCell(5), s.aCell(6), s.MetricMatrix, s.InverseMetricMatrix);
     s.VolumeSquared = a * a * b * b * c * c * (1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
     s.Volume = Sqr(s.VolumeSquared);
-    double work[3][3];
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) work[i][j] = G(i + 1, j + 1);
-    double rhs[3] = {1, 3, 5};
-    MatInv_GJ(work, 3, rhs);
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) s.InverseMetricMatrix(i + 1, j + 1) = work[i][j];
     DecodeReciprocalCellFull(s);
   } catch (const std::exception& e) {
     ShowError("CalcMetricMatrix", e);

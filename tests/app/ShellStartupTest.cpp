@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 
+#include "support/HomeFolder.h"
 #include "ShellFixture.h"
 #include "app/Startup.h"
 #include "app/frmAbout.h"
@@ -28,22 +29,6 @@ namespace qv::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The home folder is the default base folder of every location; a test sets its own.
-class HomeFolder {
- public:
-  explicit HomeFolder(const std::string& home) {
-    if (const char* h = std::getenv("HOME")) saved_ = h;
-    ::setenv("HOME", home.c_str(), 1);
-  }
-  ~HomeFolder() {
-    if (saved_) ::setenv("HOME", saved_->c_str(), 1);
-    else ::unsetenv("HOME");
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
 
 TEST_F(ShellTest, FirstStartWithNoSettingsReachesTheMainWindow) {
   // A new user: nothing stored, an empty home folder, the program folder as installed.

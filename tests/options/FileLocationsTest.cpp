@@ -16,30 +16,17 @@
 #include "state/PatternState.h"
 #include "state/PictureState.h"
 #include "state/ShellServices.h"
+#include "support/HomeFolder.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::HomeFolder;
 using test::ScriptedTest;
 
 // The home folder stands for the default base folder; the tests fix it.
-class HomeFolder {
- public:
-  explicit HomeFolder(const std::string& home) {
-    if (const char* h = std::getenv("HOME")) saved_ = h;
-    ::setenv("HOME", home.c_str(), 1);
-  }
-  ~HomeFolder() {
-    if (saved_) ::setenv("HOME", saved_->c_str(), 1);
-    else ::unsetenv("HOME");
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
-
 TEST(LocationFromTexts, SplitsAFullFolderIntoBaseFolderAndPath) {
   HomeFolder home("/home/tester");
   struct Case {
