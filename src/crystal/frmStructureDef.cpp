@@ -133,6 +133,7 @@ frmStructureDef::frmStructureDef() {
     FinishAll(cancel);
   });
   SetFixedBorder(Twips(12855), Twips(8415));
+  BuildCalculationControls();
 
   // Loading the window: no structure counts as complete until it is read or saved.
   CurrentStructure.StructureDefined = false;

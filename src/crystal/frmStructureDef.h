@@ -2,8 +2,11 @@
 // Structure", "Save Structure") and the read-outs of the current structure. The editor
 // of cell, space group and sites grows on it.
 #pragma once
+#include <cstdint>
+
 #include "app/QtChildWindow.h"
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QRadioButton;
@@ -48,6 +51,30 @@ class frmStructureDef final : public QtChildWindow {
   QLineEdit* TxtManAtFract[10];
   QLabel* LblSumAtFract;
 
+  // Calculations on the structure: conversion to P 1, the finite crystal and its
+  // coordinate lists, interatomic distances and the model RDFs (frmStructureDefCalc.cpp).
+  void BuildCalculationControls();
+  void CmdConvertToP1_Click();
+  void CmdListCoordToFile_Click();
+  void TxtNCell_Change(int index);
+  void CmdAtDistances_Click();
+  void TxtMinDist_Change();
+  void NewAtDist();
+  int16_t NCell[3] = {0, 0, 0};  // cells on each side of the central one along x, y, z
+  float MinDist = 1.0f;          // warning limit of the distance check [A]
+  QPushButton* CmdConvertToP1 = nullptr;
+  QGroupBox* FrmCrystal = nullptr;
+  QCheckBox* Check1 = nullptr;
+  QLineEdit* TxtNCell[3] = {};
+  QLabel* LblSizeA[3] = {};
+  QLabel* LblTotalNAtomsInCrystal = nullptr;
+  QPushButton* CmdListCoordToFile = nullptr;
+  QRadioButton* OptEMS = nullptr;
+  QRadioButton* OptRMC = nullptr;
+  QRadioButton* OptTXT = nullptr;
+  QGroupBox* FrmAtDist = nullptr;
+  QPushButton* CmdAtDistances = nullptr;
+  QLineEdit* TxtMinDist = nullptr;
 };
 
 // "Load Crystal Structure" of the pattern and distribution windows: a structure file

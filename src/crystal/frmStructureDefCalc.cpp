@@ -1,0 +1,226 @@
+// The structure window's calculations: conversion to P 1, the finite crystal with its
+// coordinate lists, interatomic distances and the model radial distribution functions.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "app/QtLayout.h"
+#include "common/CommonState.h"
+#include "common/NumberText.h"
+#include "crystal/ConversionP1.h"
+#include "crystal/FiniteCrystal.h"
+#include "crystal/ModelRdf.h"
+#include "crystal/Structure.h"
+#include "crystal/StructureDistances.h"
+#include "crystal/frmStructureDef.h"
+#include "platform/Platform.h"
+#include "state/CrystalState.h"
+
+namespace qv {
+
+namespace {
+
+QLabel* Caption(QWidget* parent, const QString& text, double left, double top, double width) {
+  auto* l = new QLabel(text, parent);
+  PlaceTwips(l, left, top, width, 255);
+  return l;
+}
+
+// A decimal number or a ratio of whole numbers ("2/3"); empty for any other text.
+std::optional<double> DecimalOrRatio(const std::string& text) {
+  const size_t slash = text.find('/');
+  if (slash == std::string::npos) return ParseNumber(text);
+  const std::optional<double> p = ParseNumber(text.substr(0, slash));
+  const std::optional<double> q = ParseNumber(text.substr(slash + 1));
+  if (!p || !q || *q == 0) return std::nullopt;
+  return *p / *q;
+}
+
+// A menu entry of this window for a command: the entry of that name when the menu has it
+// already (its earlier command is replaced), else a new one at the end of the menu.
+void ConnectItem(QWidget* window, QMenu* menu, const char* name, const char* caption,
+                 const std::function<void()>& command) {
+  QAction* a = MenuItem(window, name);
+  if (a) {
+    QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+    a->setProperty("NotAvailable", QVariant());
+    a->setEnabled(true);
+    a->setVisible(true);
+  } else {
+    a = AddItem(menu, name, caption);
+  }
+  QObject::connect(a, &QAction::triggered, window, command);
+}
+
+}  // namespace
+
+void frmStructureDef::BuildCalculationControls() {
+  CmdConvertToP1 = new QPushButton("Convert the structure into Triclinic (P1)", this);
+  CmdConvertToP1->setObjectName("CmdConvertToP1");
+  PlaceTwips(CmdConvertToP1, 5640, 7680, 3960, 495);
+  connect(CmdConvertToP1, &QPushButton::clicked, this, [this] { CmdConvertToP1_Click(); });
+
+  // The finite crystal.
+  FrmCrystal = new QGroupBox(this);
+  FrmCrystal->setObjectName("FrmCrystal");
+  PlaceTwips(FrmCrystal, 12720, 0, 6000, 3480);
+  auto* intro = new QLabel(
+      "Build a finite-sized crystal out of this unit cell with numbers of unit cells in x-, y-, and z-directions "
+      "around the central cell:",
+      FrmCrystal);
+  intro->setObjectName("Label17");
+  intro->setWordWrap(true);
+  PlaceTwips(intro, 120, 180, 5760, 480);
+  Check1 = new QCheckBox("Set all 3 identical", FrmCrystal);
+  Check1->setObjectName("Check1");
+  PlaceTwips(Check1, 120, 720, 2400, 255);
+  Caption(FrmCrystal, "Size [A]", 3000, 720, 1200);
+  const char* axes[3] = {"N-x:", "N-y:", "N-z:"};
+  for (int k = 0; k < 3; ++k) {
+    const double top = 1020 + 315 * k;
+    Caption(FrmCrystal, QString::fromUtf8("\u00B1 ") + axes[k], 120, top, 900);
+    TxtNCell[k] = new QLineEdit("0", FrmCrystal);
+    TxtNCell[k]->setObjectName(QString("TxtNCell_%1").arg(k));
+    PlaceTwips(TxtNCell[k], 1080, top - 15, 720, 285);
+    connect(TxtNCell[k], &QLineEdit::textChanged, this, [this, k] { TxtNCell_Change(k); });
+    LblSizeA[k] = new QLabel(FrmCrystal);
+    LblSizeA[k]->setObjectName(QString("LblSizeA_%1").arg(k));
+    PlaceTwips(LblSizeA[k], 3000, top, 2400, 255);
+  }
+  connect(Check1, &QCheckBox::toggled, this, [this](bool on) {
+    TxtNCell[1]->setEnabled(!on);
+    TxtNCell[2]->setEnabled(!on);
+  });
+  Caption(FrmCrystal, "Total number of atoms in this volume:", 120, 2040, 2880);
+  LblTotalNAtomsInCrystal = new QLabel(FrmCrystal);
+  LblTotalNAtomsInCrystal->setObjectName("LblTotalNAtomsInCrystal");
+  PlaceTwips(LblTotalNAtomsInCrystal, 3060, 2040, 1800, 255);
+  CmdListCoordToFile = new QPushButton("List positions [A] into a Document", FrmCrystal);
+  CmdListCoordToFile->setObjectName("CmdListCoordToFile");
+  PlaceTwips(CmdListCoordToFile, 120, 2460, 2880, 495);
+  connect(CmdListCoordToFile, &QPushButton::clicked, this, [this] { CmdListCoordToFile_Click(); });
+  OptEMS = new QRadioButton("List in EMS format", FrmCrystal);
+  OptEMS->setObjectName("OptEMS");
+  PlaceTwips(OptEMS, 3240, 2340, 2640, 255);
+  OptRMC = new QRadioButton("List in RMC format", FrmCrystal);
+  OptRMC->setObjectName("OptRMC");
+  PlaceTwips(OptRMC, 3240, 2640, 2640, 255);
+  OptTXT = new QRadioButton("Plain Text", FrmCrystal);
+  OptTXT->setObjectName("OptTXT");
+  PlaceTwips(OptTXT, 3240, 2940, 2640, 255);
+  OptEMS->setChecked(true);
+  StructureExportFormat = "EMS";
+  connect(OptEMS, &QRadioButton::clicked, this, [] { StructureExportFormat = "EMS"; });
+  connect(OptRMC, &QRadioButton::clicked, this, [] { StructureExportFormat = "RMC"; });
+  connect(OptTXT, &QRadioButton::clicked, this, [] { StructureExportFormat = "TXT"; });
+
+  // The distance check.
+  FrmAtDist = new QGroupBox(this);
+  FrmAtDist->setObjectName("FrmAtDist");
+  PlaceTwips(FrmAtDist, 12720, 3600, 6000, 1140);
+  CmdAtDistances = new QPushButton("Check atomic distances", FrmAtDist);
+  CmdAtDistances->setObjectName("CmdAtDistances");
+  PlaceTwips(CmdAtDistances, 120, 240, 2400, 375);
+  connect(CmdAtDistances, &QPushButton::clicked, this, [this] { CmdAtDistances_Click(); });
+  Caption(FrmAtDist, "Give warning if distance is   <", 120, 750, 2520);
+  TxtMinDist = new QLineEdit(FrmAtDist);
+  TxtMinDist->setObjectName("TxtMinDist");
+  PlaceTwips(TxtMinDist, 2700, 720, 720, 285);
+  Caption(FrmAtDist, "[A]", 3480, 750, 480);
+  MinDist = 1.0f;
+  {
+    const bool events = ControlEventsEnabled;
+    ControlEventsEnabled = false;
+    TxtMinDist->setText(Q(NumText(MinDist)));
+    ControlEventsEnabled = events;
+  }
+  connect(TxtMinDist, &QLineEdit::textChanged, this, [this] { TxtMinDist_Change(); });
+
+  // The Calculate menu's commands of these calculations.
+  QAction* calc = MenuItem(this, "mnuCalculate");
+  QMenu* menu = calc ? calc->menu() : AddMenu(menus_, "mnuCalculate", "&Calculate");
+  const bool fresh = calc == nullptr;
+  ConnectItem(this, menu, "mnuCalculateAtomicDistances", "Calculate atomic distances", [this] { NewAtDist(); });
+  if (fresh) menu->addSeparator();
+  const QPointer<frmStructureDef> self(this);
+  auto disableWindow = [self](bool enable) {
+    if (self) self->setEnabled(enable);
+  };
+  ConnectItem(this, menu, "mnuCalcRDF", "RDF(r) => DSMem(5)", [disableWindow] { CalcModelRdf({disableWindow}); });
+  ConnectItem(this, menu, "mnuCalcGr", "G(r) from RDF => DSMem(2)", [] { CalcModelGr(); });
+  ConnectItem(this, menu, "mnuCalcg", "g(r) from RDF => DSMem(3)", [] { CalcModelg(); });
+
+  SetFixedBorder(std::max(width(), Twips(18975)), std::max(height(), Twips(8415)));
+}
+
+void frmStructureDef::CmdConvertToP1_Click() {
+  if (!ConvertToP1(CurrentStructure)) return;
+  FillFormWithCurrentStructure();
+}
+
+void frmStructureDef::TxtNCell_Change(int index) {
+  const std::string text = S(TxtNCell[index]->text());
+  if (text.empty()) return;
+  if (index == 0 && Check1->isChecked()) {
+    TxtNCell[1]->setText(TxtNCell[0]->text());
+    TxtNCell[2]->setText(TxtNCell[0]->text());
+  }
+  const std::optional<int16_t> n = ParseCellCount(text);
+  if (!n) {
+    // Not a count: the previous one stays.
+    Plat().Beep();
+    return;
+  }
+  NCell[index] = *n;
+  LblSizeA[index]->setText(Q(NumText((2.0 * *n + 1) * CurrentStructure.aCell(index + 1))));
+  const long cells = FiniteCrystalCells({NCell[0], NCell[1], NCell[2]});
+  LblTotalNAtomsInCrystal->setText(Q(NumText(static_cast<float>(cells * AtomsInCell(CurrentStructure)))));
+}
+
+void frmStructureDef::CmdListCoordToFile_Click() {
+  const QPointer<frmStructureDef> self(this);
+  ListCoordinatesToDocument({NCell[0], NCell[1], NCell[2]}, {[self](bool enable) {
+                              if (self) self->setEnabled(enable);
+                            }});
+}
+
+void frmStructureDef::CmdAtDistances_Click() { CheckAtomicDistances(CurrentStructure, MinDist); }
+
+void frmStructureDef::TxtMinDist_Change() {
+  if (!ControlEventsEnabled) return;
+  const std::string text = S(TxtMinDist->text());
+  if (text.empty()) return;
+  const std::optional<double> v = DecimalOrRatio(text);
+  if (!v || !(*v > 0) || !std::isfinite(*v)) {
+    // Not a positive distance: the previous limit stays.
+    Plat().Beep();
+    return;
+  }
+  const auto limit = static_cast<float>(*v);
+  if (limit != MinDist) {
+    MinDist = limit;
+    CurrentStructure.EditedFlag = true;
+  }
+}
+
+void frmStructureDef::NewAtDist() {
+  const QPointer<frmStructureDef> self(this);
+  qv::NewAtDist(
+      [self](const std::array<long, 3>& n) {
+        if (!self) return;
+        for (int k = 0; k < 3; ++k) self->TxtNCell[k]->setText(Q(FormatNumber(static_cast<double>(n[k]), "##0")));
+      },
+      {[self](bool enable) {
+        if (self) self->setEnabled(enable);
+      }});
+}
+
+}  // namespace qv

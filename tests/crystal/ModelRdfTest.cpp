@@ -1,0 +1,196 @@
+// Model pair-distribution functions: peak positions and areas of a simple lattice, the
+// grid and width rules, and what G(r) and g(r) take from the RDF's own structure.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "StructureFixture.h"
+#include "common/CommonState.h"
+#include "crystal/ModelRdf.h"
+#include "state/ChartState.h"
+#include "state/DirectSpaceState.h"
+#include "state/RadialState.h"
+#include "state/ResultDocuments.h"
+#include "support/ScriptedTest.h"
+
+namespace qv::test {
+namespace {
+
+CrystalStructure SimpleCubic(double a, const char* name = "sc") {
+  auto s = MakeStructure(kCubic, a, a, a, 90, 90, 90, 221, "P m -3 m");
+  s.Name = name;
+  AddSite(s, {1, "Fe", 26, 1, "1 a", 0, 0, 0});
+  UpdateAtFractions(s);
+  return s;
+}
+
+// Area of a curve on the 0.001 nm grid between two r values [nm].
+double Area(const std::vector<double>& f, double r1, double r2) {
+  double sum = 0;
+  for (long i = std::lround(r1 / 0.001); i <= std::lround(r2 / 0.001); ++i) sum += f[static_cast<size_t>(i - 1)] * 0.001;
+  return sum;
+}
+
+void CloseDocuments() {
+  while (NDocuments > 0) {
+    DocumentWindows().SetChanged(NDocuments, false);
+    DocumentWindows().CloseDocument(NDocuments);
+  }
+}
+
+class ModelRdf : public ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    ModelledRDF.Erase();
+    ModelledRDFName.clear();
+    ModelledRDFDensity = 0;
+    ChartInUseFlag = false;
+    CloseDocuments();
+  }
+  void TearDown() override {
+    CurrentStructure = CrystalStructure{};
+    ChartInUseFlag = false;
+    CloseDocuments();
+    ScriptedTest::TearDown();
+  }
+};
+
+TEST_F(ModelRdf, SimpleCubicFirstShellAtThreeTenthsOfANanometreHoldsSixNeighbours) {
+  const CrystalStructure s = SimpleCubic(3);
+  const long np = RdfGridPoints(0.02);
+  EXPECT_EQ(np, 4080);
+  const auto rdf = PairRdf(s, np, nullptr);
+  ASSERT_TRUE(rdf);
+  // Unconvolved: 6 neighbours in bin 300, 12 in bin 424.
+  EXPECT_NEAR((*rdf)[299] * 0.001, 6, 1e-9);
+  EXPECT_NEAR((*rdf)[423] * 0.001, 12, 1e-9);
+  const auto c = ConvolveRdf(*rdf, 0.02, nullptr);
+  ASSERT_TRUE(c);
+  const auto peak = std::max_element(c->begin() + 200, c->begin() + 380) - c->begin() + 1;
+  EXPECT_EQ(peak, 300);
+  EXPECT_NEAR(Area(*c, 0.25, 0.36), 6, 0.01);
+  // The Gaussian has unit area and w is twice its standard deviation.
+  EXPECT_NEAR((*c)[299], 6 * Gauss(0.3, 0.02, 0.3), 1e-6);
+  EXPECT_NEAR(Gauss(0.3, 0.02, 0.31) / Gauss(0.3, 0.02, 0.3), std::exp(-0.5), 1e-12);
+}
+
+TEST_F(ModelRdf, NeighbourCountsAgreeWithTheNumberDensityAtLargeDistances) {
+  // The number of neighbours within R approaches 4/3 pi R^3 rho0 for any cell; an oblique
+  // cell checks that the ranges reach every neighbour along each axis.
+  auto s = MakeStructure(kTriclinic, 2.7, 3.4, 3.9, 70, 80, 65);
+  AddSite(s, {1, "Fe", 26, 1, "1 a", 0.1, 0.2, 0.3});
+  AddSite(s, {2, "Fe", 26, 1, "1 a", 0.6, 0.7, 0.2});
+  const auto rdf = PairRdf(s, 4000, nullptr);
+  ASSERT_TRUE(rdf);
+  const double rho0 = 2 * 1000 / s.Volume;
+  const double r = 4.0;
+  const double expected = 4.0 / 3 * M_PI * r * r * r * rho0;
+  EXPECT_NEAR(Area(*rdf, 0.001, r) / expected, 1, 0.01);
+}
+
+TEST_F(ModelRdf, CoincidentPositionsGiveNoPairAtZero) {
+  auto s = SimpleCubic(3);
+  AddSite(s, {2, "Co", 27, 0.5, "1 a", 0, 0, 0});
+  const auto rdf = PairRdf(s, 4000, nullptr);
+  ASSERT_TRUE(rdf);
+  // Each of the two positions has 2 x 6 neighbours at 0.3 nm; the other at r = 0 is left out.
+  EXPECT_NEAR((*rdf)[299] * 0.001, 12, 1e-9);
+}
+
+TEST_F(ModelRdf, DefaultWidthFollowsTheLastChannelOfTheDistribution) {
+  EXPECT_DOUBLE_EQ(DefaultGaussWidth(), 0.04);
+  const auto savedRdim = Rdim;
+  ChartInUseFlag = true;
+  Rdim = 3;
+  QAxis.ReDim(0, 3);
+  QAxis(3) = 100;
+  EXPECT_NEAR(DefaultGaussWidth(), 0.0628318530717958, 1e-12);
+  QAxis(3) = 0;  // no usable Q: the default stays
+  EXPECT_DOUBLE_EQ(DefaultGaussWidth(), 0.04);
+  Rdim = savedRdim;
+  QAxis.Erase();
+}
+
+TEST_F(ModelRdf, RdfCommandWritesMemoryFiveAndTheReport) {
+  CurrentStructure = SimpleCubic(3, "SC3");
+  plat.AnswerMsgBox(MsgResult::No, "wGaussPar = 0.04\r\nDo you want to modify it?");
+  CalcModelRdf();
+  EXPECT_TRUE(plat.messages.size() == 1u);
+  EXPECT_DOUBLE_EQ(wGaussPar, 0.04);
+  ASSERT_EQ(ModelledRDF.UBound(), 4160);
+  EXPECT_TRUE(DSMemoryUsed(5));
+  EXPECT_TRUE(DSMemoriesExist);
+  EXPECT_EQ(DSSourceMemory, 5);
+  EXPECT_EQ(DSMemoryNames(5), "SC3");
+  EXPECT_EQ(DSMemoryDescriptions(5), "Modelled RDF wG=0.0400");
+  EXPECT_DOUBLE_EQ(DSMemoryR(300, 5), 0.3);
+  EXPECT_DOUBLE_EQ(DSMemoryR(4000, 1), 4.0);
+  EXPECT_DOUBLE_EQ(DSMemoryValues(300, 5), ModelledRDF(300));
+  ASSERT_EQ(NDocuments, 1);
+  EXPECT_EQ(DocumentWindows().Title(1), "Results of Quorvane");
+  EXPECT_EQ(DocumentWindows().Text(1), "Modelled RDF to DS-Mem 5:\r\nStructure : SC3\r\nwGaussPar=0.04");
+
+  // Yes, then a width that is no number: refused, nothing changes.
+  const double before = ModelledRDF(300);
+  plat.AnswerMsgBox(MsgResult::Yes, "wGaussPar");
+  plat.AnswerInput("abc", "Enter new value for wGaussPar!");
+  plat.AnswerMsgBox(MsgResult::OK, "wGaussPar must be a width");
+  CalcModelRdf();
+  EXPECT_TRUE(plat.SawMessage("wGaussPar must be a width"));
+  EXPECT_EQ(ModelledRDF(300), before);
+  // Cancelling the input box backs out silently.
+  plat.messages.clear();
+  plat.AnswerMsgBox(MsgResult::Yes, "wGaussPar");
+  plat.AnswerInput(std::nullopt, "Enter new value for wGaussPar!");
+  CalcModelRdf();
+  EXPECT_FALSE(plat.SawMessage("must be"));
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(ModelledRDF.UBound(), 4160);
+}
+
+TEST_F(ModelRdf, CancelDuringTheRunLeavesTheMemoriesAlone) {
+  CurrentStructure = SimpleCubic(3, "SC3");
+  DSMemoryNames(5) = "before";
+  plat.AnswerMsgBox(MsgResult::Cancel, "wGaussPar");
+  plat.onDoEvents = [] { UserAbort = true; };
+  CalcModelRdf();
+  EXPECT_EQ(DSMemoryNames(5), "before");
+  EXPECT_FALSE(ModelledRDF.IsAllocated());
+  EXPECT_EQ(NDocuments, 0);
+  EXPECT_EQ(plat.statusText, "Status");
+  EXPECT_FALSE(plat.progressVisible);
+}
+
+TEST_F(ModelRdf, GAndLowercaseGUseTheDensityAndNameOfTheRdfStructure) {
+  // No RDF yet: a message, no memory written.
+  DSMemoryUsed(2) = false;
+  plat.AnswerMsgBox(MsgResult::OK, "There is no modelled RDF yet");
+  CalcModelGr();
+  EXPECT_TRUE(plat.SawMessage("There is no modelled RDF yet"));
+  EXPECT_FALSE(DSMemoryUsed(2));
+
+  CurrentStructure = SimpleCubic(3, "SC3");
+  plat.AnswerMsgBox(MsgResult::No, "wGaussPar");
+  CalcModelRdf();
+  const double rho0 = 1000.0 / 27;
+  EXPECT_DOUBLE_EQ(ModelledRDFDensity, rho0);
+  // Another structure is loaded meanwhile: G(r) and g(r) still belong to SC3.
+  CurrentStructure = SimpleCubic(5, "Other");
+  CalcModelGr();
+  CalcModelg();
+  EXPECT_EQ(DSMemoryNames(2), "SC3");
+  EXPECT_EQ(DSMemoryNames(3), "SC3");
+  EXPECT_EQ(DSMemoryDescriptions(2), " Calc_G_uppercase");
+  EXPECT_EQ(DSMemoryDescriptions(3), " Calc_g_lowercase");
+  // Below the first neighbours G(r) = -4 pi rho0 r and g(r) is about 0.
+  EXPECT_NEAR(DSMemoryValues(100, 2), -4 * M_PI * rho0 * 0.1, 1e-9);
+  EXPECT_NEAR(DSMemoryValues(100, 3), 0, 1e-9);
+  // At large r g(r) averages to 1.
+  double mean = 0;
+  for (long i = 3001; i <= 4000; ++i) mean += DSMemoryValues(i, 3) / 1000;
+  EXPECT_NEAR(mean, 1, 0.02);
+}
+
+}  // namespace
+}  // namespace qv::test

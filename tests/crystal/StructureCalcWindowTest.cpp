@@ -1,0 +1,199 @@
+// The structure window's calculations driven through its own buttons, boxes and menu:
+// conversion to P 1, the finite crystal's lists, the distance check and statistics, and
+// the model RDFs.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <array>
+
+#include "StructureFixture.h"
+#include "app/QtLayout.h"
+#include "common/CommonState.h"
+#include "crystal/SpaceGroupSymbols.h"
+#include "crystal/frmStructureDef.h"
+#include "state/DirectSpaceState.h"
+#include "state/ResultDocuments.h"
+#include "support/ScriptedTest.h"
+
+namespace qv::test {
+namespace {
+
+class StructureCalcWindow : public ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    InitSpaceGroupSymbols();
+    CloseDocuments();
+    CurrentStructure = CrystalStructure{};
+    InitStructure(CurrentStructure);
+    w = TheInstance<frmStructureDef>();
+    w->ShowWindow();
+  }
+  void TearDown() override {
+    UnloadInstance<frmStructureDef>();
+    CurrentStructure = CrystalStructure{};
+    CloseDocuments();
+    DirectSpaceChart = {};
+    ScriptedTest::TearDown();
+  }
+  static void CloseDocuments() {
+    while (NDocuments > 0) {
+      DocumentWindows().SetChanged(NDocuments, false);
+      DocumentWindows().CloseDocument(NDocuments);
+    }
+  }
+  // A structure as a load leaves it: in CurrentStructure and on the window.
+  void Show(const CrystalStructure& s) {
+    CurrentStructure = s;
+    w->FillFormWithCurrentStructure();
+  }
+  static CrystalStructure Copper() {
+    auto s = MakeStructure(kCubic, 3.615, 3.615, 3.615, 90, 90, 90, 225, "F m -3 m");
+    s.Name = "Cu";
+    for (const auto& p : {std::array<double, 3>{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}})
+      AddSite(s, {1, "Cu", 29, 1, "4 a", p[0], p[1], p[2]});
+    UpdateAtFractions(s);
+    return s;
+  }
+  static CrystalStructure Iron() {
+    auto s = MakeStructure(kCubic, 3, 3, 3, 90, 90, 90, 221, "P m -3 m");
+    s.Name = "Fe";
+    AddSite(s, {1, "Fe", 26, 1, "1 a", 0, 0, 0});
+    UpdateAtFractions(s);
+    return s;
+  }
+  template <class T>
+  T* Find(const char* name) {
+    T* c = w->findChild<T*>(name);
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+  }
+  void Choose(const char* item) {
+    QAction* a = MenuItem(w, item);
+    ASSERT_NE(a, nullptr) << item;
+    ASSERT_TRUE(a->isEnabled()) << item;
+    a->trigger();
+  }
+  std::string LastDocument() { return NDocuments > 0 ? DocumentWindows().Text(NDocuments) : std::string(); }
+
+  frmStructureDef* w = nullptr;
+};
+
+TEST_F(StructureCalcWindow, ConvertToP1ShowsTheTriclinicStructure) {
+  Show(Copper());
+  Find<QPushButton>("CmdConvertToP1")->click();
+  EXPECT_EQ(S(w->TxtStructure->text()), "Cu_P1");
+  EXPECT_EQ(S(Find<QLabel>("LblNumPosInCell")->text()), "4");
+  EXPECT_EQ(CurrentStructure.SGNumber, 1);
+  EXPECT_EQ(CurrentStructure.CrystalSystem, kTriclinic);
+  EXPECT_EQ(CurrentStructure.AtomNumber(4), 4);
+  EXPECT_TRUE(CurrentStructure.ConvertedToP1Flag);
+  EXPECT_TRUE(plat.messages.empty());
+
+  // An empty structure is refused and stays as it was.
+  Show(MakeStructure(kCubic, 4, 4, 4, 90, 90, 90, 221, "P m -3 m"));
+  plat.AnswerMsgBox(MsgResult::OK, "nothing to convert into P1");
+  Find<QPushButton>("CmdConvertToP1")->click();
+  EXPECT_TRUE(plat.SawMessage("nothing to convert into P1"));
+  EXPECT_EQ(CurrentStructure.SGNumber, 221);
+}
+
+TEST_F(StructureCalcWindow, DistanceCheckUsesTheTypedLimit) {
+  Show(Copper());
+  auto* limit = Find<QLineEdit>("TxtMinDist");
+  EXPECT_EQ(S(limit->text()), "1");
+  CurrentStructure.EditedFlag = false;
+  limit->setText("1/2");
+  EXPECT_FLOAT_EQ(w->MinDist, 0.5f);
+  EXPECT_TRUE(CurrentStructure.EditedFlag);
+  // A text that is no distance keeps the limit.
+  limit->setText("x");
+  EXPECT_FLOAT_EQ(w->MinDist, 0.5f);
+  plat.AnswerMsgBox(MsgResult::OK, "All distances are beyond the limit");
+  Find<QPushButton>("CmdAtDistances")->click();
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(plat.messages[0], "All distances are beyond the limit");
+
+  limit->setText("2.6");
+  plat.AnswerMsgBox(MsgResult::OK, "Atomic distance is");
+  Find<QPushButton>("CmdAtDistances")->click();
+  ASSERT_EQ(plat.messages.size(), 2u);
+  EXPECT_EQ(plat.messages[1].rfind("Atomic distance is 2.556 between atom 1 and atom 2 of cell", 0), 0u);
+}
+
+TEST_F(StructureCalcWindow, DistanceStatisticsGoIntoADocumentAndSetTheCellCounts) {
+  Show(Iron());
+  plat.AnswerInput(std::nullopt, "Max Distance to List [A] : ");
+  Choose("mnuCalculateAtomicDistances");
+  EXPECT_EQ(NDocuments, 0);
+  EXPECT_EQ(S(Find<QLineEdit>("TxtNCell_0")->text()), "0");
+
+  plat.AnswerInput("5", "Max Distance to List [A] : ");
+  Choose("mnuCalculateAtomicDistances");
+  EXPECT_EQ(LastDocument(),
+            "\r\nAtomic distances in structure Fe\r\n"
+            "3.00 [A]  between Fe  and   Fe  : 6.00 times\r\n"
+            "4.24 [A]  between Fe  and   Fe  : 12.00 times\r\n"
+            "\r\nTotal number of pairs: 124\r\nNormalized number of pairs within limit : 18");
+  for (const char* box : {"TxtNCell_0", "TxtNCell_1", "TxtNCell_2"}) EXPECT_EQ(S(Find<QLineEdit>(box)->text()), "2");
+  EXPECT_TRUE(w->isEnabled());
+  EXPECT_EQ(plat.statusText, "Status");
+}
+
+TEST_F(StructureCalcWindow, FiniteCrystalListsIntoANewDocument) {
+  Show(Copper());
+  Find<QCheckBox>("Check1")->setChecked(true);
+  EXPECT_FALSE(Find<QLineEdit>("TxtNCell_1")->isEnabled());
+  Find<QLineEdit>("TxtNCell_0")->setText("1");
+  EXPECT_EQ(S(Find<QLineEdit>("TxtNCell_2")->text()), "1");
+  EXPECT_EQ(S(Find<QLabel>("LblSizeA_1")->text()), "10.845");
+  EXPECT_EQ(S(Find<QLabel>("LblTotalNAtomsInCrystal")->text()), "108");
+
+  Find<QRadioButton>("OptRMC")->click();
+  Find<QPushButton>("CmdListCoordToFile")->click();
+  ASSERT_EQ(NDocuments, 1);
+  EXPECT_EQ(DocumentWindows().Title(1), "Cu_Atomic_Positions_27_Unit_Cells");
+  EXPECT_EQ(LastDocument().rfind("1 108\r\n 3.615000 3.615000 3.615000\r\n", 0), 0u);
+
+  // EMS: the supercell is named in the prompt; a second document is announced.
+  Find<QRadioButton>("OptEMS")->click();
+  plat.AnswerMsgBox(MsgResult::OK, "A Document is already open");
+  plat.AnswerInput("si", "Enter name for the supercell : ");
+  Find<QPushButton>("CmdListCoordToFile")->click();
+  ASSERT_EQ(NDocuments, 2);
+  EXPECT_EQ(DocumentWindows().Title(2), "si.cel");
+  EXPECT_EQ(LastDocument().rfind("si.cel\r\n 1   10.845  10.845  10.845\r\n Cu  0.00000", 0), 0u);
+  EXPECT_EQ(LastDocument().substr(LastDocument().size() - 3), "\r\n*");
+  EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(StructureCalcWindow, ModelRdfCommandsFillTheDirectSpaceMemories) {
+  int shown = 0, redrawn = 0;
+  std::vector<int> ticked;
+  DirectSpaceChart.ShowDSChart = [&] { ++shown; };
+  DirectSpaceChart.SetDSShow = [&](int m, bool on) {
+    if (on) ticked.push_back(m);
+  };
+  DirectSpaceChart.ShowDSTomb = [&] { ++redrawn; };
+  Show(Iron());
+  plat.AnswerMsgBox(MsgResult::No, "wGaussPar = 0.04");
+  Choose("mnuCalcRDF");
+  EXPECT_EQ(DSMemoryNames(5), "Fe");
+  EXPECT_EQ(DSMemoryDescriptions(5), "Modelled RDF wG=0.0400");
+  EXPECT_EQ(LastDocument(), "Modelled RDF to DS-Mem 5:\r\nStructure : Fe\r\nwGaussPar=0.04");
+  Choose("mnuCalcGr");
+  Choose("mnuCalcg");
+  EXPECT_EQ(DSMemoryDescriptions(2), " Calc_G_uppercase");
+  EXPECT_EQ(DSMemoryDescriptions(3), " Calc_g_lowercase");
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(redrawn, 3);
+  EXPECT_EQ(ticked, (std::vector<int>{5, 2, 3}));
+  EXPECT_TRUE(w->isEnabled());
+}
+
+}  // namespace
+}  // namespace qv::test
