@@ -186,6 +186,8 @@ void frmStructureDef::TxtNCell_Change(int index) {
 }
 
 void frmStructureDef::CmdListCoordToFile_Click() {
+  // The format in use is the one the window shows (a project reset sets the global apart).
+  StructureExportFormat = OptRMC->isChecked() ? "RMC" : OptTXT->isChecked() ? "TXT" : "EMS";
   const QPointer<frmStructureDef> self(this);
   ListCoordinatesToDocument({NCell[0], NCell[1], NCell[2]}, {[self](bool enable) {
                               if (self) self->setEnabled(enable);

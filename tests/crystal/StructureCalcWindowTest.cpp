@@ -161,6 +161,7 @@ TEST_F(StructureCalcWindow, FiniteCrystalListsIntoANewDocument) {
 
   // EMS: the supercell is named in the prompt; a second document is announced.
   Find<QRadioButton>("OptEMS")->click();
+  StructureExportFormat = "RMC";  // as a project reset leaves it: the option shown holds
   plat.AnswerMsgBox(MsgResult::OK, "A Document is already open");
   plat.AnswerInput("si", "Enter name for the supercell : ");
   Find<QPushButton>("CmdListCoordToFile")->click();
