@@ -174,6 +174,7 @@ void frmStructureDef::FillFormWithCurrentStructure() {
     if (!r.Densitycm3.empty()) LblDensitycm3->setText(Q(r.Densitycm3));
     LblUnitCellMass->setText(Q(r.UnitCellMass));
     FillFormAtFractionsFromCurrentStructure();
+    ShowFiniteCrystalSize();
     ControlEventsEnabled = true;
   } catch (const std::exception& e) {
     ShowError("FillFormWithCurrentStructure", ":  Error ", e);

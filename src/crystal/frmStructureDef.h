@@ -57,6 +57,8 @@ class frmStructureDef final : public QtChildWindow {
   void CmdConvertToP1_Click();
   void CmdListCoordToFile_Click();
   void TxtNCell_Change(int index);
+  // The edge lengths and the number of atoms of the finite crystal of the current structure.
+  void ShowFiniteCrystalSize();
   void CmdAtDistances_Click();
   void TxtMinDist_Change();
   void NewAtDist();

@@ -28,12 +28,6 @@ namespace qv {
 
 namespace {
 
-QLabel* Caption(QWidget* parent, const QString& text, double left, double top, double width) {
-  auto* l = new QLabel(text, parent);
-  PlaceTwips(l, left, top, width, 255);
-  return l;
-}
-
 // A decimal number or a ratio of whole numbers ("2/3"); empty for any other text.
 std::optional<double> DecimalOrRatio(const std::string& text) {
   const size_t slash = text.find('/');
@@ -60,62 +54,70 @@ void ConnectItem(QWidget* window, QMenu* menu, const char* name, const char* cap
   QObject::connect(a, &QAction::triggered, window, command);
 }
 
+// A control of this window by its name: the one the window has already (its earlier
+// command is replaced by the caller), else a new one placed in `parent`.
+template <class T>
+T* Control(QWidget* window, QWidget* parent, const char* name, const QString& caption, double left, double top,
+           double width, double height) {
+  if (T* found = window->findChild<T*>(name)) {
+    found->setEnabled(true);
+    return found;
+  }
+  T* c = new T(caption, parent);
+  c->setObjectName(name);
+  PlaceTwips(c, left, top, width, height);
+  return c;
+}
+
 }  // namespace
 
 void frmStructureDef::BuildCalculationControls() {
-  CmdConvertToP1 = new QPushButton("Convert the structure into Triclinic (P1)", this);
-  CmdConvertToP1->setObjectName("CmdConvertToP1");
-  PlaceTwips(CmdConvertToP1, 5640, 7680, 3960, 495);
+  const QPointer<frmStructureDef> self(this);
+  auto disableWindow = [self](bool enable) {
+    if (self) self->setEnabled(enable);
+  };
+
+  CmdConvertToP1 = Control<QPushButton>(this, this, "CmdConvertToP1", "Convert the structure into Triclinic (P1)",
+                                        5640, 7680, 3960, 495);
+  disconnect(CmdConvertToP1, &QPushButton::clicked, nullptr, nullptr);
   connect(CmdConvertToP1, &QPushButton::clicked, this, [this] { CmdConvertToP1_Click(); });
 
   // The finite crystal.
-  FrmCrystal = new QGroupBox(this);
-  FrmCrystal->setObjectName("FrmCrystal");
-  PlaceTwips(FrmCrystal, 12720, 0, 6000, 3480);
-  auto* intro = new QLabel(
-      "Build a finite-sized crystal out of this unit cell with numbers of unit cells in x-, y-, and z-directions "
-      "around the central cell:",
-      FrmCrystal);
-  intro->setObjectName("Label17");
+  FrmCrystal = Control<QGroupBox>(this, this, "FrmCrystal", "", 12720, 0, 6000, 3480);
+  auto* intro = Control<QLabel>(this, FrmCrystal, "Label17",
+                                "Build a finite-sized crystal out of this unit cell with numbers of unit cells in "
+                                "x-, y-, and z-directions around the central cell:",
+                                120, 180, 5760, 480);
   intro->setWordWrap(true);
-  PlaceTwips(intro, 120, 180, 5760, 480);
-  Check1 = new QCheckBox("Set all 3 identical", FrmCrystal);
-  Check1->setObjectName("Check1");
-  PlaceTwips(Check1, 120, 720, 2400, 255);
-  Caption(FrmCrystal, "Size [A]", 3000, 720, 1200);
+  Check1 = Control<QCheckBox>(this, FrmCrystal, "Check1", "Set all 3 identical", 120, 720, 2400, 255);
+  Control<QLabel>(this, FrmCrystal, "LblSizeHeading", "Size [A]", 3000, 720, 1200, 255);
   const char* axes[3] = {"N-x:", "N-y:", "N-z:"};
   for (int k = 0; k < 3; ++k) {
     const double top = 1020 + 315 * k;
-    Caption(FrmCrystal, QString::fromUtf8("\u00B1 ") + axes[k], 120, top, 900);
-    TxtNCell[k] = new QLineEdit("0", FrmCrystal);
-    TxtNCell[k]->setObjectName(QString("TxtNCell_%1").arg(k));
-    PlaceTwips(TxtNCell[k], 1080, top - 15, 720, 285);
+    const std::string axisLabel = "LblNCell_" + std::to_string(k);
+    Control<QLabel>(this, FrmCrystal, axisLabel.c_str(), QString::fromUtf8("\u00B1 ") + axes[k], 120, top, 900, 255);
+    const std::string box = "TxtNCell_" + std::to_string(k);
+    TxtNCell[k] = Control<QLineEdit>(this, FrmCrystal, box.c_str(), "0", 1080, top - 15, 720, 285);
+    disconnect(TxtNCell[k], &QLineEdit::textChanged, nullptr, nullptr);
     connect(TxtNCell[k], &QLineEdit::textChanged, this, [this, k] { TxtNCell_Change(k); });
-    LblSizeA[k] = new QLabel(FrmCrystal);
-    LblSizeA[k]->setObjectName(QString("LblSizeA_%1").arg(k));
-    PlaceTwips(LblSizeA[k], 3000, top, 2400, 255);
+    const std::string size = "LblSizeA_" + std::to_string(k);
+    LblSizeA[k] = Control<QLabel>(this, FrmCrystal, size.c_str(), "", 3000, top, 2400, 255);
   }
+  disconnect(Check1, &QCheckBox::toggled, nullptr, nullptr);
   connect(Check1, &QCheckBox::toggled, this, [this](bool on) {
     TxtNCell[1]->setEnabled(!on);
     TxtNCell[2]->setEnabled(!on);
   });
-  Caption(FrmCrystal, "Total number of atoms in this volume:", 120, 2040, 2880);
-  LblTotalNAtomsInCrystal = new QLabel(FrmCrystal);
-  LblTotalNAtomsInCrystal->setObjectName("LblTotalNAtomsInCrystal");
-  PlaceTwips(LblTotalNAtomsInCrystal, 3060, 2040, 1800, 255);
-  CmdListCoordToFile = new QPushButton("List positions [A] into a Document", FrmCrystal);
-  CmdListCoordToFile->setObjectName("CmdListCoordToFile");
-  PlaceTwips(CmdListCoordToFile, 120, 2460, 2880, 495);
+  Control<QLabel>(this, FrmCrystal, "LblTotalNAtomsCaption", "Total number of atoms in this volume:", 120, 2040,
+                  2880, 255);
+  LblTotalNAtomsInCrystal = Control<QLabel>(this, FrmCrystal, "LblTotalNAtomsInCrystal", "", 3060, 2040, 1800, 255);
+  CmdListCoordToFile = Control<QPushButton>(this, FrmCrystal, "CmdListCoordToFile",
+                                            "List positions [A] into a Document", 120, 2460, 2880, 495);
+  disconnect(CmdListCoordToFile, &QPushButton::clicked, nullptr, nullptr);
   connect(CmdListCoordToFile, &QPushButton::clicked, this, [this] { CmdListCoordToFile_Click(); });
-  OptEMS = new QRadioButton("List in EMS format", FrmCrystal);
-  OptEMS->setObjectName("OptEMS");
-  PlaceTwips(OptEMS, 3240, 2340, 2640, 255);
-  OptRMC = new QRadioButton("List in RMC format", FrmCrystal);
-  OptRMC->setObjectName("OptRMC");
-  PlaceTwips(OptRMC, 3240, 2640, 2640, 255);
-  OptTXT = new QRadioButton("Plain Text", FrmCrystal);
-  OptTXT->setObjectName("OptTXT");
-  PlaceTwips(OptTXT, 3240, 2940, 2640, 255);
+  OptEMS = Control<QRadioButton>(this, FrmCrystal, "OptEMS", "List in EMS format", 3240, 2340, 2640, 255);
+  OptRMC = Control<QRadioButton>(this, FrmCrystal, "OptRMC", "List in RMC format", 3240, 2640, 2640, 255);
+  OptTXT = Control<QRadioButton>(this, FrmCrystal, "OptTXT", "Plain Text", 3240, 2940, 2640, 255);
   OptEMS->setChecked(true);
   StructureExportFormat = "EMS";
   connect(OptEMS, &QRadioButton::clicked, this, [] { StructureExportFormat = "EMS"; });
@@ -123,19 +125,16 @@ void frmStructureDef::BuildCalculationControls() {
   connect(OptTXT, &QRadioButton::clicked, this, [] { StructureExportFormat = "TXT"; });
 
   // The distance check.
-  FrmAtDist = new QGroupBox(this);
-  FrmAtDist->setObjectName("FrmAtDist");
-  PlaceTwips(FrmAtDist, 12720, 3600, 6000, 1140);
-  CmdAtDistances = new QPushButton("Check atomic distances", FrmAtDist);
-  CmdAtDistances->setObjectName("CmdAtDistances");
-  PlaceTwips(CmdAtDistances, 120, 240, 2400, 375);
+  FrmAtDist = Control<QGroupBox>(this, this, "FrmAtDist", "", 12720, 3600, 6000, 1140);
+  CmdAtDistances = Control<QPushButton>(this, FrmAtDist, "CmdAtDistances", "Check atomic distances", 120, 240, 2400,
+                                        375);
+  disconnect(CmdAtDistances, &QPushButton::clicked, nullptr, nullptr);
   connect(CmdAtDistances, &QPushButton::clicked, this, [this] { CmdAtDistances_Click(); });
-  Caption(FrmAtDist, "Give warning if distance is   <", 120, 750, 2520);
-  TxtMinDist = new QLineEdit(FrmAtDist);
-  TxtMinDist->setObjectName("TxtMinDist");
-  PlaceTwips(TxtMinDist, 2700, 720, 720, 285);
-  Caption(FrmAtDist, "[A]", 3480, 750, 480);
+  Control<QLabel>(this, FrmAtDist, "LblMinDistCaption", "Give warning if distance is   <", 120, 750, 2520, 255);
+  TxtMinDist = Control<QLineEdit>(this, FrmAtDist, "TxtMinDist", "", 2700, 720, 720, 285);
+  Control<QLabel>(this, FrmAtDist, "LblMinDistUnit", "[A]", 3480, 750, 480, 255);
   MinDist = 1.0f;
+  disconnect(TxtMinDist, &QLineEdit::textChanged, nullptr, nullptr);
   {
     const bool events = ControlEventsEnabled;
     ControlEventsEnabled = false;
@@ -150,15 +149,14 @@ void frmStructureDef::BuildCalculationControls() {
   const bool fresh = calc == nullptr;
   ConnectItem(this, menu, "mnuCalculateAtomicDistances", "Calculate atomic distances", [this] { NewAtDist(); });
   if (fresh) menu->addSeparator();
-  const QPointer<frmStructureDef> self(this);
-  auto disableWindow = [self](bool enable) {
-    if (self) self->setEnabled(enable);
-  };
   ConnectItem(this, menu, "mnuCalcRDF", "RDF(r) => DSMem(5)", [disableWindow] { CalcModelRdf({disableWindow}); });
   ConnectItem(this, menu, "mnuCalcGr", "G(r) from RDF => DSMem(2)", [] { CalcModelGr(); });
   ConnectItem(this, menu, "mnuCalcg", "g(r) from RDF => DSMem(3)", [] { CalcModelg(); });
 
-  SetFixedBorder(std::max(width(), Twips(18975)), std::max(height(), Twips(8415)));
+  // The window reaches past the frames by the margin it has on the right of the others.
+  const int right = std::max({FrmCrystal->geometry().right(), FrmAtDist->geometry().right(),
+                              CmdConvertToP1->geometry().right()});
+  SetFixedBorder(std::max(width(), right + Twips(255)), height());
 }
 
 void frmStructureDef::CmdConvertToP1_Click() {
@@ -180,7 +178,13 @@ void frmStructureDef::TxtNCell_Change(int index) {
     return;
   }
   NCell[index] = *n;
-  LblSizeA[index]->setText(Q(NumText((2.0 * *n + 1) * CurrentStructure.aCell(index + 1))));
+  ShowFiniteCrystalSize();
+}
+
+void frmStructureDef::ShowFiniteCrystalSize() {
+  if (!LblTotalNAtomsInCrystal) return;
+  for (int k = 0; k < 3; ++k)
+    LblSizeA[k]->setText(Q(NumText((2.0 * NCell[k] + 1) * CurrentStructure.aCell(k + 1))));
   const long cells = FiniteCrystalCells({NCell[0], NCell[1], NCell[2]});
   LblTotalNAtomsInCrystal->setText(Q(NumText(static_cast<float>(cells * AtomsInCell(CurrentStructure)))));
 }

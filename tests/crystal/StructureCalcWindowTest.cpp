@@ -146,6 +146,8 @@ TEST_F(StructureCalcWindow, DistanceStatisticsGoIntoADocumentAndSetTheCellCounts
 
 TEST_F(StructureCalcWindow, FiniteCrystalListsIntoANewDocument) {
   Show(Copper());
+  EXPECT_EQ(S(Find<QLabel>("LblSizeA_0")->text()), "3.615");
+  EXPECT_EQ(S(Find<QLabel>("LblTotalNAtomsInCrystal")->text()), "4");
   Find<QCheckBox>("Check1")->setChecked(true);
   EXPECT_FALSE(Find<QLineEdit>("TxtNCell_1")->isEnabled());
   Find<QLineEdit>("TxtNCell_0")->setText("1");
