@@ -174,6 +174,23 @@ TEST_F(StructureCalcWindow, FiniteCrystalListsIntoANewDocument) {
   EXPECT_TRUE(w->isEnabled());
 }
 
+TEST_F(StructureCalcWindow, LongListingDisablesTheWindowAndStopsOnCancel) {
+  Show(Copper());
+  Find<QLineEdit>("TxtNCell_0")->setText("3");
+  Find<QRadioButton>("OptRMC")->click();
+  bool enabledWhileRunning = true;
+  plat.onDoEvents = [&] {
+    enabledWhileRunning = enabledWhileRunning && w->isEnabled();
+    UserAbort = true;  // the user clicks "Cancel"
+  };
+  Find<QPushButton>("CmdListCoordToFile")->click();
+  EXPECT_FALSE(enabledWhileRunning);
+  EXPECT_EQ(NDocuments, 0);
+  EXPECT_TRUE(w->isEnabled());
+  EXPECT_EQ(plat.statusText, "Status");
+  EXPECT_FALSE(plat.cancelPanelVisible);
+}
+
 TEST_F(StructureCalcWindow, ModelRdfCommandsFillTheDirectSpaceMemories) {
   int shown = 0, redrawn = 0;
   std::vector<int> ticked;
