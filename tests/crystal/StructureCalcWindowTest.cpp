@@ -191,6 +191,22 @@ TEST_F(StructureCalcWindow, LongListingDisablesTheWindowAndStopsOnCancel) {
   EXPECT_FALSE(plat.cancelPanelVisible);
 }
 
+TEST_F(StructureCalcWindow, CountsThatAreNoCellNumbersOrTooManyCellsAreRefused) {
+  Show(Copper());
+  auto* nx = Find<QLineEdit>("TxtNCell_0");
+  nx->setText("2");
+  EXPECT_EQ(w->NCell[0], 2);
+  nx->setText("2a");  // not a count: the previous one stays
+  EXPECT_EQ(w->NCell[0], 2);
+  EXPECT_EQ(S(Find<QLabel>("LblSizeA_0")->text()), "18.075");
+  Find<QCheckBox>("Check1")->setChecked(true);
+  nx->setText("20");  // 41 x 41 x 41 cells
+  EXPECT_EQ(S(Find<QLabel>("LblTotalNAtomsInCrystal")->text()), "275684");
+  plat.AnswerMsgBox(MsgResult::OK, "at most 32767 can be listed");
+  Find<QPushButton>("CmdListCoordToFile")->click();
+  EXPECT_EQ(NDocuments, 0);
+}
+
 TEST_F(StructureCalcWindow, ModelRdfCommandsFillTheDirectSpaceMemories) {
   int shown = 0, redrawn = 0;
   std::vector<int> ticked;
