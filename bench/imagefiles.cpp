@@ -146,6 +146,7 @@ void BM_ReadTif16(benchmark::State& state) {
 void BM_Real4DatReader(benchmark::State& state) {
   Prepare(FloatFile());
   for (auto _ : state) {
+    qv::PatternPixels.ReDim(1, 1, 1, 1);
     qv::CurrentPictureInfo.Size = {kSide, kSide};
     qv::CurrentPictureInfo.RescaleBmpFlag = qv::CurrentPictureInfo.LogDisplayFlag = true;
     qv::ErrorOccurred = false;
@@ -159,8 +160,12 @@ void BM_Real4DatReader(benchmark::State& state) {
 // The reading alone, without the working copy.
 void BM_ReadTifPicture(benchmark::State& state) {
   Prepare(TiffFile());
-  for (auto _ : state)
+  for (auto _ : state) {
+    // The opening road sets the picture in hand aside first: the reader meets an empty
+    // picture and allocates a new one.
+    qv::PatternPixels.ReDim(1, 1, 1, 1);
     if (!qv::ReadTifPicture()) state.SkipWithError("ReadTifPicture failed");
+  }
   if (!TifPixelsRead()) state.SkipWithError("the pixels differ from the file");
   qvbench::UsesReference(state, "Tif16Bytes");
 }
@@ -168,6 +173,7 @@ void BM_ReadTifPicture(benchmark::State& state) {
 void BM_ReadRealRawPicture(benchmark::State& state) {
   Prepare(FloatFile());
   for (auto _ : state) {
+    qv::PatternPixels.ReDim(1, 1, 1, 1);
     qv::CurrentPictureInfo.Size = {kSide, kSide};
     qv::ErrorOccurred = false;
     if (!qv::ReadRealRawPicture(4)) state.SkipWithError("ReadRealRawPicture failed");

@@ -6,7 +6,10 @@
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "common/RuntimeError.h"
@@ -28,6 +31,25 @@ template <class T>
 inline const T& Ref(const Slot<T>& s) {
   if constexpr (std::is_same_v<T, bool>) return s.v; else return s;
 }
+// An allocator whose resize leaves new numbers uninitialised (value-initialisation still
+// zeroes, so ReDim keeps its meaning): a picture about to be overwritten whole is not
+// written twice.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = DefaultInitAllocator<U>;
+  };
+  using std::allocator<T>::allocator;
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
 }  // namespace detail
 
 template <class T>
@@ -89,6 +111,19 @@ class VbArray2 {
     cols_ = static_cast<size_t>(c2 - c1 + 1);
     data_.assign(rows_ * cols_, T{});
   }
+  // The same shape as ReDim, but the elements are left undefined: for a caller that writes
+  // every one of them next (a picture reader). Memory of another size is given back first.
+  void ReDimForOverwrite(long r1, long r2, long c1, long c2) {
+    if (r2 < r1 - 1 || c2 < c1 - 1) Raise(ErrSubscript);
+    r1_ = r1;
+    c1_ = c1;
+    rows_ = static_cast<size_t>(r2 - r1 + 1);
+    cols_ = static_cast<size_t>(c2 - c1 + 1);
+    const size_t n = rows_ * cols_;
+    if (data_.capacity() != n) Storage().swap(data_);
+    data_.clear();
+    data_.resize(n);
+  }
   // Keeps the contents; only the last (column) bound may change.
   void ReDimPreserve(long c2) {
     if (c2 < c1_ - 1) Raise(ErrSubscript);
@@ -113,8 +148,9 @@ class VbArray2 {
   const T* Data() const noexcept { return data_.data(); }
   T* Column(long c) noexcept { return data_.data() + static_cast<size_t>(c - c1_) * rows_; }
   const T* Column(long c) const noexcept { return data_.data() + static_cast<size_t>(c - c1_) * rows_; }
-  std::vector<T>& Vector() noexcept { return data_; }
-  const std::vector<T>& Vector() const noexcept { return data_; }
+  using Storage = std::vector<T, detail::DefaultInitAllocator<T>>;
+  Storage& Vector() noexcept { return data_; }
+  const Storage& Vector() const noexcept { return data_; }
   void Fill(const T& v) { std::fill(data_.begin(), data_.end(), v); }
 
  private:
@@ -125,7 +161,7 @@ class VbArray2 {
   }
   long r1_ = 0, c1_ = 0;
   size_t rows_ = 0, cols_ = 0;
-  std::vector<T> data_;
+  Storage data_;
 };
 
 }  // namespace qv

@@ -107,7 +107,7 @@ bool ReadRealValues(const char* procName) {
       RefreshRautoMax();
     }
     ScrollStepsPerPixel = ScrollStepsForPicture(width, height);
-    PatternPixels.ReDim(1, height, 1, width);
+    PatternPixels.ReDimForOverwrite(1, height, 1, width);
     ImageMaxLevel = 0;
     ImageMinLevel = 1e38f;
     CorrectedMaxValue = 0;

@@ -356,7 +356,7 @@ float ReadPixels(const TifBytes& f, const TifImage& im) {
   info.BitsPerPixel = static_cast<int16_t>(8 * depth);
   info.Size[0] = static_cast<int16_t>(width);
   info.Size[1] = static_cast<int16_t>(height);
-  PatternPixels.ReDim(1, height, 1, width);
+  PatternPixels.ReDimForOverwrite(1, height, 1, width);
   if (!OpenWorkingMode && !LoadIntoMode) SetRdimForNewPicture(static_cast<int32_t>(width), static_cast<int32_t>(height));
   ScrollStepsPerPixel = ScrollStepsForPicture(static_cast<int32_t>(width), static_cast<int32_t>(height));
   BeginBusy("Loading TIF Image File ... Please wait ...", height);

@@ -60,7 +60,7 @@ void CalcHist() {
     std::vector<float> binned;
     if (table.BinWidth != 1) {
       const auto scale = static_cast<float>(1.0 / table.BinWidth);
-      binned = PatternPixels.Vector();
+      binned.assign(PatternPixels.Vector().begin(), PatternPixels.Vector().end());
       for (float& v : binned) v *= scale;
       image = binned.data();
     }

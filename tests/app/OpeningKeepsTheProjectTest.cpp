@@ -50,7 +50,7 @@ struct ProjectState {
     ProjectState s;
     s.rows = PatternPixels.Rows();
     s.cols = PatternPixels.Cols();
-    s.pixels = PatternPixels.Vector();
+    s.pixels.assign(PatternPixels.Vector().begin(), PatternPixels.Vector().end());
     s.correctedRows = CorrectedPixels.Rows();
     const auto& info = CurrentPictureInfo;
     s.size = info.Size;

@@ -113,6 +113,19 @@ TEST(VbArray, BoundsAndPreserve) {
   p.ReDimPreserve(4);
   EXPECT_EQ(p(1, 2), 7);
   EXPECT_EQ(p.UBound(2), 4);
+
+  // A picture reader's array takes the new shape and its memory; a ReDim after it still
+  // gives zeros.
+  p.Fill(3);
+  p.ReDimForOverwrite(0, 4, 1, 2);
+  EXPECT_EQ(p.Rows(), 5u);
+  EXPECT_EQ(p.Cols(), 2u);
+  EXPECT_EQ(p.LBound(1), 0);
+  EXPECT_THROW(p(5, 1), RuntimeError);
+  p(4, 2) = 1;
+  p.ReDim(0, 4, 1, 2);
+  for (float v : p.Vector()) EXPECT_EQ(v, 0);
+  EXPECT_THROW(p.ReDimForOverwrite(2, 0, 1, 1), RuntimeError);
 }
 
 class RecordFileTest : public ScriptedTest {};
