@@ -103,6 +103,8 @@ void BuildScatteringFrame(frmStructureDef* w) {
     CurrentStructure.ManualCompositionFlag = true;
     ManualCompositionName = S(w->LblManualName->text());
   });
+  // The manual composition takes the caption of its name label.
+  w->LblManualName->setProperty("ManualRow", -1);
   (CurrentStructure.ManualCompositionFlag ? OptcfromManual : w->OptcfromStructure)->setChecked(true);
   w->FrmManualc->setEnabled(CurrentStructure.ManualCompositionFlag);
 
@@ -135,12 +137,17 @@ void BuildScatteringFrame(frmStructureDef* w) {
   };
   QObject::connect(CmbManualEle, &QComboBox::textActivated, w, choose);
   auto* clicks = new ElementLabelClicks(w, [w, CmbManualEle, row, choose](int k) {
+    if (k < 0) {
+      ManualCompositionName = S(w->LblManualName->text());
+      return;
+    }
     *row = k + 1;
     PlaceTwips(CmbManualEle, 3000, 870 + 225 * k, 1440, 315);
     CmbManualEle->show();
     CmbManualEle->raise();
     choose();
   });
+  w->LblManualName->installEventFilter(clicks);
   for (int k = 0; k < kManualElementRows; ++k) {
     w->LblEle[k]->setProperty("ManualRow", k);
     w->LblEle[k]->installEventFilter(clicks);

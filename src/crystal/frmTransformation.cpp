@@ -1,5 +1,6 @@
 #include "crystal/frmTransformation.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 #include "app/QtLayout.h"
 #include "common/CommonState.h"
@@ -47,6 +49,21 @@ QLineEdit* Box(QWidget* parent, const QString& name, const char* text, double le
 
 QString Indexed(const char* name, int i) { return QString("%1_%2").arg(name).arg(i); }
 
+// Runs an action when a watched label is clicked.
+class LabelClicks final : public QObject {
+ public:
+  LabelClicks(QObject* parent, std::function<void()> onClick) : QObject(parent), onClick_(std::move(onClick)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonRelease) onClick_();
+    return false;
+  }
+
+ private:
+  std::function<void()> onClick_;
+};
+
 const char* const kLatticeCaptions[6] = {"a [A]", "b [A]", "c [A]", "alpha", "beta", "gamma"};
 
 }  // namespace
@@ -65,9 +82,19 @@ frmTransformation::frmTransformation() {
   LblOriginalRhomboHexa = Value(original, "LblOriginalRhomboHexa", 1500, 840, 3180);
   LblOriginalRhomboHexa->setText("Rhombo/Hexa unit cell");
   LblOriginalRhomboHexa->hide();
+  // A click on a lattice value of the original withdraws the results of the last calculation.
+  auto* clicks = new LabelClicks(this, [this] {
+    for (double& v : Transformation.NewLattice) v = 0;
+    Transformation.NewSystemName.clear();
+    Transformation.DetP = 0;
+    Transformation.HandednessText.clear();
+    ShowNewLatticeParameters();
+    LstEquiposNew->clear();
+  });
   for (int i = 0; i < 6; ++i) {
     Caption(original, kLatticeCaptions[i], 120, 1110 + 270 * i, 1320);
     LblOriginalLattice[i] = Value(original, Indexed("LblOriginalLattice", i), 1500, 1110 + 270 * i, 1500);
+    LblOriginalLattice[i]->installEventFilter(clicks);
   }
   Caption(original, "Unit Cell Volume [A3] : ", 120, 2760, 2040);
   LblOriginalVCell = Value(original, "LblOriginalVCell", 2280, 2760, 1500);

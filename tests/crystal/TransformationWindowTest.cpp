@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "StructureFixture.h"
 #include "app/QtLayout.h"
@@ -133,6 +134,15 @@ TEST_F(TransformationWindow, RhombohedralCellToTripleHexagonalCellAndSaved) {
   EXPECT_EQ(back.SGSymbol, "P 1");
   EXPECT_EQ(back.NPositions, 3);
   EXPECT_NEAR(back.aCell(3), 7.036557, 1e-4);
+
+  // A click on a lattice value of the original withdraws the results but not the cell.
+  QTest::mouseClick(tw->LblOriginalLattice[1], Qt::LeftButton);
+  EXPECT_EQ(Text("LblDetP"), "");
+  EXPECT_EQ(Text("LblHandednessStatus"), "");
+  EXPECT_EQ(Text("LblNewSystem"), "");
+  EXPECT_EQ(Text("LblNLatticePoints"), "0");
+  EXPECT_EQ(Text("TxtLattice_0"), "4.4995");
+  EXPECT_EQ(tw->LstEquiposNew->count(), 0);
 
   // The rhombohedral matrix the other way needs hexagonal axes.
   plat.AnswerMsgBox(MsgResult::OK, "Your selected unit cell is Rhombohedral");
