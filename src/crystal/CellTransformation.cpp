@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 #include "common/CartesianFrame.h"
 #include "common/CommonState.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 constexpr int16_t kMaxPositions = 32766;
+constexpr long kMaxTranslationsPerAxis = 300;
 
 // Distance of two fractional coordinates on the circle of the cell edge (0 and 1 meet).
 double PeriodicDistance(double a, double b) {
@@ -42,7 +44,7 @@ double SignedDecRatioNumberFromString(const std::string& text, std::string& warn
   ErrorOccurred = false;
   double numerator = 0, denominator = 0;
   long separator = -1;
-  bool slash = false, negative = false, anyDigit = false;
+  bool slash = false, negative = false;
   auto refuse = [&](const char* why) {
     warning = why;
     ErrorOccurred = true;
@@ -62,7 +64,6 @@ double SignedDecRatioNumberFromString(const std::string& text, std::string& warn
         return refuse("Incorrect character. Either a decimal number\nor a ratio of two integers is anticipated");
       slash = true;
     } else if (c >= '0' && c <= '9') {
-      anyDigit = true;
       const int digit = c - '0';
       if (slash)
         denominator = denominator * 10 + digit;
@@ -74,30 +75,28 @@ double SignedDecRatioNumberFromString(const std::string& text, std::string& warn
       return refuse("Incorrect character. Either a decimal number\nor a ratio of two integers is anticipated");
     }
   }
-  (void)anyDigit;
-  double value = slash && denominator > 0 ? numerator / denominator : numerator;
+  const double value = slash && denominator > 0 ? numerator / denominator : numerator;
   return negative ? -value : value;
 }
 
 int16_t SignedIntNumberFromString(const std::string& text) {
   ErrorOccurred = false;
   long value = 0;
-  bool negative = false;
+  bool negative = false, refused = false;
   for (const char c : text) {
     if (c >= '0' && c <= '9') {
       value = value * 10 + (c - '0');
-      if (value > 32767) break;
+      refused = value > 32767;
     } else if (c == '-' && !negative) {
       negative = true;
     } else {
-      value = 40000;  // refused below
-      break;
+      refused = true;
     }
-  }
-  if (value > 32767) {
-    Plat().Beep();
-    ErrorOccurred = true;
-    return 0;
+    if (refused) {
+      Plat().Beep();
+      ErrorOccurred = true;
+      return 0;
+    }
   }
   return static_cast<int16_t>(negative ? -value : value);
 }
@@ -448,13 +447,30 @@ bool FillUpTransformToStructure(CellTransformation& t) {
   to.NGenerated = 1;
   const double rounded = std::nearbyint(std::fabs(t.DetP));
   const long N = rounded < 1 ? 1 : static_cast<long>(rounded);
+  // N times the original positions must fit the position count, and N^3 translations
+  // must be few enough to be walked.
+  if (static_cast<double>(N) * from.NPositions > kMaxPositions || N > kMaxTranslationsPerAxis) {
+    MsgBox("The new cell is " + std::to_string(N) + " times as large as the original cell: too large to be filled "
+           "with atomic positions (at most " + std::to_string(kMaxPositions) + " positions).");
+    return false;
+  }
   bool fits = true;
   std::vector<int16_t> sourceSite;  // the site of the original that each entry comes from
+  // Images of the translations in the new cell (fractional, in millionths): a translation
+  // that falls on the image of an earlier one repeats its positions, so it is skipped.
+  std::unordered_set<long long> images;
   for (long i = 0; i < N && fits; ++i)
     for (long j = 0; j < N && fits; ++j)
-      for (long k = 0; k < N && fits; ++k)
+      for (long k = 0; k < N && fits; ++k) {
+        long long key = 0;
+        for (int r = 0; r < 3; ++r) {
+          const double v = t.Q[r][0] * i + t.Q[r][1] * j + t.Q[r][2] * k;
+          key = key * 1000000 + std::llround((v - std::floor(v)) * 1e6) % 1000000;
+        }
+        if (!images.insert(key).second) continue;
         for (long e = 1; e <= from.NPositions && fits; ++e)
           fits = SetNewPosition(t, from.xPos(e) + i, from.yPos(e) + j, from.zPos(e) + k, e, sourceSite);
+      }
   // The working entry after the stored ones is a copy of the last.
   const long w = to.NPositions + 1;
   if (to.NPositions > 0) {

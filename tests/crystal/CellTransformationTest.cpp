@@ -389,6 +389,30 @@ TEST_F(StructureTransformation, PositionsSharedByTwoSitesUpToFullOccupancy) {
   EXPECT_EQ(Positions(TransformToStructure)[2], "Cu 1.00 0.0000 0.5000 0.5000");
 }
 
+TEST_F(StructureTransformation, CellsTooLargeToFillAreRefused) {
+  auto s = MakeStructure(kCubic, 4, 4, 4, 90, 90, 90, 221, "P m -3 m");
+  for (int i = 0; i < 400; ++i) AddSite(s, {i + 1, "Fe", 26, 1, "1 a", i / 400.0, 0, 0});
+  Original(s);
+  struct Case {
+    std::array<double, 9> p;
+    const char* times;
+  };
+  // 100 x 400 positions would pass the position count; 301^3 translations are too many.
+  const Case cases[] = {{{100, 0, 0, 0, 1, 0, 0, 0, 1}, "100 times"}, {{301, 0, 0, 0, 1, 0, 0, 0, 1}, "301 times"}};
+  for (const Case& c : cases) {
+    TransformFromStructure.NPositions = c.times[0] == '1' ? 400 : 1;
+    SetP(c.p);
+    plat.AnswerMsgBox(MsgResult::OK, c.times);
+    EXPECT_FALSE(FillUpTransformToStructure(t));
+    EXPECT_EQ(TransformToStructure.NPositions, 0);
+  }
+  // 81 = 3^4 cells of one atom: a 9 x 9 supercell in the a-b plane.
+  TransformFromStructure.NPositions = 1;
+  SetP({9, 0, 0, 0, 9, 0, 0, 0, 1});
+  ASSERT_TRUE(FillUpTransformToStructure(t));
+  EXPECT_EQ(TransformToStructure.NPositions, 81);
+}
+
 TEST_F(StructureTransformation, SavingAnEmptyResultIsRefused) {
   InitStructure(TransformToStructure);
   plat.AnswerMsgBox(MsgResult::OK, "is empty");
