@@ -112,8 +112,10 @@ void BuildScatteringFrame(frmStructureDef* w) {
     if (!ControlEventsEnabled) return;
     Warn(w, "");
     if (text.isEmpty()) return;
+    // A composition taken from the structure is only shown here, whatever its size.
     std::string warning;
-    const int16_t n = SetManualElementCount(S(text), warning);
+    const int16_t n = CurrentStructure.ManualCompositionFlag ? SetManualElementCount(S(text), warning)
+                                                             : CurrentStructure.NElements;
     Warn(w, warning);
     CmbManualEle->setEnabled(n > 0);
     for (int k = 0; k < kManualElementRows; ++k) {
@@ -152,7 +154,7 @@ void BuildScatteringFrame(frmStructureDef* w) {
     w->LblEle[k]->setProperty("ManualRow", k);
     w->LblEle[k]->installEventFilter(clicks);
     QObject::connect(w->TxtManAtFract[k], &QLineEdit::textChanged, w, [w, k](const QString& text) {
-      if (!ControlEventsEnabled) return;
+      if (!ControlEventsEnabled || !CurrentStructure.ManualCompositionFlag) return;
       Warn(w, "");
       if (text.isEmpty()) return;
       std::string warning, sum;

@@ -137,3 +137,32 @@ TEST_F(ScatteringWindow, HydrogenUnderWeickenmeierKohlIsRefusedOnce) {
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(ScatteringWindow, CompositionOfTheStructureIsShownWhole) {
+  // Eleven elements: more than the manual rows, all kept when the window shows them.
+  CurrentStructure.SGNumber = 1;
+  for (int z = 20; z <= 30; ++z) {
+    const auto i = static_cast<int16_t>(CurrentStructure.NPositions + 1);
+    ReDimStructureLongIndex(CurrentStructure, static_cast<int16_t>(i + 1));
+    CurrentStructure.NPositions = i;
+    CurrentStructure.AtomNumber(i) = i;
+    CurrentStructure.AtomSymbol(i) = "X" + std::to_string(z);
+    CurrentStructure.AtomZ(i) = static_cast<int16_t>(z);
+    CurrentStructure.Occupancy(i) = 1;
+  }
+  auto* sw = TheInstance<frmStructureDef>();
+  sw->ShowWindow();
+  Child<QRadioButton>(sw, "OptcfromManual")->click();
+  sw->OptcfromStructure->click();
+  EXPECT_FALSE(sw->FrmManualc->isEnabled());
+  EXPECT_EQ(CurrentStructure.NElements, 11);
+  EXPECT_EQ(S(sw->TxtNoManEle->text()), "11");
+  EXPECT_FLOAT_EQ(CurrentStructure.EleAtFraction(11), 1.0f / 11);
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+}  // namespace
+}  // namespace qv::test
