@@ -3,6 +3,7 @@
 // curves scaled to the distribution and handed to its chart.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "app/frmDocument.h"
 #include "chart/ChartDisplay.h"
 #include "common/CommonState.h"
+#include "crystal/ScatteringFactors.h"
 #include "crystal/Structure.h"
 #include "crystal/frmStructureDef.h"
 #include "pattern/PatternWindowFixture.h"
@@ -52,6 +54,8 @@ class ScatteringWindow : public PatternWindowTest {
     fMeanSq.Erase();
     fSqMean.Erase();
     fExistFlag = ShowfFlag = false;
+    ScatterFactorChoice = 0;
+    TestfWithoutNormalizationFlag = false;
   }
   void CalibratedDistribution() {
     OpenFromFileMenu(WriteRingBmp());
@@ -162,6 +166,38 @@ TEST_F(ScatteringWindow, CompositionOfTheStructureIsShownWhole) {
   EXPECT_EQ(S(sw->TxtNoManEle->text()), "11");
   EXPECT_FLOAT_EQ(CurrentStructure.EleAtFraction(11), 1.0f / 11);
   EXPECT_TRUE(plat.messages.empty());
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(ScatteringWindow, WithoutNormalizationTheCurvesStayUnscaled) {
+  InitSH();
+  CalibratedDistribution();
+  auto* sw = TheInstance<frmStructureDef>();
+  sw->ShowWindow();
+  Child<QRadioButton>(sw, "OptcfromManual")->click();
+  sw->TxtNoManEle->setText("1");
+  auto* chooser = Child<QComboBox>(sw, "CmbManualEle");
+  QTest::mouseClick(sw->LblEle[0], Qt::LeftButton);
+  chooser->setCurrentIndex(chooser->findText("Cu 29"));
+  emit chooser->textActivated("Cu 29");
+  sw->TxtManAtFract[0]->setText("0.5");
+  Child<QRadioButton>(sw, "OptFangHua")->click();
+  Child<QCheckBox>(sw, "ChkTestfWithoutNormalization")->click();
+  EXPECT_TRUE(TestfWithoutNormalizationFlag);
+  Child<QPushButton>(sw, "CmdScatter")->click();
+  // No range is asked; the fractions are used as typed: <f>^2 a quarter, <f^2> a half of f^2.
+  EXPECT_TRUE(plat.messages.empty());
+  ASSERT_TRUE(fExistFlag && ShowfFlag);
+  const double f = FSqMeanJSFH(QAxis(10) / 62.8318530717958);
+  EXPECT_NEAR(fSqMean(10), f, 1e-12 * f);
+  EXPECT_NEAR(fMeanSq(10), f / 2, 1e-12 * f);
+  EXPECT_EQ(FAvSqProperties.Legend, "Manual composition_JS-FH");
+  EXPECT_EQ(LoadedInstance<frmStructureDef>(), nullptr);
 }
 
 }  // namespace
