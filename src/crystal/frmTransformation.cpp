@@ -11,12 +11,14 @@
 #include <functional>
 
 #include "app/QtLayout.h"
+#include "app/QtShell.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "crystal/CellTransformation.h"
+#include "crystal/CrystalWindows.h"
 #include "crystal/Structure.h"
 #include "crystal/StructureFile.h"
 #include "crystal/frmStructureDef.h"
@@ -505,7 +507,8 @@ void OpenTransformationWindow() {
     MsgBox("There is no structure to transform\r\nPlease Define or Load a structure first");
     return;
   }
-  frmTransformation* w = TheInstance<frmTransformation>();
+  Bind(fTransformation);
+  frmTransformation* w = fTransformation;
   w->ShowWindow();
   w->BringToFront();
   TransformFromStructure = CurrentStructure;

@@ -14,6 +14,7 @@
 #include "app/QtLayout.h"
 #include "common/CommonState.h"
 #include "common/LinearAlgebra.h"
+#include "crystal/CrystalWindows.h"
 #include "crystal/SpaceGroupSymbols.h"
 #include "crystal/StructureFile.h"
 #include "crystal/frmStructureDef.h"
@@ -56,6 +57,7 @@ class TransformationWindow : public test::ScriptedTest {
     MenuItem(sw, "mnuTransform")->trigger();
     tw = LoadedInstance<frmTransformation>();
     ASSERT_NE(tw, nullptr);
+    ASSERT_EQ(fTransformation, tw);
     ASSERT_TRUE(tw->IsShown());
   }
   std::string Text(const char* name) {
@@ -213,6 +215,7 @@ TEST_F(TransformationWindow, GoesWithTheStructureWindow) {
   Open(Cubic());
   sw->CmdFinish->click();
   EXPECT_EQ(LoadedInstance<frmTransformation>(), nullptr);
+  EXPECT_EQ(fTransformation, nullptr);
 }
 
 }  // namespace
