@@ -208,7 +208,7 @@ std::string CompositionScatteringProblem(const CrystalStructure& s, int16_t choi
   return {};
 }
 
-bool CalcScatteringCurves(const std::vector<double>& q, int16_t choice) {
+bool ComputeScatteringCurves(const std::vector<double>& q, int16_t choice, ScatteringCurves& out) {
   const std::string problem = CompositionScatteringProblem(CurrentStructure, choice);
   if (!problem.empty()) {
     MsgBox(problem, MsgButtons::OK, MsgIcon::Exclamation);
@@ -218,17 +218,27 @@ bool CalcScatteringCurves(const std::vector<double>& q, int16_t choice) {
   ScatRelativisticFlag = false;
   ScatApplyDWFlag = false;
   const long n = static_cast<long>(q.size());
-  VbArray<double> meanSq(1, n), sqMean(1, n);
-  double top = 0;
+  out.MeanSq.ReDim(1, n);
+  out.SqMean.ReDim(1, n);
+  out.Max = -1e30;
+  out.Min = 1e30;
   for (long i = 1; i <= n; ++i) {
     const double Q = q[static_cast<size_t>(i - 1)] / 62.8318530717958;
-    meanSq(i) = choice == 0 ? FMeanSqWK(Q) : FMeanSqJSFH(Q);
-    sqMean(i) = choice == 0 ? FSqMeanWK(Q) : FSqMeanJSFH(Q);
-    top = std::max({top, meanSq(i), sqMean(i)});
+    out.MeanSq(i) = choice == 0 ? FMeanSqWK(Q) : FMeanSqJSFH(Q);
+    out.SqMean(i) = choice == 0 ? FSqMeanWK(Q) : FSqMeanJSFH(Q);
+    out.Max = std::max({out.Max, out.MeanSq(i), out.SqMean(i)});
+    out.Min = std::min({out.Min, out.MeanSq(i), out.SqMean(i)});
   }
-  fMeanSq = std::move(meanSq);
-  fSqMean = std::move(sqMean);
-  fCurvesMax = top;
+  return true;
+}
+
+bool CalcScatteringCurves(const std::vector<double>& q, int16_t choice) {
+  ScatteringCurves c;
+  if (!ComputeScatteringCurves(q, choice, c)) return false;
+  fMeanSq = std::move(c.MeanSq);
+  fSqMean = std::move(c.SqMean);
+  fCurvesMax = std::max(c.Max, 0.0);
+  fCurvesMin = c.Min;
   fExistFlag = true;
   return true;
 }

@@ -63,4 +63,12 @@ std::string CompositionScatteringProblem(const CrystalStructure& s, int16_t choi
 // cannot be used gives one message, leaves the curves untouched and returns false.
 bool CalcScatteringCurves(const std::vector<double>& q, int16_t choice);
 
+// The same curves into `out` (MeanSq, SqMean over 1..n and their common extremes), the
+// shared ones left alone.
+struct ScatteringCurves {
+  VbArray<double> MeanSq, SqMean;
+  double Max = -1e30, Min = 1e30;
+};
+bool ComputeScatteringCurves(const std::vector<double>& q, int16_t choice, ScatteringCurves& out);
+
 }  // namespace qv

@@ -15,6 +15,8 @@
 #include "crystal/Structure.h"
 #include "crystal/StructureFile.h"
 #include "crystal/StructureWindowLogic.h"
+#include "crystal/QtStructureScattering.h"
+#include "crystal/frmTransformation.h"
 #include "platform/Platform.h"
 #include "state/DistributionState.h"
 #include "state/CrystalState.h"
@@ -132,6 +134,12 @@ frmStructureDef::frmStructureDef() {
     int16_t cancel = 0;
     FinishAll(cancel);
   });
+  // Composition by hand and the scattering calculation.
+  BuildScatteringFrame(this);
+  // The cell in another setting.
+  QAction* transform = menus_->addAction("Transform coordinate system");
+  transform->setObjectName("mnuTransform");
+  connect(transform, &QAction::triggered, this, [] { OpenTransformationWindow(); });
   SetFixedBorder(Twips(12855), Twips(8415));
   BuildCalculationControls();
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "common/IndexingStructure.h"
 #include "common/LinearAlgebra.h"
 #include "common/VbArray.h"
 
@@ -140,6 +141,7 @@ inline double ScatFReal = 0;                // 4 pi f of the last call through t
 inline double ScatFAbsorptive = 0;
 inline VbArray<double> fMeanSq, fSqMean;    // channels 1..Rdim
 inline double fCurvesMax = 0;               // the largest value of both
+inline double fCurvesMin = 0;               // the smallest value of both
 inline bool fExistFlag = false;
 // 0 = Weickenmeier-Kohl, 1 = four-Gaussian: the pair of routines the callers use.
 inline int16_t ScatterFactorChoice = 0;
@@ -149,5 +151,15 @@ inline bool TestfWithoutNormalizationFlag = false;
 inline bool SelectStructureFileInDialog = true;
 // Full name of the structure whose atomic positions are refined (loaded without a dialog).
 inline std::string StructureFileForRefinement;
+
+// The structure whose composition the scattering curves belong to.
+inline CrystalStructure fStructure;
+// Caption of the manual composition; the name of the curves of a manual composition.
+inline std::string ManualCompositionName = "Manual composition";
+
+// The transformation window: the structure it describes in another cell, the result,
+// and their indexing records (cell and metric).
+inline CrystalStructure TransformFromStructure, TransformToStructure;
+inline IndexingStructure TransformFromIndexingStructure, TransformToIndexingStructure;
 
 }  // namespace qv

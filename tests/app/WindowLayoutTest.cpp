@@ -17,6 +17,7 @@
 #include "chart/frmHistAxis.h"
 #include "chart/frmShow.h"
 #include "crystal/frmStructureDef.h"
+#include "crystal/frmTransformation.h"
 #include "distribution/frmDSAxis.h"
 #include "distribution/frmDSChart.h"
 #include "distribution/frmMath.h"
@@ -106,6 +107,7 @@ TEST_F(WindowLayoutTest, EveryWindowShowsEveryCaptionWhole) {
       {"frmAxis", [] { return Shown<frmAxis>(); }},
       {"frmHistAxis", [] { return Shown<frmHistAxis>(); }},
       {"frmStructureDef", [] { return Shown<frmStructureDef>(); }},
+      {"frmTransformation", [] { return Shown<frmTransformation>(); }},
       {"frmDSChart", [] { return Shown<frmDSChart>(); }},
       {"frmDSAxis", [] { return Shown<frmDSAxis>(); }},
       {"frmMath", [] { return Shown<frmMath>(); }},

@@ -1,0 +1,296 @@
+#include "crystal/ElasticScattering.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
+#include "chart/CurveCatalogue.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/PatternGeometry.h"
+#include "common/RuntimeError.h"
+#include "platform/Platform.h"
+#include "radial/RadialHooks.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/PictureState.h"
+#include "state/ProcessVariables.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
+
+namespace qv {
+
+std::string ScatteringLegend(const std::string& compositionName, int16_t choice) {
+  return compositionName + (choice == 1 ? "_JS-FH" : "_W-K");
+}
+
+HaloFit FitHalo(const double* F, const double* Y, long n) {
+  HaloFit r;
+  double sF = 0, sFF = 0, sY = 0, sFY = 0;
+  for (long i = 0; i < n; ++i) {
+    sFF += F[i] * F[i];
+    sF += F[i];
+    sFY += Y[i] * F[i];
+    sY += Y[i];
+    if (r.LocMinValue > Y[i]) r.LocMinValue = Y[i];
+  }
+  const double N = static_cast<float>(n);
+  const double D = N * sFF - sF * sF;
+  // Channels of one value of F cannot fix a line (D vanishes up to rounding).
+  if (n < 2 || !(std::fabs(D) > 1e-12 * N * sFF) || sFF == 0) Raise(ErrDivisionByZero);
+  r.MeanHalo = (sFF * sY - sFY * sF) / D;
+  r.Slope = (N * sFY - sY * sF) / D;
+  r.Factor = sFY / sFF;
+  return r;
+}
+
+namespace {
+
+// The source distribution of the normalisation, read and written channel by channel.
+class Source {
+ public:
+  // Resolves QiQSource; an unusable text is reported and "Gross" taken instead.
+  Source() {
+    for (;;) {
+      const std::string& s = QiQSource;
+      if (s == "Gross") {
+        array_ = &Gross;
+      } else if (s == "Gross from Corrected") {
+        array_ = &GrossFromCorrected;
+      } else if (s == "Gross Above Average") {
+        array_ = &GrossAboveAverage;
+      } else if (s == "Merged") {
+        if (!MergedExistFlag) {
+          MsgBox("No Merged data exist, while it was specified as source => Conflict solved by using Gross");
+          QiQSource = "Gross";
+          continue;
+        }
+        array_ = &MergedY;
+      } else if (s.rfind("Memory-", 0) == 0 && s.size() > 7 && s.back() >= '1' && s.back() <= '5') {
+        memory_ = s.back() - '0';
+      } else {
+        MsgBox("Illegal QiQSource appeared in NormalizefAndCalcQiQRelatedData : " + s + "\nGross is selected as default");
+        QiQSource = "Gross";
+        continue;
+      }
+      return;
+    }
+  }
+  // Raises 9 "Subscript out of range" outside the data.
+  double& operator()(long i) {
+    if (array_) return (*array_)(i);
+    if (i > NPointsInMemory(memory_)) Raise(ErrSubscript);
+    return CompareI(i, memory_);
+  }
+
+ private:
+  VbArray<double>* array_ = nullptr;
+  long memory_ = 0;
+};
+
+// A range answer: a number, asked again until one is given; nothing on Cancel.
+std::optional<int16_t> AskChannel(const std::string& prompt, double defaultValue) {
+  for (;;) {
+    const std::optional<std::string> answer =
+        Plat().InputBox(prompt, "Quorvane", NumText(defaultValue));
+    if (!answer) return std::nullopt;
+    if (const std::optional<double> v = ParseNumber(*answer)) return CInt(*v);
+    MsgBox("Input data type mismatch");
+  }
+}
+
+double QOfRadius(double R) {
+  const PictureInfo& p = CurrentPictureInfo;
+  return Q1pernmfromRpixel(p.ExperimentalInfo.Llambda, p.ScannerResolution, R, p.ExperimentalInfo.LambdaA);
+}
+
+void RefreshChartAfterCurves() {
+  RefreshShowCheckBoxes();
+  CallRadialHook(RadialHooks.RefreshChartMenus);
+}
+
+}  // namespace
+
+bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
+  try {
+    // Step A: the range.
+    const double R = Rdim / 2.0;
+    const std::optional<int16_t> low = AskChannel("Specify lowest point for normalizing f (default is [R=" +
+                                                      FormatNumber(R, "#####0") + " ; Q=" +
+                                                      FormatNumber(QOfRadius(R), "###0.0") + "] ",
+                                                  R);
+    if (!low) return false;
+    const std::optional<int16_t> high = AskChannel(
+        "Specify highest point for normalizing f (default is [R=" + FormatNumber(Rdim, "#####0") + " ; Q=" +
+            FormatNumber(QOfRadius(Rdim), "###0.0") + "] specify zero) ",
+        Rdim);
+    if (!high) return false;
+    const long L = *low, H = *high;
+    Plat().SetStatusText(StatusPanel::Status, "Normalizing atomic scatter factors ... Please wait");
+
+    // Step B: the sums, over channels that exist in the curves and the source.
+    Source source;
+    if (L < 1 || H > curves.SqMean.UBound() || H > Rdim) Raise(ErrSubscript);
+    std::vector<double> F, Y;
+    for (long i = L; i <= H; ++i) {
+      F.push_back(curves.SqMean(i));
+      Y.push_back(source(i));
+    }
+    const HaloFit fit = FitHalo(F.data(), Y.data(), static_cast<long>(F.size()));
+
+    // Step C: the constant and the question.
+    const bool subtract =
+        MsgBox("LocMinValue=" + NumText(fit.LocMinValue) + "     MeanHalo=" + NumText(fit.MeanHalo) +
+                   "\n\nThis will modify your original measured data!!!\n\nDo you want to subtract it ?",
+               MsgButtons::YesNo) == MsgResult::Yes;
+    const double A = subtract ? fit.Slope : fit.Factor;
+
+    // Step E is prepared in full before anything is stored, so a failure on the way
+    // leaves the measured data and every curve as they were.
+    struct Row {
+      double y, i;
+    };
+    std::vector<Row> rows;
+    if (QiQModeFlag) {
+      if (H > QAxis.UBound()) Raise(ErrSubscript);
+      for (long i = 1; i <= H; ++i) {
+        const double y = subtract ? source(i) - fit.MeanHalo : source(i);
+        const double meanSq = A * curves.MeanSq(i);
+        if (meanSq == 0) Raise(ErrDivisionByZero);
+        rows.push_back({y, (y - A * curves.SqMean(i)) / meanSq});
+      }
+    }
+
+    // Step D: scaling.
+    for (long i = curves.MeanSq.LBound(); i <= curves.MeanSq.UBound(); ++i) {
+      curves.MeanSq(i) *= A;
+      curves.SqMean(i) *= A;
+    }
+    fMeanSq = std::move(curves.MeanSq);
+    fSqMean = std::move(curves.SqMean);
+    fCurvesMin = A * curves.Min;
+    fCurvesMax = A * curves.Max;
+    if (fCurvesMin > fCurvesMax) std::swap(fCurvesMin, fCurvesMax);
+    fExistFlag = true;
+    ShowfFlag = true;
+    RefreshChartAfterCurves();
+    // The base line covers every channel before its weights are reset.
+    if (!BaseLineCurve.Values.IsAllocated())
+      BaseLineCurve.Values.ReDim(1, Rdim);
+    else if (BaseLineCurve.Values.UBound() < Rdim)
+      BaseLineCurve.Values.ReDimPreserve(Rdim);
+    ResetDRFWeights();
+    BaseLineCurve.Present = true;
+    if (!QiQModeFlag) return true;
+
+    // Step E: Q*i(Q) up to the highest normalising channel.
+    PolyLeftBoundary = WindowLeftChannel;
+    Plat().SetStatusText(StatusPanel::Status, "Calculating Q*i(Q) ... Please wait");
+    auto ensure = [H](VbArray<double>& a) {
+      if (!a.IsAllocated())
+        a.ReDim(1, std::max<long>(H, Rdim));
+      else if (a.UBound() < H)
+        a.ReDimPreserve(H);
+    };
+    ensure(BaseLineCurve.Values);
+    ensure(DirectBeamCorrectionCurve.Values);
+    ensure(InterferenceFunction);
+    ensure(StructureFactorCurve.Values);
+    ensure(QiQCurve.Values);
+    StructureFactorCurve.Extreme1 = 1e38;
+    StructureFactorCurve.Extreme2 = -1e38;
+    QiQCurve.Extreme1 = -1e38;
+    QiQCurve.Extreme2 = 1e38;
+    for (long i = 1; i <= H; ++i) {
+      const Row& r = rows[static_cast<size_t>(i - 1)];
+      BaseLineCurve.Values(i) = 1.0;
+      DirectBeamCorrectionCurve.Values(i) = 0;
+      if (subtract) source(i) = r.y;
+      InterferenceFunction(i) = r.i;
+      StructureFactorCurve.Values(i) = r.i + 1;
+      QiQCurve.Values(i) = QAxis(i) * r.i;
+      StructureFactorCurve.Extreme1 = std::min(StructureFactorCurve.Extreme1, r.i + 1);
+      StructureFactorCurve.Extreme2 = std::max(StructureFactorCurve.Extreme2, r.i + 1);
+      QiQCurve.Extreme1 = std::max(QiQCurve.Extreme1, QiQCurve.Values(i));
+      QiQCurve.Extreme2 = std::min(QiQCurve.Extreme2, QiQCurve.Values(i));
+    }
+    ShowfFlag = ShowGross = ShowGrossFromCorrected = ShowMergedFlag = ShowCompareMemories = false;
+    StructureFactorCurve.Present = true;
+    StructureFactorCurve.Shown = false;
+    QiQCurve.Present = true;
+    QiQCurve.Shown = true;
+    RefreshChartAfterCurves();
+    if (StartQiQWindowOperationHook) {
+      StartQiQWindowOperationHook();
+    } else {
+      FillTomb();
+      ShowTomb();
+    }
+    return true;
+  } catch (const std::exception& e) {
+    MsgBox(ErrorMessageText("NormalizefAndCalcQiQRelatedData.  Error", ": ", ErrNumber(e), ErrDescription(e)));
+    ErrorOccurred = true;
+    return false;
+  }
+}
+
+bool CalcScatter() {
+  if (CurrentStructure.NElements == 0) {
+    MsgBox("Composition of the sample has to be specified prior to calculating scattering");
+    return false;
+  }
+  CallRadialHook(RadialHooks.BusyPointer, true);
+  bool done = false;
+  try {
+    ScatOptionFlag = ScatRelativisticFlag = ScatApplyDWFlag = false;
+    if (!CurrentPictureInfo.ResolutionGiven || !CurrentPictureInfo.ExperimentalInfo.CameraLengthValidFlag ||
+        !ChartInUseFlag) {
+      MsgBox("Calibration data must be specified first and a valid distribution must be present");
+    } else {
+      if (CalcQHook) CalcQHook();
+      UserAbort = false;
+      Plat().SetStatusText(StatusPanel::Status, "Calculating atomic scatter factors ... Please wait");
+      Plat().ShowCancelPanel(true);
+      std::vector<double> q;
+      for (long i = 1; i <= Rdim; ++i) q.push_back(i <= QAxis.UBound() ? QAxis(i) : 0);
+      ScatteringCurves curves;
+      if (ComputeScatteringCurves(q, ScatterFactorChoice, curves)) {
+        DoEvents();
+        if (TestfWithoutNormalizationFlag) {
+          fMeanSq = std::move(curves.MeanSq);
+          fSqMean = std::move(curves.SqMean);
+          fCurvesMax = curves.Max;
+          fCurvesMin = curves.Min;
+          fExistFlag = true;
+          ShowfFlag = true;
+          if (CalcDoublScatteringHook) CalcDoublScatteringHook();
+          RefreshChartAfterCurves();
+          done = true;
+        } else {
+          done = NormalizefAndCalcQiQRelatedData(curves);
+        }
+        if (done) {
+          ChartActive = true;
+          if (!QiQModeFlag) {
+            FillTomb();
+            ShowTomb();
+          }
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    ShowError("CalcScatter", e);
+    ErrorOccurred = true;
+    done = false;
+  }
+  Plat().SetStatusText(StatusPanel::Status, "Status");
+  Plat().ShowCancelPanel(false);
+  CallRadialHook(RadialHooks.BusyPointer, false);
+  return done;
+}
+
+}  // namespace qv

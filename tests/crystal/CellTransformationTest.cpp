@@ -1,0 +1,472 @@
+// The change of unit cell without the window: new cells against gemmi, crystal system,
+// handedness and lattice points, the proposal of P from a new c axis, indices, the
+// structure expanded into the new cell and the conventional matrices.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "StructureFixture.h"
+#include "common/CommonState.h"
+#include "crystal/CellTransformation.h"
+#include "crystal/SpaceGroupSymbols.h"
+#include "support/ScriptedTest.h"
+
+namespace qv {
+namespace {
+
+using test::AddSite;
+using test::MakeStructure;
+
+class CellTransformationTest : public test::ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    InitSpaceGroupSymbols();
+    t = CellTransformation{};
+    ErrorOccurred = false;
+  }
+  void TearDown() override {
+    TransformFromStructure = TransformToStructure = CurrentStructure = CrystalStructure{};
+    ScriptedTest::TearDown();
+  }
+  void Original(const CrystalStructure& s) {
+    TransformFromStructure = s;
+    ExtractIndexingStructure(TransformFromStructure, TransformFromIndexingStructure);
+  }
+  void SetP(const std::array<double, 9>& p) {
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) t.P[i][j] = p[static_cast<size_t>(3 * i + j)];
+  }
+  CellTransformation t;
+};
+
+// P by rows: P[i][j] is old axis i in new axis j. Expected cells from
+// tools/gen_transformation_expected.py (gemmi).
+struct CellCase {
+  const char* name;
+  std::array<double, 6> cell;
+  std::array<double, 9> p;
+  std::array<double, 7> expected;  // a, b, c, alpha, beta, gamma, volume
+};
+const CellCase kCells[] = {
+    {"unit matrix, monoclinic", {5.1, 6.2, 7.3, 90.0, 101.5, 90.0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {5.100000, 6.200000, 7.300000, 90.000000, 101.500000, 90.000000, 226.192100}},
+    {"a' = b, b' = a", {3.0, 4.0, 5.0, 90.0, 90.0, 90.0}, {0, 1, 0, 1, 0, 0, 0, 0, 1}, {4.000000, 3.000000, 5.000000, 90.000000, 90.000000, 90.000000, 60.000000}},
+    {"rhombohedral to hexagonal", {3.5, 3.5, 3.5, 80.0, 80.0, 80.0}, {1, 0, 1, -1, 1, 1, 0, -1, 1}, {4.499513, 4.499513, 7.036557, 90.000000, 90.000000, 120.000000, 123.373517}},
+    {"cubic, c' = [111]", {4.0, 4.0, 4.0, 90.0, 90.0, 90.0}, {1, -1, 1, 0, 2, 1, -1, -1, 1}, {5.656854, 9.797959, 6.928203, 90.000000, 90.000000, 90.000000, 384.000000}},
+    {"hexagonal to orthohexagonal", {3.0, 3.0, 5.0, 90.0, 90.0, 120.0}, {1, 1, 0, 0, 2, 0, 0, 0, 1}, {3.000000, 5.196152, 5.000000, 90.000000, 90.000000, 90.000000, 77.942286}},
+    {"triclinic, b' = a + b, c' = 2c", {5.0, 6.0, 7.0, 80.0, 85.0, 95.0}, {1, 1, 0, 0, 1, 0, 0, 0, 2}, {5.000000, 7.467975, 14.000000, 78.587730, 85.000000, 53.165766, 409.799481}},
+};
+
+TEST_F(CellTransformationTest, NewCellsAgreeWithGemmi) {
+  for (const CellCase& c : kCells) {
+    SCOPED_TRACE(c.name);
+    const auto& x = c.cell;
+    Original(MakeStructure(kTriclinic, x[0], x[1], x[2], x[3], x[4], x[5]));
+    SetP(c.p);
+    ASSERT_TRUE(CalculateNewLattice(t));
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_NEAR(t.NewLattice[i], c.expected[static_cast<size_t>(i)], 1e-5) << i;
+      EXPECT_NEAR(TransformToStructure.aCell(i + 1), c.expected[static_cast<size_t>(i)], 1e-5) << i;
+    }
+    EXPECT_NEAR(TransformToStructure.Volume, c.expected[6], 1e-4);
+    EXPECT_NEAR(std::fabs(t.DetP) * TransformFromStructure.Volume, c.expected[6], 1e-4);
+    // Q is the inverse of P.
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        double pq = 0;
+        for (int k = 0; k < 3; ++k) pq += t.P[i][k] * t.Q[k][j];
+        EXPECT_NEAR(pq, i == j ? 1 : 0, 1e-12);
+      }
+  }
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+TEST_F(CellTransformationTest, ReadOutsOfTheNewCell) {
+  struct Case {
+    const char* name;
+    CrystalStructure original;
+    bool rhombohedralAxes;
+    std::array<double, 9> p;
+    const char *detP, *handedness, *system, *points;
+    bool nonInteger;
+  };
+  auto trigonal = [](bool rhombohedral) {
+    auto s = rhombohedral ? MakeStructure(kTrigonal, 3.5, 3.5, 3.5, 80, 80, 80, 166, "R -3 m")
+                          : MakeStructure(kTrigonal, 3, 3, 20, 90, 90, 120, 166, "R -3 m");
+    s.RhombohedralCellFlag = rhombohedral;
+    return s;
+  };
+  const double third = 1.0 / 3;
+  const Case cases[] = {
+      {"unit matrix, F", MakeStructure(kCubic, 4, 4, 4, 90, 90, 90, 225, "F m -3 m"), false,
+       {1, 0, 0, 0, 1, 0, 0, 0, 1}, "1.00", "Preserved", "Cubic", "4", false},
+      {"unit matrix, A-centred", MakeStructure(kOrthorhombic, 3, 4, 5, 90, 90, 90, 38, "A m m 2"), false,
+       {1, 0, 0, 0, 1, 0, 0, 0, 1}, "1.00", "Preserved", "Orthorhombic", "2", false},
+      {"a' = b, b' = a", MakeStructure(kTetragonal, 3, 3, 5, 90, 90, 90, 123, "P 4/m m m"), false,
+       {0, 1, 0, 1, 0, 0, 0, 0, 1}, "-1.00", "Reversed", "Tetragonal", "1", false},
+      // R on hexagonal axes has three lattice points per cell.
+      {"R, hexagonal axes", trigonal(false), false, {1, 0, 0, 0, 1, 0, 0, 0, 1}, "1.00", "Preserved", "Hexagonal",
+       "3", false},
+      {"R to R1", trigonal(true), true, {1, 0, 1, -1, 1, 1, 0, -1, 1}, "3.00", "Preserved", "Hexagonal", "3", false},
+      {"R1 to R", trigonal(false), false,
+       {2 * third, -third, -third, third, third, -2 * third, third, third, third}, "0.33", "Preserved",
+       "Rhombohedral", "1", true},
+      {"a third of an I cell", MakeStructure(kCubic, 4, 4, 4, 90, 90, 90, 229, "I m -3 m"), false,
+       {third, 0, 0, 0, 1, 0, 0, 0, 1}, "0.33", "Preserved", "Tetragonal", "0.67", true},
+      // A determinant a hair below a whole number is a whole number.
+      {"det 3 typed in decimals", MakeStructure(kCubic, 4, 4, 4, 90, 90, 90, 221, "P m -3 m"), false,
+       {2.99999, 0, 0, 0, 1, 0, 0, 0, 1}, "3.00", "Preserved", "Tetragonal", "3", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Original(c.original);
+    SetP(c.p);
+    plat.statusText = "Status";
+    plat.beeps = 0;
+    ASSERT_TRUE(CalculateNewLattice(t));
+    const NewLatticeTexts r = ShowNewLatticeParameters(t);
+    EXPECT_EQ(r.DetP, c.detP);
+    EXPECT_EQ(r.Handedness, c.handedness);
+    EXPECT_EQ(r.System, c.system);
+    EXPECT_EQ(r.NLatticePoints, c.points);
+    EXPECT_EQ(plat.statusText == "Volume of cell is changed by a non-integer factor.", c.nonInteger);
+    EXPECT_EQ(plat.beeps, c.nonInteger ? 1 : 0);
+  }
+}
+
+TEST_F(CellTransformationTest, CrystalSystemOfACell) {
+  struct Case {
+    std::array<double, 6> cell;
+    const char* system;
+  };
+  const Case cases[] = {
+      {{4, 4, 4, 90, 90, 90}, "Cubic"},          {{4, 4, 5, 90, 90, 90}, "Tetragonal"},
+      {{4, 5, 4, 90, 90, 90}, "Tetragonal"},     {{3, 4, 5, 90, 90, 90}, "Orthorhombic"},
+      {{3, 4, 5, 90, 90, 120}, "Hexagonal"},     {{3, 4, 5, 90, 100, 90}, "Monoclinic"},
+      {{4, 4, 4, 80, 80, 80}, "Rhombohedral"},   {{4, 4, 4, 80, 80, 81}, "Triclinic"},
+      {{4, 4, 4.0001, 80, 80, 80}, "Triclinic"}, {{3, 4, 5, 90, 80, 70}, "Triclinic"},
+  };
+  for (const Case& c : cases) {
+    double l[6];
+    for (int i = 0; i < 6; ++i) l[i] = c.cell[static_cast<size_t>(i)];
+    EXPECT_EQ(DetermineNewBravais(l), c.system) << c.cell[0] << " " << c.cell[5];
+  }
+}
+
+TEST_F(CellTransformationTest, SingularMatrixStopsTheCalculation) {
+  Original(MakeStructure(kCubic, 4, 4, 4, 90, 90, 90, 221, "P m -3 m"));
+  SetP({1, 1, 0, 1, 1, 0, 0, 0, 1});
+  for (int i = 0; i < 3; ++i) plat.AnswerMsgBox(MsgResult::OK, SingularMatrixMessage);
+  EXPECT_FALSE(CalculateNewLattice(t));
+  EXPECT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(TransformToStructure.aCell(1), 0);
+  // Neither the indices nor the structure are computed from a singular P.
+  const std::string hkl[3] = {"1", "0", "0"}, pqr[3] = {"1", "0", "0"};
+  IndexTexts r;
+  EXPECT_FALSE(TransformIndices(t, hkl, pqr, r));
+  EXPECT_FALSE(r.PlaneDone || r.DirectionDone);
+  TransformFromStructure.Name = "Po";
+  AddSite(TransformFromStructure, {1, "Po", 84, 1, "1 a", 0, 0, 0});
+  EXPECT_FALSE(FillUpTransformToStructure(t));
+  EXPECT_EQ(TransformToStructure.NPositions, 0);
+  EXPECT_EQ(plat.messages.size(), 3u);
+}
+
+TEST_F(CellTransformationTest, NumberReaders) {
+  struct Case {
+    const char* text;
+    double value;
+    bool refused;
+  };
+  const Case decimals[] = {{"1/3", 1.0 / 3, false}, {"-1/3", -1.0 / 3, false}, {"2,5", 2.5, false},
+                           {"0.25-", -0.25, false}, {"", 0, false},           {"--1", 0, true},
+                           {"1a", 0, true},         {"1.2.3", 0, true},       {"1/2/3", 0, true}};
+  for (const Case& c : decimals) {
+    std::string warning;
+    EXPECT_DOUBLE_EQ(SignedDecRatioNumberFromString(c.text, warning), c.value) << c.text;
+    EXPECT_EQ(ErrorOccurred, c.refused) << c.text;
+    EXPECT_EQ(warning.empty(), !c.refused) << c.text;
+  }
+  std::string warning;
+  SignedDecRatioNumberFromString("1-2-", warning);
+  EXPECT_EQ(warning, "Incorrect character. A minus sign can only appear once.");
+
+  const Case indices[] = {{"-12", -12, false}, {"3", 3, false},   {"1-", -1, false}, {"", 0, false},
+                          {"1.5", 0, true},    {"--1", 0, true}, {"40000", 0, true}};
+  for (const Case& c : indices) {
+    plat.beeps = 0;
+    EXPECT_EQ(SignedIntNumberFromString(c.text), c.value) << c.text;
+    EXPECT_EQ(ErrorOccurred, c.refused) << c.text;
+    EXPECT_EQ(plat.beeps, c.refused ? 1 : 0) << c.text;
+  }
+}
+
+TEST_F(CellTransformationTest, ProposalOfPFromANewCAxis) {
+  Original(MakeStructure(kCubic, 4, 4, 4, 90, 90, 90, 221, "P m -3 m"));
+  struct Case {
+    std::array<float, 3> axis;
+    std::array<int16_t, 9> abc;
+  };
+  const Case cases[] = {
+      {{1, 1, 1}, {1, 0, -1, -1, 2, -1, 1, 1, 1}},
+      // Typed as 2 2 0: c' keeps what was typed, a' and b' follow the reduced [1 1 0].
+      {{2, 2, 0}, {0, 0, 1, 1, -1, 0, 2, 2, 0}},
+      {{0, 0, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 3; ++i) t.NewCAxis[i] = c.axis[static_cast<size_t>(i)];
+    PProposal p;
+    ASSERT_TRUE(ProposePFromCAxis(t, TransformFromIndexingStructure, p));
+    const int16_t got[9] = {p.a[0], p.a[1], p.a[2], p.b[0], p.b[1], p.b[2], p.c[0], p.c[1], p.c[2]};
+    for (size_t i = 0; i < 9; ++i) EXPECT_EQ(got[i], c.abc[i]) << c.axis[0] << c.axis[1] << c.axis[2] << " " << i;
+    // The proposed axes form a right-handed cell.
+    SetP({double(p.a[0]), double(p.b[0]), double(p.c[0]), double(p.a[1]), double(p.b[1]), double(p.c[1]),
+          double(p.a[2]), double(p.b[2]), double(p.c[2])});
+    EXPECT_GT(det(t.P), 0);
+  }
+  EXPECT_TRUE(plat.messages.empty());
+  t.NewCAxis[0] = t.NewCAxis[1] = t.NewCAxis[2] = 0;
+  PProposal p;
+  plat.AnswerMsgBox(MsgResult::OK, "all 3 numbers are zero");
+  EXPECT_FALSE(ProposePFromCAxis(t, TransformFromIndexingStructure, p));
+  EXPECT_EQ(plat.messages.size(), 1u);
+}
+
+TEST_F(CellTransformationTest, IndicesOfParallelPlanesAndDirections) {
+  Original(MakeStructure(kCubic, 4, 4, 4, 90, 90, 90, 221, "P m -3 m"));
+  struct Case {
+    const char* name;
+    std::array<double, 9> p;
+    const char* hkl[3];
+    const char* pqr[3];
+    std::array<const char*, 3> plane, direction;
+    const char *dFrom, *dTo, *hFrom, *hTo;
+    const char* message;  // part of the one message, or empty
+  };
+  const Case cases[] = {
+      {"unit matrix", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {"2", "0", "0"}, {"2", "0", "0"}, {"2", "0", "0"},
+       {"2", "0", "0"}, "2.0000", "2.0000", "0.125", "0.125", ""},
+      {"a' = 2a", {2, 0, 0, 0, 1, 0, 0, 0, 1}, {"1", "0", "0"}, {"1", "0", "0"}, {"2", "0", "0"},
+       {"1", "0", "0"}, "4.0000", "4.0000", "0.250", "0.125", "factor f 2\nTo [2 0 0]"},
+      {"a' = a/2", {0.5, 0, 0, 0, 1, 0, 0, 0, 1}, {"1", "0", "0"}, {"1", "0", "0"}, {"1", "0", "0"},
+       {"2", "0", "0"}, "4.0000", "2.0000", "0.250", "0.250", "factor of 2\nTo [2 0 0]"},
+      {"cubic to [111] cell", {1, -1, 1, 0, 2, 1, -1, -1, 1}, {"1", "1", "1"}, {"1", "1", "1"}, {"0", "0", "3"},
+       {"0", "0", "1"}, "2.3094", "2.3094", "0.144", "0.144", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetP(c.p);
+    plat.messages.clear();
+    if (*c.message) plat.AnswerMsgBox(MsgResult::OK, c.message);
+    IndexTexts r;
+    const std::string hkl[3] = {c.hkl[0], c.hkl[1], c.hkl[2]}, pqr[3] = {c.pqr[0], c.pqr[1], c.pqr[2]};
+    ASSERT_TRUE(TransformIndices(t, hkl, pqr, r));
+    ASSERT_TRUE(r.PlaneDone && r.DirectionDone);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(r.Plane[i], c.plane[static_cast<size_t>(i)]) << i;
+      EXPECT_EQ(r.Direction[i], c.direction[static_cast<size_t>(i)]) << i;
+    }
+    EXPECT_EQ(r.dFrom, c.dFrom);
+    EXPECT_EQ(r.dTo, c.dTo);
+    EXPECT_EQ(r.HStarFrom, c.hFrom);
+    EXPECT_EQ(r.HStarTo, c.hTo);
+    if (*c.message) {
+      ASSERT_EQ(plat.messages.size(), 1u);
+      EXPECT_NE(plat.messages[0].find(c.message), std::string::npos) << plat.messages[0];
+    } else {
+      EXPECT_TRUE(plat.messages.empty());
+    }
+  }
+  // A box without a number leaves its half alone.
+  SetP({1, 0, 0, 0, 1, 0, 0, 0, 1});
+  const std::string hkl[3] = {"1", "1", ""}, pqr[3] = {"1", "1", "0"};
+  IndexTexts r;
+  ASSERT_TRUE(TransformIndices(t, hkl, pqr, r));
+  EXPECT_FALSE(r.PlaneDone);
+  EXPECT_TRUE(r.DirectionDone);
+}
+
+class StructureTransformation : public CellTransformationTest {
+ protected:
+  void Transform(const std::array<double, 9>& p, std::array<double, 3> q = {0, 0, 0}) {
+    SetP(p);
+    for (int i = 0; i < 3; ++i) t.OriginShiftQ[i] = q[static_cast<size_t>(i)];
+    ASSERT_TRUE(FillUpTransformToStructure(t));
+  }
+  // Positions as "symbol occupancy x y z" for comparison.
+  static std::vector<std::string> Positions(const CrystalStructure& s) {
+    std::vector<std::string> out;
+    char line[96];
+    for (long i = 1; i <= s.NPositions; ++i) {
+      std::snprintf(line, sizeof line, "%s %.2f %.4f %.4f %.4f", s.AtomSymbol(i).c_str(), s.Occupancy(i), s.xPos(i),
+                    s.yPos(i), s.zPos(i));
+      out.emplace_back(line);
+    }
+    return out;
+  }
+};
+
+TEST_F(StructureTransformation, UnitMatrixKeepsEveryPositionAsItsOwnSite) {
+  auto s = MakeStructure(kCubic, 4.2, 4.2, 4.2, 90, 90, 90, 221, "P m -3 m");
+  s.Name = "CsCl";
+  AddSite(s, {1, "Cl", 17, 1, "1 a", 0, 0, 0});
+  AddSite(s, {2, "Cs", 55, 1, "1 b", 0.5, 0.5, 0.5});
+  Original(s);
+  Transform({1, 0, 0, 0, 1, 0, 0, 0, 1});
+  const CrystalStructure& r = TransformToStructure;
+  EXPECT_EQ(r.Name, "TransformedFrom_CsCl");
+  EXPECT_EQ(r.SGSymbol, "P 1");
+  EXPECT_EQ(r.SGNumber, 1);
+  EXPECT_EQ(r.BravaisName, "Triclinic");
+  EXPECT_EQ(r.Centering, "P");
+  EXPECT_EQ(Positions(r), (std::vector<std::string>{"Cl 1.00 0.0000 0.0000 0.0000", "Cs 1.00 0.5000 0.5000 0.5000"}));
+  for (long i = 1; i <= 2; ++i) {
+    EXPECT_EQ(r.AtomNumber(i), i);
+    EXPECT_EQ(r.WyckoffLabel(i), "1 a");
+    EXPECT_EQ(r.Multiplicity(i), 1);
+  }
+  EXPECT_EQ(r.SelectedLongindex, 3);
+  EXPECT_EQ(r.NElements, 2);
+  EXPECT_EQ(TransformedSiteLines(r)[1], "2 Cs 1.00 1 a 0.5000  0.5000 0.5000 0.0100");
+
+  // Shifted by q = (0.5, 0, 0); a second run starts again from an empty result.
+  Transform({1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0});
+  EXPECT_EQ(Positions(r), (std::vector<std::string>{"Cl 1.00 0.5000 0.0000 0.0000", "Cs 1.00 0.0000 0.5000 0.5000"}));
+  Transform({1, 0, 0, 0, 1, 0, 0, 0, 1}, {0.5, 0, 0});
+  EXPECT_EQ(r.NPositions, 2);
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+TEST_F(StructureTransformation, RhombohedralToHexagonalAndBack) {
+  // Rhombohedral axes: one full site at the origin, one partly occupied site.
+  auto s = MakeStructure(kTrigonal, 3.5, 3.5, 3.5, 80, 80, 80, 166, "R -3 m");
+  s.RhombohedralCellFlag = true;
+  s.Name = "R";
+  AddSite(s, {1, "Bi", 83, 1, "1 a", 0, 0, 0});
+  AddSite(s, {2, "Se", 34, 0.3, "1 b", 0.5, 0.5, 0.5});
+  Original(s);
+  Transform({1, 0, 1, -1, 1, 1, 0, -1, 1});
+  EXPECT_DOUBLE_EQ(std::nearbyint(t.DetP), 3);
+  const CrystalStructure& r = TransformToStructure;
+  // Three lattice points of the hexagonal cell, each site once on each of them.
+  std::vector<std::string> expected = {"Bi 1.00 0.0000 0.0000 0.0000", "Se 0.30 0.0000 0.0000 0.5000",
+                                       "Bi 1.00 0.6667 0.3333 0.3333", "Se 0.30 0.6667 0.3333 0.8333",
+                                       "Bi 1.00 0.3333 0.6667 0.6667", "Se 0.30 0.3333 0.6667 0.1667"};
+  auto got = Positions(r);
+  std::sort(got.begin(), got.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(got, expected);
+
+  // Back to the rhombohedral cell: the three images of each site are one atom.
+  auto hex = r;
+  hex.Name = "Hex";
+  for (long i = 1; i <= hex.NPositions; ++i) hex.AtomNumber(i) = hex.AtomSymbol(i) == "Bi" ? 1 : 2;
+  hex.Centering = "R";
+  hex.SGNumber = 166;
+  Original(hex);
+  Transform({2.0 / 3, -1.0 / 3, -1.0 / 3, 1.0 / 3, 1.0 / 3, -2.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3});
+  got = Positions(TransformToStructure);
+  EXPECT_EQ(got, (std::vector<std::string>{"Bi 1.00 0.0000 0.0000 0.0000", "Se 0.30 0.5000 0.5000 0.5000"}));
+}
+
+TEST_F(StructureTransformation, PositionsSharedByTwoSitesUpToFullOccupancy) {
+  auto s = MakeStructure(kCubic, 4, 4, 4, 90, 90, 90, 221, "P m -3 m");
+  s.Name = "Alloy";
+  AddSite(s, {1, "Fe", 26, 0.5, "1 a", 0, 0, 0});
+  AddSite(s, {2, "Ni", 28, 0.5, "1 a", 0, 0, 0});
+  AddSite(s, {3, "Co", 27, 0.5, "1 a", 0, 0, 0});
+  AddSite(s, {4, "Cu", 29, 1, "1 b", 0.9996, 0.5, 0.5});
+  Original(s);
+  // a' = 2a: two cells along a.
+  Transform({2, 0, 0, 0, 1, 0, 0, 0, 1});
+  EXPECT_EQ(Positions(TransformToStructure),
+            (std::vector<std::string>{"Fe 0.50 0.0000 0.0000 0.0000", "Ni 0.50 0.0000 0.0000 0.0000",
+                                      "Cu 1.00 0.4998 0.5000 0.5000", "Fe 0.50 0.5000 0.0000 0.0000",
+                                      "Ni 0.50 0.5000 0.0000 0.0000", "Cu 1.00 0.0000 0.5000 0.5000"}));
+  // Near the cell edge: 0.9996 is taken as 0.
+  Transform({1, 0, 0, 0, 1, 0, 0, 0, 1});
+  EXPECT_EQ(Positions(TransformToStructure)[2], "Cu 1.00 0.0000 0.5000 0.5000");
+}
+
+TEST_F(StructureTransformation, CellsTooLargeToFillAreRefused) {
+  auto s = MakeStructure(kCubic, 4, 4, 4, 90, 90, 90, 221, "P m -3 m");
+  for (int i = 0; i < 400; ++i) AddSite(s, {i + 1, "Fe", 26, 1, "1 a", i / 400.0, 0, 0});
+  Original(s);
+  struct Case {
+    std::array<double, 9> p;
+    const char* times;
+  };
+  // 100 x 400 positions would pass the position count; 301^3 translations are too many.
+  const Case cases[] = {{{100, 0, 0, 0, 1, 0, 0, 0, 1}, "100 times"}, {{301, 0, 0, 0, 1, 0, 0, 0, 1}, "301 times"}};
+  for (const Case& c : cases) {
+    TransformFromStructure.NPositions = c.times[0] == '1' ? 400 : 1;
+    SetP(c.p);
+    plat.AnswerMsgBox(MsgResult::OK, c.times);
+    EXPECT_FALSE(FillUpTransformToStructure(t));
+    EXPECT_EQ(TransformToStructure.NPositions, 0);
+  }
+  // 81 = 3^4 cells of one atom: a 9 x 9 supercell in the a-b plane.
+  TransformFromStructure.NPositions = 1;
+  SetP({9, 0, 0, 0, 9, 0, 0, 0, 1});
+  ASSERT_TRUE(FillUpTransformToStructure(t));
+  EXPECT_EQ(TransformToStructure.NPositions, 81);
+}
+
+TEST_F(StructureTransformation, SavingAnEmptyResultIsRefused) {
+  InitStructure(TransformToStructure);
+  plat.AnswerMsgBox(MsgResult::OK, "is empty");
+  SaveTransformedStructure();
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_NE(plat.messages[0].find("Your list of structure elements (positions) is empty."), std::string::npos);
+  EXPECT_TRUE(plat.fileRequests.empty());
+}
+
+TEST_F(CellTransformationTest, ConventionalMatrices) {
+  std::string boxes[3][3];
+  // Group 225 is not rhombohedral: both commands refuse with the first two lines.
+  CurrentStructure = MakeStructure(kCubic, 4, 4, 4, 90, 90, 90, 225, "F m -3 m");
+  plat.AnswerMsgBox(MsgResult::OK, "Rhombohedral cell is selected");
+  plat.AnswerMsgBox(MsgResult::OK, "Hexagonal cell is selected");
+  EXPECT_FALSE(ConventionalRToR1(boxes));
+  EXPECT_FALSE(ConventionalR1ToR(boxes));
+  ASSERT_EQ(plat.messages.size(), 2u);
+  EXPECT_EQ(plat.messages[0],
+            "This transformation would only be valid for Rhombohedral space-groups, when Rhombohedral cell is "
+            "selected\nNo action is taken, since your selected spacegroup is F m -3 m");
+  EXPECT_NE(plat.messages[1].find("when Hexagonal cell is selected\nNo action is taken"), std::string::npos);
+  EXPECT_TRUE(boxes[0][0].empty());
+
+  CurrentStructure = MakeStructure(kTrigonal, 3.5, 3.5, 3.5, 80, 80, 80, 166, "R -3 m");
+  CurrentStructure.RhombohedralCellFlag = true;
+  plat.messages.clear();
+  plat.AnswerMsgBox(MsgResult::OK, "Your selected unit cell is Rhombohedral");
+  EXPECT_FALSE(ConventionalR1ToR(boxes));
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_NE(plat.messages[0].find("R -3 m\nYour selected unit cell is Rhombohedral"), std::string::npos);
+  ASSERT_TRUE(ConventionalRToR1(boxes));
+  const char* r[3][3] = {{"1", "0", "1"}, {"-1", "1", "1"}, {"0", "-1", "1"}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(boxes[i][j], r[i][j]);
+
+  struct Case {
+    CrystalStructure cell;
+    const char* p[3][3];
+  };
+  const Case descartes[] = {
+      {MakeStructure(kCubic, 4, 4, 4, 90, 90, 90, 221, "P m -3 m"),
+       {{"0.25000", "0.00000", "0.00000"}, {"0.00000", "0.25000", "0.00000"}, {"0.00000", "0.00000", "0.25000"}}},
+      {MakeStructure(kHexagonal, 3, 3, 5, 90, 90, 120, 191, "P 6/m m m"),
+       {{"0.33333", "0.19245", "0.00000"}, {"0.00000", "0.38490", "0.00000"}, {"0.00000", "0.00000", "0.20000"}}},
+  };
+  for (const Case& c : descartes) {
+    IndexingStructure is;
+    ExtractIndexingStructure(c.cell, is);
+    ASSERT_TRUE(ConventionalToDescartes(is, boxes));
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) EXPECT_EQ(boxes[i][j], c.p[i][j]) << i << j;
+  }
+}
+
+}  // namespace
+}  // namespace qv

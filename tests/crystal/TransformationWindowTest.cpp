@@ -1,0 +1,222 @@
+// The transformation window driven from the structure window's menu: a structure loaded,
+// its cell transformed, its indices and positions carried into the new cell and saved.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "StructureFixture.h"
+#include "app/QtLayout.h"
+#include "common/CommonState.h"
+#include "common/LinearAlgebra.h"
+#include "crystal/CrystalWindows.h"
+#include "crystal/SpaceGroupSymbols.h"
+#include "crystal/StructureFile.h"
+#include "crystal/frmStructureDef.h"
+#include "crystal/frmTransformation.h"
+#include "state/OptionsState.h"
+#include "support/ScriptedTest.h"
+
+namespace qv {
+namespace {
+
+using test::AddSite;
+using test::MakeStructure;
+
+class TransformationWindow : public test::ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    InitSpaceGroupSymbols();
+    dir = TempDir();
+    Drive_structure = "";
+    Path_structure = dir;
+    ErrorOccurred = false;
+    CurrentStructure = CrystalStructure{};
+    InitStructure(CurrentStructure);
+    sw = TheInstance<frmStructureDef>();
+    sw->ShowWindow();
+  }
+  void TearDown() override {
+    UnloadInstance<frmTransformation>();
+    UnloadInstance<frmStructureDef>();
+    CurrentStructure = TransformFromStructure = TransformToStructure = CrystalStructure{};
+    ScriptedTest::TearDown();
+  }
+  // Loads the structure in the structure window and opens the transformation window.
+  void Open(const CrystalStructure& s) {
+    WriteStructureFile(dir + s.Name + ".str", s);
+    plat.AnswerFile(dir + s.Name + ".str", 1, "Open");
+    MenuItem(sw, "mnuLoadStructure")->trigger();
+    ASSERT_TRUE(CurrentStructure.StructureDefined);
+    MenuItem(sw, "mnuTransform")->trigger();
+    tw = LoadedInstance<frmTransformation>();
+    ASSERT_NE(tw, nullptr);
+    ASSERT_EQ(fTransformation, tw);
+    ASSERT_TRUE(tw->IsShown());
+  }
+  std::string Text(const char* name) {
+    if (auto* l = tw->findChild<QLabel*>(name)) return S(l->text());
+    return S(tw->findChild<QLineEdit*>(name)->text());
+  }
+  std::string PColumns() {
+    std::string out;
+    for (const char* row : {"TxtPCol1_", "TxtPCol2_", "TxtPCol3_"})
+      for (int j = 0; j < 3; ++j) out += Text((std::string(row) + char('0' + j)).c_str()) + (j < 2 ? " " : "; ");
+    return out;
+  }
+  static CrystalStructure Rhombohedral() {
+    auto s = MakeStructure(kTrigonal, 3.5, 3.5, 3.5, 80, 80, 80, 166, "R -3 m");
+    s.RhombohedralCellFlag = true;
+    s.Name = "Rho";
+    AddSite(s, {1, "Bi", 83, 1, "1 a", 0, 0, 0});
+    return s;
+  }
+  static CrystalStructure Cubic() {
+    auto s = MakeStructure(kCubic, 4, 4, 4, 90, 90, 90, 221, "P m -3 m");
+    s.Name = "Po";
+    AddSite(s, {1, "Po", 84, 1, "1 a", 0, 0, 0});
+    return s;
+  }
+
+  std::string dir;
+  frmStructureDef* sw = nullptr;
+  frmTransformation* tw = nullptr;
+};
+
+TEST_F(TransformationWindow, NeedsAStructureLoadedOrSaved) {
+  plat.AnswerMsgBox(MsgResult::OK, "There is no structure to transform");
+  MenuItem(sw, "mnuTransform")->trigger();
+  EXPECT_EQ(plat.messages, std::vector<std::string>{"There is no structure to transform\r\nPlease Define or Load a "
+                                                    "structure first"});
+  EXPECT_EQ(LoadedInstance<frmTransformation>(), nullptr);
+}
+
+TEST_F(TransformationWindow, RhombohedralCellToTripleHexagonalCellAndSaved) {
+  Open(Rhombohedral());
+  EXPECT_EQ(Text("LblOriginalSG"), "R -3 m");
+  EXPECT_EQ(Text("LblOriginalRhomboHexa"), "Rhombohedral cell");
+  EXPECT_EQ(Text("LblOriginalLattice_0"), "3.5000");
+  EXPECT_EQ(Text("LblOriginalLattice_3"), "80.00");
+  ASSERT_EQ(tw->LstEquipos->count(), 1);
+  EXPECT_EQ(S(tw->LstEquipos->item(0)->text()), "1 Bi 1 1 a 0.0000 0.0000 0.0000 0.01");
+
+  MenuItem(tw, "mnuFillUpRToR1Obverse")->trigger();
+  EXPECT_EQ(PColumns(), "1 0 1; -1 1 1; 0 -1 1; ");
+  tw->CmdCalculateNewLatticePar->click();
+  EXPECT_EQ(Text("LblDetP"), "3.00");
+  EXPECT_EQ(Text("LblHandednessStatus"), "Preserved");
+  EXPECT_EQ(Text("LblNewSystem"), "Hexagonal");
+  EXPECT_EQ(Text("LblNLatticePoints"), "3");
+  EXPECT_EQ(Text("TxtLattice_0"), "4.4995");
+  EXPECT_EQ(Text("TxtLattice_2"), "7.0366");
+  EXPECT_EQ(Text("TxtLattice_5"), "120.00");
+  EXPECT_EQ(Text("LblTransformedVCell"), "123.37");
+  EXPECT_EQ(Text("LblQCol1_0"), "0.66667");
+  EXPECT_EQ(Text("LblQCol2_0"), "-0.33333");
+
+  tw->CmdTransformUnitCell->click();
+  ASSERT_EQ(tw->LstEquiposNew->count(), 3);
+  EXPECT_EQ(S(tw->LstEquiposNew->item(1)->text()), "2 Bi 1.00 1 a 0.6667  0.3333 0.3333 0.0100");
+  // Pressed again: the same three positions, not more.
+  tw->CmdTransformUnitCell->click();
+  EXPECT_EQ(tw->LstEquiposNew->count(), 3);
+
+  plat.AnswerFile(dir + "Hex.str", 1);
+  MenuItem(tw, "mnuFileSaveTransformed")->trigger();
+  EXPECT_EQ(TransformToStructure.Name, "TransformedFrom_Rho");
+  CrystalStructure back;
+  ASSERT_TRUE(ReadStructureFile(dir + "Hex.str", CrystalStructure{}, back));
+  EXPECT_EQ(back.Name, "Hex");
+  EXPECT_EQ(back.SGSymbol, "P 1");
+  EXPECT_EQ(back.NPositions, 3);
+  EXPECT_NEAR(back.aCell(3), 7.036557, 1e-4);
+
+  // A click on a lattice value of the original withdraws the results but not the cell.
+  QTest::mouseClick(tw->LblOriginalLattice[1], Qt::LeftButton);
+  EXPECT_EQ(Text("LblDetP"), "");
+  EXPECT_EQ(Text("LblHandednessStatus"), "");
+  EXPECT_EQ(Text("LblNewSystem"), "");
+  EXPECT_EQ(Text("LblNLatticePoints"), "0");
+  EXPECT_EQ(Text("TxtLattice_0"), "4.4995");
+  EXPECT_EQ(tw->LstEquiposNew->count(), 0);
+
+  // The rhombohedral matrix the other way needs hexagonal axes.
+  plat.AnswerMsgBox(MsgResult::OK, "Your selected unit cell is Rhombohedral");
+  MenuItem(tw, "mnuFillUpR1ObverseToR")->trigger();
+  EXPECT_EQ(PColumns(), "1 0 1; -1 1 1; 0 -1 1; ");
+  EXPECT_EQ(plat.messages.size(), 1u);
+}
+
+TEST_F(TransformationWindow, NewCAxisProposesPAndIndicesFollow) {
+  Open(Cubic());
+  tw->OptSpecifyc->click();
+  EXPECT_TRUE(tw->FrmUVW->isEnabled());
+  EXPECT_FALSE(tw->FrmCoordSystem->isEnabled());
+  tw->TxtUVW[0]->setText("1");
+  tw->TxtUVW[1]->setText("1");
+  tw->TxtUVW[2]->setText("1");
+  tw->CmcCalcP->click();
+  EXPECT_EQ(PColumns(), "1 -1 1; 0 2 1; -1 -1 1; ");
+  EXPECT_EQ(Text("TxtUVW_0"), "");
+  // Without a new axis typed, "Calculate P" asks for one.
+  plat.AnswerMsgBox(MsgResult::OK, "First you must specify the direction of the new c-axis");
+  tw->CmcCalcP->click();
+  EXPECT_EQ(plat.messages.size(), 1u);
+
+  tw->OptSpecifyP->click();
+  tw->CmdCalculateNewLatticePar->click();
+  EXPECT_EQ(Text("LblDetP"), "6.00");
+  EXPECT_EQ(Text("LblNewSystem"), "Orthorhombic");
+  EXPECT_EQ(Text("TxtLattice_2"), "6.9282");
+
+  for (int i = 0; i < 3; ++i) {
+    tw->TxtOriginalhk[i]->setText("1");
+    tw->TxtOriginalpqr[i]->setText("1");
+  }
+  tw->CmdTransformIndices->click();
+  EXPECT_EQ(Text("LbldTranformFrom"), "2.3094");
+  EXPECT_EQ(Text("LbldTransformTo"), "2.3094");
+  EXPECT_EQ(Text("LblTransformedlhkl_2"), "3");
+  EXPECT_EQ(Text("LblTransformedpqr_0"), "0");
+  EXPECT_EQ(Text("LblTransformedpqr_2"), "1");
+  EXPECT_EQ(Text("LblHStartTransformTo"), "0.144");
+}
+
+TEST_F(TransformationWindow, BadAndSingularMatrices) {
+  Open(Cubic());
+  tw->TxtPCol1[0]->setText("2a");
+  EXPECT_TRUE(tw->FrmWarn->isVisibleTo(tw));
+  EXPECT_EQ(Text("Label11"), "Incorrect character. Either a decimal number\nor a ratio of two integers is anticipated");
+  tw->TxtPCol1[0]->setText("1/2");
+  EXPECT_FALSE(tw->FrmWarn->isVisibleTo(tw));
+  tw->CmdCalculateNewLatticePar->click();
+  EXPECT_EQ(Text("LblDetP"), "0.50");
+  EXPECT_EQ(Text("LblNLatticePoints"), "0.50");
+  EXPECT_EQ(plat.statusText, "Volume of cell is changed by a non-integer factor.");
+
+  // A singular P: its message, and the results of the last calculation are gone.
+  tw->TxtPCol1[0]->setText("0");
+  EXPECT_EQ(Text("LblDetP"), "");
+  plat.AnswerMsgBox(MsgResult::OK, SingularMatrixMessage);
+  tw->CmdTransformUnitCell->click();
+  EXPECT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(tw->LstEquiposNew->count(), 0);
+  EXPECT_EQ(Text("LblDetP"), "");
+  EXPECT_EQ(TransformToStructure.NPositions, 0);
+}
+
+TEST_F(TransformationWindow, GoesWithTheStructureWindow) {
+  Open(Cubic());
+  sw->CmdFinish->click();
+  EXPECT_EQ(LoadedInstance<frmTransformation>(), nullptr);
+  EXPECT_EQ(fTransformation, nullptr);
+}
+
+}  // namespace
+}  // namespace qv
