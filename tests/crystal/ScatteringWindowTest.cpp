@@ -56,6 +56,9 @@ class ScatteringWindow : public PatternWindowTest {
     fExistFlag = ShowfFlag = false;
     ScatterFactorChoice = 0;
     TestfWithoutNormalizationFlag = false;
+    // The distribution integrated here is gone with the next test's picture.
+    ChartInUseFlag = false;
+    QAxis.Erase();
   }
   void CalibratedDistribution() {
     OpenFromFileMenu(WriteRingBmp());

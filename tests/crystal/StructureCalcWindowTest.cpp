@@ -15,6 +15,7 @@
 #include "common/CommonState.h"
 #include "crystal/SpaceGroupSymbols.h"
 #include "crystal/frmStructureDef.h"
+#include "state/ChartState.h"
 #include "state/DirectSpaceState.h"
 #include "state/ResultDocuments.h"
 #include "support/ScriptedTest.h"
@@ -26,6 +27,7 @@ class StructureCalcWindow : public ScriptedTest {
  protected:
   void SetUp() override {
     ScriptedTest::SetUp();
+    ChartInUseFlag = false;  // the default Gauss width is the one without a distribution
     InitSpaceGroupSymbols();
     CloseDocuments();
     CurrentStructure = CrystalStructure{};
