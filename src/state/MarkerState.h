@@ -84,3 +84,25 @@ inline bool QuantificationRunningFlag = false;
 inline std::string MarkerSource;
 
 }  // namespace qv
+
+namespace qv {
+
+// Per marker, beside the record: the Gaussian weight of the pseudo-Voigt profile (0.5 for
+// a new marker) and the width of the strong line, markers 1..10.
+inline VbArray<double> WeightOfGauss{1, kMaxMarkers}, StrongLineWidth{1, kMaxMarkers};
+
+}  // namespace qv
+
+namespace qv {
+
+// The Wilson regions of the measured distribution, 1..NPeaksFound: bounds and
+// value-weighted centre in channels, the measured sum, the examined phase's line sum,
+// ln(calculated / measured) and s^2 = (1 / 2d)^2 [1/Angstrom^2] at the centre.
+inline VbArray<float> WilsonRegionStart, WilsonRegionEnd, WilsonRegionCentroid, WilsonRegionMeasured,
+    WilsonRegionCalculated;
+inline VbArray<double> WilsonRegionLnRatio, WilsonRegionS2;
+
+// The profile of each phase with unit scale, (phase 1..NMarkers, channel 1..Rdim).
+inline VbArray2<float> PartialModelledDistributions;
+
+}  // namespace qv

@@ -1,0 +1,206 @@
+// The road of a computed marker through the real windows: a gold ring pattern opened,
+// calibrated and integrated, "Calculate >>On the Fly<<" on a gold structure file, and the
+// marker lines and the modelled distribution at the measured rings.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "PhasesFixture.h"
+#include "app/QtApplication.h"
+#include "app/QtShell.h"
+#include "app/frmDocument.h"
+#include "state/ResultDocuments.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "common/PatternGeometry.h"
+#include "crystal/StructureFile.h"
+#include "phases/MarkerCalculation.h"
+#include "pattern/PatternWindowFixture.h"
+#include "pattern/frmSampleInfo.h"
+#include "radial/RadialHooks.h"
+#include "chart/ChartDisplay.h"
+
+namespace qv::test {
+namespace {
+
+constexpr int kGoldSide = 512;
+
+class MarkerWindow : public PatternWindowTest {
+ protected:
+  void SetUp() override {
+    PatternWindowTest::SetUp();
+    InstallWindowServices();
+    InstallDocumentWindows();
+    DValuesHintShownFlag = true;
+    InitForms();
+    ResetChartMenusToEmpryProject();
+    InitScatteringTables();
+    Drive_structure.clear();
+    Path_structure = TempDir();
+    ScatterFactorChoice = 0;
+    IncludeForbiddenLinesFlag = false;
+    for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{}, MarkerStructures(i) = CrystalStructure{};
+    NMarkers = 0;
+    NPeaksFound = 0;
+  }
+  void ResetHooks() override {
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    DValuesHintShownFlag = false;
+    SetDocumentWindows(nullptr);
+    ChartView = nullptr;
+    for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{}, MarkerStructures(i) = CrystalStructure{};
+    NMarkers = 0;
+    FittingStartChan = FittingStopChan = 0;
+    FitMeasuredArray.Erase();
+  }
+  // The radii [pixels] of gold's rings (111), (200), (220), (311), (222) with E0 = 200 kV,
+  // L = 1000 mm and pixels of 100 um.
+  static std::vector<double> GoldRadii() {
+    const double a = 4.0782, lambda = 12.26 / std::sqrt(1000 * 200 * (1 + 0.0009788 * 200));
+    std::vector<double> r;
+    for (int n : {3, 4, 8, 11, 12}) r.push_back(RpixelfromQ1pernm(62.8318530717958 * std::sqrt(double(n)) / a,
+                                                                   1000 * lambda, 254, lambda));
+    return r;
+  }
+  static std::vector<Bytes> GoldRows() {
+    std::vector<Bytes> rows(kGoldSide, Bytes(kGoldSide, 10));
+    const auto radii = GoldRadii();
+    for (int y = 0; y < kGoldSide; ++y)
+      for (int x = 0; x < kGoldSide; ++x) {
+        const double r = std::hypot(x + 0.5 - kGoldSide / 2.0, y + 0.5 - kGoldSide / 2.0);
+        for (size_t k = 0; k < radii.size(); ++k)
+          if (std::abs(r - radii[k]) <= 1.5) rows[y][x] = static_cast<uint8_t>(k == 0 ? 250 : 200 - 20 * k);
+      }
+    return rows;
+  }
+  std::string GoldStructureFile() {
+    const auto calibrants = ReadCalibrants();
+    CrystalStructure au = StructureOf(calibrants.at("Au"), 0.005);
+    au.Name = "Au";
+    au.Centering = "F";
+    au.SGSymbol = "F m -3 m";
+    const std::string path = TempDir() + "Au.str";
+    WriteStructureFile(path, au);
+    return path;
+  }
+  void OpenGoldPattern() {
+    OpenFromFileMenu(Write("gold.bmp", MakeBmp(kGoldSide, kGoldSide, GoldRows(), IdentityPalette())));
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText("1000");
+    fSampleInfo->TxtPixelSize->setText("100");
+    fSampleInfo->CmdOKSample->click();
+    MenuItem(w, "mnuProcessRadial")->trigger();
+    ASSERT_TRUE(GrossExistFlag);
+  }
+  static QAction* ChartItem(const char* name, int index = -1) { return fChart->MenuEntry(name, index); }
+};
+
+TEST_F(MarkerWindow, GoldMarkerLinesStandAtTheMeasuredRings) {
+  OpenGoldPattern();
+  // The measured distribution is the one the model is compared with, over all channels.
+  FittingStartChan = 1;
+  FittingStopChan = Rdim;
+  FitMeasuredArray.ReDim(1, Rdim);
+  for (long j = 1; j <= Rdim; ++j) FitMeasuredArray(j) = Gross(j);
+
+  plat.AnswerFile(GoldStructureFile(), 1, "Open");
+  plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+  plat.AnswerMsgBox(MsgResult::OK, "Can not detect minima between peaks automatically");
+  ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  ASSERT_EQ(NMarkers, 1);
+  const MarkerRecord& m = Markers(1);
+  EXPECT_EQ(m.Name, "Au_Random_Kin");
+  EXPECT_EQ(m.Source, "OnTheFly");
+  EXPECT_EQ(NMarkerStructureNames, 1);
+  EXPECT_TRUE(ShowMarkers);
+  EXPECT_EQ(m.WilsonWeight, 1.0f);
+
+  // Lines at the rings: the marker's positions, the measured peaks and the peaks of the
+  // modelled distribution agree within a channel.
+  const auto radii = GoldRadii();
+  ASSERT_GE(m.DIndexMax, 5);
+  auto peakNear = [](const auto& curve, double r) {
+    long best = std::lround(r);
+    for (long j = std::lround(r) - 3; j <= std::lround(r) + 3; ++j)
+      if (curve(j) > curve(best)) best = j;
+    return best;
+  };
+  for (size_t k = 0; k < radii.size(); ++k) {
+    SCOPED_TRACE(m.Label(static_cast<long>(k + 1)));
+    EXPECT_NEAR(m.Position(static_cast<long>(k + 1)), radii[k], 1e-6);
+    const long measured = peakNear(Gross, radii[k]);
+    EXPECT_NEAR(measured, radii[k], 1.0);
+    EXPECT_NEAR(peakNear(ModelledDistribution, radii[k]), measured, 1.0);
+  }
+  EXPECT_TRUE(ModelledDistributionExists);
+
+  // The delete menu names the marker; deleting it empties the set.
+  fChart->RefreshChartMenus();
+  QAction* del = ChartItem("mnuMarkerDeleteIndividual", 1);
+  ASSERT_NE(del, nullptr);
+  EXPECT_TRUE(del->isVisible());
+  EXPECT_EQ(del->text().toStdString(), "Marker 1: Au_Random_Kin");
+  EXPECT_FALSE(ChartItem("mnuMarkerDeleteIndividual", 2)->isVisible());
+  del->trigger();
+  EXPECT_EQ(NMarkers, 0);
+  EXPECT_FALSE(ShowMarkers);
+  EXPECT_EQ(NMarkerStructureNames, 0);
+}
+
+TEST_F(MarkerWindow, CancelledStructureOrTextureLeavesTheSetAlone) {
+  OpenGoldPattern();
+  plat.CancelFile("Open");
+  plat.AnswerMsgBox(MsgResult::OK, "User abort ...");
+  ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  EXPECT_EQ(NMarkers, 0);
+
+  // No, then the texture dialog cancelled.
+  SpecifyTextureHook = [] { UserAbort = true; };
+  plat.AnswerFile(GoldStructureFile(), 1, "Open");
+  plat.AnswerMsgBox(MsgResult::No, "RANDOM Orientation?");
+  ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  SpecifyTextureHook = nullptr;
+  EXPECT_EQ(NMarkers, 0);
+  EXPECT_EQ(NMarkerStructureNames, 0);
+  EXPECT_EQ(plat.statusText, "Operation terminated by User");
+}
+
+TEST_F(MarkerWindow, IncludeForbiddenTogglesItsTickAndTheCalculation) {
+  OpenGoldPattern();
+  QAction* item = ChartItem("mnuMarkerIncludeForbidden");
+  item->trigger();
+  EXPECT_TRUE(IncludeForbiddenLinesFlag);
+  EXPECT_TRUE(item->isChecked());
+  plat.AnswerFile(GoldStructureFile(), 1, "Open");
+  plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+  plat.AnswerMsgBox(MsgResult::OK, "Can not detect minima");
+  ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  ASSERT_EQ(NMarkers, 1);
+  EXPECT_EQ(Markers(1).Label(1), "F (0 0 1):Au_Random_Kin");
+  item->trigger();
+  EXPECT_FALSE(IncludeForbiddenLinesFlag);
+  EXPECT_FALSE(item->isChecked());
+}
+
+TEST_F(MarkerWindow, AnEleventhMarkerIsRefused) {
+  OpenGoldPattern();
+  for (int i = 1; i <= 10; ++i) {
+    plat.AnswerFile(GoldStructureFile(), 1, "Open");
+    plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+    plat.AnswerMsgBox(MsgResult::OK, "Can not detect minima");
+    ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  }
+  ASSERT_EQ(NMarkers, 10);
+  plat.AnswerMsgBox(MsgResult::OK, "Maximum number of phases is 10");
+  ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  EXPECT_EQ(NMarkers, 10);
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_FALSE(ChartItem("mnuMarkerAdd")->isEnabled());
+}
+
+}  // namespace
+}  // namespace qv::test
