@@ -5,12 +5,15 @@
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/Messages.h"
+#include "phases/FrmSpecifyTexture.h"
+#include "phases/MarkerCalculation.h"
 #include "phases/MarkerSet.h"
 #include "state/DistributionState.h"
 
 namespace qv {
 
 void InstallMarkerCommands() {
+  SpecifyTextureHook = ShowSpecifyTexture;
   ChartMenuCommands["mnuMarkerAddOnTheFly"] = [](int16_t) { MarkerAddOnTheFly(); };
   ChartMenuCommands["mnuMarkerDeleteIndividual"] = [](int16_t index) { DeleteIndividual(index); };
   ChartMenuCommands["mnuMarkerClear"] = [](int16_t) { ClearAllMarker(); };
