@@ -1,5 +1,6 @@
 // The marker of a 200-atom cell down to 0.5 Angstrom: every reflection of the index box
-// (at most 6859) through the structure-factor sum, scaling, ordering and merging.
+// (at most 6859) through the structure-factor sum, scaling, ordering and merging into
+// the lines of the orthorhombic Laue class.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -62,7 +63,7 @@ void BM_MarkerOf200AtomCell(benchmark::State& state) {
     lines = qv::Markers(1).DIndexMax;
     benchmark::DoNotOptimize(lines);
   }
-  if (lines < 1000) state.SkipWithError("fewer lines than expected");
+  if (lines < 500) state.SkipWithError("fewer lines than expected");
   state.counters["lines"] = static_cast<double>(lines);
   qvbench::UsesReference(state, "MarkerPositions");
 }

@@ -147,9 +147,10 @@ void CalculateMarkerForPhase(int16_t phase) {
     int16_t lines = 0;
 
     // 7: index bounds.
-    const ReflectionContext context = PrepareReflectionContext(phase);
+    ReflectionContext context = PrepareReflectionContext(phase);
     int16_t hmax = 1, kmax = 1, lmax = 1;
     GiveMaxIndicesForExpdMin(hmax, kmax, lmax, static_cast<float>(dExpMin), context.cell);
+    PreparePhaseFactors(context, phase, hmax, kmax, lmax);
 
     // 8: trace header.
     const bool trace = PrintMarkerToDocumentFlag;

@@ -105,18 +105,49 @@ void SortLinesInInterval(MarkerRecord& merged, MarkerRecord& m, const LaueClass&
 void ReorderMarkerByd(int16_t phase) {
   try {
     MarkerRecord& m = Markers(phase);
-    const long last = m.DIndexMax;
-    if (last < m.DIndexMin) return;
+    const long first = m.DIndexMin, last = m.DIndexMax;
+    if (last <= first) return;
+    // Selection sort: at each place i the first of the later lines with the largest d,
+    // taken only when strictly larger than d(i). A tree over the places finds that line
+    // (largest d, then smallest place) in logarithmic time; after the exchange only the
+    // place the line came from changes, as place i is never searched again.
+    const long n = last - first + 1;
+    long size = 1;
+    while (size < n) size *= 2;
+    std::vector<long> tree(static_cast<size_t>(2 * size), -1);  // a place, -1 for none
     const double* d = m.d.Data() - m.d.LBound();
-    for (long i = m.DIndexMin; i <= last; ++i) {
-      double best = d[i];
-      long a = 0;
-      for (long j = i + 1; j <= last; ++j)
-        if (d[j] > best) {
-          best = d[j];
-          a = j;
-        }
-      if (a >= 1) SwapLines(m, i, a);
+    auto better = [d](long a, long b) {
+      if (a < 0) return b;
+      if (b < 0) return a;
+      if (d[b] > d[a]) return b;
+      return a;  // equal spacings: the earlier place
+    };
+    auto update = [&](long place) {
+      long node = size + (place - first);
+      tree[size_t(node)] = place;
+      for (node /= 2; node >= 1; node /= 2)
+        tree[size_t(node)] = better(tree[size_t(2 * node)], tree[size_t(2 * node + 1)]);
+    };
+    for (long p = first; p <= last; ++p) tree[size_t(size + (p - first))] = p;
+    for (long node = size - 1; node >= 1; --node)
+      tree[size_t(node)] = better(tree[size_t(2 * node)], tree[size_t(2 * node + 1)]);
+    auto query = [&](long from) {  // places from..last
+      long lo = size + (from - first), hi = size + (last - first) + 1, left = -1, right = -1;
+      while (lo < hi) {
+        if (lo & 1) left = better(left, tree[size_t(lo++)]);
+        if (hi & 1) right = better(tree[size_t(--hi)], right);
+        lo /= 2;
+        hi /= 2;
+      }
+      return better(left, right);
+    };
+    for (long i = first; i < last; ++i) {
+      const long a = query(i + 1);
+      if (a >= 1 && d[a] > d[i]) {
+        SwapLines(m, i, a);
+        d = m.d.Data() - m.d.LBound();
+        update(a);
+      }
     }
   } catch (const std::exception& e) {
     ShowError("ReorderMarkerByd", ": #", e);

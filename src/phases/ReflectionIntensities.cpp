@@ -76,6 +76,29 @@ ReflectionContext PrepareReflectionContext(int16_t phase) {
   return c;
 }
 
+void PreparePhaseFactors(ReflectionContext& c, int16_t phase, int hmax, int kmax, int lmax) {
+  const CrystalStructure& s = MarkerStructures(phase);
+  const long atoms = std::max<long>(s.NPositions, 0);
+  auto table = [&](const VbArray<double>& coordinate, int nmax, std::vector<double>& cs, std::vector<double>& sn) {
+    const size_t width = static_cast<size_t>(2 * nmax + 1);
+    cs.assign(width * static_cast<size_t>(atoms), 0);
+    sn.assign(cs.size(), 0);
+    for (long j = 1; j <= atoms; ++j)
+      for (int n = -nmax; n <= nmax; ++n) {
+        const double angle = kTwoPi * (n * coordinate(j));
+        const size_t at = static_cast<size_t>(j - 1) * width + static_cast<size_t>(n + nmax);
+        cs[at] = std::cos(angle);
+        sn[at] = std::sin(angle);
+      }
+  };
+  table(s.xPos, hmax, c.cx, c.sx);
+  table(s.yPos, kmax, c.cy, c.sy);
+  table(s.zPos, lmax, c.cz, c.sz);
+  c.hmax = hmax;
+  c.kmax = kmax;
+  c.lmax = lmax;
+}
+
 void CoreOfCalculateMarkerForPhase(int16_t phase, int16_t& lineCounter, int16_t h, int16_t k, int16_t l,
                                    bool& stopFlag, const ReflectionContext* context) {
   try {
@@ -142,11 +165,27 @@ void CoreOfCalculateMarkerForPhase(int16_t phase, int16_t& lineCounter, int16_t 
     const double* y = s.yPos.Data() - s.yPos.LBound();
     const double* z = s.zPos.Data() - s.zPos.LBound();
     const double* occ = s.Occupancy.Data() - s.Occupancy.LBound();
+    const bool tabulated = std::abs(h) <= c.hmax && std::abs(k) <= c.kmax && std::abs(l) <= c.lmax;
+    const size_t wx = static_cast<size_t>(2 * c.hmax + 1), wy = static_cast<size_t>(2 * c.kmax + 1),
+                 wz = static_cast<size_t>(2 * c.lmax + 1);
     for (long j = 1; j <= s.NPositions; ++j) {
       const size_t e = c.speciesOfSite[static_cast<size_t>(j - 1)];
       const double g = f[e] * occ[j], ft = fThermal[e] * occ[j];
-      const double angle = kTwoPi * (h * x[j] + k * y[j] + l * z[j]);
-      const double cs = std::cos(angle), sn = std::sin(angle);
+      double cs, sn;
+      if (tabulated) {
+        // exp(2 pi i (hx + ky + lz)) as the product of the three tabulated factors.
+        const size_t a = static_cast<size_t>(j - 1);
+        const size_t ix = a * wx + static_cast<size_t>(h + c.hmax), iy = a * wy + static_cast<size_t>(k + c.kmax),
+                     iz = a * wz + static_cast<size_t>(l + c.lmax);
+        const double c1 = c.cx[ix] * c.cy[iy] - c.sx[ix] * c.sy[iy];
+        const double s1 = c.sx[ix] * c.cy[iy] + c.cx[ix] * c.sy[iy];
+        cs = c1 * c.cz[iz] - s1 * c.sz[iz];
+        sn = s1 * c.cz[iz] + c1 * c.sz[iz];
+      } else {
+        const double angle = kTwoPi * (h * x[j] + k * y[j] + l * z[j]);
+        cs = std::cos(angle);
+        sn = std::sin(angle);
+      }
       re += ft * cs;
       im += ft * sn;
       C += g * cs;

@@ -21,7 +21,14 @@ struct ReflectionContext {
   std::vector<size_t> speciesOfSite; // per entry 1..NPositions, at [entry - 1]
   std::vector<double> thermalOfSpecies;  // exp factor exponent -B of each species, or 0
   std::vector<bool> thermalKnown;
+  // Phase factors exp(2 pi i n x) of each entry's x, y and z for n = -nmax..nmax, entry by
+  // entry (2 nmax + 1 values each); empty until PreparePhaseFactors.
+  int hmax = -1, kmax = -1, lmax = -1;
+  std::vector<double> cx, sx, cy, sy, cz, sz;
 };
+// Tabulates the phase factors of the structure's entries for |h| <= hmax, |k| <= kmax,
+// |l| <= lmax; reflections inside these bounds then need no trigonometric call per atom.
+void PreparePhaseFactors(ReflectionContext& context, int16_t phase, int hmax, int kmax, int lmax);
 ReflectionContext PrepareReflectionContext(int16_t phase);
 
 // Offers reflection (h k l) to marker `phase`. A reflection outside every texture zone of

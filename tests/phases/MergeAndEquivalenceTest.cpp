@@ -2,6 +2,8 @@
 // equivalent lines, ordering by spacing, and the reflection conditions of centred lattices.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "PhasesFixture.h"
 #include "phases/IndexEquivalence.h"
 #include "phases/MarkerList.h"
@@ -308,6 +310,32 @@ TEST_F(Merging, OrderingBySpacing) {
     EXPECT_EQ(m.Position(i), (label[i - 1][1] - '0') * 10);
   }
   EXPECT_EQ(m.Multiplicity(3), 7);
+}
+
+// The same exchanges as the plain selection sort (later line taken only when strictly
+// larger), also among many equal spacings.
+TEST_F(Merging, OrderingMatchesTheSelectionSort) {
+  std::mt19937 rng(3);
+  for (int round = 0; round < 20; ++round) {
+    const int n = 1 + static_cast<int>(rng() % 60);
+    std::vector<Line> lines;
+    for (int i = 1; i <= n; ++i) lines.push_back({1.0 + static_cast<double>(rng() % 7), i, 0, 0, 1});
+    std::vector<std::pair<double, int>> plain;
+    for (const Line& x : lines) plain.emplace_back(x.d, x.h);
+    for (size_t i = 0; i < plain.size(); ++i) {
+      double best = plain[i].first;
+      size_t a = 0;
+      for (size_t j = i + 1; j < plain.size(); ++j)
+        if (plain[j].first > best) best = plain[j].first, a = j;
+      if (a) std::swap(plain[i], plain[a]);
+    }
+    Lines("Cubic", lines);
+    ReorderMarkerByd(1);
+    for (int i = 1; i <= n; ++i) {
+      EXPECT_EQ(Markers(1).d(i), plain[size_t(i - 1)].first);
+      EXPECT_EQ(Markers(1).Label(i), "(" + std::to_string(plain[size_t(i - 1)].second) + " 0 0):X");
+    }
+  }
 }
 
 TEST(ReflectionConditions, CentringRules) {
