@@ -64,7 +64,7 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
   // Peaks, calibration by markers, phase markers and profile fitting.
   add("frmChart", {"mnuProcessFindPeaks", "mnuSetFittingInterval", "mnuQuantifyFit",
                    "mnuQuantifyContinue", "mnuMarkerInheritShape", "mnuMarkerAddPdf",
-                   "mnuMarkerAddEDM", "mnuMarkerAddTxt", "mnuMarkerSave", "mnuMarkerSaveModifiedStructure",
+                   "mnuMarkerAddEDM", "mnuMarkerAddTxt",
                    "mnuCalibrateCamera", "mnuCalibrateByMemory", "mnuIndexCubicP", "mnuIndexCubicI", "mnuIndexCubicF"});
   return s;
 }();

@@ -8,7 +8,7 @@
 namespace qv {
 namespace {
 
-class MarkerList : public test::PhasesTest {
+class MarkerListUpkeep : public test::PhasesTest {
  protected:
   // Marker i of kind `source` on a structure named `structure`.
   static void Add(const std::string& source, const std::string& structure) {
@@ -57,7 +57,7 @@ class MarkerList : public test::PhasesTest {
   }
 };
 
-TEST_F(MarkerList, PerLineArraysAreSizedTogether) {
+TEST_F(MarkerListUpkeep, PerLineArraysAreSizedTogether) {
   MarkerRecord m;
   ResizePhaseArrays(m, 20);
   for (long i = 1; i <= 20; ++i) {
@@ -95,7 +95,7 @@ TEST_F(MarkerList, PerLineArraysAreSizedTogether) {
   EXPECT_FALSE(m.Occ_Marker.IsAllocated());
 }
 
-TEST_F(MarkerList, StructureNamesFollowTheComputedMarkers) {
+TEST_F(MarkerListUpkeep, StructureNamesFollowTheComputedMarkers) {
   Add("OnTheFly", "A");
   Add("OnTheFly", "B");
   Add("EDM", "Z");
@@ -123,14 +123,14 @@ TEST_F(MarkerList, StructureNamesFollowTheComputedMarkers) {
   EXPECT_EQ(MarkerStructureNames.UBound(), 1);
 }
 
-TEST_F(MarkerList, EmptyStructureNameIsRefused) {
+TEST_F(MarkerListUpkeep, EmptyStructureNameIsRefused) {
   plat.AnswerMsgBox(MsgResult::OK, "Invalid data: Structure-name is empty");
   Add("OnTheFly", "");
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_EQ(NMarkerStructureNames, 0);
 }
 
-TEST_F(MarkerList, ThermalChoiceIsClearedOnlyWhenTiedToOneStructure) {
+TEST_F(MarkerListUpkeep, ThermalChoiceIsClearedOnlyWhenTiedToOneStructure) {
   VaryDWFlag = true;
   DWRefinementSelectedStructureIndex = 1;
   ResetRefinementSelectionsDueToDeleteMarker();

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGroupBox>
+#include <QListWidget>
+#include <fstream>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -97,6 +100,21 @@ class MarkerWindow : public PatternWindowTest {
     ASSERT_TRUE(GrossExistFlag);
   }
   static QAction* ChartItem(const char* name, int index = -1) { return fChart->MenuEntry(name, index); }
+  // A random gold marker added from the menu.
+  // Without a peak search there are no valleys for the Wilson regions: the weight is 1.
+  void AddGold() {
+    plat.AnswerFile(GoldStructureFile(), 1, "Open");
+    plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+    plat.AnswerMsgBox(MsgResult::OK, "Can not detect minima");
+    ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  }
+  // Chooses entry `row` of the marker-selection frame and presses its action button.
+  static void ChooseInFrame(int row) {
+    ASSERT_TRUE(fChart->FrmSelectMArker->isVisible());
+    fChart->LstSelectMarker->setCurrentRow(row);
+    fChart->CmdSaveSelectMarker->click();
+    EXPECT_FALSE(fChart->FrmSelectMArker->isVisible());
+  }
 };
 
 TEST_F(MarkerWindow, GoldMarkerLinesStandAtTheMeasuredRings) {
@@ -200,6 +218,66 @@ TEST_F(MarkerWindow, AnEleventhMarkerIsRefused) {
   EXPECT_EQ(NMarkers, 10);
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_FALSE(ChartItem("mnuMarkerAdd")->isEnabled());
+}
+
+TEST_F(MarkerWindow, ComputedMarkerIsSavedAsMarkerFile) {
+  OpenGoldPattern();
+  plat.AnswerMsgBox(MsgResult::OK, "There are no Markers to save structure from");
+  ChartItem("mnuMarkerSave")->trigger();
+  AddGold();
+  ChartItem("mnuMarkerSave")->trigger();
+  EXPECT_EQ(fChart->FrmSelectMArker->title().toStdString(), "Select a Marker to Save");
+  ASSERT_EQ(fChart->LstSelectMarker->count(), 1);
+  EXPECT_EQ(fChart->LstSelectMarker->item(0)->text().toStdString(), "Au_Random_Kin");
+  const std::string file = TempDir() + "gold.EDM";
+  plat.AnswerFile(file, 2, "Save as");
+  ChooseInFrame(0);
+  std::ifstream in(file);
+  std::string header, first;
+  std::getline(in, header);
+  std::getline(in, first);
+  EXPECT_EQ(header.rfind("\"Quorvane\",", 0), 0u) << header;
+  EXPECT_NE(header.find("\"Au_Random_Kin\""), std::string::npos);
+  EXPECT_EQ(first, "2.3545,100,\"(1 1 1)\"\r");
+  EXPECT_EQ(Path_EDM, TempDir());
+
+  // "Cancel" saves nothing.
+  ChartItem("mnuMarkerSave")->trigger();
+  fChart->CmdCancelSelectMarker->click();
+  EXPECT_FALSE(fChart->FrmSelectMArker->isVisible());
+}
+
+TEST_F(MarkerWindow, RefinedStructureIsSavedAndItsMarkersRenamed) {
+  OpenGoldPattern();
+  AddGold();
+  AddGold();
+  ASSERT_EQ(NMarkers, 2);
+  plat.AnswerMsgBox(MsgResult::OK, "None of the phases were changed during Refinement");
+  ChartItem("mnuMarkerSaveModifiedStructure")->trigger();
+  // A refinement changed the structure of both markers.
+  MarkerStructures(1).RefinementChangedFlag = true;
+  MarkerStructures(2).RefinementChangedFlag = true;
+  ChartItem("mnuMarkerSaveModifiedStructure")->trigger();
+  ASSERT_EQ(fChart->LstSelectMarker->count(), 1);  // one entry per structure
+
+  // A cancelled save: names and change flags stay.
+  plat.CancelFile("Save as");
+  ChooseInFrame(0);
+  EXPECT_EQ(Markers(2).Name, "Au_Random_Kin");
+  EXPECT_TRUE(MarkerStructures(2).RefinementChangedFlag);
+
+  ChartItem("mnuMarkerSaveModifiedStructure")->trigger();
+  plat.AnswerFile(TempDir() + "Au_refined.str", 2, "Save as");
+  ChooseInFrame(0);
+  for (int16_t i = 1; i <= 2; ++i) {
+    EXPECT_EQ(Markers(i).Name, "Au_refined_Random_Kin");
+    EXPECT_EQ(Markers(i).Label(1), "(1 1 1):Au_refined_Random_Kin");
+    EXPECT_EQ(MarkerStructures(i).Name, "Au_refined");
+    EXPECT_FALSE(MarkerStructures(i).RefinementChangedFlag);
+  }
+  EXPECT_EQ(NMarkerStructureNames, 1);
+  EXPECT_EQ(MarkerStructureNames(1), "Au_refined");
+  EXPECT_TRUE(std::ifstream(TempDir() + "Au_refined.str").good());
 }
 
 }  // namespace
