@@ -217,6 +217,7 @@ void CalculateMarkerForPhase(int16_t phase) {
                  "      Markers(phase).UnitCellMaxAbsIntensity = " + NumText(m.UnitCellMaxAbsIntensity));
       TraceLines(m, false);
     }
+    ErrorOccurred = false;
     NormalizeMarkerIntensitiesTo100(phase);
     ReorderMarkerByd(phase);
     if (trace) {
@@ -228,6 +229,7 @@ void CalculateMarkerForPhase(int16_t phase) {
       ReportText(std::string(kCrLf) + kCrLf + "After RemoveEquivalentLinesFromMarker;   ");
       TraceLines(m, true);
     }
+    failed = failed || ErrorOccurred;
     Plat().SetStatusText(StatusPanel::Status, "Status");
     ErrorOccurred = failed;
   } catch (const std::exception& e) {

@@ -97,6 +97,7 @@ void SortLinesInInterval(MarkerRecord& merged, MarkerRecord& m, const LaueClass&
     }
   } catch (const std::exception& e) {
     ShowError("SortLinesInInterval", ": #", e);
+    ErrorOccurred = true;
   }
 }
 
@@ -151,6 +152,7 @@ void ReorderMarkerByd(int16_t phase) {
     }
   } catch (const std::exception& e) {
     ShowError("ReorderMarkerByd", ": #", e);
+    ErrorOccurred = true;
   }
 }
 
@@ -177,6 +179,7 @@ void CopyMarkerLines(const MarkerRecord& from, MarkerRecord& to) {
     to.MaxAbsIntensityLine = from.MaxAbsIntensityLine;
   } catch (const std::exception& e) {
     ShowError("CopyMarkerLines", ": #", e);
+    ErrorOccurred = true;
   }
 }
 
@@ -231,6 +234,7 @@ void RemoveEquivalentLinesFromMarker(int16_t phase) {
     CopyMarkerLines(merged, m);
   } catch (const std::exception& e) {
     ShowError("RemoveEquivalentLinesFromMarker", ": #", e);
+    ErrorOccurred = true;
   }
 }
 

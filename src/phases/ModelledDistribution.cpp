@@ -110,6 +110,7 @@ void CalculateModelledDistribution(bool) {
     Call(ImageFilesHooks.RefreshChartMenus);
   } catch (const std::exception& e) {
     ShowError("CalculateModelledDistribution", ": #", e);
+    ErrorOccurred = true;
   }
 }
 

@@ -250,6 +250,7 @@ void NormalizeMarkerIntensitiesTo100(int16_t phase) {
     }
   } catch (const std::exception& e) {
     ShowError("NormalizeMarkerIntensitiesTo100", " : #", e);
+    ErrorOccurred = true;
   }
 }
 
