@@ -20,6 +20,7 @@
 #include "common/PatternGeometry.h"
 #include "crystal/StructureFile.h"
 #include "phases/MarkerCalculation.h"
+#include "phases/MarkerSet.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmSampleInfo.h"
 #include "radial/RadialHooks.h"
@@ -167,6 +168,14 @@ TEST_F(MarkerWindow, GoldMarkerLinesStandAtTheMeasuredRings) {
   EXPECT_EQ(NMarkers, 0);
   EXPECT_FALSE(ShowMarkers);
   EXPECT_EQ(NMarkerStructureNames, 0);
+  EXPECT_TRUE(fChart->isEnabled());
+  EXPECT_TRUE(w->isEnabled());
+
+  // A marker that is not in the set: a message, nothing deleted.
+  plat.AnswerMsgBox(MsgResult::OK, "Unexpected reference to (unfilled) Marker 1");
+  DeleteIndividual(1);
+  plat.AnswerMsgBox(MsgResult::OK, "Unexpected reference to (nonexistent) Marker 0");
+  DeleteIndividual(0);
 }
 
 TEST_F(MarkerWindow, CancelledStructureOrTextureLeavesTheSetAlone) {
@@ -250,8 +259,10 @@ TEST_F(MarkerWindow, ComputedMarkerIsSavedAsMarkerFile) {
 TEST_F(MarkerWindow, RefinedStructureIsSavedAndItsMarkersRenamed) {
   OpenGoldPattern();
   AddGold();
+  Markers(1).WGauss(1) = 9.5;  // as a fit left it
   AddGold();
   ASSERT_EQ(NMarkers, 2);
+  EXPECT_EQ(Markers(1).WGauss(1), 9.5);  // the new phase leaves the others' profiles alone
   plat.AnswerMsgBox(MsgResult::OK, "None of the phases were changed during Refinement");
   ChartItem("mnuMarkerSaveModifiedStructure")->trigger();
   // A refinement changed the structure of both markers.
