@@ -262,6 +262,48 @@ TEST_F(MarkerCalculation, AnAtomWithoutAmplitudeGivesZeroNotTheLastValue) {
   EXPECT_EQ(Markers(1).Name, "Old");
 }
 
+TEST_F(MarkerCalculation, LineLimitStopsTheEnumeration) {
+  test::Calibrant c;
+  c.name = "Big";
+  c.system = "Triclinic";
+  c.sg = 1;
+  for (int i = 0; i < 3; ++i) c.cell[i] = 4, c.cell[i + 3] = 90;
+  c.atoms.push_back({"Cu", 29, 0, 0, 0});
+  SetPhase(1, StructureOf(c));
+  // Spacings far below any wavelength's reach: no ring radius for them.
+  CurrentPictureInfo.ExperimentalInfo.LambdaA = 0;
+  ResizePhaseArrays(Markers(1), 1);
+  const ReflectionContext context = PrepareReflectionContext(1);
+  int16_t lines = 0;
+  bool stop = false;
+  for (int h = 1; h <= 6860; ++h) CoreOfCalculateMarkerForPhase(1, lines, static_cast<int16_t>(h), 0, 0, stop, &context);
+  ASSERT_EQ(lines, 6860);
+  EXPECT_FALSE(stop);
+  plat.AnswerMsgBox(MsgResult::OK, "Unexpectedly too many lines in fitting interval");
+  CoreOfCalculateMarkerForPhase(1, lines, 1, 1, 0, stop, &context);
+  EXPECT_TRUE(stop);
+  EXPECT_EQ(lines, 6861);
+  EXPECT_EQ(Markers(1).DIndexMax, 6860);
+}
+
+// Kept forbidden lines of a cell without atoms: every intensity 0, none undefined.
+TEST_F(MarkerCalculation, AllLinesOfZeroIntensityStayZero) {
+  const auto calibrants = ReadCalibrants();
+  CrystalStructure empty = StructureOf(calibrants.at("Al"));
+  empty.NPositions = 0;
+  SetPhase(1, empty);
+  IncludeForbiddenLinesFlag = true;
+  CalculateMarkerForPhase(1);
+  const MarkerRecord& m = Markers(1);
+  ASSERT_GT(m.DIndexMax, 0);
+  for (long i = 1; i <= m.DIndexMax; ++i) {
+    EXPECT_EQ(m.Intensity(i), 0) << m.Label(i);
+    EXPECT_EQ(m.Label(i).rfind("F (", 0), 0u);
+  }
+  EXPECT_EQ(m.Label(1), "F (0 0 1):Al_Random_Kin");
+  EXPECT_EQ(m.Multiplicity(1), 6);
+}
+
 TEST_F(MarkerCalculation, NamesFollowTextureAndDynamicalChoice) {
   const auto calibrants = ReadCalibrants();
   QuantificationRunningFlag = false;
