@@ -8,6 +8,7 @@
 
 #include "PhasesFixture.h"
 #include "common/MetricTensor.h"
+#include "common/SpecialFunctions.h"
 #include "phases/MarkerCalculation.h"
 #include "phases/MarkerList.h"
 #include "phases/ReflectionIntensities.h"
@@ -260,6 +261,40 @@ TEST_F(MarkerCalculation, AnAtomWithoutAmplitudeGivesZeroNotTheLastValue) {
   CalculateMarkerForPhase(1);
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_EQ(Markers(1).Name, "Old");
+}
+
+// The two-beam factor (integral of J0 from 0 to A) / A with A = t 2 sigma |F| / 47.87767.
+TEST_F(MarkerCalculation, DynamicalCorrection) {
+  const auto calibrants = ReadCalibrants();
+  const test::Calibrant& au = calibrants.at("Au");
+  const double d = au.cell[0] / std::sqrt(3.0), f2 = DirectF2(au, 1, 1, 1, d);
+  DynamicNeededFlag = true;
+  for (float grain : {200.0f, 5000.0f, 0.0f}) {
+    SCOPED_TRACE(grain);
+    SetPhase(1, StructureOf(au));
+    Markers(1).dMultiplier = "";
+    Markers(1).GrainSize = grain;
+    ResizePhaseArrays(Markers(1), 1);
+    int16_t lines = 0;
+    bool stop = false;
+    if (grain == 0) plat.AnswerMsgBox(MsgResult::OK, "Illegal value for DynCorr=0\r\nRestored to 1");
+    CoreOfCalculateMarkerForPhase(1, lines, 1, 1, 1, stop);
+    double factor = 1;
+    if (grain > 0) {
+      double A = grain * 2 * SzigmaElectron(0.02508) * std::sqrt(f2) / 47.87767;
+      A = std::min(A, 100.0);
+      // The integral by Simpson's rule on a fine grid.
+      const int n = 20000;
+      double sum = 0;
+      for (int i = 0; i <= n; ++i) {
+        const double x = A * i / n, w = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2);
+        sum += w * std::cyl_bessel_j(0.0, x);
+      }
+      factor = sum * (A / n) / 3 / A;
+    }
+    EXPECT_NEAR(Markers(1).Intensity(1), f2 * factor, 1e-4 * f2);
+    EXPECT_TRUE(Markers(1).DynamicCorrected);
+  }
 }
 
 TEST_F(MarkerCalculation, LineLimitStopsTheEnumeration) {
