@@ -92,7 +92,8 @@ void CalculateModelledDistribution(bool) {
               partial = GaussProfile(eta * I, x0, wG, c) + LorentzProfile((1 - eta) * I, x0, wL, c);
             }
             ModelledDistribution(c) = static_cast<float>(double(ModelledDistribution(c)) + total);
-            PartialModelledDistributions(p, c) = static_cast<float>(double(PartialModelledDistributions(p, c)) + partial);
+            PartialModelledDistributions(p, c) =
+                static_cast<float>(double(PartialModelledDistributions(p, c)) + partial);
           });
         }
       }

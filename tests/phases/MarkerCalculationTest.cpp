@@ -311,7 +311,8 @@ TEST_F(MarkerCalculation, LineLimitStopsTheEnumeration) {
   const ReflectionContext context = PrepareReflectionContext(1);
   int16_t lines = 0;
   bool stop = false;
-  for (int h = 1; h <= 6860; ++h) CoreOfCalculateMarkerForPhase(1, lines, static_cast<int16_t>(h), 0, 0, stop, &context);
+  for (int h = 1; h <= 6860; ++h)
+    CoreOfCalculateMarkerForPhase(1, lines, static_cast<int16_t>(h), 0, 0, stop, &context);
   ASSERT_EQ(lines, 6860);
   EXPECT_FALSE(stop);
   plat.AnswerMsgBox(MsgResult::OK, "Unexpectedly too many lines in fitting interval");

@@ -196,11 +196,11 @@ TEST_F(Merging, ExamplesOfEachSystem) {
         std::sort(v.begin(), v.end());
         if (v == std::array<int, 3>{0, 1, 2}) cubic210.push_back({a, b, c});
       }
-  for (const Case& c : {Case{"Cubic", {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}, "(0 0 1):X"},
-                        Case{"Cubic", cubic210, "(0 1 2):X"},
-                        Case{"Hexagonal", {{1, 0, 0}, {0, 1, 0}, {-1, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, -1, 0}},
-                             "(0 1 0):X"},
-                        Case{"Triclinic", {{1, -2, 0}, {-1, 2, 0}}, "(-1 2 0):X"}}) {
+  for (const Case& c :
+       {Case{"Cubic", {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}}, "(0 0 1):X"},
+        Case{"Cubic", cubic210, "(0 1 2):X"},
+        Case{"Hexagonal", {{1, 0, 0}, {0, 1, 0}, {-1, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, -1, 0}}, "(0 1 0):X"},
+        Case{"Triclinic", {{1, -2, 0}, {-1, 2, 0}}, "(-1 2 0):X"}}) {
     SCOPED_TRACE(c.label);
     Lines(c.system, Family(2.0, c.members));
     RemoveEquivalentLinesFromMarker(1);

@@ -133,7 +133,8 @@ TEST_F(Wilson, NoRegionsOrNoMarker) {
   GetWilsonDataFromMarker(1);
   EXPECT_TRUE(ErrorOccurred);
   NMarkers = 0;
-  plat.AnswerMsgBox(MsgResult::OK, "This operation needs the Marker of the examined phase. Please add Marker from menu!");
+  plat.AnswerMsgBox(MsgResult::OK,
+                    "This operation needs the Marker of the examined phase. Please add Marker from menu!");
   GetWilsonDataFromMarker(1);
 }
 
@@ -175,7 +176,8 @@ TEST_F(Model, TotalIsTheWeightedSumOfThePartials) {
   EXPECT_TRUE(ModelledDistributionExists);
   double area = 0;
   for (long c = 1; c <= Rdim; ++c) {
-    EXPECT_NEAR(ModelledDistribution(c), 2.5 * PartialModelledDistributions(1, c), 1e-5 * (1 + ModelledDistribution(c)));
+    EXPECT_NEAR(ModelledDistribution(c), 2.5 * PartialModelledDistributions(1, c),
+                1e-5 * (1 + ModelledDistribution(c)));
     if (c < 20 || c > 180) {
       EXPECT_EQ(ModelledDistribution(c), 0);
       EXPECT_EQ(DifferenceForModelled(c), 0);
