@@ -95,10 +95,13 @@ double LabelNumber(const std::string& text) {
 LaueClass LaueClassOf(const CrystalStructure& s) {
   LaueClass laue;
   laue.name = s.BravaisName;
-  const SpaceGroupSetting* g =
-      s.SGNumber >= 1 && s.SGNumber <= 230
-          ? FindSpaceGroupSetting(s.SGNumber, s.UniqueAxisFlag, s.OriginChoiceFlag, s.RhombohedralCellFlag ? -1 : 0)
-          : nullptr;
+  const short rh = s.RhombohedralCellFlag ? -1 : 0;
+  const SpaceGroupSetting* g = s.SGNumber >= 1 && s.SGNumber <= 230
+                                   ? FindSpaceGroupSetting(s.SGNumber, s.UniqueAxisFlag, s.OriginChoiceFlag, rh)
+                                   : nullptr;
+  // The rotations do not depend on the origin: the first origin's serve the second.
+  if (!g && s.SGNumber >= 1 && s.SGNumber <= 230 && s.OriginChoiceFlag != 0)
+    g = FindSpaceGroupSetting(s.SGNumber, s.UniqueAxisFlag, 0, rh);
   if (g && !g->operations.empty()) {
     laue.kind = Kind::Operations;
     for (const SpaceGroupOperation& op : g->operations) {

@@ -107,6 +107,15 @@ TEST_F(Equivalence, LaueClassOfTheSpaceGroup) {
   }
 }
 
+// A group given with its second origin has the rotations of the first.
+TEST_F(Equivalence, LaueClassWithTheSecondOrigin) {
+  System("Cubic", 201);  // P n -3
+  MarkerStructures(1).OriginChoiceFlag = 1;
+  EXPECT_FALSE(Eq(1, 2, 3, 2, 1, 3));
+  EXPECT_TRUE(Eq(1, 2, 3, 3, 1, 2));
+  EXPECT_TRUE(Eq(1, 2, 3, -1, -2, -3));
+}
+
 TEST_F(Equivalence, UnknownCrystalSystemIsEquivalentToNothing) {
   System("cubic");
   plat.AnswerMsgBox(MsgResult::OK, "Unexpected BravaisName in IndicesAreEquivalent: cubic");
