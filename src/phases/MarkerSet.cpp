@@ -19,6 +19,7 @@
 #include "state/ImageFilesState.h"
 #include "state/MarkerState.h"
 #include "state/PhasesState.h"
+#include "state/PictureState.h"
 #include "state/ProjectState.h"
 
 namespace qv {
@@ -194,6 +195,17 @@ void ClearAllMarker() {
   ErrorOccurred = false;
   FillTomb();
   ShowTomb();
+}
+
+void MarkerMenuCalibrationCheck() {
+  try {
+    const PictureInfo& p = CurrentPictureInfo;
+    if (!p.ResolutionGiven || !p.ExperimentalInfo.CameraLengthValidFlag)
+      MsgBox("Markers can only be generated for calibrated data\r\nPlease fill in Camera length, etc. in the "
+             "Information Window!");
+  } catch (const std::exception& e) {
+    ShowError("mnuMarker_Click", ": ", e);
+  }
 }
 
 void SetupEleMarkerDataFromMarkerStructures(int16_t phase) {

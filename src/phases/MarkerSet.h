@@ -26,6 +26,10 @@ void DeleteIndividual(int16_t index);
 void MultiClear();
 void ClearAllMarker();
 
+// Opening the "&Marker" menu: markers need the pixel size (or scanner resolution) and a
+// valid camera length; without them a message says so.
+void MarkerMenuCalibrationCheck();
+
 // "Calculate >>On the Fly<< (from Structure file)": reads a structure file, computes its
 // marker (random or textured), estimates its scale, gives its lines their start profile
 // and draws the modelled distribution.

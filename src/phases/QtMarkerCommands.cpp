@@ -132,6 +132,7 @@ void mnuMarkerSaveModifiedStructure_Click() {
 
 void InstallMarkerCommands() {
   SpecifyTextureHook = ShowSpecifyTexture;
+  ChartMenuCommands["mnuMarker"] = [](int16_t) { MarkerMenuCalibrationCheck(); };
   ChartMenuCommands["mnuMarkerAddOnTheFly"] = [](int16_t) { MarkerAddOnTheFly(); };
   ChartMenuCommands["mnuMarkerDeleteIndividual"] = [](int16_t index) { DeleteIndividual(index); };
   ChartMenuCommands["mnuMarkerClear"] = [](int16_t) { ClearAllMarker(); };

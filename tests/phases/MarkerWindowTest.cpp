@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QMenu>
 #include <fstream>
 #include <QLineEdit>
 #include <QPushButton>
@@ -176,6 +177,20 @@ TEST_F(MarkerWindow, GoldMarkerLinesStandAtTheMeasuredRings) {
   DeleteIndividual(1);
   plat.AnswerMsgBox(MsgResult::OK, "Unexpected reference to (nonexistent) Marker 0");
   DeleteIndividual(0);
+}
+
+TEST_F(MarkerWindow, MarkerMenuAsksForCalibration) {
+  OpenFromFileMenu(WriteRingBmp());
+  plat.AnswerMsgBox(MsgResult::OK, "Markers can only be generated for calibrated data\r\nPlease fill in Camera");
+  emit fChart->MenuOf("mnuMarker")->aboutToShow();
+  MenuItem(w, "mnuEditSampleInfo")->trigger();
+  fSampleInfo->TxtE0->setText("200");
+  fSampleInfo->TxtL->setText("1000");
+  fSampleInfo->TxtPixelSize->setText("100");
+  fSampleInfo->CmdOKSample->click();
+  const size_t before = plat.messages.size();
+  emit fChart->MenuOf("mnuMarker")->aboutToShow();
+  EXPECT_EQ(plat.messages.size(), before);
 }
 
 TEST_F(MarkerWindow, CancelledStructureOrTextureLeavesTheSetAlone) {
