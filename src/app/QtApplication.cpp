@@ -8,6 +8,7 @@
 #include "chart/QtChartWindow.h"
 #include "imagefiles/QtImageDialogs.h"
 #include "pattern/frmCursor.h"
+#include "phases/QtMarkerCommands.h"
 #include "platform/QtPlatform.h"
 #include "radial/QtRadialWindows.h"
 #include "state/ResultDocuments.h"
@@ -19,6 +20,7 @@ void InstallWindowServices() {
   InstallChartDisplay();    // the chart engine draws into the distribution window
   RegisterRadialWindows();  // the windows' part of the radial integration and centre refinement
   InstallCursorServices();  // the correlation cursor's commands of the distribution window
+  InstallMarkerCommands();  // the marker set of the distribution window
 }
 
 int RunQuorvane(QApplication& app) {

@@ -938,6 +938,15 @@ void frmChart::RefreshChartMenus() {
   enable("mnuDistributionGrossIntegral", GrossIntegralExistFlag);
   enable("mnuDistributionGrossFromCorrectedIntegral", GrossIntegralExistFlag);
   enable("mnuMarkerAdd", NMarkers < 10);
+  // One delete entry per marker, captioned with its name.
+  enable("mnuMarkerDelete", NMarkers > 0);
+  for (int n = 1; n <= 10; ++n)
+    if (QAction* a = MenuEntry("mnuMarkerDeleteIndividual", n)) {
+      const bool used = n <= NMarkers;
+      a->setVisible(used);
+      a->setEnabled(used);
+      a->setText(used ? Q("Marker " + std::to_string(n) + ": " + Markers(n).Name) : Q("Marker " + std::to_string(n)));
+    }
   if (QAction* keep = MenuEntry("mnuFileKeepCenter")) keep->setChecked(KeepCenterFlag);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/VbArray.h"
+#include "state/MarkerState.h"
 
 namespace qv {
 
@@ -69,21 +70,6 @@ inline double FirstDifferenceMax = 0, FilteredMax = 0, SigmaOfFilteredMax = 0;
 // Detected peaks of the peak search, three cells per peak m (3m - 2, 3m - 1, 3m): positions
 // p - 0.01, p, p + 0.01 in channels with heights 0, h, 0.
 inline VbArray<double> PeakTable{1, 20580}, PeakHeights{1, 20580};
-// The phase markers: name, source ("XRD", "EDM", "Pdf", "OnTheFly", ...), the lines
-// DIndexMin..DIndexMax with their spacings [Å] and intensities (0..100).
-struct MarkerRecord {
-  std::string Name;
-  std::string Source;
-  int16_t DIndexMin = 1, DIndexMax = 0;
-  VbArray<double> d, Intensity;
-  double MaxLineIntensity = 0;
-  // Per line: the position in channels (pattern pixels) and the label (the line's indices
-  // in brackets; a forbidden reflection's label begins with "F").
-  VbArray<double> Position;
-  VbArray<std::string> Label;
-};
-inline VbArray<MarkerRecord> Markers{1, 10};
-inline int16_t NMarkers = 0;  // markers in use, 0..10
 inline bool NewMarkerFlag = false, MarkersFromProject = false;
 inline bool IncludeForbiddenLinesFlag = false;
 // Calibration pairs picked on the chart: against a marker line or a compare memory; the

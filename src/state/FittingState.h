@@ -71,6 +71,14 @@ inline std::string ActualdMultiplier = "d*d";
 inline int16_t RefinementSelectedPhaseNumber = 0;
 inline int16_t RefinementSelectedPositionNumber = 0;
 inline int16_t RefinementSelectedCoordinateType = 0;
+// Further refinement choices: the structure of the cell refinement, the coordinate being
+// refined (its value before and in the refinement), the structure of the thermal-term
+// refinement and the occupancy refinement.
+inline std::string CellRefinementSelectedStructureName, CellRefinementStructureName;
+inline float OriginalCoordinateValue = 0, RefinedCoordinateValue = 0;
+inline int16_t DWRefinementSelectedStructureIndex = 0;
+inline bool RefineOccupanciesFlag = false;
+inline int16_t OccupancyRefinementSelectedPhaseNumber = 0;
 
 // Limits of the fitted parameters (made when limit setting is switched on).
 inline constexpr long kLimitMarkers = 10;

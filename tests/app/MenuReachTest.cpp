@@ -63,10 +63,9 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
                    "mnuProcessPolarAngularMax", "menuProcessSectorPattern", "mnuProcessConvertToGrossIntegral"});
   // Peaks, calibration by markers, phase markers and profile fitting.
   add("frmChart", {"mnuProcessFindPeaks", "mnuSetFittingInterval", "mnuQuantifyFit",
-                   "mnuQuantifyContinue", "mnuMarkerInheritShape", "mnuMarkerIncludeForbidden",
-                   "mnuMarkerAddOnTheFly", "mnuMarkerAddPdf", "mnuMarkerAddEDM", "mnuMarkerAddTxt", "mnuMarkerSave",
-                   "mnuMarkerSaveModifiedStructure", "mnuCalibrateCamera", "mnuCalibrateByMemory", "mnuIndexCubicP",
-                   "mnuIndexCubicI", "mnuIndexCubicF"});
+                   "mnuQuantifyContinue", "mnuMarkerInheritShape", "mnuMarkerAddPdf",
+                   "mnuMarkerAddEDM", "mnuMarkerAddTxt",
+                   "mnuCalibrateCamera", "mnuCalibrateByMemory", "mnuIndexCubicP", "mnuIndexCubicI", "mnuIndexCubicF"});
   return s;
 }();
 

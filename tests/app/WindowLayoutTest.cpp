@@ -34,6 +34,7 @@
 #include "pattern/frmCursor.h"
 #include "pattern/frmHistogram.h"
 #include "pattern/frmSampleInfo.h"
+#include "phases/FrmSpecifyTexture.h"
 #include "refdb/frmSelectXRD.h"
 #include "support/LayoutCheck.h"
 
@@ -123,6 +124,7 @@ TEST_F(WindowLayoutTest, EveryWindowShowsEveryCaptionWhole) {
       {"frmLUT", [this] { return Dialog<frmLUT>(); }},
       {"frmRawReader", [this] { return Dialog<frmRawReader>(); }},
       {"frmRealRawReader", [this] { return Dialog<frmRealRawReader>(); }},
+      {"FrmSpecifyTexture", [this] { return Dialog<FrmSpecifyTexture>(); }},
   };
   for (const Window& window : windows) {
     QWidget* w = window.open();

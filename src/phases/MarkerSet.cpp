@@ -1,0 +1,323 @@
+#include "phases/MarkerSet.h"
+
+#include <cmath>
+
+#include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "crystal/Structure.h"
+#include "crystal/StructureFile.h"
+#include "phases/MarkerCalculation.h"
+#include "phases/MarkerList.h"
+#include "phases/ModelledDistribution.h"
+#include "phases/WilsonEstimate.h"
+#include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/ImageFilesState.h"
+#include "state/MarkerState.h"
+#include "state/PhasesState.h"
+#include "state/PictureState.h"
+#include "state/ProjectState.h"
+
+namespace qv {
+
+namespace {
+
+constexpr double kEightPiSq = 78.9568352087149;
+
+void Call(const std::function<void()>& f) {
+  if (f) f();
+}
+
+void RefreshMarkerViews() {
+  Call(ImageFilesHooks.RefreshShowCheckBoxes);
+  Call(ImageFilesHooks.RefreshChartMenus);
+  Call(ImageFilesHooks.RefreshMarkerMenuCaptions);
+}
+
+// Takes the newest marker off the set again.
+void DropNewest() {
+  if (NMarkers < 1) return;
+  Markers(NMarkers) = MarkerRecord{};
+  --NMarkers;
+  if (NMarkers == 0) NewMarkerFlag = false;
+}
+
+void Redraw() {
+  ShowMarkers = true;
+  ShowPeaks = false;
+  if (!FitRunningFlag) {
+    FillTomb();
+    ShowTomb();
+  }
+}
+
+// Fills the new record from its source; false when the marker could not be made.
+bool FillNewest(const std::string& name) {
+  MarkerRecord& m = Markers(NMarkers);
+  if (MarkerSource == "OnTheFly") {
+    m.Name = name;
+    MarkerProperties(NMarkers).Legend = name;
+    m.GrainSize = 200;
+    ErrorOccurred = false;
+    CalculateMarkerForPhase(NMarkers);
+    return !ErrorOccurred;
+  }
+  if (FillMarkerFromSource) return FillMarkerFromSource(MarkerSource, name) && !UserAbort && !ErrorOccurred;
+  MsgBox("Unexpected value of MarkerSource : " + MarkerSource + "\r\n" + InformDeveloperText);
+  ErrorOccurred = true;
+  return false;
+}
+
+void AddOrStart(const std::string& name, bool start) {
+  const char* routine = start ? "Markerstart" : "MarkerAdd";
+  try {
+    ProjectChanged = true;
+    if (!start && NMarkers >= kMaxMarkers) {
+      MsgBox("Maximum number of phases is " + std::to_string(kMaxMarkers));
+      ErrorOccurred = true;
+      return;
+    }
+    NewMarkerFlag = true;
+    if (start) {
+      for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{};
+      NMarkers = 1;
+      MarkersFromProject = false;
+    } else {
+      ++NMarkers;
+      Markers(NMarkers) = MarkerRecord{};
+    }
+    MarkerRecord& m = Markers(NMarkers);
+    m.DynamicCorrected = false;
+    m.dMultiplier = "d*d";
+    m.Source = MarkerSource;
+    UserAbort = false;
+    if (!FillNewest(name)) {
+      const bool cancelled = UserAbort;
+      DropNewest();
+      if (cancelled) {
+        Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User");
+        Plat().ShowCancelPanel(false);
+      }
+      ErrorOccurred = true;
+      return;
+    }
+    if (MarkerSource != "LastCalculateddListForIndexing") Redraw();
+    FitValidFlag = false;
+    ErrorOccurred = false;
+    UpdateStuctureNAtAdd();
+    RefreshMarkerViews();
+    Plat().SetStatusText(StatusPanel::Status, "Status");
+  } catch (const std::exception& e) {
+    ShowError(routine, ": ", e);
+    ErrorOccurred = true;
+  }
+}
+
+}  // namespace
+
+void MarkerAdd(const std::string& name) { AddOrStart(name, false); }
+void Markerstart(const std::string& name) { AddOrStart(name, true); }
+
+void DeleteIndividual(int16_t index) {
+  try {
+    if (index > NMarkers) {
+      MsgBox("Unexpected reference to (unfilled) Marker " + std::to_string(index) + InformDeveloperText);
+      ErrorOccurred = true;
+      return;
+    }
+    if (index < 1) {
+      MsgBox("Unexpected reference to (nonexistent) Marker " + std::to_string(index) + InformDeveloperText);
+      ErrorOccurred = true;
+      return;
+    }
+    Call(ImageFilesHooks.DisableChart);
+    Call(ImageFilesHooks.DisableSAED);
+    struct Enable {
+      ~Enable() {
+        Call(ImageFilesHooks.EnableChart);
+        Call(ImageFilesHooks.EnableSAED);
+      }
+    } enable;
+    Plat().SetStatusText(StatusPanel::Status, "Deleting Marker ... Please wait ...");
+    UpdateStructureNAtDelete(index);
+    for (long i = index + 1; i <= NMarkers; ++i) {
+      Markers(i - 1) = std::move(Markers(i));
+      MarkerStructures(i - 1) = std::move(MarkerStructures(i));
+      MarkerProperties(i - 1) = MarkerProperties(i);
+      WeightOfGauss(i - 1) = WeightOfGauss(i);
+      StrongLineWidth(i - 1) = StrongLineWidth(i);
+    }
+    Markers(NMarkers) = MarkerRecord{};
+    MarkerStructures(NMarkers) = CrystalStructure{};
+    --NMarkers;
+    if (NMarkers == 0) {
+      ShowMarkers = false;
+      NewMarkerFlag = false;
+    }
+    ErrorOccurred = false;
+    FitValidFlag = false;
+    RefreshMarkerViews();
+    FillTomb();
+    ShowTomb();
+    Plat().SetStatusText(StatusPanel::Status, "Status");
+    Call(ImageFilesHooks.FocusChart);
+  } catch (const std::exception& e) {
+    ShowError("DeleteIndividual", ": ", e);
+    ErrorOccurred = true;
+  }
+}
+
+void MultiClear() {
+  try {
+    NewMarkerFlag = false;
+    NMarkers = 0;
+    for (long i = 1; i <= kMaxMarkers; ++i) {
+      Markers(i) = MarkerRecord{};
+      MarkerStructures(i) = CrystalStructure{};
+    }
+    ShowMarkers = false;
+    NMarkerStructureNames = 0;
+    MarkerStructureNames.ReDim(1, 1);
+    ResetRefinementSelectionsDueToDeleteMarker();
+    FitValidFlag = false;
+    RefreshMarkerViews();
+  } catch (const std::exception& e) {
+    ShowError("MultiClear", ": ", e);
+  }
+}
+
+void ClearAllMarker() {
+  MultiClear();
+  ErrorOccurred = false;
+  FillTomb();
+  ShowTomb();
+}
+
+void MarkerMenuCalibrationCheck() {
+  try {
+    const PictureInfo& p = CurrentPictureInfo;
+    if (!p.ResolutionGiven || !p.ExperimentalInfo.CameraLengthValidFlag)
+      MsgBox("Markers can only be generated for calibrated data\r\nPlease fill in Camera length, etc. in the "
+             "Information Window!");
+  } catch (const std::exception& e) {
+    ShowError("mnuMarker_Click", ": ", e);
+  }
+}
+
+void SetupEleMarkerDataFromMarkerStructures(int16_t phase) {
+  MarkerRecord& m = Markers(phase);
+  const CrystalStructure& s = MarkerStructures(phase);
+  std::vector<int16_t> z;
+  std::vector<double> u2;
+  for (long j = 1; j <= s.NPositions; ++j) {
+    bool known = false;
+    for (int16_t v : z) known = known || v == s.AtomZ(j);
+    if (known) continue;
+    z.push_back(s.AtomZ(j));
+    double u = s.u2Atom(j);
+    if (u < 0) {
+      MsgBox("Negative <u^2> of " + s.AtomSymbol(j) + " in " + s.Name + " is set to zero");
+      u = 0;
+    }
+    u2.push_back(u);
+  }
+  m.NEle_Marker = static_cast<int16_t>(z.size());
+  ResizePhaseElements(m, m.NEle_Marker);
+  for (long e = 1; e <= m.NEle_Marker; ++e) {
+    m.Ele_Z_Marker(e) = z[size_t(e - 1)];
+    m.Ele_minusBinDW_Marker(e) = -kEightPiSq * u2[size_t(e - 1)];
+  }
+}
+
+void SetupOccMarkerDataFromMarkerStructures(int16_t phase) {
+  MarkerRecord& m = Markers(phase);
+  const CrystalStructure& s = MarkerStructures(phase);
+  m.NOcc_Marker = s.NPositions > 0 ? s.AtomNumber(s.NPositions) : 0;
+  ResizePhaseOccupancies(m, m.NOcc_Marker);
+  for (long a = 1; a <= m.NOcc_Marker; ++a)
+    for (long j = 1; j <= s.NPositions; ++j)
+      if (s.AtomNumber(j) == a) {
+        m.Occ_Marker(a) = static_cast<float>(s.Occupancy(j));
+        break;
+      }
+}
+
+void MarkerAddOnTheFly() {
+  try {
+    UserAbort = false;
+    ChartActive = true;
+    if (NMarkers >= kMaxMarkers) {
+      MsgBox("Maximum number of phases is " + std::to_string(kMaxMarkers));
+      ErrorOccurred = true;
+      return;
+    }
+    SelectStructureFileInDialog = true;
+    const int16_t slot = static_cast<int16_t>(NMarkers + 1);
+    CrystalStructure& s = MarkerStructures(slot);
+    s = CrystalStructure{};
+    InitStructure(s);
+    ErrorOccurred = false;
+    OpenStructure(s);
+    if (ErrorOccurred) {
+      if (UserAbort) MsgBox("User abort ...");
+      s = CrystalStructure{};
+      return;
+    }
+    MarkerSource = "OnTheFly";
+    const std::string name = s.Name;
+    PeakShapeDescription = "Pseudo-Voigt";
+    QuantificationRunningFlag = false;
+    if (NMarkers > 0) MarkerAdd(name);
+    else Markerstart(name);
+    if (ErrorOccurred) {
+      MarkerStructures(slot) = CrystalStructure{};
+      return;
+    }
+    const int16_t p = NMarkers;
+    MarkerRecord& m = Markers(p);
+    WeightOfGauss(p) = 0.5;
+    SetupEleMarkerDataFromMarkerStructures(p);
+    SetupOccMarkerDataFromMarkerStructures(p);
+
+    // Scale of the new phase.
+    ErrorOccurred = false;
+    if (NPeaksFound == 0) DefineRegionsMin();
+    if (!ErrorOccurred) GetWilsonDataFromMarker(p);
+    if (ErrorOccurred || !(m.WilsonWeight > 0)) m.WilsonWeight = 1;
+    m.weight = m.WilsonWeight;
+    ErrorOccurred = false;
+
+    // Start profile of the new phase's lines: at their ring radii, of the distribution's
+    // peak width, half Gaussian; the other phases keep their fitted profiles.
+    if (MarkerInheritShapeFlag && p > 1) {
+      StrongLineWidth(p) = StrongLineWidth(1);
+      WeightOfGauss(p) = WeightOfGauss(1);
+      m.GrainSize = Markers(1).GrainSize;
+    }
+    const double width = PeakWidth > 0 ? PeakWidth : Foundwidth;
+    for (long j = 1; j <= m.DIndexMax; ++j) {
+      m.x0(j) = m.Position(j);
+      m.WGauss(j) = width;
+      m.WLorentz(j) = width;
+      m.APseudoVoigt(j) = m.Intensity(j);
+      m.GaussFractionPV(j) = WeightOfGauss(p);
+      m.AGauss(j) = m.GaussFractionPV(j) * m.APseudoVoigt(j);
+      m.ALorentz(j) = (1 - m.GaussFractionPV(j)) * m.APseudoVoigt(j);
+      m.IncludePeakFlag(j) = true;
+      m.NeglectFlag(j) = false;
+      m.StoredNeglectFlag(j) = false;
+    }
+    CalculateModelledDistribution(false);
+    Call(ImageFilesHooks.RefreshChartMenus);
+    ErrorOccurred = false;
+  } catch (const std::exception& e) {
+    ShowError("mnuMarkerAddOnTheFly_Click", ": ", e);
+    ErrorOccurred = true;
+  }
+}
+
+}  // namespace qv

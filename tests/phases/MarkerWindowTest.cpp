@@ -1,0 +1,310 @@
+// The road of a computed marker through the real windows: a gold ring pattern opened,
+// calibrated and integrated, "Calculate >>On the Fly<<" on a gold structure file, and the
+// marker lines and the modelled distribution at the measured rings.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QMenu>
+#include <fstream>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "PhasesFixture.h"
+#include "app/QtApplication.h"
+#include "app/QtShell.h"
+#include "app/frmDocument.h"
+#include "state/ResultDocuments.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "common/PatternGeometry.h"
+#include "crystal/StructureFile.h"
+#include "phases/MarkerCalculation.h"
+#include "phases/MarkerSet.h"
+#include "pattern/PatternWindowFixture.h"
+#include "pattern/frmSampleInfo.h"
+#include "radial/RadialHooks.h"
+#include "chart/ChartDisplay.h"
+
+namespace qv::test {
+namespace {
+
+constexpr int kGoldSide = 512;
+
+class MarkerWindow : public PatternWindowTest {
+ protected:
+  void SetUp() override {
+    PatternWindowTest::SetUp();
+    InstallWindowServices();
+    InstallDocumentWindows();
+    DValuesHintShownFlag = true;
+    InitForms();
+    ResetChartMenusToEmpryProject();
+    InitScatteringTables();
+    Drive_structure.clear();
+    Path_structure = TempDir();
+    ScatterFactorChoice = 0;
+    IncludeForbiddenLinesFlag = false;
+    for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{}, MarkerStructures(i) = CrystalStructure{};
+    NMarkers = 0;
+    NPeaksFound = 0;
+  }
+  void ResetHooks() override {
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    DValuesHintShownFlag = false;
+    SetDocumentWindows(nullptr);
+    ChartView = nullptr;
+    for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{}, MarkerStructures(i) = CrystalStructure{};
+    NMarkers = 0;
+    FittingStartChan = FittingStopChan = 0;
+    FitMeasuredArray.Erase();
+  }
+  // The radii [pixels] of gold's rings (111), (200), (220), (311), (222) with E0 = 200 kV,
+  // L = 1000 mm and pixels of 100 um.
+  static std::vector<double> GoldRadii() {
+    const double a = 4.0782, lambda = 12.26 / std::sqrt(1000 * 200 * (1 + 0.0009788 * 200));
+    std::vector<double> r;
+    for (int n : {3, 4, 8, 11, 12}) r.push_back(RpixelfromQ1pernm(62.8318530717958 * std::sqrt(double(n)) / a,
+                                                                   1000 * lambda, 254, lambda));
+    return r;
+  }
+  static std::vector<Bytes> GoldRows() {
+    std::vector<Bytes> rows(kGoldSide, Bytes(kGoldSide, 10));
+    const auto radii = GoldRadii();
+    for (int y = 0; y < kGoldSide; ++y)
+      for (int x = 0; x < kGoldSide; ++x) {
+        const double r = std::hypot(x + 0.5 - kGoldSide / 2.0, y + 0.5 - kGoldSide / 2.0);
+        for (size_t k = 0; k < radii.size(); ++k)
+          if (std::abs(r - radii[k]) <= 1.5) rows[y][x] = static_cast<uint8_t>(k == 0 ? 250 : 200 - 20 * k);
+      }
+    return rows;
+  }
+  std::string GoldStructureFile() {
+    const auto calibrants = ReadCalibrants();
+    CrystalStructure au = StructureOf(calibrants.at("Au"), 0.005);
+    au.Name = "Au";
+    au.Centering = "F";
+    au.SGSymbol = "F m -3 m";
+    const std::string path = TempDir() + "Au.str";
+    WriteStructureFile(path, au);
+    return path;
+  }
+  void OpenGoldPattern() {
+    OpenFromFileMenu(Write("gold.bmp", MakeBmp(kGoldSide, kGoldSide, GoldRows(), IdentityPalette())));
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText("1000");
+    fSampleInfo->TxtPixelSize->setText("100");
+    fSampleInfo->CmdOKSample->click();
+    MenuItem(w, "mnuProcessRadial")->trigger();
+    ASSERT_TRUE(GrossExistFlag);
+  }
+  static QAction* ChartItem(const char* name, int index = -1) { return fChart->MenuEntry(name, index); }
+  // A random gold marker added from the menu.
+  // Without a peak search there are no valleys for the Wilson regions: the weight is 1.
+  void AddGold() {
+    plat.AnswerFile(GoldStructureFile(), 1, "Open");
+    plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+    plat.AnswerMsgBox(MsgResult::OK, "Can not detect minima");
+    ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  }
+  // Chooses entry `row` of the marker-selection frame and presses its action button.
+  static void ChooseInFrame(int row) {
+    ASSERT_TRUE(fChart->FrmSelectMArker->isVisible());
+    fChart->LstSelectMarker->setCurrentRow(row);
+    fChart->CmdSaveSelectMarker->click();
+    EXPECT_FALSE(fChart->FrmSelectMArker->isVisible());
+  }
+};
+
+TEST_F(MarkerWindow, GoldMarkerLinesStandAtTheMeasuredRings) {
+  OpenGoldPattern();
+  // The measured distribution is the one the model is compared with, over all channels.
+  FittingStartChan = 1;
+  FittingStopChan = Rdim;
+  FitMeasuredArray.ReDim(1, Rdim);
+  for (long j = 1; j <= Rdim; ++j) FitMeasuredArray(j) = Gross(j);
+
+  plat.AnswerFile(GoldStructureFile(), 1, "Open");
+  plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+  plat.AnswerMsgBox(MsgResult::OK, "Can not detect minima between peaks automatically");
+  ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  ASSERT_EQ(NMarkers, 1);
+  const MarkerRecord& m = Markers(1);
+  EXPECT_EQ(m.Name, "Au_Random_Kin");
+  EXPECT_EQ(m.Source, "OnTheFly");
+  EXPECT_EQ(NMarkerStructureNames, 1);
+  EXPECT_TRUE(ShowMarkers);
+  EXPECT_EQ(m.WilsonWeight, 1.0f);
+
+  // Lines at the rings: the marker's positions, the measured peaks and the peaks of the
+  // modelled distribution agree within a channel.
+  const auto radii = GoldRadii();
+  ASSERT_GE(m.DIndexMax, 5);
+  auto peakNear = [](const auto& curve, double r) {
+    long best = std::lround(r);
+    for (long j = std::lround(r) - 3; j <= std::lround(r) + 3; ++j)
+      if (curve(j) > curve(best)) best = j;
+    return best;
+  };
+  for (size_t k = 0; k < radii.size(); ++k) {
+    SCOPED_TRACE(m.Label(static_cast<long>(k + 1)));
+    EXPECT_NEAR(m.Position(static_cast<long>(k + 1)), radii[k], 1e-6);
+    const long measured = peakNear(Gross, radii[k]);
+    EXPECT_NEAR(measured, radii[k], 1.0);
+    EXPECT_NEAR(peakNear(ModelledDistribution, radii[k]), measured, 1.0);
+  }
+  EXPECT_TRUE(ModelledDistributionExists);
+
+  // The delete menu names the marker; deleting it empties the set.
+  fChart->RefreshChartMenus();
+  QAction* del = ChartItem("mnuMarkerDeleteIndividual", 1);
+  ASSERT_NE(del, nullptr);
+  EXPECT_TRUE(del->isVisible());
+  EXPECT_EQ(del->text().toStdString(), "Marker 1: Au_Random_Kin");
+  EXPECT_FALSE(ChartItem("mnuMarkerDeleteIndividual", 2)->isVisible());
+  del->trigger();
+  EXPECT_EQ(NMarkers, 0);
+  EXPECT_FALSE(ShowMarkers);
+  EXPECT_EQ(NMarkerStructureNames, 0);
+  EXPECT_TRUE(fChart->isEnabled());
+  EXPECT_TRUE(w->isEnabled());
+
+  // A marker that is not in the set: a message, nothing deleted.
+  plat.AnswerMsgBox(MsgResult::OK, "Unexpected reference to (unfilled) Marker 1");
+  DeleteIndividual(1);
+  plat.AnswerMsgBox(MsgResult::OK, "Unexpected reference to (nonexistent) Marker 0");
+  DeleteIndividual(0);
+}
+
+TEST_F(MarkerWindow, MarkerMenuAsksForCalibration) {
+  OpenFromFileMenu(WriteRingBmp());
+  plat.AnswerMsgBox(MsgResult::OK, "Markers can only be generated for calibrated data\r\nPlease fill in Camera");
+  emit fChart->MenuOf("mnuMarker")->aboutToShow();
+  MenuItem(w, "mnuEditSampleInfo")->trigger();
+  fSampleInfo->TxtE0->setText("200");
+  fSampleInfo->TxtL->setText("1000");
+  fSampleInfo->TxtPixelSize->setText("100");
+  fSampleInfo->CmdOKSample->click();
+  const size_t before = plat.messages.size();
+  emit fChart->MenuOf("mnuMarker")->aboutToShow();
+  EXPECT_EQ(plat.messages.size(), before);
+}
+
+TEST_F(MarkerWindow, CancelledStructureOrTextureLeavesTheSetAlone) {
+  OpenGoldPattern();
+  plat.CancelFile("Open");
+  plat.AnswerMsgBox(MsgResult::OK, "User abort ...");
+  ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  EXPECT_EQ(NMarkers, 0);
+
+  // No, then the texture dialog cancelled.
+  SpecifyTextureHook = [] { UserAbort = true; };
+  plat.AnswerFile(GoldStructureFile(), 1, "Open");
+  plat.AnswerMsgBox(MsgResult::No, "RANDOM Orientation?");
+  ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  SpecifyTextureHook = nullptr;
+  EXPECT_EQ(NMarkers, 0);
+  EXPECT_EQ(NMarkerStructureNames, 0);
+  EXPECT_EQ(plat.statusText, "Operation terminated by User");
+}
+
+TEST_F(MarkerWindow, IncludeForbiddenTogglesItsTickAndTheCalculation) {
+  OpenGoldPattern();
+  QAction* item = ChartItem("mnuMarkerIncludeForbidden");
+  item->trigger();
+  EXPECT_TRUE(IncludeForbiddenLinesFlag);
+  EXPECT_TRUE(item->isChecked());
+  plat.AnswerFile(GoldStructureFile(), 1, "Open");
+  plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+  plat.AnswerMsgBox(MsgResult::OK, "Can not detect minima");
+  ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  ASSERT_EQ(NMarkers, 1);
+  EXPECT_EQ(Markers(1).Label(1), "F (0 0 1):Au_Random_Kin");
+  item->trigger();
+  EXPECT_FALSE(IncludeForbiddenLinesFlag);
+  EXPECT_FALSE(item->isChecked());
+}
+
+TEST_F(MarkerWindow, AnEleventhMarkerIsRefused) {
+  OpenGoldPattern();
+  for (int i = 1; i <= 10; ++i) {
+    plat.AnswerFile(GoldStructureFile(), 1, "Open");
+    plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+    plat.AnswerMsgBox(MsgResult::OK, "Can not detect minima");
+    ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  }
+  ASSERT_EQ(NMarkers, 10);
+  plat.AnswerMsgBox(MsgResult::OK, "Maximum number of phases is 10");
+  ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  EXPECT_EQ(NMarkers, 10);
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_FALSE(ChartItem("mnuMarkerAdd")->isEnabled());
+}
+
+TEST_F(MarkerWindow, ComputedMarkerIsSavedAsMarkerFile) {
+  OpenGoldPattern();
+  plat.AnswerMsgBox(MsgResult::OK, "There are no Markers to save structure from");
+  ChartItem("mnuMarkerSave")->trigger();
+  AddGold();
+  ChartItem("mnuMarkerSave")->trigger();
+  EXPECT_EQ(fChart->FrmSelectMArker->title().toStdString(), "Select a Marker to Save");
+  ASSERT_EQ(fChart->LstSelectMarker->count(), 1);
+  EXPECT_EQ(fChart->LstSelectMarker->item(0)->text().toStdString(), "Au_Random_Kin");
+  const std::string file = TempDir() + "gold.EDM";
+  plat.AnswerFile(file, 2, "Save as");
+  ChooseInFrame(0);
+  std::ifstream in(file);
+  std::string header, first;
+  std::getline(in, header);
+  std::getline(in, first);
+  EXPECT_EQ(header.rfind("\"Quorvane\",", 0), 0u) << header;
+  EXPECT_NE(header.find("\"Au_Random_Kin\""), std::string::npos);
+  EXPECT_EQ(first, "2.3545,100,\"(1 1 1)\"\r");
+  EXPECT_EQ(Path_EDM, TempDir());
+
+  // "Cancel" saves nothing.
+  ChartItem("mnuMarkerSave")->trigger();
+  fChart->CmdCancelSelectMarker->click();
+  EXPECT_FALSE(fChart->FrmSelectMArker->isVisible());
+}
+
+TEST_F(MarkerWindow, RefinedStructureIsSavedAndItsMarkersRenamed) {
+  OpenGoldPattern();
+  AddGold();
+  Markers(1).WGauss(1) = 9.5;  // as a fit left it
+  AddGold();
+  ASSERT_EQ(NMarkers, 2);
+  EXPECT_EQ(Markers(1).WGauss(1), 9.5);  // the new phase leaves the others' profiles alone
+  plat.AnswerMsgBox(MsgResult::OK, "None of the phases were changed during Refinement");
+  ChartItem("mnuMarkerSaveModifiedStructure")->trigger();
+  // A refinement changed the structure of both markers.
+  MarkerStructures(1).RefinementChangedFlag = true;
+  MarkerStructures(2).RefinementChangedFlag = true;
+  ChartItem("mnuMarkerSaveModifiedStructure")->trigger();
+  ASSERT_EQ(fChart->LstSelectMarker->count(), 1);  // one entry per structure
+
+  // A cancelled save: names and change flags stay.
+  plat.CancelFile("Save as");
+  ChooseInFrame(0);
+  EXPECT_EQ(Markers(2).Name, "Au_Random_Kin");
+  EXPECT_TRUE(MarkerStructures(2).RefinementChangedFlag);
+
+  ChartItem("mnuMarkerSaveModifiedStructure")->trigger();
+  plat.AnswerFile(TempDir() + "Au_refined.str", 2, "Save as");
+  ChooseInFrame(0);
+  for (int16_t i = 1; i <= 2; ++i) {
+    EXPECT_EQ(Markers(i).Name, "Au_refined_Random_Kin");
+    EXPECT_EQ(Markers(i).Label(1), "(1 1 1):Au_refined_Random_Kin");
+    EXPECT_EQ(MarkerStructures(i).Name, "Au_refined");
+    EXPECT_FALSE(MarkerStructures(i).RefinementChangedFlag);
+  }
+  EXPECT_EQ(NMarkerStructureNames, 1);
+  EXPECT_EQ(MarkerStructureNames(1), "Au_refined");
+  EXPECT_TRUE(std::ifstream(TempDir() + "Au_refined.str").good());
+}
+
+}  // namespace
+}  // namespace qv::test
