@@ -395,10 +395,14 @@ void ChartRadInt_PointActivated(int series, int dataPoint, PickModeView& view) {
     if (BKGSelectionActive) PickBackgroundPoint(index, view, curve);
     if (CalibrFlag) PickCalibration(index, view, curve, false);
     if (CalibrToMemoryFlag) PickCalibration(index, view, curve, true);
-    if (CorrelationModeActive && ChartPickHooks.CursorReadout) ChartPickHooks.CursorReadout(index, curve);
+    if (CorrelationModeActive) view.CursorReadout(index, curve);
   } catch (const std::exception& e) {
     ShowError("ChartRadInt_PointActivated", ": ", e);
   }
+}
+
+void PickModeView::CursorReadout(int16_t index, const std::string& curve) {
+  if (ChartPickHooks.CursorReadout) ChartPickHooks.CursorReadout(index, curve);
 }
 
 }  // namespace qv

@@ -107,6 +107,9 @@ class PickModeView : public HintFrameView {
   // Repaints the chart as it is, and rebuilds and redraws it from the shared state.
   virtual void RefreshChart() = 0;
   virtual void RedrawChart() = 0;
+  // The read-out of a double-clicked point in the cursor and correlation mode; by default
+  // the service installed in ChartPickHooks.
+  virtual void CursorReadout(int16_t index, const std::string& curve);
 };
 
 // Services of other subsystems that the pick modes hand on to; each is skipped while it

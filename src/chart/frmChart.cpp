@@ -26,6 +26,7 @@
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "app/frmMainMD.h"
+#include "chart/ChartDialogs.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
@@ -189,6 +190,7 @@ frmChart::frmChart() {
   ChartPickHooks.CheckPBPoints = [self = QPointer<frmChart>(this)] {
     if (self) self->CheckPBPoints();
   };
+  ConnectChartEvents();
   if (fMainMD) {
     connect(fMainMD->Workspace(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
       if (s && s == SubWindow()) GotFocusAction();
@@ -692,7 +694,7 @@ const char* const kOwnCommands[] = {
     "mnuStructureNew",     "mnuCrystCalc",            "mnuOptions",             "mnuQuantifyFitOptions",
     "mnuWindowNewWindow",
     "mnuHelpContents",     "mnuHelpIndex",            "mnuHelpHint",            "mnuHelpAbout",
-    "mnuStructureLoad",
+    "mnuStructureLoad",    "mnuCorrelationStart",
 };
 
 }  // namespace
@@ -705,6 +707,11 @@ bool frmChart::HasMenuCommand(const std::string& name) const {
 }
 
 void frmChart::RunMenuCommand(const std::string& name, int index) {
+  // The correlation start is this window's own; it hands the pattern window's side on.
+  if (name == "mnuCorrelationStart") {
+    mnuCorrelationStart_Click();
+    return;
+  }
   // A command installed by name comes first; then the window's own.
   const auto it = ChartMenuCommands.find(name);
   if (it != ChartMenuCommands.end() && it->second) {
@@ -726,7 +733,8 @@ bool frmChart::RunOwnCommand(const std::string& name) {
   } else if (name == "mnuFileSpeedLoad") {
     Trapped("mnuFileSpeedLoad_Click", ": ", [this] {
       LoadCommand(true, true, false);
-      // Whatever the load's outcome: these need the picture that a speed load leaves out.
+      // After a project has been read: these need the picture that a speed load leaves out.
+      if (ErrorOccurred || UserAbort) return;
       for (const char* item : {"mnuProcessRecalculateGrossFromCorrected", "mnuProcessMaxOfRing",
                                "mnuProcessMinOfRing", "mnuProcessGrossAboveAverage", "mnuProcessNetAboveAverage"})
         if (QAction* a = MenuEntry(item)) a->setEnabled(false);
@@ -882,22 +890,28 @@ void frmChart::mnuShowForbidden_Click() {
 void frmChart::mnuShowCommonFullScale_Click() {
   Trapped("mnuShowCommonFullScale_Click", ": ", [this] {
     DisableChart();
+    // The window comes back on every way out.
+    struct Enabler {
+      frmChart* w;
+      ~Enabler() { w->EnableChart(); }
+    } enabler{this};
     QAction* item = MenuEntry("mnuShowCommonFullScale");
-    // The axis dialog's options follow once that dialog is built; the scale itself is set here.
-    if (!item->isChecked()) {
+    // The flag decides the way (a project reset clears it); the check mark follows it.
+    if (!ShowNormalizedFlag) {
       ShowNormalizedFlag = true;
       item->setChecked(true);
+      if (ChartDialogHooks.NormalisedDisplayChanged) ChartDialogHooks.NormalisedDisplayChanged(true);
       YAxisAuto = false;
       YMaxManual = FullScaleValue;
     } else {
       ShowNormalizedFlag = false;
       item->setChecked(false);
+      if (ChartDialogHooks.NormalisedDisplayChanged) ChartDialogHooks.NormalisedDisplayChanged(false);
       YAxisAuto = true;
     }
     ErrorOccurred = false;
     FillTomb();
     ShowTomb();
-    EnableChart();
   });
 }
 
@@ -939,6 +953,7 @@ void frmChart::RefreshChartMenus() {
   enable("mnuDistributionGrossFromCorrectedIntegral", GrossIntegralExistFlag);
   enable("mnuMarkerAdd", NMarkers < 10);
   if (QAction* keep = MenuEntry("mnuFileKeepCenter")) keep->setChecked(KeepCenterFlag);
+  if (QAction* normalised = MenuEntry("mnuShowCommonFullScale")) normalised->setChecked(ShowNormalizedFlag);
 }
 
 void frmChart::Calc_Q() {
@@ -1254,6 +1269,7 @@ void frmChart::GotFocusAction() {
       Check1->setChecked(true);
       SetVisibleEnabled(FrmWarn, false);
     }
+    if (QAction* normalised = MenuEntry("mnuShowCommonFullScale")) normalised->setChecked(ShowNormalizedFlag);
     if (CorrelationModeActive) {
       if (!fCursor) Raise(ErrObjectNotSet);
       // The cursor window comes to the front with an empty zoomed picture.
@@ -1275,9 +1291,15 @@ bool frmChart::QueryUnload() {
 // ---- enabling and disabling
 
 void frmChart::DisableChart() { RunDisableChart(*this); }
-void frmChart::EnableChart() { RunEnableChart(*this); }
+void frmChart::EnableChart() {
+  RunEnableChart(*this);
+  RestoreCorrelationMenus();
+}
 void frmChart::DisableChartMenu() { RunDisableChartMenu(*this); }
-void frmChart::EnableChartMenu() { RunEnableChartMenu(*this); }
+void frmChart::EnableChartMenu() {
+  RunEnableChartMenu(*this);
+  RestoreCorrelationMenus();
+}
 
 void frmChart::SetWindowEnabled(bool enabled) { SetEnabledWindow(enabled); }
 

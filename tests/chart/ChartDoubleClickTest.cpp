@@ -6,8 +6,13 @@
 #include <QListWidget>
 #include <QPushButton>
 
+
 #include "ChartWindowFixture.h"
+#include "app/QtShell.h"
 #include "common/PatternGeometry.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/frmCursor.h"
+#include "state/ProcessVariables.h"
 #include "state/PictureState.h"
 
 namespace qv::test {
@@ -329,12 +334,17 @@ TEST_F(DoubleClickTest, CorrelationReadOutComesLastAfterTheOtherTests) {
   BKGSelectionActive = true;
   BKGSource = "Net";
   CorrelationModeActive = true;
-  std::vector<std::string> readouts;
-  ChartPickHooks.CursorReadout = [&](int16_t index, const std::string& curve) {
-    readouts.push_back(curve + " " + std::to_string(index) + " after " + std::to_string(NBKGPoints));
-  };
+  Bind(fCursor);
   DoubleClick(1, 12);  // "Gross" is not the source: no point, the read-out still runs
-  EXPECT_EQ(readouts, (std::vector<std::string>{"Gross 12 after 0"}));
+  EXPECT_EQ(NBKGPoints, 0);
+  EXPECT_EQ(fCursor->LblSource->text(), "Gross");
+  EXPECT_EQ(fCursor->TxtR->text(), "12");
+  EXPECT_EQ(fCursor->TxtI->text(), "1012");
+  QuitInProgress = true;  // the cursor window's unload must not run the stop
+  delete fCursor;
+  fCursor = nullptr;
+  QuitInProgress = false;
+  CorrelationModeActive = false;
 }
 
 TEST_F(DoubleClickTest, AFailureIsReportedAndKeepsWhatWasStored) {
