@@ -1,6 +1,8 @@
 #include "chart/DistributionWindowLogic.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 
 #include "common/CommonState.h"
@@ -27,16 +29,16 @@ namespace qv {
 double FittedFrameWidth(const TwipRect& cancel, double p) { return cancel.Left + cancel.Width + 5 * p; }
 double FittedFrameHeight(const TwipRect& cancel, double p) { return cancel.Top + cancel.Height + 5 * p; }
 
-int16_t LayoutStep(double extentTwips, int parts) {
-  const double step = std::floor(extentTwips / parts);
-  if (!(step >= -32768.0 && step <= 32767.0)) Raise(ErrOverflow);
-  return static_cast<int16_t>(step);
+int32_t LayoutStep(double extentTwips, int parts) {
+  const double step = std::floor(std::max(0.0, extentTwips) / parts);
+  if (!(step <= 2147483647.0)) Raise(ErrOverflow);
+  return static_cast<int32_t>(step);
 }
 
-int16_t LayoutMultiple(int16_t step, int k) {
-  const long product = static_cast<long>(step) * k;
-  if (product < -32768 || product > 32767) Raise(ErrOverflow);
-  return static_cast<int16_t>(product);
+int32_t LayoutMultiple(int32_t step, int k) {
+  const int64_t product = static_cast<int64_t>(step) * k;
+  if (product < INT32_MIN || product > INT32_MAX) Raise(ErrOverflow);
+  return static_cast<int32_t>(product);
 }
 
 // ---- Enabling and disabling
@@ -116,6 +118,13 @@ int16_t IntNumberFromString(const std::string& text, HintFrameView& hints) {
     for (const char c : text) {
       if (c >= '0' && c <= '9') {
         value = value * 10 + (c - '0');
+        if (value > 32767) {
+          // Too large for the whole numbers that these boxes hold: wrong input, not a fault.
+          Plat().Beep();
+          hints.ShowHintText(IntNumberTooLargeText, 10);
+          ErrorOccurred = true;
+          return 0;
+        }
       } else if (c != ' ') {
         Plat().Beep();
         hints.ShowHintText("Incorrect character. A positive number is anticipated", 10);

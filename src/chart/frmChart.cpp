@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -1198,8 +1199,8 @@ void frmChart::FormResize() {
 
     // The chart ends where the right column and the bottom row of buttons begin, so
     // that they cover neither its footnote nor its right edge.
-    const double chartWidth = W - 155 * p, chartHeight = H - 57 * p;
-    if (chartWidth < 0 || chartHeight < 0) Raise(380, "Invalid property value");
+    // A window too small for them leaves the chart and the list without size.
+    const double chartWidth = std::max(0.0, W - 155 * p), chartHeight = std::max(0.0, H - 57 * p);
     PlaceTwips(ChartRadInt, 0, 0, chartWidth, chartHeight);
 
     const auto fit = [p](QWidget* frame, QWidget* cancel) {
@@ -1214,11 +1215,11 @@ void frmChart::FormResize() {
     fit(FrmDecayWindow, CmdCancelDecay);
     MoveTwips(FrmDecayWindow, W - PixelsToTwips(FrmDecayWindow->width()) - 10 * p, 0);
 
-    const int16_t h = LayoutStep(PixelsToTwips(ChartRadInt->width()), 5);
-    PlaceTwips(d_values, W - 130 * p, 0, 120 * p, H - 45 * p);
+    const int32_t h = LayoutStep(PixelsToTwips(ChartRadInt->width()), 5);
+    PlaceTwips(d_values, W - 130 * p, 0, 120 * p, std::max(0.0, H - 45 * p));
     QPushButton* bottom[5] = {CmdLeft, CmdHStretch, CmdHCompress, CmdRight, CmdShowAll};
     for (int k = 0; k < 5; ++k) PlaceTwips(bottom[k], LayoutMultiple(h, k), H - 57 * p, 130 * p, 25 * p);
-    const int16_t v = LayoutStep(PixelsToTwips(ChartRadInt->height()), 4);
+    const int32_t v = LayoutStep(PixelsToTwips(ChartRadInt->height()), 4);
     QPushButton* right[4] = {CmdUp, CmdVStretch, CmdVCompress, CmdDown};
     for (int k = 0; k < 4; ++k) PlaceTwips(right[k], W - 155 * p, LayoutMultiple(v, k), 25 * p, 130 * p);
 
