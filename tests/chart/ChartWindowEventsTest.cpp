@@ -16,6 +16,9 @@
 #include "app/QtShell.h"
 #include "chart/ChartDialogs.h"
 #include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
+#include "chart/CurveCatalogue.h"
+#include "chart/QtChartDisplay.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmAxis.h"
 #include "common/Messages.h"
@@ -25,8 +28,10 @@
 #include "pattern/PatternWindows.h"
 #include "pattern/frmCursor.h"
 #include "state/ProcessVariables.h"
+#include "state/ImageFilesState.h"
 #include "state/PictureState.h"
 #include "state/RadialState.h"
+#include "state/RautoMax.h"
 
 namespace qv::test {
 namespace {
@@ -316,6 +321,47 @@ TEST_F(ChartWindowEventsTest, TheCursorRadiusOutsideThePlottedRange) {
   EXPECT_EQ(plat.messages.size(), 2u);
 }
 
+TEST_F(ChartWindowEventsTest, ShowEquivalentMarksThePatternRadiusInTheChart) {
+  frmChart& w = Window();
+  fChart = &w;
+  InstallChartDisplay();
+  Distributions(300);
+  CompareRdim = 300;
+  RautoMax = 300;
+  UpperChannel = 290;
+  GrossMaxAlt = 3000;
+  ChartXUnit = 1;
+  LowerChannel = 1;
+  for (const CurveKind& k : CurveCatalogue()) *k.Flag = false;
+  ChartAltStepFlag = SplineEditFlag = SplineShownFlag = false;
+  NMarkers = 0;
+  NCompareMemories = 0;
+  ShowGross = true;
+  DValuesHintShownFlag = true;
+  FillTomb();
+  ShowTomb();
+  ASSERT_EQ(ChartColumnCount, 2);
+  // The cursor read a point of radius 40 on the calibrated pattern.
+  frmCursor& c = Cursor();
+  CorrelationModeActive = true;
+  CursorActiveFlags[0] = true;
+  CurrentPictureInfo.ResolutionGiven = true;
+  CurrentPictureInfo.ExperimentalInfo.CameraLengthValidFlag = true;
+  CursorRadius = 40;
+  CursorFromPatternFlag = true;
+  c.CmdShowEqu->click();
+  EXPECT_FALSE(CursorFromPatternFlag);
+  ASSERT_EQ(ChartColumnCount, 4);
+  QtChartControl* chart = w.Chart();
+  EXPECT_EQ(chart->ColumnCount(), 4);
+  EXPECT_EQ(Tomb(40, 4), 3000);
+  EXPECT_DOUBLE_EQ(Tomb(41, 3), 40.01);
+  EXPECT_EQ(Tomb(40, 2), 400);  // the gross curve as it was
+  EXPECT_TRUE(plat.messages.empty());
+  ShowGross = false;
+  ChartView = nullptr;
+}
+
 TEST_F(ChartWindowEventsTest, CorrelationStopStaysReachableWhileTheModeRuns) {
   frmChart& w = Window();
   Menu("mnuProcessFindPeaks")->setEnabled(true);
@@ -375,6 +421,24 @@ TEST_F(ChartWindowEventsTest, NormalisedDisplayFollowsItsFlag) {
   plat.AnswerMsgBox(MsgResult::OK, "Error in mnuShowCommonFullScale_Click: 91");
   Menu("mnuShowCommonFullScale")->trigger();
   EXPECT_TRUE(w.isEnabled());
+}
+
+TEST_F(ChartWindowEventsTest, SpeedLoadTakesItsFiveItemsAwayOnlyAfterAProjectWasRead) {
+  Window();
+  const char* const items[] = {"mnuProcessRecalculateGrossFromCorrected", "mnuProcessMaxOfRing",
+                               "mnuProcessMinOfRing", "mnuProcessGrossAboveAverage", "mnuProcessNetAboveAverage"};
+  for (const char* item : items) Menu(item)->setEnabled(true);
+  const ImageFilesHooksRecord saved = ImageFilesHooks;
+  // The project dialog cancelled: the items keep their states.
+  ImageFilesHooks.SelectEnvironmentFile = [] { UserAbort = true; };
+  Menu("mnuFileSpeedLoad")->trigger();
+  EXPECT_TRUE(SpeedLoadMode);
+  for (const char* item : items) EXPECT_TRUE(Menu(item)->isEnabled()) << item;
+  // A project read without its pictures: they go.
+  ImageFilesHooks.SelectEnvironmentFile = [] {};
+  Menu("mnuFileSpeedLoad")->trigger();
+  for (const char* item : items) EXPECT_FALSE(Menu(item)->isEnabled()) << item;
+  ImageFilesHooks = saved;
 }
 
 TEST_F(ChartWindowEventsTest, ToolFramesAreDraggedInsideTheWindow) {
