@@ -177,7 +177,20 @@ void PickFittingInterval(int16_t index, PickModeView& view, const std::string& c
     return;
   }
   (void)view;
-  const double channel = curve == "Selected Background Points" ? CInt(BKGPointsX(index)) : index;
+  double channel = index;
+  if (curve == "Selected Background Points") {
+    channel = CInt(BKGPointsX(index));
+  } else if (curve == "Merged" || StartsWith(curve, "Memory")) {
+    // Points of their own, over Q: the channel of their Q, as the background pick takes it.
+    const PictureInfo& p = CurrentPictureInfo;
+    if (!p.ResolutionGiven || !p.ExperimentalInfo.CameraLengthValidFlag) {
+      MsgBox("A point of \"" + curve + "\" can only be taken when the pattern is calibrated. Please double-click "
+             "on a curve over channels.");
+      return;
+    }
+    const double q = curve == "Merged" ? MergedX(index) : CompareX(index, MemoryNumberOf(curve));
+    channel = CInt(RadiusOfQ(q));
+  }
   if (IntervalPointCount == 0) {
     FittingStartChan = channel;
     IntervalPointCount = 1;
@@ -185,6 +198,8 @@ void PickFittingInterval(int16_t index, PickModeView& view, const std::string& c
     return;
   }
   FittingStopChan = channel;
+  // Picked right to left: the interval all the same.
+  if (FittingStopChan < FittingStartChan) std::swap(FittingStartChan, FittingStopChan);
   IntervalPointCount = 0;
   FittingIntervalSetFlag = false;
   Status("Status");
