@@ -142,5 +142,27 @@ TEST_F(ChartWindowCommandsTest, SaveImageOfGraphWritesTheChartAndKeepsItsFolder)
   EXPECT_FALSE(std::filesystem::exists(folder + "ring_Chart.bmp.qvtmp"));
 }
 
+TEST_F(ChartWindowCommandsTest, TheOutputFolderIsTheFolderOfTheSavedPicture) {
+  SetCurves({"Gross"});
+  PatternTitle = "ring";
+  std::string deep = TempDir();
+  for (int level = 1; level <= 12; ++level) deep += "level" + std::to_string(level) + "/";
+  const std::string dotted = TempDir() + "run.7/";
+  // Any extension, or none, and any depth: the folder is what lies before the name.
+  const std::pair<std::string, std::string> cases[] = {
+      {deep, "ring_Chart.bmp"}, {dotted, "grain.jpeg"}, {dotted, "grain"}, {TempDir(), "x.b"}};
+  for (const auto& [folder, name] : cases) {
+    std::filesystem::create_directories(folder);
+    Drive_output.clear();
+    Path_output = TempDir();
+    plat.AnswerFile(folder + name, 2, "Save as ...");
+    plat.AnswerMsgBox(MsgResult::Cancel, "Do you also want to save the Working Environment ?");
+    Menu("mnuFileSaveImageGraph")->trigger();
+    EXPECT_FALSE(ErrorOccurred) << name;
+    EXPECT_EQ(Drive_output + Path_output, folder) << name;
+    EXPECT_TRUE(std::filesystem::exists(folder + name)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
