@@ -28,6 +28,7 @@
 #include "pattern/PatternWindows.h"
 #include "pattern/frmCursor.h"
 #include "state/ProcessVariables.h"
+#include "state/FittingState.h"
 #include "state/ImageFilesState.h"
 #include "state/PictureState.h"
 #include "state/RadialState.h"
@@ -360,6 +361,30 @@ TEST_F(ChartWindowEventsTest, ShowEquivalentMarksThePatternRadiusInTheChart) {
   EXPECT_TRUE(plat.messages.empty());
   ShowGross = false;
   ChartView = nullptr;
+}
+
+TEST_F(ChartWindowEventsTest, UpdateAfterAMarkerChange) {
+  frmChart& w = Window();
+  for (const CurveKind& k : CurveCatalogue()) *k.Flag = false;
+  NMarkers = 0;
+  ChartInUseFlag = false;
+  ShowMarkers = false;
+  ShowPeaks = true;
+  FitValidFlag = true;
+  ErrorOccurred = true;
+  // While a fit runs the chart is not redrawn.
+  FitRunningFlag = true;
+  w.Update();
+  EXPECT_TRUE(ShowMarkers);
+  EXPECT_FALSE(ShowPeaks);
+  EXPECT_FALSE(FitValidFlag);
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_EQ(plat.beeps, 0);
+  // Otherwise it is (here without curves to show: the redraw beeps and says so).
+  FitRunningFlag = false;
+  w.Update();
+  EXPECT_EQ(plat.beeps, 1);
+  ShowMarkers = false;
 }
 
 TEST_F(ChartWindowEventsTest, CorrelationStopStaysReachableWhileTheModeRuns) {
