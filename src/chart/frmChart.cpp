@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QFocusEvent>
 #include <QWindowStateChangeEvent>
@@ -839,12 +840,18 @@ void frmChart::mnuFileSaveImageGraph_Click() {
     MsgBox("Select output Drive and Path. Default (" + Drive_output + Path_output + ") seems NOT to exist.");
     req.initDir.clear();
   }
-  const FileDialogResult r = Plat().FileDialog(req);
-  if (r.cancelled || r.fileName.empty()) {
-    ErrorOccurred = true;
-    return;
+  // A folder that does not exist (typed into the dialog) asks for the place again.
+  for (;;) {
+    const FileDialogResult r = Plat().FileDialog(req);
+    if (r.cancelled || r.fileName.empty()) {
+      ErrorOccurred = true;
+      return;
+    }
+    SaveFileName = r.fileName;
+    const std::string folder = S(QFileInfo(Q(SaveFileName)).absolutePath());
+    if (FolderExists(folder)) break;
+    MsgBox("Select output Drive and Path. Default (" + Drive_output + Path_output + ") seems NOT to exist.");
   }
-  SaveFileName = r.fileName;
   // Written beside the chosen name and renamed over it: a failed write leaves no half file.
   const QString target = Q(SaveFileName);
   const QString temporary = target + ".qvtmp";

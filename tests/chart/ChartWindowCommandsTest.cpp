@@ -162,6 +162,16 @@ TEST_F(ChartWindowCommandsTest, TheOutputFolderIsTheFolderOfTheSavedPicture) {
     EXPECT_EQ(Drive_output + Path_output, folder) << name;
     EXPECT_TRUE(std::filesystem::exists(folder + name)) << name;
   }
+  // A folder typed into the dialog that does not exist: the message, and the dialog again.
+  Drive_output.clear();
+  Path_output = TempDir();
+  plat.AnswerFile(TempDir() + "no such folder/ring_Chart.bmp", 2, "Save as ...");
+  plat.AnswerMsgBox(MsgResult::OK, "Select output Drive and Path. Default (" + TempDir() + ") seems NOT to exist.");
+  plat.AnswerFile(dotted + "second.bmp", 2, "Save as ...");
+  plat.AnswerMsgBox(MsgResult::No, "Do you also want to save the Working Environment ?");
+  Menu("mnuFileSaveImageGraph")->trigger();
+  EXPECT_TRUE(std::filesystem::exists(dotted + "second.bmp"));
+  EXPECT_EQ(Drive_output + Path_output, dotted);
 }
 
 }  // namespace
