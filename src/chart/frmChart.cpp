@@ -61,6 +61,7 @@
 #include "radial/DistributionMeasures.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
+#include "state/CrystalState.h"
 #include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
 #include "state/OptionsState.h"
@@ -773,6 +774,7 @@ bool frmChart::RunOwnCommand(const std::string& name) {
       Bind(fStructureDef);
       fStructureDef->ShowWindow();
       fStructureDef->BringToFront();
+      if (SelectStructureFileInDialog) fStructureDef->TxtStructure->setFocus();
     });
   } else if (name == "mnuStructureLoad") {
     LoadCrystalStructureIntoWindow();
@@ -878,9 +880,14 @@ void frmChart::mnuFileSaveImageGraph_Click() {
 }
 
 void frmChart::mnuShowSelect_Click() {
-  Trapped("mnuShowSelect_Click", " : ", [] {
-    Bind(fShow);
-    fShow->OpenShow();
+  Trapped("mnuShowSelect_Click", " : ", [this] {
+    try {
+      Bind(fShow);
+      fShow->OpenShow();  // disables this window until the choice is closed
+    } catch (...) {
+      EnableChart();  // the choice never opened: the window comes back
+      throw;
+    }
   });
 }
 
