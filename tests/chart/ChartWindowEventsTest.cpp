@@ -33,6 +33,7 @@
 #include "state/PictureState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
+#include "state/ShellServices.h"
 
 namespace qv::test {
 namespace {
@@ -464,6 +465,29 @@ TEST_F(ChartWindowEventsTest, SpeedLoadTakesItsFiveItemsAwayOnlyAfterAProjectWas
   Menu("mnuFileSpeedLoad")->trigger();
   for (const char* item : items) EXPECT_FALSE(Menu(item)->isEnabled()) << item;
   ImageFilesHooks = saved;
+}
+
+TEST_F(ChartWindowEventsTest, ProjectCommandsSayWhenTheProjectFileIsMissing) {
+  Window();
+  const ImageFilesHooksRecord savedReader = ImageFilesHooks;
+  const auto savedWriter = ShellServices.SaveTextQVEnvironment;
+  ImageFilesHooks.SelectEnvironmentFile = nullptr;
+  ShellServices.SaveTextQVEnvironment = nullptr;
+  for (const char* item : {"mnuFileOpenWorking", "mnuFileSpeedLoad", "mnuFileSaveWorking"}) {
+    plat.AnswerMsgBox(MsgResult::OK, NotAvailableText(Menu(item)->text().toStdString()));
+    Menu(item)->trigger();
+  }
+  EXPECT_EQ(plat.messages.size(), 3u);
+  // With the writer in place, Save Project writes.
+  int saves = 0;
+  ShellServices.SaveTextQVEnvironment = [&] {
+    ++saves;
+    return true;
+  };
+  Menu("mnuFileSaveWorking")->trigger();
+  EXPECT_EQ(saves, 1);
+  ImageFilesHooks = savedReader;
+  ShellServices.SaveTextQVEnvironment = savedWriter;
 }
 
 TEST_F(ChartWindowEventsTest, ToolFramesAreDraggedInsideTheWindow) {
