@@ -533,6 +533,19 @@ TEST_F(ChartWindowEventsTest, ToolFramesAreDraggedInsideTheWindow) {
   EXPECT_FALSE(w.BkgResizeFlag);
   EXPECT_FALSE(w.FrameDragFlag);
   EXPECT_NE(w.FrmBkg->size(), before);
+  // Armed again, a drag on its OK button moves the frame and leaves the resize armed.
+  Mouse(w.FrmBkg, QEvent::MouseButtonDblClick, {2, 2});
+  w.FrmBkg->move(10, 10);
+  Mouse(w.CmndOKBKG, QEvent::MouseButtonPress, {1, 1});
+  Mouse(w.CmndOKBKG, QEvent::MouseButtonRelease, {21, 11});
+  EXPECT_EQ(w.FrmBkg->pos(), QPoint(30, 20));
+  EXPECT_TRUE(w.BkgResizeFlag);
+  // The peak box of the peak-and-valley frame drags the whole frame.
+  w.FrmPB->move(0, 0);
+  Mouse(w.FrmPeak, QEvent::MouseButtonPress, {3, 3});
+  Mouse(w.FrmPeak, QEvent::MouseButtonRelease, {13, 23});
+  EXPECT_EQ(w.FrmPB->pos(), QPoint(10, 20));
+  EXPECT_EQ(w.FrmPeak->pos().x(), 0);
 }
 
 }  // namespace
