@@ -63,7 +63,16 @@ ChartPointStatus ReadChartPointStatus(int series, int dataPoint) {
   s.R = dataPoint;
   double q = 0;
   bool decided = false;
-  if (PeaksSeries > 0 && series == PeaksSeries) {
+  if (ShowSelectedBKGPointsFlag && NTombColumns > 0 && series == NTombColumns) {
+    // The selected background points: the channel of the point's X.
+    decided = true;
+    const double c = RoundHalfEven(BKGPointsX(dataPoint));
+    if (InArray(QAxis, static_cast<long>(c)) && QAxis(static_cast<long>(c)) > 0) {
+      q = QAxis(static_cast<long>(c));
+      s.R = static_cast<int32_t>(c);
+      SelectedBKGPoint = static_cast<int16_t>(dataPoint);
+    }
+  } else if (PeaksSeries > 0 && series == PeaksSeries) {
     decided = true;
     const double c = RoundHalfEven(PeakTable(dataPoint));
     if (InArray(QAxis, static_cast<long>(c)) && QAxis(static_cast<long>(c)) > 0) {

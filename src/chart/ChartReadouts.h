@@ -25,8 +25,9 @@ struct ChartPointStatus {
 };
 
 // The read-out of point `dataPoint` of chart series `series`, from the calibrated Q axis
-// and the point lists of the curves with their own points (detected peaks, the merged
-// distribution, the compare memories). Run only while QAxisValidFlag is set. Raises 9 for a
+// and the point lists of the curves with their own points (the selected background points,
+// which also set SelectedBKGPoint, detected peaks, the merged distribution, the compare
+// memories). Run only while QAxisValidFlag is set. Raises 9 for a
 // point outside the array that its rule reads.
 ChartPointStatus ReadChartPointStatus(int series, int dataPoint);
 

@@ -79,6 +79,20 @@ TEST_F(ChartReadoutsTest, APointWithoutQShowsOnlyItsRadius) {
   EXPECT_EQ(ReadChartPointStatus(3, 5).Text.substr(0, 17), "(R=5  Q=30.00)  d");
 }
 
+TEST_F(ChartReadoutsTest, BackgroundPointsGiveTheirChannel) {
+  ShowSelectedBKGPointsFlag = true;
+  NTombColumns = 3;
+  BKGPointsX.ReDim(1, 4);
+  BKGPointsX(4) = 37.5;  // halves to even: channel 38
+  SelectedBKGPoint = 0;
+  const ChartPointStatus s = ReadChartPointStatus(3, 4);
+  EXPECT_EQ(s.R, 38);
+  EXPECT_FLOAT_EQ(s.Q, static_cast<float>(QAxis(38)));
+  EXPECT_EQ(SelectedBKGPoint, 4);
+  ShowSelectedBKGPointsFlag = false;
+  NTombColumns = 0;
+}
+
 TEST_F(ChartReadoutsTest, PeaksAndMemoriesGiveTheirOwnRadius) {
   // A detected peak at channel 37.5 reads channel 38 (halves to even).
   PeaksSeries = 5;
