@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -32,6 +33,7 @@
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
+#include "imagefiles/ImageFilesCommon.h"
 #include "pattern/CursorReadout.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternView.h"
@@ -50,10 +52,8 @@
 namespace qv {
 namespace {
 
-const char* const kCrLfText = "\r\n";
-
 std::string ReadoutHint(const char* secondLine) {
-  return std::string("Value can be read out by clicking on a point") + kCrLfText + kCrLfText + secondLine;
+  return std::string("Value can be read out by clicking on a point") + kCrLf + kCrLf + secondLine;
 }
 
 // The mouse events of the drag handles go to the window before the handle acts on them;
@@ -167,8 +167,9 @@ void frmChart::ShowPointInCursorWindow(int index, const std::string& curve, cons
   if (CurrentPictureInfo.BmpVersionReadyFlag && fSAED) {
     const bool was = ControlEventsEnabled;
     ControlEventsEnabled = false;
-    fSAED->Rad->setText(Q(NumText(Int(ScrollStepsPerPixel * RefCircleRadius / Magnification) / ScrollStepsPerPixel)));
-    fSAED->VScrollRad->setValue(static_cast<int>(Int(ScrollStepsPerPixel * RefCircleRadius)));
+    const double steps = ScrollStepsPerPixel > 0 ? ScrollStepsPerPixel : 1;
+    fSAED->Rad->setText(Q(NumText(Int(steps * RefCircleRadius / Magnification) / steps)));
+    fSAED->VScrollRad->setValue(static_cast<int>(std::min(Int(steps * RefCircleRadius), 2147483647.0)));
     ControlEventsEnabled = was;
     fSAED->ReDrawSAED();
   }
