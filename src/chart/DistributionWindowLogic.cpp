@@ -1,6 +1,8 @@
 #include "chart/DistributionWindowLogic.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 
 #include "common/CommonState.h"
@@ -27,16 +29,16 @@ namespace qv {
 double FittedFrameWidth(const TwipRect& cancel, double p) { return cancel.Left + cancel.Width + 5 * p; }
 double FittedFrameHeight(const TwipRect& cancel, double p) { return cancel.Top + cancel.Height + 5 * p; }
 
-int16_t LayoutStep(double extentTwips, int parts) {
-  const double step = std::floor(extentTwips / parts);
-  if (!(step >= -32768.0 && step <= 32767.0)) Raise(ErrOverflow);
-  return static_cast<int16_t>(step);
+int32_t LayoutStep(double extentTwips, int parts) {
+  const double step = std::floor(std::max(0.0, extentTwips) / parts);
+  if (!(step <= 2147483647.0)) Raise(ErrOverflow);
+  return static_cast<int32_t>(step);
 }
 
-int16_t LayoutMultiple(int16_t step, int k) {
-  const long product = static_cast<long>(step) * k;
-  if (product < -32768 || product > 32767) Raise(ErrOverflow);
-  return static_cast<int16_t>(product);
+int32_t LayoutMultiple(int32_t step, int k) {
+  const int64_t product = static_cast<int64_t>(step) * k;
+  if (product < INT32_MIN || product > INT32_MAX) Raise(ErrOverflow);
+  return static_cast<int32_t>(product);
 }
 
 // ---- Enabling and disabling
@@ -116,6 +118,13 @@ int16_t IntNumberFromString(const std::string& text, HintFrameView& hints) {
     for (const char c : text) {
       if (c >= '0' && c <= '9') {
         value = value * 10 + (c - '0');
+        if (value > 32767) {
+          // Too large for the whole numbers that these boxes hold: wrong input, not a fault.
+          Plat().Beep();
+          hints.ShowHintText(IntNumberTooLargeText, 10);
+          ErrorOccurred = true;
+          return 0;
+        }
       } else if (c != ' ') {
         Plat().Beep();
         hints.ShowHintText("Incorrect character. A positive number is anticipated", 10);
@@ -168,7 +177,20 @@ void PickFittingInterval(int16_t index, PickModeView& view, const std::string& c
     return;
   }
   (void)view;
-  const double channel = curve == "Selected Background Points" ? CInt(BKGPointsX(index)) : index;
+  double channel = index;
+  if (curve == "Selected Background Points") {
+    channel = CInt(BKGPointsX(index));
+  } else if (curve == "Merged" || StartsWith(curve, "Memory")) {
+    // Points of their own, over Q: the channel of their Q, as the background pick takes it.
+    const PictureInfo& p = CurrentPictureInfo;
+    if (!p.ResolutionGiven || !p.ExperimentalInfo.CameraLengthValidFlag) {
+      MsgBox("A point of \"" + curve + "\" can only be taken when the pattern is calibrated. Please double-click "
+             "on a curve over channels.");
+      return;
+    }
+    const double q = curve == "Merged" ? MergedX(index) : CompareX(index, MemoryNumberOf(curve));
+    channel = CInt(RadiusOfQ(q));
+  }
   if (IntervalPointCount == 0) {
     FittingStartChan = channel;
     IntervalPointCount = 1;
@@ -176,6 +198,8 @@ void PickFittingInterval(int16_t index, PickModeView& view, const std::string& c
     return;
   }
   FittingStopChan = channel;
+  // Picked right to left: the interval all the same.
+  if (FittingStopChan < FittingStartChan) std::swap(FittingStartChan, FittingStopChan);
   IntervalPointCount = 0;
   FittingIntervalSetFlag = false;
   Status("Status");
@@ -395,10 +419,14 @@ void ChartRadInt_PointActivated(int series, int dataPoint, PickModeView& view) {
     if (BKGSelectionActive) PickBackgroundPoint(index, view, curve);
     if (CalibrFlag) PickCalibration(index, view, curve, false);
     if (CalibrToMemoryFlag) PickCalibration(index, view, curve, true);
-    if (CorrelationModeActive && ChartPickHooks.CursorReadout) ChartPickHooks.CursorReadout(index, curve);
+    if (CorrelationModeActive) view.CursorReadout(index, curve);
   } catch (const std::exception& e) {
     ShowError("ChartRadInt_PointActivated", ": ", e);
   }
+}
+
+void PickModeView::CursorReadout(int16_t index, const std::string& curve) {
+  if (ChartPickHooks.CursorReadout) ChartPickHooks.CursorReadout(index, curve);
 }
 
 }  // namespace qv

@@ -24,11 +24,11 @@ struct TwipRect {
 double FittedFrameWidth(const TwipRect& cancel, double p);
 double FittedFrameHeight(const TwipRect& cancel, double p);
 
-// One of `parts` equal steps of an extent in twips, fractions dropped, as a 16-bit
-// integer (6 "Overflow" beyond it).
-int16_t LayoutStep(double extentTwips, int parts);
-// k times a step in 16-bit arithmetic (6 "Overflow" beyond it).
-int16_t LayoutMultiple(int16_t step, int k);
+// One of `parts` equal steps of an extent in twips (a negative extent counts as 0),
+// fractions dropped. 32-bit: a chart thousands of pixels wide is laid out like any other.
+int32_t LayoutStep(double extentTwips, int parts);
+// k times a step (6 "Overflow" beyond 32 bits).
+int32_t LayoutMultiple(int32_t step, int k);
 
 // ---- Enabling and disabling
 
@@ -75,9 +75,10 @@ class HintFrameView {
 
 // Reads a whole number of 0 or more typed by the user: digits count, blanks anywhere are
 // skipped, any other character beeps, shows "Incorrect character. A positive number is
-// anticipated" in the hint frame, sets ErrorOccurred and gives 0. A value above 32767
-// gives 0 after the message "Error in IntNumberFromString : 6 : Overflow ..." with
-// ErrorOccurred False. Every call first hides the hint frame and clears ErrorOccurred.
+// anticipated" in the hint frame, sets ErrorOccurred and gives 0. A value above 32767 is
+// wrong input in the same way, with IntNumberTooLargeText in the hint frame. Every call
+// first hides the hint frame and clears ErrorOccurred.
+inline constexpr const char* IntNumberTooLargeText = "Number too large. A positive number up to 32767 is anticipated";
 int16_t IntNumberFromString(const std::string& text, HintFrameView& hints);
 
 // ---- Double-click on a chart point
@@ -107,6 +108,9 @@ class PickModeView : public HintFrameView {
   // Repaints the chart as it is, and rebuilds and redraws it from the shared state.
   virtual void RefreshChart() = 0;
   virtual void RedrawChart() = 0;
+  // The read-out of a double-clicked point in the cursor and correlation mode; by default
+  // the service installed in ChartPickHooks.
+  virtual void CursorReadout(int16_t index, const std::string& curve);
 };
 
 // Services of other subsystems that the pick modes hand on to; each is skipped while it

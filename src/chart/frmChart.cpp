@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QFocusEvent>
 #include <QWindowStateChangeEvent>
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -26,6 +28,7 @@
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "app/frmMainMD.h"
+#include "chart/ChartDialogs.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
@@ -58,6 +61,7 @@
 #include "radial/DistributionMeasures.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
+#include "state/CrystalState.h"
 #include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
 #include "state/OptionsState.h"
@@ -189,6 +193,7 @@ frmChart::frmChart() {
   ChartPickHooks.CheckPBPoints = [self = QPointer<frmChart>(this)] {
     if (self) self->CheckPBPoints();
   };
+  ConnectChartEvents();
   if (fMainMD) {
     connect(fMainMD->Workspace(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
       if (s && s == SubWindow()) GotFocusAction();
@@ -692,7 +697,7 @@ const char* const kOwnCommands[] = {
     "mnuStructureNew",     "mnuCrystCalc",            "mnuOptions",             "mnuQuantifyFitOptions",
     "mnuWindowNewWindow",
     "mnuHelpContents",     "mnuHelpIndex",            "mnuHelpHint",            "mnuHelpAbout",
-    "mnuStructureLoad",
+    "mnuStructureLoad",    "mnuCorrelationStart",
 };
 
 }  // namespace
@@ -705,6 +710,11 @@ bool frmChart::HasMenuCommand(const std::string& name) const {
 }
 
 void frmChart::RunMenuCommand(const std::string& name, int index) {
+  // The correlation start is this window's own; it hands the pattern window's side on.
+  if (name == "mnuCorrelationStart") {
+    mnuCorrelationStart_Click();
+    return;
+  }
   // A command installed by name comes first; then the window's own.
   const auto it = ChartMenuCommands.find(name);
   if (it != ChartMenuCommands.end() && it->second) {
@@ -717,6 +727,15 @@ void frmChart::RunMenuCommand(const std::string& name, int index) {
 }
 
 bool frmChart::RunOwnCommand(const std::string& name) {
+  // The project file's reader and writer arrive with their subsystem; until then their
+  // commands say so.
+  const bool projectReader = static_cast<bool>(ImageFilesHooks.SelectEnvironmentFile);
+  const bool projectWriter = static_cast<bool>(ShellServices.SaveTextQVEnvironment);
+  if ((!projectReader && (name == "mnuFileOpenWorking" || name == "mnuFileSpeedLoad")) ||
+      (!projectWriter && name == "mnuFileSaveWorking")) {
+    if (QAction* a = MenuEntry(Q(name))) ShowNotAvailable(S(a->text()));
+    return true;
+  }
   if (name == "mnuFileOpen") {
     LoadCommand(false, false, false);
   } else if (name == "mnuFileLoadInto") {
@@ -726,7 +745,8 @@ bool frmChart::RunOwnCommand(const std::string& name) {
   } else if (name == "mnuFileSpeedLoad") {
     Trapped("mnuFileSpeedLoad_Click", ": ", [this] {
       LoadCommand(true, true, false);
-      // Whatever the load's outcome: these need the picture that a speed load leaves out.
+      // After a project has been read: these need the picture that a speed load leaves out.
+      if (ErrorOccurred || UserAbort) return;
       for (const char* item : {"mnuProcessRecalculateGrossFromCorrected", "mnuProcessMaxOfRing",
                                "mnuProcessMinOfRing", "mnuProcessGrossAboveAverage", "mnuProcessNetAboveAverage"})
         if (QAction* a = MenuEntry(item)) a->setEnabled(false);
@@ -763,6 +783,7 @@ bool frmChart::RunOwnCommand(const std::string& name) {
       Bind(fStructureDef);
       fStructureDef->ShowWindow();
       fStructureDef->BringToFront();
+      if (SelectStructureFileInDialog) fStructureDef->TxtStructure->setFocus();
     });
   } else if (name == "mnuStructureLoad") {
     LoadCrystalStructureIntoWindow();
@@ -830,12 +851,18 @@ void frmChart::mnuFileSaveImageGraph_Click() {
     MsgBox("Select output Drive and Path. Default (" + Drive_output + Path_output + ") seems NOT to exist.");
     req.initDir.clear();
   }
-  const FileDialogResult r = Plat().FileDialog(req);
-  if (r.cancelled || r.fileName.empty()) {
-    ErrorOccurred = true;
-    return;
+  // A folder that does not exist (typed into the dialog) asks for the place again.
+  for (;;) {
+    const FileDialogResult r = Plat().FileDialog(req);
+    if (r.cancelled || r.fileName.empty()) {
+      ErrorOccurred = true;
+      return;
+    }
+    SaveFileName = r.fileName;
+    const std::string folder = S(QFileInfo(Q(SaveFileName)).absolutePath());
+    if (FolderExists(folder)) break;
+    MsgBox("Select output Drive and Path. Default (" + Drive_output + Path_output + ") seems NOT to exist.");
   }
-  SaveFileName = r.fileName;
   // Written beside the chosen name and renamed over it: a failed write leaves no half file.
   const QString target = Q(SaveFileName);
   const QString temporary = target + ".qvtmp";
@@ -862,9 +889,14 @@ void frmChart::mnuFileSaveImageGraph_Click() {
 }
 
 void frmChart::mnuShowSelect_Click() {
-  Trapped("mnuShowSelect_Click", " : ", [] {
-    Bind(fShow);
-    fShow->OpenShow();
+  Trapped("mnuShowSelect_Click", " : ", [this] {
+    try {
+      Bind(fShow);
+      fShow->OpenShow();  // disables this window until the choice is closed
+    } catch (...) {
+      EnableChart();  // the choice never opened: the window comes back
+      throw;
+    }
   });
 }
 
@@ -882,22 +914,28 @@ void frmChart::mnuShowForbidden_Click() {
 void frmChart::mnuShowCommonFullScale_Click() {
   Trapped("mnuShowCommonFullScale_Click", ": ", [this] {
     DisableChart();
+    // The window comes back on every way out.
+    struct Enabler {
+      frmChart* w;
+      ~Enabler() { w->EnableChart(); }
+    } enabler{this};
     QAction* item = MenuEntry("mnuShowCommonFullScale");
-    // The axis dialog's options follow once that dialog is built; the scale itself is set here.
-    if (!item->isChecked()) {
+    // The flag decides the way (a project reset clears it); the check mark follows it.
+    if (!ShowNormalizedFlag) {
       ShowNormalizedFlag = true;
       item->setChecked(true);
+      if (ChartDialogHooks.NormalisedDisplayChanged) ChartDialogHooks.NormalisedDisplayChanged(true);
       YAxisAuto = false;
       YMaxManual = FullScaleValue;
     } else {
       ShowNormalizedFlag = false;
       item->setChecked(false);
+      if (ChartDialogHooks.NormalisedDisplayChanged) ChartDialogHooks.NormalisedDisplayChanged(false);
       YAxisAuto = true;
     }
     ErrorOccurred = false;
     FillTomb();
     ShowTomb();
-    EnableChart();
   });
 }
 
@@ -948,6 +986,7 @@ void frmChart::RefreshChartMenus() {
       a->setText(used ? Q("Marker " + std::to_string(n) + ": " + Markers(n).Name) : Q("Marker " + std::to_string(n)));
     }
   if (QAction* keep = MenuEntry("mnuFileKeepCenter")) keep->setChecked(KeepCenterFlag);
+  if (QAction* normalised = MenuEntry("mnuShowCommonFullScale")) normalised->setChecked(ShowNormalizedFlag);
 }
 
 void frmChart::Calc_Q() {
@@ -1192,8 +1231,8 @@ void frmChart::FormResize() {
 
     // The chart ends where the right column and the bottom row of buttons begin, so
     // that they cover neither its footnote nor its right edge.
-    const double chartWidth = W - 155 * p, chartHeight = H - 57 * p;
-    if (chartWidth < 0 || chartHeight < 0) Raise(380, "Invalid property value");
+    // A window too small for them leaves the chart and the list without size.
+    const double chartWidth = std::max(0.0, W - 155 * p), chartHeight = std::max(0.0, H - 57 * p);
     PlaceTwips(ChartRadInt, 0, 0, chartWidth, chartHeight);
 
     const auto fit = [p](QWidget* frame, QWidget* cancel) {
@@ -1208,11 +1247,11 @@ void frmChart::FormResize() {
     fit(FrmDecayWindow, CmdCancelDecay);
     MoveTwips(FrmDecayWindow, W - PixelsToTwips(FrmDecayWindow->width()) - 10 * p, 0);
 
-    const int16_t h = LayoutStep(PixelsToTwips(ChartRadInt->width()), 5);
-    PlaceTwips(d_values, W - 130 * p, 0, 120 * p, H - 45 * p);
+    const int32_t h = LayoutStep(PixelsToTwips(ChartRadInt->width()), 5);
+    PlaceTwips(d_values, W - 130 * p, 0, 120 * p, std::max(0.0, H - 45 * p));
     QPushButton* bottom[5] = {CmdLeft, CmdHStretch, CmdHCompress, CmdRight, CmdShowAll};
     for (int k = 0; k < 5; ++k) PlaceTwips(bottom[k], LayoutMultiple(h, k), H - 57 * p, 130 * p, 25 * p);
-    const int16_t v = LayoutStep(PixelsToTwips(ChartRadInt->height()), 4);
+    const int32_t v = LayoutStep(PixelsToTwips(ChartRadInt->height()), 4);
     QPushButton* right[4] = {CmdUp, CmdVStretch, CmdVCompress, CmdDown};
     for (int k = 0; k < 4; ++k) PlaceTwips(right[k], W - 155 * p, LayoutMultiple(v, k), 25 * p, 130 * p);
 
@@ -1263,6 +1302,7 @@ void frmChart::GotFocusAction() {
       Check1->setChecked(true);
       SetVisibleEnabled(FrmWarn, false);
     }
+    if (QAction* normalised = MenuEntry("mnuShowCommonFullScale")) normalised->setChecked(ShowNormalizedFlag);
     if (CorrelationModeActive) {
       if (!fCursor) Raise(ErrObjectNotSet);
       // The cursor window comes to the front with an empty zoomed picture.
@@ -1284,9 +1324,15 @@ bool frmChart::QueryUnload() {
 // ---- enabling and disabling
 
 void frmChart::DisableChart() { RunDisableChart(*this); }
-void frmChart::EnableChart() { RunEnableChart(*this); }
+void frmChart::EnableChart() {
+  RunEnableChart(*this);
+  RestoreCorrelationMenus();
+}
 void frmChart::DisableChartMenu() { RunDisableChartMenu(*this); }
-void frmChart::EnableChartMenu() { RunEnableChartMenu(*this); }
+void frmChart::EnableChartMenu() {
+  RunEnableChartMenu(*this);
+  RestoreCorrelationMenus();
+}
 
 void frmChart::SetWindowEnabled(bool enabled) { SetEnabledWindow(enabled); }
 

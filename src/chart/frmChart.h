@@ -18,6 +18,7 @@
 #include <string>
 
 #include "app/QtChildWindow.h"
+#include "chart/ChartReadouts.h"
 #include "chart/DistributionWindowLogic.h"
 
 class QAction;
@@ -104,6 +105,33 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
   // Tool-frame drag state (set by the dragging of the frames).
   bool FrameDragFlag = false;
   bool BkgResizeFlag = false;
+  // Press point in the handle [twips], the frame's place at the press and the place at the release.
+  double DragStartX = 0, DragStartY = 0, DragFrameLeft = 0, DragFrameTop = 0;
+  double DragNewLeft = 0, DragNewTop = 0;
+
+  // ---- chart read-outs, the cursor's radius, navigation, chart events (frmChartEvents.cpp)
+
+  // A click on a chart point: the status-line read-out, the selected point, and in the
+  // cursor and correlation mode the point on the pattern and in the cursor window.
+  void ChartRadInt_PointSelected(int series, int dataPoint, int mouseFlags, bool& cancel);
+  // The double-click read-out of the cursor and correlation mode.
+  void CursorReadout(int16_t index, const std::string& curve) override;
+  // Marks the radius that the cursor read out on the pattern in the chart.
+  void ShowR();
+  // The chart and menus brought up to date after the markers changed.
+  void Update();
+  // One of the eight shift and scale buttons; "Show All".
+  void Navigate(ChartNavButton button);
+  void CmdShowAll_Click();
+  void ChartRadInt_AxisActivated(int axisId, int axisIndex, int mouseFlags, bool& cancel);
+  void ChartRadInt_TitleActivated(int mouseFlags, bool& cancel);
+  void ChartRadInt_SeriesSelected(int series, int mouseFlags, bool& cancel);
+  void ChartRadInt_SeriesActivated(int series, int mouseFlags, bool& cancel);
+  // "Cursor and Correlation St&art" of this window.
+  void mnuCorrelationStart_Click();
+  // The handles that drag each tool frame (the frame itself first), and the frame a handle drags.
+  QWidget* ToolFrameOf(QWidget* handle) const;
+  bool DragEvent(QWidget* handle, QEvent* event);
 
   // ---- controls
   QtChartControl* ChartRadInt;
@@ -219,6 +247,14 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
   void RefreshChart() override;
   void RedrawChart() override;
 
+  // Wires the chart events, the navigation buttons and the drag handles (frmChartEvents.cpp).
+  void ConnectChartEvents();
+  // The point read-out into the pattern and cursor windows (both read-outs share it).
+  void ShowPointInCursorWindow(int index, const std::string& curve, const std::string& dText);
+  // The Process items kept from the menu state while the correlation mode runs.
+  void RestoreCorrelationMenus();
+  std::map<std::string, bool> correlationMenuStates_;
+  std::map<QWidget*, QWidget*> dragHandles_;
   bool formLoaded_ = false;
   QPointer<QObject> watchedSub_;  // the sub-window; compared while it may be being destroyed
   bool subMaximizedOrMinimized_ = false;

@@ -220,7 +220,10 @@ void frmCursor::CmdShowEqu_Click() {
       TxtY[0]->clear();
       LblFileX->clear();
       LblFileY->clear();
-      if (fChart) fChart->BringToFront();
+      if (fChart) {
+        fChart->ShowR();  // the read-out radius as a spike in the chart
+        fChart->BringToFront();
+      }
       CursorFromPatternFlag = false;
     } else {
       MsgBox("Invalid selection (or no section): Radius (R = " + NumText(CursorRadius) + ")is out of plotted range" +

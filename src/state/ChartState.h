@@ -106,5 +106,7 @@ inline bool ChartActive = false;
 inline int16_t SelectedSeries = 0;
 inline int16_t SelectedPoint = 0;
 inline int16_t ActiveSeriesIndex = 0;
+// The background point last read out by a click on the chart (kept in the project).
+inline int16_t SelectedBKGPoint = 0;
 
 }  // namespace qv

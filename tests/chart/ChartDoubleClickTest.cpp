@@ -1,13 +1,19 @@
 // The double-click on a chart point: the pick mode that is on takes the point, in the
 // fixed order of the modes. The chart's PointActivated is raised as the control raises it.
 #include <QGroupBox>
+#include <cmath>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
+
 #include "ChartWindowFixture.h"
+#include "app/QtShell.h"
 #include "common/PatternGeometry.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/frmCursor.h"
+#include "state/ProcessVariables.h"
 #include "state/PictureState.h"
 
 namespace qv::test {
@@ -92,12 +98,13 @@ TEST_F(DoubleClickTest, FittingInterval) {
   std::vector<int> initialised;
   ChartPickHooks.InitAllPeaksFromMarkerUsingFormulaOrSzig = [&](int16_t& m) { initialised.push_back(m); };
 
-  // Inside the old interval, stop left of start as picked: no peak is re-initialised.
+  // Inside the old interval, picked right to left: the interval in order, no peak
+  // re-initialised.
   DoubleClick(1, 100);
   EXPECT_EQ(plat.statusText, "Definition of Fitting Interval:  Please double-click on Stopping Channel!");
   DoubleClick(3, 40);
-  EXPECT_EQ(FittingStartChan, 100);
-  EXPECT_EQ(FittingStopChan, 40);
+  EXPECT_EQ(FittingStartChan, 40);
+  EXPECT_EQ(FittingStopChan, 100);
   EXPECT_FALSE(FittingIntervalSetFlag);
   EXPECT_EQ(IntervalPointCount, 0);
   EXPECT_EQ(plat.statusText, "Status");
@@ -115,6 +122,28 @@ TEST_F(DoubleClickTest, FittingInterval) {
   EXPECT_EQ(FittingStartChan, 10);
   EXPECT_EQ(FittingStopChan, 160);
   EXPECT_EQ(initialised, (std::vector<int>{1, 2}));
+
+  // Merged and memory points give the channel of their Q; uncalibrated they are refused.
+  FittingIntervalSetFlag = true;
+  PictureInfo& p = CurrentPictureInfo;
+  p.ResolutionGiven = p.ExperimentalInfo.CameraLengthValidFlag = false;
+  plat.AnswerMsgBox(MsgResult::OK, "A point of \"Merged\" can only be taken when the pattern is calibrated.");
+  DoubleClick(11, 3);
+  EXPECT_EQ(IntervalPointCount, 0);
+  p.ResolutionGiven = p.ExperimentalInfo.CameraLengthValidFlag = true;
+  p.ExperimentalInfo.Llambda = 20;
+  p.ScannerResolution = 1000;
+  p.ExperimentalInfo.LambdaA = 0.0251;
+  MergedX.ReDim(1, 5);
+  MergedX(3) = 10;
+  CompareX.ReDim(1, 20, 1, 5);
+  CompareX(7, 2) = 20;
+  DoubleClick(11, 3);
+  DoubleClick(9, 7);
+  EXPECT_EQ(FittingStartChan, std::nearbyint(RpixelfromQ1pernm(10, 20, 1000, 0.0251)));
+  EXPECT_EQ(FittingStopChan, std::nearbyint(RpixelfromQ1pernm(20, 20, 1000, 0.0251)));
+  FittingIntervalSetFlag = false;
+  p = PictureInfo{};
 
   // A count out of its range starts the pick again.
   FittingIntervalSetFlag = true;
@@ -329,12 +358,17 @@ TEST_F(DoubleClickTest, CorrelationReadOutComesLastAfterTheOtherTests) {
   BKGSelectionActive = true;
   BKGSource = "Net";
   CorrelationModeActive = true;
-  std::vector<std::string> readouts;
-  ChartPickHooks.CursorReadout = [&](int16_t index, const std::string& curve) {
-    readouts.push_back(curve + " " + std::to_string(index) + " after " + std::to_string(NBKGPoints));
-  };
+  Bind(fCursor);
   DoubleClick(1, 12);  // "Gross" is not the source: no point, the read-out still runs
-  EXPECT_EQ(readouts, (std::vector<std::string>{"Gross 12 after 0"}));
+  EXPECT_EQ(NBKGPoints, 0);
+  EXPECT_EQ(fCursor->LblSource->text(), "Gross");
+  EXPECT_EQ(fCursor->TxtR->text(), "12");
+  EXPECT_EQ(fCursor->TxtI->text(), "1012");
+  QuitInProgress = true;  // the cursor window's unload must not run the stop
+  delete fCursor;
+  fCursor = nullptr;
+  QuitInProgress = false;
+  CorrelationModeActive = false;
 }
 
 TEST_F(DoubleClickTest, AFailureIsReportedAndKeepsWhatWasStored) {

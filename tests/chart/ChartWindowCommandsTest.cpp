@@ -142,5 +142,37 @@ TEST_F(ChartWindowCommandsTest, SaveImageOfGraphWritesTheChartAndKeepsItsFolder)
   EXPECT_FALSE(std::filesystem::exists(folder + "ring_Chart.bmp.qvtmp"));
 }
 
+TEST_F(ChartWindowCommandsTest, TheOutputFolderIsTheFolderOfTheSavedPicture) {
+  SetCurves({"Gross"});
+  PatternTitle = "ring";
+  std::string deep = TempDir();
+  for (int level = 1; level <= 12; ++level) deep += "level" + std::to_string(level) + "/";
+  const std::string dotted = TempDir() + "run.7/";
+  // Any extension, or none, and any depth: the folder is what lies before the name.
+  const std::pair<std::string, std::string> cases[] = {
+      {deep, "ring_Chart.bmp"}, {dotted, "grain.jpeg"}, {dotted, "grain"}, {TempDir(), "x.b"}};
+  for (const auto& [folder, name] : cases) {
+    std::filesystem::create_directories(folder);
+    Drive_output.clear();
+    Path_output = TempDir();
+    plat.AnswerFile(folder + name, 2, "Save as ...");
+    plat.AnswerMsgBox(MsgResult::Cancel, "Do you also want to save the Working Environment ?");
+    Menu("mnuFileSaveImageGraph")->trigger();
+    EXPECT_FALSE(ErrorOccurred) << name;
+    EXPECT_EQ(Drive_output + Path_output, folder) << name;
+    EXPECT_TRUE(std::filesystem::exists(folder + name)) << name;
+  }
+  // A folder typed into the dialog that does not exist: the message, and the dialog again.
+  Drive_output.clear();
+  Path_output = TempDir();
+  plat.AnswerFile(TempDir() + "no such folder/ring_Chart.bmp", 2, "Save as ...");
+  plat.AnswerMsgBox(MsgResult::OK, "Select output Drive and Path. Default (" + TempDir() + ") seems NOT to exist.");
+  plat.AnswerFile(dotted + "second.bmp", 2, "Save as ...");
+  plat.AnswerMsgBox(MsgResult::No, "Do you also want to save the Working Environment ?");
+  Menu("mnuFileSaveImageGraph")->trigger();
+  EXPECT_TRUE(std::filesystem::exists(dotted + "second.bmp"));
+  EXPECT_EQ(Drive_output + Path_output, dotted);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -42,11 +42,14 @@ TEST_F(ChartWindowTest, IntegerInputCases) {
 
 TEST_F(ChartWindowTest, IntegerInputAboveTheRangeIsReportedAndGivesZero) {
   frmChart& w = Window();
-  plat.AnswerMsgBox(MsgResult::OK, "Error in IntNumberFromString : 6 : Overflow");
-  ErrorOccurred = true;
+  // Too large: wrong input shown in the hint frame, not a fault.
+  EXPECT_EQ(w.IntNumberFromString("32767"), 32767);
   EXPECT_EQ(w.IntNumberFromString("32768"), 0);
-  EXPECT_FALSE(ErrorOccurred);
-  EXPECT_FALSE(w.FrmWarn->isVisibleTo(&w));
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_TRUE(w.FrmWarn->isVisibleTo(&w));
+  EXPECT_EQ(w.Label1->text().toStdString(), IntNumberTooLargeText);
+  EXPECT_EQ(w.IntNumberFromString(std::string(400, '9')), 0);
+  EXPECT_TRUE(plat.messages.empty());
   // A long run of blanks and zeros is still a number.
   EXPECT_EQ(w.IntNumberFromString(std::string(40000, ' ') + std::string(40000, '0') + "5"), 5);
   EXPECT_FALSE(ErrorOccurred);

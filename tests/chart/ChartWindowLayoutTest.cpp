@@ -99,11 +99,20 @@ TEST_F(ChartLayoutTest, NothingMovesWhileTheWindowIsMaximisedInTheFrame) {
   fMainMD = nullptr;
 }
 
-TEST_F(ChartLayoutTest, ATooSmallWindowEndsInTheResizeMessage) {
+TEST_F(ChartLayoutTest, TinyAndVeryWideWindowsAreLaidOutWithoutAMessage) {
   frmChart& w = Window();
   w.show();
-  plat.AnswerMsgBox(MsgResult::OK, "Error in fChart: Form_Resize: ");
-  w.resize(100, 300);  // narrower than 130 pixels
+  // Narrower and lower than the button row and column: the chart has no size.
+  w.resize(100, 40);
+  EXPECT_EQ(w.ChartRadInt->size(), QSize(0, 0));
+  EXPECT_EQ(w.d_values->height(), 0);
+  EXPECT_EQ(w.CmdHStretch->x(), 0);
+  // A chart 3000 pixels wide: the button steps pass the 16-bit range.
+  w.resize(3155, 800);
+  ASSERT_EQ(w.ChartRadInt->width(), 3000);
+  QPushButton* bottom[] = {w.CmdLeft, w.CmdHStretch, w.CmdHCompress, w.CmdRight, w.CmdShowAll};
+  for (int k = 0; k < 5; ++k) EXPECT_EQ(bottom[k]->x(), 600 * k) << k;
+  EXPECT_TRUE(plat.messages.empty());
 }
 
 TEST_F(ChartLayoutTest, SetSizeFillsTheMainFrameAndPlacesTheMergeAndBackgroundFrames) {
