@@ -67,6 +67,9 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
                    "mnuMarkerAddOnTheFly", "mnuMarkerAddPdf", "mnuMarkerAddEDM", "mnuMarkerAddTxt", "mnuMarkerSave",
                    "mnuMarkerSaveModifiedStructure", "mnuCalibrateCamera", "mnuCalibrateByMemory", "mnuIndexCubicP",
                    "mnuIndexCubicI", "mnuIndexCubicF"});
+  // The structure window's distances, model distribution functions and cell transformation.
+  add("frmStructureDef", {"mnuCalculateDistances", "mnuRDFToDSMem5", "mnuGrFromRDF", "mnuSmallgFromRDF",
+                          "mnuTransform"});
   return s;
 }();
 

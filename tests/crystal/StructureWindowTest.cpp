@@ -143,8 +143,9 @@ TEST_F(StructureWindow, CompositionAndScatteringChoiceAreShown) {
 }
 
 TEST_F(StructureWindow, AnEmptyStructureIsNotSaved) {
+  EXPECT_FALSE(w->CmdSaveStructure->isEnabled());
   plat.AnswerMsgBox(MsgResult::OK, "Your list of structure elements (positions) is empty.");
-  w->CmdSaveStructure->click();
+  Choose("mnuSaveStructure");
   EXPECT_TRUE(plat.fileRequests.empty());
   EXPECT_FALSE(CurrentStructure.StructureDefined);
 }
