@@ -581,7 +581,7 @@ void frmStructureDef::FillFormWithCurrentStructure() {
     }
     if (chosen) {
       // A trigonal cell waits for its space group.
-      if (s.CrystalSystem != kTrigonal || s.SGNumber >= 143) FrmLatticePar->setEnabled(true);
+      if (s.CrystalSystem != kTrigonal || !s.SGSymbol.empty()) FrmLatticePar->setEnabled(true);
       int16_t sgMax = 0;
       ReviveCellEditing(s.CrystalSystem, s.SGMin, sgMax);
       InitSG(sgMax);
@@ -1094,6 +1094,7 @@ void frmStructureDef::CmdModify_Click() {
   ReCaptureValuesFromForm(trial);
   manual.Restore(trial);
   const long kept = trial.NPositions;
+  const std::vector<std::string> keptLines = SiteListLines(trial, OptShort->isChecked());
   ErrorOccurred = false;
   if (!AddSiteTo(trial, OptionsFormActive)) {
     ErrorOccurred = true;
@@ -1101,7 +1102,7 @@ void frmStructureDef::CmdModify_Click() {
   }
   CurrentStructure = std::move(trial);
   LstEquipos->clear();
-  if (kept > 0) BuildSiteList();
+  for (const std::string& line : keptLines) LstEquipos->addItem(Q(line));
   AppendSiteLines(kept + 1, CurrentStructure.NPositions);
   if (!CurrentStructure.ManualCompositionFlag) {
     UpdateAtFractions(CurrentStructure);
