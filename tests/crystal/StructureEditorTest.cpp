@@ -18,6 +18,7 @@
 #include "crystal/StructureEditing.h"
 #include "crystal/frmStructureDef.h"
 #include "spacegroups/StructureGeneration.h"
+#include "state/FittingState.h"
 #include "state/OptionsState.h"
 #include "support/ScriptedTest.h"
 
@@ -347,6 +348,66 @@ TEST_F(StructureEditor, DeleteAndClearKeepTheCellAndAManualComposition) {
   // The next site is numbered 1 again.
   AddSite("Cu", "4 a", "0", "0", "0");
   EXPECT_EQ(CurrentStructure.AtomNumber(1), 1);
+}
+
+TEST_F(StructureEditor, ALoadedStructureIsEditedFurther) {
+  CubicF();
+  AddSite("Cu", "4 a", "0", "0", "0");
+  Drive_structure = "";
+  Path_structure = TempDir();
+  plat.AnswerFile(Path_structure + "Cu.str", 1, "Save as");
+  MenuItem(w, "mnuSaveStructure")->trigger();
+  ASSERT_TRUE(CurrentStructure.StructureDefined);
+
+  // A new window on the file: system, group, cell and Wyckoff list as they were saved.
+  UnloadInstance<frmStructureDef>();
+  CurrentStructure = CrystalStructure{};
+  InitStructure(CurrentStructure);
+  w = TheInstance<frmStructureDef>();
+  plat.AnswerFile(Path_structure + "Cu.str", 1, "Open");
+  MenuItem(w, "mnuLoadStructure")->trigger();
+  ASSERT_EQ(CurrentStructure.NPositions, 4);
+  EXPECT_EQ(S(w->CmbBravais->currentText()), "Cubic");
+  EXPECT_EQ(S(w->CmbSG->currentText()), SpaceGroupItemText(225));
+  EXPECT_EQ(S(w->TxtLattice[0]->text()), "3.615");
+  EXPECT_TRUE(w->TxtLattice[0]->isEnabled());
+  EXPECT_FALSE(w->TxtLattice[2]->isEnabled());
+  EXPECT_EQ(S(w->CmbWickoff->itemText(0)), "192 l");
+  EXPECT_EQ(w->LstEquipos->count(), 1);
+
+  AddSite("O ", "8 c", "1/4", "1/4", "1/4");
+  EXPECT_EQ(CurrentStructure.NPositions, 12);
+  EXPECT_EQ(CurrentStructure.AtomNumber(12), 2);
+  EXPECT_EQ(w->LstEquipos->count(), 2);
+}
+
+TEST_F(StructureEditor, RefinedCoordinateAppliedThroughModify) {
+  w->TxtStructure->setText("P");
+  System("Triclinic");
+  Group(2);
+  Cell({{0, "4"}, {1, "5"}, {2, "6"}, {3, "80"}, {4, "85"}, {5, "95"}});
+  AddSite("Fe", "2 i", "0.1", "0.2", "0.3");
+  AddSite("O ", "1 a", "0", "0", "0");
+  RefinementSelectedPositionNumber = 1;
+  RefinementSelectedCoordinateType = 3;
+  w->SetRefinedAtomicPosition(0.35f);
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_EQ(CurrentStructure.NPositions, 3);
+  EXPECT_EQ(CurrentStructure.AtomSymbol(2), "Fe");
+  EXPECT_NEAR(CurrentStructure.zPos(2), 0.35, 1e-12);
+  EXPECT_NEAR(CurrentStructure.zPos(3), 0.65, 1e-12);
+
+  // A coordinate that puts the atom on a special position cannot be taken: the site stays.
+  RefinementSelectedPositionNumber = 1;  // now the O site
+  RefinementSelectedCoordinateType = 1;
+  plat.AnswerMsgBox(MsgResult::OK, "conflict with the selected Multiplicity + Wyckoff symbol 2  1");
+  plat.AnswerMsgBox(MsgResult::OK, "Unexpected error was encountered in SetRefinedAtomicPosition");
+  w->SetRefinedAtomicPosition(0.25f);
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(CurrentStructure.NPositions, 3);
+  EXPECT_EQ(CurrentStructure.xPos(1), 0);
+  RefinementSelectedPositionNumber = 0;
+  RefinementSelectedCoordinateType = 0;
 }
 
 TEST_F(StructureEditor, MenusOfTheWindow) {
