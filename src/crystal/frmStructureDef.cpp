@@ -1167,6 +1167,13 @@ void frmStructureDef::mnuLoadStructure_Click() {
 }
 
 void frmStructureDef::CmdSaveStructure_Click() {
+  // What is saved is what the list shows: a record whose sites the window never showed (the
+  // window loaded anew over an earlier structure) is not written without its crystal system.
+  if (LstEquipos->count() == 0 || CurrentStructure.CrystalSystem < kTriclinic) {
+    MsgBox("Your list of structure elements (positions) is empty. First use the 'Add to list' button to create a "
+           "structure!");
+    return;
+  }
   if (SaveStructureCommand()) {
     // The structure took the name of its file.
     ControlEventsEnabled = false;

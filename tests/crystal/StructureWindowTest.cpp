@@ -148,6 +148,15 @@ TEST_F(StructureWindow, AnEmptyStructureIsNotSaved) {
   Choose("mnuSaveStructure");
   EXPECT_TRUE(plat.fileRequests.empty());
   EXPECT_FALSE(CurrentStructure.StructureDefined);
+
+  // A window loaded anew over a structure it has not shown: its list is empty, nothing is written.
+  UnloadInstance<frmStructureDef>();
+  CurrentStructure = Aluminium();
+  w = TheInstance<frmStructureDef>();
+  plat.AnswerMsgBox(MsgResult::OK, "Your list of structure elements (positions) is empty.");
+  Choose("mnuSaveStructure");
+  EXPECT_TRUE(plat.fileRequests.empty());
+  EXPECT_FALSE(CurrentStructure.StructureDefined);
 }
 
 }  // namespace
