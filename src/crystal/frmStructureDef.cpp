@@ -369,7 +369,7 @@ void frmStructureDef::BuildControls() {
   FrmManualc->setEnabled(false);
 
   // The finite crystal.
-  FrmCrystal = Frame(this, "FrmCrystal", "", 6600, 6060, 6000, 2160);
+  FrmCrystal = Frame(this, "FrmCrystal", "", 6600, 6060, 6000, 2000);
   Check1 = new QCheckBox("Set all 3 identical", FrmCrystal);
   Check1->setObjectName("Check1");
   PlaceTwips(Check1, 120, 240, 2400, 255);
@@ -388,18 +388,18 @@ void frmStructureDef::BuildControls() {
   OptEMS->setChecked(true);
   OptRMC = Option(FrmCrystal, "OptRMC", "List in RMC format", 3000, 1000, 2400);
   OptPlainText = Option(FrmCrystal, "OptPlainText", "Plain Text", 3000, 1280, 2400);
-  Caption(FrmCrystal, "Total number of atoms in this volume:", 120, 1800, 3300);
-  LblTotalNAtomsInCrystal = Value(FrmCrystal, "LblTotalNAtomsInCrystal", 3480, 1800, 1500);
+  Caption(FrmCrystal, "Total number of atoms in this volume:", 120, 1700, 3300);
+  LblTotalNAtomsInCrystal = Value(FrmCrystal, "LblTotalNAtomsInCrystal", 3480, 1700, 1500);
 
   // The distance check.
-  FrmAtDist = Frame(this, "FrmAtDist", "Check atomic distances", 6600, 8280, 6000, 660);
+  FrmAtDist = Frame(this, "FrmAtDist", "Check atomic distances", 6600, 8100, 6000, 660);
   Caption(FrmAtDist, "Give warning if distance is   <", 120, 300, 2700);
   TxtMinDist = Box(FrmAtDist, "TxtMinDist", "1.0", 2880, 270, 600, 285);
   Caption(FrmAtDist, "[A]", 3540, 300, 400);
 
   // The warning of the number parsers, shown on a refused text.
-  FrmWarn = Frame(this, "FrmWarn", "", 6600, 8700, 6000, 660);
-  Label1 = Value(FrmWarn, "Label1", 120, 60, 5760, 540);
+  FrmWarn = Frame(this, "FrmWarn", "", 6600, 8790, 6000, 600);
+  Label1 = Value(FrmWarn, "Label1", 120, 30, 5760, 540);
   Label1->setWordWrap(true);
   FrmWarn->setVisible(false);
   FrmWarn->setEnabled(false);
