@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "app/frmMainMD.h"
+#include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
@@ -29,13 +31,17 @@
 #include "crystal/StructureWindowLogic.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/frmSampleInfo.h"
 #include "platform/Platform.h"
 #include "spacegroups/SpaceGroups.h"
 #include "state/CrystalState.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/OptionsState.h"
+#include "state/ChartState.h"
 #include "state/PatternState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 
@@ -357,6 +363,7 @@ void frmStructureDef::BuildControls() {
   for (int k = 0; k < 10; ++k) {
     LblEle[k] = Value(FrmManualc, "", 120, 870 + 225.0 * k, 1440, 225);
     LblEle[k]->setObjectName(QString("LblEle_%1").arg(k));
+    LblEle[k]->installEventFilter(this);
     TxtManAtFract[k] = Box(FrmManualc, QString("TxtManAtFract_%1").arg(k), "", 1620, 870 + 225.0 * k, 1200, 225);
   }
   CmbManualEle = Combo(FrmManualc, "CmbManualEle", "Select Element", 3000, 870, 1440);
@@ -1150,6 +1157,40 @@ void frmStructureDef::CmbManualEle_Click() {
     CurrentStructure.EleZ(ManualEleRow) = AtomicNumberOfItem(item);
   CmbManualEle->setVisible(false);
   TxtManAtFract[row]->setFocus();
+}
+
+bool frmStructureDef::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && FrmManualc->isEnabled()) {
+    for (int k = 0; k < 10; ++k) {
+      if (watched != LblEle[k]) continue;
+      ManualEleRow = static_cast<int16_t>(k + 1);
+      const QRect row = TxtManAtFract[k]->geometry();
+      CmbManualEle->move(row.right() + Twips(180), row.top() - (CmbManualEle->height() - row.height()) / 2);
+      CmbManualEle->setCurrentIndex(-1);
+      CmbManualEle->setVisible(true);
+      CmbManualEle->raise();
+      CmbManualEle->setFocus();
+      return true;
+    }
+  }
+  return QtChildWindow::eventFilter(watched, event);
+}
+
+void frmStructureDef::Unloaded() {
+  if (OptionsFormActive) return;
+  auto* chart = LoadedInstance<frmChart>();
+  auto* pattern = LoadedInstance<FrmSAED>();
+  auto* info = LoadedInstance<frmSampleInfo>();
+  if (ChartInUseFlag && chart) chart->EnableChart();
+  if (CurrentPictureInfo.BmpVersionReadyFlag) {
+    if (pattern) pattern->EnableSAED();
+    if (info) info->EnableInfo();
+  }
+  if (ChartActive) {
+    if (ChartInUseFlag && chart) chart->BringToFront();
+  } else if (CurrentPictureInfo.BmpVersionReadyFlag && pattern) {
+    pattern->BringToFront();
+  }
 }
 
 void frmStructureDef::Check1_Click() {

@@ -146,6 +146,12 @@ class frmStructureDef final : public QtChildWindow {
   bool TransformWindowOpened = false;
   int16_t ManualEleRow = 1;
 
+ protected:
+  // A click on an element label of the manual composition opens the element list beside it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // Closing gives the pattern, sample and distribution windows back to the user.
+  void Unloaded() override;
+
  private:
   void BuildControls();
   void BuildMenus();

@@ -2,6 +2,7 @@
 // group, cell, then sites chosen in the element and Wyckoff lists and typed coordinates.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include "app/QtLayout.h"
 #include "common/CommonState.h"
@@ -408,6 +410,27 @@ TEST_F(StructureEditor, RefinedCoordinateAppliedThroughModify) {
   EXPECT_EQ(CurrentStructure.xPos(1), 0);
   RefinementSelectedPositionNumber = 0;
   RefinementSelectedCoordinateType = 0;
+}
+
+TEST_F(StructureEditor, ManualElementRowsAndFiniteCrystalBoxes) {
+  // With the composition given by hand, a click on an element label opens the element list.
+  w->OptcfromManual->click();
+  QTest::mouseClick(w->LblEle[0], Qt::LeftButton);
+  ASSERT_TRUE(w->CmbManualEle->isVisible());
+  Pick(w->CmbManualEle, "B  5");
+  EXPECT_EQ(S(w->LblEle[0]->text()), "B ");
+  EXPECT_EQ(CurrentStructure.EleZ(1), 5);
+  EXPECT_FALSE(w->CmbManualEle->isVisible());
+  w->OptcfromStructure->click();
+  QTest::mouseClick(w->LblEle[1], Qt::LeftButton);
+  EXPECT_FALSE(w->CmbManualEle->isVisible());
+
+  // One number of cells for all three directions.
+  w->Check1->click();
+  EXPECT_FALSE(w->TxtNCell[1]->isEnabled());
+  EXPECT_FALSE(w->TxtNCell[2]->isEnabled());
+  w->Check1->click();
+  EXPECT_TRUE(w->TxtNCell[2]->isEnabled());
 }
 
 TEST_F(StructureEditor, MenusOfTheWindow) {
