@@ -146,6 +146,11 @@ TEST_F(StructureEditor, CubicGroupSitesGetTheirMultiplicities) {
   AddSite("Cu", "8 c", "1/2", "1/2", "1/2");
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_EQ(CurrentStructure.NPositions, 204);
+
+  // The crystal system already shown, chosen again: nothing asked, nothing reset.
+  System("Cubic");
+  EXPECT_EQ(CurrentStructure.NPositions, 204);
+  EXPECT_EQ(w->LstEquipos->count(), 3);
 }
 
 TEST_F(StructureEditor, HexagonalAndMonoclinicGroups) {
@@ -156,6 +161,10 @@ TEST_F(StructureEditor, HexagonalAndMonoclinicGroups) {
   EXPECT_EQ(S(w->TxtLattice[5]->text()), "120");
   EXPECT_EQ(CurrentStructure.aCell(6), 120);
   Group(194);
+  // No element before the cell is complete.
+  plat.AnswerMsgBox(MsgResult::OK, "First the cell parameters must be filled in");
+  Pick(w->CmbElement, "Mg");
+  EXPECT_TRUE(CurrentStructure.AtomSymbol(CurrentStructure.SelectedLongindex).empty());
   Cell({{0, "3.21"}, {2, "5.21"}});
   EXPECT_EQ(CurrentStructure.aCell(2), 3.21);
   AddSite("Mg", "2 c", "0.3333", "0.6667", "0.25");
