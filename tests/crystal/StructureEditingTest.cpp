@@ -238,6 +238,14 @@ TEST_F(SiteOrbits, RefusalsAddNothing) {
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_EQ(o.NPositions, 0);
   EXPECT_EQ(o.NWyckoff, 0);
+  // Nor for unique axis c (a structure file may carry the flag).
+  CrystalStructure c = MakeStructure(kMonoclinic, 5, 6, 7, 90, 90, 100, 14, "P 21/c");
+  c.UniqueAxisFlag = 1;
+  ErrorOccurred = false;
+  plat.AnswerMsgBox(MsgResult::OK, "Unique axis c is not yet ready");
+  EXPECT_EQ(Add(c, "4 e", 0.1, 0.2, 0.3), 0);
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(c.NPositions, 0);
 }
 
 TEST(StructureSites, DeleteRenumbersTheSitesBehind) {
