@@ -851,9 +851,8 @@ void frmStructureDef::ReCaptureValuesFromForm(CrystalStructure& s) {
     s.EleComboIndex(sel) = static_cast<int16_t>(CmbElement->currentIndex());
   }
   read(TxtOccupancy, s.Occupancy(sel));
-  const double u2 = s.u2Atom(sel);
   read(TxtDW, s.u2Atom(sel));
-  if (s.u2Atom(sel) != u2 || s.uAtom(sel) == 0) s.uAtom(sel) = std::sqrt(s.u2Atom(sel));
+  s.uAtom(sel) = std::sqrt(s.u2Atom(sel));
   if (CmbWickoff->currentIndex() >= 0) s.WyckoffComboIndex(sel) = static_cast<int16_t>(CmbWickoff->currentIndex());
   read(TxtPos[0], s.xPos(sel));
   read(TxtPos[1], s.yPos(sel));
