@@ -331,6 +331,10 @@ TEST_F(StructureEditor, DeleteAndClearKeepTheCellAndAManualComposition) {
   EXPECT_EQ(CurrentStructure.AtomNumber(4), 1);
   EXPECT_EQ(S(w->LblEle[0]->text()), "Ni");
   EXPECT_EQ(S(w->LblEle[1]->text()), "");
+  // The rebuilt list has no selected line: a second press drops nothing.
+  ASSERT_TRUE(w->CmdDelete->isEnabled());
+  w->CmdDelete->click();
+  EXPECT_EQ(CurrentStructure.NPositions, 4);
 
   // A composition given by hand survives the deletion of a site.
   w->OptcfromManual->click();
