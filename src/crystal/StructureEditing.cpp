@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/CommonState.h"
+#include "common/Messages.h"
 #include "common/NumberText.h"
 #include "crystal/SpaceGroupSymbols.h"
 #include "crystal/Structure.h"
@@ -335,6 +336,20 @@ bool UpdateMarkerNameForChangedStructure(int16_t markerIndex, MarkerNames& marke
     label = label.substr(0, head) + structureName + label.substr(suffixAt(label));
   }
   return true;
+}
+
+bool UpdateMarkerNameForChangedStructure(int16_t markerIndex, const std::string& structureName) {
+  try {
+    MarkerNames marker;
+    if (!MarkerList.Read || !MarkerList.Read(markerIndex, marker)) return false;
+    if (!UpdateMarkerNameForChangedStructure(markerIndex, marker, structureName)) return false;
+    if (MarkerList.Write) MarkerList.Write(markerIndex, marker);
+    return true;
+  } catch (const std::exception& e) {
+    ShowError("UpdateMarkerNameForChangedStructure", ": #", e);
+    ErrorOccurred = true;
+    return false;
+  }
 }
 
 std::vector<std::string> ShortListOfPositions(const CrystalStructure& s) {

@@ -10,6 +10,7 @@
 
 #include "StructureFixture.h"
 #include "common/CommonState.h"
+#include "common/RuntimeError.h"
 #include "crystal/SpaceGroupSymbols.h"
 #include "crystal/StructureEditing.h"
 #include "spacegroups/StructureGeneration.h"
@@ -296,6 +297,36 @@ TEST_F(MarkerLinks, MarkerRenamedAfterItsStructure) {
   MarkerNames none{"Cu", {}};
   plat.AnswerMsgBox(MsgResult::OK, "Problem in UpdateMarkerNameForChangedStructure");
   EXPECT_FALSE(UpdateMarkerNameForChangedStructure(3, none, "Cu2"));
+}
+
+TEST_F(MarkerLinks, MarkerListRenamedThroughItsAccess) {
+  std::vector<MarkerNames> markers{{"Fe_Random_Kin", {"110:Fe_Random_Kin"}}, {"Al_Texture", {"111:Al"}}};
+  int writes = 0;
+  MarkerList.Read = [&](int16_t m, MarkerNames& out) {
+    if (m < 1 || m > static_cast<int16_t>(markers.size())) return false;
+    out = markers[static_cast<size_t>(m - 1)];
+    return true;
+  };
+  MarkerList.Write = [&](int16_t m, const MarkerNames& in) {
+    ++writes;
+    markers[static_cast<size_t>(m - 1)] = in;
+  };
+  EXPECT_TRUE(UpdateMarkerNameForChangedStructure(1, "Fe2"));
+  EXPECT_EQ(markers[0].Name, "Fe2_Random_Kin");
+  EXPECT_EQ(markers[0].Labels[0], "110:Fe2_Random_Kin");
+  // A label without a suffix: the marker is written back not at all.
+  plat.AnswerMsgBox(MsgResult::OK, "Problem in UpdateMarkerNameForChangedStructure: Name of Marker(2)=Al_Texture");
+  EXPECT_FALSE(UpdateMarkerNameForChangedStructure(2, "Al2"));
+  EXPECT_EQ(markers[1].Name, "Al_Texture");
+  EXPECT_FALSE(UpdateMarkerNameForChangedStructure(3, "X"));
+  EXPECT_EQ(writes, 1);
+  // A failure of the list is reported and flagged.
+  MarkerList.Read = [](int16_t, MarkerNames&) -> bool { throw RuntimeError(ErrSubscript); };
+  ErrorOccurred = false;
+  plat.AnswerMsgBox(MsgResult::OK, "Error in UpdateMarkerNameForChangedStructure: #9");
+  EXPECT_FALSE(UpdateMarkerNameForChangedStructure(1, "Fe3"));
+  EXPECT_TRUE(ErrorOccurred);
+  MarkerList = {};
 }
 
 TEST(RefinementLinks, PositionListAndCellParameters) {
