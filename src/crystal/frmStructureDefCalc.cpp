@@ -4,13 +4,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "app/QtLayout.h"
 #include "common/CommonState.h"
