@@ -5,8 +5,8 @@ namespace qv {
 
 class frmStructureDef;
 
-// Adds the manual-composition option, the element chooser, the "Test  f without
-// normalization" box and the scattering button to the window and wires the frame.
-void BuildScatteringFrame(frmStructureDef* w);
+// Wires the window's composition frame: the choice of the composition (from the structure
+// or typed in), the number of manual elements, their fractions and the scattering button.
+void ConnectScatteringFrame(frmStructureDef* w);
 
 }  // namespace qv

@@ -11,15 +11,15 @@ void CopyCoordinates(const VbArray<double>& from, VbArray<double>& to) {
   for (long i = from.LBound(); i <= from.UBound(); ++i) to[i] = from[i];
 }
 
-}  // namespace
-
-void GenerateStructurePositions(CrystalStructure& s) {
+// The generator's record of the structure's number, setting and sites. The window's Wyckoff
+// list is refilled here, once the structure holds its new labels, never by the generator.
+SpaceGroupRecord RecordOf(const CrystalStructure& s) {
   SpaceGroupRecord rec;
   rec.SpaceGroupNumber = s.SGNumber;
   rec.UniqueAxisFlag = s.UniqueAxisFlag;
   rec.OriginChoiceFlag = s.OriginChoiceFlag;
   rec.RhombohedralCellFlag = s.RhombohedralCellFlag ? -1 : 0;
-  rec.FillWyckoffListFlag = s.FillWyckoffListFlag ? -1 : 0;
+  rec.FillWyckoffListFlag = 0;
   rec.SelectedLongindex = s.SelectedLongindex;
   CopyCoordinates(s.xPos, rec.xPos);
   CopyCoordinates(s.yPos, rec.yPos);
@@ -27,9 +27,10 @@ void GenerateStructurePositions(CrystalStructure& s) {
   rec.NWyckoff = s.NWyckoff;
   rec.WyckoffLabels = s.WyckoffLabels;
   rec.NEquivalentPositions = s.NGenerated;
+  return rec;
+}
 
-  // A number outside 1..230 changes nothing; a bad site index raises before anything is written.
-  if (!GenerateEquivalentPositions(rec) && (s.SGNumber < 1 || s.SGNumber > 230)) return;
+void TakeGeneration(const SpaceGroupRecord& rec, CrystalStructure& s) {
   s.NWyckoff = rec.NWyckoff;
   s.WyckoffLabels = rec.WyckoffLabels;
   s.NGenerated = rec.NEquivalentPositions;
@@ -37,11 +38,35 @@ void GenerateStructurePositions(CrystalStructure& s) {
   s.GeneratedPositions.ReDim(0, 3, 0, n);
   for (long k = 1; k <= n; ++k)
     for (int c = 1; c <= 3; ++c) s.GeneratedPositions(c, k) = rec.EquivalentPositions(c, k);
+  if (s.FillWyckoffListFlag && &s == &CurrentStructure && FillWyckoffListHook) FillWyckoffListHook();
+}
+
+}  // namespace
+
+void GenerateStructurePositions(CrystalStructure& s) {
+  SpaceGroupRecord rec = RecordOf(s);
+  // A number outside 1..230 changes nothing; a bad site index raises before anything is written.
+  if (!GenerateEquivalentPositions(rec) && (s.SGNumber < 1 || s.SGNumber > 230)) return;
+  TakeGeneration(rec, s);
+}
+
+bool GenerateDistinctStructurePositions(CrystalStructure& s) {
+  SpaceGroupRecord rec = RecordOf(s);
+  if (!GenerateEquivalentPositions(rec)) {
+    if (s.SGNumber >= 1 && s.SGNumber <= 230) TakeGeneration(rec, s);
+    return false;
+  }
+  ReduceToUnitCell(rec);
+  RemoveDuplicatePositions(rec);
+  TakeGeneration(rec, s);
+  return true;
 }
 
 void InstallSpaceGroupServices() {
   if (!SpaceGroupServices.GenerateEquivalentPositions)
     SpaceGroupServices.GenerateEquivalentPositions = GenerateStructurePositions;
+  if (!SpaceGroupServices.GenerateDistinctPositions)
+    SpaceGroupServices.GenerateDistinctPositions = GenerateDistinctStructurePositions;
 }
 
 }  // namespace qv

@@ -128,6 +128,11 @@ struct SpaceGroupHooks {
   // SelectedLongindex (NWyckoff, WyckoffLabels, NGenerated, GeneratedPositions).
   // Unset: those fields are left as they are.
   std::function<void(CrystalStructure&)> GenerateEquivalentPositions;
+  // The distinct positions of the orbit of site SelectedLongindex brought into the cell, the
+  // site's own position first (NWyckoff, WyckoffLabels, NGenerated, GeneratedPositions).
+  // False when the structure's setting has no generator (labels and positions cleared) or
+  // its number lies outside 1..230 (structure unchanged). Unset: no orbit can be made.
+  std::function<bool(CrystalStructure&)> GenerateDistinctPositions;
 };
 inline SpaceGroupHooks SpaceGroupServices;
 

@@ -92,7 +92,7 @@ TEST_F(ScatteringWindow, ManualCompositionGivesScaledCurvesOnTheChart) {
   QTest::mouseClick(sw->LblEle[0], Qt::LeftButton);
   EXPECT_TRUE(chooser->isVisibleTo(sw));
   chooser->setCurrentIndex(chooser->findText("Fe 26"));
-  emit chooser->textActivated("Fe 26");
+  emit chooser->activated(chooser->currentIndex());
   EXPECT_EQ(S(sw->LblEle[0]->text()), "Fe");
   EXPECT_FALSE(chooser->isVisibleTo(sw));
   sw->TxtManAtFract[0]->setText("1");
@@ -129,7 +129,7 @@ TEST_F(ScatteringWindow, HydrogenUnderWeickenmeierKohlIsRefusedOnce) {
     QTest::mouseClick(sw->LblEle[k], Qt::LeftButton);
     const char* element = k == 0 ? "H  1" : "O  8";
     chooser->setCurrentIndex(chooser->findText(element));
-    emit chooser->textActivated(element);
+    emit chooser->activated(chooser->currentIndex());
   }
   sw->TxtManAtFract[0]->setText("2/3");
   sw->TxtManAtFract[1]->setText("1/3");
@@ -187,7 +187,7 @@ TEST_F(ScatteringWindow, WithoutNormalizationTheCurvesStayUnscaled) {
   auto* chooser = Child<QComboBox>(sw, "CmbManualEle");
   QTest::mouseClick(sw->LblEle[0], Qt::LeftButton);
   chooser->setCurrentIndex(chooser->findText("Cu 29"));
-  emit chooser->textActivated("Cu 29");
+  emit chooser->activated(chooser->currentIndex());
   sw->TxtManAtFract[0]->setText("0.5");
   Child<QRadioButton>(sw, "OptFangHua")->click();
   Child<QCheckBox>(sw, "ChkTestfWithoutNormalization")->click();

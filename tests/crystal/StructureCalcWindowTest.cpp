@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
@@ -207,6 +209,67 @@ TEST_F(StructureCalcWindow, CountsThatAreNoCellNumbersOrTooManyCellsAreRefused) 
   plat.AnswerMsgBox(MsgResult::OK, "at most 32767 can be listed");
   Find<QPushButton>("CmdListCoordToFile")->click();
   EXPECT_EQ(NDocuments, 0);
+}
+
+TEST_F(StructureCalcWindow, RefusedTextsShowTheWarningFrame) {
+  Show(Copper());
+  w->OptcfromManual->click();
+  struct Case {
+    const char* box;
+    const char* bad;
+    const char* good;
+  };
+  const Case cases[] = {
+      {"TxtMinDist", "x", "2"},
+      {"TxtNCell_0", "2a", "1"},
+      {"TxtNoManEle", "1a", "1"},
+      {"TxtManAtFract_0", "0.5x", "0.5"},
+  };
+  for (const Case& c : cases) {
+    auto* box = Find<QLineEdit>(c.box);
+    box->setText(c.bad);
+    EXPECT_TRUE(w->FrmWarn->isVisible()) << c.box;
+    EXPECT_TRUE(w->FrmWarn->isEnabled()) << c.box;
+    EXPECT_FALSE(w->Label1->text().isEmpty()) << c.box;
+    box->setText(c.good);
+    EXPECT_FALSE(w->FrmWarn->isVisible()) << c.box;
+  }
+  EXPECT_FLOAT_EQ(w->MinDist, 2.0f);
+  EXPECT_EQ(w->NCell[0], 1);
+  EXPECT_EQ(S(w->LblSumAtFract->text()), ".5000");
+}
+
+TEST_F(StructureCalcWindow, EachControlOnceAndTheListFormatShown) {
+  for (const char* name :
+       {"CmdConvertToP1", "FrmCrystal", "Label17", "Check1", "TxtNCell_0", "LblSizeA_2", "LblTotalNAtomsInCrystal",
+        "CmdListCoordToFile", "OptEMS", "OptRMC", "OptTXT", "FrmAtDist", "CmdAtDistances", "TxtMinDist",
+        "OptcfromStructure", "OptcfromManual", "OptWK", "OptFangHua", "CmdScatter", "ChkTestfWithoutNormalization",
+        "CmbManualEle", "FrmWarn", "Label1"})
+    EXPECT_EQ(w->findChildren<QWidget*>(name).size(), 1) << name;
+  for (const char* name : {"CmdListPositions", "OptPlainText"})
+    EXPECT_EQ(w->findChild<QWidget*>(name), nullptr) << name;
+  for (const char* item : {"mnuCalculateAtomicDistances", "mnuMarkerFromKinematic", "mnuCalcRDF", "mnuCalcGr",
+                           "mnuCalcg", "mnuOptions", "mnuTransform"}) {
+    ASSERT_NE(MenuItem(w, item), nullptr) << item;
+    int found = 0;
+    for (QAction* a : w->findChildren<QAction*>()) found += a->objectName() == item;
+    EXPECT_EQ(found, 1) << item;
+  }
+  // No column beyond the composition frame.
+  const int right = w->FrmManualc->geometry().right();
+  for (QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (c->objectName().isEmpty() || !c->isVisibleTo(w)) continue;
+    EXPECT_LE(c->geometry().right(), right) << S(c->objectName());
+  }
+
+  // A load shows the EMS list whatever format was used before.
+  Find<QRadioButton>("OptRMC")->click();
+  EXPECT_EQ(StructureExportFormat, "RMC");
+  UnloadInstance<frmStructureDef>();
+  w = TheInstance<frmStructureDef>();
+  w->ShowWindow();
+  EXPECT_EQ(StructureExportFormat, "EMS");
+  EXPECT_TRUE(Find<QRadioButton>("OptEMS")->isChecked());
 }
 
 TEST_F(StructureCalcWindow, ModelRdfCommandsFillTheDirectSpaceMemories) {

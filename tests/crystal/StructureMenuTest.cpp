@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <array>
 
 #include "StructureFixture.h"
@@ -9,6 +10,7 @@
 #include "crystal/frmStructureDef.h"
 #include "pattern/PatternWindowFixture.h"
 #include "state/DistributionState.h"
+#include "state/PictureState.h"
 
 namespace qv::test {
 namespace {
@@ -54,6 +56,19 @@ TEST_F(StructureMenu, PatternWindowLoadsAStructureIntoTheStructureWindow) {
   EXPECT_EQ(CurrentStructure.Centering, "F");
   EXPECT_FALSE(QiQModeFlag);
   EXPECT_TRUE(plat.messages.empty());
+}
+
+TEST_F(StructureMenu, QuittingTheStructureWindowGivesThePatternWindowBack) {
+  MenuItem(w, "mnuStructureNew")->trigger();
+  frmStructureDef* sw = LoadedInstance<frmStructureDef>();
+  ASSERT_NE(sw, nullptr);
+  w->DisableSAED();
+  ASSERT_FALSE(w->isEnabled());
+  CurrentPictureInfo.BmpVersionReadyFlag = true;
+  sw->CmdFinish->click();
+  EXPECT_EQ(LoadedInstance<frmStructureDef>(), nullptr);
+  EXPECT_TRUE(w->isEnabled());
+  CurrentPictureInfo.BmpVersionReadyFlag = false;
 }
 
 }  // namespace

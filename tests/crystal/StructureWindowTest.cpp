@@ -143,8 +143,18 @@ TEST_F(StructureWindow, CompositionAndScatteringChoiceAreShown) {
 }
 
 TEST_F(StructureWindow, AnEmptyStructureIsNotSaved) {
+  EXPECT_FALSE(w->CmdSaveStructure->isEnabled());
   plat.AnswerMsgBox(MsgResult::OK, "Your list of structure elements (positions) is empty.");
-  w->CmdSaveStructure->click();
+  Choose("mnuSaveStructure");
+  EXPECT_TRUE(plat.fileRequests.empty());
+  EXPECT_FALSE(CurrentStructure.StructureDefined);
+
+  // A window loaded anew over a structure it has not shown: its list is empty, nothing is written.
+  UnloadInstance<frmStructureDef>();
+  CurrentStructure = Aluminium();
+  w = TheInstance<frmStructureDef>();
+  plat.AnswerMsgBox(MsgResult::OK, "Your list of structure elements (positions) is empty.");
+  Choose("mnuSaveStructure");
   EXPECT_TRUE(plat.fileRequests.empty());
   EXPECT_FALSE(CurrentStructure.StructureDefined);
 }

@@ -55,6 +55,37 @@ TEST_F(StructureGeneration, LabelsAndOrbitOfTheSelectedSite) {
   EXPECT_TRUE(plat.messages.empty());
 }
 
+TEST_F(StructureGeneration, TheWindowListIsRefilledForTheCurrentStructureOnceItHoldsItsLabels) {
+  int calls = 0;
+  int16_t seen = 0;
+  FillWyckoffListHook = [&] {
+    ++calls;
+    seen = CurrentStructure.NWyckoff;
+  };
+  CurrentStructure = MakeStructure(kCubic, 4, 4, 4, 90, 90, 90, 195, "P 2 3");
+  CurrentStructure.FillWyckoffListFlag = true;
+  SpaceGroupServices.GenerateEquivalentPositions(CurrentStructure);
+  ASSERT_EQ(calls, 1);
+  const int16_t labels195 = CurrentStructure.NWyckoff;
+  EXPECT_EQ(seen, labels195);
+  CurrentStructure.SGNumber = 225;
+  SpaceGroupServices.GenerateEquivalentPositions(CurrentStructure);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(seen, 12);  // the labels of F m -3 m, not those of the group before
+
+  // Another record, or the flag clear: the window's list is left alone.
+  CrystalStructure other = Copper();
+  other.FillWyckoffListFlag = true;
+  SpaceGroupServices.GenerateEquivalentPositions(other);
+  EXPECT_TRUE(SpaceGroupServices.GenerateDistinctPositions(other));
+  CurrentStructure.FillWyckoffListFlag = false;
+  SpaceGroupServices.GenerateEquivalentPositions(CurrentStructure);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(other.NGenerated, 4);  // the distinct positions of the site at the origin
+  FillWyckoffListHook = nullptr;
+  CurrentStructure = CrystalStructure{};
+}
+
 TEST_F(StructureGeneration, UnavailableSettingClearsAndReportsANumberOutsideTheTablesChangesNothing) {
   CrystalStructure s = Copper();
   SpaceGroupServices.GenerateEquivalentPositions(s);
