@@ -11,6 +11,7 @@
 #include "crystal/SpaceGroupSymbols.h"
 #include "crystal/Structure.h"
 #include "platform/Platform.h"
+#include "state/MarkerState.h"
 
 namespace qv {
 
@@ -340,10 +341,13 @@ bool UpdateMarkerNameForChangedStructure(int16_t markerIndex, MarkerNames& marke
 
 bool UpdateMarkerNameForChangedStructure(int16_t markerIndex, const std::string& structureName) {
   try {
-    MarkerNames marker;
-    if (!MarkerList.Read || !MarkerList.Read(markerIndex, marker)) return false;
+    if (markerIndex < 1 || markerIndex > NMarkers) return false;
+    MarkerRecord& record = Markers(markerIndex);
+    MarkerNames marker{record.Name, {}};
+    for (long j = 1; j <= record.DIndexMax; ++j) marker.Labels.push_back(record.Label(j));
     if (!UpdateMarkerNameForChangedStructure(markerIndex, marker, structureName)) return false;
-    if (MarkerList.Write) MarkerList.Write(markerIndex, marker);
+    record.Name = marker.Name;
+    for (long j = 1; j <= record.DIndexMax; ++j) record.Label(j) = marker.Labels[static_cast<size_t>(j - 1)];
     return true;
   } catch (const std::exception& e) {
     ShowError("UpdateMarkerNameForChangedStructure", ": #", e);

@@ -111,15 +111,9 @@ struct MarkerNames {
   std::vector<std::string> Labels;  // lines 1..DIndexMax
 };
 bool UpdateMarkerNameForChangedStructure(int16_t markerIndex, MarkerNames& marker, const std::string& structureName);
-// The phase markers as the rename reaches them, installed by the marker code: Read fills the
-// name and line labels of marker m (false when there is none), Write stores them back.
-struct MarkerListAccess {
-  std::function<bool(int16_t, MarkerNames&)> Read;
-  std::function<void(int16_t, const MarkerNames&)> Write;
-};
-inline MarkerListAccess MarkerList;
-// The rename of marker markerIndex of that list, written back whole or not at all. A run-time
-// failure shows "Error in UpdateMarkerNameForChangedStructure: #..." and sets ErrorOccurred.
+// The rename of phase marker markerIndex (Markers 1..NMarkers), written back whole or not at
+// all; false for a marker that does not exist. A run-time failure shows "Error in
+// UpdateMarkerNameForChangedStructure: #..." and sets ErrorOccurred.
 bool UpdateMarkerNameForChangedStructure(int16_t markerIndex, const std::string& structureName);
 // The lines of the options window's list of refinable positions: the first entry of each atom
 // of the asymmetric unit. Empty for a structure without positions.

@@ -7,6 +7,7 @@
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/RecordFile.h"
+#include "crystal/StructureEditing.h"
 #include "crystal/StructureFile.h"
 #include "platform/Platform.h"
 #include "state/DistributionState.h"
@@ -22,12 +23,6 @@ namespace {
 double Rounded(double v, int decimals) {
   const double f = std::pow(10.0, decimals);
   return std::round(v * f) / f;
-}
-
-// The tail of a marker name from "_Random" or "_Texture" on; npos when it has none.
-size_t TailStart(const std::string& text) {
-  const size_t r = text.find("_Random");
-  return r != std::string::npos ? r : text.find("_Texture");
 }
 
 }  // namespace
@@ -78,30 +73,6 @@ std::vector<int16_t> MarkersWithModifiedStructure() {
   return out;
 }
 
-bool RenameMarkerForStructure(int16_t index, const std::string& structureName) {
-  MarkerRecord& m = Markers(index);
-  const size_t tail = TailStart(m.Name);
-  if (tail == std::string::npos) return true;
-  std::vector<std::string> labels;
-  for (long j = 1; j <= m.DIndexMax; ++j) {
-    const std::string& label = m.Label(j);
-    const size_t colon = label.find(':');
-    const size_t t = colon == std::string::npos ? std::string::npos : label.find("_Random", colon);
-    const size_t u = t != std::string::npos ? t
-                     : colon == std::string::npos ? std::string::npos
-                                                  : label.find("_Texture", colon);
-    if (u == std::string::npos) {
-      MsgBox("Problem in UpdateMarkerNameForChangedStructure: the label " + label + " of Marker " +
-             std::to_string(index) + " did NOT contain _Random or _Texture");
-      return false;
-    }
-    labels.push_back(label.substr(0, colon + 1) + structureName + label.substr(u));
-  }
-  m.Name = structureName + m.Name.substr(tail);
-  for (long j = 1; j <= m.DIndexMax; ++j) m.Label(j) = labels[size_t(j - 1)];
-  return true;
-}
-
 void SaveStructureOfMarker(int16_t index) {
   try {
     if (Markers(index).Source != "OnTheFly") {
@@ -121,7 +92,7 @@ void SaveStructureOfMarker(int16_t index) {
     const std::string now = MarkerStructures(first).Name;
     for (long k = 1; k <= NMarkerStructureNames; ++k)
       if (MarkerStructureNames(k) == old) MarkerStructureNames(k) = now;
-    RenameMarkerForStructure(first, now);
+    UpdateMarkerNameForChangedStructure(first, now);
     for (int16_t o = static_cast<int16_t>(first + 1); o <= NMarkers; ++o) {
       CrystalStructure& s = MarkerStructures(o);
       if (s.Name != old) continue;
@@ -131,7 +102,7 @@ void SaveStructureOfMarker(int16_t index) {
       s.PositionsRefinedFlag = false;
       s.ConvertedToP1Flag = false;
       s.EditedFlag = false;
-      RenameMarkerForStructure(o, now);
+      UpdateMarkerNameForChangedStructure(o, now);
     }
   } catch (const std::exception& e) {
     ShowError("CmdSaveSelectMarker_Click", ": ", e);

@@ -25,8 +25,5 @@ std::vector<int16_t> MarkersWithModifiedStructure();
 // structure after it; the later markers of the structure lose their change flags. A
 // cancelled or failed save changes nothing.
 void SaveStructureOfMarker(int16_t index);
-// The marker's name and line labels take the new structure name in front of their tail
-// from "_Random" (or "_Texture") on; without that tail: a message and nothing renamed.
-bool RenameMarkerForStructure(int16_t index, const std::string& structureName);
 
 }  // namespace qv

@@ -14,6 +14,7 @@
 #include "crystal/SpaceGroupSymbols.h"
 #include "crystal/StructureEditing.h"
 #include "spacegroups/StructureGeneration.h"
+#include "state/MarkerState.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {
@@ -299,34 +300,28 @@ TEST_F(MarkerLinks, MarkerRenamedAfterItsStructure) {
   EXPECT_FALSE(UpdateMarkerNameForChangedStructure(3, none, "Cu2"));
 }
 
-TEST_F(MarkerLinks, MarkerListRenamedThroughItsAccess) {
-  std::vector<MarkerNames> markers{{"Fe_Random_Kin", {"110:Fe_Random_Kin"}}, {"Al_Texture", {"111:Al"}}};
-  int writes = 0;
-  MarkerList.Read = [&](int16_t m, MarkerNames& out) {
-    if (m < 1 || m > static_cast<int16_t>(markers.size())) return false;
-    out = markers[static_cast<size_t>(m - 1)];
-    return true;
+TEST_F(MarkerLinks, MarkerOfTheListRenamedWholeOrNotAtAll) {
+  auto set = [](int16_t m, const std::string& name, const std::vector<std::string>& labels) {
+    MarkerRecord& r = Markers(m);
+    r.Name = name;
+    r.DIndexMax = static_cast<int16_t>(labels.size());
+    r.Label.ReDim(1, std::max<long>(1, static_cast<long>(labels.size())));
+    for (size_t j = 0; j < labels.size(); ++j) r.Label(static_cast<long>(j + 1)) = labels[j];
   };
-  MarkerList.Write = [&](int16_t m, const MarkerNames& in) {
-    ++writes;
-    markers[static_cast<size_t>(m - 1)] = in;
-  };
+  set(1, "Fe_Random_Kin", {"110:Fe_Random_Kin"});
+  set(2, "Al_Texture", {"111:Al_Texture", "200:Al"});
+  NMarkers = 2;
   EXPECT_TRUE(UpdateMarkerNameForChangedStructure(1, "Fe2"));
-  EXPECT_EQ(markers[0].Name, "Fe2_Random_Kin");
-  EXPECT_EQ(markers[0].Labels[0], "110:Fe2_Random_Kin");
-  // A label without a suffix: the marker is written back not at all.
+  EXPECT_EQ(Markers(1).Name, "Fe2_Random_Kin");
+  EXPECT_EQ(Markers(1).Label(1), "110:Fe2_Random_Kin");
+  // A label without a suffix: neither the name nor the labels before it change.
   plat.AnswerMsgBox(MsgResult::OK, "Problem in UpdateMarkerNameForChangedStructure: Name of Marker(2)=Al_Texture");
   EXPECT_FALSE(UpdateMarkerNameForChangedStructure(2, "Al2"));
-  EXPECT_EQ(markers[1].Name, "Al_Texture");
-  EXPECT_FALSE(UpdateMarkerNameForChangedStructure(3, "X"));
-  EXPECT_EQ(writes, 1);
-  // A failure of the list is reported and flagged.
-  MarkerList.Read = [](int16_t, MarkerNames&) -> bool { throw RuntimeError(ErrSubscript); };
-  ErrorOccurred = false;
-  plat.AnswerMsgBox(MsgResult::OK, "Error in UpdateMarkerNameForChangedStructure: #9");
-  EXPECT_FALSE(UpdateMarkerNameForChangedStructure(1, "Fe3"));
-  EXPECT_TRUE(ErrorOccurred);
-  MarkerList = {};
+  EXPECT_EQ(Markers(2).Name, "Al_Texture");
+  EXPECT_EQ(Markers(2).Label(1), "111:Al_Texture");
+  EXPECT_FALSE(UpdateMarkerNameForChangedStructure(3, "X"));  // no third marker
+  NMarkers = 0;
+  Markers(1) = Markers(2) = MarkerRecord{};
 }
 
 TEST(RefinementLinks, PositionListAndCellParameters) {
