@@ -51,7 +51,8 @@ class TablePass {
     if (n <= 0) return;
     if (n > rows_) Raise(ErrSubscript);
     if (y.LBound() > 1 || y.UBound() < n) Raise(ErrSubscript);
-    if (normalise && m == 0) Raise(ErrDivisionByZero);
+    // A curve whose stored maximum is 0 has nothing to scale by: it is drawn as it is.
+    if (m == 0) normalise = false;
     double* xs = Tomb.Column(2 * k - 1);
     double* ys = Tomb.Column(2 * k);
     const T* src = y.Data() + (1 - y.LBound());  // src[i - 1] = y(i)

@@ -19,6 +19,8 @@
 #include "pattern/QtPatternPicture.h"
 #include "pattern/frmSampleInfo.h"
 #include "radial/RadialHooks.h"
+#include "radial/PolarMap.h"
+#include "radial/RingStatistics.h"
 #include "state/PatternState.h"
 
 namespace qv {
@@ -84,6 +86,17 @@ void RegisterRadialWindows() {
   h.RefreshChartMenus = [] {
     if (fChart) fChart->RefreshChartMenus();
   };
+  h.GetLeftMin = [] { GetLeftMin(); };
+  // The ring commands of the distribution window's Process menu.
+  ChartMenuCommands["mnuProcessMaxOfRing"] = [](int16_t) { mnuProcessMaxOfRing_Click(); };
+  ChartMenuCommands["mnuProcessMinOfRing"] = [](int16_t) { mnuProcessMinOfRing_Click(); };
+  ChartMenuCommands["mnuProcessGrossAboveAverage"] = [](int16_t) { mnuProcessGrossAboveAverage_Click(); };
+  ChartMenuCommands["mnuProcessCorrectPAtternForBKG"] = [](int16_t) { mnuProcessCorrectPAtternForBKG_Click(); };
+  ChartMenuCommands["mnuProcessRecalculateGrossFromCorrected"] = [](int16_t) {
+    mnuProcessRecalculateGrossFromCorrected_Click();
+  };
+  ChartMenuCommands["mnuProcessConvertToGrossIntegral"] = [](int16_t) { mnuProcessConvertToGrossIntegral_Click(); };
+  ChartMenuCommands["mnuProcessReMapToPolar"] = [](int16_t) { mnuProcessReMapToPolar_Click(); };
   h.GetManualPositions = [] {
     if (fChart) fChart->GetManualPositions();
   };

@@ -44,6 +44,17 @@ TEST_F(ChartTableTest, TheNormalisedDisplayScalesToTheFullScale) {
   EXPECT_EQ(ChartYMax, 5000);  // the range comes from the stored maximum
 }
 
+TEST_F(ChartTableTest, ACurveWithAStoredMaximumOf0IsDrawnUnscaledAndTheOthersStillNormalised) {
+  ShowGross = ShowFiltered = ShowNormalizedFlag = true;
+  FilteredMax = 0;
+  const double filtered = Filtered(250);
+  FillTomb();
+  EXPECT_FALSE(ErrorOccurred);
+  ASSERT_EQ(ChartColumnCount, 4);
+  EXPECT_DOUBLE_EQ(Tomb(250, 2), 2048);     // the gross, normalised
+  EXPECT_DOUBLE_EQ(Tomb(250, 4), filtered);  // the filtered curve as it is
+}
+
 TEST_F(ChartTableTest, CurvesTakePairsInBlockOrder) {
   // Boxes in the dialog's order; the table follows the fixed block order.
   ShowNet = ShowGross = ShowBKG = ShowfFlag = true;
@@ -200,12 +211,6 @@ TEST_F(ChartTableTest, FailuresEndInTheMessage) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"normalised with a maximum of 0",
-       [] {
-         ShowFiltered = ShowNormalizedFlag = true;
-         FilteredMax = 0;
-       },
-       "Error 11 : Division by zero  occured in FillTomb "},
       {"a source array shorter than Rdim",
        [] {
          ShowNet = true;

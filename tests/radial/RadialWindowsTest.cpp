@@ -35,6 +35,7 @@
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
 #include "state/RadialState.h"
+#include "state/PolarState.h"
 #include "state/RautoMax.h"
 
 namespace qv::test {
@@ -223,6 +224,67 @@ TEST_F(RadialWindowsTest, WithoutADistinctMaximumThePickOpensOnTheChart) {
   EXPECT_FALSE(chart->FrmPB->isVisibleTo(chart));
   EXPECT_TRUE(w->isEnabled());
   EXPECT_EQ(CurrentPictureInfo.IntegrationCentreX, centre);
+}
+
+TEST_F(RadialWindowsTest, RingCommandsOfTheChartMenuDrawTheirCurves) {
+  frmChart* chart = BindChartWindows();
+  OpenRingPattern();
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  ASSERT_TRUE(GrossExistFlag);
+  QtChartControl* c = chart->Chart();
+  const auto labels = [c] {
+    std::vector<std::string> l;
+    for (int k = 1; 2 * k <= c->ColumnCount(); ++k) l.push_back(c->LabelOfColumn(2 * k - 1));
+    return l;
+  };
+  const double centreX = CurrentPictureInfo.IntegrationCentreX;
+
+  QAction* maxOfRing = chart->MenuEntry("mnuProcessMaxOfRing");
+  ASSERT_TRUE(maxOfRing->isEnabled());
+  maxOfRing->trigger();
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_TRUE(MaxOfRingExistFlag && ShowMaxOfRingFlag);
+  EXPECT_EQ(MaxOfRing(kRing), 250);
+  EXPECT_EQ(MaxOfRing(kRing + 20), 10);
+  EXPECT_EQ(CurrentPictureInfo.IntegrationCentreX, centreX);
+  EXPECT_EQ(labels().size(), 2u);
+  EXPECT_TRUE(chart->MenuEntry("mnuDistributionMaxOfRing")->isEnabled());
+  EXPECT_FALSE(IntegrationInProgress);
+
+  chart->MenuEntry("mnuProcessMinOfRing")->trigger();
+  EXPECT_EQ(MinOfRing(kRing + 20), 10);
+  chart->MenuEntry("mnuProcessGrossAboveAverage")->trigger();
+  EXPECT_TRUE(GrossAboveAverageExistFlag);
+  EXPECT_EQ(GrossAboveAverage(kRing + 20), 10);
+  EXPECT_EQ(labels().size(), 4u);
+
+  // A flat background of 10 everywhere: the corrected pattern keeps the ring above it.
+  BKGFitted.ReDim(1, Rdim);
+  BKGFitted.Fill(10);
+  BKGExists = true;
+  chart->RefreshChartMenus();
+  QAction* correct = chart->MenuEntry("mnuProcessCorrectPAtternForBKG");
+  ASSERT_TRUE(correct->isEnabled());
+  plat.CancelFile();  // the rendering of the corrected pattern is not saved
+  correct->trigger();
+  EXPECT_TRUE(CurrentPictureInfo.CorrectedPatternFlag);
+  EXPECT_TRUE(CurrentPictureInfo.BKGCorrectedFlag);
+  QAction* fromCorrected = chart->MenuEntry("mnuProcessRecalculateGrossFromCorrected");
+  ASSERT_TRUE(fromCorrected->isEnabled());
+  fromCorrected->trigger();
+  EXPECT_TRUE(GrossFromCorrectedExistFlag && ShowGrossFromCorrected);
+  EXPECT_EQ(GrossFromCorrected(kRing + 20), 0);
+  EXPECT_EQ(GrossFromCorrected(kRing), 240);
+  EXPECT_EQ(labels().size(), 5u);
+
+  chart->MenuEntry("mnuProcessConvertToGrossIntegral")->trigger();
+  EXPECT_TRUE(GrossIntegralExistFlag && GrossFromCorrectedIntegralExistFlag);
+
+  chart->MenuEntry("mnuProcessReMapToPolar")->trigger();
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_TRUE(PolarExistFlag);
+  EXPECT_EQ(PolarMap(kRing, 0), 240);
+  EXPECT_EQ(PolarMap(kRing + 20, 90), 0);
 }
 
 TEST_F(RadialWindowsTest, KeepCentreIsOneSwitchInBothWindows) {
