@@ -1,0 +1,73 @@
+// The polar re-mapping of a 4096 x 4096 corrected pattern with an elliptical distortion,
+// on one thread (the program runs it so), beside the memory-speed reference over the same
+// floats.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "BenchReference.h"
+
+#include "common/Convert.h"
+#include "common/PatternGeometry.h"
+#include "radial/DistributionRoad.h"
+#include "radial/PolarMap.h"
+#include "state/PictureState.h"
+#include "state/PolarState.h"
+#include "state/RadialState.h"
+
+namespace {
+
+constexpr int kSide = 4096;
+constexpr double kCentreX = 2051.3, kCentreY = 2043.7, kEcc = 0.3, kAlpha = 0.6;
+
+void MakePattern() {
+  static bool made = false;
+  auto& p = qv::CurrentPictureInfo;
+  p.Size = {kSide, kSide};
+  p.NumEcc = kEcc;
+  p.EllipseAlpha = kAlpha;
+  p.IntegrationCentreX = kCentreX;
+  p.IntegrationCentreY = kCentreY;
+  p.CorrectedPatternFlag = true;
+  qv::Rdim = qv::CInt(qv::LargestCornerDistance(kCentreX, kCentreY, kSide, kSide));
+  if (made) return;
+  made = true;
+  qv::CorrectedPixels.ReDim(1, kSide, 1, kSide);
+  float* px = qv::CorrectedPixels.Data();
+  unsigned noise = 12345;
+  for (int col = 1; col <= kSide; ++col)
+    for (int row = 1; row <= kSide; ++row) {
+      const double dx = col - kCentreX, dy = row - kCentreY;
+      const double r = std::sqrt(dx * dx + dy * dy);
+      noise = noise * 1664525u + 1013904223u;
+      // A masked strip of zeros, as a beam stop leaves it.
+      const bool masked = std::abs(dx - dy) < 20 && dx > 0;
+      *px++ = masked ? 0.0f : static_cast<float>(500.0 / (1 + r / 300) + ((noise >> 16) % 100) / 10.0);
+    }
+}
+
+constexpr size_t kPatternBytes = static_cast<size_t>(kSide) * kSide * sizeof(float);
+
+void BM_Reference_Corrected(benchmark::State& state) {
+  MakePattern();
+  qvbench::ReferenceSum(state, qv::CorrectedPixels.Data(), kPatternBytes);
+}
+BENCHMARK(BM_Reference_Corrected)->Unit(benchmark::kMillisecond);
+
+// The grid sized and cleared, and one pass over the pixels and one over the cells.
+void BM_ReMapToPolar(benchmark::State& state) {
+  MakePattern();
+  bool complete = true;
+  for (auto _ : state) {
+    qv::InitPolar(qv::Rdim);
+    complete = qv::ReMapToPolar() && complete;
+  }
+  if (!complete || !qv::PolarExistFlag || qv::PolarLastAngle != 3599) state.SkipWithError("no polar grid");
+  qvbench::UsesReference(state, "Corrected");
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_ReMapToPolar)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
