@@ -57,6 +57,9 @@ BENCHMARK(BM_Reference_Corrected)->Unit(benchmark::kMillisecond);
 // The grid sized and cleared, and one pass over the pixels and one over the cells.
 void BM_ReMapToPolar(benchmark::State& state) {
   MakePattern();
+  // The first re-map of a run touches the grid's memory for the first time, which costs
+  // more on some machines than the re-map itself; later ones reuse it.
+  qv::InitPolar(qv::Rdim);
   bool complete = true;
   for (auto _ : state) {
     qv::InitPolar(qv::Rdim);
@@ -66,7 +69,16 @@ void BM_ReMapToPolar(benchmark::State& state) {
   qvbench::UsesReference(state, "Corrected");
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
-BENCHMARK(BM_ReMapToPolar)->Unit(benchmark::kMillisecond);
+// The grid sized and cleared alone.
+void BM_InitPolar(benchmark::State& state) {
+  MakePattern();
+  for (auto _ : state) qv::InitPolar(qv::Rdim);
+  state.counters["cells"] = static_cast<double>(qv::PolarMap.Rows() * qv::PolarMap.Cols());
+}
+BENCHMARK(BM_InitPolar)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A few runs: the grid keeps its memory from one re-map to the next, as in the program.
+BENCHMARK(BM_ReMapToPolar)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

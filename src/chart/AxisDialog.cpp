@@ -7,9 +7,11 @@
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
 #include "common/CommonState.h"
+#include "common/RuntimeError.h"
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "common/PatternGeometry.h"
+#include "pattern/GreyHistogram.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
@@ -118,6 +120,31 @@ bool ApplyAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
     YDivManual = StoredDivisions(boxes.YDiv, ny);
   }
   ErrorOccurred = false;
+  return true;
+}
+
+bool ApplyHistAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
+  double xMin = 0, xMax = 0, xDiv = 0, yMin = 0, yMax = 0, yDiv = 0;
+  int16_t nx = 4, ny = 4;
+  if (!ReadBox(boxes.XMin, 0, xMin) || !ReadBox(boxes.XMax, 0, xMax) || !ReadBox(boxes.XDiv, 4, xDiv) ||
+      !ReadBox(boxes.YMin, 0, yMin) || !ReadBox(boxes.YMax, 0, yMax) || !ReadBox(boxes.YDiv, 4, yDiv) ||
+      !Divisions(xDiv, nx) || !Divisions(yDiv, ny))
+    return false;
+  auto level = [](double v) {
+    const double r = std::nearbyint(v);
+    if (!(r >= -2147483648.0 && r <= 2147483647.0)) Raise(ErrOverflow);
+    return static_cast<int32_t>(r);
+  };
+  // Checked before anything changes.
+  const int32_t loLevel = level(xMin), hiLevel = level(xMax);
+  chart.SetMinimum(ChartAxisX, xMin);
+  chart.SetMaximum(ChartAxisX, xMax);
+  chart.SetMajorDivision(ChartAxisX, nx);
+  chart.SetMinimum(ChartAxisY, yMin);
+  chart.SetMaximum(ChartAxisY, yMax);
+  chart.SetMajorDivision(ChartAxisY, ny);
+  if (!HistXAuto) HistManualXRange = {loLevel, hiLevel};
+  if (!HistYAuto) HistManualYRange = {yMin, yMax};
   return true;
 }
 

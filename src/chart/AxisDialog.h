@@ -42,6 +42,12 @@ enum class XUnitSwitch {
 // abort; a cancel left over from an earlier operation does not.
 XUnitSwitch SwitchXUnit(int unit, AxisBoxTexts& boxes);
 
+// The histogram chart's twin of ApplyAxisTexts: empty boxes give 0, 0 and 4 divisions; the
+// manual limits go to HistManualXRange (whole grey levels, halves to even) and
+// HistManualYRange while the axis is manual (HistXAuto, HistYAuto off); no divisions are
+// kept. A malformed number stops the apply like there.
+bool ApplyHistAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart);
+
 inline constexpr const char* kXUnitNeedsCalibrationText =
     "First you must specify scanner resolution and camera constant to facilitate conversion";
 

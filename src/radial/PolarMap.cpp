@@ -34,35 +34,25 @@ double ExactAngle(double dx, double dy) {
   return angle;
 }
 
-// atan(t) within 1e-10: reduced to |t| <= tan(pi/8), then its odd series to t^21.
-double FastAtan(double t) {
-  const double sign = t < 0 ? -1.0 : 1.0;
-  t = std::fabs(t);
-  const bool inverted = t > 1;
-  if (inverted) t = 1 / t;
-  double base = 0;
-  if (t > 0.41421356237309503) {
-    t = (t - 1) / (t + 1);
-    base = 0.78539816339744831;
-  }
-  // t (1 - t^2/3 + t^4/5 - ... + t^20/21), by Horner's rule in t^2.
-  const double t2 = t * t;
-  static constexpr double c[11] = {1.0,       -1.0 / 3,  1.0 / 5,  -1.0 / 7,  1.0 / 9, -1.0 / 11,
-                                   1.0 / 13,  -1.0 / 15, 1.0 / 17, -1.0 / 19, 1.0 / 21};
-  double p = c[10];
-  for (int j = 9; j >= 0; --j) p = c[j] + t2 * p;
-  double r = base + t * p;
-  if (inverted) r = 1.5707963267948966 - r;
-  return sign * r;
-}
-
-double FastAngle(double dx, double dy) {
-  double angle;
-  if (dx != 0) angle = FastAtan(dy / dx);
-  else angle = dy > 0 ? 1.570796326794895 : -1.570796326794895;
-  if (dx < 0) angle += kPi;
-  else if (dy < 0) angle += 6.28318530717958;
-  return angle;
+// The same angle within 2e-8 from the octant of (dx, dy), without a branch to mispredict:
+// t = min / max in 0..1 is moved to |t'| <= tan(pi/8) by atan t = pi/8 + atan t', with
+// t' = (t - tan(pi/8)) / (1 + t tan(pi/8)) = (min - c max) / (max + c min), one division;
+// then the odd series of atan t' to t'^15.
+inline double FastAngle(double dx, double dy) {
+  constexpr double c = 0.41421356237309503;  // tan(pi/8)
+  const double ax = std::fabs(dx), ay = std::fabs(dy);
+  const double lo = std::min(ax, ay), hi = std::max(ax, ay);
+  const double t = (lo - c * hi) / (hi + c * lo);
+  const double t2 = t * t, t4 = t2 * t2;
+  // 1 - t2/3 + t4/5 - t6/7 + t8/9 - t10/11 + t12/13 - t14/15, in pairs.
+  const double p01 = 1.0 - t2 / 3.0, p23 = 1.0 / 5 - t2 / 7.0, p45 = 1.0 / 9 - t2 / 11.0,
+               p67 = 1.0 / 13 - t2 / 15.0;
+  const double t8 = t4 * t4;
+  const double p = (p01 + t4 * p23) + t8 * (p45 + t4 * p67);
+  const double phi0 = 0.39269908169872414 + t * p;                  // atan(lo / hi), 0..pi/4
+  const double phi = ay > ax ? 1.5707963267948966 - phi0 : phi0;   // 0..pi/2
+  if (dy >= 0) return dx < 0 ? kPi - phi : phi;
+  return dx < 0 ? kPi + phi : 6.28318530717958 - phi;
 }
 
 int32_t IndexOf(double angle, double steps) {
@@ -72,14 +62,20 @@ int32_t IndexOf(double angle, double steps) {
 
 }  // namespace
 
-int32_t PolarAngleIndex(int dx, int dy, double steps) {
-  const double v = FastAngle(dx, dy) * 180 / kPi * steps;
+namespace {
+inline int32_t AngleIndex(int dx, int dy, double steps) {
+  const double v = FastAngle(dx, dy) * (180 / kPi) * steps;  // 0 <= v <= 360 steps
   // Within reach of a rounding boundary the series may fall on the wrong side: decide with
-  // the exact angle there.
-  if (std::fabs(v - std::floor(v) - 0.5) < 1e-6) return IndexOf(ExactAngle(dx, dy), steps);
-  const double a = std::nearbyint(v);
-  return a >= 360 * steps ? 0 : static_cast<int32_t>(a);
+  // the exact angle there. Elsewhere no half is met, so rounding up from .5 is exact.
+  const auto whole = static_cast<int32_t>(v);
+  const double fraction = v - whole;
+  if (std::fabs(fraction - 0.5) < 1e-4) return IndexOf(ExactAngle(dx, dy), steps);
+  const int32_t a = whole + (fraction > 0.5 ? 1 : 0);
+  return a >= static_cast<int32_t>(360 * steps + 0.5) ? 0 : a;
 }
+}  // namespace
+
+int32_t PolarAngleIndex(int dx, int dy, double steps) { return AngleIndex(dx, dy, steps); }
 
 void InitPolar(int16_t n) {
   try {
@@ -130,27 +126,36 @@ bool ReMapToPolar(LongOperation* op) {
   const long stride = n;  // cell (r, a) at a * n + r - 1
   const float* data = pixels.Data();
   const long pitch = static_cast<long>(pixels.Rows());
+  // The walk goes in tiles of pixels: the cells of a tile lie close together in the grid,
+  // which a walk down whole columns would scatter over all of it.
+  constexpr long kTile = 64;
   if (op) op->SetMaximum(cols);
-  for (long c = 0; c < cols; ++c) {
-    const double dx = static_cast<double>(c + 1) - m.CentreX;
-    const double cdx = m.CosAlpha * dx;
-    const double msdx = -m.SinAlpha * dx;
-    const int ax = static_cast<int>(c + 1) - PolarCentreX;
-    const float* column = data + c * pitch;
-    for (long r = 0; r < rows; ++r) {
-      const float v = column[r];
-      if (!(v > 0)) continue;  // masked (0) and negative pixels never count
-      const double u = cdx + sinDy[static_cast<size_t>(r)];
-      const double w = msdx + cosDy[static_cast<size_t>(r)];
-      const long ring = static_cast<long>(std::sqrt(u * u * m.Q + w * w / m.Q) + 0.5);
-      if (ring < 1 || ring > n) continue;
-      const int ay = PolarCentreY - static_cast<int>(r + 1);
-      if (ax == 0 && ay == 0) continue;
-      const long cell = static_cast<long>(PolarAngleIndex(ax, ay, steps)) * stride + ring - 1;
-      sums[cell] += v;
-      ++counts[cell];
+  for (long c0 = 0; c0 < cols; c0 += kTile) {
+    const long c1 = std::min(cols, c0 + kTile);
+    for (long r0 = 0; r0 < rows; r0 += kTile) {
+      const long r1 = std::min(rows, r0 + kTile);
+      for (long c = c0; c < c1; ++c) {
+        const double dx = static_cast<double>(c + 1) - m.CentreX;
+        const double cdx = m.CosAlpha * dx;
+        const double msdx = -m.SinAlpha * dx;
+        const int ax = static_cast<int>(c + 1) - PolarCentreX;
+        const float* column = data + c * pitch;
+        for (long r = r0; r < r1; ++r) {
+          const float v = column[r];
+          if (!(v > 0)) continue;  // masked (0) and negative pixels never count
+          const double u = cdx + sinDy[static_cast<size_t>(r)];
+          const double w = msdx + cosDy[static_cast<size_t>(r)];
+          const long ring = static_cast<long>(std::sqrt(u * u * m.Q + w * w / m.Q) + 0.5);
+          if (ring < 1 || ring > n) continue;
+          const int ay = PolarCentreY - static_cast<int>(r + 1);
+          if (ax == 0 && ay == 0) continue;
+          const long cell = static_cast<long>(AngleIndex(ax, ay, steps)) * stride + ring - 1;
+          sums[cell] += v;
+          ++counts[cell];
+        }
+      }
     }
-    if (op && op->Step(c + 1)) return false;
+    if (op && op->Step(c1)) return false;
   }
   const size_t cells = PolarMap.Rows() * PolarMap.Cols();
   for (size_t i = 0; i < cells; ++i) sums[i] = counts[i] == 0 ? 0.0 : sums[i] / counts[i];

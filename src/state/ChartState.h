@@ -64,7 +64,7 @@ inline int16_t XDivManual = 5, YDivManual = 5;
 inline double YMinManual = 0, YMaxManual = 10;
 
 // The chart title kept between redraws (GraphTitle above).
-inline int16_t GraphTitleFontSize = 18;
+inline float GraphTitleFontSize = 18;  // points, fractions kept
 inline int16_t GraphTitleRed = 0, GraphTitleGreen = 0, GraphTitleBlue = 0;
 // The hint on d-values is shown once per run.
 inline bool DValuesHintShownFlag = false;

@@ -14,7 +14,9 @@
 #include "chart/ChartWindows.h"
 #include "chart/frmAxis.h"
 #include "chart/frmChart.h"
+#include "chart/frmGraph.h"
 #include "chart/frmHistAxis.h"
+#include "chart/frmTitleChange.h"
 #include "chart/frmShow.h"
 #include "crystal/frmStructureDef.h"
 #include "distribution/frmDSAxis.h"
@@ -105,6 +107,8 @@ TEST_F(WindowLayoutTest, EveryWindowShowsEveryCaptionWhole) {
       {"frmShow", [] { return Shown<frmShow>(); }},
       {"frmAxis", [] { return Shown<frmAxis>(); }},
       {"frmHistAxis", [] { return Shown<frmHistAxis>(); }},
+      {"frmGraph", [] { return Shown<frmGraph>(); }},
+      {"frmTitleChange", [] { return Shown<frmTitleChange>(); }},
       {"frmStructureDef", [] { return Shown<frmStructureDef>(); }},
       {"frmDSChart", [] { return Shown<frmDSChart>(); }},
       {"frmDSAxis", [] { return Shown<frmDSAxis>(); }},
