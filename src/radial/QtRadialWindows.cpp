@@ -21,6 +21,7 @@
 #include "radial/RadialHooks.h"
 #include "radial/PolarMap.h"
 #include "radial/RingStatistics.h"
+#include "radial/Sectors.h"
 #include "state/PatternState.h"
 
 namespace qv {
@@ -97,6 +98,7 @@ void RegisterRadialWindows() {
   };
   ChartMenuCommands["mnuProcessConvertToGrossIntegral"] = [](int16_t) { mnuProcessConvertToGrossIntegral_Click(); };
   ChartMenuCommands["mnuProcessReMapToPolar"] = [](int16_t) { mnuProcessReMapToPolar_Click(); };
+  ChartMenuCommands["mnuProcessShowSectors"] = [](int16_t) { mnuProcessShowSectors_Click(); };
   h.GetManualPositions = [] {
     if (fChart) fChart->GetManualPositions();
   };

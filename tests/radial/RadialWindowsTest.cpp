@@ -285,6 +285,17 @@ TEST_F(RadialWindowsTest, RingCommandsOfTheChartMenuDrawTheirCurves) {
   EXPECT_TRUE(PolarExistFlag);
   EXPECT_EQ(PolarMap(kRing, 0), 240);
   EXPECT_EQ(PolarMap(kRing + 20, 90), 0);
+
+  // Four sectors from 0 degrees; the copy into a compare memory needs the calibration.
+  plat.AnswerInput(std::string("4"), "Select number of sectors");
+  plat.AnswerInput(std::string("0"), "Select starting angle");
+  plat.AnswerInput(std::string("1"), "which Sector to Show");
+  plat.AnswerMsgBox(MsgResult::OK, "First you must fill in Scanner Resolution");
+  chart->MenuEntry("mnuProcessShowSectors")->trigger();
+  EXPECT_EQ(NumberOfSectors, 4);
+  EXPECT_EQ(SectorToShow, 1);
+  EXPECT_NEAR(SectorDistr(1, kRing), 240, 1e-9);
+  EXPECT_EQ(NCompareMemories, 0);
 }
 
 TEST_F(RadialWindowsTest, KeepCentreIsOneSwitchInBothWindows) {
