@@ -19,6 +19,7 @@
 #include "pattern/QtPatternPicture.h"
 #include "pattern/frmSampleInfo.h"
 #include "radial/RadialHooks.h"
+#include "radial/AngularPeak.h"
 #include "radial/PolarMap.h"
 #include "radial/RingStatistics.h"
 #include "radial/Sectors.h"
@@ -99,6 +100,7 @@ void RegisterRadialWindows() {
   ChartMenuCommands["mnuProcessConvertToGrossIntegral"] = [](int16_t) { mnuProcessConvertToGrossIntegral_Click(); };
   ChartMenuCommands["mnuProcessReMapToPolar"] = [](int16_t) { mnuProcessReMapToPolar_Click(); };
   ChartMenuCommands["mnuProcessShowSectors"] = [](int16_t) { mnuProcessShowSectors_Click(); };
+  ChartMenuCommands["mnuProcessPolarAngularMax"] = [](int16_t) { mnuProcessPolarAngularMax_Click(); };
   h.GetManualPositions = [] {
     if (fChart) fChart->GetManualPositions();
   };

@@ -296,6 +296,15 @@ TEST_F(RadialWindowsTest, RingCommandsOfTheChartMenuDrawTheirCurves) {
   EXPECT_EQ(SectorToShow, 1);
   EXPECT_NEAR(SectorDistr(1, kRing), 240, 1e-9);
   EXPECT_EQ(NCompareMemories, 0);
+
+  // The angular maximum: the present sectors kept, a channel out of range refused.
+  plat.AnswerMsgBox(MsgResult::No, "Sectors exist. Do you want to change the present sectors?");
+  plat.AnswerInput(std::string("1"), "Select Channel number for the Peak-maximum");
+  plat.AnswerMsgBox(MsgResult::OK, "Illegal value for index to show. Please Re-select!");
+  plat.AnswerInput(std::nullopt, "Select Channel number for the Peak-maximum");
+  chart->MenuEntry("mnuProcessPolarAngularMax")->trigger();
+  EXPECT_EQ(NumberOfSectors, 4);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
 }
 
 TEST_F(RadialWindowsTest, KeepCentreIsOneSwitchInBothWindows) {
