@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QScrollBar>
 #include <cmath>
 
@@ -101,6 +102,16 @@ void RegisterRadialWindows() {
   ChartMenuCommands["mnuProcessReMapToPolar"] = [](int16_t) { mnuProcessReMapToPolar_Click(); };
   ChartMenuCommands["mnuProcessShowSectors"] = [](int16_t) { mnuProcessShowSectors_Click(); };
   ChartMenuCommands["mnuProcessPolarAngularMax"] = [](int16_t) { mnuProcessPolarAngularMax_Click(); };
+  ChartMenuCommands["menuProcessSectorPattern"] = [](int16_t) { menuProcessSectorPattern_Click(); };
+  // Cyan points of two pixels over the picture, until its next repaint.
+  h.ColorPicturePoints = [](const std::vector<std::pair<double, double>>& points) {
+    if (!fSAED) return;
+    fSAED->Picture1->SetTransient([points](QPainter& p) {
+      p.setPen(QPen(QColor(0, 128, 128), 2));
+      for (const auto& [x, y] : points) p.drawPoint(QPointF(x, y));
+    });
+    fSAED->Picture1->update();
+  };
   h.GetManualPositions = [] {
     if (fChart) fChart->GetManualPositions();
   };

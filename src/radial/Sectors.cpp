@@ -18,7 +18,9 @@
 #include "common/PatternGeometry.h"
 #include "common/RuntimeError.h"
 #include "platform/Platform.h"
+#include "radial/PolarMap.h"
 #include "radial/RadialHooks.h"
+#include "pattern/PatternView.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/PictureState.h"
@@ -174,46 +176,104 @@ void CopySectorToCompareMemory() {
   CallRadialHook(RadialHooks.RefreshChartMenus);
 }
 
+namespace {
+
+// The common start of the two sector commands: the polar grid, the sectors kept or defined
+// anew, and the sector chosen. False when the command ends there.
+bool SectorsAndChoice(bool pixelWeighted, const std::string& question, const std::string& prompt) {
+  if (!PolarExistFlag) {
+    MsgBox("This operation needs Polar. Please select menu >>Process / Re-Map to Polar<< first!");
+    return false;
+  }
+  UserAbort = false;
+  bool define = NumberOfSectors < 1;
+  if (!define)
+    define = MsgBox(question, MsgButtons::YesNoCancel, MsgIcon::Question, "Polar Sectors") == MsgResult::Yes;
+  if (define) {
+    if (!DefineSectors(true)) return false;  // a cancelled question keeps the sectors as they were
+    bool complete = false;
+    {
+      LongOperation op("Converting to Polar coordinates", NumberOfSectors);
+      complete = ComputeSectorDistributions(pixelWeighted, &op);
+    }
+    if (!complete) {
+      Plat().SetStatusText(StatusPanel::Status, "Operation aborted by User");
+      return false;
+    }
+  }
+  const std::string full = prompt + FormatNumber(NumberOfSectors, "###0") + "] ";
+  for (;;) {
+    const std::optional<double> v = AskNumber(full, "1");
+    if (!v) return false;
+    const double s = std::nearbyint(*v);
+    if (s >= 1 && s <= NumberOfSectors) {
+      SectorToShow = static_cast<int16_t>(s);
+      return true;
+    }
+    MsgBox("Illegal value for index to show. Please Re-select!");
+  }
+}
+
+}  // namespace
+
 void mnuProcessShowSectors_Click() {
   try {
-    if (!PolarExistFlag) {
-      MsgBox("This operation needs Polar. Please select menu >>Process / Re-Map to Polar<< first!");
+    if (!SectorsAndChoice(true,
+                          "Currently  " + std::to_string(NumberOfSectors) +
+                              "  Sectors exist. Do you want to change the present sectors?",
+                          "Select an Index, which Sector to Show in next free Memory [1-"))
       return;
-    }
-    UserAbort = false;
-    bool define = NumberOfSectors < 1;
-    if (!define) {
-      define = MsgBox("Currently  " + std::to_string(NumberOfSectors) +
-                          "  Sectors exist. Do you want to change the present sectors?",
-                      MsgButtons::YesNoCancel, MsgIcon::Question, "Polar Sectors") == MsgResult::Yes;
-    }
-    if (define) {
-      if (!DefineSectors(true)) return;  // a cancelled question keeps the sectors as they were
-      bool complete = false;
-      {
-        LongOperation op("Converting to Polar coordinates", NumberOfSectors);
-        complete = ComputeSectorDistributions(true, &op);
-      }
-      if (!complete) {
-        Plat().SetStatusText(StatusPanel::Status, "Operation aborted by User");
-        return;
-      }
-    }
-    const std::string prompt =
-        "Select an Index, which Sector to Show in next free Memory [1-" + FormatNumber(NumberOfSectors, "###0") + "] ";
-    for (;;) {
-      const std::optional<double> v = AskNumber(prompt, "1");
-      if (!v) return;
-      const double s = std::nearbyint(*v);
-      if (s >= 1 && s <= NumberOfSectors) {
-        SectorToShow = static_cast<int16_t>(s);
-        break;
-      }
-      MsgBox("Illegal value for index to show. Please Re-select!");
-    }
     CopySectorToCompareMemory();
   } catch (const std::exception& e) {
     ShowError("mnuProcessShowSectors_Click", ": ", e);
+  }
+}
+
+bool SectorPixels(std::vector<std::pair<int, int>>& pixels, LongOperation* op) {
+  pixels.clear();
+  const double lo = (SectorToShow - 1) * SectorWidth + SectorStartAngle;
+  const double hi = (SectorToShow - 1) * SectorWidth + SectorEndAngle;
+  if (op) op->SetMaximum(PolarPictureHeight);
+  for (int y = 1; y <= PolarPictureHeight; ++y) {
+    for (int x = 1; x <= PolarPictureWidth; ++x) {
+      const int dx = x - PolarCentreX, dy = PolarCentreY - y;
+      if (dx == 0 && dy == 0) continue;
+      const int angle = PolarAngleIndex(dx, dy, 1.0);  // whole degrees, 360 joining 0
+      if (lo <= angle && angle < hi) pixels.emplace_back(x, y);
+    }
+    if (op && op->Step(y)) {
+      pixels.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+void menuProcessSectorPattern_Click() {
+  try {
+    if (!SectorsAndChoice(false, "Sectors exist. Do you want to change the present sectors?",
+                          "Select an Index, which Sector to Color [1-"))
+      return;
+    CallRadialHook(RadialHooks.BringSAEDToFront);
+    std::vector<std::pair<int, int>> pixels;
+    bool complete = false;
+    {
+      LongOperation op("Coloring the Sector", PolarPictureHeight);
+      complete = SectorPixels(pixels, &op);
+    }
+    if (!complete) {
+      Plat().SetStatusText(StatusPanel::Status, "Operation aborted by User");
+      return;
+    }
+    const PictureInfo& p = CurrentPictureInfo;
+    std::vector<std::pair<double, double>> points;
+    points.reserve(pixels.size());
+    for (const auto& [x, y] : pixels)
+      points.emplace_back((x - p.IntegrationCentreX) * Magnification + DisplayCentreX,
+                          (y - p.IntegrationCentreY) * Magnification + DisplayCentreY);
+    CallRadialHook(RadialHooks.ColorPicturePoints, points);
+  } catch (const std::exception& e) {
+    ShowError("menuProcessSectorPattern_Click", ": ", e);
   }
 }
 

@@ -3,6 +3,8 @@
 // "Show Sectors as Distribution" copies one sector into the next compare memory.
 #pragma once
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -29,5 +31,13 @@ void CopySectorToCompareMemory();
 
 // "Show Sectors as Distribution" of the distribution window.
 void mnuProcessShowSectors_Click();
+
+// The picture pixels (column, row) of sector SectorToShow: those whose angle about the
+// grid's centre, rounded to a whole degree, lies in the sector's range. The centre pixel is
+// never among them. Empty after a cancel (false).
+bool SectorPixels(std::vector<std::pair<int, int>>& pixels, LongOperation* op = nullptr);
+
+// "Color the Sector on the Pattern" of the distribution window.
+void menuProcessSectorPattern_Click();
 
 }  // namespace qv

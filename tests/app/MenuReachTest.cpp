@@ -57,8 +57,6 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
                    "mnuPairDoubleScattering", "mnuProcessQiQ", "mnuTrendQiQGrossAboveAverage", "mnuProcessGr",
                    "mnuProcessDirect", "mnuProcessBaseline", "mnuDiifFromQiQPrime", "mnuCorrectGrosswithDiff",
                    "mnuCreateEven1", "mnucos1", "mnucosM1", "mnucopyEven1toMem2"});
-  // The ring statistics, the polar re-mapping, its sectors and the gross integral.
-  add("frmChart", {"menuProcessSectorPattern"});
   // Peaks, calibration by markers, phase markers and profile fitting.
   add("frmChart", {"mnuProcessFindPeaks", "mnuSetFittingInterval", "mnuQuantifyFit",
                    "mnuQuantifyContinue", "mnuMarkerInheritShape", "mnuMarkerIncludeForbidden",

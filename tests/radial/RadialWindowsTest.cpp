@@ -305,6 +305,13 @@ TEST_F(RadialWindowsTest, RingCommandsOfTheChartMenuDrawTheirCurves) {
   chart->MenuEntry("mnuProcessPolarAngularMax")->trigger();
   EXPECT_EQ(NumberOfSectors, 4);
   EXPECT_EQ(plat.PendingAnswers(), 0u);
+
+  // The second sector coloured on the pattern.
+  plat.AnswerMsgBox(MsgResult::No, "Sectors exist. Do you want to change the present sectors?");
+  plat.AnswerInput(std::string("2"), "which Sector to Color [1-4]");
+  chart->MenuEntry("menuProcessSectorPattern")->trigger();
+  EXPECT_EQ(SectorToShow, 2);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
 }
 
 TEST_F(RadialWindowsTest, KeepCentreIsOneSwitchInBothWindows) {

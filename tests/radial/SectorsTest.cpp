@@ -145,6 +145,29 @@ TEST_F(SectorsTest, TheCopyIntoACompareMemory) {
   ShowCompareMemories = false;
 }
 
+TEST_F(SectorsTest, TheColouredSectorReachesThePicturesEdge) {
+  MakePattern(21, 21, [](int, int) { return 1.0f; });
+  SetGeometry(11, 11);
+  InitPolar(5);  // the radius plays no part
+  NumberOfSectors = 4;
+  SectorWidth = 90;
+  SectorStartAngle = 0;
+  SectorEndAngle = 90;
+  SectorToShow = 1;
+  std::vector<std::pair<int, int>> pixels;
+  ASSERT_TRUE(SectorPixels(pixels));
+  // Up and to the right on screen: columns 11..21, rows 1..11, without the centre and
+  // without the ray straight up (90 degrees belongs to sector 2).
+  EXPECT_EQ(pixels.size(), 10u * 11u);
+  for (const auto& [x, y] : pixels) {
+    EXPECT_GE(x, 12);
+    EXPECT_LE(y, 11);
+  }
+  SectorToShow = 3;
+  ASSERT_TRUE(SectorPixels(pixels));
+  EXPECT_EQ(pixels.size(), 10u * 11u);
+}
+
 TEST_F(SectorsTest, SectorsOfAnEllipticalRingShowTheEllipsesAngle) {
   // A ring distorted into an ellipse whose long axis points 35 degrees towards increasing
   // rows; integrated without distortion, its sectors see the ring farthest out along the
