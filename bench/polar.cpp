@@ -1,6 +1,6 @@
-// The polar re-mapping of a 4096 x 4096 corrected pattern with an elliptical distortion,
-// on one thread (the program runs it so), beside the memory-speed reference over the same
-// floats.
+// The polar re-mapping of a 4096 x 4096 corrected pattern with an elliptical distortion and
+// the sector distributions of its grid, on one thread (the program runs them so), beside the
+// memory-speed reference over the same floats.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "common/PatternGeometry.h"
 #include "radial/DistributionRoad.h"
 #include "radial/PolarMap.h"
+#include "radial/Sectors.h"
 #include "state/PictureState.h"
 #include "state/PolarState.h"
 #include "state/RadialState.h"
@@ -79,6 +80,25 @@ BENCHMARK(BM_InitPolar)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A few runs: the grid keeps its memory from one re-map to the next, as in the program.
 BENCHMARK(BM_ReMapToPolar)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The sector distributions of the same grid: 36 sectors of 10 degrees, pixel-weighted.
+void BM_SectorDistributions(benchmark::State& state) {
+  MakePattern();
+  qv::InitPolar(qv::Rdim);
+  if (!qv::ReMapToPolar()) state.SkipWithError("no polar grid");
+  qv::NumberOfSectors = 36;
+  qv::SectorWidth = 10;
+  qv::SectorStartAngle = 0;
+  qv::SectorEndAngle = 10;
+  qv::SectorDistr.ReDim(1, 36, 1, qv::PolarNR);
+  qv::SectorNPoints.ReDim(1, 36, 1, qv::PolarNR);
+  qv::SectorTotalPoints.ReDim(1, 36);
+  bool complete = true;
+  for (auto _ : state) complete = qv::ComputeSectorDistributions(true) && complete;
+  if (!complete || !(qv::SectorTotalPoints(1) > 0)) state.SkipWithError("no sector distributions");
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(qv::PolarMap.Rows() * qv::PolarMap.Cols()));
+}
+BENCHMARK(BM_SectorDistributions)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
