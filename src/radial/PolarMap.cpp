@@ -77,6 +77,7 @@ inline int32_t AngleIndex(int dx, int dy, double steps) {
 
 int32_t PolarAngleIndex(int dx, int dy, double steps) { return AngleIndex(dx, dy, steps); }
 
+
 void InitPolar(int16_t n) {
   try {
     const PictureInfo& p = CurrentPictureInfo;
@@ -129,6 +130,7 @@ bool ReMapToPolar(LongOperation* op) {
   // The walk goes in tiles of pixels: the cells of a tile lie close together in the grid,
   // which a walk down whole columns would scatter over all of it.
   constexpr long kTile = 64;
+  int32_t rings[kTile];
   if (op) op->SetMaximum(cols);
   for (long c0 = 0; c0 < cols; c0 += kTile) {
     const long c1 = std::min(cols, c0 + kTile);
@@ -140,12 +142,19 @@ bool ReMapToPolar(LongOperation* op) {
         const double msdx = -m.SinAlpha * dx;
         const int ax = static_cast<int>(c + 1) - PolarCentreX;
         const float* column = data + c * pitch;
+        // The rings of the segment as the integration finds them: 0.5 < R < n + 0.5.
+        ColumnSegmentChannels(m, sinDy.data() + r0, cosDy.data() + r0, static_cast<double>(c + 1), r1 - r0,
+                              n + 0.5, rings);
         for (long r = r0; r < r1; ++r) {
           const float v = column[r];
           if (!(v > 0)) continue;  // masked (0) and negative pixels never count
-          const double u = cdx + sinDy[static_cast<size_t>(r)];
-          const double w = msdx + cosDy[static_cast<size_t>(r)];
-          const long ring = static_cast<long>(std::sqrt(u * u * m.Q + w * w / m.Q) + 0.5);
+          long ring = rings[r - r0];
+          if (ring == 0 && std::fabs(dx) < 2 && std::fabs(static_cast<double>(r + 1) - m.CentreY) < 2) {
+            // Next to the centre a radius of exactly 0.5 still belongs to ring 1.
+            const double u = cdx + sinDy[static_cast<size_t>(r)];
+            const double w = msdx + cosDy[static_cast<size_t>(r)];
+            ring = static_cast<long>(std::sqrt(u * u * m.Q + w * w / m.Q) + 0.5);
+          }
           if (ring < 1 || ring > n) continue;
           const int ay = PolarCentreY - static_cast<int>(r + 1);
           if (ax == 0 && ay == 0) continue;
