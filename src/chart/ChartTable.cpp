@@ -239,8 +239,9 @@ void MarkerBlock(int k, int unit, long i) {
     cell(xs, rm) = xOf(r - 0.0001);
     if (upper) cell(xs, rp) = xOf(r + 0.0001);
     double& top = cell(ys, r0);
-    if (mk.MaxLineIntensity == 0 && !ShowForbiddenFlag) Raise(ErrDivisionByZero);
-    double t = ShowForbiddenFlag ? 1.0 : (IsChartEmpty(top) ? 0.0 : top) + mk.Intensity(j) / mk.MaxLineIntensity;
+    // A marker without a stored largest intensity draws its intensities as they are.
+    const double share = mk.MaxLineIntensity != 0 ? mk.Intensity(j) / mk.MaxLineIntensity : mk.Intensity(j);
+    double t = ShowForbiddenFlag ? 1.0 : (IsChartEmpty(top) ? 0.0 : top) + share;
     if (ShowNormalizedFlag) t *= FullScaleValue;
     top = t;
     if (t > h) h = t;

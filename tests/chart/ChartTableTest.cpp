@@ -298,6 +298,14 @@ TEST_F(ChartTableTest, MarkerSticksStandAtTheirLines) {
   EXPECT_TRUE(Empty(10, 4));
   ShowNormalizedFlag = false;
 
+  // Without a stored largest intensity the sticks are still drawn, scaled to the axis.
+  m.MaxLineIntensity = 0;
+  FillTomb();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_DOUBLE_EQ(Tomb(300, 4), top);
+  EXPECT_DOUBLE_EQ(Tomb(200, 4), top * 40 / 50);
+  m.MaxLineIntensity = 100;
+
   // A new phase without lines in range says so.
   m.DIndexMax = 1;
   m.d(1) = dOfRadius(5000);
