@@ -107,6 +107,13 @@ void InitPolar(int16_t n) {
   }
 }
 
+void ForgetPolar() {
+  PolarExistFlag = false;
+  NumberOfSectors = 0;
+  SectorStartAngle = SectorEndAngle = 0;
+  SectorToShow = 0;
+}
+
 bool ReMapToPolar(LongOperation* op) {
   const long n = Rdim;
   if (n < 1 || PolarNR != n) Raise(ErrSubscript);

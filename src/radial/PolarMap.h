@@ -13,6 +13,10 @@ class LongOperation;
 // integration centre, and clears the sectors (their width stays).
 void InitPolar(int16_t n);
 
+// A new distribution makes the grid and its sectors void (the next re-map builds them
+// again); the grid's memory is kept for that re-map.
+void ForgetPolar();
+
 // The angle index of the offset (dx, dy) (dy positive towards smaller row numbers) on a grid
 // of `stepsPerDegree` columns per degree: the polar angle in degrees times the steps, to the
 // nearest integer (halves to even), a full turn joining index 0. (0, 0) has no angle.

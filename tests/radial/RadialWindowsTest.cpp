@@ -312,6 +312,11 @@ TEST_F(RadialWindowsTest, RingCommandsOfTheChartMenuDrawTheirCurves) {
   chart->MenuEntry("menuProcessSectorPattern")->trigger();
   EXPECT_EQ(SectorToShow, 2);
   EXPECT_EQ(plat.PendingAnswers(), 0u);
+
+  // A new distribution voids the grid and its sectors.
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  EXPECT_FALSE(PolarExistFlag);
+  EXPECT_EQ(NumberOfSectors, 0);
 }
 
 TEST_F(RadialWindowsTest, KeepCentreIsOneSwitchInBothWindows) {
