@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "app/QtLayout.h"
+#include "app/QtShell.h"
 #include "chart/ChartControlModel.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartWindows.h"
@@ -312,6 +313,11 @@ void frmAxis::OptXunit_Click(int index) {
   });
   if (fChart) fChart->EnableChart();
   setEnabled(true);
+}
+
+void ShowAxisDialog() {
+  Bind(fAxis);
+  fAxis->OpenFromChart();
 }
 
 }  // namespace qv

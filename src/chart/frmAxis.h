@@ -65,4 +65,7 @@ class frmAxis final : public QtChildWindow {
   void Tick(QRadioButton* option);
 };
 
+// Opens the axis dialog filled from the distribution chart (a double-click on an axis).
+void ShowAxisDialog();
+
 }  // namespace qv

@@ -9,6 +9,7 @@
 
 #include "ChartEngineFixture.h"
 #include "chart/ChartTable.h"
+#include "chart/ChartWindows.h"
 #include "chart/frmAxis.h"
 
 namespace qv {
@@ -50,6 +51,17 @@ TEST_F(AxisDialogTest, OpensWithTheChartsLimits) {
   EXPECT_EQ(dlg->TxtYNumDiv->text().toInt(), Chart().MajorDivision(ChartAxisY));
   EXPECT_TRUE(dlg->OptXauto->isChecked());
   EXPECT_TRUE(dlg->OptXunit[1]->isChecked());
+}
+
+TEST_F(AxisDialogTest, TheEntryPointOpensTheProgramsDialog) {
+  ShowAxisDialog();
+  ASSERT_NE(fAxis, nullptr);
+  EXPECT_TRUE(fAxis->isVisible());
+  EXPECT_EQ(fAxis->TxtXMax->text().toDouble(), Chart().Maximum(ChartAxisX));
+  fAxis->CmdCancel->click();
+  EXPECT_FALSE(fAxis->isVisible());
+  UnloadInstance<frmAxis>();
+  fAxis = nullptr;
 }
 
 TEST_F(AxisDialogTest, EmptyBoxesApplyTheDefaultsAndAManualXAxisKeeps0) {
