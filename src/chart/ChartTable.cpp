@@ -20,6 +20,7 @@
 #include "state/PictureState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
+#include "state/SplineState.h"
 
 namespace qv {
 
@@ -287,6 +288,76 @@ bool RecordCurve(TablePass& pass, const DistributionCurve& c, bool firstIsMax, P
   return true;
 }
 
+// X of channel i of the spline curve in the unit; false when it has none (2ThetaB beyond
+// the channels).
+bool SplineX(int unit, long i, double& x) {
+  if (unit == 1) {
+    x = static_cast<double>(i);
+  } else if (unit == 2) {
+    x = SplineCurveY(i);
+  } else {
+    const auto r = static_cast<float>(RadiusOfQ(SplineCurveY(i)));
+    if (!(r <= Rdim)) return false;
+    x = TwoThetaAt(r);
+  }
+  return true;
+}
+
+// The curve adjusted point by point: the curve in the last pair but one, its knots (every
+// SplineKnotSpacing-th channel, the first and the last) in the last pair; without knots
+// shown, the curve alone in the last pair.
+void SplineBlock(int unit) {
+  const long c = ChartColumnCount;
+  // No curve yet (the adjustment has not filled it): the two pairs stay empty.
+  if (c < 4 || Rdim < 1 || !SplineCurveX.IsAllocated() || !SplineCurveY.IsAllocated()) return;
+  if (SplineCurveX.LBound() > 1 || SplineCurveX.UBound() < Rdim || SplineCurveY.LBound() > 1 ||
+      SplineCurveY.UBound() < Rdim)
+    Raise(ErrSubscript);
+  double x = 0;
+  if (!SplineShownFlag) {
+    for (long i = 1; i <= Rdim; ++i) {
+      if (SplineX(unit, i, x)) Tomb(i, c - 1) = x;
+      Tomb(i, c) = SplineCurveX(i);
+    }
+    RaiseMax(SplineCurveMax);
+    LowerMin(SplineCurveMin);
+    return;
+  }
+  NTombRows = static_cast<int16_t>(c - 1);
+  if (unit == 1) ChartYMin = 1e30;
+  const long spacing = std::max<long>(SplineKnotSpacing, 1);
+  const long knots = Rdim / spacing + 2;
+  if (SplineKnotX.LBound() > 1 || SplineKnotX.UBound() < knots) SplineKnotX.ReDim(1, knots);
+  if (SplineKnotY.LBound() > 1 || SplineKnotY.UBound() < knots) SplineKnotY.ReDim(1, knots);
+  const bool rangeFromKnots = unit == 1 || unit == 2;
+  long n = 0;
+  auto knot = [&](long i) {
+    ++n;
+    SplineKnotY(n) = SplineCurveY(i);
+    SplineKnotX(n) = SplineCurveX(i);
+    if (SplineX(unit, i, x)) Tomb(n, c - 1) = x;
+    Tomb(n, c) = SplineKnotX(n);
+    if (rangeFromKnots) {
+      RaiseMax(SplineKnotX(n));
+      LowerMin(SplineKnotX(n));
+    }
+  };
+  knot(1);
+  for (long i = 1; i <= Rdim; ++i) {
+    if (i % spacing == 0) {
+      knot(i);
+    } else {
+      if (SplineX(unit, i, x)) Tomb(i, c - 3) = x;
+      Tomb(i, c - 2) = SplineCurveX(i);
+    }
+  }
+  if (SplineKnotY(n) < SplineCurveY(Rdim)) knot(Rdim);
+  if (unit != 1) {
+    RaiseMax(SplineCurveMax);
+    LowerMin(SplineCurveMin);
+  }
+}
+
 // The blocks in their fixed order. Returns false when the pass ended by a cancel.
 bool RunPass(TablePass& pass) {
   const bool r = pass.Unit() == 1;
@@ -376,7 +447,7 @@ bool RunPass(TablePass& pass) {
     MergedBlock(k, pass.Unit());
   }
   // The spline being adjusted takes the last two pairs; its knots are the last pair.
-  if (SplineEditFlag && SplineShownFlag) NTombRows = static_cast<int16_t>(ChartColumnCount - 1);
+  if (SplineEditFlag) SplineBlock(pass.Unit());
   return true;
 }
 

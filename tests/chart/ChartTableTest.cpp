@@ -9,12 +9,24 @@
 
 #include "ChartEngineFixture.h"
 #include "chart/ChartTable.h"
+#include "state/SplineState.h"
 
 namespace qv {
 namespace {
 
 class ChartTableTest : public test::ChartEngineTest {
  protected:
+  // The curve of a point-by-point adjustment: value 50 + i, abscissa 0.1 i [1/nm].
+  static void MakeSplineCurve(int n) {
+    SplineCurveX.ReDim(1, n);
+    SplineCurveY.ReDim(1, n);
+    for (int i = 1; i <= n; ++i) {
+      SplineCurveX(i) = 50 + i;
+      SplineCurveY(i) = 0.1 * i;
+    }
+    SplineCurveMax = 50 + n;
+    SplineCurveMin = 51;
+  }
   static bool Empty(long row, long column) { return IsChartEmpty(Tomb(row, column)); }
 };
 
@@ -316,6 +328,50 @@ TEST_F(ChartTableTest, MarkerSticksStandAtTheirLines) {
   NewMarkerFlag = false;
   NMarkers = 0;
   m = MarkerRecord{};
+}
+
+TEST_F(ChartTableTest, TheSplineCurveAndItsKnotsTakeTheLastPairs) {
+  auto curve = [](int n) {
+    MakeSplineCurve(n);
+  };
+  MakePattern(100, false);
+  curve(100);
+  SplineEditFlag = SplineShownFlag = true;
+  SplineKnotSpacing = 5;
+  ShowGross = true;  // the gross curve comes first; its range does not hold below the knots
+  FillTomb();
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_EQ(ChartColumnCount, 6);
+  EXPECT_EQ(NTombRows, 5);
+  // Knots at channels 1, 5, 10, ..., 100 in rows 1..21.
+  EXPECT_EQ(Tomb(1, 5), 1);
+  EXPECT_EQ(Tomb(1, 6), 51);
+  EXPECT_EQ(Tomb(2, 5), 5);
+  EXPECT_EQ(Tomb(21, 5), 100);
+  EXPECT_TRUE(Empty(22, 5));
+  EXPECT_EQ(SplineKnotX(21), 150);
+  // The curve pair leaves the knots' channels empty.
+  EXPECT_EQ(Tomb(4, 4), 54);
+  EXPECT_TRUE(Empty(5, 4) && Empty(100, 4));
+  EXPECT_EQ(Tomb(99, 3), 99);
+  EXPECT_EQ(ChartYMin, 51);  // the smallest knot
+
+  // 103 channels: a last knot at channel 103.
+  MakePattern(103, false);
+  curve(103);
+  FillTomb();
+  EXPECT_EQ(Tomb(22, 5), 103);
+  EXPECT_EQ(Tomb(22, 6), 153);
+
+  // Without knots: the curve alone in the last pair; in Q its abscissae.
+  SplineShownFlag = false;
+  ChartXUnit = 2;
+  FillTomb();
+  EXPECT_EQ(NTombRows, 0);
+  EXPECT_DOUBLE_EQ(Tomb(7, 5), 0.7);
+  EXPECT_EQ(Tomb(7, 6), 57);
+  EXPECT_TRUE(Empty(7, 3));
+  SplineEditFlag = false;
 }
 
 TEST_F(ChartTableTest, TheReadOutPairStaysEmpty) {
