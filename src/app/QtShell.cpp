@@ -293,6 +293,8 @@ void DestroyAllWindows() {
   fAxis = nullptr;
   fShow = nullptr;
   fHistAxis = nullptr;
+  fGraph = nullptr;
+  fTitleChange = nullptr;
   fDSChart = nullptr;
   fDSAxis = nullptr;
   fMath = nullptr;

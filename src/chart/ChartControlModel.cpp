@@ -503,6 +503,11 @@ void ChartControlModel::SetMarkerFillColor(int series, int red, int green, int b
   Invalidate(ChangeStyle);
 }
 
+void ChartControlModel::SetSeriesStyle(int series, const ChartSeriesStyle& style) {
+  Ser(series) = style;
+  Invalidate(ChangeStyle);
+}
+
 void ChartControlModel::BuildPoints() const {
   if (pointsValid_) return;
   const bool logX = axes_[0].ScaleType == ChartScaleLog, logY = axes_[1].ScaleType == ChartScaleLog;

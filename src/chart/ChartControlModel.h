@@ -259,6 +259,8 @@ class ChartControlModel {
   void SetMarkerStyle(int series, int style);
   void SetMarkerSize(int series, double twips);
   void SetMarkerFillColor(int series, int red, int green, int blue);
+  // The whole style at once (a dialog that puts back what it changed).
+  void SetSeriesStyle(int series, const ChartSeriesStyle& style);
   // The drawable points of a series (empty for a series that draws nothing).
   const ChartSeriesPoints& SeriesPoints(int series) const;
 

@@ -163,7 +163,14 @@ void ApplySeriesStyles(ChartControlModel& chart) {
   if (QiQCurve.Shown) st.WithRecord("Qi(Q)", " QiQ", QiQProperties);
   if (QiQPrimeCurve.Shown) st.WithRecord("Qi(Q)Prime", " QiQPrime", QiQPrimeProperties);
   if (ShowMergedFlag) {
-    if (MergedName.empty()) MergedName = Plat().InputBox("Enter name for Merged Distribution", "Quorvane", "").value_or("");
+    // Asked once: a name left empty is not asked for again at every redraw.
+    static bool mergedNameAsked = false;
+    if (!MergedName.empty()) {
+      mergedNameAsked = false;
+    } else if (!mergedNameAsked) {
+      mergedNameAsked = true;
+      MergedName = Plat().InputBox("Enter name for Merged Distribution", "Quorvane", "").value_or("");
+    }
     st.WithRecord("Merged", "", MergedProperties);
   }
 

@@ -1,5 +1,7 @@
 #include "chart/ChartTable.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
+#include "common/PatternGeometry.h"
 #include "common/RuntimeError.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
@@ -17,6 +20,7 @@
 #include "state/PictureState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
+#include "state/SplineState.h"
 
 namespace qv {
 
@@ -51,7 +55,8 @@ class TablePass {
     if (n <= 0) return;
     if (n > rows_) Raise(ErrSubscript);
     if (y.LBound() > 1 || y.UBound() < n) Raise(ErrSubscript);
-    if (normalise && m == 0) Raise(ErrDivisionByZero);
+    // A curve whose stored maximum is 0 has nothing to scale by: it is drawn as it is.
+    if (m == 0) normalise = false;
     double* xs = Tomb.Column(2 * k - 1);
     double* ys = Tomb.Column(2 * k);
     const T* src = y.Data() + (1 - y.LBound());  // src[i - 1] = y(i)
@@ -110,6 +115,151 @@ void LowerMin(double m) {
   if (m < ChartYMin) ChartYMin = m;
 }
 
+double Nearest(double x) { return std::nearbyint(x); }
+
+// The radius [pixels] of Q [1/nm] and the Q of a radius, with the present calibration.
+double RadiusOfQ(double q) {
+  const PictureInfo& p = CurrentPictureInfo;
+  return RpixelfromQ1pernm(q, p.ExperimentalInfo.Llambda, p.ScannerResolution, p.ExperimentalInfo.LambdaA);
+}
+double QOfR(double r) {
+  const PictureInfo& p = CurrentPictureInfo;
+  return Q1pernmfromRpixel(p.ExperimentalInfo.Llambda, p.ScannerResolution, r, p.ExperimentalInfo.LambdaA);
+}
+double TwoThetaAt(double r) { return static_cast<double>(TwoThetaAxis(static_cast<long>(Nearest(r)))); }
+
+// Y of a list point: scaled to the full scale in the normalised display, unless the list's
+// maximum is 0 (nothing to scale by).
+double ListY(double y, bool normalise, double max) {
+  return normalise && max != 0 ? FullScaleValue * y / max : y;
+}
+
+// The selected background points, in channels.
+void BackgroundPointsBlock(int k, int unit) {
+  for (long i = 1; i <= NBKGPoints; ++i) {
+    const double x = BKGPointsX(i);
+    double X = x;
+    if (unit == 2) {
+      // A point beyond the Q axis is left out rather than failing the whole redraw.
+      const long c = static_cast<long>(Nearest(x));
+      if (c < QAxis.LBound() || c > QAxis.UBound()) continue;
+      X = QAxis(c);
+    } else if (unit == 3) {
+      if (!(x <= Rdim)) continue;
+      X = TwoThetaAt(x);
+    }
+    Tomb(i, 2 * k - 1) = X;
+    Tomb(i, 2 * k) = BKGPointsY(i);
+  }
+}
+
+// The detected peaks: three rows each (foot, top, foot) at their positions in channels.
+void PeaksBlock(int k, int unit) {
+  const long n = 3L * IdentifiedPeakCount;
+  double top = 0;
+  for (long i = 1; i <= n; ++i) top = std::max(top, PeakHeights(i));
+  if (unit == 1) RaiseMax(top);
+  for (long i = 1; i <= n; ++i) {
+    const double p = PeakTable(i), h = PeakHeights(i);
+    if (unit == 1) {
+      Tomb(i, 2 * k - 1) = p;
+      Tomb(i, 2 * k) = ListY(h, ShowNormalizedFlag, top);
+    } else if (unit == 2) {
+      Tomb(i, 2 * k - 1) = QOfR(p);
+      Tomb(i, 2 * k) = h;
+    } else if (p <= Rdim) {
+      Tomb(i, 2 * k - 1) = TwoThetaAt(p);
+      Tomb(i, 2 * k) = h;
+    }
+  }
+}
+
+// Points given in Q [1/nm]: X in the unit (in 2ThetaB only those within the channels).
+void QPoint(long row, int k, int unit, double q, double y) {
+  if (unit == 2) {
+    Tomb(row, 2 * k - 1) = q;
+  } else {
+    const double r = RadiusOfQ(q);
+    if (unit == 1) {
+      Tomb(row, 2 * k - 1) = r;
+    } else {
+      const float rs = static_cast<float>(r);
+      if (!(rs <= Rdim)) return;
+      Tomb(row, 2 * k - 1) = TwoThetaAt(rs);
+    }
+  }
+  Tomb(row, 2 * k) = y;
+}
+
+void CompareMemoryBlock(int k, int unit, long m) {
+  const long n = NPointsInMemory(m);
+  double mx = -1e30, mn = 1e30;
+  for (long i = 1; i <= n; ++i) {
+    mx = std::max(mx, CompareI(i, m));
+    mn = std::min(mn, CompareI(i, m));
+  }
+  if (n > 0) {
+    RaiseMax(mx);
+    LowerMin(mn);
+  }
+  for (long i = 1; i <= n; ++i) QPoint(i, k, unit, CompareX(i, m), ListY(CompareI(i, m), ShowNormalizedFlag, mx));
+}
+
+void MergedBlock(int k, int unit) {
+  if (!MergedX.IsAllocated() || !MergedY.IsAllocated()) return;
+  const long n = std::min(MergedX.UBound(), MergedY.UBound());
+  double mx = 0;
+  for (long i = 1; i <= n; ++i) mx = std::max(mx, MergedY(i));
+  RaiseMax(mx);
+  for (long i = 1; i <= n; ++i) QPoint(i, k, unit, MergedX(i), ListY(MergedY(i), ShowNormalizedFlag, mx));
+}
+
+// The phase markers: each line a stick of three rows (foot, top, foot) at its radius,
+// the marker's tallest stick scaled to the top of the Y axis.
+void MarkerBlock(int k, int unit, long i) {
+  const MarkerRecord& mk = Markers(i);
+  double h = 0;
+  if (unit == 1 && ChartYMax < 0 && ChartYMax < mk.MaxLineIntensity) ChartYMax = mk.MaxLineIntensity;
+  const bool lines = mk.d.IsAllocated() && !(unit == 1 && mk.DIndexMax <= 0);
+  double* xs = Tomb.Column(2 * k - 1);
+  double* ys = Tomb.Column(2 * k);
+  auto cell = [](double* col, long row) -> double& {
+    if (row < 1 || row > static_cast<long>(Tomb.Rows())) Raise(ErrSubscript);
+    return col[row - 1];
+  };
+  auto xOf = [unit](double r) { return unit == 1 ? r : unit == 2 ? QOfR(r) : TwoThetaAt(r); };
+  for (long j = mk.DIndexMin; lines && j <= mk.DIndexMax; ++j) {
+    const double q = 62.8318530717958 / mk.d(j);
+    const double r = RadiusOfQ(q);
+    if (unit == 1 ? r >= CompareRdim - 1 : r > Rdim) continue;
+    const long r0 = static_cast<long>(Nearest(r)), rm = static_cast<long>(Nearest(r - 1)),
+               rp = static_cast<long>(Nearest(r + 1));
+    if (rm < 1) continue;  // a line within 1.5 pixels of the centre has no room for its foot
+    const bool upper = r + 1 <= Rdim;
+    cell(xs, r0) = xOf(r);
+    cell(xs, rm) = xOf(r - 0.0001);
+    if (upper) cell(xs, rp) = xOf(r + 0.0001);
+    double& top = cell(ys, r0);
+    // A marker without a stored largest intensity draws its intensities as they are.
+    const double share = mk.MaxLineIntensity != 0 ? mk.Intensity(j) / mk.MaxLineIntensity : mk.Intensity(j);
+    double t = ShowForbiddenFlag ? 1.0 : (IsChartEmpty(top) ? 0.0 : top) + share;
+    if (ShowNormalizedFlag) t *= FullScaleValue;
+    top = t;
+    if (t > h) h = t;
+    cell(ys, rm) = 0;
+    if (upper) cell(ys, rp) = 0;
+  }
+  if (h > 0 && !ShowNormalizedFlag) {
+    const double scale = YAxisAuto ? ChartYMax : YMaxManual;
+    for (long r = std::max<long>(LowerChannel, 1); r <= CompareRdim; ++r) {
+      double& y = cell(ys, r);
+      y = (IsChartEmpty(y) ? 0.0 : y) * scale / h;
+    }
+  } else if (!(h > 0) && NewMarkerFlag) {
+    MsgBox("That phase does not have any lines in the shown interval");
+  }
+}
+
 // A channel curve: pair, series number, Y range from the stored maximum, the values, and
 // the progress step. Returns false when the user cancelled.
 struct ChannelSpec {
@@ -138,6 +288,76 @@ bool RecordCurve(TablePass& pass, const DistributionCurve& c, bool firstIsMax, P
   return true;
 }
 
+// X of channel i of the spline curve in the unit; false when it has none (2ThetaB beyond
+// the channels).
+bool SplineX(int unit, long i, double& x) {
+  if (unit == 1) {
+    x = static_cast<double>(i);
+  } else if (unit == 2) {
+    x = SplineCurveY(i);
+  } else {
+    const auto r = static_cast<float>(RadiusOfQ(SplineCurveY(i)));
+    if (!(r <= Rdim)) return false;
+    x = TwoThetaAt(r);
+  }
+  return true;
+}
+
+// The curve adjusted point by point: the curve in the last pair but one, its knots (every
+// SplineKnotSpacing-th channel, the first and the last) in the last pair; without knots
+// shown, the curve alone in the last pair.
+void SplineBlock(int unit) {
+  const long c = ChartColumnCount;
+  // No curve yet (the adjustment has not filled it): the two pairs stay empty.
+  if (c < 4 || Rdim < 1 || !SplineCurveX.IsAllocated() || !SplineCurveY.IsAllocated()) return;
+  if (SplineCurveX.LBound() > 1 || SplineCurveX.UBound() < Rdim || SplineCurveY.LBound() > 1 ||
+      SplineCurveY.UBound() < Rdim)
+    Raise(ErrSubscript);
+  double x = 0;
+  if (!SplineShownFlag) {
+    for (long i = 1; i <= Rdim; ++i) {
+      if (SplineX(unit, i, x)) Tomb(i, c - 1) = x;
+      Tomb(i, c) = SplineCurveX(i);
+    }
+    RaiseMax(SplineCurveMax);
+    LowerMin(SplineCurveMin);
+    return;
+  }
+  NTombRows = static_cast<int16_t>(c - 1);
+  if (unit == 1) ChartYMin = 1e30;
+  const long spacing = std::max<long>(SplineKnotSpacing, 1);
+  const long knots = Rdim / spacing + 2;
+  if (SplineKnotX.LBound() > 1 || SplineKnotX.UBound() < knots) SplineKnotX.ReDim(1, knots);
+  if (SplineKnotY.LBound() > 1 || SplineKnotY.UBound() < knots) SplineKnotY.ReDim(1, knots);
+  const bool rangeFromKnots = unit == 1 || unit == 2;
+  long n = 0;
+  auto knot = [&](long i) {
+    ++n;
+    SplineKnotY(n) = SplineCurveY(i);
+    SplineKnotX(n) = SplineCurveX(i);
+    if (SplineX(unit, i, x)) Tomb(n, c - 1) = x;
+    Tomb(n, c) = SplineKnotX(n);
+    if (rangeFromKnots) {
+      RaiseMax(SplineKnotX(n));
+      LowerMin(SplineKnotX(n));
+    }
+  };
+  knot(1);
+  for (long i = 1; i <= Rdim; ++i) {
+    if (i % spacing == 0) {
+      knot(i);
+    } else {
+      if (SplineX(unit, i, x)) Tomb(i, c - 3) = x;
+      Tomb(i, c - 2) = SplineCurveX(i);
+    }
+  }
+  if (SplineKnotY(n) < SplineCurveY(Rdim)) knot(Rdim);
+  if (unit != 1) {
+    RaiseMax(SplineCurveMax);
+    LowerMin(SplineCurveMin);
+  }
+}
+
 // The blocks in their fixed order. Returns false when the pass ended by a cancel.
 bool RunPass(TablePass& pass) {
   const bool r = pass.Unit() == 1;
@@ -162,7 +382,9 @@ bool RunPass(TablePass& pass) {
   // The point lists keep their pairs and series numbers; their points are gathered by the
   // point-list blocks.
   if (ShowSelectedBKGPointsFlag) {
-    NTombColumns = SeriesOfPair(pass.NextPair());
+    const int k = pass.NextPair();
+    NTombColumns = SeriesOfPair(k);
+    BackgroundPointsBlock(k, pass.Unit());
     if (pass.ProgressStep(pass.Pairs())) return false;
   }
 
@@ -174,7 +396,9 @@ bool RunPass(TablePass& pass) {
   if (ShowFirstDifference && !ChannelCurve(pass, FirstDifference, FirstDifferenceMax, nullptr, rOnly)) return false;
 
   if (ShowPeaks) {
-    PeaksSeries = SeriesOfPair(pass.NextPair());
+    const int k = pass.NextPair();
+    PeaksSeries = SeriesOfPair(k);
+    PeaksBlock(k, pass.Unit());
     if (pass.ProgressStep(pass.Pairs())) return false;
     if (ChartAltStepFlag) {
       ValleysSeries = SeriesOfPair(pass.NextPair());
@@ -183,13 +407,13 @@ bool RunPass(TablePass& pass) {
   }
   if (ShowCompareMemories && calibrated) {
     for (long m = 1; m <= NCompareMemories; ++m) {
-      pass.NextPair(&MemoryProperties(m));
+      CompareMemoryBlock(pass.NextPair(&MemoryProperties(m)), pass.Unit(), m);
       if (pass.ProgressStep(pass.Pairs())) return false;
     }
   }
   if (ShowMarkers && calibrated) {
     for (long i = 1; i <= NMarkers; ++i) {
-      pass.NextPair(&MarkerProperties(i));
+      MarkerBlock(pass.NextPair(&MarkerProperties(i)), pass.Unit(), i);
       if (pass.ProgressStep(pass.Pairs())) return false;
     }
   }
@@ -220,9 +444,10 @@ bool RunPass(TablePass& pass) {
   if (ShowMergedFlag) {
     const int k = pass.NextPair(&MergedProperties);
     MergedSeries = SeriesOfPair(k);
+    MergedBlock(k, pass.Unit());
   }
   // The spline being adjusted takes the last two pairs; its knots are the last pair.
-  if (SplineEditFlag && SplineShownFlag) NTombRows = static_cast<int16_t>(ChartColumnCount - 1);
+  if (SplineEditFlag) SplineBlock(pass.Unit());
   return true;
 }
 
@@ -268,7 +493,12 @@ void FillTomb() {
     RefreshRautoMax();
     ChartColumnCount = static_cast<int16_t>(2 * NOfCurvesToShow);
     // Sized once per redraw; the storage of the previous table is reused.
-    Tomb.ReDim(1, CompareRdim, 1, ChartColumnCount);
+    // Rows enough for the channels and for every point list, three rows per detected peak.
+    long rows = CompareRdim;
+    if (ShowPeaks) rows = std::max(rows, 3L * IdentifiedPeakCount);
+    if (ShowSelectedBKGPointsFlag) rows = std::max<long>(rows, NBKGPoints);
+    if (ShowMergedFlag && MergedX.IsAllocated()) rows = std::max(rows, MergedX.UBound());
+    Tomb.ReDim(1, rows, 1, ChartColumnCount);
     Tomb.Fill(ChartEmpty);
 
     Plat().SetStatusText(StatusPanel::Status, "Preparing Graph data ... Please wait ...");

@@ -292,7 +292,9 @@ void PickPeakAndValley(int16_t channel, PickModeView& view, const std::string& c
       MaxInRange = PeakGrossValue / ValleyGrossValue;
     }
     if (ChartPickHooks.CheckPBPoints) ChartPickHooks.CheckPBPoints();
-    view.EnableRefineButtons();
+    // A failed check opens the pick again (count back to 0): the buttons then stay off
+    // until a pair passes.
+    if (PBIndex == 2) view.EnableRefineButtons();
   } else {
     MsgBox("Too many selected points (PBIndex=" + IntText(PBIndex) + "). Either click on 'Refine' or on 'Reselect'");
   }

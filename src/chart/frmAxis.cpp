@@ -1,10 +1,323 @@
 #include "chart/frmAxis.h"
 
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <exception>
+
+#include "app/QtLayout.h"
+#include "app/QtShell.h"
+#include "chart/ChartControlModel.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+
 namespace qv {
+
+namespace {
+
+template <class W>
+W* Make(QWidget* parent, const char* name, double l, double t, double w, double h) {
+  auto* widget = new W(parent);
+  widget->setObjectName(name);
+  PlaceTwips(widget, l, t, w, h);
+  return widget;
+}
+
+QGroupBox* Frame(QWidget* parent, const char* name, const char* caption, double l, double t, double w, double h) {
+  auto* f = Make<QGroupBox>(parent, name, l, t, w, h);
+  f->setTitle(caption);
+  return f;
+}
+
+QRadioButton* Option(QWidget* parent, const char* name, const char* caption, double l, double t, double w,
+                     double h) {
+  auto* o = Make<QRadioButton>(parent, name, l, t, w, h);
+  o->setText(caption);
+  return o;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const char* caption, double l, double t) {
+  auto* b = Make<QPushButton>(parent, name, l, t, 1455, 375);
+  b->setText(caption);
+  return b;
+}
+
+void Caption(QWidget* parent, const char* text, double l, double t, double w, double h = 285) {
+  auto* label = Make<QLabel>(parent, "Label1", l, t, w, h);
+  label->setText(text);
+  label->setWordWrap(true);
+}
+
+template <class F>
+void Trapped(const char* name, F&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    ShowError(name, ": ", e);
+  }
+}
+
+// Ticks an option from code while the option handlers stay quiet.
+struct QuietEvents {
+  bool saved = ControlEventsEnabled;
+  QuietEvents() { ControlEventsEnabled = false; }
+  ~QuietEvents() { ControlEventsEnabled = saved; }
+};
+
+}  // namespace
 
 frmAxis::frmAxis() {
   setObjectName("frmAxis");
   setWindowTitle("Axis");
+
+  X_Frm = Frame(this, "X_Frm", "X-Axis", 0, 0, 3675, 2295);
+  Caption(X_Frm, "Minimum", 120, 240, 900);
+  Caption(X_Frm, "Maximum", 120, 600, 900);
+  Caption(X_Frm, "Number of divisions", 120, 900, 900, 480);
+  TxtXMin = Make<QLineEdit>(X_Frm, "TxtXMin", 1080, 240, 855, 285);
+  TxtXMax = Make<QLineEdit>(X_Frm, "TxtXMax", 1080, 600, 855, 285);
+  TxtXNumDiv = Make<QLineEdit>(X_Frm, "TxtXNumDiv", 1080, 960, 855, 285);
+  XRescale = Frame(X_Frm, "XRescale", "Rescale", 2160, 120, 1335, 1215);
+  OptXauto = Option(XRescale, "OptXauto", "Automatic", 120, 360, 1095, 255);
+  OptXmanual = Option(XRescale, "OptXmanual", "Manual", 120, 720, 1095, 255);
+  XunitFRM = Frame(X_Frm, "XunitFRM", "units of X-Axis", 120, 1440, 3375, 735);
+  OptXunit[1] = Option(XunitFRM, "OptXunit_1", "R [pixels]", 120, 240, 1455, 240);
+  OptXunit[2] = Option(XunitFRM, "OptXunit_2", "Q=2Pi/d [1/nm]", 1680, 240, 1575, 240);
+  OptXunit[3] = Option(XunitFRM, "OptXunit_3", "2TetaB [mrad]", 120, 480, 1455, 240);
+
+  Y_Frm = Frame(this, "Y_Frm", "Y-Axis", 3720, 0, 3435, 2295);
+  Caption(Y_Frm, "Minimum", 120, 240, 800);
+  Caption(Y_Frm, "Maximum", 120, 600, 800);
+  Caption(Y_Frm, "Divisions", 120, 960, 800);
+  TxtYMin = Make<QLineEdit>(Y_Frm, "TxtYMin", 960, 240, 855, 285);
+  TxtYMax = Make<QLineEdit>(Y_Frm, "TxtYMax", 960, 600, 855, 285);
+  TxtYNumDiv = Make<QLineEdit>(Y_Frm, "TxtYNumDiv", 960, 960, 855, 285);
+  YRescale = Frame(Y_Frm, "YRescale", "Rescale", 1920, 120, 1335, 1215);
+  OptYauto = Option(YRescale, "OptYauto", "Automatic", 120, 360, 1095, 255);
+  OptYmanual = Option(YRescale, "OptYmanual", "Manual", 120, 720, 1095, 255);
+  YScale = Frame(Y_Frm, "YScale", "", 120, 1440, 3195, 735);
+  OptLin = Option(YScale, "OptLin", "Linear", 120, 240, 1335, 255);
+  OptLog = Option(YScale, "OptLog", "log", 1680, 240, 1335, 255);
+
+  // Each frame's options form one group.
+  for (auto group : {std::initializer_list<QRadioButton*>{OptXauto, OptXmanual},
+                     std::initializer_list<QRadioButton*>{OptXunit[1], OptXunit[2], OptXunit[3]},
+                     std::initializer_list<QRadioButton*>{OptYauto, OptYmanual},
+                     std::initializer_list<QRadioButton*>{OptLin, OptLog}}) {
+    auto* g = new QButtonGroup(this);
+    for (QRadioButton* o : group) g->addButton(o);
+  }
+  OptXauto->setChecked(true);
+  OptXunit[1]->setChecked(true);
+  OptYauto->setChecked(true);
+  OptLin->setChecked(true);
+
+  CmdBackToDef = Button(this, "CmdBackToDef", "Back to defaults", 120, 2400);
+  CmdApply = Button(this, "CmdApply", "Apply", 1800, 2400);
+  CmdOK = Button(this, "CmdOK", "OK", 3840, 2400);
+  CmdCancel = Button(this, "CmdCancel", "Cancel", 5640, 2400);
+
+  connect(CmdApply, &QPushButton::clicked, this, [this] { CmdApply_Click(); });
+  connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
+  connect(CmdCancel, &QPushButton::clicked, this, [this] { CmdCancel_Click(); });
+  connect(CmdBackToDef, &QPushButton::clicked, this, [this] { CmdBackToDef_Click(); });
+  // A click (by the user or by code) on an option that is not yet ticked runs its handler.
+  auto onTick = [this](QRadioButton* o, auto handler) {
+    connect(o, &QRadioButton::toggled, this, [this, handler](bool on) {
+      if (on) (this->*handler)();
+    });
+  };
+  onTick(OptXauto, &frmAxis::OptXauto_Click);
+  onTick(OptXmanual, &frmAxis::OptXmanual_Click);
+  onTick(OptYauto, &frmAxis::OptYauto_Click);
+  onTick(OptYmanual, &frmAxis::OptYmanual_Click);
+  onTick(OptLin, &frmAxis::OptLin_Click);
+  onTick(OptLog, &frmAxis::OptLog_Click);
+  for (int i = 1; i <= 3; ++i)
+    connect(OptXunit[static_cast<size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) OptXunit_Click(i);
+    });
+
+  const int px = Twips(5 * TwipsPerPixelX);
+  SetFixedBorder(Twips(5640 + 1455) + px, Twips(2400 + 2 * 375) + px);
+  setEnabled(false);
+  hide();
+  SelectXUnitOptionHook = [self = QPointer<frmAxis>(this)](int unit) {
+    if (!self || unit < 1 || unit > 3) return;
+    QuietEvents quiet;
+    self->OptXunit[static_cast<size_t>(unit)]->setChecked(true);
+  };
+}
+
+void frmAxis::Loaded() {
+  setWindowTitle(QString("Axis: ") + Q(ProgramTitle));
+  Trapped("Form_Load", [this] { UpdateAxisForm(); });
+}
+
+void frmAxis::focusInEvent(QFocusEvent* e) {
+  QtChildWindow::focusInEvent(e);
+  Trapped("Form_GotFocus", [this] { UpdateAxisForm(); });
+}
+
+ChartControlModel* frmAxis::Chart() { return ChartView ? ChartView->Chart() : nullptr; }
+
+void frmAxis::Tick(QRadioButton* option) {
+  QuietEvents quiet;
+  option->setChecked(true);
+}
+
+AxisBoxTexts frmAxis::Boxes() const {
+  return {S(TxtXMin->text()), S(TxtXMax->text()), S(TxtXNumDiv->text()),
+          S(TxtYMin->text()), S(TxtYMax->text()), S(TxtYNumDiv->text())};
+}
+
+void frmAxis::SetXBoxes(const AxisBoxTexts& b) {
+  TxtXMin->setText(Q(b.XMin));
+  TxtXMax->setText(Q(b.XMax));
+  TxtXNumDiv->setText(Q(b.XDiv));
+}
+
+void frmAxis::SetYBoxes(const AxisBoxTexts& b) {
+  TxtYMin->setText(Q(b.YMin));
+  TxtYMax->setText(Q(b.YMax));
+  TxtYNumDiv->setText(Q(b.YDiv));
+}
+
+void frmAxis::SetBoxes(const AxisBoxTexts& b) {
+  SetXBoxes(b);
+  SetYBoxes(b);
+}
+
+void frmAxis::OpenFromChart() {
+  if (ChartControlModel* c = Chart()) SetBoxes(AxisBoxesFromChart(*c));
+  ShowWindow();
+  setEnabled(true);
+  BringToFront();
+  setFocus();
+  UpdateAxisForm();
+}
+
+void frmAxis::ApplyAxis() {
+  ChartControlModel* c = Chart();
+  if (!c) return;
+  setEnabled(false);
+  ApplyAxisTexts(Boxes(), *c);
+  setEnabled(true);
+}
+
+void frmAxis::BacktoDefaultAxis() {
+  setEnabled(false);
+  {
+    QuietEvents quiet;  // the options follow the state; their handlers would refill the boxes
+    OptXauto->setChecked(true);
+    if (!ShowNormalizedFlag) OptYauto->setChecked(true);
+  }
+  BackToDefaultAxes();
+  if (ChartControlModel* c = Chart()) SetBoxes(AxisBoxesFromChart(*c));
+  setEnabled(true);
+}
+
+void frmAxis::UpdateAxisForm() {
+  if (ChartControlModel* c = Chart()) SetBoxes(AxisBoxesFromChart(*c));
+  QuietEvents quiet;
+  if (ChartXUnit >= 1 && ChartXUnit <= 3) OptXunit[static_cast<size_t>(ChartXUnit)]->setChecked(true);
+  (XAxisAuto ? OptXauto : OptXmanual)->setChecked(true);
+  (YAxisAuto ? OptYauto : OptYmanual)->setChecked(true);
+}
+
+void frmAxis::CmdApply_Click() {
+  Trapped("CmdApply_Click", [this] { ApplyAxis(); });
+}
+
+void frmAxis::CmdOK_Click() {
+  Trapped("CmdOK_Click", [this] {
+    ApplyAxis();
+    if (ErrorOccurred) return;  // the dialog stays open for the box to be mended
+    setEnabled(false);
+    HideWindow();
+    if (fChart) fChart->BringToFront();
+  });
+}
+
+void frmAxis::CmdCancel_Click() {
+  HideWindow();
+  setEnabled(false);
+  if (fChart) fChart->setFocus();
+}
+
+void frmAxis::CmdBackToDef_Click() {
+  Trapped("CmdBackToDef_Click", [this] { BacktoDefaultAxis(); });
+}
+
+void frmAxis::OptXauto_Click() {
+  if (!ControlEventsEnabled) return;
+  XAxisAuto = true;
+  Tick(OptXauto);
+  if (ChartControlModel* c = Chart()) SetXBoxes(AxisBoxesFromChart(*c));
+}
+
+void frmAxis::OptXmanual_Click() {
+  if (!ControlEventsEnabled) return;
+  XAxisAuto = false;
+  Tick(OptXmanual);
+}
+
+void frmAxis::OptYauto_Click() {
+  if (!ControlEventsEnabled) return;
+  YAxisAuto = true;
+  Tick(OptYauto);
+  if (ChartControlModel* c = Chart()) SetYBoxes(AxisBoxesFromChart(*c));
+}
+
+void frmAxis::OptYmanual_Click() {
+  if (!ControlEventsEnabled) return;
+  YAxisAuto = false;
+  Tick(OptYmanual);
+}
+
+void frmAxis::OptLin_Click() {
+  if (ChartControlModel* c = Chart()) c->SetAxisScaleType(ChartAxisY, ChartScaleLinear);
+}
+
+void frmAxis::OptLog_Click() {
+  if (ChartControlModel* c = Chart()) {
+    c->SetLogBase(ChartAxisY, 10);
+    c->SetAxisScaleType(ChartAxisY, ChartScaleLog);
+  }
+}
+
+void frmAxis::OptXunit_Click(int index) {
+  if (!ControlEventsEnabled) {
+    if (CursorActiveFlags[0])
+      for (int i = 0; i < 3; ++i) Plat().Beep();
+    return;
+  }
+  Trapped("OptXunit_Click", [this, index] {
+    setEnabled(false);
+    if (fChart) fChart->DisableChart();
+    AxisBoxTexts boxes = Boxes();
+    if (SwitchXUnit(index, boxes) == XUnitSwitch::Switched) SetXBoxes(boxes);
+    if (fChart) fChart->EnableChart();
+    setEnabled(true);
+    CmdApply->setFocus();
+  });
+  if (fChart) fChart->EnableChart();
+  setEnabled(true);
+}
+
+void ShowAxisDialog() {
+  Bind(fAxis);
+  fAxis->OpenFromChart();
 }
 
 }  // namespace qv

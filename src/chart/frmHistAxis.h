@@ -1,14 +1,53 @@
-// The axis dialog of the histogram chart. Its controls and commands arrive with its subsystem; for now
-// it exists so that the project reset can bind it and the quit road release it.
+// The axis dialog of the grey-level histogram chart: X and Y limits and divisions and
+// automatic or manual scaling of each axis, applied at once to the histogram window's
+// chart; the manual limits are kept for its redraws. The histogram window's navigation
+// buttons and "Show All" may drive it through ApplyHistAxis and BacktoDefaultHistAxis.
 #pragma once
 #include "app/QtChildWindow.h"
+#include "chart/AxisDialog.h"
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
 
 namespace qv {
+
+class QtChartControl;
 
 class frmHistAxis final : public QtChildWindow {
   Q_OBJECT
  public:
   frmHistAxis();
+
+  void ApplyHistAxis();
+  void BacktoDefaultHistAxis();
+  // The six boxes from the histogram chart's axes.
+  void FillFromChart();
+
+  void CmdApplyHistAx_Click();
+  void CmdOKHistAx_Click();
+  void CmdCancelHistAx_Click();
+  void CmdBackToDefHistAx_Click();
+  void OptXauto_Click();
+  void OptXmanual_Click();
+  void OptYauto_Click();
+  void OptYmanual_Click();
+
+  AxisBoxTexts Boxes() const;
+
+  QGroupBox *X_Frm, *Y_Frm;
+  QLineEdit *TxtXMin, *TxtXMax, *TxtXNumDiv, *TxtYMin, *TxtYMax, *TxtYNumDiv;
+  QRadioButton *OptXauto, *OptXmanual, *OptYauto, *OptYmanual;
+  QPushButton *CmdBackToDefHistAx, *CmdApplyHistAx, *CmdOKHistAx, *CmdCancelHistAx;
+
+ protected:
+  void Loaded() override;
+  void showEvent(QShowEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+
+ private:
+  static QtChartControl* Chart();
 };
 
 }  // namespace qv

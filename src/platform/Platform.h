@@ -2,6 +2,7 @@
 // events, clipboard, settings. Core code calls them through Plat(); the Qt
 // implementation is installed at start-up, tests install a scripted one.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ struct FileDialogResult {
   int filterIndex = 1;
 };
 
+// A font as the font chooser shows and returns it.
+struct FontChoice {
+  std::string name;
+  double size = 10;  // points, fractions kept
+  bool bold = false, italic = false;
+};
+
 // Status bar panels of the main frame.
 enum class StatusPanel { Status = 1, Cancel = 2, Date = 3, Time = 4 };
 
@@ -44,6 +52,10 @@ class IPlatform {
   virtual FileDialogResult FileDialog(const FileDialogRequest& request) = 0;
   // A folder chosen by the user; std::nullopt when cancelled.
   virtual std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) = 0;
+  // The colour chooser, starting from `initial`; the colour as 0x00BBGGRR, std::nullopt
+  // when cancelled. The font chooser likewise.
+  virtual std::optional<int32_t> ChooseColor(int32_t /*initial*/) { return std::nullopt; }
+  virtual std::optional<FontChoice> ChooseFont(const FontChoice& /*initial*/) { return std::nullopt; }
 
   virtual void DoEvents() = 0;
   virtual void SetStatusText(StatusPanel panel, const std::string& text) = 0;

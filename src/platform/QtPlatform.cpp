@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSettings>
@@ -97,6 +99,24 @@ std::optional<std::string> QtPlatform::ChooseFolder(const std::string& title, co
   QString dir = QFileDialog::getExistingDirectory(dialogParent ? dialogParent() : nullptr, Q(title), Q(initial));
   if (dir.isEmpty()) return std::nullopt;
   return S(dir);
+}
+
+std::optional<int32_t> QtPlatform::ChooseColor(int32_t initial) {
+  const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
+  const QColor c = QColorDialog::getColor(start, dialogParent ? dialogParent() : nullptr);
+  if (!c.isValid()) return std::nullopt;
+  return static_cast<int32_t>(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+std::optional<FontChoice> QtPlatform::ChooseFont(const FontChoice& initial) {
+  QFont start(Q(initial.name));
+  start.setPointSizeF(initial.size > 0 ? initial.size : 10);
+  start.setBold(initial.bold);
+  start.setItalic(initial.italic);
+  bool ok = false;
+  const QFont f = QFontDialog::getFont(&ok, start, dialogParent ? dialogParent() : nullptr);
+  if (!ok) return std::nullopt;
+  return FontChoice{S(f.family()), f.pointSizeF(), f.bold(), f.italic()};
 }
 
 void QtPlatform::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); }

@@ -26,6 +26,8 @@ class QtPlatform final : public IPlatform {
                                       const std::string& defaultText) override;
   FileDialogResult FileDialog(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override;
+  std::optional<int32_t> ChooseColor(int32_t initial) override;
+  std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
   void DoEvents() override;
   void SetStatusText(StatusPanel panel, const std::string& text) override;
   void ShowCancelPanel(bool visible) override;

@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "radial/CentreRefinement.h"
 #include "radial/DistributionMeasures.h"
+#include "radial/PolarMap.h"
 #include "radial/RadialHooks.h"
 #include "radial/RadialIntegration.h"
 #include "state/ChartState.h"
@@ -45,6 +46,7 @@ void BringWorkingWindowToFront() {
 // variables of a new distribution.
 void RefreshAnalysisMenus(int16_t n) {
   InitProcessRelatedVariables(n);
+  ForgetPolar();
   CallRadialHook(RadialHooks.EnableAnalysisMenus);
   InitFittingVariables();
   InitDRFVariables(n);

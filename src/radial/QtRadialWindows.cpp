@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QScrollBar>
 #include <cmath>
 
@@ -19,6 +20,10 @@
 #include "pattern/QtPatternPicture.h"
 #include "pattern/frmSampleInfo.h"
 #include "radial/RadialHooks.h"
+#include "radial/AngularPeak.h"
+#include "radial/PolarMap.h"
+#include "radial/RingStatistics.h"
+#include "radial/Sectors.h"
 #include "state/PatternState.h"
 
 namespace qv {
@@ -83,6 +88,29 @@ void RegisterRadialWindows() {
   };
   h.RefreshChartMenus = [] {
     if (fChart) fChart->RefreshChartMenus();
+  };
+  h.GetLeftMin = [] { GetLeftMin(); };
+  // The ring commands of the distribution window's Process menu.
+  ChartMenuCommands["mnuProcessMaxOfRing"] = [](int16_t) { mnuProcessMaxOfRing_Click(); };
+  ChartMenuCommands["mnuProcessMinOfRing"] = [](int16_t) { mnuProcessMinOfRing_Click(); };
+  ChartMenuCommands["mnuProcessGrossAboveAverage"] = [](int16_t) { mnuProcessGrossAboveAverage_Click(); };
+  ChartMenuCommands["mnuProcessCorrectPAtternForBKG"] = [](int16_t) { mnuProcessCorrectPAtternForBKG_Click(); };
+  ChartMenuCommands["mnuProcessRecalculateGrossFromCorrected"] = [](int16_t) {
+    mnuProcessRecalculateGrossFromCorrected_Click();
+  };
+  ChartMenuCommands["mnuProcessConvertToGrossIntegral"] = [](int16_t) { mnuProcessConvertToGrossIntegral_Click(); };
+  ChartMenuCommands["mnuProcessReMapToPolar"] = [](int16_t) { mnuProcessReMapToPolar_Click(); };
+  ChartMenuCommands["mnuProcessShowSectors"] = [](int16_t) { mnuProcessShowSectors_Click(); };
+  ChartMenuCommands["mnuProcessPolarAngularMax"] = [](int16_t) { mnuProcessPolarAngularMax_Click(); };
+  ChartMenuCommands["menuProcessSectorPattern"] = [](int16_t) { menuProcessSectorPattern_Click(); };
+  // Cyan points of two pixels over the picture, until its next repaint.
+  h.ColorPicturePoints = [](const std::vector<std::pair<double, double>>& points) {
+    if (!fSAED) return;
+    fSAED->Picture1->SetTransient([points](QPainter& p) {
+      p.setPen(QPen(QColor(0, 128, 128), 2));
+      for (const auto& [x, y] : points) p.drawPoint(QPointF(x, y));
+    });
+    fSAED->Picture1->update();
   };
   h.GetManualPositions = [] {
     if (fChart) fChart->GetManualPositions();

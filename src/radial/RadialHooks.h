@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -58,6 +59,10 @@ struct RadialWindowHooksRecord {
   // The pattern window repainted at the present view centre with its position boxes and
   // scroll bars (and the reference ellipse when it is overlaid): the first part of showBest.
   std::function<void()> ShowViewAtCentre;
+
+  // Points laid over the pattern window's picture until its next repaint, in the box's
+  // pixels (the sector colouring).
+  std::function<void(const std::vector<std::pair<double, double>>& points)> ColorPicturePoints;
 };
 inline RadialWindowHooksRecord RadialHooks;
 

@@ -134,6 +134,23 @@ void ColumnChannels(const EllipseMetric& m, const RowTerms& rt, double x, long r
   ColumnChannelsScalar(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), 0, rows, m.Q, limit, ch);
 }
 
+}  // namespace
+
+void ColumnSegmentChannels(const EllipseMetric& m, const double* sinDy, const double* cosDy, double x, long rows,
+                           double limit, int32_t* ch) {
+  const double dx = x - m.CentreX;
+  const double cdx = m.CosAlpha * dx;
+  const double msdx = -m.SinAlpha * dx;
+#ifdef QV_RADIAL_X86
+  if (RadialKernelChoice == RadialKernel::Widest && HasAvx2())
+    return ColumnChannelsAvx2(cdx, msdx, sinDy, cosDy, rows, m.Q, limit, ch);
+  if (RadialKernelChoice != RadialKernel::Scalar) return ColumnChannelsSse2(cdx, msdx, sinDy, cosDy, rows, m.Q, limit, ch);
+#endif
+  ColumnChannelsScalar(cdx, msdx, sinDy, cosDy, 0, rows, m.Q, limit, ch);
+}
+
+namespace {
+
 double EffectiveLimit(double limit, int channels) { return std::min(limit, static_cast<double>(channels)); }
 
 // The pattern's columns are numbered from 1 and its rows from 1 (PatternPixels' bounds).

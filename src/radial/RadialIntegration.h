@@ -32,6 +32,13 @@ inline int32_t ChannelOfRadius(double r, double limit) {
   return (r > 0.5 && r < limit) ? static_cast<int32_t>(r + 0.5) : 0;
 }
 
+// The channels (ChannelOfRadius with `limit`) of `rows` pixels of column x whose row terms
+// are sinDy[i] = sin(a) * dy and cosDy[i] = cos(a) * dy, dy = row - centre row: the radius of
+// CalcD to the last bit, on the vector unit where there is one.
+struct EllipseMetric;
+void ColumnSegmentChannels(const EllipseMetric& m, const double* sinDy, const double* cosDy, double x, long rows,
+                           double limit, int32_t* ch);
+
 // The instruction set of the radius evaluation: the widest the processor offers, or a
 // narrower one (tests compare them; they all give the same channels).
 enum class RadialKernel { Widest, Sse2, Scalar };

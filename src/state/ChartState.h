@@ -51,16 +51,20 @@ inline double ChartYMin = 0, ChartYMax = -1e30;
 // Series of the point lists and the spline knots (0: not drawn).
 inline int16_t NTombRows = 0, NTombColumns = 0, PeaksSeries = 0, ValleysSeries = 0, MergedSeries = 0;
 
-// Axes. ChartXUnit: 1 R [pixels], 2 Q [1/nm], 3 2ThetaB [mrad]. Manual limits per unit.
+// Axes. ChartXUnit: 1 R [pixels], 2 Q [1/nm], 3 2ThetaB [mrad]. Manual limits per unit,
+// kept as typed (a Q range below 1/nm is a real range), with whole numbers of divisions.
 inline int16_t ChartXUnit = 1;
-inline int16_t XMinR = 0, XMaxR = 0, XDivR = 5;
-inline int16_t XMinQ = 0, XMaxQ = 0, XDivQ = 5;
-inline int16_t XMin2Theta = 0, XMax2Theta = 0, XDiv2Theta = 5;
+inline double XMinR = 0, XMaxR = 0;
+inline int16_t XDivR = 5;
+inline double XMinQ = 0, XMaxQ = 0;
+inline int16_t XDivQ = 5;
+inline double XMin2Theta = 0, XMax2Theta = 0;
+inline int16_t XDiv2Theta = 5;
 inline int16_t XDivManual = 5, YDivManual = 5;
 inline double YMinManual = 0, YMaxManual = 10;
 
 // The chart title kept between redraws (GraphTitle above).
-inline int16_t GraphTitleFontSize = 18;
+inline float GraphTitleFontSize = 18;  // points, fractions kept
 inline int16_t GraphTitleRed = 0, GraphTitleGreen = 0, GraphTitleBlue = 0;
 // The hint on d-values is shown once per run.
 inline bool DValuesHintShownFlag = false;

@@ -37,6 +37,7 @@ inline double GrossMax = 0, GrossMaxAlt = 0, GrossMin = 0;
 inline double GrossFromCorrectedMax = 0, GrossAboveAverageMax = 0;
 inline double MaxOfRingMax = 0, MinOfRingMax = 0;
 inline double GrossIntegralMax = 0, GrossFromCorrectedIntegralMax = 0;
+inline double GrossAboveAverageMin = 0, GrossFromCorrectedMin = 0;
 
 inline bool GrossExistFlag = false;
 inline bool GrossAboveAverageExistFlag = false;

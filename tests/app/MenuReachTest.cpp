@@ -53,14 +53,10 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
                    "mnuDistributionQiQPrime", "mnuCompareDeleteAll", "mnuCompareDeleteIndividual", "mnuMath"});
   // Background and pair correlation.
   add("frmChart", {"mnuFileSaveBKG", "mnuFileLoadBKG", "mnuProcessBackground", "mnuProcessUpdateBKGwithSelectedY",
-                   "mnuProcessNet", "mnuProcessNetAboveAverage", "mnuProcessCorrectPAtternForBKG",
+                   "mnuProcessNet", "mnuProcessNetAboveAverage",
                    "mnuPairDoubleScattering", "mnuProcessQiQ", "mnuTrendQiQGrossAboveAverage", "mnuProcessGr",
                    "mnuProcessDirect", "mnuProcessBaseline", "mnuDiifFromQiQPrime", "mnuCorrectGrosswithDiff",
                    "mnuCreateEven1", "mnucos1", "mnucosM1", "mnucopyEven1toMem2"});
-  // The ring statistics, the polar re-mapping, its sectors and the gross integral.
-  add("frmChart", {"mnuProcessRecalculateGrossFromCorrected", "mnuProcessMaxOfRing", "mnuProcessMinOfRing",
-                   "mnuProcessGrossAboveAverage", "mnuProcessReMapToPolar", "mnuProcessShowSectors",
-                   "mnuProcessPolarAngularMax", "menuProcessSectorPattern", "mnuProcessConvertToGrossIntegral"});
   // Peaks, calibration by markers, phase markers and profile fitting.
   add("frmChart", {"mnuProcessFindPeaks", "mnuSetFittingInterval", "mnuQuantifyFit",
                    "mnuQuantifyContinue", "mnuMarkerInheritShape", "mnuMarkerAddPdf",

@@ -14,7 +14,9 @@
 #include "chart/ChartWindows.h"
 #include "chart/frmAxis.h"
 #include "chart/frmChart.h"
+#include "chart/frmGraph.h"
 #include "chart/frmHistAxis.h"
+#include "chart/frmTitleChange.h"
 #include "chart/frmShow.h"
 #include "crystal/frmStructureDef.h"
 #include "crystal/frmTransformation.h"
@@ -107,6 +109,8 @@ TEST_F(WindowLayoutTest, EveryWindowShowsEveryCaptionWhole) {
       {"frmShow", [] { return Shown<frmShow>(); }},
       {"frmAxis", [] { return Shown<frmAxis>(); }},
       {"frmHistAxis", [] { return Shown<frmHistAxis>(); }},
+      {"frmGraph", [] { return Shown<frmGraph>(); }},
+      {"frmTitleChange", [] { return Shown<frmTitleChange>(); }},
       {"frmStructureDef", [] { return Shown<frmStructureDef>(); }},
       {"frmTransformation", [] { return Shown<frmTransformation>(); }},
       {"frmDSChart", [] { return Shown<frmDSChart>(); }},

@@ -109,19 +109,20 @@ TEST_F(ChartStylesTest, MemoriesWithoutCalibrationAreRefused) {
   EXPECT_EQ(c.LabelOfColumn(1), "Net");  // the next curve takes the first memory's series
 }
 
-TEST_F(ChartStylesTest, MergedAsksForANameUntilOneIsGiven) {
+TEST_F(ChartStylesTest, MergedAsksForANameOnce) {
   MakePattern(100, true);
   ShowMergedFlag = true;
+  MergedName = "earlier";
+  Styled();  // a name given: no question
   MergedName.clear();
   MergedProperties.Legend = "merged legend";
   plat.AnswerInput(std::nullopt, "Enter name for Merged Distribution");
   ChartControlModel& c = Styled();
   EXPECT_EQ(MergedName, "");
   EXPECT_EQ(c.Series(1).LegendText, "merged legend");
-  plat.AnswerInput(std::string("run 7"), "Enter name for Merged Distribution");
-  Styled();
-  EXPECT_EQ(MergedName, "run 7");
-  Styled();  // no further question
+  Styled();  // left empty: not asked again at the next redraw
+  EXPECT_EQ(MergedName, "");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
 }
 
 TEST_F(ChartStylesTest, TheSplineStylesTheLastTwoPairs) {

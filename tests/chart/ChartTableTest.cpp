@@ -9,12 +9,24 @@
 
 #include "ChartEngineFixture.h"
 #include "chart/ChartTable.h"
+#include "state/SplineState.h"
 
 namespace qv {
 namespace {
 
 class ChartTableTest : public test::ChartEngineTest {
  protected:
+  // The curve of a point-by-point adjustment: value 50 + i, abscissa 0.1 i [1/nm].
+  static void MakeSplineCurve(int n) {
+    SplineCurveX.ReDim(1, n);
+    SplineCurveY.ReDim(1, n);
+    for (int i = 1; i <= n; ++i) {
+      SplineCurveX(i) = 50 + i;
+      SplineCurveY(i) = 0.1 * i;
+    }
+    SplineCurveMax = 50 + n;
+    SplineCurveMin = 51;
+  }
   static bool Empty(long row, long column) { return IsChartEmpty(Tomb(row, column)); }
 };
 
@@ -42,6 +54,17 @@ TEST_F(ChartTableTest, TheNormalisedDisplayScalesToTheFullScale) {
   EXPECT_EQ(Tomb(500, 2), 4096);
   EXPECT_DOUBLE_EQ(Tomb(250, 2), 2048);
   EXPECT_EQ(ChartYMax, 5000);  // the range comes from the stored maximum
+}
+
+TEST_F(ChartTableTest, ACurveWithAStoredMaximumOf0IsDrawnUnscaledAndTheOthersStillNormalised) {
+  ShowGross = ShowFiltered = ShowNormalizedFlag = true;
+  FilteredMax = 0;
+  const double filtered = Filtered(250);
+  FillTomb();
+  EXPECT_FALSE(ErrorOccurred);
+  ASSERT_EQ(ChartColumnCount, 4);
+  EXPECT_DOUBLE_EQ(Tomb(250, 2), 2048);     // the gross, normalised
+  EXPECT_DOUBLE_EQ(Tomb(250, 4), filtered);  // the filtered curve as it is
 }
 
 TEST_F(ChartTableTest, CurvesTakePairsInBlockOrder) {
@@ -164,6 +187,193 @@ TEST_F(ChartTableTest, PointListsKeepTheirPairsAndSeries) {
   EXPECT_EQ(MergedProperties.SeriesNumber, 15);
 }
 
+TEST_F(ChartTableTest, PointListsInTheirUnits) {
+  MakePattern(100, true);
+  ShowSelectedBKGPointsFlag = ShowPeaks = true;
+  NBKGPoints = 2;
+  BKGPointsX.ReDim(1, 2);
+  BKGPointsY.ReDim(1, 2);
+  BKGPointsX(1) = 50.5;
+  BKGPointsY(1) = 7;
+  BKGPointsX(2) = 150;  // beyond the channels
+  BKGPointsY(2) = 8;
+  IdentifiedPeakCount = 1;
+  PeakTable(1) = 79.99, PeakTable(2) = 80, PeakTable(3) = 80.01;
+  PeakHeights(1) = 0, PeakHeights(2) = 50, PeakHeights(3) = 0;
+
+  FillTomb();
+  ASSERT_FALSE(ErrorOccurred);
+  EXPECT_EQ(Tomb(1, 1), 50.5);
+  EXPECT_EQ(Tomb(2, 2), 8);
+  EXPECT_EQ(Tomb(1, 3), 79.99);
+  EXPECT_EQ(Tomb(2, 3), 80);
+  EXPECT_EQ(Tomb(2, 4), 50);
+  EXPECT_EQ(ChartYMax, 50);  // the tallest peak raises the range in pixels
+
+  ChartXUnit = 2;
+  FillTomb();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_EQ(Tomb(1, 1), QAxis(50));   // 50.5 rounds to the even channel
+  EXPECT_TRUE(Empty(2, 1));           // beyond the Q axis: left out
+  EXPECT_DOUBLE_EQ(Tomb(2, 3), Q1pernmfromRpixel(20, 1000, 80, 0.0251));
+
+  ChartXUnit = 3;
+  IdentifiedPeakCount = 0;
+  PeakTable(1) = 119.99, PeakTable(2) = 120, PeakTable(3) = 120.01;
+  IdentifiedPeakCount = 1;
+  FillTomb();
+  EXPECT_EQ(Tomb(1, 1), TwoThetaAxis(50));
+  EXPECT_TRUE(Empty(2, 1) && Empty(2, 2));  // the background point beyond Rdim
+  EXPECT_TRUE(Empty(2, 3) && Empty(2, 4));  // the peak beyond Rdim: its rows stay empty
+  EXPECT_EQ(PeaksSeries, 3);                // and its pair is still taken
+  IdentifiedPeakCount = 0;
+}
+
+TEST_F(ChartTableTest, EveryDetectedPeakGetsItsThreeRows) {
+  MakePattern(100, false);
+  ShowPeaks = true;
+  IdentifiedPeakCount = 60;  // 180 rows in a table of 100 channels
+  for (long m = 1; m <= 60; ++m) {
+    PeakTable(3 * m - 1) = m;
+    PeakHeights(3 * m - 1) = m;
+  }
+  FillTomb();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_EQ(Tomb(179, 1), 60);
+  EXPECT_EQ(Tomb(179, 2), 60);
+  IdentifiedPeakCount = 0;
+}
+
+TEST_F(ChartTableTest, CompareMemoriesAndTheMergedDistributionComeInQ) {
+  MakePattern(100, true);
+  ShowCompareMemories = ShowMergedFlag = true;
+  NCompareMemories = 1;
+  CompareX.ReDim(1, 100, 1, 5);
+  CompareI.ReDim(1, 100, 1, 5);
+  NPointsInMemory(1) = 2;
+  const double q40 = Q1pernmfromRpixel(20, 1000, 40, 0.0251), q300 = Q1pernmfromRpixel(20, 1000, 300, 0.0251);
+  CompareX(1, 1) = q40, CompareI(1, 1) = 5;
+  CompareX(2, 1) = q300, CompareI(2, 1) = -3;
+  MergedX.ReDim(1, 1);
+  MergedY.ReDim(1, 1);
+  MergedX(1) = q40;
+  MergedY(1) = 9;
+  for (int unit : {1, 2, 3}) {
+    SCOPED_TRACE(unit);
+    ChartXUnit = static_cast<int16_t>(unit);
+    FillTomb();
+    ASSERT_FALSE(ErrorOccurred);
+    const double x = unit == 1 ? 40 : unit == 2 ? q40 : TwoThetaAxis(40);
+    EXPECT_NEAR(Tomb(1, 1), x, 1e-9);
+    EXPECT_EQ(Tomb(1, 2), 5);
+    EXPECT_NEAR(Tomb(1, 3), x, 1e-9);
+    EXPECT_EQ(Tomb(1, 4), 9);
+    EXPECT_EQ(Empty(2, 1), unit == 3);  // radius 300 beyond the 100 channels
+    EXPECT_EQ(ChartYMin, -3);
+    EXPECT_EQ(ChartYMax, 9);
+  }
+  NCompareMemories = 0;
+  MergedX.Erase();
+  MergedY.Erase();
+}
+
+TEST_F(ChartTableTest, MarkerSticksStandAtTheirLines) {
+  MakePattern(500, true);
+  ShowGross = ShowMarkers = true;
+  NMarkers = 1;
+  MarkerRecord& m = Markers(1);
+  auto dOfRadius = [](double r) { return 62.8318530717958 / Q1pernmfromRpixel(20, 1000, r, 0.0251); };
+  m.DIndexMin = 1;
+  m.DIndexMax = 3;
+  m.d.ReDim(1, 3);
+  m.Intensity.ReDim(1, 3);
+  m.d(1) = dOfRadius(200.3), m.Intensity(1) = 40;
+  m.d(2) = dOfRadius(300.1), m.Intensity(2) = 20;  // two lines on the same row add up
+  m.d(3) = dOfRadius(299.9), m.Intensity(3) = 30;
+  m.MaxLineIntensity = 100;
+  FillTomb();
+  ASSERT_FALSE(ErrorOccurred);
+  const double top = GrossMax;  // the automatic Y axis: the tallest stick reaches the top of the range
+  EXPECT_NEAR(Tomb(200, 3), 200.3, 1e-9);
+  EXPECT_NEAR(Tomb(199, 3), 200.2999, 1e-9);
+  EXPECT_NEAR(Tomb(201, 3), 200.3001, 1e-9);
+  EXPECT_DOUBLE_EQ(Tomb(300, 4), top);  // 0.2 + 0.3, the tallest
+  EXPECT_DOUBLE_EQ(Tomb(200, 4), top * 0.4 / 0.5);
+  EXPECT_EQ(Tomb(199, 4), 0);
+  EXPECT_EQ(Tomb(10, 4), 0);  // every Y cell of the range holds a number
+  EXPECT_TRUE(Empty(10, 3));
+
+  // Normalised: the tops times the full scale, no scaling to the chart.
+  ShowNormalizedFlag = true;
+  FillTomb();
+  EXPECT_DOUBLE_EQ(Tomb(200, 4), 0.4 * FullScaleValue);
+  EXPECT_TRUE(Empty(10, 4));
+  ShowNormalizedFlag = false;
+
+  // Without a stored largest intensity the sticks are still drawn, scaled to the axis.
+  m.MaxLineIntensity = 0;
+  FillTomb();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_DOUBLE_EQ(Tomb(300, 4), top);
+  EXPECT_DOUBLE_EQ(Tomb(200, 4), top * 40 / 50);
+  m.MaxLineIntensity = 100;
+
+  // A new phase without lines in range says so.
+  m.DIndexMax = 1;
+  m.d(1) = dOfRadius(5000);
+  NewMarkerFlag = true;
+  plat.AnswerMsgBox(MsgResult::OK, "That phase does not have any lines in the shown interval");
+  FillTomb();
+  EXPECT_TRUE(Empty(200, 4));
+  NewMarkerFlag = false;
+  NMarkers = 0;
+  m = MarkerRecord{};
+}
+
+TEST_F(ChartTableTest, TheSplineCurveAndItsKnotsTakeTheLastPairs) {
+  auto curve = [](int n) {
+    MakeSplineCurve(n);
+  };
+  MakePattern(100, false);
+  curve(100);
+  SplineEditFlag = SplineShownFlag = true;
+  SplineKnotSpacing = 5;
+  ShowGross = true;  // the gross curve comes first; its range does not hold below the knots
+  FillTomb();
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_EQ(ChartColumnCount, 6);
+  EXPECT_EQ(NTombRows, 5);
+  // Knots at channels 1, 5, 10, ..., 100 in rows 1..21.
+  EXPECT_EQ(Tomb(1, 5), 1);
+  EXPECT_EQ(Tomb(1, 6), 51);
+  EXPECT_EQ(Tomb(2, 5), 5);
+  EXPECT_EQ(Tomb(21, 5), 100);
+  EXPECT_TRUE(Empty(22, 5));
+  EXPECT_EQ(SplineKnotX(21), 150);
+  // The curve pair leaves the knots' channels empty.
+  EXPECT_EQ(Tomb(4, 4), 54);
+  EXPECT_TRUE(Empty(5, 4) && Empty(100, 4));
+  EXPECT_EQ(Tomb(99, 3), 99);
+  EXPECT_EQ(ChartYMin, 51);  // the smallest knot
+
+  // 103 channels: a last knot at channel 103.
+  MakePattern(103, false);
+  curve(103);
+  FillTomb();
+  EXPECT_EQ(Tomb(22, 5), 103);
+  EXPECT_EQ(Tomb(22, 6), 153);
+
+  // Without knots: the curve alone in the last pair; in Q its abscissae.
+  SplineShownFlag = false;
+  ChartXUnit = 2;
+  FillTomb();
+  EXPECT_EQ(NTombRows, 0);
+  EXPECT_DOUBLE_EQ(Tomb(7, 5), 0.7);
+  EXPECT_EQ(Tomb(7, 6), 57);
+  EXPECT_TRUE(Empty(7, 3));
+  SplineEditFlag = false;
+}
+
 TEST_F(ChartTableTest, TheReadOutPairStaysEmpty) {
   ShowGross = true;
   PeakValleyMode = true;
@@ -200,12 +410,6 @@ TEST_F(ChartTableTest, FailuresEndInTheMessage) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"normalised with a maximum of 0",
-       [] {
-         ShowFiltered = ShowNormalizedFlag = true;
-         FilteredMax = 0;
-       },
-       "Error 11 : Division by zero  occured in FillTomb "},
       {"a source array shorter than Rdim",
        [] {
          ShowNet = true;

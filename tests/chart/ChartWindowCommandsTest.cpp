@@ -105,10 +105,11 @@ TEST_F(ChartWindowCommandsTest, PickedPeakAndValleyAreTested) {
     DoubleClick(1, c.peak);
     DoubleClick(1, c.valley);
     EXPECT_EQ(plat.messages.size(), c.messages.size()) << c.peak << "/" << c.valley;
-    // A failed test starts the pick again; the buttons are given whatever the outcome.
+    // A failed test starts the pick again; only a pair that passes both gives the buttons.
     EXPECT_EQ(PBIndex, c.messages.empty() ? 2 : 0) << c.peak << "/" << c.valley;
     EXPECT_EQ(w.TxtPeak->text().isEmpty(), !c.messages.empty());
-    EXPECT_TRUE(w.CmdRefine->isEnabled());
+    EXPECT_EQ(w.CmdRefine->isEnabled(), c.messages.empty()) << c.peak << "/" << c.valley;
+    EXPECT_EQ(w.CmdReselect->isEnabled(), c.messages.empty()) << c.peak << "/" << c.valley;
     EXPECT_TRUE(PBSelectionActive);
     Gross(c.peak) = Gross(c.valley) = 0;
   }

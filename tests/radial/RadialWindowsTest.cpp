@@ -35,6 +35,7 @@
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
 #include "state/RadialState.h"
+#include "state/PolarState.h"
 #include "state/RautoMax.h"
 
 namespace qv::test {
@@ -223,6 +224,99 @@ TEST_F(RadialWindowsTest, WithoutADistinctMaximumThePickOpensOnTheChart) {
   EXPECT_FALSE(chart->FrmPB->isVisibleTo(chart));
   EXPECT_TRUE(w->isEnabled());
   EXPECT_EQ(CurrentPictureInfo.IntegrationCentreX, centre);
+}
+
+TEST_F(RadialWindowsTest, RingCommandsOfTheChartMenuDrawTheirCurves) {
+  frmChart* chart = BindChartWindows();
+  OpenRingPattern();
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  ASSERT_TRUE(GrossExistFlag);
+  QtChartControl* c = chart->Chart();
+  const auto labels = [c] {
+    std::vector<std::string> l;
+    for (int k = 1; 2 * k <= c->ColumnCount(); ++k) l.push_back(c->LabelOfColumn(2 * k - 1));
+    return l;
+  };
+  const double centreX = CurrentPictureInfo.IntegrationCentreX;
+
+  QAction* maxOfRing = chart->MenuEntry("mnuProcessMaxOfRing");
+  ASSERT_TRUE(maxOfRing->isEnabled());
+  maxOfRing->trigger();
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_TRUE(MaxOfRingExistFlag && ShowMaxOfRingFlag);
+  EXPECT_EQ(MaxOfRing(kRing), 250);
+  EXPECT_EQ(MaxOfRing(kRing + 20), 10);
+  EXPECT_EQ(CurrentPictureInfo.IntegrationCentreX, centreX);
+  EXPECT_EQ(labels().size(), 2u);
+  EXPECT_TRUE(chart->MenuEntry("mnuDistributionMaxOfRing")->isEnabled());
+  EXPECT_FALSE(IntegrationInProgress);
+
+  chart->MenuEntry("mnuProcessMinOfRing")->trigger();
+  EXPECT_EQ(MinOfRing(kRing + 20), 10);
+  chart->MenuEntry("mnuProcessGrossAboveAverage")->trigger();
+  EXPECT_TRUE(GrossAboveAverageExistFlag);
+  EXPECT_EQ(GrossAboveAverage(kRing + 20), 10);
+  EXPECT_EQ(labels().size(), 4u);
+
+  // A flat background of 10 everywhere: the corrected pattern keeps the ring above it.
+  BKGFitted.ReDim(1, Rdim);
+  BKGFitted.Fill(10);
+  BKGExists = true;
+  chart->RefreshChartMenus();
+  QAction* correct = chart->MenuEntry("mnuProcessCorrectPAtternForBKG");
+  ASSERT_TRUE(correct->isEnabled());
+  plat.CancelFile();  // the rendering of the corrected pattern is not saved
+  correct->trigger();
+  EXPECT_TRUE(CurrentPictureInfo.CorrectedPatternFlag);
+  EXPECT_TRUE(CurrentPictureInfo.BKGCorrectedFlag);
+  QAction* fromCorrected = chart->MenuEntry("mnuProcessRecalculateGrossFromCorrected");
+  ASSERT_TRUE(fromCorrected->isEnabled());
+  fromCorrected->trigger();
+  EXPECT_TRUE(GrossFromCorrectedExistFlag && ShowGrossFromCorrected);
+  EXPECT_EQ(GrossFromCorrected(kRing + 20), 0);
+  EXPECT_EQ(GrossFromCorrected(kRing), 240);
+  EXPECT_EQ(labels().size(), 5u);
+
+  chart->MenuEntry("mnuProcessConvertToGrossIntegral")->trigger();
+  EXPECT_TRUE(GrossIntegralExistFlag && GrossFromCorrectedIntegralExistFlag);
+
+  chart->MenuEntry("mnuProcessReMapToPolar")->trigger();
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_TRUE(PolarExistFlag);
+  EXPECT_EQ(PolarMap(kRing, 0), 240);
+  EXPECT_EQ(PolarMap(kRing + 20, 90), 0);
+
+  // Four sectors from 0 degrees; the copy into a compare memory needs the calibration.
+  plat.AnswerInput(std::string("4"), "Select number of sectors");
+  plat.AnswerInput(std::string("0"), "Select starting angle");
+  plat.AnswerInput(std::string("1"), "which Sector to Show");
+  plat.AnswerMsgBox(MsgResult::OK, "First you must fill in Scanner Resolution");
+  chart->MenuEntry("mnuProcessShowSectors")->trigger();
+  EXPECT_EQ(NumberOfSectors, 4);
+  EXPECT_EQ(SectorToShow, 1);
+  EXPECT_NEAR(SectorDistr(1, kRing), 240, 1e-9);
+  EXPECT_EQ(NCompareMemories, 0);
+
+  // The angular maximum: the present sectors kept, a channel out of range refused.
+  plat.AnswerMsgBox(MsgResult::No, "Sectors exist. Do you want to change the present sectors?");
+  plat.AnswerInput(std::string("1"), "Select Channel number for the Peak-maximum");
+  plat.AnswerMsgBox(MsgResult::OK, "Illegal value for index to show. Please Re-select!");
+  plat.AnswerInput(std::nullopt, "Select Channel number for the Peak-maximum");
+  chart->MenuEntry("mnuProcessPolarAngularMax")->trigger();
+  EXPECT_EQ(NumberOfSectors, 4);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+
+  // The second sector coloured on the pattern.
+  plat.AnswerMsgBox(MsgResult::No, "Sectors exist. Do you want to change the present sectors?");
+  plat.AnswerInput(std::string("2"), "which Sector to Color [1-4]");
+  chart->MenuEntry("menuProcessSectorPattern")->trigger();
+  EXPECT_EQ(SectorToShow, 2);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+
+  // A new distribution voids the grid and its sectors.
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  EXPECT_FALSE(PolarExistFlag);
+  EXPECT_EQ(NumberOfSectors, 0);
 }
 
 TEST_F(RadialWindowsTest, KeepCentreIsOneSwitchInBothWindows) {

@@ -6,7 +6,8 @@ namespace qv::test {
 
 namespace {
 const char* KindName(int k) {
-  static const char* names[] = {"message box", "input box", "file dialog", "folder dialog"};
+  static const char* names[] = {"message box", "input box", "file dialog", "folder dialog", "colour chooser",
+                                "font chooser"};
   return names[k];
 }
 }  // namespace
@@ -46,6 +47,19 @@ void ScriptedPlatform::AnswerFolder(std::optional<std::string> folder, std::stri
   a.kind = Kind::Folder;
   a.text = std::move(folder);
   a.expect = std::move(expect);
+  answers_.push_back(std::move(a));
+}
+
+void ScriptedPlatform::AnswerColor(std::optional<int32_t> color) {
+  Answer a;
+  a.kind = Kind::Color;
+  a.color = color;
+  answers_.push_back(std::move(a));
+}
+void ScriptedPlatform::AnswerFont(std::optional<FontChoice> font) {
+  Answer a;
+  a.kind = Kind::Font;
+  a.font = std::move(font);
   answers_.push_back(std::move(a));
 }
 
@@ -107,6 +121,20 @@ FileDialogResult ScriptedPlatform::FileDialog(const FileDialogRequest& request) 
 std::optional<std::string> ScriptedPlatform::ChooseFolder(const std::string& title, const std::string&) {
   Answer a;
   if (Take(Kind::Folder, title, a)) return a.text;
+  return std::nullopt;
+}
+
+std::optional<int32_t> ScriptedPlatform::ChooseColor(int32_t initial) {
+  colorRequests.push_back(initial);
+  Answer a;
+  if (Take(Kind::Color, "colour", a)) return a.color;
+  return std::nullopt;
+}
+
+std::optional<FontChoice> ScriptedPlatform::ChooseFont(const FontChoice& initial) {
+  fontRequests.push_back(initial);
+  Answer a;
+  if (Take(Kind::Font, "font", a)) return a.font;
   return std::nullopt;
 }
 

@@ -21,6 +21,11 @@ class ScriptedPlatform final : public IPlatform {
   void AnswerFile(std::string path, int filterIndex = 1, std::string expect = {});
   void CancelFile(std::string expect = {});
   void AnswerFolder(std::optional<std::string> folder, std::string expect = {});
+  // A colour (0x00BBGGRR) or a font chosen; std::nullopt: the chooser is cancelled.
+  void AnswerColor(std::optional<int32_t> color);
+  void AnswerFont(std::optional<FontChoice> font);
+  std::vector<int32_t> colorRequests;     // the start colour of every colour chooser
+  std::vector<FontChoice> fontRequests;   // the start font of every font chooser
   size_t PendingAnswers() const { return answers_.size(); }
   // When set, a dialog without a scripted answer does not fail the test: message boxes
   // get OK (OK-based), No (Yes/No-based) or Cancel/Abort, file, folder and input dialogs
@@ -56,6 +61,8 @@ class ScriptedPlatform final : public IPlatform {
                                       const std::string& defaultText) override;
   FileDialogResult FileDialog(const FileDialogRequest& request) override;
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override;
+  std::optional<int32_t> ChooseColor(int32_t initial) override;
+  std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
   void DoEvents() override;
   void SetStatusText(StatusPanel panel, const std::string& text) override;
   void ShowCancelPanel(bool visible) override { cancelPanelVisible = visible; }
@@ -73,12 +80,14 @@ class ScriptedPlatform final : public IPlatform {
   std::string ProgramFolder() override { return programFolder; }
 
  private:
-  enum class Kind { Msg, Input, File, Folder };
+  enum class Kind { Msg, Input, File, Folder, Color, Font };
   struct Answer {
     Kind kind = Kind::Msg;
     MsgResult msg = MsgResult::OK;
     std::optional<std::string> text;
     FileDialogResult file;
+    std::optional<int32_t> color;
+    std::optional<FontChoice> font;
     std::string expect;
   };
   bool Take(Kind kind, const std::string& what, Answer& out);

@@ -1,0 +1,44 @@
+// Which display records a chart series belongs to, for the curve style dialog: a fixed
+// curve's record (gross, net, ...), compare memories and phase markers, matched by the series
+// number that the chart table gave the curves drawn in the last redraw. A record of a curve
+// that is not drawn keeps an old number and is never matched.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "state/ChartState.h"
+
+namespace qv {
+
+struct SeriesRecords {
+  PropertiesOfACurve* Fixed = nullptr;  // at most one fixed curve
+  std::vector<long> Memories;           // compare memories, ascending
+  std::vector<long> Markers;            // phase markers, ascending
+  bool Empty() const { return !Fixed && Memories.empty() && Markers.empty(); }
+  // Every record, the fixed one first.
+  std::vector<PropertiesOfACurve*> All() const;
+};
+
+// The records of series `series`. `colourOrder`: the colour choice takes Q*i(Q) right after
+// the net intensity when it looks for the fixed curve.
+SeriesRecords RecordsOfSeries(int series, bool colourOrder = false);
+
+// The pen styles and symbol styles of the dialog's lists: caption and the chart's code.
+struct StyleEntry {
+  const char* Caption;
+  int Code;
+};
+const std::vector<StyleEntry>& PenStyleEntries();
+const std::vector<StyleEntry>& SymbolStyleEntries();
+
+// The parts of a colour value laid out as 0x00BBGGRR.
+inline int16_t RedFromRGB(int32_t colour) { return static_cast<int16_t>(colour & 0xFF); }
+inline int16_t GreenFromRGB(int32_t colour) { return static_cast<int16_t>((colour >> 8) & 0xFF); }
+inline int16_t BlueFromRGB(int32_t colour) { return static_cast<int16_t>((colour >> 16) & 0xFF); }
+inline int32_t RGBValue(int red, int green, int blue) { return (red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16); }
+
+// "<fixed text><i> : <title> : <kind>", the captions of a compare memory's menu entries.
+std::string MemoryMenuCaption(const std::string& fixedText, long memory);
+
+}  // namespace qv

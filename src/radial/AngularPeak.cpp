@@ -1,0 +1,200 @@
+#include "radial/AngularPeak.h"
+
+#include <cmath>
+#include <exception>
+#include <optional>
+
+#include "common/CommonState.h"
+#include "common/FileNames.h"
+#include "common/Fits.h"
+#include "common/LongOperation.h"
+#include "common/Messages.h"
+#include "common/NumberInput.h"
+#include "common/NumberText.h"
+#include "common/RecordFile.h"
+#include "common/RuntimeError.h"
+#include "platform/Platform.h"
+#include "radial/RadialHooks.h"
+#include "radial/Sectors.h"
+#include "state/DistributionState.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
+#include "state/PolarState.h"
+#include "state/RadialState.h"
+
+namespace qv {
+
+std::vector<AngularPeakPoint> FitSectorMaxima(double channel, double halfWidth, std::vector<int>& noMaximum) {
+  const long lo = static_cast<long>(std::nearbyint(channel - halfWidth));
+  const long hi = static_cast<long>(std::nearbyint(channel + halfWidth));
+  const auto n = static_cast<int16_t>(hi - lo + 1);
+  if (n < 3) Raise(ErrInvalidCall);
+  std::vector<AngularPeakPoint> points;
+  VbArray<double> x(1, n), y(1, n), coef(0, 2);
+  for (int i = 1; i <= NumberOfSectors; ++i) {
+    for (long ch = lo; ch <= hi; ++ch) {
+      double v = SectorDistr(i, ch);
+      if (v <= 1) v = GrossFromCorrected(ch);  // for the fit only
+      if (!(v > 0)) Raise(ErrInvalidCall);     // no logarithm
+      x(ch - lo + 1) = static_cast<double>(ch);
+      y(ch - lo + 1) = std::log(v);
+    }
+    ErrorOccurred = false;
+    PolynomialFit(x, y, 2, n, coef);
+    if (ErrorOccurred) Raise(ErrDivisionByZero);
+    if (!(coef(2) < 0)) {
+      noMaximum.push_back(i);
+      continue;
+    }
+    points.push_back({(i - 0.5) * SectorWidth + SectorStartAngle, -coef(1) / (2 * coef(2))});
+  }
+  return points;
+}
+
+std::vector<AngularPeakPoint> DiscardAverage(const std::vector<AngularPeakPoint>& points, double channel) {
+  std::vector<AngularPeakPoint> kept;
+  for (const AngularPeakPoint& p : points)
+    if (std::fabs(p.Position - channel) > 0.5) kept.push_back(p);
+  return kept;
+}
+
+std::string AngularFileDefaultName(double channel, size_t n) {
+  std::string name = PatternTitle + "_Angular_Peak_Max_" + NumText(channel) + "_" + std::to_string(n) + ".dat";
+  for (char& c : name)
+    if (c == '/' || c == '\\') c = '_';
+  for (size_t at; (at = name.find("..")) != std::string::npos;) name.replace(at, 2, "_");
+  return name;
+}
+
+namespace {
+
+void SwitchWindows(bool on) {
+  const auto& h = RadialHooks;
+  CallRadialHook(on ? h.EnableSAED : h.DisableSAED);
+  CallRadialHook(on ? h.EnableChart : h.DisableChart);
+  CallRadialHook(on ? h.EnableInfo : h.DisableInfo);
+}
+
+bool EndsWithDat(const std::string& s) {
+  if (s.size() < 4) return false;
+  const std::string tail = s.substr(s.size() - 4);
+  return tail == ".dat" || tail == ".DAT";
+}
+
+}  // namespace
+
+bool SaveArrayToAngularFile(const std::vector<AngularPeakPoint>& points, double channel) {
+  SwitchWindows(false);
+  struct Back {
+    ~Back() {
+      SwitchWindows(true);
+      CallRadialHook(RadialHooks.BringChartToFront);
+    }
+  } back;
+  FileDialogRequest req;
+  req.save = true;
+  req.title = "Save as ... ";
+  req.filter = "All Files (*.*)|*.*|Data Files(*.dat)|*.dat";
+  req.filterIndex = 2;
+  req.overwritePrompt = true;
+  req.fileName = AngularFileDefaultName(channel, points.size());
+  req.initDir = Drive_distribution + Path_distribution;
+  if (!req.initDir.empty() && !FolderExists(req.initDir)) {
+    MsgBox("Select Drive and Path for distributions. Last saved default: " + Drive_distribution + Path_distribution +
+           " seems NOT to exist");
+    req.initDir.clear();
+  }
+  std::string full;
+  for (;;) {
+    const FileDialogResult r = Plat().FileDialog(req);
+    if (r.cancelled || r.fileName.empty()) return false;
+    std::string drive, path, name, ext, kind;
+    ParseName(r.fileName, drive, path, name, ext, kind);
+    Drive_distribution = drive;
+    Path_distribution = path;
+    if (EndsWithDat(name)) {
+      // The extension typed twice: offered again, corrected, rather than written unasked.
+      name.resize(name.size() - 4);
+      req.fileName = drive + path + name + ext;
+      continue;
+    }
+    const bool dotted = name.find('.') != std::string::npos;
+    if (dotted) MsgBox("A dot can only be used to separate Extension in the Filename. Please correct!");
+    if (ext == ".dat" || ext == ".DAT" || dotted) {
+      full = r.fileName;
+      break;
+    }
+    MsgBox("DAT can only be accepted here as extension => extension modified to DAT");
+    req.fileName = drive + path + name + ".dat";
+  }
+  try {
+    RecordWriter w(full);
+    w.Write(static_cast<int>(points.size()));
+    for (const AngularPeakPoint& p : points) w.Write(p.Angle, p.Position);
+    w.Commit();
+    return true;
+  } catch (const std::exception& e) {
+    MsgBox("Error in saving file: " + full + " from SaveArrayToAngularFile\r\n Error " + std::to_string(ErrNumber(e)) +
+           ErrDescription(e) + " " + InformDeveloperText);
+    return false;
+  }
+}
+
+void mnuProcessPolarAngularMax_Click() {
+  try {
+    if (!PolarExistFlag) {
+      MsgBox("This operation needs Polar. Please select menu >>Process / Re-Map to Polar<< first!");
+      return;
+    }
+    UserAbort = false;
+    bool define = NumberOfSectors < 1;
+    if (!define) {
+      define = MsgBox("Currently  " + std::to_string(NumberOfSectors) +
+                          "  Sectors exist. Do you want to change the present sectors?",
+                      MsgButtons::YesNoCancel, MsgIcon::Question, "Polar Sectors") == MsgResult::Yes;
+    }
+    if (define) {
+      if (!DefineSectors(false)) return;
+      bool complete = false;
+      {
+        LongOperation op("Converting to Polar coordinates", NumberOfSectors);
+        complete = ComputeSectorDistributions(true, &op);
+      }
+      if (!complete) {
+        Plat().SetStatusText(StatusPanel::Status, "Operation aborted by User");
+        return;
+      }
+    }
+    const double w = PeakWidth;
+    const double lo = w + 1, hi = Rdim - w - 1;
+    double channel = 0;
+    for (;;) {
+      const std::optional<std::string> answer =
+          Plat().InputBox("Select Channel number for the Peak-maximum you want to follow around the circle [" +
+                              NumText(lo) + " - " + NumText(hi) + "] ",
+                          "Angular dependence of the Peak Position", "");
+      if (!answer) return;
+      std::string text = *answer;
+      ComaToPoint(text);
+      if (!text.empty() && StringIsAValidNumber(text)) {
+        channel = DecNumberFromString(text);
+        if (channel >= lo && channel <= hi) break;
+      }
+      MsgBox("Illegal value for index to show. Please Re-select!");
+    }
+    std::vector<int> noMaximum;
+    const std::vector<AngularPeakPoint> points = FitSectorMaxima(channel, w, noMaximum);
+    if (!noMaximum.empty()) {
+      std::string list;
+      for (int i : noMaximum) list += (list.empty() ? "" : ", ") + std::to_string(i);
+      MsgBox("No maximum near channel " + NumText(channel) + " in sector(s) " + list +
+             ": these sectors are left out of the file.");
+    }
+    SaveArrayToAngularFile(DiscardAverage(points, channel), channel);
+  } catch (const std::exception& e) {
+    ShowError("mnuProcessPolarAngularMax_Click", ": ", e);
+  }
+}
+
+}  // namespace qv

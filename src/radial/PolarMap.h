@@ -1,0 +1,33 @@
+// The corrected pattern re-mapped onto a polar grid around the integration centre: one row
+// of cells per radial channel (the rounded ellipse-metric radius) and one column per angular
+// step (1 degree below 1000 channels, 0.1 degree from 1000 on). Every positive pixel goes
+// whole into one cell; a cell holds the mean of its pixels and their count.
+#pragma once
+#include <cstdint>
+
+namespace qv {
+
+class LongOperation;
+
+// Sizes and clears the grid for n channels, records the picture size and the rounded
+// integration centre, and clears the sectors (their width stays).
+void InitPolar(int16_t n);
+
+// A new distribution makes the grid and its sectors void (the next re-map builds them
+// again); the grid's memory is kept for that re-map.
+void ForgetPolar();
+
+// The angle index of the offset (dx, dy) (dy positive towards smaller row numbers) on a grid
+// of `stepsPerDegree` columns per degree: the polar angle in degrees times the steps, to the
+// nearest integer (halves to even), a full turn joining index 0. (0, 0) has no angle.
+int32_t PolarAngleIndex(int dx, int dy, double stepsPerDegree);
+
+// The walk and the mean pass over CorrectedPixels (InitPolar(Rdim) first). False after a
+// cancel: the grid then holds partial sums and PolarExistFlag stays off.
+bool ReMapToPolar(LongOperation* op = nullptr);
+
+// "Re-Map to Polar coordinates" of the distribution window: refused without the gross
+// distribution of the corrected pattern.
+void mnuProcessReMapToPolar_Click();
+
+}  // namespace qv

@@ -1,0 +1,220 @@
+// The axis dialog of the distribution chart on screen: the boxes applied to the chart and
+// kept as manual limits, a malformed number that stops the apply, Cancel, the defaults, the
+// logarithmic Y axis and the switch of the X unit.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "ChartEngineFixture.h"
+#include "chart/ChartTable.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmAxis.h"
+
+namespace qv {
+namespace {
+
+class AxisDialogTest : public test::ChartEngineTest {
+ protected:
+  void SetUp() override {
+    ChartEngineTest::SetUp();
+    MakePattern(500, true);
+    GrossExistFlag = ShowGross = true;
+    ChartInUseFlag = true;
+    ControlEventsEnabled = true;
+    QAxisValidFlag = true;
+    XMinR = XMaxR = XMinQ = XMaxQ = XMin2Theta = XMax2Theta = 0;
+    XDivR = XDivQ = XDiv2Theta = 5;
+    dlg = new frmAxis();
+    FillTomb();
+    ShowTomb();
+    dlg->OpenFromChart();
+  }
+  void TearDown() override {
+    delete dlg;
+    SelectXUnitOptionHook = nullptr;
+    UserAbort = false;
+    ChartEngineTest::TearDown();
+  }
+  void Type(QLineEdit* box, const char* text) { box->setText(text); }
+  ChartControlModel& Chart() { return view.chart; }
+
+  frmAxis* dlg = nullptr;
+};
+
+TEST_F(AxisDialogTest, OpensWithTheChartsLimits) {
+  EXPECT_TRUE(dlg->isVisible());
+  EXPECT_TRUE(dlg->isEnabled());
+  EXPECT_EQ(dlg->TxtXMin->text().toDouble(), Chart().Minimum(ChartAxisX));
+  EXPECT_EQ(dlg->TxtYMax->text().toDouble(), Chart().Maximum(ChartAxisY));
+  EXPECT_EQ(dlg->TxtYNumDiv->text().toInt(), Chart().MajorDivision(ChartAxisY));
+  EXPECT_TRUE(dlg->OptXauto->isChecked());
+  EXPECT_TRUE(dlg->OptXunit[1]->isChecked());
+}
+
+TEST_F(AxisDialogTest, TheEntryPointOpensTheProgramsDialog) {
+  ShowAxisDialog();
+  ASSERT_NE(fAxis, nullptr);
+  EXPECT_TRUE(fAxis->isVisible());
+  EXPECT_EQ(fAxis->TxtXMax->text().toDouble(), Chart().Maximum(ChartAxisX));
+  fAxis->CmdCancel->click();
+  EXPECT_FALSE(fAxis->isVisible());
+  UnloadInstance<frmAxis>();
+  fAxis = nullptr;
+}
+
+TEST_F(AxisDialogTest, EmptyBoxesApplyTheDefaultsAndAManualXAxisKeeps0) {
+  for (QLineEdit* b : {dlg->TxtXMin, dlg->TxtXMax, dlg->TxtXNumDiv, dlg->TxtYMin, dlg->TxtYMax, dlg->TxtYNumDiv})
+    b->clear();
+  dlg->OptXmanual->click();
+  EXPECT_FALSE(XAxisAuto);
+  XMaxR = 77;
+  dlg->CmdApply->click();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_EQ(Chart().Minimum(ChartAxisX), 0);
+  EXPECT_EQ(Chart().Maximum(ChartAxisX), 10);
+  EXPECT_EQ(Chart().MajorDivision(ChartAxisX), 5);
+  EXPECT_EQ(Chart().Maximum(ChartAxisY), 10);
+  EXPECT_EQ(Chart().MajorDivision(ChartAxisY), 5);
+  EXPECT_EQ(XMinR, 0);
+  EXPECT_EQ(XMaxR, 0);
+  EXPECT_EQ(XDivR, 0);
+  EXPECT_TRUE(dlg->isVisible());  // Apply keeps the dialog open
+}
+
+TEST_F(AxisDialogTest, ManualLimitsAreKeptAsTypedPerUnit) {
+  ChartXUnit = 2;
+  dlg->OptXmanual->click();
+  dlg->OptYmanual->click();
+  struct Case {
+    const char *min, *max, *div;
+    double storedMin, storedMax;
+    int storedDiv;
+  };
+  const Case cases[] = {
+      {"0.2", "0.8", "6", 0.2, 0.8, 6},  // a Q range below 1/nm
+      {"1", "2.6", "2.5", 1, 2.6, 2},    // divisions: halves to the even number
+      {"-1", "3.5", "3.5", -1, 3.5, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.max);
+    Type(dlg->TxtXMin, c.min);
+    Type(dlg->TxtXMax, c.max);
+    Type(dlg->TxtXNumDiv, c.div);
+    Type(dlg->TxtYMin, "5");
+    Type(dlg->TxtYMax, "1e3");
+    Type(dlg->TxtYNumDiv, "4");
+    dlg->CmdApply->click();
+    EXPECT_DOUBLE_EQ(Chart().Maximum(ChartAxisX), c.storedMax);
+    EXPECT_DOUBLE_EQ(XMinQ, c.storedMin);
+    EXPECT_DOUBLE_EQ(XMaxQ, c.storedMax);
+    EXPECT_EQ(XDivQ, c.storedDiv);
+    EXPECT_EQ(XMaxR, 0);  // only the present unit's limits
+    EXPECT_EQ(YMinManual, 5);
+    EXPECT_EQ(YMaxManual, 1000);
+    EXPECT_EQ(YDivManual, 4);
+  }
+  // The next redraw in Q uses the stored range.
+  FillTomb();
+  ShowTomb();
+  EXPECT_DOUBLE_EQ(Chart().Maximum(ChartAxisX), 3.5);
+}
+
+TEST_F(AxisDialogTest, AMalformedNumberStopsTheApplyWithNothingChanged) {
+  dlg->OptXmanual->click();
+  const double xMax = Chart().Maximum(ChartAxisX), yMax = Chart().Maximum(ChartAxisY);
+  Type(dlg->TxtXMax, "123");
+  Type(dlg->TxtYMax, "12abc");
+  plat.AnswerMsgBox(MsgResult::OK, "Incorrect character in: '12abc'.");
+  dlg->CmdOK->click();
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(Chart().Maximum(ChartAxisX), xMax);  // the X box before it was not applied either
+  EXPECT_EQ(Chart().Maximum(ChartAxisY), yMax);
+  EXPECT_EQ(XMaxR, 0);
+  EXPECT_TRUE(dlg->isVisible());  // OK waits for the box to be mended
+
+  Type(dlg->TxtYMax, "50");
+  Type(dlg->TxtXNumDiv, "0");
+  plat.AnswerMsgBox(MsgResult::OK, "The number of divisions must be a whole number from 1 to 32767");
+  dlg->CmdApply->click();
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(Chart().Maximum(ChartAxisY), yMax);
+
+  Type(dlg->TxtXNumDiv, "5");
+  dlg->CmdOK->click();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_EQ(Chart().Maximum(ChartAxisY), 50);
+  EXPECT_EQ(XMaxR, 123);
+  EXPECT_FALSE(dlg->isVisible());
+}
+
+TEST_F(AxisDialogTest, CancelAppliesNothing) {
+  const double xMax = Chart().Maximum(ChartAxisX);
+  Type(dlg->TxtXMax, "77");
+  dlg->CmdCancel->click();
+  EXPECT_FALSE(dlg->isVisible());
+  EXPECT_FALSE(dlg->isEnabled());
+  EXPECT_EQ(Chart().Maximum(ChartAxisX), xMax);
+}
+
+TEST_F(AxisDialogTest, BackToDefaultsAndTheLogarithmicAxis) {
+  dlg->OptXmanual->click();
+  dlg->OptYmanual->click();
+  Type(dlg->TxtXMax, "77");
+  dlg->CmdApply->click();
+  dlg->CmdBackToDef->click();
+  EXPECT_TRUE(XAxisAuto);
+  EXPECT_TRUE(YAxisAuto);
+  EXPECT_TRUE(dlg->OptXauto->isChecked());
+  EXPECT_EQ(dlg->TxtXMax->text().toDouble(), Chart().Maximum(ChartAxisX));
+  EXPECT_NE(Chart().Maximum(ChartAxisX), 77);
+
+  // In the normalised display the Y axis stays manual, 0 to the full scale.
+  ShowNormalizedFlag = true;
+  dlg->OptYmanual->click();
+  dlg->CmdBackToDef->click();
+  EXPECT_FALSE(YAxisAuto);
+  EXPECT_EQ(YMaxManual, FullScaleValue);
+  EXPECT_EQ(dlg->TxtYMax->text().toDouble(), Chart().Maximum(ChartAxisY));
+  ShowNormalizedFlag = false;
+
+  dlg->OptLog->click();
+  EXPECT_EQ(Chart().AxisScaleType(ChartAxisY), ChartScaleLog);
+  EXPECT_EQ(Chart().LogBase(ChartAxisY), 10);
+  ShowTomb();
+  EXPECT_EQ(Chart().AxisScaleType(ChartAxisY), ChartScaleLog);
+  dlg->OptLin->click();
+  EXPECT_EQ(Chart().AxisScaleType(ChartAxisY), ChartScaleLinear);
+}
+
+TEST_F(AxisDialogTest, SwitchingTheXUnit) {
+  // Automatic: the limits of the displayed channels in the new unit, maxima to tens.
+  UserAbort = true;  // left over from an earlier cancelled operation: not an abort here
+  dlg->OptXunit[2]->click();
+  EXPECT_EQ(ChartXUnit, 2);
+  const double qEnd = Q1pernmfromRpixel(20, 1000, RautoMax, 0.0251);
+  EXPECT_EQ(dlg->TxtXMax->text().toDouble(), std::floor(qEnd / 10 + 0.5) * 10);
+  EXPECT_EQ(dlg->TxtXNumDiv->text(), "5");
+  EXPECT_TRUE(dlg->isEnabled());
+
+  // Manual without a stored Q maximum: taken from the R maximum.
+  XAxisAuto = false;
+  XMaxR = 300;
+  XMaxQ = 0;
+  dlg->OptXunit[1]->click();
+  dlg->OptXunit[2]->click();
+  EXPECT_EQ(XMaxQ, std::floor(Q1pernmfromRpixel(20, 1000, 300, 0.0251) / 10 + 0.5) * 10);
+  EXPECT_EQ(dlg->TxtXMax->text().toDouble(), XMaxQ);
+
+  // Without the calibration: the message, and back to R.
+  CurrentPictureInfo.ResolutionGiven = false;
+  plat.AnswerMsgBox(MsgResult::OK, kXUnitNeedsCalibrationText);
+  dlg->OptXunit[3]->click();
+  EXPECT_EQ(ChartXUnit, 1);
+  EXPECT_TRUE(dlg->OptXunit[1]->isChecked());
+}
+
+}  // namespace
+}  // namespace qv

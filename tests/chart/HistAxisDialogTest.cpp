@@ -1,0 +1,95 @@
+// The axis dialog of the grey-level histogram chart: the boxes applied to the histogram
+// window's chart, the manual limits kept for its redraws, a malformed number, Cancel and
+// the defaults.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "chart/QtChartControl.h"
+#include "chart/frmHistAxis.h"
+#include "common/CommonState.h"
+#include "pattern/GreyHistogram.h"
+#include "pattern/frmHistogram.h"
+#include "support/ScriptedTest.h"
+
+namespace qv::test {
+namespace {
+
+class HistAxisDialogTest : public ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    hist = TheInstance<frmHistogram>();
+    chart = hist->HistChart;
+    chart->SetMinimum(ChartAxisX, 0);
+    chart->SetMaximum(ChartAxisX, 255);
+    chart->SetMinimum(ChartAxisY, 0);
+    chart->SetMaximum(ChartAxisY, 1000);
+    HistXAuto = HistYAuto = true;
+    HistManualXRange = {0, 255};
+    HistManualYRange = {0, 1000};
+    dlg = new frmHistAxis();
+    dlg->show();
+  }
+  void TearDown() override {
+    delete dlg;
+    UnloadInstance<frmHistogram>();
+    ScriptedTest::TearDown();
+  }
+  frmHistogram* hist = nullptr;
+  QtChartControl* chart = nullptr;
+  frmHistAxis* dlg = nullptr;
+};
+
+TEST_F(HistAxisDialogTest, ShownWithTheChartsLimits) {
+  EXPECT_EQ(dlg->TxtXMax->text(), "255");
+  EXPECT_EQ(dlg->TxtYMax->text(), "1000");
+}
+
+TEST_F(HistAxisDialogTest, ManualLimitsAreAppliedAndKept) {
+  dlg->OptXmanual->click();
+  EXPECT_FALSE(HistXAuto);
+  EXPECT_EQ(chart->Maximum(ChartAxisX), 255);  // ticking Manual alone changes nothing
+  struct Case {
+    const char *min, *max;
+    int32_t storedMin, storedMax;
+  };
+  for (const Case& c : {Case{"100.5", "200", 100, 200}, Case{"101.5", "150.5", 102, 150}}) {
+    dlg->TxtXMin->setText(c.min);
+    dlg->TxtXMax->setText(c.max);
+    dlg->TxtXNumDiv->setText("3");
+    dlg->CmdApplyHistAx->click();
+    EXPECT_DOUBLE_EQ(chart->Minimum(ChartAxisX), std::stod(c.min));
+    EXPECT_EQ(chart->MajorDivision(ChartAxisX), 3);
+    EXPECT_EQ(HistManualXRange[0], c.storedMin);
+    EXPECT_EQ(HistManualXRange[1], c.storedMax);
+  }
+  EXPECT_EQ(HistManualYRange[1], 1000);  // the Y axis is automatic: its limits are not kept
+
+  dlg->OptYmanual->click();
+  dlg->TxtYMax->setText("5e2");
+  dlg->CmdOKHistAx->click();
+  EXPECT_EQ(HistManualYRange[1], 500);
+  EXPECT_FALSE(dlg->isVisible());
+}
+
+TEST_F(HistAxisDialogTest, AMalformedNumberAndCancelApplyNothing) {
+  dlg->OptXmanual->click();
+  dlg->TxtXMin->setText("7");
+  dlg->TxtXMax->setText("x9");
+  plat.AnswerMsgBox(MsgResult::OK, "Incorrect character in: 'x9'.");
+  dlg->CmdApplyHistAx->click();
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(chart->Minimum(ChartAxisX), 0);
+  EXPECT_EQ(HistManualXRange[0], 0);
+
+  dlg->TxtXMax->setText("9");
+  dlg->CmdCancelHistAx->click();
+  EXPECT_FALSE(dlg->isVisible());
+  EXPECT_EQ(chart->Minimum(ChartAxisX), 0);
+}
+
+}  // namespace
+}  // namespace qv::test

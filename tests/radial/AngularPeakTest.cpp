@@ -1,0 +1,134 @@
+// The angular distribution of a peak's maximum: the fit in each sector, the sectors dropped,
+// the file's layout and name, and the save dialog's corrections.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "RadialFixture.h"
+#include "radial/AngularPeak.h"
+#include "radial/PolarMap.h"
+#include "radial/Sectors.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PolarState.h"
+
+namespace qv::test {
+namespace {
+
+class AngularPeakTest : public RadialFixture {
+ protected:
+  void SetUp() override {
+    RadialFixture::SetUp();
+    PatternTitle = "S12";
+    Drive_distribution.clear();
+    Path_distribution = TempDir() + "/";
+  }
+  void TearDown() override {
+    CorrectedPixels.ReDim(1, 1, 1, 1);
+    RadialFixture::TearDown();
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  // Eight sectors of a noise-free Gaussian ring of radius r0 about (101, 101).
+  static void RingSectors(double r0) {
+    MakePattern(201, 201, GaussianRing(101, 101, r0, 2.0, 1000, 2));
+    CorrectedPixels = PatternPixels;
+    SetGeometry(101, 101);
+    Rdim = 141;
+    GrossFromCorrected.ReDim(1, Rdim);
+    InitPolar(Rdim);
+    ASSERT_TRUE(ReMapToPolar());
+    NumberOfSectors = 8;
+    SectorWidth = 45;
+    SectorStartAngle = 0;
+    SectorEndAngle = 45;
+    SectorDistr.ReDim(1, 8, 1, Rdim);
+    SectorNPoints.ReDim(1, 8, 1, Rdim);
+    SectorTotalPoints.ReDim(1, 8);
+    ASSERT_TRUE(ComputeSectorDistributions(true));
+  }
+};
+
+TEST_F(AngularPeakTest, AGaussianRingGivesItsRadiusInEverySector) {
+  RingSectors(61.3);
+  std::vector<int> none;
+  const auto points = FitSectorMaxima(60, 5, none);
+  EXPECT_TRUE(none.empty());
+  ASSERT_EQ(points.size(), 8u);
+  for (size_t i = 0; i < points.size(); ++i) {
+    EXPECT_DOUBLE_EQ(points[i].Angle, 22.5 + 45.0 * static_cast<double>(i));
+    EXPECT_NEAR(points[i].Position, 61.3, 0.15) << i;
+  }
+  // The start angle of the sectors moves their angles.
+  SectorStartAngle = 10;
+  EXPECT_DOUBLE_EQ(FitSectorMaxima(60, 5, none)[0].Angle, 32.5);
+}
+
+TEST_F(AngularPeakTest, SectorsWithoutAMaximumAreLeftOutAndLowValuesAreReadFromTheGross) {
+  Rdim = 30;
+  PolarNR = 30;
+  NumberOfSectors = 2;
+  SectorWidth = 180;
+  SectorDistr.ReDim(1, 2, 1, 30);
+  GrossFromCorrected.ReDim(1, 30);
+  for (long r = 1; r <= 30; ++r) {
+    SectorDistr(1, r) = std::exp(-(r - 15.2) * (r - 15.2) / 8.0) * 100;  // a peak
+    SectorDistr(2, r) = 2 + (r - 15) * (r - 15);                         // a valley
+    GrossFromCorrected(r) = 50;
+  }
+  SectorDistr(1, 20) = 0.5;  // taken from the gross for the fit, and kept as it is
+  std::vector<int> noMaximum;
+  const auto points = FitSectorMaxima(15, 3, noMaximum);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(noMaximum, std::vector<int>{2});
+  EXPECT_NEAR(points[0].Position, 15.2, 0.5);
+  EXPECT_EQ(SectorDistr(1, 20), 0.5);
+}
+
+TEST_F(AngularPeakTest, PositionsWithinHalfAChannelAreDropped) {
+  const std::vector<AngularPeakPoint> points = {{22.5, 240.4}, {67.5, 240.6}, {112.5, 239.4}, {157.5, 240.5}};
+  const auto kept = DiscardAverage(points, 240);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].Position, 240.6);
+  EXPECT_EQ(kept[1].Position, 239.4);
+}
+
+TEST_F(AngularPeakTest, TheFileAndItsName) {
+  EXPECT_EQ(AngularFileDefaultName(240, 7), "S12_Angular_Peak_Max_240_7.dat");
+  PatternTitle = "../a/b";
+  EXPECT_EQ(AngularFileDefaultName(240, 0), "__a_b_Angular_Peak_Max_240_0.dat");
+  PatternTitle = "S12";
+
+  const std::string dir = TempDir() + "/";
+  const std::vector<AngularPeakPoint> points = {{22.5, 241.25}, {67.5, 238}};
+  // ".dat" typed twice: offered again, corrected.
+  plat.AnswerFile(dir + "peaks.dat.dat");
+  plat.AnswerFile(dir + "peaks.dat");
+  ASSERT_TRUE(SaveArrayToAngularFile(points, 240));
+  ASSERT_EQ(plat.fileRequests.size(), 2u);
+  EXPECT_EQ(plat.fileRequests[0].fileName, "S12_Angular_Peak_Max_240_2.dat");
+  EXPECT_EQ(plat.fileRequests[1].fileName, dir + "peaks.dat");
+  EXPECT_EQ(Read(dir + "peaks.dat"), "2\r\n22.5,241.25\r\n67.5,238\r\n");
+  EXPECT_EQ(Path_distribution, dir);
+
+  // Another extension: the message, and the dialog again with ".dat".
+  plat.AnswerFile(dir + "other.txt");
+  plat.AnswerMsgBox(MsgResult::OK, "DAT can only be accepted here as extension => extension modified to DAT");
+  plat.CancelFile();
+  EXPECT_FALSE(SaveArrayToAngularFile({}, 240));
+  EXPECT_EQ(plat.fileRequests.back().fileName, dir + "other.dat");
+
+  // Every sector dropped: the single line 0.
+  plat.AnswerFile(dir + "none.dat");
+  ASSERT_TRUE(SaveArrayToAngularFile({}, 240));
+  EXPECT_EQ(Read(dir + "none.dat"), "0\r\n");
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,125 @@
+// The polar grid of the corrected pattern: its size from the channel count, the angle of
+// each pixel, the cells' means and counts, the pixels that never count, and a cancel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "RadialFixture.h"
+#include "common/LongOperation.h"
+#include "common/PatternGeometry.h"
+#include "radial/PolarMap.h"
+#include "state/PolarState.h"
+
+namespace qv::test {
+namespace {
+
+class PolarMapTest : public RadialFixture {
+ protected:
+  void SetUp() override {
+    RadialFixture::SetUp();
+    MakePattern(31, 31, [](int r, int c) { return static_cast<float>(1 + (r * 5 + c * 3) % 7); });
+    CorrectedPixels = PatternPixels;
+    CurrentPictureInfo.CorrectedPatternFlag = true;
+    SetGeometry(16, 15, 0, 0);
+    Rdim = 12;
+    GrossFromCorrectedExistFlag = true;
+  }
+  void TearDown() override {
+    plat.onDoEvents = nullptr;
+    CorrectedPixels.ReDim(1, 1, 1, 1);
+    RadialFixture::TearDown();
+  }
+  // The angle index as the program's angle helper and the rounding rule give it.
+  static int Reference(int dx, int dy, double steps) {
+    const double a = std::nearbyint(AngleInRad(dx, dy) * 180 / 3.14159265358979 * steps);
+    return a >= 360 * steps ? 0 : static_cast<int>(a);
+  }
+};
+
+TEST_F(PolarMapTest, TheGridFollowsTheChannelCount) {
+  InitPolar(999);
+  EXPECT_EQ(PolarLastAngle, 359);
+  EXPECT_EQ(PolarAngleStep, 1.0f);
+  EXPECT_EQ(PolarMap.UBound(2), 359);
+  InitPolar(1000);
+  EXPECT_EQ(PolarLastAngle, 3599);
+  EXPECT_EQ(PolarAngleStep, 0.1f);
+  EXPECT_EQ(PolarMap.UBound(1), 1000);
+  EXPECT_EQ(PolarNPoints.UBound(2), 3599);
+  EXPECT_FALSE(PolarExistFlag);
+  // The rounded centre, halves to even.
+  SetGeometry(16.5, 15.5);
+  InitPolar(10);
+  EXPECT_EQ(PolarCentreX, 16);
+  EXPECT_EQ(PolarCentreY, 16);
+}
+
+TEST_F(PolarMapTest, AngleIndicesMatchTheExactAngle) {
+  for (double steps : {1.0, 10.0}) {
+    EXPECT_EQ(PolarAngleIndex(5, 0, steps), 0);
+    EXPECT_EQ(PolarAngleIndex(0, 5, steps), static_cast<int>(90 * steps));  // above the centre on screen
+    EXPECT_EQ(PolarAngleIndex(-3, 0, steps), static_cast<int>(180 * steps));
+    EXPECT_EQ(PolarAngleIndex(2000, -1, steps), 0);  // just below 360 degrees
+    for (int dx = -300; dx <= 300; dx += 7)
+      for (int dy = -300; dy <= 300; ++dy)
+        if (dx != 0 || dy != 0) {
+          ASSERT_EQ(PolarAngleIndex(dx, dy, steps), Reference(dx, dy, steps)) << dx << "," << dy;
+        }
+  }
+}
+
+TEST_F(PolarMapTest, CellsHoldTheMeanOfTheirPositivePixels) {
+  CorrectedPixels(15, 16) = 1000;  // the centre pixel itself never counts
+  CorrectedPixels(15, 20) = 0;     // masked
+  CorrectedPixels(15, 21) = -4;
+  // Half a pixel off (rounded to the even column 16): pixel (15, 17) lies at radius 0.5
+  // exactly, which still makes ring 1.
+  for (double cx : {16.0, 16.5}) {
+  SCOPED_TRACE(cx);
+  SetGeometry(cx, 15);
+  InitPolar(Rdim);
+  ASSERT_TRUE(ReMapToPolar());
+  EXPECT_TRUE(PolarExistFlag);
+  std::map<std::pair<int, int>, std::pair<double, int>> cells;
+  for (int row = 1; row <= 31; ++row)
+    for (int col = 1; col <= 31; ++col) {
+      const float v = CorrectedPixels(row, col);
+      const int r = static_cast<int>(CalcD(row, col) + 0.5);
+      const int dx = col - 16, dy = 15 - row;
+      if (v <= 0 || r < 1 || r > Rdim || (dx == 0 && dy == 0)) continue;
+      auto& cell = cells[{r, Reference(dx, dy, 1)}];
+      cell.first += v;
+      ++cell.second;
+    }
+  long counted = 0;
+  for (int r = 1; r <= Rdim; ++r)
+    for (int a = 0; a <= 359; ++a) {
+      const auto it = cells.find({r, a});
+      const int n = it == cells.end() ? 0 : it->second.second;
+      ASSERT_EQ(PolarNPoints(r, a), n) << r << "," << a;
+      ASSERT_DOUBLE_EQ(PolarMap(r, a), n ? it->second.first / n : 0.0) << r << "," << a;
+      counted += n;
+    }
+  EXPECT_GT(counted, 300);
+  EXPECT_EQ(PolarNPoints(1, 0), 1);
+  }
+}
+
+TEST_F(PolarMapTest, TheCommandNeedsTheCorrectedGrossAndACancelLeavesNoGrid) {
+  InitPolar(Rdim);
+  ASSERT_TRUE(ReMapToPolar());
+  GrossFromCorrectedExistFlag = false;
+  plat.AnswerMsgBox(MsgResult::OK, "Re-Mapping is done from GrossFromCorrected. It does NOT exist\r\nCalculate it first!");
+  mnuProcessReMapToPolar_Click();
+  EXPECT_TRUE(PolarExistFlag);  // the earlier grid stays
+
+  GrossFromCorrectedExistFlag = true;
+  plat.onDoEvents = [] { UserAbort = true; };
+  mnuProcessReMapToPolar_Click();
+  EXPECT_FALSE(PolarExistFlag);
+  EXPECT_EQ(plat.statusText, "Operation aborted by User");
+}
+
+}  // namespace
+}  // namespace qv::test
