@@ -4,6 +4,7 @@
 
 #include "app/QtClassicStyle.h"
 #include "app/QtShell.h"
+#include "chart/ChartDialogs.h"
 #include "chart/QtChartDisplay.h"
 #include "chart/QtChartWindow.h"
 #include "imagefiles/QtImageDialogs.h"
@@ -18,6 +19,7 @@ namespace qv {
 void InstallWindowServices() {
   RegisterChartWindow();    // the distribution window's operations that core code calls
   InstallChartDisplay();    // the chart engine draws into the distribution window
+  InstallChartDialogHooks();  // the chart's axis, title and curve-style dialogs
   RegisterRadialWindows();  // the windows' part of the radial integration and centre refinement
   InstallCursorServices();  // the correlation cursor's commands of the distribution window
   InstallMarkerCommands();  // the marker set of the distribution window

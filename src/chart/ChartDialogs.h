@@ -1,18 +1,15 @@
 // The dialogs of the distribution chart as the distribution window reaches them: the axis
 // dialog frmAxis (its six limit and division boxes, its "Manual" options, its apply and its
 // return to the automatic scales), the title dialog frmTitleChange and the curve style
-// dialog frmGraph. The dialogs install these when they are built; the window falls back on
-// its own where a service is unset (see each).
+// dialog frmGraph. InstallChartDialogHooks sets them at start; the window falls back on its
+// own where a service is unset (see each).
 #pragma once
 #include <functional>
 #include <string>
 
-namespace qv {
+#include "chart/AxisDialog.h"
 
-// The texts of the axis dialog's six boxes.
-struct AxisBoxTexts {
-  std::string XMin, XMax, XNumDiv, YMin, YMax, YNumDiv;
-};
+namespace qv {
 
 struct ChartDialogServices {
   // Writes the six boxes (TxtXMin, TxtXMax, TxtXNumDiv, TxtYMin, TxtYMax, TxtYNumDiv).
@@ -34,6 +31,8 @@ struct ChartDialogServices {
   std::function<void()> ShowGraph;
 };
 inline ChartDialogServices ChartDialogHooks;
+// Installs the services of the chart's own dialogs (frmAxis, frmTitleChange, frmGraph).
+void InstallChartDialogHooks();
 
 // The text of a limit for the axis boxes: read back by DecNumberFromString to the same value.
 std::string AxisLimitText(double value);

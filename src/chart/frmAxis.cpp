@@ -11,9 +11,12 @@
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "chart/ChartControlModel.h"
+#include "chart/ChartDialogs.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
+#include "chart/frmGraph.h"
+#include "chart/frmTitleChange.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "platform/Platform.h"
@@ -318,6 +321,36 @@ void frmAxis::OptXunit_Click(int index) {
 void ShowAxisDialog() {
   Bind(fAxis);
   fAxis->OpenFromChart();
+}
+
+void InstallChartDialogHooks() {
+  ChartDialogHooks.FillAxisBoxes = [](const AxisBoxTexts& boxes) {
+    Bind(fAxis);
+    fAxis->SetBoxes(boxes);
+  };
+  ChartDialogHooks.SelectManualOption = [](bool xAxis) {
+    Bind(fAxis);
+    if (xAxis) fAxis->OptXmanual_Click(); else fAxis->OptYmanual_Click();
+  };
+  ChartDialogHooks.ApplyAxis = [] {
+    Bind(fAxis);
+    fAxis->ApplyAxis();
+  };
+  ChartDialogHooks.BacktoDefaultAxis = [] {
+    Bind(fAxis);
+    fAxis->BacktoDefaultAxis();
+  };
+  // The normalised display keeps Y manual from 0 to full scale: the dialog offers neither an
+  // automatic Y axis nor a manual X axis meanwhile.
+  ChartDialogHooks.NormalisedDisplayChanged = [](bool normalised) {
+    Bind(fAxis);
+    if (normalised) fAxis->OptYmanual_Click();
+    fAxis->OptYauto->setEnabled(!normalised);
+    fAxis->OptXmanual->setEnabled(!normalised);
+    if (!normalised) fAxis->OptYauto_Click();
+  };
+  ChartDialogHooks.ShowTitleChange = [] { ShowTitleDialog(); };
+  ChartDialogHooks.ShowGraph = [] { ShowCurveStyleDialog(ActiveSeriesIndex); };
 }
 
 }  // namespace qv

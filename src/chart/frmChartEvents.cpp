@@ -262,39 +262,6 @@ void frmChart::Update() {
 
 // ---- navigation
 
-namespace {
-
-// Applies the six boxes to the chart and keeps the limits of a manual axis, where the axis
-// dialog has not installed its own.
-void ApplyBoxes(ChartControlModel& chart, const AxisBoxTexts& b) {
-  const double xMin = DecNumberFromString(b.XMin), xMax = DecNumberFromString(b.XMax);
-  const double yMin = DecNumberFromString(b.YMin), yMax = DecNumberFromString(b.YMax);
-  const int xDiv = CInt(LeadingNumber(b.XNumDiv)), yDiv = CInt(LeadingNumber(b.YNumDiv));
-  if (!XAxisAuto) {
-    int16_t& lo = ChartXUnit == 2 ? XMinQ : ChartXUnit == 3 ? XMin2Theta : XMinR;
-    int16_t& hi = ChartXUnit == 2 ? XMaxQ : ChartXUnit == 3 ? XMax2Theta : XMaxR;
-    int16_t& div = ChartXUnit == 2 ? XDivQ : ChartXUnit == 3 ? XDiv2Theta : XDivR;
-    const int16_t newLo = CInt(xMin), newHi = CInt(xMax), newDiv = CInt(xDiv);
-    lo = newLo;
-    hi = newHi;
-    div = newDiv;
-    XDivManual = newDiv;
-  }
-  if (!YAxisAuto) {
-    YMinManual = yMin;
-    YMaxManual = yMax;
-    YDivManual = CInt(yDiv);
-  }
-  chart.SetMinimum(ChartAxisX, xMin);
-  chart.SetMaximum(ChartAxisX, xMax);
-  if (xDiv >= 1) chart.SetMajorDivision(ChartAxisX, xDiv);
-  chart.SetMinimum(ChartAxisY, yMin);
-  chart.SetMaximum(ChartAxisY, yMax);
-  if (yDiv >= 1) chart.SetMajorDivision(ChartAxisY, yDiv);
-}
-
-}  // namespace
-
 void frmChart::Navigate(ChartNavButton button) {
   try {
     AxisBoxTexts boxes = BoxesFromChart(*ChartRadInt);
@@ -310,7 +277,7 @@ void frmChart::Navigate(ChartNavButton button) {
       mx = DecNumberFromString(maxText);
       mn = DecNumberFromString(minText);
     }
-    const double divisions = LeadingNumber(xAxis ? boxes.XNumDiv : boxes.YNumDiv);
+    const double divisions = LeadingNumber(xAxis ? boxes.XDiv : boxes.YDiv);
     const NavLimits n = NavigatedLimits(button, mn, mx, divisions);
     minText = AxisLimitText(n.Min);
     maxText = AxisLimitText(n.Max);
@@ -318,7 +285,7 @@ void frmChart::Navigate(ChartNavButton button) {
     (xAxis ? XAxisAuto : YAxisAuto) = false;
     if (ChartDialogHooks.SelectManualOption) ChartDialogHooks.SelectManualOption(xAxis);
     if (ChartDialogHooks.ApplyAxis) ChartDialogHooks.ApplyAxis();
-    else ApplyBoxes(*ChartRadInt, boxes);
+    else ApplyAxisTexts(boxes, *ChartRadInt);
     ChartRadInt->Refresh();
     if (PBSelectionActive) FrmPB->setVisible(true);
     if (CorrelationModeActive && fCursor) {

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "ChartWindowFixture.h"
 #include "app/QtLayout.h"
@@ -21,6 +22,7 @@
 #include "chart/QtChartDisplay.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmAxis.h"
+#include "chart/frmTitleChange.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
@@ -239,6 +241,42 @@ TEST_F(ChartWindowEventsTest, NavigationGoesThroughTheAxisDialogWhenItIsThere) {
   EXPECT_EQ(manual, std::vector<bool>{false});
 }
 
+TEST_F(ChartWindowEventsTest, TheChartsOwnDialogsAnswerTheEvents) {
+  InstallChartDialogHooks();
+  ChartXUnit = 1;
+  DValuesHintShownFlag = true;
+  InstallChartDisplay();
+  frmChart& w = Window();
+  fChart = &w;  // the axis dialog works on the program's distribution window
+  SetCurves({"Gross", "Net"});
+  SetScale(0, 100, 5, 0, 10, 5);
+  // A navigation button writes the axis dialog's boxes and applies them as the dialog does.
+  w.CmdUp->click();
+  ASSERT_NE(fAxis, nullptr);
+  EXPECT_EQ(S(fAxis->TxtYMin->text()), "-2");
+  EXPECT_EQ(S(fAxis->TxtYMax->text()), "8");
+  EXPECT_TRUE(fAxis->OptYmanual->isChecked());
+  EXPECT_FALSE(YAxisAuto);
+  EXPECT_DOUBLE_EQ(w.Chart()->Minimum(ChartAxisY), -2);
+  EXPECT_DOUBLE_EQ(w.Chart()->Maximum(ChartAxisY), 8);
+  // The normalised display: the dialog offers no automatic Y and no manual X meanwhile.
+  MenuItem(&w, "mnuShowCommonFullScale")->trigger();
+  EXPECT_FALSE(fAxis->OptYauto->isEnabledTo(fAxis));
+  EXPECT_FALSE(fAxis->OptXmanual->isEnabledTo(fAxis));
+  MenuItem(&w, "mnuShowCommonFullScale")->trigger();
+  EXPECT_TRUE(fAxis->OptYauto->isEnabledTo(fAxis));
+  EXPECT_TRUE(fAxis->OptYauto->isChecked());
+  // A double-click on the title or on a curve opens their dialogs.
+  bool cancel = false;
+  emit w.Chart()->TitleActivated(0, cancel);
+  ASSERT_NE(fTitleChange, nullptr);
+  EXPECT_TRUE(fTitleChange->IsShown());
+  EXPECT_TRUE(plat.messages.empty());
+  ChartView = nullptr;
+  fChart = nullptr;
+  DValuesHintShownFlag = false;
+}
+
 TEST_F(ChartWindowEventsTest, ShowAllReturnsToAutomaticScalesAndEnablesTheWindow) {
   frmChart& w = Window();
   SetScale(0, 100, 5, 0, 10, 5);
@@ -287,9 +325,9 @@ TEST_F(ChartWindowEventsTest, SeriesAxisAndTitleEvents) {
   emit w.Chart()->AxisActivated(ChartAxisY, 1, 0, cancel);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].XMax, "250");
-  EXPECT_EQ(boxes[0].XNumDiv, "5");
+  EXPECT_EQ(boxes[0].XDiv, "5");
   EXPECT_EQ(boxes[0].YMin, "-1");
-  EXPECT_EQ(boxes[0].YNumDiv, "4");
+  EXPECT_EQ(boxes[0].YDiv, "4");
   ASSERT_NE(fAxis, nullptr);
   EXPECT_TRUE(fAxis->IsShown());
   // Not while points are picked on the chart.
