@@ -6,6 +6,7 @@
 #include "app/QtShell.h"
 #include "chart/QtChartDisplay.h"
 #include "chart/QtChartWindow.h"
+#include "distribution/QtMemoryCommands.h"
 #include "imagefiles/QtImageDialogs.h"
 #include "pattern/frmCursor.h"
 #include "platform/QtPlatform.h"
@@ -19,6 +20,7 @@ void InstallWindowServices() {
   InstallChartDisplay();    // the chart engine draws into the distribution window
   RegisterRadialWindows();  // the windows' part of the radial integration and centre refinement
   InstallCursorServices();  // the correlation cursor's commands of the distribution window
+  InstallMemoryCommands();  // compare memories, distribution files and the direct-space chart
 }
 
 int RunQuorvane(QApplication& app) {

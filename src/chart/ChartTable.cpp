@@ -1,5 +1,7 @@
 #include "chart/ChartTable.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
+#include "common/PatternGeometry.h"
 #include "common/RuntimeError.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
@@ -138,6 +141,34 @@ bool RecordCurve(TablePass& pass, const DistributionCurve& c, bool firstIsMax, P
   return true;
 }
 
+// Compare memory m as pair k: its points over X of the unit (from its stored Q), its
+// intensities (scaled to the common full scale when normalised) and its range.
+void WriteMemory(TablePass& pass, int k, long m) {
+  if (m > static_cast<long>(CompareX.Cols()) || m > static_cast<long>(CompareI.Cols())) return;
+  const long n = std::min<long>({NPointsInMemory(m), static_cast<long>(Tomb.Rows()),
+                                 static_cast<long>(CompareX.Rows())});
+  const double mx = MemoryMax(m);
+  RaiseMax(mx);
+  LowerMin(MemoryMin(m));
+  const bool normalise = ShowNormalizedFlag && mx != 0;
+  const auto& p = CurrentPictureInfo;
+  const double llambda = p.ExperimentalInfo.Llambda, lambda = p.ExperimentalInfo.LambdaA;
+  const float resolution = p.ScannerResolution;
+  const double length = p.ExperimentalInfo.CameraLength;
+  for (long i = 1; i <= n; ++i) {
+    const double q = CompareX(i, m);
+    double x = q;
+    if (pass.Unit() != 2) {
+      const double r = RpixelfromQ1pernm(q, llambda, resolution, lambda);
+      x = pass.Unit() == 1 || length == 0 || resolution == 0
+              ? r
+              : 2000 * std::atan(25.4 * r / (2 * length * static_cast<double>(resolution)));
+    }
+    Tomb(i, 2 * k - 1) = x;
+    Tomb(i, 2 * k) = normalise ? FullScaleValue * CompareI(i, m) / mx : CompareI(i, m);
+  }
+}
+
 // The blocks in their fixed order. Returns false when the pass ended by a cancel.
 bool RunPass(TablePass& pass) {
   const bool r = pass.Unit() == 1;
@@ -183,7 +214,8 @@ bool RunPass(TablePass& pass) {
   }
   if (ShowCompareMemories && calibrated) {
     for (long m = 1; m <= NCompareMemories; ++m) {
-      pass.NextPair(&MemoryProperties(m));
+      const int k = pass.NextPair(&MemoryProperties(m));
+      WriteMemory(pass, k, m);
       if (pass.ProgressStep(pass.Pairs())) return false;
     }
   }

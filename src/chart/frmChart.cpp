@@ -939,6 +939,7 @@ void frmChart::RefreshChartMenus() {
   enable("mnuDistributionGrossFromCorrectedIntegral", GrossIntegralExistFlag);
   enable("mnuMarkerAdd", NMarkers < 10);
   if (QAction* keep = MenuEntry("mnuFileKeepCenter")) keep->setChecked(KeepCenterFlag);
+  if (ChartMenuRefreshHook) ChartMenuRefreshHook();
 }
 
 void frmChart::Calc_Q() {

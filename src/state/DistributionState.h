@@ -116,6 +116,12 @@ inline VbArray2<double> CompareI;  // intensities of the compare memories, same 
 inline VbArray<int16_t> NPointsInMemory{1, 5};
 inline int16_t NCompareMemories = 0;
 inline VbArray<std::string> MemoryTitle{1, 5}, MemoryName{1, 5};
+// Standard deviations of the compare memories, shape of CompareX (0 where the source has none).
+inline VbArray2<double> CompareSigma;
+// Largest and smallest intensity of each memory.
+inline VbArray<double> MemoryMax{1, 5}, MemoryMin{1, 5};
+// The distribution kind that the next copy into a compare memory takes.
+inline std::string CopyFrom;
 inline bool CompareMemoryFree = true;
 inline VbArray<double> MergedX, MergedY;
 inline std::string MergedName;

@@ -1,0 +1,79 @@
+#include "distribution/QtMemoryCommands.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "common/Messages.h"
+#include "distribution/CompareMemories.h"
+#include "distribution/DistributionFiles.h"
+#include "state/CrystalState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/PatternState.h"
+#include "state/RadialState.h"
+
+namespace qv {
+
+namespace {
+
+void ApplyToChart(const std::vector<MemoryMenuItem>& items) {
+  if (!fChart) return;
+  for (const MemoryMenuItem& item : items) {
+    QAction* a = fChart->MenuEntry(QString::fromStdString(item.name), item.index);
+    if (!a) continue;
+    if (!item.caption.empty()) a->setText(QString::fromStdString(item.caption));
+    a->setEnabled(item.enabled);
+    a->setVisible(item.visible);
+    // A submenu title follows its item.
+    if (QMenu* sub = a->menu()) sub->setEnabled(item.enabled);
+  }
+  // The copy items are offered while their source exists.
+  auto offer = [](const char* name, bool on) {
+    if (QAction* a = fChart->MenuEntry(name)) a->setEnabled(on);
+  };
+  offer("mnuDistributionMerged", MergedExistFlag && !SchematicShownFlag);
+  offer("mnuDistributionBKG", BKGExistFlag);
+  offer("mnuDistributionNet", NetExistFlag);
+  offer("mnuDistributionNetAboveAverage", NetAboveAverageExistFlag);
+  offer("mnuDistributionModelled", ModelledDistributionExists);
+  offer("mnuDistributionfAvSq", fExistFlag);
+  offer("mnuDistributionfSqAv", fExistFlag);
+  offer("mnuDistributionQiQ", QiQCurve.Present);
+  offer("mnuDistributionDirectBeamCorrection", DirectBeamCorrectionCurve.Present);
+  offer("mnuDistributionBaseLine", BaseLineCurve.Present);
+  offer("mnuDistributionStructFactor", StructureFactorCurve.Present);
+  offer("mnuDistributionQiQPrime", QiQPrimeCurve.Present);
+}
+
+}  // namespace
+
+void InstallMemoryCommands() {
+  ApplyMemoryMenusHook = ApplyToChart;
+  ChartMenuRefreshHook = [] { RefreshMemoryMenus(); };
+  for (const auto& [item, kind] : CopyMenuKinds()) {
+    const std::string k = kind;
+    ChartMenuCommands[item] = [k](int16_t) {
+      CopyFrom = k;
+      CopyToCompareMemory();
+    };
+  }
+  ChartMenuCommands["mnuCompareDeleteAll"] = [](int16_t) { ClearAllCompare(); };
+  ChartMenuCommands["mnuCompareDeleteIndividual"] = [](int16_t index) { DeleteCompareMemory(index); };
+  ChartMenuCommands["mnuFileLoadToIndividualMemory"] = [](int16_t index) {
+    if (index >= 1 && index <= 5) LoadToCompMem(index);
+  };
+  ChartMenuCommands["mnuFileSaveAsFromIndividualMemory"] = [](int16_t index) {
+    if (index >= 1 && index <= 5) {
+      SaveDistributionFromCompare(index);
+    } else if (fChart) {
+      // The active distribution of the pattern window is saved by that window.
+      if (QAction* a = fChart->MenuEntry("mnuFileSaveAsFromIndividualMemory", index))
+        ShowNotAvailable(a->text().toStdString());
+    }
+  };
+  ChartMenuCommands["mnuFileSaveZidaza"] = [](int16_t) { SaveChiFromMemory1(); };
+}
+
+}  // namespace qv
