@@ -7,7 +7,11 @@
 #include "chart/frmChart.h"
 #include "common/Messages.h"
 #include "distribution/CompareMemories.h"
+#include "distribution/DirectSpaceChart.h"
 #include "distribution/DistributionFiles.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmDSChart.h"
+#include "state/DirectSpaceState.h"
 #include "state/CrystalState.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
@@ -74,6 +78,20 @@ void InstallMemoryCommands() {
     }
   };
   ChartMenuCommands["mnuFileSaveZidaza"] = [](int16_t) { SaveChiFromMemory1(); };
+
+  // The direct-space chart for the producers of its memories.
+  DirectSpaceChart.ShowDSChart = [] {
+    fDSChart = TheInstance<frmDSChart>();
+    fDSChart->ShowWindow();
+    fDSChart->BringToFront();
+  };
+  DirectSpaceChart.SetDSShow = [](int memory, bool shown) {
+    if (fDSChart) fDSChart->SetShowBox(memory, true, shown);
+  };
+  DirectSpaceChart.FillDSTomb = [] { FillDSTomb(); };
+  DirectSpaceChart.ShowDSTomb = [] {
+    if (fDSChart) ShowDSTomb(*fDSChart);
+  };
 }
 
 }  // namespace qv

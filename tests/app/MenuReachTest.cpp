@@ -43,6 +43,9 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
   };
   // Distribution memories, arithmetic and the merged distribution.
   add("frmChart", {"mnuMergeWith", "mnuProcessMergeReset", "mnuMath"});
+  // Pair-distribution analysis of the direct-space window.
+  add("frmDSChart", {"mnuRoNull", "mnuDampD", "mnuRDFg", "mnuRDF", "nmuQiQPrime", "mnuFitGaussToRDF",
+                     "mnuFitGaussToComputedRDF", "mnuDSMath"});
   // Background and pair correlation.
   add("frmChart", {"mnuFileSaveBKG", "mnuFileLoadBKG", "mnuProcessBackground", "mnuProcessUpdateBKGwithSelectedY",
                    "mnuProcessNet", "mnuProcessNetAboveAverage", "mnuProcessCorrectPAtternForBKG",
