@@ -141,32 +141,47 @@ bool RecordCurve(TablePass& pass, const DistributionCurve& c, bool firstIsMax, P
   return true;
 }
 
-// Compare memory m as pair k: its points over X of the unit (from its stored Q), its
-// intensities (scaled to the common full scale when normalised) and its range.
-void WriteMemory(TablePass& pass, int k, long m) {
-  if (m > static_cast<long>(CompareX.Cols()) || m > static_cast<long>(CompareI.Cols())) return;
-  const long n = std::min<long>({NPointsInMemory(m), static_cast<long>(Tomb.Rows()),
-                                 static_cast<long>(CompareX.Rows())});
-  const double mx = MemoryMax(m);
-  RaiseMax(mx);
-  LowerMin(MemoryMin(m));
+// A curve stored over Q as pair k: points 1..n at X of the unit (from their Q), Y scaled
+// to the common full scale when normalised by its maximum mx.
+template <class QAt, class YAt>
+void WriteQCurve(TablePass& pass, int k, long n, QAt q, YAt y, double mx) {
+  n = std::min<long>(n, static_cast<long>(Tomb.Rows()));
   const bool normalise = ShowNormalizedFlag && mx != 0;
   const auto& p = CurrentPictureInfo;
   const double llambda = p.ExperimentalInfo.Llambda, lambda = p.ExperimentalInfo.LambdaA;
   const float resolution = p.ScannerResolution;
   const double length = p.ExperimentalInfo.CameraLength;
   for (long i = 1; i <= n; ++i) {
-    const double q = CompareX(i, m);
-    double x = q;
+    double x = q(i);
     if (pass.Unit() != 2) {
-      const double r = RpixelfromQ1pernm(q, llambda, resolution, lambda);
+      const double r = RpixelfromQ1pernm(x, llambda, resolution, lambda);
       x = pass.Unit() == 1 || length == 0 || resolution == 0
               ? r
               : 2000 * std::atan(25.4 * r / (2 * length * static_cast<double>(resolution)));
     }
     Tomb(i, 2 * k - 1) = x;
-    Tomb(i, 2 * k) = normalise ? FullScaleValue * CompareI(i, m) / mx : CompareI(i, m);
+    Tomb(i, 2 * k) = normalise ? FullScaleValue * y(i) / mx : y(i);
   }
+}
+
+// Compare memory m as pair k, with its range.
+void WriteMemory(TablePass& pass, int k, long m) {
+  if (m > static_cast<long>(CompareX.Cols()) || m > static_cast<long>(CompareI.Cols())) return;
+  const long n = std::min<long>(NPointsInMemory(m), static_cast<long>(CompareX.Rows()));
+  RaiseMax(MemoryMax(m));
+  LowerMin(MemoryMin(m));
+  WriteQCurve(
+      pass, k, n, [m](long i) { return CompareX(i, m); }, [m](long i) { return CompareI(i, m); }, MemoryMax(m));
+}
+
+// The merged distribution as pair k, with its range.
+void WriteMerged(TablePass& pass, int k) {
+  if (!MergedExistFlag || !MergedX.IsAllocated() || !MergedY.IsAllocated()) return;
+  const long n = std::min<long>({static_cast<long>(NPointsInMerged), MergedX.UBound(), MergedY.UBound()});
+  if (MergedR_to_QConst == 0) MergedR_to_QConst = R_to_QConst;
+  RaiseMax(MergedMax);
+  WriteQCurve(
+      pass, k, n, [](long i) { return MergedX(i); }, [](long i) { return MergedY(i); }, MergedMax);
 }
 
 // The blocks in their fixed order. Returns false when the pass ended by a cancel.
@@ -252,6 +267,7 @@ bool RunPass(TablePass& pass) {
   if (ShowMergedFlag) {
     const int k = pass.NextPair(&MergedProperties);
     MergedSeries = SeriesOfPair(k);
+    WriteMerged(pass, k);
   }
   // The spline being adjusted takes the last two pairs; its knots are the last pair.
   if (SplineEditFlag && SplineShownFlag) NTombRows = static_cast<int16_t>(ChartColumnCount - 1);

@@ -1,6 +1,8 @@
 #include "distribution/QtMemoryCommands.h"
 
 #include <QAction>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QMenu>
 
 #include "chart/ChartWindows.h"
@@ -10,6 +12,7 @@
 #include "distribution/DirectSpaceChart.h"
 #include "distribution/DistributionFiles.h"
 #include "distribution/DistributionWindows.h"
+#include "distribution/Merging.h"
 #include "distribution/frmDSChart.h"
 #include "state/DirectSpaceState.h"
 #include "state/CrystalState.h"
@@ -51,9 +54,44 @@ void ApplyToChart(const std::vector<MemoryMenuItem>& items) {
   offer("mnuDistributionQiQPrime", QiQPrimeCurve.Present);
 }
 
+// The "Already Merged" list of the distribution window from the merged sources.
+void ShowAlreadyMerged() {
+  if (!fChart) return;
+  fChart->LstAlreadyMerged->clear();
+  for (const std::string& s : AlreadyMerged) fChart->LstAlreadyMerged->addItem(QString::fromStdString(s));
+}
+
+void OpenMergeSources() {
+  frmChart* w = fChart;
+  if (!w) return;
+  if (!w->LstMergeSource->property("qvMergeConnected").toBool()) {
+    w->LstMergeSource->setProperty("qvMergeConnected", true);
+    QObject::connect(w->LstMergeSource, &QListWidget::itemClicked, w, [w](QListWidgetItem* item) {
+      if (!item) return;
+      MergeSource = item->text().toStdString();
+      w->FrmMergeSource->setEnabled(false);
+      w->FrmMergeSource->hide();
+      MergeUnprocessed();
+      ShowAlreadyMerged();
+    });
+  }
+  w->LstMergeSource->clear();
+  for (const std::string& s : MergeSources()) w->LstMergeSource->addItem(QString::fromStdString(s));
+  ShowAlreadyMerged();
+  w->FrmMergeSource->setEnabled(true);
+  w->FrmMergeSource->show();
+  w->FrmMergeSource->raise();
+}
+
 }  // namespace
 
 void InstallMemoryCommands() {
+  ChartMenuCommands["mnuMergeWith"] = [](int16_t) { OpenMergeSources(); };
+  ChartMenuCommands["mnuProcessMergeReset"] = [](int16_t) {
+    MergeReset();
+    if (!MergedExistFlag && fChart) fChart->FrmMergeSource->hide();
+    ShowAlreadyMerged();
+  };
   ApplyMemoryMenusHook = ApplyToChart;
   ChartMenuRefreshHook = [] { RefreshMemoryMenus(); };
   for (const auto& [item, kind] : CopyMenuKinds()) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/VbArray.h"
 
@@ -127,6 +128,14 @@ inline VbArray<double> MergedX, MergedY;
 inline std::string MergedName;
 inline bool MergedExistFlag = false;
 inline std::string MergeSource = "Gross";
+// The merged distribution's points, calibration (Q per pixel, or the Q of its first point
+// when it began with a compare memory), extremes and the normalisation window of the last
+// merge; the sources merged so far ("Already Merged").
+inline int16_t NPointsInMerged = 0;
+inline double MergedR_to_QConst = 0;
+inline double MergedMax = 0, MergedMin = 0;
+inline int16_t MergeNormStartChannel = 0, MergeNormEndChannel = 0;
+inline std::vector<std::string> AlreadyMerged;
 inline int16_t MathOperation = 0;
 inline bool MathApplyWindowFlag = false, MathFitPolynomialFlag = false;
 inline VbArray<std::string> DSMemoryNames{1, 6}, DSMemoryDescriptions{1, 6};

@@ -70,6 +70,7 @@ void ResetProcessVariables() {
   MergedY.Erase();
   MergedX.Erase();
   MergedName.clear();
+  AlreadyMerged.clear();
   for (bool* f : {&ShowSelectedBKGPointsFlag, &ShowCompareMemories, &ShowMaxOfRingFlag, &ShowMinOfRingFlag,
                   &SplineEditFlag, &PeaksIdentified, &ShowFirstDifference, &ShowFiltered, &ShowSigmaOfFiltered,
                   &ShowFitted, &ShowDifferenceForFitted, &ShowMergedFlag, &ShowFilterCurvesOnSearch,

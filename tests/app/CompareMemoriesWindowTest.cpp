@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <fstream>
@@ -161,6 +163,43 @@ TEST_F(CompareMemoriesWindowTest, CancelledSaveWritesNothingAndEnablesTheWindows
   Item("mnuFileSaveAsFromIndividualMemory", 1)->trigger();
   EXPECT_TRUE(fChart->isEnabled());
   EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(CompareMemoriesWindowTest, MergeFromTheSourceFrameAndReset) {
+  const std::string title = PatternTitle;
+  Item("mnuDistributionGross")->trigger();
+  Item("mnuMergeWith")->trigger();
+  ASSERT_TRUE(fChart->FrmMergeSource->isVisibleTo(fChart));
+  QListWidget* list = fChart->LstMergeSource;
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text().toStdString(), "Gross");
+  EXPECT_EQ(list->item(1)->text().toStdString(), "Memory-1");
+  plat.AnswerMsgBox(MsgResult::OK, "OK. Present distribution will be merged with the next one.");
+  emit list->itemClicked(list->item(0));
+  EXPECT_FALSE(fChart->FrmMergeSource->isVisibleTo(fChart));
+  ASSERT_TRUE(MergedExistFlag);
+  ASSERT_EQ(fChart->LstAlreadyMerged->count(), 1);
+  EXPECT_EQ(fChart->LstAlreadyMerged->item(0)->text().toStdString(), title + "Gross");
+  EXPECT_TRUE(Has(Legends(), "Merged: " + title)) << "the chart draws the merged distribution";
+
+  // The same distribution again: refused, nothing changes.
+  Item("mnuMergeWith")->trigger();
+  plat.AnswerInput(std::string("20"));
+  plat.AnswerInput(std::string("60"));
+  plat.AnswerMsgBox(MsgResult::OK, "The present distribution is identical with the one to be merged");
+  emit list->itemClicked(list->item(0));
+  EXPECT_EQ(fChart->LstAlreadyMerged->count(), 1);
+
+  // Copied into a memory: the merged points.
+  Item("mnuDistributionMerged")->trigger();
+  ASSERT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(MemoryName(2), "Merged");
+
+  plat.AnswerMsgBox(MsgResult::Yes, "You are going to erase Merged data. Are you sure?");
+  Item("mnuProcessMergeReset")->trigger();
+  EXPECT_FALSE(MergedExistFlag);
+  EXPECT_EQ(fChart->LstAlreadyMerged->count(), 0);
+  EXPECT_FALSE(Has(Legends(), "Merged: " + title));
 }
 
 }  // namespace

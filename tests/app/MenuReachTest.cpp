@@ -42,7 +42,7 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
     for (const char* n : names) s.emplace(window, n);
   };
   // Distribution memories, arithmetic and the merged distribution.
-  add("frmChart", {"mnuMergeWith", "mnuProcessMergeReset", "mnuMath"});
+  add("frmChart", {"mnuMath"});
   // Pair-distribution analysis of the direct-space window.
   add("frmDSChart", {"mnuRoNull", "mnuDampD", "mnuRDFg", "mnuRDF", "nmuQiQPrime", "mnuFitGaussToRDF",
                      "mnuFitGaussToComputedRDF", "mnuDSMath"});
