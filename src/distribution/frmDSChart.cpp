@@ -3,8 +3,10 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <exception>
+#include <functional>
 
 #include "app/AppWindows.h"
 #include "app/QtClassicStyle.h"
@@ -15,6 +17,7 @@
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "distribution/DistributionFiles.h"
+#include "distribution/PairDistribution.h"
 #include "pattern/SampleInfo.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
@@ -115,6 +118,8 @@ void frmDSChart::BuildControls() {
   }
   connect(CmdShowAll, &QPushButton::clicked, this, [this] { Trapped("CmdShowAll_Click", [this] { CmdShowAll_Click(); }); });
 
+  BuildLinearStartFrame();
+
   FrmWarn = Make<QGroupBox>(this, "FrmWarn", 0, 0, 4500, 2730);
   FrmWarn->setToolTip("Frame can be slowly dragged by the Mouse.");
   Label1 = Make<QLabel>(FrmWarn, "Label1", 120, 240, 4260, 1680);
@@ -133,6 +138,8 @@ void frmDSChart::BuildControls() {
   FrmWarn->hide();
   FrmWarn->setEnabled(false);
 
+  connect(DSChart, &QtChartControl::PointActivated, this,
+          [this](int, int point, int, bool&) { Trapped("DSChart_PointActivated", [=, this] { PointActivated(point); }); });
   connect(DSChart, &QtChartControl::PointSelected, this,
           [this](int series, int point, int, bool&) { Trapped("DSChart_PointSelected", [=, this] { PointSelected(series, point); }); });
 }
@@ -145,13 +152,25 @@ void frmDSChart::BuildMenus() {
   connect(dat, &QAction::triggered, this, [] { SaveDSFromChart(); });
 
   QMenu* parts = AddMenu(menus_, "mnuRDFParts", "Parts of RDF-analysis");
-  ConnectNotAvailable(AddItem(parts, "mnuRoNull", "Linear Start ...  (from DS_Mem 1 to DS_Mem 2)"));
-  ConnectNotAvailable(AddItem(parts, "mnuDampD", "Damp upper quarter of G(r) in DS_Mem 2"));
+  auto command = [this](QMenu* menu, const char* name, const char* caption, const char* handler,
+                        std::function<void()> body) {
+    QAction* a = AddItem(menu, name, caption);
+    connect(a, &QAction::triggered, this, [handler, body] { Trapped(handler, body); });
+  };
+  command(parts, "mnuRoNull", "Linear Start ...  (from DS_Mem 1 to DS_Mem 2)", "mnuRoNull_Click", [this] {
+    RoNullPickFlag = true;
+    DSSourceMemory = 1;
+    FrmRoNull->setEnabled(true);
+    FrmRoNull->show();
+    FrmRoNull->raise();
+  });
+  command(parts, "mnuDampD", "Damp upper quarter of G(r) in DS_Mem 2", "mnuDampD_Click", [] { DampMemory2(); });
   parts->addSeparator();
-  ConnectNotAvailable(AddItem(parts, "mnuRDFg", "g(r)  (from DS_Mem 2 to DS_Mem 3)"));
-  ConnectNotAvailable(AddItem(parts, "mnuRDF", "DRF(r)  (from DS_Mem 2 to DS_Mem 4)"));
+  command(parts, "mnuRDFg", "g(r)  (from DS_Mem 2 to DS_Mem 3)", "mnuRDFg_Click", [this] { CalcPairCorrelation(*this); });
+  command(parts, "mnuRDF", "DRF(r)  (from DS_Mem 2 to DS_Mem 4)", "mnuRDF_Click", [this] { CalcRDF(*this); });
   parts->addSeparator();
-  ConnectNotAvailable(AddItem(parts, "nmuQiQPrime", "Calculate Qi'(Q) [FT <= linearized G(r) in DS_Mem 2]"));
+  command(parts, "nmuQiQPrime", "Calculate Qi'(Q) [FT <= linearized G(r) in DS_Mem 2]", "nmuQiQPrime_Click",
+          [] { CalcQiQPrime(); });
 
   QMenu* compare = AddMenu(menus_, "mnuDSCompare", "Compare");
   QAction* copy = AddItem(compare, "mnuCompareCopyg", "Copy g(r) to DS_Memory 5");
@@ -159,12 +178,66 @@ void frmDSChart::BuildMenus() {
           [this] { Trapped("mnuCompareCopyg_Click", [this] { CopyPairCorrelationToMemory5(*this); }); });
   QAction* clear = AddItem(compare, "mnuClearMem6", "Clear DS-Mem 6");
   connect(clear, &QAction::triggered, this, [this] { Trapped("mnuClearMem6_Click", [this] { ClearDSMemory6(*this); }); });
-  ConnectNotAvailable(AddItem(compare, "mnuFitGaussToRDF", "Fit Gauss  to RDF (in Mem 4) =>Mem 6"));
-  ConnectNotAvailable(AddItem(compare, "mnuFitGaussToComputedRDF", "Fit Gauss  to modelled RDF (in Mem 5) =>Mem 6"));
+  command(compare, "mnuFitGaussToRDF", "Fit Gauss  to RDF (in Mem 4) =>Mem 6", "mnuFitGaussToRDF_Click",
+          [this] { FitGaussToShell(4, *this); });
+  command(compare, "mnuFitGaussToComputedRDF", "Fit Gauss  to modelled RDF (in Mem 5) =>Mem 6",
+          "mnuFitGaussToComputedRDF_Click", [this] { FitGaussToShell(5, *this); });
 
   QAction* math = menus_->addAction("Distribution Math ...");
   math->setObjectName("mnuDSMath");
   ConnectNotAvailable(math);
+}
+
+void frmDSChart::BuildLinearStartFrame() {
+  FrmRoNull = Make<QGroupBox>(this, "FrmRoNull", 6480, 120, 3375, 2175);
+  FrmRoNull->setTitle("Enter atomic density and minimum distance");
+  LblRoNull = Make<QLabel>(FrmRoNull, "LblRoNull", 120, 420, 2040, 300);
+  LblRoNull->setText("Density [atom/nm3]:");
+  TxtRoNull = Make<QLineEdit>(FrmRoNull, "TxtRoNull", 2220, 390, 1035, 330);
+  LblRNull = Make<QLabel>(FrmRoNull, "LblRNull", 120, 900, 2040, 300);
+  LblRNull->setText("Min. atomic distance [nm]:");
+  TxtRNull = Make<QLineEdit>(FrmRoNull, "TxtRNull", 2220, 870, 1035, 330);
+  CmdShowRoNull = Make<QPushButton>(FrmRoNull, "CmdShowRoNull", 120, 1320, 975, 375);
+  CmdShowRoNull->setText("Show");
+  CmdOKRoNull = Make<QPushButton>(FrmRoNull, "CmdOKRoNull", 1200, 1320, 2055, 375);
+  CmdOKRoNull->setText("OK: Show and Quit");
+  CmdCancelRoNull = Make<QPushButton>(FrmRoNull, "CmdCancelRoNull", 120, 1740, 975, 375);
+  CmdCancelRoNull->setText("Cancel");
+  FrmRoNull->hide();
+  TxtRoNull->setText(Q(NumText(RoNull)));
+  TxtRNull->setText(Q(NumText(RNull)));
+  auto reader = [](QLineEdit* box, double& target) {
+    connect(box, &QLineEdit::textChanged, box, [box, &target] {
+      if (!ControlEventsEnabled || box->text().isEmpty()) return;
+      const auto v = ParseNumber(S(box->text()));
+      if (v && *v > 0) target = *v;
+    });
+  };
+  reader(TxtRoNull, RoNull);
+  reader(TxtRNull, RNull);
+  connect(CmdShowRoNull, &QPushButton::clicked, this, [this] { Trapped("CmdShowRoNull_Click", [this] { ShowLinearStart(*this); }); });
+  connect(CmdOKRoNull, &QPushButton::clicked, this, [this] {
+    Trapped("CmdOKRoNull_Click", [this] {
+      ShowLinearStart(*this);
+      FrmRoNull->hide();
+      RoNullPickFlag = false;
+    });
+  });
+  connect(CmdCancelRoNull, &QPushButton::clicked, this, [this] {
+    FrmRoNull->hide();
+    RoNullPickFlag = false;
+  });
+}
+
+void frmDSChart::PointActivated(int dataPoint) {
+  if (!RoNullPickFlag) return;
+  if (!PickLinearStart(dataPoint)) return;
+  const bool events = ControlEventsEnabled;
+  ControlEventsEnabled = false;
+  TxtRNull->setText(Q(FormatNumber(RNull, "###0.000")));
+  TxtRoNull->setText(Q(FormatNumber(RoNull, "####0.0")));
+  ControlEventsEnabled = events;
+  CmdShowRoNull->click();
 }
 
 void frmDSChart::Loaded() { Sizeing(); }

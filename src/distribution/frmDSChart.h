@@ -12,6 +12,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace qv {
@@ -51,6 +52,10 @@ class frmDSChart final : public QtChildWindow, public DSChartView {
   std::array<QLabel*, 2> LblReadOutDS{};
   QPushButton *CmdLeft, *CmdHStretch, *CmdHCompress, *CmdRight, *CmdShowAll;
   QPushButton *CmdUp, *CmdVStretch, *CmdVCompress, *CmdDown;
+  QGroupBox* FrmRoNull;
+  QLabel *LblRoNull, *LblRNull;
+  QLineEdit *TxtRoNull, *TxtRNull;
+  QPushButton *CmdShowRoNull, *CmdOKRoNull, *CmdCancelRoNull;
   QGroupBox* FrmWarn;
   QLabel* Label1;
   QPushButton* CmdHide;
@@ -65,6 +70,8 @@ class frmDSChart final : public QtChildWindow, public DSChartView {
   void BuildMenus();
   void FormResize();
   void PointSelected(int series, int dataPoint);
+  void PointActivated(int dataPoint);
+  void BuildLinearStartFrame();
 };
 
 }  // namespace qv

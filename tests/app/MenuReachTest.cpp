@@ -43,9 +43,8 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
   };
   // Distribution memories, arithmetic and the merged distribution.
   add("frmChart", {"mnuMath"});
-  // Pair-distribution analysis of the direct-space window.
-  add("frmDSChart", {"mnuRoNull", "mnuDampD", "mnuRDFg", "mnuRDF", "nmuQiQPrime", "mnuFitGaussToRDF",
-                     "mnuFitGaussToComputedRDF", "mnuDSMath"});
+  // The arithmetic window opened from the direct-space window.
+  add("frmDSChart", {"mnuDSMath"});
   // Background and pair correlation.
   add("frmChart", {"mnuFileSaveBKG", "mnuFileLoadBKG", "mnuProcessBackground", "mnuProcessUpdateBKGwithSelectedY",
                    "mnuProcessNet", "mnuProcessNetAboveAverage", "mnuProcessCorrectPAtternForBKG",
