@@ -17,6 +17,9 @@
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "distribution/DistributionFiles.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmDSAxis.h"
+#include "distribution/frmDSGraph.h"
 #include "distribution/PairDistribution.h"
 #include "pattern/SampleInfo.h"
 #include "platform/Platform.h"
@@ -140,6 +143,21 @@ void frmDSChart::BuildControls() {
 
   connect(DSChart, &QtChartControl::PointActivated, this,
           [this](int, int point, int, bool&) { Trapped("DSChart_PointActivated", [=, this] { PointActivated(point); }); });
+  connect(DSChart, &QtChartControl::AxisActivated, this, [](int, int, int, bool&) {
+    Trapped("DSChart_AxisActivated", [] {
+      fDSAxis = TheInstance<frmDSAxis>();
+      fDSAxis->Open();
+    });
+  });
+  connect(DSChart, &QtChartControl::SeriesActivated, this, [](int series, int, bool&) {
+    Trapped("DSChart_SeriesActivated", [series] {
+      DSGraphSeries = static_cast<int16_t>(series);
+      frmDSGraph* g = TheInstance<frmDSGraph>();
+      g->LoadSeries();
+      g->setWindowModality(Qt::ApplicationModal);
+      g->ShowWindow();
+    });
+  });
   connect(DSChart, &QtChartControl::PointSelected, this,
           [this](int series, int point, int, bool&) { Trapped("DSChart_PointSelected", [=, this] { PointSelected(series, point); }); });
 }

@@ -46,6 +46,8 @@ inline double DSAxisXMin = 0, DSAxisXMax = 0, DSAxisYMin = 0, DSAxisYMax = 0;
 inline VbArray<double> DSMemoryXValue{1, kDSMemories}, DSMemoryYValue{1, kDSMemories};
 // The memories the analysis steps read and write besides DSSourceMemory.
 inline int16_t DSLinearStartMemory = 2, DSPairCorrelationMemory = 3, DSRDFMemory = 4;
+// The chart series whose curve dialog is open (series 2k-1 draws the k-th memory shown).
+inline int16_t DSGraphSeries = 0;
 
 // The direct-space chart window, reached through these while it is not built; each is
 // skipped while unset.

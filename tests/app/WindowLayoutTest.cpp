@@ -19,6 +19,7 @@
 #include "crystal/frmStructureDef.h"
 #include "distribution/frmDSAxis.h"
 #include "distribution/frmDSChart.h"
+#include "distribution/frmDSGraph.h"
 #include "distribution/frmMath.h"
 #include "imagefiles/frmLUT.h"
 #include "imagefiles/frmRawReader.h"
@@ -108,6 +109,7 @@ TEST_F(WindowLayoutTest, EveryWindowShowsEveryCaptionWhole) {
       {"frmStructureDef", [] { return Shown<frmStructureDef>(); }},
       {"frmDSChart", [] { return Shown<frmDSChart>(); }},
       {"frmDSAxis", [] { return Shown<frmDSAxis>(); }},
+      {"frmDSGraph", [] { return Shown<frmDSGraph>(); }},
       {"frmMath", [] { return Shown<frmMath>(); }},
       {"frmCrystCalc",
        [] {

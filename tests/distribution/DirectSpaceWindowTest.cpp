@@ -17,7 +17,12 @@
 #include "distribution/DirectSpaceChart.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/QtMemoryCommands.h"
+#include "distribution/frmDSAxis.h"
 #include "distribution/frmDSChart.h"
+#include "distribution/frmDSGraph.h"
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
 #include "state/OptionsState.h"
 
 namespace qv::test {
@@ -46,6 +51,9 @@ class DirectSpaceWindowTest : public MemoryTest {
     w = fDSChart;
   }
   void TearDown() override {
+    if (auto* g = LoadedInstance<frmDSGraph>()) g->Unload();
+    if (fDSAxis) fDSAxis->Unload();
+    fDSAxis = nullptr;
     if (fDSChart) fDSChart->Unload();
     fDSChart = nullptr;
     DirectSpaceChart = {};
@@ -215,6 +223,81 @@ TEST_F(DirectSpaceWindowTest, SaveDirectSpaceFileFromTheFileMenu) {
   EXPECT_TRUE(UserAbort);
   EXPECT_FALSE(std::filesystem::exists(file));
   UserAbort = false;
+}
+
+TEST_F(DirectSpaceWindowTest, AxisDialogAppliesManualLimitsAndGoesBack) {
+  Fill(1, [](long i) { return static_cast<double>(i % 5); }, "A", " Pair-correlation ");
+  w->Redraw();
+  ChartXUnit = 2;
+  bool cancel = false;
+  emit w->DSChart->AxisActivated(0, 0, 0, cancel);
+  ASSERT_NE(fDSAxis, nullptr);
+  EXPECT_TRUE(fDSAxis->IsShown());
+  EXPECT_EQ(fDSAxis->TxtXMin->text().toStdString(), "0");
+  EXPECT_EQ(fDSAxis->TxtXMax->text().toStdString(), "4");
+  EXPECT_EQ(fDSAxis->TxtXNumDiv->text().toStdString(), "5");
+  EXPECT_EQ(fDSAxis->TxtYMax->text().toStdString(), "4");
+
+  fDSAxis->OptXmanual->setChecked(true);
+  fDSAxis->TxtXMin->setText("1");
+  fDSAxis->TxtXMax->setText("3,5");
+  fDSAxis->TxtXNumDiv->setText("");
+  fDSAxis->CmdApply->click();
+  EXPECT_FALSE(AuxChartXAuto);
+  EXPECT_EQ(w->DSChart->Minimum(0), 1);
+  EXPECT_EQ(w->DSChart->Maximum(0), 3.5);
+  EXPECT_EQ(w->DSChart->MajorDivision(0), 5);
+  EXPECT_EQ(DSAxisXMin, 1);
+  EXPECT_EQ(DSAxisXMax, 3.5);
+  EXPECT_EQ(ChartXUnit, 2);  // the distribution chart keeps its unit
+
+  // A bad number: its message, counted as 0.
+  fDSAxis->TxtYMax->setText("12abc");
+  plat.AnswerMsgBox(MsgResult::OK);
+  fDSAxis->CmdApply->click();
+  EXPECT_EQ(plat.messages.size(), 1u);
+
+  fDSAxis->CmdBackToDef->click();
+  EXPECT_TRUE(AuxChartXAuto);
+  EXPECT_TRUE(AuxChartYAuto);
+  EXPECT_TRUE(fDSAxis->OptXauto->isChecked());
+  EXPECT_EQ(fDSAxis->TxtXMin->text().toStdString(), "0");
+  EXPECT_EQ(fDSAxis->TxtXMax->text().toStdString(), "4");
+  fDSAxis->CmdCancel->click();
+  EXPECT_FALSE(fDSAxis->IsShown());
+}
+
+TEST_F(DirectSpaceWindowTest, CurveDialogStyleWidthAndLegend) {
+  Fill(1, [](long) { return 1.0; }, "A", " one ");
+  Fill(3, [](long) { return 2.0; }, "B", " three ");
+  w->Redraw();
+  bool cancel = false;
+  emit w->DSChart->SeriesActivated(3, 0, cancel);
+  auto* g = LoadedInstance<frmDSGraph>();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Text2->text().toStdString(), " three _B");
+  EXPECT_TRUE(g->ChkLine->isChecked());
+  EXPECT_EQ(g->LstStyle->currentItem()->text().toStdString(), "Solid");
+  EXPECT_EQ(g->Text1->text().toStdString(), "4");
+  g->LstStyle->setCurrentRow(1);  // "Dashed", at once
+  EXPECT_EQ(w->DSChart->Series(3).PenStyle, 2);
+  g->Text1->setText("0");  // not above 0: ignored
+  g->Text1->setText("2");
+  EXPECT_EQ(w->DSChart->Series(3).PenWidth, 2 * TwipsPerPixelX);
+  g->CmdCancelGraph->click();
+  EXPECT_EQ(w->DSChart->Series(3).PenStyle, 2);  // stays after Cancel
+  EXPECT_EQ(DSMemoryTitle(3), " three _B");
+
+  emit w->DSChart->SeriesActivated(3, 0, cancel);
+  g = LoadedInstance<frmDSGraph>();
+  ASSERT_NE(g, nullptr);
+  g->Text2->setText("shell");
+  g->ChkMarker->setChecked(true);
+  g->CmdOKGraph->click();
+  EXPECT_EQ(DSMemoryTitle(3), "shell");
+  EXPECT_TRUE(w->DSChart->Series(3).ShowMarkers);
+  w->CmdApplyDSShow->click();
+  EXPECT_EQ(w->DSChart->Series(3).LegendText, "shell");
 }
 
 }  // namespace
