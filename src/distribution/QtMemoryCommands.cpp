@@ -14,6 +14,7 @@
 #include "distribution/DistributionWindows.h"
 #include "distribution/Merging.h"
 #include "distribution/frmDSChart.h"
+#include "distribution/frmMath.h"
 #include "state/DirectSpaceState.h"
 #include "state/CrystalState.h"
 #include "state/DistributionState.h"
@@ -86,6 +87,7 @@ void OpenMergeSources() {
 }  // namespace
 
 void InstallMemoryCommands() {
+  ChartMenuCommands["mnuMath"] = [](int16_t) { OpenMathWindow(true); };
   ChartMenuCommands["mnuMergeWith"] = [](int16_t) { OpenMergeSources(); };
   ChartMenuCommands["mnuProcessMergeReset"] = [](int16_t) {
     MergeReset();

@@ -20,6 +20,7 @@
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSAxis.h"
 #include "distribution/frmDSGraph.h"
+#include "distribution/frmMath.h"
 #include "distribution/PairDistribution.h"
 #include "pattern/SampleInfo.h"
 #include "platform/Platform.h"
@@ -203,7 +204,7 @@ void frmDSChart::BuildMenus() {
 
   QAction* math = menus_->addAction("Distribution Math ...");
   math->setObjectName("mnuDSMath");
-  ConnectNotAvailable(math);
+  connect(math, &QAction::triggered, this, [] { OpenMathWindow(false); });
 }
 
 void frmDSChart::BuildLinearStartFrame() {

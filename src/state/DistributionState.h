@@ -136,7 +136,9 @@ inline double MergedR_to_QConst = 0;
 inline double MergedMax = 0, MergedMin = 0;
 inline int16_t MergeNormStartChannel = 0, MergeNormEndChannel = 0;
 inline std::vector<std::string> AlreadyMerged;
-inline int16_t MathOperation = 0;
+inline std::string MathOperation;  // the arithmetic operation chosen ("Add", "Scale", ...)
+inline std::string MathOperationTag;  // the text of the last operation performed
+inline double ScaleFactor = 0;
 inline bool MathApplyWindowFlag = false, MathFitPolynomialFlag = false;
 inline VbArray<std::string> DSMemoryNames{1, 6}, DSMemoryDescriptions{1, 6};
 inline int16_t NShownDSMemories = 0;

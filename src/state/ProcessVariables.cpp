@@ -91,7 +91,7 @@ void ResetProcessVariables() {
   NShownDSMemories = 0;
   XAxisAuto = true;
   YAxisAuto = true;
-  MathOperation = 0;
+  MathOperation.clear();
   SplineShownFlag = false;
   MathApplyWindowFlag = false;
   DecaySelectionFlag = false;

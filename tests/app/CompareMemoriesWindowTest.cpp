@@ -19,6 +19,11 @@
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "distribution/CompareMemories.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmDSChart.h"
+#include "distribution/frmMath.h"
+#include "state/DirectSpaceState.h"
+#include <QRadioButton>
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmSampleInfo.h"
 #include "radial/RadialHooks.h"
@@ -200,6 +205,98 @@ TEST_F(CompareMemoriesWindowTest, MergeFromTheSourceFrameAndReset) {
   EXPECT_FALSE(MergedExistFlag);
   EXPECT_EQ(fChart->LstAlreadyMerged->count(), 0);
   EXPECT_FALSE(Has(Legends(), "Merged: " + title));
+}
+
+// Row of the entry in a list; -1 when it is not there.
+int Row(QListWidget* list, const std::string& text) {
+  const auto found = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
+  return found.isEmpty() ? -1 : list->row(found.first());
+}
+
+TEST_F(CompareMemoriesWindowTest, ArithmeticWindowCombinesAndStores) {
+  const std::string t = PatternTitle;
+  Item("mnuDistributionGross")->trigger();
+  Item("mnuMath")->trigger();
+  ASSERT_NE(fMath, nullptr);
+  frmMath* m = fMath;
+  EXPECT_TRUE(m->IsShown());
+  EXPECT_EQ(Row(m->LstDist1, "Gross: " + t), 0);
+  EXPECT_GE(Row(m->LstDist1, "Memory 1: " + t + "Gross"), 1);
+  EXPECT_GE(Row(m->LstDist1, "Q     "), 1);
+  ASSERT_EQ(m->LstResult->count(), 2);
+  EXPECT_EQ(m->LstResult->item(1)->text().toStdString(), "Memory 2");
+
+  // Gross + Gross into a new memory.
+  m->OptAdd->click();
+  m->LstDist1->setCurrentRow(0);
+  m->LstDist2->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 2"));
+  m->CmdApplyMath->click();
+  ASSERT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(MemoryTitle(2), t + "Gross_Plus_" + t + "Gross");
+  EXPECT_EQ(MemoryName(2), "MathResult");
+  EXPECT_DOUBLE_EQ(CompareI(30, 2), 2 * Gross(30));
+  EXPECT_EQ(CompareSigma(30, 2), 0);
+  EXPECT_GE(Row(m->LstResult, "Memory 3"), 0) << "the lists are refilled";
+  EXPECT_TRUE(Has(Legends(), "Mem-2: " + MemoryTitle(2) + " : MathResult"));
+
+  // Gross times 2.
+  m->OptScale->click();
+  m->TxtScaleFactor->setText("2");
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 3"));
+  m->CmdApplyMath->click();
+  ASSERT_EQ(NCompareMemories, 3);
+  EXPECT_EQ(MemoryTitle(3), t + "_Gross_Times_2");
+
+  // The running sum: its last point is the sum of all.
+  m->OptIntegrate->click();
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 4"));
+  m->CmdApplyMath->click();
+  ASSERT_EQ(NCompareMemories, 4);
+  double sum = 0;
+  for (long i = 1; i <= Rdim; ++i) sum += Gross(i);
+  EXPECT_NEAR(CompareI(NPointsInMemory(4), 4), sum, 1e-9 * sum);
+  EXPECT_EQ(CompareI(1, 4), Gross(1));
+
+  // Gross - Gross into the fifth memory: zeros; then Gross divided by them, over memory 1.
+  m->OptSubtract->click();
+  m->LstDist1->setCurrentRow(0);
+  m->LstDist2->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 5"));
+  m->CmdApplyMath->click();
+  ASSERT_EQ(NCompareMemories, 5);
+  EXPECT_FALSE(Item("mnuCompareAdd")->isEnabled()) << "the fifth memory closes the copy menu";
+  EXPECT_EQ(Row(m->LstResult, "Memory 6"), -1);
+  m->OptDivide->click();
+  m->LstDist1->setCurrentRow(0);
+  m->LstDist2->setCurrentRow(Row(m->LstDist2, "Memory 5: " + MemoryTitle(5) + "MathResult"));
+  m->LstResult->setCurrentRow(0);
+  m->CmdApplyMath->click();
+  EXPECT_EQ(plat.statusText, "Divison by zero is attempted. Result is set to ZERO");
+  EXPECT_EQ(MemoryName(1), "MathResult");
+  for (long i : {1L, 40L, static_cast<long>(NPointsInMemory(1))}) EXPECT_EQ(CompareI(i, 1), 0);
+
+  // Nothing selected: the window stays open with its message.
+  m->LstDist1->clearSelection();
+  m->LstDist1->setCurrentRow(-1);
+  plat.AnswerMsgBox(MsgResult::OK, "First select distribution(s) for the operation!");
+  m->CmdOKMath->click();
+  EXPECT_TRUE(m->IsShown());
+
+  // FT => into direct-space memory 1.
+  m->OptFT->click();
+  ASSERT_EQ(m->LstResult->count(), 6);
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->setCurrentRow(0);
+  m->CmdOKMath->click();
+  EXPECT_FALSE(m->IsShown());
+  EXPECT_TRUE(DSMemoryUsed(1));
+  EXPECT_EQ(DSMemoryDescriptions(1), " FT => ");
+  EXPECT_EQ(DSMemoryR(4000, 1), 4);
+  ASSERT_NE(fDSChart, nullptr);
+  EXPECT_TRUE(fDSChart->IsShown());
 }
 
 }  // namespace

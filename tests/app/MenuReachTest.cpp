@@ -41,10 +41,6 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
   auto add = [&s](const char* window, std::initializer_list<const char*> names) {
     for (const char* n : names) s.emplace(window, n);
   };
-  // Distribution memories, arithmetic and the merged distribution.
-  add("frmChart", {"mnuMath"});
-  // The arithmetic window opened from the direct-space window.
-  add("frmDSChart", {"mnuDSMath"});
   // Background and pair correlation.
   add("frmChart", {"mnuFileSaveBKG", "mnuFileLoadBKG", "mnuProcessBackground", "mnuProcessUpdateBKGwithSelectedY",
                    "mnuProcessNet", "mnuProcessNetAboveAverage", "mnuProcessCorrectPAtternForBKG",
