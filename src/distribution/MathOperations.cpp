@@ -8,6 +8,7 @@
 #include "chart/ChartTable.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
+#include "common/Fits.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "distribution/CompareMemories.h"
@@ -371,9 +372,40 @@ bool ApplyMath(const MathRequest& rq) {
       for (long i = 1; i <= n; ++i) a.Y[static_cast<size_t>(i - 1)] = y(i);
       MathOperationTag = " <= FT ";
       kind += MathOperationTag;
-    } else if (key == "FitPoly" || key == "Spline" || key == "ApplyWindow") {
-      ShowNotAvailable(key == "FitPoly" ? "Fit Polynomial"
-                                        : key == "Spline" ? "Fit a Spline to Manually altered points" : "Apply Window");
+    } else if (key == "FitPoly") {
+      const long left = PolyLeftBoundary, order = PolyOrder, m = n - left + 1;
+      if (left < 1 || left > n || order < 0 || m <= order) {
+        MsgBox("The polynomial of order " + std::to_string(order) + " needs more points right of the boundary (channel " +
+               std::to_string(left) + ") than it has coefficients.");
+        return false;
+      }
+      VbArray<double> x(1, m), y(1, m), c(0, order);
+      for (long j = 1; j <= m; ++j) {
+        x(j) = a.X[static_cast<size_t>(left + j - 2)];
+        y(j) = a.Y[static_cast<size_t>(left + j - 2)];
+      }
+      ErrorOccurred = false;
+      PolynomialFit(x, y, static_cast<int16_t>(order), static_cast<int16_t>(m), c);
+      if (ErrorOccurred) return false;
+      for (long i = 0; i < n; ++i) {
+        double v = 0, p = 1;
+        for (long j = 0; j <= order; ++j) {
+          v += c(j) * p;
+          p *= a.X[static_cast<size_t>(i)];
+        }
+        a.Y[static_cast<size_t>(i)] = v;
+      }
+      MathOperationTag = std::to_string(order) + " Poly";
+      kind += MathOperationTag;
+    } else if (key == "ApplyWindow") {
+      VbArray<double> y(1, std::max<long>(n, 1));
+      for (long i = 1; i <= n; ++i) y(i) = a.Y[static_cast<size_t>(i - 1)];
+      if (!RightWindow(y, static_cast<int16_t>(n), WindowRightChannel, DecayLengthRight)) return false;
+      for (long i = 1; i <= n; ++i) a.Y[static_cast<size_t>(i - 1)] = y(i);
+      MathOperationTag = " Windowed ";
+      kind += MathOperationTag;
+    } else if (key == "Spline") {
+      ShowNotAvailable("Fit a Spline to Manually altered points");
       return false;
     }
     // The store.
@@ -388,6 +420,7 @@ bool ApplyMath(const MathRequest& rq) {
       }
       QiQCurve.Extreme1 = mx;
       QiQCurve.Extreme2 = mn;
+      if (key == "ApplyWindow") QiQWindowFlag = true;
     } else if (!StoreResult(rq.ResultIndex, a, name, kind)) {
       return false;
     }

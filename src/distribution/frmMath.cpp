@@ -13,6 +13,7 @@
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "common/NumberInput.h"
+#include "common/NumberText.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/MathOperations.h"
 #include "platform/Platform.h"
@@ -126,6 +127,9 @@ void frmMath::Choose(QRadioButton* o) {
   for (const auto& t : table) {
     if (t.opt != o) continue;
     if (o == OptApplyWindow) MathOperation = t.key;
+    PolyRequestedFlag = o == OptPolynom;
+    SplineRequestedFlag = o == OptSpline;
+    WindowRequestedFlag = o == OptApplyWindow;
     InitLists();
     if (o == OptFT) Fill(LstResult, DSResultList());
     if (o == OptFTBack) Fill(LstDist1, DSOperandList());
@@ -139,7 +143,87 @@ void frmMath::Choose(QRadioButton* o) {
   }
 }
 
+void frmMath::ConnectDistributionFrames() {
+  frmChart* c = fChart;
+  if (!c || c->property("qvMathFrames").toBool()) return;
+  c->setProperty("qvMathFrames", true);
+  auto back = [] {
+    if (!fMath) return;
+    fMath->CmdApplyMath_Click();
+    fMath->OptScale->click();
+  };
+  connect(c->CmdOKPolySelection, &QPushButton::clicked, c, [c, back] {
+    c->FrmPolyFit->hide();
+    PolySelectionFlag = false;
+    const int16_t order = c->IntNumberFromString(S(c->TxtOrderOfPoly->text()));
+    if (!ErrorOccurred && order >= 0) PolyOrder = order;
+    back();
+  });
+  connect(c->CmdCancelPolySelection, &QPushButton::clicked, c, [c] {
+    c->FrmPolyFit->hide();
+    PolySelectionFlag = false;
+  });
+  connect(c->CmdOKDecay, &QPushButton::clicked, c, [c, back] {
+    if (WindowRightChannel == 0 || WindowLeftChannel == 0) {
+      MsgBox("Selection of window borders has not been finished. Please double-click on points or select >Cancel<");
+      return;
+    }
+    c->FrmDecayWindow->hide();
+    DecaySelectionFlag = false;
+    back();
+  });
+  connect(c->CmdCancelDecay, &QPushButton::clicked, c, [c] {
+    c->FrmDecayWindow->hide();
+    DecaySelectionFlag = false;
+  });
+}
+
+void frmMath::OpenPolynomialFrame() {
+  frmChart* c = fChart;
+  if (!c) return;
+  ConnectDistributionFrames();
+  c->ShowWindow();
+  c->BringToFront();
+  c->LblLeftBoundaryChannel->setText(QString::number(PolyLeftBoundary));
+  c->TxtOrderOfPoly->setText(QString::number(PolyOrder));
+  c->FrmPolyFit->setEnabled(true);
+  c->FrmPolyFit->show();
+  c->FrmPolyFit->raise();
+  PolySelectionFlag = true;
+  PolyRequestedFlag = false;
+  HideWindow();
+}
+
+void frmMath::OpenWindowFrame() {
+  frmChart* c = fChart;
+  if (!c) return;
+  ConnectDistributionFrames();
+  c->ShowWindow();
+  c->BringToFront();
+  c->LblWindowLeftChannel->setText(QString::number(WindowLeftChannel));
+  c->TxtLeftDecayLength->setText(Q(NumText(DecayLengthLeft)));
+  c->LblWindowRightChannel->setText(QString::number(WindowRightChannel));
+  c->TxtRightDecayLength->setText(Q(NumText(DecayLengthRight)));
+  c->FrmDecayWindow->setEnabled(true);
+  c->FrmDecayWindow->show();
+  c->FrmDecayWindow->raise();
+  DecaySelectionFlag = true;
+  WindowRequestedFlag = false;
+  PickedPointCount = 0;
+  PolySelectionFlag = false;
+  PolyRequestedFlag = false;
+  HideWindow();
+}
+
 void frmMath::CmdApplyMath_Click() {
+  if (MathOperation == "FitPoly" && PolyRequestedFlag) {
+    OpenPolynomialFrame();
+    return;
+  }
+  if (MathOperation == "ApplyWindow" && WindowRequestedFlag) {
+    OpenWindowFrame();
+    return;
+  }
   MathRequest rq;
   rq.Entry1 = Selected(LstDist1);
   rq.Entry2 = LstDist2->isEnabled() ? Selected(LstDist2) : std::string();
@@ -151,7 +235,9 @@ void frmMath::CmdApplyMath_Click() {
 
 void frmMath::CmdOKMath_Click() {
   CmdApplyMath_Click();
-  if (!UserAbort) HideWindow();
+  const bool frameClosed = (MathOperation == "FitPoly" && !PolySelectionFlag) ||
+                           (MathOperation == "ApplyWindow" && !DecaySelectionFlag);
+  if (!UserAbort || frameClosed) HideWindow();
 }
 
 bool frmMath::Selec1(const std::string& text) {

@@ -42,6 +42,11 @@ class frmMath final : public QtChildWindow {
 
  private:
   void Choose(QRadioButton* option);
+  // The first "Calculate" of the polynomial fit and of the window: the frame of the
+  // distribution window in which the user picks the channels; its "OK" calculates.
+  void OpenPolynomialFrame();
+  void OpenWindowFrame();
+  void ConnectDistributionFrames();
 };
 
 // "&Distribution Math" of the distribution window and "Distribution Math ..." of the

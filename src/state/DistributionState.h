@@ -139,6 +139,9 @@ inline std::vector<std::string> AlreadyMerged;
 inline std::string MathOperation;  // the arithmetic operation chosen ("Add", "Scale", ...)
 inline std::string MathOperationTag;  // the text of the last operation performed
 inline double ScaleFactor = 0;
+// Set when "Fit Polynomial", "Apply Window" or the spline is chosen, until the first
+// "Calculate" has opened the frame in which the user picks its points.
+inline bool PolyRequestedFlag = false, WindowRequestedFlag = false, SplineRequestedFlag = false;
 inline bool MathApplyWindowFlag = false, MathFitPolynomialFlag = false;
 inline VbArray<std::string> DSMemoryNames{1, 6}, DSMemoryDescriptions{1, 6};
 inline int16_t NShownDSMemories = 0;

@@ -92,6 +92,7 @@ void ResetProcessVariables() {
   XAxisAuto = true;
   YAxisAuto = true;
   MathOperation.clear();
+  PolyRequestedFlag = WindowRequestedFlag = SplineRequestedFlag = false;
   SplineShownFlag = false;
   MathApplyWindowFlag = false;
   DecaySelectionFlag = false;

@@ -299,5 +299,57 @@ TEST_F(CompareMemoriesWindowTest, ArithmeticWindowCombinesAndStores) {
   EXPECT_TRUE(fDSChart->IsShown());
 }
 
+TEST_F(CompareMemoriesWindowTest, PolynomialAndWindowTakeTheirChannelsFromTheDistributionWindow) {
+  const std::string t = PatternTitle;
+  Item("mnuDistributionGross")->trigger();
+  Item("mnuMath")->trigger();
+  frmMath* m = fMath;
+  ASSERT_NE(m, nullptr);
+
+  // "Fit Polynomial": the first "Calculate" opens the frame and hides the window.
+  m->OptPolynom->click();
+  EXPECT_TRUE(PolyRequestedFlag);
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 2"));
+  m->CmdApplyMath->click();
+  EXPECT_FALSE(m->IsShown());
+  ASSERT_TRUE(fChart->FrmPolyFit->isVisibleTo(fChart));
+  EXPECT_TRUE(PolySelectionFlag);
+  bool cancel = false;
+  emit fChart->Chart()->PointActivated(1, 20, 0, cancel);  // the left boundary
+  EXPECT_EQ(PolyLeftBoundary, 20);
+  fChart->TxtOrderOfPoly->setText("2");
+  fChart->CmdOKPolySelection->click();
+  EXPECT_FALSE(fChart->FrmPolyFit->isVisibleTo(fChart));
+  ASSERT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(MemoryName(2), "Gross2 Poly");
+  EXPECT_EQ(MathOperation, "Scale");
+  // A quadratic in Q: three points fix it, a fourth lies on it.
+  auto q = [](long i) { return CompareX(i, 2); };
+  auto y = [](long i) { return CompareI(i, 2); };
+  const double d1 = (y(30) - y(10)) / (q(30) - q(10)), d2 = (y(60) - y(30)) / (q(60) - q(30));
+  const double c2 = (d2 - d1) / (q(60) - q(10)), c1 = d1 - c2 * (q(30) + q(10)), c0 = y(10) - c1 * q(10) - c2 * q(10) * q(10);
+  EXPECT_NEAR(y(90), c0 + c1 * q(90) + c2 * q(90) * q(90), 1e-6 * std::max(1.0, std::abs(y(90))));
+
+  // "Apply Window": the frame needs both channels before its OK calculates.
+  m->OptApplyWindow->click();
+  EXPECT_EQ(m->LstResult->item(m->LstResult->count() - 1)->text().toStdString(), "Qi(Q)");
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 3"));
+  WindowLeftChannel = WindowRightChannel = 0;
+  m->CmdApplyMath->click();
+  ASSERT_TRUE(fChart->FrmDecayWindow->isVisibleTo(fChart));
+  plat.AnswerMsgBox(MsgResult::OK, "Selection of window borders has not been finished.");
+  fChart->CmdOKDecay->click();
+  EXPECT_EQ(NCompareMemories, 2);
+  WindowLeftChannel = 5;
+  WindowRightChannel = 50;
+  DecayLengthRight = 10;
+  fChart->CmdOKDecay->click();
+  ASSERT_EQ(NCompareMemories, 3);
+  EXPECT_EQ(MemoryName(3), "Gross Windowed ");
+  EXPECT_DOUBLE_EQ(CompareI(50, 3), Gross(50) / 2);
+}
+
 }  // namespace
 }  // namespace qv::test
