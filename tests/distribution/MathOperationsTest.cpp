@@ -3,6 +3,8 @@
 // second operand is not one of its candidates; the empty key copies the operand.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "MemoryFixture.h"
 #include "distribution/MathOperations.h"
 
@@ -101,6 +103,37 @@ TEST_F(MathOperationsTest, ReplaceAndReduce) {
   EXPECT_EQ(CompareI(3, 2), Gross(3) - 0.5);
   EXPECT_EQ(MemoryName(2), "Gross Subtracted 0.5");
   EXPECT_EQ(MemoryTitle(2), "Sample7");
+}
+
+TEST_F(MathOperationsTest, BackTransformOfADirectSpaceMemory) {
+  for (long k = 1; k <= kDSPoints; ++k) {
+    DSMemoryR(k, 2) = 0.001 * static_cast<double>(k);
+    DSMemoryValues(k, 2) = std::exp(-std::pow(DSMemoryR(k, 2) - 0.25, 2) / 0.001);
+  }
+  DSMemoryUsed(2) = true;
+  DSMemoryNames(2) = "S";
+  DSMemoryDescriptions(2) = " G ";
+  MathOperation = "FTbackward";
+  MathRequest rq = To(2);
+  rq.Entry1 = "DS-Memory 2: S G ";
+  ASSERT_TRUE(ApplyMath(rq));
+  EXPECT_EQ(MemoryName(2), " G  <= FT ");
+  EXPECT_EQ(NPointsInMemory(2), Rdim);
+  for (long i : {1L, 50L, 100L}) {
+    double plain = 0;
+    for (long k = 1; k <= kDSPoints; ++k) plain += std::sin(DSMemoryR(k, 2) * QAxis(i)) * DSMemoryValues(k, 2) * 0.001;
+    EXPECT_NEAR(CompareI(i, 2), plain, 1e-12 + 1e-9 * std::abs(plain)) << i;
+  }
+
+  // Compare memories on different grids: refused before anything is computed.
+  VbArray<double> a(1, 10);
+  ASSERT_TRUE(LoadArrayToMemory(3, 10, a, "Short", "K"));
+  const Snapshot two = Take(2);
+  plat.AnswerMsgBox(MsgResult::OK, "Conflicting Q-values in different Q_comp arrays");
+  rq.ResultIndex = 2;
+  EXPECT_FALSE(ApplyMath(rq));
+  EXPECT_TRUE(Take(2) == two);
+  DSMemoryUsed(2) = false;
 }
 
 }  // namespace
