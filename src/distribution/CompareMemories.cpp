@@ -263,7 +263,11 @@ void CopyToCompareMemory() {
     StoredDistribution d;
     d.Title = PatternTitle;
     long n = Rdim;
-    if (src && CopyFrom == "Merged") n = std::min(LengthOf(MergedX), LengthOf(MergedY));
+    if (src && CopyFrom == "Merged") {
+      // The merged distribution's own points, which the arrays must hold.
+      n = NPointsInMerged;
+      if (n < 0 || n > std::min(LengthOf(MergedX), LengthOf(MergedY))) Raise(ErrSubscript);
+    }
     if (src) {
       // The source must cover the points copied; checked before any memory is touched.
       if (src->length() < n) Raise(ErrSubscript);

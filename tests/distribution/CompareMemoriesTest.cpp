@@ -49,9 +49,10 @@ TEST_F(CompareMemoriesTest, KindsWithoutSigmaAndRenamedKinds) {
 }
 
 TEST_F(CompareMemoriesTest, MergedCopiesItsOwnLengthAndX) {
-  MergedX.ReDim(1, 40);
-  MergedY.ReDim(1, 40);
-  for (long i = 1; i <= 40; ++i) {
+  MergedX.ReDim(1, 50);
+  MergedY.ReDim(1, 50);
+  NPointsInMerged = 40;
+  for (long i = 1; i <= 50; ++i) {
     MergedX(i) = 0.5 * i;
     MergedY(i) = 3.0 * i;
   }
@@ -61,6 +62,12 @@ TEST_F(CompareMemoriesTest, MergedCopiesItsOwnLengthAndX) {
   EXPECT_EQ(CompareX(40, 1), 20);
   EXPECT_EQ(CompareI(40, 1), 120);
   EXPECT_EQ(CompareI(41, 1), 0);
+  // A count beyond the arrays is refused before any memory changes.
+  NPointsInMerged = 60;
+  plat.AnswerMsgBox(MsgResult::OK, "Error in mnuCompareAdd");
+  Copy("Merged");
+  EXPECT_EQ(NCompareMemories, 1);
+  NPointsInMerged = 0;
   MergedX = {};
   MergedY = {};
 }
