@@ -7,6 +7,7 @@
 #include "chart/ChartDialogs.h"
 #include "chart/QtChartDisplay.h"
 #include "chart/QtChartWindow.h"
+#include "distribution/QtMemoryCommands.h"
 #include "imagefiles/QtImageDialogs.h"
 #include "pattern/frmCursor.h"
 #include "phases/QtMarkerCommands.h"
@@ -23,6 +24,7 @@ void InstallWindowServices() {
   RegisterRadialWindows();  // the windows' part of the radial integration and centre refinement
   InstallCursorServices();  // the correlation cursor's commands of the distribution window
   InstallMarkerCommands();  // the marker set of the distribution window
+  InstallMemoryCommands();  // compare memories, distribution files and the direct-space chart
 }
 
 int RunQuorvane(QApplication& app) {

@@ -207,7 +207,8 @@ void CompareMemoryBlock(int k, int unit, long m) {
 
 void MergedBlock(int k, int unit) {
   if (!MergedX.IsAllocated() || !MergedY.IsAllocated()) return;
-  const long n = std::min(MergedX.UBound(), MergedY.UBound());
+  long n = std::min(MergedX.UBound(), MergedY.UBound());
+  if (NPointsInMerged > 0) n = std::min<long>(n, NPointsInMerged);
   double mx = 0;
   for (long i = 1; i <= n; ++i) mx = std::max(mx, MergedY(i));
   RaiseMax(mx);

@@ -987,6 +987,7 @@ void frmChart::RefreshChartMenus() {
     }
   if (QAction* keep = MenuEntry("mnuFileKeepCenter")) keep->setChecked(KeepCenterFlag);
   if (QAction* normalised = MenuEntry("mnuShowCommonFullScale")) normalised->setChecked(ShowNormalizedFlag);
+  if (ChartMenuRefreshHook) ChartMenuRefreshHook();
 }
 
 void frmChart::Calc_Q() {

@@ -1,10 +1,159 @@
 #include "distribution/frmDSAxis.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+
+#include "app/QtLayout.h"
+#include "chart/QtChartControl.h"
+#include "common/CommonState.h"
+#include "common/NumberInput.h"
+#include "common/NumberText.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmDSChart.h"
+#include "state/DirectSpaceState.h"
+#include "state/PictureState.h"
+
 namespace qv {
+
+namespace {
+
+template <class W>
+W* Make(QWidget* parent, const char* name, const char* caption, double l, double t, double w, double h) {
+  W* x = new W(parent);
+  x->setObjectName(name);
+  if constexpr (requires { x->setText(QString()); }) {
+    if (caption) x->setText(caption);
+  }
+  PlaceTwips(x, l, t, w, h);
+  return x;
+}
+
+// One axis frame: the three boxes with their labels and the "Rescale" choice.
+void AxisFrame(QWidget* parent, QGroupBox*& frame, const char* name, const char* caption, double left,
+               QLineEdit*& min, QLineEdit*& max, QLineEdit*& div, QRadioButton*& automatic, QRadioButton*& manual,
+               const char* names[5]) {
+  frame = Make<QGroupBox>(parent, name, nullptr, left, 120, 3000, 2760);
+  frame->setTitle(caption);
+  const char* labels[3] = {"Minimum", "Maximum", "Number of divisions"};
+  QLineEdit** boxes[3] = {&min, &max, &div};
+  for (int i = 0; i < 3; ++i) {
+    Make<QLabel>(frame, (std::string("Lbl") + names[i]).c_str(), labels[i], 120, 300 + i * 420, 1500, 300);
+    *boxes[i] = Make<QLineEdit>(frame, names[i], nullptr, 1680, 270 + i * 420, 1200, 330);
+  }
+  auto* rescale = Make<QGroupBox>(frame, (std::string(name) + "Rescale").c_str(), nullptr, 120, 1560, 2760, 1080);
+  rescale->setTitle("Rescale");
+  automatic = Make<QRadioButton>(rescale, names[3], "Automatic", 120, 300, 2400, 300);
+  manual = Make<QRadioButton>(rescale, names[4], "Manual", 120, 660, 2400, 300);
+  automatic->setChecked(true);
+}
+
+frmDSChart* Chart() { return fDSChart; }
+
+}  // namespace
 
 frmDSAxis::frmDSAxis() {
   setObjectName("frmDSAxis");
-  setWindowTitle("Direct Space Axis");
+  setWindowTitle("DSAxis: " + Q(ProgramTitle));
+  const char* xNames[5] = {"TxtXMin", "TxtXMax", "TxtXNumDiv", "OptXauto", "OptXmanual"};
+  const char* yNames[5] = {"TxtYMin", "TxtYMax", "TxtYNumDiv", "OptYauto", "OptYmanual"};
+  AxisFrame(this, X_Frm, "X_Frm", "X-Axis", 120, TxtXMin, TxtXMax, TxtXNumDiv, OptXauto, OptXmanual, xNames);
+  AxisFrame(this, Y_Frm, "Y_Frm", "Y-Axis", 3240, TxtYMin, TxtYMax, TxtYNumDiv, OptYauto, OptYmanual, yNames);
+  CmdBackToDef = Make<QPushButton>(this, "CmdBackToDef", "Back to defaults", 120, 3000, 1800, 375);
+  CmdApply = Make<QPushButton>(this, "CmdApply", "Apply", 2040, 3000, 1290, 375);
+  CmdOK = Make<QPushButton>(this, "CmdOK", "OK", 3450, 3000, 1290, 375);
+  CmdCancel = Make<QPushButton>(this, "CmdCancel", "Cancel", 4860, 3000, 1380, 375);
+  SetFixedBorder(Twips(4860 + 1380 + 5 * 15 + 60), Twips(3000 + 2 * 375 + 5 * 15));
+  connect(OptXauto, &QRadioButton::toggled, this, [](bool on) { if (on) AuxChartXAuto = true; });
+  connect(OptXmanual, &QRadioButton::toggled, this, [](bool on) { if (on) AuxChartXAuto = false; });
+  connect(OptYauto, &QRadioButton::toggled, this, [](bool on) { if (on) AuxChartYAuto = true; });
+  connect(OptYmanual, &QRadioButton::toggled, this, [](bool on) { if (on) AuxChartYAuto = false; });
+  connect(CmdApply, &QPushButton::clicked, this, [this] { ApplyDSAxis(); });
+  connect(CmdOK, &QPushButton::clicked, this, [this] {
+    ApplyDSAxis();
+    setEnabled(false);
+    HideWindow();
+    if (Chart()) Chart()->setFocus();
+  });
+  connect(CmdCancel, &QPushButton::clicked, this, [this] {
+    HideWindow();
+    setEnabled(false);
+    if (Chart()) Chart()->setFocus();
+  });
+  connect(CmdBackToDef, &QPushButton::clicked, this, [this] { BacktoDSDefaultAxis(); });
+}
+
+void frmDSAxis::FillFromChart() {
+  frmDSChart* c = Chart();
+  if (!c) return;
+  QtChartControl* chart = c->DSChart;
+  TxtXMin->setText(Q(NumText(chart->Minimum(0))));
+  TxtXMax->setText(Q(NumText(chart->Maximum(0))));
+  TxtXNumDiv->setText(QString::number(chart->MajorDivision(0)));
+  TxtYMin->setText(Q(NumText(chart->Minimum(1))));
+  TxtYMax->setText(Q(NumText(chart->Maximum(1))));
+  TxtYNumDiv->setText(QString::number(chart->MajorDivision(1)));
+}
+
+void frmDSAxis::Open() {
+  FillFromChart();
+  // The dialog shows the mode in force.
+  (AuxChartXAuto ? OptXauto : OptXmanual)->setChecked(true);
+  (AuxChartYAuto ? OptYauto : OptYmanual)->setChecked(true);
+  ShowWindow();
+  setEnabled(true);
+  BringToFront();
+  setFocus();
+}
+
+void frmDSAxis::focusInEvent(QFocusEvent* e) {
+  QtChildWindow::focusInEvent(e);
+  FillFromChart();
+}
+
+void frmDSAxis::ApplyDSAxis() {
+  frmDSChart* c = Chart();
+  if (!c) return;
+  setEnabled(false);
+  QtChartControl* chart = c->DSChart;
+  double values[2][2] = {};
+  QLineEdit* boxes[2][3] = {{TxtXMin, TxtXMax, TxtXNumDiv}, {TxtYMin, TxtYMax, TxtYNumDiv}};
+  for (int id = 0; id < 2; ++id) {
+    const double mn = DecNumberFromString(S(boxes[id][0]->text()));
+    const double mx = DecNumberFromString(S(boxes[id][1]->text()));
+    const std::string divText = S(boxes[id][2]->text());
+    const double div = divText.empty() ? 5 : DecNumberFromString(divText);
+    chart->SetValueScaleAuto(id, false);
+    chart->SetMinimum(id, mn);
+    chart->SetMaximum(id, mx);
+    chart->SetMajorDivision(id, static_cast<int>(std::clamp(std::nearbyint(div), 0.0, 1000.0)));
+    values[id][0] = mn;
+    values[id][1] = mx;
+  }
+  // The distribution chart's X unit is not this chart's business: r in nm only.
+  if (!AuxChartXAuto) {
+    DSAxisXMin = values[0][0];
+    DSAxisXMax = values[0][1];
+  }
+  if (!AuxChartYAuto) {
+    DSAxisYMin = values[1][0];
+    DSAxisYMax = values[1][1];
+  }
+  setEnabled(true);
+}
+
+void frmDSAxis::BacktoDSDefaultAxis() {
+  setEnabled(false);
+  OptXauto->setChecked(true);
+  OptYauto->setChecked(true);
+  AuxChartXAuto = AuxChartYAuto = true;
+  ErrorOccurred = false;
+  if (frmDSChart* c = Chart()) c->Redraw();
+  FillFromChart();
+  setEnabled(true);
 }
 
 }  // namespace qv

@@ -1,10 +1,279 @@
 #include "distribution/frmMath.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/QtLayout.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "common/NumberInput.h"
+#include "common/NumberText.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/MathOperations.h"
+#include "platform/Platform.h"
+#include "state/DirectSpaceState.h"
+#include "state/DistributionState.h"
+
 namespace qv {
+
+namespace {
+
+template <class W>
+W* Make(QWidget* parent, const char* name, const char* caption, double l, double t, double w, double h) {
+  W* x = new W(parent);
+  x->setObjectName(name);
+  if constexpr (requires { x->setText(QString()); }) {
+    if (caption) x->setText(caption);
+  }
+  PlaceTwips(x, l, t, w, h);
+  return x;
+}
+
+void Fill(QListWidget* list, const std::vector<std::string>& items) {
+  list->clear();
+  for (const std::string& s : items) list->addItem(Q(s));
+}
+
+std::string Selected(const QListWidget* list) {
+  const QListWidgetItem* item = list->currentItem();
+  return item && item->isSelected() ? S(item->text()) : std::string();
+}
+
+}  // namespace
 
 frmMath::frmMath() {
   setObjectName("frmMath");
-  setWindowTitle("Distribution Arithmetic");
+  setWindowTitle("Distribution_Math... First select the operation then the operand(s) and the memory for results");
+  Label2 = Make<QLabel>(this, "Label2", "Distribution_1", 120, 120, 3000, 240);
+  LstDist1 = Make<QListWidget>(this, "LstDist1", nullptr, 120, 390, 6600, 1410);
+  FrmOperation = Make<QGroupBox>(this, "FrmOperation", nullptr, 120, 1920, 6600, 2760);
+  const struct {
+    QRadioButton** opt;
+    const char* name;
+    const char* caption;
+    int col, row;
+  } options[] = {
+      {&OptScale, "OptScale", "Scale (*)", 0, 0},
+      {&OptIntegrate, "OptIntegrate", "Integrate", 0, 1},
+      {&OptAdd, "OptAdd", "Add (+)", 0, 2},
+      {&OptSubtract, "OptSubtract", "Subtract (-)", 0, 3},
+      {&OptMultiply, "OptMultiply", "Multiply (*)", 0, 4},
+      {&OptDivide, "OptDivide", "Divide (/)", 0, 5},
+      {&OptConvolute, "OptConvolute", "Convolute", 0, 6},
+      {&OptReplace, "OptReplace", "Replace Left of \"A\" with \"B\"", 1, 0},
+      {&OptFT, "OptFT", "FT =>", 1, 1},
+      {&OptFTBack, "OptFTBack", "<= FT", 1, 2},
+      {&OptPolynom, "OptPolynom", "Fit Polynomial", 1, 3},
+      {&OptSpline, "OptSpline", "Fit a Spline to Manually altered points", 1, 4},
+      {&OptReduceByConst, "OptReduceByConst", "Reduce by a constant", 1, 5},
+      {&OptApplyWindow, "OptApplyWindow", "Apply Window", 1, 6},
+  };
+  for (const auto& o : options) {
+    *o.opt = Make<QRadioButton>(FrmOperation, o.name, o.caption, o.col == 0 ? 120 : 2520, 270 + o.row * 345,
+                                o.col == 0 ? 2280 : 3960, 300);
+    QRadioButton* b = *o.opt;
+    connect(b, &QRadioButton::clicked, this, [this, b] { Choose(b); });
+  }
+  LblInput2 = Make<QLabel>(this, "LblInput2", "Scaling factor", 120, 4830, 2100, 270);
+  TxtScaleFactor = Make<QLineEdit>(this, "TxtScaleFactor", nullptr, 2280, 4800, 1500, 330);
+  connect(TxtScaleFactor, &QLineEdit::textChanged, this,
+          [this] { ScaleFactor = DecNumberFromString(S(TxtScaleFactor->text())); });
+  Label3 = Make<QLabel>(this, "Label3", "Distribution_2", 120, 5280, 3000, 240);
+  LstDist2 = Make<QListWidget>(this, "LstDist2", nullptr, 120, 5550, 6600, 1200);
+  Label1 = Make<QLabel>(this, "Label1", "Result", 120, 6870, 3000, 240);
+  LstResult = Make<QListWidget>(this, "LstResult", nullptr, 120, 7140, 6600, 1200);
+  CmdCancelMath = Make<QPushButton>(this, "CmdCancelMath", "Cancel", 120, 8490, 1500, 375);
+  CmdApplyMath = Make<QPushButton>(this, "CmdApplyMath", "Calculate", 1740, 8490, 1500, 375);
+  CmdOKMath = Make<QPushButton>(this, "CmdOKMath", "OK: Calculate and Quit", 3360, 8490, 3360, 375);
+  SetFixedBorder(Twips(6960), Twips(9000));
+  connect(CmdApplyMath, &QPushButton::clicked, this, [this] { CmdApplyMath_Click(); });
+  connect(CmdOKMath, &QPushButton::clicked, this, [this] { CmdOKMath_Click(); });
+  connect(CmdCancelMath, &QPushButton::clicked, this, [this] { Unload(); });
+}
+
+void frmMath::Loaded() {}
+
+void frmMath::InitLists() {
+  const MathLists l = BuildMathLists();
+  Fill(LstDist1, l.Dist1);
+  Fill(LstDist2, l.Dist2);
+  Fill(LstResult, l.Result);
+}
+
+void frmMath::Choose(QRadioButton* o) {
+  if (o == OptFTBack && !DSMemoriesExist) {
+    MsgBox("First use FT=> on some of the Q-space data to get data in Direct Space that can be transformed back!");
+    return;
+  }
+  const struct {
+    QRadioButton* opt;
+    const char* key;
+    bool scale, second;
+  } table[] = {
+      {OptScale, "Scale", true, false},       {OptIntegrate, "Integrate", false, false},
+      {OptAdd, "Add", false, true},           {OptReplace, "Replace", false, true},
+      {OptConvolute, "Convolute", false, true}, {OptSubtract, "Subtract", false, true},
+      {OptMultiply, "Multiply", false, true}, {OptDivide, "Divide", false, true},
+      {OptFT, "FTforward", false, false},     {OptFTBack, "FTbackward", false, false},
+      {OptPolynom, "FitPoly", false, false},  {OptSpline, "Spline", false, false},
+      {OptReduceByConst, "ReduceByConst", true, false}, {OptApplyWindow, "ApplyWindow", false, false},
+  };
+  for (const auto& t : table) {
+    if (t.opt != o) continue;
+    if (o == OptApplyWindow) MathOperation = t.key;
+    PolyRequestedFlag = o == OptPolynom;
+    SplineRequestedFlag = o == OptSpline;
+    WindowRequestedFlag = o == OptApplyWindow;
+    InitLists();
+    if (o == OptFT) Fill(LstResult, DSResultList());
+    if (o == OptFTBack) Fill(LstDist1, DSOperandList());
+    TxtScaleFactor->setEnabled(t.scale);
+    LstDist1->setEnabled(true);
+    LstDist2->setEnabled(t.second);
+    if (o == OptScale) LblInput2->setText("Scaling factor");
+    if (o == OptReduceByConst) LblInput2->setText("Constant to subtract");
+    MathOperation = t.key;
+    o->setChecked(true);
+  }
+}
+
+void frmMath::ConnectDistributionFrames() {
+  frmChart* c = fChart;
+  if (!c || c->property("qvMathFrames").toBool()) return;
+  c->setProperty("qvMathFrames", true);
+  auto back = [] {
+    if (!fMath) return;
+    fMath->CmdApplyMath_Click();
+    fMath->OptScale->click();
+  };
+  connect(c->CmdOKPolySelection, &QPushButton::clicked, c, [c, back] {
+    c->FrmPolyFit->hide();
+    PolySelectionFlag = false;
+    const int16_t order = c->IntNumberFromString(S(c->TxtOrderOfPoly->text()));
+    if (!ErrorOccurred && order >= 0) PolyOrder = order;
+    back();
+  });
+  connect(c->CmdCancelPolySelection, &QPushButton::clicked, c, [c] {
+    c->FrmPolyFit->hide();
+    PolySelectionFlag = false;
+  });
+  connect(c->CmdOKDecay, &QPushButton::clicked, c, [c, back] {
+    if (WindowRightChannel == 0 || WindowLeftChannel == 0) {
+      MsgBox("Selection of window borders has not been finished. Please double-click on points or select >Cancel<");
+      return;
+    }
+    c->FrmDecayWindow->hide();
+    DecaySelectionFlag = false;
+    back();
+  });
+  connect(c->CmdCancelDecay, &QPushButton::clicked, c, [c] {
+    c->FrmDecayWindow->hide();
+    DecaySelectionFlag = false;
+  });
+}
+
+void frmMath::OpenPolynomialFrame() {
+  frmChart* c = fChart;
+  if (!c) return;
+  ConnectDistributionFrames();
+  c->ShowWindow();
+  c->BringToFront();
+  c->LblLeftBoundaryChannel->setText(QString::number(PolyLeftBoundary));
+  c->TxtOrderOfPoly->setText(QString::number(PolyOrder));
+  c->FrmPolyFit->setEnabled(true);
+  c->FrmPolyFit->show();
+  c->FrmPolyFit->raise();
+  PolySelectionFlag = true;
+  PolyRequestedFlag = false;
+  HideWindow();
+}
+
+void frmMath::OpenWindowFrame() {
+  frmChart* c = fChart;
+  if (!c) return;
+  ConnectDistributionFrames();
+  c->ShowWindow();
+  c->BringToFront();
+  c->LblWindowLeftChannel->setText(QString::number(WindowLeftChannel));
+  c->TxtLeftDecayLength->setText(Q(NumText(DecayLengthLeft)));
+  c->LblWindowRightChannel->setText(QString::number(WindowRightChannel));
+  c->TxtRightDecayLength->setText(Q(NumText(DecayLengthRight)));
+  c->FrmDecayWindow->setEnabled(true);
+  c->FrmDecayWindow->show();
+  c->FrmDecayWindow->raise();
+  DecaySelectionFlag = true;
+  WindowRequestedFlag = false;
+  PickedPointCount = 0;
+  PolySelectionFlag = false;
+  PolyRequestedFlag = false;
+  HideWindow();
+}
+
+void frmMath::CmdApplyMath_Click() {
+  if (MathOperation == "FitPoly" && PolyRequestedFlag) {
+    OpenPolynomialFrame();
+    return;
+  }
+  if (MathOperation == "ApplyWindow" && WindowRequestedFlag) {
+    OpenWindowFrame();
+    return;
+  }
+  MathRequest rq;
+  rq.Entry1 = Selected(LstDist1);
+  rq.Entry2 = LstDist2->isEnabled() ? Selected(LstDist2) : std::string();
+  rq.ResultEntry = Selected(LstResult);
+  rq.ResultIndex = rq.ResultEntry.empty() ? 0 : LstResult->currentRow() + 1;
+  const bool stored = ApplyMath(rq);
+  if (stored && MathOperation != "FTforward") InitLists();
+}
+
+void frmMath::CmdOKMath_Click() {
+  CmdApplyMath_Click();
+  const bool frameClosed = (MathOperation == "FitPoly" && !PolySelectionFlag) ||
+                           (MathOperation == "ApplyWindow" && !DecaySelectionFlag);
+  if (!UserAbort || frameClosed) HideWindow();
+}
+
+bool frmMath::Selec1(const std::string& text) {
+  const auto found = LstDist1->findItems(Q(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (found.isEmpty()) return false;
+  LstDist1->setCurrentItem(found.first());
+  return true;
+}
+
+bool frmMath::SelecRes(const std::string& text) {
+  const auto found = LstResult->findItems(Q(text), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (found.isEmpty()) return false;
+  LstResult->setCurrentItem(found.first());
+  return true;
+}
+
+void OpenMathWindow(bool checkCalibration) {
+  try {
+    if (checkCalibration && !(R_to_QConst > 0)) {
+      MsgBox("Math operations are performed in calibrated k-space. => Distribution_Math can only be used if Scanner "
+             "Resolution [pixels/inch] and Camera Constant [mmA] data are filled in");
+      UserAbort = true;
+      return;
+    }
+    if (checkCalibration && fChart) fChart->Calc_Q();
+    if (!(R_to_QConst > 0))
+      MsgBox("Distribution_Math can only be used if Scanner Resolution [pixels/inch] and Camera Constant [mmA] data "
+             "are filled in");
+    fMath = TheInstance<frmMath>();
+    fMath->InitLists();
+    fMath->setWindowModality(Qt::ApplicationModal);
+    fMath->ShowWindow();
+    fMath->BringToFront();
+  } catch (const std::exception& e) {
+    ShowError("mnuMath_Click", ": ", e);
+  }
 }
 
 }  // namespace qv

@@ -1,7 +1,18 @@
-// The window of arithmetic on distributions. Its controls and commands arrive with its subsystem; for
-// now it exists so that the project reset can bind it and the quit road release it.
+// The window of arithmetic on distributions: the operation chosen with an option button,
+// operand 1, operand 2 and the destination chosen in three lists, a scaling factor, and
+// "Calculate", "OK: Calculate and Quit" and "Cancel".
 #pragma once
+#include <array>
+#include <string>
+
 #include "app/QtChildWindow.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
 
 namespace qv {
 
@@ -9,6 +20,37 @@ class frmMath final : public QtChildWindow {
   Q_OBJECT
  public:
   frmMath();
+
+  // Refills the three lists for the Q-space operations.
+  void InitLists();
+  void CmdApplyMath_Click();
+  void CmdOKMath_Click();
+  // Selects the first entry of list 1 (or of the result list) equal to the text.
+  bool Selec1(const std::string& text);
+  bool SelecRes(const std::string& text);
+
+  QLabel *Label1, *Label2, *Label3, *LblInput2;
+  QListWidget *LstDist1, *LstDist2, *LstResult;
+  QGroupBox* FrmOperation;
+  QRadioButton *OptScale, *OptIntegrate, *OptAdd, *OptReplace, *OptConvolute, *OptSubtract, *OptMultiply,
+      *OptDivide, *OptFT, *OptFTBack, *OptPolynom, *OptSpline, *OptReduceByConst, *OptApplyWindow;
+  QLineEdit* TxtScaleFactor;
+  QPushButton *CmdCancelMath, *CmdApplyMath, *CmdOKMath;
+
+ protected:
+  void Loaded() override;
+
+ private:
+  void Choose(QRadioButton* option);
+  // The first "Calculate" of the polynomial fit and of the window: the frame of the
+  // distribution window in which the user picks the channels; its "OK" calculates.
+  void OpenPolynomialFrame();
+  void OpenWindowFrame();
+  void ConnectDistributionFrames();
 };
+
+// "&Distribution Math" of the distribution window and "Distribution Math ..." of the
+// direct-space window: the window shown over the others.
+void OpenMathWindow(bool checkCalibration);
 
 }  // namespace qv

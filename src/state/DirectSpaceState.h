@@ -35,6 +35,20 @@ inline VbArray<double> ModelledRDF;
 inline std::string ModelledRDFName;
 inline double ModelledRDFDensity = 0;
 
+// The direct-space chart's table: rows 1..4000; the k-th memory drawn owns columns 2k-1 (R)
+// and 2k (values). NShownDSMemories (DistributionState.h) counts the memories drawn.
+inline VbArray2<double> DSTomb;
+inline int16_t NDSTombColumns = 0;
+// The data range of the memories drawn (the automatic limits) and the limits of an axis
+// set by hand; each memory's smallest and largest value.
+inline double DSXMin = 0, DSXMax = 0, DSYMin = 0, DSYMax = 0;
+inline double DSAxisXMin = 0, DSAxisXMax = 0, DSAxisYMin = 0, DSAxisYMax = 0;
+inline VbArray<double> DSMemoryXValue{1, kDSMemories}, DSMemoryYValue{1, kDSMemories};
+// The memories the analysis steps read and write besides DSSourceMemory.
+inline int16_t DSLinearStartMemory = 2, DSPairCorrelationMemory = 3, DSRDFMemory = 4;
+// The chart series whose curve dialog is open (series 2k-1 draws the k-th memory shown).
+inline int16_t DSGraphSeries = 0;
+
 // The direct-space chart window, reached through these while it is not built; each is
 // skipped while unset.
 struct DirectSpaceChartHooks {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/VbArray.h"
 #include "state/MarkerState.h"
@@ -102,12 +103,31 @@ inline VbArray2<double> CompareI;  // intensities of the compare memories, same 
 inline VbArray<int16_t> NPointsInMemory{1, 5};
 inline int16_t NCompareMemories = 0;
 inline VbArray<std::string> MemoryTitle{1, 5}, MemoryName{1, 5};
+// Standard deviations of the compare memories, shape of CompareX (0 where the source has none).
+inline VbArray2<double> CompareSigma;
+// Largest and smallest intensity of each memory.
+inline VbArray<double> MemoryMax{1, 5}, MemoryMin{1, 5};
+// The distribution kind that the next copy into a compare memory takes.
+inline std::string CopyFrom;
 inline bool CompareMemoryFree = true;
 inline VbArray<double> MergedX, MergedY;
 inline std::string MergedName;
 inline bool MergedExistFlag = false;
 inline std::string MergeSource = "Gross";
-inline int16_t MathOperation = 0;
+// The merged distribution's points, calibration (Q per pixel, or the Q of its first point
+// when it began with a compare memory), extremes and the normalisation window of the last
+// merge; the sources merged so far ("Already Merged").
+inline int16_t NPointsInMerged = 0;
+inline double MergedR_to_QConst = 0;
+inline double MergedMax = 0, MergedMin = 0;
+inline int16_t MergeNormStartChannel = 0, MergeNormEndChannel = 0;
+inline std::vector<std::string> AlreadyMerged;
+inline std::string MathOperation;  // the arithmetic operation chosen ("Add", "Scale", ...)
+inline std::string MathOperationTag;  // the text of the last operation performed
+inline double ScaleFactor = 0;
+// Set when "Fit Polynomial", "Apply Window" or the spline is chosen, until the first
+// "Calculate" has opened the frame in which the user picks its points.
+inline bool PolyRequestedFlag = false, WindowRequestedFlag = false, SplineRequestedFlag = false;
 inline bool MathApplyWindowFlag = false, MathFitPolynomialFlag = false;
 inline VbArray<std::string> DSMemoryNames{1, 6}, DSMemoryDescriptions{1, 6};
 inline int16_t NShownDSMemories = 0;

@@ -70,6 +70,7 @@ void ResetProcessVariables() {
   MergedY.Erase();
   MergedX.Erase();
   MergedName.clear();
+  AlreadyMerged.clear();
   for (bool* f : {&ShowSelectedBKGPointsFlag, &ShowCompareMemories, &ShowMaxOfRingFlag, &ShowMinOfRingFlag,
                   &SplineEditFlag, &PeaksIdentified, &ShowFirstDifference, &ShowFiltered, &ShowSigmaOfFiltered,
                   &ShowFitted, &ShowDifferenceForFitted, &ShowMergedFlag, &ShowFilterCurvesOnSearch,
@@ -90,7 +91,8 @@ void ResetProcessVariables() {
   NShownDSMemories = 0;
   XAxisAuto = true;
   YAxisAuto = true;
-  MathOperation = 0;
+  MathOperation.clear();
+  PolyRequestedFlag = WindowRequestedFlag = SplineRequestedFlag = false;
   SplineShownFlag = false;
   MathApplyWindowFlag = false;
   DecaySelectionFlag = false;

@@ -41,16 +41,6 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
   auto add = [&s](const char* window, std::initializer_list<const char*> names) {
     for (const char* n : names) s.emplace(window, n);
   };
-  // Distribution memories, arithmetic and the merged distribution.
-  add("frmChart", {"mnuFileLoadToIndividualMemory", "mnuFileSaveAsFromIndividualMemory", "mnuFileSaveZidaza",
-                   "mnuMergeWith", "mnuProcessMergeReset", "mnuDistributionGross",
-                   "mnuDistributionGrossFromCorrected", "mnuDistributionGrossAboveAverage",
-                   "mnuDistributionMaxOfRing", "mnuDistributionGrossIntegral",
-                   "mnuDistributionGrossFromCorrectedIntegral", "mnuDistributionMerged", "mnuDistributionBKG",
-                   "mnuDistributionNet", "mnuDistributionNetAboveAverage", "mnuDistributionModelled",
-                   "mnuDistributionfAvSq", "mnuDistributionfSqAv", "mnuDistributionQiQ",
-                   "mnuDistributionDirectBeamCorrection", "mnuDistributionBaseLine", "mnuDistributionStructFactor",
-                   "mnuDistributionQiQPrime", "mnuCompareDeleteAll", "mnuCompareDeleteIndividual", "mnuMath"});
   // Background and pair correlation.
   add("frmChart", {"mnuFileSaveBKG", "mnuFileLoadBKG", "mnuProcessBackground", "mnuProcessUpdateBKGwithSelectedY",
                    "mnuProcessNet", "mnuProcessNetAboveAverage",

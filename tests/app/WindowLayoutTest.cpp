@@ -22,6 +22,7 @@
 #include "crystal/frmTransformation.h"
 #include "distribution/frmDSAxis.h"
 #include "distribution/frmDSChart.h"
+#include "distribution/frmDSGraph.h"
 #include "distribution/frmMath.h"
 #include "imagefiles/frmLUT.h"
 #include "imagefiles/frmRawReader.h"
@@ -115,6 +116,7 @@ TEST_F(WindowLayoutTest, EveryWindowShowsEveryCaptionWhole) {
       {"frmTransformation", [] { return Shown<frmTransformation>(); }},
       {"frmDSChart", [] { return Shown<frmDSChart>(); }},
       {"frmDSAxis", [] { return Shown<frmDSAxis>(); }},
+      {"frmDSGraph", [] { return Shown<frmDSGraph>(); }},
       {"frmMath", [] { return Shown<frmMath>(); }},
       {"frmCrystCalc",
        [] {

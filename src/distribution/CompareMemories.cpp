@@ -1,0 +1,411 @@
+#include "distribution/CompareMemories.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
+#include "chart/CurveCatalogue.h"
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "common/PatternGeometry.h"
+#include "common/RuntimeError.h"
+#include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/ImageFilesState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/ProjectState.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kMaxMemories = 5;
+constexpr const char* kCrLf = "\r\n";
+const char* const kMaxText = "The maximum number of compare memories is ";
+const char* const kCalibrationText =
+    "First you must fill in Scanner Resolution [pixels/inch] and Camera Constant [mmA] data";
+const char* const kExceededText = "Number of compare memories exceeded the expected limit. Inform program developer";
+
+void Status(const std::string& text) { Plat().SetStatusText(StatusPanel::Status, text); }
+
+void Redraw() {
+  FillTomb();
+  ShowTomb();
+}
+
+// The three arrays re-shaped to rows x count (count 0: one point by one memory), keeping
+// points 1..NPointsInMemory of every memory that stays.
+void Reshape(long rows, long count) {
+  if (count < 1) {
+    CompareX.ReDim(1, 1, 1, 1);
+    CompareI.ReDim(1, 1, 1, 1);
+    CompareSigma.ReDim(1, 1, 1, 1);
+    return;
+  }
+  if (rows < 1) rows = 1;
+  VbArray2<double> x(1, rows, 1, count), y(1, rows, 1, count), s(1, rows, 1, count);
+  const long oldCols = CompareX.IsAllocated() ? CompareX.UBound(2) : 0;
+  const long oldRows = CompareX.IsAllocated() ? CompareX.UBound(1) : 0;
+  const bool haveSigma = CompareSigma.IsAllocated() && CompareSigma.UBound(1) >= oldRows &&
+                         CompareSigma.UBound(2) >= oldCols;
+  for (long m = 1; m <= std::min(count, oldCols); ++m) {
+    const long n = std::min({static_cast<long>(NPointsInMemory(m)), rows, oldRows});
+    for (long i = 1; i <= n; ++i) {
+      x(i, m) = CompareX(i, m);
+      y(i, m) = CompareI(i, m);
+      if (haveSigma) s(i, m) = CompareSigma(i, m);
+    }
+  }
+  CompareX = std::move(x);
+  CompareI = std::move(y);
+  CompareSigma = std::move(s);
+}
+
+void SearchExtremes(int16_t m) {
+  MemoryMax(m) = -1e30;
+  MemoryMin(m) = 1e30;
+  for (long i = 1; i <= NPointsInMemory(m); ++i) {
+    const double v = CompareI(i, m);
+    if (v > MemoryMax(m)) MemoryMax(m) = v;
+    if (v < MemoryMin(m)) MemoryMin(m) = v;
+  }
+}
+
+// Rows the arrays need for the memories in use and a memory of n points.
+long RowsFor(long n) {
+  long rows = std::max<long>({static_cast<long>(CompareRdim), static_cast<long>(Rdim), n, 1});
+  for (long m = 1; m <= NCompareMemories; ++m) rows = std::max<long>(rows, NPointsInMemory(m));
+  return rows;
+}
+
+void WriteMemory(int16_t m, const StoredDistribution& d) {
+  const long n = static_cast<long>(d.X.size());
+  for (long i = 1; i <= static_cast<long>(CompareX.UBound(1)); ++i) {
+    const bool in = i <= n;
+    CompareX(i, m) = in ? d.X[i - 1] : 0;
+    CompareI(i, m) = in ? d.I[i - 1] : 0;
+    CompareSigma(i, m) = in && !d.Sigma.empty() ? d.Sigma[i - 1] : 0;
+  }
+  NPointsInMemory(m) = static_cast<int16_t>(n);
+  MemoryTitle(m) = d.Title;
+  MemoryName(m) = d.Kind;
+  SearchExtremes(m);
+}
+
+struct CopySource {
+  const char* item;
+  const char* copyFrom;
+  const char* storedName;
+  std::function<double(long)> value;
+  std::function<double(long)> sigma;  // empty: none
+  std::function<long()> length;       // points available
+};
+
+long LengthOf(const VbArray<double>& a) { return a.IsAllocated() && a.LBound() <= 1 ? a.UBound() : 0; }
+long LengthOf(const VbArray<float>& a) { return a.IsAllocated() && a.LBound() <= 1 ? a.UBound() : 0; }
+
+const std::vector<CopySource>& Sources() {
+  static const std::vector<CopySource> s = [] {
+    std::vector<CopySource> v;
+    auto plain = [&v](const char* item, const char* from, const char* name, VbArray<double>* a,
+                      VbArray<double>* sigma) {
+      CopySource c{item, from, name, [a](long i) { return (*a)(i); }, {}, [a, sigma] {
+                     const long n = LengthOf(*a);
+                     return sigma ? std::min(n, LengthOf(*sigma)) : n;
+                   }};
+      if (sigma) c.sigma = [sigma](long i) { return (*sigma)(i); };
+      v.push_back(c);
+    };
+    auto curve = [&v](const char* item, const char* from, const char* name, DistributionCurve* c) {
+      v.push_back({item, from, name, [c](long i) { return c->Values(i); }, {}, [c] { return LengthOf(c->Values); }});
+    };
+    plain("mnuDistributionGross", "Gross", "Gross", &Gross, &GrossSigma);
+    plain("mnuDistributionGrossFromCorrected", "Gross from Corrected", "Gross from Corrected", &GrossFromCorrected,
+          &GrossFromCorrectedSigma);
+    plain("mnuDistributionGrossAboveAverage", "Gross Above Average", "Gross Above Average", &GrossAboveAverage,
+          nullptr);
+    plain("mnuDistributionMaxOfRing", "MaxOfRings", "Max Of Rings", &MaxOfRing, nullptr);
+    plain("mnuDistributionGrossIntegral", "Gross Integral", "Gross Integral", &GrossIntegral, nullptr);
+    plain("mnuDistributionGrossFromCorrectedIntegral", "Gross from Corrected Integral",
+          "Gross from Corrected Integral", &GrossFromCorrectedIntegral, nullptr);
+    plain("mnuDistributionMerged", "Merged", "Merged", &MergedY, nullptr);
+    plain("mnuDistributionBKG", "BKG", "Background", &BKGFitted, &BKGFittedSigma);
+    plain("mnuDistributionNet", "Net", "Net", &Net, &NetSigma);
+    plain("mnuDistributionNetAboveAverage", "Net Above Average", "Net Above Average", &NetAboveAverage, nullptr);
+    v.push_back({"mnuDistributionModelled", "Modelled", "Modelled",
+                 [](long i) { return static_cast<double>(ModelledDistribution(i)); }, {},
+                 [] { return LengthOf(ModelledDistribution); }});
+    plain("mnuDistributionfAvSq", "fAvSq", "fAvSq", &fMeanSq, nullptr);
+    plain("mnuDistributionfSqAv", "fSqAv", "fSqAv", &fSqMean, nullptr);
+    curve("mnuDistributionQiQ", "Qi(Q)", "Qi(Q)", &QiQCurve);
+    curve("mnuDistributionDirectBeamCorrection", "DirectBeam Correction", "DirectBeam Correction",
+          &DirectBeamCorrectionCurve);
+    curve("mnuDistributionBaseLine", "BaseLine", "BaseLine Correction", &BaseLineCurve);
+    curve("mnuDistributionStructFactor", "StructFactor", "Structure Factor", &StructureFactorCurve);
+    curve("mnuDistributionQiQPrime", "Qi(Q)Prime", "Qi(Q)Prime", &QiQPrimeCurve);
+    return v;
+  }();
+  return s;
+}
+
+void ShowAddFailure(const std::string& name, const std::exception& e) {
+  MsgBox("Error in " + name + ". Inform program developer!" + kCrLf + "Error : " + std::to_string(ErrNumber(e)) +
+         " " + ErrDescription(e));
+}
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& CopyMenuKinds() {
+  static const std::vector<std::pair<std::string, std::string>> k = [] {
+    std::vector<std::pair<std::string, std::string>> v;
+    for (const CopySource& s : Sources()) v.emplace_back(s.item, s.copyFrom);
+    return v;
+  }();
+  return k;
+}
+
+std::vector<MemoryMenuItem> MemoryMenuRule() {
+  std::vector<MemoryMenuItem> v;
+  const int c = NCompareMemories;
+  v.push_back({"mnuCompareAdd", -1, "", CompareMemoryFree, true});
+  v.push_back({"mnuCompareDelete", -1, "", c > 0, true});
+  for (int m = 1; m <= kMaxMemories; ++m) {
+    const std::string n = std::to_string(m);
+    const bool used = m <= c;
+    const std::string tail = used ? " : " + MemoryTitle(m) + " : " + MemoryName(m) : "";
+    v.push_back({"mnuCompareDeleteIndividual", m, "Memory " + n + tail, used, used});
+    v.push_back({"mnuFileSaveAsFromIndividualMemory", m, "From Compare Memory " + n + tail, used, true});
+    v.push_back({"mnuFileLoadToIndividualMemory", m, "To Compare Memory " + n + tail, m <= c + 1, true});
+  }
+  return v;
+}
+
+void RefreshMemoryMenus() {
+  if (ApplyMemoryMenusHook) ApplyMemoryMenusHook(MemoryMenuRule());
+}
+
+namespace {
+
+bool RefuseFull() {
+  if (CompareMemoryFree && NCompareMemories < kMaxMemories) return false;
+  if (!CompareMemoryFree) {
+    MsgBox(kMaxText + std::to_string(kMaxMemories));
+  } else {
+    MsgBox(kExceededText);
+  }
+  CompareMemoryFree = false;
+  RefreshMemoryMenus();
+  return true;
+}
+
+void CountAppended() {
+  NCompareMemories = static_cast<int16_t>(NCompareMemories + 1);
+  NextCompareMemory = static_cast<int16_t>(NCompareMemories + 1);
+  if (NCompareMemories >= kMaxMemories) CompareMemoryFree = false;
+}
+
+void Shown() {
+  ShowCompareMemories = true;
+  RefreshShowCheckBoxes();
+}
+
+}  // namespace
+
+bool StoreInMemory(int16_t m, const StoredDistribution& d) {
+  const long n = static_cast<long>(d.X.size());
+  if (n > 32767 || d.I.size() != d.X.size() || (!d.Sigma.empty() && d.Sigma.size() != d.X.size()))
+    Raise(ErrSubscript);
+  if (m >= 1 && m <= NCompareMemories) {
+    Reshape(RowsFor(n), NCompareMemories);
+    CompareRdim = static_cast<int16_t>(CompareX.UBound(1));
+    WriteMemory(m, d);
+    MemoryProperties(m).Legend = "Mem-" + std::to_string(m) + ": " + d.Title;
+    RefreshRautoMax();
+    RefreshMemoryMenus();
+    return true;
+  }
+  if (RefuseFull()) return false;
+  if (m != NCompareMemories + 1) Raise(ErrSubscript);
+  if (!(R_to_QConst > 0)) {
+    MsgBox(kCalibrationText);
+    return false;
+  }
+  const long rows = RowsFor(n);
+  Reshape(rows, NCompareMemories + 1);
+  CompareRdim = static_cast<int16_t>(rows);
+  CountAppended();
+  WriteMemory(m, d);
+  MemoryProperties(m).Legend = "Mem-" + std::to_string(m) + ": " + d.Title + d.Kind;
+  RefreshRautoMax();
+  Shown();
+  RefreshMemoryMenus();
+  return true;
+}
+
+void CopyToCompareMemory() {
+  ProjectChanged = true;
+  try {
+    if (RefuseFull()) return;
+    if (!QAxisValidFlag) {
+      MsgBox(kCalibrationText);
+      return;
+    }
+    const CopySource* src = nullptr;
+    for (const CopySource& s : Sources())
+      if (CopyFrom == s.copyFrom) src = &s;
+    StoredDistribution d;
+    d.Title = PatternTitle;
+    long n = Rdim;
+    if (src && CopyFrom == "Merged") {
+      // The merged distribution's own points, which the arrays must hold.
+      n = NPointsInMerged;
+      if (n < 0 || n > std::min(LengthOf(MergedX), LengthOf(MergedY))) Raise(ErrSubscript);
+    }
+    if (src) {
+      // The source must cover the points copied; checked before any memory is touched.
+      if (src->length() < n) Raise(ErrSubscript);
+      d.Kind = src->storedName;
+    } else if (CopyFrom == "Empty") {
+      d.Kind = "Empty";
+    } else {
+      MsgBox("Unexpected >>CopyFrom<< type in >>CopyToCompareMemory<< " + InformDeveloperText);
+    }
+    Status("Copying data to compare memory ... Please wait ...");
+    const auto& info = CurrentPictureInfo;
+    for (long r = 1; r <= n; ++r) {
+      d.X.push_back(CopyFrom == "Merged" && src
+                        ? MergedX(r)
+                        : Q1pernmfromRpixel(info.ExperimentalInfo.Llambda, info.ScannerResolution,
+                                            static_cast<double>(r), info.ExperimentalInfo.LambdaA));
+      d.I.push_back(src ? src->value(r) : 0.0);
+      d.Sigma.push_back(src && src->sigma ? src->sigma(r) : 0.0);
+    }
+    const int16_t m = static_cast<int16_t>(NCompareMemories + 1);
+    const long rows = RowsFor(n);
+    Reshape(rows, m);
+    CompareRdim = static_cast<int16_t>(rows);
+    CountAppended();
+    WriteMemory(m, d);
+    MemoryProperties(m).Legend = "Mem-" + std::to_string(m) + ": " + PatternTitle + d.Kind;
+    Shown();
+    ErrorOccurred = false;
+    Redraw();
+    RefreshMemoryMenus();
+    Status("Status");
+  } catch (const std::exception& e) {
+    ShowAddFailure("mnuCompareAdd", e);
+    Status("Status");
+    RefreshMemoryMenus();
+  }
+}
+
+bool LoadArrayToMemory(int16_t m, int16_t n, const VbArray<double>& arr, const std::string& title,
+                       const std::string& kind) {
+  try {
+    Status("Loading data to compare memory ... Please wait ...");
+    if (n < 0 || LengthOf(arr) < n || LengthOf(QAxis) < n) Raise(ErrSubscript);
+    StoredDistribution d;
+    d.Title = title;
+    d.Kind = kind;
+    for (long j = 1; j <= n; ++j) {
+      d.X.push_back(QAxis(j));
+      d.I.push_back(arr(j));
+    }
+    const bool stored = StoreInMemory(m, d);
+    if (stored) ErrorOccurred = false;
+    Status("Status");
+    return stored;
+  } catch (const std::exception& e) {
+    ShowAddFailure("LoadArrayToMemory", e);
+    Status("Status");
+    return false;
+  }
+}
+
+void MultiCompClear() {
+  try {
+    Status("Deleting compare memory ... Please wait ...");
+    NextCompareMemory = 1;
+    NCompareMemories = 0;
+    ShowCompareMemories = false;
+    RefreshShowCheckBoxes();
+    CompareMemoryFree = true;
+    Reshape(1, 0);
+    for (long m = 1; m <= kMaxMemories; ++m) {
+      MemoryTitle(m).clear();
+      MemoryProperties(m).Legend.clear();
+      NPointsInMemory(m) = 0;
+      MemoryMax(m) = 0;
+      MemoryMin(m) = 0;
+    }
+    CompareRdim = Rdim;
+    RefreshRautoMax();
+    RefreshMemoryMenus();
+    Status("Status");
+  } catch (const std::exception& e) {
+    ShowError("MultiCompClear", ": ", e);
+  }
+}
+
+void ClearAllCompare() {
+  try {
+    MultiCompClear();
+    ErrorOccurred = false;
+    Redraw();
+  } catch (const std::exception& e) {
+    ShowError("ClearAllCompare", ": ", e);
+  }
+}
+
+void DeleteCompareMemory(int16_t k) {
+  try {
+    if (k < 1 || k > NCompareMemories) {
+      MsgBox("Unexpected reference to (unfilled) Memory " + std::to_string(k) + " Inform program developer!");
+      return;
+    }
+    Status("Deleting compare memory ... Please wait ...");
+    const long rows = CompareX.UBound(1);
+    for (long i = k + 1; i <= NCompareMemories; ++i) {
+      for (long p = 1; p <= rows; ++p) {
+        CompareX(p, i - 1) = CompareX(p, i);
+        CompareI(p, i - 1) = CompareI(p, i);
+        CompareSigma(p, i - 1) = CompareSigma(p, i);
+      }
+      MemoryMax(i - 1) = MemoryMax(i);
+      MemoryMin(i - 1) = MemoryMin(i);
+      NPointsInMemory(i - 1) = NPointsInMemory(i);
+      MemoryTitle(i - 1) = MemoryTitle(i);
+      MemoryProperties(i - 1).Legend = MemoryProperties(i).Legend;
+      MemoryName(i - 1) = MemoryName(i);
+    }
+    const int16_t last = NCompareMemories;
+    MemoryTitle(last).clear();
+    MemoryProperties(last).Legend.clear();
+    NPointsInMemory(last) = 0;
+    MemoryMax(last) = 0;
+    MemoryMin(last) = 0;
+    NCompareMemories = static_cast<int16_t>(NCompareMemories - 1);
+    NextCompareMemory = static_cast<int16_t>(NCompareMemories + 1);
+    Reshape(rows, NCompareMemories);
+    CompareMemoryFree = true;
+    if (NCompareMemories == 0) {
+      ShowCompareMemories = false;
+      RefreshShowCheckBoxes();
+    }
+    ErrorOccurred = false;
+    Redraw();
+    RefreshMemoryMenus();
+    Status("Status");
+  } catch (const std::exception& e) {
+    ShowError("mnuCompareDeleteIndividual_Click", ": ", e);
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,54 @@
+// The compare memories: up to five stored distributions over Q [1/nm] beside the live ones
+// of the current pattern. Copies of the pattern's distributions, arrays computed elsewhere
+// and loaded files enter here; deleting one memory moves the higher ones down, so the
+// memories in use are always 1..NCompareMemories.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/VbArray.h"
+
+namespace qv {
+
+// One item of the memory menus of the distribution window, as the memory menu rule sets it.
+struct MemoryMenuItem {
+  std::string name;
+  int index = -1;       // the control-array index, -1 for a single item
+  std::string caption;  // empty: leave the caption as it is
+  bool enabled = false;
+  bool visible = true;
+};
+// The memory menus as the present set of memories asks for them.
+std::vector<MemoryMenuItem> MemoryMenuRule();
+// Applies MemoryMenuRule to the distribution window (installed by the window glue).
+inline std::function<void(const std::vector<MemoryMenuItem>&)> ApplyMemoryMenusHook;
+void RefreshMemoryMenus();
+
+// A distribution about to be stored: points 1..X.size() with X in 1/nm.
+struct StoredDistribution {
+  std::vector<double> X, I, Sigma;  // Sigma empty or the size of X
+  std::string Title, Kind;
+};
+
+// Appends a copy of the distribution kind named by CopyFrom as the next memory and redraws.
+void CopyToCompareMemory();
+// Overwrites memory m (in use) or appends the array as the next memory; X from QAxis of
+// channels 1..n, standard deviations 0. Does not redraw. False when nothing was stored.
+bool LoadArrayToMemory(int16_t m, int16_t n, const VbArray<double>& arr, const std::string& title,
+                       const std::string& kind);
+// Stores a finished distribution into memory m: replaces it when in use, else appends it
+// (m must then be NCompareMemories + 1). Checks come first; on refusal nothing changes and
+// false is returned. The legend of an appended memory carries the kind after the title.
+bool StoreInMemory(int16_t m, const StoredDistribution& d);
+// Empties the set (no redraw); ClearAllCompare adds the redraw.
+void MultiCompClear();
+void ClearAllCompare();
+// Deletes memory k and moves the higher ones down; redraws.
+void DeleteCompareMemory(int16_t k);
+
+// The kind copied for each item of the copy submenu ("mnuDistributionGross" -> "Gross").
+const std::vector<std::pair<std::string, std::string>>& CopyMenuKinds();
+
+}  // namespace qv

@@ -1,0 +1,200 @@
+#include "distribution/DirectSpaceChart.h"
+
+#include <cmath>
+
+#include "common/CommonState.h"
+#include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/DirectSpaceState.h"
+#include "state/DistributionState.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
+
+namespace qv {
+
+void FillDSTomb() {
+  int shown = 0;
+  for (int m = 1; m <= kDSMemories; ++m)
+    if (DSMemoryUsed(m)) ++shown;
+  NShownDSMemories = static_cast<int16_t>(shown);
+  NDSTombColumns = static_cast<int16_t>(2 * shown);
+  if (shown == 0) return;
+  DSTomb.ReDim(1, kDSPoints, 1, NDSTombColumns);
+  DSXMin = DSYMin = 1e30;
+  DSXMax = DSYMax = -1e30;
+  int k = 0;
+  for (int m = 1; m <= kDSMemories; ++m) {
+    if (!DSMemoryUsed(m)) continue;
+    ++k;
+    DSMemoryXValue(m) = 1e30;
+    DSMemoryYValue(m) = -1e30;
+    for (long i = 1; i <= kDSPoints; ++i) {
+      const double r = DSMemoryR(i, m), v = DSMemoryValues(i, m);
+      DSTomb(i, 2 * k - 1) = r;
+      DSTomb(i, 2 * k) = v;
+      if (r < DSXMin) DSXMin = r;
+      if (r > DSXMax) DSXMax = r;
+      if (v < DSMemoryXValue(m)) DSMemoryXValue(m) = v;
+      if (v > DSMemoryYValue(m)) DSMemoryYValue(m) = v;
+    }
+    if (DSMemoryXValue(m) < DSYMin) DSYMin = DSMemoryXValue(m);
+    if (DSMemoryYValue(m) > DSYMax) DSYMax = DSMemoryYValue(m);
+  }
+  if (DSXMin == 0.001) DSXMin = 0;
+  DSAxisXMin = DSXMin;
+  DSAxisXMax = DSXMax;
+  DSAxisYMin = DSYMin;
+  DSAxisYMax = DSYMax;
+}
+
+void ShowDSTomb(DSChartView& view) {
+  if (ErrorOccurred) return;
+  ChartControlModel* chart = view.Chart();
+  if (!chart) return;
+  Plat().SetStatusText(StatusPanel::Status, "Copying data into Direct Space graph ... Please wait ...");
+  Plat().ShowCancelPanel(false);
+  const int shown = NShownDSMemories;
+  if (shown > 0) {
+    chart->SetChartData(DSTomb);
+  } else {
+    chart->SetChartData(0, 0, nullptr);
+  }
+  chart->SetChartType(ChartTypeXY);
+  chart->SetColumnCount(shown > 0 ? NDSTombColumns : 0);
+  view.SetCaption("Direct Space Graph " + ProgramTitle);
+  const double w = view.ChartWidthTwips(), h = view.ChartHeightTwips();
+  chart->SetPlotAutoLayout(false);
+  chart->SetPlotLocationRect({w * 0.01, h * 0.1, w * 0.9, h * 0.9});
+  const std::string& project = CurrentPictureInfo.EnvironmentFile.Name;
+  chart->SetTitleText(!project.empty() ? project : PatternTitle);
+  const char* titles[2] = {"Atomic distance [nm]", "Intensity"};
+  for (int id = 0; id < 2; ++id) {
+    chart->SetAxisTitleVisible(id, true);
+    chart->SetAxisTitleFontSize(id, 18);
+    chart->SetAxisTitleText(id, titles[id]);
+  }
+  if (shown > 0) {
+    chart->SetValueScaleAuto(0, false);
+    chart->SetMinimum(0, AuxChartXAuto ? DSXMin : DSAxisXMin);
+    chart->SetMaximum(0, AuxChartXAuto ? DSXMax : DSAxisXMax);
+    chart->SetMajorDivision(0, 5);
+    chart->SetValueScaleAuto(1, false);
+    chart->SetMinimum(1, AuxChartYAuto ? DSYMin : DSAxisYMin);
+    chart->SetMaximum(1, AuxChartYAuto ? DSYMax : DSAxisYMax);
+    chart->SetMajorDivision(1, 5);
+  }
+  const double p = TwipsPerPixelX;
+  int k = 0;
+  for (int m = 1; m <= kDSMemories; ++m) {
+    if (!DSMemoryUsed(m)) continue;
+    ++k;
+    const int series = 2 * k - 1;
+    chart->SetColumn(series);
+    chart->SetColumnLabel(std::to_string(k) + "DSGraph");
+    if (DSMemoryTitle(m).empty()) DSMemoryTitle(m) = DSMemoryDescriptions(m) + "_" + DSMemoryNames(m);
+    chart->SetLegendText(series, DSMemoryTitle(m));
+    chart->SetShowLine(series, true);
+    chart->SetPenStyle(series, ChartPenSolid);
+    chart->SetPenWidth(series, 4 * p);
+    if (m == 2 || m == 5) {
+      chart->SetPenColor(series, 255, 0, 0);
+    } else if (m == 6) {
+      chart->SetPenColor(series, 5, 5, 5);
+    } else {
+      chart->SetPenColor(series, 0, 0, 255);
+    }
+    chart->SetShowMarkers(series, false);
+  }
+  if (k > 0) {
+    chart->SetShowLegend(true);
+    chart->SetLegendFontSize(18);
+    chart->SetLegendRect({p, 0, w - p, h});
+    chart->SetFootnoteText("Footnote");
+    chart->SetFootnoteWordWrap(true);
+    chart->SetFootnoteRect({p, h - 15 * p, w - p, h});
+    chart->SetFootnoteVisible(true);
+  } else {
+    chart->SetShowLegend(false);
+  }
+  Plat().SetProgress(false, 0, 0);
+  Plat().SetStatusText(StatusPanel::Status, "Status");
+  if (k == 0 && HintActiveFlag) {
+    view.ShowHints(true, "No DS curves selected");
+  } else {
+    view.ShowHints(HintActiveFlag, "");
+  }
+}
+
+bool NavigatesX(DSNavigation b) {
+  return b == DSNavigation::Left || b == DSNavigation::Right || b == DSNavigation::HStretch ||
+         b == DSNavigation::HCompress;
+}
+
+DSAxisRange NavigateDS(DSNavigation button, DSAxisRange r) {
+  if (r.Div < 1) return r;
+  const float mn = static_cast<float>(r.Min), mx = static_cast<float>(r.Max);
+  const float s = (mx - mn) / static_cast<float>(r.Div);
+  const float c = (mx + mn) / 2;
+  const float span = mx - mn;
+  float a = mn, b = mx;
+  switch (button) {
+    case DSNavigation::Left:
+    case DSNavigation::Down:
+      a = mn + s;
+      b = mx + s;
+      break;
+    case DSNavigation::Right:
+    case DSNavigation::Up:
+      a = mn - s;
+      b = mx - s;
+      break;
+    case DSNavigation::HStretch:
+      a = c - span / 4;
+      b = c + span / 4;
+      break;
+    case DSNavigation::HCompress:
+      a = c - span;
+      b = c + span;
+      break;
+    case DSNavigation::VStretch:
+      b = mn + 2 * (span / 4);
+      break;
+    case DSNavigation::VCompress:
+      b = mn + 2 * span;
+      break;
+  }
+  r.Min = a;
+  r.Max = b;
+  return r;
+}
+
+void CopyPairCorrelationToMemory5(DSChartView& view) {
+  const int g = DSPairCorrelationMemory;
+  if (g < 1 || g > kDSMemories) return;
+  for (long i = 1; i <= kDSPoints; ++i) {
+    DSMemoryR(i, 5) = DSMemoryR(i, g);
+    DSMemoryValues(i, 5) = DSMemoryValues(i, g);
+  }
+  DSMemoryUsed(5) = DSMemoryUsed(g);
+  view.SetShowBox(5, view.ShowBoxEnabled(g), view.ShowBoxTicked(g));
+  DSMemoryNames(5) = DSMemoryNames(g);
+  DSMemoryDescriptions(5) = DSMemoryDescriptions(g);
+  FillDSTomb();
+  ShowDSTomb(view);
+}
+
+void ClearDSMemory6(DSChartView& view) {
+  for (long i = 1; i <= kDSPoints; ++i) {
+    DSMemoryR(i, 6) = 0;
+    DSMemoryValues(i, 6) = 0;
+  }
+  DSMemoryUsed(6) = false;
+  DSMemoryNames(6).clear();
+  DSMemoryDescriptions(6) = "Empty";
+  view.SetShowBox(6, false, false);
+  FillDSTomb();
+  ShowDSTomb(view);
+}
+
+}  // namespace qv

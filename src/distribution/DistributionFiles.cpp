@@ -1,0 +1,499 @@
+#include "distribution/DistributionFiles.h"
+
+#include <cmath>
+#include <exception>
+#include <sstream>
+#include <vector>
+
+#include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/DateTimeText.h"
+#include "common/FileNames.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/RecordFile.h"
+#include "common/RuntimeError.h"
+#include "platform/Platform.h"
+#include "radial/RadialHooks.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/DirectSpaceState.h"
+#include "state/DistributionState.h"
+#include "state/OptionsState.h"
+
+#ifndef QV_VERSION_MAJOR
+#define QV_VERSION_MAJOR 1
+#endif
+#ifndef QV_VERSION_MINOR
+#define QV_VERSION_MINOR 0
+#endif
+#ifndef QV_VERSION_REVISION
+#define QV_VERSION_REVISION 0
+#endif
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+const char* const kDotText = "A dot can only be used to separate Extension in the Filename. Please correct!";
+const char* const kDatText = "DAT can only be accepted here as extension => extension modified to DAT";
+const char* const kChiText = "DAT can only be accepted here as extension => extension modified to CHI";
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+bool StartsWith(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string DateLine() { return NowText().substr(0, 10); }
+
+void WriteHeader(RecordWriter& w, const std::string& file, const std::string& xAxis, int columns, long lines) {
+  w.Write(DistributionVersionLine());
+  w.Write("[Date : " + DateLine() + "]");
+  w.Write("[File : " + file + "]");
+  w.Write(std::string("[Source = TEM]"));
+  w.Write(xAxis);
+  w.Write("[Number of columns = " + std::to_string(columns) + "]");
+  w.Write("[Number of lines = " + std::to_string(lines) + " ]");
+}
+
+// The default folder of the distribution dialogs; its message when it does not exist.
+std::string DefaultFolder(const char* missingText) {
+  const std::string folder = Drive_distribution + Path_distribution;
+  if (folder.empty() || FolderExists(folder)) return folder;
+  MsgBox(std::string(missingText) + " Default (" + folder + ") seems NOT to exist.");
+  return {};
+}
+
+std::string SaveFolder() {
+  const std::string folder = Drive_distribution + Path_distribution;
+  if (folder.empty() || FolderExists(folder)) return folder;
+  MsgBox("Select Drive and Path for distributions. Last saved default: " + folder + " seems NOT to exist");
+  return {};
+}
+
+// The Save-as dialog with the family's name rules; the confirmed name, or empty on cancel.
+std::string RunSaveDialog(const std::string& proposed, const std::string& filter, const std::string& extension,
+                          const std::string& extensionMessage) {
+  FileDialogRequest rq;
+  rq.save = true;
+  rq.title = "Save as ... ";
+  rq.filter = filter;
+  rq.filterIndex = 2;
+  rq.overwritePrompt = true;
+  rq.fileName = proposed;
+  rq.initDir = SaveFolder();
+  for (int round = 0; round < 100; ++round) {
+    const FileDialogResult r = Plat().FileDialog(rq);
+    if (r.cancelled) return {};
+    bool reopen = false;
+    const std::string name = ApplySaveNameRules(r.fileName, extension, extensionMessage, &reopen);
+    if (!reopen) return name;
+    rq.fileName = name;
+    rq.initDir = Drive_distribution + Path_distribution;
+  }
+  return {};
+}
+
+struct WindowsDisabled {
+  WindowsDisabled() {
+    CallRadialHook(RadialHooks.DisableSAED);
+    CallRadialHook(RadialHooks.DisableChart);
+    CallRadialHook(RadialHooks.DisableInfo);
+  }
+  ~WindowsDisabled() {
+    CallRadialHook(RadialHooks.EnableSAED);
+    CallRadialHook(RadialHooks.EnableChart);
+    CallRadialHook(RadialHooks.EnableInfo);
+    CallRadialHook(RadialHooks.BringChartToFront);
+  }
+};
+
+// The lines of a text file without their line ends.
+std::vector<std::string> ReadLines(const std::string& file) {
+  RecordReader r(file);
+  std::vector<std::string> lines;
+  while (!r.Eof()) {
+    std::string l = r.LineInput();
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+// A header line from its second character on.
+std::string HeaderText(const std::string& line) { return line.size() > 1 ? line.substr(1) : std::string(); }
+
+std::vector<std::string> SplitItems(const std::string& line) {
+  std::vector<std::string> items;
+  std::string cur;
+  bool quoted = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      items.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  items.push_back(cur);
+  return items;
+}
+
+double NumberItem(const std::string& text) {
+  const auto v = ParseNumber(text);
+  if (!v || !std::isfinite(*v)) Raise(ErrTypeMismatch);
+  return *v;
+}
+
+// The data line `index` (0-based); a missing one is the end of the file.
+const std::string& DataLine(const std::vector<std::string>& lines, size_t index) {
+  if (index >= lines.size()) Raise(ErrInputPastEnd);
+  return lines[index];
+}
+
+void ShowNotAccepted(const std::string& message) { MsgBox(message); }
+
+bool ReadXrdFile(const std::vector<std::string>& lines, StoredDistribution& out) {
+  const std::string axis = lines.size() > 1 ? HeaderText(lines[1]) : std::string();
+  float divisor = 2;
+  bool oneColumn = false;
+  if (StartsWith(axis, "[X-axis type = Theta]")) {
+    divisor = 1;
+    out.Kind = "XRD Theta";
+  } else if (StartsWith(axis, "[X-axis type = 2Theta]")) {
+    out.Kind = "XRD 2Theta";
+  } else if (StartsWith(axis, "[X-axis type = None]")) {
+    oneColumn = true;
+    out.Kind = "XRD 2Theta";
+  } else {
+    ShowNotAccepted("Invalid data format or line sequence in Marker file. " + (lines.size() > 1 ? lines[1] : ""));
+    return false;
+  }
+  const std::string lambdaLine = lines.size() > 2 ? lines[2] : std::string();
+  if (!StartsWith(HeaderText(lambdaLine), "[Lambda = ")) {
+    ShowNotAccepted("Invalid data format or line sequence in Marker file. " + lambdaLine);
+    return false;
+  }
+  // The number between "[Lambda = " and the closing bracket and quote.
+  const size_t from = 1 + std::string("[Lambda = ").size();
+  const std::string lambdaText =
+      lambdaLine.size() >= from + 2 ? lambdaLine.substr(from, lambdaLine.size() - from - 2) : std::string();
+  const auto lambdaValue = ParseNumber(lambdaText);
+  const float lambda = lambdaValue ? static_cast<float>(*lambdaValue) : 0.0f;
+  if (!(lambda > 0) || !std::isfinite(lambda)) {
+    ShowNotAccepted("Invalid XRDLambdaA in Marker file: XRDLambdaA=" + NumText(lambda));
+    return false;
+  }
+  const std::vector<std::string> head = SplitItems(DataLine(lines, 3));
+  constexpr double kPi = 3.14159265358979;
+  auto store = [&](float theta, double intensity) {
+    const double rad = static_cast<double>(theta) * kPi / 180;
+    out.X.push_back(125.6637061435916 * std::sin(rad) / static_cast<double>(lambda));
+    const double t = std::tan(rad);
+    out.I.push_back(intensity * (t * t + 1));
+  };
+  if (oneColumn) {
+    if (head.size() < 4) Raise(ErrInputPastEnd);
+    const float start = static_cast<float>(NumberItem(head[0]));
+    const float step = static_cast<float>(NumberItem(head[1]));
+    const float end = static_cast<float>(NumberItem(head[2]));
+    out.Title = head[3];
+    const double count = static_cast<double>((end - start) / step) + 1;
+    if (!(step != 0) || !std::isfinite(count) || CInt(std::min(std::max(count, -1.0), 40000.0)) < 1 ||
+        count > 32767.5) {
+      ShowNotAccepted("Invalid scan in X-ray data file: start=" + NumText(start) + ", step=" + NumText(step) +
+                      ", end=" + NumText(end));
+      return false;
+    }
+    const long n = CInt(count);
+    if (lines.size() < static_cast<size_t>(4 + n)) Raise(ErrInputPastEnd);
+    for (long i = 1; i <= n; ++i) {
+      const double intensity = NumberItem(SplitItems(lines[static_cast<size_t>(3 + i)])[0]);
+      const float theta = (static_cast<float>(i - 1) * step + start) / divisor;
+      store(theta, intensity);
+    }
+  } else {
+    out.Title = head.empty() ? std::string() : head[0];
+    // Angle and intensity on every line up to the end (blank lines at the end are skipped).
+    size_t last = lines.size();
+    while (last > 4 && lines[last - 1].find_first_not_of(" \t") == std::string::npos) --last;
+    if (last - 4 > 32767) Raise(ErrOverflow);
+    for (size_t k = 4; k < last; ++k) {
+      const std::vector<std::string> items = SplitItems(lines[k]);
+      if (items.size() < 2) Raise(ErrInputPastEnd);
+      const float theta = static_cast<float>(NumberItem(items[0])) / divisor;
+      store(theta, NumberItem(items[1]));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DistributionVersionLine() {
+  return "[Quorvane_V" + std::to_string(QV_VERSION_MAJOR) + "." + std::to_string(QV_VERSION_MINOR) + "." +
+         std::to_string(QV_VERSION_REVISION) + "]";
+}
+
+std::string CompareFileSuffix(const std::string& kind, bool* unexpected) {
+  static const std::pair<const char*, const char*> table[] = {
+      {"Gross", "_k-Gross.dat"},
+      {"Gross from Corrected", "_k-GrossFromCorrected.dat"},
+      {"Gross Above Average", "_k-GrossAboveAverage.dat"},
+      {"Max Of Rings", "_k-MaxOfRings.dat"},
+      {"Gross Integral", "_k-GrossIntegral.dat"},
+      {"Gross from Corrected Integral", "_k-GrossFromCorrectedIntegral.dat"},
+      {"Merged", "_k-Merged.dat"},
+      {"Background", "_k-BKG.dat"},
+      {"Net", "_k-Net.dat"},
+      {"Net Above Average", "_k-NetAboveAverage.dat"},
+      {"StructFactor", "_k-StructFact.dat"},
+      {"QiQ", "_k-QiQ.dat"},
+      {"BaseLine", "_k-BaseLine.dat"},
+      {"DirectBeam Correction", "_k-DirectBeamCorrection.dat"},
+      {"QiQPrime", "_k-QiQPrime.dat"},
+  };
+  if (unexpected) *unexpected = false;
+  for (const auto& [k, suffix] : table)
+    if (kind == k) return suffix;
+  if (kind == "fAvSq") return EndsWith(FAvSqProperties.Legend, "H") ? "_k-fAvSq_JS-FH.dat" : "_k-fAvSq_W-K.dat";
+  if (kind == "fSqAv") return EndsWith(FSqAvProperties.Legend, "H") ? "_k-fSqAv_JS-FH.dat" : "_k-fSqAv_W-K.dat";
+  if (StartsWith(kind, "Sector")) return kind + ".dat";
+  if (unexpected) *unexpected = true;
+  return "_k-DerivedData.dat";
+}
+
+std::string ApplySaveNameRules(std::string name, const std::string& extension, const std::string& extensionMessage,
+                               bool* reopen) {
+  *reopen = false;
+  const std::string upper = Upper(extension);
+  std::string drive, path, bare, ext, cls;
+  ParseName(name, drive, path, bare, ext, cls);
+  while (cls == kMultipleDots && (EndsWith(bare, extension) || EndsWith(bare, upper))) {
+    name.resize(name.size() - 4);
+    ParseName(name, drive, path, bare, ext, cls);
+  }
+  Drive_distribution = drive;
+  Path_distribution = path;
+  if (cls == kMultipleDots) {
+    MsgBox(kDotText);
+    return name;
+  }
+  if (ext == extension || ext == upper) return name;
+  MsgBox(extensionMessage);
+  *reopen = true;
+  return drive + path + bare + extension;
+}
+
+void SavekIComp(int16_t m, const std::string& file) {
+  const long n = NPointsInMemory(m);
+  RecordWriter w(file);
+  WriteHeader(w, file, "[X-axis_type = k {=2*Pi/d} [1/nm]]", 3, n);
+  w.Write(std::string(" k"), MemoryName(m), std::string(" Standard Deviation"));
+  for (long i = 1; i <= n; ++i) w.Write(CompareX(i, m), CompareI(i, m), CompareSigma(i, m));
+  w.Commit();
+}
+
+void SaveDistributionFromCompare(int16_t m) {
+  try {
+    if (m < 1 || m > NCompareMemories) return;
+    WindowsDisabled windows;
+    bool unexpected = false;
+    const std::string suffix = CompareFileSuffix(MemoryName(m), &unexpected);
+    if (unexpected)
+      MsgBox("Unexpected data type in Compare Memory. Saved by adding >>_k-DerivedData.dat<< to Filename");
+    DistributionFileName = MemoryTitle(m) + suffix;
+    const std::string name = RunSaveDialog(DistributionFileName, "All Files (*.*)|*.*|Data Files(*.dat)|*.dat", ".dat",
+                                           kDatText);
+    if (name.empty()) return;
+    DistributionFileName = name;
+    try {
+      SavekIComp(m, DistributionFileName);
+    } catch (const std::exception& e) {
+      ShowError("SavekIComp", ": ", e);
+    }
+  } catch (const std::exception& e) {
+    MsgBox("Error in saving file: " + DistributionFileName + " Error " + std::to_string(ErrNumber(e)) +
+           ErrDescription(e) + " " + InformDeveloperText);
+  }
+}
+
+bool ReadDistributionFile(const std::string& file, StoredDistribution& out) {
+  out = {};
+  const std::vector<std::string> lines = ReadLines(file);
+  const std::string first = lines.empty() ? std::string() : lines[0];
+  const std::string firstText = HeaderText(first);
+  if (StartsWith(firstText, "[Source = XRD]")) return ReadXrdFile(lines, out);
+  if (!StartsWith(firstText, "[Quorvane_V")) {
+    ShowNotAccepted(firstText.substr(0, std::string("[Quorvane_V").size()) + kCrLf + "It is not a Quorvane file");
+    return false;
+  }
+  size_t k = 4;  // lines 2 to 4 are read past
+  const std::string xAxis = HeaderText(DataLine(lines, k++));
+  float factor = 1;
+  if (StartsWith(xAxis, "[X-axis_type = k {=1/d} [1/Angstrom]]")) {
+    factor = static_cast<float>(62.8318530717958);
+  } else if (!StartsWith(xAxis, "[X-axis_type = k {=2*Pi/d} [1/nm]]")) {
+    MsgBox("Unexpected X-axis type. X-units might be wrong");
+    ++k;
+  }
+  const std::string columnsLine = DataLine(lines, k++);
+  const int c = columnsLine.size() >= 3 ? columnsLine[columnsLine.size() - 3] - '0' : -1;
+  if (c < 2 || c > 3) {
+    ShowNotAccepted("Unexpected number of data columns. => Disregard file.");
+    return false;
+  }
+  while (!StartsWith(HeaderText(DataLine(lines, k)), "[Number of lines")) ++k;
+  const std::string countLine = lines[k++];
+  const std::string countText = countLine.size() > 21 ? countLine.substr(19, countLine.size() - 21) : std::string();
+  const auto count = ParseNumber(countText);
+  if (!count || !(*count > -0.5) || *count >= 32767.5) {
+    ShowNotAccepted("Invalid number of lines in distribution file: " + countText);
+    return false;
+  }
+  const long n = CInt(*count);
+  ++k;  // the title record
+  if (lines.size() < k + static_cast<size_t>(n)) Raise(ErrInputPastEnd);
+  for (long i = 0; i < n; ++i) {
+    const std::vector<std::string> items = SplitItems(lines[k + static_cast<size_t>(i)]);
+    if (items.size() < static_cast<size_t>(c)) Raise(ErrInputPastEnd);
+    out.X.push_back(NumberItem(items[0]) * static_cast<double>(factor));
+    out.I.push_back(NumberItem(items[1]));
+    out.Sigma.push_back(c == 3 ? NumberItem(items[2]) : 0.0);
+  }
+  std::string drive, path, bare, ext, cls;
+  ParseName(file, drive, path, bare, ext, cls);
+  out.Title = bare;
+  return true;
+}
+
+void Load_kIToCompareMemory(int16_t m) {
+  try {
+    std::string drive, path, bare, ext, cls;
+    ParseName(DistributionInputFileName, drive, path, bare, ext, cls);
+    Drive_distribution = drive;
+    Path_distribution = path;
+    StoredDistribution d;
+    if (!ReadDistributionFile(DistributionInputFileName, d)) return;
+    Plat().SetStatusText(StatusPanel::Status, "Loading data to compare memory ... Please wait ...");
+    // A refusal for want of calibration stops here; the one for a full set ends as a load.
+    if (!StoreInMemory(m, d) && CompareMemoryFree) {
+      Plat().SetStatusText(StatusPanel::Status, "Status");
+      return;
+    }
+    ErrorOccurred = false;
+    FillTomb();
+    ShowTomb();
+    Plat().SetStatusText(StatusPanel::Status, "Status");
+  } catch (const std::exception& e) {
+    MsgBox(std::string("Error in Load_kIToCompareMemory. Inform program developer!") + kCrLf + "Error : " +
+           std::to_string(ErrNumber(e)) + " " + ErrDescription(e));
+    Plat().SetStatusText(StatusPanel::Status, "Status");
+    ErrorOccurred = true;
+  }
+}
+
+void LoadToCompMem(int16_t m) {
+  try {
+    WindowsDisabled windows;
+    FileDialogRequest rq;
+    rq.title = "Open ... ";
+    rq.fileMustExist = true;
+    rq.filter = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*|";
+    rq.filterIndex = 1;
+    rq.initDir = DefaultFolder("Select Drive and Path for distribution input.");
+    const FileDialogResult r = Plat().FileDialog(rq);
+    if (r.cancelled) {
+      ErrorOccurred = true;
+      return;
+    }
+    DistributionInputFileName = r.fileName;
+    Load_kIToCompareMemory(m);
+  } catch (const std::exception& e) {
+    MsgBox("Error in loading file: " + DistributionInputFileName + " Error " + std::to_string(ErrNumber(e)) + "  " +
+           ErrDescription(e) + InformDeveloperText);
+  }
+}
+
+void SaveOstrel(const std::string& file) {
+  const long n = NCompareMemories >= 1 ? NPointsInMemory(1) : 0;
+  AtomicFile f(file, true);
+  f.WriteText("#### start data\r\nQ[1/nm] Counts Std-dev\r\n");
+  for (long i = 1; i <= n; ++i)
+    f.WriteText(StrText(CompareX(i, 1)) + " " + StrText(CompareI(i, 1)) + " " + StrText(CompareSigma(i, 1)) + kCrLf);
+  f.Commit();
+}
+
+void SaveChiFromMemory1() {
+  if (NCompareMemories < 1 || NPointsInMemory(1) < 1) {
+    MsgBox("Compare memory 1 holds no distribution. Copy or load a distribution into it first.");
+    return;
+  }
+  WindowsDisabled windows;
+  try {
+    DistributionFileName = MemoryTitle(1) + "_Distribution.chi";
+    const std::string name =
+        RunSaveDialog(DistributionFileName, "All Files (*.*)|*.*|Data Files(*.chi)|*.CHI", ".chi", kChiText);
+    if (name.empty()) return;
+    DistributionFileName = name;
+    SaveOstrel(DistributionFileName);
+  } catch (const std::exception& e) {
+    MsgBox("Error in mnuFileSaveOstrel_Click during saving file: " + DistributionFileName + " Error " +
+           std::to_string(ErrNumber(e)) + ErrDescription(e) + " " + InformDeveloperText);
+  }
+}
+
+double FloorToDecimals(double value, int decimals) {
+  if (!std::isfinite(value)) return value;
+  const double scale = std::pow(10.0, decimals);
+  const double t = value * scale;
+  double r = std::floor(t);
+  // A product that misses the next whole number by rounding alone belongs to it.
+  if (t - r > 1 - 1e-9 * std::max(1.0, std::abs(t))) r += 1;
+  return r / scale;
+}
+
+void SaveDS(const std::string& file) {
+  RecordWriter w(file);
+  WriteHeader(w, file, "[X-axis_type = Atomic Distance (R) [nm]]", 6, kDSPoints);
+  std::string title = RecordWriter::Item(std::string(" R "));
+  for (int m = 1; m <= kDSMemories; ++m)
+    title += "," + RecordWriter::Item(DSMemoryNames(m) + DSMemoryDescriptions(m));
+  w.PrintLine(title);
+  for (long i = 1; i <= kDSPoints; ++i) {
+    std::string line = NumText(FloorToDecimals(DSMemoryR(i, 1), 4));
+    for (int m = 1; m <= kDSMemories; ++m) line += "," + NumText(FloorToDecimals(DSMemoryValues(i, m), 3));
+    w.PrintLine(line);
+  }
+  w.Commit();
+}
+
+void SaveDSFromChart() {
+  std::string name;
+  try {
+    name = RunSaveDialog(DSMemoryNames(1) + "_DS.dat", "All Files (*.*)|*.*|Data Files(*.dat)|*.dat", ".dat",
+                         kDatText);
+    if (name.empty()) {
+      UserAbort = true;
+      return;
+    }
+    SaveDS(name);
+  } catch (const std::exception& e) {
+    ErrorOccurred = true;
+    MsgBox("Error in saving file: " + name + " Error " + std::to_string(ErrNumber(e)) + " " + ErrDescription(e) + " " +
+           InformDeveloperText);
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,439 @@
+#include "distribution/MathOperations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
+#include "chart/CurveCatalogue.h"
+#include "common/CommonState.h"
+#include "common/Fits.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "distribution/CompareMemories.h"
+#include "distribution/Transforms.h"
+#include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/DirectSpaceState.h"
+#include "state/DistributionState.h"
+#include "state/ImageFilesState.h"
+#include "state/RadialState.h"
+
+namespace qv {
+
+namespace {
+
+std::string Head6(const std::string& s) { return s.substr(0, 6); }
+
+std::string CompositionLabel() { return CurrentStructure.Name; }
+
+std::string MemoryEntry(int i) { return "Memory " + std::to_string(i) + ": " + MemoryTitle(i) + MemoryName(i); }
+
+// Channels 1..Rdim of a channel array over QAxis; false when the array does not cover them.
+bool FromChannels(const VbArray<double>& a, MathOperand& op) {
+  if (Rdim < 1 || !a.IsAllocated() || a.LBound() > 1 || a.UBound() < Rdim || !QAxis.IsAllocated() ||
+      QAxis.UBound() < Rdim)
+    return false;
+  op.X.resize(static_cast<size_t>(Rdim));
+  op.Y.resize(static_cast<size_t>(Rdim));
+  for (long i = 1; i <= Rdim; ++i) {
+    op.X[static_cast<size_t>(i - 1)] = QAxis(i);
+    op.Y[static_cast<size_t>(i - 1)] = a(i);
+  }
+  return true;
+}
+
+bool FromMemory(int m, MathOperand& op) {
+  if (m < 1 || m > NCompareMemories) return false;
+  const long n = NPointsInMemory(m);
+  op.X.resize(static_cast<size_t>(n));
+  op.Y.resize(static_cast<size_t>(n));
+  for (long i = 1; i <= n; ++i) {
+    op.X[static_cast<size_t>(i - 1)] = CompareX(i, m);
+    op.Y[static_cast<size_t>(i - 1)] = CompareI(i, m);
+  }
+  op.Memory = static_cast<int16_t>(m);
+  return true;
+}
+
+// One candidate of the operand lists: the text its entries begin with, the values, and
+// the part of a result's name it gives as second operand.
+struct Candidate {
+  std::string text;
+  const VbArray<double>* values;  // nullptr: special (memory, Q, direct space)
+  std::string kind;
+};
+
+std::vector<Candidate> FirstCandidates() {
+  const std::string t = PatternTitle;
+  return {{"Gross: " + t, &Gross, "Gross"},
+          {"Gross from Corrected: " + t, &GrossFromCorrected, "Gross from Corrected"},
+          {"Net: " + t, &Net, "Net"},
+          {"Net Above Average: " + t, &NetAboveAverage, "Net Above Average"},
+          {"BKG: " + t, &BKGFitted, "BKG"},
+          {"Memory", nullptr, ""},
+          {"fAvSq: ", &fMeanSq, "fAvSq"},
+          {"fSqAv: ", &fSqMean, "fSqAv"},
+          {"Q     ", nullptr, "Q     "},
+          {"BaseLine", &BaseLineCurve.Values, "BaseLine"},
+          {"DirectBeamCorrection", &DirectBeamCorrectionCurve.Values, "DirectBeamCorrection"},
+          {"Qi(Q)", &QiQCurve.Values, "Qi(Q)"},
+          {"Qi(Q)Prime", &QiQPrimeCurve.Values, "Qi(Q)Prime"},
+          {"DS-Memory", nullptr, ""}};
+}
+
+const char* const kUnexpected1 = "Unexpected LstDist1.ListIndex in CmdApplyMath";
+
+// Store of the result into compare memory h (an existing one or the next one).
+bool StoreResult(int h, const MathOperand& op, const std::string& name, const std::string& kind) {
+  StoredDistribution d;
+  d.X = op.X;
+  d.I = op.Y;
+  d.Title = name;
+  d.Kind = kind;
+  CopyFrom = "TmpInp";
+  return StoreInMemory(static_cast<int16_t>(h), d);
+}
+
+}  // namespace
+
+MathLists BuildMathLists() {
+  MathLists l;
+  const std::string t = PatternTitle;
+  auto add = [&l](const std::string& s) {
+    l.Dist1.push_back(s);
+    l.Dist2.push_back(s);
+  };
+  add("Gross: " + t);
+  if (GrossFromCorrectedExistFlag) add("Gross from Corrected: " + t);
+  if (NCompareMemories == 0) {
+    CopyFrom = "Empty";
+    CopyToCompareMemory();
+  }
+  for (int i = 1; i <= NCompareMemories; ++i) add(MemoryEntry(i));
+  if (BKGExistFlag) add("BKG: " + t);
+  if (NetExistFlag) add("Net: " + t);
+  if (NetAboveAverageExistFlag) add("Net Above Average: " + t);
+  if (fExistFlag) {
+    add("fAvSq: " + CompositionLabel());
+    add("fSqAv: " + CompositionLabel());
+  }
+  if (QiQCurve.Present) add("Qi(Q)");
+  if (BaseLineCurve.Present) add("BaseLine");
+  if (DirectBeamCorrectionCurve.Present) add("DirectBeamCorrection");
+  if (QiQPrimeCurve.Present) add("Qi(Q)Prime");
+  add("Q     ");
+  for (int i = 1; i <= NCompareMemories; ++i) l.Result.push_back(MemoryEntry(i));
+  if (NCompareMemories < 5) l.Result.push_back("Memory " + std::to_string(NCompareMemories + 1));
+  if (MathOperation == "ApplyWindow") l.Result.push_back("Qi(Q)");
+  return l;
+}
+
+std::vector<std::string> DSResultList() {
+  std::vector<std::string> v;
+  for (int i = 1; i <= kDSMemories; ++i)
+    v.push_back("DS Memory " + std::to_string(i) + ": " + DSMemoryNames(i) + DSMemoryDescriptions(i));
+  return v;
+}
+
+std::vector<std::string> DSOperandList() {
+  std::vector<std::string> v;
+  for (int i = 1; i <= kDSMemories; ++i)
+    if (DSMemoryUsed(i)) v.push_back("DS-Memory " + std::to_string(i) + ": " + DSMemoryNames(i) + DSMemoryDescriptions(i));
+  return v;
+}
+
+bool DecodeList1(const std::string& entry, MathOperand& op) {
+  UserAbort = false;
+  if (entry.empty()) {
+    MsgBox("First select distribution(s) for the operation!");
+    UserAbort = true;
+    return false;
+  }
+  op = {};
+  const std::string h = Head6(entry);
+  for (const Candidate& c : FirstCandidates()) {
+    if (Head6(c.text) != h) continue;
+    bool ok = false;
+    if (c.text == "Memory") {
+      const int m = entry.size() > 7 ? entry[7] - '0' : 0;
+      ok = FromMemory(m, op);
+      if (ok) {
+        op.Name = MemoryTitle(m);
+        op.Kind = MemoryName(m);
+      }
+    } else if (c.text == "DS-Memory") {
+      const int d = entry.size() > 10 ? entry[10] - '0' : 0;
+      for (int i = 2; i <= NCompareMemories; ++i)
+        if (NPointsInMemory(i) != NPointsInMemory(1) ||
+            (NPointsInMemory(1) > 0 && std::abs(CompareX(1, i) - CompareX(1, 1)) > 0.0001)) {
+          MsgBox("Conflicting Q-values in different Q_comp arrays");
+          ErrorOccurred = true;
+          return false;
+        }
+      ok = d >= 1 && d <= kDSMemories && FromChannels(QAxis, op);
+      if (ok) {
+        std::fill(op.Y.begin(), op.Y.end(), 0.0);
+        op.DSMemory = static_cast<int16_t>(d);
+        op.Name = DSMemoryNames(d);
+        op.Kind = DSMemoryDescriptions(d);
+      }
+    } else {
+      ok = FromChannels(c.values ? *c.values : QAxis, op);
+      op.Name = PatternTitle;
+      op.Kind = c.kind;
+    }
+    if (!ok) {
+      MsgBox("The distribution \"" + entry + "\" holds no data on the channels of the present pattern.");
+      UserAbort = true;
+      return false;
+    }
+    return true;
+  }
+  MsgBox(kUnexpected1 + InformDeveloperText);
+  return false;
+}
+
+bool ApplyMath(const MathRequest& rq) {
+  try {
+    UserAbort = false;
+    if (rq.Entry1.empty()) {
+      MsgBox("First select distribution(s) for the operation!");
+      UserAbort = true;
+      return false;
+    }
+    if (rq.ResultIndex < 1) {
+      MsgBox("First select a destination Memory");
+      UserAbort = true;
+      return false;
+    }
+    MathOperand a;
+    // A failed decoding stops here: nothing is computed from stale or zeroed arrays.
+    if (!DecodeList1(rq.Entry1, a)) return false;
+    const std::string& key = MathOperation;
+    std::string name = a.Name, kind = a.Kind;
+    bool divisionByZero = false;
+    auto n = static_cast<long>(a.X.size());
+    const bool twoOperands = key == "Add" || key == "Subtract" || key == "Multiply" || key == "Divide" ||
+                             key == "Replace" || key == "Convolute";
+    if (twoOperands) {
+      if (rq.Entry2.empty()) {
+        MsgBox(key == "Add" ? "The selected operation needs two distributions as operands. Select both first!"
+                            : "The selected operation needs two distributions as operands. Select both firts!");
+        return false;
+      }
+      long k = 0;
+      if (key == "Replace") {
+        const auto text = Plat().InputBox("Channel number where to switch : ", "Replace left side operation", "");
+        const auto v = text ? ParseNumber(*text) : std::nullopt;
+        if (!v || !(std::nearbyint(*v) >= 1) || std::nearbyint(*v) > static_cast<double>(n)) {
+          MsgBox("The switch channel must be a number from 1 to " + std::to_string(n) + ".");
+          return false;
+        }
+        k = static_cast<long>(std::nearbyint(*v));
+      }
+      static const std::pair<const char*, const char*> tags[] = {{"Add", "_Plus_"},       {"Subtract", " - "},
+                                                                {"Multiply", "_Times_"}, {"Divide", "_DividedBy_"},
+                                                                {"Replace", "_Replace_"}, {"Convolute", "_*_"}};
+      std::string tag;
+      for (const auto& [k2, t] : tags)
+        if (key == k2) tag = t;
+      // The second operand (Qi(Q)Prime is not among its candidates).
+      MathOperand b;
+      std::string part;
+      bool found = false;
+      const std::string h = Head6(rq.Entry2);
+      for (const Candidate& c : FirstCandidates()) {
+        if (c.text == "Qi(Q)Prime" || c.text == "DS-Memory" || Head6(c.text) != h) continue;
+        if (c.text == "Qi(Q)" && rq.Entry2 != "Qi(Q)") continue;
+        if (c.text == "Memory") {
+          const int m = rq.Entry2.size() > 7 ? rq.Entry2[7] - '0' : 0;
+          found = FromMemory(m, b);
+          part = found ? MemoryTitle(m) + MemoryName(m) : "";
+        } else {
+          found = FromChannels(c.values ? *c.values : QAxis, b);
+          std::string kindPart = c.kind;
+          if (c.kind == "BaseLine" && (key == "Add" || key == "Multiply" || key == "Replace")) kindPart = "BaseLi";
+          if (c.kind == "DirectBeamCorrection" && (key == "Add" || key == "Replace")) kindPart = "Direct";
+          part = PatternTitle + kindPart;
+        }
+        break;
+      }
+      if (!found) {
+        MsgBox(std::string(key == "Divide" ? "Unexpected LstDistToDividewith.ListCount in CmdApplyMath"
+                                           : "Unexpected LstDist2.ListIndex in CmdApplyMath") +
+               InformDeveloperText);
+        return false;
+      }
+      const auto nb = static_cast<int16_t>(b.X.size());
+      VbArray<double> ref(1, std::max<long>(n, 1)), vals(1, std::max<long>(nb, 1)), grid(1, std::max<long>(nb, 1)),
+          inter(0, std::max<long>(n, 1));
+      for (long i = 1; i <= n; ++i) ref(i) = a.X[static_cast<size_t>(i - 1)];
+      for (long i = 1; i <= nb; ++i) {
+        vals(i) = b.Y[static_cast<size_t>(i - 1)];
+        grid(i) = b.X[static_cast<size_t>(i - 1)];
+      }
+      VbArray<double> out(1, std::max<long>(n, 1));
+      const int16_t covered = Interpolate(ref, static_cast<int16_t>(n), vals, grid, nb, out);
+      n = covered;
+      if (n < 1) {
+        MsgBox("The two distributions have no Q values in common.");
+        return false;
+      }
+      if (key == "Replace" && k > n) k = n;
+      for (long i = 1; i <= n; ++i) inter(i) = out(i);
+      a.X.resize(static_cast<size_t>(n));
+      a.Y.resize(static_cast<size_t>(n));
+      MathOperationTag = tag;
+      kind += tag;
+      if (key == "Convolute") {
+        VbArray<double> y(1, n), kernel(0, n - 1);
+        for (long i = 1; i <= n; ++i) y(i) = a.Y[static_cast<size_t>(i - 1)];
+        for (long d = 1; d < n; ++d) kernel(d) = inter(d);
+        if (!Convolute(static_cast<int16_t>(n), y, kernel)) return false;
+        for (long i = 1; i <= n; ++i) a.Y[static_cast<size_t>(i - 1)] = y(i);
+        kind.clear();
+      } else {
+        bool zero = false;
+        for (long i = 1; i <= n; ++i) {
+          double& y = a.Y[static_cast<size_t>(i - 1)];
+          const double bi = inter(i);
+          if (key == "Add") y += bi;
+          else if (key == "Subtract") y -= bi;
+          else if (key == "Multiply") y *= bi;
+          else if (key == "Replace") y = i <= k ? bi : y;
+          else if (bi != 0) y /= bi;
+          else {
+            y = 0;
+            zero = true;
+          }
+        }
+        divisionByZero = zero;
+        name = name + kind + part;
+        kind = "MathResult";
+      }
+    } else if (key == "Scale") {
+      if (ScaleFactor == 0) {
+        MsgBox("First specify a non-zero scaling factor!");
+        return false;
+      }
+      MathOperationTag = "_Times_" + NumText(ScaleFactor);
+      for (double& y : a.Y) y *= ScaleFactor;
+      name = name + "_" + kind + MathOperationTag;
+      kind = "MathResult";
+    } else if (key == "ReduceByConst") {
+      if (ScaleFactor == 0) {
+        MsgBox("First specify a non-zero constant which will be subtracted from each channel!");
+        return false;
+      }
+      MathOperationTag = " Subtracted " + NumText(ScaleFactor);
+      kind += MathOperationTag;
+      for (double& y : a.Y) y -= ScaleFactor;
+    } else if (key == "Integrate") {
+      MathOperationTag = "Integrated";
+      name = name + "_" + kind + MathOperationTag;
+      kind = "MathResult";
+      for (long i = 1; i < n; ++i) a.Y[static_cast<size_t>(i)] += a.Y[static_cast<size_t>(i - 1)];
+    } else if (key == "FTforward") {
+      const int d = rq.ResultIndex;
+      if (d < 1 || d > kDSMemories || n < 1) return false;
+      VbArray<double> y(1, n), q(1, n);
+      for (long i = 1; i <= n; ++i) {
+        y(i) = a.Y[static_cast<size_t>(i - 1)];
+        q(i) = a.X[static_cast<size_t>(i - 1)];
+      }
+      const VbArray2<double> oldR = DSMemoryR;
+      for (long j = 1; j <= kDSPoints; ++j) DSMemoryR(j, d) = 0.001 * static_cast<double>(j);
+      if (!SinTransf(y, q, static_cast<int16_t>(n), static_cast<int16_t>(d))) {
+        DSMemoryR = oldR;
+        return false;
+      }
+      MathOperationTag = " FT => ";
+      DSMemoryRStep(d) = 0.001;
+      DSMemoryUsed(d) = true;
+      DSMemoryNames(d) = name;
+      DSMemoryDescriptions(d) = MathOperationTag;
+      DSMemoriesExist = true;
+      if (DirectSpaceChart.ShowDSChart) DirectSpaceChart.ShowDSChart();
+      if (DirectSpaceChart.SetDSShow) DirectSpaceChart.SetDSShow(d, true);
+      if (DirectSpaceChart.FillDSTomb) DirectSpaceChart.FillDSTomb();
+      if (DirectSpaceChart.ShowDSTomb) DirectSpaceChart.ShowDSTomb();
+      return true;
+    } else if (key == "FTbackward") {
+      if (a.DSMemory < 1) {
+        MsgBox(kUnexpected1 + InformDeveloperText);
+        return false;
+      }
+      VbArray<double> y(1, n), q(1, n);
+      for (long i = 1; i <= n; ++i) q(i) = a.X[static_cast<size_t>(i - 1)];
+      if (!SinInvTransf(y, q, static_cast<int16_t>(n), a.DSMemory)) return false;
+      for (long i = 1; i <= n; ++i) a.Y[static_cast<size_t>(i - 1)] = y(i);
+      MathOperationTag = " <= FT ";
+      kind += MathOperationTag;
+    } else if (key == "FitPoly") {
+      const long left = PolyLeftBoundary, order = PolyOrder, m = n - left + 1;
+      if (left < 1 || left > n || order < 0 || m <= order) {
+        MsgBox("The polynomial of order " + std::to_string(order) + " needs more points right of the boundary (channel " +
+               std::to_string(left) + ") than it has coefficients.");
+        return false;
+      }
+      VbArray<double> x(1, m), y(1, m), c(0, order);
+      for (long j = 1; j <= m; ++j) {
+        x(j) = a.X[static_cast<size_t>(left + j - 2)];
+        y(j) = a.Y[static_cast<size_t>(left + j - 2)];
+      }
+      ErrorOccurred = false;
+      PolynomialFit(x, y, static_cast<int16_t>(order), static_cast<int16_t>(m), c);
+      if (ErrorOccurred) return false;
+      for (long i = 0; i < n; ++i) {
+        double v = 0, p = 1;
+        for (long j = 0; j <= order; ++j) {
+          v += c(j) * p;
+          p *= a.X[static_cast<size_t>(i)];
+        }
+        a.Y[static_cast<size_t>(i)] = v;
+      }
+      MathOperationTag = std::to_string(order) + " Poly";
+      kind += MathOperationTag;
+    } else if (key == "ApplyWindow") {
+      VbArray<double> y(1, std::max<long>(n, 1));
+      for (long i = 1; i <= n; ++i) y(i) = a.Y[static_cast<size_t>(i - 1)];
+      if (!RightWindow(y, static_cast<int16_t>(n), WindowRightChannel, DecayLengthRight)) return false;
+      for (long i = 1; i <= n; ++i) a.Y[static_cast<size_t>(i - 1)] = y(i);
+      MathOperationTag = " Windowed ";
+      kind += MathOperationTag;
+    } else if (key == "Spline") {
+      ShowNotAvailable("Fit a Spline to Manually altered points");
+      return false;
+    }
+    // The store.
+    if (rq.ResultEntry == "Qi(Q)") {
+      if (Rdim < 1 || !QiQCurve.Values.IsAllocated()) return false;
+      const long m = std::min<long>(n, QiQCurve.Values.UBound());
+      double mx = -1e30, mn = 1e30;
+      for (long i = 1; i <= m; ++i) {
+        QiQCurve.Values(i) = a.Y[static_cast<size_t>(i - 1)];
+        mx = std::max(mx, QiQCurve.Values(i));
+        mn = std::min(mn, QiQCurve.Values(i));
+      }
+      QiQCurve.Extreme1 = mx;
+      QiQCurve.Extreme2 = mn;
+      if (key == "ApplyWindow") QiQWindowFlag = true;
+    } else if (!StoreResult(rq.ResultIndex, a, name, kind)) {
+      return false;
+    }
+    ChartActive = true;
+    FillTomb();
+    ShowTomb();
+    // The notice stays in the status bar after the redraw.
+    if (divisionByZero) Plat().SetStatusText(StatusPanel::Status, "Divison by zero is attempted. Result is set to ZERO");
+    return true;
+  } catch (const std::exception& e) {
+    ShowError("CmdApplyMath_Click", ": ", e);
+    return false;
+  }
+}
+
+}  // namespace qv

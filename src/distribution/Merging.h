@@ -1,0 +1,20 @@
+// Merging the distributions of several patterns (or compare memories) into one merged
+// distribution on the Q scale: the first merge stores its source; each later one
+// normalises the new source against the merged one over a channel window the user names
+// and takes, channel by channel, the stronger of the two. A refused or failed merge leaves
+// the merged distribution, its extremes, its name and its list as they were.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// The sources offered for merging: "Gross", "Gross from Corrected" while it exists, and
+// "Memory-<m>" for each compare memory in use.
+std::vector<std::string> MergeSources();
+// Merges the source named by MergeSource; redraws after a merge.
+void MergeUnprocessed();
+// "Reset Merging": asks, then erases the merged distribution; redraws.
+void MergeReset();
+
+}  // namespace qv

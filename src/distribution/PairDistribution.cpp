@@ -1,0 +1,213 @@
+#include "distribution/PairDistribution.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
+#include "chart/CurveCatalogue.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/Fits.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "distribution/Transforms.h"
+#include "platform/Platform.h"
+#include "radial/RadialHooks.h"
+#include "state/ChartState.h"
+#include "state/DirectSpaceState.h"
+#include "state/DistributionState.h"
+#include "state/RadialState.h"
+#include "state/ResultDocuments.h"
+
+namespace qv {
+
+namespace {
+
+constexpr double kFourPi = 12.56637061435916;
+constexpr double kPi = 3.14159265358979;
+constexpr const char* kCrLf = "\r\n";
+
+void Redraw(DSChartView& view) {
+  FillDSTomb();
+  ShowDSTomb(view);
+}
+
+void MarkFilled(int m, const std::string& name, const std::string& description, DSChartView& view) {
+  DSMemoryUsed(m) = true;
+  view.SetShowBox(m, true, true);
+  DSMemoryNames(m) = name;
+  DSMemoryDescriptions(m) = description;
+  DSMemoryTitle(m).clear();
+  DSMemoriesExist = true;
+}
+
+// Memory 2 must hold a grid of positive r to divide by.
+bool LinearStartPresent() {
+  const int m = DSLinearStartMemory;
+  for (long k = 1; k <= kDSPoints; ++k)
+    if (!(DSMemoryR(k, m) > 0)) {
+      MsgBox("DS_Mem " + std::to_string(m) + " holds no G(r) on a grid of positive r. Build the linear start first.");
+      return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+void ShowLinearStart(DSChartView& view) {
+  const int s = DSSourceMemory >= 1 && DSSourceMemory <= kDSMemories ? DSSourceMemory : 1;
+  const int t = DSLinearStartMemory;
+  for (long k = 1; k <= kDSPoints; ++k) {
+    const double r = DSMemoryR(k, s);
+    DSMemoryR(k, t) = r;
+    DSMemoryValues(k, t) = r > RNull ? DSMemoryValues(k, s) : -kFourPi * RoNull * r;
+  }
+  MarkFilled(t, DSMemoryNames(s) + "  Ro=" + FormatNumber(RoNull, "###0.0") + "   Rmin=" + FormatNumber(RNull, "###0.00"),
+             " Pair-correlation with linear-start ", view);
+  Redraw(view);
+}
+
+bool PickLinearStart(long k) {
+  const int s = DSSourceMemory >= 1 && DSSourceMemory <= kDSMemories ? DSSourceMemory : 1;
+  if (k < 1 || k > kDSPoints) return false;
+  const double r = DSMemoryR(k, s);
+  if (!(r > 0)) return false;
+  const double rho = -DSMemoryValues(k, s) / (r * kFourPi);
+  if (!(rho > 0)) return false;
+  RNull = r;
+  RoNull = rho;
+  return true;
+}
+
+void DampMemory2() {
+  for (long k = 1; k <= kDSPoints; ++k) {
+    const double r = 0.001 * static_cast<double>(k);
+    DSMemoryValues(k, 2) *= std::exp(-r * r / 4);
+  }
+  MsgBox("Ready");
+}
+
+void CalcPairCorrelation(DSChartView& view) {
+  DSSourceMemory = 2;
+  if (!LinearStartPresent()) return;
+  const int from = DSLinearStartMemory, to = DSPairCorrelationMemory;
+  for (long k = 1; k <= kDSPoints; ++k) {
+    const double r = DSMemoryR(k, from);
+    DSMemoryR(k, to) = r;
+    DSMemoryValues(k, to) = DSMemoryValues(k, from) / (kFourPi * RoNull * r) + 1;
+  }
+  MarkFilled(to, DSMemoryNames(from), " Normalized_Pair-correlation ", view);
+  Redraw(view);
+}
+
+void CalcRDF(DSChartView& view) {
+  DSSourceMemory = 2;
+  if (!LinearStartPresent()) return;
+  const int from = DSLinearStartMemory, to = DSRDFMemory;
+  for (long k = 1; k <= kDSPoints; ++k) {
+    const double r = DSMemoryR(k, from);
+    DSMemoryR(k, to) = r;
+    DSMemoryValues(k, to) = r * DSMemoryValues(k, from) + r * (r * (RoNull * kFourPi));
+  }
+  MarkFilled(to, DSMemoryNames(from), " RDF ", view);
+  Redraw(view);
+}
+
+void FitGaussToShell(int source, DSChartView& view) {
+  const std::string title = source == 5 ? "Gaussian Fit to Modelled" : "Gaussian Fit to Measured";
+  auto ask = [&title](const char* prompt, double& value) {
+    const auto answer = Plat().InputBox(prompt, title, "");
+    if (!answer || answer->empty()) return false;
+    const auto v = ParseNumber(*answer);
+    if (!v || !std::isfinite(*v)) {
+      MsgBox("Not a number: " + *answer);
+      return false;
+    }
+    value = *v;
+    return true;
+  };
+  double ra = 0, rb = 0;
+  if (!ask("Starting r-value = ", ra) || !ask("Stop r-value = ", rb)) return;
+  const double fa = std::nearbyint(ra / 0.001), fb = std::nearbyint(rb / 0.001);
+  if (!(fa >= 1 && fb <= kDSPoints && fb - fa >= 2)) {
+    MsgBox("The r interval must lie within 0.001 to 4 nm and hold at least three points.");
+    return;
+  }
+  const long ka = static_cast<long>(fa), kb = static_cast<long>(fb);
+  const auto n = static_cast<int16_t>(kb - ka + 1);
+  VbArray<double> x(1, n), y(1, n), p(0, 2);
+  for (long k = ka; k <= kb; ++k) {
+    const double v = DSMemoryValues(k, source);
+    if (!(v > 0)) {
+      MsgBox("The Gauss fit takes the logarithm of the values: DS_Mem " + std::to_string(source) + " holds " +
+             NumText(v) + " at r = " + NumText(DSMemoryR(k, source)) + " nm.");
+      return;
+    }
+    x(k - ka + 1) = DSMemoryR(k, source);
+    y(k - ka + 1) = std::log(v);
+  }
+  ErrorOccurred = false;
+  PolynomialFit(x, y, 2, n, p);
+  if (ErrorOccurred) return;
+  const double p0 = p(0), p1 = p(1), p2 = p(2);
+  ReportText((source == 5 ? std::string("Gaussian fit to Modelled") : std::string("Gaussian Fit to Measured")) + kCrLf +
+             "XStart=" + NumText(ra) + "      XStop=" + NumText(rb) + kCrLf + "P(0)=" + NumText(p0) + kCrLf +
+             "P(1)=" + NumText(p1) + kCrLf + "P(2)=" + NumText(p2));
+  if (!(p2 < 0)) {
+    MsgBox("Illegal fitted parameter: P_poly(2)=" + NumText(p2) + kCrLf + "It should have been <0");
+    return;
+  }
+  const double x0 = -p1 / (2 * p2);
+  const double w = std::sqrt(-2 / p2);
+  const double fwhm = w * std::sqrt(2 * std::log(2.0));
+  const double h = std::exp(p0 - p1 * p1 / (4 * p2));
+  const double area = h * w * std::sqrt(kPi / 2);
+  ReportText("Center = " + NumText(x0) + "  [nm]" + kCrLf + "Coordination number = " + FormatNumber(area, "##0.0") +
+             kCrLf + "w=" + FormatNumber(w, "##0.0000") + "[nm]" + "      FWHM=" + FormatNumber(fwhm, "###0.000") +
+             " [nm]" + kCrLf + "Height=" + NumText(h));
+  // Memory 6 takes the grid of the source only now that the fit stands.
+  for (long k = 1; k <= kDSPoints; ++k) DSMemoryR(k, 6) = DSMemoryR(k, source);
+  const long k1 = std::max<long>(1, static_cast<long>(std::nearbyint((x0 - 2 * w) / 0.001)));
+  const long k2 = std::min<long>(kDSPoints, static_cast<long>(std::nearbyint((x0 + 2 * w) / 0.001)));
+  for (long k = k1; k <= k2; ++k) {
+    const double d = DSMemoryR(k, 6) - x0;
+    DSMemoryValues(k, 6) += h * std::exp(-2 * d * d / (w * w));
+  }
+  MarkFilled(6, "Gauss", "Fitted", view);
+  Redraw(view);
+}
+
+void CalcQiQPrime() {
+  try {
+    ControlEventsEnabled = true;
+    DSLinearStartMemory = 2;
+    if (Rdim < 1 || !QAxis.IsAllocated() || QAxis.UBound() < Rdim) {
+      MsgBox("Qi'(Q) is calculated on the channels of a distribution: integrate a calibrated pattern first.");
+      return;
+    }
+    VbArray<double> values(0, Rdim);
+    if (!SinInvTransf(values, QAxis, Rdim, 2)) return;
+    QiQPrimeCurve.Values = std::move(values);
+    QiQPrimeCurve.Present = true;
+    QiQPrimeCurve.Shown = true;
+    ChartInUseFlag = true;
+    RefreshShowCheckBoxes();
+    CallRadialHook(RadialHooks.RefreshChartMenus);
+    double mx = -1e30, mn = 1e30;
+    for (long i = 1; i <= Rdim; ++i) {
+      mx = std::max(mx, QiQPrimeCurve.Values(i));
+      mn = std::min(mn, QiQPrimeCurve.Values(i));
+    }
+    QiQPrimeCurve.Extreme1 = mx;
+    QiQPrimeCurve.Extreme2 = mn;
+    FillTomb();
+    ShowTomb();
+    CallRadialHook(RadialHooks.BringChartToFront);
+  } catch (const std::exception& e) {
+    ShowError("nmuQiQPrime_Click", ": ", e);
+  }
+}
+
+}  // namespace qv

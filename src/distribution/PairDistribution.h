@@ -1,0 +1,28 @@
+// The pair-distribution analysis of the direct-space window: the linear start of G(r)
+// below a minimum distance, the damping of memory 2, g(r), the radial distribution
+// function, Gaussian fits to single coordination shells summed into memory 6, and the back
+// transform of the linearised G(r) into Qi'(Q) for the distribution chart.
+#pragma once
+
+#include "distribution/DirectSpaceChart.h"
+
+namespace qv {
+
+// Memory 2 from memory 1: below RNull the straight line -4 pi RoNull r. Redraws.
+void ShowLinearStart(DSChartView& view);
+// RNull and RoNull from point k of the source memory, so that the line passes through it;
+// false (nothing changed) at r = 0.
+bool PickLinearStart(long k);
+// Memory 2 times exp(-r^2/4); "Ready".
+void DampMemory2();
+// g(r) = G / (4 pi RoNull r) + 1 into memory 3; RDF = r G + 4 pi RoNull r^2 into memory 4.
+// Refused (nothing changed) while memory 2 holds no grid.
+void CalcPairCorrelation(DSChartView& view);
+void CalcRDF(DSChartView& view);
+// A Gaussian fitted to ln of memory `source` (4: measured, 5: modelled) over an r interval
+// asked for, reported and added to memory 6. Refused inputs change no memory.
+void FitGaussToShell(int source, DSChartView& view);
+// Qi'(Q) from memory 2 onto the distribution channels, drawn in the distribution chart.
+void CalcQiQPrime();
+
+}  // namespace qv

@@ -1,0 +1,355 @@
+// The compare memories through the distribution window as a user drives them: a calibrated
+// ring pattern integrated, its gross intensity copied into a memory from the Compare menu,
+// saved and loaded back from the File menu, exported as ".chi", deleted one by one and all.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <fstream>
+#include <sstream>
+
+#include "app/QtApplication.h"
+#include "app/QtShell.h"
+#include "app/frmDocument.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartWindows.h"
+#include "chart/QtChartControl.h"
+#include "chart/frmChart.h"
+#include "distribution/CompareMemories.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmDSChart.h"
+#include "distribution/frmMath.h"
+#include "state/DirectSpaceState.h"
+#include <QRadioButton>
+#include "pattern/PatternWindowFixture.h"
+#include "pattern/frmSampleInfo.h"
+#include "radial/RadialHooks.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/RadialState.h"
+#include "state/ResultDocuments.h"
+
+namespace qv::test {
+namespace {
+
+class CompareMemoriesWindowTest : public PatternWindowTest {
+ protected:
+  void SetUp() override {
+    PatternWindowTest::SetUp();
+    InstallWindowServices();
+    InstallDocumentWindows();
+    DValuesHintShownFlag = true;
+    InitForms();
+    ResetChartMenusToEmpryProject();
+    MultiCompClear();
+    // A calibrated ring pattern, integrated.
+    OpenFromFileMenu(WriteRingBmp());
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText("1000");
+    fSampleInfo->TxtPixelSize->setText("100");
+    fSampleInfo->CmdOKSample->click();
+    MenuItem(w, "mnuProcessRadial")->trigger();
+    ASSERT_TRUE(GrossExistFlag);
+    ASSERT_NE(fChart, nullptr);
+    Drive_distribution.clear();
+    Path_distribution = TempDir();
+  }
+  void ResetHooks() override {
+    ApplyMemoryMenusHook = nullptr;
+    ChartMenuRefreshHook = nullptr;
+    MultiCompClear();
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    ChartView = nullptr;
+    DValuesHintShownFlag = false;
+    SetDocumentWindows(nullptr);
+  }
+
+  QAction* Item(const char* name, int index = -1) {
+    QAction* a = fChart->MenuEntry(name, index);
+    EXPECT_NE(a, nullptr) << name << " " << index;
+    return a;
+  }
+  // The legend texts of the curves the chart draws.
+  std::vector<std::string> Legends() {
+    std::vector<std::string> v;
+    QtChartControl* c = fChart->Chart();
+    for (int s = 1; s <= c->SeriesCount(); s += 2) v.push_back(c->Series(s).LegendText);
+    return v;
+  }
+  static bool Has(const std::vector<std::string>& v, const std::string& text) {
+    return std::find(v.begin(), v.end(), text) != v.end();
+  }
+};
+
+TEST_F(CompareMemoriesWindowTest, CopySaveLoadExportAndDelete) {
+  const std::string title = PatternTitle;
+  Item("mnuDistributionGross")->trigger();
+  ASSERT_EQ(NCompareMemories, 1);
+  EXPECT_EQ(Item("mnuCompareDeleteIndividual", 1)->text().toStdString(), "Memory 1 : " + title + " : Gross");
+  EXPECT_EQ(Item("mnuFileSaveAsFromIndividualMemory", 1)->text().toStdString(),
+            "From Compare Memory 1 : " + title + " : Gross");
+  EXPECT_TRUE(Item("mnuFileSaveAsFromIndividualMemory", 1)->isEnabled());
+  EXPECT_TRUE(Item("mnuFileLoadToIndividualMemory", 2)->isEnabled());
+  EXPECT_FALSE(Item("mnuFileLoadToIndividualMemory", 3)->isEnabled());
+  EXPECT_TRUE(Item("mnuCompareDelete")->isEnabled());
+  EXPECT_TRUE(Has(Legends(), "Mem-1: " + title + " : Gross")) << "the chart draws memory 1";
+
+  // File > Save Distribution Data > From Compare Memory 1: the proposed name, then a save.
+  const std::string file = TempDir() + "saved.dat";
+  plat.AnswerFile(file, 2, "Save as ... ");
+  Item("mnuFileSaveAsFromIndividualMemory", 1)->trigger();
+  ASSERT_FALSE(plat.fileRequests.empty());
+  EXPECT_EQ(plat.fileRequests.back().fileName, title + "_k-Gross.dat");
+  EXPECT_EQ(plat.fileRequests.back().initDir, TempDir());
+  EXPECT_TRUE(fChart->isEnabled());
+  {
+    std::ifstream in(file, std::ios::binary);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first.substr(0, 12), "\"[Quorvane_V");
+  }
+
+  // File > Load Distribution Data > To Compare Memory 2.
+  plat.AnswerFile(file, 1, "Open ... ");
+  Item("mnuFileLoadToIndividualMemory", 2)->trigger();
+  ASSERT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(MemoryTitle(2), "saved");
+  EXPECT_EQ(NPointsInMemory(2), NPointsInMemory(1));
+  EXPECT_NEAR(CompareI(40, 2), CompareI(40, 1), 1e-12 * std::abs(CompareI(40, 1)));
+  EXPECT_EQ(Item("mnuFileLoadToIndividualMemory", 2)->text().toStdString(), "To Compare Memory 2 : saved : ");
+  EXPECT_TRUE(Has(Legends(), "Mem-2: saved : "));
+
+  // File > Save Distribution from Memory-1 in .chi format.
+  const std::string chi = TempDir() + "m1.chi";
+  plat.AnswerFile(chi, 2, "Save as ... ");
+  Item("mnuFileSaveZidaza")->trigger();
+  EXPECT_EQ(plat.fileRequests.back().fileName, title + "_Distribution.chi");
+  {
+    std::ifstream in(chi, std::ios::binary);
+    std::string line;
+    long count = 0;
+    while (std::getline(in, line)) ++count;
+    EXPECT_EQ(count, NPointsInMemory(1) + 2);
+  }
+
+  // Compare > Delete Compare Memory > Memory 1: memory 2 moves down.
+  Item("mnuCompareDeleteIndividual", 1)->trigger();
+  EXPECT_EQ(NCompareMemories, 1);
+  EXPECT_EQ(MemoryTitle(1), "saved");
+  EXPECT_FALSE(Item("mnuCompareDeleteIndividual", 2)->isVisible());
+  EXPECT_EQ(Item("mnuCompareDeleteIndividual", 1)->text().toStdString(), "Memory 1 : saved : ");
+
+  Item("mnuCompareDeleteAll")->trigger();
+  EXPECT_EQ(NCompareMemories, 0);
+  EXPECT_FALSE(Item("mnuCompareDelete")->isEnabled());
+  EXPECT_FALSE(Item("mnuFileSaveAsFromIndividualMemory", 1)->isEnabled());
+  EXPECT_TRUE(Item("mnuFileLoadToIndividualMemory", 1)->isEnabled());
+  EXPECT_FALSE(Item("mnuFileLoadToIndividualMemory", 2)->isEnabled());
+}
+
+TEST_F(CompareMemoriesWindowTest, ChiExportWithoutMemorySaysSo) {
+  const size_t dialogs = plat.fileRequests.size();
+  ASSERT_TRUE(Item("mnuFileSaveZidaza")->isEnabled());
+  plat.AnswerMsgBox(MsgResult::OK, "Compare memory 1 holds no distribution");
+  Item("mnuFileSaveZidaza")->trigger();
+  EXPECT_EQ(plat.fileRequests.size(), dialogs);
+}
+
+TEST_F(CompareMemoriesWindowTest, CancelledSaveWritesNothingAndEnablesTheWindows) {
+  Item("mnuDistributionGross")->trigger();
+  plat.CancelFile("Save as ... ");
+  Item("mnuFileSaveAsFromIndividualMemory", 1)->trigger();
+  EXPECT_TRUE(fChart->isEnabled());
+  EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(CompareMemoriesWindowTest, MergeFromTheSourceFrameAndReset) {
+  const std::string title = PatternTitle;
+  Item("mnuDistributionGross")->trigger();
+  Item("mnuMergeWith")->trigger();
+  ASSERT_TRUE(fChart->FrmMergeSource->isVisibleTo(fChart));
+  QListWidget* list = fChart->LstMergeSource;
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text().toStdString(), "Gross");
+  EXPECT_EQ(list->item(1)->text().toStdString(), "Memory-1");
+  plat.AnswerMsgBox(MsgResult::OK, "OK. Present distribution will be merged with the next one.");
+  emit list->itemClicked(list->item(0));
+  EXPECT_FALSE(fChart->FrmMergeSource->isVisibleTo(fChart));
+  ASSERT_TRUE(MergedExistFlag);
+  ASSERT_EQ(fChart->LstAlreadyMerged->count(), 1);
+  EXPECT_EQ(fChart->LstAlreadyMerged->item(0)->text().toStdString(), title + "Gross");
+  EXPECT_TRUE(Has(Legends(), "Merged: " + title)) << "the chart draws the merged distribution";
+
+  // The same distribution again: refused, nothing changes.
+  Item("mnuMergeWith")->trigger();
+  plat.AnswerInput(std::string("20"));
+  plat.AnswerInput(std::string("60"));
+  plat.AnswerMsgBox(MsgResult::OK, "The present distribution is identical with the one to be merged");
+  emit list->itemClicked(list->item(0));
+  EXPECT_EQ(fChart->LstAlreadyMerged->count(), 1);
+
+  // Copied into a memory: the merged points.
+  Item("mnuDistributionMerged")->trigger();
+  ASSERT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(MemoryName(2), "Merged");
+
+  plat.AnswerMsgBox(MsgResult::Yes, "You are going to erase Merged data. Are you sure?");
+  Item("mnuProcessMergeReset")->trigger();
+  EXPECT_FALSE(MergedExistFlag);
+  EXPECT_EQ(fChart->LstAlreadyMerged->count(), 0);
+  EXPECT_FALSE(Has(Legends(), "Merged: " + title));
+}
+
+// Row of the entry in a list; -1 when it is not there.
+int Row(QListWidget* list, const std::string& text) {
+  const auto found = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
+  return found.isEmpty() ? -1 : list->row(found.first());
+}
+
+TEST_F(CompareMemoriesWindowTest, ArithmeticWindowCombinesAndStores) {
+  const std::string t = PatternTitle;
+  Item("mnuDistributionGross")->trigger();
+  Item("mnuMath")->trigger();
+  ASSERT_NE(fMath, nullptr);
+  frmMath* m = fMath;
+  EXPECT_TRUE(m->IsShown());
+  EXPECT_EQ(Row(m->LstDist1, "Gross: " + t), 0);
+  EXPECT_GE(Row(m->LstDist1, "Memory 1: " + t + "Gross"), 1);
+  EXPECT_GE(Row(m->LstDist1, "Q     "), 1);
+  ASSERT_EQ(m->LstResult->count(), 2);
+  EXPECT_EQ(m->LstResult->item(1)->text().toStdString(), "Memory 2");
+
+  // Gross + Gross into a new memory.
+  m->OptAdd->click();
+  m->LstDist1->setCurrentRow(0);
+  m->LstDist2->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 2"));
+  m->CmdApplyMath->click();
+  ASSERT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(MemoryTitle(2), t + "Gross_Plus_" + t + "Gross");
+  EXPECT_EQ(MemoryName(2), "MathResult");
+  EXPECT_DOUBLE_EQ(CompareI(30, 2), 2 * Gross(30));
+  EXPECT_EQ(CompareSigma(30, 2), 0);
+  EXPECT_GE(Row(m->LstResult, "Memory 3"), 0) << "the lists are refilled";
+  EXPECT_TRUE(Has(Legends(), "Mem-2: " + MemoryTitle(2) + " : MathResult"));
+
+  // Gross times 2.
+  m->OptScale->click();
+  m->TxtScaleFactor->setText("2");
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 3"));
+  m->CmdApplyMath->click();
+  ASSERT_EQ(NCompareMemories, 3);
+  EXPECT_EQ(MemoryTitle(3), t + "_Gross_Times_2");
+
+  // The running sum: its last point is the sum of all.
+  m->OptIntegrate->click();
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 4"));
+  m->CmdApplyMath->click();
+  ASSERT_EQ(NCompareMemories, 4);
+  double sum = 0;
+  for (long i = 1; i <= Rdim; ++i) sum += Gross(i);
+  EXPECT_NEAR(CompareI(NPointsInMemory(4), 4), sum, 1e-9 * sum);
+  EXPECT_EQ(CompareI(1, 4), Gross(1));
+
+  // Gross - Gross into the fifth memory: zeros; then Gross divided by them, over memory 1.
+  m->OptSubtract->click();
+  m->LstDist1->setCurrentRow(0);
+  m->LstDist2->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 5"));
+  m->CmdApplyMath->click();
+  ASSERT_EQ(NCompareMemories, 5);
+  EXPECT_FALSE(Item("mnuCompareAdd")->isEnabled()) << "the fifth memory closes the copy menu";
+  EXPECT_EQ(Row(m->LstResult, "Memory 6"), -1);
+  m->OptDivide->click();
+  m->LstDist1->setCurrentRow(0);
+  m->LstDist2->setCurrentRow(Row(m->LstDist2, "Memory 5: " + MemoryTitle(5) + "MathResult"));
+  m->LstResult->setCurrentRow(0);
+  m->CmdApplyMath->click();
+  EXPECT_EQ(plat.statusText, "Divison by zero is attempted. Result is set to ZERO");
+  EXPECT_EQ(MemoryName(1), "MathResult");
+  for (long i : {1L, 40L, static_cast<long>(NPointsInMemory(1))}) EXPECT_EQ(CompareI(i, 1), 0);
+
+  // Nothing selected: the window stays open with its message.
+  m->LstDist1->clearSelection();
+  m->LstDist1->setCurrentRow(-1);
+  plat.AnswerMsgBox(MsgResult::OK, "First select distribution(s) for the operation!");
+  m->CmdOKMath->click();
+  EXPECT_TRUE(m->IsShown());
+
+  // FT => into direct-space memory 1.
+  m->OptFT->click();
+  ASSERT_EQ(m->LstResult->count(), 6);
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->setCurrentRow(0);
+  m->CmdOKMath->click();
+  EXPECT_FALSE(m->IsShown());
+  EXPECT_TRUE(DSMemoryUsed(1));
+  EXPECT_EQ(DSMemoryDescriptions(1), " FT => ");
+  EXPECT_EQ(DSMemoryR(4000, 1), 4);
+  ASSERT_NE(fDSChart, nullptr);
+  EXPECT_TRUE(fDSChart->IsShown());
+}
+
+TEST_F(CompareMemoriesWindowTest, PolynomialAndWindowTakeTheirChannelsFromTheDistributionWindow) {
+  const std::string t = PatternTitle;
+  Item("mnuDistributionGross")->trigger();
+  Item("mnuMath")->trigger();
+  frmMath* m = fMath;
+  ASSERT_NE(m, nullptr);
+
+  // "Fit Polynomial": the first "Calculate" opens the frame and hides the window.
+  m->OptPolynom->click();
+  EXPECT_TRUE(PolyRequestedFlag);
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 2"));
+  m->CmdApplyMath->click();
+  EXPECT_FALSE(m->IsShown());
+  ASSERT_TRUE(fChart->FrmPolyFit->isVisibleTo(fChart));
+  EXPECT_TRUE(PolySelectionFlag);
+  bool cancel = false;
+  emit fChart->Chart()->PointActivated(1, 20, 0, cancel);  // the left boundary
+  EXPECT_EQ(PolyLeftBoundary, 20);
+  fChart->TxtOrderOfPoly->setText("2");
+  fChart->CmdOKPolySelection->click();
+  EXPECT_FALSE(fChart->FrmPolyFit->isVisibleTo(fChart));
+  ASSERT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(MemoryName(2), "Gross2 Poly");
+  EXPECT_EQ(MathOperation, "Scale");
+  // A quadratic in Q: three points fix it, a fourth lies on it.
+  auto q = [](long i) { return CompareX(i, 2); };
+  auto y = [](long i) { return CompareI(i, 2); };
+  const double d1 = (y(30) - y(10)) / (q(30) - q(10)), d2 = (y(60) - y(30)) / (q(60) - q(30));
+  const double c2 = (d2 - d1) / (q(60) - q(10)), c1 = d1 - c2 * (q(30) + q(10)), c0 = y(10) - c1 * q(10) - c2 * q(10) * q(10);
+  EXPECT_NEAR(y(90), c0 + c1 * q(90) + c2 * q(90) * q(90), 1e-6 * std::max(1.0, std::abs(y(90))));
+
+  // "Apply Window": the frame needs both channels before its OK calculates.
+  m->OptApplyWindow->click();
+  EXPECT_EQ(m->LstResult->item(m->LstResult->count() - 1)->text().toStdString(), "Qi(Q)");
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 3"));
+  WindowLeftChannel = WindowRightChannel = 0;
+  m->CmdApplyMath->click();
+  ASSERT_TRUE(fChart->FrmDecayWindow->isVisibleTo(fChart));
+  plat.AnswerMsgBox(MsgResult::OK, "Selection of window borders has not been finished.");
+  fChart->CmdOKDecay->click();
+  EXPECT_EQ(NCompareMemories, 2);
+  WindowLeftChannel = 5;
+  WindowRightChannel = 50;
+  DecayLengthRight = 10;
+  fChart->CmdOKDecay->click();
+  ASSERT_EQ(NCompareMemories, 3);
+  EXPECT_EQ(MemoryName(3), "Gross Windowed ");
+  EXPECT_DOUBLE_EQ(CompareI(50, 3), Gross(50) / 2);
+}
+
+}  // namespace
+}  // namespace qv::test

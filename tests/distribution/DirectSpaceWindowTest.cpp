@@ -1,0 +1,304 @@
+// The direct-space chart window: the table of the memories marked, the chart it draws
+// (columns, legends, colours, axes), the show boxes and "Apply", the navigation buttons,
+// the two memory commands of its Compare menu and the direct-space file from its File menu.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <cmath>
+#include <fstream>
+
+#include "MemoryFixture.h"
+#include "app/QtLayout.h"
+#include "chart/QtChartControl.h"
+#include "distribution/DirectSpaceChart.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/QtMemoryCommands.h"
+#include "distribution/frmDSAxis.h"
+#include "distribution/frmDSChart.h"
+#include "distribution/frmDSGraph.h"
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include "state/OptionsState.h"
+
+namespace qv::test {
+namespace {
+
+class DirectSpaceWindowTest : public MemoryTest {
+ protected:
+  void SetUp() override {
+    MemoryTest::SetUp();
+    HintActiveFlag = false;
+    ErrorOccurred = false;
+    AuxChartXAuto = AuxChartYAuto = true;
+    for (int m = 1; m <= kDSMemories; ++m) {
+      DSMemoryUsed(m) = false;
+      DSMemoryTitle(m).clear();
+      DSMemoryNames(m).clear();
+      DSMemoryDescriptions(m).clear();
+      for (long i = 1; i <= kDSPoints; ++i) {
+        DSMemoryR(i, m) = 0.001 * static_cast<double>(i);
+        DSMemoryValues(i, m) = 0;
+      }
+    }
+    InstallMemoryCommands();
+    DirectSpaceChart.ShowDSChart();
+    ASSERT_NE(fDSChart, nullptr);
+    w = fDSChart;
+  }
+  void TearDown() override {
+    if (auto* g = LoadedInstance<frmDSGraph>()) g->Unload();
+    if (fDSAxis) fDSAxis->Unload();
+    fDSAxis = nullptr;
+    if (fDSChart) fDSChart->Unload();
+    fDSChart = nullptr;
+    DirectSpaceChart = {};
+    MemoryTest::TearDown();
+  }
+  // Memory m filled with value(i) at point i, named and described, marked for display.
+  void Fill(int m, double (*value)(long), const std::string& name, const std::string& description) {
+    for (long i = 1; i <= kDSPoints; ++i) DSMemoryValues(i, m) = value(i);
+    DSMemoryNames(m) = name;
+    DSMemoryDescriptions(m) = description;
+    DirectSpaceChart.SetDSShow(m, true);
+    DSMemoryUsed(m) = true;
+  }
+  QAction* Item(const char* name) {
+    QAction* a = MenuItem(w, name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+  frmDSChart* w = nullptr;
+};
+
+TEST_F(DirectSpaceWindowTest, TwoMemoriesDrawnWithTheirLegendsColoursAndRange) {
+  Fill(1, [](long i) { return std::sin(0.01 * static_cast<double>(i)) * 3; }, "Sample7", " Pair-correlation ");
+  Fill(2, [](long i) { return i > 3000 ? 0.0 : -1.0 + 0.001 * static_cast<double>(i); }, "Sample7",
+       " Pair-correlation with linear-start ");
+  DirectSpaceChart.FillDSTomb();
+  DirectSpaceChart.ShowDSTomb();
+  EXPECT_EQ(NShownDSMemories, 2);
+  ASSERT_EQ(DSTomb.Cols(), 4u);
+  EXPECT_EQ(DSTomb(200, 3), 0.2);
+  QtChartControl* c = w->DSChart;
+  EXPECT_EQ(c->ColumnCount(), 4);
+  EXPECT_EQ(c->LabelOfColumn(1), "1DSGraph");
+  EXPECT_EQ(c->LabelOfColumn(3), "2DSGraph");
+  EXPECT_EQ(c->Series(1).LegendText, " Pair-correlation _Sample7");
+  EXPECT_EQ(DSMemoryTitle(1), " Pair-correlation _Sample7");
+  EXPECT_EQ(c->Series(1).PenColor, (ChartRgb{0, 0, 255}));
+  EXPECT_EQ(c->Series(3).PenColor, (ChartRgb{255, 0, 0}));
+  EXPECT_EQ(c->Minimum(0), 0);  // the first R of the grid, 0.001, starts the axis at 0
+  EXPECT_EQ(c->Maximum(0), 4);
+  double lo = 1e30, hi = -1e30;
+  for (long i = 1; i <= kDSPoints; ++i)
+    for (int m : {1, 2}) {
+      lo = std::min(lo, DSMemoryValues(i, m));
+      hi = std::max(hi, DSMemoryValues(i, m));
+    }
+  EXPECT_EQ(c->Minimum(1), lo);
+  EXPECT_EQ(c->Maximum(1), hi);
+  EXPECT_EQ(c->AxisTitleText(0), "Atomic distance [nm]");
+  EXPECT_EQ(plat.statusText, "Status");
+
+  // A legend edited by hand stays while the memory is redrawn.
+  DSMemoryTitle(2) = "mine";
+  w->CmdApplyDSShow->click();
+  EXPECT_EQ(c->Series(3).LegendText, "mine");
+}
+
+TEST_F(DirectSpaceWindowTest, ShowBoxesChooseTheMemoriesOnApply) {
+  Fill(1, [](long) { return 1.0; }, "A", " Pair-correlation ");
+  Fill(5, [](long) { return 2.0; }, "B", "Modelled RDF wG=0.04");
+  w->CheckDSShow[0]->setChecked(false);
+  EXPECT_FALSE(DSMemoryUsed(1));
+  EXPECT_EQ(w->DSChart->ColumnCount(), 0);  // nothing is redrawn until "Apply"
+  w->CmdApplyDSShow->click();
+  ASSERT_EQ(w->DSChart->ColumnCount(), 2);
+  EXPECT_EQ(w->DSChart->Series(1).PenColor, (ChartRgb{255, 0, 0}));  // memory 5 alone is red, series 1
+
+  HintActiveFlag = true;
+  w->CheckDSShow[4]->setChecked(false);
+  w->CmdApplyDSShow->click();
+  EXPECT_EQ(w->DSChart->ColumnCount(), 0);
+  EXPECT_TRUE(w->FrmWarn->isVisibleTo(w));
+  EXPECT_EQ(w->Label1->text().toStdString(), "No DS curves selected");
+  HintActiveFlag = false;
+}
+
+TEST_F(DirectSpaceWindowTest, NavigationSteps) {
+  struct Case {
+    DSNavigation button;
+    DSAxisRange from;
+    double min, max;
+  };
+  const Case cases[] = {
+      {DSNavigation::Left, {0, 4, 5}, 0.8, 4.8},      {DSNavigation::Right, {0, 4, 5}, -0.8, 3.2},
+      {DSNavigation::HStretch, {0, 4, 5}, 1, 3},      {DSNavigation::HCompress, {0, 4, 5}, -2, 6},
+      {DSNavigation::HCompress, {-2, 6, 5}, -6, 10},  {DSNavigation::VStretch, {-1, 3, 5}, -1, 1},
+      {DSNavigation::VCompress, {-1, 3, 5}, -1, 7},   {DSNavigation::Up, {-1, 3, 4}, -2, 2},
+      {DSNavigation::Down, {-1, 3, 4}, 0, 4},         {DSNavigation::Left, {0, 4, 0}, 0, 4},
+  };
+  for (const Case& c : cases) {
+    const DSAxisRange r = NavigateDS(c.button, c.from);
+    EXPECT_NEAR(r.Min, c.min, 1e-6) << static_cast<int>(c.button);
+    EXPECT_NEAR(r.Max, c.max, 1e-6) << static_cast<int>(c.button);
+  }
+
+  // Through the window: "Left" moves the X axis by a division and makes it manual;
+  // "Show All" brings both axes back.
+  Fill(1, [](long i) { return static_cast<double>(i % 7) - 1; }, "A", " Pair-correlation ");
+  w->Redraw();
+  w->CmdLeft->click();
+  EXPECT_FALSE(AuxChartXAuto);
+  EXPECT_NEAR(w->DSChart->Minimum(0), 0.8, 1e-6);
+  EXPECT_NEAR(w->DSChart->Maximum(0), 4.8, 1e-6);
+  w->CmdVCompress->click();
+  EXPECT_FALSE(AuxChartYAuto);
+  EXPECT_NEAR(w->DSChart->Maximum(1), -1 + 2 * 6, 1e-6);
+  w->CmdShowAll->click();
+  EXPECT_TRUE(AuxChartXAuto);
+  EXPECT_EQ(w->DSChart->Minimum(0), 0);
+  EXPECT_EQ(w->DSChart->Maximum(0), 4);
+}
+
+TEST_F(DirectSpaceWindowTest, CopyGToMemoryFiveAndClearMemorySix) {
+  Fill(3, [](long i) { return 0.5 * static_cast<double>(i); }, "S", " Normalized_Pair-correlation ");
+  Fill(6, [](long) { return 9.0; }, "Gauss", "Fitted");
+  DSMemoryTitle(5) = "kept";
+  Item("mnuCompareCopyg")->trigger();
+  EXPECT_EQ(DSMemoryValues(100, 5), 50);
+  EXPECT_TRUE(DSMemoryUsed(5));
+  EXPECT_TRUE(w->CheckDSShow[4]->isChecked());
+  EXPECT_EQ(DSMemoryDescriptions(5), " Normalized_Pair-correlation ");
+  EXPECT_EQ(DSMemoryTitle(5), "kept");
+
+  Item("mnuClearMem6")->trigger();
+  EXPECT_EQ(DSMemoryValues(100, 6), 0);
+  EXPECT_EQ(DSMemoryR(100, 6), 0);
+  EXPECT_EQ(DSMemoryDescriptions(6), "Empty");
+  EXPECT_FALSE(DSMemoryUsed(6));
+  EXPECT_FALSE(w->CheckDSShow[5]->isChecked());
+  EXPECT_FALSE(w->CheckDSShow[5]->isEnabled());
+  EXPECT_EQ(w->DSChart->ColumnCount(), 4);  // memories 3 and 5
+
+  // Copying an empty g(r) copies its box state too.
+  DSMemoryUsed(3) = false;
+  w->SetShowBox(3, false, false);
+  for (long i = 1; i <= kDSPoints; ++i) DSMemoryValues(i, 3) = 0;
+  Item("mnuCompareCopyg")->trigger();
+  EXPECT_FALSE(DSMemoryUsed(5));
+  EXPECT_FALSE(w->CheckDSShow[4]->isEnabled());
+}
+
+TEST_F(DirectSpaceWindowTest, SaveDirectSpaceFileFromTheFileMenu) {
+  Fill(1, [](long) { return 0.57; }, "Sample7", " Pair-correlation ");
+  const std::string file = TempDir() + "g.dat";
+  plat.AnswerFile(TempDir() + "g.txt", 2, "Save as ... ");
+  plat.AnswerMsgBox(MsgResult::OK, "DAT can only be accepted here as extension => extension modified to DAT");
+  plat.AnswerFile(file, 2, "Save as ... ");
+  Item("mnuDSFileSave")->trigger();
+  ASSERT_EQ(plat.fileRequests.size(), 2u);
+  EXPECT_EQ(plat.fileRequests[0].fileName, "Sample7_DS.dat");
+  EXPECT_EQ(plat.fileRequests[1].fileName, TempDir() + "g.dat");
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  long count = 0;
+  std::string ninth;
+  while (std::getline(in, line)) {
+    if (++count == 9) ninth = line;
+  }
+  EXPECT_EQ(count, 4008);
+  EXPECT_EQ(ninth, "0.001,0.57,0,0,0,0,0\r");
+
+  // Cancel writes nothing.
+  std::filesystem::remove(file);
+  plat.CancelFile();
+  UserAbort = false;
+  Item("mnuDSFileSave")->trigger();
+  EXPECT_TRUE(UserAbort);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  UserAbort = false;
+}
+
+TEST_F(DirectSpaceWindowTest, AxisDialogAppliesManualLimitsAndGoesBack) {
+  Fill(1, [](long i) { return static_cast<double>(i % 5); }, "A", " Pair-correlation ");
+  w->Redraw();
+  ChartXUnit = 2;
+  bool cancel = false;
+  emit w->DSChart->AxisActivated(0, 0, 0, cancel);
+  ASSERT_NE(fDSAxis, nullptr);
+  EXPECT_TRUE(fDSAxis->IsShown());
+  EXPECT_EQ(fDSAxis->TxtXMin->text().toStdString(), "0");
+  EXPECT_EQ(fDSAxis->TxtXMax->text().toStdString(), "4");
+  EXPECT_EQ(fDSAxis->TxtXNumDiv->text().toStdString(), "5");
+  EXPECT_EQ(fDSAxis->TxtYMax->text().toStdString(), "4");
+
+  fDSAxis->OptXmanual->setChecked(true);
+  fDSAxis->TxtXMin->setText("1");
+  fDSAxis->TxtXMax->setText("3,5");
+  fDSAxis->TxtXNumDiv->setText("");
+  fDSAxis->CmdApply->click();
+  EXPECT_FALSE(AuxChartXAuto);
+  EXPECT_EQ(w->DSChart->Minimum(0), 1);
+  EXPECT_EQ(w->DSChart->Maximum(0), 3.5);
+  EXPECT_EQ(w->DSChart->MajorDivision(0), 5);
+  EXPECT_EQ(DSAxisXMin, 1);
+  EXPECT_EQ(DSAxisXMax, 3.5);
+  EXPECT_EQ(ChartXUnit, 2);  // the distribution chart keeps its unit
+
+  // A bad number: its message, counted as 0.
+  fDSAxis->TxtYMax->setText("12abc");
+  plat.AnswerMsgBox(MsgResult::OK);
+  fDSAxis->CmdApply->click();
+  EXPECT_EQ(plat.messages.size(), 1u);
+
+  fDSAxis->CmdBackToDef->click();
+  EXPECT_TRUE(AuxChartXAuto);
+  EXPECT_TRUE(AuxChartYAuto);
+  EXPECT_TRUE(fDSAxis->OptXauto->isChecked());
+  EXPECT_EQ(fDSAxis->TxtXMin->text().toStdString(), "0");
+  EXPECT_EQ(fDSAxis->TxtXMax->text().toStdString(), "4");
+  fDSAxis->CmdCancel->click();
+  EXPECT_FALSE(fDSAxis->IsShown());
+}
+
+TEST_F(DirectSpaceWindowTest, CurveDialogStyleWidthAndLegend) {
+  Fill(1, [](long) { return 1.0; }, "A", " one ");
+  Fill(3, [](long) { return 2.0; }, "B", " three ");
+  w->Redraw();
+  bool cancel = false;
+  emit w->DSChart->SeriesActivated(3, 0, cancel);
+  auto* g = LoadedInstance<frmDSGraph>();
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Text2->text().toStdString(), " three _B");
+  EXPECT_TRUE(g->ChkLine->isChecked());
+  EXPECT_EQ(g->LstStyle->currentItem()->text().toStdString(), "Solid");
+  EXPECT_EQ(g->Text1->text().toStdString(), "4");
+  g->LstStyle->setCurrentRow(1);  // "Dashed", at once
+  EXPECT_EQ(w->DSChart->Series(3).PenStyle, 2);
+  g->Text1->setText("0");  // not above 0: ignored
+  g->Text1->setText("2");
+  EXPECT_EQ(w->DSChart->Series(3).PenWidth, 2 * TwipsPerPixelX);
+  g->CmdCancelGraph->click();
+  EXPECT_EQ(w->DSChart->Series(3).PenStyle, 2);  // stays after Cancel
+  EXPECT_EQ(DSMemoryTitle(3), " three _B");
+
+  emit w->DSChart->SeriesActivated(3, 0, cancel);
+  g = LoadedInstance<frmDSGraph>();
+  ASSERT_NE(g, nullptr);
+  g->Text2->setText("shell");
+  g->ChkMarker->setChecked(true);
+  g->CmdOKGraph->click();
+  EXPECT_EQ(DSMemoryTitle(3), "shell");
+  EXPECT_TRUE(w->DSChart->Series(3).ShowMarkers);
+  w->CmdApplyDSShow->click();
+  EXPECT_EQ(w->DSChart->Series(3).LegendText, "shell");
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,304 @@
+// Distribution files written from the compare memories and read back into them, X-ray scans
+// converted to Q, the ".chi" export and the direct-space file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "MemoryFixture.h"
+
+namespace qv::test {
+namespace {
+
+class DistributionFilesTest : public MemoryTest {
+ protected:
+  void Load(int16_t m, const std::string& file) {
+    DistributionInputFileName = file;
+    Load_kIToCompareMemory(m);
+  }
+};
+
+TEST_F(DistributionFilesTest, CompareFileHeaderAndRoundTrip) {
+  Copy("Gross");
+  const std::string file = TempDir() + "Sample7_k-Gross.dat";
+  SavekIComp(1, file);
+  const auto lines = Lines(file);
+  ASSERT_EQ(lines.size(), static_cast<size_t>(Rdim) + 8);
+  EXPECT_EQ(lines[0], "\"" + DistributionVersionLine() + "\"");
+  EXPECT_EQ(lines[0].substr(0, 12), "\"[Quorvane_V");
+  EXPECT_EQ(lines[1].substr(0, 9), "\"[Date : ");
+  EXPECT_EQ(lines[2], "\"[File : " + file + "]\"");
+  EXPECT_EQ(lines[3], "\"[Source = TEM]\"");
+  EXPECT_EQ(lines[4], "\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"");
+  EXPECT_EQ(lines[5], "\"[Number of columns = 3]\"");
+  EXPECT_EQ(lines[6], "\"[Number of lines = 100 ]\"");
+  EXPECT_EQ(lines[7], "\" k\",\"Gross\",\" Standard Deviation\"");
+  EXPECT_EQ(lines[8].find('"'), std::string::npos);
+
+  // Read back into a new memory: the same points, the bare file name and no kind.
+  Load(2, file);
+  ASSERT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(MemoryTitle(2), "Sample7_k-Gross");
+  EXPECT_EQ(MemoryName(2), "");
+  EXPECT_EQ(MemoryProperties(2).Legend, "Mem-2: Sample7_k-Gross");
+  ASSERT_EQ(NPointsInMemory(2), NPointsInMemory(1));
+  for (long i = 1; i <= Rdim; ++i) {
+    EXPECT_NEAR(CompareX(i, 2), CompareX(i, 1), 1e-13 * CompareX(i, 1));
+    EXPECT_NEAR(CompareI(i, 2), CompareI(i, 1), 1e-13 * CompareI(i, 1));
+    EXPECT_NEAR(CompareSigma(i, 2), CompareSigma(i, 1), 1e-13 * CompareSigma(i, 1));
+  }
+  EXPECT_EQ(MemoryMax(2), MemoryMax(1));
+  // And over memory 1 (replaced: its legend without the kind).
+  Load(1, file);
+  EXPECT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(MemoryProperties(1).Legend, "Mem-1: Sample7_k-Gross");
+  EXPECT_EQ(Path_distribution, TempDir());
+}
+
+TEST_F(DistributionFilesTest, EmptyMemoryWritesHeaderAndTitleOnly) {
+  VbArray<double> none(1, 1);
+  ASSERT_TRUE(LoadArrayToMemory(1, 0, none, "Nothing", "Net"));
+  const std::string file = TempDir() + "e.dat";
+  SavekIComp(1, file);
+  const auto lines = Lines(file);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[6], "\"[Number of lines = 0 ]\"");
+}
+
+TEST_F(DistributionFilesTest, SuffixByKind) {
+  FAvSqProperties.Legend = "Fe3O4_JS-FH";
+  FSqAvProperties.Legend = "";
+  const std::pair<const char*, const char*> cases[] = {
+      {"Gross", "_k-Gross.dat"},           {"Background", "_k-BKG.dat"},
+      {"StructFactor", "_k-StructFact.dat"}, {"fAvSq", "_k-fAvSq_JS-FH.dat"},
+      {"fSqAv", "_k-fSqAv_W-K.dat"},       {"Sector_2", "Sector_2.dat"},
+      {"Max Of Rings", "_k-MaxOfRings.dat"}, {"DirectBeam Correction", "_k-DirectBeamCorrection.dat"},
+  };
+  for (const auto& [kind, suffix] : cases) {
+    bool unexpected = true;
+    EXPECT_EQ(CompareFileSuffix(kind, &unexpected), suffix) << kind;
+    EXPECT_FALSE(unexpected) << kind;
+  }
+  for (const char* kind : {"sector_2", "Gross ", ""}) {
+    bool unexpected = false;
+    EXPECT_EQ(CompareFileSuffix(kind, &unexpected), "_k-DerivedData.dat") << kind;
+    EXPECT_TRUE(unexpected) << kind;
+  }
+}
+
+TEST_F(DistributionFilesTest, SaveNameRules) {
+  struct Case {
+    const char* confirmed;
+    const char* result;
+    bool reopen;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/d/abc.dat.dat", "/d/abc.dat", false, nullptr},
+      {"/d/abc.DAT", "/d/abc.DAT", false, nullptr},
+      {"/d/abc.txt", "/d/abc.dat", true, "DAT can only be accepted here as extension => extension modified to DAT"},
+      {"/d/a.b.dat", "/d/a.b.dat", false, "A dot can only be used to separate Extension in the Filename. Please correct!"},
+      {"/e/other/x", "/e/other/x.dat", true, "DAT can only be accepted"},
+  };
+  for (const Case& c : cases) {
+    plat.messages.clear();
+    if (c.message) plat.AnswerMsgBox(MsgResult::OK, c.message);
+    bool reopen = !c.reopen;
+    EXPECT_EQ(ApplySaveNameRules(c.confirmed, ".dat", "DAT can only be accepted here as extension => extension "
+                                 "modified to DAT", &reopen),
+              c.result)
+        << c.confirmed;
+    EXPECT_EQ(reopen, c.reopen) << c.confirmed;
+    EXPECT_EQ(plat.messages.size(), c.message ? 1u : 0u) << c.confirmed;
+  }
+  EXPECT_EQ(Path_distribution, "/e/other/");
+}
+
+TEST_F(DistributionFilesTest, TwoColumnsAngstromAndExtraHeaderLines) {
+  Copy("Gross");  // memory 1 holds standard deviations
+  const std::string file = TempDir() + "two.dat";
+  Write(file,
+        "\"[Quorvane_V1.0.0]\"\r\n\"[Date : x]\"\r\n\"[File : y]\"\r\n\"[Source = TEM]\"\r\n"
+        "\"[X-axis_type = k {=1/d} [1/Angstrom]]\"\r\n\"[Number of columns = 2]\"\r\n\"[Something else]\"\r\n"
+        "\"[Number of lines = 3 ]\"\r\n\"1\",\"2\"\r\n0.25,10\r\n.5,20\r\n1E-01,-5\r\n");
+  Load(1, file);
+  ASSERT_EQ(NPointsInMemory(1), 3);
+  EXPECT_NEAR(CompareX(1, 1), 15.70796, 1e-5);
+  EXPECT_EQ(CompareX(1, 1), 0.25 * static_cast<double>(static_cast<float>(62.8318530717958)));
+  EXPECT_EQ(CompareI(2, 1), 20);
+  for (long i = 1; i <= 3; ++i) EXPECT_EQ(CompareSigma(i, 1), 0);
+  EXPECT_EQ(CompareI(4, 1), 0);  // points above the count are cleared
+  EXPECT_EQ(MemoryMax(1), 20);
+  EXPECT_EQ(MemoryMin(1), -5);
+}
+
+TEST_F(DistributionFilesTest, RefusedAndDamagedFilesChangeNoMemory) {
+  Copy("Gross");
+  Copy("Gross");
+  const Snapshot one = Take(1), two = Take(2);
+  const std::string head =
+      "\"[Quorvane_V1.0.0]\"\r\n\"[Date : x]\"\r\n\"[File : y]\"\r\n\"[Source = TEM]\"\r\n"
+      "\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"not ours", "Hello\r\n", "ello\r\nIt is not a Quorvane file"},
+      {"four columns", head + "\"[Number of columns = 4]\"\r\n", "Unexpected number of data columns. => Disregard file."},
+      {"truncated", head + "\"[Number of columns = 3]\"\r\n\"[Number of lines = 5 ]\"\r\n\"t\"\r\n1,2,3\r\n4,5,6\r\n",
+       "Error in Load_kIToCompareMemory. Inform program developer!\r\nError : 62"},
+      {"garbled", head + "\"[Number of columns = 2]\"\r\n\"[Number of lines = 2 ]\"\r\n\"t\"\r\n1,2\r\n1,x\r\n",
+       "Error in Load_kIToCompareMemory. Inform program developer!\r\nError : 13"},
+      {"no count", head + "\"[Number of columns = 2]\"\r\n", "Error : 62"},
+      {"negative count", head + "\"[Number of columns = 2]\"\r\n\"[Number of lines = -3 ]\"\r\n\"t\"\r\n",
+       "Invalid number of lines"},
+      {"pixels", "\"[Quorvane_V1.0.0]\"\r\n\"a\"\r\n\"b\"\r\n\"c\"\r\n\"[X-axis_type = R [pixels]]\"\r\n"
+                 "\"[Number of columns = 2]\"\r\n\"R\",\"I\"\r\n1,2\r\n",
+       "Unexpected number of data columns"},
+      {"lambda 0", "\"[Source = XRD]\"\r\n\"[X-axis type = None]\"\r\n\"[Lambda = 0]\"\r\n10,0.02,90,\"t\"\r\n",
+       "Invalid XRDLambdaA in Marker file: XRDLambdaA=0"},
+      {"lambda -1.5", "\"[Source = XRD]\"\r\n\"[X-axis type = None]\"\r\n\"[Lambda = -1.5]\"\r\n",
+       "Invalid XRDLambdaA in Marker file: XRDLambdaA=-1.5"},
+      {"axis", "\"[Source = XRD]\"\r\n\"[X-axis type = Q]\"\r\n", "Invalid data format or line sequence in Marker file. "},
+      {"step 0", "\"[Source = XRD]\"\r\n\"[X-axis type = None]\"\r\n\"[Lambda = 1.5406]\"\r\n10,0,90,\"t\"\r\n",
+       "Invalid scan"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = TempDir() + "bad.dat";
+    Write(file, c.text);
+    for (int16_t m : {1, 3}) {  // over a memory in use and into the next one
+      if (std::string(c.what) == "pixels") plat.AnswerMsgBox(MsgResult::OK, "Unexpected X-axis type");
+      plat.AnswerMsgBox(MsgResult::OK, c.message);
+      Load(m, file);
+    }
+    EXPECT_EQ(NCompareMemories, 2) << c.what;
+    EXPECT_TRUE(Take(1) == one) << c.what;
+    EXPECT_TRUE(Take(2) == two) << c.what;
+  }
+}
+
+TEST_F(DistributionFilesTest, XRayScanIsConvertedToQ) {
+  std::string text = "\"[Source = XRD]\"\r\n\"[X-axis type = None]\"\r\n\"[Lambda = 1.5406]\"\r\n10,0.02,90,\"Quartz\"\r\n";
+  for (int i = 0; i < 4001; ++i) text += "100\r\n";
+  const std::string file = TempDir() + "xrd.dat";
+  Write(file, text);
+  Load(1, file);
+  ASSERT_EQ(NCompareMemories, 1);
+  ASSERT_EQ(NPointsInMemory(1), 4001);
+  EXPECT_EQ(MemoryTitle(1), "Quartz");
+  EXPECT_EQ(MemoryName(1), "XRD 2Theta");
+  const double expectedX = 125.6637061435916 * std::sin(5 * 3.14159265358979 / 180) / static_cast<double>(1.5406f);
+  EXPECT_NEAR(CompareX(1, 1), 7.1091, 5e-5);
+  EXPECT_NEAR(CompareX(1, 1), expectedX, 1e-12);
+  EXPECT_NEAR(CompareI(1, 1), 100 * 1.00765, 1e-3);
+  EXPECT_NEAR(CompareX(4001, 1), 125.6637061435916 * std::sin(45 * 3.14159265358979 / 180) / 1.5406, 1e-4);
+  EXPECT_NEAR(CompareI(4001, 1), 200, 1e-3);  // 1 + tan^2 45 deg
+
+  // A file one intensity short is refused as damaged; memory 1 stays.
+  text.resize(text.size() - 5);
+  Write(file, text);
+  plat.AnswerMsgBox(MsgResult::OK, "Error : 62");
+  Load(1, file);
+  EXPECT_EQ(NPointsInMemory(1), 4001);
+}
+
+TEST_F(DistributionFilesTest, XRayAnglePairsAreRead) {
+  const std::string file = TempDir() + "theta.dat";
+  Write(file, "\"[Source = XRD]\"\r\n\"[X-axis type = Theta]\"\r\n\"[Lambda = 1.5406]\"\r\n\"Th\"\r\n5,100\r\n10,50\r\n");
+  Load(1, file);
+  ASSERT_EQ(NPointsInMemory(1), 2);
+  EXPECT_EQ(MemoryName(1), "XRD Theta");
+  EXPECT_NEAR(CompareX(1, 1), 7.1091, 5e-5);
+  EXPECT_NEAR(CompareI(2, 1), 50 * (1 + std::pow(std::tan(10 * 3.14159265358979 / 180), 2)), 1e-9);
+  Write(file, "\"[Source = XRD]\"\r\n\"[X-axis type = 2Theta]\"\r\n\"[Lambda = 1.5406]\"\r\n\"T2\"\r\n10,100\r\n");
+  Load(1, file);
+  ASSERT_EQ(NPointsInMemory(1), 1);
+  EXPECT_EQ(MemoryName(1), "XRD 2Theta");
+  EXPECT_NEAR(CompareX(1, 1), 7.1091, 5e-5);
+}
+
+TEST_F(DistributionFilesTest, AddingWithoutCalibrationIsRefusedReplacingIsNot) {
+  Copy("Gross");
+  const std::string file = TempDir() + "m.dat";
+  SavekIComp(1, file);
+  R_to_QConst = 0;
+  plat.AnswerMsgBox(MsgResult::OK, "First you must fill in Scanner Resolution");
+  Load(2, file);
+  EXPECT_EQ(NCompareMemories, 1);
+  Load(1, file);
+  EXPECT_EQ(MemoryTitle(1), "m");
+  CalcScatteringAxes();
+}
+
+TEST_F(DistributionFilesTest, ChiFileReadsBackAsColumns) {
+  VbArray<double> a(1, 3);
+  a(1) = 300;
+  a(2) = -3;
+  a(3) = 0.5;
+  ASSERT_TRUE(LoadArrayToMemory(1, 3, a, "Sample7", "Gross"));
+  CompareSigma(1, 1) = 17.3;
+  const std::string file = TempDir() + "x.chi";
+  SaveOstrel(file);
+  const auto lines = Lines(file);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "#### start data");
+  EXPECT_EQ(lines[1], "Q[1/nm] Counts Std-dev");
+  // Read by plain stream extraction, as column readers do.
+  for (int i = 1; i <= 3; ++i) {
+    std::istringstream in(lines[static_cast<size_t>(i) + 1]);
+    double q = 0, c = 0, s = -1;
+    ASSERT_TRUE(in >> q >> c >> s) << lines[static_cast<size_t>(i) + 1];
+    EXPECT_NEAR(q, CompareX(i, 1), 1e-13 * q);
+    EXPECT_EQ(c, CompareI(i, 1));
+    EXPECT_EQ(s, CompareSigma(i, 1));
+  }
+  EXPECT_EQ(lines[3].substr(lines[3].find(' ', 1)), " -3  0");
+}
+
+TEST_F(DistributionFilesTest, FloorToDecimalsKeepsExactDecimals) {
+  const std::tuple<double, int, double> cases[] = {
+      {0.57, 3, 0.57},      {1.23456, 3, 1.234},   {-1.23456, 3, -1.235}, {0.0123456, 4, 0.0123},
+      {-0.0015, 3, -0.002}, {4.0, 4, 4.0},         {0.001, 4, 0.001},     {2.675, 3, 2.675},
+  };
+  for (const auto& [v, k, r] : cases) EXPECT_EQ(FloorToDecimals(v, k), r) << v;
+}
+
+TEST_F(DistributionFilesTest, DirectSpaceFileLayout) {
+  for (int m = 1; m <= kDSMemories; ++m) {
+    DSMemoryNames(m) = "";
+    DSMemoryDescriptions(m) = "";
+    for (long i = 1; i <= kDSPoints; ++i) {
+      DSMemoryR(i, m) = 0.001 * static_cast<double>(i);
+      DSMemoryValues(i, m) = 0;
+    }
+  }
+  DSMemoryNames(1) = "Sample7";
+  DSMemoryDescriptions(1) = " Pair-correlation ";
+  DSMemoryDescriptions(6) = "Empty";
+  DSMemoryValues(1, 1) = 1.23456;
+  DSMemoryValues(1, 2) = -1.23456;
+  DSMemoryValues(2, 3) = 0.57;
+  const std::string file = TempDir() + "Sample7_DS.dat";
+  SaveDS(file);
+  const auto lines = Lines(file);
+  ASSERT_EQ(lines.size(), 4008u);
+  EXPECT_EQ(lines[2], "\"[File : " + file + "]\"");
+  EXPECT_EQ(lines[4], "\"[X-axis_type = Atomic Distance (R) [nm]]\"");
+  EXPECT_EQ(lines[5], "\"[Number of columns = 6]\"");
+  EXPECT_EQ(lines[6], "\"[Number of lines = 4000 ]\"");
+  EXPECT_EQ(lines[7], "\" R \",\"Sample7 Pair-correlation \",\"\",\"\",\"\",\"\",\"Empty\"");
+  EXPECT_EQ(lines[8], "0.001,1.234,-1.235,0,0,0,0");
+  EXPECT_EQ(lines[9], "0.002,0,0,0.57,0,0,0");
+  EXPECT_EQ(lines[4007], "4,0,0,0,0,0,0");
+
+  // The reader of the distribution files does not take it.
+  plat.AnswerMsgBox(MsgResult::OK, "Unexpected X-axis type");
+  plat.AnswerMsgBox(MsgResult::OK, "Unexpected number of data columns");
+  DistributionInputFileName = file;
+  Load_kIToCompareMemory(1);
+  EXPECT_EQ(NCompareMemories, 0);
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,229 @@
+// The pair-distribution analysis through the direct-space window's menus: the linear start
+// (typed and picked on the chart), damping, g(r), the radial distribution function, the
+// Gauss fit of a coordination shell and the back transform into Qi'(Q).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+#include "MemoryFixture.h"
+#include "app/QtLayout.h"
+#include "common/NumberText.h"
+#include "chart/QtChartControl.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/QtMemoryCommands.h"
+#include "distribution/Transforms.h"
+#include "distribution/frmDSChart.h"
+#include "state/ResultDocuments.h"
+
+namespace qv::test {
+namespace {
+
+constexpr double kFourPi = 12.56637061435916;
+
+class PairDistributionTest : public MemoryTest {
+ protected:
+  void SetUp() override {
+    MemoryTest::SetUp();
+    SetDocumentWindows(nullptr);
+    CloseDocuments();
+    RoNull = 50;
+    RNull = 0.1;
+    RoNullPickFlag = false;
+    ErrorOccurred = false;
+    for (int m = 1; m <= kDSMemories; ++m) {
+      DSMemoryUsed(m) = false;
+      DSMemoryNames(m).clear();
+      DSMemoryDescriptions(m).clear();
+      DSMemoryTitle(m).clear();
+      for (long k = 1; k <= kDSPoints; ++k) {
+        DSMemoryR(k, m) = m == 6 ? 0 : 0.001 * static_cast<double>(k);
+        DSMemoryValues(k, m) = 0;
+      }
+    }
+    // Memory 1: G(r) of a line of slope -4 pi 50 up to 0.2 nm, a wave beyond.
+    for (long k = 1; k <= kDSPoints; ++k) {
+      const double r = 0.001 * static_cast<double>(k);
+      DSMemoryValues(k, 1) = r <= 0.2 ? -kFourPi * 50 * r : -kFourPi * 10 + 3 * std::sin(30 * r);
+    }
+    DSMemoryNames(1) = "Sample7";
+    DSMemoryDescriptions(1) = " Pair-correlation ";
+    DSMemoryUsed(1) = true;
+    InstallMemoryCommands();
+    DirectSpaceChart.ShowDSChart();
+    w = fDSChart;
+  }
+  void TearDown() override {
+    if (fDSChart) fDSChart->Unload();
+    fDSChart = nullptr;
+    DirectSpaceChart = {};
+    CloseDocuments();
+    MemoryTest::TearDown();
+  }
+  static void CloseDocuments() {
+    for (int32_t n = NDocuments; n > 0; --n) {
+      DocumentWindows().SetChanged(n, false);
+      DocumentWindows().CloseDocument(n);
+    }
+  }
+  QAction* Item(const char* name) {
+    QAction* a = MenuItem(w, name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+  frmDSChart* w = nullptr;
+};
+
+TEST_F(PairDistributionTest, LinearStartTypedAndPicked) {
+  Item("mnuRoNull")->trigger();
+  EXPECT_TRUE(RoNullPickFlag);
+  EXPECT_TRUE(w->FrmRoNull->isVisibleTo(w));
+  w->TxtRoNull->setText("40");
+  w->TxtRNull->setText("0.15");
+  w->TxtRNull->setText("-1");  // not above 0: ignored
+  EXPECT_EQ(RoNull, 40);
+  EXPECT_EQ(RNull, 0.15);
+  w->CmdShowRoNull->click();
+  EXPECT_EQ(DSMemoryValues(150, 2), -kFourPi * 40 * DSMemoryR(150, 2));
+  EXPECT_EQ(DSMemoryValues(151, 2), DSMemoryValues(151, 1));
+  EXPECT_EQ(DSMemoryNames(2), "Sample7  Ro=40.0   Rmin=0.15");
+  EXPECT_EQ(DSMemoryDescriptions(2), " Pair-correlation with linear-start ");
+  EXPECT_TRUE(DSMemoryUsed(2));
+  EXPECT_TRUE(w->CheckDSShow[1]->isChecked());
+  w->CmdShowRoNull->click();
+  EXPECT_EQ(DSMemoryNames(2), "Sample7  Ro=40.0   Rmin=0.15");  // built from memory 1 again
+
+  // A double-click on point 200 takes R and -G/(4 pi R) from memory 1.
+  bool cancel = false;
+  emit w->DSChart->PointActivated(3, 200, 0, cancel);
+  EXPECT_DOUBLE_EQ(RNull, 0.2);
+  EXPECT_NEAR(RoNull, 50, 1e-9);
+  EXPECT_EQ(w->TxtRNull->text().toStdString(), "0.200");
+  EXPECT_EQ(w->TxtRoNull->text().toStdString(), "50.0");
+  EXPECT_EQ(DSMemoryNames(2), "Sample7  Ro=50.0   Rmin=0.20");
+
+  w->CmdOKRoNull->click();
+  EXPECT_FALSE(RoNullPickFlag);
+  EXPECT_FALSE(w->FrmRoNull->isVisibleTo(w));
+  emit w->DSChart->PointActivated(1, 300, 0, cancel);  // not armed: nothing
+  EXPECT_DOUBLE_EQ(RNull, 0.2);
+}
+
+TEST_F(PairDistributionTest, DampingGAndRdf) {
+  w->CmdShowRoNull->click();  // memory 2 from memory 1 with RoNull 50, RNull 0.1
+  const VbArray2<double> before = DSMemoryValues;
+  plat.AnswerMsgBox(MsgResult::OK, "Ready");
+  Item("mnuDampD")->trigger();
+  for (const auto& [k, factor] : {std::pair{1000L, 0.7788007831}, {2000L, 0.3678794412}, {3000L, 0.1053992246},
+                                  {4000L, 0.0183156389}})
+    EXPECT_NEAR(DSMemoryValues(k, 2) / before(k, 2), factor, 1e-9) << k;
+
+  Item("mnuRDFg")->trigger();
+  Item("mnuRDF")->trigger();
+  for (long k : {1L, 99L, 100L, 101L, 777L, 4000L}) {
+    const double r = DSMemoryR(k, 2), g = DSMemoryValues(k, 2);
+    const double gr = g / (4 * M_PI * 50 * r) + 1;
+    EXPECT_NEAR(DSMemoryValues(k, 3), gr, 1e-12 * std::max(1.0, std::abs(gr))) << k;
+    EXPECT_NEAR(DSMemoryValues(k, 4), 4 * M_PI * r * r * 50 * gr, 1e-9 * std::max(1.0, std::abs(DSMemoryValues(k, 4))))
+        << k;
+  }
+  EXPECT_EQ(DSMemoryDescriptions(3), " Normalized_Pair-correlation ");
+  EXPECT_EQ(DSMemoryDescriptions(4), " RDF ");
+  EXPECT_EQ(DSMemoryNames(4), DSMemoryNames(2));
+  EXPECT_TRUE(w->CheckDSShow[3]->isChecked());
+
+  // Without a linear start there is no r to divide by: refused, memory 3 unchanged.
+  for (long k = 1; k <= kDSPoints; ++k) DSMemoryR(k, 2) = 0;
+  const double kept = DSMemoryValues(500, 3);
+  plat.AnswerMsgBox(MsgResult::OK, "Build the linear start first.");
+  Item("mnuRDFg")->trigger();
+  EXPECT_EQ(DSMemoryValues(500, 3), kept);
+}
+
+TEST_F(PairDistributionTest, GaussFitOfAnExactShell) {
+  const double x0 = 0.25, wid = 0.02, h = 30;
+  for (long k = 1; k <= kDSPoints; ++k) {
+    const double d = DSMemoryR(k, 4) - x0;
+    DSMemoryValues(k, 4) = h * std::exp(-2 * d * d / (wid * wid)) + (k > 3000 ? 0 : 1e-300);
+  }
+  plat.AnswerInput(std::string("0.22"), "Starting r-value = ");
+  plat.AnswerInput(std::string("0.28"), "Stop r-value = ");
+  Item("mnuFitGaussToRDF")->trigger();
+  const std::string report = DocumentWindows().Text(NDocuments);
+  EXPECT_NE(report.find("Gaussian Fit to Measured\r\nXStart=0.22      XStop=0.28\r\nP(0)="), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("Coordination number = " + FormatNumber(h * wid * std::sqrt(M_PI / 2), "##0.0")),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("w=0.0200[nm]      FWHM=" + FormatNumber(wid * std::sqrt(2 * std::log(2.0)), "###0.000")),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(DSMemoryNames(6), "Gauss");
+  EXPECT_EQ(DSMemoryDescriptions(6), "Fitted");
+  EXPECT_TRUE(DSMemoryUsed(6));
+  for (long k : {250L, 240L, 270L}) EXPECT_NEAR(DSMemoryValues(k, 6), DSMemoryValues(k, 4), 1e-8 * h) << k;
+  EXPECT_EQ(DSMemoryValues(300, 6), 0);  // beyond x0 + 2w
+  // The same interval again doubles the curve.
+  plat.AnswerInput(std::string("0.22"));
+  plat.AnswerInput(std::string("0.28"));
+  Item("mnuFitGaussToRDF")->trigger();
+  EXPECT_NEAR(DSMemoryValues(250, 6), 2 * h, 1e-7 * h);
+}
+
+TEST_F(PairDistributionTest, RefusedFitsLeaveMemorySix) {
+  for (long k = 1; k <= kDSPoints; ++k) {
+    DSMemoryR(k, 5) = 0.001 * static_cast<double>(k) + 0.0005;
+    DSMemoryValues(k, 5) = std::exp(100 * DSMemoryR(k, 5) * DSMemoryR(k, 5));  // convex: P2 > 0
+    DSMemoryValues(k, 4) = k < 500 ? 1 : 0;
+  }
+  DSMemoryValues(7, 6) = 3;
+  const VbArray2<double> r = DSMemoryR, v = DSMemoryValues;
+  struct Case {
+    int source;
+    const char *a, *b, *message;
+  };
+  const Case cases[] = {
+      {5, "0.1", "0.3", "Illegal fitted parameter: P_poly(2)="},
+      {4, "0.4", "0.6", "The Gauss fit takes the logarithm of the values: DS_Mem 4 holds 0"},
+      {4, "0.3", "0.301", "at least three points"},
+      {4, "3.9", "4.1", "within 0.001 to 4 nm"},
+      {4, "x", "0.2", "Not a number: x"},
+  };
+  for (const Case& c : cases) {
+    plat.AnswerInput(std::string(c.a));
+    if (std::string(c.a) != "x") plat.AnswerInput(std::string(c.b));
+    plat.AnswerMsgBox(MsgResult::OK, c.message);
+    Item(c.source == 4 ? "mnuFitGaussToRDF" : "mnuFitGaussToComputedRDF")->trigger();
+    for (long k : {1L, 7L, 200L, 4000L}) {
+      EXPECT_EQ(DSMemoryR(k, 6), r(k, 6)) << c.message;
+      EXPECT_EQ(DSMemoryValues(k, 6), v(k, 6)) << c.message;
+    }
+  }
+  plat.AnswerInput(std::nullopt);  // cancelled: nothing
+  Item("mnuFitGaussToRDF")->trigger();
+  EXPECT_FALSE(DSMemoryUsed(6));
+}
+
+TEST_F(PairDistributionTest, BackTransformFillsQiQPrime) {
+  w->CmdShowRoNull->click();
+  QiQPrimeCurve = {};
+  Item("nmuQiQPrime")->trigger();
+  ASSERT_TRUE(QiQPrimeCurve.Present);
+  EXPECT_TRUE(QiQPrimeCurve.Shown);
+  for (long i : {1L, 50L, 100L}) {
+    double plain = 0;
+    for (long k = 1; k <= kDSPoints; ++k) plain += std::sin(DSMemoryR(k, 2) * QAxis(i)) * DSMemoryValues(k, 2) * 0.001;
+    EXPECT_NEAR(QiQPrimeCurve.Values(i), plain, 1e-9 * std::max(1.0, std::abs(plain))) << i;
+  }
+  double mx = -1e30;
+  for (long i = 1; i <= Rdim; ++i) mx = std::max(mx, QiQPrimeCurve.Values(i));
+  EXPECT_EQ(QiQPrimeCurve.Extreme1, mx);
+  QiQPrimeCurve = {};
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,160 @@
+// The sine transforms against a closed-form pair, the fast sine sums against plain ones,
+// the convolution, the right-edge window and the interpolation, with the inputs they refuse.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "common/CommonState.h"
+#include "distribution/Transforms.h"
+#include "state/DirectSpaceState.h"
+#include "support/ScriptedTest.h"
+
+namespace qv::test {
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+class TransformsTest : public ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    UserAbort = false;
+    for (long k = 1; k <= kDSPoints; ++k) {
+      DSMemoryR(k, 1) = 0.001 * static_cast<double>(k);
+      DSMemoryValues(k, 1) = 0;
+    }
+  }
+  // Q(j) = 0.01 j, j = 1..4000, and Q*i(Q) = Q exp(-a Q^2).
+  static constexpr double a = 0.01;
+  static void Gaussian(VbArray<double>& q, VbArray<double>& v) {
+    q.ReDim(1, 4000);
+    v.ReDim(1, 4000);
+    for (long j = 1; j <= 4000; ++j) {
+      q(j) = 0.01 * static_cast<double>(j);
+      v(j) = q(j) * std::exp(-a * q(j) * q(j));
+    }
+  }
+  // (2/pi) * integral of Q exp(-a Q^2) sin(Q r) dQ.
+  static double G(double r) { return 2 / kPi * std::sqrt(kPi) * r / (4 * std::pow(a, 1.5)) * std::exp(-r * r / (4 * a)); }
+};
+
+TEST_F(TransformsTest, GaussianPairForwardAndBack) {
+  VbArray<double> q, v;
+  Gaussian(q, v);
+  ASSERT_TRUE(SinTransf(v, q, 4000, 1));
+  double peak = 0;
+  for (long k = 1; k <= kDSPoints; ++k) peak = std::max(peak, std::abs(G(DSMemoryR(k, 1))));
+  for (long k = 1; k <= kDSPoints; k += 37)
+    EXPECT_NEAR(DSMemoryValues(k, 1), G(DSMemoryR(k, 1)), 1e-6 * peak) << DSMemoryR(k, 1);
+  EXPECT_EQ(plat.statusText, "Status");
+
+  VbArray<double> back(1, 4000);
+  ASSERT_TRUE(SinInvTransf(back, q, 4000, 1));
+  // The integral of G(r) sin(Q r) dr over 0..4 nm gives back the Q*i(Q) it came from.
+  for (long j = 1; j <= 4000; j += 41) EXPECT_NEAR(back(j), v(j), 1e-6) << q(j);
+}
+
+TEST_F(TransformsTest, FastSineSumsMatchPlainSums) {
+  // x equally spaced, y equally spaced (x not), neither.
+  std::vector<double> xs(500), xw(500), ys(777), w(500);
+  for (size_t j = 0; j < xs.size(); ++j) {
+    xs[j] = 0.3 + 0.017 * static_cast<double>(j);
+    xw[j] = 0.3 + 0.017 * static_cast<double>(j) + 1e-3 * std::sin(static_cast<double>(j));
+    w[j] = std::cos(0.01 * static_cast<double>(j)) + 0.5;
+  }
+  for (size_t k = 0; k < ys.size(); ++k) ys[k] = 0.001 * static_cast<double>(k + 1);
+  std::vector<double> yw = ys;
+  for (size_t k = 0; k < yw.size(); ++k) yw[k] += 1e-5 * std::cos(static_cast<double>(k));
+  struct Case {
+    const std::vector<double>* x;
+    const std::vector<double>* y;
+  };
+  for (const Case& c : {Case{&xs, &ys}, Case{&xw, &ys}, Case{&xw, &yw}, Case{&xs, &yw}}) {
+    std::vector<double> out(c.y->size());
+    ASSERT_TRUE(SineSum(c.x->data(), w.data(), static_cast<long>(w.size()), c.y->data(),
+                        static_cast<long>(c.y->size()), out.data()));
+    double scale = 0;
+    for (double v : w) scale += std::abs(v);
+    for (size_t k = 0; k < out.size(); ++k) {
+      double plain = 0;
+      for (size_t j = 0; j < w.size(); ++j) plain += std::sin((*c.x)[j] * (*c.y)[k]) * w[j];
+      ASSERT_NEAR(out[k], plain, 1e-12 * scale) << k;
+    }
+  }
+}
+
+TEST_F(TransformsTest, CancelLeavesTheMemory) {
+  VbArray<double> q, v;
+  Gaussian(q, v);
+  DSMemoryValues(5, 1) = 7;
+  int steps = 0;
+  plat.onDoEvents = [&steps] {
+    if (++steps == 3) UserAbort = true;
+  };
+  EXPECT_FALSE(SinTransf(v, q, 4000, 1));
+  EXPECT_EQ(DSMemoryValues(5, 1), 7);
+  EXPECT_EQ(plat.statusText, "Operation terminated by User");
+  EXPECT_FALSE(plat.cancelPanelVisible);
+  plat.onDoEvents = nullptr;
+  UserAbort = false;
+}
+
+TEST_F(TransformsTest, RefusedInputsChangeNothing) {
+  VbArray<double> q(1, 10), v(1, 10), kernel(0, 9);
+  for (long i = 1; i <= 10; ++i) {
+    q(i) = i;
+    v(i) = i;
+  }
+  plat.AnswerMsgBox(MsgResult::OK, "The sine transform needs");
+  EXPECT_FALSE(SinTransf(v, q, 0, 1));
+  plat.AnswerMsgBox(MsgResult::OK, "The convolution kernel sums to 0.");
+  EXPECT_FALSE(Convolute(10, v, kernel));
+  VbArray<double> zero(1, 10);
+  kernel(0) = 1;
+  plat.AnswerMsgBox(MsgResult::OK, "which is 0");
+  EXPECT_FALSE(Convolute(10, zero, kernel));
+  plat.AnswerMsgBox(MsgResult::OK, "decay length other than 0");
+  EXPECT_FALSE(RightWindow(v, 10, 5, 0));
+  for (long i = 1; i <= 10; ++i) EXPECT_EQ(v(i), i);
+}
+
+TEST_F(TransformsTest, ConvolutionWindowAndInterpolation) {
+  VbArray<double> v(1, 4), kernel(0, 3);
+  for (long i = 1; i <= 4; ++i) v(i) = i;
+  kernel(0) = 1;
+  ASSERT_TRUE(Convolute(4, v, kernel));
+  for (long i = 1; i <= 4; ++i) EXPECT_DOUBLE_EQ(v(i), i / 10.0);
+  kernel(1) = 0.5;
+  for (long i = 1; i <= 4; ++i) v(i) = 1;
+  ASSERT_TRUE(Convolute(4, v, kernel));
+  EXPECT_DOUBLE_EQ(v(1), 1.5 / 4);
+  EXPECT_DOUBLE_EQ(v(2), 2.0 / 4);
+
+  VbArray<double> w(1, 100);
+  w.Fill(8);
+  ASSERT_TRUE(RightWindow(w, 100, 50, 0.001));
+  EXPECT_EQ(w(50), 4);
+  EXPECT_EQ(w(100), 0);  // far beyond the range of exp: 0, not NaN
+  EXPECT_NEAR(w(49), 8, 1e-12);
+
+  VbArray<double> ref(1, 5), grid(1, 5), vals(1, 5), out(1, 5);
+  for (long i = 1; i <= 5; ++i) {
+    ref(i) = i;
+    grid(i) = i;
+    vals(i) = 10.0 * i;
+  }
+  EXPECT_EQ(Interpolate(ref, 5, vals, grid, 5, out), 5);
+  EXPECT_EQ(out(3), 30);
+  for (long i = 1; i <= 5; ++i) grid(i) = 1.5 + 0.5 * (i - 1);  // 1.5 .. 3.5
+  ref(2) = 2.25;
+  EXPECT_EQ(Interpolate(ref, 5, vals, grid, 5, out), 3);
+  EXPECT_EQ(out(1), 10);  // before the source grid: its first value
+  EXPECT_DOUBLE_EQ(out(2), 25);
+  EXPECT_EQ(out(3), 40);  // 3.0 exactly on the grid
+  plat.AnswerMsgBox(MsgResult::OK, "Warning: different dimensions while entering Interpolate\r\nNref=5\r\nn2=4");
+  EXPECT_EQ(Interpolate(ref, 5, vals, grid, 4, out), 3);
+}
+
+}  // namespace
+}  // namespace qv::test
