@@ -648,6 +648,9 @@ void frmStructureDef::FillFormAtFractionsFromCurrentStructure() {
   }
   LblSumAtFract->setText(Q(r.Sum));
   LblUnitCellMass->setText(Q(r.UnitCellMass));
+  // The mass density follows the mass just computed (the counts were shown before it).
+  const StructureReadouts counts = ComputeStructureReadouts(CurrentStructure);
+  if (!counts.Densitycm3.empty()) LblDensitycm3->setText(Q(counts.Densitycm3));
 }
 
 void frmStructureDef::FillWyckoffListOnForm() {

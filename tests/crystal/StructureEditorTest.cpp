@@ -120,6 +120,7 @@ TEST_F(StructureEditor, CubicGroupSitesGetTheirMultiplicities) {
   EXPECT_EQ(w->LstEquipos->count(), 1);
   EXPECT_EQ(S(w->LstEquipos->item(0)->text()), " 1 Cu 1 4 a 0 0 0 0.01");
   EXPECT_EQ(Text("LblNumPosInCell"), "4");
+  EXPECT_EQ(Text("LblDensitycm3"), "8.934");  // with the mass of the atoms just added
   EXPECT_TRUE(w->CmdSaveStructure->isEnabled());
   EXPECT_EQ(S(w->LblEle[0]->text()), "Cu");
 
