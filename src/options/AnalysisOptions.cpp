@@ -12,6 +12,7 @@
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/MarkerState.h"
+#include "state/OptionsState.h"
 
 namespace qv {
 
@@ -192,6 +193,53 @@ bool UpdateFormulaFromStrongestLine() {
     return true;
   } catch (const std::exception& e) {
     ShowError("CmdResetFormulaToConstantWidth_Click", ": ", e, false);
+    return false;
+  }
+}
+
+void ChooseRefinedPosition(int16_t line) {
+  if (line < 1) {
+    MsgBox("Select position to be refined");
+    return;
+  }
+  if (line == RefinementSelectedPositionNumber) return;
+  RefinementSelectedPositionNumber = line;
+  AtomicPositionRefinableChecked = false;
+}
+
+void ChooseRefinedCoordinateType(int16_t type) {
+  if (type < 1 || type > 3) {
+    MsgBox("Select coordinate-type to be refined");
+    return;
+  }
+  if (type == RefinementSelectedCoordinateType) return;
+  RefinementSelectedCoordinateType = type;
+  AtomicPositionRefinableChecked = false;
+}
+
+bool CheckIfRefinable(const std::function<bool()>& positionIsRefinable) {
+  try {
+    if (RefinementSelectedPhaseNumber <= 0) {
+      MsgBox("Phase has not been selected for Refinement of atomic positions");
+      return false;
+    }
+    if (RefinementSelectedPositionNumber <= 0) {
+      MsgBox("Position has not been selected for Refinement of atomic positions");
+      return false;
+    }
+    if (RefinementSelectedCoordinateType <= 0) {
+      MsgBox("Coordinate-Type has not been selected for Refinement of atomic positions");
+      return false;
+    }
+    if (positionIsRefinable && positionIsRefinable()) {
+      AtomicPositionRefinableChecked = true;
+      return true;
+    }
+    MsgBox("The selected coodinate of the selected position is not refinable, since changing it's value modifies "
+           "symmetry\r\nCorrect please!");
+    return false;
+  } catch (const std::exception& e) {
+    ShowError("CmdIsITRefinable_Click", ": ", e, false);
     return false;
   }
 }

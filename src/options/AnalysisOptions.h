@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -50,5 +51,15 @@ bool ReadFormulaLabel(size_t label, const std::string& text);
 // width formula and all its lines the widths of the strongest line of marker 1. A width
 // model that contradicts it is told and nothing changes.
 bool UpdateFormulaFromStrongestLine();
+
+// The refinement of one atomic coordinate. A line of the position list (1-based; 0 for
+// none) or a coordinate type (1 x, 2 y, 3 z; 0 for none) chosen: another one than before
+// needs a new check; none chosen is told.
+void ChooseRefinedPosition(int16_t line);
+void ChooseRefinedCoordinateType(int16_t type);
+// "Check if refinable": the phase, position and coordinate type must be chosen (each
+// missing one told, the test not run); then the test decides, and a coordinate whose
+// change would alter the site's symmetry is told. True when it may be refined.
+bool CheckIfRefinable(const std::function<bool()>& positionIsRefinable);
 
 }  // namespace qv

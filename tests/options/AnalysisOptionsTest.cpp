@@ -11,6 +11,7 @@
 #include "state/FittingState.h"
 #include "state/PhasesState.h"
 #include "state/MarkerState.h"
+#include "state/OptionsState.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {
@@ -300,6 +301,62 @@ TEST_F(AnalysisOptions, FormulaFromTheStrongestLineOfTheFirstMarker) {
   EXPECT_FALSE(UpdateFormulaFromStrongestLine());
   EXPECT_EQ(plat.messages.size(), 1u);
   EXPECT_DOUBLE_EQ(Markers(2).WGauss(1), 7);
+}
+
+TEST_F(AnalysisOptions, ChoosingAnotherPositionOrCoordinateNeedsANewCheck) {
+  RefinementSelectedPositionNumber = 2;
+  RefinementSelectedCoordinateType = 3;
+  AtomicPositionRefinableChecked = true;
+  ChooseRefinedPosition(2);
+  ChooseRefinedCoordinateType(3);
+  EXPECT_TRUE(AtomicPositionRefinableChecked) << "the same choice again keeps the check";
+  plat.AnswerMsgBox(MsgResult::OK, "Select position to be refined");
+  ChooseRefinedPosition(0);
+  plat.AnswerMsgBox(MsgResult::OK, "Select coordinate-type to be refined");
+  ChooseRefinedCoordinateType(0);
+  EXPECT_TRUE(AtomicPositionRefinableChecked);
+  ChooseRefinedPosition(4);
+  EXPECT_EQ(RefinementSelectedPositionNumber, 4);
+  EXPECT_FALSE(AtomicPositionRefinableChecked);
+  AtomicPositionRefinableChecked = true;
+  ChooseRefinedCoordinateType(1);
+  EXPECT_EQ(RefinementSelectedCoordinateType, 1);
+  EXPECT_FALSE(AtomicPositionRefinableChecked);
+  AtomicPositionRefinableChecked = false;
+}
+
+TEST_F(AnalysisOptions, CheckIfRefinable) {
+  struct Case {
+    int16_t phase, position, type;
+    bool refinable;
+    const char* message;  // nullptr: none
+    bool tested;
+  };
+  const Case cases[] = {
+      {0, 1, 1, true, "Phase has not been selected", false},
+      {1, 0, 1, true, "Position has not been selected", false},
+      {1, 2, 0, true, "Coordinate-Type has not been selected", false},
+      {1, 2, 3, false, "is not refinable, since changing it's value modifies symmetry", true},
+      {1, 2, 3, true, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message ? c.message : "refinable");
+    RefinementSelectedPhaseNumber = c.phase;
+    RefinementSelectedPositionNumber = c.position;
+    RefinementSelectedCoordinateType = c.type;
+    AtomicPositionRefinableChecked = false;
+    bool tested = false;
+    if (c.message) plat.AnswerMsgBox(MsgResult::OK, c.message);
+    const bool ok = CheckIfRefinable([&] {
+      tested = true;
+      return c.refinable;
+    });
+    EXPECT_EQ(ok, c.message == nullptr);
+    EXPECT_EQ(AtomicPositionRefinableChecked, c.message == nullptr);
+    EXPECT_EQ(tested, c.tested) << "the structure is not touched before everything is chosen";
+  }
+  RefinementSelectedPhaseNumber = RefinementSelectedPositionNumber = RefinementSelectedCoordinateType = 0;
+  AtomicPositionRefinableChecked = false;
 }
 
 }  // namespace
