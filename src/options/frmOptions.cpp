@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QListWidget>
+#include <QAction>
 #include <QRadioButton>
 #include <exception>
 #include <string>
@@ -22,6 +23,10 @@
 #include "common/RuntimeError.h"
 #include "options/MiscOptions.h"
 #include "options/FitOptions.h"
+#include "options/AnalysisOptions.h"
+#include "crystal/StructureEditing.h"
+#include "state/MarkerState.h"
+#include "state/ProcessVariables.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/frmSampleInfo.h"
@@ -278,12 +283,14 @@ void frmOptions::BuildOtherPages() {
   }
   tbsRefinement->setTabToolTip(4, "Through dynamic Blackman correction");
   tbsRefinement->setExpanding(false);
-  PlaceTwips(tbsRefinement, 0, 2 * kFitRow, kPageWidth - 360, 420);
+  // Below the analysis type, the intensity source and the copy button.
+  constexpr double refinementTop = 120 + 4 * kFitRow;
+  PlaceTwips(tbsRefinement, 0, refinementTop, kPageWidth - 360, 420);
   for (int i = 0; i < 5; ++i) {
     auto* page = new QFrame(PicGeneralFit[1]);
     page->setObjectName(QString("PicRefinement_%1").arg(i));
     page->setFrameShape(QFrame::NoFrame);
-    PlaceTwips(page, 0, 2 * kFitRow + 480, kPageWidth - 360, innerHeight - 2 * kFitRow - 600);
+    PlaceTwips(page, 0, refinementTop + 420, kPageWidth - 360, innerHeight - refinementTop - 420);
     PicRefinement[static_cast<size_t>(i)] = page;
   }
   CmdOKFitParameters = button(quant, "CmdOKFitParameters", "OK : Save as default", kLabelLeft, 2520);
@@ -373,6 +380,15 @@ void frmOptions::BuildFitControls() {
       analysis, "OptPhaseAnalysis",
       "Phase Analysis or Structure Refinement (= normalizing constants for phases are determined)", 0, 1, full);
   group({OptPatternDecomposition, OptPhaseAnalysis});
+  OptIntFromStructure =
+      radio(analysis, "OptIntFromStructure", "Calculate Intensitiy fromStructure", 360, 2, 4200);
+  OptIntFromPreviousFit =
+      radio(analysis, "OptIntFromPreviousFit", "Keep Intensity ratios from Previous fit", 4680, 2, 4440);
+  OptIntFromPreviousFit->setEnabled(false);
+  group({OptIntFromStructure, OptIntFromPreviousFit});
+  CmdCopyRelintToMarker = new QPushButton("Copy relative intensities (obtained by decomposition) to Marker", analysis);
+  CmdCopyRelintToMarker->setObjectName("CmdCopyRelintToMarker");
+  PlaceTwips(CmdCopyRelintToMarker, 360, 120 + 3 * kFitRow, 6600, kFitRowHeight);
   const char* const dw[][2] = {
       {"OptNotApplyDW", "Do NOT apply temperature factors"},
       {"OptNotVaryDW", "Do NOT vary temperature factors"},
@@ -399,7 +415,11 @@ void frmOptions::BuildFitControls() {
   for (size_t i = 0; i < ChkRefinea.size(); ++i) {
     ChkRefinea[i] = check(PicRefinement[2], "ChkRefinea", cell[i], 120 + static_cast<double>(i) * 1200, 1, 1140);
     ChkRefinea[i]->setObjectName(QString("ChkRefinea_%1").arg(i));
+    ChkRefinea[i]->setEnabled(false);
   }
+  LstStructuresForCellRefinement = new QListWidget(PicRefinement[2]);
+  LstStructuresForCellRefinement->setObjectName("LstStructuresForCellRefinement");
+  PlaceTwips(LstStructuresForCellRefinement, 120, 120 + 2 * kFitRow, 3360, 4 * kFitRow);
 
   // Peaks in the fitted profile.
   QFrame* peaks = PicGeneralFit[2];
@@ -410,9 +430,12 @@ void frmOptions::BuildFitControls() {
   OptPeakPosIndividual = radio(peaks, "OptPeakPosIndividual",
                                "Adjust peak positions individually  (fine-tuning in Peak decomposition)", 0, 2, full);
   group({OptKeepPosFixed, OptPeakPosCamera, OptPeakPosIndividual});
-  OptGauss = radio(peaks, "OptGauss", "Gaussian", 0, 3, 1800);
-  OptLorentz = radio(peaks, "OptLorentz", "Lorentzian", 1800, 3, 1800);
-  OptPseudoVoigt = radio(peaks, "OptPseudoVoigt", "Pseudo-Voigt", 3600, 3, 1800);
+  OptGauss = radio(peaks, "OptGauss", "Gaussian", 0, 3, 1500);
+  OptLorentz = radio(peaks, "OptLorentz", "Lorentzian", 1500, 3, 1500);
+  OptPseudoVoigt = radio(peaks, "OptPseudoVoigt", "Pseudo-Voigt", 3000, 3, 1500);
+  ChkManipulateWidths =
+      check(peaks, "ChkManipulateWidths", "Specify Starting Peak-shapes Manually", 4560, 3, full - 4560);
+  ChkManipulateWidths->setEnabled(false);
   group({OptGauss, OptLorentz, OptPseudoVoigt});
   OptCommonWidthGaussLorentz = radio(peaks, "OptCommonWidthGaussLorentz",
                                      "Widths of Gaussian and Lorentzian are kept equal", 0, 4, full);
@@ -438,6 +461,7 @@ void frmOptions::BuildFitControls() {
     widthGroup->addButton(OptWidthModel[i]);
   }
   for (size_t i : {size_t{1}, size_t{4}, size_t{5}}) OptWidthModel[i]->setEnabled(false);
+  BuildWidthFunction(peaks);
 
   // Additional elements of the profile.
   QFrame* extra = PicGeneralFit[3];
@@ -474,38 +498,257 @@ void frmOptions::BuildFitControls() {
   }
   connect(OptVaryWidth, &QRadioButton::clicked, this, [this] {
     VaryWidthFlag = true;
+    VaryWidthWithFormulaFlag = OptWidthModel[static_cast<size_t>(WidthModel::SameFormula)]->isChecked() ||
+                               OptWidthModel[static_cast<size_t>(WidthModel::FormulaPerStructure)]->isChecked();
     ChckVaryWeigthOfGauss->setEnabled(OptPseudoVoigt->isChecked());
   });
   connect(OptNOTVaryWidth, &QRadioButton::clicked, this, [this] {
     VaryWidthFlag = false;
     VaryWidthWithFormulaFlag = false;
     ChckVaryWeigthOfGauss->setChecked(false);
+    if (ControlEventsEnabled) VaryWeigthOfGaussFlag = false;
     ChckVaryWeigthOfGauss->setEnabled(false);
   });
-  connect(ChkDynamicMarkers, &QCheckBox::clicked, this, [this] {
-    DynamicNeededFlag = ChkDynamicMarkers->isChecked();
-    for (QRadioButton* b : OptGrain) b->setEnabled(DynamicNeededFlag);
-  });
-  for (QRadioButton* b : {OptPatternDecomposition, OptPhaseAnalysis}) {
-    connect(b, &QRadioButton::clicked, this, [this] {
-      const bool decomposition = OptPatternDecomposition->isChecked();
-      OptPeakPosIndividual->setEnabled(decomposition);
-      OptWidthModel[static_cast<size_t>(WidthModel::Independent)]->setEnabled(decomposition);
-    });
-  }
 
   // Limits of the fitted parameters.
   QFrame* limits = PicGeneralFit[4];
   ChkLimits = check(limits, "ChkLimits", "Enable Limit Settings", 0, 0, full);
-  connect(ChkLimits, &QCheckBox::clicked, this, [this] {
-    for (QLineEdit* b : TxtLimit) b->setEnabled(ChkLimits->isChecked());
-  });
   const char* const limitNames[] = {"TxtMinLl",       "TxtMaxLl",       "TxtMinPeakPos",   "TxtMaxPeakPos",
                                     "TxtMinPeakAmpl", "TxtMaxPeakAmpl", "TxtMinPeakWidth", "TxtMaxPeakWidth"};
   for (size_t i = 0; i < TxtLimit.size(); ++i) {
     const double row = 1 + static_cast<double>(i);
     label(limits, limitNames[i] + 3, kLimitLabels[i], 0, row, 4200);
     TxtLimit[i] = box(limits, limitNames[i], 4320, row, 1200);
+  }
+  ConnectAnalysisControls();
+}
+
+void frmOptions::BuildWidthFunction(QFrame* peaks) {
+  FrmWidthFunction = new QFrame(peaks);
+  FrmWidthFunction->setObjectName("FrmWidthFunction");
+  FrmWidthFunction->setFrameShape(QFrame::Box);
+  PlaceTwips(FrmWidthFunction, 4560, 120 + 4 * kFitRow, 4680, 9 * kFitRow);
+  auto place = [](QWidget* w, const char* name, double left, double row, double width) {
+    w->setObjectName(name);
+    PlaceTwips(w, left, 120 + row * kFitRow, width, kFitRowHeight);
+  };
+  place(new QLabel("Formula :  width=a+b*Q   [1/nm]", FrmWidthFunction), "LblFormula", 120, 0, 4440);
+  const char* const names[] = {"LbllWG_0", "LbllWG_1", "LblWL_0", "LblWL_1"};
+  for (size_t k = 0; k < 4; ++k) {
+    const double row = 1 + static_cast<double>(k / 2);
+    const bool a = k % 2 == 0;
+    place(new QLabel(k < 2 ? (a ? "Gauss   a=" : "b=") : (a ? "Lorentz a=" : "b="), FrmWidthFunction),
+          a ? "LblFormulaA" : "LblFormulaB", a ? 120 : 2400, row, a ? 960 : 300);
+    auto* value = new QLabel(FrmWidthFunction);
+    value->setFrameShape(QFrame::Box);
+    value->installEventFilter(this);
+    place(value, names[k], a ? 1080 : 2700, row, 1200);
+    (k < 2 ? LbllWG : LblWL)[k % 2] = value;
+  }
+  OptFormulaSelectedStructure = new QRadioButton("For Selected Structure", FrmWidthFunction);
+  place(OptFormulaSelectedStructure, "OptFormulaSelectedStructure", 120, 3, 2160);
+  OptFormulaAllStructures = new QRadioButton("Same for all Structures", FrmWidthFunction);
+  place(OptFormulaAllStructures, "OptFormulaAllStructures", 2400, 3, 2160);
+  auto* formulaGroup = new QButtonGroup(this);
+  formulaGroup->addButton(OptFormulaSelectedStructure);
+  formulaGroup->addButton(OptFormulaAllStructures);
+  LstFormulaStructures = new QListWidget(FrmWidthFunction);
+  LstFormulaStructures->setObjectName("LstFormulaStructures");
+  PlaceTwips(LstFormulaStructures, 120, 120 + 4 * kFitRow, 4440, 2 * kFitRow);
+  CmdResetFormulaToConstantWidth = new QPushButton("Update formula from widths of the selected structure", FrmWidthFunction);
+  place(CmdResetFormulaToConstantWidth, "CmdResetFormulaToConstantWidth", 120, 6.2, 4440);
+  ChkKeepFormulaForLaterGeneratedPhasesFlag =
+      new QCheckBox("Apply Formula Automatically for later generated phases", FrmWidthFunction);
+  place(ChkKeepFormulaForLaterGeneratedPhasesFlag, "ChkKeepFormulaForLaterGeneratedPhasesFlag", 120, 7.5, 4440);
+  FrmWidthFunction->hide();
+  FrmWidthFunction->setEnabled(false);
+
+  connect(ChkManipulateWidths, &QCheckBox::clicked, this, [this] {
+    FrmWidthFunction->setVisible(ChkManipulateWidths->isChecked());
+    FrmWidthFunction->setEnabled(ChkManipulateWidths->isChecked());
+  });
+  for (QRadioButton* b : {OptFormulaAllStructures, OptFormulaSelectedStructure}) {
+    connect(b, &QRadioButton::clicked, this, [this] {
+      SameWidthFormulaForAllStructuresFlag = OptFormulaAllStructures->isChecked();
+      LstFormulaStructures->clear();
+      LstFormulaStructures->setEnabled(false);
+    });
+  }
+  connect(ChkKeepFormulaForLaterGeneratedPhasesFlag, &QCheckBox::clicked, this, [this] {
+    KeepFormulaForLaterGeneratedPhasesFlag = ChkKeepFormulaForLaterGeneratedPhasesFlag->isChecked();
+  });
+  connect(CmdResetFormulaToConstantWidth, &QPushButton::clicked, this, [this] {
+    if (UpdateFormulaFromStrongestLine()) ShowFormulaLabels();
+  });
+}
+
+void frmOptions::ShowFormulaLabels() {
+  // Writing the labels reads nothing back: the coefficients keep their full precision.
+  const auto texts = FormulaLabelTexts();
+  for (size_t k = 0; k < 4; ++k) (k < 2 ? LbllWG : LblWL)[k % 2]->setText(Q(texts[k]));
+}
+
+void frmOptions::ConnectAnalysisControls() {
+  for (size_t i = 0; i < OptWidthModel.size(); ++i)
+    connect(OptWidthModel[i], &QRadioButton::clicked, this, [i] {
+      // The button's Click stores the same flags as the OK.
+      StoreWidthModel(static_cast<WidthModel>(i));
+    });
+  connect(OptCommonWidthGaussLorentz, &QRadioButton::clicked, this, [] {
+    if (ControlEventsEnabled) DifferentGaussLorentzWidthFlag = false;
+  });
+  connect(OptDifferentWidthGaussLorentz, &QRadioButton::clicked, this, [] {
+    if (ControlEventsEnabled) DifferentGaussLorentzWidthFlag = true;
+  });
+  connect(ChckVaryWeigthOfGauss, &QCheckBox::clicked, this, [this] {
+    if (ControlEventsEnabled) VaryWeigthOfGaussFlag = ChckVaryWeigthOfGauss->isChecked();
+  });
+  connect(OptPatternDecomposition, &QRadioButton::clicked, this, [this] { OptPatternDecomposition_Click(); });
+  connect(OptPhaseAnalysis, &QRadioButton::clicked, this, [this] { OptPhaseAnalysis_Click(); });
+  connect(OptIntFromStructure, &QRadioButton::clicked, this, [] { KeepIntensityRatiosFlag = false; });
+  connect(OptIntFromPreviousFit, &QRadioButton::clicked, this, [] { KeepIntensityRatiosFlag = true; });
+  connect(CmdCopyRelintToMarker, &QPushButton::clicked, this, [this] {
+    if (CopyRelativeIntensities()) CmdCopyRelintToMarker->setEnabled(false);
+  });
+  for (QRadioButton* b : {OptPeakPosCamera, OptPeakPosIndividual, OptKeepPosFixed})
+    connect(b, &QRadioButton::clicked, this, [this] { EnableLimitBoxes(); });
+  for (size_t i = 0; i < OptDW.size(); ++i)
+    connect(OptDW[i], &QRadioButton::clicked, this, [i] { StoreDWChoice(static_cast<DWChoice>(i)); });
+  for (size_t i = 0; i < OptGrain.size(); ++i)
+    connect(OptGrain[i], &QRadioButton::clicked, this, [this, i] { ChooseGrainSize(static_cast<GrainSize>(i)); });
+  connect(ChkDynamicMarkers, &QCheckBox::clicked, this, [this] {
+    DynamicNeededFlag = ChkDynamicMarkers->isChecked();
+    for (QRadioButton* b : OptGrain) b->setEnabled(DynamicNeededFlag);
+    if (!DynamicNeededFlag) ChooseGrainSize(GrainSize::NotVaried);
+  });
+  connect(LstStructuresForCellRefinement, &QListWidget::itemClicked, this,
+          [this] { LstStructuresForCellRefinement_Click(); });
+  connect(ChkRefineCellParameters, &QCheckBox::clicked, this, [this] { ChkRefineCellParameters_Click(); });
+  for (size_t i = 0; i < ChkRefinea.size(); ++i)
+    connect(ChkRefinea[i], &QCheckBox::clicked, this, [this, i] { VaryaCellFlag[i + 1] = ChkRefinea[i]->isChecked(); });
+  connect(ChkLimits, &QCheckBox::clicked, this, [this] {
+    if (!ControlEventsEnabled) return;
+    EnableLimitSettingFlag = ChkLimits->isChecked();
+    EnableLimitBoxes();
+    if (EnableLimitSettingFlag) InitFitParameterLimits();
+  });
+  for (size_t i = 0; i < TxtLimit.size(); ++i)
+    connect(TxtLimit[i], &QLineEdit::textEdited, this, [this, i](const QString& t) { LimitBoxEdited(i, S(t)); });
+}
+
+void frmOptions::OptPatternDecomposition_Click() {
+  try {
+    PhaseAnalysisOrStructureRefinementActiveFlag = false;
+    OptPeakPosIndividual->setEnabled(true);
+    CmdCopyRelintToMarker->setEnabled(true);
+    OptWidthModel[static_cast<size_t>(WidthModel::Independent)]->setEnabled(true);
+    VaryAmplitudesFlag = true;
+    const bool grain = !OptGrain[0]->isChecked();
+    const bool dw = !OptDW[static_cast<size_t>(DWChoice::NotApply)]->isChecked() &&
+                    !OptDW[static_cast<size_t>(DWChoice::NotVary)]->isChecked();
+    const bool cell = ChkRefineCellParameters->isChecked();
+    if (grain) ChooseGrainSize(GrainSize::NotVaried);
+    if (dw) {
+      OptDW[static_cast<size_t>(DWChoice::NotApply)]->setChecked(true);
+      StoreDWChoice(DWChoice::NotApply);
+    }
+    if (cell) {
+      ChkRefineCellParameters->setChecked(false);
+      ChkRefineCellParameters_Click();
+    }
+    const std::string message = PatternDecompositionMessage(grain, dw, cell);
+    if (!message.empty()) MsgBox(message);
+  } catch (const std::exception& e) {
+    ShowFailure("OptPatternDecomposition_Click", e);
+  }
+}
+
+void frmOptions::OptPhaseAnalysis_Click() {
+  try {
+    PhaseAnalysisOrStructureRefinementActiveFlag = true;
+    OptPeakPosIndividual->setEnabled(false);
+    CmdCopyRelintToMarker->setEnabled(false);
+    OptWidthModel[static_cast<size_t>(WidthModel::Independent)]->setEnabled(false);
+    VaryAmplitudesFlag = false;
+    if (!MarkersAllowPhaseAnalysis()) {
+      OptPatternDecomposition->setChecked(true);
+      OptPatternDecomposition_Click();
+    }
+  } catch (const std::exception& e) {
+    ShowFailure("OptPhaseAnalysis_Click", e);
+  }
+}
+
+void frmOptions::ChooseGrainSize(GrainSize grain) {
+  OptGrain[static_cast<size_t>(grain)]->setChecked(true);
+  VaryGrainSizeFlag = grain != GrainSize::NotVaried;
+  CommonGrainSizeForAllFlag = grain == GrainSize::CommonForAll;
+  GrainSizePerStructureFlag = grain == GrainSize::PerStructure;
+}
+
+void frmOptions::ChkRefineCellParameters_Click() {
+  try {
+    if (!ChkRefineCellParameters->isChecked()) {
+      VaryCellParametersFlag = false;
+      return;
+    }
+    if (CellRefinementSelectedPhaseNumber <= 0) {
+      MsgBox("Select a Structure first for refinement");
+      ChkRefineCellParameters->setChecked(false);
+      VaryCellParametersFlag = false;
+      return;
+    }
+    VaryCellParametersFlag = true;
+    if (!KeepAllPositionsFixedFlag) {
+      MsgBox("Camera lenght is assumed to be calibrated and is kept unaltered here\r\n"
+             "Peak positions are only changed via the cell-paramters");
+      OptKeepPosFixed->setChecked(true);
+      EnableLimitBoxes();
+    }
+  } catch (const std::exception& e) {
+    ShowFailure("ChkRefineCellParameters_Click", e);
+  }
+}
+
+void frmOptions::LstStructuresForCellRefinement_Click() {
+  QListWidgetItem* item = LstStructuresForCellRefinement->currentItem();
+  if (item == nullptr || !item->isSelected()) return;
+  ErrorOccurred = false;
+  const auto enabled =
+      ChooseCellRefinementStructure(static_cast<int16_t>(LstStructuresForCellRefinement->row(item) + 1));
+  if (enabled) {
+    ShowCellBoxes(*enabled);
+  } else if (CellRefinementSelectedStructureIndex == 0) {
+    LstStructuresForCellRefinement->clearSelection();
+    LstStructuresForCellRefinement->setCurrentRow(-1);
+  }
+}
+
+void frmOptions::ShowCellBoxes(const std::array<bool, 6>& enabled) {
+  for (size_t i = 0; i < ChkRefinea.size(); ++i) {
+    ChkRefinea[i]->setEnabled(enabled[i]);
+    ChkRefinea[i]->setChecked(enabled[i] && VaryaCellFlag[i + 1]);
+  }
+}
+
+void frmOptions::EnableLimitBoxes() {
+  const bool on = ChkLimits->isChecked();
+  for (size_t i = 0; i < TxtLimit.size(); ++i) {
+    bool enabled = on;
+    if (i < 2) enabled = on && OptPeakPosCamera->isChecked();
+    if (i == 2 || i == 3) enabled = on && OptPeakPosIndividual->isChecked();
+    TxtLimit[i]->setEnabled(enabled);
+  }
+}
+
+void frmOptions::LimitBoxEdited(size_t box, const std::string& text) {
+  try {
+    if (!LimitBoxChanged(box, text, Warning())) return;
+    if (fChart) {
+      if (QAction* a = fChart->MenuEntry("mnuQuantifyContinue")) a->setEnabled(false);
+    }
+  } catch (const std::exception& e) {
+    ShowFailure("TxtLimit_Change", e);
   }
 }
 
@@ -523,6 +766,7 @@ FitOptionsForm frmOptions::ReadFitForm() const {
   f.FitDetails = CheckFitDetails->isChecked();
   f.WholeInterval = OptWholeInterval->isChecked();
   f.PhaseAnalysis = !OptPatternDecomposition->isChecked();
+  f.IntFromPreviousFit = OptIntFromPreviousFit->isChecked();
   for (size_t i = 0; i < OptDW.size(); ++i)
     if (OptDW[i]->isChecked()) f.DW = static_cast<DWChoice>(i);
   f.DynamicMarkers = ChkDynamicMarkers->isChecked();
@@ -542,6 +786,8 @@ FitOptionsForm frmOptions::ReadFitForm() const {
   f.VaryWidth = OptVaryWidth->isChecked();
   for (size_t i = 0; i < OptWidthModel.size(); ++i)
     if (OptWidthModel[i]->isChecked()) f.Widths = static_cast<WidthModel>(i);
+  f.FormulaAllStructures = OptFormulaAllStructures->isChecked();
+  f.KeepFormulaForLater = ChkKeepFormulaForLaterGeneratedPhasesFlag->isChecked();
   f.VaryBKG = ChkVaryBKG->isChecked();
   for (size_t i = 0; i < OptManual.size(); ++i)
     if (OptManual[i]->isChecked()) f.Manual = static_cast<ExtraPeaks>(i);
@@ -576,8 +822,21 @@ void frmOptions::RefreshFitParameterOptionsForm() {
   ChkDynamicMarkers->setChecked(f.DynamicMarkers);
   OptGrain[static_cast<size_t>(f.Grain)]->setChecked(true);
   for (QRadioButton* b : OptGrain) b->setEnabled(f.DynamicMarkers);
+  (f.IntFromPreviousFit ? OptIntFromPreviousFit : OptIntFromStructure)->setChecked(true);
+  CmdCopyRelintToMarker->setEnabled(!f.PhaseAnalysis);
   ChkRefineCellParameters->setChecked(f.RefineCell);
-  for (size_t i = 0; i < 6; ++i) ChkRefinea[i]->setChecked(f.Cell[i]);
+  LstStructuresForCellRefinement->clear();
+  for (long i = 1; i <= NMarkerStructureNames; ++i)
+    LstStructuresForCellRefinement->addItem(Q(MarkerStructureNames(i)));
+  if (CellRefinementSelectedStructureIndex >= 1 && CellRefinementSelectedStructureIndex <= NMarkerStructureNames)
+    LstStructuresForCellRefinement->setCurrentRow(CellRefinementSelectedStructureIndex - 1);
+  std::array<bool, 6> cellBoxes{};
+  if (CellRefinementSelectedPhaseNumber >= 1 && CellRefinementSelectedPhaseNumber <= NMarkers)
+    cellBoxes = RefinableCellParameters(MarkerStructures(CellRefinementSelectedPhaseNumber));
+  for (size_t i = 0; i < 6; ++i) {
+    ChkRefinea[i]->setEnabled(cellBoxes[i]);
+    ChkRefinea[i]->setChecked(f.Cell[i]);
+  }
   (f.Positions == PeakPositions::Individual ? OptPeakPosIndividual
    : f.Positions == PeakPositions::KeepFixed ? OptKeepPosFixed
                                               : OptPeakPosCamera)
@@ -595,16 +854,20 @@ void frmOptions::RefreshFitParameterOptionsForm() {
   OptCommonWidthGaussLorentz->setEnabled(voigt);
   OptDifferentWidthGaussLorentz->setEnabled(voigt);
   OptWidthModel[static_cast<size_t>(f.Widths)]->setChecked(true);
+  ChkManipulateWidths->setChecked(false);
+  FrmWidthFunction->hide();
+  FrmWidthFunction->setEnabled(false);
+  ShowFormulaLabels();
+  (f.FormulaAllStructures ? OptFormulaAllStructures : OptFormulaSelectedStructure)->setChecked(true);
+  ChkKeepFormulaForLaterGeneratedPhasesFlag->setChecked(f.KeepFormulaForLater);
   ChkVaryBKG->setChecked(f.VaryBKG);
   OptManual[static_cast<size_t>(f.Manual)]->setChecked(true);
   CheckVaryManualPosition->setChecked(f.VaryManualPosition);
   CheckVaryManualWidth->setChecked(f.VaryManualWidth);
   OptAmorphous[static_cast<size_t>(f.Amorphous)]->setChecked(true);
   ChkLimits->setChecked(f.Limits);
-  for (size_t i = 0; i < TxtLimit.size(); ++i) {
-    TxtLimit[i]->setText(Q(f.LimitTexts[i]));
-    TxtLimit[i]->setEnabled(f.Limits);
-  }
+  for (size_t i = 0; i < TxtLimit.size(); ++i) TxtLimit[i]->setText(Q(f.LimitTexts[i]));
+  EnableLimitBoxes();
   ControlEventsEnabled = events;
 }
 
@@ -808,6 +1071,10 @@ bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (event->type() == QEvent::MouseButtonPress) {
+    for (size_t k = 0; k < 4; ++k) {
+      QLabel* label = (k < 2 ? LbllWG : LblWL)[k % 2];
+      if (watched == label) ReadFormulaLabel(k, S(label->text()));
+    }
     for (int16_t i = 0; i < kLocationRowCount; ++i) {
       const auto k = static_cast<size_t>(i);
       if (watched == TxtDrive[k] || watched == TxtPath[k]) {

@@ -72,6 +72,9 @@ class frmOptions final : public QtChildWindow {
   QCheckBox* ChkPrintLongReport;
   QRadioButton *OptWholeInterval, *OptSeparateIntervals;
   QRadioButton *OptPatternDecomposition, *OptPhaseAnalysis;
+  QRadioButton *OptIntFromStructure, *OptIntFromPreviousFit;
+  QPushButton* CmdCopyRelintToMarker;
+  QListWidget* LstStructuresForCellRefinement;
   std::array<QRadioButton*, 7> OptDW{};  // in the order of DWChoice
   QCheckBox* ChkDynamicMarkers;
   std::array<QRadioButton*, 3> OptGrain{};  // in the order of GrainSize
@@ -83,6 +86,13 @@ class frmOptions final : public QtChildWindow {
   QCheckBox* ChckVaryWeigthOfGauss;
   QRadioButton *OptVaryWidth, *OptNOTVaryWidth;
   std::array<QRadioButton*, 6> OptWidthModel{};  // in the order of WidthModel
+  QCheckBox* ChkManipulateWidths;
+  QFrame* FrmWidthFunction;  // hidden unless ChkManipulateWidths is checked
+  std::array<QLabel*, 2> LbllWG{}, LblWL{};
+  QRadioButton *OptFormulaSelectedStructure, *OptFormulaAllStructures;
+  QListWidget* LstFormulaStructures;
+  QPushButton* CmdResetFormulaToConstantWidth;
+  QCheckBox* ChkKeepFormulaForLaterGeneratedPhasesFlag;
   QCheckBox* ChkVaryBKG;
   std::array<QRadioButton*, 3> OptManual{};  // in the order of ExtraPeaks
   QCheckBox *CheckVaryManualPosition, *CheckVaryManualWidth;
@@ -117,6 +127,17 @@ class frmOptions final : public QtChildWindow {
   void BuildOtherPages();
   void BuildFitControls();
   void CmdOKFitParameters_Click();
+  void ConnectAnalysisControls();
+  void BuildWidthFunction(QFrame* peaks);
+  void ShowFormulaLabels();
+  void OptPatternDecomposition_Click();
+  void OptPhaseAnalysis_Click();
+  void ChooseGrainSize(GrainSize grain);
+  void ChkRefineCellParameters_Click();
+  void LstStructuresForCellRefinement_Click();
+  void ShowCellBoxes(const std::array<bool, 6>& enabled);
+  void EnableLimitBoxes();
+  void LimitBoxEdited(size_t box, const std::string& text);
   bool CtrlTab(QKeyEvent* event);
   OptionsWarning Warning();
   void ShowPage(QFrame* page, bool shown);

@@ -37,6 +37,8 @@ inline VbArray<float> NonPhaseModelPart, ModelledDistribution, DifferenceForMode
 // Switches and selections of the parameter vector.
 inline VbArray<double> MarkerWidthParameter1, MarkerWidthParameter2, MarkerWidthParameter3,
     MarkerWidthParameter4;  // markers 1..10
+// The width formulas width = a + b x, x the peak position in channels, widths in channels.
+inline double WidthFormulaGaussA = 0, WidthFormulaGaussB = 0, WidthFormulaLorentzA = 0, WidthFormulaLorentzB = 0;
 inline std::array<bool, 7> VaryaCellFlag{};  // elements 1..6: a, b, c, alpha, beta, gamma
 inline bool VaryCellParametersFlag = false;
 inline bool ApplyDWFlag = false, VaryDWFlag = false, CommonDWInAllFlag = false;

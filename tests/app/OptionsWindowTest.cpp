@@ -26,6 +26,12 @@
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "options/MiscOptions.h"
+#include "options/AnalysisOptions.h"
+#include "state/MarkerState.h"
+#include "state/CrystalState.h"
+#include <QAction>
+#include <QAbstractButton>
+#include <functional>
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
 #include "state/ChartState.h"
@@ -484,6 +490,254 @@ TEST_F(OptionsPagesTest, FitOptionsSavedAsDefaultComeBackAfterANewStart) {
   w->CmdCancelFitParameters->click();
   plat.settingsStore = nullptr;
   ChartInUseFlag = false;
+}
+
+class AnalysisPageTest : public OptionsPagesTest {
+ protected:
+  void TearDown() override {
+    for (int16_t i = 1; i <= kMaxMarkers; ++i) {
+      Markers(i) = MarkerRecord{};
+      MarkerStructures(i) = CrystalStructure{};
+    }
+    NMarkers = 0;
+    NMarkerStructureNames = 0;
+    MarkerStructureNames.ReDim(1, 1);
+    CellRefinementSelectedStructureIndex = CellRefinementSelectedPhaseNumber = 0;
+    ChartInUseFlag = false;
+    OptionsPagesTest::TearDown();
+  }
+  // One marker per structure, each computed from it unless a source is given.
+  static void AddPhase(const std::string& structure, int16_t system, const std::string& source = "OnTheFly") {
+    ++NMarkers;
+    MarkerRecord& m = Markers(NMarkers);
+    m = MarkerRecord{};
+    m.Name = structure + "_1";
+    m.Source = source;
+    m.DIndexMax = 2;
+    m.WilsonWeight = 4;
+    for (auto* a : {&m.Intensity, &m.ALorentz, &m.AGauss, &m.APseudoVoigt}) a->ReDim(1, 2);
+    m.IncludePeakFlag.ReDim(1, 2);
+    m.NeglectFlag.ReDim(1, 2);
+    for (long j = 1; j <= 2; ++j) {
+      m.Intensity(j) = 100;
+      m.APseudoVoigt(j) = 80.0 * static_cast<double>(j);
+      m.IncludePeakFlag(j) = true;
+    }
+    MarkerStructures(NMarkers).Name = structure;
+    MarkerStructures(NMarkers).CrystalSystem = system;
+    ++NMarkerStructureNames;
+    MarkerStructureNames.ReDimPreserve(NMarkerStructureNames);
+    MarkerStructureNames(NMarkerStructureNames) = structure;
+  }
+  // The program started, then the state the test needs, then the fit page opened.
+  frmOptions* OpenFitPage(const std::function<void()>& prepare) {
+    StartQuietly();
+    prepare();
+    Bind(fChart);
+    fChart->ShowWindow();
+    ChartInUseFlag = true;
+    Menu(fChart, "mnuQuantifyFitOptions")->trigger();
+    frmOptions* w = LoadedInstance<frmOptions>();
+    EXPECT_TRUE(w && w->IsShown());
+    return w;
+  }
+  static void Tab(QTabBar* strip, int index) {
+    QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(index).center());
+  }
+  // A button takes a click on its box or its caption, not on the space beyond.
+  static void ClickBox(QAbstractButton* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+  }
+  static void ClickLine(QListWidget* list, int row) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+  }
+};
+
+TEST_F(AnalysisPageTest, DecompositionSwitchesOffWhatItCannotVaryAndTellsAll) {
+  frmOptions* w = OpenFitPage([] {
+    AddPhase("Cu", kCubic);
+    PhaseAnalysisOrStructureRefinementActiveFlag = true;
+    DynamicNeededFlag = true;
+    VaryGrainSizeFlag = CommonGrainSizeForAllFlag = true;
+    GrainSizePerStructureFlag = false;
+    StoreDWChoice(DWChoice::OnePerStructure);
+    VaryCellParametersFlag = true;
+    VaryaCellFlag.fill(false);
+    VaryaCellFlag[1] = true;
+  });
+  ASSERT_NE(w, nullptr);
+  Tab(w->tbsGeneralFit, 1);
+  EXPECT_TRUE(w->OptPhaseAnalysis->isChecked());
+  EXPECT_FALSE(w->CmdCopyRelintToMarker->isEnabled());
+  plat.messages.clear();
+  plat.AnswerMsgBox(MsgResult::OK, kCellSwitchedOff);
+  QTest::mouseClick(w->OptPatternDecomposition, Qt::LeftButton);
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(plat.messages[0], std::string(kGrainSwitchedOff) + "\r\n" + kDWSwitchedOff + "\r\n" + kCellSwitchedOff);
+  EXPECT_FALSE(PhaseAnalysisOrStructureRefinementActiveFlag);
+  EXPECT_TRUE(VaryAmplitudesFlag);
+  EXPECT_FALSE(VaryGrainSizeFlag || CommonGrainSizeForAllFlag || ApplyDWFlag || VaryDWFlag || CommonDWPerStructureFlag);
+  EXPECT_FALSE(VaryCellParametersFlag);
+  EXPECT_TRUE(w->OptGrain[0]->isChecked());
+  EXPECT_TRUE(w->OptDW[0]->isChecked());
+  EXPECT_FALSE(w->ChkRefineCellParameters->isChecked());
+  EXPECT_TRUE(w->CmdCopyRelintToMarker->isEnabled());
+  EXPECT_TRUE(w->OptPeakPosIndividual->isEnabledTo(w->PicGeneralFit[2]));
+
+  // The decomposed amplitudes become the marker's intensities, once.
+  QTest::mouseClick(w->CmdCopyRelintToMarker, Qt::LeftButton);
+  EXPECT_DOUBLE_EQ(Markers(1).Intensity(1), 20);
+  EXPECT_DOUBLE_EQ(Markers(1).Intensity(2), 40);
+  EXPECT_FALSE(w->CmdCopyRelintToMarker->isEnabled());
+
+  // Phase analysis with a marker read from a file falls back to decomposition.
+  AddPhase("Fe", kCubic, "EDM");
+  plat.messages.clear();
+  plat.AnswerMsgBox(MsgResult::OK, "Fe_1 is type of EDM");
+  QTest::mouseClick(w->OptPhaseAnalysis, Qt::LeftButton);
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_NE(plat.messages[0].find("Fe_1 is type of EDM"), std::string::npos) << plat.messages[0];
+  EXPECT_TRUE(w->OptPatternDecomposition->isChecked());
+  EXPECT_FALSE(PhaseAnalysisOrStructureRefinementActiveFlag);
+  w->CmdCancelFitParameters->click();
+}
+
+TEST_F(AnalysisPageTest, CellBoxesFollowTheChosenStructure) {
+  frmOptions* w = OpenFitPage([] {
+    AddPhase("Cu", kCubic);
+    AddPhase("Ti", kHexagonal);
+    PhaseAnalysisOrStructureRefinementActiveFlag = true;
+    VaryCellParametersFlag = false;
+    VaryaCellFlag.fill(false);
+    KeepAllPositionsFixedFlag = false;
+    FitIndividualPositionsFlag = false;
+  });
+  ASSERT_NE(w, nullptr);
+  Tab(w->tbsGeneralFit, 1);
+  Tab(w->tbsRefinement, 2);
+  ASSERT_EQ(w->LstStructuresForCellRefinement->count(), 2);
+  for (QCheckBox* box : w->ChkRefinea) EXPECT_FALSE(box->isEnabled());
+
+  // Without a structure the switch does not stay on.
+  plat.AnswerMsgBox(MsgResult::OK, "Select a Structure first for refinement");
+  ClickBox(w->ChkRefineCellParameters);
+  EXPECT_TRUE(plat.SawMessage("Select a Structure first for refinement"));
+  EXPECT_FALSE(w->ChkRefineCellParameters->isChecked());
+  EXPECT_FALSE(VaryCellParametersFlag);
+
+  ClickLine(w->LstStructuresForCellRefinement, 1);
+  EXPECT_EQ(CellRefinementSelectedPhaseNumber, 2);
+  const bool hexagonal[] = {true, false, true, false, false, false};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(w->ChkRefinea[i]->isEnabled(), hexagonal[i]) << i;
+  ClickBox(w->ChkRefinea[2]);
+  EXPECT_TRUE(VaryaCellFlag[3]);
+  // A cubic cell refines a alone: the c chosen before is cleared.
+  ClickLine(w->LstStructuresForCellRefinement, 0);
+  EXPECT_EQ(CellRefinementSelectedPhaseNumber, 1);
+  EXPECT_FALSE(w->ChkRefinea[2]->isEnabled());
+  EXPECT_FALSE(w->ChkRefinea[2]->isChecked());
+  EXPECT_FALSE(VaryaCellFlag[3]);
+  ClickBox(w->ChkRefinea[0]);
+
+  // The cell moves the lines: the camera constant is kept.
+  plat.messages.clear();
+  plat.AnswerMsgBox(MsgResult::OK, "Camera lenght is assumed to be calibrated");
+  ClickBox(w->ChkRefineCellParameters);
+  EXPECT_TRUE(VaryCellParametersFlag);
+  EXPECT_TRUE(plat.SawMessage("Camera lenght is assumed to be calibrated"));
+  EXPECT_TRUE(w->OptKeepPosFixed->isChecked());
+  QTest::mouseClick(w->CmdOKFitParameters, Qt::LeftButton);
+  EXPECT_TRUE(w->IsUnloaded());
+  EXPECT_TRUE(KeepAllPositionsFixedFlag);
+  EXPECT_TRUE(VaryaCellFlag[1]);
+  EXPECT_FALSE(VaryaCellFlag[3]);
+  EXPECT_EQ(CellRefinementSelectedPhaseName, "Cu_1");
+}
+
+TEST_F(AnalysisPageTest, LimitsSwitchAndBoxes) {
+  frmOptions* w = OpenFitPage([] {
+    EnableLimitSettingFlag = false;
+    MinPeakPos = MaxPeakPos = 3;
+    FitIndividualPositionsFlag = true;
+    KeepAllPositionsFixedFlag = false;
+    PhaseAnalysisOrStructureRefinementActiveFlag = false;
+  });
+  ASSERT_NE(w, nullptr);
+  QAction* cont = fChart->MenuEntry("mnuQuantifyContinue");
+  ASSERT_NE(cont, nullptr);
+  cont->setEnabled(true);
+  for (QLineEdit* box : w->TxtLimit) EXPECT_FALSE(box->isEnabled());
+  // The strip does not bring the limits page into view; its controls are driven as they
+  // stand, with the page enabled.
+  w->PicGeneralFit[4]->setEnabled(true);
+  w->ChkLimits->click();
+  EXPECT_TRUE(EnableLimitSettingFlag);
+  EXPECT_FLOAT_EQ(MinPeakPos, 2) << "the switch puts the fit's starting limits in place";
+  EXPECT_EQ(w->TxtLimit[2]->text().toStdString(), "3");
+  EXPECT_TRUE(w->TxtLimit[2]->isEnabled());
+  EXPECT_FALSE(w->TxtLimit[0]->isEnabled()) << "positions adjusted one by one";
+  EXPECT_TRUE(w->TxtLimit[7]->isEnabled());
+  // Typing the bound it has changes nothing.
+  Type(w->TxtLimit[4], "0");
+  EXPECT_TRUE(cont->isEnabled());
+  Type(w->TxtLimit[7], "2,5");
+  EXPECT_FLOAT_EQ(MaxPeakWidth, 2.5f);
+  EXPECT_FALSE(cont->isEnabled());
+  EXPECT_EQ(plat.statusText, kLimitsChangedStatus);
+  Tab(w->tbsGeneralFit, 2);
+  ClickBox(w->OptKeepPosFixed);
+  EXPECT_FALSE(w->TxtLimit[2]->isEnabledTo(w->PicGeneralFit[4]));
+  EXPECT_FALSE(w->TxtLimit[0]->isEnabledTo(w->PicGeneralFit[4]));
+  ClickBox(w->OptPeakPosIndividual);
+  EXPECT_TRUE(w->TxtLimit[2]->isEnabledTo(w->PicGeneralFit[4]));
+  QTest::mouseClick(w->CmdOKFitParameters, Qt::LeftButton);
+  EXPECT_TRUE(w->IsUnloaded());
+  EXPECT_FLOAT_EQ(MinPeakPos, 3) << "the OK stores what the boxes show";
+  EXPECT_FLOAT_EQ(MaxPeakWidth, 2.5f);
+  EXPECT_TRUE(EnableLimitSettingFlag);
+  EnableLimitSettingFlag = false;
+}
+
+TEST_F(AnalysisPageTest, PeakShapeAndWidthControlsStoreOneMapping) {
+  frmOptions* w = OpenFitPage([] {
+    R_to_QConst = 0.02;
+    WidthFormulaGaussA = 10.3;
+    PeakShapeDescription = "Pseudo-Voigt";
+    VaryWidthFlag = true;
+    VaryWeigthOfGaussFlag = true;
+    StoreWidthModel(WidthModel::OneForAllPeaks);
+  });
+  ASSERT_NE(w, nullptr);
+  Tab(w->tbsGeneralFit, 2);
+  EXPECT_FALSE(w->FrmWidthFunction->isVisible());
+  EXPECT_FALSE(w->ChkManipulateWidths->isEnabled());
+  EXPECT_EQ(w->LbllWG[0]->text().toStdString(), "0.21");
+  EXPECT_DOUBLE_EQ(WidthFormulaGaussA, 10.3) << "showing the tab reads nothing back";
+
+  QTest::mouseClick(w->OptNOTVaryWidth, Qt::LeftButton);
+  EXPECT_FALSE(VaryWidthFlag || VaryWidthWithFormulaFlag || VaryWeigthOfGaussFlag);
+  EXPECT_FALSE(w->ChckVaryWeigthOfGauss->isChecked() || w->ChckVaryWeigthOfGauss->isEnabled());
+  QTest::mouseClick(w->OptGauss, Qt::LeftButton);
+  EXPECT_EQ(PeakShapeDescription, "Gaussian");
+  QTest::mouseClick(w->OptPseudoVoigt, Qt::LeftButton);
+  EXPECT_TRUE(w->OptDifferentWidthGaussLorentz->isEnabled());
+  EXPECT_FALSE(w->ChckVaryWeigthOfGauss->isEnabled()) << "widths are not varied";
+  QTest::mouseClick(w->OptDifferentWidthGaussLorentz, Qt::LeftButton);
+  EXPECT_TRUE(DifferentGaussLorentzWidthFlag);
+  QTest::mouseClick(w->OptVaryWidth, Qt::LeftButton);
+  EXPECT_TRUE(VaryWidthFlag);
+  EXPECT_FALSE(VaryWidthWithFormulaFlag);
+  EXPECT_TRUE(w->ChckVaryWeigthOfGauss->isEnabled());
+  ClickBox(w->OptWidthModel[static_cast<size_t>(WidthModel::OnePerStructure)]);
+  EXPECT_TRUE(DifferentWidthPerStructureFlag);
+  EXPECT_EQ(WidthModelFromSettings(), WidthModel::OnePerStructure);
+  ClickBox(w->OptWidthModel[static_cast<size_t>(WidthModel::OneForAllPeaks)]);
+  EXPECT_FALSE(DifferentWidthPerStructureFlag || DifferentWidthPerMarkerFlag || IndependentWidthsFlag);
+  QTest::mouseClick(w->CmdOKFitParameters, Qt::LeftButton);
+  EXPECT_TRUE(w->IsUnloaded());
+  EXPECT_EQ(PeakShapeDescription, "Pseudo-Voigt");
+  EXPECT_TRUE(DifferentGaussLorentzWidthFlag);
+  EXPECT_DOUBLE_EQ(WidthFormulaGaussA, 10.3);
 }
 
 }  // namespace
