@@ -136,7 +136,7 @@ void CompleteFit(bool spline) {
 double Limit(double v) { return std::clamp(v, 0.0, std::max(GrossMax, 0.0)); }
 
 // The least-squares parabola v = a2 u^2 + a1 u + a0 of n pairs, in closed form. The sums
-// are taken over u shifted to a shift of 1 (closely spaced logarithms would otherwise lose
+// are taken over u shifted to a mean of 1 (closely spaced logarithms would otherwise lose
 // most of their digits in the powers; the closed form needs a sum of u other than 0), and
 // the coefficients shifted back.
 void Parabola(const VbArray<double>& u, const VbArray<double>& v, long lo, long n, double& a2, double& a1,

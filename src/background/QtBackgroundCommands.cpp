@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "background/BackgroundFit.h"
+#include "background/BackgroundPointFiles.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
@@ -284,6 +285,48 @@ void ClearClicked(frmChart* w) {
   }
 }
 
+void RecallClicked(frmChart* w) {
+  try {
+    if (NBKGFitPoints < 1) {
+      MsgBox("There are no valid previous BKG points. Select points first!");
+      return;
+    }
+    BKGExists = true;
+    NBKGPoints = NBKGFitPoints;
+    BKGPointsX.ReDim(1, NBKGPoints);
+    BKGPointsY.ReDim(1, NBKGPoints);
+    w->LstBKGX->clear();
+    for (long i = 1; i <= NBKGPoints; ++i) {
+      double x = OldBKGX(i);
+      if (!(x <= Rdim)) {
+        MsgBox("Illegal value in OldBKGX => Operation aborted");
+        PlaceholderPoints();
+        ErrorOccurred = true;
+        return;
+      }
+      // A point below the pattern's first Q takes the first channel a point may hold.
+      if (x <= 1) x = 2;
+      BKGPointsX(i) = x;
+      BKGPointsY(i) = IsBackgroundSourceName(BKGSource) ? BackgroundSourceValue(BKGSource, x) : 0.0;
+    }
+    ListPoints(w);
+    NextBKGPointIndex = static_cast<int16_t>(NBKGPoints + 1);
+    const auto found = w->LstFitBKGTo->findItems(Q(BKGSource), Qt::MatchExactly);
+    if (!found.isEmpty()) {
+      filling = true;
+      w->LstFitBKGTo->setCurrentItem(found.first());
+      filling = false;
+      SourceClicked(w);
+    }
+    if (NBKGFitPoints < NBKGPointsRequired)
+      MsgBox("The number of previous BKG points is not enough for the present BKG-Shape. Please select more");
+    Redraw();
+  } catch (const std::exception& e) {
+    filling = false;
+    ShowError("CmdRecallOldBKG_Click", e);
+  }
+}
+
 void ConnectFrame(frmChart* w) {
   if (w->FrmBkg->property("qvBkgConnected").toBool()) return;
   w->FrmBkg->setProperty("qvBkgConnected", true);
@@ -299,6 +342,7 @@ void ConnectFrame(frmChart* w) {
   QObject::connect(w->CmndOKBKG, &QPushButton::clicked, w, [w] { OkClicked(w); });
   QObject::connect(w->CmdCancelBkg, &QPushButton::clicked, w, [w] { CancelClicked(w); });
   QObject::connect(w->CmdClearBKGPoints, &QPushButton::clicked, w, [w] { ClearClicked(w); });
+  QObject::connect(w->CmdRecallOldBKG, &QPushButton::clicked, w, [w] { RecallClicked(w); });
 }
 
 void NetClicked(frmChart* w) {
@@ -350,6 +394,8 @@ void InstallBackgroundCommands() {
     ConnectFrame(fChart);
     CalcBKG(fChart);
   };
+  ChartMenuCommands["mnuFileSaveBKG"] = [](int16_t) { mnuFileSaveBKG_Click(); };
+  ChartMenuCommands["mnuFileLoadBKG"] = [](int16_t) { mnuFileLoadBKG_Click(); };
   ChartMenuCommands["mnuProcessNet"] = [](int16_t) {
     if (fChart) NetClicked(fChart);
   };

@@ -23,6 +23,8 @@ inline int16_t NBKGSplinePoints = 0;
 inline VbArray<double> BKGSplineY2;
 // The point list of the last completed fit (NBKGFitPoints entries).
 inline VbArray<double> OldBKGX, OldBkgY;
+// The Q values last written to or read from a background point file.
+inline VbArray<double> OldBkgQ;
 
 }  // namespace qv
 

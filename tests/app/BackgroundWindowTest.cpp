@@ -28,6 +28,7 @@
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
+#include "state/ImageFilesState.h"
 #include "state/RadialState.h"
 #include "state/ResultDocuments.h"
 
@@ -176,6 +177,36 @@ TEST_F(BackgroundWindowTest, ACancelledFitKeepsTheOldCurveAndShowsTheFrameAgain)
   EXPECT_EQ(BKGFitted(30), before);
   EXPECT_TRUE(BKGSelectionActive);
   EXPECT_TRUE(fChart->FrmBkg->isVisible()) << "the picking mode stays visible";
+}
+
+TEST_F(BackgroundWindowTest, PointsSavedAsQLoadedAndRecalled) {
+  ASSERT_TRUE(QAxisValidFlag);
+  LineThroughTwoPoints(20, 50);
+  fChart->CmndOKBKG->click();
+  const std::string file = TempDir() + "bkg.dat";
+  plat.AnswerFile(file, 2, "Save as ... ");
+  Item("mnuFileSaveBKG")->trigger();
+  EXPECT_EQ(plat.fileRequests.back().fileName, PatternTitle + "_BKGQ.dat");
+
+  NBKGFitPoints = 0;
+  plat.AnswerMsgBox(MsgResult::Yes, "good calibration");
+  plat.AnswerFile(file, 1, "Open ... ");
+  plat.AnswerMsgBox(MsgResult::OK, "Recall previous BKG points");
+  Item("mnuFileLoadBKG")->trigger();
+  ASSERT_EQ(NBKGFitPoints, 2);
+  EXPECT_EQ(OldBKGX(1), 20);
+  EXPECT_EQ(OldBKGX(2), 50);
+
+  Item("mnuProcessBackground")->trigger();
+  Choose(fChart->LstBKGShape, "Polinomial");
+  fChart->LstN_orderBKG->setCurrentRow(0);
+  Choose(fChart->LstFitBKGTo, "Gross");
+  fChart->CmdRecallOldBKG->click();
+  ASSERT_EQ(NBKGPoints, 2);
+  EXPECT_EQ(BKGPointsX(2), 50);
+  EXPECT_EQ(BKGPointsY(2), Gross(50));
+  EXPECT_EQ(NextBKGPointIndex, 3);
+  EXPECT_EQ(fChart->LstBKGX->count(), 2);
 }
 
 TEST_F(BackgroundWindowTest, AnEmptyCompareMemoryIsRefusedAsSource) {

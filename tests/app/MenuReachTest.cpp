@@ -42,7 +42,7 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
     for (const char* n : names) s.emplace(window, n);
   };
   // Background and pair correlation.
-  add("frmChart", {"mnuFileSaveBKG", "mnuFileLoadBKG", "mnuProcessUpdateBKGwithSelectedY",
+  add("frmChart", {"mnuProcessUpdateBKGwithSelectedY",
                    "mnuProcessNetAboveAverage",
                    "mnuPairDoubleScattering", "mnuProcessQiQ", "mnuTrendQiQGrossAboveAverage", "mnuProcessGr",
                    "mnuProcessDirect", "mnuProcessBaseline", "mnuDiifFromQiQPrime", "mnuCorrectGrosswithDiff",
