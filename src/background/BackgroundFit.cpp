@@ -406,6 +406,23 @@ bool FitBackgroundOfShape() {
   return true;
 }
 
+bool RefitWithPresentIntensities() {
+  ErrorOccurred = false;
+  if (BKGShape == "Polinomial") {
+    FillxyFromBKGYforPoly();
+    if (!ErrorOccurred) FitPoliBKGToxy();
+  } else if (BKGShape == "Normal" || BKGShape == "log-Normal") {
+    FillxyFromBKGYforNormLogNorm();
+    if (!ErrorOccurred) FitBkgNormLogNormToxy();
+  } else if (BKGShape == "Spline") {
+    FitBKGSplineToBKGY();
+  } else {
+    MsgBox("Unexpected BKGShape : " + BKGShape);
+    ErrorOccurred = true;
+  }
+  return !ErrorOccurred;
+}
+
 void ExtendBKGRange() {
   try {
     if (NBKGPoints < 1) return;

@@ -46,6 +46,11 @@ void FitBKGSplineToBKGY();
 // for an unknown shape (nothing fitted, ErrorOccurred true).
 bool FitBackgroundOfShape();
 
+// Refits the present shape through BKGPointsY as they stand (values moved by hand
+// included), without reading the source again. False when nothing was fitted: an unknown
+// shape (with its message) or a fit that did not complete; ErrorOccurred is then set.
+bool RefitWithPresentIntensities();
+
 // The curve beyond the last point continued as a log-normal shape fitted to the last five
 // channels, up to RmaxOfPattern. Skipped when one of those five values is not positive
 // or the last point lies below channel 5.

@@ -394,6 +394,23 @@ void InstallBackgroundCommands() {
     ConnectFrame(fChart);
     CalcBKG(fChart);
   };
+  ChartMenuCommands["mnuProcessUpdateBKGwithSelectedY"] = [](int16_t) {
+    if (!fChart) return;
+    try {
+      ChartActive = true;
+      if (RefitWithPresentIntensities())
+        if (QAction* a = fChart->MenuEntry("mnuProcessUpdateBKGwithSelectedY")) a->setEnabled(false);
+    } catch (const std::exception& e) {
+      ShowError("mnuProcessUpdateBKGwithSelectedY_Click", e);
+    }
+  };
+  // The refit is offered while a fitted background exists and its points were moved by hand.
+  ChartMenuRefreshHook = [previous = ChartMenuRefreshHook] {
+    if (previous) previous();
+    if (!fChart) return;
+    if (QAction* a = fChart->MenuEntry("mnuProcessUpdateBKGwithSelectedY"))
+      a->setEnabled(BKGExistFlag && BKGPointsKeyEditedFlag);
+  };
   ChartMenuCommands["mnuFileSaveBKG"] = [](int16_t) { mnuFileSaveBKG_Click(); };
   ChartMenuCommands["mnuFileLoadBKG"] = [](int16_t) { mnuFileLoadBKG_Click(); };
   ChartMenuCommands["mnuProcessNet"] = [](int16_t) {

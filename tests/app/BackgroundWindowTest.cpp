@@ -209,6 +209,22 @@ TEST_F(BackgroundWindowTest, PointsSavedAsQLoadedAndRecalled) {
   EXPECT_EQ(fChart->LstBKGX->count(), 2);
 }
 
+TEST_F(BackgroundWindowTest, RefitThroughPointsMovedByHand) {
+  LineThroughTwoPoints(20, 50);
+  fChart->CmndOKBKG->click();
+  QAction* refit = Item("mnuProcessUpdateBKGwithSelectedY");
+  EXPECT_FALSE(refit->isEnabled());
+  BKGPointsY(2) = BKGPointsY(1) + 300;  // as the keyboard moves a point
+  BKGPointsKeyEditedFlag = true;
+  fChart->RefreshChartMenus();
+  ASSERT_TRUE(refit->isEnabled());
+  refit->trigger();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_NEAR(BKGFitted(35), std::clamp(BKGPointsY(1) + 150, 0.0, GrossMax), 1e-6 * BKGPointsY(1) + 1e-6);
+  EXPECT_FALSE(refit->isEnabled());
+  BKGPointsKeyEditedFlag = false;
+}
+
 TEST_F(BackgroundWindowTest, AnEmptyCompareMemoryIsRefusedAsSource) {
   NCompareMemories = 1;
   NPointsInMemory(1) = 0;

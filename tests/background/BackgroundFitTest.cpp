@@ -216,6 +216,20 @@ TEST_F(BackgroundFitTest, AFitThatCannotCompleteKeepsThePreviousBackground) {
   }
 }
 
+TEST_F(BackgroundFitTest, RefitTakesThePointsAsTheyStandAndRefusesAnUnknownShape) {
+  Shape("Polinomial", 1);
+  Points({{20, 10}, {60, 50}});
+  EXPECT_TRUE(RefitWithPresentIntensities());
+  EXPECT_NEAR(BKGFitted(50), 40, 1e-9);  // not Gross, which is 1000 everywhere
+
+  PreviousBackground();
+  NBKGFitPoints = 0;
+  Shape("");
+  plat.AnswerMsgBox(MsgResult::OK, "Unexpected BKGShape : ");
+  EXPECT_FALSE(RefitWithPresentIntensities());
+  ExpectPreviousBackground();
+}
+
 TEST_F(BackgroundFitTest, CancelStopsTheFitAndKeepsThePreviousBackground) {
   PreviousBackground();
   Shape("Polinomial", 1);
