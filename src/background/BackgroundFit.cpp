@@ -15,6 +15,7 @@
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
+#include "state/EllipseMetric.h"
 #include "platform/Platform.h"
 #include "radial/DistributionMeasures.h"
 #include "state/BackgroundState.h"
@@ -514,6 +515,45 @@ void GetNet() {
   } catch (const std::exception& e) {
     ShowError("GetNet", e);
   }
+}
+
+bool CalculateNetAboveAverage() {
+  UserAbort = false;
+  ErrorOccurred = false;
+  const long H = CurrentPictureInfo.Size[1], W = CurrentPictureInfo.Size[0];
+  const long n = std::max<long>(Rdim, 1);
+  NetAboveAverage.ReDim(1, n);
+  NetAboveAverageNPoints.ReDim(1, n);
+  NetAboveAverageMax = 0;
+  bool cancelled = false;
+  {
+    LongOperation op("Calculating Net Above Average", H);
+    const double first = NBKGPoints >= 1 ? BKGPointsX(1) : 1.0;
+    const long rows = std::min<long>(H, PatternPixels.UBound(1)), cols = std::min<long>(W, PatternPixels.UBound(2));
+    for (long y = 1; y <= rows && !cancelled; ++y) {
+      for (long x = 1; x <= cols; ++x) {
+        const double r = CalcD(static_cast<int>(y), static_cast<int>(x));
+        if (r < first || r > UpperChannel) continue;
+        const long k = Round(r);
+        if (k < 1 || k > Rdim) continue;
+        const float pixel = PatternPixels(y, x);
+        if (!(pixel >= static_cast<float>(Gross(k)))) continue;
+        NetAboveAverage(k) += pixel - BKGFitted(k);
+        ++NetAboveAverageNPoints(k);
+      }
+      cancelled = op.Step(y);
+    }
+  }
+  for (long i = 1; i <= Rdim; ++i) {
+    if (NetAboveAverageNPoints(i) > 0) NetAboveAverage(i) /= NetAboveAverageNPoints(i);
+    NetAboveAverageMax = std::max(NetAboveAverageMax, NetAboveAverage(i));
+  }
+  if (cancelled) {
+    Status("Operation terminated by User");
+    return false;
+  }
+  NetAboveAverageExistFlag = true;
+  return true;
 }
 
 }  // namespace qv

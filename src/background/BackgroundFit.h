@@ -66,4 +66,10 @@ int16_t FarthestCornerDistance();
 // (NetSigmaAvailable tells whether it was).
 void GetNet();
 
+// "Net Above Average": per channel, the mean over the ring's pixels at or above the ring's
+// gross mean of the pixel value less the fitted background, for radii from the first
+// background point to UpperChannel. False when cancelled: the rows done stay summed and
+// averaged, but the distribution is not marked as existing.
+bool CalculateNetAboveAverage();
+
 }  // namespace qv

@@ -23,6 +23,7 @@
 #include "state/FittingState.h"
 #include "state/OptionsState.h"
 #include "state/PhasesState.h"
+#include "state/PictureState.h"
 #include "state/ProjectState.h"
 #include "state/RadialState.h"
 
@@ -404,12 +405,31 @@ void InstallBackgroundCommands() {
       ShowError("mnuProcessUpdateBKGwithSelectedY_Click", e);
     }
   };
-  // The refit is offered while a fitted background exists and its points were moved by hand.
+  // The refit is offered while a fitted background exists and its points were moved by
+  // hand; "Net Above Average" while a picture and a fitted background exist.
   ChartMenuRefreshHook = [previous = ChartMenuRefreshHook] {
     if (previous) previous();
     if (!fChart) return;
     if (QAction* a = fChart->MenuEntry("mnuProcessUpdateBKGwithSelectedY"))
       a->setEnabled(BKGExistFlag && BKGPointsKeyEditedFlag);
+    if (QAction* a = fChart->MenuEntry("mnuProcessNetAboveAverage"))
+      a->setEnabled(CurrentPictureInfo.PictureLoadedFlag && BKGExistFlag);
+  };
+  ChartMenuCommands["mnuProcessNetAboveAverage"] = [](int16_t) {
+    if (!fChart) return;
+    try {
+      ProjectChanged = true;
+      NetAboveAverageExistFlag = false;
+      if (!CalculateNetAboveAverage()) return;
+      ShowNetAboveAverage = true;
+      RefreshShowCheckBoxes();
+      if (QAction* a = fChart->MenuEntry("mnuProcessNetAboveAverage")) a->setEnabled(false);
+      if (QAction* a = fChart->MenuEntry("mnuDistributionNetAboveAverage")) a->setEnabled(true);
+      ErrorOccurred = false;
+      Redraw();
+    } catch (const std::exception& e) {
+      ShowError("mnuProcessNetAboveAverage_Click", e);
+    }
   };
   ChartMenuCommands["mnuFileSaveBKG"] = [](int16_t) { mnuFileSaveBKG_Click(); };
   ChartMenuCommands["mnuFileLoadBKG"] = [](int16_t) { mnuFileLoadBKG_Click(); };

@@ -159,6 +159,16 @@ TEST_F(BackgroundWindowTest, PickedPointsFitADrawnBackgroundAndTheNet) {
   EXPECT_FALSE(Drawn("Fitted Background"));
   EXPECT_TRUE(Item("mnuDistributionNet")->isEnabled());
   EXPECT_EQ(plat.statusText, "Status");
+
+  // Process > Calculate Net for Points Above Average, offered since the fit.
+  QAction* above = Item("mnuProcessNetAboveAverage");
+  ASSERT_TRUE(above->isEnabled());
+  above->trigger();
+  EXPECT_TRUE(NetAboveAverageExistFlag);
+  EXPECT_GT(NetAboveAverageMax, 0);
+  EXPECT_TRUE(Drawn("Net Above Average"));
+  EXPECT_FALSE(above->isEnabled());
+  EXPECT_TRUE(Item("mnuDistributionNetAboveAverage")->isEnabled());
 }
 
 TEST_F(BackgroundWindowTest, ACancelledFitKeepsTheOldCurveAndShowsTheFrameAgain) {

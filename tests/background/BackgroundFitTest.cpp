@@ -329,5 +329,41 @@ TEST_F(BackgroundFitTest, NetIsTheSourceLessTheBackgroundNeverNegative) {
   GetNet();
 }
 
+TEST_F(BackgroundFitTest, NetAboveAverageTakesThePixelsAtOrAboveTheRingMean) {
+  // A 5 x 5 pattern about its middle pixel: channel 1 holds the four pixels at distance 1
+  // (value 10) and the four at distance 1.41 (value 20); the ring mean is 15.
+  PictureInfo& p = CurrentPictureInfo;
+  p.Size = {5, 5};
+  p.IntegrationCentreX = 3;
+  p.IntegrationCentreY = 3;
+  p.NumEcc = 0;
+  p.EllipseAlpha = 0;
+  PatternPixels.ReDim(1, 5, 1, 5);
+  for (long y = 1; y <= 5; ++y)
+    for (long x = 1; x <= 5; ++x) {
+      const long d2 = (y - 3) * (y - 3) + (x - 3) * (x - 3);
+      PatternPixels(y, x) = d2 == 1 ? 10.0f : d2 == 2 ? 20.0f : 1000.0f;
+    }
+  Gross(1) = 15;
+  BKGFitted.ReDim(1, Rdim);
+  for (long i = 1; i <= Rdim; ++i) BKGFitted(i) = 5;
+  UpperChannel = 3;
+  Points({{1, 0}, {2, 0}});
+  ASSERT_TRUE(CalculateNetAboveAverage());
+  EXPECT_TRUE(NetAboveAverageExistFlag);
+  EXPECT_EQ(NetAboveAverageNPoints(1), 4);
+  EXPECT_EQ(NetAboveAverage(1), 15);
+  EXPECT_EQ(NetAboveAverageNPoints(4), 0);  // beyond UpperChannel
+
+  // A cancel leaves the distribution marked as not made.
+  NetAboveAverageExistFlag = false;
+  plat.onDoEvents = [] { UserAbort = true; };
+  EXPECT_FALSE(CalculateNetAboveAverage());
+  EXPECT_FALSE(NetAboveAverageExistFlag);
+  EXPECT_EQ(plat.statusText, "Operation terminated by User");
+  PatternPixels.ReDim(1, 1, 1, 1);
+  UpperChannel = 0;
+}
+
 }  // namespace
 }  // namespace qv::test
