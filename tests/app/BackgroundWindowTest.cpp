@@ -235,6 +235,39 @@ TEST_F(BackgroundWindowTest, RefitThroughPointsMovedByHand) {
   BKGPointsKeyEditedFlag = false;
 }
 
+TEST_F(BackgroundWindowTest, PointsOutsideTheChannelsWhenRecalledOrWhenTheSourceChanges) {
+  Item("mnuProcessBackground")->trigger();
+  Choose(fChart->LstBKGShape, "Polinomial");
+  fChart->LstN_orderBKG->setCurrentRow(0);
+  // A previous point below the first channel is recalled onto channel 2, not refused.
+  NBKGFitPoints = 2;
+  OldBKGX.ReDim(1, 2);
+  OldBkgY.ReDim(1, 2);
+  OldBKGX(1) = 1;
+  OldBKGX(2) = 40;
+  fChart->CmdRecallOldBKG->click();
+  ASSERT_EQ(NBKGPoints, 2);
+  EXPECT_EQ(BKGPointsX(1), 2);
+  EXPECT_EQ(BKGPointsY(1), Gross(2));
+  EXPECT_FALSE(ErrorOccurred);
+
+  // Choosing a source drops a point beyond the last channel; the next double-click then
+  // stores right after the points kept.
+  NBKGPoints = 3;
+  BKGPointsX.ReDimPreserve(3);
+  BKGPointsY.ReDimPreserve(3);
+  BKGPointsX(3) = Rdim + 10.0;
+  NextBKGPointIndex = 4;
+  plat.AnswerMsgBox(MsgResult::OK, "First select which distribution");
+  fChart->LstFitBKGTo->setCurrentRow(-1);
+  Choose(fChart->LstFitBKGTo, "Gross");
+  EXPECT_EQ(NBKGPoints, 2);
+  EXPECT_EQ(NextBKGPointIndex, 3);
+  DoubleClickOn("Gross", 60);
+  EXPECT_EQ(NBKGPoints, 3);
+  EXPECT_EQ(BKGPointsX(3), 60);
+}
+
 TEST_F(BackgroundWindowTest, AnEmptyCompareMemoryIsRefusedAsSource) {
   NCompareMemories = 1;
   NPointsInMemory(1) = 0;
