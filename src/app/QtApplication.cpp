@@ -4,6 +4,7 @@
 
 #include "app/QtClassicStyle.h"
 #include "app/QtShell.h"
+#include "background/QtBackgroundCommands.h"
 #include "chart/ChartDialogs.h"
 #include "chart/QtChartDisplay.h"
 #include "chart/QtChartWindow.h"
@@ -25,6 +26,7 @@ void InstallWindowServices() {
   InstallCursorServices();  // the correlation cursor's commands of the distribution window
   InstallMarkerCommands();  // the marker set of the distribution window
   InstallMemoryCommands();  // compare memories, distribution files and the direct-space chart
+  InstallBackgroundCommands();  // the background frame and the net intensity
 }
 
 int RunQuorvane(QApplication& app) {

@@ -1,0 +1,559 @@
+#include "background/BackgroundFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
+#include "chart/CurveCatalogue.h"
+#include "common/CheckedMath.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/Fits.h"
+#include "common/LongOperation.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/RuntimeError.h"
+#include "state/EllipseMetric.h"
+#include "platform/Platform.h"
+#include "radial/DistributionMeasures.h"
+#include "state/BackgroundState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
+
+namespace qv {
+
+namespace {
+
+// exp() of a larger argument overflows a double.
+constexpr double kExpLimit = 709.78;
+
+void Status(const std::string& text) { Plat().SetStatusText(StatusPanel::Status, text); }
+
+long Round(double x) { return static_cast<long>(RoundHalfEven(x)); }
+
+enum class Outcome { Done, Cancelled, Failed };
+
+// The model parameters, kept so that a fit that does not complete can put them back.
+struct ModelParameters {
+  VbArray<double> coefficients = BKGPolynomialCoefficients;
+  double c2 = BKGLogCoef2, c1 = BKGLogCoef1, c0 = BKGLogCoef0;
+  double centre = BKGNormCentre, logHeight = BKGLogHeight, width = BKGNormWidth, variance = BKGNormVariance,
+         centreExp = BKGNormCentreExp;
+  int16_t nSpline = NBKGSplinePoints;
+  VbArray<double> y2 = BKGSplineY2;
+  VbArray<double> fitted = BKGFitted;
+  double fittedMax = BKGFittedMax;
+
+  void Restore() const {
+    BKGPolynomialCoefficients = coefficients;
+    BKGLogCoef2 = c2;
+    BKGLogCoef1 = c1;
+    BKGLogCoef0 = c0;
+    BKGNormCentre = centre;
+    BKGLogHeight = logHeight;
+    BKGNormWidth = width;
+    BKGNormVariance = variance;
+    BKGNormCentreExp = centreExp;
+    NBKGSplinePoints = nSpline;
+    BKGSplineY2 = y2;
+    BKGFitted = fitted;
+    BKGFittedMax = fittedMax;
+  }
+};
+
+// The per-channel arrays of the fit hold at least the channels 1..Rdim.
+void EnsureChannels() {
+  const long n = std::max<long>(Rdim, 1);
+  for (VbArray<double>* a : {&BKGFitted, &BKGFittedSigma})
+    if (!a->IsAllocated()) a->ReDim(1, n);
+    else if (a->UBound() < n) a->ReDimPreserve(n);
+}
+
+void EnsureFitXY() {
+  const long n = std::max<long>({static_cast<long>(Rdim), static_cast<long>(NBKGPoints), 1L});
+  for (VbArray<double>* a : {&BKGFitX, &BKGFitY})
+    if (!a->IsAllocated() || a->UBound() < n) a->ReDim(1, n);
+}
+
+// Runs one fill or fit routine inside the progress protocol. A fit that does not complete
+// leaves the background and its parameters as they were before it; a completed fit runs
+// the completion `done`.
+template <class Body>
+void Run(const char* name, long maximum, bool isFit, Body body, const std::function<void()>& done = {}) {
+  const ModelParameters before;
+  Outcome outcome = Outcome::Failed;
+  {
+    LongOperation op("Calculating background", maximum);
+    Status("Calculating background... Please wait ...");
+    try {
+      outcome = body(op);
+    } catch (const std::exception& e) {
+      ShowError(name, e);
+      outcome = Outcome::Failed;
+    }
+  }
+  if (outcome == Outcome::Done) {
+    if (done) done();
+    return;
+  }
+  if (isFit) before.Restore();
+  ErrorOccurred = true;
+  if (outcome == Outcome::Cancelled) Status("Operation terminated by User");
+}
+
+// What every completed fit does: the flags, the previous point list and the redraw.
+void CompleteFit(bool spline) {
+  if (!(BKGFittedMax > 0))
+    MsgBox(std::string(spline ? "Fitted background is <= ZERO in FitBKGSplineToBKGY" : "Fitted background is <= ZERO ") +
+           InformDeveloperText);
+  BKGFittedFlag = true;
+  ShowPeaks = false;
+  ShowBKG = true;
+  BKGExistFlag = true;
+  RefreshShowCheckBoxes();
+  if (BackgroundHooks.RefreshMenus) BackgroundHooks.RefreshMenus();
+  ErrorOccurred = false;
+  NBKGFitPoints = NBKGPoints;
+  if (NBKGPoints >= 1) {
+    OldBKGX.ReDim(1, NBKGPoints);
+    OldBkgY.ReDim(1, NBKGPoints);
+    for (long i = 1; i <= NBKGPoints; ++i) {
+      OldBKGX(i) = BKGPointsX(i);
+      OldBkgY(i) = BKGPointsY(i);
+    }
+  }
+  if (BackgroundHooks.EnableRecall) BackgroundHooks.EnableRecall(true);
+  if (!FitRunningFlag) {
+    FillTomb();
+    ShowTomb();
+  }
+}
+
+double Limit(double v) { return std::clamp(v, 0.0, std::max(GrossMax, 0.0)); }
+
+// The least-squares parabola v = a2 u^2 + a1 u + a0 of n pairs, in closed form. The sums
+// are taken over u shifted to a mean of 1 (closely spaced logarithms would otherwise lose
+// most of their digits in the powers; the closed form needs a sum of u other than 0), and
+// the coefficients shifted back.
+void Parabola(const VbArray<double>& u, const VbArray<double>& v, long lo, long n, double& a2, double& a1,
+              double& a0) {
+  double shift = 0;
+  for (long i = lo; i < lo + n; ++i) shift += u(i);
+  shift = shift / static_cast<double>(n) - 1;
+  double S1 = 0, S2 = 0, S3 = 0, S4 = 0, T0 = 0, T1 = 0, T2 = 0;
+  for (long i = lo; i < lo + n; ++i) {
+    const double x = u(i) - shift, y = v(i);
+    S1 += x;
+    S2 += x * x;
+    S3 += x * x * x;
+    S4 += x * x * x * x;
+    T0 += y;
+    T1 += x * y;
+    T2 += x * x * y;
+  }
+  const double dn = static_cast<double>(n);
+  const double P = T0 * S1 - dn * T1, R = S1 * S1 - dn * S2, W = S1 * S3 - S2 * S2;
+  a2 = Div((dn * S2 - S1 * S1) * (S1 * T2 - S2 * T1) + P * W, R * (S2 * S3 - S1 * S4) + W * (S1 * S2 - dn * S3));
+  a1 = Div(P + a2 * (dn * S3 - S1 * S2), R);
+  a0 = Div(T2 - a2 * S4 - a1 * S3, S2);
+  a0 += a2 * shift * shift - a1 * shift;
+  a1 -= 2 * a2 * shift;
+}
+
+// The log-normal parameters that follow from the parabola in ln(channel).
+void LogNormalFromParabola(double a2, double a1, double a0) {
+  BKGLogCoef2 = a2;
+  BKGLogCoef1 = a1;
+  BKGLogCoef0 = a0;
+  const double t = Div(-a1, 2 * a2);
+  BKGNormCentre = t;
+  BKGLogHeight = a0 - t * (a2 * t);
+  BKGNormWidth = std::exp(BKGLogHeight);
+  BKGNormVariance = Div(-1.0, 2 * a2);
+  BKGNormCentreExp = std::exp(t);
+}
+
+bool RingSource(const std::string& s) {
+  for (const char* name : {"Gross", "Gross from Corrected", "Gross Above Average", "Maximal Values Along Rings",
+                           "Minimal Values Along Rings", "Gross Integral", "Gross from Corrected Integral", "Merged"})
+    if (s == name) return true;
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> BackgroundSources() {
+  std::vector<std::string> s{"Gross", "Gross from Corrected"};
+  if (GrossAboveAverageExistFlag) s.emplace_back("Gross Above Average");
+  if (MaxOfRingExistFlag) s.emplace_back("Maximal Values Along Rings");
+  if (MinOfRingExistFlag) s.emplace_back("Minimal Values Along Rings");
+  if (MergedExistFlag) s.emplace_back("Merged");
+  if (GrossIntegralExistFlag) s.emplace_back("Gross Integral");
+  if (GrossFromCorrectedIntegralExistFlag) s.emplace_back("Gross from Corrected Integral");
+  for (int m = 1; m <= NCompareMemories && m <= 5; ++m) s.push_back("Memory " + std::to_string(m));
+  return s;
+}
+
+bool IsBackgroundSourceName(const std::string& source) {
+  return RingSource(source) || SourceMemoryNumber(source) > 0;
+}
+
+int16_t SourceMemoryNumber(const std::string& source) {
+  if (source.size() == 8 && source.compare(0, 7, "Memory ") == 0 && source[7] >= '1' && source[7] <= '5')
+    return static_cast<int16_t>(source[7] - '0');
+  return 0;
+}
+
+double BackgroundSourceValue(const std::string& s, double x) {
+  const long c = Round(x);
+  if (s == "Gross") return Gross(c);
+  if (s == "Gross from Corrected") return GrossFromCorrected(c);
+  if (s == "Gross Above Average") return GrossAboveAverage(c);
+  if (s == "Maximal Values Along Rings") return MaxOfRing(c);
+  if (s == "Minimal Values Along Rings") return MinOfRing(c);
+  if (s == "Gross Integral") return GrossIntegral(c);
+  if (s == "Gross from Corrected Integral") return GrossFromCorrectedIntegral(c);
+  if (s == "Merged") return MergedY(c);
+  const int16_t m = SourceMemoryNumber(s);
+  if (m < 1 || m > NCompareMemories || NPointsInMemory(m) < 1)
+    Raise(ErrSubscript, "Compare memory " + std::to_string(m) + " holds no points");
+  const long j = static_cast<long>(LocateInSortedColumn(QAxis(c), m));
+  return CompareI(j, m);
+}
+
+void FillBKGYfromDistribution() {
+  Run("FillBKGYfromDistribution", NBKGPoints, false, [](LongOperation& op) {
+    if (!IsBackgroundSourceName(BKGSource)) {
+      MsgBox("Unexpected distribution to fit BKG to : " + BKGSource + "    Gross is used as default");
+      BKGSource = "Gross";
+    }
+    for (long h = 1; h <= NBKGPoints; ++h) {
+      BKGPointsY(h) = BackgroundSourceValue(BKGSource, BKGPointsX(h));
+      if (op.Step(h)) return Outcome::Cancelled;
+    }
+    return Outcome::Done;
+  });
+}
+
+void FillxyFromBKGYforPoly() {
+  Run("FillxyFromBKGYforPoly", NBKGPoints, false, [](LongOperation& op) {
+    EnsureFitXY();
+    for (long i = 1; i <= NBKGPoints; ++i) {
+      BKGFitX(i) = BKGPointsX(i);
+      BKGFitY(i) = BKGPointsY(i);
+      if (op.Step(i)) return Outcome::Cancelled;
+    }
+    return Outcome::Done;
+  });
+}
+
+void FitPoliBKGToxy() {
+  Run(
+      "FitPoliBKGToxy", NBKGPoints, true,
+      [](LongOperation& op) {
+        BKGModelText = "BKG model = " + BKGShape;
+        const int16_t m = BKGPolynomialOrder;
+        const int16_t n = NBKGPoints;
+        if (m < 1 || m > 10) Raise(ErrInvalidCall, "Order of polinomial has to be selected");
+        // Distinct channels among the points: fewer than coefficients leave the system singular.
+        long distinct = n >= 1 ? 1 : 0;
+        for (long i = 2; i <= n; ++i)
+          if (BKGFitX(i) != BKGFitX(i - 1)) ++distinct;
+        if (distinct < m + 1) {
+          MsgBox("A polynomial of order " + std::to_string(m) + " needs at least " + std::to_string(m + 1) +
+                 " background points on different channels; the background was not fitted.");
+          return Outcome::Failed;
+        }
+        EnsureChannels();
+        VbArray<double> coef(0, m);
+        ErrorOccurred = false;
+        PolynomialFit(BKGFitX, BKGFitY, m, n, coef);
+        if (ErrorOccurred) return Outcome::Failed;
+        BKGPolynomialCoefficients = coef;
+        for (double x = 1; x <= BKGPointsX(1); x += 1) BKGFitted(Round(x)) = 0;
+        BKGFittedMax = 0;
+        op.SetMaximum(Rdim);
+        for (double x = BKGPointsX(1); x <= Rdim; x += 1) {
+          double v = 0;
+          for (int j = m; j >= 0; --j) v = v * x + coef(j);
+          v = Limit(v);
+          BKGFitted(Round(x)) = v;
+          BKGFittedMax = std::max(BKGFittedMax, v);
+          if (op.Step(Round(x))) return Outcome::Cancelled;
+        }
+        return Outcome::Done;
+      },
+      [] { CompleteFit(false); });
+}
+
+void FillxyFromBKGYforNormLogNorm() {
+  Run("FillxyFromBKGYforNormLogNorm", NBKGPoints, false, [](LongOperation& op) {
+    EnsureFitXY();
+    for (long i = 1; i <= NBKGPoints; ++i) {
+      BKGFitX(i) = BKGLogNormalFlag ? Log(BKGPointsX(i)) : BKGPointsX(i);
+      BKGFitY(i) = Log(BKGPointsY(i));
+      if (op.Step(i)) return Outcome::Cancelled;
+    }
+    return Outcome::Done;
+  });
+}
+
+void FitBkgNormLogNormToxy() {
+  Run(
+      "FitBkgNormLogNormToxy", NBKGPoints, true,
+      [](LongOperation& op) {
+        BKGModelText = "BKG model = " + BKGShape;
+        const long n = NBKGPoints;
+        if (n < 3) Raise(ErrInvalidCall, "Too few background points");
+        EnsureChannels();
+        double a2 = 0, a1 = 0, a0 = 0;
+        if (BKGLogNormalFlag) {
+          Parabola(BKGFitX, BKGFitY, 1, n, a2, a1, a0);
+          LogNormalFromParabola(a2, a1, a0);
+        } else {
+          double S1 = 0, S2 = 0, S3 = 0, T0 = 0, T1 = 0;
+          for (long i = 1; i <= n; ++i) {
+            const double u = BKGFitX(i), v = BKGFitY(i);
+            S1 += u;
+            S2 += u * u;
+            S3 += u * u * u;
+            T0 += v;
+            T1 += u * v;
+          }
+          const double dn = static_cast<double>(n);
+          a2 = Div(T0 * S1 - dn * T1, S1 * S2 - dn * S3);
+          a0 = (T0 - a2 * S2) / dn;
+          BKGLogCoef2 = a2;
+          BKGLogCoef1 = 0;
+          BKGLogCoef0 = a0;
+        }
+        BKGFittedMax = 0;
+        op.SetMaximum(Rdim);
+        const double t = BKGNormCentre;
+        for (long x = 1; x <= Rdim; ++x) {
+          const double lx = std::log(static_cast<double>(x));
+          const double e = BKGLogNormalFlag ? a2 * (lx - t) * (lx - t) : a2 * static_cast<double>(x) * x + a0;
+          if (e >= kExpLimit) {
+            MsgBox("Overflow in point " + std::to_string(x));
+            return Outcome::Failed;
+          }
+          const double v = Limit(BKGLogNormalFlag ? BKGNormWidth * std::exp(e) : std::exp(e));
+          BKGFitted(x) = v;
+          BKGFittedMax = std::max(BKGFittedMax, v);
+          if (op.Step(x)) return Outcome::Cancelled;
+        }
+        return Outcome::Done;
+      },
+      [] { CompleteFit(false); });
+}
+
+void FitBKGSplineToBKGY() {
+  Run(
+      "FitBKGSplineToBKGY", NBKGPoints, true,
+      [](LongOperation& op) {
+        BKGModelText = "BKG model = " + BKGShape;
+        const int16_t n = NBKGPoints;
+        if (n < 2) Raise(ErrInvalidCall, "Too few background points");
+        for (long i = 2; i <= n; ++i)
+          if (!(BKGPointsX(i) > BKGPointsX(i - 1))) {
+            MsgBox("Two background points lie on channel " + NumText(BKGPointsX(i)) +
+                   "; the spline background was not fitted.");
+            return Outcome::Failed;
+          }
+        EnsureChannels();
+        VbArray<double> y2(1, n), work(1, n);
+        ErrorOccurred = false;
+        Spline(BKGPointsX, BKGPointsY, n, 0.0, 0.0, y2, work);
+        if (ErrorOccurred) return Outcome::Failed;
+        NBKGSplinePoints = n;
+        BKGSplineY2 = y2;
+        BKGFittedMax = 0;
+        for (double x = 1; x <= BKGPointsX(1) - 1; x += 1) BKGFitted(Round(x)) = 0;
+        op.SetMaximum(Rdim);
+        for (long i = std::max<long>(Round(BKGPointsX(1)), 1); i <= Rdim; ++i) {
+          double v = 0;
+          Splint(BKGPointsX, BKGPointsY, y2, n, static_cast<double>(i), v);
+          v = Limit(v);
+          BKGFitted(i) = v;
+          BKGFittedMax = std::max(BKGFittedMax, v);
+          if (op.Step(i)) return Outcome::Cancelled;
+        }
+        return Outcome::Done;
+      },
+      [] { CompleteFit(true); });
+}
+
+bool FitBackgroundOfShape() {
+  ErrorOccurred = false;
+  if (BKGShape == "Polinomial") {
+    FillxyFromBKGYforPoly();
+    if (!ErrorOccurred) FitPoliBKGToxy();
+  } else if (BKGShape == "Normal" || BKGShape == "log-Normal") {
+    FillxyFromBKGYforNormLogNorm();
+    if (!ErrorOccurred) FitBkgNormLogNormToxy();
+  } else if (BKGShape == "Spline") {
+    FillBKGYfromDistribution();
+    if (!ErrorOccurred) FitBKGSplineToBKGY();
+  } else {
+    MsgBox("Unexpected BKGShape : " + BKGShape);
+    ErrorOccurred = true;
+    return false;
+  }
+  return true;
+}
+
+bool RefitWithPresentIntensities() {
+  ErrorOccurred = false;
+  if (BKGShape == "Polinomial") {
+    FillxyFromBKGYforPoly();
+    if (!ErrorOccurred) FitPoliBKGToxy();
+  } else if (BKGShape == "Normal" || BKGShape == "log-Normal") {
+    FillxyFromBKGYforNormLogNorm();
+    if (!ErrorOccurred) FitBkgNormLogNormToxy();
+  } else if (BKGShape == "Spline") {
+    FitBKGSplineToBKGY();
+  } else {
+    MsgBox("Unexpected BKGShape : " + BKGShape);
+    ErrorOccurred = true;
+  }
+  return !ErrorOccurred;
+}
+
+void ExtendBKGRange() {
+  try {
+    if (NBKGPoints < 1) return;
+    const double xL = BKGPointsX(NBKGPoints);
+    if (xL - 4 < 1) return;
+    VbArray<double> u(1, 5), v(1, 5);
+    for (long a = 1; a <= 5; ++a) {
+      const double x = xL - 5 + static_cast<double>(a);
+      const double f = BKGFitted(Round(x));
+      if (!(f > 0)) return;  // no logarithm to continue from: the fit's curve stays
+      u(a) = std::log(x);
+      v(a) = std::log(f);
+    }
+    double a2 = 0, a1 = 0, a0 = 0;
+    Parabola(u, v, 1, 5, a2, a1, a0);
+    const ModelParameters before;
+    LogNormalFromParabola(a2, a1, a0);
+    if (RmaxOfPattern > BKGFitted.UBound()) BKGFitted.ReDimPreserve(RmaxOfPattern);
+    double largest = 0;
+    const double t = BKGNormCentre;
+    for (double x = xL; x <= RmaxOfPattern; x += 1) {
+      const double d = std::log(x) - t;
+      const double e = a2 * d * d;
+      if (e >= kExpLimit) {
+        before.Restore();
+        MsgBox("Overflow in ExtendBKGRange at point " + NumText(x));
+        ErrorOccurred = true;
+        return;
+      }
+      const double f = Limit(std::exp(e) * BKGNormWidth);
+      BKGFitted(Round(x)) = f;
+      largest = std::max(largest, f);
+    }
+    BKGFittedMax = largest;
+  } catch (const std::exception& e) {
+    ShowError("ExtendBKGRange", e);
+  }
+}
+
+void CalculateSigmaBKGFitted() {
+  try {
+    EnsureChannels();
+    for (long i = 1; i <= Rdim; ++i) {
+      const double b = BKGFitted(i);
+      const long pixels = GrossNPoints.IsAllocated() && i <= GrossNPoints.UBound() ? GrossNPoints(i) : 0;
+      BKGFittedSigma(i) = b >= 1 && pixels > 0 ? std::sqrt(b) / std::sqrt(static_cast<double>(pixels)) : 1.0;
+    }
+  } catch (const std::exception& e) {
+    ShowError("CalculateSigmaBKGFitted", e);
+  }
+}
+
+int16_t FarthestCornerDistance() {
+  const PictureInfo& p = CurrentPictureInfo;
+  const float cx = static_cast<float>(p.IntegrationCentreX), cy = static_cast<float>(p.IntegrationCentreY);
+  const float w = p.Size[0], h = p.Size[1];
+  float d = 0;
+  for (const auto& [x, y] : {std::pair<float, float>{0, 0}, {w, h}, {w, 0}, {0, h}})
+    d = std::max(d, std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)));
+  return static_cast<int16_t>(std::min<double>(RoundHalfEven(d), 32767));
+}
+
+void GetNet() {
+  try {
+    const std::string& s = BKGSource;
+    const int16_t m = SourceMemoryNumber(s) > 0 ? FitToMemoryNumber : 0;
+    if (!RingSource(s) && SourceMemoryNumber(s) == 0) Raise(ErrInvalidCall, "Unknown source " + s);
+    if (SourceMemoryNumber(s) > 0 && (m < 1 || m > NCompareMemories || NPointsInMemory(m) < 1))
+      Raise(ErrSubscript, "Compare memory " + std::to_string(m) + " holds no points");
+    for (VbArray<double>* a : {&Net, &NetSigma})
+      if (!a->IsAllocated() || a->UBound() < Rdim) a->ReDim(1, std::max<long>(Rdim, 1));
+    const std::string source = m > 0 ? "Memory " + std::to_string(m) : s;
+    const bool gross = s == "Gross", corrected = s == "Gross from Corrected";
+    NetSigmaAvailable = gross || corrected;
+    const double first = NBKGPoints >= 1 ? BKGPointsX(1) : 1.0;
+    NetMax = 0;
+    for (long i = 1; i <= Rdim; ++i) {
+      double v = i >= first ? BackgroundSourceValue(source, static_cast<double>(i)) - BKGFitted(i) : 0.0;
+      const double bs = BKGFittedSigma(i);
+      if (gross) NetSigma(i) = std::sqrt(bs * bs + GrossSigma(i) * GrossSigma(i));
+      else if (corrected) NetSigma(i) = std::sqrt(GrossFromCorrectedSigma(i) * GrossFromCorrectedSigma(i) + bs * bs);
+      else NetSigma(i) = bs;
+      if (!(v >= 0)) v = 0;
+      Net(i) = v;
+      NetMax = std::max(NetMax, v);
+    }
+    NetSource = BKGSource;
+    NetExistFlag = true;
+  } catch (const std::exception& e) {
+    ShowError("GetNet", e);
+  }
+}
+
+bool CalculateNetAboveAverage() {
+  UserAbort = false;
+  ErrorOccurred = false;
+  const long H = CurrentPictureInfo.Size[1], W = CurrentPictureInfo.Size[0];
+  const long n = std::max<long>(Rdim, 1);
+  NetAboveAverage.ReDim(1, n);
+  NetAboveAverageNPoints.ReDim(1, n);
+  NetAboveAverageMax = 0;
+  bool cancelled = false;
+  {
+    LongOperation op("Calculating Net Above Average", H);
+    const double first = NBKGPoints >= 1 ? BKGPointsX(1) : 1.0;
+    const long rows = std::min<long>(H, PatternPixels.UBound(1)), cols = std::min<long>(W, PatternPixels.UBound(2));
+    for (long y = 1; y <= rows && !cancelled; ++y) {
+      for (long x = 1; x <= cols; ++x) {
+        const double r = CalcD(static_cast<int>(y), static_cast<int>(x));
+        if (r < first || r > UpperChannel) continue;
+        const long k = Round(r);
+        if (k < 1 || k > Rdim) continue;
+        const float pixel = PatternPixels(y, x);
+        if (!(pixel >= static_cast<float>(Gross(k)))) continue;
+        NetAboveAverage(k) += pixel - BKGFitted(k);
+        ++NetAboveAverageNPoints(k);
+      }
+      cancelled = op.Step(y);
+    }
+  }
+  for (long i = 1; i <= Rdim; ++i) {
+    if (NetAboveAverageNPoints(i) > 0) NetAboveAverage(i) /= NetAboveAverageNPoints(i);
+    NetAboveAverageMax = std::max(NetAboveAverageMax, NetAboveAverage(i));
+  }
+  if (cancelled) {
+    Status("Operation terminated by User");
+    return false;
+  }
+  NetAboveAverageExistFlag = true;
+  return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,75 @@
+// The background under a measured distribution: the value of a source distribution at a
+// background point, the four models fitted through the points (polynomial, normal,
+// log-normal, spline), the extension of the fitted curve to the farthest corner of the
+// pattern and its standard deviation; the net intensity derived from it.
+//
+// Each fit routine either completes (ErrorOccurred false, BKGFitted, BKGFittedMax and the
+// model parameters new, the previous point list a copy of the present one, the chart
+// redrawn unless a profile fit runs) or leaves the previous background as it was
+// (ErrorOccurred true: cancelled, overflow, singular system, coinciding spline knots).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// What the background asks of the distribution window (set by the window's glue; an unset
+// hook is skipped).
+struct BackgroundHooksT {
+  std::function<void()> RefreshMenus;       // the chart's menus from the state
+  std::function<void(bool)> EnableRecall;   // "Recall previous BKG points"
+};
+inline BackgroundHooksT BackgroundHooks;
+
+// The distributions a background can be fitted to, in the order the frame lists them:
+// the ring distributions that exist, then "Memory <n>" for every stored compare memory.
+std::vector<std::string> BackgroundSources();
+// True when `source` names one of the distributions above (existing or not).
+bool IsBackgroundSourceName(const std::string& source);
+// The compare memory a source names (1..5), 0 for the ring distributions and "Merged".
+int16_t SourceMemoryNumber(const std::string& source);
+// The value of `source` at background point channel x: one channel, round(x), for the ring
+// distributions; the first point of a compare memory whose Q is not below the channel's.
+// A memory without points, or a channel outside the arrays, is a run-time failure.
+double BackgroundSourceValue(const std::string& source, double x);
+
+// The fill and fit routines by shape (ErrorOccurred tells the outcome of each).
+void FillBKGYfromDistribution();
+void FillxyFromBKGYforPoly();
+void FitPoliBKGToxy();
+void FillxyFromBKGYforNormLogNorm();
+void FitBkgNormLogNormToxy();
+void FitBKGSplineToBKGY();
+// The fill and fit of BKGShape in turn; the fit runs only when the fill completed. False
+// for an unknown shape (nothing fitted, ErrorOccurred true).
+bool FitBackgroundOfShape();
+
+// Refits the present shape through BKGPointsY as they stand (values moved by hand
+// included), without reading the source again. False when nothing was fitted: an unknown
+// shape (with its message) or a fit that did not complete; ErrorOccurred is then set.
+bool RefitWithPresentIntensities();
+
+// The curve beyond the last point continued as a log-normal shape fitted to the last five
+// channels, up to RmaxOfPattern. Skipped when one of those five values is not positive
+// or the last point lies below channel 5.
+void ExtendBKGRange();
+// BKGFittedSigma: Poisson error of the channel mean, 1 where the background is below 1 or
+// the channel has no pixels.
+void CalculateSigmaBKGFitted();
+// Distance in pixels from the integration centre to the farthest picture corner.
+int16_t FarthestCornerDistance();
+
+// The net intensity: the source of the background less the fitted background, never
+// negative; its standard deviation for the sources whose own error is known
+// (NetSigmaAvailable tells whether it was).
+void GetNet();
+
+// "Net Above Average": per channel, the mean over the ring's pixels at or above the ring's
+// gross mean of the pixel value less the fitted background, for radii from the first
+// background point to UpperChannel. False when cancelled: the rows done stay summed and
+// averaged, but the distribution is not marked as existing.
+bool CalculateNetAboveAverage();
+
+}  // namespace qv

@@ -1,0 +1,182 @@
+#include "background/BackgroundPointFiles.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "background/BackgroundFit.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/DateTimeText.h"
+#include "common/FileNames.h"
+#include "common/Messages.h"
+#include "common/RecordFile.h"
+#include "common/RuntimeError.h"
+#include "platform/Platform.h"
+#include "state/BackgroundState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/RadialState.h"
+
+namespace qv {
+
+namespace {
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string VersionLine() {
+  return "[Quorvane_V" + std::to_string(QV_VERSION_MAJOR) + "." + std::to_string(QV_VERSION_MINOR) + "." +
+         std::to_string(QV_VERSION_REVISION) + "]";
+}
+
+}  // namespace
+
+void WriteBackgroundPointFile(const std::string& path) {
+  const long n = std::max<long>(NBKGPoints, 0);
+  std::vector<double> q(static_cast<size_t>(n));
+  for (long i = 1; i <= n; ++i) q[static_cast<size_t>(i - 1)] = QAxis(static_cast<long>(RoundHalfEven(BKGPointsX(i))));
+  RecordWriter w(path);
+  w.Write(VersionLine());
+  w.Write("[Date : " + NowText().substr(0, 10) + "]");
+  w.Write(static_cast<int16_t>(n));
+  for (double v : q) w.Write(v);
+  w.Commit();
+  OldBkgQ.Erase();
+  if (n > 0) {
+    OldBkgQ.ReDim(1, n);
+    for (long i = 1; i <= n; ++i) OldBkgQ(i) = q[static_cast<size_t>(i - 1)];
+  }
+}
+
+std::vector<double> ReadBackgroundPointFile(const std::string& path) {
+  RecordReader r(path);
+  r.LineInput();
+  r.LineInput();
+  const int16_t n = r.ReadInt16();
+  if (n < 0) Raise(ErrInvalidCall, "The point count of " + path + " is negative");
+  std::vector<double> q;
+  for (int16_t i = 1; i <= n; ++i) {
+    if (r.Eof())
+      Raise(ErrInvalidCall, path + " announces " + std::to_string(n) + " points but holds " +
+                                std::to_string(q.size()));
+    q.push_back(r.ReadDouble());
+  }
+  return q;
+}
+
+void MapBackgroundPointsToChannels(const std::vector<double>& q) {
+  const long n = static_cast<long>(q.size());
+  NBKGFitPoints = static_cast<int16_t>(n);
+  OldBkgQ.Erase();
+  OldBKGX.Erase();
+  OldBkgY.Erase();
+  if (n < 1) return;
+  OldBkgQ.ReDim(1, n);
+  OldBKGX.ReDim(1, n);
+  OldBkgY.ReDim(1, n);
+  for (long j = 1; j <= n; ++j) OldBkgQ(j) = q[static_cast<size_t>(j - 1)];
+  long k = 1;
+  for (long j = 1; j <= n; ++j) {
+    while (QAxis(k) < OldBkgQ(j) && k < Rdim) ++k;
+    OldBKGX(j) = static_cast<double>(k);
+    if (IsBackgroundSourceName(BKGSource)) OldBkgY(j) = BackgroundSourceValue(BKGSource, static_cast<double>(k));
+    else MsgBox("Unexpected value for FitBKGTo = " + BKGSource + "\r\nNo values ar set to OldBkgY()");
+    if (k == Rdim && j < n) {
+      MsgBox("Loaded BKG points contain such high Q-value that does not exist in the present pattern.\r\n"
+             "Too high points are omitted.");
+      NBKGFitPoints = static_cast<int16_t>(j);
+      break;
+    }
+  }
+}
+
+std::string BackgroundFileSaveName(std::string name, bool& reopen) {
+  reopen = false;
+  std::string drive, path, bare, ext, cls;
+  ParseName(name, drive, path, bare, ext, cls);
+  while (cls == kMultipleDots && (EndsWith(bare, ".dat") || EndsWith(bare, ".DAT"))) {
+    bare.resize(bare.size() - 4);
+    name.resize(name.size() - 4);
+    ParseName(name, drive, path, bare, ext, cls);
+  }
+  Drive_distribution = drive;
+  Path_distribution = path;
+  if (cls == kMultipleDots) {
+    MsgBox("A single dot can only be used to separate Extension in the Filename. Please correct!");
+    return name;
+  }
+  if (ext == ".dat" || ext == ".DAT") return name;
+  MsgBox("DAT can only be accepted here as extension => extension modified to DAT");
+  reopen = true;
+  return drive + path + bare + ".dat";
+}
+
+void mnuFileSaveBKG_Click() {
+  if (!QAxisValidFlag) {
+    MsgBox("This command needs calibrated data. Please calibrate your pattern first then return to this menu point!");
+    return;
+  }
+  if (NBKGPoints < 1 || (NBKGPoints == 1 && BKGPointsX(1) <= 1)) {
+    MsgBox("There are no background points to save. Select points first!");
+    return;
+  }
+  FileDialogRequest rq;
+  rq.save = true;
+  rq.title = "Save as ... ";
+  rq.filter = "All Files (*.*)|*.*|Data Files(*.dat)|*.dat";
+  rq.filterIndex = 2;
+  rq.overwritePrompt = true;
+  rq.fileName = PatternTitle + "_BKGQ.dat";
+  const std::string folder = Drive_distribution + Path_distribution;
+  if (!folder.empty() && !FolderExists(folder))
+    MsgBox("Select Drive and Path for BKGQ. Last saved default: " + folder + " seems NOT to exist");
+  else rq.initDir = folder;
+  std::string name;
+  for (int round = 0; round < 100; ++round) {
+    const FileDialogResult r = Plat().FileDialog(rq);
+    if (r.cancelled) return;
+    bool reopen = false;
+    name = BackgroundFileSaveName(r.fileName, reopen);
+    if (!reopen) break;
+    rq.fileName = name;
+    rq.initDir = Drive_distribution + Path_distribution;
+    name.clear();
+  }
+  if (name.empty()) return;
+  try {
+    WriteBackgroundPointFile(name);
+  } catch (const std::exception& e) {
+    MsgBox("Error in saving file in mnuFileSaveBKG : " + name + " Error " + e.what() + " " + InformDeveloperText);
+  }
+}
+
+void mnuFileLoadBKG_Click() {
+  try {
+    if (!QAxisValidFlag) {
+      MsgBox("Saved BKG data need a calibrated pattern. Please calibrate your pattern first and come back to Load BKG!");
+      return;
+    }
+    if (MsgBox("Have you checked the good calibration of your pattern?", MsgButtons::YesNo) != MsgResult::Yes) return;
+    FileDialogRequest rq;
+    rq.title = "Open ... ";
+    rq.filter = "Data Files (*.dat)|*.dat|All Files (*.*)|*.*|";
+    rq.filterIndex = 1;
+    rq.fileMustExist = true;
+    const std::string folder = Drive_distribution + Path_distribution;
+    if (folder.empty() || FolderExists(folder)) rq.initDir = folder;
+    const FileDialogResult r = Plat().FileDialog(rq);
+    if (r.cancelled) return;
+    // Read whole before the previous point list changes: a bad file leaves it as it was.
+    const std::vector<double> q = ReadBackgroundPointFile(r.fileName);
+    MapBackgroundPointsToChannels(q);
+    MsgBox("Apply the reloaded BKGQ data by selecting menu Process/Calculate Background and then click >>Recall "
+           "previous BKG points<<!");
+  } catch (const std::exception& e) {
+    ShowError("mnuFileLoadBKG_Click", e);
+  }
+}
+
+}  // namespace qv

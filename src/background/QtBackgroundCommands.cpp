@@ -1,0 +1,441 @@
+#include "background/QtBackgroundCommands.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <exception>
+
+#include "background/BackgroundFit.h"
+#include "background/BackgroundPointFiles.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
+#include "chart/ChartWindows.h"
+#include "chart/CurveCatalogue.h"
+#include "chart/frmChart.h"
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "platform/Platform.h"
+#include "state/BackgroundState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/OptionsState.h"
+#include "state/PhasesState.h"
+#include "state/PictureState.h"
+#include "state/ProjectState.h"
+#include "state/RadialState.h"
+
+namespace qv {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string Text(const QListWidgetItem* item) { return item ? item->text().toStdString() : std::string(); }
+
+// Lists filled from code do not run their click handlers while they are emptied and refilled.
+bool filling = false;
+
+void Redraw() {
+  FillTomb();
+  ShowTomb();
+}
+
+// The empty point list: one placeholder point that the first double-click overwrites.
+void PlaceholderPoints() {
+  NBKGPoints = 1;
+  NextBKGPointIndex = 1;
+  BKGPointsX.ReDim(1, 1);
+  BKGPointsY.ReDim(1, 1);
+  BKGPointsX(1) = 1.0;
+  BKGPointsY(1) = 1.0;
+}
+
+void ListPoints(frmChart* w) {
+  w->LstBKGX->clear();
+  for (long j = 1; j <= NBKGPoints; ++j)
+    if (BKGPointsX(j) > 1)
+      w->LstBKGX->addItem(Q(std::to_string(j) + " :   x=" + NumText(BKGPointsX(j)) + "   y=" +
+                            FormatNumber(BKGPointsY(j), "########0.0")));
+  if (w->LstBKGX->count() > 0) w->LstBKGX->setCurrentRow(w->LstBKGX->count() - 1);
+}
+
+int16_t LastDigit(const std::string& s) {
+  return !s.empty() && s.back() >= '0' && s.back() <= '9' ? static_cast<int16_t>(s.back() - '0') : 0;
+}
+
+void TakeSource(const std::string& s) {
+  BKGSource = FitTo = QiQSource = PeakSearchedDistr = s;
+  FitToMemoryNumber = LastDigit(s);
+}
+
+void ShapeClicked(frmChart* w) {
+  try {
+    QListWidgetItem* item = w->LstBKGShape->currentItem();
+    if (!item) {
+      MsgBox("Select which BKG-shape is to be used for fitting");
+      return;
+    }
+    const std::string shape = Text(item);
+    BKGShape = shape;
+    BKGLogNormalFlag = shape == "log-Normal";
+    {
+      const bool was = filling;
+      filling = true;
+      w->LstN_orderBKG->clear();
+      if (shape == "Polinomial") {
+        w->LstN_orderBKG->setEnabled(true);
+        for (int k = 1; k <= 10; ++k) w->LstN_orderBKG->addItem(QString::number(k));
+        w->LstN_orderBKG->setCurrentRow(BKGPolynomialOrder > 0 ? std::min<int>(BKGPolynomialOrder, 10) - 1 : 2);
+        BKGPolynomialOrder = static_cast<int16_t>(w->LstN_orderBKG->currentRow() + 1);
+        NBKGPointsRequired = static_cast<int16_t>(BKGPolynomialOrder + 1);
+      } else {
+        w->LstN_orderBKG->setEnabled(false);
+        BKGPolynomialOrder = 0;
+        NBKGPointsRequired = 4;
+      }
+      filling = was;
+    }
+    PlaceholderPoints();
+    w->LstBKGX->clear();
+    Redraw();
+  } catch (const std::exception& e) {
+    ShowError("LstBKGShape_Click", e);
+  }
+}
+
+void OrderClicked(frmChart* w) {
+  const int row = w->LstN_orderBKG->currentRow();
+  if (row < 0) return;
+  BKGPolynomialOrder = static_cast<int16_t>(row + 1);
+  NBKGPointsRequired = static_cast<int16_t>(BKGPolynomialOrder + 1);
+  PlaceholderPoints();
+}
+
+void SourceClicked(frmChart* w) {
+  try {
+    QListWidgetItem* item = w->LstFitBKGTo->currentItem();
+    if (!item) {
+      MsgBox("First select which distribution is to be used for fitting");
+      return;
+    }
+    const std::string s = Text(item);
+    const int16_t m = SourceMemoryNumber(s);
+    if (m > 0 && (m > NCompareMemories || NPointsInMemory(m) < 1)) {
+      MsgBox("Compare memory " + std::to_string(m) + " holds no points. Please choose another distribution.");
+      const bool was = filling;
+      filling = true;
+      w->LstFitBKGTo->setCurrentRow(-1);
+      filling = was;
+      return;
+    }
+    TakeSource(s);
+    const auto& catalogue = CurveCatalogue();
+    for (int b = 0; b <= 26; ++b)
+      if (catalogue[static_cast<size_t>(b)].Flag) *catalogue[static_cast<size_t>(b)].Flag = false;
+    if (s == "Gross") ShowGross = true;
+    else if (s == "Gross from Corrected") ShowGrossFromCorrected = true;
+    else if (s == "Gross Above Average") ShowGrossAboveAverageFlag = true;
+    else if (s == "Maximal Values Along Rings") ShowMaxOfRingFlag = true;
+    else if (s == "Minimal Values Along Rings") ShowMinOfRingFlag = true;
+    else if (s == "Merged") ShowMergedFlag = true;
+    else if (s == "Gross Integral") ShowGrossIntegralFlag = true;
+    else if (s == "Gross from Corrected Integral") ShowGrossFromCorrectedIntegralFlag = true;
+    else if (m > 0) ShowCompareMemories = true;
+    ShowSelectedBKGPointsFlag = true;
+    RefreshShowCheckBoxes();
+    Redraw();
+    if (NBKGPoints < 1) return;
+    for (int16_t i = 1; i <= NBKGPoints; ++i) {
+      if (BKGPointsX(i) > Rdim) {
+        NBKGPoints = static_cast<int16_t>(i - 1);
+        break;
+      }
+      BKGPointsY(i) = BackgroundSourceValue(BKGSource, BKGPointsX(i));
+    }
+    // The next double-click stores at most one entry beyond the list.
+    if (NextBKGPointIndex > NBKGPoints + 1) NextBKGPointIndex = static_cast<int16_t>(NBKGPoints + 1);
+    if (NextBKGPointIndex < 1) NextBKGPointIndex = 1;
+    ListPoints(w);
+  } catch (const std::exception& e) {
+    ShowError("LstFitBKGTo_Click", e);
+  }
+}
+
+void CalcBKG(frmChart* w) {
+  try {
+    BKGExists = true;
+    NBKGPoints = 0;
+    BKGPointsKeyEditedFlag = false;
+    RefreshShowCheckBoxes();
+    SetNOfCurvesToShow();
+    ProjectChanged = true;
+    filling = true;
+    w->LstBKGX->clear();
+    w->LstFitBKGTo->clear();
+    for (const std::string& s : BackgroundSources()) w->LstFitBKGTo->addItem(Q(s));
+    w->LstN_orderBKG->clear();
+    w->LstN_orderBKG->setEnabled(false);
+    w->LstBKGShape->clear();
+    for (const char* s : {"Normal", "log-Normal", "Polinomial", "Spline"}) w->LstBKGShape->addItem(s);
+    filling = false;
+    auto select = [](QListWidget* list, const std::string& text) {
+      const auto found = list->findItems(Q(text), Qt::MatchExactly);
+      if (!found.isEmpty() && !text.empty()) list->setCurrentItem(found.first());
+    };
+    if (NOfCurvesToShow == 1 && !BKGSourceShownFlag) {
+      BKGSource = ShownCurveName;
+      select(w->LstFitBKGTo, BKGSource);
+    } else if (NOfCurvesToShow != 1) {
+      select(w->LstFitBKGTo, BKGSource);
+    }
+    const int16_t order = BKGPolynomialOrder;
+    select(w->LstBKGShape, BKGShape);
+    if (BKGShape == "Polinomial" && order >= 1 && order <= 10) w->LstN_orderBKG->setCurrentRow(order - 1);
+    w->FrmSelect->hide();
+    CalibrFlag = false;
+    BKGSelectionActive = true;
+    // The fitted curve stays drawn until a new fit replaces it.
+    NextBKGPointIndex = 1;
+    ErrorOccurred = false;
+    w->FrmBkg->show();
+    w->FrmBkg->raise();
+    if (HintActiveFlag) {
+      static_cast<PickModeView*>(w)->ShowHintText(
+          "Select background points by double-clicking. The selected value should appear in the window. (After "
+          "the numbers appear, they can be edited.) Click OK after all 5 point are selected.",
+          10);
+      static_cast<PickModeView*>(w)->ShowHintFrame();
+    }
+  } catch (const std::exception& e) {
+    filling = false;
+    ShowError("bkg", e);
+  }
+}
+
+void OkClicked(frmChart* w) {
+  try {
+    if (NBKGPoints < NBKGPointsRequired) {
+      MsgBox("First you should select at least " + std::to_string(NBKGPointsRequired) +
+             " Background points ; only after then press OK");
+      return;
+    }
+    if (!w->LstFitBKGTo->currentItem()) {
+      MsgBox("First select which distribution is to be used for fitting");
+      return;
+    }
+    BKGSource = Text(w->LstFitBKGTo->currentItem());
+    if (!w->LstBKGShape->currentItem()) {
+      MsgBox("First select which BKG-shape is to be used for fitting");
+      return;
+    }
+    BKGShape = Text(w->LstBKGShape->currentItem());
+    if (BKGShape == "Polinomial") {
+      if (w->LstN_orderBKG->currentRow() < 0) {
+        MsgBox("Order of polinomial has to be selected");
+        return;
+      }
+      BKGPolynomialOrder = static_cast<int16_t>(w->LstN_orderBKG->currentRow() + 1);
+    }
+    TakeSource(BKGSource);
+    w->FrmBkg->hide();
+    DoEvents();
+    static_cast<PickModeView*>(w)->HideHintFrame();
+    ErrorOccurred = false;
+    FitBackgroundOfShape();
+    if (ErrorOccurred) {
+      // The points stay; the frame comes back so that they can be changed or the fit repeated.
+      w->FrmBkg->show();
+      return;
+    }
+    BKGExists = true;
+    RefreshShowCheckBoxes();
+    w->RefreshChartMenus();
+    RmaxOfPattern = FarthestCornerDistance();
+    ExtendBKGRange();
+    CalculateSigmaBKGFitted();
+    BKGExistFlag = true;
+    BKGSelectionActive = false;
+  } catch (const std::exception& e) {
+    ShowError("CmndOKBKG_Click", e);
+  }
+}
+
+void CancelClicked(frmChart* w) {
+  w->FrmBkg->hide();
+  static_cast<PickModeView*>(w)->HideHintFrame();
+  BKGSelectionActive = false;
+}
+
+void ClearClicked(frmChart* w) {
+  try {
+    w->LstBKGX->clear();
+    NextBKGPointIndex = 1;
+    BKGExists = false;
+    PlaceholderPoints();
+    if (BKGFitted.IsAllocated() && BKGFittedSigma.IsAllocated())
+      for (long i = 1; i <= Rdim && i <= BKGFitted.UBound() && i <= BKGFittedSigma.UBound(); ++i) {
+        BKGFitted(i) = 0;
+        BKGFittedSigma(i) = 1;
+      }
+    DoEvents();
+    Redraw();
+  } catch (const std::exception& e) {
+    ShowError("CmdClearBKGPoints_Click", e);
+  }
+}
+
+void RecallClicked(frmChart* w) {
+  try {
+    if (NBKGFitPoints < 1) {
+      MsgBox("There are no valid previous BKG points. Select points first!");
+      return;
+    }
+    BKGExists = true;
+    NBKGPoints = NBKGFitPoints;
+    BKGPointsX.ReDim(1, NBKGPoints);
+    BKGPointsY.ReDim(1, NBKGPoints);
+    w->LstBKGX->clear();
+    for (long i = 1; i <= NBKGPoints; ++i) {
+      double x = OldBKGX(i);
+      if (!(x <= Rdim)) {
+        MsgBox("Illegal value in OldBKGX => Operation aborted");
+        PlaceholderPoints();
+        ErrorOccurred = true;
+        return;
+      }
+      // A point below the pattern's first Q takes the first channel a point may hold.
+      if (x <= 1) x = 2;
+      BKGPointsX(i) = x;
+      BKGPointsY(i) = IsBackgroundSourceName(BKGSource) ? BackgroundSourceValue(BKGSource, x) : 0.0;
+    }
+    ListPoints(w);
+    NextBKGPointIndex = static_cast<int16_t>(NBKGPoints + 1);
+    const auto found = w->LstFitBKGTo->findItems(Q(BKGSource), Qt::MatchExactly);
+    if (!found.isEmpty()) {
+      filling = true;
+      w->LstFitBKGTo->setCurrentItem(found.first());
+      filling = false;
+      SourceClicked(w);
+    }
+    if (NBKGFitPoints < NBKGPointsRequired)
+      MsgBox("The number of previous BKG points is not enough for the present BKG-Shape. Please select more");
+    Redraw();
+  } catch (const std::exception& e) {
+    filling = false;
+    ShowError("CmdRecallOldBKG_Click", e);
+  }
+}
+
+void ConnectFrame(frmChart* w) {
+  if (w->FrmBkg->property("qvBkgConnected").toBool()) return;
+  w->FrmBkg->setProperty("qvBkgConnected", true);
+  QObject::connect(w->LstBKGShape, &QListWidget::currentRowChanged, w, [w](int) {
+    if (!filling) ShapeClicked(w);
+  });
+  QObject::connect(w->LstN_orderBKG, &QListWidget::currentRowChanged, w, [w](int) {
+    if (!filling) OrderClicked(w);
+  });
+  QObject::connect(w->LstFitBKGTo, &QListWidget::currentRowChanged, w, [w](int) {
+    if (!filling) SourceClicked(w);
+  });
+  QObject::connect(w->CmndOKBKG, &QPushButton::clicked, w, [w] { OkClicked(w); });
+  QObject::connect(w->CmdCancelBkg, &QPushButton::clicked, w, [w] { CancelClicked(w); });
+  QObject::connect(w->CmdClearBKGPoints, &QPushButton::clicked, w, [w] { ClearClicked(w); });
+  QObject::connect(w->CmdRecallOldBKG, &QPushButton::clicked, w, [w] { RecallClicked(w); });
+}
+
+void NetClicked(frmChart* w) {
+  try {
+    UserAbort = false;
+    ErrorOccurred = false;
+    ProjectChanged = true;
+    Plat().SetStatusText(StatusPanel::Status, "Calculating Net intensities ... Please wait ...");
+    BKGFittedFlag = false;
+    GetNet();
+    if (NMarkers > 0) {
+      ShowMarkers = true;
+      if (QAction* a = w->MenuEntry("mnuMarkerClear")) {
+        a->setEnabled(true);
+        a->setVisible(true);
+      }
+      if (QAction* a = w->MenuEntry("mnuMarkerDelete")) a->setEnabled(true);
+    }
+    ShowNet = true;
+    PeaksIdentified = false;
+    for (bool* f : {&ShowPeaks, &ShowFiltered, &ShowSigmaOfFiltered, &ShowFirstDifference, &ShowGross,
+                    &ShowGrossFromCorrected, &ShowBKG, &ShowSelectedBKGPointsFlag})
+      *f = false;
+    RefreshShowCheckBoxes();
+    w->d_values->clear();
+    ErrorOccurred = false;
+    Redraw();
+    if (QAction* a = w->MenuEntry("mnuProcessRefine")) a->setEnabled(false);
+    if (QAction* a = w->MenuEntry("mnuDistributionNet")) a->setEnabled(true);
+    Plat().SetStatusText(StatusPanel::Status, "Status");
+  } catch (const std::exception& e) {
+    ShowError("mnuProcessNet_Click", e);
+  }
+}
+
+}  // namespace
+
+void InstallBackgroundCommands() {
+  BackgroundHooks.RefreshMenus = [] {
+    if (fChart) fChart->RefreshChartMenus();
+  };
+  BackgroundHooks.EnableRecall = [](bool on) {
+    if (fChart) fChart->CmdRecallOldBKG->setEnabled(on);
+  };
+  ChartMenuCommands["mnuProcessBackground"] = [](int16_t) {
+    if (!fChart) return;
+    UserAbort = false;
+    ErrorOccurred = false;
+    ConnectFrame(fChart);
+    CalcBKG(fChart);
+  };
+  ChartMenuCommands["mnuProcessUpdateBKGwithSelectedY"] = [](int16_t) {
+    if (!fChart) return;
+    try {
+      ChartActive = true;
+      if (RefitWithPresentIntensities())
+        if (QAction* a = fChart->MenuEntry("mnuProcessUpdateBKGwithSelectedY")) a->setEnabled(false);
+    } catch (const std::exception& e) {
+      ShowError("mnuProcessUpdateBKGwithSelectedY_Click", e);
+    }
+  };
+  // The refit is offered while a fitted background exists and its points were moved by
+  // hand; "Net Above Average" while a picture and a fitted background exist.
+  ChartMenuRefreshHook = [previous = ChartMenuRefreshHook] {
+    if (previous) previous();
+    if (!fChart) return;
+    if (QAction* a = fChart->MenuEntry("mnuProcessUpdateBKGwithSelectedY"))
+      a->setEnabled(BKGExistFlag && BKGPointsKeyEditedFlag);
+    if (QAction* a = fChart->MenuEntry("mnuProcessNetAboveAverage"))
+      a->setEnabled(CurrentPictureInfo.PictureLoadedFlag && BKGExistFlag);
+  };
+  ChartMenuCommands["mnuProcessNetAboveAverage"] = [](int16_t) {
+    if (!fChart) return;
+    try {
+      ProjectChanged = true;
+      NetAboveAverageExistFlag = false;
+      if (!CalculateNetAboveAverage()) return;
+      ShowNetAboveAverage = true;
+      RefreshShowCheckBoxes();
+      if (QAction* a = fChart->MenuEntry("mnuProcessNetAboveAverage")) a->setEnabled(false);
+      if (QAction* a = fChart->MenuEntry("mnuDistributionNetAboveAverage")) a->setEnabled(true);
+      ErrorOccurred = false;
+      Redraw();
+    } catch (const std::exception& e) {
+      ShowError("mnuProcessNetAboveAverage_Click", e);
+    }
+  };
+  ChartMenuCommands["mnuFileSaveBKG"] = [](int16_t) { mnuFileSaveBKG_Click(); };
+  ChartMenuCommands["mnuFileLoadBKG"] = [](int16_t) { mnuFileLoadBKG_Click(); };
+  ChartMenuCommands["mnuProcessNet"] = [](int16_t) {
+    if (fChart) NetClicked(fChart);
+  };
+}
+
+}  // namespace qv

@@ -1,0 +1,37 @@
+// The background model: the shape and its parameters, the previous point list and what
+// the background frame asks for before it fits.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "common/VbArray.h"
+
+namespace qv {
+
+// "Normal", "log-Normal", "Polinomial" or "Spline"; empty until a shape is chosen.
+inline std::string BKGShape;
+inline int16_t BKGPolynomialOrder = 0;  // 1..10 for "Polinomial"
+inline int16_t NBKGPointsRequired = 4;  // the least number of points that "OK" accepts
+// c0..cm of the polynomial (coefficient j multiplies channel^j).
+inline VbArray<double> BKGPolynomialCoefficients;
+// The parabola fitted to ln(background) and what follows from it: centre t (in ln channel
+// for the log-normal shape), ln of the height, the height, the variance and exp(t).
+inline double BKGLogCoef2 = 0, BKGLogCoef1 = 0, BKGLogCoef0 = 0;
+inline double BKGNormCentre = 0, BKGLogHeight = 0, BKGNormWidth = 0, BKGNormVariance = 0, BKGNormCentreExp = 0;
+// Knots of the spline background are the points; their second derivatives.
+inline int16_t NBKGSplinePoints = 0;
+inline VbArray<double> BKGSplineY2;
+// The point list of the last completed fit (NBKGFitPoints entries).
+inline VbArray<double> OldBKGX, OldBkgY;
+// The Q values last written to or read from a background point file.
+inline VbArray<double> OldBkgQ;
+
+}  // namespace qv
+
+namespace qv {
+
+// False when the last net intensity was made from a source without a known standard
+// deviation: NetSigma then carries the background's own error only.
+inline bool NetSigmaAvailable = true;
+
+}  // namespace qv

@@ -1,0 +1,283 @@
+// The background and the net intensity through the distribution window as a user drives
+// them: "Calculate &Background" opens the frame, the shape, order and source are chosen in
+// its lists, points are double-clicked on the Gross curve, "OK" fits and draws the
+// background; "Calculate &Net Peaks" draws the net intensity.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+
+#include "app/QtApplication.h"
+#include "app/QtShell.h"
+#include "app/frmDocument.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartWindows.h"
+#include "chart/QtChartControl.h"
+#include "chart/frmChart.h"
+#include "common/CommonState.h"
+#include "distribution/CompareMemories.h"
+#include "pattern/PatternWindowFixture.h"
+#include "pattern/frmSampleInfo.h"
+#include "radial/RadialHooks.h"
+#include "state/BackgroundState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/ImageFilesState.h"
+#include "state/RadialState.h"
+#include "state/ResultDocuments.h"
+
+namespace qv::test {
+namespace {
+
+class BackgroundWindowTest : public PatternWindowTest {
+ protected:
+  void SetUp() override {
+    PatternWindowTest::SetUp();
+    InstallWindowServices();
+    InstallDocumentWindows();
+    DValuesHintShownFlag = true;
+    InitForms();
+    ResetChartMenusToEmpryProject();
+    MultiCompClear();
+    BKGShape.clear();
+    BKGPolynomialOrder = 0;
+    OpenFromFileMenu(WriteRingBmp());
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText("1000");
+    fSampleInfo->TxtPixelSize->setText("100");
+    fSampleInfo->CmdOKSample->click();
+    MenuItem(w, "mnuProcessRadial")->trigger();
+    ASSERT_TRUE(GrossExistFlag);
+    ASSERT_NE(fChart, nullptr);
+    ASSERT_GT(Rdim, 60);
+  }
+  void ResetHooks() override {
+    ApplyMemoryMenusHook = nullptr;
+    ChartMenuRefreshHook = nullptr;
+    MultiCompClear();
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    ChartView = nullptr;
+    DValuesHintShownFlag = false;
+    BKGSelectionActive = false;
+    SetDocumentWindows(nullptr);
+  }
+
+  QAction* Item(const char* name) {
+    QAction* a = fChart->MenuEntry(name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+  std::vector<std::string> Legends() {
+    std::vector<std::string> v;
+    QtChartControl* c = fChart->Chart();
+    for (int s = 1; s <= c->SeriesCount(); s += 2) v.push_back(c->Series(s).LegendText);
+    return v;
+  }
+  bool Drawn(const std::string& ending) {
+    for (const std::string& l : Legends())
+      if (l.size() >= ending.size() && l.compare(l.size() - ending.size(), ending.size(), ending) == 0) return true;
+    return false;
+  }
+  static void Choose(QListWidget* list, const char* text) {
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text;
+    list->setCurrentItem(found.first());
+  }
+  // A double-click on channel `channel` of the curve with the given name.
+  void DoubleClickOn(const std::string& curve, int channel) {
+    PickModeView& view = *fChart;
+    for (int s = 1; s <= fChart->Chart()->SeriesCount(); ++s)
+      if (view.CurveName(static_cast<int16_t>(s)) == curve) {
+        bool cancel = false;
+        emit fChart->Chart()->PointActivated(s, channel, 0, cancel);
+        return;
+      }
+    ADD_FAILURE() << "no curve " << curve;
+  }
+  // Opens the frame with a polynomial of order 1 on Gross and two picked points.
+  void LineThroughTwoPoints(int a, int b) {
+    Item("mnuProcessBackground")->trigger();
+    Choose(fChart->LstBKGShape, "Polinomial");
+    fChart->LstN_orderBKG->setCurrentRow(0);
+    Choose(fChart->LstFitBKGTo, "Gross");
+    DoubleClickOn("Gross", a);
+    DoubleClickOn("Gross", b);
+    ASSERT_EQ(NBKGPoints, 2);
+  }
+};
+
+TEST_F(BackgroundWindowTest, PickedPointsFitADrawnBackgroundAndTheNet) {
+  Item("mnuProcessBackground")->trigger();
+  EXPECT_TRUE(fChart->FrmBkg->isVisible());
+  EXPECT_TRUE(BKGSelectionActive);
+  ASSERT_EQ(fChart->LstBKGShape->count(), 4);
+  EXPECT_EQ(fChart->LstFitBKGTo->item(0)->text(), "Gross");
+  EXPECT_FALSE(fChart->LstN_orderBKG->isEnabled());
+
+  Choose(fChart->LstBKGShape, "Polinomial");
+  EXPECT_TRUE(fChart->LstN_orderBKG->isEnabled());
+  EXPECT_EQ(fChart->LstN_orderBKG->currentRow(), 2);  // order 3 offered first
+  EXPECT_EQ(NBKGPointsRequired, 4);
+  fChart->LstN_orderBKG->setCurrentRow(0);
+  EXPECT_EQ(NBKGPointsRequired, 2);
+  Choose(fChart->LstFitBKGTo, "Gross");
+  EXPECT_EQ(FitTo, "Gross");
+
+  const int a = 20, b = 50;
+  DoubleClickOn("Gross", a);
+  plat.AnswerMsgBox(MsgResult::OK, "First you should select at least 2 Background points");
+  fChart->CmndOKBKG->click();
+  EXPECT_TRUE(fChart->FrmBkg->isVisible());
+
+  DoubleClickOn("Gross", b);
+  ASSERT_EQ(NBKGPoints, 2);
+  EXPECT_EQ(fChart->LstBKGX->count(), 2);
+  fChart->CmndOKBKG->click();
+  EXPECT_FALSE(fChart->FrmBkg->isVisible());
+  EXPECT_FALSE(BKGSelectionActive);
+  ASSERT_TRUE(BKGExistFlag);
+  // The line through the two picked points of Gross.
+  const double slope = (Gross(b) - Gross(a)) / (b - a);
+  const double mid = Gross(a) + slope * 15;
+  EXPECT_NEAR(BKGFitted(a + 15), std::clamp(mid, 0.0, GrossMax), 1e-6 * std::max(1.0, std::abs(mid)));
+  EXPECT_GE(RmaxOfPattern, Rdim);
+  EXPECT_TRUE(Drawn("Fitted Background"));
+  EXPECT_TRUE(fChart->CmdRecallOldBKG->isEnabled());
+
+  Item("mnuProcessNet")->trigger();
+  EXPECT_TRUE(NetExistFlag);
+  EXPECT_NEAR(Net(a + 15), std::max(0.0, Gross(a + 15) - BKGFitted(a + 15)), 1e-9);
+  EXPECT_TRUE(Drawn("Net"));
+  EXPECT_FALSE(Drawn("Fitted Background"));
+  EXPECT_TRUE(Item("mnuDistributionNet")->isEnabled());
+  EXPECT_EQ(plat.statusText, "Status");
+
+  // Process > Calculate Net for Points Above Average, offered since the fit.
+  QAction* above = Item("mnuProcessNetAboveAverage");
+  ASSERT_TRUE(above->isEnabled());
+  above->trigger();
+  EXPECT_TRUE(NetAboveAverageExistFlag);
+  EXPECT_GT(NetAboveAverageMax, 0);
+  EXPECT_TRUE(Drawn("Net Above Average"));
+  EXPECT_FALSE(above->isEnabled());
+  EXPECT_TRUE(Item("mnuDistributionNetAboveAverage")->isEnabled());
+}
+
+TEST_F(BackgroundWindowTest, ACancelledFitKeepsTheOldCurveAndShowsTheFrameAgain) {
+  LineThroughTwoPoints(20, 50);
+  fChart->CmndOKBKG->click();
+  ASSERT_TRUE(BKGExistFlag);
+  const double before = BKGFitted(30);
+
+  // A new selection keeps the fitted curve until its own fit completes.
+  LineThroughTwoPoints(25, 55);
+  EXPECT_EQ(BKGFitted(30), before);
+  plat.onDoEvents = [] { UserAbort = true; };
+  fChart->CmndOKBKG->click();
+  plat.onDoEvents = nullptr;
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(BKGFitted(30), before);
+  EXPECT_TRUE(BKGSelectionActive);
+  EXPECT_TRUE(fChart->FrmBkg->isVisible()) << "the picking mode stays visible";
+}
+
+TEST_F(BackgroundWindowTest, PointsSavedAsQLoadedAndRecalled) {
+  ASSERT_TRUE(QAxisValidFlag);
+  LineThroughTwoPoints(20, 50);
+  fChart->CmndOKBKG->click();
+  const std::string file = TempDir() + "bkg.dat";
+  plat.AnswerFile(file, 2, "Save as ... ");
+  Item("mnuFileSaveBKG")->trigger();
+  EXPECT_EQ(plat.fileRequests.back().fileName, PatternTitle + "_BKGQ.dat");
+
+  NBKGFitPoints = 0;
+  plat.AnswerMsgBox(MsgResult::Yes, "good calibration");
+  plat.AnswerFile(file, 1, "Open ... ");
+  plat.AnswerMsgBox(MsgResult::OK, "Recall previous BKG points");
+  Item("mnuFileLoadBKG")->trigger();
+  ASSERT_EQ(NBKGFitPoints, 2);
+  EXPECT_EQ(OldBKGX(1), 20);
+  EXPECT_EQ(OldBKGX(2), 50);
+
+  Item("mnuProcessBackground")->trigger();
+  Choose(fChart->LstBKGShape, "Polinomial");
+  fChart->LstN_orderBKG->setCurrentRow(0);
+  Choose(fChart->LstFitBKGTo, "Gross");
+  fChart->CmdRecallOldBKG->click();
+  ASSERT_EQ(NBKGPoints, 2);
+  EXPECT_EQ(BKGPointsX(2), 50);
+  EXPECT_EQ(BKGPointsY(2), Gross(50));
+  EXPECT_EQ(NextBKGPointIndex, 3);
+  EXPECT_EQ(fChart->LstBKGX->count(), 2);
+}
+
+TEST_F(BackgroundWindowTest, RefitThroughPointsMovedByHand) {
+  LineThroughTwoPoints(20, 50);
+  fChart->CmndOKBKG->click();
+  QAction* refit = Item("mnuProcessUpdateBKGwithSelectedY");
+  EXPECT_FALSE(refit->isEnabled());
+  BKGPointsY(2) = BKGPointsY(1) + 300;  // as the keyboard moves a point
+  BKGPointsKeyEditedFlag = true;
+  fChart->RefreshChartMenus();
+  ASSERT_TRUE(refit->isEnabled());
+  refit->trigger();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_NEAR(BKGFitted(35), std::clamp(BKGPointsY(1) + 150, 0.0, GrossMax), 1e-6 * BKGPointsY(1) + 1e-6);
+  EXPECT_FALSE(refit->isEnabled());
+  BKGPointsKeyEditedFlag = false;
+}
+
+TEST_F(BackgroundWindowTest, PointsOutsideTheChannelsWhenRecalledOrWhenTheSourceChanges) {
+  Item("mnuProcessBackground")->trigger();
+  Choose(fChart->LstBKGShape, "Polinomial");
+  fChart->LstN_orderBKG->setCurrentRow(0);
+  // A previous point below the first channel is recalled onto channel 2, not refused.
+  NBKGFitPoints = 2;
+  OldBKGX.ReDim(1, 2);
+  OldBkgY.ReDim(1, 2);
+  OldBKGX(1) = 1;
+  OldBKGX(2) = 40;
+  fChart->CmdRecallOldBKG->click();
+  ASSERT_EQ(NBKGPoints, 2);
+  EXPECT_EQ(BKGPointsX(1), 2);
+  EXPECT_EQ(BKGPointsY(1), Gross(2));
+  EXPECT_FALSE(ErrorOccurred);
+
+  // Choosing a source drops a point beyond the last channel; the next double-click then
+  // stores right after the points kept.
+  NBKGPoints = 3;
+  BKGPointsX.ReDimPreserve(3);
+  BKGPointsY.ReDimPreserve(3);
+  BKGPointsX(3) = Rdim + 10.0;
+  NextBKGPointIndex = 4;
+  plat.AnswerMsgBox(MsgResult::OK, "First select which distribution");
+  fChart->LstFitBKGTo->setCurrentRow(-1);
+  Choose(fChart->LstFitBKGTo, "Gross");
+  EXPECT_EQ(NBKGPoints, 2);
+  EXPECT_EQ(NextBKGPointIndex, 3);
+  DoubleClickOn("Gross", 60);
+  EXPECT_EQ(NBKGPoints, 3);
+  EXPECT_EQ(BKGPointsX(3), 60);
+}
+
+TEST_F(BackgroundWindowTest, AnEmptyCompareMemoryIsRefusedAsSource) {
+  NCompareMemories = 1;
+  NPointsInMemory(1) = 0;
+  Item("mnuProcessBackground")->trigger();
+  plat.AnswerMsgBox(MsgResult::OK, "Compare memory 1 holds no points");
+  Choose(fChart->LstFitBKGTo, "Memory 1");
+  EXPECT_NE(BKGSource, "Memory 1");
+  EXPECT_EQ(fChart->LstFitBKGTo->currentItem(), nullptr);
+  NCompareMemories = 0;
+}
+
+}  // namespace
+}  // namespace qv::test
