@@ -407,8 +407,7 @@ void InstallBackgroundCommands() {
   };
   // The refit is offered while a fitted background exists and its points were moved by
   // hand; "Net Above Average" while a picture and a fitted background exist.
-  ChartMenuRefreshHook = [previous = ChartMenuRefreshHook] {
-    if (previous) previous();
+  ChartMenuRefreshHooks["background"] = [] {
     if (!fChart) return;
     if (QAction* a = fChart->MenuEntry("mnuProcessUpdateBKGwithSelectedY"))
       a->setEnabled(BKGExistFlag && BKGPointsKeyEditedFlag);

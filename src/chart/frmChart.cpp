@@ -987,7 +987,8 @@ void frmChart::RefreshChartMenus() {
     }
   if (QAction* keep = MenuEntry("mnuFileKeepCenter")) keep->setChecked(KeepCenterFlag);
   if (QAction* normalised = MenuEntry("mnuShowCommonFullScale")) normalised->setChecked(ShowNormalizedFlag);
-  if (ChartMenuRefreshHook) ChartMenuRefreshHook();
+  for (const auto& [name, refresh] : ChartMenuRefreshHooks)
+    if (refresh) refresh();
 }
 
 void frmChart::Calc_Q() {

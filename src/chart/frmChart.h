@@ -40,9 +40,9 @@ class QtChartControl;
 // array's command receives the item's index (-1 for an item outside an array). An item
 // whose command is not installed does nothing.
 inline std::map<std::string, std::function<void(int16_t index)>> ChartMenuCommands;
-// Run at the end of RefreshChartMenus by the subsystems whose menu items follow their own
-// state (the compare memories).
-inline std::function<void()> ChartMenuRefreshHook;
+// Run at the end of RefreshChartMenus, each under its own name, by the subsystems whose menu
+// items follow their own state (the compare memories, the background).
+inline std::map<std::string, std::function<void()>> ChartMenuRefreshHooks;
 
 class frmChart final : public QtChildWindow, public ChartEnablingView, public PickModeView {
   Q_OBJECT

@@ -95,7 +95,7 @@ void InstallMemoryCommands() {
     ShowAlreadyMerged();
   };
   ApplyMemoryMenusHook = ApplyToChart;
-  ChartMenuRefreshHook = [] { RefreshMemoryMenus(); };
+  ChartMenuRefreshHooks["memories"] = [] { RefreshMemoryMenus(); };
   for (const auto& [item, kind] : CopyMenuKinds()) {
     const std::string k = kind;
     ChartMenuCommands[item] = [k](int16_t) {

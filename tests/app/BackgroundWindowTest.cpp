@@ -60,7 +60,7 @@ class BackgroundWindowTest : public PatternWindowTest {
   }
   void ResetHooks() override {
     ApplyMemoryMenusHook = nullptr;
-    ChartMenuRefreshHook = nullptr;
+    ChartMenuRefreshHooks.clear();
     MultiCompClear();
     RadialHooks = {};
     CalcQHook = nullptr;

@@ -62,7 +62,7 @@ class CompareMemoriesWindowTest : public PatternWindowTest {
   }
   void ResetHooks() override {
     ApplyMemoryMenusHook = nullptr;
-    ChartMenuRefreshHook = nullptr;
+    ChartMenuRefreshHooks.clear();
     MultiCompClear();
     RadialHooks = {};
     CalcQHook = nullptr;
