@@ -11,6 +11,7 @@
 #include "imagefiles/QtImageDialogs.h"
 #include "pattern/frmCursor.h"
 #include "phases/QtMarkerCommands.h"
+#include "phases/QtPeakCommands.h"
 #include "platform/QtPlatform.h"
 #include "radial/QtRadialWindows.h"
 #include "state/ResultDocuments.h"
@@ -25,6 +26,7 @@ void InstallWindowServices() {
   InstallCursorServices();  // the correlation cursor's commands of the distribution window
   InstallMarkerCommands();  // the marker set of the distribution window
   InstallMemoryCommands();  // compare memories, distribution files and the direct-space chart
+  InstallPeakCommands();    // the peak search, its dialog and the peak list
 }
 
 int RunQuorvane(QApplication& app) {
