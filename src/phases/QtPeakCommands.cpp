@@ -11,11 +11,15 @@
 #include "chart/PeakList.h"
 #include "chart/PeakSearch.h"
 #include "chart/frmChart.h"
+#include "phases/MarkerFiles.h"
+#include "phases/MarkerSet.h"
 #include "phases/frmFilter.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "radial/DistributionMeasures.h"
+#include "state/ChartState.h"
 #include "state/DistributionState.h"
+#include "state/MarkerState.h"
 #include "state/FittingState.h"
 #include "state/ResultDocuments.h"
 
@@ -116,6 +120,20 @@ void mnuProcessFindPeaks_Click() {
   }
 }
 
+// "from EDM files" and "from Text -files (*.XRD)": a marker read from a file.
+void AddMarkerFromFile(const char* routine, const char* source) {
+  try {
+    MarkerSource = source;
+    ChartActive = true;
+    UserAbort = false;
+    ErrorOccurred = false;
+    if (NMarkers > 0) MarkerAdd("");
+    else Markerstart("");
+  } catch (const std::exception& e) {
+    ShowError(routine, e);
+  }
+}
+
 }  // namespace
 
 void RefreshPeakList() {
@@ -126,6 +144,9 @@ void RefreshPeakList() {
 
 void InstallPeakCommands() {
   ChartMenuCommands["mnuProcessFindPeaks"] = [](int16_t) { mnuProcessFindPeaks_Click(); };
+  ChartMenuCommands["mnuMarkerAddEDM"] = [](int16_t) { AddMarkerFromFile("mnuMarkerAddEDM_Click", "EDM"); };
+  ChartMenuCommands["mnuMarkerAddTxt"] = [](int16_t) { AddMarkerFromFile("mnuMarkerAddTxt_Click", "XRD"); };
+  InstallMarkerFileSource();
 }
 
 }  // namespace qv

@@ -1,5 +1,5 @@
 // The distribution window's peak commands ("Find &Peaks" with its dialog and the peak
-// list): installed once at start-up.
+// list) and its markers from marker files: installed once at start-up.
 #pragma once
 
 namespace qv {

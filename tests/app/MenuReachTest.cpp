@@ -50,7 +50,6 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
   // Peaks, calibration by markers, phase markers and profile fitting.
   add("frmChart", {"mnuSetFittingInterval", "mnuQuantifyFit",
                    "mnuQuantifyContinue", "mnuMarkerInheritShape", "mnuMarkerAddPdf",
-                   "mnuMarkerAddEDM", "mnuMarkerAddTxt",
                    "mnuCalibrateCamera", "mnuCalibrateByMemory", "mnuIndexCubicP", "mnuIndexCubicI", "mnuIndexCubicF"});
   return s;
 }();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <cmath>
+#include <fstream>
 
 #include "PhasesFixture.h"
 #include "app/QtApplication.h"
@@ -174,6 +175,42 @@ TEST_F(PeakWindow, WidthPresetsAreOddWithinThreeToFortyNine) {
     f->CmdCancelSearch->click();
     EXPECT_EQ(LoadedInstance<frmFilter>(), nullptr);
   }
+}
+
+TEST_F(PeakWindow, MarkerFilesJoinTheMarkerSet) {
+  OpenGoldPattern();
+  for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{};
+  NMarkers = 0;
+  MinInttoShow = 1;
+  const std::string edm = TempDir() + "gold.edm";
+  std::ofstream(edm, std::ios::binary) << "\"Quorvane\",\" V_1.0.0\",\"gold\"\r\n2.3546,100,\"(1 1 1)\"\r\n"
+                                          "2.0391,52.1,\"(2 0 0)\"\r\n";
+  plat.AnswerFile(edm, 2, "Open ... + Select default Drive and Path for Marker files.");
+  fChart->MenuEntry("mnuMarkerAddEDM")->trigger();
+  ASSERT_EQ(NMarkers, 1);
+  EXPECT_EQ(Markers(1).Name, "gold");
+  EXPECT_EQ(Markers(1).Source, "EDM");
+  EXPECT_NEAR(Markers(1).Position(1), GoldRadii()[0], 0.2);
+  EXPECT_EQ(Markers(1).Label(2), "(2 0 0)");
+  EXPECT_TRUE(ShowMarkers);
+
+  // A text marker from another folder; the same name again is refused with a message.
+  const std::string xrd = TempDir() + "au.xrd";
+  std::ofstream(xrd, std::ios::binary) << "2.3546,100\r\n";
+  plat.AnswerFile(xrd, 2, "Open");
+  fChart->MenuEntry("mnuMarkerAddTxt")->trigger();
+  ASSERT_EQ(NMarkers, 2);
+  EXPECT_EQ(Markers(2).Source, "XRD");
+  plat.AnswerFile(xrd, 2, "Open");
+  plat.AnswerMsgBox(MsgResult::OK, "A marker named au is already shown.");
+  fChart->MenuEntry("mnuMarkerAddTxt")->trigger();
+  EXPECT_EQ(NMarkers, 2);
+  // A cancelled dialog leaves the set as it was.
+  plat.CancelFile("Open");
+  fChart->MenuEntry("mnuMarkerAddEDM")->trigger();
+  EXPECT_EQ(NMarkers, 2);
+  for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{};
+  NMarkers = 0;
 }
 
 }  // namespace
