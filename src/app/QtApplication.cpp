@@ -12,6 +12,7 @@
 #include "imagefiles/QtImageDialogs.h"
 #include "pattern/frmCursor.h"
 #include "phases/QtMarkerCommands.h"
+#include "phases/QtPeakCommands.h"
 #include "platform/QtPlatform.h"
 #include "radial/QtRadialWindows.h"
 #include "state/ResultDocuments.h"
@@ -27,6 +28,7 @@ void InstallWindowServices() {
   InstallMarkerCommands();  // the marker set of the distribution window
   InstallMemoryCommands();  // compare memories, distribution files and the direct-space chart
   InstallBackgroundCommands();  // the background frame and the net intensity
+  InstallPeakCommands();    // the peak search, its dialog and the peak list
 }
 
 int RunQuorvane(QApplication& app) {

@@ -22,11 +22,18 @@ bool CalcScatteringAxes() {
   auto& x = p.ExperimentalInfo;
   const double llambda = x.Llambda;
   const float resolution = p.ScannerResolution;
-  if (!(llambda > 0) || !(resolution > 0)) return false;
+  // Axes of zeros are never taken as a calibration.
+  if (!(llambda > 0) || !(resolution > 0)) {
+    QAxisValidFlag = false;
+    return false;
+  }
 
   R_to_QConst = 1595.9290680236131 / (resolution * llambda);
   const double denominator = 2 * x.CameraLength * resolution;
-  if (denominator == 0) Raise(ErrDivisionByZero);
+  if (denominator == 0) {
+    QAxisValidFlag = false;
+    Raise(ErrDivisionByZero);
+  }
   const float f = static_cast<float>(25.4 / denominator);
   for (long i = 0; i <= n; ++i) {
     QAxis(i) = Q1pernmfromRpixel(llambda, resolution, static_cast<double>(i), x.LambdaA);

@@ -13,9 +13,10 @@ namespace qv {
 //     QAxis(i) = Q1pernmfromRpixel(Llambda, p, i, LambdaA)
 //     TwoThetaAxis(i) = 2000 * atan(25.4 i / (2 * CameraLength * p))
 //   then QAxisValidFlag and QCalibrationConstant = R_to_QConst.
-// Returns true when the axes were filled; false (nothing else changed) while the camera
-// constant or the resolution is not positive. A camera length of 0 raises 11 "Division by
-// zero" after R_to_QConst was set and the axes were cleared.
+// Returns true when the axes were filled; false while the camera constant or the resolution
+// is not positive (QAxisValidFlag cleared, nothing else changed). A camera length of 0
+// clears QAxisValidFlag and raises 11 "Division by zero" after R_to_QConst was set and the
+// axes were cleared.
 bool CalcScatteringAxes();
 
 }  // namespace qv

@@ -71,6 +71,12 @@ inline double FirstDifferenceMax = 0, FilteredMax = 0, SigmaOfFilteredMax = 0;
 // Detected peaks of the peak search, three cells per peak m (3m - 2, 3m - 1, 3m): positions
 // p - 0.01, p, p + 0.01 in channels with heights 0, h, 0.
 inline VbArray<double> PeakTable{1, 20580}, PeakHeights{1, 20580};
+// The largest height in PeakHeights (0 when none is above 0).
+inline double PeakMaxIntensity = 0;
+// Valleys of the peak search, three cells per valley as for the peaks (whole channels),
+// the value of the searched distribution in the middle cell; NPeaksInTable of them.
+inline VbArray<double> ValleyTable{1, 20580}, ValleyHeights{1, 20580};
+inline int16_t NPeaksInTable = 0;
 inline bool NewMarkerFlag = false, MarkersFromProject = false;
 inline bool IncludeForbiddenLinesFlag = false;
 // Calibration pairs picked on the chart: against a marker line or a compare memory; the

@@ -82,6 +82,8 @@ inline VbArray<double> StructFactReal, StructFactImag, StructFactSquare;
 inline bool QuantificationRunningFlag = false;
 // The source of the marker being added: "OnTheFly", "EDM", "XRD", "Pdf", ...
 inline std::string MarkerSource;
+// The marker file chosen last in the open dialog (full path).
+inline std::string MarkerFileName;
 
 }  // namespace qv
 

@@ -46,9 +46,8 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
                    "mnuProcessDirect", "mnuProcessBaseline", "mnuDiifFromQiQPrime", "mnuCorrectGrosswithDiff",
                    "mnuCreateEven1", "mnucos1", "mnucosM1", "mnucopyEven1toMem2"});
   // Peaks, calibration by markers, phase markers and profile fitting.
-  add("frmChart", {"mnuProcessFindPeaks", "mnuSetFittingInterval", "mnuQuantifyFit",
+  add("frmChart", {"mnuSetFittingInterval", "mnuQuantifyFit",
                    "mnuQuantifyContinue", "mnuMarkerInheritShape", "mnuMarkerAddPdf",
-                   "mnuMarkerAddEDM", "mnuMarkerAddTxt",
                    "mnuCalibrateCamera", "mnuCalibrateByMemory", "mnuIndexCubicP", "mnuIndexCubicI", "mnuIndexCubicF"});
   return s;
 }();

@@ -21,6 +21,7 @@
 #include "crystal/frmStructureDef.h"
 #include "crystal/frmTransformation.h"
 #include "distribution/frmDSAxis.h"
+#include "phases/frmFilter.h"
 #include "distribution/frmDSChart.h"
 #include "distribution/frmDSGraph.h"
 #include "distribution/frmMath.h"
@@ -116,6 +117,7 @@ TEST_F(WindowLayoutTest, EveryWindowShowsEveryCaptionWhole) {
       {"frmTransformation", [] { return Shown<frmTransformation>(); }},
       {"frmDSChart", [] { return Shown<frmDSChart>(); }},
       {"frmDSAxis", [] { return Shown<frmDSAxis>(); }},
+      {"frmFilter", [] { return Shown<frmFilter>(); }},
       {"frmDSGraph", [] { return Shown<frmDSGraph>(); }},
       {"frmMath", [] { return Shown<frmMath>(); }},
       {"frmCrystCalc",

@@ -145,7 +145,8 @@ TEST_F(RadialWindowsTest, CalcQWithoutACameraLengthReportsDivisionByZero) {
   info.ScannerResolution = 254;
   info.ExperimentalInfo.Llambda = 25;
   info.ExperimentalInfo.CameraLength = 0;
-  QAxisValidFlag = false;
+  // A calibration from before must not survive as valid over axes of zeros.
+  QAxisValidFlag = true;
   ErrorOccurred = false;
   plat.AnswerMsgBox(MsgResult::OK, "Error in Calc_Q : 11 : Division by zero");
   chart->Calc_Q();
@@ -157,6 +158,8 @@ TEST_F(RadialWindowsTest, CalcQWithoutACameraLengthReportsDivisionByZero) {
 
   // Without a resolution the axes are only cleared, silently.
   info.ScannerResolution = 0;
+  info.ExperimentalInfo.CameraLength = 500;
+  QAxisValidFlag = true;
   ErrorOccurred = false;
   chart->Calc_Q();
   EXPECT_FALSE(ErrorOccurred);

@@ -1,0 +1,213 @@
+#include "chart/PeakSearch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "chart/CurveCatalogue.h"
+#include "common/Messages.h"
+#include "common/RuntimeError.h"
+#include "platform/Platform.h"
+#include "state/DistributionState.h"
+#include "state/RadialState.h"
+
+namespace qv {
+
+namespace {
+
+// Nearest whole channel, halves to the even one.
+long NearestChannel(double x) { return static_cast<long>(std::nearbyint(x)); }
+
+double PerPixel(double value, double count) {
+  if (count == 0) Raise(ErrDivisionByZero);
+  return value / count;
+}
+
+// The searched distribution and the variance terms of one channel.
+struct SearchedKind {
+  const VbArray<double>* values = nullptr;
+  const VbArray<int32_t>* counts = nullptr;        // 16/32-bit pixel counts
+  const VbArray<double>* doubleCounts = nullptr;   // GrossAboveAverageNPoints
+  bool centreUnweighted = false;                   // the integral kinds and the ring extremes
+  bool sideUnweighted = false;
+
+  double S(long k) const { return (*values)(k); }
+  double Count(long k) const { return counts ? (*counts)(k) : (*doubleCounts)(k); }
+  double CentreVariance(long k) const { return centreUnweighted ? S(k) : PerPixel(S(k), Count(k)); }
+  double SideVariance(long k) const { return sideUnweighted ? S(k) : PerPixel(S(k), Count(k)); }
+};
+
+SearchedKind KindOf(const std::string& name) {
+  SearchedKind k;
+  if (name == "Gross from Corrected") {
+    k.values = &GrossFromCorrected, k.counts = &GrossFromCorrectedNPoints;
+  } else if (name == "Gross Above Average") {
+    k.values = &GrossAboveAverage, k.doubleCounts = &GrossAboveAverageNPoints;
+  } else if (name == "Net") {
+    k.values = &Net, k.counts = &GrossNPoints;
+  } else if (name == "Net Above Average") {
+    k.values = &NetAboveAverage, k.counts = &NetAboveAverageNPoints;
+  } else if (name == "Maximal Values Along Rings") {
+    k.values = &MaxOfRing, k.centreUnweighted = k.sideUnweighted = true;
+  } else if (name == "Minimal Values Along Rings") {
+    k.values = &MinOfRing, k.centreUnweighted = k.sideUnweighted = true;
+  } else if (name == "Gross Integral") {
+    k.values = &GrossIntegral, k.counts = &GrossNPoints, k.centreUnweighted = true;
+  } else if (name == "Gross from Corrected Integral") {
+    k.values = &GrossFromCorrectedIntegral, k.counts = &GrossFromCorrectedNPoints, k.centreUnweighted = true;
+  } else {
+    k.values = &Gross, k.counts = &GrossNPoints;
+  }
+  return k;
+}
+
+// Makes a per-channel curve hold channels 0..n, keeping what it held.
+void CoverChannels(VbArray<double>& a, long n) {
+  if (!a.IsAllocated() || a.LBound() > 0) {
+    VbArray<double> b(0, n);
+    if (a.IsAllocated())
+      for (long i = std::max(a.LBound(), 0L); i <= std::min(a.UBound(), n); ++i) b(i) = a(i);
+    a = std::move(b);
+  } else if (a.UBound() < n) {
+    a.ReDimPreserve(n);
+  }
+}
+
+void SearchOnce() {
+  Plat().SetStatusText(StatusPanel::Status, "Looking for peaks ... Please wait ...");
+  IdentifiedPeakCount = 0;
+  NPeaksInTable = 0;
+  PeakTable.Fill(0);
+  PeakHeights.Fill(0);
+  ValleyTable.Fill(0);
+  ValleyHeights.Fill(0);
+  PeakMaxIntensity = 0;
+
+  const long W = NormalisedPeakWidth(PeakWidthInt);
+  const std::vector<double> K = PeakSearchKernel(static_cast<int16_t>(W));
+  const long h = (3 * W - 1) / 2, c = h + 1;
+  const long n = std::max<long>(Rdim, 0);
+  const long U = std::min<long>(UpperChannel, n);
+  const float M = FilterSigmaMultiplier;
+  const SearchedKind kind = KindOf(PeakSearchedDistr);
+  CoverChannels(Filtered, n);
+  CoverChannels(SigmaOfFiltered, n);
+  CoverChannels(FirstDifference, n);
+  auto& F = Filtered;
+  auto& Sg = SigmaOfFiltered;
+  auto& FD = FirstDifference;
+  std::vector<double> C(static_cast<size_t>(n) + 1, 0.0), D(static_cast<size_t>(n) + 1, 0.0);
+
+  FilteredMax = SigmaOfFilteredMax = FirstDifferenceMax = 0;
+  if (U - h < h + 1) return;
+
+  for (long i = h + 1; i <= U - h; ++i) {
+    C[i] = kind.S(i);
+    double f = kind.S(i), s = kind.CentreVariance(i);
+    for (long j = 1; j <= h; ++j) {
+      f += K[c - j - 1] * kind.S(i - j) + K[c + j - 1] * kind.S(i + j);
+      s += kind.SideVariance(i - j) + kind.SideVariance(i + j);
+    }
+    if (!(s > 0.01)) s = 0.01;
+    F(i) = f;
+    Sg(i) = M * std::sqrt(2 * s);
+    FD(i) = F(i) - F(i - 1);
+    D[i] = C[i] - C[i - 1];
+  }
+
+  bool full = false;
+  for (long i = h + 1; i <= U - h; ++i) {
+    if (FD(i) < 0 && i < U - h && FD(i - 1) > 0) {
+      const double x = ((i - 1) * std::fabs(FD(i)) + i * FD(i - 1)) / (std::fabs(FD(i)) + FD(i - 1)) - 0.5;
+      const long rx = NearestChannel(x);
+      bool maximum = true;
+      for (long j = 1; j <= W && maximum; ++j)
+        maximum = F(NearestChannel(x - j)) <= F(rx) && F(NearestChannel(x + j)) <= F(rx);
+      if (maximum && F(i) > Sg(i)) {
+        if (IdentifiedPeakCount >= kMaxTablePeaks) {
+          if (!full)
+            MsgBox("More than " + std::to_string(kMaxTablePeaks) + " peaks found; the first " +
+                   std::to_string(kMaxTablePeaks) + " are kept.");
+          full = true;
+        } else {
+          const long p = ++IdentifiedPeakCount;
+          PeakTable(3 * p - 2) = x - 0.01;
+          PeakTable(3 * p - 1) = x;
+          PeakTable(3 * p) = x + 0.01;
+          const double height = kind.S(rx);
+          PeakHeights(3 * p - 1) = height;
+          if (height > PeakMaxIntensity) PeakMaxIntensity = height;
+        }
+      }
+    }
+    if (D[i] >= 0 && D[i - 1] <= 0) {
+      const long m = i - 1;
+      bool minimum = true;
+      for (long j = 1; j <= W && minimum; ++j) minimum = C[m - j] >= C[m] && C[m + j] >= C[m];
+      if (minimum && NPeaksInTable < kMaxTablePeaks) {
+        const long v = ++NPeaksInTable;
+        ValleyTable(3 * v - 2) = m - 0.01;
+        ValleyTable(3 * v - 1) = m;
+        ValleyTable(3 * v) = m + 0.01;
+        ValleyHeights(3 * v - 1) = C[m];
+      }
+    }
+  }
+
+  for (long i = h + 1; i <= U - h; ++i) {
+    FilteredMax = std::max(FilteredMax, F(i));
+    SigmaOfFilteredMax = std::max(SigmaOfFilteredMax, Sg(i));
+    FirstDifferenceMax = std::max(FirstDifferenceMax, FD(i));
+  }
+}
+
+}  // namespace
+
+int16_t NormalisedPeakWidth(long requested) {
+  long w = std::clamp(requested, 3L, 49L);
+  if (w % 2 == 0) w = w + 1 > 49 ? w - 1 : w + 1;
+  return static_cast<int16_t>(w);
+}
+
+std::vector<double> PeakSearchKernel(int16_t width) {
+  std::vector<double> k(static_cast<size_t>(3 * width), -0.5);
+  std::fill(k.begin() + width, k.begin() + 2 * width, 1.0);
+  return k;
+}
+
+void FindPeak() {
+  try {
+    SearchOnce();
+    OrderIdentifiedPeaks();
+    RefreshShowCheckBoxes();
+  } catch (const std::exception& e) {
+    ShowError("FindPeak", e);
+  }
+}
+
+void OrderIdentifiedPeaks() {
+  try {
+    const long n = std::min<long>(IdentifiedPeakCount, kMaxTablePeaks);
+    if (n < 2) return;
+    for (long i = 1; i <= n; ++i) {
+      long a = i;
+      double least = 1e38;
+      for (long j = i; j <= n; ++j)
+        if (PeakTable(3 * j - 1) < least) least = PeakTable(3 * j - 1), a = j;
+      for (long k = 0; k <= 2; ++k) {
+        std::swap(PeakTable(3 * i - k), PeakTable(3 * a - k));
+        std::swap(PeakHeights(3 * i - k), PeakHeights(3 * a - k));
+      }
+    }
+  } catch (const std::exception& e) {
+    ShowError("OrderIdentifiedPeaks", e);
+  }
+}
+
+std::vector<float> ValleyPositions() {
+  std::vector<float> v;
+  const long n = std::min<long>(NPeaksInTable, kMaxTablePeaks);
+  for (long k = 1; k <= n; ++k) v.push_back(static_cast<float>(ValleyTable(3 * k - 1)));
+  return v;
+}
+
+}  // namespace qv

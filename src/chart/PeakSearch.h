@@ -1,0 +1,35 @@
+// The peak search of the distribution window (FindPeak): a zero-sum box filter over the
+// searched distribution, a noise level from the pixel statistics, peaks where the filtered
+// curve has a significant local maximum and valleys at the local minima of the distribution.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// The capacity of the peak and of the valley table (three cells each in 20580).
+inline constexpr int kMaxTablePeaks = 6860;
+
+// The filter width the search uses for any requested width: odd, 3 to 49.
+int16_t NormalisedPeakWidth(long requested);
+
+// The zero-sum kernel of width W: W cells of -0.5, W of +1, W of -0.5.
+std::vector<double> PeakSearchKernel(int16_t width);
+
+// Searches PeakSearchedDistr over channels h + 1 .. UpperChannel - h (h = (3W - 1) / 2, W the
+// normalised PeakWidthInt, noise level FilterSigmaMultiplier): fills PeakTable / PeakHeights /
+// IdentifiedPeakCount / PeakMaxIntensity, ValleyTable / ValleyHeights / NPeaksInTable, the
+// curves Filtered, SigmaOfFiltered, FirstDifference on the searched channels and their
+// maxima, then sorts the peaks and refreshes the Show check boxes. More than 6860 peaks: a
+// message, the first 6860 kept. A run-time failure (a pixel count of 0) shows
+// "Error in FindPeak: ..." and leaves what was written; ErrorOccurred is not set.
+void FindPeak();
+
+// Sorts the peak table by position, each peak's three cells and heights together.
+void OrderIdentifiedPeaks();
+
+// The valley positions of the table (channels, ascending).
+std::vector<float> ValleyPositions();
+
+}  // namespace qv

@@ -1,0 +1,152 @@
+#include "phases/QtPeakCommands.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+
+#include "app/QtChildWindow.h"
+
+#include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
+#include "chart/ChartWindows.h"
+#include "chart/PeakList.h"
+#include "chart/PeakSearch.h"
+#include "chart/frmChart.h"
+#include "phases/MarkerFiles.h"
+#include "phases/MarkerSet.h"
+#include "phases/frmFilter.h"
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "radial/DistributionMeasures.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/MarkerState.h"
+#include "state/FittingState.h"
+#include "state/ResultDocuments.h"
+
+namespace qv {
+
+namespace {
+
+void ShowLines(const std::vector<std::string>& lines) {
+  fChart->d_values->setVisible(true);
+  fChart->d_values->clear();
+  for (const std::string& line : lines) fChart->d_values->addItem(QString::fromStdString(line));
+}
+
+// The position list: radius and d of every peak.
+void Getd_list() {
+  if (!PeaksIdentified || !fChart) return;
+  try {
+    const std::vector<std::string> lines = PeakPositionLines();
+    ShowLines(lines);
+    if (IdentifiedPeakCount == 0) PeaksIdentified = false;
+  } catch (const std::exception& e) {
+    ShowError("Getd_list", e);
+  }
+}
+
+// The intensity list, also appended to the result document.
+void get_d_I() {
+  if (!PeaksIdentified) return;
+  try {
+    BeginMainReport();
+    if (IdentifiedPeakCount < 1) {
+      if (fChart) fChart->d_values->clear();
+      PeaksIdentified = false;
+      return;
+    }
+    const std::vector<std::string> lines = PeakIntensityLines();
+    ReportLine("Peak-search is done in " + PeakSearchedDistr);
+    if (fChart) ShowLines(lines);
+    for (const std::string& line : lines) ReportLine(line);
+    ReportLine();
+  } catch (const std::exception& e) {
+    ShowError("get_d_I ", e);
+  }
+}
+
+// Backspace deletes the selected peak lines.
+class PeakListKeys final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Backspace)
+      return false;
+    try {
+      auto* list = static_cast<QListWidget*>(watched);
+      std::vector<int> selected;
+      for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->isSelected()) selected.push_back(row);
+      if (!DeleteSelectedPeaks(selected)) return true;
+      if (NDocuments >= 1) ReportText("\r\nManual Peak delete");
+      RefreshPeakList();
+      FillTomb();
+      ShowTomb();
+    } catch (const std::exception& e) {
+      ShowError("d_values_KeyPress", e);
+    }
+    return true;
+  }
+};
+
+void WatchPeakList() {
+  if (!fChart || fChart->d_values->property("PeakListKeys").toBool()) return;
+  fChart->d_values->setProperty("PeakListKeys", true);
+  fChart->d_values->installEventFilter(new PeakListKeys(fChart->d_values));
+}
+
+void mnuProcessFindPeaks_Click() {
+  try {
+    UserAbort = false;
+    ErrorOccurred = false;
+    NPeaksFound = 0;
+    GetMinMax();
+    if (RedrawBeforePeakSearch[0]) FindWidth();
+    frmFilter* dialog = LoadedInstance<frmFilter>();
+    if (!dialog) {
+      dialog = TheInstance<frmFilter>();
+      fFilter = dialog;
+      QObject::connect(dialog, &QtChildWindow::Closed, [] { fFilter = nullptr; });
+    }
+    if (PeakWidthFoundFlag) {
+      const int w = NormalisedPeakWidth(Foundwidth);
+      dialog->HScrWidth->setValue(w);
+      dialog->TxtWidth->setText(QString::number(w));
+    }
+    dialog->ShowWindow();
+    dialog->BringToFront();
+  } catch (const std::exception& e) {
+    ShowError("mnuProcessFindPeaks_Click", e);
+  }
+}
+
+// "from EDM files" and "from Text -files (*.XRD)": a marker read from a file.
+void AddMarkerFromFile(const char* routine, const char* source) {
+  try {
+    MarkerSource = source;
+    ChartActive = true;
+    UserAbort = false;
+    ErrorOccurred = false;
+    if (NMarkers > 0) MarkerAdd("");
+    else Markerstart("");
+  } catch (const std::exception& e) {
+    ShowError(routine, e);
+  }
+}
+
+}  // namespace
+
+void RefreshPeakList() {
+  WatchPeakList();
+  if (NetExistFlag) get_d_I();
+  else Getd_list();
+}
+
+void InstallPeakCommands() {
+  ChartMenuCommands["mnuProcessFindPeaks"] = [](int16_t) { mnuProcessFindPeaks_Click(); };
+  ChartMenuCommands["mnuMarkerAddEDM"] = [](int16_t) { AddMarkerFromFile("mnuMarkerAddEDM_Click", "EDM"); };
+  ChartMenuCommands["mnuMarkerAddTxt"] = [](int16_t) { AddMarkerFromFile("mnuMarkerAddTxt_Click", "XRD"); };
+  InstallMarkerFileSource();
+}
+
+}  // namespace qv

@@ -1,0 +1,177 @@
+#include "phases/frmFilter.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <cmath>
+
+#include "app/QtChildWindow.h"
+#include "app/QtLayout.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
+#include "chart/ChartWindows.h"
+#include "chart/CurveCatalogue.h"
+#include "chart/PeakSearch.h"
+#include "phases/QtPeakCommands.h"
+#include "chart/frmChart.h"
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/PatternGeometry.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/PatternWindows.h"
+#include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
+#include "state/ProjectState.h"
+#include "state/RadialState.h"
+
+namespace qv {
+
+namespace {
+
+template <class W>
+W* Make(QWidget* parent, const char* name, const char* caption, double l, double t, double w, double h) {
+  W* x = new W(parent);
+  x->setObjectName(name);
+  if constexpr (requires { x->setText(QString()); }) {
+    if (caption) x->setText(caption);
+  }
+  PlaceTwips(x, l, t, w, h);
+  return x;
+}
+
+int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+}  // namespace
+
+frmFilter::frmFilter() {
+  setObjectName("frmFilter");
+  setWindowTitle("Filter: " + Q(ProgramTitle));
+  SetControlBox(false);
+  Label5 = Make<QLabel>(this, "Label5", "Find Peaks in:", 120, 120, 2880, 255);
+  LstBasedOn = Make<QListWidget>(this, "LstBasedOn", nullptr, 120, 420, 2880, 1860);
+  Label1 = Make<QLabel>(this, "Label1", "Width of filter [5-49]", 120, 2400, 2880, 255);
+  HScrWidth = Make<QScrollBar>(this, "HScrWidth", nullptr, 120, 2700, 1980, 255);
+  HScrWidth->setOrientation(Qt::Horizontal);
+  HScrWidth->setRange(3, 49);
+  HScrWidth->setSingleStep(2);
+  HScrWidth->setPageStep(10);
+  TxtWidth = Make<QLineEdit>(this, "TxtWidth", nullptr, 2220, 2655, 780, 330);
+  TxtWidth->setAlignment(Qt::AlignCenter);
+  Label2 = Make<QLabel>(this, "Label2", "Multiplier of Sigma for Peak-search", 120, 3120, 2880, 255);
+  Label2->setAlignment(Qt::AlignCenter);
+  Label3 = Make<QLabel>(this, "Label3", "Less sensitive to noise", 480, 3420, 2520, 255);
+  VsrcFilterSigmaMultiplier = Make<QScrollBar>(this, "VsrcFilterSigmaMultiplier", nullptr, 120, 3420, 255, 1200);
+  VsrcFilterSigmaMultiplier->setOrientation(Qt::Vertical);
+  // The top end is the least sensitive: 40 at the top, 10 at the bottom.
+  VsrcFilterSigmaMultiplier->setInvertedAppearance(true);
+  VsrcFilterSigmaMultiplier->setInvertedControls(true);
+  VsrcFilterSigmaMultiplier->setRange(10, 40);
+  VsrcFilterSigmaMultiplier->setSingleStep(1);
+  VsrcFilterSigmaMultiplier->setPageStep(5);
+  Label4 = Make<QLabel>(this, "Label4", "More sensitive to noise", 480, 4365, 2520, 255);
+  TxtMultiplier = Make<QLineEdit>(this, "TxtMultiplier", nullptr, 480, 3855, 780, 330);
+  TxtMultiplier->setAlignment(Qt::AlignCenter);
+  CmdSearch = Make<QPushButton>(this, "CmdSearch", "Start Peak-search", 120, 4800, 1800, 375);
+  CmdCancelSearch = Make<QPushButton>(this, "CmdCancelSearch", "Cancel", 2040, 4800, 960, 375);
+  SetFixedBorder(Twips(2040 + 960 + 5 * 15 + 60), Twips(4800 + 2 * 375 + 5 * 15));
+
+  connect(LstBasedOn, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0) PeakSearchedDistr = LstBasedOn->item(row)->text().toStdString();
+  });
+  connect(HScrWidth, &QScrollBar::valueChanged, this,
+          [this](int v) { Mirror([&] { TxtWidth->setText(Q(NumText(v))); }); });
+  connect(TxtWidth, &QLineEdit::textChanged, this, [this](const QString& t) {
+    // Text outside the bar's range is held to it; the search takes only the bar's value.
+    Mirror([&] { HScrWidth->setValue(RoundHalfEven(LeadingNumber(t.toStdString()))); });
+  });
+  connect(VsrcFilterSigmaMultiplier, &QScrollBar::valueChanged, this,
+          [this](int v) { Mirror([&] { TxtMultiplier->setText(Q(NumText(v / 10.0))); }); });
+  connect(TxtMultiplier, &QLineEdit::textChanged, this, [this](const QString& t) {
+    Mirror([&] { VsrcFilterSigmaMultiplier->setValue(RoundHalfEven(LeadingNumber(t.toStdString()) * 10)); });
+  });
+  connect(CmdSearch, &QPushButton::clicked, this, [this] { CmdSearch_Click(); });
+  connect(CmdCancelSearch, &QPushButton::clicked, this, [this] { Unload(); });
+  Form_Load();
+}
+
+template <class F>
+void frmFilter::Mirror(F write) {
+  if (!ControlEventsEnabled) {
+    if (CursorActiveFlags[0])
+      MsgBox("Controls are inactive while the Cursor is active. Please select 'menu Correlation Stop' to "
+             "activate other controls!!!");
+    return;
+  }
+  ControlEventsEnabled = false;
+  write();
+  ControlEventsEnabled = true;
+}
+
+void frmFilter::Form_Load() {
+  if (QAxisValidFlag) {
+    const auto& info = CurrentPictureInfo;
+    const double r = RpixelfromQ1pernm(0.5, info.ExperimentalInfo.Llambda, info.ScannerResolution,
+                                       info.ExperimentalInfo.LambdaA);
+    PeakWidthInt = static_cast<int16_t>(2 * std::floor(r + 0.5) + 1);
+  }
+  PeakWidthInt = NormalisedPeakWidth(PeakWidthInt);
+  HScrWidth->setValue(PeakWidthInt);
+  TxtWidth->setText(Q(NumText(static_cast<int>(PeakWidthInt))));
+  TxtMultiplier->setText(Q(NumText(FilterSigmaMultiplier)));
+  VsrcFilterSigmaMultiplier->setValue(RoundHalfEven(FilterSigmaMultiplier * 10.0));
+
+  LstBasedOn->clear();
+  LstBasedOn->addItem("Gross");
+  LstBasedOn->addItem("Gross from Corrected");
+  const std::pair<bool, const char*> optional[] = {
+      {GrossAboveAverageExistFlag, "Gross Above Average"},
+      {MaxOfRingExistFlag, "Maximal Values Along Rings"},
+      {MinOfRingExistFlag, "Minimal Values Along Rings"},
+      {NetExistFlag, "Net"},
+      {NetAboveAverageExistFlag, "Net Above Average"},
+      {GrossIntegralExistFlag, "Gross Integral"},
+      {GrossFromCorrectedIntegralExistFlag, "Gross from Corrected Integral"}};
+  for (const auto& [exists, name] : optional)
+    if (exists) LstBasedOn->addItem(name);
+  const auto found = LstBasedOn->findItems(Q(PeakSearchedDistr), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (found.isEmpty()) {
+    PeakSearchedDistr = "Gross";
+    LstBasedOn->setCurrentRow(0);
+  } else {
+    LstBasedOn->setCurrentItem(found.first());
+  }
+}
+
+void frmFilter::CmdSearch_Click() {
+  ProjectChanged = true;
+  const int row = LstBasedOn->currentRow();
+  PeakSearchedDistr = row >= 0 ? LstBasedOn->item(row)->text().toStdString() : "Gross";
+  FilterSigmaMultiplier = static_cast<float>(VsrcFilterSigmaMultiplier->value() / 10.0);
+  // The search is built for odd widths; the thumb may rest on an even one.
+  PeakWidthInt = NormalisedPeakWidth(HScrWidth->value());
+  PeaksIdentified = true;
+  FindPeak();
+  ShowPeaks = true;
+  Plat().SetStatusText(StatusPanel::Status, "Status");
+  RefreshShowCheckBoxes();
+  if (CurrentPictureInfo.ResolutionGiven && CurrentPictureInfo.ExperimentalInfo.CameraLengthValidFlag && fChart)
+    fChart->Calc_Q();
+  for (QWidget* w : {static_cast<QWidget*>(fSAED), static_cast<QWidget*>(fChart)})
+    if (w)
+      if (QAction* a = MenuItem(w, "mnuProcessSchematic")) a->setEnabled(true);
+  RefreshPeakList();
+  ErrorOccurred = false;
+  UserAbort = false;
+  FillTomb();
+  if (!UserAbort) ShowTomb();
+  Unload();
+}
+
+}  // namespace qv

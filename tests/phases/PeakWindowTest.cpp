@@ -1,0 +1,217 @@
+// The peak search through the real windows: a gold ring pattern opened, calibrated and
+// integrated, "Find &Peaks" with its dialog, and the peak list beside the chart.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <cmath>
+#include <fstream>
+
+#include "PhasesFixture.h"
+#include "app/QtApplication.h"
+#include "app/QtShell.h"
+#include "app/frmDocument.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "common/PatternGeometry.h"
+#include "pattern/PatternWindowFixture.h"
+#include "pattern/frmSampleInfo.h"
+#include "phases/frmFilter.h"
+#include "radial/RadialHooks.h"
+#include "state/ResultDocuments.h"
+
+namespace qv::test {
+namespace {
+
+constexpr int kSide = 512;
+
+class PeakWindow : public PatternWindowTest {
+ protected:
+  void SetUp() override {
+    PatternWindowTest::SetUp();
+    InstallWindowServices();
+    InstallDocumentWindows();
+    DValuesHintShownFlag = true;
+    InitForms();
+    ResetChartMenusToEmpryProject();
+    PeakSearchedDistr = "Gross";
+    PeakWidthInt = 5;
+    FilterSigmaMultiplier = 3;
+    PeakWidthFoundFlag = false;
+    NetExistFlag = false;
+  }
+  void ResetHooks() override {
+    if (auto* f = LoadedInstance<frmFilter>()) f->Unload();
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    DValuesHintShownFlag = false;
+    SetDocumentWindows(nullptr);
+    ChartView = nullptr;
+  }
+  // Gold's rings (111), (200), (220), (311), (222) [pixels] at 200 kV, L = 1000 mm, 100 um pixels.
+  static double Lambda() { return 12.26 / std::sqrt(1000 * 200 * (1 + 0.0009788 * 200)); }
+  static std::vector<double> GoldRadii() {
+    std::vector<double> r;
+    for (int n : {3, 4, 8, 11, 12})
+      r.push_back(RpixelfromQ1pernm(62.8318530717958 * std::sqrt(double(n)) / 4.0782, 1000 * Lambda(), 254, Lambda()));
+    return r;
+  }
+  void OpenGoldPattern() {
+    std::vector<Bytes> rows(kSide, Bytes(kSide, 10));
+    const auto radii = GoldRadii();
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const double r = std::hypot(x + 0.5 - kSide / 2.0, y + 0.5 - kSide / 2.0);
+        for (size_t k = 0; k < radii.size(); ++k)
+          if (std::abs(r - radii[k]) <= 1.5) rows[y][x] = static_cast<uint8_t>(k == 0 ? 250 : 200 - 20 * k);
+      }
+    OpenFromFileMenu(Write("gold.bmp", MakeBmp(kSide, kSide, rows, IdentityPalette())));
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText("1000");
+    fSampleInfo->TxtPixelSize->setText("100");
+    fSampleInfo->CmdOKSample->click();
+    MenuItem(w, "mnuProcessRadial")->trigger();
+    ASSERT_TRUE(GrossExistFlag);
+  }
+  static frmFilter* OpenDialog() {
+    fChart->MenuEntry("mnuProcessFindPeaks")->trigger();
+    return LoadedInstance<frmFilter>();
+  }
+  static std::vector<std::string> ListLines() {
+    std::vector<std::string> v;
+    for (int i = 0; i < fChart->d_values->count(); ++i) v.push_back(fChart->d_values->item(i)->text().toStdString());
+    return v;
+  }
+};
+
+TEST_F(PeakWindow, FindPeaksListsTheGoldRings) {
+  OpenGoldPattern();
+  frmFilter* f = OpenDialog();
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->IsShown());
+  // Kinds that exist; the width preset from the calibrated axis is odd.
+  ASSERT_GE(f->LstBasedOn->count(), 2);
+  EXPECT_EQ(f->LstBasedOn->item(0)->text(), "Gross");
+  EXPECT_EQ(f->LstBasedOn->item(1)->text(), "Gross from Corrected");
+  EXPECT_EQ(f->LstBasedOn->currentRow(), 0);
+  EXPECT_EQ(f->HScrWidth->value() % 2, 1);
+  EXPECT_EQ(f->TxtWidth->text().toInt(), f->HScrWidth->value());
+  // The text boxes and the bars follow each other.
+  f->TxtWidth->setText("7");
+  EXPECT_EQ(f->HScrWidth->value(), 7);
+  // Narrow enough to part the rings (311) and (222), 9 channels apart.
+  f->HScrWidth->setValue(3);
+  EXPECT_EQ(f->TxtWidth->text(), "3");
+  f->VsrcFilterSigmaMultiplier->setValue(25);
+  EXPECT_EQ(f->TxtMultiplier->text(), "2.5");
+  f->TxtMultiplier->setText("3");
+  EXPECT_EQ(f->VsrcFilterSigmaMultiplier->value(), 30);
+
+  f->CmdSearch->click();
+  EXPECT_EQ(LoadedInstance<frmFilter>(), nullptr);
+  EXPECT_EQ(PeakWidthInt, 3);
+  EXPECT_FLOAT_EQ(FilterSigmaMultiplier, 3.0f);
+  EXPECT_TRUE(ShowPeaks);
+  EXPECT_TRUE(PeaksIdentified);
+  const auto radii = GoldRadii();
+  ASSERT_EQ(IdentifiedPeakCount, static_cast<int>(radii.size()));
+  for (size_t k = 0; k < radii.size(); ++k) EXPECT_NEAR(PeakTable(3 * long(k) + 2), radii[k], 0.5) << k;
+
+  // The list: three heading lines, then radius and d of every ring.
+  const auto lines = ListLines();
+  ASSERT_EQ(lines.size(), radii.size() + 3);
+  EXPECT_TRUE(fChart->d_values->isVisible());
+  EXPECT_EQ(lines[2], "R [pix] d [A]");
+  EXPECT_EQ(lines[0].rfind("With 254 [dpi] and", 0), 0u);
+  const double d111 = 4.0782 / std::sqrt(3.0);
+  const std::string first = lines[3];
+  EXPECT_EQ(first.rfind(" " + std::to_string(static_cast<long>(PeakTable(2))) + "      ", 0), 0u) << first;
+  EXPECT_NEAR(std::stod(first.substr(first.rfind(' '))), d111, 0.01) << first;
+  EXPECT_TRUE(MenuItem(fChart, "mnuProcessSchematic")->isEnabled());
+
+  // Backspace with the second and third ring selected deletes them.
+  fChart->d_values->item(4)->setSelected(true);
+  fChart->d_values->item(5)->setSelected(true);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, "\b");
+  QApplication::sendEvent(fChart->d_values, &key);
+  EXPECT_EQ(IdentifiedPeakCount, static_cast<int>(radii.size()) - 2);
+  EXPECT_NEAR(PeakTable(5), radii[3], 0.5);
+  EXPECT_EQ(ListLines().size(), radii.size() + 1);
+}
+
+TEST_F(PeakWindow, ADialogKindThatNoLongerExistsFallsBackToGross) {
+  OpenGoldPattern();
+  PeakSearchedDistr = "Net";
+  frmFilter* f = OpenDialog();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(PeakSearchedDistr, "Gross");
+  EXPECT_EQ(f->LstBasedOn->currentRow(), 0);
+  // The kind chosen is kept even when the dialog is cancelled.
+  f->LstBasedOn->setCurrentRow(1);
+  f->CmdCancelSearch->click();
+  EXPECT_EQ(PeakSearchedDistr, "Gross from Corrected");
+  EXPECT_EQ(LoadedInstance<frmFilter>(), nullptr);
+}
+
+TEST_F(PeakWindow, WidthPresetsAreOddWithinThreeToFortyNine) {
+  // Without a calibrated axis the stored width is offered, made odd and held to 3..49.
+  QAxisValidFlag = false;
+  struct Case {
+    int16_t stored;
+    int shown;
+  };
+  for (const Case& c : {Case{5, 5}, Case{8, 9}, Case{1, 3}, Case{60, 49}}) {
+    PeakWidthInt = c.stored;
+    frmFilter* f = TheInstance<frmFilter>();
+    EXPECT_EQ(f->HScrWidth->value(), c.shown) << c.stored;
+    EXPECT_EQ(f->TxtWidth->text().toInt(), c.shown) << c.stored;
+    f->CmdCancelSearch->click();
+    EXPECT_EQ(LoadedInstance<frmFilter>(), nullptr);
+  }
+}
+
+TEST_F(PeakWindow, MarkerFilesJoinTheMarkerSet) {
+  OpenGoldPattern();
+  for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{};
+  NMarkers = 0;
+  MinInttoShow = 1;
+  const std::string edm = TempDir() + "gold.edm";
+  std::ofstream(edm, std::ios::binary) << "\"Quorvane\",\" V_1.0.0\",\"gold\"\r\n2.3546,100,\"(1 1 1)\"\r\n"
+                                          "2.0391,52.1,\"(2 0 0)\"\r\n";
+  plat.AnswerFile(edm, 2, "Open ... + Select default Drive and Path for Marker files.");
+  fChart->MenuEntry("mnuMarkerAddEDM")->trigger();
+  ASSERT_EQ(NMarkers, 1);
+  EXPECT_EQ(Markers(1).Name, "gold");
+  EXPECT_EQ(Markers(1).Source, "EDM");
+  EXPECT_NEAR(Markers(1).Position(1), GoldRadii()[0], 0.2);
+  EXPECT_EQ(Markers(1).Label(2), "(2 0 0)");
+  EXPECT_TRUE(ShowMarkers);
+
+  // A text marker from another folder; the same name again is refused with a message.
+  const std::string xrd = TempDir() + "au.xrd";
+  std::ofstream(xrd, std::ios::binary) << "2.3546,100\r\n";
+  plat.AnswerFile(xrd, 2, "Open");
+  fChart->MenuEntry("mnuMarkerAddTxt")->trigger();
+  ASSERT_EQ(NMarkers, 2);
+  EXPECT_EQ(Markers(2).Source, "XRD");
+  plat.AnswerFile(xrd, 2, "Open");
+  plat.AnswerMsgBox(MsgResult::OK, "A marker named au is already shown.");
+  fChart->MenuEntry("mnuMarkerAddTxt")->trigger();
+  EXPECT_EQ(NMarkers, 2);
+  // A cancelled dialog leaves the set as it was.
+  plat.CancelFile("Open");
+  fChart->MenuEntry("mnuMarkerAddEDM")->trigger();
+  EXPECT_EQ(NMarkers, 2);
+  for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{};
+  NMarkers = 0;
+}
+
+}  // namespace
+}  // namespace qv::test
