@@ -12,6 +12,7 @@
 #include "pattern/frmCursor.h"
 #include "phases/QtMarkerCommands.h"
 #include "platform/QtPlatform.h"
+#include "project/ProjectFile.h"
 #include "radial/QtRadialWindows.h"
 #include "state/ResultDocuments.h"
 
@@ -25,6 +26,7 @@ void InstallWindowServices() {
   InstallCursorServices();  // the correlation cursor's commands of the distribution window
   InstallMarkerCommands();  // the marker set of the distribution window
   InstallMemoryCommands();  // compare memories, distribution files and the direct-space chart
+  RegisterProjectFile();    // opening and saving a project
 }
 
 int RunQuorvane(QApplication& app) {
