@@ -19,6 +19,7 @@
 #include "platform/Platform.h"
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
+#include "state/RadialState.h"
 #include "state/ProjectState.h"
 #include "state/ShellServices.h"
 
@@ -851,7 +852,87 @@ bool SaveTextQVEnvironment() {
   }
 }
 
+namespace {
+
+// The values that a load keeps, in the precision the program has always kept them.
+struct PreservedData {
+  float centreX = 0, centreY = 0, ellipseRatio = 0, numEcc = 0, ellipseAlpha = 0, rdim = 0;
+  float e0 = 0, cameraLength = 0, scannerResolution = 0, llambda = 0, pixelSize = 0;
+  int16_t e0Valid = 0, llambdaMode = 0, cameraLengthValid = 0, resolutionGiven = 0;
+};
+PreservedData preserved;
+
+int16_t Flag(bool b) { return b ? -1 : 0; }
+
+}  // namespace
+
+void SaveDataToBePreserved() {
+  try {
+    const auto& p = CurrentPictureInfo;
+    if (KeepCenterFlag) {
+      preserved.centreX = static_cast<float>(p.CentreX);
+      preserved.centreY = static_cast<float>(p.CentreY);
+      preserved.ellipseRatio = static_cast<float>(p.EllipseRatio);
+      preserved.numEcc = static_cast<float>(p.NumEcc);
+      preserved.ellipseAlpha = static_cast<float>(p.EllipseAlpha);
+      preserved.rdim = Rdim;
+    }
+    if (LoadIntoMode) {
+      const auto& e = p.ExperimentalInfo;
+      preserved.e0 = static_cast<float>(e.E0);
+      preserved.cameraLength = static_cast<float>(e.CameraLength);
+      preserved.scannerResolution = p.ScannerResolution;
+      preserved.e0Valid = Flag(e.E0ValidFlag);
+      preserved.llambdaMode = Flag(e.LlambdaModeFlag);
+      preserved.cameraLengthValid = Flag(e.CameraLengthValidFlag);
+      preserved.resolutionGiven = Flag(p.ResolutionGiven);
+      preserved.llambda = static_cast<float>(e.Llambda);
+      preserved.pixelSize = static_cast<float>(p.PixelSize);
+    }
+  } catch (const std::exception& e) {
+    ShowError("SaveDataToBePreserved", " # ", e);
+  }
+}
+
+void RestoreDataToBePreserved() {
+  try {
+    auto& p = CurrentPictureInfo;
+    if (KeepCenterFlag) {
+      p.CentreX = preserved.centreX;
+      p.CentreY = preserved.centreY;
+      p.EllipseRatio = preserved.ellipseRatio;
+      p.NumEcc = preserved.numEcc;
+      p.EllipseAlpha = preserved.ellipseAlpha;
+      Rdim = static_cast<int16_t>(std::nearbyint(preserved.rdim));
+      UpperChannel = static_cast<int16_t>(Rdim - 1);
+    }
+    if (LoadIntoMode) {
+      auto& e = p.ExperimentalInfo;
+      e.E0 = preserved.e0;
+      e.LambdaA = e.E0 > 0 ? Lambda(e.E0) : 0;
+      e.CameraLength = preserved.cameraLength;
+      e.Llambda = preserved.llambda;
+      p.PixelSize = preserved.pixelSize;
+      p.ScannerResolution = preserved.scannerResolution;
+      e.E0ValidFlag = preserved.e0Valid != 0;
+      e.LlambdaModeFlag = preserved.llambdaMode != 0;
+      e.CameraLengthValidFlag = preserved.cameraLengthValid != 0;
+      p.ResolutionGiven = preserved.resolutionGiven != 0;
+    }
+    const bool intoPresent = !OpenWorkingMode && LoadIntoMode && !SpeedLoadMode;
+    if (ProjectRdim > 0 && ProjectRdim < Rdim && !intoPresent) {
+      Rdim = ProjectRdim;
+      UpperChannel = static_cast<int16_t>(ProjectRdim - 1);
+    }
+  } catch (const std::exception& e) {
+    ShowError("RestoreDataToBePreserved", " # ", e);
+  }
+  if (ShellServices.RefreshSampleInfo) ShellServices.RefreshSampleInfo();
+}
+
 void RegisterProjectFile() {
+  ImageFilesHooks.SaveDataToBePreserved = SaveDataToBePreserved;
+  ImageFilesHooks.RestoreDataToBePreserved = RestoreDataToBePreserved;
   ShellServices.InitKeyWords = InitKeyWords;
   ShellServices.SaveTextQVEnvironment = SaveTextQVEnvironment;
   ImageFilesHooks.SelectEnvironmentFile = SelectEnvironmentFile;

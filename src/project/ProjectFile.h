@@ -150,6 +150,10 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
 void SelectEnvironmentFile();
 void ReadEnvironmentFile(const std::string& path);
 void InstallPendingProject();
+// The values a load keeps (the centre and ellipse with KeepCenterFlag, the experiment's
+// calibration with LoadIntoMode), taken before it and put back after it.
+void SaveDataToBePreserved();
+void RestoreDataToBePreserved();
 bool SaveTextQVEnvironment();
 // Sets the hooks through which the shell, the loader and the windows reach the above.
 void RegisterProjectFile();
