@@ -86,7 +86,9 @@ TEST_F(ShellTest, QuittingSavesTheProjectFileOrStaysWhenTheSaveIsCancelled) {
     FinishAll(cancel);
     EXPECT_EQ(ended, cancelled ? 0 : 1);
     EXPECT_EQ(std::filesystem::exists(file), !cancelled);
-    if (cancelled) EXPECT_EQ(plat.statusText, "Save cancelled by User ...");
+    if (cancelled) {
+      EXPECT_EQ(plat.statusText, "Save cancelled by User ...");
+    }
   }
 }
 
