@@ -842,6 +842,7 @@ bool SaveTextQVEnvironment() {
     AtomicFile file(*chosen, true);
     file.WriteText(text);
     file.Commit();
+    if (ImageFilesHooks.SetPatternCaption) ImageFilesHooks.SetPatternCaption();
     Plat().SetStatusText(StatusPanel::Status, "Status");
     return true;
   } catch (const std::exception& e) {

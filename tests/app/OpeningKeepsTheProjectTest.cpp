@@ -240,6 +240,7 @@ TEST_F(OpeningKeepsTheProjectTest, AProjectSavedFromThePatternWindowOpensAgainWi
   EXPECT_FALSE(fs::exists(folder + "work.qve.qve"));
   EXPECT_EQ(plat.fileRequests.back().fileName, folder + "work.qve");
   EXPECT_EQ(info.EnvironmentFile.Name, "work");
+  EXPECT_TRUE(fSAED->windowTitle().endsWith("Project: work"));
   plat.messages.clear();
 
   // Another picture in hand; then a cut copy of the project is refused and changes nothing.
