@@ -14,6 +14,7 @@
 #include "phases/QtMarkerCommands.h"
 #include "phases/QtPeakCommands.h"
 #include "platform/QtPlatform.h"
+#include "project/ProjectFile.h"
 #include "radial/QtRadialWindows.h"
 #include "state/ResultDocuments.h"
 
@@ -29,6 +30,7 @@ void InstallWindowServices() {
   InstallMemoryCommands();  // compare memories, distribution files and the direct-space chart
   InstallBackgroundCommands();  // the background frame and the net intensity
   InstallPeakCommands();    // the peak search, its dialog and the peak list
+  RegisterProjectFile();    // opening and saving a project
 }
 
 int RunQuorvane(QApplication& app) {

@@ -36,8 +36,6 @@ bool ConfirmQuit(int16_t& cancel) {
       }
       if (project == MsgResult::Yes) {
         const bool saved = ShellServices.SaveTextQVEnvironment && ShellServices.SaveTextQVEnvironment();
-        if (!ShellServices.SaveTextQVEnvironment)
-          MsgBox("Saving the project is not available in this version.", MsgButtons::OK, MsgIcon::Exclamation);
         if (!saved) {  // the project would be lost: stay
           cancel = 2;
           return false;

@@ -727,15 +727,6 @@ void frmChart::RunMenuCommand(const std::string& name, int index) {
 }
 
 bool frmChart::RunOwnCommand(const std::string& name) {
-  // The project file's reader and writer arrive with their subsystem; until then their
-  // commands say so.
-  const bool projectReader = static_cast<bool>(ImageFilesHooks.SelectEnvironmentFile);
-  const bool projectWriter = static_cast<bool>(ShellServices.SaveTextQVEnvironment);
-  if ((!projectReader && (name == "mnuFileOpenWorking" || name == "mnuFileSpeedLoad")) ||
-      (!projectWriter && name == "mnuFileSaveWorking")) {
-    if (QAction* a = MenuEntry(Q(name))) ShowNotAvailable(S(a->text()));
-    return true;
-  }
   if (name == "mnuFileOpen") {
     LoadCommand(false, false, false);
   } else if (name == "mnuFileLoadInto") {

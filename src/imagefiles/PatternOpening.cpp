@@ -299,7 +299,10 @@ void LoadNewPattern() {
     };
 
     if (OpenWorkingMode) {
-      ResetProjectNow();
+      // The file is chosen and read before the project is reset: a cancel or a refused
+      // file leaves the project in hand as it was.
+      info.EnvironmentFileFlag = false;
+      info.InputFileFlag = false;
       CallHook(h.SelectEnvironmentFile);
       DoEvents();
       if (Stopped()) return Abandon(saved);
@@ -307,6 +310,17 @@ void LoadNewPattern() {
         if (h.ReadEnvironmentFile) h.ReadEnvironmentFile(info.EnvironmentFile.FullPathNameAndExt);
         DoEvents();
         if (Stopped()) return Abandon(saved);
+      }
+      const bool environmentFlag = info.EnvironmentFileFlag, inputFlag = info.InputFileFlag;
+      const FileNameParts environment = info.EnvironmentFile, input = info.InputFile;
+      ResetProjectNow();
+      info.EnvironmentFileFlag = environmentFlag;
+      info.EnvironmentFile = environment;
+      if (environmentFlag) {
+        CallHook(h.InstallEnvironmentFile);
+      } else {
+        info.InputFileFlag = inputFlag;
+        info.InputFile = input;
       }
       if (!SpeedLoadMode) {
         takeExtension();

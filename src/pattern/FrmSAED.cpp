@@ -354,6 +354,11 @@ void FrmSAED::InstallHooks() {
   h.ResetSAEDMenusToEmptyProject = [] { ResetSAEDMenusToEmptyProject(); };
   h.KeepPatternWindow = [] { return Window()->KeepShownState(); };
   h.RefreshSAEDMenus = [] { Window()->RefreshSAEDMenus(); };
+  h.SetPatternCaption = [] {
+    if (fSAED)
+      fSAED->setWindowTitle(Q("SAED " + ProgramTitle + "      Diffraction Pattern: " + PatternTitle +
+                              "        Project: " + CurrentPictureInfo.EnvironmentFile.Name));
+  };
   h.ResetProject = [] { ResetProject(); };
   PatternRenderingHooks.HideHints = [] { Window()->HideHints(); };
   HistogramHooks.SaveBmpForCorrected = [] { Window()->SaveBmpForCorrected(); };

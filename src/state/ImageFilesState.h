@@ -117,6 +117,10 @@ struct ImageFilesHooksRecord {
   std::function<void()> SaveDataToBePreserved, RestoreDataToBePreserved;
   std::function<void()> SelectEnvironmentFile;
   std::function<void(const std::string& file)> ReadEnvironmentFile;
+  // The pattern window's caption with the pattern title and the project name.
+  std::function<void()> SetPatternCaption;
+  // Installs what ReadEnvironmentFile read, after the project reset.
+  std::function<void()> InstallEnvironmentFile;
   std::function<void()> RefreshSAEDMenus, RefreshChartMenus, RefreshMarkerMenuCaptions;
   // Composite mask and Kikuchi-line window.
   std::function<void()> ApplyCompositeMask;

@@ -18,14 +18,9 @@ FileNameParts EmptyFile(const std::string& drive, const std::string& path) {
 
 // BrimWidth, MaskCentreX/Y, EllipseAux1/2, IntegrationCentreX/Y, BKGCorrectedFlag,
 // FFTSize and the k-calibration mode with its constant keep their values.
-void ResetCurrentPictureInfoToDefaults() {
-  try {
-    auto& p = CurrentPictureInfo;
+void ResetPictureRecordToDefaults(PictureInfo& p) {
     p.InputFileFlag = false;
     p.InputFile = EmptyFile(Drive_pattern, Path_pattern);
-    PatternPixels.ReDim(1, 1, 1, 1);
-    PixelRadius.ReDim(0, 0, 0, 0);
-    PixelAzimuth.ReDim(0, 0, 0, 0);
     p.Size = {0, 0};
     p.BitsPerPixel = 0;
     p.PicMax = 255;
@@ -56,12 +51,20 @@ void ResetCurrentPictureInfoToDefaults() {
     p.BmpVersionReadyFlag = false;
     p.FileForDisplayFlag = false;
     p.FileForDisplay = EmptyFile(Drive_output, Path_output);
-    BmpFileBytes.ReDim(1, 1);
     p.LogDisplayFlag = p.RescaleBmpFlag = p.LUTAppliedFlag = p.EnvironmentFileFlag = false;
     p.EnvironmentFile = EmptyFile(Drive_Env, Path_Env);
     p.CorrectedPatternFlag = false;
     p.CorrectedFileFlag = false;
     p.CorrectedFileForDiplay = EmptyFile(Drive_output, Path_output);
+}
+
+void ResetCurrentPictureInfoToDefaults() {
+  try {
+    ResetPictureRecordToDefaults(CurrentPictureInfo);
+    PatternPixels.ReDim(1, 1, 1, 1);
+    PixelRadius.ReDim(0, 0, 0, 0);
+    PixelAzimuth.ReDim(0, 0, 0, 0);
+    BmpFileBytes.ReDim(1, 1);
     CorrectedPixels.ReDim(1, 1, 1, 1);
   } catch (const std::exception& e) {
     ShowError("ResetCurrentPictureInfoToDefaults", ": ", e, false);

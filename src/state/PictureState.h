@@ -117,6 +117,8 @@ inline VbArray<uint8_t> BmpFileBytes{1, 1};
 
 // Puts the record back to the state without a picture (see AppState.cpp for what stays).
 void ResetCurrentPictureInfoToDefaults();
+// The same for any picture record, without touching the pattern arrays.
+void ResetPictureRecordToDefaults(PictureInfo& p);
 
 // The application's name (settings, message titles), and the program title and version
 // set at start-up.

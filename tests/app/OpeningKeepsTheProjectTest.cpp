@@ -22,6 +22,7 @@
 #include "pattern/PatternWindows.h"
 #include "pattern/QtPatternPicture.h"
 #include "pattern/frmSampleInfo.h"
+#include "project/ProjectFile.h"
 #include "radial/QtRadialWindows.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
@@ -218,6 +219,68 @@ TEST_F(OpeningKeepsTheProjectTest, APictureThatIsReadTakesThePlaceOfTheOldOne) {
   EXPECT_EQ(fSAED->Picture1->Rendering().width(), 50);
   EXPECT_TRUE(Menu(fSAED, "mnuFileLoadInto")->isEnabled());
   EXPECT_TRUE(fSAED->isEnabled());
+}
+
+TEST_F(OpeningKeepsTheProjectTest, AProjectSavedFromThePatternWindowOpensAgainWithItsPicture) {
+  RegisterProjectFile();
+  OpenAndIntegrate();
+  auto& info = CurrentPictureInfo;
+  info.CentreX = 0.1 + 0.2;
+  info.ExperimentalInfo.SampleName = "FeAl, \"B2\"";
+  info.ExperimentalInfo.PhotoNumber = "12";
+  info.ExperimentalInfo.E0 = 200;
+  const std::string folder = TempDir();
+
+  // A name without the extension gets it and the dialog opens again.
+  plat.AnswerFile(folder + "work", 1, "Save As");
+  plat.AnswerMsgBox(MsgResult::OK, "compulsory extension");
+  plat.AnswerFile(folder + "work.qve.qve", 1, "Save As");
+  Command("mnuFileSaveWorking");
+  ASSERT_TRUE(fs::exists(folder + "work.qve"));
+  EXPECT_FALSE(fs::exists(folder + "work.qve.qve"));
+  EXPECT_EQ(plat.fileRequests.back().fileName, folder + "work.qve");
+  EXPECT_EQ(info.EnvironmentFile.Name, "work");
+  EXPECT_TRUE(fSAED->windowTitle().endsWith("Project: work"));
+  plat.messages.clear();
+
+  // Another picture in hand; then a cut copy of the project is refused and changes nothing.
+  plat.AnswerFile(RingBmp("other.bmp", 40, 30, 10), 1, "Open");
+  Command("mnuFileOpen");
+  plat.messages.clear();
+  const ProjectState before = ProjectState::Take();
+  std::ifstream in(folder + "work.qve", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string cut = folder + "cut.qve";
+  std::ofstream(cut, std::ios::binary) << text.substr(0, text.size() / 2);
+  plat.AnswerFile(cut, 1, "Open");
+  plat.AnswerMsgBox(MsgResult::OK, "occurred in NextLineIsDataOrEndORError");
+  plat.AnswerMsgBox(MsgResult::OK, "unfinished keyword-block");
+  Command("mnuFileOpenWorking");
+  before.ExpectSame(ProjectState::Take(), "cut project");
+  EXPECT_TRUE(plat.SawMessage(cut + ", line "));
+  EXPECT_EQ(info.InputFile.Name, "other");
+  EXPECT_EQ(info.ExperimentalInfo.SampleName, "");
+  // A cancel changes nothing either.
+  plat.CancelFile("Open");
+  Command("mnuFileOpenWorking");
+  before.ExpectSame(ProjectState::Take(), "cancel");
+  plat.messages.clear();
+
+  // The saved project: its picture read again, its record as it was saved.
+  plat.AnswerFile(folder + "work.qve", 1, "Open");
+  Command("mnuFileOpenWorking");
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  EXPECT_EQ(info.InputFile.Name, "ring");
+  EXPECT_EQ(info.Size, (std::array<int16_t, 2>{64, 48}));
+  EXPECT_TRUE(info.PictureLoadedFlag);
+  EXPECT_EQ(PatternPixels.Cols(), 64u);
+  EXPECT_EQ(info.CentreX, 0.1 + 0.2);
+  EXPECT_EQ(info.ExperimentalInfo.SampleName, "FeAl, \"B2\"");
+  EXPECT_EQ(info.EnvironmentFile.Name, "work");
+  EXPECT_EQ(PatternTitle, "FeAl, \"B2\"_12");
+  EXPECT_FALSE(ProjectChanged);
+  ASSERT_NE(fSampleInfo, nullptr);
+  EXPECT_EQ(fSampleInfo->LabelFile->text().toStdString(), info.InputFile.FullPathNameAndExt);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/frmAbout.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
+#include "project/ProjectFile.h"
 
 namespace qv::test {
 namespace {
@@ -30,8 +31,6 @@ TEST_P(QuitQuestions, EndOnlyWhenEveryAnswerAllowsIt) {
   const char* prompts[] = {"You are going to quit Quorvane. Are you sure ?",
                            "Do you want to save present settings as default?", "Do you also want to save the Project ?"};
   for (size_t i = 0; i < c.answers.size(); ++i) plat.AnswerMsgBox(c.answers[i], prompts[i]);
-  if (c.saveProject == -1 && c.answers.size() == 3 && c.answers[2] == MsgResult::Yes)
-    plat.AnswerMsgBox(MsgResult::OK, "not available");
   FrmSAED* saed = fSAED;
   saed->ShowWindow();
 
@@ -66,9 +65,32 @@ INSTANTIATE_TEST_SUITE_P(
                       QuitCase{"ProjectNotSaved", true, {R::Yes, R::No, R::No}, 1, true, false},
                       QuitCase{"CancelAtProject", true, {R::Yes, R::Yes, R::Cancel}, 1, false, true},
                       QuitCase{"ProjectSaved", true, {R::Yes, R::No, R::Yes}, 1, true, false},
-                      QuitCase{"ProjectSaveFailed", true, {R::Yes, R::No, R::Yes}, 0, false, false},
-                      QuitCase{"NoProjectWriterYet", true, {R::Yes, R::No, R::Yes}, -1, false, false}),
+                      QuitCase{"ProjectSaveFailed", true, {R::Yes, R::No, R::Yes}, 0, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, QuittingSavesTheProjectFileOrStaysWhenTheSaveIsCancelled) {
+  StartQuietly();
+  RegisterProjectFile();
+  ProjectChanged = true;
+  const std::string file = TempDir() + "quit.qve";
+  for (bool cancelled : {true, false}) {
+    plat.AnswerMsgBox(MsgResult::Yes, "Are you sure ?");
+    plat.AnswerMsgBox(MsgResult::No, "settings");
+    plat.AnswerMsgBox(MsgResult::Yes, "save the Project");
+    if (cancelled) {
+      plat.CancelFile("Save As");
+    } else {
+      plat.AnswerFile(file, 1, "Save As");
+    }
+    int16_t cancel = 0;
+    FinishAll(cancel);
+    EXPECT_EQ(ended, cancelled ? 0 : 1);
+    EXPECT_EQ(std::filesystem::exists(file), !cancelled);
+    if (cancelled) {
+      EXPECT_EQ(plat.statusText, "Save cancelled by User ...");
+    }
+  }
+}
 
 TEST_F(ShellTest, ClosingThePatternWindowAsksAndNoKeepsItOpen) {
   StartQuietly();

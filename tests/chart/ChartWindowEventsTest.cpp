@@ -505,18 +505,9 @@ TEST_F(ChartWindowEventsTest, SpeedLoadTakesItsFiveItemsAwayOnlyAfterAProjectWas
   ImageFilesHooks = saved;
 }
 
-TEST_F(ChartWindowEventsTest, ProjectCommandsSayWhenTheProjectFileIsMissing) {
+TEST_F(ChartWindowEventsTest, SaveProjectCallsTheWriter) {
   Window();
-  const ImageFilesHooksRecord savedReader = ImageFilesHooks;
   const auto savedWriter = ShellServices.SaveTextQVEnvironment;
-  ImageFilesHooks.SelectEnvironmentFile = nullptr;
-  ShellServices.SaveTextQVEnvironment = nullptr;
-  for (const char* item : {"mnuFileOpenWorking", "mnuFileSpeedLoad", "mnuFileSaveWorking"}) {
-    plat.AnswerMsgBox(MsgResult::OK, NotAvailableText(Menu(item)->text().toStdString()));
-    Menu(item)->trigger();
-  }
-  EXPECT_EQ(plat.messages.size(), 3u);
-  // With the writer in place, Save Project writes.
   int saves = 0;
   ShellServices.SaveTextQVEnvironment = [&] {
     ++saves;
@@ -524,7 +515,6 @@ TEST_F(ChartWindowEventsTest, ProjectCommandsSayWhenTheProjectFileIsMissing) {
   };
   Menu("mnuFileSaveWorking")->trigger();
   EXPECT_EQ(saves, 1);
-  ImageFilesHooks = savedReader;
   ShellServices.SaveTextQVEnvironment = savedWriter;
 }
 

@@ -91,7 +91,9 @@ TEST_F(PatternOpeningTest, ProjectTitleFromSampleAndPhotoNumber) {
   OpenWorkingMode = true;
   SpeedLoadMode = true;
   for (auto [photo, title] : {std::pair{"12", "FeAl_12"}, {"0", "pic_tif"}}) {
-    ImageFilesHooks.SelectEnvironmentFile = [&] {
+    // The project read is installed after the reset.
+    ImageFilesHooks.SelectEnvironmentFile = [] { CurrentPictureInfo.EnvironmentFileFlag = true; };
+    ImageFilesHooks.InstallEnvironmentFile = [&] {
       auto& info = CurrentPictureInfo;
       info.ExperimentalInfo.SampleName = "FeAl";
       info.ExperimentalInfo.PhotoNumber = photo;

@@ -1,0 +1,944 @@
+#include "project/ProjectFile.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <sstream>
+
+#include "common/CommonState.h"
+#include "common/FileNames.h"
+#include "common/Messages.h"
+#include "common/RecordFile.h"
+#include "common/RuntimeError.h"
+#include "common/TextCodec.h"
+#include "pattern/PatternView.h"
+#include "pattern/Wavelength.h"
+#include "platform/Platform.h"
+#include "state/ImageFilesState.h"
+#include "state/PatternState.h"
+#include "state/RadialState.h"
+#include "state/ProjectState.h"
+#include "state/ShellServices.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kProductWord = "Quorvane";
+constexpr const char* kFilter = "Environment Files (*.QVE)|*.QVE|All Files (*.*)|*.*";
+constexpr const char* kOtherData =
+    "Invalid Environment-file (other data found in a place where a keyword should have been encountered) => Exit";
+constexpr const char* kUnfinishedBlock = "Invalid Environment-file (corrupted data with an unfinished keyword-block) => Exit";
+constexpr const char* kUnfinishedUnknown =
+    "Invalid Environment-file (corrupted data with unfinished, unknown keyword) => Exit";
+
+std::string ReaderFailure(int number, const std::string& description, const std::string& where) {
+  return "An error :   " + std::to_string(number) + " : " + description + "  occurred in " + where;
+}
+
+std::optional<double> ParseItemNumber(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  if (s.empty()) return std::nullopt;
+  bool negative = false;
+  size_t i = 0;
+  if (s[0] == '+' || s[0] == '-') {
+    negative = s[0] == '-';
+    i = 1;
+  }
+  std::string body = s.substr(i);
+  if (body == "NaN") return std::numeric_limits<double>::quiet_NaN();
+  if (body == "Inf") return negative ? -HUGE_VAL : HUGE_VAL;
+  if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body[0])) || body[0] == '.')) return std::nullopt;
+  if (body[0] == '.') body = "0" + body;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
+  if (ec != std::errc() || end != body.data() + body.size()) return std::nullopt;
+  return negative ? -v : v;
+}
+
+std::string WithUpperExponent(std::string s) {
+  const size_t e = s.find('e');
+  if (e == std::string::npos) return s;
+  s[e] = 'E';
+  if (e + 1 < s.size() && s[e + 1] != '-' && s[e + 1] != '+') s.insert(e + 1, "+");
+  return s;
+}
+
+template <class T>
+std::string ShortestText(T v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v < 0 ? "-Inf" : "Inf";
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return WithUpperExponent(std::string(buf, r.ptr));
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    const bool last = end == std::string::npos;
+    if (last) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!(last && (line.empty() || line == "\x1a"))) lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The image read last, waiting to be installed.
+std::optional<ProjectImage> pendingImage;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The state image
+
+ProjectImage ProjectImage::FromState(bool fresh) {
+  ProjectImage m;
+  m.picture = CurrentPictureInfo;
+  if (fresh) ResetPictureRecordToDefaults(m.picture);
+  m.FixRefCircleFlag = qv::FixRefCircleFlag;
+  m.OverlayShiftOfReferenceCircleFlag = qv::OverlayShiftOfReferenceCircleFlag;
+  m.OverlaySingleCrystalIndicesFlag = qv::OverlaySingleCrystalIndicesFlag;
+  m.OverlayKikuchiFlag = qv::OverlayKikuchiFlag;
+  m.LabelFontSize = qv::LabelFontSize;
+  m.ShowAsInFileFlag = qv::ShowAsInFileFlag;
+  m.OverlayBeamFlag = qv::OverlayBeamFlag;
+  m.SpotMaskRadius = qv::SpotMaskRadius;
+  return m;
+}
+
+void ProjectImage::Install() const {
+  auto& p = CurrentPictureInfo;
+  // The loader has chosen the project file: its name stays.
+  const bool environmentFlag = p.EnvironmentFileFlag;
+  const FileNameParts environment = p.EnvironmentFile;
+  p = picture;
+  p.EnvironmentFileFlag = environmentFlag;
+  p.EnvironmentFile = environment;
+  p.PictureLoadedFlag = false;
+  p.BmpVersionReadyFlag = false;
+  qv::FixRefCircleFlag = FixRefCircleFlag;
+  qv::OverlayShiftOfReferenceCircleFlag = OverlayShiftOfReferenceCircleFlag;
+  qv::OverlaySingleCrystalIndicesFlag = OverlaySingleCrystalIndicesFlag;
+  qv::OverlayKikuchiFlag = OverlayKikuchiFlag;
+  qv::LabelFontSize = LabelFontSize;
+  qv::ShowAsInFileFlag = ShowAsInFileFlag;
+  qv::OverlayBeamFlag = OverlayBeamFlag;
+  qv::SpotMaskRadius = SpotMaskRadius;
+  if (p.IntegrationCentreX == 0) p.IntegrationCentreX = p.CentreX;
+  if (p.IntegrationCentreY == 0) p.IntegrationCentreY = p.CentreY;
+  ProjectChanged = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// The frame
+
+ProjectCursor::ProjectCursor(const std::string& bytes, std::string file)
+    : lines_(SplitLines(DecodeText(bytes))), file_(std::move(file)) {}
+
+const std::string& ProjectCursor::Peek() const {
+  static const std::string none;
+  return AtEnd() ? none : lines_[next_];
+}
+
+std::string ProjectCursor::Take() {
+  if (AtEnd()) Raise(ErrInputPastEnd);
+  return lines_[next_++];
+}
+
+std::string StrippedLine(const std::string& line) {
+  return line.size() < 2 ? std::string() : line.substr(1, line.size() - 2);
+}
+
+std::string EndLineOf(const std::string& keyword) {
+  return (keyword.empty() ? std::string() : keyword.substr(0, keyword.size() - 1)) + " End]";
+}
+
+std::vector<std::string> SplitItems(const std::string& line) {
+  std::vector<std::string> items;
+  size_t i = 0;
+  const size_t n = line.size();
+  while (true) {
+    while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+    std::string item;
+    if (i < n && line[i] == '"') {
+      // A doubled quote inside a text stands for one quote.
+      ++i;
+      while (i < n) {
+        if (line[i] == '"') {
+          if (i + 1 < n && line[i + 1] == '"') {
+            item += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        item += line[i++];
+      }
+      while (i < n && line[i] != ',') ++i;
+    } else {
+      const size_t end = std::min(line.find(',', i), n);
+      item = line.substr(i, end - i);
+      while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.pop_back();
+      i = end;
+    }
+    items.push_back(std::move(item));
+    if (i >= n) break;
+    ++i;  // the comma
+  }
+  return items;
+}
+
+BlockReader::BlockReader(ProjectCursor& cursor, std::string keyword, std::string readerName)
+    : cursor_(cursor), keyword_(std::move(keyword)), endLine_(EndLineOf(keyword_)), readerName_(std::move(readerName)) {}
+
+void BlockReader::Fail(int number, const std::string& description) const {
+  throw ProjectReadError(ReaderFailure(number, description, readerName_), kUnfinishedBlock);
+}
+
+bool BlockReader::PeekData() {
+  if (ended_) return false;
+  if (cursor_.AtEnd()) {
+    cursor_.MarkPastEnd();
+    throw ProjectReadError(ReaderFailure(ErrInputPastEnd, "Input past end of file", "NextLineIsDataOrEndORError"),
+                           kUnfinishedBlock);
+  }
+  const std::string& line = cursor_.Peek();
+  if (line.size() < 3) return true;
+  const std::string inner = StrippedLine(line);
+  if (inner.empty() || inner[0] != '[') return true;
+  cursor_.Take();
+  if (inner == endLine_) {
+    ended_ = true;
+    return false;
+  }
+  throw ProjectReadError("", kUnfinishedBlock);
+}
+
+bool BlockReader::NextItem(std::string& item) {
+  if (itemIndex_ >= items_.size()) {
+    if (!PeekData()) return false;
+    items_ = SplitItems(cursor_.Take());
+    itemIndex_ = 0;
+  }
+  item = items_[itemIndex_++];
+  return true;
+}
+
+bool BlockReader::ReadLine(std::vector<std::string>& items) {
+  if (!PeekData()) return false;
+  items = SplitItems(cursor_.Take());
+  items_.clear();
+  itemIndex_ = 0;
+  return true;
+}
+
+bool BlockReader::ReadString(std::string& v) { return NextItem(v); }
+
+bool BlockReader::ReadBool(bool& v) {
+  std::string s;
+  if (!NextItem(s)) return false;
+  if (s == "#TRUE#") {
+    v = true;
+  } else if (s == "#FALSE#") {
+    v = false;
+  } else {
+    const auto n = ParseItemNumber(s);
+    if (!n || std::isnan(*n)) Fail(ErrTypeMismatch, "Type mismatch");
+    v = *n != 0;
+  }
+  return true;
+}
+
+bool BlockReader::ReadDouble(double& v) {
+  std::string s;
+  if (!NextItem(s)) return false;
+  if (s == "#TRUE#") {
+    v = -1;
+  } else if (s == "#FALSE#") {
+    v = 0;
+  } else {
+    const auto n = ParseItemNumber(s);
+    if (!n) Fail(ErrTypeMismatch, "Type mismatch");
+    v = *n;
+  }
+  return true;
+}
+
+bool BlockReader::ReadSingle(float& v) {
+  double d = 0;
+  if (!ReadDouble(d)) return false;
+  // Beyond the largest Single by half a step or more there is no Single to round to.
+  if (std::isfinite(d) && std::fabs(d) >= 3.4028235677973366e38) Fail(ErrOverflow, "Overflow");
+  v = static_cast<float>(d);
+  return true;
+}
+
+bool BlockReader::ReadInt32(int32_t& v) {
+  double d = 0;
+  if (!ReadDouble(d)) return false;
+  d = std::nearbyint(d);
+  if (!(d >= -2147483648.0 && d <= 2147483647.0)) Fail(ErrOverflow, "Overflow");
+  v = static_cast<int32_t>(d);
+  return true;
+}
+
+bool BlockReader::ReadInt16(int16_t& v) {
+  int32_t w = 0;
+  if (!ReadInt32(w)) return false;
+  if (w < -32768 || w > 32767) Fail(ErrOverflow, "Overflow");
+  v = static_cast<int16_t>(w);
+  return true;
+}
+
+void BlockReader::Finish() {
+  if (ended_) return;
+  if (!PeekData()) return;
+  // Lines of a newer writer: passed over up to the block's own end line.
+  while (!cursor_.AtEnd()) {
+    const std::string line = cursor_.Take();
+    if (line.size() >= 2 && StrippedLine(line) == endLine_) {
+      ended_ = true;
+      return;
+    }
+  }
+  ended_ = true;
+}
+
+std::string ItemText(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+std::string ItemBool(bool v) { return v ? "#TRUE#" : "#FALSE#"; }
+std::string ItemDouble(double v) { return ShortestText(v); }
+std::string ItemSingle(float v) { return ShortestText(v); }
+
+std::string RemoveCRLFfromString(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------
+// Keywords
+
+void AddKeyWord(const std::string& keyword) {
+  ++KeyWordCount;
+  KeyWords.push_back(keyword);
+}
+
+void InitKeyWords() {
+  KeyWordCount = 0;
+  KeyWords.clear();
+  for (const char* k :
+       {"[Program]", "[File]", "[Experimental]", "[Distributions]", "[Gross]", "[ControlOptions]", "[GraphAppearance]",
+        "[GrossFromCorrected]", "[GrossAboveAverage]", "[MaxOfRing]", "[MinOfRing]", "[Merged]", "[Background]", "[Net]",
+        "[NetAboveAverage]", "[Peaks]", "[Markers]", "[Structure]", "[Memories]", "[Fitted]",
+        "[AngleDependenceOfWidth]", "[ManualPeaksInFitting]", "[AmorphousPeaksInFitting]", "[QiQ]", "[f]",
+        "[BaseLine]", "[DirectBeamCorrection]", "[StructureFactor]", "[DSMemories]", "[QiQPrime]", "[CrystCalc]",
+        "[SingleCrystalMeasuredData]", "[KikuchiList]", "[KikuchiSolutions]"})
+    AddKeyWord(k);
+}
+
+// ---------------------------------------------------------------------------------------
+// [Program], [File], [Experimental]
+
+void SaveProgramInfo(ProjectWriter& w) {
+  w.Begin("[Program]");
+  w.Text(kProductWord);
+  w.Int(QV_VERSION_MAJOR);
+  w.Int(QV_VERSION_MINOR);
+  w.Int(QV_VERSION_REVISION);
+  w.Text("Project file");
+  w.End("[Program]");
+}
+
+void SaveFileInfo(ProjectWriter& w, const PictureInfo& r) {
+  w.Begin("[File]");
+  w.Bool(r.InputFileFlag);
+  for (const auto* s : {&r.InputFile.FullPathNameAndExt, &r.InputFile.Drive, &r.InputFile.Path, &r.InputFile.Name,
+                        &r.InputFile.Ext})
+    w.Text(*s);
+  w.Int(r.Size[0]);
+  w.Int(r.Size[1]);
+  w.Int(r.BitsPerPixel);
+  w.Double(r.PicMax);
+  w.Double(r.SpareDouble1);
+  w.Double(r.SpareDouble2);
+  w.Bool(r.CameraLengthSeparate);
+  w.Bool(r.UseInvertedData);
+  w.Bool(r.ResolutionGiven);
+  w.Single(r.ScannerResolution);
+  w.Double(r.PixelSize);
+  w.Double(r.CentreX);
+  w.Double(r.CentreY);
+  w.Bool(r.EllipseFlag);
+  w.Double(r.EllipseRatio);
+  w.Double(r.EllipseAlpha);
+  w.Bool(r.CroppedFlag);
+  w.Int(r.SelectionX1);
+  w.Int(r.SelectionY1);
+  w.Int(r.SelectionX2);
+  w.Int(r.SelectionY2);
+  w.Bool(r.FileForDisplayFlag);
+  for (const auto* s : {&r.FileForDisplay.FullPathNameAndExt, &r.FileForDisplay.Drive, &r.FileForDisplay.Path,
+                        &r.FileForDisplay.Name, &r.FileForDisplay.Ext})
+    w.Text(*s);
+  w.Bool(r.LogDisplayFlag);
+  w.Bool(r.RescaleBmpFlag);
+  w.Bool(r.LUTAppliedFlag);
+  w.Int(r.FFTSize);
+  w.Double(r.NumEcc);
+  w.Double(r.EllipseAux1);
+  w.Double(r.EllipseAux2);
+  w.Double(r.IntegrationCentreX);
+  w.Double(r.IntegrationCentreY);
+  w.Bool(r.BKGCorrectedFlag);
+  w.Bool(FixRefCircleFlag);
+  w.Bool(OverlayShiftOfReferenceCircleFlag);
+  w.Bool(OverlaySingleCrystalIndicesFlag);
+  w.Bool(OverlayKikuchiFlag);
+  w.Int(LabelFontSize);
+  w.Bool(ShowAsInFileFlag);
+  w.Bool(OverlayBeamFlag);
+  w.Bool(r.CorrectedPatternFlag);
+  if (r.CorrectedPatternFlag) {
+    w.Bool(r.CorrectedFileFlag);
+    for (const auto* s : {&r.CorrectedFileForDiplay.FullPathNameAndExt, &r.CorrectedFileForDiplay.Drive,
+                          &r.CorrectedFileForDiplay.Path, &r.CorrectedFileForDiplay.Name, &r.CorrectedFileForDiplay.Ext})
+      w.Text(*s);
+  }
+  w.Bool(r.MaskApplied);
+  const int16_t countA = r.MaskCountA > 0 && r.MaskPartsA.UBound() >= r.MaskCountA ? r.MaskCountA : 0;
+  w.Int(countA);
+  for (int i = 1; i <= countA; ++i) {
+    const MaskRectangle& m = r.MaskPartsA[i];
+    w.Double(m.X);
+    w.Double(m.Width);
+    w.Double(m.Y);
+    w.Double(m.Height);
+  }
+  const int16_t countB = r.MaskCountB > 0 && r.MaskPartsB.UBound() >= r.MaskCountB ? r.MaskCountB : 0;
+  w.Int(countB);
+  for (int i = 1; i <= countB; ++i) {
+    const MaskCircle& m = r.MaskPartsB[i];
+    w.Double(m.X);
+    w.Double(m.Y);
+    w.Double(m.Radius);
+  }
+  w.Single(SpotMaskRadius);
+  w.Int(r.BrimWidth);
+  w.Double(r.MaskCentreX);
+  w.Double(r.MaskCentreY);
+  w.End("[File]");
+}
+
+void SaveExperimentalInfo(ProjectWriter& w, const PictureInfo& record) {
+  const auto& e = record.ExperimentalInfo;
+  w.Begin("[Experimental]");
+  w.Text(RemoveCRLFfromString(e.PhotoNumber));
+  w.Text(RemoveCRLFfromString(e.ProjectSuffix));
+  w.Text(RemoveCRLFfromString(e.SampleName));
+  w.Text(RemoveCRLFfromString(e.Location));
+  w.Text(RemoveCRLFfromString(e.SpareText1));
+  w.Text(RemoveCRLFfromString(e.SpareText2));
+  w.Text(RemoveCRLFfromString(e.SpareText3));
+  w.Text(RemoveCRLFfromString(e.MicroscopeType));
+  w.Text(RemoveCRLFfromString(e.SamplePreparation));
+  w.Text(RemoveCRLFfromString(e.SampleTreatment));
+  w.Text(RemoveCRLFfromString(e.OtherInfo));
+  w.Bool(e.TiltValidFlag);
+  w.Single(e.GoniometerTilt);
+  w.Single(e.HolderTilt);
+  w.Int(e.SpareInteger);
+  w.Bool(e.E0ValidFlag);
+  w.Double(e.E0);
+  w.Double(e.LambdaA);
+  w.Int(e.PatternType);
+  w.Int(e.SampleType);
+  w.Bool(e.MagnificationValidFlag);
+  w.Single(e.Magnification);
+  w.Bool(e.CameraLengthValidFlag);
+  w.Double(e.CameraLength);
+  w.Bool(e.LlambdaModeFlag);
+  w.Double(e.Llambda);
+  w.Text(RemoveCRLFfromString(e.SpareText4));
+  w.Single(e.DynamicThickness);
+  for (int16_t v : e.SpareIntegers) w.Int(v);
+  w.Single(e.SpareSingle1);
+  w.Single(e.SpareSingle2);
+  w.Bool(e.KCalibrationModeFlag);
+  w.Double(e.QCalibrationConstant);
+  w.End("[Experimental]");
+}
+
+void SaveGeneralInfo(ProjectWriter& w) {
+  SaveProgramInfo(w);
+  SaveFileInfo(w, CurrentPictureInfo);
+  SaveExperimentalInfo(w, CurrentPictureInfo);
+}
+
+std::string ProjectText() {
+  ProjectWriter w;
+  SaveGeneralInfo(w);
+  return w.Text();
+}
+
+namespace {
+
+void DecodeProgramInfo(BlockReader& b) {
+  std::string word;
+  if (b.ReadString(word) && word != kProductWord)
+    throw ProjectReadError("Not a valid Quorvane Environment File", kUnfinishedBlock);
+  std::string major, minor, revision, text;
+  const bool all = b.ReadString(major) && b.ReadString(minor) && b.ReadString(revision);
+  if (all) {
+    const auto ma = ParseItemNumber(major), mi = ParseItemNumber(minor);
+    if (!ma || !mi || !std::isfinite(*ma) || !std::isfinite(*mi)) b.Fail(ErrTypeMismatch, "Type mismatch");
+    const double file = std::nearbyint(*ma) * 10000 + std::nearbyint(*mi) * 100;
+    const double own = static_cast<double>(QV_VERSION_MAJOR) * 10000 + QV_VERSION_MINOR * 100;
+    const std::string version = major + "." + minor + "." + revision;
+    if (file > own)
+      MsgBox("This Project File was written with a newer version of Quorvane (" + version + ")" + "\r\n" +
+             "Part of saved data may not be used here and may cause unexpected behaviour!");
+    else if (file < own)
+      MsgBox("This Project File was written with an older version of Quorvane (" + version + ")" + "\r\n" +
+             "Part of the requested data may not have been saved and and their absence may cause unexpected behaviour!");
+  }
+  b.ReadString(text);
+  b.Finish();
+}
+
+void ReadFileName(BlockReader& b, FileNameParts& f) {
+  b.ReadString(f.FullPathNameAndExt) && b.ReadString(f.Drive) && b.ReadString(f.Path) && b.ReadString(f.Name) &&
+      b.ReadString(f.Ext);
+}
+
+void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
+  b.ReadBool(r.InputFileFlag);
+  ReadFileName(b, r.InputFile);
+  b.ReadInt16(r.Size[0]);
+  b.ReadInt16(r.Size[1]);
+  b.ReadInt16(r.BitsPerPixel);
+  b.ReadDouble(r.PicMax);
+  b.ReadDouble(r.SpareDouble1);
+  b.ReadDouble(r.SpareDouble2);
+  b.ReadBool(r.CameraLengthSeparate);
+  b.ReadBool(r.UseInvertedData);
+  b.ReadBool(r.ResolutionGiven);
+  b.ReadSingle(r.ScannerResolution);
+  b.ReadDouble(r.PixelSize);
+  b.ReadDouble(r.CentreX);
+  b.ReadDouble(r.CentreY);
+  b.ReadBool(r.EllipseFlag);
+  b.ReadDouble(r.EllipseRatio);
+  b.ReadDouble(r.EllipseAlpha);
+  b.ReadBool(r.CroppedFlag);
+  b.ReadInt32(r.SelectionX1);
+  b.ReadInt32(r.SelectionY1);
+  b.ReadInt32(r.SelectionX2);
+  b.ReadInt32(r.SelectionY2);
+  b.ReadBool(r.FileForDisplayFlag);
+  ReadFileName(b, r.FileForDisplay);
+  b.ReadBool(r.LogDisplayFlag);
+  b.ReadBool(r.RescaleBmpFlag);
+  b.ReadBool(r.LUTAppliedFlag);
+  b.ReadInt16(r.FFTSize);
+  b.ReadDouble(r.NumEcc);
+  b.ReadDouble(r.EllipseAux1);
+  b.ReadDouble(r.EllipseAux2);
+  b.ReadDouble(r.IntegrationCentreX);
+  b.ReadDouble(r.IntegrationCentreY);
+  b.ReadBool(r.BKGCorrectedFlag);
+  b.ReadBool(m.FixRefCircleFlag);
+  b.ReadBool(m.OverlayShiftOfReferenceCircleFlag);
+  b.ReadBool(m.OverlaySingleCrystalIndicesFlag);
+  b.ReadBool(m.OverlayKikuchiFlag);
+  b.ReadInt16(m.LabelFontSize);
+  b.ReadBool(m.ShowAsInFileFlag);
+  b.ReadBool(m.OverlayBeamFlag);
+  if (b.ReadBool(r.CorrectedPatternFlag) && r.CorrectedPatternFlag) {
+    b.ReadBool(r.CorrectedFileFlag);
+    ReadFileName(b, r.CorrectedFileForDiplay);
+  }
+  b.ReadBool(r.MaskApplied);
+  // Each count is checked against the lines that are left before it sizes a list.
+  int16_t count = 0;
+  if (b.ReadInt16(count)) {
+    if (count < 0 || static_cast<size_t>(count) * 4 > b.Cursor().LinesLeft())
+      b.Fail(ErrSubscript, "Subscript out of range");
+    r.MaskCountA = count;
+    if (count > 0) {
+      r.MaskPartsA.ReDim(1, count);
+      for (int i = 1; i <= count; ++i) {
+        MaskRectangle& q = r.MaskPartsA[i];
+        b.ReadDouble(q.X);
+        b.ReadDouble(q.Width);
+        b.ReadDouble(q.Y);
+        b.ReadDouble(q.Height);
+      }
+    }
+  }
+  if (b.ReadInt16(count)) {
+    if (count < 0 || static_cast<size_t>(count) * 3 > b.Cursor().LinesLeft())
+      b.Fail(ErrSubscript, "Subscript out of range");
+    r.MaskCountB = count;
+    if (count > 0) {
+      r.MaskPartsB.ReDim(1, count);
+      for (int i = 1; i <= count; ++i) {
+        MaskCircle& q = r.MaskPartsB[i];
+        b.ReadDouble(q.X);
+        b.ReadDouble(q.Y);
+        b.ReadDouble(q.Radius);
+      }
+    }
+  }
+  b.ReadSingle(m.SpotMaskRadius);
+  b.ReadInt16(r.BrimWidth);
+  b.ReadDouble(r.MaskCentreX);
+  b.ReadDouble(r.MaskCentreY);
+  b.Finish();
+}
+
+void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r) {
+  auto& e = r.ExperimentalInfo;
+  for (std::string* s : {&e.PhotoNumber, &e.ProjectSuffix, &e.SampleName, &e.Location, &e.SpareText1, &e.SpareText2,
+                         &e.SpareText3, &e.MicroscopeType, &e.SamplePreparation, &e.SampleTreatment, &e.OtherInfo})
+    b.ReadString(*s);
+  b.ReadBool(e.TiltValidFlag);
+  b.ReadSingle(e.GoniometerTilt);
+  b.ReadSingle(e.HolderTilt);
+  b.ReadInt16(e.SpareInteger);
+  b.ReadBool(e.E0ValidFlag);
+  b.ReadDouble(e.E0);
+  if (b.ReadDouble(e.LambdaA) && e.E0 > 0 && e.LambdaA == 0) e.LambdaA = Lambda(e.E0);
+  b.ReadInt16(e.PatternType);
+  b.ReadInt16(e.SampleType);
+  b.ReadBool(e.MagnificationValidFlag);
+  b.ReadSingle(e.Magnification);
+  b.ReadBool(e.CameraLengthValidFlag);
+  b.ReadDouble(e.CameraLength);
+  b.ReadBool(e.LlambdaModeFlag);
+  b.ReadDouble(e.Llambda);
+  b.ReadString(e.SpareText4);
+  b.ReadSingle(e.DynamicThickness);
+  for (int16_t& v : e.SpareIntegers) b.ReadInt16(v);
+  b.ReadSingle(e.SpareSingle1);
+  b.ReadSingle(e.SpareSingle2);
+  b.ReadBool(e.KCalibrationModeFlag);
+  b.ReadDouble(e.QCalibrationConstant);
+  b.Finish();
+}
+
+// Passes over a block that this program does not read, up to its end line.
+void SkipBlock(ProjectCursor& c, const std::string& keyword) {
+  const std::string end = EndLineOf(keyword);
+  while (!c.AtEnd()) {
+    const std::string line = c.Take();
+    if (line.size() >= 2 && StrippedLine(line) == end) return;
+  }
+}
+
+std::string Located(const std::string& message, const ProjectCursor& c, const std::string& block) {
+  std::string where = "\r\n" + c.File() + ", line " + std::to_string(c.LineNumber());
+  if (!block.empty()) where += ", block " + block;
+  return message + where;
+}
+
+}  // namespace
+
+void ReadProjectText(const std::string& bytes, const std::string& file, ProjectImage& into) {
+  if (KeyWords.empty()) InitKeyWords();
+  ProjectCursor c(bytes, file);
+  std::string block;
+  try {
+    while (!c.AtEnd()) {
+      const std::string line = c.Take();
+      const std::string keyword = StrippedLine(line);
+      block.clear();
+      if (line.size() < 2 || keyword.empty() || keyword[0] != '[') throw ProjectReadError("", kOtherData);
+      block = keyword;
+      if (keyword == "[Program]") {
+        BlockReader b(c, keyword, "DecodeProgramInfo");
+        DecodeProgramInfo(b);
+      } else if (keyword == "[File]") {
+        BlockReader b(c, keyword, "DecodeFileInfo");
+        DecodeFileInfo(b, into, into.picture);
+      } else if (keyword == "[Experimental]") {
+        BlockReader b(c, keyword, "DecodeExperimentalInfo");
+        DecodeExperimentalInfo(b, into.picture);
+      } else if (keyword == "[Structure]" || keyword == "[SingleCrystalMeasuredData]") {
+        // Read only inside their parent blocks.
+      } else {
+        // Blocks whose part of the program reads nothing from a project yet, and blocks
+        // of other programs, are passed over.
+        SkipBlock(c, keyword);
+      }
+    }
+  } catch (const ProjectReadError& e) {
+    throw ProjectReadError(e.reader, Located(e.frame, c, block));
+  } catch (const std::exception& e) {
+    throw ProjectReadError(ReaderFailure(ErrNumber(e), ErrDescription(e), "ReadEnvironmentFile"),
+                           Located(kUnfinishedBlock, c, block));
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The commands
+
+void SelectEnvironmentFile() {
+  auto& info = CurrentPictureInfo;
+  const std::string remembered = info.EnvironmentFile.FullPathNameAndExt;
+  try {
+    const std::string folder = info.EnvironmentFile.Drive + info.EnvironmentFile.Path;
+    if (!folder.empty() && !FolderExists(folder))
+      MsgBox("Select input Drive and Path for Environment files. Default (" + folder + ") seems NOT to exist");
+    FileDialogRequest rq;
+    rq.title = "Open ... ";
+    rq.filter = kFilter;
+    rq.initDir = FolderExists(folder) ? folder : std::string();
+    rq.fileMustExist = true;
+    const FileDialogResult r = Plat().FileDialog(rq);
+    if (r.cancelled) {
+      info.EnvironmentFile.FullPathNameAndExt = remembered;
+      ErrorOccurred = true;
+      return;
+    }
+    const std::string& name = r.fileName;
+    std::string ext = name.size() >= 3 ? name.substr(name.size() - 3) : name;
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::string kind;
+    if (ext == "qvw") {
+      info.EnvironmentFile.FullPathNameAndExt = name;
+      return;
+    }
+    if (ext == "qve") {
+      auto& f = info.EnvironmentFile;
+      f.FullPathNameAndExt = name;
+      ParseName(name, f.Drive, f.Path, f.Name, f.Ext, kind);
+      info.EnvironmentFileFlag = true;
+      return;
+    }
+    if (ext == "bmp" || ext == "tif" || ext == "ipc" || ext == "iph" || ext == "ipl" || ext == "img" || ext == "raw") {
+      auto& in = info.InputFile;
+      in.FullPathNameAndExt = name;
+      ParseName(name, in.Drive, in.Path, in.Name, in.Ext, kind);
+      auto& f = info.EnvironmentFile;
+      f.FullPathNameAndExt = name.substr(0, name.size() - 4) + "_" + ext + ".qve";
+      ParseName(f.FullPathNameAndExt, f.Drive, f.Path, f.Name, f.Ext, kind);
+      info.EnvironmentFileFlag = false;
+      info.InputFileFlag = true;
+      return;
+    }
+    ErrorOccurred = true;
+    MsgBox("Invalid selection. This is not an Environment file (neither an image file)");
+    info.EnvironmentFile.FullPathNameAndExt = remembered;
+  } catch (const std::exception& e) {
+    MsgBox("Error in loading file:  Error " + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e) +
+           InformDeveloperText);
+    ErrorOccurred = true;
+  }
+}
+
+void ReadEnvironmentFile(const std::string& path) {
+  pendingImage.reset();
+  try {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) Raise(FileExists(path) ? ErrPermissionDenied : ErrFileNotFound);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    ProjectImage image = ProjectImage::FromState(true);
+    ReadProjectText(bytes.str(), path, image);
+    pendingImage = std::move(image);
+  } catch (const ProjectReadError& e) {
+    if (!e.reader.empty()) MsgBox(e.reader);
+    MsgBox(e.frame);
+    ErrorOccurred = true;
+  } catch (const std::exception& e) {
+    MsgBox(ReaderFailure(ErrNumber(e), ErrDescription(e), "ReadEnvironmentFile"));
+    ErrorOccurred = true;
+  }
+}
+
+void InstallPendingProject() {
+  if (!pendingImage) return;
+  pendingImage->Install();
+  pendingImage.reset();
+  Plat().SetStatusText(StatusPanel::Status, "Status");
+}
+
+namespace {
+
+// The save dialog's name rules; the chosen name, or nothing when the user cancelled.
+std::optional<std::string> ChooseProjectName() {
+  auto& f = CurrentPictureInfo.EnvironmentFile;
+  f.Ext = ".qve";
+  f.FullPathNameAndExt = f.Drive + f.Path + f.Name + f.Ext;
+  while (true) {
+    FileDialogRequest rq;
+    rq.save = true;
+    rq.title = "Save As ... ";
+    rq.filter = kFilter;
+    rq.initDir = f.Drive + f.Path;
+    rq.fileName = f.FullPathNameAndExt;
+    rq.overwritePrompt = true;
+    const FileDialogResult r = Plat().FileDialog(rq);
+    if (r.cancelled) return std::nullopt;
+    std::string name = r.fileName;
+    while (true) {
+      std::string drive, path, base, ext, kind;
+      ParseName(name, drive, path, base, ext, kind);
+      if (kind == kNormalExt) {
+        f = {name, drive, path, base, ext};
+        return name;
+      }
+      if (kind == kMultipleDots) {
+        std::string tail = base.size() >= 4 ? base.substr(base.size() - 4) : std::string();
+        for (char& ch : tail) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (tail == ".qve") {
+          name = drive + path + base.substr(0, base.size() - 4) + ext;
+          continue;
+        }
+        MsgBox("A single dot can only be used to separate Extension in the Filename. Please correct!");
+        break;
+      }
+      MsgBox("QVE can only be accepted here as a compulsory extension => modified to *.QVE");
+      // A name without a proper extension gets ".qve" and the dialog opens again with it.
+      std::string head = name;
+      while (!head.empty() && head.back() == '.') head.pop_back();
+      if (kind != kNoExtension && !ext.empty()) head = drive + path + base;
+      f.FullPathNameAndExt = head + ".qve";
+      ParseName(f.FullPathNameAndExt, f.Drive, f.Path, f.Name, f.Ext, kind);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+bool SaveTextQVEnvironment() {
+  try {
+    const auto chosen = ChooseProjectName();
+    if (!chosen) {
+      ErrorOccurred = true;
+      Plat().SetStatusText(StatusPanel::Status, "Save cancelled by User ...");
+      return false;
+    }
+    Plat().SetStatusText(StatusPanel::Status, "Please wait ...  Saving Environment to " + *chosen);
+    // The whole text is made first; the file is replaced only once all of it is on disk.
+    const std::string text = ProjectText();
+    AtomicFile file(*chosen, true);
+    file.WriteText(text);
+    file.Commit();
+    if (ImageFilesHooks.SetPatternCaption) ImageFilesHooks.SetPatternCaption();
+    Plat().SetStatusText(StatusPanel::Status, "Status");
+    return true;
+  } catch (const std::exception& e) {
+    MsgBox("Error in SaveTextQVEnvironment.  Error# = " + std::to_string(ErrNumber(e)) + "  " + ErrDescription(e) +
+           InformDeveloperText);
+    Plat().SetStatusText(StatusPanel::Status, "Status");
+    return false;
+  }
+}
+
+namespace {
+
+// The values that a load keeps, in the precision the program has always kept them.
+struct PreservedData {
+  float centreX = 0, centreY = 0, ellipseRatio = 0, numEcc = 0, ellipseAlpha = 0, rdim = 0;
+  float e0 = 0, cameraLength = 0, scannerResolution = 0, llambda = 0, pixelSize = 0;
+  int16_t e0Valid = 0, llambdaMode = 0, cameraLengthValid = 0, resolutionGiven = 0;
+};
+PreservedData preserved;
+
+int16_t Flag(bool b) { return b ? -1 : 0; }
+
+}  // namespace
+
+void SaveDataToBePreserved() {
+  try {
+    const auto& p = CurrentPictureInfo;
+    if (KeepCenterFlag) {
+      preserved.centreX = static_cast<float>(p.CentreX);
+      preserved.centreY = static_cast<float>(p.CentreY);
+      preserved.ellipseRatio = static_cast<float>(p.EllipseRatio);
+      preserved.numEcc = static_cast<float>(p.NumEcc);
+      preserved.ellipseAlpha = static_cast<float>(p.EllipseAlpha);
+      preserved.rdim = Rdim;
+    }
+    if (LoadIntoMode) {
+      const auto& e = p.ExperimentalInfo;
+      preserved.e0 = static_cast<float>(e.E0);
+      preserved.cameraLength = static_cast<float>(e.CameraLength);
+      preserved.scannerResolution = p.ScannerResolution;
+      preserved.e0Valid = Flag(e.E0ValidFlag);
+      preserved.llambdaMode = Flag(e.LlambdaModeFlag);
+      preserved.cameraLengthValid = Flag(e.CameraLengthValidFlag);
+      preserved.resolutionGiven = Flag(p.ResolutionGiven);
+      preserved.llambda = static_cast<float>(e.Llambda);
+      preserved.pixelSize = static_cast<float>(p.PixelSize);
+    }
+  } catch (const std::exception& e) {
+    ShowError("SaveDataToBePreserved", " # ", e);
+  }
+}
+
+void RestoreDataToBePreserved() {
+  try {
+    auto& p = CurrentPictureInfo;
+    if (KeepCenterFlag) {
+      p.CentreX = preserved.centreX;
+      p.CentreY = preserved.centreY;
+      p.EllipseRatio = preserved.ellipseRatio;
+      p.NumEcc = preserved.numEcc;
+      p.EllipseAlpha = preserved.ellipseAlpha;
+      Rdim = static_cast<int16_t>(std::nearbyint(preserved.rdim));
+      UpperChannel = static_cast<int16_t>(Rdim - 1);
+    }
+    if (LoadIntoMode) {
+      auto& e = p.ExperimentalInfo;
+      e.E0 = preserved.e0;
+      e.LambdaA = e.E0 > 0 ? Lambda(e.E0) : 0;
+      e.CameraLength = preserved.cameraLength;
+      e.Llambda = preserved.llambda;
+      p.PixelSize = preserved.pixelSize;
+      p.ScannerResolution = preserved.scannerResolution;
+      e.E0ValidFlag = preserved.e0Valid != 0;
+      e.LlambdaModeFlag = preserved.llambdaMode != 0;
+      e.CameraLengthValidFlag = preserved.cameraLengthValid != 0;
+      p.ResolutionGiven = preserved.resolutionGiven != 0;
+    }
+    const bool intoPresent = !OpenWorkingMode && LoadIntoMode && !SpeedLoadMode;
+    if (ProjectRdim > 0 && ProjectRdim < Rdim && !intoPresent) {
+      Rdim = ProjectRdim;
+      UpperChannel = static_cast<int16_t>(ProjectRdim - 1);
+    }
+  } catch (const std::exception& e) {
+    ShowError("RestoreDataToBePreserved", " # ", e);
+  }
+  if (ShellServices.RefreshSampleInfo) ShellServices.RefreshSampleInfo();
+}
+
+void RegisterProjectFile() {
+  ImageFilesHooks.SaveDataToBePreserved = SaveDataToBePreserved;
+  ImageFilesHooks.RestoreDataToBePreserved = RestoreDataToBePreserved;
+  ShellServices.InitKeyWords = InitKeyWords;
+  ShellServices.SaveTextQVEnvironment = SaveTextQVEnvironment;
+  ImageFilesHooks.SelectEnvironmentFile = SelectEnvironmentFile;
+  ImageFilesHooks.ReadEnvironmentFile = ReadEnvironmentFile;
+  ImageFilesHooks.InstallEnvironmentFile = InstallPendingProject;
+}
+
+}  // namespace qv

@@ -1,0 +1,161 @@
+// The project file (".qve"): a text file of keyword blocks that holds the whole piece of
+// work. A block begins with its quoted keyword line ("[File]") and ends with the same
+// keyword ending in " End]"; between them stand its value lines, one item a line.
+//
+// Reading never touches the program's state until the whole file has been read: the
+// blocks fill a ProjectImage, which is installed only after the last block. A damaged
+// file is refused with a message that names the file, the line and the block, and the
+// open project stays as it was.
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "state/PictureState.h"
+
+namespace qv {
+
+// What the blocks read, collected before it is installed.
+struct ProjectImage {
+  PictureInfo picture;
+  // Program-wide display settings carried by [File].
+  bool FixRefCircleFlag = false;
+  bool OverlayShiftOfReferenceCircleFlag = true;
+  bool OverlaySingleCrystalIndicesFlag = false;
+  bool OverlayKikuchiFlag = false;
+  int16_t LabelFontSize = 0;
+  bool ShowAsInFileFlag = true;
+  bool OverlayBeamFlag = false;
+  float SpotMaskRadius = 4;
+
+  // The image of the present state; `fresh` starts the picture record from its reset
+  // values, as a newly opened project does.
+  static ProjectImage FromState(bool fresh);
+  void Install() const;
+};
+
+// One refused read: the reader's own message (may be empty) and the frame's message.
+struct ProjectReadError : std::runtime_error {
+  ProjectReadError(std::string readerMessage, std::string frameMessage)
+      : std::runtime_error(frameMessage), reader(std::move(readerMessage)), frame(std::move(frameMessage)) {}
+  std::string reader, frame;
+};
+
+// One pass over the lines of a project file: a single cursor with a peek that does not
+// consume.
+class ProjectCursor {
+ public:
+  ProjectCursor(const std::string& bytes, std::string file);
+  bool AtEnd() const noexcept { return next_ >= lines_.size(); }
+  const std::string& Peek() const;
+  std::string Take();
+  // 1-based number of the line taken last (one past the last line once a read ran past the end).
+  size_t LineNumber() const noexcept { return next_ + pastEnd_; }
+  void MarkPastEnd() noexcept { pastEnd_ = 1; }
+  size_t LinesLeft() const noexcept { return lines_.size() - next_; }
+  const std::string& File() const noexcept { return file_; }
+
+ private:
+  std::vector<std::string> lines_;
+  size_t next_ = 0, pastEnd_ = 0;
+  std::string file_;
+};
+
+// A line without its first and last character (the quotes of a String item).
+std::string StrippedLine(const std::string& line);
+// The end line of a block: the keyword without its last character, then " End]".
+std::string EndLineOf(const std::string& keyword);
+
+// The value lines of one block, read item by item. Each Read* answers false once the
+// block has ended (an early end line: the value keeps what it had).
+class BlockReader {
+ public:
+  BlockReader(ProjectCursor& cursor, std::string keyword, std::string readerName);
+  bool ReadString(std::string& v);
+  bool ReadBool(bool& v);
+  bool ReadInt16(int16_t& v);
+  bool ReadInt32(int32_t& v);
+  bool ReadDouble(double& v);
+  bool ReadSingle(float& v);
+  // The items of one multi-item line.
+  bool ReadLine(std::vector<std::string>& items);
+  // After the last expected item: the end line, or surplus lines of a newer writer up to it.
+  void Finish();
+  bool Ended() const noexcept { return ended_; }
+  ProjectCursor& Cursor() noexcept { return cursor_; }
+  const std::string& Keyword() const noexcept { return keyword_; }
+  [[noreturn]] void Fail(int number, const std::string& description) const;
+
+ private:
+  bool NextItem(std::string& item);
+  bool PeekData();  // false at the end line; raises on a foreign block line or the file's end
+  ProjectCursor& cursor_;
+  std::string keyword_, endLine_, readerName_;
+  std::vector<std::string> items_;
+  size_t itemIndex_ = 0;
+  bool ended_ = false;
+};
+
+// Splits a value line into its items (quoted texts keep their commas).
+std::vector<std::string> SplitItems(const std::string& line);
+
+// The item forms of the writer.
+std::string ItemText(const std::string& s);
+std::string ItemBool(bool v);
+std::string ItemDouble(double v);
+std::string ItemSingle(float v);
+
+// The block lines the writer puts out (each ended by CR LF).
+class ProjectWriter {
+ public:
+  void Begin(const std::string& keyword) { Line(ItemText(keyword)); }
+  void End(const std::string& keyword) { Line(ItemText(EndLineOf(keyword))); }
+  void Text(const std::string& s) { Line(ItemText(s)); }
+  void Bool(bool v) { Line(ItemBool(v)); }
+  void Int(long v) { Line(std::to_string(v)); }
+  void Double(double v) { Line(ItemDouble(v)); }
+  void Single(float v) { Line(ItemSingle(v)); }
+  void Line(const std::string& line) {
+    text_ += line;
+    text_ += "\r\n";
+  }
+  const std::string& Text() const noexcept { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// The top-level keywords in their fixed order.
+inline std::vector<std::string> KeyWords;
+inline int16_t KeyWordCount = 0;
+void InitKeyWords();
+void AddKeyWord(const std::string& keyword);
+
+// Every line break of the text becomes a blank.
+std::string RemoveCRLFfromString(std::string text);
+
+// Writes the whole project as text.
+std::string ProjectText();
+void SaveGeneralInfo(ProjectWriter& w);
+void SaveProgramInfo(ProjectWriter& w);
+void SaveFileInfo(ProjectWriter& w, const PictureInfo& record);
+void SaveExperimentalInfo(ProjectWriter& w, const PictureInfo& record);
+
+// Reads a project text into the image; raises ProjectReadError for a damaged file.
+void ReadProjectText(const std::string& bytes, const std::string& file, ProjectImage& into);
+
+// The commands. ReadEnvironmentFile reads the file into a pending image (ErrorOccurred
+// -1 and a message when refused); InstallPendingProject puts it into the state.
+void SelectEnvironmentFile();
+void ReadEnvironmentFile(const std::string& path);
+void InstallPendingProject();
+// The values a load keeps (the centre and ellipse with KeepCenterFlag, the experiment's
+// calibration with LoadIntoMode), taken before it and put back after it.
+void SaveDataToBePreserved();
+void RestoreDataToBePreserved();
+bool SaveTextQVEnvironment();
+// Sets the hooks through which the shell, the loader and the windows reach the above.
+void RegisterProjectFile();
+
+}  // namespace qv

@@ -1,0 +1,282 @@
+// The project file: what is written reads back equal, older files still read, and a
+// damaged file is refused with a message that names the place, the state untouched.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "common/CommonState.h"
+#include "pattern/PatternView.h"
+#include "project/ProjectFile.h"
+#include "state/PatternState.h"
+#include "support/ScriptedTest.h"
+
+namespace qv::test {
+namespace {
+
+class ProjectFileTest : public ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    CurrentPictureInfo = PictureInfo{};
+    InitKeyWords();
+  }
+  void TearDown() override {
+    CurrentPictureInfo = PictureInfo{};
+    ScriptedTest::TearDown();
+  }
+
+  // A record with every kind of awkward value.
+  static void FillOddValues() {
+    auto& p = CurrentPictureInfo;
+    p.InputFileFlag = true;
+    p.InputFile = {"/data/ring, \"one\".tif", "", "/data/", "ring, \"one\"", ".tif"};
+    p.Size = {-32768, 32767};
+    p.BitsPerPixel = 16;
+    p.PicMax = 65535;
+    p.SpareDouble1 = 0.1 + 0.2;
+    p.SpareDouble2 = 1e-300;
+    p.UseInvertedData = false;
+    p.ResolutionGiven = true;
+    p.ScannerResolution = 0.1f;
+    p.PixelSize = std::numeric_limits<double>::quiet_NaN();
+    p.CentreX = 1.0 / 3.0;
+    p.CentreY = -std::numeric_limits<double>::infinity();
+    p.EllipseFlag = true;
+    p.EllipseRatio = 1.0000000000000002;
+    p.EllipseAlpha = -2.5e-7;
+    p.SelectionX1 = 70000;
+    p.SelectionY2 = -3;
+    p.FileForDisplayFlag = true;
+    p.FileForDisplay = {"C:\\old\\x.bmp", "C:", "\\old\\", "x", ".bmp"};
+    p.FFTSize = 512;
+    p.NumEcc = std::numeric_limits<double>::infinity();
+    p.IntegrationCentreX = 31.5;
+    p.IntegrationCentreY = 22.25;
+    p.CorrectedPatternFlag = true;
+    p.CorrectedFileFlag = true;
+    p.CorrectedFileForDiplay = {"/c/corr.bmp", "", "/c/", "corr", ".bmp"};
+    p.MaskApplied = true;
+    p.MaskCountA = 2;
+    p.MaskPartsA.ReDim(1, 2);
+    p.MaskPartsA[1] = {.X = 1.5, .Y = 3.5, .Width = 2.5, .Height = 4.5};
+    p.MaskPartsA[2] = {.X = 10, .Y = 30, .Width = 20, .Height = 40};
+    p.MaskCountB = 1;
+    p.MaskPartsB.ReDim(1, 1);
+    p.MaskPartsB[1] = {5, 6, 7};
+    p.BrimWidth = 3;
+    p.MaskCentreX = 32;
+    p.MaskCentreY = 24;
+    auto& e = p.ExperimentalInfo;
+    e.PhotoNumber = "17";
+    e.SampleName = "Müller ±5°, \"Fe\" [bcc]";
+    e.Location = "edge";
+    e.MicroscopeType = "TEM, 200";
+    e.OtherInfo = "€ – ok";
+    e.TiltValidFlag = true;
+    e.GoniometerTilt = -12.5f;
+    e.E0ValidFlag = true;
+    e.E0 = 200;
+    e.LambdaA = 0.025079340992170514;
+    e.PatternType = 2;
+    e.SampleType = 3;
+    e.CameraLengthValidFlag = true;
+    e.CameraLength = 0.1 + 0.2;
+    e.Llambda = 1e300;
+    e.DynamicThickness = 3.4028235e38f;
+    e.SpareIntegers[7] = -32768;
+    e.KCalibrationModeFlag = true;
+    e.QCalibrationConstant = 0.0123456789012345678;
+    FixRefCircleFlag = true;
+    LabelFontSize = 11;
+    SpotMaskRadius = 6.5f;
+  }
+
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
+  }
+};
+
+bool SameDouble(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
+
+TEST_F(ProjectFileTest, WhatIsWrittenReadsBackEqualAndWritesAgainByteForByte) {
+  FillOddValues();
+  const PictureInfo written = CurrentPictureInfo;
+  const std::string text = ProjectText();
+
+  ProjectImage image = ProjectImage::FromState(true);
+  ASSERT_EQ(image.picture.MaskCountA, 0);
+  FixRefCircleFlag = false;
+  LabelFontSize = 0;
+  ReadProjectText(text, "x.qve", image);
+  const PictureInfo& r = image.picture;
+  EXPECT_EQ(r.InputFile.FullPathNameAndExt, written.InputFile.FullPathNameAndExt);
+  EXPECT_EQ(r.InputFile.Name, written.InputFile.Name);
+  EXPECT_EQ(r.FileForDisplay.Path, "\\old\\");
+  EXPECT_EQ(r.Size, written.Size);
+  EXPECT_FALSE(r.UseInvertedData);
+  for (auto [a, b] : {std::pair{r.SpareDouble1, written.SpareDouble1}, {r.SpareDouble2, written.SpareDouble2},
+                      {r.PixelSize, written.PixelSize}, {r.CentreX, written.CentreX}, {r.CentreY, written.CentreY},
+                      {r.EllipseRatio, written.EllipseRatio}, {r.EllipseAlpha, written.EllipseAlpha},
+                      {r.NumEcc, written.NumEcc}, {r.ExperimentalInfo.CameraLength, 0.1 + 0.2},
+                      {r.ExperimentalInfo.Llambda, 1e300},
+                      {r.ExperimentalInfo.QCalibrationConstant, written.ExperimentalInfo.QCalibrationConstant}})
+    EXPECT_TRUE(SameDouble(a, b)) << a << " " << b;
+  EXPECT_EQ(r.ScannerResolution, 0.1f);
+  EXPECT_EQ(r.ExperimentalInfo.DynamicThickness, 3.4028235e38f);
+  EXPECT_EQ(r.SelectionX1, 70000);
+  EXPECT_EQ(r.SelectionY2, -3);
+  EXPECT_EQ(r.CorrectedFileForDiplay.Name, "corr");
+  ASSERT_EQ(r.MaskCountA, 2);
+  EXPECT_EQ(r.MaskPartsA[2].Height, 40);
+  EXPECT_EQ(r.MaskPartsA[1].Width, 2.5);
+  ASSERT_EQ(r.MaskCountB, 1);
+  EXPECT_EQ(r.MaskPartsB[1].Radius, 7);
+  EXPECT_EQ(r.ExperimentalInfo.SampleName, written.ExperimentalInfo.SampleName);
+  EXPECT_EQ(r.ExperimentalInfo.OtherInfo, "€ – ok");
+  EXPECT_EQ(r.ExperimentalInfo.SpareIntegers[7], -32768);
+  EXPECT_TRUE(r.ExperimentalInfo.KCalibrationModeFlag);
+  EXPECT_TRUE(image.FixRefCircleFlag);
+  EXPECT_EQ(image.LabelFontSize, 11);
+  EXPECT_EQ(image.SpotMaskRadius, 6.5f);
+
+  // Nothing of the state changed while reading.
+  EXPECT_FALSE(FixRefCircleFlag);
+  EXPECT_EQ(LabelFontSize, 0);
+
+  image.Install();
+  EXPECT_EQ(ProjectText(), text);
+}
+
+TEST_F(ProjectFileTest, TheBlocksHaveTheirLineCounts) {
+  FillOddValues();
+  CurrentPictureInfo.CorrectedPatternFlag = false;
+  const auto lines = Lines(ProjectText());
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "\"[Program]\"");
+  EXPECT_EQ(lines[1], "\"Quorvane\"");
+  const auto at = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) - lines.begin(); };
+  // [File]: 51 lines, no corrected-file lines, the mask flag, two counts, 8 + 3 mask
+  // values, the four last lines.
+  EXPECT_EQ(at("\"[File End]\"") - at("\"[File]\"") - 1, 51 + 1 + 1 + 8 + 1 + 3 + 4);
+  EXPECT_EQ(at("\"[Experimental End]\"") - at("\"[Experimental]\"") - 1, 40);
+  EXPECT_EQ(at("\"[Program End]\""), 6);
+  // The two rectangles, one value a line: X, Width, Y, Height.
+  const auto mask = at("\"[File]\"") + 1 + 51 + 2;
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + mask, lines.begin() + mask + 8),
+            (std::vector<std::string>{"1.5", "2.5", "3.5", "4.5", "10", "20", "30", "40"}));
+  // Numbers: the point, the shortest exact form, a signed exponent.
+  EXPECT_NE(at("0.30000000000000004"), static_cast<long>(lines.size()));
+  EXPECT_NE(at("1E-300"), static_cast<long>(lines.size()));
+  EXPECT_NE(at("NaN"), static_cast<long>(lines.size()));
+  EXPECT_NE(at("-Inf"), static_cast<long>(lines.size()));
+}
+
+TEST_F(ProjectFileTest, OlderFilesReadWithTheirLineEndsAndCodePage) {
+  // Windows-1252 texts, CRLF or LF, with or without a final line end; an [Experimental]
+  // block that ends early keeps the later values.
+  const std::string body = std::string("\"[Experimental]\"\r\n\"5\"\r\n\"\"\r\n\"M\xFCller \xB1") + "5\xB0\"\r\n" +
+                           "\"\x80 \x96\"\r\n\"[Experimental End]\"";
+  for (const std::string& text : {body + "\r\n", body}) {
+    std::string lf = text;
+    for (size_t i; (i = lf.find("\r\n")) != std::string::npos;) lf.replace(i, 2, "\n");
+    for (const std::string& variant : {text, lf}) {
+      ProjectImage image = ProjectImage::FromState(true);
+      image.picture.ExperimentalInfo.CameraLength = 700;
+      ReadProjectText(variant, "old.qve", image);
+      const auto& e = image.picture.ExperimentalInfo;
+      EXPECT_EQ(e.PhotoNumber, "5");
+      EXPECT_EQ(e.SampleName, "Müller ±5°");
+      EXPECT_EQ(e.Location, "€ –");
+      EXPECT_EQ(e.CameraLength, 700);
+    }
+  }
+}
+
+TEST_F(ProjectFileTest, TheFrameAcceptsOrRefusesAsItShould) {
+  const std::string program = "\"[Program]\"\r\n\"Quorvane\"\r\n\"[Program End]\"\r\n";
+  const std::string experimental = "\"[Experimental]\"\r\n\"7\"\r\n\"[Experimental End]\"\r\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* refusal;  // nullptr: accepted
+    const char* place;    // the line and block named
+  };
+  const std::vector<Case> cases = {
+      {"other order", experimental + program, nullptr, ""},
+      {"empty file", "", nullptr, ""},
+      {"missing blocks", experimental, nullptr, ""},
+      {"surplus lines", "\"[Experimental]\"\r\n\"7\"\r\n" + std::string(40, 'x').replace(0, 40, "\"a\"\r\n") +
+                            std::string(60, '\0').replace(0, 60, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n") +
+                            "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n16\r\n17\r\n18\r\n19\r\n20\r\n"
+                            "21\r\n22\r\n23\r\n24\r\n25\r\n26\r\n27\r\n28\r\n29\r\n30\r\n31\r\n32\r\n33\r\n34\r\n35\r\n36\r\n37\r\n38\r\n39\r\n40\r\n41\r\n"
+                            "\"[Experimental End]\"\r\n",
+       nullptr, ""},
+      {"unknown block with nested blocks", "\"[Other]\"\r\n\"[Inner]\"\r\n1\r\n\"[Inner End]\"\r\n\"[Other End]\"\r\n" + experimental,
+       nullptr, ""},
+      {"stray end line", "\"[Other End]\"\r\n1\r\n", nullptr, ""},
+      {"early end", "\"[Experimental]\"\r\n\"[Experimental End]\"\r\n", nullptr, ""},
+      {"cut in a block", "\"[Experimental]\"\r\n\"7\"\r\n\"x\"\r\n", "unfinished keyword-block", "line 4, block [Experimental]"},
+      {"data at the top level", program + "12\r\n", "other data found", "line 4"},
+      {"empty line between blocks", program + "\r\n" + experimental, "other data found", "line 4"},
+      {"foreign block line inside", "\"[Experimental]\"\r\n\"[File]\"\r\n", "unfinished keyword-block", "line 2, block [Experimental]"},
+      {"text where a number is", "\"[File]\"\r\n\"yes\"\r\n\"[File End]\"\r\n", "unfinished keyword-block", "line 2, block [File]"},
+      {"wrong product", "\"[Program]\"\r\n\"quorvane\"\r\n\"[Program End]\"\r\n", "unfinished keyword-block", "block [Program]"},
+      {"mask count past the file",
+       "\"[File]\"\r\n" + std::string([] {
+         std::string s;
+         for (int i = 0; i < 51; ++i) s += "0\r\n";
+         return s;
+       }()) + "0\r\n30000\r\n1\r\n\"[File End]\"\r\n",
+       "unfinished keyword-block", "block [File]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjectImage image = ProjectImage::FromState(true);
+    if (!c.refusal) {
+      EXPECT_NO_THROW(ReadProjectText(c.text, "w.qve", image));
+      const std::string what = c.what;
+      if (what != "empty file" && what != "stray end line" && what != "early end") {
+        EXPECT_EQ(image.picture.ExperimentalInfo.PhotoNumber, "7");
+      }
+      continue;
+    }
+    try {
+      ReadProjectText(c.text, "w.qve", image);
+      ADD_FAILURE() << "accepted";
+    } catch (const ProjectReadError& e) {
+      EXPECT_NE(e.frame.find(c.refusal), std::string::npos) << e.frame;
+      EXPECT_NE(e.frame.find("w.qve"), std::string::npos) << e.frame;
+      EXPECT_NE(e.frame.find(c.place), std::string::npos) << e.frame;
+    }
+  }
+}
+
+TEST_F(ProjectFileTest, VersionsAreComparedWithoutTheRevision) {
+  const auto read = [](const std::string& major, const std::string& minor, const std::string& rev) {
+    ProjectImage image = ProjectImage::FromState(true);
+    ReadProjectText("\"[Program]\"\r\n\"Quorvane\"\r\n" + major + "\r\n" + minor + "\r\n" + rev +
+                        "\r\n\"x\"\r\n\"[Program End]\"\r\n",
+                    "v.qve", image);
+  };
+  read(std::to_string(QV_VERSION_MAJOR), std::to_string(QV_VERSION_MINOR), "999");
+  EXPECT_TRUE(plat.messages.empty());
+  plat.AnswerMsgBox(MsgResult::OK, "newer version");
+  read(std::to_string(QV_VERSION_MAJOR + 1), "0", "0");
+  plat.AnswerMsgBox(MsgResult::OK, "older version");
+  read(std::to_string(QV_VERSION_MAJOR - 1), "0", "0");
+}
+
+}  // namespace
+}  // namespace qv::test
