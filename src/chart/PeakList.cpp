@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "chart/PeakSearch.h"
@@ -17,11 +18,15 @@ namespace {
 
 long PeakCount() { return std::clamp<long>(IdentifiedPeakCount, 0, kMaxTablePeaks); }
 
-// Spacing d in A of a position in channels.
-double Spacing(double position) {
-  const double rmm = position / CurrentPictureInfo.ScannerResolution * 25.4;
-  if (!(rmm != 0) || !std::isfinite(rmm)) Raise(ErrDivisionByZero);
-  return CurrentPictureInfo.ExperimentalInfo.Llambda / rmm;
+// Spacing d in A of a position in channels; none before the pattern is calibrated (the
+// peaks are then listed by their radius alone, as a calibration needs them).
+std::optional<double> Spacing(double position) {
+  const double resolution = CurrentPictureInfo.ScannerResolution;
+  const double llambda = CurrentPictureInfo.ExperimentalInfo.Llambda;
+  if (!(resolution > 0) || !(llambda > 0) || !(position > 0)) return std::nullopt;
+  const double rmm = position / resolution * 25.4;
+  if (!std::isfinite(rmm)) return std::nullopt;
+  return llambda / rmm;
 }
 
 std::string Lead(long p) { return p < 100 ? " " : ""; }
@@ -45,8 +50,9 @@ std::vector<std::string> PeakPositionLines() {
                                  "R [pix] d [A]"};
   for (long p = 1; p <= PeakCount(); ++p) {
     const double r = PeakTable(3 * p - 1);
-    const double d = std::floor(Spacing(r) * 1000) / 1000;
-    lines.push_back(Lead(p) + std::to_string(static_cast<long>(std::floor(r))) + "      " + NumText(d));
+    const std::optional<double> d = Spacing(r);
+    lines.push_back(Lead(p) + std::to_string(static_cast<long>(std::floor(r))) +
+                    (d ? "      " + NumText(std::floor(*d * 1000) / 1000) : std::string()));
   }
   return lines;
 }
@@ -57,8 +63,10 @@ std::vector<std::string> PeakIntensityLines() {
   for (long p = 1; p <= PeakCount(); ++p) {
     const double r = PeakTable(3 * p - 1);
     const double percent = PeakMaxIntensity != 0 ? 100 * PeakHeights(3 * p - 1) / PeakMaxIntensity : 0;
+    const std::optional<double> d = Spacing(r);
     lines.push_back(Lead(p) + std::to_string(static_cast<long>(std::floor(r))) + "   " +
-                    FormatNumber(Spacing(r), "###0.000") + "       " + RelativeIntensityText(percent));
+                    (d ? FormatNumber(*d, "###0.000") : std::string("     ")) + "       " +
+                    RelativeIntensityText(percent));
   }
   return lines;
 }

@@ -75,6 +75,19 @@ TEST_F(PeakListTest, PositionAndIntensityLines) {
   EXPECT_EQ(PeakIntensityLines()[3], " 100   2.498            0.0");
 }
 
+TEST_F(PeakListTest, BeforeTheCalibrationPeaksAreListedByRadius) {
+  Set({{100.4, 50}, {200.7, 100}});
+  for (const auto& [resolution, llambda] : std::vector<std::pair<float, double>>{{0, 25.0794}, {254, 0}}) {
+    CurrentPictureInfo.ScannerResolution = resolution;
+    CurrentPictureInfo.ExperimentalInfo.Llambda = llambda;
+    const auto positions = PeakPositionLines();
+    ASSERT_EQ(positions.size(), 5u);
+    EXPECT_EQ(positions[3], " 100");
+    EXPECT_EQ(positions[4], " 200");
+    EXPECT_EQ(PeakIntensityLines()[4], " 200" + std::string(15, ' ') + "100");
+  }
+}
+
 TEST_F(PeakListTest, PeakHundredHasNoLeadingBlank) {
   std::vector<std::pair<double, double>> peaks;
   for (int k = 1; k <= 100; ++k) peaks.push_back({10.0 * k, 1});
