@@ -25,6 +25,14 @@ int LayoutPixels(double classicPixels);
 // Geometry given in twips, and in pixels of the classic layout.
 void PlaceTwips(QWidget* w, double left, double top, double width, double height);
 void PlaceLayoutPixels(QWidget* w, double left, double top, double width, double height);
+// A control of type W made on `parent`, named, and placed in twips.
+template <class W>
+W* Make(QWidget* parent, const char* name, double left, double top, double width, double height) {
+  auto* widget = new W(parent);
+  widget->setObjectName(name);
+  PlaceTwips(widget, left, top, width, height);
+  return widget;
+}
 // Twips of the screen itself (its logical dpi alone), for window placements that are
 // stored in settings rather than laid out.
 int ScreenTwips(double twips);

@@ -28,14 +28,6 @@ namespace qv {
 
 namespace {
 
-template <class W>
-W* Make(QWidget* parent, const char* name, double l, double t, double w, double h) {
-  auto* widget = new W(parent);
-  widget->setObjectName(name);
-  PlaceTwips(widget, l, t, w, h);
-  return widget;
-}
-
 QGroupBox* Frame(QWidget* parent, const char* name, const char* caption, double l, double t, double w, double h) {
   auto* f = Make<QGroupBox>(parent, name, l, t, w, h);
   f->setTitle(caption);

@@ -82,14 +82,6 @@ const char* const kSelectTip =
 const char* const kBkgTip =
     "Frame can be slowly dragged by the Mouse. Double-click on plot first. Value in window can be edited later.";
 
-template <class W>
-W* Make(QWidget* parent, const char* name, double left, double top, double width, double height) {
-  W* w = new W(parent);
-  w->setObjectName(name);
-  PlaceTwips(w, left, top, width, height);
-  return w;
-}
-
 QGroupBox* Frame(QWidget* parent, const char* name, const char* caption, double l, double t, double w, double h) {
   auto* f = Make<QGroupBox>(parent, name, l, t, w, h);
   f->setTitle(caption);

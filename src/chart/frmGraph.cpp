@@ -37,14 +37,6 @@ class ClickLabel final : public QLabel {
   }
 };
 
-template <class W>
-W* Make(QWidget* parent, const char* name, double l, double t, double w, double h) {
-  auto* widget = new W(parent);
-  widget->setObjectName(name);
-  PlaceTwips(widget, l, t, w, h);
-  return widget;
-}
-
 void Caption(QWidget* parent, const char* text, double l, double t, double w) {
   Make<QLabel>(parent, "Label1", l, t, w, 285)->setText(text);
 }

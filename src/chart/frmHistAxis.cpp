@@ -22,14 +22,6 @@ namespace qv {
 
 namespace {
 
-template <class W>
-W* Make(QWidget* parent, const char* name, double l, double t, double w, double h) {
-  auto* widget = new W(parent);
-  widget->setObjectName(name);
-  PlaceTwips(widget, l, t, w, h);
-  return widget;
-}
-
 QRadioButton* Option(QWidget* parent, const char* name, const char* caption, double t) {
   auto* o = Make<QRadioButton>(parent, name, 120, t, 1095, 255);
   o->setText(caption);

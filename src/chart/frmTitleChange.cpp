@@ -34,14 +34,6 @@ class ClickLabel final : public QLabel {
   }
 };
 
-template <class W>
-W* Make(QWidget* parent, const char* name, double l, double t, double w, double h) {
-  auto* widget = new W(parent);
-  widget->setObjectName(name);
-  PlaceTwips(widget, l, t, w, h);
-  return widget;
-}
-
 ClickLabel* Button(QWidget* parent, const char* name, const char* caption, double t) {
   auto* l = Make<ClickLabel>(parent, name, 960, t, 5535, 375);
   l->setText(caption);

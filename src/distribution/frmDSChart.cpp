@@ -35,14 +35,6 @@ namespace qv {
 
 namespace {
 
-template <class W>
-W* Make(QWidget* parent, const char* name, double left, double top, double width, double height) {
-  W* w = new W(parent);
-  w->setObjectName(name);
-  PlaceTwips(w, left, top, width, height);
-  return w;
-}
-
 QPushButton* Button(QWidget* parent, const char* name, const char* caption, double w, double h) {
   auto* b = Make<QPushButton>(parent, name, 0, 0, w, h);
   b->setText(caption);

@@ -22,14 +22,6 @@ namespace qv {
 
 namespace {
 
-template <class W>
-W* Make(QWidget* parent, const char* name, double l, double t, double w, double h) {
-  W* x = new W(parent);
-  x->setObjectName(name);
-  PlaceTwips(x, l, t, w, h);
-  return x;
-}
-
 QtChartControl* DSChartControl() { return fDSChart ? fDSChart->DSChart : nullptr; }
 
 // The memory that series s draws: the k-th memory shown for s = 2k - 1; 0 when none.
