@@ -1,0 +1,137 @@
+#include "phases/CameraCalibration.h"
+
+#include <cmath>
+
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/PatternGeometry.h"
+#include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/MarkerState.h"
+#include "state/PictureState.h"
+#include "state/ProjectState.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kCrLf = "\r\n";
+
+const char* BoolText(bool b) { return b ? "True" : "False"; }
+
+// A pick lies on the distribution: strictly above channel 1, at most UpperChannel.
+bool PickValid(double channel) { return channel > 1 && channel <= UpperChannel; }
+
+bool Inside(const VbArray<double>& a, long j) { return a.IsAllocated() && j >= a.LBound() && j <= a.UBound(); }
+
+bool Inside(const VbArray2<double>& a, long i, long j) {
+  return a.IsAllocated() && i >= a.LBound(1) && i <= a.UBound(1) && j >= a.LBound(2) && j <= a.UBound(2);
+}
+
+}  // namespace
+
+CalibrationStart CheckCalibrationStart(bool againstMemory) {
+  const PictureInfo& p = CurrentPictureInfo;
+  if (!p.ResolutionGiven || !p.ExperimentalInfo.CameraLengthValidFlag) {
+    MsgBox("First you must fill in camera constant [mmA] and resolution [pixel/inch] data in the Info Window");
+    return CalibrationStart::NotCalibrated;
+  }
+  if (!againstMemory && NMarkers == 0) {
+    MsgBox(std::string("No Markers are active") + kCrLf + "Please acivate a Marker to calibrate your measured "
+           "distribution to");
+    return CalibrationStart::NothingToPick;
+  }
+  if (againstMemory && NCompareMemories == 0) {
+    MsgBox(std::string("No Compare Memories are active") + kCrLf + "Please fill a Memory to calibrate your "
+           "measured distribution to");
+    return CalibrationStart::NothingToPick;
+  }
+  return CalibrationStart::Ready;
+}
+
+void BeginCalibrationMode(bool againstMemory) {
+  if (againstMemory) {
+    ShowCompareMemories = true;
+    ShowMarkers = false;
+  } else {
+    ShowMarkers = true;
+  }
+  ShowBKG = false;
+  ShowPeaks = false;
+  ErrorOccurred = false;
+  CalibrMarkerR = 0;
+  CalibrMeasuredR = 0;
+  CalibrFlag = !againstMemory;
+  CalibrToMemoryFlag = againstMemory;
+}
+
+void EndCalibrationMode() {
+  CalibrFlag = false;
+  CalibrToMemoryFlag = false;
+}
+
+std::string CameraConstantCutText(double llambda) {
+  // The product by 100 of a value typed with two decimals may fall a hair below the whole
+  // number (25.08 * 100 = 2507.9999...); that hair is not a digit to cut.
+  const double hundredths = std::floor(llambda * 100 * (1 + 1e-12));
+  return NumText(hundredths / 100);
+}
+
+CalibrationOutcome ApplyCalibration() {
+  CalibrationOutcome out;
+  ProjectChanged = true;
+  ExperimentalInfoRecord& x = CurrentPictureInfo.ExperimentalInfo;
+  if (!CalibrFlag && !CalibrToMemoryFlag) {
+    MsgBox(std::string("Unexpected combination of control Flags in Calibration, CalibrFlag=") + BoolText(CalibrFlag) +
+           "  CalibrToMemoryFlag=" + BoolText(CalibrToMemoryFlag) + InformDeveloperText);
+  } else {
+    EndCalibrationMode();
+    if (!PickValid(CalibrMeasuredR) || !PickValid(CalibrMarkerR)) {
+      MsgBox("No selection was made for calibration => Abort");
+      return out;
+    }
+    x.Llambda = x.Llambda * CalibrMeasuredR / CalibrMarkerR;
+    if (CalcQHook) CalcQHook();
+    RefreshMarkerRSpace();
+  }
+  out.showValues = true;
+  out.LlambdaText = CameraConstantCutText(x.Llambda);
+  if (x.LambdaA > 0 && x.E0ValidFlag) {
+    x.CameraLength = x.Llambda / x.LambdaA;
+    x.CameraLengthValidFlag = true;
+    out.CameraLengthText = FormatNumber(x.CameraLength, "#####00.0");
+  } else {
+    x.CameraLength = 0;
+    x.CameraLengthValidFlag = false;
+  }
+  return out;
+}
+
+void RefreshMarkerRSpace() {
+  try {
+    const PictureInfo& p = CurrentPictureInfo;
+    for (long i = 1; i <= NMarkers; ++i) {
+      MarkerRecord& m = Markers(i);
+      for (long j = m.DIndexMin; j <= m.DIndexMax; ++j) {
+        if (!Inside(m.Q1pernm, j) || !Inside(m.Position, j)) continue;
+        const double r = RpixelfromQ1pernm(m.Q1pernm(j), p.ExperimentalInfo.Llambda, p.ScannerResolution,
+                                           p.ExperimentalInfo.LambdaA);
+        m.Position(j) = r;
+        if (!Inside(m.x0, j)) continue;
+        m.x0(j) = r;
+        if (!EnableLimitSettingFlag) continue;
+        if (Inside(PeakPositionLowerLimits, i, j)) PeakPositionLowerLimits(i, j) = (1 - MinPeakPos / 100.0) * r;
+        if (Inside(PeakPositionUpperLimits, i, j)) PeakPositionUpperLimits(i, j) = (1 + MaxPeakPos / 100.0) * r;
+      }
+    }
+  } catch (const std::exception& e) {
+    ShowError("RefreshMarkerRSpace", ": ", e);
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,176 @@
+#include "phases/QtCalibrationCommands.h"
+
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+
+#include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
+#include "chart/ChartWindows.h"
+#include "chart/CurveCatalogue.h"
+#include "chart/DistributionWindowLogic.h"
+#include "chart/frmChart.h"
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/frmSampleInfo.h"
+#include "phases/CameraCalibration.h"
+#include "phases/QtPeakCommands.h"
+#include "platform/Platform.h"
+#include "radial/RadialHooks.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
+
+namespace qv {
+
+namespace {
+
+void Call(const std::function<void()>& f) {
+  if (f) f();
+}
+
+void HideHints() {
+  fChart->FrmWarn->setEnabled(false);
+  fChart->FrmWarn->hide();
+}
+
+void ShowHintsWhenActive() {
+  if (!HintActiveFlag) return;
+  fChart->FrmWarn->show();
+  fChart->FrmWarn->setEnabled(true);
+  fChart->FrmWarn->raise();
+}
+
+void RefreshChartViews() {
+  RefreshShowCheckBoxes();
+  fChart->RefreshChartMenus();
+  Call(ImageFilesHooks.RefreshMarkerMenuCaptions);
+}
+
+void EnableNavigation() {
+  for (const char* name : ChartNavigationButtons)
+    if (auto* b = fChart->findChild<QPushButton*>(name)) b->setEnabled(true);
+}
+
+void CmdStartCalibrate_Click();
+void CmdCancelCalibrate_Click();
+
+void ConnectSelectFrame() {
+  if (fChart->FrmSelect->property("Calibration").toBool()) return;
+  fChart->FrmSelect->setProperty("Calibration", true);
+  QObject::connect(fChart->CmdStartCalibrate, &QPushButton::clicked, fChart, [] { CmdStartCalibrate_Click(); });
+  QObject::connect(fChart->CmdCancelCalibrate, &QPushButton::clicked, fChart, [] { CmdCancelCalibrate_Click(); });
+}
+
+// "&Camera constant by Marker" and "Camera constant by CompareMemory".
+void StartMode(bool againstMemory) {
+  const char* routine = againstMemory ? "mnuCalibrateByMemory_Click" : "mnuCalibrateCamera_Click";
+  try {
+    if (!fChart) return;
+    ConnectSelectFrame();
+    const CalibrationStart start = CheckCalibrationStart(againstMemory);
+    if (start == CalibrationStart::NothingToPick) return;
+    if (start == CalibrationStart::Ready) {
+      BeginCalibrationMode(againstMemory);
+      RefreshShowCheckBoxes();
+      FillTomb();
+      ShowTomb();
+      fChart->FrmSelect->show();
+      fChart->FrmSelect->raise();
+      fChart->TxtSAED->clear();
+      fChart->TxtMarker->clear();
+      fChart->CmdStartCalibrate->setEnabled(true);
+      if (againstMemory) fChart->FrmMarker->setTitle("Memory");
+      QFont font = fChart->Label1->font();
+      font.setPointSize(10);
+      fChart->Label1->setFont(font);
+      if (HintActiveFlag) {
+        fChart->Label1->setText(
+            againstMemory
+                ? "Double-click on point in Memory and then double-click on the corresponding point in the measured "
+                  "distribution. The selected channel numbers should appear in the windows in response. After that "
+                  "click START"
+                : "Double-click on Marker line and then double-click on the corresponding peak. The selected channel "
+                  "numbers should appear in the windows in response. After that click START");
+        ShowHintsWhenActive();
+      }
+    }
+    if (!againstMemory) fChart->FrmMarker->setTitle("Marker");
+    fChart->SetEnabledWindow(true);
+    EnableNavigation();
+    fChart->BringToFront();
+    fChart->setFocus();
+  } catch (const std::exception& e) {
+    ShowError(routine, ": ", e);
+  }
+}
+
+// The camera constant and the camera length that "Start" derived, into the
+// sample-information window without running its change handlers.
+void ShowInSampleInfo(const CalibrationOutcome& out) {
+  if (!fSampleInfo) return;
+  const bool events = ControlEventsEnabled;
+  ControlEventsEnabled = false;
+  fSampleInfo->TxtLlambda->setText(QString::fromStdString(out.LlambdaText));
+  fSampleInfo->TxtL->setText(QString::fromStdString(out.CameraLengthText));
+  ControlEventsEnabled = events;
+}
+
+void CmdStartCalibrate_Click() {
+  try {
+    fChart->FrmSelect->hide();
+    fChart->CmdStartCalibrate->setEnabled(false);
+    HideHints();
+    const CalibrationOutcome out = ApplyCalibration();
+    if (out.showValues) {
+      ShowInSampleInfo(out);
+      RefreshPeakList();
+    }
+    ErrorOccurred = false;
+    FillTomb();
+    ShowTomb();
+    RefreshChartViews();
+    fChart->EnableChart();
+    CallRadialHook(RadialHooks.EnableInfo);
+    if (CurrentPictureInfo.BmpVersionReadyFlag) CallRadialHook(RadialHooks.EnableSAED);
+    fChart->BringToFront();
+    ShowHintsWhenActive();
+  } catch (const std::exception& e) {
+    ShowError("CmdStartCalibrate_Click", ": ", e);
+  }
+}
+
+void CmdCancelCalibrate_Click() {
+  try {
+    fChart->FrmSelect->hide();
+    fChart->CmdStartCalibrate->setEnabled(false);
+    EndCalibrationMode();
+    HideHints();
+    RefreshChartViews();
+    fChart->EnableChart();
+    CallRadialHook(RadialHooks.EnableInfo);
+    CallRadialHook(RadialHooks.EnableSAED);
+    fChart->BringToFront();
+    ErrorOccurred = false;
+    FillTomb();
+    ShowTomb();
+    Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User");
+    Plat().ShowCancelPanel(false);
+    ShowHintsWhenActive();
+  } catch (const std::exception& e) {
+    ShowError("CmdCancelCalibrate_Click", ": ", e);
+  }
+}
+
+}  // namespace
+
+void InstallCalibrationCommands() {
+  ChartMenuCommands["mnuCalibrateCamera"] = [](int16_t) { StartMode(false); };
+  ChartMenuCommands["mnuCalibrateByMemory"] = [](int16_t) { StartMode(true); };
+}
+
+}  // namespace qv

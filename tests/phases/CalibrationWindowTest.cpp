@@ -1,0 +1,292 @@
+// The camera-constant calibration through the real windows: a gold ring pattern recorded
+// at L = 1000 mm, entered with a wrong camera length, integrated, and calibrated against a
+// gold marker line or against a compare memory stored under the right calibration.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <cmath>
+
+#include "PhasesFixture.h"
+#include "app/QtApplication.h"
+#include "app/QtShell.h"
+#include "app/frmDocument.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartWindows.h"
+#include "chart/DistributionWindowLogic.h"
+#include "chart/QtChartControl.h"
+#include "chart/frmChart.h"
+#include "common/NumberText.h"
+#include "common/PatternGeometry.h"
+#include "crystal/StructureFile.h"
+#include "distribution/CompareMemories.h"
+#include "pattern/PatternWindowFixture.h"
+#include "pattern/frmSampleInfo.h"
+#include "phases/frmFilter.h"
+#include "radial/RadialHooks.h"
+#include "state/ProjectState.h"
+#include "state/ResultDocuments.h"
+
+namespace qv::test {
+namespace {
+
+constexpr int kGoldSide = 512;
+
+class CalibrationWindow : public PatternWindowTest {
+ protected:
+  void SetUp() override {
+    PatternWindowTest::SetUp();
+    InstallWindowServices();
+    InstallDocumentWindows();
+    DValuesHintShownFlag = true;
+    InitForms();
+    ResetChartMenusToEmpryProject();
+    InitScatteringTables();
+    Drive_structure.clear();
+    Path_structure = TempDir();
+    ScatterFactorChoice = 0;
+    IncludeForbiddenLinesFlag = false;
+    ClearMarkers();
+    MultiCompClear();
+    NPeaksFound = 0;
+    PeakSearchedDistr = "Gross";
+    NetExistFlag = false;
+  }
+  void ResetHooks() override {
+    if (auto* f = LoadedInstance<frmFilter>()) f->Unload();
+    ApplyMemoryMenusHook = nullptr;
+    ChartMenuRefreshHooks.clear();
+    MultiCompClear();
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    DValuesHintShownFlag = false;
+    SetDocumentWindows(nullptr);
+    ChartView = nullptr;
+    ClearMarkers();
+    CalibrFlag = CalibrToMemoryFlag = false;
+    CalibrMarkerR = CalibrMeasuredR = 0;
+  }
+  static void ClearMarkers() {
+    for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{}, MarkerStructures(i) = CrystalStructure{};
+    NMarkers = 0;
+  }
+  static double Lambda() { return 12.26 / std::sqrt(1000 * 200 * (1 + 0.0009788 * 200)); }
+  // The camera constant the pattern was recorded with [mm A].
+  static double TrueConstant() { return 1000 * Lambda(); }
+  // The radii [pixels] of gold's rings (111), (200), (220), (311), (222) at L = 1000 mm,
+  // 200 kV and pixels of 100 um.
+  static std::vector<double> GoldRadii() {
+    std::vector<double> r;
+    for (int n : {3, 4, 8, 11, 12})
+      r.push_back(RpixelfromQ1pernm(62.8318530717958 * std::sqrt(double(n)) / 4.0782, TrueConstant(), 254, Lambda()));
+    return r;
+  }
+  // The pattern, with the camera length `typedLength` entered in the sample-information
+  // window, integrated.
+  void OpenGoldPattern(const char* typedLength) {
+    std::vector<Bytes> rows(kGoldSide, Bytes(kGoldSide, 10));
+    const auto radii = GoldRadii();
+    for (int y = 0; y < kGoldSide; ++y)
+      for (int x = 0; x < kGoldSide; ++x) {
+        const double r = std::hypot(x + 0.5 - kGoldSide / 2.0, y + 0.5 - kGoldSide / 2.0);
+        for (size_t k = 0; k < radii.size(); ++k)
+          if (std::abs(r - radii[k]) <= 1.5) rows[y][x] = static_cast<uint8_t>(k == 0 ? 250 : 200 - 20 * k);
+      }
+    OpenFromFileMenu(Write("gold.bmp", MakeBmp(kGoldSide, kGoldSide, rows, IdentityPalette())));
+    SetCameraLength(typedLength);
+    MenuItem(w, "mnuProcessRadial")->trigger();
+    ASSERT_TRUE(GrossExistFlag);
+  }
+  void SetCameraLength(const char* typedLength) {
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText(typedLength);
+    fSampleInfo->TxtPixelSize->setText("100");
+    fSampleInfo->CmdOKSample->click();
+  }
+  std::string GoldStructureFile() {
+    const auto calibrants = ReadCalibrants();
+    CrystalStructure au = StructureOf(calibrants.at("Au"), 0.005);
+    au.Name = "Au";
+    au.Centering = "F";
+    au.SGSymbol = "F m -3 m";
+    const std::string path = TempDir() + "Au.str";
+    WriteStructureFile(path, au);
+    return path;
+  }
+  void AddGold() {
+    plat.AnswerFile(GoldStructureFile(), 1, "Open");
+    plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+    plat.AnswerMsgBox(MsgResult::OK, "Can not detect minima");
+    ChartItem("mnuMarkerAddOnTheFly")->trigger();
+    ASSERT_EQ(NMarkers, 1);
+  }
+  void FindPeaks() {
+    fChart->MenuEntry("mnuProcessFindPeaks")->trigger();
+    frmFilter* f = LoadedInstance<frmFilter>();
+    ASSERT_NE(f, nullptr);
+    f->HScrWidth->setValue(3);
+    f->CmdSearch->click();
+    ASSERT_EQ(IdentifiedPeakCount, 5);
+  }
+  static QAction* ChartItem(const char* name, int index = -1) { return fChart->MenuEntry(name, index); }
+  // A double-click on point `point` of the curve with the given name.
+  static void DoubleClickOn(const std::string& curve, int point) {
+    PickModeView& view = *fChart;
+    for (int s = 1; s <= fChart->Chart()->SeriesCount(); ++s)
+      if (view.CurveName(static_cast<int16_t>(s)) == curve) {
+        bool cancel = false;
+        emit fChart->Chart()->PointActivated(s, point, 0, cancel);
+        return;
+      }
+    ADD_FAILURE() << "no curve " << curve;
+  }
+  static std::vector<std::string> ListLines() {
+    std::vector<std::string> v;
+    for (int i = 0; i < fChart->d_values->count(); ++i) v.push_back(fChart->d_values->item(i)->text().toStdString());
+    return v;
+  }
+  static double& Llambda() { return CurrentPictureInfo.ExperimentalInfo.Llambda; }
+};
+
+TEST_F(CalibrationWindow, MarkerLineRecoversTheCameraConstant) {
+  OpenGoldPattern("1020");  // 2 % too long
+  FindPeaks();
+  AddGold();
+  const MarkerRecord& m = Markers(1);
+  const auto radii = GoldRadii();
+  ASSERT_GE(m.DIndexMax, 5);
+  EXPECT_NEAR(m.Position(5), radii[4] * 1.02, 0.01);  // (222) where the wrong constant puts it
+
+  ChartItem("mnuCalibrateCamera")->trigger();
+  EXPECT_TRUE(CalibrFlag);
+  EXPECT_TRUE(fChart->FrmSelect->isVisible());
+  EXPECT_EQ(fChart->FrmMarker->title(), "Marker");
+  EXPECT_TRUE(fChart->CmdStartCalibrate->isEnabled());
+  EXPECT_TRUE(ShowMarkers);
+  EXPECT_FALSE(ShowPeaks);
+
+  // The (222) line, then the measured (222) peak.
+  const long reference = std::lround(m.Position(5));
+  const long measured = std::lround(PeakTable(3 * 4 + 2));
+  DoubleClickOn("Marker 1", int(reference));
+  DoubleClickOn("Gross", int(measured));
+  EXPECT_EQ(fChart->TxtMarker->text().toLong(), reference);
+  EXPECT_EQ(fChart->TxtSAED->text().toLong(), measured);
+
+  const double before = Llambda();
+  fChart->CmdStartCalibrate->click();
+  EXPECT_FALSE(CalibrFlag);
+  EXPECT_FALSE(fChart->FrmSelect->isVisible());
+  EXPECT_TRUE(ProjectChanged);
+  EXPECT_DOUBLE_EQ(Llambda(), before * double(measured) / double(reference));
+  EXPECT_NEAR(Llambda() / TrueConstant(), 1.0, 0.002);
+
+  // The camera length follows; the sample-information window shows both.
+  const ExperimentalInfoRecord& x = CurrentPictureInfo.ExperimentalInfo;
+  EXPECT_TRUE(x.CameraLengthValidFlag);
+  EXPECT_DOUBLE_EQ(x.CameraLength, Llambda() / x.LambdaA);
+  EXPECT_NEAR(x.CameraLength, 1000, 2);
+  EXPECT_EQ(fSampleInfo->TxtL->text().toStdString(), FormatNumber(x.CameraLength, "#####00.0"));
+  EXPECT_EQ(fSampleInfo->TxtLlambda->text().toStdString(),
+            NumText(std::floor(Llambda() * 100) / 100));
+
+  // Marker lines, axes and the peak list moved with it.
+  for (long k = 1; k <= 5; ++k) {
+    EXPECT_NEAR(m.Position(k), radii[size_t(k - 1)], 0.002 * radii[size_t(k - 1)]) << k;
+    EXPECT_DOUBLE_EQ(m.x0(k), m.Position(k)) << k;
+  }
+  EXPECT_NEAR(QAxis(100), Q1pernmfromRpixel(Llambda(), 254, 100, x.LambdaA), 1e-9);
+  const auto lines = ListLines();
+  ASSERT_GE(lines.size(), 4u);
+  const double d111 = std::stod(lines[3].substr(lines[3].rfind(' ')));
+  EXPECT_NEAR(d111 / (4.0782 / std::sqrt(3.0)), 1.0, 0.003) << lines[3];
+  EXPECT_TRUE(fChart->isEnabled());
+  EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_F(CalibrationWindow, CompareMemoryRestoresTheCalibrationItWasStoredWith) {
+  OpenGoldPattern("1000");
+  ChartItem("mnuDistributionGross")->trigger();
+  ASSERT_EQ(NCompareMemories, 1);
+  const double right = Llambda();
+  SetCameraLength("1040");
+  ASSERT_NEAR(Llambda(), 1.04 * right, 1e-9);
+
+  ChartItem("mnuCalibrateByMemory")->trigger();
+  EXPECT_TRUE(CalibrToMemoryFlag);
+  EXPECT_FALSE(CalibrFlag);
+  EXPECT_EQ(fChart->FrmMarker->title(), "Memory");
+  EXPECT_TRUE(ShowCompareMemories);
+  EXPECT_FALSE(ShowMarkers);
+  // Point 213 of the memory lies at channel 213 under the calibration it was stored with,
+  // at 1.04 x 213 under the present one.
+  DoubleClickOn("Memory 1", 213);
+  DoubleClickOn("Gross", 213);
+  EXPECT_NEAR(fChart->TxtMarker->text().toDouble(), 213 * 1.04, 1e-6);
+  fChart->CmdStartCalibrate->click();
+  EXPECT_NEAR(Llambda(), right, 1e-9);
+  EXPECT_NEAR(CurrentPictureInfo.ExperimentalInfo.CameraLength, 1000, 1e-6);
+  EXPECT_EQ(fSampleInfo->TxtL->text(), "1000.0");
+  EXPECT_FALSE(CalibrToMemoryFlag);
+}
+
+TEST_F(CalibrationWindow, RefusalsAndAborts) {
+  OpenGoldPattern("1000");
+  const double constant = Llambda();
+  // Nothing to calibrate against.
+  plat.AnswerMsgBox(MsgResult::OK, "No Markers are active\r\nPlease acivate a Marker");
+  ChartItem("mnuCalibrateCamera")->trigger();
+  plat.AnswerMsgBox(MsgResult::OK, "No Compare Memories are active\r\nPlease fill a Memory");
+  ChartItem("mnuCalibrateByMemory")->trigger();
+  EXPECT_FALSE(CalibrFlag || CalibrToMemoryFlag);
+  EXPECT_FALSE(fChart->FrmSelect->isVisible());
+
+  // "Start" without picks, then picks on channel 1 and beyond the last channel.
+  ChartItem("mnuDistributionGross")->trigger();
+  for (auto [memoryPoint, grossPoint] : {std::pair{0, 0}, std::pair{1, 100}, std::pair{100, int(UpperChannel) + 1}}) {
+    SCOPED_TRACE(grossPoint);
+    ChartItem("mnuCalibrateByMemory")->trigger();
+    if (memoryPoint > 0) DoubleClickOn("Memory 1", memoryPoint);
+    if (grossPoint > 0) DoubleClickOn("Gross", grossPoint);
+    plat.AnswerMsgBox(MsgResult::OK, "No selection was made for calibration => Abort");
+    fChart->CmdStartCalibrate->click();
+    EXPECT_EQ(Llambda(), constant);
+    EXPECT_FALSE(CalibrToMemoryFlag);
+  }
+
+  // "Cancel" ends the mode and changes nothing.
+  ChartItem("mnuCalibrateByMemory")->trigger();
+  DoubleClickOn("Memory 1", 120);
+  DoubleClickOn("Gross", 110);
+  fChart->CmdCancelCalibrate->click();
+  EXPECT_FALSE(CalibrToMemoryFlag);
+  EXPECT_FALSE(fChart->FrmSelect->isVisible());
+  EXPECT_EQ(Llambda(), constant);
+  EXPECT_EQ(plat.statusText, "Operation terminated by User");
+
+  // Without a voltage at the time of the calibration the camera length is dropped, and the
+  // next calibration asks for the calibration data first.
+  ChartItem("mnuCalibrateByMemory")->trigger();
+  DoubleClickOn("Memory 1", 120);
+  DoubleClickOn("Gross", 120);
+  CurrentPictureInfo.ExperimentalInfo.E0ValidFlag = false;
+  plat.AnswerMsgBox(MsgResult::OK, "Compare memories can only be shown after you fill in calibration data");
+  fChart->CmdStartCalibrate->click();
+  EXPECT_NEAR(Llambda(), constant, 1e-9);
+  EXPECT_EQ(CurrentPictureInfo.ExperimentalInfo.CameraLength, 0);
+  EXPECT_FALSE(CurrentPictureInfo.ExperimentalInfo.CameraLengthValidFlag);
+  EXPECT_EQ(fSampleInfo->TxtL->text(), "");
+  EXPECT_FALSE(ChartItem("mnuCalibrateCamera")->isEnabled());
+  plat.AnswerMsgBox(MsgResult::OK, "First you must fill in camera constant [mmA] and resolution");
+  ChartItem("mnuCalibrateByMemory")->trigger();
+  EXPECT_FALSE(CalibrToMemoryFlag);
+  EXPECT_FALSE(fChart->FrmSelect->isVisible());
+}
+
+}  // namespace
+}  // namespace qv::test
