@@ -77,6 +77,94 @@ inline int32_t AngleIndex(int dx, int dy, double steps) {
 
 int32_t PolarAngleIndex(int dx, int dy, double steps) { return AngleIndex(dx, dy, steps); }
 
+// ------------------------------------------------------------------ angles down a column
+//
+// The index of an angle theta (degrees) is the number of boundaries B_j = (j + 0.5) / steps
+// below it, the full count (a whole turn) standing for index 0. Inside one quadrant
+// theta grows with the slope ay / ax, so theta > B_j exactly when ay > ax tan(B_j) for
+// ax > 0 and ay < ax tan(B_j) for ax < 0. Down a column (ay falling by one a row) the count
+// therefore only falls (ax > 0) or only rises (ax < 0), and follows from comparing ay with
+// the products of the column's ax and the boundary slopes. A pixel within kNear of a
+// boundary's product takes the index from the angle itself, so every index is the one
+// PolarAngleIndex gives.
+
+namespace {
+
+// Far enough from a boundary that the comparison is decided: the rounding of ax tan(B_j)
+// is below 1e-8 for any offset a pattern can have, and a distance of kNear in ay keeps the
+// angle more than 1e-9 index steps off the boundary.
+constexpr double kNear = 1e-2;
+// Stands for the slopes beyond the quadrant's first and last boundary (finite, so that no
+// product overflows or yields a NaN).
+constexpr double kBeyond = 1e300;
+
+}  // namespace
+
+PolarAngleWalk::PolarAngleWalk(double stepsPerDegree) : steps_(stepsPerDegree) {
+  std::vector<double> b;
+  for (int j = 0;; ++j) {
+    const double degrees = (j + 0.5) / steps_;
+    if (!(degrees < 360)) break;
+    b.push_back(degrees);
+  }
+  turn_ = static_cast<int32_t>(b.size());
+  for (int q = 0; q < 4; ++q) {
+    Quadrant& quad = quadrants_[q];
+    const double q0 = 90.0 * q, q1 = q0 + 90;
+    int32_t first = 0;
+    while (first < turn_ && !(b[static_cast<size_t>(first)] > q0)) ++first;
+    int32_t last = first - 1;
+    while (last + 1 < turn_ && b[static_cast<size_t>(last + 1)] < q1) ++last;
+    quad.first = first;
+    // slope[c - first + 1] is the slope of boundary c; one stand-in either side.
+    quad.slope.assign(static_cast<size_t>(last - first + 3), 0.0);
+    quad.slope.front() = -kBeyond;
+    quad.slope.back() = kBeyond;
+    for (int32_t j = first; j <= last; ++j)
+      quad.slope[static_cast<size_t>(j - first + 1)] = std::tan(b[static_cast<size_t>(j)] * kPi / 180);
+  }
+}
+
+void PolarAngleWalk::Column(int ax, int ayFirst, long count, int32_t* out) const {
+  long i = 0;
+  while (i < count) {
+    const int ay = ayFirst - static_cast<int>(i);
+    if (ax == 0 || ay == 0) {
+      out[i] = ax == 0 && ay == 0 ? -1 : AngleIndex(ax, ay, steps_);
+      ++i;
+      continue;
+    }
+    // The run of rows on this side of the centre row.
+    const long run = ay > 0 ? std::min<long>(count - i, ay) : count - i;
+    const int q = ax > 0 ? (ay > 0 ? 0 : 3) : (ay > 0 ? 1 : 2);
+    const Quadrant& quad = quadrants_[q];
+    const double* slope = quad.slope.data() + 1 - quad.first;  // slope[c] for boundary c
+    const double x = ax;
+    double y = ay;
+    // The count at the first row; index 0 in the last quadrant is the full turn.
+    const int32_t first = AngleIndex(ax, ay, steps_);
+    int32_t c = (q == 3 && first == 0) ? turn_ : first;
+    for (long k = 0; k < run; ++k, y -= 1) {
+      double below, above;  // distances in ay to the boundaries either side of the count
+      if (ax > 0) {
+        while (y < x * slope[c - 1]) --c;
+        below = y - x * slope[c - 1];
+        above = x * slope[c] - y;
+      } else {
+        while (y < x * slope[c]) ++c;
+        below = y - x * slope[c];
+        above = x * slope[c - 1] - y;
+      }
+      if (below < kNear || above < kNear) {
+        const int32_t exact = AngleIndex(ax, static_cast<int>(y), steps_);
+        c = (q == 3 && exact == 0) ? turn_ : exact;
+      }
+      out[i + k] = c == turn_ ? 0 : c;
+    }
+    i += run;
+  }
+}
+
 
 void InitPolar(int16_t n) {
   try {
@@ -137,7 +225,8 @@ bool ReMapToPolar(LongOperation* op) {
   // The walk goes in tiles of pixels: the cells of a tile lie close together in the grid,
   // which a walk down whole columns would scatter over all of it.
   constexpr long kTile = 64;
-  int32_t rings[kTile];
+  int32_t rings[kTile], angles[kTile];
+  const PolarAngleWalk walk(steps);
   if (op) op->SetMaximum(cols);
   for (long c0 = 0; c0 < cols; c0 += kTile) {
     const long c1 = std::min(cols, c0 + kTile);
@@ -152,6 +241,7 @@ bool ReMapToPolar(LongOperation* op) {
         // The rings of the segment as the integration finds them: 0.5 < R < n + 0.5.
         ColumnSegmentChannels(m, sinDy.data() + r0, cosDy.data() + r0, static_cast<double>(c + 1), r1 - r0,
                               n + 0.5, rings);
+        walk.Column(ax, PolarCentreY - static_cast<int>(r0 + 1), r1 - r0, angles);
         for (long r = r0; r < r1; ++r) {
           const float v = column[r];
           if (!(v > 0)) continue;  // masked (0) and negative pixels never count
@@ -163,9 +253,9 @@ bool ReMapToPolar(LongOperation* op) {
             ring = static_cast<long>(std::sqrt(u * u * m.Q + w * w / m.Q) + 0.5);
           }
           if (ring < 1 || ring > n) continue;
-          const int ay = PolarCentreY - static_cast<int>(r + 1);
-          if (ax == 0 && ay == 0) continue;
-          const long cell = static_cast<long>(AngleIndex(ax, ay, steps)) * stride + ring - 1;
+          const int32_t angle = angles[r - r0];
+          if (angle < 0) continue;  // the centre pixel has no angle
+          const long cell = static_cast<long>(angle) * stride + ring - 1;
           sums[cell] += v;
           ++counts[cell];
         }

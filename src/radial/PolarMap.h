@@ -4,6 +4,7 @@
 // whole into one cell; a cell holds the mean of its pixels and their count.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 namespace qv {
 
@@ -21,6 +22,25 @@ void ForgetPolar();
 // of `stepsPerDegree` columns per degree: the polar angle in degrees times the steps, to the
 // nearest integer (halves to even), a full turn joining index 0. (0, 0) has no angle.
 int32_t PolarAngleIndex(int dx, int dy, double stepsPerDegree);
+
+// PolarAngleIndex for the pixels down one column without an angle evaluation per pixel: the
+// boundaries between indices as slopes, computed once for a grid.
+class PolarAngleWalk {
+ public:
+  explicit PolarAngleWalk(double stepsPerDegree);
+  // out[i] = PolarAngleIndex(ax, ayFirst - i, steps) for i < count; -1 where ax and the
+  // offset are both 0.
+  void Column(int ax, int ayFirst, long count, int32_t* out) const;
+
+ private:
+  struct Quadrant {
+    int32_t first = 0;           // the first boundary inside the quadrant
+    std::vector<double> slope;   // tan of its boundaries, with a stand-in either side
+  };
+  double steps_;
+  int32_t turn_ = 0;  // boundaries in a whole turn
+  Quadrant quadrants_[4];
+};
 
 // The walk and the mean pass over CorrectedPixels (InitPolar(Rdim) first). False after a
 // cancel: the grid then holds partial sums and PolarExistFlag stays off.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "RadialFixture.h"
 #include "common/LongOperation.h"
@@ -66,6 +67,83 @@ TEST_F(PolarMapTest, AngleIndicesMatchTheExactAngle) {
         if (dx != 0 || dy != 0) {
           ASSERT_EQ(PolarAngleIndex(dx, dy, steps), Reference(dx, dy, steps)) << dx << "," << dy;
         }
+  }
+}
+
+// The walk down a column gives the index of the angle itself, on both grids, for columns
+// either side of the centre, the centre column and offsets as large as a pattern has.
+TEST_F(PolarMapTest, TheColumnWalkGivesTheIndexOfEveryAngle) {
+  std::vector<int32_t> got(8200);
+  for (double steps : {1.0, 1.0 / static_cast<double>(0.1f)}) {
+    const PolarAngleWalk walk(steps);
+    for (int ax : {0, 1, -1, 2, -3, 7, -50, 311, -1024, 2047, -4095, 9000}) {
+      for (int ayFirst : {4100, 3, 0, -1}) {
+        const long count = ayFirst + 4100;
+        walk.Column(ax, ayFirst, count, got.data());
+        for (long i = 0; i < count; ++i) {
+          const int ay = ayFirst - static_cast<int>(i);
+          const int expected = ax == 0 && ay == 0 ? -1 : PolarAngleIndex(ax, ay, steps);
+          ASSERT_EQ(got[static_cast<size_t>(i)], expected) << steps << ": " << ax << "," << ay;
+        }
+      }
+    }
+    for (int ax = -2000; ax <= 2000; ax += 13) {
+      walk.Column(ax, 2000, 4001, got.data());
+      for (int i = 0; i <= 4000; ++i)
+        ASSERT_EQ(got[static_cast<size_t>(i)], PolarAngleIndex(ax, 2000 - i, steps)) << ax << "," << 2000 - i;
+    }
+  }
+}
+
+// The grid against a pixel-by-pixel evaluation (the radius of CalcD, the angle of the
+// program's angle helper) on odd-sized patterns, the last column and row included, with an
+// elliptical metric, a centre off the pattern and the fine grid of 1000 channels.
+TEST_F(PolarMapTest, TheGridMatchesAPixelByPixelEvaluation) {
+  struct Case {
+    int width, height;
+    double cx, cy, ecc, alpha;
+    int rdim;
+  };
+  const Case cases[] = {
+      {31, 31, 16, 15, 0, 0, 12},         {53, 37, 20.3, 17.8, 0.4, 0.7, 30},
+      {41, 29, -6.5, 40.2, 0.2, 2.1, 60}, {67, 45, 33.6, 22.4, 0.3, 1.2, 1000},
+      {45, 67, 70.9, -3.1, 0, 0, 1000},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.width << "x" << k.height << " centre " << k.cx << "," << k.cy);
+    MakePattern(k.width, k.height, [](int r, int c) {
+      const int v = (r * 7 + c * 13) % 11;
+      return v == 3 ? 0.0f : v == 5 ? -2.0f : static_cast<float>(v) + 0.25f * static_cast<float>(r % 3);
+    });
+    CorrectedPixels = PatternPixels;
+    SetGeometry(k.cx, k.cy, k.ecc, k.alpha);
+    Rdim = static_cast<int16_t>(k.rdim);
+    InitPolar(Rdim);
+    ASSERT_TRUE(ReMapToPolar());
+    const double steps = 1.0 / static_cast<double>(PolarAngleStep);
+    std::map<std::pair<int, int>, std::pair<double, int>> cells;
+    for (int row = 1; row <= k.height; ++row)
+      for (int col = 1; col <= k.width; ++col) {
+        const float v = CorrectedPixels(row, col);
+        const double d = CalcD(row, col);
+        const int r = d >= 0.5 ? static_cast<int>(d + 0.5) : 0;  // a radius of 0.5 is ring 1
+        const int dx = col - PolarCentreX, dy = PolarCentreY - row;
+        if (!(v > 0) || r < 1 || r > Rdim || (dx == 0 && dy == 0)) continue;
+        auto& cell = cells[{r, Reference(dx, dy, steps)}];
+        cell.first += v;
+        ++cell.second;
+      }
+    long counted = 0;
+    for (int r = 1; r <= Rdim; ++r)
+      for (int a = 0; a <= PolarLastAngle; ++a) {
+        const auto it = cells.find({r, a});
+        const int n = it == cells.end() ? 0 : it->second.second;
+        ASSERT_EQ(PolarNPoints(r, a), n) << r << "," << a;
+        const double mean = n ? it->second.first / n : 0.0;
+        ASSERT_NEAR(PolarMap(r, a), mean, 1e-9 * std::fabs(mean)) << r << "," << a;
+        counted += n;
+      }
+    EXPECT_GT(counted, k.width * k.height / 4);
   }
 }
 
