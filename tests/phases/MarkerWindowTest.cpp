@@ -15,6 +15,7 @@
 #include "app/QtApplication.h"
 #include "app/QtShell.h"
 #include "app/frmDocument.h"
+#include "state/ProjectState.h"
 #include "state/ResultDocuments.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
@@ -283,6 +284,18 @@ TEST_F(MarkerWindow, AnEleventhMarkerIsRefused) {
   EXPECT_EQ(NMarkers, 10);
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_FALSE(ChartItem("mnuMarkerAdd")->isEnabled());
+  // A file source is refused before its dialog, and the project stays unchanged.
+  ProjectChanged = false;
+  ErrorOccurred = false;
+  MarkerSource = "XRD";
+  const size_t dialogs = plat.fileRequests.size();
+  plat.AnswerMsgBox(MsgResult::OK, "Maximum number of phases is 10");
+  MarkerAdd("");
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_FALSE(ProjectChanged);
+  EXPECT_EQ(NMarkers, 10);
+  EXPECT_EQ(Markers(10).Name, "Au_Random_Kin");
+  EXPECT_EQ(plat.fileRequests.size(), dialogs);
 }
 
 TEST_F(MarkerWindow, ComputedMarkerIsSavedAsMarkerFile) {
