@@ -75,12 +75,13 @@ bool FillNewest(const std::string& name) {
 void AddOrStart(const std::string& name, bool start) {
   const char* routine = start ? "Markerstart" : "MarkerAdd";
   try {
-    ProjectChanged = true;
+    // A full set refuses before anything changes.
     if (!start && NMarkers >= kMaxMarkers) {
       MsgBox("Maximum number of phases is " + std::to_string(kMaxMarkers));
       ErrorOccurred = true;
       return;
     }
+    ProjectChanged = true;
     NewMarkerFlag = true;
     if (start) {
       for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{};

@@ -13,10 +13,12 @@
 #include "chart/frmChart.h"
 #include "phases/MarkerFiles.h"
 #include "phases/MarkerSet.h"
+#include "phases/WilsonEstimate.h"
 #include "phases/frmFilter.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "radial/DistributionMeasures.h"
+#include "radial/RadialHooks.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/MarkerState.h"
@@ -147,6 +149,9 @@ void InstallPeakCommands() {
   ChartMenuCommands["mnuMarkerAddEDM"] = [](int16_t) { AddMarkerFromFile("mnuMarkerAddEDM_Click", "EDM"); };
   ChartMenuCommands["mnuMarkerAddTxt"] = [](int16_t) { AddMarkerFromFile("mnuMarkerAddTxt_Click", "XRD"); };
   InstallMarkerFileSource();
+  // The peak search after an integration and the valleys that bound the Wilson regions.
+  RadialHooks.FindPeak = [] { FindPeak(); };
+  PeakSearchValleys = [] { return ValleyPositions(); };
 }
 
 }  // namespace qv

@@ -26,6 +26,7 @@
 #include "distribution/CompareMemories.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmSampleInfo.h"
+#include "phases/WilsonEstimate.h"
 #include "phases/frmFilter.h"
 #include "radial/RadialHooks.h"
 #include "state/ProjectState.h"
@@ -69,6 +70,8 @@ class CalibrationWindow : public PatternWindowTest {
     ClearMarkers();
     CalibrFlag = CalibrToMemoryFlag = false;
     CalibrMarkerR = CalibrMeasuredR = 0;
+    PeakSearchValleys = nullptr;
+    NPeaksFound = 0;
   }
   static void ClearMarkers() {
     for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{}, MarkerStructures(i) = CrystalStructure{};
@@ -121,7 +124,6 @@ class CalibrationWindow : public PatternWindowTest {
   void AddGold() {
     plat.AnswerFile(GoldStructureFile(), 1, "Open");
     plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
-    plat.AnswerMsgBox(MsgResult::OK, "Can not detect minima");
     ChartItem("mnuMarkerAddOnTheFly")->trigger();
     ASSERT_EQ(NMarkers, 1);
   }

@@ -15,6 +15,7 @@
 #include "app/QtApplication.h"
 #include "app/QtShell.h"
 #include "app/frmDocument.h"
+#include "state/ProjectState.h"
 #include "state/ResultDocuments.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
@@ -22,6 +23,7 @@
 #include "crystal/StructureFile.h"
 #include "phases/MarkerCalculation.h"
 #include "phases/MarkerSet.h"
+#include "phases/WilsonEstimate.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmSampleInfo.h"
 #include "radial/RadialHooks.h"
@@ -60,6 +62,8 @@ class MarkerWindow : public PatternWindowTest {
     NMarkers = 0;
     FittingStartChan = FittingStopChan = 0;
     FitMeasuredArray.Erase();
+    PeakSearchValleys = nullptr;
+    NPeaksFound = 0;
   }
   // The radii [pixels] of gold's rings (111), (200), (220), (311), (222) with E0 = 200 kV,
   // L = 1000 mm and pixels of 100 um.
@@ -103,12 +107,41 @@ class MarkerWindow : public PatternWindowTest {
   }
   static QAction* ChartItem(const char* name, int index = -1) { return fChart->MenuEntry(name, index); }
   // A random gold marker added from the menu.
-  // Without a peak search there are no valleys for the Wilson regions: the weight is 1.
   void AddGold() {
     plat.AnswerFile(GoldStructureFile(), 1, "Open");
     plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
-    plat.AnswerMsgBox(MsgResult::OK, "Can not detect minima");
     ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  }
+  // The scale of marker m worked out here from the regions the estimate formed: per region
+  // the measured sum of Gross with the rise between its bounds taken off, its centre, the
+  // marker's intensities of the lines strictly inside it, and a least-squares straight line
+  // through ln(calculated / measured) over s^2 = (Q / 20 pi / 2)^2; the weight is
+  // exp(-intercept).
+  static double ExpectedWilsonWeight(const MarkerRecord& m) {
+    auto channel = [](double x) { return static_cast<long>(std::nearbyint(x)); };
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (long r = 1; r <= NPeaksFound; ++r) {
+      const double a = WilsonRegionStart(r), b = WilsonRegionEnd(r);
+      const long ja = channel(a), jb = channel(b);
+      double S = 0, T = 0;
+      for (long j = ja; j <= jb; ++j) {
+        const double y = Gross(j) - (j - a + 1) * (Gross(jb) - Gross(ja)) / (b - a + 1);
+        S += y;
+        T += j * y;
+      }
+      if (!(S > 0)) continue;
+      double calc = 0;
+      for (long k = 1; k <= m.DIndexMax; ++k) {
+        const double q = 62.8318530717958 / m.d(k);
+        if (QAxis(ja) < q && q < QAxis(jb)) calc += m.Intensity(k);
+      }
+      if (!(calc > 0)) continue;
+      const double s = QAxis(channel(T / S)) / 62.8318530717958 / 2;
+      const double x = s * s, y = std::log(calc / S);
+      n += 1, sx += x, sy += y, sxx += x * x, sxy += x * y;
+    }
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    return std::exp(-(sy - slope * sx) / n);
   }
   // Chooses entry `row` of the marker-selection frame and presses its action button.
   static void ChooseInFrame(int row) {
@@ -129,7 +162,6 @@ TEST_F(MarkerWindow, GoldMarkerLinesStandAtTheMeasuredRings) {
 
   plat.AnswerFile(GoldStructureFile(), 1, "Open");
   plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
-  plat.AnswerMsgBox(MsgResult::OK, "Can not detect minima between peaks automatically");
   ChartItem("mnuMarkerAddOnTheFly")->trigger();
   ASSERT_EQ(NMarkers, 1);
   const MarkerRecord& m = Markers(1);
@@ -137,7 +169,19 @@ TEST_F(MarkerWindow, GoldMarkerLinesStandAtTheMeasuredRings) {
   EXPECT_EQ(m.Source, "OnTheFly");
   EXPECT_EQ(NMarkerStructureNames, 1);
   EXPECT_TRUE(ShowMarkers);
-  EXPECT_EQ(m.WilsonWeight, 1.0f);
+  // The scale from the regions between the valleys of the measurement: each of the five
+  // rings in a region of its own.
+  const auto rings = GoldRadii();
+  long withRing = 0;
+  for (long r = 1; r <= NPeaksFound; ++r) {
+    long inside = 0;
+    for (double ring : rings) inside += WilsonRegionStart(r) < ring && ring < WilsonRegionEnd(r);
+    EXPECT_LE(inside, 1) << r;
+    withRing += inside;
+  }
+  EXPECT_EQ(withRing, 5);
+  EXPECT_NEAR(m.WilsonWeight, ExpectedWilsonWeight(m), 1e-4 * ExpectedWilsonWeight(m));
+  EXPECT_NEAR(m.WilsonWeight, 5.64, 0.01);
 
   // Lines at the rings: the marker's positions, the measured peaks and the peaks of the
   // modelled distribution agree within a channel.
@@ -219,7 +263,6 @@ TEST_F(MarkerWindow, IncludeForbiddenTogglesItsTickAndTheCalculation) {
   EXPECT_TRUE(item->isChecked());
   plat.AnswerFile(GoldStructureFile(), 1, "Open");
   plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
-  plat.AnswerMsgBox(MsgResult::OK, "Can not detect minima");
   ChartItem("mnuMarkerAddOnTheFly")->trigger();
   ASSERT_EQ(NMarkers, 1);
   EXPECT_EQ(Markers(1).Label(1), "F (0 0 1):Au_Random_Kin");
@@ -233,7 +276,6 @@ TEST_F(MarkerWindow, AnEleventhMarkerIsRefused) {
   for (int i = 1; i <= 10; ++i) {
     plat.AnswerFile(GoldStructureFile(), 1, "Open");
     plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
-    plat.AnswerMsgBox(MsgResult::OK, "Can not detect minima");
     ChartItem("mnuMarkerAddOnTheFly")->trigger();
   }
   ASSERT_EQ(NMarkers, 10);
@@ -242,6 +284,18 @@ TEST_F(MarkerWindow, AnEleventhMarkerIsRefused) {
   EXPECT_EQ(NMarkers, 10);
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_FALSE(ChartItem("mnuMarkerAdd")->isEnabled());
+  // A file source is refused before its dialog, and the project stays unchanged.
+  ProjectChanged = false;
+  ErrorOccurred = false;
+  MarkerSource = "XRD";
+  const size_t dialogs = plat.fileRequests.size();
+  plat.AnswerMsgBox(MsgResult::OK, "Maximum number of phases is 10");
+  MarkerAdd("");
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_FALSE(ProjectChanged);
+  EXPECT_EQ(NMarkers, 10);
+  EXPECT_EQ(Markers(10).Name, "Au_Random_Kin");
+  EXPECT_EQ(plat.fileRequests.size(), dialogs);
 }
 
 TEST_F(MarkerWindow, ComputedMarkerIsSavedAsMarkerFile) {

@@ -22,6 +22,7 @@
 #include "common/PatternGeometry.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmSampleInfo.h"
+#include "phases/WilsonEstimate.h"
 #include "phases/frmFilter.h"
 #include "radial/RadialHooks.h"
 #include "state/ResultDocuments.h"
@@ -50,6 +51,7 @@ class PeakWindow : public PatternWindowTest {
     if (auto* f = LoadedInstance<frmFilter>()) f->Unload();
     RadialHooks = {};
     CalcQHook = nullptr;
+    PeakSearchValleys = nullptr;
     DValuesHintShownFlag = false;
     SetDocumentWindows(nullptr);
     ChartView = nullptr;
