@@ -1,6 +1,6 @@
-// The polar re-mapping of a 4096 x 4096 corrected pattern with an elliptical distortion and
-// the sector distributions of its grid, on one thread (the program runs them so), beside the
-// memory-speed reference over the same floats.
+// The polar re-mapping of a 4096 x 4096 corrected pattern with an elliptical distortion (on
+// one thread and on all cores, as the program runs it) and the sector distributions of its
+// grid, beside the memory-speed reference over the same floats.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -55,8 +55,10 @@ void BM_Reference_Corrected(benchmark::State& state) {
 }
 BENCHMARK(BM_Reference_Corrected)->Unit(benchmark::kMillisecond);
 
-// The grid sized and cleared, and one pass over the pixels and one over the cells.
+// The grid sized and cleared, and the pass over the pixels (the means formed wedge by wedge),
+// on the number of threads given (0: one per core).
 void BM_ReMapToPolar(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
   MakePattern();
   // The first re-map of a run touches the grid's memory for the first time, which costs
   // more on some machines than the re-map itself; later ones reuse it.
@@ -64,7 +66,7 @@ void BM_ReMapToPolar(benchmark::State& state) {
   bool complete = true;
   for (auto _ : state) {
     qv::InitPolar(qv::Rdim);
-    complete = qv::ReMapToPolar() && complete;
+    complete = qv::ReMapToPolar(nullptr, threads) && complete;
   }
   if (!complete || !qv::PolarExistFlag || qv::PolarLastAngle != 3599) state.SkipWithError("no polar grid");
   qvbench::UsesReference(state, "Corrected");
@@ -79,7 +81,7 @@ void BM_InitPolar(benchmark::State& state) {
 BENCHMARK(BM_InitPolar)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A few runs: the grid keeps its memory from one re-map to the next, as in the program.
-BENCHMARK(BM_ReMapToPolar)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReMapToPolar)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The sector distributions of the same grid: 36 sectors of 10 degrees, pixel-weighted.
 void BM_SectorDistributions(benchmark::State& state) {

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/FileNames.h"
@@ -69,6 +73,66 @@ void NameDisplayFile(const std::string& full) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr double kTwo52 = 4503599627370496.0;
+
+bool EqualisedLevelsScalar(const float* v, int32_t n, double scale, long lo, long hi, int32_t* out) {
+  for (int32_t t = 0; t < n; ++t) {
+    if (!std::isfinite(v[t])) {
+      out[t] = -1;
+      continue;
+    }
+    const double x = v[t] * scale;
+    // Halves to even: for 0 <= x < 2^52 adding and taking away 2^52 rounds so, without a
+    // library call per pixel.
+    const double k = x >= 0 && x < kTwo52 ? (x + kTwo52) - kTwo52 : RoundHalfEven(x);
+    if (k < static_cast<double>(lo) || k > static_cast<double>(hi)) return false;
+    out[t] = static_cast<int32_t>(static_cast<long>(k) - lo);
+  }
+  return true;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Eight pixels at a time. The scale is a power of two (at most 1), so the product in single
+// precision is the same number as in double, and the vector rounding is to even as well.
+__attribute__((target("avx2"))) bool EqualisedLevelsAvx2(const float* v, int32_t n, float scale, long lo, long hi,
+                                                         int32_t* out) {
+  const __m256 s = _mm256_set1_ps(scale), vlo = _mm256_set1_ps(static_cast<float>(lo)),
+               vhi = _mm256_set1_ps(static_cast<float>(hi)), inf = _mm256_set1_ps(HUGE_VALF);
+  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+  const __m256i offset = _mm256_set1_epi32(static_cast<int32_t>(lo));
+  __m256 bad = _mm256_setzero_ps();
+  int32_t t = 0;
+  for (; t + 8 <= n; t += 8) {
+    const __m256 x = _mm256_loadu_ps(v + t);
+    const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(x, magnitude), inf, _CMP_LT_OQ);  // not for NaN, inf
+    const __m256 k = _mm256_round_ps(_mm256_mul_ps(x, s), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256 outside = _mm256_or_ps(_mm256_cmp_ps(k, vlo, _CMP_LT_OQ), _mm256_cmp_ps(k, vhi, _CMP_GT_OQ));
+    bad = _mm256_or_ps(bad, _mm256_and_ps(outside, finite));
+    const __m256i level = _mm256_sub_epi32(_mm256_cvtps_epi32(_mm256_and_ps(k, finite)), offset);
+    // -1 for the pixels without a finite value.
+    const __m256i none = _mm256_castps_si256(_mm256_cmp_ps(finite, _mm256_setzero_ps(), _CMP_EQ_OQ));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + t), _mm256_or_si256(level, none));
+  }
+  if (_mm256_movemask_ps(bad) != 0) return false;
+  return EqualisedLevelsScalar(v + t, n - t, scale, lo, hi, out + t);
+}
+#endif
+
+}  // namespace
+
+bool EqualisedLevels(const float* v, int32_t n, double scale, long lo, long hi, int32_t* out) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  int exponent = 0;
+  // A power of two at most 1, and table bounds that single precision holds exactly.
+  if (avx2 && std::frexp(scale, &exponent) == 0.5 && scale <= 1 && lo >= 0 && hi < (1L << 24))
+    return EqualisedLevelsAvx2(v, n, static_cast<float>(scale), lo, hi, out);
+#endif
+  return EqualisedLevelsScalar(v, n, scale, lo, hi, out);
+}
 
 int32_t BmpStrideFor(int32_t width) {
   int32_t s = width;
@@ -274,35 +338,24 @@ void BmpCompleteSave() {
       // A tile of the band is formed in a small buffer and copied out a row at a time: rows
       // of the copy lie a power of two apart, and writing down a column of them directly
       // would keep evicting its own cache lines.
-      constexpr int32_t kBandRows = 64, kTileColumns = 64;
-      alignas(64) uint8_t tile[kBandRows * kTileColumns];
-      constexpr double kTwo52 = 4503599627370496.0;
-      const double lo = static_cast<double>(lutLo), hi = static_cast<double>(lutHi);
+      constexpr int32_t kTileColumns = 64;
+      alignas(64) uint8_t tile[kEqualisedBandRows * kTileColumns];
+      int32_t levels[kEqualisedBandRows];
       const size_t stride = static_cast<size_t>(BmpRowStride);
       RowPump pump(height);
-      for (int32_t i0 = 1; i0 <= height; i0 += kBandRows) {
+      for (int32_t i0 = 1; i0 <= height; i0 += kEqualisedBandRows) {
         // Stored rows i0 .. i0 + n - 1 (bottom up) hold picture rows height - i0 down to
         // `low` (0-based); stored row i holds picture row height - i.
-        const int32_t n = std::min(kBandRows, height - i0 + 1);
+        const int32_t n = std::min(kEqualisedBandRows, height - i0 + 1);
         const int32_t low = height - i0 - n + 1;
         uint8_t* band = bmp + kBmpHeaderSize + static_cast<size_t>(i0 - 1) * stride;
         for (int32_t j0 = 0; j0 < width; j0 += kTileColumns) {
           const int32_t m = std::min(kTileColumns, width - j0);
           for (int32_t jj = 0; jj < m; ++jj) {
             const float* col = px + static_cast<size_t>(j0 + jj) * height + low;
-            for (int32_t t = 0; t < n; ++t) {
-              const float v = col[t];
-              uint8_t g = 0;
-              if (std::isfinite(v)) {
-                const double x = v * levelScale;
-                // Halves to even: for 0 <= x < 2^52 adding and taking away 2^52 rounds so,
-                // without a library call per pixel.
-                const double k = x >= 0 && x < kTwo52 ? (x + kTwo52) - kTwo52 : RoundHalfEven(x);
-                if (k < lo || k > hi) Raise(ErrSubscript);
-                g = lut[static_cast<long>(k) - lutLo];
-              }
-              tile[static_cast<size_t>(n - 1 - t) * kTileColumns + jj] = g;
-            }
+            if (!EqualisedLevels(col, n, levelScale, lutLo, lutHi, levels)) Raise(ErrSubscript);
+            uint8_t* out = tile + static_cast<size_t>(n - 1) * kTileColumns + jj;
+            for (int32_t t = 0; t < n; ++t, out -= kTileColumns) *out = levels[t] < 0 ? 0 : lut[levels[t]];
           }
           for (int32_t r = 0; r < n; ++r)
             std::memcpy(band + static_cast<size_t>(r) * stride + j0, tile + static_cast<size_t>(r) * kTileColumns,

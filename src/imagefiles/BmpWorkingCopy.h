@@ -20,6 +20,14 @@ int32_t BmpStrideFor(int32_t width);
 // (the row stride is a 16-bit value) raise 6 "Overflow".
 void ComposeBmpHeader(int32_t width, int32_t height);
 
+// The rows of the picture an equalised rendering forms at a time.
+inline constexpr int32_t kEqualisedBandRows = 256;
+
+// The table entries of n pixel values for an equalised rendering: the value times `scale`
+// (one over the table's bin width), rounded halves to even, less `lo`; -1 for a value that
+// is not finite. False when a finite value falls outside lo..hi.
+bool EqualisedLevels(const float* v, int32_t n, double scale, long lo, long hi, int32_t* out);
+
 // Renders PatternPixels into the working copy of the current picture and writes it:
 // "Temp_QV.bmp" in the display folder, or, with KeepBmpFlag, a file the user confirms
 // in a save dialog. The mapping: linear between DisplayMinLevel and DisplayMaxLevel

@@ -1,9 +1,12 @@
 #include "radial/PolarMap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "common/CommonState.h"
@@ -202,69 +205,217 @@ void ForgetPolar() {
   SectorToShow = 0;
 }
 
-bool ReMapToPolar(LongOperation* op) {
+namespace {
+
+// The grid is filled wedge by wedge: a wedge is a run of angle columns whose cells (sums and
+// counts) fit in a core's cache, and every pixel whose angle falls in it is added there; the
+// means of the wedge follow while its cells are still in the cache. The wedges own disjoint
+// cells, so they run side by side on the machine's cores, and each cell sums its pixels in
+// the same order (column by column, down each column) whatever the thread count.
+constexpr size_t kWedgeBytes = 768 * 1024;
+
+// An arc from lo to hi degrees (hi - lo below 90, lo above -90) and the slopes of its rays.
+struct Arc {
+  double lo, hi, tanLo, tanHi;
+  Arc(double from, double to) : lo(from), hi(to), tanLo(std::tan(from * kPi / 180)), tanHi(std::tan(to * kPi / 180)) {}
+};
+
+// The pixels of the column at offset ax that may lie in the arc: the offsets ay between its
+// rays, a row more either side, as 0-based rows [first, last] of the pattern (first > last:
+// none).
+void RowsOfArc(const Arc& arc, int ax, long rows, int centreRow, long& first, long& last) {
+  double lo = arc.lo, hi = arc.hi;
+  double ayLow = 0, ayHigh = -1;  // no pixel
+  if (ax > 0) {
+    // The column sees the angles between -90 and 90 degrees (the slopes repeat every 180).
+    if (hi > 270) {
+      lo -= 360;
+      hi -= 360;
+    }
+    if (lo < 90 && hi > -90) {
+      ayLow = lo <= -90 ? -HUGE_VAL : ax * arc.tanLo;
+      ayHigh = hi >= 90 ? HUGE_VAL : ax * arc.tanHi;
+    }
+  } else if (ax < 0) {
+    // Between 90 and 270 degrees, ay falling as the angle grows.
+    if (lo < 270 && hi > 90) {
+      ayLow = hi >= 270 ? -HUGE_VAL : ax * arc.tanHi;
+      ayHigh = lo <= 90 ? HUGE_VAL : ax * arc.tanLo;
+    }
+  } else if (lo <= 90 && hi >= 90) {
+    ayLow = 1;
+    ayHigh = HUGE_VAL;
+  } else if (lo <= 270 && hi >= 270) {
+    ayLow = -HUGE_VAL;
+    ayHigh = -1;
+  }
+  first = 0;
+  last = -1;
+  if (!(ayLow <= ayHigh)) return;
+  // Row r (0-based) lies at ay = centreRow - 1 - r.
+  const double top = static_cast<double>(centreRow) - 1;
+  const double rFirst = std::max(0.0, top - std::floor(ayHigh) - 1);
+  const double rLast = std::min(static_cast<double>(rows - 1), top - std::ceil(ayLow) + 1);
+  if (rFirst > rLast) return;
+  first = static_cast<long>(rFirst);
+  last = static_cast<long>(rLast);
+}
+
+// The columns of the grid and what the threads share while they fill it.
+struct PolarFill {
+  const float* pixels;
+  long rows, cols, pitch, n;
+  EllipseMetric m;
+  const double* sinDy;
+  const double* cosDy;
+  const PolarAngleWalk* walk;
+  double steps;
+  int32_t angles;      // angle columns of the grid
+  int32_t wedgeWidth;  // angle columns of a wedge
+  double* sums;
+  int16_t* counts;
+};
+
+struct WedgeScratch {
+  std::vector<int32_t> rings, angles;
+};
+
+void FillWedge(const PolarFill& f, int32_t wedge, WedgeScratch& s) {
+  const int32_t k0 = wedge * f.wedgeWidth, k1 = std::min(f.angles, k0 + f.wedgeWidth);
+  // The wedge's angles with a margin: its first index begins half a step below k0, its last
+  // ends half a step above k1 - 1 (index 0 reaching a little below 0 degrees).
+  const Arc arc((k0 - 0.6) / f.steps, (k1 - 0.4) / f.steps);
+  const long n = f.n;
+  // The wedge's cells are brought into the cache in one sweep, which the memory streams
+  // far faster than the walk would fetch them one by one.
+  double* sums = f.sums + static_cast<size_t>(k0) * n;
+  int16_t* counts = f.counts + static_cast<size_t>(k0) * n;
+  const size_t cells = static_cast<size_t>(k1 - k0) * n;
+  for (size_t i = 0; i < cells; i += 8) __builtin_prefetch(sums + i, 1);
+  for (size_t i = 0; i < cells; i += 32) __builtin_prefetch(counts + i, 1);
+  // The rows of the next column are found ahead, and its pixels asked for from memory
+  // while this column is done: a wedge reads a short run of each column.
+  long next0 = 0, next1 = -1;
+  if (f.cols > 0) RowsOfArc(arc, 1 - PolarCentreX, f.rows, PolarCentreY, next0, next1);
+  for (long c = 0; c < f.cols; ++c) {
+    const int ax = static_cast<int>(c + 1) - PolarCentreX;
+    const long r0 = next0, r1 = next1;
+    if (c + 1 < f.cols) {
+      RowsOfArc(arc, ax + 1, f.rows, PolarCentreY, next0, next1);
+      const char* ahead = reinterpret_cast<const char*>(f.pixels + (c + 1) * f.pitch);
+      for (long r = next0; r <= next1; r += 16) __builtin_prefetch(ahead + r * sizeof(float));
+      if (next0 <= next1) __builtin_prefetch(ahead + next1 * sizeof(float));
+    }
+    if (r0 > r1) continue;
+    const long count = r1 - r0 + 1;
+    int32_t* rings = s.rings.data();
+    int32_t* angles = s.angles.data();
+    const double x = static_cast<double>(c + 1);
+    // The rings as the integration finds them: 0.5 < R < n + 0.5.
+    ColumnSegmentChannels(f.m, f.sinDy + r0, f.cosDy + r0, x, count, n + 0.5, rings);
+    f.walk->Column(ax, PolarCentreY - static_cast<int>(r0 + 1), count, angles);
+    const double dx = x - f.m.CentreX;
+    const float* column = f.pixels + c * f.pitch + r0;
+    for (long i = 0; i < count; ++i) {
+      const int32_t angle = angles[i];
+      if (angle < k0 || angle >= k1) continue;  // outside the wedge, or the centre pixel (-1)
+      const float v = column[i];
+      if (!(v > 0)) continue;  // masked (0) and negative pixels never count
+      long ring = rings[i];
+      if (ring == 0 && std::fabs(dx) < 2 && std::fabs(static_cast<double>(r0 + i + 1) - f.m.CentreY) < 2) {
+        // Next to the centre a radius of exactly 0.5 still belongs to ring 1.
+        const double u = f.m.CosAlpha * dx + f.sinDy[r0 + i];
+        const double w = -f.m.SinAlpha * dx + f.cosDy[r0 + i];
+        ring = static_cast<long>(std::sqrt(u * u * f.m.Q + w * w / f.m.Q) + 0.5);
+      }
+      if (ring < 1 || ring > n) continue;
+      const long cell = static_cast<long>(angle) * n + ring - 1;
+      f.sums[cell] += v;
+      ++f.counts[cell];
+    }
+  }
+  for (size_t i = 0; i < cells; ++i) sums[i] = counts[i] == 0 ? 0.0 : sums[i] / counts[i];
+}
+
+int PolarThreadsFor(int wanted) {
+  if (wanted > 0) return wanted;
+  const unsigned hw = std::thread::hardware_concurrency();
+  return hw > 0 ? static_cast<int>(hw) : 1;
+}
+
+}  // namespace
+
+bool ReMapToPolar(LongOperation* op, int threads) {
   const long n = Rdim;
   if (n < 1 || PolarNR != n) Raise(ErrSubscript);
   const VbArray2<float>& pixels = CorrectedPixels;
   const long rows = std::min<long>(PolarPictureHeight, static_cast<long>(pixels.Rows()));
   const long cols = std::min<long>(PolarPictureWidth, static_cast<long>(pixels.Cols()));
   if (pixels.LBound(1) != 1 || pixels.LBound(2) != 1) Raise(ErrSubscript);
+  const long angles = PolarLastAngle + 1;
+  if (PolarMap.Rows() != static_cast<size_t>(n) || PolarMap.Cols() != static_cast<size_t>(angles) ||
+      PolarNPoints.Rows() != PolarMap.Rows() || PolarNPoints.Cols() != PolarMap.Cols())
+    Raise(ErrSubscript);
   const double steps = 1.0 / static_cast<double>(PolarAngleStep);
   const EllipseMetric m = IntegrationMetric();
-  std::vector<double> sinDy(static_cast<size_t>(rows)), cosDy(static_cast<size_t>(rows));
+  std::vector<double> sinDy(static_cast<size_t>(std::max(rows, 0L))), cosDy(sinDy.size());
   for (long r = 0; r < rows; ++r) {
     const double dy = static_cast<double>(r + 1) - m.CentreY;
     sinDy[static_cast<size_t>(r)] = m.SinAlpha * dy;
     cosDy[static_cast<size_t>(r)] = m.CosAlpha * dy;
   }
-  double* sums = PolarMap.Data();
-  int16_t* counts = PolarNPoints.Data();
-  const long stride = n;  // cell (r, a) at a * n + r - 1
-  const float* data = pixels.Data();
-  const long pitch = static_cast<long>(pixels.Rows());
-  // The walk goes in tiles of pixels: the cells of a tile lie close together in the grid,
-  // which a walk down whole columns would scatter over all of it.
-  constexpr long kTile = 64;
-  int32_t rings[kTile], angles[kTile];
   const PolarAngleWalk walk(steps);
-  if (op) op->SetMaximum(cols);
-  for (long c0 = 0; c0 < cols; c0 += kTile) {
-    const long c1 = std::min(cols, c0 + kTile);
-    for (long r0 = 0; r0 < rows; r0 += kTile) {
-      const long r1 = std::min(rows, r0 + kTile);
-      for (long c = c0; c < c1; ++c) {
-        const double dx = static_cast<double>(c + 1) - m.CentreX;
-        const double cdx = m.CosAlpha * dx;
-        const double msdx = -m.SinAlpha * dx;
-        const int ax = static_cast<int>(c + 1) - PolarCentreX;
-        const float* column = data + c * pitch;
-        // The rings of the segment as the integration finds them: 0.5 < R < n + 0.5.
-        ColumnSegmentChannels(m, sinDy.data() + r0, cosDy.data() + r0, static_cast<double>(c + 1), r1 - r0,
-                              n + 0.5, rings);
-        walk.Column(ax, PolarCentreY - static_cast<int>(r0 + 1), r1 - r0, angles);
-        for (long r = r0; r < r1; ++r) {
-          const float v = column[r];
-          if (!(v > 0)) continue;  // masked (0) and negative pixels never count
-          long ring = rings[r - r0];
-          if (ring == 0 && std::fabs(dx) < 2 && std::fabs(static_cast<double>(r + 1) - m.CentreY) < 2) {
-            // Next to the centre a radius of exactly 0.5 still belongs to ring 1.
-            const double u = cdx + sinDy[static_cast<size_t>(r)];
-            const double w = msdx + cosDy[static_cast<size_t>(r)];
-            ring = static_cast<long>(std::sqrt(u * u * m.Q + w * w / m.Q) + 0.5);
-          }
-          if (ring < 1 || ring > n) continue;
-          const int32_t angle = angles[r - r0];
-          if (angle < 0) continue;  // the centre pixel has no angle
-          const long cell = static_cast<long>(angle) * stride + ring - 1;
-          sums[cell] += v;
-          ++counts[cell];
-        }
-      }
-    }
-    if (op && op->Step(c1)) return false;
+  PolarFill f{};
+  f.pixels = pixels.Data();
+  f.rows = std::max(rows, 0L);
+  f.cols = std::max(cols, 0L);
+  f.pitch = static_cast<long>(pixels.Rows());
+  f.n = n;
+  f.m = m;
+  f.sinDy = sinDy.data();
+  f.cosDy = cosDy.data();
+  f.walk = &walk;
+  f.steps = steps;
+  f.angles = static_cast<int32_t>(angles);
+  const size_t cellBytes = static_cast<size_t>(n) * (sizeof(double) + sizeof(int16_t));
+  // A wedge spans less than a quarter turn (its rows in a column are then found from two rays).
+  f.wedgeWidth = static_cast<int32_t>(std::clamp<size_t>(kWedgeBytes / cellBytes, 1, static_cast<size_t>(angles / 4 - 1)));
+  f.sums = PolarMap.Data();
+  f.counts = PolarNPoints.Data();
+  const int32_t wedges = (f.angles + f.wedgeWidth - 1) / f.wedgeWidth;
+
+  const int used = std::max(1, std::min(PolarThreadsFor(threads), static_cast<int>(wedges)));
+  std::vector<WedgeScratch> scratch(static_cast<size_t>(used));
+  for (WedgeScratch& s : scratch) {
+    s.rings.resize(static_cast<size_t>(f.rows) + 1);
+    s.angles.resize(static_cast<size_t>(f.rows) + 1);
   }
-  const size_t cells = PolarMap.Rows() * PolarMap.Cols();
-  for (size_t i = 0; i < cells; ++i) sums[i] = counts[i] == 0 ? 0.0 : sums[i] / counts[i];
+  std::atomic<int32_t> next{0}, done{0};
+  std::atomic<bool> stop{false};
+  auto take = [&](WedgeScratch& s) {
+    const int32_t wedge = next.fetch_add(1, std::memory_order_relaxed);
+    if (wedge >= wedges || stop.load(std::memory_order_relaxed)) return false;
+    FillWedge(f, wedge, s);
+    done.fetch_add(1, std::memory_order_relaxed);
+    return true;
+  };
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < used; ++t) {
+    try {
+      helpers.emplace_back([&take, &s = scratch[static_cast<size_t>(t)]] {
+        while (take(s)) {
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // fewer helpers: the calling thread and those started fill the wedges
+    }
+  }
+  if (op) op->SetMaximum(wedges);
+  while (take(scratch[0]))
+    if (op && op->Step(done.load(std::memory_order_relaxed))) stop = true;
+  for (auto& t : helpers) t.join();
+  if (!stop && op && op->Step(wedges)) stop = true;
+  if (stop) return false;
   PolarExistFlag = true;
   return true;
 }

@@ -42,9 +42,10 @@ class PolarAngleWalk {
   Quadrant quadrants_[4];
 };
 
-// The walk and the mean pass over CorrectedPixels (InitPolar(Rdim) first). False after a
+// The walk and the mean pass over CorrectedPixels (InitPolar(Rdim) first), on `threads`
+// threads (0: one per core); the grid is the same for any thread count. False after a
 // cancel: the grid then holds partial sums and PolarExistFlag stays off.
-bool ReMapToPolar(LongOperation* op = nullptr);
+bool ReMapToPolar(LongOperation* op = nullptr, int threads = 0);
 
 // "Re-Map to Polar coordinates" of the distribution window: refused without the gross
 // distribution of the corrected pattern.

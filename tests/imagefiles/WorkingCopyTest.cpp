@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ImageTestSupport.h"
 #include "imagefiles/BmpWorkingCopy.h"
@@ -131,7 +132,8 @@ TEST_F(WorkingCopyTest, EqualisedRenderingPlacesEveryPixel) {
   for (int i = 0; i <= 1023; ++i) EqualizeLUT(i) = static_cast<uint8_t>((i * 7 + 3) % 251);
   auto level = [](int r, int c) { return (r * 31 + c * 17) % 1024; };
   for (const auto& [width, height] : {std::pair{1, 1}, std::pair{7, 63}, std::pair{5, 64}, std::pair{13, 65},
-                                      std::pair{130, 129}}) {
+                                      std::pair{130, 129}, std::pair{9, 255}, std::pair{66, 256}, std::pair{3, 257},
+                                      std::pair{71, 530}}) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     Picture(width, height, [&](int r, int c) {
       return r == height && c == width ? std::numeric_limits<float>::infinity() : static_cast<float>(level(r, c));
@@ -148,6 +150,43 @@ TEST_F(WorkingCopyTest, EqualisedRenderingPlacesEveryPixel) {
         ASSERT_EQ(b[1078 + static_cast<size_t>(i) * stride + j], expected) << "stored row " << i << " byte " << j;
       }
   }
+}
+
+// The table entry of each value: halves to even, a binned table read at the value's bin,
+// no entry for values that are not finite, and a finite value outside the table refused;
+// runs long enough for the vector unit and short tails alike.
+TEST_F(WorkingCopyTest, EqualisedLevelsOfValues) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> values = {0.f, -0.f, 0.5f, 1.5f, 2.5f, 3.49f, 1023.5f, 1024.f, 17.f, inf, nan, 6.5f,
+                                     -inf, 511.5f, 1e-40f, 100.25f, 4.f, 12.f, 2047.f};
+  for (const double scale : {1.0, 0.5, 0.25}) {
+    for (size_t n = 1; n <= values.size(); ++n) {
+      std::vector<int32_t> got(n);
+      const bool ok = EqualisedLevels(values.data(), static_cast<int32_t>(n), scale, 0, 1024, got.data());
+      bool expectOk = true;
+      for (size_t i = 0; i < n; ++i) {
+        if (!std::isfinite(values[i])) {
+          if (ok) {
+            ASSERT_EQ(got[i], -1) << i;
+          }
+          continue;
+        }
+        const double k = std::nearbyint(static_cast<double>(values[i]) * scale);
+        if (k > 1024) {
+          expectOk = false;
+        } else if (ok) {
+          ASSERT_EQ(got[i], static_cast<int32_t>(k)) << scale << " " << values[i];
+        }
+      }
+      ASSERT_EQ(ok, expectOk) << scale << " n " << n;
+    }
+  }
+  // A table that starts above 0: its first entry is index 0; a value below it is refused.
+  const float some[9] = {5, 6, 7, 8, 9, 10, 11, 12, 13};
+  int32_t got[9];
+  ASSERT_TRUE(EqualisedLevels(some, 9, 1.0, 5, 20, got));
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(got[i], i);
+  EXPECT_FALSE(EqualisedLevels(some, 9, 1.0, 6, 20, got));
 }
 
 TEST_F(WorkingCopyTest, CancelDuringEqualisedRenderingWritesNothing) {

@@ -2,6 +2,7 @@
 // each pixel, the cells' means and counts, the pixels that never count, and a cancel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -119,7 +120,7 @@ TEST_F(PolarMapTest, TheGridMatchesAPixelByPixelEvaluation) {
     SetGeometry(k.cx, k.cy, k.ecc, k.alpha);
     Rdim = static_cast<int16_t>(k.rdim);
     InitPolar(Rdim);
-    ASSERT_TRUE(ReMapToPolar());
+    ASSERT_TRUE(ReMapToPolar(nullptr, 1));
     const double steps = 1.0 / static_cast<double>(PolarAngleStep);
     std::map<std::pair<int, int>, std::pair<double, int>> cells;
     for (int row = 1; row <= k.height; ++row)
@@ -144,6 +145,13 @@ TEST_F(PolarMapTest, TheGridMatchesAPixelByPixelEvaluation) {
         counted += n;
       }
     EXPECT_GT(counted, k.width * k.height / 4);
+    // Any thread count fills the same grid, to the last bit.
+    const std::vector<double> means(PolarMap.Data(), PolarMap.Data() + PolarMap.Rows() * PolarMap.Cols());
+    for (int threads : {3, 0}) {
+      InitPolar(Rdim);
+      ASSERT_TRUE(ReMapToPolar(nullptr, threads));
+      ASSERT_TRUE(std::equal(means.begin(), means.end(), PolarMap.Data())) << threads << " threads";
+    }
   }
 }
 
