@@ -11,6 +11,7 @@
 #include "distribution/QtMemoryCommands.h"
 #include "imagefiles/QtImageDialogs.h"
 #include "pattern/frmCursor.h"
+#include "phases/QtIndexingCommands.h"
 #include "phases/QtMarkerCommands.h"
 #include "phases/QtPeakCommands.h"
 #include "platform/QtPlatform.h"
@@ -30,6 +31,7 @@ void InstallWindowServices() {
   InstallMemoryCommands();  // compare memories, distribution files and the direct-space chart
   InstallBackgroundCommands();  // the background frame and the net intensity
   InstallPeakCommands();    // the peak search, its dialog and the peak list
+  InstallIndexingCommands();  // the cubic indexing of the peak list
   RegisterProjectFile();    // opening and saving a project
 }
 

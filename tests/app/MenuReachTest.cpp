@@ -48,7 +48,7 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
   // Peaks, calibration by markers, phase markers and profile fitting.
   add("frmChart", {"mnuSetFittingInterval", "mnuQuantifyFit",
                    "mnuQuantifyContinue", "mnuMarkerInheritShape", "mnuMarkerAddPdf",
-                   "mnuCalibrateCamera", "mnuCalibrateByMemory", "mnuIndexCubicP", "mnuIndexCubicI", "mnuIndexCubicF"});
+                   "mnuCalibrateCamera", "mnuCalibrateByMemory"});
   return s;
 }();
 
