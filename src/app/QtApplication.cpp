@@ -17,6 +17,7 @@
 #include "platform/QtPlatform.h"
 #include "project/ProjectFile.h"
 #include "radial/QtRadialWindows.h"
+#include "refdb/frmSelectXRD.h"
 #include "state/ResultDocuments.h"
 
 namespace qv {
@@ -32,6 +33,7 @@ void InstallWindowServices() {
   InstallBackgroundCommands();  // the background frame and the net intensity
   InstallPeakCommands();    // the peak search, its dialog and the peak list
   InstallIndexingCommands();  // the cubic indexing of the peak list
+  InstallReferenceWindow();   // markers from cards of the reference database
   RegisterProjectFile();    // opening and saving a project
 }
 
