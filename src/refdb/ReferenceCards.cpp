@@ -349,6 +349,8 @@ void MarkerAddPdf() {
     ErrorOccurred = false;
     if (NMarkers > 0) MarkerAdd("");
     else Markerstart("");
+    // The cards' reports, when they were written, come to the front.
+    if (NDocuments >= 1) DocumentWindows().ShowDocument(NDocuments);
   } catch (const std::exception& e) {
     ShowError("mnuMarkerAddPdf_Click", e);
   }

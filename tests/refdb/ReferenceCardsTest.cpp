@@ -7,6 +7,7 @@
 #include "common/CommonState.h"
 #include "common/PatternGeometry.h"
 #include "phases/MarkerList.h"
+#include "phases/MarkerSet.h"
 #include "refdb/ReferenceCards.h"
 #include "state/ChartState.h"
 #include "state/MarkerState.h"
@@ -66,6 +67,7 @@ class ReferenceCards : public ScriptedTest {
   }
   void TearDown() override {
     Clear();
+    NDocuments = 0;  // the reports were memory documents of this test
     CurrentPictureInfo = PictureInfo{};
     ScriptedTest::TearDown();
   }
@@ -176,6 +178,29 @@ TEST_F(ReferenceCards, TheReportOfACard) {
   EXPECT_NE(text.find("\r\n(  1   1   1) : Si  d=3.1355 I=100"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\n(  2   2   0) : Si  d=1.9201 : 55"), std::string::npos) << text;
   PrintMarkerToDocumentFlag = false;
+}
+
+TEST_F(ReferenceCards, TheTenthMarkerStaysWhenTheWindowCloses) {
+  auto saved = FillMarkerFromSource;
+  InstallReferenceCardSource();
+  for (int16_t i = 1; i <= 9; ++i) Markers(i).Name = "m" + std::to_string(i);
+  NMarkers = 9;
+  ResultRecords.ReDim(1, 1);
+  ResultRecords(1) = 1;
+  ShowReferenceWindowModal = [this] {
+    // The tenth card fills the last slot; a further read and the quit change nothing.
+    plat.AnswerMsgBox(MsgResult::OK, "Maximum number of phases is 10");
+    EXPECT_TRUE(ReadToMarker({0}, nullptr));
+    plat.AnswerMsgBox(MsgResult::OK, "Maximum number of phases is 10");
+    EXPECT_TRUE(ReadToMarker({0}, nullptr));
+    UserAbort = true;
+  };
+  MarkerAddPdf();
+  EXPECT_EQ(NMarkers, 10);
+  EXPECT_EQ(Markers(10).Name, "Si_C_Pdf27-1402");
+  EXPECT_EQ(Markers(9).Name, "m9");
+  ShowReferenceWindowModal = nullptr;
+  FillMarkerFromSource = saved;
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ class ReferenceWindow : public PatternWindowTest {
     DValuesHintShownFlag = true;
     InitForms();
     ResetChartMenusToEmpryProject();
+    NDocuments = 0;  // no document window is open yet
     Clear();
     Drive_Pdf.clear();
     Path_Pdf = TempDir();
