@@ -12,11 +12,13 @@
 #include "imagefiles/QtImageDialogs.h"
 #include "pattern/frmCursor.h"
 #include "phases/QtCalibrationCommands.h"
+#include "phases/QtIndexingCommands.h"
 #include "phases/QtMarkerCommands.h"
 #include "phases/QtPeakCommands.h"
 #include "platform/QtPlatform.h"
 #include "project/ProjectFile.h"
 #include "radial/QtRadialWindows.h"
+#include "refdb/frmSelectXRD.h"
 #include "state/ResultDocuments.h"
 
 namespace qv {
@@ -32,6 +34,8 @@ void InstallWindowServices() {
   InstallBackgroundCommands();  // the background frame and the net intensity
   InstallPeakCommands();    // the peak search, its dialog and the peak list
   InstallCalibrationCommands();  // the camera-constant calibration on the chart
+  InstallIndexingCommands();  // the cubic indexing of the peak list
+  InstallReferenceWindow();   // markers from cards of the reference database
   RegisterProjectFile();    // opening and saving a project
 }
 

@@ -47,8 +47,7 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
                    "mnuCreateEven1", "mnucos1", "mnucosM1", "mnucopyEven1toMem2"});
   // Peaks, calibration by markers, phase markers and profile fitting.
   add("frmChart", {"mnuSetFittingInterval", "mnuQuantifyFit",
-                   "mnuQuantifyContinue", "mnuMarkerInheritShape", "mnuMarkerAddPdf",
-                   "mnuIndexCubicP", "mnuIndexCubicI", "mnuIndexCubicF"});
+                   "mnuQuantifyContinue", "mnuMarkerInheritShape"});
   return s;
 }();
 

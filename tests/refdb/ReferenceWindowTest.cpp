@@ -1,0 +1,156 @@
+// Markers from reference cards through the real windows: a calibrated ring pattern
+// integrated, "from Power Diffraction database (Pdf2)" opening the search window, a card
+// found by its number and read into the chart's marker set.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+
+#include "app/QtApplication.h"
+#include "app/QtShell.h"
+#include "app/frmDocument.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "pattern/PatternWindowFixture.h"
+#include "pattern/frmSampleInfo.h"
+#include "radial/RadialHooks.h"
+#include "refdb/RefdbWindows.h"
+#include "refdb/frmSelectXRD.h"
+#include "state/ChartState.h"
+#include "state/MarkerState.h"
+#include "state/OptionsState.h"
+#include "state/ResultDocuments.h"
+
+namespace qv::test {
+namespace {
+
+std::string Rec(const std::string& data, const std::string& number, char type) {
+  std::string r = data;
+  r.resize(71, ' ');
+  return r + " " + number + "C" + type;
+}
+
+// One line group of an "I" record: d (7 columns), intensity (3), blank, h k l (3 each), 3 blanks.
+std::string Group(const std::string& d, const std::string& i, const std::string& hkl) {
+  auto pad = [](std::string t, size_t n) {
+    t.insert(0, n - t.size(), ' ');
+    return t;
+  };
+  return pad(d, 7) + pad(i, 3) + " " + pad(std::string(1, hkl[0]), 3) + pad(std::string(1, hkl[1]), 3) +
+         pad(std::string(1, hkl[2]), 3) + "   ";
+}
+
+class ReferenceWindow : public PatternWindowTest {
+ protected:
+  void SetUp() override {
+    PatternWindowTest::SetUp();
+    InstallWindowServices();
+    InstallDocumentWindows();
+    DValuesHintShownFlag = true;
+    InitForms();
+    ResetChartMenusToEmpryProject();
+    NDocuments = 0;  // no document window is open yet
+    Clear();
+    Drive_Pdf.clear();
+    Path_Pdf = TempDir();
+    std::ofstream out(Path_Pdf + "Pdf2.dat", std::ios::binary);
+    out << Rec("Gold", "040784", '6') << Rec("Au", "040784", '7')
+        << Rec(Group("2.3550", "100", "111") + Group("2.0390", "52", "200"), "040784", 'I')
+        << Rec("Aluminum", "040787", '6') << Rec("Al", "040787", '7') << Rec(Group("2.3380", "100", "111"), "040787", 'I');
+  }
+  void ResetHooks() override {
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    DValuesHintShownFlag = false;
+    SetDocumentWindows(nullptr);
+    ChartView = nullptr;
+    Clear();
+  }
+  static void Clear() {
+    for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{};
+    NMarkers = 0;
+  }
+  void OpenRingPattern() {
+    std::vector<Bytes> rows(256, Bytes(256, 10));
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x)
+        if (std::abs(std::hypot(x + 0.5 - 128, y + 0.5 - 128) - 60) <= 1.5) rows[y][x] = 200;
+    OpenFromFileMenu(Write("rings.bmp", MakeBmp(256, 256, rows, IdentityPalette())));
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText("1000");
+    fSampleInfo->TxtPixelSize->setText("100");
+    fSampleInfo->CmdOKSample->click();
+    MenuItem(w, "mnuProcessRadial")->trigger();
+    ASSERT_TRUE(ChartInUseFlag);
+  }
+  // Runs `steps` in the search window once the menu command has shown it.
+  static void InWindow(std::function<void(frmSelectXRD*)> steps) {
+    QTimer::singleShot(0, [steps] {
+      ASSERT_NE(fSelectXRD, nullptr);
+      steps(fSelectXRD);
+    });
+  }
+  static void Find(frmSelectXRD* x, const char* number) {
+    for (int i = 0; i < 6; ++i) x->TxtJCPDS[size_t(i)]->setText(QString(QChar(number[i])));
+    x->CmdSearchPdf->click();
+    ASSERT_EQ(x->LstPhases->count(), 1);
+    x->LstPhases->item(0)->setSelected(true);
+  }
+};
+
+TEST_F(ReferenceWindow, CardsFoundByNumberBecomeMarkers) {
+  OpenRingPattern();
+  // One card shown, a second one read before quitting.
+  InWindow([](frmSelectXRD* x) {
+    EXPECT_TRUE(x->IsShown());
+    EXPECT_TRUE(x->CmdReadToMarker->isEnabled());
+    Find(x, "040784");
+    EXPECT_EQ(x->LstPhases->item(0)->text(), "04-0784 Gold : Au : Cubic");
+    x->CmdReadToMarker->click();
+    EXPECT_EQ(NMarkers, 2);  // the gold marker and the next free slot
+    EXPECT_TRUE(ShowMarkers);
+    Find(x, "040787");
+    x->CmdReadToMarkerQuit->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  ASSERT_EQ(NMarkers, 2);
+  EXPECT_EQ(Markers(1).Name, "Au_C_Pdf04-0784");
+  EXPECT_EQ(Markers(1).Source, "Pdf");
+  ASSERT_EQ(Markers(1).DIndexMax, 2);
+  EXPECT_EQ(Markers(1).Label(2), "(  2   0   0) : Au");
+  EXPECT_EQ(Markers(2).Name, "Al_C_Pdf04-0787");
+  EXPECT_FALSE(fSelectXRD->IsShown());
+
+  // The same card again is refused; quitting discards the free slot only.
+  InWindow([](frmSelectXRD* x) {
+    Find(x, "040784");
+    x->CmdReadToMarker->click();
+    EXPECT_EQ(NMarkers, 3);
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  EXPECT_EQ(NMarkers, 2);
+  EXPECT_EQ(Markers(1).Name, "Au_C_Pdf04-0784");
+  EXPECT_EQ(Markers(2).Name, "Al_C_Pdf04-0787");
+
+  // Nothing selected: a message, the window stays open until it is quit.
+  InWindow([this](frmSelectXRD* x) {
+    x->LstPhases->clear();
+    plat.AnswerMsgBox(MsgResult::OK, "Please select at least one phase");
+    x->CmdReadToMarkerQuit->click();
+    EXPECT_TRUE(x->IsShown());
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  EXPECT_EQ(NMarkers, 2);
+}
+
+}  // namespace
+}  // namespace qv::test
