@@ -8,6 +8,8 @@
 #include <QRadioButton>
 
 #include "app/QtLayout.h"
+#include "background/ManualPoints.h"
+#include "background/QtManualPointCommands.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
@@ -19,6 +21,7 @@
 #include "platform/Platform.h"
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
+#include "state/SplineState.h"
 
 namespace qv {
 
@@ -215,6 +218,19 @@ void frmMath::OpenWindowFrame() {
   HideWindow();
 }
 
+void frmMath::StartSpline() {
+  if (!fChart) return;
+  // The operand becomes the working curve on the chart's channels, where its knots are moved.
+  const std::string entry = Selected(LstDist1);
+  MathOperand op;
+  if (!DecodeList1(entry, op)) return;
+  if (!FillSplineCurveFromOperand(op.X, op.Y, entry)) return;
+  SplineForCorrectionFlag = false;
+  // The chart takes the keys while the knots are moved; "OK" of its frame calculates here.
+  HideWindow();
+  InitFitWithSpline();
+}
+
 void frmMath::CmdApplyMath_Click() {
   if (MathOperation == "FitPoly" && PolyRequestedFlag) {
     OpenPolynomialFrame();
@@ -222,6 +238,10 @@ void frmMath::CmdApplyMath_Click() {
   }
   if (MathOperation == "ApplyWindow" && WindowRequestedFlag) {
     OpenWindowFrame();
+    return;
+  }
+  if (MathOperation == "Spline" && SplineRequestedFlag) {
+    StartSpline();
     return;
   }
   MathRequest rq;
@@ -236,7 +256,8 @@ void frmMath::CmdApplyMath_Click() {
 void frmMath::CmdOKMath_Click() {
   CmdApplyMath_Click();
   const bool frameClosed = (MathOperation == "FitPoly" && !PolySelectionFlag) ||
-                           (MathOperation == "ApplyWindow" && !DecaySelectionFlag);
+                           (MathOperation == "ApplyWindow" && !DecaySelectionFlag) ||
+                           (MathOperation == "Spline" && !SplineShownFlag);
   if (!UserAbort || frameClosed) HideWindow();
 }
 
