@@ -255,5 +255,56 @@ TEST_F(ManualPointsWindowTest, BackgroundPointsMovedAndDeletedWithTheKeys) {
   EXPECT_EQ(BKGPointsX(1), 20);
 }
 
+TEST_F(ManualPointsWindowTest, PolynomialRegionChosenOnTheChart) {
+  Item("mnuDistributionGross")->trigger();
+  Item("mnuMath")->trigger();
+  frmMath* m = fMath;
+  ASSERT_NE(m, nullptr);
+  PolyLeftBoundary = 0;  // none picked since the start
+  PolyOrder = 4;
+  m->OptPolynom->click();
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 2"));
+  m->CmdApplyMath->click();
+  ASSERT_TRUE(fChart->FrmPolyFit->isVisibleTo(fChart));
+
+  // The order box: 0 keeps the order, 7 sets it.
+  ControlEventsEnabled = true;
+  fChart->TxtOrderOfPoly->setText("0");
+  EXPECT_EQ(PolyOrder, 4);
+  fChart->TxtOrderOfPoly->setText("7");
+  EXPECT_EQ(PolyOrder, 7);
+
+  // "OK" without a boundary, and with too few points right of it, keeps the frame open.
+  plat.AnswerMsgBox(MsgResult::OK, "First select the left boundary");
+  fChart->CmdOKPolySelection->click();
+  EXPECT_TRUE(fChart->FrmPolyFit->isVisibleTo(fChart));
+  bool cancel = false;
+  for (int c : {10, 20, static_cast<int>(Rdim) - 3}) emit fChart->Chart()->PointActivated(1, c, 0, cancel);
+  EXPECT_EQ(PolyLeftBoundary, Rdim - 3) << "the last double-click counts";
+  EXPECT_EQ(fChart->LblLeftBoundaryChannel->text().toStdString(), std::to_string(Rdim - 3));
+  plat.AnswerMsgBox(MsgResult::OK, "The polynomial of order 7 needs more points");
+  fChart->CmdOKPolySelection->click();
+  EXPECT_TRUE(fChart->FrmPolyFit->isVisibleTo(fChart));
+  EXPECT_EQ(NCompareMemories, 1);
+
+  // "Cancel" keeps the boundary for the next opening; a usable region then fits.
+  fChart->CmdCancelPolySelection->click();
+  EXPECT_FALSE(fChart->FrmPolyFit->isVisibleTo(fChart));
+  EXPECT_EQ(NCompareMemories, 1);
+  Item("mnuMath")->trigger();
+  m->OptPolynom->click();
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 2"));
+  m->CmdApplyMath->click();
+  EXPECT_EQ(fChart->LblLeftBoundaryChannel->text().toStdString(), std::to_string(Rdim - 3));
+  emit fChart->Chart()->PointActivated(1, 20, 0, cancel);
+  fChart->TxtOrderOfPoly->setText("2");
+  fChart->CmdOKPolySelection->click();
+  EXPECT_FALSE(fChart->FrmPolyFit->isVisibleTo(fChart));
+  ASSERT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(MemoryName(2), "Gross2 Poly");
+}
+
 }  // namespace
 }  // namespace qv::test
