@@ -1,11 +1,13 @@
 #include "background/QtManualPointCommands.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QVariant>
 #include <QPushButton>
 #include <QRadioButton>
 #include <exception>
 
+#include "background/BackgroundRefit.h"
 #include "background/ManualPoints.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
@@ -20,6 +22,7 @@
 #include "platform/Platform.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
+#include "state/FittingState.h"
 
 namespace qv {
 
@@ -113,6 +116,13 @@ void InitFitWithSpline() {
 
 void InstallManualPointCommands() {
   ChartWindowCreatedHooks["manual points"] = [](frmChart& w) { Wire(w); };
+  // Reached by the profile fit while it varies the background; the entry stays hidden and
+  // is enabled while fit results exist.
+  ChartMenuCommands["mnuQuantifyRecalculateBKGusingPeaks"] = [](int16_t) { RecalculateBKGusingPeaks(); };
+  ChartMenuRefreshHooks["background refit"] = [] {
+    if (!fChart) return;
+    if (QAction* a = fChart->MenuEntry("mnuQuantifyRecalculateBKGusingPeaks")) a->setEnabled(FitResultsExist);
+  };
   if (fChart) Wire(*fChart);
 }
 

@@ -1,6 +1,7 @@
 // The distribution window's manual point adjustment: the keys that move the spline knots
 // and the background points on the chart, the frame "Manual adjustment of points" with its
-// "OK" and "Cancel"; installed once at start-up.
+// "OK" and "Cancel"; and the background refit with the fitted peaks. Installed once at
+// start-up.
 #pragma once
 
 namespace qv {
