@@ -23,6 +23,7 @@
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
+#include "state/SplineState.h"
 
 namespace qv {
 
@@ -62,10 +63,18 @@ void OkClicked(frmChart& w) {
   try {
     CloseFrame(w);
     ChartKeysView view(w);
-    if (FinishSplineAdjustment(view) && fMath) {
+    if (FinishSplineAdjustment(view)) {
       // The arithmetic window calculates with the knots, then "Scale" is its operation again.
-      fMath->CmdApplyMath_Click();
-      fMath->OptScale->click();
+      if (fMath) {
+        fMath->CmdApplyMath_Click();
+        fMath->OptScale->click();
+      }
+      // A calculation that refused leaves no knots behind on the chart.
+      SplineKnotMoves.clear();
+      if (SplineEditFlag) {
+        SplineEditFlag = false;
+        view.Redraw();
+      }
     }
     WindowWithoutUpperLimit();
   } catch (const std::exception& e) {

@@ -205,6 +205,21 @@ TEST_F(ManualPointsWindowTest, ACancelledAdjustmentStoresNothing) {
   EXPECT_TRUE(fChart->CmdShowAll->isEnabled());
   EXPECT_EQ(NCompareMemories, 1);
   EXPECT_TRUE(ShowGross);
+
+  // Without a destination the calculation refuses; no knots stay on the chart.
+  Item("mnuMath")->trigger();
+  m->OptSpline->click();
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->clearSelection();
+  m->LstResult->setCurrentRow(-1);
+  m->CmdApplyMath->click();
+  ASSERT_TRUE(SplineEditFlag);
+  WindowRightChannel = 100;
+  plat.AnswerMsgBox(MsgResult::OK, "First select a destination Memory");
+  fChart->CmdOKSpline->click();
+  EXPECT_FALSE(SplineEditFlag);
+  EXPECT_EQ(NCompareMemories, 1);
+  EXPECT_EQ(MathOperation, "Scale");
 }
 
 TEST_F(ManualPointsWindowTest, BackgroundPointsMovedAndDeletedWithTheKeys) {
