@@ -9,6 +9,9 @@
 #include "background/ManualPoints.h"
 #include "common/CommonState.h"
 #include "common/Fits.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/RadialState.h"
 #include "state/SplineState.h"
 #include "support/ScriptedTest.h"
 
@@ -79,6 +82,133 @@ TEST_F(ManualPointsTest, UnusableKnotsAreRefused) {
   SplineKnotY(3) = 2;  // two knots at one Q
   plat.AnswerMsgBox(MsgResult::OK, "knots 2 and 3 do not.");
   EXPECT_FALSE(EvaluateKnotSpline({1.5}, y));
+}
+
+// The chart as the keys see it: cells written, the Y scale, redraws.
+class FakeView final : public ManualPointView {
+ public:
+  void SetChartCell(long row, long column, double value) override {
+    lastRow = row;
+    lastColumn = column;
+    lastValue = value;
+  }
+  double YScaleRange() override { return 400; }
+  void Redraw() override { ++redraws; }
+  void RefreshMenus() override {}
+  long lastRow = 0, lastColumn = 0;
+  double lastValue = 0;
+  int redraws = 0;
+};
+
+class KnotKeysTest : public ManualPointsTest {
+ protected:
+  void SetUp() override {
+    ManualPointsTest::SetUp();
+    // Five knots on channels 1, 10, 20, 30, 40; the knot series is the chart's series 3.
+    NSplineKnots = 5;
+    SplineKnotX.ReDim(1, 5);
+    SplineKnotY.ReDim(1, 5);
+    SplineKnotChannel.ReDim(1, 5);
+    for (long k = 1; k <= 5; ++k) {
+      SplineKnotChannel(k) = k == 1 ? 1 : 10 * (k - 1);
+      SplineKnotY(k) = 0.5 * static_cast<double>(SplineKnotChannel(k));
+      SplineKnotX(k) = 100;
+    }
+    SplineKnotMoves.clear();
+    NTombRows = 3;
+    SelectedSeries = 3;
+    SelectedPoint = 2;
+    SplineShownFlag = true;
+    SplineStepReset = true;
+    ChartYMax = 800;
+  }
+  void TearDown() override {
+    SplineShownFlag = false;
+    NTombRows = 0;
+    SelectedSeries = SelectedPoint = 0;
+    SplineKnotMoves.clear();
+    ManualPointsTest::TearDown();
+  }
+  FakeView view;
+};
+
+TEST_F(KnotKeysTest, StepsWalkAndReach) {
+  ManualPointKeyDown(33, view);  // PgUp: the step is ChartYMax / 40
+  EXPECT_EQ(ManualStepSize, 20);
+  EXPECT_EQ(SplineKnotX(2), 120);
+  EXPECT_EQ(view.lastRow, 2);
+  EXPECT_EQ(view.lastColumn, 4);
+  EXPECT_EQ(view.lastValue, 120);
+  EXPECT_EQ(SplineKnotMoves.at(10), 120);
+  EXPECT_EQ(SplineReachedChannel, 10);
+  ManualPointKeyDown(16, view);  // Shift doubles below ChartYMax / 2
+  EXPECT_EQ(ManualStepSize, 40);
+  ManualStepSize = 400;
+  ManualPointKeyDown(16, view);  // at ChartYMax / 2 it stays, the text still comes
+  EXPECT_EQ(ManualStepSize, 400);
+  EXPECT_NE(plat.statusText.find("Increase step-size"), std::string::npos);
+  ManualStepSize = 0.0001;
+  ManualPointKeyDown(17, view);  // Ctrl halves only above 0.0001
+  EXPECT_EQ(ManualStepSize, 0.0001);
+  for (int i = 0; i < 3; ++i) ManualPointKeyDown(35, view);  // End to knot 5
+  EXPECT_EQ(SelectedPoint, 5);
+  ManualPointKeyDown(35, view);
+  EXPECT_EQ(SelectedPoint, 5) << "End on the last knot";
+  EXPECT_EQ(SplineReachedChannel, 40);
+  // Enter restarts the reach from the knot selected at that key.
+  SelectedPoint = 3;
+  ManualPointKeyDown(13, view);
+  EXPECT_EQ(ManualStepSize, 20);
+  EXPECT_EQ(SplineReachedChannel, 20);
+  // Without a positive chart maximum the step is a tenth of the Y scale.
+  ChartYMax = -5;
+  ManualPointKeyDown(13, view);
+  EXPECT_EQ(ManualStepSize, 40);
+}
+
+TEST_F(KnotKeysTest, TheCorrectionsGetTheSplineOverTheirChannels) {
+  // A working curve of 40 channels at Q = channel / 2, flat at 100: the knots moved to a
+  // line with flat ends give the cubic through them.
+  Rdim = 40;
+  SplineCurveX.ReDim(1, 40);
+  SplineCurveY.ReDim(1, 40);
+  for (long i = 1; i <= 40; ++i) {
+    SplineCurveY(i) = 0.5 * static_cast<double>(i);
+    SplineCurveX(i) = 100;
+  }
+  auto flatEnds = [](double q) { return 100 + 50 * (3 * std::pow((q - 0.5) / 19.5, 2) - 2 * std::pow((q - 0.5) / 19.5, 3)); };
+  for (long k = 1; k <= 5; ++k) SplineKnotX(k) = flatEnds(SplineKnotY(k));
+  const struct {
+    bool directBeam;
+    int16_t reached;
+  } cases[] = {{false, 1}, {true, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.directBeam);
+    for (long i = 1; i <= 40; ++i) SplineCurveX(i) = 100;
+    view.redraws = 0;
+    int baseLine = 0, structureFactor = 0;
+    ManualPointHooks.ApplyAdjustedBaseLine = [&] { return ++baseLine > 0; };
+    ManualPointHooks.ApplyAdjustedStructureFactor = [&] { return ++structureFactor > 0; };
+    SplineForCorrectionFlag = true;
+    DirectBeamCorrectionModeFlag = c.directBeam;
+    SplineReachedChannel = c.reached;
+    SplineShownFlag = SplineEditFlag = true;
+    EXPECT_FALSE(FinishSplineAdjustment(view));
+    EXPECT_EQ(baseLine, c.directBeam ? 0 : 1);
+    EXPECT_EQ(structureFactor, c.directBeam ? 1 : 0);
+    for (long i : {5L, 20L}) EXPECT_NEAR(SplineCurveX(i), flatEnds(SplineCurveY(i)), 1e-9) << i;
+    if (c.directBeam) EXPECT_EQ(SplineCurveX(21), 100) << "beyond the farthest knot selected";
+    else EXPECT_NEAR(SplineCurveX(40), flatEnds(20), 1e-9);
+    EXPECT_FALSE(SplineEditFlag);
+    EXPECT_FALSE(DirectBeamCorrectionModeFlag);
+    EXPECT_TRUE(QiQCurve.Present && QiQCurve.Shown);
+    EXPECT_EQ(view.redraws, 1);
+  }
+  ManualPointHooks = {};
+  SplineForCorrectionFlag = false;
+  QiQCurve = {};
+  StructureFactorCurve = {};
+  Rdim = 0;
 }
 
 }  // namespace
