@@ -5,6 +5,7 @@
 #include "app/QtClassicStyle.h"
 #include "app/QtShell.h"
 #include "background/QtBackgroundCommands.h"
+#include "background/QtManualPointCommands.h"
 #include "chart/ChartDialogs.h"
 #include "chart/QtChartDisplay.h"
 #include "chart/QtChartWindow.h"
@@ -32,6 +33,7 @@ void InstallWindowServices() {
   InstallMarkerCommands();  // the marker set of the distribution window
   InstallMemoryCommands();  // compare memories, distribution files and the direct-space chart
   InstallBackgroundCommands();  // the background frame and the net intensity
+  InstallManualPointCommands();  // the keys on chart points and the spline adjustment frame
   InstallPeakCommands();    // the peak search, its dialog and the peak list
   InstallCalibrationCommands();  // the camera-constant calibration on the chart
   InstallIndexingCommands();  // the cubic indexing of the peak list

@@ -330,12 +330,16 @@ void SplineBlock(int unit) {
   const long knots = Rdim / spacing + 2;
   if (SplineKnotX.LBound() > 1 || SplineKnotX.UBound() < knots) SplineKnotX.ReDim(1, knots);
   if (SplineKnotY.LBound() > 1 || SplineKnotY.UBound() < knots) SplineKnotY.ReDim(1, knots);
+  if (SplineKnotChannel.LBound() > 1 || SplineKnotChannel.UBound() < knots) SplineKnotChannel.ReDim(1, knots);
   const bool rangeFromKnots = unit == 1 || unit == 2;
   long n = 0;
   auto knot = [&](long i) {
     ++n;
     SplineKnotY(n) = SplineCurveY(i);
     SplineKnotX(n) = SplineCurveX(i);
+    // A knot moved with the keys keeps its moved value.
+    if (const auto moved = SplineKnotMoves.find(i); moved != SplineKnotMoves.end()) SplineKnotX(n) = moved->second;
+    SplineKnotChannel(n) = i;
     if (SplineX(unit, i, x)) Tomb(n, c - 1) = x;
     Tomb(n, c) = SplineKnotX(n);
     if (rangeFromKnots) {
@@ -353,6 +357,7 @@ void SplineBlock(int unit) {
     }
   }
   if (SplineKnotY(n) < SplineCurveY(Rdim)) knot(Rdim);
+  NSplineKnots = static_cast<int16_t>(n);
   if (unit != 1) {
     RaiseMax(SplineCurveMax);
     LowerMin(SplineCurveMin);

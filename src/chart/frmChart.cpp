@@ -31,6 +31,7 @@
 #include "chart/ChartDialogs.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
+#include "chart/ChartWindowHooks.h"
 #include "chart/ChartWindows.h"
 #include "chart/QtChartControl.h"
 #include "chart/ScatteringAxes.h"
@@ -191,6 +192,7 @@ frmChart::frmChart() {
       if (s && s == SubWindow()) GotFocusAction();
     });
   }
+  for (const auto& [name, wire] : ChartWindowCreatedHooks) wire(*this);
 }
 
 // ---- controls

@@ -105,6 +105,29 @@ void Splint(const VbArray<double>& xa, const VbArray<double>& ya, const VbArray<
   }
 }
 
+bool SplineThroughKnots(const VbArray<double>& xa, const VbArray<double>& ya, int16_t n, double yp1, double ypn,
+                        VbArray<double>& y2, const std::vector<double>& x, std::vector<double>& y) {
+  if (n < 2 || !xa.IsAllocated() || !ya.IsAllocated() || xa.LBound() > 1 || ya.LBound() > 1 || xa.UBound() < n ||
+      ya.UBound() < n) {
+    MsgBox("A spline needs at least two knots.");
+    return false;
+  }
+  for (int k = 2; k <= n; ++k)
+    if (!(xa(k) > xa(k - 1))) {
+      MsgBox("The knots of a spline must lie at increasing abscissae; knots " + std::to_string(k - 1) + " and " +
+             std::to_string(k) + " do not.");
+      return false;
+    }
+  VbArray<double> work(1, n);
+  y2.ReDim(1, n);
+  ErrorOccurred = false;
+  Spline(xa, ya, n, yp1, ypn, y2, work);
+  if (ErrorOccurred) return false;
+  y.assign(x.size(), 0.0);
+  for (size_t i = 0; i < x.size() && !ErrorOccurred; ++i) Splint(xa, ya, y2, n, x[i], y[i]);
+  return !ErrorOccurred;
+}
+
 void OrderbyX(VbArray<double>& x, VbArray<double>& y, int16_t& n) {
   try {
     if (n == 1) return;

@@ -3,6 +3,7 @@
 // coefficients at 0..order (coefficient j multiplies x^j).
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "common/VbArray.h"
 
@@ -22,6 +23,13 @@ void Spline(const VbArray<double>& x, const VbArray<double>& y, int16_t n, doubl
 // knot) give ya(n), two beeps and ErrorOccurred True.
 void Splint(const VbArray<double>& xa, const VbArray<double>& ya, const VbArray<double>& y2a, int16_t n, double x,
             double& y);
+
+// y(i) = the value at x(i) of the cubic spline through the knots (xa(1..n), ya(1..n)) with
+// first derivatives yp1 and ypn at the ends; y2 receives the second derivatives. Fewer than
+// two knots, or knots not strictly increasing in xa, are refused with a message; false
+// then, and when Spline or Splint failed (ErrorOccurred True).
+bool SplineThroughKnots(const VbArray<double>& xa, const VbArray<double>& ya, int16_t n, double yp1, double ypn,
+                        VbArray<double>& y2, const std::vector<double>& x, std::vector<double>& y);
 
 // Moves the point just appended at n to its place in x order, or drops it (n - 1)
 // when its x is already present.

@@ -20,6 +20,7 @@
 #include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
 #include "state/RadialState.h"
+#include "state/SplineState.h"
 
 namespace qv {
 
@@ -405,8 +406,12 @@ bool ApplyMath(const MathRequest& rq) {
       MathOperationTag = " Windowed ";
       kind += MathOperationTag;
     } else if (key == "Spline") {
-      ShowNotAvailable("Fit a Spline to Manually altered points");
-      return false;
+      // The spline through the knots adjusted on the distribution chart (knot Q in
+      // SplineKnotY, values in SplineKnotX), flat at both ends, at the operand's points.
+      std::vector<double> v;
+      if (!SplineThroughKnots(SplineKnotY, SplineKnotX, NSplineKnots, 0.0, 0.0, SplineKnotY2, a.X, v)) return false;
+      a.Y = std::move(v);
+      SplineEditFlag = false;
     }
     // The store.
     if (rq.ResultEntry == "Qi(Q)") {

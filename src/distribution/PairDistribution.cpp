@@ -6,6 +6,7 @@
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
+#include "chart/ScatteringAxes.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
@@ -13,12 +14,14 @@
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "distribution/Transforms.h"
+#include "pattern/SampleInfo.h"
 #include "platform/Platform.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
 #include "state/RadialState.h"
+#include "state/RautoMax.h"
 #include "state/ResultDocuments.h"
 
 namespace qv {
@@ -179,10 +182,29 @@ void FitGaussToShell(int source, DSChartView& view) {
   Redraw(view);
 }
 
+bool SetUpDefaultExperiment() {
+  Rdim = kDefaultChannels;
+  CompareRdim = kDefaultChannels;
+  // 200 kV, a camera length of 300 mm and detector pixels of 17.5 microns.
+  SetCameraConstantMode(false);
+  ApplyAcceleratingVoltageText("200");
+  ApplyCameraLengthText("300");
+  ApplyPixelSizeText("17.5");
+  UpdateQCalibrationConstant();
+  ChartActive = true;
+  RefreshRautoMax();
+  return CalcScatteringAxes() && QAxis.IsAllocated() && QAxis.UBound() >= Rdim;
+}
+
 void CalcQiQPrime() {
   try {
     ControlEventsEnabled = true;
     DSLinearStartMemory = 2;
+    // Without a distribution the Q axis comes from the default experiment.
+    if (Rdim < 1 && !SetUpDefaultExperiment()) {
+      MsgBox("The default experiment gave no Q axis: Qi'(Q) cannot be calculated.");
+      return;
+    }
     if (Rdim < 1 || !QAxis.IsAllocated() || QAxis.UBound() < Rdim) {
       MsgBox("Qi'(Q) is calculated on the channels of a distribution: integrate a calibrated pattern first.");
       return;

@@ -3,6 +3,7 @@
 // function, Gaussian fits to single coordination shells summed into memory 6, and the back
 // transform of the linearised G(r) into Qi'(Q) for the distribution chart.
 #pragma once
+#include <cstdint>
 
 #include "distribution/DirectSpaceChart.h"
 
@@ -23,6 +24,11 @@ void CalcRDF(DSChartView& view);
 // asked for, reported and added to memory 6. Refused inputs change no memory.
 void FitGaussToShell(int source, DSChartView& view);
 // Qi'(Q) from memory 2 onto the distribution channels, drawn in the distribution chart.
+// Without a distribution it is calculated on the channels of the default experiment.
 void CalcQiQPrime();
+// The default experiment: 2000 channels, 200 kV, 300 mm camera length, 17.5 micron pixels,
+// and the Q axis over its channels; false when no Q axis came of it.
+inline constexpr int16_t kDefaultChannels = 2000;
+bool SetUpDefaultExperiment();
 
 }  // namespace qv

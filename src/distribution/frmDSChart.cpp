@@ -22,6 +22,11 @@
 #include "distribution/frmDSGraph.h"
 #include "distribution/frmMath.h"
 #include "distribution/PairDistribution.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/frmSampleInfo.h"
+#include "state/RadialState.h"
 #include "pattern/SampleInfo.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
@@ -181,7 +186,22 @@ void frmDSChart::BuildMenus() {
   command(parts, "mnuRDF", "DRF(r)  (from DS_Mem 2 to DS_Mem 4)", "mnuRDF_Click", [this] { CalcRDF(*this); });
   parts->addSeparator();
   command(parts, "nmuQiQPrime", "Calculate Qi'(Q) [FT <= linearized G(r) in DS_Mem 2]", "nmuQiQPrime_Click",
-          [] { CalcQiQPrime(); });
+          [] {
+            const bool noDistribution = Rdim < 1;
+            CalcQiQPrime();
+            // The default experiment shows itself: its calibration in the sample information
+            // and Qi'(Q) in the distribution window.
+            if (noDistribution && Rdim >= 1) {
+              frmSampleInfo* info = TheInstance<frmSampleInfo>();
+              fSampleInfo = info;
+              info->RefreshSampleInfo();
+              info->ShowWindow();
+              if (fChart) {
+                fChart->ShowWindow();
+                fChart->BringToFront();
+              }
+            }
+          });
 
   QMenu* compare = AddMenu(menus_, "mnuDSCompare", "Compare");
   QAction* copy = AddItem(compare, "mnuCompareCopyg", "Copy g(r) to DS_Memory 5");

@@ -8,6 +8,8 @@
 #include <QRadioButton>
 
 #include "app/QtLayout.h"
+#include "background/ManualPoints.h"
+#include "background/QtManualPointCommands.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
@@ -19,6 +21,7 @@
 #include "platform/Platform.h"
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
+#include "state/SplineState.h"
 
 namespace qv {
 
@@ -152,11 +155,34 @@ void frmMath::ConnectDistributionFrames() {
     fMath->CmdApplyMath_Click();
     fMath->OptScale->click();
   };
+  // The order box: a whole number above 0 becomes the order; anything else keeps it.
+  connect(c->TxtOrderOfPoly, &QLineEdit::textChanged, c, [c] {
+    if (!ControlEventsEnabled) return;
+    static_cast<PickModeView*>(c)->HideHintFrame();
+    const std::string text = S(c->TxtOrderOfPoly->text());
+    if (text.empty()) return;
+    const int16_t order = c->IntNumberFromString(text);
+    if (order > 0) PolyOrder = order;
+  });
   connect(c->CmdOKPolySelection, &QPushButton::clicked, c, [c, back] {
+    // The fit needs a boundary on the operand and more points right of it than coefficients;
+    // otherwise the frame stays open for another pick or order.
+    if (PolyLeftBoundary < 1) {
+      MsgBox("First select the left boundary of the region to be fitted by double-clicking on a point.");
+      return;
+    }
+    if (fMath) {
+      MathOperand op;
+      if (!DecodeList1(Selected(fMath->LstDist1), op)) return;
+      const long n = static_cast<long>(op.X.size());
+      if (PolyLeftBoundary > n || n - PolyLeftBoundary + 1 <= PolyOrder) {
+        MsgBox("The polynomial of order " + std::to_string(PolyOrder) + " needs more points right of the boundary (channel " +
+               std::to_string(PolyLeftBoundary) + ") than it has coefficients. Pick a boundary further left or a lower order.");
+        return;
+      }
+    }
     c->FrmPolyFit->hide();
     PolySelectionFlag = false;
-    const int16_t order = c->IntNumberFromString(S(c->TxtOrderOfPoly->text()));
-    if (!ErrorOccurred && order >= 0) PolyOrder = order;
     back();
   });
   connect(c->CmdCancelPolySelection, &QPushButton::clicked, c, [c] {
@@ -215,6 +241,19 @@ void frmMath::OpenWindowFrame() {
   HideWindow();
 }
 
+void frmMath::StartSpline() {
+  if (!fChart) return;
+  // The operand becomes the working curve on the chart's channels, where its knots are moved.
+  const std::string entry = Selected(LstDist1);
+  MathOperand op;
+  if (!DecodeList1(entry, op)) return;
+  if (!FillSplineCurveFromOperand(op.X, op.Y, entry)) return;
+  SplineForCorrectionFlag = false;
+  // The chart takes the keys while the knots are moved; "OK" of its frame calculates here.
+  HideWindow();
+  InitFitWithSpline();
+}
+
 void frmMath::CmdApplyMath_Click() {
   if (MathOperation == "FitPoly" && PolyRequestedFlag) {
     OpenPolynomialFrame();
@@ -222,6 +261,10 @@ void frmMath::CmdApplyMath_Click() {
   }
   if (MathOperation == "ApplyWindow" && WindowRequestedFlag) {
     OpenWindowFrame();
+    return;
+  }
+  if (MathOperation == "Spline" && SplineRequestedFlag) {
+    StartSpline();
     return;
   }
   MathRequest rq;
@@ -236,7 +279,8 @@ void frmMath::CmdApplyMath_Click() {
 void frmMath::CmdOKMath_Click() {
   CmdApplyMath_Click();
   const bool frameClosed = (MathOperation == "FitPoly" && !PolySelectionFlag) ||
-                           (MathOperation == "ApplyWindow" && !DecaySelectionFlag);
+                           (MathOperation == "ApplyWindow" && !DecaySelectionFlag) ||
+                           (MathOperation == "Spline" && !SplineShownFlag);
   if (!UserAbort || frameClosed) HideWindow();
 }
 

@@ -47,6 +47,9 @@ class frmMath final : public QtChildWindow {
   void OpenPolynomialFrame();
   void OpenWindowFrame();
   void ConnectDistributionFrames();
+  // The first "Calculate" of "Spline": the knots of operand 1 adjusted on the distribution
+  // chart; the chart frame's "OK" calculates.
+  void StartSpline();
 };
 
 // "&Distribution Math" of the distribution window and "Distribution Math ..." of the

@@ -2,6 +2,7 @@
 // correction, spline arithmetic) and its knots, as the chart table draws them.
 #pragma once
 #include <cstdint>
+#include <map>
 
 #include "common/VbArray.h"
 
@@ -13,5 +14,22 @@ inline VbArray<double> SplineCurveX, SplineCurveY;
 inline VbArray<double> SplineKnotX, SplineKnotY;
 inline int16_t SplineKnotSpacing = 10;  // channels between knots, 5..100
 inline double SplineCurveMax = 0, SplineCurveMin = 0;
+
+// The knots placed by the last redraw: their number, the channel each sits on, and the
+// second derivatives of the spline through them.
+inline int16_t NSplineKnots = 0;
+inline VbArray<long> SplineKnotChannel;
+inline VbArray<double> SplineKnotY2;
+// Knot values moved with the keyboard, by knot channel: every redraw places the knots anew
+// from the curve and then gives these knots their moved values.
+inline std::map<long, double> SplineKnotMoves;
+// True while the adjustment serves the baseline or direct-beam correction, false while it
+// serves the arithmetic window's "Spline".
+inline bool SplineForCorrectionFlag = false;
+// The largest knot channel selected since the key step was last reset (1 after a reset);
+// the direct-beam correction applies the spline up to it.
+inline int16_t SplineReachedChannel = 1;
+// True while the chart shows nothing but the curve under adjustment and its knots.
+inline bool ShowOnlySplineFlag = false;
 
 }  // namespace qv

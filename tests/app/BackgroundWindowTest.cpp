@@ -29,6 +29,7 @@
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/ImageFilesState.h"
+#include "state/MarkerState.h"
 #include "state/RadialState.h"
 #include "state/ResultDocuments.h"
 
@@ -233,6 +234,41 @@ TEST_F(BackgroundWindowTest, RefitThroughPointsMovedByHand) {
   EXPECT_NEAR(BKGFitted(35), std::clamp(BKGPointsY(1) + 150, 0.0, GrossMax), 1e-6 * BKGPointsY(1) + 1e-6);
   EXPECT_FALSE(refit->isEnabled());
   BKGPointsKeyEditedFlag = false;
+}
+
+TEST_F(BackgroundWindowTest, RefitUnderTheFittedPeaksFromTheQuantifyMenu) {
+  LineThroughTwoPoints(20, 50);
+  fChart->CmndOKBKG->click();
+  ASSERT_TRUE(BKGExistFlag);
+  // One fitted Gaussian line at channel 45, area 2000 and width 10 channels.
+  NMarkers = 1;
+  MarkerRecord& m = Markers(1);
+  m = MarkerRecord{};
+  m.DIndexMax = 1;
+  for (auto* a : {&m.x0, &m.AGauss, &m.WGauss, &m.ALorentz, &m.WLorentz}) a->ReDim(1, 2);
+  m.IncludePeakFlag.ReDim(1, 2);
+  m.NeglectFlag.ReDim(1, 2);
+  m.x0(1) = 45;
+  m.AGauss(1) = 2000;
+  m.WGauss(1) = 10;
+  m.IncludePeakFlag(1) = true;
+  PeakShapeDescription = "Gaussian";
+  FitResultsExist = true;
+  fChart->RefreshChartMenus();
+  // The entry stays hidden (a hidden entry is never enabled on screen); the profile fit runs it.
+  QAction* refit = Item("mnuQuantifyRecalculateBKGusingPeaks");
+  EXPECT_FALSE(refit->isVisible());
+  refit->trigger();
+  EXPECT_FALSE(ErrorOccurred);
+  auto gauss = [](double x) { return 2000 / (std::sqrt(3.14159265358979 / 2) * 10) * std::exp(-2 * (x - 45) * (x - 45) / 100); };
+  EXPECT_NEAR(BKGPointsY(1), Gross(20) - gauss(20), 1e-9 * Gross(20));
+  EXPECT_NEAR(BKGPointsY(2), Gross(50) - gauss(50), 1e-9 * Gross(50));
+  const double mid = (BKGPointsY(1) + BKGPointsY(2)) / 2;
+  EXPECT_NEAR(BKGFitted(35), std::clamp(mid, 0.0, GrossMax), 1e-6 * std::max(1.0, std::abs(mid)));
+  NMarkers = 0;
+  m = MarkerRecord{};
+  FitResultsExist = false;
+  PeakShapeDescription = "Pseudo-Voigt";
 }
 
 TEST_F(BackgroundWindowTest, PointsOutsideTheChannelsWhenRecalledOrWhenTheSourceChanges) {

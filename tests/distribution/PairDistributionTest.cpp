@@ -18,6 +18,10 @@
 #include "distribution/QtMemoryCommands.h"
 #include "distribution/Transforms.h"
 #include "distribution/frmDSChart.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/frmSampleInfo.h"
+#include "state/PictureState.h"
+#include "state/RautoMax.h"
 #include "state/ResultDocuments.h"
 
 namespace qv::test {
@@ -223,6 +227,40 @@ TEST_F(PairDistributionTest, BackTransformFillsQiQPrime) {
   for (long i = 1; i <= Rdim; ++i) mx = std::max(mx, QiQPrimeCurve.Values(i));
   EXPECT_EQ(QiQPrimeCurve.Extreme1, mx);
   QiQPrimeCurve = {};
+}
+
+TEST_F(PairDistributionTest, BackTransformWithoutADistributionUsesTheDefaultExperiment) {
+  const PictureInfo picture = CurrentPictureInfo;
+  w->CmdShowRoNull->click();
+  Rdim = 0;
+  CompareRdim = 0;
+  QAxis.Erase();
+  QiQPrimeCurve = {};
+  Item("nmuQiQPrime")->trigger();
+  EXPECT_EQ(Rdim, 2000);
+  EXPECT_EQ(CompareRdim, 2000);
+  ASSERT_TRUE(QiQPrimeCurve.Present);
+  ASSERT_GE(QiQPrimeCurve.Values.UBound(), 2000);
+  // 200 kV: the relativistic wavelength; 300 mm; pixels of 17.5 microns. The program's
+  // wavelength formula rounds its constants to four digits (0.04 % here).
+  const double v = 200e3, lambda = 12.2642584 / std::sqrt(v * (1 + 0.978475e-6 * v));
+  const double c = 300 * lambda;
+  for (long x : {1L, 700L, 2000L}) {
+    const double r = 0.0175 * static_cast<double>(x);  // mm on the detector
+    const double q = 10 * kFourPi / 2 * 2 * r / std::sqrt(r * r * lambda * lambda + 4 * c * c);
+    EXPECT_NEAR(QAxis(x), q, 5e-4 * q) << x;
+  }
+  double plain = 0;
+  for (long k = 1; k <= kDSPoints; ++k) plain += std::sin(DSMemoryR(k, 2) * QAxis(700)) * DSMemoryValues(k, 2) * 0.001;
+  EXPECT_NEAR(QiQPrimeCurve.Values(700), plain, 1e-9 * std::max(1.0, std::abs(plain)));
+  ASSERT_NE(fSampleInfo, nullptr);
+  EXPECT_TRUE(fSampleInfo->IsShown());
+  EXPECT_EQ(fSampleInfo->TxtE0->text().toStdString(), "200");
+  EXPECT_EQ(fSampleInfo->TxtL->text().toStdString(), "300");
+  EXPECT_EQ(fSampleInfo->TxtPixelSize->text().toStdString(), "17.5");
+  fSampleInfo->HideWindow();
+  QiQPrimeCurve = {};
+  CurrentPictureInfo = picture;
 }
 
 }  // namespace

@@ -1,0 +1,167 @@
+#include "background/BackgroundRefit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "background/BackgroundFit.h"
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "platform/Platform.h"
+#include "state/BackgroundState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittedPeaksState.h"
+#include "state/FittingState.h"
+#include "state/MarkerState.h"
+
+namespace qv {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A peak of area a at x0 and full width w, at x.
+double GaussProfile(double a, double x0, double w, double x) {
+  if (!(w > 0)) return 0;
+  return a / (std::sqrt(kPi / 2) * w) * std::exp(-2 * (x - x0) * (x - x0) / (w * w));
+}
+double LorentzProfile(double a, double x0, double w, double x) {
+  return 2 * a / kPi * w / (4 * (x - x0) * (x - x0) + w * w);
+}
+
+bool At(const VbArray<bool>& a, long j) { return a.IsAllocated() && j >= a.LBound() && j <= a.UBound() && a(j); }
+double At(const VbArray<double>& a, long j) {
+  return a.IsAllocated() && j >= a.LBound() && j <= a.UBound() ? a(j) : 0.0;
+}
+
+// The marker lines' share at x.
+double MarkerLinesAt(double x, bool lorentz, bool gauss) {
+  double sum = 0;
+  for (long m = 1; m <= NMarkers && Markers.IsAllocated() && m <= Markers.UBound(); ++m) {
+    const MarkerRecord& mk = Markers(m);
+    for (long j = 1; j <= mk.DIndexMax; ++j) {
+      if (!At(mk.IncludePeakFlag, j) || At(mk.NeglectFlag, j)) continue;
+      const double x0 = At(mk.x0, j);
+      if (lorentz) sum += LorentzProfile(At(mk.ALorentz, j), x0, At(mk.WLorentz, j), x);
+      if (gauss) sum += GaussProfile(At(mk.AGauss, j), x0, At(mk.WGauss, j), x);
+    }
+  }
+  return sum;
+}
+
+bool nonPositiveReported = false;
+
+// The normal and log-normal fits take logarithms: the points at or below zero are left out
+// of this fit, the list stays whole.
+void FitNormLogNormWithoutNonPositive() {
+  const int16_t n = NBKGPoints;
+  VbArray<double> x(1, std::max<long>(n, 1)), y(1, std::max<long>(n, 1));
+  int16_t kept = 0;
+  for (long i = 1; i <= n; ++i) {
+    x(i) = BKGPointsX(i);
+    y(i) = BKGPointsY(i);
+  }
+  for (long i = 1; i <= n; ++i)
+    if (y(i) > 0) {
+      ++kept;
+      BKGPointsX(kept) = x(i);
+      BKGPointsY(kept) = y(i);
+    }
+  if (kept < n) {
+    if (!nonPositiveReported)
+      MsgBox(std::to_string(n - kept) + " background point(s) lie at or below zero after the fitted peaks were " +
+             "subtracted; the " + BKGShape + " background is fitted without them.");
+    nonPositiveReported = true;
+  } else {
+    nonPositiveReported = false;
+  }
+  NBKGPoints = kept;
+  FillxyFromBKGYforNormLogNorm();
+  if (!ErrorOccurred) FitBkgNormLogNormToxy();
+  const bool fitted = !ErrorOccurred;
+  NBKGPoints = n;
+  for (long i = 1; i <= n; ++i) {
+    BKGPointsX(i) = x(i);
+    BKGPointsY(i) = y(i);
+  }
+  if (fitted && n >= 1) {
+    // The previous point list is the whole list.
+    NBKGFitPoints = n;
+    OldBKGX.ReDim(1, n);
+    OldBkgY.ReDim(1, n);
+    for (long i = 1; i <= n; ++i) {
+      OldBKGX(i) = x(i);
+      OldBkgY(i) = y(i);
+    }
+  }
+}
+
+}  // namespace
+
+bool ReduceBkgYWithPeaks() {
+  try {
+    Plat().SetStatusText(StatusPanel::Status, "Calculating background... Please wait ...");
+    Plat().SetProgress(true, 0, NBKGPoints);
+    Plat().ShowCancelPanel(true);
+    UserAbort = false;
+    const bool amorphous = IncludeAmorphousFlag && FittedPeakHooks.AmorphousPeaksAt;
+    const bool manual = IncludeManualPeaksFlag && FittedPeakHooks.ManualPeaksAt;
+    const std::string& shape = PeakShapeDescription;
+    const bool lorentz = shape == "Lorentzian" || shape == "Pseudo-Voigt";
+    const bool gauss = shape == "Gaussian" || shape == "Pseudo-Voigt";
+    for (long j = 1; j <= NBKGPoints; ++j) {
+      const double x = BKGPointsX(j);
+      double y = BKGPointsY(j);
+      if (amorphous) y -= FittedPeakHooks.AmorphousPeaksAt(x);
+      if (manual) y -= FittedPeakHooks.ManualPeaksAt(x);
+      if (lorentz || gauss) y -= MarkerLinesAt(x, lorentz, gauss);
+      BKGPointsY(j) = y;
+    }
+    return true;
+  } catch (const std::exception& e) {
+    ShowError("ReduceBkgYWithPeaks", e);
+    return false;
+  }
+}
+
+bool RecalculateBKGusingPeaks() {
+  try {
+    ErrorOccurred = false;
+    ChartActive = true;
+    if (FittedPeakHooks.InitIncludeFlagsForManualAndAmorphous) FittedPeakHooks.InitIncludeFlagsForManualAndAmorphous();
+    const bool poly = BKGShape == "Polinomial", spline = BKGShape == "Spline";
+    const bool normal = BKGShape == "Normal" || BKGShape == "log-Normal";
+    if (!poly && !spline && !normal) {
+      MsgBox("Unexpected BKGShape : " + BKGShape);
+      ErrorOccurred = true;
+    } else {
+      // Every refit starts from the measured values: reductions never accumulate.
+      FillBKGYfromDistribution();
+      if (!ErrorOccurred && !ReduceBkgYWithPeaks()) ErrorOccurred = true;
+      if (!ErrorOccurred) {
+        if (poly) {
+          FillxyFromBKGYforPoly();
+          if (!ErrorOccurred) FitPoliBKGToxy();
+        } else if (normal) {
+          FitNormLogNormWithoutNonPositive();
+        } else {
+          FitBKGSplineToBKGY();
+        }
+      }
+    }
+    if (ErrorOccurred) {
+      Plat().SetStatusText(StatusPanel::Status, "Status");
+      Plat().SetProgress(false, 0, 0);
+      Plat().ShowCancelPanel(false);
+    }
+    return !ErrorOccurred;
+  } catch (const std::exception& e) {
+    ShowError("mnuQuantifyRecalculateBKGusingPeaks_Click", e);
+    ErrorOccurred = true;
+    return false;
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,325 @@
+// Points moved by hand on the distribution chart as a user drives them: the arithmetic
+// window's "Fit a Spline to Manually altered points" places knots on the chart, the keys
+// move and walk them, the frame's "OK" stores the spline through them; background points
+// picked for a fit are raised, lowered and deleted with the keys and refitted.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+#include <cmath>
+
+#include "app/QtApplication.h"
+#include "app/QtShell.h"
+#include "app/frmDocument.h"
+#include "background/ManualPoints.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
+#include "chart/ChartWindows.h"
+#include "chart/QtChartControl.h"
+#include "chart/frmChart.h"
+#include "common/CommonState.h"
+#include "distribution/CompareMemories.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmMath.h"
+#include "pattern/PatternWindowFixture.h"
+#include "pattern/frmSampleInfo.h"
+#include "radial/RadialHooks.h"
+#include "state/BackgroundState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/ImageFilesState.h"
+#include "state/RadialState.h"
+#include "state/ResultDocuments.h"
+#include "state/SplineState.h"
+
+namespace qv::test {
+namespace {
+
+enum : int { kBackspace = 8, kEnter = 13, kShift = 16, kPageUp = 33, kPageDown = 34, kEnd = 35, kHome = 36 };
+
+int Row(QListWidget* list, const std::string& text) {
+  const auto found = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
+  return found.isEmpty() ? -1 : list->row(found.first());
+}
+
+class ManualPointsWindowTest : public PatternWindowTest {
+ protected:
+  void SetUp() override {
+    PatternWindowTest::SetUp();
+    InstallWindowServices();
+    InstallDocumentWindows();
+    DValuesHintShownFlag = true;
+    InitForms();
+    ResetChartMenusToEmpryProject();
+    MultiCompClear();
+    BKGShape.clear();
+    BKGPolynomialOrder = 0;
+    FineSteps = 0;
+    OpenFromFileMenu(WriteRingBmp());
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText("1000");
+    fSampleInfo->TxtPixelSize->setText("100");
+    fSampleInfo->CmdOKSample->click();
+    MenuItem(w, "mnuProcessRadial")->trigger();
+    ASSERT_TRUE(GrossExistFlag);
+    ASSERT_NE(fChart, nullptr);
+    ASSERT_GT(Rdim, 60);
+  }
+  void ResetHooks() override {
+    ApplyMemoryMenusHook = nullptr;
+    ChartMenuRefreshHooks.clear();
+    MultiCompClear();
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    ChartView = nullptr;
+    DValuesHintShownFlag = false;
+    BKGSelectionActive = false;
+    SplineShownFlag = SplineEditFlag = ShowOnlySplineFlag = false;
+    BKGPointsKeyEditedFlag = false;
+    SetDocumentWindows(nullptr);
+  }
+
+  QAction* Item(const char* name) {
+    QAction* a = fChart->MenuEntry(name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+  void Select(int series, int point) {
+    bool cancel = false;
+    emit fChart->Chart()->PointSelected(series, point, 0, cancel);
+  }
+  void Key(int code) { emit fChart->Chart()->KeyDown(code, 0); }
+  double Cell(long row, long column) { return fChart->Chart()->Data(row, column); }
+  double YRange() { return fChart->Chart()->Maximum(ChartAxisY) - fChart->Chart()->Minimum(ChartAxisY); }
+  static void Choose(QListWidget* list, const char* text) {
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text;
+    list->setCurrentItem(found.first());
+  }
+  void DoubleClickOn(const std::string& curve, int channel) {
+    PickModeView& view = *fChart;
+    for (int s = 1; s <= fChart->Chart()->SeriesCount(); ++s)
+      if (view.CurveName(static_cast<int16_t>(s)) == curve) {
+        bool cancel = false;
+        emit fChart->Chart()->PointActivated(s, channel, 0, cancel);
+        return;
+      }
+    ADD_FAILURE() << "no curve " << curve;
+  }
+};
+
+TEST_F(ManualPointsWindowTest, ArithmeticSplineThroughKnotsMovedOnTheChart) {
+  Item("mnuDistributionGross")->trigger();
+  Item("mnuMath")->trigger();
+  frmMath* m = fMath;
+  ASSERT_NE(m, nullptr);
+  m->OptSpline->click();
+  EXPECT_TRUE(SplineRequestedFlag);
+  m->LstDist1->setCurrentRow(0);  // Gross
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 2"));
+
+  // The first "Calculate": the knots on Gross, drawn alone, the frame shown.
+  m->CmdApplyMath->click();
+  EXPECT_FALSE(m->IsShown());
+  EXPECT_FALSE(SplineRequestedFlag);
+  ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+  EXPECT_FALSE(fChart->CmdShowAll->isEnabled());
+  EXPECT_FALSE(ShowGross);
+  ASSERT_TRUE(SplineShownFlag && SplineEditFlag);
+  EXPECT_EQ(SplineKnotSpacing, SplineKnotSpacingFor(Rdim, false));
+  EXPECT_EQ(NSplineKnots, SplineKnotCountFor(Rdim, SplineKnotSpacing));
+  ASSERT_GT(NTombRows, 0);
+  const long knots = NTombRows;
+  EXPECT_EQ(SplineKnotChannel(2), SplineKnotSpacing);
+  EXPECT_EQ(SplineKnotX(2), Gross(SplineKnotSpacing));
+  EXPECT_EQ(SplineKnotChannel(NSplineKnots), Rdim);
+
+  // A key on a point of another series moves nothing.
+  Select(knots - 2, 5);
+  plat.AnswerMsgBox(MsgResult::OK, "Invalid point, which does NOT belong to the Spline: Point 5 form series " +
+                                       std::to_string(knots - 2) + " was selected.");
+  Key(kPageUp);
+
+  // Knot 3 raised twice by a fortieth of the chart's maximum; End walks to knot 4.
+  Select(knots, 3);
+  const double step = ChartYMax / 40;
+  const double start = SplineKnotX(3);
+  Key(kPageUp);
+  Key(kPageUp);
+  EXPECT_NEAR(SplineKnotX(3), start + 2 * step, 1e-9 * std::abs(start));
+  EXPECT_EQ(Cell(3, knots + 1), SplineKnotX(3)) << "the knot moves on the chart";
+  Key(kEnd);
+  EXPECT_EQ(SelectedPoint, 4);
+  Key(kPageDown);
+  const double moved3 = SplineKnotX(3), moved4 = SplineKnotX(4);
+  EXPECT_NEAR(moved4, Gross(SplineKnotChannel(4)) - step, 1e-9 * std::abs(moved4) + 1e-9);
+  Select(knots, 1);
+  Key(kHome);
+  EXPECT_EQ(SelectedPoint, 1) << "Home on the first knot stays there";
+
+  // A redraw places the knots anew and keeps the moves.
+  FillTomb();
+  ShowTomb();
+  EXPECT_EQ(SplineKnotX(3), moved3);
+  EXPECT_EQ(SplineKnotX(4), moved4);
+  EXPECT_EQ(Cell(3, NTombRows + 1), moved3);
+
+  // "OK": the spline through the knots into memory 2, "Scale" chosen again; the reminder
+  // that no transmission window is defined follows every "OK".
+  WindowRightChannel = 0;
+  plat.AnswerMsgBox(MsgResult::OK, "UseUptoChannel = 0");
+  fChart->CmdOKSpline->click();
+  EXPECT_FALSE(fChart->FrmSpline->isVisibleTo(fChart));
+  EXPECT_TRUE(fChart->CmdShowAll->isEnabled());
+  EXPECT_FALSE(SplineShownFlag);
+  EXPECT_FALSE(SplineEditFlag);
+  ASSERT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(MemoryName(2), "Gross");
+  EXPECT_EQ(MathOperation, "Scale");
+  EXPECT_TRUE(ShowGross) << "the curves shown before come back";
+  for (long k = 1; k <= NSplineKnots; ++k)
+    EXPECT_NEAR(CompareI(SplineKnotChannel(k), 2), SplineKnotX(k), 1e-6 * std::max(1.0, std::abs(SplineKnotX(k))))
+        << "knot " << k;
+  EXPECT_NEAR(CompareI(SplineKnotChannel(3), 2), moved3, 1e-6 * std::abs(moved3));
+}
+
+TEST_F(ManualPointsWindowTest, ACancelledAdjustmentStoresNothing) {
+  Item("mnuDistributionGross")->trigger();
+  Item("mnuMath")->trigger();
+  frmMath* m = fMath;
+  m->OptSpline->click();
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 2"));
+  m->CmdApplyMath->click();
+  ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+  fChart->CmdCancelSpline->click();
+  EXPECT_FALSE(fChart->FrmSpline->isVisibleTo(fChart));
+  EXPECT_FALSE(SplineEditFlag);
+  EXPECT_TRUE(fChart->CmdShowAll->isEnabled());
+  EXPECT_EQ(NCompareMemories, 1);
+  EXPECT_TRUE(ShowGross);
+
+  // Without a destination the calculation refuses; no knots stay on the chart.
+  Item("mnuMath")->trigger();
+  m->OptSpline->click();
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->clearSelection();
+  m->LstResult->setCurrentRow(-1);
+  m->CmdApplyMath->click();
+  ASSERT_TRUE(SplineEditFlag);
+  WindowRightChannel = 100;
+  plat.AnswerMsgBox(MsgResult::OK, "First select a destination Memory");
+  fChart->CmdOKSpline->click();
+  EXPECT_FALSE(SplineEditFlag);
+  EXPECT_EQ(NCompareMemories, 1);
+  EXPECT_EQ(MathOperation, "Scale");
+}
+
+TEST_F(ManualPointsWindowTest, BackgroundPointsMovedAndDeletedWithTheKeys) {
+  Item("mnuProcessBackground")->trigger();
+  Choose(fChart->LstBKGShape, "Polinomial");
+  fChart->LstN_orderBKG->setCurrentRow(0);
+  Choose(fChart->LstFitBKGTo, "Gross");
+  for (int c : {20, 35, 50}) DoubleClickOn("Gross", c);
+  ASSERT_EQ(NBKGPoints, 3);
+  fChart->CmndOKBKG->click();
+  ASSERT_TRUE(BKGExistFlag);
+  FillTomb();
+  ShowTomb();
+  ASSERT_GT(NTombColumns, 0);
+  const int series = NTombColumns;
+  QAction* refit = Item("mnuProcessUpdateBKGwithSelectedY");
+  EXPECT_FALSE(refit->isEnabled());
+
+  // Coarse steps: 5 % of the Y scale; Shift toggles fine steps of 1 %.
+  Select(series, 2);
+  const double y2 = BKGPointsY(2), range = YRange();
+  Key(kPageUp);
+  EXPECT_NEAR(BKGPointsY(2), y2 + 0.05 * range, 1e-9 * range);
+  EXPECT_EQ(Cell(2, series + 1), BKGPointsY(2));
+  Key(kShift);
+  EXPECT_EQ(plat.statusText, "Fine steps");
+  Key(kPageDown);
+  EXPECT_NEAR(BKGPointsY(2), y2 + 0.04 * range, 1e-9 * range);
+  EXPECT_TRUE(BKGPointsKeyEditedFlag);
+  ASSERT_TRUE(refit->isEnabled());
+
+  // The refit follows the moved point: the line through three points, least squares.
+  refit->trigger();
+  EXPECT_FALSE(refit->isEnabled());
+  const double ym = (BKGPointsY(1) + BKGPointsY(2) + BKGPointsY(3)) / 3;
+  EXPECT_NEAR(BKGFitted(35), std::clamp(ym, 0.0, GrossMax), 1e-6 * std::max(1.0, ym));
+
+  // Backspace deletes the selected point; the last one is never deleted.
+  Key(kBackspace);
+  ASSERT_EQ(NBKGPoints, 2);
+  EXPECT_EQ(BKGPointsX(2), 50);
+  EXPECT_EQ(NextBKGPointIndex, 3);
+  Select(NTombColumns, 2);
+  Key(kBackspace);
+  Select(NTombColumns, 1);
+  Key(kBackspace);
+  EXPECT_EQ(NBKGPoints, 1);
+  EXPECT_EQ(BKGPointsX(1), 20);
+}
+
+TEST_F(ManualPointsWindowTest, PolynomialRegionChosenOnTheChart) {
+  Item("mnuDistributionGross")->trigger();
+  Item("mnuMath")->trigger();
+  frmMath* m = fMath;
+  ASSERT_NE(m, nullptr);
+  PolyLeftBoundary = 0;  // none picked since the start
+  PolyOrder = 4;
+  m->OptPolynom->click();
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 2"));
+  m->CmdApplyMath->click();
+  ASSERT_TRUE(fChart->FrmPolyFit->isVisibleTo(fChart));
+
+  // The order box: 0 keeps the order, 7 sets it.
+  ControlEventsEnabled = true;
+  fChart->TxtOrderOfPoly->setText("0");
+  EXPECT_EQ(PolyOrder, 4);
+  fChart->TxtOrderOfPoly->setText("7");
+  EXPECT_EQ(PolyOrder, 7);
+
+  // "OK" without a boundary, and with too few points right of it, keeps the frame open.
+  plat.AnswerMsgBox(MsgResult::OK, "First select the left boundary");
+  fChart->CmdOKPolySelection->click();
+  EXPECT_TRUE(fChart->FrmPolyFit->isVisibleTo(fChart));
+  bool cancel = false;
+  for (int c : {10, 20, static_cast<int>(Rdim) - 3}) emit fChart->Chart()->PointActivated(1, c, 0, cancel);
+  EXPECT_EQ(PolyLeftBoundary, Rdim - 3) << "the last double-click counts";
+  EXPECT_EQ(fChart->LblLeftBoundaryChannel->text().toStdString(), std::to_string(Rdim - 3));
+  plat.AnswerMsgBox(MsgResult::OK, "The polynomial of order 7 needs more points");
+  fChart->CmdOKPolySelection->click();
+  EXPECT_TRUE(fChart->FrmPolyFit->isVisibleTo(fChart));
+  EXPECT_EQ(NCompareMemories, 1);
+
+  // "Cancel" keeps the boundary for the next opening; a usable region then fits.
+  fChart->CmdCancelPolySelection->click();
+  EXPECT_FALSE(fChart->FrmPolyFit->isVisibleTo(fChart));
+  EXPECT_EQ(NCompareMemories, 1);
+  Item("mnuMath")->trigger();
+  m->OptPolynom->click();
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 2"));
+  m->CmdApplyMath->click();
+  EXPECT_EQ(fChart->LblLeftBoundaryChannel->text().toStdString(), std::to_string(Rdim - 3));
+  emit fChart->Chart()->PointActivated(1, 20, 0, cancel);
+  fChart->TxtOrderOfPoly->setText("2");
+  fChart->CmdOKPolySelection->click();
+  EXPECT_FALSE(fChart->FrmPolyFit->isVisibleTo(fChart));
+  ASSERT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(MemoryName(2), "Gross2 Poly");
+}
+
+}  // namespace
+}  // namespace qv::test
