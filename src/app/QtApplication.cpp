@@ -5,6 +5,7 @@
 #include "app/QtClassicStyle.h"
 #include "app/QtShell.h"
 #include "background/QtBackgroundCommands.h"
+#include "background/QtPairCorrelationCommands.h"
 #include "chart/ChartDialogs.h"
 #include "chart/QtChartDisplay.h"
 #include "chart/QtChartWindow.h"
@@ -29,6 +30,7 @@ void InstallWindowServices() {
   InstallMarkerCommands();  // the marker set of the distribution window
   InstallMemoryCommands();  // compare memories, distribution files and the direct-space chart
   InstallBackgroundCommands();  // the background frame and the net intensity
+  InstallPairCorrelationCommands();  // the pair-correlation menu and its steps in the structure window
   InstallPeakCommands();    // the peak search, its dialog and the peak list
   RegisterProjectFile();    // opening and saving a project
 }
