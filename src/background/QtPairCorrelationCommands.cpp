@@ -9,6 +9,7 @@
 
 #include "app/QtShell.h"
 #include "background/PairCorrelation.h"
+#include "background/PairCorrelationTransforms.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
@@ -109,6 +110,13 @@ void InstallPairCorrelationCommands() {
   };
   // The trend item sits in a submenu that is never enabled: it cannot be chosen.
   ChartMenuCommands["mnuTrendQiQGrossAboveAverage"] = [](int16_t) {};
+  ChartMenuCommands["mnuProcessGr"] = [](int16_t) { CalculateGr(); };
+  ChartMenuCommands["mnuDiifFromQiQPrime"] = [](int16_t) { GetDiffFromQiQPrime(); };
+  ChartMenuCommands["mnuCorrectGrosswithDiff"] = [](int16_t) { CorrectSourceWithDiff(); };
+  ChartMenuCommands["mnuCreateEven1"] = [](int16_t) { CreateEvenExtension(); };
+  ChartMenuCommands["mnucos1"] = [](int16_t) { CosineTransformOfEven1(); };
+  ChartMenuCommands["mnucosM1"] = [](int16_t) { CosineBackTransform(); };
+  ChartMenuCommands["mnucopyEven1toMem2"] = [](int16_t) { CopyEven2ToMemory2(); };
   CalcDoublScatteringHook = [] { CalcDoublScattering(); };
   StartQiQWindowOperationHook = [] { return StartWindowOnQiQ(); };
   // The items that work on Q*i(Q) are offered while it exists.

@@ -194,5 +194,63 @@ TEST_F(PairCorrelationWindowTest, DoubleScatteringSwitchAndCorrection) {
   EXPECT_TRUE(Item("mnuProcessGr")->isEnabled());
 }
 
+TEST_F(PairCorrelationWindowTest, GOfRIntoTheFirstDirectSpaceMemory) {
+  for (long i = 1; i <= Rdim; ++i) QiQCurve.Values(i) = std::sin(QAxis(i) * 0.3);
+  QiQCurve.Present = true;
+  fChart->RefreshChartMenus();
+  ASSERT_TRUE(Item("mnuProcessGr")->isEnabled());
+  Item("mnuProcessGr")->trigger();
+  ASSERT_NE(fDSChart, nullptr);
+  EXPECT_TRUE(fDSChart->IsShown());
+  EXPECT_TRUE(fDSChart->CheckDSShow[0]->isEnabled());
+  EXPECT_TRUE(fDSChart->CheckDSShow[0]->isChecked());
+  EXPECT_TRUE(DSMemoryUsed(1));
+  EXPECT_EQ(DSMemoryDescriptions(1), " Pair-correlation ");
+  // One point against the sum written out.
+  const long k = 300;
+  double g = 0;
+  for (long j = 1; j <= Rdim; ++j) g += QiQCurve.Values(j) * std::sin(QAxis(j) * DSMemoryR(k, 1));
+  g *= 2 / 3.14159265358979 * QAxis(Rdim) / Rdim;
+  EXPECT_NEAR(DSMemoryValues(k, 1), g, 1e-9 * (1 + std::abs(g)));
+}
+
+TEST_F(PairCorrelationWindowTest, DifferenceFromQiQPrimeAndTheCosineBench) {
+  fMeanSq.ReDim(1, Rdim);
+  fSqMean.ReDim(1, Rdim);
+  for (long i = 1; i <= Rdim; ++i) {
+    fMeanSq(i) = 1;
+    fSqMean(i) = 2;
+    QiQPrimeCurve.Values(i) = 0;
+  }
+  fExistFlag = QiQPrimeCurve.Present = QiQCurve.Present = true;
+  QiQSource = "Gross";
+  fChart->RefreshChartMenus();
+  Item("mnuDiifFromQiQPrime")->trigger();
+  ASSERT_EQ(NCompareMemories, 1);
+  EXPECT_EQ(MemoryTitle(1), "Diff-from-QiQPrime");
+  EXPECT_DOUBLE_EQ(CompareI(10, 1), 2 - Gross(10));
+  const double g10 = Gross(10);
+  plat.AnswerMsgBox(MsgResult::No, "Result will modify >>Gross<<");
+  Item("mnuCorrectGrosswithDiff")->trigger();
+  EXPECT_DOUBLE_EQ(Gross(10), g10 - (2 - g10));
+
+  // The bench on memory 1 (the difference) into memory 2.
+  CopyFrom = "Gross";
+  CopyToCompareMemory();
+  ASSERT_EQ(NCompareMemories, 2);
+  const long N = NPointsInMemory(1);
+  plat.AnswerMsgBox(MsgResult::OK, "Even1(0)=");
+  Item("mnuCreateEven1")->trigger();
+  plat.AnswerMsgBox(MsgResult::OK, "max(");
+  Item("mnucos1")->trigger();
+  plat.AnswerMsgBox(MsgResult::OK, "max(");
+  Item("mnucosM1")->trigger();
+  Item("mnucopyEven1toMem2")->trigger();
+  EXPECT_EQ(NEvenPoints, N);
+  EXPECT_EQ(MemoryName(2), "Back Transformed");
+  EXPECT_DOUBLE_EQ(CompareI(3, 2), Even2(3));
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+}
+
 }  // namespace
 }  // namespace qv::test
