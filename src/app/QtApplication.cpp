@@ -6,6 +6,7 @@
 #include "app/QtShell.h"
 #include "background/QtBackgroundCommands.h"
 #include "background/QtManualPointCommands.h"
+#include "background/QtPairCorrelationCommands.h"
 #include "chart/ChartDialogs.h"
 #include "chart/QtChartDisplay.h"
 #include "chart/QtChartWindow.h"
@@ -34,6 +35,7 @@ void InstallWindowServices() {
   InstallMemoryCommands();  // compare memories, distribution files and the direct-space chart
   InstallBackgroundCommands();  // the background frame and the net intensity
   InstallManualPointCommands();  // the keys on chart points and the spline adjustment frame
+  InstallPairCorrelationCommands();  // the pair-correlation menu and its steps in the structure window
   InstallPeakCommands();    // the peak search, its dialog and the peak list
   InstallCalibrationCommands();  // the camera-constant calibration on the chart
   InstallIndexingCommands();  // the cubic indexing of the peak list

@@ -42,9 +42,7 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
     for (const char* n : names) s.emplace(window, n);
   };
   // Background and pair correlation.
-  add("frmChart", {"mnuPairDoubleScattering", "mnuProcessQiQ", "mnuTrendQiQGrossAboveAverage", "mnuProcessGr",
-                   "mnuProcessDirect", "mnuProcessBaseline", "mnuDiifFromQiQPrime", "mnuCorrectGrosswithDiff",
-                   "mnuCreateEven1", "mnucos1", "mnucosM1", "mnucopyEven1toMem2"});
+  add("frmChart", {"mnuProcessDirect", "mnuProcessBaseline"});
   // Peaks, calibration by markers, phase markers and profile fitting.
   add("frmChart", {"mnuSetFittingInterval", "mnuQuantifyFit",
                    "mnuQuantifyContinue", "mnuMarkerInheritShape"});

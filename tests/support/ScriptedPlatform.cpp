@@ -104,8 +104,9 @@ MsgResult ScriptedPlatform::MsgBox(const std::string& prompt, MsgButtons buttons
 }
 
 std::optional<std::string> ScriptedPlatform::InputBox(const std::string& prompt, const std::string& title,
-                                                      const std::string&) {
+                                                      const std::string& defaultText) {
   messages.push_back(prompt);
+  inputDefaults.push_back(defaultText);
   Answer a;
   if (Take(Kind::Input, title + " | " + prompt, a)) return a.text;
   return std::nullopt;

@@ -35,6 +35,7 @@ class ScriptedPlatform final : public IPlatform {
   // What happened.
   std::vector<std::string> messages;              // every message-box prompt, in order
   std::vector<FileDialogRequest> fileRequests;    // every file dialog asked
+  std::vector<std::string> inputDefaults;         // the default text of every input box
   std::string statusText = "Status";
   bool cancelPanelVisible = false;
   bool progressVisible = false;

@@ -1,0 +1,127 @@
+#include "background/DirectBeam.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <initializer_list>
+#include <string>
+
+#include "background/PairCorrelation.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/Messages.h"
+#include "common/PatternGeometry.h"
+#include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/DistributionState.h"
+#include "state/PictureState.h"
+#include "state/ProcessVariables.h"
+#include "state/RadialState.h"
+
+namespace qv {
+
+namespace {
+
+long Len(const VbArray<double>& a) { return a.IsAllocated() && a.LBound() <= 1 ? a.UBound() : 0; }
+
+}  // namespace
+
+double TransmissionWindowWeight(long i) {
+  const double e = (static_cast<double>(i) - WindowRightChannel) / DecayLengthRight;
+  return e > 700 ? 0.0 : 1 / (1 + std::exp(e));
+}
+
+std::vector<double> StartDirectBeamCorrection() {
+  try {
+    if (Rdim < 1 || Len(StructureFactorCurve.Values) < Rdim || Len(QAxis) < Rdim) {
+      MsgBox("The direct-beam correction needs the structure factor: calculate Q*i(Q) first. No action");
+      return {};
+    }
+    const bool defaults = WindowRightChannel == 0;
+    // The left boundary that the defaults give, checked before anything is reset.
+    const auto& x = CurrentPictureInfo.ExperimentalInfo;
+    const int16_t left =
+        defaults ? CInt(RpixelfromQ1pernm(15, x.Llambda, CurrentPictureInfo.ScannerResolution, x.LambdaA))
+                 : WindowLeftChannel;
+    if (left < 1 || 2L * left > QAxis.UBound() || 2L * left > Rdim ||
+        !TwoThetaAxis.IsAllocated() || 2L * left > TwoThetaAxis.UBound()) {
+      MsgBox("The left boundary of the transmission window (channel " + std::to_string(left) +
+             ") must lie within the first half of the distribution. Set the window again. No action");
+      return {};
+    }
+    if (defaults) ResetDRFWeights();
+    DirectBeamCorrectionModeFlag = true;
+    std::vector<double> curve(static_cast<size_t>(Rdim) + 1, 0.0);
+    const double atLeft = StructureFactorCurve.Values(left);
+    for (long i = 1; i <= Rdim; ++i)
+      curve[static_cast<size_t>(i)] =
+          i <= left ? static_cast<double>(i) / left * atLeft : StructureFactorCurve.Values(i);
+    XAxisAuto = false;
+    XMaxR = 2.0 * left;
+    XMaxQ = std::nearbyint(QAxis(2L * left));
+    XMax2Theta = std::nearbyint(TwoThetaAxis(2L * left));
+    YAxisAuto = true;
+    return curve;
+  } catch (const std::exception& e) {
+    ShowError("DirectBeamCorrectionFromStructFactorStart", ": ", e);
+    return {};
+  }
+}
+
+bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted) {
+  try {
+    const QiQSourceRef ref = ParseQiQSource(QiQSource);
+    if (ref.Kind == QiQSourceKind::Unknown) {
+      MsgBox("Unexpected QiQSource : " + QiQSource + "\n=> No action");
+      return false;
+    }
+    if (ref.Kind == QiQSourceKind::Merged && !MergedExistFlag) {
+      MsgBox("Error: Merged was specified as QiQSource, while it does not exist " + InformDeveloperText);
+      ErrorOccurred = true;
+      return false;
+    }
+    QiQSourceData source = SourceData(ref);
+    const long n = Rdim;
+    for (const VbArray<double>* a : std::initializer_list<const VbArray<double>*>{&adjusted, &QAxis, &fMeanSq, &fSqMean, &BaseLineCurve.Values,
+                                     &InterferenceFunction, &StructureFactorCurve.Values, &QiQCurve.Values,
+                                     &DirectBeamCorrectionCurve.Values})
+      if (n < 1 || Len(*a) < n) {
+        MsgBox("The direct-beam correction needs the structure factor, the scattering amplitudes and the base line "
+               "on all " + std::to_string(n) + " channels. No action");
+        return false;
+      }
+    DistributionCurve* curves[] = {&DirectBeamCorrectionCurve, &StructureFactorCurve};
+    for (DistributionCurve* c : curves) {
+      c->Extreme1 = 1e30;   // minimum
+      c->Extreme2 = -1e30;  // maximum
+    }
+    QiQCurve.Extreme1 = -1e30;  // maximum
+    QiQCurve.Extreme2 = 1e30;   // minimum
+    const bool windowed = WindowRightChannel >= 1;
+    for (long i = 1; i <= n; ++i) {
+      double iq = adjusted(i) - 1;
+      if (windowed) iq *= TransmissionWindowWeight(i);
+      InterferenceFunction(i) = iq;
+      StructureFactorCurve.Values(i) = iq + 1;
+      QiQCurve.Values(i) = QAxis(i) * iq;
+      const double N = BaseLineCurve.Values(i);
+      DirectBeamCorrectionCurve.Values(i) =
+          i <= source.Count ? source(i) - fMeanSq(i) * N * iq - fSqMean(i) * N : 0.0;
+      for (DistributionCurve* c : curves) {
+        c->Extreme1 = std::min(c->Extreme1, c->Values(i));
+        c->Extreme2 = std::max(c->Extreme2, c->Values(i));
+      }
+      QiQCurve.Extreme1 = std::max(QiQCurve.Extreme1, QiQCurve.Values(i));
+      QiQCurve.Extreme2 = std::min(QiQCurve.Extreme2, QiQCurve.Values(i));
+    }
+    DirectBeamCorrectionCurve.Present = true;
+    DirectBeamCorrectionCurve.Shown = false;
+    return true;
+  } catch (const std::exception& e) {
+    ShowError("CmdOKSpline_Click", ": ", e);
+    return false;
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,254 @@
+#include "background/PairCorrelation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "chart/ChartTable.h"
+#include "chart/ChartDisplay.h"
+#include "chart/CurveCatalogue.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/LinearAlgebra.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/PatternGeometry.h"
+#include "common/RuntimeError.h"
+#include "distribution/CompareMemories.h"
+#include "distribution/Transforms.h"
+#include "platform/Platform.h"
+#include "radial/RadialHooks.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/DistributionState.h"
+#include "state/ImageFilesState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
+#include "state/ResultDocuments.h"
+
+namespace qv {
+
+namespace {
+
+// The channels 1..n that an array holds (0 when it does not start at 1 or below).
+long Len(const VbArray<double>& a) { return a.IsAllocated() && a.LBound() <= 1 ? a.UBound() : 0; }
+
+double QOfRadius(double R) {
+  const PictureInfo& p = CurrentPictureInfo;
+  return Q1pernmfromRpixel(p.ExperimentalInfo.Llambda, p.ScannerResolution, R, p.ExperimentalInfo.LambdaA);
+}
+
+// A channel of the normalisation range; nothing on Cancel or an empty answer.
+std::optional<long> AskChannel(const std::string& which, double R) {
+  const std::string prompt = "Specify " + which + " point for normalizing f (default is [R=" +
+                             FormatNumber(R, "#####0") + " ; Q=" + FormatNumber(QOfRadius(R), "###0.0") + "]) ";
+  const std::optional<std::string> answer = Plat().InputBox(prompt, "Quorvane", NumText(R));
+  if (!answer || answer->empty()) return std::nullopt;
+  const std::optional<double> v = ParseNumber(*answer);
+  if (!v) Raise(ErrTypeMismatch);
+  return CInt(*v);
+}
+
+void NoAction(const std::string& why) { MsgBox(why + "\n=> No action"); }
+
+// Appends the report at the end of the newest result document, opening one first.
+void Report(const std::string& text) {
+  if (NDocuments < 1) {
+    LoadNewDoc();
+    if (NDocuments >= 1) {
+      DocumentWindows().ShowDocument(NDocuments);
+      DocumentWindows().SetTitle(NDocuments, "Results of Quorvane");
+    }
+  }
+  ReportText(text);
+}
+
+}  // namespace
+
+double& QiQSourceData::operator()(long k) {
+  if (Values) return (*Values)(k);
+  return CompareI(k, Memory);
+}
+
+QiQSourceRef ParseQiQSource(const std::string& name) {
+  QiQSourceRef r;
+  if (name == "Gross") r.Kind = QiQSourceKind::Gross;
+  else if (name == "Gross from Corrected") r.Kind = QiQSourceKind::GrossFromCorrected;
+  else if (name == "Gross Above Average") r.Kind = QiQSourceKind::GrossAboveAverage;
+  else if (name == "Merged") r.Kind = QiQSourceKind::Merged;
+  else if (name.size() == 8 && name.rfind("Memory", 0) == 0 && (name[6] == '-' || name[6] == ' ') &&
+           name[7] >= '1' && name[7] <= '5') {
+    r.Kind = QiQSourceKind::Memory;
+    r.Memory = static_cast<int16_t>(name[7] - '0');
+  }
+  return r;
+}
+
+QiQSourceData SourceData(const QiQSourceRef& source) {
+  QiQSourceData d;
+  switch (source.Kind) {
+    case QiQSourceKind::Gross:
+      d.Values = &Gross;
+      break;
+    case QiQSourceKind::GrossFromCorrected:
+      if (GrossFromCorrectedExistFlag) d.Values = &GrossFromCorrected;
+      break;
+    case QiQSourceKind::GrossAboveAverage:
+      if (GrossAboveAverageExistFlag) d.Values = &GrossAboveAverage;
+      break;
+    case QiQSourceKind::Merged:
+      if (MergedExistFlag) {
+        d.Values = &MergedY;
+        d.Count = std::min<long>(NPointsInMerged, Len(MergedY));
+      }
+      return d;
+    case QiQSourceKind::Memory:
+      if (source.Memory <= NCompareMemories) {
+        d.Memory = source.Memory;
+        const long rows = CompareI.IsAllocated() && CompareI.LBound(1) <= 1 ? CompareI.UBound(1) : 0;
+        d.Count = std::min<long>(NPointsInMemory(source.Memory), rows);
+      }
+      return d;
+    case QiQSourceKind::Unknown:
+      return d;
+  }
+  if (d.Values) d.Count = std::min<long>(Rdim, Len(*d.Values));
+  return d;
+}
+
+std::vector<std::string> QiQSourceList() {
+  std::vector<std::string> list{"Gross"};
+  if (GrossFromCorrectedExistFlag) list.push_back("Gross from Corrected");
+  if (MergedExistFlag) list.push_back("Merged");
+  for (int m = 1; m <= NCompareMemories && m <= 5; ++m) list.push_back("Memory-" + std::to_string(m));
+  return list;
+}
+
+void ChooseQiQSource(const std::string& entry) {
+  MsgBox(
+      "OK: specify the composition (either manually or by loading a structure!\nthen press the command button "
+      ">>Calculate W-K elastic scattering for this composition<<");
+  QiQModeFlag = true;
+  BaseLineModeFlag = false;
+  QiQSource = entry;
+}
+
+int16_t MemoryForResult(const std::string& title, const std::string& kind) {
+  // An earlier result of the same kind is replaced; otherwise the next free memory.
+  for (int16_t m = 1; m <= NCompareMemories && m <= 5; ++m)
+    if (MemoryTitle(m) == title && MemoryName(m) == kind) return m;
+  if (NCompareMemories < 5) return static_cast<int16_t>(NCompareMemories + 1);
+  const std::string what = kind.empty() ? title : kind;
+  if (MsgBox("All five compare memories are in use.\nReplace memory 1 (" + MemoryTitle(1) + MemoryName(1) +
+                 ") with the " + what + "?",
+             MsgButtons::YesNo) == MsgResult::Yes)
+    return 1;
+  return 0;
+}
+
+bool CalcDoublScattering() {
+  try {
+    const QiQSourceRef ref = ParseQiQSource(QiQSource);
+    if (ref.Kind == QiQSourceKind::Unknown || ref.Kind == QiQSourceKind::GrossAboveAverage) {
+      NoAction("Unexpected QiQSource : " + QiQSource);
+      return false;
+    }
+    QiQSourceData source = SourceData(ref);
+    // A source shorter than the distribution is taken over its own points; the Q axis,
+    // the averages and the curves bound the channels as well.
+    const long n = std::min({source.Count, static_cast<long>(Rdim), Len(QAxis), Len(fMeanSq), Len(fSqMean),
+                             Len(InterferenceFunction), Len(QiQCurve.Values), Len(StructureFactorCurve.Values),
+                             Len(BaseLineCurve.Values), Len(DirectBeamCorrectionCurve.Values)});
+    if (n < 2) {
+      NoAction("The source " + QiQSource + " holds no distribution to correct");
+      return false;
+    }
+
+    // The doubly scattered component: the self-convolution of S weighted by Q.
+    VbArray<double> D(1, n), K(0, n);
+    for (long k = 1; k <= n; ++k) {
+      D(k) = QAxis(k) * source(k);
+      K(k) = source(k);
+    }
+    K(0) = 0;
+    if (!Convolute(static_cast<int16_t>(n), D, K)) return false;
+
+    const std::optional<long> low = AskChannel("lowest", n / 2.0);
+    if (!low) return false;
+    const std::optional<long> high = AskChannel("highest", static_cast<double>(n));
+    if (!high) return false;
+    const long u = *low, w = *high;
+    if (u < 1 || w > n) Raise(ErrSubscript);
+
+    // S = C0 D + C1 <f^2> by least squares over u..w.
+    double a[3][3] = {}, b[3] = {}, SS = 0;
+    for (long i = u; i <= w; ++i) {
+      const double F = fSqMean(i), S = source(i);
+      a[0][0] += D(i) * D(i);
+      a[0][1] += D(i) * F;
+      a[1][1] += F * F;
+      b[0] += D(i) * S;
+      b[1] += F * S;
+      SS += S * S;
+    }
+    a[1][0] = a[0][1];
+    const double FF = a[1][1];  // the solver leaves the inverse in a
+    ErrorOccurred = false;
+    if (!MatInv_GJ(a, 2, b) || ErrorOccurred) return false;
+    const double C0 = b[0], C1 = b[1];
+    // A weight of f whose term is lost in the rounding of the source counts as 0.
+    if (!(std::abs(C1) * std::sqrt(FF) > 1e-9 * std::sqrt(SS)) || !std::isfinite(C1) || !std::isfinite(C0)) {
+      NoAction("The fitted weight of f, C(1), is " + NumText(C1) + ": the interference function cannot be derived");
+      return false;
+    }
+    for (long i = 1; i <= w; ++i)
+      if (!(fMeanSq(i) * C1 != 0)) {
+        NoAction("The squared mean amplitude is 0 at channel " + std::to_string(i) +
+                 ": the interference function cannot be derived");
+        return false;
+      }
+    const std::string kind = "Double scattered component";
+    const int16_t memory = MemoryForResult(PatternTitle, kind);
+    if (memory == 0) {
+      NoAction("No compare memory may take the double scattered component");
+      return false;
+    }
+
+    Report("C(0) = " + FormatNumber(C0, "####0.000000") + "   (weight of Double-scattering)\r\nC(1) = " +
+           FormatNumber(C1, "####0.0000") + "   (weight of f)\r\n");
+
+    // The correction and the curves on channels 1..w.
+    QiQCurve.Extreme1 = -1e30;  // maximum
+    QiQCurve.Extreme2 = 1e30;   // minimum
+    for (long i = 1; i <= w; ++i) {
+      fMeanSq(i) *= C1;
+      fSqMean(i) *= C1;
+      D(i) *= C0;
+      source(i) -= D(i);
+      InterferenceFunction(i) = (source(i) - fSqMean(i)) / fMeanSq(i);
+      StructureFactorCurve.Values(i) = InterferenceFunction(i) + 1;
+      const double qi = QAxis(i) * InterferenceFunction(i);
+      QiQCurve.Values(i) = qi;
+      QiQCurve.Extreme1 = std::max(QiQCurve.Extreme1, qi);
+      QiQCurve.Extreme2 = std::min(QiQCurve.Extreme2, qi);
+      BaseLineCurve.Values(i) = 1;
+      DirectBeamCorrectionCurve.Values(i) = 0;
+    }
+    LoadArrayToMemory(memory, static_cast<int16_t>(n), D, PatternTitle, kind);
+
+    fExistFlag = true;
+    QiQCurve.Present = QiQCurve.Shown = true;
+    ShowGross = ShowGrossFromCorrected = ShowMergedFlag = false;
+    RefreshShowCheckBoxes();
+    CallRadialHook(RadialHooks.RefreshChartMenus);
+    FillTomb();
+    ShowTomb();
+    MsgBox("Expected next steps: \n1: Fine tuning QiQ's start and end (IF needed)\n2: Calculating G(R)");
+    return true;
+  } catch (const std::exception& e) {
+    ShowError("CalcDoublScattering", ": ", e);
+    return false;
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,269 @@
+#include "background/PairCorrelationTransforms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "background/PairCorrelation.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "distribution/CompareMemories.h"
+#include "distribution/Transforms.h"
+#include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/DirectSpaceState.h"
+#include "state/DistributionState.h"
+#include "state/ImageFilesState.h"
+#include "state/PairCorrelationState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
+
+namespace qv {
+
+namespace {
+
+long Len(const VbArray<double>& a) { return a.IsAllocated() && a.LBound() <= 1 ? a.UBound() : 0; }
+
+// The source of the difference: the gross distributions and the merged one only.
+bool DiffSource(QiQSourceData& data) {
+  const QiQSourceRef ref = ParseQiQSource(QiQSource);
+  if (ref.Kind != QiQSourceKind::Gross && ref.Kind != QiQSourceKind::GrossFromCorrected &&
+      ref.Kind != QiQSourceKind::Merged)
+    return false;
+  data = SourceData(ref);
+  return true;
+}
+
+// An array made over -n..n by the step before.
+bool MadeOver(const VbArray<double>& a, long n) { return n >= 1 && a.IsAllocated() && a.LBound() == -n && a.UBound() == n; }
+
+// The smallest and the largest of a(0..n-1) with their first indices.
+void ReportExtremes(const VbArray<double>& a, long n) {
+  double lo = 1e30, hi = -1e30;
+  long iLo = 0, iHi = 0;
+  for (long i = 0; i < n; ++i) {
+    if (a(i) < lo) {
+      lo = a(i);
+      iLo = i;
+    }
+    if (a(i) > hi) {
+      hi = a(i);
+      iHi = i;
+    }
+  }
+  MsgBox("min(" + std::to_string(iLo) + ")=" + NumText(lo) + "\nmax(" + std::to_string(iHi) + ")=" + NumText(hi));
+}
+
+// to(0..n-1) = the cosine sum of from(0..n-1); to made anew over -n..n.
+void Transform(const VbArray<double>& from, VbArray<double>& to, long n) {
+  to.ReDim(-n, n);
+  CosineSum(from.Data() + n, n, to.Data() + n);
+  ReportExtremes(to, n);
+}
+
+}  // namespace
+
+void CosineSum(const double* a, long n, double* out) {
+  // cos(2 pi i j / n) depends on i j only modulo n: one table of n cosines serves every
+  // product (the phase lost by the reduction is far below the rounding of the sums).
+  constexpr double kTwoPi = 6.28318530717958;
+  std::vector<double> table(static_cast<size_t>(n));
+  for (long k = 0; k < n; ++k) table[static_cast<size_t>(k)] = std::cos(kTwoPi * static_cast<double>(k) / n);
+  for (long i = 0; i < n; ++i) {
+    double s = 0;
+    long k = 0;  // i j modulo n
+    for (long j = 0; j < n; ++j) {
+      s += 2 * a[j] * table[static_cast<size_t>(k)];
+      k += i;
+      if (k >= n) k -= n;
+    }
+    out[i] = s;
+  }
+}
+
+bool CalculateGr() {
+  try {
+    if (!QiQCurve.Present) {
+      MsgBox("Q*i(Q) does not exist. Calculate Q*i(Q) first");
+      return false;
+    }
+    if (DirectSpaceChart.ShowDSChart) DirectSpaceChart.ShowDSChart();
+    DSSourceMemory = 1;
+    DSMemoryRStep(1) = kDSRStep;
+    for (long k = 1; k <= kDSPoints; ++k) DSMemoryR(k, 1) = static_cast<double>(k) * kDSRStep;
+    if (!SinTransf(QiQCurve.Values, QAxis, Rdim, 1)) return false;
+    AuxChartXAuto = AuxChartYAuto = true;
+    DSMemoryUsed(1) = true;
+    if (DirectSpaceChart.SetDSShow) DirectSpaceChart.SetDSShow(1, true);
+    const std::string& project = CurrentPictureInfo.EnvironmentFile.Name;
+    DSMemoryNames(1) = project.empty() ? PatternTitle : project;
+    DSMemoryDescriptions(1) = " Pair-correlation ";
+    DSMemoryTitle(1).clear();
+    DSMemoriesExist = true;
+    if (DirectSpaceChart.FillDSTomb) DirectSpaceChart.FillDSTomb();
+    if (DirectSpaceChart.ShowDSTomb) DirectSpaceChart.ShowDSTomb();
+    if (DirectSpaceChart.ShowDSChart) DirectSpaceChart.ShowDSChart();
+    return true;
+  } catch (const std::exception& e) {
+    ShowError("mnuProcessGr_Click", ": ", e);
+    return false;
+  }
+}
+
+bool GetDiffFromQiQPrime() {
+  try {
+    if (Rdim >= 1) {
+      DiffFromQiQPrime.ReDim(1, Rdim);
+    } else {
+      DiffFromQiQPrime.Erase();
+    }
+    if (!QiQPrimeCurve.Present) {
+      MsgBox("QiQPrime does not exist. No action");
+      return false;
+    }
+    QiQSourceData source;
+    if (!DiffSource(source)) {
+      MsgBox("Unexpected QiQSource:" + QiQSource);
+      return false;
+    }
+    const long n = std::min({source.Count, static_cast<long>(Rdim), Len(QAxis), Len(fMeanSq), Len(fSqMean),
+                             Len(QiQPrimeCurve.Values)});
+    if (!fExistFlag || n < 1) {
+      MsgBox("The difference needs the scattering amplitudes and the distribution " + QiQSource + ". No action");
+      return false;
+    }
+    for (long i = 1; i <= n; ++i) {
+      // At Q = 0 the interference function is not defined by Q*i'(Q): no difference there.
+      if (QAxis(i) == 0) continue;
+      const double modelled = fMeanSq(i) * QiQPrimeCurve.Values(i) / QAxis(i) + fSqMean(i);
+      DiffFromQiQPrime(i) = modelled - source(i);
+    }
+    const std::string title = "Diff-from-QiQPrime";
+    const int16_t memory = MemoryForResult(title, "");
+    if (memory > 0) LoadArrayToMemory(memory, static_cast<int16_t>(n), DiffFromQiQPrime, title, "");
+    return true;
+  } catch (const std::exception& e) {
+    ShowError("mnuDiifFromQiQPrime_Click", ": ", e);
+    return false;
+  }
+}
+
+bool CorrectSourceWithDiff() {
+  try {
+    const MsgResult answer = MsgBox(
+        "Result will modify >>" + QiQSource + "<<\nDo you want to save it before you modify it?",
+        MsgButtons::YesNoCancel);
+    if (answer == MsgResult::Yes) {
+      MsgBox("OK. Copy it to the next empty compare memory and save it from there\nThen come back to this menu again!");
+      return false;
+    }
+    if (answer != MsgResult::No) return false;
+    QiQSourceData source;
+    if (!DiffSource(source)) return false;
+    if (!DiffFromQiQPrime.IsAllocated()) {
+      MsgBox("There is no difference to subtract: use \"Get Diff from QiQPrime\" first. No action");
+      return false;
+    }
+    const long n = std::min(source.Count, Len(DiffFromQiQPrime));
+    for (long i = 1; i <= n; ++i) source(i) -= DiffFromQiQPrime(i);
+    return n > 0;
+  } catch (const std::exception& e) {
+    ShowError("mnuCorrectGrosswithDiff_Click", ": ", e);
+    return false;
+  }
+}
+
+bool CreateEvenExtension() {
+  try {
+    if (NCompareMemories < 1 || NPointsInMemory(1) < 2) {
+      MsgBox("The even extension needs compare memory 1 with at least two points. No action");
+      return false;
+    }
+    const long n = NPointsInMemory(1);
+    NEvenPoints = static_cast<int16_t>(n);
+    Even1.ReDim(-n, n);
+    double lo = 1e30, hi = -1e30;
+    for (long k = 1; k <= n; ++k) {
+      const double v = CompareI(k, 1);
+      Even1(k) = Even1(-k) = v;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    // The straight line through the first two points, carried back to 0.
+    Even1(0) = 2 * CompareI(1, 1) - CompareI(2, 1);
+    MsgBox("min=" + NumText(lo) + "\nmax=" + NumText(hi) + "\nEven1(0)=" + NumText(Even1(0)));
+    return true;
+  } catch (const std::exception& e) {
+    ShowError("mnuCreateEven1_Click", ": ", e);
+    return false;
+  }
+}
+
+bool CosineTransformOfEven1() {
+  try {
+    if (!MadeOver(Even1, NEvenPoints)) {
+      MsgBox("First create the even extension from memory 1. No action");
+      return false;
+    }
+    Transform(Even1, Cos1, NEvenPoints);
+    return true;
+  } catch (const std::exception& e) {
+    ShowError("mnucos1_Click", ": ", e);
+    return false;
+  }
+}
+
+bool CosineBackTransform() {
+  try {
+    if (!MadeOver(Cos1, NEvenPoints)) {
+      MsgBox("First make the cosine transform of Even1. No action");
+      return false;
+    }
+    Transform(Cos1, Even2, NEvenPoints);
+    return true;
+  } catch (const std::exception& e) {
+    ShowError("mnucosM1_Click", ": ", e);
+    return false;
+  }
+}
+
+bool CopyEven2ToMemory2() {
+  try {
+    const long n = NEvenPoints;
+    if (!MadeOver(Even2, n)) {
+      MsgBox("First make the cosine back transform to Even2. No action");
+      return false;
+    }
+    if (NCompareMemories < 2) {
+      MsgBox("Even2 is copied into compare memory 2, which is not in use. No action");
+      return false;
+    }
+    const long rows = CompareI.UBound(1);
+    for (long k = 1; k <= n && k <= rows; ++k) CompareI(k, 2) = Even2(k);
+    if (NPointsInMemory(1) < NPointsInMemory(2)) NPointsInMemory(2) = NPointsInMemory(1);
+    MemoryTitle(2) = "Mem1";
+    MemoryName(2) = "Back Transformed";
+    double lo = 1e30, hi = -1e30;
+    for (long k = 1; k <= NPointsInMemory(2); ++k) {
+      lo = std::min(lo, CompareI(k, 2));
+      hi = std::max(hi, CompareI(k, 2));
+    }
+    if (NPointsInMemory(2) > 0) {
+      MemoryMin(2) = lo;
+      MemoryMax(2) = hi;
+    }
+    FillTomb();
+    ShowTomb();
+    return true;
+  } catch (const std::exception& e) {
+    ShowError("mnucopyEven1toMem2_Click", ": ", e);
+    return false;
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,131 @@
+#include "background/QtPairCorrelationCommands.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QRadioButton>
+#include <exception>
+
+#include "app/QtShell.h"
+#include "background/PairCorrelation.h"
+#include "background/PairCorrelationTransforms.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "common/Messages.h"
+#include "crystal/CrystalWindows.h"
+#include "crystal/ElasticScattering.h"
+#include "crystal/frmStructureDef.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmMath.h"
+#include "platform/Platform.h"
+#include "state/CrystalState.h"
+#include "state/DistributionState.h"
+
+namespace qv {
+
+namespace {
+
+// The source list is refilled from code without running its click.
+bool filling = false;
+
+void SourceChosen(frmChart* w) {
+  try {
+    const QListWidgetItem* item = w->LstQiQSource->currentItem();
+    if (!item) return;
+    ChooseQiQSource(item->text().toStdString());
+    Bind(fStructureDef);
+    fStructureDef->ShowWindow();
+    fStructureDef->BringToFront();
+    w->FrmSelectQiQSource->hide();
+    w->FrmSelectQiQSource->setEnabled(false);
+  } catch (const std::exception& e) {
+    ShowError("LstQiQSource_Click", ": ", e);
+  }
+}
+
+void StartQiQ(frmChart* w) {
+  try {
+    if (MsgBox("This operation may modify your original Gross\nIf you want to keep it, Press here >>Cancel<<, save "
+               "the original and select this menu again!\n\nDo you want to continue without saving?",
+               MsgButtons::YesNoCancel, MsgIcon::None, "Calculate QiQ") != MsgResult::Yes)
+      return;
+    if (!w->LstQiQSource->property("qvQiQConnected").toBool()) {
+      w->LstQiQSource->setProperty("qvQiQConnected", true);
+      QObject::connect(w->LstQiQSource, &QListWidget::currentRowChanged, w, [w](int) {
+        if (!filling) SourceChosen(w);
+      });
+    }
+    filling = true;
+    w->LstQiQSource->clear();
+    for (const std::string& s : QiQSourceList()) w->LstQiQSource->addItem(QString::fromStdString(s));
+    w->LstQiQSource->setCurrentRow(-1);
+    filling = false;
+    w->FrmSelectQiQSource->setEnabled(true);
+    w->FrmSelectQiQSource->show();
+    w->FrmSelectQiQSource->raise();
+  } catch (const std::exception& e) {
+    filling = false;
+    ShowError("mnuProcessQiQ_Click", ": ", e);
+  }
+}
+
+// The switch: the check mark and the structure window's box are two views of the flag.
+void DoubleScatteringSwitch(frmChart* w) {
+  try {
+    QAction* item = w->MenuEntry("mnuPairDoubleScattering");
+    if (!item) return;
+    const bool on = !item->isChecked();
+    item->setChecked(on);
+    TestfWithoutNormalizationFlag = on;
+    if (fStructureDef) fStructureDef->ChkTestfWithoutNormalization->setChecked(on);
+  } catch (const std::exception& e) {
+    ShowError("mnuPairDoubleScattering_Click", ": ", e);
+  }
+}
+
+// The window operation of the arithmetic window on Q*i(Q): chosen afresh, Q*i(Q) as its
+// operand and result, then started (the frame of the window borders opens).
+bool StartWindowOnQiQ() {
+  fMath = TheInstance<frmMath>();
+  fMath->OptScale->click();
+  fMath->OptApplyWindow->click();
+  if (!fMath->Selec1("Qi(Q)") || !fMath->SelecRes("Qi(Q)")) return false;
+  FillTomb();
+  ShowTomb();
+  fMath->CmdOKMath_Click();
+  return true;
+}
+
+}  // namespace
+
+void InstallPairCorrelationCommands() {
+  ChartMenuCommands["mnuProcessQiQ"] = [](int16_t) {
+    if (fChart) StartQiQ(fChart);
+  };
+  ChartMenuCommands["mnuPairDoubleScattering"] = [](int16_t) {
+    if (fChart) DoubleScatteringSwitch(fChart);
+  };
+  // The trend item sits in a submenu that is never enabled: it cannot be chosen.
+  ChartMenuCommands["mnuTrendQiQGrossAboveAverage"] = [](int16_t) {};
+  ChartMenuCommands["mnuProcessGr"] = [](int16_t) { CalculateGr(); };
+  ChartMenuCommands["mnuDiifFromQiQPrime"] = [](int16_t) { GetDiffFromQiQPrime(); };
+  ChartMenuCommands["mnuCorrectGrosswithDiff"] = [](int16_t) { CorrectSourceWithDiff(); };
+  ChartMenuCommands["mnuCreateEven1"] = [](int16_t) { CreateEvenExtension(); };
+  ChartMenuCommands["mnucos1"] = [](int16_t) { CosineTransformOfEven1(); };
+  ChartMenuCommands["mnucosM1"] = [](int16_t) { CosineBackTransform(); };
+  ChartMenuCommands["mnucopyEven1toMem2"] = [](int16_t) { CopyEven2ToMemory2(); };
+  CalcDoublScatteringHook = [] { CalcDoublScattering(); };
+  StartQiQWindowOperationHook = [] { return StartWindowOnQiQ(); };
+  // The items that work on Q*i(Q) are offered while it exists.
+  ChartMenuRefreshHooks["pairCorrelation"] = [] {
+    if (!fChart) return;
+    for (const char* name : {"mnuProcessGr", "mnuProcessDirect", "mnuDiifFromQiQPrime", "mnuCorrectGrosswithDiff"})
+      if (QAction* a = fChart->MenuEntry(name)) a->setEnabled(QiQCurve.Present);
+    if (QAction* a = fChart->MenuEntry("mnuTrendQiQGrossAboveAverage")) a->setEnabled(false);
+  };
+}
+
+}  // namespace qv

@@ -1,0 +1,310 @@
+// The reduced-intensity road: the names of its sources, and the double-scattering
+// correction on a distribution built so that the least-squares weights are known exactly.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "background/PairCorrelation.h"
+#include "distribution/MemoryFixture.h"
+#include "state/CrystalState.h"
+#include "state/ProcessVariables.h"
+#include "state/ResultDocuments.h"
+
+namespace qv::test {
+namespace {
+
+TEST(QiQSourceNames, EveryListNamesTheSameSources) {
+  const struct {
+    const char* name;
+    QiQSourceKind kind;
+    int memory;
+  } cases[] = {
+      {"Gross", QiQSourceKind::Gross, 0},
+      {"Gross from Corrected", QiQSourceKind::GrossFromCorrected, 0},
+      {"Gross Above Average", QiQSourceKind::GrossAboveAverage, 0},
+      {"Merged", QiQSourceKind::Merged, 0},
+      {"Memory-3", QiQSourceKind::Memory, 3},
+      {"Memory 2", QiQSourceKind::Memory, 2},  // as the background list names it
+      {"Memory-6", QiQSourceKind::Unknown, 0},
+      {"Memory-", QiQSourceKind::Unknown, 0},
+      {"Memory-12", QiQSourceKind::Unknown, 0},
+      {"gross", QiQSourceKind::Unknown, 0},
+      {"", QiQSourceKind::Unknown, 0},
+  };
+  for (const auto& c : cases) {
+    const QiQSourceRef r = ParseQiQSource(c.name);
+    EXPECT_EQ(r.Kind, c.kind) << c.name;
+    EXPECT_EQ(r.Memory, c.memory) << c.name;
+  }
+}
+
+class DoubleScatteringTest : public MemoryTest {
+ protected:
+  static constexpr double kC0 = 0.3, kC1 = 2.0;
+
+  void SetUp() override {
+    MemoryTest::SetUp();
+    Rdim = 200;
+    RautoMax = 200;
+    CalcScatteringAxes();
+    MultiCompClear();
+    InitDRFVariables(Rdim);
+    Gross.ReDim(0, Rdim);
+    GrossSigma.ReDim(0, Rdim);
+    for (long k = 0; k <= Rdim; ++k) Gross(k) = 800 * std::exp(-k / 40.0) + 60 + 25 * std::sin(k / 6.0);
+    QiQSource = "Gross";
+    ResetResults();
+  }
+  void TearDown() override {
+    fMeanSq.Erase();
+    fSqMean.Erase();
+    fExistFlag = false;
+    CloseDocuments();
+    MemoryTest::TearDown();
+  }
+  static void CloseDocuments() {
+    while (NDocuments > 0) {
+      DocumentWindows().SetChanged(NDocuments, false);
+      if (!DocumentWindows().CloseDocument(NDocuments)) break;
+    }
+  }
+  // No report, and curves that show whether a channel was written.
+  static void ResetResults() {
+    CloseDocuments();
+    QiQCurve.Present = QiQCurve.Shown = false;
+    for (long i = 1; i <= Rdim; ++i) {
+      InterferenceFunction(i) = -5;
+      QiQCurve.Values(i) = -5;
+    }
+  }
+
+  // D of the source over channels 1..n, summed directly.
+  static std::vector<double> Component(long n) {
+    std::vector<double> d(static_cast<size_t>(n + 1), 0.0);
+    double sum = 0;
+    for (long j = 1; j <= n; ++j) sum += QAxis(j) * Gross(j);
+    for (long i = 1; i <= n; ++i) {
+      double a = 0;
+      for (long j = 1; j <= n; ++j)
+        if (j != i) a += QAxis(j) * Gross(j) * Gross(std::labs(j - i));
+      d[static_cast<size_t>(i)] = a / sum;
+    }
+    return d;
+  }
+  // Averages for which S = kC0 D + kC1 <f^2> holds exactly on channels u..w; other
+  // channels get an unrelated <f^2>.
+  void ExactAverages(long u, long w) {
+    d = Component(Rdim);
+    fMeanSq.ReDim(1, Rdim);
+    fSqMean.ReDim(1, Rdim);
+    for (long i = 1; i <= Rdim; ++i) {
+      fSqMean(i) = i >= u && i <= w ? (Gross(i) - kC0 * d[static_cast<size_t>(i)]) / kC1 : 150 + i;
+      fMeanSq(i) = 0.7 * fSqMean(i);
+    }
+    s0.assign(Gross.Data(), Gross.Data() + Gross.Size());
+    f0.assign(fSqMean.Data(), fSqMean.Data() + fSqMean.Size());
+    m0.assign(fMeanSq.Data(), fMeanSq.Data() + fMeanSq.Size());
+  }
+  void ExpectNothingChanged() {
+    for (long i = 1; i <= Rdim; ++i) {
+      ASSERT_EQ(Gross(i), s0[static_cast<size_t>(i)]) << i;
+      ASSERT_EQ(fSqMean(i), f0[static_cast<size_t>(i - 1)]) << i;
+      ASSERT_EQ(InterferenceFunction(i), -5) << i;
+    }
+    EXPECT_FALSE(QiQCurve.Present);
+    EXPECT_EQ(NDocuments, 0);
+  }
+  void Range(const std::string& low, const std::string& high) {
+    plat.AnswerInput(low, "lowest point");
+    plat.AnswerInput(high, "highest point");
+  }
+
+  std::vector<double> d, s0, f0, m0;
+};
+
+TEST_F(DoubleScatteringTest, RecoversTheWeightsCorrectsTheSourceAndKeepsTheChannelsAboveTheRange) {
+  const long u = 80, w = 160;
+  ExactAverages(u, w);
+  Range("80", "160");
+  plat.AnswerMsgBox(MsgResult::OK, "Expected next steps: \n1: Fine tuning QiQ's start and end (IF needed)");
+  ASSERT_TRUE(CalcDoublScattering());
+  ASSERT_EQ(NDocuments, 1);
+  const std::string report = DocumentWindows().Text(1);
+  EXPECT_NE(report.find("C(0) = 0.300000   (weight of Double-scattering)\r\nC(1) = 2.0000   (weight of f)"),
+            std::string::npos)
+      << report;
+
+  for (long i = 1; i <= Rdim; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    if (i <= w) {
+      const double corrected = s0[k] - kC0 * d[k];
+      const double F = kC1 * f0[k - 1], M = kC1 * m0[k - 1];
+      ASSERT_NEAR(Gross(i), corrected, 1e-9 * s0[k]) << i;
+      ASSERT_NEAR(fSqMean(i), F, 1e-9 * std::abs(F)) << i;
+      const double iq = (corrected - F) / M;
+      ASSERT_NEAR(InterferenceFunction(i), iq, 1e-8) << i;
+      ASSERT_NEAR(StructureFactorCurve.Values(i), iq + 1, 1e-8) << i;
+      ASSERT_NEAR(QiQCurve.Values(i), QAxis(i) * iq, 1e-8 * (1 + QAxis(i))) << i;
+      ASSERT_EQ(BaseLineCurve.Values(i), 1);
+      ASSERT_EQ(DirectBeamCorrectionCurve.Values(i), 0);
+      // Inside the range the source is fully explained: i(Q) = 0.
+      if (i >= u) {
+        ASSERT_NEAR(iq, 0, 1e-9) << i;
+      }
+      ASSERT_NEAR(CompareI(i, 1), kC0 * d[k], 1e-9 * s0[k]) << i;
+    } else {
+      ASSERT_EQ(Gross(i), s0[k]) << i;
+      ASSERT_EQ(InterferenceFunction(i), -5) << i;
+      ASSERT_EQ(QiQCurve.Values(i), -5) << i;
+      ASSERT_NEAR(CompareI(i, 1), d[k], 1e-9 * s0[k]) << i;
+    }
+  }
+  EXPECT_TRUE(QiQCurve.Present && QiQCurve.Shown);
+  EXPECT_TRUE(fExistFlag);
+  EXPECT_FALSE(ShowGross);
+  EXPECT_EQ(NCompareMemories, 1);
+  EXPECT_EQ(MemoryName(1), "Double scattered component");
+  EXPECT_EQ(MemoryTitle(1), "Sample7");
+}
+
+TEST_F(DoubleScatteringTest, DefaultRangeIsTheUpperHalfRoundedToEven) {
+  for (int16_t n : {200, 199}) {
+    Rdim = n;
+    ExactAverages(n / 2, n);
+    plat.inputDefaults.clear();
+    plat.messages.clear();
+    plat.AnswerInput(std::nullopt, "lowest point");
+    EXPECT_FALSE(CalcDoublScattering());
+    ASSERT_EQ(plat.inputDefaults.size(), 1u);
+    EXPECT_EQ(plat.inputDefaults[0], n == 200 ? "100" : "99.5");
+    EXPECT_NE(plat.messages[0].find(n == 200 ? "[R=100 ; Q=" : "[R=100 ; Q="), std::string::npos) << plat.messages[0];
+    ExpectNothingChanged();
+  }
+  // Accepting 99.5 takes channel 100 (halves to the even neighbour), so the fit over
+  // 100..199 recovers the weights exactly.
+  Rdim = 199;
+  ExactAverages(100, 199);
+  plat.messages.clear();
+  Range("99.5", "199");
+  plat.AnswerMsgBox(MsgResult::OK, "Expected next steps");
+  ASSERT_TRUE(CalcDoublScattering());
+  EXPECT_NE(DocumentWindows().Text(1).find("C(0) = 0.300000"), std::string::npos);
+  EXPECT_NE(plat.messages[1].find("[R=199 ; Q="), std::string::npos);
+}
+
+TEST_F(DoubleScatteringTest, RefusalsChangeNothing) {
+  ExactAverages(100, 200);
+  struct Case {
+    const char* what;
+    const char* source;
+    std::vector<const char*> answers;  // range answers, empty: none asked
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"source left by a background fit", "Gross Above Average", {},
+       "Unexpected QiQSource : Gross Above Average\n=> No action"},
+      {"unknown source", "Whatever", {}, "Unexpected QiQSource : Whatever\n=> No action"},
+      {"memory not in use", "Memory-4", {}, "holds no distribution"},
+      {"answer not a number", "Gross", {"abc"}, "Error in CalcDoublScattering: 13 : Type mismatch"},
+      {"range beyond the channels", "Gross", {"100", "201"}, "Error in CalcDoublScattering: 9 : Subscript"},
+      {"range below channel 1", "Gross", {"0", "150"}, "Error in CalcDoublScattering: 9 : Subscript"},
+      {"empty range", "Gross", {"150", "100"}, "Singular matrix"},
+      {"cancel of the second box", "Gross", {"100", ""}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat.messages.clear();
+    QiQSource = c.source;
+    for (const char* a : c.answers) plat.AnswerInput(std::string(a));
+    if (c.message) plat.AnswerMsgBox(MsgResult::OK, c.message);
+    EXPECT_FALSE(CalcDoublScattering());
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    ExpectNothingChanged();
+    EXPECT_EQ(NCompareMemories, 0);
+    ErrorOccurred = false;
+  }
+}
+
+TEST_F(DoubleScatteringTest, AZeroWeightOfFIsRefused) {
+  // <f^2> orthogonal to S and D over the range: the fit gives it the weight 0.
+  const long u = 100, w = 200;
+  ExactAverages(u, w);
+  std::vector<double> g(static_cast<size_t>(Rdim + 1));
+  for (long i = u; i <= w; ++i) g[static_cast<size_t>(i)] = std::cos(i / 3.0) + 2;
+  auto project = [&](const std::vector<double>& b) {
+    double gb = 0, bb = 0;
+    for (long i = u; i <= w; ++i) {
+      gb += g[static_cast<size_t>(i)] * b[static_cast<size_t>(i)];
+      bb += b[static_cast<size_t>(i)] * b[static_cast<size_t>(i)];
+    }
+    for (long i = u; i <= w; ++i) g[static_cast<size_t>(i)] -= gb / bb * b[static_cast<size_t>(i)];
+  };
+  // An orthogonal basis of the span of D and S, then g taken off it.
+  std::vector<double> e1 = d, e2 = s0;
+  double de = 0, dd = 0;
+  for (long i = u; i <= w; ++i) {
+    de += e2[static_cast<size_t>(i)] * e1[static_cast<size_t>(i)];
+    dd += e1[static_cast<size_t>(i)] * e1[static_cast<size_t>(i)];
+  }
+  for (long i = u; i <= w; ++i) e2[static_cast<size_t>(i)] -= de / dd * e1[static_cast<size_t>(i)];
+  project(e1);
+  project(e2);
+  for (long i = u; i <= w; ++i) fSqMean(i) = g[static_cast<size_t>(i)];
+  f0.assign(fSqMean.Data(), fSqMean.Data() + fSqMean.Size());
+  Range("100", "200");
+  plat.AnswerMsgBox(MsgResult::OK, "C(1), is");
+  EXPECT_FALSE(CalcDoublScattering());
+  ExpectNothingChanged();
+}
+
+TEST_F(DoubleScatteringTest, TheComponentGoesToAFreeMemoryOrReplacesMemoryOneOnlyWhenAllowed) {
+  ExactAverages(100, 200);
+  Copy("Gross");  // memory 1 holds the user's own distribution
+  const double kept = CompareI(50, 1);
+  Range("100", "200");
+  plat.AnswerMsgBox(MsgResult::OK, "Expected next steps");
+  ASSERT_TRUE(CalcDoublScattering());
+  EXPECT_EQ(CompareI(50, 1), kept);
+  EXPECT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(MemoryName(2), "Double scattered component");
+
+  // A second run replaces the component of the first.
+  Range("100", "200");
+  plat.AnswerMsgBox(MsgResult::OK, "Expected next steps");
+  ASSERT_TRUE(CalcDoublScattering());
+  EXPECT_EQ(NCompareMemories, 2);
+
+  // All five in use with other contents: asked; No changes nothing.
+  ResetResults();
+  MultiCompClear();
+  for (int m = 1; m <= 5; ++m) Copy("Gross");
+  const double own = CompareI(50, 1);
+  ExactAverages(100, 200);
+  Range("100", "200");
+  plat.AnswerMsgBox(MsgResult::No, "Replace memory 1");
+  plat.AnswerMsgBox(MsgResult::OK, "No compare memory may take");
+  EXPECT_FALSE(CalcDoublScattering());
+  ExpectNothingChanged();
+  EXPECT_EQ(CompareI(50, 1), own);
+}
+
+TEST_F(DoubleScatteringTest, AShorterSourceIsTakenOverItsOwnPoints) {
+  // A compare memory of 120 points as the source: the default range and the component
+  // stop at its last point; the channels beyond keep their values.
+  ExactAverages(60, 120);
+  Copy("Gross");
+  NPointsInMemory(1) = 120;
+  for (long i = 1; i <= 120; ++i) CompareI(i, 1) = Gross(i);
+  QiQSource = "Memory-1";
+  plat.AnswerInput(std::string("60"), "[R=60 ;");
+  plat.AnswerInput(std::string("120"), "[R=120 ;");
+  plat.AnswerMsgBox(MsgResult::OK, "Expected next steps");
+  ASSERT_TRUE(CalcDoublScattering());
+  EXPECT_EQ(NPointsInMemory(2), 120);
+  EXPECT_EQ(InterferenceFunction(121), -5);
+}
+
+}  // namespace
+}  // namespace qv::test
