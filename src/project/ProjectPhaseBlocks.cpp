@@ -9,6 +9,7 @@
 #include "common/RuntimeError.h"
 #include "phases/MarkerList.h"
 #include "project/ProjectFile.h"
+#include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/ImageFilesState.h"
@@ -1076,6 +1077,114 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
+// [DSMemories]
+
+DSMemoriesImage DSMemoriesImage::FromState() {
+  DSMemoriesImage m;
+  m.RNull = qv::RNull;
+  m.RoNull = qv::RoNull;
+  m.R = DSMemoryR;
+  m.Values = DSMemoryValues;
+  m.Names = DSMemoryNames;
+  m.Descriptions = DSMemoryDescriptions;
+  m.Titles = DSMemoryTitle;
+  m.Used = DSMemoryUsed;
+  m.RStep = DSMemoryRStep;
+  m.MinValue = DSMemoryXValue;
+  m.MaxValue = DSMemoryYValue;
+  m.SourceMemory = DSSourceMemory;
+  m.LinearStartMemory = DSLinearStartMemory;
+  m.PairCorrelationMemory = DSPairCorrelationMemory;
+  m.RDFMemory = DSRDFMemory;
+  m.wGaussPar = qv::wGaussPar;
+  return m;
+}
+
+void DSMemoriesImage::Install() const {
+  DSMemoriesExist = true;
+  qv::RNull = RNull;
+  qv::RoNull = RoNull;
+  DSMemoryR = R;
+  DSMemoryValues = Values;
+  DSMemoryNames = Names;
+  DSMemoryDescriptions = Descriptions;
+  DSMemoryTitle = Titles;
+  DSMemoryUsed = Used;
+  DSMemoryRStep = RStep;
+  DSMemoryXValue = MinValue;
+  DSMemoryYValue = MaxValue;
+  DSSourceMemory = SourceMemory;
+  DSLinearStartMemory = LinearStartMemory;
+  DSPairCorrelationMemory = PairCorrelationMemory;
+  DSRDFMemory = RDFMemory;
+  qv::wGaussPar = wGaussPar;
+  if (!showWindow) return;
+  const auto& chart = DirectSpaceChart;
+  if (chart.SetDSShow)
+    for (int j = 1; j <= kDSMemories; ++j) chart.SetDSShow(j, DSMemoryUsed[j]);
+  if (chart.ShowDSChart) chart.ShowDSChart();
+  if (chart.FillDSTomb) chart.FillDSTomb();
+  if (chart.ShowDSTomb) chart.ShowDSTomb();
+}
+
+void SaveDSMemories(ProjectWriter& w) {
+  w.Begin("[DSMemories]");
+  w.Double(RNull);
+  w.Double(RoNull);
+  for (long p = 1; p <= kDSPoints; ++p)
+    for (long j = 1; j <= kDSMemories; ++j)
+      w.Line(ItemDouble(At2(DSMemoryR, p, j)) + "," + ItemDouble(At2(DSMemoryValues, p, j)));
+  for (long j = 1; j <= kDSMemories; ++j)
+    w.Line(ItemText(At(DSMemoryNames, j)) + "," + ItemText(At(DSMemoryDescriptions, j)) + "," +
+           ItemBool(At(DSMemoryUsed, j)) + "," + ItemDouble(At(DSMemoryRStep, j)) + "," +
+           ItemDouble(At(DSMemoryXValue, j)) + "," + ItemDouble(At(DSMemoryYValue, j)) + "," +
+           ItemText(At(DSMemoryTitle, j)));
+  w.Line(std::to_string(DSSourceMemory) + "," + std::to_string(DSLinearStartMemory) + "," +
+         std::to_string(DSPairCorrelationMemory) + "," + std::to_string(DSRDFMemory) + "," + ItemDouble(wGaussPar));
+  w.End("[DSMemories]");
+}
+
+namespace {
+
+void DecodeDSMemories(BlockReader& b, DSMemoriesImage& m) {
+  b.ReadDouble(m.RNull);
+  b.ReadDouble(m.RoNull);
+  if (b.Ended()) return;
+  if (m.R.UBound(1) < kDSPoints || m.R.UBound(2) < kDSMemories) m.R.ReDim(1, kDSPoints, 1, kDSMemories);
+  if (m.Values.UBound(1) < kDSPoints || m.Values.UBound(2) < kDSMemories)
+    m.Values.ReDim(1, kDSPoints, 1, kDSMemories);
+  for (auto* a : {&m.Names, &m.Descriptions, &m.Titles})
+    if (a->UBound() < kDSMemories) a->ReDim(1, kDSMemories);
+  if (m.Used.UBound() < kDSMemories) m.Used.ReDim(1, kDSMemories);
+  for (auto* a : {&m.RStep, &m.MinValue, &m.MaxValue})
+    if (a->UBound() < kDSMemories) a->ReDim(1, kDSMemories);
+  for (long p = 1; p <= kDSPoints && !b.Ended(); ++p)
+    for (long j = 1; j <= kDSMemories; ++j) {
+      b.ReadDouble(m.R(p, j));
+      b.ReadDouble(m.Values(p, j));
+    }
+  for (long j = 1; j <= kDSMemories && !b.Ended(); ++j) {
+    b.ReadString(m.Names[j]);
+    b.ReadString(m.Descriptions[j]);
+    b.ReadBool(m.Used[j]);
+    b.ReadDouble(m.RStep[j]);
+    b.ReadDouble(m.MinValue[j]);
+    b.ReadDouble(m.MaxValue[j]);
+    b.ReadString(m.Titles[j]);
+  }
+  b.ReadInt16(m.SourceMemory);
+  b.ReadInt16(m.LinearStartMemory);
+  b.ReadInt16(m.PairCorrelationMemory);
+  b.ReadInt16(m.RDFMemory);
+  b.ReadDouble(m.wGaussPar);
+  if (b.Ended()) return;
+  m.showWindow = true;
+  b.Finish();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
 // The image
 
 int16_t PhaseBlocksImage::PresentRdim() const { return Rdim ? *Rdim : qv::Rdim; }
@@ -1100,6 +1209,7 @@ void PhaseBlocksImage::Install() const {
   if (markers) markers->Install();
   if (widths) widths->Install();
   if (memories) memories->Install();
+  if (dsMemories) dsMemories->Install();
 }
 
 void SavePhaseBlocks(ProjectWriter& w) {
@@ -1108,6 +1218,7 @@ void SavePhaseBlocks(ProjectWriter& w) {
   SaveAmorphousPeaksInFitting(w);
   if (NMarkers > 0) SaveMarkers(w);
   if (NCompareMemories > 0) SaveMemories(w);
+  if (DSMemoriesExist) SaveDSMemories(w);
 }
 
 bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksImage& into) {
@@ -1156,6 +1267,12 @@ bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksI
     if (into.CompareRdim) into.memories->CompareRdim = *into.CompareRdim;
     BlockReader b(c, keyword, "DecodeMemories");
     DecodeMemories(b, *into.memories, into.PresentRdim());
+    return true;
+  }
+  if (keyword == "[DSMemories]") {
+    if (!into.dsMemories) into.dsMemories = DSMemoriesImage::FromState();
+    BlockReader b(c, keyword, "DecodeDSMemories");
+    DecodeDSMemories(b, *into.dsMemories);
     return true;
   }
   return false;

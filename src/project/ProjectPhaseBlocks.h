@@ -91,6 +91,20 @@ struct MemoriesImage {
   void Install() const;
 };
 
+// The direct-space memories ([DSMemories]).
+struct DSMemoriesImage {
+  double RNull = 0, RoNull = 0;
+  VbArray2<double> R, Values;
+  VbArray<std::string> Names, Descriptions, Titles;
+  VbArray<bool> Used;
+  VbArray<double> RStep, MinValue, MaxValue;
+  int16_t SourceMemory = 0, LinearStartMemory = 0, PairCorrelationMemory = 0, RDFMemory = 0;
+  double wGaussPar = 0;
+  bool showWindow = false;  // the block was read past its memory lines
+  static DSMemoriesImage FromState();
+  void Install() const;
+};
+
 // Everything the blocks of this file read, waiting to be installed.
 struct PhaseBlocksImage {
   // The channel counts that the distribution blocks read before (unset: the present ones).
@@ -100,6 +114,7 @@ struct PhaseBlocksImage {
   std::optional<WidthFormulaImage> widths;
   std::optional<MarkersImage> markers;
   std::optional<MemoriesImage> memories;
+  std::optional<DSMemoriesImage> dsMemories;
 
   int16_t PresentRdim() const;
   int16_t PresentCompareRdim() const;
@@ -118,6 +133,7 @@ void SaveManualPeaksInFitting(ProjectWriter& w);
 void SaveAmorphousPeaksInFitting(ProjectWriter& w);
 void SaveMarkers(ProjectWriter& w);
 void SaveMemories(ProjectWriter& w);
+void SaveDSMemories(ProjectWriter& w);
 // The blocks of this file that the distribution part of a project holds, in their order
 // and under their conditions: the peaks, the markers, the memories.
 void SavePhaseBlocks(ProjectWriter& w);

@@ -15,6 +15,8 @@
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/MarkerState.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
 #include "support/ScriptedTest.h"
 
 namespace qv::test {
@@ -406,5 +408,200 @@ TEST_F(ProjectPhaseBlocksTest, ADamagedMarkerBlockIsRefusedAndTheStateStays) {
   }
 }
 
+
+// The peak search's result, the manual and amorphous peaks and three compare memories.
+class ProjectPeaksAndMemoriesTest : public ProjectPhaseBlocksTest {
+ protected:
+  void SetUp() override {
+    ProjectPhaseBlocksTest::SetUp();
+    keptRdim = Rdim;
+    keptCompareRdim = CompareRdim;
+    Rdim = 4;
+    CompareRdim = 6;
+    MemoryProperties = VbArray<PropertiesOfACurve>(1, 5);
+  }
+  void TearDown() override {
+    IdentifiedPeakCount = 0;
+    NPeaksInTable = 0;
+    NAmorphousPeaks = 0;
+    NPeaksFound = 0;
+    NCompareMemories = 0;
+    NextCompareMemory = 1;
+    ManualPeakPositions.Erase();
+    Rdim = keptRdim;
+    CompareRdim = keptCompareRdim;
+    ProjectPhaseBlocksTest::TearDown();
+  }
+  static void FillPeaks() {
+    PeaksIdentified = true;
+    PeakSearchedDistr = "Gross from Corrected";
+    ShowFiltered = true;
+    for (auto* a : {&FirstDifference, &Filtered, &SigmaOfFiltered}) a->ReDim(1, 4);
+    Filtered[4] = 0.1 + 0.2;
+    SigmaOfFiltered[1] = kNaN;
+    IdentifiedPeakCount = 2;
+    PeakTable[2] = 12.5;
+    PeakHeights[2] = 1e-300;
+    PeakTable[5] = 30;
+    PeakHeights[5] = 77;
+    NPeaksInTable = 1;
+    ValleyTable[2] = 20;
+    ValleyHeights[2] = -32768;
+    NPeaksFound = 1;
+    for (auto* a : {&WilsonRegionStart, &WilsonRegionEnd, &WilsonRegionCentroid, &WilsonRegionMeasured,
+                    &WilsonRegionCalculated})
+      a->ReDim(1, 1);
+    WilsonRegionLnRatio.ReDim(1, 1);
+    WilsonRegionS2.ReDim(1, 1);
+    WilsonRegionCentroid[1] = 0.1f;
+    WilsonRegionS2[1] = 0.1 + 0.2;
+    PeakMaxIntensity = 77;
+    for (auto* a : {&ManualPeakPositions, &ManualPeakWidths, &ManualPeakValues}) a->ReDim(1, 2);
+    ManualPeakIncludeFlags.ReDim(1, 2);
+    ManualPeakPositions[2] = 30;
+    ManualPeakIncludeFlags[2] = true;
+    NAmorphousPeaks = 1;
+    for (auto* a : {&AmorphousPeakPositions, &AmorphousPeakWidths, &AmorphousPeakAreas}) a->ReDim(1, 1);
+    AmorphousPeakIncludeFlags.ReDim(1, 1);
+    AmorphousPeakAreas[1] = 1e300;
+  }
+  // Three memories of 6, 3 and 0 points.
+  static void FillMemories() {
+    NCompareMemories = 3;
+    NextCompareMemory = 4;
+    CompareMemoryFree = true;
+    ShowCompareMemories = true;
+    CopyFrom = "Net";
+    CompareX.ReDim(1, 6, 1, 3);
+    CompareI.ReDim(1, 6, 1, 3);
+    CompareSigma.ReDim(1, 6, 1, 3);
+    const int16_t points[] = {6, 3, 0};
+    for (int m = 1; m <= 3; ++m) {
+      MemoryTitle[m] = "[mem " + std::to_string(m) + "], \"t\"";
+      MemoryName[m] = "Gross";
+      NPointsInMemory[m] = points[m - 1];
+      MemoryMax[m] = 10.0 * m;
+      MemoryMin[m] = -0.1 - 0.2;
+      for (int p = 1; p <= points[m - 1]; ++p) {
+        CompareX(p, m) = 0.1 * p;
+        CompareI(p, m) = 100.0 * m + p;
+        CompareSigma(p, m) = 1.0 / (p + m);
+      }
+    }
+    MemoryProperties[2].Legend = "second";
+    MemoryProperties[2].PenStyle = 2;
+  }
+  int16_t keptRdim = 0, keptCompareRdim = 0;
+};
+
+TEST_F(ProjectPeaksAndMemoriesTest, PeaksAndMemoriesReadBackAsWrittenAndWriteAgainByteForByte) {
+  FillPeaks();
+  FillMemories();
+  const auto compareSigma = CompareSigma;
+  const std::string text = ProjectText();
+  for (const char* block : {"\"[Peaks]\"", "\"[ManualPeaksInFitting]\"", "\"[AmorphousPeaksInFitting]\"",
+                            "\"[Memories]\""})
+    EXPECT_NE(text.find(block), std::string::npos) << block;
+  ProjectImage image = Read(text);
+
+  // A reset state takes what was read.
+  IdentifiedPeakCount = 0;
+  NPeaksInTable = 0;
+  PeakTable.Fill(0);
+  Filtered.Erase();
+  NAmorphousPeaks = 0;
+  NCompareMemories = 0;
+  CompareSigma.Erase();
+  MemoryTitle[2].clear();
+  image.Install();
+
+  EXPECT_EQ(IdentifiedPeakCount, 2);
+  EXPECT_EQ(PeakSearchedDistr, "Gross from Corrected");
+  EXPECT_TRUE(ShowFiltered);
+  EXPECT_TRUE(Same(Filtered[4], 0.1 + 0.2));
+  EXPECT_TRUE(std::isnan(SigmaOfFiltered[1]));
+  // Each peak's three cells are rebuilt from its middle one.
+  EXPECT_EQ(PeakTable[4], 30 - 0.01);
+  EXPECT_EQ(PeakTable[6], 30 + 0.01);
+  EXPECT_EQ(PeakHeights[2], 1e-300);
+  EXPECT_EQ(NPeaksInTable, 1);
+  EXPECT_EQ(ValleyHeights[2], -32768);
+  EXPECT_EQ(WilsonRegionCentroid[1], 0.1f);
+  EXPECT_TRUE(Same(WilsonRegionS2[1], 0.1 + 0.2));
+  EXPECT_EQ(ManualPeakPositions[2], 30);
+  EXPECT_TRUE(ManualPeakIncludeFlags[2]);
+  EXPECT_EQ(NAmorphousPeaks, 1);
+  EXPECT_EQ(AmorphousPeakAreas[1], 1e300);
+
+  ASSERT_EQ(NCompareMemories, 3);
+  EXPECT_EQ(NextCompareMemory, 4);
+  EXPECT_EQ(CopyFrom, "Net");
+  EXPECT_EQ(MemoryTitle[2], "[mem 2], \"t\"");
+  EXPECT_EQ(NPointsInMemory[1], 6);
+  EXPECT_EQ(NPointsInMemory[3], 0);
+  EXPECT_TRUE(Same(MemoryMin[1], -0.1 - 0.2));
+  EXPECT_EQ(CompareI(3, 2), 203);
+  EXPECT_TRUE(Same(CompareX(6, 1), 0.1 * 6));
+  EXPECT_TRUE(Same(CompareSigma(3, 2), compareSigma(3, 2)));
+  EXPECT_EQ(MemoryProperties[2].Legend, "second");
+  EXPECT_EQ(MemoryProperties[2].PenStyle, 2);
+  EXPECT_EQ(ProjectText(), text);
+}
+
+TEST_F(ProjectPeaksAndMemoriesTest, PeakAndMemoryBlocksThatDoNotFitAreRefusedOrCutBack) {
+  FillPeaks();
+  FillMemories();
+  const std::string text = ProjectText();
+  const auto replaced = [&](const std::string& what, const std::string& by) {
+    std::string t = text;
+    const size_t at = t.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    return t.replace(at, what.size(), by);
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;  // in the reader's message or the frame's
+    const char* block;
+  };
+  const std::vector<Case> cases = {
+      {"other point count than the distributions", replaced("#FALSE#\r\n4\r\n0,0,NaN", "#FALSE#\r\n5\r\n0,0,NaN"),
+       "Contradictory information about the number of points", "block [Peaks]"},
+      {"no peaks", replaced("\r\n2\r\n12.5,", "\r\n0\r\n12.5,"), "unfinished keyword-block", "block [Peaks]"},
+      {"more peaks than the table holds", replaced("\r\n2\r\n12.5,", "\r\n6861\r\n12.5,"), "occurred in DecodePeaks",
+       "block [Peaks]"},
+      {"manual peaks past the file", replaced("[ManualPeaksInFitting]\"\r\n2", "[ManualPeaksInFitting]\"\r\n3000"),
+       "occurred in DecodeManualPeaksInFitting", "block [ManualPeaksInFitting]"},
+      {"more memories than slots", replaced("[Memories]\"\r\n5\r\n3", "[Memories]\"\r\n5\r\n6"),
+       "occurred in DecodeMemories", "block [Memories]"},
+      {"data where a drawing is", replaced("\"[PropertiesOfACurve]\"\r\n0,0,0", "7\r\n0,0,0"),
+       "DecodeMemories-DecodePropertiesOfACurve", "block [Memories]"},
+      {"cut among the memories' points", text.substr(0, text.find("\"[PropertiesOfACurve]\"") - 20),
+       "Input past end of file", "block [Memories]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjectImage image = ProjectImage::FromState(true);
+    try {
+      ReadProjectText(c.text, "p.qve", image);
+      ADD_FAILURE() << "accepted";
+    } catch (const ProjectReadError& e) {
+      EXPECT_NE((e.reader + e.frame).find(c.message), std::string::npos) << e.reader << " / " << e.frame;
+      EXPECT_NE(e.frame.find(c.block), std::string::npos) << e.frame;
+    }
+  }
+
+  // A memory with more points than the memories hold: it and the later ones are dropped
+  // with a message, the first stays.
+  const std::string wider = replaced("\"[mem 2], \"\"t\"\"\"\r\n3\r\n", "\"[mem 2], \"\"t\"\"\"\r\n7\r\n");
+  plat.AnswerMsgBox(MsgResult::OK, "Rdim_comp(2) is larger than Rdim_max in DecodeMemories");
+  ProjectImage image = Read(wider);
+  ASSERT_TRUE(image.phases.memories);
+  EXPECT_EQ(image.phases.memories->NCompareMemories, 1);
+  EXPECT_EQ(image.phases.memories->NextCompareMemory, 2);
+  EXPECT_EQ(image.phases.memories->NPointsInMemory[2], 0);
+  EXPECT_EQ(image.phases.memories->NPointsInMemory[1], 6);
+  EXPECT_TRUE(image.phases.memories->ShowCompareMemories);
+}
 }  // namespace
 }  // namespace qv::test
