@@ -17,6 +17,7 @@
 #include "pattern/PatternView.h"
 #include "pattern/Wavelength.h"
 #include "platform/Platform.h"
+#include "state/ChartState.h"
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
 #include "state/RadialState.h"
@@ -132,6 +133,7 @@ void ProjectImage::Install() const {
   qv::ShowAsInFileFlag = ShowAsInFileFlag;
   qv::OverlayBeamFlag = OverlayBeamFlag;
   qv::SpotMaskRadius = SpotMaskRadius;
+  phases.Install();
   if (p.IntegrationCentreX == 0) p.IntegrationCentreX = p.CentreX;
   if (p.IntegrationCentreY == 0) p.IntegrationCentreY = p.CentreY;
   ProjectChanged = false;
@@ -321,6 +323,7 @@ std::string ItemText(const std::string& s) {
   }
   return out + "\"";
 }
+std::string ItemValueText(const std::string& s) { return (!s.empty() && s[0] == '[' ? " " : "") + ItemText(s); }
 std::string ItemBool(bool v) { return v ? "#TRUE#" : "#FALSE#"; }
 std::string ItemDouble(double v) { return ShortestText(v); }
 std::string ItemSingle(float v) { return ShortestText(v); }
@@ -493,6 +496,7 @@ void SaveGeneralInfo(ProjectWriter& w) {
 std::string ProjectText() {
   ProjectWriter w;
   SaveGeneralInfo(w);
+  if (ChartInUseFlag) SavePhaseBlocks(w);
   return w.Text();
 }
 
@@ -679,6 +683,7 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
       } else if (keyword == "[Experimental]") {
         BlockReader b(c, keyword, "DecodeExperimentalInfo");
         DecodeExperimentalInfo(b, into.picture);
+      } else if (DecodePhaseBlock(keyword, c, into.phases)) {
       } else if (keyword == "[Structure]" || keyword == "[SingleCrystalMeasuredData]") {
         // Read only inside their parent blocks.
       } else {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "project/ProjectPhaseBlocks.h"
 #include "state/PictureState.h"
 
 namespace qv {
@@ -28,6 +29,8 @@ struct ProjectImage {
   bool ShowAsInFileFlag = true;
   bool OverlayBeamFlag = false;
   float SpotMaskRadius = 4;
+  // The peaks, markers, memories and pair-correlation curves.
+  PhaseBlocksImage phases;
 
   // The image of the present state; `fresh` starts the picture record from its reset
   // values, as a newly opened project does.
@@ -102,6 +105,9 @@ std::vector<std::string> SplitItems(const std::string& line);
 
 // The item forms of the writer.
 std::string ItemText(const std::string& s);
+// A text as a value: one that begins with "[" gets a blank before its quote, so that it is
+// not taken for a block line (the reader skips leading blanks).
+std::string ItemValueText(const std::string& s);
 std::string ItemBool(bool v);
 std::string ItemDouble(double v);
 std::string ItemSingle(float v);
@@ -111,7 +117,7 @@ class ProjectWriter {
  public:
   void Begin(const std::string& keyword) { Line(ItemText(keyword)); }
   void End(const std::string& keyword) { Line(ItemText(EndLineOf(keyword))); }
-  void Text(const std::string& s) { Line(ItemText(s)); }
+  void Text(const std::string& s) { Line(ItemValueText(s)); }
   void Bool(bool v) { Line(ItemBool(v)); }
   void Int(long v) { Line(std::to_string(v)); }
   void Double(double v) { Line(ItemDouble(v)); }

@@ -49,6 +49,8 @@ struct CrystalStructure {
   bool CellRefinedFlag = false;        // a cell refinement changed the lattice parameters
   bool PositionsRefinedFlag = false;   // a refinement changed atomic positions
   bool ConvertedToP1Flag = false;      // the structure was expanded to P 1
+  bool OccupancyRefinedFlag = false;   // a refinement changed occupancies
+  bool ThermalRefinedFlag = false;     // a refinement changed thermal parameters
   std::string Name;                    // also the base name of its ".str" file
   std::string BravaisName;             // "Triclinic" ... "Cubic"; empty when none chosen
   int16_t CrystalSystem = 0;           // CrystalSystemCode

@@ -50,6 +50,13 @@ inline bool FitEntireOnlyFlag = true;
 inline bool KeepAllPositionsFixedFlag = false;
 inline bool IncludeManualPeaksFlag = false, VaryManualPeaksFlag = false, VaryManualPositionFlag = false,
             VaryManualWidthFlag = false;
+// Peaks of the peak table taken into the fit as extra peaks (1..IdentifiedPeakCount), and
+// the broad amorphous peaks of the model (1..NAmorphousPeaks): position in channels,
+// width, value (area for the amorphous peaks) and whether the fit includes it.
+inline VbArray<double> ManualPeakPositions, ManualPeakWidths, ManualPeakValues;
+inline VbArray<bool> ManualPeakIncludeFlags;
+inline VbArray<double> AmorphousPeakPositions, AmorphousPeakWidths, AmorphousPeakAreas;
+inline VbArray<bool> AmorphousPeakIncludeFlags;
 inline double FTOL = 0.01;  // fractional tolerance that ends the fit iteration
 inline bool EnableLimitSettingFlag = false;
 // Width models: all independent, one per marker, one per structure, or (none set) common.

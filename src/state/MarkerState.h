@@ -38,6 +38,7 @@ struct MarkerRecord {
   std::string dMultiplier = "d*d";  // "d*d" or "d": weighting of computed intensities
   bool DynamicCorrected = false;
   float GrainSize = 0;  // Angstrom, thickness of the dynamical correction
+  bool SpareFlag = false;  // kept by the project file only
 
   // Fit data of the phase.
   int16_t NEle_Marker = 0;

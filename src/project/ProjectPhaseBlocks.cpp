@@ -1,0 +1,1281 @@
+#include "project/ProjectPhaseBlocks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "platform/Platform.h"
+#include "common/RuntimeError.h"
+#include "phases/MarkerList.h"
+#include "project/ProjectFile.h"
+#include "state/DirectSpaceState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/ImageFilesState.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
+
+namespace qv {
+
+namespace {
+
+constexpr const char* kUnfinishedBlock = "Invalid Environment-file (corrupted data with an unfinished keyword-block) => Exit";
+constexpr int16_t kMemorySlots = 5;
+constexpr long kMaxPeaks = 6860;
+
+// A count read from the file: within [low, high], and no more groups of `linesEach` lines
+// than the block can still hold.
+void CheckCount(BlockReader& b, long count, long low, long high, long linesEach) {
+  if (count < low || count > high) b.Fail(ErrSubscript, "Subscript out of range");
+  if (linesEach > 0 && count > 0 && static_cast<size_t>(count) * static_cast<size_t>(linesEach) > b.Cursor().LinesLeft())
+    b.Fail(ErrInputPastEnd, "Input past end of file");
+}
+
+// The line after the value lines where a nested block or the parent's end line stands;
+// nothing is taken. Raises when the file ends there.
+std::string NestedLine(BlockReader& b) {
+  if (b.Cursor().AtEnd()) {
+    b.Cursor().MarkPastEnd();
+    b.Fail(ErrInputPastEnd, "Input past end of file");
+  }
+  return StrippedLine(b.Cursor().Peek());
+}
+
+// Reads a nested block that a parent expects at this place. Answers false when the
+// parent's own end line stands there (the parent then has ended); raises `otherData`
+// for a value line and `corrupted` (after the nested reader's own message) for a damaged
+// nested block. Another bracketed line is passed over as a block of its own.
+template <class Reader>
+bool ReadNested(BlockReader& parent, const std::string& keyword, const std::string& readerName,
+                const std::string& otherData, const std::string& corrupted, Reader read) {
+  const std::string line = NestedLine(parent);
+  if (line.empty() || line[0] != '[') throw ProjectReadError(otherData, kUnfinishedBlock);
+  if (line == EndLineOf(parent.Keyword())) {
+    parent.Finish();
+    return false;
+  }
+  parent.Cursor().Take();
+  if (line != keyword) {
+    // A block that this program does not expect here: passed over up to its end line.
+    const std::string end = EndLineOf(line);
+    while (!parent.Cursor().AtEnd())
+      if (StrippedLine(parent.Cursor().Take()) == end) break;
+    return true;
+  }
+  try {
+    BlockReader nested(parent.Cursor(), keyword, readerName);
+    read(nested);
+  } catch (const ProjectReadError& e) {
+    std::string message = e.reader;
+    if (!corrupted.empty()) message = message.empty() ? corrupted : message + "\r\n" + corrupted;
+    throw ProjectReadError(message, kUnfinishedBlock);
+  }
+  return true;
+}
+
+// The count a writer puts out for a list: the count itself, but never more entries than
+// the list holds.
+long Listed(long count, long ubound) { return count > 0 ? std::max(0L, std::min(count, ubound)) : count; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// [Structure]
+
+void SaveStructureBlock(ProjectWriter& w, const CrystalStructure& s) {
+  w.Begin("[Structure]");
+  w.Text(s.Name);
+  w.Bool(s.RefinementChangedFlag);
+  w.Bool(s.StructureDefined);
+  w.Int(s.CrystalSystem);
+  w.Text(s.BravaisName);
+  w.Text(s.Centering.empty() ? std::string(" ") : s.Centering.substr(0, 1));
+  for (int i = 1; i <= 6; ++i) w.Double(s.aCell(i));
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 3; ++c) {
+      w.Double(s.MetricMatrix(r, c));
+      w.Double(s.InverseMetricMatrix(r, c));
+    }
+  w.Double(s.VolumeSquared);
+  w.Double(s.Volume);
+  w.Text(s.SGSymbol);
+  w.Int(s.SGNumber);
+  w.Int(s.SGMin);
+  w.Bool(s.RhombohedralCellFlag);
+  const long nw = Listed(s.NWyckoff, s.WyckoffLabels.UBound());
+  w.Int(nw);
+  for (long i = 1; i <= nw; ++i) w.Text(s.WyckoffLabels[i]);
+  const long ng = Listed(s.NGenerated, s.GeneratedPositions.UBound(1) >= 3 ? s.GeneratedPositions.UBound(2) : 0);
+  w.Int(ng);
+  for (long j = 1; j <= ng; ++j)
+      w.Line(ItemDouble(s.GeneratedPositions(1, j)) + "," + ItemDouble(s.GeneratedPositions(2, j)) + "," +
+             ItemDouble(s.GeneratedPositions(3, j)));
+  w.Bool(s.FillWyckoffListFlag);
+  w.Int(s.SelectedLongindex);
+  w.Bool(s.ManualCompositionFlag);
+  const long ne = Listed(s.NElements, std::min({s.EleSymbol.UBound(), s.EleZ.UBound(), s.EleAtomsInCell.UBound(),
+                                               s.EleAtFraction.UBound()}));
+  w.Int(ne);
+  for (long k = 1; k <= ne; ++k) {
+    w.Text(s.EleSymbol[k]);
+    w.Int(s.EleZ[k]);
+    w.Single(s.EleAtomsInCell[k]);
+    w.Single(s.EleAtFraction[k]);
+  }
+  w.Single(s.CumulAt);
+  w.Double(s.AtomDensity);
+  w.Single(s.CellMass);
+  w.Bool(s.EditedFlag);
+  const long ns = Listed(s.NPositions, std::min({s.AtomNumber.UBound(), s.AtomSymbol.UBound(), s.Occupancy.UBound(), s.WyckoffLabel.UBound(), s.xPos.UBound(), s.yPos.UBound(),
+                            s.zPos.UBound(), s.u2Atom.UBound(), s.uAtom.UBound(), s.AtomZ.UBound(),
+                            s.EleComboIndex.UBound(), s.WyckoffComboIndex.UBound(), s.Multiplicity.UBound()}));
+  w.Int(ns);
+  for (long i = 1; i <= ns; ++i) {
+    w.Int(s.AtomNumber[i]);
+    w.Text(s.AtomSymbol[i]);
+    w.Double(s.Occupancy[i]);
+    w.Text(s.WyckoffLabel[i]);
+    w.Double(s.xPos[i]);
+    w.Double(s.yPos[i]);
+    w.Double(s.zPos[i]);
+    w.Double(s.u2Atom[i]);
+    w.Double(s.uAtom[i]);
+    w.Int(s.AtomZ[i]);
+    w.Int(s.EleComboIndex[i]);
+    w.Int(s.WyckoffComboIndex[i]);
+    w.Int(s.Multiplicity[i]);
+  }
+  w.Bool(s.UniqueAxisFlag != 0);
+  w.Bool(s.OriginChoiceFlag != 0);
+  w.Int(s.CellChoiceFlag);
+  for (int i = 1; i <= 6; ++i) w.Double(s.ReciprocalCell(i));
+  w.Bool(s.CellRefinedFlag);
+  w.Bool(s.PositionsRefinedFlag);
+  w.Bool(s.OccupancyRefinedFlag);
+  w.Bool(s.ThermalRefinedFlag);
+  w.Bool(s.ConvertedToP1Flag);
+  w.End("[Structure]");
+}
+
+namespace {
+
+// The element and site lists grown keeping their contents, as the structure file does.
+void GrowElements(CrystalStructure& s, long n) {
+  auto grow = [n](auto& a) {
+    if (!a.IsAllocated()) a.ReDim(1, n);
+    else a.ReDimPreserve(n);
+  };
+  grow(s.EleSymbol);
+  grow(s.EleZ);
+  grow(s.EleAtomsInCell);
+  grow(s.EleAtFraction);
+}
+
+void GrowSites(CrystalStructure& s, long n) {
+  auto grow = [n](auto& a) {
+    if (!a.IsAllocated()) a.ReDim(1, n);
+    else a.ReDimPreserve(n);
+  };
+  grow(s.AtomNumber);
+  grow(s.AtomSymbol);
+  grow(s.Occupancy);
+  grow(s.WyckoffLabel);
+  grow(s.xPos);
+  grow(s.yPos);
+  grow(s.zPos);
+  grow(s.u2Atom);
+  grow(s.uAtom);
+  grow(s.AtomZ);
+  grow(s.EleComboIndex);
+  grow(s.WyckoffComboIndex);
+  grow(s.Multiplicity);
+}
+
+bool ReadFlag(BlockReader& b, int16_t& v) {
+  bool f = v != 0;
+  if (!b.ReadBool(f)) return false;
+  v = f ? 1 : 0;
+  return true;
+}
+
+}  // namespace
+
+void DecodeStructure(BlockReader& b, CrystalStructure& s) {
+  b.ReadString(s.Name);
+  b.ReadBool(s.RefinementChangedFlag);
+  b.ReadBool(s.StructureDefined);
+  b.ReadInt16(s.CrystalSystem);
+  b.ReadString(s.BravaisName);
+  std::string centring;
+  if (b.ReadString(centring)) s.Centering = centring.empty() ? std::string(" ") : centring.substr(0, 1);
+  for (int i = 1; i <= 6; ++i) b.ReadDouble(s.aCell(i));
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 3; ++c) {
+      b.ReadDouble(s.MetricMatrix(r, c));
+      b.ReadDouble(s.InverseMetricMatrix(r, c));
+    }
+  b.ReadDouble(s.VolumeSquared);
+  b.ReadDouble(s.Volume);
+  b.ReadString(s.SGSymbol);
+  b.ReadInt16(s.SGNumber);
+  b.ReadInt16(s.SGMin);
+  b.ReadBool(s.RhombohedralCellFlag);
+  int16_t n = 0;
+  if (b.ReadInt16(n)) {
+    CheckCount(b, n, -32768, 32767, 1);
+    s.NWyckoff = n;
+    if (n > 0) {
+      s.WyckoffLabels.ReDim(0, n);
+      for (long i = 1; i <= n; ++i) b.ReadString(s.WyckoffLabels[i]);
+    }
+  }
+  if (b.ReadInt16(n)) {
+    CheckCount(b, n, -32768, 32767, 1);
+    s.NGenerated = n;
+    if (n > 0) {
+      s.GeneratedPositions.ReDim(0, 3, 0, n);
+      for (long j = 1; j <= n; ++j)
+        for (int k = 1; k <= 3; ++k) b.ReadDouble(s.GeneratedPositions(k, j));
+    }
+  }
+  b.ReadBool(s.FillWyckoffListFlag);
+  b.ReadInt16(s.SelectedLongindex);
+  b.ReadBool(s.ManualCompositionFlag);
+  if (b.ReadInt16(n)) {
+    CheckCount(b, n, -32768, 32767, 4);
+    s.NElements = n;
+    if (n > 0) {
+      GrowElements(s, n);
+      for (long k = 1; k <= n; ++k) {
+        std::string symbol;
+        if (b.ReadString(symbol)) {
+          symbol.resize(2, ' ');
+          s.EleSymbol[k] = symbol;
+        }
+        b.ReadInt16(s.EleZ[k]);
+        b.ReadSingle(s.EleAtomsInCell[k]);
+        b.ReadSingle(s.EleAtFraction[k]);
+      }
+    }
+  }
+  b.ReadSingle(s.CumulAt);
+  b.ReadDouble(s.AtomDensity);
+  b.ReadSingle(s.CellMass);
+  b.ReadBool(s.EditedFlag);
+  if (b.ReadInt16(n)) {
+    // n + 1 sites: the spare site after the last must fit the 16-bit count.
+    if (n == 32767) b.Fail(ErrOverflow, "Overflow");
+    CheckCount(b, n, -32768, 32766, 13);
+    s.NPositions = n;
+    if (n > 0) {
+      GrowSites(s, n + 1);
+      for (long i = 1; i <= n; ++i) {
+        b.ReadInt16(s.AtomNumber[i]);
+        b.ReadString(s.AtomSymbol[i]);
+        b.ReadDouble(s.Occupancy[i]);
+        b.ReadString(s.WyckoffLabel[i]);
+        b.ReadDouble(s.xPos[i]);
+        b.ReadDouble(s.yPos[i]);
+        b.ReadDouble(s.zPos[i]);
+        b.ReadDouble(s.u2Atom[i]);
+        b.ReadDouble(s.uAtom[i]);
+        b.ReadInt16(s.AtomZ[i]);
+        b.ReadInt16(s.EleComboIndex[i]);
+        b.ReadInt16(s.WyckoffComboIndex[i]);
+        b.ReadInt16(s.Multiplicity[i]);
+      }
+    }
+  }
+  ReadFlag(b, s.UniqueAxisFlag);
+  ReadFlag(b, s.OriginChoiceFlag);
+  b.ReadInt16(s.CellChoiceFlag);
+  for (int i = 1; i <= 6; ++i) b.ReadDouble(s.ReciprocalCell(i));
+  b.ReadBool(s.CellRefinedFlag);
+  b.ReadBool(s.PositionsRefinedFlag);
+  b.ReadBool(s.OccupancyRefinedFlag);
+  b.ReadBool(s.ThermalRefinedFlag);
+  b.ReadBool(s.ConvertedToP1Flag);
+  b.Finish();
+}
+
+// ---------------------------------------------------------------------------------------
+// [PropertiesOfACurve]
+
+void SavePropertiesOfACurve(ProjectWriter& w, const PropertiesOfACurve& p) {
+  w.Begin("[PropertiesOfACurve]");
+  w.Line(std::to_string(p.Red) + "," + std::to_string(p.Green) + "," + std::to_string(p.Blue));
+  w.Text(p.Legend);
+  w.Int(p.PenStyle);
+  w.Single(p.Width);
+  w.Text(p.Text2);
+  w.Int(p.SeriesNumber);
+  w.Bool(p.ShowLine);
+  w.Bool(p.ShowSymbols);
+  w.Text(p.Text3);
+  w.End("[PropertiesOfACurve]");
+}
+
+void DecodePropertiesOfACurve(BlockReader& b, PropertiesOfACurve& p) {
+  b.ReadInt16(p.Red);
+  b.ReadInt16(p.Green);
+  b.ReadInt16(p.Blue);
+  b.ReadString(p.Legend);
+  b.ReadInt32(p.PenStyle);
+  b.ReadSingle(p.Width);
+  b.ReadString(p.Text2);
+  b.ReadInt16(p.SeriesNumber);
+  b.ReadBool(p.ShowLine);
+  b.ReadBool(p.ShowSymbols);
+  b.ReadString(p.Text3);
+  b.Finish();
+}
+
+// ---------------------------------------------------------------------------------------
+// Width formulas
+
+void ResizeMarkerFitArrays(VbArray<double>& p1, VbArray<double>& p2, VbArray<double>& p3, VbArray<double>& p4,
+                           int16_t count) {
+  VbArray<double>* all[] = {&p1, &p2, &p3, &p4};
+  if (count <= 0) {
+    for (auto* a : all) a->Erase();
+  } else if (count == 1) {
+    const double start[] = {1.0, 0.0, 1.0, 0.0};
+    for (int k = 0; k < 4; ++k) {
+      all[k]->ReDim(1, 1);
+      (*all[k])[1] = start[k];
+    }
+  } else {
+    for (auto* a : all) {
+      if (!a->IsAllocated() || a->LBound() != 1) {
+        VbArray<double> grown(1, count);
+        for (long i = 1; i <= count && a->IsAllocated() && i <= a->UBound(); ++i)
+          if (i >= a->LBound()) grown[i] = (*a)[i];
+        *a = std::move(grown);
+      } else {
+        a->ReDimPreserve(count);
+      }
+    }
+  }
+}
+
+void ResizeMarkerFitArrays(int16_t count) {
+  ResizeMarkerFitArrays(MarkerWidthParameter1, MarkerWidthParameter2, MarkerWidthParameter3, MarkerWidthParameter4,
+                        count);
+}
+
+namespace {
+VbArray<double>* LimitArrays[8] = {&MarkerWidthParameter1LowerLimits, &MarkerWidthParameter2LowerLimits,
+                                   &MarkerWidthParameter3LowerLimits, &MarkerWidthParameter4LowerLimits,
+                                   &MarkerWidthParameter1UpperLimits, &MarkerWidthParameter2UpperLimits,
+                                   &MarkerWidthParameter3UpperLimits, &MarkerWidthParameter4UpperLimits};
+}  // namespace
+
+WidthFormulaImage WidthFormulaImage::FromState() {
+  WidthFormulaImage m;
+  m.P1 = MarkerWidthParameter1;
+  m.P2 = MarkerWidthParameter2;
+  m.P3 = MarkerWidthParameter3;
+  m.P4 = MarkerWidthParameter4;
+  for (int k = 0; k < 8; ++k) m.Limits[k] = *LimitArrays[k];
+  return m;
+}
+
+void WidthFormulaImage::Install() const {
+  MarkerWidthParameter1 = P1;
+  MarkerWidthParameter2 = P2;
+  MarkerWidthParameter3 = P3;
+  MarkerWidthParameter4 = P4;
+  for (int k = 0; k < 8; ++k) *LimitArrays[k] = Limits[k];
+}
+
+// ---------------------------------------------------------------------------------------
+// [Markers]
+
+MarkersImage MarkersImage::FromState() {
+  MarkersImage m;
+  m.NMarkers = qv::NMarkers;
+  m.MarkersFromProject = qv::MarkersFromProject;
+  m.NewMarkerFlag = qv::NewMarkerFlag;
+  m.ShowMarkers = qv::ShowMarkers;
+  m.Markers = qv::Markers;
+  m.MarkerStructures = qv::MarkerStructures;
+  m.MarkerProperties = qv::MarkerProperties;
+  m.StrongLineWidth = qv::StrongLineWidth;
+  m.WeightOfGauss = qv::WeightOfGauss;
+  return m;
+}
+
+void MarkersImage::Install() const {
+  qv::NMarkers = NMarkers;
+  qv::MarkersFromProject = MarkersFromProject;
+  qv::NewMarkerFlag = NewMarkerFlag;
+  qv::ShowMarkers = ShowMarkers;
+  qv::Markers = Markers;
+  qv::MarkerStructures = MarkerStructures;
+  qv::MarkerProperties = MarkerProperties;
+  qv::StrongLineWidth = StrongLineWidth;
+  qv::WeightOfGauss = WeightOfGauss;
+  CollectMarkerStructures();
+}
+
+void SaveMarkers(ProjectWriter& w) {
+  const int16_t n = std::clamp<int16_t>(NMarkers, 0, kMaxMarkers);
+  auto lines = [](const MarkerRecord& m) {
+    return std::min({static_cast<long>(m.DIndexMax), m.Q1pernm.UBound(), m.Position.UBound(), m.d.UBound(),
+                     m.Intensity.UBound(), m.Label.UBound(), m.Multiplicity.UBound()});
+  };
+  w.Begin("[Markers]");
+  w.Int(n);
+  w.Bool(MarkersFromProject);
+  w.Bool(NewMarkerFlag);
+  w.Int(kMaxMarkers);
+  for (int i = 1; i <= n; ++i) {
+    const MarkerRecord& m = Markers[i];
+    SaveStructureBlock(w, MarkerStructures[i]);
+    w.Text(m.Name);
+    w.Text(m.Source);
+    w.Int(m.StrongLine);
+    w.Double(StrongLineWidth[i]);
+    w.Double(m.MaxLineIntensity);
+    const long last = lines(m);
+    w.Int(m.DIndexMin);
+    w.Int(std::max<long>(last, 0));
+    for (long k = std::max<long>(m.DIndexMin, m.Q1pernm.LBound()); k <= last; ++k) {
+      w.Double(m.Q1pernm[k]);
+      w.Double(m.Position[k]);
+      w.Double(m.d[k]);
+      w.Double(m.Intensity[k]);
+      w.Text(m.Label[k]);
+    }
+    if (m.Source == "OnTheFly") {
+      const long ne = Listed(m.NEle_Marker, std::min(m.Ele_Z_Marker.UBound(), m.Ele_minusBinDW_Marker.UBound()));
+      w.Int(ne);
+      for (long k = 1; k <= ne; ++k) {
+        w.Int(m.Ele_Z_Marker[k]);
+        w.Double(m.Ele_minusBinDW_Marker[k]);
+      }
+      const long na = Listed(m.NOcc_Marker, m.Occ_Marker.UBound());
+      w.Int(na);
+      for (long k = 1; k <= na; ++k) w.Single(m.Occ_Marker[k]);
+    }
+    w.Double(m.UnitCellMaxAbsIntensity);
+    w.Int(m.MaxAbsIntensityLine);
+    w.Bool(m.DynamicCorrected);
+    w.Text(m.dMultiplier);
+    w.Single(m.WilsonWeight);
+    w.Single(m.SpareFactor);
+    w.Double(m.weight);
+    w.Single(m.RelativeAmount);
+  }
+  for (int i = 1; i <= n; ++i) w.Bool(Markers[i].SpareFlag);
+  for (int i = 1; i <= n; ++i) SavePropertiesOfACurve(w, MarkerProperties[i]);
+  w.Bool(ShowMarkers);
+  for (int i = 1; i <= n; ++i) {
+    const MarkerRecord& m = Markers[i];
+    for (long k = 1; k <= lines(m); ++k) w.Int(m.Multiplicity[k]);
+  }
+  for (int i = 1; i <= n; ++i) {
+    const MarkerRecord& m = Markers[i];
+    w.Bool(m.TexturedFlag);
+    w.Single(m.TextureExtra);
+    for (int k = 1; k <= 3; ++k) {
+      w.Int(m.TextureAxishkl[k]);
+      w.Int(m.TextureAxispqr[k]);
+    }
+  }
+  for (int i = 1; i <= n; ++i) {
+    const MarkerRecord& m = Markers[i];
+    const long na = Listed(m.NTextureAxes, std::min(m.TextureAxesuvw.UBound(), m.TextureAxeshkl.UBound()));
+    w.Int(na);
+    for (long k = 1; k <= na; ++k) {
+      const IndexTriple& p = m.TextureAxesuvw[k];
+      const IndexTriple& h = m.TextureAxeshkl[k];
+      for (int16_t v : {p.a, h.a, p.b, h.b, p.c, h.c}) w.Int(v);
+    }
+  }
+  for (int i = 1; i <= n; ++i) w.Single(Markers[i].GrainSize);
+  for (int i = 1; i <= n; ++i) w.Double(WeightOfGauss[i]);
+  w.End("[Markers]");
+}
+
+namespace {
+
+constexpr const char* kMarkersStructureOther =
+    "Invalid Environment-file (other data found in a place where a keyword should have been encountered [in "
+    "DecodeMarkers-DecodeStructure]) => Exit";
+constexpr const char* kMarkersStructureCorrupted =
+    "Invalid Environment-file (corrupted structure data for Markers with an unfinished keyword-block) => Exit";
+constexpr const char* kMarkersPropertiesOther =
+    "Incomplete Environment-file (other data found in a place where a keyword should have been encountered [in "
+    "DecodeMarkers-DecodePropertiesOfACurve]) => Skip";
+
+void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
+  int16_t n = 0;
+  if (!b.ReadInt16(n)) return;
+  // Ten slots; the block is only written with markers in it.
+  if (n < 1 || n > kMaxMarkers) b.Fail(ErrSubscript, "Subscript out of range");
+  m.NMarkers = n;
+  m.Markers = VbArray<MarkerRecord>(1, kMaxMarkers);
+  m.MarkerStructures = VbArray<CrystalStructure>(1, kMaxMarkers);
+  ResizeMarkerFitArrays(widths.P1, widths.P2, widths.P3, widths.P4, n);
+  b.ReadBool(m.MarkersFromProject);
+  b.ReadBool(m.NewMarkerFlag);
+  int16_t slots = kMaxMarkers;
+  if (b.ReadInt16(slots) && slots != kMaxMarkers)
+    MsgBox(std::string("Number of maximum allowed elements is different in file than in current settings. => Changed "
+                       "to current value ") +
+           InformDeveloperText);
+  if (b.Ended()) return;
+  for (int i = 1; i <= n; ++i) {
+    if (!ReadNested(b, "[Structure]", "DecodeStructure", kMarkersStructureOther, kMarkersStructureCorrupted,
+                    [&](BlockReader& nested) { DecodeStructure(nested, m.MarkerStructures[i]); }))
+      return;
+    MarkerRecord& r = m.Markers[i];
+    b.ReadString(r.Name);
+    b.ReadString(r.Source);
+    b.ReadInt16(r.StrongLine);
+    b.ReadDouble(m.StrongLineWidth[i]);
+    b.ReadDouble(r.MaxLineIntensity);
+    b.ReadInt16(r.DIndexMin);
+    if (!b.ReadInt16(r.DIndexMax)) return;
+    if (r.DIndexMax < 0 || r.DIndexMax > kMaxPeaks || r.DIndexMin < 1 || r.DIndexMin > r.DIndexMax + 1)
+      b.Fail(ErrSubscript, "Subscript out of range");
+    CheckCount(b, r.DIndexMax - r.DIndexMin + 1, 0, kMaxPeaks, 5);
+    ResizePhaseArrays(r, r.DIndexMax);
+    for (long k = r.DIndexMin; k <= r.DIndexMax; ++k) {
+      b.ReadDouble(r.Q1pernm[k]);
+      b.ReadDouble(r.Position[k]);
+      b.ReadDouble(r.d[k]);
+      b.ReadDouble(r.Intensity[k]);
+      b.ReadString(r.Label[k]);
+    }
+    if (r.Source == "OnTheFly") {
+      if (b.ReadInt16(r.NEle_Marker)) {
+        CheckCount(b, r.NEle_Marker, 0, 32767, 2);
+        ResizePhaseElements(r, r.NEle_Marker);
+        for (long k = 1; k <= r.NEle_Marker; ++k) {
+          b.ReadInt16(r.Ele_Z_Marker[k]);
+          b.ReadDouble(r.Ele_minusBinDW_Marker[k]);
+        }
+      }
+      if (b.ReadInt16(r.NOcc_Marker)) {
+        CheckCount(b, r.NOcc_Marker, 0, 32767, 1);
+        ResizePhaseOccupancies(r, r.NOcc_Marker);
+        for (long k = 1; k <= r.NOcc_Marker; ++k) b.ReadSingle(r.Occ_Marker[k]);
+      }
+    }
+    b.ReadDouble(r.UnitCellMaxAbsIntensity);
+    b.ReadInt16(r.MaxAbsIntensityLine);
+    b.ReadBool(r.DynamicCorrected);
+    b.ReadString(r.dMultiplier);
+    b.ReadSingle(r.WilsonWeight);
+    b.ReadSingle(r.SpareFactor);
+    b.ReadDouble(r.weight);
+    b.ReadSingle(r.RelativeAmount);
+    if (b.Ended()) return;
+  }
+  for (int i = 1; i <= n; ++i) b.ReadBool(m.Markers[i].SpareFlag);
+  if (b.Ended()) return;
+  for (int i = 1; i <= n; ++i)
+    if (!ReadNested(b, "[PropertiesOfACurve]", "DecodePropertiesOfACurve", kMarkersPropertiesOther,
+                    kMarkersStructureCorrupted,
+                    [&](BlockReader& nested) { DecodePropertiesOfACurve(nested, m.MarkerProperties[i]); }))
+      return;
+  b.ReadBool(m.ShowMarkers);
+  for (int i = 1; i <= n; ++i) {
+    MarkerRecord& r = m.Markers[i];
+    for (long k = 1; k <= r.DIndexMax; ++k) b.ReadInt16(r.Multiplicity[k]);
+  }
+  for (int i = 1; i <= n; ++i) {
+    MarkerRecord& r = m.Markers[i];
+    b.ReadBool(r.TexturedFlag);
+    b.ReadSingle(r.TextureExtra);
+    for (int k = 1; k <= 3; ++k) {
+      b.ReadInt16(r.TextureAxishkl[k]);
+      b.ReadInt16(r.TextureAxispqr[k]);
+    }
+  }
+  for (int i = 1; i <= n; ++i) {
+    MarkerRecord& r = m.Markers[i];
+    int16_t na = 0;
+    if (!b.ReadInt16(na)) break;
+    CheckCount(b, na, -32768, 32767, 6);
+    r.NTextureAxes = na;
+    if (na >= 1) {
+      r.TextureAxesuvw.ReDim(1, na);
+      r.TextureAxeshkl.ReDim(1, na);
+      for (long k = 1; k <= na; ++k) {
+        IndexTriple& p = r.TextureAxesuvw[k];
+        IndexTriple& h = r.TextureAxeshkl[k];
+        for (int16_t* v : {&p.a, &h.a, &p.b, &h.b, &p.c, &h.c}) b.ReadInt16(*v);
+      }
+    }
+  }
+  for (int i = 1; i <= n; ++i) {
+    MarkerRecord& r = m.Markers[i];
+    if (b.ReadSingle(r.GrainSize) && r.GrainSize <= 0) r.GrainSize = 200;
+  }
+  for (int i = 1; i <= n; ++i) b.ReadDouble(m.WeightOfGauss[i]);
+  b.Finish();
+}
+
+}  // namespace
+
+void CollectMarkerStructures() {
+  if (NMarkers <= 0) {
+    NMarkerStructureNames = 0;
+    return;
+  }
+  NMarkerStructureNames = 1;
+  MarkerStructureNames.ReDim(1, 1);
+  MarkerStructureNames[1] = MarkerStructures[1].Name;
+  for (long i = 1; i <= NMarkers; ++i) {
+    const std::string& name = MarkerStructures[i].Name;
+    bool known = false;
+    for (long k = 1; k <= NMarkerStructureNames && !known; ++k) known = MarkerStructureNames[k] == name;
+    if (!known) {
+      ++NMarkerStructureNames;
+      MarkerStructureNames.ReDimPreserve(NMarkerStructureNames);
+      MarkerStructureNames[NMarkerStructureNames] = name;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// [Peaks], [ManualPeaksInFitting], [AmorphousPeaksInFitting], [AngleDependenceOfWidth]
+
+PeaksImage PeaksImage::FromState() {
+  PeaksImage m;
+  m.PeaksIdentified = qv::PeaksIdentified;
+  m.PeakSearchedDistr = qv::PeakSearchedDistr;
+  m.ShowFirstDifference = qv::ShowFirstDifference;
+  m.ShowFiltered = qv::ShowFiltered;
+  m.ShowSigmaOfFiltered = qv::ShowSigmaOfFiltered;
+  m.FirstDifference = qv::FirstDifference;
+  m.Filtered = qv::Filtered;
+  m.SigmaOfFiltered = qv::SigmaOfFiltered;
+  m.PeakCount = IdentifiedPeakCount;
+  m.PeakTable = qv::PeakTable;
+  m.PeakHeights = qv::PeakHeights;
+  m.ShowPeaks = qv::ShowPeaks;
+  m.ValleyCount = NPeaksInTable;
+  m.ValleyTable = qv::ValleyTable;
+  m.ValleyHeights = qv::ValleyHeights;
+  m.ChartAltStepFlag = qv::ChartAltStepFlag;
+  m.PeakR = qv::PeakR;
+  m.ValleyR = qv::ValleyR;
+  m.RedrawBeforePeakSearch = qv::RedrawBeforePeakSearch[0];
+  m.MinMaxFoundFlag = qv::MinMaxFoundFlag;
+  m.MaxInRange = qv::MaxInRange;
+  m.PeakWidth = qv::PeakWidth;
+  m.PeakWidthInt = qv::PeakWidthInt;
+  m.PeakWidthFoundFlag = qv::PeakWidthFoundFlag;
+  m.Foundwidth = qv::Foundwidth;
+  m.NPeaksFound = qv::NPeaksFound;
+  m.WilsonRegionStart = qv::WilsonRegionStart;
+  m.WilsonRegionEnd = qv::WilsonRegionEnd;
+  m.WilsonRegionCentroid = qv::WilsonRegionCentroid;
+  m.WilsonRegionMeasured = qv::WilsonRegionMeasured;
+  m.WilsonRegionCalculated = qv::WilsonRegionCalculated;
+  m.WilsonRegionLnRatio = qv::WilsonRegionLnRatio;
+  m.WilsonRegionS2 = qv::WilsonRegionS2;
+  m.PeakMaxIntensity = qv::PeakMaxIntensity;
+  return m;
+}
+
+void PeaksImage::Install() const {
+  qv::PeaksIdentified = PeaksIdentified;
+  qv::PeakSearchedDistr = PeakSearchedDistr;
+  qv::ShowFirstDifference = ShowFirstDifference;
+  qv::ShowFiltered = ShowFiltered;
+  qv::ShowSigmaOfFiltered = ShowSigmaOfFiltered;
+  qv::FirstDifference = FirstDifference;
+  qv::Filtered = Filtered;
+  qv::SigmaOfFiltered = SigmaOfFiltered;
+  IdentifiedPeakCount = PeakCount;
+  qv::PeaksExistFlag = PeakCount > 0;
+  qv::PeakTable = PeakTable;
+  qv::PeakHeights = PeakHeights;
+  qv::ShowPeaks = ShowPeaks;
+  NPeaksInTable = ValleyCount;
+  qv::ValleyTable = ValleyTable;
+  qv::ValleyHeights = ValleyHeights;
+  qv::ChartAltStepFlag = ChartAltStepFlag;
+  qv::PeakR = PeakR;
+  qv::ValleyR = ValleyR;
+  qv::RedrawBeforePeakSearch[0] = RedrawBeforePeakSearch;
+  qv::MinMaxFoundFlag = MinMaxFoundFlag;
+  qv::MaxInRange = MaxInRange;
+  qv::PeakWidth = PeakWidth;
+  qv::PeakWidthInt = PeakWidthInt;
+  qv::PeakWidthFoundFlag = PeakWidthFoundFlag;
+  qv::Foundwidth = Foundwidth;
+  qv::NPeaksFound = NPeaksFound;
+  qv::WilsonRegionStart = WilsonRegionStart;
+  qv::WilsonRegionEnd = WilsonRegionEnd;
+  qv::WilsonRegionCentroid = WilsonRegionCentroid;
+  qv::WilsonRegionMeasured = WilsonRegionMeasured;
+  qv::WilsonRegionCalculated = WilsonRegionCalculated;
+  qv::WilsonRegionLnRatio = WilsonRegionLnRatio;
+  qv::WilsonRegionS2 = WilsonRegionS2;
+  qv::PeakMaxIntensity = PeakMaxIntensity;
+}
+
+namespace {
+
+// Entry i of an array, or 0 where the array does not reach.
+template <class T>
+T At(const VbArray<T>& a, long i) {
+  return a.IsAllocated() && i >= a.LBound() && i <= a.UBound() ? a[i] : T{};
+}
+
+}  // namespace
+
+void SavePeaks(ProjectWriter& w) {
+  w.Begin("[Peaks]");
+  w.Bool(PeaksIdentified);
+  w.Text(PeakSearchedDistr);
+  w.Bool(ShowFirstDifference);
+  w.Bool(ShowFiltered);
+  w.Bool(ShowSigmaOfFiltered);
+  w.Int(Rdim);
+  for (long i = 1; i <= Rdim; ++i)
+    w.Line(ItemDouble(At(FirstDifference, i)) + "," + ItemDouble(At(Filtered, i)) + "," +
+           ItemDouble(At(SigmaOfFiltered, i)));
+  const long peaks = std::clamp<long>(IdentifiedPeakCount, 0, kMaxPeaks);
+  w.Int(peaks);
+  for (long i = 1; i <= peaks; ++i)
+    w.Line(ItemDouble(At(PeakTable, 3 * i - 1)) + "," + ItemDouble(At(PeakHeights, 3 * i - 1)));
+  w.Bool(ShowPeaks);
+  const long valleys = std::min<long>(NPeaksInTable, kMaxPeaks);
+  w.Int(valleys);
+  for (long i = 1; i <= valleys; ++i)
+    w.Line(ItemDouble(At(ValleyTable, 3 * i - 1)) + "," + ItemDouble(At(ValleyHeights, 3 * i - 1)));
+  w.Bool(ChartAltStepFlag);
+  w.Double(PeakR);
+  w.Double(ValleyR);
+  w.Bool(RedrawBeforePeakSearch[0]);
+  w.Bool(MinMaxFoundFlag);
+  w.Double(MaxInRange);
+  w.Double(PeakWidth);
+  w.Int(PeakWidthInt);
+  w.Bool(PeakWidthFoundFlag);
+  w.Int(Foundwidth);
+  w.Int(NPeaksFound);
+  for (long j = 1; j <= NPeaksFound; ++j) {
+    w.Single(At(WilsonRegionStart, j));
+    w.Single(At(WilsonRegionEnd, j));
+    w.Single(At(WilsonRegionCentroid, j));
+    w.Single(At(WilsonRegionMeasured, j));
+    w.Single(At(WilsonRegionCalculated, j));
+    w.Double(At(WilsonRegionLnRatio, j));
+    w.Double(At(WilsonRegionS2, j));
+  }
+  w.Double(PeakMaxIntensity);
+  w.End("[Peaks]");
+}
+
+namespace {
+
+void SaveFitPeaks(ProjectWriter& w, const char* keyword, long count, const VbArray<double>& positions,
+                  const VbArray<double>& widths, const VbArray<double>& values, const VbArray<bool>& include) {
+  w.Begin(keyword);
+  w.Int(count);
+  for (long i = 1; i <= count; ++i) {
+    w.Double(At(positions, i));
+    w.Double(At(widths, i));
+    w.Double(At(values, i));
+    w.Bool(At(include, i));
+  }
+  w.End(keyword);
+}
+
+void DecodeFitPeaks(BlockReader& b, FitPeaksImage& m, long most) {
+  int16_t n = 0;
+  if (b.ReadInt16(n)) {
+    CheckCount(b, n, -32768, most, 4);
+    m.Count = n;
+    if (n >= 1) {
+      for (auto* a : {&m.Positions, &m.Widths, &m.Values}) a->ReDim(1, n);
+      m.IncludeFlags.ReDim(1, n);
+      for (long i = 1; i <= n; ++i) {
+        b.ReadDouble(m.Positions[i]);
+        b.ReadDouble(m.Widths[i]);
+        b.ReadDouble(m.Values[i]);
+        b.ReadBool(m.IncludeFlags[i]);
+      }
+    }
+  }
+  b.Finish();
+}
+
+void SetPeakTriple(BlockReader& b, VbArray<double>& table, VbArray<double>& heights, long i, double position,
+                   double height) {
+  if (3 * i > table.UBound() || 3 * i > heights.UBound()) b.Fail(ErrSubscript, "Subscript out of range");
+  table[3 * i - 2] = position - 0.01;
+  table[3 * i - 1] = position;
+  table[3 * i] = position + 0.01;
+  heights[3 * i - 1] = height;
+}
+
+bool ReadPair(BlockReader& b, double& x, double& y) { return b.ReadDouble(x) && b.ReadDouble(y); }
+
+void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
+  b.ReadBool(m.PeaksIdentified);
+  b.ReadString(m.PeakSearchedDistr);
+  b.ReadBool(m.ShowFirstDifference);
+  b.ReadBool(m.ShowFiltered);
+  b.ReadBool(m.ShowSigmaOfFiltered);
+  int16_t points = 0;
+  if (!b.ReadInt16(points)) return;
+  if (points != rdim)
+    throw ProjectReadError("Contradictory information about the number of points in Gross and Derivatives => aborted",
+                           kUnfinishedBlock);
+  CheckCount(b, points, 0, 32767, 1);
+  if (m.FirstDifference.UBound() < points) m.FirstDifference.ReDim(1, points);
+  if (m.Filtered.UBound() < points) m.Filtered.ReDim(1, points);
+  if (m.SigmaOfFiltered.UBound() < points) m.SigmaOfFiltered.ReDim(1, points);
+  for (long i = 1; i <= points; ++i) {
+    b.ReadDouble(m.FirstDifference[i]);
+    b.ReadDouble(m.Filtered[i]);
+    b.ReadDouble(m.SigmaOfFiltered[i]);
+  }
+  int16_t n = 0;
+  if (!b.ReadInt16(n)) return;
+  if (n <= 0) throw ProjectReadError("", kUnfinishedBlock);
+  CheckCount(b, n, 1, kMaxPeaks, 1);
+  m.PeakCount = n;
+  for (long i = 1; i <= n; ++i) {
+    double x = 0, y = 0;
+    if (ReadPair(b, x, y)) SetPeakTriple(b, m.PeakTable, m.PeakHeights, i, x, y);
+  }
+  b.ReadBool(m.ShowPeaks);
+  if (b.ReadInt16(n)) {
+    CheckCount(b, n, -32768, kMaxPeaks, 1);
+    m.ValleyCount = n;
+    for (long i = 1; i <= n; ++i) {
+      double x = 0, y = 0;
+      if (ReadPair(b, x, y)) SetPeakTriple(b, m.ValleyTable, m.ValleyHeights, i, x, y);
+    }
+  }
+  b.ReadBool(m.ChartAltStepFlag);
+  b.ReadDouble(m.PeakR);
+  b.ReadDouble(m.ValleyR);
+  b.ReadBool(m.RedrawBeforePeakSearch);
+  b.ReadBool(m.MinMaxFoundFlag);
+  b.ReadDouble(m.MaxInRange);
+  b.ReadDouble(m.PeakWidth);
+  b.ReadInt16(m.PeakWidthInt);
+  b.ReadBool(m.PeakWidthFoundFlag);
+  b.ReadInt16(m.Foundwidth);
+  if (b.ReadInt16(n)) {
+    CheckCount(b, n, -32768, 32767, 7);
+    m.NPeaksFound = n;
+    if (n >= 1) {
+      for (auto* a : {&m.WilsonRegionStart, &m.WilsonRegionEnd, &m.WilsonRegionCentroid, &m.WilsonRegionMeasured,
+                      &m.WilsonRegionCalculated})
+        a->ReDim(1, n);
+      m.WilsonRegionLnRatio.ReDim(1, n);
+      m.WilsonRegionS2.ReDim(1, n);
+      for (long j = 1; j <= n; ++j) {
+        b.ReadSingle(m.WilsonRegionStart[j]);
+        b.ReadSingle(m.WilsonRegionEnd[j]);
+        b.ReadSingle(m.WilsonRegionCentroid[j]);
+        b.ReadSingle(m.WilsonRegionMeasured[j]);
+        b.ReadSingle(m.WilsonRegionCalculated[j]);
+        b.ReadDouble(m.WilsonRegionLnRatio[j]);
+        b.ReadDouble(m.WilsonRegionS2[j]);
+      }
+    }
+  }
+  b.ReadDouble(m.PeakMaxIntensity);
+  b.Finish();
+}
+
+void DecodeAngleDependenceOfWidth(BlockReader& b, WidthFormulaImage& m, int16_t markers, bool limits) {
+  for (long i = 1; i <= markers; ++i) {
+    for (auto* a : {&m.P1, &m.P2, &m.P3, &m.P4}) {
+      if (i > a->UBound() || i < a->LBound()) b.Fail(ErrSubscript, "Subscript out of range");
+      b.ReadDouble((*a)[i]);
+    }
+    if (limits)
+      for (auto& a : m.Limits) {
+        if (i > a.UBound() || i < a.LBound()) b.Fail(ErrSubscript, "Subscript out of range");
+        b.ReadDouble(a[i]);
+      }
+  }
+  b.Finish();
+}
+
+}  // namespace
+
+void SaveManualPeaksInFitting(ProjectWriter& w) {
+  SaveFitPeaks(w, "[ManualPeaksInFitting]", std::clamp<long>(IdentifiedPeakCount, 0, kMaxPeaks), ManualPeakPositions,
+               ManualPeakWidths, ManualPeakValues, ManualPeakIncludeFlags);
+}
+
+void SaveAmorphousPeaksInFitting(ProjectWriter& w) {
+  SaveFitPeaks(w, "[AmorphousPeaksInFitting]", std::max<long>(NAmorphousPeaks, 0), AmorphousPeakPositions,
+               AmorphousPeakWidths, AmorphousPeakAreas, AmorphousPeakIncludeFlags);
+}
+
+// ---------------------------------------------------------------------------------------
+// [Memories]
+
+MemoriesImage MemoriesImage::FromState() {
+  MemoriesImage m;
+  m.NCompareMemories = qv::NCompareMemories;
+  m.NextCompareMemory = qv::NextCompareMemory;
+  m.CompareMemoryFree = qv::CompareMemoryFree;
+  m.ShowCompareMemories = qv::ShowCompareMemories;
+  m.CopyFrom = qv::CopyFrom;
+  m.CompareRdim = qv::CompareRdim;
+  m.MemoryTitle = qv::MemoryTitle;
+  m.MemoryName = qv::MemoryName;
+  m.NPointsInMemory = qv::NPointsInMemory;
+  m.MemoryMax = qv::MemoryMax;
+  m.MemoryMin = qv::MemoryMin;
+  m.MemoryProperties = qv::MemoryProperties;
+  m.CompareX = qv::CompareX;
+  m.CompareI = qv::CompareI;
+  m.CompareSigma = qv::CompareSigma;
+  return m;
+}
+
+void MemoriesImage::Install() const {
+  qv::NCompareMemories = NCompareMemories;
+  qv::NextCompareMemory = NextCompareMemory;
+  qv::CompareMemoryFree = CompareMemoryFree;
+  qv::ShowCompareMemories = ShowCompareMemories;
+  qv::CopyFrom = CopyFrom;
+  qv::CompareRdim = CompareRdim;
+  qv::MemoryTitle = MemoryTitle;
+  qv::MemoryName = MemoryName;
+  qv::NPointsInMemory = NPointsInMemory;
+  qv::MemoryMax = MemoryMax;
+  qv::MemoryMin = MemoryMin;
+  qv::MemoryProperties = MemoryProperties;
+  qv::CompareX = CompareX;
+  qv::CompareI = CompareI;
+  qv::CompareSigma = CompareSigma;
+  RefreshRautoMax();
+}
+
+namespace {
+
+// Entry (p, m) of a point array, or 0 where it does not reach.
+double At2(const VbArray2<double>& a, long p, long m) {
+  return a.IsAllocated() && p >= a.LBound(1) && p <= a.UBound(1) && m >= a.LBound(2) && m <= a.UBound(2) ? a(p, m)
+                                                                                                          : 0.0;
+}
+
+}  // namespace
+
+void SaveMemories(ProjectWriter& w) {
+  const int16_t n = std::clamp<int16_t>(NCompareMemories, 0, kMemorySlots);
+  const auto points = [](long m) { return std::max<long>(NPointsInMemory[m], 0); };
+  w.Begin("[Memories]");
+  w.Int(kMemorySlots);
+  w.Int(n);
+  w.Int(NextCompareMemory);
+  w.Bool(CompareMemoryFree);
+  w.Bool(ShowCompareMemories);
+  w.Text(CopyFrom);
+  for (long m = 1; m <= n; ++m) {
+    w.Text(MemoryTitle[m]);
+    w.Int(points(m));
+    w.Double(MemoryMax[m]);
+    w.Double(MemoryMin[m]);
+    for (long p = 1; p <= points(m); ++p) {
+      w.Double(At2(CompareI, p, m));
+      w.Double(At2(CompareX, p, m));
+    }
+  }
+  for (long m = 1; m <= n; ++m) SavePropertiesOfACurve(w, MemoryProperties[m]);
+  for (long m = 1; m <= n; ++m) w.Text(MemoryName[m]);
+  for (long m = 1; m <= n; ++m)
+    for (long p = 1; p <= points(m); ++p) w.Double(At2(CompareSigma, p, m));
+  w.End("[Memories]");
+}
+
+namespace {
+
+constexpr const char* kMemoriesPropertiesOther =
+    "Incomplete Environment-file (other data found in a place where a keyword should have been encountered [in "
+    "DecodeMemories-DecodePropertiesOfACurve]) => Skip";
+
+void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
+  int16_t slots = kMemorySlots;
+  b.ReadInt16(slots);
+  b.ReadInt16(m.NCompareMemories);
+  b.ReadInt16(m.NextCompareMemory);
+  b.ReadBool(m.CompareMemoryFree);
+  if (b.Ended()) return;
+  if (slots != kMemorySlots) {
+    MsgBox("The stored number of maximum allocated memories (" + std::to_string(slots) +
+           ") is different from the currently valid value (5" + "\r\n" + "Current value is reinforced");
+    if (m.NCompareMemories >= kMemorySlots) {
+      m.NCompareMemories = kMemorySlots;
+      m.NextCompareMemory = kMemorySlots + 1;
+      m.CompareMemoryFree = false;
+    }
+  }
+  if (m.NCompareMemories < 0 || m.NCompareMemories > kMemorySlots) b.Fail(ErrSubscript, "Subscript out of range");
+  b.ReadBool(m.ShowCompareMemories);
+  b.ReadString(m.CopyFrom);
+  if (b.Ended()) return;
+  if (m.CompareRdim < 1) {
+    if (rdim >= 1) {
+      m.CompareRdim = rdim;
+    } else {
+      MsgBox("Rdim_max has an illegal value in DecodeMemories => Decoding of data in this modules is skipped");
+      b.Finish();
+      return;
+    }
+  }
+  const int16_t n = m.NCompareMemories;
+  m.CompareI.ReDim(1, m.CompareRdim, 1, std::max<int16_t>(n, 1));
+  m.CompareX.ReDim(1, m.CompareRdim, 1, std::max<int16_t>(n, 1));
+  m.CompareSigma.ReDim(1, m.CompareRdim, 1, std::max<int16_t>(n, 1));
+  for (long k = 1; k <= n; ++k) {
+    b.ReadString(m.MemoryTitle[k]);
+    int16_t points = 0;
+    if (!b.ReadInt16(points)) return;
+    if (points > m.CompareRdim) {
+      MsgBox("Rdim_comp(" + std::to_string(k) +
+             ") is larger than Rdim_max in DecodeMemories => Decoding of data in this modules is skipped");
+      // The memories that were not read hold no points.
+      for (long j = k; j <= kMemorySlots; ++j) m.NPointsInMemory[j] = 0;
+      m.NCompareMemories = static_cast<int16_t>(k - 1);
+      m.NextCompareMemory = static_cast<int16_t>(m.NextCompareMemory - (n - m.NCompareMemories));
+      if (m.NCompareMemories == 0) m.ShowCompareMemories = false;
+      m.CompareMemoryFree = m.NCompareMemories < kMemorySlots;
+      b.Finish();
+      return;
+    }
+    CheckCount(b, points, 0, 32767, 2);
+    m.NPointsInMemory[k] = points;
+    b.ReadDouble(m.MemoryMax[k]);
+    b.ReadDouble(m.MemoryMin[k]);
+    for (long p = 1; p <= points; ++p) {
+      b.ReadDouble(m.CompareI(p, k));
+      b.ReadDouble(m.CompareX(p, k));
+    }
+    if (b.Ended()) return;
+  }
+  for (long k = 1; k <= n; ++k)
+    if (!ReadNested(b, "[PropertiesOfACurve]", "DecodePropertiesOfACurve", kMemoriesPropertiesOther, "",
+                    [&](BlockReader& nested) { DecodePropertiesOfACurve(nested, m.MemoryProperties[k]); }))
+      return;
+  for (long k = 1; k <= n; ++k) b.ReadString(m.MemoryName[k]);
+  for (long k = 1; k <= n; ++k)
+    for (long p = 1; p <= m.NPointsInMemory[k]; ++p) b.ReadDouble(m.CompareSigma(p, k));
+  b.Finish();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// [DSMemories]
+
+DSMemoriesImage DSMemoriesImage::FromState() {
+  DSMemoriesImage m;
+  m.RNull = qv::RNull;
+  m.RoNull = qv::RoNull;
+  m.R = DSMemoryR;
+  m.Values = DSMemoryValues;
+  m.Names = DSMemoryNames;
+  m.Descriptions = DSMemoryDescriptions;
+  m.Titles = DSMemoryTitle;
+  m.Used = DSMemoryUsed;
+  m.RStep = DSMemoryRStep;
+  m.MinValue = DSMemoryXValue;
+  m.MaxValue = DSMemoryYValue;
+  m.SourceMemory = DSSourceMemory;
+  m.LinearStartMemory = DSLinearStartMemory;
+  m.PairCorrelationMemory = DSPairCorrelationMemory;
+  m.RDFMemory = DSRDFMemory;
+  m.wGaussPar = qv::wGaussPar;
+  return m;
+}
+
+void DSMemoriesImage::Install() const {
+  DSMemoriesExist = true;
+  qv::RNull = RNull;
+  qv::RoNull = RoNull;
+  DSMemoryR = R;
+  DSMemoryValues = Values;
+  DSMemoryNames = Names;
+  DSMemoryDescriptions = Descriptions;
+  DSMemoryTitle = Titles;
+  DSMemoryUsed = Used;
+  DSMemoryRStep = RStep;
+  DSMemoryXValue = MinValue;
+  DSMemoryYValue = MaxValue;
+  DSSourceMemory = SourceMemory;
+  DSLinearStartMemory = LinearStartMemory;
+  DSPairCorrelationMemory = PairCorrelationMemory;
+  DSRDFMemory = RDFMemory;
+  qv::wGaussPar = wGaussPar;
+  if (!showWindow) return;
+  const auto& chart = DirectSpaceChart;
+  if (chart.SetDSShow)
+    for (int j = 1; j <= kDSMemories; ++j) chart.SetDSShow(j, DSMemoryUsed[j]);
+  if (chart.ShowDSChart) chart.ShowDSChart();
+  if (chart.FillDSTomb) chart.FillDSTomb();
+  if (chart.ShowDSTomb) chart.ShowDSTomb();
+}
+
+void SaveDSMemories(ProjectWriter& w) {
+  w.Begin("[DSMemories]");
+  w.Double(RNull);
+  w.Double(RoNull);
+  for (long p = 1; p <= kDSPoints; ++p)
+    for (long j = 1; j <= kDSMemories; ++j)
+      w.Line(ItemDouble(At2(DSMemoryR, p, j)) + "," + ItemDouble(At2(DSMemoryValues, p, j)));
+  for (long j = 1; j <= kDSMemories; ++j)
+    w.Line(ItemText(At(DSMemoryNames, j)) + "," + ItemText(At(DSMemoryDescriptions, j)) + "," +
+           ItemBool(At(DSMemoryUsed, j)) + "," + ItemDouble(At(DSMemoryRStep, j)) + "," +
+           ItemDouble(At(DSMemoryXValue, j)) + "," + ItemDouble(At(DSMemoryYValue, j)) + "," +
+           ItemText(At(DSMemoryTitle, j)));
+  w.Line(std::to_string(DSSourceMemory) + "," + std::to_string(DSLinearStartMemory) + "," +
+         std::to_string(DSPairCorrelationMemory) + "," + std::to_string(DSRDFMemory) + "," + ItemDouble(wGaussPar));
+  w.End("[DSMemories]");
+}
+
+namespace {
+
+void DecodeDSMemories(BlockReader& b, DSMemoriesImage& m) {
+  b.ReadDouble(m.RNull);
+  b.ReadDouble(m.RoNull);
+  if (b.Ended()) return;
+  if (m.R.UBound(1) < kDSPoints || m.R.UBound(2) < kDSMemories) m.R.ReDim(1, kDSPoints, 1, kDSMemories);
+  if (m.Values.UBound(1) < kDSPoints || m.Values.UBound(2) < kDSMemories)
+    m.Values.ReDim(1, kDSPoints, 1, kDSMemories);
+  for (auto* a : {&m.Names, &m.Descriptions, &m.Titles})
+    if (a->UBound() < kDSMemories) a->ReDim(1, kDSMemories);
+  if (m.Used.UBound() < kDSMemories) m.Used.ReDim(1, kDSMemories);
+  for (auto* a : {&m.RStep, &m.MinValue, &m.MaxValue})
+    if (a->UBound() < kDSMemories) a->ReDim(1, kDSMemories);
+  for (long p = 1; p <= kDSPoints && !b.Ended(); ++p)
+    for (long j = 1; j <= kDSMemories; ++j) {
+      b.ReadDouble(m.R(p, j));
+      b.ReadDouble(m.Values(p, j));
+    }
+  for (long j = 1; j <= kDSMemories && !b.Ended(); ++j) {
+    b.ReadString(m.Names[j]);
+    b.ReadString(m.Descriptions[j]);
+    b.ReadBool(m.Used[j]);
+    b.ReadDouble(m.RStep[j]);
+    b.ReadDouble(m.MinValue[j]);
+    b.ReadDouble(m.MaxValue[j]);
+    b.ReadString(m.Titles[j]);
+  }
+  b.ReadInt16(m.SourceMemory);
+  b.ReadInt16(m.LinearStartMemory);
+  b.ReadInt16(m.PairCorrelationMemory);
+  b.ReadInt16(m.RDFMemory);
+  b.ReadDouble(m.wGaussPar);
+  if (b.Ended()) return;
+  m.showWindow = true;
+  b.Finish();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The image
+
+int16_t PhaseBlocksImage::PresentRdim() const { return Rdim ? *Rdim : qv::Rdim; }
+int16_t PhaseBlocksImage::PresentCompareRdim() const { return CompareRdim ? *CompareRdim : qv::CompareRdim; }
+
+void PhaseBlocksImage::Install() const {
+  if (peaks) peaks->Install();
+  if (manualPeaks) {
+    IdentifiedPeakCount = manualPeaks->Count;
+    ManualPeakPositions = manualPeaks->Positions;
+    ManualPeakWidths = manualPeaks->Widths;
+    ManualPeakValues = manualPeaks->Values;
+    ManualPeakIncludeFlags = manualPeaks->IncludeFlags;
+  }
+  if (amorphousPeaks) {
+    NAmorphousPeaks = amorphousPeaks->Count;
+    AmorphousPeakPositions = amorphousPeaks->Positions;
+    AmorphousPeakWidths = amorphousPeaks->Widths;
+    AmorphousPeakAreas = amorphousPeaks->Values;
+    AmorphousPeakIncludeFlags = amorphousPeaks->IncludeFlags;
+  }
+  if (markers) markers->Install();
+  if (widths) widths->Install();
+  if (memories) memories->Install();
+  if (dsMemories) dsMemories->Install();
+}
+
+void SavePhaseBlocks(ProjectWriter& w) {
+  if (IdentifiedPeakCount > 0) SavePeaks(w);
+  SaveManualPeaksInFitting(w);
+  SaveAmorphousPeaksInFitting(w);
+  if (NMarkers > 0) SaveMarkers(w);
+  if (NCompareMemories > 0) SaveMemories(w);
+  if (DSMemoriesExist) SaveDSMemories(w);
+}
+
+bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksImage& into) {
+  if (keyword == "[Markers]") {
+    if (!into.markers) into.markers = MarkersImage::FromState();
+    if (!into.widths) into.widths = WidthFormulaImage::FromState();
+    BlockReader b(c, keyword, "DecodeMarkers");
+    DecodeMarkers(b, *into.markers, *into.widths);
+    // A computed marker at the end of the list needs the name of its structure.
+    const MarkersImage& m = *into.markers;
+    if (m.NMarkers >= 1 && m.Markers[m.NMarkers].Source == "OnTheFly" && m.MarkerStructures[m.NMarkers].Name.empty())
+      throw ProjectReadError("Invalid data: Structure-name is empty", kUnfinishedBlock);
+    return true;
+  }
+  if (keyword == "[Peaks]") {
+    if (!into.peaks) into.peaks = PeaksImage::FromState();
+    BlockReader b(c, keyword, "DecodePeaks");
+    DecodePeaks(b, *into.peaks, into.PresentRdim());
+    return true;
+  }
+  if (keyword == "[ManualPeaksInFitting]" || keyword == "[AmorphousPeaksInFitting]") {
+    const bool manual = keyword == "[ManualPeaksInFitting]";
+    auto& m = manual ? into.manualPeaks : into.amorphousPeaks;
+    if (!m) {
+      m.emplace();
+      if (manual) {
+        *m = {IdentifiedPeakCount, ManualPeakPositions, ManualPeakWidths, ManualPeakValues, ManualPeakIncludeFlags};
+      } else {
+        *m = {NAmorphousPeaks, AmorphousPeakPositions, AmorphousPeakWidths, AmorphousPeakAreas,
+              AmorphousPeakIncludeFlags};
+      }
+    }
+    BlockReader b(c, keyword, manual ? "DecodeManualPeaksInFitting" : "DecodeAmorphousPeaksInFitting");
+    DecodeFitPeaks(b, *m, manual ? kMaxPeaks : 32767);
+    return true;
+  }
+  if (keyword == "[AngleDependenceOfWidth]") {
+    if (!into.widths) into.widths = WidthFormulaImage::FromState();
+    BlockReader b(c, keyword, "DecodeAngleDependenceOfWidth");
+    DecodeAngleDependenceOfWidth(b, *into.widths, into.markers ? into.markers->NMarkers : NMarkers,
+                                 EnableLimitSettingFlag);
+    return true;
+  }
+  if (keyword == "[Memories]") {
+    if (!into.memories) into.memories = MemoriesImage::FromState();
+    if (into.CompareRdim) into.memories->CompareRdim = *into.CompareRdim;
+    BlockReader b(c, keyword, "DecodeMemories");
+    DecodeMemories(b, *into.memories, into.PresentRdim());
+    return true;
+  }
+  if (keyword == "[DSMemories]") {
+    if (!into.dsMemories) into.dsMemories = DSMemoriesImage::FromState();
+    BlockReader b(c, keyword, "DecodeDSMemories");
+    DecodeDSMemories(b, *into.dsMemories);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace qv

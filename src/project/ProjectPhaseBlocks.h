@@ -1,0 +1,154 @@
+// The project blocks of the phase analysis: the peaks, the markers with the crystal
+// structures behind them, the compare memories, the pair-correlation curves and the
+// direct-space memories.
+//
+// Each reader fills its part of a PhaseBlocksImage; the image is put into the program's
+// state only after the whole file was read (PhaseBlocksImage::Install). A block part
+// starts from the state as it was when the block was met, so that a block that ends
+// early leaves what it did not reach as it was.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/VbArray.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/MarkerState.h"
+
+namespace qv {
+
+class BlockReader;
+class ProjectCursor;
+class ProjectWriter;
+
+// The peak search's result ([Peaks]).
+struct PeaksImage {
+  bool PeaksIdentified = false;
+  std::string PeakSearchedDistr;
+  bool ShowFirstDifference = false, ShowFiltered = false, ShowSigmaOfFiltered = false;
+  VbArray<double> FirstDifference, Filtered, SigmaOfFiltered;
+  int16_t PeakCount = 0;
+  VbArray<double> PeakTable, PeakHeights;
+  bool ShowPeaks = false;
+  int16_t ValleyCount = 0;
+  VbArray<double> ValleyTable, ValleyHeights;
+  bool ChartAltStepFlag = false;
+  double PeakR = 0, ValleyR = 0;
+  bool RedrawBeforePeakSearch = false, MinMaxFoundFlag = false;
+  double MaxInRange = 0, PeakWidth = 0;
+  int16_t PeakWidthInt = 0;
+  bool PeakWidthFoundFlag = false;
+  int16_t Foundwidth = 0;
+  int16_t NPeaksFound = 0;
+  VbArray<float> WilsonRegionStart, WilsonRegionEnd, WilsonRegionCentroid, WilsonRegionMeasured,
+      WilsonRegionCalculated;
+  VbArray<double> WilsonRegionLnRatio, WilsonRegionS2;
+  double PeakMaxIntensity = 0;
+  static PeaksImage FromState();
+  void Install() const;
+};
+
+// Extra peaks of the fit model ([ManualPeaksInFitting] and [AmorphousPeaksInFitting]).
+struct FitPeaksImage {
+  int16_t Count = 0;
+  VbArray<double> Positions, Widths, Values;
+  VbArray<bool> IncludeFlags;
+};
+
+// The per-marker width formulas and their limits.
+struct WidthFormulaImage {
+  VbArray<double> P1, P2, P3, P4;
+  VbArray<double> Limits[8];
+  static WidthFormulaImage FromState();
+  void Install() const;
+};
+
+// The markers ([Markers]).
+struct MarkersImage {
+  int16_t NMarkers = 0;
+  bool MarkersFromProject = false, NewMarkerFlag = false, ShowMarkers = false;
+  VbArray<MarkerRecord> Markers{1, kMaxMarkers};
+  VbArray<CrystalStructure> MarkerStructures{1, kMaxMarkers};
+  VbArray<PropertiesOfACurve> MarkerProperties{1, kMaxMarkers};
+  VbArray<double> StrongLineWidth{1, kMaxMarkers}, WeightOfGauss{1, kMaxMarkers};
+  static MarkersImage FromState();
+  void Install() const;
+};
+
+// The compare memories ([Memories]).
+struct MemoriesImage {
+  int16_t NCompareMemories = 0, NextCompareMemory = 1;
+  bool CompareMemoryFree = true, ShowCompareMemories = false;
+  std::string CopyFrom;
+  int16_t CompareRdim = 0;
+  VbArray<std::string> MemoryTitle{1, 5}, MemoryName{1, 5};
+  VbArray<int16_t> NPointsInMemory{1, 5};
+  VbArray<double> MemoryMax{1, 5}, MemoryMin{1, 5};
+  VbArray<PropertiesOfACurve> MemoryProperties{1, 5};
+  VbArray2<double> CompareX, CompareI, CompareSigma;
+  static MemoriesImage FromState();
+  void Install() const;
+};
+
+// The direct-space memories ([DSMemories]).
+struct DSMemoriesImage {
+  double RNull = 0, RoNull = 0;
+  VbArray2<double> R, Values;
+  VbArray<std::string> Names, Descriptions, Titles;
+  VbArray<bool> Used;
+  VbArray<double> RStep, MinValue, MaxValue;
+  int16_t SourceMemory = 0, LinearStartMemory = 0, PairCorrelationMemory = 0, RDFMemory = 0;
+  double wGaussPar = 0;
+  bool showWindow = false;  // the block was read past its memory lines
+  static DSMemoriesImage FromState();
+  void Install() const;
+};
+
+// Everything the blocks of this file read, waiting to be installed.
+struct PhaseBlocksImage {
+  // The channel counts that the distribution blocks read before (unset: the present ones).
+  std::optional<int16_t> Rdim, CompareRdim;
+  std::optional<PeaksImage> peaks;
+  std::optional<FitPeaksImage> manualPeaks, amorphousPeaks;
+  std::optional<WidthFormulaImage> widths;
+  std::optional<MarkersImage> markers;
+  std::optional<MemoriesImage> memories;
+  std::optional<DSMemoriesImage> dsMemories;
+
+  int16_t PresentRdim() const;
+  int16_t PresentCompareRdim() const;
+  void Install() const;
+};
+
+// The nested blocks.
+void SaveStructureBlock(ProjectWriter& w, const CrystalStructure& s);
+void DecodeStructure(BlockReader& b, CrystalStructure& s);
+void SavePropertiesOfACurve(ProjectWriter& w, const PropertiesOfACurve& p);
+void DecodePropertiesOfACurve(BlockReader& b, PropertiesOfACurve& p);
+
+// The writers, each writing its block whatever the state (the callers test the conditions).
+void SavePeaks(ProjectWriter& w);
+void SaveManualPeaksInFitting(ProjectWriter& w);
+void SaveAmorphousPeaksInFitting(ProjectWriter& w);
+void SaveMarkers(ProjectWriter& w);
+void SaveMemories(ProjectWriter& w);
+void SaveDSMemories(ProjectWriter& w);
+// The blocks of this file that the distribution part of a project holds, in their order
+// and under their conditions: the peaks, the markers, the memories.
+void SavePhaseBlocks(ProjectWriter& w);
+
+// Reads the block whose block line was just taken, when it is one of this file's;
+// false for another keyword. Raises ProjectReadError for a damaged block.
+bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksImage& into);
+
+// The four width-formula arrays follow the marker count: released for 0, (1, 0, 1, 0) for
+// one marker, grown or shrunk keeping their values otherwise.
+void ResizeMarkerFitArrays(VbArray<double>& p1, VbArray<double>& p2, VbArray<double>& p3, VbArray<double>& p4,
+                           int16_t count);
+void ResizeMarkerFitArrays(int16_t count);
+
+// The distinct structure names of the markers, in order of first use.
+void CollectMarkerStructures();
+
+}  // namespace qv

@@ -1,0 +1,607 @@
+// The project blocks of the phase analysis: markers with their structures, peaks and
+// compare memories read back as they were written, and a damaged block is refused while
+// the state stays as it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+
+#include "phases/MarkerList.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectPhaseBlocks.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/MarkerState.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
+#include "support/ScriptedTest.h"
+
+namespace qv::test {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
+
+// A structure with every list filled and awkward values.
+CrystalStructure OddStructure(const std::string& name) {
+  CrystalStructure s;
+  s.Name = name;
+  s.RefinementChangedFlag = true;
+  s.StructureDefined = true;
+  s.CrystalSystem = kCubic;
+  s.BravaisName = "Cubic";
+  s.Centering = "F";
+  for (int i = 1; i <= 3; ++i) {
+    s.aCell(i) = 0.1 + 0.2 * i;
+    s.aCell(i + 3) = 90;
+    s.ReciprocalCell(i) = 1.0 / 3.0 + i;
+  }
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 3; ++c) {
+      s.MetricMatrix(r, c) = r == c ? 16.6 : 1e-300;
+      s.InverseMetricMatrix(r, c) = r == c ? 1 / 16.6 : -0.0;
+    }
+  s.VolumeSquared = kNaN;
+  s.Volume = std::numeric_limits<double>::infinity();
+  s.SGSymbol = "F m -3 m";
+  s.SGNumber = 225;
+  s.SGMin = 195;
+  s.NWyckoff = 2;
+  s.WyckoffLabels.ReDim(0, 2);
+  s.WyckoffLabels[1] = "192 l";
+  s.WyckoffLabels[2] = "4 a";
+  s.NGenerated = 2;
+  s.GeneratedPositions.ReDim(0, 3, 0, 2);
+  s.GeneratedPositions(1, 2) = 0.5;
+  s.GeneratedPositions(3, 2) = 0.1 + 0.2;
+  s.SelectedLongindex = 1;
+  s.ManualCompositionFlag = true;
+  s.NElements = 1;
+  s.EleSymbol.ReDim(1, 1);
+  s.EleZ.ReDim(1, 1);
+  s.EleAtomsInCell.ReDim(1, 1);
+  s.EleAtFraction.ReDim(1, 1);
+  s.EleSymbol[1] = "O ";
+  s.EleZ[1] = 8;
+  s.EleAtomsInCell[1] = 4;
+  s.EleAtFraction[1] = 0.1f;
+  s.CumulAt = 4;
+  s.AtomDensity = 0.1 + 0.2;
+  s.CellMass = 64;
+  s.EditedFlag = false;
+  s.NPositions = 2;
+  for (auto* a : {&s.AtomNumber, &s.AtomZ, &s.EleComboIndex, &s.WyckoffComboIndex, &s.Multiplicity}) a->ReDim(1, 3);
+  for (auto* a : {&s.Occupancy, &s.xPos, &s.yPos, &s.zPos, &s.u2Atom, &s.uAtom}) a->ReDim(1, 3);
+  s.AtomSymbol.ReDim(1, 3);
+  s.WyckoffLabel.ReDim(1, 3);
+  for (int i = 1; i <= 2; ++i) {
+    s.AtomNumber[i] = 1;
+    s.AtomSymbol[i] = "O";
+    s.Occupancy[i] = 0.1 + 0.2;
+    s.WyckoffLabel[i] = "4 a";
+    s.xPos[i] = 0.5 * (i - 1);
+    s.u2Atom[i] = 1e-300;
+    s.uAtom[i] = 1e-150;
+    s.AtomZ[i] = 8;
+    s.Multiplicity[i] = 4;
+  }
+  s.UniqueAxisFlag = 1;
+  s.CellChoiceFlag = -32768;
+  s.PositionsRefinedFlag = true;
+  s.ThermalRefinedFlag = true;
+  return s;
+}
+
+void ExpectSameStructure(const CrystalStructure& a, const CrystalStructure& b) {
+  EXPECT_EQ(a.Name, b.Name);
+  EXPECT_EQ(a.RefinementChangedFlag, b.RefinementChangedFlag);
+  EXPECT_EQ(a.StructureDefined, b.StructureDefined);
+  EXPECT_EQ(a.CrystalSystem, b.CrystalSystem);
+  EXPECT_EQ(a.BravaisName, b.BravaisName);
+  EXPECT_EQ(a.Centering, b.Centering);
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_TRUE(Same(a.aCell(i), b.aCell(i)));
+    EXPECT_TRUE(Same(a.ReciprocalCell(i), b.ReciprocalCell(i)));
+  }
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 3; ++c) {
+      EXPECT_TRUE(Same(a.MetricMatrix(r, c), b.MetricMatrix(r, c)));
+      EXPECT_TRUE(Same(a.InverseMetricMatrix(r, c), b.InverseMetricMatrix(r, c)));
+    }
+  EXPECT_TRUE(Same(a.VolumeSquared, b.VolumeSquared));
+  EXPECT_TRUE(Same(a.Volume, b.Volume));
+  EXPECT_EQ(a.SGSymbol, b.SGSymbol);
+  EXPECT_EQ(a.SGNumber, b.SGNumber);
+  EXPECT_EQ(a.SGMin, b.SGMin);
+  ASSERT_EQ(a.NWyckoff, b.NWyckoff);
+  for (long i = 1; i <= a.NWyckoff; ++i) EXPECT_EQ(a.WyckoffLabels[i], b.WyckoffLabels[i]);
+  ASSERT_EQ(a.NGenerated, b.NGenerated);
+  for (long j = 1; j <= a.NGenerated; ++j)
+    for (int k = 1; k <= 3; ++k) EXPECT_TRUE(Same(a.GeneratedPositions(k, j), b.GeneratedPositions(k, j)));
+  EXPECT_EQ(a.ManualCompositionFlag, b.ManualCompositionFlag);
+  ASSERT_EQ(a.NElements, b.NElements);
+  for (long k = 1; k <= a.NElements; ++k) {
+    EXPECT_EQ(a.EleSymbol[k], b.EleSymbol[k]);
+    EXPECT_EQ(a.EleZ[k], b.EleZ[k]);
+    EXPECT_EQ(a.EleAtFraction[k], b.EleAtFraction[k]);
+  }
+  EXPECT_TRUE(Same(a.AtomDensity, b.AtomDensity));
+  EXPECT_EQ(a.EditedFlag, b.EditedFlag);
+  ASSERT_EQ(a.NPositions, b.NPositions);
+  for (long i = 1; i <= a.NPositions; ++i) {
+    EXPECT_EQ(a.AtomSymbol[i], b.AtomSymbol[i]);
+    EXPECT_TRUE(Same(a.Occupancy[i], b.Occupancy[i]));
+    EXPECT_TRUE(Same(a.xPos[i], b.xPos[i]));
+    EXPECT_TRUE(Same(a.u2Atom[i], b.u2Atom[i]));
+    EXPECT_EQ(a.Multiplicity[i], b.Multiplicity[i]);
+  }
+  EXPECT_EQ(a.UniqueAxisFlag, b.UniqueAxisFlag);
+  EXPECT_EQ(a.CellChoiceFlag, b.CellChoiceFlag);
+  EXPECT_EQ(a.PositionsRefinedFlag, b.PositionsRefinedFlag);
+  EXPECT_EQ(a.OccupancyRefinedFlag, b.OccupancyRefinedFlag);
+  EXPECT_EQ(a.ThermalRefinedFlag, b.ThermalRefinedFlag);
+}
+
+class ProjectPhaseBlocksTest : public ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    CurrentPictureInfo = PictureInfo{};
+    InitKeyWords();
+    Clear();
+    ChartInUseFlag = true;
+  }
+  void TearDown() override {
+    Clear();
+    ChartInUseFlag = false;
+    CurrentPictureInfo = PictureInfo{};
+    ScriptedTest::TearDown();
+  }
+  static void Clear() {
+    NMarkers = 0;
+    Markers = VbArray<MarkerRecord>(1, kMaxMarkers);
+    MarkerStructures = VbArray<CrystalStructure>(1, kMaxMarkers);
+    MarkerProperties = VbArray<PropertiesOfACurve>(1, kMaxMarkers);
+    NMarkerStructureNames = 0;
+    ShowMarkers = false;
+    MarkersFromProject = false;
+    ResizeMarkerFitArrays(0);
+  }
+
+  // A marker from a marker file and a computed one with texture.
+  static void FillTwoMarkers() {
+    NMarkers = 2;
+    MarkerRecord& file = Markers[1];
+    file.Name = "Al2O3, \"corundum\" [file]";
+    file.Source = "EDM";
+    ResizePhaseArrays(file, 2);
+    file.DIndexMax = 2;
+    for (int k = 1; k <= 2; ++k) {
+      file.Q1pernm[k] = 10.0 * k + 0.1 + 0.2;
+      file.Position[k] = 100 + k;
+      file.d[k] = 2.0 / k;
+      file.Intensity[k] = 100.0 / k;
+      file.Label[k] = k == 1 ? "[012]" : "Müller ±5°";
+      file.Multiplicity[k] = static_cast<int16_t>(6 * k);
+    }
+    file.GrainSize = 0;  // a marker file leaves it at 0
+    MarkerRecord& calc = Markers[2];
+    calc.Name = "Au_Random";
+    calc.Source = "OnTheFly";
+    ResizePhaseArrays(calc, 1);
+    calc.DIndexMax = 1;
+    calc.Q1pernm[1] = 26.7;
+    calc.Position[1] = 251.6;
+    calc.d[1] = 2.355;
+    calc.Intensity[1] = 100;
+    calc.Label[1] = "(1 1 1):Au_Random";
+    calc.Multiplicity[1] = 8;
+    calc.NEle_Marker = 1;
+    ResizePhaseElements(calc, 1);
+    calc.Ele_Z_Marker[1] = 79;
+    calc.Ele_minusBinDW_Marker[1] = -0.5;
+    calc.NOcc_Marker = 1;
+    ResizePhaseOccupancies(calc, 1);
+    calc.Occ_Marker[1] = 0.75f;
+    calc.UnitCellMaxAbsIntensity = 1e-300;
+    calc.MaxAbsIntensityLine = 1;
+    calc.DynamicCorrected = true;
+    calc.dMultiplier = "d";
+    calc.WilsonWeight = 0.1f;
+    calc.SpareFactor = -1;
+    calc.weight = 0.1 + 0.2;
+    calc.RelativeAmount = 0.5f;
+    calc.SpareFlag = true;
+    calc.TexturedFlag = true;
+    calc.TextureAxishkl = {0, 1, 1, 1};
+    calc.TextureAxispqr = {0, 1, 1, -1};
+    calc.NTextureAxes = 2;
+    calc.TextureAxeshkl.ReDim(1, 2);
+    calc.TextureAxesuvw.ReDim(1, 2);
+    calc.TextureAxeshkl[2] = {-1, 1, 1};
+    calc.TextureAxesuvw[2] = {1, -1, 32767};
+    calc.GrainSize = 150;
+    MarkerStructures[2] = OddStructure("Au, \"gold\"");
+    MarkerProperties[2].Legend = "gold, \"fcc\"";
+    MarkerProperties[2].Red = 250;
+    MarkerProperties[2].PenStyle = 3;
+    MarkerProperties[2].Width = 0.1f;
+    MarkerProperties[2].Text3 = "x";
+    StrongLineWidth[2] = 0.1 + 0.2;
+    WeightOfGauss[2] = kNaN;
+    ShowMarkers = true;
+    MarkersFromProject = false;
+    NewMarkerFlag = true;
+  }
+
+  static ProjectImage Read(const std::string& text) {
+    ProjectImage image = ProjectImage::FromState(true);
+    ReadProjectText(text, "m.qve", image);
+    return image;
+  }
+};
+
+TEST_F(ProjectPhaseBlocksTest, MarkersAndTheirStructuresReadBackAsWrittenAndWriteAgainByteForByte) {
+  FillTwoMarkers();
+  const auto markers = Markers;
+  const auto structures = MarkerStructures;
+  const std::string text = ProjectText();
+  ASSERT_NE(text.find("\"[Markers]\""), std::string::npos);
+
+  ProjectImage image = Read(text);
+  // Nothing in the state changed while reading.
+  EXPECT_EQ(NMarkers, 2);
+  Clear();
+  image.Install();
+
+  ASSERT_EQ(NMarkers, 2);
+  EXPECT_TRUE(ShowMarkers);
+  EXPECT_TRUE(NewMarkerFlag);
+  for (int i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    const MarkerRecord &a = Markers[i], &b = markers[i];
+    EXPECT_EQ(a.Name, b.Name);
+    EXPECT_EQ(a.Source, b.Source);
+    ASSERT_EQ(a.DIndexMax, b.DIndexMax);
+    for (long k = 1; k <= a.DIndexMax; ++k) {
+      EXPECT_TRUE(Same(a.Q1pernm[k], b.Q1pernm[k]));
+      EXPECT_EQ(a.Position[k], b.Position[k]);
+      EXPECT_EQ(a.Label[k], b.Label[k]);
+      EXPECT_EQ(a.Multiplicity[k], b.Multiplicity[k]);
+    }
+    EXPECT_EQ(a.NEle_Marker, b.NEle_Marker);
+    EXPECT_EQ(a.NOcc_Marker, b.NOcc_Marker);
+    EXPECT_TRUE(Same(a.UnitCellMaxAbsIntensity, b.UnitCellMaxAbsIntensity));
+    EXPECT_EQ(a.dMultiplier, b.dMultiplier);
+    EXPECT_TRUE(Same(a.weight, b.weight));
+    EXPECT_EQ(a.SpareFlag, b.SpareFlag);
+    EXPECT_EQ(a.TexturedFlag, b.TexturedFlag);
+    EXPECT_EQ(a.TextureAxispqr, b.TextureAxispqr);
+    ASSERT_EQ(a.NTextureAxes, b.NTextureAxes);
+    ExpectSameStructure(MarkerStructures[i], structures[i]);
+  }
+  EXPECT_EQ(Markers[2].Ele_Z_Marker[1], 79);
+  EXPECT_EQ(Markers[2].Occ_Marker[1], 0.75f);
+  EXPECT_EQ(Markers[2].TextureAxesuvw[2].c, 32767);
+  EXPECT_EQ(Markers[2].TextureAxeshkl[2].a, -1);
+  // A grain size of 0 (a marker file's) reads as 200.
+  EXPECT_EQ(Markers[1].GrainSize, 200);
+  EXPECT_EQ(Markers[2].GrainSize, 150);
+  EXPECT_EQ(MarkerProperties[2].Legend, "gold, \"fcc\"");
+  EXPECT_EQ(MarkerProperties[2].Width, 0.1f);
+  EXPECT_EQ(MarkerProperties[2].Text3, "x");
+  EXPECT_TRUE(Same(StrongLineWidth[2], 0.1 + 0.2));
+  EXPECT_TRUE(std::isnan(WeightOfGauss[2]));
+  // The blank record of the file marker and the computed one's structure.
+  ASSERT_EQ(NMarkerStructureNames, 2);
+  EXPECT_EQ(MarkerStructureNames[1], "");
+  EXPECT_EQ(MarkerStructureNames[2], "Au, \"gold\"");
+  // The width formulas follow the marker count.
+  EXPECT_EQ(MarkerWidthParameter1.UBound(), 2);
+
+  // The grain size read as 200 is what a second write holds; all else byte for byte.
+  Markers[1].GrainSize = 0;
+  EXPECT_EQ(ProjectText(), text);
+}
+
+TEST_F(ProjectPhaseBlocksTest, TheMarkerBlockHasItsLayout) {
+  FillTwoMarkers();
+  std::vector<std::string> lines;
+  std::istringstream in(ProjectText());
+  for (std::string l; std::getline(in, l);) lines.push_back(l.substr(0, l.size() - 1));
+  const auto at = [&](const std::string& l, size_t from = 0) {
+    return static_cast<long>(std::find(lines.begin() + static_cast<long>(from), lines.end(), l) - lines.begin());
+  };
+  const long start = at("\"[Markers]\"");
+  ASSERT_LT(start, static_cast<long>(lines.size()));
+  EXPECT_EQ(lines[start + 1], "2");
+  EXPECT_EQ(lines[start + 4], "10");
+  // The blank structure of the file marker: 61 items between its block lines.
+  EXPECT_EQ(lines[start + 5], "\"[Structure]\"");
+  EXPECT_EQ(at("\"[Structure End]\"") - start - 5 - 1, 61);
+  // Its PropertiesOfACurve blocks hold 9 lines each; the colour on one line.
+  const long props = at("\"[PropertiesOfACurve]\"");
+  EXPECT_EQ(at("\"[PropertiesOfACurve End]\"") - props - 1, 9);
+  EXPECT_EQ(lines[props + 1], "0,0,0");
+  // Only the computed marker has the element and occupancy lines; 79 is its element.
+  EXPECT_LT(at("79"), at("\"[Markers End]\""));
+}
+
+TEST_F(ProjectPhaseBlocksTest, EarlyEndsAndOddCountsOfTheMarkerBlock) {
+  // The block ends right after the count: blank markers, one structure name (the empty one).
+  ProjectImage image = Read("\"[Markers]\"\r\n3\r\n\"[Markers End]\"\r\n");
+  image.Install();
+  EXPECT_EQ(NMarkers, 3);
+  EXPECT_EQ(Markers[3].Name, "");
+  EXPECT_EQ(NMarkerStructureNames, 1);
+
+  // Another slot count: one message, the block reads on.
+  FillTwoMarkers();
+  std::string text = ProjectText();
+  const size_t slots = text.find("\r\n10\r\n\"[Structure]\"");
+  ASSERT_NE(slots, std::string::npos);
+  text.replace(slots, 6, "\r\n8\r\n");
+  plat.AnswerMsgBox(MsgResult::OK, "Number of maximum allowed elements is different");
+  Clear();
+  Read(text).Install();
+  EXPECT_EQ(NMarkers, 2);
+  EXPECT_EQ(Markers[2].Label[1], "(1 1 1):Au_Random");
+}
+
+TEST_F(ProjectPhaseBlocksTest, ADamagedMarkerBlockIsRefusedAndTheStateStays) {
+  FillTwoMarkers();
+  const std::string good = ProjectText();
+  const size_t markers = good.find("\"[Markers]\"");
+  const std::string head = good.substr(0, markers);
+  const std::string block = good.substr(markers);
+  const auto replaced = [&](const std::string& what, const std::string& by) {
+    std::string t = block;
+    const size_t at = t.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    return head + t.replace(at, what.size(), by);
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"cut inside the block", head + block.substr(0, block.size() / 2), "NextLineIsDataOrEndORError"},
+      {"too many markers", replaced("\"[Markers]\"\r\n2", "\"[Markers]\"\r\n11"), "occurred in DecodeMarkers"},
+      {"no markers", replaced("\"[Markers]\"\r\n2", "\"[Markers]\"\r\n0"), "occurred in DecodeMarkers"},
+      {"a line count past the file", replaced("\"EDM\"\r\n0\r\n0\r\n0\r\n1\r\n2\r\n", "\"EDM\"\r\n0\r\n0\r\n0\r\n1\r\n6000\r\n"),
+       "occurred in DecodeMarkers"},
+      {"a text where a number is", replaced("\"EDM\"\r\n0", "\"EDM\"\r\n\"x\""), "occurred in DecodeMarkers"},
+      {"data where the structure is", replaced("10\r\n\"[Structure]\"", "10\r\n5"), "DecodeMarkers-DecodeStructure"},
+      {"a damaged structure", replaced("\"F m -3 m\"\r\n225", "\"F m -3 m\"\r\n\"[File]\""),
+       "corrupted structure data for Markers"},
+      {"a label count past the file", replaced("195\r\n#FALSE#\r\n2", "195\r\n#FALSE#\r\n32767"), "DecodeStructure"},
+      {"data where the drawing is", replaced("#TRUE#\r\n\"[PropertiesOfACurve]\"", "#TRUE#\r\n7"),
+       "DecodeMarkers-DecodePropertiesOfACurve"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjectImage image = ProjectImage::FromState(true);
+    try {
+      ReadProjectText(c.text, "m.qve", image);
+      ADD_FAILURE() << "accepted";
+    } catch (const ProjectReadError& e) {
+      EXPECT_NE((e.reader + e.frame).find(c.message), std::string::npos) << e.reader << " / " << e.frame;
+      EXPECT_NE(e.frame.find("m.qve, line "), std::string::npos) << e.frame;
+      EXPECT_NE(e.frame.find("block [Markers]"), std::string::npos) << e.frame;
+    }
+    EXPECT_EQ(NMarkers, 2);
+    EXPECT_EQ(Markers[1].Name, "Al2O3, \"corundum\" [file]");
+  }
+  // A computed marker at the end whose structure has no name.
+  MarkerStructures[2].Name.clear();
+  ProjectImage image = ProjectImage::FromState(true);
+  try {
+    ReadProjectText(ProjectText(), "m.qve", image);
+    ADD_FAILURE() << "accepted";
+  } catch (const ProjectReadError& e) {
+    EXPECT_EQ(e.reader, "Invalid data: Structure-name is empty");
+  }
+}
+
+
+// The peak search's result, the manual and amorphous peaks and three compare memories.
+class ProjectPeaksAndMemoriesTest : public ProjectPhaseBlocksTest {
+ protected:
+  void SetUp() override {
+    ProjectPhaseBlocksTest::SetUp();
+    keptRdim = Rdim;
+    keptCompareRdim = CompareRdim;
+    Rdim = 4;
+    CompareRdim = 6;
+    MemoryProperties = VbArray<PropertiesOfACurve>(1, 5);
+  }
+  void TearDown() override {
+    IdentifiedPeakCount = 0;
+    NPeaksInTable = 0;
+    NAmorphousPeaks = 0;
+    NPeaksFound = 0;
+    NCompareMemories = 0;
+    NextCompareMemory = 1;
+    ManualPeakPositions.Erase();
+    Rdim = keptRdim;
+    CompareRdim = keptCompareRdim;
+    ProjectPhaseBlocksTest::TearDown();
+  }
+  static void FillPeaks() {
+    PeaksIdentified = true;
+    PeakSearchedDistr = "Gross from Corrected";
+    ShowFiltered = true;
+    for (auto* a : {&FirstDifference, &Filtered, &SigmaOfFiltered}) a->ReDim(1, 4);
+    Filtered[4] = 0.1 + 0.2;
+    SigmaOfFiltered[1] = kNaN;
+    IdentifiedPeakCount = 2;
+    PeakTable[2] = 12.5;
+    PeakHeights[2] = 1e-300;
+    PeakTable[5] = 30;
+    PeakHeights[5] = 77;
+    NPeaksInTable = 1;
+    ValleyTable[2] = 20;
+    ValleyHeights[2] = -32768;
+    NPeaksFound = 1;
+    for (auto* a : {&WilsonRegionStart, &WilsonRegionEnd, &WilsonRegionCentroid, &WilsonRegionMeasured,
+                    &WilsonRegionCalculated})
+      a->ReDim(1, 1);
+    WilsonRegionLnRatio.ReDim(1, 1);
+    WilsonRegionS2.ReDim(1, 1);
+    WilsonRegionCentroid[1] = 0.1f;
+    WilsonRegionS2[1] = 0.1 + 0.2;
+    PeakMaxIntensity = 77;
+    for (auto* a : {&ManualPeakPositions, &ManualPeakWidths, &ManualPeakValues}) a->ReDim(1, 2);
+    ManualPeakIncludeFlags.ReDim(1, 2);
+    ManualPeakPositions[2] = 30;
+    ManualPeakIncludeFlags[2] = true;
+    NAmorphousPeaks = 1;
+    for (auto* a : {&AmorphousPeakPositions, &AmorphousPeakWidths, &AmorphousPeakAreas}) a->ReDim(1, 1);
+    AmorphousPeakIncludeFlags.ReDim(1, 1);
+    AmorphousPeakAreas[1] = 1e300;
+  }
+  // Three memories of 6, 3 and 0 points.
+  static void FillMemories() {
+    NCompareMemories = 3;
+    NextCompareMemory = 4;
+    CompareMemoryFree = true;
+    ShowCompareMemories = true;
+    CopyFrom = "Net";
+    CompareX.ReDim(1, 6, 1, 3);
+    CompareI.ReDim(1, 6, 1, 3);
+    CompareSigma.ReDim(1, 6, 1, 3);
+    const int16_t points[] = {6, 3, 0};
+    for (int m = 1; m <= 3; ++m) {
+      MemoryTitle[m] = "[mem " + std::to_string(m) + "], \"t\"";
+      MemoryName[m] = "Gross";
+      NPointsInMemory[m] = points[m - 1];
+      MemoryMax[m] = 10.0 * m;
+      MemoryMin[m] = -0.1 - 0.2;
+      for (int p = 1; p <= points[m - 1]; ++p) {
+        CompareX(p, m) = 0.1 * p;
+        CompareI(p, m) = 100.0 * m + p;
+        CompareSigma(p, m) = 1.0 / (p + m);
+      }
+    }
+    MemoryProperties[2].Legend = "second";
+    MemoryProperties[2].PenStyle = 2;
+  }
+  int16_t keptRdim = 0, keptCompareRdim = 0;
+};
+
+TEST_F(ProjectPeaksAndMemoriesTest, PeaksAndMemoriesReadBackAsWrittenAndWriteAgainByteForByte) {
+  FillPeaks();
+  FillMemories();
+  const auto compareSigma = CompareSigma;
+  const std::string text = ProjectText();
+  for (const char* block : {"\"[Peaks]\"", "\"[ManualPeaksInFitting]\"", "\"[AmorphousPeaksInFitting]\"",
+                            "\"[Memories]\""})
+    EXPECT_NE(text.find(block), std::string::npos) << block;
+  ProjectImage image = Read(text);
+
+  // A reset state takes what was read.
+  IdentifiedPeakCount = 0;
+  NPeaksInTable = 0;
+  PeakTable.Fill(0);
+  Filtered.Erase();
+  NAmorphousPeaks = 0;
+  NCompareMemories = 0;
+  CompareSigma.Erase();
+  MemoryTitle[2].clear();
+  image.Install();
+
+  EXPECT_EQ(IdentifiedPeakCount, 2);
+  EXPECT_EQ(PeakSearchedDistr, "Gross from Corrected");
+  EXPECT_TRUE(ShowFiltered);
+  EXPECT_TRUE(Same(Filtered[4], 0.1 + 0.2));
+  EXPECT_TRUE(std::isnan(SigmaOfFiltered[1]));
+  // Each peak's three cells are rebuilt from its middle one.
+  EXPECT_EQ(PeakTable[4], 30 - 0.01);
+  EXPECT_EQ(PeakTable[6], 30 + 0.01);
+  EXPECT_EQ(PeakHeights[2], 1e-300);
+  EXPECT_EQ(NPeaksInTable, 1);
+  EXPECT_EQ(ValleyHeights[2], -32768);
+  EXPECT_EQ(WilsonRegionCentroid[1], 0.1f);
+  EXPECT_TRUE(Same(WilsonRegionS2[1], 0.1 + 0.2));
+  EXPECT_EQ(ManualPeakPositions[2], 30);
+  EXPECT_TRUE(ManualPeakIncludeFlags[2]);
+  EXPECT_EQ(NAmorphousPeaks, 1);
+  EXPECT_EQ(AmorphousPeakAreas[1], 1e300);
+
+  ASSERT_EQ(NCompareMemories, 3);
+  EXPECT_EQ(NextCompareMemory, 4);
+  EXPECT_EQ(CopyFrom, "Net");
+  EXPECT_EQ(MemoryTitle[2], "[mem 2], \"t\"");
+  EXPECT_EQ(NPointsInMemory[1], 6);
+  EXPECT_EQ(NPointsInMemory[3], 0);
+  EXPECT_TRUE(Same(MemoryMin[1], -0.1 - 0.2));
+  EXPECT_EQ(CompareI(3, 2), 203);
+  EXPECT_TRUE(Same(CompareX(6, 1), 0.1 * 6));
+  EXPECT_TRUE(Same(CompareSigma(3, 2), compareSigma(3, 2)));
+  EXPECT_EQ(MemoryProperties[2].Legend, "second");
+  EXPECT_EQ(MemoryProperties[2].PenStyle, 2);
+  EXPECT_EQ(ProjectText(), text);
+}
+
+TEST_F(ProjectPeaksAndMemoriesTest, PeakAndMemoryBlocksThatDoNotFitAreRefusedOrCutBack) {
+  FillPeaks();
+  FillMemories();
+  const std::string text = ProjectText();
+  const auto replaced = [&](const std::string& what, const std::string& by) {
+    std::string t = text;
+    const size_t at = t.find(what);
+    EXPECT_NE(at, std::string::npos) << what;
+    return t.replace(at, what.size(), by);
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;  // in the reader's message or the frame's
+    const char* block;
+  };
+  const std::vector<Case> cases = {
+      {"other point count than the distributions", replaced("#FALSE#\r\n4\r\n0,0,NaN", "#FALSE#\r\n5\r\n0,0,NaN"),
+       "Contradictory information about the number of points", "block [Peaks]"},
+      {"no peaks", replaced("\r\n2\r\n12.5,", "\r\n0\r\n12.5,"), "unfinished keyword-block", "block [Peaks]"},
+      {"more peaks than the table holds", replaced("\r\n2\r\n12.5,", "\r\n6861\r\n12.5,"), "occurred in DecodePeaks",
+       "block [Peaks]"},
+      {"manual peaks past the file", replaced("[ManualPeaksInFitting]\"\r\n2", "[ManualPeaksInFitting]\"\r\n3000"),
+       "occurred in DecodeManualPeaksInFitting", "block [ManualPeaksInFitting]"},
+      {"more memories than slots", replaced("[Memories]\"\r\n5\r\n3", "[Memories]\"\r\n5\r\n6"),
+       "occurred in DecodeMemories", "block [Memories]"},
+      {"data where a drawing is", replaced("\"[PropertiesOfACurve]\"\r\n0,0,0", "7\r\n0,0,0"),
+       "DecodeMemories-DecodePropertiesOfACurve", "block [Memories]"},
+      {"cut among the memories' points", text.substr(0, text.find("\"[PropertiesOfACurve]\"") - 20),
+       "Input past end of file", "block [Memories]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProjectImage image = ProjectImage::FromState(true);
+    try {
+      ReadProjectText(c.text, "p.qve", image);
+      ADD_FAILURE() << "accepted";
+    } catch (const ProjectReadError& e) {
+      EXPECT_NE((e.reader + e.frame).find(c.message), std::string::npos) << e.reader << " / " << e.frame;
+      EXPECT_NE(e.frame.find(c.block), std::string::npos) << e.frame;
+    }
+  }
+
+  // A memory with more points than the memories hold: it and the later ones are dropped
+  // with a message, the first stays.
+  const std::string wider = replaced("\"[mem 2], \"\"t\"\"\"\r\n3\r\n", "\"[mem 2], \"\"t\"\"\"\r\n7\r\n");
+  plat.AnswerMsgBox(MsgResult::OK, "Rdim_comp(2) is larger than Rdim_max in DecodeMemories");
+  ProjectImage image = Read(wider);
+  ASSERT_TRUE(image.phases.memories);
+  EXPECT_EQ(image.phases.memories->NCompareMemories, 1);
+  EXPECT_EQ(image.phases.memories->NextCompareMemory, 2);
+  EXPECT_EQ(image.phases.memories->NPointsInMemory[2], 0);
+  EXPECT_EQ(image.phases.memories->NPointsInMemory[1], 6);
+  EXPECT_TRUE(image.phases.memories->ShowCompareMemories);
+}
+}  // namespace
+}  // namespace qv::test
