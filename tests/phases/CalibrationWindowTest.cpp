@@ -211,6 +211,22 @@ TEST_F(CalibrationWindow, MarkerLineRecoversTheCameraConstant) {
   EXPECT_TRUE(w->isEnabled());
 }
 
+TEST_F(CalibrationWindow, MarkerLinesFollowTheSampleInformation) {
+  OpenGoldPattern("1000");
+  AddGold();
+  const MarkerRecord& m = Markers(1);
+  const auto radii = GoldRadii();
+  MenuItem(w, "mnuEditSampleInfo")->trigger();
+  fSampleInfo->TxtL->setText("1100");
+  for (long k = 1; k <= 5; ++k) {
+    EXPECT_NEAR(m.Position(k), 1.1 * radii[size_t(k - 1)], 1e-6) << k;
+    EXPECT_EQ(m.x0(k), m.Position(k)) << k;
+  }
+  fSampleInfo->TxtL->setText("1000");
+  fSampleInfo->CmdOKSample->click();
+  EXPECT_NEAR(m.Position(5), radii[4], 1e-6);
+}
+
 TEST_F(CalibrationWindow, CompareMemoryRestoresTheCalibrationItWasStoredWith) {
   OpenGoldPattern("1000");
   ChartItem("mnuDistributionGross")->trigger();
