@@ -20,7 +20,6 @@
 #include "chart/DistributionWindowLogic.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
-#include "common/NumberText.h"
 #include "common/PatternGeometry.h"
 #include "crystal/StructureFile.h"
 #include "distribution/CompareMemories.h"
@@ -193,9 +192,14 @@ TEST_F(CalibrationWindow, MarkerLineRecoversTheCameraConstant) {
   EXPECT_TRUE(x.CameraLengthValidFlag);
   EXPECT_DOUBLE_EQ(x.CameraLength, Llambda() / x.LambdaA);
   EXPECT_NEAR(x.CameraLength, 1000, 2);
-  EXPECT_EQ(fSampleInfo->TxtL->text().toStdString(), FormatNumber(x.CameraLength, "#####00.0"));
-  EXPECT_EQ(fSampleInfo->TxtLlambda->text().toStdString(),
-            NumText(std::floor(Llambda() * 100) / 100));
+  // The camera length with one decimal; the constant cut after the second one.
+  const QString length = fSampleInfo->TxtL->text();
+  EXPECT_NEAR(length.toDouble(), x.CameraLength, 0.05);
+  EXPECT_EQ(length.size() - length.indexOf('.'), 2) << length.toStdString();
+  const double shown = fSampleInfo->TxtLlambda->text().toDouble();
+  EXPECT_LE(shown, Llambda());
+  EXPECT_GT(shown, Llambda() - 0.01);
+  EXPECT_NEAR(shown * 100, std::round(shown * 100), 1e-9);
 
   // Marker lines, axes and the peak list moved with it.
   for (long k = 1; k <= 5; ++k) {
