@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -71,6 +72,7 @@ class CalibrationWindow : public PatternWindowTest {
     CalibrMarkerR = CalibrMeasuredR = 0;
     PeakSearchValleys = nullptr;
     NPeaksFound = 0;
+    HintActiveFlag = false;
   }
   static void ClearMarkers() {
     for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{}, MarkerStructures(i) = CrystalStructure{};
@@ -239,10 +241,13 @@ TEST_F(CalibrationWindow, CompareMemoryRestoresTheCalibrationItWasStoredWith) {
   SetCameraLength("1040");
   ASSERT_NEAR(Llambda(), 1.04 * right, 1e-9);
 
+  HintActiveFlag = true;
   ChartItem("mnuCalibrateByMemory")->trigger();
   EXPECT_TRUE(CalibrToMemoryFlag);
   EXPECT_FALSE(CalibrFlag);
   EXPECT_EQ(fChart->FrmMarker->title(), "Memory");
+  EXPECT_TRUE(fChart->FrmWarn->isVisible());
+  EXPECT_TRUE(fChart->Label1->text().startsWith("Double-click on point in Memory and then double-click"));
   EXPECT_TRUE(ShowCompareMemories);
   EXPECT_FALSE(ShowMarkers);
   // Point 213 of the memory lies at channel 213 under the calibration it was stored with,
@@ -255,6 +260,7 @@ TEST_F(CalibrationWindow, CompareMemoryRestoresTheCalibrationItWasStoredWith) {
   EXPECT_NEAR(CurrentPictureInfo.ExperimentalInfo.CameraLength, 1000, 1e-6);
   EXPECT_EQ(fSampleInfo->TxtL->text(), "1000.0");
   EXPECT_FALSE(CalibrToMemoryFlag);
+  EXPECT_TRUE(fChart->FrmWarn->isVisible());  // the hints come back
 }
 
 TEST_F(CalibrationWindow, RefusalsAndAborts) {
