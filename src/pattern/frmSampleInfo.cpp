@@ -544,6 +544,8 @@ void frmSampleInfo::ShowCalibration() {
     }
   });
   if (ControlEventsEnabled && ChartInUseFlag && CalibrationComplete() && CalcQHook) CalcQHook();
+  if (ControlEventsEnabled && CalibrationComplete() && ImageFilesHooks.RefreshMarkerRSpace)
+    ImageFilesHooks.RefreshMarkerRSpace();
 }
 
 void frmSampleInfo::DataSignChanged(bool positive) {
@@ -568,6 +570,7 @@ void frmSampleInfo::LeavefInfo(int16_t& cancel) {
     AdjustXUnitToCurrentCalibration();
     // A new X unit (R or Q): the axis dialog's limits of the old one no longer fit.
     if (ChartXUnit != unit) XAxisAuto = true;
+    if (CalibrationComplete() && ImageFilesHooks.RefreshMarkerRSpace) ImageFilesHooks.RefreshMarkerRSpace();
     if (ChartInUseFlag) {
       if (CalibrationComplete() && CalcQHook) CalcQHook();
       FillTomb();

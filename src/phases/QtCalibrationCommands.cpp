@@ -171,6 +171,7 @@ void CmdCancelCalibrate_Click() {
 void InstallCalibrationCommands() {
   ChartMenuCommands["mnuCalibrateCamera"] = [](int16_t) { StartMode(false); };
   ChartMenuCommands["mnuCalibrateByMemory"] = [](int16_t) { StartMode(true); };
+  ImageFilesHooks.RefreshMarkerRSpace = [] { RefreshMarkerRSpace(); };
 }
 
 }  // namespace qv

@@ -109,6 +109,8 @@ struct ImageFilesHooksRecord {
   // Distribution window and chart.
   std::function<void()> DisableChart, EnableChart, FocusChart;
   std::function<void()> RefreshShowCheckBoxes, AdjustXUnitToCurrentCalibration;
+  // The marker lines moved to their channels under a changed calibration.
+  std::function<void()> RefreshMarkerRSpace;
   std::function<void()> RedrawChart;  // FillTomb and ShowTomb
   // The legend of the eleven curves that carry the pattern's name.
   std::function<void(const std::string& title)> SetPatternLegends;

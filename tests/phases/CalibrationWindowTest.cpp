@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,7 +21,6 @@
 #include "chart/DistributionWindowLogic.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
-#include "common/NumberText.h"
 #include "common/PatternGeometry.h"
 #include "crystal/StructureFile.h"
 #include "distribution/CompareMemories.h"
@@ -72,6 +72,7 @@ class CalibrationWindow : public PatternWindowTest {
     CalibrMarkerR = CalibrMeasuredR = 0;
     PeakSearchValleys = nullptr;
     NPeaksFound = 0;
+    HintActiveFlag = false;
   }
   static void ClearMarkers() {
     for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{}, MarkerStructures(i) = CrystalStructure{};
@@ -193,9 +194,14 @@ TEST_F(CalibrationWindow, MarkerLineRecoversTheCameraConstant) {
   EXPECT_TRUE(x.CameraLengthValidFlag);
   EXPECT_DOUBLE_EQ(x.CameraLength, Llambda() / x.LambdaA);
   EXPECT_NEAR(x.CameraLength, 1000, 2);
-  EXPECT_EQ(fSampleInfo->TxtL->text().toStdString(), FormatNumber(x.CameraLength, "#####00.0"));
-  EXPECT_EQ(fSampleInfo->TxtLlambda->text().toStdString(),
-            NumText(std::floor(Llambda() * 100) / 100));
+  // The camera length with one decimal; the constant cut after the second one.
+  const QString length = fSampleInfo->TxtL->text();
+  EXPECT_NEAR(length.toDouble(), x.CameraLength, 0.05);
+  EXPECT_EQ(length.size() - length.indexOf('.'), 2) << length.toStdString();
+  const double shown = fSampleInfo->TxtLlambda->text().toDouble();
+  EXPECT_LE(shown, Llambda());
+  EXPECT_GT(shown, Llambda() - 0.01);
+  EXPECT_NEAR(shown * 100, std::round(shown * 100), 1e-9);
 
   // Marker lines, axes and the peak list moved with it.
   for (long k = 1; k <= 5; ++k) {
@@ -211,6 +217,22 @@ TEST_F(CalibrationWindow, MarkerLineRecoversTheCameraConstant) {
   EXPECT_TRUE(w->isEnabled());
 }
 
+TEST_F(CalibrationWindow, MarkerLinesFollowTheSampleInformation) {
+  OpenGoldPattern("1000");
+  AddGold();
+  const MarkerRecord& m = Markers(1);
+  const auto radii = GoldRadii();
+  MenuItem(w, "mnuEditSampleInfo")->trigger();
+  fSampleInfo->TxtL->setText("1100");
+  for (long k = 1; k <= 5; ++k) {
+    EXPECT_NEAR(m.Position(k), 1.1 * radii[size_t(k - 1)], 1e-6) << k;
+    EXPECT_EQ(m.x0(k), m.Position(k)) << k;
+  }
+  fSampleInfo->TxtL->setText("1000");
+  fSampleInfo->CmdOKSample->click();
+  EXPECT_NEAR(m.Position(5), radii[4], 1e-6);
+}
+
 TEST_F(CalibrationWindow, CompareMemoryRestoresTheCalibrationItWasStoredWith) {
   OpenGoldPattern("1000");
   ChartItem("mnuDistributionGross")->trigger();
@@ -219,10 +241,13 @@ TEST_F(CalibrationWindow, CompareMemoryRestoresTheCalibrationItWasStoredWith) {
   SetCameraLength("1040");
   ASSERT_NEAR(Llambda(), 1.04 * right, 1e-9);
 
+  HintActiveFlag = true;
   ChartItem("mnuCalibrateByMemory")->trigger();
   EXPECT_TRUE(CalibrToMemoryFlag);
   EXPECT_FALSE(CalibrFlag);
   EXPECT_EQ(fChart->FrmMarker->title(), "Memory");
+  EXPECT_TRUE(fChart->FrmWarn->isVisible());
+  EXPECT_TRUE(fChart->Label1->text().startsWith("Double-click on point in Memory and then double-click"));
   EXPECT_TRUE(ShowCompareMemories);
   EXPECT_FALSE(ShowMarkers);
   // Point 213 of the memory lies at channel 213 under the calibration it was stored with,
@@ -235,6 +260,7 @@ TEST_F(CalibrationWindow, CompareMemoryRestoresTheCalibrationItWasStoredWith) {
   EXPECT_NEAR(CurrentPictureInfo.ExperimentalInfo.CameraLength, 1000, 1e-6);
   EXPECT_EQ(fSampleInfo->TxtL->text(), "1000.0");
   EXPECT_FALSE(CalibrToMemoryFlag);
+  EXPECT_TRUE(fChart->FrmWarn->isVisible());  // the hints come back
 }
 
 TEST_F(CalibrationWindow, RefusalsAndAborts) {
