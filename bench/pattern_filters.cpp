@@ -1,5 +1,5 @@
-// The image filters on a 4096 x 4096 pattern, single-threaded: the 9 x 9 peak filter and
-// the noise filter in their fast forms, beside the plain loops they reproduce.
+// The image filters on a 4096 x 4096 pattern: the 9 x 9 peak filter (on one thread and on
+// all cores) and the noise filter in their fast forms, beside the plain loops they reproduce.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -38,16 +38,18 @@ qv::Filter9Kernel Kernel() {
   return f;
 }
 
+// On one thread and on all cores (0), as the program runs it.
 void BM_PeakFilter(benchmark::State& state) {
+  const int threads = static_cast<int>(state.range(0));
   const auto& src = Pattern();
   qv::VbArray2<float> dst(1, kSide, 1, kSide);
   const auto f = Kernel();
   for (auto _ : state) {
-    qv::FilterImage9Pixels(src, dst, f);
+    qv::FilterImage9Pixels(src, dst, f, {}, threads);
     benchmark::DoNotOptimize(dst.Data());
   }
 }
-BENCHMARK(BM_PeakFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakFilter)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_PeakFilterPlain(benchmark::State& state) {
   const auto& src = Pattern();

@@ -1,9 +1,12 @@
 #include "pattern/ImageFilters.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <queue>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "common/CommonState.h"
@@ -130,17 +133,16 @@ bool FilterImage9Direct(const VbArray2<float>& src, VbArray2<float>& dst, const 
 }
 
 bool FilterImage9Pixels(const VbArray2<float>& src, VbArray2<float>& dst, const Filter9Kernel& f,
-                        const FilterRowStep& step) {
+                        const FilterRowStep& step, int threads) {
   const long h = static_cast<long>(src.Rows()), w = static_cast<long>(src.Cols());
   static const BandFn sums = PickBandSums();
   double flat[81];
   for (int k = 0; k < 9; ++k)
     for (int l = 0; l < 9; ++l) flat[k * 9 + l] = f[k][l];
-  std::vector<double> acc(kBand);
-  for (long i0 = 1; i0 <= h; i0 += kBand) {
-    const long i1 = std::min(h, i0 + kBand - 1);
+  // The columns j0..j1 of the band of rows i0..i1.
+  auto columns = [&](long i0, long i1, long j0, long j1, double* acc) {
     const long a = std::max(i0, 5L), b = std::min(i1, h - 4);  // interior rows of the band
-    for (long j = 1; j <= w; ++j) {
+    for (long j = j0; j <= j1; ++j) {
       float* out = dst.Column(j);
       if (j < 5 || j > w - 4 || a > b) {
         std::fill(out + (i0 - 1), out + i1, 0.0f);
@@ -148,14 +150,63 @@ bool FilterImage9Pixels(const VbArray2<float>& src, VbArray2<float>& dst, const 
       }
       const float* cols[9];
       for (int l = 0; l < 9; ++l) cols[l] = src.Column(j + l - 4);
-      sums(cols, a - 1, b - a + 1, flat, acc.data());
+      sums(cols, a - 1, b - a + 1, flat, acc);
       std::fill(out + (i0 - 1), out + (a - 1), 0.0f);
       for (long t = 0; t <= b - a; ++t) out[a - 1 + t] = acc[t] < 0 ? 0.0f : static_cast<float>(acc[t]);
       std::fill(out + b, out + i1, 0.0f);
     }
-    if (step && step(i1)) return false;
+  };
+  if (h < 1 || w < 1) return !(step && step(h));
+
+  // The work falls into pieces: a run of columns of a band, taken in band order by the
+  // threads as they come free (every output pixel is written by one piece only, so the
+  // result is the same for any thread count). The calling thread reports the bands
+  // completed from the top, and after a stop no new piece is begun.
+  int used = threads;
+  if (used <= 0) {
+    const unsigned hw = std::thread::hardware_concurrency();
+    used = h * w >= (1L << 20) && hw > 0 ? static_cast<int>(hw) : 1;  // small pictures on one
   }
-  return true;
+  const long bands = (h + kBand - 1) / kBand;
+  const long runColumns = std::max(16L, (w + 4L * used - 1) / (4L * used));
+  const long runs = (w + runColumns - 1) / runColumns;
+  const long pieces = bands * runs;
+  used = static_cast<int>(std::clamp<long>(used, 1, pieces));
+  std::vector<std::atomic<long>> left(static_cast<size_t>(bands));
+  for (auto& l : left) l.store(runs, std::memory_order_relaxed);
+  std::vector<std::vector<double>> acc(static_cast<size_t>(used), std::vector<double>(kBand));
+  std::atomic<long> next{0};
+  std::atomic<bool> stop{false};
+  auto take = [&](double* a) {
+    const long piece = next.fetch_add(1, std::memory_order_relaxed);
+    if (piece >= pieces || stop.load(std::memory_order_relaxed)) return false;
+    const long band = piece / runs, run = piece % runs;
+    const long i0 = 1 + band * kBand, j0 = 1 + run * runColumns;
+    columns(i0, std::min(h, i0 + kBand - 1), j0, std::min(w, j0 + runColumns - 1), a);
+    left[static_cast<size_t>(band)].fetch_sub(1, std::memory_order_release);
+    return true;
+  };
+  std::vector<std::thread> helpers;
+  for (int t = 1; t < used; ++t) {
+    try {
+      helpers.emplace_back([&take, a = acc[static_cast<size_t>(t)].data()] {
+        while (take(a)) {
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // fewer helpers: the calling thread and those started do the pieces
+    }
+  }
+  long reported = 0;  // bands reported as done
+  auto report = [&] {
+    const long before = reported;
+    while (reported < bands && left[static_cast<size_t>(reported)].load(std::memory_order_acquire) == 0) ++reported;
+    if (reported > before && step && step(std::min(h, reported * kBand))) stop = true;
+  };
+  while (take(acc[0].data())) report();
+  for (auto& t : helpers) t.join();
+  if (!stop) report();
+  return !stop;
 }
 
 NoiseFilterCounts NoiseFilterDirect(VbArray2<float>& px, const FilterRowStep& step) {

@@ -29,9 +29,11 @@ using FilterRowStep = std::function<bool(long row)>;
 void InitFilter9(Filter9Kernel& f);
 
 // dst (sized like src) = src convolved with f; a border of 4 pixels is 0, negative sums
-// become 0. Returns false when stopped (the rows reported so far are done).
+// become 0. The work is shared out over `threads` threads (0: one per core, one for a
+// picture under a million pixels); the result is the same for any count. Returns false when
+// stopped (the rows reported so far are done).
 bool FilterImage9Pixels(const VbArray2<float>& src, VbArray2<float>& dst, const Filter9Kernel& f,
-                        const FilterRowStep& step = {});
+                        const FilterRowStep& step = {}, int threads = 0);
 bool FilterImage9Direct(const VbArray2<float>& src, VbArray2<float>& dst, const Filter9Kernel& f,
                         const FilterRowStep& step = {});
 

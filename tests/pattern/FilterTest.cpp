@@ -80,10 +80,14 @@ TEST(Filter9, FastFormIsIdenticalToThePlainLoops) {
     const auto src = Image(137, 71, [&](int, int) {
       return pass == 0 ? std::floor(level(gen)) : real(gen) * std::pow(10.0f, real(gen) * 6 - 3);
     });
-    VbArray2<float> fast(1, 137, 1, 71), plain(1, 137, 1, 71);
-    FilterImage9Pixels(src, fast, Kernel());
+    VbArray2<float> plain(1, 137, 1, 71);
     FilterImage9Direct(src, plain, Kernel());
-    EXPECT_EQ(fast.Vector(), plain.Vector()) << "pass " << pass;
+    // Any number of threads, each taking runs of columns as it comes free.
+    for (int threads : {1, 3, 8}) {
+      VbArray2<float> fast(1, 137, 1, 71);
+      ASSERT_TRUE(FilterImage9Pixels(src, fast, Kernel(), {}, threads));
+      EXPECT_EQ(fast.Vector(), plain.Vector()) << "pass " << pass << ", " << threads << " threads";
+    }
   }
 }
 
