@@ -233,6 +233,11 @@ void IndexCubicFromPeakList(CubicCentring centring, const IndexingWindowSteps& s
       ReducedListToBcc(LastCalculateddListForIndexing, LastCalculatedIndexTripletsForIndexing,
                        NLastCalculatedLinesInInterval);
 
+    // The scale of the generic intensities: the reference line gets 100. Taken before the
+    // marker is made, so that a scattering factor that cannot be had leaves nothing behind.
+    const float norm = CSng(Div(100.0, double(CubicMultiplicity(reference.a, reference.b, reference.c)) *
+                                           GenericCubicIntensity(centring, reference.a, reference.b, reference.c,
+                                                                 aTrial)));
     const int16_t before = NMarkers;
     ConvertdListToMarker(name);
     if (NMarkers != before + 1) return;  // refused or removed again: nothing else changes
@@ -241,8 +246,6 @@ void IndexCubicFromPeakList(CubicCentring centring, const IndexingWindowSteps& s
     CurrentStructure.aCell(1) = a;
     CurrentStructure.EditedFlag = true;
 
-    const float norm = CSng(Div(100.0, double(CubicMultiplicity(reference.a, reference.b, reference.c)) *
-                                     GenericCubicIntensity(centring, reference.a, reference.b, reference.c, aTrial)));
     MarkerRecord& m = Markers(NMarkers);
     for (long i = 1; i <= m.DIndexMax; ++i) {
       const IndexTriple& t = LastCalculatedIndexTripletsForIndexing(i);

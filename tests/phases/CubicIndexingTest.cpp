@@ -192,6 +192,18 @@ TEST_F(CubicIndexing, RefusedCommandsLeaveTheStructureAndTheMarkersAlone) {
   IndexCubicFromPeakList(CubicCentring::I);
   EXPECT_EQ(NMarkers, 0);
 
+  // Four-Gaussian scattering factors chosen but not read: no scale, so no marker.
+  SetSmallestSpacing(0.75);
+  FirstPeakAt(2.338);
+  ASSERT_FALSE(ShengHuaLoaded);
+  ScatterFactorChoice = 1;
+  plat.AnswerMsgBox(MsgResult::OK, "First line");
+  plat.AnswerMsgBox(MsgResult::OK, "The four-Gaussian scattering factors are not available");
+  plat.AnswerMsgBox(MsgResult::OK, "Error in mnuIndexCubicF_Click: 11 : Division by zero");
+  IndexCubicFromPeakList(CubicCentring::F);
+  ScatterFactorChoice = 0;
+  EXPECT_EQ(NMarkers, 0);
+
   EXPECT_EQ(CurrentStructure.aCell(1), 7);
   EXPECT_FALSE(CurrentStructure.EditedFlag);
 }
