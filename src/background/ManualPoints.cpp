@@ -117,6 +117,7 @@ void BackgroundPointKey(int key, ManualPointView& view) {
       view.Redraw();
     }
   }
+  view.BackgroundPointsChanged();
   view.RefreshMenus();
 }
 

@@ -46,6 +46,8 @@ class ManualPointView {
   virtual double YScaleRange() = 0;
   virtual void Redraw() = 0;
   virtual void RefreshMenus() = 0;
+  // The background points were moved or one was deleted: the frame's list follows.
+  virtual void BackgroundPointsChanged() {}
 };
 
 // The step of one key press and the fine-step switch of the background points (form state

@@ -2,10 +2,13 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QVariant>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <exception>
+#include <string>
 
 #include "background/BackgroundRefit.h"
 #include "background/ManualPoints.h"
@@ -17,6 +20,7 @@
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
+#include "common/NumberText.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmMath.h"
 #include "platform/Platform.h"
@@ -42,6 +46,15 @@ class ChartKeysView final : public ManualPointView {
     ShowTomb();
   }
   void RefreshMenus() override { w_.RefreshChartMenus(); }
+  void BackgroundPointsChanged() override {
+    const int row = w_.LstBKGX->currentRow();
+    w_.LstBKGX->clear();
+    for (long j = 1; j <= NBKGPoints; ++j)
+      if (BKGPointsX(j) > 1)
+        w_.LstBKGX->addItem(QString::fromStdString(std::to_string(j) + " :   x=" + NumText(BKGPointsX(j)) +
+                                                   "   y=" + FormatNumber(BKGPointsY(j), "########0.0")));
+    if (w_.LstBKGX->count() > 0) w_.LstBKGX->setCurrentRow(std::clamp(row, 0, w_.LstBKGX->count() - 1));
+  }
 
  private:
   frmChart& w_;

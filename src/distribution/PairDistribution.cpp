@@ -22,6 +22,7 @@
 #include "state/DistributionState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
+#include "state/SplineState.h"
 #include "state/ResultDocuments.h"
 
 namespace qv {
@@ -224,6 +225,7 @@ void CalcQiQPrime() {
     }
     QiQPrimeCurve.Extreme1 = mx;
     QiQPrimeCurve.Extreme2 = mn;
+    ShowOnlySplineFlag = false;
     FillTomb();
     ShowTomb();
     CallRadialHook(RadialHooks.BringChartToFront);

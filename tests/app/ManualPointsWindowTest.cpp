@@ -24,6 +24,7 @@
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
+#include "common/NumberText.h"
 #include "distribution/CompareMemories.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmMath.h"
@@ -258,10 +259,14 @@ TEST_F(ManualPointsWindowTest, BackgroundPointsMovedAndDeletedWithTheKeys) {
   EXPECT_NEAR(BKGFitted(35), std::clamp(ym, 0.0, GrossMax), 1e-6 * std::max(1.0, ym));
 
   // Backspace deletes the selected point; the last one is never deleted.
+  EXPECT_EQ(fChart->LstBKGX->item(1)->text().toStdString(),
+            "2 :   x=35   y=" + FormatNumber(BKGPointsY(2), "########0.0")) << "the frame's list follows the keys";
   Key(kBackspace);
   ASSERT_EQ(NBKGPoints, 2);
   EXPECT_EQ(BKGPointsX(2), 50);
   EXPECT_EQ(NextBKGPointIndex, 3);
+  ASSERT_EQ(fChart->LstBKGX->count(), 2);
+  EXPECT_EQ(fChart->LstBKGX->item(1)->text().toStdString().substr(0, 10), "2 :   x=50");
   Select(NTombColumns, 2);
   Key(kBackspace);
   Select(NTombColumns, 1);
