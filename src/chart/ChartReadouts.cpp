@@ -15,6 +15,7 @@
 #include "state/PictureState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
+#include "state/SplineState.h"
 
 namespace qv {
 namespace {
@@ -79,10 +80,25 @@ ChartPointStatus ReadChartPointStatus(int series, int dataPoint) {
       q = QAxis(static_cast<long>(c));
       s.R = static_cast<int32_t>(c);
     }
+  } else if (ValleysSeries > 0 && series == ValleysSeries) {
+    // The local minima: the channel of the point, as for the peaks.
+    decided = true;
+    const double c = RoundHalfEven(ValleyTable(dataPoint));
+    if (InArray(QAxis, static_cast<long>(c)) && QAxis(static_cast<long>(c)) > 0) {
+      q = QAxis(static_cast<long>(c));
+      s.R = static_cast<int32_t>(c);
+    }
   } else if (MergedSeries > 0 && series == MergedSeries) {
     // No fall-back: a point beyond the merged points gives no Q.
     decided = true;
     if (InArray(MergedX, dataPoint) && MergedX(dataPoint) > 0) q = MergedX(dataPoint);
+  } else if (NTombRows > 0 && series == NTombRows) {
+    // A spline knot: its abscissa in Q, no fall-back either.
+    decided = true;
+    if (InArray(SplineKnotY, dataPoint) && SplineKnotY(dataPoint) > 0) {
+      q = SplineKnotY(dataPoint);
+      s.R = static_cast<int32_t>(RoundHalfEven(RadiusOfQ(q)));
+    }
   } else if (auto mq = MemoryQ(series, dataPoint)) {
     decided = true;
     q = *mq;
@@ -106,6 +122,17 @@ ChartPointStatus ReadChartPointStatus(int series, int dataPoint) {
   }
   s.Text += MarkerLinesNear(s.d);
   return s;
+}
+
+int ReadoutChannel(int series, int dataPoint) {
+  if (ValleysSeries > 0 && series == ValleysSeries) return CInt(ValleyTable(dataPoint));
+  if (NTombRows > 0 && series == NTombRows) {
+    const PictureInfo& p = CurrentPictureInfo;
+    if (!p.ResolutionGiven || !p.ExperimentalInfo.CameraLengthValidFlag || !(SplineKnotY(dataPoint) > 0))
+      return dataPoint;
+    return CInt(RadiusOfQ(SplineKnotY(dataPoint)));
+  }
+  return dataPoint;
 }
 
 namespace {

@@ -174,6 +174,25 @@ void PeaksBlock(int k, int unit) {
   }
 }
 
+// The local minima beside the detected peaks: three rows each from the second table,
+// never normalised and without a range of their own.
+void ValleysBlock(int k, int unit) {
+  const long n = 3L * NPeaksInTable;
+  for (long i = 1; i <= n; ++i) {
+    const double p = ValleyTable(i), h = ValleyHeights(i);
+    if (unit == 1) {
+      Tomb(i, 2 * k - 1) = p;
+    } else if (unit == 2) {
+      Tomb(i, 2 * k - 1) = QOfR(p);
+    } else if (p <= Rdim) {
+      Tomb(i, 2 * k - 1) = TwoThetaAt(p);
+    } else {
+      continue;
+    }
+    Tomb(i, 2 * k) = h;
+  }
+}
+
 // Points given in Q [1/nm]: X in the unit (in 2ThetaB only those within the channels).
 void QPoint(long row, int k, int unit, double q, double y) {
   if (unit == 2) {
@@ -407,7 +426,9 @@ bool RunPass(TablePass& pass) {
     PeaksBlock(k, pass.Unit());
     if (pass.ProgressStep(pass.Pairs())) return false;
     if (ChartAltStepFlag) {
-      ValleysSeries = SeriesOfPair(pass.NextPair());
+      const int v = pass.NextPair();
+      ValleysSeries = SeriesOfPair(v);
+      ValleysBlock(v, pass.Unit());
       if (pass.ProgressStep(pass.Pairs())) return false;
     }
   }
@@ -502,6 +523,7 @@ void FillTomb() {
     // Rows enough for the channels and for every point list, three rows per detected peak.
     long rows = CompareRdim;
     if (ShowPeaks) rows = std::max(rows, 3L * IdentifiedPeakCount);
+    if (ShowPeaks && ChartAltStepFlag) rows = std::max(rows, 3L * NPeaksInTable);
     if (ShowSelectedBKGPointsFlag) rows = std::max<long>(rows, NBKGPoints);
     if (ShowMergedFlag && MergedX.IsAllocated()) rows = std::max(rows, MergedX.UBound());
     Tomb.ReDim(1, rows, 1, ChartColumnCount);

@@ -37,6 +37,7 @@
 #include "chart/ScatteringAxes.h"
 #include "chart/frmShow.h"
 #include "common/CommonState.h"
+#include "common/HelpFile.h"
 #include "common/FileNames.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
@@ -68,6 +69,7 @@
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
 #include "state/PictureState.h"
+#include "state/SampleState.h"
 #include "state/ProjectState.h"
 #include "state/RadialState.h"
 #include "state/ShellServices.h"
@@ -691,7 +693,7 @@ const char* const kOwnCommands[] = {
     "mnuStructureNew",     "mnuCrystCalc",            "mnuOptions",             "mnuQuantifyFitOptions",
     "mnuWindowNewWindow",
     "mnuHelpContents",     "mnuHelpIndex",            "mnuHelpHint",            "mnuHelpAbout",
-    "mnuStructureLoad",    "mnuCorrelationStart",
+    "mnuStructureLoad",    "mnuCorrelationStart",     "mnuStructureSample",
 };
 
 }  // namespace
@@ -772,6 +774,17 @@ bool frmChart::RunOwnCommand(const std::string& name) {
     });
   } else if (name == "mnuStructureLoad") {
     LoadCrystalStructureIntoWindow();
+  } else if (name == "mnuStructureSample") {
+    Trapped("mnuStructureSample_Click", ": ", [] {
+      if (!SampleWindowHooks.NewSampleWindow) {
+        ShowNotAvailable("Define new Sample");
+        return;
+      }
+      SampleWindowHooks.NewSampleWindow();
+      ComplexStructureName = Plat().InputBox("Give name for the complex structure !", "", "Sample1").value_or("");
+      if (SampleWindowHooks.SetComplexStructureCaption)
+        SampleWindowHooks.SetComplexStructureCaption("Complex Structure : " + ComplexStructureName);
+    });
   } else if (name == "mnuCrystCalc") {
     CreateNewCrystCalc();
   } else if (name == "mnuOptions") {
@@ -791,9 +804,9 @@ bool frmChart::RunOwnCommand(const std::string& name) {
   } else if (name == "mnuWindowNewWindow") {
     NewDocumentCommand();
   } else if (name == "mnuHelpContents") {
-    ShowHelp("contents", false);
+    StartHelp("", false);
   } else if (name == "mnuHelpIndex") {
-    ShowHelp("data", false);
+    StartHelp("data", false);
   } else if (name == "mnuHelpHint") {
     mnuHelpHint_Click();
   } else if (name == "mnuHelpAbout") {

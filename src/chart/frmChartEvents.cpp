@@ -196,9 +196,11 @@ void frmChart::ShowPointInCursorWindow(int index, const std::string& curve, cons
 }
 
 void frmChart::CursorReadout(int16_t index, const std::string& curve) {
-  // Reported by the double-click dispatcher, which traps the failures.
-  const auto d = CursorSpacingOfIndex(index);
-  ShowPointInCursorWindow(index, curve, d ? NumText(*d) : std::string());
+  // Reported by the double-click dispatcher, which traps the failures. It has made the
+  // event's series the selected one; a point of a list is read at its channel.
+  const int channel = ReadoutChannel(SelectedSeries, index);
+  const auto d = CursorSpacingOfIndex(channel);
+  ShowPointInCursorWindow(channel, curve, d ? NumText(*d) : std::string());
 }
 
 void frmChart::ChartRadInt_PointSelected(int series, int dataPoint, int /*mouseFlags*/, bool& /*cancel*/) {
@@ -216,7 +218,8 @@ void frmChart::ChartRadInt_PointSelected(int series, int dataPoint, int /*mouseF
     const std::string curve = ChartRadInt->ColumnLabel();
     const PictureInfo& p = CurrentPictureInfo;
     const bool calibrated = p.ResolutionGiven && p.ExperimentalInfo.CameraLengthValidFlag;
-    ShowPointInCursorWindow(dataPoint, curve, calibrated ? FormatNumber(d, "##0.000") : std::string());
+    ShowPointInCursorWindow(ReadoutChannel(series, dataPoint), curve,
+                            calibrated ? FormatNumber(d, "##0.000") : std::string());
   } catch (const std::exception& e) {
     ShowError("ChartRadInt_PointSelected", ": ", e);
   }

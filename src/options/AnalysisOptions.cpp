@@ -1,6 +1,8 @@
 #include "options/AnalysisOptions.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "common/CommonState.h"
 #include "common/Messages.h"
@@ -8,6 +10,8 @@
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "crystal/StructureEditing.h"
+#include "crystal/StructureFile.h"
+#include "state/CrystalState.h"
 #include "platform/Platform.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
@@ -194,6 +198,65 @@ bool UpdateFormulaFromStrongestLine() {
   } catch (const std::exception& e) {
     ShowError("CmdResetFormulaToConstantWidth_Click", ": ", e, false);
     return false;
+  }
+}
+
+RefinedPhaseChoice ChooseRefinedPhase(int16_t line) {
+  RefinedPhaseChoice r;
+  try {
+    if (line < 1) {
+      if (RefineAtomicPositionsFlag) MsgBox("Select a phase to be refined");
+      return r;
+    }
+    RefinementSelectedPhaseNumber = line;
+    if (line > NMarkers) Raise(ErrSubscript);
+    const MarkerRecord& marker = Markers(line);
+    if (marker.Source != kOnTheFly) {
+      MsgBox("Refinement of atomic positions is only possibly for fully known phases (>>OnTheFly<< type "
+             "Markers)\r\nPlease correct Markers!");
+      ErrorOccurred = true;
+      RefinementSelectedPhaseNumber = 0;
+      r.ClearPhaseSelection = true;
+      r.PositionList = RefinedPhaseChoice::List::Cleared;
+      return r;
+    }
+    if (marker.Name.empty()) {
+      r.PositionList = RefinedPhaseChoice::List::Cleared;
+      MsgBox("Not valid structure name is avaliable for phase");
+      return r;
+    }
+    StructureFileForRefinement = Drive_structure + Path_structure + marker.Name + ".str";
+    std::error_code ec;
+    const bool found = std::filesystem::is_regular_file(StructureFileForRefinement, ec) &&
+                       std::filesystem::file_size(StructureFileForRefinement, ec) > 0 && !ec;
+    CrystalStructure& structure = MarkerStructures(line);
+    QiQModeFlag = false;
+    BaseLineModeFlag = false;
+    structure.FillWyckoffListFlag = true;
+    r.StructureRead = true;
+    if (!found) {
+      // The user's file is left as it is, even when it is empty.
+      MsgBox("Structure NOT found at path:\r\n" + StructureFileForRefinement + "\r\nLocate it manually!");
+      SelectStructureFileInDialog = true;
+      OpenStructure(structure);
+    } else {
+      SelectStructureFileInDialog = false;
+      ErrorOccurred = false;
+      struct DialogBack {
+        ~DialogBack() { SelectStructureFileInDialog = true; }
+      } back;
+      OpenStructure(structure);
+    }
+    if (ErrorOccurred) {
+      MsgBox("An error accured during loading attempt of structure. Aborted");
+      return r;
+    }
+    r.PositionList = RefinedPhaseChoice::List::Filled;
+    r.Lines = ShortListOfPositions(structure);
+    return r;
+  } catch (const std::exception& e) {
+    ShowError("LstStructuresForAtomicPositions_Click", ": ", e, false);
+    return r;
   }
 }
 

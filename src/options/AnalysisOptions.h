@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "options/OptionsNumbers.h"
 
@@ -51,6 +52,18 @@ bool ReadFormulaLabel(size_t label, const std::string& text);
 // width formula and all its lines the widths of the strongest line of marker 1. A width
 // model that contradicts it is told and nothing changes.
 bool UpdateFormulaFromStrongestLine();
+
+// The phase (1-based line of the list, taken as the marker number) whose atomic coordinate
+// is to be refined. Its structure file "<name>.str" of the structure folder is read into the
+// marker's structure record; a file that is not there is told and asked for in the open
+// dialog. What the page's position list does then:
+struct RefinedPhaseChoice {
+  enum class List { Unchanged, Cleared, Filled } PositionList = List::Unchanged;
+  bool ClearPhaseSelection = false;  // the phase was refused
+  bool StructureRead = false;        // a structure file was read (or asked for)
+  std::vector<std::string> Lines;    // the position list, when Filled
+};
+RefinedPhaseChoice ChooseRefinedPhase(int16_t line);
 
 // The refinement of one atomic coordinate. A line of the position list (1-based; 0 for
 // none) or a coordinate type (1 x, 2 y, 3 z; 0 for none) chosen: another one than before

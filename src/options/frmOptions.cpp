@@ -1,6 +1,7 @@
 #include "options/frmOptions.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -25,6 +26,10 @@
 #include "options/FitOptions.h"
 #include "options/AnalysisOptions.h"
 #include "crystal/StructureEditing.h"
+#include "crystal/frmStructureDef.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "state/CrystalState.h"
 #include "state/MarkerState.h"
 #include "state/ProcessVariables.h"
 #include "pattern/FrmSAED.h"
@@ -462,6 +467,7 @@ void frmOptions::BuildFitControls() {
   }
   for (size_t i : {size_t{1}, size_t{4}, size_t{5}}) OptWidthModel[i]->setEnabled(false);
   BuildWidthFunction(peaks);
+  BuildPositionRefinement(PicRefinement[3]);
 
   // Additional elements of the profile.
   QFrame* extra = PicGeneralFit[3];
@@ -527,7 +533,8 @@ void frmOptions::BuildWidthFunction(QFrame* peaks) {
   FrmWidthFunction = new QFrame(peaks);
   FrmWidthFunction->setObjectName("FrmWidthFunction");
   FrmWidthFunction->setFrameShape(QFrame::Box);
-  PlaceTwips(FrmWidthFunction, 4560, 120 + 4 * kFitRow, 4680, 9 * kFitRow);
+  // Ten rows, as high as the page leaves below the peak-position choices.
+  PlaceTwips(FrmWidthFunction, 4560, 1100, 4680, 120 + 9 * kFitRow + kFitRowHeight + 75);
   auto place = [](QWidget* w, const char* name, double left, double row, double width) {
     w->setObjectName(name);
     PlaceTwips(w, left, 120 + row * kFitRow, width, kFitRowHeight);
@@ -554,12 +561,22 @@ void frmOptions::BuildWidthFunction(QFrame* peaks) {
   formulaGroup->addButton(OptFormulaAllStructures);
   LstFormulaStructures = new QListWidget(FrmWidthFunction);
   LstFormulaStructures->setObjectName("LstFormulaStructures");
-  PlaceTwips(LstFormulaStructures, 120, 120 + 4 * kFitRow, 4440, 2 * kFitRow);
+  PlaceTwips(LstFormulaStructures, 120, 120 + 4 * kFitRow, 4440, kFitRowHeight);
   CmdResetFormulaToConstantWidth = new QPushButton("Update formula from widths of the selected structure", FrmWidthFunction);
-  place(CmdResetFormulaToConstantWidth, "CmdResetFormulaToConstantWidth", 120, 6.2, 4440);
+  place(CmdResetFormulaToConstantWidth, "CmdResetFormulaToConstantWidth", 120, 5, 4440);
   ChkKeepFormulaForLaterGeneratedPhasesFlag =
       new QCheckBox("Apply Formula Automatically for later generated phases", FrmWidthFunction);
-  place(ChkKeepFormulaForLaterGeneratedPhasesFlag, "ChkKeepFormulaForLaterGeneratedPhasesFlag", 120, 7.5, 4440);
+  place(ChkKeepFormulaForLaterGeneratedPhasesFlag, "ChkKeepFormulaForLaterGeneratedPhasesFlag", 120, 6, 4440);
+  // Kept for formulas per structure; nothing acts on them yet.
+  place(new QLabel("Fraction of Gaussian component", FrmWidthFunction), "LblGaussInFormula", 120, 7, 2880);
+  TxtGaussInFormula = new QLineEdit(FrmWidthFunction);
+  place(TxtGaussInFormula, "TxtGaussInFormula", 3120, 7, 1440);
+  CmdFormulaApply = new QPushButton("Apply Formula to Specified Structures", FrmWidthFunction);
+  place(CmdFormulaApply, "CmdFormulaApply", 120, 8, 4440);
+  CmdLoadFormulaWidth = new QPushButton("Load Formula from File", FrmWidthFunction);
+  place(CmdLoadFormulaWidth, "CmdLoadFormulaWidth", 120, 9, 2160);
+  CmdSaveFormulaWidth = new QPushButton("Save Formula to File", FrmWidthFunction);
+  place(CmdSaveFormulaWidth, "CmdSaveFormulaWidth", 2400, 9, 2160);
   FrmWidthFunction->hide();
   FrmWidthFunction->setEnabled(false);
 
@@ -580,6 +597,128 @@ void frmOptions::BuildWidthFunction(QFrame* peaks) {
   connect(CmdResetFormulaToConstantWidth, &QPushButton::clicked, this, [this] {
     if (UpdateFormulaFromStrongestLine()) ShowFormulaLabels();
   });
+}
+
+void frmOptions::BuildPositionRefinement(QFrame* page) {
+  auto* frame = new QGroupBox("Refinement of Atomic Positions", page);
+  frame->setObjectName("FrmRefinementOfAtomicPositions");
+  PlaceTwips(frame, 0, 0, 9240, 2520);
+  auto place = [](QWidget* w, const char* name, double left, double row, double width, double rows = 1) {
+    w->setObjectName(name);
+    PlaceTwips(w, left, 240 + row * kFitRow, width, rows == 1 ? kFitRowHeight : rows * kFitRow);
+  };
+  ChkRefineAtomicPositions = new QCheckBox("Refine atomic positions", frame);
+  place(ChkRefineAtomicPositions, "ChkRefineAtomicPositions", 120, 0, 3000);
+  CmdIsITRefinable = new QPushButton("Check if refinable", frame);
+  place(CmdIsITRefinable, "CmdIsITRefinable", 3240, 0, 2160);
+  place(new QLabel("Phase", frame), "LblPhaseForAtomicPositions", 120, 1, 3000);
+  place(new QLabel("Position", frame), "LblPositionForRefinement", 3240, 1, 4560);
+  place(new QLabel("Coordinate", frame), "LblCoordinateType", 7920, 1, 1200);
+  LstStructuresForAtomicPositions = new QListWidget(frame);
+  place(LstStructuresForAtomicPositions, "LstStructuresForAtomicPositions", 120, 2, 3000, 5.5);
+  LstShortListOfPositions = new QListWidget(frame);
+  place(LstShortListOfPositions, "LstShortListOfPositions", 3240, 2, 4560, 5.5);
+  LstCoordinateType = new QListWidget(frame);
+  place(LstCoordinateType, "LstCoordinateType", 7920, 2, 1200, 5.5);
+  for (const char* c : {"x", "y", "z"}) LstCoordinateType->addItem(c);
+
+  connect(ChkRefineAtomicPositions, &QCheckBox::clicked, this,
+          [this] { RefineAtomicPositionsFlag = ChkRefineAtomicPositions->isChecked(); });
+  connect(LstStructuresForAtomicPositions, &QListWidget::itemClicked, this,
+          [this] { LstStructuresForAtomicPositions_Click(); });
+  connect(LstShortListOfPositions, &QListWidget::itemClicked, this, [this] {
+    QListWidgetItem* item = LstShortListOfPositions->currentItem();
+    const bool chosen = item != nullptr && item->isSelected();
+    ChooseRefinedPosition(static_cast<int16_t>(chosen ? LstShortListOfPositions->row(item) + 1 : 0));
+  });
+  connect(LstCoordinateType, &QListWidget::itemClicked, this, [this] {
+    QListWidgetItem* item = LstCoordinateType->currentItem();
+    const bool chosen = item != nullptr && item->isSelected();
+    ChooseRefinedCoordinateType(static_cast<int16_t>(chosen ? LstCoordinateType->row(item) + 1 : 0));
+  });
+  connect(CmdIsITRefinable, &QPushButton::clicked, this, [this] { CmdIsITRefinable_Click(); });
+}
+
+void frmOptions::ShowPositionList(const std::vector<std::string>& lines, int selectedRow) {
+  LstShortListOfPositions->clear();
+  for (const std::string& line : lines) LstShortListOfPositions->addItem(Q(line));
+  if (selectedRow >= 0 && selectedRow < LstShortListOfPositions->count())
+    LstShortListOfPositions->setCurrentRow(selectedRow);
+}
+
+void frmOptions::LstStructuresForAtomicPositions_Click() {
+  QListWidgetItem* item = LstStructuresForAtomicPositions->currentItem();
+  const bool chosen = item != nullptr && item->isSelected();
+  const RefinedPhaseChoice r =
+      ChooseRefinedPhase(static_cast<int16_t>(chosen ? LstStructuresForAtomicPositions->row(item) + 1 : 0));
+  if (r.ClearPhaseSelection) {
+    LstStructuresForAtomicPositions->clearSelection();
+    LstStructuresForAtomicPositions->setCurrentRow(-1);
+  }
+  if (r.StructureRead) {
+    try {
+      frmStructureDef* s = TheInstance<frmStructureDef>();
+      s->ShowWindow();
+    } catch (const std::exception& e) {
+      ShowError("LstStructuresForAtomicPositions_Click", ": ", e, false);
+    }
+  }
+  if (r.PositionList == RefinedPhaseChoice::List::Cleared) LstShortListOfPositions->clear();
+  if (r.PositionList == RefinedPhaseChoice::List::Filled) ShowPositionList(r.Lines, -1);
+}
+
+void frmOptions::CmdIsITRefinable_Click() {
+  CheckIfRefinable([this] { return PositionIsRefinable(); });
+}
+
+bool frmOptions::PositionIsRefinable() {
+  const int16_t phase = RefinementSelectedPhaseNumber;
+  const int16_t type = RefinementSelectedCoordinateType;
+  if (phase < 1 || phase > NMarkers || type < 1 || type > 3) Raise(ErrSubscript);
+  // The structure window shows the phase's structure, its sites in the order of the list.
+  frmStructureDef* w = TheInstance<frmStructureDef>();
+  CurrentStructure = MarkerStructures(phase);
+  w->FillFormWithCurrentStructure();
+  w->ShowWindow();
+  w->OptShort->setChecked(true);
+  w->BuildSiteList();
+  const int row = RefinementSelectedPositionNumber - 1;
+  if (row < 0 || row >= w->LstEquipos->count()) Raise(ErrSubscript);
+  w->LstEquipos->setCurrentRow(row);
+  QLineEdit* box = w->TxtPos[static_cast<size_t>(type - 1)];
+  const double original = DecRatioNumberFromString(S(box->text()), Warning());
+  OriginalCoordinateValue = static_cast<float>(original);
+
+  ErrorOccurred = false;
+  box->setText(Q(NumText(original + 0.1)));
+  w->CmdModify_Click();
+  bool refinable = false;
+  int selected = row;
+  if (ErrorOccurred) {
+    // The moved site was refused; the window kept the site as it was.
+    box->setText(Q(NumText(original)));
+  } else {
+    // The moved site stands last: it takes its coordinate back.
+    selected = w->LstEquipos->count() - 1;
+    w->LstEquipos->setCurrentRow(selected);
+    ErrorOccurred = false;
+    box->setText(Q(NumText(original)));
+    w->CmdModify_Click();
+    if (ErrorOccurred) {
+      MsgBox("Unexpected error was encountered while restoring original values after test in function "
+             "PositionIsRefinable " +
+             InformDeveloperText);
+    } else {
+      RefinedCoordinateValue = OriginalCoordinateValue;
+      refinable = true;
+    }
+    selected = w->LstEquipos->count() - 1;
+  }
+  // The phase keeps its sites in the order that the window gave them.
+  MarkerStructures(phase) = CurrentStructure;
+  ShowPositionList(ShortListOfPositions(MarkerStructures(phase)), selected);
+  RefinementSelectedPositionNumber = static_cast<int16_t>(selected + 1);
+  return refinable;
 }
 
 void frmOptions::ShowFormulaLabels() {
@@ -773,6 +912,7 @@ FitOptionsForm frmOptions::ReadFitForm() const {
   for (size_t i = 0; i < OptGrain.size(); ++i)
     if (OptGrain[i]->isChecked()) f.Grain = static_cast<GrainSize>(i);
   f.RefineCell = ChkRefineCellParameters->isChecked();
+  f.RefineAtomicPositions = ChkRefineAtomicPositions->isChecked();
   for (size_t i = 0; i < 6; ++i) f.Cell[i] = ChkRefinea[i]->isChecked();
   f.Positions = OptPeakPosIndividual->isChecked() ? PeakPositions::Individual
                 : OptKeepPosFixed->isChecked()    ? PeakPositions::KeepFixed
@@ -837,6 +977,17 @@ void frmOptions::RefreshFitParameterOptionsForm() {
     ChkRefinea[i]->setEnabled(cellBoxes[i]);
     ChkRefinea[i]->setChecked(f.Cell[i]);
   }
+  LstStructuresForAtomicPositions->clear();
+  LstShortListOfPositions->clear();
+  for (long i = 1; i <= NMarkerStructureNames; ++i)
+    LstStructuresForAtomicPositions->addItem(Q(MarkerStructureNames(i)));
+  if (RefinementSelectedPhaseNumber >= 1 && RefinementSelectedPhaseNumber <= NMarkerStructureNames)
+    LstStructuresForAtomicPositions->setCurrentRow(RefinementSelectedPhaseNumber - 1);
+  LstCoordinateType->clearSelection();
+  LstCoordinateType->setCurrentRow(RefinementSelectedCoordinateType >= 1 && RefinementSelectedCoordinateType <= 3
+                                       ? RefinementSelectedCoordinateType - 1
+                                       : -1);
+  ChkRefineAtomicPositions->setChecked(f.RefineAtomicPositions);
   (f.Positions == PeakPositions::Individual ? OptPeakPosIndividual
    : f.Positions == PeakPositions::KeepFixed ? OptKeepPosFixed
                                               : OptPeakPosCamera)
@@ -949,7 +1100,7 @@ void frmOptions::tbsGeneralFit_Click() {
 void frmOptions::tbsRefinement_Click() {
   try {
     const int selected = tbsRefinement->currentIndex();
-    if (selected >= 3) {
+    if (selected >= 4) {
       MsgBox("Option is not ready yet.");
       return;
     }
@@ -970,6 +1121,7 @@ frmOptions::~frmOptions() {
   if (loadedOnce_ && !IsUnloaded()) {
     OptionsFormActive = false;
     ShowLocationTextBoxesHook = nullptr;
+    FitOptionsHooks.CheckPositionRefinable = nullptr;
   }
 }
 
@@ -984,6 +1136,7 @@ void frmOptions::Loaded() {
     ActiveIndex = -1;
     loadedOnce_ = true;
     ShowLocationTextBoxesHook = [this] { ShowLocationTextBoxes(); };
+    FitOptionsHooks.CheckPositionRefinable = [this] { CmdIsITRefinable_Click(); };
     FillPage(LocationPageFromSettings());
     CheckIdenticalPath->setChecked(true);
     ShowLocationTextBoxes();
@@ -1137,6 +1290,7 @@ void frmOptions::Unloaded() {
   qApp->removeEventFilter(this);
   if (!loadedOnce_) return;
   ShowLocationTextBoxesHook = nullptr;
+  FitOptionsHooks.CheckPositionRefinable = nullptr;
   try {
     // The windows that opened this one work again; the one worked in comes to the front.
     if (ChartInUseFlag && fChart) fChart->EnableChart();

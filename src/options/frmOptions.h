@@ -93,6 +93,12 @@ class frmOptions final : public QtChildWindow {
   QListWidget* LstFormulaStructures;
   QPushButton* CmdResetFormulaToConstantWidth;
   QCheckBox* ChkKeepFormulaForLaterGeneratedPhasesFlag;
+  QLineEdit* TxtGaussInFormula;  // "Fraction of Gaussian component"
+  QPushButton *CmdFormulaApply, *CmdLoadFormulaWidth, *CmdSaveFormulaWidth;
+  // "Refine Atomic positions" page.
+  QCheckBox* ChkRefineAtomicPositions;
+  QPushButton* CmdIsITRefinable;
+  QListWidget *LstStructuresForAtomicPositions, *LstShortListOfPositions, *LstCoordinateType;
   QCheckBox* ChkVaryBKG;
   std::array<QRadioButton*, 3> OptManual{};  // in the order of ExtraPeaks
   QCheckBox *CheckVaryManualPosition, *CheckVaryManualWidth;
@@ -104,6 +110,10 @@ class frmOptions final : public QtChildWindow {
   void RefreshFitParameterOptionsForm();
   // The record of the quantitative-analysis pages as the controls hold it.
   FitOptionsForm ReadFitForm() const;
+  // Moves the chosen coordinate by 0.1 on the structure window, which shows the chosen
+  // phase's structure for it: true when the window accepts the moved site (and the
+  // coordinate is put back), false when the move would change the site's symmetry.
+  bool PositionIsRefinable();
 
   // File-locations page.
   std::array<QLabel*, kLocationRowCount> LblLocation{};
@@ -129,6 +139,10 @@ class frmOptions final : public QtChildWindow {
   void CmdOKFitParameters_Click();
   void ConnectAnalysisControls();
   void BuildWidthFunction(QFrame* peaks);
+  void BuildPositionRefinement(QFrame* page);
+  void LstStructuresForAtomicPositions_Click();
+  void CmdIsITRefinable_Click();
+  void ShowPositionList(const std::vector<std::string>& lines, int selectedRow);
   void ShowFormulaLabels();
   void OptPatternDecomposition_Click();
   void OptPhaseAnalysis_Click();

@@ -24,6 +24,7 @@
 #include "app/frmMainMD.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
+#include "common/HelpFile.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
@@ -760,12 +761,9 @@ void ShowInFixedSize(QPainter& p, float xmm, float ymm, double T, bool printer, 
 QImage PreviewPage() { return TheInstance<frmPreview>()->page; }
 
 void ShowHelp(const char* topic, bool suffix) {
-  // The help file lies in the program folder; without a viewer for it the user is told.
-  const std::string file = Drive_Program + Path_Program + "Quorvane.hlp";
-  if (!FileExists(file))
-    MsgBox(std::string("Error in starting Help") + " Error " + std::to_string(ErrFileNotFound) +
-           (suffix ? InformDeveloperText : std::string()));
-  (void)topic;
+  // "contents" opens the table of contents; any other topic is a keyword of the help file.
+  const std::string t = topic;
+  StartHelp(t == "contents" ? std::string() : t, suffix);
 }
 
 void mnuPreview_Click() {

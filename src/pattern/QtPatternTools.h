@@ -33,8 +33,8 @@ QImage PreviewPage();
 void mnuPreview_Click();
 void mnuFilePrint_Click();
 
-// The help file "Quorvane.hlp" of the program folder; without it "Error in starting Help
-// Error 53" (with the developer note when `suffix`).
+// The help file "Quorvane.hlp" of the program folder, on its contents ("contents") or on
+// a keyword; a missing file or viewer is told (with the developer note when `suffix`).
 void ShowHelp(const char* topic, bool suffix);
 
 }  // namespace qv

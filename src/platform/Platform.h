@@ -75,6 +75,10 @@ class IPlatform {
 
   // Folder of the running program, ending in "/".
   virtual std::string ProgramFolder() = 0;
+
+  // Starts the help viewer on `file`: on its contents when `keyword` is empty, else on the
+  // topic of the keyword. False when no viewer could be started.
+  virtual bool OpenHelp(const std::string& /*file*/, const std::string& /*keyword*/) { return false; }
 };
 
 IPlatform& Plat();

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSettings>
+#include <QUrl>
 
 #include "common/RuntimeError.h"
 
@@ -200,6 +202,13 @@ std::string QtPlatform::ProgramFolder() {
   std::string dir = S(QCoreApplication::applicationDirPath());
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
+}
+
+bool QtPlatform::OpenHelp(const std::string& file, const std::string& keyword) {
+  // The desktop's viewer for the file; a keyword becomes the topic's anchor.
+  QUrl url = QUrl::fromLocalFile(QString::fromStdString(file));
+  if (!keyword.empty()) url.setFragment(QString::fromStdString(keyword));
+  return QDesktopServices::openUrl(url);
 }
 
 }  // namespace qv

@@ -41,6 +41,7 @@ class QtPlatform final : public IPlatform {
                    const std::string& value) override;
   void FlushSettings() override;
   std::string ProgramFolder() override;
+  bool OpenHelp(const std::string& file, const std::string& keyword) override;
 
  private:
   QSettings& Settings(const std::string& app);

@@ -41,6 +41,10 @@
 #include "state/PhasesState.h"
 #include "state/OptionsState.h"
 #include "common/NumberText.h"
+#include <QComboBox>
+#include "crystal/Structure.h"
+#include "crystal/StructureFile.h"
+#include "crystal/frmStructureDef.h"
 
 namespace qv::test {
 namespace {
@@ -309,8 +313,11 @@ TEST_F(OptionsPagesTest, SetupFitParametersOpensTheFitPage) {
   EXPECT_TRUE(w->PicGeneralFit[1]->isVisible());
   EXPECT_TRUE(w->PicRefinement[0]->isVisible());
   plat.AnswerMsgBox(MsgResult::OK, "Option is not ready yet.");
-  QTest::mouseClick(w->tbsRefinement, Qt::LeftButton, {}, w->tbsRefinement->tabRect(3).center());
+  QTest::mouseClick(w->tbsRefinement, Qt::LeftButton, {}, w->tbsRefinement->tabRect(4).center());
   EXPECT_TRUE(w->PicRefinement[0]->isVisible());
+  QTest::mouseClick(w->tbsRefinement, Qt::LeftButton, {}, w->tbsRefinement->tabRect(3).center());
+  EXPECT_TRUE(w->PicRefinement[3]->isVisible());
+  EXPECT_FALSE(w->PicRefinement[0]->isVisible());
 
   // With phase analysis on and no marker the user is told to define phases.
   w->CmdCancelFitParameters->click();
@@ -711,6 +718,10 @@ TEST_F(AnalysisPageTest, PeakShapeAndWidthControlsStoreOneMapping) {
   Tab(w->tbsGeneralFit, 2);
   EXPECT_FALSE(w->FrmWidthFunction->isVisible());
   EXPECT_FALSE(w->ChkManipulateWidths->isEnabled());
+  // The controls kept for formulas per structure sit in the hidden formula frame.
+  for (QWidget* c : std::initializer_list<QWidget*>{w->TxtGaussInFormula, w->CmdFormulaApply, w->CmdLoadFormulaWidth,
+                                                    w->CmdSaveFormulaWidth})
+    EXPECT_EQ(c->parentWidget(), w->FrmWidthFunction) << c->objectName().toStdString();
   EXPECT_EQ(w->LbllWG[0]->text().toStdString(), "0.21");
   EXPECT_DOUBLE_EQ(WidthFormulaGaussA, 10.3) << "showing the tab reads nothing back";
 
@@ -738,6 +749,125 @@ TEST_F(AnalysisPageTest, PeakShapeAndWidthControlsStoreOneMapping) {
   EXPECT_EQ(PeakShapeDescription, "Pseudo-Voigt");
   EXPECT_TRUE(DifferentGaussLorentzWidthFlag);
   EXPECT_DOUBLE_EQ(WidthFormulaGaussA, 10.3);
+}
+
+// A structure of P -1 written to the structure folder as the structure window saves it:
+// Fe on the general position 2 i and O on the centre of symmetry 1 a.
+void WriteTriclinicStructure(const std::string& path) {
+  ControlEventsEnabled = true;  // as the user finds the window
+  frmStructureDef* w = TheInstance<frmStructureDef>();
+  auto pick = [](QComboBox* combo, const char* startOfText) {
+    const int i = combo->findText(startOfText, Qt::MatchStartsWith);
+    ASSERT_GE(i, 0) << startOfText;
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+  };
+  w->TxtStructure->setText("FeO_1");
+  pick(w->CmbBravais, "Triclinic");
+  pick(w->CmbSG, "2 ");
+  const char* cell[] = {"4", "5", "6", "80", "85", "95"};
+  for (size_t i = 0; i < 6; ++i) w->TxtLattice[i]->setText(cell[i]);
+  const char* sites[][5] = {{"Fe", "2 i", "0.1", "0.2", "0.3"}, {"O ", "1 a", "0", "0", "0"}};
+  for (const auto& site : sites) {
+    pick(w->CmbElement, site[0]);
+    pick(w->CmbWickoff, site[1]);
+    for (size_t k = 0; k < 3; ++k) w->TxtPos[k]->setText(site[k + 2]);
+    w->CmdAddToList->click();
+  }
+  ASSERT_EQ(CurrentStructure.NPositions, 3);
+  WriteStructureFile(path, CurrentStructure);
+  UnloadInstance<frmStructureDef>();
+  CurrentStructure = CrystalStructure{};
+  InitStructure(CurrentStructure);
+}
+
+TEST_F(AnalysisPageTest, AtomicCoordinateChosenAndTestedThroughTheStructureWindow) {
+  frmOptions* w = OpenFitPage([] {
+    AddPhase("FeO", kTriclinic);
+    AddPhase("Cu", kCubic, "EDM");
+    AddPhase("Ni", kCubic);
+    PhaseAnalysisOrStructureRefinementActiveFlag = true;
+    RefineAtomicPositionsFlag = false;
+    RefinementSelectedPhaseNumber = RefinementSelectedPositionNumber = RefinementSelectedCoordinateType = 0;
+    AtomicPositionRefinableChecked = false;
+    WriteTriclinicStructure(Drive_structure + Path_structure + "FeO_1.str");
+  });
+  ASSERT_NE(w, nullptr);
+  Tab(w->tbsGeneralFit, 1);
+  Tab(w->tbsRefinement, 3);
+  ASSERT_TRUE(w->PicRefinement[3]->isVisible());
+  ASSERT_EQ(w->LstStructuresForAtomicPositions->count(), 3);
+  ASSERT_EQ(w->LstCoordinateType->count(), 3);
+
+  // A phase read from a marker file cannot be refined.
+  plat.AnswerMsgBox(MsgResult::OK, "Please correct Markers!");
+  ClickLine(w->LstStructuresForAtomicPositions, 1);
+  EXPECT_EQ(RefinementSelectedPhaseNumber, 0);
+  EXPECT_EQ(w->LstShortListOfPositions->count(), 0);
+  // One whose file is missing is asked for; a cancelled dialog leaves the list as it is.
+  const std::string missing = Drive_structure + Path_structure + "Ni_1.str";
+  plat.AnswerMsgBox(MsgResult::OK, "Structure NOT found at path:\r\n" + missing + "\r\nLocate it manually!");
+  plat.CancelFile();
+  plat.AnswerMsgBox(MsgResult::OK, "An error accured during loading attempt of structure. Aborted");
+  ClickLine(w->LstStructuresForAtomicPositions, 2);
+  EXPECT_EQ(w->LstShortListOfPositions->count(), 0);
+  // The phase's structure file gives the positions.
+  ClickLine(w->LstStructuresForAtomicPositions, 0);
+  EXPECT_EQ(RefinementSelectedPhaseNumber, 1);
+  ASSERT_EQ(w->LstShortListOfPositions->count(), 2);
+  EXPECT_EQ(MarkerStructures(1).NPositions, 3);
+
+  // Nothing tested while the position is missing.
+  plat.AnswerMsgBox(MsgResult::OK, "Position has not been selected for Refinement of atomic positions");
+  QTest::mouseClick(w->CmdIsITRefinable, Qt::LeftButton);
+  EXPECT_FALSE(AtomicPositionRefinableChecked);
+
+  // z of the general position is free: the site moves and comes back.
+  ClickLine(w->LstShortListOfPositions, 0);
+  ClickLine(w->LstCoordinateType, 2);
+  EXPECT_EQ(RefinementSelectedPositionNumber, 1);
+  EXPECT_EQ(RefinementSelectedCoordinateType, 3);
+  plat.messages.clear();
+  QTest::mouseClick(w->CmdIsITRefinable, Qt::LeftButton);
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  EXPECT_TRUE(AtomicPositionRefinableChecked);
+  EXPECT_FLOAT_EQ(OriginalCoordinateValue, 0.3f);
+  EXPECT_FLOAT_EQ(RefinedCoordinateValue, 0.3f);
+  // The tested site stands last now, and the list and the choice follow it.
+  const CrystalStructure& s = MarkerStructures(1);
+  ASSERT_EQ(s.NPositions, 3);
+  EXPECT_EQ(s.AtomSymbol(1), "O ");
+  EXPECT_EQ(s.AtomSymbol(2), "Fe");
+  EXPECT_NEAR(s.zPos(2), 0.3, 1e-9);
+  EXPECT_EQ(RefinementSelectedPositionNumber, 2);
+  EXPECT_EQ(w->LstShortListOfPositions->currentRow(), 1);
+
+  // x of the centre of symmetry is fixed: told, and the site keeps it.
+  ClickLine(w->LstShortListOfPositions, 0);
+  EXPECT_FALSE(AtomicPositionRefinableChecked);
+  ClickLine(w->LstCoordinateType, 0);
+  plat.AnswerMsgBox(MsgResult::OK, "The selected coodinate of the selected position is not refinable");
+  QTest::mouseClick(w->CmdIsITRefinable, Qt::LeftButton);
+  EXPECT_FALSE(AtomicPositionRefinableChecked);
+  EXPECT_EQ(MarkerStructures(1).NPositions, 3);
+  EXPECT_EQ(MarkerStructures(1).xPos(1), 0);
+  EXPECT_EQ(RefinementSelectedPositionNumber, 1);
+
+  // The OK tests a coordinate not yet tested itself, and stores the choice.
+  ClickLine(w->LstShortListOfPositions, 1);
+  ClickLine(w->LstCoordinateType, 1);
+  ClickBox(w->ChkRefineAtomicPositions);
+  EXPECT_TRUE(RefineAtomicPositionsFlag);
+  plat.messages.clear();
+  QTest::mouseClick(w->CmdOKFitParameters, Qt::LeftButton);
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  EXPECT_TRUE(w->IsUnloaded());
+  EXPECT_TRUE(AtomicPositionRefinableChecked);
+  EXPECT_FLOAT_EQ(RefinedCoordinateValue, 0.2f);
+  EXPECT_EQ(PositionRefinementMarkerName, "FeO_1");
+  EXPECT_FALSE(static_cast<bool>(FitOptionsHooks.CheckPositionRefinable));
+  RefineAtomicPositionsFlag = AtomicPositionRefinableChecked = false;
+  RefinementSelectedPhaseNumber = RefinementSelectedPositionNumber = RefinementSelectedCoordinateType = 0;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "chart/ChartReadouts.h"
 #include "chart/ChartTable.h"
 #include "common/RuntimeError.h"
+#include "state/SplineState.h"
 
 namespace qv {
 namespace {
@@ -114,6 +115,41 @@ TEST_F(ChartReadoutsTest, PeaksAndMemoriesGiveTheirOwnRadius) {
   const ChartPointStatus mem = ReadChartPointStatus(7, 10);
   EXPECT_FLOAT_EQ(mem.Q, 30.0f);
   EXPECT_EQ(mem.R, std::lround(RpixelfromQ1pernm(30, 20, 1000, 0.0251)));
+}
+
+TEST_F(ChartReadoutsTest, LocalMinimaAndSplineKnotsGiveTheirOwnRadius) {
+  CurrentPictureInfo.ResolutionGiven = true;
+  CurrentPictureInfo.ExperimentalInfo.CameraLengthValidFlag = true;
+  const long knotR = std::lround(RpixelfromQ1pernm(30, 20, 1000, 0.0251));
+  ValleysSeries = 7;
+  NTombRows = 9;
+  ValleyTable(5) = 42.5;  // halves to even: channel 42
+  SplineKnotY.ReDim(1, 4);
+  SplineKnotY(3) = 30;
+  SplineKnotY(4) = 0;
+  struct Case {
+    int series, point;
+    std::string begins;
+    int channel;
+  };
+  const Case cases[] = {
+      {7, 5, "(R=42  Q=8.40)", 42},
+      {9, 3, "(R=" + std::to_string(knotR) + "  Q=30.00)", static_cast<int>(knotR)},
+      {9, 4, "(R=4)", 4},  // a knot at Q 0: no fall-back on the Q axis
+      {1, 5, "(R=5  Q=1.00)", 5},
+  };
+  for (const Case& c : cases) {
+    const std::string text = ReadChartPointStatus(c.series, c.point).Text;
+    EXPECT_EQ(text.substr(0, c.begins.size()), c.begins) << c.series << " " << c.point;
+    EXPECT_EQ(ReadoutChannel(c.series, c.point), c.channel) << c.series << " " << c.point;
+  }
+  EXPECT_EQ(ReadChartPointStatus(9, 4).Text, "(R=4)");
+  // A point beyond the knots gives no Q either.
+  EXPECT_EQ(ReadChartPointStatus(9, 5).Text, "(R=5)");
+  // Without the calibration a knot is read at its own number.
+  CurrentPictureInfo.ResolutionGiven = false;
+  EXPECT_EQ(ReadoutChannel(9, 3), 3);
+  ValleysSeries = NTombRows = 0;
 }
 
 TEST_F(ChartReadoutsTest, CursorValuesOfANamedCurve) {

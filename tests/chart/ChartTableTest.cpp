@@ -229,6 +229,27 @@ TEST_F(ChartTableTest, PointListsInTheirUnits) {
   IdentifiedPeakCount = 0;
 }
 
+TEST_F(ChartTableTest, LocalMinimaFollowTheDetectedPeaks) {
+  MakePattern(100, true);
+  ShowPeaks = ChartAltStepFlag = true;
+  IdentifiedPeakCount = 0;
+  NPeaksInTable = 1;
+  ValleyTable(1) = 59.99, ValleyTable(2) = 60, ValleyTable(3) = 60.01;
+  ValleyHeights(1) = 0, ValleyHeights(2) = 5000, ValleyHeights(3) = 0;
+  FillTomb();
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_EQ(ValleysSeries, 3);
+  EXPECT_EQ(Tomb(2, 3), 60);
+  EXPECT_EQ(Tomb(2, 4), 5000);
+  EXPECT_LT(ChartYMax, 5000);  // the minima set no range of their own
+  ChartXUnit = 2;
+  FillTomb();
+  EXPECT_DOUBLE_EQ(Tomb(2, 3), Q1pernmfromRpixel(20, 1000, 60, 0.0251));
+  EXPECT_EQ(Tomb(2, 4), 5000);  // never normalised
+  NPeaksInTable = 0;
+  ChartAltStepFlag = false;
+}
+
 TEST_F(ChartTableTest, EveryDetectedPeakGetsItsThreeRows) {
   MakePattern(100, false);
   ShowPeaks = true;

@@ -11,6 +11,8 @@
 #include "chart/ChartWindows.h"
 #include "chart/frmShow.h"
 #include "state/ImageFilesState.h"
+#include "state/SampleState.h"
+#include "common/Messages.h"
 
 #include <filesystem>
 #include <fstream>
@@ -173,6 +175,50 @@ TEST_F(ChartWindowCommandsTest, TheOutputFolderIsTheFolderOfTheSavedPicture) {
   Menu("mnuFileSaveImageGraph")->trigger();
   EXPECT_TRUE(std::filesystem::exists(dotted + "second.bmp"));
   EXPECT_EQ(Drive_output + Path_output, dotted);
+}
+
+TEST_F(ChartWindowCommandsTest, HelpOpensTheHelpFileOrSaysWhatIsMissing) {
+  plat.programFolder = TempDir() + "program/";
+  std::filesystem::create_directories(plat.programFolder);
+  const std::string help = plat.programFolder + "Quorvane.hlp";
+  // No help file: the message names it, and no viewer is started.
+  plat.AnswerMsgBox(MsgResult::OK, "Error in starting Help Error 53 : the help file " + help + " was not found.");
+  Menu("mnuHelpContents")->trigger();
+  EXPECT_TRUE(plat.helpRequests.empty());
+  // With the file: the contents, then the topic of the keyword "data".
+  std::ofstream(help) << "help";
+  Menu("mnuHelpContents")->trigger();
+  Menu("mnuHelpIndex")->trigger();
+  const std::vector<std::pair<std::string, std::string>> expected = {{help, ""}, {help, "data"}};
+  EXPECT_EQ(plat.helpRequests, expected);
+  EXPECT_EQ(plat.messages.size(), 1u);
+  // A desktop without a viewer for it is told.
+  plat.helpViewerAvailable = false;
+  plat.AnswerMsgBox(MsgResult::OK, "Error in starting Help Error 5 : there is no viewer for the help file " + help);
+  Menu("mnuHelpIndex")->trigger();
+  EXPECT_EQ(plat.messages.size(), 2u);
+}
+
+TEST_F(ChartWindowCommandsTest, DefineNewSampleNamesTheComplexStructure) {
+  // The item stays disabled as the window has it; its command runs when it is reached.
+  QAction* item = Menu("mnuStructureSample");
+  EXPECT_FALSE(item->isEnabled());
+  item->setEnabled(true);
+  // Without the sample window the command says so.
+  plat.AnswerMsgBox(MsgResult::OK, NotAvailableText("Define new Sample"));
+  item->trigger();
+  int created = 0;
+  std::vector<std::string> captions;
+  SampleWindowHooks.NewSampleWindow = [&] { ++created; };
+  SampleWindowHooks.SetComplexStructureCaption = [&](const std::string& c) { captions.push_back(c); };
+  plat.AnswerInput(std::string("Layered film"), "Give name for the complex structure !");
+  item->trigger();
+  plat.AnswerInput(std::nullopt, "Give name for the complex structure !");
+  item->trigger();
+  EXPECT_EQ(created, 2);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Complex Structure : Layered film", "Complex Structure : "}));
+  EXPECT_EQ(ComplexStructureName, "");
+  SampleWindowHooks = {};
 }
 
 }  // namespace

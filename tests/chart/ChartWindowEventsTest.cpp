@@ -36,6 +36,9 @@
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
 #include "state/ShellServices.h"
+#include "state/SplineState.h"
+#include "common/Convert.h"
+#include "common/PatternGeometry.h"
 
 namespace qv::test {
 namespace {
@@ -179,6 +182,45 @@ TEST_F(ChartWindowEventsTest, ADoubleClickInTheCorrelationModeReadsOutThePoint) 
   DoubleClick(1, 150);
   EXPECT_EQ(c.Txtd->text(), "");
   EXPECT_EQ(c.TxtR->text(), "150");
+}
+
+TEST_F(ChartWindowEventsTest, LocalMinimaAndSplineKnotsAreReadAtTheirChannel) {
+  SetCurves({"Gross", "Local Minima", "Points to move for Spline"});
+  Distributions();
+  ValleysSeries = 3;
+  NTombRows = 5;
+  ValleyTable(2) = 60;
+  SplineKnotY.ReDim(1, 4);
+  SplineKnotY(3) = 20;
+  PictureInfo& p = CurrentPictureInfo;
+  p.ResolutionGiven = true;
+  p.ExperimentalInfo.CameraLengthValidFlag = true;
+  p.ExperimentalInfo.Llambda = 20;
+  p.ExperimentalInfo.LambdaA = 0.0251;
+  p.ScannerResolution = 1000;
+  const int knotR = CInt(RpixelfromQ1pernm(20, 20, 1000, 0.0251));
+  QAxisValidFlag = true;
+  // A single click writes the status line from the point's own position.
+  Click(3, 2);
+  EXPECT_EQ(plat.statusText.substr(0, 16), "(R=60  Q=12.00) ");
+  Click(5, 3);
+  const std::string knotText = "(R=" + std::to_string(knotR) + "  Q=20.00)";
+  EXPECT_EQ(plat.statusText.substr(0, knotText.size()), knotText);
+  EXPECT_EQ(SelectedSeries, 5);
+  EXPECT_EQ(SelectedPoint, 3);
+  // In the correlation mode the cursor window shows the channel, not the row of the list.
+  frmCursor& c = Cursor();
+  CorrelationModeActive = true;
+  Click(3, 2);
+  EXPECT_EQ(c.TxtR->text(), "60");
+  EXPECT_EQ(c.LblSource->text(), "Local Minima");
+  EXPECT_EQ(c.TxtI->text(), "600");  // the gross value there
+  DoubleClick(5, 3);
+  EXPECT_EQ(c.TxtR->text(), QString::number(knotR));
+  EXPECT_EQ(c.LblSource->text(), "Points to move for Spline");
+  EXPECT_EQ(c.TxtI->text(), QString::number(10 * knotR));
+  EXPECT_TRUE(plat.messages.empty());
+  ValleysSeries = NTombRows = 0;
 }
 
 TEST_F(ChartWindowEventsTest, NavigationButtons) {

@@ -53,6 +53,9 @@ class ScriptedPlatform final : public IPlatform {
   IPlatform* settingsStore = nullptr;
   std::string clipboard;
   std::string programFolder = "./";
+  // Every start of the help viewer (file, keyword) and whether a viewer starts.
+  std::vector<std::pair<std::string, std::string>> helpRequests;
+  bool helpViewerAvailable = true;
 
   // True when some recorded message contains the text.
   bool SawMessage(const std::string& part) const;
@@ -79,6 +82,10 @@ class ScriptedPlatform final : public IPlatform {
     if (settingsStore) settingsStore->FlushSettings();
   }
   std::string ProgramFolder() override { return programFolder; }
+  bool OpenHelp(const std::string& file, const std::string& keyword) override {
+    helpRequests.emplace_back(file, keyword);
+    return helpViewerAvailable;
+  }
 
  private:
   enum class Kind { Msg, Input, File, Folder, Color, Font };

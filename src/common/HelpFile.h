@@ -1,0 +1,16 @@
+// The program's help file and the start of its viewer.
+#pragma once
+#include <string>
+
+namespace qv {
+
+// "Quorvane.hlp" in the program folder.
+std::string HelpFilePath();
+
+// Opens the help file through the platform's help viewer: on its table of contents when
+// `keyword` is empty, else on the topic of the keyword. A missing file or a viewer that
+// cannot be started is told with "Error in starting Help Error <n>" and what went wrong
+// (with the developer note when `developerSuffix`). True when the viewer was started.
+bool StartHelp(const std::string& keyword, bool developerSuffix);
+
+}  // namespace qv
