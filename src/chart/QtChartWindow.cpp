@@ -2,6 +2,7 @@
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartWindows.h"
+#include "chart/QtMenuStates.h"
 #include "chart/frmChart.h"
 #include "state/ImageFilesState.h"
 
@@ -21,6 +22,10 @@ void RegisterChartWindow() {
   };
   ImageFilesHooks.RefreshChartMenus = [] {
     if (fChart) fChart->RefreshChartMenus();
+  };
+  // The marker entries follow the markers in use, with or without data in the window.
+  ImageFilesHooks.RefreshMarkerMenuCaptions = [] {
+    if (fChart) ApplyMenuStates(fChart, MarkerItemStates());
   };
   // The Q and 2ThetaB axes are the distribution window's (Calc_Q).
   CalcQHook = [] {
