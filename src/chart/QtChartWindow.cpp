@@ -17,6 +17,7 @@ void RegisterChartWindow() {
   };
   ImageFilesHooks.FocusChart = [] {
     if (!fChart) return;
+    fChart->ShowWindow();
     fChart->BringToFront();
     fChart->setFocus();
   };

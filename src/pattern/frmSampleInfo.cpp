@@ -449,6 +449,7 @@ void frmSampleInfo::RefreshSampleInfo() {
   const ExperimentalInfoRecord& x = p.ExperimentalInfo;
   Quiet([&] {
     try {
+      setWindowTitle(Q("Info " + ProgramTitle + "             Diffraction Pattern: " + PatternTitle));
       LabelFile->setText(Q(p.InputFile.FullPathNameAndExt));
       TxtDynamicRange->setText(p.BitsPerPixel > 0 ? Q(NumText(p.BitsPerPixel)) : QString());
       (p.UseInvertedData ? OptPositive : OptNegative)->setChecked(true);

@@ -17,6 +17,7 @@
 #include "pattern/PatternView.h"
 #include "pattern/Wavelength.h"
 #include "platform/Platform.h"
+#include "state/ChartState.h"
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
 #include "state/RadialState.h"
@@ -111,6 +112,7 @@ ProjectImage ProjectImage::FromState(bool fresh) {
   m.ShowAsInFileFlag = qv::ShowAsInFileFlag;
   m.OverlayBeamFlag = qv::OverlayBeamFlag;
   m.SpotMaskRadius = qv::SpotMaskRadius;
+  m.curves = CurveBlocksImage::FromState();
   return m;
 }
 
@@ -134,6 +136,7 @@ void ProjectImage::Install() const {
   qv::SpotMaskRadius = SpotMaskRadius;
   if (p.IntegrationCentreX == 0) p.IntegrationCentreX = p.CentreX;
   if (p.IntegrationCentreY == 0) p.IntegrationCentreY = p.CentreY;
+  curves.Install();
   ProjectChanged = false;
 }
 
@@ -493,6 +496,7 @@ void SaveGeneralInfo(ProjectWriter& w) {
 std::string ProjectText() {
   ProjectWriter w;
   SaveGeneralInfo(w);
+  if (ChartInUseFlag) SaveDistributionCurves(w);
   return w.Text();
 }
 
@@ -679,6 +683,8 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
       } else if (keyword == "[Experimental]") {
         BlockReader b(c, keyword, "DecodeExperimentalInfo");
         DecodeExperimentalInfo(b, into.picture);
+      } else if (DecodeCurveBlock(c, keyword, into.curves)) {
+        // The distribution group.
       } else if (keyword == "[Structure]" || keyword == "[SingleCrystalMeasuredData]") {
         // Read only inside their parent blocks.
       } else {
@@ -776,6 +782,8 @@ void InstallPendingProject() {
   if (!pendingImage) return;
   pendingImage->Install();
   pendingImage.reset();
+  // A project with distributions brings the distribution window back into use.
+  if (ChartInUseFlag && ImageFilesHooks.EnableChart) ImageFilesHooks.EnableChart();
   Plat().SetStatusText(StatusPanel::Status, "Status");
 }
 

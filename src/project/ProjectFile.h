@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "project/ProjectCurveBlocks.h"
 #include "state/PictureState.h"
 
 namespace qv {
@@ -28,6 +29,8 @@ struct ProjectImage {
   bool ShowAsInFileFlag = true;
   bool OverlayBeamFlag = false;
   float SpotMaskRadius = 4;
+  // The distribution group: curves, background, merged, options and chart appearance.
+  CurveBlocksImage curves;
 
   // The image of the present state; `fresh` starts the picture record from its reset
   // values, as a newly opened project does.
@@ -83,6 +86,9 @@ class BlockReader {
   // After the last expected item: the end line, or surplus lines of a newer writer up to it.
   void Finish();
   bool Ended() const noexcept { return ended_; }
+  // The items of the line in hand not read yet; the rest of that line dropped.
+  size_t ItemsLeftOnLine() const noexcept { return items_.size() - itemIndex_; }
+  void DropRestOfLine() noexcept { itemIndex_ = items_.size(); }
   ProjectCursor& Cursor() noexcept { return cursor_; }
   const std::string& Keyword() const noexcept { return keyword_; }
   [[noreturn]] void Fail(int number, const std::string& description) const;
@@ -111,7 +117,9 @@ class ProjectWriter {
  public:
   void Begin(const std::string& keyword) { Line(ItemText(keyword)); }
   void End(const std::string& keyword) { Line(ItemText(EndLineOf(keyword))); }
-  void Text(const std::string& s) { Line(ItemText(s)); }
+  // A value that begins with "[" gets a blank before its quote, so that it is not taken
+  // for a block line; the reader skips the blank.
+  void Text(const std::string& s) { Line((!s.empty() && s[0] == '[' ? " " : "") + ItemText(s)); }
   void Bool(bool v) { Line(ItemBool(v)); }
   void Int(long v) { Line(std::to_string(v)); }
   void Double(double v) { Line(ItemDouble(v)); }
