@@ -779,7 +779,8 @@ void CurveBlocksImage::Install() const {
   MinOfRingProperties = minOfRing.properties;
   NetProperties = net.properties;
   MergedProperties = merged.properties;
-  if (!distributions) return;
+  // Distributions without their gross curve are not taken into use.
+  if (!distributions || !gross.read) return;
 
   // A new distribution: every per-channel array for the channels of the file, the analysis
   // variables at their initial values.

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -133,6 +134,28 @@ class ProjectRoundTripTest : public ShellTest {
   void Pattern(const char* name) { MenuItem(fSAED, name)->trigger(); }
   void Chart(const char* name) { fChart->MenuEntry(name)->trigger(); }
 };
+
+TEST_F(ProjectRoundTripTest, ThePatternWindowGivesEveryCurveItsDefaultLook) {
+  EXPECT_EQ(GrossProperties.Blue, 255);
+  EXPECT_EQ(GrossProperties.Width, 4 * TwipsPerPixelX);
+  EXPECT_EQ(StructureFactorProperties.Width, 2 * TwipsPerPixelX);
+  EXPECT_EQ(BaseLineProperties.Width, 3 * TwipsPerPixelX);
+  struct Look {
+    const PropertiesOfACurve& p;
+    int16_t red, green, blue;
+    int32_t pen;
+    double width;
+  };
+  for (const Look& l : {Look{MemoryProperties(1), 50, 205, 50, 1, 4}, Look{MemoryProperties(2), 100, 100, 155, 2, 4},
+                        Look{MemoryProperties(5), 250, 5, 250, 5, 4}, Look{MarkerProperties(1), 25, 230, 25, 1, 3},
+                        Look{MarkerProperties(10), 250, 250, 5, 1, 3}}) {
+    EXPECT_EQ((std::array<int, 3>{l.p.Red, l.p.Green, l.p.Blue}), (std::array<int, 3>{l.red, l.green, l.blue}));
+    EXPECT_EQ(l.p.PenStyle, l.pen);
+    EXPECT_EQ(l.p.Width, l.width * TwipsPerPixelX);
+    EXPECT_TRUE(l.p.ShowLine);
+    EXPECT_FALSE(l.p.ShowSymbols);
+  }
+}
 
 TEST_F(ProjectRoundTripTest, DistributionsComeBackWithTheirDisplayAndMenus) {
   plat.AnswerFile(RingBmp("ring.bmp", 64, 48, 15), 1, "Open");
