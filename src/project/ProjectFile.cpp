@@ -496,7 +496,8 @@ void SaveGeneralInfo(ProjectWriter& w) {
 std::string ProjectText() {
   ProjectWriter w;
   SaveGeneralInfo(w);
-  if (ChartInUseFlag) SaveDistributionCurves(w);
+  // The distribution group stands on a gross distribution of at least one channel.
+  if (ChartInUseFlag && Rdim >= 1) SaveDistributionCurves(w);
   return w.Text();
 }
 
