@@ -2,6 +2,7 @@
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartWindows.h"
+#include "chart/QtMenuStates.h"
 #include "chart/frmChart.h"
 #include "state/ImageFilesState.h"
 
@@ -16,11 +17,16 @@ void RegisterChartWindow() {
   };
   ImageFilesHooks.FocusChart = [] {
     if (!fChart) return;
+    fChart->ShowWindow();
     fChart->BringToFront();
     fChart->setFocus();
   };
   ImageFilesHooks.RefreshChartMenus = [] {
     if (fChart) fChart->RefreshChartMenus();
+  };
+  // The marker entries follow the markers in use, with or without data in the window.
+  ImageFilesHooks.RefreshMarkerMenuCaptions = [] {
+    if (fChart) ApplyMenuStates(fChart, MarkerItemStates());
   };
   // The Q and 2ThetaB axes are the distribution window's (Calc_Q).
   CalcQHook = [] {

@@ -1,4 +1,5 @@
 #include "chart/frmChart.h"
+#include "chart/QtMenuStates.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -957,33 +958,7 @@ void frmChart::CmdHide_Click() {
 
 void frmChart::RefreshChartMenus() {
   if (!ChartInUseFlag) return;
-  const PictureInfo& p = CurrentPictureInfo;
-  auto enable = [this](const char* name, bool on) {
-    if (QAction* a = MenuEntry(name)) a->setEnabled(on);
-  };
-  const bool rings = p.PictureLoadedFlag && !SchematicShownFlag;
-  for (const char* item : {"mnuProcessRefine", "mnuProcessRecalculateGrossFromCorrected", "mnuProcessMaxOfRing",
-                           "mnuProcessMinOfRing", "mnuProcessGrossAboveAverage"})
-    enable(item, rings);
-  for (const char* item :
-       {"mnuProcessEraseCorrected", "mnuProcessRecalculateGrossFromCorrected", "mnuDistributionGrossFromCorrected"})
-    enable(item, p.CorrectedPatternFlag);
-  enable("mnuProcessCorrectPAtternForBKG", BKGExists);
-  enable("mnuDistributionGrossAboveAverage", GrossAboveAverageExistFlag);
-  enable("mnuDistributionMaxOfRing", MaxOfRingExistFlag);
-  enable("mnuDistributionGrossIntegral", GrossIntegralExistFlag);
-  enable("mnuDistributionGrossFromCorrectedIntegral", GrossIntegralExistFlag);
-  enable("mnuMarkerAdd", NMarkers < 10);
-  // One delete entry per marker, captioned with its name.
-  enable("mnuMarkerDelete", NMarkers > 0);
-  for (int n = 1; n <= 10; ++n)
-    if (QAction* a = MenuEntry("mnuMarkerDeleteIndividual", n)) {
-      const bool used = n <= NMarkers;
-      a->setVisible(used);
-      a->setEnabled(used);
-      a->setText(used ? Q("Marker " + std::to_string(n) + ": " + Markers(n).Name) : Q("Marker " + std::to_string(n)));
-    }
-  if (QAction* keep = MenuEntry("mnuFileKeepCenter")) keep->setChecked(KeepCenterFlag);
+  ApplyMenuStates(this, ChartMenuStates());
   if (QAction* normalised = MenuEntry("mnuShowCommonFullScale")) normalised->setChecked(ShowNormalizedFlag);
   for (const auto& [name, refresh] : ChartMenuRefreshHooks)
     if (refresh) refresh();

@@ -393,6 +393,7 @@ void FrmSAED::Form_Load() {
     info.ResolutionGiven = false;
     info.ExperimentalInfo.CameraLengthValidFlag = false;
     IntegrationInProgress = false;
+    SetDefaultGraphAppearance();
     ChartActive = false;
     GrossExistFlag = false;
     GrossAboveAverageExistFlag = false;

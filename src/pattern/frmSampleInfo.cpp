@@ -81,6 +81,13 @@ void NumberChange(const char* handler, std::initializer_list<const QLineEdit*> b
 
 QString Num(double x) { return x > 0 ? Q(NumText(x)) : QString(); }
 
+// A stored text shown on one line: every line break a blank.
+QString OneLine(std::string s) {
+  for (char& c : s)
+    if (c == '\r' || c == '\n') c = ' ';
+  return Q(s);
+}
+
 QLineEdit* Box(QWidget* parent, const char* name, double l, double t, double w, double h = 285) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
@@ -449,6 +456,7 @@ void frmSampleInfo::RefreshSampleInfo() {
   const ExperimentalInfoRecord& x = p.ExperimentalInfo;
   Quiet([&] {
     try {
+      setWindowTitle(Q("Info " + ProgramTitle + "             Diffraction Pattern: " + PatternTitle));
       LabelFile->setText(Q(p.InputFile.FullPathNameAndExt));
       TxtDynamicRange->setText(p.BitsPerPixel > 0 ? Q(NumText(p.BitsPerPixel)) : QString());
       (p.UseInvertedData ? OptPositive : OptNegative)->setChecked(true);
@@ -462,11 +470,11 @@ void frmSampleInfo::RefreshSampleInfo() {
       TxtLlambda->setText(Num(x.Llambda));
       OptTotalCalibrationConstant->setChecked(x.KCalibrationModeFlag);
       TxtPictMagn->setText(x.MagnificationValidFlag ? Num(x.Magnification) : QString());
-      TxtFilmNo->setText(x.PhotoNumber == "0" ? QString() : Q(x.PhotoNumber));
-      SampleName->setPlainText(Q(x.SampleName));
-      SamplePreparation->setPlainText(Q(x.SamplePreparation));
-      SampleTreatment->setPlainText(Q(x.SampleTreatment));
-      OtherInfo->setPlainText(Q(x.OtherInfo));
+      TxtFilmNo->setText(x.PhotoNumber == "0" ? QString() : OneLine(x.PhotoNumber));
+      SampleName->setPlainText(OneLine(x.SampleName));
+      SamplePreparation->setPlainText(OneLine(x.SamplePreparation));
+      SampleTreatment->setPlainText(OneLine(x.SampleTreatment));
+      OtherInfo->setPlainText(OneLine(x.OtherInfo));
       TxtGoniometerTilt->setText(x.TiltValidFlag ? Q(NumText(x.GoniometerTilt)) : QString());
       TxtHolderTilt->setText(x.TiltValidFlag ? Q(NumText(x.HolderTilt)) : QString());
       const int type = (x.PatternType >= 0 && x.PatternType < kPatternTypeCount) ? x.PatternType : 0;

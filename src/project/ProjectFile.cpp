@@ -112,6 +112,7 @@ ProjectImage ProjectImage::FromState(bool fresh) {
   m.ShowAsInFileFlag = qv::ShowAsInFileFlag;
   m.OverlayBeamFlag = qv::OverlayBeamFlag;
   m.SpotMaskRadius = qv::SpotMaskRadius;
+  m.curves = CurveBlocksImage::FromState();
   return m;
 }
 
@@ -136,6 +137,7 @@ void ProjectImage::Install() const {
   phases.Install();
   if (p.IntegrationCentreX == 0) p.IntegrationCentreX = p.CentreX;
   if (p.IntegrationCentreY == 0) p.IntegrationCentreY = p.CentreY;
+  curves.Install();
   ProjectChanged = false;
 }
 
@@ -496,7 +498,12 @@ void SaveGeneralInfo(ProjectWriter& w) {
 std::string ProjectText() {
   ProjectWriter w;
   SaveGeneralInfo(w);
-  if (ChartInUseFlag) SavePhaseBlocks(w);
+  // The distribution group stands on a gross distribution of at least one channel; the
+  // peaks, markers, memories and pair-correlation curves follow it.
+  if (ChartInUseFlag && Rdim >= 1) {
+    SaveDistributionCurves(w);
+    SavePhaseBlocks(w);
+  }
   return w.Text();
 }
 
@@ -683,7 +690,13 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
       } else if (keyword == "[Experimental]") {
         BlockReader b(c, keyword, "DecodeExperimentalInfo");
         DecodeExperimentalInfo(b, into.picture);
+      } else if (DecodeCurveBlock(c, keyword, into.curves)) {
+        // The distribution group; the blocks after it check their counts against the
+        // channel counts read here.
+        if (into.curves.distributions) into.phases.CompareRdim = into.curves.compareRdim;
+        if (into.curves.rdim > 0) into.phases.Rdim = into.curves.rdim;
       } else if (DecodePhaseBlock(keyword, c, into.phases)) {
+        // Peaks, markers, memories and pair-correlation curves.
       } else if (keyword == "[Structure]" || keyword == "[SingleCrystalMeasuredData]") {
         // Read only inside their parent blocks.
       } else {
@@ -781,6 +794,8 @@ void InstallPendingProject() {
   if (!pendingImage) return;
   pendingImage->Install();
   pendingImage.reset();
+  // A project with distributions brings the distribution window back into use.
+  if (ChartInUseFlag && ImageFilesHooks.EnableChart) ImageFilesHooks.EnableChart();
   Plat().SetStatusText(StatusPanel::Status, "Status");
 }
 

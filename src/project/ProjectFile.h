@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "project/ProjectCurveBlocks.h"
 #include "project/ProjectPhaseBlocks.h"
 #include "state/PictureState.h"
 
@@ -29,6 +30,8 @@ struct ProjectImage {
   bool ShowAsInFileFlag = true;
   bool OverlayBeamFlag = false;
   float SpotMaskRadius = 4;
+  // The distribution group: curves, background, merged, options and chart appearance.
+  CurveBlocksImage curves;
   // The peaks, markers, memories and pair-correlation curves.
   PhaseBlocksImage phases;
 
@@ -86,6 +89,9 @@ class BlockReader {
   // After the last expected item: the end line, or surplus lines of a newer writer up to it.
   void Finish();
   bool Ended() const noexcept { return ended_; }
+  // The items of the line in hand not read yet; the rest of that line dropped.
+  size_t ItemsLeftOnLine() const noexcept { return items_.size() - itemIndex_; }
+  void DropRestOfLine() noexcept { itemIndex_ = items_.size(); }
   ProjectCursor& Cursor() noexcept { return cursor_; }
   const std::string& Keyword() const noexcept { return keyword_; }
   [[noreturn]] void Fail(int number, const std::string& description) const;

@@ -1,5 +1,7 @@
 #include "project/ProjectPhaseBlocks.h"
 
+#include "project/ProjectCurveBlocks.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -296,38 +298,6 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   b.ReadBool(s.OccupancyRefinedFlag);
   b.ReadBool(s.ThermalRefinedFlag);
   b.ReadBool(s.ConvertedToP1Flag);
-  b.Finish();
-}
-
-// ---------------------------------------------------------------------------------------
-// [PropertiesOfACurve]
-
-void SavePropertiesOfACurve(ProjectWriter& w, const PropertiesOfACurve& p) {
-  w.Begin("[PropertiesOfACurve]");
-  w.Line(std::to_string(p.Red) + "," + std::to_string(p.Green) + "," + std::to_string(p.Blue));
-  w.Text(p.Legend);
-  w.Int(p.PenStyle);
-  w.Single(p.Width);
-  w.Text(p.Text2);
-  w.Int(p.SeriesNumber);
-  w.Bool(p.ShowLine);
-  w.Bool(p.ShowSymbols);
-  w.Text(p.Text3);
-  w.End("[PropertiesOfACurve]");
-}
-
-void DecodePropertiesOfACurve(BlockReader& b, PropertiesOfACurve& p) {
-  b.ReadInt16(p.Red);
-  b.ReadInt16(p.Green);
-  b.ReadInt16(p.Blue);
-  b.ReadString(p.Legend);
-  b.ReadInt32(p.PenStyle);
-  b.ReadSingle(p.Width);
-  b.ReadString(p.Text2);
-  b.ReadInt16(p.SeriesNumber);
-  b.ReadBool(p.ShowLine);
-  b.ReadBool(p.ShowSymbols);
-  b.ReadString(p.Text3);
   b.Finish();
 }
 

@@ -124,8 +124,6 @@ struct PhaseBlocksImage {
 // The nested blocks.
 void SaveStructureBlock(ProjectWriter& w, const CrystalStructure& s);
 void DecodeStructure(BlockReader& b, CrystalStructure& s);
-void SavePropertiesOfACurve(ProjectWriter& w, const PropertiesOfACurve& p);
-void DecodePropertiesOfACurve(BlockReader& b, PropertiesOfACurve& p);
 
 // The writers, each writing its block whatever the state (the callers test the conditions).
 void SavePeaks(ProjectWriter& w);

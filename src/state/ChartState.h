@@ -88,6 +88,9 @@ inline PropertiesOfACurve GrossProperties, GrossFromCorrectedProperties, GrossAb
     MergedProperties;
 inline VbArray<PropertiesOfACurve> MemoryProperties{1, 5};
 inline VbArray<PropertiesOfACurve> MarkerProperties{1, 10};
+// The colour, pen and width of every curve, memory and marker as a new run starts them
+// (legends and series numbers of the single curves are left alone).
+void SetDefaultGraphAppearance();
 
 inline bool XAxisAuto = true, YAxisAuto = true;
 inline bool ShowNormalizedFlag = false;

@@ -48,6 +48,8 @@ inline VbArray<double> BKGPointsX, BKGPointsY;
 
 inline VbArray<double> BKGFitted, BKGFittedSigma, Net, NetSigma, NetAboveAverage;
 inline double BKGFittedMax = 0, NetMax = 0, NetAboveAverageMax = 0;
+// Minima that no operation sets: 0 unless a project file gave them.
+inline double BKGFittedMin = 0, NetMin = 0, NetAboveAverageMin = 0;
 inline std::string BKGModelText;  // "BKG model = " and the last background fit
 inline bool BKGFittedFlag = false;  // a background fit has been completed
 inline VbArray<int32_t> NetAboveAverageNPoints;

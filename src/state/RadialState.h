@@ -38,6 +38,8 @@ inline double GrossFromCorrectedMax = 0, GrossAboveAverageMax = 0;
 inline double MaxOfRingMax = 0, MinOfRingMax = 0;
 inline double GrossIntegralMax = 0, GrossFromCorrectedIntegralMax = 0;
 inline double GrossAboveAverageMin = 0, GrossFromCorrectedMin = 0;
+// Minima that no operation sets: 0 unless a project file gave them.
+inline double MaxOfRingMin = 0, MinOfRingMin = 0;
 
 inline bool GrossExistFlag = false;
 inline bool GrossAboveAverageExistFlag = false;

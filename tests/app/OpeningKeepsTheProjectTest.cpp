@@ -253,7 +253,7 @@ TEST_F(OpeningKeepsTheProjectTest, AProjectSavedFromThePatternWindowOpensAgainWi
   const std::string cut = folder + "cut.qve";
   std::ofstream(cut, std::ios::binary) << text.substr(0, text.size() / 2);
   plat.AnswerFile(cut, 1, "Open");
-  plat.AnswerMsgBox(MsgResult::OK, "occurred in NextLineIsDataOrEndORError");
+  plat.AnswerMsgBox(MsgResult::OK, "  occurred in ");
   plat.AnswerMsgBox(MsgResult::OK, "unfinished keyword-block");
   Command("mnuFileOpenWorking");
   before.ExpectSame(ProjectState::Take(), "cut project");

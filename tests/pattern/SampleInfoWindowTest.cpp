@@ -246,5 +246,24 @@ TEST_F(SampleInfoWindowTest, ReadersAndOtherWindowsReachTheWindow) {
   EXPECT_TRUE(w->IsShown());
 }
 
+TEST_F(SampleInfoWindowTest, ARefreshShowsTheStoredTextsOnOneLineAndChangesNothing) {
+  x.SampleName = "FeAl\r\nB2";
+  x.OtherInfo = "first\nsecond";
+  x.PhotoNumber = "12";
+  x.E0 = 0;
+  PatternTitle = "FeAl_12";
+  w->RefreshSampleInfo();
+  EXPECT_EQ(w->SampleName->toPlainText().toStdString(), "FeAl  B2");
+  EXPECT_EQ(w->OtherInfo->toPlainText().toStdString(), "first second");
+  EXPECT_EQ(w->TxtE0->text().toStdString(), "");  // no voltage: an empty box, not 0.0
+  EXPECT_EQ(w->windowTitle().toStdString(),
+            "Info " + ProgramTitle + "             Diffraction Pattern: FeAl_12");
+  // The record keeps what it holds; the window's events act again.
+  EXPECT_EQ(x.SampleName, "FeAl\r\nB2");
+  EXPECT_FALSE(ProjectChanged);
+  EXPECT_TRUE(ControlEventsEnabled);
+  PatternTitle.clear();
+}
+
 }  // namespace
 }  // namespace qv::test

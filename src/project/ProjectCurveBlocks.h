@@ -1,0 +1,121 @@
+// The distribution group of the project file: [Distributions], the curve blocks ([Gross]
+// and the curves derived from it), [Background], [Merged], the option and chart-appearance
+// blocks, and the nested [PropertiesOfACurve] block that carries a curve's display record.
+//
+// The readers fill a CurveBlocksImage; Install() puts it into the program's state once the
+// whole file has been read.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "common/VbArray.h"
+#include "state/ChartState.h"
+
+namespace qv {
+
+class BlockReader;
+class ProjectCursor;
+class ProjectWriter;
+
+// [PropertiesOfACurve]: writer and reader of one display record.
+void SavePropertiesOfACurve(ProjectWriter& w, const PropertiesOfACurve& p);
+// Reads the block whose line has just been taken, up to its end line.
+void DecodePropertiesOfACurve(ProjectCursor& c, PropertiesOfACurve& p);
+// The same, on a block already opened.
+void DecodePropertiesOfACurve(BlockReader& b, PropertiesOfACurve& p);
+// At the place where a curve block may carry its nested properties block: reads it, or
+// leaves the block's own end line to the caller. `damaged` is the message for a damaged
+// nested block, `reader` names the curve's reader for data found in its place.
+void ReadNestedProperties(BlockReader& b, PropertiesOfACurve& p, const std::string& reader,
+                          const std::string& damaged);
+
+// One value of a settings block as read, before it is put into its variable.
+using SettingValue = std::variant<double, float, bool, int16_t, std::string>;
+
+// One per-channel curve of the distribution group, as read.
+struct CurveImage {
+  bool read = false;  // the count was accepted: the curve exists
+  VbArray<double> values, companion, sigma;
+  VbArray<int32_t> counts;
+  double min = 0, max = 0;
+  bool show = false;
+  std::string source = "Gross";
+  PropertiesOfACurve properties;
+};
+
+struct BackgroundImage {
+  bool read = false;
+  VbArray<double> fitted, sigma;
+  double min = 0, max = 0;
+  bool show = false, showPoints = false, fittedFlag = false;
+  std::string source = "Gross";
+  int16_t minPoints = 4;
+  bool pointsRead = false;
+  int16_t nPoints = 0;
+  bool keyEdited = false;
+  VbArray<double> pointsX, pointsY;
+  int16_t nFitPoints = 0;
+  VbArray<double> fitX, fitY;
+  std::string shape;
+  bool logNormal = false;
+  int16_t nSpline = 0;
+  VbArray<double> splineY2;
+  int16_t polyOrder = 0;
+  VbArray<double> polyCoefficients;
+  double coef2 = 0, coef1 = 0, coef0 = 0;
+  double centre = 0, centreExp = 0, amplitude = 0, variance = 0;
+  int16_t selectedPoint = 0, tombRows = 0, tombColumns = 0, rmaxOfPattern = 0;
+};
+
+struct MergedImage {
+  bool read = false;
+  std::string source = "Gross";
+  int16_t n = 0;
+  VbArray<double> x, y;
+  double min = 0, max = 0;
+  bool show = false;
+  double rToQ = 0;
+  std::string name;
+  PropertiesOfACurve properties;
+  bool listRead = false;
+  std::vector<std::string> alreadyMerged;
+};
+
+struct CurveBlocksImage {
+  bool distributions = false;
+  int16_t compareRdim = 0;
+  int16_t rdim = 0;
+  // [Gross]: values Gross, counts GrossNPoints; the axes beside them.
+  CurveImage gross;
+  VbArray<double> qAxis;
+  VbArray<float> twoThetaAxis;
+  double grossMaxAlt = 0;
+  // [GrossFromCorrected]: values and counts, and the black level of the corrected pattern.
+  CurveImage fromCorrected;
+  float blackLevel[4] = {0, 0, 0, 0};  // maximum, minimum, mean, standard deviation
+  CurveImage aboveAverage;  // values, companion: the number of pixels
+  CurveImage maxOfRing, minOfRing;
+  CurveImage net;  // values, sigma, source
+  CurveImage netAboveAverage;  // values, counts
+  BackgroundImage background;
+  MergedImage merged;
+  // The settings blocks: the values read, in the order of their lines (-1: no block).
+  std::vector<SettingValue> controlOptions, graphAppearance;
+  bool controlOptionsRead = false, graphAppearanceRead = false;
+
+  static CurveBlocksImage FromState();
+  void Install() const;
+};
+
+// Reads the block of `keyword` (its line taken) when it is one of the group; false for
+// every other keyword.
+bool DecodeCurveBlock(ProjectCursor& c, const std::string& keyword, CurveBlocksImage& into);
+
+// Writes [Distributions] and the blocks of the group up to [Merged], each when it exists.
+void SaveDistributionCurves(ProjectWriter& w);
+void SaveControlOptions(ProjectWriter& w);
+void SaveGraphAppearance(ProjectWriter& w);
+
+}  // namespace qv

@@ -1,0 +1,217 @@
+// A piece of work with distributions saved as a project from the distribution window and
+// opened again through the pattern window: the curves, their display records, the options
+// and the menus come back as they were; a damaged copy changes nothing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "app/ShellFixture.h"
+#include "chart/ChartWindows.h"
+#include "chart/QtChartWindow.h"
+#include "chart/frmChart.h"
+#include "imagefiles/ImageTestSupport.h"
+#include "imagefiles/ReaderSupport.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/frmSampleInfo.h"
+#include "project/ProjectFile.h"
+#include "radial/QtRadialWindows.h"
+#include "radial/RadialHooks.h"
+#include "state/ChartState.h"
+#include "state/FittingState.h"
+#include "state/ImageFilesState.h"
+#include "state/RadialState.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<double> Values(const VbArray<double>& a) {
+  std::vector<double> v;
+  for (long i = a.LBound(); i <= a.UBound(); ++i) v.push_back(a(i));
+  return v;
+}
+
+// What the distribution window holds and offers.
+struct ChartSnapshot {
+  bool inUse = false, shown = false;
+  int16_t rdim = 0;
+  std::vector<double> gross, maxOfRing, qAxis;
+  bool maxOfRingExists = false, showMaxOfRing = false;
+  int16_t columns = 0;
+  int16_t red = 0;
+  std::string legend, criterion, title;
+  std::map<std::string, std::pair<bool, bool>> menus;  // enabled, checked
+
+  static ChartSnapshot Take() {
+    ChartSnapshot s;
+    s.inUse = ChartInUseFlag;
+    s.shown = fChart && fChart->IsShown();
+    s.rdim = Rdim;
+    s.gross = Values(Gross);
+    s.gross.resize(static_cast<size_t>(std::max<int16_t>(Rdim, 0)));
+    s.maxOfRing = MaxOfRingExistFlag ? Values(MaxOfRing) : std::vector<double>{};
+    s.maxOfRing.resize(s.gross.size());
+    s.maxOfRingExists = MaxOfRingExistFlag;
+    s.showMaxOfRing = ShowMaxOfRingFlag;
+    s.columns = ChartColumnCount;
+    s.red = MaxOfRingProperties.Red;
+    s.legend = MaxOfRingProperties.Legend;
+    s.criterion = FitCriterionName;
+    s.title = GraphTitle;
+    if (fChart)
+      for (QAction* a : fChart->findChildren<QAction*>())
+        if (!a->objectName().isEmpty())
+          s.menus[a->objectName().toStdString() + "#" + a->property("Index").toString().toStdString()] = {
+              a->isEnabled(), a->isChecked()};
+    return s;
+  }
+  void ExpectSame(const ChartSnapshot& now, const std::string& what) const {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(now.inUse, inUse);
+    EXPECT_EQ(now.shown, shown);
+    EXPECT_EQ(now.rdim, rdim);
+    EXPECT_EQ(now.gross, gross);
+    EXPECT_EQ(now.maxOfRing, maxOfRing);
+    EXPECT_EQ(now.maxOfRingExists, maxOfRingExists);
+    EXPECT_EQ(now.showMaxOfRing, showMaxOfRing);
+    EXPECT_EQ(now.columns, columns);
+    EXPECT_EQ(now.red, red);
+    EXPECT_EQ(now.legend, legend);
+    EXPECT_EQ(now.criterion, criterion);
+    EXPECT_EQ(now.title, title);
+    for (const auto& [name, state] : menus) {
+      const auto it = now.menus.find(name);
+      ASSERT_NE(it, now.menus.end()) << name;
+      EXPECT_EQ(it->second.first, state.first) << "enabled: " << name;
+      EXPECT_EQ(it->second.second, state.second) << "checked: " << name;
+    }
+  }
+};
+
+class ProjectRoundTripTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    fs::copy_file(ExeFolder() + "libSVelmar.so", program + "libSVelmar.so");
+    ForgetConvLibBindings();
+    RegisterChartWindow();
+    RegisterRadialWindows();
+    RegisterProjectFile();
+    DValuesHintShownFlag = true;
+    StartQuietly();
+    ASSERT_TRUE(plat.messages.empty());
+    ASSERT_NE(fSAED, nullptr);
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    ForgetConvLibBindings();
+    ImageFilesHooks = {};
+    RadialHooks = {};
+    ReaderWindows = {};
+    SAEDHooks = {};
+  }
+
+  std::string RingBmp(const std::string& name, int width, int height, int radius) {
+    std::vector<Bytes> rows(height, Bytes(width, 10));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (std::abs(std::hypot(x + 0.5 - width / 2.0, y + 0.5 - height / 2.0) - radius) <= 2) rows[y][x] = 250;
+    const Bytes bytes = MakeBmp(width, height, rows, IdentityPalette());
+    const std::string path = TempDir() + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  void Pattern(const char* name) { MenuItem(fSAED, name)->trigger(); }
+  void Chart(const char* name) { fChart->MenuEntry(name)->trigger(); }
+};
+
+TEST_F(ProjectRoundTripTest, ThePatternWindowGivesEveryCurveItsDefaultLook) {
+  EXPECT_EQ(GrossProperties.Blue, 255);
+  EXPECT_EQ(GrossProperties.Width, 4 * TwipsPerPixelX);
+  EXPECT_EQ(StructureFactorProperties.Width, 2 * TwipsPerPixelX);
+  EXPECT_EQ(BaseLineProperties.Width, 3 * TwipsPerPixelX);
+  struct Look {
+    const PropertiesOfACurve& p;
+    int16_t red, green, blue;
+    int32_t pen;
+    double width;
+  };
+  for (const Look& l : {Look{MemoryProperties(1), 50, 205, 50, 1, 4}, Look{MemoryProperties(2), 100, 100, 155, 2, 4},
+                        Look{MemoryProperties(5), 250, 5, 250, 5, 4}, Look{MarkerProperties(1), 25, 230, 25, 1, 3},
+                        Look{MarkerProperties(10), 250, 250, 5, 1, 3}}) {
+    EXPECT_EQ((std::array<int, 3>{l.p.Red, l.p.Green, l.p.Blue}), (std::array<int, 3>{l.red, l.green, l.blue}));
+    EXPECT_EQ(l.p.PenStyle, l.pen);
+    EXPECT_EQ(l.p.Width, l.width * TwipsPerPixelX);
+    EXPECT_TRUE(l.p.ShowLine);
+    EXPECT_FALSE(l.p.ShowSymbols);
+  }
+}
+
+TEST_F(ProjectRoundTripTest, DistributionsComeBackWithTheirDisplayAndMenus) {
+  plat.AnswerFile(RingBmp("ring.bmp", 64, 48, 15), 1, "Open");
+  Pattern("mnuFileOpen");
+  Pattern("mnuProcessRadial");
+  ASSERT_TRUE(ChartInUseFlag);
+  Chart("mnuProcessMaxOfRing");
+  ASSERT_TRUE(MaxOfRingExistFlag);
+  MaxOfRingProperties.Red = 77;
+  MaxOfRingProperties.Legend = "rings, \"max\"";
+  FitCriterionName = "Eps-pattern";
+  GraphTitle = "Ring [1]";
+  fChart->RefreshChartMenus();
+  plat.messages.clear();
+  const ChartSnapshot saved = ChartSnapshot::Take();
+  ASSERT_GT(saved.rdim, 0);
+
+  const std::string project = TempDir() + "rings.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  Chart("mnuFileSaveWorking");
+  ASSERT_TRUE(fs::exists(project));
+
+  // Another picture without distributions in hand.
+  plat.AnswerFile(RingBmp("other.bmp", 40, 30, 10), 1, "Open");
+  Pattern("mnuFileOpen");
+  plat.messages.clear();
+  ASSERT_FALSE(ChartInUseFlag);
+  const ChartSnapshot other = ChartSnapshot::Take();
+
+  // A copy cut in the middle of its curves is refused, naming the line; nothing changes.
+  std::ifstream in(project, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t middle = text.find("\"[MaxOfRing]\"") + 30;
+  const std::string cut = TempDir() + "cut.qve";
+  std::ofstream(cut, std::ios::binary) << text.substr(0, middle);
+  plat.AnswerFile(cut, 1, "Open");
+  plat.AnswerMsgBox(MsgResult::OK, "occurred in NextLineIsDataOrEndORError");
+  plat.AnswerMsgBox(MsgResult::OK, "unfinished keyword-block");
+  Pattern("mnuFileOpenWorking");
+  EXPECT_TRUE(plat.SawMessage(cut + ", line "));
+  EXPECT_TRUE(plat.SawMessage("block [MaxOfRing]"));
+  other.ExpectSame(ChartSnapshot::Take(), "cut project");
+  EXPECT_EQ(CurrentPictureInfo.InputFile.Name, "other");
+  plat.messages.clear();
+
+  // The saved project: the distribution window as it was.
+  plat.AnswerFile(project, 1, "Open");
+  Pattern("mnuFileOpenWorking");
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  EXPECT_EQ(CurrentPictureInfo.InputFile.Name, "ring");
+  saved.ExpectSame(ChartSnapshot::Take(), "opened project");
+  // The sample window shows the loaded pattern.
+  ASSERT_NE(fSampleInfo, nullptr);
+  EXPECT_EQ(fSampleInfo->windowTitle().toStdString(),
+            "Info " + ProgramTitle + "             Diffraction Pattern: " + PatternTitle);
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,471 @@
+// The distribution group of the project file: every curve, the background, the merged
+// distribution, the options and the chart appearance read back as written; damaged blocks
+// are refused and leave the state as it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "common/CommonState.h"
+#include "project/ProjectFile.h"
+#include "state/BackgroundState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
+#include "state/PhasesState.h"
+#include "state/ProcessVariables.h"
+#include "state/ProjectState.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
+#include "support/ScriptedTest.h"
+
+namespace qv::test {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
+
+template <class T>
+std::vector<T> Values(const VbArray<T>& a) {
+  std::vector<T> v;
+  for (long i = a.LBound(); i <= a.UBound(); ++i) v.push_back(a(i));
+  return v;
+}
+
+void ExpectSameDoubles(const VbArray<double>& a, const std::vector<double>& b, const char* what) {
+  const auto v = Values(a);
+  ASSERT_EQ(v.size(), b.size()) << what;
+  for (size_t i = 0; i < v.size(); ++i) EXPECT_TRUE(Same(v[i], b[i])) << what << " " << i << ": " << v[i];
+}
+
+void ExpectSameRecord(const PropertiesOfACurve& a, const PropertiesOfACurve& b) {
+  EXPECT_EQ(a.SeriesNumber, b.SeriesNumber);
+  EXPECT_EQ(a.Legend, b.Legend);
+  EXPECT_EQ(a.Text2, b.Text2);
+  EXPECT_EQ(a.Text3, b.Text3);
+  EXPECT_EQ(a.ShowLine, b.ShowLine);
+  EXPECT_EQ(a.PenStyle, b.PenStyle);
+  EXPECT_EQ(a.Width, b.Width);
+  EXPECT_EQ(a.ShowSymbols, b.ShowSymbols);
+  EXPECT_EQ(a.Red, b.Red);
+  EXPECT_EQ(a.Green, b.Green);
+  EXPECT_EQ(a.Blue, b.Blue);
+}
+
+VbArray<double> Array(std::initializer_list<double> v, long lo = 1) {
+  VbArray<double> a(lo, lo + static_cast<long>(v.size()) - 1);
+  long i = lo;
+  for (double x : v) a(i++) = x;
+  return a;
+}
+
+class ProjectCurveBlocksTest : public ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    CurrentPictureInfo = PictureInfo{};
+    InitKeyWords();
+    Clear();
+  }
+  void TearDown() override {
+    Clear();
+    CurrentPictureInfo = PictureInfo{};
+    ScriptedTest::TearDown();
+  }
+
+  // The distribution state of an empty project.
+  static void Clear() {
+    ChartInUseFlag = ChartActive = false;
+    Rdim = UpperChannel = CompareRdim = ProjectRdim = 0;
+    for (VbArray<double>* a : {&Gross, &GrossFromCorrected, &GrossAboveAverage, &GrossAboveAverageNPoints,
+                               &MaxOfRing, &MinOfRing, &Net, &NetSigma, &NetAboveAverage, &BKGFitted,
+                               &BKGFittedSigma, &BKGPointsX, &BKGPointsY, &OldBKGX, &OldBkgY, &MergedX, &MergedY, &QAxis})
+      a->Erase();
+    GrossExistFlag = GrossFromCorrectedExistFlag = GrossAboveAverageExistFlag = MaxOfRingExistFlag =
+        MinOfRingExistFlag = NetExistFlag = NetAboveAverageExistFlag = BKGExistFlag = BKGExists = MergedExistFlag =
+            false;
+    ShowGross = ShowNet = ShowBKG = ShowMergedFlag = ShowMaxOfRingFlag = false;
+    GrossMax = GrossMin = GrossMaxAlt = NetMin = NetMax = MaxOfRingMin = MaxOfRingMax = 0;
+    NBKGPoints = NBKGFitPoints = 0;
+    BKGShape.clear();
+    NPointsInMerged = 0;
+    MergedName.clear();
+    AlreadyMerged.clear();
+    FitCriterionName = "R-weighted pattern";
+    FittingStartChan = FittingStopChan = 0;
+    EnableLimitSettingFlag = false;
+    GraphTitle.clear();
+    ChartXUnit = 1;
+    XMinQ = 0;
+    VaryaCellFlag = {};
+    for (PropertiesOfACurve* p : {&GrossProperties, &NetProperties, &MergedProperties, &MaxOfRingProperties})
+      *p = PropertiesOfACurve{};
+  }
+
+  // A distribution of five channels with every curve, a log-normal background and a merged
+  // distribution, full of awkward values.
+  static void Fill() {
+    ChartInUseFlag = true;
+    Rdim = 5;
+    CompareRdim = 6;
+    InitProcessRelatedVariables(CompareRdim);
+    for (long i = 1; i <= 5; ++i) {
+      QAxis(i) = 0.1 * static_cast<double>(i) + 0.2;
+      TwoThetaAxis(i) = 0.1f * static_cast<float>(i);
+      GrossNPoints(i) = 70000 + static_cast<int32_t>(i);
+      GrossFromCorrectedNPoints(i) = -static_cast<int32_t>(i);
+      NetAboveAverageNPoints(i) = static_cast<int32_t>(i);
+    }
+    Gross = Array({1e-300, -32768, 0.1 + 0.2, kNaN, std::numeric_limits<double>::infinity()});
+    GrossFromCorrected = Array({1, 2, 3, 4, 5.5});
+    GrossAboveAverage = Array({6, 7, 8, 9, 10});
+    GrossAboveAverageNPoints = Array({0.5, 1.5, 2.5, 3.5, 4.5});
+    MaxOfRing = Array({11, 12, 13, 14, 1.0 / 3});
+    MinOfRing = Array({-1, -2, -3, -4, -5});
+    Net = Array({0.25, -0.25, 2e-10, 3e10, 0});
+    NetSigma = Array({1, 1, 1, 1, 2});
+    NetAboveAverage = Array({5, 4, 3, 2, 1});
+    BKGFitted = Array({9, 8, 7, 6, 5});
+    BKGFittedSigma = Array({0.9, 0.8, 0.7, 0.6, 0.5});
+    GrossExistFlag = GrossFromCorrectedExistFlag = GrossAboveAverageExistFlag = MaxOfRingExistFlag =
+        MinOfRingExistFlag = NetExistFlag = NetAboveAverageExistFlag = BKGExistFlag = MergedExistFlag = true;
+    GrossMin = -32768;
+    GrossMaxAlt = 0.1 + 0.2;
+    GrossMax = 1e300;
+    ShowGross = true;
+    ShowNet = true;
+    ShowMaxOfRingFlag = true;
+    MaxOfRingMin = 1e-300;
+    MaxOfRingMax = 14;
+    NetMin = -0.25;
+    NetMax = 3e10;
+    NetSource = "Gross from Corrected";
+    BlackLevelMax = 12.5;
+    BlackLevelSigma = 0.1f;
+    GrossProperties = {.SeriesNumber = 7,
+                       .Legend = "Müller ±5°, \"Fe\"",
+                       .Text2 = "[first",
+                       .Text3 = "€",
+                       .ShowLine = false,
+                       .PenStyle = 5,
+                       .Width = 60,
+                       .ShowSymbols = true,
+                       .Red = 1,
+                       .Green = 2,
+                       .Blue = 255};
+    NetProperties.Legend = "net, with a comma";
+    MaxOfRingProperties.PenStyle = 3;
+    // Background: four points, log-normal.
+    NBKGPointsRequired = 4;
+    NBKGPoints = 4;
+    BKGPointsX = Array({1, 2, 4, 5});
+    BKGPointsY = Array({9, 8, 6, 5});
+    BKGPointsKeyEditedFlag = true;
+    NBKGFitPoints = 4;
+    OldBKGX = Array({1, 2, 4, 5});
+    OldBkgY = Array({9.5, 8, 6, 5});
+    BKGShape = "log-Normal";
+    BKGLogNormalFlag = true;
+    BKGLogCoef2 = -0.5;
+    BKGLogCoef1 = 0.1 + 0.2;
+    BKGLogCoef0 = 2;
+    BKGNormCentre = 0.3;
+    BKGNormCentreExp = std::exp(0.3);
+    BKGNormWidth = 7.25;
+    BKGNormVariance = 1;
+    BKGSource = "Net";
+    BKGFittedMax = 9;
+    ShowBKG = true;
+    SelectedBKGPoint = 3;
+    NTombRows = 6;
+    NTombColumns = 12;
+    RmaxOfPattern = 40;
+    // Merged: its own number of points.
+    MergeSource = "Gross";
+    NPointsInMerged = 3;
+    MergedX = Array({0.5, 1, 1.5});
+    MergedY = Array({3, 2, kNaN});
+    MergedMin = 2;
+    MergedMax = 3;
+    ShowMergedFlag = true;
+    MergedR_to_QConst = 0.0123456789012345678;
+    MergedName = "ring + \"other\"";
+    AlreadyMerged = {"ring.bmp : Gross", "other, [2]"};
+    MergedProperties.Red = 200;
+    // Options and chart.
+    FittingStartChan = 2.5;
+    FittingStopChan = 4;
+    FitCriterionName = "R-pattern";
+    EnableLimitSettingFlag = true;
+    VaryaCellFlag[6] = true;
+    MinPeakWidth = 0.25f;
+    ChartXUnit = 2;
+    XMinQ = 0.5;
+    GraphTitle = "title, \"quoted\"";
+    GraphTitleFontSize = 14;
+  }
+
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+  // The text of a project with one distribution of `rdim` channels and the blocks given.
+  static std::string ProjectWith(const std::string& blocks, int rdim = 2) {
+    std::string s = "\"[Distributions]\"\r\n" + std::to_string(rdim) + "\r\n\"[Distributions End]\"\r\n\"[Gross]\"\r\n" +
+                    std::to_string(rdim) + "\r\n";
+    for (int i = 1; i <= rdim; ++i) s += "0.5,1,10,3\r\n";
+    return s + "0\r\n10\r\n10\r\n#TRUE#\r\n\"[Gross End]\"\r\n" + blocks;
+  }
+
+  std::string WriteFile(const std::string& name, const std::string& text) {
+    const std::string path = TempDir() + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+};
+
+TEST_F(ProjectCurveBlocksTest, EveryCurveReadsBackAsWrittenAndWritesAgainByteForByte) {
+  Fill();
+  const std::string text = ProjectText();
+  const auto gross = Values(Gross);
+  const auto merged = Values(MergedY);
+  const PropertiesOfACurve grossRecord = GrossProperties;
+
+  ProjectImage image = ProjectImage::FromState(true);
+  ReadProjectText(text, "c.qve", image);
+  Clear();
+  image.Install();
+
+  EXPECT_TRUE(ChartInUseFlag);
+  EXPECT_EQ(Rdim, 5);
+  EXPECT_EQ(UpperChannel, 4);
+  EXPECT_EQ(ProjectRdim, 5);
+  EXPECT_EQ(CompareRdim, 6);
+  EXPECT_EQ(QAxis.UBound(), 6);
+  ExpectSameDoubles(Gross, gross, "Gross");
+  EXPECT_EQ(GrossNPoints(1), 70001);
+  EXPECT_EQ(GrossFromCorrectedNPoints(5), -5);
+  EXPECT_TRUE(Same(QAxis(3), 0.1 * 3 + 0.2));
+  EXPECT_EQ(TwoThetaAxis(2), 0.2f);
+  ExpectSameDoubles(MaxOfRing, {11, 12, 13, 14, 1.0 / 3}, "MaxOfRing");
+  ExpectSameDoubles(GrossAboveAverageNPoints, {0.5, 1.5, 2.5, 3.5, 4.5}, "above average");
+  ExpectSameDoubles(NetSigma, {1, 1, 1, 1, 2}, "NetSigma");
+  EXPECT_EQ(NetAboveAverageNPoints(4), 4);
+  for (bool f : {GrossExistFlag, GrossFromCorrectedExistFlag, GrossAboveAverageExistFlag, MaxOfRingExistFlag,
+                 MinOfRingExistFlag, NetExistFlag, NetAboveAverageExistFlag, BKGExistFlag, BKGExists, MergedExistFlag})
+    EXPECT_TRUE(f);
+  EXPECT_TRUE(Same(GrossMaxAlt, 0.1 + 0.2));
+  EXPECT_EQ(GrossMax, 1e300);
+  EXPECT_EQ(MaxOfRingMin, 1e-300);
+  EXPECT_EQ(NetSource, "Gross from Corrected");
+  EXPECT_EQ(BlackLevelSigma, 0.1f);
+  ExpectSameRecord(GrossProperties, grossRecord);
+  EXPECT_EQ(NetProperties.Legend, "net, with a comma");
+  // The background as saved, its points included.
+  ExpectSameDoubles(BKGFitted, {9, 8, 7, 6, 5}, "BKGFitted");
+  ExpectSameDoubles(BKGPointsY, {9, 8, 6, 5}, "BKGPointsY");
+  ExpectSameDoubles(OldBkgY, {9.5, 8, 6, 5}, "fit points");
+  EXPECT_EQ(BKGShape, "log-Normal");
+  EXPECT_EQ(BKGNormWidth, 7.25);
+  EXPECT_TRUE(Same(BKGLogCoef1, 0.1 + 0.2));
+  EXPECT_EQ(BKGSource, "Net");
+  EXPECT_EQ(RmaxOfPattern, 40);
+  EXPECT_TRUE(BKGPointsKeyEditedFlag);
+  // The merged distribution with its own length, and the list of what it holds.
+  ExpectSameDoubles(MergedY, merged, "MergedY");
+  EXPECT_EQ(MergedName, "ring + \"other\"");
+  EXPECT_EQ(AlreadyMerged, (std::vector<std::string>{"ring.bmp : Gross", "other, [2]"}));
+  EXPECT_EQ(MergedProperties.Red, 200);
+  // Options and chart.
+  EXPECT_EQ(FittingStartChan, 2.5);
+  EXPECT_EQ(FitCriterionName, "R-pattern");
+  EXPECT_TRUE(EnableLimitSettingFlag);
+  EXPECT_GT(PeakPositionLowerLimits.Rows(), 0u);  // the limit arrays of a saved limit setting
+  EXPECT_EQ(MinPeakWidth, 0.25f);
+  EXPECT_TRUE(VaryaCellFlag[6]);
+  EXPECT_EQ(ChartXUnit, 2);
+  EXPECT_EQ(XMinQ, 0.5);
+  EXPECT_EQ(GraphTitle, "title, \"quoted\"");
+
+  EXPECT_EQ(ProjectText(), text);
+}
+
+TEST_F(ProjectCurveBlocksTest, TheBlocksHaveTheirLineCounts) {
+  Fill();
+  const auto lines = Lines(ProjectText());
+  const auto at = [&](const std::string& l, size_t from = 0) {
+    return std::find(lines.begin() + static_cast<long>(from), lines.end(), l) - lines.begin();
+  };
+  const auto options = at("\"[ControlOptions]\"");
+  EXPECT_EQ(at("\"[ControlOptions End]\"") - options + 1, 69);
+  EXPECT_EQ(lines[options + 1], lines[options + 2]);  // the fitting interval stands twice
+  EXPECT_EQ(lines[options + 3], lines[options + 4]);
+  EXPECT_EQ(lines[options + 67], "\"R-pattern\"");
+  EXPECT_EQ(at("\"[GraphAppearance End]\"") - at("\"[GraphAppearance]\"") + 1, 25);
+  const auto record = at("\"[PropertiesOfACurve]\"");
+  EXPECT_EQ(at("\"[PropertiesOfACurve End]\"") - record + 1, 11);
+  EXPECT_EQ(lines[record + 1], "1,2,255");
+  // The writer's order of the group.
+  std::vector<long> order;
+  for (const char* k : {"[Distributions]", "[Gross]", "[ControlOptions]", "[GraphAppearance]", "[GrossFromCorrected]",
+                        "[GrossAboveAverage]", "[MaxOfRing]", "[MinOfRing]", "[Background]", "[Net]",
+                        "[NetAboveAverage]", "[Merged]"})
+    order.push_back(at("\"" + std::string(k) + "\""));
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+  EXPECT_LT(order.back(), static_cast<long>(lines.size()));
+  // A log-normal background carries seven coefficient lines after its shape.
+  const auto shape = at("\"log-Normal\"");
+  EXPECT_EQ(lines[shape + 1], "#TRUE#");
+  EXPECT_EQ(lines[shape + 9], "3");  // the selected point follows the seven
+}
+
+TEST_F(ProjectCurveBlocksTest, OlderAndShorterBlocksKeepWhatTheyDoNotHold) {
+  struct Case {
+    const char* what;
+    std::string blocks;
+    std::function<void()> check;
+  };
+  std::string upTo66, upTo10;
+  for (int i = 1; i <= 66; ++i) {
+    const std::string line = (i == 27) ? "\"Gaussian\"" : (i >= 7 && i != 26 ? "0" : "3");
+    upTo66 += line + "\r\n";
+    if (i <= 10) upTo10 += line + "\r\n";
+  }
+  const std::vector<Case> cases = {
+      {"options up to the line before the criterion", "\"[ControlOptions]\"\r\n" + upTo66 + "\"[ControlOptions End]\"\r\n",
+       [] { EXPECT_EQ(FitCriterionName, "Eps-pattern"); }},
+      {"options up to line 10", "\"[ControlOptions]\"\r\n" + upTo10 + "\"[ControlOptions End]\"\r\n",
+       [] {
+         EXPECT_EQ(FitCriterionName, "R-weighted pattern");
+         EXPECT_EQ(FittingStopChan, 3);
+       }},
+      {"chart appearance with a surplus line",
+       "\"[GraphAppearance]\"\r\n3\r\n#FALSE#\r\n" + std::string("\"[GraphAppearance End]\"\r\n"),
+       [] { EXPECT_EQ(ChartXUnit, 3); }},
+      {"a curve without its display record and one whose record ends after the colours",
+       "\"[MaxOfRing]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n\"[MaxOfRing End]\"\r\n"
+       "\"[MinOfRing]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n\"[PropertiesOfACurve]\"\r\n9,8,7\r\n"
+       "\"[PropertiesOfACurve End]\"\r\n\"[MinOfRing End]\"\r\n",
+       [] {
+         EXPECT_TRUE(MaxOfRingExistFlag);
+         EXPECT_EQ(MaxOfRingProperties.PenStyle, 4);
+         EXPECT_EQ(MinOfRingProperties.Red, 9);
+         EXPECT_EQ(MinOfRingProperties.Legend, "kept");
+       }},
+      {"a curve of a wrong length that is passed over",
+       "\"[GrossAboveAverage]\"\r\n3\r\n1,1\r\n\"[GrossAboveAverage End]\"\r\n\"[Net]\"\r\n2\r\n\"Gross\"\r\n"
+       "\"[Net End]\"\r\n",
+       [] {
+         EXPECT_FALSE(GrossAboveAverageExistFlag);
+         EXPECT_TRUE(NetExistFlag);  // the read went on
+         ExpectSameDoubles(Net, {0, 0}, "Net");
+       }},
+      {"a background of the points its polynomial needs",
+       "\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n3\r\n3\r\n#FALSE#\r\n"
+       "1,5\r\n2,4\r\n3,3\r\n0\r\n\"Polinomial\"\r\n#FALSE#\r\n1\r\n0.5\r\n-0.25\r\n0\r\n0\r\n0\r\n60\r\n0.1\r\n0.2\r\n"
+       "\"[Background End]\"\r\n",
+       [] {
+         EXPECT_EQ(NBKGPoints, 3);
+         ExpectSameDoubles(BKGFitted, {1, 2}, "not extended");
+         ExpectSameDoubles(BKGPolynomialCoefficients, {0.5, -0.25}, "coefficients");
+         EXPECT_EQ(RmaxOfPattern, 60);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    MaxOfRingProperties.PenStyle = 4;
+    MinOfRingProperties.Legend = "kept";
+    ProjectImage image = ProjectImage::FromState(true);
+    if (std::string(c.what).find("wrong length") != std::string::npos)
+      plat.AnswerMsgBox(MsgResult::OK, "Contradictory information about the number of points in Gross and GrossAboveAverage");
+    ASSERT_NO_THROW(ReadProjectText(ProjectWith(c.blocks), "o.qve", image));
+    image.Install();
+    c.check();
+  }
+}
+
+TEST_F(ProjectCurveBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;  // the reader's or block's message, nullptr for none
+    const char* place;
+  };
+  const std::string twoChannels = "2\r\n0.5,1,10,3\r\n";
+  const std::vector<Case> cases = {
+      {"cut in the channels", ProjectWith("").substr(0, 90), "occurred in NextLineIsDataOrEndORError", "block [Gross]"},
+      {"a channel line short of items",
+       "\"[Distributions]\"\r\n2\r\n\"[Distributions End]\"\r\n\"[Gross]\"\r\n2\r\n0.5,1\r\n0.5,1,2,3\r\n\"[Gross End]\"\r\n",
+       "occurred in DecodeGross", "line 6, block [Gross]"},
+      {"a garbled number", ProjectWith("\"[MaxOfRing]\"\r\n2\r\n1\r\nx1\r\n\"[MaxOfRing End]\"\r\n"),
+       "occurred in DecodeMaxOfRing", "block [MaxOfRing]"},
+      {"more channels than the arrays", ProjectWith("", 2).replace(ProjectWith("", 2).find("[Gross]\"\r\n2") + 10, 1, "3"),
+       "occurred in DecodeGross", "block [Gross]"},
+      {"gross without channels", "\"[Distributions]\"\r\n2\r\n\"[Distributions End]\"\r\n\"[Gross]\"\r\n0\r\n\"[Gross End]\"\r\n",
+       "occurred in DecodeGross", "block [Gross]"},
+      {"a ring curve of another length", ProjectWith("\"[MinOfRing]\"\r\n3\r\n\"[MinOfRing End]\"\r\n"),
+       "number of points in Gross and MinOfRing", "block [MinOfRing]"},
+      {"a net curve of another length", ProjectWith("\"[Net]\"\r\n1\r\n\"[Net End]\"\r\n"),
+       "number of points in DecodeNet", "block [Net]"},
+      {"data where the display record begins",
+       ProjectWith("\"[MaxOfRing]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n5\r\n\"[MaxOfRing End]\"\r\n"),
+       "[in DecodeMaxOfRing-DecodePropertiesOfACurve]", "block [MaxOfRing]"},
+      {"another block where the display record begins",
+       ProjectWith("\"[MaxOfRing]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n\"[Net]\"\r\n\"[MaxOfRing End]\"\r\n"), nullptr,
+       "block [MaxOfRing]"},
+      {"a damaged display record",
+       ProjectWith("\"[Net]\"\r\n2\r\n\"G\"\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n\"[PropertiesOfACurve]\"\r\n1,2\r\n"
+                   "\"[PropertiesOfACurve End]\"\r\n\"[Net End]\"\r\n"),
+       "corrupted PropertiesOfACurve data for Net", "block [Net]"},
+      {"a block line after the show flag of the curve without a record",
+       ProjectWith("\"[NetAboveAverage]\"\r\n2\r\n1,1\r\n2,2\r\n0\r\n2\r\n#TRUE#\r\n\"[PropertiesOfACurve]\"\r\n"
+                   "\"[NetAboveAverage End]\"\r\n"),
+       nullptr, "block [NetAboveAverage]"},
+      {"a background of three points",
+       ProjectWith("\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n4\r\n3\r\n"
+                   "\"[Background End]\"\r\n"),
+       "Invalid number of BKG points : 3", "block [Background]"},
+      {"a fit-point count past the file",
+       ProjectWith("\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n4\r\n4\r\n"
+                   "#FALSE#\r\n1,1\r\n2,2\r\n3,3\r\n4,4\r\n30000\r\n\"[Background End]\"\r\n"),
+       "occurred in DecodeBackground", "block [Background]"},
+      {"a merged count of none", ProjectWith("\"[Merged]\"\r\n\"Gross\"\r\n0\r\n\"[Merged End]\"\r\n"),
+       "occurred in DecodeMerged", "block [Merged]"},
+      {"a bracketed option", ProjectWith("\"[GraphAppearance]\"\r\n2\r\n\"[Gross]\"\r\n\"[GraphAppearance End]\"\r\n"),
+       nullptr, "block [GraphAppearance]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    Fill();
+    const std::string before = ProjectText();
+    const std::string path = WriteFile("d.qve", c.text);
+    if (c.message) plat.AnswerMsgBox(MsgResult::OK, c.message);
+    plat.AnswerMsgBox(MsgResult::OK, "unfinished keyword-block");
+    ErrorOccurred = false;
+    ReadEnvironmentFile(path);
+    InstallPendingProject();
+    EXPECT_TRUE(ErrorOccurred);
+    EXPECT_TRUE(plat.SawMessage(c.place)) << plat.messages.back();
+    EXPECT_EQ(ProjectText(), before);
+    plat.messages.clear();
+  }
+  ErrorOccurred = false;
+}
+
+}  // namespace
+}  // namespace qv::test
