@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "app/QtLayout.h"
+#include "background/DirectBeam.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
@@ -19,6 +20,7 @@
 #include "platform/Platform.h"
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 
@@ -173,7 +175,13 @@ void frmMath::ConnectDistributionFrames() {
     back();
   });
   connect(c->CmdCancelDecay, &QPushButton::clicked, c, [c] {
+    // A window left without both boundaries goes back to the defaults.
+    if (WindowRightChannel == 0 || WindowLeftChannel == 0) {
+      WindowRightChannel = Rdim;
+      WindowLeftChannel = DefaultWindowLeftChannel();
+    }
     c->FrmDecayWindow->hide();
+    c->FrmDecayWindow->setEnabled(false);
     DecaySelectionFlag = false;
   });
 }
