@@ -32,6 +32,11 @@ double TransmissionWindowWeight(long i) {
   return e > 700 ? 0.0 : 1 / (1 + std::exp(e));
 }
 
+int16_t DefaultWindowLeftChannel() {
+  const auto& x = CurrentPictureInfo.ExperimentalInfo;
+  return CInt(RpixelfromQ1pernm(15, x.Llambda, CurrentPictureInfo.ScannerResolution, x.LambdaA));
+}
+
 std::vector<double> StartDirectBeamCorrection() {
   try {
     if (Rdim < 1 || Len(StructureFactorCurve.Values) < Rdim || Len(QAxis) < Rdim) {
@@ -40,10 +45,7 @@ std::vector<double> StartDirectBeamCorrection() {
     }
     const bool defaults = WindowRightChannel == 0;
     // The left boundary that the defaults give, checked before anything is reset.
-    const auto& x = CurrentPictureInfo.ExperimentalInfo;
-    const int16_t left =
-        defaults ? CInt(RpixelfromQ1pernm(15, x.Llambda, CurrentPictureInfo.ScannerResolution, x.LambdaA))
-                 : WindowLeftChannel;
+    const int16_t left = defaults ? DefaultWindowLeftChannel() : WindowLeftChannel;
     if (left < 1 || 2L * left > QAxis.UBound() || 2L * left > Rdim ||
         !TwoThetaAxis.IsAllocated() || 2L * left > TwoThetaAxis.UBound()) {
       MsgBox("The left boundary of the transmission window (channel " + std::to_string(left) +

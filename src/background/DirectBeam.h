@@ -3,6 +3,7 @@
 // structure factor drawn down to zero at Q = 0, and the step that turns an adjusted
 // structure factor into i(Q), Q*i(Q) and the direct-beam correction of the source.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "common/VbArray.h"
@@ -12,6 +13,9 @@ namespace qv {
 // w(i) = 1 / (1 + exp((i - WindowRightChannel) / DecayLengthRight)): 1/2 at the right
 // boundary, towards 1 below and 0 above it.
 double TransmissionWindowWeight(long i);
+
+// The left boundary of the default window: the channel of Q = 15 1/nm, rounded.
+int16_t DefaultWindowLeftChannel();
 
 // The start of the correction: the window defaults when no window is defined, the mode
 // on, and the start curve per channel 1..Rdim (index 0 unused): the structure factor, with

@@ -193,8 +193,7 @@ bool CalcDoublScattering() {
     }
     a[1][0] = a[0][1];
     const double FF = a[1][1];  // the solver leaves the inverse in a
-    ErrorOccurred = false;
-    if (!MatInv_GJ(a, 2, b) || ErrorOccurred) return false;
+    if (!MatInv_GJ(a, 2, b)) return false;  // the solver has shown why
     const double C0 = b[0], C1 = b[1];
     // A weight of f whose term is lost in the rounding of the source counts as 0.
     if (!(std::abs(C1) * std::sqrt(FF) > 1e-9 * std::sqrt(SS)) || !std::isfinite(C1) || !std::isfinite(C0)) {

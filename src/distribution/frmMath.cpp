@@ -10,6 +10,7 @@
 #include "app/QtLayout.h"
 #include "background/ManualPoints.h"
 #include "background/QtManualPointCommands.h"
+#include "background/DirectBeam.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
@@ -22,6 +23,7 @@
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
 #include "state/SplineState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 
@@ -199,7 +201,13 @@ void frmMath::ConnectDistributionFrames() {
     back();
   });
   connect(c->CmdCancelDecay, &QPushButton::clicked, c, [c] {
+    // A window left without both boundaries goes back to the defaults.
+    if (WindowRightChannel == 0 || WindowLeftChannel == 0) {
+      WindowRightChannel = Rdim;
+      WindowLeftChannel = DefaultWindowLeftChannel();
+    }
     c->FrmDecayWindow->hide();
+    c->FrmDecayWindow->setEnabled(false);
     DecaySelectionFlag = false;
   });
 }

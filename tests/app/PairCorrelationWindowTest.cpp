@@ -19,8 +19,10 @@
 #include "app/QtApplication.h"
 #include "app/QtShell.h"
 #include "app/frmDocument.h"
+#include "background/DirectBeam.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartWindows.h"
+#include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "crystal/CrystalWindows.h"
@@ -155,6 +157,22 @@ TEST_F(PairCorrelationWindowTest, QiQFromGrossThroughTheStructureWindowToTheTran
   EXPECT_EQ(MathOperation, "ApplyWindow");
   EXPECT_TRUE(DecaySelectionFlag);
   EXPECT_TRUE(fChart->FrmDecayWindow->isVisibleTo(fChart));
+  // Three double-clicks on the chart reset both boundaries; "Cancel" then restores the
+  // default window.
+  bool cancel = false;
+  for (int channel : {20, 40}) emit fChart->Chart()->PointActivated(1, channel, 0, cancel);
+  EXPECT_EQ(WindowLeftChannel, 20);
+  EXPECT_EQ(WindowRightChannel, 40);
+  plat.AnswerMsgBox(MsgResult::OK, "You selected more that two boundaries => Restart selection");
+  emit fChart->Chart()->PointActivated(1, 50, 0, cancel);
+  EXPECT_EQ(WindowLeftChannel, 0);
+  EXPECT_EQ(WindowRightChannel, 0);
+  fChart->CmdCancelDecay->click();
+  EXPECT_EQ(WindowRightChannel, Rdim);
+  EXPECT_EQ(WindowLeftChannel, DefaultWindowLeftChannel());
+  EXPECT_GT(WindowLeftChannel, 0);
+  EXPECT_FALSE(DecaySelectionFlag);
+  EXPECT_FALSE(fChart->FrmDecayWindow->isVisibleTo(fChart));
   // The steps on Q*i(Q) are offered now.
   for (const char* name : {"mnuProcessGr", "mnuDiifFromQiQPrime", "mnuCorrectGrosswithDiff"})
     EXPECT_TRUE(Item(name)->isEnabled()) << name;

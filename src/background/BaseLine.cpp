@@ -1,0 +1,136 @@
+#include "background/BaseLine.h"
+
+#include <algorithm>
+#include <exception>
+#include <initializer_list>
+#include <string>
+
+#include "background/DirectBeam.h"
+#include "background/PairCorrelation.h"
+#include "common/Messages.h"
+#include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/DistributionState.h"
+#include "state/RadialState.h"
+
+namespace qv {
+
+namespace {
+
+long Len(const VbArray<double>& a) { return a.IsAllocated() && a.LBound() <= 1 ? a.UBound() : 0; }
+
+// The source and the arrays of every channel 1..Rdim; false after a message.
+bool Inputs(QiQSourceData& source, std::initializer_list<const VbArray<double>*> arrays) {
+  const QiQSourceRef ref = ParseQiQSource(QiQSource);
+  if (ref.Kind == QiQSourceKind::Unknown) {
+    MsgBox("Illegal value for QiQSource: " + QiQSource + "\n=> No action");
+    return false;
+  }
+  source = SourceData(ref);
+  if (Rdim < 1 || source.Count < Rdim) {
+    MsgBox("The distribution " + QiQSource + " does not cover the " + std::to_string(Rdim) +
+           " channels of the base line. No action");
+    return false;
+  }
+  for (const VbArray<double>* a : arrays)
+    if (Len(*a) < Rdim) {
+      MsgBox("The base line needs Q*i(Q), the scattering amplitudes and the direct-beam correction on all " +
+             std::to_string(Rdim) + " channels. No action");
+      return false;
+    }
+  return true;
+}
+
+void ZeroAt(long channel) {
+  MsgBox("The base line cannot be derived at channel " + std::to_string(channel) +
+         " (a denominator is 0). No action");
+}
+
+}  // namespace
+
+bool StartBaseLineCorrection() {
+  if (!fExistFlag) {
+    MsgBox(
+        "This operation needs the electron scattering being calculated\nSelect Structure from menu and then\nspecify "
+        "the composition (either manually or by loading a structure)!\nthen press the command button >>Calculate "
+        "W-K elastic scattering for this composition<<");
+    return false;
+  }
+  if (!QiQPrimeCurve.Present) {
+    MsgBox("This operation needs QiQPrime");
+    return false;
+  }
+  DirectBeamCorrectionModeFlag = false;
+  BaseLineModeFlag = true;
+  return true;
+}
+
+std::vector<double> NextIterationBaseLine() {
+  try {
+    QiQSourceData I;
+    if (!Inputs(I, {&QAxis, &DirectBeamCorrectionCurve.Values, &BaseLineCurve.Values, &QiQCurve.Values,
+                    &QiQPrimeCurve.Values, &fSqMean}))
+      return {};
+    std::vector<double> raw(static_cast<size_t>(Rdim) + 1, 0.0);
+    for (long i = 1; i <= Rdim; ++i) {
+      const double q = QAxis(i), net = I(i) - DirectBeamCorrectionCurve.Values(i), N = BaseLineCurve.Values(i);
+      const double d = QiQCurve.Values(i) - QiQPrimeCurve.Values(i);
+      const double denominator = net * q - d * N * fSqMean(i);
+      if (!(denominator != 0)) {
+        ZeroAt(i);
+        return {};
+      }
+      raw[static_cast<size_t>(i)] = N * q * net / denominator;
+    }
+    return raw;
+  } catch (const std::exception& e) {
+    ShowError("PrepareForNextIterBaseLineCorrection", ": ", e);
+    return {};
+  }
+}
+
+bool ApplyAdjustedBaseLine(const VbArray<double>& adjusted) {
+  try {
+    QiQSourceData I;
+    if (!Inputs(I, {&adjusted, &QAxis, &DirectBeamCorrectionCurve.Values, &BaseLineCurve.Values, &fMeanSq,
+                    &fSqMean, &InterferenceFunction, &QiQCurve.Values, &StructureFactorCurve.Values}))
+      return false;
+    for (long i = 1; i <= Rdim; ++i)
+      if (!(fMeanSq(i) * adjusted(i) != 0)) {
+        ZeroAt(i);
+        return false;
+      }
+    DistributionCurve* minMax[] = {&BaseLineCurve, &StructureFactorCurve};
+    for (DistributionCurve* c : minMax) {
+      c->Extreme1 = 1e30;   // minimum
+      c->Extreme2 = -1e30;  // maximum
+    }
+    QiQCurve.Extreme1 = -1e30;  // maximum
+    QiQCurve.Extreme2 = 1e30;   // minimum
+    const bool windowed = WindowRightChannel > 0;
+    for (long i = 1; i <= Rdim; ++i) {
+      const double L = adjusted(i);
+      BaseLineCurve.Values(i) = L;
+      double iq = (I(i) - DirectBeamCorrectionCurve.Values(i) - fSqMean(i) * L) / (fMeanSq(i) * L);
+      if (windowed) iq *= TransmissionWindowWeight(i);
+      InterferenceFunction(i) = iq;
+      QiQCurve.Values(i) = QAxis(i) * iq;
+      StructureFactorCurve.Values(i) = iq + 1;
+      for (DistributionCurve* c : minMax) {
+        c->Extreme1 = std::min(c->Extreme1, c->Values(i));
+        c->Extreme2 = std::max(c->Extreme2, c->Values(i));
+      }
+      QiQCurve.Extreme1 = std::max(QiQCurve.Extreme1, QiQCurve.Values(i));
+      QiQCurve.Extreme2 = std::min(QiQCurve.Extreme2, QiQCurve.Values(i));
+    }
+    BaseLineCurve.Present = true;
+    BaseLineCurve.Shown = false;
+    return true;
+  } catch (const std::exception& e) {
+    ShowError("CmdOKSpline_Click", ": ", e);
+    return false;
+  }
+}
+
+}  // namespace qv
