@@ -88,6 +88,7 @@ class BlockReader {
   bool Ended() const noexcept { return ended_; }
   ProjectCursor& Cursor() noexcept { return cursor_; }
   const std::string& Keyword() const noexcept { return keyword_; }
+  const std::string& ReaderName() const noexcept { return readerName_; }
   [[noreturn]] void Fail(int number, const std::string& description) const;
 
  private:

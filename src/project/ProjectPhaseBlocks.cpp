@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "common/CommonState.h"
 #include "common/Messages.h"
@@ -1185,6 +1186,259 @@ void DecodeDSMemories(BlockReader& b, DSMemoriesImage& m) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
+// [QiQ], [f], [BaseLine], [DirectBeamCorrection], [StructureFactor], [QiQPrime]
+
+PairCurvesImage PairCurvesImage::FromState() {
+  PairCurvesImage m;
+  m.QiQ = {QiQCurve, QiQProperties};
+  m.BaseLine = {BaseLineCurve, BaseLineProperties};
+  m.DirectBeam = {DirectBeamCorrectionCurve, DirectBeamCorrectionProperties};
+  m.StructureFactor = {StructureFactorCurve, StructureFactorProperties};
+  m.QiQPrime = {QiQPrimeCurve, QiQPrimeProperties};
+  m.QiQSource = qv::QiQSource;
+  m.QiQWindowFlag = qv::QiQWindowFlag;
+  m.QiQModeFlag = qv::QiQModeFlag;
+  m.InterferenceFunction = qv::InterferenceFunction;
+  m.WindowLeftChannel = qv::WindowLeftChannel;
+  m.WindowRightChannel = qv::WindowRightChannel;
+  m.DecayLengthLeft = qv::DecayLengthLeft;
+  m.DecayLengthRight = qv::DecayLengthRight;
+  m.fMeanSq = qv::fMeanSq;
+  m.fSqMean = qv::fSqMean;
+  m.fCurvesMin = qv::fCurvesMin;
+  m.fCurvesMax = qv::fCurvesMax;
+  m.fExistFlag = qv::fExistFlag;
+  m.ShowfFlag = qv::ShowfFlag;
+  m.FAvSqProperties = qv::FAvSqProperties;
+  m.FSqAvProperties = qv::FSqAvProperties;
+  m.StructureUsedforf = fStructure;
+  m.BaseLineModeFlag = qv::BaseLineModeFlag;
+  m.DirectBeamCorrectionModeFlag = qv::DirectBeamCorrectionModeFlag;
+  m.DirectBeamCorrectionLastChannel = qv::DirectBeamCorrectionLastChannel;
+  return m;
+}
+
+void PairCurvesImage::Install() const {
+  QiQCurve = QiQ.curve;
+  QiQProperties = QiQ.properties;
+  BaseLineCurve = BaseLine.curve;
+  BaseLineProperties = BaseLine.properties;
+  DirectBeamCorrectionCurve = DirectBeam.curve;
+  DirectBeamCorrectionProperties = DirectBeam.properties;
+  StructureFactorCurve = StructureFactor.curve;
+  StructureFactorProperties = StructureFactor.properties;
+  QiQPrimeCurve = QiQPrime.curve;
+  QiQPrimeProperties = QiQPrime.properties;
+  qv::QiQSource = QiQSource;
+  qv::QiQWindowFlag = QiQWindowFlag;
+  qv::QiQModeFlag = QiQModeFlag;
+  qv::InterferenceFunction = InterferenceFunction;
+  qv::WindowLeftChannel = WindowLeftChannel;
+  qv::WindowRightChannel = WindowRightChannel;
+  qv::DecayLengthLeft = DecayLengthLeft;
+  qv::DecayLengthRight = DecayLengthRight;
+  qv::fMeanSq = fMeanSq;
+  qv::fSqMean = fSqMean;
+  qv::fCurvesMin = fCurvesMin;
+  qv::fCurvesMax = fCurvesMax;
+  qv::fExistFlag = fExistFlag;
+  qv::ShowfFlag = ShowfFlag;
+  qv::FAvSqProperties = FAvSqProperties;
+  qv::FSqAvProperties = FSqAvProperties;
+  fStructure = StructureUsedforf;
+  qv::BaseLineModeFlag = BaseLineModeFlag;
+  qv::DirectBeamCorrectionModeFlag = DirectBeamCorrectionModeFlag;
+  qv::DirectBeamCorrectionLastChannel = DirectBeamCorrectionLastChannel;
+}
+
+namespace {
+
+// The smallest and the largest value of a curve: Q i(Q) and Q i'(Q) hold them the other
+// way round.
+struct Extremes {
+  double& min;
+  double& max;
+};
+Extremes ExtremesOf(DistributionCurve& c, bool maxFirst) {
+  return maxFirst ? Extremes{c.Extreme2, c.Extreme1} : Extremes{c.Extreme1, c.Extreme2};
+}
+
+void SaveValues(ProjectWriter& w, const VbArray<double>& values) {
+  w.Int(Rdim);
+  for (long i = 1; i <= Rdim; ++i) w.Double(At(values, i));
+}
+
+void SaveCurveSection(ProjectWriter& w, const DistributionCurve& c, const PropertiesOfACurve& p, bool maxFirst) {
+  SaveValues(w, c.Values);
+  w.Double(maxFirst ? c.Extreme2 : c.Extreme1);
+  w.Double(maxFirst ? c.Extreme1 : c.Extreme2);
+  w.Bool(c.Shown);
+  SavePropertiesOfACurve(w, p);
+}
+
+}  // namespace
+
+void SaveQiQ(ProjectWriter& w) {
+  w.Begin("[QiQ]");
+  w.Text(QiQSource);
+  w.Bool(QiQWindowFlag);
+  w.Bool(QiQModeFlag);
+  SaveCurveSection(w, QiQCurve, QiQProperties, true);
+  SaveValues(w, InterferenceFunction);
+  w.Int(WindowLeftChannel);
+  w.Int(WindowRightChannel);
+  w.Int(std::lround(DecayLengthLeft));
+  w.Int(std::lround(DecayLengthRight));
+  w.End("[QiQ]");
+}
+
+void Savef(ProjectWriter& w) {
+  w.Begin("[f]");
+  SaveValues(w, fMeanSq);
+  w.Double(fCurvesMin);
+  w.Double(fCurvesMax);
+  w.Bool(ShowfFlag);
+  SavePropertiesOfACurve(w, FAvSqProperties);
+  SaveValues(w, fSqMean);
+  SavePropertiesOfACurve(w, FSqAvProperties);
+  SaveStructureBlock(w, fStructure);
+  w.End("[f]");
+}
+
+void SaveBaseLine(ProjectWriter& w) {
+  w.Begin("[BaseLine]");
+  w.Bool(BaseLineModeFlag);
+  SaveCurveSection(w, BaseLineCurve, BaseLineProperties, false);
+  w.End("[BaseLine]");
+}
+
+void SaveDirectBeamCorrection(ProjectWriter& w) {
+  w.Begin("[DirectBeamCorrection]");
+  w.Bool(DirectBeamCorrectionModeFlag);
+  SaveCurveSection(w, DirectBeamCorrectionCurve, DirectBeamCorrectionProperties, false);
+  w.Int(DirectBeamCorrectionLastChannel);
+  w.End("[DirectBeamCorrection]");
+}
+
+void SaveStructFactor(ProjectWriter& w) {
+  w.Begin("[StructureFactor]");
+  SaveCurveSection(w, StructureFactorCurve, StructureFactorProperties, false);
+  w.End("[StructureFactor]");
+}
+
+void SaveQiQPrime(ProjectWriter& w) {
+  w.Begin("[QiQPrime]");
+  SaveCurveSection(w, QiQPrimeCurve, QiQPrimeProperties, true);
+  w.End("[QiQPrime]");
+}
+
+namespace {
+
+// How a count other than Rdim ends its block.
+enum class Mismatch { SkipAndGoOn, SkipAndStop };
+
+// The count of a section; false when the block ended or the count differs from Rdim (then
+// the block has been passed over or refused).
+bool ReadSectionCount(BlockReader& b, int16_t rdim, const std::string& name, Mismatch mismatch) {
+  int16_t count = 0;
+  if (!b.ReadInt16(count)) return false;
+  if (count == rdim) {
+    CheckCount(b, count, 0, 32767, 1);
+    return true;
+  }
+  const std::string message = "Contradictory information about the number of points in Gross and " + name + " => aborted";
+  if (mismatch == Mismatch::SkipAndStop) throw ProjectReadError(message, kUnfinishedBlock);
+  MsgBox(message);
+  b.Finish();
+  return false;
+}
+
+// Values 1..Rdim into an array that is first sized (a first section) or must hold them.
+void ReadValues(BlockReader& b, VbArray<double>& values, int16_t rdim, bool fresh) {
+  if (fresh) values.ReDim(1, rdim);
+  else if (values.UBound() < rdim || values.LBound() > 1) {
+    if (rdim >= 1) b.Fail(ErrSubscript, "Subscript out of range");
+  }
+  for (long i = 1; i <= rdim; ++i) b.ReadDouble(values[i]);
+}
+
+bool ReadProperties(BlockReader& b, PropertiesOfACurve& p, const std::string& reader, const std::string& name) {
+  return ReadNested(
+      b, "[PropertiesOfACurve]", "DecodePropertiesOfACurve",
+      "Incomplete Environment-file (other data found in a place where a keyword should have been encountered [in " +
+          reader + "-DecodePropertiesOfACurve]) => Skip",
+      "Invalid Environment-file (corrupted PropertiesOfACurve data for " + name + " with an unfinished keyword-block) => Exit",
+      [&](BlockReader& nested) { DecodePropertiesOfACurve(nested, p); });
+}
+
+// A first section with extremes, shown flag and drawing record; false when the block has ended.
+bool ReadCurveSection(BlockReader& b, CurveImage& c, int16_t rdim, bool maxFirst, const std::string& countName,
+                      const std::string& propertiesName, Mismatch mismatch) {
+  if (!ReadSectionCount(b, rdim, countName, mismatch)) return false;
+  c.curve.Present = true;
+  ReadValues(b, c.curve.Values, rdim, true);
+  const Extremes e = ExtremesOf(c.curve, maxFirst);
+  b.ReadDouble(e.min);
+  b.ReadDouble(e.max);
+  b.ReadBool(c.curve.Shown);
+  if (b.Ended()) return false;
+  return ReadProperties(b, c.properties, b.ReaderName(), propertiesName);
+}
+
+void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage& m, int16_t rdim) {
+  if (keyword == "[QiQ]") {
+    b.ReadString(m.QiQSource);
+    b.ReadBool(m.QiQWindowFlag);
+    b.ReadBool(m.QiQModeFlag);
+    if (b.Ended() || !ReadCurveSection(b, m.QiQ, rdim, true, "QiQ", "QiQ", Mismatch::SkipAndStop)) return;
+    if (!ReadSectionCount(b, rdim, "RedInt", Mismatch::SkipAndStop)) return;
+    ReadValues(b, m.InterferenceFunction, rdim, false);
+    b.ReadInt16(m.WindowLeftChannel);
+    b.ReadInt16(m.WindowRightChannel);
+    int16_t decay = 0;
+    if (b.ReadInt16(decay)) m.DecayLengthLeft = decay;
+    if (b.ReadInt16(decay)) m.DecayLengthRight = decay;
+  } else if (keyword == "[f]") {
+    if (!ReadSectionCount(b, rdim, "f", Mismatch::SkipAndGoOn)) return;
+    m.fExistFlag = true;
+    ReadValues(b, m.fMeanSq, rdim, true);
+    b.ReadDouble(m.fCurvesMin);
+    b.ReadDouble(m.fCurvesMax);
+    b.ReadBool(m.ShowfFlag);
+    if (b.Ended() || !ReadProperties(b, m.FAvSqProperties, "Decodef", "fa2P")) return;
+    if (!ReadSectionCount(b, rdim, "f", Mismatch::SkipAndGoOn)) return;
+    ReadValues(b, m.fSqMean, rdim, false);
+    if (b.Ended() || !ReadProperties(b, m.FSqAvProperties, "Decodef", "f2aP")) return;
+    if (!ReadNested(b, "[Structure]", "DecodeStructure",
+                    "Invalid Environment-file (other data found in a place where a keyword should have been "
+                    "encountered [in Decodef]) => Exit",
+                    "Invalid Environment-file (corrupted structure data for StructureUsedforf with an unfinished "
+                    "keyword-block) => Exit",
+                    [&](BlockReader& nested) { DecodeStructure(nested, m.StructureUsedforf); }))
+      return;
+  } else if (keyword == "[BaseLine]") {
+    b.ReadBool(m.BaseLineModeFlag);
+    if (b.Ended() ||
+        !ReadCurveSection(b, m.BaseLine, rdim, false, "BaseLine", "BaseLineP", Mismatch::SkipAndGoOn))
+      return;
+  } else if (keyword == "[DirectBeamCorrection]") {
+    b.ReadBool(m.DirectBeamCorrectionModeFlag);
+    if (b.Ended() || !ReadCurveSection(b, m.DirectBeam, rdim, false, "DirectBeamCorrection", "DirectBeamCorrection",
+                                       Mismatch::SkipAndStop))
+      return;
+    b.ReadInt16(m.DirectBeamCorrectionLastChannel);
+  } else if (keyword == "[StructureFactor]") {
+    if (!ReadCurveSection(b, m.StructureFactor, rdim, false, "StructureFactor", "StructFactP", Mismatch::SkipAndStop))
+      return;
+  } else {
+    if (!ReadCurveSection(b, m.QiQPrime, rdim, true, "QiQPrime", "QiQPrime", Mismatch::SkipAndStop)) return;
+  }
+  b.Finish();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
 // The image
 
 int16_t PhaseBlocksImage::PresentRdim() const { return Rdim ? *Rdim : qv::Rdim; }
@@ -1210,6 +1464,7 @@ void PhaseBlocksImage::Install() const {
   if (widths) widths->Install();
   if (memories) memories->Install();
   if (dsMemories) dsMemories->Install();
+  if (pairCurves) pairCurves->Install();
 }
 
 void SavePhaseBlocks(ProjectWriter& w) {
@@ -1218,7 +1473,13 @@ void SavePhaseBlocks(ProjectWriter& w) {
   SaveAmorphousPeaksInFitting(w);
   if (NMarkers > 0) SaveMarkers(w);
   if (NCompareMemories > 0) SaveMemories(w);
+  if (QiQCurve.Present) SaveQiQ(w);
+  if (fExistFlag) Savef(w);
+  if (BaseLineCurve.Present) SaveBaseLine(w);
+  if (DirectBeamCorrectionCurve.Present) SaveDirectBeamCorrection(w);
+  if (StructureFactorCurve.Present) SaveStructFactor(w);
   if (DSMemoriesExist) SaveDSMemories(w);
+  if (QiQPrimeCurve.Present) SaveQiQPrime(w);
 }
 
 bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksImage& into) {
@@ -1267,6 +1528,19 @@ bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksI
     if (into.CompareRdim) into.memories->CompareRdim = *into.CompareRdim;
     BlockReader b(c, keyword, "DecodeMemories");
     DecodeMemories(b, *into.memories, into.PresentRdim());
+    return true;
+  }
+  static const std::map<std::string, std::string> pairReaders = {
+      {"[QiQ]", "DecodeQiQ"},
+      {"[f]", "Decodef"},
+      {"[BaseLine]", "DecodeBaseLine"},
+      {"[DirectBeamCorrection]", "DecodeDirectBeamCorrection"},
+      {"[StructureFactor]", "DecodeStructFact"},
+      {"[QiQPrime]", "DecodeQiQPrime"}};
+  if (const auto it = pairReaders.find(keyword); it != pairReaders.end()) {
+    if (!into.pairCurves) into.pairCurves = PairCurvesImage::FromState();
+    BlockReader b(c, keyword, it->second);
+    DecodePairCurve(keyword, b, *into.pairCurves, into.PresentRdim());
     return true;
   }
   if (keyword == "[DSMemories]") {

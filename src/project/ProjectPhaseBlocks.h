@@ -14,6 +14,7 @@
 #include "common/VbArray.h"
 #include "state/ChartState.h"
 #include "state/CrystalState.h"
+#include "state/DistributionState.h"
 #include "state/MarkerState.h"
 
 namespace qv {
@@ -105,6 +106,32 @@ struct DSMemoriesImage {
   void Install() const;
 };
 
+// One derived curve with its drawing record.
+struct CurveImage {
+  DistributionCurve curve;
+  PropertiesOfACurve properties;
+};
+
+// The pair-correlation curves ([QiQ], [f], [BaseLine], [DirectBeamCorrection],
+// [StructureFactor], [QiQPrime]).
+struct PairCurvesImage {
+  CurveImage QiQ, BaseLine, DirectBeam, StructureFactor, QiQPrime;
+  std::string QiQSource;
+  bool QiQWindowFlag = false, QiQModeFlag = false;
+  VbArray<double> InterferenceFunction;
+  int16_t WindowLeftChannel = 0, WindowRightChannel = 0;
+  double DecayLengthLeft = 0, DecayLengthRight = 0;
+  VbArray<double> fMeanSq, fSqMean;
+  double fCurvesMin = 0, fCurvesMax = 0;
+  bool fExistFlag = false, ShowfFlag = false;
+  PropertiesOfACurve FAvSqProperties, FSqAvProperties;
+  CrystalStructure StructureUsedforf;
+  bool BaseLineModeFlag = false, DirectBeamCorrectionModeFlag = false;
+  int16_t DirectBeamCorrectionLastChannel = 0;
+  static PairCurvesImage FromState();
+  void Install() const;
+};
+
 // Everything the blocks of this file read, waiting to be installed.
 struct PhaseBlocksImage {
   // The channel counts that the distribution blocks read before (unset: the present ones).
@@ -115,6 +142,7 @@ struct PhaseBlocksImage {
   std::optional<MarkersImage> markers;
   std::optional<MemoriesImage> memories;
   std::optional<DSMemoriesImage> dsMemories;
+  std::optional<PairCurvesImage> pairCurves;
 
   int16_t PresentRdim() const;
   int16_t PresentCompareRdim() const;
@@ -134,6 +162,12 @@ void SaveAmorphousPeaksInFitting(ProjectWriter& w);
 void SaveMarkers(ProjectWriter& w);
 void SaveMemories(ProjectWriter& w);
 void SaveDSMemories(ProjectWriter& w);
+void SaveQiQ(ProjectWriter& w);
+void Savef(ProjectWriter& w);
+void SaveBaseLine(ProjectWriter& w);
+void SaveDirectBeamCorrection(ProjectWriter& w);
+void SaveStructFactor(ProjectWriter& w);
+void SaveQiQPrime(ProjectWriter& w);
 // The blocks of this file that the distribution part of a project holds, in their order
 // and under their conditions: the peaks, the markers, the memories.
 void SavePhaseBlocks(ProjectWriter& w);

@@ -3,6 +3,7 @@
 // the state stays as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectPhaseBlocks.h"
 #include "state/ChartState.h"
+#include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/MarkerState.h"
@@ -602,6 +604,196 @@ TEST_F(ProjectPeaksAndMemoriesTest, PeakAndMemoryBlocksThatDoNotFitAreRefusedOrC
   EXPECT_EQ(image.phases.memories->NPointsInMemory[2], 0);
   EXPECT_EQ(image.phases.memories->NPointsInMemory[1], 6);
   EXPECT_TRUE(image.phases.memories->ShowCompareMemories);
+}
+
+TEST_F(ProjectPhaseBlocksTest, DirectSpaceMemoriesReadBackAndTheChartShowsTheUsedOnes) {
+  DSMemoriesExist = true;
+  RNull = 0.1 + 0.2;
+  RoNull = 60.5;
+  DSMemoryR.ReDim(1, kDSPoints, 1, kDSMemories);
+  DSMemoryValues.ReDim(1, kDSPoints, 1, kDSMemories);
+  for (int j : {1, 2, 4}) {
+    DSMemoryUsed[j] = true;
+    DSMemoryNames[j] = "DS_Mem " + std::to_string(j);
+    DSMemoryDescriptions[j] = "G(r), \"linear\"";
+    DSMemoryRStep[j] = kDSRStep;
+    for (long p = 1; p <= kDSPoints; ++p) {
+      DSMemoryR(p, j) = p * kDSRStep;
+      DSMemoryValues(p, j) = std::sin(0.01 * p * j);
+    }
+  }
+  DSMemoryValues(4000, 6) = 7;  // an unused memory keeps its points too
+  DSRDFMemory = 5;
+  wGaussPar = 0.04;
+  const auto values = DSMemoryValues;
+  const std::string text = ProjectText();
+  const size_t from = text.find("\"[DSMemories]\""), to = text.find("\"[DSMemories End]\"");
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(std::count(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(to), '\n') + 1, 24011);
+
+  ProjectImage image = Read(text);
+  DSMemoriesExist = false;
+  DSMemoryValues.ReDim(1, kDSPoints, 1, kDSMemories);
+  DSMemoryUsed.ReDim(1, kDSMemories);
+  RNull = 0;
+  DSRDFMemory = 4;
+  std::vector<std::pair<int, bool>> shown;
+  int drawn = 0;
+  DirectSpaceChart.SetDSShow = [&](int m, bool on) { shown.emplace_back(m, on); };
+  DirectSpaceChart.ShowDSTomb = [&] { ++drawn; };
+  image.Install();
+  DirectSpaceChart = {};
+  EXPECT_TRUE(DSMemoriesExist);
+  EXPECT_TRUE(Same(RNull, 0.1 + 0.2));
+  EXPECT_EQ(DSRDFMemory, 5);
+  EXPECT_TRUE(DSMemoryValues.Vector() == values.Vector());
+  EXPECT_EQ(DSMemoryDescriptions[2], "G(r), \"linear\"");
+  EXPECT_EQ(shown, (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, false}, {4, true}, {5, false},
+                                                      {6, false}}));
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(ProjectText(), text);
+
+  // A block that ends after the density: the flag and the two values, nothing else.
+  DSMemoriesExist = false;
+  image = Read("\"[DSMemories]\"\r\n0.5\r\n70\r\n\"[DSMemories End]\"\r\n");
+  DirectSpaceChart.ShowDSTomb = [&] { ++drawn; };
+  image.Install();
+  DirectSpaceChart = {};
+  EXPECT_TRUE(DSMemoriesExist);
+  EXPECT_EQ(RoNull, 70);
+  EXPECT_EQ(drawn, 1);
+  EXPECT_TRUE(DSMemoryValues.Vector() == values.Vector());
+  DSMemoriesExist = false;
+  DSMemoryR.ReDim(1, kDSPoints, 1, kDSMemories);
+  DSMemoryValues.ReDim(1, kDSPoints, 1, kDSMemories);
+  for (auto* a : {&DSMemoryNames, &DSMemoryDescriptions}) a->ReDim(1, kDSMemories);
+  DSMemoryUsed.ReDim(1, kDSMemories);
+  DSMemoryRStep.ReDim(1, kDSMemories);
+  RNull = 0.1;
+  RoNull = 50;
+  DSRDFMemory = 4;
+}
+
+// The six pair-correlation curves over 3 channels.
+class ProjectPairCurvesTest : public ProjectPhaseBlocksTest {
+ protected:
+  void SetUp() override {
+    ProjectPhaseBlocksTest::SetUp();
+    kept = PairCurvesImage::FromState();
+    keptRdim = Rdim;
+    Rdim = 3;
+  }
+  void TearDown() override {
+    kept.Install();
+    Rdim = keptRdim;
+    ProjectPhaseBlocksTest::TearDown();
+  }
+  static void Fill(DistributionCurve& c, double base) {
+    c.Present = true;
+    c.Values.ReDim(1, 3);
+    for (int i = 1; i <= 3; ++i) c.Values[i] = base + 0.1 * i;
+    c.Extreme1 = -0.5;
+    c.Extreme2 = 3.2;
+    c.Shown = true;
+  }
+  static void FillAll() {
+    Fill(QiQCurve, 1);
+    Fill(BaseLineCurve, 2);
+    Fill(DirectBeamCorrectionCurve, 3);
+    Fill(StructureFactorCurve, 4);
+    Fill(QiQPrimeCurve, 5);
+    // Q i(Q) and Q i'(Q) keep their maximum first.
+    for (DistributionCurve* c : {&QiQCurve, &QiQPrimeCurve}) std::swap(c->Extreme1, c->Extreme2);
+    QiQSource = "Merged";
+    QiQWindowFlag = true;
+    InterferenceFunction.ReDim(1, 3);
+    InterferenceFunction[2] = kNaN;
+    WindowLeftChannel = 1;
+    WindowRightChannel = 3;
+    DecayLengthLeft = 7;
+    fExistFlag = true;
+    fMeanSq.ReDim(1, 3);
+    fSqMean.ReDim(1, 3);
+    fMeanSq[3] = 0.1 + 0.2;
+    fSqMean[1] = 1e-300;
+    fCurvesMax = 9;
+    FSqAvProperties.Legend = "<f^2>";
+    fStructure = OddStructure("Si");
+    DirectBeamCorrectionLastChannel = 2;
+    StructureFactorProperties.Legend = "S(Q)";
+  }
+  PairCurvesImage kept;
+  int16_t keptRdim = 0;
+};
+
+TEST_F(ProjectPairCurvesTest, TheCurvesReadBackInTheirOrderAndWriteAgainByteForByte) {
+  FillAll();
+  const std::string text = ProjectText();
+  std::vector<size_t> at;
+  for (const char* block : {"\"[QiQ]\"", "\"[f]\"", "\"[BaseLine]\"", "\"[DirectBeamCorrection]\"",
+                            "\"[StructureFactor]\"", "\"[QiQPrime]\""})
+    at.push_back(text.find(block));
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+  EXPECT_EQ(at.back() == std::string::npos, false);
+  // The smallest value before the largest, for Q i(Q) too.
+  size_t sections = 0;
+  for (size_t at = 0; (at = text.find("\r\n-0.5\r\n3.2\r\n#TRUE#\r\n\"[PropertiesOfACurve]\"", at)) != std::string::npos; ++at)
+    ++sections;
+  EXPECT_EQ(sections, 5u);
+  const PairCurvesImage written = PairCurvesImage::FromState();
+
+  ProjectImage image = Read(text);
+  QiQCurve = DistributionCurve{};
+  StructureFactorCurve = DistributionCurve{};
+  fExistFlag = false;
+  fStructure = CrystalStructure{};
+  InterferenceFunction.ReDim(1, 3);
+  image.Install();
+  EXPECT_TRUE(QiQCurve.Present);
+  EXPECT_EQ(QiQCurve.Extreme1, 3.2);
+  EXPECT_EQ(QiQCurve.Extreme2, -0.5);
+  EXPECT_TRUE(QiQCurve.Values.Vector() == written.QiQ.curve.Values.Vector());
+  EXPECT_TRUE(std::isnan(InterferenceFunction[2]));
+  EXPECT_EQ(DecayLengthLeft, 7);
+  EXPECT_TRUE(fExistFlag);
+  EXPECT_TRUE(Same(fMeanSq[3], 0.1 + 0.2));
+  EXPECT_EQ(fSqMean[1], 1e-300);
+  EXPECT_EQ(FSqAvProperties.Legend, "<f^2>");
+  ExpectSameStructure(fStructure, written.StructureUsedforf);
+  EXPECT_EQ(StructureFactorProperties.Legend, "S(Q)");
+  EXPECT_EQ(DirectBeamCorrectionLastChannel, 2);
+  EXPECT_EQ(ProjectText(), text);
+}
+
+TEST_F(ProjectPairCurvesTest, ACountOtherThanTheChannelsSkipsOrRefusesAsTheCurveCalls) {
+  FillAll();
+  const std::string text = ProjectText();
+  const auto counted = [&](const char* block, int16_t count) {
+    std::string t = text;
+    const size_t at = t.find(std::string("\"") + block + "\"");
+    const size_t three = t.find("\r\n3\r\n", at);
+    return t.replace(three, 5, "\r\n" + std::to_string(count) + "\r\n");
+  };
+  // The base line and the amplitudes are passed over with a message; the rest refuses.
+  for (const char* block : {"[BaseLine]", "[f]"}) {
+    SCOPED_TRACE(block);
+    plat.AnswerMsgBox(MsgResult::OK, "Contradictory information about the number of points in Gross and");
+    const ProjectImage image = Read(counted(block, 2));
+    ASSERT_TRUE(image.phases.pairCurves);
+    EXPECT_EQ(image.phases.pairCurves->StructureFactor.properties.Legend, "S(Q)");
+  }
+  for (const char* block : {"[QiQ]", "[StructureFactor]", "[QiQPrime]", "[DirectBeamCorrection]"}) {
+    SCOPED_TRACE(block);
+    ProjectImage image = ProjectImage::FromState(true);
+    try {
+      ReadProjectText(counted(block, 400), "c.qve", image);
+      ADD_FAILURE() << "accepted";
+    } catch (const ProjectReadError& e) {
+      EXPECT_NE(e.reader.find("Contradictory information about the number of points in Gross and"),
+                std::string::npos);
+      EXPECT_NE(e.frame.find(std::string("block ") + block), std::string::npos) << e.frame;
+    }
+  }
 }
 }  // namespace
 }  // namespace qv::test
