@@ -12,6 +12,7 @@
 #include "project/ProjectFile.h"
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
+#include "state/FitResultState.h"
 #include "state/FittingState.h"
 #include "state/ImageFilesState.h"
 #include "state/RadialState.h"
@@ -922,6 +923,254 @@ void SaveAmorphousPeaksInFitting(ProjectWriter& w) {
 }
 
 // ---------------------------------------------------------------------------------------
+// [Fitted]
+
+namespace {
+
+// The fourteen per-line limit arrays: lower and upper limit of the position, ALorentz,
+// WLorentz, AGauss, WGauss, APseudoVoigt and the Gaussian fraction.
+VbArray2<double>* const FitLimitMatrices[14] = {
+    &PeakPositionLowerLimits, &PeakPositionUpperLimits, &ALorentzLowerLimits,     &ALorentzUpperLimits,
+    &LorentzWidthLowerLimits, &LorentzWidthUpperLimits, &AGaussLowerLimits,       &AGaussUpperLimits,
+    &GaussWidthLowerLimits,   &GaussWidthUpperLimits,   &APseudoVoigtLowerLimits, &APseudoVoigtUpperLimits,
+    &GaussWeightLowerLimits,  &GaussWeightUpperLimits};
+
+// The number of the memory that a fit target names ("Memory 1" .. "Memory 5"), or 0.
+int MemoryTarget(const std::string& fitTo) {
+  for (int m = 1; m <= kMemorySlots; ++m)
+    if (fitTo == "Memory " + std::to_string(m)) return m;
+  return 0;
+}
+
+template <class T>
+T At2T(const VbArray2<T>& a, long r, long c) {
+  return a.IsAllocated() && r >= a.LBound(1) && r <= a.UBound(1) && c >= a.LBound(2) && c <= a.UBound(2) ? a(r, c)
+                                                                                                          : T{};
+}
+
+// The ten per-line arrays of a marker that the fit fills.
+struct LineArrays {
+  VbArray<double>* d[7];
+  VbArray<bool>* b[2];
+};
+LineArrays FitLines(MarkerRecord& r) {
+  return {{&r.x0, &r.ALorentz, &r.WLorentz, &r.AGauss, &r.WGauss, &r.APseudoVoigt, &r.GaussFractionPV},
+          {&r.IncludePeakFlag, &r.NeglectFlag}};
+}
+
+}  // namespace
+
+FittedImage FittedImage::FromState(bool withLimits) {
+  FittedImage m;
+  m.FitValidFlag = qv::FitValidFlag;
+  m.FitSpareValue1 = qv::FitSpareValue1;
+  m.FitSpareValue2 = qv::FitSpareValue2;
+  m.BestVertexIndex = qv::BestVertexIndex;
+  m.FitCycleAtResize = qv::FitCycleAtResize;
+  m.FitCycleCount = qv::FitCycleCount;
+  m.NonPositiveAmplitudeFoundFlag = qv::NonPositiveAmplitudeFoundFlag;
+  m.FitIncludePeakFlagsInitialised = qv::FitIncludePeakFlagsInitialised;
+  m.ShowFitted = qv::ShowFitted;
+  m.ShowDifferenceForFitted = qv::ShowDifferenceForFitted;
+  m.ShowModelledFlag = qv::ShowModelledFlag;
+  m.ShowDifferenceForModelledFlag = qv::ShowDifferenceForModelledFlag;
+  m.ShowAmorphousOnBKG = qv::ShowAmorphousOnBKG;
+  m.FitTo = qv::FitTo;
+  m.FitToMemoryNumber = qv::FitToMemoryNumber;
+  m.FitMeasuredArray = qv::FitMeasuredArray;
+  m.FittedDistribution = qv::FittedDistribution;
+  m.DifferenceForFitted = qv::DifferenceForFitted;
+  m.AmorphousOnBKGCurve = qv::AmorphousOnBKGCurve;
+  m.FitChannelArray = qv::FitChannelArray;
+  m.ModelledDistribution = qv::ModelledDistribution;
+  m.DifferenceForModelled = qv::DifferenceForModelled;
+  m.NonPhaseModelPart = qv::NonPhaseModelPart;
+  m.PartialModelledDistributions = qv::PartialModelledDistributions;
+  m.NonPositiveAmplitudeFlag = qv::NonPositiveAmplitudeFlag;
+  if (withLimits) {
+    m.limitsRead = true;
+    for (int k = 0; k < 14; ++k) m.Limits[k] = *FitLimitMatrices[k];
+  }
+  m.MeasuredArrayFilledFlag = qv::MeasuredArrayFilledFlag;
+  m.ModelledDistributionExists = qv::ModelledDistributionExists;
+  m.FitResultsExist = qv::FitResultsExist;
+  return m;
+}
+
+void FittedImage::Install() const {
+  qv::FitValidFlag = FitValidFlag;
+  qv::FitSpareValue1 = FitSpareValue1;
+  qv::FitSpareValue2 = FitSpareValue2;
+  qv::BestVertexIndex = BestVertexIndex;
+  qv::FitCycleAtResize = FitCycleAtResize;
+  qv::FitCycleCount = FitCycleCount;
+  qv::NonPositiveAmplitudeFoundFlag = NonPositiveAmplitudeFoundFlag;
+  qv::FitIncludePeakFlagsInitialised = FitIncludePeakFlagsInitialised;
+  qv::ShowFitted = ShowFitted;
+  qv::ShowDifferenceForFitted = ShowDifferenceForFitted;
+  qv::ShowModelledFlag = ShowModelledFlag;
+  qv::ShowDifferenceForModelledFlag = ShowDifferenceForModelledFlag;
+  qv::ShowAmorphousOnBKG = ShowAmorphousOnBKG;
+  qv::FitTo = FitTo;
+  qv::FitToMemoryNumber = FitToMemoryNumber;
+  qv::FitMeasuredArray = FitMeasuredArray;
+  qv::FittedDistribution = FittedDistribution;
+  qv::DifferenceForFitted = DifferenceForFitted;
+  qv::AmorphousOnBKGCurve = AmorphousOnBKGCurve;
+  qv::FitChannelArray = FitChannelArray;
+  qv::ModelledDistribution = ModelledDistribution;
+  qv::DifferenceForModelled = DifferenceForModelled;
+  qv::NonPhaseModelPart = NonPhaseModelPart;
+  qv::PartialModelledDistributions = PartialModelledDistributions;
+  qv::NonPositiveAmplitudeFlag = NonPositiveAmplitudeFlag;
+  if (limitsRead)
+    for (int k = 0; k < 14; ++k) *FitLimitMatrices[k] = Limits[k];
+  qv::MeasuredArrayFilledFlag = MeasuredArrayFilledFlag;
+  qv::ModelledDistributionExists = ModelledDistributionExists;
+  qv::FitResultsExist = FitResultsExist;
+}
+
+void SaveFitted(ProjectWriter& w) {
+  const long n = std::clamp<int16_t>(NMarkers, 0, kMaxMarkers);
+  const int memory = MemoryTarget(FitTo);
+  if (memory > 0 && (FitToMemoryNumber < 1 || FitToMemoryNumber > kMemorySlots)) Raise(ErrSubscript);
+  w.Begin("[Fitted]");
+  w.Bool(FitValidFlag);
+  w.Double(FitSpareValue1);
+  w.Double(FitSpareValue2);
+  w.Int(BestVertexIndex);
+  w.Int(FitCycleAtResize);
+  w.Int(FitCycleCount);
+  w.Bool(NonPositiveAmplitudeFoundFlag);
+  w.Bool(FitIncludePeakFlagsInitialised);
+  w.Bool(ShowFitted);
+  w.Bool(ShowDifferenceForFitted);
+  w.Bool(ShowModelledFlag);
+  w.Bool(ShowDifferenceForModelledFlag);
+  w.Bool(ShowAmorphousOnBKG);
+  w.Text(FitTo);
+  if (memory > 0) w.Int(FitToMemoryNumber);
+  const long measured = memory > 0 ? std::max<long>(NPointsInMemory[FitToMemoryNumber], 0) : Rdim;
+  w.Int(measured);
+  for (long i = 1; i <= measured; ++i) w.Double(At(FitMeasuredArray, i));
+  for (long i = 1; i <= Rdim; ++i) {
+    w.Single(At(ModelledDistribution, i));
+    for (long j = 1; j <= n; ++j) w.Single(At2T(PartialModelledDistributions, j, i));
+    w.Single(At(DifferenceForModelled, i));
+    w.Double(At(FittedDistribution, i));
+    w.Double(At(DifferenceForFitted, i));
+    w.Double(At(AmorphousOnBKGCurve, i));
+    w.Single(At(NonPhaseModelPart, i));
+  }
+  for (long j = 1; j <= n; ++j) {
+    MarkerRecord& r = Markers[j];
+    const LineArrays a = FitLines(r);
+    const VbArray<bool> none;
+    const VbArray<bool>& nonPositive = j <= NonPositiveAmplitudeFlag.UBound() ? NonPositiveAmplitudeFlag[j] : none;
+    for (long k = 1; k <= r.DIndexMax; ++k) {
+      for (auto* d : a.d) w.Double(At(*d, k));
+      for (auto* b : a.b) w.Bool(At(*b, k));
+      w.Bool(At(nonPositive, k));
+    }
+  }
+  if (EnableLimitSettingFlag)
+    for (long j = 1; j <= n; ++j)
+      for (long k = 1; k <= Markers[j].DIndexMax; ++k)
+        for (auto* limits : FitLimitMatrices) w.Double(At2T(*limits, j, k));
+  w.Bool(MeasuredArrayFilledFlag);
+  w.Bool(ModelledDistributionExists);
+  for (long i = 1; i <= Rdim; ++i) w.Double(At(FitChannelArray, i));
+  w.End("[Fitted]");
+}
+
+namespace {
+
+template <class T>
+void Grow(VbArray<T>& a, long n) {
+  if (a.IsAllocated() && a.LBound() <= 1 && a.UBound() >= n) return;
+  VbArray<T> grown(1, std::max<long>(n, 1));
+  if (a.IsAllocated())
+    for (long i = std::max<long>(1, a.LBound()); i <= std::min(n, a.UBound()); ++i) grown[i] = a[i];
+  a = std::move(grown);
+}
+
+void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t rdim, bool limits) {
+  const long n = markers.NMarkers;
+  if (n <= 0)
+    MsgBox("Error in DecodeFitted: Markers are not found. Possibly wrong sequence of data in .QVE file " +
+           InformDeveloperText);
+  b.ReadBool(m.FitValidFlag);
+  b.ReadDouble(m.FitSpareValue1);
+  b.ReadDouble(m.FitSpareValue2);
+  b.ReadInt16(m.BestVertexIndex);
+  b.ReadInt16(m.FitCycleAtResize);
+  b.ReadInt16(m.FitCycleCount);
+  b.ReadBool(m.NonPositiveAmplitudeFoundFlag);
+  b.ReadBool(m.FitIncludePeakFlagsInitialised);
+  b.ReadBool(m.ShowFitted);
+  b.ReadBool(m.ShowDifferenceForFitted);
+  b.ReadBool(m.ShowModelledFlag);
+  b.ReadBool(m.ShowDifferenceForModelledFlag);
+  b.ReadBool(m.ShowAmorphousOnBKG);
+  if (b.ReadString(m.FitTo) && MemoryTarget(m.FitTo) > 0) b.ReadInt16(m.FitToMemoryNumber);
+  int16_t measured = 0;
+  if (!b.ReadInt16(measured)) return;
+  CheckCount(b, measured, 0, 32767, 1);
+  Grow(m.FitMeasuredArray, measured);
+  for (long i = 1; i <= measured; ++i) b.ReadDouble(m.FitMeasuredArray[i]);
+  if (b.Ended()) return;
+  CheckCount(b, rdim, 0, 32767, n + 6);
+  for (auto* a : {&m.ModelledDistribution, &m.DifferenceForModelled, &m.NonPhaseModelPart}) a->ReDim(1, rdim);
+  for (auto* a : {&m.FittedDistribution, &m.DifferenceForFitted, &m.AmorphousOnBKGCurve}) a->ReDim(1, rdim);
+  m.PartialModelledDistributions.ReDim(1, std::max<long>(n, 1), 1, rdim);
+  for (long i = 1; i <= rdim; ++i) {
+    b.ReadSingle(m.ModelledDistribution[i]);
+    for (long j = 1; j <= n; ++j) b.ReadSingle(m.PartialModelledDistributions(j, i));
+    b.ReadSingle(m.DifferenceForModelled[i]);
+    b.ReadDouble(m.FittedDistribution[i]);
+    b.ReadDouble(m.DifferenceForFitted[i]);
+    b.ReadDouble(m.AmorphousOnBKGCurve[i]);
+    b.ReadSingle(m.NonPhaseModelPart[i]);
+  }
+  if (m.NonPositiveAmplitudeFlag.UBound() < kMaxMarkers) m.NonPositiveAmplitudeFlag = VbArray<VbArray<bool>>(1, kMaxMarkers);
+  for (long j = 1; j <= n && !b.Ended(); ++j) {
+    MarkerRecord& r = markers.Markers[j];
+    const LineArrays a = FitLines(r);
+    CheckCount(b, r.DIndexMax, 0, kMaxPeaks, 10);
+    for (auto* d : a.d) Grow(*d, r.DIndexMax);
+    for (auto* f : a.b) Grow(*f, r.DIndexMax);
+    VbArray<bool>& nonPositive = m.NonPositiveAmplitudeFlag[j];
+    nonPositive = VbArray<bool>(1, std::max<long>(r.DIndexMax, 1));
+    for (long k = 1; k <= r.DIndexMax; ++k) {
+      for (auto* d : a.d) b.ReadDouble((*d)[k]);
+      for (auto* f : a.b) b.ReadBool((*f)[k]);
+      b.ReadBool(nonPositive[k]);
+    }
+  }
+  if (limits && !b.Ended()) {
+    m.limitsRead = true;
+    for (auto& a : m.Limits)
+      if (a.UBound(1) < kLimitMarkers || a.UBound(2) < kLimitLines) a.ReDim(1, kLimitMarkers, 1, kLimitLines);
+    for (long j = 1; j <= n; ++j) {
+      const long lines = markers.Markers[j].DIndexMax;
+      CheckCount(b, lines, 0, kLimitLines, 14);
+      for (long k = 1; k <= lines; ++k)
+        for (auto& a : m.Limits) b.ReadDouble(a(j, k));
+    }
+  }
+  b.ReadBool(m.MeasuredArrayFilledFlag);
+  b.ReadBool(m.ModelledDistributionExists);
+  if (b.Ended()) return;
+  Grow(m.FitChannelArray, rdim);
+  for (long i = 1; i <= rdim; ++i) b.ReadDouble(m.FitChannelArray[i]);
+  if (b.Ended()) return;
+  m.FitResultsExist = true;
+  b.Finish();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
 // [Memories]
 
 MemoriesImage MemoriesImage::FromState() {
@@ -1461,6 +1710,7 @@ void PhaseBlocksImage::Install() const {
     AmorphousPeakIncludeFlags = amorphousPeaks->IncludeFlags;
   }
   if (markers) markers->Install();
+  if (fitted) fitted->Install();
   if (widths) widths->Install();
   if (memories) memories->Install();
   if (dsMemories) dsMemories->Install();
@@ -1472,6 +1722,7 @@ void SavePhaseBlocks(ProjectWriter& w) {
   SaveManualPeaksInFitting(w);
   SaveAmorphousPeaksInFitting(w);
   if (NMarkers > 0) SaveMarkers(w);
+  if (NMarkers > 0 && FitResultsExist) SaveFitted(w);
   if (NCompareMemories > 0) SaveMemories(w);
   if (QiQCurve.Present) SaveQiQ(w);
   if (fExistFlag) Savef(w);
@@ -1492,6 +1743,14 @@ bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksI
     const MarkersImage& m = *into.markers;
     if (m.NMarkers >= 1 && m.Markers[m.NMarkers].Source == "OnTheFly" && m.MarkerStructures[m.NMarkers].Name.empty())
       throw ProjectReadError("Invalid data: Structure-name is empty", kUnfinishedBlock);
+    return true;
+  }
+  if (keyword == "[Fitted]") {
+    const bool limits = into.EnableLimitSettingFlag.value_or(EnableLimitSettingFlag);
+    if (!into.markers) into.markers = MarkersImage::FromState();
+    if (!into.fitted) into.fitted = FittedImage::FromState(limits);
+    BlockReader b(c, keyword, "DecodeFitted");
+    DecodeFitted(b, *into.fitted, *into.markers, into.PresentRdim(), limits);
     return true;
   }
   if (keyword == "[Peaks]") {

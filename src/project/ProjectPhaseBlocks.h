@@ -132,10 +132,33 @@ struct PairCurvesImage {
   void Install() const;
 };
 
+// The last profile fit ([Fitted]); its per-line values go into the markers' records.
+struct FittedImage {
+  bool FitValidFlag = false;
+  double FitSpareValue1 = 0, FitSpareValue2 = 0;
+  int16_t BestVertexIndex = 0, FitCycleAtResize = 0, FitCycleCount = 0;
+  bool NonPositiveAmplitudeFoundFlag = false, FitIncludePeakFlagsInitialised = false;
+  bool ShowFitted = false, ShowDifferenceForFitted = false, ShowModelledFlag = false,
+       ShowDifferenceForModelledFlag = false, ShowAmorphousOnBKG = false;
+  std::string FitTo;
+  int16_t FitToMemoryNumber = 0;
+  VbArray<double> FitMeasuredArray, FittedDistribution, DifferenceForFitted, AmorphousOnBKGCurve, FitChannelArray;
+  VbArray<float> ModelledDistribution, DifferenceForModelled, NonPhaseModelPart;
+  VbArray2<float> PartialModelledDistributions;
+  VbArray<VbArray<bool>> NonPositiveAmplitudeFlag;
+  bool limitsRead = false;
+  VbArray2<double> Limits[14];
+  bool MeasuredArrayFilledFlag = false, ModelledDistributionExists = false, FitResultsExist = false;
+  static FittedImage FromState(bool withLimits);
+  void Install() const;
+};
+
 // Everything the blocks of this file read, waiting to be installed.
 struct PhaseBlocksImage {
   // The channel counts that the distribution blocks read before (unset: the present ones).
   std::optional<int16_t> Rdim, CompareRdim;
+  // Limit setting as the option blocks read it (unset: the present switch).
+  std::optional<bool> EnableLimitSettingFlag;
   std::optional<PeaksImage> peaks;
   std::optional<FitPeaksImage> manualPeaks, amorphousPeaks;
   std::optional<WidthFormulaImage> widths;
@@ -143,6 +166,7 @@ struct PhaseBlocksImage {
   std::optional<MemoriesImage> memories;
   std::optional<DSMemoriesImage> dsMemories;
   std::optional<PairCurvesImage> pairCurves;
+  std::optional<FittedImage> fitted;
 
   int16_t PresentRdim() const;
   int16_t PresentCompareRdim() const;
@@ -160,6 +184,7 @@ void SavePeaks(ProjectWriter& w);
 void SaveManualPeaksInFitting(ProjectWriter& w);
 void SaveAmorphousPeaksInFitting(ProjectWriter& w);
 void SaveMarkers(ProjectWriter& w);
+void SaveFitted(ProjectWriter& w);
 void SaveMemories(ProjectWriter& w);
 void SaveDSMemories(ProjectWriter& w);
 void SaveQiQ(ProjectWriter& w);

@@ -15,6 +15,7 @@
 #include "state/ChartState.h"
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
+#include "state/FitResultState.h"
 #include "state/FittingState.h"
 #include "state/MarkerState.h"
 #include "state/RadialState.h"
@@ -794,6 +795,105 @@ TEST_F(ProjectPairCurvesTest, ACountOtherThanTheChannelsSkipsOrRefusesAsTheCurve
       EXPECT_NE(e.frame.find(std::string("block ") + block), std::string::npos) << e.frame;
     }
   }
+}
+
+// A fit to "Net" over 512 channels with two markers of 30 and 12 lines.
+class ProjectFittedTest : public ProjectPhaseBlocksTest {
+ protected:
+  void SetUp() override {
+    ProjectPhaseBlocksTest::SetUp();
+    keptRdim = Rdim;
+    kept = FittedImage::FromState(false);
+    Rdim = 512;
+    NMarkers = 2;
+    for (int j = 1; j <= 2; ++j) {
+      MarkerRecord& r = Markers[j];
+      r.Name = "phase " + std::to_string(j);
+      r.Source = "EDM";
+      const int16_t lines = j == 1 ? 30 : 12;
+      ResizePhaseArrays(r, lines);
+      r.DIndexMax = lines;
+      r.GrainSize = 200;
+      for (long k = 1; k <= lines; ++k) {
+        r.x0[k] = 10.0 * k + 0.1 + 0.2;
+        r.APseudoVoigt[k] = 1e-300;
+        r.IncludePeakFlag[k] = k % 2 == 0;
+      }
+    }
+    NonPositiveAmplitudeFlag = VbArray<VbArray<bool>>(1, kMaxMarkers);
+    NonPositiveAmplitudeFlag[2] = VbArray<bool>(1, 12);
+    NonPositiveAmplitudeFlag[2][12] = true;
+    FitResultsExist = true;
+    FitTo = "Net";
+    FitCycleCount = 17;
+    FitSpareValue1 = kNaN;
+    FitMeasuredArray.ReDim(1, 512);
+    FitMeasuredArray[512] = 0.1 + 0.2;
+    FitChannelArray.ReDim(1, 512);
+    FitChannelArray.Fill(1.0);
+    PartialModelledDistributions.ReDim(1, 2, 1, 512);
+    PartialModelledDistributions(2, 100) = 0.1f;
+    ModelledDistribution.ReDim(1, 512);
+    ModelledDistribution[3] = -32768;
+  }
+  void TearDown() override {
+    kept.Install();
+    NonPositiveAmplitudeFlag = VbArray<VbArray<bool>>(1, kMaxMarkers);
+    EnableLimitSettingFlag = false;
+    for (auto* a : {&PeakPositionLowerLimits, &GaussWeightUpperLimits}) a->Erase();
+    Rdim = keptRdim;
+    ProjectPhaseBlocksTest::TearDown();
+  }
+  static long BlockLines(const std::string& text) {
+    const size_t from = text.find("\"[Fitted]\""), to = text.find("\"[Fitted End]\"");
+    EXPECT_NE(to, std::string::npos);
+    return std::count(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(to), '\n') - 1;
+  }
+  FittedImage kept;
+  int16_t keptRdim = 0;
+};
+
+TEST_F(ProjectFittedTest, TheFitReadsBackIntoTheMarkersWithAndWithoutLimits) {
+  std::string text = ProjectText();
+  EXPECT_EQ(BlockLines(text), 5557);
+  ProjectImage image = Read(text);
+  FitResultsExist = false;
+  FitCycleCount = 0;
+  Markers[1].x0.Fill(0);
+  FitMeasuredArray.Fill(0);
+  NonPositiveAmplitudeFlag = VbArray<VbArray<bool>>(1, kMaxMarkers);
+  image.Install();
+  EXPECT_TRUE(FitResultsExist);
+  EXPECT_EQ(FitCycleCount, 17);
+  EXPECT_TRUE(std::isnan(FitSpareValue1));
+  EXPECT_TRUE(Same(Markers[1].x0[30], 300.0 + 0.1 + 0.2));
+  EXPECT_EQ(Markers[2].APseudoVoigt[12], 1e-300);
+  EXPECT_TRUE(Markers[2].IncludePeakFlag[12]);
+  EXPECT_TRUE(NonPositiveAmplitudeFlag[2][12]);
+  EXPECT_TRUE(Same(FitMeasuredArray[512], 0.1 + 0.2));
+  EXPECT_EQ(PartialModelledDistributions(2, 100), 0.1f);
+  EXPECT_EQ(ModelledDistribution[3], -32768);
+  EXPECT_EQ(ProjectText(), text);
+
+  // With limit setting on, 42 x 14 lines more; a reader with limit setting on makes the
+  // limit arrays it needs.
+  EnableLimitSettingFlag = true;
+  PeakPositionLowerLimits.ReDim(1, kLimitMarkers, 1, kLimitLines);
+  PeakPositionLowerLimits(2, 12) = 0.1 + 0.2;
+  text = ProjectText();
+  EXPECT_EQ(BlockLines(text), 5557 + 588);
+  PeakPositionLowerLimits.Erase();
+  image = Read(text);
+  image.Install();
+  ASSERT_EQ(PeakPositionLowerLimits.UBound(2), kLimitLines);
+  EXPECT_TRUE(Same(PeakPositionLowerLimits(2, 12), 0.1 + 0.2));
+
+  // A fit block that ends after its channel groups leaves the fit as it was.
+  const size_t flags = text.find("#FALSE#\r\n#FALSE#\r\n1\r\n1\r\n");
+  ASSERT_NE(flags, std::string::npos);
+  FitResultsExist = false;
+  Read(text.substr(0, flags) + "\"[Fitted End]\"\r\n").Install();
+  EXPECT_FALSE(FitResultsExist);
 }
 }  // namespace
 }  // namespace qv::test
