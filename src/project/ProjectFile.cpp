@@ -497,6 +497,7 @@ std::string ProjectText() {
   ProjectWriter w;
   SaveGeneralInfo(w);
   if (ChartInUseFlag) SavePhaseBlocks(w);
+  SaveIndexingBlocks(w);
   return w.Text();
 }
 

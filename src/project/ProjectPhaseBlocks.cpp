@@ -6,6 +6,7 @@
 
 #include "common/CommonState.h"
 #include "common/Messages.h"
+#include "common/NumberText.h"
 #include "platform/Platform.h"
 #include "common/RuntimeError.h"
 #include "phases/MarkerList.h"
@@ -15,6 +16,8 @@
 #include "state/FitResultState.h"
 #include "state/FittingState.h"
 #include "state/ImageFilesState.h"
+#include "state/KikuchiState.h"
+#include "state/ProjectArrays.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
 
@@ -1688,6 +1691,85 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
+// [KikuchiList]
+
+std::string KikuchiListLine(int n, const KikuchiPair& p) {
+  return "Line " + std::to_string(n) + ":  d = " + FormatNumber(p.d, "###0.000") + "     g = [" +
+         FormatNumber(p.gX, "#####0.0") + "   " + FormatNumber(p.gY, "#####0.0") + "]   (X,Y): (" +
+         FormatNumber(p.PointX, "####0.0") + "  " + FormatNumber(p.PointY, "####0.0") + "]";
+}
+
+void KikuchiListImage::Install() const {
+  KikuchiList = list;
+  if (KikuchiWindow.Show) KikuchiWindow.Show();
+  if (!complete) return;
+  KikuchiListLines.clear();
+  SelectedKikuchiSolution = 0;
+  SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  if (KikuchiWindow.ResetKLLabels) KikuchiWindow.ResetKLLabels();
+  for (int n = 1; n <= 3; ++n) KikuchiListLines.push_back(KikuchiListLine(n, list.Pairs[n - 1]));
+  if (KikuchiWindow.FillList) KikuchiWindow.FillList();
+}
+
+namespace {
+
+std::string Pair(float x, float y) { return ItemSingle(x) + "," + ItemSingle(y); }
+
+}  // namespace
+
+void SaveKikuchiList(ProjectWriter& w) {
+  const KikuchiListRecord& k = KikuchiList;
+  w.Begin("[KikuchiList]");
+  w.Text(k.PatternFile);
+  w.Int(k.NextLine);
+  w.Line(Pair(k.BeamX, k.BeamY));
+  w.Bool(k.Clockwise);
+  w.Single(k.AngularRange);
+  w.Single(k.Reserved[0]);
+  w.Single(k.Reserved[1]);
+  for (const KikuchiPair& p : k.Pairs) {
+    w.Line(Pair(p.PointX, p.PointY));
+    w.Line(Pair(p.NearestX, p.NearestY));
+    w.Line(Pair(p.gX, p.gY));
+    w.Single(p.d);
+    w.Bool(p.DefiniteSense);
+    w.Single(p.PlaneAngle);
+    w.Line(Pair(p.ZoneX, p.ZoneY));
+    w.Line(Pair(p.TraceX, p.TraceY));
+    w.Single(p.ZoneAngle);
+    w.Single(p.BeamPlaneAngle);
+    w.Single(p.BeamZoneAngle);
+    w.Line(Pair(p.TraceAngleTEMX, p.TraceAngleTEMY));
+  }
+  w.End("[KikuchiList]");
+}
+
+namespace {
+
+void DecodeKikuchiList(BlockReader& b, KikuchiListImage& m) {
+  KikuchiListRecord& k = m.list;
+  b.ReadString(k.PatternFile);
+  b.ReadInt16(k.NextLine);
+  b.ReadSingle(k.BeamX) && b.ReadSingle(k.BeamY);
+  b.ReadBool(k.Clockwise);
+  b.ReadSingle(k.AngularRange);
+  b.ReadSingle(k.Reserved[0]);
+  b.ReadSingle(k.Reserved[1]);
+  for (KikuchiPair& p : k.Pairs) {
+    for (float* v : {&p.PointX, &p.PointY, &p.NearestX, &p.NearestY, &p.gX, &p.gY, &p.d}) b.ReadSingle(*v);
+    b.ReadBool(p.DefiniteSense);
+    for (float* v : {&p.PlaneAngle, &p.ZoneX, &p.ZoneY, &p.TraceX, &p.TraceY, &p.ZoneAngle, &p.BeamPlaneAngle,
+                     &p.BeamZoneAngle, &p.TraceAngleTEMX, &p.TraceAngleTEMY})
+      b.ReadSingle(*v);
+  }
+  if (b.Ended()) return;
+  m.complete = true;
+  b.Finish();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
 // The image
 
 int16_t PhaseBlocksImage::PresentRdim() const { return Rdim ? *Rdim : qv::Rdim; }
@@ -1715,6 +1797,7 @@ void PhaseBlocksImage::Install() const {
   if (memories) memories->Install();
   if (dsMemories) dsMemories->Install();
   if (pairCurves) pairCurves->Install();
+  if (kikuchiList) kikuchiList->Install();
 }
 
 void SavePhaseBlocks(ProjectWriter& w) {
@@ -1731,6 +1814,10 @@ void SavePhaseBlocks(ProjectWriter& w) {
   if (StructureFactorCurve.Present) SaveStructFactor(w);
   if (DSMemoriesExist) SaveDSMemories(w);
   if (QiQPrimeCurve.Present) SaveQiQPrime(w);
+}
+
+void SaveIndexingBlocks(ProjectWriter& w) {
+  if (KikuchiWindowLoadedFlag) SaveKikuchiList(w);
 }
 
 bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksImage& into) {
@@ -1800,6 +1887,13 @@ bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksI
     if (!into.pairCurves) into.pairCurves = PairCurvesImage::FromState();
     BlockReader b(c, keyword, it->second);
     DecodePairCurve(keyword, b, *into.pairCurves, into.PresentRdim());
+    return true;
+  }
+  if (keyword == "[KikuchiList]") {
+    if (!into.kikuchiList) into.kikuchiList = KikuchiListImage{KikuchiList};
+    into.kikuchiList->complete = false;
+    BlockReader b(c, keyword, "DecodeKikuchiList");
+    DecodeKikuchiList(b, *into.kikuchiList);
     return true;
   }
   if (keyword == "[DSMemories]") {

@@ -15,6 +15,7 @@
 #include "state/ChartState.h"
 #include "state/CrystalState.h"
 #include "state/DistributionState.h"
+#include "state/KikuchiListState.h"
 #include "state/MarkerState.h"
 
 namespace qv {
@@ -153,6 +154,13 @@ struct FittedImage {
   void Install() const;
 };
 
+// The marked Kikuchi line pairs ([KikuchiList]); `complete` when all its lines were read.
+struct KikuchiListImage {
+  KikuchiListRecord list;
+  bool complete = false;
+  void Install() const;
+};
+
 // Everything the blocks of this file read, waiting to be installed.
 struct PhaseBlocksImage {
   // The channel counts that the distribution blocks read before (unset: the present ones).
@@ -167,6 +175,7 @@ struct PhaseBlocksImage {
   std::optional<DSMemoriesImage> dsMemories;
   std::optional<PairCurvesImage> pairCurves;
   std::optional<FittedImage> fitted;
+  std::optional<KikuchiListImage> kikuchiList;
 
   int16_t PresentRdim() const;
   int16_t PresentCompareRdim() const;
@@ -186,6 +195,9 @@ void SaveAmorphousPeaksInFitting(ProjectWriter& w);
 void SaveMarkers(ProjectWriter& w);
 void SaveFitted(ProjectWriter& w);
 void SaveMemories(ProjectWriter& w);
+void SaveKikuchiList(ProjectWriter& w);
+// The line of the Kikuchi-line window's list for pair n (1..3).
+std::string KikuchiListLine(int n, const KikuchiPair& pair);
 void SaveDSMemories(ProjectWriter& w);
 void SaveQiQ(ProjectWriter& w);
 void Savef(ProjectWriter& w);
@@ -196,6 +208,10 @@ void SaveQiQPrime(ProjectWriter& w);
 // The blocks of this file that the distribution part of a project holds, in their order
 // and under their conditions: the peaks, the markers, the memories.
 void SavePhaseBlocks(ProjectWriter& w);
+
+// The blocks of the single-crystal and Kikuchi-line indexing that follow the distribution
+// part: [KikuchiList] while the Kikuchi-line window is loaded.
+void SaveIndexingBlocks(ProjectWriter& w);
 
 // Reads the block whose block line was just taken, when it is one of this file's;
 // false for another keyword. Raises ProjectReadError for a damaged block.

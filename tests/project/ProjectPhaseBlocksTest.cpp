@@ -17,6 +17,8 @@
 #include "state/DistributionState.h"
 #include "state/FitResultState.h"
 #include "state/FittingState.h"
+#include "state/KikuchiListState.h"
+#include "state/KikuchiState.h"
 #include "state/MarkerState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
@@ -894,6 +896,57 @@ TEST_F(ProjectFittedTest, TheFitReadsBackIntoTheMarkersWithAndWithoutLimits) {
   FitResultsExist = false;
   Read(text.substr(0, flags) + "\"[Fitted End]\"\r\n").Install();
   EXPECT_FALSE(FitResultsExist);
+}
+
+TEST_F(ProjectPhaseBlocksTest, KikuchiPairsReadBackAndTheWindowListsThem) {
+  KikuchiWindowLoadedFlag = true;
+  KikuchiList = {};
+  KikuchiList.PatternFile = "[ring], \"1\".tif";
+  KikuchiList.NextLine = 2;
+  KikuchiList.BeamX = 512.25f;
+  KikuchiList.Reserved[1] = 0.1f;
+  KikuchiPair& p = KikuchiList.Pairs[0];
+  p.d = 2.5f;
+  p.gX = -12;
+  p.gY = 45.5f;
+  p.PointX = 512;
+  p.PointY = 384;
+  p.DefiniteSense = true;
+  p.TraceAngleTEMY = -1e-30f;
+  const KikuchiListRecord written = KikuchiList;
+  const std::string text = ProjectText();
+  KikuchiWindowLoadedFlag = false;
+  const size_t from = text.find("\"[KikuchiList]\""), to = text.find("\"[KikuchiList End]\"");
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(std::count(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(to), '\n') - 1, 43);
+
+  ProjectImage image = Read(text);
+  KikuchiList = {};
+  SelectedKikuchiSolution = 3;
+  int shown = 0, filled = 0;
+  KikuchiWindow.Show = [&] { ++shown; };
+  KikuchiWindow.FillList = [&] { ++filled; };
+  image.Install();
+  KikuchiWindow = {};
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(filled, 1);
+  EXPECT_EQ(SelectedKikuchiSolution, 0);
+  EXPECT_EQ(KikuchiList.PatternFile, written.PatternFile);
+  EXPECT_EQ(KikuchiList.BeamX, 512.25f);
+  EXPECT_EQ(KikuchiList.Reserved[1], 0.1f);
+  EXPECT_TRUE(KikuchiList.Pairs[0].DefiniteSense);
+  EXPECT_EQ(KikuchiList.Pairs[0].TraceAngleTEMY, -1e-30f);
+  ASSERT_EQ(KikuchiListLines.size(), 3u);
+  EXPECT_EQ(KikuchiListLines[0], "Line 1:  d = 2.500     g = [-12.0   45.5]   (X,Y): (512.0  384.0]");
+  EXPECT_EQ(KikuchiListLines[2], "Line 3:  d = 0.000     g = [0.0   0.0]   (X,Y): (0.0  0.0]");
+
+  // A block that ends after the reserved pair leaves the list as it was.
+  KikuchiListLines = {"kept"};
+  Read("\"[KikuchiList]\"\r\n\"x\"\r\n1\r\n1,2\r\n#TRUE#\r\n5\r\n0\r\n0\r\n\"[KikuchiList End]\"\r\n").Install();
+  EXPECT_EQ(KikuchiListLines, std::vector<std::string>{"kept"});
+  EXPECT_EQ(KikuchiList.BeamY, 2);
+  KikuchiListLines.clear();
+  KikuchiList = {};
 }
 }  // namespace
 }  // namespace qv::test
