@@ -504,6 +504,7 @@ std::string ProjectText() {
     SaveDistributionCurves(w);
     SavePhaseBlocks(w);
   }
+  SaveIndexingBlocks(w);
   return w.Text();
 }
 

@@ -94,6 +94,7 @@ class BlockReader {
   void DropRestOfLine() noexcept { itemIndex_ = items_.size(); }
   ProjectCursor& Cursor() noexcept { return cursor_; }
   const std::string& Keyword() const noexcept { return keyword_; }
+  const std::string& ReaderName() const noexcept { return readerName_; }
   [[noreturn]] void Fail(int number, const std::string& description) const;
 
  private:

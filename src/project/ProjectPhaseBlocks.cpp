@@ -4,17 +4,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "common/CommonState.h"
 #include "common/Messages.h"
+#include "common/NumberText.h"
 #include "platform/Platform.h"
 #include "common/RuntimeError.h"
 #include "phases/MarkerList.h"
 #include "project/ProjectFile.h"
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
+#include "state/FitResultState.h"
 #include "state/FittingState.h"
 #include "state/ImageFilesState.h"
+#include "state/KikuchiState.h"
+#include "state/ProjectArrays.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
 
@@ -891,6 +896,254 @@ void SaveAmorphousPeaksInFitting(ProjectWriter& w) {
 }
 
 // ---------------------------------------------------------------------------------------
+// [Fitted]
+
+namespace {
+
+// The fourteen per-line limit arrays: lower and upper limit of the position, ALorentz,
+// WLorentz, AGauss, WGauss, APseudoVoigt and the Gaussian fraction.
+VbArray2<double>* const FitLimitMatrices[14] = {
+    &PeakPositionLowerLimits, &PeakPositionUpperLimits, &ALorentzLowerLimits,     &ALorentzUpperLimits,
+    &LorentzWidthLowerLimits, &LorentzWidthUpperLimits, &AGaussLowerLimits,       &AGaussUpperLimits,
+    &GaussWidthLowerLimits,   &GaussWidthUpperLimits,   &APseudoVoigtLowerLimits, &APseudoVoigtUpperLimits,
+    &GaussWeightLowerLimits,  &GaussWeightUpperLimits};
+
+// The number of the memory that a fit target names ("Memory 1" .. "Memory 5"), or 0.
+int MemoryTarget(const std::string& fitTo) {
+  for (int m = 1; m <= kMemorySlots; ++m)
+    if (fitTo == "Memory " + std::to_string(m)) return m;
+  return 0;
+}
+
+template <class T>
+T At2T(const VbArray2<T>& a, long r, long c) {
+  return a.IsAllocated() && r >= a.LBound(1) && r <= a.UBound(1) && c >= a.LBound(2) && c <= a.UBound(2) ? a(r, c)
+                                                                                                          : T{};
+}
+
+// The ten per-line arrays of a marker that the fit fills.
+struct LineArrays {
+  VbArray<double>* d[7];
+  VbArray<bool>* b[2];
+};
+LineArrays FitLines(MarkerRecord& r) {
+  return {{&r.x0, &r.ALorentz, &r.WLorentz, &r.AGauss, &r.WGauss, &r.APseudoVoigt, &r.GaussFractionPV},
+          {&r.IncludePeakFlag, &r.NeglectFlag}};
+}
+
+}  // namespace
+
+FittedImage FittedImage::FromState(bool withLimits) {
+  FittedImage m;
+  m.FitValidFlag = qv::FitValidFlag;
+  m.FitSpareValue1 = qv::FitSpareValue1;
+  m.FitSpareValue2 = qv::FitSpareValue2;
+  m.BestVertexIndex = qv::BestVertexIndex;
+  m.FitCycleAtResize = qv::FitCycleAtResize;
+  m.FitCycleCount = qv::FitCycleCount;
+  m.NonPositiveAmplitudeFoundFlag = qv::NonPositiveAmplitudeFoundFlag;
+  m.FitIncludePeakFlagsInitialised = qv::FitIncludePeakFlagsInitialised;
+  m.ShowFitted = qv::ShowFitted;
+  m.ShowDifferenceForFitted = qv::ShowDifferenceForFitted;
+  m.ShowModelledFlag = qv::ShowModelledFlag;
+  m.ShowDifferenceForModelledFlag = qv::ShowDifferenceForModelledFlag;
+  m.ShowAmorphousOnBKG = qv::ShowAmorphousOnBKG;
+  m.FitTo = qv::FitTo;
+  m.FitToMemoryNumber = qv::FitToMemoryNumber;
+  m.FitMeasuredArray = qv::FitMeasuredArray;
+  m.FittedDistribution = qv::FittedDistribution;
+  m.DifferenceForFitted = qv::DifferenceForFitted;
+  m.AmorphousOnBKGCurve = qv::AmorphousOnBKGCurve;
+  m.FitChannelArray = qv::FitChannelArray;
+  m.ModelledDistribution = qv::ModelledDistribution;
+  m.DifferenceForModelled = qv::DifferenceForModelled;
+  m.NonPhaseModelPart = qv::NonPhaseModelPart;
+  m.PartialModelledDistributions = qv::PartialModelledDistributions;
+  m.NonPositiveAmplitudeFlag = qv::NonPositiveAmplitudeFlag;
+  if (withLimits) {
+    m.limitsRead = true;
+    for (int k = 0; k < 14; ++k) m.Limits[k] = *FitLimitMatrices[k];
+  }
+  m.MeasuredArrayFilledFlag = qv::MeasuredArrayFilledFlag;
+  m.ModelledDistributionExists = qv::ModelledDistributionExists;
+  m.FitResultsExist = qv::FitResultsExist;
+  return m;
+}
+
+void FittedImage::Install() const {
+  qv::FitValidFlag = FitValidFlag;
+  qv::FitSpareValue1 = FitSpareValue1;
+  qv::FitSpareValue2 = FitSpareValue2;
+  qv::BestVertexIndex = BestVertexIndex;
+  qv::FitCycleAtResize = FitCycleAtResize;
+  qv::FitCycleCount = FitCycleCount;
+  qv::NonPositiveAmplitudeFoundFlag = NonPositiveAmplitudeFoundFlag;
+  qv::FitIncludePeakFlagsInitialised = FitIncludePeakFlagsInitialised;
+  qv::ShowFitted = ShowFitted;
+  qv::ShowDifferenceForFitted = ShowDifferenceForFitted;
+  qv::ShowModelledFlag = ShowModelledFlag;
+  qv::ShowDifferenceForModelledFlag = ShowDifferenceForModelledFlag;
+  qv::ShowAmorphousOnBKG = ShowAmorphousOnBKG;
+  qv::FitTo = FitTo;
+  qv::FitToMemoryNumber = FitToMemoryNumber;
+  qv::FitMeasuredArray = FitMeasuredArray;
+  qv::FittedDistribution = FittedDistribution;
+  qv::DifferenceForFitted = DifferenceForFitted;
+  qv::AmorphousOnBKGCurve = AmorphousOnBKGCurve;
+  qv::FitChannelArray = FitChannelArray;
+  qv::ModelledDistribution = ModelledDistribution;
+  qv::DifferenceForModelled = DifferenceForModelled;
+  qv::NonPhaseModelPart = NonPhaseModelPart;
+  qv::PartialModelledDistributions = PartialModelledDistributions;
+  qv::NonPositiveAmplitudeFlag = NonPositiveAmplitudeFlag;
+  if (limitsRead)
+    for (int k = 0; k < 14; ++k) *FitLimitMatrices[k] = Limits[k];
+  qv::MeasuredArrayFilledFlag = MeasuredArrayFilledFlag;
+  qv::ModelledDistributionExists = ModelledDistributionExists;
+  qv::FitResultsExist = FitResultsExist;
+}
+
+void SaveFitted(ProjectWriter& w) {
+  const long n = std::clamp<int16_t>(NMarkers, 0, kMaxMarkers);
+  const int memory = MemoryTarget(FitTo);
+  if (memory > 0 && (FitToMemoryNumber < 1 || FitToMemoryNumber > kMemorySlots)) Raise(ErrSubscript);
+  w.Begin("[Fitted]");
+  w.Bool(FitValidFlag);
+  w.Double(FitSpareValue1);
+  w.Double(FitSpareValue2);
+  w.Int(BestVertexIndex);
+  w.Int(FitCycleAtResize);
+  w.Int(FitCycleCount);
+  w.Bool(NonPositiveAmplitudeFoundFlag);
+  w.Bool(FitIncludePeakFlagsInitialised);
+  w.Bool(ShowFitted);
+  w.Bool(ShowDifferenceForFitted);
+  w.Bool(ShowModelledFlag);
+  w.Bool(ShowDifferenceForModelledFlag);
+  w.Bool(ShowAmorphousOnBKG);
+  w.Text(FitTo);
+  if (memory > 0) w.Int(FitToMemoryNumber);
+  const long measured = memory > 0 ? std::max<long>(NPointsInMemory[FitToMemoryNumber], 0) : Rdim;
+  w.Int(measured);
+  for (long i = 1; i <= measured; ++i) w.Double(At(FitMeasuredArray, i));
+  for (long i = 1; i <= Rdim; ++i) {
+    w.Single(At(ModelledDistribution, i));
+    for (long j = 1; j <= n; ++j) w.Single(At2T(PartialModelledDistributions, j, i));
+    w.Single(At(DifferenceForModelled, i));
+    w.Double(At(FittedDistribution, i));
+    w.Double(At(DifferenceForFitted, i));
+    w.Double(At(AmorphousOnBKGCurve, i));
+    w.Single(At(NonPhaseModelPart, i));
+  }
+  for (long j = 1; j <= n; ++j) {
+    MarkerRecord& r = Markers[j];
+    const LineArrays a = FitLines(r);
+    const VbArray<bool> none;
+    const VbArray<bool>& nonPositive = j <= NonPositiveAmplitudeFlag.UBound() ? NonPositiveAmplitudeFlag[j] : none;
+    for (long k = 1; k <= r.DIndexMax; ++k) {
+      for (auto* d : a.d) w.Double(At(*d, k));
+      for (auto* b : a.b) w.Bool(At(*b, k));
+      w.Bool(At(nonPositive, k));
+    }
+  }
+  if (EnableLimitSettingFlag)
+    for (long j = 1; j <= n; ++j)
+      for (long k = 1; k <= Markers[j].DIndexMax; ++k)
+        for (auto* limits : FitLimitMatrices) w.Double(At2T(*limits, j, k));
+  w.Bool(MeasuredArrayFilledFlag);
+  w.Bool(ModelledDistributionExists);
+  for (long i = 1; i <= Rdim; ++i) w.Double(At(FitChannelArray, i));
+  w.End("[Fitted]");
+}
+
+namespace {
+
+template <class T>
+void Grow(VbArray<T>& a, long n) {
+  if (a.IsAllocated() && a.LBound() <= 1 && a.UBound() >= n) return;
+  VbArray<T> grown(1, std::max<long>(n, 1));
+  if (a.IsAllocated())
+    for (long i = std::max<long>(1, a.LBound()); i <= std::min(n, a.UBound()); ++i) grown[i] = a[i];
+  a = std::move(grown);
+}
+
+void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t rdim, bool limits) {
+  const long n = markers.NMarkers;
+  if (n <= 0)
+    MsgBox("Error in DecodeFitted: Markers are not found. Possibly wrong sequence of data in .QVE file " +
+           InformDeveloperText);
+  b.ReadBool(m.FitValidFlag);
+  b.ReadDouble(m.FitSpareValue1);
+  b.ReadDouble(m.FitSpareValue2);
+  b.ReadInt16(m.BestVertexIndex);
+  b.ReadInt16(m.FitCycleAtResize);
+  b.ReadInt16(m.FitCycleCount);
+  b.ReadBool(m.NonPositiveAmplitudeFoundFlag);
+  b.ReadBool(m.FitIncludePeakFlagsInitialised);
+  b.ReadBool(m.ShowFitted);
+  b.ReadBool(m.ShowDifferenceForFitted);
+  b.ReadBool(m.ShowModelledFlag);
+  b.ReadBool(m.ShowDifferenceForModelledFlag);
+  b.ReadBool(m.ShowAmorphousOnBKG);
+  if (b.ReadString(m.FitTo) && MemoryTarget(m.FitTo) > 0) b.ReadInt16(m.FitToMemoryNumber);
+  int16_t measured = 0;
+  if (!b.ReadInt16(measured)) return;
+  CheckCount(b, measured, 0, 32767, 1);
+  Grow(m.FitMeasuredArray, measured);
+  for (long i = 1; i <= measured; ++i) b.ReadDouble(m.FitMeasuredArray[i]);
+  if (b.Ended()) return;
+  CheckCount(b, rdim, 0, 32767, n + 6);
+  for (auto* a : {&m.ModelledDistribution, &m.DifferenceForModelled, &m.NonPhaseModelPart}) a->ReDim(1, rdim);
+  for (auto* a : {&m.FittedDistribution, &m.DifferenceForFitted, &m.AmorphousOnBKGCurve}) a->ReDim(1, rdim);
+  m.PartialModelledDistributions.ReDim(1, std::max<long>(n, 1), 1, rdim);
+  for (long i = 1; i <= rdim; ++i) {
+    b.ReadSingle(m.ModelledDistribution[i]);
+    for (long j = 1; j <= n; ++j) b.ReadSingle(m.PartialModelledDistributions(j, i));
+    b.ReadSingle(m.DifferenceForModelled[i]);
+    b.ReadDouble(m.FittedDistribution[i]);
+    b.ReadDouble(m.DifferenceForFitted[i]);
+    b.ReadDouble(m.AmorphousOnBKGCurve[i]);
+    b.ReadSingle(m.NonPhaseModelPart[i]);
+  }
+  if (m.NonPositiveAmplitudeFlag.UBound() < kMaxMarkers) m.NonPositiveAmplitudeFlag = VbArray<VbArray<bool>>(1, kMaxMarkers);
+  for (long j = 1; j <= n && !b.Ended(); ++j) {
+    MarkerRecord& r = markers.Markers[j];
+    const LineArrays a = FitLines(r);
+    CheckCount(b, r.DIndexMax, 0, kMaxPeaks, 10);
+    for (auto* d : a.d) Grow(*d, r.DIndexMax);
+    for (auto* f : a.b) Grow(*f, r.DIndexMax);
+    VbArray<bool>& nonPositive = m.NonPositiveAmplitudeFlag[j];
+    nonPositive = VbArray<bool>(1, std::max<long>(r.DIndexMax, 1));
+    for (long k = 1; k <= r.DIndexMax; ++k) {
+      for (auto* d : a.d) b.ReadDouble((*d)[k]);
+      for (auto* f : a.b) b.ReadBool((*f)[k]);
+      b.ReadBool(nonPositive[k]);
+    }
+  }
+  if (limits && !b.Ended()) {
+    m.limitsRead = true;
+    for (auto& a : m.Limits)
+      if (a.UBound(1) < kLimitMarkers || a.UBound(2) < kLimitLines) a.ReDim(1, kLimitMarkers, 1, kLimitLines);
+    for (long j = 1; j <= n; ++j) {
+      const long lines = markers.Markers[j].DIndexMax;
+      CheckCount(b, lines, 0, kLimitLines, 14);
+      for (long k = 1; k <= lines; ++k)
+        for (auto& a : m.Limits) b.ReadDouble(a(j, k));
+    }
+  }
+  b.ReadBool(m.MeasuredArrayFilledFlag);
+  b.ReadBool(m.ModelledDistributionExists);
+  if (b.Ended()) return;
+  Grow(m.FitChannelArray, rdim);
+  for (long i = 1; i <= rdim; ++i) b.ReadDouble(m.FitChannelArray[i]);
+  if (b.Ended()) return;
+  m.FitResultsExist = true;
+  b.Finish();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
 // [Memories]
 
 MemoriesImage MemoriesImage::FromState() {
@@ -1155,6 +1408,338 @@ void DecodeDSMemories(BlockReader& b, DSMemoriesImage& m) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
+// [QiQ], [f], [BaseLine], [DirectBeamCorrection], [StructureFactor], [QiQPrime]
+
+PairCurvesImage PairCurvesImage::FromState() {
+  PairCurvesImage m;
+  m.QiQ = {QiQCurve, QiQProperties};
+  m.BaseLine = {BaseLineCurve, BaseLineProperties};
+  m.DirectBeam = {DirectBeamCorrectionCurve, DirectBeamCorrectionProperties};
+  m.StructureFactor = {StructureFactorCurve, StructureFactorProperties};
+  m.QiQPrime = {QiQPrimeCurve, QiQPrimeProperties};
+  m.QiQSource = qv::QiQSource;
+  m.QiQWindowFlag = qv::QiQWindowFlag;
+  m.QiQModeFlag = qv::QiQModeFlag;
+  m.InterferenceFunction = qv::InterferenceFunction;
+  m.WindowLeftChannel = qv::WindowLeftChannel;
+  m.WindowRightChannel = qv::WindowRightChannel;
+  m.DecayLengthLeft = qv::DecayLengthLeft;
+  m.DecayLengthRight = qv::DecayLengthRight;
+  m.fMeanSq = qv::fMeanSq;
+  m.fSqMean = qv::fSqMean;
+  m.fCurvesMin = qv::fCurvesMin;
+  m.fCurvesMax = qv::fCurvesMax;
+  m.fExistFlag = qv::fExistFlag;
+  m.ShowfFlag = qv::ShowfFlag;
+  m.FAvSqProperties = qv::FAvSqProperties;
+  m.FSqAvProperties = qv::FSqAvProperties;
+  m.StructureUsedforf = fStructure;
+  m.BaseLineModeFlag = qv::BaseLineModeFlag;
+  m.DirectBeamCorrectionModeFlag = qv::DirectBeamCorrectionModeFlag;
+  m.DirectBeamCorrectionLastChannel = qv::DirectBeamCorrectionLastChannel;
+  return m;
+}
+
+void PairCurvesImage::Install() const {
+  QiQCurve = QiQ.curve;
+  QiQProperties = QiQ.properties;
+  BaseLineCurve = BaseLine.curve;
+  BaseLineProperties = BaseLine.properties;
+  DirectBeamCorrectionCurve = DirectBeam.curve;
+  DirectBeamCorrectionProperties = DirectBeam.properties;
+  StructureFactorCurve = StructureFactor.curve;
+  StructureFactorProperties = StructureFactor.properties;
+  QiQPrimeCurve = QiQPrime.curve;
+  QiQPrimeProperties = QiQPrime.properties;
+  qv::QiQSource = QiQSource;
+  qv::QiQWindowFlag = QiQWindowFlag;
+  qv::QiQModeFlag = QiQModeFlag;
+  qv::InterferenceFunction = InterferenceFunction;
+  qv::WindowLeftChannel = WindowLeftChannel;
+  qv::WindowRightChannel = WindowRightChannel;
+  qv::DecayLengthLeft = DecayLengthLeft;
+  qv::DecayLengthRight = DecayLengthRight;
+  qv::fMeanSq = fMeanSq;
+  qv::fSqMean = fSqMean;
+  qv::fCurvesMin = fCurvesMin;
+  qv::fCurvesMax = fCurvesMax;
+  qv::fExistFlag = fExistFlag;
+  qv::ShowfFlag = ShowfFlag;
+  qv::FAvSqProperties = FAvSqProperties;
+  qv::FSqAvProperties = FSqAvProperties;
+  fStructure = StructureUsedforf;
+  qv::BaseLineModeFlag = BaseLineModeFlag;
+  qv::DirectBeamCorrectionModeFlag = DirectBeamCorrectionModeFlag;
+  qv::DirectBeamCorrectionLastChannel = DirectBeamCorrectionLastChannel;
+}
+
+namespace {
+
+// The smallest and the largest value of a curve: Q i(Q) and Q i'(Q) hold them the other
+// way round.
+struct Extremes {
+  double& min;
+  double& max;
+};
+Extremes ExtremesOf(DistributionCurve& c, bool maxFirst) {
+  return maxFirst ? Extremes{c.Extreme2, c.Extreme1} : Extremes{c.Extreme1, c.Extreme2};
+}
+
+void SaveValues(ProjectWriter& w, const VbArray<double>& values) {
+  w.Int(Rdim);
+  for (long i = 1; i <= Rdim; ++i) w.Double(At(values, i));
+}
+
+void SaveCurveSection(ProjectWriter& w, const DistributionCurve& c, const PropertiesOfACurve& p, bool maxFirst) {
+  SaveValues(w, c.Values);
+  w.Double(maxFirst ? c.Extreme2 : c.Extreme1);
+  w.Double(maxFirst ? c.Extreme1 : c.Extreme2);
+  w.Bool(c.Shown);
+  SavePropertiesOfACurve(w, p);
+}
+
+}  // namespace
+
+void SaveQiQ(ProjectWriter& w) {
+  w.Begin("[QiQ]");
+  w.Text(QiQSource);
+  w.Bool(QiQWindowFlag);
+  w.Bool(QiQModeFlag);
+  SaveCurveSection(w, QiQCurve, QiQProperties, true);
+  SaveValues(w, InterferenceFunction);
+  w.Int(WindowLeftChannel);
+  w.Int(WindowRightChannel);
+  w.Int(std::lround(DecayLengthLeft));
+  w.Int(std::lround(DecayLengthRight));
+  w.End("[QiQ]");
+}
+
+void Savef(ProjectWriter& w) {
+  w.Begin("[f]");
+  SaveValues(w, fMeanSq);
+  w.Double(fCurvesMin);
+  w.Double(fCurvesMax);
+  w.Bool(ShowfFlag);
+  SavePropertiesOfACurve(w, FAvSqProperties);
+  SaveValues(w, fSqMean);
+  SavePropertiesOfACurve(w, FSqAvProperties);
+  SaveStructureBlock(w, fStructure);
+  w.End("[f]");
+}
+
+void SaveBaseLine(ProjectWriter& w) {
+  w.Begin("[BaseLine]");
+  w.Bool(BaseLineModeFlag);
+  SaveCurveSection(w, BaseLineCurve, BaseLineProperties, false);
+  w.End("[BaseLine]");
+}
+
+void SaveDirectBeamCorrection(ProjectWriter& w) {
+  w.Begin("[DirectBeamCorrection]");
+  w.Bool(DirectBeamCorrectionModeFlag);
+  SaveCurveSection(w, DirectBeamCorrectionCurve, DirectBeamCorrectionProperties, false);
+  w.Int(DirectBeamCorrectionLastChannel);
+  w.End("[DirectBeamCorrection]");
+}
+
+void SaveStructFactor(ProjectWriter& w) {
+  w.Begin("[StructureFactor]");
+  SaveCurveSection(w, StructureFactorCurve, StructureFactorProperties, false);
+  w.End("[StructureFactor]");
+}
+
+void SaveQiQPrime(ProjectWriter& w) {
+  w.Begin("[QiQPrime]");
+  SaveCurveSection(w, QiQPrimeCurve, QiQPrimeProperties, true);
+  w.End("[QiQPrime]");
+}
+
+namespace {
+
+// How a count other than Rdim ends its block.
+enum class Mismatch { SkipAndGoOn, SkipAndStop };
+
+// The count of a section; false when the block ended or the count differs from Rdim (then
+// the block has been passed over or refused).
+bool ReadSectionCount(BlockReader& b, int16_t rdim, const std::string& name, Mismatch mismatch) {
+  int16_t count = 0;
+  if (!b.ReadInt16(count)) return false;
+  if (count == rdim) {
+    CheckCount(b, count, 0, 32767, 1);
+    return true;
+  }
+  const std::string message = "Contradictory information about the number of points in Gross and " + name + " => aborted";
+  if (mismatch == Mismatch::SkipAndStop) throw ProjectReadError(message, kUnfinishedBlock);
+  MsgBox(message);
+  b.Finish();
+  return false;
+}
+
+// Values 1..Rdim into an array that is first sized (a first section) or must hold them.
+void ReadValues(BlockReader& b, VbArray<double>& values, int16_t rdim, bool fresh) {
+  if (fresh) values.ReDim(1, rdim);
+  else if (values.UBound() < rdim || values.LBound() > 1) {
+    if (rdim >= 1) b.Fail(ErrSubscript, "Subscript out of range");
+  }
+  for (long i = 1; i <= rdim; ++i) b.ReadDouble(values[i]);
+}
+
+bool ReadProperties(BlockReader& b, PropertiesOfACurve& p, const std::string& reader, const std::string& name) {
+  return ReadNested(
+      b, "[PropertiesOfACurve]", "DecodePropertiesOfACurve",
+      "Incomplete Environment-file (other data found in a place where a keyword should have been encountered [in " +
+          reader + "-DecodePropertiesOfACurve]) => Skip",
+      "Invalid Environment-file (corrupted PropertiesOfACurve data for " + name + " with an unfinished keyword-block) => Exit",
+      [&](BlockReader& nested) { DecodePropertiesOfACurve(nested, p); });
+}
+
+// A first section with extremes, shown flag and drawing record; false when the block has ended.
+bool ReadCurveSection(BlockReader& b, PairCurveImage& c, int16_t rdim, bool maxFirst, const std::string& countName,
+                      const std::string& propertiesName, Mismatch mismatch) {
+  if (!ReadSectionCount(b, rdim, countName, mismatch)) return false;
+  c.curve.Present = true;
+  ReadValues(b, c.curve.Values, rdim, true);
+  const Extremes e = ExtremesOf(c.curve, maxFirst);
+  b.ReadDouble(e.min);
+  b.ReadDouble(e.max);
+  b.ReadBool(c.curve.Shown);
+  if (b.Ended()) return false;
+  return ReadProperties(b, c.properties, b.ReaderName(), propertiesName);
+}
+
+void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage& m, int16_t rdim) {
+  if (keyword == "[QiQ]") {
+    b.ReadString(m.QiQSource);
+    b.ReadBool(m.QiQWindowFlag);
+    b.ReadBool(m.QiQModeFlag);
+    if (b.Ended() || !ReadCurveSection(b, m.QiQ, rdim, true, "QiQ", "QiQ", Mismatch::SkipAndStop)) return;
+    if (!ReadSectionCount(b, rdim, "RedInt", Mismatch::SkipAndStop)) return;
+    ReadValues(b, m.InterferenceFunction, rdim, false);
+    b.ReadInt16(m.WindowLeftChannel);
+    b.ReadInt16(m.WindowRightChannel);
+    int16_t decay = 0;
+    if (b.ReadInt16(decay)) m.DecayLengthLeft = decay;
+    if (b.ReadInt16(decay)) m.DecayLengthRight = decay;
+  } else if (keyword == "[f]") {
+    if (!ReadSectionCount(b, rdim, "f", Mismatch::SkipAndGoOn)) return;
+    m.fExistFlag = true;
+    ReadValues(b, m.fMeanSq, rdim, true);
+    b.ReadDouble(m.fCurvesMin);
+    b.ReadDouble(m.fCurvesMax);
+    b.ReadBool(m.ShowfFlag);
+    if (b.Ended() || !ReadProperties(b, m.FAvSqProperties, "Decodef", "fa2P")) return;
+    if (!ReadSectionCount(b, rdim, "f", Mismatch::SkipAndGoOn)) return;
+    ReadValues(b, m.fSqMean, rdim, false);
+    if (b.Ended() || !ReadProperties(b, m.FSqAvProperties, "Decodef", "f2aP")) return;
+    if (!ReadNested(b, "[Structure]", "DecodeStructure",
+                    "Invalid Environment-file (other data found in a place where a keyword should have been "
+                    "encountered [in Decodef]) => Exit",
+                    "Invalid Environment-file (corrupted structure data for StructureUsedforf with an unfinished "
+                    "keyword-block) => Exit",
+                    [&](BlockReader& nested) { DecodeStructure(nested, m.StructureUsedforf); }))
+      return;
+  } else if (keyword == "[BaseLine]") {
+    b.ReadBool(m.BaseLineModeFlag);
+    if (b.Ended() ||
+        !ReadCurveSection(b, m.BaseLine, rdim, false, "BaseLine", "BaseLineP", Mismatch::SkipAndGoOn))
+      return;
+  } else if (keyword == "[DirectBeamCorrection]") {
+    b.ReadBool(m.DirectBeamCorrectionModeFlag);
+    if (b.Ended() || !ReadCurveSection(b, m.DirectBeam, rdim, false, "DirectBeamCorrection", "DirectBeamCorrection",
+                                       Mismatch::SkipAndStop))
+      return;
+    b.ReadInt16(m.DirectBeamCorrectionLastChannel);
+  } else if (keyword == "[StructureFactor]") {
+    if (!ReadCurveSection(b, m.StructureFactor, rdim, false, "StructureFactor", "StructFactP", Mismatch::SkipAndStop))
+      return;
+  } else {
+    if (!ReadCurveSection(b, m.QiQPrime, rdim, true, "QiQPrime", "QiQPrime", Mismatch::SkipAndStop)) return;
+  }
+  b.Finish();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// [KikuchiList]
+
+std::string KikuchiListLine(int n, const KikuchiPair& p) {
+  return "Line " + std::to_string(n) + ":  d = " + FormatNumber(p.d, "###0.000") + "     g = [" +
+         FormatNumber(p.gX, "#####0.0") + "   " + FormatNumber(p.gY, "#####0.0") + "]   (X,Y): (" +
+         FormatNumber(p.PointX, "####0.0") + "  " + FormatNumber(p.PointY, "####0.0") + "]";
+}
+
+void KikuchiListImage::Install() const {
+  KikuchiList = list;
+  if (KikuchiWindow.Show) KikuchiWindow.Show();
+  if (!complete) return;
+  KikuchiListLines.clear();
+  SelectedKikuchiSolution = 0;
+  SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  if (KikuchiWindow.ResetKLLabels) KikuchiWindow.ResetKLLabels();
+  for (int n = 1; n <= 3; ++n) KikuchiListLines.push_back(KikuchiListLine(n, list.Pairs[n - 1]));
+  if (KikuchiWindow.FillList) KikuchiWindow.FillList();
+}
+
+namespace {
+
+std::string Pair(float x, float y) { return ItemSingle(x) + "," + ItemSingle(y); }
+
+}  // namespace
+
+void SaveKikuchiList(ProjectWriter& w) {
+  const KikuchiListRecord& k = KikuchiList;
+  w.Begin("[KikuchiList]");
+  w.Text(k.PatternFile);
+  w.Int(k.NextLine);
+  w.Line(Pair(k.BeamX, k.BeamY));
+  w.Bool(k.Clockwise);
+  w.Single(k.AngularRange);
+  w.Single(k.Reserved[0]);
+  w.Single(k.Reserved[1]);
+  for (const KikuchiPair& p : k.Pairs) {
+    w.Line(Pair(p.PointX, p.PointY));
+    w.Line(Pair(p.NearestX, p.NearestY));
+    w.Line(Pair(p.gX, p.gY));
+    w.Single(p.d);
+    w.Bool(p.DefiniteSense);
+    w.Single(p.PlaneAngle);
+    w.Line(Pair(p.ZoneX, p.ZoneY));
+    w.Line(Pair(p.TraceX, p.TraceY));
+    w.Single(p.ZoneAngle);
+    w.Single(p.BeamPlaneAngle);
+    w.Single(p.BeamZoneAngle);
+    w.Line(Pair(p.TraceAngleTEMX, p.TraceAngleTEMY));
+  }
+  w.End("[KikuchiList]");
+}
+
+namespace {
+
+void DecodeKikuchiList(BlockReader& b, KikuchiListImage& m) {
+  KikuchiListRecord& k = m.list;
+  b.ReadString(k.PatternFile);
+  b.ReadInt16(k.NextLine);
+  b.ReadSingle(k.BeamX) && b.ReadSingle(k.BeamY);
+  b.ReadBool(k.Clockwise);
+  b.ReadSingle(k.AngularRange);
+  b.ReadSingle(k.Reserved[0]);
+  b.ReadSingle(k.Reserved[1]);
+  for (KikuchiPair& p : k.Pairs) {
+    for (float* v : {&p.PointX, &p.PointY, &p.NearestX, &p.NearestY, &p.gX, &p.gY, &p.d}) b.ReadSingle(*v);
+    b.ReadBool(p.DefiniteSense);
+    for (float* v : {&p.PlaneAngle, &p.ZoneX, &p.ZoneY, &p.TraceX, &p.TraceY, &p.ZoneAngle, &p.BeamPlaneAngle,
+                     &p.BeamZoneAngle, &p.TraceAngleTEMX, &p.TraceAngleTEMY})
+      b.ReadSingle(*v);
+  }
+  if (b.Ended()) return;
+  m.complete = true;
+  b.Finish();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
 // The image
 
 int16_t PhaseBlocksImage::PresentRdim() const { return Rdim ? *Rdim : qv::Rdim; }
@@ -1177,9 +1762,12 @@ void PhaseBlocksImage::Install() const {
     AmorphousPeakIncludeFlags = amorphousPeaks->IncludeFlags;
   }
   if (markers) markers->Install();
+  if (fitted) fitted->Install();
   if (widths) widths->Install();
   if (memories) memories->Install();
   if (dsMemories) dsMemories->Install();
+  if (pairCurves) pairCurves->Install();
+  if (kikuchiList) kikuchiList->Install();
 }
 
 void SavePhaseBlocks(ProjectWriter& w) {
@@ -1187,8 +1775,19 @@ void SavePhaseBlocks(ProjectWriter& w) {
   SaveManualPeaksInFitting(w);
   SaveAmorphousPeaksInFitting(w);
   if (NMarkers > 0) SaveMarkers(w);
+  if (NMarkers > 0 && FitResultsExist) SaveFitted(w);
   if (NCompareMemories > 0) SaveMemories(w);
+  if (QiQCurve.Present) SaveQiQ(w);
+  if (fExistFlag) Savef(w);
+  if (BaseLineCurve.Present) SaveBaseLine(w);
+  if (DirectBeamCorrectionCurve.Present) SaveDirectBeamCorrection(w);
+  if (StructureFactorCurve.Present) SaveStructFactor(w);
   if (DSMemoriesExist) SaveDSMemories(w);
+  if (QiQPrimeCurve.Present) SaveQiQPrime(w);
+}
+
+void SaveIndexingBlocks(ProjectWriter& w) {
+  if (KikuchiWindowLoadedFlag) SaveKikuchiList(w);
 }
 
 bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksImage& into) {
@@ -1201,6 +1800,14 @@ bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksI
     const MarkersImage& m = *into.markers;
     if (m.NMarkers >= 1 && m.Markers[m.NMarkers].Source == "OnTheFly" && m.MarkerStructures[m.NMarkers].Name.empty())
       throw ProjectReadError("Invalid data: Structure-name is empty", kUnfinishedBlock);
+    return true;
+  }
+  if (keyword == "[Fitted]") {
+    const bool limits = into.EnableLimitSettingFlag.value_or(EnableLimitSettingFlag);
+    if (!into.markers) into.markers = MarkersImage::FromState();
+    if (!into.fitted) into.fitted = FittedImage::FromState(limits);
+    BlockReader b(c, keyword, "DecodeFitted");
+    DecodeFitted(b, *into.fitted, *into.markers, into.PresentRdim(), limits);
     return true;
   }
   if (keyword == "[Peaks]") {
@@ -1237,6 +1844,26 @@ bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksI
     if (into.CompareRdim) into.memories->CompareRdim = *into.CompareRdim;
     BlockReader b(c, keyword, "DecodeMemories");
     DecodeMemories(b, *into.memories, into.PresentRdim());
+    return true;
+  }
+  static const std::map<std::string, std::string> pairReaders = {
+      {"[QiQ]", "DecodeQiQ"},
+      {"[f]", "Decodef"},
+      {"[BaseLine]", "DecodeBaseLine"},
+      {"[DirectBeamCorrection]", "DecodeDirectBeamCorrection"},
+      {"[StructureFactor]", "DecodeStructFact"},
+      {"[QiQPrime]", "DecodeQiQPrime"}};
+  if (const auto it = pairReaders.find(keyword); it != pairReaders.end()) {
+    if (!into.pairCurves) into.pairCurves = PairCurvesImage::FromState();
+    BlockReader b(c, keyword, it->second);
+    DecodePairCurve(keyword, b, *into.pairCurves, into.PresentRdim());
+    return true;
+  }
+  if (keyword == "[KikuchiList]") {
+    if (!into.kikuchiList) into.kikuchiList = KikuchiListImage{KikuchiList};
+    into.kikuchiList->complete = false;
+    BlockReader b(c, keyword, "DecodeKikuchiList");
+    DecodeKikuchiList(b, *into.kikuchiList);
     return true;
   }
   if (keyword == "[DSMemories]") {

@@ -14,6 +14,8 @@
 #include "common/VbArray.h"
 #include "state/ChartState.h"
 #include "state/CrystalState.h"
+#include "state/DistributionState.h"
+#include "state/KikuchiListState.h"
 #include "state/MarkerState.h"
 
 namespace qv {
@@ -105,16 +107,75 @@ struct DSMemoriesImage {
   void Install() const;
 };
 
+// One derived curve with its drawing record.
+struct PairCurveImage {
+  DistributionCurve curve;
+  PropertiesOfACurve properties;
+};
+
+// The pair-correlation curves ([QiQ], [f], [BaseLine], [DirectBeamCorrection],
+// [StructureFactor], [QiQPrime]).
+struct PairCurvesImage {
+  PairCurveImage QiQ, BaseLine, DirectBeam, StructureFactor, QiQPrime;
+  std::string QiQSource;
+  bool QiQWindowFlag = false, QiQModeFlag = false;
+  VbArray<double> InterferenceFunction;
+  int16_t WindowLeftChannel = 0, WindowRightChannel = 0;
+  double DecayLengthLeft = 0, DecayLengthRight = 0;
+  VbArray<double> fMeanSq, fSqMean;
+  double fCurvesMin = 0, fCurvesMax = 0;
+  bool fExistFlag = false, ShowfFlag = false;
+  PropertiesOfACurve FAvSqProperties, FSqAvProperties;
+  CrystalStructure StructureUsedforf;
+  bool BaseLineModeFlag = false, DirectBeamCorrectionModeFlag = false;
+  int16_t DirectBeamCorrectionLastChannel = 0;
+  static PairCurvesImage FromState();
+  void Install() const;
+};
+
+// The last profile fit ([Fitted]); its per-line values go into the markers' records.
+struct FittedImage {
+  bool FitValidFlag = false;
+  double FitSpareValue1 = 0, FitSpareValue2 = 0;
+  int16_t BestVertexIndex = 0, FitCycleAtResize = 0, FitCycleCount = 0;
+  bool NonPositiveAmplitudeFoundFlag = false, FitIncludePeakFlagsInitialised = false;
+  bool ShowFitted = false, ShowDifferenceForFitted = false, ShowModelledFlag = false,
+       ShowDifferenceForModelledFlag = false, ShowAmorphousOnBKG = false;
+  std::string FitTo;
+  int16_t FitToMemoryNumber = 0;
+  VbArray<double> FitMeasuredArray, FittedDistribution, DifferenceForFitted, AmorphousOnBKGCurve, FitChannelArray;
+  VbArray<float> ModelledDistribution, DifferenceForModelled, NonPhaseModelPart;
+  VbArray2<float> PartialModelledDistributions;
+  VbArray<VbArray<bool>> NonPositiveAmplitudeFlag;
+  bool limitsRead = false;
+  VbArray2<double> Limits[14];
+  bool MeasuredArrayFilledFlag = false, ModelledDistributionExists = false, FitResultsExist = false;
+  static FittedImage FromState(bool withLimits);
+  void Install() const;
+};
+
+// The marked Kikuchi line pairs ([KikuchiList]); `complete` when all its lines were read.
+struct KikuchiListImage {
+  KikuchiListRecord list;
+  bool complete = false;
+  void Install() const;
+};
+
 // Everything the blocks of this file read, waiting to be installed.
 struct PhaseBlocksImage {
   // The channel counts that the distribution blocks read before (unset: the present ones).
   std::optional<int16_t> Rdim, CompareRdim;
+  // Limit setting as the option blocks read it (unset: the present switch).
+  std::optional<bool> EnableLimitSettingFlag;
   std::optional<PeaksImage> peaks;
   std::optional<FitPeaksImage> manualPeaks, amorphousPeaks;
   std::optional<WidthFormulaImage> widths;
   std::optional<MarkersImage> markers;
   std::optional<MemoriesImage> memories;
   std::optional<DSMemoriesImage> dsMemories;
+  std::optional<PairCurvesImage> pairCurves;
+  std::optional<FittedImage> fitted;
+  std::optional<KikuchiListImage> kikuchiList;
 
   int16_t PresentRdim() const;
   int16_t PresentCompareRdim() const;
@@ -130,11 +191,25 @@ void SavePeaks(ProjectWriter& w);
 void SaveManualPeaksInFitting(ProjectWriter& w);
 void SaveAmorphousPeaksInFitting(ProjectWriter& w);
 void SaveMarkers(ProjectWriter& w);
+void SaveFitted(ProjectWriter& w);
 void SaveMemories(ProjectWriter& w);
+void SaveKikuchiList(ProjectWriter& w);
+// The line of the Kikuchi-line window's list for pair n (1..3).
+std::string KikuchiListLine(int n, const KikuchiPair& pair);
 void SaveDSMemories(ProjectWriter& w);
+void SaveQiQ(ProjectWriter& w);
+void Savef(ProjectWriter& w);
+void SaveBaseLine(ProjectWriter& w);
+void SaveDirectBeamCorrection(ProjectWriter& w);
+void SaveStructFactor(ProjectWriter& w);
+void SaveQiQPrime(ProjectWriter& w);
 // The blocks of this file that the distribution part of a project holds, in their order
 // and under their conditions: the peaks, the markers, the memories.
 void SavePhaseBlocks(ProjectWriter& w);
+
+// The blocks of the single-crystal and Kikuchi-line indexing that follow the distribution
+// part: [KikuchiList] while the Kikuchi-line window is loaded.
+void SaveIndexingBlocks(ProjectWriter& w);
 
 // Reads the block whose block line was just taken, when it is one of this file's;
 // false for another keyword. Raises ProjectReadError for a damaged block.

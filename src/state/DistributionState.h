@@ -29,6 +29,8 @@ inline bool BKGLogNormalFlag = false;
 inline bool BKGPointsKeyEditedFlag = false;
 inline bool QiQModeFlag = false, BaseLineModeFlag = false, QiQWindowFlag = false;
 inline bool DirectBeamCorrectionModeFlag = false;
+// Highest channel that the knots moved in the direct-beam correction reach.
+inline int16_t DirectBeamCorrectionLastChannel = 0;
 inline int16_t NBKGFitPoints = 0;
 inline VbArray<double> BKGAuxPointsX;
 inline int16_t PolyOrder = 4;

@@ -3,6 +3,7 @@
 // the state stays as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,8 +13,12 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectPhaseBlocks.h"
 #include "state/ChartState.h"
+#include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
+#include "state/FitResultState.h"
 #include "state/FittingState.h"
+#include "state/KikuchiListState.h"
+#include "state/KikuchiState.h"
 #include "state/MarkerState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
@@ -602,6 +607,346 @@ TEST_F(ProjectPeaksAndMemoriesTest, PeakAndMemoryBlocksThatDoNotFitAreRefusedOrC
   EXPECT_EQ(image.phases.memories->NPointsInMemory[2], 0);
   EXPECT_EQ(image.phases.memories->NPointsInMemory[1], 6);
   EXPECT_TRUE(image.phases.memories->ShowCompareMemories);
+}
+
+TEST_F(ProjectPhaseBlocksTest, DirectSpaceMemoriesReadBackAndTheChartShowsTheUsedOnes) {
+  DSMemoriesExist = true;
+  RNull = 0.1 + 0.2;
+  RoNull = 60.5;
+  DSMemoryR.ReDim(1, kDSPoints, 1, kDSMemories);
+  DSMemoryValues.ReDim(1, kDSPoints, 1, kDSMemories);
+  for (int j : {1, 2, 4}) {
+    DSMemoryUsed[j] = true;
+    DSMemoryNames[j] = "DS_Mem " + std::to_string(j);
+    DSMemoryDescriptions[j] = "G(r), \"linear\"";
+    DSMemoryRStep[j] = kDSRStep;
+    for (long p = 1; p <= kDSPoints; ++p) {
+      DSMemoryR(p, j) = p * kDSRStep;
+      DSMemoryValues(p, j) = std::sin(0.01 * p * j);
+    }
+  }
+  DSMemoryValues(4000, 6) = 7;  // an unused memory keeps its points too
+  DSRDFMemory = 5;
+  wGaussPar = 0.04;
+  const auto values = DSMemoryValues;
+  const std::string text = ProjectText();
+  const size_t from = text.find("\"[DSMemories]\""), to = text.find("\"[DSMemories End]\"");
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(std::count(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(to), '\n') + 1, 24011);
+
+  ProjectImage image = Read(text);
+  DSMemoriesExist = false;
+  DSMemoryValues.ReDim(1, kDSPoints, 1, kDSMemories);
+  DSMemoryUsed.ReDim(1, kDSMemories);
+  RNull = 0;
+  DSRDFMemory = 4;
+  std::vector<std::pair<int, bool>> shown;
+  int drawn = 0;
+  DirectSpaceChart.SetDSShow = [&](int m, bool on) { shown.emplace_back(m, on); };
+  DirectSpaceChart.ShowDSTomb = [&] { ++drawn; };
+  image.Install();
+  DirectSpaceChart = {};
+  EXPECT_TRUE(DSMemoriesExist);
+  EXPECT_TRUE(Same(RNull, 0.1 + 0.2));
+  EXPECT_EQ(DSRDFMemory, 5);
+  EXPECT_TRUE(DSMemoryValues.Vector() == values.Vector());
+  EXPECT_EQ(DSMemoryDescriptions[2], "G(r), \"linear\"");
+  EXPECT_EQ(shown, (std::vector<std::pair<int, bool>>{{1, true}, {2, true}, {3, false}, {4, true}, {5, false},
+                                                      {6, false}}));
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(ProjectText(), text);
+
+  // A block that ends after the density: the flag and the two values, nothing else.
+  DSMemoriesExist = false;
+  image = Read("\"[DSMemories]\"\r\n0.5\r\n70\r\n\"[DSMemories End]\"\r\n");
+  DirectSpaceChart.ShowDSTomb = [&] { ++drawn; };
+  image.Install();
+  DirectSpaceChart = {};
+  EXPECT_TRUE(DSMemoriesExist);
+  EXPECT_EQ(RoNull, 70);
+  EXPECT_EQ(drawn, 1);
+  EXPECT_TRUE(DSMemoryValues.Vector() == values.Vector());
+  DSMemoriesExist = false;
+  DSMemoryR.ReDim(1, kDSPoints, 1, kDSMemories);
+  DSMemoryValues.ReDim(1, kDSPoints, 1, kDSMemories);
+  for (auto* a : {&DSMemoryNames, &DSMemoryDescriptions}) a->ReDim(1, kDSMemories);
+  DSMemoryUsed.ReDim(1, kDSMemories);
+  DSMemoryRStep.ReDim(1, kDSMemories);
+  RNull = 0.1;
+  RoNull = 50;
+  DSRDFMemory = 4;
+}
+
+// The six pair-correlation curves over 3 channels.
+class ProjectPairCurvesTest : public ProjectPhaseBlocksTest {
+ protected:
+  void SetUp() override {
+    ProjectPhaseBlocksTest::SetUp();
+    kept = PairCurvesImage::FromState();
+    keptRdim = Rdim;
+    Rdim = 3;
+  }
+  void TearDown() override {
+    kept.Install();
+    Rdim = keptRdim;
+    ProjectPhaseBlocksTest::TearDown();
+  }
+  static void Fill(DistributionCurve& c, double base) {
+    c.Present = true;
+    c.Values.ReDim(1, 3);
+    for (int i = 1; i <= 3; ++i) c.Values[i] = base + 0.1 * i;
+    c.Extreme1 = -0.5;
+    c.Extreme2 = 3.2;
+    c.Shown = true;
+  }
+  static void FillAll() {
+    Fill(QiQCurve, 1);
+    Fill(BaseLineCurve, 2);
+    Fill(DirectBeamCorrectionCurve, 3);
+    Fill(StructureFactorCurve, 4);
+    Fill(QiQPrimeCurve, 5);
+    // Q i(Q) and Q i'(Q) keep their maximum first.
+    for (DistributionCurve* c : {&QiQCurve, &QiQPrimeCurve}) std::swap(c->Extreme1, c->Extreme2);
+    QiQSource = "Merged";
+    QiQWindowFlag = true;
+    InterferenceFunction.ReDim(1, 3);
+    InterferenceFunction[2] = kNaN;
+    WindowLeftChannel = 1;
+    WindowRightChannel = 3;
+    DecayLengthLeft = 7;
+    fExistFlag = true;
+    fMeanSq.ReDim(1, 3);
+    fSqMean.ReDim(1, 3);
+    fMeanSq[3] = 0.1 + 0.2;
+    fSqMean[1] = 1e-300;
+    fCurvesMax = 9;
+    FSqAvProperties.Legend = "<f^2>";
+    fStructure = OddStructure("Si");
+    DirectBeamCorrectionLastChannel = 2;
+    StructureFactorProperties.Legend = "S(Q)";
+  }
+  PairCurvesImage kept;
+  int16_t keptRdim = 0;
+};
+
+TEST_F(ProjectPairCurvesTest, TheCurvesReadBackInTheirOrderAndWriteAgainByteForByte) {
+  FillAll();
+  const std::string text = ProjectText();
+  std::vector<size_t> at;
+  for (const char* block : {"\"[QiQ]\"", "\"[f]\"", "\"[BaseLine]\"", "\"[DirectBeamCorrection]\"",
+                            "\"[StructureFactor]\"", "\"[QiQPrime]\""})
+    at.push_back(text.find(block));
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+  EXPECT_EQ(at.back() == std::string::npos, false);
+  // The smallest value before the largest, for Q i(Q) too.
+  size_t sections = 0;
+  for (size_t at = 0; (at = text.find("\r\n-0.5\r\n3.2\r\n#TRUE#\r\n\"[PropertiesOfACurve]\"", at)) != std::string::npos; ++at)
+    ++sections;
+  EXPECT_EQ(sections, 5u);
+  const PairCurvesImage written = PairCurvesImage::FromState();
+
+  ProjectImage image = Read(text);
+  QiQCurve = DistributionCurve{};
+  StructureFactorCurve = DistributionCurve{};
+  fExistFlag = false;
+  fStructure = CrystalStructure{};
+  InterferenceFunction.ReDim(1, 3);
+  image.Install();
+  EXPECT_TRUE(QiQCurve.Present);
+  EXPECT_EQ(QiQCurve.Extreme1, 3.2);
+  EXPECT_EQ(QiQCurve.Extreme2, -0.5);
+  EXPECT_TRUE(QiQCurve.Values.Vector() == written.QiQ.curve.Values.Vector());
+  EXPECT_TRUE(std::isnan(InterferenceFunction[2]));
+  EXPECT_EQ(DecayLengthLeft, 7);
+  EXPECT_TRUE(fExistFlag);
+  EXPECT_TRUE(Same(fMeanSq[3], 0.1 + 0.2));
+  EXPECT_EQ(fSqMean[1], 1e-300);
+  EXPECT_EQ(FSqAvProperties.Legend, "<f^2>");
+  ExpectSameStructure(fStructure, written.StructureUsedforf);
+  EXPECT_EQ(StructureFactorProperties.Legend, "S(Q)");
+  EXPECT_EQ(DirectBeamCorrectionLastChannel, 2);
+  EXPECT_EQ(ProjectText(), text);
+}
+
+TEST_F(ProjectPairCurvesTest, ACountOtherThanTheChannelsSkipsOrRefusesAsTheCurveCalls) {
+  FillAll();
+  const std::string text = ProjectText();
+  const auto counted = [&](const char* block, int16_t count) {
+    std::string t = text;
+    const size_t at = t.find(std::string("\"") + block + "\"");
+    const size_t three = t.find("\r\n3\r\n", at);
+    return t.replace(three, 5, "\r\n" + std::to_string(count) + "\r\n");
+  };
+  // The base line and the amplitudes are passed over with a message; the rest refuses.
+  for (const char* block : {"[BaseLine]", "[f]"}) {
+    SCOPED_TRACE(block);
+    plat.AnswerMsgBox(MsgResult::OK, "Contradictory information about the number of points in Gross and");
+    const ProjectImage image = Read(counted(block, 2));
+    ASSERT_TRUE(image.phases.pairCurves);
+    EXPECT_EQ(image.phases.pairCurves->StructureFactor.properties.Legend, "S(Q)");
+  }
+  for (const char* block : {"[QiQ]", "[StructureFactor]", "[QiQPrime]", "[DirectBeamCorrection]"}) {
+    SCOPED_TRACE(block);
+    ProjectImage image = ProjectImage::FromState(true);
+    try {
+      ReadProjectText(counted(block, 400), "c.qve", image);
+      ADD_FAILURE() << "accepted";
+    } catch (const ProjectReadError& e) {
+      EXPECT_NE(e.reader.find("Contradictory information about the number of points in Gross and"),
+                std::string::npos);
+      EXPECT_NE(e.frame.find(std::string("block ") + block), std::string::npos) << e.frame;
+    }
+  }
+}
+
+// A fit to "Net" over 512 channels with two markers of 30 and 12 lines.
+class ProjectFittedTest : public ProjectPhaseBlocksTest {
+ protected:
+  void SetUp() override {
+    ProjectPhaseBlocksTest::SetUp();
+    keptRdim = Rdim;
+    kept = FittedImage::FromState(false);
+    Rdim = 512;
+    NMarkers = 2;
+    for (int j = 1; j <= 2; ++j) {
+      MarkerRecord& r = Markers[j];
+      r.Name = "phase " + std::to_string(j);
+      r.Source = "EDM";
+      const int16_t lines = j == 1 ? 30 : 12;
+      ResizePhaseArrays(r, lines);
+      r.DIndexMax = lines;
+      r.GrainSize = 200;
+      for (long k = 1; k <= lines; ++k) {
+        r.x0[k] = 10.0 * k + 0.1 + 0.2;
+        r.APseudoVoigt[k] = 1e-300;
+        r.IncludePeakFlag[k] = k % 2 == 0;
+      }
+    }
+    NonPositiveAmplitudeFlag = VbArray<VbArray<bool>>(1, kMaxMarkers);
+    NonPositiveAmplitudeFlag[2] = VbArray<bool>(1, 12);
+    NonPositiveAmplitudeFlag[2][12] = true;
+    FitResultsExist = true;
+    FitTo = "Net";
+    FitCycleCount = 17;
+    FitSpareValue1 = kNaN;
+    FitMeasuredArray.ReDim(1, 512);
+    FitMeasuredArray[512] = 0.1 + 0.2;
+    FitChannelArray.ReDim(1, 512);
+    FitChannelArray.Fill(1.0);
+    PartialModelledDistributions.ReDim(1, 2, 1, 512);
+    PartialModelledDistributions(2, 100) = 0.1f;
+    ModelledDistribution.ReDim(1, 512);
+    ModelledDistribution[3] = -32768;
+  }
+  void TearDown() override {
+    kept.Install();
+    NonPositiveAmplitudeFlag = VbArray<VbArray<bool>>(1, kMaxMarkers);
+    EnableLimitSettingFlag = false;
+    for (auto* a : {&PeakPositionLowerLimits, &GaussWeightUpperLimits}) a->Erase();
+    Rdim = keptRdim;
+    ProjectPhaseBlocksTest::TearDown();
+  }
+  static long BlockLines(const std::string& text) {
+    const size_t from = text.find("\"[Fitted]\""), to = text.find("\"[Fitted End]\"");
+    EXPECT_NE(to, std::string::npos);
+    return std::count(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(to), '\n') - 1;
+  }
+  FittedImage kept;
+  int16_t keptRdim = 0;
+};
+
+TEST_F(ProjectFittedTest, TheFitReadsBackIntoTheMarkersWithAndWithoutLimits) {
+  std::string text = ProjectText();
+  EXPECT_EQ(BlockLines(text), 5557);
+  ProjectImage image = Read(text);
+  FitResultsExist = false;
+  FitCycleCount = 0;
+  Markers[1].x0.Fill(0);
+  FitMeasuredArray.Fill(0);
+  NonPositiveAmplitudeFlag = VbArray<VbArray<bool>>(1, kMaxMarkers);
+  image.Install();
+  EXPECT_TRUE(FitResultsExist);
+  EXPECT_EQ(FitCycleCount, 17);
+  EXPECT_TRUE(std::isnan(FitSpareValue1));
+  EXPECT_TRUE(Same(Markers[1].x0[30], 300.0 + 0.1 + 0.2));
+  EXPECT_EQ(Markers[2].APseudoVoigt[12], 1e-300);
+  EXPECT_TRUE(Markers[2].IncludePeakFlag[12]);
+  EXPECT_TRUE(NonPositiveAmplitudeFlag[2][12]);
+  EXPECT_TRUE(Same(FitMeasuredArray[512], 0.1 + 0.2));
+  EXPECT_EQ(PartialModelledDistributions(2, 100), 0.1f);
+  EXPECT_EQ(ModelledDistribution[3], -32768);
+  EXPECT_EQ(ProjectText(), text);
+
+  // With limit setting on, 42 x 14 lines more; a reader with limit setting on makes the
+  // limit arrays it needs.
+  EnableLimitSettingFlag = true;
+  PeakPositionLowerLimits.ReDim(1, kLimitMarkers, 1, kLimitLines);
+  PeakPositionLowerLimits(2, 12) = 0.1 + 0.2;
+  text = ProjectText();
+  EXPECT_EQ(BlockLines(text), 5557 + 588);
+  PeakPositionLowerLimits.Erase();
+  image = Read(text);
+  image.Install();
+  ASSERT_EQ(PeakPositionLowerLimits.UBound(2), kLimitLines);
+  EXPECT_TRUE(Same(PeakPositionLowerLimits(2, 12), 0.1 + 0.2));
+
+  // A fit block that ends after its channel groups leaves the fit as it was.
+  const size_t flags = text.find("#FALSE#\r\n#FALSE#\r\n1\r\n1\r\n");
+  ASSERT_NE(flags, std::string::npos);
+  FitResultsExist = false;
+  Read(text.substr(0, flags) + "\"[Fitted End]\"\r\n").Install();
+  EXPECT_FALSE(FitResultsExist);
+}
+
+TEST_F(ProjectPhaseBlocksTest, KikuchiPairsReadBackAndTheWindowListsThem) {
+  KikuchiWindowLoadedFlag = true;
+  KikuchiList = {};
+  KikuchiList.PatternFile = "[ring], \"1\".tif";
+  KikuchiList.NextLine = 2;
+  KikuchiList.BeamX = 512.25f;
+  KikuchiList.Reserved[1] = 0.1f;
+  KikuchiPair& p = KikuchiList.Pairs[0];
+  p.d = 2.5f;
+  p.gX = -12;
+  p.gY = 45.5f;
+  p.PointX = 512;
+  p.PointY = 384;
+  p.DefiniteSense = true;
+  p.TraceAngleTEMY = -1e-30f;
+  const KikuchiListRecord written = KikuchiList;
+  const std::string text = ProjectText();
+  KikuchiWindowLoadedFlag = false;
+  const size_t from = text.find("\"[KikuchiList]\""), to = text.find("\"[KikuchiList End]\"");
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(std::count(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(to), '\n') - 1, 43);
+
+  ProjectImage image = Read(text);
+  KikuchiList = {};
+  SelectedKikuchiSolution = 3;
+  int shown = 0, filled = 0;
+  KikuchiWindow.Show = [&] { ++shown; };
+  KikuchiWindow.FillList = [&] { ++filled; };
+  image.Install();
+  KikuchiWindow = {};
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(filled, 1);
+  EXPECT_EQ(SelectedKikuchiSolution, 0);
+  EXPECT_EQ(KikuchiList.PatternFile, written.PatternFile);
+  EXPECT_EQ(KikuchiList.BeamX, 512.25f);
+  EXPECT_EQ(KikuchiList.Reserved[1], 0.1f);
+  EXPECT_TRUE(KikuchiList.Pairs[0].DefiniteSense);
+  EXPECT_EQ(KikuchiList.Pairs[0].TraceAngleTEMY, -1e-30f);
+  ASSERT_EQ(KikuchiListLines.size(), 3u);
+  EXPECT_EQ(KikuchiListLines[0], "Line 1:  d = 2.500     g = [-12.0   45.5]   (X,Y): (512.0  384.0]");
+  EXPECT_EQ(KikuchiListLines[2], "Line 3:  d = 0.000     g = [0.0   0.0]   (X,Y): (0.0  0.0]");
+
+  // A block that ends after the reserved pair leaves the list as it was.
+  KikuchiListLines = {"kept"};
+  Read("\"[KikuchiList]\"\r\n\"x\"\r\n1\r\n1,2\r\n#TRUE#\r\n5\r\n0\r\n0\r\n\"[KikuchiList End]\"\r\n").Install();
+  EXPECT_EQ(KikuchiListLines, std::vector<std::string>{"kept"});
+  EXPECT_EQ(KikuchiList.BeamY, 2);
+  KikuchiListLines.clear();
+  KikuchiList = {};
 }
 }  // namespace
 }  // namespace qv::test
