@@ -13,6 +13,7 @@
 #include "common/PatternGeometry.h"
 #include "common/RuntimeError.h"
 #include "imagefiles/BmpReader.h"
+#include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/ImageDialogs.h"
 #include "imagefiles/ImageFilesCommon.h"
 #include "imagefiles/RawReader.h"
@@ -452,6 +453,9 @@ void UniversalFinderForRelocatedPictures(PictureInfo& record, const std::string&
       *g.flag = true;
       return;
     }
+    // The temporary working copy is dropped once it has been shown and is rendered again
+    // from the measured pattern: there is nothing for the user to look for.
+    if (kind == "Rendering File for Original Data" && names.Name + names.Ext == kTempWorkingCopy) return;
     MsgBox(kind + " is not found in the directory, which is specified in project. It must have been relocated." +
            kCrLf + "Please locate it manually!" + kCrLf + "Let's start at " + projectDrive + projectPath);
     for (;;) {

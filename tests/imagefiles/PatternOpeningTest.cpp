@@ -180,6 +180,26 @@ TEST_F(FinderTest, WorkingCopyNameIsAcceptedForTheDisplayFile) {
   EXPECT_FALSE(UserAbort);
 }
 
+TEST_F(FinderTest, TheTemporaryWorkingCopyIsNotAskedFor) {
+  // The program deletes its temporary working copy once shown; a project that names it
+  // opens without asking the user to find it. A kept copy under its own name is asked for.
+  PictureInfo p = Project("pattern", ".tif");
+  p.FileForDisplay = FileNameParts{"/gone/Temp_QV.bmp", "", "/gone/", "Temp_QV", ".bmp"};
+  UniversalFinderForRelocatedPictures(p, "Rendering File for Original Data");
+  EXPECT_FALSE(p.FileForDisplayFlag);
+  EXPECT_FALSE(UserAbort);
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_TRUE(plat.fileRequests.empty());
+
+  PictureInfo q = Project("pattern", ".tif");
+  q.FileForDisplay = FileNameParts{"/gone/pattern_tif.bmp", "", "/gone/", "pattern_tif", ".bmp"};
+  plat.AnswerMsgBox(MsgResult::OK, "Rendering File for Original Data is not found");
+  plat.CancelFile();
+  UniversalFinderForRelocatedPictures(q, "Rendering File for Original Data");
+  EXPECT_FALSE(q.FileForDisplayFlag);
+  EXPECT_FALSE(UserAbort);
+}
+
 class EraseCorrectedTest : public ImageFilesTest {};
 
 TEST_F(EraseCorrectedTest, DropsCorrectedPatternMaskAndItsDistribution) {
