@@ -31,6 +31,8 @@ constexpr double kTwoPiTen = 62.8318530717958;  // 2 pi x 10: Q [1/nm] = kTwoPiT
 constexpr double kPi = 3.14159265358979;
 constexpr long kMaxMarkerLines = 6860;
 constexpr long kMaxListLines = 32767;
+constexpr const char* kNeedCalibrationText =
+    "First you must fill in camera constant [mmA] and resolution [pixel/inch] data in the Info Window";
 constexpr const char* kIndexingSource = "LastCalculateddListForIndexing";
 
 void Store(const std::vector<float>& d, const std::vector<IndexTriple>& t, VbArray<float>& dList,
@@ -79,6 +81,14 @@ void ReduceBy(bool (*allowed)(const IndexTriple&), const char* routine, const ch
 }
 
 std::string SignedIndex(int16_t v) { return (v >= 0 ? " " : "") + std::to_string(v); }
+
+// The indexing reads spacings off the scattering-vector axis and the camera constant; an
+// uncalibrated distribution has neither (its axis is all zeros).
+bool DistributionCalibrated() {
+  const PictureInfo& p = CurrentPictureInfo;
+  return QAxisValidFlag && p.ExperimentalInfo.Llambda > 0 && p.ScannerResolution > 0 && QAxis.IsAllocated() &&
+         Rdim >= QAxis.LBound() && Rdim <= QAxis.UBound() && QAxis(Rdim) > 0;
+}
 
 const char* RoutineOf(CubicCentring c) {
   switch (c) {
@@ -203,6 +213,11 @@ void IndexCubicFromPeakList(CubicCentring centring, const IndexingWindowSteps& s
       return;
     }
     MsgBox("First line in the list serves a major role in indexing.Edit list if needed!");
+    if (!DistributionCalibrated()) {
+      MsgBox(std::string("The peak list can only be indexed on a calibrated distribution.\r\n") +
+             kNeedCalibrationText);
+      return;
+    }
     if (centring == CubicCentring::F && !PeaksIdentified) {
       PeaksIdentified = true;
       if (steps.RefreshPeakList) steps.RefreshPeakList();
@@ -211,6 +226,10 @@ void IndexCubicFromPeakList(CubicCentring centring, const IndexingWindowSteps& s
     const auto& info = CurrentPictureInfo;
     const double q1 = Q1pernmfromRpixel(info.ExperimentalInfo.Llambda, info.ScannerResolution, PeakTable(2),
                                         info.ExperimentalInfo.LambdaA);
+    if (!(q1 > 0)) {  // a first peak on the centre has no spacing
+      MsgBox("Invalid peak position. Try to Find Peaks again");
+      return;
+    }
     const double d1 = Div(kTwoPiTen, q1);
     double factor = 1;
     std::string prefix = "Cubic_P_a=";

@@ -62,8 +62,10 @@ class CubicIndexing : public PhasesTest {
     CurrentStructure = CrystalStructure{};
     CurrentStructure.aCell(1) = 7;
     CurrentStructure.EditedFlag = false;
+    QAxisValidFlag = true;
   }
   void TearDown() override {
+    QAxisValidFlag = false;
     PeakTable.Fill(0);
     PeakHeights.Fill(0);
     IdentifiedPeakCount = 0;
@@ -184,12 +186,13 @@ TEST_F(CubicIndexing, RefusedCommandsLeaveTheStructureAndTheMarkersAlone) {
   EXPECT_EQ(NMarkers, kMaxMarkers);
   for (int16_t i = 1; i <= kMaxMarkers; ++i) EXPECT_EQ(Markers(i).Intensity(1), 42) << i;
 
-  // Without a calibrated axis the division fails with the command's own message.
+  // A first peak on the centre of the pattern.
   ClearMarkers();
-  QAxis.Fill(0);
+  FirstPeakAt(2.338);
+  PeakTable(2) = 0;
   plat.AnswerMsgBox(MsgResult::OK, "First line");
-  plat.AnswerMsgBox(MsgResult::OK, "Error in mnuIndexCubicI_Click: 11 : Division by zero");
-  IndexCubicFromPeakList(CubicCentring::I);
+  plat.AnswerMsgBox(MsgResult::OK, "Invalid peak position. Try to Find Peaks again");
+  IndexCubicFromPeakList(CubicCentring::F);
   EXPECT_EQ(NMarkers, 0);
 
   // Four-Gaussian scattering factors chosen but not read: no scale, so no marker.
@@ -206,6 +209,42 @@ TEST_F(CubicIndexing, RefusedCommandsLeaveTheStructureAndTheMarkersAlone) {
 
   EXPECT_EQ(CurrentStructure.aCell(1), 7);
   EXPECT_FALSE(CurrentStructure.EditedFlag);
+}
+
+TEST_F(CubicIndexing, UncalibratedDistributionIsRefusedBeforeAnythingChanges) {
+  const std::pair<const char*, std::function<void()>> missing[] = {
+      {"no camera constant", [] { CurrentPictureInfo.ExperimentalInfo.Llambda = 0; }},
+      {"no resolution", [] { CurrentPictureInfo.ScannerResolution = 0; }},
+      {"axis not valid", [] { QAxisValidFlag = false; }},
+      {"axis of zeros", [] { QAxis.Fill(0); }},
+      {"no axis", [] { QAxis.Erase(); }},
+  };
+  for (const auto& [what, uncalibrate] : missing)
+    for (CubicCentring c : {CubicCentring::P, CubicCentring::I, CubicCentring::F}) {
+      SCOPED_TRACE(std::string(what) + " " + std::to_string(int(c)));
+      CurrentPictureInfo.ExperimentalInfo.Llambda = 25.08;
+      CurrentPictureInfo.ScannerResolution = 254;
+      SetSmallestSpacing(0.75);
+      QAxisValidFlag = true;
+      FirstPeakAt(2.338);
+      PeaksIdentified = false;
+      dExperimentalMin = 1.5f;
+      NLastCalculatedLinesInInterval = 3;
+      uncalibrate();
+      plat.messages.clear();
+      plat.AnswerMsgBox(MsgResult::OK, "First line");
+      plat.AnswerMsgBox(MsgResult::OK,
+                        "The peak list can only be indexed on a calibrated distribution.\r\nFirst you must fill in "
+                        "camera constant [mmA] and resolution [pixel/inch] data in the Info Window");
+      IndexCubicFromPeakList(c);
+      EXPECT_EQ(plat.messages.size(), 2u);
+      EXPECT_EQ(NMarkers, 0);
+      EXPECT_FALSE(PeaksIdentified);
+      EXPECT_EQ(dExperimentalMin, 1.5f);
+      EXPECT_EQ(NLastCalculatedLinesInInterval, 3);
+      EXPECT_EQ(CurrentStructure.aCell(1), 7);
+      EXPECT_FALSE(CurrentStructure.EditedFlag);
+    }
 }
 
 TEST_F(CubicIndexing, MinimumShownIntensityAboveHundredStillEnds) {

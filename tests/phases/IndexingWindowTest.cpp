@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -47,6 +48,7 @@ class IndexingWindow : public PatternWindowTest {
     PeakWidthFoundFlag = false;
     NetExistFlag = false;
     MinInttoShow = 1;
+    ShowMarkers = false;
     ClearAll();
   }
   void ResetHooks() override {
@@ -70,6 +72,31 @@ class IndexingWindow : public PatternWindowTest {
     for (int n : {3, 4, 8, 11, 12})
       r.push_back(RpixelfromQ1pernm(62.8318530717958 * std::sqrt(double(n)) / 4.0782, 1000 * Lambda(), 254, Lambda()));
     return r;
+  }
+  // The gold rings as an 8-bit pattern.
+  void OpenGoldPattern() {
+    std::vector<Bytes> rows(kSide, Bytes(kSide, 10));
+    const auto radii = GoldRadii();
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const double r = std::hypot(x + 0.5 - kSide / 2.0, y + 0.5 - kSide / 2.0);
+        for (size_t k = 0; k < radii.size(); ++k)
+          if (std::abs(r - radii[k]) <= 1.5) rows[y][x] = static_cast<uint8_t>(k == 0 ? 250 : 200 - 20 * k);
+      }
+    OpenFromFileMenu(Write("gold.bmp", MakeBmp(kSide, kSide, rows, IdentityPalette())));
+  }
+  void FindPeaks() {
+    fChart->MenuEntry("mnuProcessFindPeaks")->trigger();
+    frmFilter* f = LoadedInstance<frmFilter>();
+    ASSERT_NE(f, nullptr);
+    f->HScrWidth->setValue(3);
+    f->CmdSearch->click();
+    ASSERT_EQ(IdentifiedPeakCount, 5);
+  }
+  std::vector<std::string> ListLines() const {
+    std::vector<std::string> v;
+    for (int i = 0; i < fChart->d_values->count(); ++i) v.push_back(fChart->d_values->item(i)->text().toStdString());
+    return v;
   }
   void OpenGoldPatternAndFindPeaks() {
     std::vector<Bytes> rows(kSide, Bytes(kSide, 10));
@@ -135,6 +162,48 @@ TEST_F(IndexingWindow, FaceCenteredPutsAGoldMarkerOnTheRings) {
   EXPECT_EQ(Markers(3).Name.substr(0, 10), "Cubic_I_a=");
   EXPECT_NEAR(Markers(2).Position(1), radii[0], 0.5);
   EXPECT_NEAR(Markers(3).Position(1), radii[0], 0.5);
+}
+
+TEST_F(IndexingWindow, UncalibratedPatternIsRefusedWithoutAnError) {
+  // No camera constant and no resolution: the peak list holds radii only.
+  OpenGoldPattern();
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  ASSERT_TRUE(GrossExistFlag);
+  ASSERT_FALSE(QAxisValidFlag);
+  FindPeaks();
+  const auto listed = ListLines();
+  CurrentStructure.aCell(1) = 7;
+  CurrentStructure.EditedFlag = false;
+  const char* refusal =
+      "The peak list can only be indexed on a calibrated distribution.\r\nFirst you must fill in camera constant "
+      "[mmA] and resolution [pixel/inch] data in the Info Window";
+  for (const char* item : {"mnuIndexCubicF", "mnuIndexCubicP", "mnuIndexCubicI"}) {
+    SCOPED_TRACE(item);
+    PeaksIdentified = false;
+    ASSERT_TRUE(MenuItem(fChart, item)->isEnabled());
+    plat.AnswerMsgBox(MsgResult::OK, "First line in the list serves a major role in indexing.Edit list if needed!");
+    plat.AnswerMsgBox(MsgResult::OK, refusal);
+    MenuItem(fChart, item)->trigger();
+    EXPECT_EQ(NMarkers, 0);
+    EXPECT_FALSE(PeaksIdentified);
+    EXPECT_EQ(ListLines(), listed);
+    EXPECT_EQ(CurrentStructure.aCell(1), 7);
+    EXPECT_FALSE(CurrentStructure.EditedFlag);
+  }
+
+  // The camera-constant calibrations ask for the calibration data and start no mode (the
+  // marker one may be reached once the correlation cursor has re-enabled it).
+  MenuItem(fChart, "mnuCalibrateCamera")->setEnabled(true);
+  for (const char* item : {"mnuCalibrateCamera", "mnuCalibrateByMemory"}) {
+    SCOPED_TRACE(item);
+    ASSERT_TRUE(MenuItem(fChart, item)->isEnabled());
+    plat.AnswerMsgBox(MsgResult::OK,
+                      "First you must fill in camera constant [mmA] and resolution [pixel/inch] data in the Info Window");
+    MenuItem(fChart, item)->trigger();
+    EXPECT_FALSE(CalibrFlag || CalibrToMemoryFlag);
+    EXPECT_FALSE(fChart->FrmSelect->isVisible());
+  }
+  for (const std::string& m : plat.messages) EXPECT_EQ(m.find("Inform Program Developer"), std::string::npos) << m;
 }
 
 }  // namespace
