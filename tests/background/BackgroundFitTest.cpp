@@ -55,6 +55,10 @@ class BackgroundFitTest : public ScriptedTest {
     GrossMax = 0;
     NBKGPoints = 0;
     NCompareMemories = 0;
+    // A completed fit shows its curve: later redraws must not meet it over other channels.
+    ShowBKG = BKGExistFlag = BKGFittedFlag = false;
+    BKGFitted.Erase();
+    BKGFittedSigma.Erase();
     ScriptedTest::TearDown();
   }
 

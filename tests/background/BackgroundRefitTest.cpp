@@ -63,6 +63,10 @@ class BackgroundRefitTest : public ScriptedTest {
     Markers(1) = MarkerRecord{};
     FittedPeakHooks = {};
     PeakShapeDescription = "Pseudo-Voigt";
+    // A completed fit shows its curve: later redraws must not meet it over other channels.
+    ShowBKG = BKGExistFlag = BKGFittedFlag = false;
+    BKGFitted.Erase();
+    BKGFittedSigma.Erase();
     ScriptedTest::TearDown();
   }
   static void MarkerLines(const std::vector<Line>& lines) {
