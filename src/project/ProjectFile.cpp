@@ -134,10 +134,13 @@ void ProjectImage::Install() const {
   qv::ShowAsInFileFlag = ShowAsInFileFlag;
   qv::OverlayBeamFlag = OverlayBeamFlag;
   qv::SpotMaskRadius = SpotMaskRadius;
-  phases.Install();
   if (p.IntegrationCentreX == 0) p.IntegrationCentreX = p.CentreX;
   if (p.IntegrationCentreY == 0) p.IntegrationCentreY = p.CentreY;
+  // The distribution group first, as in the file: taking a new distribution into use sets
+  // every analysis variable to its initial value, and the peaks, markers, fit, memories and
+  // pair-correlation curves that follow it in the file go on top.
   curves.Install();
+  phases.Install();
   ProjectChanged = false;
 }
 

@@ -81,6 +81,7 @@ class ProjectPhaseRoundTripTest : public ShellTest {
   }
   void TearDown() override {
     NMarkers = 0;
+    ShowMarkers = false;
     Markers = VbArray<MarkerRecord>(1, kMaxMarkers);
     MarkerStructures = VbArray<CrystalStructure>(1, kMaxMarkers);
     NCompareMemories = 0;
@@ -107,9 +108,18 @@ class ProjectPhaseRoundTripTest : public ShellTest {
   }
   void Command(const char* name) { Menu(fSAED, name)->trigger(); }
 
-  // A marker from a marker file and one computed from a structure, a memory of the gross
-  // distribution and one peak.
+  // A calibrated pattern (markers are drawn only then), a marker from a marker file and one
+  // computed from a structure, a memory of the gross distribution and one peak.
   static void AddPhaseData() {
+    ExperimentalInfoRecord& e = CurrentPictureInfo.ExperimentalInfo;
+    e.E0 = 200;
+    e.E0ValidFlag = true;
+    e.LambdaA = 0.025079;
+    e.CameraLength = 797.5;
+    e.Llambda = 20;
+    e.CameraLengthValidFlag = true;
+    CurrentPictureInfo.ScannerResolution = 254;  // 0.1 mm per pixel
+    CurrentPictureInfo.ResolutionGiven = true;
     NMarkers = 2;
     MarkerRecord& file = Markers[1];
     file.Name = "[Al2O3], \"corundum\"";
@@ -128,6 +138,7 @@ class ProjectPhaseRoundTripTest : public ShellTest {
     ResizePhaseArrays(calc, 1);
     calc.DIndexMax = 1;
     calc.Position[1] = 15.1;
+    calc.d[1] = 2.355;
     calc.Intensity[1] = 100;
     calc.Label[1] = "(1 1 1):Au_Random";
     MarkerStructures[2].Name = "Au";

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <tuple>
 
 #include "phases/MarkerList.h"
 #include "project/ProjectFile.h"
@@ -20,6 +21,8 @@
 #include "state/KikuchiListState.h"
 #include "state/KikuchiState.h"
 #include "state/MarkerState.h"
+#include "state/ProcessVariables.h"
+#include "state/ProjectState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
 #include "support/ScriptedTest.h"
@@ -158,14 +161,25 @@ class ProjectPhaseBlocksTest : public ScriptedTest {
     CurrentPictureInfo = PictureInfo{};
     InitKeyWords();
     Clear();
-    ChartInUseFlag = true;
+    kept = {Rdim, UpperChannel, CompareRdim, ProjectRdim};
+    Distribution(3);
   }
   void TearDown() override {
     Clear();
-    ChartInUseFlag = false;
+    ChartInUseFlag = ChartActive = false;
+    std::tie(Rdim, UpperChannel, CompareRdim, ProjectRdim) = kept;
     CurrentPictureInfo = PictureInfo{};
     ScriptedTest::TearDown();
   }
+  // The phase blocks stand on a distribution in the chart: its channels and arrays.
+  static void Distribution(int16_t channels, int16_t compareChannels = 0) {
+    ChartInUseFlag = true;
+    Rdim = channels;
+    UpperChannel = static_cast<int16_t>(channels - 1);
+    CompareRdim = compareChannels;
+    InitProcessRelatedVariables(std::max(channels, compareChannels));
+  }
+  std::tuple<int16_t, int16_t, int16_t, int16_t> kept;
   static void Clear() {
     NMarkers = 0;
     Markers = VbArray<MarkerRecord>(1, kMaxMarkers);
@@ -421,8 +435,7 @@ class ProjectPeaksAndMemoriesTest : public ProjectPhaseBlocksTest {
     ProjectPhaseBlocksTest::SetUp();
     keptRdim = Rdim;
     keptCompareRdim = CompareRdim;
-    Rdim = 4;
-    CompareRdim = 6;
+    Distribution(4, 6);
     MemoryProperties = VbArray<PropertiesOfACurve>(1, 5);
   }
   void TearDown() override {
@@ -557,9 +570,13 @@ TEST_F(ProjectPeaksAndMemoriesTest, PeakAndMemoryBlocksThatDoNotFitAreRefusedOrC
   FillPeaks();
   FillMemories();
   const std::string text = ProjectText();
-  const auto replaced = [&](const std::string& what, const std::string& by) {
+  // The distribution group before them has drawings of its own: the memories' are found
+  // from their block line on.
+  const size_t memories = text.find("\"[Memories]\"");
+  ASSERT_NE(memories, std::string::npos);
+  const auto replaced = [&](const std::string& what, const std::string& by, size_t from = 0) {
     std::string t = text;
-    const size_t at = t.find(what);
+    const size_t at = t.find(what, from);
     EXPECT_NE(at, std::string::npos) << what;
     return t.replace(at, what.size(), by);
   };
@@ -579,9 +596,9 @@ TEST_F(ProjectPeaksAndMemoriesTest, PeakAndMemoryBlocksThatDoNotFitAreRefusedOrC
        "occurred in DecodeManualPeaksInFitting", "block [ManualPeaksInFitting]"},
       {"more memories than slots", replaced("[Memories]\"\r\n5\r\n3", "[Memories]\"\r\n5\r\n6"),
        "occurred in DecodeMemories", "block [Memories]"},
-      {"data where a drawing is", replaced("\"[PropertiesOfACurve]\"\r\n0,0,0", "7\r\n0,0,0"),
+      {"data where a drawing is", replaced("\"[PropertiesOfACurve]\"\r\n0,0,0", "7\r\n0,0,0", memories),
        "DecodeMemories-DecodePropertiesOfACurve", "block [Memories]"},
-      {"cut among the memories' points", text.substr(0, text.find("\"[PropertiesOfACurve]\"") - 20),
+      {"cut among the memories' points", text.substr(0, text.find("\"[PropertiesOfACurve]\"", memories) - 20),
        "Input past end of file", "block [Memories]"},
   };
   for (const Case& c : cases) {
@@ -684,7 +701,6 @@ class ProjectPairCurvesTest : public ProjectPhaseBlocksTest {
     ProjectPhaseBlocksTest::SetUp();
     kept = PairCurvesImage::FromState();
     keptRdim = Rdim;
-    Rdim = 3;
   }
   void TearDown() override {
     kept.Install();
@@ -806,7 +822,7 @@ class ProjectFittedTest : public ProjectPhaseBlocksTest {
     ProjectPhaseBlocksTest::SetUp();
     keptRdim = Rdim;
     kept = FittedImage::FromState(false);
-    Rdim = 512;
+    Distribution(512);
     NMarkers = 2;
     for (int j = 1; j <= 2; ++j) {
       MarkerRecord& r = Markers[j];
