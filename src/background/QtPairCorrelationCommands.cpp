@@ -5,11 +5,18 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QRadioButton>
+#include <algorithm>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "app/QtShell.h"
+#include "background/BaseLine.h"
+#include "background/DirectBeam.h"
+#include "background/ManualPoints.h"
 #include "background/PairCorrelation.h"
 #include "background/PairCorrelationTransforms.h"
+#include "background/QtManualPointCommands.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
@@ -21,8 +28,12 @@
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmMath.h"
 #include "platform/Platform.h"
+#include "state/ChartState.h"
 #include "state/CrystalState.h"
 #include "state/DistributionState.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
+#include "state/SplineState.h"
 
 namespace qv {
 
@@ -99,6 +110,60 @@ bool StartWindowOnQiQ() {
   return true;
 }
 
+// A correction's working curve: its values per channel 1..Rdim (index 0 unused) at the
+// channels' Q, the hint as its legend; the hand adjustment then starts on it.
+void AdjustOnChannels(const std::vector<double>& values, const std::string& hint) {
+  if (Rdim < 1 || static_cast<long>(values.size()) <= Rdim || !QAxis.IsAllocated() || QAxis.LBound() > 1 ||
+      QAxis.UBound() < Rdim)
+    return;
+  VbArray<double> value(1, Rdim), q(1, Rdim);
+  double mx = -1e30, mn = 1e30;
+  for (long i = 1; i <= Rdim; ++i) {
+    value(i) = values[static_cast<size_t>(i)];
+    q(i) = QAxis(i);
+    mx = std::max(mx, value(i));
+    mn = std::min(mn, value(i));
+  }
+  SplineCurveX = std::move(value);
+  SplineCurveY = std::move(q);
+  SplineCurveMax = mx;
+  SplineCurveMin = mn;
+  SplineInstructionText = hint;
+  SplineForCorrectionFlag = true;
+  InitFitWithSpline();
+}
+
+// "Correct Intensity for Direct Beam": the structure factor, drawn down to zero at Q = 0
+// below the window's left boundary, to be adjusted by hand.
+void DirectBeamCorrectionFromStructFactorStart() {
+  try {
+    const std::vector<double> start = StartDirectBeamCorrection();
+    if (start.empty()) return;
+    AdjustOnChannels(start, "Define a smooth curve from the foot of the leftmost peak down to zero (at Q=0) !");
+  } catch (const std::exception& e) {
+    ShowError("DirectBeamCorrectionFromStructFactorStart", ": ", e);
+  }
+}
+
+// "Correct BaseLine with Spline (next Iteration)": the raw base line of the next iteration,
+// through which the user draws a smooth line.
+void PrepareForNextIterBaseLineCorrection() {
+  try {
+    if (!StartBaseLineCorrection()) return;
+    const std::vector<double> raw = NextIterationBaseLine();
+    if (raw.empty()) {
+      BaseLineModeFlag = false;
+      return;
+    }
+    XAxisAuto = YAxisAuto = true;
+    LowerChannel = 1;
+    RautoMax = Rdim;
+    AdjustOnChannels(raw, "Draw a smooth (monotonic) line in the middle of maxima and minima (avoid undulations) !");
+  } catch (const std::exception& e) {
+    ShowError("PrepareForNextIterBaseLineCorrection", ": ", e);
+  }
+}
+
 }  // namespace
 
 void InstallPairCorrelationCommands() {
@@ -110,6 +175,11 @@ void InstallPairCorrelationCommands() {
   };
   // The trend item sits in a submenu that is never enabled: it cannot be chosen.
   ChartMenuCommands["mnuTrendQiQGrossAboveAverage"] = [](int16_t) {};
+  ChartMenuCommands["mnuProcessDirect"] = [](int16_t) { DirectBeamCorrectionFromStructFactorStart(); };
+  ChartMenuCommands["mnuProcessBaseline"] = [](int16_t) { PrepareForNextIterBaseLineCorrection(); };
+  // "OK" of the adjustment hands the spline (the working curve's values) to the correction.
+  ManualPointHooks.ApplyAdjustedStructureFactor = [] { return ApplyDirectBeamStructureFactor(SplineCurveX); };
+  ManualPointHooks.ApplyAdjustedBaseLine = [] { return qv::ApplyAdjustedBaseLine(SplineCurveX); };
   ChartMenuCommands["mnuProcessGr"] = [](int16_t) { CalculateGr(); };
   ChartMenuCommands["mnuDiifFromQiQPrime"] = [](int16_t) { GetDiffFromQiQPrime(); };
   ChartMenuCommands["mnuCorrectGrosswithDiff"] = [](int16_t) { CorrectSourceWithDiff(); };

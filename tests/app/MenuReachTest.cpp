@@ -41,8 +41,6 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
   auto add = [&s](const char* window, std::initializer_list<const char*> names) {
     for (const char* n : names) s.emplace(window, n);
   };
-  // Background and pair correlation.
-  add("frmChart", {"mnuProcessDirect", "mnuProcessBaseline"});
   // Peaks, calibration by markers, phase markers and profile fitting.
   add("frmChart", {"mnuSetFittingInterval", "mnuQuantifyFit",
                    "mnuQuantifyContinue", "mnuMarkerInheritShape"});

@@ -20,6 +20,7 @@
 #include "app/QtShell.h"
 #include "app/frmDocument.h"
 #include "background/DirectBeam.h"
+#include "background/ManualPoints.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartWindows.h"
 #include "chart/QtChartControl.h"
@@ -40,7 +41,9 @@
 #include "state/DistributionState.h"
 #include "state/PairCorrelationState.h"
 #include "state/RadialState.h"
+#include "state/ProcessVariables.h"
 #include "state/ResultDocuments.h"
+#include "state/SplineState.h"
 
 namespace qv::test {
 namespace {
@@ -92,12 +95,35 @@ class PairCorrelationWindowTest : public PatternWindowTest {
     NEvenPoints = 0;
     ChartInUseFlag = false;
     QAxis.Erase();
+    SplineShownFlag = SplineEditFlag = ShowOnlySplineFlag = SplineForCorrectionFlag = false;
+    BaseLineModeFlag = DirectBeamCorrectionModeFlag = false;
+    WindowLeftChannel = WindowRightChannel = 0;
+    DecayLengthRight = 10;
+    XAxisAuto = YAxisAuto = true;
   }
 
   QAction* Item(const char* name) {
     QAction* a = fChart->MenuEntry(name);
     EXPECT_NE(a, nullptr) << name;
     return a;
+  }
+  // The scattering amplitudes <f>^2 = 1 and <f^2> = 2, a measured intensity of 100 + i in
+  // channel i and the pair-correlation curves sized to the channels.
+  static void ModelAmplitudes() {
+    InitDRFVariables(Rdim);
+    fMeanSq.ReDim(1, Rdim);
+    fSqMean.ReDim(1, Rdim);
+    for (long i = 1; i <= Rdim; ++i) {
+      fMeanSq(i) = 1;
+      fSqMean(i) = 2;
+      Gross(i) = 100.0 + static_cast<double>(i);
+    }
+    fExistFlag = true;
+    QiQSource = "Gross";
+  }
+  void SelectKnot(int knot) {
+    bool cancel = false;
+    emit fChart->Chart()->PointSelected(NTombRows, knot, 0, cancel);
   }
   static void Copy3Memories() {
     for (int m = 0; m < 3; ++m) {
@@ -267,6 +293,99 @@ TEST_F(PairCorrelationWindowTest, DifferenceFromQiQPrimeAndTheCosineBench) {
   EXPECT_EQ(NEvenPoints, N);
   EXPECT_EQ(MemoryName(2), "Back Transformed");
   EXPECT_DOUBLE_EQ(CompareI(3, 2), Even2(3));
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+}
+
+// "Correct Intensity for Direct Beam": the structure factor drawn down to zero below the
+// window's left boundary is adjusted on the chart with the fine knot spacing; "OK" makes
+// the direct-beam correction from it.
+TEST_F(PairCorrelationWindowTest, DirectBeamCorrectionAdjustedOnTheChart) {
+  ModelAmplitudes();
+  for (long i = 1; i <= Rdim; ++i) {
+    StructureFactorCurve.Values(i) = 1 + 0.2 * std::sin(0.3 * static_cast<double>(i));
+    BaseLineCurve.Values(i) = 1;
+  }
+  StructureFactorCurve.Present = QiQCurve.Present = true;
+  WindowLeftChannel = 10;
+  WindowRightChannel = static_cast<int16_t>(Rdim - 10);
+  DecayLengthRight = 10;
+  fChart->RefreshChartMenus();
+  const VbArray<double> s = StructureFactorCurve.Values;
+
+  Item("mnuProcessDirect")->trigger();
+  ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+  EXPECT_TRUE(DirectBeamCorrectionModeFlag);
+  EXPECT_TRUE(SplineForCorrectionFlag && SplineShownFlag);
+  EXPECT_EQ(SplineKnotSpacing, SplineKnotSpacingFor(Rdim, true));
+  EXPECT_EQ(SplineInstructionText, "Define a smooth curve from the foot of the leftmost peak down to zero (at Q=0) !");
+  EXPECT_DOUBLE_EQ(SplineCurveX(4), 0.4 * s(10));
+  EXPECT_DOUBLE_EQ(SplineCurveX(30), s(30));
+  EXPECT_DOUBLE_EQ(SplineCurveY(30), QAxis(30));
+  EXPECT_FALSE(XAxisAuto);
+  EXPECT_DOUBLE_EQ(XMaxR, 20);
+
+  // A knot walked to: the spline serves up to it, the start curve above it.
+  SelectKnot(3);
+  const long reached = SplineKnotChannel(3);
+  fChart->CmdOKSpline->click();
+  EXPECT_FALSE(fChart->FrmSpline->isVisibleTo(fChart));
+  EXPECT_FALSE(DirectBeamCorrectionModeFlag);
+  ASSERT_TRUE(DirectBeamCorrectionCurve.Present);
+  EXPECT_TRUE(QiQCurve.Shown);
+  for (long i : {reached, 30L, static_cast<long>(Rdim - 10)}) {
+    SCOPED_TRACE(i);
+    const double iq = (s(i) - 1) * TransmissionWindowWeight(i);
+    EXPECT_NEAR(StructureFactorCurve.Values(i), 1 + iq, 1e-9);
+    EXPECT_NEAR(QiQCurve.Values(i), QAxis(i) * iq, 1e-9);
+    EXPECT_NEAR(DirectBeamCorrectionCurve.Values(i), Gross(i) - iq - 2, 1e-9);
+  }
+  EXPECT_NEAR(StructureFactorCurve.Values(Rdim - 10), 1 + (s(Rdim - 10) - 1) / 2, 1e-12);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+}
+
+// "Correct BaseLine with Spline (next Iteration)": refused without Q*i'(Q); with it the raw
+// base line (the present one where Q*i(Q) and Q*i'(Q) agree) is adjusted with the coarse
+// knot spacing, and "OK" applies the drawn line.
+TEST_F(PairCorrelationWindowTest, BaseLineCorrectionAdjustedOnTheChart) {
+  ModelAmplitudes();
+  plat.AnswerMsgBox(MsgResult::OK, "This operation needs QiQPrime");
+  Item("mnuProcessBaseline")->trigger();
+  EXPECT_FALSE(fChart->FrmSpline->isVisibleTo(fChart));
+  EXPECT_FALSE(BaseLineModeFlag);
+
+  for (long i = 1; i <= Rdim; ++i) {
+    BaseLineCurve.Values(i) = 4;
+    QiQCurve.Values(i) = QiQPrimeCurve.Values(i) = std::sin(QAxis(i));
+  }
+  QiQPrimeCurve.Present = QiQCurve.Present = true;
+  WindowRightChannel = 0;
+  Item("mnuProcessBaseline")->trigger();
+  ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+  EXPECT_TRUE(BaseLineModeFlag);
+  EXPECT_FALSE(DirectBeamCorrectionModeFlag);
+  EXPECT_EQ(SplineKnotSpacing, SplineKnotSpacingFor(Rdim, false));
+  EXPECT_EQ(SplineInstructionText,
+            "Draw a smooth (monotonic) line in the middle of maxima and minima (avoid undulations) !");
+  for (long i : {1L, 25L, static_cast<long>(Rdim)}) {
+    EXPECT_NEAR(SplineCurveX(i), 4, 1e-12) << i;
+    EXPECT_DOUBLE_EQ(SplineCurveY(i), QAxis(i)) << i;
+  }
+
+  // No transmission window: the reminder follows "OK".
+  plat.AnswerMsgBox(MsgResult::OK, "UseUptoChannel = 0");
+  fChart->CmdOKSpline->click();
+  EXPECT_FALSE(fChart->FrmSpline->isVisibleTo(fChart));
+  EXPECT_TRUE(BaseLineModeFlag) << "stays on after OK";
+  ASSERT_TRUE(BaseLineCurve.Present);
+  EXPECT_TRUE(QiQCurve.Shown);
+  for (long i : {1L, 25L, static_cast<long>(Rdim)}) {
+    SCOPED_TRACE(i);
+    const double iq = (Gross(i) - 2 * 4) / 4;
+    EXPECT_NEAR(BaseLineCurve.Values(i), 4, 1e-9);
+    EXPECT_NEAR(InterferenceFunction(i), iq, 1e-9);
+    EXPECT_NEAR(StructureFactorCurve.Values(i), iq + 1, 1e-9);
+    EXPECT_NEAR(QiQCurve.Values(i), QAxis(i) * iq, 1e-8);
+  }
   EXPECT_EQ(plat.PendingAnswers(), 0u);
 }
 
