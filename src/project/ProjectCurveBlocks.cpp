@@ -740,6 +740,13 @@ bool DecodeCurveBlock(ProjectCursor& c, const std::string& keyword, CurveBlocksI
   return false;
 }
 
+std::optional<bool> CurveBlocksImage::LimitSetting() const {
+  constexpr size_t kLimitSettingLine = 28;
+  if (!distributions || !gross.read || !controlOptionsRead || controlOptions.size() < kLimitSettingLine) return {};
+  if (const bool* on = std::get_if<bool>(&controlOptions[kLimitSettingLine - 1])) return *on;
+  return {};
+}
+
 void SaveDistributionCurves(ProjectWriter& w) {
   w.Begin("[Distributions]");
   w.Int(CompareRdim >= Rdim ? CompareRdim : Rdim);
@@ -798,8 +805,7 @@ void CurveBlocksImage::Install() const {
 
   if (controlOptionsRead) {
     // Limits saved switched on need their arrays before their values come in.
-    if (controlOptions.size() >= 28)
-      if (const bool* on = std::get_if<bool>(&controlOptions[27]); on && *on) InitFitParameterLimits();
+    if (LimitSetting().value_or(false)) InitFitParameterLimits();
     InstallSettings(ControlOptionSlots(), controlOptions);
     if (controlOptions.size() == kCriterionLine - 1) FitCriterionName = "Eps-pattern";
   }

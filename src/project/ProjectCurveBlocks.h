@@ -6,6 +6,7 @@
 // whole file has been read.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -107,6 +108,9 @@ struct CurveBlocksImage {
 
   static CurveBlocksImage FromState();
   void Install() const;
+  // The limit-setting switch as the [ControlOptions] block read it, when Install() puts the
+  // block in force; unset otherwise.
+  std::optional<bool> LimitSetting() const;
 };
 
 // Reads the block of `keyword` (its line taken) when it is one of the group; false for

@@ -699,6 +699,8 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
         // channel counts read here.
         if (into.curves.distributions) into.phases.CompareRdim = into.curves.compareRdim;
         if (into.curves.rdim > 0) into.phases.Rdim = into.curves.rdim;
+        // The fit and width-formula blocks hold limits when the file's options switch them on.
+        if (const auto limits = into.curves.LimitSetting()) into.phases.EnableLimitSettingFlag = *limits;
       } else if (DecodePhaseBlock(keyword, c, into.phases)) {
         // Peaks, markers, memories and pair-correlation curves.
       } else if (keyword == "[Structure]" || keyword == "[SingleCrystalMeasuredData]") {

@@ -1834,9 +1834,13 @@ bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksI
   }
   if (keyword == "[AngleDependenceOfWidth]") {
     if (!into.widths) into.widths = WidthFormulaImage::FromState();
+    const bool limits = into.EnableLimitSettingFlag.value_or(EnableLimitSettingFlag);
+    // Limits switched on by the file's options come with their arrays, as at install.
+    if (into.EnableLimitSettingFlag.value_or(false))
+      for (auto& a : into.widths->Limits)
+        if (!a.IsAllocated() || a.UBound() < kLimitMarkers) a.ReDim(1, kLimitMarkers);
     BlockReader b(c, keyword, "DecodeAngleDependenceOfWidth");
-    DecodeAngleDependenceOfWidth(b, *into.widths, into.markers ? into.markers->NMarkers : NMarkers,
-                                 EnableLimitSettingFlag);
+    DecodeAngleDependenceOfWidth(b, *into.widths, into.markers ? into.markers->NMarkers : NMarkers, limits);
     return true;
   }
   if (keyword == "[Memories]") {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,17 +13,22 @@
 #include <vector>
 
 #include "app/ShellFixture.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
 #include "chart/QtChartWindow.h"
+#include "chart/frmChart.h"
 #include "imagefiles/ImageTestSupport.h"
 #include "imagefiles/ReaderSupport.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
+#include "pattern/frmSampleInfo.h"
 #include "phases/MarkerList.h"
 #include "project/ProjectFile.h"
 #include "radial/QtRadialWindows.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
+#include "state/BackgroundState.h"
 #include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
 #include "state/MarkerState.h"
@@ -82,6 +89,9 @@ class ProjectPhaseRoundTripTest : public ShellTest {
   void TearDown() override {
     NMarkers = 0;
     ShowMarkers = false;
+    BKGExistFlag = false;
+    BKGShape.clear();
+    NBKGPoints = 0;
     Markers = VbArray<MarkerRecord>(1, kMaxMarkers);
     MarkerStructures = VbArray<CrystalStructure>(1, kMaxMarkers);
     NCompareMemories = 0;
@@ -108,9 +118,8 @@ class ProjectPhaseRoundTripTest : public ShellTest {
   }
   void Command(const char* name) { Menu(fSAED, name)->trigger(); }
 
-  // A calibrated pattern (markers are drawn only then), a marker from a marker file and one
-  // computed from a structure, a memory of the gross distribution and one peak.
-  static void AddPhaseData() {
+  // The calibration that markers need before they are drawn.
+  static void Calibrate() {
     ExperimentalInfoRecord& e = CurrentPictureInfo.ExperimentalInfo;
     e.E0 = 200;
     e.E0ValidFlag = true;
@@ -120,6 +129,10 @@ class ProjectPhaseRoundTripTest : public ShellTest {
     e.CameraLengthValidFlag = true;
     CurrentPictureInfo.ScannerResolution = 254;  // 0.1 mm per pixel
     CurrentPictureInfo.ResolutionGiven = true;
+  }
+  // A marker from a marker file and one computed from a structure, a memory of the gross
+  // distribution and one peak.
+  static void AddPhaseData() {
     NMarkers = 2;
     MarkerRecord& file = Markers[1];
     file.Name = "[Al2O3], \"corundum\"";
@@ -167,6 +180,7 @@ TEST_F(ProjectPhaseRoundTripTest, SaveProjectThenLoadItRestoresMarkersPeaksAndMe
   ASSERT_TRUE(ChartInUseFlag);
   ASSERT_GE(CompareRdim, 3);
   plat.messages.clear();
+  Calibrate();
   AddPhaseData();
   const PhaseState saved = PhaseState::Take();
   const std::string folder = TempDir();
@@ -207,6 +221,82 @@ TEST_F(ProjectPhaseRoundTripTest, SaveProjectThenLoadItRestoresMarkersPeaksAndMe
   ASSERT_EQ(NMarkerStructureNames, 2);
   EXPECT_EQ(MarkerStructureNames[2], "Au");
   EXPECT_EQ(PeakTable[3], 15.25 + 0.01);
+}
+
+// Distributions and phases in one project: the ring maxima and a background beside the
+// markers with their sticks, the peak and the compare memory. Opened again, the project
+// is saved again byte for byte.
+TEST_F(ProjectPhaseRoundTripTest, BothGroupsTogetherSaveAgainByteForByte) {
+  plat.AnswerFile(RingBmp("ring.bmp", 64, 48, 15), 1, "Open");
+  Command("mnuFileOpen");
+  Command("mnuEditSampleInfo");
+  ASSERT_NE(fSampleInfo, nullptr);
+  fSampleInfo->TxtE0->setText("200");
+  fSampleInfo->TxtL->setText("1000");
+  fSampleInfo->TxtPixelSize->setText("100");
+  fSampleInfo->CmdOKSample->click();
+  Command("mnuProcessRadial");
+  ASSERT_TRUE(ChartInUseFlag);
+  ASSERT_NE(fChart, nullptr);
+  fChart->MenuEntry("mnuProcessMaxOfRing")->trigger();
+  ASSERT_TRUE(MaxOfRingExistFlag);
+  plat.messages.clear();
+  BKGExistFlag = true;
+  for (long i = 1; i <= Rdim; ++i) BKGFitted(i) = 5 + 0.1 * static_cast<double>(i);
+  BKGFittedMin = 5.1;
+  BKGFittedMax = 5 + 0.1 * Rdim;
+  BKGShape = "log-Normal";
+  BKGLogNormalFlag = false;
+  NBKGPoints = 4;
+  BKGPointsX.ReDim(1, 4);
+  BKGPointsY.ReDim(1, 4);
+  for (long p = 1; p <= 4; ++p) {
+    BKGPointsX(p) = 1 + (Rdim - 1) * (p - 1) / 3;
+    BKGPointsY(p) = BKGFitted(static_cast<long>(BKGPointsX(p)));
+  }
+  BKGLogCoef0 = 0.1 + 0.2;
+  AddPhaseData();
+  for (int i = 1; i <= 2; ++i) Markers[i].GrainSize = 200;
+  FillTomb();
+  ShowTomb();
+  ASSERT_TRUE(ShowMarkers);
+  const PhaseState saved = PhaseState::Take();
+  const auto channels = [](const VbArray<double>& a) {
+    std::vector<double> v;
+    for (long i = 1; i <= Rdim; ++i) v.push_back(a(i));
+    return v;
+  };
+  const std::vector<double> background = channels(BKGFitted), maxima = channels(MaxOfRing);
+
+  const std::string project = TempDir() + "both.qve";
+  const auto save = [&] {
+    plat.AnswerFile(project, 1, "Save As");
+    Command("mnuFileSaveWorking");
+    std::ifstream in(project, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string first = save();
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  for (const char* block : {"\"[Gross]\"", "\"[MaxOfRing]\"", "\"[Background]\"", "\"[Peaks]\"", "\"[Markers]\"",
+                            "\"[Memories]\""})
+    EXPECT_NE(first.find(block), std::string::npos) << block;
+
+  // Another picture in hand, then the project again.
+  plat.AnswerFile(RingBmp("other.bmp", 40, 30, 10), 1, "Open");
+  Command("mnuFileOpen");
+  ASSERT_FALSE(BKGExistFlag);
+  plat.messages.clear();
+  plat.AnswerFile(project, 1, "Open");
+  Command("mnuFileOpenWorking");
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  EXPECT_TRUE(PhaseState::Take() == saved);
+  ASSERT_TRUE(BKGExistFlag);
+  ASSERT_TRUE(MaxOfRingExistFlag);
+  EXPECT_EQ(channels(BKGFitted), background);
+  EXPECT_EQ(channels(MaxOfRing), maxima);
+  EXPECT_EQ(Markers[1].Position[2], 17.0);
+
+  EXPECT_EQ(save(), first);
 }
 
 }  // namespace

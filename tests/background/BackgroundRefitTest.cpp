@@ -59,6 +59,10 @@ class BackgroundRefitTest : public ScriptedTest {
     RmaxOfPattern = 0;
     GrossMax = 0;
     NBKGPoints = 0;
+    // The refit leaves a drawn background of 600 channels; the next chart must not meet it.
+    BKGExistFlag = ShowBKG = false;
+    BKGFitted.Erase();
+    BKGFittedSigma.Erase();
     NMarkers = 0;
     Markers(1) = MarkerRecord{};
     FittedPeakHooks = {};

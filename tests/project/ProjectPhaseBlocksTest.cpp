@@ -427,6 +427,42 @@ TEST_F(ProjectPhaseBlocksTest, ADamagedMarkerBlockIsRefusedAndTheStateStays) {
   }
 }
 
+// The width formulas hold limits when the options of the same file switch limit setting on,
+// whatever the switch of the program reading it.
+TEST_F(ProjectPhaseBlocksTest, TheWidthFormulaBlockFollowsTheLimitSettingOfItsFile) {
+  FillTwoMarkers();
+  VbArray<double>* limitArrays[] = {&MarkerWidthParameter1LowerLimits, &MarkerWidthParameter2LowerLimits,
+                                    &MarkerWidthParameter3LowerLimits, &MarkerWidthParameter4LowerLimits,
+                                    &MarkerWidthParameter1UpperLimits, &MarkerWidthParameter2UpperLimits,
+                                    &MarkerWidthParameter3UpperLimits, &MarkerWidthParameter4UpperLimits};
+  for (const bool inFile : {true, false}) {
+    SCOPED_TRACE(inFile);
+    // Per marker four parameters, and with limits eight more lines.
+    EnableLimitSettingFlag = inFile;
+    std::string block = "\"[AngleDependenceOfWidth]\"\r\n";
+    for (int i = 1; i <= 2; ++i)
+      for (int k = 1; k <= (inFile ? 12 : 4); ++k) block += std::to_string(10 * i + k) + ".5\r\n";
+    block += "\"[AngleDependenceOfWidth End]\"\r\n";
+    const std::string text = ProjectText() + block;
+
+    // The program reading it has the other switch and no limit arrays.
+    EnableLimitSettingFlag = !inFile;
+    for (VbArray<double>* a : limitArrays) a->Erase();
+    ProjectImage image = Read(text);
+    image.Install();
+    EXPECT_EQ(EnableLimitSettingFlag, inFile);
+    EXPECT_EQ(MarkerWidthParameter1[1], 11.5);
+    EXPECT_EQ(MarkerWidthParameter4[2], 24.5);
+    if (inFile) {
+      ASSERT_EQ(MarkerWidthParameter4UpperLimits.UBound(), kLimitMarkers);
+      EXPECT_EQ(MarkerWidthParameter1LowerLimits[1], 15.5);
+      EXPECT_EQ(MarkerWidthParameter4UpperLimits[2], 32.5);
+    }
+  }
+  EnableLimitSettingFlag = false;
+  for (VbArray<double>* a : limitArrays) a->Erase();
+}
+
 
 // The peak search's result, the manual and amorphous peaks and three compare memories.
 class ProjectPeaksAndMemoriesTest : public ProjectPhaseBlocksTest {
