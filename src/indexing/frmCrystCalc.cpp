@@ -56,6 +56,28 @@ void frmCrystCalc::RefreshSingleCrystalInfoFromForm(int16_t& index) {
   }
 }
 
+void frmCrystCalc::RefreshDataFromSingleCrystalInfo(int16_t& index) {
+  try {
+    const auto& rec = CrystCalcPictureInfo(index);
+    ControlEventsEnabled = false;
+    TxtOrder5->setText(QString::number(rec.Order1));
+    TxtOrder3->setText(QString::number(rec.Order3));
+    ControlEventsEnabled = true;
+  } catch (const std::exception& e) {
+    ControlEventsEnabled = true;
+    MsgBox("Error in  RefreshDataFromSingleCrystalInfo: #" + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e) +
+           InformDeveloperText);
+  }
+}
+
+void RegisterCrystCalcWindows() {
+  CrystCalcHooks.Create = [] { CreateNewCrystCalc(); };
+  CrystCalcHooks.Refresh = [](int16_t k) {
+    if (k >= 1 && k <= NCrystCalc && k <= CrystCalcWindows.UBound() && CrystCalcWindows(k))
+      CrystCalcWindows(k)->RefreshDataFromSingleCrystalInfo(k);
+  };
+}
+
 int16_t frmCrystCalc::WindowIndex() const {
   for (int16_t i = 1; i <= NCrystCalc && i <= CrystCalcWindows.UBound(); ++i)
     if (CrystCalcWindows(i) == this) return i;
