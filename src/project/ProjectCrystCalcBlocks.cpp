@@ -191,7 +191,8 @@ void DecodeCurrentIndexingStructure(BlockReader& b, IndexingStructure& s) {
     if (!ReadRow(b, s.MetricG, r)) return;
   for (int r = 1; r <= 3; ++r)
     if (!ReadRow(b, s.InvMetricG, r)) return;
-  DecodeReciprocalCell(s);
+  // With no structure in use (system index negative) there is no cell to derive.
+  if (s.BravaisIndex >= 0) DecodeReciprocalCell(s);
   b.Finish();
 }
 
