@@ -13,6 +13,7 @@
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "indexing/IndexingWindows.h"
+#include "pattern/SampleInfo.h"
 #include "platform/Platform.h"
 #include "state/CrystCalcState.h"
 
@@ -39,6 +40,13 @@ frmCrystCalc::frmCrystCalc() {
   form->addRow("Order of spot 2", TxtOrder3);
 
   QMenu* file = AddMenu(menus_, "mnuFile", "&File");
+  connect(AddItem(file, "mnuSaveProject", "Save Project"), &QAction::triggered, this, [] {
+    try {
+      SaveProjectFromPatternWindows();
+    } catch (const std::exception& e) {
+      MsgBox("Error in mnuSaveProject_Click: " + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e));
+    }
+  });
   connect(AddItem(file, "mnuFileExit", "E&xit"), &QAction::triggered, this, [] {
     int16_t cancel = 0;
     FinishAll(cancel);

@@ -119,5 +119,43 @@ TEST_F(ProjectCrystCalcRoundTripTest, TheCalculatorWindowComesBackWithItsData) {
   EXPECT_EQ(LabelledCrystCalcWindow, 1);
 }
 
+TEST_F(ProjectCrystCalcRoundTripTest, TwoCalculatorsAreSavedFromACalculatorAfterTheQuestion) {
+  plat.AnswerFile(SpotsBmp("spots.bmp", 48, 40), 1, "Open");
+  Pattern("mnuFileOpen");
+  Pattern("mnuCrystCalc");
+  Pattern("mnuCrystCalc");
+  ASSERT_EQ(NCrystCalc, 2);
+  CrystCalcPictureInfo(1).Solutions.resize(2);
+  CrystCalcPictureInfo(1).Solutions[1].Text = "second";
+  CrystCalcPictureInfo(2).D1 = 1.75;
+  CrystCalcWindows(2)->TxtOrder3->setText("2");
+  int16_t two = 2;
+  CrystCalcWindows(2)->RefreshSingleCrystalInfoFromForm(two);
+  plat.messages.clear();
+
+  const std::string project = TempDir() + "two.qve";
+  const char* question = "There are more than one active CrystCalc";
+  plat.AnswerMsgBox(MsgResult::No, question);
+  MenuItem(CrystCalcWindows(2), "mnuSaveProject")->trigger();
+  EXPECT_FALSE(fs::exists(project));
+  plat.AnswerMsgBox(MsgResult::Yes, question);
+  plat.AnswerFile(project, 1, "Save As");
+  MenuItem(CrystCalcWindows(1), "mnuSaveProject")->trigger();
+  ASSERT_TRUE(fs::exists(project));
+  plat.messages.clear();
+
+  plat.AnswerFile(project, 1, "Open");
+  Pattern("mnuFileOpenWorking");
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  ASSERT_EQ(NCrystCalc, 2);
+  ASSERT_NE(CrystCalcWindows(2), nullptr);
+  EXPECT_EQ(CrystCalcWindows(2)->TxtOrder3->text().toStdString(), "2");
+  EXPECT_EQ(CrystCalcPictureInfo(2).D1, 1.75);
+  ASSERT_EQ(CrystCalcPictureInfo(1).Solutions.size(), 2u);
+  EXPECT_EQ(CrystCalcPictureInfo(1).Solutions[1].Text, "second");
+  EXPECT_TRUE(CrystCalcPictureInfo(2).Solutions.empty());
+  EXPECT_EQ(LabelledCrystCalcWindow, 1);
+}
+
 }  // namespace
 }  // namespace qv::test
