@@ -297,6 +297,7 @@ void CrystCalcImage::Install() const {
     if (CrystCalcHooks.Refresh) CrystCalcHooks.Refresh(NCrystCalc);
   }
   if (labelled > 0 && before + labelled <= NCrystCalc) LabelledCrystCalcWindow = static_cast<int16_t>(before + labelled);
+  else if (before == 0) LabelledCrystCalcWindow = 0;
 }
 
 }  // namespace qv

@@ -233,6 +233,13 @@ TEST_F(ProjectCrystCalcBlocksTest, OlderAndOddBlocksStillRead) {
     EXPECT_TRUE(plat.SawMessage("Invalid NCrystCalc in [CrystCalc] block "));
     ASSERT_TRUE(image.crystCalc);
     EXPECT_TRUE(image.crystCalc->calcs.empty());
+    // A project without solutions labels nothing.
+    ClearCalculators();
+    LabelledCrystCalcWindow = 3;
+    image.Install();
+    EXPECT_EQ(NCrystCalc, 0);
+    EXPECT_EQ(LabelledCrystCalcWindow, 0);
+    FillTwoCalculations();
   }
   {
     SCOPED_TRACE("orders not saved");
