@@ -12,6 +12,7 @@
 #include "chart/QtChartWindow.h"
 #include "distribution/QtMemoryCommands.h"
 #include "imagefiles/QtImageDialogs.h"
+#include "indexing/frmCrystCalc.h"
 #include "pattern/frmCursor.h"
 #include "phases/QtCalibrationCommands.h"
 #include "phases/QtIndexingCommands.h"
@@ -41,6 +42,7 @@ void InstallWindowServices() {
   InstallIndexingCommands();  // the cubic indexing of the peak list
   InstallReferenceWindow();   // markers from cards of the reference database
   RegisterProjectFile();    // opening and saving a project
+  RegisterCrystCalcWindows();  // calculator windows re-created by a project
 }
 
 int RunQuorvane(QApplication& app) {

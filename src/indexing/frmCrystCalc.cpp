@@ -13,6 +13,7 @@
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "indexing/IndexingWindows.h"
+#include "pattern/SampleInfo.h"
 #include "platform/Platform.h"
 #include "state/CrystCalcState.h"
 
@@ -39,6 +40,13 @@ frmCrystCalc::frmCrystCalc() {
   form->addRow("Order of spot 2", TxtOrder3);
 
   QMenu* file = AddMenu(menus_, "mnuFile", "&File");
+  connect(AddItem(file, "mnuSaveProject", "Save Project"), &QAction::triggered, this, [] {
+    try {
+      SaveProjectFromPatternWindows();
+    } catch (const std::exception& e) {
+      MsgBox("Error in mnuSaveProject_Click: " + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e));
+    }
+  });
   connect(AddItem(file, "mnuFileExit", "E&xit"), &QAction::triggered, this, [] {
     int16_t cancel = 0;
     FinishAll(cancel);
@@ -54,6 +62,28 @@ void frmCrystCalc::RefreshSingleCrystalInfoFromForm(int16_t& index) {
     MsgBox("Error in  RefreshSingleCrystalInfoFromForm: #" + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e) +
            InformDeveloperText);
   }
+}
+
+void frmCrystCalc::RefreshDataFromSingleCrystalInfo(int16_t& index) {
+  try {
+    const auto& rec = CrystCalcPictureInfo(index);
+    ControlEventsEnabled = false;
+    TxtOrder5->setText(QString::number(rec.Order1));
+    TxtOrder3->setText(QString::number(rec.Order3));
+    ControlEventsEnabled = true;
+  } catch (const std::exception& e) {
+    ControlEventsEnabled = true;
+    MsgBox("Error in  RefreshDataFromSingleCrystalInfo: #" + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e) +
+           InformDeveloperText);
+  }
+}
+
+void RegisterCrystCalcWindows() {
+  CrystCalcHooks.Create = [] { CreateNewCrystCalc(); };
+  CrystCalcHooks.Refresh = [](int16_t k) {
+    if (k >= 1 && k <= NCrystCalc && k <= CrystCalcWindows.UBound() && CrystCalcWindows(k))
+      CrystCalcWindows(k)->RefreshDataFromSingleCrystalInfo(k);
+  };
 }
 
 int16_t frmCrystCalc::WindowIndex() const {

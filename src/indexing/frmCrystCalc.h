@@ -20,6 +20,8 @@ class frmCrystCalc final : public QtChildWindow {
 
   // Copies the window's values into CrystCalcPictureInfo(index).
   void RefreshSingleCrystalInfoFromForm(int16_t& index);
+  // Fills the window's boxes from CrystCalcPictureInfo(index).
+  void RefreshDataFromSingleCrystalInfo(int16_t& index);
   // The window's number in CrystCalcWindows, 0 when it is not listed.
   int16_t WindowIndex() const;
 
@@ -30,5 +32,8 @@ class frmCrystCalc final : public QtChildWindow {
  protected:
   void Unloaded() override;
 };
+
+// Lets the project reader re-create calculator windows (CrystCalcHooks).
+void RegisterCrystCalcWindows();
 
 }  // namespace qv

@@ -141,6 +141,7 @@ void ProjectImage::Install() const {
   // pair-correlation curves that follow it in the file go on top.
   curves.Install();
   phases.Install();
+  if (crystCalc) crystCalc->Install();
   ProjectChanged = false;
 }
 
@@ -507,6 +508,7 @@ std::string ProjectText() {
     SaveDistributionCurves(w);
     SavePhaseBlocks(w);
   }
+  SaveCrystCalcInfo(w);
   SaveIndexingBlocks(w);
   return w.Text();
 }
@@ -540,6 +542,8 @@ void ReadFileName(BlockReader& b, FileNameParts& f) {
   b.ReadString(f.FullPathNameAndExt) && b.ReadString(f.Drive) && b.ReadString(f.Path) && b.ReadString(f.Name) &&
       b.ReadString(f.Ext);
 }
+
+}  // namespace
 
 void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   b.ReadBool(r.InputFileFlag);
@@ -657,6 +661,8 @@ void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r) {
   b.Finish();
 }
 
+namespace {
+
 // Passes over a block that this program does not read, up to its end line.
 void SkipBlock(ProjectCursor& c, const std::string& keyword) {
   const std::string end = EndLineOf(keyword);
@@ -703,6 +709,8 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
         if (const auto limits = into.curves.LimitSetting()) into.phases.EnableLimitSettingFlag = *limits;
       } else if (DecodePhaseBlock(keyword, c, into.phases)) {
         // Peaks, markers, memories and pair-correlation curves.
+      } else if (keyword == "[CrystCalc]") {
+        DecodeCrystCalc(c, keyword, into);
       } else if (keyword == "[Structure]" || keyword == "[SingleCrystalMeasuredData]") {
         // Read only inside their parent blocks.
       } else {

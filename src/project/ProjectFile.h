@@ -8,10 +8,12 @@
 // open project stays as it was.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "project/ProjectCrystCalcBlocks.h"
 #include "project/ProjectCurveBlocks.h"
 #include "project/ProjectPhaseBlocks.h"
 #include "state/PictureState.h"
@@ -34,6 +36,8 @@ struct ProjectImage {
   CurveBlocksImage curves;
   // The peaks, markers, memories and pair-correlation curves.
   PhaseBlocksImage phases;
+  // The single-crystal calculations, when the file holds them.
+  std::optional<CrystCalcImage> crystCalc;
 
   // The image of the present state; `fresh` starts the picture record from its reset
   // values, as a newly opened project does.
@@ -154,6 +158,9 @@ void SaveGeneralInfo(ProjectWriter& w);
 void SaveProgramInfo(ProjectWriter& w);
 void SaveFileInfo(ProjectWriter& w, const PictureInfo& record);
 void SaveExperimentalInfo(ProjectWriter& w, const PictureInfo& record);
+// The readers of [File] (its display settings go to `m`) and [Experimental] into a record.
+void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r);
+void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r);
 
 // Reads a project text into the image; raises ProjectReadError for a damaged file.
 void ReadProjectText(const std::string& bytes, const std::string& file, ProjectImage& into);

@@ -1,0 +1,287 @@
+// The single-crystal calculations in a project: what is written reads back equal, and a
+// damaged [CrystCalc] is refused with its message, the state untouched.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "common/CommonState.h"
+#include "common/IndexingStructure.h"
+#include "indexing/IndexingWindows.h"
+#include "project/ProjectFile.h"
+#include "state/CrystCalcState.h"
+#include "state/PatternState.h"
+#include "support/ScriptedTest.h"
+
+namespace qv::test {
+namespace {
+
+void ClearCalculators() {
+  NCrystCalc = 0;
+  CrystCalcWindows.ReDim(0, 0);
+  CrystCalcPictureInfo.ReDim(1, 0);
+  LabelledCrystCalcWindow = 0;
+  InitIndexingStructure(CurrentIndexingStructure);
+}
+
+class ProjectCrystCalcBlocksTest : public ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    CurrentPictureInfo = PictureInfo{};
+    hooks = CrystCalcHooks;
+    CrystCalcHooks = {};  // the records alone, no windows
+    ClearCalculators();
+    InitKeyWords();
+  }
+  void TearDown() override {
+    ClearCalculators();
+    CrystCalcHooks = hooks;
+    CurrentPictureInfo = PictureInfo{};
+    OverlaySingleCrystalIndicesFlag = false;
+    ScriptedTest::TearDown();
+  }
+
+  // Two calculations, the first with two solutions, the second without, and a triclinic
+  // structure; awkward values everywhere.
+  static void FillTwoCalculations() {
+    auto& s = CurrentIndexingStructure;
+    s.BravaisName = "Triclinic, \"odd\"";
+    s.BravaisIndex = 0;
+    s.Centering = "P";
+    for (int i = 1; i <= 6; ++i) s.Lattice(i) = (i <= 3 ? 3.0 + 0.1 * i : 80 + i) + (0.1 + 0.2);
+    s.Name = "[not a block] Müller";
+    s.UniqueAxisFlag = true;
+    s.CellChoice = -32768;
+    MetricFromCell(s.Lattice(1), s.Lattice(2), s.Lattice(3), s.Lattice(4), s.Lattice(5), s.Lattice(6), s.MetricG,
+                   s.InvMetricG);
+    s.MetricG(1, 2) = 1e-300;
+    NCrystCalc = 2;
+    CrystCalcWindows.ReDim(0, 2);
+    CrystCalcPictureInfo.ReDim(1, 2);
+    SingleCrystalInfo& a = CrystCalcPictureInfo(1);
+    a.InputFileFlag = true;
+    a.InputFile = {"/data/spots, one.tif", "", "/data/", "spots, one", ".tif"};
+    a.ExperimentalInfo.SampleName = "grain 7";
+    a.ExperimentalInfo.TiltValidFlag = true;
+    a.ExperimentalInfo.GoniometerTilt = -12.5f;
+    a.X1 = 0.1 + 0.2;
+    a.Y1 = -1e-300;
+    a.D1 = 2.0 / 3.0;
+    a.X3 = std::numeric_limits<double>::quiet_NaN();
+    a.Y3 = std::numeric_limits<double>::infinity();
+    a.D3 = 1.2345678901234567;
+    a.Angle3 = 0.1f;
+    a.X4 = 511.75;
+    a.Y4 = -3;
+    a.D4 = 1e300;
+    a.Angle4 = -179.9f;
+    a.Angle34 = 3.4028235e38f;
+    a.DTolerance = 2.5f;
+    a.AngleTolerance = 1.5f;
+    a.MaxIndex = 32767;
+    a.ListIndexToBeTried = 3;
+    a.CommonSolutionIndex = 1;
+    a.RefX = 256.5;
+    a.RefY = 255.25;
+    a.Order1 = 2;
+    a.Order3 = -32768;
+    a.MaxZoneIndex = 10;
+    a.ZoneAngleTolerance = 4;
+    a.FromCursorFlag = true;
+    a.Solutions.resize(2);
+    a.Solutions[0].Text = "[0 0 1], \"first\"";
+    a.Solutions[1].Text = "";
+    for (int k = 0; k < 12; ++k) a.Solutions[0].Indices[static_cast<size_t>(k)] = static_cast<int16_t>(k - 6);
+    a.Solutions[1].Indices[11] = -32768;
+    a.Solutions[0].Values = {2.1f, 1.5f, 1.2f, 90.0f, 45.0f, 0.1f};
+    a.Solutions[1].Values[5] = std::numeric_limits<float>::quiet_NaN();
+    a.ChosenSolution = 2;
+    SingleCrystalInfo& b = CrystCalcPictureInfo(2);
+    b.Order1 = 1;
+    b.Order3 = 3;
+    b.D1 = 4.5;
+    b.FromCursorFlag = false;
+    OverlaySingleCrystalIndicesFlag = true;
+  }
+
+  static ProjectImage Read(const std::string& text) {
+    ProjectImage image = ProjectImage::FromState(true);
+    ReadProjectText(text, "w.qve", image);
+    return image;
+  }
+
+  CrystCalcWindowHooks hooks;
+};
+
+TEST_F(ProjectCrystCalcBlocksTest, WhatIsWrittenReadsBackEqual) {
+  FillTwoCalculations();
+  const std::string first = ProjectText();
+  ASSERT_NE(first.find("\"[CrystCalc]\"\r\n2\r\n\"[CurrentIndexingStructure]\""), std::string::npos);
+  // Only the calculation with solutions has a solutions block.
+  EXPECT_EQ(first.find("\"[SingleCrystalSolutions]\""), first.rfind("\"[SingleCrystalSolutions]\""));
+
+  ClearCalculators();
+  OverlaySingleCrystalIndicesFlag = false;
+  ProjectImage image = Read(first);
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  image.Install();
+
+  ASSERT_EQ(NCrystCalc, 2);
+  EXPECT_EQ(LabelledCrystCalcWindow, 1);
+  EXPECT_TRUE(OverlaySingleCrystalIndicesFlag);
+  const SingleCrystalInfo& a = CrystCalcPictureInfo(1);
+  EXPECT_EQ(a.X1, 0.1 + 0.2);
+  EXPECT_EQ(a.Y1, -1e-300);
+  EXPECT_TRUE(std::isnan(a.X3));
+  EXPECT_EQ(a.D1, 2.0 / 3.0);
+  EXPECT_EQ(a.Order3, -32768);
+  EXPECT_EQ(a.InputFile.Name, "spots, one");
+  EXPECT_EQ(a.ExperimentalInfo.GoniometerTilt, -12.5f);
+  ASSERT_EQ(a.Solutions.size(), 2u);
+  EXPECT_EQ(a.Solutions[0].Text, "[0 0 1], \"first\"");
+  EXPECT_EQ(a.Solutions[1].Indices[11], -32768);
+  EXPECT_EQ(a.ChosenSolution, 2);
+  EXPECT_TRUE(CrystCalcPictureInfo(2).Solutions.empty());
+  EXPECT_EQ(CurrentIndexingStructure.Name, "[not a block] Müller");
+  EXPECT_EQ(CurrentIndexingStructure.CellChoice, -32768);
+  EXPECT_EQ(CurrentIndexingStructure.MetricG(1, 2), 1e-300);
+  // The reciprocal cell is recomputed from the inverse metric.
+  EXPECT_NEAR(CurrentIndexingStructure.ReciprocalLattice(1), std::sqrt(CurrentIndexingStructure.InvMetricG(1, 1)),
+              1e-12);
+
+  EXPECT_EQ(ProjectText(), first);
+}
+
+TEST_F(ProjectCrystCalcBlocksTest, NoCalculatorNoBlock) {
+  EXPECT_EQ(ProjectText().find("[CrystCalc]"), std::string::npos);
+}
+
+// Replaces the whole line `from` (first one) by `to`; an empty `to` drops the line.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find("\r\n" + from + "\r\n");
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at == std::string::npos) return text;
+  text.replace(at + 2, from.size() + 2, to.empty() ? std::string() : to + "\r\n");
+  return text;
+}
+
+std::string CutAfter(const std::string& text, const std::string& line, bool last = false) {
+  const size_t at = last ? text.rfind("\r\n" + line + "\r\n") : text.find("\r\n" + line + "\r\n");
+  EXPECT_NE(at, std::string::npos) << line;
+  return text.substr(0, at + 2 + line.size() + 2);
+}
+
+TEST_F(ProjectCrystCalcBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
+  FillTwoCalculations();
+  const std::string good = ProjectText();
+  const std::string program = good.substr(0, good.find("\"[File]\""));
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* reader;  // in the reader's message
+    const char* frame;   // in the frame's message
+    const char* message = nullptr;  // a message box shown on the way
+  };
+  const Case cases[] = {
+      {"cut before a keyword line", CutAfter(good, "\"[File End]\"", true),
+       "Unexpected End of File Error encountered in DecodeCrystCalc", "corrupted structure data for DecodeCrystCalc"},
+      {"data where a keyword stands", Replaced(good, "\"[CurrentIndexingStructure]\"", "1.5"), "",
+       "other data found in a place where a keyword should have been encountered [in DecodeCrystCalc]"},
+      {"count past the file", Replaced(good, "\"[CrystCalc]\"\r\n2", "\"[CrystCalc]\"\r\n30000"),
+       "Subscript out of range  occurred in DecodeCrystCalc", "block [CrystCalc]"},
+      {"solution count past the file", Replaced(good, "#TRUE#\r\n\"[SingleCrystalMeasuredData End]\"\r\n2",
+                                                "#TRUE#\r\n\"[SingleCrystalMeasuredData End]\"\r\n9000"),
+       "Subscript out of range  occurred in DecodeCrystCalc", "block [CrystCalc]"},
+      {"text in the measured data", Replaced(good, "256.5", "\"spot\""),
+       "Type mismatch  occurred in DecodeSingleCrystalMeasuredData", "corrupted structure data for DecodeCrystCalc"},
+      {"text in the structure", Replaced(good, "0.7679344682102189,12.25,1.251428846769872", "0.7679344682102189,x,1.25"),
+       "occurred in DecodeCurrentIndexingStructure", "corrupted structure data for DecodeCrystCalc"},
+      {"solutions without their end line", Replaced(good, "\"[SingleCrystalSolutions End]\"", ""), "",
+       "corrupted structure data for DecodeCrystCalc"},
+      {"count 0 before the structure", Replaced(good, "\"[CrystCalc]\"\r\n2", "\"[CrystCalc]\"\r\n0"), "",
+       "unfinished keyword-block", "Invalid NCrystCalc in [CrystCalc] block "},
+      {"end line where a calculation stands",
+       program + "\"[CrystCalc]\"\r\n1\r\n\"[CrystCalc End]\"\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n", "",
+       "corrupted structure data for DecodeCrystCalc"},
+  };
+  const std::string before = ProjectText();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.message) plat.AnswerMsgBox(MsgResult::OK, c.message);
+    try {
+      Read(c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const ProjectReadError& e) {
+      EXPECT_NE(e.reader.find(c.reader), std::string::npos) << e.reader;
+      EXPECT_NE(e.frame.find(c.frame), std::string::npos) << e.frame;
+      EXPECT_NE(e.frame.find("w.qve, line "), std::string::npos) << e.frame;
+    }
+    EXPECT_EQ(ProjectText(), before);
+  }
+}
+
+TEST_F(ProjectCrystCalcBlocksTest, OlderAndOddBlocksStillRead) {
+  FillTwoCalculations();
+  const std::string good = ProjectText();
+  const std::string program = good.substr(0, good.find("\"[File]\""));
+  {
+    SCOPED_TRACE("count 0 followed by data lines");
+    plat.AnswerMsgBox(MsgResult::OK, "Invalid NCrystCalc in [CrystCalc] block ");
+    ProjectImage image = Read(program + "\"[CrystCalc]\"\r\n0\r\n1\r\n2\r\n\"[CrystCalc End]\"\r\n");
+    EXPECT_TRUE(plat.SawMessage("Invalid NCrystCalc in [CrystCalc] block "));
+    ASSERT_TRUE(image.crystCalc);
+    EXPECT_TRUE(image.crystCalc->calcs.empty());
+    // A project without solutions labels nothing.
+    ClearCalculators();
+    LabelledCrystCalcWindow = 3;
+    image.Install();
+    EXPECT_EQ(NCrystCalc, 0);
+    EXPECT_EQ(LabelledCrystCalcWindow, 0);
+    FillTwoCalculations();
+  }
+  {
+    SCOPED_TRACE("orders not saved");
+    plat.messages.clear();
+    // The measured data end after the reference point.
+    std::string text = good;
+    const std::string tail = "255.25\r\n2\r\n-32768\r\n10\r\n4\r\n#TRUE#\r\n";
+    ASSERT_NE(text.find(tail), std::string::npos);
+    text.replace(text.find(tail), tail.size(), "255.25\r\n");
+    plat.AnswerMsgBox(MsgResult::OK, "SingleCrystalExpInfo(1)");
+    ProjectImage image;
+    try {
+      image = Read(text);
+    } catch (const ProjectReadError& e) {
+      FAIL() << e.reader << "\n" << e.frame;
+    }
+    EXPECT_TRUE(plat.SawMessage("OrderOfMeasuredPoint was not saved with SingleCrystalExpInfo(1). It is set to 1.\r\n"
+                                "Check if it is correct! Otherwise solution may go wrong!"));
+    ASSERT_TRUE(image.crystCalc);
+    ASSERT_EQ(image.crystCalc->calcs.size(), 2u);
+    EXPECT_EQ(image.crystCalc->calcs[0].Order1, 1);
+    EXPECT_EQ(image.crystCalc->calcs[0].Order3, 1);
+    EXPECT_EQ(image.crystCalc->calcs[0].RefY, 255.25);
+    EXPECT_EQ(image.crystCalc->calcs[1].Order3, 3);
+  }
+  {
+    SCOPED_TRACE("structure ended after the cell");
+    plat.messages.clear();
+    IndexingStructure old = CurrentIndexingStructure;
+    old.MetricG(1, 1) = 7;
+    CurrentIndexingStructure = old;
+    const size_t from = good.find(" \"[not a block] Müller\"");
+    const size_t to = good.find("\"[CurrentIndexingStructure End]\"");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+    std::string text = good;
+    text.erase(from, to - from);
+    ProjectImage image = Read(text);
+    ASSERT_TRUE(image.crystCalc);
+    EXPECT_EQ(image.crystCalc->structure.MetricG(1, 1), 7);
+    EXPECT_EQ(image.crystCalc->structure.Lattice(1), old.Lattice(1));
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
