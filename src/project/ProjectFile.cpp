@@ -322,10 +322,12 @@ void BlockReader::Finish() {
 }
 
 std::string ItemText(const std::string& s) {
+  // One item per line: a line break inside the text would split the record, so it is
+  // written as a blank.
   std::string out = "\"";
   for (char c : s) {
     if (c == '"') out += '"';
-    out += c;
+    out += c == '\r' || c == '\n' ? ' ' : c;
   }
   return out + "\"";
 }

@@ -115,6 +115,7 @@ class BlockReader {
 std::vector<std::string> SplitItems(const std::string& line);
 
 // The item forms of the writer.
+// A text in quotes, a quote doubled; a line break becomes a blank (one item per line).
 std::string ItemText(const std::string& s);
 // A text as a value: one that begins with "[" gets a blank before its quote, so that it is
 // not taken for a block line (the reader skips leading blanks).

@@ -327,6 +327,22 @@ TEST_F(ProjectPhaseBlocksTest, MarkersAndTheirStructuresReadBackAsWrittenAndWrit
   EXPECT_EQ(ProjectText(), text);
 }
 
+TEST_F(ProjectPhaseBlocksTest, ATextWithALineBreakKeepsTheFileReadable) {
+  // The file holds one item per line: a line break inside a text would split its record
+  // and make the whole project unreadable. It is written as a blank.
+  FillTwoMarkers();
+  Markers[2].Name = "Au\r\nrandom";
+  Markers[2].Label[1] = "(1 1 1)\nAu";
+  const std::string text = ProjectText();
+  EXPECT_NE(text.find("\"Au  random\""), std::string::npos);
+  ProjectImage image = Read(text);
+  Clear();
+  image.Install();
+  ASSERT_EQ(NMarkers, 2);
+  EXPECT_EQ(Markers[2].Name, "Au  random");
+  EXPECT_EQ(Markers[2].Label[1], "(1 1 1) Au");
+}
+
 TEST_F(ProjectPhaseBlocksTest, TheMarkerBlockHasItsLayout) {
   FillTwoMarkers();
   std::vector<std::string> lines;
