@@ -1,0 +1,195 @@
+// The project file of a full piece of work: every distribution curve at 4096 channels, ten
+// markers of 1000 lines, five compare memories of 4096 points and the direct-space
+// memories. Writing is the whole text plus the atomic file write of "Save Project";
+// reading is the file's bytes into the image that is read before anything changes, then
+// its installation into the program's state.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "BenchReference.h"
+#include "common/RecordFile.h"
+#include "phases/MarkerList.h"
+#include "project/ProjectFile.h"
+#include "state/ChartState.h"
+#include "state/DirectSpaceState.h"
+#include "state/DistributionState.h"
+#include "state/MarkerState.h"
+#include "state/ProcessVariables.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
+
+namespace {
+
+constexpr int16_t kChannels = 4096;
+constexpr int kLinesPerMarker = 1000;
+constexpr int16_t kMemories = 5;
+
+std::string ProjectPath() { return (std::filesystem::temp_directory_path() / "qv_bench_project.qve").string(); }
+
+void Prepare() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  qv::InitKeyWords();
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> u(0, 1);
+  qv::ChartInUseFlag = true;
+  qv::Rdim = kChannels;
+  qv::UpperChannel = kChannels - 1;
+  qv::CompareRdim = kChannels;
+  qv::InitProcessRelatedVariables(kChannels);
+  for (long i = 1; i <= kChannels; ++i) {
+    qv::QAxis(i) = 0.01 * i;
+    qv::TwoThetaAxis(i) = static_cast<float>(0.001 * i);
+    for (auto* a : {&qv::Gross, &qv::GrossSigma, &qv::GrossFromCorrected, &qv::GrossAboveAverage, &qv::MaxOfRing,
+                    &qv::MinOfRing, &qv::BKGFitted, &qv::BKGFittedSigma, &qv::Net, &qv::NetSigma,
+                    &qv::NetAboveAverage})
+      (*a)(i) = 1000 * u(rng);
+    qv::GrossNPoints(i) = static_cast<int32_t>(i * 6);
+    qv::GrossFromCorrectedNPoints(i) = static_cast<int32_t>(i * 6);
+    qv::GrossAboveAverageNPoints(i) = static_cast<double>(i * 3);
+    qv::NetAboveAverageNPoints(i) = static_cast<int32_t>(i * 3);
+  }
+  qv::GrossExistFlag = qv::GrossFromCorrectedExistFlag = qv::GrossAboveAverageExistFlag = true;
+  qv::MaxOfRingExistFlag = qv::MinOfRingExistFlag = qv::BKGExistFlag = true;
+  qv::NetExistFlag = qv::NetAboveAverageExistFlag = true;
+  // A fitted background stands on the points it was fitted through.
+  qv::NBKGPoints = 6;
+  qv::BKGPointsX.ReDim(1, qv::NBKGPoints);
+  qv::BKGPointsY.ReDim(1, qv::NBKGPoints);
+  for (long i = 1; i <= qv::NBKGPoints; ++i) {
+    qv::BKGPointsX(i) = 600.0 * i;
+    qv::BKGPointsY(i) = 100.0 / i;
+  }
+
+  qv::NMarkers = qv::kMaxMarkers;
+  for (int m = 1; m <= qv::kMaxMarkers; ++m) {
+    qv::MarkerRecord& r = qv::Markers[m];
+    r.Name = "Phase " + std::to_string(m);
+    r.Source = "EDM";
+    r.GrainSize = 150;
+    qv::ResizePhaseArrays(r, kLinesPerMarker);
+    r.DIndexMax = kLinesPerMarker;
+    for (int k = 1; k <= kLinesPerMarker; ++k) {
+      r.Q1pernm[k] = 5 + 60 * u(rng);
+      r.Position[k] = 4000 * u(rng);
+      r.d[k] = 1 / r.Q1pernm[k];
+      r.Intensity[k] = 100 * u(rng);
+      r.Label[k] = "(" + std::to_string(k % 7) + " " + std::to_string(k % 5) + " " + std::to_string(k % 3) + ")";
+      r.Multiplicity[k] = static_cast<int16_t>(1 + k % 48);
+    }
+  }
+  qv::ShowMarkers = true;
+
+  qv::NCompareMemories = kMemories;
+  qv::NextCompareMemory = kMemories + 1;
+  qv::CompareMemoryFree = false;
+  qv::ShowCompareMemories = true;
+  qv::CompareX.ReDim(1, kChannels, 1, kMemories);
+  qv::CompareI.ReDim(1, kChannels, 1, kMemories);
+  qv::CompareSigma.ReDim(1, kChannels, 1, kMemories);
+  for (int m = 1; m <= kMemories; ++m) {
+    qv::MemoryTitle[m] = "Memory " + std::to_string(m);
+    qv::MemoryName[m] = "Net";
+    qv::NPointsInMemory[m] = kChannels;
+    qv::MemoryMax[m] = 1000;
+    qv::MemoryMin[m] = 0;
+    for (long p = 1; p <= kChannels; ++p) {
+      qv::CompareX(p, m) = 0.01 * p;
+      qv::CompareI(p, m) = 1000 * u(rng);
+      qv::CompareSigma(p, m) = u(rng);
+    }
+  }
+
+  qv::DSMemoriesExist = true;
+  for (long p = 1; p <= qv::kDSPoints; ++p)
+    for (long j = 1; j <= qv::kDSMemories; ++j) {
+      qv::DSMemoryR(p, j) = 0.001 * p;
+      qv::DSMemoryValues(p, j) = u(rng) - 0.5;
+    }
+  for (long j = 1; j <= qv::kDSMemories; ++j) {
+    qv::DSMemoryNames[j] = "G(r)";
+    qv::DSMemoryUsed[j] = true;
+    qv::DSMemoryRStep[j] = 0.001;
+  }
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteProject(const std::string& path) {
+  const std::string text = qv::ProjectText();
+  qv::AtomicFile file(path, true);
+  file.WriteText(text);
+  file.Commit();
+}
+
+void ReadProject(const std::string& path) {
+  const std::string bytes = FileBytes(path);
+  qv::ProjectImage image = qv::ProjectImage::FromState(true);
+  qv::ReadProjectText(bytes, path, image);
+  image.Install();
+}
+
+void BM_WriteProject(benchmark::State& state) {
+  Prepare();
+  const std::string path = ProjectPath();
+  for (auto _ : state) WriteProject(path);
+  const auto size = std::filesystem::file_size(path);
+  state.counters["MB"] = static_cast<double>(size) / 1e6;
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+  qvbench::UsesReference(state, "ProjectBytes");
+}
+BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond);
+
+void BM_ReadProject(benchmark::State& state) {
+  Prepare();
+  const std::string path = ProjectPath();
+  WriteProject(path);
+  const std::string written = FileBytes(path);
+  const auto gross = qv::Gross;
+  const auto compare = qv::CompareI;
+  const auto ds = qv::DSMemoryValues;
+  const auto lastLabel = qv::Markers[qv::kMaxMarkers].Label[kLinesPerMarker];
+  for (auto _ : state) {
+    try {
+      ReadProject(path);
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      break;
+    }
+  }
+  // What was read back is what was written, and it writes again byte for byte.
+  bool same = qv::Rdim == kChannels && qv::NMarkers == qv::kMaxMarkers && qv::NCompareMemories == kMemories &&
+              qv::Markers[qv::kMaxMarkers].DIndexMax == kLinesPerMarker &&
+              qv::Markers[qv::kMaxMarkers].Label[kLinesPerMarker] == lastLabel;
+  for (long i = 1; same && i <= kChannels; ++i) same = qv::Gross(i) == gross(i) && qv::CompareI(i, 5) == compare(i, 5);
+  for (long p = 1; same && p <= qv::kDSPoints; ++p) same = qv::DSMemoryValues(p, 6) == ds(p, 6);
+  if (!same) state.SkipWithError("the project read back differs from the one written");
+  else if (qv::ProjectText() != written) state.SkipWithError("the project read back does not write the same text");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(written.size()));
+  qvbench::UsesReference(state, "ProjectBytes");
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
+
+// The bytes of the project file, read once.
+void BM_Reference_ProjectBytes(benchmark::State& state) {
+  Prepare();
+  const std::string text = qv::ProjectText();
+  qvbench::ReferenceSum(state, text.data(), text.size());
+}
+BENCHMARK(BM_Reference_ProjectBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
