@@ -17,9 +17,11 @@
 #include "common/RecordFile.h"
 #include "phases/MarkerList.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectPhaseBlocks.h"
 #include "state/ChartState.h"
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
+#include "state/FittingState.h"
 #include "state/MarkerState.h"
 #include "state/ProcessVariables.h"
 #include "state/RadialState.h"
@@ -84,9 +86,22 @@ void Prepare() {
       r.Intensity[k] = 100 * u(rng);
       r.Label[k] = "(" + std::to_string(k % 7) + " " + std::to_string(k % 5) + " " + std::to_string(k % 3) + ")";
       r.Multiplicity[k] = static_cast<int16_t>(1 + k % 48);
+      // The fitted profile of every line.
+      r.x0[k] = r.Position[k];
+      r.WGauss[k] = r.WLorentz[k] = 2 * u(rng);
+      r.AGauss[k] = r.ALorentz[k] = r.APseudoVoigt[k] = r.Intensity[k];
+      r.GaussFractionPV[k] = u(rng);
+      r.IncludePeakFlag[k] = k % 3 != 0;
     }
   }
   qv::ShowMarkers = true;
+  qv::ResizeMarkerFitArrays(qv::kMaxMarkers);
+  qv::FitResultsExist = qv::FitValidFlag = true;
+  for (long i = 1; i <= kChannels; ++i) {
+    qv::FitMeasuredArray(i) = qv::Net(i);
+    qv::FittedDistribution(i) = qv::Net(i) + u(rng) - 0.5;
+    qv::DifferenceForFitted(i) = qv::Net(i) - qv::FittedDistribution(i);
+  }
 
   qv::NCompareMemories = kMemories;
   qv::NextCompareMemory = kMemories + 1;
