@@ -665,13 +665,17 @@ void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r) {
 
 namespace {
 
-// Passes over a block that this program does not read, up to its end line.
+// Passes over a block that this program does not read, up to its end line. A block
+// without its end line is refused: passing over it would drop every block after it.
 void SkipBlock(ProjectCursor& c, const std::string& keyword) {
+  // A stray end line stands alone.
+  if (keyword.size() > 5 && keyword.compare(keyword.size() - 5, 5, " End]") == 0) return;
   const std::string end = EndLineOf(keyword);
   while (!c.AtEnd()) {
     const std::string line = c.Take();
     if (line.size() >= 2 && StrippedLine(line) == end) return;
   }
+  throw ProjectReadError(ReaderFailure(ErrInputPastEnd, "Input past end of file", "SkipBlock"), kUnfinishedUnknown);
 }
 
 std::string Located(const std::string& message, const ProjectCursor& c, const std::string& block) {

@@ -225,7 +225,9 @@ TEST_F(ProjectFileTest, TheFrameAcceptsOrRefusesAsItShould) {
        nullptr, ""},
       {"unknown block with nested blocks", "\"[Other]\"\r\n\"[Inner]\"\r\n1\r\n\"[Inner End]\"\r\n\"[Other End]\"\r\n" + experimental,
        nullptr, ""},
-      {"stray end line", "\"[Other End]\"\r\n1\r\n", nullptr, ""},
+      {"stray end line", "\"[Other End]\"\r\n" + experimental, nullptr, ""},
+      // An unknown block without its end line would swallow the blocks after it.
+      {"unknown block cut off", "\"[Other]\"\r\n1\r\n" + experimental, "unfinished, unknown keyword", "block [Other]"},
       {"early end", "\"[Experimental]\"\r\n\"[Experimental End]\"\r\n", nullptr, ""},
       {"cut in a block", "\"[Experimental]\"\r\n\"7\"\r\n\"x\"\r\n", "unfinished keyword-block", "line 4, block [Experimental]"},
       {"data at the top level", program + "12\r\n", "other data found", "line 4"},
@@ -247,7 +249,7 @@ TEST_F(ProjectFileTest, TheFrameAcceptsOrRefusesAsItShould) {
     if (!c.refusal) {
       EXPECT_NO_THROW(ReadProjectText(c.text, "w.qve", image));
       const std::string what = c.what;
-      if (what != "empty file" && what != "stray end line" && what != "early end") {
+      if (what != "empty file" && what != "early end") {
         EXPECT_EQ(image.picture.ExperimentalInfo.PhotoNumber, "7");
       }
       continue;
