@@ -49,12 +49,7 @@ class BackgroundWindowTest : public PatternWindowTest {
     BKGShape.clear();
     BKGPolynomialOrder = 0;
     OpenFromFileMenu(WriteRingBmp());
-    MenuItem(w, "mnuEditSampleInfo")->trigger();
-    fSampleInfo->TxtE0->setText("200");
-    fSampleInfo->TxtL->setText("1000");
-    fSampleInfo->TxtPixelSize->setText("100");
-    fSampleInfo->CmdOKSample->click();
-    MenuItem(w, "mnuProcessRadial")->trigger();
+    CalibrateAndIntegrate();
     ASSERT_TRUE(GrossExistFlag);
     ASSERT_NE(fChart, nullptr);
     ASSERT_GT(Rdim, 60);

@@ -49,12 +49,7 @@ class CompareMemoriesWindowTest : public PatternWindowTest {
     MultiCompClear();
     // A calibrated ring pattern, integrated.
     OpenFromFileMenu(WriteRingBmp());
-    MenuItem(w, "mnuEditSampleInfo")->trigger();
-    fSampleInfo->TxtE0->setText("200");
-    fSampleInfo->TxtL->setText("1000");
-    fSampleInfo->TxtPixelSize->setText("100");
-    fSampleInfo->CmdOKSample->click();
-    MenuItem(w, "mnuProcessRadial")->trigger();
+    CalibrateAndIntegrate();
     ASSERT_TRUE(GrossExistFlag);
     ASSERT_NE(fChart, nullptr);
     Drive_distribution.clear();

@@ -63,12 +63,7 @@ class ManualPointsWindowTest : public PatternWindowTest {
     BKGPolynomialOrder = 0;
     FineSteps = 0;
     OpenFromFileMenu(WriteRingBmp());
-    MenuItem(w, "mnuEditSampleInfo")->trigger();
-    fSampleInfo->TxtE0->setText("200");
-    fSampleInfo->TxtL->setText("1000");
-    fSampleInfo->TxtPixelSize->setText("100");
-    fSampleInfo->CmdOKSample->click();
-    MenuItem(w, "mnuProcessRadial")->trigger();
+    CalibrateAndIntegrate();
     ASSERT_TRUE(GrossExistFlag);
     ASSERT_NE(fChart, nullptr);
     ASSERT_GT(Rdim, 60);

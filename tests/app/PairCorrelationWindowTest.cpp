@@ -63,12 +63,7 @@ class PairCorrelationWindowTest : public PatternWindowTest {
     ScatterFactorChoice = 0;
     TestfWithoutNormalizationFlag = false;
     OpenFromFileMenu(WriteRingBmp());
-    MenuItem(w, "mnuEditSampleInfo")->trigger();
-    fSampleInfo->TxtE0->setText("200");
-    fSampleInfo->TxtL->setText("1000");
-    fSampleInfo->TxtPixelSize->setText("100");
-    fSampleInfo->CmdOKSample->click();
-    MenuItem(w, "mnuProcessRadial")->trigger();
+    CalibrateAndIntegrate();
     ASSERT_TRUE(GrossExistFlag);
     ASSERT_NE(fChart, nullptr);
     ASSERT_GT(Rdim, 60);

@@ -62,12 +62,7 @@ class ScatteringWindow : public PatternWindowTest {
   }
   void CalibratedDistribution() {
     OpenFromFileMenu(WriteRingBmp());
-    MenuItem(w, "mnuEditSampleInfo")->trigger();
-    fSampleInfo->TxtE0->setText("200");
-    fSampleInfo->TxtL->setText("1000");
-    fSampleInfo->TxtPixelSize->setText("100");
-    fSampleInfo->CmdOKSample->click();
-    MenuItem(w, "mnuProcessRadial")->trigger();
+    CalibrateAndIntegrate();
     ASSERT_TRUE(ChartInUseFlag);
   }
   template <class T>

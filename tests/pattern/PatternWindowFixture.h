@@ -2,6 +2,8 @@
 // pattern folders in the test folder, and a ring pattern to open from the File menu.
 #pragma once
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSize>
 #include <cmath>
 #include <string>
@@ -12,6 +14,7 @@
 #include "imagefiles/ImageTestSupport.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
+#include "pattern/frmSampleInfo.h"
 #include "state/OptionsState.h"
 #include "state/PictureState.h"
 
@@ -66,6 +69,17 @@ class PatternWindowTest : public ImageFilesTest {
     plat.AnswerFile(file, 1, "Open");
     MenuItem(w, "mnuFileOpen")->trigger();
     ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+  }
+
+  // Enters 200 kV, 1000 mm and 100 µm pixels in the sample-information window and runs
+  // the integration from the pattern window's menu.
+  void CalibrateAndIntegrate() {
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText("1000");
+    fSampleInfo->TxtPixelSize->setText("100");
+    fSampleInfo->CmdOKSample->click();
+    MenuItem(w, "mnuProcessRadial")->trigger();
   }
 
   FrmSAED* w = nullptr;

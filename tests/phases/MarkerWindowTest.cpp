@@ -97,12 +97,7 @@ class MarkerWindow : public PatternWindowTest {
   }
   void OpenGoldPattern() {
     OpenFromFileMenu(Write("gold.bmp", MakeBmp(kGoldSide, kGoldSide, GoldRows(), IdentityPalette())));
-    MenuItem(w, "mnuEditSampleInfo")->trigger();
-    fSampleInfo->TxtE0->setText("200");
-    fSampleInfo->TxtL->setText("1000");
-    fSampleInfo->TxtPixelSize->setText("100");
-    fSampleInfo->CmdOKSample->click();
-    MenuItem(w, "mnuProcessRadial")->trigger();
+    CalibrateAndIntegrate();
     ASSERT_TRUE(GrossExistFlag);
   }
   static QAction* ChartItem(const char* name, int index = -1) { return fChart->MenuEntry(name, index); }

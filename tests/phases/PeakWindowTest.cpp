@@ -74,12 +74,7 @@ class PeakWindow : public PatternWindowTest {
           if (std::abs(r - radii[k]) <= 1.5) rows[y][x] = static_cast<uint8_t>(k == 0 ? 250 : 200 - 20 * k);
       }
     OpenFromFileMenu(Write("gold.bmp", MakeBmp(kSide, kSide, rows, IdentityPalette())));
-    MenuItem(w, "mnuEditSampleInfo")->trigger();
-    fSampleInfo->TxtE0->setText("200");
-    fSampleInfo->TxtL->setText("1000");
-    fSampleInfo->TxtPixelSize->setText("100");
-    fSampleInfo->CmdOKSample->click();
-    MenuItem(w, "mnuProcessRadial")->trigger();
+    CalibrateAndIntegrate();
     ASSERT_TRUE(GrossExistFlag);
   }
   static frmFilter* OpenDialog() {

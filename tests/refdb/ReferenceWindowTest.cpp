@@ -82,12 +82,7 @@ class ReferenceWindow : public PatternWindowTest {
       for (int x = 0; x < 256; ++x)
         if (std::abs(std::hypot(x + 0.5 - 128, y + 0.5 - 128) - 60) <= 1.5) rows[y][x] = 200;
     OpenFromFileMenu(Write("rings.bmp", MakeBmp(256, 256, rows, IdentityPalette())));
-    MenuItem(w, "mnuEditSampleInfo")->trigger();
-    fSampleInfo->TxtE0->setText("200");
-    fSampleInfo->TxtL->setText("1000");
-    fSampleInfo->TxtPixelSize->setText("100");
-    fSampleInfo->CmdOKSample->click();
-    MenuItem(w, "mnuProcessRadial")->trigger();
+    CalibrateAndIntegrate();
     ASSERT_TRUE(ChartInUseFlag);
   }
   // Runs `steps` in the search window once the menu command has shown it.
