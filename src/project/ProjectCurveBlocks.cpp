@@ -66,14 +66,14 @@ VbArray<double> Sized(long n) {
 void SavePropertiesOfACurve(ProjectWriter& w, const PropertiesOfACurve& p) {
   w.Begin(kPropertiesKeyword);
   w.Line(Items({std::to_string(p.Red), std::to_string(p.Green), std::to_string(p.Blue)}));
-  w.Text(RemoveCRLFfromString(p.Legend));
+  w.Text(p.Legend);
   w.Int(p.PenStyle);
   w.Single(p.Width);
-  w.Text(RemoveCRLFfromString(p.Text2));
+  w.Text(p.Text2);
   w.Int(p.SeriesNumber);
   w.Bool(p.ShowLine);
   w.Bool(p.ShowSymbols);
-  w.Text(RemoveCRLFfromString(p.Text3));
+  w.Text(p.Text3);
   w.End(kPropertiesKeyword);
 }
 
@@ -228,7 +228,7 @@ void SaveSettings(ProjectWriter& w, const char* keyword, const std::vector<Setti
           else if constexpr (std::is_same_v<T, int16_t>)
             w.Int(*v);
           else
-            w.Text(RemoveCRLFfromString(*v));
+            w.Text(*v);
         },
         slot);
   }
@@ -414,10 +414,10 @@ void SaveMerged(ProjectWriter& w) {
   w.Double(MergedMax);
   w.Bool(ShowMergedFlag);
   w.Double(MergedR_to_QConst);
-  w.Text(RemoveCRLFfromString(MergedName));
+  w.Text(MergedName);
   SavePropertiesOfACurve(w, MergedProperties);
   w.Int(static_cast<long>(AlreadyMerged.size()));
-  for (const std::string& s : AlreadyMerged) w.Text(RemoveCRLFfromString(s));
+  for (const std::string& s : AlreadyMerged) w.Text(s);
   w.End("[Merged]");
 }
 

@@ -336,12 +336,6 @@ std::string ItemBool(bool v) { return v ? "#TRUE#" : "#FALSE#"; }
 std::string ItemDouble(double v) { return ShortestText(v); }
 std::string ItemSingle(float v) { return ShortestText(v); }
 
-std::string RemoveCRLFfromString(std::string text) {
-  for (char& c : text)
-    if (c == '\r' || c == '\n') c = ' ';
-  return text;
-}
-
 // ---------------------------------------------------------------------------------------
 // Keywords
 
@@ -459,17 +453,17 @@ void SaveFileInfo(ProjectWriter& w, const PictureInfo& r) {
 void SaveExperimentalInfo(ProjectWriter& w, const PictureInfo& record) {
   const auto& e = record.ExperimentalInfo;
   w.Begin("[Experimental]");
-  w.Text(RemoveCRLFfromString(e.PhotoNumber));
-  w.Text(RemoveCRLFfromString(e.ProjectSuffix));
-  w.Text(RemoveCRLFfromString(e.SampleName));
-  w.Text(RemoveCRLFfromString(e.Location));
-  w.Text(RemoveCRLFfromString(e.SpareText1));
-  w.Text(RemoveCRLFfromString(e.SpareText2));
-  w.Text(RemoveCRLFfromString(e.SpareText3));
-  w.Text(RemoveCRLFfromString(e.MicroscopeType));
-  w.Text(RemoveCRLFfromString(e.SamplePreparation));
-  w.Text(RemoveCRLFfromString(e.SampleTreatment));
-  w.Text(RemoveCRLFfromString(e.OtherInfo));
+  w.Text(e.PhotoNumber);
+  w.Text(e.ProjectSuffix);
+  w.Text(e.SampleName);
+  w.Text(e.Location);
+  w.Text(e.SpareText1);
+  w.Text(e.SpareText2);
+  w.Text(e.SpareText3);
+  w.Text(e.MicroscopeType);
+  w.Text(e.SamplePreparation);
+  w.Text(e.SampleTreatment);
+  w.Text(e.OtherInfo);
   w.Bool(e.TiltValidFlag);
   w.Single(e.GoniometerTilt);
   w.Single(e.HolderTilt);
@@ -485,7 +479,7 @@ void SaveExperimentalInfo(ProjectWriter& w, const PictureInfo& record) {
   w.Double(e.CameraLength);
   w.Bool(e.LlambdaModeFlag);
   w.Double(e.Llambda);
-  w.Text(RemoveCRLFfromString(e.SpareText4));
+  w.Text(e.SpareText4);
   w.Single(e.DynamicThickness);
   for (int16_t v : e.SpareIntegers) w.Int(v);
   w.Single(e.SpareSingle1);

@@ -150,9 +150,6 @@ inline int16_t KeyWordCount = 0;
 void InitKeyWords();
 void AddKeyWord(const std::string& keyword);
 
-// Every line break of the text becomes a blank.
-std::string RemoveCRLFfromString(std::string text);
-
 // Writes the whole project as text.
 std::string ProjectText();
 void SaveGeneralInfo(ProjectWriter& w);
