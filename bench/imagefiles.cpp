@@ -161,8 +161,8 @@ void BM_Real4DatReader(benchmark::State& state) {
 void BM_ReadTifPicture(benchmark::State& state) {
   Prepare(TiffFile());
   for (auto _ : state) {
-    // The opening road sets the picture in hand aside first: the reader meets an empty
-    // picture and allocates a new one.
+    // The opening road sets the picture in hand aside first (ReDim to one pixel, which keeps
+    // its memory): the reader reuses the memory of a picture of the same size.
     qv::PatternPixels.ReDim(1, 1, 1, 1);
     if (!qv::ReadTifPicture()) state.SkipWithError("ReadTifPicture failed");
   }
@@ -226,7 +226,21 @@ void BM_WorkingCopy(benchmark::State& state) {
   qvbench::UsesReference(state, "PictureFloats");
 }
 
+// The first picture of a session: the picture's memory is new, and the system supplies its
+// pages as the reader first writes them (with a picture of the same size in hand, the
+// memory is reused, as BM_ReadTifPicture measures).
+void BM_ReadTifPictureNewMemory(benchmark::State& state) {
+  Prepare(TiffFile());
+  for (auto _ : state) {
+    qv::PatternPixels = qv::VbArray2<float>();  // its memory given back
+    if (!qv::ReadTifPicture()) state.SkipWithError("ReadTifPicture failed");
+  }
+  if (!TifPixelsRead()) state.SkipWithError("the pixels differ from the file");
+  qvbench::UsesReference(state, "Tif16Bytes");
+}
+
 BENCHMARK(BM_Reference_Tif16Bytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTifPictureNewMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTifPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTif16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_FloatBytes)->Unit(benchmark::kMillisecond);

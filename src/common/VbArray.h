@@ -31,6 +31,12 @@ template <class T>
 inline const T& Ref(const Slot<T>& s) {
   if constexpr (std::is_same_v<T, bool>) return s.v; else return s;
 }
+// Blocks above 4 MB: aligned to 2 MB and marked for large pages where the system offers
+// them (Linux); plain aligned memory elsewhere. Throws std::bad_alloc.
+void* AllocateLarge(size_t bytes);
+void FreeLarge(void* p) noexcept;
+inline constexpr size_t kLargeBlock = size_t{4} << 20;
+
 // An allocator whose resize leaves new numbers uninitialised (value-initialisation still
 // zeroes, so ReDim keeps its meaning): a picture about to be overwritten whole is not
 // written twice.
@@ -48,6 +54,19 @@ struct DefaultInitAllocator : std::allocator<T> {
   template <class U, class... Args>
   void construct(U* p, Args&&... args) {
     ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  // Pictures and their grids come from large pages: the system then supplies a picture's
+  // memory in a few dozen steps instead of one per 4 KB, and passes down its columns stay
+  // within the address translation caches.
+  T* allocate(size_t n) {
+    if (n > kLargeBlock / sizeof(T)) return static_cast<T*>(AllocateLarge(n * sizeof(T)));
+    return std::allocator<T>::allocate(n);
+  }
+  void deallocate(T* p, size_t n) noexcept {
+    if (n > kLargeBlock / sizeof(T))
+      FreeLarge(p);
+    else
+      std::allocator<T>::deallocate(p, n);
   }
 };
 }  // namespace detail

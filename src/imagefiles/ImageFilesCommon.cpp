@@ -1,12 +1,19 @@
 #include "imagefiles/ImageFilesCommon.h"
 
+#include <cerrno>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
 #endif
 
 #include "common/CommonState.h"
@@ -114,6 +121,108 @@ uint32_t Unsigned16ToFloat(const uint8_t* src, size_t count, float* dst) {
     largest = s > largest ? s : largest;
   }
   return largest;
+}
+
+namespace {
+
+uint32_t Unsigned16IntoColumnsScalar(const uint8_t* src, size_t rowBytes, uint32_t rows, uint32_t width,
+                                     uint32_t firstColumn, float* picture, uint32_t height, uint32_t row0) {
+  uint32_t largest = 0;
+  for (uint32_t c = firstColumn; c < width; ++c) {
+    float* out = picture + static_cast<size_t>(c) * height + row0;
+    const uint8_t* in = src + 2 * static_cast<size_t>(c);
+    for (uint32_t r = 0; r < rows; ++r, in += rowBytes) {
+      const uint32_t s = in[0] | (static_cast<uint32_t>(in[1]) << 8);
+      out[r] = static_cast<float>(s);
+      largest = s > largest ? s : largest;
+    }
+  }
+  return largest;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) uint32_t Unsigned16IntoColumnsAvx2(const uint8_t* src, size_t rowBytes,
+                                                                   uint32_t rows, uint32_t width, float* picture,
+                                                                   uint32_t height, uint32_t row0) {
+  const uint32_t fullCols = width / 8 * 8, fullRows = rows / 8 * 8;
+  __m128i top = _mm_setzero_si128();
+  uint32_t largest = 0;
+  for (uint32_t c0 = 0; c0 < fullCols; c0 += 8) {
+    float* out = picture + static_cast<size_t>(c0) * height + row0;
+    const uint8_t* in = src + 2 * static_cast<size_t>(c0);
+    for (uint32_t r0 = 0; r0 < fullRows; r0 += 8) {
+      __m256 v[8];
+      for (int k = 0; k < 8; ++k) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (r0 + k) * rowBytes));
+        top = _mm_max_epu16(top, s);
+        v[k] = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(s));
+      }
+      // Eight rows of eight columns into eight columns of eight rows.
+      const __m256 a0 = _mm256_unpacklo_ps(v[0], v[1]), a1 = _mm256_unpackhi_ps(v[0], v[1]),
+                   a2 = _mm256_unpacklo_ps(v[2], v[3]), a3 = _mm256_unpackhi_ps(v[2], v[3]),
+                   a4 = _mm256_unpacklo_ps(v[4], v[5]), a5 = _mm256_unpackhi_ps(v[4], v[5]),
+                   a6 = _mm256_unpacklo_ps(v[6], v[7]), a7 = _mm256_unpackhi_ps(v[6], v[7]);
+      const __m256 b0 = _mm256_shuffle_ps(a0, a2, 0x44), b1 = _mm256_shuffle_ps(a0, a2, 0xEE),
+                   b2 = _mm256_shuffle_ps(a1, a3, 0x44), b3 = _mm256_shuffle_ps(a1, a3, 0xEE),
+                   b4 = _mm256_shuffle_ps(a4, a6, 0x44), b5 = _mm256_shuffle_ps(a4, a6, 0xEE),
+                   b6 = _mm256_shuffle_ps(a5, a7, 0x44), b7 = _mm256_shuffle_ps(a5, a7, 0xEE);
+      const size_t h = height;
+      _mm256_storeu_ps(out + r0, _mm256_permute2f128_ps(b0, b4, 0x20));
+      _mm256_storeu_ps(out + h + r0, _mm256_permute2f128_ps(b1, b5, 0x20));
+      _mm256_storeu_ps(out + 2 * h + r0, _mm256_permute2f128_ps(b2, b6, 0x20));
+      _mm256_storeu_ps(out + 3 * h + r0, _mm256_permute2f128_ps(b3, b7, 0x20));
+      _mm256_storeu_ps(out + 4 * h + r0, _mm256_permute2f128_ps(b0, b4, 0x31));
+      _mm256_storeu_ps(out + 5 * h + r0, _mm256_permute2f128_ps(b1, b5, 0x31));
+      _mm256_storeu_ps(out + 6 * h + r0, _mm256_permute2f128_ps(b2, b6, 0x31));
+      _mm256_storeu_ps(out + 7 * h + r0, _mm256_permute2f128_ps(b3, b7, 0x31));
+    }
+    // The rows below the last full tile.
+    for (uint32_t j = 0; j < 8; ++j)
+      for (uint32_t r = fullRows; r < rows; ++r) {
+        const uint8_t* p = in + r * rowBytes + 2 * j;
+        const uint32_t s = p[0] | (static_cast<uint32_t>(p[1]) << 8);
+        out[j * static_cast<size_t>(height) + r] = static_cast<float>(s);
+        largest = s > largest ? s : largest;
+      }
+  }
+  alignas(16) uint16_t lanes[8];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), top);
+  for (const uint16_t v : lanes) largest = v > largest ? v : largest;
+  const uint32_t rest = Unsigned16IntoColumnsScalar(src, rowBytes, rows, width, fullCols, picture, height, row0);
+  return rest > largest ? rest : largest;
+}
+#endif
+
+}  // namespace
+
+uint32_t Unsigned16IntoColumns(const uint8_t* src, size_t rowBytes, uint32_t rows, uint32_t width, float* picture,
+                               uint32_t height, uint32_t row0) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return Unsigned16IntoColumnsAvx2(src, rowBytes, rows, width, picture, height, row0);
+#endif
+  return Unsigned16IntoColumnsScalar(src, rowBytes, rows, width, 0, picture, height, row0);
+}
+
+PositionalFile::PositionalFile(const std::string& fullName) {
+  fd_ = ::open(fullName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) throw RuntimeError(ErrPermissionDenied);
+}
+
+PositionalFile::~PositionalFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void PositionalFile::Read(uint64_t offset, size_t n, void* dst) const {
+  auto* p = static_cast<char*>(dst);
+  while (n > 0) {
+    const ssize_t got = ::pread(fd_, p, n, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) throw RuntimeError(ErrDeviceIO);
+    p += got;
+    n -= static_cast<size_t>(got);
+    offset += static_cast<uint64_t>(got);
+  }
 }
 
 long long FileSize(const std::string& fullName) {

@@ -76,6 +76,29 @@ void TransposeIntoColumns(const float* block, size_t stride, uint32_t rows, uint
 // (0 for none). Eight samples a step with the vector unit where the processor has one.
 uint32_t Unsigned16ToFloat(const uint8_t* src, size_t count, float* dst);
 
+// `rows` rows of little-endian unsigned 16-bit samples (`rowBytes` bytes apart, `width`
+// samples each) into the column-major picture of `height` rows, from 0-based picture row
+// `row0`; returns the largest sample (0 for none). The same numbers as Unsigned16ToFloat
+// followed by TransposeIntoColumns, without the block in between: eight rows by eight
+// columns at a time where the processor has AVX2.
+uint32_t Unsigned16IntoColumns(const uint8_t* src, size_t rowBytes, uint32_t rows, uint32_t width, float* picture,
+                               uint32_t height, uint32_t row0);
+
+// A file opened for reading at given offsets, from several threads at once. Opening throws
+// RuntimeError 70 (permission denied) when the file cannot be opened; a read that finds
+// fewer bytes than asked throws 57 (device I/O error).
+class PositionalFile {
+ public:
+  explicit PositionalFile(const std::string& fullName);
+  ~PositionalFile();
+  PositionalFile(const PositionalFile&) = delete;
+  PositionalFile& operator=(const PositionalFile&) = delete;
+  void Read(uint64_t offset, size_t n, void* dst) const;
+
+ private:
+  int fd_ = -1;
+};
+
 // Length of a file, or -1 when it cannot be examined.
 long long FileSize(const std::string& fullName);
 

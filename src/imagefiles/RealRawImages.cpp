@@ -1,5 +1,6 @@
 #include "imagefiles/RealRawImages.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "common/Convert.h"
 #include "common/FileNames.h"
 #include "common/Messages.h"
+#include "common/ParallelPieces.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
 #include "imagefiles/BmpWorkingCopy.h"
@@ -135,41 +137,69 @@ bool ReadRealValues(const char* procName) {
       ErrorOccurred = true;
       return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) Raise(ErrPermissionDenied);
+    const PositionalFile in(file);
 
-    // A block of rows at a time: read, checked row by row, then written into the
-    // column-major picture.
+    // Bands of rows shared out to the cores as they come free: each read, checked row by
+    // row, then written into the column-major picture. Every thread keeps its own buffers
+    // (from one opening to the next: fresh memory costs more than the reading) and its own
+    // extremes and counts; a value beyond the single-precision range is reported at the
+    // first row and column that hold one.
     const size_t rowBytes = static_cast<size_t>(width) * kSize;
-    const uint32_t blockRows = std::min<uint32_t>(kTransposeRows, static_cast<uint32_t>(height));
-    std::vector<unsigned char> buf(rowBytes * blockRows);
+    const uint32_t bandRows = std::min<uint32_t>(kTransposeRows, static_cast<uint32_t>(height));
     const size_t stride = TransposeStride(static_cast<uint32_t>(width));
-    std::vector<float> block(stride * blockRows);
+    const long bands = (height + static_cast<long>(bandRows) - 1) / static_cast<long>(bandRows);
+    const int threads = static_cast<int>(std::min<long>(ThreadsForBytes(rowBytes * static_cast<size_t>(height)), bands));
+    struct Scratch {
+      std::vector<unsigned char> bytes;
+      std::vector<float> block;
+      float mx = 0, mn = 0;
+      long long replaced = 0;
+      OutOfSingleRange bad{0, 0};  // row 0: none
+    };
+    static std::vector<Scratch> kept;
+    if (kept.size() < static_cast<size_t>(threads)) kept.resize(static_cast<size_t>(threads));
+    for (int t = 0; t < threads; ++t) {
+      Scratch& sc = kept[static_cast<size_t>(t)];
+      sc.bytes.resize(std::max(sc.bytes.size(), rowBytes * bandRows));
+      sc.block.resize(std::max(sc.block.size(), stride * bandRows));
+      sc.mx = ImageMaxLevel;
+      sc.mn = ImageMinLevel;
+      sc.replaced = 0;
+      sc.bad = {0, 0};
+    }
     float* px = PatternPixels.Data();
-    float mx = ImageMaxLevel, mn = ImageMinLevel;
-    RowPump pump(height);
-    for (int32_t r0 = 0; r0 < height; r0 += static_cast<int32_t>(blockRows)) {
-      const int32_t n = std::min(static_cast<int32_t>(blockRows), height - r0);
-      in.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(rowBytes * n));
-      if (in.gcount() != static_cast<std::streamsize>(rowBytes * n)) Raise(ErrInputPastEnd);
+    auto band = [&](long b, int worker) {
+      Scratch& sc = kept[static_cast<size_t>(worker)];
+      const auto r0 = static_cast<int32_t>(b * bandRows);
+      const int32_t n = std::min(static_cast<int32_t>(bandRows), height - r0);
+      in.Read(static_cast<uint64_t>(r0) * rowBytes, rowBytes * static_cast<size_t>(n), sc.bytes.data());
       for (int32_t k = 0; k < n; ++k) {
         const int32_t bad =
-            ConvertRow<T>(buf.data() + rowBytes * k, block.data() + stride * k, width, mx, mn, replaced);
-        if (bad > 0) throw OutOfSingleRange{r0 + k + 1, bad};
+            ConvertRow<T>(sc.bytes.data() + rowBytes * k, sc.block.data() + stride * k, width, sc.mx, sc.mn, sc.replaced);
+        if (bad > 0 && (sc.bad.row == 0 || r0 + k + 1 < sc.bad.row)) sc.bad = {r0 + k + 1, bad};
       }
-      TransposeIntoColumns(block.data(), stride, static_cast<uint32_t>(n), static_cast<uint32_t>(width), px,
+      TransposeIntoColumns(sc.block.data(), stride, static_cast<uint32_t>(n), static_cast<uint32_t>(width), px,
                            static_cast<uint32_t>(height), static_cast<uint32_t>(r0));
-      ImageMaxLevel = mx;
-      ImageMinLevel = mn;
-      for (int32_t k = 1; k <= n; ++k) {
-        if (pump.Step(r0 + k)) ErrorOccurred = true;
-        if (ErrorOccurred) {
-          CallHook(ImageFilesHooks.EnableFileOpenMenu);
-          EndBusy("Operation aborted by User");
-          return false;
-        }
-      }
+    };
+    RowPump pump(height);
+    const bool complete = RunPieces(bands, threads, band, [&](long done) {
+      return pump.Step(static_cast<long>(std::min<long>(height, done * static_cast<long>(bandRows))));
+    });
+    if (!complete) {
+      ErrorOccurred = true;
+      CallHook(ImageFilesHooks.EnableFileOpenMenu);
+      EndBusy("Operation aborted by User");
+      return false;
     }
+    OutOfSingleRange first{0, 0};
+    for (int t = 0; t < threads; ++t) {
+      const Scratch& sc = kept[static_cast<size_t>(t)];
+      ImageMaxLevel = std::max(ImageMaxLevel, sc.mx);
+      ImageMinLevel = std::min(ImageMinLevel, sc.mn);
+      replaced += sc.replaced;
+      if (sc.bad.row != 0 && (first.row == 0 || sc.bad.row < first.row)) first = sc.bad;
+    }
+    if (first.row != 0) throw first;
   } catch (const OutOfSingleRange& o) {
     EndBusy("Status");
     MsgBox("File : " + file + kCrLf + "holds a value beyond the single-precision range (row " + std::to_string(o.row) +

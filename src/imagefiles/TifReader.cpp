@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <vector>
 
 #include "common/CommonState.h"
+#include "common/ParallelPieces.h"
 #include "common/RuntimeError.h"
 #include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/ImageDialogs.h"
@@ -37,6 +37,10 @@ struct TifCancelled {};
 
 std::string N(long long v) { return std::to_string(v); }
 
+// Rows read and placed together by one thread: the band's bytes stay in the cache while they
+// are turned into columns, and each column gains a run of values at a time.
+constexpr uint32_t kTifBandRows = 256;
+
 // Reduced-resolution images passed over before the picture itself; a longer chain is refused.
 constexpr int kMaxPassedImages = 100;
 
@@ -44,7 +48,7 @@ constexpr int kMaxPassedImages = 100;
 // tables, palettes and strips in one read each.
 class TifBytes {
  public:
-  TifBytes(std::ifstream& in, uint64_t size) : in_(in), size_(size) {}
+  TifBytes(const PositionalFile& file, uint64_t size) : file_(file), size_(size) {}
   uint64_t Size() const { return size_; }
   void Need(uint64_t off, uint64_t n, const char* what) const {
     if (off > size_ || n > size_ - off)
@@ -53,10 +57,7 @@ class TifBytes {
   }
   void Read(uint64_t off, uint64_t n, uint8_t* dst, const char* what) const {
     Need(off, n, what);
-    in_.clear();
-    in_.seekg(static_cast<std::streamoff>(off));
-    in_.read(reinterpret_cast<char*>(dst), static_cast<std::streamsize>(n));
-    if (static_cast<uint64_t>(in_.gcount()) != n) Raise(ErrDeviceIO);
+    file_.Read(off, static_cast<size_t>(n), dst);
   }
   uint32_t U16(uint64_t off, const char* what) const {
     return LittleEndian16(Small(off, 2, what));
@@ -87,7 +88,7 @@ class TifBytes {
     }
     return win_.data() + (off - winOff_);
   }
-  std::ifstream& in_;
+  const PositionalFile& file_;
   uint64_t size_;
   mutable std::vector<uint8_t> win_;
   mutable uint64_t winOff_ = 0;
@@ -242,12 +243,12 @@ struct RowRange {
   float lo = 0, hi = 0;
 };
 
-// Decodes `rows` rows of a strip into the row-major block. Samples of Depth bytes, Intel
-// order, two's complement when Signed; a palette (lut) maps the stored bits.
+// Decodes `width` samples of `rows` rows (`rowBytes` apart) into the row-major block.
+// Samples of Depth bytes, Intel order, two's complement when Signed; a palette (lut) maps
+// the stored bits.
 template <int Depth, bool Signed>
-RowRange DecodeRows(const uint8_t* strip, uint32_t width, uint32_t rows, const std::vector<uint32_t>* lut,
-                    float* block, size_t stride) {
-  const size_t rowBytes = static_cast<size_t>(width) * Depth;
+RowRange DecodeRows(const uint8_t* strip, size_t rowBytes, uint32_t width, uint32_t rows,
+                    const std::vector<uint32_t>* lut, float* block, size_t stride) {
   RowRange range;
   for (uint32_t r = 0; r < rows; ++r) {
     const uint8_t* src = strip + r * rowBytes;
@@ -288,6 +289,13 @@ RowRange DecodeRows(const uint8_t* strip, uint32_t width, uint32_t rows, const s
   }
   return range;
 }
+
+// A thread's buffers for a band: its bytes, the decoded rows, the range of their values.
+struct TifScratch {
+  std::vector<uint8_t> bytes;
+  std::vector<float> block;
+  RowRange range;
+};
 
 // Reads the image into PatternPixels; returns its smallest value (0 unless signed samples
 // below 0 occur).
@@ -386,37 +394,67 @@ float ReadPixels(const TifBytes& f, const TifImage& im) {
     }
   }
 
+  // Bands of rows, each read from the strips that hold it and turned into picture columns,
+  // shared out to the cores as they come free. Each thread decodes in buffers of its own,
+  // kept from one opening to the next: fresh memory costs more than reading the file.
   float* px = PatternPixels.Data();
+  const bool direct = depth == 2 && !isSigned && lut == nullptr;
+  const long bands = static_cast<long>((height + kTifBandRows - 1) / kTifBandRows);
+  const int threads = static_cast<int>(std::min<long>(ThreadsForBytes(static_cast<size_t>(rowBytes) * height), bands));
   const size_t stride = TransposeStride(width);
-  std::vector<float> block(stride * kTransposeRows);
-  std::vector<uint8_t> strip(static_cast<size_t>(rowBytes) * kTransposeRows);
-  RowPump pump(height);
-  for (int32_t s = 0; s < im.numberOfStrips; ++s) {
-    const int64_t first = static_cast<int64_t>(s) * rps;
-    const int64_t rows = StripRows(s);
-    const std::string what = "strip " + N(s + 1);
-    for (int64_t r0 = 0; r0 < rows; r0 += kTransposeRows) {
-      const auto n = static_cast<uint32_t>(std::min<int64_t>(kTransposeRows, rows - r0));
-      f.Read(im.stripOffsets[s] + static_cast<uint64_t>(r0) * rowBytes, n * rowBytes, strip.data(), what.c_str());
-      const uint8_t* src = strip.data();
-      const auto row0 = static_cast<uint32_t>(first + r0);
-      RowRange range;
-      if (depth == 1)
-        range = isSigned ? DecodeRows<1, true>(src, width, n, lut, block.data(), stride)
-                         : DecodeRows<1, false>(src, width, n, lut, block.data(), stride);
-      else
-        range = isSigned ? DecodeRows<2, true>(src, width, n, lut, block.data(), stride)
-                         : DecodeRows<2, false>(src, width, n, lut, block.data(), stride);
-      if (range.hi > ImageMaxLevel) ImageMaxLevel = range.hi;
-      if (range.lo < smallest) smallest = range.lo;
-      TransposeIntoColumns(block.data(), stride, n, width, px, height, row0);
-      for (uint32_t k = 1; k <= n; ++k) {
-        if (pump.Step(static_cast<long>(row0 + k))) {
-          ErrorOccurred = true;
-          throw TifCancelled{};
-        }
-      }
+  static std::vector<TifScratch> kept;
+  if (kept.size() < static_cast<size_t>(threads)) kept.resize(static_cast<size_t>(threads));
+  for (int t = 0; t < threads; ++t) {
+    TifScratch& sc = kept[static_cast<size_t>(t)];
+    sc.range = RowRange{};
+    sc.bytes.resize(std::max(sc.bytes.size(), static_cast<size_t>(rowBytes) * std::min(kTifBandRows, height)));
+    if (!direct) sc.block.resize(std::max(sc.block.size(), stride * kTransposeRows));
+  }
+  auto band = [&](long b, int worker) {
+    TifScratch& sc = kept[static_cast<size_t>(worker)];
+    const auto row0 = static_cast<uint32_t>(b) * kTifBandRows;
+    const uint32_t n = std::min(kTifBandRows, height - row0);
+    // Row r lies in strip r / rps (the last strip holds the rest, at most rps rows).
+    for (uint32_t r = row0; r < row0 + n;) {
+      const auto st = static_cast<int32_t>(r / rps);
+      const uint32_t within = r - static_cast<uint32_t>(st) * rps;
+      const uint32_t m = std::min<uint32_t>(row0 + n - r, static_cast<uint32_t>(StripRows(st)) - within);
+      f.Read(im.stripOffsets[st] + static_cast<uint64_t>(within) * rowBytes, m * rowBytes,
+             sc.bytes.data() + static_cast<size_t>(r - row0) * rowBytes, "strip");
+      r += m;
     }
+    if (direct) {
+      const auto hi = static_cast<float>(Unsigned16IntoColumns(sc.bytes.data(), rowBytes, n, width, px, height, row0));
+      sc.range.hi = std::max(sc.range.hi, hi);
+      return;
+    }
+    for (uint32_t k = 0; k < n; k += kTransposeRows) {
+      const uint32_t rows = std::min(kTransposeRows, n - k);
+      const uint8_t* src = sc.bytes.data() + static_cast<size_t>(k) * rowBytes;
+      RowRange r;
+      if (depth == 1)
+        r = isSigned ? DecodeRows<1, true>(src, rowBytes, width, rows, lut, sc.block.data(), stride)
+                     : DecodeRows<1, false>(src, rowBytes, width, rows, lut, sc.block.data(), stride);
+      else
+        r = isSigned ? DecodeRows<2, true>(src, rowBytes, width, rows, lut, sc.block.data(), stride)
+                     : DecodeRows<2, false>(src, rowBytes, width, rows, lut, sc.block.data(), stride);
+      sc.range.hi = std::max(sc.range.hi, r.hi);
+      sc.range.lo = std::min(sc.range.lo, r.lo);
+      TransposeIntoColumns(sc.block.data(), stride, rows, width, px, height, row0 + k);
+    }
+  };
+  RowPump pump(height);
+  const bool complete = RunPieces(bands, threads, band, [&](long done) {
+    return pump.Step(static_cast<long>(std::min<uint64_t>(height, static_cast<uint64_t>(done) * kTifBandRows)));
+  });
+  if (!complete) {
+    ErrorOccurred = true;
+    throw TifCancelled{};
+  }
+  for (int t = 0; t < threads; ++t) {
+    const RowRange& r = kept[static_cast<size_t>(t)].range;
+    if (r.hi > ImageMaxLevel) ImageMaxLevel = r.hi;
+    if (r.lo < smallest) smallest = r.lo;
   }
   EndBusy("Status");
   CallHook(ImageFilesHooks.HideHintFrames);
@@ -441,8 +479,7 @@ bool ReadTifPicture() {
     }
     // An empty file is the user's: it is refused and left where it is.
     if (length == 0) RaiseDamaged("the file is empty");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw RuntimeError(ErrPermissionDenied);
+    const PositionalFile in(file);
     const TifBytes f(in, static_cast<uint64_t>(length));
     uint8_t hdr[8] = {};
     f.Read(0, std::min<uint64_t>(8, f.Size()), hdr, "the file header");

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "ImageTestSupport.h"
+#include "common/ParallelPieces.h"
 #include "common/RecordFile.h"
 #include "imagefiles/RealRawImages.h"
 
@@ -109,6 +110,37 @@ TEST_F(RealRawTest, DoubleBeyondSinglePrecisionIsRefusedByName) {
   plat.AnswerMsgBox(MsgResult::OK, "holds a value beyond the single-precision range (row 1, column 2)");
   Read<double>(2, 1, {1.0, 1e300});
   EXPECT_TRUE(ErrorOccurred);
+}
+
+// Bands of rows on several threads: the values, the extremes and the count of replaced
+// values are those of the whole picture, and of two rows beyond the single-precision range
+// the first one is named, whichever thread met it first.
+TEST_F(RealRawTest, BandsOnSeveralThreadsGiveTheSamePictureAndTheFirstBadRow) {
+  constexpr int w = 9, h = 300;
+  std::vector<double> v(w * h);
+  for (int i = 0; i < w * h; ++i) v[i] = (i * 37) % 1001 + 0.25;
+  v[200 * w + 8] = -2;    // replaced by 0, the smallest value, in a late band
+  v[250 * w + 0] = 5000;  // the largest value, in a late band
+  for (const int threads : {1, 3, 8}) {
+    SCOPED_TRACE(threads);
+    OverrideThreadCount(threads);
+    plat.AnswerMsgBox(MsgResult::OK, "1 Negative valued pixels were changed to contain Zeros");
+    Read<double>(w, h, v);
+    ASSERT_FALSE(ErrorOccurred);
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c)
+        ASSERT_EQ(PatternPixels(r + 1, c + 1), v[r * w + c] < 0 ? 0.f : static_cast<float>(v[r * w + c])) << r << "," << c;
+    EXPECT_EQ(DisplayMaxLevel, 5000.f);
+    EXPECT_EQ(ImageMinLevel, 0.f);
+
+    std::vector<double> bad = v;
+    bad[280 * w + 1] = 1e300;
+    bad[70 * w + 6] = 1e300;
+    plat.AnswerMsgBox(MsgResult::OK, "holds a value beyond the single-precision range (row 71, column 7)");
+    Read<double>(w, h, bad);
+    EXPECT_TRUE(ErrorOccurred);
+    OverrideThreadCount(0);
+  }
 }
 
 TEST_F(RealRawTest, ShortEmptyOrMissingFiles) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ImageTestSupport.h"
+#include "common/ParallelPieces.h"
 #include "imagefiles/TifReader.h"
 
 namespace qv::test {
@@ -80,6 +81,46 @@ TEST_F(TifReaderTest, BlocksOfRowsAndOddWidthsLandInTheirPlace) {
     ASSERT_FALSE(ErrorOccurred);
     ExpectPixels(s);
   }
+}
+
+// The rows are shared out to several threads in bands that cut across strips: every
+// sample lands in its place and the extremes are those of the whole picture, whatever the
+// number of threads.
+TEST_F(TifReaderTest, BandsOnSeveralThreadsGiveTheSamePicture) {
+  struct Case {
+    int bits;
+    bool isSigned;
+    uint32_t rps;
+  };
+  for (const Case k : {Case{16, false, 7}, Case{16, false, 300}, Case{16, true, 100}, Case{8, false, 13}})
+    for (const int threads : {1, 3, 8}) {
+      SCOPED_TRACE(std::to_string(k.bits) + " bits, signed " + std::to_string(k.isSigned) + ", rows per strip " +
+                   std::to_string(k.rps) + ", threads " + std::to_string(threads));
+      OverrideThreadCount(threads);
+      TiffSpec s = Spec(45, 531, k.bits, k.bits == 8 ? 7 : 7919);
+      s.rowsPerStrip = k.rps;
+      if (k.isSigned) {
+        s.sampleFormat = 2;
+        s.values[3 * 45 + 44] = 0x8000;  // -32768 in the last column
+      }
+      Read(MakeTiff(s));
+      OverrideThreadCount(0);
+      ASSERT_FALSE(ErrorOccurred);
+      float lo = 0, hi = 0;
+      for (int r = 0; r < s.height; ++r)
+        for (int c = 0; c < s.width; ++c) {
+          const uint32_t v = s.values[r * s.width + c];
+          const float expected = k.isSigned && v >= 0x8000 ? float(int(v) - 65536) : float(v);
+          ASSERT_EQ(PatternPixels(r + 1, c + 1), expected) << r << "," << c;
+          lo = std::min(lo, expected);
+          hi = std::max(hi, expected);
+        }
+      EXPECT_EQ(ImageMaxLevel, hi);
+      EXPECT_EQ(DisplayMinLevel, lo);
+      if (k.isSigned) {
+        EXPECT_EQ(lo, -32768.0f);
+      }
+    }
 }
 
 TEST_F(TifReaderTest, WorkingCopyShowsTheLinearRendering) {
