@@ -147,7 +147,7 @@ class VbArray2 {
   void ReDimPreserve(long c2) {
     if (c2 < c1_ - 1) Raise(ErrSubscript);
     cols_ = static_cast<size_t>(c2 - c1_ + 1);
-    data_.resize(rows_ * cols_);
+    data_.resize(rows_ * cols_, T{});  // new columns zero, as after ReDim
   }
   void Erase() { data_.clear(); rows_ = cols_ = 0; r1_ = c1_ = 0; }
 

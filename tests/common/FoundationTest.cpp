@@ -113,6 +113,24 @@ TEST(VbArray, BoundsAndPreserve) {
   p.ReDimPreserve(4);
   EXPECT_EQ(p(1, 2), 7);
   EXPECT_EQ(p.UBound(2), 4);
+  // Columns added keeping the contents start at 0, also where the memory held values before.
+  p.Fill(9);
+  p.ReDimPreserve(1);
+  p.ReDimPreserve(3);
+  EXPECT_EQ(p(1, 1), 9);
+  EXPECT_EQ(p(1, 2), 0);
+  EXPECT_EQ(p(2, 3), 0);
+
+  // Arrays of picture size (from large pages where the system has them) behave alike.
+  VbArray2<float> big(1, 2048, 1, 1100);
+  EXPECT_EQ(big(2048, 1100), 0);
+  big(2048, 1100) = 4;
+  VbArray2<float> copy = big;
+  EXPECT_EQ(copy(2048, 1100), 4);
+  big.ReDimForOverwrite(1, 4096, 1, 1100);
+  big.ReDim(1, 4096, 1, 1100);
+  EXPECT_EQ(big(4096, 1100), 0);
+  EXPECT_EQ(copy(1, 1), 0);
 
   // A picture reader's array takes the new shape and its memory; a ReDim after it still
   // gives zeros.
