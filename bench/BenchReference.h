@@ -3,10 +3,13 @@
 //
 // A path's benchmark names its reference in its label ("ref:<Name>"); the reference runs as
 // BM_Reference_<Name> in the same program, so that both figures come from the same run.
-// bench/run_all.sh prints each path's time over its reference's.
+// bench/run_all.sh prints each path's time over its reference's, and over the plain pass
+// BM_PlainPass_<Name> where the program has one.
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,6 +59,29 @@ inline void ReferenceSum(benchmark::State& state, const void* data, size_t n) {
   }
   if (got != expected) state.SkipWithError("the vectorised sum differs from the plain sum");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+
+// The plain pass over n floats: each added in turn to one running sum, as a straightforward
+// loop without vector instructions does it (one addition waits for the last). Printed as
+// BM_PlainPass_<Name> beside the vectorised reference of the same name; it checks its sum
+// against the same numbers added in pairs.
+inline void PlainFloatPass(benchmark::State& state, const float* data, size_t n) {
+  double sum = 0;
+  for (auto _ : state) {
+    sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += data[i];  // in order: not reassociated without -ffast-math
+    benchmark::DoNotOptimize(sum);
+  }
+  double a = 0, b = 0;
+  for (size_t i = 0; i + 1 < n; i += 2) {
+    a += data[i];
+    b += data[i + 1];
+  }
+  if (n % 2 == 1) a += data[n - 1];
+  const double check = a + b;
+  if (!(std::abs(sum - check) <= 1e-9 * std::max(1.0, std::abs(check))))
+    state.SkipWithError("the plain pass sums to something else");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(n * sizeof(float)));
 }
 
 // The label that ties a path to its reference.

@@ -226,6 +226,11 @@ void BM_WorkingCopy(benchmark::State& state) {
   qvbench::UsesReference(state, "PictureFloats");
 }
 
+void BM_PlainPass_PictureFloats(benchmark::State& state) {
+  WorkingPicture();
+  qvbench::PlainFloatPass(state, qv::PatternPixels.Data(), static_cast<size_t>(kSide) * kSide);
+}
+
 // The first picture of a session: the picture's memory is new, and the system supplies its
 // pages as the reader first writes them (with a picture of the same size in hand, the
 // memory is reused, as BM_ReadTifPicture measures).
@@ -247,6 +252,7 @@ BENCHMARK(BM_Reference_FloatBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRealRawPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Real4DatReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_PictureFloats)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPass_PictureFloats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkingCopy)->ArgName("mapping")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

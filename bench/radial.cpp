@@ -75,6 +75,12 @@ void BM_Reference_Pattern(benchmark::State& state) {
 }
 BENCHMARK(BM_Reference_Pattern)->Unit(benchmark::kMillisecond);
 
+void BM_PlainPass_Pattern(benchmark::State& state) {
+  MakePattern();
+  qvbench::PlainFloatPass(state, qv::PatternPixels.Data(), static_cast<size_t>(kSide) * kSide);
+}
+BENCHMARK(BM_PlainPass_Pattern)->Unit(benchmark::kMillisecond);
+
 // The integration as the program runs it, on one thread (argument 1) or on every core (0).
 void Integrate(benchmark::State& state, bool withSigma) {
   MakePattern();

@@ -29,7 +29,10 @@ rows = []
 for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
     prog = os.path.basename(path)[:-5]
     with open(path) as f:
-        data = json.load(f)
+        text = f.read()
+    if not text.strip():
+        continue  # no benchmark of this program matched the filter
+    data = json.loads(text)
     runs = [b for b in data.get("benchmarks", []) if b.get("run_type", "iteration") in ("iteration", "aggregate")]
     # With repetitions, the medians stand for the runs.
     if any(b.get("aggregate_name") == "median" for b in runs):
@@ -39,13 +42,21 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
         return b["real_time"] * scale
     def base(b):
         return b.get("run_name", b["name"])
-    refs = {}
+    def label_of(b):
+        return b.get("label", "")
+    refs, plains = {}, {}
     for b in runs:
         if base(b).startswith("BM_Reference_"):
             refs[base(b)[len("BM_Reference_"):]] = b
+        if base(b).startswith("BM_PlainPass_"):
+            plains[base(b)[len("BM_PlainPass_"):]] = b
     for b in runs:
-        if base(b).startswith("BM_Reference_"):
+        if base(b).startswith(("BM_Reference_", "BM_PlainPass_")):
             continue
+        plain = plains.get(label_of(b)[4:]) if label_of(b).startswith("ref:") else None
+        plain_text = ""
+        if plain is not None and not plain.get("error_message"):
+            plain_text = "; plain pass %.2f ms, %.1fx" % (ms(plain), ms(b) / ms(plain))
         label = b.get("label", "")
         error = b.get("error_message", "")
         ref = refs.get(label[4:]) if label.startswith("ref:") else None
@@ -57,7 +68,7 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
             rows.append((prog, base(b), "%.2f" % ms(b), "-", "-", "reference FAILED: " + ref["error_message"]))
         else:
             rows.append((prog, base(b), "%.2f" % ms(b), "%.2f" % ms(ref), "%.1fx" % (ms(b) / ms(ref)),
-                         "vs " + base(ref)))
+                         "vs " + base(ref) + plain_text))
 head = ("program", "path", "ms", "reference ms", "ratio", "")
 widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(6)]
 for r in [head] + rows:
