@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "BenchReference.h"
 #include "common/CommonState.h"
 #include "imagefiles/Equalize.h"
@@ -32,13 +34,19 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kSide = 4096;
 
+// A folder of this run's own (two runs at once must not rewrite each other's files), removed
+// with everything in it when the program ends.
 fs::path Folder() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / "qv_bench_imagefiles";
-    fs::create_directories(d);
-    return d;
-  }();
-  return dir;
+  struct Own {
+    fs::path dir = fs::temp_directory_path() / ("qv_bench_imagefiles_" + std::to_string(getpid()));
+    Own() { fs::create_directories(dir); }
+    ~Own() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  };
+  static const Own own;
+  return own.dir;
 }
 
 void Put(std::vector<uint8_t>& b, size_t at, uint32_t v, int n) {
