@@ -68,8 +68,7 @@ void CloseFrame(frmChart& w) {
 
 void WindowWithoutUpperLimit() {
   if (WindowRightChannel == 0)
-    MsgBox(std::string("UseUptoChannel = 0") + "\r\n" +
-           "Use Math to define windows !  Select QiQ as both source and destination'");
+    MsgBox("UseUptoChannel = 0\r\nUse Math to define windows !  Select QiQ as both source and destination'");
 }
 
 void OkClicked(frmChart& w) {

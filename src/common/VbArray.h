@@ -37,27 +37,17 @@ void* AllocateLarge(size_t bytes);
 void FreeLarge(void* p) noexcept;
 inline constexpr size_t kLargeBlock = size_t{4} << 20;
 
-// An allocator whose resize leaves new numbers uninitialised (value-initialisation still
-// zeroes, so ReDim keeps its meaning): a picture about to be overwritten whole is not
-// written twice.
+// Arrays of picture size (a picture, its grids, its working copy) come from large pages: the
+// system then supplies their memory in a few dozen steps instead of one per 4 KB, and passes
+// down a picture's columns stay within the address translation caches. Elements are
+// value-initialised as with std::allocator.
 template <class T>
-struct DefaultInitAllocator : std::allocator<T> {
+struct LargeBlockAllocator : std::allocator<T> {
   template <class U>
   struct rebind {
-    using other = DefaultInitAllocator<U>;
+    using other = LargeBlockAllocator<U>;
   };
   using std::allocator<T>::allocator;
-  template <class U>
-  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-  // Pictures and their grids come from large pages: the system then supplies a picture's
-  // memory in a few dozen steps instead of one per 4 KB, and passes down its columns stay
-  // within the address translation caches.
   T* allocate(size_t n) {
     if (n > kLargeBlock / sizeof(T)) return static_cast<T*>(AllocateLarge(n * sizeof(T)));
     return std::allocator<T>::allocate(n);
@@ -67,6 +57,26 @@ struct DefaultInitAllocator : std::allocator<T> {
       FreeLarge(p);
     else
       std::allocator<T>::deallocate(p, n);
+  }
+};
+
+// The same, but a resize leaves new numbers uninitialised (value-initialisation still
+// zeroes, so ReDim keeps its meaning): a picture about to be overwritten whole is not
+// written twice.
+template <class T>
+struct DefaultInitAllocator : LargeBlockAllocator<T> {
+  template <class U>
+  struct rebind {
+    using other = DefaultInitAllocator<U>;
+  };
+  using LargeBlockAllocator<T>::LargeBlockAllocator;
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
   }
 };
 }  // namespace detail
@@ -101,8 +111,9 @@ class VbArray {
 
   T* Data() noexcept { return reinterpret_cast<T*>(data_.data()); }
   const T* Data() const noexcept { return reinterpret_cast<const T*>(data_.data()); }
-  std::vector<detail::Slot<T>>& Vector() noexcept { return data_; }
-  const std::vector<detail::Slot<T>>& Vector() const noexcept { return data_; }
+  using Storage = std::vector<detail::Slot<T>, detail::LargeBlockAllocator<detail::Slot<T>>>;
+  Storage& Vector() noexcept { return data_; }
+  const Storage& Vector() const noexcept { return data_; }
   void Fill(const T& v) { std::fill(Data(), Data() + data_.size(), v); }
 
  private:
@@ -113,7 +124,7 @@ class VbArray {
     return static_cast<size_t>(k);
   }
   long lo_ = 0;
-  std::vector<Elem> data_;
+  Storage data_;
 };
 
 template <class T>

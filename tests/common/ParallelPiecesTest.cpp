@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -44,10 +45,20 @@ TEST(ParallelPieces, EveryPieceOnceProgressInOrderOnTheCallingThread) {
 
 TEST(ParallelPieces, StopBeginsNoFurtherPiece) {
   std::atomic<long> begun{0};
+  // Alone, the calling thread stops right after the piece that asked to stop.
+  EXPECT_FALSE(RunPieces(1000, 1, [&](long, int) { ++begun; }, [&](long done) { return done >= 5; }));
+  EXPECT_EQ(begun.load(), 5);
+  // With helpers, those in a piece finish it and begin no other.
+  begun = 0;
   const bool complete = RunPieces(
-      10000, 4, [&](long, int) { ++begun; }, [&](long done) { return done >= 5; });
+      2000, 4,
+      [&](long, int) {
+        ++begun;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      },
+      [&](long done) { return done >= 1; });
   EXPECT_FALSE(complete);
-  EXPECT_LT(begun.load(), 10000);
+  EXPECT_LT(begun.load(), 2000);
 }
 
 TEST(ParallelPieces, AFailureIsThrownOnTheCallingThreadAfterTheOthersStop) {
