@@ -1,14 +1,16 @@
 // Pixel loops of the image conversion library. Everything here but the exports has internal
-// linkage; the library keeps no state and allocates nothing on the heap: its working tables (a
-// tile of at most 32 KB, the logarithmic scale's table of about 130 KB) live on the stack of the
-// call.
+// linkage; the library keeps no state and allocates nothing on the heap but what the threads of a
+// rendering take: its working tables (a tile of at most 32 KB per thread, the logarithmic scale's
+// table of about 130 KB) live on the stacks of the call and of its threads.
 #include "SVelmar.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -138,10 +140,54 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void LinearSegment(
   for (int i = 0; i < n; ++i) out[i] = GreyOf(in[i], lo, hi, scale);
 }
 
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(SVELMAR_NO_AVX2)
+#define SVELMAR_HAVE_AVX2_LINEAR 1
+// Eight grey levels of LinearSegment as 16-bit elements, in the same operations: a value that
+// is not finite becomes lo; min(hi, v) and max(lo, v) are v > hi ? hi : v and v < lo ? lo : v,
+// signed zeros included; the difference and the product are formed in double precision from
+// the same operands and truncated. The products lie in [0, 256), where the saturating packs
+// below keep every value.
+__attribute__((target("avx2"))) inline __m128i LinearEightAvx2(const float* p, __m256 low, __m256 high,
+                                                               __m256d lowD, __m256d scaleD) {
+  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256 x = _mm256_loadu_ps(p);
+  const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(x, absMask), _mm256_set1_ps(FLT_MAX), _CMP_LE_OQ);
+  const __m256 v = _mm256_max_ps(low, _mm256_min_ps(high, _mm256_blendv_ps(low, x, finite)));
+  const __m256d a = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v)), lowD), scaleD);
+  const __m256d b = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)), lowD), scaleD);
+  return _mm_packs_epi32(_mm256_cvttpd_epi32(a), _mm256_cvttpd_epi32(b));
+}
+
+// LinearSegment sixteen values at a time, for processors with AVX2.
+__attribute__((target("avx2"))) void LinearSegmentAvx2(const float* __restrict in, unsigned char* __restrict out,
+                                                       int n, float lo, float hi, double scale) {
+  const __m256 low = _mm256_set1_ps(lo);
+  const __m256 high = _mm256_set1_ps(hi);
+  const __m256d lowD = _mm256_set1_pd(static_cast<double>(lo));
+  const __m256d scaleD = _mm256_set1_pd(scale);
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i first = LinearEightAvx2(in + i, low, high, lowD, scaleD);
+    const __m128i second = LinearEightAvx2(in + i + 8, low, high, lowD, scaleD);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(first, second));
+  }
+  for (; i < n; ++i) out[i] = GreyOf(in[i], lo, hi, scale);
+}
+#endif
+
 struct LinearGrey {
   float lo, hi;
   double scale;
+#ifdef SVELMAR_HAVE_AVX2_LINEAR
+  bool avx2 = __builtin_cpu_supports("avx2") != 0;
+#endif
   void operator()(const float* in, unsigned char* out, int n) const {
+#ifdef SVELMAR_HAVE_AVX2_LINEAR
+    if (avx2) {
+      LinearSegmentAvx2(in, out, n, lo, hi, scale);
+      return;
+    }
+#endif
     LinearSegment(in, out, n, lo, hi, scale);
   }
 };
@@ -312,10 +358,65 @@ struct LogGrey {
   }
 };
 
+// Pixels rendered by one thread at the least, and the most threads one rendering starts: a
+// small picture costs less on one thread than starting threads would.
+constexpr std::size_t kPixelsPerThread = std::size_t{1} << 18;
+constexpr int kMaxThreads = 64;
+
+// Threads for a rendering of that many pixels in `units` column blocks. SVELMAR_THREADS, read
+// at every call, fixes the number (for comparing thread counts); otherwise the processors
+// share pictures large enough to be worth it.
+int RenderThreads(std::size_t pixels, int units) {
+  int n = 0;
+  if (const char* fixed = std::getenv("SVELMAR_THREADS"); fixed != nullptr && *fixed != '\0') {
+    char* end = nullptr;
+    const long v = std::strtol(fixed, &end, 10);
+    if (end != fixed && *end == '\0' && v > 0) n = v > kMaxThreads ? kMaxThreads : static_cast<int>(v);
+  }
+  if (n == 0) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t byWork = pixels / kPixelsPerThread;
+    n = static_cast<int>(cores < 1 ? 1 : (cores > static_cast<unsigned>(kMaxThreads) ? kMaxThreads : cores));
+    if (byWork < static_cast<std::size_t>(n)) n = byWork < 1 ? 1 : static_cast<int>(byWork);
+  }
+  return n < units ? n : units;
+}
+
+// Writes columns [c0, c1) of the pixel area (see Render) in tiles of kTileRows rows by kTile
+// columns: the grey bytes of a tile are formed column by column from the column-ordered image,
+// then copied out row by row, so that both the image and the pixel area are walked along whole
+// cache lines. Only the bytes of those columns are written.
+template <class Segment>
+void RenderColumns(unsigned char* area, const float* image, int rows, std::size_t step, int c0, int c1,
+                   const Segment& segment) {
+  const std::size_t height = static_cast<std::size_t>(rows);
+  alignas(64) unsigned char tile[kTile][kTileRows];  // [column][row] of the tile
+  for (int band = c0; band < c1; band += kBand) {
+    const int bandEnd = c1 - band < kBand ? c1 : band + kBand;
+    for (int r0 = 0; r0 < rows; r0 += kTileRows) {
+      const int nr = rows - r0 < kTileRows ? rows - r0 : kTileRows;
+      for (int p0 = band; p0 < bandEnd; p0 += kTile) {
+        const int np = bandEnd - p0 < kTile ? bandEnd - p0 : kTile;
+        for (int pp = 0; pp < np; ++pp) {
+          const float* column = image + static_cast<std::size_t>(p0 + pp) * height + r0;
+          // The next column's run is fetched while this one is converted: the runs lie a
+          // whole column apart, too far for the processor to guess.
+          if (pp + 1 < np)
+            for (int k = 0; k < nr; k += 16) __builtin_prefetch(column + height + k);
+          segment(column, tile[pp], nr);
+        }
+        // Destination of tile row 0; the following image rows lie one stride lower.
+        unsigned char* first = area + static_cast<std::size_t>(rows - 1 - r0) * step + p0;
+        CopyTransposed(tile, np, nr, first, -static_cast<std::ptrdiff_t>(step));
+      }
+    }
+  }
+}
+
 // Writes the BMP pixel area of an R-row picture: stored row s holds image row R - 1 - s. The
-// picture goes through in tiles of kTileRows rows by kTile columns: the grey bytes of a tile are
-// formed column by column from the column-ordered image, then copied out row by row, so that
-// both the image and the pixel area are walked along whole cache lines.
+// padding of the rows is cleared first, by the calling thread; then the columns are shared out
+// in blocks of kTile among the threads, each writing only its own columns. A pixel's byte
+// depends on its value alone, so the bytes do not depend on how the columns are shared.
 template <class Segment>
 void Render(unsigned char* bmp, const float* image, int rows, int width, int stride, int offset,
             const GreyScale& g, const Segment& segment) {
@@ -329,22 +430,24 @@ void Render(unsigned char* bmp, const float* image, int rows, int width, int str
     std::memset(row + from, 0, static_cast<std::size_t>(stride - from));
   }
   if (cols == 0 || g.blank || image == nullptr) return;
-  const std::size_t height = static_cast<std::size_t>(rows);
-  alignas(64) unsigned char tile[kTile][kTileRows];  // [column][row] of the tile
-  for (int band = 0; band < cols; band += kBand) {
-    const int bandEnd = cols - band < kBand ? cols : band + kBand;
-    for (int r0 = 0; r0 < rows; r0 += kTileRows) {
-      const int nr = rows - r0 < kTileRows ? rows - r0 : kTileRows;
-      for (int p0 = band; p0 < bandEnd; p0 += kTile) {
-        const int np = bandEnd - p0 < kTile ? bandEnd - p0 : kTile;
-        for (int pp = 0; pp < np; ++pp)
-          segment(image + static_cast<std::size_t>(p0 + pp) * height + r0, tile[pp], nr);
-        // Destination of tile row 0; the following image rows lie one stride lower.
-        unsigned char* first = area + static_cast<std::size_t>(rows - 1 - r0) * step + p0;
-        CopyTransposed(tile, np, nr, first, -static_cast<std::ptrdiff_t>(step));
-      }
-    }
+  const int units = (cols + kTile - 1) / kTile;
+  const int threads = RenderThreads(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), units);
+  // Thread t renders the column blocks [t * units / threads, (t + 1) * units / threads).
+  auto share = [&](int t) {
+    const int c0 = static_cast<int>(static_cast<int64_t>(t) * units / threads) * kTile;
+    const int c1 = static_cast<int>(static_cast<int64_t>(t + 1) * units / threads) * kTile;
+    RenderColumns(area, image, rows, step, c0, c1 < cols ? c1 : cols, segment);
+  };
+  std::thread workers[kMaxThreads];
+  int started = 1;
+  // A thread that cannot be started leaves its share, and those after it, to this one.
+  try {
+    for (; started < threads; ++started) workers[started] = std::thread(share, started);
+  } catch (...) {
   }
+  share(0);
+  for (int t = started; t < threads; ++t) share(t);
+  for (int t = 1; t < started; ++t) workers[t].join();
 }
 
 // Reads an unsigned n-byte integer as the library always has: v = v * 256 + byte, rounded to a

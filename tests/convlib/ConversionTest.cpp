@@ -2,8 +2,13 @@
 // worked out here from the library's formulas, independently of its loops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <thread>
 #include <limits>
 #include <vector>
 
@@ -141,7 +146,9 @@ TEST(ConvLibRender, LargePictureMatchesTheDefinitionPixelByPixel) {
                 {1010.0F, 1000.0F, true},
                 {600.0F, -0.5F, true},
                 {100.0F, 0.0F, false},
-                {20000.0F, 100.0F, false}};
+                {20000.0F, 100.0F, false},
+                {3.0e38F, -3.0e38F, false},
+                {1.0e-30F, -1.0e-30F, false}};
   for (const Range& range : ranges) {
     // Values around each grey step: for every level, the values whose scaled value lies near it.
     std::vector<float> values;
@@ -175,6 +182,56 @@ TEST(ConvLibRender, LargePictureMatchesTheDefinitionPixelByPixel) {
     EXPECT_EQ(wrong, 0);
     bmp.ExpectPaddingZero();
     bmp.ExpectOutsideUntouched();
+  }
+}
+
+// Sets the rendering's thread count (SVELMAR_THREADS) for the life of the object.
+class RenderThreads {
+ public:
+  explicit RenderThreads(unsigned n) { setenv("SVELMAR_THREADS", std::to_string(n).c_str(), 1); }
+  ~RenderThreads() { unsetenv("SVELMAR_THREADS"); }
+  RenderThreads(const RenderThreads&) = delete;
+  RenderThreads& operator=(const RenderThreads&) = delete;
+};
+
+// The pixel area of a rendering with the given number of threads.
+std::vector<unsigned char> RenderedWith(unsigned threads, bool log, const std::vector<float>& image, int rows,
+                                        int width, int stride, float maximum, float minimum) {
+  RenderThreads fixed(threads);
+  BmpBuffer bmp(rows, width, stride, 1078);
+  (log ? SBMPLogData : SBMPData)(bmp.bytes.data(), image.data(), static_cast<int16_t>(rows),
+                                 static_cast<int16_t>(width), static_cast<int16_t>(stride), 1078, maximum, minimum);
+  bmp.ExpectOutsideUntouched();
+  bmp.ExpectPaddingZero();
+  return bmp.bytes;
+}
+
+// However the columns are shared among threads, every byte (padding included) is the one the
+// single-threaded rendering gives: sizes that leave partial blocks of 4, 16 and 64 columns,
+// a single row and a single column, pictures with fewer column blocks than threads, and
+// values that are not finite or lie outside the range.
+TEST(ConvLibRender, RenderingDoesNotDependOnTheThreadCount) {
+  struct Size {
+    int rows, width, stride;
+  } sizes[] = {{1, 1, 4}, {1, 1001, 1004}, {1003, 1, 4}, {37, 203, 204}, {517, 650, 652}, {64, 4096, 4096},
+               {300, 1000, 1008}};
+  const unsigned all = std::max(2U, std::thread::hardware_concurrency());
+  uint32_t seed = 2024;
+  for (const Size& size : sizes) {
+    std::vector<float> image(static_cast<std::size_t>(size.rows) * size.width);
+    for (float& v : image) {
+      seed = seed * 1664525U + 1013904223U;
+      v = static_cast<float>(seed >> 8) * (1.0F / 16777216.0F) * 1200.0F - 100.0F;  // -100 .. 1100
+    }
+    const float special[] = {kNaN, kInf, -kInf, -0.0F, 0.0F, 1000.0F, -1.0F, 1e30F};
+    for (std::size_t i = 0; i < image.size(); i += 13) image[i] = special[(i / 13) % std::size(special)];
+    for (const bool log : {false, true}) {
+      const auto single = RenderedWith(1, log, image, size.rows, size.width, size.stride, 1000.0F, 0.5F);
+      for (const unsigned threads : {3U, all, 64U}) {
+        EXPECT_TRUE(single == RenderedWith(threads, log, image, size.rows, size.width, size.stride, 1000.0F, 0.5F))
+            << size.rows << " x " << size.width << (log ? " log" : " linear") << " on " << threads << " threads";
+      }
+    }
   }
 }
 
