@@ -72,6 +72,52 @@ void NameDisplayFile(const std::string& full) {
   f.Ext = ext;
 }
 
+// The pixel area of BmpFileBytes back to zeros: a rendering that did not finish leaves
+// none of its bytes behind.
+void ClearPixelArea() {
+  const size_t size = BmpFileBytes.Size();
+  if (size > static_cast<size_t>(kBmpHeaderSize))
+    std::memset(BmpFileBytes.Data() + kBmpHeaderSize, 0, size - static_cast<size_t>(kBmpHeaderSize));
+}
+
+// b = 255 - b for n bytes, eight at a time.
+void InvertBytes(uint8_t* p, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    w = ~w;
+    std::memcpy(p + i, &w, 8);
+  }
+  for (; i < n; ++i) p[i] = static_cast<uint8_t>(255 - p[i]);
+}
+
+// Writes BmpFileBytes (BmpFileSize bytes) to `full`. An inverted copy is inverted piece by
+// piece just before each piece is written, while it is still in the cache; the bytes in
+// memory end up inverted as the file, whether the writing succeeds or not.
+void WriteWorkingCopy(const std::string& full, bool invert, bool durable) {
+  uint8_t* b = BmpFileBytes.Data();
+  const size_t size = static_cast<size_t>(BmpFileSize);
+  constexpr size_t kPiece = size_t{1} << 18;
+  size_t inverted = static_cast<size_t>(kBmpHeaderSize);
+  try {
+    AtomicFile out(full, true, durable);
+    out.WriteBytes(b, static_cast<size_t>(kBmpHeaderSize));
+    for (size_t at = kBmpHeaderSize; at < size; at += kPiece) {
+      const size_t n = std::min(kPiece, size - at);
+      if (invert) {
+        InvertBytes(b + at, n);
+        inverted = at + n;
+      }
+      out.WriteBytes(b + at, n);
+    }
+    out.Commit();
+  } catch (...) {
+    if (invert && inverted < size) InvertBytes(b + inverted, size - inverted);
+    throw;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -140,7 +186,7 @@ int32_t BmpStrideFor(int32_t width) {
   return s;
 }
 
-void ComposeBmpHeader(int32_t width, int32_t height) {
+void ComposeBmpHeader(int32_t width, int32_t height, bool clearPixels) {
   if (width < 1 || height < 1) Raise(ErrInvalidCall);
   BmpHeaderSize = kBmpHeaderSize;
   BmpRowStride = BmpStrideFor(width);
@@ -148,10 +194,13 @@ void ComposeBmpHeader(int32_t width, int32_t height) {
   BmpFileSize = height * BmpRowStride + kBmpHeaderSize;
   BmpImageSize = static_cast<double>(BmpRowStride) * height;
   BmpXResolution = BmpYResolution = 300;
-  // The same size again (every new rendering of the picture): the bytes are cleared in
+  // The same size again (every new rendering of the picture): the bytes are reused in
   // place, which costs far less than fresh memory.
-  if (BmpFileBytes.LBound() == 1 && BmpFileBytes.UBound() == BmpFileSize) BmpFileBytes.Fill(0);
-  else BmpFileBytes.ReDim(1, BmpFileSize);
+  if (BmpFileBytes.LBound() == 1 && BmpFileBytes.UBound() == BmpFileSize) {
+    if (clearPixels) BmpFileBytes.Fill(0);
+  } else {
+    BmpFileBytes.ReDim(1, BmpFileSize);
+  }
   uint8_t* b = BmpFileBytes.Data();
   b[0] = 'B';
   b[1] = 'M';
@@ -191,6 +240,7 @@ void BmpCompleteSave() {
   auto& info = CurrentPictureInfo;
   auto& disp = info.FileForDisplay;
   std::string full;
+  bool renderingUnfinished = false;  // the pixel area holds a rendering that did not finish
   try {
     const int32_t width = info.Size[0], height = info.Size[1];
     BeginBusy("Calculating data for Temporary file. .... Please Wait ...", height);
@@ -290,7 +340,9 @@ void BmpCompleteSave() {
 
     if (PatternPixels.Rows() != static_cast<size_t>(height) || PatternPixels.Cols() != static_cast<size_t>(width))
       Raise(ErrSubscript);
-    ComposeBmpHeader(width, height);
+    // Every pixel byte (padding included) is written by the rendering below.
+    ComposeBmpHeader(width, height, false);
+    renderingUnfinished = true;
     Plat().SetStatusText(StatusPanel::Status, "Coding data for Temporary file. .... Please Wait ...");
 
     if (!info.RescaleBmpFlag || info.LogDisplayFlag) {
@@ -306,6 +358,7 @@ void BmpCompleteSave() {
                                                 [&](SBMPLogData_t f) { f(bmp, image, rows, cols, stride, offset, hi, lo); })
                    : CallConvLib<SBMPData_t>("SBMPData", ConvLibCaller::WorkingCopyWriter,
                                              [&](SBMPData_t f) { f(bmp, image, rows, cols, stride, offset, hi, lo); });
+      if (outcome != ConvLibOutcome::Done) ClearPixelArea();
       if (outcome == ConvLibOutcome::Cancelled) {
         ErrorOccurred = true;
         if (BMPFileExists(full)) {
@@ -364,21 +417,17 @@ void BmpCompleteSave() {
         for (int32_t t = 0; t < n; ++t)
           std::fill(band + static_cast<size_t>(t) * stride + width, band + static_cast<size_t>(t + 1) * stride, uint8_t{0});
         if (pump.Step(i0 + n - 1)) {
+          ClearPixelArea();
           EndBusy("Operation aborted by User");
           return;
         }
       }
     }
 
-    if (!info.UseInvertedData && !ShowAsInFileFlag) {
-      uint8_t* b = BmpFileBytes.Data();
-      for (int32_t k = kBmpHeaderSize; k < BmpFileSize; ++k) b[k] = static_cast<uint8_t>(255 - b[k]);
-    }
-
+    renderingUnfinished = false;
     try {
-      AtomicFile out(full);
-      out.WriteBytes(BmpFileBytes.Data(), static_cast<size_t>(BmpFileSize));
-      out.Commit();
+      // The temporary copy is deleted as soon as it is shown: it need not reach the disk.
+      WriteWorkingCopy(full, !info.UseInvertedData && !ShowAsInFileFlag, KeepBmpFlag);
     } catch (const std::exception& e) {
       ErrorOccurred = true;
       MsgBox("Error in saving BmpCompleteSave. File: " + full + "  Error# = " + std::to_string(ErrNumber(e)) + " " +
@@ -391,6 +440,7 @@ void BmpCompleteSave() {
     SaveFileName = full;
     Finish();
   } catch (const std::exception& e) {
+    if (renderingUnfinished) ClearPixelArea();
     ErrorOccurred = true;
     EndBusy("Status");
     MsgBox(ErrorMessageText(" BmpCompleteSave", ": #", ErrNumber(e), ErrDescription(e)));

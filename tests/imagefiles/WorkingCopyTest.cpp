@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "ImageTestSupport.h"
+#include "common/RecordFile.h"
 #include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/Equalize.h"
 #include "imagefiles/GreyLevelTable.h"
@@ -111,6 +113,76 @@ TEST_F(WorkingCopyTest, UniformPictureRendersWithoutDividingByZero) {
   BmpCompleteSave();
   EXPECT_FALSE(ErrorOccurred);
   EXPECT_EQ(ReadAll(Temp())[1078], 0);
+}
+
+// A new rendering of a picture of the same size reuses the bytes in memory: nothing of the
+// rendering before (here an inverted one, padding 255) may show through, in any mapping.
+TEST_F(WorkingCopyTest, RenderingAgainAtTheSameSizeLeavesNothingOfTheOneBefore) {
+  EqualizeLUT.ReDim(0, 255);
+  for (int i = 0; i < 256; ++i) EqualizeLUT(i) = static_cast<uint8_t>(i);
+  struct Mapping {
+    bool rescale, log;
+  } mappings[] = {{false, false}, {true, true}, {true, false}};
+  for (const Mapping& m : mappings) {
+    SCOPED_TRACE(std::to_string(m.rescale) + std::to_string(m.log));
+    CurrentPictureInfo.RescaleBmpFlag = m.rescale;
+    CurrentPictureInfo.LogDisplayFlag = m.log;
+    Picture(5, 2, [](int, int) { return 0.f; });
+    CurrentPictureInfo.UseInvertedData = false;
+    ShowAsInFileFlag = false;
+    BmpCompleteSave();
+    ASSERT_EQ(ReadAll(Temp())[1078 + 7], 255);  // inverted padding
+    CurrentPictureInfo.UseInvertedData = true;
+    BmpCompleteSave();
+    ASSERT_FALSE(ErrorOccurred);
+    const Bytes b = ReadAll(Temp());
+    EXPECT_EQ(Bytes(b.begin() + 1078, b.end()), Bytes(16, 0));
+  }
+}
+
+// The stored copy of a picture larger than one written piece is inverted whole, in the file
+// and in memory alike; a failing write leaves no file and the bytes in memory inverted whole.
+TEST_F(WorkingCopyTest, InvertedCopyOfSeveralPiecesInFileAndMemory) {
+  Picture(601, 1000, [](int r, int c) { return float((r * 7 + c * 3) % 256); });
+  BmpCompleteSave();
+  const Bytes plain = ReadAll(Temp());
+  ASSERT_EQ(plain.size(), 1078u + 604u * 1000u);
+  CurrentPictureInfo.UseInvertedData = false;
+  ShowAsInFileFlag = false;
+  Bytes inverted = plain;
+  for (size_t k = 1078; k < inverted.size(); ++k) inverted[k] = static_cast<uint8_t>(255 - inverted[k]);
+  BmpCompleteSave();
+  ASSERT_FALSE(ErrorOccurred);
+  EXPECT_TRUE(ReadAll(Temp()) == inverted);
+  EXPECT_TRUE(Bytes(BmpFileBytes.Vector().begin(), BmpFileBytes.Vector().end()) == inverted);
+
+  fs::remove(Temp());
+  int writes = 0;
+  AtomicFileFault = [&](std::string_view step) { return step == "write" && ++writes == 3 ? EIO : 0; };
+  plat.AnswerMsgBox(MsgResult::OK, "Error in saving BmpCompleteSave. File: ");
+  BmpCompleteSave();
+  AtomicFileFault = nullptr;
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_FALSE(fs::exists(Temp()));
+  EXPECT_TRUE(Bytes(BmpFileBytes.Vector().begin(), BmpFileBytes.Vector().end()) == inverted);
+}
+
+// The temporary copy, deleted once shown, does not wait for the disk; a copy the user keeps
+// does, and a disk that fails then is reported and leaves no file.
+TEST_F(WorkingCopyTest, OnlyAKeptCopyWaitsForTheDisk) {
+  AtomicFileFault = [](std::string_view step) { return step == "sync" ? EIO : 0; };
+  Picture(3, 3, [](int, int) { return 1.f; });
+  BmpCompleteSave();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_TRUE(fs::exists(Temp()));
+
+  KeepBmpFlag = true;
+  plat.AnswerFile(TempDir() + "kept.bmp");
+  plat.AnswerMsgBox(MsgResult::OK, "Error in saving BmpCompleteSave. File: " + TempDir() + "kept.bmp");
+  BmpCompleteSave();
+  AtomicFileFault = nullptr;
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_FALSE(fs::exists(TempDir() + "kept.bmp"));
 }
 
 TEST_F(WorkingCopyTest, EqualisedRenderingRoundsHalvesToEven) {
