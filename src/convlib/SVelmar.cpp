@@ -82,7 +82,11 @@ inline unsigned char GreyOf(float level, float lo, float hi, double scale) {
 inline float LogLevel(float v) { return static_cast<float>(std::log(static_cast<double>(v) + 1.0)); }
 
 // Copies a tile held as [column][row] into picture rows: byte (row rr, column pp) goes to
-// first[rr * rowStep + pp]. Blocks of 16 x 16 bytes are transposed in registers.
+// first[rr * rowStep + pp]. Blocks of 16 x 16 bytes are transposed in registers into a strip
+// of 16 rows held contiguously; each row of the strip is then stored in one go. Picture rows
+// lie a power of two apart, so that their cache lines compete for the same few cache sets:
+// storing a row's bytes together writes each line once, rather than a piece at a time after
+// it has been evicted.
 void CopyTransposed(const unsigned char (&tile)[kTile][kTileRows], int np, int nr, unsigned char* first,
                     std::ptrdiff_t rowStep) {
   int fullRows = 0;
@@ -90,6 +94,7 @@ void CopyTransposed(const unsigned char (&tile)[kTile][kTileRows], int np, int n
 #ifdef __SSE2__
   fullRows = nr - nr % 16;
   fullCols = np - np % 16;
+  alignas(64) unsigned char strip[16][kTile];  // rows rb .. rb + 15 of the tile
   for (int rb = 0; rb < fullRows; rb += 16) {
     for (int pb = 0; pb < fullCols; pb += 16) {
       __m128i a[16], t[16];
@@ -111,16 +116,17 @@ void CopyTransposed(const unsigned char (&tile)[kTile][kTileRows], int np, int n
         t[q + 3] = _mm_unpackhi_epi32(a[q + 2], a[q + 3]);
       }
       for (int q = 0; q < 16; q += 4) {  // whole rows of 16 columns: rows q .. q + 3 of the block
-        const __m128i row0 = _mm_unpacklo_epi64(t[q], t[q + 1]);
-        const __m128i row1 = _mm_unpackhi_epi64(t[q], t[q + 1]);
-        const __m128i row2 = _mm_unpacklo_epi64(t[q + 2], t[q + 3]);
-        const __m128i row3 = _mm_unpackhi_epi64(t[q + 2], t[q + 3]);
-        unsigned char* out = first + (rb + q) * rowStep + pb;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), row0);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + rowStep), row1);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * rowStep), row2);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * rowStep), row3);
+        _mm_store_si128(reinterpret_cast<__m128i*>(&strip[q][pb]), _mm_unpacklo_epi64(t[q], t[q + 1]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(&strip[q + 1][pb]), _mm_unpackhi_epi64(t[q], t[q + 1]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(&strip[q + 2][pb]), _mm_unpacklo_epi64(t[q + 2], t[q + 3]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(&strip[q + 3][pb]), _mm_unpackhi_epi64(t[q + 2], t[q + 3]));
       }
+    }
+    for (int q = 0; q < 16; ++q) {
+      unsigned char* out = first + (rb + q) * rowStep;
+      for (int pb = 0; pb < fullCols; pb += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + pb),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(&strip[q][pb])));
     }
   }
 #endif
