@@ -435,6 +435,13 @@ void BmpCompleteSave() {
       Finish();
       return;
     }
+    if (ImageFilesHooks.WorkingCopyWritten) {
+      // Without the offer the display reads the file: nothing is lost when it fails.
+      try {
+        ImageFilesHooks.WorkingCopyWritten(full, BmpFileBytes.Data(), static_cast<size_t>(BmpFileSize));
+      } catch (const std::exception&) {
+      }
+    }
     info.FileForDisplayFlag = KeepBmpFlag;
     NameDisplayFile(full);
     SaveFileName = full;

@@ -2,6 +2,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -12,14 +16,9 @@
 
 namespace qv {
 
-QImage ReadGreyRendering(const std::string& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return {};
-  const std::streamoff length = in.tellg();
-  if (length < 54 + 1024) return {};
-  in.seekg(0);
-  uint8_t head[54];
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return {};
+QImage GreyRenderingFromBytes(const uint8_t* bytes, size_t size) {
+  if (bytes == nullptr || size < 54 + 1024) return {};
+  const uint8_t* head = bytes;
   if (head[0] != 'B' || head[1] != 'M') return {};
   const uint32_t offset = LittleEndian32(head + 10);
   const int32_t width = static_cast<int32_t>(LittleEndian32(head + 18));
@@ -31,13 +30,11 @@ QImage ReadGreyRendering(const std::string& file) {
   const int32_t height = topDown ? -rawHeight : rawHeight;
   if (height > 32767) return {};
   const int64_t stride = (static_cast<int64_t>(width) + 3) / 4 * 4;
-  if (offset < 54 + 1024 || static_cast<int64_t>(offset) + stride * height > length) return {};
+  if (offset < 54 + 1024 || static_cast<int64_t>(offset) + stride * height > static_cast<int64_t>(size)) return {};
 
   // Palette entries as grey: the rendering files carry the identity ramp, but a palette
   // that is not grey is shown by its brightness.
-  uint8_t palette[1024];
-  in.seekg(54);
-  if (!in.read(reinterpret_cast<char*>(palette), sizeof palette)) return {};
+  const uint8_t* palette = bytes + 54;
   uint8_t grey[256];
   bool identity = true;
   for (int i = 0; i < 256; ++i) {
@@ -48,11 +45,9 @@ QImage ReadGreyRendering(const std::string& file) {
 
   QImage image(width, height, QImage::Format_Grayscale8);
   if (image.isNull()) return {};
-  std::vector<uint8_t> rows(static_cast<size_t>(stride) * height);
-  in.seekg(offset);
-  if (!in.read(reinterpret_cast<char*>(rows.data()), static_cast<std::streamsize>(rows.size()))) return {};
+  const uint8_t* rows = bytes + offset;
   for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* src = rows.data() + static_cast<size_t>(topDown ? y : height - 1 - y) * stride;
+    const uint8_t* src = rows + static_cast<size_t>(topDown ? y : height - 1 - y) * stride;
     uint8_t* dst = image.scanLine(y);
     if (identity) {
       std::memcpy(dst, src, static_cast<size_t>(width));
@@ -62,6 +57,30 @@ QImage ReadGreyRendering(const std::string& file) {
   }
   return image;
 }
+
+QImage ReadGreyRendering(const std::string& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff length = in.tellg();
+  if (length < 54 + 1024) return {};
+  in.seekg(0);
+  char magic[2];
+  if (!in.read(magic, 2) || magic[0] != 'B' || magic[1] != 'M') return {};  // another kind of picture
+  std::vector<uint8_t> bytes(static_cast<size_t>(length));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return {};
+  return GreyRenderingFromBytes(bytes.data(), bytes.size());
+}
+
+namespace {
+
+// Device, file number, size and modification time of a file.
+std::array<int64_t, 5> StampOf(const struct stat& st) {
+  return {static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+}  // namespace
 
 int ClassicButton(Qt::MouseButtons buttons) {
   int b = 0;
@@ -86,8 +105,48 @@ QtPatternPicture::QtPatternPicture(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
 }
 
+QtPatternPicture::~QtPatternPicture() { DropOffer(); }
+
+void QtPatternPicture::DropOffer() {
+  offered_ = QImage();
+  offeredFile_.clear();
+  if (offeredFd_ >= 0) ::close(offeredFd_);
+  offeredFd_ = -1;
+}
+
+void QtPatternPicture::OfferRendering(const std::string& file, const uint8_t* bytes, size_t size) {
+  DropOffer();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  // Only bytes that are the whole file as it now stands.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(size)) {
+    ::close(fd);
+    return;
+  }
+  QImage image = GreyRenderingFromBytes(bytes, size);
+  if (image.isNull()) {
+    ::close(fd);
+    return;
+  }
+  offered_ = std::move(image);
+  offeredFile_ = file;
+  offeredFd_ = fd;
+  offeredStamp_ = StampOf(st);
+}
+
+bool QtPatternPicture::OfferStands(const std::string& file) const {
+  if (offeredFd_ < 0 || offered_.isNull() || file != offeredFile_) return false;
+  struct stat byName {}, held {};
+  if (::stat(file.c_str(), &byName) != 0 || ::fstat(offeredFd_, &held) != 0) return false;
+  return StampOf(byName) == offeredStamp_ && StampOf(held) == offeredStamp_;
+}
+
 void QtPatternPicture::LoadRendering(const std::string& file) {
-  QImage image = ReadGreyRendering(file);
+  QImage image;
+  if (OfferStands(file)) image = std::move(offered_);
+  DropOffer();
+  if (image.isNull()) image = ReadGreyRendering(file);
   if (image.isNull()) {
     // Any other picture file the image plugins read.
     image = QImage(QString::fromStdString(file));
