@@ -141,9 +141,6 @@ bool FloatPixelsRead() {
   return true;
 }
 
-// What opening the TIFF costs the user: the picture read (into an empty picture, as the
-// opening road leaves it), its working copy written and shown in the pattern window (made
-// once on the offscreen platform), the temporary copy removed.
 // The pattern window, made once on the offscreen platform; it installs the hooks through
 // which the readers show their working copy.
 qv::FrmSAED& PatternWindow() {
@@ -178,11 +175,16 @@ bool ShowsTheWorkingCopy(qv::FrmSAED& window) {
   return true;
 }
 
+// What opening the TIFF costs the user: the picture read, its working copy written and shown
+// in the pattern window (made once on the offscreen platform), the temporary copy removed.
+// The opening road sets the picture in hand aside first: the reader and the working copy
+// meet empty arrays and allocate new ones.
 void BM_ReadTif16(benchmark::State& state) {
   qv::FrmSAED& window = PatternWindow();
   Prepare(TiffFile());
   for (auto _ : state) {
     qv::PatternPixels.ReDim(1, 1, 1, 1);
+    qv::BmpFileBytes.ReDim(1, 1);
     qv::ErrorOccurred = false;
     qv::ReadTif();
     if (qv::ErrorOccurred) state.SkipWithError("ReadTif failed");

@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "common/RuntimeError.h"
@@ -46,15 +48,36 @@ QImage GreyRenderingFromBytes(const uint8_t* bytes, size_t size) {
   QImage image(width, height, QImage::Format_Grayscale8);
   if (image.isNull()) return {};
   const uint8_t* rows = bytes + offset;
-  for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* src = rows + static_cast<size_t>(topDown ? y : height - 1 - y) * stride;
-    uint8_t* dst = image.scanLine(y);
-    if (identity) {
-      std::memcpy(dst, src, static_cast<size_t>(width));
-    } else {
-      for (int32_t x = 0; x < width; ++x) dst[x] = grey[src[x]];
+  uint8_t* first = image.bits();
+  const auto line = static_cast<size_t>(image.bytesPerLine());
+  auto copyRows = [&](int32_t y0, int32_t y1) {
+    for (int32_t y = y0; y < y1; ++y) {
+      const uint8_t* src = rows + static_cast<size_t>(topDown ? y : height - 1 - y) * stride;
+      uint8_t* dst = first + static_cast<size_t>(y) * line;
+      if (identity) {
+        std::memcpy(dst, src, static_cast<size_t>(width));
+      } else {
+        for (int32_t x = 0; x < width; ++x) dst[x] = grey[src[x]];
+      }
     }
+  };
+  // A large picture is copied by several threads, each taking a band of rows: most of the
+  // time goes into the first touch of the image's fresh memory, which the processors share.
+  constexpr int64_t kBytesPerThread = int64_t{1} << 21;
+  const int64_t total = static_cast<int64_t>(width) * height;
+  const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+  const int threads = static_cast<int>(std::clamp<int64_t>(total / kBytesPerThread, 1, std::min(cores, 16)));
+  auto band = [&](int t) { return static_cast<int32_t>(static_cast<int64_t>(height) * t / threads); };
+  std::vector<std::thread> helpers;
+  int started = 1;
+  try {
+    helpers.reserve(static_cast<size_t>(threads));
+    for (; started < threads; ++started) helpers.emplace_back(copyRows, band(started), band(started + 1));
+  } catch (const std::exception&) {
   }
+  copyRows(0, band(1));
+  copyRows(band(started), height);  // the bands no thread could be started for
+  for (std::thread& h : helpers) h.join();
   return image;
 }
 

@@ -120,5 +120,30 @@ TEST_F(WorkingCopyDisplayTest, AnOfferIsTakenOnlyForItsUnchangedFile) {
   EXPECT_THROW(box->LoadRendering(file), RuntimeError);
 }
 
+// A rendering large enough to be copied by several threads, with row padding: every pixel
+// lands in its row, through the identity palette and through one that is not.
+TEST(GreyRenderingBytes, LargeRenderingIsCopiedPixelForPixel) {
+  const int width = 2051, height = 2100;
+  std::vector<Bytes> rows(height, Bytes(width));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) rows[y][x] = static_cast<uint8_t>((x * 7 + y * 13) % 251);
+  Bytes reversed(256);
+  for (int i = 0; i < 256; ++i) reversed[i] = static_cast<uint8_t>(255 - i);
+  for (const bool identity : {true, false}) {
+    SCOPED_TRACE(identity ? "identity palette" : "reversed palette");
+    const Bytes file = MakeBmp(width, height, rows, identity ? IdentityPalette() : reversed);
+    const QImage image = GreyRenderingFromBytes(file.data(), file.size());
+    ASSERT_EQ(image.size(), QSize(width, height));
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const int expected = identity ? rows[y][x] : 255 - rows[y][x];
+        if (image.constScanLine(y)[x] != expected && ++wrong <= 3)
+          ADD_FAILURE() << "pixel " << x << ", " << y << ": " << int(image.constScanLine(y)[x]);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
