@@ -1,7 +1,8 @@
 // Pixel loops of the image conversion library. Everything here but the exports has internal
-// linkage; the library keeps no state and allocates nothing on the heap but what the threads of a
-// rendering take: its working tables (a tile of at most 32 KB per thread, the logarithmic scale's
-// table of about 130 KB) live on the stacks of the call and of its threads.
+// linkage; the library keeps no state. Its working tables (a tile of at most 32 KB per thread,
+// the logarithmic scale's table of about 130 KB) live on the stacks of the call and of its
+// threads; on the heap are only the threads themselves and, for a histogram counted on
+// several threads, one histogram per thread.
 #include "SVelmar.h"
 
 #include <cfloat>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -364,15 +366,15 @@ struct LogGrey {
   }
 };
 
-// Pixels rendered by one thread at the least, and the most threads one rendering starts: a
-// small picture costs less on one thread than starting threads would.
+// Pixels handled by one thread at the least, and the most threads one call starts: a small
+// picture costs less on one thread than starting threads would.
 constexpr std::size_t kPixelsPerThread = std::size_t{1} << 18;
 constexpr int kMaxThreads = 64;
 
-// Threads for a rendering of that many pixels in `units` column blocks. SVELMAR_THREADS, read
+// Threads for a pass over that many pixels in `units` shares at most. SVELMAR_THREADS, read
 // at every call, fixes the number (for comparing thread counts); otherwise the processors
 // share pictures large enough to be worth it.
-int RenderThreads(std::size_t pixels, int units) {
+int ThreadsFor(std::size_t pixels, int units) {
   int n = 0;
   if (const char* fixed = std::getenv("SVELMAR_THREADS"); fixed != nullptr && *fixed != '\0') {
     char* end = nullptr;
@@ -385,7 +387,26 @@ int RenderThreads(std::size_t pixels, int units) {
     n = static_cast<int>(cores < 1 ? 1 : (cores > static_cast<unsigned>(kMaxThreads) ? kMaxThreads : cores));
     if (byWork < static_cast<std::size_t>(n)) n = byWork < 1 ? 1 : static_cast<int>(byWork);
   }
-  return n < units ? n : units;
+  if (n > units) n = units;
+  return n < 1 ? 1 : n;
+}
+
+// The longest histogram that is counted on several threads, each with a copy of its own.
+constexpr int32_t kHistogramShareLimit = int32_t{1} << 20;
+
+// Runs share(0) .. share(threads - 1): share 0 on the calling thread, the others on threads of
+// their own. A share whose thread cannot be started runs on the calling thread.
+template <class Share>
+void RunShares(int threads, const Share& share) {
+  std::thread workers[kMaxThreads];
+  int started = 1;
+  try {
+    for (; started < threads; ++started) workers[started] = std::thread([&share, started] { share(started); });
+  } catch (...) {
+  }
+  share(0);
+  for (int t = started; t < threads; ++t) share(t);
+  for (int t = 1; t < started; ++t) workers[t].join();
 }
 
 // Writes columns [c0, c1) of the pixel area (see Render) in tiles of kTileRows rows by kTile
@@ -437,23 +458,13 @@ void Render(unsigned char* bmp, const float* image, int rows, int width, int str
   }
   if (cols == 0 || g.blank || image == nullptr) return;
   const int units = (cols + kTile - 1) / kTile;
-  const int threads = RenderThreads(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), units);
+  const int threads = ThreadsFor(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), units);
   // Thread t renders the column blocks [t * units / threads, (t + 1) * units / threads).
-  auto share = [&](int t) {
+  RunShares(threads, [&](int t) {
     const int c0 = static_cast<int>(static_cast<int64_t>(t) * units / threads) * kTile;
     const int c1 = static_cast<int>(static_cast<int64_t>(t + 1) * units / threads) * kTile;
     RenderColumns(area, image, rows, step, c0, c1 < cols ? c1 : cols, segment);
-  };
-  std::thread workers[kMaxThreads];
-  int started = 1;
-  // A thread that cannot be started leaves its share, and those after it, to this one.
-  try {
-    for (; started < threads; ++started) workers[started] = std::thread(share, started);
-  } catch (...) {
-  }
-  share(0);
-  for (int t = started; t < threads; ++t) share(t);
-  for (int t = 1; t < started; ++t) workers[t].join();
+  });
 }
 
 // Reads an unsigned n-byte integer as the library always has: v = v * 256 + byte, rounded to a
@@ -607,16 +618,61 @@ SVELMAR_API void SCCalcHist(const float* image, int32_t* histogram, int16_t rows
   const int32_t length = histogramLength;
   const double binLimit = static_cast<double>(length);
   const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
-  for (std::size_t i = 0; i < count; ++i) {
-    const float v = image[i];
-    if (!IsFinite(v)) continue;
-    if (v > hi) hi = v;
-    if (v < lo) lo = v;
-    // The bin is v truncated toward zero; only bins inside the histogram are counted.
-    if (v > -1.0F && static_cast<double>(v) < binLimit) {
-      int32_t& bin = histogram[static_cast<int32_t>(v)];
-      ++bin;
-      if (bin > largest) largest = bin;
+  const int threads = length <= kHistogramShareLimit ? ThreadsFor(count, kMaxThreads) : 1;
+  std::vector<int32_t> shares;
+  if (threads > 1) {
+    try {
+      shares.assign(static_cast<std::size_t>(threads) * static_cast<std::size_t>(length), 0);
+    } catch (...) {
+      shares.clear();  // no room: one pass as below
+    }
+  }
+  if (!shares.empty()) {
+    // Each thread counts a run of the pixels into a histogram of its own and finds its run's
+    // extremes; the extremes are then taken in the order of the runs (strict comparisons keep
+    // the first of equal values, as one pass does) and the counts added up. A bin's count
+    // only grows, so the largest count reached is the largest final count of a counted bin.
+    float runLo[kMaxThreads];
+    float runHi[kMaxThreads];
+    RunShares(threads, [&](int t) {
+      const std::size_t from = count * static_cast<std::size_t>(t) / static_cast<std::size_t>(threads);
+      const std::size_t to = count * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(threads);
+      int32_t* bins = shares.data() + static_cast<std::size_t>(t) * static_cast<std::size_t>(length);
+      float l = 1e30F;
+      float h = 0.0F;
+      for (std::size_t i = from; i < to; ++i) {
+        const float v = image[i];
+        if (!IsFinite(v)) continue;
+        if (v > h) h = v;
+        if (v < l) l = v;
+        if (v > -1.0F && static_cast<double>(v) < binLimit) ++bins[static_cast<int32_t>(v)];
+      }
+      runLo[t] = l;
+      runHi[t] = h;
+    });
+    for (int t = 0; t < threads; ++t) {
+      if (runHi[t] > hi) hi = runHi[t];
+      if (runLo[t] < lo) lo = runLo[t];
+    }
+    for (int32_t b = 0; b < length; ++b) {
+      int32_t added = 0;
+      for (int t = 0; t < threads; ++t) added += shares[static_cast<std::size_t>(t) * static_cast<std::size_t>(length) + b];
+      if (added == 0) continue;
+      histogram[b] += added;
+      if (histogram[b] > largest) largest = histogram[b];
+    }
+  } else {
+    for (std::size_t i = 0; i < count; ++i) {
+      const float v = image[i];
+      if (!IsFinite(v)) continue;
+      if (v > hi) hi = v;
+      if (v < lo) lo = v;
+      // The bin is v truncated toward zero; only bins inside the histogram are counted.
+      if (v > -1.0F && static_cast<double>(v) < binLimit) {
+        int32_t& bin = histogram[static_cast<int32_t>(v)];
+        ++bin;
+        if (bin > largest) largest = bin;
+      }
     }
   }
   // The smallest count among the bins from the truncated minimum up to below the maximum, of

@@ -185,19 +185,19 @@ TEST(ConvLibRender, LargePictureMatchesTheDefinitionPixelByPixel) {
   }
 }
 
-// Sets the rendering's thread count (SVELMAR_THREADS) for the life of the object.
-class RenderThreads {
+// Sets the library's thread count (SVELMAR_THREADS) for the life of the object.
+class FixedThreads {
  public:
-  explicit RenderThreads(unsigned n) { setenv("SVELMAR_THREADS", std::to_string(n).c_str(), 1); }
-  ~RenderThreads() { unsetenv("SVELMAR_THREADS"); }
-  RenderThreads(const RenderThreads&) = delete;
-  RenderThreads& operator=(const RenderThreads&) = delete;
+  explicit FixedThreads(unsigned n) { setenv("SVELMAR_THREADS", std::to_string(n).c_str(), 1); }
+  ~FixedThreads() { unsetenv("SVELMAR_THREADS"); }
+  FixedThreads(const FixedThreads&) = delete;
+  FixedThreads& operator=(const FixedThreads&) = delete;
 };
 
 // The pixel area of a rendering with the given number of threads.
 std::vector<unsigned char> RenderedWith(unsigned threads, bool log, const std::vector<float>& image, int rows,
                                         int width, int stride, float maximum, float minimum) {
-  RenderThreads fixed(threads);
+  FixedThreads fixed(threads);
   BmpBuffer bmp(rows, width, stride, 1078);
   (log ? SBMPLogData : SBMPData)(bmp.bytes.data(), image.data(), static_cast<int16_t>(rows),
                                  static_cast<int16_t>(width), static_cast<int16_t>(stride), 1078, maximum, minimum);
@@ -409,6 +409,64 @@ HistResult CalcHist(const std::vector<float>& image, int rows, int cols, Guarded
   SCCalcHist(image.data(), h.Bins(), static_cast<int16_t>(rows), static_cast<int16_t>(cols), &r.minimum,
              &r.maximum, &r.smallest, &r.largest, length);
   return r;
+}
+
+// The histogram, its bins added to counts already there, and the four results, exactly as
+// one pass gives them, for any number of threads: odd sizes, values that are not finite,
+// negative or beyond the last bin, and zeros of both signs in either order (the first of the
+// smallest values is the minimum).
+TEST(ConvLibHistogram, CountsDoNotDependOnTheThreadCount) {
+  struct Size {
+    int rows, cols;
+  } sizes[] = {{1, 1}, {1, 1001}, {1003, 1}, {517, 650}, {300, 1000}};
+  const unsigned all = std::max(2U, std::thread::hardware_concurrency());
+  const int length = 700;
+  uint32_t seed = 77;
+  auto random = [&seed] {
+    seed = seed * 1664525U + 1013904223U;
+    return static_cast<float>(seed >> 8) * (1.0F / 16777216.0F);
+  };
+  for (const Size& size : sizes) {
+    const std::size_t n = static_cast<std::size_t>(size.rows) * size.cols;
+    for (const bool negativeZeroFirst : {true, false}) {
+      std::vector<float> image(n);
+      for (float& v : image) v = random() * 760.0F - 5.0F;  // -5 .. 755
+      const float special[] = {kNaN, kInf, -kInf, 699.99F, 700.0F, -0.99F, -1.0F};
+      for (std::size_t i = 3; i < n; i += 11) image[i] = special[(i / 11) % std::size(special)];
+      std::vector<float> zeroFloor = image;  // the same with no value below zero
+      for (float& v : zeroFloor)
+        if (v < 0.0F) v = 0.0F;
+      zeroFloor[n / 2] = negativeZeroFirst ? -0.0F : 0.0F;
+      zeroFloor[n - 1] = negativeZeroFirst ? 0.0F : -0.0F;
+      for (const std::vector<float>* picture : {&image, &zeroFloor}) {
+        std::vector<int32_t> start(length, 0);
+        start[3] = 1000000;  // counts already there
+        start[650] = 5;
+        std::vector<int32_t> single = start;
+        HistResult one;
+        {
+          FixedThreads fixed(1);
+          SCCalcHist(picture->data(), single.data(), static_cast<int16_t>(size.rows), static_cast<int16_t>(size.cols),
+                     &one.minimum, &one.maximum, &one.smallest, &one.largest, length);
+        }
+        for (const unsigned threads : {3U, all, 64U}) {
+          SCOPED_TRACE(std::to_string(size.rows) + " x " + std::to_string(size.cols) + " on " +
+                       std::to_string(threads) + " threads");
+          FixedThreads fixed(threads);
+          std::vector<int32_t> shared = start;
+          HistResult r;
+          SCCalcHist(picture->data(), shared.data(), static_cast<int16_t>(size.rows), static_cast<int16_t>(size.cols),
+                     &r.minimum, &r.maximum, &r.smallest, &r.largest, length);
+          EXPECT_TRUE(shared == single);
+          EXPECT_EQ(r.smallest, one.smallest);
+          EXPECT_EQ(r.largest, one.largest);
+          EXPECT_EQ(r.minimum, one.minimum);
+          EXPECT_EQ(std::signbit(r.minimum), std::signbit(one.minimum));
+          EXPECT_EQ(r.maximum, one.maximum);
+        }
+      }
+    }
+  }
 }
 
 TEST(ConvLibHistogram, CountsBinsRangeAndExtremeCounts) {
