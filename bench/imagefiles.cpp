@@ -289,6 +289,22 @@ BENCHMARK(BM_Real4DatReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_PictureFloats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkingCopy)->ArgName("mapping")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// The grey-level histogram of the 4096 x 4096 picture as the histogram window's command
+// counts it (CalcHist), beside the memory-speed reference over the picture's floats.
+void BM_CalcHist(benchmark::State& state) {
+  WorkingPicture();
+  for (auto _ : state) {
+    qv::ErrorOccurred = false;
+    qv::CalcHist();
+    if (qv::ErrorOccurred) state.SkipWithError("CalcHist failed");
+  }
+  long counted = 0;
+  for (long k = qv::HistCounts.LBound(); k <= qv::HistCounts.UBound(); ++k) counted += qv::HistCounts(k);
+  if (counted != long{kSide} * kSide) state.SkipWithError("not every pixel was counted");
+  qvbench::UsesReference(state, "PictureFloats");
+}
+BENCHMARK(BM_CalcHist)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
