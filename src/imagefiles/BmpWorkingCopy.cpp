@@ -1,9 +1,12 @@
 #include "imagefiles/BmpWorkingCopy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -179,6 +182,52 @@ bool EqualisedLevels(const float* v, int32_t n, double scale, long lo, long hi, 
 #endif
   return EqualisedLevelsScalar(v, n, scale, lo, hi, out);
 }
+
+namespace {
+
+// Pixels of an equalised rendering per thread at the least.
+constexpr int64_t kEqualisedPixelsPerThread = int64_t{1} << 18;
+
+// One band of an equalised rendering: stored rows i0 .. i0 + n - 1 (bottom up) hold picture
+// rows height - i0 down to `low` (0-based); stored row i holds picture row height - i. A
+// tile of the band is formed in a small buffer and copied out a row at a time: rows of the
+// copy lie a power of two apart, and writing down a column of them directly would keep
+// evicting its own cache lines. False when a finite value falls outside the table.
+struct EqualisedBands {
+  long lutLo = 0, lutHi = 0;
+  double levelScale = 1;
+  const uint8_t* lut = nullptr;
+  const float* px = nullptr;
+  uint8_t* bmp = nullptr;
+  int32_t width = 0, height = 0;
+  size_t stride = 0;
+
+  bool Render(int32_t i0) const {
+    constexpr int32_t kTileColumns = 64;
+    alignas(64) uint8_t tile[kEqualisedBandRows * kTileColumns];
+    int32_t levels[kEqualisedBandRows];
+    const int32_t n = std::min(kEqualisedBandRows, height - i0 + 1);
+    const int32_t low = height - i0 - n + 1;
+    uint8_t* band = bmp + kBmpHeaderSize + static_cast<size_t>(i0 - 1) * stride;
+    for (int32_t j0 = 0; j0 < width; j0 += kTileColumns) {
+      const int32_t m = std::min(kTileColumns, width - j0);
+      for (int32_t jj = 0; jj < m; ++jj) {
+        const float* col = px + static_cast<size_t>(j0 + jj) * height + low;
+        if (!EqualisedLevels(col, n, levelScale, lutLo, lutHi, levels)) return false;
+        uint8_t* out = tile + static_cast<size_t>(n - 1) * kTileColumns + jj;
+        for (int32_t t = 0; t < n; ++t, out -= kTileColumns) *out = levels[t] < 0 ? 0 : lut[levels[t]];
+      }
+      for (int32_t r = 0; r < n; ++r)
+        std::memcpy(band + static_cast<size_t>(r) * stride + j0, tile + static_cast<size_t>(r) * kTileColumns,
+                    static_cast<size_t>(m));
+    }
+    for (int32_t t = 0; t < n; ++t)
+      std::fill(band + static_cast<size_t>(t) * stride + width, band + static_cast<size_t>(t + 1) * stride, uint8_t{0});
+    return true;
+  }
+};
+
+}  // namespace
 
 int32_t BmpStrideFor(int32_t width) {
   int32_t s = width;
@@ -382,41 +431,43 @@ void BmpCompleteSave() {
       // Equalised: one table look-up per pixel. A binned table is read at the level's bin
       // (the width a power of two: the product is exact). The picture is column-major and
       // the copy row-major: a band of rows at a time, each column read down its part of the
-      // band; one yield per band.
-      const long lutHi = EqualizeLUT.UBound(), lutLo = EqualizeLUT.LBound();
-      const double levelScale = 1.0 / EqualizeLUTBinWidth;
-      const uint8_t* lut = EqualizeLUT.Data();
-      const float* px = PatternPixels.Data();
-      uint8_t* bmp = BmpFileBytes.Data();
-      // A tile of the band is formed in a small buffer and copied out a row at a time: rows
-      // of the copy lie a power of two apart, and writing down a column of them directly
-      // would keep evicting its own cache lines.
-      constexpr int32_t kTileColumns = 64;
-      alignas(64) uint8_t tile[kEqualisedBandRows * kTileColumns];
-      int32_t levels[kEqualisedBandRows];
-      const size_t stride = static_cast<size_t>(BmpRowStride);
+      // band. A large picture is done a group of bands at a time, one band per thread; the
+      // yield comes between groups, while no thread runs.
+      EqualisedBands bands;
+      bands.lutLo = EqualizeLUT.LBound();
+      bands.lutHi = EqualizeLUT.UBound();
+      bands.levelScale = 1.0 / EqualizeLUTBinWidth;
+      bands.lut = EqualizeLUT.Data();
+      bands.px = PatternPixels.Data();
+      bands.bmp = BmpFileBytes.Data();
+      bands.width = width;
+      bands.height = height;
+      bands.stride = static_cast<size_t>(BmpRowStride);
+      const int64_t pixels = static_cast<int64_t>(width) * height;
+      const int32_t bandCount = (height + kEqualisedBandRows - 1) / kEqualisedBandRows;
+      const int threads = static_cast<int>(std::clamp<int64_t>(
+          std::min<int64_t>(pixels / kEqualisedPixelsPerThread, bandCount), 1,
+          std::max(1U, std::thread::hardware_concurrency())));
       RowPump pump(height);
-      for (int32_t i0 = 1; i0 <= height; i0 += kEqualisedBandRows) {
-        // Stored rows i0 .. i0 + n - 1 (bottom up) hold picture rows height - i0 down to
-        // `low` (0-based); stored row i holds picture row height - i.
-        const int32_t n = std::min(kEqualisedBandRows, height - i0 + 1);
-        const int32_t low = height - i0 - n + 1;
-        uint8_t* band = bmp + kBmpHeaderSize + static_cast<size_t>(i0 - 1) * stride;
-        for (int32_t j0 = 0; j0 < width; j0 += kTileColumns) {
-          const int32_t m = std::min(kTileColumns, width - j0);
-          for (int32_t jj = 0; jj < m; ++jj) {
-            const float* col = px + static_cast<size_t>(j0 + jj) * height + low;
-            if (!EqualisedLevels(col, n, levelScale, lutLo, lutHi, levels)) Raise(ErrSubscript);
-            uint8_t* out = tile + static_cast<size_t>(n - 1) * kTileColumns + jj;
-            for (int32_t t = 0; t < n; ++t, out -= kTileColumns) *out = levels[t] < 0 ? 0 : lut[levels[t]];
-          }
-          for (int32_t r = 0; r < n; ++r)
-            std::memcpy(band + static_cast<size_t>(r) * stride + j0, tile + static_cast<size_t>(r) * kTileColumns,
-                        static_cast<size_t>(m));
+      for (int32_t g0 = 1; g0 <= height; g0 += threads * kEqualisedBandRows) {
+        std::atomic<bool> outside{false};
+        auto band = [&](int t) {
+          const int64_t i0 = g0 + static_cast<int64_t>(t) * kEqualisedBandRows;
+          if (i0 <= height && !bands.Render(static_cast<int32_t>(i0))) outside = true;
+        };
+        std::vector<std::thread> helpers;
+        int started = 1;
+        try {
+          helpers.reserve(static_cast<size_t>(threads));
+          for (; started < threads; ++started) helpers.emplace_back(band, started);
+        } catch (const std::exception&) {
         }
-        for (int32_t t = 0; t < n; ++t)
-          std::fill(band + static_cast<size_t>(t) * stride + width, band + static_cast<size_t>(t + 1) * stride, uint8_t{0});
-        if (pump.Step(i0 + n - 1)) {
+        band(0);
+        for (int t = started; t < threads; ++t) band(t);  // bands no thread could be started for
+        for (std::thread& h : helpers) h.join();
+        if (outside) Raise(ErrSubscript);
+        const int64_t last = std::min<int64_t>(height, g0 + static_cast<int64_t>(threads) * kEqualisedBandRows - 1);
+        if (pump.Step(static_cast<long>(last))) {
           ClearPixelArea();
           EndBusy("Operation aborted by User");
           return;

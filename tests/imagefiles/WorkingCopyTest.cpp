@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -205,7 +206,7 @@ TEST_F(WorkingCopyTest, EqualisedRenderingPlacesEveryPixel) {
   auto level = [](int r, int c) { return (r * 31 + c * 17) % 1024; };
   for (const auto& [width, height] : {std::pair{1, 1}, std::pair{7, 63}, std::pair{5, 64}, std::pair{13, 65},
                                       std::pair{130, 129}, std::pair{9, 255}, std::pair{66, 256}, std::pair{3, 257},
-                                      std::pair{71, 530}}) {
+                                      std::pair{71, 530}, std::pair{1001, 1100}}) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     Picture(width, height, [&](int r, int c) {
       return r == height && c == width ? std::numeric_limits<float>::infinity() : static_cast<float>(level(r, c));
@@ -259,6 +260,25 @@ TEST_F(WorkingCopyTest, EqualisedLevelsOfValues) {
   ASSERT_TRUE(EqualisedLevels(some, 9, 1.0, 5, 20, got));
   for (int i = 0; i < 9; ++i) EXPECT_EQ(got[i], i);
   EXPECT_FALSE(EqualisedLevels(some, 9, 1.0, 6, 20, got));
+}
+
+// A picture large enough to be rendered a group of bands at a time: a value outside the
+// table in any band, the first or one of the last, fails the rendering; no file is written
+// and nothing of the rendering stays in memory.
+TEST_F(WorkingCopyTest, EqualisedValueOutsideTheTableInAnyBandFailsTheRendering) {
+  CurrentPictureInfo.RescaleBmpFlag = true;
+  EqualizeLUT.ReDim(0, 255);
+  for (int i = 0; i < 256; ++i) EqualizeLUT(i) = static_cast<uint8_t>(i | 1);
+  for (const int row : {1100, 700, 1}) {
+    SCOPED_TRACE(row);
+    Picture(1000, 1100, [&](int r, int c) { return r == row && c == 500 ? 300.f : float((r + c) % 256); });
+    plat.AnswerMsgBox(MsgResult::OK, "BmpCompleteSave");
+    BmpCompleteSave();
+    EXPECT_TRUE(ErrorOccurred);
+    EXPECT_FALSE(fs::exists(Temp()));
+    EXPECT_EQ(std::count(BmpFileBytes.Vector().begin() + kBmpHeaderSize, BmpFileBytes.Vector().end(), 0),
+              static_cast<long>(BmpFileBytes.Size()) - kBmpHeaderSize);
+  }
 }
 
 TEST_F(WorkingCopyTest, CancelDuringEqualisedRenderingWritesNothing) {
