@@ -3,10 +3,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -17,6 +19,28 @@
 #include "pattern/PatternView.h"
 
 namespace qv {
+
+namespace {
+
+// A grey image of that size. A large one lies in memory aligned to huge pages and marked for
+// them, where the system offers them: the first touch of a fresh 16 MB picture then costs a
+// few page faults instead of thousands, which in a virtual machine cost more than the copy.
+QImage NewGreyImage(int32_t width, int32_t height) {
+  constexpr size_t kHugePage = size_t{1} << 21;
+  const size_t line = (static_cast<size_t>(width) + 3) / 4 * 4;
+  const size_t bytes = line * static_cast<size_t>(height);
+  if (bytes < kHugePage) return QImage(width, height, QImage::Format_Grayscale8);
+  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* data = std::aligned_alloc(kHugePage, rounded);
+  if (data == nullptr) return QImage(width, height, QImage::Format_Grayscale8);
+  (void)::madvise(data, rounded, MADV_HUGEPAGE);  // only advice: without it the pages are small
+  QImage image(static_cast<uchar*>(data), width, height, static_cast<qsizetype>(line), QImage::Format_Grayscale8,
+               [](void* p) { std::free(p); }, data);
+  if (image.isNull()) std::free(data);
+  return image;
+}
+
+}  // namespace
 
 QImage GreyRenderingFromBytes(const uint8_t* bytes, size_t size) {
   if (bytes == nullptr || size < 54 + 1024) return {};
@@ -45,7 +69,7 @@ QImage GreyRenderingFromBytes(const uint8_t* bytes, size_t size) {
     identity = identity && grey[i] == i;
   }
 
-  QImage image(width, height, QImage::Format_Grayscale8);
+  QImage image = NewGreyImage(width, height);
   if (image.isNull()) return {};
   const uint8_t* rows = bytes + offset;
   uint8_t* first = image.bits();
