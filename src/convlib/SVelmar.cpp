@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -619,25 +620,27 @@ SVELMAR_API void SCCalcHist(const float* image, int32_t* histogram, int16_t rows
   const double binLimit = static_cast<double>(length);
   const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
   const int threads = length <= kHistogramShareLimit ? ThreadsFor(count, kMaxThreads) : 1;
-  std::vector<int32_t> shares;
+  bool shared = false;
   if (threads > 1) {
-    try {
-      shares.assign(static_cast<std::size_t>(threads) * static_cast<std::size_t>(length), 0);
-    } catch (...) {
-      shares.clear();  // no room: one pass as below
-    }
-  }
-  if (!shares.empty()) {
-    // Each thread counts a run of the pixels into a histogram of its own and finds its run's
-    // extremes; the extremes are then taken in the order of the runs (strict comparisons keep
+    // Each thread counts a run of the pixels into a histogram of its own (made by that thread,
+    // so that the threads share the first touch of the fresh memory) and finds its run's
+    // extremes. The extremes are then taken in the order of the runs (strict comparisons keep
     // the first of equal values, as one pass does) and the counts added up. A bin's count
     // only grows, so the largest count reached is the largest final count of a counted bin.
+    std::vector<int32_t> parts[kMaxThreads];
     float runLo[kMaxThreads];
     float runHi[kMaxThreads];
+    std::atomic<bool> noRoom{false};
     RunShares(threads, [&](int t) {
+      try {
+        parts[t].assign(static_cast<std::size_t>(length), 0);
+      } catch (...) {
+        noRoom = true;
+        return;
+      }
       const std::size_t from = count * static_cast<std::size_t>(t) / static_cast<std::size_t>(threads);
       const std::size_t to = count * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(threads);
-      int32_t* bins = shares.data() + static_cast<std::size_t>(t) * static_cast<std::size_t>(length);
+      int32_t* bins = parts[t].data();
       float l = 1e30F;
       float h = 0.0F;
       for (std::size_t i = from; i < to; ++i) {
@@ -650,18 +653,22 @@ SVELMAR_API void SCCalcHist(const float* image, int32_t* histogram, int16_t rows
       runLo[t] = l;
       runHi[t] = h;
     });
-    for (int t = 0; t < threads; ++t) {
-      if (runHi[t] > hi) hi = runHi[t];
-      if (runLo[t] < lo) lo = runLo[t];
+    shared = !noRoom;  // otherwise nothing was added yet: one pass as below
+    if (shared) {
+      for (int t = 0; t < threads; ++t) {
+        if (runHi[t] > hi) hi = runHi[t];
+        if (runLo[t] < lo) lo = runLo[t];
+      }
+      for (int32_t b = 0; b < length; ++b) {
+        int32_t added = 0;
+        for (int t = 0; t < threads; ++t) added += parts[t][static_cast<std::size_t>(b)];
+        if (added == 0) continue;
+        histogram[b] += added;
+        if (histogram[b] > largest) largest = histogram[b];
+      }
     }
-    for (int32_t b = 0; b < length; ++b) {
-      int32_t added = 0;
-      for (int t = 0; t < threads; ++t) added += shares[static_cast<std::size_t>(t) * static_cast<std::size_t>(length) + b];
-      if (added == 0) continue;
-      histogram[b] += added;
-      if (histogram[b] > largest) largest = histogram[b];
-    }
-  } else {
+  }
+  if (!shared) {
     for (std::size_t i = 0; i < count; ++i) {
       const float v = image[i];
       if (!IsFinite(v)) continue;
