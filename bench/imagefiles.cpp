@@ -1,13 +1,17 @@
 // Opening large patterns and writing their working copy, as the program does them, each
 // beside a memory-speed reference over the same bytes (bench/BenchReference.h):
 //   ReadTifPicture   an uncompressed 16-bit 4096 x 4096 TIFF read into PatternPixels
-//   ReadTif16        the same with its working copy written
+//   ReadTif16        the same with its working copy written and shown in the pattern window
 //   ReadRealRawPicture  a 4096 x 4096 single-precision raw file read into PatternPixels
 //   Real4DatReader   the same with its working copy written
-//   WorkingCopy      the 8-bit working copy of a 4096 x 4096 picture alone: linear (0),
-//                    logarithmic (1), equalised (2, its table built as the histogram
-//                    window's command builds it)
+//   WorkingCopy      the 8-bit working copy of a 4096 x 4096 picture written and shown:
+//                    linear (0), logarithmic (1), equalised (2, its table built as the
+//                    histogram window's command builds it)
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QSize>
 
 #include <cstring>
 #include <filesystem>
@@ -23,7 +27,12 @@
 #include "pattern/GreyHistogram.h"
 #include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/RealRawImages.h"
+#include "imagefiles/ReaderSupport.h"
 #include "imagefiles/TifReader.h"
+#include "app/QtShell.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/QtPatternPicture.h"
 #include "state/ImageFilesState.h"
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
@@ -140,14 +149,56 @@ bool FloatPixelsRead() {
   return true;
 }
 
+// The pattern window, made once on the offscreen platform; it installs the hooks through
+// which the readers show their working copy.
+qv::FrmSAED& PatternWindow() {
+  static int argc = 1;
+  static char name[] = "bench_imagefiles";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  (void)app;
+  static qv::FrmSAED* window = [] {
+    qv::SAEDScreenSize = [] { return QSize(1280, 1024); };
+    qv::FrmSAED* w = qv::TheInstance<qv::FrmSAED>();
+    qv::fSAED = w;
+    return w;
+  }();
+  return *window;
+}
+
+// The window shows the working copy still in BmpFileBytes, pixel for pixel (rows top first
+// on the screen, bottom first in the file).
+bool ShowsTheWorkingCopy(qv::FrmSAED& window) {
+  const QImage& shown = window.Picture1->Rendering();
+  const int width = qv::CurrentPictureInfo.Size[0], height = qv::CurrentPictureInfo.Size[1];
+  if (shown.width() != width || shown.height() != height) return false;
+  const uint8_t* rows = qv::BmpFileBytes.Data() + qv::kBmpHeaderSize;
+  for (int y = 0; y < height; ++y)
+    if (std::memcmp(shown.constScanLine(y), rows + static_cast<size_t>(height - 1 - y) * qv::BmpRowStride,
+                    static_cast<size_t>(width)) != 0)
+      return false;
+  return true;
+}
+
+// What opening the TIFF costs the user: the picture read, its working copy written and shown
+// in the pattern window (made once on the offscreen platform), the temporary copy removed.
+// The opening road sets the picture in hand aside first: the reader and the working copy
+// meet empty arrays and allocate new ones.
 void BM_ReadTif16(benchmark::State& state) {
+  qv::FrmSAED& window = PatternWindow();
   Prepare(TiffFile());
   for (auto _ : state) {
+    qv::PatternPixels.ReDim(1, 1, 1, 1);
+    qv::BmpFileBytes.ReDim(1, 1);
     qv::ErrorOccurred = false;
     qv::ReadTif();
     if (qv::ErrorOccurred) state.SkipWithError("ReadTif failed");
   }
   if (!TifPixelsRead()) state.SkipWithError("the pixels differ from the file");
+  if (!ShowsTheWorkingCopy(window)) state.SkipWithError("the window does not show the working copy");
   qvbench::UsesReference(state, "Tif16Bytes");
 }
 
@@ -210,7 +261,10 @@ void BM_Reference_PictureFloats(benchmark::State& state) {
   qvbench::ReferenceSum(state, qv::PatternPixels.Data(), static_cast<size_t>(kSide) * kSide * sizeof(float));
 }
 
+// The working copy of the picture in memory and its display, as the program does them when
+// a picture has been read: written, shown in the pattern window, the temporary file removed.
 void BM_WorkingCopy(benchmark::State& state) {
+  qv::FrmSAED& window = PatternWindow();
   WorkingPicture();
   auto& info = qv::CurrentPictureInfo;
   const int64_t mode = state.range(0);
@@ -224,13 +278,13 @@ void BM_WorkingCopy(benchmark::State& state) {
     info.LogDisplayFlag = mode == 1;
     qv::ErrorOccurred = false;
     if (mode == 2) qv::Equalize();
-    qv::BmpCompleteSave();
-    if (qv::ErrorOccurred) state.SkipWithError("BmpCompleteSave failed");
+    if (!qv::WriteAndShowWorkingCopy("bench", kSide, kSide)) state.SkipWithError("the working copy failed");
   }
   // Pixel (1, 1) holds 0, the darkest level: black in every mapping (after the inversion
   // of the stored copy, if any).
   const uint8_t first = qv::BmpFileBytes(qv::kBmpHeaderSize + 1 + static_cast<long>(kSide - 1) * qv::BmpRowStride);
   if (first != 0 && first != 255) state.SkipWithError("the working copy does not start black");
+  if (!ShowsTheWorkingCopy(window)) state.SkipWithError("the window does not show the working copy");
   qvbench::UsesReference(state, "PictureFloats");
 }
 
@@ -262,6 +316,22 @@ BENCHMARK(BM_Real4DatReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_PictureFloats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPass_PictureFloats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkingCopy)->ArgName("mapping")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The grey-level histogram of the 4096 x 4096 picture as the histogram window's command
+// counts it (CalcHist), beside the memory-speed reference over the picture's floats.
+void BM_CalcHist(benchmark::State& state) {
+  WorkingPicture();
+  for (auto _ : state) {
+    qv::ErrorOccurred = false;
+    qv::CalcHist();
+    if (qv::ErrorOccurred) state.SkipWithError("CalcHist failed");
+  }
+  long counted = 0;
+  for (long k = qv::HistCounts.LBound(); k <= qv::HistCounts.UBound(); ++k) counted += qv::HistCounts(k);
+  if (counted != long{kSide} * kSide) state.SkipWithError("not every pixel was counted");
+  qvbench::UsesReference(state, "PictureFloats");
+}
+BENCHMARK(BM_CalcHist)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -57,7 +57,7 @@ void SyncFolderOf(const std::string& path) {
 
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path, bool binary) : path_(std::move(path)) {
+AtomicFile::AtomicFile(std::string path, bool binary, bool durable) : path_(std::move(path)), durable_(durable) {
   (void)binary;  // text and binary files are written alike on this platform
   if (path_.empty()) Raise(ErrBadFileName);
   temp_ = path_ + ".~tmp";
@@ -120,14 +120,16 @@ void AtomicFile::Commit() {
   Flush();
   // The bytes reach the disk before the name moves: a crash or a power cut leaves the
   // old file or the complete new one, never an empty one.
-  if (const int err = InjectedFault("sync")) RaiseForErrno(err, ErrDeviceIO);
-  if (::fsync(fd_) != 0 && errno != EINVAL) RaiseForErrno(errno, ErrDeviceIO);
+  if (durable_) {
+    if (const int err = InjectedFault("sync")) RaiseForErrno(err, ErrDeviceIO);
+    if (::fsync(fd_) != 0 && errno != EINVAL) RaiseForErrno(errno, ErrDeviceIO);
+  }
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) RaiseForErrno(errno, ErrDeviceIO);
   if (::rename(temp_.c_str(), path_.c_str()) != 0) RaiseForErrno(errno, ErrPathFileAccess);
   committed_ = true;
-  SyncFolderOf(path_);
+  if (durable_) SyncFolderOf(path_);
 }
 
 // A string item ends at its next quote, so a quote inside a text would split the item and

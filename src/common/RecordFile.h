@@ -15,9 +15,12 @@ namespace qv {
 // cancel) the temporary file is removed and the old file stays untouched. An existing
 // target that may not be written is left alone. Failures raise the classic file errors:
 // 61 "Disk full", 70 "Permission denied", 76 "Path not found", ...
+// A file that is not `durable` (one that lives only for a moment, such as a temporary
+// working copy) is renamed into place without waiting for the disk: readers still see the
+// old file or the whole new one, but a power cut may lose it.
 class AtomicFile {
  public:
-  explicit AtomicFile(std::string path, bool binary = true);
+  explicit AtomicFile(std::string path, bool binary = true, bool durable = true);
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
@@ -34,6 +37,7 @@ class AtomicFile {
   std::string path_, temp_;
   std::string buffer_;
   int fd_ = -1;
+  bool durable_ = true;
   bool committed_ = false;
 };
 

@@ -1,14 +1,19 @@
 // Pixel loops of the image conversion library. Everything here but the exports has internal
-// linkage; the library keeps no state and allocates nothing on the heap: its working tables (a
-// tile of at most 32 KB, the logarithmic scale's table of about 130 KB) live on the stack of the
-// call.
+// linkage; the library keeps no state. Its working tables (a tile of at most 32 KB per thread,
+// the logarithmic scale's table of about 130 KB) live on the stacks of the call and of its
+// threads; on the heap are only the threads themselves and, for a histogram counted on
+// several threads, one histogram per thread.
 #include "SVelmar.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -80,7 +85,11 @@ inline unsigned char GreyOf(float level, float lo, float hi, double scale) {
 inline float LogLevel(float v) { return static_cast<float>(std::log(static_cast<double>(v) + 1.0)); }
 
 // Copies a tile held as [column][row] into picture rows: byte (row rr, column pp) goes to
-// first[rr * rowStep + pp]. Blocks of 16 x 16 bytes are transposed in registers.
+// first[rr * rowStep + pp]. Blocks of 16 x 16 bytes are transposed in registers into a strip
+// of 16 rows held contiguously; each row of the strip is then stored in one go. Picture rows
+// lie a power of two apart, so that their cache lines compete for the same few cache sets:
+// storing a row's bytes together writes each line once, rather than a piece at a time after
+// it has been evicted.
 void CopyTransposed(const unsigned char (&tile)[kTile][kTileRows], int np, int nr, unsigned char* first,
                     std::ptrdiff_t rowStep) {
   int fullRows = 0;
@@ -88,6 +97,7 @@ void CopyTransposed(const unsigned char (&tile)[kTile][kTileRows], int np, int n
 #ifdef __SSE2__
   fullRows = nr - nr % 16;
   fullCols = np - np % 16;
+  alignas(64) unsigned char strip[16][kTile];  // rows rb .. rb + 15 of the tile
   for (int rb = 0; rb < fullRows; rb += 16) {
     for (int pb = 0; pb < fullCols; pb += 16) {
       __m128i a[16], t[16];
@@ -109,16 +119,17 @@ void CopyTransposed(const unsigned char (&tile)[kTile][kTileRows], int np, int n
         t[q + 3] = _mm_unpackhi_epi32(a[q + 2], a[q + 3]);
       }
       for (int q = 0; q < 16; q += 4) {  // whole rows of 16 columns: rows q .. q + 3 of the block
-        const __m128i row0 = _mm_unpacklo_epi64(t[q], t[q + 1]);
-        const __m128i row1 = _mm_unpackhi_epi64(t[q], t[q + 1]);
-        const __m128i row2 = _mm_unpacklo_epi64(t[q + 2], t[q + 3]);
-        const __m128i row3 = _mm_unpackhi_epi64(t[q + 2], t[q + 3]);
-        unsigned char* out = first + (rb + q) * rowStep + pb;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), row0);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + rowStep), row1);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * rowStep), row2);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * rowStep), row3);
+        _mm_store_si128(reinterpret_cast<__m128i*>(&strip[q][pb]), _mm_unpacklo_epi64(t[q], t[q + 1]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(&strip[q + 1][pb]), _mm_unpackhi_epi64(t[q], t[q + 1]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(&strip[q + 2][pb]), _mm_unpacklo_epi64(t[q + 2], t[q + 3]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(&strip[q + 3][pb]), _mm_unpackhi_epi64(t[q + 2], t[q + 3]));
       }
+    }
+    for (int q = 0; q < 16; ++q) {
+      unsigned char* out = first + (rb + q) * rowStep;
+      for (int pb = 0; pb < fullCols; pb += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + pb),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(&strip[q][pb])));
     }
   }
 #endif
@@ -138,10 +149,54 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void LinearSegment(
   for (int i = 0; i < n; ++i) out[i] = GreyOf(in[i], lo, hi, scale);
 }
 
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(SVELMAR_NO_AVX2)
+#define SVELMAR_HAVE_AVX2_LINEAR 1
+// Eight grey levels of LinearSegment as 16-bit elements, in the same operations: a value that
+// is not finite becomes lo; min(hi, v) and max(lo, v) are v > hi ? hi : v and v < lo ? lo : v,
+// signed zeros included; the difference and the product are formed in double precision from
+// the same operands and truncated. The products lie in [0, 256), where the saturating packs
+// below keep every value.
+__attribute__((target("avx2"))) inline __m128i LinearEightAvx2(const float* p, __m256 low, __m256 high,
+                                                               __m256d lowD, __m256d scaleD) {
+  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256 x = _mm256_loadu_ps(p);
+  const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(x, absMask), _mm256_set1_ps(FLT_MAX), _CMP_LE_OQ);
+  const __m256 v = _mm256_max_ps(low, _mm256_min_ps(high, _mm256_blendv_ps(low, x, finite)));
+  const __m256d a = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(v)), lowD), scaleD);
+  const __m256d b = _mm256_mul_pd(_mm256_sub_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(v, 1)), lowD), scaleD);
+  return _mm_packs_epi32(_mm256_cvttpd_epi32(a), _mm256_cvttpd_epi32(b));
+}
+
+// LinearSegment sixteen values at a time, for processors with AVX2.
+__attribute__((target("avx2"))) void LinearSegmentAvx2(const float* __restrict in, unsigned char* __restrict out,
+                                                       int n, float lo, float hi, double scale) {
+  const __m256 low = _mm256_set1_ps(lo);
+  const __m256 high = _mm256_set1_ps(hi);
+  const __m256d lowD = _mm256_set1_pd(static_cast<double>(lo));
+  const __m256d scaleD = _mm256_set1_pd(scale);
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i first = LinearEightAvx2(in + i, low, high, lowD, scaleD);
+    const __m128i second = LinearEightAvx2(in + i + 8, low, high, lowD, scaleD);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(first, second));
+  }
+  for (; i < n; ++i) out[i] = GreyOf(in[i], lo, hi, scale);
+}
+#endif
+
 struct LinearGrey {
   float lo, hi;
   double scale;
+#ifdef SVELMAR_HAVE_AVX2_LINEAR
+  bool avx2 = __builtin_cpu_supports("avx2") != 0;
+#endif
   void operator()(const float* in, unsigned char* out, int n) const {
+#ifdef SVELMAR_HAVE_AVX2_LINEAR
+    if (avx2) {
+      LinearSegmentAvx2(in, out, n, lo, hi, scale);
+      return;
+    }
+#endif
     LinearSegment(in, out, n, lo, hi, scale);
   }
 };
@@ -312,10 +367,84 @@ struct LogGrey {
   }
 };
 
+// Pixels handled by one thread at the least, and the most threads one call starts: a small
+// picture costs less on one thread than starting threads would.
+constexpr std::size_t kPixelsPerThread = std::size_t{1} << 18;
+constexpr int kMaxThreads = 64;
+
+// Threads for a pass over that many pixels in `units` shares at most. SVELMAR_THREADS, read
+// at every call, fixes the number (for comparing thread counts); otherwise the processors
+// share pictures large enough to be worth it.
+int ThreadsFor(std::size_t pixels, int units) {
+  int n = 0;
+  if (const char* fixed = std::getenv("SVELMAR_THREADS"); fixed != nullptr && *fixed != '\0') {
+    char* end = nullptr;
+    const long v = std::strtol(fixed, &end, 10);
+    if (end != fixed && *end == '\0' && v > 0) n = v > kMaxThreads ? kMaxThreads : static_cast<int>(v);
+  }
+  if (n == 0) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t byWork = pixels / kPixelsPerThread;
+    n = static_cast<int>(cores < 1 ? 1 : (cores > static_cast<unsigned>(kMaxThreads) ? kMaxThreads : cores));
+    if (byWork < static_cast<std::size_t>(n)) n = byWork < 1 ? 1 : static_cast<int>(byWork);
+  }
+  if (n > units) n = units;
+  return n < 1 ? 1 : n;
+}
+
+// The longest histogram that is counted on several threads, each with a copy of its own.
+constexpr int32_t kHistogramShareLimit = int32_t{1} << 20;
+
+// Runs share(0) .. share(threads - 1): share 0 on the calling thread, the others on threads of
+// their own. A share whose thread cannot be started runs on the calling thread.
+template <class Share>
+void RunShares(int threads, const Share& share) {
+  std::thread workers[kMaxThreads];
+  int started = 1;
+  try {
+    for (; started < threads; ++started) workers[started] = std::thread([&share, started] { share(started); });
+  } catch (...) {
+  }
+  share(0);
+  for (int t = started; t < threads; ++t) share(t);
+  for (int t = 1; t < started; ++t) workers[t].join();
+}
+
+// Writes columns [c0, c1) of the pixel area (see Render) in tiles of kTileRows rows by kTile
+// columns: the grey bytes of a tile are formed column by column from the column-ordered image,
+// then copied out row by row, so that both the image and the pixel area are walked along whole
+// cache lines. Only the bytes of those columns are written.
+template <class Segment>
+void RenderColumns(unsigned char* area, const float* image, int rows, std::size_t step, int c0, int c1,
+                   const Segment& segment) {
+  const std::size_t height = static_cast<std::size_t>(rows);
+  alignas(64) unsigned char tile[kTile][kTileRows];  // [column][row] of the tile
+  for (int band = c0; band < c1; band += kBand) {
+    const int bandEnd = c1 - band < kBand ? c1 : band + kBand;
+    for (int r0 = 0; r0 < rows; r0 += kTileRows) {
+      const int nr = rows - r0 < kTileRows ? rows - r0 : kTileRows;
+      for (int p0 = band; p0 < bandEnd; p0 += kTile) {
+        const int np = bandEnd - p0 < kTile ? bandEnd - p0 : kTile;
+        for (int pp = 0; pp < np; ++pp) {
+          const float* column = image + static_cast<std::size_t>(p0 + pp) * height + r0;
+          // The next column's run is fetched while this one is converted: the runs lie a
+          // whole column apart, too far for the processor to guess.
+          if (pp + 1 < np)
+            for (int k = 0; k < nr; k += 16) __builtin_prefetch(column + height + k);
+          segment(column, tile[pp], nr);
+        }
+        // Destination of tile row 0; the following image rows lie one stride lower.
+        unsigned char* first = area + static_cast<std::size_t>(rows - 1 - r0) * step + p0;
+        CopyTransposed(tile, np, nr, first, -static_cast<std::ptrdiff_t>(step));
+      }
+    }
+  }
+}
+
 // Writes the BMP pixel area of an R-row picture: stored row s holds image row R - 1 - s. The
-// picture goes through in tiles of kTileRows rows by kTile columns: the grey bytes of a tile are
-// formed column by column from the column-ordered image, then copied out row by row, so that
-// both the image and the pixel area are walked along whole cache lines.
+// padding of the rows is cleared first, by the calling thread; then the columns are shared out
+// in blocks of kTile among the threads, each writing only its own columns. A pixel's byte
+// depends on its value alone, so the bytes do not depend on how the columns are shared.
 template <class Segment>
 void Render(unsigned char* bmp, const float* image, int rows, int width, int stride, int offset,
             const GreyScale& g, const Segment& segment) {
@@ -329,22 +458,14 @@ void Render(unsigned char* bmp, const float* image, int rows, int width, int str
     std::memset(row + from, 0, static_cast<std::size_t>(stride - from));
   }
   if (cols == 0 || g.blank || image == nullptr) return;
-  const std::size_t height = static_cast<std::size_t>(rows);
-  alignas(64) unsigned char tile[kTile][kTileRows];  // [column][row] of the tile
-  for (int band = 0; band < cols; band += kBand) {
-    const int bandEnd = cols - band < kBand ? cols : band + kBand;
-    for (int r0 = 0; r0 < rows; r0 += kTileRows) {
-      const int nr = rows - r0 < kTileRows ? rows - r0 : kTileRows;
-      for (int p0 = band; p0 < bandEnd; p0 += kTile) {
-        const int np = bandEnd - p0 < kTile ? bandEnd - p0 : kTile;
-        for (int pp = 0; pp < np; ++pp)
-          segment(image + static_cast<std::size_t>(p0 + pp) * height + r0, tile[pp], nr);
-        // Destination of tile row 0; the following image rows lie one stride lower.
-        unsigned char* first = area + static_cast<std::size_t>(rows - 1 - r0) * step + p0;
-        CopyTransposed(tile, np, nr, first, -static_cast<std::ptrdiff_t>(step));
-      }
-    }
-  }
+  const int units = (cols + kTile - 1) / kTile;
+  const int threads = ThreadsFor(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), units);
+  // Thread t renders the column blocks [t * units / threads, (t + 1) * units / threads).
+  RunShares(threads, [&](int t) {
+    const int c0 = static_cast<int>(static_cast<int64_t>(t) * units / threads) * kTile;
+    const int c1 = static_cast<int>(static_cast<int64_t>(t + 1) * units / threads) * kTile;
+    RenderColumns(area, image, rows, step, c0, c1 < cols ? c1 : cols, segment);
+  });
 }
 
 // Reads an unsigned n-byte integer as the library always has: v = v * 256 + byte, rounded to a
@@ -498,16 +619,67 @@ SVELMAR_API void SCCalcHist(const float* image, int32_t* histogram, int16_t rows
   const int32_t length = histogramLength;
   const double binLimit = static_cast<double>(length);
   const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
-  for (std::size_t i = 0; i < count; ++i) {
-    const float v = image[i];
-    if (!IsFinite(v)) continue;
-    if (v > hi) hi = v;
-    if (v < lo) lo = v;
-    // The bin is v truncated toward zero; only bins inside the histogram are counted.
-    if (v > -1.0F && static_cast<double>(v) < binLimit) {
-      int32_t& bin = histogram[static_cast<int32_t>(v)];
-      ++bin;
-      if (bin > largest) largest = bin;
+  const int threads = length <= kHistogramShareLimit ? ThreadsFor(count, kMaxThreads) : 1;
+  bool shared = false;
+  if (threads > 1) {
+    // Each thread counts a run of the pixels into a histogram of its own (made by that thread,
+    // so that the threads share the first touch of the fresh memory) and finds its run's
+    // extremes. The extremes are then taken in the order of the runs (strict comparisons keep
+    // the first of equal values, as one pass does) and the counts added up. A bin's count
+    // only grows, so the largest count reached is the largest final count of a counted bin.
+    std::vector<int32_t> parts[kMaxThreads];
+    float runLo[kMaxThreads];
+    float runHi[kMaxThreads];
+    std::atomic<bool> noRoom{false};
+    RunShares(threads, [&](int t) {
+      try {
+        parts[t].assign(static_cast<std::size_t>(length), 0);
+      } catch (...) {
+        noRoom = true;
+        return;
+      }
+      const std::size_t from = count * static_cast<std::size_t>(t) / static_cast<std::size_t>(threads);
+      const std::size_t to = count * static_cast<std::size_t>(t + 1) / static_cast<std::size_t>(threads);
+      int32_t* bins = parts[t].data();
+      float l = 1e30F;
+      float h = 0.0F;
+      for (std::size_t i = from; i < to; ++i) {
+        const float v = image[i];
+        if (!IsFinite(v)) continue;
+        if (v > h) h = v;
+        if (v < l) l = v;
+        if (v > -1.0F && static_cast<double>(v) < binLimit) ++bins[static_cast<int32_t>(v)];
+      }
+      runLo[t] = l;
+      runHi[t] = h;
+    });
+    shared = !noRoom;  // otherwise nothing was added yet: one pass as below
+    if (shared) {
+      for (int t = 0; t < threads; ++t) {
+        if (runHi[t] > hi) hi = runHi[t];
+        if (runLo[t] < lo) lo = runLo[t];
+      }
+      for (int32_t b = 0; b < length; ++b) {
+        int32_t added = 0;
+        for (int t = 0; t < threads; ++t) added += parts[t][static_cast<std::size_t>(b)];
+        if (added == 0) continue;
+        histogram[b] += added;
+        if (histogram[b] > largest) largest = histogram[b];
+      }
+    }
+  }
+  if (!shared) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const float v = image[i];
+      if (!IsFinite(v)) continue;
+      if (v > hi) hi = v;
+      if (v < lo) lo = v;
+      // The bin is v truncated toward zero; only bins inside the histogram are counted.
+      if (v > -1.0F && static_cast<double>(v) < binLimit) {
+        int32_t& bin = histogram[static_cast<int32_t>(v)];
+        ++bin;
+        if (bin > largest) largest = bin;
+      }
     }
   }
   // The smallest count among the bins from the truncated minimum up to below the maximum, of

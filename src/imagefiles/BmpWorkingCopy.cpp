@@ -1,9 +1,12 @@
 #include "imagefiles/BmpWorkingCopy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -72,6 +75,52 @@ void NameDisplayFile(const std::string& full) {
   f.Ext = ext;
 }
 
+// The pixel area of BmpFileBytes back to zeros: a rendering that did not finish leaves
+// none of its bytes behind.
+void ClearPixelArea() {
+  const size_t size = BmpFileBytes.Size();
+  if (size > static_cast<size_t>(kBmpHeaderSize))
+    std::memset(BmpFileBytes.Data() + kBmpHeaderSize, 0, size - static_cast<size_t>(kBmpHeaderSize));
+}
+
+// b = 255 - b for n bytes, eight at a time.
+void InvertBytes(uint8_t* p, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    w = ~w;
+    std::memcpy(p + i, &w, 8);
+  }
+  for (; i < n; ++i) p[i] = static_cast<uint8_t>(255 - p[i]);
+}
+
+// Writes BmpFileBytes (BmpFileSize bytes) to `full`. An inverted copy is inverted piece by
+// piece just before each piece is written, while it is still in the cache; the bytes in
+// memory end up inverted as the file, whether the writing succeeds or not.
+void WriteWorkingCopy(const std::string& full, bool invert, bool durable) {
+  uint8_t* b = BmpFileBytes.Data();
+  const size_t size = static_cast<size_t>(BmpFileSize);
+  constexpr size_t kPiece = size_t{1} << 18;
+  size_t inverted = static_cast<size_t>(kBmpHeaderSize);
+  try {
+    AtomicFile out(full, true, durable);
+    out.WriteBytes(b, static_cast<size_t>(kBmpHeaderSize));
+    for (size_t at = kBmpHeaderSize; at < size; at += kPiece) {
+      const size_t n = std::min(kPiece, size - at);
+      if (invert) {
+        InvertBytes(b + at, n);
+        inverted = at + n;
+      }
+      out.WriteBytes(b + at, n);
+    }
+    out.Commit();
+  } catch (...) {
+    if (invert && inverted < size) InvertBytes(b + inverted, size - inverted);
+    throw;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -134,13 +183,59 @@ bool EqualisedLevels(const float* v, int32_t n, double scale, long lo, long hi, 
   return EqualisedLevelsScalar(v, n, scale, lo, hi, out);
 }
 
+namespace {
+
+// Pixels of an equalised rendering per thread at the least.
+constexpr int64_t kEqualisedPixelsPerThread = int64_t{1} << 18;
+
+// One band of an equalised rendering: stored rows i0 .. i0 + n - 1 (bottom up) hold picture
+// rows height - i0 down to `low` (0-based); stored row i holds picture row height - i. A
+// tile of the band is formed in a small buffer and copied out a row at a time: rows of the
+// copy lie a power of two apart, and writing down a column of them directly would keep
+// evicting its own cache lines. False when a finite value falls outside the table.
+struct EqualisedBands {
+  long lutLo = 0, lutHi = 0;
+  double levelScale = 1;
+  const uint8_t* lut = nullptr;
+  const float* px = nullptr;
+  uint8_t* bmp = nullptr;
+  int32_t width = 0, height = 0;
+  size_t stride = 0;
+
+  bool Render(int32_t i0) const {
+    constexpr int32_t kTileColumns = 64;
+    alignas(64) uint8_t tile[kEqualisedBandRows * kTileColumns];
+    int32_t levels[kEqualisedBandRows];
+    const int32_t n = std::min(kEqualisedBandRows, height - i0 + 1);
+    const int32_t low = height - i0 - n + 1;
+    uint8_t* band = bmp + kBmpHeaderSize + static_cast<size_t>(i0 - 1) * stride;
+    for (int32_t j0 = 0; j0 < width; j0 += kTileColumns) {
+      const int32_t m = std::min(kTileColumns, width - j0);
+      for (int32_t jj = 0; jj < m; ++jj) {
+        const float* col = px + static_cast<size_t>(j0 + jj) * height + low;
+        if (!EqualisedLevels(col, n, levelScale, lutLo, lutHi, levels)) return false;
+        uint8_t* out = tile + static_cast<size_t>(n - 1) * kTileColumns + jj;
+        for (int32_t t = 0; t < n; ++t, out -= kTileColumns) *out = levels[t] < 0 ? 0 : lut[levels[t]];
+      }
+      for (int32_t r = 0; r < n; ++r)
+        std::memcpy(band + static_cast<size_t>(r) * stride + j0, tile + static_cast<size_t>(r) * kTileColumns,
+                    static_cast<size_t>(m));
+    }
+    for (int32_t t = 0; t < n; ++t)
+      std::fill(band + static_cast<size_t>(t) * stride + width, band + static_cast<size_t>(t + 1) * stride, uint8_t{0});
+    return true;
+  }
+};
+
+}  // namespace
+
 int32_t BmpStrideFor(int32_t width) {
   int32_t s = width;
   while (s % 4 != 0) ++s;
   return s;
 }
 
-void ComposeBmpHeader(int32_t width, int32_t height) {
+void ComposeBmpHeader(int32_t width, int32_t height, bool clearPixels) {
   if (width < 1 || height < 1) Raise(ErrInvalidCall);
   BmpHeaderSize = kBmpHeaderSize;
   BmpRowStride = BmpStrideFor(width);
@@ -148,10 +243,13 @@ void ComposeBmpHeader(int32_t width, int32_t height) {
   BmpFileSize = height * BmpRowStride + kBmpHeaderSize;
   BmpImageSize = static_cast<double>(BmpRowStride) * height;
   BmpXResolution = BmpYResolution = 300;
-  // The same size again (every new rendering of the picture): the bytes are cleared in
+  // The same size again (every new rendering of the picture): the bytes are reused in
   // place, which costs far less than fresh memory.
-  if (BmpFileBytes.LBound() == 1 && BmpFileBytes.UBound() == BmpFileSize) BmpFileBytes.Fill(0);
-  else BmpFileBytes.ReDim(1, BmpFileSize);
+  if (BmpFileBytes.LBound() == 1 && BmpFileBytes.UBound() == BmpFileSize) {
+    if (clearPixels) BmpFileBytes.Fill(0);
+  } else {
+    BmpFileBytes.ReDim(1, BmpFileSize);
+  }
   uint8_t* b = BmpFileBytes.Data();
   b[0] = 'B';
   b[1] = 'M';
@@ -191,6 +289,7 @@ void BmpCompleteSave() {
   auto& info = CurrentPictureInfo;
   auto& disp = info.FileForDisplay;
   std::string full;
+  bool renderingUnfinished = false;  // the pixel area holds a rendering that did not finish
   try {
     const int32_t width = info.Size[0], height = info.Size[1];
     BeginBusy("Calculating data for Temporary file. .... Please Wait ...", height);
@@ -290,7 +389,9 @@ void BmpCompleteSave() {
 
     if (PatternPixels.Rows() != static_cast<size_t>(height) || PatternPixels.Cols() != static_cast<size_t>(width))
       Raise(ErrSubscript);
-    ComposeBmpHeader(width, height);
+    // Every pixel byte (padding included) is written by the rendering below.
+    ComposeBmpHeader(width, height, false);
+    renderingUnfinished = true;
     Plat().SetStatusText(StatusPanel::Status, "Coding data for Temporary file. .... Please Wait ...");
 
     if (!info.RescaleBmpFlag || info.LogDisplayFlag) {
@@ -306,6 +407,7 @@ void BmpCompleteSave() {
                                                 [&](SBMPLogData_t f) { f(bmp, image, rows, cols, stride, offset, hi, lo); })
                    : CallConvLib<SBMPData_t>("SBMPData", ConvLibCaller::WorkingCopyWriter,
                                              [&](SBMPData_t f) { f(bmp, image, rows, cols, stride, offset, hi, lo); });
+      if (outcome != ConvLibOutcome::Done) ClearPixelArea();
       if (outcome == ConvLibOutcome::Cancelled) {
         ErrorOccurred = true;
         if (BMPFileExists(full)) {
@@ -329,56 +431,54 @@ void BmpCompleteSave() {
       // Equalised: one table look-up per pixel. A binned table is read at the level's bin
       // (the width a power of two: the product is exact). The picture is column-major and
       // the copy row-major: a band of rows at a time, each column read down its part of the
-      // band; one yield per band.
-      const long lutHi = EqualizeLUT.UBound(), lutLo = EqualizeLUT.LBound();
-      const double levelScale = 1.0 / EqualizeLUTBinWidth;
-      const uint8_t* lut = EqualizeLUT.Data();
-      const float* px = PatternPixels.Data();
-      uint8_t* bmp = BmpFileBytes.Data();
-      // A tile of the band is formed in a small buffer and copied out a row at a time: rows
-      // of the copy lie a power of two apart, and writing down a column of them directly
-      // would keep evicting its own cache lines.
-      constexpr int32_t kTileColumns = 64;
-      alignas(64) uint8_t tile[kEqualisedBandRows * kTileColumns];
-      int32_t levels[kEqualisedBandRows];
-      const size_t stride = static_cast<size_t>(BmpRowStride);
+      // band. A large picture is done a group of bands at a time, one band per thread; the
+      // yield comes between groups, while no thread runs.
+      EqualisedBands bands;
+      bands.lutLo = EqualizeLUT.LBound();
+      bands.lutHi = EqualizeLUT.UBound();
+      bands.levelScale = 1.0 / EqualizeLUTBinWidth;
+      bands.lut = EqualizeLUT.Data();
+      bands.px = PatternPixels.Data();
+      bands.bmp = BmpFileBytes.Data();
+      bands.width = width;
+      bands.height = height;
+      bands.stride = static_cast<size_t>(BmpRowStride);
+      const int64_t pixels = static_cast<int64_t>(width) * height;
+      const int32_t bandCount = (height + kEqualisedBandRows - 1) / kEqualisedBandRows;
+      const int threads = static_cast<int>(std::clamp<int64_t>(
+          std::min<int64_t>(pixels / kEqualisedPixelsPerThread, bandCount), 1,
+          std::max(1U, std::thread::hardware_concurrency())));
       RowPump pump(height);
-      for (int32_t i0 = 1; i0 <= height; i0 += kEqualisedBandRows) {
-        // Stored rows i0 .. i0 + n - 1 (bottom up) hold picture rows height - i0 down to
-        // `low` (0-based); stored row i holds picture row height - i.
-        const int32_t n = std::min(kEqualisedBandRows, height - i0 + 1);
-        const int32_t low = height - i0 - n + 1;
-        uint8_t* band = bmp + kBmpHeaderSize + static_cast<size_t>(i0 - 1) * stride;
-        for (int32_t j0 = 0; j0 < width; j0 += kTileColumns) {
-          const int32_t m = std::min(kTileColumns, width - j0);
-          for (int32_t jj = 0; jj < m; ++jj) {
-            const float* col = px + static_cast<size_t>(j0 + jj) * height + low;
-            if (!EqualisedLevels(col, n, levelScale, lutLo, lutHi, levels)) Raise(ErrSubscript);
-            uint8_t* out = tile + static_cast<size_t>(n - 1) * kTileColumns + jj;
-            for (int32_t t = 0; t < n; ++t, out -= kTileColumns) *out = levels[t] < 0 ? 0 : lut[levels[t]];
-          }
-          for (int32_t r = 0; r < n; ++r)
-            std::memcpy(band + static_cast<size_t>(r) * stride + j0, tile + static_cast<size_t>(r) * kTileColumns,
-                        static_cast<size_t>(m));
+      for (int32_t g0 = 1; g0 <= height; g0 += threads * kEqualisedBandRows) {
+        std::atomic<bool> outside{false};
+        auto band = [&](int t) {
+          const int64_t i0 = g0 + static_cast<int64_t>(t) * kEqualisedBandRows;
+          if (i0 <= height && !bands.Render(static_cast<int32_t>(i0))) outside = true;
+        };
+        std::vector<std::thread> helpers;
+        int started = 1;
+        try {
+          helpers.reserve(static_cast<size_t>(threads));
+          for (; started < threads; ++started) helpers.emplace_back(band, started);
+        } catch (const std::exception&) {
         }
-        for (int32_t t = 0; t < n; ++t)
-          std::fill(band + static_cast<size_t>(t) * stride + width, band + static_cast<size_t>(t + 1) * stride, uint8_t{0});
-        if (pump.Step(i0 + n - 1)) {
+        band(0);
+        for (int t = started; t < threads; ++t) band(t);  // bands no thread could be started for
+        for (std::thread& h : helpers) h.join();
+        if (outside) Raise(ErrSubscript);
+        const int64_t last = std::min<int64_t>(height, g0 + static_cast<int64_t>(threads) * kEqualisedBandRows - 1);
+        if (pump.Step(static_cast<long>(last))) {
+          ClearPixelArea();
           EndBusy("Operation aborted by User");
           return;
         }
       }
     }
 
-    if (!info.UseInvertedData && !ShowAsInFileFlag) {
-      uint8_t* b = BmpFileBytes.Data();
-      for (int32_t k = kBmpHeaderSize; k < BmpFileSize; ++k) b[k] = static_cast<uint8_t>(255 - b[k]);
-    }
-
+    renderingUnfinished = false;
     try {
-      AtomicFile out(full);
-      out.WriteBytes(BmpFileBytes.Data(), static_cast<size_t>(BmpFileSize));
-      out.Commit();
+      // The temporary copy is deleted as soon as it is shown: it need not reach the disk.
+      WriteWorkingCopy(full, !info.UseInvertedData && !ShowAsInFileFlag, KeepBmpFlag);
     } catch (const std::exception& e) {
       ErrorOccurred = true;
       MsgBox("Error in saving BmpCompleteSave. File: " + full + "  Error# = " + std::to_string(ErrNumber(e)) + " " +
@@ -386,11 +486,19 @@ void BmpCompleteSave() {
       Finish();
       return;
     }
+    if (ImageFilesHooks.WorkingCopyWritten) {
+      // Without the offer the display reads the file: nothing is lost when it fails.
+      try {
+        ImageFilesHooks.WorkingCopyWritten(full, BmpFileBytes.Data(), static_cast<size_t>(BmpFileSize));
+      } catch (const std::exception&) {
+      }
+    }
     info.FileForDisplayFlag = KeepBmpFlag;
     NameDisplayFile(full);
     SaveFileName = full;
     Finish();
   } catch (const std::exception& e) {
+    if (renderingUnfinished) ClearPixelArea();
     ErrorOccurred = true;
     EndBusy("Status");
     MsgBox(ErrorMessageText(" BmpCompleteSave", ": #", ErrNumber(e), ErrDescription(e)));

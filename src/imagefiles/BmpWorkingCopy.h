@@ -16,9 +16,11 @@ inline constexpr const char* kTempWorkingCopy = "Temp_QV.bmp";
 int32_t BmpStrideFor(int32_t width);
 
 // Sets BmpHeaderSize, BmpRowStride, BmpFileSize, BmpImageSize and the resolutions, sizes
-// BmpFileBytes to the whole file and writes the 1078 header bytes. Widths above 32764
-// (the row stride is a 16-bit value) raise 6 "Overflow".
-void ComposeBmpHeader(int32_t width, int32_t height);
+// BmpFileBytes to the whole file and writes the 1078 header bytes. The pixel area is
+// cleared, unless the caller is about to write every byte of it (clearPixels false): then
+// an array of the same size keeps its old pixel bytes. Widths above 32764 (the row stride
+// is a 16-bit value) raise 6 "Overflow".
+void ComposeBmpHeader(int32_t width, int32_t height, bool clearPixels = true);
 
 // The rows of the picture an equalised rendering forms at a time.
 inline constexpr int32_t kEqualisedBandRows = 256;
@@ -33,7 +35,9 @@ bool EqualisedLevels(const float* v, int32_t n, double scale, long lo, long hi, 
 // in a save dialog. The mapping: linear between DisplayMinLevel and DisplayMaxLevel
 // (RescaleBmpFlag False), logarithmic (RescaleBmpFlag and LogDisplayFlag) or through
 // EqualizeLUT. The file goes to a temporary name and is renamed into place, so a cancel
-// or a failure never leaves a half-written file. Outcome in ErrorOccurred.
+// or a failure never leaves a half-written file; a copy the user keeps is on the disk
+// before its name appears, the temporary copy (deleted once shown) does not wait for the
+// disk. Outcome in ErrorOccurred.
 void BmpCompleteSave();
 
 // The filter of the working copy's save dialog.

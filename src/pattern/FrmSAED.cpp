@@ -348,6 +348,9 @@ void FrmSAED::InstallHooks() {
     Window()->activateWindow();
   };
   h.LoadPicTmp = [](const std::string& file, int, int) { Window()->LoadPicTmp(file); };
+  h.WorkingCopyWritten = [](const std::string& file, const uint8_t* bytes, size_t size) {
+    Window()->Picture1->OfferRendering(file, bytes, size);
+  };
   h.EnableFileOpenMenu = [] { Menu(Window(), "mnuFileOpen", true); };
   h.HideHintFrames = [] { Window()->HideHints(); };
   h.ShowPicture1 = [] { Window()->Picture1->show(); };

@@ -2,8 +2,16 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "common/RuntimeError.h"
@@ -12,14 +20,31 @@
 
 namespace qv {
 
-QImage ReadGreyRendering(const std::string& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return {};
-  const std::streamoff length = in.tellg();
-  if (length < 54 + 1024) return {};
-  in.seekg(0);
-  uint8_t head[54];
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return {};
+namespace {
+
+// A grey image of that size. A large one lies in memory aligned to huge pages and marked for
+// them, where the system offers them: the first touch of a fresh 16 MB picture then costs a
+// few page faults instead of thousands, which in a virtual machine cost more than the copy.
+QImage NewGreyImage(int32_t width, int32_t height) {
+  constexpr size_t kHugePage = size_t{1} << 21;
+  const size_t line = (static_cast<size_t>(width) + 3) / 4 * 4;
+  const size_t bytes = line * static_cast<size_t>(height);
+  if (bytes < kHugePage) return QImage(width, height, QImage::Format_Grayscale8);
+  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* data = std::aligned_alloc(kHugePage, rounded);
+  if (data == nullptr) return QImage(width, height, QImage::Format_Grayscale8);
+  (void)::madvise(data, rounded, MADV_HUGEPAGE);  // only advice: without it the pages are small
+  QImage image(static_cast<uchar*>(data), width, height, static_cast<qsizetype>(line), QImage::Format_Grayscale8,
+               [](void* p) { std::free(p); }, data);
+  if (image.isNull()) std::free(data);
+  return image;
+}
+
+}  // namespace
+
+QImage GreyRenderingFromBytes(const uint8_t* bytes, size_t size) {
+  if (bytes == nullptr || size < 54 + 1024) return {};
+  const uint8_t* head = bytes;
   if (head[0] != 'B' || head[1] != 'M') return {};
   const uint32_t offset = LittleEndian32(head + 10);
   const int32_t width = static_cast<int32_t>(LittleEndian32(head + 18));
@@ -31,13 +56,11 @@ QImage ReadGreyRendering(const std::string& file) {
   const int32_t height = topDown ? -rawHeight : rawHeight;
   if (height > 32767) return {};
   const int64_t stride = (static_cast<int64_t>(width) + 3) / 4 * 4;
-  if (offset < 54 + 1024 || static_cast<int64_t>(offset) + stride * height > length) return {};
+  if (offset < 54 + 1024 || static_cast<int64_t>(offset) + stride * height > static_cast<int64_t>(size)) return {};
 
   // Palette entries as grey: the rendering files carry the identity ramp, but a palette
   // that is not grey is shown by its brightness.
-  uint8_t palette[1024];
-  in.seekg(54);
-  if (!in.read(reinterpret_cast<char*>(palette), sizeof palette)) return {};
+  const uint8_t* palette = bytes + 54;
   uint8_t grey[256];
   bool identity = true;
   for (int i = 0; i < 256; ++i) {
@@ -46,22 +69,65 @@ QImage ReadGreyRendering(const std::string& file) {
     identity = identity && grey[i] == i;
   }
 
-  QImage image(width, height, QImage::Format_Grayscale8);
+  QImage image = NewGreyImage(width, height);
   if (image.isNull()) return {};
-  std::vector<uint8_t> rows(static_cast<size_t>(stride) * height);
-  in.seekg(offset);
-  if (!in.read(reinterpret_cast<char*>(rows.data()), static_cast<std::streamsize>(rows.size()))) return {};
-  for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* src = rows.data() + static_cast<size_t>(topDown ? y : height - 1 - y) * stride;
-    uint8_t* dst = image.scanLine(y);
-    if (identity) {
-      std::memcpy(dst, src, static_cast<size_t>(width));
-    } else {
-      for (int32_t x = 0; x < width; ++x) dst[x] = grey[src[x]];
+  const uint8_t* rows = bytes + offset;
+  uint8_t* first = image.bits();
+  const auto line = static_cast<size_t>(image.bytesPerLine());
+  auto copyRows = [&](int32_t y0, int32_t y1) {
+    for (int32_t y = y0; y < y1; ++y) {
+      const uint8_t* src = rows + static_cast<size_t>(topDown ? y : height - 1 - y) * stride;
+      uint8_t* dst = first + static_cast<size_t>(y) * line;
+      if (identity) {
+        std::memcpy(dst, src, static_cast<size_t>(width));
+      } else {
+        for (int32_t x = 0; x < width; ++x) dst[x] = grey[src[x]];
+      }
     }
+  };
+  // A large picture is copied by several threads, each taking a band of rows: most of the
+  // time goes into the first touch of the image's fresh memory, which the processors share.
+  constexpr int64_t kBytesPerThread = int64_t{1} << 21;
+  const int64_t total = static_cast<int64_t>(width) * height;
+  const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+  const int threads = static_cast<int>(std::clamp<int64_t>(total / kBytesPerThread, 1, std::min(cores, 16)));
+  auto band = [&](int t) { return static_cast<int32_t>(static_cast<int64_t>(height) * t / threads); };
+  std::vector<std::thread> helpers;
+  int started = 1;
+  try {
+    helpers.reserve(static_cast<size_t>(threads));
+    for (; started < threads; ++started) helpers.emplace_back(copyRows, band(started), band(started + 1));
+  } catch (const std::exception&) {
   }
+  copyRows(0, band(1));
+  copyRows(band(started), height);  // the bands no thread could be started for
+  for (std::thread& h : helpers) h.join();
   return image;
 }
+
+QImage ReadGreyRendering(const std::string& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff length = in.tellg();
+  if (length < 54 + 1024) return {};
+  in.seekg(0);
+  char magic[2];
+  if (!in.read(magic, 2) || magic[0] != 'B' || magic[1] != 'M') return {};  // another kind of picture
+  std::vector<uint8_t> bytes(static_cast<size_t>(length));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return {};
+  return GreyRenderingFromBytes(bytes.data(), bytes.size());
+}
+
+namespace {
+
+// Device, file number, size and modification time of a file.
+std::array<int64_t, 5> StampOf(const struct stat& st) {
+  return {static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+          static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
+
+}  // namespace
 
 int ClassicButton(Qt::MouseButtons buttons) {
   int b = 0;
@@ -86,8 +152,48 @@ QtPatternPicture::QtPatternPicture(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
 }
 
+QtPatternPicture::~QtPatternPicture() { DropOffer(); }
+
+void QtPatternPicture::DropOffer() {
+  offered_ = QImage();
+  offeredFile_.clear();
+  if (offeredFd_ >= 0) ::close(offeredFd_);
+  offeredFd_ = -1;
+}
+
+void QtPatternPicture::OfferRendering(const std::string& file, const uint8_t* bytes, size_t size) {
+  DropOffer();
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  // Only bytes that are the whole file as it now stands.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(size)) {
+    ::close(fd);
+    return;
+  }
+  QImage image = GreyRenderingFromBytes(bytes, size);
+  if (image.isNull()) {
+    ::close(fd);
+    return;
+  }
+  offered_ = std::move(image);
+  offeredFile_ = file;
+  offeredFd_ = fd;
+  offeredStamp_ = StampOf(st);
+}
+
+bool QtPatternPicture::OfferStands(const std::string& file) const {
+  if (offeredFd_ < 0 || offered_.isNull() || file != offeredFile_) return false;
+  struct stat byName {}, held {};
+  if (::stat(file.c_str(), &byName) != 0 || ::fstat(offeredFd_, &held) != 0) return false;
+  return StampOf(byName) == offeredStamp_ && StampOf(held) == offeredStamp_;
+}
+
 void QtPatternPicture::LoadRendering(const std::string& file) {
-  QImage image = ReadGreyRendering(file);
+  QImage image;
+  if (OfferStands(file)) image = std::move(offered_);
+  DropOffer();
+  if (image.isNull()) image = ReadGreyRendering(file);
   if (image.isNull()) {
     // Any other picture file the image plugins read.
     image = QImage(QString::fromStdString(file));

@@ -15,6 +15,9 @@
 #pragma once
 #include <QImage>
 #include <QWidget>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -30,10 +33,17 @@ class QtPatternPicture final : public QWidget {
   enum class Mode { Full, Light, PictureOnly };
 
   explicit QtPatternPicture(QWidget* parent = nullptr);
+  ~QtPatternPicture() override;
 
   // The rendering (PicTmp): an 8-bit grey BMP file of the picture's size. Raises 53
   // "File not found" when it cannot be read.
   void LoadRendering(const std::string& file);
+  // The rendering built from the bytes just written to `file` (a working copy), so that
+  // the next LoadRendering takes it instead of reading the file back, provided that it
+  // asks for that file and the name still leads to the file written then, unchanged (the
+  // file is held open meanwhile, so its number cannot pass to another file; size and
+  // modification time as they were). Any LoadRendering drops the offer.
+  void OfferRendering(const std::string& file, const uint8_t* bytes, size_t size);
   void SetRendering(QImage image);
   const QImage& Rendering() const { return picTmp_; }
   bool HasRendering() const { return !picTmp_.isNull(); }
@@ -62,6 +72,14 @@ class QtPatternPicture final : public QWidget {
 
  private:
   QImage picTmp_;
+  void DropOffer();
+  bool OfferStands(const std::string& file) const;
+
+  // The offered rendering, its file (held open) and that file's identity when offered.
+  QImage offered_;
+  std::string offeredFile_;
+  int offeredFd_ = -1;
+  std::array<int64_t, 5> offeredStamp_{};
   Mode mode_ = Mode::Full;
   std::map<int, Painter> overlays_;
   Painter transient_;
@@ -74,5 +92,7 @@ int ClassicShift(Qt::KeyboardModifiers modifiers);
 // Reads an 8-bit rendering file (BMP, bottom-up rows, any palette mapped to grey) into a
 // grey image; a null image when the file is not such a BMP.
 QImage ReadGreyRendering(const std::string& file);
+// The same from the file's bytes in memory.
+QImage GreyRenderingFromBytes(const uint8_t* bytes, size_t size);
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // State of the pattern image files: the reading settings of raw files, the grey-level
 // statistics of the picture in hand and the modes of the opening road.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -99,6 +100,9 @@ struct ImageFilesHooksRecord {
   // Loads the BMP file into the hidden picture box PicTmp, scaled width x height pixels;
   // raises a run-time failure when the file cannot be loaded.
   std::function<void(const std::string& file, int width, int height)> LoadPicTmp;
+  // Told the bytes of a working copy just written under that name (the whole file), so
+  // that the next LoadPicTmp of the unchanged file need not read it back.
+  std::function<void(const std::string& file, const uint8_t* bytes, size_t size)> WorkingCopyWritten;
   std::function<void()> EnableFileOpenMenu;   // mnuFileOpen
   std::function<void()> HideHintFrames;       // FrmWarn of the pattern and distribution windows
   std::function<void()> ShowPicture1;

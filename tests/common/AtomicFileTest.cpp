@@ -123,6 +123,30 @@ TEST_F(AtomicFileTest, FailuresLeaveTheOldFileWholeAndNoTemporaryFile) {
   EXPECT_EQ(Contents(path), "new");
 }
 
+// A file that need not outlast a power cut is renamed into place without waiting for the
+// disk (a failing sync is never reached); the others wait, as before.
+TEST_F(AtomicFileTest, OnlyDurableFilesWaitForTheDisk) {
+  const std::string path = TempDir() + "brief.dat";
+  Put(path, "old");
+  AtomicFileFault = [](std::string_view step) { return step == "sync" ? EIO : 0; };
+  EXPECT_EQ(FailureOf([&] {
+              AtomicFile f(path, true, true);
+              f.WriteText("durable");
+              f.Commit();
+            }),
+            ErrDeviceIO);
+  EXPECT_EQ(Contents(path), "old");
+  EXPECT_EQ(FailureOf([&] {
+              AtomicFile f(path, true, false);
+              f.WriteText(std::string(200000, 'b'));
+              EXPECT_EQ(Contents(path), "old");  // nothing seen before the commit
+              f.Commit();
+            }),
+            0);
+  EXPECT_EQ(Contents(path), std::string(200000, 'b'));
+  EXPECT_FALSE(TemporaryLeft(TempDir()));
+}
+
 TEST_F(AtomicFileTest, FolderThatIsNotThereOrIsTheTarget) {
   EXPECT_EQ(FailureOf([&] { WriteWhole(TempDir() + "no/such/folder/x.dat", "x"); }), ErrPathNotFound);
   fs::create_directory(TempDir() + "sub");

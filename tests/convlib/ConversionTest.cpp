@@ -2,8 +2,13 @@
 // worked out here from the library's formulas, independently of its loops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <thread>
 #include <limits>
 #include <vector>
 
@@ -141,7 +146,9 @@ TEST(ConvLibRender, LargePictureMatchesTheDefinitionPixelByPixel) {
                 {1010.0F, 1000.0F, true},
                 {600.0F, -0.5F, true},
                 {100.0F, 0.0F, false},
-                {20000.0F, 100.0F, false}};
+                {20000.0F, 100.0F, false},
+                {3.0e38F, -3.0e38F, false},
+                {1.0e-30F, -1.0e-30F, false}};
   for (const Range& range : ranges) {
     // Values around each grey step: for every level, the values whose scaled value lies near it.
     std::vector<float> values;
@@ -175,6 +182,56 @@ TEST(ConvLibRender, LargePictureMatchesTheDefinitionPixelByPixel) {
     EXPECT_EQ(wrong, 0);
     bmp.ExpectPaddingZero();
     bmp.ExpectOutsideUntouched();
+  }
+}
+
+// Sets the library's thread count (SVELMAR_THREADS) for the life of the object.
+class FixedThreads {
+ public:
+  explicit FixedThreads(unsigned n) { setenv("SVELMAR_THREADS", std::to_string(n).c_str(), 1); }
+  ~FixedThreads() { unsetenv("SVELMAR_THREADS"); }
+  FixedThreads(const FixedThreads&) = delete;
+  FixedThreads& operator=(const FixedThreads&) = delete;
+};
+
+// The pixel area of a rendering with the given number of threads.
+std::vector<unsigned char> RenderedWith(unsigned threads, bool log, const std::vector<float>& image, int rows,
+                                        int width, int stride, float maximum, float minimum) {
+  FixedThreads fixed(threads);
+  BmpBuffer bmp(rows, width, stride, 1078);
+  (log ? SBMPLogData : SBMPData)(bmp.bytes.data(), image.data(), static_cast<int16_t>(rows),
+                                 static_cast<int16_t>(width), static_cast<int16_t>(stride), 1078, maximum, minimum);
+  bmp.ExpectOutsideUntouched();
+  bmp.ExpectPaddingZero();
+  return bmp.bytes;
+}
+
+// However the columns are shared among threads, every byte (padding included) is the one the
+// single-threaded rendering gives: sizes that leave partial blocks of 4, 16 and 64 columns,
+// a single row and a single column, pictures with fewer column blocks than threads, and
+// values that are not finite or lie outside the range.
+TEST(ConvLibRender, RenderingDoesNotDependOnTheThreadCount) {
+  struct Size {
+    int rows, width, stride;
+  } sizes[] = {{1, 1, 4}, {1, 1001, 1004}, {1003, 1, 4}, {37, 203, 204}, {517, 650, 652}, {64, 4096, 4096},
+               {300, 1000, 1008}};
+  const unsigned all = std::max(2U, std::thread::hardware_concurrency());
+  uint32_t seed = 2024;
+  for (const Size& size : sizes) {
+    std::vector<float> image(static_cast<std::size_t>(size.rows) * size.width);
+    for (float& v : image) {
+      seed = seed * 1664525U + 1013904223U;
+      v = static_cast<float>(seed >> 8) * (1.0F / 16777216.0F) * 1200.0F - 100.0F;  // -100 .. 1100
+    }
+    const float special[] = {kNaN, kInf, -kInf, -0.0F, 0.0F, 1000.0F, -1.0F, 1e30F};
+    for (std::size_t i = 0; i < image.size(); i += 13) image[i] = special[(i / 13) % std::size(special)];
+    for (const bool log : {false, true}) {
+      const auto single = RenderedWith(1, log, image, size.rows, size.width, size.stride, 1000.0F, 0.5F);
+      for (const unsigned threads : {3U, all, 64U}) {
+        EXPECT_TRUE(single == RenderedWith(threads, log, image, size.rows, size.width, size.stride, 1000.0F, 0.5F))
+            << size.rows << " x " << size.width << (log ? " log" : " linear") << " on " << threads << " threads";
+      }
+    }
   }
 }
 
@@ -352,6 +409,64 @@ HistResult CalcHist(const std::vector<float>& image, int rows, int cols, Guarded
   SCCalcHist(image.data(), h.Bins(), static_cast<int16_t>(rows), static_cast<int16_t>(cols), &r.minimum,
              &r.maximum, &r.smallest, &r.largest, length);
   return r;
+}
+
+// The histogram, its bins added to counts already there, and the four results, exactly as
+// one pass gives them, for any number of threads: odd sizes, values that are not finite,
+// negative or beyond the last bin, and zeros of both signs in either order (the first of the
+// smallest values is the minimum).
+TEST(ConvLibHistogram, CountsDoNotDependOnTheThreadCount) {
+  struct Size {
+    int rows, cols;
+  } sizes[] = {{1, 1}, {1, 1001}, {1003, 1}, {517, 650}, {300, 1000}};
+  const unsigned all = std::max(2U, std::thread::hardware_concurrency());
+  const int length = 700;
+  uint32_t seed = 77;
+  auto random = [&seed] {
+    seed = seed * 1664525U + 1013904223U;
+    return static_cast<float>(seed >> 8) * (1.0F / 16777216.0F);
+  };
+  for (const Size& size : sizes) {
+    const std::size_t n = static_cast<std::size_t>(size.rows) * size.cols;
+    for (const bool negativeZeroFirst : {true, false}) {
+      std::vector<float> image(n);
+      for (float& v : image) v = random() * 760.0F - 5.0F;  // -5 .. 755
+      const float special[] = {kNaN, kInf, -kInf, 699.99F, 700.0F, -0.99F, -1.0F};
+      for (std::size_t i = 3; i < n; i += 11) image[i] = special[(i / 11) % std::size(special)];
+      std::vector<float> zeroFloor = image;  // the same with no value below zero
+      for (float& v : zeroFloor)
+        if (v < 0.0F) v = 0.0F;
+      zeroFloor[n / 2] = negativeZeroFirst ? -0.0F : 0.0F;
+      zeroFloor[n - 1] = negativeZeroFirst ? 0.0F : -0.0F;
+      for (const std::vector<float>* picture : {&image, &zeroFloor}) {
+        std::vector<int32_t> start(length, 0);
+        start[3] = 1000000;  // counts already there
+        start[650] = 5;
+        std::vector<int32_t> single = start;
+        HistResult one;
+        {
+          FixedThreads fixed(1);
+          SCCalcHist(picture->data(), single.data(), static_cast<int16_t>(size.rows), static_cast<int16_t>(size.cols),
+                     &one.minimum, &one.maximum, &one.smallest, &one.largest, length);
+        }
+        for (const unsigned threads : {3U, all, 64U}) {
+          SCOPED_TRACE(std::to_string(size.rows) + " x " + std::to_string(size.cols) + " on " +
+                       std::to_string(threads) + " threads");
+          FixedThreads fixed(threads);
+          std::vector<int32_t> shared = start;
+          HistResult r;
+          SCCalcHist(picture->data(), shared.data(), static_cast<int16_t>(size.rows), static_cast<int16_t>(size.cols),
+                     &r.minimum, &r.maximum, &r.smallest, &r.largest, length);
+          EXPECT_TRUE(shared == single);
+          EXPECT_EQ(r.smallest, one.smallest);
+          EXPECT_EQ(r.largest, one.largest);
+          EXPECT_EQ(r.minimum, one.minimum);
+          EXPECT_EQ(std::signbit(r.minimum), std::signbit(one.minimum));
+          EXPECT_EQ(r.maximum, one.maximum);
+        }
+      }
+    }
+  }
 }
 
 TEST(ConvLibHistogram, CountsBinsRangeAndExtremeCounts) {

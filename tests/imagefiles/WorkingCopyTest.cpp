@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "ImageTestSupport.h"
+#include "common/RecordFile.h"
 #include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/Equalize.h"
 #include "imagefiles/GreyLevelTable.h"
@@ -113,6 +116,76 @@ TEST_F(WorkingCopyTest, UniformPictureRendersWithoutDividingByZero) {
   EXPECT_EQ(ReadAll(Temp())[1078], 0);
 }
 
+// A new rendering of a picture of the same size reuses the bytes in memory: nothing of the
+// rendering before (here an inverted one, padding 255) may show through, in any mapping.
+TEST_F(WorkingCopyTest, RenderingAgainAtTheSameSizeLeavesNothingOfTheOneBefore) {
+  EqualizeLUT.ReDim(0, 255);
+  for (int i = 0; i < 256; ++i) EqualizeLUT(i) = static_cast<uint8_t>(i);
+  struct Mapping {
+    bool rescale, log;
+  } mappings[] = {{false, false}, {true, true}, {true, false}};
+  for (const Mapping& m : mappings) {
+    SCOPED_TRACE(std::to_string(m.rescale) + std::to_string(m.log));
+    CurrentPictureInfo.RescaleBmpFlag = m.rescale;
+    CurrentPictureInfo.LogDisplayFlag = m.log;
+    Picture(5, 2, [](int, int) { return 0.f; });
+    CurrentPictureInfo.UseInvertedData = false;
+    ShowAsInFileFlag = false;
+    BmpCompleteSave();
+    ASSERT_EQ(ReadAll(Temp())[1078 + 7], 255);  // inverted padding
+    CurrentPictureInfo.UseInvertedData = true;
+    BmpCompleteSave();
+    ASSERT_FALSE(ErrorOccurred);
+    const Bytes b = ReadAll(Temp());
+    EXPECT_EQ(Bytes(b.begin() + 1078, b.end()), Bytes(16, 0));
+  }
+}
+
+// The stored copy of a picture larger than one written piece is inverted whole, in the file
+// and in memory alike; a failing write leaves no file and the bytes in memory inverted whole.
+TEST_F(WorkingCopyTest, InvertedCopyOfSeveralPiecesInFileAndMemory) {
+  Picture(601, 1000, [](int r, int c) { return float((r * 7 + c * 3) % 256); });
+  BmpCompleteSave();
+  const Bytes plain = ReadAll(Temp());
+  ASSERT_EQ(plain.size(), 1078u + 604u * 1000u);
+  CurrentPictureInfo.UseInvertedData = false;
+  ShowAsInFileFlag = false;
+  Bytes inverted = plain;
+  for (size_t k = 1078; k < inverted.size(); ++k) inverted[k] = static_cast<uint8_t>(255 - inverted[k]);
+  BmpCompleteSave();
+  ASSERT_FALSE(ErrorOccurred);
+  EXPECT_TRUE(ReadAll(Temp()) == inverted);
+  EXPECT_TRUE(Bytes(BmpFileBytes.Vector().begin(), BmpFileBytes.Vector().end()) == inverted);
+
+  fs::remove(Temp());
+  int writes = 0;
+  AtomicFileFault = [&](std::string_view step) { return step == "write" && ++writes == 3 ? EIO : 0; };
+  plat.AnswerMsgBox(MsgResult::OK, "Error in saving BmpCompleteSave. File: ");
+  BmpCompleteSave();
+  AtomicFileFault = nullptr;
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_FALSE(fs::exists(Temp()));
+  EXPECT_TRUE(Bytes(BmpFileBytes.Vector().begin(), BmpFileBytes.Vector().end()) == inverted);
+}
+
+// The temporary copy, deleted once shown, does not wait for the disk; a copy the user keeps
+// does, and a disk that fails then is reported and leaves no file.
+TEST_F(WorkingCopyTest, OnlyAKeptCopyWaitsForTheDisk) {
+  AtomicFileFault = [](std::string_view step) { return step == "sync" ? EIO : 0; };
+  Picture(3, 3, [](int, int) { return 1.f; });
+  BmpCompleteSave();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_TRUE(fs::exists(Temp()));
+
+  KeepBmpFlag = true;
+  plat.AnswerFile(TempDir() + "kept.bmp");
+  plat.AnswerMsgBox(MsgResult::OK, "Error in saving BmpCompleteSave. File: " + TempDir() + "kept.bmp");
+  BmpCompleteSave();
+  AtomicFileFault = nullptr;
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_FALSE(fs::exists(TempDir() + "kept.bmp"));
+}
+
 TEST_F(WorkingCopyTest, EqualisedRenderingRoundsHalvesToEven) {
   CurrentPictureInfo.RescaleBmpFlag = true;
   EqualizeLUT.ReDim(0, 255);
@@ -133,7 +206,7 @@ TEST_F(WorkingCopyTest, EqualisedRenderingPlacesEveryPixel) {
   auto level = [](int r, int c) { return (r * 31 + c * 17) % 1024; };
   for (const auto& [width, height] : {std::pair{1, 1}, std::pair{7, 63}, std::pair{5, 64}, std::pair{13, 65},
                                       std::pair{130, 129}, std::pair{9, 255}, std::pair{66, 256}, std::pair{3, 257},
-                                      std::pair{71, 530}}) {
+                                      std::pair{71, 530}, std::pair{1001, 1100}}) {
     SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
     Picture(width, height, [&](int r, int c) {
       return r == height && c == width ? std::numeric_limits<float>::infinity() : static_cast<float>(level(r, c));
@@ -187,6 +260,25 @@ TEST_F(WorkingCopyTest, EqualisedLevelsOfValues) {
   ASSERT_TRUE(EqualisedLevels(some, 9, 1.0, 5, 20, got));
   for (int i = 0; i < 9; ++i) EXPECT_EQ(got[i], i);
   EXPECT_FALSE(EqualisedLevels(some, 9, 1.0, 6, 20, got));
+}
+
+// A picture large enough to be rendered a group of bands at a time: a value outside the
+// table in any band, the first or one of the last, fails the rendering; no file is written
+// and nothing of the rendering stays in memory.
+TEST_F(WorkingCopyTest, EqualisedValueOutsideTheTableInAnyBandFailsTheRendering) {
+  CurrentPictureInfo.RescaleBmpFlag = true;
+  EqualizeLUT.ReDim(0, 255);
+  for (int i = 0; i < 256; ++i) EqualizeLUT(i) = static_cast<uint8_t>(i | 1);
+  for (const int row : {1100, 700, 1}) {
+    SCOPED_TRACE(row);
+    Picture(1000, 1100, [&](int r, int c) { return r == row && c == 500 ? 300.f : float((r + c) % 256); });
+    plat.AnswerMsgBox(MsgResult::OK, "BmpCompleteSave");
+    BmpCompleteSave();
+    EXPECT_TRUE(ErrorOccurred);
+    EXPECT_FALSE(fs::exists(Temp()));
+    EXPECT_EQ(std::count(BmpFileBytes.Vector().begin() + kBmpHeaderSize, BmpFileBytes.Vector().end(), 0),
+              static_cast<long>(BmpFileBytes.Size()) - kBmpHeaderSize);
+  }
 }
 
 TEST_F(WorkingCopyTest, CancelDuringEqualisedRenderingWritesNothing) {
