@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/LargeBlocks.h"
 #include "common/RuntimeError.h"
 
 namespace qv {
@@ -31,16 +32,8 @@ template <class T>
 inline const T& Ref(const Slot<T>& s) {
   if constexpr (std::is_same_v<T, bool>) return s.v; else return s;
 }
-// Blocks above 4 MB: aligned to 2 MB and marked for large pages where the system offers
-// them (Linux); plain aligned memory elsewhere. Throws std::bad_alloc.
-void* AllocateLarge(size_t bytes);
-void FreeLarge(void* p) noexcept;
-inline constexpr size_t kLargeBlock = size_t{4} << 20;
-
-// Arrays of picture size (a picture, its grids, its working copy) come from large pages: the
-// system then supplies their memory in a few dozen steps instead of one per 4 KB, and passes
-// down a picture's columns stay within the address translation caches. Elements are
-// value-initialised as with std::allocator.
+// Arrays of picture size (a picture, its grids, its working copy) come from large pages
+// (common/LargeBlocks.h). Elements are value-initialised as with std::allocator.
 template <class T>
 struct LargeBlockAllocator : std::allocator<T> {
   template <class U>

@@ -3,17 +3,17 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <new>
 #include <cstring>
 #include <fstream>
-#include <thread>
 #include <vector>
 
+#include "common/LargeBlocks.h"
+#include "common/ParallelPieces.h"
 #include "common/RuntimeError.h"
 #include "imagefiles/ImageFilesCommon.h"
 #include "pattern/PatternView.h"
@@ -22,21 +22,21 @@ namespace qv {
 
 namespace {
 
-// A grey image of that size. A large one lies in memory aligned to huge pages and marked for
-// them, where the system offers them: the first touch of a fresh 16 MB picture then costs a
-// few page faults instead of thousands, which in a virtual machine cost more than the copy.
+// A grey image of that size, a large one in memory for large pages (common/LargeBlocks.h):
+// the first touch of a fresh 16 MB picture then costs a few page faults instead of thousands.
 QImage NewGreyImage(int32_t width, int32_t height) {
-  constexpr size_t kHugePage = size_t{1} << 21;
   const size_t line = (static_cast<size_t>(width) + 3) / 4 * 4;
   const size_t bytes = line * static_cast<size_t>(height);
-  if (bytes < kHugePage) return QImage(width, height, QImage::Format_Grayscale8);
-  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* data = std::aligned_alloc(kHugePage, rounded);
-  if (data == nullptr) return QImage(width, height, QImage::Format_Grayscale8);
-  (void)::madvise(data, rounded, MADV_HUGEPAGE);  // only advice: without it the pages are small
+  if (bytes <= kLargeBlock) return QImage(width, height, QImage::Format_Grayscale8);
+  void* data = nullptr;
+  try {
+    data = AllocateLarge(bytes);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
   QImage image(static_cast<uchar*>(data), width, height, static_cast<qsizetype>(line), QImage::Format_Grayscale8,
-               [](void* p) { std::free(p); }, data);
-  if (image.isNull()) std::free(data);
+               [](void* p) { FreeLarge(p); }, data);
+  if (image.isNull()) FreeLarge(data);
   return image;
 }
 
@@ -85,23 +85,16 @@ QImage GreyRenderingFromBytes(const uint8_t* bytes, size_t size) {
       }
     }
   };
-  // A large picture is copied by several threads, each taking a band of rows: most of the
-  // time goes into the first touch of the image's fresh memory, which the processors share.
-  constexpr int64_t kBytesPerThread = int64_t{1} << 21;
-  const int64_t total = static_cast<int64_t>(width) * height;
-  const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
-  const int threads = static_cast<int>(std::clamp<int64_t>(total / kBytesPerThread, 1, std::min(cores, 16)));
-  auto band = [&](int t) { return static_cast<int32_t>(static_cast<int64_t>(height) * t / threads); };
-  std::vector<std::thread> helpers;
-  int started = 1;
-  try {
-    helpers.reserve(static_cast<size_t>(threads));
-    for (; started < threads; ++started) helpers.emplace_back(copyRows, band(started), band(started + 1));
-  } catch (const std::exception&) {
-  }
-  copyRows(0, band(1));
-  copyRows(band(started), height);  // the bands no thread could be started for
-  for (std::thread& h : helpers) h.join();
+  // A large picture is copied by several threads, each taking bands of rows: most of the time
+  // goes into the first touch of the image's fresh memory, which the processors share.
+  constexpr int32_t kBandRows = 256;
+  const long bands = (height + kBandRows - 1) / kBandRows;
+  RunPieces(bands, ThreadsForBytes(static_cast<size_t>(width) * static_cast<size_t>(height)),
+            [&](long b, int) {
+              const auto y0 = static_cast<int32_t>(b * kBandRows);
+              copyRows(y0, std::min(height, y0 + kBandRows));
+            },
+            nullptr);
   return image;
 }
 

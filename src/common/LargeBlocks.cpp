@@ -1,4 +1,4 @@
-#include "common/VbArray.h"
+#include "common/LargeBlocks.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <sys/mman.h>
 #endif
 
-namespace qv::detail {
+namespace qv {
 
 void* AllocateLarge(size_t bytes) {
   constexpr size_t kPage = size_t{2} << 20;
@@ -24,4 +24,4 @@ void* AllocateLarge(size_t bytes) {
 
 void FreeLarge(void* p) noexcept { std::free(p); }
 
-}  // namespace qv::detail
+}  // namespace qv
