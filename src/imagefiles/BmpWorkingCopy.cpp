@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
-#include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -16,6 +15,7 @@
 #include "common/Convert.h"
 #include "common/FileNames.h"
 #include "common/Messages.h"
+#include "common/ParallelPieces.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
 #include "imagefiles/ConvLibBinding.h"
@@ -455,16 +455,7 @@ void BmpCompleteSave() {
           const int64_t i0 = g0 + static_cast<int64_t>(t) * kEqualisedBandRows;
           if (i0 <= height && !bands.Render(static_cast<int32_t>(i0))) outside = true;
         };
-        std::vector<std::thread> helpers;
-        int started = 1;
-        try {
-          helpers.reserve(static_cast<size_t>(threads));
-          for (; started < threads; ++started) helpers.emplace_back(band, started);
-        } catch (const std::exception&) {
-        }
-        band(0);
-        for (int t = started; t < threads; ++t) band(t);  // bands no thread could be started for
-        for (std::thread& h : helpers) h.join();
+        RunPieces(threads, threads, [&](long t, int) { band(static_cast<int>(t)); }, nullptr);
         if (outside) Raise(ErrSubscript);
         const int64_t last = std::min<int64_t>(height, g0 + static_cast<int64_t>(threads) * kEqualisedBandRows - 1);
         if (pump.Step(static_cast<long>(last))) {
