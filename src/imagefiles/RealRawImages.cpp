@@ -145,7 +145,9 @@ bool ReadRealValues(const char* procName) {
     // extremes and counts; a value beyond the single-precision range is reported at the
     // first row and column that hold one.
     const size_t rowBytes = static_cast<size_t>(width) * kSize;
-    const uint32_t bandRows = std::min<uint32_t>(kTransposeRows, static_cast<uint32_t>(height));
+    // At most 64 rows of at most 2 MB: the buffers each thread keeps stay small for any width.
+    const auto bandRows = static_cast<uint32_t>(
+        std::min<size_t>({kTransposeRows, static_cast<size_t>(height), std::max<size_t>(1, (size_t{2} << 20) / rowBytes)}));
     const size_t stride = TransposeStride(static_cast<uint32_t>(width));
     const long bands = (height + static_cast<long>(bandRows) - 1) / static_cast<long>(bandRows);
     const int threads = static_cast<int>(std::min<long>(ThreadsForBytes(rowBytes * static_cast<size_t>(height)), bands));
@@ -160,8 +162,8 @@ bool ReadRealValues(const char* procName) {
     if (kept.size() < static_cast<size_t>(threads)) kept.resize(static_cast<size_t>(threads));
     for (int t = 0; t < threads; ++t) {
       Scratch& sc = kept[static_cast<size_t>(t)];
-      sc.bytes.resize(std::max(sc.bytes.size(), rowBytes * bandRows));
-      sc.block.resize(std::max(sc.block.size(), stride * bandRows));
+      sc.bytes.resize(rowBytes * bandRows);
+      sc.block.resize(stride * bandRows);
       sc.mx = ImageMaxLevel;
       sc.mn = ImageMinLevel;
       sc.replaced = 0;

@@ -37,9 +37,12 @@ struct TifCancelled {};
 
 std::string N(long long v) { return std::to_string(v); }
 
-// Rows read and placed together by one thread: the band's bytes stay in the cache while they
-// are turned into columns, and each column gains a run of values at a time.
+// Rows read and placed together by one thread: up to 256 rows of at most 2 MB, so that the
+// band's bytes stay in the cache while they are turned into columns and each column gains a
+// run of values at a time; rows decoded together on their way (other than 16-bit samples):
+// at most 1 MB of floats. The buffers each thread keeps stay small for any width.
 constexpr uint32_t kTifBandRows = 256;
+constexpr uint64_t kTifBandBytes = uint64_t{2} << 20, kTifBlockBytes = uint64_t{1} << 20;
 
 // Reduced-resolution images passed over before the picture itself; a longer chain is refused.
 constexpr int kMaxPassedImages = 100;
@@ -399,7 +402,10 @@ float ReadPixels(const TifBytes& f, const TifImage& im) {
   // kept from one opening to the next: fresh memory costs more than reading the file.
   float* px = PatternPixels.Data();
   const bool direct = depth == 2 && !isSigned && lut == nullptr;
-  const long bands = static_cast<long>((height + kTifBandRows - 1) / kTifBandRows);
+  const uint32_t bandRows = static_cast<uint32_t>(std::clamp<uint64_t>(kTifBandBytes / rowBytes, 8, kTifBandRows));
+  const uint32_t blockRows =
+      static_cast<uint32_t>(std::clamp<uint64_t>(kTifBlockBytes / (4 * TransposeStride(width)), 4, kTransposeRows));
+  const long bands = static_cast<long>((height + bandRows - 1) / bandRows);
   const int threads = static_cast<int>(std::min<long>(ThreadsForBytes(static_cast<size_t>(rowBytes) * height), bands));
   const size_t stride = TransposeStride(width);
   static std::vector<TifScratch> kept;
@@ -407,13 +413,13 @@ float ReadPixels(const TifBytes& f, const TifImage& im) {
   for (int t = 0; t < threads; ++t) {
     TifScratch& sc = kept[static_cast<size_t>(t)];
     sc.range = RowRange{};
-    sc.bytes.resize(std::max(sc.bytes.size(), static_cast<size_t>(rowBytes) * std::min(kTifBandRows, height)));
-    if (!direct) sc.block.resize(std::max(sc.block.size(), stride * kTransposeRows));
+    sc.bytes.resize(static_cast<size_t>(rowBytes) * std::min(bandRows, height));
+    if (!direct) sc.block.resize(stride * blockRows);
   }
   auto band = [&](long b, int worker) {
     TifScratch& sc = kept[static_cast<size_t>(worker)];
-    const auto row0 = static_cast<uint32_t>(b) * kTifBandRows;
-    const uint32_t n = std::min(kTifBandRows, height - row0);
+    const auto row0 = static_cast<uint32_t>(b) * bandRows;
+    const uint32_t n = std::min(bandRows, height - row0);
     // Row r lies in strip r / rps (the last strip holds the rest, at most rps rows).
     for (uint32_t r = row0; r < row0 + n;) {
       const auto st = static_cast<int32_t>(r / rps);
@@ -428,8 +434,8 @@ float ReadPixels(const TifBytes& f, const TifImage& im) {
       sc.range.hi = std::max(sc.range.hi, hi);
       return;
     }
-    for (uint32_t k = 0; k < n; k += kTransposeRows) {
-      const uint32_t rows = std::min(kTransposeRows, n - k);
+    for (uint32_t k = 0; k < n; k += blockRows) {
+      const uint32_t rows = std::min(blockRows, n - k);
       const uint8_t* src = sc.bytes.data() + static_cast<size_t>(k) * rowBytes;
       RowRange r;
       if (depth == 1)
@@ -445,7 +451,7 @@ float ReadPixels(const TifBytes& f, const TifImage& im) {
   };
   RowPump pump(height);
   const bool complete = RunPieces(bands, threads, band, [&](long done) {
-    return pump.Step(static_cast<long>(std::min<uint64_t>(height, static_cast<uint64_t>(done) * kTifBandRows)));
+    return pump.Step(static_cast<long>(std::min<uint64_t>(height, static_cast<uint64_t>(done) * bandRows)));
   });
   if (!complete) {
     ErrorOccurred = true;

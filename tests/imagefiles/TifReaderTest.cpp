@@ -91,17 +91,19 @@ TEST_F(TifReaderTest, BandsOnSeveralThreadsGiveTheSamePicture) {
     int bits;
     bool isSigned;
     uint32_t rps;
+    int width = 45, height = 531;  // wide rows come in shorter bands
   };
-  for (const Case k : {Case{16, false, 7}, Case{16, false, 300}, Case{16, true, 100}, Case{8, false, 13}})
+  for (const Case k : {Case{16, false, 7}, Case{16, false, 300}, Case{16, true, 100}, Case{8, false, 13},
+                       Case{16, false, 50, 20001, 120}, Case{8, false, 50, 20001, 120}})
     for (const int threads : {1, 3, 8}) {
       SCOPED_TRACE(std::to_string(k.bits) + " bits, signed " + std::to_string(k.isSigned) + ", rows per strip " +
                    std::to_string(k.rps) + ", threads " + std::to_string(threads));
       OverrideThreadCount(threads);
-      TiffSpec s = Spec(45, 531, k.bits, k.bits == 8 ? 7 : 7919);
+      TiffSpec s = Spec(k.width, k.height, k.bits, k.bits == 8 ? 7 : 7919);
       s.rowsPerStrip = k.rps;
       if (k.isSigned) {
         s.sampleFormat = 2;
-        s.values[3 * 45 + 44] = 0x8000;  // -32768 in the last column
+        s.values[3 * k.width + k.width - 1] = 0x8000;  // -32768 in the last column
       }
       Read(MakeTiff(s));
       OverrideThreadCount(0);
