@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Times the TIFF reader most of our users know (tifffile, Debian package python3-tifffile)
 on the file bench_imagefiles opens: an uncompressed 16-bit 4096 x 4096 TIFF in one strip,
-written here byte for byte as bench/imagefiles.cpp writes it.  The reading into a numpy
-array is timed twice: into memory the process has used before (as BM_ReadTifPicture, whose
-picture memory is reused), and the first reading of a fresh process (as
-BM_ReadTifPictureNewMemory).  Run: bench/peer_tiff.py"""
+written here byte for byte as bench/imagefiles.cpp writes it.  Beside the reading of the
+file's bytes alone, the reading into a numpy array is timed twice: into memory the process
+has used before (as BM_ReadTifPicture, whose picture memory is reused), and the first
+reading of a fresh process (as BM_ReadTifPictureNewMemory).  Run: bench/peer_tiff.py"""
 import os
 import struct
 import subprocess
@@ -36,6 +36,14 @@ def median_ms(fn, rounds=7):
         times.append((time.perf_counter() - t) * 1000)
     times.sort()
     return times[len(times) // 2], times[0], times[-1]
+
+buffer = bytearray(os.path.getsize(path))
+def read_bytes():
+    with open(path, "rb", buffering=0) as f:
+        f.readinto(buffer)
+read_bytes()
+med, lo, hi = median_ms(read_bytes)
+print(f"reading the file's bytes into memory used before: median {med:.1f} ms (min {lo:.1f}, max {hi:.1f})")
 
 a = tifffile.imread(path)
 assert a.shape == (side, side) and int(a[0, 1]) == 7 and int(a[-1, -1]) == (side * side - 1) * 7 & 0xFFFF
