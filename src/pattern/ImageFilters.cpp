@@ -1,16 +1,15 @@
 #include "pattern/ImageFilters.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <queue>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "common/CommonState.h"
 #include "common/Messages.h"
+#include "common/ParallelPieces.h"
 #include "imagefiles/ImageFilesCommon.h"
 #include "imagefiles/PatternOpening.h"
 #include "pattern/PatternRendering.h"
@@ -172,41 +171,22 @@ bool FilterImage9Pixels(const VbArray2<float>& src, VbArray2<float>& dst, const 
   const long runs = (w + runColumns - 1) / runColumns;
   const long pieces = bands * runs;
   used = static_cast<int>(std::clamp<long>(used, 1, pieces));
-  std::vector<std::atomic<long>> left(static_cast<size_t>(bands));
-  for (auto& l : left) l.store(runs, std::memory_order_relaxed);
   std::vector<std::vector<double>> acc(static_cast<size_t>(used), std::vector<double>(kBand));
-  std::atomic<long> next{0};
-  std::atomic<bool> stop{false};
-  auto take = [&](double* a) {
-    const long piece = next.fetch_add(1, std::memory_order_relaxed);
-    if (piece >= pieces || stop.load(std::memory_order_relaxed)) return false;
-    const long band = piece / runs, run = piece % runs;
-    const long i0 = 1 + band * kBand, j0 = 1 + run * runColumns;
-    columns(i0, std::min(h, i0 + kBand - 1), j0, std::min(w, j0 + runColumns - 1), a);
-    left[static_cast<size_t>(band)].fetch_sub(1, std::memory_order_release);
-    return true;
-  };
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < used; ++t) {
-    try {
-      helpers.emplace_back([&take, a = acc[static_cast<size_t>(t)].data()] {
-        while (take(a)) {
-        }
-      });
-    } catch (const std::system_error&) {
-      break;  // fewer helpers: the calling thread and those started do the pieces
-    }
-  }
   long reported = 0;  // bands reported as done
-  auto report = [&] {
-    const long before = reported;
-    while (reported < bands && left[static_cast<size_t>(reported)].load(std::memory_order_acquire) == 0) ++reported;
-    if (reported > before && step && step(std::min(h, reported * kBand))) stop = true;
-  };
-  while (take(acc[0].data())) report();
-  for (auto& t : helpers) t.join();
-  if (!stop) report();
-  return !stop;
+  return RunPieces(
+      pieces, used,
+      [&](long piece, int worker) {
+        const long band = piece / runs, run = piece % runs;
+        const long i0 = 1 + band * kBand, j0 = 1 + run * runColumns;
+        columns(i0, std::min(h, i0 + kBand - 1), j0, std::min(w, j0 + runColumns - 1),
+                acc[static_cast<size_t>(worker)].data());
+      },
+      [&](long done) {
+        const long complete = done / runs;  // bands whose every run is done
+        if (complete <= reported) return false;
+        reported = complete;
+        return step && step(std::min(h, reported * kBand));
+      });
 }
 
 NoiseFilterCounts NoiseFilterDirect(VbArray2<float>& px, const FilterRowStep& step) {
