@@ -96,22 +96,54 @@ void ColumnChannelsSse2(double cdx, double msdx, const double* sinDy, const doub
   ColumnChannelsScalar(cdx, msdx, sinDy, cosDy, i, rows, q, limit, ch);
 }
 
+// u * u * q + v * v / q of four pixels, the division by q as a multiplication by 1 / q,
+// rounded to single precision.
+__attribute__((target("avx2"))) inline __m128 Radicands(__m256d vc, __m256d vm, __m256d vq, __m256d vr,
+                                                        const double* sinDy, const double* cosDy) {
+  const __m256d u = _mm256_add_pd(vc, _mm256_loadu_pd(sinDy));
+  const __m256d v = _mm256_add_pd(vm, _mm256_loadu_pd(cosDy));
+  return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(u, u), vq), _mm256_mul_pd(_mm256_mul_pd(v, v), vr)));
+}
+
+// The widest form screens each radius in single precision first. The radicand is formed in
+// double precision with the reciprocal of q in place of the division and its square root
+// taken in single precision, eight pixels at a time: x = R + 0.5 so estimated lies within
+// 1.5e-7 x of the exact one. Where it stands farther than 5e-7 x from every integer (a
+// channel edge) and R farther than that from the limit, the channel it gives is the one
+// of the exact radius; the few pixels nearer an edge are evaluated exactly as above.
 __attribute__((target("avx2"))) void ColumnChannelsAvx2(double cdx, double msdx, const double* sinDy,
                                                         const double* cosDy, long rows, double q, double limit,
-                                                        int32_t* ch) {
+                                                        int32_t* ch, uint16_t* kept) {
   const __m256d vc = _mm256_set1_pd(cdx), vm = _mm256_set1_pd(msdx), vq = _mm256_set1_pd(q);
-  const __m256d half = _mm256_set1_pd(0.5), lim = _mm256_set1_pd(limit);
+  const __m256d vr = _mm256_set1_pd(1.0 / q);
+  const __m256 half = _mm256_set1_ps(0.5f), lim = _mm256_set1_ps(static_cast<float>(limit));
+  const __m256 rel = _mm256_set1_ps(5e-7f), sign = _mm256_set1_ps(-0.0f);
   long i = 0;
-  for (; i + 4 <= rows; i += 4) {
-    const __m256d u = _mm256_add_pd(vc, _mm256_loadu_pd(sinDy + i));
-    const __m256d v = _mm256_add_pd(vm, _mm256_loadu_pd(cosDy + i));
-    const __m256d r =
-        _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(u, u), vq), _mm256_div_pd(_mm256_mul_pd(v, v), vq)));
-    const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(r, half, _CMP_GT_OQ), _mm256_cmp_pd(r, lim, _CMP_LT_OQ));
-    const __m128i c = _mm256_cvttpd_epi32(_mm256_and_pd(inside, _mm256_add_pd(r, half)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(ch + i), c);
+  for (; i + 8 <= rows; i += 8) {
+    const __m256 r = _mm256_sqrt_ps(_mm256_insertf128_ps(_mm256_castps128_ps256(Radicands(vc, vm, vq, vr, sinDy + i, cosDy + i)), Radicands(vc, vm, vq, vr, sinDy + i + 4, cosDy + i + 4), 1));
+    const __m256 x = _mm256_add_ps(r, half);
+    const __m256i k = _mm256_cvttps_epi32(x);
+    const __m256 tol = _mm256_mul_ps(x, rel);
+    // |fraction of x - 0.5| + tol < 0.5: x is farther than tol from both neighbouring integers.
+    const __m256 mid = _mm256_andnot_ps(sign, _mm256_sub_ps(_mm256_sub_ps(x, _mm256_cvtepi32_ps(k)), half));
+    const __m256 clear = _mm256_cmp_ps(_mm256_add_ps(mid, tol), half, _CMP_LT_OQ);
+    const __m256 awayFromLimit = _mm256_cmp_ps(_mm256_andnot_ps(sign, _mm256_sub_ps(r, lim)), tol, _CMP_GT_OQ);
+    const __m256 inside = _mm256_cmp_ps(r, lim, _CMP_LT_OQ);
+    const __m256i channels = _mm256_and_si256(_mm256_castps_si256(inside), k);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(ch + i), channels);
+    const int sure = _mm256_movemask_ps(_mm256_and_ps(clear, awayFromLimit));
+    if (sure != 0xFF)
+      for (long j = 0; j < 8; ++j)
+        if (!(sure & (1 << j))) ColumnChannelsScalar(cdx, msdx, sinDy, cosDy, i + j, i + j + 1, q, limit, ch);
+    if (kept) {
+      const __m256i now = sure == 0xFF ? channels : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ch + i));
+      const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(now, now), 0x08);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + i), _mm256_castsi256_si128(packed));
+    }
   }
   ColumnChannelsScalar(cdx, msdx, sinDy, cosDy, i, rows, q, limit, ch);
+  if (kept)
+    for (; i < rows; ++i) kept[i] = static_cast<uint16_t>(ch[i]);
 }
 
 bool HasAvx2() {
@@ -120,18 +152,23 @@ bool HasAvx2() {
 }
 #endif
 
-// The channels of the pixels of one column (x the column number).
-void ColumnChannels(const EllipseMetric& m, const RowTerms& rt, double x, long rows, double limit, int32_t* ch) {
+// The channels of the pixels of one column (x the column number), and with `kept` the same
+// channels as 16-bit numbers there (every channel below 65536).
+void ColumnChannels(const EllipseMetric& m, const RowTerms& rt, double x, long rows, double limit, int32_t* ch,
+                    uint16_t* kept = nullptr) {
   const double dx = x - m.CentreX;
   const double cdx = m.CosAlpha * dx;
   const double msdx = -m.SinAlpha * dx;
 #ifdef QV_RADIAL_X86
   if (RadialKernelChoice == RadialKernel::Widest && HasAvx2())
-    return ColumnChannelsAvx2(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), rows, m.Q, limit, ch);
+    return ColumnChannelsAvx2(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), rows, m.Q, limit, ch, kept);
   if (RadialKernelChoice != RadialKernel::Scalar)
-    return ColumnChannelsSse2(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), rows, m.Q, limit, ch);
+    ColumnChannelsSse2(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), rows, m.Q, limit, ch);
+  else
 #endif
-  ColumnChannelsScalar(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), 0, rows, m.Q, limit, ch);
+    ColumnChannelsScalar(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), 0, rows, m.Q, limit, ch);
+  if (kept)
+    for (long i = 0; i < rows; ++i) kept[i] = static_cast<uint16_t>(ch[i]);
 }
 
 }  // namespace
@@ -143,7 +180,7 @@ void ColumnSegmentChannels(const EllipseMetric& m, const double* sinDy, const do
   const double msdx = -m.SinAlpha * dx;
 #ifdef QV_RADIAL_X86
   if (RadialKernelChoice == RadialKernel::Widest && HasAvx2())
-    return ColumnChannelsAvx2(cdx, msdx, sinDy, cosDy, rows, m.Q, limit, ch);
+    return ColumnChannelsAvx2(cdx, msdx, sinDy, cosDy, rows, m.Q, limit, ch, nullptr);
   if (RadialKernelChoice != RadialKernel::Scalar) return ColumnChannelsSse2(cdx, msdx, sinDy, cosDy, rows, m.Q, limit, ch);
 #endif
   ColumnChannelsScalar(cdx, msdx, sinDy, cosDy, 0, rows, m.Q, limit, ch);
@@ -168,13 +205,55 @@ constexpr long kBandPixels = 1L << 18;
 
 // What one thread needs while it works on a band: the channels of a column and two sets
 // of sums for alternate rows (neighbouring pixels of a column mostly share a channel, and
-// one set would wait on its own previous addition). Sized for at least `rows` rows and
+// one set would wait on its own previous addition). In the first pass each channel holds
+// its sum and its pixel count side by side, so that one addition of (value, 1) counts a
+// pixel; in the second its sum of squared deviations. Sized for at least `rows` rows and
 // `n` channels.
 struct BandScratch {
   std::vector<int32_t> ch;
   std::vector<double> a, b;
-  std::vector<int32_t> na, nb;
 };
+
+// Adds (col[i], 1) to the pair of channel ch[i]: rows of even index into a, odd into b.
+void AddPairs(const int32_t* ch, const float* col, long rows, double* a, double* b) {
+  long i = 0;
+#ifdef __SSE2__
+  const __m128d one = _mm_set1_pd(1.0);
+  for (; i + 2 <= rows; i += 2) {
+    double* pa = a + 2 * static_cast<size_t>(ch[i]);
+    double* pb = b + 2 * static_cast<size_t>(ch[i + 1]);
+    const __m128d x = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(col + i))));
+    _mm_storeu_pd(pa, _mm_add_pd(_mm_loadu_pd(pa), _mm_unpacklo_pd(x, one)));
+    _mm_storeu_pd(pb, _mm_add_pd(_mm_loadu_pd(pb), _mm_unpackhi_pd(x, one)));
+  }
+#endif
+  for (; i < rows; ++i) {
+    double* p = ((i % 2) == 0 ? a : b) + 2 * static_cast<size_t>(ch[i]);
+    p[0] += col[i];
+    p[1] += 1.0;
+  }
+}
+
+// Adds (mean[ch[i]] - col[i])^2 to a[ch[i]] for rows of even index and to b[ch[i]] for odd.
+template <class Channel>
+void AddSquaredDeviations(const Channel* ch, const float* col, const double* mean, long rows, double* a,
+                          double* b) {
+  long i = 0;
+#ifdef __SSE2__
+  for (; i + 2 <= rows; i += 2) {
+    const auto k0 = ch[i], k1 = ch[i + 1];
+    const __m128d x = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(col + i))));
+    const __m128d d = _mm_sub_pd(_mm_loadh_pd(_mm_load_sd(mean + k0), mean + k1), x);
+    const __m128d sq = _mm_mul_pd(d, d);
+    _mm_store_sd(a + k0, _mm_add_sd(_mm_load_sd(a + k0), sq));
+    _mm_store_sd(b + k1, _mm_add_sd(_mm_load_sd(b + k1), _mm_unpackhi_pd(sq, sq)));
+  }
+#endif
+  for (; i < rows; ++i) {
+    const double d = mean[ch[i]] - col[i];
+    ((i % 2) == 0 ? a : b)[ch[i]] += d * d;
+  }
+}
 
 template <class T>
 T* Grown(std::vector<T>& v, size_t n) {
@@ -214,10 +293,8 @@ bool RunBands(long bands, long cols, long bandColumns, int threads, long rows, s
   for (long t = 0; t < used; ++t) {
     BandScratch& s = scratch[static_cast<size_t>(t)];
     Grown(s.ch, static_cast<size_t>(rows));
-    Grown(s.a, n);
-    Grown(s.b, n);
-    Grown(s.na, n);
-    Grown(s.nb, n);
+    Grown(s.a, 2 * n);
+    Grown(s.b, 2 * n);
   }
   std::atomic<long> next{0}, columnsDone{0};
   std::atomic<bool> stop{false};
@@ -275,42 +352,23 @@ bool ChannelPasses::Sums(double* sum, int32_t* count, const ColumnStep& step) {
   int32_t* bandCount = Grown(Store().bandCounts, static_cast<size_t>(bands) * n);
   const bool keep = kept_ != nullptr;
   auto work = [&](long band, BandScratch& s) {
-    std::fill_n(s.a.begin(), n, 0.0);
-    std::fill_n(s.b.begin(), n, 0.0);
-    std::fill_n(s.na.begin(), n, 0);
-    std::fill_n(s.nb.begin(), n, 0);
+    std::fill_n(s.a.begin(), 2 * n, 0.0);
+    std::fill_n(s.b.begin(), 2 * n, 0.0);
     double* a = s.a.data();
     double* b = s.b.data();
-    int32_t* na = s.na.data();
-    int32_t* nb = s.nb.data();
     const long first = band * bandColumns_, last = std::min(cols_, first + bandColumns_);
     for (long c = first; c < last; ++c) {
-      ColumnChannels(m_, rt, static_cast<double>(kFirstColumn + c), rows, limit_, s.ch.data());
       const size_t offset = static_cast<size_t>(c) * static_cast<size_t>(rows);
-      const float* col = pixels_ + offset;
+      ColumnChannels(m_, rt, static_cast<double>(kFirstColumn + c), rows, limit_, s.ch.data(),
+                     keep ? kept_ + offset : nullptr);
       const int32_t* ch = s.ch.data();
-      if (keep) {
-        uint16_t* kept = kept_ + offset;
-        for (long i = 0; i < rows; ++i) kept[i] = static_cast<uint16_t>(ch[i]);
-      }
-      long i = 0;
-      for (; i + 2 <= rows; i += 2) {
-        const int32_t k0 = ch[i], k1 = ch[i + 1];
-        a[k0] += col[i];
-        ++na[k0];
-        b[k1] += col[i + 1];
-        ++nb[k1];
-      }
-      if (i < rows) {
-        a[ch[i]] += col[i];
-        ++na[ch[i]];
-      }
+      AddPairs(ch, pixels_ + offset, rows, a, b);
     }
     double* bs = bandSum + static_cast<size_t>(band) * n;
     int32_t* bc = bandCount + static_cast<size_t>(band) * n;
     for (size_t k = 0; k < n; ++k) {
-      bs[k] = a[k] + b[k];
-      bc[k] = na[k] + nb[k];
+      bs[k] = a[2 * k] + b[2 * k];
+      bc[k] = static_cast<int32_t>(a[2 * k + 1] + b[2 * k + 1]);
     }
   };
   std::vector<char> done;
@@ -345,25 +403,11 @@ bool ChannelPasses::SquaredDeviations(const double* mean, double* deviations, co
     for (long c = first; c < last; ++c) {
       const size_t offset = static_cast<size_t>(c) * static_cast<size_t>(rows);
       const float* col = pixels_ + offset;
-      auto accumulate = [&](const auto* ch) {
-        long i = 0;
-        for (; i + 2 <= rows; i += 2) {
-          const auto k0 = ch[i], k1 = ch[i + 1];
-          const double d0 = mean[k0] - col[i];
-          const double d1 = mean[k1] - col[i + 1];
-          a[k0] += d0 * d0;
-          b[k1] += d1 * d1;
-        }
-        if (i < rows) {
-          const double d = mean[ch[i]] - col[i];
-          a[ch[i]] += d * d;
-        }
-      };
       if (fromKept) {
-        accumulate(kept_ + offset);
+        AddSquaredDeviations(kept_ + offset, col, mean, rows, a, b);
       } else {
         ColumnChannels(m_, rt, static_cast<double>(kFirstColumn + c), rows, limit_, s.ch.data());
-        accumulate(s.ch.data());
+        AddSquaredDeviations(s.ch.data(), col, mean, rows, a, b);
       }
     }
     double* bd = bandDev + static_cast<size_t>(band) * n;

@@ -10,6 +10,8 @@
 #include "RadialFixture.h"
 #include "common/Convert.h"
 #include "radial/DistributionRoad.h"
+#include "radial/RadialIntegration.h"
+#include "state/EllipseMetric.h"
 
 namespace qv::test {
 namespace {
@@ -129,6 +131,63 @@ TEST_F(ChannelPassesTest, StepReportsProgressAndStops) {
       long counted = 0;
       for (int32_t n : count) counted += n;
       EXPECT_EQ(counted, 50 * 10);  // the first band alone
+    }
+  }
+}
+
+// The widest kernel takes each radius from a single-precision estimate and evaluates
+// exactly only near a channel edge or the limit: every channel must still be the exact
+// one. Long columns with radii in the thousands, radii of exactly k + 0.5 and exactly the
+// limit, a limit between channels, strong eccentricity, a centre far away and no centre.
+TEST(ChannelKernels, WidestGivesTheExactChannelOfEveryPixel) {
+  struct Case {
+    double cx, cy, ecc, alpha, limit;
+    long rows;
+    int firstColumn, columns;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {2051.3, 2043.7, 0.3, 0.6, 2900, 4096, 1, 40},       // a large pattern's first columns
+      {2051.3, 2043.7, 0.3, 0.6, 2900, 4096, 2030, 40},    // through its centre
+      {40.5, 40.5, 0.0, 0.0, 60, 81, 1, 81},               // radii of exactly k + 0.5
+      {40.0, 40.0, 0.0, 0.0, 30, 81, 1, 81},               // radii of exactly the limit
+      {333.7, 250.1, 0.45, -1.2, 170.5, 600, 150, 40},     // a limit between channels
+      {100.2, 90.9, 0.99, 0.3, 4000, 300, 1, 200},         // strong eccentricity
+      {-1.0e5, 3.0e4, 0.2, 2.0, 1.5e5, 700, 1, 5},         // a centre far away
+      {nan, 12.0, 0.1, 0.0, 100, 50, 1, 5},                // no centre
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("centre " + std::to_string(c.cx) + ", " + std::to_string(c.cy) + " limit " +
+                 std::to_string(c.limit));
+    EllipseMetric m;
+    m.CentreX = c.cx;
+    m.CentreY = c.cy;
+    m.CosAlpha = std::cos(c.alpha);
+    m.SinAlpha = std::sin(c.alpha);
+    m.Q = std::sqrt(1 - c.ecc * c.ecc);
+    std::vector<double> sinDy(c.rows), cosDy(c.rows);
+    for (long i = 0; i < c.rows; ++i) {
+      const double dy = static_cast<double>(i + 1) - c.cy;
+      sinDy[i] = m.SinAlpha * dy;
+      cosDy[i] = m.CosAlpha * dy;
+    }
+    std::vector<int32_t> widest(c.rows), exact(c.rows);
+    long differing = 0, inside = 0;
+    for (int x = c.firstColumn; x < c.firstColumn + c.columns; ++x) {
+      RadialKernelChoice = RadialKernel::Widest;
+      ColumnSegmentChannels(m, sinDy.data(), cosDy.data(), x, c.rows, c.limit, widest.data());
+      RadialKernelChoice = RadialKernel::Scalar;
+      ColumnSegmentChannels(m, sinDy.data(), cosDy.data(), x, c.rows, c.limit, exact.data());
+      for (long i = 0; i < c.rows; ++i) {
+        if (widest[i] != exact[i] && differing++ < 5)
+          ADD_FAILURE() << "column " << x << " row " << i + 1 << ": " << widest[i] << " for " << exact[i];
+        inside += exact[i] > 0;
+      }
+    }
+    RadialKernelChoice = RadialKernel::Widest;
+    EXPECT_EQ(differing, 0);
+    if (!std::isnan(c.cx)) {
+      EXPECT_GT(inside, 0);
     }
   }
 }
