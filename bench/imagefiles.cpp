@@ -23,6 +23,7 @@
 
 #include "BenchReference.h"
 #include "common/CommonState.h"
+#include "common/LargeBlocks.h"
 #include "imagefiles/Equalize.h"
 #include "pattern/GreyHistogram.h"
 #include "imagefiles/BmpWorkingCopy.h"
@@ -186,7 +187,8 @@ bool ShowsTheWorkingCopy(qv::FrmSAED& window) {
 // What opening the TIFF costs the user: the picture read, its working copy written and shown
 // in the pattern window (made once on the offscreen platform), the temporary copy removed.
 // The opening road sets the picture in hand aside first: the reader and the working copy
-// meet empty arrays and allocate new ones.
+// meet empty arrays and allocate new ones, in the memory that earlier pictures of the same
+// size gave back (as when a user opens one picture after another).
 void BM_ReadTif16(benchmark::State& state) {
   qv::FrmSAED& window = PatternWindow();
   Prepare(TiffFile());
@@ -294,12 +296,15 @@ void BM_PlainPass_PictureFloats(benchmark::State& state) {
 }
 
 // The first picture of a session: the picture's memory is new, and the system supplies its
-// pages as the reader first writes them (with a picture of the same size in hand, the
-// memory is reused, as BM_ReadTifPicture measures).
+// pages as the reader first writes them (with a picture of the same size in hand, or one
+// given back before, the memory is reused, as BM_ReadTifPicture measures).
 void BM_ReadTifPictureNewMemory(benchmark::State& state) {
   Prepare(TiffFile());
   for (auto _ : state) {
-    qv::PatternPixels = qv::VbArray2<float>();  // its memory given back
+    state.PauseTiming();
+    qv::PatternPixels = qv::VbArray2<float>();  // its memory given back to the system
+    qv::ReleaseKeptLargeBlocks();
+    state.ResumeTiming();
     if (!qv::ReadTifPicture()) state.SkipWithError("ReadTifPicture failed");
   }
   if (!TifPixelsRead()) state.SkipWithError("the pixels differ from the file");

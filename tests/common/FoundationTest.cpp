@@ -3,9 +3,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "common/CommonState.h"
 #include "common/Convert.h"
+#include "common/LargeBlocks.h"
 #include "common/LongOperation.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
@@ -144,6 +146,40 @@ TEST(VbArray, BoundsAndPreserve) {
   p.ReDim(0, 4, 1, 2);
   for (float v : p.Vector()) EXPECT_EQ(v, 0);
   EXPECT_THROW(p.ReDimForOverwrite(2, 0, 1, 1), RuntimeError);
+}
+
+// A large block given back serves the next request of its size; the kept blocks stay few;
+// a picture array built in reused memory still starts at zeros.
+TEST(LargeBlocks, GivenBackBlocksServeTheNextOfTheirSize) {
+  ReleaseKeptLargeBlocks();
+  constexpr size_t kSix = size_t{6} << 20;
+  void* a = AllocateLarge(kSix - 100);
+  static_cast<char*>(a)[kSix - 101] = 1;
+  FreeLarge(a);
+  EXPECT_EQ(KeptLargeBytes(), kSix);
+  void* other = AllocateLarge(size_t{10} << 20);  // another size takes new memory
+  EXPECT_NE(other, a);
+  void* again = AllocateLarge(kSix);
+  EXPECT_EQ(again, a);
+  EXPECT_EQ(KeptLargeBytes(), 0u);
+  FreeLarge(other);
+  FreeLarge(again);
+
+  std::vector<void*> many;
+  for (int i = 0; i < 7; ++i) many.push_back(AllocateLarge(kSix));
+  for (void* p : many) FreeLarge(p);
+  EXPECT_EQ(KeptLargeBytes(), 4 * kSix);  // the four given back last
+  EXPECT_EQ(AllocateLarge(kSix), many[6]);
+  FreeLarge(many[6]);
+
+  {
+    VbArray2<float> picture(1, 2048, 1, 1024);
+    picture.Fill(7);
+  }
+  VbArray2<float> next(1, 2048, 1, 1024);
+  for (float v : next.Vector()) ASSERT_EQ(v, 0);
+  ReleaseKeptLargeBlocks();
+  EXPECT_EQ(KeptLargeBytes(), 0u);
 }
 
 class RecordFileTest : public ScriptedTest {};
