@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <system_error>
 #include <thread>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -95,29 +97,59 @@ void InvertBytes(uint8_t* p, size_t n) {
   for (; i < n; ++i) p[i] = static_cast<uint8_t>(255 - p[i]);
 }
 
-// Writes BmpFileBytes (BmpFileSize bytes) to `full`. An inverted copy is inverted piece by
-// piece just before each piece is written, while it is still in the cache; the bytes in
-// memory end up inverted as the file, whether the writing succeeds or not.
-void WriteWorkingCopy(const std::string& full, bool invert, bool durable) {
+// b = 255 - b over the pixel area of BmpFileBytes, a piece per thread.
+void InvertPixelArea() {
   uint8_t* b = BmpFileBytes.Data();
   const size_t size = static_cast<size_t>(BmpFileSize);
-  constexpr size_t kPiece = size_t{1} << 18;
-  size_t inverted = static_cast<size_t>(kBmpHeaderSize);
+  if (size <= static_cast<size_t>(kBmpHeaderSize)) return;
+  const size_t area = size - static_cast<size_t>(kBmpHeaderSize);
+  constexpr size_t kPiece = size_t{1} << 20;
+  const long pieces = static_cast<long>((area + kPiece - 1) / kPiece);
+  RunPieces(pieces, ThreadsForBytes(area),
+            [&](long k, int) {
+              const size_t at = static_cast<size_t>(k) * kPiece;
+              InvertBytes(b + kBmpHeaderSize + at, std::min(kPiece, area - at));
+            },
+            nullptr);
+}
+
+// Writes BmpFileBytes (BmpFileSize bytes) to `full`.
+void WriteWorkingCopyFile(const std::string& full, bool durable) {
+  AtomicFile out(full, true, durable);
+  out.WriteBytes(BmpFileBytes.Data(), static_cast<size_t>(BmpFileSize));
+  out.Commit();
+}
+
+// Writes the working copy; where the display prepares its picture from the bytes, it does so
+// on the calling thread while the file is written on a thread of its own. A failure of the
+// writing is thrown here, after both are done.
+void WriteWorkingCopy(const std::string& full, bool durable) {
+  if (!ImageFilesHooks.WorkingCopyRendered) return WriteWorkingCopyFile(full, durable);
+  std::exception_ptr failure;
+  std::thread writer;
   try {
-    AtomicFile out(full, true, durable);
-    out.WriteBytes(b, static_cast<size_t>(kBmpHeaderSize));
-    for (size_t at = kBmpHeaderSize; at < size; at += kPiece) {
-      const size_t n = std::min(kPiece, size - at);
-      if (invert) {
-        InvertBytes(b + at, n);
-        inverted = at + n;
+    writer = std::thread([&] {
+      try {
+        WriteWorkingCopyFile(full, durable);
+      } catch (...) {
+        failure = std::current_exception();
       }
-      out.WriteBytes(b + at, n);
-    }
-    out.Commit();
+    });
+  } catch (const std::system_error&) {
+    return WriteWorkingCopyFile(full, durable);
+  }
+  try {
+    ImageFilesHooks.WorkingCopyRendered(BmpFileBytes.Data(), static_cast<size_t>(BmpFileSize));
   } catch (...) {
-    if (invert && inverted < size) InvertBytes(b + inverted, size - inverted);
-    throw;
+    // Nothing prepared: the display builds its picture later, or reads the file.
+  }
+  writer.join();
+  if (failure) {
+    try {
+      ImageFilesHooks.WorkingCopyRendered(nullptr, 0);  // the picture prepared is of no file
+    } catch (...) {
+    }
+    std::rethrow_exception(failure);
   }
 }
 
@@ -467,9 +499,11 @@ void BmpCompleteSave() {
     }
 
     renderingUnfinished = false;
+    // The bytes in memory are those of the file, inverted or not.
+    if (!info.UseInvertedData && !ShowAsInFileFlag) InvertPixelArea();
     try {
       // The temporary copy is deleted as soon as it is shown: it need not reach the disk.
-      WriteWorkingCopy(full, !info.UseInvertedData && !ShowAsInFileFlag, KeepBmpFlag);
+      WriteWorkingCopy(full, KeepBmpFlag);
     } catch (const std::exception& e) {
       ErrorOccurred = true;
       MsgBox("Error in saving BmpCompleteSave. File: " + full + "  Error# = " + std::to_string(ErrNumber(e)) + " " +

@@ -348,6 +348,7 @@ void FrmSAED::InstallHooks() {
     Window()->activateWindow();
   };
   h.LoadPicTmp = [](const std::string& file, int, int) { Window()->LoadPicTmp(file); };
+  h.WorkingCopyRendered = [](const uint8_t* bytes, size_t size) { Window()->Picture1->PrepareRendering(bytes, size); };
   h.WorkingCopyWritten = [](const std::string& file, const uint8_t* bytes, size_t size) {
     Window()->Picture1->OfferRendering(file, bytes, size);
   };

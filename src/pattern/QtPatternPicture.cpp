@@ -148,13 +148,25 @@ QtPatternPicture::QtPatternPicture(QWidget* parent) : QWidget(parent) {
 QtPatternPicture::~QtPatternPicture() { DropOffer(); }
 
 void QtPatternPicture::DropOffer() {
+  prepared_ = QImage();
+  preparedBytes_ = nullptr;
+  preparedSize_ = 0;
   offered_ = QImage();
   offeredFile_.clear();
   if (offeredFd_ >= 0) ::close(offeredFd_);
   offeredFd_ = -1;
 }
 
+void QtPatternPicture::PrepareRendering(const uint8_t* bytes, size_t size) {
+  DropOffer();
+  prepared_ = GreyRenderingFromBytes(bytes, size);
+  preparedBytes_ = bytes;
+  preparedSize_ = size;
+}
+
 void QtPatternPicture::OfferRendering(const std::string& file, const uint8_t* bytes, size_t size) {
+  QImage prepared;
+  if (bytes != nullptr && bytes == preparedBytes_ && size == preparedSize_) prepared = std::move(prepared_);
   DropOffer();
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
@@ -164,7 +176,7 @@ void QtPatternPicture::OfferRendering(const std::string& file, const uint8_t* by
     ::close(fd);
     return;
   }
-  QImage image = GreyRenderingFromBytes(bytes, size);
+  QImage image = prepared.isNull() ? GreyRenderingFromBytes(bytes, size) : std::move(prepared);
   if (image.isNull()) {
     ::close(fd);
     return;

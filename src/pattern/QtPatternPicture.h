@@ -44,6 +44,10 @@ class QtPatternPicture final : public QWidget {
   // file is held open meanwhile, so its number cannot pass to another file; size and
   // modification time as they were). Any LoadRendering drops the offer.
   void OfferRendering(const std::string& file, const uint8_t* bytes, size_t size);
+  // The picture of a working copy's bytes built ahead, while its file is being written: the
+  // next OfferRendering of the same bytes takes it instead of building it again. Any offer
+  // or load drops it, as do no bytes.
+  void PrepareRendering(const uint8_t* bytes, size_t size);
   void SetRendering(QImage image);
   const QImage& Rendering() const { return picTmp_; }
   bool HasRendering() const { return !picTmp_.isNull(); }
@@ -74,6 +78,11 @@ class QtPatternPicture final : public QWidget {
   QImage picTmp_;
   void DropOffer();
   bool OfferStands(const std::string& file) const;
+
+  // The picture built ahead from a working copy's bytes, and those bytes.
+  QImage prepared_;
+  const uint8_t* preparedBytes_ = nullptr;
+  size_t preparedSize_ = 0;
 
   // The offered rendering, its file (held open) and that file's identity when offered.
   QImage offered_;

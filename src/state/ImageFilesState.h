@@ -100,6 +100,11 @@ struct ImageFilesHooksRecord {
   // Loads the BMP file into the hidden picture box PicTmp, scaled width x height pixels;
   // raises a run-time failure when the file cannot be loaded.
   std::function<void(const std::string& file, int width, int height)> LoadPicTmp;
+  // Told the bytes of a working copy (the whole file) before they are written, while the
+  // file is being written: the display may prepare its picture from them meanwhile. The
+  // bytes stay unchanged until WorkingCopyWritten; when the writing fails, it is called
+  // again with no bytes.
+  std::function<void(const uint8_t* bytes, size_t size)> WorkingCopyRendered;
   // Told the bytes of a working copy just written under that name (the whole file), so
   // that the next LoadPicTmp of the unchanged file need not read it back.
   std::function<void(const std::string& file, const uint8_t* bytes, size_t size)> WorkingCopyWritten;

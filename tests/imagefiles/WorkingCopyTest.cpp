@@ -141,13 +141,14 @@ TEST_F(WorkingCopyTest, RenderingAgainAtTheSameSizeLeavesNothingOfTheOneBefore) 
   }
 }
 
-// The stored copy of a picture larger than one written piece is inverted whole, in the file
-// and in memory alike; a failing write leaves no file and the bytes in memory inverted whole.
+// The stored copy of a picture larger than one inverted piece (a megabyte, a piece per
+// thread) is inverted whole, in the file and in memory alike; a failing write leaves no file
+// and the bytes in memory inverted whole.
 TEST_F(WorkingCopyTest, InvertedCopyOfSeveralPiecesInFileAndMemory) {
-  Picture(601, 1000, [](int r, int c) { return float((r * 7 + c * 3) % 256); });
+  Picture(1501, 1000, [](int r, int c) { return float((r * 7 + c * 3) % 256); });
   BmpCompleteSave();
   const Bytes plain = ReadAll(Temp());
-  ASSERT_EQ(plain.size(), 1078u + 604u * 1000u);
+  ASSERT_EQ(plain.size(), 1078u + 1504u * 1000u);
   CurrentPictureInfo.UseInvertedData = false;
   ShowAsInFileFlag = false;
   Bytes inverted = plain;
@@ -158,8 +159,7 @@ TEST_F(WorkingCopyTest, InvertedCopyOfSeveralPiecesInFileAndMemory) {
   EXPECT_TRUE(Bytes(BmpFileBytes.Vector().begin(), BmpFileBytes.Vector().end()) == inverted);
 
   fs::remove(Temp());
-  int writes = 0;
-  AtomicFileFault = [&](std::string_view step) { return step == "write" && ++writes == 3 ? EIO : 0; };
+  AtomicFileFault = [](std::string_view step) { return step == "write" ? EIO : 0; };
   plat.AnswerMsgBox(MsgResult::OK, "Error in saving BmpCompleteSave. File: ");
   BmpCompleteSave();
   AtomicFileFault = nullptr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,6 +66,37 @@ TEST_F(WorkingCopyDisplayTest, OpenedPictureIsTheOneItsWorkingCopyFileHolds) {
     told.clear();
     fromFile.clear();
   }
+}
+
+// The window prepares the picture while the working copy is written; a copy that cannot be
+// written is reported, nothing of it is shown, and the next opening shows its own file.
+TEST_F(WorkingCopyDisplayTest, ACopyThatCannotBeWrittenShowsNothing) {
+  Watch();
+  TiffSpec s;
+  s.width = 40;
+  s.height = 30;
+  s.bits = 16;
+  s.values = Ramp(s.width * s.height, 501, 65536);
+  const std::string tif = Write("unwritten.tif", MakeTiff(s));
+  AtomicFileFault = [](std::string_view step) { return step == "write" ? EIO : 0; };
+  plat.AnswerFile(tif, 1, "Open");
+  plat.AnswerMsgBox(MsgResult::OK, "Error in saving BmpCompleteSave. File: ");
+  plat.AnswerMsgBox(MsgResult::OK, "BMP version of the file is needed for further operation");
+  MenuItem(w, "mnuFileOpen")->trigger();
+  AtomicFileFault = nullptr;
+  EXPECT_TRUE(told.empty());
+  EXPECT_TRUE(w->Picture1->Rendering().isNull());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_FALSE(fs::exists(shown[0]));
+  shown.clear();
+  fromFile.clear();
+
+  s.values = Ramp(s.width * s.height, 7919, 65536);
+  OpenFromFileMenu(Write("written.tif", MakeTiff(s)));
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_FALSE(fromFile[0].isNull());
+  EXPECT_EQ(w->Picture1->Rendering(), fromFile[0]);
 }
 
 // An offer stands for one load of its own file, while that name still leads to the file
