@@ -1,5 +1,7 @@
 #include "common/ParallelPieces.h"
 
+#include "common/HelperThreads.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -51,17 +53,11 @@ bool RunPieces(long count, int threads, const std::function<void(long, int)>& wo
     done[static_cast<size_t>(piece)].store(true, std::memory_order_release);
     return true;
   };
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < used; ++t) {
-    try {
-      helpers.emplace_back([&take, t] {
-        while (take(t)) {
-        }
-      });
-    } catch (const std::system_error&) {
-      break;  // fewer helpers: the calling thread and those started do the pieces
+  // Fewer helpers than asked: the calling thread and those started do the pieces.
+  HelperThreads helpers(used - 1, [&](int t) {
+    while (take(t)) {
     }
-  }
+  });
   long reported = 0;
   auto report = [&] {
     const long before = reported;
@@ -69,7 +65,7 @@ bool RunPieces(long count, int threads, const std::function<void(long, int)>& wo
     if (reported > before && progress && progress(reported)) stop = true;
   };
   while (take(0)) report();
-  for (auto& t : helpers) t.join();
+  helpers.Join();
   if (failure) std::rethrow_exception(failure);
   if (!stop) report();
   return !stop;

@@ -5,6 +5,8 @@
 // several threads, one histogram per thread.
 #include "SVelmar.h"
 
+#include "common/HelperThreads.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -395,19 +397,15 @@ int ThreadsFor(std::size_t pixels, int units) {
 // The longest histogram that is counted on several threads, each with a copy of its own.
 constexpr int32_t kHistogramShareLimit = int32_t{1} << 20;
 
-// Runs share(0) .. share(threads - 1): share 0 on the calling thread, the others on threads of
-// their own. A share whose thread cannot be started runs on the calling thread.
+// Runs share(0) .. share(threads - 1): share 0 on the calling thread, the others on helper
+// threads (kept from one call to the next). A share whose thread cannot be started runs on the
+// calling thread.
 template <class Share>
 void RunShares(int threads, const Share& share) {
-  std::thread workers[kMaxThreads];
-  int started = 1;
-  try {
-    for (; started < threads; ++started) workers[started] = std::thread([&share, started] { share(started); });
-  } catch (...) {
-  }
+  qv::HelperThreads helpers(threads - 1, [&share](int t) { share(t); });
   share(0);
-  for (int t = started; t < threads; ++t) share(t);
-  for (int t = 1; t < started; ++t) workers[t].join();
+  for (int t = helpers.Started() + 1; t < threads; ++t) share(t);
+  helpers.Join();
 }
 
 // Writes columns [c0, c1) of the pixel area (see Render) in tiles of kTileRows rows by kTile

@@ -125,6 +125,7 @@ void WriteWorkingCopyFile(const std::string& full, bool durable) {
 // writing is thrown here, after both are done.
 void WriteWorkingCopy(const std::string& full, bool durable) {
   if (!ImageFilesHooks.WorkingCopyRendered) return WriteWorkingCopyFile(full, durable);
+  // A thread of its own: the kept helper threads serve the display's copy meanwhile.
   std::exception_ptr failure;
   std::thread writer;
   try {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/HelperThreads.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/LongOperation.h"
@@ -399,21 +400,15 @@ bool ReMapToPolar(LongOperation* op, int threads) {
     done.fetch_add(1, std::memory_order_relaxed);
     return true;
   };
-  std::vector<std::thread> helpers;
-  for (int t = 1; t < used; ++t) {
-    try {
-      helpers.emplace_back([&take, &s = scratch[static_cast<size_t>(t)]] {
-        while (take(s)) {
-        }
-      });
-    } catch (const std::system_error&) {
-      break;  // fewer helpers: the calling thread and those started fill the wedges
+  // Fewer helpers than asked: the calling thread and those started fill the wedges.
+  HelperThreads helpers(used - 1, [&](int t) {
+    while (take(scratch[static_cast<size_t>(t)])) {
     }
-  }
+  });
   if (op) op->SetMaximum(wedges);
   while (take(scratch[0]))
     if (op && op->Step(done.load(std::memory_order_relaxed))) stop = true;
-  for (auto& t : helpers) t.join();
+  helpers.Join();
   if (!stop && op && op->Step(wedges)) stop = true;
   if (stop) return false;
   PolarExistFlag = true;

@@ -18,6 +18,7 @@
 #include "chart/CurveCatalogue.h"
 #include "common/CheckedMath.h"
 #include "common/CommonState.h"
+#include "common/HelperThreads.h"
 #include "common/LongOperation.h"
 #include "common/Messages.h"
 #include "common/RuntimeError.h"
@@ -307,20 +308,14 @@ bool RunBands(long bands, long cols, long bandColumns, int threads, long rows, s
     columnsDone.fetch_add(width, std::memory_order_relaxed);
     return true;
   };
-  std::vector<std::thread> helpers;
-  for (long t = 1; t < used; ++t) {
-    try {
-      helpers.emplace_back([&take, &s = scratch[static_cast<size_t>(t)]] {
-        while (take(s)) {
-        }
-      });
-    } catch (const std::system_error&) {
-      break;  // fewer helpers: the calling thread and those started do the bands
+  // Fewer helpers than asked: the calling thread and those started do the bands.
+  HelperThreads helpers(static_cast<int>(used - 1), [&](int t) {
+    while (take(scratch[static_cast<size_t>(t)])) {
     }
-  }
+  });
   while (take(scratch[0]))
     if (step && step(columnsDone.load(std::memory_order_relaxed))) stop = true;
-  for (auto& t : helpers) t.join();
+  helpers.Join();
   if (!stop && step && step(cols)) stop = true;
   return !stop;
 }

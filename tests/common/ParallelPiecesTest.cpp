@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/HelperThreads.h"
 #include "common/ParallelPieces.h"
 
 namespace qv::test {
@@ -82,6 +83,60 @@ TEST(ParallelPieces, ThreadsBySizeAndTheOverride) {
   EXPECT_EQ(ThreadsForBytes(1000), 3);
   OverrideThreadCount(0);
   EXPECT_GE(ThreadsForBytes(size_t{64} << 20), 1);
+}
+
+// Helper threads are kept from one pass to the next; a pass within a pass, or passes on two
+// threads at once, get threads of their own; a task's failure reaches Join and the kept
+// threads serve the next pass.
+TEST(HelperThreads, KeptBetweenPassesAndNeverShared) {
+  auto idsOf = [](int count) {
+    std::vector<std::thread::id> ids(static_cast<size_t>(count) + 1);
+    HelperThreads helpers(count, [&](int t) { ids[static_cast<size_t>(t)] = std::this_thread::get_id(); });
+    EXPECT_EQ(helpers.Started(), count);
+    helpers.Join();
+    return ids;
+  };
+  const auto first = idsOf(3);
+  const auto second = idsOf(3);
+  for (int t = 1; t <= 3; ++t) {
+    EXPECT_EQ(first[t], second[t]) << t;
+    EXPECT_NE(first[t], std::this_thread::get_id()) << t;
+  }
+  const auto more = idsOf(5);  // more than before: the kept ones and two new
+  EXPECT_EQ(more[1], first[1]);
+  EXPECT_NE(more[5], std::thread::id());
+
+  // Within a pass: the inner pass runs on threads of its own and completes.
+  std::atomic<int> inner{0};
+  {
+    HelperThreads outer(2, [&](int) {
+      HelperThreads nested(3, [&](int) { ++inner; });
+      nested.Join();
+    });
+    outer.Join();
+  }
+  EXPECT_EQ(inner, 6);
+
+  // Two threads each running passes at the same time.
+  std::atomic<long> total{0};
+  auto passes = [&] {
+    for (int i = 0; i < 50; ++i) {
+      HelperThreads h(4, [&](int t) { total += t; });
+      h.Join();
+    }
+  };
+  std::thread other(passes);
+  passes();
+  other.join();
+  EXPECT_EQ(total, 2 * 50 * (1 + 2 + 3 + 4));
+
+  // A failure in a task is thrown by Join, once; the next pass runs normally.
+  HelperThreads failing(3, [](int t) {
+    if (t == 2) throw std::runtime_error("task 2");
+  });
+  EXPECT_THROW(failing.Join(), std::runtime_error);
+  EXPECT_NO_THROW(failing.Join());
+  EXPECT_EQ(idsOf(3)[2], first[2]);
 }
 
 }  // namespace
