@@ -71,8 +71,11 @@ struct RowTerms {
   }
 };
 
-void ColumnChannelsScalar(double cdx, double msdx, const double* sinDy, const double* cosDy, long from, long rows,
-                          double q, double limit, int32_t* ch) {
+// Never inlined: a caller built for an instruction set with fused multiply-add would
+// otherwise let the compiler fuse these products and sums, and round differently.
+__attribute__((noinline)) void ColumnChannelsScalar(double cdx, double msdx, const double* sinDy,
+                                                    const double* cosDy, long from, long rows, double q, double limit,
+                                                    int32_t* ch) {
   for (long i = from; i < rows; ++i) {
     const double u = cdx + sinDy[i];
     const double v = msdx + cosDy[i];
@@ -106,7 +109,7 @@ __attribute__((target("avx2"))) inline __m128 Radicands(__m256d vc, __m256d vm, 
   return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(u, u), vq), _mm256_mul_pd(_mm256_mul_pd(v, v), vr)));
 }
 
-// The widest form screens each radius in single precision first. The radicand is formed in
+// The vector forms screen each radius in single precision first. The radicand is formed in
 // double precision with the reciprocal of q in place of the division and its square root
 // taken in single precision, eight pixels at a time: x = R + 0.5 so estimated lies within
 // 1.5e-7 x of the exact one. Where it stands farther than 5e-7 x from every integer (a
@@ -147,9 +150,78 @@ __attribute__((target("avx2"))) void ColumnChannelsAvx2(double cdx, double msdx,
     for (; i < rows; ++i) kept[i] = static_cast<uint16_t>(ch[i]);
 }
 
+// The same screen sixteen pixels at a time, for processors with AVX-512. (GCC 12 warns of
+// the undefined vectors inside its own AVX-512 headers.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+__attribute__((target("avx512f"))) inline __m256 Radicands8(__m512d vc, __m512d vm, __m512d vq, __m512d vr,
+                                                            const double* sinDy, const double* cosDy) {
+  const __m512d u = _mm512_add_pd(vc, _mm512_loadu_pd(sinDy));
+  const __m512d v = _mm512_add_pd(vm, _mm512_loadu_pd(cosDy));
+  return _mm512_cvtpd_ps(_mm512_add_pd(_mm512_mul_pd(_mm512_mul_pd(u, u), vq), _mm512_mul_pd(_mm512_mul_pd(v, v), vr)));
+}
+
+__attribute__((target("avx512f"))) void ColumnChannelsAvx512(double cdx, double msdx, const double* sinDy,
+                                                             const double* cosDy, long rows, double q, double limit,
+                                                             int32_t* ch, uint16_t* kept) {
+  const __m512d vc = _mm512_set1_pd(cdx), vm = _mm512_set1_pd(msdx), vq = _mm512_set1_pd(q);
+  const __m512d vr = _mm512_set1_pd(1.0 / q);
+  const __m512 half = _mm512_set1_ps(0.5f), lim = _mm512_set1_ps(static_cast<float>(limit));
+  const __m512 rel = _mm512_set1_ps(5e-7f);
+  long i = 0;
+  for (; i + 16 <= rows; i += 16) {
+    const __m256 low = Radicands8(vc, vm, vq, vr, sinDy + i, cosDy + i);
+    const __m256 high = Radicands8(vc, vm, vq, vr, sinDy + i + 8, cosDy + i + 8);
+    const __m512 both = _mm512_castpd_ps(
+        _mm512_insertf64x4(_mm512_castps_pd(_mm512_castps256_ps512(low)), _mm256_castps_pd(high), 1));
+    const __m512 r = _mm512_sqrt_ps(both);
+    const __m512 x = _mm512_add_ps(r, half);
+    const __m512i k = _mm512_cvttps_epi32(x);
+    const __m512 tol = _mm512_mul_ps(x, rel);
+    const __m512 mid = _mm512_abs_ps(_mm512_sub_ps(_mm512_sub_ps(x, _mm512_cvtepi32_ps(k)), half));
+    const __mmask16 clear = _mm512_cmp_ps_mask(_mm512_add_ps(mid, tol), half, _CMP_LT_OQ);
+    const __mmask16 awayFromLimit = _mm512_cmp_ps_mask(_mm512_abs_ps(_mm512_sub_ps(r, lim)), tol, _CMP_GT_OQ);
+    const __mmask16 inside = _mm512_cmp_ps_mask(r, lim, _CMP_LT_OQ);
+    const __m512i channels = _mm512_maskz_mov_epi32(inside, k);
+    _mm512_storeu_si512(ch + i, channels);
+    const unsigned sure = static_cast<unsigned>(clear & awayFromLimit);
+    if (sure != 0xFFFFu)
+      for (long j = 0; j < 16; ++j)
+        if (!(sure & (1u << j))) ColumnChannelsScalar(cdx, msdx, sinDy, cosDy, i + j, i + j + 1, q, limit, ch);
+    if (kept) {
+      const __m512i now = sure == 0xFFFFu ? channels : _mm512_loadu_si512(ch + i);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(kept + i), _mm512_cvtusepi32_epi16(now));
+    }
+  }
+  ColumnChannelsScalar(cdx, msdx, sinDy, cosDy, i, rows, q, limit, ch);
+  if (kept)
+    for (; i < rows; ++i) kept[i] = static_cast<uint16_t>(ch[i]);
+}
+
+#pragma GCC diagnostic pop
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
+}
+
+bool HasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f");
+  return has;
+}
+
+// The screened kernel the choice and the processor allow; false when none.
+bool ScreenedChannels(double cdx, double msdx, const double* sinDy, const double* cosDy, long rows, double q,
+                      double limit, int32_t* ch, uint16_t* kept) {
+  if (RadialKernelChoice == RadialKernel::Widest && HasAvx512()) {
+    ColumnChannelsAvx512(cdx, msdx, sinDy, cosDy, rows, q, limit, ch, kept);
+    return true;
+  }
+  if ((RadialKernelChoice == RadialKernel::Widest || RadialKernelChoice == RadialKernel::Avx2) && HasAvx2()) {
+    ColumnChannelsAvx2(cdx, msdx, sinDy, cosDy, rows, q, limit, ch, kept);
+    return true;
+  }
+  return false;
 }
 #endif
 
@@ -161,8 +233,7 @@ void ColumnChannels(const EllipseMetric& m, const RowTerms& rt, double x, long r
   const double cdx = m.CosAlpha * dx;
   const double msdx = -m.SinAlpha * dx;
 #ifdef QV_RADIAL_X86
-  if (RadialKernelChoice == RadialKernel::Widest && HasAvx2())
-    return ColumnChannelsAvx2(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), rows, m.Q, limit, ch, kept);
+  if (ScreenedChannels(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), rows, m.Q, limit, ch, kept)) return;
   if (RadialKernelChoice != RadialKernel::Scalar)
     ColumnChannelsSse2(cdx, msdx, rt.sinDy.data(), rt.cosDy.data(), rows, m.Q, limit, ch);
   else
@@ -180,8 +251,7 @@ void ColumnSegmentChannels(const EllipseMetric& m, const double* sinDy, const do
   const double cdx = m.CosAlpha * dx;
   const double msdx = -m.SinAlpha * dx;
 #ifdef QV_RADIAL_X86
-  if (RadialKernelChoice == RadialKernel::Widest && HasAvx2())
-    return ColumnChannelsAvx2(cdx, msdx, sinDy, cosDy, rows, m.Q, limit, ch, nullptr);
+  if (ScreenedChannels(cdx, msdx, sinDy, cosDy, rows, m.Q, limit, ch, nullptr)) return;
   if (RadialKernelChoice != RadialKernel::Scalar) return ColumnChannelsSse2(cdx, msdx, sinDy, cosDy, rows, m.Q, limit, ch);
 #endif
   ColumnChannelsScalar(cdx, msdx, sinDy, cosDy, 0, rows, m.Q, limit, ch);

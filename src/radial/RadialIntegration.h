@@ -41,7 +41,7 @@ void ColumnSegmentChannels(const EllipseMetric& m, const double* sinDy, const do
 
 // The instruction set of the radius evaluation: the widest the processor offers, or a
 // narrower one (tests compare them; they all give the same channels).
-enum class RadialKernel { Widest, Sse2, Scalar };
+enum class RadialKernel { Widest, Avx2, Sse2, Scalar };
 inline RadialKernel RadialKernelChoice = RadialKernel::Widest;
 
 // Called by the calling thread with the number of columns done so far (1..cols, rising);

@@ -135,11 +135,11 @@ TEST_F(ChannelPassesTest, StepReportsProgressAndStops) {
   }
 }
 
-// The widest kernel takes each radius from a single-precision estimate and evaluates
-// exactly only near a channel edge or the limit: every channel must still be the exact
-// one. Long columns with radii in the thousands, radii of exactly k + 0.5 and exactly the
+// The vector kernels (AVX-512 as the widest where the processor has it, and AVX2) take each
+// radius from a single-precision estimate and evaluate exactly only near a channel edge or
+// the limit: every channel must still be the exact one. Long columns with radii in the thousands, radii of exactly k + 0.5 and exactly the
 // limit, a limit between channels, strong eccentricity, a centre far away and no centre.
-TEST(ChannelKernels, WidestGivesTheExactChannelOfEveryPixel) {
+TEST(ChannelKernels, ScreenedKernelsGiveTheExactChannelOfEveryPixel) {
   struct Case {
     double cx, cy, ecc, alpha, limit;
     long rows;
@@ -171,18 +171,20 @@ TEST(ChannelKernels, WidestGivesTheExactChannelOfEveryPixel) {
       sinDy[i] = m.SinAlpha * dy;
       cosDy[i] = m.CosAlpha * dy;
     }
-    std::vector<int32_t> widest(c.rows), exact(c.rows);
+    std::vector<int32_t> screened(c.rows), exact(c.rows);
     long differing = 0, inside = 0;
     for (int x = c.firstColumn; x < c.firstColumn + c.columns; ++x) {
-      RadialKernelChoice = RadialKernel::Widest;
-      ColumnSegmentChannels(m, sinDy.data(), cosDy.data(), x, c.rows, c.limit, widest.data());
       RadialKernelChoice = RadialKernel::Scalar;
       ColumnSegmentChannels(m, sinDy.data(), cosDy.data(), x, c.rows, c.limit, exact.data());
-      for (long i = 0; i < c.rows; ++i) {
-        if (widest[i] != exact[i] && differing++ < 5)
-          ADD_FAILURE() << "column " << x << " row " << i + 1 << ": " << widest[i] << " for " << exact[i];
-        inside += exact[i] > 0;
+      for (const RadialKernel kernel : {RadialKernel::Widest, RadialKernel::Avx2}) {
+        RadialKernelChoice = kernel;
+        ColumnSegmentChannels(m, sinDy.data(), cosDy.data(), x, c.rows, c.limit, screened.data());
+        for (long i = 0; i < c.rows; ++i)
+          if (screened[i] != exact[i] && differing++ < 5)
+            ADD_FAILURE() << "kernel " << static_cast<int>(kernel) << " column " << x << " row " << i + 1 << ": "
+                          << screened[i] << " for " << exact[i];
       }
+      for (long i = 0; i < c.rows; ++i) inside += exact[i] > 0;
     }
     RadialKernelChoice = RadialKernel::Widest;
     EXPECT_EQ(differing, 0);

@@ -67,7 +67,7 @@ TEST_F(RadialIntegration, EllipticalPatternsMatchDirectEvaluation) {
       {45.5, 45.5, 0.0, 0.0, 91, 91},          {-5.0, 30.0, 0.45, -0.7, 50, 63},
       {20.5, 20.0, 0.0, 0.0, 41, 41},  // radii of exactly k + 0.5 on the centre's row
   };
-  for (const auto kernel : {RadialKernel::Widest, RadialKernel::Sse2, RadialKernel::Scalar})
+  for (const auto kernel : {RadialKernel::Widest, RadialKernel::Avx2, RadialKernel::Sse2, RadialKernel::Scalar})
   for (const Case& c : cases) {
     RadialKernelChoice = kernel;
     SCOPED_TRACE("kernel " + std::to_string(static_cast<int>(kernel)) + " centre " + std::to_string(c.cx) + ", " +
