@@ -145,12 +145,13 @@ __attribute__((target("avx2"))) void ColumnChannelsAvx2(double cdx, double msdx,
       _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + i), _mm256_castsi256_si128(packed));
     }
   }
-  ColumnChannelsScalar(cdx, msdx, sinDy, cosDy, i, rows, q, limit, ch);
+  if (i < rows) ColumnChannelsSse2(cdx, msdx, sinDy + i, cosDy + i, rows - i, q, limit, ch + i);
   if (kept)
     for (; i < rows; ++i) kept[i] = static_cast<uint16_t>(ch[i]);
 }
 
-// The same screen sixteen pixels at a time, for processors with AVX-512. (GCC 12 warns of
+// The same screen sixteen pixels at a time, for processors with AVX-512. The AVX2 form ends
+// with the exact two-at-a-time form rather than one pixel at a time, for short runs. (GCC 12 warns of
 // the undefined vectors inside its own AVX-512 headers.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -193,9 +194,21 @@ __attribute__((target("avx512f"))) void ColumnChannelsAvx512(double cdx, double 
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(kept + i), _mm512_cvtusepi32_epi16(now));
     }
   }
-  ColumnChannelsScalar(cdx, msdx, sinDy, cosDy, i, rows, q, limit, ch);
-  if (kept)
-    for (; i < rows; ++i) kept[i] = static_cast<uint16_t>(ch[i]);
+  // The last pixels (all of a short run of a column, as the polar re-map asks for) as sixteen:
+  // their row terms copied, the copy padded with the last of them.
+  if (i < rows) {
+    const long left = rows - i;
+    double s16[16], c16[16];
+    int32_t ch16[16];
+    uint16_t kept16[16];
+    for (long j = 0; j < 16; ++j) {
+      s16[j] = sinDy[i + std::min(j, left - 1)];
+      c16[j] = cosDy[i + std::min(j, left - 1)];
+    }
+    ColumnChannelsAvx512(cdx, msdx, s16, c16, 16, q, limit, ch16, kept ? kept16 : nullptr);
+    std::copy_n(ch16, left, ch + i);
+    if (kept) std::copy_n(kept16, left, kept + i);
+  }
 }
 
 #pragma GCC diagnostic pop

@@ -155,6 +155,8 @@ TEST(ChannelKernels, ScreenedKernelsGiveTheExactChannelOfEveryPixel) {
       {100.2, 90.9, 0.99, 0.3, 4000, 300, 1, 200},         // strong eccentricity
       {-1.0e5, 3.0e4, 0.2, 2.0, 1.5e5, 700, 1, 5},         // a centre far away
       {nan, 12.0, 0.1, 0.0, 100, 50, 1, 5},                // no centre
+      {57.5, 3.5, 0.0, 0.0, 80, 7, 1, 120},                // short runs, as the polar re-map asks
+      {57.3, 3.9, 0.4, 1.0, 80.5, 23, 1, 120},             //   for: shorter than one vector
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("centre " + std::to_string(c.cx) + ", " + std::to_string(c.cy) + " limit " +
