@@ -1,14 +1,13 @@
 #include "common/ParallelPieces.h"
 
-#include "common/HelperThreads.h"
-
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "common/HelperThreads.h"
 
 namespace qv {
 

@@ -5,8 +5,6 @@
 // several threads, one histogram per thread.
 #include "SVelmar.h"
 
-#include "common/HelperThreads.h"
-
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
@@ -16,6 +14,8 @@
 #include <atomic>
 #include <thread>
 #include <vector>
+
+#include "common/HelperThreads.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>

@@ -5,13 +5,12 @@
 #include <cmath>
 #include <exception>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
-#include "common/HelperThreads.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
+#include "common/HelperThreads.h"
 #include "common/LongOperation.h"
 #include "common/Messages.h"
 #include "common/RuntimeError.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
 #include <thread>
 #include <cmath>
 #include <string>
@@ -109,6 +108,24 @@ __attribute__((target("avx2"))) inline __m128 Radicands(__m256d vc, __m256d vm, 
   return _mm256_cvtpd_ps(_mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(u, u), vq), _mm256_mul_pd(_mm256_mul_pd(v, v), vr)));
 }
 
+// The last `left` pixels of a column, fewer than a vector's `Lanes` (all of a short run, as
+// the polar re-map asks for), through the vector form `kernel` as a whole vector: their row
+// terms copied, the copy padded with the last of them.
+template <long Lanes, class Kernel>
+void ShortRunChannels(const Kernel& kernel, const double* sinDy, const double* cosDy, long left, int32_t* ch,
+                      uint16_t* kept) {
+  double s[Lanes], c[Lanes];
+  int32_t runCh[Lanes];
+  uint16_t runKept[Lanes];
+  for (long j = 0; j < Lanes; ++j) {
+    s[j] = sinDy[std::min(j, left - 1)];
+    c[j] = cosDy[std::min(j, left - 1)];
+  }
+  kernel(s, c, Lanes, runCh, kept ? runKept : nullptr);
+  std::copy_n(runCh, left, ch);
+  if (kept) std::copy_n(runKept, left, kept);
+}
+
 // The vector forms screen each radius in single precision first. The radicand is formed in
 // double precision with the reciprocal of q in place of the division and its square root
 // taken in single precision, eight pixels at a time: x = R + 0.5 so estimated lies within
@@ -145,16 +162,19 @@ __attribute__((target("avx2"))) void ColumnChannelsAvx2(double cdx, double msdx,
       _mm_storeu_si128(reinterpret_cast<__m128i*>(kept + i), _mm256_castsi256_si128(packed));
     }
   }
-  if (i < rows) ColumnChannelsSse2(cdx, msdx, sinDy + i, cosDy + i, rows - i, q, limit, ch + i);
-  if (kept)
-    for (; i < rows; ++i) kept[i] = static_cast<uint16_t>(ch[i]);
+  if (i < rows)
+    ShortRunChannels<8>(
+        [&](const double* s, const double* c, long n, int32_t* runCh, uint16_t* runKept) {
+          ColumnChannelsAvx2(cdx, msdx, s, c, n, q, limit, runCh, runKept);
+        },
+        sinDy + i, cosDy + i, rows - i, ch + i, kept ? kept + i : nullptr);
 }
 
-// The same screen sixteen pixels at a time, for processors with AVX-512. The AVX2 form ends
-// with the exact two-at-a-time form rather than one pixel at a time, for short runs. (GCC 12 warns of
-// the undefined vectors inside its own AVX-512 headers.)
+// The same screen sixteen pixels at a time, for processors with AVX-512. (GCC 12 warns of the
+// undefined vectors inside its own AVX-512 headers.)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 __attribute__((target("avx512f"))) inline __m256 Radicands8(__m512d vc, __m512d vm, __m512d vq, __m512d vr,
                                                             const double* sinDy, const double* cosDy) {
   const __m512d u = _mm512_add_pd(vc, _mm512_loadu_pd(sinDy));
@@ -194,21 +214,12 @@ __attribute__((target("avx512f"))) void ColumnChannelsAvx512(double cdx, double 
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(kept + i), _mm512_cvtusepi32_epi16(now));
     }
   }
-  // The last pixels (all of a short run of a column, as the polar re-map asks for) as sixteen:
-  // their row terms copied, the copy padded with the last of them.
-  if (i < rows) {
-    const long left = rows - i;
-    double s16[16], c16[16];
-    int32_t ch16[16];
-    uint16_t kept16[16];
-    for (long j = 0; j < 16; ++j) {
-      s16[j] = sinDy[i + std::min(j, left - 1)];
-      c16[j] = cosDy[i + std::min(j, left - 1)];
-    }
-    ColumnChannelsAvx512(cdx, msdx, s16, c16, 16, q, limit, ch16, kept ? kept16 : nullptr);
-    std::copy_n(ch16, left, ch + i);
-    if (kept) std::copy_n(kept16, left, kept + i);
-  }
+  if (i < rows)
+    ShortRunChannels<16>(
+        [&](const double* s, const double* c, long n, int32_t* runCh, uint16_t* runKept) {
+          ColumnChannelsAvx512(cdx, msdx, s, c, n, q, limit, runCh, runKept);
+        },
+        sinDy + i, cosDy + i, rows - i, ch + i, kept ? kept + i : nullptr);
 }
 
 #pragma GCC diagnostic pop
