@@ -1,8 +1,15 @@
 #include "refdb/ReferenceCards.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 
 #include "common/CommonState.h"
 #include "common/Messages.h"
@@ -26,9 +33,6 @@ namespace qv {
 namespace {
 
 constexpr int kRecordLength = 80;
-constexpr const char* kNoDatabase =
-    "You do not seem to have a legal copy of the Pdf2 database (JCPDS cards). If you have it legally, please select "
-    "the directory that contains it (or insert CD if necessary)!";
 
 // Whether Markers(NMarkers) is the free slot that the next card fills while the search
 // window is open; false once every slot holds a marker in use.
@@ -44,22 +48,10 @@ std::string Columns(const std::string& record, int first, int last) {
   return record.substr(size_t(first - 1), size_t(last - first + 1));
 }
 
-std::string DashedCardNumber(const std::string& number) {
-  return number.substr(0, 2) + "-" + number.substr(2, 4);
-}
-
-std::string CrystalSystemText(char letter) {
-  switch (letter) {
-    case 'A': return "Triclinic";
-    case 'M': return "Monoclinic";
-    case 'O': return "Orthorhombic";
-    case 'T': return "Tetragonal";
-    case 'H': return "Hexagonal";
-    case 'R': return "Rhombohedral";
-    case 'C': return "Cubic";
-    case 'X': return "Unknown";
-    default: return "Undecoded";
-  }
+// A card file gone or unreadable since the search that listed the card: one message.
+void CardFileGone(const std::exception& e) {
+  MsgBox("The card could not be read from " + PdfDatabaseFile + ": " + std::to_string(ErrNumber(e)) + " : " +
+         ErrDescription(e));
 }
 
 void PrepareFreeSlot() {
@@ -78,11 +70,27 @@ int SelectedCount(const std::vector<int>& selected) { return static_cast<int>(se
 
 }  // namespace
 
-struct CardFile::Impl {
-  std::ifstream in;
-};
-
 std::string PdfCardFileName() { return Drive_Pdf + Path_Pdf + "Pdf2.dat"; }
+
+std::string DashedCardNumber(const std::string& number) {
+  std::string n = number;
+  n.resize(6, ' ');
+  return n.substr(0, 2) + "-" + n.substr(2, 4);
+}
+
+std::string CrystalSystemText(char letter) {
+  switch (letter) {
+    case 'A': return "Triclinic";
+    case 'M': return "Monoclinic";
+    case 'O': return "Orthorhombic";
+    case 'T': return "Tetragonal";
+    case 'H': return "Hexagonal";
+    case 'R': return "Rhombohedral";
+    case 'C': return "Cubic";
+    case 'X': return "Unknown";
+    default: return "Undecoded";
+  }
+}
 
 double CardFieldNumber(const std::string& field) {
   std::string s;
@@ -113,82 +121,299 @@ double CardFieldNumber(const std::string& field) {
   return v;
 }
 
-CardFile::CardFile() : impl_(new Impl) {
-  PdfDatabaseFile = PdfCardFileName();
-  impl_->in.open(PdfDatabaseFile, std::ios::binary);
-  if (!impl_->in) {
-    delete impl_;
+int32_t CardFileRecordCount(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<int32_t>(std::min<int64_t>(st.st_size / kRecordLength, INT32_MAX));
+}
+
+CardFile::CardFile() { Open(PdfCardFileName()); }
+CardFile::CardFile(const std::string& name) { Open(name); }
+
+void CardFile::Open(const std::string& name) {
+  PdfDatabaseFile = name;
+  fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) Raise(errno == EACCES ? ErrPermissionDenied : ErrFileNotFound);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
     Raise(ErrFileNotFound);
   }
-  impl_->in.seekg(0, std::ios::end);
-  const auto size = static_cast<double>(impl_->in.tellg());
-  PdfRecordCount = static_cast<int32_t>(std::nearbyint(size / kRecordLength));
+  records_ = static_cast<int32_t>(std::min<int64_t>(st.st_size / kRecordLength, INT32_MAX));
+  PdfRecordCount = records_;
+  // Records followed by line ends (81 or 82 bytes each) are not the card file's records.
+  char head[kRecordLength + 2];
+  const auto n = ::pread(fd_, head, sizeof head, 0);
+  if (n > kRecordLength && (head[kRecordLength] == '\r' || head[kRecordLength] == '\n')) {
+    ::close(fd_);
+    fd_ = -1;
+    PdfRecordCount = 0;
+    throw RefdbRefusal("The card file " + name +
+                       " is damaged: its records end in line ends, not 80 characters each without separators.");
+  }
 }
 
-CardFile::~CardFile() { delete impl_; }
-
-std::string CardFile::Record(int32_t r) {
-  if (r < 1 || r > PdfRecordCount) Raise(ErrBadFileName, "Bad record number");
-  std::string record(kRecordLength, ' ');
-  impl_->in.clear();
-  impl_->in.seekg(std::streamoff(r - 1) * kRecordLength);
-  impl_->in.read(record.data(), kRecordLength);
-  return record;  // a short last record reads as blanks beyond its end
+CardFile::~CardFile() {
+  if (fd_ >= 0) ::close(fd_);
 }
+
+const char* CardFile::RecordData(int32_t r) {
+  if (r < 1 || r > records_) Raise(ErrBadFileName, "Bad record number");
+  if (blockStart_ < 0 || r < blockStart_ || r >= blockStart_ + blockRecords_) {
+    constexpr int32_t kBlock = 512;  // records per read
+    blockStart_ = r;
+    blockRecords_ = std::min<int32_t>(kBlock, records_ - r + 1);
+    block_.resize(size_t(blockRecords_) * kRecordLength);
+    const int64_t offset = int64_t(r - 1) * kRecordLength;
+    size_t got = 0;
+    while (got < block_.size()) {
+      const auto n = ::pread(fd_, block_.data() + got, block_.size() - got, offset + int64_t(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += size_t(n);
+    }
+    if (got < block_.size()) {
+      // The file was shortened since it was opened.
+      blockStart_ = -1;
+      Raise(ErrInputPastEnd);
+    }
+  }
+  return block_.data() + size_t(r - blockStart_) * kRecordLength;
+}
+
+std::string CardFile::Record(int32_t r) { return std::string(RecordData(r), kRecordLength); }
 
 void CardFile::WalkCard(int32_t first) {
   CardFirstRecord = first;
-  CardNumber = Columns(Record(first), 73, 78);
+  CardNumber.assign(RecordData(first) + 72, 6);
   CardLastRecord = first;
-  while (CardLastRecord + 1 <= PdfRecordCount && Columns(Record(CardLastRecord + 1), 73, 78) == CardNumber)
+  while (CardLastRecord + 1 <= records_ && std::memcmp(RecordData(CardLastRecord + 1) + 72, CardNumber.data(), 6) == 0)
     ++CardLastRecord;
 }
 
-std::string CardResultLine(int32_t first) {
-  CardFile file;
-  const char letter = file.Record(first)[78];
+std::string CardResultLine(CardFile& file, int32_t first) {
+  const char letter = file.RecordData(first)[78];
   file.WalkCard(first);
   std::string name, formula;
   for (int32_t r = CardFirstRecord; r <= CardLastRecord; ++r) {
-    const std::string record = file.Record(r);
-    if (record[79] == '6') name = Trim(Columns(record, 1, 67));
-    if (record[79] == '7') formula = Trim(Columns(record, 1, 67));
+    const char* record = file.RecordData(r);
+    if (record[79] == '6') name = Trim(std::string(record, 67));
+    if (record[79] == '7') formula = Trim(std::string(record, 67));
   }
   return DashedCardNumber(CardNumber) + " " + name + " : " + formula + " : " + CrystalSystemText(letter);
 }
 
-std::vector<std::string> SearchCardNumber(const std::string& number) {
-  ResultCount = 0;
-  try {
-    int32_t found = 0;
-    {
-      CardFile file;
-      if (PdfRecordCount < 1) {
-        MsgBox(kNoDatabase);
-        return {};
-      }
-      for (int32_t r = 1; r <= PdfRecordCount && found == 0; ++r)
-        if (Columns(file.Record(r), 73, 78) == number) found = r;
-    }
-    if (found == 0) {
-      MsgBox("No card with the number " + DashedCardNumber(number) + " in " + PdfDatabaseFile);
-      return {};
-    }
-    ResultRecords.ReDim(1, 1);
-    ResultRecords(1) = found;
-    ResultCount = 1;
-    return {CardResultLine(found)};
-  } catch (const RuntimeError& e) {
-    if (e.Number() == ErrFileNotFound) {
-      MsgBox(kNoDatabase);
-      return {};
-    }
-    ShowError("CmdSearchPdf_Click", e);
-  } catch (const std::exception& e) {
-    ShowError("CmdSearchPdf_Click", e);
+std::string CardResultLine(int32_t first) {
+  CardFile file;
+  return CardResultLine(file, first);
+}
+
+int32_t ConvStr6ToLong(const std::string& text) {
+  int32_t v = 0;
+  for (size_t i = 0; i < 6; ++i) {
+    const char c = i < text.size() ? text[i] : ' ';
+    v = 10 * v + (c >= '0' && c <= '9' ? c - '0' : 0);
   }
-  ResultCount = 0;
+  return v;
+}
+
+int32_t FindCardRecord(CardFile& file, const std::string& number, int* probes) {
+  const int32_t n = file.Records();
+  if (probes) *probes = 0;
+  if (n < 1) return 0;
+  auto numberAt = [&](int32_t r) { return std::string(file.RecordData(r) + 72, 6); };
+  const int64_t T = ConvStr6ToLong(number);
+  int32_t hi = n, lo = 1;
+  std::string at = numberAt(hi);
+  if (at == number) return hi;
+  int64_t vhi = ConvStr6ToLong(at);
+  at = numberAt(lo);
+  if (at == number) return lo;
+  int64_t vlo = ConvStr6ToLong(at);
+  // A number outside the first and last card lies between no pair of cards.
+  if (T < vlo || T > vhi) return 0;
+  while (hi > lo + 1) {
+    Plat().SetStatusText(StatusPanel::Status, "Searching record " + number);
+    DoEvents();
+    // The probe keeps strictly inside the bracket, and equal bracket values take the middle.
+    int64_t p;
+    if (vhi > vlo) {
+      const double q = double(hi) - double(vhi - T) / double(vhi - vlo) * double(hi - lo);
+      p = std::llround(std::nearbyint(q));
+    } else {
+      p = lo + (hi - lo) / 2;
+    }
+    p = std::clamp<int64_t>(p, lo + 1, hi - 1);
+    if (probes) ++*probes;
+    at = numberAt(int32_t(p));
+    CardNumber = at;
+    const int64_t v = ConvStr6ToLong(at);
+    if (at == number) return int32_t(p);
+    if (T < v) {
+      vhi = v;
+      int32_t r = int32_t(p);
+      while (r > 1 && numberAt(r - 1) == at) --r;
+      hi = r;
+    } else {
+      vlo = v;
+      int32_t r = int32_t(p);
+      while (r < n && numberAt(r + 1) == at) ++r;
+      lo = r;
+    }
+  }
+  return 0;
+}
+
+std::vector<std::string> SearchCardNumber(std::string& name, std::string& formula) {
+  const std::string number = RequestedCardNumber;
+  std::vector<std::string> lines;
+  try {
+    CardFile file(PdfCardFileName());
+    if (file.Records() < 1) {
+      MsgBox("Illegal data file with zero length");
+      ErrorOccurred = true;
+      return {};
+    }
+    int32_t m = FindCardRecord(file, number);
+    if (m == 0) {
+      MsgBox("The requested Pattern (" + number + ") is not found in the database");
+      Plat().SetStatusText(StatusPanel::Status, "Status");
+      ErrorOccurred = true;
+      return {};
+    }
+    const std::string found(file.RecordData(m) + 72, 6);
+    while (m > 1 && std::memcmp(file.RecordData(m - 1) + 72, found.data(), 6) == 0) --m;
+    file.WalkCard(m);
+    char letter = ' ';
+    std::string cardName, cardFormula;
+    for (int32_t r = CardFirstRecord; r <= CardLastRecord; ++r) {
+      const std::string record = file.Record(r);
+      CardNumber = Columns(record, 73, 78);
+      letter = record[78];
+      switch (record[79]) {
+        case '7':
+          cardFormula = Columns(record, 1, 67);
+          if (record[69] != ' ') {
+            const char last = record[66];
+            const bool isLetter = (last >= 'A' && last <= 'Z') || (last >= 'a' && last <= 'z');
+            MsgBox("Continuation of formula occured in record: " + std::to_string(r) +
+                   (isLetter ? "   Last Char is letter=" + std::string(1, last) : "   but non-letter is last"));
+          }
+          break;
+        case '6':
+          cardName = Columns(record, 1, 67);
+          break;
+        case 'I': {
+          const std::string field = Columns(record, 1, 7);
+          if (!(static_cast<float>(CardFieldNumber(field)) > 0))
+            MsgBox("Unexpected value for d-spacing in Pdf-file: " + field);
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    name = Trim(cardName);
+    formula = Trim(cardFormula);
+    lines.push_back(DashedCardNumber(CardNumber) + " " + name + ": " + formula + " : " + std::string(1, letter));
+    ResultRecords.ReDim(1, 1);
+    ResultRecords(1) = CardFirstRecord;
+    ResultCount = 1;
+    return lines;
+  } catch (const RefdbRefusal& e) {
+    MsgBox(e.what());
+  } catch (const std::exception& e) {
+    MsgBox("Error in Opening Database " + PdfCardFileName() + "  Error number: " + std::to_string(ErrNumber(e)) +
+           " : " + ErrDescription(e));
+  }
+  ErrorOccurred = true;
   return {};
+}
+
+bool ShowCardDetails(int16_t index, CardDetails& details) {
+  try {
+    CardFirstRecord = ResultRecords(index);
+    CardFile file;
+    const std::string head = file.Record(CardFirstRecord);
+    file.WalkCard(CardFirstRecord);
+    CardDetails d;
+    d.Quality = Columns(head, 72, 72);
+    d.Number = CardNumber;
+    for (int32_t r = CardFirstRecord; r <= CardLastRecord; ++r) {
+      const std::string record = file.Record(r);
+      switch (record[79]) {
+        case '6': d.CompoundName = Columns(record, 1, 67); break;
+        case '7': d.ChemicalFormula = Columns(record, 1, 67); break;
+        case '1':
+          d.Cell = {Columns(record, 1, 9),   Columns(record, 10, 18), Columns(record, 19, 27),
+                    Columns(record, 28, 35), Columns(record, 36, 43), Columns(record, 44, 51)};
+          break;
+        case '3':
+          d.SG = Columns(record, 1, 8);
+          d.DensityMeas = Columns(record, 30, 35);
+          d.DensityCalc = Columns(record, 38, 43);
+          break;
+        case 'A':
+          d.Pearson = Columns(record, 1, 9);
+          d.OtherStructInf = Columns(record, 18, 67);
+          break;
+        case 'F': d.Measuredd_Max = Columns(record, 33, 37); break;
+        default: break;
+      }
+    }
+    details = d;
+    return true;
+  } catch (const RefdbRefusal& e) {
+    MsgBox(e.what());
+  } catch (const std::exception& e) {
+    CardFileGone(e);
+  }
+  return false;
+}
+
+void OrderByFirstArray(std::vector<float>& keys, std::vector<float>& values, int16_t n) {
+  for (int i = 1; i <= n; ++i) {
+    float hk = keys[size_t(i)], hv = values[size_t(i)];
+    for (int j = i + 1; j <= n; ++j)
+      if (hk < keys[size_t(j)]) {
+        std::swap(hk, keys[size_t(j)]);
+        std::swap(hv, values[size_t(j)]);
+      }
+    keys[size_t(i)] = hk;
+    values[size_t(i)] = hv;
+  }
+}
+
+bool ThreeStrongestLines(int peakListLines, std::array<std::string, 3>& d, std::array<std::string, 3>& intensity) {
+  if (!NetExistFlag || peakListLines <= 2) return false;
+  const double L = CurrentPictureInfo.ExperimentalInfo.Llambda;
+  const double R = CurrentPictureInfo.ScannerResolution;
+  if (!(R != 0) || !(PeakMaxIntensity != 0)) return false;
+  std::vector<float> I(4, 0.f), D(4, 0.f);
+  const long peaks = std::min<long>(IdentifiedPeakCount, PeakTable.UBound() / 3);
+  for (long k = 1; k <= peaks; ++k) {
+    const double radius = PeakTable(3 * k - 1);
+    if (!(radius != 0)) return false;
+    const float i = static_cast<float>(100 * PeakHeights(3 * k - 1) / PeakMaxIntensity);
+    const float dk = static_cast<float>(L / (radius / R * 25.4));
+    for (int s = 1; s <= 3; ++s)
+      if (I[size_t(s)] <= i) {
+        for (int t = 3; t > s; --t) {
+          I[size_t(t)] = I[size_t(t - 1)];
+          D[size_t(t)] = D[size_t(t - 1)];
+        }
+        I[size_t(s)] = i;
+        D[size_t(s)] = dk;
+        break;
+      }
+  }
+  OrderByFirstArray(I, D, 3);
+  for (int s = 1; s <= 3; ++s) {
+    d[size_t(s - 1)] = FormatNumber(D[size_t(s)], "###0.000");
+    intensity[size_t(s - 1)] = FormatNumber(I[size_t(s)], "###0.");
+  }
+  return true;
 }
 
 void ReadCardToMarker(int16_t index) {
@@ -266,10 +491,12 @@ void ReadCardToMarker(int16_t index) {
         UserAbort = true;
         break;
       }
+  } catch (const RefdbRefusal& e) {
+    MsgBox(e.what());
+    UserAbort = true;
   } catch (const std::exception& e) {
     // The card file moved or became unreadable since the search: the slot stays free.
-    MsgBox("The card could not be read from " + PdfDatabaseFile + ": " + std::to_string(ErrNumber(e)) + " : " +
-           ErrDescription(e));
+    CardFileGone(e);
     UserAbort = true;
   }
 }

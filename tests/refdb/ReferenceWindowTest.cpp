@@ -92,11 +92,15 @@ class ReferenceWindow : public PatternWindowTest {
       steps(fSelectXRD);
     });
   }
+  // The card-number mode: one digit a box, the sixth starts the search and shows the card.
   static void Find(frmSelectXRD* x, const char* number) {
-    for (int i = 0; i < 6; ++i) x->TxtJCPDS[size_t(i)]->setText(QString(QChar(number[i])));
-    x->CmdSearchPdf->click();
+    x->OptCardNumber->click();
+    for (int i = 0; i < 6; ++i) {
+      ASSERT_TRUE(x->TxtJCPDS[size_t(i)]->isEnabled());
+      x->TxtJCPDS[size_t(i)]->setText(QString(QChar(number[i])));
+    }
     ASSERT_EQ(x->LstPhases->count(), 1);
-    x->LstPhases->item(0)->setSelected(true);
+    EXPECT_TRUE(x->LstPhases->item(0)->isSelected());
   }
 };
 
@@ -107,7 +111,8 @@ TEST_F(ReferenceWindow, CardsFoundByNumberBecomeMarkers) {
     EXPECT_TRUE(x->IsShown());
     EXPECT_TRUE(x->CmdReadToMarker->isEnabled());
     Find(x, "040784");
-    EXPECT_EQ(x->LstPhases->item(0)->text(), "04-0784 Gold : Au : Cubic");
+    EXPECT_EQ(x->LstPhases->item(0)->text(), "04-0784 Gold: Au : C");
+    EXPECT_EQ(x->LblCompoundName->text().trimmed(), "Gold");
     x->CmdReadToMarker->click();
     EXPECT_EQ(NMarkers, 2);  // the gold marker and the next free slot
     EXPECT_TRUE(ShowMarkers);

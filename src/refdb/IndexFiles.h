@@ -1,0 +1,60 @@
+// The per-element index files of the reference card file: "QV<Z, three digits>.ind" for Z =
+// 1..105 in Drive_PdfIndex + Path_PdfIndex, records of 8 bytes (two little-endian 32-bit
+// integers). Record 1 holds (n, n), n the number of the last record in use; records 2..n
+// hold (first, last) record of each card whose formula record names the element, in
+// ascending order (one entry per formula record).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+inline constexpr int kIndexFileCount = 105;
+
+// The element symbol table: "H" .. "Lr" for Z = 1..103 and "D" (deuterium) for 1.
+const char* ElementSymbol(int z);
+// True when the first character is a letter "A".."Z" or "a".."z".
+bool IsLetter(const std::string& text);
+// The atomic number of the symbol starting at `position` (1-based) of `text` (up to `end`):
+// a letter, and a second letter when one follows; 0 when the two characters are no symbol
+// (case counts: "CO" and "fe" are none).
+int16_t ElementNumberFromSymbol(const std::string& text, int16_t position, int16_t end);
+// The position of the first non-blank after a blank, from `position` on; > end when none.
+int16_t NextWordStart(const std::string& text, int16_t position, int16_t end);
+// The distinct elements of a formula text (columns 1-67), in order of first appearance.
+std::vector<int16_t> FormulaElements(const std::string& formula);
+
+// Drive_PdfIndex + Path_PdfIndex + "QV<nnn>.ind".
+std::string IndexFileName(int z);
+
+// The first fields of the entries of index file z. Raises RefdbRefusal, naming the file,
+// when its length is not 8 x its header, its header fields differ, or its entries descend
+// or lie outside 1..`records`. `missing` is set (and nothing read) when the file cannot be
+// opened or has length 0.
+std::vector<int32_t> ReadIndexFile(int z, int32_t records, bool& missing);
+
+// True when "QV008.ind" exists in the index folder with a length other than 0.
+bool PdfIndexFilesExist();
+
+// Builds all 105 index files from the card file (the index-files dialog's "Generate"): each
+// written once to a temporary beside it, the old set replaced only when every file is
+// complete. A cancelled card-file dialog, a missing index folder left with Cancel, or Yes
+// to the interruption question end the build without touching the old set. True when the
+// new set is in place.
+bool BuildPdfIndexFiles();
+
+// What the index-files dialog came back with.
+enum class IndexFilesChoice { Cancelled, Located, Generated };
+
+// Services of the windows for the index files (each skipped while unset).
+struct RefdbWindowHooks {
+  // Shows the index-files dialog modally; returns the user's choice.
+  std::function<IndexFilesChoice()> ManageIndexFiles;
+  // Shows the options window on its file locations and returns when it is closed.
+  std::function<void()> ShowOptionsAndWait;
+};
+inline RefdbWindowHooks RefdbHooks;
+
+}  // namespace qv

@@ -1,0 +1,210 @@
+// The reference database end to end through the real windows: an aluminium ring pattern of
+// known camera constant is integrated, "from Power Diffraction database (Pdf2)" opens the
+// search window, "Al 13" is searched (first through "Generate" while the index files are
+// missing, then again with them in place), the card's details are shown and "Show the
+// selected  phase" puts its lines on the rings.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "CardWriter.h"
+#include "app/QtApplication.h"
+#include "app/QtShell.h"
+#include "app/frmDocument.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "pattern/PatternWindowFixture.h"
+#include "pattern/frmSampleInfo.h"
+#include "radial/RadialHooks.h"
+#include "refdb/IndexFiles.h"
+#include "refdb/RefdbWindows.h"
+#include "refdb/frmIndexFilesManagement.h"
+#include "refdb/frmSelectXRD.h"
+#include "state/ChartState.h"
+#include "state/MarkerState.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
+#include "state/RadialState.h"
+#include "state/ResultDocuments.h"
+
+namespace qv::test {
+namespace {
+
+constexpr double kCameraLength = 500;       // mm
+constexpr double kLambda = 0.0250793;       // Angstrom at 200 kV
+constexpr double kPixelsPerMm = 10;         // 100 um pixels
+
+class AluminumRings : public PatternWindowTest {
+ protected:
+  void SetUp() override {
+    PatternWindowTest::SetUp();
+    InstallWindowServices();
+    InstallDocumentWindows();
+    DValuesHintShownFlag = true;
+    InitForms();
+    ResetChartMenusToEmpryProject();
+    NDocuments = 0;
+    ClearMarkers();
+    Drive_Pdf.clear();
+    Path_Pdf = TempDir();
+    Drive_PdfIndex = Path_Pdf;
+    Path_PdfIndex = "index/";
+    std::filesystem::create_directory(Path_Pdf + "index");
+    // Cards of the real phases, Aluminum among them.
+    std::vector<std::string> records;
+    for (size_t i = 0; i < RealPhases().size(); ++i) {
+      const auto card = RealPhaseCard(RealPhases()[i], "3300" + std::to_string(10 + i));
+      records.insert(records.end(), card.begin(), card.end());
+    }
+    WriteCardFile(Path_Pdf + "Pdf2.dat", records);
+    for (const RealPhase& p : RealPhases())
+      if (std::string(p.name) == "Aluminum") aluminum = p;
+  }
+  void ResetHooks() override {
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    DValuesHintShownFlag = false;
+    SetDocumentWindows(nullptr);
+    ChartView = nullptr;
+    RefdbHooks = {};
+    ClearMarkers();
+  }
+  static void ClearMarkers() {
+    for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{};
+    NMarkers = 0;
+  }
+  // The ring radius (pixels) of a spacing: r = L tan(2 theta), sin(theta) = lambda / 2d.
+  static double RingRadius(double d) {
+    return kCameraLength * std::tan(2 * std::asin(kLambda / (2 * d))) * kPixelsPerMm;
+  }
+  void OpenAluminumPattern() {
+    std::vector<Bytes> rows(kSide, Bytes(kSide, 10));
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) {
+        const double r = std::hypot(x + 0.5 - kSide / 2.0, y + 0.5 - kSide / 2.0);
+        for (const RealLine& l : aluminum.lines)
+          if (std::abs(r - RingRadius(l.d)) <= 1.0) rows[size_t(y)][size_t(x)] = uint8_t(50 + 2 * l.intensity);
+      }
+    OpenFromFileMenu(Write("aluminum.bmp", MakeBmp(kSide, kSide, rows, IdentityPalette())));
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText("500");
+    fSampleInfo->TxtPixelSize->setText("100");
+    fSampleInfo->CmdOKSample->click();
+    MenuItem(w, "mnuProcessRadial")->trigger();
+    ASSERT_TRUE(ChartInUseFlag);
+  }
+  static void InWindow(std::function<void(frmSelectXRD*)> steps) {
+    QTimer::singleShot(0, [steps] {
+      ASSERT_NE(fSelectXRD, nullptr);
+      steps(fSelectXRD);
+    });
+  }
+  // Selects "Al 13" and searches; the card of aluminium is listed alone.
+  static void SearchAluminum(frmSelectXRD* x) {
+    const auto items = x->LstEle->findItems("Al 13", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    x->LstEle->clearSelection();
+    items[0]->setSelected(true);
+    x->CmdSearchPdf->click();
+    ASSERT_EQ(x->LstPhases->count(), 1);
+    EXPECT_EQ(x->LstPhases->item(0)->text(), "33-0011 Aluminum : Al : Cubic");
+  }
+
+  RealPhase aluminum;
+};
+
+TEST_F(AluminumRings, TheCardOfAluminiumMarksItsRings) {
+  OpenAluminumPattern();
+  bool dialogShown = false;
+  InWindow([this, &dialogShown](frmSelectXRD* x) {
+    EXPECT_EQ(x->LstEle->count(), 104);
+    EXPECT_EQ(x->LstEle->item(0)->text(), "Ac 89");
+    EXPECT_TRUE(x->OptAll->isChecked());
+    // No index files yet: the dialog generates them and the search runs once more.
+    QTimer::singleShot(0, [&dialogShown] {
+      auto* dialog = LoadedInstance<frmIndexFilesManagement>();
+      ASSERT_NE(dialog, nullptr);
+      dialogShown = true;
+      EXPECT_EQ(dialog->LblDestionationPath->text().toStdString(), Drive_PdfIndex + Path_PdfIndex);
+      dialog->CmdGenerateNew->click();
+    });
+    plat.AnswerMsgBox(MsgResult::OK, "Index generation completed");
+    SearchAluminum(x);
+    EXPECT_TRUE(PdfIndexFilesExist());
+
+    x->LstPhases->item(0)->setSelected(true);
+    x->CmdShowDetailsOfSelected->click();
+    EXPECT_EQ(x->LblCompoundName->text().trimmed(), "Aluminum");
+    EXPECT_EQ(x->LblChemicalFormula->text().trimmed(), "Al");
+    EXPECT_EQ(x->LblXRDCellP[0]->text(), "   4.0495");
+    EXPECT_EQ(x->LblXRDCellP[3]->text(), "  90.000");
+    std::string number;
+    for (QLineEdit* box : x->TxtJCPDS) number += box->text().toStdString();
+    EXPECT_EQ(number, "330011");
+
+    x->CmdReadToMarker->click();
+    EXPECT_EQ(NMarkers, 2);  // the aluminium marker and the next free slot
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  EXPECT_TRUE(dialogShown);
+  ASSERT_EQ(NMarkers, 1);
+  const MarkerRecord& m = Markers(1);
+  EXPECT_EQ(m.Name, "Al_C_Pdf33-0011");
+  ASSERT_EQ(m.DIndexMax, long(aluminum.lines.size()));
+  for (long k = 1; k <= m.DIndexMax; ++k) {
+    const double ring = RingRadius(aluminum.lines[size_t(k - 1)].d);
+    EXPECT_NEAR(m.Position(k), ring, 1.0) << m.Label(k);
+    if (ring < kSide / 2 - 4) {
+      // The integrated distribution has its maximum there too.
+      long best = long(ring) - 3;
+      for (long c = long(ring) - 3; c <= long(ring) + 3; ++c)
+        if (Gross(c) > Gross(best)) best = c;
+      EXPECT_LE(std::abs(best + 0.5 - m.Position(k)), 1.5) << m.Label(k);
+    }
+  }
+
+  // Again with the index files in place: the same card, no dialog.
+  InWindow([](frmSelectXRD* x) {
+    SearchAluminum(x);
+    EXPECT_EQ(LoadedInstance<frmIndexFilesManagement>(), nullptr);
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  EXPECT_EQ(NMarkers, 1);
+}
+
+// Cancel in the index-files dialog ends the search once: no second dialog, no list.
+TEST_F(AluminumRings, CancelInTheIndexFilesDialogEndsTheSearch) {
+  OpenAluminumPattern();
+  int dialogs = 0;
+  InWindow([&dialogs](frmSelectXRD* x) {
+    x->LstEle->findItems("Al 13", Qt::MatchExactly)[0]->setSelected(true);
+    QTimer::singleShot(0, [&dialogs] {
+      ++dialogs;
+      LoadedInstance<frmIndexFilesManagement>()->CmdCancelIndexManagement->click();
+    });
+    x->CmdSearchPdf->click();
+    EXPECT_EQ(x->LstPhases->count(), 0);
+    EXPECT_TRUE(x->CmdSearchPdf->isEnabled());
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(NMarkers, 0);
+  EXPECT_FALSE(PdfIndexFilesExist());
+}
+
+}  // namespace
+}  // namespace qv::test

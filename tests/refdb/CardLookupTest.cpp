@@ -1,0 +1,176 @@
+// The card-number lookup against a linear scan, on files of 1, 2 and 50,000 cards with
+// uneven gaps between numbers and a field that is not a number; the small routines of the
+// search window; the three strongest measured lines.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "CardWriter.h"
+#include "common/CommonState.h"
+#include "refdb/ReferenceCards.h"
+#include "state/DistributionState.h"
+#include "state/OptionsState.h"
+#include "state/PictureState.h"
+#include "state/RefdbState.h"
+#include "support/ScriptedTest.h"
+
+namespace qv::test {
+namespace {
+
+class CardLookup : public ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    Drive_Pdf.clear();
+    Path_Pdf = TempDir();
+  }
+  // Cards of 1..3 records with the given numbers, in file order.
+  void Write(const std::vector<std::string>& numbers) {
+    std::vector<std::string> records;
+    firstOf.clear();
+    std::mt19937 random(7);
+    for (const auto& n : numbers) {
+      firstOf.emplace(n, int32_t(records.size()) + 1);
+      const int count = 1 + int(random() % 3);
+      for (int k = 0; k < count; ++k) records.push_back(CardRecord("Card " + n, n, k == 0 ? '6' : 'I'));
+    }
+    WriteCardFile(Path_Pdf + "Pdf2.dat", records);
+  }
+  // What a scan from the first record finds.
+  int32_t Linear(CardFile& file, const std::string& number) {
+    for (int32_t r = 1; r <= file.Records(); ++r)
+      if (file.Record(r).substr(72, 6) == number) return r;
+    return 0;
+  }
+  void ExpectAsLinear(const std::vector<std::string>& requests) {
+    CardFile file;
+    for (const auto& n : requests) {
+      int probes = 0;
+      EXPECT_EQ(FindCardRecord(file, n, &probes), Linear(file, n)) << n;
+      EXPECT_LE(probes, file.Records()) << n;
+    }
+  }
+  std::map<std::string, int32_t> firstOf;
+};
+
+std::string Six(int v) {
+  char t[8];
+  std::snprintf(t, sizeof t, "%06d", v);
+  return t;
+}
+
+TEST_F(CardLookup, OneAndTwoCards) {
+  Write({"050664"});
+  ExpectAsLinear({"050664", "000000", "999999", "050663", "050665"});
+  Write({"010000", "020000"});
+  ExpectAsLinear({"010000", "020000", "015000", "000001", "020001"});
+}
+
+TEST_F(CardLookup, FiftyThousandCardsWithUnevenGaps) {
+  std::vector<std::string> numbers;
+  std::mt19937 random(11);
+  int v = 10;
+  for (int i = 0; i < 50000; ++i) {
+    v += 1 + int(random() % (i < 25000 ? 3 : 37));  // dense, then sparse
+    numbers.push_back(Six(v));
+    if (i == 31000) {
+      // A field with a blank, which counts as the digit 0.
+      v = (v / 10 + 1) * 10;
+      numbers.back() = Six(v).substr(0, 5) + " ";
+    }
+  }
+  std::vector<std::string> requests = {numbers.front(), numbers.back(), numbers[1], numbers[49998], numbers[31000],
+                                       Six(5), Six(999999), Six(v + 1)};
+  for (int i = 0; i < 400; ++i) requests.push_back(numbers[size_t(random() % numbers.size())]);
+  for (int i = 0; i < 400; ++i) requests.push_back(Six(10 + int(random() % (v - 10))));  // mostly between cards
+  Write(numbers);
+  ExpectAsLinear(requests);
+}
+
+TEST_F(CardLookup, TheWindowsLookupListsTheCard) {
+  Write({"010000", "271402", "300000"});
+  RequestedCardNumber = "271402";
+  std::string name, formula;
+  const auto lines = SearchCardNumber(name, formula);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(ResultRecords(1), firstOf["271402"]);
+  EXPECT_EQ(name, "Card 271402");
+  RequestedCardNumber = "271403";
+  ErrorOccurred = false;
+  plat.AnswerMsgBox(MsgResult::OK, "The requested Pattern (271403) is not found in the database");
+  EXPECT_TRUE(SearchCardNumber(name, formula).empty());
+  EXPECT_TRUE(ErrorOccurred);
+  ErrorOccurred = false;
+}
+
+TEST(CardNumbers, ConvStr6ToLong) {
+  EXPECT_EQ(ConvStr6ToLong("012345"), 12345);
+  EXPECT_EQ(ConvStr6ToLong("01 3A5"), 10305);
+  EXPECT_EQ(ConvStr6ToLong("999999"), 999999);
+}
+
+TEST(CardNumbers, OrderByFirstArray) {
+  std::vector<float> keys = {0, 1, 3, 2}, values = {0, 10, 20, 30};
+  OrderByFirstArray(keys, values, 3);
+  EXPECT_EQ(keys, (std::vector<float>{0, 3, 2, 1}));
+  EXPECT_EQ(values, (std::vector<float>{0, 20, 30, 10}));
+}
+
+class StrongestLines : public ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    NetExistFlag = true;
+    CurrentPictureInfo.ExperimentalInfo.Llambda = 25.4;
+    CurrentPictureInfo.ScannerResolution = 254;
+  }
+  void TearDown() override {
+    NetExistFlag = false;
+    IdentifiedPeakCount = 0;
+    PeakMaxIntensity = 0;
+    CurrentPictureInfo = PictureInfo{};
+    ScriptedTest::TearDown();
+  }
+  // Peaks at d (Angstrom) with heights, in position order.
+  static void Peaks(std::vector<std::pair<double, double>> peaks) {
+    IdentifiedPeakCount = int16_t(peaks.size());
+    PeakMaxIntensity = 0;
+    for (size_t k = 1; k <= peaks.size(); ++k) {
+      // L / (r / R x 25.4) = d  ->  r = L / d x R / 25.4
+      PeakTable(3 * long(k) - 1) = 25.4 / peaks[k - 1].first * 254 / 25.4;
+      PeakHeights(3 * long(k) - 1) = peaks[k - 1].second;
+      PeakMaxIntensity = std::max(PeakMaxIntensity, peaks[k - 1].second);
+    }
+  }
+};
+
+TEST_F(StrongestLines, StrongestFirst) {
+  Peaks({{3.0, 50}, {2.0, 200}, {1.5, 160}});
+  std::array<std::string, 3> d, i;
+  ASSERT_TRUE(ThreeStrongestLines(3, d, i));
+  EXPECT_EQ(d, (std::array<std::string, 3>{"2.000", "1.500", "3.000"}));
+  EXPECT_EQ(i, (std::array<std::string, 3>{"100.", "80.", "50."}));
+  Peaks({{3.0, 80}, {2.0, 80}});
+  ASSERT_TRUE(ThreeStrongestLines(3, d, i));
+  EXPECT_EQ(d, (std::array<std::string, 3>{"2.000", "3.000", "0.000"}));  // the later of equal peaks first
+  EXPECT_EQ(i[2], "0.");
+  EXPECT_FALSE(ThreeStrongestLines(2, d, i));
+}
+
+TEST_F(StrongestLines, ZerosLeaveTheCaptions) {
+  std::array<std::string, 3> d, i;
+  Peaks({{3.0, 50}, {2.0, 200}, {1.5, 160}});
+  CurrentPictureInfo.ScannerResolution = 0;
+  EXPECT_FALSE(ThreeStrongestLines(3, d, i));
+  CurrentPictureInfo.ScannerResolution = 254;
+  PeakMaxIntensity = 0;
+  EXPECT_FALSE(ThreeStrongestLines(3, d, i));
+  Peaks({{3.0, 50}, {2.0, 200}, {1.5, 160}});
+  PeakTable(2) = 0;
+  EXPECT_FALSE(ThreeStrongestLines(3, d, i));
+  EXPECT_TRUE(d[0].empty());
+}
+
+}  // namespace
+}  // namespace qv::test
