@@ -13,6 +13,7 @@
 #include <string>
 
 #include "BenchReference.h"
+#include "common/CommonState.h"
 #include "refdb/ElementSearch.h"
 #include "refdb/IndexFiles.h"
 #include "refdb/ListReductions.h"
@@ -34,7 +35,7 @@ std::string Record(const std::string& data, const std::string& number, char type
 }
 
 std::string Number(int card) {
-  char t[8];
+  char t[16];
   std::snprintf(t, sizeof t, "%06d", 100000 + 3 * card + card % 2);
   return t;
 }

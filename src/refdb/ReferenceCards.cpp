@@ -223,10 +223,15 @@ int32_t FindCardRecord(CardFile& file, const std::string& number, int* probes) {
   if (probes) *probes = 0;
   if (n < 1) return 0;
   auto numberAt = [&](int32_t r) { return std::string(file.RecordData(r) + 72, 6); };
+  // The first record of the card that record m belongs to.
+  auto firstOf = [&](int32_t m) {
+    while (m > 1 && numberAt(m - 1) == number) --m;
+    return m;
+  };
   const int64_t T = ConvStr6ToLong(number);
   int32_t hi = n, lo = 1;
   std::string at = numberAt(hi);
-  if (at == number) return hi;
+  if (at == number) return firstOf(hi);
   int64_t vhi = ConvStr6ToLong(at);
   at = numberAt(lo);
   if (at == number) return lo;
@@ -249,7 +254,7 @@ int32_t FindCardRecord(CardFile& file, const std::string& number, int* probes) {
     at = numberAt(int32_t(p));
     CardNumber = at;
     const int64_t v = ConvStr6ToLong(at);
-    if (at == number) return int32_t(p);
+    if (at == number) return firstOf(int32_t(p));
     if (T < v) {
       vhi = v;
       int32_t r = int32_t(p);
@@ -282,8 +287,6 @@ std::vector<std::string> SearchCardNumber(std::string& name, std::string& formul
       ErrorOccurred = true;
       return {};
     }
-    const std::string found(file.RecordData(m) + 72, 6);
-    while (m > 1 && std::memcmp(file.RecordData(m - 1) + 72, found.data(), 6) == 0) --m;
     file.WalkCard(m);
     char letter = ' ';
     std::string cardName, cardFormula;

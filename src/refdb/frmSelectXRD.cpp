@@ -84,10 +84,10 @@ frmSelectXRD::frmSelectXRD() {
   OptAllPlus->setText("ALL of the selected elements PLUS anything else");
   OptAny = Make<QRadioButton>(this, "OptAny", 2760, 1020, 5400, 300);
   OptAny->setText("ANY of the selected elements and nothing else");
-  OptCardNumber = Make<QRadioButton>(this, "OptCardNumber", 2760, 1320, 4500, 300);
+  OptCardNumber = Make<QRadioButton>(this, "OptCardNumber", 2760, 1360, 4500, 300);
   OptCardNumber->setText("Select a single phase with JCPDS Card Number:");
   for (int i = 0; i < 6; ++i) {
-    QLineEdit* box = Make<QLineEdit>(this, "TxtJCPDS", 7320 + i * 390 + (i >= 2 ? 150 : 0), 1290, 360, 330);
+    QLineEdit* box = Make<QLineEdit>(this, "TxtJCPDS", 7320 + i * 390 + (i >= 2 ? 150 : 0), 1345, 360, 330);
     box->setProperty("Index", i);
     box->setAlignment(Qt::AlignCenter);
     TxtJCPDS[size_t(i)] = box;

@@ -33,21 +33,23 @@ class CardLookup : public ScriptedTest {
     for (const auto& n : numbers) {
       firstOf.emplace(n, int32_t(records.size()) + 1);
       const int count = 1 + int(random() % 3);
-      for (int k = 0; k < count; ++k) records.push_back(CardRecord("Card " + n, n, k == 0 ? '6' : 'I'));
+      for (int k = 0; k < count; ++k) records.push_back(CardRecord(k == 0 ? "Card " + n : LineGroup(2.5, 100, 1, 1, 1), n, k == 0 ? '6' : 'I'));
     }
     WriteCardFile(Path_Pdf + "Pdf2.dat", records);
   }
-  // What a scan from the first record finds.
-  int32_t Linear(CardFile& file, const std::string& number) {
-    for (int32_t r = 1; r <= file.Records(); ++r)
-      if (file.Record(r).substr(72, 6) == number) return r;
-    return 0;
+  // What a scan from the first record finds: one pass over the file.
+  static std::map<std::string, int32_t> Linear(CardFile& file) {
+    std::map<std::string, int32_t> first;
+    for (int32_t r = 1; r <= file.Records(); ++r) first.emplace(file.Record(r).substr(72, 6), r);
+    return first;
   }
   void ExpectAsLinear(const std::vector<std::string>& requests) {
     CardFile file;
+    const std::map<std::string, int32_t> linear = Linear(file);
     for (const auto& n : requests) {
       int probes = 0;
-      EXPECT_EQ(FindCardRecord(file, n, &probes), Linear(file, n)) << n;
+      const auto it = linear.find(n);
+      EXPECT_EQ(FindCardRecord(file, n, &probes), it == linear.end() ? 0 : it->second) << n;
       EXPECT_LE(probes, file.Records()) << n;
     }
   }
@@ -55,7 +57,7 @@ class CardLookup : public ScriptedTest {
 };
 
 std::string Six(int v) {
-  char t[8];
+  char t[16];
   std::snprintf(t, sizeof t, "%06d", v);
   return t;
 }
@@ -146,7 +148,7 @@ class StrongestLines : public ScriptedTest {
 };
 
 TEST_F(StrongestLines, StrongestFirst) {
-  Peaks({{3.0, 50}, {2.0, 200}, {1.5, 160}});
+  Peaks({{3.0, 100}, {2.0, 200}, {1.5, 160}});
   std::array<std::string, 3> d, i;
   ASSERT_TRUE(ThreeStrongestLines(3, d, i));
   EXPECT_EQ(d, (std::array<std::string, 3>{"2.000", "1.500", "3.000"}));

@@ -140,8 +140,9 @@ TEST_F(ElementSearch, TheSelectionIsSortedAndTheLinesNameTheCards) {
   AllElementsFlag = false;
   Select({8});
   const std::vector<std::string> any = SearchIndexFiles();
-  EXPECT_EQ(ResultRecords(ResultCount), PdfRecordCount);
-  EXPECT_EQ(any.back(), "10-1073  : O3 : Cubic");
+  // (The cards removed by the nothing-else test take the last kept card in their place.)
+  EXPECT_EQ(Found(), (std::set<int32_t>{firstRecords[7], PdfRecordCount}));
+  EXPECT_NE(std::find(any.begin(), any.end(), "10-1073  : O3 : Cubic"), any.end());
 }
 
 TEST_F(ElementSearch, AnElementWithoutCardsLeavesTheSearch) {

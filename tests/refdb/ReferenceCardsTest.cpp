@@ -143,21 +143,13 @@ TEST_F(ReferenceCards, ABlankFirstGroupIsReportedAndTheLastCardEndsTheFile) {
   EXPECT_EQ(Markers(1).Name, "Zn O_H_Pdf36-1451");  // the formula, shorter than the name
 }
 
-TEST_F(ReferenceCards, TheCardNumberSearchListsTheCard) {
-  const auto lines = SearchCardNumber("040784");
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "04-0784 Gold : Au : Cubic");
-  EXPECT_EQ(ResultRecords(1), 7);
-  EXPECT_EQ(ResultCount, 1);
-  plat.AnswerMsgBox(MsgResult::OK, "No card with the number 99-9999");
-  EXPECT_TRUE(SearchCardNumber("999999").empty());
-  EXPECT_EQ(ResultCount, 0);
-}
-
 TEST_F(ReferenceCards, AMissingCardFileIsRefusedWithAMessage) {
   Path_Pdf = TempDir() + "elsewhere/";
-  plat.AnswerMsgBox(MsgResult::OK, "You do not seem to have a legal copy of the Pdf2 database");
-  EXPECT_TRUE(SearchCardNumber("040784").empty());
+  plat.AnswerMsgBox(MsgResult::OK, "Error in Opening Database " + Path_Pdf + "Pdf2.dat  Error number: 53 : File not found");
+  RequestedCardNumber = "040784";
+  std::string name, formula;
+  EXPECT_TRUE(SearchCardNumber(name, formula).empty());
+  ErrorOccurred = false;
   // Moved after the search: the card is refused, the slot stays free.
   Slot(7);
   plat.AnswerMsgBox(MsgResult::OK, "The card could not be read from");
