@@ -596,7 +596,7 @@ const MenuRow kMenuRows[] = {
     {1, "mnuStructureNew", "Define &New Crystal Structure"},
     {1, "mnuStructureLoad", "&Load Crystal Structure"},
     {1, nullptr, "-", kHidden},
-    {1, "mnuStructureSample", "Define new Sample", kDisabled},
+    {1, "mnuStructureSample", "Define new Sample"},
     {1, nullptr, "-"},
     {1, "mnuCrystCalc", "Use the &Crystallographic Calculator"},
 
@@ -777,14 +777,11 @@ bool frmChart::RunOwnCommand(const std::string& name) {
     LoadCrystalStructureIntoWindow();
   } else if (name == "mnuStructureSample") {
     Trapped("mnuStructureSample_Click", ": ", [] {
-      if (!SampleWindowHooks.NewSampleWindow) {
+      if (!SampleWindowHooks.DefineNewSample) {
         ShowNotAvailable("Define new Sample");
         return;
       }
-      SampleWindowHooks.NewSampleWindow();
-      ComplexStructureName = Plat().InputBox("Give name for the complex structure !", "", "Sample1").value_or("");
-      if (SampleWindowHooks.SetComplexStructureCaption)
-        SampleWindowHooks.SetComplexStructureCaption("Complex Structure : " + ComplexStructureName);
+      SampleWindowHooks.DefineNewSample();
     });
   } else if (name == "mnuCrystCalc") {
     CreateNewCrystCalc();

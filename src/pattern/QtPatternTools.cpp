@@ -60,6 +60,7 @@
 #include "state/PatternState.h"
 #include "state/PictureState.h"
 #include "state/RadialState.h"
+#include "state/SampleState.h"
 
 namespace qv {
 
@@ -612,7 +613,25 @@ void BuildEntries(FrmSAED* w) {
     });
   });
   Connect(Entry(w, structure, "mnuStructureLoad", "&Load Crystal Structure"), [] { LoadCrystalStructureIntoWindow(); });
-  if (QAction* a = Entry(w, structure, "mnuStructureSample", "Define new &Sample")) a->setEnabled(false);
+  Connect(Entry(w, structure, "mnuStructureSample", "Define new &Sample"), [] {
+    Caught("mnuStructureSample_Click", [] {
+      if (SampleWindowHooks.DefineNewSample) SampleWindowHooks.DefineNewSample();
+      else ShowNotAvailable("Define new Sample");
+    });
+  });
+  if (structure && !MenuItem(w, "mnuStructureGB0")) {
+    QMenu* gb = AddMenu(structure, "mnuStructureGB0", "Grain Boundary");
+    AddItem(gb, "mnuStructureGBSetup", "Grain Boundary Setup");
+    AddItem(gb, "mnuStructureGBSolve", "Grain Boundary Solve");
+  }
+  Connect(Item("mnuStructureGBSetup"), [] {
+    if (SampleWindowHooks.GrainBoundarySetup) SampleWindowHooks.GrainBoundarySetup();
+    else ShowNotAvailable("Grain Boundary Setup");
+  });
+  Connect(Item("mnuStructureGBSolve"), [] {
+    if (SampleWindowHooks.GrainBoundarySolve) SampleWindowHooks.GrainBoundarySolve();
+    else ShowNotAvailable("Grain Boundary Solve");
+  });
   Connect(Entry(w, structure, "mnuCrystCalc", "Use the &Crystallographic Calculator"), [] { CreateNewCrystCalc(); });
   Connect(Entry(w, structure, "mnuKikuchi", "Determine Orientetion from Kikuchi lines"), [] {
     W()->Picture1->setEnabled(true);

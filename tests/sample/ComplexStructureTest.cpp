@@ -1,0 +1,260 @@
+// The complex structure's core: the integer reduction of triplets, the geometry of a
+// layer's cell in the Descartian frame, the stack's bookkeeping and the orientation by
+// Euler angles (against scipy's rotations, tests/data/sample/euler.txt).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "SampleFixture.h"
+#include "common/CommonState.h"
+#include "common/NumberText.h"
+#include "sample/ComplexStructure.h"
+#include "support/ScriptedTest.h"
+
+namespace qv {
+namespace {
+
+using test::CubicStructure;
+using test::MakeLayer;
+using test::MakeStructure;
+
+class ComplexStructureTest : public test::ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    test::ResetComplexStructure();
+  }
+};
+
+Vec3 V(double a, double b, double c) { return Vec3{{a, b, c}}; }
+
+void ExpectVec(const Vec3& v, double a, double b, double c, double tol = 1e-9) {
+  EXPECT_NEAR(v(1), a, tol);
+  EXPECT_NEAR(v(2), b, tol);
+  EXPECT_NEAR(v(3), c, tol);
+}
+
+TEST_F(ComplexStructureTest, TripletsReduceToTheFirstMultiplierThatFits) {
+  struct Case {
+    Vec3 in;
+    double tol;
+    int16_t maxIndex;
+    Vec3 out;
+  } cases[] = {
+      {V(1, 2, 3), 0.01, 100, V(1, 2, 3)},
+      {V(0.3333, 0.6667, 1.0), 0.01, 100, V(1, 2, 3)},
+      {V(-0.5, 0.75, 0.25), 0.01, 100, V(-2, 3, 1)},
+      {V(0.2, -0.6, 0.4), 0.01, 100, V(1, -3, 2)},
+      {V(0.25, 0.5, 0.5), 0.01, 100, V(1, 2, 2)},
+      {V(0.5, 0.25, 0.25), 0.01, 100, V(2, 1, 1)},
+      {V(0.5, 0.25, 0), 0.01, 100, V(2, 1, 0)},
+      {V(0.6, 0.4, 0), 0.01, 100, V(3, 2, 0)},
+      {V(2, 3, 0.004), 0.01, 100, V(2, 3, 0.004)},
+      {V(0.7071, 0.7071, 0), 0.01, 100, V(1, 1, 0)},
+      {V(0.7071, 0.7071, 0.005), 0.01, 100, V(1, 1, 0.005)},
+      {V(0, 0, -0.3), 0.01, 100, V(0, 0, -1)},
+      {V(0.01, 0.005, 0.003), 0.01, 100, V(1, 0, 0)},
+      {V(1, 1.4142136, 0), 0.01, 100, V(70, 99, 0)},
+      {V(1, 1.4142136, 0), 0.0001, 100, V(100, 141.42136, 0)},
+      {V(1, std::sqrt(2.0), std::sqrt(3.0)), 0.01, 100, V(100, 100 * std::sqrt(2.0), 100 * std::sqrt(3.0))},
+      {V(0.3, 0.7, 0.9), 0.01, 0, V(0.3, 0.7, 0.9)},
+  };
+  for (const Case& c : cases) {
+    Vec3 v = c.in;
+    ConvertNumbersToIntegers(v, c.tol, c.maxIndex);
+    ExpectVec(v, c.out(1), c.out(2), c.out(3), 1e-6);
+  }
+  EXPECT_TRUE(plat.messages.empty());
+  plat.AnswerMsgBox(MsgResult::OK, "0,0,0 appeared in ConvertNumbersToIntegers");
+  Vec3 small = V(0.001, 0.002, 0.003);
+  ConvertNumbersToIntegers(small, 0.01, 100);
+  ExpectVec(small, 0.001, 0.002, 0.003, 0);
+}
+
+TEST_F(ComplexStructureTest, CellsDecomposeWithAAlongXAndCStarAlongZ) {
+  DescartesBase cube;
+  ASSERT_TRUE(GetDescartesOfOriginalS(CubicStructure(4), cube));
+  EXPECT_EQ(cube.A(1), 4);
+  EXPECT_EQ(cube.A(2), 0);
+  ExpectVec(cube.B, 0, 4, 0, 1e-13);
+  ExpectVec(cube.C, 0, 0, 4, 1e-13);
+  EXPECT_GT(cube.B(1), 0);  // the 15-digit pi: cos 90 degrees is not 0
+
+  DescartesBase hex;
+  ASSERT_TRUE(GetDescartesOfOriginalS(MakeStructure(5, 3, 3, 5, 90, 90, 120), hex));
+  ExpectVec(hex.B, -1.5, 1.5 * std::sqrt(3.0), 0, 1e-12);
+  DescartesBase reciprocal;
+  ASSERT_TRUE(GetReciprocalBaseInDescartes(hex, reciprocal, MakeStructure(5, 3, 3, 5, 90, 90, 120).Volume));
+  EXPECT_EQ(reciprocal.B(1), 0);
+  ExpectVec(reciprocal.C, 0, 0, 0.2, 1e-14);
+
+  // An impossible cell is refused: no layer with a stale third vector.
+  plat.AnswerMsgBox(MsgResult::OK, "Illegal value in Descartian decomposition");
+  CrystallineLayer bad;
+  bad.Structure = MakeStructure(0, 4, 4, 4, 30, 30, 90);
+  EXPECT_FALSE(SetUpNewLayer(bad));
+  plat.AnswerMsgBox(MsgResult::OK, "Volume of the unit cell = 0");
+  DescartesBase untouched;
+  untouched.A(1) = 7;
+  EXPECT_FALSE(GetReciprocalBaseInDescartes(cube, untouched, 0));
+  EXPECT_EQ(untouched.A(1), 7);
+}
+
+TEST_F(ComplexStructureTest, AnglesSnapWithinTheCosineLimit) {
+  EXPECT_EQ(AngleBetweenDescartesVectors(V(1, 0, 0), V(1, 0.004, 0)), 0);
+  EXPECT_NEAR(AngleBetweenDescartesVectors(V(1, 0, 0), V(1, 0.006, 0)), std::atan(0.006) * 180 / M_PI, 1e-9);
+  EXPECT_EQ(AngleBetweenDescartesVectors(V(1, 0, 0), V(-1, 0, 0)), 180);
+  EXPECT_NEAR(AngleBetweenDescartesVectors(V(1, 0, 0), V(1, 1, 0)), 45, 1e-9);
+}
+
+TEST_F(ComplexStructureTest, CellExtentsAlongDirections) {
+  const CrystalStructure s = CubicStructure(4);
+  EXPECT_NEAR(SizeOfCellInSpecifiedDirection(s, 0, 0, 1), 4, 1e-12);
+  EXPECT_NEAR(SizeOfCellInSpecifiedDirection(s, 1, 1, 0), 4 * std::sqrt(2.0), 1e-12);
+  EXPECT_NEAR(SizeOfCellInSpecifiedDirection(s, 1, 1, 1), 4 * std::sqrt(3.0), 1e-12);
+  EXPECT_NEAR(SizeOfCellInSpecifiedDirection(s, 1, -1, 0), 4 * std::sqrt(2.0), 1e-12);
+  plat.AnswerMsgBox(MsgResult::OK);
+  EXPECT_EQ(SizeOfCellInSpecifiedDirection(s, 0, 0, 0), 0);
+  EXPECT_EQ(plat.messages.back(), "Error in SizeOfCellInSpecifiedDirection: Length of vector 0,0,0=0");
+}
+
+TEST_F(ComplexStructureTest, NewLayersStartUnrotatedWithTheirNormalAndRepetition) {
+  const CrystallineLayer cube = MakeLayer(CubicStructure(4));
+  ExpectVec(cube.EulerToDescartes, 0, 0, 0, 0);
+  EXPECT_NEAR(cube.Qnd(1, 1), 4, 1e-12);
+  EXPECT_NEAR(cube.Pnd(2, 2), 0.25, 1e-12);
+  EXPECT_EQ(cube.NormInd(3), 1);
+  EXPECT_EQ(cube.ParallelPlaneIndex(3), 1);
+  EXPECT_NEAR(cube.ParallelPlaneSpacing, 4, 1e-12);
+  EXPECT_NEAR(cube.RepetitionDistance, 4, 1e-12);
+  EXPECT_EQ(cube.MotifKind, "SingleCrystal");
+  EXPECT_EQ(cube.MotifMode, "Fixed");
+
+  const CrystallineLayer hex = MakeLayer(MakeStructure(5, 3, 3, 5, 90, 90, 120));
+  EXPECT_EQ(hex.NormInd(1), 0);
+  EXPECT_EQ(hex.NormInd(3), 1);
+  EXPECT_NEAR(hex.ParallelPlaneSpacing, 5, 1e-12);
+  EXPECT_NEAR(hex.RepetitionDistance, 5, 1e-12);
+
+  // A cell longer than 100 A along the normal still gives whole indices and a spacing.
+  const CrystallineLayer tall = MakeLayer(MakeStructure(3, 5, 5, 150, 90, 90, 90));
+  EXPECT_EQ(tall.NormInd(1), 0);
+  EXPECT_EQ(tall.NormInd(2), 0);
+  EXPECT_EQ(tall.NormInd(3), 1);
+  EXPECT_EQ(tall.ParallelPlaneIndex(3), 1);
+  EXPECT_NEAR(tall.ParallelPlaneSpacing, 150, 1e-9);
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+TEST_F(ComplexStructureTest, ATurnedCubeShowsItsNormalPlaneAndRepetition) {
+  CrystallineLayer cube = MakeLayer(CubicStructure(4));
+  // ksi 45, theta 90: [1 1 0] along z.
+  ASSERT_TRUE(OrientLayerByEuler(cube, V(0, 90, 45)));
+  EXPECT_EQ(cube.NormInd(1), 1);
+  EXPECT_EQ(cube.NormInd(2), 1);
+  EXPECT_EQ(cube.NormInd(3), 0);
+  EXPECT_EQ(cube.ParallelPlaneIndex(1), 1);
+  EXPECT_EQ(cube.ParallelPlaneIndex(2), 1);
+  EXPECT_NEAR(cube.RepetitionDistance, 4 * std::sqrt(2.0), 1e-9);
+}
+
+TEST_F(ComplexStructureTest, EulerRotationsEqualScipysZXZ) {
+  std::ifstream in(std::string(std::getenv("QV_TEST_DATA")) + "/sample/euler.txt");
+  ASSERT_TRUE(in) << "tests/data/sample/euler.txt";
+  std::string line;
+  int cases = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream row(line);
+    Vec3 e;
+    row >> e(1) >> e(2) >> e(3);
+    Mat3 z1, x, z2, R;
+    CalcRotationMatrixFromEuler(z1, x, z2, R, e);
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) {
+        double expected;
+        row >> expected;
+        EXPECT_NEAR(R(i, j), expected, 1e-12) << line;
+      }
+    ++cases;
+  }
+  EXPECT_GE(cases, 8);
+  // theta = 0: one turn about z by ksi + phi.
+  Mat3 a, b, c, R1, R2;
+  CalcRotationMatrixFromEuler(a, b, c, R1, V(30, 0, 0));
+  CalcRotationMatrixFromEuler(a, b, c, R2, V(0, 0, 30));
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_NEAR(R1(i, j), R2(i, j), 1e-15);
+}
+
+TEST_F(ComplexStructureTest, ASingularOrientationKeepsTheOldMatrices) {
+  CrystallineLayer L = MakeLayer(CubicStructure(4));
+  L.OriginalRealBaseInDescartes.C = L.OriginalRealBaseInDescartes.A;  // degenerate
+  const Mat3 before = L.Pnd;
+  plat.AnswerMsgBox(MsgResult::OK, "Singular matrix");
+  EXPECT_FALSE(OrientLayerByEuler(L, V(10, 20, 30)));
+  EXPECT_EQ(L.EulerToDescartes(1), 0);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(L.Pnd(i, j), before(i, j));
+}
+
+TEST_F(ComplexStructureTest, TheStackKeepsItsRowsAndInterfaces) {
+  EXPECT_EQ(NLayers, 0);
+  EXPECT_EQ(Layers.UBound(), 0);
+  EXPECT_EQ(Layers(0).NormInd(3), 1);
+  EXPECT_EQ(Layers(0).RealBaseInDescartes.B(2), 1);
+  for (const char* name : {"Al", "Cu", "Si"}) AppendLayer(MakeLayer(CubicStructure(4, name)));
+  EXPECT_EQ(NInterfaces, 2);
+  EXPECT_EQ(LayerListRows(), (std::vector<std::string>{"L 3: Si", "Interface 2", "L 2: Cu", "Interface 1", "L 1: Al"}));
+  EXPECT_EQ(ChooseLayerRow(5, 2).layer, 2);
+  EXPECT_EQ(ChooseLayerRow(5, 3).interface, 1);
+  EXPECT_EQ(ChooseLayerRow(5, 0).layer, 3);
+  EXPECT_EQ(ChooseLayerRow(1, 0).layer, 1);
+  Layers(1).Thickness = 25;
+  EXPECT_EQ(FormatNumber(TopOfPreviousLayer(2), "###0.000"), "25.000");
+  DeleteLayerRecord(1);
+  EXPECT_EQ(NLayers, 2);
+  EXPECT_EQ(NInterfaces, 1);
+  EXPECT_EQ(Layers(1).Structure.Name, "Cu");
+  DeleteComplexStructure();
+  EXPECT_EQ(NLayers, 0);
+  EXPECT_EQ(NInterfaces, 0);
+  EXPECT_EQ(Layers.UBound(), 0);
+}
+
+TEST_F(ComplexStructureTest, StripNumberReadsTheWantedSignedInteger) {
+  EXPECT_EQ(StripNumber("1  -2  3", 2), "-2");
+  EXPECT_EQ(StripNumber("12 5", 1), "12");
+  EXPECT_EQ(StripNumber("7", 2), "0");
+  EXPECT_EQ(StripNumber("1-2", 1), "-12");
+  EXPECT_EQ(StripNumber("-9  -9  0", 3), "0");
+  EXPECT_EQ(StripNumber("4  -3  10", 3), "10");
+}
+
+TEST_F(ComplexStructureTest, RelativeOrientationOfATurnedCube) {
+  CrystallineLayer L = MakeLayer(CubicStructure(4));
+  ASSERT_TRUE(OrientLayerByEuler(L, V(90, 0, 0)));
+  ExpectVec(RelativeOrientationOf(L, 0, 0).output, 0, 1, 0);
+  ExpectVec(RelativeOrientationOf(L, 1, 0).output, 0, -1, 0);
+  ExpectVec(RelativeOrientationOf(L, 2, 0).output, 0, 1, 0);
+  ExpectVec(RelativeOrientationOf(L, 3, 0).output, 0, -1, 0);
+  // A tetragonal cell: the reduction removes the common length.
+  const CrystallineLayer t = MakeLayer(MakeStructure(3, 4, 4, 8, 90, 90, 90));
+  ExpectVec(RelativeOrientationOf(t, 0, 2).output, 0, 0, 1);
+  ExpectVec(RelativeOrientationOf(t, 2, 2).output, 0, 0, 1);
+}
+
+TEST_F(ComplexStructureTest, PointFileRoundsDownToFiveDecimals) {
+  const std::string path = TempDir() + "Pontok.dat";
+  WritePointsFile(path, {});
+  std::ifstream a(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), "0\r\n");
+  WritePointsFile(path, {V(-1.234567, 1.234567, 2), V(0.5, 0, -0.000001)});
+  std::ifstream b(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(b), {}), "2\r\n-1.23457,1.23456,2\r\n0.5,0,-0.00001\r\n");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,346 @@
+// The sample window driven through the real windows: "Define new &Sample" of the pattern
+// window, layers added from structure files, oriented by Euler angles, the relative-orientation
+// window, the cross-section sample and its point file, and the menu walk.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "SampleFixture.h"
+#include "app/QtLayout.h"
+#include "app/QtShell.h"
+#include "common/CommonState.h"
+#include "crystal/SpaceGroupSymbols.h"
+#include "crystal/StructureFile.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/PatternWindows.h"
+#include "sample/frmRelativeOrientation.h"
+#include "sample/frmSample.h"
+#include "state/OptionsState.h"
+#include "support/LayoutCheck.h"
+#include "support/ScriptedTest.h"
+
+namespace qv {
+namespace {
+
+using test::CubicStructure;
+
+class SampleWindowTest : public test::ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    InitSpaceGroupSymbols();
+    test::ResetComplexStructure();
+    dir = TempDir();
+    Drive_output.clear();
+    Path_output = dir;
+    Drive_structure.clear();
+    Path_structure = dir;
+    InformDeveloperText = " Inform Program Developer!";
+    SAEDScreenSize = [] { return QSize(1280, 1024); };
+    RegisterSampleWindows();
+    pattern = TheInstance<FrmSAED>();
+    fSAED = pattern;
+  }
+  void TearDown() override {
+    DestroyAllWindows();
+    SAEDScreenSize = nullptr;
+    SampleWindowHooks = {};
+    ScriptedTest::TearDown();
+  }
+
+  // Opens the sample window from the pattern window's menu under the given name.
+  frmSample* Open(const std::string& name) {
+    plat.AnswerInput(name, "Give name for the complex structure !");
+    MenuItem(pattern, "mnuStructureSample")->trigger();
+    frmSample* w = LoadedInstance<frmSample>();
+    EXPECT_NE(w, nullptr);
+    return w;
+  }
+  std::string StructureFile(const CrystalStructure& s) {
+    const std::string path = dir + s.Name + ".str";
+    WriteStructureFile(path, s);
+    return path;
+  }
+  void AddLayer(frmSample* w, const CrystalStructure& s) {
+    plat.AnswerFile(StructureFile(s), 1, "Open");
+    w->CmdAddLayer->click();
+  }
+  // Clicks row i of a list as the user does.
+  static void ClickRow(QListWidget* list, int row) {
+    list->setCurrentRow(row);
+    emit list->itemClicked(list->item(row));
+  }
+  static void Type(QLineEdit* box, const std::string& text) {
+    box->clear();
+    box->setText(Q(text));
+  }
+  static std::string Text(QLineEdit* b) { return S(b->text()); }
+  static std::string Text(QLabel* b) { return S(b->text()); }
+  // Q(N=>D) as shown.
+  static Mat3 ShownQ(frmSample* w) {
+    Mat3 q;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) q(i + 1, j + 1) = std::stod(Text(w->TxtPnbCol[j][i]));
+    return q;
+  }
+  // Types the Euler angles of the shown layer and calculates.
+  void Orient(frmSample* w, const Vec3& e) {
+    for (int k = 0; k < 3; ++k) Type(w->TxtEulerToDescartes[k], NumText(e(k + 1)));
+    w->CmdCalculateOrientation->click();
+  }
+  std::vector<double> ReadNumbers(const std::string& file, int line) {
+    std::ifstream in(std::string(std::getenv("QV_TEST_DATA")) + "/sample/" + file);
+    std::string l;
+    for (int n = 0; std::getline(in, l);)
+      if (!l.empty() && l[0] != '#' && n++ == line) break;
+    std::istringstream row(l);
+    std::vector<double> v;
+    for (double x; row >> x;) v.push_back(x);
+    return v;
+  }
+
+  std::string dir;
+  FrmSAED* pattern = nullptr;
+};
+
+TEST_F(SampleWindowTest, LayersAddedFromStructureFilesAndOrientedByEulerAngles) {
+  frmSample* w = Open("Bicrystal");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ComplexStructureName, "Bicrystal");
+  EXPECT_EQ(S(w->FrmComplexStructure->title()), "Complex Structure : Bicrystal");
+  ASSERT_NE(LoadedInstance<frmRelativeOrientation>(), nullptr);
+
+  AddLayer(w, CubicStructure(4, "Cu"));
+  ASSERT_EQ(NLayers, 1);
+  EXPECT_EQ(SelectedLayer, 1);
+  EXPECT_EQ(S(w->FrmLayer->title()), "Details of layer : Cu");
+  EXPECT_EQ(Text(w->TxtLattice[0]), "4.0000");
+  EXPECT_EQ(Text(w->TxtLattice[3]), "90.0");
+  EXPECT_TRUE(w->TxtLattice[0]->isEnabled());
+  EXPECT_FALSE(w->TxtLattice[1]->isEnabled());
+  EXPECT_EQ(Text(w->LblNormInd[2]), "1");
+  EXPECT_EQ(Text(w->LblParallelPlaneIndex[2]), "1");
+  EXPECT_EQ(Text(w->LblRepetitionDistance), "4.00");
+  EXPECT_EQ(Text(w->LblToOfPreviousLayerInDescartes), "");
+  EXPECT_EQ(Text(w->TxtPnbCol[0][0]), "4.000");
+  EXPECT_EQ(Text(w->TxtPnbCol[1][0]), "0.000");
+  EXPECT_EQ(Text(w->TxtPndCol[1][1]), "0.250");
+  EXPECT_EQ(Layers(1).OrientationMode, "2Dir");
+  EXPECT_EQ(Text(w->Txtv1Descart[0]), "1");
+
+  // Layer 1 oriented by R1, its thickness typed; layer 2 by R2 = R1 * R(60, [1 1 1]).
+  const std::vector<double> e1 = ReadNumbers("relative.txt", 0), e2 = ReadNumbers("relative.txt", 1);
+  ClickRow(w->LstLayersAndInterfaces, 0);
+  Orient(w, Vec3{{e1[0], e1[1], e1[2]}});
+  EXPECT_FALSE(w->CmdCalculateOrientation->isEnabled());
+  const Mat3 q1 = ShownQ(w);
+  Type(w->TxtThickness, "25");
+  EXPECT_EQ(Layers(1).Thickness, 25);
+
+  AddLayer(w, CubicStructure(4, "Ag"));
+  ASSERT_EQ(NLayers, 2);
+  EXPECT_EQ(w->LstLayersAndInterfaces->count(), 3);
+  EXPECT_EQ(S(w->LstLayersAndInterfaces->item(1)->text()), "Interface 1");
+  EXPECT_EQ(Text(w->LblToOfPreviousLayerInDescartes), "25.000");
+  ClickRow(w->LstLayersAndInterfaces, 0);
+  Orient(w, Vec3{{e2[0], e2[1], e2[2]}});
+  const Mat3 q2 = ShownQ(w);
+
+  // Q1^-1 Q2 from the shown boxes is the 60 degree turn about [1 1 1].
+  double inv[3][3], rhs[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) inv[i][j] = q1(i + 1, j + 1);
+  ASSERT_TRUE(MatInv_GJ(inv, 3, rhs));
+  Mat3 rel;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j)
+      for (int k = 1; k <= 3; ++k) rel(i, j) += inv[i - 1][k - 1] * q2(k, j);
+  const std::vector<double> rv = ReadNumbers("relative.txt", 2);
+  const double angle = std::acos((rel(1, 1) + rel(2, 2) + rel(3, 3) - 1) / 2) * 180 / M_PI;
+  EXPECT_NEAR(angle, std::sqrt(rv[0] * rv[0] + rv[1] * rv[1] + rv[2] * rv[2]), 0.05);
+  const double s = 2 * std::sin(angle * M_PI / 180);
+  const double axis[3] = {(rel(3, 2) - rel(2, 3)) / s, (rel(1, 3) - rel(3, 1)) / s, (rel(2, 1) - rel(1, 2)) / s};
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(axis[k] * angle, rv[k], 0.05 * std::sqrt(3.0));
+
+  // Interface rows hide the layer details.
+  ClickRow(w->LstLayersAndInterfaces, 1);
+  EXPECT_EQ(SelectedLayer, -1);
+  EXPECT_EQ(SelectedInterface, 1);
+  EXPECT_TRUE(w->FrmLayer->isHidden());
+}
+
+TEST_F(SampleWindowTest, TheRelativeOrientationWindowShowsTheTurnedAxes) {
+  frmSample* w = Open("Twin");
+  AddLayer(w, CubicStructure(4, "Cu"));
+  AddLayer(w, CubicStructure(4, "Ag"));
+  const std::vector<double> turn = ReadNumbers("relative.txt", 3);
+  ClickRow(w->LstLayersAndInterfaces, 0);
+  Orient(w, Vec3{{turn[0], turn[1], turn[2]}});
+  frmRelativeOrientation* r = LoadedInstance<frmRelativeOrientation>();
+  ASSERT_NE(r, nullptr);
+  auto row = [](QLineEdit** boxes, int first) {
+    return S(boxes[first]->text()) + " " + S(boxes[first + 1]->text()) + " " + S(boxes[first + 2]->text());
+  };
+  EXPECT_EQ(row(r->Txtv1Native, 0), "1 0 0");
+  EXPECT_EQ(row(r->Txtv1Descart, 0), "2 2 -1");
+  EXPECT_EQ(row(r->Txtv2Descart, 0), "-1 2 2");
+  EXPECT_EQ(row(r->Txtv3Descart, 0), "2 -1 2");
+  EXPECT_EQ(row(r->Txtv1Descart, 3), "1 0 0");
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+}
+
+TEST_F(SampleWindowTest, ACrossSectionWritesThePointFile) {
+  frmSample* w = Open("Film");
+  CrystalStructure cu = CubicStructure(4, "Cu");
+  cu.xPos(1) = cu.yPos(1) = cu.zPos(1) = 0.5;
+  AddLayer(w, cu);
+  Type(w->TxtThickness, "8");
+  AddLayer(w, CubicStructure(3, "Po"));
+  Type(w->TxtThickness, "6");
+  Type(w->TxtOrigoOfNativeInDescartes[2], "8");
+  EXPECT_EQ(Layers(2).OrigoOfNativeInDescartes(3), 8);
+
+  MenuItem(w, "mnuXTEMSample")->trigger();
+  EXPECT_EQ(SampleKind, "Cross-section");
+  EXPECT_FALSE(w->FrmXTEMSample->isHidden());
+  EXPECT_TRUE(w->FrmComplexStructure->isHidden());
+  ASSERT_EQ(w->LstXTEMReferenceLayer->count(), 3);
+  EXPECT_EQ(S(w->LstXTEMReferenceLayer->item(2)->text()), "Layer 2: Po");
+
+  // A dimension before a reference is chosen is refused and not stored.
+  plat.AnswerMsgBox(MsgResult::OK, "First select coordinate-system and viewing direction");
+  Type(w->TxtSampleWidth, "12");
+  EXPECT_EQ(XTEMSampleWidth, 0);
+  EXPECT_EQ(Text(w->TxtSampleWidth), "");
+
+  ClickRow(w->LstXTEMReferenceLayer, 0);
+  ASSERT_EQ(w->LstSelectableXTEMDirections->count(), 360);
+  EXPECT_EQ(Text(w->LblXTEMSurfaceNormal[2]), "1");
+  const auto found = w->LstSelectableXTEMDirections->findItems("1  0  0", Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  ClickRow(w->LstSelectableXTEMDirections, w->LstSelectableXTEMDirections->row(found[0]));
+  EXPECT_EQ(Text(w->TxtXTEMViewingDirection[0]), "1");
+  EXPECT_EQ(Text(w->LblxPrimeInNative[1]), "1");
+  EXPECT_EQ(Text(w->LblMaxThickness), "4.000");
+
+  plat.AnswerMsgBox(MsgResult::OK);  // a width that is no number stores nothing
+  Type(w->TxtSampleWidth, "1x");
+  EXPECT_EQ(XTEMSampleWidth, 0);
+  Type(w->TxtSampleWidth, "12");
+  Type(w->TxtSampleThickness, "12");
+  EXPECT_EQ(XTEMSampleWidth, 12);
+  EXPECT_EQ(XTEMSampleThickness, 12);
+  w->CmdCalculateXTEMSampleAtomicCoordinates->click();
+  std::ifstream in(dir + "Pontok.dat");
+  ASSERT_TRUE(in);
+  int count = -1, lines = 0;
+  in >> count;
+  for (std::string l; std::getline(in, l);)
+    if (!l.empty() && l != "\r") ++lines;
+  // 3 x 2 x 3 cells of Cu (a = 4, slab 8) and 4 x 2 x 4 of Po (a = 3, slab 6).
+  EXPECT_EQ(count, 18 + 32);
+  EXPECT_EQ(lines, count);
+  EXPECT_FALSE(w->FrmComplexStructure->isHidden());
+  EXPECT_TRUE(w->FrmXTEMSample->isHidden());
+}
+
+TEST_F(SampleWindowTest, NothingTheWindowLeavesUndoneIsSilent) {
+  frmSample* w = Open("Walk");
+  plat.answerUnscripted = true;
+  int checked = 0;
+  for (QAction* menu : w->Menus()->actions()) {
+    if (!menu->menu()) continue;
+    for (QAction* a : menu->menu()->actions()) {
+      if (a->isSeparator() || !a->isEnabled()) continue;
+      const size_t before = plat.messages.size() + plat.inputDefaults.size();
+      a->trigger();
+      EXPECT_GT(plat.messages.size() + plat.inputDefaults.size(), before) << S(a->objectName());
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 8);
+  EXPECT_FALSE(MenuItem(w, "mnuEmpty")->isEnabled());
+  EXPECT_FALSE(w->CmdModifyInterface->isEnabled());
+  EXPECT_FALSE(w->OptGrain->isEnabled());
+  EXPECT_TRUE(plat.SawMessage("Option has not been developed yet"));
+}
+
+TEST_F(SampleWindowTest, RenameDeleteAndReopenKeepWhatTheUserDidNotAskToLose) {
+  frmSample* w = Open("Kept");
+  AddLayer(w, CubicStructure(4, "Cu"));
+  plat.AnswerInput(std::nullopt, "Give name");
+  MenuItem(w, "mnuRenameSample")->trigger();
+  EXPECT_EQ(ComplexStructureName, "Kept");
+  plat.AnswerInput("Renamed", "Give name");
+  MenuItem(w, "mnuRenameSample")->trigger();
+  EXPECT_EQ(S(w->FrmComplexStructure->title()), "Complex Structure : Renamed");
+
+  // "Define new Sample" again brings the open window forward with its stack.
+  MenuItem(pattern, "mnuStructureSample")->trigger();
+  EXPECT_EQ(LoadedInstance<frmSample>(), w);
+  EXPECT_EQ(NLayers, 1);
+
+  // A cancelled open dialog adds nothing.
+  plat.CancelFile("Open");
+  w->CmdAddLayer->click();
+  EXPECT_EQ(NLayers, 1);
+
+  // Showing a layer never stores the rounded origin back.
+  Type(w->TxtOrigoOfNativeInDescartes[0], "0.04");
+  EXPECT_EQ(Layers(1).OrigoOfNativeInDescartes(1), 0.04);
+  ClickRow(w->LstLayersAndInterfaces, 0);
+  w->UpdateOrigoInForm(1);
+  EXPECT_EQ(Text(w->TxtOrigoOfNativeInDescartes[0]), "0.0");
+  EXPECT_EQ(Layers(1).OrigoOfNativeInDescartes(1), 0.04);
+
+  // A vector mode says the calculation is not there and changes nothing; a wrong third
+  // angle stores none of the three.
+  w->ChooseOrientationOption(w->OptEqu2Dir);
+  Type(w->Txtv1Native[0], "1");
+  plat.AnswerMsgBox(MsgResult::OK, "Option has not been developed yet");
+  w->CmdCalculateOrientation->click();
+  w->ChooseOrientationOption(w->OptEuler);
+  Type(w->TxtEulerToDescartes[0], "10");
+  Type(w->TxtEulerToDescartes[1], "20");
+  Type(w->TxtEulerToDescartes[2], "3..0");
+  plat.AnswerMsgBox(MsgResult::OK);
+  w->CmdCalculateOrientation->click();
+  EXPECT_EQ(Layers(1).EulerToDescartes(1), 0);
+  EXPECT_TRUE(w->CmdCalculateOrientation->isEnabled());
+
+  w->CmdDeleteLayer->click();
+  EXPECT_EQ(NLayers, 0);
+  EXPECT_EQ(SelectedLayer, 0);
+  plat.AnswerMsgBox(MsgResult::OK, "No valid selected layer is present");
+  w->CmdDeleteLayer->click();
+  w->CmdNewComplexStructure->click();
+  EXPECT_EQ(S(w->FrmComplexStructure->title()), "Complex Structure");
+  EXPECT_EQ(ComplexStructureName, "");
+}
+
+TEST_F(SampleWindowTest, TheWindowsShowEveryCaptionWhole) {
+  frmSample* w = Open("Layout");
+  AddLayer(w, CubicStructure(4, "Cu"));
+  EXPECT_EQ(test::FaultText(test::LayoutFaults(w)), "");
+  EXPECT_EQ(test::FaultText(test::LayoutFaults(LoadedInstance<frmRelativeOrientation>())), "");
+  plat.AnswerMsgBox(MsgResult::OK, "First fill in Layer Thickness for all layers!");
+  MenuItem(w, "mnuXTEMSample")->trigger();
+  Layers(1).Thickness = 5;
+  MenuItem(w, "mnuXTEMSample")->trigger();
+  EXPECT_EQ(test::FaultText(test::LayoutFaults(w)), "");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Expected values of the sample tests (tests/data/sample/), from scipy and gemmi.
+
+  euler.txt      ksi theta phi, then R (row by row) = Rotation.from_euler('ZXZ', ..., degrees=True)
+  relative.txt   R1 as ZXZ Euler angles and R2 = R1 * R(60 deg, [1 1 1]) as ZXZ Euler angles
+  hexagonal.txt  a, c and the columns of gemmi's UnitCell.orth for the hexagonal cell
+  grain.txt      the 24 rotations of the cubic group O, the orientation matrices M1 and M2 of
+                 two grains and, for every pair (i, j) of variants S_i*M1 and S_j*M2, the angle
+                 (degrees) and the unit axis of (S_i M1)(S_j M2)^-1; the disorientation (the
+                 minimum angle over the pairs)
+
+Run from the repository root: python3 tools/gen_sample_expected.py
+Needs python3-scipy, python3-numpy and python3-gemmi (Debian); the tests read the files only.
+"""
+import os
+
+import gemmi
+import numpy as np
+from scipy.spatial.transform import Rotation
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "tests", "data", "sample")
+
+
+def row(values):
+    return " ".join(repr(float(v)) for v in values)
+
+
+def euler():
+    cases = [(0, 0, 0), (90, 0, 0), (30, 0, 0), (0, 30, 0), (0, 0, 30), (10, 20, 30), (-45, 60, 135),
+             (123.4, 77.7, -12.5), (200, 170, 350), (0, 90, 45), (359.9, 0.1, 180)]
+    with open(os.path.join(OUT, "euler.txt"), "w") as f:
+        f.write("# ksi theta phi  R11 R12 R13 R21 R22 R23 R31 R32 R33 (scipy ZXZ, degrees)\n")
+        for e in cases:
+            R = Rotation.from_euler("ZXZ", e, degrees=True).as_matrix()
+            f.write(row(e) + "  " + row(R.ravel()) + "\n")
+
+
+def relative():
+    r1 = Rotation.from_euler("ZXZ", (20, 35, 50), degrees=True)
+    turn = Rotation.from_rotvec(np.radians(60) * np.array([1, 1, 1]) / np.sqrt(3))
+    r2 = r1 * turn
+    with open(os.path.join(OUT, "relative.txt"), "w") as f:
+        f.write("# Euler angles (ZXZ, degrees) of R1 and of R2 = R1 * R(60 deg, [1 1 1]); the rotation vector"
+                " (degrees) of R1^-1 R2\n")
+        f.write(row(r1.as_euler("ZXZ", degrees=True)) + "\n")
+        f.write(row(r2.as_euler("ZXZ", degrees=True)) + "\n")
+        f.write(row(np.degrees((r1.inv() * r2).as_rotvec())) + "\n")
+
+
+def hexagonal():
+    cell = gemmi.UnitCell(2.95, 2.95, 4.68, 90, 90, 120)
+    orth = np.array(cell.orth.mat.tolist())
+    with open(os.path.join(OUT, "hexagonal.txt"), "w") as f:
+        f.write("# a c, then gemmi UnitCell(a, a, c, 90, 90, 120).orth row by row\n")
+        f.write("2.95 4.68\n")
+        f.write(row(orth.ravel()) + "\n")
+
+
+def grain():
+    group = Rotation.create_group("O").as_matrix()
+    rng = np.random.default_rng(20261214)
+    m1 = Rotation.random(random_state=rng).as_matrix()
+    m2 = Rotation.random(random_state=rng).as_matrix()
+    with open(os.path.join(OUT, "grain.txt"), "w") as f:
+        f.write("# 24 rotations of O (row by row); M1; M2; then per pair i j (1-based): angle axis; last: the"
+                " disorientation in degrees\n")
+        for s in group:
+            f.write(row(s.ravel()) + "\n")
+        f.write(row(m1.ravel()) + "\n")
+        f.write(row(m2.ravel()) + "\n")
+        best = 360.0
+        for i, si in enumerate(group):
+            for j, sj in enumerate(group):
+                mis = (si @ m1) @ np.linalg.inv(sj @ m2)
+                rv = Rotation.from_matrix(mis).as_rotvec()
+                angle = np.linalg.norm(rv)
+                axis = rv / angle if angle > 0 else np.zeros(3)
+                best = min(best, np.degrees(angle))
+                f.write("%d %d %r %s\n" % (i + 1, j + 1, float(np.degrees(angle)), row(axis)))
+        f.write(repr(float(best)) + "\n")
+
+
+if __name__ == "__main__":
+    os.makedirs(OUT, exist_ok=True)
+    euler()
+    relative()
+    hexagonal()
+    grain()
