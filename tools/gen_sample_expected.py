@@ -2,7 +2,8 @@
 """Expected values of the sample tests (tests/data/sample/), from scipy and gemmi.
 
   euler.txt      ksi theta phi, then R (row by row) = Rotation.from_euler('ZXZ', ..., degrees=True)
-  relative.txt   R1 as ZXZ Euler angles and R2 = R1 * R(60 deg, [1 1 1]) as ZXZ Euler angles
+  relative.txt   R1 and R2 = R1 * R(60 deg, [1 1 1]) as ZXZ Euler angles, the rotation vector of
+                 R1^-1 R2, and R(60 deg, [1 1 1]) alone as ZXZ Euler angles
   hexagonal.txt  a, c and the columns of gemmi's UnitCell.orth for the hexagonal cell
   grain.txt      the 24 rotations of the cubic group O, the orientation matrices M1 and M2 of
                  two grains and, for every pair (i, j) of variants S_i*M1 and S_j*M2, the angle
@@ -41,10 +42,11 @@ def relative():
     r2 = r1 * turn
     with open(os.path.join(OUT, "relative.txt"), "w") as f:
         f.write("# Euler angles (ZXZ, degrees) of R1 and of R2 = R1 * R(60 deg, [1 1 1]); the rotation vector"
-                " (degrees) of R1^-1 R2\n")
+                " (degrees) of R1^-1 R2; the Euler angles of R(60 deg, [1 1 1]) alone\n")
         f.write(row(r1.as_euler("ZXZ", degrees=True)) + "\n")
         f.write(row(r2.as_euler("ZXZ", degrees=True)) + "\n")
         f.write(row(np.degrees((r1.inv() * r2).as_rotvec())) + "\n")
+        f.write(row(turn.as_euler("ZXZ", degrees=True)) + "\n")
 
 
 def hexagonal():

@@ -10,6 +10,7 @@
 #include "app/QtShell.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmShow.h"
+#include "sample/frmSample.h"
 #include "state/ImageFilesState.h"
 #include "state/SampleState.h"
 #include "common/Messages.h"
@@ -199,25 +200,24 @@ TEST_F(ChartWindowCommandsTest, HelpOpensTheHelpFileOrSaysWhatIsMissing) {
   EXPECT_EQ(plat.messages.size(), 2u);
 }
 
-TEST_F(ChartWindowCommandsTest, DefineNewSampleNamesTheComplexStructure) {
-  // The item stays disabled as the window has it; its command runs when it is reached.
+TEST_F(ChartWindowCommandsTest, DefineNewSampleOpensTheNamedSampleWindow) {
   QAction* item = Menu("mnuStructureSample");
-  EXPECT_FALSE(item->isEnabled());
-  item->setEnabled(true);
+  ASSERT_TRUE(item->isEnabled());
   // Without the sample window the command says so.
+  SampleWindowHooks = {};
   plat.AnswerMsgBox(MsgResult::OK, NotAvailableText("Define new Sample"));
   item->trigger();
-  int created = 0;
-  std::vector<std::string> captions;
-  SampleWindowHooks.NewSampleWindow = [&] { ++created; };
-  SampleWindowHooks.SetComplexStructureCaption = [&](const std::string& c) { captions.push_back(c); };
+  RegisterSampleWindows();
   plat.AnswerInput(std::string("Layered film"), "Give name for the complex structure !");
   item->trigger();
-  plat.AnswerInput(std::nullopt, "Give name for the complex structure !");
+  frmSample* sample = LoadedInstance<frmSample>();
+  ASSERT_NE(sample, nullptr);
+  EXPECT_EQ(ComplexStructureName, "Layered film");
+  EXPECT_EQ(S(sample->FrmComplexStructure->title()), "Complex Structure : Layered film");
+  // Again while it is open: the same window comes forward, nothing is asked.
   item->trigger();
-  EXPECT_EQ(created, 2);
-  EXPECT_EQ(captions, (std::vector<std::string>{"Complex Structure : Layered film", "Complex Structure : "}));
-  EXPECT_EQ(ComplexStructureName, "");
+  EXPECT_EQ(LoadedInstance<frmSample>(), sample);
+  sample->Unload();
   SampleWindowHooks = {};
 }
 

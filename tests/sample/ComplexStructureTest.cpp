@@ -93,7 +93,8 @@ TEST_F(ComplexStructureTest, CellsDecomposeWithAAlongXAndCStarAlongZ) {
   // An impossible cell is refused: no layer with a stale third vector.
   plat.AnswerMsgBox(MsgResult::OK, "Illegal value in Descartian decomposition");
   CrystallineLayer bad;
-  bad.Structure = MakeStructure(0, 4, 4, 4, 30, 30, 90);
+  bad.Structure = MakeStructure(0, 4, 4, 4, 90, 90, 90);
+  bad.Structure.aCell(4) = bad.Structure.aCell(5) = 30;
   EXPECT_FALSE(SetUpNewLayer(bad));
   plat.AnswerMsgBox(MsgResult::OK, "Volume of the unit cell = 0");
   DescartesBase untouched;
@@ -254,6 +255,20 @@ TEST_F(ComplexStructureTest, PointFileRoundsDownToFiveDecimals) {
   WritePointsFile(path, {V(-1.234567, 1.234567, 2), V(0.5, 0, -0.000001)});
   std::ifstream b(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(b), {}), "2\r\n-1.23457,1.23456,2\r\n0.5,0,-0.00001\r\n");
+}
+
+TEST_F(ComplexStructureTest, AHexagonalLayersQColumnsAreGemmisOrthogonalisation) {
+  std::ifstream in(std::string(std::getenv("QV_TEST_DATA")) + "/sample/hexagonal.txt");
+  std::string line;
+  std::getline(in, line);
+  double a, c;
+  in >> a >> c;
+  double orth[9];
+  for (double& v : orth) in >> v;
+  ASSERT_TRUE(in);
+  const CrystallineLayer L = MakeLayer(MakeStructure(5, a, a, c, 90, 90, 120));
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_NEAR(L.Qnd(i, j), orth[3 * (i - 1) + (j - 1)], 1e-12) << i << j;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "SampleFixture.h"
 #include "common/CommonState.h"
+#include "common/RecordFile.h"
 #include "sample/ComplexStructure.h"
 #include "sample/CrossSection.h"
 #include "support/ScriptedTest.h"

@@ -21,6 +21,7 @@
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "common/CommonState.h"
+#include "common/NumberText.h"
 #include "crystal/SpaceGroupSymbols.h"
 #include "crystal/StructureFile.h"
 #include "pattern/FrmSAED.h"
@@ -198,7 +199,7 @@ TEST_F(SampleWindowTest, TheRelativeOrientationWindowShowsTheTurnedAxes) {
   EXPECT_EQ(row(r->Txtv2Descart, 0), "-1 2 2");
   EXPECT_EQ(row(r->Txtv3Descart, 0), "2 -1 2");
   EXPECT_EQ(row(r->Txtv1Descart, 3), "1 0 0");
-  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  EXPECT_EQ(plat.messages, std::vector<std::string>{"Give name for the complex structure !"});
 }
 
 TEST_F(SampleWindowTest, ACrossSectionWritesThePointFile) {
