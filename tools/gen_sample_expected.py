@@ -82,9 +82,26 @@ def grain():
         f.write(repr(float(best)) + "\n")
 
 
+def gonio():
+    """Angle between the beam directions of two goniometer settings: the unit vectors of
+    (sin a, sin b, cos a cos b)."""
+    def beam(a, b):
+        a, b = np.radians(a), np.radians(b)
+        w = np.array([np.sin(a), np.sin(b), np.cos(a) * np.cos(b)])
+        return w / np.linalg.norm(w)
+    cases = [(0, 0, 10, 0), (0, 0, 0, 0), (20, 30, -10, 15), (-35, 12, 25, -20), (5, 5, 5, 5)]
+    with open(os.path.join(OUT, "gonio.txt"), "w") as f:
+        f.write("# tilt1 holder1 tilt2 holder2 angle between the unit beam vectors (degrees, numpy)\n")
+        for c in cases:
+            w1, w2 = beam(c[0], c[1]), beam(c[2], c[3])
+            angle = np.degrees(np.arccos(np.clip(np.dot(w1, w2), -1, 1)))
+            f.write(row(c) + " " + repr(float(angle)) + "\n")
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     euler()
     relative()
     hexagonal()
     grain()
+    gonio()

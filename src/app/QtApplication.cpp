@@ -22,6 +22,7 @@
 #include "project/ProjectFile.h"
 #include "radial/QtRadialWindows.h"
 #include "refdb/frmSelectXRD.h"
+#include "sample/frmSample.h"
 #include "state/ResultDocuments.h"
 
 namespace qv {
@@ -43,6 +44,7 @@ void InstallWindowServices() {
   InstallReferenceWindow();   // markers from cards of the reference database
   RegisterProjectFile();    // opening and saving a project
   RegisterCrystCalcWindows();  // calculator windows re-created by a project
+  RegisterSampleWindows();  // "Define new Sample" and the grain-boundary commands
 }
 
 int RunQuorvane(QApplication& app) {

@@ -896,8 +896,8 @@ void RegisterSampleWindows() {
     ComplexStructureName = Plat().InputBox("Give name for the complex structure !", "", "Sample1").value_or("");
     w->SetComplexStructureCaption("Complex Structure : " + ComplexStructureName);
   };
-  // PENDING-GB SampleWindowHooks.GrainBoundarySetup = [] { mnuStructureGBSetup_Click(); };
-  // PENDING-GB SampleWindowHooks.GrainBoundarySolve = [] { mnuStructureGBSolve_Click(); };
+  SampleWindowHooks.GrainBoundarySetup = [] { mnuStructureGBSetup_Click(); };
+  SampleWindowHooks.GrainBoundarySolve = [] { mnuStructureGBSolve_Click(); };
 }
 
 }  // namespace qv
