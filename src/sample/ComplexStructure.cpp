@@ -270,28 +270,38 @@ void AppendFiveDecimals(std::string& out, double value) {
     return;
   }
   long long n = static_cast<long long>(scaled);
-  if (n < 0) {
-    out += '-';
-    n = -n;
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  const bool negative = n < 0;
+  if (negative) n = -n;
+  long long whole = n / 100000;
+  int frac = static_cast<int>(n % 100000);
+  if (frac != 0) {
+    int digits = 5;
+    while (frac % 10 == 0) {
+      frac /= 10;
+      --digits;
+    }
+    for (int i = 0; i < digits; ++i) {
+      *--p = static_cast<char>('0' + frac % 10);
+      frac /= 10;
+    }
+    *--p = '.';
   }
-  out += std::to_string(n / 100000);
-  long long frac = n % 100000;
-  if (frac == 0) return;
-  char digits[6];
-  for (int i = 4; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + frac % 10);
-    frac /= 10;
-  }
-  int len = 5;
-  while (len > 0 && digits[len - 1] == '0') --len;
-  out += '.';
-  out.append(digits, len);
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (negative) *--p = '-';
+  out.append(p, end);
 }
 
 }  // namespace
 
 void WritePointsFile(const std::string& path, const std::vector<Vec3>& points) {
-  AtomicFile file(path, true);
+  // A derived file, written again by every run: renamed into place without waiting for the disk.
+  AtomicFile file(path, true, false);
   std::string chunk = std::to_string(points.size()) + "\r\n";
   chunk.reserve(1 << 16);
   for (const Vec3& p : points) {

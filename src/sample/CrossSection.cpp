@@ -1,5 +1,6 @@
 #include "sample/CrossSection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/CommonState.h"
@@ -189,15 +190,20 @@ int64_t CalcXTEMSampleAtoms(const std::string& pointsFile) {
           MsgBox("The X-TEM sample is too large: " + NumText(trials) + " positions would have to be examined.");
           return -1;
         }
-        // r = o + Minv·p, with p = n + (x, y, z)_k: the cell's part once per cell.
+        // r = o + Minv·p with p = n + (x, y, z)_k: the cell's part once per cell, the site's
+        // part once per layer.
+        std::vector<Vec3> site(static_cast<size_t>(std::max(N, 0)));
+        for (int k = 1; k <= N; ++k)
+          MultiplyFromRightD(Vec3{{L.Structure.xPos(k), L.Structure.yPos(k), L.Structure.zPos(k)}}, Minv, site[k - 1]);
+        points.reserve(points.size() + static_cast<size_t>(std::min(trials, 5e7)));
         for (long n1 = n1a; n1 <= n1b; ++n1)
           for (long n2 = n2a; n2 <= n2b; ++n2)
             for (long n3 = n3a; n3 <= n3b; ++n3) {
-              for (int k = 1; k <= N; ++k) {
-                const Vec3 p{{n1 + L.Structure.xPos(k), n2 + L.Structure.yPos(k), n3 + L.Structure.zPos(k)}};
-                Vec3 r;
-                MultiplyFromRightAndShift(p, Minv, o, r);
-                if (r(1) >= 0 && r(1) < W && r(2) >= y0 && r(2) < y1 && r(3) >= 0 && r(3) < T) points.push_back(r);
+              Vec3 cell;
+              MultiplyFromRightAndShift(Vec3{{double(n1), double(n2), double(n3)}}, Minv, o, cell);
+              for (const Vec3& off : site) {
+                const double r1 = cell(1) + off(1), r2 = cell(2) + off(2), r3 = cell(3) + off(3);
+                if (r1 >= 0 && r1 < W && r2 >= y0 && r2 < y1 && r3 >= 0 && r3 < T) points.push_back(Vec3{{r1, r2, r3}});
               }
             }
       }
