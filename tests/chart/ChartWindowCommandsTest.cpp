@@ -10,6 +10,7 @@
 #include "app/QtShell.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmShow.h"
+#include "app/QtLayout.h"
 #include "sample/frmSample.h"
 #include "state/ImageFilesState.h"
 #include "state/SampleState.h"

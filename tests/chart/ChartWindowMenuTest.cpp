@@ -58,7 +58,7 @@ TEST_F(ChartWindowTest, ItemsAfterTheLoad) {
       {"mnuMarkerClear", -1, "Delete all Markers", false, false, false, ""},
       {"mnuMarkerDeleteIndividual", 10, "Delete Marker 10", false, false, false, ""},
       {"mnuIndexCubicF", -1, "Face centered", true, true, false, ""},
-      {"mnuStructureSample", -1, "Define new Sample", false, true, false, ""},
+      {"mnuStructureSample", -1, "Define new Sample", true, true, false, ""},
       {"mnuWindowNewWindow", -1, "&New Document", true, true, false, ""},
       {"mnuHelpHint", -1, "Give &Hints What to Do Next", true, true, false, ""},
   };
