@@ -17,6 +17,7 @@
 #include "pattern/PatternWindows.h"
 #include "sample/GrainBoundary.h"
 #include "sample/frmSample.h"
+#include "state/PictureState.h"
 #include "state/ResultDocuments.h"
 #include "state/SampleState.h"
 #include "support/ScriptedTest.h"
@@ -239,6 +240,11 @@ TEST_F(GrainBoundaryTest, OneFileTwiceListsTheRotationsOfTheGroup) {
   const std::string text = Report();
   const auto lines = LinesWith(text, "Rotation angle = ");
   ASSERT_EQ(lines.size(), 23u) << text;
+  // The dialogs start in the project-file folder, and the chosen folder becomes it.
+  ASSERT_EQ(plat.fileRequests.size(), 2u);
+  EXPECT_EQ(plat.fileRequests[0].title, "Read Orientation-Matrix #1");
+  EXPECT_EQ(plat.fileRequests[0].filter, "Orientation-Matrix Files (*.ORM)|*.ORM|All Files (*.*)|*.*");
+  EXPECT_EQ(CurrentPictureInfo.EnvironmentFile.Drive + CurrentPictureInfo.EnvironmentFile.Path, dir);
   int n90 = 0, n120 = 0, n180 = 0;
   for (const std::string& l : lines) {
     n90 += l.find("= 90.00 [degrees]") != std::string::npos;
@@ -334,6 +340,16 @@ TEST_F(GrainBoundaryTest, CancelsAndBadFilesEndTheSolveWithoutAReport) {
   plat.AnswerMsgBox(MsgResult::OK, "Error in ReadOrMat.  Error# = 62  Input past end of file Inform Program Developer!");
   MenuItem(pattern, "mnuStructureGBSolve")->trigger();
   EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(Report().find("Disorientation"), std::string::npos);
+  // A solution number outside 1..N is refused, not used.
+  OrientationMatrixFileData bad = ReadOrientationMatrixFile(good);
+  bad.Solutions[3].Number = 99;
+  WriteOrientationMatrixFile(dir + "numbered.orm", bad);
+  plat.AnswerFile(dir + "numbered.orm", 1, "#1");
+  plat.AnswerFile(good, 1, "#2");
+  plat.AnswerInput("0", "Which orientation");
+  plat.AnswerMsgBox(MsgResult::OK, "Solution number 99 outside 1..24");
+  MenuItem(pattern, "mnuStructureGBSolve")->trigger();
   EXPECT_EQ(Report().find("Disorientation"), std::string::npos);
   // Different samples: No ends the solve.
   plat.AnswerFile(good, 1, "#1");

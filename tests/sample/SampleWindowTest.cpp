@@ -182,6 +182,22 @@ TEST_F(SampleWindowTest, LayersAddedFromStructureFilesAndOrientedByEulerAngles) 
   EXPECT_TRUE(w->FrmLayer->isHidden());
 }
 
+TEST_F(SampleWindowTest, TheMotifListsShowTheSitesOnOneRow) {
+  frmSample* w = Open("Motif");
+  CrystalStructure s = CubicStructure(4.05, "Al");
+  test::AddSite(s, {2, "Al", 13, 0.5, "3 c", 0.5, 0.5, 0});
+  test::AddSite(s, {3, "O", 8, 1, "3 d", 0.25, 0, 0.5});
+  AddLayer(w, s);
+  ASSERT_EQ(w->LstOcc->count(), 3);
+  EXPECT_EQ(S(w->LstLongIndex->item(2)->text()), "3");
+  EXPECT_EQ(S(w->LstOcc->item(1)->text()), "0.500");
+  EXPECT_EQ(S(w->Lstx->item(2)->text()), "0.2500");
+  EXPECT_EQ(Text(w->TxtLattice[2]), "4.0500");
+  ClickRow(w->Lstz, 1);
+  for (QListWidget* l : {w->LstLongIndex, w->LstEle, w->LstOcc, w->Lstx, w->Lsty, w->Lstu2})
+    EXPECT_EQ(l->currentRow(), 1) << S(l->objectName());
+}
+
 TEST_F(SampleWindowTest, TheRelativeOrientationWindowShowsTheTurnedAxes) {
   frmSample* w = Open("Twin");
   AddLayer(w, CubicStructure(4, "Cu"));
@@ -255,6 +271,14 @@ TEST_F(SampleWindowTest, ACrossSectionWritesThePointFile) {
   EXPECT_EQ(lines, count);
   EXPECT_FALSE(w->FrmComplexStructure->isHidden());
   EXPECT_TRUE(w->FrmXTEMSample->isHidden());
+
+  // Back in the definition, the reference shows its stored [1 0 0] again.
+  MenuItem(w, "mnuXTEMSample")->trigger();
+  for (QLineEdit* b : w->TxtXTEMViewingDirection) b->blockSignals(true), b->clear(), b->blockSignals(false);
+  ClickRow(w->LstXTEMReferenceLayer, 0);
+  EXPECT_EQ(Text(w->TxtXTEMViewingDirection[0]) + Text(w->TxtXTEMViewingDirection[1]) +
+                Text(w->TxtXTEMViewingDirection[2]),
+            "100");
 }
 
 TEST_F(SampleWindowTest, NothingTheWindowLeavesUndoneIsSilent) {
