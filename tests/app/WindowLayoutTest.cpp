@@ -40,6 +40,8 @@
 #include "pattern/frmSampleInfo.h"
 #include "phases/FrmSpecifyTexture.h"
 #include "refdb/frmSelectXRD.h"
+#include "sample/frmRelativeOrientation.h"
+#include "sample/frmSample.h"
 #include "support/LayoutCheck.h"
 
 namespace qv::test {
@@ -129,6 +131,8 @@ TEST_F(WindowLayoutTest, EveryWindowShowsEveryCaptionWhole) {
       {"frmManageSet", [] { return Shown<frmManageSet>(); }},
       {"frmMarkKikuchiLines", [] { return Shown<frmMarkKikuchiLines>(); }},
       {"frmSelectXRD", [] { return Shown<frmSelectXRD>(); }},
+      {"frmSample", [] { return Shown<frmSample>(); }},
+      {"frmRelativeOrientation", [] { return Shown<frmRelativeOrientation>(); }},
       {"frmLUT", [this] { return Dialog<frmLUT>(); }},
       {"frmRawReader", [this] { return Dialog<frmRawReader>(); }},
       {"frmRealRawReader", [this] { return Dialog<frmRealRawReader>(); }},
