@@ -14,6 +14,7 @@
 #include "imagefiles/QtImageDialogs.h"
 #include "indexing/frmCrystCalc.h"
 #include "pattern/frmCursor.h"
+#include "phases/QtAmorphousCommands.h"
 #include "phases/QtCalibrationCommands.h"
 #include "phases/QtIndexingCommands.h"
 #include "phases/QtMarkerCommands.h"
@@ -41,6 +42,7 @@ void InstallWindowServices() {
   InstallPeakCommands();    // the peak search, its dialog and the peak list
   InstallCalibrationCommands();  // the camera-constant calibration on the chart
   InstallIndexingCommands();  // the cubic indexing of the peak list
+  InstallAmorphousCommands();  // the amorphous peaks defined on the chart
   InstallReferenceWindow();   // markers from cards of the reference database
   RegisterProjectFile();    // opening and saving a project
   RegisterCrystCalcWindows();  // calculator windows re-created by a project

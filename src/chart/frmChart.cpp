@@ -509,14 +509,14 @@ const MenuRow kMenuRows[] = {
 
     {0, "mnuProcessQuantify", "&Quantify Peaks", kSub},
     {1, "mnuSetFittingInterval", "Set fitting interval"},
-    {1, "mnuQuantifyModelAmorphous", "Define Amorphous between Peaks and BKG", kDisabled | kHidden},
+    {1, "mnuQuantifyModelAmorphous", "Define Amorphous between Peaks and BKG"},
     {1, "mnuQuantifyFitOptions", "Setup Fit Parameters (Options)"},
     {1, nullptr, "-"},
     {1, "mnuQuantifyFit", "Fit (with paramters specified in Options)"},
     {1, "mnuQuantifyContinue", "Continue fit starting from the previous fit-result"},
     {1, "mnuQuantifyRecalculateBKGusingPeaks",
      "Recalculate BKG using Y from original distributions reduced by fitted peaks", kDisabled | kHidden},
-    {1, "mnuCopyPartialN", "Copy one of the PartialModels into Modelled and Show", kDisabled | kHidden},
+    {1, "mnuCopyPartialN", "Copy one of the PartialModels into Modelled and Show"},
 
     {0, "mnuShow", "&Show", kSub},
     {1, "mnuShowSelect", "Select which Curves to &Show"},

@@ -15,6 +15,7 @@
 #include "phases/MarkerCalculation.h"
 #include "phases/MarkerSaving.h"
 #include "phases/MarkerSet.h"
+#include "phases/PartialCurves.h"
 #include "platform/Platform.h"
 #include "state/DistributionState.h"
 #include "state/MarkerState.h"
@@ -55,10 +56,32 @@ void LstSelectMarker_Click() {
   }
 }
 
+// "PartialData": a phase's partial model, or the last entry "Sum of All Partials"; only
+// computed markers have one.
+void ShowSelectedPartial(int row) {
+  const bool sum = row == static_cast<int>(gFrameMarkers.size());
+  bool computed = row >= 0;
+  if (sum) {
+    for (int16_t i : gFrameMarkers) computed = computed && Markers(i).Source == "OnTheFly";
+  } else if (row >= 0 && row < static_cast<int>(gFrameMarkers.size())) {
+    computed = Markers(gFrameMarkers[size_t(row)]).Source == "OnTheFly";
+  }
+  if (row >= 0 && !computed) {
+    MsgBox("Illegal selection: You can only select Marker-types >>OnTheFly<<\r\nAborted");
+    return;
+  }
+  ShowPartial(row);
+}
+
 void CmdSaveSelectMarker_Click() {
   try {
     const int row = fChart->LstSelectMarker->currentRow();
     ShowFrame(false);
+    if (WhatToSaveFromMarkerString == "PartialData") {
+      const bool chosen = row >= 0 && fChart->LstSelectMarker->item(row)->isSelected();
+      ShowSelectedPartial(chosen ? row : -1);
+      return;
+    }
     if (row < 0 || row >= static_cast<int>(gFrameMarkers.size())) return;
     const int16_t i = gFrameMarkers[size_t(row)];
     if (WhatToSaveFromMarkerString == "MarkerData") {
@@ -128,6 +151,19 @@ void mnuMarkerSaveModifiedStructure_Click() {
   }
 }
 
+void mnuCopyPartialN_Click() {
+  try {
+    if (!PartialModelsAvailable()) return;
+    fChart->FrmSelectMArker->setTitle("Select a Partial Model to Show");
+    std::vector<int16_t> all;
+    for (int16_t i = 1; i <= NMarkers; ++i) all.push_back(i);
+    OpenFrame("PartialData", "Show the selected Partial Model", all);
+    fChart->LstSelectMarker->addItem("Sum of All Partials");
+  } catch (const std::exception& e) {
+    ShowError("mnuCopyPartialN_Click", ": ", e);
+  }
+}
+
 }  // namespace
 
 void InstallMarkerCommands() {
@@ -138,6 +174,7 @@ void InstallMarkerCommands() {
   ChartMenuCommands["mnuMarkerClear"] = [](int16_t) { ClearAllMarker(); };
   ChartMenuCommands["mnuMarkerSave"] = [](int16_t) { mnuMarkerSave_Click(); };
   ChartMenuCommands["mnuMarkerSaveModifiedStructure"] = [](int16_t) { mnuMarkerSaveModifiedStructure_Click(); };
+  ChartMenuCommands["mnuCopyPartialN"] = [](int16_t) { mnuCopyPartialN_Click(); };
   ChartMenuCommands["mnuMarkerIncludeForbidden"] = [](int16_t) {
     try {
       IncludeForbiddenLinesFlag = !IncludeForbiddenLinesFlag;

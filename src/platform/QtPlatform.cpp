@@ -37,6 +37,7 @@ QtPlatform::~QtPlatform() = default;
 MsgResult QtPlatform::MsgBox(const std::string& prompt, MsgButtons buttons, MsgIcon icon, const std::string& title) {
   QMessageBox box(dialogParent ? dialogParent() : nullptr);
   box.setWindowTitle(Q(title));
+  box.setTextFormat(Qt::PlainText);  // names and paths inside a message are never markup
   box.setText(Q(prompt));
   switch (icon) {
     case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;

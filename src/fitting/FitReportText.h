@@ -1,0 +1,17 @@
+// Pieces of the fit report's text that are worth reading on their own.
+#pragma once
+#include <string>
+
+namespace qv {
+
+// The Durbin-Watson statistic of DifferenceForFitted over the fitting window with
+// "###0.000": the sums run from the window's second channel; "n/a" when every difference
+// is 0.
+std::string DurbinWatsonText();
+// "Starting guess " or "Cycle <n>" with the window cut to one decimal (and for a cycle the
+// tolerance and the iterations).
+std::string FitReportHeader(bool startingGuess);
+// The camera length and constant, or the wavelength error, and whether L was varied.
+std::string CameraText();
+
+}  // namespace qv

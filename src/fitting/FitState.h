@@ -1,0 +1,77 @@
+// State of the whole-profile fit beside the options (state/FittingState.h) and the
+// markers' own fit members (state/MarkerState.h): the parameter vector and its simplex,
+// the minimiser's counters, the limits of the extra peaks and the kept peak descriptions.
+//
+// The per-line fit members of a marker carry two sets of names: the record fields
+// (IncludePeakFlag, NeglectFlag, WGauss, WLorentz, GaussFractionPV, Position,
+// ExcludeInNextCycleFlags) and the fit's names for them (IncludeFlags(), NeglectFlags(),
+// GaussWidth(), LorentzWidth(), GaussWeight(), RPosition(), CollapsedFlag()).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "common/VbArray.h"
+#include "state/DistributionState.h"
+#include "state/FitResultState.h"
+#include "state/FittingState.h"
+#include "state/MarkerState.h"
+
+namespace qv {
+
+// The fit target still holds its background, so the model adds one (every target but
+// "Net" and "Net Above Average"); set with the measured array.
+inline bool FitTargetHasBackgroundFlag = true;
+
+// The parameter vector, 1..NInp; the simplex (vertex 1..NInp+1, parameter 1..NInp) and
+// the objective value at each vertex; the limits of each entry (limited fits only).
+inline VbArray<double> Inp{1, 1};
+inline int16_t NInp = 0;
+inline VbArray2<double> Simplex;
+inline VbArray<double> SimplexValues{1, 2};
+inline VbArray<double> InpLowerLimits{1, 1}, InpUpperLimits{1, 1};
+// Running index of the builders and of the decoder (the same counter), the entries of
+// the last build, and the marker and line counters their loops share.
+inline int16_t InpIndex = 0;
+inline int16_t& FitParameterIndex = InpIndex;
+inline int16_t NFitParameters = 0;
+inline int16_t FitMarkerIndex = 0, FitLineIndex = 0;
+// The best vertex of the last run, copied out by SetupInp.
+inline VbArray<double> BestInp{1, 1};
+// Degrees of freedom of the fit and their square root: the divisor of every figure of merit.
+inline int16_t Df = 0;
+inline double sqDf = 0;
+
+// The minimiser's last run: iterations made, relative spread of the objective values at
+// the last convergence test, and whether the user silenced its error message.
+inline int32_t SimplexIterations = 0;
+inline double SimplexRelativeSpread = 0;
+inline bool AmoebaMessagesOffFlag = false;
+
+// FitCycleCount (state/FitResultState.h) at the end of the last report.
+inline int16_t LastReportedCycle = 0;
+// Set by the decoder when a line's decoded amplitude or width came out zero or below.
+inline bool FitResultsDecodedFlag = false;
+inline bool& AnyLineCollapsedFlag = FitResultsDecodedFlag;
+
+// Limits of the manual peaks (1..IdentifiedPeakCount) and of the amorphous peaks
+// (1..NAmorphousPeaks), used while EnableLimitSettingFlag is True.
+inline VbArray<double> ManualPositionLowerLimits, ManualValueLowerLimits, ManualWidthLowerLimits,
+    ManualPositionUpperLimits, ManualValueUpperLimits, ManualWidthUpperLimits;
+inline VbArray<double> AmorphousPositionLowerLimits, AmorphousAreaLowerLimits, AmorphousWidthLowerLimits,
+    AmorphousPositionUpperLimits, AmorphousAreaUpperLimits, AmorphousWidthUpperLimits;
+inline double CameraConstantLowerLimit = 0.0001, CameraConstantUpperLimit = 100;
+
+// The fit description of one marker line, kept while the marker is recomputed.
+struct PeakDescription {
+  bool IncludePeakFlag = false, NeglectFlag = false, CollapsedFlag = false;
+  double ALorentz = 0, WLorentz = 0, AGauss = 0, WGauss = 0, APseudoVoigt = 0, GaussWeight = 0;
+  std::string LineLabel;
+};
+struct SavedPeakDescriptionSet {
+  int16_t NLines = 0;
+  int16_t StrongLine = 0;
+  VbArray<PeakDescription> Lines;
+};
+inline SavedPeakDescriptionSet SavedPeakDescriptions;
+
+}  // namespace qv

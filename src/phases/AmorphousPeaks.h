@@ -1,0 +1,34 @@
+// Broad amorphous humps of the fitted profile, defined by three double-clicked points
+// each. From the three heights above the fitted background a Gaussian through them gives
+// each peak's start position, width and area; limits bound them in a fit with limits.
+//
+//   BeginAmorphousDefinition();            // peak 1, no points
+//   ... three double-clicks (the chart's dispatcher stores points and heights) ...
+//   NextAmorphousPeak();                   // optional: peak 2, ...
+//   FinishAmorphousDefinition();           // parameters and limits, or a refusal
+#pragma once
+
+namespace qv {
+
+// A new definition: the definition mode on, peak 1 without points; earlier amorphous peaks
+// are replaced.
+void BeginAmorphousDefinition();
+// The next peak (only while a definition holds a peak): its points start at 0.
+void NextAmorphousPeak();
+// "OK": refused with a message (false, nothing changed, the definition goes on) without a
+// calibration; otherwise the definition mode ends, the peak arrays are sized afresh (no
+// peak included yet) and DetermineAmorphousParameters and SetAmorphousLimits run.
+bool FinishAmorphousDefinition();
+// "Cancel": no amorphous peaks, both amorphous settings off.
+void CancelAmorphousDefinition();
+
+// x0, w and area of every peak from the parabola through the logarithms of its three
+// heights. A peak without a maximum, with a height below 1, with fewer than three points
+// or a point not above the background drops every amorphous peak, switches both
+// amorphous settings off and sets ErrorOccurred.
+void DetermineAmorphousParameters();
+// The limits of the fit state (fitting/FitState.h): position 0.8 x0 .. 1.2 x0, area
+// 0 .. 1e38, width 3/R .. 50/R channels.
+void SetAmorphousLimits();
+
+}  // namespace qv

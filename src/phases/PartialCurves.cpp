@@ -1,0 +1,127 @@
+#include "phases/PartialCurves.h"
+
+#include <vector>
+
+#include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
+#include "chart/CurveCatalogue.h"
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "common/RuntimeError.h"
+#include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/MarkerState.h"
+#include "state/ProjectState.h"
+#include "state/RadialState.h"
+
+namespace qv {
+
+bool ShowFittedSourceCurve() {
+  struct Source {
+    const char* name;
+    bool* flag;
+    bool withBackground;
+  };
+  const Source table[] = {
+      {"Gross", &ShowGross, true},
+      {"Gross from Corrected", &ShowGrossFromCorrected, true},
+      {"Gross Above Average", &ShowGrossAboveAverageFlag, true},
+      {"Maximal Values Along Rings", &ShowMaxOfRingFlag, true},
+      {"Minimal Values Along Rings", &ShowMinOfRingFlag, true},
+      {"Gross Integral", &ShowGrossIntegralFlag, true},
+      {"Gross from Corrected Integral", &ShowGrossFromCorrectedIntegralFlag, true},
+      {"Merged", &ShowMergedFlag, true},
+      {"Net", &ShowNet, false},
+      {"Net Above Average", &ShowNetAboveAverage, false},
+      {"Memory 1", &ShowCompareMemories, false},
+      {"Memory 2", &ShowCompareMemories, false},
+      {"Memory 3", &ShowCompareMemories, false},
+      {"Memory 4", &ShowCompareMemories, false},
+      {"Memory 5", &ShowCompareMemories, false},
+  };
+  for (const Source& s : table) {
+    if (FitTo != s.name) continue;
+    *s.flag = true;
+    if (s.withBackground) ShowBKG = true;
+    return true;
+  }
+  MsgBox("Unexpected input data >>" + FitTo + "<< are selected in ShowPartial " + InformDeveloperText);
+  return false;
+}
+
+void ClearCurveSelection() {
+  for (int box = 0; box <= 27 && box < ShowBoxCount; ++box) ShowBoxClicked(box, false);
+  for (bool* f : {&ShowGross, &ShowGrossFromCorrected, &ShowGrossAboveAverageFlag, &ShowBKG,
+                  &ShowSelectedBKGPointsFlag, &ShowMinOfRingFlag, &ShowMaxOfRingFlag, &ShowNetAboveAverage,
+                  &ShowGrossIntegralFlag, &ShowGrossFromCorrectedIntegralFlag, &ShowCompareMemories, &ShowMergedFlag,
+                  &ShowPeaks, &ShowAmorphousOnBKG, &ShowFirstDifference, &ShowFiltered, &ShowSigmaOfFiltered,
+                  &ShowfFlag})
+    *f = false;
+  for (DistributionCurve* c :
+       {&QiQCurve, &StructureFactorCurve, &BaseLineCurve, &DirectBeamCorrectionCurve, &QiQPrimeCurve})
+    c->Shown = false;
+}
+
+void ApplyCurveSelection() {
+  RefreshShowCheckBoxes();
+  ProjectChanged = true;
+  ErrorOccurred = false;
+  if (!ChartInUseFlag) return;  // no distribution window to draw into
+  FillTomb();
+  ShowTomb();
+}
+
+bool PartialModelsAvailable() {
+  if (ModelledDistributionExists) return true;
+  MsgBox("No partial exists.\r\nPlease Quantify a distribution first!");
+  return false;
+}
+
+std::string ShowPartial(int row) {
+  try {
+    if (row < 0) {
+      MsgBox("None of the Partials has been selected. Please select one");
+      return {};
+    }
+    const long a = row + 1;
+    const long n = Rdim;
+    if (NMarkers < 1 || a > NMarkers + 1) Raise(ErrSubscript);
+    if (!PartialModelledDistributions.IsAllocated() || PartialModelledDistributions.UBound(1) < NMarkers ||
+        PartialModelledDistributions.UBound(2) < n)
+      Raise(ErrSubscript);
+    // Built aside: the shown model changes only when the whole curve is there.
+    std::vector<float> curve(static_cast<size_t>(n + 1), 0.0f);
+    std::string report = "Wilson-weight for";
+    const long first = a > NMarkers ? 1 : a, last = a > NMarkers ? NMarkers : a;
+    for (long j = first; j <= last; ++j) {
+      const double w = Markers(j).WilsonWeight;
+      for (long ch = 1; ch <= n; ++ch)
+        curve[size_t(ch)] = static_cast<float>(double(curve[size_t(ch)]) + double(PartialModelledDistributions(j, ch)) * w);
+      report += "\r\nphase " + NumText(j) + "  =  " + NumText(Markers(j).WilsonWeight);
+    }
+    if (!ModelledDistribution.IsAllocated() || ModelledDistribution.UBound() < n) ModelledDistribution.ReDim(1, n);
+    for (long ch = 1; ch <= n; ++ch) ModelledDistribution(ch) = curve[size_t(ch)];
+    MsgBox(report);
+
+    const bool difference = ShowDifferenceForModelledFlag, markers = ShowMarkers, fitted = ShowFitted;
+    ClearCurveSelection();
+    ModelledDistributionExists = true;
+    ShowModelledFlag = true;
+    if (NetExistFlag) ShowNet = true;
+    ShowDifferenceForModelledFlag = difference;
+    ShowMarkers = markers;
+    ShowFitted = fitted;
+    ShowDifferenceForFitted = false;
+    ShowFittedSourceCurve();
+    ApplyCurveSelection();
+    return report;
+  } catch (const std::exception& e) {
+    ShowError("ShowPartial", ": ", e);
+    return {};
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,32 @@
+// One phase's contribution to the modelled distribution, or the sum of all of them, shown
+// as the chart's modelled curve; and the curve selection that the fit report and the
+// partial curves share (the fitted distribution beside the model).
+#pragma once
+#include <string>
+
+namespace qv {
+
+// Switches on the chart curve of the fitted distribution FitTo (with the background for
+// the gross kinds). An unexpected FitTo is reported ("... selected in ShowPartial ") and
+// switches nothing on; false then.
+bool ShowFittedSourceCurve();
+
+// Unticks every curve box 0..27 of the curve selection (each clearing its flag) and clears
+// the flags of the derived curves and of the working curves that no box shows.
+void ClearCurveSelection();
+
+// The selection pressed into force: box states refreshed, the chart redrawn.
+void ApplyCurveSelection();
+
+// "Copy one of the PartialModels into Modelled and Show": true when a modelled distribution
+// exists to take partials from; otherwise its message and false.
+bool PartialModelsAvailable();
+
+// Shows partial `row` (0-based list position: phase row + 1; NMarkers: the sum of all
+// partials; below 0: nothing chosen, with its message). The curve is built aside and
+// replaces ModelledDistribution only when complete; the Wilson weights are reported; the
+// modelled curve is shown beside the fitted distribution. The report text is returned
+// (empty when nothing was shown).
+std::string ShowPartial(int row);
+
+}  // namespace qv
