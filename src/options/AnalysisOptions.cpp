@@ -201,6 +201,23 @@ bool UpdateFormulaFromStrongestLine() {
   }
 }
 
+int16_t FirstMarkerOfStructure(const std::string& structureName) {
+  for (int16_t p = 1; p <= NMarkers; ++p)
+    if (MarkerStructures(p).Name == structureName) return p;
+  return 0;
+}
+
+bool IsPlainStructureName(const std::string& name) {
+  return name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+}
+
+int16_t StructureLineOfPhase(int16_t phase) {
+  if (phase < 1 || phase > NMarkers) return 0;
+  for (int16_t k = 1; k <= NMarkerStructureNames; ++k)
+    if (MarkerStructureNames(k) == MarkerStructures(phase).Name) return k;
+  return 0;
+}
+
 RefinedPhaseChoice ChooseRefinedPhase(int16_t line) {
   RefinedPhaseChoice r;
   try {
@@ -208,9 +225,13 @@ RefinedPhaseChoice ChooseRefinedPhase(int16_t line) {
       if (RefineAtomicPositionsFlag) MsgBox("Select a phase to be refined");
       return r;
     }
-    RefinementSelectedPhaseNumber = line;
-    if (line > NMarkers) Raise(ErrSubscript);
-    const MarkerRecord& marker = Markers(line);
+    // The line names a structure; the phase refined is the first marker computed from it.
+    if (line > NMarkerStructureNames) Raise(ErrSubscript);
+    const std::string structureName = MarkerStructureNames(line);
+    const int16_t phase = FirstMarkerOfStructure(structureName);
+    if (phase < 1) Raise(ErrSubscript);
+    RefinementSelectedPhaseNumber = phase;
+    const MarkerRecord& marker = Markers(phase);
     if (marker.Source != kOnTheFly) {
       MsgBox("Refinement of atomic positions is only possibly for fully known phases (>>OnTheFly<< type "
              "Markers)\r\nPlease correct Markers!");
@@ -220,12 +241,23 @@ RefinedPhaseChoice ChooseRefinedPhase(int16_t line) {
       r.PositionList = RefinedPhaseChoice::List::Cleared;
       return r;
     }
-    if (marker.Name.empty()) {
+    if (structureName.empty()) {
       r.PositionList = RefinedPhaseChoice::List::Cleared;
       MsgBox("Not valid structure name is avaliable for phase");
       return r;
     }
-    StructureFileForRefinement = Drive_structure + Path_structure + marker.Name + ".str";
+    // The name becomes a file of the structure folder: it must stay a plain name there.
+    if (!IsPlainStructureName(structureName)) {
+      MsgBox("The structure name >>" + structureName +
+             "<< cannot name a file of the structure folder (it holds a folder separator or \"..\").\r\n"
+             "Please correct Markers!");
+      ErrorOccurred = true;
+      RefinementSelectedPhaseNumber = 0;
+      r.ClearPhaseSelection = true;
+      r.PositionList = RefinedPhaseChoice::List::Cleared;
+      return r;
+    }
+    StructureFileForRefinement = Drive_structure + Path_structure + structureName + ".str";
     std::error_code ec;
     const bool found = std::filesystem::is_regular_file(StructureFileForRefinement, ec) &&
                        std::filesystem::file_size(StructureFileForRefinement, ec) > 0 && !ec;

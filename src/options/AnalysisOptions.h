@@ -53,10 +53,12 @@ bool ReadFormulaLabel(size_t label, const std::string& text);
 // model that contradicts it is told and nothing changes.
 bool UpdateFormulaFromStrongestLine();
 
-// The phase (1-based line of the list, taken as the marker number) whose atomic coordinate
-// is to be refined. Its structure file "<name>.str" of the structure folder is read into the
-// marker's structure record; a file that is not there is told and asked for in the open
-// dialog. What the page's position list does then:
+// The structure (1-based line of MarkerStructureNames) one of whose atomic coordinates is
+// to be refined; the phase refined is the first marker computed from it. Its structure
+// file "<structure name>.str" of the structure folder is read into that marker's structure
+// record; a file that is not there (or is empty: it is left as it is) is told and asked
+// for in the open dialog; a name that is no plain file name is refused. What the page's
+// position list does then:
 struct RefinedPhaseChoice {
   enum class List { Unchanged, Cleared, Filled } PositionList = List::Unchanged;
   bool ClearPhaseSelection = false;  // the phase was refused
@@ -64,6 +66,13 @@ struct RefinedPhaseChoice {
   std::vector<std::string> Lines;    // the position list, when Filled
 };
 RefinedPhaseChoice ChooseRefinedPhase(int16_t line);
+// The first marker (phase) computed from the named structure, 0 when none is.
+int16_t FirstMarkerOfStructure(const std::string& structureName);
+// The line of MarkerStructureNames that holds the structure of the phase, 0 when none.
+int16_t StructureLineOfPhase(int16_t phase);
+// A structure name usable as a file name inside the structure folder: no folder
+// separator, no "..".
+bool IsPlainStructureName(const std::string& name);
 
 // The refinement of one atomic coordinate. A line of the position list (1-based; 0 for
 // none) or a coordinate type (1 x, 2 y, 3 z; 0 for none) chosen: another one than before

@@ -981,8 +981,8 @@ void frmOptions::RefreshFitParameterOptionsForm() {
   LstShortListOfPositions->clear();
   for (long i = 1; i <= NMarkerStructureNames; ++i)
     LstStructuresForAtomicPositions->addItem(Q(MarkerStructureNames(i)));
-  if (RefinementSelectedPhaseNumber >= 1 && RefinementSelectedPhaseNumber <= NMarkerStructureNames)
-    LstStructuresForAtomicPositions->setCurrentRow(RefinementSelectedPhaseNumber - 1);
+  if (const int16_t line = StructureLineOfPhase(RefinementSelectedPhaseNumber); line >= 1)
+    LstStructuresForAtomicPositions->setCurrentRow(line - 1);
   LstCoordinateType->clearSelection();
   LstCoordinateType->setCurrentRow(RefinementSelectedCoordinateType >= 1 && RefinementSelectedCoordinateType <= 3
                                        ? RefinementSelectedCoordinateType - 1

@@ -755,6 +755,10 @@ TEST_F(AnalysisPageTest, PeakShapeAndWidthControlsStoreOneMapping) {
 // Fe on the general position 2 i and O on the centre of symmetry 1 a.
 void WriteTriclinicStructure(const std::string& path) {
   ControlEventsEnabled = true;  // as the user finds the window
+  // A fresh window: an earlier test may have left a structure in it.
+  UnloadInstance<frmStructureDef>();
+  CurrentStructure = CrystalStructure{};
+  InitStructure(CurrentStructure);
   frmStructureDef* w = TheInstance<frmStructureDef>();
   auto pick = [](QComboBox* combo, const char* startOfText) {
     const int i = combo->findText(startOfText, Qt::MatchStartsWith);
@@ -790,7 +794,7 @@ TEST_F(AnalysisPageTest, AtomicCoordinateChosenAndTestedThroughTheStructureWindo
     RefineAtomicPositionsFlag = false;
     RefinementSelectedPhaseNumber = RefinementSelectedPositionNumber = RefinementSelectedCoordinateType = 0;
     AtomicPositionRefinableChecked = false;
-    WriteTriclinicStructure(Drive_structure + Path_structure + "FeO_1.str");
+    WriteTriclinicStructure(Drive_structure + Path_structure + "FeO.str");
   });
   ASSERT_NE(w, nullptr);
   Tab(w->tbsGeneralFit, 1);
@@ -805,7 +809,7 @@ TEST_F(AnalysisPageTest, AtomicCoordinateChosenAndTestedThroughTheStructureWindo
   EXPECT_EQ(RefinementSelectedPhaseNumber, 0);
   EXPECT_EQ(w->LstShortListOfPositions->count(), 0);
   // One whose file is missing is asked for; a cancelled dialog leaves the list as it is.
-  const std::string missing = Drive_structure + Path_structure + "Ni_1.str";
+  const std::string missing = Drive_structure + Path_structure + "Ni.str";
   plat.AnswerMsgBox(MsgResult::OK, "Structure NOT found at path:\r\n" + missing + "\r\nLocate it manually!");
   plat.CancelFile();
   plat.AnswerMsgBox(MsgResult::OK, "An error accured during loading attempt of structure. Aborted");
@@ -868,6 +872,52 @@ TEST_F(AnalysisPageTest, AtomicCoordinateChosenAndTestedThroughTheStructureWindo
   EXPECT_FALSE(static_cast<bool>(FitOptionsHooks.CheckPositionRefinable));
   RefineAtomicPositionsFlag = AtomicPositionRefinableChecked = false;
   RefinementSelectedPhaseNumber = RefinementSelectedPositionNumber = RefinementSelectedCoordinateType = 0;
+}
+
+// The list names structures: a line selects the first marker computed from its structure,
+// whatever the marker's place; a name that would leave the structure folder is refused and
+// an empty structure file stays where it is.
+TEST_F(AnalysisPageTest, StructureLineSelectsItsFirstMarker) {
+  frmOptions* w = OpenFitPage([] {
+    AddPhase("Ni", kCubic);
+    AddPhase("FeO", kTriclinic);
+    AddPhase("../FeO", kTriclinic);
+    // A second marker of the first structure: the list keeps one line per structure.
+    ++NMarkers;
+    Markers(NMarkers) = Markers(1);
+    MarkerStructures(NMarkers) = MarkerStructures(1);
+    std::swap(Markers(2), Markers(NMarkers));
+    std::swap(MarkerStructures(2), MarkerStructures(NMarkers));
+    PhaseAnalysisOrStructureRefinementActiveFlag = true;
+    RefinementSelectedPhaseNumber = RefinementSelectedPositionNumber = RefinementSelectedCoordinateType = 0;
+    WriteTriclinicStructure(Drive_structure + Path_structure + "FeO.str");
+    std::ofstream(Drive_structure + Path_structure + "Ni.str");  // empty
+  });
+  ASSERT_NE(w, nullptr);
+  Tab(w->tbsGeneralFit, 1);
+  Tab(w->tbsRefinement, 3);
+  ASSERT_EQ(w->LstStructuresForAtomicPositions->count(), 3);
+  EXPECT_EQ(MarkerStructures(2).Name, "Ni");
+  EXPECT_EQ(MarkerStructures(4).Name, "FeO");
+
+  ClickLine(w->LstStructuresForAtomicPositions, 1);  // "FeO": marker 4, not marker 2
+  EXPECT_EQ(RefinementSelectedPhaseNumber, 4);
+  EXPECT_EQ(w->LstShortListOfPositions->count(), 2);
+
+  plat.AnswerMsgBox(MsgResult::OK, "<< cannot name a file of the structure folder");
+  ClickLine(w->LstStructuresForAtomicPositions, 2);  // "../FeO"
+  EXPECT_EQ(RefinementSelectedPhaseNumber, 0);
+  EXPECT_EQ(w->LstShortListOfPositions->count(), 0);
+
+  // An empty file is asked for again and left in the folder.
+  const std::string empty = Drive_structure + Path_structure + "Ni.str";
+  plat.AnswerMsgBox(MsgResult::OK, "Structure NOT found at path:\r\n" + empty);
+  plat.CancelFile();
+  plat.AnswerMsgBox(MsgResult::OK, "An error accured during loading attempt of structure. Aborted");
+  ClickLine(w->LstStructuresForAtomicPositions, 0);
+  EXPECT_EQ(RefinementSelectedPhaseNumber, 1);
+  EXPECT_TRUE(std::filesystem::exists(empty));
+  RefinementSelectedPhaseNumber = 0;
 }
 
 }  // namespace
