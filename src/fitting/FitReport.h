@@ -9,6 +9,8 @@ namespace qv {
 // the report text. Called by the fit driver before the run of a fresh fit (when
 // ShowDetailsOfFitFlag), after a cancel and at the end of a fit.
 void ShowFitResults();
+// The difference and amorphous-on-background curves over the fitting window.
+void UpdateFitCurves();
 
 // The text half of the report: opens a result document when none is open and appends the
 // fit summary, the per-phase texts and the manual peaks. startingGuess tells which header

@@ -2,11 +2,14 @@
 // markers' own fit members (state/MarkerState.h): the parameter vector and its simplex,
 // the minimiser's counters, the limits of the extra peaks and the kept peak descriptions.
 //
-// The per-line fit members of a marker carry two sets of names: the record fields
-// (IncludePeakFlag, NeglectFlag, WGauss, WLorentz, GaussFractionPV, Position,
-// ExcludeInNextCycleFlags) and the fit's names for them (IncludeFlags(), NeglectFlags(),
-// GaussWidth(), LorentzWidth(), GaussWeight(), RPosition(), CollapsedFlag()).
+// The per-line fit members of a marker are the record's fields: IncludePeakFlag (the fit's
+// IncludeFlags), NeglectFlag (NeglectFlags), x0, AGauss, WGauss (GaussWidth), ALorentz,
+// WLorentz (LorentzWidth), APseudoVoigt, GaussFractionPV (GaussWeight), Position (the
+// computed line position, RPosition). Whether the fit drove a line's decoded amplitude or
+// width to zero or below (ExcludeInNextCycleFlags, CollapsedFlag) is kept beside the
+// record, in NonPositiveAmplitudeFlag (state/FitResultState.h): ExcludeInNextCycleFlags(p).
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -73,5 +76,25 @@ struct SavedPeakDescriptionSet {
   VbArray<PeakDescription> Lines;
 };
 inline SavedPeakDescriptionSet SavedPeakDescriptions;
+
+// The lines of marker p whose decoded amplitude or width came out zero or below (lines
+// 1..DIndexMax of the marker; made or grown when needed, contents kept).
+inline VbArray<bool>& ExcludeInNextCycleFlags(int16_t p) {
+  if (!NonPositiveAmplitudeFlag.IsAllocated() || NonPositiveAmplitudeFlag.UBound() < kMaxMarkers)
+    NonPositiveAmplitudeFlag.ReDim(1, kMaxMarkers);
+  VbArray<bool>& a = NonPositiveAmplitudeFlag(p);
+  const long n = std::max<long>(Markers(p).DIndexMax, 1);
+  if (!a.IsAllocated() || a.LBound() != 1) a.ReDim(1, n);
+  else if (a.UBound() < n) a.ReDimPreserve(n);
+  return a;
+}
+// The index of a marker record of Markers.
+inline int16_t MarkerIndexOf(const MarkerRecord& m) {
+  return static_cast<int16_t>(&m - Markers.Data() + Markers.LBound());
+}
+
+// Set while Fit or Continue prepares and runs a fit (the marker calculation asks nothing,
+// the non-phase part of the model is kept up to date).
+inline bool& QuantificationSetupFlag = QuantificationRunningFlag;
 
 }  // namespace qv
