@@ -2,8 +2,15 @@
 // markers of 1000 lines, five compare memories of 4096 points and the direct-space
 // memories. Writing is the whole text plus the atomic file write of "Save Project";
 // reading is the file's bytes into the image that is read before anything changes, then
-// its installation into the program's state.
+// its installation into the program's state. The floors beside them format the same items
+// and write them with an fsync, or read and parse them, with nothing else.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <string_view>
+#include <vector>
 
 #include <cmath>
 #include <cstdio>
@@ -136,10 +143,7 @@ void Prepare() {
   }
 }
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string FileBytes(const std::string& path) { return qv::ReadFileBytes(path); }
 
 void WriteProject(const std::string& path) {
   const std::string text = qv::ProjectText();
@@ -162,7 +166,7 @@ void BM_WriteProject(benchmark::State& state) {
   const auto size = std::filesystem::file_size(path);
   state.counters["MB"] = static_cast<double>(size) / 1e6;
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
-  qvbench::UsesReference(state, "ProjectBytes");
+  qvbench::UsesReference(state, "ProjectFormatWrite");
 }
 BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond);
 
@@ -192,18 +196,129 @@ void BM_ReadProject(benchmark::State& state) {
   if (!same) state.SkipWithError("the project read back differs from the one written");
   else if (qv::ProjectText() != written) state.SkipWithError("the project read back does not write the same text");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(written.size()));
-  qvbench::UsesReference(state, "ProjectBytes");
+  qvbench::UsesReference(state, "ProjectReadParse");
   std::remove(path.c_str());
 }
 BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
 
-// The bytes of the project file, read once.
-void BM_Reference_ProjectBytes(benchmark::State& state) {
-  Prepare();
-  const std::string text = qv::ProjectText();
-  qvbench::ReferenceSum(state, text.data(), text.size());
+// The floor of both roads: the same items as the project file holds (its numbers as doubles,
+// its texts as texts, line by line), formatted in their shortest form and written with an
+// fsync, or read back from the file and parsed, with no state behind them.
+struct ItemsOfFile {
+  std::vector<double> numbers;
+  std::vector<std::string> texts;
+  std::vector<char> kinds;  // 'n' number, 't' text, ',' between items, '\n' line end
+};
+
+const ItemsOfFile& Items() {
+  static ItemsOfFile items = [] {
+    ItemsOfFile it;
+    const std::string text = qv::ProjectText();
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string_view line(text.data() + start, end - start);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      size_t a = 0;
+      while (true) {
+        const size_t comma = std::min(line.find(',', a), line.size());
+        const std::string_view item = line.substr(a, comma - a);
+        double v = 0;
+        const auto r = std::from_chars(item.data(), item.data() + item.size(), v);
+        if (!item.empty() && r.ec == std::errc() && r.ptr == item.data() + item.size()) {
+          it.numbers.push_back(v);
+          it.kinds.push_back('n');
+        } else {
+          it.texts.emplace_back(item);
+          it.kinds.push_back('t');
+        }
+        if (comma >= line.size()) break;
+        it.kinds.push_back(',');
+        a = comma + 1;
+      }
+      it.kinds.push_back('\n');
+      start = end + 1;
+    }
+    return it;
+  }();
+  return items;
 }
-BENCHMARK(BM_Reference_ProjectBytes)->Unit(benchmark::kMillisecond);
+
+std::string FormatItems(const ItemsOfFile& it) {
+  std::string out;
+  out.reserve(8 * it.kinds.size());
+  size_t n = 0, t = 0;
+  char buf[32];
+  for (char k : it.kinds) {
+    if (k == 'n') {
+      const auto r = std::to_chars(buf, buf + sizeof buf, it.numbers[n++]);
+      out.append(buf, r.ptr);
+    } else if (k == 't') {
+      out += it.texts[t++];
+    } else if (k == ',') {
+      out += ',';
+    } else {
+      out += "\r\n";
+    }
+  }
+  return out;
+}
+
+void BM_Reference_ProjectFormatWrite(benchmark::State& state) {
+  Prepare();
+  const ItemsOfFile& it = Items();
+  const std::string path = ProjectPath() + ".ref";
+  size_t size = 0;
+  for (auto _ : state) {
+    const std::string out = FormatItems(it);
+    size = out.size();
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size())) {
+      state.SkipWithError("could not write the reference file");
+      if (fd >= 0) ::close(fd);
+      break;
+    }
+    ::fsync(fd);
+    ::close(fd);
+  }
+  std::remove(path.c_str());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+BENCHMARK(BM_Reference_ProjectFormatWrite)->Unit(benchmark::kMillisecond);
+
+void BM_Reference_ProjectReadParse(benchmark::State& state) {
+  Prepare();
+  const ItemsOfFile& it = Items();
+  const std::string path = ProjectPath() + ".ref";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << FormatItems(it);
+  }
+  size_t count = 0;
+  for (auto _ : state) {
+    const std::string bytes = qv::ReadFileBytes(path);
+    double sum = 0;
+    count = 0;
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    while (p < end) {
+      const char* stop = p;
+      while (stop < end && *stop != ',' && *stop != '\r' && *stop != '\n') ++stop;
+      double v = 0;
+      const auto r = std::from_chars(p, stop, v);
+      if (r.ec == std::errc() && r.ptr == stop && stop != p) {
+        sum += v;
+        ++count;
+      }
+      p = stop + 1;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  if (count != it.numbers.size()) state.SkipWithError("the reference parsed another count of numbers");
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_Reference_ProjectReadParse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

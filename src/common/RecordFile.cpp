@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <system_error>
 
@@ -142,15 +144,24 @@ std::string RecordWriter::Item(const std::string& s) {
 std::string RecordWriter::Item(double v) { return NumText(v); }
 std::string RecordWriter::Item(float v) { return NumText(v); }
 
-RecordReader::RecordReader(const std::string& path) : path_(path) {
+std::string ReadFileBytes(const std::string& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) Raise(ErrFileNotFound);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) Raise(ErrPermissionDenied);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text_ = DecodeText(ss.str());
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!f) Raise(ErrPermissionDenied);
+  std::string bytes;
+  const auto size = fs::file_size(path, ec);
+  if (!ec) bytes.resize(static_cast<size_t>(size));
+  size_t got = std::fread(bytes.data(), 1, bytes.size(), f.get());
+  bytes.resize(got);
+  // A file that grew since its size was taken is read to its end.
+  char chunk[65536];
+  while (size_t n = std::fread(chunk, 1, sizeof chunk, f.get())) bytes.append(chunk, n);
+  if (std::ferror(f.get())) Raise(ErrPathFileAccess);
+  return bytes;
 }
+
+RecordReader::RecordReader(const std::string& path) : path_(path) { text_ = DecodeText(ReadFileBytes(path)); }
 
 RecordReader RecordReader::FromText(std::string text) {
   RecordReader r;

@@ -116,6 +116,8 @@ class RecordReader {
 };
 
 // True when a file (not a folder) exists under that name.
+// The whole file's bytes in one read (53 "File not found", 70 "Permission denied").
+std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
 // True when a folder exists under that name.
 bool FolderExists(const std::string& path);

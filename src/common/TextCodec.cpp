@@ -1,6 +1,7 @@
 #include "common/TextCodec.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace qv {
 namespace {
@@ -51,11 +52,20 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 }
 
 std::string DecodeText(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
-  for (size_t i = 0; i < n;) {
+  // Plain ASCII, by far the common case, is its own UTF-8: one copy, no per-byte work.
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  std::string out;
+  out.reserve(n);
+  out.append(bytes.substr(0, i));
+  while (i < n) {
     if (p[i] < 0x80) {
       out += static_cast<char>(p[i++]);
       continue;

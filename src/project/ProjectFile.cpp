@@ -40,23 +40,29 @@ std::string ReaderFailure(int number, const std::string& description, const std:
   return "An error :   " + std::to_string(number) + " : " + description + "  occurred in " + where;
 }
 
-std::optional<double> ParseItemNumber(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+std::optional<double> ParseItemNumber(std::string_view s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   if (s.empty()) return std::nullopt;
   bool negative = false;
-  size_t i = 0;
   if (s[0] == '+' || s[0] == '-') {
     negative = s[0] == '-';
-    i = 1;
+    s.remove_prefix(1);
   }
-  std::string body = s.substr(i);
-  if (body == "NaN") return std::numeric_limits<double>::quiet_NaN();
-  if (body == "Inf") return negative ? -HUGE_VAL : HUGE_VAL;
-  if (body.empty() || !(std::isdigit(static_cast<unsigned char>(body[0])) || body[0] == '.')) return std::nullopt;
-  if (body[0] == '.') body = "0" + body;
+  if (s == "NaN") return std::numeric_limits<double>::quiet_NaN();
+  if (s == "Inf") return negative ? -HUGE_VAL : HUGE_VAL;
+  if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.')) return std::nullopt;
   double v = 0;
-  const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
-  if (ec != std::errc() || end != body.data() + body.size()) return std::nullopt;
+  std::from_chars_result r{};
+  if (s[0] == '.') {
+    // A number without its leading zero.
+    std::string body = "0";
+    body += s;
+    r = std::from_chars(body.data(), body.data() + body.size(), v);
+    if (r.ec != std::errc() || r.ptr != body.data() + body.size()) return std::nullopt;
+  } else {
+    r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  }
   return negative ? -v : v;
 }
 
@@ -77,16 +83,20 @@ std::string ShortestText(T v) {
   return WithUpperExponent(std::string(buf, r.ptr));
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
+// The lines of a text as views into it: without their line ends, and without an empty or
+// end-of-file (Ctrl-Z) last line.
+std::vector<std::string_view> SplitLines(const std::string& text) {
+  std::vector<std::string_view> lines;
+  lines.reserve(text.size() / 8 + 1);
+  const char* base = text.data();
   size_t start = 0;
   while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    const bool last = end == std::string::npos;
-    if (last) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!(last && (line.empty() || line == "\x1a"))) lines.push_back(std::move(line));
+    const void* hit = std::memchr(base + start, '\n', text.size() - start);
+    const bool last = hit == nullptr;
+    const size_t end = last ? text.size() : static_cast<size_t>(static_cast<const char*>(hit) - base);
+    std::string_view line(base + start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!(last && (line.empty() || line == "\x1a"))) lines.push_back(line);
     start = end + 1;
   }
   return lines;
@@ -149,17 +159,25 @@ void ProjectImage::Install() const {
 // The frame
 
 ProjectCursor::ProjectCursor(const std::string& bytes, std::string file)
-    : lines_(SplitLines(DecodeText(bytes))), file_(std::move(file)) {}
-
-const std::string& ProjectCursor::Peek() const {
-  static const std::string none;
-  return AtEnd() ? none : lines_[next_];
+    : text_(DecodeText(bytes)), file_(std::move(file)) {
+  lines_ = SplitLines(text_);
 }
 
-std::string ProjectCursor::Take() {
+std::string_view ProjectCursor::PeekView() const noexcept {
+  return AtEnd() ? std::string_view() : lines_[next_];
+}
+
+std::string_view ProjectCursor::TakeView() {
   if (AtEnd()) Raise(ErrInputPastEnd);
   return lines_[next_++];
 }
+
+const std::string& ProjectCursor::Peek() const {
+  peeked_.assign(PeekView());
+  return peeked_;
+}
+
+std::string ProjectCursor::Take() { return std::string(TakeView()); }
 
 std::string StrippedLine(const std::string& line) {
   return line.size() < 2 ? std::string() : line.substr(1, line.size() - 2);
@@ -219,11 +237,11 @@ bool BlockReader::PeekData() {
     throw ProjectReadError(ReaderFailure(ErrInputPastEnd, "Input past end of file", "NextLineIsDataOrEndORError"),
                            kUnfinishedBlock);
   }
-  const std::string& line = cursor_.Peek();
+  const std::string_view line = cursor_.PeekView();
   if (line.size() < 3) return true;
-  const std::string inner = StrippedLine(line);
-  if (inner.empty() || inner[0] != '[') return true;
-  cursor_.Take();
+  const std::string_view inner = line.substr(1, line.size() - 2);
+  if (inner[0] != '[') return true;
+  cursor_.TakeView();
   if (inner == endLine_) {
     ended_ = true;
     return false;
@@ -231,13 +249,37 @@ bool BlockReader::PeekData() {
   throw ProjectReadError("", kUnfinishedBlock);
 }
 
-bool BlockReader::NextItem(std::string& item) {
+bool BlockReader::NextItemView(std::string_view& item) {
   if (itemIndex_ >= items_.size()) {
     if (!PeekData()) return false;
-    items_ = SplitItems(cursor_.Take());
+    const std::string_view line = cursor_.TakeView();
+    // Most value lines hold one plain item: no separator, no quote.
+    bool plain = true;
+    for (char ch : line)
+      if (ch == ',' || ch == '"') {
+        plain = false;
+        break;
+      }
+    if (plain) {
+      size_t a = 0, b = line.size();
+      while (a < b && (line[a] == ' ' || line[a] == '\t')) ++a;
+      while (b > a && (line[b - 1] == ' ' || line[b - 1] == '\t')) --b;
+      item = line.substr(a, b - a);
+      items_.clear();
+      itemIndex_ = 0;
+      return true;
+    }
+    items_ = SplitItems(std::string(line));
     itemIndex_ = 0;
   }
   item = items_[itemIndex_++];
+  return true;
+}
+
+bool BlockReader::NextItem(std::string& item) {
+  std::string_view view;
+  if (!NextItemView(view)) return false;
+  item.assign(view);
   return true;
 }
 
@@ -252,8 +294,8 @@ bool BlockReader::ReadLine(std::vector<std::string>& items) {
 bool BlockReader::ReadString(std::string& v) { return NextItem(v); }
 
 bool BlockReader::ReadBool(bool& v) {
-  std::string s;
-  if (!NextItem(s)) return false;
+  std::string_view s;
+  if (!NextItemView(s)) return false;
   if (s == "#TRUE#") {
     v = true;
   } else if (s == "#FALSE#") {
@@ -267,8 +309,8 @@ bool BlockReader::ReadBool(bool& v) {
 }
 
 bool BlockReader::ReadDouble(double& v) {
-  std::string s;
-  if (!NextItem(s)) return false;
+  std::string_view s;
+  if (!NextItemView(s)) return false;
   if (s == "#TRUE#") {
     v = -1;
   } else if (s == "#FALSE#") {
@@ -335,6 +377,31 @@ std::string ItemValueText(const std::string& s) { return (!s.empty() && s[0] == 
 std::string ItemBool(bool v) { return v ? "#TRUE#" : "#FALSE#"; }
 std::string ItemDouble(double v) { return ShortestText(v); }
 std::string ItemSingle(float v) { return ShortestText(v); }
+
+namespace {
+
+// The shortest form of a number straight onto the end of the text, as ShortestText gives it.
+template <class T>
+void AppendShortestLine(std::string& text, T v) {
+  if (!std::isfinite(v)) {
+    text += ShortestText(v);
+    text += "\r\n";
+    return;
+  }
+  char buf[64];
+  char* end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  if (std::memchr(buf, 'e', static_cast<size_t>(end - buf)) != nullptr) {
+    text += WithUpperExponent(std::string(buf, end));
+  } else {
+    text.append(buf, end);
+  }
+  text += "\r\n";
+}
+
+}  // namespace
+
+void ProjectWriter::Double(double v) { AppendShortestLine(text_, v); }
+void ProjectWriter::Single(float v) { AppendShortestLine(text_, v); }
 
 // ---------------------------------------------------------------------------------------
 // Keywords
@@ -787,12 +854,9 @@ void SelectEnvironmentFile() {
 void ReadEnvironmentFile(const std::string& path) {
   pendingImage.reset();
   try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Raise(FileExists(path) ? ErrPermissionDenied : ErrFileNotFound);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    const std::string bytes = ReadFileBytes(path);
     ProjectImage image = ProjectImage::FromState(true);
-    ReadProjectText(bytes.str(), path, image);
+    ReadProjectText(bytes, path, image);
     pendingImage = std::move(image);
   } catch (const ProjectReadError& e) {
     if (!e.reader.empty()) MsgBox(e.reader);

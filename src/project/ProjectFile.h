@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "project/ProjectCrystCalcBlocks.h"
@@ -57,7 +58,12 @@ struct ProjectReadError : std::runtime_error {
 class ProjectCursor {
  public:
   ProjectCursor(const std::string& bytes, std::string file);
+  ProjectCursor(const ProjectCursor&) = delete;
+  ProjectCursor& operator=(const ProjectCursor&) = delete;
   bool AtEnd() const noexcept { return next_ >= lines_.size(); }
+  // The next line without copying it; valid while the cursor lives.
+  std::string_view PeekView() const noexcept;
+  std::string_view TakeView();
   const std::string& Peek() const;
   std::string Take();
   // 1-based number of the line taken last (one past the last line once a read ran past the end).
@@ -67,7 +73,10 @@ class ProjectCursor {
   const std::string& File() const noexcept { return file_; }
 
  private:
-  std::vector<std::string> lines_;
+  // The decoded text once, and each line as its place in it (line ends removed).
+  std::string text_;
+  std::vector<std::string_view> lines_;
+  mutable std::string peeked_;
   size_t next_ = 0, pastEnd_ = 0;
   std::string file_;
 };
@@ -103,6 +112,8 @@ class BlockReader {
 
  private:
   bool NextItem(std::string& item);
+  // The next item as a view into the line in hand (valid until the next item is read).
+  bool NextItemView(std::string_view& item);
   bool PeekData();  // false at the end line; raises on a foreign block line or the file's end
   ProjectCursor& cursor_;
   std::string keyword_, endLine_, readerName_;
@@ -127,13 +138,14 @@ std::string ItemSingle(float v);
 // The block lines the writer puts out (each ended by CR LF).
 class ProjectWriter {
  public:
+  ProjectWriter() { text_.reserve(1 << 16); }
   void Begin(const std::string& keyword) { Line(ItemText(keyword)); }
   void End(const std::string& keyword) { Line(ItemText(EndLineOf(keyword))); }
   void Text(const std::string& s) { Line(ItemValueText(s)); }
   void Bool(bool v) { Line(ItemBool(v)); }
   void Int(long v) { Line(std::to_string(v)); }
-  void Double(double v) { Line(ItemDouble(v)); }
-  void Single(float v) { Line(ItemSingle(v)); }
+  void Double(double v);
+  void Single(float v);
   void Line(const std::string& line) {
     text_ += line;
     text_ += "\r\n";
