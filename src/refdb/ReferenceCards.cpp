@@ -557,6 +557,23 @@ bool ReadToMarkerQuit(const std::vector<int>& selected) {
   }
 }
 
+int16_t MarkersInUse() { return static_cast<int16_t>(gFreeSlot && NMarkers >= 1 ? NMarkers - 1 : NMarkers); }
+
+void DeleteMarkerFromReferenceWindow(int16_t index) {
+  try {
+    if (gFreeSlot && NMarkers >= 1) {
+      Markers(NMarkers) = MarkerRecord{};
+      --NMarkers;
+    }
+    gFreeSlot = false;
+    if (index == 0) ClearAllMarker();
+    else DeleteIndividual(index);
+    if (NMarkers < kMaxMarkers) PrepareFreeSlot();
+  } catch (const std::exception& e) {
+    ShowError("mnuMarkerDeleteIndividual_Click", e);
+  }
+}
+
 bool FillMarkerFromReferenceWindow(const std::function<void()>& showWindow) {
   gFreeSlot = true;
   UserAbort = false;

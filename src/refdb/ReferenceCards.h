@@ -117,6 +117,13 @@ bool ReadToMarker(const std::vector<int>& selected, const std::function<void()>&
 // be hidden (a card was read).
 bool ReadToMarkerQuit(const std::vector<int>& selected);
 
+// The markers in use while the search window is open: the free slot is not counted.
+int16_t MarkersInUse();
+// "Delete all Markers" (index 0) and "Delete Marker <index>" of the search window: the
+// marker deleted through the distribution window's own deletion, then the free slot
+// prepared again (also when all ten were in use).
+void DeleteMarkerFromReferenceWindow(int16_t index);
+
 // The marker set's side of the window: shows it modally (`showWindow` returns when it is
 // hidden) with a prepared free slot; true when the set is to keep its newest marker.
 bool FillMarkerFromReferenceWindow(const std::function<void()>& showWindow);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -30,6 +31,7 @@
 #include "refdb/frmIndexFilesManagement.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
+#include "state/MarkerState.h"
 #include "state/OptionsState.h"
 #include "state/RefdbState.h"
 #include "state/ResultDocuments.h"
@@ -167,6 +169,16 @@ frmSelectXRD::frmSelectXRD() {
 
   QAction* rebuild = menus_->addAction("ReBuild Index Files");
   rebuild->setObjectName("mnuReBuildIndex");
+  QMenu* deleteMenu = AddMenu(menus_, "mnuMarkerDelete", "&Delete Markers");
+  MenuItem(this, "mnuMarkerDelete")->setEnabled(false);
+  QAction* clear = AddHiddenItem(deleteMenu, "mnuMarkerClear", "Delete all Markers");
+  connect(clear, &QAction::triggered, this, [this] { DeleteMarker(0); });
+  deleteMenu->addSeparator();
+  for (int i = 1; i <= 10; ++i) {
+    QAction* a = AddHiddenItem(deleteMenu, "mnuMarkerDeleteIndividual", Q("Delete Marker " + std::to_string(i)));
+    a->setProperty("Index", i);
+    connect(a, &QAction::triggered, this, [this, i] { DeleteMarker(int16_t(i)); });
+  }
   QAction* report = menus_->addAction("Add Results to Document");
   report->setObjectName("mnuAddResultsToDocument");
   connect(rebuild, &QAction::triggered, this, [this] { mnuReBuildIndex_Click(); });
@@ -231,6 +243,7 @@ void frmSelectXRD::Loaded() {
 
 void frmSelectXRD::Unloaded() {
   SelectXRDOpen = 0;
+  if (fSelectXRD == this) fSelectXRD = nullptr;
   UserAbort = true;
   EndModal();
 }
@@ -281,6 +294,7 @@ void frmSelectXRD::ShowModal() {
   CmdReadToMarkerQuit->setEnabled(ChartInUseFlag);
   ShowWindow();
   BringToFront();
+  RefreshMarkerMenus();
   QEventLoop loop;
   modal_ = &loop;
   loop.exec();
@@ -436,6 +450,29 @@ void frmSelectXRD::CmdReadToMarker_Click() {
   ReadToMarker(SelectedLines(), [] {
     if (fChart) fChart->Update();
   });
+  RefreshMarkerMenus();
+}
+
+void frmSelectXRD::RefreshMarkerMenus() {
+  const int16_t used = MarkersInUse();
+  const bool any = used >= 1;
+  QAction* parent = MenuItem(this, "mnuMarkerDelete");
+  if (any) parent->setEnabled(true);
+  QAction* clear = MenuItem(this, "mnuMarkerClear");
+  clear->setVisible(any);
+  clear->setEnabled(any);
+  for (QAction* a : findChildren<QAction*>("mnuMarkerDeleteIndividual")) {
+    const int i = a->property("Index").toInt();
+    const bool inUse = i <= used;
+    a->setText(Q("Marker " + std::to_string(i) + (inUse ? ": " + Markers(i).Name : std::string())));
+    a->setVisible(inUse);
+    a->setEnabled(inUse);
+  }
+}
+
+void frmSelectXRD::DeleteMarker(int16_t index) {
+  DeleteMarkerFromReferenceWindow(index);
+  RefreshMarkerMenus();
 }
 
 void frmSelectXRD::CmdReadToMarkerQuit_Click() {

@@ -5,6 +5,7 @@
 // chart. SelectXRDOpen tells whether it is loaded.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,8 @@ class frmSelectXRD final : public QtChildWindow {
   void CmdReadToMarkerQuit_Click();
   void CmdQuitXRD_Click();
   void mnuAddResultsToDocument_Click();
+  void DeleteMarker(int16_t index);
+  void RefreshMarkerMenus();
   void mnuReBuildIndex_Click();
   std::vector<int> SelectedLines() const;
   std::vector<std::string> ListLines() const;

@@ -206,5 +206,60 @@ TEST_F(AluminumRings, CancelInTheIndexFilesDialogEndsTheSearch) {
   EXPECT_FALSE(PdfIndexFilesExist());
 }
 
+// The menus of the search window: the index files rebuilt, the search reported into a result
+// document, markers deleted while the window is open (the free slot kept).
+TEST_F(AluminumRings, TheWindowsMenus) {
+  OpenAluminumPattern();
+  InWindow([this](frmSelectXRD* x) {
+    QTimer::singleShot(0, [] { LoadedInstance<frmIndexFilesManagement>()->CmdGenerateNew->click(); });
+    plat.AnswerMsgBox(MsgResult::OK, "Index generation completed");
+    MenuItem(x, "mnuReBuildIndex")->trigger();
+    EXPECT_TRUE(PdfIndexFilesExist());
+    EXPECT_FALSE(MenuItem(x, "mnuMarkerDelete")->isEnabled());
+
+    x->OptAny->click();
+    for (const char* e : {"Si 14", "Al 13"}) x->LstEle->findItems(e, Qt::MatchExactly)[0]->setSelected(true);
+    x->CmdSearchPdf->click();
+    ASSERT_EQ(x->LstPhases->count(), 2);
+    MenuItem(x, "mnuAddResultsToDocument")->trigger();
+    ASSERT_GE(NDocuments, 1);
+    const std::string text = DocumentWindows().Text(NDocuments);
+    EXPECT_NE(text.find("Search condition : Any of the listed elements and nothing else   Elements searched :  Al  Si  "
+                        "\n2 phases found in XRD database :\n33-0010 Silicon : Si : Cubic\n33-0011 Aluminum : "
+                        "Al : Cubic\n"),
+              std::string::npos)
+        << text;
+
+    for (int row : {0, 1}) {
+      x->LstPhases->clearSelection();
+      x->LstPhases->item(row)->setSelected(true);
+      x->CmdReadToMarker->click();
+    }
+    ASSERT_EQ(NMarkers, 3);
+    EXPECT_TRUE(MenuItem(x, "mnuMarkerDelete")->isEnabled());
+    QAction* first = nullptr;
+    for (QAction* a : x->findChildren<QAction*>("mnuMarkerDeleteIndividual")) {
+      const int i = a->property("Index").toInt();
+      EXPECT_EQ(a->isVisible(), i <= 2) << i;
+      if (i == 1) first = a;
+    }
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text(), "Marker 1: Si_C_Pdf33-0010");
+    first->trigger();
+    EXPECT_EQ(NMarkers, 2);
+    EXPECT_EQ(Markers(1).Name, "Al_C_Pdf33-0011");
+    MenuItem(x, "mnuMarkerClear")->trigger();
+    EXPECT_EQ(NMarkers, 1);  // the free slot
+    // A card read now fills it.
+    x->CmdReadToMarker->click();
+    EXPECT_EQ(NMarkers, 2);
+    EXPECT_EQ(Markers(1).Name, "Al_C_Pdf33-0011");
+    EXPECT_EQ(Markers(1).Source, "Pdf");
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  EXPECT_EQ(NMarkers, 1);
+}
+
 }  // namespace
 }  // namespace qv::test

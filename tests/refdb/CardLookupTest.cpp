@@ -3,6 +3,7 @@
 // search window; the three strongest measured lines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <random>
 
@@ -104,6 +105,43 @@ TEST_F(CardLookup, TheWindowsLookupListsTheCard) {
   EXPECT_TRUE(SearchCardNumber(name, formula).empty());
   EXPECT_TRUE(ErrorOccurred);
   ErrorOccurred = false;
+}
+
+TEST_F(CardLookup, DetailsOfACard) {
+  std::string space = "R-3c";
+  space.resize(29, ' ');
+  space += "5.26  " + std::string(2, ' ') + "5.275 ";
+  std::string largest(32, ' ');
+  largest += "3.684";
+  WriteCardFile(Path_Pdf + "Pdf2.dat",
+                {CardRecord("First name", "050664", '6', 'R', 'C'), CardRecord("Hematite", "050664", '6', 'R', 'C'),
+                 CardRecord("Fe2 O3", "050664", '7', 'R', 'C'),
+                 CardRecord("  5.0356   5.0356  13.7489    90.00   90.00  120.00", "050664", '1', 'R', 'C'),
+                 CardRecord(space, "050664", '3', 'R', 'C'), CardRecord(largest, "050664", 'F', 'R', 'C'),
+                 CardRecord("Gold", "050665", '6')});
+  ResultRecords.ReDim(1, 2);
+  ResultRecords(1) = 1;
+  ResultRecords(2) = 7;
+  ResultCount = 2;
+  CardDetails d;
+  ASSERT_TRUE(ShowCardDetails(1, d));
+  EXPECT_EQ(d.CompoundName.substr(0, 9), "Hematite ");  // the later name record
+  EXPECT_EQ(d.CompoundName.size(), 67u);
+  EXPECT_EQ(d.Cell[0], "  5.0356 ");
+  EXPECT_EQ(d.Cell[5], "  120.00");
+  EXPECT_EQ(d.SG, "R-3c    ");
+  EXPECT_EQ(d.DensityMeas, "5.26  ");
+  EXPECT_EQ(d.DensityCalc, "5.275 ");
+  EXPECT_EQ(d.Measuredd_Max, "3.684");
+  EXPECT_EQ(d.Quality, "C");
+  EXPECT_EQ(d.Number, "050664");
+  EXPECT_TRUE(d.Pearson.empty());  // no "A" record
+  EXPECT_EQ(CardLastRecord, 6);
+  ASSERT_TRUE(ShowCardDetails(2, d));  // the last card ends the file
+  EXPECT_EQ(CardLastRecord, 7);
+  std::filesystem::remove(Path_Pdf + "Pdf2.dat");
+  plat.AnswerMsgBox(MsgResult::OK, "Pdf2.dat");
+  EXPECT_FALSE(ShowCardDetails(1, d));
 }
 
 TEST(CardNumbers, ConvStr6ToLong) {
