@@ -26,6 +26,9 @@
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmSampleInfo.h"
 #include "radial/RadialHooks.h"
+#include "options/FileLocations.h"
+#include "options/OptionsWindows.h"
+#include "options/frmOptions.h"
 #include "refdb/IndexFiles.h"
 #include "refdb/RefdbWindows.h"
 #include "refdb/frmIndexFilesManagement.h"
@@ -204,6 +207,36 @@ TEST_F(AluminumRings, CancelInTheIndexFilesDialogEndsTheSearch) {
   EXPECT_EQ(dialogs, 1);
   EXPECT_EQ(NMarkers, 0);
   EXPECT_FALSE(PdfIndexFilesExist());
+}
+
+// "Locate existing Index-files" waits for the options window and then probes the folder it
+// left configured.
+TEST_F(AluminumRings, LocateWaitsForTheOptionsWindow) {
+  OpenAluminumPattern();
+  // Every location valid, so that the options window may close.
+  const std::string base = Path_Pdf.substr(0, Path_Pdf.size() - 1);
+  for (int16_t row = 0; row <= 9; ++row) {
+    LocationDrive(row) = base;
+    LocationPath(row) = row == 8 ? "/index/" : "/";
+  }
+  int optionsShown = 0;
+  InWindow([this, &optionsShown](frmSelectXRD* x) {
+    QTimer::singleShot(0, [this, &optionsShown] {
+      QTimer::singleShot(0, [&optionsShown] {
+        ASSERT_NE(fOptions, nullptr);
+        EXPECT_TRUE(OptionsFormActive);
+        ++optionsShown;
+        fOptions->Unload();
+      });
+      plat.AnswerMsgBox(MsgResult::No, "The selected directory does not contain the index files.");
+      LoadedInstance<frmIndexFilesManagement>()->CmdLocateExisting->click();
+    });
+    MenuItem(x, "mnuReBuildIndex")->trigger();
+    EXPECT_EQ(LoadedInstance<frmIndexFilesManagement>(), nullptr);
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  EXPECT_EQ(optionsShown, 1);
 }
 
 // The menus of the search window: the index files rebuilt, the search reported into a result
