@@ -286,6 +286,53 @@ TEST_F(FitReportText, DurbinWatsonAgreesWithNumpy) {
   EXPECT_EQ(DurbinWatsonText(), FormatNumber(expected, "###0.000"));
 }
 
+// A pseudo-Voigt phase whose strong line has no amplitude: the long form gives the problem
+// text alone for each included line, the short form the problem text and then the widths.
+// One phase of a phase analysis has no "Relative amount" heading and no volume share; no
+// line in the window leaves only the manual peaks.
+TEST_F(FitReportText, ProblemTextsAndMissingParts) {
+  FitCycleCount = 1;
+  FittingStartChan = 10;
+  FittingStopChan = 20;
+  SimplexValues(1) = 1;
+  BestVertexIndex = 1;
+  FitIncludePeakFlagsInitialised = true;
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  PeakShapeDescription = "Pseudo-Voigt";
+  NMarkers = 1;
+  SetMarker(1, "Delta", 1, {{"(1 0 0)", 2, 12, 100, 0, 3, 3, 0.5}, {"(1 1 0)", 1.5, 16, 50, 10, 3, 3, 0.5}});
+  Markers(1).WilsonWeight = 2.0f;
+  const std::string problem = "\r\nProblem: Markers(phase).APseudoVoigt(Markers(phase).StrongLine)=0  for phase=1";
+  PrintLongReportFlag = true;
+  WriteFitReportText(false);
+  std::string text = Report();
+  EXPECT_NE(text.find(" Phase 1 : Delta          Wilson-weight = 2" + problem + problem + "\r\n  Delta"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Relative amount of the specified phases:"), std::string::npos);
+  EXPECT_EQ(text.find("Volume %"), std::string::npos);
+  EXPECT_NE(text.find("  Delta           Wilson-weight = 2 kinematic\r\n         DW NOT applied"), std::string::npos);
+
+  NDocuments = 0;
+  PrintLongReportFlag = false;
+  VaryWidthFlag = false;
+  VaryWeigthOfGaussFlag = true;
+  WriteFitReportText(false);
+  EXPECT_NE(Report().find(problem + "\r\n         Peak-Width(G=L)=3.00 [chan] = 0.375 [1/nm] (NOT varied)      "
+                                    "WeightOfGauss=0.500   (varied)"),
+            std::string::npos)
+      << Report();
+
+  NDocuments = 0;
+  FitIncludePeakFlagsInitialised = false;
+  IncludeManualPeaksFlag = true;
+  ManualPeakIncludeFlags.ReDim(1, 1);
+  WriteFitReportText(false);
+  EXPECT_EQ(Report().find("***"), std::string::npos);
+  EXPECT_EQ(Report().find("Delta"), std::string::npos);
+  EXPECT_EQ(Report().substr(Report().size() - 30), "\r\n Manually specified peaks:\r\n");
+}
+
 // A report failing midway keeps what it wrote and the reported cycle.
 TEST_F(FitReportText, FailureStopsTheReportWithItsMessage) {
   FitCycleCount = 2;
