@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QtTest/QTest>
+#include <array>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -783,6 +786,156 @@ void WriteTriclinicStructure(const std::string& path) {
   UnloadInstance<frmStructureDef>();
   CurrentStructure = CrystalStructure{};
   InitStructure(CurrentStructure);
+}
+
+// A structure written to `path` through the structure window: its crystal system, space
+// group (the number that starts the group's entry), cell and sites (element, Wyckoff
+// entry, coordinates as typed).
+struct TypedSite {
+  std::string element, wyckoff, x, y, z;
+};
+void WriteStructureThroughWindow(const std::string& path, const std::string& name, const char* system,
+                                 const std::string& group, const std::array<std::string, 6>& cell,
+                                 const std::vector<TypedSite>& sites) {
+  ControlEventsEnabled = true;
+  UnloadInstance<frmStructureDef>();
+  CurrentStructure = CrystalStructure{};
+  InitStructure(CurrentStructure);
+  frmStructureDef* w = TheInstance<frmStructureDef>();
+  auto pick = [](QComboBox* combo, const std::string& startOfText) {
+    const int i = combo->findText(QString::fromStdString(startOfText), Qt::MatchStartsWith);
+    ASSERT_GE(i, 0) << startOfText;
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+  };
+  w->TxtStructure->setText(QString::fromStdString(name));
+  pick(w->CmbBravais, system);
+  pick(w->CmbSG, group + " ");
+  for (size_t i = 0; i < 6; ++i) w->TxtLattice[i]->setText(QString::fromStdString(cell[i]));
+  for (const TypedSite& site : sites) {
+    pick(w->CmbElement, site.element);
+    pick(w->CmbWickoff, site.wyckoff);
+    const std::string xyz[3] = {site.x, site.y, site.z};
+    for (size_t k = 0; k < 3; ++k) w->TxtPos[k]->setText(QString::fromStdString(xyz[k]));
+    w->CmdAddToList->click();
+  }
+  WriteStructureFile(path, CurrentStructure);
+  UnloadInstance<frmStructureDef>();
+  CurrentStructure = CrystalStructure{};
+  InitStructure(CurrentStructure);
+}
+
+// The options page's "Check if refinable" against spglib (tools/gen_refinability_expected.py):
+// a coordinate is free exactly when the moved site keeps its Wyckoff letter. A site on the
+// mirror z = 0 of Pbam keeps z = 0; the sites of wurtzite have z free and x, y fixed.
+TEST_F(AnalysisPageTest, RefinabilityAgreesWithSpglib) {
+  struct Case {
+    std::string name, system, group;
+    std::array<std::string, 6> cell;
+    std::vector<TypedSite> sites;
+    std::vector<std::array<int, 3>> checks;  // site, coordinate, refinable
+  };
+  std::vector<Case> cases;
+  {
+    const char* data = std::getenv("QV_TEST_DATA");
+    std::ifstream in(std::string(data ? data : "tests/data") + "/options/refinability.txt");
+    ASSERT_TRUE(in);
+    std::string line;
+    const auto typed = [](double v) {
+      if (std::abs(v - 1.0 / 3) < 1e-6) return std::string("1/3");
+      if (std::abs(v - 2.0 / 3) < 1e-6) return std::string("2/3");
+      return NumText(v);
+    };
+    while (std::getline(in, line)) {
+      std::istringstream ss(line);
+      std::string tag;
+      ss >> tag;
+      if (tag == "case") {
+        Case c;
+        int sg = 0;
+        ss >> c.name >> sg;
+        for (auto& v : c.cell) ss >> v;
+        c.group = std::to_string(sg);
+        c.system = sg <= 2 ? "Triclinic" : sg <= 74 ? "Orthorhombic" : "Hexagonal";
+        cases.push_back(c);
+      } else if (tag == "site") {
+        int z = 0;
+        std::string symbol, letter;
+        double x, y, zz;
+        ss >> z >> symbol >> x >> y >> zz >> letter;
+        (void)z;
+        Case& c = cases.back();
+        const std::string multiplicity = letter == "i" && c.group == "2" ? "2" : letter == "a" && c.group == "2" ? "1"
+                                         : c.group == "55"                ? (letter == "i" ? "8" : "4")
+                                                                          : "2";
+        c.sites.push_back({symbol, multiplicity + " " + letter, typed(x), typed(y), typed(zz)});
+      } else if (tag == "check") {
+        std::array<int, 3> k{};
+        ss >> k[0] >> k[1] >> k[2];
+        cases.back().checks.push_back(k);
+      }
+    }
+  }
+  ASSERT_EQ(cases.size(), 3u);
+  frmOptions* w = OpenFitPage([&] {
+    for (const Case& c : cases) {
+      AddPhase(c.name, c.group == "2" ? kTriclinic : c.group == "55" ? kOrthorhombic : kHexagonal);
+      WriteStructureThroughWindow(Drive_structure + Path_structure + c.name + ".str", c.name, c.system.c_str(),
+                                  c.group, c.cell, c.sites);
+    }
+    PhaseAnalysisOrStructureRefinementActiveFlag = true;
+    RefinementSelectedPhaseNumber = RefinementSelectedPositionNumber = RefinementSelectedCoordinateType = 0;
+  });
+  ASSERT_NE(w, nullptr);
+  Tab(w->tbsGeneralFit, 1);
+  Tab(w->tbsRefinement, 3);
+  for (size_t ci = 0; ci < cases.size(); ++ci) {
+    const Case& c = cases[ci];
+    ClickLine(w->LstStructuresForAtomicPositions, static_cast<int>(ci));
+    ASSERT_EQ(RefinementSelectedPhaseNumber, static_cast<int16_t>(ci + 1)) << c.name;
+    // The list order of the sites: a tested site goes to the end.
+    std::vector<int> order;
+    for (size_t s = 0; s < c.sites.size(); ++s) order.push_back(static_cast<int>(s + 1));
+    ASSERT_EQ(w->LstShortListOfPositions->count(), static_cast<int>(order.size())) << c.name;
+    for (const auto& [site, coordinate, refinable] : c.checks) {
+      const int row = static_cast<int>(std::find(order.begin(), order.end(), site) - order.begin());
+      ClickLine(w->LstShortListOfPositions, row);
+      ClickLine(w->LstCoordinateType, coordinate - 1);
+      const CrystalStructure before = MarkerStructures(RefinementSelectedPhaseNumber);
+      double value = 0;
+      for (long i = 1; i <= before.NPositions; ++i)
+        if (before.AtomNumber(i) == row + 1) {
+          value = coordinate == 1 ? before.xPos(i) : coordinate == 2 ? before.yPos(i) : before.zPos(i);
+          break;
+        }
+      if (!refinable) plat.answerUnscripted = true;  // the window's conflict message and the page's refusal
+      QTest::mouseClick(w->CmdIsITRefinable, Qt::LeftButton);
+      plat.answerUnscripted = false;
+      EXPECT_EQ(AtomicPositionRefinableChecked, refinable == 1) << c.name << " site " << site << " coordinate "
+                                                                  << coordinate;
+      if (!refinable) EXPECT_TRUE(plat.SawMessage("is not refinable, since changing it's value modifies symmetry"));
+      // A moved site comes back at the end of the list; a refused one keeps its place.
+      if (refinable) {
+        order.erase(order.begin() + row);
+        order.push_back(site);
+      }
+      // The site keeps its coordinate, wherever it stands now.
+      const CrystalStructure& after = MarkerStructures(RefinementSelectedPhaseNumber);
+      EXPECT_EQ(after.NPositions, before.NPositions) << c.name;
+      const int now = static_cast<int>(std::find(order.begin(), order.end(), site) - order.begin()) + 1;
+      bool found = false;
+      for (long i = 1; i <= after.NPositions && !found; ++i)
+        if (after.AtomNumber(i) == now) {
+          const double v = coordinate == 1 ? after.xPos(i) : coordinate == 2 ? after.yPos(i) : after.zPos(i);
+          EXPECT_NEAR(v, value, 1e-6) << c.name << " site " << site << " coordinate " << coordinate;
+          found = true;
+        }
+      EXPECT_TRUE(found) << c.name << " site " << site;
+      plat.messages.clear();
+    }
+  }
+  RefinementSelectedPhaseNumber = RefinementSelectedPositionNumber = RefinementSelectedCoordinateType = 0;
+  AtomicPositionRefinableChecked = false;
 }
 
 TEST_F(AnalysisPageTest, AtomicCoordinateChosenAndTestedThroughTheStructureWindow) {
