@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
@@ -294,6 +295,8 @@ void frmSelectXRD::ShowModal() {
   CmdReadToMarkerQuit->setEnabled(ChartInUseFlag);
   ShowWindow();
   BringToFront();
+  // Each showing gives the window the focus: the measured lines are taken afresh.
+  ShowThreeStrongestLines();
   RefreshMarkerMenus();
   QEventLoop loop;
   modal_ = &loop;
@@ -514,7 +517,7 @@ void frmSelectXRD::mnuAddResultsToDocument_Click() {
 
 void frmSelectXRD::mnuReBuildIndex_Click() {
   try {
-    ManageIndexFiles();
+    if (RefdbHooks.ManageIndexFiles) RefdbHooks.ManageIndexFiles();
     Plat().SetStatusText(StatusPanel::Status, "Status");
     Plat().SetProgress(false, 0, 0);
   } catch (const std::exception& e) {
@@ -528,7 +531,17 @@ void InstallReferenceWindow() {
     fSelectXRD = w;
     w->ShowModal();
   };
-  RefdbHooks.ManageIndexFiles = [] { return ManageIndexFiles(); };
+  // The search window steps aside while the dialog is shown, and comes back afterwards.
+  RefdbHooks.ManageIndexFiles = [] {
+    QPointer<frmSelectXRD> search = LoadedInstance<frmSelectXRD>();
+    if (search) search->HideWindow();
+    const IndexFilesChoice choice = ManageIndexFiles();
+    if (search && !search->IsUnloaded()) {
+      search->ShowWindow();
+      search->BringToFront();
+    }
+    return choice;
+  };
   RefdbHooks.ShowOptionsAndWait = [] {
     Bind(fOptions);
     fOptions->ShowWindow();

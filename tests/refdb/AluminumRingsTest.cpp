@@ -139,12 +139,14 @@ TEST_F(AluminumRings, TheCardOfAluminiumMarksItsRings) {
       auto* dialog = LoadedInstance<frmIndexFilesManagement>();
       ASSERT_NE(dialog, nullptr);
       dialogShown = true;
+      EXPECT_FALSE(fSelectXRD->IsShown());  // the search window steps aside
       EXPECT_EQ(dialog->LblDestionationPath->text().toStdString(), Drive_PdfIndex + Path_PdfIndex);
       dialog->CmdGenerateNew->click();
     });
     plat.AnswerMsgBox(MsgResult::OK, "Index generation completed");
     SearchAluminum(x);
     EXPECT_TRUE(PdfIndexFilesExist());
+    EXPECT_TRUE(x->IsShown());
 
     x->LstPhases->item(0)->setSelected(true);
     x->CmdShowDetailsOfSelected->click();

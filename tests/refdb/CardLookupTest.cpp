@@ -89,6 +89,13 @@ TEST_F(CardLookup, FiftyThousandCardsWithUnevenGaps) {
   for (int i = 0; i < 400; ++i) requests.push_back(Six(10 + int(random() % (v - 10))));  // mostly between cards
   Write(numbers);
   ExpectAsLinear(requests);
+  // Outside the first and last card: not found before any probe.
+  CardFile file;
+  for (const std::string& n : {Six(5), Six(999999)}) {
+    int probes = -1;
+    EXPECT_EQ(FindCardRecord(file, n, &probes), 0);
+    EXPECT_EQ(probes, 0);
+  }
 }
 
 TEST_F(CardLookup, TheWindowsLookupListsTheCard) {

@@ -154,5 +154,39 @@ TEST_F(ReferenceWindow, CardsFoundByNumberBecomeMarkers) {
   EXPECT_EQ(NMarkers, 2);
 }
 
+// The six digit boxes: a refused character keeps the number, a number not in the file ends
+// the entry without details, Cancel unloads the window so that the next showing starts fresh.
+TEST_F(ReferenceWindow, DigitEntryAndAFreshLoadAfterCancel) {
+  OpenRingPattern();
+  InWindow([this](frmSelectXRD* x) {
+    x->OptCardNumber->click();
+    EXPECT_TRUE(x->TxtJCPDS[0]->isEnabled());
+    EXPECT_FALSE(x->TxtJCPDS[1]->isEnabled());
+    x->TxtJCPDS[0]->setText("0");
+    EXPECT_TRUE(x->TxtJCPDS[1]->isEnabled());
+    const int beeps = plat.beeps;
+    x->TxtJCPDS[0]->setText("");
+    EXPECT_EQ(plat.beeps, beeps + 2);
+    EXPECT_EQ(plat.statusText, "Incorrect character. A digit is anticipated");
+    for (int i = 1; i < 5; ++i) x->TxtJCPDS[size_t(i)]->setText(QString(QChar("040785"[i])));
+    plat.AnswerMsgBox(MsgResult::OK, "The requested Pattern (040785) is not found in the database");
+    x->TxtJCPDS[5]->setText("5");
+    EXPECT_FALSE(ErrorOccurred);
+    EXPECT_EQ(x->LstPhases->count(), 0);
+    x->LstEle->item(3)->setSelected(true);
+    x->CmdCancelPdf->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  EXPECT_EQ(NMarkers, 0);
+  InWindow([](frmSelectXRD* x) {
+    EXPECT_TRUE(x->OptAll->isChecked());
+    EXPECT_TRUE(x->LstEle->selectedItems().isEmpty());
+    EXPECT_EQ(x->TxtLow_d->text(), "5");
+    EXPECT_EQ(x->TxtHigh_d->text(), "11.2");
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+}
+
 }  // namespace
 }  // namespace qv::test
