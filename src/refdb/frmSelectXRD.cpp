@@ -1,6 +1,7 @@
 #include "refdb/frmSelectXRD.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
@@ -431,7 +432,9 @@ void frmSelectXRD::CmdShowDetailsOfSelected_Click() {
 void frmSelectXRD::CmdReduce(void (*reduce)(std::vector<std::string>&)) {
   std::vector<std::string> lines = ListLines();
   const std::vector<std::string> before = lines;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   reduce(lines);
+  QApplication::restoreOverrideCursor();
   if (lines != before) SetListLines(lines);
 }
 
@@ -440,7 +443,9 @@ void frmSelectXRD::CmdReduceWith3Strongest_Click() {
   const std::vector<std::string> before = lines;
   const std::array<std::string, 3> measured = {S(LblStrongestLines[0]->text()), S(LblStrongestLines[1]->text()),
                                                S(LblStrongestLines[2]->text())};
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   ReduceWith3Strongest(lines, measured, S(Txt_d_tolerance_XRD->text()));
+  QApplication::restoreOverrideCursor();
   if (lines != before) SetListLines(lines);
 }
 
@@ -543,11 +548,18 @@ void InstallReferenceWindow() {
     return choice;
   };
   RefdbHooks.ShowOptionsAndWait = [] {
+    QPointer<frmSelectXRD> search = LoadedInstance<frmSelectXRD>();
+    const bool shown = search && search->IsShown();
+    if (shown) search->HideWindow();
     Bind(fOptions);
     fOptions->ShowWindow();
     fOptions->BringToFront();
     QEventLoop wait;
     while (OptionsFormActive && fOptions) wait.processEvents(QEventLoop::WaitForMoreEvents);
+    if (shown && search && !search->IsUnloaded()) {
+      search->ShowWindow();
+      search->BringToFront();
+    }
   };
   InstallReferenceCardSource();
   ChartMenuCommands["mnuMarkerAddPdf"] = [](int16_t) { MarkerAddPdf(); };

@@ -114,6 +114,24 @@ TEST_F(CardLookup, TheWindowsLookupListsTheCard) {
   ErrorOccurred = false;
 }
 
+// The found card read whole: a formula continued into a later record and an "I" record
+// without a first spacing are each told once; the later formula record counts.
+TEST_F(CardLookup, TheFoundCardIsReadWhole) {
+  std::string continued = "Fe2 O3 Si";
+  continued.resize(69, ' ');
+  continued += "*";
+  WriteCardFile(Path_Pdf + "Pdf2.dat", {CardRecord("Name", "010000", '6'), CardRecord(continued, "010000", '7'),
+                                        CardRecord("Fe2 O3", "010000", '7'), CardRecord("", "010000", 'I')});
+  RequestedCardNumber = "010000";
+  plat.AnswerMsgBox(MsgResult::OK, "Continuation of formula occured in record: 2   but non-letter is last");
+  plat.AnswerMsgBox(MsgResult::OK, "Unexpected value for d-spacing in Pdf-file:        ");
+  std::string name, formula;
+  const auto lines = SearchCardNumber(name, formula);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "01-0000 Name: Fe2 O3 : C");
+  EXPECT_EQ(plat.messages.size(), 2u);
+}
+
 TEST_F(CardLookup, DetailsOfACard) {
   std::string space = "R-3c";
   space.resize(29, ' ');
