@@ -479,7 +479,12 @@ void frmSelectXRD::RefreshMarkerMenus() {
 }
 
 void frmSelectXRD::DeleteMarker(int16_t index) {
+  // The deletion enables the distribution window at its end; while this window is open the
+  // chart stays as it was.
+  QPointer<frmChart> chart = fChart;
+  const bool chartEnabled = chart && chart->isEnabled();
   DeleteMarkerFromReferenceWindow(index);
+  if (chart && !chartEnabled) chart->setEnabled(false);
   RefreshMarkerMenus();
 }
 
