@@ -201,6 +201,35 @@ TEST_F(ElementSearch, MissingIndexFilesLeadToTheDialog) {
   EXPECT_EQ(dialogs, 4);
 }
 
+// A card file not where the settings say: the user points at it (or cancels, or picks an
+// empty file).
+TEST_F(ElementSearch, TheCardFileLocatedByTheUser) {
+  const std::string folder = Path_Pdf;
+  std::filesystem::create_directory(folder + "moved");
+  std::filesystem::rename(folder + "Pdf2.dat", folder + "moved/Pdf2.dat");
+  Select({8});
+  plat.AnswerMsgBox(MsgResult::OK, "(or insert CD if necessary)!");
+  plat.CancelFile("Open Pdf2 database ... ");
+  ErrorOccurred = false;
+  EXPECT_TRUE(SearchIndexFiles().empty());
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(plat.fileRequests.back().filter, "Data Files (*.dat)|*.dat");
+
+  std::ofstream(folder + "empty.dat").flush();
+  plat.AnswerMsgBox(MsgResult::OK, "You do not seem to have a legal copy");
+  plat.AnswerFile(folder + "empty.dat");
+  plat.AnswerMsgBox(MsgResult::OK, "Illegal data file with zero length");
+  UserAbort = false;
+  EXPECT_TRUE(SearchIndexFiles().empty());
+  EXPECT_TRUE(UserAbort);
+
+  plat.AnswerMsgBox(MsgResult::OK, "You do not seem to have a legal copy");
+  plat.AnswerFile(folder + "moved/Pdf2.dat");
+  EXPECT_FALSE(SearchIndexFiles().empty());
+  EXPECT_EQ(Drive_Pdf + Path_Pdf, folder + "moved/");
+  EXPECT_EQ(Found(), Expected({8}, true, false));
+}
+
 TEST_F(ElementSearch, CancelEndsWithAnEmptyList) {
   Select({8});
   plat.onDoEvents = [] { UserAbort = true; };
