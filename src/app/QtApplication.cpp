@@ -11,6 +11,7 @@
 #include "chart/QtChartDisplay.h"
 #include "chart/QtChartWindow.h"
 #include "distribution/QtMemoryCommands.h"
+#include "fitting/QtFitCommands.h"
 #include "imagefiles/QtImageDialogs.h"
 #include "indexing/frmCrystCalc.h"
 #include "pattern/frmCursor.h"
@@ -41,6 +42,7 @@ void InstallWindowServices() {
   InstallPairCorrelationCommands();  // the pair-correlation menu and its steps in the structure window
   InstallPeakCommands();    // the peak search, its dialog and the peak list
   InstallCalibrationCommands();  // the camera-constant calibration on the chart
+  InstallFitCommands();     // the whole-profile fit of the "&Quantify Peaks" menu
   InstallIndexingCommands();  // the cubic indexing of the peak list
   InstallAmorphousCommands();  // the amorphous peaks defined on the chart
   InstallReferenceWindow();   // markers from cards of the reference database

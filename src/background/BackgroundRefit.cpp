@@ -102,10 +102,14 @@ void FitNormLogNormWithoutNonPositive() {
 
 bool ReduceBkgYWithPeaks() {
   try {
-    Plat().SetStatusText(StatusPanel::Status, "Calculating background... Please wait ...");
-    Plat().SetProgress(true, 0, NBKGPoints);
-    Plat().ShowCancelPanel(true);
-    UserAbort = false;
+    // Inside a profile fit the fit's progress, its "Cancel" panel and a pending cancel
+    // stay as they are.
+    if (!FitRunningFlag) {
+      Plat().SetStatusText(StatusPanel::Status, "Calculating background... Please wait ...");
+      Plat().SetProgress(true, 0, NBKGPoints);
+      Plat().ShowCancelPanel(true);
+      UserAbort = false;
+    }
     const bool amorphous = IncludeAmorphousFlag && FittedPeakHooks.AmorphousPeaksAt;
     const bool manual = IncludeManualPeaksFlag && FittedPeakHooks.ManualPeaksAt;
     const std::string& shape = PeakShapeDescription;
@@ -151,7 +155,7 @@ bool RecalculateBKGusingPeaks() {
         }
       }
     }
-    if (ErrorOccurred) {
+    if (ErrorOccurred && !FitRunningFlag) {
       Plat().SetStatusText(StatusPanel::Status, "Status");
       Plat().SetProgress(false, 0, 0);
       Plat().ShowCancelPanel(false);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "common/CommonState.h"
 #include "common/Convert.h"
@@ -12,30 +13,12 @@
 #include "state/ImageFilesState.h"
 #include "state/MarkerState.h"
 #include "state/RadialState.h"
+#include "fitting/FitWindow.h"
+#include "fitting/PhaseProfiles.h"
 
 namespace qv {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979;
-
-double LorentzProfile(double A, double x0, double w, double x) {
-  const double den = 4 * (x - x0) * (x - x0) + w * w;
-  return den > 0 ? (2 * A / kPi) * w / den : 0;
-}
-double GaussProfile(double A, double x0, double w, double x) {
-  if (!(w > 0)) return 0;
-  return A / (std::sqrt(kPi / 2) * w) * std::exp(-2 * (x - x0) * (x - x0) / (w * w));
-}
-
-// The channels of the fitting interval, each array index once, within 1..Rdim.
-template <class F>
-void ForIntervalChannels(F f) {
-  for (double c = FittingStartChan; c <= FittingStopChan; c += 1.0) {
-    const long j = static_cast<long>(RoundHalfEven(c));
-    if (j >= 1 && j <= Rdim) f(j);
-  }
-}
 
 void Call(const std::function<void()>& f) {
   if (f) f();
@@ -48,10 +31,22 @@ void RefreshAllThatNonPhase() {
     if (!QuantificationRunningFlag) return;
     if (!NonPhaseModelPart.IsAllocated() || NonPhaseModelPart.UBound() < Rdim) NonPhaseModelPart.ReDim(1, Rdim);
     for (long j = 1; j <= Rdim; ++j) NonPhaseModelPart(j) = 0;
-    ForIntervalChannels([](long j) {
-      const bool bkg = BKGFitted.IsAllocated() && j >= BKGFitted.LBound() && j <= BKGFitted.UBound();
-      NonPhaseModelPart(j) = bkg ? static_cast<float>(BKGFitted(j)) : 0.0f;
-    });
+    const FitChannelRange w = FitWindowChannels();
+    if (w.Count() <= 0) return;
+    std::vector<double> y(static_cast<size_t>(w.Count()), 0.0);
+    for (long j = w.first; j <= w.last; ++j)
+      if (BKGFitted.IsAllocated() && j >= BKGFitted.LBound() && j <= BKGFitted.UBound()) y[j - w.first] = BKGFitted(j);
+    if (IncludeAmorphousFlag)
+      for (long a = 1; a <= NAmorphousPeaks; ++a)
+        if (a <= AmorphousPeakIncludeFlags.UBound() && AmorphousPeakIncludeFlags(a))
+          AddPeakProfile(0, AmorphousPeakAreas(a), AmorphousPeakPositions(a), AmorphousPeakWidths(a), 0, 1, w.first,
+                         w.last, y.data());
+    if (IncludeManualPeaksFlag)
+      for (long m = 1; m <= IdentifiedPeakCount; ++m)
+        if (m <= ManualPeakIncludeFlags.UBound() && ManualPeakIncludeFlags(m))
+          AddPeakProfile(0, ManualPeakValues(m), ManualPeakPositions(m), ManualPeakWidths(m), 0, 1, w.first, w.last,
+                         y.data());
+    for (long j = w.first; j <= w.last; ++j) NonPhaseModelPart(j) = static_cast<float>(y[j - w.first]);
   } catch (const std::exception& e) {
     ShowError("RefreshAllThatNonPhase", ": #", e);
   }
@@ -65,47 +60,33 @@ void CalculateModelledDistribution(bool) {
     DifferenceForModelled.ReDim(1, std::max<long>(Rdim, 1));
     RefreshAllThatNonPhase();
 
-    const std::string& shape = PeakShapeDescription;
-    const bool lorentz = shape == "Lorentzian", gauss = shape == "Gaussian", pv = shape == "Pseudo-Voigt";
-    if (lorentz || gauss || pv) {
-      for (int16_t p = 1; p <= NMarkers; ++p) {
-        MarkerRecord& m = Markers(p);
-        if (m.WilsonWeight == 0) {
-          m.WilsonWeight = 1.0f;
-          if (m.Source == "OnTheFly") MsgBox("WilsonWeight(" + std::to_string(p) + ") was zero. Set to 1");
-        }
-        const double W = m.WilsonWeight;
-        for (long j = 1; j <= m.DIndexMax; ++j) {
-          if (!m.IncludePeakFlag(j) || m.NeglectFlag(j)) continue;
-          const double I = m.Intensity(j), x0 = m.x0(j), wL = m.WLorentz(j), wG = m.WGauss(j);
-          const double eta = m.GaussFractionPV(j);
-          ForIntervalChannels([&](long c) {
-            double total, partial;
-            if (lorentz) {
-              total = LorentzProfile(W * I, x0, wL, c);
-              partial = LorentzProfile(I, x0, wL, c);
-            } else if (gauss) {
-              total = GaussProfile(W * I, x0, wG, c);
-              partial = GaussProfile(I, x0, wG, c);
-            } else {
-              total = GaussProfile(W * eta * I, x0, wG, c) + LorentzProfile((1 - eta) * W * I, x0, wL, c);
-              partial = GaussProfile(eta * I, x0, wG, c) + LorentzProfile((1 - eta) * I, x0, wL, c);
-            }
-            ModelledDistribution(c) = static_cast<float>(double(ModelledDistribution(c)) + total);
-            PartialModelledDistributions(p, c) =
-                static_cast<float>(double(PartialModelledDistributions(p, c)) + partial);
-          });
-        }
+    for (int16_t p = 1; p <= NMarkers; ++p) {
+      MarkerRecord& m = Markers(p);
+      if (m.WilsonWeight == 0) {
+        m.WilsonWeight = 1.0f;
+        if (m.Source == "OnTheFly") MsgBox("WilsonWeight(" + std::to_string(p) + ") was zero. Set to 1");
+      }
+    }
+    // Each phase's profile with unit scale; the model weights it with the phase's factor.
+    PhaseProfileSet& prof = LastPhaseProfiles;
+    ComputePhaseProfiles(prof);
+    const FitChannelRange w = prof.window;
+    for (int16_t p = 1; p <= NMarkers; ++p) {
+      const double W = Markers(p).WilsonWeight;
+      for (long c = w.first; c <= w.last; ++c) {
+        const double partial = prof.At(p, c);
+        PartialModelledDistributions(p, c) = static_cast<float>(partial);
+        ModelledDistribution(c) = static_cast<float>(double(ModelledDistribution(c)) + W * partial);
       }
     }
     // The measurement minus the model over the interval, also where no line contributes.
-    ForIntervalChannels([](long c) {
+    for (long c = w.first; c <= w.last; ++c) {
       const double measured =
           FitMeasuredArray.IsAllocated() && c >= FitMeasuredArray.LBound() && c <= FitMeasuredArray.UBound()
               ? FitMeasuredArray(c)
               : 0.0;
       DifferenceForModelled(c) = static_cast<float>(measured - ModelledDistribution(c));
-    });
+    }
     ModelledDistributionExists = true;
     Call(ImageFilesHooks.RefreshShowCheckBoxes);
     Call(ImageFilesHooks.RefreshChartMenus);

@@ -205,6 +205,14 @@ void InitFittingVariables() {
   FitCriterionName = "R-weighted pattern";
   NPeaksFound = 0;
   IntensityFromStructureFlag = false;
+  // The limit tables exist from here on (zeros until limits are set), so a limited fit
+  // switched on by the stored settings finds them.
+  if (!PeakPositionLowerLimits.IsAllocated()) {
+    const float keep[] = {MinLl, MaxLl, MinPeakPos, MaxPeakPos, MinPeakAmpl, MaxPeakAmpl, MinPeakWidth, MaxPeakWidth};
+    InitFitParameterLimits();
+    MinLl = keep[0], MaxLl = keep[1], MinPeakPos = keep[2], MaxPeakPos = keep[3];
+    MinPeakAmpl = keep[4], MaxPeakAmpl = keep[5], MinPeakWidth = keep[6], MaxPeakWidth = keep[7];
+  }
 }
 
 void InitDRFVariables(int16_t n) {

@@ -1,0 +1,144 @@
+#include "fitting/FitSupport.h"
+
+#include <cmath>
+#include <string>
+
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/Messages.h"
+#include "fitting/FitState.h"
+#include "fitting/PeakShapes.h"
+#include "platform/Platform.h"
+#include "radial/DistributionMeasures.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/RadialState.h"
+
+namespace qv {
+
+namespace {
+
+constexpr double kEightPiSquared = 78.95683520871471;
+
+}  // namespace
+
+void UpdateBkgY() {
+  try {
+    const int16_t n = NBKGPoints;
+    for (int16_t i = 1; i <= n; ++i) {
+      if (BKGPointsX(i) > Rdim) {
+        // The points from here on lie beyond the distribution: the list ends before it.
+        NBKGPoints = static_cast<int16_t>(i - 1);
+        return;
+      }
+      const long ch = static_cast<long>(RoundHalfEven(BKGPointsX(i)));
+      const std::string& s = BKGSource;
+      if (s == "Gross") BKGPointsY(i) = Gross(ch);
+      else if (s == "Gross Integral") BKGPointsY(i) = GrossIntegral(ch);
+      else if (s == "Gross from Corrected") BKGPointsY(i) = GrossFromCorrected(ch);
+      else if (s == "Gross from Corrected Integral") BKGPointsY(i) = GrossFromCorrectedIntegral(ch);
+      else if (s == "Gross Above Average") BKGPointsY(i) = GrossAboveAverage(ch);
+      else if (s == "Maximal Values Along Rings") BKGPointsY(i) = MaxOfRing(ch);
+      else if (s == "Merged") BKGPointsY(i) = MergedY(ch);
+      else if (s.size() == 8 && s.rfind("Memory ", 0) == 0 && s[7] >= '1' && s[7] <= '5') {
+        const int16_t m = static_cast<int16_t>(s[7] - '0');
+        const long p = static_cast<long>(RoundHalfEven(LocateInSortedColumn(QAxis(ch), m)));
+        BKGPointsY(i) = CompareI(p, m);
+      }
+    }
+  } catch (const std::exception& e) {
+    ShowError("UpdateBkgY", ". #", e);
+    ErrorOccurred = true;
+  }
+}
+
+void InitIncludeFlagsForManualAndAmorphous() {
+  try {
+    auto inside = [](double x) { return FittingStartChan < x && x < FittingStopChan; };
+    for (long m = 1; m <= IdentifiedPeakCount; ++m) ManualPeakIncludeFlags(m) = inside(ManualPeakPositions(m));
+    for (long a = 1; a <= NAmorphousPeaks; ++a) {
+      const double x = AmorphousPeakPositions(a), w = AmorphousPeakWidths(a);
+      AmorphousPeakIncludeFlags(a) = inside(x) || inside(x - w) || inside(x + w);
+    }
+  } catch (const std::exception& e) {
+    ShowError("InitIncludeFlagsForManualAndAmorphous", ". #", e);
+    ErrorOccurred = true;
+  }
+}
+
+void RefreshManPeaks() {
+  try {
+    const long n = IdentifiedPeakCount;
+    if (n <= 0) return;
+    ManualPeakPositions.ReDim(1, n);
+    ManualPeakValues.ReDim(1, n);
+    ManualPeakWidths.ReDim(1, n);
+    ManualPeakIncludeFlags.ReDim(1, n);
+    if (EnableLimitSettingFlag)
+      for (VbArray<double>* a : {&ManualPositionLowerLimits, &ManualValueLowerLimits, &ManualWidthLowerLimits,
+                                 &ManualPositionUpperLimits, &ManualValueUpperLimits, &ManualWidthUpperLimits})
+        a->ReDim(1, n);
+    for (long m = 1; m <= n; ++m) {
+      const double x = PeakTable(3 * m - 1);
+      const long ch = static_cast<long>(RoundHalfEven(x));
+      double h = FitMeasuredArray(ch);
+      if (FitTargetHasBackgroundFlag) h -= BKGFitted(ch);
+      ManualPeakPositions(m) = x;
+      ManualPeakWidths(m) = PeakWidth;
+      ManualPeakValues(m) = h * ManualPeakWidths(m) * kFitPi / 2;
+      ManualPeakIncludeFlags(m) = false;
+      if (EnableLimitSettingFlag) {
+        ManualPositionLowerLimits(m) = (1 - MinPeakPos / 100.0) * x;
+        ManualPositionUpperLimits(m) = (1 + MaxPeakPos / 100.0) * x;
+        ManualValueLowerLimits(m) = 0;
+        ManualValueUpperLimits(m) = 1e38;
+        ManualWidthLowerLimits(m) = MinPeakWidth;
+        ManualWidthUpperLimits(m) = MaxPeakWidth;
+      }
+    }
+  } catch (const std::exception& e) {
+    ShowError("RefreshManPeaks", ". #", e);
+    ErrorOccurred = true;
+  }
+}
+
+void FillThermalParametersFromRefinementResult(int16_t phase) {
+  try {
+    MarkerRecord& m = Markers(phase);
+    CrystalStructure& s = MarkerStructures(phase);
+    s.RefinementChangedFlag = true;
+    s.ThermalRefinedFlag = true;
+    for (long i = 1; i <= s.NPositions; ++i) {
+      long j = 0;
+      for (long e = 1; e <= m.NEle_Marker && j == 0; ++e)
+        if (m.Ele_Z_Marker(e) == s.AtomZ(i)) j = e;
+      if (j == 0) Raise(ErrSubscript);
+      if (m.Ele_minusBinDW_Marker(j) > 0) {
+        MsgBox("Illegal positive value was changed to zero for Markers(" + std::to_string(phase) +
+               ").Ele_minusBinDW_Marker(" + std::to_string(j) + ") in FillThermalParametersFromRefinementResult");
+        m.Ele_minusBinDW_Marker(j) = 0;
+      }
+      s.u2Atom(i) = m.Ele_minusBinDW_Marker(j) / -kEightPiSquared;
+      s.uAtom(i) = std::sqrt(s.u2Atom(i));
+    }
+  } catch (const std::exception& e) {
+    ShowError("FillThermalParametersFromRefinementResult", ". #", e);
+    ErrorOccurred = true;
+  }
+}
+
+double AmorphousPeaksAt(double x) {
+  double sum = 0;
+  for (long a = 1; a <= NAmorphousPeaks && a <= AmorphousPeakIncludeFlags.UBound(); ++a)
+    if (AmorphousPeakIncludeFlags(a)) sum += GaussP(AmorphousPeakAreas(a), AmorphousPeakPositions(a), AmorphousPeakWidths(a), x);
+  return sum;
+}
+
+double ManualPeaksAt(double x) {
+  double sum = 0;
+  for (long m = 1; m <= IdentifiedPeakCount && m <= ManualPeakIncludeFlags.UBound(); ++m)
+    if (ManualPeakIncludeFlags(m)) sum += GaussP(ManualPeakValues(m), ManualPeakPositions(m), ManualPeakWidths(m), x);
+  return sum;
+}
+
+}  // namespace qv

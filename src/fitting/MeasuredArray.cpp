@@ -1,0 +1,96 @@
+#include "fitting/MeasuredArray.h"
+
+#include <string>
+
+#include "common/CommonState.h"
+#include "common/Messages.h"
+#include "fitting/FitState.h"
+#include "platform/Platform.h"
+#include "state/RadialState.h"
+
+namespace qv {
+
+namespace {
+
+struct Target {
+  const char* name;
+  const double* max;
+  bool background;
+  const char* multiplier;
+  VbArray<double>* values;
+  VbArray<double>* sigma;  // nullptr: 1.0 in every channel
+};
+
+}  // namespace
+
+void FillupMeasuredArray() {
+  try {
+    const Target targets[] = {
+        {"Gross", &GrossMax, true, "d*d", &Gross, &GrossSigma},
+        {"Gross from Corrected", &GrossFromCorrectedMax, true, "d*d", &GrossFromCorrected, &GrossFromCorrectedSigma},
+        {"Gross Above Average", &GrossAboveAverageMax, true, "d*d", &GrossAboveAverage, nullptr},
+        {"Maximal Values Along Rings", &MaxOfRingMax, true, "d*d", &MaxOfRing, nullptr},
+        {"Merged", &MergedMax, true, "d*d", &MergedY, nullptr},
+        {"Gross Integral", &GrossIntegralMax, true, "d", &GrossIntegral, nullptr},
+        {"Gross from Corrected Integral", &GrossFromCorrectedIntegralMax, true, "d", &GrossFromCorrectedIntegral,
+         nullptr},
+        {"Net", &NetMax, false, "d*d", &Net, &NetSigma},
+        {"Net Above Average", &NetAboveAverageMax, false, "d*d", &NetAboveAverage, nullptr},
+    };
+    const Target* t = nullptr;
+    for (const Target& c : targets)
+      if (FitTo == c.name) t = &c;
+    int16_t memory = 0;
+    if (!t && FitTo.size() == 8 && FitTo.rfind("Memory ", 0) == 0 && FitTo[7] >= '1' && FitTo[7] <= '5')
+      memory = static_cast<int16_t>(FitTo[7] - '0');
+    if (!t && memory == 0) {
+      MsgBox("Unexpected input data >>" + FitTo + "<< are selected in FillupMeasuredArray " + InformDeveloperText);
+      FitRunningFlag = false;
+      ErrorOccurred = true;
+      return;
+    }
+    const double largest = t ? *t->max : MemoryMax(memory);
+    if (!(largest > 0)) {
+      if (memory > 0) {
+        MsgBox("Input " + FitTo + "(" + std::to_string(FitToMemoryNumber) + ") seems to be empty" + InformDeveloperText);
+      } else if (FitTo == "Net") {
+        MsgBox("Input " + FitTo + " seems to be empty. First select menu >>Process<< / >>Calculate Net Peaks<<");
+      } else if (FitTo == "Net Above Average") {
+        MsgBox("Input " + FitTo + " seems to be empty. First select menu >>Process<< / >>Calculate Net Renormalized<<");
+      } else {
+        MsgBox("Input " + FitTo + " seems to be empty" + InformDeveloperText);
+      }
+      ErrorOccurred = true;
+      return;
+    }
+    FitTargetHasBackgroundFlag = t ? t->background : true;
+    const std::string multiplier = t ? t->multiplier : "d*d";
+    for (int16_t p = 1; p <= NMarkers; ++p) Markers(p).dMultiplier = multiplier;
+    const long n = std::max<long>(Rdim, 1);
+    if (!FitMeasuredArray.IsAllocated() || FitMeasuredArray.LBound() != 1 || FitMeasuredArray.UBound() < n)
+      FitMeasuredArray.ReDim(1, n);
+    if (!FitChannelArray.IsAllocated() || FitChannelArray.LBound() != 1 || FitChannelArray.UBound() < n)
+      FitChannelArray.ReDim(1, n);
+    if (t) {
+      for (long i = 1; i <= Rdim; ++i) {
+        FitMeasuredArray(i) = (*t->values)(i);
+        FitChannelArray(i) = t->sigma ? (*t->sigma)(i) : 1.0;
+      }
+    } else {
+      const long points = NPointsInMemory(memory);
+      if (points > Rdim) Raise(ErrSubscript);
+      for (long i = 1; i <= Rdim; ++i) {
+        // Channels past the memory's last point hold nothing.
+        FitMeasuredArray(i) = i <= points ? CompareI(i, memory) : 0.0;
+        FitChannelArray(i) = 1.0;
+      }
+    }
+    if (!t || !t->sigma)
+      MsgBox("Standard deviations has not yet calculated for " + FitTo + "\r\nStdDev is set to 1 in each point");
+  } catch (const std::exception& e) {
+    ShowError("FillupMeasuredArray", ". #", e);
+    ErrorOccurred = true;
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,79 @@
+// The fit parameter vector: one ordered list of parameter descriptors, made by one walk over
+// the vary flags, the width mode, the peak shape and the fitted lines. The builders append
+// an entry per descriptor (start value, perturbed vertex, limits); the decoder writes each
+// entry back into the model datum it came from. A limited build only adds limits to the
+// same list, so every vector the builders make is one the decoder reads.
+//
+// Order: cell parameters, grain sizes, the atomic coordinate, thermal terms, the camera
+// constant, amorphous peaks, manual peaks, then the marker peaks: Gauss weights
+// (pseudo-Voigt), amplitudes (entered as square roots), individual positions, widths or
+// width-formula coefficients.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/VbArray.h"
+
+namespace qv {
+
+enum class ParamKind : uint8_t {
+  CellParameter,     // coef: 1..6 of the cell of CellRefinementSelectedPhaseNumber
+  GrainSizeCommon,
+  GrainSizeStructure,  // unit: structure name
+  AtomicCoordinate,
+  ThermalCommon,
+  ThermalStructure,  // unit
+  ThermalElement,    // unit, coef = element of the structure's first phase
+  CameraConstant,
+  AmorphousPosition, AmorphousArea, AmorphousWidth,  // line = amorphous peak
+  ManualPosition, ManualValue, ManualWidth,           // line = manual peak
+  GaussWeightCommon, GaussWeightMarker, GaussWeightStructure, GaussWeightLine,
+  Amplitude,         // marker, line
+  Position,          // marker, line
+  WidthCommonG, WidthCommonL, WidthMarkerG, WidthMarkerL, WidthStructureG, WidthStructureL,
+  WidthLineG, WidthLineL,
+  FormulaCommon, FormulaMarker, FormulaStructure,  // coef 1..4 (Gauss a, b, Lorentz a, b)
+};
+
+struct ParamDesc {
+  ParamKind kind;
+  int16_t marker = 0, line = 0, unit = 0, coef = 0;
+  // Last entry of its group or unit: the decoder applies what the group stands for here
+  // (a cell, a width formula, the strong-line copies).
+  bool closes = false;
+};
+
+// The walk. The model-level part depends only on flags and the extra peaks; the peak part
+// on the include and neglect flags of the lines (and FitIncludePeakFlagsInitialised).
+void ModelLevelLayout(std::vector<ParamDesc>& out);
+void PeakLayout(std::vector<ParamDesc>& out);
+
+// What one entry starts from, where its perturbed vertex lies and its limits.
+double StartValue(const ParamDesc& d);
+double PerturbedValue(const ParamDesc& d, double start);
+void EntryLimits(const ParamDesc& d, double start, double& lower, double& upper);
+
+// NewSize(n): n = 1 restarts the vector empty, n > 1 grows it by one entry (n = NInp + 1).
+void NewSize(int16_t n);
+// The two builders: include pass, the layout's entries appended, the start simplex
+// evaluated. The limited one also fills InpLowerLimits/InpUpperLimits (+-1e38 where a
+// quantity has no limits).
+void FillFitParametersWithoutLimits();
+void FillFitParametersWithLimits();
+// Writes the vector into the model. A vector that does not end at NFitParameters is
+// refused ("Error in DecodeResultsFromInp ...", ErrorOccurred).
+void DecodeResultsFromInp(VbArray<double>& vector);
+// The vertex with the lowest objective value (first on ties, below 1e9) into best.
+void SetupInp(VbArray<double>& best);
+// Per-line fit description of a marker kept across its recomputation, matched by label.
+void SavePeakDescriptions(int16_t phase);
+void RefreshPeakDescriptions(int16_t phase);
+// SavePeakDescriptions, CalculateMarkerForPhase, RefreshPeakDescriptions.
+void RecalculateMarker(int16_t phase);
+
+// Decoder messages are shown once per fit: the driver re-arms them at the start of a fit.
+void ResetOncePerFitMessages();
+void ShowOncePerFit(const std::string& text);
+
+}  // namespace qv

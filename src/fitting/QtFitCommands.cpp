@@ -1,0 +1,83 @@
+#include "fitting/QtFitCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "app/QtShell.h"
+#include "common/CommonState.h"
+#include "common/NumberText.h"
+#include "fitting/FitServices.h"
+#include "fitting/QuantifyCommands.h"
+#include "options/OptionsWindows.h"
+#include "options/frmOptions.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/frmSampleInfo.h"
+#include "phases/CameraCalibration.h"
+#include "state/ImageFilesState.h"
+#include "state/PictureState.h"
+#include "state/ResultDocuments.h"
+
+namespace qv {
+
+namespace {
+
+// Fit and Continue run with the distribution window disabled: while the simplex lets
+// events run, only the "Cancel" panel can be clicked.
+template <class F>
+void WithChartDisabled(F f) {
+  if (fChart) fChart->DisableChart();
+  f();
+  if (fChart) fChart->EnableChart();
+  if (ImageFilesHooks.RefreshChartMenus) ImageFilesHooks.RefreshChartMenus();
+}
+
+void ApplyFitOptionsInWindow() {
+  Bind(fOptions);
+  fOptions->SelectOptionsTab(4);
+  fOptions->CmdOKFitParameters->click();
+}
+
+void ShowFittedCameraConstant() {
+  if (!fSampleInfo || !fSampleInfo->TxtLlambda || !fSampleInfo->TxtL) return;
+  const bool kept = ControlEventsEnabled;
+  ControlEventsEnabled = false;
+  const auto& x = CurrentPictureInfo.ExperimentalInfo;
+  fSampleInfo->TxtLlambda->setText(QString::fromStdString(CameraConstantCutText(x.Llambda)));
+  fSampleInfo->TxtL->setText(x.CameraLengthValidFlag ? QString::fromStdString(FormatNumber(x.CameraLength, "######00.00"))
+                                                     : QString());
+  ControlEventsEnabled = kept;
+}
+
+void EnableMenusAfterFit() {
+  if (!fChart) return;
+  if (ImageFilesHooks.RefreshChartMenus) ImageFilesHooks.RefreshChartMenus();
+  for (const char* name : {"mnuQuantifyContinue", "mnuQuantifyRecalculateBKGusingPeaks"})
+    if (QAction* a = fChart->MenuEntry(name)) a->setEnabled(true);
+}
+
+}  // namespace
+
+void InstallFitCommands() {
+  InstallFitServices();
+  ChartMenuCommands["mnuSetFittingInterval"] = [](int16_t) { mnuSetFittingInterval_Click(); };
+  ChartMenuCommands["mnuQuantifyFit"] = [](int16_t) { WithChartDisabled(mnuQuantifyFit_Click); };
+  ChartMenuCommands["mnuQuantifyContinue"] = [](int16_t) { WithChartDisabled(mnuQuantifyContinue_Click); };
+  FitServices.ApplyFitOptions = ApplyFitOptionsInWindow;
+  FitServices.CameraConstantChanged = ShowFittedCameraConstant;
+  FitServices.EnableAfterFit = EnableMenusAfterFit;
+  FitServices.EnableCopyRelint = [](bool on) {
+    if (fOptions && fOptions->CmdCopyRelintToMarker) fOptions->CmdCopyRelintToMarker->setEnabled(on);
+  };
+  FitServices.DefaultPointer = [] {
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  };
+  FitServices.ShowNewestDocument = [] {
+    if (NDocuments >= 1) DocumentWindows().ShowDocument(NDocuments);
+  };
+}
+
+}  // namespace qv

@@ -1,0 +1,272 @@
+#include "fitting/QuantifyCommands.h"
+
+#include <filesystem>
+#include <string>
+
+#include "chart/DistributionWindowLogic.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/Messages.h"
+#include "common/NumberText.h"
+#include "crystal/StructureFile.h"
+#include "fitting/FitDriver.h"
+#include "fitting/FitServices.h"
+#include "fitting/FitState.h"
+#include "fitting/FitSupport.h"
+#include "fitting/ParameterLayout.h"
+#include "fitting/Quantification.h"
+#include "fitting/StartEstimates.h"
+#include "phases/MarkerCalculation.h"
+#include "phases/MarkerSet.h"
+#include "phases/ModelledDistribution.h"
+#include "phases/WilsonEstimate.h"
+#include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/FittedPeaksState.h"
+#include "state/OptionsState.h"
+#include "state/PhasesState.h"
+
+namespace qv {
+
+namespace {
+
+// QuantificationSetupFlag is cleared at every end of Fit and Continue.
+struct SetupFlag {
+  SetupFlag() { QuantificationRunningFlag = true; }
+  ~SetupFlag() { QuantificationRunningFlag = false; }
+};
+
+void ApplyFitOptions() {
+  ChartActive = true;
+  if (FitServices.ApplyFitOptions) FitServices.ApplyFitOptions();
+}
+
+bool TemperatureFactorQuestionAccepted() {
+  if (PhaseAnalysisOrStructureRefinementActiveFlag || !VaryDWFlag) return true;
+  return MsgBox("It is NOT recommended to try to vary temperature factors during Pattern decomposition\r\nDo you "
+                "want to continue ?",
+                MsgButtons::YesNo) == MsgResult::Yes;
+}
+
+// A structure name that names a file of the structure folder and nothing else.
+bool SafeStructureName(const std::string& name) {
+  if (name.empty() || name.find("..") != std::string::npos) return false;
+  for (char c : name)
+    if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
+  return true;
+}
+
+bool ReloadStructure(int16_t i) {
+  const std::string name = MarkerStructures(i).Name;
+  if (!SafeStructureName(name)) {
+    MsgBox("The structure name \"" + name + "\" of phase " + std::to_string(i) +
+           " is not a plain file name. Please rename the structure.");
+    return false;
+  }
+  StructureFileForRefinement = Drive_structure + Path_structure + name + ".str";
+  std::error_code ec;
+  const bool usable = std::filesystem::is_regular_file(StructureFileForRefinement, ec) &&
+                      std::filesystem::file_size(StructureFileForRefinement, ec) > 0 && !ec;
+  QiQModeFlag = false;
+  BaseLineModeFlag = false;
+  ErrorOccurred = false;
+  if (usable) {
+    SelectStructureFileInDialog = false;
+    OpenStructure(MarkerStructures(i));
+    SelectStructureFileInDialog = true;
+  } else {
+    // An empty file is left where it is; the user picks the structure.
+    MsgBox("Structure NOT found at path:\r\n" + StructureFileForRefinement + "\r\nLocate it manually!");
+    SelectStructureFileInDialog = true;
+    OpenStructure(MarkerStructures(i));
+  }
+  if (ErrorOccurred) {
+    MsgBox("An error accured during loading attempt of structure. Aborted");
+    return false;
+  }
+  return true;
+}
+
+bool SpacingMultiplierFor(std::string& out) {
+  for (const char* t : {"Gross", "Gross from Corrected", "Gross Above Average", "Maximal Values Along Rings", "Merged",
+                        "Net", "Net Above Average", "Memory 1", "Memory 2", "Memory 3", "Memory 4", "Memory 5"})
+    if (FitTo == t) {
+      out = "d*d";
+      return true;
+    }
+  if (FitTo == "Gross Integral" || FitTo == "Gross from Corrected Integral") {
+    out = "d";
+    return true;
+  }
+  return false;
+}
+
+// Steps 9.1 to 9.13 of the fit command for phase i; false stops the command.
+bool PreparePhase(int16_t i) {
+  MarkerRecord& m = Markers(i);
+  if (m.Source != "OnTheFly") {
+    MsgBox("For phase analysis or structure refinement only Marker-type >>OnTheFly<< is acceptable. Please reselect "
+           "Markers");
+    ErrorOccurred = true;
+    return false;
+  }
+  if (m.Name.empty()) {
+    MsgBox("No valid structure name is avaliable for phase " + std::to_string(i));
+    return false;
+  }
+  if (!ReloadStructure(i)) return false;
+  SetupEleMarkerDataFromMarkerStructures(i);
+  SetupOccMarkerDataFromMarkerStructures(i);
+  std::string multiplier;
+  if (!SpacingMultiplierFor(multiplier)) {
+    MsgBox("Unexpected FiTo = " + FitTo + "  in mnuQuantifyFit");
+    ErrorOccurred = true;
+    return false;
+  }
+  m.dMultiplier = multiplier;
+  CalculateMarkerForPhase(i);
+  WeightOfGauss(i) = 0.5;
+  if (ErrorOccurred) return false;
+  ErrorOccurred = false;
+  if (NPeaksFound == 0) DefineRegionsMin();
+  if (ErrorOccurred) {
+    MsgBox("WilsonWeight(" + std::to_string(i) + ") was " + NumText(m.WilsonWeight) +
+           " in nmuQuantifyFit (due to Error in DefineRegionsMin).  Set to 1");
+    m.WilsonWeight = 1;
+    ErrorOccurred = false;
+  } else {
+    GetWilsonDataFromMarker(i);
+    ErrorOccurred = false;
+  }
+  SetupWeightOfPhaseWithWilson(i);
+  if (KeepFormulaForLaterGeneratedPhasesFlag) {
+    GetPeakWidthForStrongLineFromFormula(i);
+    if (ErrorOccurred) {
+      ErrorOccurred = false;
+      InitialEstimateForSzigAndFormula(i);
+    }
+  } else {
+    InitialEstimateForSzigAndFormula(i);
+    if (ErrorOccurred) return false;
+  }
+  InitAllPeaksFromMarkerUsingFormulaOrSzig(i);
+  InitIncludePeakFlagFromMarker(i);
+  ResetNeglectFlag(i);
+  CalculateModelledDistribution(false);
+  return true;
+}
+
+}  // namespace
+
+void mnuSetFittingInterval_Click() {
+  try {
+    FittingIntervalSetFlag = true;
+    FittingIntervalPickCount = 0;
+    PreviousFittingStartChan = CInt(FittingStartChan);
+    PreviousFittingStopChan = CInt(FittingStopChan);
+    Plat().Beep();
+    Plat().SetStatusText(StatusPanel::Status, "Definition of Fitting Interval:  Please double-click on Starting Channel!");
+  } catch (const std::exception& e) {
+    ShowError("mnuSetFittingInterval_Click", ": ", e);
+  }
+}
+
+void mnuQuantifyFit_Click() {
+  try {
+    SetupFlag setup;
+    for (int16_t i = 1; i <= NMarkers; ++i) {
+      CrystalStructure& s = MarkerStructures(i);
+      s.CellRefinedFlag = s.PositionsRefinedFlag = s.OccupancyRefinedFlag = s.ThermalRefinedFlag = false;
+    }
+    ApplyFitOptions();
+    if (NMarkers == 0 && PhaseAnalysisOrStructureRefinementActiveFlag) {
+      MsgBox("No valid phase is available. Pattern analysis or Structure analyis need phases.\r\nDefine phases by "
+             "menu Marker Add");
+      return;
+    }
+    if (NBKGPoints <= 1) {
+      MsgBox("No Background points are specified. Both Peak decomposition and Structure analysis need BKG.\r\nPlease "
+             "select them (menu and double-clicks");
+      return;
+    }
+    if (FittingStopChan <= 0 || FittingStartChan <= 0 || FittingStartChan >= FittingStopChan) {
+      MsgBox("No valid fitting limits are specified.\r\nSelect menu then double-click on limit-points");
+      return;
+    }
+    if (!TemperatureFactorQuestionAccepted()) return;
+    QuantifyContinueFlag = false;
+    ErrorOccurred = false;
+    if (PhaseAnalysisOrStructureRefinementActiveFlag)
+      for (int16_t i = 1; i <= NMarkers; ++i)
+        if (!PreparePhase(i)) return;
+    PerformPeakFit();
+  } catch (const std::exception& e) {
+    ShowError("mnuQuantifyFit_Click", ": ", e);
+  }
+}
+
+void mnuQuantifyContinue_Click() {
+  try {
+    SetupFlag setup;
+    ApplyFitOptions();
+    if (NMarkers == 0) {
+      MsgBox("No valid phase is available. Pattern analysis or Structure analyis need phases.\r\nDefine phases by "
+             "menu Marker Add");
+      return;
+    }
+    if (NBKGPoints <= 1) {
+      MsgBox("No Background points are specified. Both Peak decomposition and Structure analysis need BKG.\r\nPlease "
+             "select them (menu and double-clicks");
+      return;
+    }
+    if (!(0 < FittingStartChan && FittingStartChan < FittingStopChan)) {
+      MsgBox("Invalid Fit-limits\r\nPlease correct (menu and double-click)");
+      ErrorOccurred = true;
+      return;
+    }
+    if (!TemperatureFactorQuestionAccepted()) return;
+    ErrorOccurred = false;
+    if (PhaseAnalysisOrStructureRefinementActiveFlag) {
+      if (IntensityFromStructureFlag) {
+        MsgBox("Markers are NOT recalculated to keep previous relative intensities");
+      } else {
+        for (int16_t i = 1; i <= NMarkers; ++i) {
+          MarkerRecord& m = Markers(i);
+          if (m.Source != "OnTheFly") {
+            MsgBox("For phase analysis or structure refinement only Marker-type >>OnTheFly<< is acceptable. Please "
+                   "reselect Markers and then menu Quantif Fit");
+            return;
+          }
+          if (m.dMultiplier == ActualdMultiplier && m.DynamicCorrected == DynamicNeededFlag) continue;
+          if (m.dMultiplier != ActualdMultiplier) {
+            MsgBox("Markers were calculated to fit to a different type of experimental distribution.\r\nThey are "
+                   "recalculated now to be in agreement with selected parameters");
+            m.dMultiplier = ActualdMultiplier;
+          }
+          if (KeepPeakDescriptionsFlag) SavePeakDescriptions(i);
+          CalculateMarkerForPhase(i);
+          if (KeepPeakDescriptionsFlag) RefreshPeakDescriptions(i);
+          GetWilsonDataFromMarker(i);
+          SetupWeightOfPhaseWithWilson(i);
+          InitAmplitudesFromRefreshedMarkers(i);
+          CalculateModelledDistribution(false);
+        }
+      }
+    }
+    QuantifyContinueFlag = true;
+    PerformPeakFit();
+  } catch (const std::exception& e) {
+    ShowError("mnuQuantifyContinue_Click", ": ", e);
+  }
+}
+
+void InstallFitServices() {
+  FittedPeakHooks.InitIncludeFlagsForManualAndAmorphous = [] { InitIncludeFlagsForManualAndAmorphous(); };
+  FittedPeakHooks.AmorphousPeaksAt = [](double x) { return AmorphousPeaksAt(x); };
+  FittedPeakHooks.ManualPeaksAt = [](double x) { return ManualPeaksAt(x); };
+  FitOptionsHooks.UpdateBkgY = [] { UpdateBkgY(); };
+  ChartPickHooks.InitAllPeaksFromMarkerUsingFormulaOrSzig = [](int16_t& p) { InitAllPeaksFromMarkerUsingFormulaOrSzig(p); };
+}
+
+}  // namespace qv

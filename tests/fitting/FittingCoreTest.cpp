@@ -1,0 +1,340 @@
+// Peak shapes, the downhill simplex, the phase scales and the guards of the objective.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "FitFixture.h"
+#include "fitting/FitSupport.h"
+#include "fitting/MeasuredArray.h"
+#include "fitting/Objective.h"
+#include "fitting/PeakShapes.h"
+#include "fitting/PhaseProfiles.h"
+#include "fitting/Quantification.h"
+#include "fitting/StartEstimates.h"
+#include "phases/MarkerSet.h"
+#include "phases/ModelledDistribution.h"
+
+namespace qv {
+namespace {
+
+using test::FitTest;
+
+TEST(PeakShapes, ValuesAreasAndWidthsAgainstQuadrature) {
+  EXPECT_NEAR(GaussP(1, 0, 2, 1), 0.2419707, 5e-8);
+  EXPECT_NEAR(LorentzP(1, 0, 2, 1), 1 / (2 * M_PI), 1e-14);
+  EXPECT_EQ(GaussP(1, 0, 0, 0), 0.0);
+  EXPECT_EQ(GaussP(1, 0, -1, 0), 0.0);
+  // Areas by scipy.integrate.quad, widths at half maximum by brentq.
+  std::ifstream in(test::FitDataPath("shapes.txt"));
+  std::string line;
+  int cases = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    std::string f;
+    double A, x0, w, area, fwhm;
+    s >> f >> A >> x0 >> w >> area >> fwhm;
+    auto P = [&](double x) { return f == "gauss" ? GaussP(A, x0, w, x) : LorentzP(A, x0, w, x); };
+    // The area summed over a fine grid (Lorentzian tails added analytically).
+    double sum = 0;
+    const double h = w / 400, reach = 60 * w;
+    for (double x = x0 - reach; x <= x0 + reach; x += h) sum += P(x) * h;
+    if (f == "lorentz") sum += 2 * (A / M_PI) * std::atan(w / (2 * reach));
+    EXPECT_NEAR(sum, area, 2e-4 * area) << line;
+    const double top = P(x0);
+    double lo = x0, hi = x0 + 10 * w;
+    for (int i = 0; i < 200; ++i) {
+      const double mid = (lo + hi) / 2;
+      (P(mid) > top / 2 ? lo : hi) = mid;
+    }
+    EXPECT_NEAR(2 * (lo - x0), fwhm, 1e-9) << line;
+    ++cases;
+  }
+  EXPECT_EQ(cases, 4);
+}
+
+// The simplex on a test function, against scipy.optimize.fmin.
+class SimplexMinimum : public FitTest {
+ protected:
+  void Start(const std::vector<double>& x, const std::function<double(const VbArray<double>&)>& f) {
+    const long n = static_cast<long>(x.size());
+    NInp = static_cast<int16_t>(n);
+    Simplex.ReDim(1, n + 1, 1, n);
+    SimplexValues.ReDim(1, n + 1);
+    for (long v = 1; v <= n + 1; ++v)
+      for (long j = 1; j <= n; ++j) Simplex(v, j) = x[size_t(j - 1)] + (v == j + 1 ? 0.5 : 0.0);
+    SimplexObjective = [f](VbArray<double>& p) { return f(p); };
+    VbArray<double> p(1, n);
+    for (long v = 1; v <= n + 1; ++v) {
+      for (long j = 1; j <= n; ++j) p(j) = Simplex(v, j);
+      SimplexValues(v) = f(p);
+    }
+  }
+  std::vector<double> Best() {
+    VbArray<double> b;
+    NFitParameters = NInp;
+    SetupInp(b);
+    return std::vector<double>(b.Data(), b.Data() + b.Size());
+  }
+};
+
+TEST_F(SimplexMinimum, FindsTheMinimaOfScipyFmin) {
+  std::ifstream in(test::FitDataPath("fmin.txt"));
+  std::string line;
+  std::map<std::string, std::vector<double>> ref;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    std::string name;
+    s >> name;
+    double v;
+    while (s >> v) ref[name].push_back(v);
+  }
+  ASSERT_EQ(ref.size(), 2u);
+  // Rosenbrock's minimum value is 0, where a relative spread never gets small: the run
+  // ends at its limit, at the minimum.
+  FTOL = 1e-14;
+  MaxIterations = 5000;
+  Start({-1.2, 1.0}, [](const VbArray<double>& p) {
+    return (1 - p(1)) * (1 - p(1)) + 100 * (p(2) - p(1) * p(1)) * (p(2) - p(1) * p(1));
+  });
+  Amoeba();
+  auto b = Best();
+  EXPECT_NEAR(b[0], ref["rosenbrock"][0], 1e-4);
+  EXPECT_NEAR(b[1], ref["rosenbrock"][1], 1e-4);
+  Start({0, 0, 0}, [](const VbArray<double>& p) {
+    return (p(1) - 3) * (p(1) - 3) + 2 * (p(2) + 1) * (p(2) + 1) + 0.5 * (p(3) - 0.25) * (p(3) - 0.25) + 1;
+  });
+  Amoeba();
+  EXPECT_EQ(LastSimplexEnd, SimplexEnd::Converged);
+  b = Best();
+  for (int j = 0; j < 3; ++j) EXPECT_NEAR(b[size_t(j)], ref["bowl"][size_t(j)], 1e-5);
+  EXPECT_LE(SimplexIterations, MaxIterations);
+}
+
+TEST_F(SimplexMinimum, StopsAtTheLimitTheTolerancesAndTheCancel) {
+  auto bowl = [](const VbArray<double>& p) { return (p(1) - 3) * (p(1) - 3) + 1; };
+  // A start whose spread already meets the tolerance: no iteration.
+  FTOL = 10;
+  Start({0}, bowl);
+  Amoeba();
+  EXPECT_EQ(SimplexIterations, 0);
+  // The iteration limit (a tolerance no spread meets).
+  FTOL = -1;
+  MaxIterations = 7;
+  Start({0}, bowl);
+  Amoeba();
+  EXPECT_EQ(SimplexIterations, 7);
+  EXPECT_EQ(LastSimplexEnd, SimplexEnd::IterationLimit);
+  // A click on "Cancel" during the run.
+  MaxIterations = 1000;
+  Start({0}, bowl);
+  int events = 0;
+  plat.onDoEvents = [&events] {
+    if (++events == 3) UserAbort = true;
+  };
+  Amoeba();
+  EXPECT_EQ(SimplexIterations, 3);
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(LastSimplexEnd, SimplexEnd::Cancelled);
+  plat.onDoEvents = nullptr;
+  UserAbort = false;
+}
+
+TEST_F(SimplexMinimum, FailedEvaluationsNeverWin) {
+  // Every trial point left of 2 fails; the minimum of the rest lies at 2.
+  FTOL = 1e-12;
+  Start({4, }, [](const VbArray<double>& p) { return p(1) < 2 ? kFailedEvaluation : (p(1) - 1) * (p(1) - 1); });
+  Amoeba();
+  const auto b = Best();
+  EXPECT_GE(b[0], 2.0);
+  EXPECT_NEAR(b[0], 2.0, 1e-3);
+  EXPECT_LT(SimplexValues(BestVertexIndex), 1.01);
+}
+
+TEST_F(SimplexMinimum, LimitsClampTrialPointsAndTooManyParametersAreRefused) {
+  // x runs into its upper limit 1 while y still moves: every trial point is clamped.
+  EnableLimitSettingFlag = true;
+  FTOL = 1e-12;
+  double largest = -1e9;
+  Start({0, 2}, [&largest](const VbArray<double>& p) {
+    largest = std::max(largest, p(1));
+    return -p(1) + p(2) * p(2);
+  });
+  InpLowerLimits.ReDim(1, 2);
+  InpUpperLimits.ReDim(1, 2);
+  InpLowerLimits(1) = -100;
+  InpUpperLimits(1) = 1;
+  InpLowerLimits(2) = -100;
+  InpUpperLimits(2) = 100;
+  AmoebaWithLimits();
+  EXPECT_NE(LastSimplexEnd, SimplexEnd::Failed);
+  EXPECT_EQ(Best()[0], 1.0);
+  EXPECT_LE(largest, 1.0);
+  // Over 303 parameters: refused before the run.
+  NInp = 304;
+  SimplexObjective = nullptr;
+  plat.AnswerMsgBox(MsgResult::OK, "at most 303");
+  Amoeba();
+  EXPECT_EQ(LastSimplexEnd, SimplexEnd::Failed);
+  EXPECT_TRUE(ErrorOccurred);
+}
+
+// The phase scales of a measurement made of two phases' unit profiles.
+class PhaseScales : public FitTest {};
+
+TEST_F(PhaseScales, TwoPhasesGiveTheirScalesAndAmounts) {
+  Calibrate(0.05);
+  std::vector<double> y(300, 0.0);
+  Distribution(y, {});
+  AddMarker("A", {{3.0, 100}, {6.0, 40}, {9.0, 70}}, 50, 1000);
+  AddMarker("B", {{4.5, 100}, {7.5, 55}}, 80, 3000);
+  PeakShapeDescription = "Pseudo-Voigt";
+  FittingStartChan = 20;
+  FittingStopChan = 250;
+  for (int16_t p = 1; p <= 2; ++p) {
+    InitIncludePeakFlagFromMarker(p);
+    MarkerRecord& m = Markers(p);
+    for (long j = 1; j <= m.DIndexMax; ++j) {
+      m.WGauss(j) = 5;
+      m.WLorentz(j) = 6;
+      m.GaussFractionPV(j) = 0.4;
+    }
+  }
+  QuantificationSetupFlag = true;
+  CalculateModelledDistribution(false);
+  for (long c = 1; c <= Rdim; ++c)
+    FitMeasuredArray(c) = 2 * PartialModelledDistributions(1, c) + 3 * PartialModelledDistributions(2, c);
+  for (int evaluation = 0; evaluation < 3; ++evaluation) {
+    CalculateNormalizingFactorsForPhases();
+    EXPECT_FALSE(ErrorOccurred);
+    EXPECT_NEAR(Markers(1).WilsonWeight, 2, 1e-5);
+    EXPECT_NEAR(Markers(2).WilsonWeight, 3, 1e-5);
+  }
+  const double a1 = 2.0 / 1000 * 50, a2 = 3.0 / 3000 * 80;
+  EXPECT_NEAR(Markers(1).RelativeAmount, a1 / (a1 + a2), 1e-6);
+  EXPECT_NEAR(Markers(2).RelativeAmount, a2 / (a1 + a2), 1e-6);
+  UpdateAmplitudesWithNormalizingFactors();
+  EXPECT_NEAR(Markers(2).APseudoVoigt(2), 55 * 3, 1e-3);
+  EXPECT_NEAR(Markers(2).AGauss(2), 0.4 * 55 * 3, 1e-3);
+  QuantificationSetupFlag = false;
+}
+
+TEST_F(PhaseScales, StrongLineAndWeightRules) {
+  Calibrate(0.05);
+  std::vector<double> y(300, 10.0);
+  Distribution(y, {});
+  AddMarker("A", {{3.0, 99.98}, {6.0, 99.995}, {9.0, 100}});
+  SetupWeightOfPhaseWithoutWilson(1);
+  EXPECT_EQ(Markers(1).StrongLine, 2);
+  EXPECT_DOUBLE_EQ(Markers(1).weight, 10.0 / 100);
+  // The background equals the measurement there: weight 1 with the message.
+  FitTargetHasBackgroundFlag = true;
+  for (long i = 1; i <= Rdim; ++i) BKGFitted(i) = 10;
+  plat.AnswerMsgBox(MsgResult::OK, "No line with 100% intensity");
+  SetupWeightOfPhaseWithoutWilson(1);
+  EXPECT_EQ(Markers(1).weight, 1);
+}
+
+// Guards of the objective and of the services around it.
+class FitGuards : public FitTest {
+ protected:
+  void SetUp() override {
+    FitTest::SetUp();
+    Calibrate(0.05);
+    std::vector<double> y(200, 5.0);
+    Distribution(y, {});
+    AddMarker("A", {{3.0, 100}, {5.0, 50}});
+    FittingStartChan = 10;
+    FittingStopChan = 150;
+    KeepAllPositionsFixedFlag = true;
+  }
+};
+
+TEST_F(FitGuards, AFailedEvaluationIsTheLargestValueAndSaidOncePerFit) {
+  FitCriterionName = "nonsense";
+  sqDf = 10;
+  NFitParameters = 0;
+  VbArray<double> v(1, 1);
+  ResetOncePerFitMessages();
+  plat.AnswerMsgBox(MsgResult::OK, "Unexpected value for");
+  EXPECT_EQ(FUNK(v), kFailedEvaluation);
+  EXPECT_TRUE(ErrorOccurred);
+  ErrorOccurred = false;
+  EXPECT_EQ(FUNK(v), kFailedEvaluation);  // no second message
+  FitCriterionName = "Eps-pattern";
+  sqDf = 0;
+  plat.AnswerMsgBox(MsgResult::OK, "Illegal value for sqDf");
+  EXPECT_EQ(FUNK(v), kFailedEvaluation);
+  // A decoder that reads a different number of entries than the build made.
+  sqDf = 10;
+  NFitParameters = 3;
+  plat.AnswerMsgBox(MsgResult::OK, "were decoded");
+  EXPECT_EQ(FUNK(v), kFailedEvaluation);
+}
+
+TEST_F(FitGuards, AnUnknownBackgroundShapeRefusesTheModel) {
+  FitTargetHasBackgroundFlag = true;
+  BKGShape = "Wavy";
+  sqDf = 10;
+  NFitParameters = 0;
+  VbArray<double> v(1, 1);
+  ResetOncePerFitMessages();
+  plat.AnswerMsgBox(MsgResult::OK, "Unexpected BKG-shape >>Wavy<<");
+  EXPECT_EQ(FUNK(v), kFailedEvaluation);
+  BKGShape = "";
+}
+
+TEST_F(FitGuards, MeasuredArrayAndBackgroundPoints) {
+  // A compare memory shorter than the distribution: its channels, then zeros.
+  NPointsInMemory(2) = 50;
+  CompareI.ReDim(1, 200, 1, 5);
+  for (long i = 1; i <= 50; ++i) CompareI(i, 2) = 7;
+  MemoryMax(2) = 7;
+  for (long i = 1; i <= Rdim; ++i) FitMeasuredArray(i) = 99;
+  FitTo = "Memory 2";
+  FitToMemoryNumber = 2;
+  plat.AnswerMsgBox(MsgResult::OK, "Standard deviations has not yet calculated for Memory 2");
+  FillupMeasuredArray();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_EQ(FitMeasuredArray(50), 7);
+  EXPECT_EQ(FitMeasuredArray(51), 0);
+  EXPECT_TRUE(FitTargetHasBackgroundFlag);
+  // A background point beyond the last channel ends the list before it.
+  NBKGPoints = 3;
+  BKGPointsX.ReDim(1, 3);
+  BKGPointsY.ReDim(1, 3);
+  BKGPointsX(1) = 100;
+  BKGPointsX(2) = 900;
+  BKGPointsX(3) = 1200;
+  BKGSource = "Net";
+  UpdateBkgY();
+  EXPECT_EQ(NBKGPoints, 1);
+  MemoryMax(2) = 0;
+  NPointsInMemory(2) = 0;
+}
+
+TEST_F(FitGuards, StartEstimatesFillEveryLimitTable) {
+  EnableLimitSettingFlag = true;
+  EnsureFitLimitArrays();
+  SetupWeightOfPhaseWithWilson(1);
+  StrongLineWidth(1) = 6;
+  InitAllPeaksFromMarkerUsingFormulaOrSzig(1);
+  EXPECT_EQ(AGaussLowerLimits(1, 2), MinPeakAmpl);
+  EXPECT_EQ(AGaussUpperLimits(1, 2), 1e38);
+  EXPECT_EQ(GaussWidthLowerLimits(1, 2), MinPeakWidth);
+  EXPECT_EQ(GaussWidthUpperLimits(1, 2), MaxPeakWidth);
+  EXPECT_EQ(ALorentzUpperLimits(1, 1), 1e38);
+  // A zero intensity starts with the fallback areas, split by the Gauss weight.
+  Markers(1).Intensity(2) = 0;
+  WeightOfGauss(1) = 0.5;
+  InitAllPeaksFromMarkerUsingFormulaOrSzig(1);
+  EXPECT_EQ(Markers(1).APseudoVoigt(2), 5.0);
+  EXPECT_EQ(Markers(1).AGauss(2), 2.5);
+  EXPECT_EQ(Markers(1).ALorentz(2), 2.5);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,270 @@
+// The parameter vector: what the builders append, and the decoder writing every entry back
+// into the model datum it came from, over the width modes, shapes and vary flags.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "FitFixture.h"
+#include "fitting/Objective.h"
+#include "fitting/Quantification.h"
+#include "phases/MarkerSet.h"
+
+namespace qv {
+namespace {
+
+using test::FitTest;
+
+struct LayoutCase {
+  int mode;  // 0 common, 1 per marker, 2 per structure, 3 independent
+  const char* shape;
+  bool separate, formula, vary, limits;
+};
+
+std::string Describe(const LayoutCase& c) {
+  std::ostringstream s;
+  s << "mode " << c.mode << " " << c.shape << (c.separate ? " G/L" : "") << (c.formula ? " formula" : " constant")
+    << (c.vary ? " all varied" : " widths only") << (c.limits ? " limits" : "");
+  return s.str();
+}
+
+class Layout : public FitTest {
+ protected:
+  void SetUp() override {
+    FitTest::SetUp();
+    Model();
+  }
+  void Model() {
+    MultiClear();
+    NMarkers = 0;
+    NMarkerStructureNames = 0;
+    ResetFitOptions();
+    Calibrate(0.05);
+    std::vector<double> y(400, 3.0);
+    Distribution(y, {});
+    FitCriterionName = "Eps-pattern";
+    // Markers 1 and 3 of structure S1, marker 2 of S2; one line outside the window.
+    AddMarker("S1", {{3.0, 100}, {6.0, 40}, {19.5, 30}});
+    AddMarker("S2", {{4.5, 100}, {8.0, 50}});
+    AddMarker("S1", {{3.5, 100}, {9.0, 60}});
+    FittingStartChan = 20;
+    FittingStopChan = 380;
+    for (int16_t p = 1; p <= NMarkers; ++p) {
+      MarkerRecord& m = Markers(p);
+      m.StrongLine = 1;
+      for (long j = 1; j <= m.DIndexMax; ++j) {
+        m.WGauss(j) = 4 + p + 0.1 * j;
+        m.WLorentz(j) = 5 + p + 0.2 * j;
+        m.GaussFractionPV(j) = 0.3 + 0.1 * p;
+        m.APseudoVoigt(j) = 16 * p + j;
+        m.AGauss(j) = 9 * p + j;
+        m.ALorentz(j) = 25 * p + j;
+      }
+      MarkerWidthParameter1(p) = 2 + p;
+      MarkerWidthParameter2(p) = 0.01 * p;
+      MarkerWidthParameter3(p) = 3 + p;
+      MarkerWidthParameter4(p) = 0.02 * p;
+    }
+    WidthFormulaGaussA = 3;
+    WidthFormulaGaussB = 0.01;
+    WidthFormulaLorentzA = 4;
+    WidthFormulaLorentzB = 0.015;
+  }
+  void Apply(const LayoutCase& c) {
+    IndependentWidthsFlag = c.mode == 3;
+    DifferentWidthPerMarkerFlag = c.mode == 1;
+    DifferentWidthPerStructureFlag = c.mode == 2;
+    PeakShapeDescription = c.shape;
+    DifferentGaussLorentzWidthFlag = c.separate;
+    VaryWidthWithFormulaFlag = c.formula;
+    VaryAmplitudesFlag = c.vary;
+    VaryWeigthOfGaussFlag = c.vary;
+    FitIndividualPositionsFlag = c.vary;
+    EnableLimitSettingFlag = c.limits;
+  }
+  void Build() {
+    if (EnableLimitSettingFlag) FillFitParametersWithLimits();
+    else FillFitParametersWithoutLimits();
+  }
+  std::vector<double> StartVertex() {
+    std::vector<double> v;
+    for (long k = 1; k <= NFitParameters; ++k) v.push_back(Simplex(1, k));
+    return v;
+  }
+  // A change of each entry that the decoder keeps as it is.
+  static double Perturb(const ParamDesc& d, double v, long k) {
+    switch (d.kind) {
+      case ParamKind::GaussWeightCommon:
+      case ParamKind::GaussWeightMarker:
+      case ParamKind::GaussWeightStructure:
+      case ParamKind::GaussWeightLine: return 0.8 * v + 0.01 * (k % 3);
+      case ParamKind::Position: return v + 0.3 + 0.01 * k;
+      case ParamKind::CameraConstant: return v * 1.002;
+      default: return v * (1.05 + 0.001 * k) + 0.001;
+    }
+  }
+};
+
+TEST_F(Layout, EveryEntryDecodesIntoItsDatumAndRebuildsToItself) {
+  std::vector<LayoutCase> cases;
+  for (int mode = 0; mode <= 3; ++mode)
+    for (const char* shape : {"Gaussian", "Lorentzian", "Pseudo-Voigt"})
+      for (bool separate : {false, true})
+        for (bool formula : {false, true})
+          for (bool vary : {false, true})
+            for (bool limits : {false, true}) {
+              if (separate && std::string(shape) != "Pseudo-Voigt") continue;
+              if (formula && mode == 3) continue;  // the contradiction message, covered below
+              cases.push_back({mode, shape, separate, formula, vary, limits});
+            }
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(Describe(c));
+    Model();
+    Apply(c);
+    Build();
+    ASSERT_FALSE(ErrorOccurred);
+    std::vector<ParamDesc> layout;
+    ModelLevelLayout(layout);
+    PeakLayout(layout);
+    ASSERT_EQ(static_cast<long>(layout.size()), NFitParameters);
+    ASSERT_GT(NFitParameters, 0);
+    // Staircase: vertex k+1 perturbs entries 1..k.
+    for (long k = 1; k <= NFitParameters; ++k) {
+      EXPECT_EQ(Simplex(k, k), Simplex(1, k));
+      EXPECT_EQ(Simplex(k + 1, k), PerturbedValue(layout[size_t(k - 1)], Simplex(1, k)));
+      if (k + 2 <= NFitParameters + 1) EXPECT_EQ(Simplex(k + 2, k), Simplex(k + 1, k));
+    }
+    if (c.limits)
+      for (long k = 1; k <= NFitParameters; ++k) EXPECT_LE(InpLowerLimits(k), InpUpperLimits(k));
+    // Decode a vector with every entry changed.
+    VbArray<double> changed(1, NFitParameters);
+    for (long k = 1; k <= NFitParameters; ++k)
+      changed(k) = Perturb(layout[size_t(k - 1)], Simplex(1, k), k);
+    ErrorOccurred = false;
+    DecodeResultsFromInp(changed);
+    ASSERT_FALSE(ErrorOccurred);
+    for (long k = 1; k <= NFitParameters; ++k) {
+      const ParamDesc& d = layout[size_t(k - 1)];
+      EXPECT_NEAR(StartValue(d), changed(k), 1e-12 * std::max(1.0, std::fabs(changed(k)))) << "entry " << k;
+      if (d.kind == ParamKind::Amplitude) {
+        const MarkerRecord& m = Markers(d.marker);
+        const double area = std::string(c.shape) == "Gaussian"     ? m.AGauss(d.line)
+                            : std::string(c.shape) == "Lorentzian" ? m.ALorentz(d.line)
+                                                                   : m.APseudoVoigt(d.line);
+        EXPECT_NEAR(area, changed(k) * changed(k), 1e-9);
+      }
+    }
+    // The same model builds the changed vector again.
+    ErrorOccurred = false;
+    Build();
+    ASSERT_FALSE(ErrorOccurred);
+    const std::vector<double> rebuilt = StartVertex();
+    ASSERT_EQ(rebuilt.size(), static_cast<size_t>(changed.Size()));
+    for (long k = 1; k <= NFitParameters; ++k)
+      EXPECT_NEAR(rebuilt[size_t(k - 1)], changed(k), 1e-12 * std::max(1.0, std::fabs(changed(k)))) << "entry " << k;
+  }
+}
+
+TEST_F(Layout, WorkedValuesOfTheBuilder) {
+  // An amplitude of 4 enters as 2 with 3 at its vertex; an amplitude of 0 as 0 with 50.
+  PeakShapeDescription = "Gaussian";
+  VaryWidthFlag = false;
+  Markers(1).AGauss(1) = 4;
+  Markers(1).AGauss(2) = 0;
+  FitIndividualPositionsFlag = true;  // no camera constant
+  FillFitParametersWithoutLimits();
+  ASSERT_FALSE(ErrorOccurred);
+  EXPECT_EQ(Simplex(1, 1), 2);
+  EXPECT_EQ(Simplex(2, 1), 3);
+  EXPECT_EQ(Simplex(1, 2), 0);
+  EXPECT_EQ(Simplex(3, 2), 50);
+  // Position 812.5 enters with 813.5 at its vertex.
+  ParamDesc pos{ParamKind::Position, 1, 1};
+  EXPECT_EQ(PerturbedValue(pos, 812.5), 813.5);
+  // A coordinate of 0.999 in a cell with a = 4: the step goes down, to 0.994.
+  MarkerStructures(1).aCell(1) = 4;
+  RefinementSelectedPhaseNumber = 1;
+  RefinementSelectedCoordinateType = 1;
+  EXPECT_NEAR(PerturbedValue({ParamKind::AtomicCoordinate}, 0.999), 0.994, 1e-15);
+  EXPECT_NEAR(PerturbedValue({ParamKind::AtomicCoordinate}, 0.5), 0.505, 1e-15);
+  // Grain size 0 perturbs to 5; thermal -0.5 to 0.01.
+  EXPECT_EQ(PerturbedValue({ParamKind::GrainSizeCommon}, 0), 5);
+  EXPECT_EQ(PerturbedValue({ParamKind::ThermalCommon}, -0.5), 0.01);
+}
+
+TEST_F(Layout, NoEntryLeavesOneZeroAndLimitedBuildsHaveNoBackgroundBlock) {
+  VaryAmplitudesFlag = false;
+  VaryWidthFlag = false;
+  VaryWeigthOfGaussFlag = false;
+  KeepAllPositionsFixedFlag = true;
+  FitTargetHasBackgroundFlag = false;
+  FillFitParametersWithoutLimits();
+  EXPECT_EQ(NFitParameters, 0);
+  EXPECT_EQ(NInp, 1);
+  EXPECT_EQ(Inp(1), 0);
+  // Limited, with a background varied: the same (empty) vector, limits +-1e38.
+  EnableLimitSettingFlag = true;
+  VaryBKGFlag = true;
+  FillFitParametersWithLimits();
+  EXPECT_EQ(NFitParameters, 0);
+  EXPECT_EQ(InpLowerLimits(1), -1e38);
+  EXPECT_EQ(InpUpperLimits(1), 1e38);
+  VaryBKGFlag = false;
+}
+
+TEST_F(Layout, DecodedWidthsCollapseToThePeakWidth) {
+  PeakShapeDescription = "Lorentzian";
+  DifferentWidthPerStructureFlag = true;
+  VaryAmplitudesFlag = true;
+  VaryWidthFlag = true;
+  FitIndividualPositionsFlag = true;
+  FillFitParametersWithoutLimits();
+  ASSERT_FALSE(ErrorOccurred);
+  std::vector<ParamDesc> layout;
+  ModelLevelLayout(layout);
+  PeakLayout(layout);
+  VbArray<double> v(1, NFitParameters);
+  for (long k = 1; k <= NFitParameters; ++k) v(k) = Simplex(1, k);
+  // The first amplitude 0 and the width of structure S1 -2.
+  long amp = 0, width = 0;
+  for (long k = 1; k <= NFitParameters; ++k) {
+    if (layout[size_t(k - 1)].kind == ParamKind::Amplitude && amp == 0) amp = k;
+    if (layout[size_t(k - 1)].kind == ParamKind::WidthStructureL && layout[size_t(k - 1)].unit == 1) width = k;
+  }
+  ASSERT_GT(amp, 0);
+  ASSERT_GT(width, 0);
+  v(amp) = 0;
+  v(width) = -2;
+  FitResultsDecodedFlag = false;
+  DecodeResultsFromInp(v);
+  EXPECT_TRUE(FitResultsDecodedFlag);
+  EXPECT_EQ(Markers(1).ALorentz(1), 3);
+  EXPECT_NEAR(v(amp), std::sqrt(3.0), 1e-15);  // the vector holds square roots
+  EXPECT_EQ(Markers(1).WLorentz(1), PeakWidth);
+  EXPECT_EQ(v(width), PeakWidth);
+  EXPECT_EQ(StrongLineWidth(1), PeakWidth);
+  EXPECT_EQ(StrongLineWidth(3), PeakWidth);
+  EXPECT_TRUE(ExcludeInNextCycleFlags(1)(1));
+}
+
+TEST_F(Layout, TooManyParametersAreRefusedBeforeTheRun) {
+  std::vector<std::pair<double, double>> lines;
+  for (int j = 0; j < 120; ++j) lines.emplace_back(1.2 + 0.15 * j, j == 0 ? 100 : 10);
+  MultiClear();
+  NMarkers = 0;
+  NMarkerStructureNames = 0;
+  AddMarker("Big", lines);
+  Markers(1).StrongLine = 1;
+  IndependentWidthsFlag = true;
+  PeakShapeDescription = "Pseudo-Voigt";
+  DifferentGaussLorentzWidthFlag = true;
+  FitIndividualPositionsFlag = true;
+  FittingStartChan = 10;
+  FittingStopChan = 395;
+  plat.AnswerMsgBox(MsgResult::OK, "at most 303");
+  FillFitParametersWithoutLimits();
+  EXPECT_TRUE(ErrorOccurred);
+}
+
+}  // namespace
+}  // namespace qv
