@@ -1,5 +1,6 @@
 #include "fitting/FitSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -55,8 +56,17 @@ void UpdateBkgY() {
 void InitIncludeFlagsForManualAndAmorphous() {
   try {
     auto inside = [](double x) { return FittingStartChan < x && x < FittingStopChan; };
-    for (long m = 1; m <= IdentifiedPeakCount; ++m) ManualPeakIncludeFlags(m) = inside(ManualPeakPositions(m));
-    for (long a = 1; a <= NAmorphousPeaks; ++a) {
+    // Only peaks that have their data take part; their flags are made when missing.
+    const long manual = std::min<long>(IdentifiedPeakCount, ManualPeakPositions.IsAllocated() ? ManualPeakPositions.UBound() : 0);
+    if (manual >= 1 && (!ManualPeakIncludeFlags.IsAllocated() || ManualPeakIncludeFlags.UBound() < manual))
+      ManualPeakIncludeFlags.ReDim(1, manual);
+    for (long m = 1; m <= manual; ++m) ManualPeakIncludeFlags(m) = inside(ManualPeakPositions(m));
+    const long amorphous = std::min<long>(
+        NAmorphousPeaks, std::min(AmorphousPeakPositions.IsAllocated() ? AmorphousPeakPositions.UBound() : 0L,
+                                  AmorphousPeakWidths.IsAllocated() ? AmorphousPeakWidths.UBound() : 0L));
+    if (amorphous >= 1 && !AmorphousPeakIncludeFlags.IsAllocated()) AmorphousPeakIncludeFlags.ReDim(1, amorphous);
+    else if (amorphous >= 1 && AmorphousPeakIncludeFlags.UBound() < amorphous) AmorphousPeakIncludeFlags.ReDimPreserve(amorphous);
+    for (long a = 1; a <= amorphous; ++a) {
       const double x = AmorphousPeakPositions(a), w = AmorphousPeakWidths(a);
       AmorphousPeakIncludeFlags(a) = inside(x) || inside(x - w) || inside(x + w);
     }

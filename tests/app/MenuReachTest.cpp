@@ -42,8 +42,7 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
     for (const char* n : names) s.emplace(window, n);
   };
   // Peaks, calibration by markers, phase markers and profile fitting.
-  add("frmChart", {"mnuSetFittingInterval", "mnuQuantifyFit",
-                   "mnuQuantifyContinue", "mnuMarkerInheritShape"});
+  add("frmChart", {"mnuMarkerInheritShape"});
   return s;
 }();
 
