@@ -15,8 +15,8 @@
 namespace qv {
 
 void ResetProjectVariables() {
-  CrystCalcListsFilledFlag = false;
-  CrystCalcReportFlag = false;
+  AutoSolveFlag = false;
+  ReportIntoDocumentFlag = false;
   MaxIterations = 1000;
   if (ShellServices.InitKeyWords) ShellServices.InitKeyWords();
   ResetVariablesToDefaultsInRegistry();

@@ -8,13 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "pattern/PatternMouse.h"  // ManualIndexingLine
+
 namespace qv {
 
 // The calculator window (from 1) whose solution labels the pattern.
 inline int16_t LabelledCrystCalc = 0;
-// The line of the manual Kikuchi indexing: dx, dy (box pixels / M) and the end point in
-// pattern-file pixels.
-inline std::array<float, 4> ManualIndexingLine{};
 
 // Spots 1, 3 and 4 of a calculator's measurement and the pattern centre then, in
 // pattern-file pixels.

@@ -22,6 +22,7 @@
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "imagefiles/ImageFilesCommon.h"
+#include "indexing/frmCrystCalc.h"
 #include "pattern/CursorReadout.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternMouse.h"
@@ -109,6 +110,8 @@ frmCursor::frmCursor() {
   QMenu* copyTo = AddMenu(menus_, "mnuCursorCopyTo", "Copy to");
   connect(AddItem(copyTo, "mnuCursorCopyToMaskGenerator", "Mask Generator (Show Lattice and convert it to Mask)"),
           &QAction::triggered, this, [] { mnuCursorCopyToMaskGenerator_Click(); });
+  connect(AddItem(copyTo, "mnuCursorCopyToNewCrystCalc", "new Crystallographic Calculator"), &QAction::triggered, this,
+          [] { mnuCursorCopyToNewCrystCalc_Click(); });
 
   connect(ChkJumpToCenterOfGravity, &QCheckBox::toggled, this, [](bool on) { JumpToCenterOfGravityFlag = on; });
   connect(ChkRefineCenterWithMirrorSpot, &QCheckBox::toggled, this,

@@ -7,6 +7,7 @@
 #include "common/RuntimeError.h"
 #include "indexing/IndexingWindows.h"
 #include "platform/Platform.h"
+#include "pattern/PatternLabels.h"
 #include "project/ProjectFile.h"
 #include "state/PatternState.h"
 
@@ -81,20 +82,37 @@ void PassOver(ProjectCursor& c, const std::string& keyword) {
   }
 }
 
-void DecodeSingleCrystalSolutions(BlockReader& b, SingleCrystalInfo& r, int16_t count, bool& overlay) {
-  r.Solutions.assign(static_cast<size_t>(count), SingleCrystalSolution{});
+// Solutions 1..count of the block (the count came from the count line); a block that ends
+// early leaves the solutions it did not reach empty. The overlay flag and the chosen
+// solution are program-wide: the last block read sets them.
+void DecodeSingleCrystalSolutions(BlockReader& b, SingleCrystalInfo& r, int16_t count, CrystCalcImage& image) {
+  PutNTotSol(r, count);
   for (SingleCrystalSolution& s : r.Solutions) {
-    if (!b.ReadString(s.Text)) return;
-    for (int16_t& v : s.Indices)
-      if (!b.ReadInt16(v)) return;
-    for (float& v : s.Values)
-      if (!b.ReadSingle(v)) return;
+    if (!b.ReadString(s.SolutionText)) return;
+    for (auto* t : {&s.Zone, &s.h1, &s.h3, &s.h4})
+      for (int16_t& v : *t)
+        if (!b.ReadInt16(v)) return;
+    for (float* v : {&s.d1, &s.d3, &s.d4, &s.Angle3, &s.Angle4, &s.Angle34})
+      if (!b.ReadSingle(*v)) return;
   }
-  if (b.ReadBool(overlay)) b.ReadInt16(r.ChosenSolution);
+  bool overlay = false;
+  if (!b.ReadBool(overlay)) return;
+  image.overlay = overlay;
+  int16_t chosen = 0;
+  if (!b.ReadInt16(chosen)) return;
+  image.chosen = chosen;
   b.Finish();
 }
 
 }  // namespace
+
+int16_t ReportBackNTotSol(const SingleCrystalInfo& r) {
+  return static_cast<int16_t>(std::min<size_t>(r.Solutions.size(), 32767));
+}
+
+void PutNTotSol(SingleCrystalInfo& r, int16_t n) {
+  r.Solutions.assign(static_cast<size_t>(std::max<int16_t>(n, 0)), SingleCrystalSolution{});
+}
 
 // ---------------------------------------------------------------------------------------
 // Writer
@@ -117,43 +135,44 @@ void SaveCurrentIndexingStructure(ProjectWriter& w, const IndexingStructure& s) 
 
 void SaveSingleCrystalMeasuredData(ProjectWriter& w, const SingleCrystalInfo& r) {
   w.Begin(kMeasured);
-  w.Double(r.X1);
-  w.Double(r.Y1);
-  w.Double(r.D1);
-  w.Double(r.X3);
-  w.Double(r.Y3);
-  w.Double(r.D3);
-  w.Single(r.Angle3);
-  w.Double(r.X4);
-  w.Double(r.Y4);
-  w.Double(r.D4);
-  w.Single(r.Angle4);
-  w.Single(r.Angle34);
-  w.Single(r.DTolerance);
+  w.Double(r.Spot1X);
+  w.Double(r.Spot1Y);
+  w.Double(r.Measuredd1);
+  w.Double(r.Spot2X);
+  w.Double(r.Spot2Y);
+  w.Double(r.Measuredd3);
+  w.Single(r.MeasuredAngle3);
+  w.Double(r.Spot3X);
+  w.Double(r.Spot3Y);
+  w.Double(r.Measuredd4);
+  w.Single(r.MeasuredAngle4);
+  w.Single(r.MeasuredAngle34);
+  w.Single(r.dTolerance);
   w.Single(r.AngleTolerance);
-  w.Int(r.MaxIndex);
-  w.Int(r.ListIndexToBeTried);
-  w.Int(r.CommonSolutionIndex);
+  w.Int(r.MaxPlaneIndex);
+  w.Int(r.Candidate1ListIndex);
+  w.Int(r.SolutionListIndex);
   for (int i = 0; i < 3; ++i) w.Int(0);  // reserved
-  w.Double(r.RefX);
-  w.Double(r.RefY);
+  w.Double(r.ReferencePointX);
+  w.Double(r.ReferencePointY);
   w.Int(r.Order1);
   w.Int(r.Order3);
   w.Int(r.MaxZoneIndex);
   w.Single(r.ZoneAngleTolerance);
-  w.Bool(r.FromCursorFlag);
+  w.Bool(r.PositionsFromCursorFlag);
   w.End(kMeasured);
 }
 
 void SaveSingleCrystalSolutions(ProjectWriter& w, const SingleCrystalInfo& r) {
   w.Begin(kSolutions);
   for (const SingleCrystalSolution& s : r.Solutions) {
-    w.Text(s.Text);
-    for (int16_t v : s.Indices) w.Int(v);
-    for (float v : s.Values) w.Single(v);
+    w.Text(s.SolutionText);
+    for (const auto* t : {&s.Zone, &s.h1, &s.h3, &s.h4})
+      for (int16_t v : *t) w.Int(v);
+    for (float v : {s.d1, s.d3, s.d4, s.Angle3, s.Angle4, s.Angle34}) w.Single(v);
   }
   w.Bool(OverlaySingleCrystalIndicesFlag);
-  w.Int(r.ChosenSolution);
+  w.Int(ChosenSolutionIndex);
   w.End(kSolutions);
 }
 
@@ -168,7 +187,7 @@ void SaveCrystCalcInfo(ProjectWriter& w) {
     SaveFileInfo(w, r);
     SaveExperimentalInfo(w, r);
     SaveSingleCrystalMeasuredData(w, r);
-    const long solutions = std::min<long>(static_cast<long>(r.Solutions.size()), 32767);
+    const int16_t solutions = ReportBackNTotSol(r);
     w.Int(solutions);
     if (solutions > 0) SaveSingleCrystalSolutions(w, r);
   }
@@ -198,14 +217,14 @@ void DecodeCurrentIndexingStructure(BlockReader& b, IndexingStructure& s) {
 
 void DecodeSingleCrystalMeasuredData(BlockReader& b, SingleCrystalInfo& r) {
   std::string reserved;
-  const bool all = b.ReadDouble(r.X1) && b.ReadDouble(r.Y1) && b.ReadDouble(r.D1) && b.ReadDouble(r.X3) &&
-                   b.ReadDouble(r.Y3) && b.ReadDouble(r.D3) && b.ReadSingle(r.Angle3) && b.ReadDouble(r.X4) &&
-                   b.ReadDouble(r.Y4) && b.ReadDouble(r.D4) && b.ReadSingle(r.Angle4) && b.ReadSingle(r.Angle34) &&
-                   b.ReadSingle(r.DTolerance) && b.ReadSingle(r.AngleTolerance) && b.ReadInt16(r.MaxIndex) &&
-                   b.ReadInt16(r.ListIndexToBeTried) && b.ReadInt16(r.CommonSolutionIndex) &&
+  const bool all = b.ReadDouble(r.Spot1X) && b.ReadDouble(r.Spot1Y) && b.ReadDouble(r.Measuredd1) && b.ReadDouble(r.Spot2X) &&
+                   b.ReadDouble(r.Spot2Y) && b.ReadDouble(r.Measuredd3) && b.ReadSingle(r.MeasuredAngle3) && b.ReadDouble(r.Spot3X) &&
+                   b.ReadDouble(r.Spot3Y) && b.ReadDouble(r.Measuredd4) && b.ReadSingle(r.MeasuredAngle4) && b.ReadSingle(r.MeasuredAngle34) &&
+                   b.ReadSingle(r.dTolerance) && b.ReadSingle(r.AngleTolerance) && b.ReadInt16(r.MaxPlaneIndex) &&
+                   b.ReadInt16(r.Candidate1ListIndex) && b.ReadInt16(r.SolutionListIndex) &&
                    b.ReadString(reserved) && b.ReadString(reserved) && b.ReadString(reserved) &&
-                   b.ReadDouble(r.RefX) && b.ReadDouble(r.RefY) && b.ReadInt16(r.Order1) && b.ReadInt16(r.Order3) &&
-                   b.ReadInt16(r.MaxZoneIndex) && b.ReadSingle(r.ZoneAngleTolerance) && b.ReadBool(r.FromCursorFlag);
+                   b.ReadDouble(r.ReferencePointX) && b.ReadDouble(r.ReferencePointY) && b.ReadInt16(r.Order1) && b.ReadInt16(r.Order3) &&
+                   b.ReadInt16(r.MaxZoneIndex) && b.ReadSingle(r.ZoneAngleTolerance) && b.ReadBool(r.PositionsFromCursorFlag);
   if (all) b.Finish();
 }
 
@@ -258,12 +277,13 @@ void DecodeCrystCalc(ProjectCursor& c, const std::string& keyword, ProjectImage&
         into.crystCalc = std::move(image);
         return;
       }
+      PutNTotSol(rec, m);
       if (m < 1 || c.AtEnd()) continue;
       if (static_cast<size_t>(m) * kLinesPerSolution > c.LinesLeft()) b.Fail(ErrSubscript, "Subscript out of range");
       k = ReadKeywordLine(c);
       if (k == kSolutions) {
         Nested(c, kSolutions, "DecodeSingleCrystalSolutions", [&](BlockReader& s) {
-          DecodeSingleCrystalSolutions(s, rec, m, into.OverlaySingleCrystalIndicesFlag);
+          DecodeSingleCrystalSolutions(s, rec, m, image);
         });
         image.labelled = i;
       } else {
@@ -296,8 +316,14 @@ void CrystCalcImage::Install() const {
     CrystCalcPictureInfo(NCrystCalc) = r;
     if (CrystCalcHooks.Refresh) CrystCalcHooks.Refresh(NCrystCalc);
   }
-  if (labelled > 0 && before + labelled <= NCrystCalc) LabelledCrystCalcWindow = static_cast<int16_t>(before + labelled);
-  else if (before == 0) LabelledCrystCalcWindow = 0;
+  if (overlay) OverlaySingleCrystalIndicesFlag = *overlay;
+  if (chosen) ChosenSolutionIndex = *chosen;
+  if (labelled > 0 && before + labelled <= NCrystCalc) LabelledCrystCalc = static_cast<int16_t>(before + labelled);
+  else if (before == 0) LabelledCrystCalc = 0;
+  // Each restored calculator re-runs its lists and, when it has solutions, labels the
+  // pattern with the chosen one.
+  if (CrystCalcHooks.Restored)
+    for (int16_t k = static_cast<int16_t>(before + 1); k <= NCrystCalc; ++k) CrystCalcHooks.Restored(k);
 }
 
 }  // namespace qv

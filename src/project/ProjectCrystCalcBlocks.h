@@ -2,6 +2,7 @@
 // structure in use and, for every calculator window, its picture record, its measured
 // spots and its solutions.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,17 @@ struct CrystCalcImage {
   IndexingStructure structure;
   std::vector<SingleCrystalInfo> calcs;
   int16_t labelled = 0;  // 1-based in calcs, 0: none
+  // The overlay flag and chosen solution of the last solution block read, if any.
+  std::optional<bool> overlay;
+  std::optional<int16_t> chosen;
   // Re-creates one calculator window per calculation, each filled from its record.
   void Install() const;
 };
+
+// The number of stored solutions of a calculator (its NTotSol), and the store set to n
+// empty solutions (the count line read before the solution block).
+int16_t ReportBackNTotSol(const SingleCrystalInfo& r);
+void PutNTotSol(SingleCrystalInfo& r, int16_t n);
 
 // Writes [CrystCalc] when a calculator window is open.
 void SaveCrystCalcInfo(ProjectWriter& w);

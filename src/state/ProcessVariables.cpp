@@ -48,8 +48,8 @@ void ResetProcessVariables() {
   ShowAsInFileFlag = true;
   NMarkerStructureNames = 0;
   MarkerStructureNames.ReDim(1, 1);
-  SetEntries.ReDim(1, 1);
-  NSetEntries = 0;
+  SETMembers.ReDim(1, 1);
+  SETCount = 0;
   SplineStepReset = true;
   FitValidFlag = false;
   BKGPointsKeyEditedFlag = false;

@@ -86,8 +86,8 @@ TEST_F(ProcessVariables, ProjectResetValues) {
   SpotMaskRadius = 9;
   MarkerStructureNames.ReDim(1, 4);
   NMarkerStructureNames = 4;
-  NSetEntries = 3;
-  SetEntries.ReDim(1, 3);
+  SETCount = 3;
+  SETMembers.ReDim(1, 3);
   MergedX.ReDim(1, 10);
   MergedName = "merged";
   BKGSource = PeakSearchedDistr = "Net";
@@ -107,8 +107,8 @@ TEST_F(ProcessVariables, ProjectResetValues) {
   EXPECT_FLOAT_EQ(SpotMaskRadius, 4);
   EXPECT_EQ(NMarkerStructureNames, 0);
   EXPECT_EQ(MarkerStructureNames.UBound(), 1);
-  EXPECT_EQ(NSetEntries, 0);
-  EXPECT_EQ(SetEntries.UBound(), 1);
+  EXPECT_EQ(SETCount, 0);
+  EXPECT_EQ(SETMembers.UBound(), 1);
   EXPECT_FALSE(MergedX.IsAllocated());
   EXPECT_EQ(MergedName, "");
   EXPECT_EQ(BKGSource, "Gross");

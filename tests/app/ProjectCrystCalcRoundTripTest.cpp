@@ -16,6 +16,7 @@
 #include "indexing/frmCrystCalc.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
+#include "pattern/PatternLabels.h"
 #include "project/ProjectFile.h"
 #include "radial/QtRadialWindows.h"
 #include "radial/RadialHooks.h"
@@ -49,7 +50,7 @@ class ProjectCrystCalcRoundTripTest : public ShellTest {
     ReaderWindows = {};
     SAEDHooks = {};
     CrystCalcHooks = {};
-    LabelledCrystCalcWindow = 0;
+    LabelledCrystCalc = 0;
   }
 
   std::string SpotsBmp(const std::string& name, int width, int height) {
@@ -78,15 +79,15 @@ TEST_F(ProjectCrystCalcRoundTripTest, TheCalculatorWindowComesBackWithItsData) {
   SingleCrystalInfo& r = CrystCalcPictureInfo(1);
   ASSERT_EQ(r.Order1, 3);
   static_cast<PictureInfo&>(r) = CurrentPictureInfo;  // measured on the open pattern
-  r.X1 = 31.25;
-  r.D1 = 0.1 + 0.2;
-  r.Angle34 = 60.5f;
-  r.RefX = 24;
-  r.FromCursorFlag = true;
+  r.Spot1X = 31.25;
+  r.Measuredd1 = 0.1 + 0.2;
+  r.MeasuredAngle34 = 60.5f;
+  r.ReferencePointX = 24;
+  r.PositionsFromCursorFlag = true;
   r.Solutions.resize(1);
-  r.Solutions[0].Text = "[1 1 0], (1 -1 1)";
-  r.Solutions[0].Indices[0] = 1;
-  r.ChosenSolution = 1;
+  r.Solutions[0].SolutionText = "[1 1 0], (1 -1 1)";
+  r.Solutions[0].Zone[0] = 1;
+  ChosenSolutionIndex = 1;
   plat.messages.clear();
 
   const std::string project = TempDir() + "spots.qve";
@@ -110,13 +111,13 @@ TEST_F(ProjectCrystCalcRoundTripTest, TheCalculatorWindowComesBackWithItsData) {
   EXPECT_EQ(back->TxtOrder3->text().toStdString(), "1");
   const SingleCrystalInfo& b = CrystCalcPictureInfo(1);
   EXPECT_EQ(b.InputFile.Name, "spots");
-  EXPECT_EQ(b.X1, 31.25);
-  EXPECT_EQ(b.D1, 0.1 + 0.2);
-  EXPECT_EQ(b.Angle34, 60.5f);
-  EXPECT_TRUE(b.FromCursorFlag);
+  EXPECT_EQ(b.Spot1X, 31.25);
+  EXPECT_EQ(b.Measuredd1, 0.1 + 0.2);
+  EXPECT_EQ(b.MeasuredAngle34, 60.5f);
+  EXPECT_TRUE(b.PositionsFromCursorFlag);
   ASSERT_EQ(b.Solutions.size(), 1u);
-  EXPECT_EQ(b.Solutions[0].Text, "[1 1 0], (1 -1 1)");
-  EXPECT_EQ(LabelledCrystCalcWindow, 1);
+  EXPECT_EQ(b.Solutions[0].SolutionText, "[1 1 0], (1 -1 1)");
+  EXPECT_EQ(LabelledCrystCalc, 1);
 }
 
 TEST_F(ProjectCrystCalcRoundTripTest, TwoCalculatorsAreSavedFromACalculatorAfterTheQuestion) {
@@ -126,8 +127,8 @@ TEST_F(ProjectCrystCalcRoundTripTest, TwoCalculatorsAreSavedFromACalculatorAfter
   Pattern("mnuCrystCalc");
   ASSERT_EQ(NCrystCalc, 2);
   CrystCalcPictureInfo(1).Solutions.resize(2);
-  CrystCalcPictureInfo(1).Solutions[1].Text = "second";
-  CrystCalcPictureInfo(2).D1 = 1.75;
+  CrystCalcPictureInfo(1).Solutions[1].SolutionText = "second";
+  CrystCalcWindows(2)->Txtd5->setText("1.75");
   CrystCalcWindows(2)->TxtOrder3->setText("2");
   int16_t two = 2;
   CrystCalcWindows(2)->RefreshSingleCrystalInfoFromForm(two);
@@ -150,11 +151,11 @@ TEST_F(ProjectCrystCalcRoundTripTest, TwoCalculatorsAreSavedFromACalculatorAfter
   ASSERT_EQ(NCrystCalc, 2);
   ASSERT_NE(CrystCalcWindows(2), nullptr);
   EXPECT_EQ(CrystCalcWindows(2)->TxtOrder3->text().toStdString(), "2");
-  EXPECT_EQ(CrystCalcPictureInfo(2).D1, 1.75);
+  EXPECT_EQ(CrystCalcPictureInfo(2).Measuredd1, 1.75);
   ASSERT_EQ(CrystCalcPictureInfo(1).Solutions.size(), 2u);
-  EXPECT_EQ(CrystCalcPictureInfo(1).Solutions[1].Text, "second");
+  EXPECT_EQ(CrystCalcPictureInfo(1).Solutions[1].SolutionText, "second");
   EXPECT_TRUE(CrystCalcPictureInfo(2).Solutions.empty());
-  EXPECT_EQ(LabelledCrystCalcWindow, 1);
+  EXPECT_EQ(LabelledCrystCalc, 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/CommonState.h"
 #include "common/IndexingStructure.h"
 #include "indexing/IndexingWindows.h"
+#include "pattern/PatternLabels.h"
 #include "project/ProjectFile.h"
 #include "state/CrystCalcState.h"
 #include "state/PatternState.h"
@@ -21,7 +22,7 @@ void ClearCalculators() {
   NCrystCalc = 0;
   CrystCalcWindows.ReDim(0, 0);
   CrystCalcPictureInfo.ReDim(1, 0);
-  LabelledCrystCalcWindow = 0;
+  LabelledCrystCalc = 0;
   InitIndexingStructure(CurrentIndexingStructure);
 }
 
@@ -66,43 +67,51 @@ class ProjectCrystCalcBlocksTest : public ScriptedTest {
     a.ExperimentalInfo.SampleName = "grain 7";
     a.ExperimentalInfo.TiltValidFlag = true;
     a.ExperimentalInfo.GoniometerTilt = -12.5f;
-    a.X1 = 0.1 + 0.2;
-    a.Y1 = -1e-300;
-    a.D1 = 2.0 / 3.0;
-    a.X3 = std::numeric_limits<double>::quiet_NaN();
-    a.Y3 = std::numeric_limits<double>::infinity();
-    a.D3 = 1.2345678901234567;
-    a.Angle3 = 0.1f;
-    a.X4 = 511.75;
-    a.Y4 = -3;
-    a.D4 = 1e300;
-    a.Angle4 = -179.9f;
-    a.Angle34 = 3.4028235e38f;
-    a.DTolerance = 2.5f;
+    a.Spot1X = 0.1 + 0.2;
+    a.Spot1Y = -1e-300;
+    a.Measuredd1 = 2.0 / 3.0;
+    a.Spot2X = std::numeric_limits<double>::quiet_NaN();
+    a.Spot2Y = std::numeric_limits<double>::infinity();
+    a.Measuredd3 = 1.2345678901234567;
+    a.MeasuredAngle3 = 0.1f;
+    a.Spot3X = 511.75;
+    a.Spot3Y = -3;
+    a.Measuredd4 = 1e300;
+    a.MeasuredAngle4 = -179.9f;
+    a.MeasuredAngle34 = 3.4028235e38f;
+    a.dTolerance = 2.5f;
     a.AngleTolerance = 1.5f;
-    a.MaxIndex = 32767;
-    a.ListIndexToBeTried = 3;
-    a.CommonSolutionIndex = 1;
-    a.RefX = 256.5;
-    a.RefY = 255.25;
+    a.MaxPlaneIndex = 32767;
+    a.Candidate1ListIndex = 3;
+    a.SolutionListIndex = 1;
+    a.ReferencePointX = 256.5;
+    a.ReferencePointY = 255.25;
     a.Order1 = 2;
     a.Order3 = -32768;
     a.MaxZoneIndex = 10;
     a.ZoneAngleTolerance = 4;
-    a.FromCursorFlag = true;
+    a.PositionsFromCursorFlag = true;
     a.Solutions.resize(2);
-    a.Solutions[0].Text = "[0 0 1], \"first\"";
-    a.Solutions[1].Text = "";
-    for (int k = 0; k < 12; ++k) a.Solutions[0].Indices[static_cast<size_t>(k)] = static_cast<int16_t>(k - 6);
-    a.Solutions[1].Indices[11] = -32768;
-    a.Solutions[0].Values = {2.1f, 1.5f, 1.2f, 90.0f, 45.0f, 0.1f};
-    a.Solutions[1].Values[5] = std::numeric_limits<float>::quiet_NaN();
-    a.ChosenSolution = 2;
+    a.Solutions[0].SolutionText = "[0 0 1], \"first\"";
+    a.Solutions[1].SolutionText = "";
+    a.Solutions[0].Zone = {-6, -5, -4};
+    a.Solutions[0].h1 = {-3, -2, -1};
+    a.Solutions[0].h3 = {0, 1, 2};
+    a.Solutions[0].h4 = {3, 4, 5};
+    a.Solutions[1].h4[2] = -32768;
+    a.Solutions[0].d1 = 2.1f;
+    a.Solutions[0].d3 = 1.5f;
+    a.Solutions[0].d4 = 1.2f;
+    a.Solutions[0].Angle3 = 90.0f;
+    a.Solutions[0].Angle4 = 45.0f;
+    a.Solutions[0].Angle34 = 0.1f;
+    a.Solutions[1].Angle34 = std::numeric_limits<float>::quiet_NaN();
+    ChosenSolutionIndex = 2;
     SingleCrystalInfo& b = CrystCalcPictureInfo(2);
     b.Order1 = 1;
     b.Order3 = 3;
-    b.D1 = 4.5;
-    b.FromCursorFlag = false;
+    b.Measuredd1 = 4.5;
+    b.PositionsFromCursorFlag = false;
     OverlaySingleCrystalIndicesFlag = true;
   }
 
@@ -129,20 +138,23 @@ TEST_F(ProjectCrystCalcBlocksTest, WhatIsWrittenReadsBackEqual) {
   image.Install();
 
   ASSERT_EQ(NCrystCalc, 2);
-  EXPECT_EQ(LabelledCrystCalcWindow, 1);
+  EXPECT_EQ(LabelledCrystCalc, 1);
   EXPECT_TRUE(OverlaySingleCrystalIndicesFlag);
   const SingleCrystalInfo& a = CrystCalcPictureInfo(1);
-  EXPECT_EQ(a.X1, 0.1 + 0.2);
-  EXPECT_EQ(a.Y1, -1e-300);
-  EXPECT_TRUE(std::isnan(a.X3));
-  EXPECT_EQ(a.D1, 2.0 / 3.0);
+  EXPECT_EQ(a.Spot1X, 0.1 + 0.2);
+  EXPECT_EQ(a.Spot1Y, -1e-300);
+  EXPECT_TRUE(std::isnan(a.Spot2X));
+  EXPECT_EQ(a.Measuredd1, 2.0 / 3.0);
   EXPECT_EQ(a.Order3, -32768);
   EXPECT_EQ(a.InputFile.Name, "spots, one");
   EXPECT_EQ(a.ExperimentalInfo.GoniometerTilt, -12.5f);
   ASSERT_EQ(a.Solutions.size(), 2u);
-  EXPECT_EQ(a.Solutions[0].Text, "[0 0 1], \"first\"");
-  EXPECT_EQ(a.Solutions[1].Indices[11], -32768);
-  EXPECT_EQ(a.ChosenSolution, 2);
+  EXPECT_EQ(a.Solutions[0].SolutionText, "[0 0 1], \"first\"");
+  EXPECT_EQ(a.Solutions[1].h4[2], -32768);
+  EXPECT_EQ(a.Solutions[0].h3[2], 2);
+  EXPECT_EQ(a.Solutions[0].Angle4, 45.0f);
+  EXPECT_TRUE(std::isnan(a.Solutions[1].Angle34));
+  EXPECT_EQ(ChosenSolutionIndex, 2);
   EXPECT_TRUE(CrystCalcPictureInfo(2).Solutions.empty());
   EXPECT_EQ(CurrentIndexingStructure.Name, "[not a block] Müller");
   EXPECT_EQ(CurrentIndexingStructure.CellChoice, -32768);
@@ -235,10 +247,10 @@ TEST_F(ProjectCrystCalcBlocksTest, OlderAndOddBlocksStillRead) {
     EXPECT_TRUE(image.crystCalc->calcs.empty());
     // A project without solutions labels nothing.
     ClearCalculators();
-    LabelledCrystCalcWindow = 3;
+    LabelledCrystCalc = 3;
     image.Install();
     EXPECT_EQ(NCrystCalc, 0);
-    EXPECT_EQ(LabelledCrystCalcWindow, 0);
+    EXPECT_EQ(LabelledCrystCalc, 0);
     FillTwoCalculations();
   }
   {
@@ -262,7 +274,7 @@ TEST_F(ProjectCrystCalcBlocksTest, OlderAndOddBlocksStillRead) {
     ASSERT_EQ(image.crystCalc->calcs.size(), 2u);
     EXPECT_EQ(image.crystCalc->calcs[0].Order1, 1);
     EXPECT_EQ(image.crystCalc->calcs[0].Order3, 1);
-    EXPECT_EQ(image.crystCalc->calcs[0].RefY, 255.25);
+    EXPECT_EQ(image.crystCalc->calcs[0].ReferencePointY, 255.25);
     EXPECT_EQ(image.crystCalc->calcs[1].Order3, 3);
   }
   {

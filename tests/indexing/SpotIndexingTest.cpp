@@ -1,0 +1,354 @@
+// The spot-pattern indexing engine: its parsers, the index arithmetic, the solutions of
+// generated patterns against an independent search (tools/gen_spot_patterns.py), the
+// tilt angle against scipy's rotations, the zone tools and the coincidence-site values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/CommonState.h"
+#include "common/IndexingStructure.h"
+#include "common/MetricTensor.h"
+#include "indexing/SetOfPatterns.h"
+#include "indexing/SpotIndexing.h"
+#include "indexing/ZoneTools.h"
+#include "support/ScriptedTest.h"
+
+namespace qv::test {
+namespace {
+
+constexpr const char* kNames[] = {"Triclinic", "Monoclinic", "Orthorhombic", "Tetragonal",
+                                  "Trigonal",  "Hexagonal",  "Cubic"};
+
+void SetModel(int16_t system, const std::string& centring, double a, double b, double c, double al, double be,
+              double ga, const std::string& name = "model") {
+  IndexingStructure& s = CurrentIndexingStructure;
+  InitIndexingStructure(s);
+  s.Name = name;
+  s.BravaisIndex = system;
+  s.BravaisName = kNames[system];
+  s.Centering = centring;
+  s.RhombohedralCellFlag = false;
+  const double v[] = {a, b, c, al, be, ga};
+  for (int i = 1; i <= 6; ++i) s.Lattice(i) = v[i - 1];
+  CalcMetricMatrixSingle(s);
+}
+
+struct GeneratedCase {
+  std::string phase;
+  int16_t system = 0;
+  std::string centring;
+  double cell[6]{};
+  int zone[3]{};
+  int spots[9]{};
+  float typed[6]{};
+  std::vector<std::string> solutions;  // "h1 h3 h4 zone" as written
+};
+
+std::vector<GeneratedCase> ReadGeneratedCases(std::vector<std::array<double, 5>>* tilts = nullptr) {
+  const char* dir = std::getenv("QV_TEST_DATA");
+  std::ifstream in(std::string(dir ? dir : "tests/data") + "/indexing/spot_patterns.txt");
+  std::vector<GeneratedCase> cases;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string key;
+    s >> key;
+    if (key == "case") {
+      GeneratedCase c;
+      s >> c.phase >> c.system >> c.centring;
+      for (double& v : c.cell) s >> v;
+      for (int& v : c.zone) s >> v;
+      cases.push_back(c);
+    } else if (key == "spots") {
+      for (int& v : cases.back().spots) s >> v;
+    } else if (key == "typed") {
+      for (float& v : cases.back().typed) s >> v;
+    } else if (key == "sol") {
+      cases.back().solutions.push_back(line.substr(4));
+    } else if (key == "tilt" && tilts) {
+      std::array<double, 5> t{};
+      for (double& v : t) s >> v;
+      tilts->push_back(t);
+    }
+  }
+  return cases;
+}
+
+CrystCalcEngine EngineFor(const GeneratedCase& c) {
+  SetModel(c.system, c.centring, c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5], c.phase);
+  CrystCalcEngine e;
+  e.CellComplete = true;
+  e.WindowCentering = c.centring[0];
+  e.Measuredd1 = c.typed[0];
+  e.Measuredd3 = {c.typed[1], c.typed[3]};
+  e.MeasuredAngle3 = {c.typed[2], c.typed[4]};
+  e.MeasuredAngle34 = c.typed[5];
+  return e;
+}
+
+std::string SolutionKey(const SingleCrystalSolution& s, bool four) {
+  std::string t;
+  for (const auto* a : {&s.h1, &s.h3, &s.h4, &s.Zone})
+    for (int16_t v : *a) t += (t.empty() ? "" : " ") + std::to_string(v);
+  if (four) {
+    // "[u v w] = [U V T W]" as the script writes it: " = U V T W".
+    std::string z = ZoneText(CurrentIndexingStructure, s.Zone[0], s.Zone[1], s.Zone[2]);
+    z = z.substr(z.find(" = [") + 4);
+    t += " = " + z.substr(0, z.size() - 1);
+  }
+  return t;
+}
+
+class SpotIndexingTest : public ScriptedTest {
+ protected:
+  void TearDown() override {
+    InitIndexingStructure(CurrentIndexingStructure);
+    AutoSolveFlag = QuietSolutionFlag = false;
+    ErrorOccurred = false;
+    ScriptedTest::TearDown();
+  }
+};
+
+TEST_F(SpotIndexingTest, ParsersReadWhatTheWindowAccepts) {
+  struct Case {
+    const char* text;
+    int parser;  // 0 decimal, 1 integer, 2 ratio, 3 signed
+    double value;
+    bool rejected;
+  };
+  const Case cases[] = {
+      {"5,25", 0, 5.25, false},  {"5.25", 0, 5.25, false}, {".5", 0, 0.5, false},     {"5.", 0, 5, false},
+      {"", 0, 0, false},         {"-5", 0, 0, true},       {"1.2.3", 0, 0, true},     {"-3", 1, -3, false},
+      {"3-", 1, -3, false},      {"--3", 1, 0, true},      {"32767", 1, 32767, false}, {"1.5", 1, 0, true},
+      {"1/3", 2, 1.0 / 3, false}, {"2.5", 2, 2.5, false},  {"1.5/2", 2, 0, true},     {"1/2/3", 2, 0, true},
+      {"3/", 2, 0, true},        {"3/0", 2, 0, true},      {"+5", 3, 0, true},        {"5-", 3, 0, true},
+      {"2.5E3", 3, 2500, false}, {"2.5E+3", 3, 2500, false}, {"2.5E-1", 3, 0.25, false}, {"-1.5", 3, -1.5, false},
+  };
+  for (const Case& c : cases) {
+    std::string warning;
+    double v = 0;
+    switch (c.parser) {
+      case 0: v = CalcDecNumberFromString(c.text, warning); break;
+      case 1: v = CalcIntNumberFromString(c.text, warning); break;
+      case 2: v = CalcDecRatioNumberFromString(c.text, warning); break;
+      default: v = CalcDecSignedNumberFromString(c.text, warning); break;
+    }
+    EXPECT_NEAR(v, c.value, 1e-12) << c.text;
+    EXPECT_EQ(ErrorOccurred, c.rejected) << c.text;
+    EXPECT_EQ(!warning.empty(), c.rejected) << c.text;
+  }
+  // A magnitude beyond 16 bits is a run-time failure of the parser: its message, and 0.
+  std::string warning;
+  plat.AnswerMsgBox(MsgResult::OK, "Error in  IntNumberFromString: #6 : Overflow");
+  EXPECT_EQ(CalcIntNumberFromString("40000", warning), 0);
+  // Completeness follows the parsers.
+  EXPECT_TRUE(IsCompleteLatticeValue("1/3"));
+  EXPECT_FALSE(IsCompleteLatticeValue("3/0"));
+  EXPECT_FALSE(IsCompleteInteger("1.5"));
+  EXPECT_FALSE(IsCompleteInteger("-"));
+  EXPECT_TRUE(IsCompleteInteger("-2"));
+}
+
+TEST_F(SpotIndexingTest, IndexArithmeticWorkedValues) {
+  struct Case {
+    int16_t in[3], out[3];
+  };
+  for (const Case& c : {Case{{4, -6, 8}, {2, -3, 4}}, Case{{12, 0, -18}, {2, 0, -3}}, Case{{13, 26, 39}, {13, 26, 39}}}) {
+    int16_t h = c.in[0], k = c.in[1], l = c.in[2];
+    ReduceTriplet(h, k, l);
+    EXPECT_EQ((std::array<int16_t, 3>{h, k, l}), (std::array<int16_t, 3>{c.out[0], c.out[1], c.out[2]}));
+  }
+  plat.AnswerMsgBox(MsgResult::OK, "Invalid indices : 0 0 0");
+  int16_t z = 0, z2 = 0, z3 = 0;
+  ReduceTriplet(z, z2, z3);
+
+  SetModel(5, "P", 3, 3, 5, 90, 90, 120);
+  EXPECT_EQ(ZoneText(CurrentIndexingStructure, 1, 0, 0), "[1 0 0] = [2 -1 -1 0]");
+  std::array<int16_t, 3> zone{};
+  ASSERT_TRUE(CommonZoneOf(1, 0, 0, 0, 1, 0, zone));
+  EXPECT_EQ(ZoneText(CurrentIndexingStructure, zone[0], zone[1], zone[2]), "[0 0 1] = [0 0 0 1]");
+  ASSERT_TRUE(CommonZoneOf(0, 0, 1, 1, -1, 0, zone));
+  EXPECT_EQ(ZoneText(CurrentIndexingStructure, zone[0], zone[1], zone[2]), "[1 1 0] = [1 1 -2 0]");
+  EXPECT_FALSE(CommonZoneOf(1, 1, 0, -2, -2, 0, zone));  // parallel planes have no zone
+  SetModel(6, "P", 4, 4, 4, 90, 90, 90);
+  EXPECT_EQ(ZoneText(CurrentIndexingStructure, 1, 0, 0), "[1 0 0]");
+}
+
+TEST_F(SpotIndexingTest, CentringAndOrderRules) {
+  SetModel(6, "F", 4, 4, 4, 90, 90, 90);
+  CrystCalcEngine e;
+  e.CellComplete = true;
+  e.WindowCentering = 'F';
+  e.MaxPlaneIndex = 2;
+  e.Measuredd1 = 4;  // (1 0 0): never listed in F
+  plat.AnswerMsgBox(MsgResult::OK, "No d-values were found within tolerance.");
+  EXPECT_TRUE(e.ListSpot1().empty());
+  e.Measuredd1 = 2;  // (2 0 0) and its kin
+  EXPECT_EQ(e.ListSpot1().size(), 6u);
+  EXPECT_EQ(e.ListSpot1().front(), "(-2 0 0)   d =  2.0000");
+  // Order 2 drops (1 1 1) but keeps (2 2 2).
+  e.WindowCentering = 'P';
+  e.Measuredd1 = static_cast<float>(4 / std::sqrt(3.0));
+  e.Order1 = 2;
+  plat.AnswerMsgBox(MsgResult::OK, "No d-values were found within tolerance.");
+  EXPECT_TRUE(e.ListSpot1().empty());
+  e.Measuredd1 = static_cast<float>(4 / std::sqrt(12.0));
+  EXPECT_EQ(e.ListSpot1().size(), 8u);
+  // The range checks and the missing cell.
+  e.Measuredd1 = 40.001f;
+  plat.AnswerMsgBox(MsgResult::OK, "d-value must be positive and not larger than 40");
+  EXPECT_TRUE(e.ListSpot1().empty());
+  e.CellComplete = false;
+  plat.AnswerMsgBox(MsgResult::OK, "First fill in cell parameters!");
+  QuietSolutionFlag = true;  // shown in quiet mode too
+  EXPECT_TRUE(e.ListSpot1().empty());
+}
+
+// Every generated pattern is solved into exactly the script's solutions, in its order, the
+// generated one among them; hexagonal zones carry their four-index form.
+TEST_F(SpotIndexingTest, GeneratedPatternsSolveToTheIndependentSearch) {
+  const auto cases = ReadGeneratedCases();
+  ASSERT_EQ(cases.size(), 12u);
+  for (const GeneratedCase& c : cases) {
+    SCOPED_TRACE(c.phase + " [" + std::to_string(c.zone[0]) + " " + std::to_string(c.zone[1]) + " " +
+                 std::to_string(c.zone[2]) + "]");
+    CrystCalcEngine e = EngineFor(c);
+    std::vector<SingleCrystalSolution> solutions;
+    ASSERT_TRUE(e.AutoSolve(solutions));
+    std::vector<std::string> got;
+    for (const auto& s : solutions) got.push_back(SolutionKey(s, c.system == 5));
+    EXPECT_EQ(got, c.solutions);
+    // The generated solution with its exact indices.
+    std::string generated;
+    for (int v : c.spots) generated += (generated.empty() ? "" : " ") + std::to_string(v);
+    bool found = false;
+    for (const std::string& s : got) found = found || s.rfind(generated + " ", 0) == 0;
+    EXPECT_TRUE(found) << generated;
+    // Spacings and angles of the store are those of the model.
+    for (const auto& s : solutions) {
+      EXPECT_NEAR(s.d1, dFromSingleInvMetricG(CurrentIndexingStructure, s.h1[0], s.h1[1], s.h1[2]), 1e-5);
+      EXPECT_NEAR(s.Angle3, c.typed[2], 2.0);
+      EXPECT_NEAR(s.Angle34, c.typed[5], 2.0);
+    }
+  }
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+TEST_F(SpotIndexingTest, SolverChecksItsInputsOnceAndSkipsParallelPairs) {
+  const auto cases = ReadGeneratedCases();
+  CrystCalcEngine e = EngineFor(cases[0]);
+  e.Measuredd3[0] = 0;  // an invalid spot-2 value: one message, not one per d1 candidate
+  plat.AnswerMsgBox(MsgResult::OK, "d-value must be positive and not larger than 40");
+  std::vector<SingleCrystalSolution> solutions;
+  EXPECT_FALSE(e.AutoSolve(solutions));
+  EXPECT_EQ(plat.messages.size(), 1u);
+  EXPECT_TRUE(solutions.empty());
+  // Spot 2 measured along spot 1: the parallel planes are skipped without a message.
+  e = EngineFor(cases[0]);
+  e.MeasuredAngle3[0] = 179;
+  e.MeasuredAngle3[1] = 179;
+  e.MeasuredAngle34 = 1;
+  e.Measuredd3 = {e.Measuredd1, e.Measuredd1};
+  EXPECT_TRUE(e.AutoSolve(solutions));
+  EXPECT_TRUE(solutions.empty());
+  EXPECT_EQ(plat.messages.size(), 1u);
+}
+
+TEST_F(SpotIndexingTest, TiltDifferenceFollowsTheBeamDirections) {
+  std::vector<std::array<double, 5>> tilts;
+  ReadGeneratedCases(&tilts);
+  ASSERT_EQ(tilts.size(), 6u);
+  for (const auto& t : tilts)
+    EXPECT_NEAR(TiltDifferenceDegrees(float(t[0]), float(t[1]), float(t[2]), float(t[3])), t[4], 1e-4)
+        << t[0] << " " << t[1] << " " << t[2] << " " << t[3];
+  EXPECT_NEAR(TiltDifferenceDegrees(0, 0, 30, 30), 41.41, 0.005);
+}
+
+TEST_F(SpotIndexingTest, BaseReflectionsOfAZone) {
+  struct Case {
+    int16_t system;
+    double a, c, gamma;
+    Triple zone;
+    const char* text;
+  };
+  const Case cases[] = {
+      {6, 4, 4, 90, {0, 0, 1}, "(-1 0 0)    d = 4.000\r\n(0 -1 0)     d = 4.000\r\nAngle = 90.0"},
+      {5, 3, 5, 120, {0, 0, 1}, "(-1 0 0)    d = 2.598\r\n(0 1 0)     d = 2.598\r\nAngle = 120.0"},
+      {6, 4, 4, 90, {1, 2, 3}, "(-1 -1 1)    d = 2.309\r\n(0 0 0)     d = 0.000\r\nAngle = 0.0"},
+  };
+  for (const Case& c : cases) {
+    SetModel(c.system, "P", c.a, c.a, c.c, 90, 90, c.gamma);
+    EXPECT_EQ(ShortestVectorsInZone(c.zone, 1, 5, 'P'), c.text);
+  }
+}
+
+TEST_F(SpotIndexingTest, ZoneListAndReduction) {
+  SetModel(6, "P", 4, 4, 4, 90, 90, 90);
+  ZoneCondition c;
+  c.CellComplete = true;
+  c.ReferenceTexts = {"1", "0", "0"};
+  c.ZoneAngle = 90;
+  std::string problem;
+  auto zones = ListZonesForCondition(c, 1, problem);
+  ASSERT_TRUE(problem.empty());
+  // Both orientations of every zone at 86..94 degrees from [1 0 0].
+  ASSERT_FALSE(zones.empty());
+  for (const auto& z : zones) {
+    EXPECT_EQ(z.Zone[0], 0);
+    EXPECT_NEAR(z.Angle, 90, 1e-9);
+  }
+  EXPECT_EQ(zones.size(), 8u);
+  EXPECT_EQ(ZoneListLine(zones[0]), "[0 -1 -1]      90.0        Common plane  (0 1 -1)");
+  // Plane part alone: the zones of (0 0 1); the typed plane 0 0 2 is searched as 0 0 1.
+  c.AngleOn = false;
+  c.PlaneOn = true;
+  c.CommonPlane = {0, 0, 2};
+  zones = ListZonesForCondition(c, 1, problem);
+  EXPECT_EQ(c.CommonPlane, (Triple{0, 0, 1}));
+  for (const auto& z : zones) EXPECT_EQ(z.Zone[2], 0);
+  // Refusals in their order.
+  c.PlaneOn = false;
+  ListZonesForCondition(c, 1, problem);
+  EXPECT_EQ(problem, "At least one filtering condition must be selected first (either angle or plane)");
+  c.ReferenceTexts = {"1", "", "0"};
+  ListZonesForCondition(c, 1, problem);
+  EXPECT_EQ(problem, "First direction indices must be filled in completely and correctly");
+  // The reduction keeps distinct reduced zones of the list, with where each came from.
+  c = ZoneCondition{};
+  c.CellComplete = true;
+  c.ReferenceTexts = {"0", "0", "1"};
+  c.ZoneAngle = 45;
+  std::vector<size_t> source;
+  const auto kept = ReduceZonesByCondition(c, {{1, 0, 0}, {2, 0, 2}, {1, 0, 1}, {0, 1, 1}}, source, problem);
+  EXPECT_EQ(kept, (std::vector<Triple>{{1, 0, 1}, {0, 1, 1}}));
+  EXPECT_EQ(source, (std::vector<size_t>{1, 3}));
+}
+
+TEST_F(SpotIndexingTest, CoincidenceSiteValues) {
+  struct Case {
+    int16_t x, y, z;
+    double angle;
+    int32_t sigma;
+  };
+  const Case cases[] = {{1, 1, 1, 60, 3},    {1, 0, 0, 36.8699, 5},  {1, 1, 1, 38.2132, 7},
+                        {1, 1, 0, 38.9424, 9}, {1, 1, 0, 50.4788, 11}, {1, 0, 0, 22.6199, 13}};
+  for (const Case& c : cases) EXPECT_EQ(ExactSigma(c.x, c.y, c.z, c.angle), c.sigma) << c.angle;
+  // No integer ratio (every real number has one within 0.001 below 1000, but not a
+  // rotation that is no number): no CSL.
+  EXPECT_EQ(ExactSigma(1, 0, 0, std::nan("")), 0);
+  EXPECT_EQ(ExactSigma(0, 0, 0, 60), 0);
+  // Compared reduced to odd: [1 0 0] at 25 degrees is Sigma 13 at 22.62, not Sigma 17.
+  float angle = 0;
+  int32_t sigma = 0;
+  NearestCSL(1, 0, 0, 25, angle, sigma);
+  EXPECT_EQ(sigma, 13);
+  EXPECT_NEAR(angle, 22.62, 0.005);
+}
+
+}  // namespace
+}  // namespace qv::test
