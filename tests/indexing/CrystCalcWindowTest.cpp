@@ -213,6 +213,23 @@ TEST_F(CrystCalcWindowTest, SpotPatternMeasuredSolvedAndLabelled) {
   const LabelPlace at = SpotToBox(r.Spot1X, r.Spot1Y, 128, 128);
   EXPECT_NEAR(l0->x(), at.Left, 1);
   EXPECT_NEAR(l0->y(), at.Top, 1);
+
+  // Saved with the project and read back: the solutions, the chosen one on the labels, and
+  // the lists made again.
+  const std::string project = TempDir() + "al011.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  MenuItem(w, "mnuSaveProject")->trigger();
+  ASSERT_TRUE(fs::exists(project));
+  plat.AnswerFile(project, 1, "Open");
+  MenuItem(fSAED, "mnuFileOpenWorking")->trigger();
+  ASSERT_EQ(NCrystCalc, 1);
+  frmCrystCalc* back = CrystCalcWindows(1);
+  EXPECT_EQ(back->ReportBackNTotSol(), 24);
+  EXPECT_EQ(ChosenSolutionIndex, row + 1);
+  EXPECT_EQ(LabelledCrystCalc, 1);
+  EXPECT_GT(back->LstPossibled5->count(), 0);
+  for (int n = 0; n < 4; ++n)
+    EXPECT_EQ(S(fSAED->Picture1->findChild<QLabel*>(QString("LblSingleCrystalIndex_%1").arg(n))->text()), expected[n]);
 }
 
 TEST_F(CrystCalcWindowTest, ReportOfTheAutomaticRun) {
@@ -267,6 +284,17 @@ TEST_F(CrystCalcWindowTest, ModelCommandsAndLoadRefusals) {
   // The structure, solutions and a SET member; then a cancelled and a refused load keep them.
   LoadStructure(w);
   Type(w, "2.0248", "2.0248", "90.0", "1.4317", "45.0", "45.0");
+  // A cancelled name or tilt ends the add: nothing changes.
+  plat.AnswerInput(std::nullopt, "Enter Photo No");
+  MenuItem(w, "mnuAddToSet")->trigger();
+  plat.AnswerInput("P1", "Enter Photo No");
+  plat.AnswerInput("", "Goniometer main tilt");
+  plat.AnswerMsgBox(MsgResult::OK, "Invalid answer. Please specify a number");
+  plat.AnswerInput(std::nullopt, "Goniometer main tilt");
+  MenuItem(w, "mnuAddToSet")->trigger();
+  EXPECT_EQ(SETCount, 0);
+  EXPECT_EQ(CrystCalcPictureInfo(1).ExperimentalInfo.PhotoNumber, "0");
+  EXPECT_FALSE(CrystCalcPictureInfo(1).ExperimentalInfo.TiltValidFlag);
   plat.AnswerInput("P1", "Enter Photo No");
   plat.AnswerInput("0", "Goniometer main tilt");
   plat.AnswerInput("0", "Holder (secondary) tilt");

@@ -16,6 +16,7 @@
 #include "indexing/SetOfPatterns.h"
 #include "indexing/SpotIndexing.h"
 #include "indexing/ZoneTools.h"
+#include "state/ResultDocuments.h"
 #include "support/ScriptedTest.h"
 
 namespace qv::test {
@@ -348,6 +349,47 @@ TEST_F(SpotIndexingTest, CoincidenceSiteValues) {
   NearestCSL(1, 0, 0, 25, angle, sigma);
   EXPECT_EQ(sigma, 13);
   EXPECT_NEAR(angle, 22.62, 0.005);
+}
+
+TEST_F(SpotIndexingTest, SetReportOfSingleAndPairSolutions) {
+  SetModel(6, "F", 4.0495, 4.0495, 4.0495, 90, 90, 90, "Al");
+  auto member = [](const char* photo, float tilt, std::vector<Triple> zones) {
+    SetEntry m;
+    m.PhotoNo = photo;
+    m.GoniometerTilt = tilt;
+    m.ModelName = "Al";
+    m.ZoneAngleTolerance = 4;
+    m.MaxZoneIndex = 10;
+    m.NSolutions = static_cast<int16_t>(zones.size());
+    for (size_t k = 0; k < zones.size(); ++k) m.SolutionText.push_back("s" + std::to_string(k + 1));
+    m.Zone = zones;
+    return m;
+  };
+  EmptySet();
+  plat.AnswerMsgBox(MsgResult::OK, "SET is empty");
+  ShowSetResults();
+  EXPECT_EQ(CommitSetMember(member("A", 0, {{0, 0, 1}, {1, 1, 0}})), 1);
+  EXPECT_EQ(CommitSetMember(member("B", 30, {{0, 1, 2}})), 2);
+  EXPECT_EQ(CommitSetMember(member("A", 0, {{0, 0, 1}, {1, 1, 0}})), 1);  // replaced in place
+  const std::string before = NDocuments >= 1 ? DocumentWindows().Text(NDocuments) : std::string();
+  ShowSetResults();
+  const std::string text = DocumentWindows().Text(NDocuments).substr(before.size());
+  EXPECT_EQ(text,
+            "\r\n*** Single solution : A     Model : Al  : Cubic       Centering : F"
+            "\r\n    1:  s1\r\n    2:  s2\r\n*** End of Single solution : A\r\n"
+            "\r\n*** Single solution : B     Model : Al  : Cubic       Centering : F"
+            "\r\n    1:  s1\r\n*** End of Single solution : B\r\n"
+            "\r\n$$$ Pair solution:   Experimental angle between patterns A   and  B = 30.0 [degrees]      Zone "
+            "angle tolerance = 4.0 [degrees]"
+            "\r\n    NP=1 : Calculated angle between zones [ 0 0 1]    and    [ 0 1 2]  =  26.6 [degrees]"
+            "\r\n$$$   End of section for pattern-pair A   and  B  Number of solutions found : 1\r\n");
+  EXPECT_EQ(SETPairSolutions(1, 2).NP, 1);
+  EXPECT_EQ(SETPairSolutions(1, 2).Solution1, (std::vector<int16_t>{1}));
+  // Deleting the first member moves the last into its place.
+  DeleteSetMember(1);
+  EXPECT_EQ(SETCount, 1);
+  EXPECT_EQ(SETMembers(1).PhotoNo, "B");
+  EmptySet();
 }
 
 }  // namespace
