@@ -230,9 +230,11 @@ void PerformPeakFit() {
       for (int16_t p = 1; p <= NMarkers; ++p)
         if (ThermalTermsVariedIn(p)) FillThermalParametersFromRefinementResult(p);
 
+    // The results exist before the report redraws the chart, so the chart offers the
+    // fitted curve from the first fit on.
+    FitResultsExist = true;
     ShowFitResults();
     if (FitServices.EnableAfterFit) FitServices.EnableAfterFit();
-    FitResultsExist = true;
     EndOfRunPanels("Status");
     if (FitServices.EnableCopyRelint) FitServices.EnableCopyRelint(!PhaseAnalysisOrStructureRefinementActiveFlag);
     if (FitServices.ShowNewestDocument) FitServices.ShowNewestDocument();
