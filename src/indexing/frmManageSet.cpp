@@ -37,8 +37,9 @@ frmManageSet::frmManageSet() {
   connect(CmdAddToSet, &QPushButton::clicked, this, [this] { CmdAddToSet_Click(); });
   connect(CmdDeleteFromSet, &QPushButton::clicked, this, [this] { CmdDeleteFromSet_Click(); });
 
-  connect(AddItem(menus_->addMenu("Results"), "mnuShowSETResults", "Show SET results"), &QAction::triggered, this,
-          [] { ShowSetResults(); });
+  QAction* results = menus_->addAction("Show SET results");  // a menu that acts when clicked
+  results->setObjectName("mnuShowSETResults");
+  connect(results, &QAction::triggered, this, [] { ShowSetResults(); });
   QMenu* gb = AddMenu(menus_, "mnuGB", "Grain Boundary");
   connect(AddItem(gb, "mnuGBReset", "Reset Grain Boundary Analysis"), &QAction::triggered, this, [] { GBReset(); });
   connect(AddItem(gb, "mnuGBAddPair", "Add Pair-solution to Grain Boundary"), &QAction::triggered, this,

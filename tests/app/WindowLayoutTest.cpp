@@ -30,6 +30,7 @@
 #include "imagefiles/frmRealRawReader.h"
 #include "indexing/IndexingWindows.h"
 #include "indexing/frmCrystCalc.h"
+#include "indexing/frmSelectSolution.h"
 #include "indexing/frmManageSet.h"
 #include "indexing/frmMarkKikuchiLines.h"
 #include "options/frmOptions.h"
@@ -129,6 +130,7 @@ TEST_F(WindowLayoutTest, EveryWindowShowsEveryCaptionWhole) {
          return w;
        }},
       {"frmManageSet", [] { return Shown<frmManageSet>(); }},
+      {"frmSelectSolution", [] { return Shown<frmSelectSolution>(); }},
       {"frmMarkKikuchiLines", [] { return Shown<frmMarkKikuchiLines>(); }},
       {"frmSelectXRD", [] { return Shown<frmSelectXRD>(); }},
       {"frmSample", [] { return Shown<frmSample>(); }},

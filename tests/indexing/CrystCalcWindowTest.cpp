@@ -435,6 +435,9 @@ TEST_F(CrystCalcWindowTest, GrainBoundaryThroughTheSet) {
   EXPECT_GT(blocks, 0);
   EXPECT_GE(sigma3, 1);
   EXPECT_NE(text.find("Number of solution pairs : "), std::string::npos);
+  // The available patterns follow the open calculators.
+  ASSERT_TRUE(CrystCalcWindows(4)->Unload());
+  EXPECT_EQ(set->LstAvailablePatterns->count(), 3);
 }
 
 TEST_F(CrystCalcWindowTest, SolutionsTravelInTheProjectFile) {
