@@ -914,12 +914,13 @@ bool DecodeModelLevel(const ParamDesc& d, double& v) {
       return true;
     }
     case ParamKind::CameraConstant: {
-      R_to_QConst = v;
       if (!(v > 0)) {
+        // The calibration keeps its last valid value.
         OncePerFit("illegal R_to_QConst= " + NumText(v) + InformDeveloperText);
         ErrorOccurred = true;
         return false;
       }
+      R_to_QConst = v;
       PictureInfo& pic = CurrentPictureInfo;
       auto& x = pic.ExperimentalInfo;
       if (pic.ScannerResolution != 0) x.Llambda = 1595.9290680236131 / (R_to_QConst * pic.ScannerResolution);

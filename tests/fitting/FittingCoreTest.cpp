@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "FitFixture.h"
+#include "background/BackgroundRefit.h"
 #include "fitting/FitSupport.h"
+#include "fitting/QuantifyCommands.h"
+#include "state/OptionsState.h"
 #include "fitting/MeasuredArray.h"
 #include "fitting/Objective.h"
 #include "fitting/PeakShapes.h"
@@ -334,6 +338,75 @@ TEST_F(FitGuards, StartEstimatesFillEveryLimitTable) {
   EXPECT_EQ(Markers(1).APseudoVoigt(2), 5.0);
   EXPECT_EQ(Markers(1).AGauss(2), 2.5);
   EXPECT_EQ(Markers(1).ALorentz(2), 2.5);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+class QuantifyCommand : public test::FitTest {
+ protected:
+  void SetUp() override {
+    FitTest::SetUp();
+    Calibrate(0.05);
+    std::vector<double> y(200, 5.0);
+    Distribution(y, {});
+    NBKGPoints = 2;
+    FittingStartChan = 10;
+    FittingStopChan = 150;
+    PhaseAnalysisOrStructureRefinementActiveFlag = true;
+    VaryAmplitudesFlag = false;
+    Drive_structure.clear();
+    Path_structure = TempDir();
+  }
+  void TearDown() override {
+    NBKGPoints = 0;
+    FitTest::TearDown();
+  }
+};
+
+TEST_F(QuantifyCommand, StructureNamesAndEmptyFilesAreHandledSafely) {
+  // A structure name that would leave the structure folder is refused.
+  AddMarker("../outside", {{3.0, 100}});
+  plat.AnswerMsgBox(MsgResult::OK, "is not a plain file name");
+  mnuQuantifyFit_Click();
+  EXPECT_FALSE(QuantificationSetupFlag);
+  EXPECT_FALSE(FitRunningFlag);
+  // An empty structure file: the user is asked to locate the structure; the file stays.
+  MultiClear();
+  NMarkers = 0;
+  NMarkerStructureNames = 0;
+  AddMarker("Empty", {{3.0, 100}});
+  const std::string empty = TempDir() + "Empty.str";
+  { std::ofstream(empty).flush(); }
+  plat.AnswerMsgBox(MsgResult::OK, "Structure NOT found at path:");
+  plat.CancelFile();
+  plat.answerUnscripted = true;  // the structure reader's own note on the cancelled dialog
+  mnuQuantifyFit_Click();
+  plat.answerUnscripted = false;
+  EXPECT_TRUE(std::filesystem::exists(empty));
+  EXPECT_TRUE(plat.SawMessage("An error accured during loading attempt of structure. Aborted"));
+  EXPECT_FALSE(QuantificationSetupFlag);
+}
+
+TEST_F(QuantifyCommand, TheBackgroundRefitInsideAFitLeavesTheCancelAlone) {
+  AddMarker("A", {{3.0, 100}});
+  BKGPointsX.ReDim(1, 2);
+  BKGPointsY.ReDim(1, 2);
+  BKGPointsX(1) = 20;
+  BKGPointsX(2) = 120;
+  FitRunningFlag = true;
+  UserAbort = true;
+  plat.cancelPanelVisible = true;
+  plat.statusText = "Fitting... Please wait ...";
+  ReduceBkgYWithPeaks();
+  EXPECT_TRUE(UserAbort);
+  EXPECT_TRUE(plat.cancelPanelVisible);
+  EXPECT_EQ(plat.statusText, "Fitting... Please wait ...");
+  FitRunningFlag = false;
+  UserAbort = false;
 }
 
 }  // namespace

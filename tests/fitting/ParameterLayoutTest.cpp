@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "FitFixture.h"
+#include "fitting/FitWindow.h"
 #include "fitting/Objective.h"
 #include "fitting/Quantification.h"
 #include "phases/MarkerSet.h"
@@ -245,6 +246,29 @@ TEST_F(Layout, DecodedWidthsCollapseToThePeakWidth) {
   EXPECT_EQ(StrongLineWidth(1), PeakWidth);
   EXPECT_EQ(StrongLineWidth(3), PeakWidth);
   EXPECT_TRUE(ExcludeInNextCycleFlags(1)(1));
+}
+
+TEST_F(Layout, ARefusedCameraConstantKeepsTheCalibration) {
+  PeakShapeDescription = "Gaussian";
+  VaryAmplitudesFlag = false;
+  VaryWidthFlag = false;
+  FillFitParametersWithoutLimits();
+  ASSERT_EQ(NFitParameters, 1);  // the camera constant alone
+  VbArray<double> v(1, 1);
+  v(1) = -0.01;
+  const double before = R_to_QConst;
+  ResetOncePerFitMessages();
+  plat.AnswerMsgBox(MsgResult::OK, "illegal R_to_QConst= -0.01");
+  DecodeResultsFromInp(v);
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(R_to_QConst, before);
+  // A window from 10.5: each whole channel once, from 10.
+  FittingStartChan = 10.5;
+  FittingStopChan = 13.5;
+  const FitChannelRange w = FitWindowChannels();
+  EXPECT_EQ(w.first, 10);
+  EXPECT_EQ(w.last, 14);
+  EXPECT_EQ(w.Count(), 5);
 }
 
 TEST_F(Layout, TooManyParametersAreRefusedBeforeTheRun) {
