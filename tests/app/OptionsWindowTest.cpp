@@ -913,7 +913,9 @@ TEST_F(AnalysisPageTest, RefinabilityAgreesWithSpglib) {
       plat.answerUnscripted = false;
       EXPECT_EQ(AtomicPositionRefinableChecked, refinable == 1) << c.name << " site " << site << " coordinate "
                                                                   << coordinate;
-      if (!refinable) EXPECT_TRUE(plat.SawMessage("is not refinable, since changing it's value modifies symmetry"));
+      if (!refinable) {
+        EXPECT_TRUE(plat.SawMessage("is not refinable, since changing it's value modifies symmetry"));
+      }
       // A moved site comes back at the end of the list; a refused one keeps its place.
       if (refinable) {
         order.erase(order.begin() + row);
