@@ -6,17 +6,16 @@ Every ring of a phase is the sum over all its signed reflections (h k l) of
 F = sum over the atoms of the cell of f(s) exp(2 pi i (h x + k y + l z)) and the
 four-Gaussian electron amplitude f(s) = 4 pi (c + sum a_i exp(-b_i s^2)), s = 1/(2d), of
 data/f_e_Sheng_Hua_param.dat (a1 b1 .. a4 b4 c per element). A ring sits at the channel
-
-    R = resolution / 25.4 * 2 s' C / sqrt(4 - (s' lambda)^2),  s' = 1/d,
-
-with the camera constant C [mm A], the wavelength lambda [A] and the scanner resolution
-[dpi]. Its profile is the area-normalised Gaussian A / (sqrt(pi/2) w) exp(-2 (x - x0)^2 / w^2).
+Q / R of its scattering vector Q = 20 pi / d [1/nm] (a calibration of R 1/nm per channel
+without a wavelength term). Its profile is the area-normalised Gaussian
+A / (sqrt(pi/2) w) exp(-2 (x - x0)^2 / w^2), of area scale x 100 x I / (largest I of the
+phase), the line intensities as a marker holds them.
 
 Writes into tests/data/fitting/:
   zno_u0382.txt     wurtzite ZnO (P 63 m c, a 3.2498, c 5.2066; Zn 2b z = 0, O 2b z = 0.382)
   two_phase_hump.txt Au and Si with scales 2 and 3 and a broad Gaussian hump
 
-File layout: "calibration C lambda resolution", "channels N", "width w",
+File layout: "calibration R", "channels N", "width w",
 "phase <name> <scale> <volume>" with its "ring <d> <I>" lines (I = sum |F|^2 d^2, unscaled),
 "hump <x0> <w> <area>" (when present), then "values" and N numbers (channels 1..N).
 """
@@ -29,7 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..")
 OUT = os.path.join(ROOT, "tests", "data", "fitting")
 
-C, LAMBDA, RES = 25.08, 0.02508, 254.0
+R = 0.25
 N = 320
 WIDTH = 4.0
 
@@ -45,9 +44,7 @@ def amplitude(z, s):
 
 
 def channel(d):
-    s = 1.0 / d
-    r = 2 * s * C / np.sqrt(4 - (s * LAMBDA) ** 2)
-    return RES * r / 25.4
+    return 62.8318530717958 / d / R
 
 
 def inverse_d(cell, h, k, l):
@@ -94,7 +91,7 @@ def gauss(area, x0, w, x):
 def write(name, phases, hump=None):
     x = np.arange(1, N + 1, dtype=float)
     y = np.zeros(N)
-    lines = [f"calibration {C} {LAMBDA} {RES}", f"channels {N}", f"width {WIDTH}"]
+    lines = [f"calibration {R}", f"channels {N}", f"width {WIDTH}"]
     for pname, scale, cell, atoms in phases:
         rs = rings(cell, atoms, N + 20)
         lines.append(f"phase {pname} {scale} {volume(cell):.10g}")
