@@ -59,6 +59,17 @@ double CellVolumeOfPhase(int16_t phase) {
   return s.aCell(1) * s.aCell(2) * s.aCell(3) * std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
 }
 
+namespace {
+
+// The non-phase part of the model without the background: the amorphous and manual peaks.
+double ExtraPeaksAt(long ch) {
+  if (!IncludeAmorphousFlag && !IncludeManualPeaksFlag) return 0;
+  const double bkg = BKGFitted.IsAllocated() && ch >= BKGFitted.LBound() && ch <= BKGFitted.UBound() ? BKGFitted(ch) : 0;
+  return double(NonPhaseModelPart(ch)) - bkg;
+}
+
+}  // namespace
+
 void SetupMatrixForQuatifyPhase(VbArray2<double>& A, VbArray<double>& b) {
   try {
     RefreshAllThatNonPhase();
@@ -76,7 +87,9 @@ void SetupMatrixForQuatifyPhase(VbArray2<double>& A, VbArray<double>& b) {
       double bi = 0;
       for (long ch = w.first; ch <= w.last; ++ch) {
         if (gross) bi += (FitMeasuredArray(ch) - double(NonPhaseModelPart(ch))) * partial(i, ch);
-        else if (net) bi += partial(i, ch) * FitMeasuredArray(ch);
+        // A net target holds no background, but the amorphous and manual peaks are in it
+        // all the same: they are not the phases' to explain.
+        else if (net) bi += partial(i, ch) * (FitMeasuredArray(ch) - ExtraPeaksAt(ch));
         else {
           MsgBox("Unexpected value for FitTo : " + FitTo);
           ErrorOccurred = true;

@@ -1,0 +1,137 @@
+// Known truth of a phase analysis with a broad amorphous hump (tools/gen_fit_known_truth.py,
+// numpy): gold and silicon at scales 2 and 3 over a Gaussian hump. The fit returns the hump
+// within 2 % and the phase amounts that the scales give, (s / I x V) normalised, within 1 %
+// (the fit target is the net distribution: the hump is not the phases' to explain); its
+// report names both phases' strong lines and their volume shares.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "FitFixture.h"
+#include "fitting/FitDriver.h"
+#include "common/NumberText.h"
+#include "fitting/FitState.h"
+#include "state/ResultDocuments.h"
+
+namespace qv {
+namespace {
+
+using test::FitTest;
+
+struct GeneratedPhase {
+  std::string name;
+  double scale = 0, volume = 0, top = 0;
+  std::vector<std::pair<double, double>> rings;  // d [Angstrom], I
+};
+struct Generated {
+  double R = 0, width = 0;
+  std::vector<GeneratedPhase> phases;
+  double humpX0 = 0, humpW = 0, humpArea = 0;
+  std::vector<double> y;
+};
+
+Generated ReadGenerated(const std::string& file) {
+  Generated g;
+  std::ifstream in(test::FitDataPath(file));
+  std::string line;
+  bool values = false;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    if (values) {
+      double v;
+      if (s >> v) g.y.push_back(v);
+      continue;
+    }
+    std::string tag;
+    s >> tag;
+    if (tag == "calibration") s >> g.R;
+    else if (tag == "width") s >> g.width;
+    else if (tag == "phase") {
+      GeneratedPhase p;
+      s >> p.name >> p.scale >> p.volume;
+      g.phases.push_back(p);
+    } else if (tag == "ring") {
+      double d, I;
+      s >> d >> I;
+      g.phases.back().rings.emplace_back(d, I);
+      g.phases.back().top = std::max(g.phases.back().top, I);
+    } else if (tag == "hump") {
+      s >> g.humpX0 >> g.humpW >> g.humpArea;
+    } else if (tag == "values") {
+      values = true;
+    }
+  }
+  return g;
+}
+
+class HumpAndPhases : public FitTest {
+ protected:
+  void TearDown() override {
+    NDocuments = 0;
+    FitTest::TearDown();
+  }
+};
+
+TEST_F(HumpAndPhases, FitReturnsTheHumpAndThePhaseAmounts) {
+  const Generated g = ReadGenerated("two_phase_hump.txt");
+  ASSERT_EQ(g.phases.size(), 2u);
+  ASSERT_EQ(g.y.size(), 320u);
+  Calibrate(g.R);
+  Distribution(g.y, std::vector<double>(g.y.size(), 1.0));
+  for (const GeneratedPhase& p : g.phases) {
+    std::vector<std::pair<double, double>> lines;
+    for (const auto& [d, I] : p.rings) lines.emplace_back(62.8318530717958 / d, 100 * I / p.top);
+    AddMarker(p.name, lines, p.volume, p.top);
+  }
+  FittingStartChan = 40;
+  FittingStopChan = 300;
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  VaryAmplitudesFlag = false;
+  PeakShapeDescription = "Gaussian";
+  KeepAllPositionsFixedFlag = true;
+  PeakWidth = g.width;
+  // The hump as three double-clicks would leave it: near, not on, the truth.
+  IncludeAmorphousFlag = VaryAmorphousFlag = true;
+  NAmorphousPeaks = 1;
+  for (VbArray<double>* a : {&AmorphousPeakPositions, &AmorphousPeakWidths, &AmorphousPeakAreas}) a->ReDim(1, 1);
+  AmorphousPeakIncludeFlags.ReDim(1, 1);
+  AmorphousPeakPositions(1) = 0.95 * g.humpX0;
+  AmorphousPeakWidths(1) = 1.1 * g.humpW;
+  AmorphousPeakAreas(1) = 0.9 * g.humpArea;
+  PerformPeakFit();
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_TRUE(FitResultsExist);
+
+  EXPECT_NEAR(AmorphousPeakPositions(1), g.humpX0, 0.02 * g.humpX0);
+  EXPECT_NEAR(AmorphousPeakWidths(1), g.humpW, 0.02 * g.humpW);
+  EXPECT_NEAR(AmorphousPeakAreas(1), g.humpArea, 0.02 * g.humpArea);
+  double sum = 0;
+  for (const GeneratedPhase& p : g.phases) sum += p.scale / p.top * p.volume;
+  for (int16_t k = 1; k <= 2; ++k) {
+    const GeneratedPhase& p = g.phases[size_t(k - 1)];
+    const double amount = p.scale / p.top * p.volume / sum;
+    EXPECT_NEAR(Markers(k).RelativeAmount, amount, 0.01 * amount) << p.name;
+  }
+  // The report of the fit.
+  ASSERT_GE(NDocuments, 1);
+  const std::string text = DocumentWindows().Text(NDocuments);
+  EXPECT_NE(text.find("Cycle 1   FittingStartChan=40   FittingStopChan=300"), std::string::npos) << text;
+  EXPECT_NE(text.find(" Amorphous peaks:\r\n    a-Peak 1 :  Position= "), std::string::npos);
+  EXPECT_NE(text.find("Relative amount of the specified phases:"), std::string::npos);
+  for (int16_t k = 1; k <= 2; ++k) {
+    const MarkerRecord& m = Markers(k);
+    EXPECT_NE(text.find("    " + m.Label(m.StrongLine) + ": d="), std::string::npos) << m.Name;
+    EXPECT_NE(text.find("  : Volume % = " + FormatNumber(100.0 * m.RelativeAmount, "##0.0")), std::string::npos);
+  }
+  // "Continue" starts the next cycle from where this one ended; its report follows.
+  QuantifyContinueFlag = true;
+  PerformPeakFit();
+  ASSERT_FALSE(ErrorOccurred);
+  const std::string more = DocumentWindows().Text(NDocuments);
+  EXPECT_EQ(more.compare(0, text.size(), text), 0);
+  EXPECT_NE(more.find("Cycle 2   FittingStartChan=40", text.size()), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qv
