@@ -201,6 +201,12 @@ void PerformPeakFit() {
     if (EnableLimitSettingFlag) AmoebaWithLimits();
     else Amoeba();
     if (UserAbort) {
+      // A cancelled run is a cycle all the same: the model takes the best vertex of the moved
+      // simplex, and the report shows this cycle with its goodness of fit.
+      ++FitCycleCount;
+      ErrorOccurred = false;
+      SetupInp(BestInp);
+      if (!ErrorOccurred) (void)FUNK(BestInp);
       Abort("Operation terminated by User");
       return;
     }

@@ -3,6 +3,7 @@
 // peaks, appended piece by piece to the newest result document.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "common/CommonState.h"
 #include "common/Convert.h"
@@ -12,6 +13,8 @@
 #include "fitting/FitReport.h"
 #include "fitting/FitReportText.h"
 #include "fitting/FitState.h"
+#include "fitting/ParameterLayout.h"
+#include "fitting/Simplex.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/MarkerState.h"
@@ -290,6 +293,66 @@ void ManualPeaks() {
 
 }  // namespace
 
+std::string FitParameterName(int16_t j) {
+  std::vector<ParamDesc> layout;
+  ModelLevelLayout(layout);
+  PeakLayout(layout);
+  if (j < 1 || static_cast<size_t>(j) > layout.size()) return "parameter " + G(int(j));
+  const ParamDesc& d = layout[size_t(j - 1)];
+  const auto line = [&d](const char* what) {
+    std::string t = std::string(what) + " of line ";
+    if (d.marker >= 1 && d.marker <= NMarkers && d.line >= 1 && d.line <= Markers(d.marker).DIndexMax)
+      return t + Markers(d.marker).Label(d.line);
+    return t + G(int(d.line)) + " of phase " + G(int(d.marker));
+  };
+  const auto phase = [&d](const std::string& what) {
+    if (d.marker >= 1 && d.marker <= NMarkers) return what + " of phase " + Markers(d.marker).Name;
+    if (d.unit >= 1 && d.unit <= NMarkerStructureNames)
+      return what + " of structure " + MarkerStructureNames(d.unit);
+    return what + " of all phases";
+  };
+  static const char* const kCell[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  switch (d.kind) {
+    case ParamKind::CellParameter:
+      return std::string("cell parameter ") + (d.coef >= 1 && d.coef <= 6 ? kCell[d.coef - 1] : "?");
+    case ParamKind::GrainSizeCommon:
+    case ParamKind::GrainSizeStructure: return phase("grain size");
+    case ParamKind::AtomicCoordinate: return "refined atomic coordinate";
+    case ParamKind::ThermalCommon:
+    case ParamKind::ThermalStructure:
+    case ParamKind::ThermalElement: return phase("thermal term");
+    case ParamKind::CameraConstant: return "camera constant";
+    case ParamKind::AmorphousPosition: return "position of amorphous peak " + G(int(d.line));
+    case ParamKind::AmorphousArea: return "area of amorphous peak " + G(int(d.line));
+    case ParamKind::AmorphousWidth: return "width of amorphous peak " + G(int(d.line));
+    case ParamKind::ManualPosition: return "position of manual peak " + G(int(d.line));
+    case ParamKind::ManualValue: return "area of manual peak " + G(int(d.line));
+    case ParamKind::ManualWidth: return "width of manual peak " + G(int(d.line));
+    case ParamKind::GaussWeightLine: return line("Gauss weight");
+    case ParamKind::GaussWeightCommon:
+    case ParamKind::GaussWeightMarker:
+    case ParamKind::GaussWeightStructure: return phase("Gauss weight");
+    case ParamKind::Amplitude: return line("amplitude");
+    case ParamKind::Position: return line("position");
+    case ParamKind::WidthLineG:
+    case ParamKind::WidthLineL: return line("width");
+    case ParamKind::FormulaCommon:
+    case ParamKind::FormulaMarker:
+    case ParamKind::FormulaStructure: return phase("width-formula coefficient " + G(int(d.coef)));
+    default: return phase("width");
+  }
+}
+
+std::string LimitHitText() {
+  const int16_t j = LimitHitParameter;
+  const VbArray<double>& limits = LimitHitUpper ? InpUpperLimits : InpLowerLimits;
+  const std::string value =
+      limits.IsAllocated() && j >= limits.LBound() && j <= limits.UBound() ? G(limits(j)) : std::string("?");
+  return kCrLf + "The run ended at the eleventh hit of parameter " + G(int(j)) + " (" + FitParameterName(j) +
+         ") on its " + (LimitHitUpper ? "upper" : "lower") + " limit " + value +
+         ": the best point found so far is kept.";
+}
+
 std::string DurbinWatsonText() {
   const long first = static_cast<long>(RoundHalfEven(FittingStartChan));
   const long last = static_cast<long>(RoundHalfEven(FittingStopChan));
@@ -352,6 +415,7 @@ void WriteFitReportText(bool startingGuess) {
     if (SimplexIterations == MaxIterations)
       Append(kCrLf + "Perfect convergence has not beeen reached in Amoeba during " + G(int(MaxIterations)) +
              " iterations. Delta-ChiSq (between farthest SIMPLEX vertices) = " + G(SimplexRelativeSpread));
+    if (!startingGuess && LastSimplexEnd == SimplexEnd::LimitHits) Append(LimitHitText());
     if (FitIncludePeakFlagsInitialised) {
       const Shape shape = ActiveShape();
       Append(PhaseAnalysisOrStructureRefinementActiveFlag

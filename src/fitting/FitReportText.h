@@ -1,5 +1,6 @@
 // Pieces of the fit report's text that are worth reading on their own.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace qv {
@@ -13,5 +14,9 @@ std::string DurbinWatsonText();
 std::string FitReportHeader(bool startingGuess);
 // The camera length and constant, or the wavelength error, and whether L was varied.
 std::string CameraText();
+// What entry j of the parameter vector stands for ("position of line (1 1 1):Au_Random").
+std::string FitParameterName(int16_t j);
+// The line of a limited run ended by the eleventh hit of one parameter on one limit.
+std::string LimitHitText();
 
 }  // namespace qv

@@ -12,6 +12,7 @@
 #include "fitting/FitDriver.h"
 #include "common/NumberText.h"
 #include "fitting/FitState.h"
+#include "fitting/Simplex.h"
 #include "state/ResultDocuments.h"
 
 namespace qv {
@@ -69,12 +70,17 @@ class HumpAndPhases : public FitTest {
  protected:
   void TearDown() override {
     NDocuments = 0;
+    EnableLimitSettingFlag = false;
+    UserAbort = false;
     FitTest::TearDown();
   }
+  void Prepare();
+  static std::string Report() { return NDocuments >= 1 ? DocumentWindows().Text(NDocuments) : std::string(); }
+  Generated g;
 };
 
-TEST_F(HumpAndPhases, FitReturnsTheHumpAndThePhaseAmounts) {
-  const Generated g = ReadGenerated("two_phase_hump.txt");
+void HumpAndPhases::Prepare() {
+  g = ReadGenerated("two_phase_hump.txt");
   ASSERT_EQ(g.phases.size(), 2u);
   ASSERT_EQ(g.y.size(), 320u);
   Calibrate(g.R);
@@ -99,6 +105,10 @@ TEST_F(HumpAndPhases, FitReturnsTheHumpAndThePhaseAmounts) {
   AmorphousPeakPositions(1) = 0.95 * g.humpX0;
   AmorphousPeakWidths(1) = 1.1 * g.humpW;
   AmorphousPeakAreas(1) = 0.9 * g.humpArea;
+}
+
+TEST_F(HumpAndPhases, FitReturnsTheHumpAndThePhaseAmounts) {
+  Prepare();
   PerformPeakFit();
   ASSERT_FALSE(ErrorOccurred);
   ASSERT_TRUE(FitResultsExist);
@@ -131,6 +141,62 @@ TEST_F(HumpAndPhases, FitReturnsTheHumpAndThePhaseAmounts) {
   const std::string more = DocumentWindows().Text(NDocuments);
   EXPECT_EQ(more.compare(0, text.size(), text), 0);
   EXPECT_NE(more.find("Cycle 2   FittingStartChan=40", text.size()), std::string::npos);
+}
+
+// A cancelled run is a cycle: its report carries the cycle header and the goodness of fit
+// of the moved simplex's best vertex, which the model holds (never its diagonal as a
+// starting guess).
+TEST_F(HumpAndPhases, CancelledRunReportsItsBestVertex) {
+  Prepare();
+  plat.onDoEvents = [this] {
+    if (plat.doEventsCalls == 30) UserAbort = true;
+  };
+  PerformPeakFit();
+  plat.onDoEvents = nullptr;
+  EXPECT_EQ(plat.statusText, "Operation terminated by User");
+  EXPECT_FALSE(FitResultsExist);
+  EXPECT_EQ(FitCycleCount, 1);
+  EXPECT_EQ(LastReportedCycle, 1);
+  double best = 1e300;
+  for (long v = 1; v <= NInp + 1; ++v) best = std::min(best, SimplexValues(v));
+  EXPECT_EQ(SimplexValues(BestVertexIndex), best);
+  const std::string text = Report();
+  EXPECT_EQ(text.find("Starting guess"), std::string::npos) << text;
+  EXPECT_NE(text.find("Cycle 1   FittingStartChan=40   FittingStopChan=300"), std::string::npos) << text;
+  EXPECT_NE(text.find("   Goodness-of-fit = " + FormatNumber(best, "###0.00000")), std::string::npos) << text;
+  // The model is the best vertex: its amorphous position is that vertex's entry 1.
+  for (long j = 1; j <= NInp; ++j) EXPECT_EQ(BestInp(j), Simplex(BestVertexIndex, j));
+  EXPECT_EQ(AmorphousPeakPositions(1), BestInp(1));
+  EXPECT_DOUBLE_EQ(DifferenceForFitted(160), FitMeasuredArray(160) - FittedDistribution(160));
+}
+
+// A limited run whose parameter keeps running into a limit ends at the eleventh hit; the
+// report names the parameter and the limit (and no convergence is claimed).
+TEST_F(HumpAndPhases, RunEndedByALimitIsReportedAsSuch) {
+  Prepare();
+  EnableLimitSettingFlag = true;
+  for (VbArray<double>* a : {&AmorphousPositionLowerLimits, &AmorphousPositionUpperLimits, &AmorphousAreaLowerLimits,
+                             &AmorphousAreaUpperLimits, &AmorphousWidthLowerLimits, &AmorphousWidthUpperLimits})
+    a->ReDim(1, 1);
+  AmorphousPositionLowerLimits(1) = 100;
+  AmorphousPositionUpperLimits(1) = 120.5;  // the hump lies at 160
+  AmorphousPeakPositions(1) = 119;
+  AmorphousAreaUpperLimits(1) = 1e38;
+  AmorphousWidthLowerLimits(1) = 10;
+  AmorphousWidthUpperLimits(1) = 100;
+  plat.answerUnscripted = true;  // the driver's own word on the stop
+  PerformPeakFit();
+  plat.answerUnscripted = false;
+  ASSERT_EQ(LastSimplexEnd, SimplexEnd::LimitHits);
+  // Position, area and width of the hump are the entries 1..3; pulled away from the hump,
+  // the width runs into its upper limit.
+  EXPECT_EQ(LimitHitParameter, 3);
+  EXPECT_TRUE(LimitHitUpper);
+  EXPECT_NE(Report().find("\r\nThe run ended at the eleventh hit of parameter 3 (width of amorphous peak 1) on "
+                          "its upper limit 100: the best point found so far is kept."),
+            std::string::npos)
+      << Report();
+  EXPECT_EQ(Report().find("Perfect convergence"), std::string::npos);
 }
 
 }  // namespace
