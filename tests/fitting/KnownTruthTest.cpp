@@ -65,7 +65,9 @@ TEST_P(NoiseFree, RecoversScalesPositionsAndWidths) {
     const MarkerRecord& m = Markers(p);
     for (long j = 1; j <= m.DIndexMax; ++j) EXPECT_NEAR(m.x0(j), t.lines[size_t(j - 1)].first / truth.R, 0.05);
   }
-  if (truth.shape == "V") EXPECT_NEAR(Markers(1).GaussFractionPV(1), truth.eta, 0.02);
+  if (truth.shape == "V") {
+    EXPECT_NEAR(Markers(1).GaussFractionPV(1), truth.eta, 0.02);
+  }
   // The fitted curve and its difference over the window.
   EXPECT_NEAR(DifferenceForFitted(200), 0, 0.01 * std::fabs(FitMeasuredArray(200)) + 1e-6);
   EXPECT_DOUBLE_EQ(DifferenceForFitted(200), FitMeasuredArray(200) - FittedDistribution(200));

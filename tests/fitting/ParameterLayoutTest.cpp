@@ -133,10 +133,13 @@ TEST_F(Layout, EveryEntryDecodesIntoItsDatumAndRebuildsToItself) {
     for (long k = 1; k <= NFitParameters; ++k) {
       EXPECT_EQ(Simplex(k, k), Simplex(1, k));
       EXPECT_EQ(Simplex(k + 1, k), PerturbedValue(layout[size_t(k - 1)], Simplex(1, k)));
-      if (k + 2 <= NFitParameters + 1) EXPECT_EQ(Simplex(k + 2, k), Simplex(k + 1, k));
+      if (k + 2 <= NFitParameters + 1) {
+        EXPECT_EQ(Simplex(k + 2, k), Simplex(k + 1, k));
+      }
     }
-    if (c.limits)
+    if (c.limits) {
       for (long k = 1; k <= NFitParameters; ++k) EXPECT_LE(InpLowerLimits(k), InpUpperLimits(k));
+    }
     // Decode a vector with every entry changed.
     VbArray<double> changed(1, NFitParameters);
     for (long k = 1; k <= NFitParameters; ++k)
@@ -269,6 +272,47 @@ TEST_F(Layout, ARefusedCameraConstantKeepsTheCalibration) {
   EXPECT_EQ(w.first, 10);
   EXPECT_EQ(w.last, 14);
   EXPECT_EQ(w.Count(), 5);
+}
+
+TEST_F(Layout, KeptDescriptionsFollowTheLabelsAndTheBestVertexIsTheFirstLowest) {
+  MarkerRecord& m = Markers(1);
+  m.Label(1) = "(1 1 1):S1_Dyn200";
+  m.Label(2) = "(2 0 0):S1";
+  m.Label(3) = "(2 2 0):S1";
+  m.StrongLine = 2;
+  m.APseudoVoigt(2) = 77;
+  m.WGauss(3) = 9;
+  SavePeakDescriptions(1);
+  // The rebuilt marker: the same reflections in another order, one new, the strong line
+  // moved to line 3.
+  m.Label(1) = "(2 2 0):S1";
+  m.Label(2) = "(3 1 1):S1";
+  m.Label(3) = "(2 0 0):S1";
+  m.APseudoVoigt(3) = 0;
+  m.WGauss(1) = 0;
+  RefreshPeakDescriptions(1);
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_EQ(m.APseudoVoigt(3), 77);
+  EXPECT_EQ(m.WGauss(1), 9);
+  EXPECT_EQ(m.StrongLine, 3);
+  // A new line takes the description of the last kept line, (2 2 0).
+  EXPECT_EQ(m.WGauss(2), 9);
+  // SetupInp: equal lowest values at vertices 2 and 4 give vertex 2.
+  SimplexValues.ReDim(1, 4);
+  SimplexValues(1) = 5;
+  SimplexValues(2) = 1;
+  SimplexValues(3) = 3;
+  SimplexValues(4) = 1;
+  VbArray<double> best;
+  NFitParameters = 3;
+  NInp = 3;
+  Simplex.ReDim(1, 4, 1, 3);
+  for (long v = 1; v <= 4; ++v)
+    for (long j = 1; j <= 3; ++j) Simplex(v, j) = 10.0 * v + j;
+  SetupInp(best);
+  EXPECT_EQ(BestVertexIndex, 2);
+  EXPECT_EQ(best(1), 21);
+  EXPECT_EQ(best(3), 23);
 }
 
 TEST_F(Layout, TooManyParametersAreRefusedBeforeTheRun) {
