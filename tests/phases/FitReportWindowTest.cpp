@@ -1,0 +1,297 @@
+// What a fit leaves to read, through the real windows: a two-phase ring pattern (gold and
+// silicon over a broad diffuse ring, written by the test) fitted from "&Quantify Peaks"
+// writes its report into "Results of Quorvane"; "Continue" adds the next cycle, a cancelled
+// run reports its best vertex; "Copy one of the PartialModels into Modelled and Show" shows
+// one phase as the modelled curve; an amorphous peak defined by three double-clicks takes
+// part in the next fit.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <cmath>
+
+#include "PhasesFixture.h"
+#include "app/QtApplication.h"
+#include "app/frmDocument.h"
+#include "chart/ChartDisplay.h"
+#include "phases/WilsonEstimate.h"
+#include "state/RautoMax.h"
+#include "app/QtShell.h"
+#include "chart/ChartWindows.h"
+#include "chart/QtChartControl.h"
+#include "chart/frmChart.h"
+#include "crystal/StructureFile.h"
+#include "fitting/FitState.h"
+#include "pattern/PatternWindowFixture.h"
+#include "radial/RadialHooks.h"
+#include "state/BackgroundState.h"
+#include "state/ResultDocuments.h"
+#include "common/NumberText.h"
+#include "phases/AmorphousPeaks.h"
+#include "state/PhasesState.h"
+#include <QGroupBox>
+#include <QLabel>
+
+namespace qv::test {
+namespace {
+
+constexpr int kFitSide = 512;
+// The broad diffuse ring under the crystalline ones: radius and 1/e half-width [pixels].
+constexpr double kHumpRadius = 150, kHumpWidth = 30;
+constexpr double kScaleGold = 1.0, kScaleSilicon = 1.6;
+
+class FitReportWindow : public PatternWindowTest {
+ protected:
+  void SetUp() override {
+    PatternWindowTest::SetUp();
+    InstallWindowServices();
+    InstallDocumentWindows();
+    DValuesHintShownFlag = true;
+    InitForms();
+    ResetChartMenusToEmpryProject();
+    InitScatteringTables();
+    Drive_structure.clear();
+    Path_structure = TempDir();
+    ScatterFactorChoice = 0;
+    IncludeForbiddenLinesFlag = false;
+    ApplyDWFlag = false;
+    DynamicNeededFlag = false;
+    for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{}, MarkerStructures(i) = CrystalStructure{};
+    NMarkers = 0;
+    NMarkerStructureNames = 0;
+    NPeaksFound = 0;
+    BKGShape.clear();
+    // Phase analysis with one common pseudo-Voigt width; the camera constant varied.
+    PhaseAnalysisOrStructureRefinementActiveFlag = true;
+    VaryAmplitudesFlag = false;
+    plat.settings["Quorvane/Startup/PhaseAnalysisOrStructureRefinementActiveFlag"] = "True";
+    PeakShapeDescription = "Pseudo-Voigt";
+    IndependentWidthsFlag = DifferentWidthPerMarkerFlag = DifferentWidthPerStructureFlag = false;
+    VaryWidthFlag = true;
+    VaryWidthWithFormulaFlag = false;
+    FitIndividualPositionsFlag = KeepAllPositionsFixedFlag = false;
+    EnableLimitSettingFlag = false;
+    FitCriterionName = "R-weighted pattern";
+    FTOL = 1e-6;
+    MaxIterations = 3000;
+    FitTo = "Gross";
+    BKGSource = "Gross";
+  }
+  void ResetHooks() override {
+    NDocuments = 0;
+    IncludeAmorphousFlag = VaryAmorphousFlag = false;
+    NAmorphousPeaks = 0;
+    AmorphousModelQuantifiedFlag = false;
+    ModelledDistributionExists = false;
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    DValuesHintShownFlag = false;
+    SetDocumentWindows(nullptr);
+    ChartView = nullptr;
+    for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{}, MarkerStructures(i) = CrystalStructure{};
+    NMarkers = 0;
+    NMarkerStructureNames = 0;
+    FittingStartChan = FittingStopChan = 0;
+    FitMeasuredArray.Erase();
+    PeakSearchValleys = nullptr;
+    NPeaksFound = 0;
+    PhaseAnalysisOrStructureRefinementActiveFlag = false;
+    VaryAmplitudesFlag = true;
+    FitResultsExist = false;
+    BKGShape.clear();
+    NBKGPoints = 0;
+  }
+  static QAction* Item(const char* name) { return fChart->MenuEntry(name); }
+  std::string StructureFile(const char* name) {
+    CrystalStructure s = StructureOf(ReadCalibrants().at(name), 0.005);
+    s.Name = name;
+    s.Centering = "F";
+    s.SGSymbol = std::string(name) == "Au" ? "F m -3 m" : "F d -3 m";
+    const std::string path = TempDir() + name + ".str";
+    WriteStructureFile(path, s);
+    return path;
+  }
+  void AddOnTheFly(const char* name) {
+    plat.AnswerFile(StructureFile(name), 1, "Open");
+    plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+    Item("mnuMarkerAddOnTheFly")->trigger();
+  }
+  // Rings with a Gaussian radial profile: each line of each phase at its radius, height
+  // scale x intensity (common factor to fit 8 bits), on a flat floor of 10.
+  static std::vector<Bytes> Rings(const std::vector<std::pair<double, double>>& lines, double hump) {
+    std::vector<double> grey(kFitSide * kFitSide, 0.0);
+    double top = 0;
+    for (int y = 0; y < kFitSide; ++y)
+      for (int x = 0; x < kFitSide; ++x) {
+        const double r = std::hypot(x + 0.5 - kFitSide / 2.0, y + 0.5 - kFitSide / 2.0);
+        double v = 0;
+        for (const auto& [radius, height] : lines) v += height * std::exp(-2 * (r - radius) * (r - radius) / 16.0);
+        v += hump * std::exp(-std::pow((r - kHumpRadius) / kHumpWidth, 2));
+        grey[size_t(y) * kFitSide + x] = v;
+        top = std::max(top, v);
+      }
+    std::vector<Bytes> rows(kFitSide, Bytes(kFitSide, 10));
+    for (int y = 0; y < kFitSide; ++y)
+      for (int x = 0; x < kFitSide; ++x)
+        rows[size_t(y)][size_t(x)] = static_cast<uint8_t>(std::lround(10 + 235 * grey[size_t(y) * kFitSide + x] / top));
+    return rows;
+  }
+  void DoubleClickOn(const std::string& curve, int channel) {
+    PickModeView& view = *fChart;
+    for (int s = 1; s <= fChart->Chart()->SeriesCount(); ++s)
+      if (view.CurveName(static_cast<int16_t>(s)) == curve) {
+        bool cancel = false;
+        emit fChart->Chart()->PointActivated(s, channel, 0, cancel);
+        return;
+      }
+    ADD_FAILURE() << "no curve " << curve;
+  }
+  static void Choose(QListWidget* list, const char* text) {
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text;
+    list->setCurrentItem(found.first());
+  }
+  bool ChartShows(const std::string& ending) {
+    QtChartControl* c = fChart->Chart();
+    for (int s = 1; s <= c->SeriesCount(); ++s) {
+      const std::string l = c->Series(s).LegendText;
+      if (l.size() >= ending.size() && l.compare(l.size() - ending.size(), ending.size(), ending) == 0) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(FitReportWindow, ReportContinueCancelPartialsAndAmorphous) {
+  // The calibrated channels from a flat pattern; the phases' radii and intensities from the
+  // markers added on the fly.
+  OpenFromFileMenu(Write("flat.bmp", MakeBmp(kFitSide, kFitSide, std::vector<Bytes>(kFitSide, Bytes(kFitSide, 10)),
+                                             IdentityPalette())));
+  CalibrateAndIntegrate();
+  FittingStartChan = 1;
+  FittingStopChan = Rdim;
+  plat.answerUnscripted = true;
+  AddOnTheFly("Au");
+  AddOnTheFly("Si");
+  plat.answerUnscripted = false;
+  ASSERT_EQ(NMarkers, 2);
+  std::vector<std::pair<double, double>> lines;
+  const double scales[] = {kScaleGold, kScaleSilicon};
+  double strongest = 0;
+  for (int16_t p = 1; p <= 2; ++p)
+    for (long j = 1; j <= Markers(p).DIndexMax; ++j)
+      if (Markers(p).Position(j) < 240) {
+        lines.emplace_back(Markers(p).Position(j), scales[p - 1] * Markers(p).Intensity(j));
+        strongest = std::max(strongest, lines.back().second);
+      }
+  plat.answerUnscripted = true;
+  OpenFromFileMenu(Write("rings.bmp", MakeBmp(kFitSide, kFitSide, Rings(lines, 0.25 * strongest), IdentityPalette())));
+  CalibrateAndIntegrate();
+  plat.answerUnscripted = false;
+  ASSERT_TRUE(GrossExistFlag);
+  Item("mnuProcessBackground")->trigger();
+  Choose(fChart->LstBKGShape, "Polinomial");
+  fChart->LstN_orderBKG->setCurrentRow(0);
+  Choose(fChart->LstFitBKGTo, "Gross");
+  for (int c : {40, 60, 250}) DoubleClickOn("Gross", c);
+  fChart->CmndOKBKG->click();
+  ASSERT_TRUE(BKGExistFlag);
+  Item("mnuSetFittingInterval")->trigger();
+  DoubleClickOn("Gross", 50);
+  DoubleClickOn("Gross", 240);
+
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  VaryAmplitudesFlag = false;
+  plat.answerUnscripted = true;
+  Item("mnuQuantifyFit")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_TRUE(FitResultsExist);
+  ASSERT_GE(NDocuments, 1);
+  EXPECT_EQ(DocumentWindows().Title(NDocuments), "Results of Quorvane");
+  std::string text = DocumentWindows().Text(NDocuments);
+  EXPECT_NE(text.find("Cycle 1   FittingStartChan=50   FittingStopChan=240  FTOL="), std::string::npos) << text;
+  EXPECT_NE(text.find("  N. of fitted parameters = "), std::string::npos);
+  EXPECT_NE(text.find("*** Phase Analysis / Structure Refinement ***"), std::string::npos);
+  for (int16_t p = 1; p <= 2; ++p) {
+    const MarkerRecord& m = Markers(p);
+    ASSERT_GE(m.StrongLine, 1);
+    EXPECT_NE(text.find("\n    " + m.Label(m.StrongLine) + ": d="), std::string::npos) << m.Name;
+    EXPECT_NE(text.find("  " + m.Name + "           Wilson-weight = "), std::string::npos) << m.Name;
+  }
+  EXPECT_NE(text.find("Relative amount of the specified phases:"), std::string::npos);
+  EXPECT_NE(text.find("  : Volume % = " + FormatNumber(100.0 * Markers(1).RelativeAmount, "##0.0")), std::string::npos);
+
+  // "Continue": the next cycle, appended.
+  plat.answerUnscripted = true;
+  Item("mnuQuantifyContinue")->trigger();
+  plat.answerUnscripted = false;
+  text = DocumentWindows().Text(NDocuments);
+  EXPECT_NE(text.find("Cycle 2   FittingStartChan=50"), std::string::npos);
+
+  // A cancelled run is cycle 3, reported with the goodness of its best vertex.
+  plat.onDoEvents = [this] {
+    if (plat.cancelPanelVisible && plat.progressValue >= 3) UserAbort = true;
+  };
+  plat.answerUnscripted = true;
+  Item("mnuQuantifyContinue")->trigger();
+  plat.answerUnscripted = false;
+  plat.onDoEvents = nullptr;
+  UserAbort = false;
+  EXPECT_EQ(plat.statusText, "Operation terminated by User");
+  text = DocumentWindows().Text(NDocuments);
+  EXPECT_EQ(text.find("Starting guess"), std::string::npos);
+  EXPECT_NE(text.find("Cycle 3   FittingStartChan=50"), std::string::npos);
+  EXPECT_NE(text.find("   Goodness-of-fit = " + FormatNumber(SimplexValues(BestVertexIndex), "###0.00000"),
+                      text.find("Cycle 3")),
+            std::string::npos);
+
+  // One phase as the modelled curve.
+  QAction* partial = Item("mnuCopyPartialN");
+  ASSERT_TRUE(partial->isVisible());
+  partial->trigger();
+  EXPECT_TRUE(fChart->FrmSelectMArker->isVisible());
+  EXPECT_EQ(fChart->FrmSelectMArker->title(), "Select a Partial Model to Show");
+  EXPECT_EQ(fChart->CmdSaveSelectMarker->text(), "Show the selected Partial Model");
+  ASSERT_EQ(fChart->LstSelectMarker->count(), 3);
+  EXPECT_EQ(fChart->LstSelectMarker->item(2)->text(), "Sum of All Partials");
+  fChart->LstSelectMarker->setCurrentRow(1);
+  plat.AnswerMsgBox(MsgResult::OK, "Wilson-weight for\r\nphase 2  =  " + NumText(Markers(2).WilsonWeight));
+  fChart->CmdSaveSelectMarker->click();
+  EXPECT_FALSE(fChart->FrmSelectMArker->isVisible());
+  EXPECT_TRUE(ShowModelledFlag);
+  EXPECT_TRUE(ShowGross);
+  for (long c = 50; c <= 240; c += 19)
+    EXPECT_FLOAT_EQ(ModelledDistribution(c), PartialModelledDistributions(2, c) * Markers(2).WilsonWeight) << c;
+  EXPECT_TRUE(ChartShows("Modelled"));
+
+  // The diffuse ring as an amorphous peak: three double-clicks on it, then the next fit.
+  Item("mnuQuantifyModelAmorphous")->trigger();
+  ASSERT_TRUE(fChart->FrmAmorphousDefinition->isVisible());
+  // Three channels on the diffuse ring, clear of the crystalline lines.
+  std::vector<int> clear;
+  for (int c = 110; c <= 200 && clear.size() < 3; ++c) {
+    bool free = clear.empty() || c - clear.back() >= 18;
+    for (int16_t p = 1; p <= 2 && free; ++p)
+      for (long j = 1; j <= Markers(p).DIndexMax && free; ++j) free = std::abs(Markers(p).Position(j) - c) > 8;
+    if (free) clear.push_back(c);
+  }
+  ASSERT_EQ(clear.size(), 3u);
+  for (int c : clear) DoubleClickOn("Gross", c);
+  fChart->CmdOKAmorphousDefinition->click();
+  ASSERT_EQ(NAmorphousPeaks, 1);
+  EXPECT_TRUE(IncludeAmorphousFlag);
+  EXPECT_NEAR(AmorphousPeakPositions(1), kHumpRadius, 15);
+  plat.answerUnscripted = true;
+  Item("mnuQuantifyFit")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_TRUE(FitResultsExist);
+  EXPECT_TRUE(AmorphousPeakIncludeFlags(1));
+  text = DocumentWindows().Text(NDocuments);
+  EXPECT_NE(text.find(" Amorphous peaks:\n    a-Peak 1 :  Position= " +
+                      FormatNumber(AmorphousPeakPositions(1), "####0.0")),
+            std::string::npos)
+      << text.substr(text.rfind("Cycle"));
+}
+
+}  // namespace
+}  // namespace qv::test
