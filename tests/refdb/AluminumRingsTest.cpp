@@ -211,6 +211,34 @@ TEST_F(AluminumRings, CancelInTheIndexFilesDialogEndsTheSearch) {
   EXPECT_FALSE(PdfIndexFilesExist());
 }
 
+// The reductions through the window's buttons and boxes.
+TEST_F(AluminumRings, TheListReducedThroughTheWindow) {
+  OpenAluminumPattern();
+  InWindow([this](frmSelectXRD* x) {
+    QTimer::singleShot(0, [] { LoadedInstance<frmIndexFilesManagement>()->CmdGenerateNew->click(); });
+    plat.AnswerMsgBox(MsgResult::OK, "Index generation completed");
+    x->OptAny->click();
+    for (const char* e : {"O 8", "Si 14", "Al 13", "Mg 12", "Fe 26", "Ca 20", "C 6", "Na 11", "Cl 17"})
+      x->LstEle->findItems(e, Qt::MatchExactly)[0]->setSelected(true);
+    x->CmdSearchPdf->click();
+    ASSERT_EQ(x->LstPhases->count(), 7);
+    x->CmdDoNOTShowDeleted->click();
+    EXPECT_EQ(x->LstPhases->count(), 7);
+    // Lines between 3.6 and 3.7 Angstrom: hematite (3.6825) alone.
+    x->TxtLow_d->setText("3,6");
+    x->TxtHigh_d->setText("3.7");
+    x->CmdReduceToGivenD->click();
+    ASSERT_EQ(x->LstPhases->count(), 1);
+    EXPECT_TRUE(x->LstPhases->item(0)->text().startsWith("33-0014 Hematite"));
+    // No strongest lines were measured on this pattern.
+    plat.AnswerMsgBox(MsgResult::OK, "The three stongest lines were not measured in your pattern");
+    x->CmdReduceWith3Strongest->click();
+    EXPECT_EQ(x->LstPhases->count(), 1);
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+}
+
 // "Locate existing Index-files" waits for the options window and then probes the folder it
 // left configured.
 TEST_F(AluminumRings, LocateWaitsForTheOptionsWindow) {
