@@ -485,6 +485,7 @@ void frmSelectXRD::DeleteMarker(int16_t index) {
   const bool chartEnabled = chart && chart->isEnabled();
   DeleteMarkerFromReferenceWindow(index);
   if (chart && !chartEnabled) chart->setEnabled(false);
+  BringToFront();  // the deletion brought the chart forward
   RefreshMarkerMenus();
 }
 
