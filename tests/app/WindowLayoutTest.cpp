@@ -40,6 +40,7 @@
 #include "pattern/frmHistogram.h"
 #include "pattern/frmSampleInfo.h"
 #include "phases/FrmSpecifyTexture.h"
+#include "refdb/frmIndexFilesManagement.h"
 #include "refdb/frmSelectXRD.h"
 #include "sample/frmRelativeOrientation.h"
 #include "sample/frmSample.h"
@@ -133,6 +134,7 @@ TEST_F(WindowLayoutTest, EveryWindowShowsEveryCaptionWhole) {
       {"frmSelectSolution", [] { return Shown<frmSelectSolution>(); }},
       {"frmMarkKikuchiLines", [] { return Shown<frmMarkKikuchiLines>(); }},
       {"frmSelectXRD", [] { return Shown<frmSelectXRD>(); }},
+      {"frmIndexFilesManagement", [] { return Shown<frmIndexFilesManagement>(); }},
       {"frmSample", [] { return Shown<frmSample>(); }},
       {"frmRelativeOrientation", [] { return Shown<frmRelativeOrientation>(); }},
       {"frmLUT", [this] { return Dialog<frmLUT>(); }},
