@@ -14,6 +14,7 @@
 #include "fitting/FitReport.h"
 #include "fitting/FitReportText.h"
 #include "fitting/FitState.h"
+#include "fitting/Simplex.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/MarkerState.h"
@@ -103,6 +104,10 @@ class FitReportText : public ScriptedTest {
     SimplexValues.ReDim(1, 3);
     R_to_QConst = 0.125;
     MaxIterations = 1000;
+    // What earlier fits of this program may have left.
+    KeepAllPositionsFixedFlag = FitIndividualPositionsFlag = false;
+    DynamicNeededFlag = VaryDWFlag = VaryGrainSizeFlag = false;
+    LastSimplexEnd = SimplexEnd::Converged;
   }
   void TearDown() override {
     for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{}, MarkerStructures(i) = CrystalStructure{};

@@ -71,6 +71,8 @@ class HumpAndPhases : public FitTest {
   void TearDown() override {
     NDocuments = 0;
     EnableLimitSettingFlag = false;
+    KeepAllPositionsFixedFlag = false;
+    LastSimplexEnd = SimplexEnd::Converged;
     UserAbort = false;
     FitTest::TearDown();
   }
