@@ -1,5 +1,6 @@
 #include "indexing/SetOfPatterns.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/CartesianFrame.h"
@@ -238,10 +239,16 @@ void NearestCSL(int16_t x, int16_t y, int16_t z, float angle, float& cslAngle, i
   const long N = long(x) * x + long(y) * y + long(z) * z;
   cslAngle = 0;
   sigma = 100000000;
-  if (N <= 0) return;
+  if (N <= 0 || !std::isfinite(angle)) return;
   const double rootN = std::sqrt(static_cast<double>(N));
-  for (int i = 1; i <= 100; ++i)
-    for (int j = 1; j <= 100; ++j) {
+  // The rotation angle 2 atan(j / i sqrt(N)) grows with j / i: only the j of a narrow band
+  // can lie within 10 degrees (a margin of one on each side; each is tested exactly).
+  const double lo = angle - 10 <= 0 ? 0 : std::tan((angle - 10) * kPi / 360) / rootN;
+  const double hi = angle + 10 >= 180 ? 1e300 : std::tan((angle + 10) * kPi / 360) / rootN;
+  for (int i = 1; i <= 100; ++i) {
+    const int j0 = std::max(1, static_cast<int>(std::floor(lo * i)) - 1);
+    const int j1 = static_cast<int>(std::min(100.0, std::ceil(hi * i) + 1));
+    for (int j = j0; j <= j1; ++j) {
       const float t = static_cast<float>(2 * std::atan(double(j) / i * rootN) * 180 / kPi);
       if (!(std::fabs(t - angle) < 10)) continue;
       int32_t e = static_cast<int32_t>(N * j * j + i * i);
@@ -251,6 +258,7 @@ void NearestCSL(int16_t x, int16_t y, int16_t z, float angle, float& cslAngle, i
         cslAngle = t;
       }
     }
+  }
 }
 
 void GBReset() {

@@ -1,6 +1,7 @@
 #include "indexing/frmCrystCalc.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -495,6 +496,10 @@ void frmCrystCalc::BuildMenus() {
 }
 
 void frmCrystCalc::Connect() {
+  // When the window takes the focus, "Solve" is offered exactly when the model has a name.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && (now == this || isAncestorOf(now))) mnuSolve->setEnabled(!CurrentIndexingStructure.Name.empty());
+  });
   connect(CmbBravais, qOverload<int>(&QComboBox::activated), this, [this](int) { CmbBravais_Click(); });
   connect(LstCentering, &QListWidget::itemClicked, this, [this] { LstCentering_Click(); });
   connect(OptHexaCell, &QRadioButton::clicked, this, [this] { OptCell_Click(false); });

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <cmath>
 #include <filesystem>
@@ -277,6 +278,19 @@ TEST_F(CrystCalcWindowTest, ModelCommandsAndLoadRefusals) {
   emit w->CmbBravais->activated(3);
   EXPECT_EQ(CurrentIndexingStructure.Lattice(2), 4.05);
   EXPECT_EQ(CurrentIndexingStructure.Lattice(3), 4.05);
+  // Trigonal on rhombohedral axes: b = c = a, beta = gamma = alpha.
+  w->CmbBravais->setCurrentIndex(4);
+  emit w->CmbBravais->activated(4);
+  w->OptRhomboCell->click();
+  EXPECT_TRUE(CurrentIndexingStructure.RhombohedralCellFlag);
+  w->TxtLattice[0]->setText("5");
+  w->TxtLattice[3]->setText("55");
+  EXPECT_EQ(w->TxtLattice[2]->text(), "5");
+  EXPECT_EQ(w->TxtLattice[5]->text(), "55");
+  EXPECT_EQ(CurrentIndexingStructure.Lattice(5), 55);
+  w->OptHexaCell->click();
+  w->CmbBravais->setCurrentIndex(6);
+  emit w->CmbBravais->activated(6);
   // A ratio is a lattice value.
   w->TxtLattice[0]->setText("1/3");
   EXPECT_NEAR(CurrentIndexingStructure.Lattice(1), 1.0 / 3, 1e-15);

@@ -349,6 +349,27 @@ TEST_F(SpotIndexingTest, CoincidenceSiteValues) {
   NearestCSL(1, 0, 0, 25, angle, sigma);
   EXPECT_EQ(sigma, 13);
   EXPECT_NEAR(angle, 22.62, 0.005);
+  // The band search finds what the whole table finds.
+  for (const Case& c : cases)
+    for (float a : {float(c.angle), float(c.angle) + 7.5f, 3.0f, 175.0f}) {
+      NearestCSL(c.x, c.y, c.z, a, angle, sigma);
+      int32_t best = 100000000;
+      float bestAngle = 0;
+      const double rootN = std::sqrt(double(c.x * c.x + c.y * c.y + c.z * c.z));
+      for (int i = 1; i <= 100; ++i)
+        for (int j = 1; j <= 100; ++j) {
+          const float t = float(2 * std::atan(double(j) / i * rootN) * 180 / 3.14159265358979);
+          if (!(std::fabs(t - a) < 10)) continue;
+          int32_t e = int32_t((c.x * c.x + c.y * c.y + c.z * c.z) * j * j + i * i);
+          while (e % 2 == 0) e /= 2;
+          if (e < best) {
+            best = e;
+            bestAngle = t;
+          }
+        }
+      EXPECT_EQ(sigma, best) << a;
+      EXPECT_EQ(angle, bestAngle) << a;
+    }
 }
 
 TEST_F(SpotIndexingTest, SetReportOfSingleAndPairSolutions) {
