@@ -79,6 +79,111 @@ QCPScatterStyle ToScatter(const ChartSeriesStyle& s, double twipsPerPixel) {
   return QCPScatterStyle(shape, pen, brush, size);
 }
 
+// A styled (dashed, dotted) pen over a polyline. The paint engine strokes a dashed polyline
+// as one outline, dash by dash, and with a wide pen over a curve that jitters from channel
+// to channel that costs many times the solid pen. Here the polyline is cut into its dashes
+// (the pen's pattern, in units of its width, running on from segment to segment as along
+// one outline) and the dashes are drawn as lines of the same solid pen in one call, as fast
+// as a solid pen. The pieces meet without joins, as the solid pens' fast lines do. A gap
+// (NaN) ends the run; the pattern starts again after it.
+void DrawStyledPolyline(QCPPainter* painter, const QVector<QPointF>& points) {
+  const QPen styled = painter->pen();
+  QVector<QLineF> pieces;
+  pieces.reserve(points.size());
+  std::vector<double> pattern;
+  const double unit = std::max(1.0, styled.widthF());
+  if (styled.style() != Qt::SolidLine)
+    for (qreal v : styled.dashPattern()) pattern.push_back(std::max(0.0, static_cast<double>(v)) * unit);
+  double total = 0;
+  for (double v : pattern) total += v;
+  if (pattern.size() < 2 || !(total > 0)) pattern.clear();
+
+  size_t index = 0;
+  double left = 0;  // length left in the pattern's present element
+  const auto restart = [&] {
+    index = 0;
+    left = pattern.empty() ? 0 : pattern[0];
+    double offset = pattern.empty() ? 0 : std::fmod(styled.dashOffset() * unit, total);
+    if (offset < 0) offset += total;
+    while (!pattern.empty() && offset > 0) {
+      const double step = std::min(offset, left);
+      left -= step;
+      offset -= step;
+      if (left <= 0) {
+        index = (index + 1) % pattern.size();
+        left = pattern[index];
+      }
+    }
+  };
+  restart();
+  for (qsizetype i = 1; i < points.size(); ++i) {
+    const QPointF& a = points[i - 1];
+    const QPointF& b = points[i];
+    if (!std::isfinite(b.x()) || !std::isfinite(b.y())) {
+      restart();
+      continue;
+    }
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y())) continue;
+    if (pattern.empty()) {
+      pieces.append(QLineF(a, b));
+      continue;
+    }
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double length = std::sqrt(dx * dx + dy * dy);
+    double at = 0;
+    while (at < length) {
+      const double step = std::min(left, length - at);
+      if (index % 2 == 0 && step > 0) {
+        const double t0 = at / length, t1 = (at + step) / length;
+        pieces.append(QLineF(a.x() + t0 * dx, a.y() + t0 * dy, a.x() + t1 * dx, a.y() + t1 * dy));
+      }
+      at += step;
+      left -= step;
+      if (left <= 0) {
+        index = (index + 1) % pattern.size();
+        left = pattern[index];
+      }
+    }
+  }
+  if (pieces.isEmpty()) return;
+  QPen solid = styled;
+  solid.setStyle(Qt::SolidLine);
+  painter->setPen(solid);
+  painter->drawLines(pieces.constData(), static_cast<int>(pieces.size()));
+  painter->setPen(styled);
+}
+
+bool StyledLine(const QCPPainter* painter) {
+  const Qt::PenStyle style = painter->pen().style();
+  const bool wide = painter->pen().widthF() > 1.0;
+  return style != Qt::NoPen && (style != Qt::SolidLine || wide) && painter->pen().color().alpha() != 0 &&
+         !painter->modes().testFlag(QCPPainter::pmVectorized) && !painter->modes().testFlag(QCPPainter::pmNoCaching);
+}
+
+class StyledGraph : public QCPGraph {
+ public:
+  using QCPGraph::QCPGraph;
+
+ protected:
+  void drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+    if (!StyledLine(painter)) return QCPGraph::drawLinePlot(painter, lines);
+    applyDefaultAntialiasingHint(painter);
+    DrawStyledPolyline(painter, lines);
+  }
+};
+
+class StyledCurve : public QCPCurve {
+ public:
+  using QCPCurve::QCPCurve;
+
+ protected:
+  void drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const override {
+    if (!StyledLine(painter) || lineStyle() == lsNone) return QCPCurve::drawCurveLine(painter, lines);
+    applyDefaultAntialiasingHint(painter);
+    DrawStyledPolyline(painter, lines);
+  }
+};
+
 // Major ticks at exactly Minimum + i * (Maximum - Minimum) / MajorDivision.
 class DivisionTicker : public QCPAxisTicker {
  public:
@@ -244,14 +349,14 @@ void QtChartControl::SyncData() {
     const int n = static_cast<int>(p.X.size());
     QCPAbstractPlottable* plottable = nullptr;
     if (p.SortedX) {
-      auto* graph = new QCPGraph(plot_->xAxis, plot_->yAxis);
+      auto* graph = new StyledGraph(plot_->xAxis, plot_->yAxis);
       QVector<QCPGraphData> data(n);
       for (int j = 0; j < n; ++j) data[j] = QCPGraphData(p.X[static_cast<size_t>(j)], p.Y[static_cast<size_t>(j)]);
       graph->data()->set(data, true);
       graph->setAdaptiveSampling(true);
       plottable = graph;
     } else {
-      auto* curve = new QCPCurve(plot_->xAxis, plot_->yAxis);
+      auto* curve = new StyledCurve(plot_->xAxis, plot_->yAxis);
       QVector<QCPCurveData> data(n);
       for (int j = 0; j < n; ++j)
         data[j] = QCPCurveData(j, p.X[static_cast<size_t>(j)], p.Y[static_cast<size_t>(j)]);
