@@ -1,6 +1,7 @@
 // The marker of a 200-atom cell down to 0.5 Angstrom: every reflection of the index box
-// (at most 6859) through the structure-factor sum, scaling, ordering and merging into
-// the lines of the orthorhombic Laue class.
+// (at most 6860 lines) through the structure-factor sum, scaling, ordering and merging into
+// the lines of the orthorhombic Laue class, beside a plain structure-factor loop over the
+// same atoms and reflections.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,8 +11,11 @@
 #include "BenchReference.h"
 #include "crystal/ScatteringFactors.h"
 #include "crystal/Structure.h"
+#include "common/Spacings.h"
 #include "phases/MarkerCalculation.h"
+#include "phases/ReflectionIntensities.h"
 #include "state/ChartState.h"
+#include "state/CrystalState.h"
 #include "state/DistributionState.h"
 #include "state/MarkerState.h"
 #include "state/RadialState.h"
@@ -65,18 +69,65 @@ void BM_MarkerOf200AtomCell(benchmark::State& state) {
   }
   if (lines < 500) state.SkipWithError("fewer lines than expected");
   state.counters["lines"] = static_cast<double>(lines);
-  qvbench::UsesReference(state, "MarkerPositions");
+  qvbench::UsesReference(state, "StructureFactors");
 }
 BENCHMARK(BM_MarkerOf200AtomCell)->Unit(benchmark::kMillisecond);
 
-// The positions the structure-factor sums read: 6859 reflections x 200 atoms x x, y, z
-// and occupancy.
-void BM_Reference_MarkerPositions(benchmark::State& state) {
-  std::vector<uint8_t> bytes(6859ull * kAtoms * 4 * sizeof(double));
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 31);
-  qvbench::ReferenceSum(state, bytes.data(), bytes.size());
+// The floor: a plain structure-factor loop over the same 200 atoms and the same reflections
+// (the index box the calculation takes for d down to 0.5 Angstrom, in its order, up to the
+// same most lines): per reflection the amplitude of each of the four elements at Q = 1/d,
+// then per atom cos and sin of 2 pi (hx + ky + lz) weighted by amplitude and occupancy.
+// No tables, no ordering, no merging.
+void BM_Reference_StructureFactors(benchmark::State& state) {
+  Prepare();
+  const qv::CrystalStructure& s = qv::MarkerStructures(1);
+  const qv::ReflectionContext context = qv::PrepareReflectionContext(1);
+  const double dMin = 62.8318530717958 / qv::QAxis(qv::Rdim);
+  int16_t hmax = 1, kmax = 1, lmax = 1;
+  qv::GiveMaxIndicesForExpdMin(hmax, kmax, lmax, static_cast<float>(dMin), context.cell);
+  const double a = s.aCell(1), b = s.aCell(2), c = s.aCell(3);
+  const int16_t species[4] = {8, 14, 26, 79};
+  long reflections = 0;
+  double total = 0;
+  const auto structureFactor = [&](int h, int k, int l) {
+    const double Q = std::sqrt((h / a) * (h / a) + (k / b) * (k / b) + (l / c) * (l / c));
+    double f[4];
+    for (int e = 0; e < 4; ++e) {
+      double fAbs = 0;
+      qv::ScatterFactorWK(Q, 0, species[e], qv::ScatAccVoltage, qv::ScatOptionFlag, qv::ScatRelativisticFlag, false,
+                          f[e], fAbs);
+    }
+    double re = 0, im = 0;
+    for (long j = 1; j <= s.NPositions; ++j) {
+      const double g = f[j % 4] * s.Occupancy(j);
+      const double angle = 6.28318530717958 * (h * s.xPos(j) + k * s.yPos(j) + l * s.zPos(j));
+      re += g * std::cos(angle);
+      im += g * std::sin(angle);
+    }
+    total += re * re + im * im;
+    return ++reflections >= qv::kMaxMarkerLines;
+  };
+  for (auto _ : state) {
+    reflections = 0;
+    total = 0;
+    bool full = false;
+    for (int h = 0; h <= hmax && !full; ++h)
+      for (int k = 0; k <= kmax && !full; ++k)
+        for (int l = 0; l <= lmax && !full; ++l) {
+          if (h == 0 && k == 0 && l == 0) continue;
+          for (int sh : {1, -1})
+            for (int sk : {1, -1})
+              for (int sl : {1, -1}) {
+                if (full || (sh < 0 && h == 0) || (sk < 0 && k == 0) || (sl < 0 && l == 0)) continue;
+                full = structureFactor(sh * h, sk * k, sl * l);
+              }
+        }
+    benchmark::DoNotOptimize(total);
+  }
+  if (!(total > 0)) state.SkipWithError("no intensity");
+  state.counters["reflections"] = static_cast<double>(reflections);
 }
-BENCHMARK(BM_Reference_MarkerPositions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference_StructureFactors)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
