@@ -1,8 +1,11 @@
 // The polar re-mapping of a 4096 x 4096 corrected pattern with an elliptical distortion (on
 // one thread and on all cores, as the program runs it) and the sector distributions of its
-// grid, beside the memory-speed reference over the same floats.
+// grid. The re-map's floor, BM_Reference_CorrectedAndGrid, is the memory it must touch: the
+// pattern's floats read once and the grid (means and counts, about 104 MB) cleared and
+// written once.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "BenchReference.h"
@@ -55,6 +58,31 @@ void BM_Reference_Corrected(benchmark::State& state) {
 }
 BENCHMARK(BM_Reference_Corrected)->Unit(benchmark::kMillisecond);
 
+void BM_Reference_CorrectedAndGrid(benchmark::State& state) {
+  MakePattern();
+  qv::InitPolar(qv::Rdim);  // the grid's memory touched once, as the re-map's warm-up does
+  double* map = qv::PolarMap.Data();
+  int16_t* counts = qv::PolarNPoints.Data();
+  const size_t cells = qv::PolarMap.Rows() * qv::PolarMap.Cols();
+  uint64_t sum = 0;
+  for (auto _ : state) {
+    sum = qvbench::VectorByteSum(qv::CorrectedPixels.Data(), kPatternBytes);
+    std::fill(map, map + cells, 0.0);
+    std::fill(counts, counts + cells, int16_t{0});
+    const double mean = static_cast<double>(sum & 0xFF);
+    for (size_t i = 0; i < cells; ++i) {
+      map[i] = mean;
+      counts[i] = 1;
+    }
+    benchmark::DoNotOptimize(map);
+    benchmark::DoNotOptimize(counts);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(kPatternBytes + 2 * cells * (sizeof(double) + sizeof(int16_t))));
+}
+BENCHMARK(BM_Reference_CorrectedAndGrid)->Unit(benchmark::kMillisecond);
+
 // The grid sized and cleared, and the pass over the pixels (the means formed wedge by wedge),
 // on the number of threads given (0: one per core).
 void BM_ReMapToPolar(benchmark::State& state) {
@@ -69,16 +97,28 @@ void BM_ReMapToPolar(benchmark::State& state) {
     complete = qv::ReMapToPolar(nullptr, threads) && complete;
   }
   if (!complete || !qv::PolarExistFlag || qv::PolarLastAngle != 3599) state.SkipWithError("no polar grid");
-  qvbench::UsesReference(state, "Corrected");
+  qvbench::UsesReference(state, "CorrectedAndGrid");
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
-// The grid sized and cleared alone.
+// The grid sized and cleared alone: warm (first:0), its memory kept from the last time as
+// in the program, after one untimed warm-up; and the first time (first:1), the memory
+// freshly taken from the system with its page faults.
 void BM_InitPolar(benchmark::State& state) {
+  const bool first = state.range(0) != 0;
   MakePattern();
-  for (auto _ : state) qv::InitPolar(qv::Rdim);
+  qv::InitPolar(qv::Rdim);
+  for (auto _ : state) {
+    if (first) {
+      state.PauseTiming();
+      qv::PolarMap = qv::VbArray2<double>{};
+      qv::PolarNPoints = qv::VbArray2<int16_t>{};
+      state.ResumeTiming();
+    }
+    qv::InitPolar(qv::Rdim);
+  }
   state.counters["cells"] = static_cast<double>(qv::PolarMap.Rows() * qv::PolarMap.Cols());
 }
-BENCHMARK(BM_InitPolar)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InitPolar)->ArgName("first")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A few runs: the grid keeps its memory from one re-map to the next, as in the program.
 BENCHMARK(BM_ReMapToPolar)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,6 +1,6 @@
 // The sine transform of a 4000-point Q*i(Q) into a 4000-point direct-space memory (a
-// 16-million-term sum) on one thread, beside the memory-speed reference over its inputs,
-// and the same sum with a plain sine per term.
+// 16-million-term sum) on one thread, beside its floor: the same sum with a plain sine per
+// term (BM_Reference_PlainSineSum).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -31,24 +31,19 @@ Input& In() {
   return in;
 }
 
-void BM_Reference_SineInput(benchmark::State& state) {
-  qvbench::ReferenceSum(state, In().v.Data(), kN * sizeof(double));
-}
-BENCHMARK(BM_Reference_SineInput)->Unit(benchmark::kMillisecond);
-
 void BM_SinTransf(benchmark::State& state) {
   Input& in = In();
   for (auto _ : state) {
     if (!qv::SinTransf(in.v, in.q, static_cast<int16_t>(kN), 1)) state.SkipWithError("refused");
     benchmark::DoNotOptimize(qv::DSMemoryValues(100, 1));
   }
-  state.SetLabel("ref:SineInput");
+  qvbench::UsesReference(state, "PlainSineSum");
   state.SetItemsProcessed(state.iterations() * kN * qv::kDSPoints);
 }
 BENCHMARK(BM_SinTransf)->Unit(benchmark::kMillisecond);
 
-// One sine per term, for comparison.
-void BM_PlainSineSum(benchmark::State& state) {
+// One sine per term: the plain loop over the same terms.
+void BM_Reference_PlainSineSum(benchmark::State& state) {
   Input& in = In();
   std::vector<double> out(qv::kDSPoints);
   for (auto _ : state) {
@@ -62,7 +57,7 @@ void BM_PlainSineSum(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kN * qv::kDSPoints);
 }
-BENCHMARK(BM_PlainSineSum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference_PlainSineSum)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
