@@ -1,14 +1,26 @@
 // The radial integration of a 4096 x 4096 float pattern with an elliptical distortion,
 // around the rings' centre: both passes (means and standard deviations) and the means
-// alone, on one thread and on every core, beside the memory-speed reference over the same
-// floats; and the centre refinement of the same pattern.
+// alone, on 1, 2, 4 threads and on every core, beside the memory-speed reference over the
+// same floats; and the centre refinement of the same pattern.
+//
+// The references are taken on the same number of threads as the path (threads:N), the
+// threads sharing the pattern's columns in bands as the integration does: the vectorised
+// sum (BM_Reference_Pattern, the memory's speed) and the plain in-order sum
+// (BM_PlainPass_Pattern). Where the references' own speed-up stops, so does the path's:
+// the memory, not the merge, then bounds both. One pass of the integration reads the
+// pattern's floats once; both passes read them twice.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "BenchReference.h"
 
 #include "common/Convert.h"
+#include "common/HelperThreads.h"
 #include "common/PatternGeometry.h"
 #include "pattern/PatternView.h"
 #include "radial/CentreRefinement.h"
@@ -69,17 +81,58 @@ bool RingsFound() {
 
 constexpr size_t kPatternBytes = static_cast<size_t>(kSide) * kSide * sizeof(float);
 
-void BM_Reference_Pattern(benchmark::State& state) {
+// A sum over the pattern's floats on `threads` threads (0: one per core): the columns in
+// bands of 64 taken in turn, each thread's totals merged at the end.
+template <class BandSum>
+void ThreadedSum(benchmark::State& state, BandSum bandSum) {
   MakePattern();
-  qvbench::ReferenceSum(state, qv::PatternPixels.Data(), kPatternBytes);
+  const int wanted = static_cast<int>(state.range(0));
+  const int threads = wanted > 0 ? wanted : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  constexpr long kBand = 64;
+  const long bands = kSide / kBand;
+  const float* pixels = qv::PatternPixels.Data();
+  std::vector<double> partial(static_cast<size_t>(threads) * 8);
+  double total = 0;
+  for (auto _ : state) {
+    std::atomic<long> next{0};
+    auto run = [&](int t) {
+      double sum = 0;
+      for (long band; (band = next.fetch_add(1, std::memory_order_relaxed)) < bands;)
+        sum += bandSum(pixels + static_cast<size_t>(band) * kBand * kSide, static_cast<size_t>(kBand) * kSide);
+      partial[static_cast<size_t>(t) * 8] = sum;
+    };
+    qv::HelperThreads helpers(threads - 1, run);
+    run(0);
+    helpers.Join();
+    total = 0;
+    for (int t = 0; t < threads; ++t) total += partial[static_cast<size_t>(t) * 8];
+    benchmark::DoNotOptimize(total);
+  }
+  double check = 0;  // the same bands on one thread, in order
+  for (long band = 0; band < bands; ++band)
+    check += bandSum(pixels + static_cast<size_t>(band) * kBand * kSide, static_cast<size_t>(kBand) * kSide);
+  if (!(std::abs(total - check) <= 1e-9 * std::abs(check))) state.SkipWithError("the threaded sum differs");
+  state.counters["threads"] = threads;
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kPatternBytes));
 }
-BENCHMARK(BM_Reference_Pattern)->Unit(benchmark::kMillisecond);
 
-void BM_PlainPass_Pattern(benchmark::State& state) {
-  MakePattern();
-  qvbench::PlainFloatPass(state, qv::PatternPixels.Data(), static_cast<size_t>(kSide) * kSide);
+// The memory's speed: the floats' bytes summed with the vector unit.
+void BM_Reference_Pattern(benchmark::State& state) {
+  ThreadedSum(state, [](const float* p, size_t n) {
+    return static_cast<double>(qvbench::VectorByteSum(p, n * sizeof(float)));
+  });
 }
-BENCHMARK(BM_PlainPass_Pattern)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference_Pattern)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The plain pass: each float added in turn to one running sum.
+void BM_PlainPass_Pattern(benchmark::State& state) {
+  ThreadedSum(state, [](const float* p, size_t n) {
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += p[i];
+    return sum;
+  });
+}
+BENCHMARK(BM_PlainPass_Pattern)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The integration as the program runs it, on one thread (argument 1) or on every core (0).
 void Integrate(benchmark::State& state, bool withSigma) {
@@ -96,10 +149,10 @@ void Integrate(benchmark::State& state, bool withSigma) {
 }
 
 void BM_IntegrateBothPasses(benchmark::State& state) { Integrate(state, true); }
-BENCHMARK(BM_IntegrateBothPasses)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegrateBothPasses)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_IntegrateMeansOnly(benchmark::State& state) { Integrate(state, false); }
-BENCHMARK(BM_IntegrateMeansOnly)->ArgName("threads")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegrateMeansOnly)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The search from a centre 3 pixels off on the ring at 520, and the final full
 // integration at the refined centre.
