@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs every benchmark program of the build and prints, for each path, its time beside the
-# memory-speed reference measured in the same run (the benchmark named in the path's label
-# "ref:<Name>" as BM_Reference_<Name>) and the ratio of the two.
+# Runs every benchmark program of the build and prints, for each path, its time beside its
+# floor measured in the same run (the benchmark named in the path's label "ref:<Name>" as
+# BM_Reference_<Name>, with the path's own arguments where the floor takes them) and the
+# ratio of the two.
 #
 #   bench/run_all.sh [build folder] [extra benchmark options, e.g. --benchmark_repetitions=7]
 set -euo pipefail
@@ -50,16 +51,23 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
             refs[base(b)[len("BM_Reference_"):]] = b
         if base(b).startswith("BM_PlainPass_"):
             plains[base(b)[len("BM_PlainPass_"):]] = b
+    def matching(table, b):
+        # The floor of the same arguments (threads:2, noisy:1, ...) where it has them.
+        if not label_of(b).startswith("ref:"):
+            return None
+        name = label_of(b)[4:]
+        suffix = base(b)[base(b).find("/"):] if "/" in base(b) else ""
+        return table.get(name + suffix) or table.get(name)
     for b in runs:
         if base(b).startswith(("BM_Reference_", "BM_PlainPass_")):
             continue
-        plain = plains.get(label_of(b)[4:]) if label_of(b).startswith("ref:") else None
+        plain = matching(plains, b)
         plain_text = ""
         if plain is not None and not plain.get("error_message"):
             plain_text = "; plain pass %.2f ms, %.1fx" % (ms(plain), ms(b) / ms(plain))
         label = b.get("label", "")
         error = b.get("error_message", "")
-        ref = refs.get(label[4:]) if label.startswith("ref:") else None
+        ref = matching(refs, b)
         if error:
             rows.append((prog, base(b), "-", "-", "-", "FAILED: " + error))
         elif ref is None:
