@@ -1,5 +1,7 @@
 // Opening large patterns and writing their working copy, as the program does them, each
-// beside a memory-speed reference over the same bytes (bench/BenchReference.h):
+// beside its floor: the TIFF's reading beside the byte read of the file (Tif16Read), its
+// whole opening beside the byte read plus the working copy's bytes written (Tif16Opening),
+// the others beside a memory-speed reference over the same bytes (bench/BenchReference.h):
 //   ReadTifPicture   an uncompressed 16-bit 4096 x 4096 TIFF read into PatternPixels
 //   ReadTif16        the same with its working copy written and shown in the pattern window
 //   ReadRealRawPicture  a 4096 x 4096 single-precision raw file read into PatternPixels
@@ -19,11 +21,13 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "BenchReference.h"
 #include "common/CommonState.h"
 #include "common/LargeBlocks.h"
+#include "common/RecordFile.h"
 #include "imagefiles/Equalize.h"
 #include "pattern/GreyHistogram.h"
 #include "imagefiles/BmpWorkingCopy.h"
@@ -129,6 +133,51 @@ void BM_Reference_Tif16Bytes(benchmark::State& state) {
   const auto& bytes = FileBytes(TiffFile());
   qvbench::ReferenceSum(state, bytes.data(), bytes.size());
 }
+
+// The byte read: the file's bytes read with one read call into memory used before (the
+// file in the system's cache, as for the path), the floor of reading the picture.
+size_t ReadAllBytes(const std::string& path, std::vector<char>& into) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return 0;
+  size_t got = 0;
+  for (ssize_t n; got < into.size() && (n = ::read(fd, into.data() + got, into.size() - got)) > 0;)
+    got += static_cast<size_t>(n);
+  ::close(fd);
+  return got;
+}
+
+void BM_Reference_Tif16Read(benchmark::State& state) {
+  const std::string path = TiffFile();
+  std::vector<char> buffer(fs::file_size(path));
+  size_t got = 0;
+  for (auto _ : state) {
+    got = ReadAllBytes(path, buffer);
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  if (got != buffer.size()) state.SkipWithError("the file was not read whole");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(buffer.size()));
+}
+
+// The floor of opening the TIFF: the byte read, then the working copy's bytes (an 8-bit
+// picture of the same size behind its header) written to a file as the program writes it
+// (a temporary name renamed into place, no flush to the disk) and removed again.
+void BM_Reference_Tif16Opening(benchmark::State& state) {
+  const std::string path = TiffFile();
+  std::vector<char> buffer(fs::file_size(path));
+  std::vector<uint8_t> copy(static_cast<size_t>(qv::kBmpHeaderSize) + static_cast<size_t>(kSide) * kSide, 7);
+  const std::string out = (Folder() / "floor.bmp").string();
+  size_t got = 0;
+  for (auto _ : state) {
+    got = ReadAllBytes(path, buffer);
+    qv::AtomicFile file(out, true, false);
+    file.WriteBytes(copy.data(), copy.size());
+    file.Commit();
+    ::unlink(out.c_str());
+  }
+  if (got != buffer.size()) state.SkipWithError("the file was not read whole");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(buffer.size() + copy.size()));
+}
+
 void BM_Reference_FloatBytes(benchmark::State& state) {
   const auto& bytes = FileBytes(FloatFile());
   qvbench::ReferenceSum(state, bytes.data(), bytes.size());
@@ -201,7 +250,7 @@ void BM_ReadTif16(benchmark::State& state) {
   }
   if (!TifPixelsRead()) state.SkipWithError("the pixels differ from the file");
   if (!ShowsTheWorkingCopy(window)) state.SkipWithError("the window does not show the working copy");
-  qvbench::UsesReference(state, "Tif16Bytes");
+  qvbench::UsesReference(state, "Tif16Opening");
 }
 
 void BM_Real4DatReader(benchmark::State& state) {
@@ -228,7 +277,7 @@ void BM_ReadTifPicture(benchmark::State& state) {
     if (!qv::ReadTifPicture()) state.SkipWithError("ReadTifPicture failed");
   }
   if (!TifPixelsRead()) state.SkipWithError("the pixels differ from the file");
-  qvbench::UsesReference(state, "Tif16Bytes");
+  qvbench::UsesReference(state, "Tif16Read");
 }
 
 void BM_ReadRealRawPicture(benchmark::State& state) {
@@ -308,10 +357,12 @@ void BM_ReadTifPictureNewMemory(benchmark::State& state) {
     if (!qv::ReadTifPicture()) state.SkipWithError("ReadTifPicture failed");
   }
   if (!TifPixelsRead()) state.SkipWithError("the pixels differ from the file");
-  qvbench::UsesReference(state, "Tif16Bytes");
+  qvbench::UsesReference(state, "Tif16Read");
 }
 
 BENCHMARK(BM_Reference_Tif16Bytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference_Tif16Read)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference_Tif16Opening)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTifPictureNewMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTifPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTif16)->Unit(benchmark::kMillisecond);
