@@ -1,10 +1,22 @@
 #!/usr/bin/env python3
-"""Times the TIFF reader most of our users know (tifffile, Debian package python3-tifffile)
-on the file bench_imagefiles opens: an uncompressed 16-bit 4096 x 4096 TIFF in one strip,
-written here byte for byte as bench/imagefiles.cpp writes it.  Beside the reading of the
-file's bytes alone, the reading into a numpy array is timed twice: into memory the process
-has used before (as BM_ReadTifPicture, whose picture memory is reused), and the first
-reading of a fresh process (as BM_ReadTifPictureNewMemory).  Run: bench/peer_tiff.py"""
+"""Sets our TIFF reading beside the TIFF reader most of our users know (tifffile, Debian
+package python3-tifffile), both from the same memory state, in interleaved rounds of the
+same run.
+
+The file is the one bench_imagefiles opens: an uncompressed 16-bit 4096 x 4096 TIFF in one
+strip, written here byte for byte as bench/imagefiles.cpp writes it.  Two memory states:
+
+  memory used before  tifffile reads into the same numpy array each time (imread(out=...)),
+                      as BM_ReadTifPicture reads into the picture memory of the last picture;
+  fresh memory        tifffile reads into a new array in a new process each time (its first
+                      reading), as BM_ReadTifPictureNewMemory reads into memory just taken
+                      from the system.
+
+Each round times, one after the other: the byte read of the file into memory used before
+(the floor), tifffile, and our reader (bench_imagefiles, median of its repetitions); the
+medians over the rounds are printed with how many rounds each won.
+Run: bench/peer_tiff.py [build folder] [rounds]"""
+import json
 import os
 import struct
 import subprocess
@@ -14,6 +26,12 @@ import time
 
 import numpy as np  # noqa: E402
 import tifffile  # noqa: E402
+
+build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build")
+rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+bench = os.path.join(build, "bin", "bench_imagefiles")
+if not os.access(bench, os.X_OK):
+    sys.exit(f"{bench} is missing: build the benchmarks first")
 
 side = 4096
 pixels = (np.arange(side * side, dtype=np.uint64) * 7 & 0xFFFF).astype("<u2").tobytes()
@@ -28,33 +46,75 @@ path = os.path.join(folder, "big.tif")
 with open(path, "wb") as f:
     f.write(b"II" + struct.pack("<HI", 42, 8 + len(pixels)) + pixels + ifd)
 
-def median_ms(fn, rounds=7):
+
+def median(values):
+    values = sorted(values)
+    return values[len(values) // 2]
+
+
+def timed_ms(fn, repeats=5):
     times = []
-    for _ in range(rounds):
+    for _ in range(repeats):
         t = time.perf_counter()
         fn()
         times.append((time.perf_counter() - t) * 1000)
-    times.sort()
-    return times[len(times) // 2], times[0], times[-1]
+    return median(times)
+
 
 buffer = bytearray(os.path.getsize(path))
+
+
 def read_bytes():
     with open(path, "rb", buffering=0) as f:
         f.readinto(buffer)
-read_bytes()
-med, lo, hi = median_ms(read_bytes)
-print(f"reading the file's bytes into memory used before: median {med:.1f} ms (min {lo:.1f}, max {hi:.1f})")
 
-a = tifffile.imread(path)
-assert a.shape == (side, side) and int(a[0, 1]) == 7 and int(a[-1, -1]) == (side * side - 1) * 7 & 0xFFFF
-med, lo, hi = median_ms(lambda: tifffile.imread(path))
-print(f"tifffile {tifffile.__version__} imread, memory used before: median {med:.1f} ms (min {lo:.1f}, max {hi:.1f})")
 
-# The first reading in a fresh process, the time taken inside that process.
-code = ("import time, tifffile; t = time.perf_counter(); tifffile.imread(%r); "
-        "print((time.perf_counter() - t) * 1000)" % path)
-firsts = sorted(float(subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
-                                     check=True).stdout) for _ in range(7))
-print(f"tifffile imread, first in a process: median {firsts[3]:.1f} ms (min {firsts[0]:.1f}, max {firsts[-1]:.1f})")
+out = np.empty((side, side), dtype="<u2")
+tifffile.imread(path, out=out)
+assert int(out[0, 1]) == 7 and int(out[-1, -1]) == (side * side - 1) * 7 & 0xFFFF
+
+# tifffile's first reading in a fresh process, the time taken inside that process.
+fresh_code = ("import time, tifffile; t = time.perf_counter(); tifffile.imread(%r); "
+              "print((time.perf_counter() - t) * 1000)" % path)
+
+
+def tifffile_fresh():
+    return median(float(subprocess.run([sys.executable, "-c", fresh_code], capture_output=True, text=True,
+                                       check=True).stdout) for _ in range(3))
+
+
+def ours():
+    """Medians of BM_ReadTifPicture (memory used before) and BM_ReadTifPictureNewMemory [ms]."""
+    result = subprocess.run([bench, "--benchmark_filter=^BM_ReadTifPicture(NewMemory)?$",
+                             "--benchmark_repetitions=5", "--benchmark_format=json"],
+                            capture_output=True, text=True, check=True, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    found = {}
+    for b in json.loads(result.stdout)["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+            found[b["run_name"]] = b["real_time"] * scale
+    return found["BM_ReadTifPicture"], found["BM_ReadTifPictureNewMemory"]
+
+
+rows = []
+for r in range(rounds):
+    read_bytes()
+    floor = timed_ms(read_bytes)
+    peer_used = timed_ms(lambda: tifffile.imread(path, out=out))
+    peer_fresh = tifffile_fresh()
+    our_used, our_fresh = ours()
+    rows.append((floor, peer_used, our_used, peer_fresh, our_fresh))
+    print(f"round {r + 1}: byte read {floor:.1f} ms | memory used before: tifffile {peer_used:.1f} ms, "
+          f"ours {our_used:.1f} ms | fresh memory: tifffile {peer_fresh:.1f} ms, ours {our_fresh:.1f} ms", flush=True)
+
+columns = list(zip(*rows))
+used_wins = sum(1 for row in rows if row[2] < row[1])
+fresh_wins = sum(1 for row in rows if row[4] < row[3])
+print(f"\ntifffile {tifffile.__version__}, {rounds} rounds, medians:")
+print(f"  byte read of the file (floor)      {median(columns[0]):6.1f} ms")
+print(f"  memory used before: tifffile       {median(columns[1]):6.1f} ms, ours {median(columns[2]):6.1f} ms "
+      f"({median(columns[2]) / median(columns[0]):.1f}x the byte read); ours faster in {used_wins} of {rounds} rounds")
+print(f"  fresh memory:       tifffile       {median(columns[3]):6.1f} ms, ours {median(columns[4]):6.1f} ms; "
+      f"ours faster in {fresh_wins} of {rounds} rounds")
 os.remove(path)
 os.rmdir(folder)
