@@ -30,7 +30,10 @@
 #include "common/NumberText.h"
 #include "phases/AmorphousPeaks.h"
 #include "state/PhasesState.h"
+#include <QComboBox>
 #include <QGroupBox>
+#include "crystal/frmStructureDef.h"
+#include "spacegroups/StructureGeneration.h"
 #include <QLabel>
 
 namespace qv::test {
@@ -291,6 +294,119 @@ TEST_F(FitReportWindow, ReportContinueCancelPartialsAndAmorphous) {
                       FormatNumber(AmorphousPeakPositions(1), "####0.0")),
             std::string::npos)
       << text.substr(text.rfind("Cycle"));
+}
+
+// Wurtzite with both sites on 2 b of P 63 m c, oxygen (position 2) at z = u, typed into the
+// structure window and written where the fit reloads it from.
+std::string WriteWurtzite(const std::string& folder, double u) {
+  const bool events = ControlEventsEnabled;
+  ControlEventsEnabled = true;
+  UnloadInstance<frmStructureDef>();
+  const CrystalStructure kept = CurrentStructure;
+  CurrentStructure = CrystalStructure{};
+  InitStructure(CurrentStructure);
+  frmStructureDef* w = TheInstance<frmStructureDef>();
+  auto pick = [](QComboBox* combo, const char* startOfText) {
+    const int i = combo->findText(startOfText, Qt::MatchStartsWith);
+    EXPECT_GE(i, 0) << startOfText;
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+  };
+  w->TxtStructure->setText("ZnO");
+  pick(w->CmbBravais, "Hexagonal");
+  pick(w->CmbSG, "186 ");
+  const char* cell[] = {"3.2498", "3.2498", "5.2066", "90", "90", "120"};
+  for (size_t i = 0; i < 6; ++i) w->TxtLattice[i]->setText(cell[i]);
+  const std::string z = NumText(u);
+  const char* sites[][5] = {{"Zn", "2 b", "1/3", "2/3", "0"}, {"O ", "2 b", "1/3", "2/3", z.c_str()}};
+  for (const auto& site : sites) {
+    pick(w->CmbElement, site[0]);
+    pick(w->CmbWickoff, site[1]);
+    for (size_t k = 0; k < 3; ++k) w->TxtPos[k]->setText(site[k + 2]);
+    w->CmdAddToList->click();
+  }
+  EXPECT_EQ(CurrentStructure.NPositions, 4);
+  const std::string path = folder + "ZnO.str";
+  WriteStructureFile(path, CurrentStructure);
+  UnloadInstance<frmStructureDef>();
+  CurrentStructure = kept;
+  ControlEventsEnabled = events;
+  return path;
+}
+
+// The oxygen z of ZnO chosen for refinement in the start-up settings: "Fit" checks it
+// through the structure window (the options' OK), refines it from the structure's 0.372 back
+// to the 0.382 the pattern was drawn with, and the report shows the refined position.
+TEST_F(FitReportWindow, RefinedCoordinateOfWurtzite) {
+  InstallSpaceGroupServices();  // as the program's start does
+  OpenFromFileMenu(Write("flat.bmp", MakeBmp(kFitSide, kFitSide, std::vector<Bytes>(kFitSide, Bytes(kFitSide, 10)),
+                                             IdentityPalette())));
+  CalibrateAndIntegrate();
+  FittingStartChan = 1;
+  FittingStopChan = Rdim;
+  plat.answerUnscripted = true;
+  plat.AnswerFile(WriteWurtzite(TempDir(), 0.382), 1, "Open");
+  plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+  Item("mnuMarkerAddOnTheFly")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_EQ(NMarkers, 1);
+  std::vector<std::pair<double, double>> lines;
+  for (long j = 1; j <= Markers(1).DIndexMax; ++j)
+    if (Markers(1).Position(j) < 240) lines.emplace_back(Markers(1).Position(j), Markers(1).Intensity(j));
+  plat.answerUnscripted = true;
+  OpenFromFileMenu(Write("rings.bmp", MakeBmp(kFitSide, kFitSide, Rings(lines, 0), IdentityPalette())));
+  CalibrateAndIntegrate();
+  // The phase as the user has it: from a structure file with the oxygen at 0.372.
+  Item("mnuMarkerClear")->trigger();
+  ASSERT_EQ(NMarkers, 0);
+  plat.AnswerFile(WriteWurtzite(TempDir(), 0.372), 1, "Open");
+  plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+  Item("mnuMarkerAddOnTheFly")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_EQ(NMarkers, 1);
+  // Locations the options window accepts when the fit presses its "OK".
+  for (std::string* path : {&Path_distribution, &Path_EDM, &Path_XRDMarker, &Path_Pdf, &Path_PdfIndex,
+                            &Path_Program, &CurrentPictureInfo.EnvironmentFile.Path})
+    *path = TempDir();
+  for (std::string* drive : {&Drive_distribution, &Drive_EDM, &Drive_XRDMarker, &Drive_Pdf, &Drive_PdfIndex,
+                             &Drive_Program, &CurrentPictureInfo.EnvironmentFile.Drive})
+    drive->clear();
+  Item("mnuProcessBackground")->trigger();
+  Choose(fChart->LstBKGShape, "Polinomial");
+  fChart->LstN_orderBKG->setCurrentRow(0);
+  Choose(fChart->LstFitBKGTo, "Gross");
+  for (int c : {40, 60, 250}) DoubleClickOn("Gross", c);
+  fChart->CmndOKBKG->click();
+  ASSERT_TRUE(BKGExistFlag);
+  Item("mnuSetFittingInterval")->trigger();
+  DoubleClickOn("Gross", 50);
+  DoubleClickOn("Gross", 240);
+
+  // The start-up settings: phase analysis refining z of position 2 of phase 1, unchecked.
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  VaryAmplitudesFlag = false;
+  RefineAtomicPositionsFlag = true;
+  RefinementSelectedPhaseNumber = 1;
+  RefinementSelectedPositionNumber = 2;
+  RefinementSelectedCoordinateType = 3;
+  AtomicPositionRefinableChecked = false;
+  plat.messages.clear();
+  plat.answerUnscripted = true;
+  Item("mnuQuantifyFit")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_TRUE(FitResultsExist);
+  // The options' OK checked the coordinate through the structure window: free, taken at 0.372.
+  EXPECT_FALSE(plat.SawMessage("is not refinable"));
+  EXPECT_FALSE(plat.SawMessage("is NOT valid"));
+  EXPECT_FLOAT_EQ(OriginalCoordinateValue, 0.372f);
+  EXPECT_NEAR(RefinedCoordinateValue, 0.382, 0.003);
+  const std::string text = DocumentWindows().Text(NDocuments);
+  EXPECT_NE(text.find("    " + Markers(1).Name + "  Position refined from 0.372  to  " +
+                      FormatNumber(RefinedCoordinateValue, "0.0000")),
+            std::string::npos)
+      << text;
+  RefineAtomicPositionsFlag = AtomicPositionRefinableChecked = false;
+  RefinementSelectedPhaseNumber = RefinementSelectedPositionNumber = RefinementSelectedCoordinateType = 0;
 }
 
 }  // namespace
