@@ -391,20 +391,30 @@ TEST_F(FitReportWindow, RefinedCoordinateOfWurtzite) {
   RefinementSelectedCoordinateType = 3;
   AtomicPositionRefinableChecked = false;
   plat.messages.clear();
+  // The refined structure saved under a new name at the end of the fit.
+  plat.AnswerMsgBox(MsgResult::Yes, "Structure-related parameters changed since last save for Structure: ZnO");
+  plat.AnswerFile(TempDir() + "ZnO_refined.str", 1);
   plat.answerUnscripted = true;
   Item("mnuQuantifyFit")->trigger();
   plat.answerUnscripted = false;
   ASSERT_TRUE(FitResultsExist);
+  EXPECT_EQ(MarkerStructures(1).Name, "ZnO_refined");
   // The options' OK checked the coordinate through the structure window: free, taken at 0.372.
   EXPECT_FALSE(plat.SawMessage("is not refinable"));
   EXPECT_FALSE(plat.SawMessage("is NOT valid"));
   EXPECT_FLOAT_EQ(OriginalCoordinateValue, 0.372f);
   EXPECT_NEAR(RefinedCoordinateValue, 0.382, 0.003);
   const std::string text = DocumentWindows().Text(NDocuments);
-  EXPECT_NE(text.find("    " + Markers(1).Name + "  Position refined from 0.372  to  " +
+  // The report came before the rename: the phase under its name of the fit.
+  EXPECT_NE(text.find("\n    ZnO_Random_Kin  Position refined from 0.372  to  " +
                       FormatNumber(RefinedCoordinateValue, "0.0000")),
             std::string::npos)
       << text;
+  // The rename note follows the report in the same document.
+  EXPECT_NE(text.find("Structure: ZnO was modified and saved under new name: ZnO_refined\nMarkernames (and names "
+                      "of Marker-Lines) are updated accordingly\n" + std::string(65, '*')),
+            std::string::npos)
+      << text.substr(text.size() > 400 ? text.size() - 400 : 0);
   RefineAtomicPositionsFlag = AtomicPositionRefinableChecked = false;
   RefinementSelectedPhaseNumber = RefinementSelectedPositionNumber = RefinementSelectedCoordinateType = 0;
 }
