@@ -248,7 +248,9 @@ TEST_F(FitReportWindow, ReportContinueCancelPartialsAndAmorphous) {
                       text.find("Cycle 3")),
             std::string::npos);
 
-  // One phase as the modelled curve.
+  // One phase as the modelled curve, then the sum of all, which gives back the fit's model.
+  std::vector<float> model;
+  for (long c = 1; c <= Rdim; ++c) model.push_back(ModelledDistribution(c));
   QAction* partial = Item("mnuCopyPartialN");
   ASSERT_TRUE(partial->isVisible());
   partial->trigger();
@@ -266,6 +268,11 @@ TEST_F(FitReportWindow, ReportContinueCancelPartialsAndAmorphous) {
   for (long c = 50; c <= 240; c += 19)
     EXPECT_FLOAT_EQ(ModelledDistribution(c), PartialModelledDistributions(2, c) * Markers(2).WilsonWeight) << c;
   EXPECT_TRUE(ChartShows("Modelled"));
+  partial->trigger();
+  fChart->LstSelectMarker->setCurrentRow(2);
+  plat.AnswerMsgBox(MsgResult::OK, "Wilson-weight for\r\nphase 1  =  ");
+  fChart->CmdSaveSelectMarker->click();
+  for (long c = 50; c <= 240; ++c) EXPECT_NEAR(ModelledDistribution(c), model[size_t(c - 1)], 1e-4 * (1 + model[size_t(c - 1)])) << c;
 
   // The diffuse ring as an amorphous peak: three double-clicks on it, then the next fit.
   Item("mnuQuantifyModelAmorphous")->trigger();
