@@ -108,6 +108,17 @@ void AskToSaveChangedStructures() {
   }
 }
 
+// A line the last decode collapsed that the next build would still fit.
+bool AnyCollapsedLineStillFitted() {
+  for (int16_t p = 1; p <= NMarkers; ++p) {
+    const MarkerRecord& m = Markers(p);
+    const VbArray<bool>& collapsed = ExcludeInNextCycleFlags(p);
+    for (long j = 1; j <= m.DIndexMax; ++j)
+      if (collapsed(j) && !m.NeglectFlag(j)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void FitBackgroundByShape() {
@@ -187,50 +198,56 @@ void PerformPeakFit() {
         if (i < w.first || i > w.last) (*a)(i) = 0;
     }
 
-    // One fit cycle. The degrees of freedom are those of this cycle's vector (the builder
-    // sets Df and sqDf from its layout before it evaluates the start simplex).
-    SimplexIterations = 0;
-    if (EnableLimitSettingFlag) FillFitParametersWithLimits();
-    else FillFitParametersWithoutLimits();
-    if (ErrorOccurred) {
-      EndOfRunPanels("Status");
-      return;
-    }
-    if (ShowDetailsOfFitFlag && FitCycleCount == 0) ShowFitResults();
-    FitResultsDecodedFlag = false;
-    if (EnableLimitSettingFlag) AmoebaWithLimits();
-    else Amoeba();
-    if (UserAbort) {
-      // A cancelled run is a cycle all the same: the model takes the best vertex of the moved
-      // simplex, and the report shows this cycle with its goodness of fit.
+    // The fit cycles. The degrees of freedom are those of each cycle's vector (the builder
+    // sets Df and sqDf from its layout before it evaluates the start simplex). While
+    // FitFirstRunFlag is False, a cycle whose best vertex collapsed a line is followed by
+    // another one without that line (the builder neglects the collapsed lines); a cycle
+    // only follows when it leaves out a line more, so the cycles end.
+    for (;;) {
+      SimplexIterations = 0;
+      if (EnableLimitSettingFlag) FillFitParametersWithLimits();
+      else FillFitParametersWithoutLimits();
+      if (ErrorOccurred) {
+        EndOfRunPanels("Status");
+        return;
+      }
+      if (ShowDetailsOfFitFlag && FitCycleCount == 0) ShowFitResults();
+      AnyLineCollapsedFlag = false;
+      if (EnableLimitSettingFlag) AmoebaWithLimits();
+      else Amoeba();
+      if (UserAbort) {
+        // A cancelled run is a cycle all the same: the model takes the best vertex of the moved
+        // simplex, and the report shows this cycle with its goodness of fit.
+        ++FitCycleCount;
+        ErrorOccurred = false;
+        SetupInp(BestInp);
+        if (!ErrorOccurred) (void)FUNK(BestInp);
+        Abort("Operation terminated by User");
+        return;
+      }
+      if (LastSimplexEnd == SimplexEnd::Failed) {
+        Abort("Status");
+        ErrorOccurred = true;
+        return;
+      }
+      if (LastSimplexEnd == SimplexEnd::LimitHits)
+        MsgBox("The fit stopped because parameter " + std::to_string(LimitHitParameter) + " ran into its " +
+               (LimitHitUpper ? "upper" : "lower") +
+               " limit more than 10 times; the best point found so far is kept. Widen its limits or fix it.");
       ++FitCycleCount;
+      // Only the evaluation of the best vertex decides: failures of rejected trial points
+      // are already said.
       ErrorOccurred = false;
       SetupInp(BestInp);
       if (!ErrorOccurred) (void)FUNK(BestInp);
-      Abort("Operation terminated by User");
-      return;
-    }
-    if (LastSimplexEnd == SimplexEnd::Failed) {
-      Abort("Status");
-      ErrorOccurred = true;
-      return;
-    }
-    if (LastSimplexEnd == SimplexEnd::LimitHits)
-      MsgBox("The fit stopped because parameter " + std::to_string(LimitHitParameter) + " ran into its " +
-             (LimitHitUpper ? "upper" : "lower") +
-             " limit more than 10 times; the best point found so far is kept. Widen its limits or fix it.");
-    ++FitCycleCount;
-    // Only the evaluation of the best vertex decides: failures of rejected trial points
-    // are already said.
-    ErrorOccurred = false;
-    SetupInp(BestInp);
-    if (!ErrorOccurred) (void)FUNK(BestInp);
-    if (ErrorOccurred) {
-      MsgBox("Error in PerformPeakFit: the evaluation of the best parameters failed. The fit is stopped; the model "
-             "holds the values of that evaluation.");
-      Abort("Status");
-      ErrorOccurred = true;
-      return;
+      if (ErrorOccurred) {
+        MsgBox("Error in PerformPeakFit: the evaluation of the best parameters failed. The fit is stopped; the "
+               "model holds the values of that evaluation.");
+        Abort("Status");
+        ErrorOccurred = true;
+        return;
+      }
+      if (FitFirstRunFlag || !AnyLineCollapsedFlag || !AnyCollapsedLineStillFitted()) break;
     }
     if (VaryDWFlag)
       for (int16_t p = 1; p <= NMarkers; ++p)

@@ -10,6 +10,7 @@
 #include "fitting/FitState.h"
 #include "fitting/FitWindow.h"
 #include "fitting/Objective.h"
+#include "fitting/ParameterLayout.h"
 #include "fitting/PeakShapes.h"
 #include "phases/ModelledDistribution.h"
 #include "phases/PartialCurves.h"
@@ -76,7 +77,11 @@ void ShowFitResults() {
     ErrorOccurred = true;
     return;
   }
-  WriteFitReportText(!(FitCycleCount != 0 && FitCycleCount != LastReportedCycle));
+  const bool startingGuess = !(FitCycleCount != 0 && FitCycleCount != LastReportedCycle);
+  // The report of a result leaves the collapsed lines out of what follows. (Not the starting
+  // guess: the vector about to be run was built with those lines.)
+  if (!FitFirstRunFlag && !startingGuess) (void)NeglectCollapsedLines();
+  WriteFitReportText(startingGuess);
 }
 
 }  // namespace qv

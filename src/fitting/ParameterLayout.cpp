@@ -562,6 +562,7 @@ void IncludePass() {
 void Build(bool limited) {
   const char* name = limited ? "FillFitParametersWithLimits" : "FillFitParametersWithoutLimits";
   try {
+    if (!FitFirstRunFlag) NeglectCollapsedLines();
     IncludePass();
     InitIncludeFlagsForManualAndAmorphous();
     if (ApplyDWFlag && !VaryDWFlag) RefreshThermalTermsFromStructures();
@@ -625,6 +626,19 @@ void Build(bool limited) {
 }
 
 }  // namespace
+
+bool NeglectCollapsedLines() {
+  bool newlyLeftOut = false;
+  for (int16_t p = 1; p <= NMarkers; ++p) {
+    MarkerRecord& m = Markers(p);
+    const VbArray<bool>& collapsed = ExcludeInNextCycleFlags(p);
+    for (long j = 1; j <= m.DIndexMax; ++j) {
+      if (collapsed(j) && !m.NeglectFlag(j)) newlyLeftOut = true;
+      m.NeglectFlag(j) = collapsed(j);
+    }
+  }
+  return newlyLeftOut;
+}
 
 void FillFitParametersWithoutLimits() { Build(false); }
 void FillFitParametersWithLimits() { Build(true); }

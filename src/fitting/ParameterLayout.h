@@ -61,6 +61,10 @@ void NewSize(int16_t n);
 // quantity has no limits).
 void FillFitParametersWithoutLimits();
 void FillFitParametersWithLimits();
+// Every line's collapse mark (ExcludeInNextCycleFlags) becomes its neglect flag, so the next
+// build leaves the collapsed lines out. True when a line is left out that was not before.
+// The builders do this themselves while FitFirstRunFlag is False.
+bool NeglectCollapsedLines();
 // Writes the vector into the model. A vector that does not end at NFitParameters is
 // refused ("Error in DecodeResultsFromInp ...", ErrorOccurred).
 void DecodeResultsFromInp(VbArray<double>& vector);

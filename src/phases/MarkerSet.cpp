@@ -8,6 +8,8 @@
 #include "common/Messages.h"
 #include "crystal/Structure.h"
 #include "crystal/StructureFile.h"
+#include "fitting/Quantification.h"
+#include "fitting/StartEstimates.h"
 #include "phases/MarkerCalculation.h"
 #include "phases/MarkerList.h"
 #include "phases/ModelledDistribution.h"
@@ -289,29 +291,30 @@ void MarkerAddOnTheFly() {
     if (NPeaksFound == 0) DefineRegionsMin();
     if (!ErrorOccurred) GetWilsonDataFromMarker(p);
     if (ErrorOccurred || !(m.WilsonWeight > 0)) m.WilsonWeight = 1;
-    m.weight = m.WilsonWeight;
     ErrorOccurred = false;
+    SetupWeightOfPhaseWithWilson(p);
 
-    // Start profile of the new phase's lines: at their ring radii, of the distribution's
-    // peak width, half Gaussian; the other phases keep their fitted profiles.
+    // Start profile of the new phase's lines: the strong-line width inherited from phase 1,
+    // from the common width formula, or measured at the strong line; the other phases keep
+    // their fitted profiles.
     if (MarkerInheritShapeFlag && p > 1) {
       StrongLineWidth(p) = StrongLineWidth(1);
       WeightOfGauss(p) = WeightOfGauss(1);
       m.GrainSize = Markers(1).GrainSize;
+    } else if (KeepFormulaForLaterGeneratedPhasesFlag) {
+      GetPeakWidthForStrongLineFromFormula(p);
+      if (ErrorOccurred) {
+        ErrorOccurred = false;
+        InitialEstimateForSzigAndFormula(p);
+      }
+    } else {
+      InitialEstimateForSzigAndFormula(p);
     }
-    const double width = PeakWidth > 0 ? PeakWidth : Foundwidth;
-    for (long j = 1; j <= m.DIndexMax; ++j) {
-      m.x0(j) = m.Position(j);
-      m.WGauss(j) = width;
-      m.WLorentz(j) = width;
-      m.APseudoVoigt(j) = m.Intensity(j);
-      m.GaussFractionPV(j) = WeightOfGauss(p);
-      m.AGauss(j) = m.GaussFractionPV(j) * m.APseudoVoigt(j);
-      m.ALorentz(j) = (1 - m.GaussFractionPV(j)) * m.APseudoVoigt(j);
-      m.IncludePeakFlag(j) = true;
-      m.NeglectFlag(j) = false;
-      m.StoredNeglectFlag(j) = false;
-    }
+    if (ErrorOccurred) return;
+    InitAllPeaksFromMarkerUsingFormulaOrSzig(p);
+    InitIncludePeakFlagFromMarker(p);
+    ResetNeglectFlag(p);
+    for (long j = 1; j <= m.DIndexMax; ++j) m.StoredNeglectFlag(j) = false;
     CalculateModelledDistribution(false);
     Call(ImageFilesHooks.RefreshChartMenus);
     ErrorOccurred = false;

@@ -11,7 +11,9 @@
 #include "FitFixture.h"
 #include "fitting/FitDriver.h"
 #include "common/NumberText.h"
+#include "common/RuntimeError.h"
 #include "fitting/FitState.h"
+#include "fitting/Objective.h"
 #include "fitting/Simplex.h"
 #include "state/ResultDocuments.h"
 
@@ -74,6 +76,8 @@ class HumpAndPhases : public FitTest {
     KeepAllPositionsFixedFlag = false;
     LastSimplexEnd = SimplexEnd::Converged;
     UserAbort = false;
+    FitFirstRunFlag = true;
+    plat.onDoEvents = nullptr;
     FitTest::TearDown();
   }
   void Prepare();
@@ -199,6 +203,87 @@ TEST_F(HumpAndPhases, RunEndedByALimitIsReportedAsSuch) {
             std::string::npos)
       << Report();
   EXPECT_EQ(Report().find("Perfect convergence"), std::string::npos);
+}
+
+// A fit that fails after or inside its run ends with an error, never as a cancel and never as
+// a result: the evaluation of the best vertex failing, and a run-time failure of the run.
+TEST_F(HumpAndPhases, FailuresAfterOrInsideTheRunEndItWithAnError) {
+  Prepare();
+  MaxIterations = 5;
+  // From the fifth iteration on every evaluation fails (the figure of merit is unknown).
+  plat.onDoEvents = [] {
+    if (SimplexIterations == 5) FitCriterionName = "Unknown";
+  };
+  plat.answerUnscripted = true;
+  PerformPeakFit();
+  plat.onDoEvents = nullptr;
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_TRUE(plat.SawMessage("the evaluation of the best parameters failed"));
+  EXPECT_EQ(plat.statusText, "Status");  // not "Operation terminated by User"
+  EXPECT_FALSE(FitResultsExist);
+  EXPECT_FALSE(FitRunningFlag);
+  EXPECT_FALSE(plat.cancelPanelVisible);
+
+  // The objective throws at its 40th call inside the run.
+  FitCriterionName = "R-weighted pattern";
+  MaxIterations = 5000;
+  ErrorOccurred = false;
+  plat.messages.clear();
+  int calls = 0;
+  SimplexObjective = [&calls](VbArray<double>& p) -> double {
+    if (++calls == 40) Raise(ErrOverflow);
+    return FUNK(p);
+  };
+  PerformPeakFit();
+  SimplexObjective = nullptr;
+  plat.answerUnscripted = false;
+  EXPECT_EQ(LastSimplexEnd, SimplexEnd::Failed);
+  EXPECT_EQ(calls, 40);
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_TRUE(plat.SawMessage("in Amoeba"));
+  EXPECT_EQ(plat.statusText, "Status");
+  EXPECT_FALSE(FitResultsExist);
+  EXPECT_FALSE(FitRunningFlag);
+}
+
+// A line that collapsed in the best vertex: while FitFirstRunFlag is False the fit runs a
+// further cycle without that line (its own width entry gone from the vector); while it is
+// True (the state after a distribution or project is loaded) one cycle ends the fit.
+TEST_F(HumpAndPhases, ACollapsedLineIsLeftOutOfAFurtherCycle) {
+  for (const bool firstRun : {false, true}) {
+    SCOPED_TRACE(firstRun ? "first run" : "later run");
+    Prepare();
+    IndependentWidthsFlag = true;
+    MaxIterations = 200;
+    FitFirstRunFlag = firstRun;
+    long line = 0;
+    int16_t firstVector = 0;
+    // The decoder marks line `line` of phase 1 collapsed during the first cycle.
+    plat.onDoEvents = [&] {
+      if (FitCycleCount != 0 || SimplexIterations != 1) return;
+      const MarkerRecord& m = Markers(1);
+      for (long j = 1; j <= m.DIndexMax && line == 0; ++j)
+        if (m.IncludePeakFlag(j) && j != m.StrongLine) line = j;
+      ASSERT_GT(line, 0);
+      firstVector = NInp;
+      ExcludeInNextCycleFlags(1)(line) = true;
+      AnyLineCollapsedFlag = true;
+    };
+    plat.answerUnscripted = true;
+    PerformPeakFit();
+    plat.onDoEvents = nullptr;
+    plat.answerUnscripted = false;
+    ASSERT_GT(line, 0);
+    EXPECT_FALSE(ErrorOccurred);
+    EXPECT_TRUE(FitResultsExist);
+    EXPECT_EQ(FitCycleCount, firstRun ? 1 : 2);
+    EXPECT_EQ(Markers(1).NeglectFlag(line), !firstRun);
+    EXPECT_EQ(NInp, firstRun ? firstVector : firstVector - 1);
+    MultiClear();
+    NMarkers = 0;
+    NMarkerStructureNames = 0;
+    ResetFitOptions();
+  }
 }
 
 }  // namespace

@@ -251,6 +251,119 @@ TEST_F(Layout, DecodedWidthsCollapseToThePeakWidth) {
   EXPECT_TRUE(ExcludeInNextCycleFlags(1)(1));
 }
 
+// The pseudo-Voigt pair check is the same in every width mode: a negative width beside a
+// positive partner becomes the peak width without a collapse, a zero beside a positive
+// partner stays, two widths not above zero collapse the line and both become the peak width;
+// one width for both (no separate G/L widths) of -1 collapses.
+TEST_F(Layout, PseudoVoigtPairCheckInEveryWidthMode) {
+  struct Widths {
+    bool separate;
+    double g, l;
+    double wantG, wantL;  // NAN: the peak width
+    bool collapses;
+  };
+  const Widths checks[] = {{true, -1, 2, NAN, 2, false},
+                           {true, 0, 2, 0, 2, false},
+                           {true, 2, -1, 2, NAN, false},
+                           {true, 0, -1, NAN, NAN, true},
+                           {false, -1, -1, NAN, NAN, true},
+                           {false, 3, 3, 3, 3, false}};
+  for (int mode = 0; mode <= 3; ++mode)
+    for (const Widths& w : checks) {
+      SCOPED_TRACE("mode " + std::to_string(mode) + " G " + std::to_string(w.g) + " L " + std::to_string(w.l) +
+                   (w.separate ? " separate" : " one width"));
+      Model();
+      Apply({mode, "Pseudo-Voigt", w.separate, false, false, false});
+      Build();
+      ASSERT_FALSE(ErrorOccurred);
+      std::vector<ParamDesc> layout;
+      ModelLevelLayout(layout);
+      PeakLayout(layout);
+      // The Gaussian and the Lorentzian entry that reach line 1 of marker 1.
+      auto reaches = [](const ParamDesc& d, bool lorentz) {
+        switch (d.kind) {
+          case ParamKind::WidthCommonG: return !lorentz;
+          case ParamKind::WidthCommonL: return lorentz;
+          case ParamKind::WidthMarkerG: return !lorentz && d.marker == 1;
+          case ParamKind::WidthMarkerL: return lorentz && d.marker == 1;
+          case ParamKind::WidthStructureG: return !lorentz && d.unit == 1;
+          case ParamKind::WidthStructureL: return lorentz && d.unit == 1;
+          case ParamKind::WidthLineG: return !lorentz && d.marker == 1 && d.line == 1;
+          case ParamKind::WidthLineL: return lorentz && d.marker == 1 && d.line == 1;
+          default: return false;
+        }
+      };
+      VbArray<double> v(1, NFitParameters);
+      long gEntry = 0, lEntry = 0;
+      for (long k = 1; k <= NFitParameters; ++k) {
+        v(k) = Simplex(1, k);
+        if (reaches(layout[size_t(k - 1)], false) && gEntry == 0) gEntry = k;
+        if (reaches(layout[size_t(k - 1)], true) && lEntry == 0) lEntry = k;
+      }
+      ASSERT_GT(gEntry, 0);
+      ASSERT_EQ(lEntry > 0, w.separate);
+      v(gEntry) = w.g;
+      if (w.separate) v(lEntry) = w.l;
+      ExcludeInNextCycleFlags(1)(1) = false;
+      AnyLineCollapsedFlag = false;
+      DecodeResultsFromInp(v);
+      ASSERT_FALSE(ErrorOccurred);
+      const MarkerRecord& m = Markers(1);
+      EXPECT_EQ(m.WGauss(1), std::isnan(w.wantG) ? PeakWidth : w.wantG);
+      EXPECT_EQ(m.WLorentz(1), std::isnan(w.wantL) ? PeakWidth : w.wantL);
+      EXPECT_EQ(ExcludeInNextCycleFlags(1)(1), w.collapses);
+      EXPECT_EQ(AnyLineCollapsedFlag, w.collapses);
+    }
+}
+
+// Width formulas per structure: the coefficients taken for a structure reach every marker
+// of it (markers 1 and 3 here), and the widths of each follow them; the other structure's
+// marker keeps its own.
+TEST_F(Layout, FormulaCoefficientsPerStructureReachEveryMarkerOfIt) {
+  for (const char* shape : {"Gaussian", "Lorentzian", "Pseudo-Voigt"}) {
+    SCOPED_TRACE(shape);
+    Model();
+    Apply({2, shape, true, true, false, false});
+    Build();
+    ASSERT_FALSE(ErrorOccurred);
+    std::vector<ParamDesc> layout;
+    ModelLevelLayout(layout);
+    PeakLayout(layout);
+    VbArray<double> v(1, NFitParameters);
+    const double taken[] = {0, 7, 0.02, 9, 0.03};  // by coefficient 1..4
+    for (long k = 1; k <= NFitParameters; ++k) {
+      const ParamDesc& d = layout[size_t(k - 1)];
+      v(k) = d.kind == ParamKind::FormulaStructure && d.unit == 1 ? taken[d.coef] : Simplex(1, k);
+    }
+    DecodeResultsFromInp(v);
+    ASSERT_FALSE(ErrorOccurred);
+    const bool gauss = std::string(shape) != "Lorentzian", lorentz = std::string(shape) != "Gaussian";
+    for (int16_t p : {1, 3}) {
+      SCOPED_TRACE("marker " + std::to_string(p));
+      const MarkerRecord& m = Markers(p);
+      if (gauss) {
+        EXPECT_EQ(MarkerWidthParameter1(p), 7);
+        EXPECT_EQ(MarkerWidthParameter2(p), 0.02);
+        EXPECT_DOUBLE_EQ(m.WGauss(1), 7 + 0.02 * m.Position(1));
+      }
+      if (lorentz) {
+        EXPECT_EQ(MarkerWidthParameter3(p), 9);
+        EXPECT_EQ(MarkerWidthParameter4(p), 0.03);
+        EXPECT_DOUBLE_EQ(m.WLorentz(1), 9 + 0.03 * m.Position(1));
+      }
+    }
+    // Marker 2 (structure S2) takes the entries of S2.
+    const VbArray<double>* coefficients[] = {nullptr, &MarkerWidthParameter1, &MarkerWidthParameter2,
+                                             &MarkerWidthParameter3, &MarkerWidthParameter4};
+    for (long k = 1; k <= NFitParameters; ++k) {
+      const ParamDesc& d = layout[size_t(k - 1)];
+      if (d.kind == ParamKind::FormulaStructure && d.unit == 2) {
+        EXPECT_EQ((*coefficients[d.coef])(2), v(k)) << "coefficient " << d.coef;
+      }
+    }
+  }
+}
+
 TEST_F(Layout, ARefusedCameraConstantKeepsTheCalibration) {
   PeakShapeDescription = "Gaussian";
   VaryAmplitudesFlag = false;

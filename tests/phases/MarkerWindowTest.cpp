@@ -28,6 +28,9 @@
 #include "pattern/frmSampleInfo.h"
 #include "radial/RadialHooks.h"
 #include "chart/ChartDisplay.h"
+#include "fitting/PeakShapes.h"
+#include "state/FittingState.h"
+#include "state/PhasesState.h"
 
 namespace qv::test {
 namespace {
@@ -318,6 +321,72 @@ TEST_F(MarkerWindow, ComputedMarkerIsSavedAsMarkerFile) {
   ChartItem("mnuMarkerSave")->trigger();
   fChart->CmdCancelSelectMarker->click();
   EXPECT_FALSE(fChart->FrmSelectMArker->isVisible());
+}
+
+// A phase added on the fly starts from the estimate of its strong line: the width measured
+// there, phase 1's with "inherit shape", or the common width formula's when it is kept for
+// later phases; every line at its ring with that width, areas from intensity x weight at
+// that width, half Gaussian, fitted when inside the fitting window.
+TEST_F(MarkerWindow, PhaseAddedOnTheFlyStartsFromItsStrongLineEstimate) {
+  OpenGoldPattern();
+  FittingStartChan = 1;
+  FittingStopChan = 90;
+  FitMeasuredArray.ReDim(1, Rdim);
+  for (long j = 1; j <= Rdim; ++j) FitMeasuredArray(j) = Gross(j);
+  AddGold();
+  ASSERT_EQ(NMarkers, 1);
+  const MarkerRecord& m = Markers(1);
+  ASSERT_GE(m.StrongLine, 1);
+  EXPECT_EQ(m.weight, m.WilsonWeight);
+  double measured = LocalWidthGauss(m.Position(m.StrongLine), PeakWidth);
+  if (!(measured >= 3.0)) measured = PeakWidth;
+  const double w = StrongLineWidth(1);
+  EXPECT_EQ(w, measured);
+  bool someOutside = false;
+  for (long j = 1; j <= m.DIndexMax; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_EQ(m.x0(j), m.Position(j));
+    EXPECT_EQ(m.WGauss(j), w);
+    EXPECT_EQ(m.WLorentz(j), w);
+    double area = m.Intensity(j) * m.weight * w * std::sqrt(1.570796326794895);
+    if (!(area > 0)) area = 5.0;
+    EXPECT_DOUBLE_EQ(m.APseudoVoigt(j), area);
+    EXPECT_EQ(m.GaussFractionPV(j), 0.5);
+    EXPECT_DOUBLE_EQ(m.AGauss(j), 0.5 * area);
+    EXPECT_EQ(m.IncludePeakFlag(j), 1 < m.Position(j) && m.Position(j) < 90);
+    someOutside = someOutside || m.Position(j) > 90;
+  }
+  EXPECT_TRUE(someOutside);
+
+  // "Inherit shape": the second phase takes phase 1's width, Gauss weight and grain size.
+  StrongLineWidth(1) = 7.25;
+  WeightOfGauss(1) = 0.3;
+  Markers(1).GrainSize = 123;
+  MarkerInheritShapeFlag = true;
+  AddGold();
+  MarkerInheritShapeFlag = false;
+  ASSERT_EQ(NMarkers, 2);
+  EXPECT_EQ(StrongLineWidth(2), 7.25);
+  EXPECT_EQ(Markers(2).GrainSize, 123);
+  EXPECT_EQ(Markers(2).WGauss(1), 7.25);
+  EXPECT_EQ(Markers(2).GaussFractionPV(1), 0.3);
+  EXPECT_EQ(Markers(1).WGauss(1), w);  // phase 1's lines are left alone
+
+  // The common width formula kept for later phases.
+  KeepFormulaForLaterGeneratedPhasesFlag = true;
+  WidthFormulaGaussA = 4;
+  WidthFormulaGaussB = 0.01;
+  WidthFormulaLorentzA = 5;
+  WidthFormulaLorentzB = 0.02;
+  AddGold();
+  KeepFormulaForLaterGeneratedPhasesFlag = false;
+  WidthFormulaGaussA = WidthFormulaGaussB = WidthFormulaLorentzA = WidthFormulaLorentzB = 0;
+  ASSERT_EQ(NMarkers, 3);
+  const MarkerRecord& t = Markers(3);
+  EXPECT_EQ(MarkerWidthParameter1(3), 4);
+  EXPECT_EQ(MarkerWidthParameter4(3), 0.02);
+  EXPECT_DOUBLE_EQ(StrongLineWidth(3), 4 + 0.01 * t.Position(t.StrongLine));
+  EXPECT_EQ(t.WGauss(1), StrongLineWidth(3));
 }
 
 TEST_F(MarkerWindow, RefinedStructureIsSavedAndItsMarkersRenamed) {
