@@ -22,9 +22,13 @@ threads = sys.argv[1] if len(sys.argv) > 1 else str(os.cpu_count())
 rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 7
 os.environ["OMP_NUM_THREADS"] = threads
 
+import logging  # noqa: E402
+
 import numpy as np  # noqa: E402
 import pyFAI  # noqa: E402
 from pyFAI.azimuthalIntegrator import AzimuthalIntegrator  # noqa: E402
+
+logging.getLogger("pyFAI").setLevel(logging.ERROR)  # integrate1d_legacy is deprecated: said once here
 
 side, cx, cy = 4096, 2051.3, 2043.7
 row, col = np.mgrid[1:side + 1, 1:side + 1].astype(np.float64)
@@ -45,7 +49,7 @@ def like_for_like():
 
 
 def fastest():
-    return ai.integrate1d_legacy(img, bins, unit="r_mm", method="csr", correctSolidAngle=False)
+    return ai.integrate1d_legacy(img, bins, unit="r_mm", method=("no", "csr", "cython"), correctSolidAngle=False)
 
 
 forms = [("like-for-like: integrate1d, CSR, no pixel splitting, azimuthal errors (vs BM_IntegrateBothPasses)",
