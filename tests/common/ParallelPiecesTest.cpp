@@ -70,6 +70,9 @@ TEST(ParallelPieces, AFailureIsThrownOnTheCallingThreadAfterTheOthersStop) {
                      [&](long piece, int) {
                        ++begun;
                        if (piece == 50) throw std::runtime_error("unreadable");
+                       // Later pieces take a little time, so that the others cannot run
+                       // through all of them while the failing thread waits for a core.
+                       if (piece > 100) std::this_thread::sleep_for(std::chrono::microseconds(200));
                      },
                      nullptr),
                  std::runtime_error);
