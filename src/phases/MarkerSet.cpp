@@ -315,6 +315,8 @@ void MarkerAddOnTheFly() {
     InitIncludePeakFlagFromMarker(p);
     ResetNeglectFlag(p);
     for (long j = 1; j <= m.DIndexMax; ++j) m.StoredNeglectFlag(j) = false;
+    // "Continue" goes on from a fit only when the new phase took over phase 1's fitted shape.
+    if (!MarkerInheritShapeFlag) FitValidFlag = false;
     CalculateModelledDistribution(false);
     Call(ImageFilesHooks.RefreshChartMenus);
     ErrorOccurred = false;

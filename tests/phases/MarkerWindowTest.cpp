@@ -357,6 +357,7 @@ TEST_F(MarkerWindow, PhaseAddedOnTheFlyStartsFromItsStrongLineEstimate) {
     someOutside = someOutside || m.Position(j) > 90;
   }
   EXPECT_TRUE(someOutside);
+  EXPECT_FALSE(ChartItem("mnuQuantifyContinue")->isEnabled());
 
   // "Inherit shape": the second phase takes phase 1's width, Gauss weight and grain size.
   StrongLineWidth(1) = 7.25;
@@ -371,6 +372,7 @@ TEST_F(MarkerWindow, PhaseAddedOnTheFlyStartsFromItsStrongLineEstimate) {
   EXPECT_EQ(Markers(2).WGauss(1), 7.25);
   EXPECT_EQ(Markers(2).GaussFractionPV(1), 0.3);
   EXPECT_EQ(Markers(1).WGauss(1), w);  // phase 1's lines are left alone
+  EXPECT_TRUE(ChartItem("mnuQuantifyContinue")->isEnabled());
 
   // The common width formula kept for later phases.
   KeepFormulaForLaterGeneratedPhasesFlag = true;
@@ -387,6 +389,7 @@ TEST_F(MarkerWindow, PhaseAddedOnTheFlyStartsFromItsStrongLineEstimate) {
   EXPECT_EQ(MarkerWidthParameter4(3), 0.02);
   EXPECT_DOUBLE_EQ(StrongLineWidth(3), 4 + 0.01 * t.Position(t.StrongLine));
   EXPECT_EQ(t.WGauss(1), StrongLineWidth(3));
+  EXPECT_FALSE(ChartItem("mnuQuantifyContinue")->isEnabled());
 }
 
 TEST_F(MarkerWindow, RefinedStructureIsSavedAndItsMarkersRenamed) {
