@@ -1666,7 +1666,7 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
 std::string KikuchiListLine(int n, const KikuchiPair& p) {
   return "Line " + std::to_string(n) + ":  d = " + FormatNumber(p.d, "###0.000") + "     g = [" +
          FormatNumber(p.gX, "#####0.0") + "   " + FormatNumber(p.gY, "#####0.0") + "]   (X,Y): (" +
-         FormatNumber(p.PointX, "####0.0") + "  " + FormatNumber(p.PointY, "####0.0") + "]";
+         FormatNumber(p.BandX, "####0.0") + "  " + FormatNumber(p.BandY, "####0.0") + "]";
 }
 
 void KikuchiListImage::Install() const {
@@ -1691,15 +1691,15 @@ void SaveKikuchiList(ProjectWriter& w) {
   const KikuchiListRecord& k = KikuchiList;
   w.Begin("[KikuchiList]");
   w.Text(k.PatternFile);
-  w.Int(k.NextLine);
+  w.Int(k.NKikuchiLines);
   w.Line(Pair(k.BeamX, k.BeamY));
-  w.Bool(k.Clockwise);
-  w.Single(k.AngularRange);
+  w.Bool(k.IsClockwise);
+  w.Single(k.PhotoAngularRange);
   w.Single(k.Reserved[0]);
   w.Single(k.Reserved[1]);
   for (const KikuchiPair& p : k.Pairs) {
-    w.Line(Pair(p.PointX, p.PointY));
-    w.Line(Pair(p.NearestX, p.NearestY));
+    w.Line(Pair(p.BandX, p.BandY));
+    w.Line(Pair(p.FootX, p.FootY));
     w.Line(Pair(p.gX, p.gY));
     w.Single(p.d);
     w.Bool(p.DefiniteSense);
@@ -1709,7 +1709,7 @@ void SaveKikuchiList(ProjectWriter& w) {
     w.Single(p.ZoneAngle);
     w.Single(p.BeamPlaneAngle);
     w.Single(p.BeamZoneAngle);
-    w.Line(Pair(p.TraceAngleTEMX, p.TraceAngleTEMY));
+    w.Line(Pair(p.AngTEMXTrace, p.AngTEMYTrace));
   }
   w.End("[KikuchiList]");
 }
@@ -1719,17 +1719,17 @@ namespace {
 void DecodeKikuchiList(BlockReader& b, KikuchiListImage& m) {
   KikuchiListRecord& k = m.list;
   b.ReadString(k.PatternFile);
-  b.ReadInt16(k.NextLine);
+  b.ReadInt16(k.NKikuchiLines);
   b.ReadSingle(k.BeamX) && b.ReadSingle(k.BeamY);
-  b.ReadBool(k.Clockwise);
-  b.ReadSingle(k.AngularRange);
+  b.ReadBool(k.IsClockwise);
+  b.ReadSingle(k.PhotoAngularRange);
   b.ReadSingle(k.Reserved[0]);
   b.ReadSingle(k.Reserved[1]);
   for (KikuchiPair& p : k.Pairs) {
-    for (float* v : {&p.PointX, &p.PointY, &p.NearestX, &p.NearestY, &p.gX, &p.gY, &p.d}) b.ReadSingle(*v);
+    for (float* v : {&p.BandX, &p.BandY, &p.FootX, &p.FootY, &p.gX, &p.gY, &p.d}) b.ReadSingle(*v);
     b.ReadBool(p.DefiniteSense);
     for (float* v : {&p.PlaneAngle, &p.ZoneX, &p.ZoneY, &p.TraceX, &p.TraceY, &p.ZoneAngle, &p.BeamPlaneAngle,
-                     &p.BeamZoneAngle, &p.TraceAngleTEMX, &p.TraceAngleTEMY})
+                     &p.BeamZoneAngle, &p.AngTEMXTrace, &p.AngTEMYTrace})
       b.ReadSingle(*v);
   }
   if (b.Ended()) return;

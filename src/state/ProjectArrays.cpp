@@ -18,15 +18,15 @@ void SizeList(VbArray<T>& list, int16_t& count, int16_t newCount) {
 
 void SizeProjectArrays(int16_t nKL1, int16_t nKL2, int16_t nKL3, int16_t nTotal, int16_t nRestricted,
                        int16_t nDescartes, int16_t nOrientation, int16_t nOrientationDescartes, int16_t nShownBand) {
-  SizeList(CandidatePlanesKL1, NCandidatePlanesKL1, nKL1);
-  SizeList(CandidatePlanesKL2, NCandidatePlanesKL2, nKL2);
-  SizeList(CandidatePlanesKL3, NCandidatePlanesKL3, nKL3);
+  SizeList(KikuchiCandidates1, NKikuchiCandidates1, nKL1);
+  SizeList(KikuchiCandidates2, NKikuchiCandidates2, nKL2);
+  SizeList(KikuchiCandidates3, NKikuchiCandidates3, nKL3);
   SizeList(TotalKikuchiSolutions, NTotalKikuchiSolutions, nTotal);
   SizeList(RestrictedKikuchiSolutions, NRestrictedKikuchiSolutions, nRestricted);
   SizeList(DescartesKikuchiSolutions, NDescartesKikuchiSolutions, nDescartes);
-  SizeList(OrientationSolutions, NOrientationSolutions, nOrientation);
-  SizeList(OrientationSolutionsDescartes, NOrientationSolutionsDescartes, nOrientationDescartes);
-  SizeList(ShownKikuchiBand, NShownKikuchiBand, nShownBand);
+  SizeList(OrientedKikuchiSolutions, NOrientedKikuchiSolutions, nOrientation);
+  SizeList(OrientedDescartesSolutions, NOrientedDescartesSolutions, nOrientationDescartes);
+  SizeList(CalculatedKikuchiBands, NCalculatedKikuchiBands, nShownBand);
   SelectedKikuchiSolution = 0;
 }
 

@@ -213,22 +213,22 @@ TEST_F(ProcessVariables, DirectBeamWindowAndBaseLine) {
 
 TEST(ProjectArrays, SizedWithZerosKeepOnlyTheEmptyElementZero) {
   SizeProjectArrays(3, 3, 3, 5, 5, 5, 5, 5, 2);
-  TotalKikuchiSolutions(5).Plane1.h = 1;
+  TotalKikuchiSolutions(5).g1[0] = 1;
   SelectedKikuchiSolution = 4;
-  EXPECT_EQ(NShownKikuchiBand, 2);
+  EXPECT_EQ(NCalculatedKikuchiBands, 2);
   SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
-  for (long ub : {CandidatePlanesKL1.UBound(), CandidatePlanesKL2.UBound(), CandidatePlanesKL3.UBound(),
+  for (long ub : {KikuchiCandidates1.UBound(), KikuchiCandidates2.UBound(), KikuchiCandidates3.UBound(),
                   TotalKikuchiSolutions.UBound(), RestrictedKikuchiSolutions.UBound(),
-                  DescartesKikuchiSolutions.UBound(), OrientationSolutions.UBound(),
-                  OrientationSolutionsDescartes.UBound(), ShownKikuchiBand.UBound()}) {
+                  DescartesKikuchiSolutions.UBound(), OrientedKikuchiSolutions.UBound(),
+                  OrientedDescartesSolutions.UBound(), CalculatedKikuchiBands.UBound()}) {
     EXPECT_EQ(ub, 0);
   }
-  for (int16_t n : {NCandidatePlanesKL1, NCandidatePlanesKL2, NCandidatePlanesKL3, NTotalKikuchiSolutions,
-                    NRestrictedKikuchiSolutions, NDescartesKikuchiSolutions, NOrientationSolutions,
-                    NOrientationSolutionsDescartes, NShownKikuchiBand}) {
+  for (int16_t n : {NKikuchiCandidates1, NKikuchiCandidates2, NKikuchiCandidates3, NTotalKikuchiSolutions,
+                    NRestrictedKikuchiSolutions, NDescartesKikuchiSolutions, NOrientedKikuchiSolutions,
+                    NOrientedDescartesSolutions, NCalculatedKikuchiBands}) {
     EXPECT_EQ(n, 0);
   }
-  EXPECT_EQ(TotalKikuchiSolutions(0).Plane1.h, 0);
+  EXPECT_EQ(TotalKikuchiSolutions(0).g1[0], 0);
   EXPECT_EQ(SelectedKikuchiSolution, 0);
   EXPECT_THROW(SizeProjectArrays(0, 0, 0, -2, 0, 0, 0, 0, 0), RuntimeError);
 }
