@@ -1768,6 +1768,7 @@ void PhaseBlocksImage::Install() const {
   if (dsMemories) dsMemories->Install();
   if (pairCurves) pairCurves->Install();
   if (kikuchiList) kikuchiList->Install();
+  if (kikuchiSolutions) kikuchiSolutions->Install();
 }
 
 void SavePhaseBlocks(ProjectWriter& w) {
@@ -1787,7 +1788,10 @@ void SavePhaseBlocks(ProjectWriter& w) {
 }
 
 void SaveIndexingBlocks(ProjectWriter& w) {
-  if (KikuchiWindowLoadedFlag) SaveKikuchiList(w);
+  if (KikuchiWindowLoadedFlag) {
+    SaveKikuchiList(w);
+    SaveKikuchiSolutions(w);
+  }
 }
 
 bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksImage& into) {
@@ -1868,6 +1872,12 @@ bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksI
     into.kikuchiList->complete = false;
     BlockReader b(c, keyword, "DecodeKikuchiList");
     DecodeKikuchiList(b, *into.kikuchiList);
+    return true;
+  }
+  if (keyword == "[KikuchiSolutions]") {
+    into.kikuchiSolutions = KikuchiSolutionsImage{};
+    BlockReader b(c, keyword, "DecodeKikuchiSolutions");
+    DecodeKikuchiSolutions(b, *into.kikuchiSolutions);
     return true;
   }
   if (keyword == "[DSMemories]") {

@@ -7,15 +7,18 @@
 // starts from the state as it was when the block was met, so that a block that ends
 // early leaves what it did not reach as it was.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/VbArray.h"
 #include "state/ChartState.h"
 #include "state/CrystalState.h"
 #include "state/DistributionState.h"
 #include "state/KikuchiListState.h"
+#include "state/KikuchiState.h"
 #include "state/MarkerState.h"
 
 namespace qv {
@@ -161,6 +164,23 @@ struct KikuchiListImage {
   void Install() const;
 };
 
+// The solution store of the Kikuchi-line indexing ([KikuchiSolutions]), as read.
+struct KikuchiSolutionsImage {
+  int16_t NTotal = 0;
+  std::string SolvedPatternFile;
+  IndexingStructure Model;
+  // Counts of the candidate lists 1-3, then of the restricted, Descartes, oriented and oriented
+  // Descartes lists, then of the calculated bands (carried, never restored).
+  std::array<int16_t, 8> Counts{};
+  std::array<std::vector<KikuchiPlane>, 3> Candidates;
+  std::array<std::vector<KikuchiTriangle>, 5> Solutions;  // total, restricted, Descartes, oriented, oriented Descartes
+  int16_t Selected = 0;
+  float Reserved = 0;
+  // Sets OverlayKikuchiFlag; with solutions, fills the store (calculated bands empty) and takes
+  // the selected solution when it names one of the oriented solutions.
+  void Install() const;
+};
+
 // Everything the blocks of this file read, waiting to be installed.
 struct PhaseBlocksImage {
   // The channel counts that the distribution blocks read before (unset: the present ones).
@@ -176,6 +196,7 @@ struct PhaseBlocksImage {
   std::optional<PairCurvesImage> pairCurves;
   std::optional<FittedImage> fitted;
   std::optional<KikuchiListImage> kikuchiList;
+  std::optional<KikuchiSolutionsImage> kikuchiSolutions;
 
   int16_t PresentRdim() const;
   int16_t PresentCompareRdim() const;
@@ -194,6 +215,10 @@ void SaveMarkers(ProjectWriter& w);
 void SaveFitted(ProjectWriter& w);
 void SaveMemories(ProjectWriter& w);
 void SaveKikuchiList(ProjectWriter& w);
+void SaveKikuchiSolutions(ProjectWriter& w);
+// Reads [KikuchiSolutions] (its keyword line taken); a block whose counts do not match its
+// records is refused.
+void DecodeKikuchiSolutions(BlockReader& b, KikuchiSolutionsImage& m);
 // The line of the Kikuchi-line window's list for pair n (1..3).
 std::string KikuchiListLine(int n, const KikuchiPair& pair);
 void SaveDSMemories(ProjectWriter& w);

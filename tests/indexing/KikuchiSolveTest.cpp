@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -18,51 +19,10 @@
 #include "state/ProjectArrays.h"
 #include "state/ResultDocuments.h"
 #include "support/ScriptedTest.h"
+#include "indexing/KikuchiFixture.h"
 
 namespace qv::test {
 namespace {
-
-// The calibration of a generated pattern, the beam and the three pairs added through the add.
-void MarkPattern(const KikuchiPatternCase& c) {
-  CurrentPictureInfo = {};
-  CurrentPictureInfo.InputFile.Name = c.Name;
-  CurrentPictureInfo.InputFile.Ext = ".tif";
-  CurrentPictureInfo.ScannerResolution = static_cast<float>(c.Resolution);
-  CurrentPictureInfo.ExperimentalInfo.Llambda = c.Llambda;
-  CurrentPictureInfo.ExperimentalInfo.LambdaA = c.Lambda;
-  CurrentPictureInfo.ExperimentalInfo.CameraLength = c.Llambda / c.Lambda;
-  CurrentPictureInfo.Size = {static_cast<int16_t>(c.Width), static_cast<int16_t>(c.Height)};
-  KikuchiList = {};
-  KikuchiList.BeamX = static_cast<float>(c.Beam[0]);
-  KikuchiList.BeamY = static_cast<float>(c.Beam[1]);
-  KikuchiSettings = {};
-  for (const auto& l : c.Lines) {
-    DarkLineX1 = static_cast<int16_t>(l[0]);
-    DarkLineY1 = static_cast<int16_t>(l[1]);
-    DarkLineX2 = static_cast<int16_t>(l[2]);
-    DarkLineY2 = static_cast<int16_t>(l[3]);
-    BrightLineX1 = static_cast<int16_t>(l[4]);
-    BrightLineY1 = static_cast<int16_t>(l[5]);
-    BrightLineX2 = static_cast<int16_t>(l[6]);
-    BrightLineY2 = static_cast<int16_t>(l[7]);
-    DarkLineSelectedFlag = BrightLineSelectedFlag = true;
-    ASSERT_EQ(CmdAddKikuchi(), KikuchiAddResult::Added);
-  }
-}
-
-std::string WriteModel(const std::string& folder, const KikuchiPatternCase& c) {
-  const std::string path = folder + c.Name + ".str";
-  RecordWriter w(path);
-  w.Write(std::string("Quorvane"));
-  w.Write(std::string("1.0"));
-  w.Write(std::string(c.Name));
-  w.Write(static_cast<int16_t>(c.BravaisN), std::string(c.BravaisName));
-  w.Write(c.Cell[0], c.Cell[1], c.Cell[2], c.Cell[3], c.Cell[4], c.Cell[5]);
-  w.Write(static_cast<int16_t>(c.SpaceGroup), std::string("x"));
-  w.Write(0);
-  w.Commit();
-  return path;
-}
 
 // Angle of the rotation A^T B, degrees.
 double MisorientationDeg(const Mat3f& A, const std::array<double, 9>& B) {
@@ -82,20 +42,9 @@ using KikuchiSolveTest = ScriptedTest;
 TEST_F(KikuchiSolveTest, GeneratedPatternsGiveEveryRotationOfTheCrystalOnce) {
   for (const KikuchiPatternCase& c : KikuchiPatternCases) {
     SCOPED_TRACE(c.Name);
-    MarkPattern(c);
     const std::string dir = TempDir();
-    CurrentPictureInfo.EnvironmentFile.Path = dir;
-    CurrentPictureInfo.ExperimentalInfo.PhotoNumber = "7";
-    CurrentPictureInfo.ExperimentalInfo.MicroscopeType = "TEM";
-    CurrentPictureInfo.ExperimentalInfo.PatternType = 1;
-    CurrentPictureInfo.ExperimentalInfo.SampleName = "s";
-    CurrentPictureInfo.ExperimentalInfo.Location = "l";
-    CurrentPictureInfo.ExperimentalInfo.GoniometerTilt = 1;
-    CurrentPictureInfo.ExperimentalInfo.HolderTilt = 2;
-    plat.AnswerFile(WriteModel(dir, c));
-    plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
-    plat.AnswerFile(dir + "grain.orm");
-    SolveKikuchiTriangle();
+    const int32_t docsBefore = NDocuments;
+    SolveCase(c, dir, plat);
     EXPECT_EQ(plat.PendingAnswers(), 0u);
     const size_t expected = c.Rotations.size();
     EXPECT_EQ(NOrientedKikuchiSolutions, static_cast<int16_t>(expected));
@@ -115,6 +64,29 @@ TEST_F(KikuchiSolveTest, GeneratedPatternsGiveEveryRotationOfTheCrystalOnce) {
       ++hits[best];
     }
     for (size_t r = 0; r < expected; ++r) EXPECT_EQ(hits[r], 1) << r;
+    // The error assessment of every solution: plane angles, spacings and camera length.
+    for (int16_t k = 1; k <= NOrientedKikuchiSolutions; ++k) {
+      const std::string text = AssessError(KikuchiModel, k);
+      double maxP = 0, avgP = 0, maxD = 0, avgD = 0, L = 0;
+      ASSERT_EQ(std::sscanf(text.c_str(),
+                            "          Abs(Max Plane-angle Error) = %lf [degree]       Average Plane-angle Error = %lf "
+                            "[degree]\r\n          Abs(Max d-Error) = %lf [%%]     Average d-Error = %lf %%\r\n"
+                            "          Probably correct Camera Length: L=%lf [mm]",
+                            &maxP, &avgP, &maxD, &avgD, &L),
+                5)
+          << text;
+      EXPECT_LT(maxP, 0.5);
+      EXPECT_LT(maxD, 1.5);
+      EXPECT_NEAR(L, c.Llambda / c.Lambda, 0.015 * c.Llambda / c.Lambda);
+    }
+    // The report: one document more, its head expecting the number found.
+    EXPECT_EQ(NDocuments, docsBefore + (docsBefore < 1 ? 1 : 0));
+    const std::string report = DocumentWindows().Text(NDocuments);
+    EXPECT_NE(report.find("     Expected number of right handed solutions = " + std::to_string(expected)),
+              std::string::npos);
+    EXPECT_NE(report.find(std::to_string(expected) + " / " + std::to_string(expected) + "     KL-1: "),
+              std::string::npos);
+    EXPECT_EQ(report.find("not computed"), std::string::npos);
   }
 }
 

@@ -1,0 +1,152 @@
+// [KikuchiSolutions]: the solution store of the Kikuchi-line indexing.
+#include <string>
+
+#include "common/RuntimeError.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectPhaseBlocks.h"
+#include "state/KikuchiState.h"
+#include "state/PatternState.h"
+#include "state/ProjectArrays.h"
+
+namespace qv {
+
+namespace {
+
+constexpr int kTriangleLines = 18;
+
+std::string Two(double a, double b) { return ItemDouble(a) + "," + ItemDouble(b); }
+std::string Ints(const KikuchiIndices& v) {
+  return std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]);
+}
+std::string Floats(const KikuchiVector& v) { return ItemSingle(v[0]) + "," + ItemSingle(v[1]) + "," + ItemSingle(v[2]); }
+std::string Floats(float a, float b, float c) { return ItemSingle(a) + "," + ItemSingle(b) + "," + ItemSingle(c); }
+
+void WriteTriangle(ProjectWriter& w, const KikuchiTriangle& t) {
+  for (const KikuchiIndices* v : {&t.g1, &t.g2, &t.g3, &t.Z1, &t.Z2, &t.Z3}) w.Line(Ints(*v));
+  for (const KikuchiVector* v : {&t.Beam, &t.PatternPlane, &t.Trace1, &t.Trace2, &t.Trace3, &t.g1Projection,
+                                 &t.g2Projection, &t.g3Projection, &t.TEMX, &t.TEMY})
+    w.Line(Floats(*v));
+  w.Line(Floats(t.AngBeamTEMX, t.AngTEMYBeam, t.AngTEMXTEMY));
+  w.Line(Floats(t.Angg1Projection, t.Angg2Projection, t.Angg3Projection));
+}
+
+// Every item of the block must be there: an early end line is refused like a missing line.
+void Need(BlockReader& b, bool read) {
+  if (!read) b.Fail(ErrInputPastEnd, "Input past end of file");
+}
+
+void ReadTriangle(BlockReader& b, KikuchiTriangle& t) {
+  for (KikuchiIndices* v : {&t.g1, &t.g2, &t.g3, &t.Z1, &t.Z2, &t.Z3})
+    for (int16_t& x : *v) Need(b, b.ReadInt16(x));
+  for (KikuchiVector* v : {&t.Beam, &t.PatternPlane, &t.Trace1, &t.Trace2, &t.Trace3, &t.g1Projection,
+                           &t.g2Projection, &t.g3Projection, &t.TEMX, &t.TEMY})
+    for (float& x : *v) Need(b, b.ReadSingle(x));
+  for (float* x : {&t.AngBeamTEMX, &t.AngTEMYBeam, &t.AngTEMXTEMY, &t.Angg1Projection, &t.Angg2Projection,
+                   &t.Angg3Projection})
+    Need(b, b.ReadSingle(*x));
+}
+
+}  // namespace
+
+void SaveKikuchiSolutions(ProjectWriter& w) {
+  w.Begin("[KikuchiSolutions]");
+  w.Int(NTotalKikuchiSolutions);
+  if (NTotalKikuchiSolutions >= 1) {
+    const IndexingStructure& m = KikuchiModel;
+    w.Text(SolvedPatternFile);
+    w.Text(m.Name);
+    w.Text(m.BravaisName);
+    w.Int(m.BravaisIndex);
+    w.Text(m.Centering.substr(0, 1));
+    for (int i = 1; i <= 6; ++i) w.Line(Two(m.Lattice(i), m.ReciprocalLattice(i)));
+    w.Bool(m.RhombohedralCellFlag);
+    w.Bool(m.ChangedFlag);
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) w.Line(Two(m.MetricG(i, j), m.InvMetricG(i, j)));
+    w.Bool(m.UniqueAxisFlag);
+    w.Int(m.CellChoice);
+    for (int16_t n : {NKikuchiCandidates1, NKikuchiCandidates2, NKikuchiCandidates3, NRestrictedKikuchiSolutions,
+                      NDescartesKikuchiSolutions, NOrientedKikuchiSolutions, NOrientedDescartesSolutions,
+                      NCalculatedKikuchiBands})
+      w.Int(n);
+    for (auto [list, n] : {std::pair{&KikuchiCandidates1, NKikuchiCandidates1},
+                           std::pair{&KikuchiCandidates2, NKikuchiCandidates2},
+                           std::pair{&KikuchiCandidates3, NKikuchiCandidates3}})
+      for (long i = 1; i <= n; ++i) w.Line(Ints({(*list)(i).h, (*list)(i).k, (*list)(i).l}));
+    for (auto [list, n] : {std::pair{&TotalKikuchiSolutions, NTotalKikuchiSolutions},
+                           std::pair{&RestrictedKikuchiSolutions, NRestrictedKikuchiSolutions},
+                           std::pair{&DescartesKikuchiSolutions, NDescartesKikuchiSolutions},
+                           std::pair{&OrientedKikuchiSolutions, NOrientedKikuchiSolutions},
+                           std::pair{&OrientedDescartesSolutions, NOrientedDescartesSolutions}})
+      for (long i = 1; i <= n; ++i) WriteTriangle(w, (*list)(i));
+    w.Int(SelectedKikuchiSolution);
+    w.Single(KikuchiSolutionsReserved);
+  }
+  w.End("[KikuchiSolutions]");
+}
+
+void DecodeKikuchiSolutions(BlockReader& b, KikuchiSolutionsImage& m) {
+  Need(b, b.ReadInt16(m.NTotal));
+  if (m.NTotal >= 1) {
+    IndexingStructure& s = m.Model;
+    Need(b, b.ReadString(m.SolvedPatternFile));
+    Need(b, b.ReadString(s.Name));
+    Need(b, b.ReadString(s.BravaisName));
+    Need(b, b.ReadInt16(s.BravaisIndex));
+    std::string centring;
+    Need(b, b.ReadString(centring));
+    s.Centering = centring.empty() ? std::string(" ") : centring.substr(0, 1);
+    for (int i = 1; i <= 6; ++i) Need(b, b.ReadDouble(s.Lattice(i)) && b.ReadDouble(s.ReciprocalLattice(i)));
+    Need(b, b.ReadBool(s.RhombohedralCellFlag));
+    Need(b, b.ReadBool(s.ChangedFlag));
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) Need(b, b.ReadDouble(s.MetricG(i, j)) && b.ReadDouble(s.InvMetricG(i, j)));
+    Need(b, b.ReadBool(s.UniqueAxisFlag));
+    Need(b, b.ReadInt16(s.CellChoice));
+    for (int16_t& n : m.Counts) {
+      Need(b, b.ReadInt16(n));
+      if (n < 0) b.Fail(ErrSubscript, "Subscript out of range");
+    }
+    // The records the counts announce must be in the block.
+    size_t lines = 3;  // selected solution, reserved value, end line
+    for (int i = 0; i < 3; ++i) lines += static_cast<size_t>(m.Counts[static_cast<size_t>(i)]);
+    lines += static_cast<size_t>(m.NTotal) * kTriangleLines;
+    for (int i = 3; i < 7; ++i) lines += static_cast<size_t>(m.Counts[static_cast<size_t>(i)]) * kTriangleLines;
+    if (lines > b.Cursor().LinesLeft()) b.Fail(ErrInputPastEnd, "Input past end of file");
+    for (int i = 0; i < 3; ++i) {
+      m.Candidates[static_cast<size_t>(i)].resize(static_cast<size_t>(m.Counts[static_cast<size_t>(i)]));
+      for (KikuchiPlane& p : m.Candidates[static_cast<size_t>(i)])
+        Need(b, b.ReadInt16(p.h) && b.ReadInt16(p.k) && b.ReadInt16(p.l));
+    }
+    const int16_t sizes[5] = {m.NTotal, m.Counts[3], m.Counts[4], m.Counts[5], m.Counts[6]};
+    for (int i = 0; i < 5; ++i) {
+      m.Solutions[static_cast<size_t>(i)].resize(static_cast<size_t>(sizes[i]));
+      for (KikuchiTriangle& t : m.Solutions[static_cast<size_t>(i)]) ReadTriangle(b, t);
+    }
+    Need(b, b.ReadInt16(m.Selected));
+    Need(b, b.ReadSingle(m.Reserved));
+  }
+  b.Finish();
+}
+
+void KikuchiSolutionsImage::Install() const {
+  OverlayKikuchiFlag = true;
+  SelectedKikuchiSolution = 0;
+  if (NTotal < 1) return;
+  qv::SolvedPatternFile = SolvedPatternFile;
+  KikuchiModel = Model;
+  SizeProjectArrays(Counts[0], Counts[1], Counts[2], NTotal, Counts[3], Counts[4], Counts[5], Counts[6], 0);
+  VbArray<KikuchiPlane>* candidates[3] = {&KikuchiCandidates1, &KikuchiCandidates2, &KikuchiCandidates3};
+  for (int i = 0; i < 3; ++i)
+    for (size_t e = 0; e < Candidates[static_cast<size_t>(i)].size(); ++e)
+      (*candidates[i])(static_cast<long>(e + 1)) = Candidates[static_cast<size_t>(i)][e];
+  VbArray<KikuchiTriangle>* lists[5] = {&TotalKikuchiSolutions, &RestrictedKikuchiSolutions, &DescartesKikuchiSolutions,
+                                        &OrientedKikuchiSolutions, &OrientedDescartesSolutions};
+  for (int i = 0; i < 5; ++i)
+    for (size_t e = 0; e < Solutions[static_cast<size_t>(i)].size(); ++e)
+      (*lists[i])(static_cast<long>(e + 1)) = Solutions[static_cast<size_t>(i)][e];
+  KikuchiSolutionsReserved = Reserved;
+  SelectedKikuchiSolution = Selected >= 1 && Selected <= NOrientedKikuchiSolutions ? Selected : int16_t(0);
+}
+
+}  // namespace qv
