@@ -14,6 +14,8 @@
 #include "fitting/QtFitCommands.h"
 #include "imagefiles/QtImageDialogs.h"
 #include "indexing/frmCrystCalc.h"
+#include "indexing/frmMarkKikuchiLines.h"
+#include "indexing/frmTst.h"
 #include "pattern/frmCursor.h"
 #include "phases/QtAmorphousCommands.h"
 #include "phases/QtCalibrationCommands.h"
@@ -49,6 +51,8 @@ void InstallWindowServices() {
   RegisterProjectFile();    // opening and saving a project
   RegisterCrystCalcWindows();  // calculator windows re-created by a project
   RegisterSampleWindows();  // "Define new Sample" and the grain-boundary commands
+  RegisterKikuchiWindows();    // the Kikuchi-line window's services to core and the pattern window
+  RegisterHoughCanvas();       // the canvas of the Hough transform
 }
 
 int RunQuorvane(QApplication& app) {

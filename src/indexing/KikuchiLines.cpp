@@ -319,16 +319,9 @@ bool CmdDeleteKikuchiList() {
   return true;
 }
 
-void BoxToPatternPoint(double u, double v, double& x, double& y) {
-  BoxToPicture(u, v, x, y);
-  x += ViewShiftX;
-  y += ViewShiftY;
-}
+void BoxToPatternPoint(double u, double v, double& x, double& y) { BoxToPatternFile(u, v, x, y); }
 
-void PatternPointToBox(double x, double y, double& u, double& v) {
-  u = (x - CentreX - ViewShiftX + VisibleWidth / 2) * Magnification;
-  v = (y - CentreY - ViewShiftY + VisibleHeight / 2) * Magnification;
-}
+void PatternPointToBox(double x, double y, double& u, double& v) { PatternFileToBox(x, y, u, v); }
 
 void SetBeamAtCrossHair() {
   double x = 0, y = 0;

@@ -1,15 +1,402 @@
 #include "indexing/frmMarkKikuchiLines.h"
 
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/QtLayout.h"
+#include "common/CommonState.h"
+#include "common/Convert.h"
+#include "common/Messages.h"
+#include "common/NumberInput.h"
+#include "common/NumberText.h"
+#include "crystal/SpaceGroupSymbols.h"
+#include "indexing/IndexingWindows.h"
+#include "indexing/KikuchiDisplay.h"
+#include "indexing/KikuchiLineAids.h"
+#include "indexing/KikuchiLines.h"
+#include "indexing/KikuchiReport.h"
+#include "indexing/KikuchiSolve.h"
+#include "indexing/frmSelectSolutionKL.h"
+#include "indexing/frmTst.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/PatternMouse.h"
+#include "pattern/PatternView.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/QtPatternPicture.h"
+#include "pattern/QtPatternTools.h"
+#include "platform/Platform.h"
+#include "state/ChartState.h"
+#include "state/ImageFilesState.h"
+#include "state/KikuchiListState.h"
 #include "state/KikuchiState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 
-frmMarkKikuchiLines::frmMarkKikuchiLines() {
-  setObjectName("frmMarkKikuchiLines");
-  setWindowTitle("Kikuchi Lines");
+namespace {
+
+frmMarkKikuchiLines* Window() { return TheInstance<frmMarkKikuchiLines>(); }
+
+void ReDraw() {
+  if (fSAED && CurrentPictureInfo.BmpVersionReadyFlag) fSAED->ReDrawSAED();
 }
 
-void frmMarkKikuchiLines::Loaded() { KikuchiWindowLoadedFlag = true; }
-void frmMarkKikuchiLines::Unloaded() { KikuchiWindowLoadedFlag = false; }
+// Runs a handler; a failure ends it with its one message.
+template <class Fn>
+void Handler(const char* name, Fn&& fn) {
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    ShowError(name, ": #", e);
+  }
+}
+
+// LblKikuchi(i) of the pattern window's picture box, made on first use.
+QLabel* KikuchiLabel(int i) {
+  if (!fSAED || !fSAED->Picture1) return nullptr;
+  const QString name = QString("LblKikuchi_%1").arg(i);
+  if (auto* l = fSAED->Picture1->findChild<QLabel*>(name)) return l;
+  auto* l = new QLabel(Q(ResetKikuchiLabelCaptions()[static_cast<size_t>(i)]), fSAED->Picture1);
+  l->setObjectName(name);
+  l->setFrameShape(QFrame::Box);
+  l->setAutoFillBackground(true);
+  QFont f("Arial");
+  f.setPointSizeF(9.75);
+  l->setFont(f);
+  l->setEnabled(false);
+  l->adjustSize();
+  l->hide();
+  return l;
+}
+
+void DrawOverlay(QPainter& p) {
+  if (!fSAED || !fSAED->Picture1) return;
+  const KikuchiOverlay o = OverlayKikuchiGeometry(fSAED->Picture1->width(), fSAED->Picture1->height());
+  p.save();
+  p.setBrush(Qt::NoBrush);
+  for (const OverlayLine& l : o.Lines) {
+    p.setPen(QPen(QColor(l.R, l.G, l.B), 1 + l.ExtraWidth));
+    p.drawLine(QPointF(l.X1, l.Y1), QPointF(l.X2, l.Y2));
+  }
+  p.setPen(QPen(QColor(0, 0, 255), 1));
+  for (const OverlayCircle& c : o.Circles) p.drawEllipse(QPointF(c.X, c.Y), c.Radius, c.Radius);
+  p.restore();
+  // The labels are widgets: placed once the painting is over.
+  if (o.Labels) QTimer::singleShot(0, [] { ShowKikuchiLabels(); });
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------ labels
+
+void ResetKLLabels() {
+  for (int i = 0; i < 8; ++i)
+    if (QLabel* l = KikuchiLabel(i)) {
+      l->setText(Q(ResetKikuchiLabelCaptions()[static_cast<size_t>(i)]));
+      l->adjustSize();
+    }
+}
+
+void HideKikuchiLabels() {
+  for (int i = 0; i < 8; ++i)
+    if (QLabel* l = KikuchiLabel(i)) l->hide();
+  if (fSAED && fSAED->Picture1)
+    if (auto* l = fSAED->Picture1->findChild<QLabel*>("LblManualDirectionIndex")) l->hide();
+}
+
+void ShowKikuchiLabels() {
+  try {
+    if (!fSAED) return;
+    const auto places = KikuchiLabelPlaces(TwipsPerPixelX);
+    for (int i = 0; i < 8; ++i) {
+      QLabel* l = KikuchiLabel(i);
+      if (!l) return;
+      l->setEnabled(true);
+      if (LabelFontSize == 0) LabelFontSize = static_cast<int16_t>(std::lround(l->font().pointSizeF()));
+      QFont f = l->font();
+      if (f.pointSizeF() != LabelFontSize) {
+        f.setPointSizeF(LabelFontSize);
+        l->setFont(f);
+      }
+      l->adjustSize();
+      const QPoint at(static_cast<int>(std::lround(places[static_cast<size_t>(i)].Left)),
+                      static_cast<int>(std::lround(places[static_cast<size_t>(i)].Top)));
+      if (l->pos() != at) l->move(at);
+      l->setVisible(places[static_cast<size_t>(i)].Visible);
+      if (places[static_cast<size_t>(i)].Visible) l->raise();
+    }
+    OverlayKikuchiFlag = true;
+    if (QAction* a = MenuItem(fSAED, "mnuOverlayKikuchi")) a->setChecked(true);
+  } catch (const std::exception& e) {
+    ShowError("ShowKikuchiLabels", ": #", e);
+  }
+}
+
+// ------------------------------------------------------------------------ window
+
+frmMarkKikuchiLines::frmMarkKikuchiLines() {
+  setObjectName("frmMarkKikuchiLines");
+  setWindowTitle("Mark Kikuchi Line-pairs!");
+  auto* v = new QVBoxLayout(this);
+  Label7 = new QLabel("Select Line by moving Mouse with Left-button Down over the image!", this);
+  Label7->setObjectName("Label7");
+  Label7->setAlignment(Qt::AlignCenter);
+  Label7->setWordWrap(true);
+  Label7->setAutoFillBackground(true);
+  Label7->setBackgroundRole(QPalette::Highlight);
+  Label7->setForegroundRole(QPalette::HighlightedText);
+  v->addWidget(Label7);
+  auto* opts = new QHBoxLayout;
+  OptDarkLine = new QRadioButton("Select Dark Kikuchi Line", this);
+  OptDarkLine->setObjectName("OptDarkLine");
+  OptBrightLine = new QRadioButton("Select Bright Kikuchi Line", this);
+  OptBrightLine->setObjectName("OptBrightLine");
+  OptDarkLine->setChecked(true);
+  opts->addWidget(OptDarkLine);
+  opts->addWidget(OptBrightLine);
+  v->addLayout(opts);
+  auto* cmds = new QHBoxLayout;
+  CmdDeleteKikuchiList = new QPushButton("Delete Kikuchi List", this);
+  CmdDeleteKikuchiList->setObjectName("CmdDeleteKikuchiList");
+  CmdAddKikuchi = new QPushButton("Add Selected Kikuchi Line-pair to the List", this);
+  CmdAddKikuchi->setObjectName("CmdAddKikuchi");
+  cmds->addWidget(CmdDeleteKikuchiList);
+  cmds->addWidget(CmdAddKikuchi);
+  v->addLayout(cmds);
+  Label1 = new QLabel("List of Selected Kikuchi Lines", this);
+  Label1->setObjectName("Label1");
+  v->addWidget(Label1);
+  LstKikuchi = new QListWidget(this);
+  LstKikuchi->setObjectName("LstKikuchi");
+  LstKikuchi->setMinimumWidth(LayoutPixels(460));
+  LstKikuchi->setMinimumHeight(LayoutPixels(60));
+  v->addWidget(LstKikuchi);
+  auto* grid = new QGridLayout;
+  const auto box = [this, grid](QLabel*& label, const char* labelName, const char* caption, QLineEdit*& edit,
+                                const char* name, int row, int col) {
+    label = new QLabel(caption, this);
+    label->setObjectName(labelName);
+    edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    grid->addWidget(label, row, col * 2);
+    grid->addWidget(edit, row, col * 2 + 1);
+  };
+  box(Label2, "Label2", "d-tolerance [%]", TxtdTolerance, "TxtdTolerance", 0, 0);
+  box(Label3, "Label3", "Plane-angle-tolerance [Deg]", TxtPlaneAngleTolerance, "TxtPlaneAngleTolerance", 0, 1);
+  box(Label4, "Label4", "Max Plane-Index", TxtMaxindex, "TxtMaxindex", 1, 0);
+  box(Label5, "Label5", "Zone-angle-tolerance [Deg]", TxtZoneAngleTolerance, "TxtZoneAngleTolerance", 1, 1);
+  v->addLayout(grid);
+
+  connect(OptDarkLine, &QRadioButton::toggled, this, [](bool on) {
+    if (on) MarkBrightLineFlag = false;
+  });
+  connect(OptBrightLine, &QRadioButton::toggled, this, [](bool on) {
+    if (on) MarkBrightLineFlag = true;
+  });
+  connect(CmdDeleteKikuchiList, &QPushButton::clicked, this, [this] { CmdDeleteKikuchiList_Click(); });
+  connect(CmdAddKikuchi, &QPushButton::clicked, this, [this] { CmdAddKikuchi_Click(); });
+  const auto number = [](QLineEdit* e, float& target) {
+    QObject::connect(e, &QLineEdit::textChanged, e, [&target](const QString& t) {
+      target = static_cast<float>(DecNumberFromString(S(t)));
+    });
+  };
+  number(TxtdTolerance, KikuchiSettings.dTolerance);
+  number(TxtPlaneAngleTolerance, KikuchiSettings.PlaneAngleTolerance);
+  number(TxtZoneAngleTolerance, KikuchiSettings.ZoneAngleTolerance);
+  connect(TxtMaxindex, &QLineEdit::textChanged, this, [](const QString& t) {
+    // A text that is no whole 16-bit number (while the user retypes it) keeps the last value.
+    if (const auto v = ParseNumber(S(t)); v && std::abs(*v) < 32767.5) KikuchiSettings.MaxIndex = CInt(*v);
+  });
+
+  const auto top = [this](const char* name, const char* caption, auto fn) {
+    QAction* a = menus_->addAction(caption);
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, fn);
+    return a;
+  };
+  top("mnuSetBeam", "Set Beam-direction", [] { Handler("mnuSetBeam_Click", [] { SetBeamAtCrossHair(); }); });
+  top("mnuKLSolve", "Solve Here", [] {
+    Handler("mnuKLSolve_Click", [] {
+      SolveKikuchiTriangle();
+      ReDraw();
+    });
+  });
+  top("mnuShowSelectedKL", "Show Selected Kikuchi Solution", [this] { SelectSolutionForLabelling(); });
+  top("mnuShowManualLine", "Show Manually Specified Line",
+      [] { Handler("mnuShowManualLine_Click", [] { ShowManualKikuchiLine(); }); });
+  top("mnuShowOtherKLBands", "Show other Kikuchi-Bands",
+      [] { Handler("mnuShowOtherKLBands_Click", [] { ShowOtherKikuchiBands(); }); });
+  top("mnuIndexDirection", "Index Manual Direction",
+      [] { Handler("mnuIndexDirection_Click", [] { StartManualDirectionIndexing(); }); });
+  top("mnuIndexPlane", "Index Manually selected Plane",
+      [] { Handler("mnuIndexPlane_Click", [] { StartManualPlaneIndexing(); }); });
+  top("nmuAssesLastError", "Asses Error of Last", [] { Handler("nmuAssesLastError_Click", [] { AssessLastErrors(); }); });
+  top("mnuHough", "Hough", [] { Handler("mnuHough_Click", [] { KikuchiHoughToCanvas(); }); });
+  top("mnuDiff", "Diff", [] {
+    Handler("mnuDiff_Click", [] {
+      if (KikuchiDifferenceImage()) ReDraw();
+    });
+  });
+}
+
+void frmMarkKikuchiLines::Loaded() {
+  if (!KikuchiWindowLoadedFlag) FormLoad();
+}
+
+void frmMarkKikuchiLines::Unloaded() {
+  KikuchiWindowLoadedFlag = false;
+  ResetKLLabels();
+}
+
+void frmMarkKikuchiLines::FormLoad() {
+  Handler("Form_Load", [this] {
+    KikuchiWindowLoadedFlag = true;
+    DarkLineSelectedFlag = false;
+    BrightLineSelectedFlag = false;
+    OptDarkLine->setChecked(true);
+    MarkBrightLineFlag = false;
+    CmdDeleteKikuchiList_Click();
+    InitSpaceGroupSymbols();
+    ResetKLLabels();
+    KikuchiList.PatternFile = CurrentPictureInfo.InputFile.Name + CurrentPictureInfo.InputFile.Ext;
+    KikuchiSettings = {};
+    ShowTolerances();
+    fMarkKikuchiLines = this;
+  });
+}
+
+void frmMarkKikuchiLines::Open() {
+  if (!KikuchiWindowLoadedFlag) FormLoad();
+  ShowWindow();
+  BringToFront();
+}
+
+void frmMarkKikuchiLines::ShowTolerances() {
+  const KikuchiSolveSettings s = KikuchiSettings;
+  TxtdTolerance->setText(Q(NumText(s.dTolerance)));
+  TxtPlaneAngleTolerance->setText(Q(NumText(s.PlaneAngleTolerance)));
+  TxtMaxindex->setText(QString::number(s.MaxIndex));
+  TxtZoneAngleTolerance->setText(Q(NumText(s.ZoneAngleTolerance)));
+}
+
+void frmMarkKikuchiLines::FillList() {
+  LstKikuchi->clear();
+  for (const std::string& l : KikuchiListLines) LstKikuchi->addItem(Q(l));
+}
+
+void frmMarkKikuchiLines::CmdDeleteKikuchiList_Click() {
+  if (KikuchiSolveRunning) return;
+  Handler("CmdDeleteKikuchiList_Click", [this] {
+    const bool calibrated = qv::CmdDeleteKikuchiList();
+    LstKikuchi->clear();
+    HideKikuchiLabels();
+    ResetKLLabels();
+    (void)calibrated;
+    ReDraw();
+    if (fSAED && fSAED->Picture1) fSAED->Picture1->setEnabled(true);
+  });
+}
+
+void frmMarkKikuchiLines::CmdAddKikuchi_Click() {
+  if (KikuchiSolveRunning) return;
+  Handler("CmdAddKikuchi_Click", [this] {
+    if (qv::CmdAddKikuchi() != KikuchiAddResult::Added) return;
+    FillList();
+    ReDraw();
+    OptDarkLine->setChecked(true);
+  });
+}
+
+void frmMarkKikuchiLines::SelectSolutionForLabelling() {
+  if (KikuchiSolveRunning) return;
+  if (NOrientedKikuchiSolutions <= 0) {
+    MsgBox("No solution exists. Solve it first! Reconsider Model and/or tolerances!");
+    return;
+  }
+  if (frmSelectSolutionKL::Choose(SolutionPickerLines()) > 0) {
+    OverlayKikuchiFlag = true;
+    ShowSelectedSolution(SelectedKikuchiSolution);
+    if (fSAED) fSAED->ReDrawSAED();
+  }
+}
+
+void frmMarkKikuchiLines::ShowSelectedSolution(int16_t n) {
+  if (const auto refusal = SolvedPatternRefusal()) {
+    MsgBox(*refusal);
+    return;
+  }
+  if (n < 1 || n > NOrientedKikuchiSolutions) return;
+  ShowKikuchiLabels();
+  const auto captions = SelectedSolutionCaptions(n);
+  for (int i = 0; i < 8; ++i)
+    if (QLabel* l = KikuchiLabel(i)) {
+      l->setText(Q(captions[static_cast<size_t>(i)]));
+      l->adjustSize();
+    }
+}
+
+// ------------------------------------------------------------------------ services
+
+void OpenKikuchiWindowFromPattern() {
+  if (fSAED && fSAED->Picture1) fSAED->Picture1->setEnabled(true);
+  ErrorOccurred = false;
+  frmMarkKikuchiLines* w = Window();
+  if (!KikuchiWindowLoadedFlag) w->FormLoad();
+  w->LstKikuchi->clear();
+  ErrorOccurred = false;
+  w->CmdDeleteKikuchiList_Click();
+  if (!ErrorOccurred) w->Open();
+}
+
+void RegisterKikuchiWindows() {
+  KikuchiWindow.Show = [] { Window()->Open(); };
+  KikuchiWindow.ResetKLLabels = [] { ResetKLLabels(); };
+  KikuchiWindow.FillList = [] {
+    if (KikuchiWindowLoadedFlag) Window()->FillList();
+  };
+  SAEDHooks.OverlayKikuchiLines = [](QPainter& p) { DrawOverlay(p); };
+  SAEDHooks.HideKikuchiLabels = [] { HideKikuchiLabels(); };
+  SAEDHooks.NKikuchiLines = [] { return static_cast<int>(KikuchiList.NKikuchiLines); };
+  ImageFilesHooks.ShowSelectedKikuchiSolution = [](int16_t n) {
+    if (SelectedKikuchiSolution >= 1) Window()->ShowSelectedSolution(n);
+  };
+  IndexManualDirectionHook = [](float dx, float dy) { IndexManualDirection(dx, dy); };
+  IndexManualPlaneHook = [](float dx, float dy) { IndexManualPlane(dx, dy); };
+  KikuchiSolveServices.HideKikuchiLabels = [] { HideKikuchiLabels(); };
+  KikuchiSolveServices.ResetKLLabels = [] { ResetKLLabels(); };
+  KikuchiSolveServices.ShowPlaneAngleTolerance = [] {
+    if (KikuchiWindowLoadedFlag)
+      Window()->TxtPlaneAngleTolerance->setText(Q(NumText(KikuchiSettings.PlaneAngleTolerance)));
+  };
+  KikuchiDisplayServices.ReDrawSAED = [] {
+    if (fSAED) fSAED->ReDrawSAED();
+  };
+  KikuchiDisplayServices.LabelManualPlaneIndex = [](float h, float k, float l) { LabelManualPlaneIndex(h, k, l); };
+  KikuchiDisplayServices.LabelManualDirectionIndex = [](float u, float v, float w) { LabelManualDirectionIndex(u, v, w); };
+  KikuchiDisplayServices.EnablePicture = [] {
+    if (fSAED && fSAED->Picture1) fSAED->Picture1->setEnabled(true);
+  };
+  KikuchiDisplayServices.ShowManualLabel = [](const std::string& caption) {
+    if (!fSAED || !fSAED->Picture1) return;
+    if (auto* l = fSAED->Picture1->findChild<QLabel*>("LblManual_0")) {
+      l->setText(Q(caption));
+      l->adjustSize();
+      l->setEnabled(true);
+      l->show();
+    }
+  };
+}
 
 }  // namespace qv

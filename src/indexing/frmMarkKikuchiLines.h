@@ -1,8 +1,18 @@
-// The Kikuchi-line window. Its controls and commands arrive with its subsystem; for now it exists so
-// that the project reset can bind it and the quit road release it; KikuchiWindowLoadedFlag tells
-// whether it is loaded (shown).
+// The Kikuchi-line window: the marked line pairs of the pattern (the option buttons choose
+// whether the next line drawn on the pattern is the dark or the bright line of a pair), the
+// list of added pairs, the four tolerances of the solve, and the menus of the indexing: beam
+// position, "Solve Here", the choice of a solution, calculated bands, manual indexing, the
+// error assessment and the line-detection aids. The decisions live in indexing/Kikuchi*.h.
 #pragma once
+#include <cstdint>
+
 #include "app/QtChildWindow.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
 
 namespace qv {
 
@@ -11,9 +21,39 @@ class frmMarkKikuchiLines final : public QtChildWindow {
  public:
   frmMarkKikuchiLines();
 
+  // The load steps: flags, options, the list emptied, the tolerances back to their defaults.
+  void FormLoad();
+  // Loads the window when it is not loaded and shows it.
+  void Open();
+  void CmdDeleteKikuchiList_Click();
+  void CmdAddKikuchi_Click();
+  void FillList();
+  void ShowTolerances();
+  void SelectSolutionForLabelling();
+  // Captions the Kikuchi labels with solution n and shows them (refused for another pattern).
+  void ShowSelectedSolution(int16_t n);
+
+  QLabel *Label7 = nullptr, *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr,
+         *Label5 = nullptr;
+  QRadioButton *OptDarkLine = nullptr, *OptBrightLine = nullptr;
+  QPushButton *CmdDeleteKikuchiList = nullptr, *CmdAddKikuchi = nullptr;
+  QListWidget* LstKikuchi = nullptr;
+  QLineEdit *TxtdTolerance = nullptr, *TxtPlaneAngleTolerance = nullptr, *TxtMaxindex = nullptr,
+            *TxtZoneAngleTolerance = nullptr;
+
  protected:
   void Loaded() override;
   void Unloaded() override;
 };
+
+// The pattern window's "Determine Orientetion from Kikuchi lines": the list started anew, the
+// window shown only on a calibrated pattern.
+void OpenKikuchiWindowFromPattern();
+// The Kikuchi labels of the pattern window: captions reset, shown at their places, hidden.
+void ResetKLLabels();
+void ShowKikuchiLabels();
+void HideKikuchiLabels();
+// Installs the services of the Kikuchi-line windows that core code and the pattern window call.
+void RegisterKikuchiWindows();
 
 }  // namespace qv

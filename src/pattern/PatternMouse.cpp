@@ -89,12 +89,14 @@ void Picture1_MouseDown(int button, int /*shift*/, double x, double y, PatternMo
       return;
     }
     if (LineMarking(button)) {
+      double px = 0, py = 0;
+      BoxToPatternFile(x, y, px, py);
       if (!MarkBrightLineFlag) {
-        DarkLineX1 = CInt(x);
-        DarkLineY1 = CInt(y);
+        DarkLineX1 = CInt(px);
+        DarkLineY1 = CInt(py);
       } else {
-        BrightLineX1 = CInt(x);
-        BrightLineY1 = CInt(y);
+        BrightLineX1 = CInt(px);
+        BrightLineY1 = CInt(py);
       }
     }
   } catch (const std::exception& e) {
@@ -138,8 +140,10 @@ void Picture1_MouseUp(int button, int shift, double x, double y, PatternMouseVie
       if (!(m > 0)) return;
       ManualIndexingLine[0] = static_cast<float>((x - pressX) / m);
       ManualIndexingLine[1] = static_cast<float>((y - pressY) / m);
-      ManualIndexingLine[2] = static_cast<float>(CentreX - VisibleWidth / 2 + x / m);
-      ManualIndexingLine[3] = static_cast<float>(CentreY - VisibleHeight / 2 + y / m);
+      double ex = 0, ey = 0;
+      BoxToPatternFile(x, y, ex, ey);
+      ManualIndexingLine[2] = static_cast<float>(ex);
+      ManualIndexingLine[3] = static_cast<float>(ey);
       const bool direction = ManualDirectionIndexingFlag;
       ManualDirectionIndexingFlag = ManualPlaneIndexingFlag = false;
       view.DisablePicture();
@@ -156,13 +160,15 @@ void Picture1_MouseUp(int button, int shift, double x, double y, PatternMouseVie
       view.Repaint();
       view.ShowCursorPoint((shift & 1) ? 1 : 0);
     } else if (LineMarking(button)) {
+      double px = 0, py = 0;
+      BoxToPatternFile(x, y, px, py);
       if (!MarkBrightLineFlag) {
-        DarkLineX2 = CInt(x);
-        DarkLineY2 = CInt(y);
+        DarkLineX2 = CInt(px);
+        DarkLineY2 = CInt(py);
         DarkLineSelectedFlag = true;
       } else {
-        BrightLineX2 = CInt(x);
-        BrightLineY2 = CInt(y);
+        BrightLineX2 = CInt(px);
+        BrightLineY2 = CInt(py);
         BrightLineSelectedFlag = true;
       }
     }

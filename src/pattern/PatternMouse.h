@@ -17,9 +17,10 @@ namespace qv {
 // Manual indexing of a Kikuchi line (set by the Kikuchi-line window's menus).
 inline bool ManualDirectionIndexingFlag = false;
 inline bool ManualPlaneIndexingFlag = false;
-// The drawn line: dx, dy divided by Magnification, then its end in picture pixels.
+// The drawn line: dx, dy divided by Magnification, then its end as a pattern-file point.
 inline std::array<float, 4> ManualIndexingLine{};
-// Kikuchi line pairs marked with the mouse (box pixels, rounded half to even).
+// Kikuchi line pairs marked with the mouse (pattern-file pixels with the view shift, rounded
+// half to even).
 inline bool MarkBrightLineFlag = false;
 inline int16_t DarkLineX1 = 0, DarkLineY1 = 0, DarkLineX2 = 0, DarkLineY2 = 0;
 inline int16_t BrightLineX1 = 0, BrightLineY1 = 0, BrightLineX2 = 0, BrightLineY2 = 0;

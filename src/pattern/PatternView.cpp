@@ -33,6 +33,17 @@ void BoxToPicture(double u, double v, double& x, double& y) {
   y = CentreY - VisibleHeight / 2 + v / Magnification;
 }
 
+void BoxToPatternFile(double u, double v, double& x, double& y) {
+  BoxToPicture(u, v, x, y);
+  x += ViewShiftX;
+  y += ViewShiftY;
+}
+
+void PatternFileToBox(double x, double y, double& u, double& v) {
+  u = (x - CentreX - ViewShiftX + VisibleWidth / 2) * Magnification;
+  v = (y - CentreY - ViewShiftY + VisibleHeight / 2) * Magnification;
+}
+
 SAEDLayout ComputeSAEDLayout(int mainWidth, int mainHeight, int screenWidth, int screenHeight, double scale) {
   const auto px = [scale](int classic) { return static_cast<int>(std::lround(classic * scale)); };
   SAEDLayout l;

@@ -46,6 +46,10 @@ struct PictureRect {
 PictureRect VisiblePart();
 void PictureToBox(double x, double y, double& u, double& v);
 void BoxToPicture(double u, double v, double& x, double& y);
+// A box point as a pattern-file point with the view shift (ViewShiftX, ViewShiftY), and back:
+// the one conversion of the marked Kikuchi lines, the beam position and the manual line.
+void BoxToPatternFile(double u, double v, double& x, double& y);
+void PatternFileToBox(double x, double y, double& u, double& v);
 
 // ---- layout of the window for the main window's size (screen pixels). The margins
 // are pixels of the classic layout, scale screen pixels each.

@@ -633,13 +633,8 @@ void BuildEntries(FrmSAED* w) {
     else ShowNotAvailable("Grain Boundary Solve");
   });
   Connect(Entry(w, structure, "mnuCrystCalc", "Use the &Crystallographic Calculator"), [] { CreateNewCrystCalc(); });
-  Connect(Entry(w, structure, "mnuKikuchi", "Determine Orientetion from Kikuchi lines"), [] {
-    W()->Picture1->setEnabled(true);
-    ErrorOccurred = false;
-    auto* k = TheInstance<frmMarkKikuchiLines>();
-    k->ShowWindow();
-    k->BringToFront();
-  });
+  Connect(Entry(w, structure, "mnuKikuchi", "Determine Orientetion from Kikuchi lines"),
+          [] { Caught("mnuKikuchi_Click", [] { OpenKikuchiWindowFromPattern(); }); });
 
   Connect(Entry(w, overlay, "mnuOverlayMask", "Mask", true), mnuOverlayMask_Click);
   Connect(Entry(w, overlay, "mnuOverlayKikuchi", "Kikuchi-band Indices", true), mnuOverlayKikuchi_Click);
@@ -701,7 +696,8 @@ void IndexCircle(int peak) {
 
 void LabelManualPlaneIndex(float h, float k, float l) {
   PatternToolsUi* ui = Ui();
-  const LabelPlace at = ViewPointToBox(ManualIndexingLine[2], ManualIndexingLine[3]);
+  LabelPlace at;
+  PatternFileToBox(ManualIndexingLine[2], ManualIndexingLine[3], at.Left, at.Top);
   QLabel* lbl = ui->LblManualDirectionIndex;
   lbl->setText(Q(ManualPlaneCaption(h, k, l)));
   SetFontSize(lbl, ui->LblManual[0]->font().pointSizeF());
@@ -711,7 +707,8 @@ void LabelManualPlaneIndex(float h, float k, float l) {
 
 void LabelManualDirectionIndex(float u, float v, float w) {
   PatternToolsUi* ui = Ui();
-  const LabelPlace at = ViewPointToBox(ManualIndexingLine[2], ManualIndexingLine[3]);
+  LabelPlace at;
+  PatternFileToBox(ManualIndexingLine[2], ManualIndexingLine[3], at.Left, at.Top);
   QLabel* lbl = ui->LblManualDirectionIndex;
   lbl->setText(Q(ManualDirectionCaption(u, v, w)));
   SetFontSize(lbl, ui->LblManual[0]->font().pointSizeF());

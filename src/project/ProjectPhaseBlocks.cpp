@@ -1670,8 +1670,9 @@ std::string KikuchiListLine(int n, const KikuchiPair& p) {
 }
 
 void KikuchiListImage::Install() const {
-  KikuchiList = list;
+  // The window is loaded first: its load starts an empty list.
   if (KikuchiWindow.Show) KikuchiWindow.Show();
+  KikuchiList = list;
   if (!complete) return;
   KikuchiListLines.clear();
   SelectedKikuchiSolution = 0;

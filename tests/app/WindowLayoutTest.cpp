@@ -132,7 +132,13 @@ TEST_F(WindowLayoutTest, EveryWindowShowsEveryCaptionWhole) {
        }},
       {"frmManageSet", [] { return Shown<frmManageSet>(); }},
       {"frmSelectSolution", [] { return Shown<frmSelectSolution>(); }},
-      {"frmMarkKikuchiLines", [] { return Shown<frmMarkKikuchiLines>(); }},
+      {"frmMarkKikuchiLines",
+       [] {
+         // On a calibrated pattern (without one its load asks for the calibration).
+         CurrentPictureInfo.ScannerResolution = 600;
+         CurrentPictureInfo.ExperimentalInfo.Llambda = 6.37;
+         return Shown<frmMarkKikuchiLines>();
+       }},
       {"frmSelectXRD", [] { return Shown<frmSelectXRD>(); }},
       {"frmIndexFilesManagement", [] { return Shown<frmIndexFilesManagement>(); }},
       {"frmSample", [] { return Shown<frmSample>(); }},

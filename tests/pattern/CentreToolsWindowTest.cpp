@@ -300,15 +300,20 @@ TEST_F(CentreToolsWindowTest, PrintDistributionWithoutAPrinterSaysSo) {
 
 TEST_F(CentreToolsWindowTest, RectangleSelectionAndKikuchiLinesWithTheMouse) {
   w->Picture1->setEnabled(true);
-  // No mode: a left drag marks a dark Kikuchi line (box pixels, halves to even).
-  w->Picture1->MouseDown(1, 0, 10.5, 20.4);
+  // No mode: a left drag marks a dark Kikuchi line (pattern-file pixels with the view shift,
+  // halves to even).
+  ViewShiftX = 7;
+  ViewShiftY = -3;
+  const QPointF from = Box(20, 30), to = Box(60.5, 90.5);
+  w->Picture1->MouseDown(1, 0, from.x() - 7 * Magnification, from.y() + 3 * Magnification);
   w->Picture1->MouseMove(1, 0, 50, 60);
-  w->Picture1->MouseUp(1, 0, 101.5, 200.6);
+  w->Picture1->MouseUp(1, 0, to.x() - 7 * Magnification, to.y() + 3 * Magnification);
+  ViewShiftX = ViewShiftY = 0;
   EXPECT_TRUE(DarkLineSelectedFlag);
-  EXPECT_EQ(DarkLineX1, 10);
-  EXPECT_EQ(DarkLineY1, 20);
-  EXPECT_EQ(DarkLineX2, 102);
-  EXPECT_EQ(DarkLineY2, 201);
+  EXPECT_EQ(DarkLineX1, 20);
+  EXPECT_EQ(DarkLineY1, 30);
+  EXPECT_EQ(DarkLineX2, 60);
+  EXPECT_EQ(DarkLineY2, 90);
 
   // The rectangle mode: a drag from bottom right to top left selects the ordered rectangle.
   SelectionFlags[kRectangleMode] = true;
@@ -324,7 +329,7 @@ TEST_F(CentreToolsWindowTest, RectangleSelectionAndKikuchiLinesWithTheMouse) {
   EXPECT_EQ(SelectionLimits.XMax, 150);
   EXPECT_EQ(SelectionLimits.YMax, 140);
   EXPECT_TRUE(MenuItem(w, "mnuFileCrop")->isEnabled());
-  EXPECT_FALSE(DarkLineX1 != 10);  // no line marking in a selection mode
+  EXPECT_EQ(DarkLineX1, 20);  // no line marking in a selection mode
 
   // The right button writes the measured vector into the manual label.
   p.IntegrationCentreX = p.IntegrationCentreY = 128;

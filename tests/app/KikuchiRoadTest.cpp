@@ -1,0 +1,219 @@
+// The Kikuchi-line indexing as a user meets it: a generated Cu pattern opened and calibrated,
+// the Kikuchi-line window opened from the pattern window, the beam set at the cross-hair of a
+// shifted view, three pairs dragged with the mouse and added, "Solve Here" with its dialogs,
+// then the list, the report, the orientation-matrix file, the picker and the labels; the
+// project saved and opened again gives the same store.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "app/ShellFixture.h"
+#include "chart/QtChartWindow.h"
+#include "imagefiles/ImageTestSupport.h"
+#include "imagefiles/ReaderSupport.h"
+#include "indexing/IndexingWindows.h"
+#include "indexing/KikuchiDisplay.h"
+#include "indexing/KikuchiFixture.h"
+#include "indexing/OrientationMatrixFile.h"
+#include "indexing/frmMarkKikuchiLines.h"
+#include "indexing/frmSelectSolutionKL.h"
+#include "indexing/frmTst.h"
+#include "pattern/FrmSAED.h"
+#include "pattern/PatternView.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/QtPatternPicture.h"
+#include "pattern/frmSampleInfo.h"
+#include "project/ProjectFile.h"
+#include "radial/QtRadialWindows.h"
+#include "radial/RadialHooks.h"
+#include "state/ImageFilesState.h"
+#include "state/KikuchiState.h"
+#include "state/PatternState.h"
+#include "state/ResultDocuments.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class KikuchiRoadTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    fs::copy_file(ExeFolder() + "libSVelmar.so", program + "libSVelmar.so");
+    ForgetConvLibBindings();
+    RegisterChartWindow();
+    RegisterRadialWindows();
+    RegisterProjectFile();
+    RegisterKikuchiWindows();
+    StartQuietly();
+    ASSERT_TRUE(plat.messages.empty());
+    ASSERT_NE(fSAED, nullptr);
+  }
+  void TearDown() override {
+    ShellTest::TearDown();
+    ForgetConvLibBindings();
+    ImageFilesHooks = {};
+    RadialHooks = {};
+    ReaderWindows = {};
+    SAEDHooks = {};
+    KikuchiWindow = {};
+    KikuchiSolveServices = {};
+    KikuchiDisplayServices = {};
+    ViewShiftX = ViewShiftY = 0;
+    Drive_structure.clear();
+    Path_structure.clear();
+  }
+
+  std::string FlatBmp(const std::string& name, int side) {
+    std::vector<Bytes> rows(static_cast<size_t>(side), Bytes(static_cast<size_t>(side), 60));
+    const Bytes bytes = MakeBmp(side, side, rows, IdentityPalette());
+    const std::string path = TempDir() + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  void Pattern(const char* name) { MenuItem(fSAED, name)->trigger(); }
+  // A drag with the left button between two pattern-file points.
+  void Drag(double x1, double y1, double x2, double y2) {
+    QWidget* box = fSAED->Picture1;
+    const auto send = [box](QEvent::Type type, double x, double y, Qt::MouseButtons buttons) {
+      double u = 0, v = 0;
+      PatternFileToBox(x, y, u, v);
+      QMouseEvent e(type, QPointF(u, v), box->mapToGlobal(QPointF(u, v)), Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(box, &e);
+    };
+    send(QEvent::MouseButtonPress, x1, y1, Qt::LeftButton);
+    send(QEvent::MouseMove, (x1 + x2) / 2, (y1 + y2) / 2, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, x2, y2, Qt::NoButton);
+  }
+};
+
+TEST_F(KikuchiRoadTest, MarkSolveChooseAndKeepTheSolutionsOfACuPattern) {
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];
+  plat.AnswerFile(FlatBmp("Cu.bmp", c.Width), 1, "Open");
+  Pattern("mnuFileOpen");
+  ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+  // Calibration in the sample-information window: 200 kV, L = Lpx * 25.4 / p, p = 600 ppi.
+  Pattern("mnuEditSampleInfo");
+  fSampleInfo->TxtE0->setText("200");
+  fSampleInfo->TxtL->setText(QString::number(c.Lpx * 25.4 / c.Resolution, 'g', 15));
+  fSampleInfo->TxtPixelSize->setText(QString::number(25400 / c.Resolution, 'g', 15));
+  fSampleInfo->CmdOKSample->click();
+  ASSERT_NEAR(CurrentPictureInfo.ScannerResolution, 600, 1e-3);
+  ASSERT_GT(CurrentPictureInfo.ExperimentalInfo.Llambda, 0);
+  plat.messages.clear();
+
+  Pattern("mnuKikuchi");
+  frmMarkKikuchiLines* k = fMarkKikuchiLines;
+  ASSERT_NE(k, nullptr);
+  ASSERT_TRUE(k->isVisible());
+  EXPECT_EQ(k->TxtMaxindex->text().toStdString(), "25");
+  EXPECT_EQ(k->TxtdTolerance->text().toStdString(), "7");
+
+  // A shifted view; the cross-hair on the beam.
+  ViewShiftX = 12;
+  ViewShiftY = -8;
+  PatternFileToBox(c.Beam[0], c.Beam[1], DisplayCentreX, DisplayCentreY);
+  plat.AnswerMsgBox(MsgResult::OK, "Beam-direction was set");
+  MenuItem(k, "mnuSetBeam")->trigger();
+  EXPECT_NEAR(KikuchiList.BeamX, c.Beam[0], 1e-3);
+  EXPECT_NEAR(KikuchiList.BeamY, c.Beam[1], 1e-3);
+  plat.messages.clear();
+
+  for (const auto& l : c.Lines) {
+    k->OptDarkLine->click();
+    Drag(l[0], l[1], l[2], l[3]);
+    k->OptBrightLine->click();
+    Drag(l[4], l[5], l[6], l[7]);
+    EXPECT_EQ(DarkLineX2, l[2]);
+    EXPECT_EQ(BrightLineY2, l[7]);
+    k->CmdAddKikuchi->click();
+    EXPECT_TRUE(k->OptDarkLine->isChecked());
+  }
+  ASSERT_EQ(k->LstKikuchi->count(), 3);
+  EXPECT_EQ(KikuchiList.NKikuchiLines, 4);
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+
+  const std::string dir = TempDir();
+  CurrentPictureInfo.EnvironmentFile.Drive.clear();
+  CurrentPictureInfo.EnvironmentFile.Path = dir;
+  CurrentPictureInfo.ExperimentalInfo.PhotoNumber = "0";
+  CurrentPictureInfo.ExperimentalInfo.GoniometerTilt = CurrentPictureInfo.ExperimentalInfo.HolderTilt = 0;
+  plat.AnswerFile(WriteModel(dir, c), 1, "Model structure");
+  plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
+  plat.AnswerInput("grain1", "Photo number");
+  plat.AnswerFile(dir + "grain1.orm.orm", 1, "Orientation-Matrix");
+  if (CurrentPictureInfo.ExperimentalInfo.MicroscopeType.empty()) plat.AnswerInput("TEM", "Microscope");
+  if (CurrentPictureInfo.ExperimentalInfo.PatternType == 0) plat.AnswerInput("1", "Pattern Type");
+  if (CurrentPictureInfo.ExperimentalInfo.SampleName.empty()) plat.AnswerInput("Cu foil", "Sample Name");
+  if (CurrentPictureInfo.ExperimentalInfo.Location.empty()) plat.AnswerInput("edge", "Location");
+  plat.AnswerInput("0", "Goniometer");
+  plat.AnswerInput("12.5", "Holder");
+  MenuItem(k, "mnuKLSolve")->trigger();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  ASSERT_EQ(NOrientedKikuchiSolutions, 24);
+  const OrientationMatrixFileData orm = ReadOrientationMatrixFile(dir + "grain1.orm");
+  EXPECT_EQ(orm.Solutions.size(), 24u);
+  EXPECT_EQ(orm.Head.PhotoNumber, "grain1");
+  EXPECT_EQ(orm.Head.HolderTilt, 12.5f);
+  const std::string report = DocumentWindows().Text(NDocuments);
+  EXPECT_NE(report.find("Indexing of Cu"), std::string::npos);
+  EXPECT_NE(report.find("24 / 24     KL-1: ("), std::string::npos);
+
+  // The picker: the third solution.
+  QTimer::singleShot(0, [] {
+    auto* picker = qobject_cast<frmSelectSolutionKL*>(QApplication::activeModalWidget());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->LstSolutions->count(), 24);
+    picker->LstSolutions->setCurrentRow(2);
+    picker->CmdOK->click();
+  });
+  MenuItem(k, "mnuShowSelectedKL")->trigger();
+  EXPECT_EQ(SelectedKikuchiSolution, 3);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  auto* label = fSAED->Picture1->findChild<QLabel*>("LblKikuchi_7");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text().toStdString(), "Solution index : 3");
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_EQ(fSAED->Picture1->findChild<QLabel*>("LblKikuchi_3")->text().toStdString().rfind("g1  : ", 0), 0u);
+
+  // Saved with the project, reset, opened again: the same store.
+  const auto oriented = OrientedKikuchiSolutions;
+  const auto pairs = KikuchiList.Pairs;
+  const std::string project = dir + "Cu.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  ASSERT_TRUE(fs::exists(project));
+  plat.messages.clear();
+  plat.AnswerFile(FlatBmp("other.bmp", 64), 1, "Open");
+  Pattern("mnuFileOpen");
+  EXPECT_EQ(NOrientedKikuchiSolutions, 0);
+  plat.messages.clear();
+  plat.AnswerFile(project, 1, "Open");
+  Pattern("mnuFileOpenWorking");
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  ASSERT_EQ(NOrientedKikuchiSolutions, 24);
+  EXPECT_EQ(SelectedKikuchiSolution, 3);
+  for (long i = 1; i <= 24; ++i) {
+    EXPECT_EQ(OrientedKikuchiSolutions(i).g1, oriented(i).g1);
+    EXPECT_EQ(OrientedKikuchiSolutions(i).TEMX, oriented(i).TEMX);
+  }
+  EXPECT_EQ(KikuchiList.Pairs[1].d, pairs[1].d);
+  ASSERT_NE(fMarkKikuchiLines, nullptr);
+  EXPECT_EQ(fMarkKikuchiLines->LstKikuchi->count(), 3);
+}
+
+}  // namespace
+}  // namespace qv::test
