@@ -19,27 +19,49 @@
 
 namespace qv {
 
-void DifferenceImage(VbArray2<float>& P, int W, int H, const std::function<void(long row)>& row) {
-  VbArray2<float> D(1, std::max(H, 1), 1, std::max(W, 1));
+void DifferenceImage(VbArray2<float>& P, int W, int H, const std::function<void(long done, long total)>& progress) {
   const bool seven = H > 512;
-  const int y0 = seven ? 7 : 1, y1 = seven ? H - 7 : H - 1, x0 = seven ? 7 : 1, x1 = seven ? W - 7 : W - 1;
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      if (seven) {
+  const long y0 = seven ? 7 : 1, y1 = seven ? H - 7 : H - 1, x0 = seven ? 7 : 1, x1 = seven ? W - 7 : W - 1;
+  if (y1 < y0 || x1 < x0) return;
+  const size_t rows = P.Rows();
+  const long r1 = P.LBound(1), c1 = P.LBound(2);
+  // Pixel (y, x) of the column-major picture.
+  const auto at = [&](float* base, long y, long x) { return base + static_cast<size_t>(x - c1) * rows + (y - r1); };
+  std::vector<float> D(static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(y1 - y0 + 1));
+  const size_t n = static_cast<size_t>(y1 - y0 + 1);
+  float* p = P.Data();
+  // Every difference from the pattern as read; then every pixel written back. Columns are
+  // shared out among threads: each writes its own columns only.
+  const long columns = x1 - x0 + 1;
+  const auto report = [&](long done) {
+    if (progress) progress(done, 2 * columns);
+    return false;
+  };
+  RunPieces(columns, 0, [&](long piece, int) {
+    const long x = x0 + piece;
+    float* d = D.data() + static_cast<size_t>(piece) * n;
+    if (seven) {
+      const float* plus[7];
+      const float* minus[7];
+      for (int k = 0; k <= 6; ++k) plus[k] = at(p, y0 - k, x + 1 + k);
+      for (int k = 1; k <= 7; ++k) minus[k - 1] = at(p, y0 + k, x + 1 - k);
+      for (size_t i = 0; i < n; ++i) {
         double s = 0;
-        for (int k = 0; k <= 6; ++k) s += P(y - k, x + 1 + k);
-        for (int k = 1; k <= 7; ++k) s -= P(y + k, x + 1 - k);
-        D(y, x) = static_cast<float>(s);
-      } else {
-        D(y, x) = P(y, x + 1) - P(y + 1, x);
+        for (int k = 0; k < 7; ++k) s += plus[k][i];
+        for (int k = 0; k < 7; ++k) s -= minus[k][i];
+        d[i] = static_cast<float>(s);
       }
+    } else {
+      const float* right = at(p, y0, x + 1);
+      const float* below = at(p, y0 + 1, x);
+      for (size_t i = 0; i < n; ++i) d[i] = right[i] - below[i];
     }
-    if (row) row(y);
-  }
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) P(y, x) = D(y, x) + 1;
-    if (row) row(y);
-  }
+  }, report);
+  RunPieces(columns, 0, [&](long piece, int) {
+    float* out = at(p, y0, x0 + piece);
+    const float* d = D.data() + static_cast<size_t>(piece) * n;
+    for (size_t i = 0; i < n; ++i) out[i] = d[i] + 1;
+  }, [&](long done) { return report(columns + done); });
 }
 
 bool HoughTransform(const VbArray2<float>& P, int W, int H, HoughSpace& h,
@@ -54,40 +76,43 @@ bool HoughTransform(const VbArray2<float>& P, int W, int H, HoughSpace& h,
     cosT[t] = std::cos(t * 3.14159265358979 / 180);
     sinT[t] = std::sin(t * 3.14159265358979 / 180);
   }
-  // Each piece owns one angle column: its cells are summed in the order of the plain loop
-  // (rows, then columns).
+  // The angles are shared out in groups; each group's cells are summed in the order of the
+  // plain loop (rows, then columns), so the sums do not depend on the threads.
+  constexpr int kGroups = 12, kPer = 15;
   struct Extremes {
     int rmin = 30000, rmax = -30000;
     double amin = 1e30, amax = -1e30;
   };
-  std::vector<Extremes> ext(181);
+  std::vector<Extremes> ext(kGroups);
+  const size_t rows = P.Rows();
+  const float* base = P.Data();
+  const long r1 = P.LBound(1), c1 = P.LBound(2);
   const auto work = [&](long piece, int) {
-    const int t = static_cast<int>(piece) + 1;
+    const int t0 = static_cast<int>(piece) * kPer + 1;
     Extremes e;
-    double* acc = h.Acc.data() + t;
-    const size_t stride = 181;
-    const double c = cosT[t], s = sinT[t];
+    double* acc = h.Acc.data();
     for (int y = 1; y <= H; ++y) {
-      const double ys = y * s;
       for (int x = 1; x <= W; ++x) {
-        const int r = static_cast<int>(std::nearbyint(x * c + ys));
-        e.rmin = std::min(e.rmin, r);
-        e.rmax = std::max(e.rmax, r);
-        double& cell = acc[static_cast<size_t>(r + h.RMax) * stride];
-        cell += P(y, x);
-        if (cell > e.amax) e.amax = cell;
-        if (cell < e.amin) e.amin = cell;
+        const double v = base[static_cast<size_t>(x - c1) * rows + static_cast<size_t>(y - r1)];
+        for (int t = t0; t < t0 + kPer; ++t) {
+          const int r = static_cast<int>(std::nearbyint(x * cosT[t] + y * sinT[t]));
+          if (r < e.rmin) e.rmin = r;
+          if (r > e.rmax) e.rmax = r;
+          double& cell = acc[static_cast<size_t>(r + h.RMax) * 181 + static_cast<size_t>(t)];
+          cell += v;
+          if (cell > e.amax) e.amax = cell;
+          if (cell < e.amin) e.amin = cell;
+        }
       }
     }
-    ext[static_cast<size_t>(t)] = e;
+    ext[static_cast<size_t>(piece)] = e;
   };
-  const bool done = RunPieces(180, 0, work, [&](long n) { return progress ? progress(n, 180) : false; });
+  const bool done = RunPieces(kGroups, 0, work, [&](long n) { return progress ? progress(n, kGroups) : false; });
   if (!done) {
     h.Acc.clear();
     return false;
   }
-  for (int t = 1; t <= 180; ++t) {
-    const Extremes& e = ext[static_cast<size_t>(t)];
+  for (const Extremes& e : ext) {
     h.Rmin = static_cast<int16_t>(std::min<int>(h.Rmin, e.rmin));
     h.Rmax = static_cast<int16_t>(std::max<int>(h.Rmax, e.rmax));
     h.AccMin = std::min(h.AccMin, e.amin);
@@ -106,8 +131,8 @@ bool KikuchiDifferenceImage() {
   Plat().SetStatusText(StatusPanel::Status, "Calculating Difference... Please wait ...");
   Plat().SetProgress(true, 0, H);
   Plat().ShowCancelPanel(true);
-  DifferenceImage(PatternPixels, W, H, [H](long y) {
-    Plat().SetProgress(true, y, H);
+  DifferenceImage(PatternPixels, W, H, [](long done, long total) {
+    Plat().SetProgress(true, done, total);
     DoEvents();
   });
   Plat().ShowCancelPanel(false);

@@ -13,8 +13,10 @@ namespace qv {
 
 // The directional difference of a pattern (rows 1..H, columns 1..W), then each processed pixel
 // set to difference + 1: the seven-pixel step when H > 512, the one-pixel step otherwise.
-// `row` runs after each row of both passes. Pixels outside the processed range keep their values.
-void DifferenceImage(VbArray2<float>& P, int W, int H, const std::function<void(long row)>& row = {});
+// Every difference is taken from the pattern as read. `progress` runs on the calling thread as
+// the columns of both passes are done. Pixels outside the processed range keep their values.
+void DifferenceImage(VbArray2<float>& P, int W, int H,
+                     const std::function<void(long done, long total)>& progress = {});
 
 struct HoughSpace {
   int W = 0, H = 0, RMax = 0;      // r runs -RMax .. RMax (RMax = W + H)
@@ -24,8 +26,8 @@ struct HoughSpace {
   double At(int r, int t) const { return Acc[static_cast<size_t>(r + RMax) * 181 + static_cast<size_t>(t)]; }
 };
 // The accumulation over every pixel and whole-degree angle 1..180: r = round-half-even(x cos t +
-// y sin t), Acc(r, t) += P(y, x). Angles are shared out among threads (each owns its columns),
-// so the sums are those of the plain loop. `progress(done)` after each piece; true stops
+// y sin t), Acc(r, t) += P(y, x). Groups of angles are shared out among threads (each owns its
+// columns of Acc and sums them in the plain loop's order), so the sums are those of that loop. `progress(done)` after each piece; true stops
 // (the result is then empty).
 bool HoughTransform(const VbArray2<float>& P, int W, int H, HoughSpace& out,
                     const std::function<bool(long done, long total)>& progress = {});
