@@ -172,7 +172,13 @@ void frmMainMD::Arrange(int how) {
 }
 
 void frmMainMD::AdoptMenus(QMdiSubWindow* sub) {
-  // The menu bar shown is that of the active child; none when it has no menu.
+  // The menu bar shown is that of the active child; none when it has no menu. While the
+  // frame itself is inactive (a message box in front, another program) the area reports
+  // no active child, yet its current child stays: the bar keeps that child's menus.
+  if (!sub) {
+    QMdiSubWindow* current = mdi_->currentSubWindow();
+    if (current && current->isVisible()) sub = current;
+  }
   QMenuBar* bar = menuBar();
   bar->clear();
   auto* child = sub ? qobject_cast<QtChildWindow*>(sub->widget()) : nullptr;

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -78,6 +79,24 @@ TEST_F(ShellTest, TheFrameShowsTheActiveChildsMenus) {
   EXPECT_NE(captions(fSAED->Menus()), "");
   NewDocumentCommand();
   EXPECT_EQ(captions(fMainMD->menuBar()), "&File|&Edit|&View|&Window|&Help");
+}
+
+// A message box or another program in front deactivates the frame; its menu bar keeps the
+// menus of the child in front instead of going empty (and shifting every child upwards).
+TEST_F(ShellTest, TheMenusStayWhileTheFrameIsInactive) {
+  StartQuietly();
+  fSAED->ShowWindow();
+  fSAED->BringToFront();
+  const int shown = fMainMD->menuBar()->actions().size();
+  ASSERT_GT(shown, 0);
+  // What the area reports when its frame loses the activation.
+  auto* area = fMainMD->findChild<QMdiArea*>();
+  emit area->subWindowActivated(nullptr);
+  EXPECT_EQ(fMainMD->menuBar()->actions().size(), shown);
+  // The last child closed: no menus are left to show.
+  for (QMdiSubWindow* sub : area->subWindowList()) sub->hide();
+  emit area->subWindowActivated(nullptr);
+  EXPECT_EQ(fMainMD->menuBar()->actions().size(), 0);
 }
 
 TEST_F(ShellTest, ClosingTheFrameGoesTheQuitRoad) {
