@@ -1,5 +1,6 @@
 #include "common/Spacings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/CheckedMath.h"
@@ -70,37 +71,47 @@ double Triclinicd(double a, double b, double c, int16_t h, int16_t k, int16_t l,
   return std::sqrt(N / D);
 }
 
-void GiveMaxIndicesForExpdMin(int16_t& hmax, int16_t& kmax, int16_t& lmax, float dMin, const IndexingStructure& s) {
+void GiveMaxIndicesForExpdMin(int16_t& hmax, int16_t& kmax, int16_t& lmax, float& dMin, const IndexingStructure& s) {
   try {
     if (!(dMin > 0.0f)) {
       MsgBox("Invalid expected smallest spacing in GiveMaxIndicesForExpdMin: dMin=" + NumText(dMin) +
              " (it must be greater than 0)");
       return;
     }
-    // Smallest index whose spacing falls below dMin along one axis.
-    auto reach = [&](int axis) {
-      for (int16_t i = 1;; i = I16(long(i) + 1)) {
-        const int16_t h = axis == 1 ? i : 0, k = axis == 2 ? i : 0, l = axis == 3 ? i : 0;
-        const float d = static_cast<float>(dFromSingleInvMetricG(s, h, k, l));
-        if (d < dMin) return i;
-      }
+    // A plane of spacing d has |h| = |g . a| <= |a| / d along every axis, whatever the
+    // angles of the cell: the box holds every plane down to dMin, each with all its
+    // equivalents.
+    const double a = std::sqrt(s.MetricG(1, 1)), b = std::sqrt(s.MetricG(2, 2)), c = std::sqrt(s.MetricG(3, 3));
+    if (!(a > 0 && b > 0 && c > 0)) Raise(ErrInvalidCall);
+    auto bounds = [&](double d, long& h, long& k, long& l) {
+      h = std::max(1L, static_cast<long>(std::floor(a / d)));
+      k = std::max(1L, static_cast<long>(std::floor(b / d)));
+      l = std::max(1L, static_cast<long>(std::floor(c / d)));
+      return (2 * h + 1) * (2 * k + 1) * (2 * l + 1) <= MaxIndexTriples;
     };
-    int h = reach(1), k = reach(2), l = reach(3);
-    while (long(2 * h + 1) * (2 * k + 1) * (2 * l + 1) > MaxIndexTriples) {
-      if (h > k && h > l) --h;
-      else if (k > h && k > l) --k;
-      else if (l > h && l > k) --l;
-      else if (h < k && h < l) --k, --l;
-      else if (k < h && k < l) --h, --l;
-      else if (l < h && l < k) --h, --k;
-      else --h, --k, --l;
-      if (h < 1) h = 1;
-      if (k < 1) k = 1;
-      if (l < 1) l = 1;
+    long h, k, l;
+    double d = dMin;
+    if (!bounds(d, h, k, l)) {
+      // Too many triples for one search: the smallest spacing goes up until the box fits,
+      // so that no plane above it is lost.
+      double lo = d, hi = std::max({a, b, c});
+      for (int i = 0; i < 60; ++i) {
+        const double mid = (lo + hi) / 2;
+        if (bounds(mid, h, k, l)) hi = mid;
+        else lo = mid;
+      }
+      // A Single just above the bound, the box taken again for it: the filter of the line
+      // list compares with the same value.
+      d = std::nextafter(static_cast<float>(hi), 1e30f);
+      bounds(d, h, k, l);
+      MsgBox("The smallest spacing of the line list is raised from " + FormatNumber(dMin, "0.0000") + " to " +
+             FormatNumber(d, "0.0000") + " Angstrom: at most " + std::to_string(MaxIndexTriples) +
+             " index triples are searched");
+      dMin = static_cast<float>(d);
     }
-    hmax = static_cast<int16_t>(h);
-    kmax = static_cast<int16_t>(k);
-    lmax = static_cast<int16_t>(l);
+    hmax = I16(h);
+    kmax = I16(k);
+    lmax = I16(l);
   } catch (const std::exception& e) {
     ShowError("GiveMaxIndicesForExpdMin", e);
   }

@@ -25,9 +25,11 @@ double Triclinicd(double a, double b, double c, int16_t h, int16_t k, int16_t l,
 // Largest index triples in the box -hmax..hmax x -kmax..kmax x -lmax..lmax.
 inline constexpr long MaxIndexTriples = 6860;
 
-// hmax, kmax, lmax such that (h 0 0), (0 k 0), (0 0 l) reach below dMin [Å], then lowered
-// until the box holds at most MaxIndexTriples triples. The structure's metric must be
-// current. A dMin of 0 or less is refused with a message; the outputs stay unchanged.
-void GiveMaxIndicesForExpdMin(int16_t& hmax, int16_t& kmax, int16_t& lmax, float dMin, const IndexingStructure& s);
+// hmax, kmax, lmax bounding every plane of spacing dMin [Å] or more: |h| <= a / dMin and
+// likewise for k and l, whatever the cell angles. When that box holds more than
+// MaxIndexTriples triples, dMin is raised (with a message) until it fits; the caller lists
+// no plane below the dMin returned. A dMin of 0 or less is refused with a message; the
+// outputs stay unchanged.
+void GiveMaxIndicesForExpdMin(int16_t& hmax, int16_t& kmax, int16_t& lmax, float& dMin, const IndexingStructure& s);
 
 }  // namespace qv

@@ -13,6 +13,13 @@
 
 namespace qv {
 
+double SnapToTwentyFourths(double v) {
+  if (!(v >= 0 && v < 1)) return v;
+  const double n = std::nearbyint(v * 24);
+  if (std::fabs(v - n / 24) > 1e-4) return v;
+  return n >= 24 ? 0.0 : n / 24;
+}
+
 namespace {
 
 constexpr double kPi = 3.14159265358979;

@@ -16,6 +16,11 @@ const char* CrystalSystemName(int16_t code);
 int16_t SGMinOfCrystalSystem(int16_t code);
 int16_t SGMaxOfCrystalSystem(int16_t code);
 
+// A coordinate within 1e-4 of a multiple of 1/24 taken as that fraction (1 as 0), so that
+// special positions written with four decimals (0.6666) or typed rounded (0.3333) are the
+// positions they stand for. Values outside 0..1 are returned as they are.
+double SnapToTwentyFourths(double v);
+
 // Empties the record (keeps Name, ReciprocalCell, CellRefinedFlag, PositionsRefinedFlag).
 void InitStructure(CrystalStructure& s);
 // n = 0: fresh element arrays 1..1; n > 0: 1..n keeping their contents; n < 0: message.

@@ -70,6 +70,17 @@ double CutToDecimals(double value, int decimals) {
   return std::floor(t) / scale;
 }
 
+namespace {
+
+// A coordinate below 1 is written below 1 (0.99999999995 as 0.9999), which its reader
+// accepts and takes as 0.
+double CoordinateCut(double v) {
+  const double c = CutToDecimals(v, 4);
+  return v < 1 && c >= 1 ? 0.9999 : c;
+}
+
+}  // namespace
+
 void WriteStructureFile(const std::string& path, const CrystalStructure& s) {
   RecordWriter out(path);
   out.Write(std::string(kStructureFileId));
@@ -81,7 +92,7 @@ void WriteStructureFile(const std::string& path, const CrystalStructure& s) {
   out.Write(s.NPositions);
   for (long i = 1; i <= s.NPositions; ++i) {
     out.Write(s.AtomNumber(i), s.AtomSymbol(i), CutToDecimals(s.Occupancy(i), 3), s.WyckoffLabel(i),
-              CutToDecimals(s.xPos(i), 4), CutToDecimals(s.yPos(i), 4), CutToDecimals(s.zPos(i), 4),
+              CoordinateCut(s.xPos(i)), CoordinateCut(s.yPos(i)), CoordinateCut(s.zPos(i)),
               CutToDecimals(s.u2Atom(i), 6), s.AtomZ(i), s.EleComboIndex(i), s.WyckoffComboIndex(i));
   }
   out.Commit();
@@ -140,6 +151,10 @@ bool ReadStructureFile(const std::string& path, const CrystalStructure& base, Cr
       r.x = in.ReadDouble();
       r.y = in.ReadDouble();
       r.zp = in.ReadDouble();
+      // Four decimals stand for the special position they round (0.6666 for 2/3).
+      r.x = SnapToTwentyFourths(r.x);
+      r.y = SnapToTwentyFourths(r.y);
+      r.zp = SnapToTwentyFourths(r.zp);
       r.u2 = in.ReadDouble();
       r.z = in.ReadInt16();
       r.ele = in.ReadInt16();

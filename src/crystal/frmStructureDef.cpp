@@ -987,9 +987,10 @@ bool frmStructureDef::AddSiteTo(CrystalStructure& s, bool quiet) {
   if (ChkPos())
     return refuse("At least one of xPos, yPos or zPos position parameters is invalid\r\n0<=Value<1 is expected");
   // The coordinates added are those the boxes show.
-  s.xPos(sel) = ParseDecRatio(S(TxtPos[0]->text())).value;
-  s.yPos(sel) = ParseDecRatio(S(TxtPos[1]->text())).value;
-  s.zPos(sel) = ParseDecRatio(S(TxtPos[2]->text())).value;
+  // A rounded special position (0.3333, 0.6667) is taken as the fraction it stands for.
+  s.xPos(sel) = SnapToTwentyFourths(ParseDecRatio(S(TxtPos[0]->text())).value);
+  s.yPos(sel) = SnapToTwentyFourths(ParseDecRatio(S(TxtPos[1]->text())).value);
+  s.zPos(sel) = SnapToTwentyFourths(ParseDecRatio(S(TxtPos[2]->text())).value);
   if (CmbWickoff->currentIndex() < 0 && CmbWickoff->count() > 0) SelectComboIndex(CmbWickoff, 0);
   s.WyckoffLabel(sel) = S(CmbWickoff->currentText());
   if (CellComplete(s)) CalcMetricMatrix(s);

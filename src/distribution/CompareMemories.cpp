@@ -8,6 +8,7 @@
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
+#include "common/NumberText.h"
 #include "common/PatternGeometry.h"
 #include "common/RuntimeError.h"
 #include "platform/Platform.h"
@@ -18,6 +19,7 @@
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
 #include "state/PictureState.h"
+#include "state/PolarState.h"
 #include "state/ProjectState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
@@ -263,6 +265,7 @@ void CopyToCompareMemory() {
     StoredDistribution d;
     d.Title = PatternTitle;
     long n = Rdim;
+    long sector = -1;  // radial points of a sector copy
     if (src && CopyFrom == "Merged") {
       // The merged distribution's own points, which the arrays must hold.
       n = NPointsInMerged;
@@ -274,6 +277,15 @@ void CopyToCompareMemory() {
       d.Kind = src->storedName;
     } else if (CopyFrom == "Empty") {
       d.Kind = "Empty";
+    } else if (CopyFrom == "Sector") {
+      // The chosen sector over its radial points; the points past them stay 0.
+      const long s = SectorToShow;
+      if (s < 1 || s > NumberOfSectors || !SectorDistr.IsAllocated()) Raise(ErrSubscript);
+      const float a = static_cast<float>((s - 1) * SectorWidth + SectorStartAngle);
+      const float b = static_cast<float>((s - 1) * SectorWidth + SectorEndAngle);
+      d.Kind = " Sector_" + std::to_string(s) + " [" + FormatNumber(a, "##0.0") + "-" + FormatNumber(b, "##0.0") +
+               "] NP=" + std::to_string(SectorTotalPoints(s));
+      sector = std::min<long>(PolarNR, SectorDistr.UBound(2));
     } else {
       MsgBox("Unexpected >>CopyFrom<< type in >>CopyToCompareMemory<< " + InformDeveloperText);
     }
@@ -284,7 +296,7 @@ void CopyToCompareMemory() {
                         ? MergedX(r)
                         : Q1pernmfromRpixel(info.ExperimentalInfo.Llambda, info.ScannerResolution,
                                             static_cast<double>(r), info.ExperimentalInfo.LambdaA));
-      d.I.push_back(src ? src->value(r) : 0.0);
+      d.I.push_back(src ? src->value(r) : r <= sector ? SectorDistr(SectorToShow, r) : 0.0);
       d.Sigma.push_back(src && src->sigma ? src->sigma(r) : 0.0);
     }
     const int16_t m = static_cast<int16_t>(NCompareMemories + 1);

@@ -5,6 +5,7 @@
 
 #include "common/CommonState.h"
 #include "common/Messages.h"
+#include "common/MetricTensor.h"
 #include "common/NumberText.h"
 #include "common/PatternGeometry.h"
 #include "common/Spacings.h"
@@ -149,7 +150,10 @@ void CalculateMarkerForPhase(int16_t phase) {
     // 7: index bounds.
     ReflectionContext context = PrepareReflectionContext(phase);
     int16_t hmax = 1, kmax = 1, lmax = 1;
-    GiveMaxIndicesForExpdMin(hmax, kmax, lmax, static_cast<float>(dExpMin), context.cell);
+    float dListMin = static_cast<float>(dExpMin);
+    GiveMaxIndicesForExpdMin(hmax, kmax, lmax, dListMin, context.cell);
+    // Planes below the smallest spacing of the box are left out: inside the box they would
+    // come with only part of their equivalents.
     PreparePhaseFactors(context, phase, hmax, kmax, lmax);
 
     // 8: trace header.
@@ -171,6 +175,13 @@ void CalculateMarkerForPhase(int16_t phase) {
     bool amplitudeRejected = false;
     auto offer = [&](int h, int k, int l) {
       stop = false;
+      {
+        const bool savedError = ErrorOccurred;
+        const double d = dFromSingleInvMetricG(context.cell, static_cast<int16_t>(h), static_cast<int16_t>(k),
+                                               static_cast<int16_t>(l));
+        ErrorOccurred = savedError;
+        if (d < dListMin) return false;
+      }
       const bool saved = ErrorOccurred;
       ErrorOccurred = false;
       CoreOfCalculateMarkerForPhase(phase, lines, static_cast<int16_t>(h), static_cast<int16_t>(k),

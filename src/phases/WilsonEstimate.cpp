@@ -7,6 +7,8 @@
 #include "common/Convert.h"
 #include "common/Fits.h"
 #include "common/Messages.h"
+#include "fitting/MeasuredArray.h"
+#include "radial/DistributionMeasures.h"
 #include "platform/Platform.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
@@ -56,6 +58,11 @@ double InterpolateUnderMeasured(float a, float b, int16_t s) {
 
 void DefineRegionsMin() {
   try {
+    // The measured array first; a refused fill leaves what it held, and the regions are
+    // formed from that all the same.
+    FillupMeasuredArray();
+    GetMinMax();
+    FindWidth();
     if (RadialHooks.FindPeak) RadialHooks.FindPeak();
     DefineRegionsFromValleys(PeakSearchValleys ? PeakSearchValleys() : std::vector<float>{});
   } catch (const std::exception& e) {

@@ -12,7 +12,8 @@ namespace qv {
 // distribution; installed by the peak search. Unset: no valleys are known.
 inline std::function<std::vector<float>()> PeakSearchValleys;
 
-// Runs the peak search and forms the regions (DefineRegionsFromValleys).
+// Fills the measured array from the fit target, measures the strongest ring and its
+// width, runs the peak search and forms the regions (DefineRegionsFromValleys).
 void DefineRegionsMin();
 // The regions between consecutive valleys (a last one of zero width at the last valley),
 // regions narrower than 3 channels dropped (never the last), and per region its measured

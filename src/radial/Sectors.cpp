@@ -10,6 +10,7 @@
 #include "chart/ChartTable.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
+#include "distribution/CompareMemories.h"
 #include "common/Convert.h"
 #include "common/LongOperation.h"
 #include "common/Messages.h"
@@ -125,54 +126,10 @@ bool ComputeSectorDistributions(bool pixelWeighted, LongOperation* op) {
 }
 
 void CopySectorToCompareMemory() {
-  if (NCompareMemories >= 5) {
-    MsgBox("The maximum number of compare memories is 5");
-    return;
-  }
-  if (!QAxisValidFlag) {
-    MsgBox("First you must fill in Scanner Resolution [pixels/inch] and Camera Constant [mmA] data");
-    return;
-  }
-  const long m = NCompareMemories + 1;
-  const long nr = PolarNR;
-  try {
-    // The compare arrays grow to hold the sector's channels, keeping the memories in them.
-    const long rows = std::max<long>({nr, CompareRdim, CompareX.IsAllocated() ? CompareX.UBound(1) : 0});
-    if (!CompareX.IsAllocated() || CompareX.UBound(1) < rows || CompareX.UBound(2) < 5) {
-      VbArray2<double> x(1, rows, 1, 5), y(1, rows, 1, 5);
-      for (long k = 1; k < m; ++k)
-        for (long i = 1; i <= NPointsInMemory(k); ++i) {
-          x(i, k) = CompareX(i, k);
-          y(i, k) = CompareI(i, k);
-        }
-      CompareX = std::move(x);
-      CompareI = std::move(y);
-    }
-    const PictureInfo& p = CurrentPictureInfo;
-    for (long r = 1; r <= nr; ++r) {
-      CompareX(r, m) = Q1pernmfromRpixel(p.ExperimentalInfo.Llambda, p.ScannerResolution, static_cast<double>(r),
-                                         p.ExperimentalInfo.LambdaA);
-      CompareI(r, m) = SectorDistr(SectorToShow, r);
-    }
-    const float a = (SectorToShow - 1) * SectorWidth + SectorStartAngle;
-    const float b = (SectorToShow - 1) * SectorWidth + SectorEndAngle;
-    MemoryTitle(m) = " Sector_" + std::to_string(SectorToShow) + " [" + FormatNumber(a, "##0.0") + "-" +
-                     FormatNumber(b, "##0.0") + "] NP=" + std::to_string(SectorTotalPoints(SectorToShow));
-    MemoryName(m) = "Sector";
-    NPointsInMemory(m) = static_cast<int16_t>(nr);
-    NCompareMemories = static_cast<int16_t>(m);
-    NextCompareMemory = static_cast<int16_t>(m + 1);
-    if (CompareRdim < nr) CompareRdim = static_cast<int16_t>(nr);
-  } catch (const std::exception& e) {
-    NPointsInMemory(m) = 0;
-    MsgBox("Error in mnuCompareAdd. Inform program developer! " + std::to_string(ErrNumber(e)) + " : " +
-           ErrDescription(e));
-    return;
-  }
-  ShowCompareMemories = true;
-  RefreshShowCheckBoxes();
-  FillTomb();
-  ShowTomb();
+  // Through the one store of the compare memories: the same checks, shapes and counts as
+  // every other copy.
+  CopyFrom = "Sector";
+  CopyToCompareMemory();
   CallRadialHook(RadialHooks.RefreshChartMenus);
 }
 

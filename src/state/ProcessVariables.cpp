@@ -11,6 +11,7 @@
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/IndexingState.h"
+#include "state/MarkerState.h"
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
 #include "state/PhasesState.h"
@@ -46,6 +47,13 @@ void ResetProcessVariables() {
   OverlayShiftOfReferenceCircleFlag = false;
   OverlayMaskFlag = false;
   ShowAsInFileFlag = true;
+  // No markers: a reset project carries none of the previous one's.
+  NMarkers = 0;
+  for (long i = 1; i <= kMaxMarkers; ++i) {
+    Markers(i) = MarkerRecord{};
+    MarkerStructures(i) = CrystalStructure{};
+  }
+  ShowMarkers = false;
   NMarkerStructureNames = 0;
   MarkerStructureNames.ReDim(1, 1);
   SETMembers.ReDim(1, 1);

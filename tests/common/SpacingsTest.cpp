@@ -84,22 +84,32 @@ TEST_F(Spacings, TriclinicMessages) {
 }
 
 TEST_F(Spacings, IndexBudget) {
+  // |h| <= a / dMin on each axis; a box beyond 6860 triples raises dMin to the smallest
+  // spacing whose box fits.
   struct Case {
     IndexingStructure s;
     float dMin;
     int16_t h, k, l;
+    float dOut;
   } cases[] = {
-      {Cell(4, 4, 4, 90, 90, 90), 0.5f, 9, 9, 9},     // 19³ = 6859 fits
-      {Cell(4, 4, 4, 90, 90, 90), 0.44f, 9, 9, 9},    // 10, 10, 10 lowered together
-      {Cell(2, 4, 8, 90, 90, 90), 0.5f, 5, 9, 15},    // 5, 9, 17: l alone twice
-      {Cell(19.5, 19.5, 4.5, 90, 90, 90), 0.99f, 11, 11, 5},  // 20, 20, 5: the two largest tie
+      {Cell(4, 4, 4, 90, 90, 90), 0.5f, 8, 8, 8, 0.5f},
+      {Cell(4, 4, 4, 90, 90, 90), 0.44f, 9, 9, 9, 0.44f},  // 19^3 = 6859 fits
+      {Cell(2, 4, 8, 90, 90, 90), 0.5f, 4, 8, 16, 0.5f},
+      // 19, 19, 4 is 13689 triples; (2 * 15 + 1)^2 * 7 = 6727 fits above 19.5 / 16.
+      {Cell(19.5, 19.5, 4.5, 90, 90, 90), 0.99f, 15, 15, 3, 19.5f / 16},
+      // Rhombohedral corundum to 0.8 Angstrom: 6 on every axis, where d(5 0 0) = 0.786 would
+      // have stopped at 5.
+      {Cell(5.12846, 5.12846, 5.12846, 55.2883, 55.2883, 55.2883), 0.8f, 6, 6, 6, 0.8f},
   };
   for (auto& c : cases) {
     int16_t h = -1, k = -1, l = -1;
-    GiveMaxIndicesForExpdMin(h, k, l, c.dMin, c.s);
+    float d = c.dMin;
+    if (c.dOut != c.dMin) plat.AnswerMsgBox(MsgResult::OK, "The smallest spacing of the line list is raised");
+    GiveMaxIndicesForExpdMin(h, k, l, d, c.s);
     EXPECT_EQ(h, c.h) << c.dMin;
     EXPECT_EQ(k, c.k) << c.dMin;
     EXPECT_EQ(l, c.l) << c.dMin;
+    EXPECT_NEAR(d, c.dOut, 1e-6) << c.dMin;
     EXPECT_LE(long(2 * h + 1) * (2 * k + 1) * (2 * l + 1), MaxIndexTriples);
   }
 }

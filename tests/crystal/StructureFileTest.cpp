@@ -113,9 +113,9 @@ TEST_F(StructureFile, SaveAndOpenKeepEveryStoredField) {
     EXPECT_EQ(back.AtomSymbol(i), s.AtomSymbol(i));
     EXPECT_EQ(back.Occupancy(i), CutToDecimals(s.Occupancy(i), 3));
     EXPECT_EQ(back.WyckoffLabel(i), s.WyckoffLabel(i));
-    EXPECT_EQ(back.xPos(i), CutToDecimals(s.xPos(i), 4));
-    EXPECT_EQ(back.yPos(i), CutToDecimals(s.yPos(i), 4));
-    EXPECT_EQ(back.zPos(i), CutToDecimals(s.zPos(i), 4));
+    EXPECT_EQ(back.xPos(i), SnapToTwentyFourths(CutToDecimals(s.xPos(i), 4)));
+    EXPECT_EQ(back.yPos(i), SnapToTwentyFourths(CutToDecimals(s.yPos(i), 4)));
+    EXPECT_EQ(back.zPos(i), SnapToTwentyFourths(CutToDecimals(s.zPos(i), 4)));
     EXPECT_EQ(back.u2Atom(i), CutToDecimals(s.u2Atom(i), 6));
     EXPECT_NEAR(back.uAtom(i), std::sqrt(back.u2Atom(i)), 1e-15);
     EXPECT_EQ(back.AtomZ(i), s.AtomZ(i));
@@ -126,7 +126,7 @@ TEST_F(StructureFile, SaveAndOpenKeepEveryStoredField) {
   // The scratch site is the last atom's first position.
   EXPECT_EQ(back.SelectedLongindex, 4);
   EXPECT_EQ(back.AtomSymbol(4), "C ");
-  EXPECT_EQ(back.xPos(4), 0.6666);
+  EXPECT_EQ(back.xPos(4), 2.0 / 3);  // 0.6666 in the file
   // The composition is rebuilt.
   ASSERT_EQ(back.NElements, 2);
   EXPECT_FLOAT_EQ(back.EleAtomsInCell(1), 1.998f);

@@ -158,8 +158,10 @@ class CalibrationWindow : public PatternWindowTest {
 
 TEST_F(CalibrationWindow, MarkerLineRecoversTheCameraConstant) {
   OpenGoldPattern("1020");  // 2 % too long
-  FindPeaks();
+  // The marker first: its scale estimate runs a peak search of its own (with the width it
+  // measures), which replaces the peak list.
   AddGold();
+  FindPeaks();
   const MarkerRecord& m = Markers(1);
   const auto radii = GoldRadii();
   ASSERT_GE(m.DIndexMax, 5);

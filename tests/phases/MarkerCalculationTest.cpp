@@ -7,8 +7,12 @@
 #include <complex>
 
 #include "PhasesFixture.h"
+#include "common/IndexingStructure.h"
 #include "common/MetricTensor.h"
+#include "common/Spacings.h"
 #include "common/SpecialFunctions.h"
+#include "crystal/Structure.h"
+#include "crystal/StructureFile.h"
 #include "phases/MarkerCalculation.h"
 #include "phases/MarkerList.h"
 #include "phases/ReflectionIntensities.h"
@@ -32,6 +36,31 @@ std::map<long, int> LinesBySpacing(double dMin) {
   return out;
 }
 
+// Marker 1 holds every reference line of `c` with d >= dMin, each with its whole
+// multiplicity, and no other line there. Spacings closer than 0.0002 Angstrom to the limit
+// are left out on both sides.
+void ExpectLinesDownTo(const test::Calibrant& c, double dMin) {
+  std::map<long, int> expected;
+  for (const auto& [d, n] : c.lines)
+    if (d >= dMin) expected[std::lround(d * 1e4)] = n;
+  std::map<long, int> got = LinesBySpacing(dMin);
+  // Rounding of the fourth decimal: a spacing may land one step apart.
+  for (auto it = got.begin(); it != got.end();) {
+    auto e = expected.find(it->first);
+    if (e == expected.end()) e = expected.find(it->first + 1);
+    if (e == expected.end()) e = expected.find(it->first - 1);
+    if (e != expected.end()) {
+      EXPECT_EQ(it->second, e->second) << "d = " << it->first * 1e-4;
+      expected.erase(e);
+      it = got.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (const auto& [d, n] : got) ADD_FAILURE() << "unexpected line d = " << d * 1e-4 << " x" << n;
+  for (const auto& [d, n] : expected) ADD_FAILURE() << "missing line d = " << d * 1e-4 << " x" << n;
+}
+
 TEST_F(MarkerCalculation, CalibrantLinesAreExactlyTheAllowedReflections) {
   const auto calibrants = ReadCalibrants();
   ASSERT_EQ(calibrants.size(), 9u);
@@ -41,26 +70,7 @@ TEST_F(MarkerCalculation, CalibrantLinesAreExactlyTheAllowedReflections) {
     CalculateMarkerForPhase(1);
     ASSERT_FALSE(ErrorOccurred);
     EXPECT_EQ(Markers(1).Name, name + "_Random_Kin");
-    // Spacings closer than 0.0002 Angstrom to the limit are left out on both sides.
-    std::map<long, int> expected;
-    for (const auto& [d, n] : c.lines)
-      if (d >= 0.8002) expected[std::lround(d * 1e4)] = n;
-    std::map<long, int> got = LinesBySpacing(0.8002);
-    // Rounding of the fourth decimal: a spacing may land one step apart.
-    for (auto it = got.begin(); it != got.end();) {
-      auto e = expected.find(it->first);
-      if (e == expected.end()) e = expected.find(it->first + 1);
-      if (e == expected.end()) e = expected.find(it->first - 1);
-      if (e != expected.end()) {
-        EXPECT_EQ(it->second, e->second) << "d = " << it->first * 1e-4;
-        expected.erase(e);
-        it = got.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    for (const auto& [d, n] : got) ADD_FAILURE() << "unexpected line d = " << d * 1e-4 << " x" << n;
-    for (const auto& [d, n] : expected) ADD_FAILURE() << "missing line d = " << d * 1e-4 << " x" << n;
+    ExpectLinesDownTo(c, 0.8002);
     // Lines in order of decreasing spacing, the strongest at 100.
     const MarkerRecord& m = Markers(1);
     double top = 0;
@@ -295,6 +305,113 @@ TEST_F(MarkerCalculation, DynamicalCorrection) {
     EXPECT_NEAR(Markers(1).Intensity(1), f2 * factor, 1e-4 * f2);
     EXPECT_TRUE(Markers(1).DynamicCorrected);
   }
+}
+
+// The index box comes from the cell lengths, not from (h 0 0): corundum on rhombohedral
+// axes lists every line its hexagonal cell lists; (4 0 10) at 0.8073 Angstrom (hexagonal
+// indices) is the strongest of those a box from d(h00) missed.
+TEST_F(MarkerCalculation, ObliqueAxesListEveryLine) {
+  const auto calibrants = ReadCalibrants();
+  const test::Calibrant& hex = calibrants.at("Al2O3");
+  test::Calibrant rh = hex;
+  const double a = hex.cell[0], c = hex.cell[2];
+  const double ar = std::sqrt(3 * a * a + c * c) / 3;
+  const double alpha = std::acos((2 * c * c - 3 * a * a) / (2 * (c * c + 3 * a * a))) * 180 / M_PI;
+  EXPECT_NEAR(ar, 5.1285, 1e-3);
+  EXPECT_NEAR(alpha, 55.29, 1e-2);
+  rh.system = "Trigonal";
+  for (int i = 0; i < 3; ++i) rh.cell[i] = ar, rh.cell[i + 3] = alpha;
+  // Obverse setting: x_r = x + z, y_r = -x + y + z, z_r = -y + z; the three centred copies
+  // of each atom fall on one.
+  rh.atoms.clear();
+  auto wrap = [](double v) { return v - std::floor(v + 1e-9); };
+  for (const auto& at : hex.atoms) {
+    test::Atom r = at;
+    r.x = wrap(at.x + at.zz), r.y = wrap(-at.x + at.y + at.zz), r.zz = wrap(-at.y + at.zz);
+    bool seen = false;
+    for (const auto& o : rh.atoms)
+      seen = seen || (std::abs(o.x - r.x) < 1e-6 && std::abs(o.y - r.y) < 1e-6 && std::abs(o.zz - r.zz) < 1e-6);
+    if (!seen) rh.atoms.push_back(r);
+  }
+  ASSERT_EQ(rh.atoms.size(), 10u);
+  CrystalStructure s = StructureOf(rh);
+  s.RhombohedralCellFlag = true;
+  CalcMetricMatrix(s);
+  SetPhase(1, s);
+  SetSmallestSpacing(0.79);
+  CalculateMarkerForPhase(1);
+  ASSERT_FALSE(ErrorOccurred);
+  ExpectLinesDownTo(hex, 0.8002);
+}
+
+// Where the search box would hold more than 6860 triples the smallest spacing goes up with
+// a message: every line above it keeps its whole multiplicity, none above is lost.
+TEST_F(MarkerCalculation, ACappedSearchRaisesTheSmallestSpacing) {
+  const auto calibrants = ReadCalibrants();
+  const test::Calibrant& hex = calibrants.at("Al2O3");
+  SetPhase(1, StructureOf(hex));
+  SetSmallestSpacing(0.45);
+  plat.AnswerMsgBox(MsgResult::OK, "The smallest spacing of the line list is raised from 0.4500 to 0.6798");
+  CalculateMarkerForPhase(1);
+  ASSERT_FALSE(ErrorOccurred);
+  ExpectLinesDownTo(hex, 0.8002);
+  const MarkerRecord& m = Markers(1);
+  EXPECT_GE(m.d(m.DIndexMax), 0.6798);
+  // The triple count of the box below the cap.
+  IndexingStructure cell;
+  MetricFromCell(hex.cell[0], hex.cell[1], hex.cell[2], hex.cell[3], hex.cell[4], hex.cell[5], cell.MetricG,
+                 cell.InvMetricG);
+  int16_t h = 0, k = 0, l = 0;
+  float d = 0.45f;
+  plat.AnswerMsgBox(MsgResult::OK, "raised");
+  GiveMaxIndicesForExpdMin(h, k, l, d, cell);
+  EXPECT_EQ(h, 6);
+  EXPECT_EQ(k, 6);
+  EXPECT_EQ(l, 19);
+  EXPECT_NEAR(d, 4.7589 / 7, 1e-6);
+}
+
+// A structure saved to a .str file (four decimals: 2/3 becomes 0.6666) and loaded again
+// lists the lines it listed before: the coordinates read are taken as the fractions of 1/24
+// they round. A coordinate just below 1 is written below 1 and read back as 0.
+TEST_F(MarkerCalculation, SavedStructuresListTheSameLines) {
+  const auto calibrants = ReadCalibrants();
+  for (const char* name : {"ZnO", "Al2O3", "TiO2"}) {
+    SCOPED_TRACE(name);
+    CrystalStructure s = StructureOf(calibrants.at(name));
+    SetPhase(1, s);
+    CalculateMarkerForPhase(1);
+    ASSERT_FALSE(ErrorOccurred);
+    const MarkerRecord before = Markers(1);
+    const std::string path = TempDir() + std::string(name) + ".str";
+    WriteStructureFile(path, s);
+    CrystalStructure loaded;
+    ASSERT_TRUE(ReadStructureFile(path, s, loaded));
+    ClearMarkers();
+    SetPhase(1, loaded);
+    CalculateMarkerForPhase(1);
+    ASSERT_FALSE(ErrorOccurred);
+    const MarkerRecord& after = Markers(1);
+    ASSERT_EQ(after.DIndexMax, before.DIndexMax);
+    for (long i = 1; i <= after.DIndexMax; ++i) {
+      EXPECT_NEAR(after.d(i), before.d(i), 1e-9) << i;
+      EXPECT_EQ(after.Multiplicity(i), before.Multiplicity(i)) << i;
+    }
+  }
+  // Typed or read rounded: 0.3333 and 0.6667 are 1/3 and 2/3; 0.1234 stays.
+  EXPECT_EQ(SnapToTwentyFourths(0.3333), 1.0 / 3);
+  EXPECT_EQ(SnapToTwentyFourths(0.6667), 2.0 / 3);
+  EXPECT_EQ(SnapToTwentyFourths(0.99995), 0.0);
+  EXPECT_EQ(SnapToTwentyFourths(0.1234), 0.1234);
+  EXPECT_EQ(SnapToTwentyFourths(1.5), 1.5);
+
+  CrystalStructure edge = StructureOf(calibrants.at("Au"));
+  edge.xPos(1) = 0.99999999995;
+  const std::string path = TempDir() + "edge.str";
+  WriteStructureFile(path, edge);
+  CrystalStructure loaded;
+  ASSERT_TRUE(ReadStructureFile(path, edge, loaded));  // no "Illegal xPos" message
+  EXPECT_EQ(loaded.xPos(1), 0.0);
 }
 
 TEST_F(MarkerCalculation, LineLimitStopsTheEnumeration) {

@@ -23,6 +23,7 @@
 #include "crystal/StructureFile.h"
 #include "phases/MarkerCalculation.h"
 #include "phases/MarkerSet.h"
+#include "fitting/FitState.h"
 #include "phases/WilsonEstimate.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmSampleInfo.h"
@@ -152,11 +153,11 @@ class MarkerWindow : public PatternWindowTest {
 
 TEST_F(MarkerWindow, GoldMarkerLinesStandAtTheMeasuredRings) {
   OpenGoldPattern();
-  // The measured distribution is the one the model is compared with, over all channels.
+  // The fitting interval over all channels (the user's choice); the measured array is left
+  // to the road, whose fit target is "Gross".
+  ASSERT_EQ(FitTo, "Gross");
   FittingStartChan = 1;
   FittingStopChan = Rdim;
-  FitMeasuredArray.ReDim(1, Rdim);
-  for (long j = 1; j <= Rdim; ++j) FitMeasuredArray(j) = Gross(j);
 
   plat.AnswerFile(GoldStructureFile(), 1, "Open");
   plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
@@ -180,6 +181,30 @@ TEST_F(MarkerWindow, GoldMarkerLinesStandAtTheMeasuredRings) {
   EXPECT_EQ(withRing, 5);
   EXPECT_NEAR(m.WilsonWeight, ExpectedWilsonWeight(m), 1e-4 * ExpectedWilsonWeight(m));
   EXPECT_NEAR(m.WilsonWeight, 5.64, 0.01);
+  // The measured array holds the gross distribution the road filled.
+  ASSERT_EQ(FitMeasuredArray.UBound(), Rdim);
+  for (long j = 1; j <= Rdim; ++j) ASSERT_EQ(FitMeasuredArray(j), Gross(j)) << j;
+  EXPECT_TRUE(FitTargetHasBackgroundFlag);
+  EXPECT_EQ(m.dMultiplier, "d*d");
+  // The weight is of the size of a least-squares scale of the measured ring areas (above
+  // the level between the rings) against the marker's line intensities. The estimate counts
+  // the level inside its regions and extrapolates to s = 0, so the two agree within a factor
+  // of two only; a measured array left empty made the weight a thousand times too small.
+  {
+    double level = 1e300;
+    for (long j = 5; j < Rdim - 5; ++j) level = std::min(level, Gross(j));
+    double ai = 0, ii = 0;
+    for (long k = 1; k <= 5; ++k) {
+      const long c = std::lround(m.Position(k));
+      double area = 0;
+      for (long j = c - 4; j <= c + 4; ++j) area += Gross(j) - level;
+      ai += area * m.Intensity(k);
+      ii += m.Intensity(k) * m.Intensity(k);
+    }
+    const double scale = ai / ii;
+    EXPECT_GT(m.WilsonWeight, scale / 2);
+    EXPECT_LT(m.WilsonWeight, scale * 2);
+  }
 
   // Lines at the rings: the marker's positions, the measured peaks and the peaks of the
   // modelled distribution agree within a channel.

@@ -10,6 +10,7 @@
 #include "common/LongOperation.h"
 #include "radial/PolarMap.h"
 #include "radial/Sectors.h"
+#include "state/ImageFilesState.h"
 #include "state/PolarState.h"
 
 namespace qv::test {
@@ -138,7 +139,11 @@ TEST_F(SectorsTest, TheCopyIntoACompareMemory) {
   EXPECT_EQ(NPointsInMemory(1), 20);
   EXPECT_EQ(CompareI(7, 1), 3.5);
   EXPECT_DOUBLE_EQ(CompareX(7, 1), Q1pernmfromRpixel(20, 1000, 7, 0.0251));
-  EXPECT_EQ(MemoryTitle(1), " Sector_2 [90.0-180.0] NP=77");
+  EXPECT_EQ(MemoryTitle(1), PatternTitle);
+  EXPECT_EQ(MemoryName(1), " Sector_2 [90.0-180.0] NP=77");
+  EXPECT_EQ(CompareSigma.UBound(1), CompareX.UBound(1));
+  EXPECT_EQ(CompareI.UBound(2), CompareX.UBound(2));
+  EXPECT_TRUE(CompareMemoryFree);
   EXPECT_TRUE(ShowCompareMemories);
   EXPECT_EQ(MemoryProperties(1).SeriesNumber, 1);  // drawn
   QAxisValidFlag = false;
