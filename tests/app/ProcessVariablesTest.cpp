@@ -95,9 +95,22 @@ TEST_F(ProcessVariables, ProjectResetValues) {
   DSMemoryNames.ReDim(1, 6);
   DSMemoryNames(3) = "memory";
   RefinementSelectedPhaseNumber = 2;
+  // A marker of the previous project.
+  NMarkers = 1;
+  Markers(1).Name = "Au_Random_Kin";
+  Markers(1).DIndexMax = 3;
+  MarkerStructures(1).Name = "Au";
+  ShowMarkers = true;
 
   ResetMiscProcessGlobals();
   ResetProcessVariables();
+
+  // No markers: nothing of the previous project's goes into the next save.
+  EXPECT_EQ(NMarkers, 0);
+  EXPECT_EQ(Markers(1).Name, "");
+  EXPECT_EQ(Markers(1).DIndexMax, 0);
+  EXPECT_EQ(MarkerStructures(1).Name, "");
+  EXPECT_FALSE(ShowMarkers);
 
   for (const auto& f : flags) EXPECT_EQ(*f.flag, f.expected) << f.name;
   EXPECT_FLOAT_EQ(SchematicLineWidth, 2);
