@@ -31,6 +31,7 @@
 #include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
 #include "state/OptionsState.h"
+#include "state/PolarState.h"
 #include "state/RadialState.h"
 #include "state/ResultDocuments.h"
 
@@ -56,6 +57,13 @@ class CompareMemoriesWindowTest : public PatternWindowTest {
     Path_distribution = TempDir();
   }
   void ResetHooks() override {
+    // What the corrected pattern and the polar grid of a test leave behind.
+    GrossFromCorrectedExistFlag = ShowGrossFromCorrected = false;
+    GrossFromCorrectedMax = 0;
+    PolarExistFlag = false;
+    NumberOfSectors = 0;
+    BKGExists = false;
+    BKGFitted.Erase();
     ApplyMemoryMenusHook = nullptr;
     ChartMenuRefreshHooks.clear();
     MultiCompClear();
@@ -147,6 +155,96 @@ TEST_F(CompareMemoriesWindowTest, CopySaveLoadExportAndDelete) {
   EXPECT_FALSE(Item("mnuFileSaveAsFromIndividualMemory", 1)->isEnabled());
   EXPECT_TRUE(Item("mnuFileLoadToIndividualMemory", 1)->isEnabled());
   EXPECT_FALSE(Item("mnuFileLoadToIndividualMemory", 2)->isEnabled());
+}
+
+// A sector copied into a compare memory goes through the same store as every other copy:
+// the memories keep one shape with their deviations, deleting, copying, saving and loading
+// afterwards keep every memory's values and deviations, and the free count never goes
+// below zero.
+TEST_F(CompareMemoriesWindowTest, SectorMemoriesKeepEveryMemoryWhole) {
+  const std::string title = PatternTitle;
+  Item("mnuDistributionGross")->trigger();
+  ASSERT_EQ(NCompareMemories, 1);
+  // The polar grid from the corrected pattern (a flat background of 10).
+  BKGFitted.ReDim(1, Rdim);
+  BKGFitted.Fill(10);
+  BKGExists = true;
+  fChart->RefreshChartMenus();
+  plat.CancelFile();  // the rendering of the corrected pattern is not saved
+  Item("mnuProcessCorrectPAtternForBKG")->trigger();
+  Item("mnuProcessRecalculateGrossFromCorrected")->trigger();
+  Item("mnuProcessReMapToPolar")->trigger();
+  ASSERT_TRUE(PolarExistFlag);
+
+  plat.AnswerInput(std::string("4"), "Select number of sectors");
+  plat.AnswerInput(std::string("0"), "Select starting angle");
+  plat.AnswerInput(std::string("2"), "which Sector to Show");
+  Item("mnuProcessShowSectors")->trigger();
+  ASSERT_EQ(NCompareMemories, 2);
+  const std::string kind = MemoryName(2);
+  EXPECT_EQ(MemoryTitle(2), title);
+  EXPECT_EQ(kind.substr(0, 19), " Sector_2 [90.0-180");
+  EXPECT_EQ(NPointsInMemory(2), Rdim);
+  EXPECT_NEAR(CompareI(kRing, 2), 240, 1e-9);
+  EXPECT_EQ(CompareSigma.UBound(1), CompareX.UBound(1));
+  EXPECT_EQ(CompareSigma.UBound(2), CompareX.UBound(2));
+  EXPECT_EQ(CompareI.UBound(2), CompareX.UBound(2));
+  bool drawn = false;
+  for (const std::string& l : Legends()) drawn = drawn || l.rfind("Mem-2: " + title, 0) == 0;
+  EXPECT_TRUE(drawn) << "the chart draws the sector memory";
+
+  // Values and deviations of memories m, point by point.
+  auto snapshot = [](long m) {
+    std::vector<double> v;
+    for (long i = 1; i <= NPointsInMemory(m); ++i) {
+      v.push_back(CompareX(i, m));
+      v.push_back(CompareI(i, m));
+      v.push_back(CompareSigma(i, m));
+    }
+    return v;
+  };
+  const auto sector = snapshot(2);
+  // Delete memory 1: the sector moves down whole.
+  Item("mnuCompareDeleteIndividual", 1)->trigger();
+  ASSERT_EQ(NCompareMemories, 1);
+  EXPECT_EQ(snapshot(1), sector);
+  // Copy > from Gross Intensity: its deviations are the gross ones, the sector keeps its own.
+  Item("mnuDistributionGross")->trigger();
+  ASSERT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(snapshot(1), sector);
+  for (long i = 1; i <= Rdim; ++i) ASSERT_EQ(CompareSigma(i, 2), GrossSigma(i)) << i;
+  EXPECT_GT(GrossSigma(kRing), 0);
+
+  // Save the sector memory and load it into memory 3.
+  const std::string file = TempDir() + "sector.dat";
+  plat.AnswerMsgBox(MsgResult::OK, "Unexpected data type in Compare Memory");
+  plat.AnswerFile(file, 2, "Save as ... ");
+  Item("mnuFileSaveAsFromIndividualMemory", 1)->trigger();
+  plat.AnswerFile(file, 1, "Open ... ");
+  Item("mnuFileLoadToIndividualMemory", 3)->trigger();
+  ASSERT_EQ(NCompareMemories, 3);
+  ASSERT_EQ(NPointsInMemory(3), NPointsInMemory(1));
+  for (long i = 1; i <= NPointsInMemory(1); ++i) {
+    EXPECT_NEAR(CompareX(i, 3), CompareX(i, 1), 1e-12 * std::abs(CompareX(i, 1))) << i;
+    EXPECT_NEAR(CompareI(i, 3), CompareI(i, 1), 1e-12 * std::abs(CompareI(i, 1))) << i;
+  }
+  EXPECT_EQ(snapshot(1), sector);
+
+  // Two more sector copies fill the set; the next is refused and the count stays 5.
+  for (int k = 0; k < 2; ++k) {
+    plat.AnswerMsgBox(MsgResult::No, "Do you want to change the present sectors?");
+    plat.AnswerInput(std::string("1"), "which Sector to Show");
+    Item("mnuProcessShowSectors")->trigger();
+  }
+  ASSERT_EQ(NCompareMemories, 5);
+  EXPECT_FALSE(CompareMemoryFree);
+  plat.AnswerMsgBox(MsgResult::No, "Do you want to change the present sectors?");
+  plat.AnswerInput(std::string("1"), "which Sector to Show");
+  plat.AnswerMsgBox(MsgResult::OK, "The maximum number of compare memories is 5");
+  Item("mnuProcessShowSectors")->trigger();
+  EXPECT_EQ(NCompareMemories, 5);
+  EXPECT_EQ(snapshot(1), sector);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
 }
 
 TEST_F(CompareMemoriesWindowTest, ChiExportWithoutMemorySaysSo) {
