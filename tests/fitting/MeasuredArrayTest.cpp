@@ -54,6 +54,7 @@ class MeasuredArray : public test::ScriptedTest {
     NMarkers = 0;
     Rdim = 0;
     FitTo = "Gross";
+    FitToMemoryNumber = 0;
     FitRunningFlag = false;
     FitTargetHasBackgroundFlag = true;
     ErrorOccurred = false;
@@ -94,10 +95,10 @@ TEST_F(MeasuredArray, EachTargetFillsItsValuesAndDeviations) {
 TEST_F(MeasuredArray, AMemoryFillsItsPointsAndZerosBeyond) {
   for (long i = 1; i <= Rdim; ++i) FitMeasuredArray(i) = -1;
   FitTo = "Memory 2";
+  FitToMemoryNumber = 2;  // as the options window's list sets it
   plat.AnswerMsgBox(MsgResult::OK, "Standard deviations has not yet calculated for Memory 2");
   FillupMeasuredArray();
   EXPECT_FALSE(ErrorOccurred);
-  EXPECT_EQ(FitToMemoryNumber, 2);
   const double expected[] = {7, 14, 21, 0, 0, 0};
   for (long i = 1; i <= Rdim; ++i) {
     EXPECT_EQ(FitMeasuredArray(i), expected[i - 1]) << i;
@@ -123,6 +124,7 @@ TEST_F(MeasuredArray, RefusalsKeepTheCopy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target);
     FitTo = c.target;
+    FitToMemoryNumber = static_cast<int16_t>(FitTo.back() - '0');
     FitRunningFlag = true;
     ErrorOccurred = false;
     plat.AnswerMsgBox(MsgResult::OK);
@@ -135,6 +137,7 @@ TEST_F(MeasuredArray, RefusalsKeepTheCopy) {
   }
   // A memory with more points than channels: the standard error message.
   FitTo = "Memory 2";
+  FitToMemoryNumber = 2;
   NPointsInMemory(2) = 7;
   ErrorOccurred = false;
   plat.AnswerMsgBox(MsgResult::OK, "Error in FillupMeasuredArray. #9 : Subscript out of range");
