@@ -84,13 +84,15 @@ void BM_Reference_StructureFactors(benchmark::State& state) {
   const qv::ReflectionContext context = qv::PrepareReflectionContext(1);
   const double dMin = 62.8318530717958 / qv::QAxis(qv::Rdim);
   int16_t hmax = 1, kmax = 1, lmax = 1;
-  qv::GiveMaxIndicesForExpdMin(hmax, kmax, lmax, static_cast<float>(dMin), context.cell);
+  float dListMin = static_cast<float>(dMin);
+  qv::GiveMaxIndicesForExpdMin(hmax, kmax, lmax, dListMin, context.cell);
   const double a = s.aCell(1), b = s.aCell(2), c = s.aCell(3);
   const int16_t species[4] = {8, 14, 26, 79};
   long reflections = 0;
   double total = 0;
   const auto structureFactor = [&](int h, int k, int l) {
     const double Q = std::sqrt((h / a) * (h / a) + (k / b) * (k / b) + (l / c) * (l / c));
+    if (1 / Q < dListMin) return false;  // below the list's smallest spacing, as the path skips it
     double f[4];
     for (int e = 0; e < 4; ++e) {
       double fAbs = 0;
