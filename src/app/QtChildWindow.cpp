@@ -4,12 +4,80 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QStyle>
 #include <algorithm>
+#include <map>
 
 #include "app/AppWindows.h"
+#include "app/QtWindowFront.h"
 #include "app/frmMainMD.h"
 
 namespace qv {
+
+namespace {
+
+// The windows that wait for a dialog, by dialog.
+std::map<const QtChildWindow*, QPointer<QtChildWindow>>& Owners() {
+  static std::map<const QtChildWindow*, QPointer<QtChildWindow>> owners;
+  return owners;
+}
+
+// The sub-window of a scrolled window closes through the window itself, so that its closing
+// handler runs and may refuse.
+class ClosesThroughWindow final : public QObject {
+ public:
+  ClosesThroughWindow(QObject* sub, QtChildWindow* window) : QObject(sub), window_(window) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close && window_ && !window_->IsUnloaded() && !window_->close()) {
+      event->ignore();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QtChildWindow> window_;
+};
+
+}  // namespace
+
+void SetWaitingOwner(QtChildWindow* dialog, QtChildWindow* owner) {
+  if (!dialog) return;
+  if (!owner) {
+    Owners().erase(dialog);
+    return;
+  }
+  if (!Owners().count(dialog))
+    QObject::connect(dialog, &QObject::destroyed, [dialog] { Owners().erase(dialog); });
+  Owners()[dialog] = owner;
+}
+
+QtChildWindow* WaitingOwner(const QtChildWindow* dialog) {
+  const auto it = Owners().find(dialog);
+  return it == Owners().end() ? nullptr : it->second.data();
+}
+
+bool IsDialogLike(const QtChildWindow* window) {
+  return window && window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
+}
+
+void ShowInFrontInactive(QtChildWindow* window) {
+  QMdiArea* area = fMainMD ? fMainMD->Workspace() : nullptr;
+  QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
+  window->ShowWindow();
+  QMdiSubWindow* sub = window->SubWindow();
+  if (sub) sub->raise();
+  else window->raise();
+  if (area && active && active != sub && area->activeSubWindow() != active) area->setActiveSubWindow(active);
+}
+
+QtChildWindow* ChildInSubWindow(const QMdiSubWindow* sub) {
+  if (!sub) return nullptr;
+  QWidget* w = sub->widget();
+  if (auto* scroll = qobject_cast<QScrollArea*>(w)) w = scroll->widget();
+  return qobject_cast<QtChildWindow*>(w);
+}
 
 QtChildWindow::QtChildWindow(QWidget* parent) : QWidget(parent), menus_(new QMenuBar(this)) {
   menus_->setObjectName("MenuBar");
@@ -25,17 +93,36 @@ void QtChildWindow::ShowWindow() {
   }
   if (!sub_ && fMainMD) {
     sub_ = fMainMD->AddChild(this);
+    // The room the workspace shows; known once the frame is on the screen.
+    QMdiArea* area = fMainMD->Workspace();
+    const bool roomKnown = area->isVisible();
+    const QSize room = area->viewport()->size();
     if (fixedBorder_) {
       Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
       if (controlBox_) flags |= Qt::WindowCloseButtonHint;
       sub_->setWindowFlags(flags);
-      sub_->setFixedSize(sub_->sizeHint());
-      // A dialog-like window opens in the middle of the workspace.
-      if (QWidget* area = sub_->parentWidget()) {
-        const QSize free = area->size() - sub_->size();
-        sub_->move(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
+      QSize outer = sub_->sizeHint();
+      if (roomKnown && (outer.width() > room.width() || outer.height() > room.height())) {
+        // Larger than the workspace: the window scrolls inside a sub-window that fits, so
+        // that every control stays reachable.
+        const QSize border = outer - size();
+        sub_->setWidget(nullptr);
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName("qvScrolledWindow");
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(this);
+        sub_->setWidget(scroll);
+        sub_->installEventFilter(new ClosesThroughWindow(sub_, this));
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        outer = QSize(std::min(outer.width() + bar, room.width()), std::min(outer.height() + bar, room.height()));
+        outer = outer.expandedTo(border + QSize(2 * bar, 2 * bar));
       }
+      sub_->setFixedSize(outer);
+      // A dialog-like window opens in the middle of the workspace.
+      const QSize free = area->size() - sub_->size();
+      sub_->move(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
     } else {
+      // A resizable window takes its own size; the workspace scrolls to what it does not show.
       sub_->resize(sub_->sizeHint());
     }
   }
@@ -48,8 +135,13 @@ void QtChildWindow::ShowWindow() {
 }
 
 void QtChildWindow::HideWindow() {
-  if (sub_) sub_->hide();
-  else hide();
+  if (sub_) {
+    const bool shown = sub_->isVisible();
+    sub_->hide();
+    if (shown && fMainMD) fMainMD->ChildLeft(sub_);
+  } else {
+    hide();
+  }
 }
 
 QSize QtChildWindow::sizeHint() const {
@@ -96,6 +188,7 @@ void QtChildWindow::closeEvent(QCloseEvent* e) {
   e->accept();
   Unloaded();
   emit Closed();
+  if (sub_ && fMainMD) fMainMD->ChildLeft(sub_);
   // The sub-window (closed with us or left empty by a direct close) goes too.
   if (sub_) sub_->deleteLater();
   else deleteLater();

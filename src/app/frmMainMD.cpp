@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -18,6 +19,7 @@
 #include "app/QtChildWindow.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "app/QtWindowFront.h"
 #include "common/CommonState.h"
 #include "common/NumberText.h"
 #include "options/Settings.h"
@@ -171,7 +173,30 @@ void frmMainMD::Arrange(int how) {
   }
 }
 
+QMdiSubWindow* frmMainMD::WaitedFor(QMdiSubWindow* waiting) const {
+  auto* child = ChildInSubWindow(waiting);
+  if (!child || child->isEnabled()) return nullptr;
+  // The dialog that names the window as its owner; else the dialog-like window used last.
+  const auto history = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+  QMdiSubWindow* dialog = nullptr;
+  for (auto it = history.rbegin(); it != history.rend(); ++it) {
+    QMdiSubWindow* s = *it;
+    auto* c = ChildInSubWindow(s);
+    if (s == waiting || !c || !s->isVisible() || !c->isEnabled()) continue;
+    if (WaitingOwner(c) == child) return s;
+    if (!dialog && IsDialogLike(c) && !WaitingOwner(c)) dialog = s;
+  }
+  return dialog;
+}
+
 void frmMainMD::AdoptMenus(QMdiSubWindow* sub) {
+  // A window that waits for a dialog does not come in front of it: the dialog comes back.
+  if (QMdiSubWindow* dialog = WaitedFor(sub)) {
+    QTimer::singleShot(0, dialog, [this, dialog] {
+      dialog->raise();
+      mdi_->setActiveSubWindow(dialog);
+    });
+  }
   // The menu bar shown is that of the active child; none when it has no menu. While the
   // frame itself is inactive (a message box in front, another program) the area reports
   // no active child, yet its current child stays: the bar keeps that child's menus.
@@ -181,9 +206,31 @@ void frmMainMD::AdoptMenus(QMdiSubWindow* sub) {
   }
   QMenuBar* bar = menuBar();
   bar->clear();
-  auto* child = sub ? qobject_cast<QtChildWindow*>(sub->widget()) : nullptr;
+  auto* child = ChildInSubWindow(sub);
   if (!child) return;
   for (QAction* a : child->Menus()->actions()) bar->addAction(a);
+}
+
+void frmMainMD::ChildLeft(QMdiSubWindow* sub) {
+  // Decided once the command that hid or closed the window has finished: it may show and
+  // bring forward a window of its own choice, which then keeps the menu bar.
+  QTimer::singleShot(0, this, [this, gone = QPointer<QMdiSubWindow>(sub)] {
+    QMdiSubWindow* active = mdi_->activeSubWindow();
+    if (active && active != gone && active->isVisible()) {
+      AdoptMenus(active);
+      return;
+    }
+    const auto history = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = history.rbegin(); it != history.rend(); ++it) {
+      QMdiSubWindow* s = *it;
+      if (s == gone || !s->isVisible() || s->isMinimized()) continue;
+      s->raise();
+      mdi_->setActiveSubWindow(s);
+      AdoptMenus(s);  // the workspace may report the activation late or not at all
+      return;
+    }
+    AdoptMenus(nullptr);
+  });
 }
 
 QLabel* frmMainMD::Panel(StatusPanel panel) const {

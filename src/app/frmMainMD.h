@@ -35,6 +35,9 @@ class frmMainMD final : public QMainWindow {
   void SavePlacement();
 
   QMdiSubWindow* AddChild(QtChildWindow* child);
+  // A child window was hidden or closed: when it was the active one, the window that
+  // becomes active (the last one used before it) gets the menu bar.
+  void ChildLeft(QMdiSubWindow* sub);
   QMdiArea* Workspace() const { return mdi_; }
   // 0 cascade, 1 tile horizontally, 2 tile vertically, 3 arrange icons.
   void Arrange(int how);
@@ -64,6 +67,8 @@ class frmMainMD final : public QMainWindow {
  private:
   void LoadFrame();
   void AdoptMenus(QMdiSubWindow* sub);
+  // The shown window that the disabled child waits for, if any.
+  QMdiSubWindow* WaitedFor(QMdiSubWindow* waiting) const;
   void UpdateClock();
   QLabel* Panel(StatusPanel panel) const;
 

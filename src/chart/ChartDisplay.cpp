@@ -124,10 +124,16 @@ void SetAxisTitles(ChartControlModel& chart) {
                                          (CurrentPictureInfo.EllipseFlag ? " over ellipses" : " over circles"));
 }
 
+// The centre on screen: to a tenth of a pixel, as far as it is known.
+static std::string CentreText() {
+  auto tenth = [](double v) { return NumText(std::round(v * 10) / 10); };
+  return tenth(CentreX) + " , " + tenth(CentreY);
+}
+
 std::string FootnoteText(ChartWindowView& view) {
   const PictureInfo& p = CurrentPictureInfo;
   const auto sample = view.SampleTexts();
-  return "Center : " + NumText(CentreX) + " , " + NumText(CentreY) + "  NumEcc=" + NumText(p.NumEcc) +
+  return "Center : " + CentreText() + "  NumEcc=" + NumText(std::round(p.NumEcc * 1000) / 1000) +
          " alpha=" + NumText(Int(p.EllipseAlpha * 180 / 3.14159265358979)) + " w00=" + NumText(int{PeakWidthInt}) +
          " " + sample[0] + " " + sample[1] + " " + sample[2] + " " + sample[3] + BKGModelText;
 }
@@ -243,7 +249,7 @@ void ShowTomb(ChartControlModel& chart, ChartWindowView& view) {
 
     // Caption and footnote name the view centre of the pattern window as it stands now.
     view.SetCaption("Intensity " + ProgramTitle + "           Pattern: " + PatternTitle + "   Center : " +
-                    NumText(CentreX) + " , " + NumText(CentreY));
+                    CentreText());
 
     double w = view.ChartWidthTwips(), h = view.ChartHeightTwips();
     chart.SetPlotAutoLayout(false);

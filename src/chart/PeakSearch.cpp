@@ -182,6 +182,8 @@ void FindPeak() {
   } catch (const std::exception& e) {
     ShowError("FindPeak", e);
   }
+  // The search is quick and has no road of its own to end: its wait text goes with it.
+  Plat().SetStatusText(StatusPanel::Status, "Status");
 }
 
 void OrderIdentifiedPeaks() {

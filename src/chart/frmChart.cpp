@@ -28,6 +28,7 @@
 #include "app/QtClassicStyle.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "app/QtWindowFront.h"
 #include "app/frmMainMD.h"
 #include "chart/ChartDialogs.h"
 #include "chart/ChartDisplay.h"
@@ -225,16 +226,25 @@ void frmChart::BuildControls() {
   for (QPushButton* b : {CmdUp, CmdVStretch, CmdVCompress, CmdDown}) SetVerticalCaption(b);
 
   // Source of Q*i(Q), marker to save, merge source.
-  FrmSelectQiQSource = Frame(this, "FrmSelectQiQSource", "Select QiQ Source", 240, 3600, 2535, 1815);
+  FrmSelectQiQSource = Frame(this, "FrmSelectQiQSource", "Select QiQ Source", 240, 3600, 2535, 2280);
   LstQiQSource = List(FrmSelectQiQSource, "LstQiQSource", 120, 360, 2295, 1230);
+  QPushButton* cancelQiQSource = Button(FrmSelectQiQSource, "CmdCancelQiQSource", "Cancel", 1323, 1740, 1092, 372);
   FrmSelectMArker = Frame(this, "FrmSelectMArker", "Select a Marker to Save", 4320, 0, 4812, 2052);
   LstSelectMarker = List(FrmSelectMArker, "LstSelectMarker", 120, 360, 4572, 840);
   CmdSaveSelectMarker = Button(FrmSelectMArker, "CmdSaveSelectMarker", "Save the selected Marker", 120, 1560, 3372, 372);
   CmdCancelSelectMarker = Button(FrmSelectMArker, "CmdCancelSelectMarker", "Cancel", 3600, 1560, 1092, 372);
-  FrmMergeSource = Frame(this, "FrmMergeSource", "Select Source for Merge", 2160, 960, 3780, 2532);
+  FrmMergeSource = Frame(this, "FrmMergeSource", "Select Source for Merge", 2160, 960, 3780, 2760);
   LstMergeSource = List(FrmMergeSource, "LstMergeSource", 120, 240, 3495, 645);
   Label17 = Label(FrmMergeSource, "Label17", "Already Merged:", 120, 1200, 3492, 240);
   LstAlreadyMerged = List(FrmMergeSource, "LstAlreadyMerged", 120, 1440, 3492, 645);
+  QPushButton* cancelMergeSource = Button(FrmMergeSource, "CmdCancelMergeSource", "Cancel", 2520, 2220, 1092, 372);
+  // Both choices can be left without choosing.
+  for (auto [frame, cancel] :
+       {std::pair{FrmSelectQiQSource, cancelQiQSource}, std::pair{FrmMergeSource, cancelMergeSource}})
+    connect(cancel, &QPushButton::clicked, frame, [frame] {
+      frame->setEnabled(false);
+      frame->hide();
+    });
   for (QGroupBox* f : {FrmSelectQiQSource, FrmSelectMArker, FrmMergeSource}) {
     f->setEnabled(false);
     f->hide();
@@ -376,17 +386,18 @@ void frmChart::BuildControls() {
   LstBKGX = List(FrmBkg, "LstBKGX", 120, 240, 4215, 255);
   CmdRecallOldBKG = Button(FrmBkg, "CmdRecallOldBKG", "Recall previous BKG points", 120, 960, 2295, 255);
   CmdClearBKGPoints = Button(FrmBkg, "CmdClearBKGPoints", "Clear all BKG points", 2640, 960, 1695, 255);
-  FrmBKGType = Frame(FrmBkg, "FrmBKGType", "", 120, 1320, 4215, 1335);  // inside the fitted frame
+  // The shape list shows its four shapes, the order list three orders at a time.
+  FrmBKGType = Frame(FrmBkg, "FrmBKGType", "", 120, 1320, 4215, 2640);  // inside the fitted frame
   Label16 = Label(FrmBKGType, "Label16", "Select BKG shape", 120, 120, 2175, 255);
   Label16->setAlignment(Qt::AlignCenter);
-  LstBKGShape = List(FrmBKGType, "LstBKGShape", 120, 480, 3975, 255);
-  Label15 = Label(FrmBKGType, "Label15", "Order of Polinomial :", 120, 960, 1545, 255);
-  LstN_orderBKG = List(FrmBKGType, "LstN_orderBKG", 1680, 960, 615, 255);
+  LstBKGShape = List(FrmBKGType, "LstBKGShape", 120, 420, 3975, 1200);
+  Label15 = Label(FrmBKGType, "Label15", "Order of Polinomial :", 120, 1740, 1545, 255);
+  LstN_orderBKG = List(FrmBKGType, "LstN_orderBKG", 1680, 1740, 615, 900 - 120);
   LstN_orderBKG->setEnabled(false);
-  Label14 = Label(FrmBkg, "Label14", "Source of data to fit BKG to", 120, 2760, 2175, 240);
-  LstFitBKGTo = List(FrmBkg, "LstFitBKGTo", 120, 3000, 4215, 450);
-  CmndOKBKG = Button(FrmBkg, "CmndOKBKG", "OK", 240, 3960, 915, 375);
-  CmdCancelBkg = Button(FrmBkg, "CmdCancelBkg", "Cancel", 3360, 3960, 975, 375);
+  Label14 = Label(FrmBkg, "Label14", "Source of data to fit BKG to", 120, 4080, 2175, 240);
+  LstFitBKGTo = List(FrmBkg, "LstFitBKGTo", 120, 4320, 4215, 450);
+  CmndOKBKG = Button(FrmBkg, "CmndOKBKG", "OK", 240, 4920, 915, 375);
+  CmdCancelBkg = Button(FrmBkg, "CmdCancelBkg", "Cancel", 3360, 4920, 975, 375);
   MovePointer(FrmBkg);
   MovePointer(Label16);
   for (QWidget* w : {static_cast<QWidget*>(FrmBkg), static_cast<QWidget*>(CmndOKBKG),
@@ -400,6 +411,9 @@ void frmChart::BuildControls() {
                      static_cast<QWidget*>(FrmPolyFit), static_cast<QWidget*>(FrmPB), static_cast<QWidget*>(FrmSelect),
                      static_cast<QWidget*>(FrmBkg), static_cast<QWidget*>(FrmWarn)})
     w->raise();
+  // Opaque: nothing beneath shows through a frame over the chart.
+  for (QGroupBox* frame : findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+    frame->setAutoFillBackground(true);
 }
 
 // ---- menus
@@ -1171,8 +1185,14 @@ void frmChart::SetSize() {
     const double p = TwipsPerPixelX;
     if (fMainMD) {
       const QSize frame = fMainMD->FrameSize(true);
-      const double width = PixelsToTwips(frame.width()) - 20 * p;
-      const double height = PixelsToTwips(frame.height()) - 110 * p;
+      double width = PixelsToTwips(frame.width()) - 20 * p;
+      double height = PixelsToTwips(frame.height()) - 110 * p;
+      // Never wider or higher than the workspace shows: the close button and the lowest
+      // buttons stay within reach.
+      if (QMdiArea* area = fMainMD->Workspace(); area->isVisible()) {
+        width = std::min(width, PixelsToTwips(area->viewport()->width()));
+        height = std::min(height, PixelsToTwips(area->viewport()->height()));
+      }
       if (QMdiSubWindow* sub = SubWindow()) {
         if (sub->isMaximized() || sub->isMinimized()) sub->showNormal();
         sub->setGeometry(0, 0, Twips(width), Twips(height));
@@ -1181,7 +1201,9 @@ void frmChart::SetSize() {
       }
     }
     MoveTwips(FrmMergeSource, OuterWidthTwips() / 2, OuterHeightTwips() / 2);
-    MoveTwips(FrmBkg, OuterWidthTwips() - 300 * p, PixelsToTwips(FrmBkg->y()));
+    // The background frame stands left of the right button column, as the layout puts it.
+    MoveTwips(FrmBkg, std::max(0.0, OuterWidthTwips() - 160 * p - PixelsToTwips(FrmBkg->width())),
+              PixelsToTwips(FrmBkg->y()));
   } catch (const std::exception&) {
     MsgBox("Error in Sizeing Form Chart");
   }
@@ -1194,10 +1216,12 @@ void frmChart::resizeEvent(QResizeEvent* e) {
 
 void frmChart::FormResize() {
   try {
-    if (isMaximized() || isMinimized()) return;
+    // A minimised window has nothing to lay out; a maximised one is laid out to its new
+    // size like any other, so that its buttons and axes stay within reach.
+    if (isMinimized()) return;
     WatchSubWindow();
     if (QMdiSubWindow* sub = SubWindow())
-      if (subMaximizedOrMinimized_ || sub->isMaximized() || sub->isMinimized()) return;
+      if (subMaximizedOrMinimized_ || sub->isMinimized()) return;
     const double p = TwipsPerPixelX;
     const double W = OuterWidthTwips(), H = OuterHeightTwips();
 
@@ -1227,10 +1251,18 @@ void frmChart::FormResize() {
     QPushButton* right[4] = {CmdUp, CmdVStretch, CmdVCompress, CmdDown};
     for (int k = 0; k < 4; ++k) PlaceTwips(right[k], W - 155 * p, LayoutMultiple(v, k), 25 * p, 130 * p);
 
+    // The tool frames stand in the chart's upper right corner, left of the button column
+    // and the peak list, and clear of the Y axis and its labels.
+    const double cornerRight = std::max(0.0, W - 155 * p - 5 * p);
+    const auto corner = [&](QWidget* frame, double top) {
+      MoveTwips(frame, std::max(0.0, cornerRight - PixelsToTwips(frame->width())), top);
+    };
     fit(FrmBkg, CmdCancelBkg);
-    MoveTwips(FrmBkg, W - PixelsToTwips(FrmBkg->width()) - 10 * p, 50);
+    corner(FrmBkg, 50);
     fit(FrmSelect, CmdCancelCalibrate);
-    MoveTwips(FrmSelect, W - PixelsToTwips(FrmSelect->width()) - 10 * p, 50);
+    corner(FrmSelect, 50);
+    corner(FrmPB, 50);
+    corner(FrmSelectQiQSource, 50);
   } catch (const std::exception& e) {
     ShowError("fChart: Form_Resize", ": ", e);
   }
@@ -1254,8 +1286,12 @@ bool frmChart::eventFilter(QObject* watched, QEvent* event) {
   // reports its new state: the state asked for is taken from the request itself.
   if (watched == watchedSub_ && event->type() == QEvent::WindowStateChange) {
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-    if (const auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && !change->isOverride())
-      subMaximizedOrMinimized_ = (sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) != 0;
+    if (const auto* sub = qobject_cast<QMdiSubWindow*>(watched); sub && !change->isOverride()) {
+      // (The flag tells a minimised sub-window only: a maximised one is laid out too.)
+      const bool wasMinimized = subMaximizedOrMinimized_;
+      subMaximizedOrMinimized_ = (sub->windowState() & Qt::WindowMinimized) != 0;
+      if (wasMinimized && !subMaximizedOrMinimized_) FormResize();  // back from an icon: its size may be new
+    }
   }
   return QtChildWindow::eventFilter(watched, event);
 }
@@ -1279,8 +1315,7 @@ void frmChart::GotFocusAction() {
       if (!fCursor) Raise(ErrObjectNotSet);
       // The cursor window comes to the front with an empty zoomed picture.
       fCursor->ClearZoom();
-      fCursor->ShowWindow();
-      fCursor->BringToFront();
+      ShowInFrontInactive(fCursor);
     }
   } catch (const std::exception& e) {
     ShowError("GotFocusAction", ": ", e);

@@ -19,6 +19,7 @@
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "app/QtWindowFront.h"
 #include "chart/ChartDialogs.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
@@ -294,9 +295,8 @@ void frmChart::Navigate(ChartNavButton button) {
     if (CorrelationModeActive && fCursor) {
       if (button != ChartNavButton::HStretch) {
         fCursor->ClearZoom();
-        fCursor->ShowWindow();
       }
-      fCursor->BringToFront();
+      ShowInFrontInactive(fCursor);
     }
   } catch (const std::exception& e) {
     ShowError(HandlerName(button), ": ", e);
@@ -331,8 +331,7 @@ void frmChart::CmdShowAll_Click() {
     }
     if (CorrelationModeActive && fCursor) {
       fCursor->ClearZoom();
-      fCursor->ShowWindow();
-      fCursor->BringToFront();
+      ShowInFrontInactive(fCursor);
     }
   } catch (const std::exception& e) {
     ShowError("CmdShowAll_Click", ": ", e);

@@ -10,6 +10,7 @@
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "app/QtWindowFront.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
@@ -121,6 +122,7 @@ void frmGraph::OpenForSeries(int series) {
   for (PropertiesOfACurve* r : RecordsOfSeries(series, true).All()) savedRecords_.emplace_back(r, *r);
   Load();
   if (fChart) fChart->setEnabled(false);
+  SetWaitingOwner(this, fChart);
   ShowWindow();
   BringToFront();
 }

@@ -110,7 +110,8 @@ void ShowDSTomb(DSChartView& view) {
     chart->SetShowLegend(true);
     chart->SetLegendFontSize(18);
     chart->SetLegendRect({p, 0, w - p, h});
-    chart->SetFootnoteText("Footnote");
+    // The footnote keeps its place but carries no placeholder text: nothing is drawn there.
+    chart->SetFootnoteText("");
     chart->SetFootnoteWordWrap(true);
     chart->SetFootnoteRect({p, h - 15 * p, w - p, h});
     chart->SetFootnoteVisible(true);

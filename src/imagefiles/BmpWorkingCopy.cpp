@@ -311,7 +311,7 @@ void ComposeBmpHeader(int32_t width, int32_t height, bool clearPixels) {
 
 std::string WorkingCopySaveFilter() {
   return std::string(
-             "Image Files (*.bmp; *.tif; *.raw; *img; *.ipl; *.iph; *.ipc; *.ipr)|*.bmp; *.tif; *.raw; *.img; *.ipl; "
+             "Image Files (*.bmp; *.tif; *.raw; *.img; *.ipl; *.iph; *.ipc; *.ipr)|*.bmp; *.tif; *.raw; *.img; *.ipl; "
              "*.iph; *.ipc; *.ipr|All Files (*.*)|*.*|Bitmap Files (*.bmp)|*.bmp") +
          "|Tagged Image Files (*.tif)|*.tif|Raw Image Files (*.raw)|*.raw|DITABIS IP files (*.ipc; *.iph; *.ipl; "
          "*.ipr)|*.ipc; *.iph; *.ipl; *.ipr|FUJI IP files (*.imp)|*.img" +

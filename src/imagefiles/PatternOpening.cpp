@@ -176,7 +176,7 @@ struct FileGroup {
 
 std::string PictureOpenFilter() {
   return std::string(
-             "Image Files (*.bmp; *.tif; *.raw; *img; *.ipl; *.iph; *.ipc; *.ipr; *.dat)|*.bmp; *.tif; *.raw; *.img; "
+             "Image Files (*.bmp; *.tif; *.raw; *.img; *.ipl; *.iph; *.ipc; *.ipr; *.dat)|*.bmp; *.tif; *.raw; *.img; "
              "*.ipl; *.iph; *.ipc; *.ipr; *.dat|Bitmap Files (*.bmp)|*.bmp") +
          "|Tagged Image Files (*.tif)|*.tif|Raw Image Files (*.raw)|*.raw|DITABIS IP files (*.ipc; *.iph; *.ipl; "
          "*.ipr)|*.ipc; *.iph; *.ipl; *.ipr|FUJI IP files (*.imp)|*.img" +
@@ -185,7 +185,7 @@ std::string PictureOpenFilter() {
 
 std::string RelocatedPictureFilter() {
   return std::string(
-             "Image Files (*.bmp; *.tif; *.raw; *img; *.ipl; *.iph; *.ipc; *.ipr)|*.bmp; *.tif; *.raw; *.img; *.ipl; "
+             "Image Files (*.bmp; *.tif; *.raw; *.img; *.ipl; *.iph; *.ipc; *.ipr)|*.bmp; *.tif; *.raw; *.img; *.ipl; "
              "*.iph; *.ipc; *.ipr|Bitmap Files (*.bmp)|*.bmp") +
          "|Tagged Image Files (*.tif)|*.tif|Raw Image Files (*.raw)|*.raw|DITABIS IP files (*.ipc; *.iph; *.ipl; "
          "*.ipr)|*.ipc; *.iph; *.ipl; *.ipr|FUJI IP files (*.imp)|*.img" +

@@ -124,6 +124,38 @@ EllipseFitResult FitRingEllipse(double cx, double cy, double radius, double band
   if (alpha < 0) alpha += kPi;
   out.Alpha = alpha;
   out.Valid = true;
+
+  // A round ring gives a small eccentricity from the scatter of the traced points alone: the
+  // distortion is kept only when the two-fold modulation of the radii about the fitted
+  // centre stands clear (three standard errors) of that scatter.
+  const size_t n = us.size();
+  double sr = 0, sc = 0, ss = 0;
+  std::vector<double> r(n), t(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double u = cx + us[i] - out.CentreX, v = cy + vs[i] - out.CentreY;
+    r[i] = std::hypot(u, v);
+    t[i] = 2 * std::atan2(v, u);
+    sr += r[i];
+  }
+  const double meanR = sr / static_cast<double>(n);
+  for (size_t i = 0; i < n; ++i) {
+    sc += (r[i] - meanR) * std::cos(t[i]);
+    ss += (r[i] - meanR) * std::sin(t[i]);
+  }
+  sc *= 2.0 / static_cast<double>(n);
+  ss *= 2.0 / static_cast<double>(n);
+  double scatter = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double e = r[i] - meanR - sc * std::cos(t[i]) - ss * std::sin(t[i]);
+    scatter += e * e;
+  }
+  scatter = std::sqrt(scatter / static_cast<double>(n > 3 ? n - 3 : 1));
+  const double modulation = std::hypot(sc, ss), standardError = scatter * std::sqrt(2.0 / static_cast<double>(n));
+  if (modulation <= 3 * standardError) {
+    out.LongAxis = out.ShortAxis = std::sqrt(out.LongAxis * out.ShortAxis);
+    out.Eccentricity = 0;
+    out.Alpha = 0;
+  }
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -23,6 +26,7 @@
 #include "app/DataFolders.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "app/QtWindowFront.h"
 #include "app/frmMainMD.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
@@ -439,6 +443,30 @@ void FrmSAED::Form_Load() {
   ControlEventsEnabled = true;
 }
 
+namespace {
+
+// Keeps the control panel inside a window narrowed below its layout: the panel then stands
+// at the window's right edge, over the picture, instead of beyond it.
+class PanelKeeper final : public QObject {
+ public:
+  PanelKeeper(QWidget* window, QWidget* panel) : QObject(window), window_(window), panel_(panel) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Resize) Place();
+    return QObject::eventFilter(watched, event);
+  }
+  void Place() {
+    const int left = panel_->property("qvPanelLeft").toInt();
+    panel_->move(std::max(0, std::min(left, window_->width() - panel_->width())), panel_->y());
+    panel_->raise();
+  }
+
+ private:
+  QWidget* window_;
+  QWidget* panel_;
+};
+
+}  // namespace
+
 void FrmSAED::SetForm() {
   try {
     TwipsPerPixelX = kTwipsPerLayoutPixel;
@@ -461,6 +489,14 @@ void FrmSAED::SetForm() {
     FrmRefCircle->move(0, 0);
 
     FrPic->setGeometry(l.PanelLeft, 0, Px(105), Px(620));
+    FrPic->setProperty("qvPanelLeft", l.PanelLeft);
+    auto* keeper = static_cast<PanelKeeper*>(property("qvPanelKeeper").value<QObject*>());
+    if (!keeper) {
+      keeper = new PanelKeeper(this, FrPic);
+      installEventFilter(keeper);
+      setProperty("qvPanelKeeper", QVariant::fromValue<QObject*>(keeper));
+    }
+    keeper->Place();
     PlaceLayoutPixels(FrRad, 4, 15, 97, 74);
     PlaceLayoutPixels(Rad, 25, 25, 65, 25);
     PlaceLayoutPixels(VScrollRad, 4, 10, 14, 62);
@@ -506,8 +542,12 @@ void FrmSAED::UpdateSAEDFromFileForInputValue() {
     const int shrink = static_cast<int>(std::lround(fit.ShrinkTwips / TwipsPerPixelX));
     QWidget* outer = SubWindow() ? static_cast<QWidget*>(SubWindow()) : this;
     if (fit.HeightLimits) {
+      // The panel's place beside the picture moves with the picture's edge.
+      const QVariant beside = FrPic->property("qvPanelLeft");
+      const int panelLeft = (beside.isValid() ? beside.toInt() : FrPic->x()) - shrink;
+      FrPic->setProperty("qvPanelLeft", panelLeft);
       SetWindowSizePx(outer->width() - shrink, outer->height());
-      FrPic->move(FrPic->x() - shrink, FrPic->y());
+      FrPic->move(panelLeft, FrPic->y());
     } else {
       SetWindowSizePx(outer->width(), outer->height() - shrink);
     }
@@ -651,8 +691,7 @@ void FrmSAED::GotFocusAction() {
     FrmWarn->setEnabled(HintActiveFlag);
     if (PeakValleyMode && fCursor) {
       // The cursor window comes forward (its zoom picture is its own business).
-      fCursor->ShowWindow();
-      fCursor->BringToFront();
+      ShowInFrontInactive(fCursor);
     }
     FrmRefCircle->setEnabled(OverlayShiftOfReferenceCircleFlag);
     FrmRefCircle->setVisible(OverlayShiftOfReferenceCircleFlag);

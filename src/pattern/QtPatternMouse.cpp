@@ -14,6 +14,7 @@
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "app/QtWindowFront.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
@@ -138,8 +139,7 @@ void ShowCursorWindow() {
   fCursor->SetEnabledWindow(true);
   fCursor->RefreshSwitches();
   fCursor->ClearZoom();
-  fCursor->ShowWindow();
-  fCursor->BringToFront();
+  ShowInFrontInactive(fCursor);
 }
 
 void CmdFixCenter_Click() {

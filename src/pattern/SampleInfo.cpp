@@ -122,7 +122,7 @@ ResolutionOutcome ApplyResolutionText(const std::string& text, bool pixelSize) {
     p.PixelSize = *v;
     p.ScannerResolution = static_cast<float>(25400.0 / *v);
     p.ResolutionGiven = true;
-    out.OtherText = NumText(p.ScannerResolution);
+    out.OtherText = ResolutionText(p.ScannerResolution);
   } else if (*v > 0) {
     p.ScannerResolution = static_cast<float>(*v);
     p.PixelSize = 25400.0 / *v;
@@ -140,6 +140,46 @@ ResolutionOutcome ApplyResolutionText(const std::string& text, bool pixelSize) {
 }  // namespace
 
 ResolutionOutcome ApplyPixelSizeText(const std::string& text) { return ApplyResolutionText(text, true); }
+
+std::string ResolutionText(double ppi) { return NumText(std::round(ppi * 10) / 10); }
+
+std::optional<std::string> SampleNumberFault(SampleNumber which, const std::string& text) {
+  struct Range {
+    const char* name;
+    double low, high;
+    const char* unit;
+  };
+  static const Range ranges[] = {
+      {"accelerating voltage", 1, 3000, " kV"},   {"camera length", 1, 100000, " mm"},
+      {"camera constant", 0.01, 100000, " mm*A"}, {"pixel size", 0.01, 1000, " microns"},
+      {"scanner resolution", 25.4, 2540000, " ppi"}, {"magnification", 1, 1e8, ""},
+      {"goniometer tilt", -90, 90, " degrees"},   {"holder tilt", -90, 90, " degrees"},
+  };
+  if (Blank(text)) return std::nullopt;
+  const Range& r = ranges[static_cast<int>(which)];
+  const bool saved = ErrorOccurred;
+  const bool number = StringIsAValidNumber(text);
+  ErrorOccurred = saved;
+  std::string value = text;
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+  const std::string range = NumText(r.low) + " to " + NumText(r.high) + r.unit;
+  if (!number)
+    return "'" + value + "' is not a number. The " + std::string(r.name) + " is a number from " + range +
+           ". Please correct";
+  double v = 0;
+  {
+    const bool before = ErrorOccurred;
+    v = DecNumberFromString(text);
+    ErrorOccurred = before;
+  }
+  if (!(v >= r.low && v <= r.high)) {
+    std::string message = "The " + std::string(r.name) + " " + value + r.unit + " is outside the range " + range +
+                          ". Please correct";
+    if (which == SampleNumber::PixelSize) message = "Illegal pixel size. " + message;
+    return message;
+  }
+  return std::nullopt;
+}
 
 ResolutionOutcome ApplyScannerResolutionText(const std::string& text) { return ApplyResolutionText(text, false); }
 

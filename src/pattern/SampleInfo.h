@@ -41,6 +41,8 @@ struct ResolutionOutcome {
 // value sets PixelSize, ScannerResolution = 25400 / value and ResolutionGiven; empty, zero
 // or negative clears ResolutionGiven. OtherText: the resolution for TxtPpi.
 ResolutionOutcome ApplyPixelSizeText(const std::string& text);
+// A resolution derived from a pixel size, as shown: to a tenth of a pixel per inch.
+std::string ResolutionText(double ppi);
 // A typed scanner resolution [pixels per inch]; OtherText: the pixel size for TxtPixelSize.
 ResolutionOutcome ApplyScannerResolutionText(const std::string& text);
 
@@ -50,6 +52,22 @@ double UpdateQCalibrationConstant();
 // The k factor shown beside it: Q / 2 pi as "###0.000000"; empty for a text that is not a
 // number (ErrorOccurred then set).
 std::string KCalibrationText(const std::string& qText);
+
+// The number boxes of the window and the physical range of each quantity.
+enum class SampleNumber {
+  AcceleratingVoltage,  // kV, 1 .. 3000
+  CameraLength,         // mm, 1 .. 100000
+  CameraConstant,       // mm·Å, 0.01 .. 100000
+  PixelSize,            // µm, 0.01 .. 1000
+  ScannerResolution,    // pixels per inch, 25.4 .. 2540000 (the same range as the pixel size)
+  Magnification,        // 1 .. 100000000
+  GoniometerTilt,       // degrees, -90 .. 90
+  HolderTilt,           // degrees, -90 .. 90
+};
+// What is wrong with the text of a number box, as the message that names the quantity and
+// its range; nothing for a blank box (not given) or a number within the range. Shows no
+// message itself.
+std::optional<std::string> SampleNumberFault(SampleNumber which, const std::string& text);
 
 // The lines that PrintInputIntoResults appends (date and time given by the caller).
 std::vector<std::string> SampleInfoReportLines(const std::string& dateTime);

@@ -182,7 +182,7 @@ void frmHistogram::ShowHistTomb() {
   c.SetShowLegend(true);
   c.SetLegendFontSize(18);
   c.SetLegendRect({t, 0, w - t, 0});
-  c.SetFootnoteText("Footnote");
+  c.SetFootnoteText("");
   c.SetFootnoteRect({t, h - 15 * t, w - t, h});
   c.Refresh();
   Plat().SetProgress(false, 0, 0);

@@ -11,6 +11,9 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
@@ -65,19 +68,77 @@ void UserChange(const char* handler, F&& body) {
   }
 }
 
-// A number box read at every keystroke: a text the user is still typing ("-", ".", "2e")
-// waits for the rest instead of being refused.
+// The quantity of a number box (set when the window is built).
+std::optional<SampleNumber> QuantityOf(const QLineEdit* box) {
+  const QVariant v = box->property("qvQuantity");
+  if (!v.isValid()) return std::nullopt;
+  return static_cast<SampleNumber>(v.toInt());
+}
+
+// What is wrong with a number box's text, if anything.
+std::optional<std::string> FaultOf(const QLineEdit* box) {
+  const auto q = QuantityOf(box);
+  return q ? SampleNumberFault(*q, S(box->text())) : std::nullopt;
+}
+
+// A number box read at every keystroke: only a number within the quantity's range is taken;
+// a text being typed or a wrong one waits, silently, until the box is left or OK pressed.
 template <class F>
 void NumberChange(const char* handler, std::initializer_list<const QLineEdit*> boxes, F&& body) {
   if (!ControlEventsEnabled) return;
   for (const QLineEdit* box : boxes)
-    if (NumberTextIsIncomplete(S(box->text()))) return;
+    if (NumberTextIsIncomplete(S(box->text())) || FaultOf(box)) return;
   try {
     body();
   } catch (const std::exception& e) {
     ShowError(handler, ": ", e, false);
   }
 }
+
+// The number boxes of the window.
+std::vector<QLineEdit*> NumberBoxes(const frmSampleInfo* w) {
+  return {w->TxtE0,  w->TxtL,       w->TxtLlambda,       w->TxtPixelSize,
+          w->TxtPpi, w->TxtPictMagn, w->TxtGoniometerTilt, w->TxtHolderTilt};
+}
+
+// What a number box shows for the value in use.
+std::string TextInUse(const frmSampleInfo* w, const QLineEdit* box) {
+  const PictureInfo& p = CurrentPictureInfo;
+  const ExperimentalInfoRecord& x = p.ExperimentalInfo;
+  auto num = [](double v) { return v > 0 ? NumText(v) : std::string(); };
+  if (box == w->TxtE0) return num(x.E0);
+  if (box == w->TxtL) return num(x.CameraLength);
+  if (box == w->TxtLlambda) return num(x.Llambda);
+  if (box == w->TxtPixelSize) return p.ResolutionGiven ? num(p.PixelSize) : std::string();
+  if (box == w->TxtPpi) return p.ResolutionGiven ? ResolutionText(p.ScannerResolution) : std::string();
+  if (box == w->TxtPictMagn) return x.MagnificationValidFlag ? num(x.Magnification) : std::string();
+  if (box == w->TxtGoniometerTilt) return x.TiltValidFlag ? NumText(x.GoniometerTilt) : std::string();
+  if (box == w->TxtHolderTilt) return x.TiltValidFlag ? NumText(x.HolderTilt) : std::string();
+  return S(box->text());
+}
+
+// A wrong number box: its message (once for the same text), the value in use shown again
+// and the box focused for the correction. True when the box's text was wrong.
+bool ReportFault(const frmSampleInfo* w, QLineEdit* box) {
+  static std::map<const QLineEdit*, std::string> reported;
+  const auto fault = FaultOf(box);
+  if (!fault) {
+    reported.erase(box);
+    return false;
+  }
+  const std::string text = S(box->text());
+  auto it = reported.find(box);
+  if (it == reported.end() || it->second != text) {
+    reported[box] = text;
+    MsgBox(*fault, MsgButtons::OK, MsgIcon::Exclamation);
+  }
+  Quiet([&] { box->setText(Q(TextInUse(w, box))); });
+  reported.erase(box);
+  box->setFocus();
+  box->selectAll();
+  return true;
+}
+
 
 QString Num(double x) { return x > 0 ? Q(NumText(x)) : QString(); }
 
@@ -250,6 +311,13 @@ void frmSampleInfo::BuildControls() {
   TxtKCalibrationConstant = Box(cal, "TxtKCalibrationConstant", 720, 700, 1500);
   Caption(cal, "LblKUnit", "[1/nm/pixel]", 2300, 720, 1200);
 
+  const std::pair<QLineEdit*, SampleNumber> quantities[] = {
+      {TxtE0, SampleNumber::AcceleratingVoltage}, {TxtL, SampleNumber::CameraLength},
+      {TxtLlambda, SampleNumber::CameraConstant},  {TxtPixelSize, SampleNumber::PixelSize},
+      {TxtPpi, SampleNumber::ScannerResolution},   {TxtPictMagn, SampleNumber::Magnification},
+      {TxtGoniometerTilt, SampleNumber::GoniometerTilt}, {TxtHolderTilt, SampleNumber::HolderTilt}};
+  for (const auto& [box, quantity] : quantities) box->setProperty("qvQuantity", static_cast<int>(quantity));
+
   CmdOKSample = new QPushButton("OK", this);
   CmdOKSample->setObjectName("CmdOKSample");
   PlaceTwips(CmdOKSample, 7800, 6900, 1500, 375);
@@ -383,6 +451,10 @@ void frmSampleInfo::ConnectHandlers() {
     if (on) DataSignChanged(false);
   });
   connect(CmdOKSample, &QPushButton::clicked, this, [this] { CmdOKSample_Click(); });
+
+  // A wrong number is reported once, when its box is left.
+  for (QLineEdit* box : NumberBoxes(this))
+    connect(box, &QLineEdit::editingFinished, this, [this, box] { ReportFault(this, box); });
 }
 
 void frmSampleInfo::InstallServices() {
@@ -462,7 +534,7 @@ void frmSampleInfo::RefreshSampleInfo() {
       (p.UseInvertedData ? OptPositive : OptNegative)->setChecked(true);
       // A pixel size marks a detector, a resolution alone a scanned film.
       (p.PixelSize > 0 || !p.ResolutionGiven ? OptCCDIP : OptFilm)->setChecked(true);
-      TxtPpi->setText(p.ResolutionGiven ? Num(p.ScannerResolution) : QString());
+      TxtPpi->setText(p.ResolutionGiven ? Q(ResolutionText(p.ScannerResolution)) : QString());
       TxtPixelSize->setText(p.ResolutionGiven ? Num(p.PixelSize) : QString());
       (x.LlambdaModeFlag ? OptLlambda : OptE0)->setChecked(true);
       TxtE0->setText(Num(x.E0));
@@ -592,6 +664,9 @@ void frmSampleInfo::LeavefInfo(int16_t& cancel) {
 }
 
 void frmSampleInfo::CmdOKSample_Click() {
+  // The window stays while a shown number is wrong: the first one is reported.
+  for (QLineEdit* box : NumberBoxes(this))
+    if (box->isVisible() && box->isEnabled() && !box->isReadOnly() && ReportFault(this, box)) return;
   int16_t cancel = 0;
   HideWindow();
   LeavefInfo(cancel);

@@ -18,6 +18,7 @@
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
+#include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "common/PatternGeometry.h"
 #include "pattern/FrmSAED.h"
@@ -47,6 +48,40 @@ W* Make(QWidget* parent, const char* name, const char* caption, double l, double
 }
 
 int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+// The width and the multiplier as typed, within the bars' ranges; else a message with the
+// range, the box focused, and false.
+bool InputsInRange(frmFilter& f) {
+  // The two boxes are the user's: a text outside the bars' ranges is refused with the range,
+  // not held to the bar's end.
+  auto value = [](QLineEdit* box, double& v) {
+    const std::string t = box->text().trimmed().toStdString();
+    const bool saved = ErrorOccurred;
+    const bool number = StringIsAValidNumber(t);
+    if (number) v = DecNumberFromString(t);
+    ErrorOccurred = saved;
+    return number;
+  };
+  auto refuse = [](QLineEdit* box, const std::string& message) {
+    MsgBox(message, MsgButtons::OK, MsgIcon::Exclamation);
+    box->setFocus();
+    box->selectAll();
+    return false;
+  };
+  double width = 0, multiplier = 0;
+  const int wLow = f.HScrWidth->minimum(), wHigh = f.HScrWidth->maximum();
+  if (!value(f.TxtWidth, width) || width != std::floor(width) || width < wLow || width > wHigh)
+    return refuse(f.TxtWidth, "The width of the filter must be a whole number from " + std::to_string(wLow) + " to " +
+                                std::to_string(wHigh) + " channels; '" + f.TxtWidth->text().toStdString() +
+                                "' cannot be used. Please correct");
+  const double mLow = f.VsrcFilterSigmaMultiplier->minimum() / 10.0;
+  const double mHigh = f.VsrcFilterSigmaMultiplier->maximum() / 10.0;
+  if (!value(f.TxtMultiplier, multiplier) || multiplier < mLow || multiplier > mHigh)
+    return refuse(f.TxtMultiplier, "The multiplier of sigma must be a number from " + NumText(mLow) + " to " +
+                                     NumText(mHigh) + "; '" + f.TxtMultiplier->text().toStdString() +
+                                     "' cannot be used. Please correct");
+  return true;
+}
 
 }  // namespace
 
@@ -150,6 +185,7 @@ void frmFilter::Form_Load() {
 }
 
 void frmFilter::CmdSearch_Click() {
+  if (!InputsInRange(*this)) return;
   ProjectChanged = true;
   const int row = LstBasedOn->currentRow();
   PeakSearchedDistr = row >= 0 ? LstBasedOn->item(row)->text().toStdString() : "Gross";

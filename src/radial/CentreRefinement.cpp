@@ -117,6 +117,58 @@ bool Evaluate(RingCache& cache, double X, double Y) {
   }
 }
 
+// The sharpness of the rings about (X, Y): over the rings rlo..rhi, the ring means above
+// the mean of their two neighbours `w` channels away (the prominence), summed with the
+// length of each ring. A pattern integrated about its true centre has its rings sharpest;
+// off the centre every ring is smeared over twice the offset, so the sum falls on every side
+// of the centre, also from starts many peak widths away where the peak and valley rings of
+// the distribution are not the pattern's. Weighing by the length keeps a small circle that
+// happens to run along an arc of a ring from counting. `ring` receives the most prominent
+// ring.
+double RingSharpness(RingCache& cache, double X, double Y, double rlo, double rhi, double w, double& ring) {
+  std::vector<double> mean;
+  const double first = rlo - w;
+  for (double r = first; r <= rhi + w; r += 1) mean.push_back(RingMean(cache, r, X, Y));
+  const auto at = [&](double r) { return mean[static_cast<size_t>(r - first)]; };
+  double sum = 0, best = -1e300;
+  ring = rlo;
+  for (double r = rlo; r <= rhi; r += 1) {
+    const double p = at(r) - 0.5 * (at(r - w) + at(r + w));
+    if (p > 0) sum += p * r;
+    if (p > best) {
+      best = p;
+      ring = r;
+    }
+  }
+  return sum;
+}
+
+// Walks the centre from (X, Y) uphill on the ring sharpness with 3 x 3 grids of steps 8, 4,
+// 2 and 1 pixels; returns false when there were no rings to judge by.
+bool SharpnessWalk(double& X, double& Y, double& ring) {
+  const double w = std::max(3.0, std::round(PeakWidth));
+  const double rlo = std::max(2.0, 3 * w);
+  const double rhi = std::min({static_cast<double>(UpperChannel) - 15 - w, static_cast<double>(Rdim) - w, 400.0});
+  if (!(rhi > rlo + 2)) return false;
+  RingCache cache;
+  double best = RingSharpness(cache, X, Y, rlo, rhi, w, ring);
+  for (double step : {8.0, 4.0, 2.0, 1.0}) {
+    for (int move = 0; move < 40; ++move) {
+      double bx = X, by = Y, bRing = ring, b = best;
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+          if (dx == 0 && dy == 0) continue;
+          double r = 0;
+          const double p = RingSharpness(cache, X + dx * step, Y + dy * step, rlo, rhi, w, r);
+          if (p > b) b = p, bx = X + dx * step, by = Y + dy * step, bRing = r;
+        }
+      if (b <= best) break;
+      best = b, X = bx, Y = by, ring = bRing;
+    }
+  }
+  return true;
+}
+
 enum class Trial { Scored, Failed, Cancelled };
 
 // Best score of the search and the tied positions of the present cycle or pass (kept as
@@ -239,6 +291,28 @@ void RefineNew() {
       ShowGraphAfterIntegration = false;
       X = Int(10 * CurrentPictureInfo.IntegrationCentreX) / 10;
       Y = Int(10 * CurrentPictureInfo.IntegrationCentreY) / 10;
+      const double startX = X, startY = Y;
+      // A start many peak widths off the centre smears the rings of the distribution: the
+      // centre is first walked to the sharpest rings, and the peak and valley rings are
+      // measured again about it before the grid search.
+      {
+        double wx = X, wy = Y, ring = PeakR;
+        if (SharpnessWalk(wx, wy, ring) && std::hypot(wx - X, wy - Y) > std::max(2.0, s)) {
+          // The sharpest ring is the peak ring; the valley ring the faintest of the 15
+          // rings inside it.
+          RingCache rings;
+          double valley = ring - 1, least = 1e300;
+          for (double r = std::max(2.0, ring - 15); r <= ring - 1; r += 1)
+            if (const double m = RingMean(rings, r, wx, wy); m < least) least = m, valley = r;
+          if (ring > 4 && valley > 1) {
+            PeakR = ring;
+            ValleyR = valley;
+            if (!(least > 0)) MinMaxFoundFlag = false;  // no valley to divide by
+            X = Int(10 * wx) / 10;
+            Y = Int(10 * wy) / 10;
+          }
+        }
+      }
       SearchState search;
       search.best = MaxInRange;
       search.bestX = X;
@@ -295,7 +369,21 @@ void RefineNew() {
         return Trial::Scored;
       };
 
-      const Trial outcome = run();
+      Trial outcome = run();
+      // The refined centre is kept only when its rings score at least as well as the start's,
+      // both scored on the same rings.
+      if (outcome == Trial::Scored && (X != startX || Y != startY)) {
+        const bool follow = RedrawBeforePeakSearch[0];
+        RedrawBeforePeakSearch[0] = false;
+        const double before = MaxInRange;
+        double atStart = 0, atEnd = 0;
+        if (Evaluate(cache, startX, startY)) atStart = MaxInRange;
+        if (Evaluate(cache, X, Y)) atEnd = MaxInRange;
+        RedrawBeforePeakSearch[0] = follow;
+        MaxInRange = before;
+        if (ErrorOccurred) outcome = Trial::Failed;
+        else if (atEnd < atStart) X = startX, Y = startY;
+      }
       if (outcome == Trial::Failed) {
         // The message is out (EvaluateRing's, or the range of the moved peak ring's).
         if (!ErrorOccurred) ShowPeakBeyondRange();

@@ -575,6 +575,17 @@ void DeleteMarkerFromReferenceWindow(int16_t index) {
 }
 
 bool FillMarkerFromReferenceWindow(const std::function<void()>& showWindow) {
+  // The window is already waiting for a choice into a slot of its own: the slot just
+  // added is not wanted (it would stay behind empty when the window is left).
+  static bool waiting = false;
+  if (waiting) {
+    UserAbort = true;
+    return false;
+  }
+  struct Waiting {
+    Waiting() { waiting = true; }
+    ~Waiting() { waiting = false; }
+  } w;
   gFreeSlot = true;
   UserAbort = false;
   if (showWindow) showWindow();

@@ -16,6 +16,7 @@
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "app/QtWindowFront.h"
 #include "app/Startup.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
@@ -540,7 +541,15 @@ void InstallReferenceWindow() {
   ShowReferenceWindowModal = [] {
     frmSelectXRD* w = TheInstance<frmSelectXRD>();
     fSelectXRD = w;
+    // The chart waits for the choice, behind this window.
+    QPointer<frmChart> chart = fChart;
+    if (chart) chart->setEnabled(false);
+    SetWaitingOwner(w, chart);
     w->ShowModal();
+    if (chart) {
+      chart->setEnabled(true);
+      chart->BringToFront();
+    }
   };
   // The search window steps aside while the dialog is shown, and comes back afterwards.
   RefdbHooks.ManageIndexFiles = [] {

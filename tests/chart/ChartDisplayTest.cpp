@@ -153,11 +153,12 @@ TEST_F(ChartDisplayTest, TitlesCaptionAndFootnote) {
 
   // The pattern window's view moved after the integration: caption and footnote name the
   // view centre of this redraw, not the one stored at the integration.
-  CentreX = 300.25;
+  // The centre is shown to a tenth of a pixel.
+  CentreX = 482.233042731211;
   CentreY = 199;
   Redraw();
-  EXPECT_EQ(view.caption, "Intensity Quorvane 1.0           Pattern: Au   Center : 300.25 , 199");
-  EXPECT_EQ(chart.FootnoteText().rfind("Center : 300.25 , 199  NumEcc=0.25 alpha=28 w00=7 ", 0), 0u);
+  EXPECT_EQ(view.caption, "Intensity Quorvane 1.0           Pattern: Au   Center : 482.2 , 199");
+  EXPECT_EQ(chart.FootnoteText().rfind("Center : 482.2 , 199  NumEcc=0.25 alpha=28 w00=7 ", 0), 0u);
 }
 
 TEST_F(ChartDisplayTest, NothingChangesWithoutCurves) {

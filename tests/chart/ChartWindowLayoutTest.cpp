@@ -62,38 +62,52 @@ TEST_F(ChartLayoutTest, TheWorkedExampleAtTwelveThousandTwips) {
   // The transmission frame's texts have the lines they need: its buttons, and with them
   // its fitted height, lie 420 twips lower than in the classic frame.
   ExpectPlace(w.FrmDecayWindow, {8280, 0, 3570, 3870}, "FrmDecayWindow");
-  ExpectPlace(w.FrmBkg, {7440, 50, 4410, 4410}, "FrmBkg");
-  ExpectPlace(w.FrmSelect, {10755, 50, 1095, 2850}, "FrmSelect");
+  // The tool frames stand left of the right column (9675 twips), clear of the Y axis; the
+  // background frame holds its four shapes and three orders at a time.
+  ExpectPlace(w.FrmBkg, {9600 - 4410, 50, 4410, 5370}, "FrmBkg");
+  ExpectPlace(w.FrmSelect, {9600 - 1095, 50, 1095, 2850}, "FrmSelect");
+  ExpectPlace(w.FrmPB, {9600 - 1335, 50, 1335, 3375}, "FrmPB");
+  ExpectPlace(w.FrmSelectQiQSource, {9600 - 2535, 50, 2535, 2280}, "FrmSelectQiQSource");
+  EXPECT_GE(w.LstBKGShape->height(), 4 * w.LstBKGShape->fontMetrics().height());
+  EXPECT_GE(w.LstN_orderBKG->height(), 2 * w.LstN_orderBKG->fontMetrics().height());
   // The amorphous frame is sized where the load put it (10 pixels in from the corner).
   ExpectPlace(w.FrmAmorphousDefinition, {150, 150, 5490, 1890}, "FrmAmorphousDefinition");
   // Frames the layout leaves alone.
-  ExpectPlace(w.FrmPB, {50, 50, 1335, 3375}, "FrmPB");
   ExpectPlace(w.FrmWarn, {1920, 120, 4500, 2730}, "FrmWarn");
   EXPECT_TRUE(plat.messages.empty());
 }
 
-TEST_F(ChartLayoutTest, NothingMovesWhileTheWindowIsMaximisedInTheFrame) {
+// Maximised in a small frame (800 x 600), the chart and its buttons are laid out to the new
+// size: every button lies inside the window; minimised, nothing moves.
+TEST_F(ChartLayoutTest, AMaximisedWindowIsLaidOutAgain) {
   auto* frame = new frmMainMD();
   fMainMD = frame;
-  frame->resize(900, 700);
+  frame->resize(800, 600);
   frame->show();
   frmChart& w = Window();
   w.ShowWindow();
   QMdiSubWindow* sub = w.SubWindow();
   ASSERT_NE(sub, nullptr);
-  sub->resize(Twips(12000), Twips(7995));
-  // Laid out from the sub-window's outer size.
-  ExpectPlace(w.ChartRadInt, {0, 0, 9675, 7140}, "chart in the frame");
-  const QRect chart = w.ChartRadInt->geometry();
-  const QRect showAll = w.CmdShowAll->geometry();
+  sub->resize(Twips(6000), Twips(4000));
+  QApplication::processEvents();
+  const QRect small = w.ChartRadInt->geometry();
   sub->showMaximized();
   QApplication::processEvents();  // the sub-window lays out its widget later
-  ASSERT_NE(sub->width(), Twips(12000));
-  EXPECT_EQ(w.ChartRadInt->geometry(), chart);
-  EXPECT_EQ(w.CmdShowAll->geometry(), showAll);
+  ASSERT_GT(sub->width(), Twips(6000));
+  // The chart grows with the window; every button lies inside it.
+  EXPECT_GT(w.ChartRadInt->width(), small.width());
+  EXPECT_GT(w.ChartRadInt->height(), small.height());
+  const QRect inside = w.rect();
+  for (QWidget* b : std::initializer_list<QWidget*>{w.CmdLeft, w.CmdShowAll, w.CmdUp, w.CmdDown})
+    EXPECT_TRUE(inside.contains(b->geometry())) << b->objectName().toStdString();
+  EXPECT_TRUE(inside.contains(w.ChartRadInt->geometry()));
+  const QRect chart = w.ChartRadInt->geometry();
   sub->showMinimized();
   QApplication::processEvents();
   EXPECT_EQ(w.ChartRadInt->geometry(), chart);
+  sub->showNormal();
+  QApplication::processEvents();
+  EXPECT_TRUE(w.rect().contains(w.CmdShowAll->geometry()));
   window.reset();
   delete frame;
   fMainMD = nullptr;
@@ -126,7 +140,8 @@ TEST_F(ChartLayoutTest, SetSizeFillsTheMainFrameAndPlacesTheMergeAndBackgroundFr
   EXPECT_EQ(w.pos(), QPoint(0, 0));
   EXPECT_NEAR(PixelsToTwips(w.FrmMergeSource->x()), 6600, 8);
   EXPECT_NEAR(PixelsToTwips(w.FrmMergeSource->y()), 3675, 8);
-  EXPECT_NEAR(PixelsToTwips(w.FrmBkg->x()), 13200 - 4500, 8);
+  // The background frame stands left of the right button column.
+  EXPECT_NEAR(PixelsToTwips(w.FrmBkg->x() + w.FrmBkg->width()), 13200 - 160 * 15, 8);
   EXPECT_EQ(TwipsPerPixelX, 15);
   delete frame;
   fMainMD = nullptr;

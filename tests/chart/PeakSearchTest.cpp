@@ -47,8 +47,10 @@ TEST_F(PeakSearchTest, GaussianPeaksOverASlopeAreFoundAtTheirChannels) {
   const std::vector<double> centres{80.3, 155.0, 240.7, 402.45};
   // Added out of order: the table comes back sorted.
   for (int k : {2, 0, 3, 1}) AddGaussian(centres[k], 120.0 / (k + 1), 2.5);
+  plat.statusText = "Status";
   FindPeak();
   EXPECT_TRUE(plat.messages.empty());
+  EXPECT_EQ(plat.statusText, "Status");  // the wait text does not outlive the search
   const std::vector<double> found = Peaks();
   ASSERT_EQ(found.size(), centres.size());
   for (size_t k = 0; k < centres.size(); ++k) {

@@ -103,6 +103,7 @@ TEST_F(DirectSpaceWindowTest, TwoMemoriesDrawnWithTheirLegendsColoursAndRange) {
   EXPECT_EQ(c->Minimum(1), lo);
   EXPECT_EQ(c->Maximum(1), hi);
   EXPECT_EQ(c->AxisTitleText(0), "Atomic distance [nm]");
+  EXPECT_EQ(c->FootnoteText(), "");  // no placeholder under the chart
   EXPECT_EQ(plat.statusText, "Status");
 
   // A legend edited by hand stays while the memory is redrawn.

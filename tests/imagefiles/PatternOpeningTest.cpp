@@ -52,6 +52,9 @@ TEST_F(PatternOpeningTest, NewPictureByExtensionAndTitle) {
   EXPECT_EQ(CurrentPictureInfo.EnvironmentFile.Name, "pattern");
   EXPECT_EQ(CurrentPictureInfo.EnvironmentFile.Ext, ".qve");
   EXPECT_EQ(plat.fileRequests[0].filter.substr(0, 13), "Image Files (");
+  // Every extension of the filter's caption has its dot.
+  const std::string caption = plat.fileRequests[0].filter.substr(0, plat.fileRequests[0].filter.find('|'));
+  EXPECT_NE(caption.find("*.raw; *.img; *.ipl"), std::string::npos) << caption;
 }
 
 TEST_F(PatternOpeningTest, CancelledDialogLeavesProjectAndPictureWhole) {

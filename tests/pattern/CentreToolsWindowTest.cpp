@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QColor>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -66,6 +68,18 @@ class CentreToolsWindowTest : public PatternWindowTest {
     CursorActiveFlags = {};
     CorrelationModeActive = false;
     KeepCenterFlag = false;
+  }
+  // The pure red pixels of the picture box as it shows: the reference circle's.
+  int RedPixels() const {
+    w->Picture1->update();
+    const QImage shown = w->Picture1->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const QColor c = shown.pixelColor(x, y);
+        if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++n;
+      }
+    return n;
   }
   // Box point of a picture point.
   QPointF Box(double x, double y) {
@@ -160,6 +174,14 @@ TEST_F(CentreToolsWindowTest, DetermineEllipticalDistortionOnTheRing) {
   EXPECT_EQ(w->HScrollExcentricity->value(), static_cast<int>(std::lround(p.NumEcc * 1000)));
   // The reference circle now stands on the centre found.
   EXPECT_TRUE(ReferenceCircleOnCentre());
+  // The ring is round: no distortion is made up from the scatter of its traced points.
+  EXPECT_EQ(p.NumEcc, 0);
+  EXPECT_FALSE(p.EllipseFlag);
+  // The reference circle stays drawn, also after a load that was not done.
+  EXPECT_GT(RedPixels(), 100);
+  plat.CancelFile();
+  MenuItem(w, "mnuFileLoadInto")->trigger();
+  EXPECT_GT(RedPixels(), 100);
 }
 
 TEST_F(CentreToolsWindowTest, FixReferenceCircleOnlyOnTheFixedCentre) {

@@ -98,6 +98,32 @@ TEST_F(EllipseFitTest, GetEllipseParametersSetsTheDistortionAndTheCentre) {
   EXPECT_TRUE(plat.messages.empty());
 }
 
+// A round ring with noise: the scatter of the traced points makes no distortion; the centre
+// and the radius are still taken.
+TEST_F(EllipseFitTest, ARoundRingStaysRound) {
+  Ring(81.3, 69.6, 45, 0, 0);
+  unsigned seed = 30;
+  for (long r = 1; r <= kH; ++r)
+    for (long col = 1; col <= kW; ++col) {
+      seed = seed * 1103515245u + 12345u;
+      PatternPixels(r, col) += static_cast<float>((seed >> 16) % 25) - 12;
+    }
+  ReferenceCircle(80, 70, 44);
+  p.NumEcc = 0.2;
+  p.EllipseFlag = true;
+  ASSERT_TRUE(GetEllipseParameters());
+  EXPECT_EQ(p.NumEcc, 0);
+  EXPECT_EQ(p.EllipseAlpha, 0);
+  EXPECT_FALSE(p.EllipseFlag);
+  EXPECT_DOUBLE_EQ(p.EllipseRatio, 1);
+  EXPECT_NEAR(p.IntegrationCentreX, 81.3, 0.15);
+  EXPECT_NEAR(p.IntegrationCentreY, 69.6, 0.15);
+  EXPECT_NEAR(RefCircleRadius / Magnification, 45, 0.3);
+  // The reference circle is a circle of that radius.
+  EXPECT_NEAR(p.EllipseAux1, RefCircleRadius, 1e-9);
+  EXPECT_NEAR(p.EllipseAux2, RefCircleRadius, 1e-9);
+}
+
 TEST_F(EllipseFitTest, NoRingNoDistortion) {
   PatternPixels = VbArray2<float>(1, kH, 1, kW);  // flat
   ReferenceCircle(80, 70, 40);

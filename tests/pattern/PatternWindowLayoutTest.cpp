@@ -72,6 +72,25 @@ TEST_F(PatternWindowLayoutTest, InTheFrameOfASmallScreenTheWindowHoldsItsPanel) 
   EXPECT_GE(w->height(), w->FrPic->height());
 }
 
+// Narrowed by the user below its layout, the window keeps its control panel at its right
+// edge; widened again, the panel goes back beside the picture.
+TEST_F(PatternWindowLayoutTest, ANarrowedWindowKeepsItsPanel) {
+  ShowInFrame(1280, 1000);
+  OpenFromFileMenu(WriteRingBmp());
+  QApplication::processEvents();
+  const int besidePicture = w->FrPic->x();
+  QMdiSubWindow* sub = w->SubWindow();
+  ASSERT_NE(sub, nullptr);
+  sub->resize(besidePicture, sub->height());  // the picture's width: no room for the panel
+  QApplication::processEvents();
+  ASSERT_LT(w->width(), besidePicture + w->FrPic->width());
+  EXPECT_TRUE(w->rect().contains(w->FrPic->geometry()));
+  EXPECT_TRUE(w->FrPic->isVisible());
+  sub->resize(besidePicture + w->FrPic->width() + 40, sub->height());
+  QApplication::processEvents();
+  EXPECT_EQ(w->FrPic->x(), besidePicture);
+}
+
 TEST_F(PatternWindowLayoutTest, TheHintsFrameShowsWhole) {
   HintActiveFlag = true;
   w->ShowWindow();

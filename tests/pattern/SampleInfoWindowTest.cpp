@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QTest>
+#include <string>
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
@@ -61,6 +63,8 @@ class SampleInfoWindowTest : public ScriptedTest {
     box->setFocus();
     box->setText(text);
   }
+  // The box left with Return, as by the user.
+  static void Leave(QLineEdit* box) { QTest::keyClick(box, Qt::Key_Return); }
   frmSampleInfo* w = nullptr;
   PictureInfo& p = CurrentPictureInfo;
   ExperimentalInfoRecord& x = CurrentPictureInfo.ExperimentalInfo;
@@ -125,24 +129,30 @@ TEST_F(SampleInfoWindowTest, TheCameraConstantAndAFilmResolution) {
   EXPECT_EQ(ChartXUnit, 2);
 }
 
-TEST_F(SampleInfoWindowTest, AnIllegalPixelSizeIsRefusedAndTheCalibrationIsIncomplete) {
+TEST_F(SampleInfoWindowTest, AnIllegalPixelSizeIsRefusedWhenTheBoxIsLeft) {
   w->OptCCDIP->click();
   Type(w->TxtPixelSize, "50");
   ASSERT_TRUE(p.ResolutionGiven);
-  plat.AnswerMsgBox(MsgResult::OK, "Illegal pixel size. Please correct");
+  // Typed, the wrong size is not taken and says nothing yet.
   Type(w->TxtPixelSize, "5000");
-  EXPECT_FALSE(p.ResolutionGiven);
-  EXPECT_TRUE(w->TxtPpi->text().isEmpty());
-  EXPECT_EQ(w->TxtPixelSize->text(), "5000");  // the user's text stays for correcting
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_DOUBLE_EQ(p.PixelSize, 50);
+  // Left: one message naming the quantity and its range; the box shows the size in use.
+  plat.AnswerMsgBox(MsgResult::OK, "Illegal pixel size. The pixel size 5000 microns is outside the range 0.01 to 1000 microns");
+  Leave(w->TxtPixelSize);
+  EXPECT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(w->TxtPixelSize->text(), "50");
+  EXPECT_TRUE(p.ResolutionGiven);
   // Code that fills the boxes does not run the handlers.
   ControlEventsEnabled = false;
   w->TxtPixelSize->setText("2");
   ControlEventsEnabled = true;
-  EXPECT_FALSE(p.ResolutionGiven);
+  EXPECT_DOUBLE_EQ(p.PixelSize, 50);
 }
 
 // The boxes are read at every keystroke: a number still being typed waits for its rest
-// without a message, a finished one is taken, a wrong one is refused.
+// without a message, a finished one is taken, a wrong one waits silently for the box to be
+// left.
 TEST_F(SampleInfoWindowTest, NumbersBeingTypedWaitForTheirRest) {
   const struct {
     const char* text;
@@ -153,14 +163,71 @@ TEST_F(SampleInfoWindowTest, NumbersBeingTypedWaitForTheirRest) {
   EXPECT_TRUE(x.TiltValidFlag);
   Type(w->TxtE0, ".");
   EXPECT_FALSE(x.E0ValidFlag);
-  Type(w->TxtE0, ".2");
+  Type(w->TxtE0, ".2e3");
   EXPECT_TRUE(x.E0ValidFlag);
-  EXPECT_DOUBLE_EQ(x.E0, 0.2);
-  plat.AnswerMsgBox(MsgResult::OK);
+  EXPECT_DOUBLE_EQ(x.E0, 200);
+  Type(w->TxtHolderTilt, "2");
   Type(w->TxtHolderTilt, "2x");
-  ASSERT_EQ(plat.messages.size(), 1u);
-  EXPECT_NE(plat.messages[0].find("Incorrect character in: '2x'"), std::string::npos) << plat.messages[0];
-  EXPECT_FLOAT_EQ(x.GoniometerTilt, -0.15f);  // the refused text changed nothing
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_FLOAT_EQ(x.HolderTilt, 2);  // the wrong text changed nothing
+  EXPECT_FLOAT_EQ(x.GoniometerTilt, -0.15f);
+}
+
+// One message per wrong value, when its box is left or OK is pressed, naming the quantity;
+// values outside their physical range are refused; OK keeps the window while one is wrong.
+TEST_F(SampleInfoWindowTest, WrongNumbersAreReportedOnceNamingTheQuantity) {
+  w->OptE0->click();
+  w->OptCCDIP->click();
+  Type(w->TxtE0, "200");
+  Type(w->TxtL, "1000");
+  Type(w->TxtPixelSize, "25");
+  struct Case {
+    QLineEdit* box;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {w->TxtE0, "2a", "'2a' is not a number. The accelerating voltage is a number from 1 to 3000 kV."},
+      {w->TxtE0, "-5", "The accelerating voltage -5 kV is outside the range 1 to 3000 kV."},
+      {w->TxtPixelSize, "0", "The pixel size 0 microns is outside the range 0.01 to 1000 microns."},
+      {w->TxtPixelSize, "x", "'x' is not a number. The pixel size is a number from 0.01 to 1000 microns."},
+      {w->TxtL, "0.5", "The camera length 0.5 mm is outside the range 1 to 100000 mm."},
+      {w->TxtHolderTilt, "95", "The holder tilt 95 degrees is outside the range -90 to 90 degrees."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const QString before = c.box->text();
+    Type(c.box, c.text);  // taken silently: nothing changes, no message yet
+    EXPECT_TRUE(plat.messages.empty());
+    plat.AnswerMsgBox(MsgResult::OK, c.message);
+    Leave(c.box);
+    ASSERT_EQ(plat.messages.size(), 1u);
+    plat.messages.clear();
+    EXPECT_EQ(c.box->text(), before);  // the value in use is shown again
+  }
+  EXPECT_DOUBLE_EQ(x.E0, 200);
+  EXPECT_DOUBLE_EQ(p.PixelSize, 25);
+
+  // OK with a wrong value: its message, the window stays; corrected, OK leaves.
+  Type(w->TxtE0, "-5");
+  plat.AnswerMsgBox(MsgResult::OK, "The accelerating voltage -5 kV is outside the range");
+  w->CmdOKSample->click();
+  EXPECT_EQ(plat.messages.size(), 1u);
+  EXPECT_TRUE(w->IsShown());
+  EXPECT_EQ(w->TxtE0->text(), "200");
+  w->CmdOKSample->click();
+  EXPECT_FALSE(w->IsShown());
+  EXPECT_EQ(plat.messages.size(), 1u);
+}
+
+// A resolution derived from a pixel size is shown to a tenth of a pixel per inch.
+TEST_F(SampleInfoWindowTest, ADerivedResolutionIsShownRounded) {
+  w->OptCCDIP->click();
+  Type(w->TxtPixelSize, "28");
+  EXPECT_EQ(w->TxtPpi->text(), "907.1");
+  w->RefreshSampleInfo();
+  EXPECT_EQ(w->TxtPpi->text(), "907.1");
+  EXPECT_EQ(w->TxtPixelSize->text(), "28");
 }
 
 TEST_F(SampleInfoWindowTest, SampleTextsGoIntoTheRecordAndIntoTheReport) {

@@ -143,6 +143,46 @@ TEST_F(PeakWindow, FindPeaksListsTheGoldRings) {
   EXPECT_EQ(ListLines().size(), radii.size() + 1);
 }
 
+// Texts that are no number or lie outside the bars' ranges are refused with the range that
+// is allowed; the dialog stays and nothing is searched.
+TEST_F(PeakWindow, TheDialogRefusesWidthsAndMultipliersOutsideTheirRanges) {
+  OpenGoldPattern();
+  frmFilter* f = OpenDialog();
+  ASSERT_NE(f, nullptr);
+  const int width = PeakWidthInt;
+  const float multiplier = FilterSigmaMultiplier;
+  struct Case {
+    const char *width, *multiplier, *message;
+  };
+  const Case cases[] = {
+      {"abc", "3", "The width of the filter must be a whole number from 3 to 49 channels; 'abc' cannot be used."},
+      {"200", "3", "The width of the filter must be a whole number from 3 to 49 channels; '200' cannot be used."},
+      {"-1", "3", "The width of the filter must be a whole number from 3 to 49 channels; '-1' cannot be used."},
+      {"7.5", "3", "'7.5' cannot be used"},
+      {"7", "-1", "The multiplier of sigma must be a number from 1 to 4; '-1' cannot be used."},
+      {"7", "x", "The multiplier of sigma must be a number from 1 to 4; 'x' cannot be used."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    f->TxtWidth->setText(c.width);
+    f->TxtMultiplier->setText(c.multiplier);
+    plat.AnswerMsgBox(MsgResult::OK, c.message);
+    f->CmdSearch->click();
+    EXPECT_EQ(plat.messages.size(), 1u);
+    plat.messages.clear();
+    EXPECT_EQ(LoadedInstance<frmFilter>(), f);
+    EXPECT_EQ(PeakWidthInt, width);
+    EXPECT_FLOAT_EQ(FilterSigmaMultiplier, multiplier);
+  }
+  f->TxtWidth->setText("7");
+  f->TxtMultiplier->setText("2.5");
+  f->CmdSearch->click();
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_EQ(LoadedInstance<frmFilter>(), nullptr);
+  EXPECT_EQ(PeakWidthInt, 7);
+  EXPECT_FLOAT_EQ(FilterSigmaMultiplier, 2.5f);
+}
+
 TEST_F(PeakWindow, ADialogKindThatNoLongerExistsFallsBackToGross) {
   OpenGoldPattern();
   PeakSearchedDistr = "Net";

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "RadialFixture.h"
 #include "radial/CentreRefinement.h"
@@ -193,6 +197,61 @@ TEST_F(CentreRefinement, CancelDuringTheSearchKeepsTheCentre) {
   EXPECT_FALSE(IntegrationInProgress);
   EXPECT_GE(enabled, 3);
   EXPECT_TRUE(plat.messages.empty());
+}
+
+// The ring pattern that tools/gen_ring_pattern.py writes: five rings of a gold pattern on a
+// falling background with noise, centred at column 181.28, row 202.48.
+constexpr double kTrueX = 181.28, kTrueY = 202.48;
+void LoadGeneratedRingPattern() {
+  const char* data = std::getenv("QV_TEST_DATA");
+  std::ifstream in(std::string(data ? data : "../../tests/data") + "/pattern/ring_centre.bmp", std::ios::binary);
+  const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(b.size(), 1078u);
+  auto u32 = [&](size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; };
+  const int offset = static_cast<int>(u32(10)), width = static_cast<int>(u32(18)), height = static_cast<int>(u32(22));
+  const int stride = (width + 3) / 4 * 4;
+  ASSERT_EQ(b.size(), size_t(offset + stride * height));
+  struct Fixture : RadialFixture {
+    using RadialFixture::MakePattern;
+  };
+  Fixture::MakePattern(width, height, [&](int row, int col) {
+    return static_cast<float>(b[size_t(offset + (height - row) * stride + col - 1)]);
+  });
+}
+
+// From starts 2, 10 and 30 pixels off in both directions along either axis, and 14 pixels
+// off along the diagonals, the road of "Calculate Distribution" ends within half a pixel of
+// the true centre; a start on the centre stays there. (From 42 pixels off along a diagonal
+// the smeared distribution has no distinct maximum: the road asks for the peak and valley
+// to be picked on the chart.)
+TEST_F(CentreRefinement, FindsTheCentreOfAGeneratedRingPatternFromFarStarts) {
+  LoadGeneratedRingPattern();
+  struct Start {
+    double dx, dy;
+  };
+  std::vector<Start> starts{{0, 0}};
+  for (double d : {2.0, 10.0, 30.0})
+    for (Start s : {Start{d, 0}, Start{-d, 0}, Start{0, d}, Start{0, -d}}) starts.push_back(s);
+  starts.push_back({10, -10});
+  starts.push_back({-10, 10});
+  for (const Start& s : starts) {
+    SCOPED_TRACE("start " + std::to_string(s.dx) + ", " + std::to_string(s.dy));
+    SetGeometry(0, 0);
+    ResetProcessVariables();
+    RedrawBeforePeakSearch = {};
+    CentreViewOn(kTrueX + s.dx, kTrueY + s.dy);
+    CalculateDistributionCommand();
+    EXPECT_TRUE(plat.messages.empty());
+    plat.messages.clear();
+    EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, kTrueX, 0.5);
+    EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, kTrueY, 0.5);
+    // Scored on the same rings, the refined centre is no worse than the start.
+    RedrawBeforePeakSearch[0] = false;
+    ASSERT_TRUE(EvaluateRing(CurrentPictureInfo.IntegrationCentreX, CurrentPictureInfo.IntegrationCentreY));
+    const double refined = MaxInRange;
+    ASSERT_TRUE(EvaluateRing(kTrueX + s.dx, kTrueY + s.dy));
+    EXPECT_GE(refined, MaxInRange);
+  }
 }
 
 }  // namespace

@@ -188,5 +188,34 @@ TEST_F(ReferenceWindow, DigitEntryAndAFreshLoadAfterCancel) {
   MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
 }
 
+TEST_F(ReferenceWindow, LeavingTheWindowWithoutAChoiceLeavesNoMarker) {
+  OpenRingPattern();
+  // The chart waits behind the window; the command given again adds no second slot; the
+  // window closed by its title bar takes its free slot along.
+  InWindow([](frmSelectXRD* x) {
+    EXPECT_FALSE(fChart->isEnabled());
+    EXPECT_EQ(NMarkers, 1);
+    MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+    EXPECT_EQ(NMarkers, 1);
+    EXPECT_TRUE(x->IsShown());
+    x->close();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  EXPECT_EQ(NMarkers, 0);
+  EXPECT_TRUE(fChart->isEnabled());
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+
+  // One card read, then the window closed: the card stays, the free slot goes.
+  InWindow([](frmSelectXRD* x) {
+    Find(x, "040784");
+    x->CmdReadToMarker->click();
+    x->close();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  ASSERT_EQ(NMarkers, 1);
+  EXPECT_EQ(Markers(1).Name, "Au_C_Pdf04-0784");
+  EXPECT_TRUE(fChart->isEnabled());
+}
+
 }  // namespace
 }  // namespace qv::test

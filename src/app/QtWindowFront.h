@@ -1,0 +1,25 @@
+// Which child window stands in front in the main frame, so that no window traps the user:
+// a dialog that a disabled window waits for comes back in front of it, a window can be
+// shown beside the one in use without taking it over, and a window larger than the
+// workspace scrolls inside a sub-window that fits (see frmMainMD and QtChildWindow).
+#pragma once
+
+class QMdiSubWindow;
+
+namespace qv {
+
+class QtChildWindow;
+
+// The window that waits (disabled) while `dialog` is shown: activating it brings the dialog
+// back in front. Null clears it.
+void SetWaitingOwner(QtChildWindow* dialog, QtChildWindow* owner);
+QtChildWindow* WaitingOwner(const QtChildWindow* dialog);
+// A dialog-like window: one with a fixed border.
+bool IsDialogLike(const QtChildWindow* window);
+// Shows the window in front of the others while the window the user is in stays active
+// (keeps its menus and the keyboard).
+void ShowInFrontInactive(QtChildWindow* window);
+// The child window that a frame's sub-window holds, also when it scrolls in it.
+QtChildWindow* ChildInSubWindow(const QMdiSubWindow* sub);
+
+}  // namespace qv

@@ -1,0 +1,226 @@
+// No traps in the main frame: a dialog that a window waits for stays in front of it, the
+// cursor mode is left from the window the user is in, the menu bar follows the window that
+// becomes active when another is hidden, windows open inside a small workspace (scrolling
+// when larger), the chart's source frames can be cancelled, and the generated ring pattern's
+// centre is found through the real windows.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/AppWindows.h"
+#include "app/QtApplication.h"
+#include "app/QtWindowFront.h"
+#include "app/frmDocument.h"
+#include "app/frmMainMD.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "chart/frmGraph.h"
+#include "crystal/frmStructureDef.h"
+#include "pattern/PatternWindowFixture.h"
+#include "pattern/frmCursor.h"
+#include "pattern/frmSampleInfo.h"
+#include "radial/RadialHooks.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/PictureState.h"
+#include "state/ResultDocuments.h"
+
+namespace qv::test {
+namespace {
+
+class WindowTrapsTest : public PatternWindowTest {
+ protected:
+  void SetUp() override {
+    PatternWindowTest::SetUp();
+    frame_ = new frmMainMD();
+    fMainMD = frame_;
+    frame_->setGeometry(0, 0, 1280, 1000);
+    frame_->show();
+    InstallWindowServices();
+    InstallDocumentWindows();
+    DValuesHintShownFlag = true;
+    InitForms();
+    ResetChartMenusToEmpryProject();
+    w->ShowWindow();
+  }
+  void ResetHooks() override {
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    SetDocumentWindows(nullptr);
+    ChartView = nullptr;
+  }
+  void TearDown() override {
+    PatternWindowTest::TearDown();
+    delete frame_;
+    fMainMD = nullptr;
+    DValuesHintShownFlag = false;
+  }
+  QMdiArea* Area() const { return frame_->Workspace(); }
+  // A click on a window's title bar: the frame activates it.
+  void ClickTitle(QtChildWindow* child) {
+    Area()->setActiveSubWindow(child->SubWindow());
+    QApplication::processEvents();
+    QApplication::processEvents();
+  }
+  static std::string Captions(QMenuBar* bar) {
+    QStringList list;
+    for (QAction* a : bar->actions()) list << a->text();
+    return list.join("|").toStdString();
+  }
+  void ExpectFrameMenusOf(QtChildWindow* child, const char* when) {
+    EXPECT_EQ(Captions(frame_->menuBar()), Captions(child->Menus())) << when;
+    EXPECT_NE(Captions(child->Menus()), "") << when;
+  }
+  QPointer<frmMainMD> frame_;
+};
+
+TEST_F(WindowTrapsTest, TheCurveDialogStaysInFrontOfTheChartThatWaitsForIt) {
+  OpenFromFileMenu(WriteRingBmp());
+  CalibrateAndIntegrate();
+  ASSERT_NE(fChart, nullptr);
+  ShowCurveStyleDialog(1);
+  ASSERT_NE(fGraph, nullptr);
+  EXPECT_FALSE(fChart->isEnabled());
+  // The greyed chart's title bar clicked: the dialog comes back in front and active.
+  ClickTitle(fChart);
+  EXPECT_EQ(Area()->activeSubWindow(), fGraph->SubWindow());
+  const auto order = Area()->subWindowList(QMdiArea::StackingOrder);
+  EXPECT_GT(order.indexOf(fGraph->SubWindow()), order.indexOf(fChart->SubWindow()));
+  // Cancel leaves the dialog; the chart is the window in use again, with its menus.
+  fGraph->CmdCancelGraph->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(fChart->isEnabled());
+  EXPECT_EQ(Area()->activeSubWindow(), fChart->SubWindow());
+  ExpectFrameMenusOf(fChart, "after Cancel");
+  // An enabled window clicked is simply activated.
+  ClickTitle(w);
+  EXPECT_EQ(Area()->activeSubWindow(), w->SubWindow());
+}
+
+TEST_F(WindowTrapsTest, HidingTheSampleInformationHandsTheMenusToThePatternWindow) {
+  OpenFromFileMenu(WriteRingBmp());
+  ClickTitle(w);
+  MenuItem(w, "mnuEditSampleInfo")->trigger();
+  ASSERT_NE(fSampleInfo, nullptr);
+  ClickTitle(fSampleInfo);
+  ASSERT_EQ(Area()->activeSubWindow(), fSampleInfo->SubWindow());
+  fSampleInfo->TxtE0->setText("200");
+  fSampleInfo->TxtL->setText("1000");
+  fSampleInfo->TxtPixelSize->setText("100");
+  fSampleInfo->CmdOKSample->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(fSampleInfo && fSampleInfo->IsShown());
+  EXPECT_EQ(Area()->activeSubWindow(), w->SubWindow());
+  ExpectFrameMenusOf(w, "after OK");
+}
+
+TEST_F(WindowTrapsTest, TheCursorModeIsLeftFromTheDistributionWindow) {
+  OpenFromFileMenu(WriteRingBmp());
+  CalibrateAndIntegrate();
+  ASSERT_NE(fChart, nullptr);
+  ClickTitle(fChart);
+  MenuItem(fChart, "mnuCorrelationStart")->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(CorrelationModeActive);
+  ASSERT_NE(fCursor, nullptr);
+  EXPECT_TRUE(fCursor->IsShown());
+  // The cursor window is in front, the chart stays the window in use.
+  EXPECT_EQ(Area()->activeSubWindow(), fChart->SubWindow());
+  ClickTitle(fChart);
+  fChart->GotFocusAction();
+  QApplication::processEvents();
+  EXPECT_EQ(Area()->activeSubWindow(), fChart->SubWindow());
+  const auto order = Area()->subWindowList(QMdiArea::StackingOrder);
+  EXPECT_GT(order.indexOf(fCursor->SubWindow()), order.indexOf(fChart->SubWindow()));
+  ExpectFrameMenusOf(fChart, "in the cursor mode");
+  QAction* stop = MenuItem(fChart, "mnuCorrelationStop");
+  ASSERT_TRUE(stop->isEnabled());
+  stop->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(CorrelationModeActive);
+  EXPECT_EQ(Area()->activeSubWindow(), fChart->SubWindow());
+  ExpectFrameMenusOf(fChart, "after the stop");
+}
+
+// A dialog larger than the workspace scrolls in a sub-window that fits, and still closes
+// through its own closing handling.
+TEST_F(WindowTrapsTest, ADialogLargerThanTheWorkspaceScrolls) {
+  frame_->setGeometry(0, 0, 1000, 600);
+  QApplication::processEvents();
+  const QRect room = Area()->viewport()->rect();
+  OpenFromFileMenu(WriteRingBmp());
+  MenuItem(w, "mnuStructureNew")->trigger();
+  frmStructureDef* s = LoadedInstance<frmStructureDef>();
+  ASSERT_NE(s, nullptr);
+  QApplication::processEvents();
+  ASSERT_GT(s->height(), room.height());  // the window's own layout is taller than the room
+  QMdiSubWindow* sub = s->SubWindow();
+  EXPECT_LE(sub->width(), room.width());
+  EXPECT_LE(sub->height(), room.height());
+  auto* scroll = qobject_cast<QScrollArea*>(sub->widget());
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->widget(), s);
+  EXPECT_EQ(ChildInSubWindow(sub), s);
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+  // Its menus go to the frame while it is active.
+  ClickTitle(s);
+  ExpectFrameMenusOf(s, "scrolled window");
+  // Closed by its title bar: the window itself is unloaded.
+  sub->close();
+  QApplication::processEvents();
+  EXPECT_EQ(LoadedInstance<frmStructureDef>(), nullptr);
+}
+
+// The generated ring pattern (tools/gen_ring_pattern.py, centre 181.28, 202.48) opened from
+// the File menu and integrated: the refinement starts from the middle of the picture, some
+// 15 pixels off, and ends within half a pixel of the true centre.
+TEST_F(WindowTrapsTest, CalculateDistributionFindsTheCentreOfTheGeneratedPattern) {
+  const char* data = std::getenv("QV_TEST_DATA");
+  const std::string copy = TempDir() + "ring_centre.bmp";  // the test folder takes what opening writes
+  std::filesystem::copy_file(std::string(data ? data : "../../tests/data") + "/pattern/ring_centre.bmp", copy,
+                             std::filesystem::copy_options::overwrite_existing);
+  OpenFromFileMenu(copy);
+  CalibrateAndIntegrate();
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, 181.28, 0.5);
+  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, 202.48, 0.5);
+}
+
+// The source frames of "Add to Merged" and "Calculate Q*i(Q)" are left by their Cancel;
+// every tool frame over the chart is opaque.
+TEST_F(WindowTrapsTest, TheSourceFramesOfTheChartCanBeCancelled) {
+  OpenFromFileMenu(WriteRingBmp());
+  CalibrateAndIntegrate();
+  ASSERT_NE(fChart, nullptr);
+  MenuItem(fChart, "mnuMergeWith")->trigger();
+  ASSERT_TRUE(fChart->FrmMergeSource->isVisible());
+  fChart->findChild<QPushButton*>("CmdCancelMergeSource")->click();
+  EXPECT_FALSE(fChart->FrmMergeSource->isVisible());
+  EXPECT_FALSE(MergedExistFlag);
+
+  plat.AnswerMsgBox(MsgResult::Yes, "This operation may modify your original Gross");
+  MenuItem(fChart, "mnuProcessQiQ")->trigger();
+  ASSERT_TRUE(fChart->FrmSelectQiQSource->isVisible());
+  fChart->findChild<QPushButton*>("CmdCancelQiQSource")->click();
+  EXPECT_FALSE(fChart->FrmSelectQiQSource->isVisible());
+  frmStructureDef* structure = LoadedInstance<frmStructureDef>();
+  EXPECT_FALSE(structure && structure->IsShown());  // nothing was chosen
+
+  for (QGroupBox* f : fChart->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
+    EXPECT_TRUE(f->autoFillBackground()) << f->objectName().toStdString();
+}
+
+}  // namespace
+}  // namespace qv::test
