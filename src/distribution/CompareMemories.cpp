@@ -420,4 +420,20 @@ void DeleteCompareMemory(int16_t k) {
   }
 }
 
+double LargestStoredRadius() {
+  const PictureInfo& p = CurrentPictureInfo;
+  auto radius = [&p](double q) {
+    return RpixelfromQ1pernm(q, p.ExperimentalInfo.Llambda, p.ScannerResolution, p.ExperimentalInfo.LambdaA);
+  };
+  double r = 0;
+  for (long m = 1; m <= NCompareMemories; ++m) {
+    const long n = NPointsInMemory(m);
+    if (n >= 1 && CompareX.IsAllocated() && n <= CompareX.UBound(1) && m <= CompareX.UBound(2))
+      r = std::max(r, radius(CompareX(n, m)));
+  }
+  if (MergedExistFlag && NPointsInMerged >= 1 && LengthOf(MergedX) >= NPointsInMerged)
+    r = std::max(r, radius(MergedX(NPointsInMerged)));
+  return r;
+}
+
 }  // namespace qv

@@ -48,6 +48,10 @@ void ClearAllCompare();
 // Deletes memory k and moves the higher ones down; redraws.
 void DeleteCompareMemory(int16_t k);
 
+// Radius in pattern pixels, with the present calibration, of the last point of the compare
+// memories and of the merged distribution (the largest; 0 when none holds a point).
+double LargestStoredRadius();
+
 // The kind copied for each item of the copy submenu ("mnuDistributionGross" -> "Gross").
 const std::vector<std::pair<std::string, std::string>>& CopyMenuKinds();
 

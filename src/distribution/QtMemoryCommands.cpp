@@ -9,6 +9,7 @@
 #include "chart/frmChart.h"
 #include "common/Messages.h"
 #include "distribution/CompareMemories.h"
+#include "state/RautoMax.h"
 #include "distribution/DirectSpaceChart.h"
 #include "distribution/DistributionFiles.h"
 #include "distribution/DistributionWindows.h"
@@ -87,6 +88,8 @@ void OpenMergeSources() {
 }  // namespace
 
 void InstallMemoryCommands() {
+  // The automatic X range reaches the memories and the merged distribution.
+  LargestStoredRadiusHook = [] { return LargestStoredRadius(); };
   ChartMenuCommands["mnuMath"] = [](int16_t) { OpenMathWindow(true); };
   ChartMenuCommands["mnuMergeWith"] = [](int16_t) { OpenMergeSources(); };
   ChartMenuCommands["mnuProcessMergeReset"] = [](int16_t) {

@@ -18,6 +18,7 @@
 #include "chart/ChartWindows.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
+#include "common/PatternGeometry.h"
 #include "distribution/CompareMemories.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSChart.h"
@@ -33,6 +34,7 @@
 #include "state/OptionsState.h"
 #include "state/PolarState.h"
 #include "state/RadialState.h"
+#include "state/RautoMax.h"
 #include "state/ResultDocuments.h"
 
 namespace qv::test {
@@ -245,6 +247,25 @@ TEST_F(CompareMemoriesWindowTest, SectorMemoriesKeepEveryMemoryWhole) {
   EXPECT_EQ(NCompareMemories, 5);
   EXPECT_EQ(snapshot(1), sector);
   EXPECT_EQ(plat.PendingAnswers(), 0u);
+}
+
+// A memory that reaches past the channels of the pattern widens the automatic X range to its
+// last point.
+TEST_F(CompareMemoriesWindowTest, TheAutomaticRangeReachesAStoredMemory) {
+  EXPECT_EQ(RautoMax, Rdim);
+  const PictureInfo& p = CurrentPictureInfo;
+  StoredDistribution d;
+  d.Title = "far";
+  for (long r = 1; r <= 2 * Rdim; ++r) {
+    d.X.push_back(Q1pernmfromRpixel(p.ExperimentalInfo.Llambda, p.ScannerResolution, double(r),
+                                    p.ExperimentalInfo.LambdaA));
+    d.I.push_back(1.0);
+  }
+  ASSERT_TRUE(StoreInMemory(1, d));
+  EXPECT_EQ(RautoMax, 2 * Rdim);
+  Item("mnuCompareDeleteAll")->trigger();
+  RefreshRautoMax();
+  EXPECT_EQ(RautoMax, Rdim);
 }
 
 TEST_F(CompareMemoriesWindowTest, ChiExportWithoutMemorySaysSo) {
