@@ -261,6 +261,12 @@ void ReadPictureForExtension(const std::string& ext) {
 }
 
 void LoadNewPattern() {
+  // Opening resets the project and empties the Kikuchi store that a running solve uses. The
+  // refusal leaves the error flags alone: they belong to the solve.
+  if (KikuchiSolveRunning) {
+    MsgBox(kKikuchiSolveRunningText);
+    return;
+  }
   auto& info = CurrentPictureInfo;
   auto& h = ImageFilesHooks;
   PictureInfo saved = info;

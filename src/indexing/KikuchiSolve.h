@@ -19,6 +19,7 @@
 
 #include "common/IndexingStructure.h"
 #include "common/LinearAlgebra.h"
+#include "state/KikuchiState.h"
 
 namespace qv {
 
@@ -38,8 +39,6 @@ inline Mat3f OrMat;
 inline int16_t KikuchiDroppedSolutions = 0;
 // The trace angles of KikuchiList come from the present solve.
 inline bool KikuchiTraceAnglesComputed = false;
-// True while a solve runs: the commands that change the store refuse meanwhile.
-inline bool KikuchiSolveRunning = false;
 
 // Services of the window that the solve uses; each skipped while unset.
 struct KikuchiSolveHooks {

@@ -64,6 +64,12 @@ inline bool KikuchiWindowLoadedFlag = false;
 template <class T>
 T& AppendKikuchiEntry(VbArray<T>& list, int16_t& count, const T& entry = T{});
 
+// True while a Kikuchi solve runs: the commands that change the store it reads and writes
+// (the list window's commands, opening a pattern or project, the project reset) refuse meanwhile.
+inline bool KikuchiSolveRunning = false;
+inline constexpr const char* kKikuchiSolveRunningText =
+    "A Kikuchi solve is running. Wait until it has ended before opening or resetting the project!";
+
 }  // namespace qv
 
 #include "common/RuntimeError.h"

@@ -5,6 +5,8 @@
 // project saved and opened again gives the same store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +153,14 @@ TEST_F(KikuchiRoadTest, MarkSolveChooseAndKeepTheSolutionsOfACuPattern) {
   CurrentPictureInfo.ExperimentalInfo.PhotoNumber = "0";
   CurrentPictureInfo.ExperimentalInfo.GoniometerTilt = CurrentPictureInfo.ExperimentalInfo.HolderTilt = 0;
   plat.AnswerFile(WriteModel(dir, c), 1, "Model structure");
+  // While the solve asks, the user tries to open a project: refused, the solve goes on.
+  bool tried = false;
+  plat.onMessage = [&](const std::string& prompt) {
+    if (tried || prompt.find("Do you want to continue ?") == std::string::npos) return;
+    tried = true;
+    Pattern("mnuFileOpenWorking");
+  };
+  plat.AnswerMsgBox(MsgResult::OK, "A Kikuchi solve is running");
   plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
   plat.AnswerInput("grain1", "Photo number");
   plat.AnswerFile(dir + "grain1.orm.orm", 1, "Orientation-Matrix");
@@ -161,7 +171,13 @@ TEST_F(KikuchiRoadTest, MarkSolveChooseAndKeepTheSolutionsOfACuPattern) {
   plat.AnswerInput("0", "Goniometer");
   plat.AnswerInput("12.5", "Holder");
   MenuItem(k, "mnuKLSolve")->trigger();
+  plat.onMessage = nullptr;
+  EXPECT_TRUE(tried);
+  EXPECT_FALSE(KikuchiSolveRunning);
   EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(std::count_if(plat.messages.begin(), plat.messages.end(),
+                          [](const std::string& m) { return m.find("A Kikuchi solve is running") == 0; }),
+            1);
   ASSERT_EQ(NOrientedKikuchiSolutions, 24);
   const OrientationMatrixFileData orm = ReadOrientationMatrixFile(dir + "grain1.orm");
   EXPECT_EQ(orm.Solutions.size(), 24u);

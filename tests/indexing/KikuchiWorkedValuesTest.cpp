@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "common/CommonState.h"
 #include "common/MetricTensor.h"
+#include "indexing/KikuchiLines.h"
 #include "indexing/KikuchiDisplay.h"
 #include "indexing/KikuchiReport.h"
 #include "indexing/KikuchiSolve.h"
@@ -10,6 +12,7 @@
 #include "state/KikuchiState.h"
 #include "state/PictureState.h"
 #include "state/ProjectArrays.h"
+#include "state/ResultDocuments.h"
 #include "support/ScriptedTest.h"
 
 namespace qv::test {
@@ -112,6 +115,172 @@ TEST_F(KikuchiWorkedValuesTest, HexagonalCaptionsUseFourIndices) {
   EXPECT_EQ(c[6], "Beam  : [0  0 1] = [0 0 0 1]");
   EXPECT_EQ(c[7], "Solution index : 1");
   EXPECT_EQ(SolutionPickerLines()[0], "1 : [1 0 0]  [2 2 0]  [2 1 0]");
+}
+
+// The sense of g: from the line nearer the beam to the one farther from it, from the dark
+// line to the bright one when the beam is equally far from both.
+TEST_F(KikuchiWorkedValuesTest, SenseOfGFollowsTheNearerLine) {
+  KikuchiCalibration cal;
+  cal.Resolution = 254;
+  cal.Llambda = 10;
+  cal.Lambda = 0.025;
+  cal.Width = cal.Height = 400;
+  const DrawnKikuchiPair horizontal{0, 100, 200, 100, 0, 90, 200, 90};  // bright above the dark line
+  const DrawnKikuchiPair vertical{100, 0, 100, 200, 110, 0, 110, 200};
+  const DrawnKikuchiPair oblique{0, 0, 100, 100, 10, 0, 110, 100};
+  struct Case {
+    const char* what;
+    const DrawnKikuchiPair* pair;
+    float beamX, beamY;
+    float gX, gY, footX, footY;
+    double d;
+  } cases[] = {
+      {"horizontal, dark nearer", &horizontal, 100, 300, 0, -10, 100, 95, 10},
+      {"horizontal, bright nearer", &horizontal, 100, 10, 0, 10, 100, 95, 10},
+      {"horizontal, equally far", &horizontal, 60, 95, 0, -10, 60, 95, 10},
+      {"vertical, dark nearer", &vertical, 0, 50, 10, 0, 105, 50, 10},
+      {"vertical, bright nearer", &vertical, 300, 50, -10, 0, 105, 50, 10},
+      {"vertical, equally far", &vertical, 105, 70, 10, 0, 105, 70, 10},
+      {"oblique, dark nearer", &oblique, 0, 100, 5, -5, 52.5f, 47.5f, 100 / std::sqrt(50.0)},
+      {"oblique, bright nearer", &oblique, 100, 0, -5, 5, 52.5f, 47.5f, 100 / std::sqrt(50.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KikuchiListRecord list;
+    list.BeamX = c.beamX;
+    list.BeamY = c.beamY;
+    ASSERT_FALSE(Evaluate1Kikuchi(list, 1, *c.pair, cal).has_value());
+    const KikuchiPair& p = list.Pairs[0];
+    EXPECT_FLOAT_EQ(p.gX, c.gX);
+    EXPECT_FLOAT_EQ(p.gY, c.gY);
+    EXPECT_NEAR(p.FootX, c.footX, 1e-4);
+    EXPECT_NEAR(p.FootY, c.footY, 1e-4);
+    EXPECT_NEAR(p.d, c.d, 1e-5);
+    EXPECT_TRUE(p.DefiniteSense);
+  }
+  // A beam on the centre line sees the plane edge-on.
+  KikuchiListRecord list;
+  list.BeamX = 20;
+  list.BeamY = 95;
+  ASSERT_FALSE(Evaluate1Kikuchi(list, 1, horizontal, cal).has_value());
+  EXPECT_EQ(list.Pairs[0].BeamPlaneAngle, 0);
+}
+
+// Pairs 2 and 3 change places; each field as the clockwise order needs it.
+TEST_F(KikuchiWorkedValuesTest, ChangeToClockwiseTable) {
+  KikuchiListRecord list;
+  list.BeamX = 7;
+  list.IsClockwise = false;
+  for (int i = 0; i < 3; ++i) {
+    KikuchiPair& p = list.Pairs[static_cast<size_t>(i)];
+    const float b = static_cast<float>(10 * (i + 1));
+    p.BandX = b + 1, p.BandY = b + 2, p.d = b + 3, p.BeamPlaneAngle = b + 4, p.FootX = b + 5, p.FootY = b + 6;
+    p.gX = b + 7, p.gY = b + 8, p.TraceX = b + 9, p.TraceY = b + 0.5f;
+    p.AngTEMXTrace = 0.1f * static_cast<float>(i + 1), p.AngTEMYTrace = 0.2f * static_cast<float>(i + 1);
+    p.PlaneAngle = b + 0.25f, p.ZoneX = b + 0.75f, p.ZoneY = b + 0.125f, p.BeamZoneAngle = b + 0.375f;
+    p.ZoneAngle = b + 0.625f;
+    p.DefiniteSense = i == 1;
+  }
+  const auto before = list.Pairs;
+  ChangeToClockwise(list);
+  const auto& A = list.Pairs;
+  constexpr double pi = 3.14159265358979;
+  const int swapped[3] = {0, 2, 1};  // pairs 2 and 3 exchanged
+  const int zones[3] = {2, 1, 0};    // zones Z1 and Z3 exchanged
+  const int zoneAngles[3] = {1, 0, 2};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i + 1);
+    const KikuchiPair& was = before[static_cast<size_t>(swapped[i])];
+    const KikuchiPair& now = A[static_cast<size_t>(i)];
+    EXPECT_EQ(now.BandX, was.BandX);
+    EXPECT_EQ(now.BandY, was.BandY);
+    EXPECT_EQ(now.d, was.d);
+    EXPECT_EQ(now.BeamPlaneAngle, was.BeamPlaneAngle);
+    EXPECT_EQ(now.FootX, was.FootX);
+    EXPECT_EQ(now.FootY, was.FootY);
+    EXPECT_EQ(now.gX, -was.gX);
+    EXPECT_EQ(now.gY, -was.gY);
+    EXPECT_EQ(now.TraceX, -was.TraceX);
+    EXPECT_EQ(now.TraceY, -was.TraceY);
+    EXPECT_FLOAT_EQ(now.AngTEMXTrace, static_cast<float>(pi - was.AngTEMXTrace));
+    EXPECT_FLOAT_EQ(now.AngTEMYTrace, static_cast<float>(pi - was.AngTEMYTrace));
+    EXPECT_EQ(now.PlaneAngle, before[static_cast<size_t>(zones[i])].PlaneAngle);
+    EXPECT_EQ(now.ZoneX, before[static_cast<size_t>(zones[i])].ZoneX);
+    EXPECT_EQ(now.ZoneY, before[static_cast<size_t>(zones[i])].ZoneY);
+    EXPECT_EQ(now.BeamZoneAngle, before[static_cast<size_t>(zones[i])].BeamZoneAngle);
+    EXPECT_EQ(now.ZoneAngle, before[static_cast<size_t>(zoneAngles[i])].ZoneAngle);
+    EXPECT_EQ(now.DefiniteSense, before[static_cast<size_t>(i)].DefiniteSense);
+  }
+  EXPECT_EQ(list.BeamX, 7);
+  EXPECT_FALSE(list.IsClockwise);
+}
+
+// Every index triple up to MaxIndex but (0 0 0) is visited: (2N + 1)^3 - 1 of them, 132650
+// for N = 25, more than a candidate list holds.
+TEST_F(KikuchiWorkedValuesTest, CandidateEnumerationVisitsEveryTriple) {
+  IndexingStructure m = Model("P", 6, 1, 1, 90);
+  const KikuchiSolveSettings kept = KikuchiSettings;
+  for (int i = 0; i < 3; ++i) KikuchiList.Pairs[static_cast<size_t>(i)].d = 0.5f;
+  KikuchiSettings.dTolerance = 1000;  // every spacing (all at most a) fits every line
+  struct Case {
+    const char* centring;
+    int16_t maxIndex;
+    int count;
+  } cases[] = {{"P", 1, 26}, {"P", 2, 124}, {"P", 3, 342}, {"F", 1, 8}, {"I", 1, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.centring) + std::to_string(c.maxIndex));
+    m.Centering = c.centring;
+    KikuchiSettings.MaxIndex = c.maxIndex;
+    const std::string n = std::to_string(c.count);
+    plat.AnswerMsgBox(MsgResult::Yes,
+                      "N1 : " + n + "       n2 : " + n + "        N3 : " + n + "\r\nDo you want to continue ?");
+    ErrorOccurred = UserAbort = false;
+    GetIndicesForLinesUsingdOnly(m);
+    EXPECT_FALSE(ErrorOccurred);
+    EXPECT_FALSE(UserAbort);
+    EXPECT_EQ(NKikuchiCandidates1, c.count);
+    EXPECT_EQ(NKikuchiCandidates3, c.count);
+  }
+  // N = 25: 132650 triples pass the list's 32767 entries; the solve stops.
+  m.Centering = "P";
+  KikuchiSettings.MaxIndex = 25;
+  EXPECT_EQ(51 * 51 * 51 - 1, 132650);
+  plat.AnswerMsgBox(MsgResult::OK, "GetIndicesForLinesUsingdOnly");
+  ErrorOccurred = false;
+  GetIndicesForLinesUsingdOnly(m);
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(NKikuchiCandidates1, 32767);
+  KikuchiSettings = kept;
+  ErrorOccurred = UserAbort = false;
+}
+
+// The trace angles of the report head: the present solve's, or "not computed".
+TEST_F(KikuchiWorkedValuesTest, TraceAnglesOfTheReportHead) {
+  IndexingStructure m = Model("F", 6, 3.615, 3.615, 90);
+  const auto rows = [&m] {
+    StartKLReportSourceAndCalibration(m);
+    const std::string t = DocumentWindows().Text(NDocuments);
+    const size_t from = t.rfind("          Ang(TEMX,Trace1)=");
+    return t.substr(from, t.find("     Indexed with model", from) - from);
+  };
+  KikuchiTraceAnglesComputed = false;
+  KikuchiList.Pairs[0].AngTEMXTrace = 1;
+  EXPECT_EQ(rows(),
+            "          Ang(TEMX,Trace1)=not computed\r\n          Ang(TEMX,Trace2)=not computed\r\n"
+            "          Ang(TEMX,Trace3)=not computed\r\n          Ang(TEMY,Trace1)=not computed\r\n"
+            "          Ang(TEMY,Trace2)=not computed\r\n          Ang(TEMY,Trace3)=not computed\r\n");
+  constexpr double pi = 3.14159265358979;
+  const float x[3] = {static_cast<float>(pi / 3), 0, static_cast<float>(pi)};
+  for (int i = 0; i < 3; ++i) {
+    KikuchiList.Pairs[static_cast<size_t>(i)].AngTEMXTrace = x[i];
+    KikuchiList.Pairs[static_cast<size_t>(i)].AngTEMYTrace = static_cast<float>(2 * pi / 3);
+  }
+  KikuchiTraceAnglesComputed = true;
+  EXPECT_EQ(rows(),
+            "          Ang(TEMX,Trace1)=60.0     cos=0.500\r\n          Ang(TEMX,Trace2)=0.0     cos=1.000\r\n"
+            "          Ang(TEMX,Trace3)=180.0     cos=-1.000\r\n          Ang(TEMY,Trace1)=120.0     cos=-0.500\r\n"
+            "          Ang(TEMY,Trace2)=120.0     cos=-0.500\r\n          Ang(TEMY,Trace3)=120.0     cos=-0.500\r\n");
+  KikuchiTraceAnglesComputed = false;
 }
 
 }  // namespace
