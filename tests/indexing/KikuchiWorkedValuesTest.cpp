@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <optional>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "common/CommonState.h"
 #include "common/MetricTensor.h"
@@ -8,6 +13,7 @@
 #include "indexing/KikuchiDisplay.h"
 #include "indexing/KikuchiReport.h"
 #include "indexing/KikuchiSolve.h"
+#include "indexing/OrientationMatrixFile.h"
 #include "state/KikuchiListState.h"
 #include "state/KikuchiState.h"
 #include "state/PictureState.h"
@@ -281,6 +287,60 @@ TEST_F(KikuchiWorkedValuesTest, TraceAnglesOfTheReportHead) {
             "          Ang(TEMX,Trace3)=180.0     cos=-1.000\r\n          Ang(TEMY,Trace1)=120.0     cos=-0.500\r\n"
             "          Ang(TEMY,Trace2)=120.0     cos=-0.500\r\n          Ang(TEMY,Trace3)=120.0     cos=-0.500\r\n");
   KikuchiTraceAnglesComputed = false;
+}
+
+// A name typed with ".orm" twice is shortened; the shortened name, which the dialog did not
+// ask about, gets its own overwrite question.
+TEST_F(KikuchiWorkedValuesTest, ShortenedOrientationMatrixNameAsksBeforeReplacing) {
+  IndexingStructure m = Model("F", 6, 3.615, 3.615, 90);
+  SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const std::string dir = TempDir();
+  auto& x = CurrentPictureInfo.ExperimentalInfo;
+  const auto contents = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  const std::string target = dir + "grain1.orm";
+  struct Case {
+    const char* what;
+    bool exists;
+    std::optional<MsgResult> answer;  // none: no question expected
+    bool written;
+  } cases[] = {{"new name", false, std::nullopt, true},
+               {"replace refused", true, MsgResult::No, false},
+               {"replace accepted", true, MsgResult::Yes, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(target);
+    if (c.exists) std::ofstream(target, std::ios::binary) << "kept";
+    CurrentPictureInfo.EnvironmentFile.Drive.clear();
+    CurrentPictureInfo.EnvironmentFile.Path = dir;
+    x.PhotoNumber = "grain1";
+    x.MicroscopeType = "TEM";
+    x.PatternType = 1;
+    x.SampleName = "Cu";
+    x.Location = "edge";
+    x.GoniometerTilt = 1;
+    x.HolderTilt = 2;
+    plat.AnswerFile(dir + "grain1.orm.orm", 1, "Orientation-Matrix");
+    if (c.answer) plat.AnswerMsgBox(*c.answer, target + " already exists.\r\nDo you want to replace it?");
+    if (!c.written) plat.CancelFile("Orientation-Matrix");  // back in the dialog, the user gives up
+    ErrorOccurred = false;
+    SaveOrientationMatrices(m);
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(ErrorOccurred, !c.written);
+    EXPECT_FALSE(std::filesystem::exists(dir + "grain1.orm.orm"));
+    const std::string text = contents(target);
+    if (c.written) {
+      EXPECT_EQ(ReadOrientationMatrixFile(target).Head.PhotoNumber, "grain1");
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 26);
+    } else {
+      EXPECT_EQ(text, "kept");
+    }
+  }
+  ErrorOccurred = false;
 }
 
 }  // namespace
