@@ -343,5 +343,74 @@ TEST_F(KikuchiWorkedValuesTest, ShortenedOrientationMatrixNameAsksBeforeReplacin
   ErrorOccurred = false;
 }
 
+// The 32 rows of the report head, each as it stands.
+TEST_F(KikuchiWorkedValuesTest, ReportHeadRows) {
+  IndexingStructure m = Model("F", 6, 3.615, 3.615, 90);
+  m.Name = "Cu";
+  m.BravaisName = "Cubic";
+  PictureInfo& pi = CurrentPictureInfo;
+  pi.InputFile.Name = "Cu";
+  pi.ExperimentalInfo.SampleName = "Cu foil";
+  pi.ExperimentalInfo.Location = "edge";
+  pi.IntegrationCentreX = 1024;
+  pi.IntegrationCentreY = 987;
+  pi.ExperimentalInfo.GoniometerTilt = 5;
+  pi.ExperimentalInfo.HolderTilt = -2.5f;
+  pi.ExperimentalInfo.CameraLength = 100;
+  pi.ExperimentalInfo.E0 = 200;
+  pi.PixelSize = 50;
+  constexpr double rad = 3.14159265358979 / 180;
+  const float d[3] = {2.088f, 1.09f, 0.738f}, plane[3] = {90, 45.5f, 60}, zone[3] = {30, 40.5f, 109.5f};
+  for (int i = 0; i < 3; ++i) {
+    KikuchiPair& p = KikuchiList.Pairs[static_cast<size_t>(i)];
+    p.d = d[i];
+    p.PlaneAngle = plane[i];
+    p.ZoneAngle = zone[i];
+    p.BeamZoneAngle = static_cast<float>((10 + 5 * i) * rad);
+    p.BeamPlaneAngle = static_cast<float>((i + 1) * rad);
+  }
+  KikuchiList.PhotoAngularRange = static_cast<float>(12.5 * rad);
+  KikuchiTraceAnglesComputed = false;
+  const KikuchiSolveSettings kept = KikuchiSettings;
+  KikuchiSettings = {};
+  StartKLReportSourceAndCalibration(m);
+  KikuchiSettings = kept;
+  const std::string text = DocumentWindows().Text(NDocuments);
+  const size_t from = text.rfind("\r\n****************************************************\r\n");
+  ASSERT_NE(from, std::string::npos);
+  const std::string nc = "not computed\r\n";
+  EXPECT_EQ(text.substr(from),
+            "\r\n"
+            "****************************************************\r\n"
+            "Indexing of Cu\r\n"
+            "     Sample : Cu foil\r\n"
+            "     Location : edge\r\n"
+            "     Center : (1024.0  987.0)  [File-pixels]\r\n"
+            "     Goniometer : 5.0       Tilt : -2.5\r\n"
+            "     Measured d1= 2.088   d2= 1.090   d3= 0.738\r\n"
+            "              angle1,2= 90.0 [degrees]  angle2,3= 45.5  angle3,1= 60.0\r\n"
+            "     Measured angles between Zones:   Z1,Z2: 30.0    Z2,Z3: 40.5    Z3,Z1: 109.5\r\n"
+            "     Measured angles between Beam and Zones:   B,Z1: 10.00    B,Z2: 15.00    B,Z3: 20.00\r\n"
+            "     Measured angles between Beam and Planes:  B,g1: 1.00    B,g2: 2.00    B,g3: 3.00\r\n"
+            "            Angular range of Photo = 12.500\r\n"
+            "               with Camera Length =100 [mm]\r\n"
+            "               E0 = 200 [kV]\r\n"
+            "               Pixel size = 50 [micrometer]\r\n"
+            "          In TEM-system (photo): TEMX points to the right and TEMY points upward and Beam toward us "
+            "(righ-handed system).\r\n"
+            "          Ang(TEMX,Trace1)=" + nc + "          Ang(TEMX,Trace2)=" + nc +
+            "          Ang(TEMX,Trace3)=" + nc + "          Ang(TEMY,Trace1)=" + nc +
+            "          Ang(TEMY,Trace2)=" + nc + "          Ang(TEMY,Trace3)=" + nc +
+            "     Indexed with model : Cu  : Cubic       Centering : F\r\n"
+            "            a= 3.615     b= 3.615     c= 3.615\r\n"
+            "            alpha= 90.0  beta= 90.0 gamma= 90.0\r\n"
+            "      Tolerances: d-error= 7.0%    angle-error= 2.0 [degrees]        Zone-angle error= 3.0 [degrees]\r\n"
+            "      Maximum index for planes= 25\r\n"
+            "\r\n"
+            "     Expected number of right handed solutions = 24\r\n"
+            "\r\n"
+            "-----------------------------------------------------------------------\r\n");
+}
+
 }  // namespace
 }  // namespace qv::test
