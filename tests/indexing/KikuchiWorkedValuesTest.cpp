@@ -412,5 +412,25 @@ TEST_F(KikuchiWorkedValuesTest, ReportHeadRows) {
             "-----------------------------------------------------------------------\r\n");
 }
 
+// The angle of a trace plane: a cosine within 0.00001 of +1 or -1 gives exactly 0 or pi.
+TEST_F(KikuchiWorkedValuesTest, TracePlaneAnglesNearlyParallelAreExact) {
+  IndexingStructure m = Model("P", 6, 1, 1, 90);
+  struct Case {
+    float h, k;
+    double angle;  // radians; negative: the arc cosine of the cosine
+  } cases[] = {{1000, 1, 0}, {-1000, 1, 3.14159265358979}, {100, 1, -1}, {-100, 1, -1}, {0, 1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.h);
+    const double a = AngleFromSingleInvMetricGSingle(m, 1, 0, 0, c.h, c.k, 0);
+    if (c.angle >= 0) {
+      EXPECT_EQ(a, c.angle);
+    } else {
+      const double cosine = c.h / std::sqrt(double(c.h) * c.h + 1);
+      EXPECT_NEAR(a, std::acos(cosine), 1e-12);
+      EXPECT_NE(a, c.h > 0 ? 0.0 : 3.14159265358979);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
