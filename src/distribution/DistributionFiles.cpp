@@ -164,7 +164,20 @@ const std::string& DataLine(const std::vector<std::string>& lines, size_t index)
 
 void ShowNotAccepted(const std::string& message) { MsgBox(message); }
 
-bool ReadXrdFile(const std::vector<std::string>& lines, StoredDistribution& out) {
+// A line whose numbers read but whose converted values leave the range of a double (an angle
+// beyond the float range, a huge X on the 1/Angstrom axis): the file is refused by that line,
+// so that no infinity or not-a-number reaches a memory. `index` is 0-based.
+bool RefuseUnfit(const std::string& file, const std::vector<std::string>& lines, size_t index,
+                 const StoredDistribution& out) {
+  const bool fits = std::isfinite(out.X.back()) && std::isfinite(out.I.back()) &&
+                    (out.Sigma.empty() || std::isfinite(out.Sigma.back()));
+  if (fits) return false;
+  ShowNotAccepted("File : " + file + kCrLf + "line " + std::to_string(index + 1) +
+                  " holds a value that does not fit: " + lines[index] + kCrLf + "=> Disregard file.");
+  return true;
+}
+
+bool ReadXrdFile(const std::string& file, const std::vector<std::string>& lines, StoredDistribution& out) {
   const std::string axis = lines.size() > 1 ? HeaderText(lines[1]) : std::string();
   float divisor = 2;
   bool oneColumn = false;
@@ -222,6 +235,7 @@ bool ReadXrdFile(const std::vector<std::string>& lines, StoredDistribution& out)
       const double intensity = NumberItem(SplitItems(lines[static_cast<size_t>(3 + i)])[0]);
       const float theta = (static_cast<float>(i - 1) * step + start) / divisor;
       store(theta, intensity);
+      if (RefuseUnfit(file, lines, static_cast<size_t>(3 + i), out)) return false;
     }
   } else {
     out.Title = head.empty() ? std::string() : head[0];
@@ -234,6 +248,7 @@ bool ReadXrdFile(const std::vector<std::string>& lines, StoredDistribution& out)
       if (items.size() < 2) Raise(ErrInputPastEnd);
       const float theta = static_cast<float>(NumberItem(items[0])) / divisor;
       store(theta, NumberItem(items[1]));
+      if (RefuseUnfit(file, lines, k, out)) return false;
     }
   }
   return true;
@@ -334,7 +349,7 @@ bool ReadDistributionFile(const std::string& file, StoredDistribution& out) {
   const std::vector<std::string> lines = ReadLines(file);
   const std::string first = lines.empty() ? std::string() : lines[0];
   const std::string firstText = HeaderText(first);
-  if (StartsWith(firstText, "[Source = XRD]")) return ReadXrdFile(lines, out);
+  if (StartsWith(firstText, "[Source = XRD]")) return ReadXrdFile(file, lines, out);
   if (!StartsWith(firstText, "[Quorvane_V")) {
     ShowNotAccepted(firstText.substr(0, std::string("[Quorvane_V").size()) + kCrLf + "It is not a Quorvane file");
     return false;
@@ -371,6 +386,7 @@ bool ReadDistributionFile(const std::string& file, StoredDistribution& out) {
     out.X.push_back(NumberItem(items[0]) * static_cast<double>(factor));
     out.I.push_back(NumberItem(items[1]));
     out.Sigma.push_back(c == 3 ? NumberItem(items[2]) : 0.0);
+    if (RefuseUnfit(file, lines, k + static_cast<size_t>(i), out)) return false;
   }
   std::string drive, path, bare, ext, cls;
   ParseName(file, drive, path, bare, ext, cls);

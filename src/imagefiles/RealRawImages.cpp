@@ -43,15 +43,41 @@ struct OutOfSingleRange {
   long row, column;
 };
 
+// Pixels set to 0 while reading, by kind: each kind is named, so a file of infinities or
+// not-a-number values is not reported as negative.
+struct Replaced {
+  long long negative = 0, notANumber = 0, infinite = 0;
+  long long Total() const { return negative + notANumber + infinite; }
+  Replaced& operator+=(const Replaced& o) {
+    negative += o.negative;
+    notANumber += o.notANumber;
+    infinite += o.infinite;
+    return *this;
+  }
+};
+
+std::string ReplacedText(const Replaced& r) {
+  std::string kinds;
+  auto add = [&](long long n, const char* what) {
+    if (n == 0) return;
+    if (!kinds.empty()) kinds += ", ";
+    kinds += std::to_string(n) + " " + what;
+  };
+  add(r.negative, "Negative valued");
+  add(r.infinite, "Infinite valued");
+  add(r.notANumber, "Not-a-number valued");
+  return kinds + " pixels were changed to contain Zeros";
+}
+
 // One row of little-endian values into floats: negative, not-a-number and infinite values
 // become 0 and are counted. Returns the first column (from 1) of a double beyond the
 // single-precision range, 0 when there is none.
 template <class T>
 int32_t ConvertRow(const unsigned char* src, float* dst, int32_t width, float& mxOut, float& mnOut,
-                   long long& replacedOut) {
+                   Replaced& replacedOut) {
   constexpr int L = 8;  // independent lanes, so the extremes do not wait on each other
   float mx[L], mn[L];
-  int32_t rep[L] = {};
+  int32_t rep[L] = {}, nan[L] = {}, inf[L] = {};
   for (int l = 0; l < L; ++l) {
     mx[l] = mxOut;
     mn[l] = mnOut;
@@ -67,6 +93,8 @@ int32_t ConvertRow(const unsigned char* src, float* dst, int32_t width, float& m
     }
     const float f = good ? static_cast<float>(v) : 0.f;
     rep[l] += good ? 0 : 1;
+    nan[l] += v != v ? 1 : 0;
+    inf[l] += (v > std::numeric_limits<T>::max() || v < -std::numeric_limits<T>::max()) ? 1 : 0;
     dst[c] = f;
     mx[l] = f > mx[l] ? f : mx[l];
     mn[l] = f < mn[l] ? f : mn[l];
@@ -77,7 +105,9 @@ int32_t ConvertRow(const unsigned char* src, float* dst, int32_t width, float& m
   for (int l = 0; l < L; ++l) {
     mxOut = mx[l] > mxOut ? mx[l] : mxOut;
     mnOut = mn[l] < mnOut ? mn[l] : mnOut;
-    replacedOut += rep[l];
+    replacedOut.negative += rep[l] - nan[l] - inf[l];
+    replacedOut.notANumber += nan[l];
+    replacedOut.infinite += inf[l];
   }
   return tooLarge;
 }
@@ -120,7 +150,7 @@ bool ReadRealValues(const char* procName) {
     return false;
   }
 
-  long long replaced = 0;
+  Replaced replaced;
   try {
     const long long length = FileSize(file);
     if (length < 0) {
@@ -155,7 +185,7 @@ bool ReadRealValues(const char* procName) {
       std::vector<unsigned char> bytes;
       std::vector<float> block;
       float mx = 0, mn = 0;
-      long long replaced = 0;
+      Replaced replaced;
       OutOfSingleRange bad{0, 0};  // row 0: none
     };
     static std::vector<Scratch> kept;
@@ -166,7 +196,7 @@ bool ReadRealValues(const char* procName) {
       sc.block.resize(stride * bandRows);
       sc.mx = ImageMaxLevel;
       sc.mn = ImageMinLevel;
-      sc.replaced = 0;
+      sc.replaced = {};
       sc.bad = {0, 0};
     }
     float* px = PatternPixels.Data();
@@ -215,7 +245,7 @@ bool ReadRealValues(const char* procName) {
     return false;
   }
 
-  if (replaced > 0) MsgBox(std::to_string(replaced) + " Negative valued pixels were changed to contain Zeros");
+  if (replaced.Total() > 0) MsgBox(ReplacedText(replaced));
   DisplayMaxLevel = ImageMaxLevel;
   DisplayMinLevel = ImageMinLevel > 0 ? ImageMinLevel : 1;
   EndBusy("Status");

@@ -419,6 +419,9 @@ bool ThreeStrongestLines(int peakListLines, std::array<std::string, 3>& d, std::
   return true;
 }
 
+// The most lines a marker holds (as for markers from files and from structures).
+constexpr int16_t kMaxCardMarkerLines = 6860;
+
 void ReadCardToMarker(int16_t index) {
   MarkerRecord& m = Markers(NMarkers);
   m.DIndexMin = 1;
@@ -439,7 +442,8 @@ void ReadCardToMarker(int16_t index) {
     // A card without a name or formula record is taken as one whose record is blank.
     std::string name, formula;
     const auto& info = CurrentPictureInfo;
-    for (int32_t r = CardFirstRecord; r <= CardLastRecord; ++r) {
+    bool full = false;  // the marker holds as many lines as a marker can: the rest of the card is left
+    for (int32_t r = CardFirstRecord; r <= CardLastRecord && !full; ++r) {
       const std::string record = file.Record(r);
       switch (record[79]) {
         case '7':
@@ -464,6 +468,11 @@ void ReadCardToMarker(int16_t index) {
             if (!(d > 0)) {
               if (g == 0) MsgBox("Unexpected value for d-spacing in Pdf-file: " + dField);
               continue;
+            }
+            if (m.DIndexMax >= kMaxCardMarkerLines) {
+              MsgBox("More than " + std::to_string(kMaxCardMarkerLines) + " lines; excess is neglected");
+              full = true;
+              break;
             }
             const std::string shortName = formula.size() > name.size() && !name.empty() ? name : formula;
             const auto n = static_cast<int16_t>(m.DIndexMax + 1);

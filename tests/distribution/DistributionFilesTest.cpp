@@ -178,6 +178,35 @@ TEST_F(DistributionFilesTest, RefusedAndDamagedFilesChangeNoMemory) {
   }
 }
 
+TEST_F(DistributionFilesTest, ValuesThatDoNotFitRefuseTheFileByLine) {
+  Copy("Gross");
+  const Snapshot one = Take(1);
+  const std::string xrd = "\"[Source = XRD]\"\r\n\"[X-axis type = 2Theta]\"\r\n\"[Lambda = 1.5406]\"\r\n\"T\"\r\n";
+  const std::string ours =
+      "\"[Quorvane_V1.0.0]\"\r\n\"[Date : x]\"\r\n\"[File : y]\"\r\n\"[Source = TEM]\"\r\n"
+      "\"[X-axis_type = k {=1/d} [1/Angstrom]]\"\r\n\"[Number of columns = 2]\"\r\n\"[Number of lines = 2 ]\"\r\n"
+      "\"1\",\"2\"\r\n";
+  const struct {
+    std::string text, message;
+  } cases[] = {
+      {xrd + "10,100\r\n3.5E38,50\r\n", "line 6 holds a value that does not fit: 3.5E38,50"},
+      {xrd + "170,1E308\r\n", "line 5 holds a value that does not fit: 170,1E308"},  // I times 1 + tan^2
+      {"\"[Source = XRD]\"\r\n\"[X-axis type = None]\"\r\n\"[Lambda = 1.5406]\"\r\n10,0.02,10.02,\"t\"\r\n5\r\n"
+       "1.79E308\r\n",
+       "line 6 holds a value that does not fit: 1.79E308"},
+      {ours + "0.25,10\r\n1E307,20\r\n", "line 10 holds a value that does not fit: 1E307,20"},
+  };
+  const std::string file = TempDir() + "unfit.dat";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    Write(file, c.text);
+    plat.AnswerMsgBox(MsgResult::OK, "File : " + file + "\r\n" + c.message + "\r\n=> Disregard file.");
+    Load(2, file);
+    EXPECT_EQ(NCompareMemories, 1);
+    EXPECT_TRUE(Take(1) == one);
+  }
+}
+
 TEST_F(DistributionFilesTest, XRayScanIsConvertedToQ) {
   std::string text = "\"[Source = XRD]\"\r\n\"[X-axis type = None]\"\r\n\"[Lambda = 1.5406]\"\r\n10,0.02,90,\"Quartz\"\r\n";
   for (int i = 0; i < 4001; ++i) text += "100\r\n";

@@ -85,13 +85,32 @@ TEST_F(RealRawTest, RowsFromTheTopValuesExact) {
 
 TEST_F(RealRawTest, NegativeNotANumberAndInfiniteValuesBecomeZero) {
   const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-  plat.AnswerMsgBox(MsgResult::OK, "5 Negative valued pixels were changed to contain Zeros");
+  plat.AnswerMsgBox(MsgResult::OK,
+                    "2 Negative valued, 2 Infinite valued, 1 Not-a-number valued pixels were changed to contain Zeros");
   Read<float>(7, 1, {-1.5f, nan, -0.0001f, -0.0f, 8, inf, -inf});
   ASSERT_FALSE(ErrorOccurred);
   for (int c : {1, 2, 3, 6, 7}) EXPECT_EQ(PatternPixels(1, c), 0.f) << c;
   EXPECT_EQ(PatternPixels(1, 5), 8.f);
   EXPECT_EQ(DisplayMinLevel, 1.f);  // smallest value not above 0
   EXPECT_EQ(DisplayMaxLevel, 8.f);
+}
+
+TEST_F(RealRawTest, TheMessageNamesEachKindOfValueChanged) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const struct {
+    std::vector<float> values;
+    const char* text;
+  } cases[] = {
+      {{1, inf, inf, 2}, "2 Infinite valued pixels were changed to contain Zeros"},
+      {{nan, 1, 2, 3}, "1 Not-a-number valued pixels were changed to contain Zeros"},
+      {{-1, 1, -inf, 3}, "1 Negative valued, 1 Infinite valued pixels were changed to contain Zeros"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    plat.AnswerMsgBox(MsgResult::OK, c.text);
+    Read<float>(4, 1, c.values);
+    ASSERT_FALSE(ErrorOccurred);
+  }
 }
 
 TEST_F(RealRawTest, UniformPicturesRenderWithoutDividingByZero) {

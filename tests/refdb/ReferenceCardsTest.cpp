@@ -143,6 +143,32 @@ TEST_F(ReferenceCards, ABlankFirstGroupIsReportedAndTheLastCardEndsTheFile) {
   EXPECT_EQ(Markers(1).Name, "Zn O_H_Pdf36-1451");  // the formula, shorter than the name
 }
 
+TEST_F(ReferenceCards, ACardLongerThanAMarkerStopsAtTheMarkersLineLimit) {
+  // Past 32,767 lines a 16-bit counter would wrap; the marker stops at its own limit.
+  const struct {
+    int records;  // "I" records of three lines each
+    int16_t lines;
+    bool message;
+  } cases[] = {{2286, 6858, false}, {2287, 6860, true}, {11000, 6860, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.records);
+    std::vector<std::string> card = {Rec("Long", "999999", 'C', '6'), Rec("Lg", "999999", 'C', '7')};
+    for (int r = 0; r < c.records; ++r)
+      card.push_back(Rec(Group("9.9", "10", "1", "0", "0") + Group("8.8", "20", "1", "1", "0") +
+                             Group("7.7", "30", "1", "1", "1"),
+                         "999999", 'C', 'I'));
+    WriteCards(card);
+    Clear();
+    Slot(1);
+    if (c.message) plat.AnswerMsgBox(MsgResult::OK, "More than 6860 lines; excess is neglected");
+    ReadCardToMarker(1);
+    EXPECT_FALSE(UserAbort);
+    EXPECT_EQ(Markers(1).DIndexMax, c.lines);
+    EXPECT_EQ(Markers(1).Name, "Lg_C_Pdf99-9999");
+    EXPECT_NEAR(Markers(1).d(c.lines), c.lines % 3 == 0 ? 7.7 : 8.8, 1e-6);
+  }
+}
+
 TEST_F(ReferenceCards, AMissingCardFileIsRefusedWithAMessage) {
   Path_Pdf = TempDir() + "elsewhere/";
   plat.AnswerMsgBox(MsgResult::OK, "Error in Opening Database " + Path_Pdf + "Pdf2.dat  Error number: 53 : File not found");
