@@ -1,12 +1,14 @@
-// The arithmetic operations' refusals: nothing stored when an operand cannot be decoded,
-// a factor or constant is 0, the switch channel of "Replace" is outside the points, or the
-// second operand is not one of its candidates; the empty key copies the operand.
+// The arithmetic operations: each one's values against numpy or a worked value, and the
+// refusals: nothing stored when an operand cannot be decoded, a factor or constant is 0, the
+// switch channel of "Replace" is outside the points, or the second operand is not one of its
+// candidates; the empty key copies the operand.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "MemoryFixture.h"
 #include "distribution/MathOperations.h"
+#include "state/SplineState.h"
 
 namespace qv::test {
 namespace {
@@ -103,6 +105,98 @@ TEST_F(MathOperationsTest, ReplaceAndReduce) {
   EXPECT_EQ(CompareI(3, 2), Gross(3) - 0.5);
   EXPECT_EQ(MemoryName(2), "Gross Subtracted 0.5");
   EXPECT_EQ(MemoryTitle(2), "Sample7");
+}
+
+// Each operation's values at channels 1, 3, 50 and 100, from tools/math_operations_expected.py
+// (numpy): A is the gross intensity 1000 / (i + 1) + 0.57, B the ramp B(i) = i.
+TEST_F(MathOperationsTest, ValuesAgainstNumpy) {
+  VbArray<double> ramp(1, Rdim);
+  for (long i = 1; i <= Rdim; ++i) ramp(i) = static_cast<double>(i);
+  ASSERT_TRUE(LoadArrayToMemory(2, Rdim, ramp, "Ramp", "R"));
+  struct Case {
+    const char* key;
+    double at[4];
+  };
+  const Case cases[] = {
+      {"Add", {501.56999999999999, 253.56999999999999, 70.177843137254911, 110.4709900990099}},
+      {"Subtract", {499.56999999999999, 247.56999999999999, -29.822156862745096, -89.529009900990104}},
+      {"Multiply", {500.56999999999999, 751.71000000000004, 1008.8921568627452, 1047.09900990099}},
+      {"Divide", {500.56999999999999, 83.523333333333326, 0.40355686274509806, 0.10470990099009901}},
+      {"Convolute", {22.195759589495136, 20.823383442002612, 34.384852883712135, 76.804240410504917}},
+      {"Integrate", {500.56999999999999, 1085.0433333333333, 3547.3131814666804, 4254.2785077386316}},
+      {"Scale", {1251.425, 626.42499999999995, 50.444607843137263, 26.177475247524754}},
+  };
+  const long channels[] = {1, 3, 50, 100};
+  ScaleFactor = 2.5;
+  for (const Case& c : cases) {
+    MathOperation = c.key;
+    ASSERT_TRUE(ApplyMath(To(1, "Memory 2: RampR"))) << c.key;
+    ASSERT_EQ(NPointsInMemory(1), Rdim) << c.key;
+    for (int k = 0; k < 4; ++k)
+      EXPECT_NEAR(CompareI(channels[k], 1), c.at[k], 1e-12 * std::abs(c.at[k])) << c.key << " at " << channels[k];
+    EXPECT_EQ(CompareX(50, 1), QAxis(50)) << c.key;
+  }
+}
+
+// Worked values of the curve operations: a fit of a polynomial's own order returns the
+// polynomial everywhere (the points left of the boundary, set far off, play no part); a spline
+// through two knots with flat ends is the cubic 1 + 2 (3t^2 - 2t^3); the window halves the value
+// at its channel and divides by 1 + e one decay length right of it; the forward transform of a
+// single point q at channel n is (2 / pi) (q / n) sin(q r).
+TEST_F(MathOperationsTest, CurveOperationsWorkedValues) {
+  auto poly = [](double x) { return 2 - 3 * x + 0.5 * x * x; };
+  VbArray<double> p(1, Rdim);
+  for (long i = 1; i <= Rdim; ++i) p(i) = i < 40 ? 1e3 : poly(QAxis(i));
+  ASSERT_TRUE(LoadArrayToMemory(3, Rdim, p, "Poly", "P"));
+  MathRequest rq = To(1);
+  rq.Entry1 = "Memory 3: PolyP";
+  MathOperation = "FitPoly";
+  PolyOrder = 2;
+  PolyLeftBoundary = 40;
+  ASSERT_TRUE(ApplyMath(rq));
+  for (long i : {1L, 20L, 40L, 77L, 100L}) EXPECT_NEAR(CompareI(i, 1), poly(QAxis(i)), 1e-9) << i;
+  PolyOrder = 4;
+  PolyLeftBoundary = 0;
+
+  MathOperation = "Spline";
+  SplineKnotY.ReDim(1, 2);
+  SplineKnotX.ReDim(1, 2);
+  SplineKnotY(1) = QAxis(10);
+  SplineKnotY(2) = QAxis(90);
+  SplineKnotX(1) = 1;
+  SplineKnotX(2) = 3;
+  NSplineKnots = 2;
+  ASSERT_TRUE(ApplyMath(To(1)));
+  for (long i : {10L, 33L, 50L, 90L}) {
+    const double t = (QAxis(i) - QAxis(10)) / (QAxis(90) - QAxis(10));
+    EXPECT_NEAR(CompareI(i, 1), 1 + 2 * (3 * t * t - 2 * t * t * t), 1e-12) << i;
+  }
+  NSplineKnots = 0;
+
+  MathOperation = "ApplyWindow";
+  WindowRightChannel = 50;
+  DecayLengthRight = 10;
+  ASSERT_TRUE(ApplyMath(To(1)));
+  EXPECT_NEAR(CompareI(50, 1), Gross(50) / 2, 1e-12);
+  EXPECT_NEAR(CompareI(60, 1), Gross(60) / (1 + std::exp(1.0)), 1e-12);
+  EXPECT_NEAR(CompareI(1, 1), Gross(1) / (1 + std::exp(-4.9)), 1e-10);
+  WindowRightChannel = 0;
+
+  VbArray<double> spike(1, Rdim);
+  spike(Rdim) = 1;
+  ASSERT_TRUE(LoadArrayToMemory(3, Rdim, spike, "Spike", "S"));
+  MathOperation = "FTforward";
+  rq = To(2);
+  rq.Entry1 = "Memory 3: SpikeS";
+  ASSERT_TRUE(ApplyMath(rq));
+  EXPECT_TRUE(DSMemoryUsed(2));
+  const double q = QAxis(Rdim);
+  for (long k : {1L, 250L, 1000L, kDSPoints}) {
+    const double r = 0.001 * static_cast<double>(k);
+    EXPECT_DOUBLE_EQ(DSMemoryR(k, 2), r);
+    EXPECT_NEAR(DSMemoryValues(k, 2), 2 / M_PI * (q / Rdim) * std::sin(q * r), 1e-12) << k;
+  }
+  DSMemoryUsed(2) = false;
 }
 
 TEST_F(MathOperationsTest, BackTransformOfADirectSpaceMemory) {
