@@ -147,9 +147,9 @@ TEST_F(MathOperationsTest, CurveOperationsWorkedValues) {
   auto poly = [](double x) { return 2 - 3 * x + 0.5 * x * x; };
   VbArray<double> p(1, Rdim);
   for (long i = 1; i <= Rdim; ++i) p(i) = i < 40 ? 1e3 : poly(QAxis(i));
-  ASSERT_TRUE(LoadArrayToMemory(3, Rdim, p, "Poly", "P"));
+  ASSERT_TRUE(LoadArrayToMemory(2, Rdim, p, "Poly", "P"));
   MathRequest rq = To(1);
-  rq.Entry1 = "Memory 3: PolyP";
+  rq.Entry1 = "Memory 2: PolyP";
   MathOperation = "FitPoly";
   PolyOrder = 2;
   PolyLeftBoundary = 40;
@@ -184,10 +184,10 @@ TEST_F(MathOperationsTest, CurveOperationsWorkedValues) {
 
   VbArray<double> spike(1, Rdim);
   spike(Rdim) = 1;
-  ASSERT_TRUE(LoadArrayToMemory(3, Rdim, spike, "Spike", "S"));
+  ASSERT_TRUE(LoadArrayToMemory(2, Rdim, spike, "Spike", "S"));
   MathOperation = "FTforward";
   rq = To(2);
-  rq.Entry1 = "Memory 3: SpikeS";
+  rq.Entry1 = "Memory 2: SpikeS";
   ASSERT_TRUE(ApplyMath(rq));
   EXPECT_TRUE(DSMemoryUsed(2));
   const double q = QAxis(Rdim);
