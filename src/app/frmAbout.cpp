@@ -7,6 +7,7 @@
 #include <QStyle>
 
 #include "app/AppWindows.h"
+#include "app/QtCaptionFit.h"
 #include "app/QtLayout.h"
 #include "app/Startup.h"
 #include "pattern/FrmSAED.h"
@@ -73,11 +74,7 @@ void frmAbout::Loaded() {
   lblTitle->setText(Q(ProgramTitle));
   Label2->setText("Processes SAED, NBD and CBED patterns. Download Manual and Examples for details!");
   // Where Arial is replaced by a wider font, the line shrinks until it fits its label.
-  QFont f = Label2->font();
-  while (f.pointSizeF() > 7 &&
-         QFontMetrics(f).horizontalAdvance(Label2->text()) > Label2->contentsRect().width() - 2 * Label2->margin())
-    f.setPointSizeF(f.pointSizeF() - 0.5);
-  Label2->setFont(f);
+  FitCaption(Label2, 7);
   LblReferenceList->setText(
       "Quorvane integrates selected-area, nano-beam and convergent-beam electron diffraction patterns "
       "azimuthally into intensity distributions over the scattering vector, removes their background, "

@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include "app/QtCaptionFit.h"
 #include "app/QtLayout.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
@@ -45,6 +46,7 @@ frmShow::frmShow() {
   Label1->setAlignment(Qt::AlignCenter);
   Label1->setFont(QFont("Arial", 12));
   PlaceTwips(Label1, 1200, 0, 5055, 360);
+  FitCaption(Label1);  // Arial may be replaced by a larger font
 
   for (const BoxPlace& p : kPlaces) {
     const CurveKind& kind = CurveCatalogue()[static_cast<size_t>(p.box)];
@@ -55,6 +57,7 @@ frmShow::frmShow() {
     box->setFont(f);
     // One row every 240 twips; a box as wide as its column.
     PlaceTwips(box, p.right ? 5040 : 120, p.top, 3900, 240);
+    FitCaption(box);
     if (kind.Hidden) {
       box->hide();
       box->setEnabled(false);
@@ -68,6 +71,7 @@ frmShow::frmShow() {
   CmdOKShow->setObjectName("CmdOKShow");
   CmdOKShow->setFont(QFont("Arial", 12));
   PlaceTwips(CmdOKShow, 600, 4800, 2655, 375);
+  FitCaption(CmdOKShow);
   connect(CmdOKShow, &QPushButton::clicked, this, [this] { CmdOKShow_Click(); });
 
   CmdCancel = new QPushButton("Cancel", this);

@@ -1,0 +1,73 @@
+#include "app/QtCaptionFit.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <algorithm>
+
+namespace qv {
+namespace {
+
+QString ShownCaption(QString text) {
+  text.replace("&&", "\x01");
+  text.remove('&');
+  text.replace('\x01', '&');
+  return text;
+}
+
+// Whether the caption fits the control as it is drawn: a push button's inside its frame
+// less the style's margins (wrapping at blanks), a check or radio box's beside its
+// indicator, a label's inside its contents (less its margin).
+bool CaptionFits(QWidget* w) {
+  const QFontMetrics fm = w->fontMetrics();
+  if (auto* b = qobject_cast<QPushButton*>(w)) {
+    const QString text = ShownCaption(b->text());
+    if (text.isEmpty()) return true;
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.features = QStyleOptionButton::None;
+    if (b->autoDefault() || b->isDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+    opt.rect = b->rect();
+    const QRect contents = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+    const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, b) / 2;
+    const int roomWidth = contents.width() - 2 * margin;
+    const QRect needed =
+        fm.boundingRect(QRect(0, 0, std::max(roomWidth, 1), 100000), Qt::AlignLeft | Qt::TextWordWrap, text);
+    return needed.width() <= roomWidth && needed.height() <= contents.height();
+  }
+  if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+    auto* b = static_cast<QAbstractButton*>(w);
+    if (ShownCaption(b->text()).isEmpty()) return true;
+    return b->width() >= b->sizeHint().width() && b->height() >= fm.height();
+  }
+  if (auto* l = qobject_cast<QLabel*>(w)) {
+    const QString text = l->text();
+    if (text.isEmpty() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(text)) return true;
+    const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    const QRect needed =
+        l->wordWrap()
+            ? fm.boundingRect(QRect(0, 0, std::max(room.width(), 1), 100000), Qt::AlignLeft | Qt::TextWordWrap, text)
+            : fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, text);
+    return needed.width() <= room.width() && needed.height() <= room.height();
+  }
+  return true;
+}
+
+}  // namespace
+
+void FitCaption(QWidget* w, double minPoints) {
+  if (!w) return;
+  QFont f = w->font();
+  if (f.pointSizeF() <= 0) return;  // a font sized in pixels is left as it is
+  while (!CaptionFits(w) && f.pointSizeF() - 0.5 >= minPoints) {
+    f.setPointSizeF(f.pointSizeF() - 0.5);
+    w->setFont(f);
+  }
+}
+
+}  // namespace qv

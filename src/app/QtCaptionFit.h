@@ -1,0 +1,16 @@
+// Captions kept whole whatever font the system substitutes for a family a window names.
+#pragma once
+
+class QWidget;
+
+namespace qv {
+
+// Keeps a control's caption (a label's text, a push button's or a check box's caption)
+// whole in the room the layout gives it. A window that names a font family gets
+// whatever font the system substitutes for it, whose letters can be wider or taller
+// than the named one's: where the caption does not fit, the control's font shrinks by
+// half points (to no less than `minPoints`) until it does. Call it once the control has
+// its text, font and place.
+void FitCaption(QWidget* w, double minPoints = 6);
+
+}  // namespace qv
