@@ -16,6 +16,7 @@
 #include "state/ChartState.h"
 #include "state/CrystalState.h"
 #include "state/DistributionState.h"
+#include "state/MergedCalibrationState.h"
 #include "state/FittingState.h"
 #include "state/PictureState.h"
 #include "state/RadialState.h"
@@ -231,7 +232,18 @@ void MergedBlock(int k, int unit) {
   double mx = 0;
   for (long i = 1; i <= n; ++i) mx = std::max(mx, MergedY(i));
   RaiseMax(mx);
-  for (long i = 1; i <= n; ++i) QPoint(i, k, unit, MergedX(i), ListY(MergedY(i), ShowNormalizedFlag, mx));
+  // In R the radius is the one under the calibration of the merge, with the present wavelength.
+  const bool mergeCalibration = unit == 1 && MergedLlambda > 0 && MergedScannerResolution > 0;
+  for (long i = 1; i <= n; ++i) {
+    const double y = ListY(MergedY(i), ShowNormalizedFlag, mx);
+    if (mergeCalibration) {
+      Tomb(i, 2 * k - 1) = RpixelfromQ1pernm(MergedX(i), MergedLlambda, MergedScannerResolution,
+                                            CurrentPictureInfo.ExperimentalInfo.LambdaA);
+      Tomb(i, 2 * k) = y;
+    } else {
+      QPoint(i, k, unit, MergedX(i), y);
+    }
+  }
 }
 
 // The phase markers: each line a stick of three rows (foot, top, foot) at its radius,

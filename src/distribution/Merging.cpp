@@ -15,7 +15,9 @@
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
+#include "state/MergedCalibrationState.h"
 #include "state/ImageFilesState.h"
+#include "state/PictureState.h"
 #include "state/RadialState.h"
 
 namespace qv {
@@ -123,6 +125,8 @@ void MergeUnprocessed() {
       MergedY = std::move(y);
       NPointsInMerged = static_cast<int16_t>(n);
       MergedR_to_QConst = src.calibration;
+      MergedLlambda = CurrentPictureInfo.ExperimentalInfo.Llambda;
+      MergedScannerResolution = CurrentPictureInfo.ScannerResolution;
       MergedMax = mx;
       MergedMin = mn;
       MergedName = src.title;
@@ -196,6 +200,8 @@ void MergeReset() {
     if (MsgBox("You are going to erase Merged data. Are you sure?", MsgButtons::YesNo) != MsgResult::Yes) return;
     MergedExistFlag = false;
     ShowMergedFlag = false;
+    MergedLlambda = 0;
+    MergedScannerResolution = 0;
     MergedY.Erase();
     MergedX.Erase();
     AlreadyMerged.clear();

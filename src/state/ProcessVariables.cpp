@@ -9,6 +9,7 @@
 #include "state/ChartState.h"
 #include "state/CrystalState.h"
 #include "state/DistributionState.h"
+#include "state/MergedCalibrationState.h"
 #include "state/FittingState.h"
 #include "state/IndexingState.h"
 #include "state/MarkerState.h"
@@ -71,6 +72,8 @@ void ResetProcessVariables() {
   NetExistFlag = false;
   NetAboveAverageExistFlag = false;
   MergedExistFlag = false;
+  MergedLlambda = 0;
+  MergedScannerResolution = 0;
   QAxisValidFlag = false;
   CurrentStructure.StructureDefined = false;
   fExistFlag = false;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "MemoryFixture.h"
+#include "chart/ChartTable.h"
 #include "common/NumberText.h"
 #include "distribution/Merging.h"
+#include "state/MergedCalibrationState.h"
 
 namespace qv::test {
 namespace {
@@ -80,6 +82,29 @@ TEST_F(MergingTest, FirstMergeStoresTheSource) {
   EXPECT_EQ(AlreadyMerged, (std::vector<std::string>{"Sample7Gross"}));
   EXPECT_TRUE(ShowMergedFlag);
   EXPECT_EQ(MergedProperties.Legend, "Merged: Sample7");
+}
+
+// Drawn in R, the merged distribution keeps the radii of the calibration it was merged with,
+// whatever the present camera constant; a merge reset forgets that calibration.
+TEST_F(MergingTest, MergedRadiiFollowTheCalibrationOfTheMerge) {
+  FirstMerge();
+  const double llambda = CurrentPictureInfo.ExperimentalInfo.Llambda;
+  EXPECT_EQ(MergedLlambda, llambda);
+  EXPECT_EQ(MergedScannerResolution, CurrentPictureInfo.ScannerResolution);
+  CurrentPictureInfo.ExperimentalInfo.Llambda = 1.2 * llambda;
+  CalcScatteringAxes();
+  const int16_t unit = ChartXUnit;
+  ChartXUnit = 1;
+  FillTomb();
+  ASSERT_GT(MergedSeries, 0);
+  for (long i : {1L, 7L, 60L}) EXPECT_NEAR(Tomb(i, MergedSeries), static_cast<double>(i), 1e-9) << i;
+  ChartXUnit = unit;
+  CurrentPictureInfo.ExperimentalInfo.Llambda = llambda;
+  CalcScatteringAxes();
+  plat.AnswerMsgBox(MsgResult::Yes, "You are going to erase Merged data. Are you sure?");
+  MergeReset();
+  EXPECT_EQ(MergedLlambda, 0);
+  EXPECT_EQ(MergedScannerResolution, 0);
 }
 
 TEST_F(MergingTest, FirstMergeOfAMemoryTakesItsExtremes) {
