@@ -1,5 +1,6 @@
 #include "project/ProjectFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -351,6 +352,9 @@ bool BlockReader::ReadInt16(int16_t& v) {
 
 void BlockReader::Finish() {
   if (ended_) return;
+  // An item left over on the line in hand is a value split by a decimal comma ("0,25"):
+  // refused as any other value that is not a number.
+  if (itemIndex_ < items_.size()) Fail(ErrTypeMismatch, "Type mismatch");
   if (!PeekData()) return;
   // Lines of a newer writer: passed over up to the block's own end line.
   while (!cursor_.AtEnd()) {
@@ -751,6 +755,7 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
   if (KeyWords.empty()) InitKeyWords();
   ProjectCursor c(bytes, file);
   std::string block;
+  bool anyProjectBlock = false;
   try {
     while (!c.AtEnd()) {
       const std::string line = c.Take();
@@ -758,6 +763,9 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
       block.clear();
       if (line.size() < 2 || keyword.empty() || keyword[0] != '[') throw ProjectReadError("", kOtherData);
       block = keyword;
+      if (keyword != "[Program]" && keyword != "[Structure]" && keyword != "[SingleCrystalMeasuredData]" &&
+          std::find(KeyWords.begin(), KeyWords.end(), keyword) != KeyWords.end())
+        anyProjectBlock = true;
       if (keyword == "[Program]") {
         BlockReader b(c, keyword, "DecodeProgramInfo");
         DecodeProgramInfo(b);
@@ -791,6 +799,16 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
   } catch (const std::exception& e) {
     throw ProjectReadError(ReaderFailure(ErrNumber(e), ErrDescription(e), "ReadEnvironmentFile"),
                            Located(kUnfinishedBlock, c, block));
+  }
+  // A file read whole may still hold no work, or curves and peaks without the distribution
+  // whose channels they count: opening it would replace the open work with nothing sound.
+  if (!anyProjectBlock)
+    throw ProjectReadError("", file + "\r\nThis file holds none of the blocks of a project: nothing was opened.");
+  const auto& ph = into.phases;
+  if (into.curves.rdim < 1 && (ph.peaks || ph.fitted || ph.pairCurves)) {
+    const char* what = ph.peaks ? "[Peaks]" : ph.fitted ? "[Fitted]" : "its pair-correlation curves";
+    throw ProjectReadError("", file + "\r\nThis file holds " + what +
+                                   " but not the distribution ([Gross]) they refer to: nothing was opened.");
   }
 }
 

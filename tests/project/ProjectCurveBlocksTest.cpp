@@ -467,5 +467,54 @@ TEST_F(ProjectCurveBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
   ErrorOccurred = false;
 }
 
+// A value split by a decimal comma in the last line of a block, a file without any block of a
+// project, and peaks or fitted curves without the distribution they count: each is refused with
+// a message that names the file and the reason, and the open work stays as it was.
+TEST_F(ProjectCurveBlocksTest, FilesWithoutSoundWorkAreRefusedAndKeepTheOpenWork) {
+  Fill();
+  const std::string before = ProjectText();
+  // The last value of [Experimental] (the Q calibration constant) written with a decimal comma.
+  std::string comma = before;
+  const size_t end = comma.find("\"[Experimental End]\"");
+  ASSERT_NE(end, std::string::npos);
+  const size_t lineStart = comma.rfind("\r\n", end - 3) + 2;
+  comma.replace(lineStart, end - 2 - lineStart, "0,25");
+  // [Peaks] cut out of a saved project and stood alone, without its [Gross].
+  const size_t peaks = before.find("\"[Peaks]\"");
+  const size_t peaksEnd = before.find("\"[Peaks End]\"");
+  ASSERT_NE(peaks, std::string::npos);
+  ASSERT_NE(peaksEnd, std::string::npos);
+  const std::string lonePeaks = before.substr(peaks, peaksEnd + 15 - peaks);
+
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<const char*> messages;
+  };
+  const std::vector<Case> cases = {
+      {"a decimal comma in the last value", comma,
+       {"Type mismatch", "unfinished keyword-block"}},
+      {"an empty file", "", {"holds none of the blocks of a project"}},
+      {"only blocks of other programs", "\"[Elsewhere]\"\r\n1\r\n\"[Elsewhere End]\"\r\n",
+       {"holds none of the blocks of a project"}},
+      {"peaks without a distribution", lonePeaks, {"[Peaks] but not the distribution"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WriteFile("r.qve", c.text);
+    for (const char* m : c.messages) plat.AnswerMsgBox(MsgResult::OK, m);
+    ErrorOccurred = false;
+    ReadEnvironmentFile(path);
+    InstallPendingProject();
+    EXPECT_TRUE(ErrorOccurred);
+    for (const char* m : c.messages) EXPECT_TRUE(plat.SawMessage(m)) << m;
+    if (c.messages.size() == 1) EXPECT_TRUE(plat.SawMessage(path));
+    else EXPECT_TRUE(plat.SawMessage("block [Experimental]"));
+    EXPECT_EQ(ProjectText(), before);
+    plat.messages.clear();
+  }
+  ErrorOccurred = false;
+}
+
 }  // namespace
 }  // namespace qv::test
