@@ -472,6 +472,15 @@ TEST_F(ProjectCurveBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
 // a message that names the file and the reason, and the open work stays as it was.
 TEST_F(ProjectCurveBlocksTest, FilesWithoutSoundWorkAreRefusedAndKeepTheOpenWork) {
   Fill();
+  // [Peaks] of a saved project, cut out and stood alone without its [Gross].
+  IdentifiedPeakCount = 1;
+  const std::string withPeaks = ProjectText();
+  IdentifiedPeakCount = 0;
+  const size_t peaks = withPeaks.find("\"[Peaks]\"");
+  const size_t peaksEnd = withPeaks.find("\"[Peaks End]\"");
+  ASSERT_NE(peaks, std::string::npos);
+  ASSERT_NE(peaksEnd, std::string::npos);
+  const std::string lonePeaks = withPeaks.substr(peaks, peaksEnd + 15 - peaks);
   const std::string before = ProjectText();
   // The last value of [Experimental] (the Q calibration constant) written with a decimal comma.
   std::string comma = before;
@@ -479,12 +488,6 @@ TEST_F(ProjectCurveBlocksTest, FilesWithoutSoundWorkAreRefusedAndKeepTheOpenWork
   ASSERT_NE(end, std::string::npos);
   const size_t lineStart = comma.rfind("\r\n", end - 3) + 2;
   comma.replace(lineStart, end - 2 - lineStart, "0,25");
-  // [Peaks] cut out of a saved project and stood alone, without its [Gross].
-  const size_t peaks = before.find("\"[Peaks]\"");
-  const size_t peaksEnd = before.find("\"[Peaks End]\"");
-  ASSERT_NE(peaks, std::string::npos);
-  ASSERT_NE(peaksEnd, std::string::npos);
-  const std::string lonePeaks = before.substr(peaks, peaksEnd + 15 - peaks);
 
   struct Case {
     const char* what;
