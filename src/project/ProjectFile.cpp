@@ -751,7 +751,7 @@ std::string Located(const std::string& message, const ProjectCursor& c, const st
 
 }  // namespace
 
-void ReadProjectText(const std::string& bytes, const std::string& file, ProjectImage& into) {
+void ReadProjectText(const std::string& bytes, const std::string& file, ProjectImage& into, bool* heldProjectBlock) {
   if (KeyWords.empty()) InitKeyWords();
   ProjectCursor c(bytes, file);
   std::string block;
@@ -800,16 +800,7 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
     throw ProjectReadError(ReaderFailure(ErrNumber(e), ErrDescription(e), "ReadEnvironmentFile"),
                            Located(kUnfinishedBlock, c, block));
   }
-  // A file read whole may still hold no work, or curves and peaks without the distribution
-  // whose channels they count: opening it would replace the open work with nothing sound.
-  if (!anyProjectBlock)
-    throw ProjectReadError("", file + "\r\nThis file holds none of the blocks of a project: nothing was opened.");
-  const auto& ph = into.phases;
-  if (into.curves.rdim < 1 && (ph.peaks || ph.fitted || ph.pairCurves)) {
-    const char* what = ph.peaks ? "[Peaks]" : ph.fitted ? "[Fitted]" : "its pair-correlation curves";
-    throw ProjectReadError("", file + "\r\nThis file holds " + what +
-                                   " but not the distribution ([Gross]) they refer to: nothing was opened.");
-  }
+  if (heldProjectBlock) *heldProjectBlock = anyProjectBlock;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -874,7 +865,18 @@ void ReadEnvironmentFile(const std::string& path) {
   try {
     const std::string bytes = ReadFileBytes(path);
     ProjectImage image = ProjectImage::FromState(true);
-    ReadProjectText(bytes, path, image);
+    bool held = false;
+    ReadProjectText(bytes, path, image, &held);
+    // A file read whole may still hold no work, or curves and peaks without the distribution
+    // whose channels they count: opening it would replace the open work with nothing sound.
+    if (!held)
+      throw ProjectReadError("", path + "\r\nThis file holds none of the blocks of a project: nothing was opened.");
+    const auto& ph = image.phases;
+    if (image.curves.rdim < 1 && (ph.peaks || ph.fitted || ph.pairCurves)) {
+      const char* what = ph.peaks ? "[Peaks]" : ph.fitted ? "[Fitted]" : "its pair-correlation curves";
+      throw ProjectReadError("", path + "\r\nThis file holds " + what +
+                                     " but not the distribution ([Gross]) they refer to: nothing was opened.");
+    }
     pendingImage = std::move(image);
   } catch (const ProjectReadError& e) {
     if (!e.reader.empty()) MsgBox(e.reader);

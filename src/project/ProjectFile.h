@@ -173,7 +173,9 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r);
 void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r);
 
 // Reads a project text into the image; raises ProjectReadError for a damaged file.
-void ReadProjectText(const std::string& bytes, const std::string& file, ProjectImage& into);
+// `heldProjectBlock`, when given, tells whether the file held any block of a project.
+void ReadProjectText(const std::string& bytes, const std::string& file, ProjectImage& into,
+                     bool* heldProjectBlock = nullptr);
 
 // The commands. ReadEnvironmentFile reads the file into a pending image (ErrorOccurred
 // -1 and a message when refused); InstallPendingProject puts it into the state.
