@@ -173,6 +173,34 @@ TEST_F(SectorsTest, TheColouredSectorReachesThePicturesEdge) {
   EXPECT_EQ(pixels.size(), 10u * 11u);
 }
 
+// A pattern whose value is set by the quadrant alone (10, 20, 30, 40 counter-clockwise from the
+// ray to the right): four sectors of 90 degrees from 0 see one value each at every radius;
+// started at 45 degrees each sees the mean of two quadrants.
+TEST_F(SectorsTest, SectorsOfAQuadrantPatternSeeTheirQuadrant) {
+  MakePattern(201, 201, [](int row, int col) {
+    const double a = std::atan2(101.0 - row, col - 101.0) * 180 / 3.14159265358979;
+    return static_cast<float>(10 * (1 + static_cast<int>(std::floor((a < 0 ? a + 360 : a) / 90)) % 4));
+  });
+  CorrectedPixels = PatternPixels;
+  SetGeometry(101, 101);
+  Rdim = 90;
+  InitPolar(Rdim);
+  ASSERT_TRUE(ReMapToPolar());
+  plat.AnswerInput(std::string("4"));
+  plat.AnswerInput(std::string("0"));
+  ASSERT_TRUE(DefineSectors(true));
+  ASSERT_TRUE(ComputeSectorDistributions(true));
+  for (int i = 1; i <= 4; ++i)
+    for (long r : {20L, 50L, 80L}) EXPECT_NEAR(SectorDistr(i, r), 10.0 * i, 0.5) << "sector " << i << " r " << r;
+  plat.AnswerInput(std::string("4"));
+  plat.AnswerInput(std::string("45"));
+  ASSERT_TRUE(DefineSectors(true));
+  ASSERT_TRUE(ComputeSectorDistributions(true));
+  const double mixed[] = {15, 25, 35, 25};
+  for (int i = 1; i <= 4; ++i)
+    for (long r : {20L, 50L, 80L}) EXPECT_NEAR(SectorDistr(i, r), mixed[i - 1], 0.5) << "sector " << i << " r " << r;
+}
+
 TEST_F(SectorsTest, SectorsOfAnEllipticalRingShowTheEllipsesAngle) {
   // A ring distorted into an ellipse whose long axis points 35 degrees towards increasing
   // rows; integrated without distortion, its sectors see the ring farthest out along the
