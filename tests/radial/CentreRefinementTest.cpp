@@ -85,13 +85,13 @@ TEST_F(CentreRefinement, ScoreOfATrialCentre) {
   EXPECT_LT(MaxInRange, centred * 0.8);
 }
 
-// The whole road from the menu: a means-only integration at a centre 2-3 pixels off, a
+// The whole road from the menu: a means-only integration at a centre 5-7 pixels off, a
 // distinct maximum, the search, and the full integration at the refined centre.
 TEST_F(CentreRefinement, RecoversAKnownOffCentreShift) {
   struct Case {
     double trueX, trueY, startX, startY, ecc, alpha;
   };
-  for (const Case& c : {Case{200.7, 199.3, 203, 197, 0, 0}, Case{180.4, 210.8, 178, 213.5, 0.35, 0.6}}) {
+  for (const Case& c : {Case{200.7, 199.3, 206, 193, 0, 0}, Case{180.4, 210.8, 175, 216, 0.35, 0.6}}) {
     SCOPED_TRACE("true centre " + std::to_string(c.trueX) + ", " + std::to_string(c.trueY));
     MakePattern(400, 400, GaussianRing(c.trueX, c.trueY, 70, 2.0, 200, 20, c.ecc, c.alpha));
     CurrentPictureInfo.NumEcc = c.ecc;
@@ -102,8 +102,8 @@ TEST_F(CentreRefinement, RecoversAKnownOffCentreShift) {
     CalculateDistributionCommand();
     EXPECT_TRUE(plat.messages.empty());
     EXPECT_EQ(shownBest, 1);
-    EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, c.trueX, 1.0);
-    EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, c.trueY, 1.0);
+    EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, c.trueX, 0.5);
+    EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, c.trueY, 0.5);
     EXPECT_NEAR(CentreX, CurrentPictureInfo.IntegrationCentreX, 1e-9);
     // The final integration is a full one, drawn, at the refined centre.
     EXPECT_FALSE(PreprocessingOnly);
