@@ -58,31 +58,6 @@ Vec3 Column(const Mat3& m, int j) {
   return v;
 }
 
-double Dot(const Vec3& a, const Vec3& b) { return a(1) * b(1) + a(2) * b(2) + a(3) * b(3); }
-
-// Base as a matrix (column j = vector j).
-Mat3 BaseMatrix(const DescartesBase& b) {
-  Mat3 m;
-  for (int i = 1; i <= 3; ++i) {
-    m(i, 1) = b.A(i);
-    m(i, 2) = b.B(i);
-    m(i, 3) = b.C(i);
-  }
-  return m;
-}
-
-// Pnd = Qnd^-1; false (message shown, Pnd untouched) for a singular Qnd.
-bool InvertQnd(const Mat3& qnd, Mat3& pnd) {
-  double a[3][3], b[3] = {0, 0, 0};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) a[i][j] = qnd(i + 1, j + 1);
-  ErrorOccurred = false;
-  if (!MatInv_GJ(a, 3, b) || ErrorOccurred) return false;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) pnd(i + 1, j + 1) = a[i][j];
-  return true;
-}
-
 // Divides the triplet by its largest magnitude (a zero triplet stays zero).
 void ScaleToLargest(Vec3& v) {
   const double m = std::max({std::fabs(v(1)), std::fabs(v(2)), std::fabs(v(3))});
@@ -93,6 +68,29 @@ void ScaleToLargest(Vec3& v) {
 const Vec3 kCorners[7] = {{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}, {{1, 1, 0}}, {{0, 1, 1}}, {{1, 0, 1}}, {{1, 1, 1}}};
 
 }  // namespace
+
+double Dot(const Vec3& a, const Vec3& b) { return a(1) * b(1) + a(2) * b(2) + a(3) * b(3); }
+
+Mat3 BaseMatrix(const DescartesBase& b) {
+  Mat3 m;
+  for (int i = 1; i <= 3; ++i) {
+    m(i, 1) = b.A(i);
+    m(i, 2) = b.B(i);
+    m(i, 3) = b.C(i);
+  }
+  return m;
+}
+
+bool InvertMatrix(const Mat3& qnd, Mat3& pnd) {
+  double a[3][3], b[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) a[i][j] = qnd(i + 1, j + 1);
+  ErrorOccurred = false;
+  if (!MatInv_GJ(a, 3, b) || ErrorOccurred) return false;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) pnd(i + 1, j + 1) = a[i][j];
+  return true;
+}
 
 // ---------------------------------------------------------------- integer reduction
 
@@ -359,7 +357,7 @@ bool SetUpNewLayer(CrystallineLayer& layer) {
   GetEulerAnglesOfLayer(layer);
   CopyOrientedBaseToQnd(layer);
   layer.OrigoOfNativeInDescartes = Vec3{};
-  if (!InvertQnd(layer.Qnd, layer.Pnd)) return false;
+  if (!InvertMatrix(layer.Qnd, layer.Pnd)) return false;
   RefreshLayerNormal(layer);
   return true;
 }
@@ -486,7 +484,7 @@ bool OrientLayerByEuler(CrystallineLayer& layer, const Vec3& euler) {
   MultiplyFromRightD(layer.OriginalReciprocalBaseInDescartes.C, R, reciprocal.C);
   const Mat3 qnd = BaseMatrix(real);
   Mat3 pnd;
-  if (!InvertQnd(qnd, pnd)) return false;
+  if (!InvertMatrix(qnd, pnd)) return false;
   layer.EulerToDescartes = euler;
   layer.RealBaseInDescartes = real;
   layer.ReciprocalBaseInDescartes = reciprocal;

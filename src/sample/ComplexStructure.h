@@ -119,4 +119,11 @@ struct RelativeOrientationRow {
 };
 RelativeOrientationRow RelativeOrientationOf(const CrystallineLayer& layer, int frame, int row);
 
+// Small vector and matrix helpers shared by the sample code.
+double Dot(const Vec3& a, const Vec3& b);
+// A base as a matrix (column j = vector j).
+Mat3 BaseMatrix(const DescartesBase& b);
+// The inverse of m; false (MatInv_GJ's message shown, inv untouched) when m is singular.
+bool InvertMatrix(const Mat3& m, Mat3& inv);
+
 }  // namespace qv

@@ -15,31 +15,7 @@ namespace qv {
 
 namespace {
 
-double Dot(const Vec3& a, const Vec3& b) { return a(1) * b(1) + a(2) * b(2) + a(3) * b(3); }
-
 Vec3 AsVec(const FixedVec<int16_t, 3>& v) { return Vec3{{double(v(1)), double(v(2)), double(v(3))}}; }
-
-Mat3 BaseMatrix(const DescartesBase& b) {
-  Mat3 m;
-  for (int i = 1; i <= 3; ++i) {
-    m(i, 1) = b.A(i);
-    m(i, 2) = b.B(i);
-    m(i, 3) = b.C(i);
-  }
-  return m;
-}
-
-// The inverse of m; false (MatInv_GJ's message shown) when m is singular.
-bool Inverse(const Mat3& m, Mat3& inv) {
-  double a[3][3], b[3] = {0, 0, 0};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) a[i][j] = m(i + 1, j + 1);
-  ErrorOccurred = false;
-  if (!MatInv_GJ(a, 3, b) || ErrorOccurred) return false;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) inv(i + 1, j + 1) = a[i][j];
-  return true;
-}
 
 Vec3 Unit(const Vec3& v) {
   const double l = std::sqrt(Dot(v, v));
@@ -94,7 +70,7 @@ bool RefreshDimensionClues(DimensionClues& out) {
   }
   CrossProductOfDescartesVectors(nD, vD, xD);
   Mat3 Minv;
-  if (!Inverse(M, Minv)) return false;
+  if (!InvertMatrix(M, Minv)) return false;
   Vec3 x;
   MultiplyFromRightD(xD, Minv, x);
   ConvertNumbersToIntegers(x, 0.0001, 1000);
@@ -106,7 +82,7 @@ bool RefreshDimensionClues(DimensionClues& out) {
     frame(i, 3) = vu(i);
   }
   Mat3 frameInv;
-  if (!Inverse(frame, frameInv)) return false;
+  if (!InvertMatrix(frame, frameInv)) return false;
   // Every check passed: store.
   R.XPrimeInNative = x;
   Layers(0).Pnd = frame;
@@ -172,7 +148,7 @@ int64_t CalcXTEMSampleAtoms(const std::string& pointsFile) {
         MultiplyFromRightD(L.OrigoOfNativeInDescartes, fromDescartes, o);
         const double y0 = L.OrigoOfNativeInDescartes(3);
         const double y1 = y0 + static_cast<double>(L.Thickness);
-        if (!Inverse(M, Minv)) return -1;
+        if (!InvertMatrix(M, Minv)) return -1;
         Vec3 s, minusO{{-o(1), -o(2), -o(3)}};
         MultiplyFromRightD(minusO, M, s);
         const double corners[8][3] = {{0, y0, 0}, {W, y0, 0}, {0, y1, 0}, {W, y1, 0},
