@@ -8,6 +8,7 @@
 
 #include "../tests/indexing/KikuchiPatternCases.h"
 #include "common/IndexingStructure.h"
+#include "common/ParallelPieces.h"
 #include "indexing/KikuchiLineAids.h"
 #include "indexing/KikuchiLines.h"
 #include "indexing/KikuchiSolve.h"
@@ -140,6 +141,20 @@ void BM_Hough2048(benchmark::State& st) {
 }
 BENCHMARK(BM_Hough2048)->Unit(benchmark::kMillisecond);
 
+// The same on one thread: the cost per core, which a busy machine does not blur.
+void BM_Hough2048OneThread(benchmark::State& st) {
+  const auto p = Noise(2048);
+  qv::HoughSpace h;
+  qv::OverrideThreadCount(1);
+  for (auto _ : st) {
+    qv::HoughTransform(p, 2048, 2048, h);
+    benchmark::DoNotOptimize(h.AccMax);
+  }
+  qv::OverrideThreadCount(0);
+  st.SetLabel("ref:Pixels2048");
+}
+BENCHMARK(BM_Hough2048OneThread)->Unit(benchmark::kMillisecond);
+
 void BM_Reference_Pixels2048(benchmark::State& st) {
   const auto p = Noise(2048);
   for (auto _ : st) {
@@ -160,6 +175,18 @@ void BM_Difference4096(benchmark::State& st) {
   st.SetLabel("ref:Pixels4096");
 }
 BENCHMARK(BM_Difference4096)->Unit(benchmark::kMillisecond);
+
+void BM_Difference4096OneThread(benchmark::State& st) {
+  auto p = Noise(4096);
+  qv::OverrideThreadCount(1);
+  for (auto _ : st) {
+    qv::DifferenceImage(p, 4096, 4096);
+    benchmark::DoNotOptimize(p(100, 100));
+  }
+  qv::OverrideThreadCount(0);
+  st.SetLabel("ref:Pixels4096");
+}
+BENCHMARK(BM_Difference4096OneThread)->Unit(benchmark::kMillisecond);
 
 void BM_Reference_Pixels4096(benchmark::State& st) {
   const auto p = Noise(4096);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 
 #include "common/CommonState.h"
@@ -19,49 +20,128 @@
 
 namespace qv {
 
+namespace {
+
+// One output column of the seven-pixel step: out[i] = float(sum of the seven plus pixels minus
+// the seven minus pixels, in this order, in double) + 1.
+void SevenStepColumn(const float* const* plus, const float* const* minus, float* __restrict out, size_t n) {
+  const float* __restrict p0 = plus[0];
+  const float* __restrict p1 = plus[1];
+  const float* __restrict p2 = plus[2];
+  const float* __restrict p3 = plus[3];
+  const float* __restrict p4 = plus[4];
+  const float* __restrict p5 = plus[5];
+  const float* __restrict p6 = plus[6];
+  const float* __restrict m0 = minus[0];
+  const float* __restrict m1 = minus[1];
+  const float* __restrict m2 = minus[2];
+  const float* __restrict m3 = minus[3];
+  const float* __restrict m4 = minus[4];
+  const float* __restrict m5 = minus[5];
+  const float* __restrict m6 = minus[6];
+  for (size_t i = 0; i < n; ++i) {
+    double s = 0;
+    s += p0[i];
+    s += p1[i];
+    s += p2[i];
+    s += p3[i];
+    s += p4[i];
+    s += p5[i];
+    s += p6[i];
+    s -= m0[i];
+    s -= m1[i];
+    s -= m2[i];
+    s -= m3[i];
+    s -= m4[i];
+    s -= m5[i];
+    s -= m6[i];
+    out[i] = static_cast<float>(s) + 1.0f;
+  }
+}
+
+// The seven-pixel step in place. Output column x reads the columns x - 6 .. x + 7 as they were,
+// so the processed columns are cut into runs, each done by one thread from left to right with
+// its results held back seven columns before they replace the pattern's; the columns about a
+// cut that the neighbouring run replaces are copied first.
+void SevenStepInPlace(float* p, size_t rows, long r1, long c1, long y0, long y1, long x0, long x1,
+                      const std::function<void(long done, long total)>& progress) {
+  const size_t n = static_cast<size_t>(y1 - y0 + 1);
+  const long columns = x1 - x0 + 1;
+  const int threads = ThreadsForBytes(static_cast<size_t>(columns) * n * sizeof(float));
+  const long runs = std::clamp<long>(columns / 32, 1, threads > 1 ? 3L * threads : 1L);
+  const auto runStart = [&](long j) { return x0 + columns * j / runs; };
+  // Column x of the pattern from row y0 on.
+  const auto column = [&](long x) { return p + static_cast<size_t>(x - c1) * rows + static_cast<size_t>(y0 - r1); };
+  // Halo j: the columns start(j + 1) - 6 .. start(j + 1) + 6 about cut j, rows y0 - 6 .. y1 + 7.
+  constexpr long kHalo = 13, kAbove = 6, kBelow = 7;
+  const size_t tall = n + kAbove + kBelow;
+  std::vector<float> halo(static_cast<size_t>(runs - 1) * kHalo * tall);
+  const auto haloColumn = [&](long cut, long x) {
+    return halo.data() + (static_cast<size_t>(cut) * kHalo + static_cast<size_t>(x - (runStart(cut + 1) - 6))) * tall +
+           kAbove;
+  };
+  RunPieces(runs - 1, threads, [&](long cut, int) {
+    for (long x = runStart(cut + 1) - 6; x <= runStart(cut + 1) + 6; ++x)
+      std::copy_n(column(x) - kAbove, tall, haloColumn(cut, x) - kAbove);
+  }, {});
+  std::atomic<long> finished{0};
+  RunPieces(runs, threads, [&](long j, int) {
+    const long a = runStart(j), b = runStart(j + 1) - 1;
+    // Column x as it was, from row y0 on.
+    const auto original = [&](long x) -> const float* {
+      if (x < a && j > 0) return haloColumn(j - 1, x);
+      if (x > b && j < runs - 1) return haloColumn(j, x);
+      return column(x);
+    };
+    std::vector<float> held(8 * n);
+    const auto slot = [&](long x) { return held.data() + static_cast<size_t>(x & 7) * n; };
+    for (long x = a; x <= b; ++x) {
+      // Column x - 7 is read by no result still to come.
+      if (x - 7 >= a) std::copy_n(slot(x - 7), n, column(x - 7));
+      const float* plus[7];
+      const float* minus[7];
+      for (long k = 0; k <= 6; ++k) plus[k] = original(x + 1 + k) - k;
+      for (long k = 1; k <= 7; ++k) minus[k - 1] = original(x + 1 - k) + k;
+      SevenStepColumn(plus, minus, slot(x), n);
+    }
+    for (long x = std::max(a, b - 6); x <= b; ++x) std::copy_n(slot(x), n, column(x));
+    finished += b - a + 1;
+  }, [&](long) {
+    if (progress) progress(finished.load(), columns);
+    return false;
+  });
+}
+
+// x·cos + y·sin to the nearest whole number, halves to the even one (the rounding mode in
+// force), for values well inside ±2^31: added to 1.5 · 2^52 the value keeps no fraction, and
+// the low 32 bits of the sum are the whole number in two's complement.
+inline int NearestWhole(double v) {
+  constexpr double kShift = 6755399441055744.0;
+  return static_cast<int32_t>(static_cast<uint32_t>(std::bit_cast<uint64_t>(v + kShift)));
+}
+
+}  // namespace
+
 void DifferenceImage(VbArray2<float>& P, int W, int H, const std::function<void(long done, long total)>& progress) {
   const bool seven = H > 512;
   const long y0 = seven ? 7 : 1, y1 = seven ? H - 7 : H - 1, x0 = seven ? 7 : 1, x1 = seven ? W - 7 : W - 1;
   if (y1 < y0 || x1 < x0) return;
   const size_t rows = P.Rows();
   const long r1 = P.LBound(1), c1 = P.LBound(2);
-  // Pixel (y, x) of the column-major picture.
-  const auto at = [&](float* base, long y, long x) { return base + static_cast<size_t>(x - c1) * rows + (y - r1); };
-  std::vector<float> D(static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(y1 - y0 + 1));
-  const size_t n = static_cast<size_t>(y1 - y0 + 1);
   float* p = P.Data();
-  // Every difference from the pattern as read; then every pixel written back. Columns are
-  // shared out among threads: each writes its own columns only.
+  if (seven) return SevenStepInPlace(p, rows, r1, c1, y0, y1, x0, x1, progress);
+  // The one-pixel step (pictures at most 512 rows high): output (y, x) reads (y, x + 1) and
+  // (y + 1, x); done column by column from the left and down each column, both are still as read.
+  const size_t n = static_cast<size_t>(y1 - y0 + 1);
+  const auto column = [&](long x) { return p + static_cast<size_t>(x - c1) * rows + static_cast<size_t>(y0 - r1); };
   const long columns = x1 - x0 + 1;
-  const auto report = [&](long done) {
-    if (progress) progress(done, 2 * columns);
-    return false;
-  };
-  RunPieces(columns, 0, [&](long piece, int) {
-    const long x = x0 + piece;
-    float* d = D.data() + static_cast<size_t>(piece) * n;
-    if (seven) {
-      const float* plus[7];
-      const float* minus[7];
-      for (int k = 0; k <= 6; ++k) plus[k] = at(p, y0 - k, x + 1 + k);
-      for (int k = 1; k <= 7; ++k) minus[k - 1] = at(p, y0 + k, x + 1 - k);
-      for (size_t i = 0; i < n; ++i) {
-        double s = 0;
-        for (int k = 0; k < 7; ++k) s += plus[k][i];
-        for (int k = 0; k < 7; ++k) s -= minus[k][i];
-        d[i] = static_cast<float>(s);
-      }
-    } else {
-      const float* right = at(p, y0, x + 1);
-      const float* below = at(p, y0 + 1, x);
-      for (size_t i = 0; i < n; ++i) d[i] = right[i] - below[i];
-    }
-  }, report);
-  RunPieces(columns, 0, [&](long piece, int) {
-    float* out = at(p, y0, x0 + piece);
-    const float* d = D.data() + static_cast<size_t>(piece) * n;
-    for (size_t i = 0; i < n; ++i) out[i] = d[i] + 1;
-  }, [&](long done) { return report(columns + done); });
+  for (long x = x0; x <= x1; ++x) {
+    float* out = column(x);
+    const float* right = column(x + 1);
+    for (size_t i = 0; i < n; ++i) out[i] = (right[i] - out[i + 1]) + 1.0f;
+    if (progress && (x - x0 + 1) % 64 == 0) progress(x - x0 + 1, columns);
+  }
+  if (progress) progress(columns, columns);
 }
 
 bool HoughTransform(const VbArray2<float>& P, int W, int H, HoughSpace& h,
@@ -70,44 +150,83 @@ bool HoughTransform(const VbArray2<float>& P, int W, int H, HoughSpace& h,
   h.W = W;
   h.H = H;
   h.RMax = W + H;
-  h.Acc.assign(static_cast<size_t>(2 * h.RMax + 1) * 181, 0.0);
+  const size_t cells = static_cast<size_t>(2 * h.RMax + 1);
+  h.Acc.assign(cells * 181, 0.0);
   double cosT[181], sinT[181];
   for (int t = 1; t <= 180; ++t) {
     cosT[t] = std::cos(t * 3.14159265358979 / 180);
     sinT[t] = std::sin(t * 3.14159265358979 / 180);
   }
-  // The angles are shared out in groups; each group's cells are summed in the order of the
-  // plain loop (rows, then columns), so the sums do not depend on the threads.
-  constexpr int kGroups = 12, kPer = 15;
+  if (W <= 0 || H <= 0) return true;
+  const int threads = ThreadsForBytes(static_cast<size_t>(W) * static_cast<size_t>(H) * sizeof(float));
+  // The picture row by row, so that each angle's cells are summed in the order of the plain
+  // loop (rows, then columns) while the pixels are read in memory order.
+  const size_t rows = P.Rows();
+  const float* base = P.Data();
+  const long r1 = P.LBound(1), c1 = P.LBound(2);
+  std::vector<float> byRow(static_cast<size_t>(W) * static_cast<size_t>(H));
+  constexpr int kBand = 64;
+  RunPieces((H + kBand - 1) / kBand, threads, [&](long band, int) {
+    const int ya = static_cast<int>(band) * kBand + 1, yb = std::min(H, ya + kBand - 1);
+    for (int x = 1; x <= W; ++x) {
+      const float* col = base + static_cast<size_t>(x - c1) * rows;
+      for (int y = ya; y <= yb; ++y)
+        byRow[static_cast<size_t>(y - 1) * static_cast<size_t>(W) + static_cast<size_t>(x - 1)] = col[y - r1];
+    }
+  }, {});
+  // Each piece owns four angles: their cells in four columns of its own, filled in the plain
+  // loop's order, with four independent running extremes.
+  constexpr int kPer = 4, kGroups = 180 / kPer;
   struct Extremes {
     int rmin = 30000, rmax = -30000;
     double amin = 1e30, amax = -1e30;
   };
-  std::vector<Extremes> ext(kGroups);
-  const size_t rows = P.Rows();
-  const float* base = P.Data();
-  const long r1 = P.LBound(1), c1 = P.LBound(2);
-  const auto work = [&](long piece, int) {
+  std::vector<Extremes> ext(kGroups * kPer);
+  std::vector<std::vector<double>> scratch(static_cast<size_t>(std::max(threads, 1)));
+  const auto work = [&](long piece, int worker) {
     const int t0 = static_cast<int>(piece) * kPer + 1;
-    Extremes e;
-    double* acc = h.Acc.data();
+    std::vector<double>& acc = scratch[static_cast<size_t>(worker)];
+    acc.assign(cells * kPer, 0.0);
+    double* a[kPer];
+    double c[kPer], amin[kPer], amax[kPer];
+    int rmin = 30000, rmax = -30000;
+    for (int j = 0; j < kPer; ++j) {
+      a[j] = acc.data() + cells * static_cast<size_t>(j) + static_cast<size_t>(h.RMax);
+      c[j] = cosT[t0 + j];
+      amin[j] = 1e30;
+      amax[j] = -1e30;
+    }
     for (int y = 1; y <= H; ++y) {
+      const float* row = byRow.data() + static_cast<size_t>(y - 1) * static_cast<size_t>(W);
+      double s[kPer];
+      for (int j = 0; j < kPer; ++j) {
+        s[j] = y * sinT[t0 + j];
+        // r runs monotonically along a row: its extremes are at the ends.
+        for (int x : {1, W}) {
+          const int r = NearestWhole(x * c[j] + s[j]);
+          rmin = std::min(rmin, r);
+          rmax = std::max(rmax, r);
+        }
+      }
       for (int x = 1; x <= W; ++x) {
-        const double v = base[static_cast<size_t>(x - c1) * rows + static_cast<size_t>(y - r1)];
-        for (int t = t0; t < t0 + kPer; ++t) {
-          const int r = static_cast<int>(std::nearbyint(x * cosT[t] + y * sinT[t]));
-          if (r < e.rmin) e.rmin = r;
-          if (r > e.rmax) e.rmax = r;
-          double& cell = acc[static_cast<size_t>(r + h.RMax) * 181 + static_cast<size_t>(t)];
-          cell += v;
-          if (cell > e.amax) e.amax = cell;
-          if (cell < e.amin) e.amin = cell;
+        const double v = row[x - 1];
+        const double xd = x;
+        for (int j = 0; j < kPer; ++j) {
+          double& cell = a[j][NearestWhole(xd * c[j] + s[j])];
+          const double sum = cell + v;
+          cell = sum;
+          amax[j] = sum > amax[j] ? sum : amax[j];
+          amin[j] = sum < amin[j] ? sum : amin[j];
         }
       }
     }
-    ext[static_cast<size_t>(piece)] = e;
+    for (int j = 0; j < kPer; ++j) {
+      const double* col = acc.data() + cells * static_cast<size_t>(j);
+      for (size_t r = 0; r < cells; ++r) h.Acc[r * 181 + static_cast<size_t>(t0 + j)] = col[r];
+      ext[static_cast<size_t>(t0 - 1 + j)] = {rmin, rmax, amin[j], amax[j]};
+    }
   };
-  const bool done = RunPieces(kGroups, 0, work, [&](long n) { return progress ? progress(n, kGroups) : false; });
+  const bool done = RunPieces(kGroups, threads, work, [&](long n) { return progress ? progress(n, kGroups) : false; });
   if (!done) {
     h.Acc.clear();
     return false;
