@@ -79,6 +79,56 @@ double CoordinateCut(double v) {
   return v < 1 && c >= 1 ? 0.9999 : c;
 }
 
+// The file keeps four decimals, which shifts each position of a site on its own and breaks
+// the exact symmetry between them (R -3 c's z, z + 1/3, ... no longer differ by thirds, and
+// reflections that the centring forbids come back). Each stored position that lies within
+// half a thousandth of an image of its site's first position takes that image; the list,
+// its order and any position without such an image stay as the file has them.
+void SettleOnSiteOrbits(CrystalStructure& s) {
+  if (s.SGNumber < 1 || s.SGNumber > 230 || s.NWyckoff <= 0 || !SpaceGroupServices.GenerateDistinctPositions)
+    return;
+  constexpr double kTolerance = 5e-4;
+  const auto apart = [](double a, double b) {
+    const double d = std::fabs(a - b);
+    return std::min(d, std::fabs(d - 1));  // modulo 1, both in [0, 1)
+  };
+  for (long first = 1; first <= s.NPositions;) {
+    long last = first;
+    while (last < s.NPositions && s.AtomNumber(last + 1) == s.AtomNumber(first)) ++last;
+    if (last > first) {
+      CrystalStructure orbit;
+      InitStructure(orbit);
+      orbit.SGNumber = s.SGNumber;
+      orbit.UniqueAxisFlag = s.UniqueAxisFlag;
+      orbit.OriginChoiceFlag = s.OriginChoiceFlag;
+      orbit.RhombohedralCellFlag = s.RhombohedralCellFlag;
+      orbit.FillWyckoffListFlag = false;
+      orbit.SelectedLongindex = 1;
+      orbit.xPos(1) = s.xPos(first);
+      orbit.yPos(1) = s.yPos(first);
+      orbit.zPos(1) = s.zPos(first);
+      if (SpaceGroupServices.GenerateDistinctPositions(orbit)) {
+        for (long i = first + 1; i <= last; ++i) {
+          const double x = s.xPos(i), y = s.yPos(i), z = s.zPos(i);
+          double best = kTolerance;
+          for (long k = 1; k <= orbit.NGenerated; ++k) {
+            const double d = std::max({apart(x, orbit.GeneratedPositions(1, k)),
+                                       apart(y, orbit.GeneratedPositions(2, k)),
+                                       apart(z, orbit.GeneratedPositions(3, k))});
+            if (d < best) {
+              best = d;
+              s.xPos(i) = orbit.GeneratedPositions(1, k);
+              s.yPos(i) = orbit.GeneratedPositions(2, k);
+              s.zPos(i) = orbit.GeneratedPositions(3, k);
+            }
+          }
+        }
+      }
+    }
+    first = last + 1;
+  }
+}
+
 }  // namespace
 
 void WriteStructureFile(const std::string& path, const CrystalStructure& s) {
@@ -278,6 +328,7 @@ void OpenStructure(CrystalStructure& s) {
   s.FillWyckoffListFlag = SelectStructureFileInDialog;
   try {
     if (SpaceGroupServices.GenerateEquivalentPositions) SpaceGroupServices.GenerateEquivalentPositions(s);
+    SettleOnSiteOrbits(s);
   } catch (const std::exception& e) {
     ShowError("OpenStructure", e);
   }

@@ -41,19 +41,24 @@ void TakeGeneration(const SpaceGroupRecord& rec, CrystalStructure& s) {
   if (s.FillWyckoffListFlag && &s == &CurrentStructure && FillWyckoffListHook) FillWyckoffListHook();
 }
 
+// A structure without a space group (number 0, as saved before one was chosen) or with a
+// number outside 1..230 has no generator.
+bool HasGenerator(const CrystalStructure& s) { return s.SGNumber >= 1 && s.SGNumber <= 230; }
+
 }  // namespace
 
 void GenerateStructurePositions(CrystalStructure& s) {
+  if (!HasGenerator(s)) return;  // nothing changes and nothing is said
   SpaceGroupRecord rec = RecordOf(s);
-  // A number outside 1..230 changes nothing; a bad site index raises before anything is written.
-  if (!GenerateEquivalentPositions(rec) && (s.SGNumber < 1 || s.SGNumber > 230)) return;
+  // A bad site index raises before anything is written.
+  GenerateEquivalentPositions(rec);
   TakeGeneration(rec, s);
 }
 
 bool GenerateDistinctStructurePositions(CrystalStructure& s) {
   SpaceGroupRecord rec = RecordOf(s);
   if (!GenerateEquivalentPositions(rec)) {
-    if (s.SGNumber >= 1 && s.SGNumber <= 230) TakeGeneration(rec, s);
+    if (HasGenerator(s)) TakeGeneration(rec, s);
     return false;
   }
   ReduceToUnitCell(rec);

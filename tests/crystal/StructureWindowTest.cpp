@@ -15,6 +15,7 @@
 #include "crystal/AtomicWeights.h"
 #include "crystal/StructureFile.h"
 #include "crystal/frmStructureDef.h"
+#include "spacegroups/StructureGeneration.h"
 #include "state/OptionsState.h"
 #include "support/ScriptedTest.h"
 
@@ -89,6 +90,28 @@ TEST_F(StructureWindow, LoadShowsTheStructureAndItsReadouts) {
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_EQ(CurrentStructure.NPositions, 4);
   EXPECT_EQ(S(w->TxtStructure->text()), "Al");
+}
+
+// A structure saved before a space group was chosen (number 0) holds every position
+// already: it loads without a word, as any other.
+TEST_F(StructureWindow, AFileWithoutSpaceGroupLoadsWithoutError) {
+  const SpaceGroupHooks saved = SpaceGroupServices;
+  InstallSpaceGroupServices();  // as the program's start does
+  CrystalStructure s = Aluminium();
+  s.SGNumber = 0;
+  s.SGSymbol = "";
+  WriteStructureFile(dir + "NoGroup.str", s);
+  plat.AnswerFile(dir + "NoGroup.str", 1, "Open");
+  Choose("mnuLoadStructure");
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_TRUE(CurrentStructure.StructureDefined);
+  EXPECT_EQ(CurrentStructure.SGNumber, 0);
+  EXPECT_EQ(CurrentStructure.NPositions, 4);
+  EXPECT_EQ(S(w->TxtStructure->text()), "Al");
+  EXPECT_EQ(Text("LblNumPosInCell"), "4");
+  EXPECT_EQ(Text("LblNAtomInCell"), "4");
+  SpaceGroupServices = saved;
 }
 
 TEST_F(StructureWindow, SaveWritesTheFileAndMarksTheStructureDefined) {

@@ -90,13 +90,17 @@ TEST_F(StructureGeneration, UnavailableSettingClearsAndReportsANumberOutsideTheT
   CrystalStructure s = Copper();
   SpaceGroupServices.GenerateEquivalentPositions(s);
   ASSERT_EQ(s.NWyckoff, 12);
-  CrystalStructure bad = s;
-  bad.SGNumber = 0;
-  plat.AnswerMsgBox(MsgResult::OK);
-  SpaceGroupServices.GenerateEquivalentPositions(bad);
-  EXPECT_TRUE(ErrorOccurred);
-  EXPECT_EQ(bad.NWyckoff, 12);
-  EXPECT_EQ(bad.NGenerated, 192);
+  // No group chosen (0) or none of the tables: nothing changes, nothing is said.
+  for (int16_t number : {0, -3, 231}) {
+    CrystalStructure bad = s;
+    bad.SGNumber = number;
+    ErrorOccurred = false;
+    SpaceGroupServices.GenerateEquivalentPositions(bad);
+    EXPECT_FALSE(ErrorOccurred);
+    EXPECT_TRUE(plat.messages.empty());
+    EXPECT_EQ(bad.NWyckoff, 12);
+    EXPECT_EQ(bad.NGenerated, 192);
+  }
 
   CrystalStructure second = s;
   second.SGNumber = 48;  // P n n n, whose second origin is not available
