@@ -79,12 +79,15 @@ void PrintInputIntoResults();
 
 namespace qv {
 
-// The pattern types of the window's list, at their numbers (0 not defined, 1 SAED,
-// 2 microdiffraction, 3 CBED, 4 LACBED, 5 FFT, 6 BF, 7 DF, 8 HRTEM).
-inline constexpr const char* kPatternTypeNames[] = {"not defined", "SAED", "Microdiffraction",
-                                                    "CBED",        "LACBED", "FFT",
-                                                    "BF",          "DF",     "HRTEM"};
+// The pattern and sample types of the window's lists, in their order: a stored type is its
+// 1-based position (0: none chosen). Pattern types 1 SAED, 2 microdiffraction, 3 CBED,
+// 4 LACBED, 5 FFT, 6 BF, 7 DF, 8 HRTEM, 9 other; sample types 1 single crystal,
+// 2 polycrystal, 3 amorphous.
+inline constexpr const char* kPatternTypeNames[] = {"SAED", "Microdiffraction", "CBED", "LACBED", "FFT",
+                                                    "BF",   "DF",               "HRTEM", "Other"};
 inline constexpr int kPatternTypeCount = 9;
+inline constexpr const char* kSampleTypeNames[] = {"SingleCrystal", "polycrystal", "amorphous"};
+inline constexpr int kSampleTypeCount = 3;
 // Which inputs a pattern type uses: a diffraction pattern the camera calibration, an
 // image (BF, DF, HRTEM, and the FFT of one) its magnification.
 struct PatternTypeInputs {

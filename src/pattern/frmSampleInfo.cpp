@@ -33,6 +33,7 @@
 #include "pattern/SampleInfo.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
+#include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
@@ -250,8 +251,7 @@ void frmSampleInfo::BuildControls() {
   Caption(sample, "LblSampleType", "Sample type", 120, 4760, 1800);
   LstSampleType = new QListWidget(sample);
   LstSampleType->setObjectName("LstSampleType");
-  for (const char* t : {"not defined", "Polycrystalline", "Single crystal", "Amorphous", "Layered"})
-    LstSampleType->addItem(t);
+  for (const char* t : kSampleTypeNames) LstSampleType->addItem(t);
   PlaceTwips(LstSampleType, 2000, 4700, 2420, 600);
 
   // The exposure.
@@ -430,14 +430,14 @@ void frmSampleInfo::ConnectHandlers() {
   });
   connect(LstPatternType, &QListWidget::currentRowChanged, this, [this, &x](int row) {
     UserChange("LstPatternType_Click", [&] {
-      x.PatternType = static_cast<int16_t>(row < 0 ? 0 : row);
+      x.PatternType = static_cast<int16_t>(row < 0 ? 0 : row + 1);
       ProjectChanged = true;
       UpdatePatternType();
     });
   });
   connect(LstSampleType, &QListWidget::currentRowChanged, this, [&x](int row) {
     UserChange("LstSampleType_Click", [&] {
-      x.SampleType = static_cast<int16_t>(row < 0 ? 0 : row);
+      x.SampleType = static_cast<int16_t>(row < 0 ? 0 : row + 1);
       ProjectChanged = true;
     });
   });
@@ -549,10 +549,13 @@ void frmSampleInfo::RefreshSampleInfo() {
       OtherInfo->setPlainText(OneLine(x.OtherInfo));
       TxtGoniometerTilt->setText(x.TiltValidFlag ? Q(NumText(x.GoniometerTilt)) : QString());
       TxtHolderTilt->setText(x.TiltValidFlag ? Q(NumText(x.HolderTilt)) : QString());
-      const int type = (x.PatternType >= 0 && x.PatternType < kPatternTypeCount) ? x.PatternType : 0;
-      LstPatternType->setCurrentRow(type);
-      const int sampleType = (x.SampleType >= 0 && x.SampleType < LstSampleType->count()) ? x.SampleType : 0;
-      LstSampleType->setCurrentRow(sampleType);
+      // Both lists refilled, the stored positions selected (none for 0 or an unknown type).
+      LstPatternType->clear();
+      for (const char* t : kPatternTypeNames) LstPatternType->addItem(t);
+      LstPatternType->setCurrentRow(x.PatternType >= 1 && x.PatternType <= kPatternTypeCount ? x.PatternType - 1 : -1);
+      LstSampleType->clear();
+      for (const char* t : kSampleTypeNames) LstSampleType->addItem(t);
+      LstSampleType->setCurrentRow(x.SampleType >= 1 && x.SampleType <= kSampleTypeCount ? x.SampleType - 1 : -1);
       TxtLocation->setText(Q(x.Location));
       CmbMicroscopeType->setEditText(Q(x.MicroscopeType));
     } catch (const std::exception& e) {
@@ -562,13 +565,19 @@ void frmSampleInfo::RefreshSampleInfo() {
   ResolutionModeChanged();
   CameraModeChanged();
   ShowCalibration();
+  // A calibrated Q axis: both constants with four decimals.
+  if (QAxisValidFlag)
+    Quiet([&] {
+      SetText(TxtQCalibrationConstant, Q(FormatNumber(x.QCalibrationConstant, "###0.0000")));
+      SetText(TxtKCalibrationConstant, Q(FormatNumber(x.QCalibrationConstant / 6.28318530717958, "###0.0000")));
+    });
   UpdatePatternType();
 }
 
 void frmSampleInfo::UpdatePatternType() {
   try {
     auto& p = CurrentPictureInfo;
-    const int type = LstPatternType->currentRow() < 0 ? 0 : LstPatternType->currentRow();
+    const int type = LstPatternType->currentRow() < 0 ? 0 : LstPatternType->currentRow() + 1;
     const PatternTypeInputs in = InputsForPatternType(type);
     for (QWidget* w : std::initializer_list<QWidget*>{OptLlambda, OptE0, TxtLlambda, TxtE0, TxtL})
       w->setEnabled(in.Camera);

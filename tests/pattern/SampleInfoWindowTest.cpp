@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QTest>
 #include <string>
+#include <vector>
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
@@ -21,6 +22,7 @@
 #include "pattern/PatternWindows.h"
 #include "pattern/frmSampleInfo.h"
 #include "state/ChartState.h"
+#include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
 #include "state/PictureState.h"
@@ -274,20 +276,72 @@ TEST_F(SampleInfoWindowTest, TheSignOfTheDataInvertsThePatternOnlyWhenTheUserCha
 
 TEST_F(SampleInfoWindowTest, PatternTypeChoosesTheInputs) {
   p.Size = {512, 512};
-  w->LstPatternType->setCurrentRow(7);  // DF: an image, with its magnification
+  // Rows count from 0, stored types from 1.
+  w->LstPatternType->setCurrentRow(6);  // DF: an image, with its magnification
   EXPECT_EQ(x.PatternType, 7);
   EXPECT_TRUE(w->TxtPictMagn->isEnabled());
   EXPECT_FALSE(w->TxtE0->isEnabled());
-  w->LstPatternType->setCurrentRow(5);  // FFT of a 512 x 512 picture
+  w->LstPatternType->setCurrentRow(4);  // FFT of a 512 x 512 picture
+  EXPECT_EQ(x.PatternType, 5);
   EXPECT_EQ(p.FFTSize, 512);
   p.Size = {512, 400};
   plat.AnswerMsgBox(MsgResult::OK, "power of 2");
-  w->LstPatternType->setCurrentRow(1);
-  w->LstPatternType->setCurrentRow(5);
+  w->LstPatternType->setCurrentRow(0);
+  w->LstPatternType->setCurrentRow(4);
   EXPECT_EQ(p.FFTSize, 0);
-  w->LstPatternType->setCurrentRow(1);  // SAED: the camera calibration
+  w->LstPatternType->setCurrentRow(0);  // SAED: the camera calibration
+  EXPECT_EQ(x.PatternType, 1);
   EXPECT_TRUE(w->TxtE0->isEnabled());
   EXPECT_FALSE(w->TxtPictMagn->isEnabled());
+  w->LstPatternType->setCurrentRow(8);  // another kind of pattern: calibrated as a diffraction pattern
+  EXPECT_EQ(x.PatternType, 9);
+  EXPECT_TRUE(w->TxtE0->isEnabled());
+}
+
+// The stored types are positions in the two lists; a refresh (the last step of a project or
+// pattern load) selects them and shows a calibrated Q axis with four decimals.
+TEST_F(SampleInfoWindowTest, ARefreshSelectsTheStoredTypesAndShowsTheCalibration) {
+  const auto items = [](QListWidget* l) {
+    std::vector<std::string> out;
+    for (int i = 0; i < l->count(); ++i) out.push_back(S(l->item(i)->text()));
+    return out;
+  };
+  EXPECT_EQ(items(w->LstSampleType), (std::vector<std::string>{"SingleCrystal", "polycrystal", "amorphous"}));
+  EXPECT_EQ(items(w->LstPatternType), (std::vector<std::string>{"SAED", "Microdiffraction", "CBED", "LACBED", "FFT",
+                                                                 "BF", "DF", "HRTEM", "Other"}));
+  struct Case {
+    int16_t pattern, sample;
+    const char *patternText, *sampleText;
+  };
+  const Case cases[] = {{3, 2, "CBED", "polycrystal"},
+                        {9, 1, "Other", "SingleCrystal"},
+                        {1, 3, "SAED", "amorphous"},
+                        {0, 0, "", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.patternText);
+    x.PatternType = c.pattern;
+    x.SampleType = c.sample;
+    ASSERT_TRUE(ShellServices.RefreshSampleInfo);
+    ShellServices.RefreshSampleInfo();
+    const auto chosen = [](QListWidget* l) { return l->currentItem() ? S(l->currentItem()->text()) : std::string(); };
+    EXPECT_EQ(chosen(w->LstPatternType), c.patternText);
+    EXPECT_EQ(chosen(w->LstSampleType), c.sampleText);
+    // The refresh changes nothing it shows.
+    EXPECT_EQ(x.PatternType, c.pattern);
+    EXPECT_EQ(x.SampleType, c.sample);
+  }
+  EXPECT_FALSE(ProjectChanged);
+  // Chosen by the user: the position stored.
+  w->LstSampleType->setCurrentRow(1);
+  EXPECT_EQ(x.SampleType, 2);
+
+  x.QCalibrationConstant = 0.0636594;
+  QAxisValidFlag = true;
+  ShellServices.RefreshSampleInfo();
+  QAxisValidFlag = false;
+  EXPECT_EQ(S(w->TxtQCalibrationConstant->text()), "0.0637");
+  EXPECT_EQ(S(w->TxtKCalibrationConstant->text()), "0.0101");
+  EXPECT_TRUE(plat.messages.empty());
 }
 
 TEST_F(SampleInfoWindowTest, ReadersAndOtherWindowsReachTheWindow) {
