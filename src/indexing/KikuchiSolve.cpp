@@ -433,11 +433,16 @@ void GetTracesOfKLs(IndexingStructure& model) {
       const int za[3] = {2, 0, 1}, zb[3] = {0, 1, 2};
       for (int i = 0; i < 3; ++i) {
         KikuchiVector tr = CrossF(ToF(*g[i]), P);
-        const KikuchiIndices N = Cross(*Z[za[i]], *Z[zb[i]]);
+        // The plane of the two zones: only its signs count. Zones of high index give products
+        // past 16 bits; in double every product of two 16-bit indices and their difference is exact.
+        const KikuchiIndices& a = *Z[za[i]];
+        const KikuchiIndices& b = *Z[zb[i]];
+        const double N[3] = {double(a[1]) * b[2] - double(a[2]) * b[1], double(a[2]) * b[0] - double(a[0]) * b[2],
+                             double(a[0]) * b[1] - double(a[1]) * b[0]};
         const auto sign = [](double x) { return x > 0 ? 1 : (x < 0 ? -1 : 0); };
         bool differs = false;
         for (int c = 0; c < 3; ++c)
-          if (sign(N[static_cast<size_t>(c)]) != sign((*g[i])[static_cast<size_t>(c)])) differs = true;
+          if (sign(N[c]) != sign((*g[i])[static_cast<size_t>(c)])) differs = true;
         if (differs) tr = Neg(tr);
         *T[i] = tr;
         if (IsZero(tr)) keep[static_cast<size_t>(s)] = false;

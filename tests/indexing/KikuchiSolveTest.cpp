@@ -64,6 +64,33 @@ TEST_F(KikuchiSolveTest, GeneratedPatternsGiveEveryRotationOfTheCrystalOnce) {
       ++hits[best];
     }
     for (size_t r = 0; r < expected; ++r) EXPECT_EQ(hits[r], 1) << r;
+    // The sense of each trace: from the zone that line shares with the line before it toward
+    // the zone it shares with the next, D = Zb/|Zb| - Za/|Za| with (a, b) = (3, 1), (1, 2),
+    // (2, 3), within 45 degrees of the trace in the metric G.
+    for (int16_t k = 1; k <= NOrientedKikuchiSolutions; ++k) {
+      const KikuchiTriangle& t = OrientedKikuchiSolutions(k);
+      const KikuchiIndices* Z[3] = {&t.Z1, &t.Z2, &t.Z3};
+      const KikuchiVector* T[3] = {&t.Trace1, &t.Trace2, &t.Trace3};
+      const int za[3] = {2, 0, 1}, zb[3] = {0, 1, 2};
+      for (int i = 0; i < 3; ++i) {
+        const auto unit = [](const KikuchiIndices& z, int c) {
+          return z[static_cast<size_t>(c)] / std::sqrt(double(z[0]) * z[0] + double(z[1]) * z[1] + double(z[2]) * z[2]);
+        };
+        double D[3], Tr[3];
+        for (int c = 0; c < 3; ++c) {
+          D[c] = unit(*Z[zb[i]], c) - unit(*Z[za[i]], c);
+          Tr[c] = (*T[i])[static_cast<size_t>(c)];
+        }
+        const auto dot = [&](const double* p, const double* q) {
+          double sum = 0;
+          for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 3; ++c) sum += p[r - 1] * KikuchiModel.MetricG(r, c) * q[c - 1];
+          return sum;
+        };
+        const double angle = std::acos(dot(D, Tr) / std::sqrt(dot(D, D) * dot(Tr, Tr))) * 180 / 3.14159265358979;
+        EXPECT_LT(angle, 45) << "solution " << k << ", line " << i + 1;
+      }
+    }
     // The error assessment of every solution: plane angles, spacings and camera length.
     for (int16_t k = 1; k <= NOrientedKikuchiSolutions; ++k) {
       const std::string text = AssessError(KikuchiModel, k);

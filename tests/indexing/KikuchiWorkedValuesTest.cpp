@@ -412,6 +412,148 @@ TEST_F(KikuchiWorkedValuesTest, ReportHeadRows) {
             "-----------------------------------------------------------------------\r\n");
 }
 
+// The traces worked by hand from their rules: the pattern plane P = G·B with B the electron
+// travel (the stored beam points toward the viewer), T = g x P, reversed when a component of
+// N = Za x Zb ((3, 1), (1, 2), (2, 3)) differs in sign (-, 0, +) from the same component of g;
+// Q = B x T; A the angle of g and Q in G*. Zones far apart give products past 16 bits; a
+// plane lying flat in the pattern has no trace, and its solution is dropped and counted.
+TEST_F(KikuchiWorkedValuesTest, TraceSenseRulesWorkedByHand) {
+  using V = KikuchiVector;
+  using I = KikuchiIndices;
+  constexpr double pi = 3.14159265358979;
+  struct Line {
+    I g;
+    V T, Q;
+    double A;  // radians
+  };
+  struct Case {
+    const char* what;
+    bool hexagonal;  // a = 2, c = 3, gamma = 120; else cubic a = 2
+    V storedBeam;
+    I Z1, Z2, Z3;
+    V P;
+    Line lines[3];
+  } cases[] = {
+      // G = 4 E, B = [0 0 1], P = (0 0 4).
+      // 1: N = Z3 x Z1 = (1 0 0), g1 itself: g1 x P = [0 -4 0] kept; Q = [4 0 0], cos 1.
+      // 2: N = Z1 x Z2 = (0 1 0), g2 itself: [4 0 0] kept; Q = [0 4 0], cos 1.
+      // 3: N = Z2 x Z3 = (0 0 1) against (1 1 0): zeros at other places, reversed:
+      //    g3 x P = [4 -4 0] becomes [-4 4 0]; Q = [-4 -4 0]; cos = (-8/4) / sqrt(2/4 * 32/4) = -1.
+      {"cube axes",
+       false,
+       {0, 0, -1},
+       {0, 0, 1},
+       {1, 0, 0},
+       {0, 1, 0},
+       {0, 0, 4},
+       {{{1, 0, 0}, {0, -4, 0}, {4, 0, 0}, 0.0},
+        {{0, 1, 0}, {4, 0, 0}, {0, 4, 0}, 0.0},
+        {{1, 1, 0}, {-4, 4, 0}, {-4, -4, 0}, pi}}},
+      // G = (4 -2 0 / -2 4 0 / 0 0 9), G* = (1/3 1/6 0 / 1/6 1/3 0 / 0 0 1/9); B = [1 1 1], P = (2 2 9).
+      // 1: N = (0 0 1) x (0 1 0) = (-1 0 0), the opposite of g1 = (1 0 0): g1 x P = [0 -9 2]
+      //    reversed to [0 9 -2]; Q = [-11 2 9]; g G* Q = -10/3, g G* g = 1/3, Q G* Q = 130/3,
+      //    cos = -10 / sqrt(130).
+      // 2: Z1 and Z2 parallel, N = 0: reversed; g2 x P = [9 0 -2] becomes [-9 0 2];
+      //    Q = [2 -11 9]; cos = -10 / sqrt(130) as for line 1.
+      // 3: N = (0 2 0) x (0 0 1) = (2 0 0), g3 = (2 0 0) times a positive factor: kept,
+      //    g3 x P = [0 -18 4]; Q = [22 -4 -18]; g G* Q = 40/3, g G* g = 4/3, Q G* Q = 520/3,
+      //    cos = 10 / sqrt(130).
+      {"hexagonal, tilted beam",
+       true,
+       {-1, -1, -1},
+       {0, 1, 0},
+       {0, 2, 0},
+       {0, 0, 1},
+       {2, 2, 9},
+       {{{1, 0, 0}, {0, 9, -2}, {-11, 2, 9}, std::acos(-10 / std::sqrt(130.0))},
+        {{0, 1, 0}, {-9, 0, 2}, {2, -11, 9}, std::acos(-10 / std::sqrt(130.0))},
+        {{2, 0, 0}, {0, -18, 4}, {22, -4, -18}, std::acos(10 / std::sqrt(130.0))}}},
+      // G = 4 E, B = [0 0 1], P = (0 0 4); zones of up to 1000, their products up to 10^6.
+      // 1: N = [1000 1 0] x [0 1000 1] = (1 -1000 1000000), the signs of g1 = (1 -1 1): kept,
+      //    g1 x P = [-4 -4 0]; Q = [4 -4 0]; cos = (8/4) / sqrt(3/4 * 32/4) = 2 / sqrt(6).
+      // 2: N = [0 1000 1] x [1 0 0] = (0 1 -1000) against (1 1 1): reversed, g2 x P = [4 -4 0]
+      //    becomes [-4 4 0]; Q = [-4 -4 0]; cos = -2 / sqrt(6).
+      // 3: N = [1 0 0] x [1000 1 0] = (0 0 1) against (0 1 0): reversed, g3 x P = [4 0 0]
+      //    becomes [-4 0 0]; Q = [0 -4 0]; cos = -1.
+      {"zones far apart",
+       false,
+       {0, 0, -1},
+       {0, 1000, 1},
+       {1, 0, 0},
+       {1000, 1, 0},
+       {0, 0, 4},
+       {{{1, -1, 1}, {-4, -4, 0}, {4, -4, 0}, std::acos(2 / std::sqrt(6.0))},
+        {{1, 1, 1}, {-4, 4, 0}, {-4, -4, 0}, std::acos(-2 / std::sqrt(6.0))},
+        {{0, 1, 0}, {-4, 0, 0}, {0, -4, 0}, pi}}},
+  };
+  for (const bool hexagonal : {false, true}) {
+    SCOPED_TRACE(hexagonal ? "hexagonal" : "cubic");
+    // The metric as worked by hand (the cell's cosines of 90 degrees leave no trace in it).
+    IndexingStructure m = hexagonal ? Model("P", 5, 2, 3, 120) : Model("P", 6, 2, 2, 90);
+    const double G[3][3] = {{4, hexagonal ? -2.0 : 0.0, 0}, {hexagonal ? -2.0 : 0.0, 4, 0}, {0, 0, hexagonal ? 9.0 : 4.0}};
+    const double Gi[3][3] = {{hexagonal ? 1 / 3.0 : 0.25, hexagonal ? 1 / 6.0 : 0.0, 0},
+                             {hexagonal ? 1 / 6.0 : 0.0, hexagonal ? 1 / 3.0 : 0.25, 0},
+                             {0, 0, hexagonal ? 1 / 9.0 : 0.25}};
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) {
+        m.MetricG(i, j) = G[i - 1][j - 1];
+        m.InvMetricG(i, j) = Gi[i - 1][j - 1];
+      }
+    SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    KikuchiDroppedSolutions = 0;
+    // Before the cases of this metric, a solution whose first plane lies flat in the pattern.
+    KikuchiTriangle flat;
+    flat.g1 = {0, 0, 2};
+    flat.g2 = {1, 0, 0};
+    flat.g3 = {0, 1, 0};
+    flat.Z1 = {0, -2, 0};
+    flat.Z2 = {0, 0, 1};
+    flat.Z3 = {0, 2, 0};
+    flat.Beam = {0, 0, -1};
+    AppendKikuchiEntry(RestrictedKikuchiSolutions, NRestrictedKikuchiSolutions, flat);
+    std::vector<const Case*> mine;
+    for (const Case& c : cases) {
+      if (c.hexagonal != hexagonal) continue;
+      mine.push_back(&c);
+      KikuchiTriangle t;
+      t.g1 = c.lines[0].g;
+      t.g2 = c.lines[1].g;
+      t.g3 = c.lines[2].g;
+      t.Z1 = c.Z1;
+      t.Z2 = c.Z2;
+      t.Z3 = c.Z3;
+      t.Beam = c.storedBeam;
+      AppendKikuchiEntry(RestrictedKikuchiSolutions, NRestrictedKikuchiSolutions, t);
+    }
+    GetTracesOfKLs(m);
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    EXPECT_EQ(KikuchiDroppedSolutions, 1);
+    ASSERT_EQ(NRestrictedKikuchiSolutions, static_cast<int16_t>(mine.size()));
+    for (size_t n = 0; n < mine.size(); ++n) {
+      const Case& c = *mine[n];
+      SCOPED_TRACE(c.what);
+      const KikuchiTriangle& t = RestrictedKikuchiSolutions(static_cast<long>(n + 1));
+      EXPECT_EQ(t.PatternPlane, c.P);
+      const V* T[3] = {&t.Trace1, &t.Trace2, &t.Trace3};
+      const V* Q[3] = {&t.g1Projection, &t.g2Projection, &t.g3Projection};
+      const float A[3] = {t.Angg1Projection, t.Angg2Projection, t.Angg3Projection};
+      for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_EQ(*T[i], c.lines[i].T);
+        EXPECT_EQ(*Q[i], c.lines[i].Q);
+        EXPECT_FLOAT_EQ(A[i], static_cast<float>(c.lines[i].A));
+      }
+    }
+  }
+  // No solution: nothing to do, nothing said.
+  SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  IndexingStructure m = Model("P", 6, 2, 2, 90);
+  GetTracesOfKLs(m);
+  EXPECT_EQ(NRestrictedKikuchiSolutions, 0);
+  EXPECT_TRUE(plat.messages.empty());
+  KikuchiDroppedSolutions = 0;
+}
+
 // The angle of a trace plane: a cosine within 0.00001 of +1 or -1 gives exactly 0 or pi.
 TEST_F(KikuchiWorkedValuesTest, TracePlaneAnglesNearlyParallelAreExact) {
   IndexingStructure m = Model("P", 6, 1, 1, 90);
