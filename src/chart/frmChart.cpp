@@ -70,6 +70,7 @@
 #include "state/ImageFilesState.h"
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
+#include "state/PhasesState.h"
 #include "state/PictureState.h"
 #include "state/SampleState.h"
 #include "state/ProjectState.h"
@@ -1130,6 +1131,7 @@ void frmChart::FormLoad() {
     PreprocessingOnly = true;
 
     MenuEntry("mnuMarkerIncludeForbidden")->setChecked(IncludeForbiddenLinesFlag);
+    MenuEntry("mnuMarkerInheritShape")->setChecked(MarkerInheritShapeFlag);
     LstAlreadyMerged->clear();
     FrmMergeSource->hide();
     MenuEntry("mnuProcessRefine")->setEnabled(false);

@@ -19,6 +19,7 @@
 #include "platform/Platform.h"
 #include "state/DistributionState.h"
 #include "state/MarkerState.h"
+#include "state/PhasesState.h"
 
 namespace qv {
 
@@ -175,15 +176,20 @@ void InstallMarkerCommands() {
   ChartMenuCommands["mnuMarkerSave"] = [](int16_t) { mnuMarkerSave_Click(); };
   ChartMenuCommands["mnuMarkerSaveModifiedStructure"] = [](int16_t) { mnuMarkerSaveModifiedStructure_Click(); };
   ChartMenuCommands["mnuCopyPartialN"] = [](int16_t) { mnuCopyPartialN_Click(); };
-  ChartMenuCommands["mnuMarkerIncludeForbidden"] = [](int16_t) {
-    try {
-      IncludeForbiddenLinesFlag = !IncludeForbiddenLinesFlag;
-      if (fChart)
-        if (QAction* a = fChart->MenuEntry("mnuMarkerIncludeForbidden")) a->setChecked(IncludeForbiddenLinesFlag);
-    } catch (const std::exception& e) {
-      ShowError("mnuMarkerIncludeForbidden_Click", ": ", e);
-    }
+  // The two options of the menu: each click toggles the flag, the tick follows it.
+  const auto option = [](const char* item, bool& flag) {
+    return [item, &flag](int16_t) {
+      try {
+        flag = !flag;
+        if (fChart)
+          if (QAction* a = fChart->MenuEntry(item)) a->setChecked(flag);
+      } catch (const std::exception& e) {
+        ShowError(std::string(item) + "_Click", ": ", e);
+      }
+    };
   };
+  ChartMenuCommands["mnuMarkerIncludeForbidden"] = option("mnuMarkerIncludeForbidden", IncludeForbiddenLinesFlag);
+  ChartMenuCommands["mnuMarkerInheritShape"] = option("mnuMarkerInheritShape", MarkerInheritShapeFlag);
 }
 
 }  // namespace qv

@@ -41,8 +41,7 @@ const std::set<std::pair<std::string, std::string>> kNotBuilt = [] {
   auto add = [&s](const char* window, std::initializer_list<const char*> names) {
     for (const char* n : names) s.emplace(window, n);
   };
-  // Peaks, calibration by markers, phase markers and profile fitting.
-  add("frmChart", {"mnuMarkerInheritShape"});
+  (void)add;  // every item has its command today
   return s;
 }();
 

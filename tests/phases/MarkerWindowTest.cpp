@@ -52,6 +52,7 @@ class MarkerWindow : public PatternWindowTest {
     Path_structure = TempDir();
     ScatterFactorChoice = 0;
     IncludeForbiddenLinesFlag = false;
+    MarkerInheritShapeFlag = false;
     for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{}, MarkerStructures(i) = CrystalStructure{};
     NMarkers = 0;
     NPeaksFound = 0;
@@ -64,6 +65,7 @@ class MarkerWindow : public PatternWindowTest {
     ChartView = nullptr;
     for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{}, MarkerStructures(i) = CrystalStructure{};
     NMarkers = 0;
+    MarkerInheritShapeFlag = false;
     FittingStartChan = FittingStopChan = 0;
     FitMeasuredArray.Erase();
     PeakSearchValleys = nullptr;
@@ -292,6 +294,44 @@ TEST_F(MarkerWindow, IncludeForbiddenTogglesItsTickAndTheCalculation) {
   item->trigger();
   EXPECT_FALSE(IncludeForbiddenLinesFlag);
   EXPECT_FALSE(item->isChecked());
+}
+
+// With "Let next Marker inherit ..." ticked, a marker added next starts from the peak shape
+// that marker 1 holds (its fitted strong-line width, Gauss fraction and grain size); without
+// the tick it gets its own estimate.
+TEST_F(MarkerWindow, TheNextMarkerInheritsThePeakShapeOfMarkerOne) {
+  OpenGoldPattern();
+  MarkerInheritShapeFlag = false;
+  AddGold();
+  ASSERT_EQ(NMarkers, 1);
+  const double ownWidth = StrongLineWidth(1);
+  // The shape a fit left on marker 1.
+  StrongLineWidth(1) = 2.5 * ownWidth;
+  WeightOfGauss(1) = 0.8;
+  Markers(1).GrainSize = 350;
+
+  QAction* item = ChartItem("mnuMarkerInheritShape");
+  ASSERT_TRUE(item->isCheckable());
+  EXPECT_FALSE(item->isChecked());
+  const size_t said = plat.messages.size();
+  item->trigger();
+  EXPECT_TRUE(MarkerInheritShapeFlag);
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(plat.messages.size(), said);  // a command, not "not available"
+  AddGold();
+  ASSERT_EQ(NMarkers, 2);
+  EXPECT_DOUBLE_EQ(StrongLineWidth(2), 2.5 * ownWidth);
+  EXPECT_DOUBLE_EQ(WeightOfGauss(2), 0.8);
+  EXPECT_FLOAT_EQ(Markers(2).GrainSize, 350);
+
+  item->trigger();
+  EXPECT_FALSE(MarkerInheritShapeFlag);
+  EXPECT_FALSE(item->isChecked());
+  AddGold();
+  ASSERT_EQ(NMarkers, 3);
+  EXPECT_NEAR(StrongLineWidth(3), ownWidth, 1e-9);
+  EXPECT_NE(WeightOfGauss(3), 0.8);
+  EXPECT_NE(Markers(3).GrainSize, 350);
 }
 
 TEST_F(MarkerWindow, AnEleventhMarkerIsRefused) {
