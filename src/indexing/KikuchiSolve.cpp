@@ -699,11 +699,12 @@ void SaveOrientationMatrices(IndexingStructure& model) {
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
         if (lower.size() >= 4 && lower.substr(lower.size() - 4) == ".orm") {
           const std::string shortened = drive + path + name.substr(0, name.size() - 4) + ".orm";
-          // The shortened name is a file the dialog did not ask about.
+          // The shortened name is a file the dialog did not ask about. Refusing to replace it
+          // ends the series as a cancel does: nothing is written, the file stays as it was.
           if (FileExists(shortened) &&
               MsgBox(shortened + " already exists.\r\nDo you want to replace it?", MsgButtons::YesNo,
                      MsgIcon::Exclamation) != MsgResult::Yes)
-            break;
+            return SaveCancelled();
           file = shortened;
           continue;
         }

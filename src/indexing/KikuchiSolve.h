@@ -80,8 +80,10 @@ bool SolutionTEMXYisNOTOrthonormal(int16_t k);
 float CosFromOrthoDotProduct(const float* a, const float* b);
 
 // The whole series of the orientation-matrix file: the dialog, the prompts for missing
-// pattern data, then the file with every matrix, written at once. ErrorOccurred after a
-// cancel; a failure is reported once and leaves no file.
+// pattern data, then the file with every matrix, written at once. ErrorOccurred and "Save
+// cancelled by User ..." after a cancel, of the dialog, of a prompt, or of the question
+// whether to replace the file that a name typed with ".orm" twice is shortened to; a failure
+// is reported once and leaves no file.
 void SaveOrientationMatrices(IndexingStructure& model);
 
 // True when the centring of the model allows the plane.

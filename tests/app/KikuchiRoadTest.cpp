@@ -187,6 +187,34 @@ TEST_F(KikuchiRoadTest, MarkSolveChooseAndKeepTheSolutionsOfACuPattern) {
   EXPECT_NE(report.find("Indexing of Cu"), std::string::npos);
   EXPECT_NE(report.find("24 / 24     KL-1: ("), std::string::npos);
 
+  // Solved again, the same doubled name: grain1.orm now exists, and "No" to replacing it ends
+  // the series at once, the file as it was, the question the only word of the series; the
+  // solutions are still reported.
+  {
+    const auto bytes = [](const std::string& path) {
+      std::ifstream in(path, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes(dir + "grain1.orm");
+    const int32_t documents = NDocuments;
+    plat.messages.clear();
+    plat.AnswerFile(WriteModel(dir, c), 1, "Model structure");
+    plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
+    plat.AnswerFile(dir + "grain1.orm.orm", 1, "Orientation-Matrix");
+    plat.AnswerMsgBox(MsgResult::No, dir + "grain1.orm already exists.\r\nDo you want to replace it?");
+    MenuItem(k, "mnuKLSolve")->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(bytes(dir + "grain1.orm"), before);
+    EXPECT_FALSE(fs::exists(dir + "grain1.orm.orm"));
+    ASSERT_EQ(plat.messages.size(), 2u);
+    EXPECT_NE(plat.messages[0].find("Do you want to continue ?"), std::string::npos);
+    EXPECT_EQ(plat.messages[1], dir + "grain1.orm already exists.\r\nDo you want to replace it?");
+    EXPECT_EQ(NOrientedKikuchiSolutions, 24);
+    EXPECT_NE(DocumentWindows().Text(NDocuments).find("24 / 24     KL-1: ("), std::string::npos);
+    EXPECT_GE(NDocuments, documents);
+    plat.messages.clear();
+  }
+
   // The picker: the third solution.
   QTimer::singleShot(0, [] {
     auto* picker = qobject_cast<frmSelectSolutionKL*>(QApplication::activeModalWidget());

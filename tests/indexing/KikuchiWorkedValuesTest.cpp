@@ -290,7 +290,8 @@ TEST_F(KikuchiWorkedValuesTest, TraceAnglesOfTheReportHead) {
 }
 
 // A name typed with ".orm" twice is shortened; the shortened name, which the dialog did not
-// ask about, gets its own overwrite question.
+// ask about, gets its own overwrite question. "No" ends the series like a cancel: the file
+// stays as it was and the dialog does not come back.
 TEST_F(KikuchiWorkedValuesTest, ShortenedOrientationMatrixNameAsksBeforeReplacing) {
   IndexingStructure m = Model("F", 6, 3.615, 3.615, 90);
   SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -326,11 +327,13 @@ TEST_F(KikuchiWorkedValuesTest, ShortenedOrientationMatrixNameAsksBeforeReplacin
     x.HolderTilt = 2;
     plat.AnswerFile(dir + "grain1.orm.orm", 1, "Orientation-Matrix");
     if (c.answer) plat.AnswerMsgBox(*c.answer, target + " already exists.\r\nDo you want to replace it?");
-    if (!c.written) plat.CancelFile("Orientation-Matrix");  // back in the dialog, the user gives up
     ErrorOccurred = false;
+    plat.messages.clear();
     SaveOrientationMatrices(m);
     EXPECT_EQ(plat.PendingAnswers(), 0u);
     EXPECT_EQ(ErrorOccurred, !c.written);
+    EXPECT_EQ(plat.messages.size(), c.answer ? 1u : 0u);
+    EXPECT_EQ(plat.statusText, c.written ? "Status" : "Save cancelled by User ...");
     EXPECT_FALSE(std::filesystem::exists(dir + "grain1.orm.orm"));
     const std::string text = contents(target);
     if (c.written) {
