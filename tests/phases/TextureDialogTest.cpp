@@ -9,9 +9,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "PhasesFixture.h"
 #include "phases/FrmSpecifyTexture.h"
+#include "phases/IndexEquivalence.h"
 #include "phases/MarkerCalculation.h"
 #include "phases/TextureAxes.h"
 
@@ -123,6 +129,87 @@ TEST_F(TextureDialog, ZeroAxisIncompleteAxisAndCancel) {
   d.close();
   EXPECT_TRUE(UserAbort);
   EXPECT_FALSE(Markers(1).TexturedFlag);
+}
+
+// The equivalent axes are the triples of the box of the largest index that are equivalent
+// to the typed one, in ascending order: for every Laue class, from the space group's
+// operations or from the rules of the crystal system, the list is the one the plain search
+// through the box gives.
+TEST_F(TextureDialog, EquivalentAxesAreThoseOfTheWholeBox) {
+  const auto calibrants = test::ReadCalibrants();
+  struct Case {
+    const char* phase;
+    const char* system;  // another crystal system, its rules (no space group)
+    std::array<int16_t, 3> axis;
+  };
+  const Case cases[] = {{"Au", nullptr, {1, 2, 3}},        {"Au", nullptr, {2, 2, 0}},
+                        {"ZnO", nullptr, {2, -1, 3}},      {"Al2O3", nullptr, {1, 2, 4}},
+                        {"TiO2", nullptr, {3, 1, 2}},      {"Au", "Cubic", {3, 1, 0}},
+                        {"ZnO", "Hexagonal", {2, 1, -3}},  {"TiO2", "Tetragonal", {3, 1, 2}},
+                        {"Au", "Orthorhombic", {1, -2, 3}}, {"Au", "Monoclinic", {1, 2, 3}},
+                        {"Au", "Triclinic", {2, -1, 3}},   {"Au", "Trigonal", {3, 1, -2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.phase) + (c.system ? std::string(" as ") + c.system : std::string()));
+    CrystalStructure s = test::StructureOf(calibrants.at(c.phase));
+    if (c.system) {
+      s.SGNumber = 0;
+      s.BravaisName = c.system;
+      s.CrystalSystem = test::SystemCode(c.system);
+      s.RhombohedralCellFlag = std::string(c.system) == "Trigonal";
+    }
+    SetPhase(1, s);
+    MarkerRecord& m = Markers(1);
+    for (int i = 0; i < 3; ++i) m.TextureAxishkl[size_t(i + 1)] = c.axis[size_t(i)];
+    ListEquvalentTextureAxes();
+    std::vector<IndexTriple> got;
+    for (long n = 1; n <= m.NTextureAxes; ++n) got.push_back(m.TextureAxeshkl(n));
+
+    const LaueClass laue = LaueClassOf(s);
+    const auto [h, k, l] = c.axis;
+    long M = std::max({std::abs(h), std::abs(k), std::abs(l)});
+    if (s.BravaisName == "Hexagonal" || (s.BravaisName == "Trigonal" && !s.RhombohedralCellFlag))
+      M = std::max(M, long(std::abs(h + k)));
+    std::vector<IndexTriple> expected;
+    for (long a = -M; a <= M; ++a)
+      for (long b = -M; b <= M; ++b)
+        for (long d = -M; d <= M; ++d)
+          if (IndicesAreEquivalent(h, k, l, int16_t(a), int16_t(b), int16_t(d), laue) == -1)
+            expected.push_back({int16_t(a), int16_t(b), int16_t(d)});
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].a, expected[i].a) << i;
+      EXPECT_EQ(got[i].b, expected[i].b) << i;
+      EXPECT_EQ(got[i].c, expected[i].c) << i;
+    }
+  }
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+// Large indices typed into the dialog: the six axes of a cube face or of a hexagonal
+// prism face at once, where a search through the box took seconds (150) to minutes (1000).
+TEST_F(TextureDialog, LargeIndicesListTheirAxesAtOnce) {
+  struct Case {
+    const char* phase;
+    const char* index;
+    std::vector<std::string> list;
+  };
+  const Case cases[] = {
+      {"Au", "150", {"1 : -150 0 0", "2 : 0 -150 0", "3 : 0 0 -150", "4 : 0 0 150", "5 : 0 150 0", "6 : 150 0 0"}},
+      {"Au", "1000",
+       {"1 : -1000 0 0", "2 : 0 -1000 0", "3 : 0 0 -1000", "4 : 0 0 1000", "5 : 0 1000 0", "6 : 1000 0 0"}},
+      {"ZnO", "1000",
+       {"1 : -1000 0 0", "2 : -1000 1000 0", "3 : 0 -1000 0", "4 : 0 1000 0", "5 : 1000 -1000 0", "6 : 1000 0 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.phase) + " " + c.index);
+    Phase(c.phase);
+    FrmSpecifyTexture d;
+    d.OptReciprocalTextureAxis->click();
+    Type(d.Txthkl[1], "0");
+    Type(d.Txthkl[2], "0");
+    Type(d.Txthkl[0], c.index);
+    EXPECT_EQ(List(d), c.list);
+  }
 }
 
 // No to the random question, then the axis [0 0 1] typed into the dialog.
