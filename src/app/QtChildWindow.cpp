@@ -10,6 +10,7 @@
 #include <map>
 
 #include "app/AppWindows.h"
+#include "app/QtPassInputGate.h"
 #include "app/QtWindowFront.h"
 #include "app/frmMainMD.h"
 
@@ -82,6 +83,7 @@ QtChildWindow* ChildInSubWindow(const QMdiSubWindow* sub) {
 QtChildWindow::QtChildWindow(QWidget* parent) : QWidget(parent), menus_(new QMenuBar(this)) {
   menus_->setObjectName("MenuBar");
   menus_->hide();  // the frame shows the active child's menus
+  InstallPassInputGate();
 }
 
 QtChildWindow::~QtChildWindow() = default;

@@ -23,6 +23,7 @@
 #include "chart/frmShow.h"
 #include "common/CommonState.h"
 #include "common/FileNames.h"
+#include "common/LongOperation.h"
 #include "common/Messages.h"
 #include "common/RuntimeError.h"
 #include "crystal/CrystalWindows.h"
@@ -241,6 +242,11 @@ void FinishAll(int16_t& cancel) {
   // A window that the quit road itself closes asks its way back in here: let it close.
   static bool ending = false;
   if (ending) return;
+  // A pass reads and writes what the end would free: it finishes or is cancelled first.
+  if (RefusedWhilePassRuns()) {
+    cancel = 2;
+    return;
+  }
   if (!QuitInProgress && !ConfirmQuit(cancel)) return;
 
   ending = true;

@@ -18,6 +18,7 @@
 #include "app/AppWindows.h"
 #include "app/QtChildWindow.h"
 #include "app/QtLayout.h"
+#include "app/QtPassInputGate.h"
 #include "app/QtShell.h"
 #include "app/QtWindowFront.h"
 #include "common/CommonState.h"
@@ -80,6 +81,9 @@ frmMainMD::frmMainMD() {
   panels_[1]->setText("Cancel");
   panels_[1]->setCursor(Qt::PointingHandCursor);
   panels_[1]->setFrameShadow(QFrame::Raised);
+  // "Cancel" stays alive while a pass runs (a panel says "Cancel" only while one may stop).
+  InstallPassInputGate();
+  for (QLabel* panel : panels_) AllowDuringPasses(panel);
   setStatusBar(status_);
   ShowCancelPanel(false);
 

@@ -8,6 +8,7 @@
 #include "chart/ChartControlModel.h"
 #include "chart/ChartDisplay.h"
 #include "chart/CurveCatalogue.h"
+#include "common/LongOperation.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/PatternGeometry.h"
@@ -502,6 +503,7 @@ void EndOfPass(int unit) {
 }  // namespace
 
 void FillTomb() {
+  PassScope pass;  // the table is built from the distribution arrays while events run
   try {
     SplineStepReset = true;
     ChartYMax = -1e30;

@@ -40,6 +40,7 @@
 #include "chart/frmShow.h"
 #include "common/CommonState.h"
 #include "common/HelpFile.h"
+#include "common/LongOperation.h"
 #include "common/FileNames.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
@@ -722,6 +723,7 @@ bool frmChart::HasMenuCommand(const std::string& name) const {
 }
 
 void frmChart::RunMenuCommand(const std::string& name, int index) {
+  if (RefusedWhilePassRuns()) return;
   // The correlation start is this window's own; it hands the pattern window's side on.
   if (name == "mnuCorrelationStart") {
     mnuCorrelationStart_Click();

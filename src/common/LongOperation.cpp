@@ -7,7 +7,38 @@ namespace qv {
 
 namespace {
 constexpr auto kPumpInterval = std::chrono::milliseconds(5);
+
+// Passes run on the user-interface thread only (their helper threads never open one).
+int passDepth = 0;
+std::function<void(bool)> passWatcher;
+
+void TellWatcher(bool running) {
+  if (!passWatcher) return;
+  try {
+    passWatcher(running);
+  } catch (...) {
+    // The watcher only notes the state; a pass never fails for it.
+  }
 }
+}  // namespace
+
+PassScope::PassScope() {
+  if (passDepth++ == 0) TellWatcher(true);
+}
+
+PassScope::~PassScope() {
+  if (--passDepth == 0) TellWatcher(false);
+}
+
+bool PassRunning() { return passDepth > 0; }
+
+bool RefusedWhilePassRuns() {
+  if (!PassRunning()) return false;
+  MsgBox(kPassRunningText, MsgButtons::OK, MsgIcon::Exclamation);
+  return true;
+}
+
+void SetPassWatcher(std::function<void(bool)> watcher) { passWatcher = std::move(watcher); }
 
 std::string PleaseWaitText(const std::string& action) { return action + " ... Please wait ..."; }
 

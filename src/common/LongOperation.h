@@ -16,6 +16,33 @@
 
 namespace qv {
 
+// A pass: work that lets pending events run while it reads or writes the pattern, the
+// corrected pattern, the polar grid, the distribution arrays or the chart table (every
+// long operation, the integration road from its start to its first graph, the centre
+// refinement, the chart build, the filters). While one runs no command may change or free
+// what it uses: the windows take no input but the "Cancel" panel (and the dialogs the pass
+// itself opens), and the command entry points refuse through RefusedWhilePassRuns. Passes
+// nest; the outermost one decides.
+class PassScope {
+ public:
+  PassScope();
+  ~PassScope();
+  // Each scope alive counts once, a copy too.
+  PassScope(const PassScope&) : PassScope() {}
+  PassScope& operator=(const PassScope&) { return *this; }
+};
+
+bool PassRunning();
+
+inline constexpr const char* kPassRunningText =
+    "Please wait until the running calculation has finished or cancel it.";
+
+// The gate of the commands: while a pass runs, shows kPassRunningText and returns true.
+bool RefusedWhilePassRuns();
+
+// Told when the outermost pass begins (true) and ends (false): the windows' input gate.
+void SetPassWatcher(std::function<void(bool running)> watcher);
+
 class LongOperation {
  public:
   using WindowSwitch = std::function<void(bool enable)>;
@@ -32,6 +59,7 @@ class LongOperation {
   void SetAction(const std::string& action);
 
  private:
+  PassScope pass_;  // first: the pass runs before the windows are switched off
   long maximum_;
   bool firstStep_ = true;
   std::chrono::steady_clock::time_point lastPump_;

@@ -319,6 +319,7 @@ std::string WorkingCopySaveFilter() {
 }
 
 void BmpCompleteSave() {
+  PassScope pass;  // renders the pattern while events run
   auto& info = CurrentPictureInfo;
   auto& disp = info.FileForDisplay;
   std::string full;

@@ -16,6 +16,7 @@
 namespace qv {
 
 void Equalize() {
+  PassScope pass;
   try {
     auto& info = CurrentPictureInfo;
     std::array<int32_t, 128> slot{};

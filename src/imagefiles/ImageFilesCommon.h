@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/LongOperation.h"
+
 namespace qv {
 
 inline constexpr const char* kCrLf = "\r\n";
@@ -20,13 +22,15 @@ void BeginBusy(const std::string& statusText, long maximum);
 void EndBusy(const std::string& statusText = "Status");
 
 // Lets pending events run after a row: always on the first row, then at most every few
-// milliseconds; shows the row on the progress bar. Returns UserAbort.
+// milliseconds; shows the row on the progress bar. Returns UserAbort. The work it pumps
+// for is a pass (PassScope) while it lives.
 class RowPump {
  public:
   explicit RowPump(long maximum) : maximum_(maximum) {}
   bool Step(long row);
 
  private:
+  PassScope pass_;
   long maximum_;
   bool first_ = true;
   std::chrono::steady_clock::time_point last_;

@@ -101,6 +101,7 @@ bool AddShiftedPattern(const VbArray2<float>& pattern, int dy, int dx) {
 }
 
 void CmdCumulate_Click() {
+  PassScope pass;
   const auto& info = CurrentPictureInfo;
   try {
     const long w = info.Size[0], h = info.Size[1];
@@ -152,6 +153,7 @@ void CmdCumulate_Click() {
 }
 
 void CmdNoMoreToCumulate_Click() {
+  PassScope pass;  // the sum becomes the pattern, cropped and drawn
   auto& info = CurrentPictureInfo;
   try {
     FrameShown(false);

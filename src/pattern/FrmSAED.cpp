@@ -25,6 +25,7 @@
 #include "app/AppWindows.h"
 #include "app/DataFolders.h"
 #include "app/QtLayout.h"
+#include "app/QtPassInputGate.h"
 #include "app/QtShell.h"
 #include "app/QtWindowFront.h"
 #include "app/frmMainMD.h"
@@ -152,16 +153,15 @@ FrmSAED::~FrmSAED() = default;
 
 void FrmSAED::BuildMenus() {
   QMenu* file = AddMenu(menus_, "mnuFile", "&File");
-  connect(AddItem(file, "mnuFileOpen", "Reset Project and &Load a new picture"), &QAction::triggered, this,
-          [this] { LoadCommand(false, false, false); });
-  connect(AddItem(file, "mnuFileLoadInto", "&Keep present Project and Load a new picture into it"),
-          &QAction::triggered, this, [this] { LoadCommand(false, true, false); });
-  connect(AddItem(file, "mnuFileOpenWorking", "Load a new Project together with its picture(s)"), &QAction::triggered,
-          this, [this] { LoadCommand(true, false, false); });
-  connect(AddItem(file, "mnuFileSpeedLoad", "Speed-Load a new Project without its picture(s)"), &QAction::triggered,
-          this, [this] { LoadCommand(true, false, true); });
-  connect(AddItem(file, "mnuFileSaveWorking", "Save Project"), &QAction::triggered, this,
-          [this] { mnuFileSaveWorking_Click(); });
+  ConnectCommand(AddItem(file, "mnuFileOpen", "Reset Project and &Load a new picture"), this,
+                 [this] { LoadCommand(false, false, false); });
+  ConnectCommand(AddItem(file, "mnuFileLoadInto", "&Keep present Project and Load a new picture into it"), this,
+                 [this] { LoadCommand(false, true, false); });
+  ConnectCommand(AddItem(file, "mnuFileOpenWorking", "Load a new Project together with its picture(s)"), this,
+                 [this] { LoadCommand(true, false, false); });
+  ConnectCommand(AddItem(file, "mnuFileSpeedLoad", "Speed-Load a new Project without its picture(s)"), this,
+                 [this] { LoadCommand(true, false, true); });
+  ConnectCommand(AddItem(file, "mnuFileSaveWorking", "Save Project"), this, [this] { mnuFileSaveWorking_Click(); });
   file->addSeparator();
   AddItem(file, "mnuFileSaveMask", "Save Mask");
   AddItem(file, "mnuFileLoadMask", "Load Mask");
@@ -171,14 +171,14 @@ void FrmSAED::BuildMenus() {
   AddItem(file, "mnuFileCrop", "&Crop Pattern To Rectangular Selection");
   file->addSeparator();
   AddItem(file, "mnuFileSample", "Edit Sample &Information")->setEnabled(false);
-  connect(AddItem(file, "mnuFileCreateDataStructure",
-                  "Create Default Data Structure (as if the program were used the first time)"),
-          &QAction::triggered, this, [] { CreateDataDirectories(); });
+  ConnectCommand(AddItem(file, "mnuFileCreateDataStructure",
+                         "Create Default Data Structure (as if the program were used the first time)"),
+                 this, [] { CreateDataDirectories(); });
   file->addSeparator();
   AddItem(file, "mnuPreview", "Print Preview");
   AddItem(file, "mnuFilePrint", "Print");
   file->addSeparator();
-  connect(AddItem(file, "mnuFileExit", "&Exit"), &QAction::triggered, this, [] {
+  ConnectCommand(AddItem(file, "mnuFileExit", "&Exit"), this, [] {
     int16_t cancel = 0;
     FinishAll(cancel);
   });
@@ -188,39 +188,37 @@ void FrmSAED::BuildMenus() {
   AddItem(edit, "mnuEditSelectCircle", "Select a Circular part of the Pattern with manually selected radius", {}, true);
   AddItem(edit, "mnuEditSelectCircleFix", "Select a Circular part of the Pattern with fixed radius", {}, true);
   edit->addSeparator();
-  connect(AddItem(edit, "mnuEditHistogram", "Edit &Gray Level Histogram of Viewed Image (processed data NOT affected)"),
-          &QAction::triggered, this, [this] { mnuEditHistogram_Click(); });
-  connect(AddItem(edit, "mnuEditSampleInfo", "Edit Sample &Information"), &QAction::triggered, this,
-          [] { SampleS(); });
+  ConnectCommand(
+      AddItem(edit, "mnuEditHistogram", "Edit &Gray Level Histogram of Viewed Image (processed data NOT affected)"),
+      this, [this] { mnuEditHistogram_Click(); });
+  ConnectCommand(AddItem(edit, "mnuEditSampleInfo", "Edit Sample &Information"), this, [] { SampleS(); });
 
   QMenu* show = AddMenu(menus_, "mnuShow", "Show");
-  connect(AddItem(show, "mnuShowOriginal", "Original Pattern"), &QAction::triggered, this,
-          [this] { ShowRendering(false); });
-  connect(AddItem(show, "mnuShowCorrected", "Corrected Pattern"), &QAction::triggered, this,
-          [this] { ShowRendering(true); });
+  ConnectCommand(AddItem(show, "mnuShowOriginal", "Original Pattern"), this, [this] { ShowRendering(false); });
+  ConnectCommand(AddItem(show, "mnuShowCorrected", "Corrected Pattern"), this, [this] { ShowRendering(true); });
   QMenu* process = AddMenu(menus_, "mnuProcess", "&Process");
-  connect(AddItem(process, "mnuProcessRadial", "Calculate &Distribution"), &QAction::triggered, this,
-          [] { CalculateDistributionCommand(); });
-  connect(AddItem(process, "mnuProcessDirstibutionWithoutCenter",
-                  "Calculate Distribution without Refinement of Center (DANGEROUS)"),
-          &QAction::triggered, this, [] { CalculateDistributionWithoutRefinement(); });
+  ConnectCommand(AddItem(process, "mnuProcessRadial", "Calculate &Distribution"), this,
+                 [] { CalculateDistributionCommand(); });
+  ConnectCommand(AddItem(process, "mnuProcessDirstibutionWithoutCenter",
+                         "Calculate Distribution without Refinement of Center (DANGEROUS)"),
+                 this, [] { CalculateDistributionWithoutRefinement(); });
   AddMenu(menus_, "mnuStructure", "&Structure");
   QMenu* overlay = AddMenu(menus_, "mnuOverlay", "&Overlay");
-  connect(AddItem(overlay, "mnuOverlayReferenceCircle", "Reference Circle (Ellipse)", {}, true), &QAction::triggered,
-          this, [this](bool on) {
-            OverlayReferenceCircleFlag = on;
-            ReDrawSAED();
-          });
+  ConnectCommand(AddItem(overlay, "mnuOverlayReferenceCircle", "Reference Circle (Ellipse)", {}, true), this,
+                 [this](bool on) {
+                   OverlayReferenceCircleFlag = on;
+                   ReDrawSAED();
+                 });
   AddItem(overlay, "mnuOverlayMask", "Mask", {}, true);
-  connect(AddItem(overlay, "mnuOverlayShiftReferenceCircle", "Controls for shift of Reference Circle", {}, true),
-          &QAction::triggered, this, [this](bool on) {
-            OverlayShiftOfReferenceCircleFlag = on;
-            ReDrawSAED();
-          });
+  ConnectCommand(AddItem(overlay, "mnuOverlayShiftReferenceCircle", "Controls for shift of Reference Circle", {}, true),
+                 this, [this](bool on) {
+                   OverlayShiftOfReferenceCircleFlag = on;
+                   ReDrawSAED();
+                 });
   // Two top-level entries that are commands themselves.
   QAction* pdf = menus_->addAction("XRD Database (Pdf2)");
   pdf->setObjectName("mnuShowPdf");
-  connect(pdf, &QAction::triggered, this, [] {
+  ConnectCommand(pdf, this, [] {
     try {
       CallHook(SAEDHooks.ShowPdf);
     } catch (const std::exception& e) {
@@ -229,20 +227,19 @@ void FrmSAED::BuildMenus() {
   });
   QAction* options = menus_->addAction("&Options");
   options->setObjectName("mnuOptions");
-  connect(options, &QAction::triggered, this, [] {
+  ConnectCommand(options, this, [] {
     Bind(fOptions);
     fOptions->ShowWindow();
     fOptions->BringToFront();
   });
 
   QMenu* window = AddMenu(menus_, "mnuWindow", "&Window");
-  connect(AddItem(window, "mnuWindowNewWindow", "&New Document"), &QAction::triggered, this,
-          [] { NewDocumentCommand(); });
+  ConnectCommand(AddItem(window, "mnuWindowNewWindow", "&New Document"), this, [] { NewDocumentCommand(); });
 
   QMenu* help = AddMenu(menus_, "mnuHelp", "&Help");
-  connect(AddItem(help, "mnuHelpHint", "Give Hints What to Do Next", {}, true), &QAction::triggered, this,
-          [this] { mnuHelpHint_Click(); });
-  connect(AddItem(help, "mnuHelpAbout", "&About"), &QAction::triggered, this, [] { ShowAbout(); });
+  ConnectCommand(AddItem(help, "mnuHelpHint", "Give Hints What to Do Next", {}, true), this,
+                 [this] { mnuHelpHint_Click(); });
+  ConnectCommand(AddItem(help, "mnuHelpAbout", "&About"), this, [] { ShowAbout(); });
 }
 
 void FrmSAED::BuildPanel() {

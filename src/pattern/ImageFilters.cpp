@@ -281,6 +281,7 @@ NoiseFilterCounts NoiseFilterPixels(VbArray2<float>& px, const FilterRowStep& st
 }
 
 void FilterImage9(Filter9Kernel& f) {
+  PassScope pass;  // the filter, the rendering of its result and its file
   auto& info = CurrentPictureInfo;
   try {
     const long h = info.Size[1], w = info.Size[0];
@@ -328,6 +329,7 @@ void mnuProcessFilter_Click() {
 }
 
 void mnuProcessFilterNoise_Click() {
+  PassScope pass;
   auto& info = CurrentPictureInfo;
   try {
     ErrorOccurred = false;

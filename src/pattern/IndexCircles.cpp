@@ -92,6 +92,7 @@ void HalfCircles() {
 }
 
 void Schematic() {
+  PassScope pass;  // the half circles, their rendering and its file
   auto& h = ImageFilesHooks;
   auto& t = PatternToolsHooks;
   try {

@@ -106,6 +106,7 @@ void GetBuffFromLastBmpOut() {
 }
 
 void SaveBmpForCorrected() {
+  PassScope pass;  // renders the corrected pattern while events run
   auto& info = CurrentPictureInfo;
   ErrorOccurred = false;
   UserAbort = false;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/QtLayout.h"
+#include "app/QtPassInputGate.h"
 #include "app/QtShell.h"
 #include "app/QtWindowFront.h"
 #include "chart/ChartWindows.h"
@@ -248,7 +249,7 @@ void ConnectControls(FrmSAED* w) {
   });
   if (QAction* keep = MenuItem(w, "mnuFileKeepCenter")) {
     keep->setCheckable(true);
-    QObject::connect(keep, &QAction::triggered, w, [keep] {
+    ConnectCommand(keep, w, [keep] {
       try {
         keep->setChecked(ToggleKeepCenter());
         // The distribution window's entry shows the same flag.
@@ -275,8 +276,8 @@ void ConnectCorrelationMenu(FrmSAED* w) {
     start->setEnabled(CurrentPictureInfo.BmpVersionReadyFlag);
     stop->setEnabled(false);
   }
-  QObject::connect(start, &QAction::triggered, w, [] { CorrelationStartFromPattern(); });
-  QObject::connect(stop, &QAction::triggered, w, [] { Corr_Stop(); });
+  ConnectCommand(start, w, [] { CorrelationStartFromPattern(); });
+  ConnectCommand(stop, w, [] { Corr_Stop(); });
   // Their states follow the picture and the mode whenever the menu opens.
   if (auto* menu = qobject_cast<QMenu*>(start->parent()))
     QObject::connect(menu, &QMenu::aboutToShow, w, [start, stop] {
@@ -297,7 +298,7 @@ void ConnectEllipseMenu(FrmSAED* w) {
       item->setEnabled(CurrentPictureInfo.BmpVersionReadyFlag && !CorrelationModeActive);
     });
   }
-  QObject::connect(item, &QAction::triggered, w, [w] {
+  ConnectCommand(item, w, [w] {
     try {
       if (!GetEllipseParameters()) return;
       w->RefreshSAEDControls();

@@ -20,6 +20,7 @@
 
 #include "app/AppWindows.h"
 #include "app/QtLayout.h"
+#include "app/QtPassInputGate.h"
 #include "app/QtShell.h"
 #include "app/frmMainMD.h"
 #include "chart/ChartWindows.h"
@@ -79,11 +80,12 @@ QMenu* MenuOf(FrmSAED* w, const char* name) {
 }
 
 // A checkable entry whose handler decides the check mark itself: Qt's own toggle on the
-// click is taken back before the handler runs.
+// click is taken back before the handler runs. Nothing runs while a pass does.
 void Connect(QAction* a, void (*handler)()) {
   if (!a) return;
   QObject::connect(a, &QAction::triggered, a, [a, handler] {
     if (a->isCheckable()) a->setChecked(!a->isChecked());
+    if (RefusedWhilePassRuns()) return;
     handler();
   });
 }

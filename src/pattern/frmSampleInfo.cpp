@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/QtLayout.h"
+#include "app/QtPassInputGate.h"
 #include "app/QtShell.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
@@ -203,7 +204,7 @@ frmSampleInfo::frmSampleInfo() {
 
 void frmSampleInfo::BuildMenus() {
   QMenu* file = AddMenu(menus_, "mnuFile", "&File");
-  connect(AddItem(file, "mnuFileSaveWorking", "Save Project"), &QAction::triggered, this, [] {
+  ConnectCommand(AddItem(file, "mnuFileSaveWorking", "Save Project"), this, [] {
     try {
       SaveProjectFromPatternWindows();
     } catch (const std::exception& e) {
@@ -211,13 +212,13 @@ void frmSampleInfo::BuildMenus() {
     }
   });
   file->addSeparator();
-  connect(AddItem(file, "mnuFileExit", "E&xit"), &QAction::triggered, this, [] {
+  ConnectCommand(AddItem(file, "mnuFileExit", "E&xit"), this, [] {
     int16_t cancel = 0;
     FinishAll(cancel);
   });
   QAction* options = menus_->addAction("&Options");
   options->setObjectName("mnuOptions");
-  connect(options, &QAction::triggered, this, [] {
+  ConnectCommand(options, this, [] {
     try {
       Bind(fOptions);
       fOptions->ShowWindow();
@@ -227,10 +228,9 @@ void frmSampleInfo::BuildMenus() {
     }
   });
   QMenu* window = AddMenu(menus_, "mnuWindow", "&Window");
-  connect(AddItem(window, "mnuWindowNewWindow", "&New Document"), &QAction::triggered, this,
-          [] { NewDocumentCommand(); });
+  ConnectCommand(AddItem(window, "mnuWindowNewWindow", "&New Document"), this, [] { NewDocumentCommand(); });
   QMenu* help = AddMenu(menus_, "mnuHelp", "&Help");
-  connect(AddItem(help, "mnuHelpAbout", "&About"), &QAction::triggered, this, [] { ShowAbout(); });
+  ConnectCommand(AddItem(help, "mnuHelpAbout", "&About"), this, [] { ShowAbout(); });
 }
 
 void frmSampleInfo::BuildControls() {

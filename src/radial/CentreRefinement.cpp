@@ -263,6 +263,7 @@ bool EvaluateRing(double X, double Y) {
 }
 
 void RefineNew() {
+  PassScope pass;
   // A search that cannot score a trial centre ends here, with one message and nothing moved.
   auto failed = [] {
     ErrorOccurred = true;

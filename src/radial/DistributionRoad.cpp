@@ -4,6 +4,7 @@
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
+#include "common/LongOperation.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
@@ -99,6 +100,8 @@ float LargestCornerDistance(double cx, double cy, int width, int height) {
 }
 
 void CalcDistr() {
+  // From the start to the first graph (or the pick of peak and valley) one pass.
+  PassScope pass;
   bool windowsDisabled = false;
   try {
     ProjectChanged = true;
@@ -177,7 +180,7 @@ void Radial_Core() {
           else FirstGraphNew();
         } else {
           FirstGraphNew();
-          if (RefineCenterFlag) CallRadialHook(RadialHooks.GetManualPositions);
+          if (RefineCenterFlag && !UserAbort) CallRadialHook(RadialHooks.GetManualPositions);
         }
       }
     }

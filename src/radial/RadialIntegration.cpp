@@ -688,8 +688,10 @@ void FirstGraphNew() {
     ErrorOccurred = false;
     FillTomb();
     if (UserAbort) {
+      // The integration ends with its cancelled graph: nothing waits for it any more.
       Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User");
       Plat().ShowCancelPanel(false);
+      IntegrationInProgress = false;
       return;
     }
     if (ShowGraphAfterIntegration) {

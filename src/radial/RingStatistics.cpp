@@ -31,6 +31,7 @@ namespace qv {
 // ------------------------------------------------------------------ left minima
 
 void GetLeftMin() {
+  PassScope pass;
   try {
     MaxInRange = 0;
     long best = 1;
