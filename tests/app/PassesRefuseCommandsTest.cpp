@@ -1,0 +1,315 @@
+// While a pass runs (the polar re-map, the ring statistics, the corrected pattern, the
+// filter, the integration with its centre refinement) the windows let pending events run:
+// every command a user can send then, through the menus of both windows, the buttons and
+// boxes of the pattern window and the closing of a window, is refused with one message,
+// and the pass ends with the result it has without them. "Cancel" stays alive, and a
+// cancelled first graph ends the integration.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <vector>
+
+#include "app/QtApplication.h"
+#include "app/QtShell.h"
+#include "app/frmDocument.h"
+#include "app/frmMainMD.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "common/LongOperation.h"
+#include "distribution/CompareMemories.h"
+#include "pattern/PatternWindowFixture.h"
+#include "radial/RadialHooks.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/PolarState.h"
+#include "state/ProcessVariables.h"
+#include "state/ProjectState.h"
+#include "state/RadialState.h"
+#include "state/ResultDocuments.h"
+
+namespace qv::test {
+namespace {
+
+class PassesRefuseCommandsTest : public PatternWindowTest {
+ protected:
+  void SetUp() override {
+    PatternWindowTest::SetUp();
+    InstallWindowServices();
+    InstallDocumentWindows();
+    DValuesHintShownFlag = true;
+    InitForms();
+    ResetChartMenusToEmpryProject();
+    MultiCompClear();
+    // A calibrated ring pattern, integrated; a flat background of 10 taken off it and the
+    // gross distribution of the corrected pattern: every pass below can start.
+    OpenFromFileMenu(WriteRingBmp());
+    CalibrateAndIntegrate();
+    ASSERT_TRUE(GrossExistFlag);
+    ASSERT_NE(fChart, nullptr);
+    BKGFitted.ReDim(1, Rdim);
+    BKGFitted.Fill(10);
+    BKGExists = true;
+    fChart->RefreshChartMenus();
+    plat.CancelFile();  // the rendering of the corrected pattern is not saved
+    Chart("mnuProcessCorrectPAtternForBKG")->trigger();
+    Chart("mnuProcessRecalculateGrossFromCorrected")->trigger();
+    ASSERT_TRUE(GrossFromCorrectedExistFlag);
+    ASSERT_TRUE(plat.messages.empty());
+  }
+  void TearDown() override {
+    plat.onDoEvents = nullptr;
+    PatternWindowTest::TearDown();
+  }
+  void ResetHooks() override {
+    GrossFromCorrectedExistFlag = ShowGrossFromCorrected = false;
+    GrossFromCorrectedMax = 0;
+    PolarExistFlag = false;
+    BKGExists = false;
+    BKGFitted.Erase();
+    MaxOfRingExistFlag = ShowMaxOfRingFlag = false;
+    ChartMenuRefreshHooks.clear();
+    MultiCompClear();
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    ChartView = nullptr;
+    DValuesHintShownFlag = false;
+    SetDocumentWindows(nullptr);
+  }
+
+  QAction* Chart(const char* name) {
+    QAction* a = fChart->MenuEntry(name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+  QAction* Pattern(const char* name) {
+    QAction* a = MenuItem(w, name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+
+  // Everything a user can send while the pass runs, each of which would change or free
+  // what a pass uses: returns how many were refused with the message (a menu entry that
+  // is disabled at the time does nothing).
+  int SendEveryCommand() {
+    int sent = 0;
+    auto choose = [&sent](QAction* a) {
+      sent += a->isEnabled();
+      a->trigger();
+    };
+    for (const char* name : {"mnuProcessReMapToPolar", "mnuProcessEraseCorrected",
+                             "mnuProcessRecalculateGrossFromCorrected", "mnuProcessMaxOfRing",
+                             "mnuProcessCorrectPAtternForBKG", "mnuProcessRefine", "mnuFileOpenWorking",
+                             "mnuFileOpen", "mnuFileExit"})
+      choose(Chart(name));
+    for (const char* name : {"mnuProcessEraseCorrected", "mnuProcessRadial", "mnuProcessFilter",
+                             "mnuProcessFilterNoise", "mnuProcessCumulateStart", "mnuFileOpenWorking",
+                             "mnuFileOpen", "mnuFileLoadInto", "mnuFileExit"})
+      choose(Pattern(name));
+    EXPECT_FALSE(w->close()) << "the pattern window stays open";
+    ++sent;
+    // The real input: a click on the pattern window's "Calculate distribution" and a new
+    // centre typed into its position box.
+    QTest::mouseClick(w->CmdCalcDistr, Qt::LeftButton);
+    ++sent;
+    QTest::keyClick(w->PicPosX, Qt::Key_7);
+    ++sent;
+    return sent;
+  }
+
+  // Runs the command, `answers` giving the answers its own dialogs take later; with
+  // `interfere` every command above is sent at the first pending events inside the pass.
+  // Returns the number of commands sent.
+  int Run(QAction* command, bool interfere, const std::function<void()>& answers) {
+    int sent = 0;
+    plat.onDoEvents = [&] {
+      if (!interfere || sent > 0 || !PassRunning()) return;
+      const size_t before = plat.messages.size();
+      const std::string posX = w->PicPosX->text().toStdString();
+      plat.answerUnscripted = true;  // the refusals say OK; nothing else may ask here
+      sent = SendEveryCommand();
+      plat.answerUnscripted = false;
+      const std::vector<std::string> said(plat.messages.begin() + static_cast<long>(before), plat.messages.end());
+      EXPECT_EQ(said, std::vector<std::string>(static_cast<size_t>(sent), kPassRunningText));
+      EXPECT_EQ(w->PicPosX->text().toStdString(), posX);
+      if (answers) answers();
+    };
+    if (!interfere && answers) answers();
+    command->trigger();
+    plat.onDoEvents = nullptr;
+    return sent;
+  }
+};
+
+struct PassCase {
+  const char* name;
+  bool patternWindow;  // the command is in the pattern window's menu, else in the distribution window's
+  const char* command;
+  std::function<void()> prepare;                   // before each run
+  std::function<void(ScriptedPlatform&, const std::string& folder)> answers;  // those its dialogs take
+  std::function<std::vector<double>()> result;
+};
+
+template <class T>
+std::vector<double> Values(const VbArray<T>& a) {
+  return std::vector<double>(a.Data(), a.Data() + a.Size());
+}
+template <class T>
+std::vector<double> Values(const VbArray2<T>& a) {
+  return std::vector<double>(a.Data(), a.Data() + a.Rows() * a.Cols());
+}
+std::vector<double> Join(std::vector<double> a, const std::vector<double>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const PassCase kPasses[] = {
+    {"polar re-map", false, "mnuProcessReMapToPolar", nullptr, nullptr,
+     [] { return Join(Join(Values(PolarNPoints), Values(PolarMap)), {double(PolarExistFlag)}); }},
+    {"gross from the corrected pattern", false, "mnuProcessRecalculateGrossFromCorrected", nullptr, nullptr,
+     [] {
+       return Join(Join(Values(GrossFromCorrected), Values(GrossFromCorrectedNPoints)),
+                   {double(GrossFromCorrectedExistFlag)});
+     }},
+    {"ring maxima", false, "mnuProcessMaxOfRing", nullptr, nullptr,
+     [] { return Join(Values(MaxOfRing), {double(MaxOfRingExistFlag), double(IntegrationInProgress)}); }},
+    {"corrected pattern", false, "mnuProcessCorrectPAtternForBKG",
+     [] { MenuItem(fSAED, "mnuProcessEraseCorrected")->trigger(); },
+     [](ScriptedPlatform& plat, const std::string&) { plat.CancelFile("Save as"); },
+     [] { return Join(Values(CorrectedPixels), {double(CurrentPictureInfo.BKGCorrectedFlag)}); }},
+    {"peak filter", true, "mnuProcessFilter", nullptr,
+     [](ScriptedPlatform& plat, const std::string& folder) { plat.AnswerFile(folder + "filtered.bmp", 2, "Save as"); },
+     [] { return Join(Values(CorrectedPixels), {double(CurrentPictureInfo.CorrectedPatternFlag)}); }},
+    {"integration and centre refinement", true, "mnuProcessRadial", nullptr, nullptr,
+     [] {
+       return Join(Values(Gross), {CurrentPictureInfo.IntegrationCentreX, CurrentPictureInfo.IntegrationCentreY,
+                                   double(GrossExistFlag), double(IntegrationInProgress)});
+     }},
+};
+
+TEST_F(PassesRefuseCommandsTest, EveryCommandIsRefusedWhileAPassRuns) {
+  for (const PassCase& c : kPasses) {
+    SCOPED_TRACE(c.name);
+    QAction* command = c.patternWindow ? Pattern(c.command) : Chart(c.command);
+    ASSERT_NE(command, nullptr);
+    std::function<void()> answers;
+    if (c.answers) answers = [&] { c.answers(plat, TempDir()); };
+    // The same pass undisturbed, then with every command sent while it runs.
+    if (c.prepare) c.prepare();
+    EXPECT_EQ(Run(command, false, answers), 0);
+    const std::vector<double> undisturbed = c.result();
+    ASSERT_FALSE(undisturbed.empty());
+    plat.messages.clear();
+    if (c.prepare) c.prepare();
+    EXPECT_GT(Run(command, true, answers), 0) << "the pass let pending events run";
+    EXPECT_EQ(c.result(), undisturbed);
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    // Nothing was closed, ended or reset, and the windows work again.
+    EXPECT_FALSE(PassRunning());
+    EXPECT_EQ(fSAED, w);
+    EXPECT_FALSE(w->IsUnloaded());
+    EXPECT_FALSE(QuitInProgress);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(fChart->isEnabled());
+    plat.messages.clear();
+  }
+  // Afterwards the same commands run again: the polar grid is made anew.
+  PolarExistFlag = false;
+  Chart("mnuProcessRecalculateGrossFromCorrected")->trigger();
+  Chart("mnuProcessReMapToPolar")->trigger();
+  EXPECT_TRUE(PolarExistFlag);
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+// The polar re-map of the issue: its grid counts each positive pixel of the corrected
+// pattern once, whatever is sent while it runs.
+TEST_F(PassesRefuseCommandsTest, ASecondReMapDoesNotCountThePixelsTwice) {
+  long positive = 0;
+  for (double v : Values(CorrectedPixels)) positive += v > 0;
+  ASSERT_GT(positive, 0);
+  Run(Chart("mnuProcessReMapToPolar"), true, nullptr);
+  ASSERT_TRUE(PolarExistFlag);
+  long counted = 0;
+  for (double n : Values(PolarNPoints)) counted += static_cast<long>(n);
+  EXPECT_LE(counted, positive);
+  EXPECT_GT(counted, positive * 9 / 10);  // all but the corners beyond the last ring
+  EXPECT_TRUE(CurrentPictureInfo.CorrectedPatternFlag);
+  EXPECT_EQ(CorrectedPixels.Rows(), static_cast<size_t>(kSide));
+}
+
+// "Cancel" takes the mouse while everything else is held back: the re-map stops, leaves
+// no grid and the program as it was, and the next re-map runs whole.
+TEST_F(PassesRefuseCommandsTest, CancelStaysAliveAndLeavesAConsistentState) {
+  frmMainMD frame;  // the status bar with the "Cancel" panel
+  auto* cancel = frame.findChild<QLabel*>("Panel2");
+  ASSERT_NE(cancel, nullptr);
+  Chart("mnuProcessReMapToPolar")->trigger();
+  const std::vector<double> whole = Values(PolarNPoints);
+  PolarExistFlag = false;
+
+  bool clicked = false;
+  plat.onDoEvents = [&] {
+    if (clicked || !PassRunning()) return;
+    clicked = true;
+    frame.ShowCancelPanel(plat.cancelPanelVisible);  // what the desktop platform shows
+    plat.AnswerMsgBox(MsgResult::OK, kPassRunningText);
+    QTest::mouseClick(w->CmdCalcDistr, Qt::LeftButton);  // held back
+    EXPECT_FALSE(UserAbort);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(UserAbort);
+  };
+  Chart("mnuProcessReMapToPolar")->trigger();
+  plat.onDoEvents = nullptr;
+  ASSERT_TRUE(clicked);
+  EXPECT_FALSE(PolarExistFlag);
+  EXPECT_EQ(plat.statusText, "Operation aborted by User");
+  EXPECT_FALSE(PassRunning());
+  EXPECT_TRUE(CurrentPictureInfo.CorrectedPatternFlag);
+  EXPECT_TRUE(GrossFromCorrectedExistFlag);
+  EXPECT_TRUE(fChart->isEnabled());
+
+  // Nothing is held back now: the panel is idle, and the re-map runs whole.
+  frame.ShowCancelPanel(false);
+  plat.messages.clear();
+  Chart("mnuProcessReMapToPolar")->trigger();
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_TRUE(PolarExistFlag);
+  EXPECT_EQ(Values(PolarNPoints), whole);
+}
+
+// A cancel while the first graph after an integration (without refinement of the centre)
+// is being built ends the integration: "Refine Center" and the next integration work again.
+TEST_F(PassesRefuseCommandsTest, ACancelledFirstGraphEndsTheIntegration) {
+  bool cancelled = false;
+  plat.onDoEvents = [&] {
+    if (!cancelled && IntegrationInProgress && plat.statusText == "Preparing Graph data ... Please wait ...") {
+      cancelled = true;
+      UserAbort = true;
+    }
+  };
+  Pattern("mnuProcessDirstibutionWithoutCenter")->trigger();
+  plat.onDoEvents = nullptr;
+  ASSERT_TRUE(cancelled) << "the first graph was built while events ran";
+  EXPECT_EQ(plat.statusText, "Operation terminated by User");
+  EXPECT_FALSE(IntegrationInProgress);
+  EXPECT_FALSE(PassRunning());
+  EXPECT_TRUE(w->isEnabled());
+
+  // "Refine Center" of the distribution window asks for the peak and the valley again.
+  ASSERT_TRUE(Chart("mnuProcessRefine")->isEnabled());
+  Chart("mnuProcessRefine")->trigger();
+  EXPECT_TRUE(PBSelectionActive);
+  fChart->CmdCancelRefine->click();
+  EXPECT_FALSE(PBSelectionActive);
+  Pattern("mnuProcessRadial")->trigger();
+  EXPECT_TRUE(GrossExistFlag);
+  EXPECT_FALSE(IntegrationInProgress);
+}
+
+}  // namespace
+}  // namespace qv::test
