@@ -1,6 +1,7 @@
 // The Kikuchi solve of the generated Cu pattern (largest index 25) beside a plain loop over the
 // same candidate triples; the Hough accumulation of a 2048 x 2048 pattern and the difference
-// image of a 4096 x 4096 pattern, each beside a plain pass over the same pixels.
+// image of a 4096 x 4096 pattern, each beside a plain pass over the same pixels, and each once
+// more on one thread (the cost per core, which a machine busy with other work does not blur).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -141,7 +142,6 @@ void BM_Hough2048(benchmark::State& st) {
 }
 BENCHMARK(BM_Hough2048)->Unit(benchmark::kMillisecond);
 
-// The same on one thread: the cost per core, which a busy machine does not blur.
 void BM_Hough2048OneThread(benchmark::State& st) {
   const auto p = Noise(2048);
   qv::HoughSpace h;
