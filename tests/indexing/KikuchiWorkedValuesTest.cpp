@@ -346,6 +346,37 @@ TEST_F(KikuchiWorkedValuesTest, ShortenedOrientationMatrixNameAsksBeforeReplacin
   ErrorOccurred = false;
 }
 
+// A write that fails (the chosen name is a folder) is reported once; the series ends with
+// nothing left behind in the folder.
+TEST_F(KikuchiWorkedValuesTest, OrientationMatrixWriteFailureReportsOnceAndLeavesNothing) {
+  IndexingStructure m = Model("F", 6, 3.615, 3.615, 90);
+  SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const std::string dir = TempDir();
+  std::filesystem::create_directory(dir + "grain1.orm");
+  auto& x = CurrentPictureInfo.ExperimentalInfo;
+  CurrentPictureInfo.EnvironmentFile.Drive.clear();
+  CurrentPictureInfo.EnvironmentFile.Path = dir;
+  x.PhotoNumber = "grain1";
+  x.MicroscopeType = "TEM";
+  x.PatternType = 1;
+  x.SampleName = "Cu";
+  x.Location = "edge";
+  x.GoniometerTilt = 1;
+  x.HolderTilt = 2;
+  plat.AnswerFile(dir + "grain1.orm", 1, "Orientation-Matrix");
+  plat.AnswerMsgBox(MsgResult::OK, "Error in SaveOrientationMatrix.  Error# = ");
+  ErrorOccurred = false;
+  plat.messages.clear();
+  SaveOrientationMatrices(m);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(plat.messages.size(), 1u);
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_TRUE(std::filesystem::is_directory(dir + "grain1.orm"));
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"grain1.orm"});
+}
+
 // The 32 rows of the report head, each as it stands.
 TEST_F(KikuchiWorkedValuesTest, ReportHeadRows) {
   IndexingStructure m = Model("F", 6, 3.615, 3.615, 90);
