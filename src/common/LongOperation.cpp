@@ -1,5 +1,7 @@
 #include "common/LongOperation.h"
 
+#include <atomic>
+
 #include "common/CommonState.h"
 #include "platform/Platform.h"
 
@@ -8,8 +10,9 @@ namespace qv {
 namespace {
 constexpr auto kPumpInterval = std::chrono::milliseconds(5);
 
-// Passes run on the user-interface thread only (their helper threads never open one).
-int passDepth = 0;
+// Passes begin and end on the user-interface thread (their helper threads open none); the
+// count is atomic all the same, so that a question from any thread reads it whole.
+std::atomic<int> passDepth{0};
 std::function<void(bool)> passWatcher;
 
 void TellWatcher(bool running) {

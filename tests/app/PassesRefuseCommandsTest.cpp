@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -242,8 +243,8 @@ TEST_F(PassesRefuseCommandsTest, ASecondReMapDoesNotCountThePixelsTwice) {
   EXPECT_EQ(CorrectedPixels.Rows(), static_cast<size_t>(kSide));
 }
 
-// "Cancel" takes the mouse while everything else is held back: the re-map stops, leaves
-// no grid and the program as it was, and the next re-map runs whole.
+// "Cancel" and a dialog the pass opens take the mouse while everything else is held back:
+// the re-map stops, leaves no grid and the program as it was, and the next re-map runs whole.
 TEST_F(PassesRefuseCommandsTest, CancelStaysAliveAndLeavesAConsistentState) {
   frmMainMD frame;  // the status bar with the "Cancel" panel
   auto* cancel = frame.findChild<QLabel*>("Panel2");
@@ -257,6 +258,17 @@ TEST_F(PassesRefuseCommandsTest, CancelStaysAliveAndLeavesAConsistentState) {
     if (clicked || !PassRunning()) return;
     clicked = true;
     frame.ShowCancelPanel(plat.cancelPanelVisible);  // what the desktop platform shows
+    {
+      // A dialog the pass itself opens takes its answer.
+      QDialog question;
+      question.setModal(true);
+      auto* ok = new QPushButton("OK", &question);
+      bool answered = false;
+      QObject::connect(ok, &QPushButton::clicked, [&] { answered = true; });
+      question.show();
+      QTest::mouseClick(ok, Qt::LeftButton);
+      EXPECT_TRUE(answered);
+    }
     plat.AnswerMsgBox(MsgResult::OK, kPassRunningText);
     QTest::mouseClick(w->CmdCalcDistr, Qt::LeftButton);  // held back
     EXPECT_FALSE(UserAbort);
