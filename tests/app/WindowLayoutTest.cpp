@@ -3,7 +3,12 @@
 // window, no two controls with text cover each other.
 #include <QApplication>
 #include <QDialog>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMdiSubWindow>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -53,6 +58,9 @@ class WindowLayoutTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
+    Start();
+  }
+  void Start() {
     StartQuietly();
     // The frame as a maximised frame on a 1280 x 1024 screen holds it.
     fMainMD->showNormal();
@@ -73,88 +81,141 @@ class WindowLayoutTest : public ShellTest {
     return dialogs_.back().get();
   }
 
+  // Opens every window and checks its layout.
+  void CheckEveryWindow() {
+    struct Window {
+      const char* name;
+      std::function<QWidget*()> open;
+    };
+    const Window windows[] = {
+        {"frmMainMD",
+         [] {
+           // As during a long operation: the "Cancel" panel and the progress bar show.
+           fMainMD->ShowCancelPanel(true);
+           fMainMD->SetProgress(true, 5, 10);
+           return static_cast<QWidget*>(fMainMD);
+         }},
+        {"frmAbout", [] { return Shown<frmAbout>(); }},
+        {"frmDocument",
+         [] {
+           LoadNewDoc();
+           return static_cast<QWidget*>(fMainMD->findChildren<frmDocument*>().last());
+         }},
+        {"frmOptions", [] { return Shown<frmOptions>(); }},
+        {"FrmSAED",
+         [] {
+           QWidget* w = Shown<FrmSAED>();
+           fSAED->SetForm();  // laid out again for the frame's size, as "Restore Windows" does
+           return w;
+         }},
+        {"frmSampleInfo", [] { return Shown<frmSampleInfo>(); }},
+        {"frmCursor", [] { return Shown<frmCursor>(); }},
+        {"frmHistogram", [] { return Shown<frmHistogram>(); }},
+        {"frmChart",
+         [] {
+           QWidget* w = Shown<frmChart>();
+           fChart->SetSize();
+           return w;
+         }},
+        {"frmShow", [] { return Shown<frmShow>(); }},
+        {"frmAxis", [] { return Shown<frmAxis>(); }},
+        {"frmHistAxis", [] { return Shown<frmHistAxis>(); }},
+        {"frmGraph", [] { return Shown<frmGraph>(); }},
+        {"frmTitleChange", [] { return Shown<frmTitleChange>(); }},
+        {"frmStructureDef", [] { return Shown<frmStructureDef>(); }},
+        {"frmTransformation", [] { return Shown<frmTransformation>(); }},
+        {"frmDSChart", [] { return Shown<frmDSChart>(); }},
+        {"frmDSAxis", [] { return Shown<frmDSAxis>(); }},
+        {"frmFilter", [] { return Shown<frmFilter>(); }},
+        {"frmDSGraph", [] { return Shown<frmDSGraph>(); }},
+        {"frmMath", [] { return Shown<frmMath>(); }},
+        {"frmCrystCalc",
+         [] {
+           CreateNewCrystCalc();
+           QWidget* w = CrystCalcWindows(NCrystCalc);
+           return w;
+         }},
+        {"frmManageSet", [] { return Shown<frmManageSet>(); }},
+        {"frmSelectSolution", [] { return Shown<frmSelectSolution>(); }},
+        {"frmMarkKikuchiLines",
+         [] {
+           // On a calibrated pattern (without one its load asks for the calibration).
+           CurrentPictureInfo.ScannerResolution = 600;
+           CurrentPictureInfo.ExperimentalInfo.Llambda = 6.37;
+           return Shown<frmMarkKikuchiLines>();
+         }},
+        {"frmSelectXRD", [] { return Shown<frmSelectXRD>(); }},
+        {"frmIndexFilesManagement", [] { return Shown<frmIndexFilesManagement>(); }},
+        {"frmSample", [] { return Shown<frmSample>(); }},
+        {"frmRelativeOrientation", [] { return Shown<frmRelativeOrientation>(); }},
+        {"frmLUT", [this] { return Dialog<frmLUT>(); }},
+        {"frmRawReader", [this] { return Dialog<frmRawReader>(); }},
+        {"frmRealRawReader", [this] { return Dialog<frmRealRawReader>(); }},
+        {"FrmSpecifyTexture", [this] { return Dialog<FrmSpecifyTexture>(); }},
+    };
+    for (const Window& window : windows) {
+      QWidget* w = window.open();
+      ASSERT_NE(w, nullptr) << window.name;
+      QApplication::processEvents();
+      const auto faults = LayoutFaults(w);
+      EXPECT_TRUE(faults.empty()) << window.name << ":" << FaultText(faults);
+    }
+  }
+
   std::vector<std::unique_ptr<QDialog>> dialogs_;
 };
 
 TEST_F(WindowLayoutTest, EveryWindowShowsEveryCaptionWhole) {
   ASSERT_NE(dynamic_cast<QtClassicStyle*>(QApplication::style()), nullptr) << "the program's own style";
-  struct Window {
-    const char* name;
-    std::function<QWidget*()> open;
-  };
-  const Window windows[] = {
-      {"frmMainMD",
-       [] {
-         // As during a long operation: the "Cancel" panel and the progress bar show.
-         fMainMD->ShowCancelPanel(true);
-         fMainMD->SetProgress(true, 5, 10);
-         return static_cast<QWidget*>(fMainMD);
-       }},
-      {"frmAbout", [] { return Shown<frmAbout>(); }},
-      {"frmDocument",
-       [] {
-         LoadNewDoc();
-         return static_cast<QWidget*>(fMainMD->findChildren<frmDocument*>().last());
-       }},
-      {"frmOptions", [] { return Shown<frmOptions>(); }},
-      {"FrmSAED",
-       [] {
-         QWidget* w = Shown<FrmSAED>();
-         fSAED->SetForm();  // laid out again for the frame's size, as "Restore Windows" does
-         return w;
-       }},
-      {"frmSampleInfo", [] { return Shown<frmSampleInfo>(); }},
-      {"frmCursor", [] { return Shown<frmCursor>(); }},
-      {"frmHistogram", [] { return Shown<frmHistogram>(); }},
-      {"frmChart",
-       [] {
-         QWidget* w = Shown<frmChart>();
-         fChart->SetSize();
-         return w;
-       }},
-      {"frmShow", [] { return Shown<frmShow>(); }},
-      {"frmAxis", [] { return Shown<frmAxis>(); }},
-      {"frmHistAxis", [] { return Shown<frmHistAxis>(); }},
-      {"frmGraph", [] { return Shown<frmGraph>(); }},
-      {"frmTitleChange", [] { return Shown<frmTitleChange>(); }},
-      {"frmStructureDef", [] { return Shown<frmStructureDef>(); }},
-      {"frmTransformation", [] { return Shown<frmTransformation>(); }},
-      {"frmDSChart", [] { return Shown<frmDSChart>(); }},
-      {"frmDSAxis", [] { return Shown<frmDSAxis>(); }},
-      {"frmFilter", [] { return Shown<frmFilter>(); }},
-      {"frmDSGraph", [] { return Shown<frmDSGraph>(); }},
-      {"frmMath", [] { return Shown<frmMath>(); }},
-      {"frmCrystCalc",
-       [] {
-         CreateNewCrystCalc();
-         QWidget* w = CrystCalcWindows(NCrystCalc);
-         return w;
-       }},
-      {"frmManageSet", [] { return Shown<frmManageSet>(); }},
-      {"frmSelectSolution", [] { return Shown<frmSelectSolution>(); }},
-      {"frmMarkKikuchiLines",
-       [] {
-         // On a calibrated pattern (without one its load asks for the calibration).
-         CurrentPictureInfo.ScannerResolution = 600;
-         CurrentPictureInfo.ExperimentalInfo.Llambda = 6.37;
-         return Shown<frmMarkKikuchiLines>();
-       }},
-      {"frmSelectXRD", [] { return Shown<frmSelectXRD>(); }},
-      {"frmIndexFilesManagement", [] { return Shown<frmIndexFilesManagement>(); }},
-      {"frmSample", [] { return Shown<frmSample>(); }},
-      {"frmRelativeOrientation", [] { return Shown<frmRelativeOrientation>(); }},
-      {"frmLUT", [this] { return Dialog<frmLUT>(); }},
-      {"frmRawReader", [this] { return Dialog<frmRawReader>(); }},
-      {"frmRealRawReader", [this] { return Dialog<frmRealRawReader>(); }},
-      {"FrmSpecifyTexture", [this] { return Dialog<FrmSpecifyTexture>(); }},
-  };
-  for (const Window& window : windows) {
-    QWidget* w = window.open();
-    ASSERT_NE(w, nullptr) << window.name;
-    QApplication::processEvents();
-    const auto faults = LayoutFaults(w);
-    EXPECT_TRUE(faults.empty()) << window.name << ":" << FaultText(faults);
+  CheckEveryWindow();
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+// The system puts another font for a family that the program names and is not installed
+// (Arial): every caption still shows whole. A font of the tests, wider and taller than the
+// fonts that commonly stand for Arial, takes its place, and so do the widest and the tallest
+// of those stand-ins that are installed.
+TEST_F(WindowLayoutTest, EveryCaptionFitsWhateverFontStandsForArial) {
+  const char* data = std::getenv("QV_TEST_DATA");
+  const int id = QFontDatabase::addApplicationFont(QString(data ? data : "../../tests/data") + "/fonts/QvWideTest.ttf");
+  ASSERT_GE(id, 0) << "the wide test font";
+  const QStringList families = QFontDatabase::applicationFontFamilies(id);
+  ASSERT_FALSE(families.isEmpty());
+  QStringList standIns{families.front()};
+
+  const char* const candidates[] = {"DejaVu Sans", "Nimbus Sans", "Liberation Sans", "FreeSans",
+                                    "Noto Sans",   "Arimo",       "Bitstream Vera Sans"};
+  const QString sample = "Show the selected Partial Model";
+  QString widest, tallest;
+  int width = 0, height = 0;
+  for (const char* name : candidates) {
+    const QFont f(name, 12);
+    if (!QFontInfo(f).family().startsWith(name)) continue;  // not installed: another font came
+    const QFontMetrics fm(f);
+    if (fm.horizontalAdvance(sample) > width) width = fm.horizontalAdvance(sample), widest = name;
+    if (fm.height() > height) height = fm.height(), tallest = name;
   }
+  for (const QString& f : {widest, tallest})
+    if (!f.isEmpty() && !standIns.contains(f)) standIns << f;
+  // The test font is the wider and the taller one.
+  const QFontMetrics test(QFont(standIns.front(), 12));
+  EXPECT_GT(test.horizontalAdvance(sample), width);
+  EXPECT_GE(test.height(), height);
+
+  for (const QString& family : standIns) {
+    SCOPED_TRACE(family.toStdString());
+    // The program starts with the stand-in in place, as on such a system.
+    dialogs_.clear();
+    DestroyAllWindows();
+    QFont::insertSubstitution("Arial", family);
+    EXPECT_TRUE(QFontInfo(QFont("Arial", 12)).family().startsWith(family));
+    Start();
+    CheckEveryWindow();
+    QFont::removeSubstitutions("Arial");
+  }
+  dialogs_.clear();
+  DestroyAllWindows();
+  QFontDatabase::removeApplicationFont(id);
   EXPECT_TRUE(plat.messages.empty());
 }
 
