@@ -4,6 +4,7 @@
 #include <string>
 
 #include "background/BackgroundFit.h"
+#include "common/LongOperation.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
@@ -38,6 +39,7 @@ namespace {
 // FitRunningFlag is cleared however the driver ends.
 // The model's non-phase part is kept current while the fit runs (QuantificationSetupFlag).
 struct RunningFlag {
+  PassScope pass;  // the fit reads the distribution, the background and the markers while events run
   RunningFlag() : setup_(QuantificationSetupFlag) {
     FitRunningFlag = true;
     QuantificationSetupFlag = true;

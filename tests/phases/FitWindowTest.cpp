@@ -2,12 +2,14 @@
 // silicon, written by the test) opened, calibrated and integrated, background points and
 // the fitting interval double-clicked on the chart, the phases added on the fly, phase
 // analysis chosen, "Fit": the chart shows the fit and the phase scales stand in the ratio
-// the pattern was drawn with. "Cancel" during a second fit ends it cleanly.
+// the pattern was drawn with. "Cancel" during a second fit ends it cleanly; the commands
+// sent while it runs are refused.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 #include <cmath>
 
 #include "PhasesFixture.h"
@@ -20,6 +22,7 @@
 #include "chart/ChartWindows.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
+#include "common/LongOperation.h"
 #include "crystal/StructureFile.h"
 #include "fitting/FitState.h"
 #include "pattern/PatternWindowFixture.h"
@@ -203,14 +206,26 @@ TEST_F(FitWindow, PhaseAnalysisOfATwoPhasePatternAndACancel) {
   EXPECT_TRUE(Item("mnuQuantifyContinue")->isEnabled());
   EXPECT_TRUE(fChart->isEnabled());
 
-  // A second fit, cancelled at its third iteration.
-  plat.onDoEvents = [this] {
+  // A second fit, cancelled at its third iteration; a new integration and a new background
+  // asked for while it runs are refused.
+  const long channels = Rdim;
+  bool sent = false;
+  plat.onDoEvents = [this, &sent] {
+    if (!sent && PassRunning()) {
+      sent = true;
+      MenuItem(w, "mnuProcessRadial")->trigger();
+      Item("mnuProcessBackground")->trigger();
+    }
     if (plat.cancelPanelVisible && plat.progressValue >= 3) UserAbort = true;
   };
+  plat.messages.clear();
   plat.answerUnscripted = true;
   Item("mnuQuantifyContinue")->trigger();
   plat.answerUnscripted = false;
   plat.onDoEvents = nullptr;
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(std::count(plat.messages.begin(), plat.messages.end(), kPassRunningText), 2);
+  EXPECT_EQ(Rdim, channels);
   EXPECT_FALSE(FitRunningFlag);
   EXPECT_FALSE(QuantificationSetupFlag);
   EXPECT_EQ(plat.statusText, "Operation terminated by User");
