@@ -1,16 +1,21 @@
-// Structures typed site by site, saved to a .str file and loaded again: the line list of a
-// marker computed on the fly is the same before and after (count, spacing, multiplicity,
-// intensity), although the file keeps four decimals of every coordinate.
+// Structures typed into the structure window, saved with its "Save Structure" and loaded
+// again with its "Load Structure": the line list of a marker computed on the fly is the
+// same before and after (count, spacing, multiplicity, intensity), although the file keeps
+// four decimals of every coordinate.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <string>
 #include <vector>
 
 #include "PhasesFixture.h"
+#include "app/QtLayout.h"
+#include "crystal/AtomicWeights.h"
 #include "crystal/Structure.h"
-#include "crystal/StructureEditing.h"
-#include "crystal/StructureFile.h"
+#include "crystal/frmStructureDef.h"
 #include "phases/MarkerCalculation.h"
 #include "spacegroups/StructureGeneration.h"
 #include "state/CrystalState.h"
@@ -19,18 +24,16 @@ namespace qv {
 namespace {
 
 struct Site {
-  const char* symbol;
-  int z;
+  const char* element;
   const char* wyckoff;
-  double x, y, zz;
+  const char *x, *y, *z;
 };
 
 struct Phase {
   const char* name;
-  int16_t system;
+  const char* system;
   int16_t sg;
-  const char* symbol;
-  double a, c;
+  const char *a, *c;
   std::vector<Site> sites;
 };
 
@@ -45,47 +48,45 @@ class StructureFileLines : public test::PhasesTest {
     PhasesTest::SetUp();
     saved = SpaceGroupServices;
     SpaceGroupServices = {};
-    InstallSpaceGroupServices();
+    InstallSpaceGroupServices();  // as the program's start does
     Drive_structure = "";
     Path_structure = TempDir();
-    SelectStructureFileInDialog = true;
   }
   void TearDown() override {
+    UnloadInstance<frmStructureDef>();
+    CurrentStructure = CrystalStructure{};
     SpaceGroupServices = saved;
     PhasesTest::TearDown();
   }
-  // The structure as the structure window builds it: cell and group, then each site typed
-  // into the working entry and added with its whole orbit.
-  static CrystalStructure Typed(const Phase& p) {
-    CrystalStructure s;
-    InitStructure(s);
-    s.Name = p.name;
-    s.CrystalSystem = p.system;
-    s.BravaisName = CrystalSystemName(p.system);
-    s.SGMin = SGMinOfCrystalSystem(p.system);
-    s.SGNumber = p.sg;
-    s.SGSymbol = p.symbol;
-    s.Centering = std::string(1, p.symbol[0]);
-    const double cell[6] = {p.a, p.a, p.c, 90, 90, 120};
-    for (int i = 1; i <= 6; ++i) s.aCell(i) = cell[i - 1];
-    CalcMetricMatrix(s);
-    for (const Site& site : p.sites) {
-      const long w = s.SelectedLongindex;
-      s.AtomSymbol(w) = site.symbol;
-      s.AtomZ(w) = static_cast<int16_t>(site.z);
-      s.EleComboIndex(w) = static_cast<int16_t>(site.z - 1);
-      s.Occupancy(w) = 1;
-      s.u2Atom(w) = 0.005;
-      s.uAtom(w) = std::sqrt(0.005);
-      s.WyckoffLabel(w) = site.wyckoff;
-      s.xPos(w) = SnapToTwentyFourths(site.x);
-      s.yPos(w) = SnapToTwentyFourths(site.y);
-      s.zPos(w) = SnapToTwentyFourths(site.zz);
-      EXPECT_EQ(AddWorkingSite(s, false), std::stoi(site.wyckoff)) << site.symbol;
+  static void Pick(QComboBox* combo, const char* startOfText) {
+    const int index = combo->findText(startOfText, Qt::MatchStartsWith);
+    ASSERT_GE(index, 0) << startOfText;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  }
+  // The structure typed into a fresh structure window: name, system, group, cell, sites.
+  frmStructureDef* Typed(const Phase& p) {
+    UnloadInstance<frmStructureDef>();
+    CurrentStructure = CrystalStructure{};
+    InitStructure(CurrentStructure);
+    frmStructureDef* w = TheInstance<frmStructureDef>();
+    w->ShowWindow();
+    w->TxtStructure->setText(p.name);
+    Pick(w->CmbBravais, p.system);
+    const int group = p.sg - CurrentStructure.SGMin;
+    w->CmbSG->setCurrentIndex(group);
+    emit w->CmbSG->activated(group);
+    w->TxtLattice[0]->setText(p.a);
+    w->TxtLattice[2]->setText(p.c);
+    for (const Site& s : p.sites) {
+      Pick(w->CmbElement, s.element);
+      Pick(w->CmbWickoff, s.wyckoff);
+      w->TxtPos[0]->setText(s.x);
+      w->TxtPos[1]->setText(s.y);
+      w->TxtPos[2]->setText(s.z);
+      w->CmdAddToList->click();
     }
-    UpdateAtFractions(s);
-    s.StructureDefined = true;
-    return s;
+    return w;
   }
   static std::vector<Line> LinesOf(const CrystalStructure& s) {
     ClearMarkers();
@@ -103,35 +104,36 @@ class StructureFileLines : public test::PhasesTest {
 TEST_F(StructureFileLines, SaveAndLoadKeepTheLineList) {
   const Phase phases[] = {
       // alpha-Al2O3, R -3 c on hexagonal axes: Al 12 c and O 18 e.
-      {"Corundum", kTrigonal, 167, "R -3 c H", 4.7589, 12.991,
-       {{"Al", 13, "12 c", 0, 0, 0.35216}, {"O ", 8, "18 e", 0.30624, 0, 0.25}}},
+      {"Corundum", "Trigonal", 167, "4.7589", "12.991",
+       {{"Al", "12 c", "0", "0", "0.35216"}, {"O", "18 e", "0.30624", "0", "0.25"}}},
       // Wurtzite ZnO: both atoms on 2 b, typed with four decimals.
-      {"ZnO", kHexagonal, 186, "P 63 m c", 3.2498, 5.2066,
-       {{"Zn", 30, "2 b", 0.3333, 0.6667, 0}, {"O ", 8, "2 b", 0.3333, 0.6667, 0.3825}}},
+      {"ZnO", "Hexagonal", 186, "3.2498", "5.2066",
+       {{"Zn", "2 b", "0.3333", "0.6667", "0"}, {"O", "2 b", "0.3333", "0.6667", "0.3825"}}},
       // alpha-quartz, P 32 2 1: Si on 3 a, O general.
-      {"Quartz", kTrigonal, 154, "P 32 2 1", 4.9134, 5.4052,
-       {{"Si", 14, "3 a", 0.4697, 0, 0.6667}, {"O ", 8, "6 c", 0.4135, 0.2669, 0.7858}}},
+      {"Quartz", "Trigonal", 154, "4.9134", "5.4052",
+       {{"Si", "3 a", "0.4697", "0", "2/3"}, {"O", "6 c", "0.4135", "0.2669", "0.7858"}}},
   };
-  for (const Phase& p : phases) {
+  const int positions[] = {30, 4, 9};
+  for (size_t n = 0; n < std::size(phases); ++n) {
+    const Phase& p = phases[n];
     SCOPED_TRACE(p.name);
-    CrystalStructure s = Typed(p);
-    const std::vector<Line> before = LinesOf(s);
+    frmStructureDef* w = Typed(p);
+    ASSERT_EQ(CurrentStructure.NPositions, positions[n]);
+    ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
+    const std::vector<Line> before = LinesOf(CurrentStructure);
     ASSERT_FALSE(before.empty());
 
-    // "Save" and "Load" through their file dialogs.
     const std::string file = TempDir() + p.name + ".str";
-    plat.AnswerFile(file, 2);
-    SaveStructure(s);
+    plat.AnswerFile(file, 2, "Save as");
+    MenuItem(w, "mnuSaveStructure")->trigger();
     ASSERT_FALSE(ErrorOccurred);
-    CrystalStructure loaded;
-    InitStructure(loaded);
-    plat.AnswerFile(file);
-    OpenStructure(loaded);
+    plat.AnswerFile(file, 1, "Open");
+    MenuItem(w, "mnuLoadStructure")->trigger();
     ASSERT_FALSE(ErrorOccurred);
     ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
-    ASSERT_EQ(loaded.NPositions, s.NPositions);
+    ASSERT_EQ(CurrentStructure.NPositions, positions[n]);
 
-    const std::vector<Line> after = LinesOf(loaded);
+    const std::vector<Line> after = LinesOf(CurrentStructure);
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < after.size(); ++i) {
       EXPECT_NEAR(after[i].d, before[i].d, 1e-9) << i;
