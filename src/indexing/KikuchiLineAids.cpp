@@ -7,6 +7,7 @@
 
 #include "common/CommonState.h"
 #include "common/Convert.h"
+#include "common/LongOperation.h"
 #include "common/NumberText.h"
 #include "common/ParallelPieces.h"
 #include "common/RecordFile.h"
@@ -245,6 +246,7 @@ int HoughGrey(const HoughSpace& h, int r, int t) {
 }
 
 bool KikuchiDifferenceImage() {
+  PassScope pass;  // helper threads hold the pattern while events run
   PictureInfo& info = CurrentPictureInfo;
   const int W = info.Size[0], H = info.Size[1];
   Plat().SetStatusText(StatusPanel::Status, "Calculating Difference... Please wait ...");
@@ -269,6 +271,7 @@ bool KikuchiDifferenceImage() {
 }
 
 void KikuchiHoughToCanvas() {
+  PassScope pass;  // helper threads read the pattern while events run
   const PictureInfo& info = CurrentPictureInfo;
   Plat().SetStatusText(StatusPanel::Status, "Calculating Hough-transform... Please wait ...");
   Plat().SetProgress(true, 0, 180);

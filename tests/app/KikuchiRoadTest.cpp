@@ -26,10 +26,12 @@
 #include "indexing/IndexingWindows.h"
 #include "indexing/KikuchiDisplay.h"
 #include "indexing/KikuchiFixture.h"
+#include "indexing/KikuchiLineAids.h"
 #include "indexing/OrientationMatrixFile.h"
 #include "indexing/frmMarkKikuchiLines.h"
 #include "indexing/frmSelectSolutionKL.h"
 #include "indexing/frmTst.h"
+#include "common/LongOperation.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternView.h"
 #include "pattern/PatternWindows.h"
@@ -72,6 +74,7 @@ class KikuchiRoadTest : public ShellTest {
     KikuchiWindow = {};
     KikuchiSolveServices = {};
     KikuchiDisplayServices = {};
+    ShowHoughOnCanvas = {};
     ViewShiftX = ViewShiftY = 0;
     Drive_structure.clear();
     Path_structure.clear();
@@ -100,6 +103,46 @@ class KikuchiRoadTest : public ShellTest {
     send(QEvent::MouseButtonRelease, x2, y2, Qt::NoButton);
   }
 };
+
+// "Diff" and "Hough" from the Kikuchi-line window: each runs as a pass (no window takes input
+// while helper threads hold the pattern); the difference replaces the pattern, the transform is
+// drawn on the canvas.
+TEST_F(KikuchiRoadTest, DifferenceAndHoughFromTheKikuchiWindowRunAsPasses) {
+  RegisterHoughCanvas();  // as the application does
+  plat.AnswerFile(FlatBmp("small.bmp", 64), 1, "Open");
+  Pattern("mnuFileOpen");
+  ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+  Pattern("mnuEditSampleInfo");
+  fSampleInfo->TxtE0->setText("200");
+  fSampleInfo->TxtL->setText("250");
+  fSampleInfo->TxtPixelSize->setText("50");
+  fSampleInfo->CmdOKSample->click();
+  Pattern("mnuKikuchi");
+  frmMarkKikuchiLines* k = fMarkKikuchiLines;
+  ASSERT_NE(k, nullptr);
+  plat.messages.clear();
+  std::vector<bool> during;  // PassRunning() at each pending-events call
+  plat.onDoEvents = [&] { during.push_back(PassRunning()); };
+  const float flat = PatternPixels(10, 10);
+  MenuItem(k, "mnuDiff")->trigger();
+  ASSERT_FALSE(during.empty());
+  EXPECT_TRUE(during.front());
+  EXPECT_EQ(PatternPixels(10, 10), 1.0f);  // a flat region: difference 0, plus 1
+  EXPECT_EQ(PatternPixels(64, 10), flat);  // the last row keeps its value
+  EXPECT_FALSE(PassRunning());
+  during.clear();
+  MenuItem(k, "mnuHough")->trigger();
+  plat.onDoEvents = nullptr;
+  ASSERT_FALSE(during.empty());
+  EXPECT_TRUE(during.front());
+  EXPECT_FALSE(PassRunning());
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  frmTst* canvas = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* t = qobject_cast<frmTst*>(w)) canvas = t;
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_FALSE(canvas->Canvas().isNull());
+}
 
 TEST_F(KikuchiRoadTest, MarkSolveChooseAndKeepTheSolutionsOfACuPattern) {
   const KikuchiPatternCase& c = KikuchiPatternCases[0];
