@@ -28,6 +28,7 @@
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmSampleInfo.h"
 #include "radial/RadialHooks.h"
+#include "spacegroups/StructureGeneration.h"
 #include "chart/ChartDisplay.h"
 #include "fitting/PeakShapes.h"
 #include "state/FittingState.h"
@@ -294,6 +295,38 @@ TEST_F(MarkerWindow, IncludeForbiddenTogglesItsTickAndTheCalculation) {
   item->trigger();
   EXPECT_FALSE(IncludeForbiddenLinesFlag);
   EXPECT_FALSE(item->isChecked());
+}
+
+// A structure file saved before a space group was chosen (number 0) holds every position:
+// the marker computed on the fly from it loads without a word and lists gold's lines.
+TEST_F(MarkerWindow, AStructureWithoutSpaceGroupGivesItsMarker) {
+  OpenGoldPattern();
+  const SpaceGroupHooks saved = SpaceGroupServices;
+  InstallSpaceGroupServices();  // as the program's start does
+  AddGold();
+  ASSERT_EQ(NMarkers, 1);
+  const MarkerRecord withGroup = Markers(1);
+  const size_t said = plat.messages.size();
+
+  const auto calibrants = ReadCalibrants();
+  CrystalStructure au = StructureOf(calibrants.at("Au"), 0.005);
+  au.Name = "Au";
+  au.SGNumber = 0;
+  au.SGSymbol.clear();
+  const std::string path = TempDir() + "AuNoGroup.str";
+  WriteStructureFile(path, au);
+  plat.AnswerFile(path, 1, "Open");
+  plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+  ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  SpaceGroupServices = saved;
+  EXPECT_EQ(plat.messages.size(), said + 1);  // the orientation question only
+  ASSERT_EQ(NMarkers, 2);
+  EXPECT_EQ(MarkerStructures(2).SGNumber, 0);
+  ASSERT_EQ(Markers(2).DIndexMax, withGroup.DIndexMax);
+  for (long i = 1; i <= withGroup.DIndexMax; ++i) {
+    EXPECT_DOUBLE_EQ(Markers(2).d(i), withGroup.d(i)) << i;
+    EXPECT_NEAR(Markers(2).Intensity(i), withGroup.Intensity(i), 1e-9) << i;
+  }
 }
 
 // With "Let next Marker inherit ..." ticked, a marker added next starts from the peak shape
