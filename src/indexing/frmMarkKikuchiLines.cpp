@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "app/QtLayout.h"
+#include "app/QtPassInputGate.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
@@ -223,7 +224,7 @@ frmMarkKikuchiLines::frmMarkKikuchiLines() {
   const auto top = [this](const char* name, const char* caption, auto fn) {
     QAction* a = menus_->addAction(caption);
     a->setObjectName(name);
-    connect(a, &QAction::triggered, this, fn);
+    ConnectCommand(a, this, fn);
     return a;
   };
   top("mnuSetBeam", "Set Beam-direction", [] { Handler("mnuSetBeam_Click", [] { SetBeamAtCrossHair(); }); });

@@ -24,6 +24,9 @@
 #include "chart/frmChart.h"
 #include "common/LongOperation.h"
 #include "distribution/CompareMemories.h"
+#include "indexing/IndexingWindows.h"
+#include "indexing/KikuchiLineAids.h"
+#include "indexing/frmMarkKikuchiLines.h"
 #include "pattern/PatternWindowFixture.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
@@ -112,6 +115,8 @@ class PassesRefuseCommandsTest : public PatternWindowTest {
                              "mnuProcessFilterNoise", "mnuProcessCumulateStart", "mnuFileOpenWorking",
                              "mnuFileOpen", "mnuFileLoadInto", "mnuFileExit"})
       choose(Pattern(name));
+    if (fMarkKikuchiLines)  // the Kikuchi-line window's aids, when it is open
+      for (const char* name : {"mnuDiff", "mnuHough"}) choose(MenuItem(fMarkKikuchiLines, name));
     EXPECT_FALSE(w->close()) << "the pattern window stays open";
     ++sent;
     // The real input: a click on the pattern window's "Calculate distribution" and a new
@@ -225,6 +230,31 @@ TEST_F(PassesRefuseCommandsTest, EveryCommandIsRefusedWhileAPassRuns) {
   Chart("mnuProcessReMapToPolar")->trigger();
   EXPECT_TRUE(PolarExistFlag);
   EXPECT_TRUE(plat.messages.empty());
+}
+
+// The aids of the Kikuchi-line window rewrite or read the pattern on helper threads: the
+// difference image ends as the plain difference of the pattern, the Hough transform leaves
+// the pattern as it was.
+TEST_F(PassesRefuseCommandsTest, KikuchiLineAidsRunUndisturbed) {
+  Pattern("mnuKikuchi")->trigger();
+  QWidget* kikuchi = fMarkKikuchiLines;
+  ASSERT_NE(kikuchi, nullptr);
+  const int width = CurrentPictureInfo.Size[0], height = CurrentPictureInfo.Size[1];
+  VbArray2<float> expected = PatternPixels;
+  DifferenceImage(expected, width, height, nullptr);
+  struct Aid {
+    const char* item;
+    bool rewrites;
+  };
+  for (const Aid& aid : {Aid{"mnuDiff", true}, Aid{"mnuHough", false}}) {
+    SCOPED_TRACE(aid.item);
+    const std::vector<double> before = Values(PatternPixels);
+    QAction* a = MenuItem(kikuchi, aid.item);
+    ASSERT_NE(a, nullptr);
+    EXPECT_GT(Run(a, true, nullptr), 0) << "the aid let pending events run";
+    EXPECT_EQ(Values(PatternPixels), aid.rewrites ? Values(expected) : before);
+    EXPECT_FALSE(PassRunning());
+  }
 }
 
 // The polar re-map of the issue: its grid counts each positive pixel of the corrected
