@@ -298,5 +298,31 @@ TEST_F(LongOperationTest, StatusProgressCancelAndWindowsComeBackAfterError) {
   EXPECT_EQ(disabled, 0);
 }
 
+// A long operation inside another pass, and one ended by an error: the watcher hears the
+// outermost begin and end only, and the gate refuses while a pass runs and only then.
+TEST_F(LongOperationTest, PassesNestAndEndWithTheirScopes) {
+  std::vector<bool> heard;
+  SetPassWatcher([&](bool running) { heard.push_back(running); });
+  EXPECT_FALSE(RefusedWhilePassRuns());
+  try {
+    PassScope outer;
+    const PassScope copy = outer;
+    {
+      LongOperation op("Calculating", 10);
+      EXPECT_TRUE(PassRunning());
+    }
+    EXPECT_TRUE(PassRunning());
+    plat.AnswerMsgBox(MsgResult::OK, kPassRunningText);
+    EXPECT_TRUE(RefusedWhilePassRuns());
+    throw RuntimeError(ErrOverflow);
+  } catch (const RuntimeError&) {
+  }
+  EXPECT_FALSE(PassRunning());
+  EXPECT_FALSE(RefusedWhilePassRuns());
+  EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+  EXPECT_EQ(plat.messages, std::vector<std::string>{kPassRunningText});
+  SetPassWatcher(nullptr);
+}
+
 }  // namespace
 }  // namespace qv
