@@ -81,6 +81,7 @@ class PictureInHand {
   // The picture is given up for good: its arrays are released.
   void Drop() { *this = PictureInHand{}; }
   bool Held() const { return held_; }
+  const PictureInfo& Record() const { return std::get<0>(values_); }
 
  private:
   using Arrays = decltype(ValuesOf(PictureArrays()));
@@ -103,13 +104,16 @@ void ResetProjectNow() {
     ResetCurrentPictureInfoToDefaults();
 }
 
-// What an opening of a picture (the two picture roads) puts back when it is abandoned:
-// the picture in hand, the selection and cursor modes that the opening clears, and what
-// the pattern window shows (its rendering and the state of its menus).
+// What an opening puts back when it is abandoned: the picture in hand, the selection and
+// cursor modes that the opening clears, the window that had the focus, and what the
+// pattern window shows (its rendering and the state of its menus). The rest of the work
+// (distributions, markers, memories, the Kikuchi list, the project's settings) is not
+// touched before the opening has every answer and the new picture has been read.
 struct OpeningUndo {
   PictureInHand picture;
   std::array<bool, 6> selection{};
   bool cursor = false, peakValley = false, pbSelection = false, preprocessing = false;
+  bool chartActive = false, loadSucceeded = false;
   std::function<void()> restoreWindow;
   bool readerRan = false;
 
@@ -119,6 +123,8 @@ struct OpeningUndo {
     peakValley = PeakValleyMode;
     pbSelection = PBSelectionActive;
     preprocessing = PreprocessingOnly;
+    chartActive = ChartActive;
+    loadSucceeded = PatternLoadSuccessFlag;
     if (ImageFilesHooks.KeepPatternWindow) restoreWindow = ImageFilesHooks.KeepPatternWindow();
   }
   void PutFlagsBack() const {
@@ -127,8 +133,39 @@ struct OpeningUndo {
     PeakValleyMode = peakValley;
     PBSelectionActive = pbSelection;
     PreprocessingOnly = preprocessing;
+    ChartActive = chartActive;
+    PatternLoadSuccessFlag = loadSucceeded;
   }
 };
+
+// The Kikuchi-line work belongs to the picture: a new picture ends it.
+void EndKikuchiWork() {
+  if (KikuchiWindowLoadedFlag) {
+    CallHook(ImageFilesHooks.UnloadKikuchiWindow);
+    KikuchiWindowLoadedFlag = false;
+    SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  }
+  AtomicPositionRefinableChecked = false;
+}
+
+// The read picture takes the place of the work in hand: the project is reset (and the
+// project read is installed), then the picture goes in. The distribution's channel counts
+// are the project's; the picture brings the rest of what the reader set.
+void CommitNewProject(PictureInHand& read, const PictureInfo& saved, bool install) {
+  CurrentPictureInfo = saved;
+  EndKikuchiWork();
+  const bool environmentFlag = read.Record().EnvironmentFileFlag;
+  const FileNameParts environment = read.Record().EnvironmentFile;
+  ResetProjectNow();
+  if (install) {
+    CurrentPictureInfo.EnvironmentFileFlag = environmentFlag;
+    CurrentPictureInfo.EnvironmentFile = environment;
+    CallHook(ImageFilesHooks.InstallEnvironmentFile);
+  }
+  const auto channels = std::make_tuple(Rdim, CompareRdim, RautoMax);
+  read.PutBack();
+  std::tie(Rdim, CompareRdim, RautoMax) = channels;
+}
 
 // Puts the record back and the windows as they were; a picture road puts back everything
 // it kept.
@@ -270,12 +307,12 @@ void LoadNewPattern() {
   auto& info = CurrentPictureInfo;
   auto& h = ImageFilesHooks;
   PictureInfo saved = info;
-  // The two picture roads change nothing for good until the new picture has been read.
-  const bool pictureRoad = !OpenWorkingMode;
+  // Every road asks all its questions and reads the new picture before it changes anything
+  // for good: a cancel or a refusal on the way puts back what it set aside.
   OpeningUndo undo;
-  OpeningUndo* const kept = pictureRoad ? &undo : nullptr;
+  OpeningUndo* const kept = &undo;
   try {
-    if (pictureRoad) undo.Keep();
+    undo.Keep();
     ErrorOccurred = false;
     UserAbort = false;
     CursorActiveFlags[1] = false;
@@ -285,13 +322,7 @@ void LoadNewPattern() {
     PBSelectionActive = false;
     PreprocessingOnly = true;
 
-    if (KikuchiWindowLoadedFlag) {
-      CallHook(h.UnloadKikuchiWindow);
-      KikuchiWindowLoadedFlag = false;
-      SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
-    }
-    AtomicPositionRefinableChecked = false;
-    if (pictureRoad) undo.picture = PictureInHand::Take();
+    undo.picture = PictureInHand::Take();
     BmpFileSize = 0;
     ChartActive = SpeedLoadMode;
     if (info.BmpVersionReadyFlag) CallHook(h.DisableSAED);
@@ -306,43 +337,52 @@ void LoadNewPattern() {
     };
 
     if (OpenWorkingMode) {
-      // The file is chosen and read before the project is reset: a cancel or a refused
-      // file leaves the project in hand as it was.
+      // The project file is chosen and read, its pictures are located and the measured
+      // pattern is read, all on the record the project will have, before the project in
+      // hand is reset.
       info.EnvironmentFileFlag = false;
       info.InputFileFlag = false;
       CallHook(h.SelectEnvironmentFile);
       DoEvents();
-      if (Stopped()) return Abandon(saved);
+      if (Stopped()) return Abandon(saved, kept);
       if (info.EnvironmentFileFlag) {
         if (h.ReadEnvironmentFile) h.ReadEnvironmentFile(info.EnvironmentFile.FullPathNameAndExt);
         DoEvents();
-        if (Stopped()) return Abandon(saved);
+        if (Stopped()) return Abandon(saved, kept);
       }
-      const bool environmentFlag = info.EnvironmentFileFlag, inputFlag = info.InputFileFlag;
-      const FileNameParts environment = info.EnvironmentFile, input = info.InputFile;
-      ResetProjectNow();
-      info.EnvironmentFileFlag = environmentFlag;
-      info.EnvironmentFile = environment;
-      if (environmentFlag) {
-        CallHook(h.InstallEnvironmentFile);
-      } else {
-        info.InputFileFlag = inputFlag;
-        info.InputFile = input;
+      const bool install = info.EnvironmentFileFlag;
+      if (!(install && h.PendingProjectRecord && h.PendingProjectRecord(info))) {
+        // A picture chosen in place of a project: the reset record with its names.
+        const bool inputFlag = info.InputFileFlag;
+        const FileNameParts environment = info.EnvironmentFile, input = info.InputFile;
+        ResetPictureRecordToDefaults(info);
+        info.EnvironmentFileFlag = install;
+        info.EnvironmentFile = environment;
+        if (!install) {
+          info.InputFileFlag = inputFlag;
+          info.InputFile = input;
+        }
       }
+      ProjectChanged = false;
       if (!SpeedLoadMode) {
         takeExtension();
         if (info.InputFileFlag) {
           UniversalFinderForRelocatedPictures(info, "Measured Pattern");
-          if (Stopped()) return Abandon(saved);
+          if (Stopped()) return Abandon(saved, kept);
           if (!info.FileForDisplay.FullPathNameAndExt.empty())
             UniversalFinderForRelocatedPictures(info, "Rendering File for Original Data");
           if (!info.CorrectedFileForDiplay.FullPathNameAndExt.empty())
             UniversalFinderForRelocatedPictures(info, "Rendering File for Corrected Data");
-          if (Stopped()) return Abandon(saved);
+          if (Stopped()) return Abandon(saved, kept);
+          undo.readerRan = true;
           ReadPictureForExtension(ExtReturned);
           if (!Stopped() && !info.UseInvertedData) CallHook(h.InvertData);
         }
+        if (Stopped()) return Abandon(saved, kept);
       }
+      // Every answer is in: the new project takes the place of the one in hand.
+      PictureInHand read = PictureInHand::Take();
+      CommitNewProject(read, saved, install);
     } else if (LoadIntoMode) {
       // The picture record starts empty, so the dialog opens in the pattern folder; the
       // picture in hand is set aside meanwhile.
@@ -357,6 +397,7 @@ void LoadNewPattern() {
         if (!Stopped() && !info.UseInvertedData) CallHook(h.InvertData);
       }
       if (Stopped()) return Abandon(saved, kept);
+      EndKikuchiWork();
       CallHook(h.ResetSAEDMenusToEmptyProject);
     } else {
       // The file is chosen and read before the project is reset, so that a cancel or a
@@ -384,6 +425,7 @@ void LoadNewPattern() {
       // windows), then the new picture takes its place.
       PictureInHand read = PictureInHand::Take();
       CurrentPictureInfo = saved;
+      EndKikuchiWork();
       ResetProjectNow();
       read.PutBack();
       // The new project has no compare memories: their length follows the new picture.

@@ -370,6 +370,12 @@ void RegisterKikuchiWindows() {
   SAEDHooks.OverlayKikuchiLines = [](QPainter& p) { DrawOverlay(p); };
   SAEDHooks.HideKikuchiLabels = [] { HideKikuchiLabels(); };
   SAEDHooks.NKikuchiLines = [] { return static_cast<int>(KikuchiList.NKikuchiLines); };
+  // A new picture ends the Kikuchi-line work: the window goes with its list (the project
+  // reset does the same).
+  ImageFilesHooks.UnloadKikuchiWindow = [] {
+    if (fMarkKikuchiLines) fMarkKikuchiLines->HideWindow();
+    fMarkKikuchiLines = nullptr;
+  };
   ImageFilesHooks.ShowSelectedKikuchiSolution = [](int16_t n) {
     if (SelectedKikuchiSolution >= 1) Window()->ShowSelectedSolution(n);
   };

@@ -127,16 +127,20 @@ ProjectImage ProjectImage::FromState(bool fresh) {
   return m;
 }
 
-void ProjectImage::Install() const {
-  auto& p = CurrentPictureInfo;
+PictureInfo ProjectImage::InstalledRecord(const PictureInfo& current) const {
+  PictureInfo p = picture;
   // The loader has chosen the project file: its name stays.
-  const bool environmentFlag = p.EnvironmentFileFlag;
-  const FileNameParts environment = p.EnvironmentFile;
-  p = picture;
-  p.EnvironmentFileFlag = environmentFlag;
-  p.EnvironmentFile = environment;
+  p.EnvironmentFileFlag = current.EnvironmentFileFlag;
+  p.EnvironmentFile = current.EnvironmentFile;
   p.PictureLoadedFlag = false;
   p.BmpVersionReadyFlag = false;
+  if (p.IntegrationCentreX == 0) p.IntegrationCentreX = p.CentreX;
+  if (p.IntegrationCentreY == 0) p.IntegrationCentreY = p.CentreY;
+  return p;
+}
+
+void ProjectImage::Install() const {
+  CurrentPictureInfo = InstalledRecord(CurrentPictureInfo);
   qv::FixRefCircleFlag = FixRefCircleFlag;
   qv::OverlayShiftOfReferenceCircleFlag = OverlayShiftOfReferenceCircleFlag;
   qv::OverlaySingleCrystalIndicesFlag = OverlaySingleCrystalIndicesFlag;
@@ -145,8 +149,6 @@ void ProjectImage::Install() const {
   qv::ShowAsInFileFlag = ShowAsInFileFlag;
   qv::OverlayBeamFlag = OverlayBeamFlag;
   qv::SpotMaskRadius = SpotMaskRadius;
-  if (p.IntegrationCentreX == 0) p.IntegrationCentreX = p.CentreX;
-  if (p.IntegrationCentreY == 0) p.IntegrationCentreY = p.CentreY;
   // The distribution group first, as in the file: taking a new distribution into use sets
   // every analysis variable to its initial value, and the peaks, markers, fit, memories and
   // pair-correlation curves that follow it in the file go on top.
@@ -807,6 +809,8 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
 // The commands
 
 void SelectEnvironmentFile() {
+  // A project read for an opening that was abandoned waits no longer.
+  pendingImage.reset();
   auto& info = CurrentPictureInfo;
   const std::string remembered = info.EnvironmentFile.FullPathNameAndExt;
   try {
@@ -895,6 +899,12 @@ void InstallPendingProject() {
   // A project with distributions brings the distribution window back into use.
   if (ChartInUseFlag && ImageFilesHooks.EnableChart) ImageFilesHooks.EnableChart();
   Plat().SetStatusText(StatusPanel::Status, "Status");
+}
+
+bool PendingProjectRecord(PictureInfo& record) {
+  if (!pendingImage) return false;
+  record = pendingImage->InstalledRecord(record);
+  return true;
 }
 
 namespace {
@@ -1057,6 +1067,7 @@ void RegisterProjectFile() {
   ImageFilesHooks.SelectEnvironmentFile = SelectEnvironmentFile;
   ImageFilesHooks.ReadEnvironmentFile = ReadEnvironmentFile;
   ImageFilesHooks.InstallEnvironmentFile = InstallPendingProject;
+  ImageFilesHooks.PendingProjectRecord = PendingProjectRecord;
 }
 
 }  // namespace qv

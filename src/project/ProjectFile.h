@@ -43,6 +43,8 @@ struct ProjectImage {
   // The image of the present state; `fresh` starts the picture record from its reset
   // values, as a newly opened project does.
   static ProjectImage FromState(bool fresh);
+  // The picture record that Install gives over `current` (whose project-file name stays).
+  PictureInfo InstalledRecord(const PictureInfo& current) const;
   void Install() const;
 };
 
@@ -179,9 +181,11 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
 
 // The commands. ReadEnvironmentFile reads the file into a pending image (ErrorOccurred
 // -1 and a message when refused); InstallPendingProject puts it into the state.
+// PendingProjectRecord gives the record the pending image installs (false: none waits).
 void SelectEnvironmentFile();
 void ReadEnvironmentFile(const std::string& path);
 void InstallPendingProject();
+bool PendingProjectRecord(PictureInfo& record);
 // The values a load keeps (the centre and ellipse with KeepCenterFlag, the experiment's
 // calibration with LoadIntoMode), taken before it and put back after it.
 void SaveDataToBePreserved();

@@ -10,6 +10,8 @@
 
 namespace qv {
 
+struct PictureInfo;
+
 // Reading settings of raw pattern files, kept from one file to the next.
 inline int16_t DataDepthByte = 2;          // bytes per pixel: 1, 2 or 4
 inline bool IBMByteOrderFlag = false;      // true: least significant byte first ("IBM")
@@ -132,6 +134,10 @@ struct ImageFilesHooksRecord {
   std::function<void()> SetPatternCaption;
   // Installs what ReadEnvironmentFile read, after the project reset.
   std::function<void()> InstallEnvironmentFile;
+  // Turns the record into the one that installing the project read last gives it (false
+  // when no project is waiting): the opening locates and reads the project's picture on it
+  // before the work in hand is given up.
+  std::function<bool(PictureInfo& record)> PendingProjectRecord;
   std::function<void()> RefreshSAEDMenus, RefreshChartMenus, RefreshMarkerMenuCaptions;
   // Composite mask and Kikuchi-line window.
   std::function<void()> ApplyCompositeMask;

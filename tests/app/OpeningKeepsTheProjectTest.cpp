@@ -5,9 +5,18 @@
 
 #include <QAction>
 #include <QImage>
+#include <QApplication>
 #include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -29,6 +38,15 @@
 #include "state/ImageFilesState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
+#include "indexing/IndexingWindows.h"
+#include "indexing/KikuchiDisplay.h"
+#include "indexing/KikuchiSolve.h"
+#include "indexing/frmMarkKikuchiLines.h"
+#include "pattern/PatternView.h"
+#include "phases/MarkerList.h"
+#include "state/KikuchiListState.h"
+#include "state/KikuchiState.h"
+#include "state/MarkerState.h"
 
 namespace qv::test {
 namespace {
@@ -80,7 +98,16 @@ struct ProjectState {
     EXPECT_EQ(now.size, size);
     EXPECT_EQ(now.input, input);
     EXPECT_EQ(now.display, display);
-    EXPECT_EQ(now.project, project);
+    // The project texts, the first line that differs shown.
+    if (now.project != project) {
+      const size_t at = std::mismatch(project.begin(), project.end(), now.project.begin(), now.project.end()).first -
+                        project.begin();
+      const size_t from = project.rfind('\n', at == 0 ? 0 : at - 1);
+      const size_t start = from == std::string::npos ? 0 : from + 1;
+      ADD_FAILURE() << "project text differs at line " << std::count(project.begin(), project.begin() + start, '\n') + 1
+                    << ": was \"" << project.substr(start, project.find('\r', start) - start) << "\", is \""
+                    << now.project.substr(start, now.project.find('\r', start) - start) << "\"";
+    }
     EXPECT_EQ(now.loaded, loaded);
     EXPECT_EQ(now.shown, shown);
     EXPECT_EQ(now.chartInUse, chartInUse);
@@ -109,10 +136,12 @@ class OpeningKeepsTheProjectTest : public ShellTest {
     RegisterChartWindow();
     RegisterRadialWindows();
     DValuesHintShownFlag = true;  // the once-a-run hint of the first distribution
+    RegisterMore();
     StartQuietly();
     ASSERT_TRUE(plat.messages.empty());
     ASSERT_NE(fSAED, nullptr);
   }
+  virtual void RegisterMore() {}
   void TearDown() override {
     ShellTest::TearDown();
     ForgetConvLibBindings();
@@ -281,6 +310,254 @@ TEST_F(OpeningKeepsTheProjectTest, AProjectSavedFromThePatternWindowOpensAgainWi
   EXPECT_FALSE(ProjectChanged);
   ASSERT_NE(fSampleInfo, nullptr);
   EXPECT_EQ(fSampleInfo->LabelFile->text().toStdString(), info.InputFile.FullPathNameAndExt);
+}
+
+// The whole of the work in hand: the project as its file holds it (the picture record, the
+// distributions, markers, memories and the Kikuchi list), the picture, the title and what
+// the windows show.
+struct WholeWork {
+  ProjectState shown;
+  std::string project, title, caption;
+  bool changed = false, kikuchiLoaded = false, kikuchiShown = false;
+  int16_t kikuchiLines = 0, markers = 0;
+  std::vector<std::string> kikuchiList;
+  std::vector<QString> kikuchiListShown;
+
+  static WholeWork Take() {
+    WholeWork w;
+    w.shown = ProjectState::Take();
+    w.project = ProjectText();
+    w.title = PatternTitle;
+    w.caption = fSAED->windowTitle().toStdString();
+    w.changed = ProjectChanged;
+    w.kikuchiLoaded = KikuchiWindowLoadedFlag;
+    w.kikuchiShown = fMarkKikuchiLines && fMarkKikuchiLines->isVisible();
+    w.kikuchiLines = KikuchiList.NKikuchiLines;
+    w.kikuchiList = KikuchiListLines;
+    if (fMarkKikuchiLines)
+      for (int i = 0; i < fMarkKikuchiLines->LstKikuchi->count(); ++i)
+        w.kikuchiListShown.push_back(fMarkKikuchiLines->LstKikuchi->item(i)->text());
+    w.markers = NMarkers;
+    return w;
+  }
+  void ExpectSame(const WholeWork& now, const std::string& what) const {
+    SCOPED_TRACE(what);
+    shown.ExpectSame(now.shown, what);
+    // The project texts, the first line that differs shown.
+    if (now.project != project) {
+      const size_t at = std::mismatch(project.begin(), project.end(), now.project.begin(), now.project.end()).first -
+                        project.begin();
+      const size_t from = project.rfind('\n', at == 0 ? 0 : at - 1);
+      const size_t start = from == std::string::npos ? 0 : from + 1;
+      ADD_FAILURE() << "project text differs at line " << std::count(project.begin(), project.begin() + start, '\n') + 1
+                    << ": was \"" << project.substr(start, project.find('\r', start) - start) << "\", is \""
+                    << now.project.substr(start, now.project.find('\r', start) - start) << "\"";
+    }
+    EXPECT_EQ(now.title, title);
+    EXPECT_EQ(now.caption, caption);
+    EXPECT_EQ(now.changed, changed);
+    EXPECT_EQ(now.kikuchiLoaded, kikuchiLoaded);
+    EXPECT_EQ(now.kikuchiShown, kikuchiShown);
+    EXPECT_EQ(now.kikuchiLines, kikuchiLines);
+    EXPECT_EQ(now.kikuchiList, kikuchiList);
+    EXPECT_EQ(now.kikuchiListShown, kikuchiListShown);
+    EXPECT_EQ(now.markers, markers);
+  }
+};
+
+class ProjectOpeningKeepsTheWorkTest : public OpeningKeepsTheProjectTest {
+ protected:
+  void RegisterMore() override {
+    RegisterProjectFile();
+    RegisterKikuchiWindows();
+  }
+  void TearDown() override {
+    NMarkers = 0;
+    ShowMarkers = false;
+    Markers = VbArray<MarkerRecord>(1, kMaxMarkers);
+    MarkerStructures = VbArray<CrystalStructure>(1, kMaxMarkers);
+    OpeningKeepsTheProjectTest::TearDown();
+    KikuchiWindow = {};
+    KikuchiSolveServices = {};
+    KikuchiDisplayServices = {};
+    ViewShiftX = ViewShiftY = 0;
+  }
+  void Save(const std::string& project) {
+    plat.AnswerFile(project, 1, "Save As");
+    Command("mnuFileSaveWorking");
+    ASSERT_TRUE(fs::exists(project));
+  }
+  void OpenProject(const std::string& project) {
+    plat.AnswerFile(project, 1, "Open");
+    Command("mnuFileOpenWorking");
+  }
+  // A drag with the left button between two pattern-file points.
+  static void Drag(double x1, double y1, double x2, double y2) {
+    QWidget* box = fSAED->Picture1;
+    const auto send = [box](QEvent::Type type, double x, double y, Qt::MouseButtons buttons) {
+      double u = 0, v = 0;
+      PatternFileToBox(x, y, u, v);
+      QMouseEvent e(type, QPointF(u, v), box->mapToGlobal(QPointF(u, v)), Qt::LeftButton, buttons, Qt::NoModifier);
+      QApplication::sendEvent(box, &e);
+    };
+    send(QEvent::MouseButtonPress, x1, y1, Qt::LeftButton);
+    send(QEvent::MouseMove, (x1 + x2) / 2, (y1 + y2) / 2, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, x2, y2, Qt::NoButton);
+  }
+  // The ring pattern integrated and calibrated, a marker, and one Kikuchi pair marked in
+  // the Kikuchi-line window.
+  void MakeWork() {
+    plat.AnswerFile(RingBmp("ring.bmp", 64, 48, 15), 1, "Open");
+    Command("mnuFileOpen");
+    ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+    Command("mnuEditSampleInfo");
+    ASSERT_NE(fSampleInfo, nullptr);
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText("7.9375");
+    fSampleInfo->TxtPixelSize->setText("42.3333333333333");
+    fSampleInfo->CmdOKSample->click();
+    NMarkers = 1;
+    MarkerRecord& m = Markers[1];
+    m.Name = "Au_Random";
+    m.Source = "OnTheFly";
+    ResizePhaseArrays(m, 1);
+    m.DIndexMax = 1;
+    m.Position[1] = 12.5;
+    m.d[1] = 2.355;
+    m.Intensity[1] = 100;
+    m.Label[1] = "(1 1 1):Au_Random";
+    MarkerStructures[1].Name = "Au";
+    MarkerStructures[1].SGNumber = 225;
+    ShowMarkers = true;
+
+    Command("mnuKikuchi");
+    frmMarkKikuchiLines* k = fMarkKikuchiLines;
+    ASSERT_NE(k, nullptr);
+    PatternFileToBox(32, 24, DisplayCentreX, DisplayCentreY);
+    plat.AnswerMsgBox(MsgResult::OK, "Beam-direction was set");
+    MenuItem(k, "mnuSetBeam")->trigger();
+    k->OptDarkLine->click();
+    Drag(26, 22, 44, 29);
+    k->OptBrightLine->click();
+    Drag(27, 18, 46, 26);
+    k->CmdAddKikuchi->click();
+    ASSERT_EQ(KikuchiList.NKikuchiLines, 2);
+    ASSERT_GE(k->LstKikuchi->count(), 1);
+    ASSERT_EQ(plat.messages.size(), 1u) << plat.messages.back();
+    plat.messages.clear();
+    Command("mnuProcessRadial");
+    ASSERT_TRUE(ChartInUseFlag);
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  }
+};
+
+// With a project opened (picture, distribution, marker, Kikuchi list): a cancel at the
+// project dialog, a cancel at the search for a moved picture, a project file that is
+// refused and a picture that cannot be read leave the work exactly as it was; a moved
+// picture found by the user opens its project.
+TEST_F(ProjectOpeningKeepsTheWorkTest, EveryCancelOrRefusalLeavesTheWholeWorkAsItWas) {
+  const std::string folder = TempDir();
+  // Another project, whose picture is moved away afterwards.
+  plat.AnswerFile(RingBmp("gone.bmp", 60, 44, 8), 1, "Open");
+  Command("mnuFileOpen");
+  Command("mnuProcessRadial");
+  ASSERT_TRUE(ChartInUseFlag);
+  Save(folder + "gone.qve");
+  fs::create_directories(folder + "moved");
+  fs::rename(folder + "gone.bmp", folder + "moved/gone.bmp");
+  plat.messages.clear();
+
+  // The work, saved and opened again: the project in hand.
+  MakeWork();
+  Save(folder + "work.qve");
+  OpenProject(folder + "work.qve");
+  ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
+  ASSERT_TRUE(KikuchiWindowLoadedFlag);
+  ASSERT_EQ(KikuchiList.NKikuchiLines, 2);
+  ASSERT_GE(fMarkKikuchiLines->LstKikuchi->count(), 1);
+  ASSERT_EQ(NMarkers, 1);
+  ASSERT_EQ(CurrentPictureInfo.InputFile.Name, "ring");
+  const WholeWork before = WholeWork::Take();
+  ASSERT_NE(before.project.find("\"[Gross]\""), std::string::npos);
+  ASSERT_NE(before.project.find("\"[Markers]\""), std::string::npos);
+  ASSERT_NE(before.project.find("\"[KikuchiList]\""), std::string::npos);
+  ASSERT_TRUE(before.kikuchiShown);
+
+  // Cancelled at the project dialog.
+  plat.CancelFile("Open");
+  Command("mnuFileOpenWorking");
+  before.ExpectSame(WholeWork::Take(), "project dialog cancelled");
+  EXPECT_TRUE(plat.messages.empty());
+
+  // The other project's picture is not where it was: the search is cancelled.
+  plat.AnswerFile(folder + "gone.qve", 1, "Open");
+  plat.AnswerMsgBox(MsgResult::OK, "Measured Pattern is not found");
+  plat.CancelFile("Open");
+  Command("mnuFileOpenWorking");
+  before.ExpectSame(WholeWork::Take(), "search for the picture cancelled");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  plat.messages.clear();
+
+  // Project files that are refused: one cut short, one with no block of a project.
+  const std::string text = [&] {
+    std::ifstream in(folder + "work.qve", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
+  std::ofstream(folder + "cut.qve", std::ios::binary) << text.substr(0, text.find("\"[Markers]\"") + 200);
+  plat.AnswerFile(folder + "cut.qve", 1, "Open");
+  plat.AnswerMsgBox(MsgResult::OK, "  occurred in ");
+  plat.AnswerMsgBox(MsgResult::OK, "unfinished keyword-block");
+  Command("mnuFileOpenWorking");
+  before.ExpectSame(WholeWork::Take(), "cut project");
+  std::ofstream(folder + "empty.qve", std::ios::binary) << text.substr(0, text.find("\"[Program End]\"") + 17);
+  plat.AnswerFile(folder + "empty.qve", 1, "Open");
+  plat.AnswerMsgBox(MsgResult::OK, "holds none of the blocks");
+  Command("mnuFileOpenWorking");
+  before.ExpectSame(WholeWork::Take(), "project without blocks");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  plat.messages.clear();
+
+  // The picture found in the project's folder cannot be read.
+  std::ofstream(folder + "gone.bmp", std::ios::binary) << "BM not a picture";
+  plat.AnswerFile(folder + "gone.qve", 1, "Open");
+  plat.AnswerMsgBox(MsgResult::OK, "");
+  Command("mnuFileOpenWorking");
+  before.ExpectSame(WholeWork::Take(), "picture that cannot be read");
+  EXPECT_FALSE(plat.messages.empty());
+  fs::remove(folder + "gone.bmp");
+  plat.messages.clear();
+
+  // The picture roads keep the Kikuchi list too.
+  for (const char* command : {"mnuFileOpen", "mnuFileLoadInto"}) {
+    plat.CancelFile();
+    Command(command);
+    before.ExpectSame(WholeWork::Take(), std::string(command) + " cancelled");
+  }
+  EXPECT_TRUE(plat.messages.empty());
+
+  // The moved picture found by the user (a BMP is its own rendering, asked for twice): the
+  // other project opens with it.
+  plat.AnswerFile(folder + "gone.qve", 1, "Open");
+  plat.AnswerMsgBox(MsgResult::OK, "Measured Pattern is not found");
+  plat.AnswerFile(folder + "moved/gone.bmp", 1, "Open");
+  plat.AnswerMsgBox(MsgResult::OK, "Rendering File for Original Data is not found");
+  plat.AnswerFile(folder + "moved/gone.bmp", 1, "Open");
+  Command("mnuFileOpenWorking");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(plat.messages.size(), 2u);
+  const auto& info = CurrentPictureInfo;
+  EXPECT_EQ(info.InputFile.FullPathNameAndExt, folder + "moved/gone.bmp");
+  EXPECT_EQ(info.FileForDisplay.FullPathNameAndExt, folder + "moved/gone.bmp");
+  EXPECT_EQ(info.EnvironmentFile.Name, "gone");
+  EXPECT_TRUE(info.PictureLoadedFlag);
+  EXPECT_EQ(PatternPixels.Cols(), 60u);
+  EXPECT_EQ(PatternPixels(22, 38), 250);  // on the ring
+  EXPECT_EQ(fSAED->Picture1->Rendering().width(), 60);
+  EXPECT_TRUE(ChartInUseFlag);
+  EXPECT_FALSE(KikuchiWindowLoadedFlag);
+  EXPECT_FALSE(fMarkKikuchiLines && fMarkKikuchiLines->isVisible());
+  EXPECT_EQ(ProjectText().find("\"[KikuchiList]\""), std::string::npos);
+  EXPECT_FALSE(ProjectChanged);
 }
 
 }  // namespace

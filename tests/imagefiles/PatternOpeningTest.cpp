@@ -94,16 +94,19 @@ TEST_F(PatternOpeningTest, ProjectTitleFromSampleAndPhotoNumber) {
   OpenWorkingMode = true;
   SpeedLoadMode = true;
   for (auto [photo, title] : {std::pair{"12", "FeAl_12"}, {"0", "pic_tif"}}) {
-    // The project read is installed after the reset.
+    // The record of the project read; it is installed after the reset.
     ImageFilesHooks.SelectEnvironmentFile = [] { CurrentPictureInfo.EnvironmentFileFlag = true; };
-    ImageFilesHooks.InstallEnvironmentFile = [&] {
-      auto& info = CurrentPictureInfo;
+    int installed = 0;
+    ImageFilesHooks.PendingProjectRecord = [&](PictureInfo& info) {
       info.ExperimentalInfo.SampleName = "FeAl";
       info.ExperimentalInfo.PhotoNumber = photo;
       info.InputFile.Name = "pic";
       info.InputFile.Ext = ".tif";
+      return true;
     };
+    ImageFilesHooks.InstallEnvironmentFile = [&] { ++installed; };
     LoadNewPattern();
+    EXPECT_EQ(installed, 1);
     EXPECT_EQ(PatternTitle, title);
     EXPECT_FALSE(CurrentPictureInfo.PictureLoadedFlag);  // a speed load reads no picture
     EXPECT_TRUE(ChartActive);
