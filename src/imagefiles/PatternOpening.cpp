@@ -167,8 +167,8 @@ void CommitNewProject(PictureInHand& read, const PictureInfo& saved, bool instal
   std::tie(Rdim, CompareRdim, RautoMax) = channels;
 }
 
-// Puts the record back and the windows as they were; a picture road puts back everything
-// it kept.
+// Puts the record back and the windows as they were; before the new picture takes the
+// place of the old one, everything the opening kept goes back too.
 void Abandon(const PictureInfo& saved, OpeningUndo* undo = nullptr) {
   auto& h = ImageFilesHooks;
   if (undo) {

@@ -12,10 +12,12 @@ namespace qv {
 // present project, a project with its pictures, or a project without pictures. Picks the
 // reader by the extension, names the pattern (PatternTitle) and hands over to the pattern
 // window. Outcome in ErrorOccurred, UserAbort and CurrentPictureInfo.PictureLoadedFlag; an
-// abandoned opening puts the picture record back as it was. The two picture roads keep
-// the picture in hand aside until the new one is read: a cancel or a file that cannot be
-// read leaves the record, the pattern arrays, the project and the pattern window's
-// rendering and menus as they were.
+// abandoned opening puts the picture record back as it was. Every road keeps the picture
+// in hand aside until all its questions are answered and the new picture is read (a
+// project's file is read and its moved pictures located first): a cancel, a refused
+// project file or a picture that cannot be read leaves the record, the pattern arrays,
+// the project (distributions, markers, memories, the Kikuchi list) and the pattern
+// window's rendering and menus as they were.
 void LoadNewPattern();
 
 // Finds the file of one group of the record again ("Measured Pattern", "Rendering File for
