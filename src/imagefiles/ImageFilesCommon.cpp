@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #if defined(__SSE__)
@@ -141,50 +142,81 @@ uint32_t Unsigned16IntoColumnsScalar(const uint8_t* src, size_t rowBytes, uint32
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Eight rows of eight values into eight columns of eight values, in place.
+__attribute__((target("avx2"))) inline void TransposeEight(__m256 (&v)[8]) {
+  const __m256 a0 = _mm256_unpacklo_ps(v[0], v[1]), a1 = _mm256_unpackhi_ps(v[0], v[1]),
+               a2 = _mm256_unpacklo_ps(v[2], v[3]), a3 = _mm256_unpackhi_ps(v[2], v[3]),
+               a4 = _mm256_unpacklo_ps(v[4], v[5]), a5 = _mm256_unpackhi_ps(v[4], v[5]),
+               a6 = _mm256_unpacklo_ps(v[6], v[7]), a7 = _mm256_unpackhi_ps(v[6], v[7]);
+  const __m256 b0 = _mm256_shuffle_ps(a0, a2, 0x44), b1 = _mm256_shuffle_ps(a0, a2, 0xEE),
+               b2 = _mm256_shuffle_ps(a1, a3, 0x44), b3 = _mm256_shuffle_ps(a1, a3, 0xEE),
+               b4 = _mm256_shuffle_ps(a4, a6, 0x44), b5 = _mm256_shuffle_ps(a4, a6, 0xEE),
+               b6 = _mm256_shuffle_ps(a5, a7, 0x44), b7 = _mm256_shuffle_ps(a5, a7, 0xEE);
+  v[0] = _mm256_permute2f128_ps(b0, b4, 0x20);
+  v[1] = _mm256_permute2f128_ps(b1, b5, 0x20);
+  v[2] = _mm256_permute2f128_ps(b2, b6, 0x20);
+  v[3] = _mm256_permute2f128_ps(b3, b7, 0x20);
+  v[4] = _mm256_permute2f128_ps(b0, b4, 0x31);
+  v[5] = _mm256_permute2f128_ps(b1, b5, 0x31);
+  v[6] = _mm256_permute2f128_ps(b2, b6, 0x31);
+  v[7] = _mm256_permute2f128_ps(b3, b7, 0x31);
+}
+
+// Eight samples of one row as floats; the largest kept in `top`.
+__attribute__((target("avx2"))) inline __m256 EightSamples(const uint8_t* p, __m128i& top) {
+  const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  top = _mm_max_epu16(top, s);
+  return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(s));
+}
+
+// Sixteen rows by eight columns a step: each column gains a whole cache line of 16 floats.
+// Where those lines are aligned (`stream`), they are written past the caches: the picture
+// is larger than the caches, and a line written whole need not be fetched first, which
+// halves the traffic to memory. The caller orders the streamed lines before others read them.
+template <bool Stream>
 __attribute__((target("avx2"))) uint32_t Unsigned16IntoColumnsAvx2(const uint8_t* src, size_t rowBytes,
                                                                    uint32_t rows, uint32_t width, float* picture,
                                                                    uint32_t height, uint32_t row0) {
-  const uint32_t fullCols = width / 8 * 8, fullRows = rows / 8 * 8;
+  const uint32_t fullCols = width / 8 * 8, rows16 = rows / 16 * 16, rows8 = rows / 8 * 8;
+  const size_t h = height;
   __m128i top = _mm_setzero_si128();
   uint32_t largest = 0;
   for (uint32_t c0 = 0; c0 < fullCols; c0 += 8) {
-    float* out = picture + static_cast<size_t>(c0) * height + row0;
+    float* out = picture + static_cast<size_t>(c0) * h + row0;
     const uint8_t* in = src + 2 * static_cast<size_t>(c0);
-    for (uint32_t r0 = 0; r0 < fullRows; r0 += 8) {
-      __m256 v[8];
+    for (uint32_t r0 = 0; r0 < rows16; r0 += 16) {
+      __m256 upper[8], lower[8];
+      for (int k = 0; k < 8; ++k) upper[k] = EightSamples(in + (r0 + k) * rowBytes, top);
+      for (int k = 0; k < 8; ++k) lower[k] = EightSamples(in + (r0 + 8 + k) * rowBytes, top);
+      TransposeEight(upper);
+      TransposeEight(lower);
       for (int k = 0; k < 8; ++k) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + (r0 + k) * rowBytes));
-        top = _mm_max_epu16(top, s);
-        v[k] = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(s));
+        float* line = out + k * h + r0;
+        if constexpr (Stream) {
+          _mm256_stream_ps(line, upper[k]);
+          _mm256_stream_ps(line + 8, lower[k]);
+        } else {
+          _mm256_storeu_ps(line, upper[k]);
+          _mm256_storeu_ps(line + 8, lower[k]);
+        }
       }
-      // Eight rows of eight columns into eight columns of eight rows.
-      const __m256 a0 = _mm256_unpacklo_ps(v[0], v[1]), a1 = _mm256_unpackhi_ps(v[0], v[1]),
-                   a2 = _mm256_unpacklo_ps(v[2], v[3]), a3 = _mm256_unpackhi_ps(v[2], v[3]),
-                   a4 = _mm256_unpacklo_ps(v[4], v[5]), a5 = _mm256_unpackhi_ps(v[4], v[5]),
-                   a6 = _mm256_unpacklo_ps(v[6], v[7]), a7 = _mm256_unpackhi_ps(v[6], v[7]);
-      const __m256 b0 = _mm256_shuffle_ps(a0, a2, 0x44), b1 = _mm256_shuffle_ps(a0, a2, 0xEE),
-                   b2 = _mm256_shuffle_ps(a1, a3, 0x44), b3 = _mm256_shuffle_ps(a1, a3, 0xEE),
-                   b4 = _mm256_shuffle_ps(a4, a6, 0x44), b5 = _mm256_shuffle_ps(a4, a6, 0xEE),
-                   b6 = _mm256_shuffle_ps(a5, a7, 0x44), b7 = _mm256_shuffle_ps(a5, a7, 0xEE);
-      const size_t h = height;
-      _mm256_storeu_ps(out + r0, _mm256_permute2f128_ps(b0, b4, 0x20));
-      _mm256_storeu_ps(out + h + r0, _mm256_permute2f128_ps(b1, b5, 0x20));
-      _mm256_storeu_ps(out + 2 * h + r0, _mm256_permute2f128_ps(b2, b6, 0x20));
-      _mm256_storeu_ps(out + 3 * h + r0, _mm256_permute2f128_ps(b3, b7, 0x20));
-      _mm256_storeu_ps(out + 4 * h + r0, _mm256_permute2f128_ps(b0, b4, 0x31));
-      _mm256_storeu_ps(out + 5 * h + r0, _mm256_permute2f128_ps(b1, b5, 0x31));
-      _mm256_storeu_ps(out + 6 * h + r0, _mm256_permute2f128_ps(b2, b6, 0x31));
-      _mm256_storeu_ps(out + 7 * h + r0, _mm256_permute2f128_ps(b3, b7, 0x31));
+    }
+    if (rows8 > rows16) {  // eight rows left over
+      __m256 v[8];
+      for (int k = 0; k < 8; ++k) v[k] = EightSamples(in + (rows16 + k) * rowBytes, top);
+      TransposeEight(v);
+      for (int k = 0; k < 8; ++k) _mm256_storeu_ps(out + k * h + rows16, v[k]);
     }
     // The rows below the last full tile.
     for (uint32_t j = 0; j < 8; ++j)
-      for (uint32_t r = fullRows; r < rows; ++r) {
+      for (uint32_t r = rows8; r < rows; ++r) {
         const uint8_t* p = in + r * rowBytes + 2 * j;
         const uint32_t s = p[0] | (static_cast<uint32_t>(p[1]) << 8);
-        out[j * static_cast<size_t>(height) + r] = static_cast<float>(s);
+        out[j * h + r] = static_cast<float>(s);
         largest = s > largest ? s : largest;
       }
   }
+  if constexpr (Stream) _mm_sfence();
   alignas(16) uint16_t lanes[8];
   _mm_store_si128(reinterpret_cast<__m128i*>(lanes), top);
   for (const uint16_t v : lanes) largest = v > largest ? v : largest;
@@ -199,7 +231,13 @@ uint32_t Unsigned16IntoColumns(const uint8_t* src, size_t rowBytes, uint32_t row
                                uint32_t height, uint32_t row0) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return Unsigned16IntoColumnsAvx2(src, rowBytes, rows, width, picture, height, row0);
+  if (avx2) {
+    // Whole cache lines per column: the picture's start and every column's first row of
+    // the band on a line boundary.
+    const bool lines = reinterpret_cast<uintptr_t>(picture) % 64 == 0 && height % 16 == 0 && row0 % 16 == 0;
+    return lines ? Unsigned16IntoColumnsAvx2<true>(src, rowBytes, rows, width, picture, height, row0)
+                 : Unsigned16IntoColumnsAvx2<false>(src, rowBytes, rows, width, picture, height, row0);
+  }
 #endif
   return Unsigned16IntoColumnsScalar(src, rowBytes, rows, width, 0, picture, height, row0);
 }
@@ -222,6 +260,27 @@ void PositionalFile::Read(uint64_t offset, size_t n, void* dst) const {
     p += got;
     n -= static_cast<size_t>(got);
     offset += static_cast<uint64_t>(got);
+  }
+}
+
+void PositionalFile::ReadRows(uint64_t offset, size_t rowBytes, size_t rows, uint8_t* dst, size_t dstStride) const {
+  if (dstStride == rowBytes || rows <= 1) return Read(offset, rowBytes * rows, dst);
+  constexpr size_t kMost = 64;  // rows a call
+  iovec parts[kMost];
+  size_t r = 0, within = 0;  // the next byte to read: row r, `within` bytes into it
+  while (r < rows) {
+    size_t k = 0;
+    for (; k < kMost && r + k < rows; ++k) {
+      const size_t skip = k == 0 ? within : 0;
+      parts[k].iov_base = dst + (r + k) * dstStride + skip;
+      parts[k].iov_len = rowBytes - skip;
+    }
+    const ssize_t got = ::preadv(fd_, parts, static_cast<int>(k), static_cast<off_t>(offset + r * rowBytes + within));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) throw RuntimeError(ErrDeviceIO);
+    const size_t reached = within + static_cast<size_t>(got);
+    r += reached / rowBytes;
+    within = reached % rowBytes;
   }
 }
 

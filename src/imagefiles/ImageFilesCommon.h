@@ -83,8 +83,10 @@ uint32_t Unsigned16ToFloat(const uint8_t* src, size_t count, float* dst);
 // `rows` rows of little-endian unsigned 16-bit samples (`rowBytes` bytes apart, `width`
 // samples each) into the column-major picture of `height` rows, from 0-based picture row
 // `row0`; returns the largest sample (0 for none). The same numbers as Unsigned16ToFloat
-// followed by TransposeIntoColumns, without the block in between: eight rows by eight
-// columns at a time where the processor has AVX2.
+// followed by TransposeIntoColumns, without the block in between: sixteen rows by eight
+// columns at a time where the processor has AVX2, each column's cache lines written whole
+// and past the caches where the picture's start, `height` and `row0` put them on line
+// boundaries.
 uint32_t Unsigned16IntoColumns(const uint8_t* src, size_t rowBytes, uint32_t rows, uint32_t width, float* picture,
                                uint32_t height, uint32_t row0);
 
@@ -98,6 +100,9 @@ class PositionalFile {
   PositionalFile(const PositionalFile&) = delete;
   PositionalFile& operator=(const PositionalFile&) = delete;
   void Read(uint64_t offset, size_t n, void* dst) const;
+  // `rows` rows of `rowBytes` bytes each, consecutive in the file from `offset`, into rows
+  // `dstStride` bytes apart (at least rowBytes), in one call to the system where it can.
+  void ReadRows(uint64_t offset, size_t rowBytes, size_t rows, uint8_t* dst, size_t dstStride) const;
 
  private:
   int fd_ = -1;

@@ -62,6 +62,11 @@ class TifBytes {
     Need(off, n, what);
     file_.Read(off, static_cast<size_t>(n), dst);
   }
+  // `rows` rows of `rowBytes` bytes from off, `dstStride` bytes apart in dst.
+  void ReadRows(uint64_t off, uint64_t rowBytes, uint32_t rows, uint8_t* dst, size_t dstStride, const char* what) const {
+    Need(off, rowBytes * rows, what);
+    file_.ReadRows(off, static_cast<size_t>(rowBytes), rows, dst, dstStride);
+  }
   uint32_t U16(uint64_t off, const char* what) const {
     return LittleEndian16(Small(off, 2, what));
   }
@@ -408,12 +413,16 @@ float ReadPixels(const TifBytes& f, const TifImage& im) {
   const long bands = static_cast<long>((height + bandRows - 1) / bandRows);
   const int threads = static_cast<int>(std::min<long>(ThreadsForBytes(static_cast<size_t>(rowBytes) * height), bands));
   const size_t stride = TransposeStride(width);
+  // The band's rows lie a cache line more than whole lines apart: rows a power of two apart
+  // would compete for the same few cache sets while eight columns at a time are taken down
+  // the band.
+  const size_t bandStride = direct ? static_cast<size_t>((rowBytes + 63) / 64 * 64 + 64) : static_cast<size_t>(rowBytes);
   static std::vector<TifScratch> kept;
   if (kept.size() < static_cast<size_t>(threads)) kept.resize(static_cast<size_t>(threads));
   for (int t = 0; t < threads; ++t) {
     TifScratch& sc = kept[static_cast<size_t>(t)];
     sc.range = RowRange{};
-    sc.bytes.resize(static_cast<size_t>(rowBytes) * std::min(bandRows, height));
+    sc.bytes.resize(bandStride * std::min(bandRows, height));
     if (!direct) sc.block.resize(stride * blockRows);
   }
   auto band = [&](long b, int worker) {
@@ -425,12 +434,12 @@ float ReadPixels(const TifBytes& f, const TifImage& im) {
       const auto st = static_cast<int32_t>(r / rps);
       const uint32_t within = r - static_cast<uint32_t>(st) * rps;
       const uint32_t m = std::min<uint32_t>(row0 + n - r, static_cast<uint32_t>(StripRows(st)) - within);
-      f.Read(im.stripOffsets[st] + static_cast<uint64_t>(within) * rowBytes, m * rowBytes,
-             sc.bytes.data() + static_cast<size_t>(r - row0) * rowBytes, "strip");
+      f.ReadRows(im.stripOffsets[st] + static_cast<uint64_t>(within) * rowBytes, rowBytes, m,
+                 sc.bytes.data() + static_cast<size_t>(r - row0) * bandStride, bandStride, "strip");
       r += m;
     }
     if (direct) {
-      const auto hi = static_cast<float>(Unsigned16IntoColumns(sc.bytes.data(), rowBytes, n, width, px, height, row0));
+      const auto hi = static_cast<float>(Unsigned16IntoColumns(sc.bytes.data(), bandStride, n, width, px, height, row0));
       sc.range.hi = std::max(sc.range.hi, hi);
       return;
     }

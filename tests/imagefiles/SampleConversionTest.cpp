@@ -2,9 +2,17 @@
 // vector width, the largest sample anywhere (also in the tail), the top bit set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "imagefiles/ImageFilesCommon.h"
 
@@ -59,6 +67,73 @@ TEST(SampleConversion, Unsigned16IntoColumnsMatchesDecodingThenTransposing) {
       TransposeIntoColumns(block.data(), stride, rows, width, plain.data(), height, row0);
       ASSERT_EQ(fast, plain);
     }
+}
+
+// The same where each column's lines start on cache-line boundaries (a picture's start on
+// one, its height and the start row multiples of sixteen), so that the lines are written
+// whole past the caches: full sixteen-row steps, eight rows left over and a tail, a width
+// with columns beyond the last eight, and the picture's rows outside the band untouched.
+TEST(SampleConversion, Unsigned16IntoColumnsOnWholeCacheLines) {
+  struct Free {
+    void operator()(float* p) const { std::free(p); }
+  };
+  for (const uint32_t rows : {16u, 32u, 29u, 45u, 7u})
+    for (const uint32_t width : {8u, 19u, 40u}) {
+      SCOPED_TRACE("width " + std::to_string(width) + " rows " + std::to_string(rows));
+      const uint32_t height = 96, row0 = 32;
+      const size_t rowBytes = 2 * static_cast<size_t>(width) + 64;
+      std::vector<uint8_t> bytes(rowBytes * rows, 0xEE);
+      uint32_t expectedTop = 0;
+      for (uint32_t r = 0; r < rows; ++r)
+        for (uint32_t c = 0; c < width; ++c) {
+          const uint32_t v = (r * 7919u + c * 104729u + 12345u) % 65536u;
+          bytes[r * rowBytes + 2 * c] = static_cast<uint8_t>(v & 0xFF);
+          bytes[r * rowBytes + 2 * c + 1] = static_cast<uint8_t>(v >> 8);
+          expectedTop = std::max(expectedTop, v);
+        }
+      const size_t n = static_cast<size_t>(width) * height;
+      std::unique_ptr<float, Free> fast(static_cast<float*>(std::aligned_alloc(64, (n * sizeof(float) + 63) / 64 * 64)));
+      ASSERT_NE(fast, nullptr);
+      std::fill_n(fast.get(), n, -1.0f);
+      std::vector<float> plain(n, -1.0f);
+      EXPECT_EQ(Unsigned16IntoColumns(bytes.data(), rowBytes, rows, width, fast.get(), height, row0), expectedTop);
+      const size_t stride = TransposeStride(width);
+      std::vector<float> block(stride * rows);
+      for (uint32_t r = 0; r < rows; ++r) Unsigned16ToFloat(bytes.data() + r * rowBytes, width, block.data() + r * stride);
+      TransposeIntoColumns(block.data(), stride, rows, width, plain.data(), height, row0);
+      ASSERT_TRUE(std::equal(plain.begin(), plain.end(), fast.get()));
+    }
+}
+
+// Rows of a file into rows farther apart: more rows than one call to the system takes, the
+// rows' bytes in place and the gaps between them untouched; rows beyond the end of the file
+// refused.
+TEST(PositionalFileRows, RowsLandAtTheirStrideAndTheEndIsRefused) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("qv_rows_" + std::to_string(getpid()) + ".bin")).string();
+  const size_t rowBytes = 37, rows = 150, offset = 5;
+  std::vector<uint8_t> file(offset + rowBytes * rows);
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 131 + 7);
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), f), file.size());
+    std::fclose(f);
+  }
+  {
+    const PositionalFile in(path);
+    const size_t stride = 64;
+    std::vector<uint8_t> dst(stride * rows, 0xAB);
+    in.ReadRows(offset, rowBytes, rows, dst.data(), stride);
+    for (size_t r = 0; r < rows; ++r) {
+      ASSERT_TRUE(std::equal(dst.begin() + r * stride, dst.begin() + r * stride + rowBytes,
+                             file.begin() + offset + r * rowBytes))
+          << "row " << r;
+      for (size_t k = rowBytes; k < stride; ++k) ASSERT_EQ(dst[r * stride + k], 0xAB) << "row " << r;
+    }
+    EXPECT_THROW(in.ReadRows(offset + rowBytes, rowBytes, rows, dst.data(), stride), std::exception);
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace
