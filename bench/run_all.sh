@@ -27,6 +27,7 @@ done
 python3 - "$OUT" <<'PY'
 import glob, json, os, sys
 rows = []
+all_times = []  # (program, benchmark, ms) of every run, floors included
 for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
     prog = os.path.basename(path)[:-5]
     with open(path) as f:
@@ -59,6 +60,8 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
         suffix = base(b)[base(b).find("/"):] if "/" in base(b) else ""
         return table.get(name + suffix) or table.get(name)
     for b in runs:
+        if not b.get("error_message"):
+            all_times.append((prog, base(b), ms(b)))
         if base(b).startswith(("BM_Reference_", "BM_PlainPass_")):
             continue
         plain = matching(plains, b)
@@ -81,4 +84,24 @@ head = ("program", "path", "ms", "reference ms", "ratio", "")
 widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(6)]
 for r in [head] + rows:
     print("  ".join(str(v).ljust(w) for v, w in zip(r, widths)).rstrip())
+# Speed-ups: each path run on one thread (threads:1) and on every core (threads:0), its time
+# on one over its time on all. The memory-speed reference and the plain pass beside the paths
+# show where the memory, rather than the path, stops the speed-up.
+import re
+by_family = {}
+for prog, name, t in all_times:
+    m = re.match(r"^(.*)/threads:(\d+)(/.*)?$", name)
+    if m:
+        by_family.setdefault((prog, m.group(1)), {})[int(m.group(2))] = t
+speedups = []
+for (prog, family), times in sorted(by_family.items()):
+    if 1 in times and 0 in times and times[0] > 0:
+        counts = " ".join("%d:%.2f" % (k, times[k]) for k in sorted(times, key=lambda k: k or 1 << 30))
+        speedups.append((prog, family, "%.1f" % (times[1] / times[0]), counts))
+if speedups:
+    print()
+    head = ("program", "path", "speed-up, all cores", "ms by threads (0: every core)")
+    widths = [max(len(str(r[i])) for r in speedups + [head]) for i in range(4)]
+    for r in [head] + speedups:
+        print("  ".join(str(v).ljust(w) for v, w in zip(r, widths)).rstrip())
 PY
