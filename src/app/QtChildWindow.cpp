@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <map>
 
@@ -34,6 +35,23 @@ class ClosesThroughWindow final : public QObject {
       event->ignore();
       return true;
     }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QtChildWindow> window_;
+};
+
+// A resizable window that does not lay itself out again scrolls once its sub-window is made
+// smaller than its layout (by the user or by the frame).
+class ScrollsWhenSmaller final : public QObject {
+ public:
+  ScrollsWhenSmaller(QObject* sub, QtChildWindow* window) : QObject(sub), window_(window) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize && window_)
+      QTimer::singleShot(0, this, [w = window_] {
+        if (w) w->ScrollIfSmaller();
+      });
     return QObject::eventFilter(watched, event);
   }
 
@@ -95,6 +113,8 @@ void QtChildWindow::ShowWindow() {
   }
   if (!sub_ && fMainMD) {
     sub_ = fMainMD->AddChild(this);
+    // What the window needs: the size it was given, and what a layout of its own asks.
+    layout_ = size().expandedTo(minimumSizeHint());
     // The room the workspace shows; known once the frame is on the screen.
     QMdiArea* area = fMainMD->Workspace();
     const bool roomKnown = area->isVisible();
@@ -108,13 +128,7 @@ void QtChildWindow::ShowWindow() {
         // Larger than the workspace: the window scrolls inside a sub-window that fits, so
         // that every control stays reachable.
         const QSize border = outer - size();
-        sub_->setWidget(nullptr);
-        auto* scroll = new QScrollArea;
-        scroll->setObjectName("qvScrolledWindow");
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(this);
-        sub_->setWidget(scroll);
-        sub_->installEventFilter(new ClosesThroughWindow(sub_, this));
+        ScrollInSubWindow();
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         outer = QSize(std::min(outer.width() + bar, room.width()), std::min(outer.height() + bar, room.height()));
         outer = outer.expandedTo(border + QSize(2 * bar, 2 * bar));
@@ -124,16 +138,65 @@ void QtChildWindow::ShowWindow() {
       const QSize free = area->size() - sub_->size();
       sub_->move(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
     } else {
-      // A resizable window takes its own size; the workspace scrolls to what it does not show.
-      sub_->resize(sub_->sizeHint());
+      // A resizable window takes its own size, as far as the workspace has room for it
+      // (FitInWorkspace below). One that does not lay itself out again scrolls whenever
+      // its sub-window is smaller than its layout.
+      const QSize outer = sub_->sizeHint();
+      border_ = outer - size();
+      sub_->resize(outer);
+      if (!laysOutToSize_) sub_->installEventFilter(new ScrollsWhenSmaller(sub_, this));
     }
   }
   if (sub_) {
     sub_->show();
     show();
+    FitInWorkspace();
   } else {
     show();
   }
+}
+
+void QtChildWindow::FitInWorkspace() {
+  if (!sub_ || !fMainMD || sub_->isMaximized() || sub_->isMinimized()) return;
+  QMdiArea* area = fMainMD->Workspace();
+  if (!area->isVisible()) return;
+  const QSize room = area->viewport()->size();
+  if (!fixedBorder_) {
+    const QSize size = sub_->size().boundedTo(room);
+    if (size != sub_->size()) sub_->resize(size);
+    ScrollIfSmaller();
+  }
+  const QPoint at(std::clamp(sub_->x(), 0, std::max(0, room.width() - sub_->width())),
+                  std::clamp(sub_->y(), 0, std::max(0, room.height() - sub_->height())));
+  if (at != sub_->pos()) sub_->move(at);
+}
+
+void QtChildWindow::ScrollIfSmaller() {
+  if (!sub_ || fixedBorder_ || laysOutToSize_ || scrolls_) return;
+  const QSize inner = sub_->size() - border_;
+  if (inner.width() >= layout_.width() && inner.height() >= layout_.height()) return;
+  ScrollInSubWindow();
+}
+
+void QtChildWindow::ScrollInSubWindow() {
+  if (!sub_ || scrolls_) return;
+  scrolls_ = true;
+  const QSize outer = sub_->size();
+  sub_->setWidget(nullptr);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName("qvScrolledWindow");
+  scroll->setFrameShape(QFrame::NoFrame);
+  if (!fixedBorder_) {
+    // The window follows the sub-window's size, never below its layout.
+    setMinimumSize(layout_);
+    scroll->setWidgetResizable(true);
+  }
+  scroll->setWidget(this);
+  sub_->setWidget(scroll);
+  if (!fixedBorder_) sub_->resize(outer);  // the sub-window keeps the size it was given
+  sub_->installEventFilter(new ClosesThroughWindow(sub_, this));
+  scroll->show();
+  show();
 }
 
 void QtChildWindow::HideWindow() {

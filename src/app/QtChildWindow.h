@@ -30,6 +30,13 @@ class QtChildWindow : public QWidget {
   bool Unload();
   bool IsUnloaded() const { return unloaded_; }
   void SetEnabledWindow(bool enabled);
+  // Keeps the window's sub-window inside the room the workspace shows: a resizable one no
+  // larger than the room, every one moved in where it reaches beyond it. Runs whenever the
+  // window is shown; a window that sizes its sub-window itself calls it afterwards.
+  void FitInWorkspace();
+  // A resizable window that does not lay itself out again scrolls once its sub-window is
+  // smaller than its layout, so that every control stays reachable.
+  void ScrollIfSmaller();
 
   QMenuBar* Menus() const { return menus_; }
   // The frame's sub-window that holds this window, if any.
@@ -39,6 +46,9 @@ class QtChildWindow : public QWidget {
   // Without a control box the frame gives the window no close button: it closes only
   // through its own commands.
   void SetControlBox(bool present) { controlBox_ = present; }
+  // The window lays its controls out again whenever it is resized (it never scrolls as a
+  // whole: it keeps its controls reachable itself).
+  void SetLaysOutToSize() { laysOutToSize_ = true; }
   // The size the window was given, for its frame.
   QSize sizeHint() const override;
 
@@ -62,6 +72,11 @@ class QtChildWindow : public QWidget {
   bool fixedBorder_ = false;
   bool controlBox_ = true;
   bool loaded_ = false;
+  bool laysOutToSize_ = false;
+  bool scrolls_ = false;
+  QSize layout_;  // the size the window was given when it first showed
+  QSize border_;  // what the sub-window adds around the window
+  void ScrollInSubWindow();
 };
 
 // The one instance of a window class, created when none exists.

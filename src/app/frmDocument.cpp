@@ -89,6 +89,7 @@ void InstallDocumentWindows() {
 
 frmDocument::frmDocument(int number) {
   setObjectName("frmDocument");
+  SetLaysOutToSize();
   setWindowTitle(QString("Document %1").arg(number));
   resize(Twips(4680), Twips(3195));
   rtfText = new QTextEdit(this);

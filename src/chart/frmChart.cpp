@@ -155,6 +155,7 @@ void SetVisibleEnabled(QWidget* w, bool on) {
 
 frmChart::frmChart() {
   setObjectName("frmChart");
+  SetLaysOutToSize();
   setWindowTitle("Intensity over circle vs. radius");
   setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);
@@ -1253,7 +1254,11 @@ void frmChart::FormResize() {
     for (int k = 0; k < 5; ++k) PlaceTwips(bottom[k], LayoutMultiple(h, k), H - 57 * p, 130 * p, 25 * p);
     const int32_t v = LayoutStep(PixelsToTwips(ChartRadInt->height()), 4);
     QPushButton* right[4] = {CmdUp, CmdVStretch, CmdVCompress, CmdDown};
-    for (int k = 0; k < 4; ++k) PlaceTwips(right[k], W - 155 * p, LayoutMultiple(v, k), 25 * p, 130 * p);
+    for (int k = 0; k < 4; ++k) {
+      PlaceTwips(right[k], W - 155 * p, LayoutMultiple(v, k), 25 * p, 130 * p);
+      // A low window keeps the lowest buttons above its lower edge.
+      if (right[k]->geometry().bottom() >= height()) right[k]->move(right[k]->x(), std::max(0, height() - right[k]->height()));
+    }
 
     // The tool frames stand in the chart's upper right corner, left of the button column
     // and the peak list, and clear of the Y axis and its labels.

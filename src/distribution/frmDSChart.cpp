@@ -59,6 +59,7 @@ void Trapped(const char* name, F&& body) {
 
 frmDSChart::frmDSChart() {
   setObjectName("frmDSChart");
+  SetLaysOutToSize();
   setWindowTitle("Direct Space Chart: Quorvane");
   setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -128,6 +130,7 @@ void Guarded(const char* message, F&& body) {
 
 FrmSAED::FrmSAED() {
   setObjectName("FrmSAED");
+  SetLaysOutToSize();
   setWindowTitle("SAED");
   setAutoFillBackground(true);
   Picture1 = new QtPatternPicture(this);
@@ -371,15 +374,16 @@ void FrmSAED::InstallHooks() {
 }
 
 void FrmSAED::SetWindowSizePx(int width, int height) {
-  // The control panel has a fixed height: the window never becomes lower than it, so
-  // that none of its controls is cut off (the frame's workspace scrolls instead).
-  setMinimumHeight(Px(620));
+  // Never larger than the workspace shows; a window lower than its control panel scrolls
+  // the panel (see PanelKeeper).
   if (QMdiSubWindow* sub = SubWindow()) {
     if (QLayout* l = sub->layout()) l->activate();
     sub->move(0, 0);
     sub->resize(width, height);
+    FitInWorkspace();
   } else {
-    resize(width, height);
+    // On its own, without a workspace to fit, the window holds its whole panel.
+    resize(width, std::max(height, Px(620)));
   }
 }
 
@@ -442,24 +446,64 @@ void FrmSAED::Form_Load() {
 
 namespace {
 
-// Keeps the control panel inside a window narrowed below its layout: the panel then stands
-// at the window's right edge, over the picture, instead of beyond it.
+// Keeps the control panel reachable in a window smaller than its layout. Narrowed, the
+// panel stands at the window's right edge, over the picture, instead of beyond it; lower
+// than the panel, or narrower, the panel scrolls with the bars at its side and foot.
 class PanelKeeper final : public QObject {
  public:
-  PanelKeeper(QWidget* window, QWidget* panel) : QObject(window), window_(window), panel_(panel) {}
+  PanelKeeper(QWidget* window, QWidget* panel)
+      : QObject(window),
+        window_(window),
+        panel_(panel),
+        down_(new QScrollBar(Qt::Vertical, window)),
+        across_(new QScrollBar(Qt::Horizontal, window)) {
+    down_->setObjectName("VScrollPanel");
+    across_->setObjectName("HScrollPanel");
+    for (QScrollBar* bar : {down_, across_}) {
+      bar->hide();
+      QObject::connect(bar, &QScrollBar::valueChanged, this, [this] { Place(); });
+    }
+  }
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == window_ && event->type() == QEvent::Resize) Place();
     return QObject::eventFilter(watched, event);
   }
   void Place() {
     const int left = panel_->property("qvPanelLeft").toInt();
-    panel_->move(std::max(0, std::min(left, window_->width() - panel_->width())), panel_->y());
+    const int W = window_->width(), H = window_->height();
+    const int bar = window_->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // Which bars the panel needs: one takes room that may call for the other.
+    bool down = panel_->height() > H, across = panel_->width() + (down ? bar : 0) > W;
+    down = panel_->height() > H - (across ? bar : 0);
+    across = panel_->width() + (down ? bar : 0) > W;
+    const int roomW = std::max(0, W - (down ? bar : 0)), roomH = std::max(0, H - (across ? bar : 0));
+    const int x = std::max(0, std::min(left, roomW - panel_->width()));
+    Fit(down_, down, panel_->height() - roomH, roomH);
+    Fit(across_, across, panel_->width() - roomW, roomW);
+    panel_->move(x - across_->value(), -down_->value());
     panel_->raise();
+    if (down) {
+      down_->setGeometry(std::min(x + panel_->width(), roomW), 0, bar, roomH);
+      down_->raise();
+    }
+    if (across) {
+      across_->setGeometry(x, roomH, std::min(panel_->width(), roomW - x), bar);
+      across_->raise();
+    }
   }
 
  private:
+  static void Fit(QScrollBar* bar, bool shown, int hidden, int page) {
+    const QSignalBlocker quiet(bar);
+    bar->setRange(0, shown ? std::max(0, hidden) : 0);
+    bar->setPageStep(std::max(1, page));
+    bar->setSingleStep(20);
+    bar->setVisible(shown);
+  }
   QWidget* window_;
   QWidget* panel_;
+  QScrollBar* down_;
+  QScrollBar* across_;
 };
 
 }  // namespace

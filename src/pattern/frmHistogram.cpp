@@ -37,6 +37,7 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
 
 frmHistogram::frmHistogram() {
   setObjectName("frmHistogram");
+  SetLaysOutToSize();
   setWindowTitle("Gray Level Histogram of file-data: Manipulation only affects Display. Data are NOT affected");
   resize(Twips(8790), Twips(6360));
 
@@ -230,6 +231,7 @@ void frmHistogram::SizeHistogramWindow() {
     if (QMdiSubWindow* sub = SubWindow()) {
       sub->move(0, 0);
       sub->resize(mainWidth - 20, mainHeight - 110);
+      FitInWorkspace();
     } else {
       resize(mainWidth - 20, mainHeight - 110);
     }

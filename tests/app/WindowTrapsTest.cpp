@@ -5,6 +5,7 @@
 // centre is found through the real windows.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
 #include <QMdiArea>
@@ -30,6 +31,7 @@
 #include "crystal/frmStructureDef.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmCursor.h"
+#include "pattern/frmHistogram.h"
 #include "pattern/frmSampleInfo.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
@@ -182,6 +184,95 @@ TEST_F(WindowTrapsTest, ADialogLargerThanTheWorkspaceScrolls) {
   QApplication::processEvents();
   EXPECT_EQ(LoadedInstance<frmStructureDef>(), nullptr);
 }
+
+// Whether a button of a window can be seen, or scrolled into view: the window scrolled as a
+// whole in its sub-window, or the pattern window's control panel scrolled by its own bars.
+// `why` names what hides it otherwise.
+bool Reachable(QtChildWindow* window, QAbstractButton* button, std::string& why) {
+  QMdiSubWindow* sub = window->SubWindow();
+  const QRect inWindow(button->mapTo(window, QPoint(0, 0)), button->size());
+  if (auto* scroll = qobject_cast<QScrollArea*>(sub->widget())) {
+    // Scrolled: the button lies in the window, and the bars reach the window's far edges.
+    const QSize hidden = window->size() - scroll->viewport()->size();
+    if (!window->rect().contains(inWindow)) why = "outside its scrolled window";
+    else if (scroll->horizontalScrollBar()->maximum() < hidden.width()) why = "beyond the horizontal scroll";
+    else if (scroll->verticalScrollBar()->maximum() < hidden.height()) why = "beyond the vertical scroll";
+    return why.empty();
+  }
+  // Not scrolled: the button shows inside the sub-window's room for the window.
+  const QRect shown = QRect(window->mapTo(sub, QPoint(0, 0)), window->size()).intersected(sub->contentsRect());
+  const auto visible = [&] { return shown.contains(QRect(button->mapTo(sub, QPoint(0, 0)), button->size())); };
+  if (visible()) return true;
+  auto* pattern = qobject_cast<FrmSAED*>(window);
+  if (pattern && pattern->FrPic->isAncestorOf(button)) {
+    // The panel's bars bring it in.
+    auto* down = pattern->findChild<QScrollBar*>("VScrollPanel");
+    auto* across = pattern->findChild<QScrollBar*>("HScrollPanel");
+    for (int v : {down->minimum(), down->maximum()})
+      for (int h : {across->minimum(), across->maximum()}) {
+        down->setValue(v);
+        across->setValue(h);
+        if (visible()) {
+          down->setValue(0);
+          across->setValue(0);
+          return true;
+        }
+      }
+    down->setValue(0);
+    across->setValue(0);
+  }
+  why = "cut off by the sub-window";
+  return false;
+}
+
+// At 1000 x 600 and 800 x 600 every window opened through its menu opens inside the
+// workspace, and every one of its buttons is in view or scrolls into view.
+class SmallWorkspaceTest : public WindowTrapsTest, public ::testing::WithParamInterface<QSize> {};
+
+TEST_P(SmallWorkspaceTest, EveryWindowOpensInsideTheWorkspace) {
+  frame_->setGeometry(QRect(QPoint(0, 0), GetParam()));
+  QApplication::processEvents();
+  OpenFromFileMenu(WriteRingBmp());
+  MenuItem(w, "mnuEditSampleInfo")->trigger();
+  ASSERT_NE(fSampleInfo, nullptr);
+  std::vector<std::pair<const char*, QtChildWindow*>> windows{{"pattern", w}, {"sample information", fSampleInfo}};
+  fSampleInfo->TxtE0->setText("200");
+  fSampleInfo->TxtL->setText("1000");
+  fSampleInfo->TxtPixelSize->setText("100");
+  fSampleInfo->CmdOKSample->click();
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  ASSERT_NE(fChart, nullptr);
+  windows.emplace_back("distribution", fChart);
+  MenuItem(w, "mnuStructureNew")->trigger();
+  ASSERT_NE(LoadedInstance<frmStructureDef>(), nullptr);
+  windows.emplace_back("structure", LoadedInstance<frmStructureDef>());
+  MenuItem(w, "mnuEditHistogram")->trigger();
+  ASSERT_NE(LoadedInstance<frmHistogram>(), nullptr);
+  windows.emplace_back("histogram", LoadedInstance<frmHistogram>());
+  MenuItem(w, "mnuEditSampleInfo")->trigger();  // shown again over the others
+  QApplication::processEvents();
+  QApplication::processEvents();
+  const QRect room = Area()->viewport()->rect();
+  for (auto [name, window] : windows) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(window->IsShown());
+    EXPECT_TRUE(window->isVisible());
+    const QRect g = window->SubWindow()->geometry();
+    EXPECT_TRUE(room.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << " in "
+                                  << room.width() << "x" << room.height();
+    int buttons = 0;
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+      if (!b->isVisibleTo(window)) continue;
+      std::string why;
+      EXPECT_TRUE(Reachable(window, b, why)) << b->objectName().toStdString() << " " << why;
+      ++buttons;
+    }
+    EXPECT_GT(buttons, 0);
+  }
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, SmallWorkspaceTest, ::testing::Values(QSize(1000, 600), QSize(800, 600)));
 
 // The generated ring pattern (tools/gen_ring_pattern.py, centre 181.28, 202.48) opened from
 // the File menu and integrated: the refinement starts from the middle of the picture, some

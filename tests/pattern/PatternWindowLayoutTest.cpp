@@ -6,9 +6,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "app/AppWindows.h"
 #include "app/QtLayout.h"
@@ -50,6 +52,27 @@ class PatternWindowLayoutTest : public PatternWindowTest {
     const auto faults = LayoutFaults(w);
     EXPECT_TRUE(faults.empty()) << when << ":" << FaultText(faults);
   }
+  // The panel's bars, shown when the window is lower or narrower than the panel.
+  QScrollBar* Down() const { return w->findChild<QScrollBar*>("VScrollPanel"); }
+  QScrollBar* Across() const { return w->findChild<QScrollBar*>("HScrollPanel"); }
+  // Every button of the panel lies in the window, or comes into it with the panel's bars
+  // at one end or the other.
+  void ExpectThePanelReachable(const char* when) {
+    for (QPushButton* b : w->FrPic->findChildren<QPushButton*>()) {
+      if (!b->isVisibleTo(w)) continue;
+      const auto inside = [&] { return w->rect().contains(QRect(b->mapTo(w, QPoint(0, 0)), b->size())); };
+      bool reached = false;
+      for (int down : {0, Down()->maximum()})
+        for (int across : {0, Across()->maximum()}) {
+          Down()->setValue(down);
+          Across()->setValue(across);
+          reached = reached || inside();
+        }
+      Down()->setValue(0);
+      Across()->setValue(0);
+      EXPECT_TRUE(reached) << b->objectName().toStdString() << " " << when;
+    }
+  }
 
   QPointer<frmMainMD> frame_;  // the windows' end may take it along
 };
@@ -61,15 +84,61 @@ TEST_F(PatternWindowLayoutTest, ThePanelShowsBeforeAndAfterAPatternIsOpened) {
   ExpectThePanelShows("with a pattern");
 }
 
+// In the frame of a small screen the window stays inside the workspace; the panel, higher
+// than the workspace, scrolls with its own bar.
 TEST_F(PatternWindowLayoutTest, InTheFrameOfASmallScreenTheWindowHoldsItsPanel) {
   ShowInFrame(1024, 768);
-  ExpectThePanelShows("in the frame");
+  ExpectThePanelReachable("in the frame");
   OpenFromFileMenu(WriteRingBmp());
   QApplication::processEvents();
-  ExpectThePanelShows("in the frame, with a pattern");
-  // The window reaches below the workspace; the workspace scrolls to it.
+  ExpectThePanelReachable("in the frame, with a pattern");
   ASSERT_NE(w->SubWindow(), nullptr);
-  EXPECT_GE(w->height(), w->FrPic->height());
+  EXPECT_TRUE(frame_->Workspace()->viewport()->rect().contains(w->SubWindow()->geometry()));
+  if (w->height() < w->FrPic->height()) EXPECT_TRUE(Down()->isVisible());
+}
+
+// Made lower than its control panel, the window shows a bar beside the panel that scrolls
+// it through; narrower than the panel, a bar below it. Made large again, the bars go and
+// the panel stands beside the picture from its top.
+TEST_F(PatternWindowLayoutTest, AWindowLowerOrNarrowerThanItsPanelScrollsIt) {
+  ShowInFrame(1280, 1000);
+  OpenFromFileMenu(WriteRingBmp());
+  QApplication::processEvents();
+  const int besidePicture = w->FrPic->x();
+  QMdiSubWindow* sub = w->SubWindow();
+  ASSERT_NE(sub, nullptr);
+  EXPECT_FALSE(Down()->isVisible());
+  EXPECT_FALSE(Across()->isVisible());
+  const QSize border = sub->size() - w->size();
+
+  sub->resize(sub->width(), border.height() + w->FrPic->height() / 2);
+  QApplication::processEvents();
+  ASSERT_TRUE(Down()->isVisible());
+  EXPECT_FALSE(Across()->isVisible());
+  EXPECT_EQ(Down()->maximum(), w->FrPic->height() - w->height());
+  EXPECT_TRUE(w->rect().contains(Down()->geometry()));
+  EXPECT_FALSE(Down()->geometry().intersects(w->FrPic->geometry()));
+  ExpectThePanelReachable("lower than the panel");
+  Down()->setValue(Down()->maximum());
+  EXPECT_EQ(w->FrPic->geometry().bottom(), w->height() - 1);  // the panel's foot in view
+
+  sub->resize(border.width() + w->FrPic->width() - 10, sub->height());
+  QApplication::processEvents();
+  EXPECT_TRUE(Down()->isVisible());
+  ASSERT_TRUE(Across()->isVisible());
+  EXPECT_TRUE(w->rect().contains(Across()->geometry()));
+  // The bar brings in the panel's right edge, beside the other bar.
+  EXPECT_EQ(Across()->maximum(), w->FrPic->width() - Down()->x());
+  Across()->setValue(Across()->maximum());
+  EXPECT_EQ(w->FrPic->geometry().right(), Down()->x() - 1);
+  Across()->setValue(0);
+  EXPECT_EQ(w->FrPic->x(), 0);
+
+  sub->resize(besidePicture + w->FrPic->width() + 40 + border.width(), w->FrPic->height() + 40 + border.height());
+  QApplication::processEvents();
+  EXPECT_FALSE(Down()->isVisible());
+  EXPECT_FALSE(Across()->isVisible());
+  EXPECT_EQ(w->FrPic->pos(), QPoint(besidePicture, 0));
 }
 
 // Narrowed by the user below its layout, the window keeps its control panel at its right
