@@ -440,20 +440,31 @@ void ExtendBKGRange() {
     double a2 = 0, a1 = 0, a0 = 0;
     Parabola(u, v, 1, 5, a2, a1, a0);
     const ModelParameters before;
-    LogNormalFromParabola(a2, a1, a0);
+    // Without curvature (a flat or power-law tail) the parabola has no centre: the tail
+    // continues as the straight line in log-log, exp(a1 ln x + a0), the same curve the
+    // centred form gives in the limit.
+    const bool curved = a2 != 0 && std::isfinite(-a1 / (2 * a2)) && std::fabs(-a1 / (2 * a2)) < 50;
+    if (curved) {
+      LogNormalFromParabola(a2, a1, a0);
+    } else {
+      BKGLogCoef2 = a2;
+      BKGLogCoef1 = a1;
+      BKGLogCoef0 = a0;
+    }
     if (RmaxOfPattern > BKGFitted.UBound()) BKGFitted.ReDimPreserve(RmaxOfPattern);
     double largest = 0;
     const double t = BKGNormCentre;
     for (double x = xL; x <= RmaxOfPattern; x += 1) {
-      const double d = std::log(x) - t;
-      const double e = a2 * d * d;
+      const double u = std::log(x);
+      const double d = u - t;
+      const double e = curved ? a2 * d * d : (a2 * u + a1) * u + a0;
       if (e >= kExpLimit) {
         before.Restore();
         MsgBox("Overflow in ExtendBKGRange at point " + NumText(x));
         ErrorOccurred = true;
         return;
       }
-      const double f = Limit(std::exp(e) * BKGNormWidth);
+      const double f = Limit(curved ? std::exp(e) * BKGNormWidth : std::exp(e));
       BKGFitted(Round(x)) = f;
       largest = std::max(largest, f);
     }

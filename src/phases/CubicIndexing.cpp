@@ -29,7 +29,6 @@ namespace {
 
 constexpr double kTwoPiTen = 62.8318530717958;  // 2 pi x 10: Q [1/nm] = kTwoPiTen / d [Angstrom]
 constexpr double kPi = 3.14159265358979;
-constexpr long kMaxMarkerLines = 6860;
 constexpr long kMaxListLines = 32767;
 constexpr const char* kNeedCalibrationText =
     "First you must fill in camera constant [mmA] and resolution [pixel/inch] data in the Info Window";
@@ -167,7 +166,7 @@ bool GetPhaseFromdList(const std::string& name) {
     // Every line of the list is taken: its placeholder intensity of 100 is replaced by the
     // generic one afterwards, so the minimum intensity for shown lines does not apply here.
     const long n = NLastCalculatedLinesInInterval;
-    const long lines = std::min(n, kMaxMarkerLines);
+    const long lines = std::min<long>(n, kMaxMarkerLines);
     // The per-line arrays end one line beyond the last filled line, as the filling leaves
     // them when it runs to the end of the list.
     ResizePhaseArrays(m, static_cast<int16_t>(lines < kMaxMarkerLines ? lines + 1 : lines));

@@ -20,7 +20,6 @@ namespace qv {
 
 namespace {
 
-constexpr long kMaxMarkerLines = 6860;
 constexpr const char* kHeaderId = "Quorvane";
 
 std::string FileBaseName(const std::string& path) {

@@ -10,8 +10,6 @@
 
 namespace qv {
 
-inline constexpr int16_t kMaxMarkerLines = 6860;
-
 // What one calculation of a marker reads for every reflection, prepared once: the
 // structure's metric and, per position entry, the index of its species (atomic number)
 // whose amplitude is computed once per reflection.

@@ -419,9 +419,6 @@ bool ThreeStrongestLines(int peakListLines, std::array<std::string, 3>& d, std::
   return true;
 }
 
-// The most lines a marker holds (as for markers from files and from structures).
-constexpr int16_t kMaxCardMarkerLines = 6860;
-
 void ReadCardToMarker(int16_t index) {
   MarkerRecord& m = Markers(NMarkers);
   m.DIndexMin = 1;
@@ -469,8 +466,8 @@ void ReadCardToMarker(int16_t index) {
               if (g == 0) MsgBox("Unexpected value for d-spacing in Pdf-file: " + dField);
               continue;
             }
-            if (m.DIndexMax >= kMaxCardMarkerLines) {
-              MsgBox("More than " + std::to_string(kMaxCardMarkerLines) + " lines; excess is neglected");
+            if (m.DIndexMax >= kMaxMarkerLines) {
+              MsgBox("More than " + std::to_string(kMaxMarkerLines) + " lines; excess is neglected");
               full = true;
               break;
             }

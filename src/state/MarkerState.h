@@ -69,6 +69,8 @@ struct MarkerRecord {
 };
 
 inline constexpr int16_t kMaxMarkers = 10;
+// Lines one marker holds; a calculation or a file with more keeps the first ones, with a message.
+inline constexpr int16_t kMaxMarkerLines = 6860;
 // Markers 1..NMarkers are in use; the unused places hold empty records.
 inline VbArray<MarkerRecord> Markers{1, kMaxMarkers};
 inline int16_t NMarkers = 0;  // markers in use, 0..10

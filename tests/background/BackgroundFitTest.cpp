@@ -266,6 +266,25 @@ TEST_F(BackgroundFitTest, ExtensionContinuesTheLastChannelsToTheFarthestCorner) 
   ExtendBKGRange();
   EXPECT_EQ(BKGFitted.UBound(), 600);
   EXPECT_EQ(BKGFitted(550), 5);
+
+  // A flat or power-law tail (a straight line in log-log, no curvature) has no log-normal
+  // centre; it continues as the straight line, without an error.
+  struct Tail {
+    double level, power;
+  };
+  for (const Tail& c : {Tail{5, 0}, Tail{2e4, -1}}) {
+    SCOPED_TRACE(c.power);
+    auto line = [&](double x) { return c.level * std::pow(x / 500.0, c.power); };
+    BKGFitted.ReDim(1, Rdim);
+    for (long i = 1; i <= Rdim; ++i) BKGFitted(i) = line(i);
+    ErrorOccurred = false;
+    ExtendBKGRange();
+    EXPECT_FALSE(ErrorOccurred);
+    ASSERT_EQ(BKGFitted.UBound(), 700);
+    // Five channels carried 200 further: the fitted parabola's rounding grows to ~1e-6.
+    for (long x : {500L, 650L, 700L}) EXPECT_NEAR(BKGFitted(x), line(x), 1e-5 * line(x)) << x;
+    EXPECT_NEAR(BKGFittedMax, line(500), 1e-5 * line(500));
+  }
 }
 
 TEST_F(BackgroundFitTest, SigmaIsThePoissonErrorOfTheChannelMean) {
