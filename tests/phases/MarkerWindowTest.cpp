@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QMenu>
+#include <algorithm>
 #include <fstream>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "PhasesFixture.h"
 #include "app/QtApplication.h"
 #include "app/QtShell.h"
 #include "app/frmDocument.h"
+#include "app/AppWindows.h"
+#include "app/frmMainMD.h"
 #include "state/ProjectState.h"
 #include "state/ResultDocuments.h"
 #include "chart/ChartWindows.h"
@@ -523,6 +528,43 @@ TEST_F(MarkerWindow, RefinedStructureIsSavedAndItsMarkersRenamed) {
   EXPECT_EQ(NMarkerStructureNames, 1);
   EXPECT_EQ(MarkerStructureNames(1), "Au_refined");
   EXPECT_TRUE(std::ifstream(TempDir() + "Au_refined.str").good());
+}
+
+// In the main frame: the status bar's text after a marker is computed through the chart's
+// menu is no longer the peak search's wait text.
+class MarkerInFrame : public MarkerWindow {
+ protected:
+  void SetUp() override {
+    MarkerWindow::SetUp();
+    frame_ = new frmMainMD();
+    fMainMD = frame_;
+    frame_->setGeometry(0, 0, 1280, 1000);
+    frame_->show();
+    plat.onStatusText = [this](StatusPanel panel, const std::string& text) {
+      if (frame_) frame_->SetPanelText(panel, text);
+      if (panel == StatusPanel::Status) shown.push_back(text);
+    };
+    w->ShowWindow();
+  }
+  void TearDown() override {
+    MarkerWindow::TearDown();
+    delete frame_;
+    fMainMD = nullptr;
+  }
+  QPointer<frmMainMD> frame_;
+  std::vector<std::string> shown;  // every status text, in order
+};
+
+TEST_F(MarkerInFrame, TheStatusBarLeavesThePeakSearchWhenTheMarkerIsComputed) {
+  OpenGoldPattern();
+  shown.clear();
+  AddGold();
+  ASSERT_EQ(NMarkers, 1);
+  QApplication::processEvents();
+  const std::string wait = "Looking for peaks ... Please wait ...";
+  ASSERT_NE(std::find(shown.begin(), shown.end(), wait), shown.end()) << "the road searched for peaks";
+  EXPECT_NE(frame_->PanelText(StatusPanel::Status), wait);
+  EXPECT_EQ(frame_->PanelText(StatusPanel::Status), "Status");
 }
 
 }  // namespace

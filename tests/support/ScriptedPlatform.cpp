@@ -146,6 +146,7 @@ void ScriptedPlatform::DoEvents() {
 
 void ScriptedPlatform::SetStatusText(StatusPanel panel, const std::string& text) {
   if (panel == StatusPanel::Status) statusText = text;
+  if (onStatusText) onStatusText(panel, text);
 }
 
 void ScriptedPlatform::SetProgress(bool visible, long value, long maximum) {

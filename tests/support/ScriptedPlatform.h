@@ -43,6 +43,8 @@ class ScriptedPlatform final : public IPlatform {
   int doEventsCalls = 0;
   int beeps = 0;
   std::function<void()> onDoEvents;  // e.g. a Cancel click after n steps
+  // Every status text as it is set, e.g. passed on to the main frame's status bar.
+  std::function<void(StatusPanel, const std::string&)> onStatusText;
   // Runs as a message box is shown, with its prompt: what the user sees behind the box.
   std::function<void(const std::string&)> onMessage;
   std::map<std::string, std::string> settings;  // "app/section/key" -> value
