@@ -67,8 +67,10 @@ void frmStructureDef::TxtNCell_Change(int index) {
 
 void frmStructureDef::ShowFiniteCrystalSize() {
   if (!LblTotalNAtomsInCrystal) return;
+  // The edges in Angstrom, to four decimals.
   for (int k = 0; k < 3; ++k)
-    LblSizeA[k]->setText(Q(NumText((2.0 * NCell[k] + 1) * CurrentStructure.aCell(k + 1))));
+    LblSizeA[k]->setText(
+        Q(NumText(std::round((2.0 * NCell[k] + 1) * CurrentStructure.aCell(k + 1) * 1e4) / 1e4)));
   const long cells = FiniteCrystalCells({NCell[0], NCell[1], NCell[2]});
   LblTotalNAtomsInCrystal->setText(Q(NumText(static_cast<float>(cells * AtomsInCell(CurrentStructure)))));
 }

@@ -617,8 +617,9 @@ void FrmSAED::InitSAEDControls() {
       s->setSingleStep(1);
       s->setValue(0);
     }
-    lblRefCentrX->setText(Num(DisplayCentreX));
-    LblRefCentrY->setText(Num(DisplayCentreY));
+    // The centre to a tenth of a pixel, as the bars show it when moved.
+    lblRefCentrX->setText(Q(FormatNumber(DisplayCentreX, "####0.0")));
+    LblRefCentrY->setText(Q(FormatNumber(DisplayCentreY, "####0.0")));
 
     VScrollMag->setRange(c.MagMin, c.MagMax);
     VScrollMag->setValue(c.MagValue);

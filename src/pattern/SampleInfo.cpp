@@ -127,7 +127,7 @@ ResolutionOutcome ApplyResolutionText(const std::string& text, bool pixelSize) {
     p.ScannerResolution = static_cast<float>(*v);
     p.PixelSize = 25400.0 / *v;
     p.ResolutionGiven = true;
-    out.OtherText = NumText(p.PixelSize);
+    out.OtherText = PixelSizeText(p.PixelSize);
   } else {
     p.ResolutionGiven = false;
     out.OtherText = "";
@@ -141,7 +141,16 @@ ResolutionOutcome ApplyResolutionText(const std::string& text, bool pixelSize) {
 
 ResolutionOutcome ApplyPixelSizeText(const std::string& text) { return ApplyResolutionText(text, true); }
 
-std::string ResolutionText(double ppi) { return NumText(std::round(ppi * 10) / 10); }
+std::string ShownNumber(double value, int decimals) {
+  double scale = std::pow(10.0, decimals);
+  if (value != 0 && std::isfinite(value) && std::fabs(value) * scale < 1)
+    scale = std::pow(10.0, 1 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
+  return NumText(std::round(value * scale) / scale);
+}
+
+std::string ResolutionText(double ppi) { return ShownNumber(ppi, kShownPpiDecimals); }
+
+std::string PixelSizeText(double microns) { return ShownNumber(microns, kShownPixelSizeDecimals); }
 
 std::optional<std::string> SampleNumberFault(SampleNumber which, const std::string& text) {
   struct Range {

@@ -41,8 +41,16 @@ struct ResolutionOutcome {
 // value sets PixelSize, ScannerResolution = 25400 / value and ResolutionGiven; empty, zero
 // or negative clears ResolutionGiven. OtherText: the resolution for TxtPpi.
 ResolutionOutcome ApplyPixelSizeText(const std::string& text);
+// A value as the sample window shows it: rounded to `decimals` places, without trailing
+// zeros; a value below the last place keeps two significant digits.
+std::string ShownNumber(double value, int decimals);
+// The decimals each shown quantity is rounded to.
+inline constexpr int kShownPpiDecimals = 1, kShownPixelSizeDecimals = 1, kShownVoltageDecimals = 1,
+                     kShownCameraLengthDecimals = 1, kShownCameraConstantDecimals = 3;
 // A resolution derived from a pixel size, as shown: to a tenth of a pixel per inch.
 std::string ResolutionText(double ppi);
+// A pixel size derived from a resolution, as shown: to a tenth of a micron.
+std::string PixelSizeText(double microns);
 // A typed scanner resolution [pixels per inch]; OtherText: the pixel size for TxtPixelSize.
 ResolutionOutcome ApplyScannerResolutionText(const std::string& text);
 

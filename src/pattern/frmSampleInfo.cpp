@@ -108,10 +108,11 @@ std::string TextInUse(const frmSampleInfo* w, const QLineEdit* box) {
   const PictureInfo& p = CurrentPictureInfo;
   const ExperimentalInfoRecord& x = p.ExperimentalInfo;
   auto num = [](double v) { return v > 0 ? NumText(v) : std::string(); };
-  if (box == w->TxtE0) return num(x.E0);
-  if (box == w->TxtL) return num(x.CameraLength);
-  if (box == w->TxtLlambda) return num(x.Llambda);
-  if (box == w->TxtPixelSize) return p.ResolutionGiven ? num(p.PixelSize) : std::string();
+  auto shown = [](double v, int decimals) { return v > 0 ? ShownNumber(v, decimals) : std::string(); };
+  if (box == w->TxtE0) return shown(x.E0, kShownVoltageDecimals);
+  if (box == w->TxtL) return shown(x.CameraLength, kShownCameraLengthDecimals);
+  if (box == w->TxtLlambda) return shown(x.Llambda, kShownCameraConstantDecimals);
+  if (box == w->TxtPixelSize) return p.ResolutionGiven ? shown(p.PixelSize, kShownPixelSizeDecimals) : std::string();
   if (box == w->TxtPpi) return p.ResolutionGiven ? ResolutionText(p.ScannerResolution) : std::string();
   if (box == w->TxtPictMagn) return x.MagnificationValidFlag ? num(x.Magnification) : std::string();
   if (box == w->TxtGoniometerTilt) return x.TiltValidFlag ? NumText(x.GoniometerTilt) : std::string();
@@ -143,6 +144,8 @@ bool ReportFault(const frmSampleInfo* w, QLineEdit* box) {
 
 
 QString Num(double x) { return x > 0 ? Q(NumText(x)) : QString(); }
+// A positive value rounded to what it means (ShownNumber); empty otherwise.
+QString Shown(double x, int decimals) { return x > 0 ? Q(ShownNumber(x, decimals)) : QString(); }
 
 // A stored text shown on one line: every line break a blank.
 QString OneLine(std::string s) {
@@ -535,11 +538,11 @@ void frmSampleInfo::RefreshSampleInfo() {
       // A pixel size marks a detector, a resolution alone a scanned film.
       (p.PixelSize > 0 || !p.ResolutionGiven ? OptCCDIP : OptFilm)->setChecked(true);
       TxtPpi->setText(p.ResolutionGiven ? Q(ResolutionText(p.ScannerResolution)) : QString());
-      TxtPixelSize->setText(p.ResolutionGiven ? Num(p.PixelSize) : QString());
+      TxtPixelSize->setText(p.ResolutionGiven ? Shown(p.PixelSize, kShownPixelSizeDecimals) : QString());
       (x.LlambdaModeFlag ? OptLlambda : OptE0)->setChecked(true);
-      TxtE0->setText(Num(x.E0));
-      TxtL->setText(Num(x.CameraLength));
-      TxtLlambda->setText(Num(x.Llambda));
+      TxtE0->setText(Shown(x.E0, kShownVoltageDecimals));
+      TxtL->setText(Shown(x.CameraLength, kShownCameraLengthDecimals));
+      TxtLlambda->setText(Shown(x.Llambda, kShownCameraConstantDecimals));
       OptTotalCalibrationConstant->setChecked(x.KCalibrationModeFlag);
       TxtPictMagn->setText(x.MagnificationValidFlag ? Num(x.Magnification) : QString());
       TxtFilmNo->setText(x.PhotoNumber == "0" ? QString() : OneLine(x.PhotoNumber));
@@ -619,9 +622,9 @@ void frmSampleInfo::ShowCalibration() {
     LblLambda->setText(x.E0ValidFlag ? Q("Wavelength = " + FormatNumber(x.LambdaA, "0.000000") + " [A]") : QString());
     // The quantity that follows the entered one.
     if (x.LlambdaModeFlag) {
-      if (!TxtL->hasFocus()) SetText(TxtL, Num(x.CameraLength));
+      if (!TxtL->hasFocus()) SetText(TxtL, Shown(x.CameraLength, kShownCameraLengthDecimals));
     } else if (!TxtLlambda->hasFocus()) {
-      SetText(TxtLlambda, Num(x.Llambda));
+      SetText(TxtLlambda, Shown(x.Llambda, kShownCameraConstantDecimals));
     }
     if (x.QCalibrationConstant > 0) {
       SetText(TxtQCalibrationConstant, Q(FormatNumber(x.QCalibrationConstant, "###0.000000")));

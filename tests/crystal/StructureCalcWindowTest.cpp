@@ -178,6 +178,19 @@ TEST_F(StructureCalcWindow, FiniteCrystalListsIntoANewDocument) {
   EXPECT_TRUE(w->isEnabled());
 }
 
+// A lattice parameter with more digits than it means (as a refinement leaves it): the
+// finite crystal's edges are shown to four decimals of an Angstrom.
+TEST_F(StructureCalcWindow, TheFiniteCrystalsEdgesAreShownToFourDecimals) {
+  CrystalStructure s = Copper();
+  s.aCell(1) = 3.61496123456789;
+  s.aCell(2) = 3.6149;
+  Show(s);
+  EXPECT_EQ(S(Find<QLabel>("LblSizeA_0")->text()), "3.615");
+  EXPECT_EQ(S(Find<QLabel>("LblSizeA_1")->text()), "3.6149");
+  Find<QLineEdit>("TxtNCell_0")->setText("1");
+  EXPECT_EQ(S(Find<QLabel>("LblSizeA_0")->text()), "10.8449");  // 3 x 3.614961...
+}
+
 TEST_F(StructureCalcWindow, LongListingDisablesTheWindowAndStopsOnCancel) {
   Show(Copper());
   Find<QLineEdit>("TxtNCell_0")->setText("3");

@@ -87,7 +87,7 @@ TEST_F(SampleInfoWindowTest, VoltageCameraLengthAndPixelSizeCalibrateThePattern)
   Type(w->TxtL, "1000");
   EXPECT_TRUE(x.CameraLengthValidFlag);
   EXPECT_NEAR(x.Llambda, 25.0699, 5e-4);
-  EXPECT_EQ(w->TxtLlambda->text().left(6), "25.069");  // the constant follows
+  EXPECT_EQ(w->TxtLlambda->text(), "25.07");  // the constant follows, to 0.001 mm*A
   EXPECT_TRUE(w->TxtQCalibrationConstant->text().isEmpty());  // no resolution yet
   Type(w->TxtPixelSize, "25,4");
   EXPECT_TRUE(p.ResolutionGiven);
@@ -129,6 +129,46 @@ TEST_F(SampleInfoWindowTest, TheCameraConstantAndAFilmResolution) {
   w->LeavefInfo(cancel);
   EXPECT_EQ(cancel, 0);
   EXPECT_EQ(ChartXUnit, 2);
+}
+
+// Numbers the window works out or shows again are rounded to what they mean: the pixel size
+// and the camera length to 0.1, the camera constant to 0.001; the values in use keep all
+// their digits. A pixel size below the last place keeps two significant digits, so that
+// the box still holds a size within the allowed range.
+TEST_F(SampleInfoWindowTest, ShownNumbersAreRoundedToWhatTheyMean) {
+  PictureInfo& p = CurrentPictureInfo;
+  ExperimentalInfoRecord& x = p.ExperimentalInfo;
+  w->OptFilm->click();
+  Type(w->TxtPpi, "600");
+  EXPECT_EQ(w->TxtPixelSize->text(), "42.3");
+  EXPECT_DOUBLE_EQ(p.PixelSize, 25400.0 / 600);
+
+  w->OptLlambda->click();
+  Type(w->TxtLlambda, "30");
+  Type(w->TxtE0, "300");
+  ASSERT_TRUE(x.CameraLengthValidFlag);
+  const QString length = w->TxtL->text();
+  EXPECT_NEAR(length.toDouble(), x.CameraLength, 0.05);
+  EXPECT_LE(length.size() - length.indexOf('.'), 2) << length.toStdString();
+
+  // Shown again from values with more digits than they mean.
+  x.E0 = 200.123456;
+  x.CameraLength = 999.87654;
+  x.Llambda = 25.0699123;
+  p.PixelSize = 42.3333333;
+  p.ScannerResolution = 600.0004f;
+  p.ResolutionGiven = true;
+  w->RefreshSampleInfo();
+  const std::pair<QLineEdit*, const char*> shown[] = {
+      {w->TxtE0, "200.1"}, {w->TxtL, "999.9"}, {w->TxtLlambda, "25.07"}, {w->TxtPixelSize, "42.3"}, {w->TxtPpi, "600"}};
+  for (auto [box, text] : shown) EXPECT_EQ(box->text(), text) << box->objectName().toStdString();
+  EXPECT_DOUBLE_EQ(x.E0, 200.123456);
+
+  p.PixelSize = 0.0123;
+  w->RefreshSampleInfo();
+  EXPECT_EQ(w->TxtPixelSize->text(), "0.012");
+  w->CmdOKSample->click();
+  EXPECT_TRUE(plat.messages.empty());
 }
 
 TEST_F(SampleInfoWindowTest, AnIllegalPixelSizeIsRefusedWhenTheBoxIsLeft) {
