@@ -93,6 +93,15 @@ frmMainMD::frmMainMD() {
   UpdateClock();
 
   connect(mdi_, &QMdiArea::subWindowActivated, this, &frmMainMD::AdoptMenus);
+  // The menu bar keeps its height while the active child has no menus, so that the room of
+  // the workspace, which the children are fitted into, stays the same.
+  {
+    QMenuBar* bar = menuBar();
+    QAction* probe = bar->addAction("File");
+    bar->setMinimumHeight(bar->sizeHint().height());
+    bar->removeAction(probe);
+    delete probe;
+  }
 
   if (QtPlatform* p = DesktopPlatform()) {
     p->onStatusText = [this](StatusPanel panel, const std::string& text) { SetPanelText(panel, text); };

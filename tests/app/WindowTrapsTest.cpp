@@ -22,6 +22,7 @@
 #include "app/AppWindows.h"
 #include "app/QtApplication.h"
 #include "app/QtWindowFront.h"
+#include "app/frmAbout.h"
 #include "app/frmDocument.h"
 #include "app/frmMainMD.h"
 #include "chart/ChartDisplay.h"
@@ -29,6 +30,7 @@
 #include "chart/frmChart.h"
 #include "chart/frmGraph.h"
 #include "crystal/frmStructureDef.h"
+#include "options/frmOptions.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmCursor.h"
 #include "pattern/frmHistogram.h"
@@ -249,6 +251,18 @@ TEST_P(SmallWorkspaceTest, EveryWindowOpensInsideTheWorkspace) {
   MenuItem(w, "mnuEditHistogram")->trigger();
   ASSERT_NE(LoadedInstance<frmHistogram>(), nullptr);
   windows.emplace_back("histogram", LoadedInstance<frmHistogram>());
+  MenuItem(fChart, "mnuCorrelationStart")->trigger();
+  ASSERT_NE(fCursor, nullptr);
+  windows.emplace_back("cursor", fCursor);
+  MenuItem(w, "mnuOptions")->trigger();
+  ASSERT_NE(LoadedInstance<frmOptions>(), nullptr);
+  windows.emplace_back("options", LoadedInstance<frmOptions>());
+  MenuItem(w, "mnuHelpAbout")->trigger();
+  ASSERT_NE(LoadedInstance<frmAbout>(), nullptr);
+  windows.emplace_back("about", LoadedInstance<frmAbout>());
+  MenuItem(w, "mnuWindowNewWindow")->trigger();
+  ASSERT_FALSE(frame_->findChildren<frmDocument*>().isEmpty());
+  windows.emplace_back("document", frame_->findChildren<frmDocument*>().last());
   MenuItem(w, "mnuEditSampleInfo")->trigger();  // shown again over the others
   QApplication::processEvents();
   QApplication::processEvents();
@@ -267,7 +281,12 @@ TEST_P(SmallWorkspaceTest, EveryWindowOpensInsideTheWorkspace) {
       EXPECT_TRUE(Reachable(window, b, why)) << b->objectName().toStdString() << " " << why;
       ++buttons;
     }
-    EXPECT_GT(buttons, 0);
+    if (!qobject_cast<frmDocument*>(window)) EXPECT_GT(buttons, 0);  // a document has none
+  }
+  // The room stays the same whichever window is in use (with menus or without).
+  for (auto [name, window] : windows) {
+    ClickTitle(window);
+    EXPECT_EQ(Area()->viewport()->rect(), room) << name;
   }
   EXPECT_TRUE(plat.messages.empty());
 }
