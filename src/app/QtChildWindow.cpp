@@ -118,7 +118,7 @@ void QtChildWindow::ShowWindow() {
     // The room the workspace shows; known once the frame is on the screen.
     QMdiArea* area = fMainMD->Workspace();
     const bool roomKnown = area->isVisible();
-    const QSize room = area->viewport()->size();
+    const QSize room = fMainMD->WorkspaceRoom();
     if (fixedBorder_) {
       Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
       if (controlBox_) flags |= Qt::WindowCloseButtonHint;
@@ -160,7 +160,7 @@ void QtChildWindow::FitInWorkspace() {
   if (!sub_ || !fMainMD || sub_->isMaximized() || sub_->isMinimized()) return;
   QMdiArea* area = fMainMD->Workspace();
   if (!area->isVisible()) return;
-  const QSize room = area->viewport()->size();
+  const QSize room = fMainMD->WorkspaceRoom();
   if (!fixedBorder_) {
     const QSize size = sub_->size().boundedTo(room);
     if (size != sub_->size()) sub_->resize(size);

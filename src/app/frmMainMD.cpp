@@ -153,6 +153,11 @@ QSize frmMainMD::FrameSize(bool outer) const {
   return result;
 }
 
+QSize frmMainMD::WorkspaceRoom() const {
+  const QSize pending = (FrameSize(true) - frameGeometry().size()).expandedTo(QSize(0, 0));
+  return mdi_->viewport()->size() + pending;
+}
+
 QSize MainFrameInnerSize() { return fMainMD ? fMainMD->FrameSize(false) : QSize(1024, 768); }
 
 void frmMainMD::UpdateTitle() { setWindowTitle(Q("Main " + ProgramTitle)); }

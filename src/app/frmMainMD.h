@@ -59,6 +59,9 @@ class frmMainMD final : public QMainWindow {
   // its screen's work area even before the window system has applied the state, so that
   // windows laid out right after the start get the maximised size.
   QSize FrameSize(bool outer) const;
+  // The room the workspace shows for child windows. While a maximise asked for is still on
+  // its way (the window manager answers later), the room it will have.
+  QSize WorkspaceRoom() const;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

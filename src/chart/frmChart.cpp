@@ -1195,8 +1195,9 @@ void frmChart::SetSize() {
       // Never wider or higher than the workspace shows: the close button and the lowest
       // buttons stay within reach.
       if (QMdiArea* area = fMainMD->Workspace(); area->isVisible()) {
-        width = std::min(width, PixelsToTwips(area->viewport()->width()));
-        height = std::min(height, PixelsToTwips(area->viewport()->height()));
+        const QSize room = fMainMD->WorkspaceRoom();
+        width = std::min(width, PixelsToTwips(room.width()));
+        height = std::min(height, PixelsToTwips(room.height()));
       }
       if (QMdiSubWindow* sub = SubWindow()) {
         if (sub->isMaximized() || sub->isMinimized()) sub->showNormal();
