@@ -144,7 +144,7 @@ void QtChildWindow::ShowWindow() {
       const QSize outer = sub_->sizeHint();
       border_ = outer - size();
       sub_->resize(outer);
-      if (!laysOutToSize_) sub_->installEventFilter(new ScrollsWhenSmaller(sub_, this));
+      if (!Needs().isEmpty()) sub_->installEventFilter(new ScrollsWhenSmaller(sub_, this));
     }
   }
   if (sub_) {
@@ -172,9 +172,9 @@ void QtChildWindow::FitInWorkspace() {
 }
 
 void QtChildWindow::ScrollIfSmaller() {
-  if (!sub_ || fixedBorder_ || laysOutToSize_ || scrolls_) return;
+  if (!sub_ || fixedBorder_ || scrolls_ || Needs().isEmpty()) return;
   const QSize inner = sub_->size() - border_;
-  if (inner.width() >= layout_.width() && inner.height() >= layout_.height()) return;
+  if (inner.width() >= Needs().width() && inner.height() >= Needs().height()) return;
   ScrollInSubWindow();
 }
 
@@ -187,8 +187,8 @@ void QtChildWindow::ScrollInSubWindow() {
   scroll->setObjectName("qvScrolledWindow");
   scroll->setFrameShape(QFrame::NoFrame);
   if (!fixedBorder_) {
-    // The window follows the sub-window's size, never below its layout.
-    setMinimumSize(layout_);
+    // The window follows the sub-window's size, never below what its layout needs.
+    setMinimumSize(Needs());
     scroll->setWidgetResizable(true);
   }
   scroll->setWidget(this);

@@ -46,9 +46,12 @@ class QtChildWindow : public QWidget {
   // Without a control box the frame gives the window no close button: it closes only
   // through its own commands.
   void SetControlBox(bool present) { controlBox_ = present; }
-  // The window lays its controls out again whenever it is resized (it never scrolls as a
-  // whole: it keeps its controls reachable itself).
-  void SetLaysOutToSize() { laysOutToSize_ = true; }
+  // The window lays its controls out again whenever it is resized: it scrolls as a whole
+  // only below `smallest`, the least size its layout keeps every control in (none: never).
+  void SetLaysOutToSize(QSize smallest = {}) {
+    laysOutToSize_ = true;
+    smallest_ = smallest;
+  }
   // The size the window was given, for its frame.
   QSize sizeHint() const override;
 
@@ -76,6 +79,9 @@ class QtChildWindow : public QWidget {
   bool scrolls_ = false;
   QSize layout_;  // the size the window was given when it first showed
   QSize border_;  // what the sub-window adds around the window
+  QSize smallest_;  // of a window that lays itself out
+  // The size below which the window scrolls as a whole; empty: it never does.
+  QSize Needs() const { return laysOutToSize_ ? smallest_ : layout_; }
   void ScrollInSubWindow();
 };
 

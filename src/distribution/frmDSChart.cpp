@@ -59,7 +59,8 @@ void Trapped(const char* name, F&& body) {
 
 frmDSChart::frmDSChart() {
   setObjectName("frmDSChart");
-  SetLaysOutToSize();
+  // Below the least spacing of its buttons (see FormResize) the window scrolls.
+  SetLaysOutToSize(QSize(Twips(850 * kTwipsPerLayoutPixel), Twips(718 * kTwipsPerLayoutPixel)));
   setWindowTitle("Direct Space Chart: Quorvane");
   setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);

@@ -1,13 +1,18 @@
 // Every window of the program as it opens at the platform's default font (the one the
 // program runs with): no caption is clipped, no visible control lies outside its
 // window, no two controls with text cover each other.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QMdiArea>
+#include <QGroupBox>
 #include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -81,8 +86,9 @@ class WindowLayoutTest : public ShellTest {
     return dialogs_.back().get();
   }
 
-  // Opens every window and checks its layout.
-  void CheckEveryWindow() {
+  // Opens every window and checks its layout; in a small frame, that it opens inside the
+  // workspace with its buttons in reach.
+  void CheckEveryWindow(bool smallFrame = false) {
     struct Window {
       const char* name;
       std::function<QWidget*()> open;
@@ -157,8 +163,36 @@ class WindowLayoutTest : public ShellTest {
       QWidget* w = window.open();
       ASSERT_NE(w, nullptr) << window.name;
       QApplication::processEvents();
-      const auto faults = LayoutFaults(w);
-      EXPECT_TRUE(faults.empty()) << window.name << ":" << FaultText(faults);
+      if (!smallFrame) {
+        const auto faults = LayoutFaults(w);
+        EXPECT_TRUE(faults.empty()) << window.name << ":" << FaultText(faults);
+      } else if (auto* child = qobject_cast<QtChildWindow*>(w)) {
+        ExpectInsideTheWorkspace(window.name, child);
+      }
+    }
+  }
+  // A child window of the frame opens inside the room its workspace shows, and its buttons
+  // show in it or, when the window scrolls as a whole, lie in the part the bars reach. (The
+  // pattern window's panel scrolls with bars of its own: PatternWindowLayoutTest.)
+  static void ExpectInsideTheWorkspace(const char* name, QtChildWindow* child) {
+    QMdiSubWindow* sub = child->SubWindow();
+    ASSERT_NE(sub, nullptr) << name;
+    const QRect room = fMainMD->Workspace()->viewport()->rect(), g = sub->geometry();
+    EXPECT_TRUE(room.contains(g)) << name << ": " << g.x() << "," << g.y() << " " << g.width() << "x" << g.height()
+                                  << " in " << room.width() << "x" << room.height();
+    auto* scroll = qobject_cast<QScrollArea*>(sub->widget());
+    const QRect shown = scroll ? child->rect() : QRect(child->mapTo(sub, QPoint(0, 0)), child->size()).intersected(sub->contentsRect()).translated(-child->mapTo(sub, QPoint(0, 0)));
+    if (scroll) {
+      EXPECT_GE(scroll->horizontalScrollBar()->maximum(), child->width() - scroll->viewport()->width()) << name;
+      EXPECT_GE(scroll->verticalScrollBar()->maximum(), child->height() - scroll->viewport()->height()) << name;
+    }
+    auto* pattern = qobject_cast<FrmSAED*>(child);
+    for (QAbstractButton* b : child->findChildren<QAbstractButton*>()) {
+      if (!b->isVisibleTo(child) || (pattern && pattern->FrPic->isAncestorOf(b))) continue;
+      const QRect at(b->mapTo(child, QPoint(0, 0)), b->size());
+      EXPECT_TRUE(shown.contains(at)) << name << "/" << b->objectName().toStdString() << " at " << at.x() << ","
+                                      << at.y() << " " << at.width() << "x" << at.height() << " shown "
+                                      << shown.width() << "x" << shown.height();
     }
   }
 
@@ -168,6 +202,14 @@ class WindowLayoutTest : public ShellTest {
 TEST_F(WindowLayoutTest, EveryWindowShowsEveryCaptionWhole) {
   ASSERT_NE(dynamic_cast<QtClassicStyle*>(QApplication::style()), nullptr) << "the program's own style";
   CheckEveryWindow();
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+// In the frame of an 800 x 600 screen every window opens inside the workspace.
+TEST_F(WindowLayoutTest, EveryWindowOpensInsideTheWorkspaceOfASmallFrame) {
+  fMainMD->setGeometry(0, 0, 800, 600);
+  QApplication::processEvents();
+  CheckEveryWindow(true);
   EXPECT_TRUE(plat.messages.empty());
 }
 
