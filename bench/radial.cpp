@@ -8,7 +8,16 @@
 // sum (BM_Reference_Pattern, the memory's speed) and the plain in-order sum
 // (BM_PlainPass_Pattern). Where the references' own speed-up stops, so does the path's:
 // the memory, not the merge, then bounds both. One pass of the integration reads the
-// pattern's floats once; both passes read them twice.
+// pattern's floats once; both passes read them twice, and are set beside the same sums
+// taken twice (BM_Reference_PatternTwice, BM_PlainPass_PatternTwice).
+//
+// Measured in a quiet moment on the 8-core build machine: the memory-speed sum of the 64 MB pattern takes about as long
+// on 8 threads as on 1 (the memory's speed, some 30-40 GB/s, is reached by one or two
+// cores), and the plain sum stops near a speed-up of 6 where its passes reach that speed.
+// Both passes of the integration move the pattern twice and the kept channels of its pixels
+// (32 MB written, then read), some 200 MB: on every core they run at the memory's speed,
+// which stops their speed-up near 5. The merge of the bands' sums (64 bands of a few thousand
+// channels) costs well under a millisecond.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -84,7 +93,7 @@ constexpr size_t kPatternBytes = static_cast<size_t>(kSide) * kSide * sizeof(flo
 // A sum over the pattern's floats on `threads` threads (0: one per core): the columns in
 // bands of 64 taken in turn, each thread's totals merged at the end.
 template <class BandSum>
-void ThreadedSum(benchmark::State& state, BandSum bandSum) {
+void ThreadedSum(benchmark::State& state, BandSum bandSum, int passes = 1) {
   MakePattern();
   const int wanted = static_cast<int>(state.range(0));
   const int threads = wanted > 0 ? wanted : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -94,26 +103,29 @@ void ThreadedSum(benchmark::State& state, BandSum bandSum) {
   std::vector<double> partial(static_cast<size_t>(threads) * 8);
   double total = 0;
   for (auto _ : state) {
-    std::atomic<long> next{0};
-    auto run = [&](int t) {
-      double sum = 0;
-      for (long band; (band = next.fetch_add(1, std::memory_order_relaxed)) < bands;)
-        sum += bandSum(pixels + static_cast<size_t>(band) * kBand * kSide, static_cast<size_t>(kBand) * kSide);
-      partial[static_cast<size_t>(t) * 8] = sum;
-    };
-    qv::HelperThreads helpers(threads - 1, run);
-    run(0);
-    helpers.Join();
     total = 0;
-    for (int t = 0; t < threads; ++t) total += partial[static_cast<size_t>(t) * 8];
+    for (int pass = 0; pass < passes; ++pass) {  // each pass over the whole pattern, as the integration's
+      std::atomic<long> next{0};
+      auto run = [&](int t) {
+        double sum = 0;
+        for (long band; (band = next.fetch_add(1, std::memory_order_relaxed)) < bands;)
+          sum += bandSum(pixels + static_cast<size_t>(band) * kBand * kSide, static_cast<size_t>(kBand) * kSide);
+        partial[static_cast<size_t>(t) * 8] = sum;
+      };
+      qv::HelperThreads helpers(threads - 1, run);
+      run(0);
+      helpers.Join();
+      for (int t = 0; t < threads; ++t) total += partial[static_cast<size_t>(t) * 8];
+    }
     benchmark::DoNotOptimize(total);
   }
   double check = 0;  // the same bands on one thread, in order
   for (long band = 0; band < bands; ++band)
     check += bandSum(pixels + static_cast<size_t>(band) * kBand * kSide, static_cast<size_t>(kBand) * kSide);
-  if (!(std::abs(total - check) <= 1e-9 * std::abs(check))) state.SkipWithError("the threaded sum differs");
+  if (!(std::abs(total - passes * check) <= 1e-9 * std::abs(passes * check)))
+    state.SkipWithError("the threaded sum differs");
   state.counters["threads"] = threads;
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kPatternBytes));
+  state.SetBytesProcessed(state.iterations() * passes * static_cast<int64_t>(kPatternBytes));
 }
 
 // The memory's speed: the floats' bytes summed with the vector unit.
@@ -134,6 +146,26 @@ void BM_PlainPass_Pattern(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPass_Pattern)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same over the pattern twice, as both passes of the integration read it: its floor.
+void BM_Reference_PatternTwice(benchmark::State& state) {
+  ThreadedSum(
+      state, [](const float* p, size_t n) { return static_cast<double>(qvbench::VectorByteSum(p, n * sizeof(float))); },
+      2);
+}
+BENCHMARK(BM_Reference_PatternTwice)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainPass_PatternTwice(benchmark::State& state) {
+  ThreadedSum(
+      state,
+      [](const float* p, size_t n) {
+        double sum = 0;
+        for (size_t i = 0; i < n; ++i) sum += p[i];
+        return sum;
+      },
+      2);
+}
+BENCHMARK(BM_PlainPass_PatternTwice)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The integration as the program runs it, on one thread (argument 1) or on every core (0).
 void Integrate(benchmark::State& state, bool withSigma) {
   MakePattern();
@@ -144,7 +176,7 @@ void Integrate(benchmark::State& state, bool withSigma) {
   qv::IntegrationThreads = 0;
   if (!complete || !RingsFound()) state.SkipWithError("the integration did not find the rings");
   if (withSigma && !(qv::GrossSigma(300) > 1)) state.SkipWithError("no standard deviations");
-  qvbench::UsesReference(state, "Pattern");
+  qvbench::UsesReference(state, withSigma ? "PatternTwice" : "Pattern");
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 

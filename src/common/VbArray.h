@@ -86,9 +86,19 @@ class VbArray {
     data_.assign(static_cast<size_t>(hi - lo + 1), Elem{});
   }
   void ReDim(long hi) { ReDim(0, hi); }
+  // The same bounds as ReDim, but the elements are left undefined: for a caller that writes
+  // every one of them (a working copy rendered whole) before any is read.
+  void ReDimForOverwrite(long lo, long hi) {
+    if (hi < lo - 1) Raise(ErrSubscript);
+    lo_ = lo;
+    const size_t n = static_cast<size_t>(hi - lo + 1);
+    if (data_.capacity() < n) Storage().swap(data_);
+    data_.clear();
+    data_.resize(n);
+  }
   void ReDimPreserve(long hi) {
     if (hi < lo_ - 1) Raise(ErrSubscript);
-    data_.resize(static_cast<size_t>(hi - lo_ + 1));
+    data_.resize(static_cast<size_t>(hi - lo_ + 1), Elem{});
   }
   void Erase() { data_.clear(); lo_ = 0; }
 
@@ -104,7 +114,7 @@ class VbArray {
 
   T* Data() noexcept { return reinterpret_cast<T*>(data_.data()); }
   const T* Data() const noexcept { return reinterpret_cast<const T*>(data_.data()); }
-  using Storage = std::vector<detail::Slot<T>, detail::LargeBlockAllocator<detail::Slot<T>>>;
+  using Storage = std::vector<detail::Slot<T>, detail::DefaultInitAllocator<detail::Slot<T>>>;
   Storage& Vector() noexcept { return data_; }
   const Storage& Vector() const noexcept { return data_; }
   void Fill(const T& v) { std::fill(Data(), Data() + data_.size(), v); }

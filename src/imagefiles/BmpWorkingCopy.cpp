@@ -280,8 +280,12 @@ void ComposeBmpHeader(int32_t width, int32_t height, bool clearPixels) {
   // place, which costs far less than fresh memory.
   if (BmpFileBytes.LBound() == 1 && BmpFileBytes.UBound() == BmpFileSize) {
     if (clearPixels) BmpFileBytes.Fill(0);
-  } else {
+  } else if (clearPixels) {
     BmpFileBytes.ReDim(1, BmpFileSize);
+  } else {
+    // The rendering writes every byte after the header: the memory of the last copy is
+    // taken as it stands rather than cleared first.
+    BmpFileBytes.ReDimForOverwrite(1, BmpFileSize);
   }
   uint8_t* b = BmpFileBytes.Data();
   b[0] = 'B';
