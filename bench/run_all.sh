@@ -2,7 +2,8 @@
 # Runs every benchmark program of the build and prints, for each path, its time beside its
 # floor measured in the same run (the benchmark named in the path's label "ref:<Name>" as
 # BM_Reference_<Name>, with the path's own arguments where the floor takes them) and the
-# ratio of the two.
+# ratio of the two; then, for each path run on one thread and on every core (threads:1 and
+# threads:0), its speed-up beside those of its floors.
 #
 #   bench/run_all.sh [build folder] [extra benchmark options, e.g. --benchmark_repetitions=7]
 set -euo pipefail
