@@ -36,15 +36,10 @@
 namespace qv::test {
 namespace {
 
-class BackgroundWindowTest : public PatternWindowTest {
+class BackgroundWindowTest : public AllWindowsTest {
  protected:
   void SetUp() override {
-    PatternWindowTest::SetUp();
-    InstallWindowServices();
-    InstallDocumentWindows();
-    DValuesHintShownFlag = true;
-    InitForms();
-    ResetChartMenusToEmpryProject();
+    AllWindowsTest::SetUp();
     MultiCompClear();
     BKGShape.clear();
     BKGPolynomialOrder = 0;

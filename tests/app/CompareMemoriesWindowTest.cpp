@@ -40,15 +40,10 @@
 namespace qv::test {
 namespace {
 
-class CompareMemoriesWindowTest : public PatternWindowTest {
+class CompareMemoriesWindowTest : public AllWindowsTest {
  protected:
   void SetUp() override {
-    PatternWindowTest::SetUp();
-    InstallWindowServices();
-    InstallDocumentWindows();
-    DValuesHintShownFlag = true;
-    InitForms();
-    ResetChartMenusToEmpryProject();
+    AllWindowsTest::SetUp();
     MultiCompClear();
     // A calibrated ring pattern, integrated.
     OpenFromFileMenu(WriteRingBmp());

@@ -49,15 +49,10 @@ int Row(QListWidget* list, const std::string& text) {
   return found.isEmpty() ? -1 : list->row(found.first());
 }
 
-class ManualPointsWindowTest : public PatternWindowTest {
+class ManualPointsWindowTest : public AllWindowsTest {
  protected:
   void SetUp() override {
-    PatternWindowTest::SetUp();
-    InstallWindowServices();
-    InstallDocumentWindows();
-    DValuesHintShownFlag = true;
-    InitForms();
-    ResetChartMenusToEmpryProject();
+    AllWindowsTest::SetUp();
     MultiCompClear();
     BKGShape.clear();
     BKGPolynomialOrder = 0;

@@ -75,15 +75,10 @@ void Walk(const std::string& window, QtChildWindow* w, const QList<QAction*>& ac
   }
 }
 
-class MenuReachTest : public PatternWindowTest {
+class MenuReachTest : public AllWindowsTest {
  protected:
   void SetUp() override {
-    PatternWindowTest::SetUp();
-    InstallWindowServices();
-    InstallDocumentWindows();
-    DValuesHintShownFlag = true;
-    InitForms();
-    ResetChartMenusToEmpryProject();
+    AllWindowsTest::SetUp();
     NewDocumentCommand();
     CreateNewCrystCalc();
   }

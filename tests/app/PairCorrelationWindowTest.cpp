@@ -48,15 +48,10 @@
 namespace qv::test {
 namespace {
 
-class PairCorrelationWindowTest : public PatternWindowTest {
+class PairCorrelationWindowTest : public AllWindowsTest {
  protected:
   void SetUp() override {
-    PatternWindowTest::SetUp();
-    InstallWindowServices();
-    InstallDocumentWindows();
-    DValuesHintShownFlag = true;
-    InitForms();
-    ResetChartMenusToEmpryProject();
+    AllWindowsTest::SetUp();
     MultiCompClear();
     CurrentStructure = CrystalStructure{};
     InitStructure(CurrentStructure);

@@ -40,15 +40,10 @@
 namespace qv::test {
 namespace {
 
-class PassesRefuseCommandsTest : public PatternWindowTest {
+class PassesRefuseCommandsTest : public AllWindowsTest {
  protected:
   void SetUp() override {
-    PatternWindowTest::SetUp();
-    InstallWindowServices();
-    InstallDocumentWindows();
-    DValuesHintShownFlag = true;
-    InitForms();
-    ResetChartMenusToEmpryProject();
+    AllWindowsTest::SetUp();
     MultiCompClear();
     // A calibrated ring pattern, integrated; a flat background of 10 taken off it and the
     // gross distribution of the corrected pattern: every pass below can start.

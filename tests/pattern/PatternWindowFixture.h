@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "app/QtApplication.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "app/frmDocument.h"
 #include "imagefiles/ImageTestSupport.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/frmSampleInfo.h"
+#include "state/ChartState.h"
 #include "state/OptionsState.h"
 #include "state/PictureState.h"
 
@@ -83,6 +86,21 @@ class PatternWindowTest : public ImageFilesTest {
   }
 
   FrmSAED* w = nullptr;
+};
+
+// The pattern window among the program's other windows as the shell makes them at the
+// start: the window services, the document windows, every form, and the chart's menus of an
+// empty project. The d-values hint after the first integration is not under test.
+class AllWindowsTest : public PatternWindowTest {
+ protected:
+  void SetUp() override {
+    PatternWindowTest::SetUp();
+    InstallWindowServices();
+    InstallDocumentWindows();
+    DValuesHintShownFlag = true;
+    InitForms();
+    ResetChartMenusToEmpryProject();
+  }
 };
 
 }  // namespace qv::test

@@ -38,15 +38,10 @@
 namespace qv::test {
 namespace {
 
-class AmorphousWindow : public PatternWindowTest {
+class AmorphousWindow : public AllWindowsTest {
  protected:
   void SetUp() override {
-    PatternWindowTest::SetUp();
-    InstallWindowServices();
-    InstallDocumentWindows();
-    DValuesHintShownFlag = true;
-    InitForms();
-    ResetChartMenusToEmpryProject();
+    AllWindowsTest::SetUp();
     MultiCompClear();
     NAmorphousPeaks = 0;
     IncludeAmorphousFlag = VaryAmorphousFlag = false;

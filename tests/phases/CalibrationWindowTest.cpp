@@ -37,15 +37,10 @@ namespace {
 
 constexpr int kGoldSide = 512;
 
-class CalibrationWindow : public PatternWindowTest {
+class CalibrationWindow : public AllWindowsTest {
  protected:
   void SetUp() override {
-    PatternWindowTest::SetUp();
-    InstallWindowServices();
-    InstallDocumentWindows();
-    DValuesHintShownFlag = true;
-    InitForms();
-    ResetChartMenusToEmpryProject();
+    AllWindowsTest::SetUp();
     InitScatteringTables();
     Drive_structure.clear();
     Path_structure = TempDir();

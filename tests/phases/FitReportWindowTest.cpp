@@ -44,15 +44,10 @@ constexpr int kFitSide = 512;
 constexpr double kHumpRadius = 150, kHumpWidth = 30;
 constexpr double kScaleGold = 1.0, kScaleSilicon = 1.6;
 
-class FitReportWindow : public PatternWindowTest {
+class FitReportWindow : public AllWindowsTest {
  protected:
   void SetUp() override {
-    PatternWindowTest::SetUp();
-    InstallWindowServices();
-    InstallDocumentWindows();
-    DValuesHintShownFlag = true;
-    InitForms();
-    ResetChartMenusToEmpryProject();
+    AllWindowsTest::SetUp();
     InitScatteringTables();
     Drive_structure.clear();
     Path_structure = TempDir();

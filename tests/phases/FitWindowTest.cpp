@@ -36,15 +36,10 @@ namespace {
 constexpr int kFitSide = 512;
 constexpr double kScaleGold = 1.0, kScaleSilicon = 1.6;
 
-class FitWindow : public PatternWindowTest {
+class FitWindow : public AllWindowsTest {
  protected:
   void SetUp() override {
-    PatternWindowTest::SetUp();
-    InstallWindowServices();
-    InstallDocumentWindows();
-    DValuesHintShownFlag = true;
-    InitForms();
-    ResetChartMenusToEmpryProject();
+    AllWindowsTest::SetUp();
     InitScatteringTables();
     Drive_structure.clear();
     Path_structure = TempDir();

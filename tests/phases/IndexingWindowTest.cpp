@@ -31,15 +31,10 @@ namespace {
 
 constexpr int kSide = 512;
 
-class IndexingWindow : public PatternWindowTest {
+class IndexingWindow : public AllWindowsTest {
  protected:
   void SetUp() override {
-    PatternWindowTest::SetUp();
-    InstallWindowServices();
-    InstallDocumentWindows();
-    DValuesHintShownFlag = true;
-    InitForms();
-    ResetChartMenusToEmpryProject();
+    AllWindowsTest::SetUp();
     InitScatteringTables();
     ScatterFactorChoice = 0;
     PeakSearchedDistr = "Gross";

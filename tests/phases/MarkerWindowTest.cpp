@@ -44,15 +44,10 @@ namespace {
 
 constexpr int kGoldSide = 512;
 
-class MarkerWindow : public PatternWindowTest {
+class MarkerWindow : public AllWindowsTest {
  protected:
   void SetUp() override {
-    PatternWindowTest::SetUp();
-    InstallWindowServices();
-    InstallDocumentWindows();
-    DValuesHintShownFlag = true;
-    InitForms();
-    ResetChartMenusToEmpryProject();
+    AllWindowsTest::SetUp();
     InitScatteringTables();
     Drive_structure.clear();
     Path_structure = TempDir();

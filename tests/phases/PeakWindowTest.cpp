@@ -32,15 +32,10 @@ namespace {
 
 constexpr int kSide = 512;
 
-class PeakWindow : public PatternWindowTest {
+class PeakWindow : public AllWindowsTest {
  protected:
   void SetUp() override {
-    PatternWindowTest::SetUp();
-    InstallWindowServices();
-    InstallDocumentWindows();
-    DValuesHintShownFlag = true;
-    InitForms();
-    ResetChartMenusToEmpryProject();
+    AllWindowsTest::SetUp();
     PeakSearchedDistr = "Gross";
     PeakWidthInt = 5;
     FilterSigmaMultiplier = 3;

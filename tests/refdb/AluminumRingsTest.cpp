@@ -47,15 +47,10 @@ constexpr double kCameraLength = 500;       // mm
 constexpr double kLambda = 0.0250793;       // Angstrom at 200 kV
 constexpr double kPixelsPerMm = 10;         // 100 um pixels
 
-class AluminumRings : public PatternWindowTest {
+class AluminumRings : public AllWindowsTest {
  protected:
   void SetUp() override {
-    PatternWindowTest::SetUp();
-    InstallWindowServices();
-    InstallDocumentWindows();
-    DValuesHintShownFlag = true;
-    InitForms();
-    ResetChartMenusToEmpryProject();
+    AllWindowsTest::SetUp();
     NDocuments = 0;
     ClearMarkers();
     Drive_Pdf.clear();

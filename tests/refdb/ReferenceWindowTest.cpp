@@ -48,15 +48,10 @@ std::string Group(const std::string& d, const std::string& i, const std::string&
          pad(std::string(1, hkl[2]), 3) + "   ";
 }
 
-class ReferenceWindow : public PatternWindowTest {
+class ReferenceWindow : public AllWindowsTest {
  protected:
   void SetUp() override {
-    PatternWindowTest::SetUp();
-    InstallWindowServices();
-    InstallDocumentWindows();
-    DValuesHintShownFlag = true;
-    InitForms();
-    ResetChartMenusToEmpryProject();
+    AllWindowsTest::SetUp();
     NDocuments = 0;  // no document window is open yet
     Clear();
     Drive_Pdf.clear();
