@@ -12,6 +12,7 @@
 #include "fitting/ParameterLayout.h"
 #include "fitting/PeakShapes.h"
 #include "phases/MarkerList.h"
+#include "BenchPlatform.h"
 #include "platform/Platform.h"
 #include "state/PhasesState.h"
 #include "state/PictureState.h"
@@ -21,32 +22,8 @@ namespace {
 
 constexpr int kChannels = 2000, kPhases = 3, kLines = 100;
 
-class QuietPlatform final : public qv::IPlatform {
- public:
-  qv::MsgResult MsgBox(const std::string&, qv::MsgButtons, qv::MsgIcon, const std::string&) override {
-    return qv::MsgResult::OK;
-  }
-  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  qv::FileDialogResult FileDialog(const qv::FileDialogRequest&) override { return {}; }
-  std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-  void DoEvents() override {}
-  void SetStatusText(qv::StatusPanel, const std::string&) override {}
-  void ShowCancelPanel(bool) override {}
-  void SetProgress(bool, long, long) override {}
-  void Beep() override {}
-  void SetClipboardText(const std::string&) override {}
-  std::string ClipboardText() override { return {}; }
-  std::string GetSetting(const std::string&, const std::string&, const std::string&, const std::string& d) override {
-    return d;
-  }
-  void SaveSetting(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-  std::string ProgramFolder() override { return "./"; }
-};
-
 void Prepare() {
-  static QuietPlatform platform;
+  static qvbench::QuietPlatform platform;
   qv::SetPlatform(&platform);
   using namespace qv;
   Rdim = kChannels;

@@ -14,6 +14,7 @@
 #include "indexing/KikuchiLines.h"
 #include "indexing/KikuchiSolve.h"
 #include "pattern/PatternMouse.h"
+#include "BenchPlatform.h"
 #include "platform/Platform.h"
 #include "state/KikuchiListState.h"
 #include "state/KikuchiState.h"
@@ -21,32 +22,8 @@
 
 namespace {
 
-class YesPlatform final : public qv::IPlatform {
- public:
-  qv::MsgResult MsgBox(const std::string&, qv::MsgButtons b, qv::MsgIcon, const std::string&) override {
-    return b == qv::MsgButtons::YesNo ? qv::MsgResult::Yes : qv::MsgResult::OK;
-  }
-  std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  qv::FileDialogResult FileDialog(const qv::FileDialogRequest&) override { return {}; }
-  std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-  void DoEvents() override {}
-  void SetStatusText(qv::StatusPanel, const std::string&) override {}
-  void ShowCancelPanel(bool) override {}
-  void SetProgress(bool, long, long) override {}
-  void Beep() override {}
-  void SetClipboardText(const std::string&) override {}
-  std::string ClipboardText() override { return {}; }
-  std::string GetSetting(const std::string&, const std::string&, const std::string&, const std::string& d) override {
-    return d;
-  }
-  void SaveSetting(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-  std::string ProgramFolder() override { return "./"; }
-};
-
 qv::IndexingStructure CuMarked() {
-  static YesPlatform platform;
+  static qvbench::QuietPlatform platform(true);
   qv::SetPlatform(&platform);
   const qv::test::KikuchiPatternCase& c = qv::test::KikuchiPatternCases[0];
   using namespace qv;
