@@ -58,7 +58,7 @@ std::vector<double> ReadBackgroundPointFile(const std::string& path) {
   const int16_t n = r.ReadInt16();
   if (n < 0) Raise(ErrInvalidCall, "The point count of " + path + " is negative");
   std::vector<double> q;
-  for (int16_t i = 1; i <= n; ++i) {
+  for (int i = 1; i <= n; ++i) {
     if (r.Eof())
       Raise(ErrInvalidCall, path + " announces " + std::to_string(n) + " points but holds " +
                                 std::to_string(q.size()));

@@ -147,7 +147,7 @@ void SourceClicked(frmChart* w) {
     RefreshShowCheckBoxes();
     Redraw();
     if (NBKGPoints < 1) return;
-    for (int16_t i = 1; i <= NBKGPoints; ++i) {
+    for (int i = 1; i <= NBKGPoints; ++i) {
       if (BKGPointsX(i) > Rdim) {
         NBKGPoints = static_cast<int16_t>(i - 1);
         break;

@@ -205,7 +205,7 @@ void PickFittingInterval(int16_t index, PickModeView& view, const std::string& c
   Status("Status");
   if (FittingStartChan < PreviousFittingStartChan || FittingStopChan > PreviousFittingStopChan) {
     if (ChartPickHooks.InitAllPeaksFromMarkerUsingFormulaOrSzig) {
-      for (int16_t m = 1; m <= NMarkers; ++m) {
+      for (int m = 1; m <= NMarkers; ++m) {
         int16_t marker = m;
         ChartPickHooks.InitAllPeaksFromMarkerUsingFormulaOrSzig(marker);
       }
@@ -356,7 +356,7 @@ void PickBackgroundPoint(int16_t index, PickModeView& view, const std::string& c
   DoEvents();
   view.RedrawChart();
   std::vector<std::string> lines;
-  for (int16_t j = 1; j <= i; ++j)
+  for (int j = 1; j <= i; ++j)
     lines.push_back(IntText(j) + " :   x=" + NumText(BKGPointsX(j)) + "   y=" +
                     FormatNumber(BKGPointsY(j), "########0.0"));
   view.SetBkgPointList(lines);

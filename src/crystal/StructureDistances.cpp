@@ -39,7 +39,7 @@ std::array<long, 3> NeighbourCellRanges(const CrystalStructure& s, double distan
 }
 
 int16_t GetIndexOfEle(const CrystalStructure& s, int16_t z) {
-  for (int16_t e = 1; e <= s.NElements; ++e)
+  for (int e = 1; e <= s.NElements; ++e)
     if (s.EleZ(e) == z) return e;
   return 0;
 }

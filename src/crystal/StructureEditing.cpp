@@ -300,7 +300,7 @@ bool DeleteSite(CrystalStructure& s, int16_t d) {
   }
   ReDimStructureLongIndex(s, 1);
   ReDimStructureLongIndex(s, static_cast<int16_t>(k + 1));
-  for (int16_t j = 1; j <= k; ++j) {
+  for (int j = 1; j <= k; ++j) {
     CopySiteBetween(old, kept[static_cast<size_t>(j - 1)], s, j);
     if (s.AtomNumber(j) > d) --s.AtomNumber(j);
   }

@@ -166,7 +166,7 @@ frmStructureDef::frmStructureDef() {
   ControlEventsEnabled = true;
   InitSpaceGroupSymbols();
   CmbBravais->clear();
-  for (int16_t k = kTriclinic; k <= kCubic; ++k) CmbBravais->addItem(CrystalSystemName(k));
+  for (int k = kTriclinic; k <= kCubic; ++k) CmbBravais->addItem(CrystalSystemName(k));
   CmbBravais->setCurrentIndex(-1);
   CurrentStructure.CrystalSystem = -1;
   LstEquipos->setEnabled(true);
@@ -713,7 +713,7 @@ void frmStructureDef::InitSG(int16_t sgMax) {
   CmbSG->clear();
   CmbSG->setEnabled(true);
   CmbSG->setPlaceholderText(kSGPlaceholder);
-  for (int16_t n = CurrentStructure.SGMin; n >= 1 && n <= sgMax; ++n) CmbSG->addItem(Q(SpaceGroupItemText(n)));
+  for (int n = CurrentStructure.SGMin; n >= 1 && n <= sgMax; ++n) CmbSG->addItem(Q(SpaceGroupItemText(n)));
   CmbSG->setCurrentIndex(-1);
 }
 

@@ -75,9 +75,9 @@ bool ThermalTermsVariedIn(int16_t p) {
 }
 
 void AskToSaveChangedStructures() {
-  for (int16_t k = 1; k <= NMarkerStructureNames; ++k) {
+  for (int k = 1; k <= NMarkerStructureNames; ++k) {
     int16_t p = 0;
-    for (int16_t q = 1; q <= NMarkers && p == 0; ++q)
+    for (int q = 1; q <= NMarkers && p == 0; ++q)
       if (MarkerStructures(q).RefinementChangedFlag && MarkerStructures(q).Name == MarkerStructureNames(k)) p = q;
     if (p == 0) continue;
     CrystalStructure& s = MarkerStructures(p);
@@ -94,7 +94,7 @@ void AskToSaveChangedStructures() {
     const std::string newName = s.Name;
     MarkerStructureNames(k) = newName;
     UpdateMarkerNameForChangedStructure(p, newName);
-    for (int16_t q = static_cast<int16_t>(p + 1); q <= NMarkers; ++q) {
+    for (int q = static_cast<int16_t>(p + 1); q <= NMarkers; ++q) {
       CrystalStructure& t = MarkerStructures(q);
       if (t.Name != oldName) continue;
       t.Name = newName;
@@ -112,7 +112,7 @@ void AskToSaveChangedStructures() {
 
 // A line the last decode collapsed that the next build would still fit.
 bool AnyCollapsedLineStillFitted() {
-  for (int16_t p = 1; p <= NMarkers; ++p) {
+  for (int p = 1; p <= NMarkers; ++p) {
     const MarkerRecord& m = Markers(p);
     const VbArray<bool>& collapsed = ExcludeInNextCycleFlags(p);
     for (long j = 1; j <= m.DIndexMax; ++j)
@@ -165,7 +165,7 @@ void PerformPeakFit() {
                "Baseline");
         return;
       }
-      for (int16_t p = 1; p <= NMarkers; ++p) {
+      for (int p = 1; p <= NMarkers; ++p) {
         if (Markers(p).Source == "OnTheFly") SetupWeightOfPhaseWithWilson(p);
         else SetupWeightOfPhaseWithoutWilson(p);
         InitialEstimateForSzigAndFormula(p);
@@ -252,7 +252,7 @@ void PerformPeakFit() {
       if (FitFirstRunFlag || !AnyLineCollapsedFlag || !AnyCollapsedLineStillFitted()) break;
     }
     if (VaryDWFlag)
-      for (int16_t p = 1; p <= NMarkers; ++p)
+      for (int p = 1; p <= NMarkers; ++p)
         if (ThermalTermsVariedIn(p)) FillThermalParametersFromRefinementResult(p);
 
     // The results exist before the report redraws the chart, so the chart offers the

@@ -232,7 +232,7 @@ void LongReport(int16_t p, const PhaseView& v) {
 
 void PhaseAnalysisSummary() {
   if (NMarkers >= 2) Append(kCrLf + "Relative amount of the specified phases:");
-  for (int16_t p = 1; p <= NMarkers; ++p) {
+  for (int p = 1; p <= NMarkers; ++p) {
     const MarkerRecord& m = Markers(p);
     const CrystalStructure& s = MarkerStructures(p);
     std::string t = kCrLf + "  " + m.Name + "           Wilson-weight = " + G(m.WilsonWeight);
@@ -422,7 +422,7 @@ void WriteFitReportText(bool startingGuess) {
                  ? kCrLf + "*** Phase Analysis / Structure Refinement ***"
                  : kCrLf + "*** Peak Decomposition ***");
       if (shape != Shape::Other) {
-        for (int16_t p = 1; p <= NMarkers; ++p) {
+        for (int p = 1; p <= NMarkers; ++p) {
           PhaseView v{Markers(p), shape};
           if (Decomposition()) {
             for (long j = 1; j <= v.m.DIndexMax; ++j) {

@@ -26,7 +26,7 @@ constexpr double kEightPiSquared = 78.95683520871471;
 void UpdateBkgY() {
   try {
     const int16_t n = NBKGPoints;
-    for (int16_t i = 1; i <= n; ++i) {
+    for (int i = 1; i <= n; ++i) {
       if (BKGPointsX(i) > Rdim) {
         // The points from here on lie beyond the distribution: the list ends before it.
         NBKGPoints = static_cast<int16_t>(i - 1);

@@ -65,7 +65,7 @@ void FillupMeasuredArray() {
     }
     FitTargetHasBackgroundFlag = t ? t->background : true;
     const std::string multiplier = t ? t->multiplier : "d*d";
-    for (int16_t p = 1; p <= NMarkers; ++p) Markers(p).dMultiplier = multiplier;
+    for (int p = 1; p <= NMarkers; ++p) Markers(p).dMultiplier = multiplier;
     const long n = std::max<long>(Rdim, 1);
     if (!FitMeasuredArray.IsAllocated() || FitMeasuredArray.LBound() != 1 || FitMeasuredArray.UBound() < n)
       FitMeasuredArray.ReDim(1, n);

@@ -113,7 +113,7 @@ double FUNK(VbArray<double>& vector) {
       const PhaseProfileSet& prof = LastPhaseProfiles;
       if (shape >= 0 && prof.phases == NMarkers && prof.window.first == w.first && prof.window.last == w.last &&
           prof.profile.size() == static_cast<size_t>(n) * static_cast<size_t>(std::max<int16_t>(NMarkers, 0))) {
-        for (int16_t p = 1; p <= NMarkers; ++p) {
+        for (int p = 1; p <= NMarkers; ++p) {
           const double s = Markers(p).weight;
           const double* y = prof.profile.data() + static_cast<size_t>(p - 1) * n;
           for (long i = 0; i < n; ++i) model[i] += s * y[i];
@@ -122,7 +122,7 @@ double FUNK(VbArray<double>& vector) {
       }
     }
     if (!phasesDone && shape >= 0) {
-      for (int16_t p = 1; p <= NMarkers; ++p) {
+      for (int p = 1; p <= NMarkers; ++p) {
         const MarkerRecord& m = Markers(p);
         for (long j = 1; j <= m.DIndexMax; ++j) {
           if (!m.IncludePeakFlag(j) || m.NeglectFlag(j)) continue;

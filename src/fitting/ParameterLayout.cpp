@@ -44,14 +44,14 @@ bool SameStructure(int16_t m, int16_t s) { return MarkerStructures(m).Name == Ma
 
 // The lowest phase of structure name s; 0 when none bears it.
 int16_t FirstPhaseOf(int16_t s) {
-  for (int16_t m = 1; m <= NMarkers; ++m)
+  for (int m = 1; m <= NMarkers; ++m)
     if (SameStructure(m, s)) return m;
   return 0;
 }
 // The last phase of s (the start of its Gauss weight); 0 when none.
 int16_t LastPhaseOf(int16_t s) {
   int16_t last = 0;
-  for (int16_t m = 1; m <= NMarkers; ++m)
+  for (int m = 1; m <= NMarkers; ++m)
     if (SameStructure(m, s)) last = m;
   return last;
 }
@@ -176,7 +176,7 @@ void ModelLevelLayout(std::vector<ParamDesc>& out) {
     if (CommonGrainSizeForAllFlag) {
       out.push_back({ParamKind::GrainSizeCommon});
     } else if (GrainSizePerStructureFlag) {
-      for (int16_t s = 1; s <= NMarkerStructureNames; ++s) out.push_back({ParamKind::GrainSizeStructure, 0, 0, s});
+      for (int s = 1; s <= NMarkerStructureNames; ++s) out.push_back({ParamKind::GrainSizeStructure, 0, 0, static_cast<int16_t>(s)});
     }
   }
   if (RefineAtomicPositionsFlag) out.push_back({ParamKind::AtomicCoordinate});
@@ -184,15 +184,15 @@ void ModelLevelLayout(std::vector<ParamDesc>& out) {
     if (CommonDWInAllFlag) {
       out.push_back({ParamKind::ThermalCommon});
     } else if (CommonDWPerStructureFlag) {
-      for (int16_t s = 1; s <= NMarkerStructureNames; ++s) out.push_back({ParamKind::ThermalStructure, 0, 0, s});
+      for (int s = 1; s <= NMarkerStructureNames; ++s) out.push_back({ParamKind::ThermalStructure, 0, 0, static_cast<int16_t>(s)});
     } else if (VaryDWOnlyIn1StructureFlag) {
       OncePerFit("This options is not ready yet");
     } else {
-      for (int16_t s = 1; s <= NMarkerStructureNames; ++s) {
+      for (int s = 1; s <= NMarkerStructureNames; ++s) {
         const int16_t f = FirstPhaseOf(s);
         if (f == 0) continue;
         const size_t start = out.size();
-        for (int16_t e = 1; e <= Markers(f).NEle_Marker; ++e) out.push_back({ParamKind::ThermalElement, f, 0, s, e});
+        for (int e = 1; e <= Markers(f).NEle_Marker; ++e) out.push_back({ParamKind::ThermalElement, f, 0, static_cast<int16_t>(s), static_cast<int16_t>(e)});
         CloseLast(out, start);
       }
     }
@@ -200,18 +200,18 @@ void ModelLevelLayout(std::vector<ParamDesc>& out) {
   if (!KeepAllPositionsFixedFlag && !FitIndividualPositionsFlag && FitIncludePeakFlagsInitialised)
     out.push_back({ParamKind::CameraConstant});
   if (VaryAmorphousFlag)
-    for (int16_t a = 1; a <= NAmorphousPeaks; ++a)
+    for (int a = 1; a <= NAmorphousPeaks; ++a)
       if (a <= AmorphousPeakIncludeFlags.UBound() && AmorphousPeakIncludeFlags(a)) {
-        out.push_back({ParamKind::AmorphousPosition, 0, a});
-        out.push_back({ParamKind::AmorphousArea, 0, a});
-        out.push_back({ParamKind::AmorphousWidth, 0, a});
+        out.push_back({ParamKind::AmorphousPosition, 0, static_cast<int16_t>(a)});
+        out.push_back({ParamKind::AmorphousArea, 0, static_cast<int16_t>(a)});
+        out.push_back({ParamKind::AmorphousWidth, 0, static_cast<int16_t>(a)});
       }
   if (IncludeManualPeaksFlag && VaryManualPeaksFlag)
-    for (int16_t m = 1; m <= IdentifiedPeakCount; ++m)
+    for (int m = 1; m <= IdentifiedPeakCount; ++m)
       if (m <= ManualPeakIncludeFlags.UBound() && ManualPeakIncludeFlags(m)) {
-        if (VaryManualPositionFlag) out.push_back({ParamKind::ManualPosition, 0, m});
-        out.push_back({ParamKind::ManualValue, 0, m});
-        if (VaryManualWidthFlag) out.push_back({ParamKind::ManualWidth, 0, m});
+        if (VaryManualPositionFlag) out.push_back({ParamKind::ManualPosition, 0, static_cast<int16_t>(m)});
+        out.push_back({ParamKind::ManualValue, 0, static_cast<int16_t>(m)});
+        if (VaryManualWidthFlag) out.push_back({ParamKind::ManualWidth, 0, static_cast<int16_t>(m)});
       }
 }
 
@@ -223,10 +223,10 @@ void PeakLayout(std::vector<ParamDesc>& out) {
   const bool pv = shape == 2;
   auto eachFittedLine = [&](ParamKind kind) {
     const size_t start = out.size();
-    for (int16_t m = 1; m <= NMarkers; ++m) {
+    for (int m = 1; m <= NMarkers; ++m) {
       const MarkerRecord& mk = Markers(m);
-      for (int16_t j = 1; j <= mk.DIndexMax; ++j)
-        if (Selected(mk, j)) out.push_back({kind, m, j});
+      for (int j = 1; j <= mk.DIndexMax; ++j)
+        if (Selected(mk, j)) out.push_back({kind, static_cast<int16_t>(m), static_cast<int16_t>(j)});
     }
     CloseLast(out, start);
   };
@@ -236,11 +236,11 @@ void PeakLayout(std::vector<ParamDesc>& out) {
     switch (mode) {
       case WidthMode::Common: out.push_back({ParamKind::GaussWeightCommon, 1, 0, 0, 0, true}); break;
       case WidthMode::PerMarker:
-        for (int16_t m = 1; m <= NMarkers; ++m) out.push_back({ParamKind::GaussWeightMarker, m, 0, 0, 0, true});
+        for (int m = 1; m <= NMarkers; ++m) out.push_back({ParamKind::GaussWeightMarker, static_cast<int16_t>(m), 0, 0, 0, true});
         break;
       case WidthMode::PerStructure:
-        for (int16_t s = 1; s <= NMarkerStructureNames; ++s)
-          out.push_back({ParamKind::GaussWeightStructure, LastPhaseOf(s), 0, s, 0, true});
+        for (int s = 1; s <= NMarkerStructureNames; ++s)
+          out.push_back({ParamKind::GaussWeightStructure, LastPhaseOf(s), 0, static_cast<int16_t>(s), 0, true});
         break;
       case WidthMode::Independent: eachFittedLine(ParamKind::GaussWeightLine); break;
       default: break;
@@ -263,35 +263,35 @@ void PeakLayout(std::vector<ParamDesc>& out) {
       break;
     case WidthMode::PerMarker:
       if (VaryWidthWithFormulaFlag) {
-        for (int16_t m = 1; m <= NMarkers; ++m) PushFormula(out, ParamKind::FormulaMarker, m, 0, shape);
+        for (int m = 1; m <= NMarkers; ++m) PushFormula(out, ParamKind::FormulaMarker, m, 0, shape);
       } else {
         if (gauss)
-          for (int16_t m = 1; m <= NMarkers; ++m) out.push_back({ParamKind::WidthMarkerG, m, 0, 0, 0, true});
+          for (int m = 1; m <= NMarkers; ++m) out.push_back({ParamKind::WidthMarkerG, static_cast<int16_t>(m), 0, 0, 0, true});
         if (lorentz)
-          for (int16_t m = 1; m <= NMarkers; ++m) out.push_back({ParamKind::WidthMarkerL, m, 0, 0, 0, true});
+          for (int m = 1; m <= NMarkers; ++m) out.push_back({ParamKind::WidthMarkerL, static_cast<int16_t>(m), 0, 0, 0, true});
       }
       break;
     case WidthMode::PerStructure:
       if (VaryWidthWithFormulaFlag) {
-        for (int16_t s = 1; s <= NMarkerStructureNames; ++s)
+        for (int s = 1; s <= NMarkerStructureNames; ++s)
           PushFormula(out, ParamKind::FormulaStructure, FirstPhaseOf(s), s, shape);
       } else {
         if (gauss)
-          for (int16_t s = 1; s <= NMarkerStructureNames; ++s)
-            out.push_back({ParamKind::WidthStructureG, FirstPhaseOf(s), 0, s, 0, true});
+          for (int s = 1; s <= NMarkerStructureNames; ++s)
+            out.push_back({ParamKind::WidthStructureG, FirstPhaseOf(s), 0, static_cast<int16_t>(s), 0, true});
         if (lorentz)
-          for (int16_t s = 1; s <= NMarkerStructureNames; ++s)
-            out.push_back({ParamKind::WidthStructureL, FirstPhaseOf(s), 0, s, 0, true});
+          for (int s = 1; s <= NMarkerStructureNames; ++s)
+            out.push_back({ParamKind::WidthStructureL, FirstPhaseOf(s), 0, static_cast<int16_t>(s), 0, true});
       }
       break;
     case WidthMode::Independent: {
       const size_t start = out.size();
-      for (int16_t m = 1; m <= NMarkers; ++m) {
+      for (int m = 1; m <= NMarkers; ++m) {
         const MarkerRecord& mk = Markers(m);
-        for (int16_t j = 1; j <= mk.DIndexMax; ++j) {
+        for (int j = 1; j <= mk.DIndexMax; ++j) {
           if (!Selected(mk, j)) continue;
-          if (gauss) out.push_back({ParamKind::WidthLineG, m, j});
-          if (lorentz) out.push_back({ParamKind::WidthLineL, m, j});
+          if (gauss) out.push_back({ParamKind::WidthLineG, static_cast<int16_t>(m), static_cast<int16_t>(j)});
+          if (lorentz) out.push_back({ParamKind::WidthLineL, static_cast<int16_t>(m), static_cast<int16_t>(j)});
         }
       }
       CloseLast(out, start);
@@ -529,7 +529,7 @@ bool EntryAccepted(const ParamDesc& d, double v) {
 
 // Thermal terms applied but not varied follow the structures.
 void RefreshThermalTermsFromStructures() {
-  for (int16_t p = 1; p <= NMarkers; ++p) {
+  for (int p = 1; p <= NMarkers; ++p) {
     MarkerRecord& m = Markers(p);
     CrystalStructure& s = MarkerStructures(p);
     for (long e = 1; e <= m.NEle_Marker; ++e) {
@@ -549,7 +549,7 @@ void RefreshThermalTermsFromStructures() {
 
 void IncludePass() {
   FitIncludePeakFlagsInitialised = false;
-  for (int16_t p = 1; p <= NMarkers; ++p) {
+  for (int p = 1; p <= NMarkers; ++p) {
     MarkerRecord& m = Markers(p);
     for (long i = 1; i <= m.DIndexMax; ++i) {
       const double x = m.Position(i);
@@ -629,7 +629,7 @@ void Build(bool limited) {
 
 bool NeglectCollapsedLines() {
   bool newlyLeftOut = false;
-  for (int16_t p = 1; p <= NMarkers; ++p) {
+  for (int p = 1; p <= NMarkers; ++p) {
     MarkerRecord& m = Markers(p);
     const VbArray<bool>& collapsed = ExcludeInNextCycleFlags(p);
     for (long j = 1; j <= m.DIndexMax; ++j) {
@@ -866,7 +866,7 @@ bool DecodeModelLevel(const ParamDesc& d, double& v) {
       ErrorOccurred = false;
       RecalculateMarker(p);
       ResetLinePositions(p, true);
-      for (int16_t q = static_cast<int16_t>(p + 1); q <= NMarkers; ++q) {
+      for (int q = static_cast<int16_t>(p + 1); q <= NMarkers; ++q) {
         if (MarkerStructures(q).Name != CellRefinementSelectedStructureName) continue;
         for (int16_t k = 1; k <= 6; ++k)
           if (VaryaCellFlag[static_cast<size_t>(k)]) MarkerStructures(q).aCell(k) = MarkerStructures(p).aCell(k);
@@ -880,7 +880,7 @@ bool DecodeModelLevel(const ParamDesc& d, double& v) {
     case ParamKind::GrainSizeCommon:
     case ParamKind::GrainSizeStructure: {
       if (!(v > 0)) v = 5.0;
-      for (int16_t m = 1; m <= NMarkers; ++m) {
+      for (int m = 1; m <= NMarkers; ++m) {
         if (d.kind == ParamKind::GrainSizeStructure && !SameStructure(m, d.unit)) continue;
         Markers(m).GrainSize = CSng(v);
         RecalculateMarker(m);
@@ -896,7 +896,7 @@ bool DecodeModelLevel(const ParamDesc& d, double& v) {
       ErrorOccurred = false;
       SetRedifinedAtomicPositionsInArrays(MarkerStructures(p));
       RecalculateMarker(p);
-      for (int16_t m = p; m <= NMarkers; ++m) {
+      for (int m = p; m <= NMarkers; ++m) {
         if (MarkerStructures(m).Name != PositionRefinementMarkerName) continue;
         ErrorOccurred = false;
         SetRedifinedAtomicPositionsInArrays(MarkerStructures(m));
@@ -907,7 +907,7 @@ bool DecodeModelLevel(const ParamDesc& d, double& v) {
     case ParamKind::ThermalCommon:
     case ParamKind::ThermalStructure: {
       ThermalRule(v);
-      for (int16_t m = 1; m <= NMarkers; ++m) {
+      for (int m = 1; m <= NMarkers; ++m) {
         if (d.kind == ParamKind::ThermalStructure && !SameStructure(m, d.unit)) continue;
         for (long e = 1; e <= Markers(m).NEle_Marker; ++e) Markers(m).Ele_minusBinDW_Marker(e) = v;
         RecalculateMarker(m);
@@ -919,7 +919,7 @@ bool DecodeModelLevel(const ParamDesc& d, double& v) {
       Markers(f).Ele_minusBinDW_Marker(d.coef) = ThermalRule(v);
       if (!d.closes) return true;
       RecalculateMarker(f);
-      for (int16_t m = static_cast<int16_t>(f + 1); m <= NMarkers; ++m) {
+      for (int m = static_cast<int16_t>(f + 1); m <= NMarkers; ++m) {
         if (!SameStructure(m, d.unit)) continue;
         for (long e = 1; e <= Markers(m).NEle_Marker && e <= Markers(f).NEle_Marker; ++e)
           Markers(m).Ele_minusBinDW_Marker(e) = Markers(f).Ele_minusBinDW_Marker(e);
@@ -948,7 +948,7 @@ bool DecodeModelLevel(const ParamDesc& d, double& v) {
       if (FitServices.CameraConstantChanged) FitServices.CameraConstantChanged();
       if (CalcQHook) CalcQHook();
       RefreshMarkerRSpace();
-      for (int16_t m = 1; m <= NMarkers; ++m) ResetLinePositions(m, false);
+      for (int m = 1; m <= NMarkers; ++m) ResetLinePositions(m, false);
       return true;
     }
     case ParamKind::AmorphousPosition: AmorphousPeakPositions(d.line) = v; return true;
@@ -971,12 +971,12 @@ void DecodePeak(const ParamDesc& d, double& v, WidthMode mode, int shape) {
   switch (d.kind) {
     case ParamKind::GaussWeightCommon: {
       const double eta = ClampWeight(v);
-      for (int16_t m = 1; m <= NMarkers; ++m) GaussWeightForMarker(m, eta);
+      for (int m = 1; m <= NMarkers; ++m) GaussWeightForMarker(m, eta);
       break;
     }
     case ParamKind::GaussWeightMarker: GaussWeightForMarker(d.marker, ClampWeight(v)); break;
     case ParamKind::GaussWeightStructure:
-      for (int16_t m = 1; m <= NMarkers; ++m)
+      for (int m = 1; m <= NMarkers; ++m)
         if (SameStructure(m, d.unit)) GaussWeightForMarker(m, ClampWeight(v));
       break;
     case ParamKind::GaussWeightLine: {
@@ -984,7 +984,7 @@ void DecodePeak(const ParamDesc& d, double& v, WidthMode mode, int shape) {
       SetGaussWeight(mk, d.line, ClampWeight(v));
       if (!(mk.APseudoVoigt(d.line) > 0)) Collapse(mk, d.line);
       if (d.closes)
-        for (int16_t m = 1; m <= NMarkers; ++m) {
+        for (int m = 1; m <= NMarkers; ++m) {
           const MarkerRecord& k = Markers(m);
           if (k.StrongLine >= 1 && k.StrongLine <= k.DIndexMax) WeightOfGauss(m) = k.GaussFractionPV(k.StrongLine);
         }
@@ -1026,7 +1026,7 @@ void DecodePeak(const ParamDesc& d, double& v, WidthMode mode, int shape) {
     case ParamKind::WidthCommonG:
     case ParamKind::WidthCommonL: {
       double w = v;
-      for (int16_t m = 1; m <= NMarkers; ++m)
+      for (int m = 1; m <= NMarkers; ++m)
         ConstantWidth(m, w, d.kind == ParamKind::WidthCommonL, mode, shape, nullptr);
       break;
     }
@@ -1039,7 +1039,7 @@ void DecodePeak(const ParamDesc& d, double& v, WidthMode mode, int shape) {
     case ParamKind::WidthStructureG:
     case ParamKind::WidthStructureL: {
       double w = v;
-      for (int16_t m = 1; m <= NMarkers; ++m)
+      for (int m = 1; m <= NMarkers; ++m)
         if (SameStructure(m, d.unit)) ConstantWidth(m, w, d.kind == ParamKind::WidthStructureL, mode, shape, &v);
       break;
     }
@@ -1067,13 +1067,13 @@ void DecodePeak(const ParamDesc& d, double& v, WidthMode mode, int shape) {
         }
       }
       if (d.closes)
-        for (int16_t m = 1; m <= NMarkers; ++m) CopyStrongLineWidth(m, shape == 1);
+        for (int m = 1; m <= NMarkers; ++m) CopyStrongLineWidth(m, shape == 1);
       break;
     }
     case ParamKind::FormulaCommon:
       CommonCoef(d.coef) = v;
       if (d.closes)
-        for (int16_t m = 1; m <= NMarkers; ++m)
+        for (int m = 1; m <= NMarkers; ++m)
           WidthsFromFormula(m, WidthFormulaGaussA, WidthFormulaGaussB, WidthFormulaLorentzA, WidthFormulaLorentzB, shape);
       break;
     case ParamKind::FormulaMarker:
@@ -1084,10 +1084,10 @@ void DecodePeak(const ParamDesc& d, double& v, WidthMode mode, int shape) {
       break;
     case ParamKind::FormulaStructure:
       // The structure's coefficients reach every marker of that structure.
-      for (int16_t m = 1; m <= NMarkers; ++m)
+      for (int m = 1; m <= NMarkers; ++m)
         if (SameStructure(m, d.unit)) MarkerCoef(d.coef)(m) = v;
       if (d.closes)
-        for (int16_t m = 1; m <= NMarkers; ++m)
+        for (int m = 1; m <= NMarkers; ++m)
           if (SameStructure(m, d.unit))
             WidthsFromFormula(m, MarkerWidthParameter1(m), MarkerWidthParameter2(m), MarkerWidthParameter3(m),
                               MarkerWidthParameter4(m), shape);

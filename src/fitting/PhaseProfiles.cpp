@@ -57,7 +57,7 @@ void ComputePhaseProfiles(PhaseProfileSet& out) {
                      0.0);
   const int shape = PeakShapeCode();
   if (shape < 0 || n <= 0) return;
-  for (int16_t p = 1; p <= NMarkers; ++p) {
+  for (int p = 1; p <= NMarkers; ++p) {
     MarkerRecord& m = Markers(p);
     double* y = out.profile.data() + static_cast<size_t>(p - 1) * n;
     for (long j = 1; j <= m.DIndexMax; ++j) {

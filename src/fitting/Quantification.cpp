@@ -173,7 +173,7 @@ void CalculateNormalizingFactorsForPhases() {
     ErrorOccurred = false;
     if (NMarkers < 1) return;
     std::string missing;
-    for (int16_t i = 1; i <= NMarkers; ++i) {
+    for (int i = 1; i <= NMarkers; ++i) {
       const MarkerRecord& m = Markers(i);
       bool any = false;
       for (long j = 1; j <= m.DIndexMax && !any; ++j) any = m.IncludePeakFlag(j);
@@ -200,7 +200,7 @@ void CalculateNormalizingFactorsForPhases() {
       return;
     }
     float sum = 0;
-    for (int16_t j = 1; j <= n; ++j) {
+    for (int j = 1; j <= n; ++j) {
       MarkerRecord& m = Markers(j);
       if (b(j - 1) > 0) m.WilsonWeight = CSng(b(j - 1));
       m.weight = m.WilsonWeight;
@@ -209,7 +209,7 @@ void CalculateNormalizingFactorsForPhases() {
       sum += m.RelativeAmount;
     }
     if (sum == 0) Raise(ErrDivisionByZero);
-    for (int16_t k = 1; k <= n; ++k) Markers(k).RelativeAmount = Markers(k).RelativeAmount / sum;
+    for (int k = 1; k <= n; ++k) Markers(k).RelativeAmount = Markers(k).RelativeAmount / sum;
   } catch (const std::exception& e) {
     ShowError("CalculateNormalizingFactorsForPhases", ". #", e);
     ErrorOccurred = true;
@@ -219,7 +219,7 @@ void CalculateNormalizingFactorsForPhases() {
 void UpdateAmplitudesWithNormalizingFactors() {
   try {
     const bool pv = PeakShapeDescription == "Pseudo-Voigt";
-    for (int16_t p = 1; p <= NMarkers; ++p) {
+    for (int p = 1; p <= NMarkers; ++p) {
       MarkerRecord& m = Markers(p);
       const double w = m.weight;
       for (long j = 1; j <= m.DIndexMax; ++j) {

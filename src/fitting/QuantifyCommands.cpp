@@ -175,7 +175,7 @@ void mnuSetFittingInterval_Click() {
 void mnuQuantifyFit_Click() {
   try {
     SetupFlag setup;
-    for (int16_t i = 1; i <= NMarkers; ++i) {
+    for (int i = 1; i <= NMarkers; ++i) {
       CrystalStructure& s = MarkerStructures(i);
       s.CellRefinedFlag = s.PositionsRefinedFlag = s.OccupancyRefinedFlag = s.ThermalRefinedFlag = false;
     }
@@ -198,7 +198,7 @@ void mnuQuantifyFit_Click() {
     QuantifyContinueFlag = false;
     ErrorOccurred = false;
     if (PhaseAnalysisOrStructureRefinementActiveFlag)
-      for (int16_t i = 1; i <= NMarkers; ++i)
+      for (int i = 1; i <= NMarkers; ++i)
         if (!PreparePhase(i)) return;
     PerformPeakFit();
   } catch (const std::exception& e) {
@@ -231,7 +231,7 @@ void mnuQuantifyContinue_Click() {
       if (IntensityFromStructureFlag) {
         MsgBox("Markers are NOT recalculated to keep previous relative intensities");
       } else {
-        for (int16_t i = 1; i <= NMarkers; ++i) {
+        for (int i = 1; i <= NMarkers; ++i) {
           MarkerRecord& m = Markers(i);
           if (m.Source != "OnTheFly") {
             MsgBox("For phase analysis or structure refinement only Marker-type >>OnTheFly<< is acceptable. Please "

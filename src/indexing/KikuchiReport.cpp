@@ -169,7 +169,7 @@ void ReportKLResults(const IndexingStructure& model) {
            std::to_string(KikuchiDroppedSolutions) + kCrLf;
     ReportText(t);
     const int16_t n = NOrientedKikuchiSolutions;
-    for (int16_t K = 1; K <= n; ++K) {
+    for (int K = 1; K <= n; ++K) {
       const KikuchiTriangle& s = OrientedKikuchiSolutions(K);
       const char* open = four ? "±(" : "(";
       const auto plane = [four](const KikuchiIndices& g) { return four ? Plane4(g) : Plane3(g); };

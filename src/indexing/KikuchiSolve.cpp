@@ -261,7 +261,7 @@ void GetTriangleUsingPlaneAngles(IndexingStructure& model) {
       };
       const auto prepare = [&model](const VbArray<KikuchiPlane>& list, int16_t n) {
         std::vector<Prepared> out(static_cast<size_t>(std::max<int16_t>(n, 0)));
-        for (int16_t i = 1; i <= n; ++i) {
+        for (int i = 1; i <= n; ++i) {
           const KikuchiPlane& p = list(i);
           Prepared& q = out[static_cast<size_t>(i - 1)];
           q.g = {p.h, p.k, p.l};
@@ -366,7 +366,7 @@ void ReduceSolutionsByZoneAngles(IndexingStructure& model) {
     const float tol = KikuchiSettings.ZoneAngleTolerance;
     const float za[3] = {KikuchiList.Pairs[0].ZoneAngle, KikuchiList.Pairs[1].ZoneAngle, KikuchiList.Pairs[2].ZoneAngle};
     const int16_t total = NTotalKikuchiSolutions;
-    for (int16_t i = 1; i <= total; ++i) {
+    for (int i = 1; i <= total; ++i) {
       const KikuchiTriangle s = TotalKikuchiSolutions(i);
       const KikuchiVector z1 = ToF(s.Z1), z2 = ToF(s.Z2), z3 = ToF(s.Z3);
       const double t = AngleDirections(model, z1, z2) * 180 / kPi;
@@ -503,7 +503,7 @@ void FillUpDescartesPre(IndexingStructure& model) {
       Convert3SinglesToIntegers(v[0], v[1], v[2], 0.0001f, 10000);
       return KikuchiIndices{CInt(v[0]), CInt(v[1]), CInt(v[2])};
     };
-    for (int16_t k = 1; k <= n; ++k) {
+    for (int k = 1; k <= n; ++k) {
       const KikuchiTriangle& s = RestrictedKikuchiSolutions(k);
       KikuchiTriangle& d = DescartesKikuchiSolutions(k);
       d.Z1 = whole(direct(ToF(s.Z1)));
@@ -638,7 +638,7 @@ bool SolutionTEMXYisNOTOrthonormal(int16_t k) {
 void CalcOrientationMatrix(IndexingStructure& model) {
   try {
     const int16_t n = NDescartesKikuchiSolutions;
-    for (int16_t i = 1; i <= n; ++i) {
+    for (int i = 1; i <= n; ++i) {
       AppendKikuchiEntry(OrientedDescartesSolutions, NOrientedDescartesSolutions, DescartesKikuchiSolutions(i));
       AppendKikuchiEntry(OrientedKikuchiSolutions, NOrientedKikuchiSolutions, RestrictedKikuchiSolutions(i));
     }
@@ -758,9 +758,9 @@ void SaveOrientationMatrices(IndexingStructure& model) {
     d.Head.TEMXx = KikuchiTEMXx;
     d.Head.TEMXy = KikuchiTEMXy;
     d.Structure = model;
-    for (int16_t i = 1; i <= NOrientedDescartesSolutions; ++i) {
+    for (int i = 1; i <= NOrientedDescartesSolutions; ++i) {
       CoreOfCalcOrMat(i);
-      d.Solutions.push_back({i, OrMat});
+      d.Solutions.push_back({static_cast<int16_t>(i), OrMat});
     }
     WriteOrientationMatrixFile(file, d);
     Plat().SetStatusText(StatusPanel::Status, "Status");

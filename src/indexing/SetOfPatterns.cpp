@@ -63,7 +63,7 @@ int16_t CommitSetMember(SetEntry m) {
     SETMembers(1) = std::move(m);
     return 1;
   }
-  for (int16_t a = 1; a <= SETCount; ++a)
+  for (int a = 1; a <= SETCount; ++a)
     if (SETMembers(a).PhotoNo == m.PhotoNo) {
       SETMembers(a) = std::move(m);
       return a;
@@ -94,7 +94,7 @@ namespace {
 void ReportSingleSolution(int16_t n) {
   const SetEntry& m = SETMembers(n);
   ReportText(std::string(kCrLf) + "*** Single solution : " + m.PhotoNo + "     Model : " + ModelHead());
-  for (int16_t s = 1; s <= m.NSolutions; ++s)
+  for (int s = 1; s <= m.NSolutions; ++s)
     ReportText(std::string(kCrLf) + "    " + I(s) + ":  " + m.SolutionText[static_cast<size_t>(s - 1)]);
   ReportText(std::string(kCrLf) + "*** End of Single solution : " + m.PhotoNo + kCrLf);
 }
@@ -133,7 +133,7 @@ void ShowSetResults() {
     MsgBox(std::string("SET is empty") + kCrLf + "Please add solved patterns to the SET first!");
     return;
   }
-  for (int16_t n = 1; n <= SETCount; ++n) {
+  for (int n = 1; n <= SETCount; ++n) {
     EnsureDocument();
     ReportSingleSolution(n);
   }
@@ -148,7 +148,7 @@ void ShowSetResults() {
              "while CurrentIndexingStructure is " + s.Name);
       continue;
     }
-    for (int16_t j = static_cast<int16_t>(i + 1); j <= SETCount; ++j) {
+    for (int j = static_cast<int16_t>(i + 1); j <= SETCount; ++j) {
       const SetEntry& b = SETMembers(j);
       SetPairSolution& p = SETPairSolutions(i, j);
       p = SetPairSolution{};
@@ -168,9 +168,9 @@ void ShowSetResults() {
       ReportText(std::string(kCrLf) + "$$$ Pair solution:   Experimental angle between patterns " + a.PhotoNo +
                  "   and  " + b.PhotoNo + " = " + Fmt(e) + " [degrees]" + "      Zone angle tolerance = " +
                  Fmt(p.ZoneAngleTolerance) + " [degrees]");
-      for (int16_t ki = 1; ki <= a.NSolutions; ++ki) {
+      for (int ki = 1; ki <= a.NSolutions; ++ki) {
         const auto& zi = a.Zone[static_cast<size_t>(ki - 1)];
-        for (int16_t kj = 1; kj <= b.NSolutions; ++kj) {
+        for (int kj = 1; kj <= b.NSolutions; ++kj) {
           const auto& zj = b.Zone[static_cast<size_t>(kj - 1)];
           if (zi == zj) continue;
           const double A = AngleFromSingleMetricG(s, zi[0], zi[1], zi[2], zj[0], zj[1], zj[2]) * 180 / kPi;
@@ -195,14 +195,14 @@ void ShowSetResults() {
   if (SETCount < 3) return;
   int16_t triple = 0;
   for (int16_t i = 1; i < SETCount; ++i)
-    for (int16_t j = static_cast<int16_t>(i + 1); j <= SETCount; ++j)
-      for (int16_t k = static_cast<int16_t>(j + 1); k <= SETCount; ++k) {
+    for (int j = static_cast<int16_t>(i + 1); j <= SETCount; ++j)
+      for (int k = static_cast<int16_t>(j + 1); k <= SETCount; ++k) {
         const auto& ij = SETPairSolutions(i, j);
         const auto& jk = SETPairSolutions(j, k);
         const auto& ik = SETPairSolutions(i, k);
-        for (int16_t ki = 1; ki <= ij.NP; ++ki)
-          for (int16_t kj = 1; kj <= jk.NP; ++kj)
-            for (int16_t kk = 1; kk <= ik.NP; ++kk) {
+        for (int ki = 1; ki <= ij.NP; ++ki)
+          for (int kj = 1; kj <= jk.NP; ++kj)
+            for (int kk = 1; kk <= ik.NP; ++kk) {
               const auto u = [](int16_t x) { return static_cast<size_t>(x - 1); };
               if (ij.Solution1[u(ki)] != ik.Solution1[u(kk)]) continue;
               if (ij.Solution2[u(ki)] != jk.Solution1[u(kj)]) continue;

@@ -516,7 +516,7 @@ void frmCrystCalc::Connect() {
     connect(box, &QLineEdit::textChanged, this, [this, box] { MeasuredBox_Change(box); });
   connect(TxtZoneAngleTolerance, &QLineEdit::editingFinished, this, [this] {
     // The zone-angle tolerance is shared by all calculators.
-    for (int16_t j = 1; j <= NCrystCalc && j <= CrystCalcWindows.UBound(); ++j)
+    for (int j = 1; j <= NCrystCalc && j <= CrystCalcWindows.UBound(); ++j)
       if (frmCrystCalc* w = CrystCalcWindows(j); w && w != this) w->TxtZoneAngleTolerance->setText(TxtZoneAngleTolerance->text());
   });
   std::vector<QLineEdit*> tools(Txthkl2.begin(), Txthkl2.end());
@@ -551,7 +551,7 @@ void frmCrystCalc::focusInEvent(QFocusEvent* e) {
 }
 
 int16_t frmCrystCalc::WindowIndex() const {
-  for (int16_t i = 1; i <= NCrystCalc && i <= CrystCalcWindows.UBound(); ++i)
+  for (int i = 1; i <= NCrystCalc && i <= CrystCalcWindows.UBound(); ++i)
     if (CrystCalcWindows(i) == this) return i;
   return 0;
 }
@@ -816,7 +816,7 @@ void frmCrystCalc::SetCaptionFromModel() {
 void frmCrystCalc::mnuCrystCalcUpdate_Click() {
   const IndexingStructure& m = CurrentIndexingStructure;
   if (m.BravaisIndex < 0 || m.BravaisIndex > 6) return;
-  for (int16_t i = 1; i <= NCrystCalc && i <= CrystCalcWindows.UBound(); ++i) {
+  for (int i = 1; i <= NCrystCalc && i <= CrystCalcWindows.UBound(); ++i) {
     frmCrystCalc* w = CrystCalcWindows(i);
     if (!w) continue;
     w->SelectBravais(m.BravaisIndex);
@@ -1227,7 +1227,7 @@ void frmCrystCalc::mnuSolveSingleSpotPatternAutomatic_Click() {
 
 void frmCrystCalc::mnuCrystCalcReport_Click() {
   ReportIntoDocumentFlag = !ReportIntoDocumentFlag;
-  for (int16_t i = 1; i <= NCrystCalc && i <= CrystCalcWindows.UBound(); ++i)
+  for (int i = 1; i <= NCrystCalc && i <= CrystCalcWindows.UBound(); ++i)
     if (frmCrystCalc* w = CrystCalcWindows(i)) w->mnuCrystCalcReport->setChecked(ReportIntoDocumentFlag);
 }
 

@@ -59,14 +59,14 @@ void frmManageSet::Unloaded() { ManageSetLoadedFlag = false; }
 
 void frmManageSet::RefreshListsinSET() {
   LstAvailablePatterns->clear();
-  for (int16_t k = 1; k <= NCrystCalc; ++k)
+  for (int k = 1; k <= NCrystCalc; ++k)
     LstAvailablePatterns->addItem(QString::fromStdString(SetServices.CalculatorCaption ? SetServices.CalculatorCaption(k) : std::string()));
   RefreshMembers();
 }
 
 void frmManageSet::RefreshMembers() {
   LstMembersOfSet->clear();
-  for (int16_t k = 1; k <= SETCount; ++k) LstMembersOfSet->addItem(QString::fromStdString(SETMembers(k).PhotoNo));
+  for (int k = 1; k <= SETCount; ++k) LstMembersOfSet->addItem(QString::fromStdString(SETMembers(k).PhotoNo));
 }
 
 void frmManageSet::CmdAddToSet_Click() {

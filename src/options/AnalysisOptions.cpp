@@ -44,7 +44,7 @@ std::string PatternDecompositionMessage(bool grainVaried, bool dwVaried, bool ce
 }
 
 bool MarkersAllowPhaseAnalysis() {
-  for (int16_t i = 1; i <= NMarkers; ++i) {
+  for (int i = 1; i <= NMarkers; ++i) {
     const MarkerRecord& m = Markers(i);
     if (m.Source == kOnTheFly) continue;
     MsgBox("All Marker-types have to be >>OnTheFly<< for Phase Analysis\r\n" + m.Name + " is type of " + m.Source +
@@ -69,7 +69,7 @@ bool CopyRelativeIntensities() {
     }
     auto copied = [](const MarkerRecord& m, long j) { return m.IncludePeakFlag(j) && !m.NeglectFlag(j); };
     // Every divisor and every line is looked at before the first line changes.
-    for (int16_t i = 1; i <= NMarkers; ++i) {
+    for (int i = 1; i <= NMarkers; ++i) {
       const MarkerRecord& m = Markers(i);
       for (long j = 1; j <= m.DIndexMax; ++j) {
         if (!copied(m, j)) continue;
@@ -78,7 +78,7 @@ bool CopyRelativeIntensities() {
         if (m.WilsonWeight == 0) Raise(ErrDivisionByZero);
       }
     }
-    for (int16_t i = 1; i <= NMarkers; ++i) {
+    for (int i = 1; i <= NMarkers; ++i) {
       MarkerRecord& m = Markers(i);
       for (long j = 1; j <= m.DIndexMax; ++j)
         if (copied(m, j)) m.Intensity(j) = (m.*amplitude)(j) / m.WilsonWeight;
@@ -95,7 +95,7 @@ std::optional<std::array<bool, 6>> ChooseCellRefinementStructure(int16_t line) {
     if (line < 1 || line > NMarkerStructureNames) return std::nullopt;
     CellRefinementSelectedStructureIndex = line;
     const std::string& name = MarkerStructureNames(line);
-    for (int16_t i = 1; i <= NMarkers; ++i) {
+    for (int i = 1; i <= NMarkers; ++i) {
       if (MarkerStructures(i).Name != name) continue;
       if (Markers(i).Source != kOnTheFly) {
         MsgBox("Refinement of atomic positions is only possibly for fully known phases (>>OnTheFly<< type "
@@ -174,7 +174,7 @@ bool UpdateFormulaFromStrongestLine() {
     const double g = first.WGauss(first.StrongLine);
     const double l = first.WLorentz(first.StrongLine);
     // Everything is checked before the first value changes.
-    for (int16_t i = 1; i <= NMarkers; ++i) {
+    for (int i = 1; i <= NMarkers; ++i) {
       const MarkerRecord& m = Markers(i);
       if (m.DIndexMax >= 1) {
         (void)m.WGauss(m.DIndexMax);
@@ -183,7 +183,7 @@ bool UpdateFormulaFromStrongestLine() {
       (void)MarkerWidthParameter1(i), (void)MarkerWidthParameter2(i);
       (void)MarkerWidthParameter3(i), (void)MarkerWidthParameter4(i);
     }
-    for (int16_t i = 1; i <= NMarkers; ++i) {
+    for (int i = 1; i <= NMarkers; ++i) {
       MarkerWidthParameter1(i) = g;
       MarkerWidthParameter2(i) = 0;
       MarkerWidthParameter3(i) = l;
@@ -202,7 +202,7 @@ bool UpdateFormulaFromStrongestLine() {
 }
 
 int16_t FirstMarkerOfStructure(const std::string& structureName) {
-  for (int16_t p = 1; p <= NMarkers; ++p)
+  for (int p = 1; p <= NMarkers; ++p)
     if (MarkerStructures(p).Name == structureName) return p;
   return 0;
 }
@@ -213,7 +213,7 @@ bool IsPlainStructureName(const std::string& name) {
 
 int16_t StructureLineOfPhase(int16_t phase) {
   if (phase < 1 || phase > NMarkers) return 0;
-  for (int16_t k = 1; k <= NMarkerStructureNames; ++k)
+  for (int k = 1; k <= NMarkerStructureNames; ++k)
     if (MarkerStructureNames(k) == MarkerStructures(phase).Name) return k;
   return 0;
 }

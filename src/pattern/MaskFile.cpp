@@ -250,10 +250,10 @@ void mnuFileLoadMask_Click() {
     } else {
       const auto nA = static_cast<int16_t>(m.Rectangles.size()), nB = static_cast<int16_t>(m.Circles.size());
       info.MaskPartsA.ReDim(0, nA);
-      for (int16_t i = 1; i <= nA; ++i) info.MaskPartsA(i) = m.Rectangles[static_cast<size_t>(i - 1)];
+      for (int i = 1; i <= nA; ++i) info.MaskPartsA(i) = m.Rectangles[static_cast<size_t>(i - 1)];
       info.MaskCountA = nA;
       info.MaskPartsB.ReDim(0, nB);
-      for (int16_t i = 1; i <= nB; ++i) info.MaskPartsB(i) = m.Circles[static_cast<size_t>(i - 1)];
+      for (int i = 1; i <= nB; ++i) info.MaskPartsB(i) = m.Circles[static_cast<size_t>(i - 1)];
       info.MaskCountB = nB;
       info.BrimWidth = m.BrimWidth;
       SetMenuCaption("mnuEditMaskNeglectBrims", BrimMenuCaption(m.BrimWidth));

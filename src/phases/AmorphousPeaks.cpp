@@ -131,7 +131,7 @@ void DetermineAmorphousParameters() {
 
 void SetAmorphousLimits() {
   try {
-    for (int16_t i = 1; i <= NAmorphousPeaks; ++i) {
+    for (int i = 1; i <= NAmorphousPeaks; ++i) {
       AmorphousPositionLowerLimits(i) = 0.8 * AmorphousPeakPositions(i);
       AmorphousPositionUpperLimits(i) = 1.2 * AmorphousPeakPositions(i);
       AmorphousAreaLowerLimits(i) = 0;

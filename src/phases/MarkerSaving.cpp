@@ -65,7 +65,7 @@ void MarkerSave(int16_t index) {
 std::vector<int16_t> MarkersWithModifiedStructure() {
   std::vector<int16_t> out;
   for (long k = 1; k <= NMarkerStructureNames; ++k)
-    for (int16_t i = 1; i <= NMarkers; ++i)
+    for (int i = 1; i <= NMarkers; ++i)
       if (MarkerStructures(i).Name == MarkerStructureNames(k) && MarkerStructures(i).RefinementChangedFlag) {
         out.push_back(i);
         break;
@@ -81,7 +81,7 @@ void SaveStructureOfMarker(int16_t index) {
     }
     const std::string old = MarkerStructures(index).Name;
     int16_t first = index;
-    for (int16_t i = 1; i <= NMarkers; ++i)
+    for (int i = 1; i <= NMarkers; ++i)
       if (MarkerStructures(i).Name == old) {
         first = i;
         break;
@@ -93,7 +93,7 @@ void SaveStructureOfMarker(int16_t index) {
     for (long k = 1; k <= NMarkerStructureNames; ++k)
       if (MarkerStructureNames(k) == old) MarkerStructureNames(k) = now;
     UpdateMarkerNameForChangedStructure(first, now);
-    for (int16_t o = static_cast<int16_t>(first + 1); o <= NMarkers; ++o) {
+    for (int o = static_cast<int16_t>(first + 1); o <= NMarkers; ++o) {
       CrystalStructure& s = MarkerStructures(o);
       if (s.Name != old) continue;
       s.Name = now;

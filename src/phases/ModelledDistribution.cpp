@@ -60,7 +60,7 @@ void CalculateModelledDistribution(bool) {
     DifferenceForModelled.ReDim(1, std::max<long>(Rdim, 1));
     RefreshAllThatNonPhase();
 
-    for (int16_t p = 1; p <= NMarkers; ++p) {
+    for (int p = 1; p <= NMarkers; ++p) {
       MarkerRecord& m = Markers(p);
       if (m.WilsonWeight == 0) {
         m.WilsonWeight = 1.0f;
@@ -71,7 +71,7 @@ void CalculateModelledDistribution(bool) {
     PhaseProfileSet& prof = LastPhaseProfiles;
     ComputePhaseProfiles(prof);
     const FitChannelRange w = prof.window;
-    for (int16_t p = 1; p <= NMarkers; ++p) {
+    for (int p = 1; p <= NMarkers; ++p) {
       const double W = Markers(p).WilsonWeight;
       for (long c = w.first; c <= w.last; ++c) {
         const double partial = prof.At(p, c);

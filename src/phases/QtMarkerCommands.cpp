@@ -127,7 +127,7 @@ void mnuMarkerSave_Click() {
     }
     fChart->FrmSelectMArker->setTitle("Select a Marker to Save");
     std::vector<int16_t> all;
-    for (int16_t i = 1; i <= NMarkers; ++i) all.push_back(i);
+    for (int i = 1; i <= NMarkers; ++i) all.push_back(i);
     OpenFrame("MarkerData", "Save the selected Marker", all);
   } catch (const std::exception& e) {
     ShowError("mnuMarkerSave_Click", ": ", e);
@@ -157,7 +157,7 @@ void mnuCopyPartialN_Click() {
     if (!PartialModelsAvailable()) return;
     fChart->FrmSelectMArker->setTitle("Select a Partial Model to Show");
     std::vector<int16_t> all;
-    for (int16_t i = 1; i <= NMarkers; ++i) all.push_back(i);
+    for (int i = 1; i <= NMarkers; ++i) all.push_back(i);
     OpenFrame("PartialData", "Show the selected Partial Model", all);
     fChart->LstSelectMarker->addItem("Sum of All Partials");
   } catch (const std::exception& e) {

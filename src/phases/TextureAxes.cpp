@@ -133,7 +133,7 @@ void ListEquvalentTextureAxes() {
     const auto n = static_cast<int16_t>(axes.size());
     m.TextureAxeshkl.ReDimPreserve(n);
     m.TextureAxesuvw.ReDimPreserve(n);
-    for (int16_t i = 1; i <= n; ++i) {
+    for (int i = 1; i <= n; ++i) {
       const auto& x = axes[static_cast<size_t>(i - 1)];
       const auto A = static_cast<int16_t>(x[0]), B = static_cast<int16_t>(x[1]), C = static_cast<int16_t>(x[2]);
       m.TextureAxeshkl(i) = {A, B, C};

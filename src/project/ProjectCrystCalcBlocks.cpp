@@ -250,7 +250,7 @@ void DecodeCrystCalc(ProjectCursor& c, const std::string& keyword, ProjectImage&
     } else {
       PassOver(c, k);
     }
-    for (int16_t i = 1; i <= n; ++i) {
+    for (int i = 1; i <= n; ++i) {
       SingleCrystalInfo r;
       k = ReadKeywordLine(c);
       if (k == "[File]") Nested(c, "[File]", "DecodeFileInfo", [&](BlockReader& s) { DecodeFileInfo(s, into, r); });
@@ -323,7 +323,7 @@ void CrystCalcImage::Install() const {
   // Each restored calculator re-runs its lists and, when it has solutions, labels the
   // pattern with the chosen one.
   if (CrystCalcHooks.Restored)
-    for (int16_t k = static_cast<int16_t>(before + 1); k <= NCrystCalc; ++k) CrystCalcHooks.Restored(k);
+    for (int k = static_cast<int16_t>(before + 1); k <= NCrystCalc; ++k) CrystCalcHooks.Restored(k);
 }
 
 }  // namespace qv

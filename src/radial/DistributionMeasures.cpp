@@ -178,7 +178,7 @@ void FindWidth() {
 
 float LocateInSortedColumn(double x, int16_t k) {
   const int16_t n = NPointsInMemory(k);
-  for (int16_t i = 1; i <= n; ++i)
+  for (int i = 1; i <= n; ++i)
     if (x <= CompareX(i, k)) return i;
   return n;
 }

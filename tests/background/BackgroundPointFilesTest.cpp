@@ -136,5 +136,20 @@ TEST_F(BackgroundPointFilesTest, UncalibratedPatternWritesNothing) {
   EXPECT_TRUE(plat.fileRequests.empty());
 }
 
+// The count is 16-bit: a file of 32767 points, the most it can announce, loads whole.
+TEST_F(BackgroundPointFilesTest, TheLargestCountLoadsWhole) {
+  std::string text = "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-12-13]\"\r\n32767\r\n";
+  for (int i = 1; i <= 32767; ++i) text += std::to_string(0.0002 * i) + "\r\n";
+  const std::string path = Write(text);
+  plat.AnswerMsgBox(MsgResult::Yes, "good calibration");
+  plat.AnswerFile(path, 1, "Open ... ");
+  plat.AnswerMsgBox(MsgResult::OK, "Apply the reloaded BKGQ data");
+  mnuFileLoadBKG_Click();
+  EXPECT_EQ(plat.messages.size(), 2u);
+  ASSERT_EQ(NBKGFitPoints, 32767);
+  EXPECT_DOUBLE_EQ(OldBkgQ(32767), 0.0002 * 32767);
+  EXPECT_EQ(OldBKGX(32767), 656);  // Q 6.5534 lies in channel 656 (0.01 per channel)
+}
+
 }  // namespace
 }  // namespace qv::test

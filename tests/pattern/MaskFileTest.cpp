@@ -234,5 +234,37 @@ TEST_F(MaskFileTest, ValuesNoPictureCanHoldAreRefusedNamingTheFile) {
   }
 }
 
+// The counts are 16-bit: 32767 rectangles and 32767 circles, the most a file can announce,
+// load whole (and 32768 is refused).
+TEST_F(MaskFileTest, TheLargestCountsLoadWhole) {
+  auto& info = CurrentPictureInfo;
+  info.IntegrationCentreX = 512;
+  info.IntegrationCentreY = 510;
+  const auto text = [](int rectangles, int circles) {
+    std::ostringstream s;
+    s << rectangles << "\r\n";
+    for (int i = 1; i <= rectangles; ++i) s << i % 1000 + 1 << "\r\n2\r\n" << i / 1000 + 1 << "\r\n3\r\n";
+    s << circles << "\r\n";
+    for (int i = 1; i <= circles; ++i) s << i % 1000 + 1 << "\r\n" << i / 1000 + 1 << "\r\n1.5\r\n";
+    s << "0\r\n512\r\n510\r\n1024\r\n1024\r\n";
+    return s.str();
+  };
+  const std::string path = TempDir() + "full.msk";
+  std::ofstream(path, std::ios::binary) << text(32767, 32767);
+  Load(path);
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  ASSERT_EQ(info.MaskCountA, 32767);
+  ASSERT_EQ(info.MaskCountB, 32767);
+  EXPECT_EQ(info.MaskPartsA(32767).X, 32767 % 1000 + 1);
+  EXPECT_EQ(info.MaskPartsA(32767).Y, 32767 / 1000 + 1);
+  EXPECT_EQ(info.MaskPartsB(32767).X, 32767 % 1000 + 1);
+  EXPECT_EQ(info.MaskPartsB(1).Radius, 1.5);
+
+  std::ofstream(path, std::ios::binary) << text(32768, 0);
+  Load(path, {"Error in mnuFileLoadMask_Click"});
+  EXPECT_TRUE(plat.SawMessage("Error in mnuFileLoadMask_Click: 13 : "));
+  EXPECT_EQ(info.MaskCountA, 32767);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -166,6 +166,26 @@ TEST_F(ProjectCrystCalcBlocksTest, WhatIsWrittenReadsBackEqual) {
   EXPECT_EQ(ProjectText(), first);
 }
 
+// The count is 16-bit: 32767 calculations, the most a block can announce, read back whole.
+TEST_F(ProjectCrystCalcBlocksTest, TheLargestCountReadsBackWhole) {
+  constexpr int16_t kMost = 32767;
+  NCrystCalc = kMost;
+  CrystCalcWindows.ReDim(0, kMost);
+  CrystCalcPictureInfo.ReDim(1, kMost);
+  for (long k = 1; k <= kMost; ++k) {
+    CrystCalcPictureInfo(k).Order1 = 1;
+    CrystCalcPictureInfo(k).Order3 = 1;
+    CrystCalcPictureInfo(k).Measuredd1 = double(k);
+  }
+  const std::string text = ProjectText();
+  ClearCalculators();
+  ProjectImage image = Read(text);
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  image.Install();
+  ASSERT_EQ(NCrystCalc, kMost);
+  EXPECT_EQ(CrystCalcPictureInfo(kMost).Measuredd1, double(kMost));
+}
+
 TEST_F(ProjectCrystCalcBlocksTest, NoCalculatorNoBlock) {
   EXPECT_EQ(ProjectText().find("[CrystCalc]"), std::string::npos);
 }
