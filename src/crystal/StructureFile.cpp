@@ -141,7 +141,9 @@ void WriteStructureFile(const std::string& path, const CrystalStructure& s) {
   out.Write(s.SGNumber, s.SGSymbol);
   out.Write(s.NPositions);
   for (long i = 1; i <= s.NPositions; ++i) {
-    out.Write(s.AtomNumber(i), s.AtomSymbol(i), CutToDecimals(s.Occupancy(i), 3), s.WyckoffLabel(i),
+    // Occupancies keep six decimals: three would turn 1/6 (0.16667) into 0.166 and take
+    // atoms out of the cell; the coordinates keep four, which the load settles on the site.
+    out.Write(s.AtomNumber(i), s.AtomSymbol(i), CutToDecimals(s.Occupancy(i), 6), s.WyckoffLabel(i),
               CoordinateCut(s.xPos(i)), CoordinateCut(s.yPos(i)), CoordinateCut(s.zPos(i)),
               CutToDecimals(s.u2Atom(i), 6), s.AtomZ(i), s.EleComboIndex(i), s.WyckoffComboIndex(i));
   }

@@ -88,9 +88,9 @@ TEST_F(StructureFile, SaveAndOpenKeepEveryStoredField) {
   EXPECT_EQ(Read(dir + "Renamed.str"),
             "\"Quorvane\"\r\n\" V_1.2.3\"\r\n\"Renamed\"\r\n6,\"Cubic\"\r\n3.615,3.615,3.615,90,90,90\r\n"
             "229,\"I m -3 m\"\r\n3\r\n"
-            "1,\"Fe\",0.999,\"2 a\",0,0,0,0.012345,26,25,0\r\n"
-            "1,\"Fe\",0.999,\"2 a\",0.5,0.5,0.5,0.012345,26,25,0\r\n"
-            "2,\"C \",-0.002,\"1 b\",0.6666,0.57,0.3333,0.02,6,5,3\r\n");
+            "1,\"Fe\",0.9999,\"2 a\",0,0,0,0.012345,26,25,0\r\n"
+            "1,\"Fe\",0.9999,\"2 a\",0.5,0.5,0.5,0.012345,26,25,0\r\n"
+            "2,\"C \",-0.0015,\"1 b\",0.6666,0.57,0.3333,0.02,6,5,3\r\n");
 
   CrystalStructure back;
   InitStructure(back);
@@ -111,7 +111,7 @@ TEST_F(StructureFile, SaveAndOpenKeepEveryStoredField) {
   for (long i = 1; i <= 3; ++i) {
     EXPECT_EQ(back.AtomNumber(i), s.AtomNumber(i));
     EXPECT_EQ(back.AtomSymbol(i), s.AtomSymbol(i));
-    EXPECT_EQ(back.Occupancy(i), CutToDecimals(s.Occupancy(i), 3));
+    EXPECT_EQ(back.Occupancy(i), s.Occupancy(i));  // six decimals hold each of them
     EXPECT_EQ(back.WyckoffLabel(i), s.WyckoffLabel(i));
     EXPECT_EQ(back.xPos(i), SnapToTwentyFourths(CutToDecimals(s.xPos(i), 4)));
     EXPECT_EQ(back.yPos(i), SnapToTwentyFourths(CutToDecimals(s.yPos(i), 4)));
@@ -129,7 +129,7 @@ TEST_F(StructureFile, SaveAndOpenKeepEveryStoredField) {
   EXPECT_EQ(back.xPos(4), 2.0 / 3);  // 0.6666 in the file
   // The composition is rebuilt.
   ASSERT_EQ(back.NElements, 2);
-  EXPECT_FLOAT_EQ(back.EleAtomsInCell(1), 1.998f);
+  EXPECT_FLOAT_EQ(back.EleAtomsInCell(1), 1.9998f);
   EXPECT_EQ(Path_structure, dir);
 }
 

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <iterator>
+#include <cmath>
 #include <fstream>
 
 #include "StructureFixture.h"
@@ -180,6 +182,53 @@ TEST_F(StructureWindow, AnEmptyStructureIsNotSaved) {
   Choose("mnuSaveStructure");
   EXPECT_TRUE(plat.fileRequests.empty());
   EXPECT_FALSE(CurrentStructure.StructureDefined);
+}
+
+// Occupancies come back from a saved file as they were: gold on 24 e of F m -3 m with 1/6
+// (typed 0.16667) keeps four atoms in the cell. A file of an earlier version, which kept
+// three decimals, still loads as it stands.
+TEST_F(StructureWindow, SavedOccupanciesComeBackWhole) {
+  auto s = MakeStructure(kCubic, 4.08, 4.08, 4.08, 90, 90, 90, 225, "F m -3 m");
+  s.Name = "Au24e";
+  const double x = 0.2;
+  const std::array<std::array<double, 3>, 4> centring{{{0, 0, 0}, {0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}}};
+  const std::array<std::array<double, 3>, 6> orbit{
+      {{x, 0, 0}, {1 - x, 0, 0}, {0, x, 0}, {0, 1 - x, 0}, {0, 0, x}, {0, 0, 1 - x}}};
+  for (const auto& t : centring)
+    for (const auto& p : orbit) {
+      double v[3];
+      for (int k = 0; k < 3; ++k) v[k] = std::fmod(p[size_t(k)] + t[size_t(k)], 1.0);
+      AddSite(s, {1, "Au", 79, 0.16667, "24 e", v[0], v[1], v[2]});
+    }
+  CurrentStructure = s;
+  w->FillFormWithCurrentStructure();
+  plat.AnswerFile(dir + "Au24e.str", 2, "Save as");
+  Choose("mnuSaveStructure");
+  ASSERT_FALSE(ErrorOccurred);
+
+  CurrentStructure = CrystalStructure{};
+  InitStructure(CurrentStructure);
+  plat.AnswerFile(dir + "Au24e.str", 1, "Open");
+  Choose("mnuLoadStructure");
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_EQ(CurrentStructure.NPositions, 24);
+  for (long i = 1; i <= 24; ++i) EXPECT_NEAR(CurrentStructure.Occupancy(i), 0.16667, 1e-5) << i;
+  EXPECT_NEAR(std::stod(Text("LblNAtomInCell")), 24 * 0.16667, 1e-4);
+
+  // Three decimals, as earlier versions wrote them.
+  std::string text;
+  {
+    std::ifstream in(dir + "Au24e.str", std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (size_t at = 0; (at = text.find(",0.16667,", at)) != std::string::npos;) text.replace(at, 9, ",0.166,");
+  std::ofstream(dir + "Older.str", std::ios::binary) << text;
+  plat.AnswerFile(dir + "Older.str", 1, "Open");
+  Choose("mnuLoadStructure");
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_EQ(CurrentStructure.NPositions, 24);
+  EXPECT_EQ(CurrentStructure.Occupancy(24), 0.166);
+  EXPECT_NEAR(std::stod(Text("LblNAtomInCell")), 3.984, 1e-5);
 }
 
 }  // namespace
