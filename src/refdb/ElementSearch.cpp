@@ -36,12 +36,15 @@ std::vector<int32_t> Unique(const std::vector<int32_t>& list) {
 
 bool Stop(const std::function<bool(long)>& step, long value) { return step && step(value); }
 
-// An index file's entries; `missing` also for a damaged file, after its message (an empty
-// file is taken away, so that the dialog's probe does not count it).
+// An index file's entries; `missing` also for a damaged or unreadable file, after its message
+// naming it. Only an empty file is taken away (so that the dialog's probe does not count
+// it): a file the program could not read stays where it is.
 std::vector<int32_t> IndexEntries(int z, int32_t records, bool& missing) {
   try {
-    std::vector<int32_t> list = ReadIndexFile(z, records, missing);
-    if (missing) std::remove(IndexFileName(z).c_str());
+    IndexFileState state = IndexFileState::Read;
+    std::vector<int32_t> list = ReadIndexFile(z, records, state);
+    if (state == IndexFileState::Empty) std::remove(IndexFileName(z).c_str());
+    missing = state != IndexFileState::Read;
     return list;
   } catch (const RefdbRefusal& e) {
     MsgBox(e.what());
@@ -170,6 +173,15 @@ Pass OnePass(std::vector<std::string>& lines) {
   {
     CardFile file;
     for (size_t k = 0; k < found.size(); ++k) {
+      // An entry names the first record of a card; one inside a card would list a line
+      // without its name and formula.
+      if (!file.StartsCard(found[k])) {
+        size_t e = 0;
+        while (e + 1 < lists.size() && !std::binary_search(lists[e].begin(), lists[e].end(), found[k])) ++e;
+        MsgBox(DamagedIndexFileText(elements[e], "entry " + std::to_string(found[k]) +
+                                                      " points into the middle of a card"));
+        return Pass::IndexFilesMissing;
+      }
       listed.push_back(CardResultLine(file, found[k]));
       if (op.Step(long(k + 1) / s)) return Pass::Done;
     }

@@ -132,12 +132,23 @@ std::string IndexFileName(int z) {
   return IndexFolder() + name;
 }
 
-std::vector<int32_t> ReadIndexFile(int z, int32_t records, bool& missing) {
-  missing = false;
+std::string DamagedIndexFileText(int z, const std::string& why) {
+  return "The index file " + IndexFileName(z) + " is damaged (" + why +
+         "). Please locate the index files or generate new ones.";
+}
+
+std::vector<int32_t> ReadIndexFile(int z, int32_t records, IndexFileState& state) {
+  state = IndexFileState::Read;
   const std::string name = IndexFileName(z);
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  const auto unreadable = [&](int error) {
+    throw RefdbRefusal("The index file " + name + " cannot be read (" + std::strerror(error) +
+                       "). Please locate the index files or generate new ones.");
+  };
+  // Not blocking: a pipe in the file's place is refused, never waited on.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
-    missing = true;
+    if (errno != ENOENT) unreadable(errno);
+    state = IndexFileState::Missing;
     return {};
   }
   struct Closer {
@@ -145,21 +156,21 @@ std::vector<int32_t> ReadIndexFile(int z, int32_t records, bool& missing) {
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_size == 0) {
-    missing = true;
+  if (::fstat(fd, &st) != 0) unreadable(errno);
+  if (!S_ISREG(st.st_mode)) unreadable(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  if (st.st_size == 0) {
+    state = IndexFileState::Empty;
     return {};
   }
-  auto damaged = [&](const std::string& why) {
-    throw RefdbRefusal("The index file " + name + " is damaged (" + why +
-                       "). Please locate the index files or generate new ones.");
-  };
+  auto damaged = [&](const std::string& why) { throw RefdbRefusal(DamagedIndexFileText(z, why)); };
   if (st.st_size < 8 || st.st_size % 8 != 0) damaged("its length is not a whole number of records");
   std::vector<char> bytes(size_t(st.st_size));
   size_t got = 0;
   while (got < bytes.size()) {
     const auto n = ::pread(fd, bytes.data() + got, bytes.size() - got, off_t(got));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) unreadable(errno);
+    if (n == 0) break;
     got += size_t(n);
   }
   if (got < bytes.size()) damaged("it ends early");

@@ -29,11 +29,18 @@ std::vector<int16_t> FormulaElements(const std::string& formula);
 // Drive_PdfIndex + Path_PdfIndex + "QV<nnn>.ind".
 std::string IndexFileName(int z);
 
+// The message that refuses index file z as damaged, `why` telling how.
+std::string DamagedIndexFileText(int z, const std::string& why);
+
+// What ReadIndexFile found in the place of an index file.
+enum class IndexFileState { Read, Missing, Empty };
+
 // The first fields of the entries of index file z. Raises RefdbRefusal, naming the file,
-// when its length is not 8 x its header, its header fields differ, or its entries descend
-// or lie outside 1..`records`. `missing` is set (and nothing read) when the file cannot be
-// opened or has length 0.
-std::vector<int32_t> ReadIndexFile(int z, int32_t records, bool& missing);
+// when it is there but cannot be read (no permission, a folder in its place, ...), when its
+// length is not 8 x its header, its header fields differ, or its entries descend or lie
+// outside 1..`records`. `state` tells a file that does not exist (Missing) or has length 0
+// (Empty) from one that was read; nothing is read then.
+std::vector<int32_t> ReadIndexFile(int z, int32_t records, IndexFileState& state);
 
 // True when "QV008.ind" exists in the index folder with a length other than 0.
 bool PdfIndexFilesExist();

@@ -192,6 +192,12 @@ void CardFile::WalkCard(int32_t first) {
     ++CardLastRecord;
 }
 
+bool CardFile::StartsCard(int32_t r) {
+  if (r <= 1) return true;
+  const std::string before(RecordData(r - 1) + 72, 6);
+  return std::memcmp(RecordData(r) + 72, before.data(), 6) != 0;
+}
+
 std::string CardResultLine(CardFile& file, int32_t first) {
   const char letter = file.RecordData(first)[78];
   file.WalkCard(first);
@@ -611,10 +617,12 @@ void MarkerAddPdf() {
     ChartActive = true;
     UserAbort = false;
     ErrorOccurred = false;
+    const int64_t reportsBefore = ReportTextCount;
     if (NMarkers > 0) MarkerAdd("");
     else Markerstart("");
-    // The cards' reports, when they were written, come to the front.
-    if (NDocuments >= 1) DocumentWindows().ShowDocument(NDocuments);
+    // The report written in this visit (the cards', the search's) comes to the front; a
+    // visit that wrote none leaves the documents where they are.
+    if (ReportTextCount != reportsBefore && NDocuments >= 1) DocumentWindows().ShowDocument(NDocuments);
   } catch (const std::exception& e) {
     ShowError("mnuMarkerAddPdf_Click", e);
   }

@@ -48,6 +48,8 @@ class CardFile {
   const char* RecordData(int32_t r);
   // The card that starts at record `first`: CardFirstRecord, CardNumber, CardLastRecord.
   void WalkCard(int32_t first);
+  // True when record r begins a card: the record before it (if any) has another number.
+  bool StartsCard(int32_t r);
   int32_t Records() const { return records_; }
 
  private:

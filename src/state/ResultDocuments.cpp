@@ -88,6 +88,7 @@ void LoadNewDoc() {
 }
 
 void ReportText(const std::string& text) {
+  ++ReportTextCount;
   if (NDocuments < 1) {
     LoadNewDoc();
     if (NDocuments < 1) return;  // the failure was reported

@@ -46,7 +46,9 @@ void SetDocumentWindows(IDocumentWindows* windows);  // not owned; nullptr: the 
 void LoadNewDoc();
 
 // Appends text at the end of the newest document, creating and showing one first when
-// none is open. ReportLine appends the line followed by a line end.
+// none is open. ReportLine appends the line followed by a line end. Each call counts in
+// ReportTextCount, so that a command can tell whether it reported anything.
+inline int64_t ReportTextCount = 0;
 void ReportText(const std::string& text);
 void ReportLine(const std::string& line = {});
 

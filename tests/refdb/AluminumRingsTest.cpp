@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -22,9 +23,11 @@
 #include "app/frmDocument.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartWindows.h"
+#include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmSampleInfo.h"
+#include "phases/frmFilter.h"
 #include "radial/RadialHooks.h"
 #include "options/FileLocations.h"
 #include "options/OptionsWindows.h"
@@ -34,6 +37,7 @@
 #include "refdb/frmIndexFilesManagement.h"
 #include "refdb/frmSelectXRD.h"
 #include "state/ChartState.h"
+#include "state/DistributionState.h"
 #include "state/MarkerState.h"
 #include "state/OptionsState.h"
 #include "state/PictureState.h"
@@ -317,6 +321,125 @@ TEST_F(AluminumRings, TheWindowsMenus) {
   });
   MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
   EXPECT_EQ(NMarkers, 1);
+}
+
+// The measured strongest lines of the search window come from the peaks that "Find Peaks"
+// found on the net distribution of the pattern: aluminium's (111), (200) and (311) rings,
+// strongest first.
+TEST_F(AluminumRings, TheStrongestLinesComeFromTheFoundPeaks) {
+  OpenAluminumPattern();
+  // A flat background through two channels inside the first ring, then the net peaks.
+  fChart->MenuEntry("mnuProcessBackground")->trigger();
+  const auto choose = [](QListWidget* list, const char* text) {
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text;
+    list->setCurrentItem(found.first());
+  };
+  choose(fChart->LstBKGShape, "Polinomial");
+  fChart->LstN_orderBKG->setCurrentRow(0);
+  choose(fChart->LstFitBKGTo, "Gross");
+  PickModeView& view = *fChart;
+  for (int channel : {20, 40})
+    for (int s = 1; s <= fChart->Chart()->SeriesCount(); ++s)
+      if (view.CurveName(static_cast<int16_t>(s)) == "Gross") {
+        bool cancel = false;
+        emit fChart->Chart()->PointActivated(s, channel, 0, cancel);
+      }
+  ASSERT_EQ(NBKGPoints, 2);
+  fChart->CmndOKBKG->click();
+  fChart->MenuEntry("mnuProcessNet")->trigger();
+  ASSERT_TRUE(NetExistFlag);
+
+  fChart->MenuEntry("mnuProcessFindPeaks")->trigger();
+  auto* filter = LoadedInstance<frmFilter>();
+  ASSERT_NE(filter, nullptr);
+  choose(filter->LstBasedOn, "Net");
+  filter->TxtWidth->setText("3");
+  filter->TxtMultiplier->setText("3");
+  filter->CmdSearch->click();
+  ASSERT_TRUE(PeaksIdentified);
+  ASSERT_GE(IdentifiedPeakCount, 4);
+
+  std::array<std::string, 3> d, intensity;
+  InWindow([&d, &intensity](frmSelectXRD* x) {
+    for (size_t s = 0; s < 3; ++s) {
+      d[s] = x->LblStrongestLines[s]->text().toStdString();
+      intensity[s] = x->LblStrongestInt[s]->text().toStdString();
+    }
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  const double expected[3] = {2.3380, 2.0248, 1.2210};  // (111), (200), (311)
+  for (size_t s = 0; s < 3; ++s) {
+    ASSERT_FALSE(d[s].empty()) << s;
+    EXPECT_NEAR(std::stod(d[s]), expected[s], 0.01) << s;
+  }
+  EXPECT_EQ(intensity[0], "100.");
+  EXPECT_GT(std::stod(intensity[1]), std::stod(intensity[2]));
+}
+
+// The document windows, each document brought forward noted on the way.
+class NotedDocuments final : public IDocumentWindows {
+ public:
+  explicit NotedDocuments(IDocumentWindows& windows) : windows_(windows) {}
+  std::vector<int32_t> broughtForward;
+  void NewDocument() override { windows_.NewDocument(); }
+  void ShowDocument(int32_t i) override {
+    broughtForward.push_back(i);
+    windows_.ShowDocument(i);
+  }
+  void AppendText(int32_t i, const std::string& text) override { windows_.AppendText(i, text); }
+  std::string Text(int32_t i) override { return windows_.Text(i); }
+  void SetText(int32_t i, const std::string& text) override { windows_.SetText(i, text); }
+  std::string Title(int32_t i) override { return windows_.Title(i); }
+  void SetTitle(int32_t i, const std::string& title) override { windows_.SetTitle(i, title); }
+  bool Changed(int32_t i) override { return windows_.Changed(i); }
+  void SetChanged(int32_t i, bool changed) override { windows_.SetChanged(i, changed); }
+  bool CloseDocument(int32_t i) override { return windows_.CloseDocument(i); }
+
+ private:
+  IDocumentWindows& windows_;
+};
+
+// A visit of the search window brings a result document forward only when it wrote one: an
+// unrelated document stays behind the chart; a card's report comes to the front.
+TEST_F(AluminumRings, OnlyTheVisitsOwnReportComesForward) {
+  OpenAluminumPattern();
+  ReportLine("an unrelated report");
+  ASSERT_EQ(NDocuments, 1);
+  NotedDocuments noted(DocumentWindows());
+  SetDocumentWindows(&noted);
+
+  PrintMarkerToDocumentFlag = false;
+  InWindow([this](frmSelectXRD* x) {
+    QTimer::singleShot(0, [] { LoadedInstance<frmIndexFilesManagement>()->CmdGenerateNew->click(); });
+    plat.AnswerMsgBox(MsgResult::OK, "Index generation completed");
+    SearchAluminum(x);
+    x->LstPhases->item(0)->setSelected(true);
+    x->CmdReadToMarker->click();
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  ASSERT_EQ(NMarkers, 1);
+  EXPECT_EQ(NDocuments, 1);
+  EXPECT_TRUE(noted.broughtForward.empty());
+
+  PrintMarkerToDocumentFlag = true;
+  InWindow([](frmSelectXRD* x) {
+    x->LstEle->clearSelection();
+    x->LstEle->findItems("Si 14", Qt::MatchExactly)[0]->setSelected(true);
+    x->CmdSearchPdf->click();
+    ASSERT_EQ(x->LstPhases->count(), 1);
+    x->LstPhases->item(0)->setSelected(true);
+    x->CmdReadToMarker->click();
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  PrintMarkerToDocumentFlag = false;
+  ASSERT_EQ(NDocuments, 2);
+  EXPECT_NE(DocumentWindows().Text(2).find("Card: 33-0010"), std::string::npos);
+  ASSERT_FALSE(noted.broughtForward.empty());
+  EXPECT_EQ(noted.broughtForward.back(), 2);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #pragma once
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,14 @@ inline std::string CardRecord(const std::string& data, const std::string& number
   std::string r = data;
   r.resize(71, ' ');
   return r + quality + number + letter + type;
+}
+
+// The bytes of little-endian 32-bit integers (index-file records).
+inline std::string Ints(std::initializer_list<int32_t> values) {
+  std::string b;
+  for (int32_t v : values)
+    for (int i = 0; i < 4; ++i) b += char((uint32_t(v) >> (8 * i)) & 0xff);
+  return b;
 }
 
 inline std::string RightAligned(std::string s, size_t n) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 
 #include "CardWriter.h"
@@ -199,6 +201,57 @@ TEST_F(ElementSearch, MissingIndexFilesLeadToTheDialog) {
   plat.AnswerMsgBox(MsgResult::OK, IndexFileName(50));
   EXPECT_TRUE(SearchIndexFiles().empty());
   EXPECT_EQ(dialogs, 4);
+}
+
+// An index file that is there but cannot be read is reported by name and left in place:
+// only an empty file is taken away. (A folder in its place, or a link that leads back to
+// itself, stop even a reader with every permission.)
+TEST_F(ElementSearch, AnUnreadableIndexFileIsReportedAndKept) {
+  int dialogs = 0;
+  RefdbHooks.ManageIndexFiles = [&] {
+    ++dialogs;
+    return IndexFilesChoice::Cancelled;
+  };
+  const std::string name = IndexFileName(26);
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* cause;
+  } cases[] = {
+      {"a folder", [&] { std::filesystem::create_directory(name); }, "Is a directory"},
+      {"a link to itself", [&] { std::filesystem::create_symlink(name, name); }, "Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(name);
+    c.make();
+    Select({8, 26});
+    plat.AnswerMsgBox(MsgResult::OK, "The index file " + name + " cannot be read (" + c.cause + ")");
+    const int before = dialogs;
+    EXPECT_TRUE(SearchIndexFiles().empty());
+    EXPECT_EQ(dialogs, before + 1);
+    EXPECT_TRUE(std::filesystem::symlink_status(name).type() != std::filesystem::file_type::not_found);
+  }
+}
+
+// An entry that points into the middle of a card is refused as damage of its index file,
+// not listed as a card without name or formula.
+TEST_F(ElementSearch, AnEntryInsideACardIsRefused) {
+  int dialogs = 0;
+  RefdbHooks.ManageIndexFiles = [&] {
+    ++dialogs;
+    return IndexFilesChoice::Cancelled;
+  };
+  // Card 0 (Fe2 O3) begins with its name record; its formula record is the next one.
+  const int32_t inside = firstRecords[0] + 1;
+  std::ofstream(IndexFileName(26), std::ios::binary) << Ints({2, 2, inside, inside});
+  PlusAnythingFlag = true;
+  Select({26});
+  plat.AnswerMsgBox(MsgResult::OK, "The index file " + IndexFileName(26) + " is damaged (entry " +
+                                       std::to_string(inside) + " points into the middle of a card)");
+  EXPECT_TRUE(SearchIndexFiles().empty());
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(ResultCount, 0);
 }
 
 // A card file not where the settings say: the user points at it (or cancels, or picks an

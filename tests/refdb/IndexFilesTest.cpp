@@ -26,13 +26,6 @@ std::string Bytes(const std::string& path) {
   return s.str();
 }
 
-std::string Ints(std::initializer_list<int32_t> values) {
-  std::string b;
-  for (int32_t v : values)
-    for (int i = 0; i < 4; ++i) b += char((uint32_t(v) >> (8 * i)) & 0xff);
-  return b;
-}
-
 class IndexFiles : public ScriptedTest {
  protected:
   void SetUp() override {
@@ -167,22 +160,25 @@ TEST_F(IndexFiles, DamagedFilesAreRefusedByName) {
   };
   for (const Case& c : cases) {
     std::ofstream(name, std::ios::binary) << c.bytes;
-    bool missing = false;
+    IndexFileState state = IndexFileState::Read;
     try {
-      ReadIndexFile(8, 10, missing);
+      ReadIndexFile(8, 10, state);
       ADD_FAILURE() << c.what;
     } catch (const RefdbRefusal& e) {
       EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << c.what;
     }
   }
   std::ofstream(name, std::ios::binary) << Ints({3, 3, 1, 1, 10, 10});
-  bool missing = true;
-  EXPECT_EQ(ReadIndexFile(8, 10, missing), (std::vector<int32_t>{1, 10}));
-  EXPECT_FALSE(missing);
+  IndexFileState state = IndexFileState::Missing;
+  EXPECT_EQ(ReadIndexFile(8, 10, state), (std::vector<int32_t>{1, 10}));
+  EXPECT_EQ(state, IndexFileState::Read);
   std::ofstream(name, std::ios::binary | std::ios::trunc).flush();
-  ReadIndexFile(8, 10, missing);
-  EXPECT_TRUE(missing);
+  ReadIndexFile(8, 10, state);
+  EXPECT_EQ(state, IndexFileState::Empty);
   EXPECT_FALSE(PdfIndexFilesExist());
+  std::filesystem::remove(name);
+  ReadIndexFile(8, 10, state);
+  EXPECT_EQ(state, IndexFileState::Missing);
 }
 
 TEST_F(IndexFiles, TheRecordCountIsRoundedDown) {
