@@ -51,7 +51,7 @@ void ShowSetResults();
 // The grain-boundary tool.
 inline int16_t GBGrainCount = 0;
 inline float GBAngleTolerance = 0;
-inline std::array<std::array<std::string, 2>, 2> GBGrainPhotoNo{};
+inline std::array<std::array<std::string, 2>, 2> GBGrainPhotoNo;
 inline std::array<int16_t, 2> GBGrainNP{};
 inline std::vector<std::array<int16_t, 3>> GBZonesGrain1Gonio1, GBZonesGrain1Gonio2, GBZonesGrain2Gonio1,
     GBZonesGrain2Gonio2;
