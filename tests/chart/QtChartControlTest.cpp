@@ -96,7 +96,10 @@ TEST_F(ChartControlTest, DenseCurvesAreDrawnWithoutAntialiasing) {
 
 // Wide dashed and dotted pens keep their dashes over a dense curve, the pattern running on
 // from point to point (not restarted at each of its thousands of short segments), on a
-// curve of a few points as on one of thousands.
+// curve of a few points as on one of thousands. The curve is level: a step up or down inside
+// a dash would be inked across the pen's width and lengthen the dash by up to a pen width,
+// by where the pixel rows fall, which the axis labels' font moves. The share is checked at
+// several sizes of the chart, as fonts would give them.
 TEST_F(ChartControlTest, StyledWidePensKeepTheirDashesOverDenseCurves) {
   struct Case {
     int style;
@@ -106,35 +109,40 @@ TEST_F(ChartControlTest, StyledWidePensKeepTheirDashesOverDenseCurves) {
       {ChartPenSolid, 4096, 0.97, 1.0},   {ChartPenDashed, 4096, 0.55, 0.78}, {ChartPenDotted, 4096, 0.22, 0.45},
       {ChartPenDashed, 20, 0.55, 0.78},   {ChartPenDotted, 20, 0.22, 0.45},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "style " << c.style << ", " << c.rows << " rows");
-    VbArray2<double> t(1, c.rows, 1, 2);
-    for (int r = 1; r <= c.rows; ++r) {
-      t(r, 1) = r;
-      t(r, 2) = 50 + (r % 2 ? 0.05 : -0.05);  // a jitter well within a pixel
+  const QSize sizes[] = {{800, 600}, {557, 591}, {733, 607}};
+  for (const QSize size : sizes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "style " << c.style << ", " << c.rows << " rows, " << size.width() << " x "
+                                      << size.height());
+      chart.resize(size);
+      VbArray2<double> t(1, c.rows, 1, 2);
+      for (int r = 1; r <= c.rows; ++r) {
+        t(r, 1) = r;
+        t(r, 2) = 50;
+      }
+      chart.SetChartData(t);
+      chart.SetColumnCount(2);
+      chart.SetMinimum(ChartAxisX, 0);
+      chart.SetMaximum(ChartAxisX, c.rows + 1);
+      chart.SetMinimum(ChartAxisY, 0);
+      chart.SetMaximum(ChartAxisY, 100);
+      chart.SetPenColor(1, 255, 0, 0);
+      chart.SetPenStyle(1, c.style);
+      chart.SetPenWidth(1, 5 * chart.TwipsPerPixel());
+      chart.Refresh();
+      const QImage image = chart.Plot()->grab().toImage();  // as on screen (not the print path)
+      QCPAxis* x = chart.Plot()->xAxis;
+      const int y = qRound(chart.Plot()->yAxis->coordToPixel(50));
+      const int x0 = qRound(x->coordToPixel(1)) + 2, x1 = qRound(x->coordToPixel(c.rows)) - 2;
+      int inked = 0;
+      for (int px = x0; px <= x1; ++px) {
+        const QColor col = image.pixelColor(px, y);
+        inked += col.red() > 200 && col.green() < 120 ? 1 : 0;
+      }
+      const double share = static_cast<double>(inked) / (x1 - x0 + 1);
+      EXPECT_GE(share, c.lo);
+      EXPECT_LE(share, c.hi);
     }
-    chart.SetChartData(t);
-    chart.SetColumnCount(2);
-    chart.SetMinimum(ChartAxisX, 0);
-    chart.SetMaximum(ChartAxisX, c.rows + 1);
-    chart.SetMinimum(ChartAxisY, 0);
-    chart.SetMaximum(ChartAxisY, 100);
-    chart.SetPenColor(1, 255, 0, 0);
-    chart.SetPenStyle(1, c.style);
-    chart.SetPenWidth(1, 5 * chart.TwipsPerPixel());
-    chart.Refresh();
-    const QImage image = chart.Plot()->grab().toImage();  // as on screen (not the print path)
-    QCPAxis* x = chart.Plot()->xAxis;
-    const int y = qRound(chart.Plot()->yAxis->coordToPixel(50));
-    const int x0 = qRound(x->coordToPixel(1)) + 2, x1 = qRound(x->coordToPixel(c.rows)) - 2;
-    int inked = 0;
-    for (int px = x0; px <= x1; ++px) {
-      const QColor col = image.pixelColor(px, y);
-      inked += col.red() > 200 && col.green() < 120 ? 1 : 0;
-    }
-    const double share = static_cast<double>(inked) / (x1 - x0 + 1);
-    EXPECT_GE(share, c.lo);
-    EXPECT_LE(share, c.hi);
   }
 }
 
