@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -145,12 +146,7 @@ void Prepare() {
 
 std::string FileBytes(const std::string& path) { return qv::ReadFileBytes(path); }
 
-void WriteProject(const std::string& path) {
-  const std::string text = qv::ProjectText();
-  qv::AtomicFile file(path, true);
-  file.WriteText(text);
-  file.Commit();
-}
+void WriteProject(const std::string& path) { qv::SaveProjectFile(path); }
 
 void ReadProject(const std::string& path) {
   const std::string bytes = FileBytes(path);
@@ -252,8 +248,17 @@ std::string FormatItems(const ItemsOfFile& it) {
   char buf[32];
   for (char k : it.kinds) {
     if (k == 'n') {
-      const auto r = std::to_chars(buf, buf + sizeof buf, it.numbers[n++]);
-      out.append(buf, r.ptr);
+      char* end = std::to_chars(buf, buf + sizeof buf, it.numbers[n++]).ptr;
+      // An exponent as the file writes it: "1E+30", "2.5E-07".
+      if (char* e = static_cast<char*>(std::memchr(buf, 'e', static_cast<size_t>(end - buf)))) {
+        *e = 'E';
+        if (e[1] != '-' && e[1] != '+') {
+          std::memmove(e + 2, e + 1, static_cast<size_t>(end - e - 1));
+          e[1] = '+';
+          ++end;
+        }
+      }
+      out.append(buf, end);
     } else if (k == 't') {
       out += it.texts[t++];
     } else if (k == ',') {
@@ -269,6 +274,10 @@ void BM_Reference_ProjectFormatWrite(benchmark::State& state) {
   Prepare();
   const ItemsOfFile& it = Items();
   const std::string path = ProjectPath() + ".ref";
+  if (FormatItems(it) != qv::ProjectText()) {
+    state.SkipWithError("the floor formats other bytes than the project file");
+    return;
+  }
   size_t size = 0;
   for (auto _ : state) {
     const std::string out = FormatItems(it);

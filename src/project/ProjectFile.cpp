@@ -406,8 +406,19 @@ void AppendShortestLine(std::string& text, T v) {
 
 }  // namespace
 
-void ProjectWriter::Double(double v) { AppendShortestLine(text_, v); }
-void ProjectWriter::Single(float v) { AppendShortestLine(text_, v); }
+void ProjectWriter::Double(double v) {
+  AppendShortestLine(text_, v);
+  Spill();
+}
+void ProjectWriter::Single(float v) {
+  AppendShortestLine(text_, v);
+  Spill();
+}
+void ProjectWriter::Finish() {
+  if (file_ == nullptr) return;
+  file_->WriteText(text_);
+  text_.clear();
+}
 
 // ---------------------------------------------------------------------------------------
 // Keywords
@@ -568,8 +579,9 @@ void SaveGeneralInfo(ProjectWriter& w) {
   SaveExperimentalInfo(w, CurrentPictureInfo);
 }
 
-std::string ProjectText() {
-  ProjectWriter w;
+namespace {
+
+void WriteProject(ProjectWriter& w) {
   SaveGeneralInfo(w);
   // The distribution group stands on a gross distribution of at least one channel; the
   // peaks, markers, memories and pair-correlation curves follow it.
@@ -579,7 +591,26 @@ std::string ProjectText() {
   }
   SaveCrystCalcInfo(w);
   SaveIndexingBlocks(w);
-  return w.Text();
+}
+
+}  // namespace
+
+std::string ProjectText() {
+  ProjectWriter w;
+  WriteProject(w);
+  return w.TakeText();
+}
+
+void WriteProjectText(AtomicFile& file) {
+  ProjectWriter w(file);
+  WriteProject(w);
+  w.Finish();
+}
+
+void SaveProjectFile(const std::string& path) {
+  AtomicFile file(path, true);
+  WriteProjectText(file);
+  file.Commit();
 }
 
 namespace {
@@ -965,11 +996,8 @@ bool SaveTextQVEnvironment() {
       return false;
     }
     Plat().SetStatusText(StatusPanel::Status, "Please wait ...  Saving Environment to " + *chosen);
-    // The whole text is made first; the file is replaced only once all of it is on disk.
-    const std::string text = ProjectText();
-    AtomicFile file(*chosen, true);
-    file.WriteText(text);
-    file.Commit();
+    // The file is replaced only once all of the text is on disk.
+    SaveProjectFile(*chosen);
     if (ImageFilesHooks.SetPatternCaption) ImageFilesHooks.SetPatternCaption();
     Plat().SetStatusText(StatusPanel::Status, "Status");
     return true;

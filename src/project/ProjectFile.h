@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/RecordFile.h"
 #include "project/ProjectCrystCalcBlocks.h"
 #include "project/ProjectCurveBlocks.h"
 #include "project/ProjectPhaseBlocks.h"
@@ -137,10 +138,13 @@ std::string ItemBool(bool v);
 std::string ItemDouble(double v);
 std::string ItemSingle(float v);
 
-// The block lines the writer puts out (each ended by CR LF).
+// The block lines the writer puts out (each ended by CR LF). Made for a file, the text goes
+// to the file in pieces as it is made: a save needs no memory that grows with the project,
+// and costs the same whatever the memory held before.
 class ProjectWriter {
  public:
-  ProjectWriter() { text_.reserve(1 << 16); }
+  ProjectWriter() { text_.reserve(kPiece); }
+  explicit ProjectWriter(AtomicFile& file) : file_(&file) { text_.reserve(kPiece + 4096); }
   void Begin(const std::string& keyword) { Line(ItemText(keyword)); }
   void End(const std::string& keyword) { Line(ItemText(EndLineOf(keyword))); }
   void Text(const std::string& s) { Line(ItemValueText(s)); }
@@ -151,11 +155,21 @@ class ProjectWriter {
   void Line(const std::string& line) {
     text_ += line;
     text_ += "\r\n";
+    Spill();
   }
+  // The text not yet given to the file (all of it when made without one).
   const std::string& Text() const noexcept { return text_; }
+  std::string TakeText() { return std::move(text_); }
+  // Gives the rest of the text to the file.
+  void Finish();
 
  private:
+  static constexpr size_t kPiece = size_t{1} << 16;
+  void Spill() {
+    if (file_ != nullptr && text_.size() >= kPiece) Finish();
+  }
   std::string text_;
+  AtomicFile* file_ = nullptr;
 };
 
 // The top-level keywords in their fixed order.
@@ -166,6 +180,11 @@ void AddKeyWord(const std::string& keyword);
 
 // Writes the whole project as text.
 std::string ProjectText();
+// Writes the whole project into `file` (not committed).
+void WriteProjectText(AtomicFile& file);
+// "Save Project" to `path`: the text into a temporary file, flushed to the disk and renamed
+// over the file; raises on failure and leaves the file as it was.
+void SaveProjectFile(const std::string& path);
 void SaveGeneralInfo(ProjectWriter& w);
 void SaveProgramInfo(ProjectWriter& w);
 void SaveFileInfo(ProjectWriter& w, const PictureInfo& record);

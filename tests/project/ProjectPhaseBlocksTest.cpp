@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <tuple>
 
+#include "common/RecordFile.h"
 #include "phases/MarkerList.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectPhaseBlocks.h"
@@ -325,6 +329,46 @@ TEST_F(ProjectPhaseBlocksTest, MarkersAndTheirStructuresReadBackAsWrittenAndWrit
   // The grain size read as 200 is what a second write holds; all else byte for byte.
   Markers[1].GrainSize = 0;
   EXPECT_EQ(ProjectText(), text);
+}
+
+// A save writes the text to the file in pieces as it is made: the file holds the project
+// text byte for byte across the pieces' seams, saved anew or over a file that exists, and a
+// failing write after some pieces are out leaves the file as it was.
+TEST_F(ProjectPhaseBlocksTest, ASaveInPiecesHoldsTheWholeTextAndAFailedOneLeavesTheFile) {
+  FillTwoMarkers();
+  MarkerRecord& big = Markers[1];
+  ResizePhaseArrays(big, 6000);  // about a third of a megabyte of text: several pieces
+  big.DIndexMax = 6000;
+  for (int k = 1; k <= 6000; ++k) {
+    big.Q1pernm[k] = 1.0 / (k + 0.5) + 0.1 * k;
+    big.Position[k] = k == 17 ? 1e-30 : 3.0 * k + 1.0 / 3.0;
+    big.Label[k] = "(" + std::to_string(k) + " 0 0)";
+    big.Intensity[k] = 100.0 / k;
+  }
+  const std::string text = ProjectText();
+  ASSERT_GT(text.size(), size_t{4} << 16);
+  const std::string path = TempDir() + "/big.qve";
+  const auto contents = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  SaveProjectFile(path);
+  EXPECT_EQ(contents(), text);
+  big.Label[6000] = "changed";
+  const std::string changed = ProjectText();
+  SaveProjectFile(path);  // over the file that exists
+  EXPECT_EQ(contents(), changed);
+
+  big.Label[6000] = "not saved";
+  int writes = 0;
+  AtomicFileFault = [&writes](std::string_view step) { return step == "write" && ++writes == 3 ? ENOSPC : 0; };
+  EXPECT_ANY_THROW(SaveProjectFile(path));
+  AtomicFileFault = nullptr;
+  EXPECT_EQ(writes, 3);
+  EXPECT_EQ(contents(), changed);
+  EXPECT_FALSE(std::filesystem::exists(path + ".~tmp"));
 }
 
 TEST_F(ProjectPhaseBlocksTest, ATextWithALineBreakKeepsTheFileReadable) {
