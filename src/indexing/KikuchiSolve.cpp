@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 #include <vector>
 
@@ -125,6 +126,46 @@ void AbortPass() {
   DoEvents();
 }
 
+// The planes whose d can pass the test of some line pair: g*^T G* g* <= QMax, QMax from the
+// smallest d any pair accepts (with a margin far above the rounding of the test). For given
+// h and k that is an interval of l, a quadratic's roots. Used only for a positive definite
+// G*, where every plane has a d; otherwise every l is taken.
+class CandidateReach {
+ public:
+  CandidateReach(const Mat3& G, const float (&dn)[3], const float (&tol)[3]) : G_(G) {
+    double smallest = std::numeric_limits<double>::infinity();
+    for (int n = 0; n < 3; ++n)
+      smallest = std::min(smallest, double(dn[n]) - std::abs(double(tol[n])) - 1e-5 * std::abs(double(dn[n])));
+    const double m1 = G(1, 1), m2 = G(1, 1) * G(2, 2) - G(1, 2) * G(2, 1);
+    const double det = G(1, 1) * (G(2, 2) * G(3, 3) - G(2, 3) * G(3, 2)) -
+                       G(1, 2) * (G(2, 1) * G(3, 3) - G(2, 3) * G(3, 1)) +
+                       G(1, 3) * (G(2, 1) * G(3, 2) - G(2, 2) * G(3, 1));
+    qMax_ = 1 / (smallest * smallest) * (1 + 1e-6);
+    used_ = smallest > 0 && std::isfinite(qMax_) && m1 > 0 && m2 > 0 && det > 0 && std::isfinite(det);
+  }
+  bool Used() const { return used_; }
+  // Narrows first..last (the l of the search) to the planes (h k l) in reach; false: none.
+  bool Rows(int h, int k, int& first, int& last) const {
+    if (!used_) return true;
+    const double a = G_(3, 3);
+    const double b = (G_(1, 3) + G_(3, 1)) * h + (G_(2, 3) + G_(3, 2)) * k;
+    const double c = G_(1, 1) * h * h + (G_(1, 2) + G_(2, 1)) * h * k + G_(2, 2) * k * k;
+    const double disc = b * b - 4 * a * (c - qMax_);
+    if (!(disc >= 0)) return false;
+    const double root = std::sqrt(disc);
+    const double lo = std::floor((-b - root) / (2 * a)) - 1, hi = std::ceil((-b + root) / (2 * a)) + 1;
+    if (!(lo <= hi)) return true;  // not a number: every l
+    first = static_cast<int>(std::max<double>(first, lo));
+    last = static_cast<int>(std::min<double>(last, hi));
+    return first <= last;
+  }
+
+ private:
+  const Mat3& G_;
+  double qMax_ = 0;
+  bool used_ = false;
+};
+
 }  // namespace
 
 bool KikuchiPlaneAllowed(const IndexingStructure& model, int16_t h, int16_t k, int16_t l) {
@@ -225,9 +266,12 @@ void GetIndicesForLinesUsingdOnly(IndexingStructure& model) {
     }
     VbArray<KikuchiPlane>* lists[3] = {&KikuchiCandidates1, &KikuchiCandidates2, &KikuchiCandidates3};
     int16_t* counts[3] = {&NKikuchiCandidates1, &NKikuchiCandidates2, &NKikuchiCandidates3};
+    const CandidateReach reach(model.InvMetricG, dn, tol);
     for (int h = -N; h <= N; ++h)
-      for (int k = -N; k <= N; ++k)
-        for (int l = -N; l <= N; ++l) {
+      for (int k = -N; k <= N; ++k) {
+        int lFirst = -N, lLast = N;
+        if (!reach.Rows(h, k, lFirst, lLast)) continue;
+        for (int l = lFirst; l <= lLast; ++l) {
           if (h == 0 && k == 0 && l == 0) continue;
           const auto H = static_cast<int16_t>(h), K = static_cast<int16_t>(k), L = static_cast<int16_t>(l);
           if (!KikuchiPlaneAllowed(model, H, K, L)) continue;
@@ -235,6 +279,9 @@ void GetIndicesForLinesUsingdOnly(IndexingStructure& model) {
           for (int n = 0; n < 3; ++n)
             if (tol[n] > F(std::abs(double(dn[n]) - d))) AppendKikuchiEntry(*lists[n], *counts[n], KikuchiPlane{H, K, L});
         }
+      }
+    // Each d above left the error flag clear; the planes passed over would have too.
+    if (N >= 1 && reach.Used()) ErrorOccurred = false;
   } catch (const std::exception& e) {
     ShowError("GetIndicesForLinesUsingdOnly", ": #", e);
     ErrorOccurred = true;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <optional>
 #include <filesystem>
 #include <fstream>
@@ -256,6 +258,66 @@ TEST_F(KikuchiWorkedValuesTest, CandidateEnumerationVisitsEveryTriple) {
   GetIndicesForLinesUsingdOnly(m);
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_EQ(NKikuchiCandidates1, 32767);
+  KikuchiSettings = kept;
+  ErrorOccurred = UserAbort = false;
+}
+
+// The search passes over the (h k l) whose d cannot reach any line's window; it finds the
+// same candidates, in the same order, as trying every (h k l) up to the largest index: on
+// oblique and hexagonal cells, with windows from narrow to wide, and with a line whose window
+// ends just at a plane's d.
+TEST_F(KikuchiWorkedValuesTest, TheSearchFindsTheCandidatesOfEveryIndexTriple) {
+  const KikuchiSolveSettings kept = KikuchiSettings;
+  const double d111 = 3.615 / std::sqrt(3.0);
+  struct Case {
+    const char* centring;
+    int16_t bravais;
+    double a, c, gamma;
+    float d[3];
+    float tolerance;  // percent
+    int16_t maxIndex;
+  } cases[] = {
+      {"F", 6, 3.615, 3.615, 90, {2.087f, 1.278f, 0.8293f}, 1.5f, 25},
+      {"F", 6, 3.615, 3.615, 90, {static_cast<float>(d111 / 0.98), 1.05f, 0.81f}, 2, 25},
+      {"P", 1, 4.1, 6.3, 104.5, {3.3f, 1.9f, 0.77f}, 3, 12},
+      {"R", 5, 4.76, 12.99, 120, {2.55f, 2.38f, 1.6f}, 0.5f, 15},
+      {"C", 2, 5.2, 3.1, 97, {1.2f, 0.6f, 2.9f}, 8, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.centring) + " " + std::to_string(c.d[0]));
+    IndexingStructure m = Model(c.centring, c.bravais, c.a, c.c, c.gamma);
+    KikuchiSettings.MaxIndex = c.maxIndex;
+    KikuchiSettings.dTolerance = c.tolerance;
+    std::vector<std::array<int16_t, 3>> expected[3];
+    for (int n = 0; n < 3; ++n) {
+      KikuchiList.Pairs[static_cast<size_t>(n)].d = c.d[n];
+      const float tol = static_cast<float>(double(c.d[n]) * c.tolerance / 100);
+      for (int h = -c.maxIndex; h <= c.maxIndex; ++h)
+        for (int k = -c.maxIndex; k <= c.maxIndex; ++k)
+          for (int l = -c.maxIndex; l <= c.maxIndex; ++l) {
+            if ((h == 0 && k == 0 && l == 0) || !KikuchiPlaneAllowed(m, int16_t(h), int16_t(k), int16_t(l))) continue;
+            const float d = static_cast<float>(dFromSingleInvMetricG(m, int16_t(h), int16_t(k), int16_t(l)));
+            if (tol > static_cast<float>(std::abs(double(c.d[n]) - d)))
+              expected[n].push_back({int16_t(h), int16_t(k), int16_t(l)});
+          }
+    }
+    plat.AnswerMsgBox(MsgResult::Yes, "N1 : " + std::to_string(expected[0].size()) + "       n2 : " +
+                                          std::to_string(expected[1].size()) + "        N3 : " +
+                                          std::to_string(expected[2].size()) + "\r\nDo you want to continue ?");
+    ErrorOccurred = true;
+    GetIndicesForLinesUsingdOnly(m);
+    EXPECT_FALSE(ErrorOccurred);
+    EXPECT_GT(expected[1].size() * expected[2].size(), 0u);
+    const VbArray<KikuchiPlane>* lists[3] = {&KikuchiCandidates1, &KikuchiCandidates2, &KikuchiCandidates3};
+    const int16_t counts[3] = {NKikuchiCandidates1, NKikuchiCandidates2, NKikuchiCandidates3};
+    for (int n = 0; n < 3; ++n) {
+      ASSERT_EQ(counts[n], static_cast<int16_t>(expected[n].size())) << "list " << n + 1;
+      for (int16_t i = 1; i <= counts[n]; ++i) {
+        const KikuchiPlane& p = (*lists[n])(i);
+        EXPECT_EQ((std::array<int16_t, 3>{p.h, p.k, p.l}), expected[n][static_cast<size_t>(i - 1)]) << "list " << n + 1;
+      }
+    }
+  }
   KikuchiSettings = kept;
   ErrorOccurred = UserAbort = false;
 }
