@@ -1,9 +1,11 @@
 // One evaluation of the profile fit's objective: 2,000 channels, three phases of 100
-// pseudo-Voigt lines each, phase analysis (scales solved by least squares), against a plain
-// loop computing the same pseudo-Voigt values over the same channels.
+// pseudo-Voigt lines each, phase analysis (scales solved by least squares), against plain
+// loops doing the same evaluation's work for the same figure of merit.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "fitting/Objective.h"
 #include "fitting/ParameterLayout.h"
 #include "fitting/PeakShapes.h"
+#include "common/LinearAlgebra.h"
 #include "phases/MarkerList.h"
 #include "BenchPlatform.h"
 #include "platform/Platform.h"
@@ -79,21 +82,81 @@ void BM_FitEvaluation(benchmark::State& state) {
 }
 BENCHMARK(BM_FitEvaluation)->Unit(benchmark::kMillisecond);
 
-// The floor: the same pseudo-Voigt values, every line on every channel, in a plain loop.
+// The floor: the evaluation's own work in plain loops. Each phase's unit-scale profile
+// (the Gaussian half only on the channels where exp() is not exactly 0 in double precision,
+// which changes no value; the Lorentzian half on every channel), the normal equations of the
+// phases' scales (over the profiles as the program keeps them, in single precision) and their
+// solution, the model and the weighted figure of merit. Its result is checked against the
+// path's before the timing.
+double PlainEvaluation(std::vector<double>& prof, std::vector<float>& partial) {
+  constexpr long n = kChannels;
+  constexpr double kExpZero = -746.0;
+  std::fill(prof.begin(), prof.end(), 0.0);
+  for (int16_t p = 1; p <= kPhases; ++p) {
+    const qv::MarkerRecord& m = qv::Markers(p);
+    double* y = prof.data() + static_cast<size_t>(p - 1) * n;
+    for (long j = 1; j <= kLines; ++j) {
+      const double x0 = m.x0(j), eta = m.GaussFractionPV(j), A = m.Intensity(j);
+      const double wG = m.WGauss(j), wL = m.WLorentz(j);
+      const double height = A * eta / (qv::kGaussNorm * wG), k = -2 / (wG * wG);
+      const double reach = std::sqrt(kExpZero / k);
+      const long lo = std::max(1L, static_cast<long>(std::floor(x0 - reach)));
+      const long hi = std::min(n, static_cast<long>(std::ceil(x0 + reach)));
+      for (long ch = lo; ch <= hi; ++ch) {
+        const double d = static_cast<double>(ch) - x0;
+        y[ch - 1] += height * std::exp(k * d * d);
+      }
+      const double c = (2 * (A * (1 - eta)) / qv::kFitPi) * wL, w2 = wL * wL;
+      for (long ch = 1; ch <= n; ++ch) {
+        const double d = static_cast<double>(ch) - x0;
+        y[ch - 1] += c / (4 * d * d + w2);
+      }
+    }
+  }
+  for (size_t i = 0; i < prof.size(); ++i) partial[i] = static_cast<float>(prof[i]);
+  const double* yo = qv::FitMeasuredArray.Data();
+  const double* sd = qv::FitChannelArray.Data();
+  qv::VbArray2<double> a(0, kPhases - 1, 0, kPhases - 1);
+  qv::VbArray<double> b(0, kPhases - 1);
+  for (int i = 0; i < kPhases; ++i) {
+    const float* pi = partial.data() + static_cast<size_t>(i) * n;
+    double bi = 0;
+    for (long ch = 0; ch < n; ++ch) bi += double(pi[ch]) * yo[ch];
+    b(i) = bi;
+    for (int k = 0; k < kPhases; ++k) {
+      const float* pk = partial.data() + static_cast<size_t>(k) * n;
+      double s = 0;
+      for (long ch = 0; ch < n; ++ch) s += double(pi[ch]) * double(pk[ch]);
+      a(i, k) = s;
+    }
+  }
+  if (!qv::MatInv_GJ(a, kPhases, b)) return -1;
+  double scale[kPhases];
+  for (int i = 0; i < kPhases; ++i) scale[i] = static_cast<float>(b(i));  // kept in single precision
+  double S2 = 0, F = 0;
+  for (long ch = 0; ch < n; ++ch) {
+    double model = 0;
+    for (int p = 0; p < kPhases; ++p) model += scale[p] * prof[static_cast<size_t>(p) * n + ch];
+    const double y = yo[ch], s = sd[ch];
+    S2 += y * y / s;
+    if (!(y > 0)) continue;
+    const double d = y - model;
+    F += d * d / s;
+  }
+  return std::sqrt(F / S2) / qv::sqDf;
+}
+
 void BM_Reference_PseudoVoigtValues(benchmark::State& state) {
   Prepare();
-  std::vector<double> y(kChannels);
-  for (auto _ : state) {
-    std::fill(y.begin(), y.end(), 0.0);
-    for (int16_t p = 1; p <= kPhases; ++p) {
-      const qv::MarkerRecord& m = qv::Markers(p);
-      for (long j = 1; j <= kLines; ++j)
-        for (long c = 1; c <= kChannels; ++c)
-          y[size_t(c - 1)] += qv::GaussP(0.5 * m.Intensity(j), m.x0(j), m.WGauss(j), double(c)) +
-                              qv::LorentzP(0.5 * m.Intensity(j), m.x0(j), m.WLorentz(j), double(c));
-    }
-    benchmark::DoNotOptimize(y.data());
+  std::vector<double> prof(static_cast<size_t>(kPhases) * kChannels);
+  std::vector<float> partial(prof.size());
+  const double path = qv::FUNK(qv::Inp), plain = PlainEvaluation(prof, partial);
+  if (!(std::abs(plain - path) <= 1e-12 * std::abs(path))) {
+    state.SkipWithError(("the plain evaluation gives " + std::to_string(plain) + ", the path " + std::to_string(path))
+                            .c_str());
+    return;
   }
+  for (auto _ : state) benchmark::DoNotOptimize(PlainEvaluation(prof, partial));
 }
 BENCHMARK(BM_Reference_PseudoVoigtValues)->Unit(benchmark::kMillisecond);
 

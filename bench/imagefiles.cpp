@@ -1,6 +1,7 @@
 // Opening large patterns and writing their working copy, as the program does them, each
 // beside its floor: the TIFF's reading beside the byte read of the file (Tif16Read), its
 // whole opening beside the byte read plus the working copy's bytes written (Tif16Opening),
+// both on every core and on one thread, the floor's read on the same threads as the path's,
 // the others beside a memory-speed reference over the same bytes (bench/BenchReference.h):
 //   ReadTifPicture   an uncompressed 16-bit 4096 x 4096 TIFF read into PatternPixels
 //   ReadTif16        the same with its working copy written and shown in the pattern window
@@ -15,6 +16,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +30,7 @@
 #include "BenchReference.h"
 #include "common/CommonState.h"
 #include "common/LargeBlocks.h"
+#include "common/ParallelPieces.h"
 #include "common/RecordFile.h"
 #include "imagefiles/Equalize.h"
 #include "pattern/GreyHistogram.h"
@@ -134,27 +138,47 @@ void BM_Reference_Tif16Bytes(benchmark::State& state) {
   qvbench::ReferenceSum(state, bytes.data(), bytes.size());
 }
 
-// The byte read: the file's bytes read with one read call into memory used before (the
-// file in the system's cache, as for the path), the floor of reading the picture.
-size_t ReadAllBytes(const std::string& path, std::vector<char>& into) {
-  const int fd = ::open(path.c_str(), O_RDONLY);
+// The byte read: the file's bytes read into memory used before (the file in the system's
+// cache, as for the path), the floor of reading the picture. On the path's threads (the
+// benchmark's argument, 0 for every core as the reader takes them for a picture this
+// large): the file cut into as many runs of whole pages as threads, each read by one thread
+// with one positional read.
+size_t ReadAllBytes(const std::string& path, std::vector<char>& into, int threads) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return 0;
-  size_t got = 0;
-  for (ssize_t n; got < into.size() && (n = ::read(fd, into.data() + got, into.size() - got)) > 0;)
-    got += static_cast<size_t>(n);
+  const size_t size = into.size();
+  const long runs = std::max(1, threads);
+  const size_t step = (size / static_cast<size_t>(runs) + 4095) / 4096 * 4096;
+  std::atomic<size_t> total{0};
+  qv::RunPieces(runs, runs, [&](long run, int) {
+    const size_t from = std::min(size, static_cast<size_t>(run) * step), to = std::min(size, from + step);
+    size_t got = from;
+    for (ssize_t n; got < to && (n = ::pread(fd, into.data() + got, to - got, static_cast<off_t>(got))) > 0;)
+      got += static_cast<size_t>(n);
+    total += got - from;
+  }, {});
   ::close(fd);
-  return got;
+  return total;
+}
+
+// The reader's thread count for the picture (the benchmark's argument, 0: its own choice).
+int ReaderThreads(const benchmark::State& state) {
+  const int wanted = static_cast<int>(state.range(0));
+  return wanted > 0 ? wanted : qv::ThreadsForBytes(static_cast<size_t>(kSide) * kSide * 2);
 }
 
 void BM_Reference_Tif16Read(benchmark::State& state) {
   const std::string path = TiffFile();
   std::vector<char> buffer(fs::file_size(path));
+  const int threads = ReaderThreads(state);
   size_t got = 0;
   for (auto _ : state) {
-    got = ReadAllBytes(path, buffer);
+    got = ReadAllBytes(path, buffer, threads);
     benchmark::DoNotOptimize(buffer.data());
   }
-  if (got != buffer.size()) state.SkipWithError("the file was not read whole");
+  if (got != buffer.size() || std::memcmp(buffer.data(), FileBytes(path).data(), buffer.size()) != 0)
+    state.SkipWithError("the file was not read whole");
+  state.counters["threads"] = threads;
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(buffer.size()));
 }
 
@@ -166,15 +190,17 @@ void BM_Reference_Tif16Opening(benchmark::State& state) {
   std::vector<char> buffer(fs::file_size(path));
   std::vector<uint8_t> copy(static_cast<size_t>(qv::kBmpHeaderSize) + static_cast<size_t>(kSide) * kSide, 7);
   const std::string out = (Folder() / "floor.bmp").string();
+  const int threads = ReaderThreads(state);
   size_t got = 0;
   for (auto _ : state) {
-    got = ReadAllBytes(path, buffer);
+    got = ReadAllBytes(path, buffer, threads);
     qv::AtomicFile file(out, true, false);
     file.WriteBytes(copy.data(), copy.size());
     file.Commit();
     ::unlink(out.c_str());
   }
   if (got != buffer.size()) state.SkipWithError("the file was not read whole");
+  state.counters["threads"] = threads;
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(buffer.size() + copy.size()));
 }
 
@@ -241,6 +267,7 @@ bool ShowsTheWorkingCopy(qv::FrmSAED& window) {
 void BM_ReadTif16(benchmark::State& state) {
   qv::FrmSAED& window = PatternWindow();
   Prepare(TiffFile());
+  qv::OverrideThreadCount(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     qv::PatternPixels.ReDim(1, 1, 1, 1);
     qv::BmpFileBytes.ReDim(1, 1);
@@ -248,6 +275,7 @@ void BM_ReadTif16(benchmark::State& state) {
     qv::ReadTif();
     if (qv::ErrorOccurred) state.SkipWithError("ReadTif failed");
   }
+  qv::OverrideThreadCount(0);
   if (!TifPixelsRead()) state.SkipWithError("the pixels differ from the file");
   if (!ShowsTheWorkingCopy(window)) state.SkipWithError("the window does not show the working copy");
   qvbench::UsesReference(state, "Tif16Opening");
@@ -270,12 +298,14 @@ void BM_Real4DatReader(benchmark::State& state) {
 // The reading alone, without the working copy.
 void BM_ReadTifPicture(benchmark::State& state) {
   Prepare(TiffFile());
+  qv::OverrideThreadCount(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     // The opening road sets the picture in hand aside first (ReDim to one pixel, which keeps
     // its memory): the reader reuses the memory of a picture of the same size.
     qv::PatternPixels.ReDim(1, 1, 1, 1);
     if (!qv::ReadTifPicture()) state.SkipWithError("ReadTifPicture failed");
   }
+  qv::OverrideThreadCount(0);
   if (!TifPixelsRead()) state.SkipWithError("the pixels differ from the file");
   qvbench::UsesReference(state, "Tif16Read");
 }
@@ -361,11 +391,12 @@ void BM_ReadTifPictureNewMemory(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Reference_Tif16Bytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Reference_Tif16Read)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Reference_Tif16Opening)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadTifPictureNewMemory)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadTifPicture)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadTif16)->Unit(benchmark::kMillisecond);
+// Each on every core (threads:0, the reader's own choice for this picture) and on one thread.
+BENCHMARK(BM_Reference_Tif16Read)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference_Tif16Opening)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTifPictureNewMemory)->ArgName("threads")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTifPicture)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTif16)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_FloatBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadRealRawPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Real4DatReader)->Unit(benchmark::kMillisecond);

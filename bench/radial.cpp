@@ -3,19 +3,15 @@
 // alone, on 1, 2, 4 threads and on every core, beside the memory-speed reference over the
 // same floats; and the centre refinement of the same pattern.
 //
-// The references are taken on the same number of threads as the path (threads:N), the
-// threads sharing the pattern's columns in bands as the integration does: the vectorised
-// sum (BM_Reference_Pattern, the memory's speed) and the plain in-order sum
-// (BM_PlainPass_Pattern). Where the references' own speed-up stops, so does the path's:
-// the memory, not the merge, then bounds both. One pass of the integration reads the
-// pattern's floats once; both passes read them twice, and are set beside the same sums
-// taken twice (BM_Reference_PatternTwice, BM_PlainPass_PatternTwice).
-//
-// On the 8-core build machine, quiet: on 8 threads the integration's both passes run 7.1
-// times as fast as on 1, the plain sum 6.2 times and the plain sum taken twice 7.3 times; the
-// merge of the bands' sums (64 bands of a few thousand channels) costs well under a
-// millisecond. With other programs busy on the cores, every one of these stops far earlier
-// (near 2-4 for all of them alike): the cores, not the merge, are then what is missing.
+// Beside the path, on the same number of threads (threads:N), the threads sharing the
+// pattern's columns in bands as the integration does, two floors: the memory's speed, the
+// floats' bytes summed with the vector unit (BM_Reference_Pattern; read twice for both
+// passes, BM_Reference_PatternTwice), the least any pass over the pattern costs; and the
+// plain loop of the integration's own formula, radius, channel and sums pixel by pixel
+// (BM_PlainPass_Pattern for the means, BM_PlainPass_PatternTwice with the standard
+// deviations), checked against the integration's distribution before it is timed.
+// bench/run_all.sh prints the path's ratio to each, so the table shows both how far the
+// path is from the memory's speed and how it stands to the straightforward loop.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -134,17 +130,125 @@ void BM_Reference_Pattern(benchmark::State& state) {
 }
 BENCHMARK(BM_Reference_Pattern)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The plain pass: each float added in turn to one running sum.
-void BM_PlainPass_Pattern(benchmark::State& state) {
-  ThreadedSum(state, [](const float* p, size_t n) {
-    double sum = 0;
-    for (size_t i = 0; i < n; ++i) sum += p[i];
-    return sum;
+// The plain pass: the integration's own formula in a plain loop on the same threads. Every
+// pixel's ellipse-corrected radius (u = cos(a) dx + sin(a) dy, v = -sin(a) dx + cos(a) dy,
+// R = sqrt(u u q + v v / q)), its channel, its value added to the channel's sum and 1 to its
+// count; the means; with `withSigma` a second pass, the radius again and (mean - value)^2
+// added up, then the standard deviations. Each thread keeps its own sums over the bands of
+// 64 columns it takes; they are added at the end. Checked once before the timing against the
+// integration's Gross, GrossNPoints and GrossSigma on one thread.
+struct FormulaSums {
+  std::vector<double> sum, dev;
+  std::vector<int32_t> count;
+};
+
+void FormulaPasses(int threads, bool withSigma, std::vector<FormulaSums>& own, std::vector<double>& mean,
+                   std::vector<double>& sigma) {
+  const auto& info = qv::CurrentPictureInfo;
+  const double cx = info.IntegrationCentreX, cy = info.IntegrationCentreY;
+  const double ca = std::cos(info.EllipseAlpha), sa = std::sin(info.EllipseAlpha);
+  const double q = std::sqrt(1 - info.NumEcc * info.NumEcc);
+  const long n = qv::Rdim;
+  const double limit = std::min<double>(qv::UpperChannel + 1.0, static_cast<double>(n));
+  const float* pixels = qv::PatternPixels.Data();
+  constexpr long kBand = 64, bands = kSide / kBand;
+  const auto channel = [&](long row, long col) -> long {
+    const double dx = col - cx, dy = row - cy;
+    const double u = ca * dx + sa * dy, v = -sa * dx + ca * dy;
+    const double r = std::sqrt(u * u * q + v * v / q);
+    return r > 0.5 && r < limit ? static_cast<long>(r + 0.5) : 0;
+  };
+  const auto onThreads = [&](auto band) {
+    std::atomic<long> next{0};
+    auto run = [&](int t) {
+      for (long b; (b = next.fetch_add(1, std::memory_order_relaxed)) < bands;) band(b, own[static_cast<size_t>(t)]);
+    };
+    qv::HelperThreads helpers(threads - 1, run);
+    run(0);
+    helpers.Join();
+  };
+  for (FormulaSums& o : own) {
+    o.sum.assign(static_cast<size_t>(n) + 1, 0.0);
+    o.count.assign(static_cast<size_t>(n) + 1, 0);
+  }
+  onThreads([&](long b, FormulaSums& o) {
+    for (long col = b * kBand + 1; col <= (b + 1) * kBand; ++col) {
+      const float* column = pixels + static_cast<size_t>(col - 1) * kSide;
+      for (long row = 1; row <= kSide; ++row) {
+        const long k = channel(row, col);
+        o.sum[static_cast<size_t>(k)] += column[row - 1];
+        ++o.count[static_cast<size_t>(k)];
+      }
+    }
   });
+  mean.assign(static_cast<size_t>(n) + 1, 0.0);
+  std::vector<int32_t> count(static_cast<size_t>(n) + 1, 0);
+  for (const FormulaSums& o : own)
+    for (long k = 1; k <= n; ++k) {
+      mean[static_cast<size_t>(k)] += o.sum[static_cast<size_t>(k)];
+      count[static_cast<size_t>(k)] += o.count[static_cast<size_t>(k)];
+    }
+  for (long k = 1; k <= n; ++k) mean[static_cast<size_t>(k)] = count[k] > 0 ? mean[k] / count[k] : 0;
+  if (!withSigma) return;
+  for (FormulaSums& o : own) o.dev.assign(static_cast<size_t>(n) + 1, 0.0);
+  onThreads([&](long b, FormulaSums& o) {
+    for (long col = b * kBand + 1; col <= (b + 1) * kBand; ++col) {
+      const float* column = pixels + static_cast<size_t>(col - 1) * kSide;
+      for (long row = 1; row <= kSide; ++row) {
+        const long k = channel(row, col);
+        const double d = mean[static_cast<size_t>(k)] - column[row - 1];
+        o.dev[static_cast<size_t>(k)] += d * d;
+      }
+    }
+  });
+  sigma.assign(static_cast<size_t>(n) + 1, 1.0);
+  for (long k = 1; k <= n; ++k) {
+    double s = 1;
+    for (const FormulaSums& o : own) s += o.dev[static_cast<size_t>(k)];
+    s = count[k] < 2 ? 1 : s / (count[k] - 1);
+    sigma[static_cast<size_t>(k)] = std::sqrt(std::max(1.0, s));
+  }
 }
+
+void FormulaFloor(benchmark::State& state, bool withSigma) {
+  MakePattern();
+  SetChannels(kTrueX, kTrueY);
+  const int wanted = static_cast<int>(state.range(0));
+  const int threads = wanted > 0 ? wanted : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  qv::IntegrationThreads = 1;
+  const bool integrated = qv::IntegrateGross(withSigma);
+  qv::IntegrationThreads = 0;
+  std::vector<FormulaSums> own(static_cast<size_t>(threads));
+  std::vector<double> mean, sigma;
+  FormulaPasses(threads, withSigma, own, mean, sigma);
+  bool same = integrated;
+  const auto close = [](double a, double b) { return std::abs(a - b) <= 1e-9 * std::max(1.0, std::abs(b)); };
+  for (long k = 1; same && k <= qv::Rdim; ++k) {
+    const int32_t count = own.empty() ? 0 : [&] {
+      int32_t c = 0;
+      for (const FormulaSums& o : own) c += o.count[static_cast<size_t>(k)];
+      return c;
+    }();
+    same = std::max(count, 1) == qv::GrossNPoints(k) && close(mean[static_cast<size_t>(k)], qv::Gross(k)) &&
+           (!withSigma || close(sigma[static_cast<size_t>(k)], qv::GrossSigma(k)));
+  }
+  if (!same) {
+    state.SkipWithError("the plain loop of the formula gives another distribution than the integration");
+    return;
+  }
+  for (auto _ : state) {
+    FormulaPasses(threads, withSigma, own, mean, sigma);
+    benchmark::DoNotOptimize(mean.data());
+    benchmark::DoNotOptimize(sigma.data());
+  }
+  state.counters["threads"] = threads;
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+void BM_PlainPass_Pattern(benchmark::State& state) { FormulaFloor(state, false); }
 BENCHMARK(BM_PlainPass_Pattern)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same over the pattern twice, as both passes of the integration read it: its floor.
+// The memory read over the pattern twice, as both passes of the integration read it.
 void BM_Reference_PatternTwice(benchmark::State& state) {
   ThreadedSum(
       state, [](const float* p, size_t n) { return static_cast<double>(qvbench::VectorByteSum(p, n * sizeof(float))); },
@@ -152,16 +256,7 @@ void BM_Reference_PatternTwice(benchmark::State& state) {
 }
 BENCHMARK(BM_Reference_PatternTwice)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PlainPass_PatternTwice(benchmark::State& state) {
-  ThreadedSum(
-      state,
-      [](const float* p, size_t n) {
-        double sum = 0;
-        for (size_t i = 0; i < n; ++i) sum += p[i];
-        return sum;
-      },
-      2);
-}
+void BM_PlainPass_PatternTwice(benchmark::State& state) { FormulaFloor(state, true); }
 BENCHMARK(BM_PlainPass_PatternTwice)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The integration as the program runs it, on one thread (argument 1) or on every core (0).

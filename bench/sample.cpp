@@ -1,10 +1,15 @@
 // The atoms of a cross-section sample: a 500 x 500 x 100 A block of one face-centred cubic
 // layer (about 1.5 million atoms) placed and written to the point file. Beside it, the
-// plain formatting and writing of the same number of positions, and the memory reference
-// over the bytes written.
+// plain formatting and writing of the same positions to the same bytes, and the memory
+// reference over the bytes written.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,22 +66,100 @@ void BM_XTEMSampleAtoms(benchmark::State& state) {
 }
 BENCHMARK(BM_XTEMSampleAtoms)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The same number of positions formatted with printf and written through stdio.
-std::vector<double> Positions(size_t n) {
-  std::vector<double> v(3 * n);
-  for (size_t i = 0; i < v.size(); ++i) v[i] = (i % 1000) * 0.4972 + (i % 7) * 0.013;
+// The plain pass: the same positions written to the same bytes in the simplest way, each
+// number cut to five decimals and its digits put out by hand into one buffer, the buffer
+// written in one call. The positions are those of the path's own file (read back as whole
+// hundred-thousandths, each set half a step above its cut so that it cuts back to the same);
+// the bytes are checked equal to the path's before the timing.
+std::string FileText(const std::string& path) {
+  std::string text;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[1 << 16];
+    for (size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, got);
+    std::fclose(f);
+  }
+  return text;
+}
+
+// The numbers of the point file after its first line, in hundred-thousandths.
+std::vector<double> PositionsOf(const std::string& text) {
+  std::vector<double> v;
+  size_t i = text.find('\n');
+  if (i == std::string::npos) return v;
+  for (++i; i < text.size();) {
+    const bool negative = text[i] == '-';
+    if (negative) ++i;
+    long long whole = 0, frac = 0;
+    int digits = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) whole = 10 * whole + (text[i] - '0');
+    if (i < text.size() && text[i] == '.')
+      for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) frac = 10 * frac + (text[i] - '0');
+    for (; digits < 5; ++digits) frac *= 10;
+    const long long n = whole * 100000 + frac;
+    v.push_back(((negative ? -n : n) + 0.5) / 100000);
+    while (i < text.size() && (text[i] == ',' || text[i] == '\r' || text[i] == '\n')) ++i;
+  }
   return v;
 }
 
-void BM_PlainPass_PointFile(benchmark::State& state) {
-  const size_t n = g_atoms > 0 ? static_cast<size_t>(g_atoms) : 1500000;
-  const std::vector<double> v = Positions(n);
-  for (auto _ : state) {
-    FILE* f = std::fopen(PointFile().c_str(), "wb");
-    std::fprintf(f, "%zu\r\n", n);
-    for (size_t i = 0; i < n; ++i) std::fprintf(f, "%.5f,%.5f,%.5f\r\n", v[3 * i], v[3 * i + 1], v[3 * i + 2]);
-    std::fclose(f);
+char* PutFiveDecimals(char* out, double value) {
+  long long n = static_cast<long long>(std::floor(value * 100000));
+  if (n < 0) {
+    *out++ = '-';
+    n = -n;
   }
+  char digits[24];
+  char* d = digits + sizeof digits;
+  int frac = static_cast<int>(n % 100000);
+  long long whole = n / 100000;
+  if (frac != 0) {
+    int places = 5;
+    while (frac % 10 == 0) frac /= 10, --places;
+    for (int k = 0; k < places; ++k, frac /= 10) *--d = static_cast<char>('0' + frac % 10);
+    *--d = '.';
+  }
+  do *--d = static_cast<char>('0' + whole % 10);
+  while ((whole /= 10) != 0);
+  const size_t len = static_cast<size_t>(digits + sizeof digits - d);
+  std::memcpy(out, d, len);
+  return out + len;
+}
+
+size_t PlainPointFile(const std::string& path, const std::vector<double>& v, std::vector<char>& buffer) {
+  const size_t n = v.size() / 3;
+  buffer.resize(32 + v.size() * 24);
+  char* p = buffer.data() + std::snprintf(buffer.data(), 32, "%zu\r\n", n);
+  for (size_t i = 0; i < v.size(); i += 3) {
+    p = PutFiveDecimals(p, v[i]);
+    *p++ = ',';
+    p = PutFiveDecimals(p, v[i + 1]);
+    *p++ = ',';
+    p = PutFiveDecimals(p, v[i + 2]);
+    *p++ = '\r';
+    *p++ = '\n';
+  }
+  const size_t size = static_cast<size_t>(p - buffer.data());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return 0;
+  size_t done = 0;
+  for (ssize_t w; done < size && (w = ::write(fd, buffer.data() + done, size - done)) > 0;) done += static_cast<size_t>(w);
+  ::close(fd);
+  return done;
+}
+
+void BM_PlainPass_PointFile(benchmark::State& state) {
+  const std::string written = FileText(PointFile());
+  const std::vector<double> v = PositionsOf(written);
+  const std::string path = PointFile() + ".plain";
+  std::vector<char> buffer;
+  if (written.empty() || PlainPointFile(path, v, buffer) != written.size() || FileText(path) != written) {
+    state.SkipWithError("the plain pass does not write the path's bytes");
+    std::filesystem::remove(path);
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(PlainPointFile(path, v, buffer));
+  std::filesystem::remove(path);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(written.size()));
 }
 BENCHMARK(BM_PlainPass_PointFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
