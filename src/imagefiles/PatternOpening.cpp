@@ -24,6 +24,7 @@
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
+#include "state/KikuchiListState.h"
 #include "state/KikuchiState.h"
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
@@ -143,8 +144,11 @@ void EndKikuchiWork() {
   if (KikuchiWindowLoadedFlag) {
     CallHook(ImageFilesHooks.UnloadKikuchiWindow);
     KikuchiWindowLoadedFlag = false;
-    SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
   }
+  // The pairs and solutions of the former picture go, whether the window was open or not.
+  SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  KikuchiList.NKikuchiLines = 1;
+  KikuchiListLines.clear();
   AtomicPositionRefinableChecked = false;
 }
 

@@ -114,10 +114,10 @@ std::array<std::string, 8> SelectedSolutionCaptions(int16_t n) {
   return c;
 }
 
-void ShowOneLine(float h1, float k1, float l1, float maxAngle, bool& outOfRange) {
+bool ShowOneLine(float h1, float k1, float l1, float maxAngle, bool& outOfRange, bool keepOthers) {
   outOfRange = false;
   const KikuchiTriangle* S = Selected();
-  if (!S) return;
+  if (!S) return true;
   const IndexingStructure& m = KikuchiModel;
   const int16_t h = CInt(h1), k = CInt(k1), l = CInt(l1);
   bool allowed = true;
@@ -128,18 +128,22 @@ void ShowOneLine(float h1, float k1, float l1, float maxAngle, bool& outOfRange)
   if (c == 'F') allowed = Allowedhkl_F(h, k, l) != 0;
   if (c == 'I') allowed = Allowedhkl_I(h, k, l) != 0;
   if (c == 'R' && !m.RhombohedralCellFlag) allowed = Allowedhkl_RHex(h, k, l) != 0;
+  // A forbidden plane gives no band: the sweep over all planes passes it over.
+  if (keepOthers && !allowed) return true;
   const KikuchiVector& P = S->PatternPlane;
   const double beta = kPi / 2 - AngleFromSingleInvMetricGSingle(m, h1, k1, l1, P[0], P[1], P[2]);
   if (std::abs(F(beta)) > maxAngle) {
     outOfRange = true;
-    return;
+    return true;
   }
   const double L = CurrentPictureInfo.ExperimentalInfo.CameraLength, R = CurrentPictureInfo.ScannerResolution;
-  if (NCalculatedKikuchiBands < 1) {
-    NCalculatedKikuchiBands = 1;
-    CalculatedKikuchiBands.ReDimPreserve(1);
+  // One band alone in entry 1, or one more entry after the bands already shown.
+  const int16_t entry = keepOthers ? static_cast<int16_t>(NCalculatedKikuchiBands + 1) : int16_t(1);
+  if (NCalculatedKikuchiBands < entry) {
+    NCalculatedKikuchiBands = entry;
+    CalculatedKikuchiBands.ReDimPreserve(entry);
   }
-  CalculatedKikuchiBand& b = CalculatedKikuchiBands(1);
+  CalculatedKikuchiBand& b = CalculatedKikuchiBands(entry);
   b.h = h;
   b.k = k;
   b.l = l;
@@ -187,11 +191,17 @@ void ShowOneLine(float h1, float k1, float l1, float maxAngle, bool& outOfRange)
   }
   // A band whose side no zone decides (or through the beam) is not drawn at all.
   if (!drawn) {
-    NCalculatedKikuchiBands = 0;
-    CalculatedKikuchiBands.ReDim(0, 0);
+    NCalculatedKikuchiBands = static_cast<int16_t>(entry - 1);
+    CalculatedKikuchiBands.ReDimPreserve(NCalculatedKikuchiBands);
   }
   Call(KikuchiDisplayServices.ReDrawSAED);
-  MsgBox("h: " + NumText(h1) + "    k: " + NumText(k1) + "    l: " + NumText(l1) + (allowed ? "" : "  Forbidden"));
+  const std::string text =
+      "h: " + NumText(h1) + "    k: " + NumText(k1) + "    l: " + NumText(l1) + (allowed ? "" : "  Forbidden");
+  if (!keepOthers) {
+    MsgBox(text);
+    return true;
+  }
+  return MsgBox(text + "\r\n\r\nOK: the next band     Cancel: stop here", MsgButtons::OKCancel) != MsgResult::Cancel;
 }
 
 namespace {
@@ -239,20 +249,18 @@ void ShowOtherKikuchiBands() {
   const int N = CInt(*maxIndex);
   if (SelectedKikuchiSolution <= 0) {
     MsgBox("First Solve and Select a solution to show!");
-  } else {
-    NCalculatedKikuchiBands = 0;
-    CalculatedKikuchiBands.ReDim(0, 0);
-    for (int h = -N; h <= N; ++h)
-      for (int k = -N; k <= N; ++k)
-        for (int l = -N; l <= N; ++l) {
-          if (h == 0 && k == 0 && l == 0) continue;
-          bool out = false;
-          ShowOneLine(float(h), float(k), float(l), maxAngle, out);
-        }
+    return;
   }
+  // Every band shown stays drawn beside the others; Cancel at a band's box ends the sweep.
   NCalculatedKikuchiBands = 0;
   CalculatedKikuchiBands.ReDim(0, 0);
-  Call(KikuchiDisplayServices.ReDrawSAED);
+  for (int h = -N; h <= N; ++h)
+    for (int k = -N; k <= N; ++k)
+      for (int l = -N; l <= N; ++l) {
+        if (h == 0 && k == 0 && l == 0) continue;
+        bool out = false;
+        if (!ShowOneLine(float(h), float(k), float(l), maxAngle, out, true)) return;
+      }
 }
 
 void StartManualDirectionIndexing() {
@@ -286,26 +294,42 @@ std::optional<std::array<float, 3>> ManualPlaneIndices(float vx, float vy) {
   const auto d = DrawnDirection(vx, vy);
   if (!d) return std::nullopt;
   const KikuchiTriangle& S = *Selected();
-  // The plane that holds the electron travel and the drawn direction.
-  float n[3];
-  CrossProductOfRealVectorsInNative(KikuchiModel, -S.Beam[0], -S.Beam[1], -S.Beam[2], (*d)[0], (*d)[1], (*d)[2], n[0],
-                                    n[1], n[2]);
-  const double ln = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
-  if (!(ln > 0)) return std::nullopt;
-  for (float& x : n) x = F(x / ln);
-  const double ex = ManualIndexingLine[2], ey = ManualIndexingLine[3];
-  const double A = vy, B = -double(vx), K = ey * vx - ex * vy;
-  const double lv = std::hypot(double(vx), double(vy));
-  const double num = A * KikuchiList.BeamX + B * KikuchiList.BeamY + K;
-  const double p = K != 0 ? num / (-(K > 0 ? 1 : -1) * lv) : num / -lv;
+  const IndexingStructure& m = KikuchiModel;
   const double L = CurrentPictureInfo.ExperimentalInfo.CameraLength, R = CurrentPictureInfo.ScannerResolution;
   if (!(L > 0) || !(R > 0)) return std::nullopt;
-  const double delta = p / (R / 25.4 * L);
-  const KikuchiVector& P = S.PatternPlane;
-  const double lp = std::sqrt(double(P[0]) * P[0] + double(P[1]) * P[1] + double(P[2]) * P[2]);
-  if (!(lp > 0)) return std::nullopt;
+  // On the photo (x to the right, y up, z the beam toward the viewer) the plane whose trace is
+  // the drawn line has the normal w + delta z: w = z x (the drawn direction), the unit normal
+  // of the line within the photo, and delta = p / (camera length in pixels), p the distance of
+  // the line from the beam along w. In the crystal w is Beam x D and z is Beam.
+  const double lv = std::hypot(double(vx), double(vy));
+  const double ex = double(ManualIndexingLine[2]) - KikuchiList.BeamX;
+  const double ey = double(ManualIndexingLine[3]) - KikuchiList.BeamY;
+  // Picture y runs downward: e = (ex, -ey), w = (vy, vx) / |v| on the photo.
+  const double p = (ex * vy - ey * vx) / lv;
+  const double delta = p / (L * R / 25.4);
+  float c[3];
+  CrossProductOfRealVectorsInNative(m, S.Beam[0], S.Beam[1], S.Beam[2], (*d)[0], (*d)[1], (*d)[2], c[0], c[1], c[2]);
+  const auto length = [&m](const double (&u)[3]) {
+    double sum = 0;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) sum += u[i - 1] * m.MetricG(i, j) * u[j - 1];
+    return std::sqrt(sum);
+  };
+  const double cross[3] = {c[0], c[1], c[2]}, beam[3] = {S.Beam[0], S.Beam[1], S.Beam[2]};
+  const double lc = length(cross), lb = length(beam);
+  if (!(lc > 0) || !(lb > 0)) return std::nullopt;
+  // The normal points from the beam toward the line, so that the plane does not depend on the
+  // way the line was drawn (through the beam: w to the right, or up).
+  const double sense = p != 0 ? (p > 0 ? 1 : -1) : vy != 0 ? (vy > 0 ? 1 : -1) : (vx > 0 ? 1 : -1);
+  double u[3];
+  for (int i = 0; i < 3; ++i) u[i] = sense * (cross[i] / lc + delta * beam[i] / lb);
+  // The normal as a direction [uvw]; its plane indices are G [uvw].
   std::array<float, 3> r{};
-  for (int i = 0; i < 3; ++i) r[static_cast<size_t>(i)] = F(n[i] + delta * P[static_cast<size_t>(i)] / lp);
+  for (int i = 1; i <= 3; ++i) {
+    double h = 0;
+    for (int j = 1; j <= 3; ++j) h += m.MetricG(i, j) * u[j - 1];
+    r[static_cast<size_t>(i - 1)] = F(h);
+  }
   Convert3SinglesToIntegers(r[0], r[1], r[2], 0.05f, 20);
   return r;
 }

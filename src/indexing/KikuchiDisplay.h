@@ -31,8 +31,10 @@ inline KikuchiDisplayHooks KikuchiDisplayServices;
 // The band of plane (h k l) of the selected solution as entry 1 of CalculatedKikuchiBands, then
 // the redraw and its message. `outOfRange` when the plane lies farther from the beam than
 // maxAngle [rad] (nothing stored). A plane through the beam, a missing camera length or
-// resolution, or no zone that decides the side draws no band.
-void ShowOneLine(float h, float k, float l, float maxAngle, bool& outOfRange);
+// resolution, or no zone that decides the side draws no band. With `keepOthers` the band is
+// added after the bands already shown, a forbidden plane is passed over, and the message asks
+// whether to go on: false when the user chose to stop there.
+bool ShowOneLine(float h, float k, float l, float maxAngle, bool& outOfRange, bool keepOthers = false);
 // "Show Manually Specified Line" and "Show other Kikuchi-Bands".
 void ShowManualKikuchiLine();
 void ShowOtherKikuchiBands();

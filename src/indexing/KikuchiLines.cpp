@@ -58,6 +58,15 @@ bool Zone(KikuchiListRecord& list, int i, int j, KikuchiPair& zone) {
   return true;
 }
 
+// The least band width that is not rounding noise: a millionth of the picture's size (or of
+// the drawn coordinates, where those reach farther).
+double WidthTolerance(const DrawnKikuchiPair& d, const KikuchiCalibration& cal) {
+  double size = std::max({cal.Width, cal.Height, 1.0});
+  for (double v : {d.DarkX1, d.DarkY1, d.DarkX2, d.DarkY2, d.BrightX1, d.BrightY1, d.BrightX2, d.BrightY2})
+    size = std::max(size, std::abs(v));
+  return 1e-6 * size;
+}
+
 std::string ParallelText(int i, int j) {
   return "Kikuchi bands " + std::to_string(i) + " and " + std::to_string(j) +
          " run parallel: they have no common zone.\r\nDraw the pair again!";
@@ -138,7 +147,8 @@ std::optional<std::string> Evaluate1Kikuchi(KikuchiListRecord& list, int n, cons
     const double ix = (d.BrightY1 - my + mx * q - d.BrightX1 * s) / (q - s);
     const double iy = (ix - mx) * q + my;
     S = std::sqrt((ix - mx) * (ix - mx) + (iy - my) * (iy - my));
-    if (S == 0) return std::string("The dark and the bright line coincide: the band has no width. Draw the pair again!");
+    // Two lines on the same points leave a width of rounding noise, not exactly 0.
+    if (!(S > WidthTolerance(d, cal))) return std::string("The dark and the bright line coincide: the band has no width. Draw the pair again!");
     p.BandX = F((mx + ix) / 2);
     p.BandY = F((my + iy) / 2);
     p.gX = F(sigma * (ix - mx));

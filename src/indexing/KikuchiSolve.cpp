@@ -703,6 +703,18 @@ std::optional<std::string> Ask(const std::string& prompt, const std::string& def
   return Plat().InputBox(prompt, "", defaultText);
 }
 
+// A number prompt of the orientation-matrix file, asked again until the answer is a number
+// from lo to hi; nothing when it was cancelled.
+std::optional<double> AskNumber(const std::string& prompt, const std::string& defaultText, double lo, double hi,
+                                const std::string& accepts) {
+  for (;;) {
+    const auto a = Ask(prompt, defaultText);
+    if (!a) return std::nullopt;
+    if (const auto v = ParseNumber(*a); v && *v >= lo && *v <= hi) return v;
+    MsgBox("'" + *a + "' is not accepted here: " + accepts + "\r\nPlease type it again!");
+  }
+}
+
 void SaveCancelled() {
   ErrorOccurred = true;
   Plat().SetStatusText(StatusPanel::Status, "Save cancelled by User ...");
@@ -766,11 +778,10 @@ void SaveOrientationMatrices(IndexingStructure& model) {
       x.MicroscopeType = *a;
     }
     if (x.PatternType == 0) {
-      const auto a = Ask("Please specify Pattern Type!\r\n'0: Not defined    1:SAED    2:Microdiffraction    3:CBED    "
-                         "4:LACBED    5:FFT  6:BF  7:DF 8:HRTEM");
-      if (!a) return SaveCancelled();
-      const auto v = ParseNumber(*a);
-      if (!v) Raise(ErrTypeMismatch);
+      const auto v = AskNumber("Please specify Pattern Type!\r\n'0: Not defined    1:SAED    2:Microdiffraction    3:CBED    "
+                               "4:LACBED    5:FFT  6:BF  7:DF 8:HRTEM",
+                               "", 0, 8, "the Pattern Type is a number from 0 to 8.");
+      if (!v) return SaveCancelled();
       x.PatternType = CInt(*v);
     }
     if (x.SampleName.empty()) {
@@ -786,10 +797,8 @@ void SaveOrientationMatrices(IndexingStructure& model) {
     for (auto [tilt, prompt] : {std::pair{&x.GoniometerTilt, "Please specify Goniometer Tilt!"},
                                 std::pair{&x.HolderTilt, "Please specify Holder Tilt!"}}) {
       if (*tilt != 0) continue;
-      const auto a = Ask(prompt, NumText(*tilt));
-      if (!a) return SaveCancelled();
-      const auto v = ParseNumber(*a);
-      if (!v) Raise(ErrTypeMismatch);
+      const auto v = AskNumber(prompt, NumText(*tilt), -360, 360, "a tilt is a number of degrees from -360 to 360.");
+      if (!v) return SaveCancelled();
       *tilt = CSng(*v);
     }
     OrientationMatrixFileData d;
@@ -822,6 +831,11 @@ void SaveOrientationMatrices(IndexingStructure& model) {
 
 void SolveKikuchiTriangle() {
   if (KikuchiSolveRunning) return;
+  if (KikuchiList.NKikuchiLines < 4) {
+    MsgBox("Three Kikuchi line-pairs must be marked and added to the list before solving (" +
+           std::to_string(std::max(0, KikuchiList.NKikuchiLines - 1)) + " listed).");
+    return;
+  }
   struct Running {
     Running() { KikuchiSolveRunning = true; }
     ~Running() { KikuchiSolveRunning = false; }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -37,6 +38,7 @@
 #include "pattern/QtPatternPicture.h"
 #include "pattern/QtPatternTools.h"
 #include "platform/Platform.h"
+#include "project/ProjectPhaseBlocks.h"
 #include "state/ChartState.h"
 #include "state/ImageFilesState.h"
 #include "state/KikuchiListState.h"
@@ -250,6 +252,8 @@ frmMarkKikuchiLines::frmMarkKikuchiLines() {
       if (KikuchiDifferenceImage()) ReDraw();
     });
   });
+  // The size its controls take, so that the frame gives it room for all of them.
+  adjustSize();
 }
 
 void frmMarkKikuchiLines::Loaded() {
@@ -268,9 +272,17 @@ void frmMarkKikuchiLines::FormLoad() {
     BrightLineSelectedFlag = false;
     OptDarkLine->setChecked(true);
     MarkBrightLineFlag = false;
-    CmdDeleteKikuchiList_Click();
+    // The pairs and solutions of the pattern now loaded (restored from its project, or made
+    // before the window was closed) stay; any other list starts anew.
+    const bool keep = KikuchiWorkOfCurrentPattern();
+    if (keep)
+      FillList();
+    else
+      CmdDeleteKikuchiList_Click();
     InitSpaceGroupSymbols();
+    placePending_ = true;
     ResetKLLabels();
+    if (keep && SelectedKikuchiSolution >= 1) CaptionSelectedSolution(SelectedKikuchiSolution);
     KikuchiList.PatternFile = CurrentPictureInfo.InputFile.Name + CurrentPictureInfo.InputFile.Ext;
     KikuchiSettings = {};
     ShowTolerances();
@@ -281,7 +293,30 @@ void frmMarkKikuchiLines::FormLoad() {
 void frmMarkKikuchiLines::Open() {
   if (!KikuchiWindowLoadedFlag) FormLoad();
   ShowWindow();
+  if (placePending_) PlaceInFrame();
   BringToFront();
+}
+
+void frmMarkKikuchiLines::PlaceInFrame() {
+  placePending_ = false;
+  // Left edge at three quarters of the pattern window's width, top at a twentieth of its
+  // height; as wide as the list reaches plus a button's height, as high as the list reaches
+  // plus two, never smaller than the controls need.
+  QWidget* pattern = fSAED ? (fSAED->SubWindow() ? static_cast<QWidget*>(fSAED->SubWindow()) : fSAED) : nullptr;
+  const QPoint at(pattern ? pattern->width() * 3 / 4 : 0, pattern ? pattern->height() / 20 : 0);
+  if (QLayout* l = layout()) l->activate();
+  const int button = CmdDeleteKikuchiList->height();
+  const QSize inner = QSize(LstKikuchi->x() + LstKikuchi->width() + button,
+                            LstKikuchi->y() + LstKikuchi->height() + 2 * button)
+                          .expandedTo(layout() ? layout()->totalSizeHint() : minimumSizeHint());
+  resize(inner);
+  if (QMdiSubWindow* sub = SubWindow()) {
+    sub->move(at);
+    sub->resize(sub->sizeHint());
+    FitInWorkspace();
+  } else {
+    move(at);
+  }
 }
 
 void frmMarkKikuchiLines::ShowTolerances() {
@@ -340,6 +375,11 @@ void frmMarkKikuchiLines::ShowSelectedSolution(int16_t n) {
   }
   if (n < 1 || n > NOrientedKikuchiSolutions) return;
   ShowKikuchiLabels();
+  CaptionSelectedSolution(n);
+}
+
+void frmMarkKikuchiLines::CaptionSelectedSolution(int16_t n) {
+  if (n < 1 || n > NOrientedKikuchiSolutions || SolvedPatternRefusal()) return;
   const auto captions = SelectedSolutionCaptions(n);
   for (int i = 0; i < 8; ++i)
     if (QLabel* l = KikuchiLabel(i)) {
@@ -355,9 +395,18 @@ void OpenKikuchiWindowFromPattern() {
   ErrorOccurred = false;
   frmMarkKikuchiLines* w = Window();
   if (!KikuchiWindowLoadedFlag) w->FormLoad();
-  w->LstKikuchi->clear();
   ErrorOccurred = false;
-  w->CmdDeleteKikuchiList_Click();
+  if (KikuchiWorkOfCurrentPattern()) {
+    // The pairs and solutions of this pattern are shown as they are; "Delete Kikuchi List"
+    // starts anew.
+    if (CurrentPictureInfo.ExperimentalInfo.Llambda == 0 || CurrentPictureInfo.ScannerResolution == 0) {
+      MsgBox("Calibration values must be filled in before trying to mark Kikuchi lines!");
+      return;
+    }
+  } else {
+    w->LstKikuchi->clear();
+    w->CmdDeleteKikuchiList_Click();
+  }
   if (!ErrorOccurred) w->Open();
 }
 

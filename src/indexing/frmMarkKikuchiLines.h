@@ -32,6 +32,10 @@ class frmMarkKikuchiLines final : public QtChildWindow {
   void SelectSolutionForLabelling();
   // Captions the Kikuchi labels with solution n and shows them (refused for another pattern).
   void ShowSelectedSolution(int16_t n);
+  // Only the captions of the labels for solution n (the overlay decides where they show).
+  void CaptionSelectedSolution(int16_t n);
+  // The place and size the window takes when it is loaded, inside the main frame.
+  void PlaceInFrame();
 
   QLabel *Label7 = nullptr, *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr,
          *Label5 = nullptr;
@@ -44,6 +48,9 @@ class frmMarkKikuchiLines final : public QtChildWindow {
  protected:
   void Loaded() override;
   void Unloaded() override;
+
+ private:
+  bool placePending_ = false;
 };
 
 // The pattern window's "Determine Orientetion from Kikuchi lines": the list started anew, the

@@ -14,7 +14,7 @@ namespace qv {
 
 frmSelectSolutionKL::frmSelectSolutionKL(const std::vector<std::string>& lines, QWidget* parent) : QDialog(parent) {
   setObjectName("frmSelectSolutionKL");
-  setWindowTitle("Form1");
+  setWindowTitle("Kikuchi solutions");
   auto* v = new QVBoxLayout(this);
   auto* head = new QHBoxLayout;
   Label1 = new QLabel("Select Solution!", this);

@@ -19,6 +19,7 @@
 #include "state/FittingState.h"
 #include "state/ImageFilesState.h"
 #include "state/KikuchiState.h"
+#include "state/PictureState.h"
 #include "state/ProjectArrays.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
@@ -1788,8 +1789,14 @@ void SavePhaseBlocks(ProjectWriter& w) {
   if (QiQPrimeCurve.Present) SaveQiQPrime(w);
 }
 
+bool KikuchiWorkOfCurrentPattern() {
+  const std::string current = CurrentPictureInfo.InputFile.Name + CurrentPictureInfo.InputFile.Ext;
+  return (KikuchiList.NKikuchiLines > 1 && KikuchiList.PatternFile == current) ||
+         (NTotalKikuchiSolutions > 0 && SolvedPatternFile == current);
+}
+
 void SaveIndexingBlocks(ProjectWriter& w) {
-  if (KikuchiWindowLoadedFlag) {
+  if (KikuchiWindowLoadedFlag || KikuchiWorkOfCurrentPattern()) {
     SaveKikuchiList(w);
     SaveKikuchiSolutions(w);
   }

@@ -232,8 +232,11 @@ void SaveQiQPrime(ProjectWriter& w);
 // and under their conditions: the peaks, the markers, the memories.
 void SavePhaseBlocks(ProjectWriter& w);
 
+// Kikuchi work of the pattern now loaded: pairs listed on it, or solutions computed on it.
+bool KikuchiWorkOfCurrentPattern();
 // The blocks of the single-crystal and Kikuchi-line indexing that follow the distribution
-// part: [KikuchiList] while the Kikuchi-line window is loaded.
+// part: [KikuchiList] and [KikuchiSolutions] while the Kikuchi-line window is loaded or the
+// pattern has Kikuchi work (a closed window loses nothing on the next save).
 void SaveIndexingBlocks(ProjectWriter& w);
 
 // Reads the block whose block line was just taken, when it is one of this file's;

@@ -3,106 +3,18 @@
 // shifted view, three pairs dragged with the mouse and added, "Solve Here" with its dialogs,
 // then the list, the report, the orientation-matrix file, the picker and the labels; the
 // project saved and opened again gives the same store.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 
-#include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMouseEvent>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTimer>
-#include <filesystem>
-#include <fstream>
-#include <vector>
-
-#include "app/ShellFixture.h"
-#include "chart/QtChartWindow.h"
-#include "imagefiles/ImageTestSupport.h"
-#include "imagefiles/ReaderSupport.h"
-#include "indexing/IndexingWindows.h"
-#include "indexing/KikuchiDisplay.h"
-#include "indexing/KikuchiFixture.h"
-#include "indexing/KikuchiLineAids.h"
-#include "indexing/OrientationMatrixFile.h"
-#include "indexing/frmMarkKikuchiLines.h"
-#include "indexing/frmSelectSolutionKL.h"
-#include "indexing/frmTst.h"
+#include "app/KikuchiRoadFixture.h"
 #include "common/LongOperation.h"
-#include "pattern/FrmSAED.h"
-#include "pattern/PatternView.h"
-#include "pattern/PatternWindows.h"
-#include "pattern/QtPatternPicture.h"
-#include "pattern/frmSampleInfo.h"
-#include "project/ProjectFile.h"
-#include "radial/QtRadialWindows.h"
-#include "radial/RadialHooks.h"
-#include "state/ImageFilesState.h"
-#include "state/KikuchiState.h"
-#include "state/PatternState.h"
+#include "indexing/OrientationMatrixFile.h"
+#include "indexing/frmTst.h"
 #include "state/ResultDocuments.h"
 
 namespace qv::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class KikuchiRoadTest : public ShellTest {
- protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    fs::copy_file(ExeFolder() + "libSVelmar.so", program + "libSVelmar.so");
-    ForgetConvLibBindings();
-    RegisterChartWindow();
-    RegisterRadialWindows();
-    RegisterProjectFile();
-    RegisterKikuchiWindows();
-    StartQuietly();
-    ASSERT_TRUE(plat.messages.empty());
-    ASSERT_NE(fSAED, nullptr);
-  }
-  void TearDown() override {
-    ShellTest::TearDown();
-    ForgetConvLibBindings();
-    ImageFilesHooks = {};
-    RadialHooks = {};
-    ReaderWindows = {};
-    SAEDHooks = {};
-    KikuchiWindow = {};
-    KikuchiSolveServices = {};
-    KikuchiDisplayServices = {};
-    ShowHoughOnCanvas = {};
-    ViewShiftX = ViewShiftY = 0;
-    Drive_structure.clear();
-    Path_structure.clear();
-  }
-
-  std::string FlatBmp(const std::string& name, int side) {
-    std::vector<Bytes> rows(static_cast<size_t>(side), Bytes(static_cast<size_t>(side), 60));
-    const Bytes bytes = MakeBmp(side, side, rows, IdentityPalette());
-    const std::string path = TempDir() + name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
-  void Pattern(const char* name) { MenuItem(fSAED, name)->trigger(); }
-  // A drag with the left button between two pattern-file points.
-  void Drag(double x1, double y1, double x2, double y2) {
-    QWidget* box = fSAED->Picture1;
-    const auto send = [box](QEvent::Type type, double x, double y, Qt::MouseButtons buttons) {
-      double u = 0, v = 0;
-      PatternFileToBox(x, y, u, v);
-      QMouseEvent e(type, QPointF(u, v), box->mapToGlobal(QPointF(u, v)), Qt::LeftButton, buttons, Qt::NoModifier);
-      QApplication::sendEvent(box, &e);
-    };
-    send(QEvent::MouseButtonPress, x1, y1, Qt::LeftButton);
-    send(QEvent::MouseMove, (x1 + x2) / 2, (y1 + y2) / 2, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, x2, y2, Qt::NoButton);
-  }
-};
 
 // "Diff" and "Hough" from the Kikuchi-line window: each runs as a pass (no window takes input
 // while helper threads hold the pattern); the difference replaces the pattern, the transform is

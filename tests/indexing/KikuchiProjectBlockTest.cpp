@@ -19,6 +19,7 @@ class KikuchiProjectBlockTest : public ScriptedTest {
   void TearDown() override {
     KikuchiWindowLoadedFlag = false;
     SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
+    KikuchiSolutionsReserved = 0;
     CurrentPictureInfo = {};
     ScriptedTest::TearDown();
   }
@@ -105,6 +106,128 @@ TEST_F(KikuchiProjectBlockTest, SolvedStoreRoundTripsAndBadBlocksAreRefused) {
   // A selected solution beyond the list is not taken.
   Read(selected).Install();
   EXPECT_EQ(SelectedKikuchiSolution, 0);
+}
+
+// A store with one entry in each list, every field a value of its own, written and compared
+// with the block as the file layout spells it out line by line; the same text read back puts
+// every value in its field. A writer and a reader that change the order together fail here.
+TEST_F(KikuchiProjectBlockTest, BlockLinesStandInTheOrderOfTheFileLayout) {
+  SizeProjectArrays(1, 2, 1, 1, 1, 1, 1, 1, 2);
+  SolvedPatternFile = "Cu.tif";
+  IndexingStructure& m = KikuchiModel;
+  m = {};
+  m.Name = "copper";
+  m.BravaisName = "Cubic";
+  m.BravaisIndex = 6;
+  m.Centering = "F";
+  for (int i = 1; i <= 6; ++i) {
+    m.Lattice(i) = i + 0.5;             // 1.5 .. 6.5
+    m.ReciprocalLattice(i) = i + 0.25;  // 1.25 .. 6.25
+  }
+  m.RhombohedralCellFlag = false;
+  m.ChangedFlag = true;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      m.MetricG(i, j) = 10 * i + j;          // G(1,2) = 12, G(2,1) = 21
+      m.InvMetricG(i, j) = 100 * i + j + 0.5;
+    }
+  m.UniqueAxisFlag = true;
+  m.CellChoice = 2;
+  KikuchiCandidates1(1) = {1, 1, 1};
+  KikuchiCandidates2(1) = {2, 0, 0};
+  KikuchiCandidates2(2) = {0, 2, 0};
+  KikuchiCandidates3(1) = {2, 2, 0};
+  KikuchiTriangle& t = TotalKikuchiSolutions(1);
+  t.g1 = {1, 2, 3};
+  t.g2 = {4, 5, 6};
+  t.g3 = {7, 8, 9};
+  t.Z1 = {-1, -2, -3};
+  t.Z2 = {-4, -5, -6};
+  t.Z3 = {-7, -8, -9};
+  const auto vec = [](float base) { return KikuchiVector{base, base + 0.25f, base + 0.5f}; };
+  t.Beam = vec(1);
+  t.PatternPlane = vec(2);
+  t.Trace1 = vec(3);
+  t.Trace2 = vec(4);
+  t.Trace3 = vec(5);
+  t.g1Projection = vec(6);
+  t.g2Projection = vec(7);
+  t.g3Projection = vec(8);
+  t.TEMX = vec(9);
+  t.TEMY = vec(10);
+  t.AngBeamTEMX = 11;
+  t.AngTEMYBeam = 12;
+  t.AngTEMXTEMY = 13;
+  t.Angg1Projection = 14;
+  t.Angg2Projection = 15;
+  t.Angg3Projection = 16;
+  // The other four lists: one entry each, told apart by the first index of g1.
+  RestrictedKikuchiSolutions(1).g1 = {21, 0, 0};
+  DescartesKikuchiSolutions(1).g1 = {22, 0, 0};
+  OrientedKikuchiSolutions(1).g1 = {23, 0, 0};
+  OrientedDescartesSolutions(1).g1 = {24, 0, 0};
+  SelectedKikuchiSolution = 1;
+  KikuchiSolutionsReserved = 0.75f;
+  KikuchiWindowLoadedFlag = true;
+
+  std::string zeros;  // the 17 lines after g1 of an entry whose other fields are 0
+  for (int i = 0; i < 5; ++i) zeros += "0,0,0\r\n";
+  for (int i = 0; i < 12; ++i) zeros += "0,0,0\r\n";
+  const std::string expected =
+      "\"[KikuchiSolutions]\"\r\n"
+      "1\r\n"                 // NT
+      "\"Cu.tif\"\r\n"        // solved pattern
+      "\"copper\"\r\n"
+      "\"Cubic\"\r\n"
+      "6\r\n"
+      "\"F\"\r\n"
+      "1.5,1.25\r\n2.5,2.25\r\n3.5,3.25\r\n4.5,4.25\r\n5.5,5.25\r\n6.5,6.25\r\n"  // cell i, reciprocal i
+      "#FALSE#\r\n"           // rhombohedral
+      "#TRUE#\r\n"            // changed
+      "11,101.5\r\n12,102.5\r\n13,103.5\r\n21,201.5\r\n22,202.5\r\n23,203.5\r\n31,301.5\r\n32,302.5\r\n"
+      "33,303.5\r\n"          // G(i, j), G*(i, j), j within i
+      "#TRUE#\r\n"            // unique axis
+      "2\r\n"                 // cell choice
+      "1\r\n2\r\n1\r\n1\r\n1\r\n1\r\n1\r\n2\r\n"  // candidates 1..3, restricted, Descartes, oriented, oriented Descartes, bands
+      "1,1,1\r\n2,0,0\r\n0,2,0\r\n2,2,0\r\n"
+      "1,2,3\r\n4,5,6\r\n7,8,9\r\n-1,-2,-3\r\n-4,-5,-6\r\n-7,-8,-9\r\n"
+      "1,1.25,1.5\r\n2,2.25,2.5\r\n3,3.25,3.5\r\n4,4.25,4.5\r\n5,5.25,5.5\r\n6,6.25,6.5\r\n7,7.25,7.5\r\n"
+      "8,8.25,8.5\r\n9,9.25,9.5\r\n10,10.25,10.5\r\n"
+      "11,12,13\r\n14,15,16\r\n" +
+      std::string("21,0,0\r\n") + zeros + "22,0,0\r\n" + zeros + "23,0,0\r\n" + zeros + "24,0,0\r\n" + zeros +
+      "1\r\n"                 // selected
+      "0.75\r\n"              // reserved
+      "\"[KikuchiSolutions End]\"\r\n";
+  const std::string text = ProjectText();
+  EXPECT_EQ(Block(text), expected);
+
+  // The hand-written block read into an empty store.
+  std::string hand = text;
+  hand.replace(hand.find(Block(text)), Block(text).size(), expected);
+  SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  KikuchiModel = {};
+  Read(hand).Install();
+  ASSERT_EQ(NTotalKikuchiSolutions, 1);
+  EXPECT_EQ(NKikuchiCandidates2, 2);
+  EXPECT_EQ(KikuchiCandidates2(2).k, 2);
+  EXPECT_EQ(KikuchiModel.MetricG(1, 2), 12);
+  EXPECT_EQ(KikuchiModel.InvMetricG(2, 1), 201.5);
+  EXPECT_EQ(KikuchiModel.ReciprocalLattice(4), 4.25);
+  EXPECT_FALSE(KikuchiModel.RhombohedralCellFlag);
+  EXPECT_TRUE(KikuchiModel.ChangedFlag);
+  EXPECT_TRUE(KikuchiModel.UniqueAxisFlag);
+  const KikuchiTriangle& r = TotalKikuchiSolutions(1);
+  EXPECT_EQ(r.Z1, (KikuchiIndices{-1, -2, -3}));
+  EXPECT_EQ(r.Trace2, vec(4));
+  EXPECT_EQ(r.g3Projection, vec(8));
+  EXPECT_EQ(r.TEMY, vec(10));
+  EXPECT_EQ(r.AngTEMYBeam, 12);
+  EXPECT_EQ(r.Angg1Projection, 14);
+  EXPECT_EQ(RestrictedKikuchiSolutions(1).g1[0], 21);
+  EXPECT_EQ(DescartesKikuchiSolutions(1).g1[0], 22);
+  EXPECT_EQ(OrientedKikuchiSolutions(1).g1[0], 23);
+  EXPECT_EQ(OrientedDescartesSolutions(1).g1[0], 24);
+  EXPECT_EQ(SelectedKikuchiSolution, 1);
 }
 
 TEST_F(KikuchiProjectBlockTest, AStoreWithoutSolutionsWritesTheThreeLineBlock) {

@@ -1,0 +1,411 @@
+// The commands of the Kikuchi-line window after a solve, driven through its menus on generated
+// copper and titanium patterns: manual indexing of a line drawn on the pattern, the calculated
+// bands, the refusals of the add and of "Solve Here", the place of the window and of the Hough
+// canvas, and the Kikuchi work kept through the project roads.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "app/KikuchiRoadFixture.h"
+#include "app/frmMainMD.h"
+#include "common/CartesianFrame.h"
+#include "indexing/KikuchiLines.h"
+#include "indexing/OrientationMatrixFile.h"
+#include "indexing/frmTst.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using KikuchiCommandsTest = KikuchiRoadTest;
+
+std::array<double, 3> ParseTriple(const std::string& text, char open, char close) {
+  std::array<double, 3> v{};
+  const size_t a = text.find(open), b = text.find(close);
+  if (a == std::string::npos || b == std::string::npos) {
+    ADD_FAILURE() << "no indices in " << text;
+    return v;
+  }
+  std::istringstream in(text.substr(a + 1, b - a - 1));
+  in >> v[0] >> v[1] >> v[2];
+  return v;
+}
+
+// The number of pair (0-based) whose centre line runs through both points.
+int PairOfLine(double x1, double y1, double x2, double y2) {
+  int best = -1;
+  double bestDistance = 1e30;
+  for (int j = 0; j < 3; ++j) {
+    const KikuchiPair& p = KikuchiList.Pairs[static_cast<size_t>(j)];
+    const double len = std::hypot(p.TraceX, p.TraceY);
+    const auto off = [&](double x, double y) {
+      return std::abs((x - p.BandX) * p.TraceY - (y - p.BandY) * p.TraceX) / len;
+    };
+    const double d = off(x1, y1) + off(x2, y2);
+    if (d < bestDistance) bestDistance = d, best = j;
+  }
+  EXPECT_LT(bestDistance, 6.0);
+  return best;
+}
+
+const KikuchiIndices& PlaneOfPair(const KikuchiTriangle& t, int j) { return j == 0 ? t.g1 : j == 1 ? t.g2 : t.g3; }
+
+// A line drawn along each band of the pattern, dragged either way, is indexed as that band's
+// plane in the chosen solution; a line drawn along a band indexed as a direction gives one that
+// lies in the band's plane and across the beam.
+TEST_F(KikuchiCommandsTest, ManualIndexingGivesTheBandOfTheDrawnLine) {
+  for (const KikuchiPatternCase& c : KikuchiPatternCases) {
+    SCOPED_TRACE(c.Name);
+    OpenCalibrated(c);
+    frmMarkKikuchiLines* k = OpenWindowWithBeam(c);
+    ASSERT_NE(k, nullptr);
+    // Before a solution is chosen both menus refuse.
+    for (const char* menu : {"mnuIndexPlane", "mnuIndexDirection"}) {
+      plat.AnswerMsgBox(MsgResult::OK, "Select a solution first (to be used for indexing)!");
+      MenuItem(k, menu)->trigger();
+      EXPECT_FALSE(ManualPlaneIndexingFlag || ManualDirectionIndexingFlag) << menu;
+    }
+    MarkAndSolve(c, k, TempDir());
+    QLabel* label = fSAED->findChild<QLabel*>("LblManualDirectionIndex");
+    ASSERT_NE(label, nullptr);
+    for (int solution : {1, static_cast<int>(c.Rotations.size())}) {
+      SCOPED_TRACE(solution);
+      Choose(k, solution);
+      const KikuchiTriangle& S = OrientedKikuchiSolutions(solution);
+      for (const auto& l : c.Lines) {
+        // The centre line of the band: halfway between its dark and its bright line.
+        const double x1 = (l[0] + l[4]) / 2.0, y1 = (l[1] + l[5]) / 2.0;
+        const double x2 = (l[2] + l[6]) / 2.0, y2 = (l[3] + l[7]) / 2.0;
+        const int j = PairOfLine(x1, y1, x2, y2);
+        ASSERT_GE(j, 0);
+        const KikuchiIndices& g = PlaneOfPair(S, j);
+        std::string captions[2];
+        for (int way = 0; way < 2; ++way) {
+          plat.AnswerMsgBox(MsgResult::OK, "Draw a line with the Mouse");
+          MenuItem(k, "mnuIndexPlane")->trigger();
+          ASSERT_TRUE(ManualPlaneIndexingFlag);
+          if (way == 0)
+            Drag(x1, y1, x2, y2);
+          else
+            Drag(x2, y2, x1, y1);
+          EXPECT_FALSE(ManualPlaneIndexingFlag);
+          captions[way] = label->text().toStdString();
+          ASSERT_EQ(captions[way].rfind("Plane: (", 0), 0u) << captions[way];
+          const auto h = ParseTriple(captions[way], '(', ')');
+          // Parallel to the band's plane: the cross product of the index triples vanishes.
+          const double cross[3] = {h[1] * g[2] - h[2] * g[1], h[2] * g[0] - h[0] * g[2], h[0] * g[1] - h[1] * g[0]};
+          EXPECT_EQ(cross[0], 0) << captions[way] << " for (" << g[0] << " " << g[1] << " " << g[2] << ")";
+          EXPECT_EQ(cross[1], 0) << captions[way];
+          EXPECT_EQ(cross[2], 0) << captions[way];
+        }
+        EXPECT_EQ(captions[0], captions[1]);
+
+        plat.AnswerMsgBox(MsgResult::OK, "Draw a line with the Mouse");
+        MenuItem(k, "mnuIndexDirection")->trigger();
+        Drag(x1, y1, x2, y2);
+        const std::string text = label->text().toStdString();
+        ASSERT_EQ(text.rfind("Direction: [", 0), 0u) << text;
+        const auto u = ParseTriple(text, '[', ']');
+        // |u . g| / (|u| |g|) is the sine of the angle between the direction and the plane.
+        const IndexingStructure& m = KikuchiModel;
+        const auto norm = [](const Mat3& G, const std::array<double, 3>& v) {
+          double s = 0;
+          for (int a = 1; a <= 3; ++a)
+            for (int b = 1; b <= 3; ++b) s += v[a - 1] * G(a, b) * v[b - 1];
+          return std::sqrt(s);
+        };
+        const std::array<double, 3> gd = {double(g[0]), double(g[1]), double(g[2])};
+        const std::array<double, 3> beam = {S.Beam[0], S.Beam[1], S.Beam[2]};
+        const double inPlane = std::abs(u[0] * gd[0] + u[1] * gd[1] + u[2] * gd[2]) / (norm(m.MetricG, u) * norm(m.InvMetricG, gd));
+        double uGb = 0;
+        for (int a = 1; a <= 3; ++a)
+          for (int b = 1; b <= 3; ++b) uGb += u[a - 1] * m.MetricG(a, b) * beam[b - 1];
+        const double across = std::abs(uGb) / (norm(m.MetricG, u) * norm(m.MetricG, beam));
+        EXPECT_LT(inPlane, 0.06) << text;
+        EXPECT_LT(across, 0.06) << text;
+      }
+    }
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+  }
+}
+
+// "Show Manually Specified Line" puts the band of a marked plane on its marked centre line;
+// "Show other Kikuchi-Bands" keeps every band it shows drawn, passes over forbidden planes and
+// ends at the box where the user cancels.
+TEST_F(KikuchiCommandsTest, CalculatedBandsStayDrawnAndTheSweepCanBeEnded) {
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];  // Cu, an F lattice
+  OpenCalibrated(c);
+  frmMarkKikuchiLines* k = OpenWindowWithBeam(c);
+  ASSERT_NE(k, nullptr);
+  // No solution chosen: the sweep asks its two questions, then refuses.
+  plat.AnswerInput("0", "Max Angle of plane from Beam");
+  plat.AnswerInput("1", "MaxIndex");
+  plat.AnswerMsgBox(MsgResult::OK, "First Solve and Select a solution to show!");
+  MenuItem(k, "mnuShowOtherKLBands")->trigger();
+  MarkAndSolve(c, k, TempDir());
+  Choose(k, 2);
+  const KikuchiTriangle& S = OrientedKikuchiSolutions(2);
+
+  // The plane of each marked pair, shown by hand, lies on that pair's centre line.
+  for (int j = 0; j < 3; ++j) {
+    const KikuchiIndices& g = PlaneOfPair(S, j);
+    for (int16_t x : g) plat.AnswerInput(std::to_string(x), "Specify indices of the line to show!");
+    plat.AnswerMsgBox(MsgResult::OK, "h: ");
+    MenuItem(k, "mnuShowManualLine")->trigger();
+    ASSERT_EQ(NCalculatedKikuchiBands, 1) << j;
+    const CalculatedKikuchiBand& b = CalculatedKikuchiBands(1);
+    const KikuchiPair& p = KikuchiList.Pairs[static_cast<size_t>(j)];
+    const double len = std::hypot(b.DirX, b.DirY);
+    EXPECT_LT(std::abs((p.BandX - b.PointX) * b.DirY - (p.BandY - b.PointY) * b.DirX) / len, 3.0) << j;
+    const double sine = std::abs(p.TraceX * b.DirY - p.TraceY * b.DirX) / (len * std::hypot(p.TraceX, p.TraceY));
+    EXPECT_LT(sine, 0.01) << j;
+  }
+  // A plane across the beam is out of the photo's range: nothing is drawn.
+  for (float x : S.PatternPlane) plat.AnswerInput(QString::number(x, 'g', 9).toStdString(), "Specify indices");
+  plat.AnswerMsgBox(MsgResult::OK, "Line is out of range");
+  MenuItem(k, "mnuShowManualLine")->trigger();
+  EXPECT_EQ(NCalculatedKikuchiBands, 0);
+
+  // The sweep up to index 2: OK at two boxes, Cancel at the third.
+  plat.messages.clear();
+  std::vector<int> drawn;                 // bands drawn as each box shows
+  std::vector<CalculatedKikuchiBand> first;  // entry 1 as the first box shows
+  plat.onMessage = [&](const std::string&) {
+    drawn.push_back(NCalculatedKikuchiBands);
+    if (first.empty() && NCalculatedKikuchiBands >= 1) first.push_back(CalculatedKikuchiBands(1));
+  };
+  plat.AnswerInput("0", "Max Angle of plane from Beam");
+  plat.AnswerInput("2", "MaxIndex");
+  plat.AnswerMsgBox(MsgResult::OK, "h: ");
+  plat.AnswerMsgBox(MsgResult::OK, "h: ");
+  plat.AnswerMsgBox(MsgResult::Cancel, "h: ");
+  MenuItem(k, "mnuShowOtherKLBands")->trigger();
+  plat.onMessage = nullptr;
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  ASSERT_EQ(plat.messages.size(), 5u);  // two questions, three boxes, none after Cancel
+  for (size_t i = 2; i < 5; ++i) EXPECT_EQ(plat.messages[i].find("Forbidden"), std::string::npos) << plat.messages[i];
+  ASSERT_EQ(drawn.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end()));
+  EXPECT_EQ(NCalculatedKikuchiBands, drawn.back());
+  EXPECT_GE(NCalculatedKikuchiBands, 2);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(CalculatedKikuchiBands(1).h, first[0].h);
+  EXPECT_EQ(CalculatedKikuchiBands(1).PointX, first[0].PointX);
+  for (long i = 1; i <= NCalculatedKikuchiBands; ++i) {
+    const CalculatedKikuchiBand& b = CalculatedKikuchiBands(i);
+    const int odd = (b.h & 1) + (b.k & 1) + (b.l & 1);
+    EXPECT_TRUE(odd == 0 || odd == 3) << b.h << " " << b.k << " " << b.l;  // allowed in F
+  }
+  // Each band stays on the pattern beside the others.
+  const KikuchiOverlay o = OverlayKikuchiGeometry(fSAED->Picture1->width(), fSAED->Picture1->height());
+  EXPECT_EQ(std::count_if(o.Lines.begin(), o.Lines.end(), [](const OverlayLine& l) { return l.ExtraWidth == 2; }),
+            NCalculatedKikuchiBands);
+}
+
+// A band whose bright line lies on its dark line has no width, also when drawn at a slant; the
+// add refuses it, where a slanted band three pixels wide is added.
+TEST_F(KikuchiCommandsTest, ABandWithoutWidthIsRefusedAtAnySlant) {
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];
+  OpenCalibrated(c);
+  frmMarkKikuchiLines* k = OpenWindowWithBeam(c);
+  ASSERT_NE(k, nullptr);
+  const std::array<int, 8> refused[] = {
+      {100, 300, 1900, 300, 100, 300, 1900, 300},    // horizontal
+      {300, 100, 300, 1900, 300, 100, 300, 1900},    // vertical
+      {100, 300, 1900, 500, 100, 300, 1900, 500},    // slanted, the same two points
+      {100, 300, 1900, 500, 1000, 400, 1900, 500},   // slanted, other points of the same line
+      {1900, 500, 100, 300, 100, 300, 1900, 500},    // slanted, drawn the other way
+  };
+  for (const auto& l : refused) {
+    plat.AnswerMsgBox(MsgResult::OK, "the band has no width");
+    AddPair(k, l);
+    EXPECT_EQ(KikuchiList.NKikuchiLines, 1) << l[0] << "," << l[1] << " " << l[4] << "," << l[5];
+    EXPECT_EQ(k->LstKikuchi->count(), 0);
+  }
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  AddPair(k, {100, 300, 1900, 500, 100, 303, 1900, 503});
+  EXPECT_EQ(KikuchiList.NKikuchiLines, 2);
+  ASSERT_EQ(k->LstKikuchi->count(), 1);
+  EXPECT_NEAR(KikuchiList.Pairs[0].d, c.Resolution * CurrentPictureInfo.ExperimentalInfo.Llambda / (3 * 0.9939 * 25.4),
+              0.01 * KikuchiList.Pairs[0].d);
+}
+
+// "Solve Here" without three pairs says so and asks nothing; a Pattern Type that is not a
+// number from 0 to 8 is asked again and the orientation-matrix file is written.
+TEST_F(KikuchiCommandsTest, SolveNeedsThreePairsAndTheFileAsksAgainForANumber) {
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];
+  OpenCalibrated(c);
+  frmMarkKikuchiLines* k = OpenWindowWithBeam(c);
+  ASSERT_NE(k, nullptr);
+  const size_t files = plat.fileRequests.size();
+  for (int pairs = 0; pairs < 3; ++pairs) {
+    plat.AnswerMsgBox(MsgResult::OK, "Three Kikuchi line-pairs must be marked");
+    MenuItem(k, "mnuKLSolve")->trigger();
+    EXPECT_EQ(plat.fileRequests.size(), files);
+    EXPECT_NE(plat.messages.back().find("(" + std::to_string(pairs) + " listed)"), std::string::npos)
+        << plat.messages.back();
+    AddPair(k, c.Lines[static_cast<size_t>(pairs)]);
+  }
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+
+  const std::string dir = TempDir();
+  CurrentPictureInfo.EnvironmentFile.Drive.clear();
+  CurrentPictureInfo.EnvironmentFile.Path = dir;
+  SetKikuchiPatternData(dir);
+  CurrentPictureInfo.ExperimentalInfo.PatternType = 0;
+  CurrentPictureInfo.ExperimentalInfo.HolderTilt = 0;
+  plat.AnswerFile(WriteModel(dir, c), 1, "Model structure");
+  plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
+  plat.AnswerFile(dir + "grain.orm", 1, "Orientation-Matrix");
+  plat.AnswerInput("SAED", "Pattern Type");
+  plat.AnswerMsgBox(MsgResult::OK, "'SAED' is not accepted here");
+  plat.AnswerInput("9", "Pattern Type");
+  plat.AnswerMsgBox(MsgResult::OK, "'9' is not accepted here");
+  plat.AnswerInput("3", "Pattern Type");
+  plat.AnswerInput("twelve", "Holder Tilt");
+  plat.AnswerMsgBox(MsgResult::OK, "'twelve' is not accepted here");
+  plat.AnswerInput("12.5", "Holder Tilt");
+  MenuItem(k, "mnuKLSolve")->trigger();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_FALSE(plat.SawMessage("Type mismatch"));
+  ASSERT_TRUE(fs::exists(dir + "grain.orm"));
+  const OrientationMatrixFileData orm = ReadOrientationMatrixFile(dir + "grain.orm");
+  EXPECT_EQ(orm.Head.PatternType, 3);
+  EXPECT_EQ(orm.Head.HolderTilt, 12.5f);
+  EXPECT_EQ(orm.Solutions.size(), c.Rotations.size());
+}
+
+// The Kikuchi-line window opens at three quarters of the pattern window's width and a
+// twentieth of its height, every control inside; the Hough canvas opens at the workspace's
+// corner, sized from the main window, with its white line, its caption and a Window menu that
+// lists the open windows by their captions.
+TEST_F(KikuchiCommandsTest, KikuchiWindowAndHoughCanvasTakeTheirPlaces) {
+  RegisterHoughCanvas();
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];
+  plat.AnswerFile(FlatBmp("small.bmp", 200), 1, "Open");
+  Pattern("mnuFileOpen");
+  Pattern("mnuEditSampleInfo");
+  fSampleInfo->TxtE0->setText("200");
+  fSampleInfo->TxtL->setText("250");
+  fSampleInfo->TxtPixelSize->setText(QString::number(25400 / c.Resolution, 'g', 15));
+  fSampleInfo->CmdOKSample->click();
+  plat.messages.clear();
+  QMdiSubWindow* pattern = fSAED->SubWindow();
+  ASSERT_NE(pattern, nullptr);
+  pattern->move(0, 0);
+  pattern->resize(180, 600);  // narrow, so that the window fits in the workspace beside it
+  Pattern("mnuKikuchi");
+  frmMarkKikuchiLines* k = fMarkKikuchiLines;
+  ASSERT_NE(k, nullptr);
+  QMdiSubWindow* sub = k->SubWindow();
+  ASSERT_NE(sub, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(sub->pos(), QPoint(135, 30));
+  for (QWidget* w : {static_cast<QWidget*>(k->LstKikuchi), static_cast<QWidget*>(k->TxtZoneAngleTolerance),
+                     static_cast<QWidget*>(k->CmdAddKikuchi)})
+    EXPECT_TRUE(k->rect().contains(QRect(w->mapTo(k, QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
+
+  MenuItem(k, "mnuHough")->trigger();
+  frmTst* canvas = LoadedInstance<frmTst>();
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(canvas->windowTitle().toStdString(), "Hough transform");
+  ASSERT_NE(canvas->SubWindow(), nullptr);
+  EXPECT_EQ(canvas->SubWindow()->pos(), QPoint(0, 0));
+  const QSize main = MainFrameInnerSize();
+  const QSize room = fMainMD->WorkspaceRoom();
+  EXPECT_EQ(canvas->SubWindow()->size(),
+            QSize(std::min(main.width() - 14, room.width()), std::min(main.height() - 120, room.height())));
+  const QImage shown = canvas->grab().toImage();
+  const QPointF mid = canvas->GuideLine().center();
+  EXPECT_EQ(shown.pixelColor(mid.toPoint()), QColor(Qt::white));
+  EXPECT_NE(canvas->GuideLine().p1(), canvas->GuideLine().p2());
+
+  QAction* windowMenu = MenuItem(canvas, "mnuWindow");
+  ASSERT_NE(windowMenu, nullptr);
+  ASSERT_NE(windowMenu->menu(), nullptr);
+  emit windowMenu->menu()->aboutToShow();
+  QStringList entries;
+  for (QAction* a : windowMenu->menu()->actions()) entries << a->text();
+  const QString all = entries.join("|");
+  EXPECT_TRUE(all.contains("Hough transform")) << all.toStdString();
+  EXPECT_TRUE(all.contains("Mark Kikuchi Line-pairs!")) << all.toStdString();
+}
+
+// A solved Cu pattern saved with its project and opened again: opening the Kikuchi-line window
+// from the pattern window keeps the pairs, the solutions and the chosen solution's labels;
+// with the window closed, saving again and opening once more loses nothing either.
+TEST_F(KikuchiCommandsTest, KikuchiWorkRestoredFromAProjectIsKept) {
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];
+  OpenCalibrated(c);
+  frmMarkKikuchiLines* k = OpenWindowWithBeam(c);
+  ASSERT_NE(k, nullptr);
+  const std::string dir = TempDir();
+  MarkAndSolve(c, k, dir);
+  Choose(k, 3);
+  const auto oriented = OrientedKikuchiSolutions;
+  const std::string project = dir + "Cu.qve";
+  const auto kept = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(NOrientedKikuchiSolutions, 24);
+    EXPECT_EQ(SelectedKikuchiSolution, 3);
+    EXPECT_EQ(OrientedKikuchiSolutions(5).g2, oriented(5).g2);
+    EXPECT_EQ(KikuchiList.NKikuchiLines, 4);
+    ASSERT_NE(KikuchiLabel(7), nullptr);
+    EXPECT_EQ(KikuchiLabel(7)->text().toStdString(), "Solution index : 3");
+    EXPECT_EQ(KikuchiLabel(0)->text().toStdString().rfind("Zone1  : [", 0), 0u);
+  };
+  const auto open = [&] {
+    plat.AnswerFile(FlatBmp("other.bmp", 64), 1, "Open");
+    Pattern("mnuFileOpen");
+    ASSERT_EQ(NOrientedKikuchiSolutions, 0);
+    plat.AnswerFile(project, 1, "Open");
+    Pattern("mnuFileOpenWorking");
+    QApplication::processEvents();
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  };
+  plat.AnswerFile(project, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  ASSERT_TRUE(fs::exists(project));
+  plat.messages.clear();
+  open();
+  kept("opened");
+
+  Pattern("mnuKikuchi");
+  ASSERT_NE(fMarkKikuchiLines, nullptr);
+  EXPECT_TRUE(fMarkKikuchiLines->isVisible());
+  EXPECT_EQ(fMarkKikuchiLines->LstKikuchi->count(), 3);
+  kept("window opened from the pattern window");
+
+  // The window closed and opened again from the pattern window.
+  ASSERT_TRUE(fMarkKikuchiLines->Unload());
+  EXPECT_FALSE(KikuchiWindowLoadedFlag);
+  Pattern("mnuKikuchi");
+  ASSERT_NE(fMarkKikuchiLines, nullptr);
+  EXPECT_EQ(fMarkKikuchiLines->LstKikuchi->count(), 3);
+  kept("window closed and opened again");
+
+  // The window closed, the project saved again and opened once more.
+  ASSERT_TRUE(fMarkKikuchiLines->Unload());
+  EXPECT_FALSE(KikuchiWindowLoadedFlag);
+  fs::remove(project);
+  plat.AnswerFile(project, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  ASSERT_TRUE(fs::exists(project));
+  std::ifstream in(project, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("\"[KikuchiList]\""), std::string::npos);
+  EXPECT_NE(text.find("\"[KikuchiSolutions]\"\r\n" + std::to_string(NTotalKikuchiSolutions) + "\r\n"),
+            std::string::npos);
+  plat.messages.clear();
+  open();
+  kept("saved with the window closed and opened again");
+  ASSERT_NE(fMarkKikuchiLines, nullptr);
+  EXPECT_EQ(fMarkKikuchiLines->LstKikuchi->count(), 3);
+}
+
+}  // namespace
+}  // namespace qv::test
