@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStyle>
@@ -40,6 +41,53 @@ class ClosesThroughWindow final : public QObject {
 
  private:
   QPointer<QtChildWindow> window_;
+};
+
+// A command of a window's menu runs inside the menu's handling of the release or key that
+// chose it. When the command closes the window, the window (and its menus) must not be
+// destroyed before that handling has returned: a message box or pending events later in
+// the command would otherwise free the menu whose click is still running. The watch runs
+// the menus' release and key handling itself and counts it; a window closed meanwhile goes
+// once the count is back at 0.
+class MenuClickWatch final : public QObject {
+ public:
+  static MenuClickWatch* Of(QtChildWindow* window) {
+    QObject* w = window->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly);
+    return w ? static_cast<MenuClickWatch*>(w) : new MenuClickWatch(window);
+  }
+  void WatchMenus() {
+    for (QMenu* m : window_->Menus()->findChildren<QMenu*>()) m->installEventFilter(this);
+  }
+  bool Busy() const { return clicks_ > 0; }
+  // The window was closed while a click of its menus runs: it goes when the click has ended.
+  void GoAfterClick() { goesAfterClick_ = true; }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if ((t != QEvent::MouseButtonRelease && t != QEvent::KeyPress) || !qobject_cast<QMenu*>(watched))
+      return QObject::eventFilter(watched, event);
+    QPointer<QtChildWindow> window(window_);
+    ++clicks_;
+    watched->event(event);
+    if (!window) return true;
+    if (--clicks_ == 0 && goesAfterClick_) {
+      goesAfterClick_ = false;
+      Destroy(window_);
+    }
+    return true;
+  }
+
+  static void Destroy(QtChildWindow* window) {
+    if (QMdiSubWindow* sub = window->SubWindow()) sub->deleteLater();
+    else window->deleteLater();
+  }
+
+ private:
+  static constexpr const char* kName = "qvMenuClickWatch";
+  explicit MenuClickWatch(QtChildWindow* window) : QObject(window), window_(window) { setObjectName(kName); }
+  QtChildWindow* window_;
+  int clicks_ = 0;
+  bool goesAfterClick_ = false;
 };
 
 // A resizable window that does not lay itself out again scrolls once its sub-window is made
@@ -107,6 +155,7 @@ QtChildWindow::QtChildWindow(QWidget* parent) : QWidget(parent), menus_(new QMen
 QtChildWindow::~QtChildWindow() = default;
 
 void QtChildWindow::ShowWindow() {
+  MenuClickWatch::Of(this)->WatchMenus();
   if (!loaded_) {
     loaded_ = true;
     Loaded();
@@ -254,9 +303,16 @@ void QtChildWindow::closeEvent(QCloseEvent* e) {
   Unloaded();
   emit Closed();
   if (sub_ && fMainMD) fMainMD->ChildLeft(sub_);
-  // The sub-window (closed with us or left empty by a direct close) goes too.
-  if (sub_) sub_->deleteLater();
-  else deleteLater();
+  // The sub-window (closed with us or left empty by a direct close) goes too; while a click
+  // on one of our menus is being handled, only once it has ended (the sub-window then does
+  // not delete itself on closing either).
+  MenuClickWatch* watch = MenuClickWatch::Of(this);
+  if (watch->Busy()) {
+    watch->GoAfterClick();
+    if (sub_) sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+    return;
+  }
+  MenuClickWatch::Destroy(this);
 }
 
 }  // namespace qv

@@ -30,12 +30,15 @@ bool HasPixels() {
   return Width() > 0 && Height() > 0 && PatternPixels.UBound(1) >= Height() && PatternPixels.UBound(2) >= Width();
 }
 
-// The radius of a point in the metric of the ring ellipse (as CalcD for whole pixels).
+// The radius of a point about the shown centre in the metric of the ring ellipse (as CalcD
+// for whole pixels).
 double EllipseRadius(double x, double y) {
   const auto& p = CurrentPictureInfo;
   const double e = p.NumEcc;
   const double q2 = 1 - e * e;
-  const double dx = x - p.IntegrationCentreX, dy = y - p.IntegrationCentreY;
+  double cx = 0, cy = 0;
+  ShownCentre(cx, cy);
+  const double dx = x - cx, dy = y - cy;
   if (!(q2 > 0)) return std::hypot(dx, dy);
   const double q = std::sqrt(q2);
   const double c = std::cos(p.EllipseAlpha), s = std::sin(p.EllipseAlpha);
@@ -49,6 +52,16 @@ double AngleBetween(double ax, double ay, double bx, double by) {
 }
 
 }  // namespace
+
+void ShownCentre(double& x, double& y) {
+  const auto& p = CurrentPictureInfo;
+  if (!(Magnification > 0) || !(VisibleWidth > 0) || !(VisibleHeight > 0)) {
+    x = p.IntegrationCentreX;
+    y = p.IntegrationCentreY;
+    return;
+  }
+  BoxToPatternFile(DisplayCentreX, DisplayCentreY, x, y);
+}
 
 double SpacingOfRadius(double radius) {
   if (!Calibrated() || !(radius > 0)) return 0;
@@ -108,12 +121,17 @@ bool RefineCentreWithMirrorSpot(double spotX, double spotY, int half) {
   auto& p = CurrentPictureInfo;
   auto inside = [](double x, double y) { return HasPixels() && x >= 0 && y >= 0 && x < Width() && y < Height(); };
   if (!inside(spotX, spotY)) return false;
-  double mx = 2 * p.IntegrationCentreX - spotX, my = 2 * p.IntegrationCentreY - spotY;
+  double cx = 0, cy = 0;
+  ShownCentre(cx, cy);
+  double mx = 2 * cx - spotX, my = 2 * cy - spotY;
   if (!inside(mx, my)) return false;
   CentreOfGravity(spotX, spotY, half);
   CentreOfGravity(mx, my, half);
   p.IntegrationCentreX = (spotX + mx) / 2;
   p.IntegrationCentreY = (spotY + my) / 2;
+  // The cross-hair follows, so that the read-outs measure from the refined centre.
+  if (Magnification > 0 && VisibleWidth > 0 && VisibleHeight > 0)
+    PatternFileToBox(p.IntegrationCentreX, p.IntegrationCentreY, DisplayCentreX, DisplayCentreY);
   return true;
 }
 

@@ -26,11 +26,16 @@ struct PointReadout {
   double FileX = 0, FileY = 0;  // picture coordinates
   bool Inside = false;          // within the picture
   float Value = 0;              // PatternPixels at the nearest pixel
-  double Radius = 0;            // ellipse-corrected radius about the integration centre
+  double Radius = 0;            // ellipse-corrected radius about the shown centre
   bool Calibrated = false;      // resolution and camera constant known
   double Q = 0;                 // [1/nm]
   double d = 0;                 // [Å]; 0 at the centre itself
 };
+
+// The centre the pattern window shows (the centre of its reference circle, where the
+// cross-hair stands), in picture coordinates. Every read-out measures from it, whether the
+// centre was typed, found or fixed; the stored integration centre while no view is set up.
+void ShownCentre(double& x, double& y);
 
 // The read-out of the box point (u, v) of the pattern window.
 PointReadout ReadPoint(double u, double v);
@@ -46,9 +51,10 @@ double SpacingOfRadius(double radius);
 // holds no contrast.
 void CentreOfGravity(double& x, double& y, int half);
 
-// The integration centre refined with a spot and its mirror spot (through the centre):
-// both moved to their centres of gravity, the centre the middle between them. False (and
-// nothing changed) when a spot is outside the picture.
+// The shown centre refined with a spot and its mirror spot (through that centre): both
+// moved to their centres of gravity, the integration centre the middle between them, and
+// the view's reference circle moved onto it. False (and nothing changed) when a spot is
+// outside the picture.
 bool RefineCentreWithMirrorSpot(double spotX, double spotY, int half);
 
 // Two measured spots about the reference point (picture pixels): their spacings, the angle

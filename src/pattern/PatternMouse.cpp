@@ -64,8 +64,9 @@ void TakeCursorPoint(int index, double u, double v) {
   if (CursorPoints[0].Set && CursorPoints[1].Set) {
     const auto& a = CursorPoints[0].Readout;
     const auto& b = CursorPoints[1].Readout;
-    const auto& p = CurrentPictureInfo;
-    if (auto g = TwoSpots(a.FileX, a.FileY, b.FileX, b.FileY, p.IntegrationCentreX, p.IntegrationCentreY)) {
+    double cx = 0, cy = 0;
+    ShownCentre(cx, cy);
+    if (auto g = TwoSpots(a.FileX, a.FileY, b.FileX, b.FileY, cx, cy)) {
       CursorGeometry = *g;
       CursorGeometryValid = true;
     }
@@ -192,8 +193,9 @@ void mnuCursorCopyToMaskGenerator_Click() {
     RecordMaskCentre();
     const auto& a = CursorPoints[0].Readout;
     const auto& b = CursorPoints[1].Readout;
-    const auto points = SpotLattice(a.FileX, a.FileY, b.FileX, b.FileY, p.IntegrationCentreX, p.IntegrationCentreY,
-                                    10, p.Size[0], p.Size[1]);
+    double cx = 0, cy = 0;
+    ShownCentre(cx, cy);
+    const auto points = SpotLattice(a.FileX, a.FileY, b.FileX, b.FileY, cx, cy, 10, p.Size[0], p.Size[1]);
     if (points.empty()) {
       MsgBox("The two points span no lattice: choose two spots in different directions.");
       return;

@@ -67,12 +67,13 @@ void Picture1_MouseDown(int button, int shift, double x, double y, PatternMouseV
 void Picture1_MouseMove(int button, int shift, double x, double y, PatternMouseView& view);
 void Picture1_MouseUp(int button, int shift, double x, double y, PatternMouseView& view);
 
-// The read-out text of the vector from the integration centre to the box point.
+// The read-out text of the vector from the shown centre (ShownCentre) to the box point.
 std::string MeasuredVectorText(double u, double v);
 
 // Takes the box point as cursor point `index` (0 or 1): moved to the centre of gravity of
 // its spot when JumpToCenterOfGravityFlag is set; with RefineCenterWithMirrorSpotFlag the
-// integration centre is refined with the spot's mirror first. Sets CursorRadius and, once
+// centre is refined with the spot's mirror first. Radii and angles are measured from the
+// shown centre (ShownCentre). Sets CursorRadius and, once
 // both points are set, CursorGeometry.
 void TakeCursorPoint(int index, double u, double v);
 

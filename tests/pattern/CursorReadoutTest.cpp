@@ -19,14 +19,18 @@ class CursorReadoutTest : public ::testing::Test {
     PatternPixels = VbArray2<float>(1, 48, 1, 64);
     for (long r = 1; r <= 48; ++r)
       for (long c = 1; c <= 64; ++c) PatternPixels(r, c) = 10;
-    p.IntegrationCentreX = 32;
-    p.IntegrationCentreY = 24;
-    // The view: magnification 2, the whole picture in a 128 x 96 box.
+    // No centre fixed yet: the read-outs measure from the one the view shows.
+    p.IntegrationCentreX = 0;
+    p.IntegrationCentreY = 0;
+    // The view: magnification 2, the whole picture in a 128 x 96 box, the cross-hair in the
+    // middle of the box, on picture point (32, 24).
     Magnification = 2;
     CentreX = 32;
     CentreY = 24;
     VisibleWidth = 64;
     VisibleHeight = 48;
+    DisplayCentreX = 64;
+    DisplayCentreY = 48;
     ViewShiftX = ViewShiftY = 0;
   }
   void TearDown() override {
@@ -114,10 +118,17 @@ TEST_F(CursorReadoutTest, RefinesTheCentreWithTheMirrorSpot) {
   ASSERT_TRUE(RefineCentreWithMirrorSpot(40, 30, 3));
   EXPECT_NEAR(p.IntegrationCentreX, 31.75, 1e-12);
   EXPECT_NEAR(p.IntegrationCentreY, 23.75, 1e-12);
-  // A mirror point outside the picture changes nothing.
-  p.IntegrationCentreX = 50;
-  EXPECT_FALSE(RefineCentreWithMirrorSpot(10, 24, 3));  // its mirror would be (90, 24)
-  EXPECT_DOUBLE_EQ(p.IntegrationCentreX, 50);
+  // The cross-hair moved onto it: the next read-out measures from the refined centre.
+  EXPECT_NEAR(DisplayCentreX, 63.5, 1e-12);
+  EXPECT_NEAR(DisplayCentreY, 47.5, 1e-12);
+  EXPECT_NEAR(ReadPicturePoint(41.75, 23.75).Radius, 10, 1e-12);
+  // A mirror point outside the picture changes nothing: the cross-hair on (50, 24) puts
+  // the mirror of (10, 24) at (90, 24).
+  DisplayCentreX = 100;
+  DisplayCentreY = 48;
+  EXPECT_FALSE(RefineCentreWithMirrorSpot(10, 24, 3));
+  EXPECT_DOUBLE_EQ(p.IntegrationCentreX, 31.75);
+  EXPECT_DOUBLE_EQ(DisplayCentreX, 100);
 }
 
 TEST_F(CursorReadoutTest, TwoSpotsAboutTheReferencePoint) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
+#include <QTimer>
+
 namespace qv::test {
 
 namespace {
@@ -88,8 +91,16 @@ bool ScriptedPlatform::Take(Kind kind, const std::string& what, Answer& out) {
   return true;
 }
 
+void ScriptedPlatform::ModalLoop() {
+  if (!modalLoops) return;
+  QEventLoop loop;
+  QTimer::singleShot(0, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 MsgResult ScriptedPlatform::MsgBox(const std::string& prompt, MsgButtons buttons, MsgIcon, const std::string& title) {
   messages.push_back(prompt);
+  ModalLoop();
   if (onMessage) onMessage(prompt);
   Answer a;
   if (Take(Kind::Msg, title + " | " + prompt, a)) return a.msg;
@@ -107,6 +118,7 @@ std::optional<std::string> ScriptedPlatform::InputBox(const std::string& prompt,
                                                       const std::string& defaultText) {
   messages.push_back(prompt);
   inputDefaults.push_back(defaultText);
+  ModalLoop();
   Answer a;
   if (Take(Kind::Input, title + " | " + prompt, a)) return a.text;
   return std::nullopt;
@@ -114,6 +126,7 @@ std::optional<std::string> ScriptedPlatform::InputBox(const std::string& prompt,
 
 FileDialogResult ScriptedPlatform::FileDialog(const FileDialogRequest& request) {
   fileRequests.push_back(request);
+  ModalLoop();
   Answer a;
   if (Take(Kind::File, request.title, a)) return a.file;
   return {};

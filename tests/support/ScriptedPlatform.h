@@ -31,6 +31,10 @@ class ScriptedPlatform final : public IPlatform {
   // get OK (OK-based), No (Yes/No-based) or Cancel/Abort, file, folder and input dialogs
   // are cancelled. For fuzz passes, where the dialogs are not known in advance.
   bool answerUnscripted = false;
+  // When set, every message box, input box and file dialog runs an event loop of its own
+  // while it is up, as a modal dialog does: posted events, timers and deferred deletions
+  // run there, under the command that asked.
+  bool modalLoops = false;
 
   // What happened.
   std::vector<std::string> messages;              // every message-box prompt, in order
@@ -101,6 +105,7 @@ class ScriptedPlatform final : public IPlatform {
     std::string expect;
   };
   bool Take(Kind kind, const std::string& what, Answer& out);
+  void ModalLoop();
   std::deque<Answer> answers_;
 };
 

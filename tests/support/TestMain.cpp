@@ -1,13 +1,26 @@
 // Test main: Qt on its offscreen platform, so window tests run without a display, with
-// the program's own style and the platform's default font.
+// the program's own style and the platform's default font. The test data folder comes from
+// QV_TEST_DATA, which ctest sets; a program run by hand without it says so and stops.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/QtClassicStyle.h"
 
 int main(int argc, char** argv) {
+  const char* data = std::getenv("QV_TEST_DATA");
+  std::error_code error;
+  if (!data || !*data || !std::filesystem::is_directory(data, error)) {
+    std::fprintf(stderr,
+                 "%s: the test data folder is missing: set QV_TEST_DATA to the folder tests/data of the "
+                 "source tree (ctest sets it), e.g.\n  QV_TEST_DATA=/path/to/source/tests/data %s\n%s%s%s",
+                 argv[0], argv[0], data && *data ? "QV_TEST_DATA is \"" : "QV_TEST_DATA is not set.",
+                 data && *data ? data : "", data && *data ? "\", which is not a folder.\n" : "\n");
+    return 2;
+  }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   qv::InstallClassicStyle();
