@@ -10,21 +10,29 @@ namespace qv {
 
 void FourFromThree(int16_t u, int16_t v, int16_t w, int16_t& U, int16_t& V, int16_t& T, int16_t& W) {
   try {
+    int16_t a = 0, b = 0, c = 0, d = 0;
     const int16_t s = I16(long(u) + v);
     if (s % 3 == 0) {
       const int16_t t = static_cast<int16_t>(s / 3);
-      U = I16(long(u) - t);
-      V = I16(long(v) - t);
-      T = I16(-long(t));
-      W = w;
+      a = I16(long(u) - t);
+      b = I16(long(v) - t);
+      c = I16(-long(t));
+      d = w;
     } else {
       // 16-bit arithmetic throughout: 2·u already overflows for |u| above 16383.
-      U = I16(long(I16(2L * u)) - v);
-      V = I16(long(I16(2L * v)) - u);
-      T = I16(-long(s));
-      W = I16(3L * w);
+      a = I16(long(I16(2L * u)) - v);
+      b = I16(long(I16(2L * v)) - u);
+      c = I16(-long(s));
+      d = I16(3L * w);
     }
+    U = a;
+    V = b;
+    T = c;
+    W = d;
   } catch (const std::exception& e) {
+    // A direction that has no four-index form in 16 bits: none, rather than whatever the
+    // caller held.
+    U = V = T = W = 0;
     ShowError("FourFromThree", e);
   }
 }

@@ -199,26 +199,32 @@ TEST_F(IndexVectors, HexagonalThreeToFour) {
   EXPECT_TRUE(plat.messages.empty());
 }
 
-TEST_F(IndexVectors, HexagonalOverflowKeepsEarlierOutputs) {
-  plat.AnswerMsgBox(MsgResult::OK, "Error in FourFromThree: 6 : Overflow");
-  int16_t U = 0, V = 0, T = 0, W = 0;
-  FourFromThree(1, 0, 11000, U, V, T, W);
-  EXPECT_EQ(U, 2);
-  EXPECT_EQ(T, -1);
-  EXPECT_EQ(W, 0);
-
-  // 2·u leaves the 16-bit range even though 2·u − v would not: nothing is written.
-  plat.AnswerMsgBox(MsgResult::OK, "Error in FourFromThree: 6 : Overflow");
-  FourFromThree(16401, 1000, 0, U, V, T, W);
-  EXPECT_EQ(U, 2);
-  EXPECT_EQ(V, -1);
+TEST_F(IndexVectors, HexagonalOverflowGivesZeros) {
+  // Each case overflows at a different step; the outputs are 0 whatever they held.
+  struct Case {
+    int16_t u, v, w;
+  } cases[] = {
+      {1, 0, 11000},       // 3 w, after U, V and T
+      {16401, 1000, 0},    // 2 u, before anything
+      {32767, 32767, 1},   // u + v
+      {-20000, 1, 0},      // 2 u negative
+  };
+  for (const auto& c : cases) {
+    plat.AnswerMsgBox(MsgResult::OK, "Error in FourFromThree: 6 : Overflow");
+    int16_t U = 7, V = 7, T = 7, W = 7;
+    FourFromThree(c.u, c.v, c.w, U, V, T, W);
+    EXPECT_EQ(U, 0) << c.u;
+    EXPECT_EQ(V, 0) << c.u;
+    EXPECT_EQ(T, 0) << c.u;
+    EXPECT_EQ(W, 0) << c.u;
+  }
 
   // U + V beyond 16 bits in the consistency test is an overflow too, reported.
   plat.AnswerMsgBox(MsgResult::OK, "Error in ThreeFromFour: 6 : Overflow");
   int16_t u = 5, v = 6, w = 7;
   ThreeFromFour(20000, 20000, 1, 0, u, v, w);
   EXPECT_EQ(u, 5);
-  EXPECT_EQ(plat.messages.size(), 3u);
+  EXPECT_EQ(plat.messages.size(), 5u);
 }
 
 }  // namespace
