@@ -24,6 +24,29 @@ void InitIndexingStructure(IndexingStructure& s) {
   s.CellChoice = 0;
 }
 
+std::string CellProblem(const FixedVec<double, 6>& lattice) {
+  static const char* const kNames[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+  for (int i = 1; i <= 3; ++i)
+    if (!(lattice(i) > 0))
+      return std::string("The lattice parameter ") + kNames[i - 1] + " = " + NumText(lattice(i)) +
+             " is no length: a, b and c must be above 0 Angstrom.";
+  for (int i = 4; i <= 6; ++i)
+    if (!(lattice(i) > 0 && lattice(i) < 180))
+      return std::string("The cell angle ") + kNames[i - 1] + " = " + NumText(lattice(i)) +
+             " degrees is refused: alpha, beta and gamma must lie above 0 and below 180 degrees.";
+  constexpr double kDegree = 3.14159265358979 / 180;
+  const double ca = std::cos(lattice(4) * kDegree), cb = std::cos(lattice(5) * kDegree),
+               cg = std::cos(lattice(6) * kDegree);
+  // The squared volume of the cell of unit edges.
+  const double v2 = 1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg;
+  if (!(v2 > 1e-6))
+    return "The cell angles alpha = " + NumText(lattice(4)) + ", beta = " + NumText(lattice(5)) + ", gamma = " +
+           NumText(lattice(6)) +
+           " degrees close no unit cell: each must be smaller than the sum of the other two, and the three "
+           "together below 360 degrees.";
+  return {};
+}
+
 void MetricFromCell(double a, double b, double c, double alpha, double beta, double gamma, Mat3& G, Mat3& inverse) {
   constexpr double kDegree = 3.14159265358979 / 180;
   G(1, 1) = a * a;

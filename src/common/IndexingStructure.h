@@ -32,6 +32,13 @@ void InitIndexingStructure(IndexingStructure& s);
 // Checks Lattice, computes MetricG and InvMetricG, then the reciprocal cell.
 void CalcMetricMatrixSingle(IndexingStructure& s);
 
+// Why the six values a, b, c [Å], alpha, beta, gamma [degrees] (Lattice order, from 1)
+// describe no unit cell, naming the value; empty for a possible cell. A length must be above
+// 0, an angle above 0 and below 180 degrees, and the three angles must close a cell (each
+// smaller than the sum of the other two, all three below 360 degrees) with some volume
+// left: angles that flatten it (alpha = 0.0001 with right angles beside it) are refused.
+std::string CellProblem(const FixedVec<double, 6>& lattice);
+
 // The metric tensor G of the cell a, b, c [Å], alpha, beta, gamma [degrees] and its inverse
 // G* (by Gauss-Jordan elimination); shared by the indexing and the crystal-structure records.
 void MetricFromCell(double a, double b, double c, double alpha, double beta, double gamma, Mat3& G, Mat3& inverse);

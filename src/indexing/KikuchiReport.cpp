@@ -287,6 +287,12 @@ void AssessLastErrors() {
     if (!(std::abs(v) < 32767.5)) return;
     const int16_t n = CInt(v);
     if (n == 0) return;
+    // Only a solution of the list can be assessed: anything else is refused and asked again.
+    if (n < 1 || n > NOrientedKikuchiSolutions) {
+      MsgBox("Item: " + std::to_string(n) + " is refused. Type the number of a solution, from 1 to " +
+             std::to_string(NOrientedKikuchiSolutions) + ", or 0 to stop.");
+      continue;
+    }
     const IndexingStructure copy = LastSolutionsModel;
     const std::string text = AssessError(copy, n);
     if (!text.empty()) ReportText("Solution " + std::to_string(n) + ":" + kCrLf + text);

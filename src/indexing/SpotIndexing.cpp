@@ -342,7 +342,13 @@ std::string CrystCalcEngine::RangeProblem(int spot) const {
   return m.empty() ? m : m + kCrLf + "Please correct!";
 }
 
+std::string TooManyText(const std::string& what) {
+  return "More than 32767 " + what + " lie within the tolerances: the list cannot hold them." + kCrLf +
+         "Lower the largest plane index or the tolerances and try again.";
+}
+
 std::vector<std::string> CrystCalcEngine::ListSpot1() {
+  ListOverflow = false;
   PossibleHkl5.clear();
   Possibled5.clear();
   SelectedD1Candidate = -1;
@@ -354,9 +360,14 @@ std::vector<std::string> CrystCalcEngine::ListSpot1() {
     return {};
   }
   if (Order1 < 1) Order1 = 1;
+  const auto matches = SpacingMatches(Measuredd1, dTolerance, MaxPlaneIndex, Order1, WindowCentering);
+  if (matches.size() > kMaxList) {
+    ListOverflow = true;
+    MsgBox(TooManyText("planes of spot 1"));
+    return {};
+  }
   std::vector<std::string> lines;
-  for (const SpacingMatch& p : SpacingMatches(Measuredd1, dTolerance, MaxPlaneIndex, Order1, WindowCentering)) {
-    if (PossibleHkl5.size() >= kMaxList) break;
+  for (const SpacingMatch& p : matches) {
     const auto [h, k, l] = p.hkl;
     PossibleHkl5.push_back({h, k, static_cast<int16_t>(-(h + k)), l});
     Possibled5.push_back(p.d);
@@ -401,6 +412,7 @@ void CrystCalcEngine::ListPlanes(int spot, std::vector<std::string>* lines) {
   ds.clear();
   angles.clear();
   CommonLines.clear();
+  ListOverflow = false;
   if (!CellCheck()) return;
   CalcMetricMatrixSingle(CurrentIndexingStructure);
   if (!Hkl1Complete) {
@@ -419,13 +431,21 @@ void CrystCalcEngine::ListPlanes(int spot, std::vector<std::string>* lines) {
   const float hi = ToSingle(static_cast<double>(MeasuredAngle3[i]) + AngleTolerance);
   const int16_t h1 = Hkl1[0], k1 = Hkl1[1], l1 = Hkl1[3];
   for (const SpacingMatch& p : matches) {
-    if (hkls.size() >= kMaxList) break;
     const auto [h, k, l] = p.hkl;
     std::array<int16_t, 3> zone{};
     if (!CommonZoneOf(h1, k1, l1, h, k, l, zone)) continue;  // parallel to h1: no zone, no spot
     const double theta = AngleFromSingleInvMetricG(s, h1, k1, l1, h, k, l) * 180 / kPi;
     const float th = ToSingle(theta);
     if (!(th >= lo && th <= hi)) continue;
+    if (hkls.size() >= kMaxList) {
+      hkls.clear();
+      ds.clear();
+      angles.clear();
+      if (lines) lines->clear();
+      ListOverflow = true;
+      MsgBox(TooManyText(spot == 1 ? "planes of spot 2" : "planes of spot 3"));
+      return;
+    }
     hkls.push_back(p.hkl);
     ds.push_back(p.d);
     angles.push_back(theta);
@@ -453,6 +473,7 @@ std::vector<std::string> CrystCalcEngine::ListSpot3() {
 
 void CrystCalcEngine::FindCommonSolutions() {
   CommonLines.clear();
+  ListOverflow = false;
   if (PossibleHkl3.empty() || PossibleHkl4.empty()) {
     if (!AutoSolveFlag && !QuietSolutionFlag) MsgBox("You do NOT have two complete lists to start from");
     return;
@@ -480,7 +501,16 @@ void CrystCalcEngine::FindCommonSolutions() {
       if (!(lo < theta34 && theta34 < hi)) continue;
       std::array<int16_t, 3> zone{};
       if (!CommonZoneOf(b[0], b[1], b[2], a[0], a[1], a[2], zone)) continue;  // parallel pair
-      if (CommonZone.size() >= kMaxList) return;
+      if (CommonZone.size() >= kMaxList) {
+        CommonZone.clear();
+        CommonAngle34.clear();
+        CommonIndex3.clear();
+        CommonIndex4.clear();
+        CommonLines.clear();
+        ListOverflow = true;
+        MsgBox(TooManyText("common solutions"));
+        return;
+      }
       LastCommonZone = zone;
       CommonZone.push_back(zone);
       CommonAngle34.push_back(theta34);
@@ -497,15 +527,18 @@ void CrystCalcEngine::FindCommonSolutions() {
            "Change the structure (whic is selected to describe the measured pattern) !");
 }
 
-bool CrystCalcEngine::AutoSolve(std::vector<SingleCrystalSolution>& solutions, const Report* report) {
+CrystCalcEngine::SolveEnd CrystCalcEngine::AutoSolve(std::vector<SingleCrystalSolution>& solutions,
+                                                      const Report* report) {
   solutions.clear();
   ListSpot1();
-  if (!CellComplete || !RangeProblem(0).empty()) return false;
+  if (!CellComplete || !RangeProblem(0).empty()) return SolveEnd::Refused;
+  // A spot-1 list beyond its limit was refused with its message.
+  if (ListOverflow) return SolveEnd::TooMany;
   // The spot-2 and spot-3 values are checked once, before the run.
   for (int spot = 1; spot <= 2; ++spot) {
     if (const std::string m = RangeProblem(spot); !m.empty()) {
       Tell(m);
-      return false;
+      return SolveEnd::Refused;
     }
   }
   AutoSolveFlag = true;
@@ -514,6 +547,12 @@ bool CrystCalcEngine::AutoSolve(std::vector<SingleCrystalSolution>& solutions, c
   const std::array<std::vector<SpacingMatch>, 2> matches{
       SpacingMatches(Measuredd3[0], dTolerance, MaxPlaneIndex, Order3, WindowCentering),
       SpacingMatches(Measuredd3[1], dTolerance, MaxPlaneIndex, 1, WindowCentering)};
+  auto giveUp = [&](SolveEnd end, const std::string& message) {
+    solutions.clear();
+    ClearSpot23();
+    if (!message.empty()) MsgBox(message);
+    return end;
+  };
   const int16_t n = NPossible5();
   for (int16_t p = 0; p < n; ++p) {
     ChooseD1Candidate(p);
@@ -529,7 +568,9 @@ bool CrystCalcEngine::AutoSolve(std::vector<SingleCrystalSolution>& solutions, c
         if (h * k1 == k * h1 && k * l1 == l * k1 && h * l1 == l * h1) continue;  // parallel to h1
         const double theta = AngleFromSingleInvMetricG(s, h1, k1, l1, h, k, l) * 180 / kPi;
         const float th = ToSingle(theta);
-        if (!(th >= lo && th <= hi) || hkls.size() >= kMaxList) continue;
+        if (!(th >= lo && th <= hi)) continue;
+        if (hkls.size() >= kMaxList)
+          return giveUp(SolveEnd::TooMany, TooManyText(spot == 0 ? "planes of spot 2" : "planes of spot 3"));
         hkls.push_back(m.hkl);
         ds.push_back(m.d);
         angles.push_back(theta);
@@ -537,7 +578,10 @@ bool CrystCalcEngine::AutoSolve(std::vector<SingleCrystalSolution>& solutions, c
     }
     FindCommonSolutions();
     const int16_t m = NCommon();
-    for (int16_t c = 0; c < m && solutions.size() < kMaxList; ++c) {
+    if (ListOverflow) return giveUp(SolveEnd::TooMany, {});  // its message is shown
+    if (solutions.size() + static_cast<size_t>(m) > kMaxList)
+      return giveUp(SolveEnd::TooMany, TooManyText("solutions"));
+    for (int16_t c = 0; c < m; ++c) {
       SingleCrystalSolution sol;
       sol.SolutionText = CommonLines[static_cast<size_t>(c)];
       sol.Zone = CommonZone[static_cast<size_t>(c)];
@@ -555,8 +599,9 @@ bool CrystCalcEngine::AutoSolve(std::vector<SingleCrystalSolution>& solutions, c
       solutions.push_back(std::move(sol));
     }
     if (report && report->SolutionItem) report->SolutionItem(m);
+    if (report && report->Step && report->Step(p + 1L, n)) return giveUp(SolveEnd::Stopped, {});
   }
-  return true;
+  return SolveEnd::Finished;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -693,6 +738,11 @@ bool ReadIndexingModelFromStructureFile(const std::string& path, IndexingStructu
       MsgBox("Invalid structure file");
       return false;
     }
+  // A cell that cannot exist is refused here, once, rather than in every step of a solve.
+  if (const std::string problem = CellProblem(m.Lattice); !problem.empty()) {
+    MsgBox("Invalid structure file " + path + ":" + kCrLf + problem);
+    return false;
+  }
   CalcMetricMatrixSingle(m);
   out = m;
   return true;

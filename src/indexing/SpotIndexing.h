@@ -92,6 +92,8 @@ struct CrystCalcEngine {
   std::vector<std::string> CommonLines;
   std::array<int16_t, 3> LastCommonZone{};
   int16_t SelectedD1Candidate = -1;
+  // The last listing or pairing was refused because its list would pass 32767 lines.
+  bool ListOverflow = false;
 
   int16_t NPossible5() const { return static_cast<int16_t>(PossibleHkl5.size()); }
   int16_t NPossible3() const { return static_cast<int16_t>(PossibleHkl3.size()); }
@@ -100,7 +102,8 @@ struct CrystCalcEngine {
   void ClearSpot23();  // spot-2, spot-3 and common lists
 
   // The listings. Each returns its list lines (empty when refused); a refusal shows its
-  // message unless QuietSolutionFlag is set ("First fill in cell parameters!" always).
+  // message unless QuietSolutionFlag is set ("First fill in cell parameters!" always). A
+  // list that would hold more than 32767 lines is refused whole, with TooManyText.
   // ListSpot1 is the click of "List reflections with d_value (h1 k1 l1)".
   std::vector<std::string> ListSpot1();
   std::vector<std::string> ListSpot2();
@@ -117,17 +120,27 @@ struct CrystCalcEngine {
   std::string RangeProblem(int spot) const;
 
   // The automatic run over every candidate of spot 1, into `solutions` (replaced whole).
-  // `report` gets the pieces of the indexing report when set. Returns false when a check
-  // refused the run before it began.
+  // `report` gets the pieces of the indexing report and the progress when set.
   struct Report {
     std::function<void(int16_t /*m*/)> SolutionItem;  // after each d1 candidate
+    // After each d1 candidate: `done` of `total`; true stops the run.
+    std::function<bool(long done, long total)> Step;
   };
-  bool AutoSolve(std::vector<SingleCrystalSolution>& solutions, const Report* report = nullptr);
+  enum class SolveEnd {
+    Finished,  // every candidate was tried
+    Refused,   // a check refused the run before it began (its message shown)
+    Stopped,   // the user stopped it: no solution is kept
+    TooMany,   // a list would pass its 16-bit limit (message shown): no solution is kept
+  };
+  SolveEnd AutoSolve(std::vector<SingleCrystalSolution>& solutions, const Report* report = nullptr);
 
  private:
   bool CellCheck();
   void ListPlanes(int spot, std::vector<std::string>* lines);
 };
+
+// The message of a list that would pass its 16-bit limit; `what` names its lines.
+std::string TooManyText(const std::string& what);
 
 // ---------------------------------------------------------------------------------------
 // Texts

@@ -27,6 +27,7 @@
 #include "common/FileNames.h"
 #include "common/Hexagonal.h"
 #include "common/IndexVectors.h"
+#include "common/LongOperation.h"
 #include "common/Messages.h"
 #include "common/MetricTensor.h"
 #include "common/NumberInput.h"
@@ -67,6 +68,8 @@ namespace {
 constexpr const char* kBravaisNames[] = {"Triclinic", "Monoclinic", "Orthorhombic", "Tetragonal",
                                          "Trigonal",  "Hexagonal",  "Cubic"};
 constexpr const char* kCrLf = "\r\n";
+// The lattice boxes as their labels name them.
+constexpr const char* kLatticeBoxes[] = {"a [A]", "b [A]", "c [A]", "alpha", "beta", "gamma"};
 
 QLineEdit* Edit(QWidget* parent, const QString& name, int width = 60) {
   auto* e = new QLineEdit(parent);
@@ -506,7 +509,7 @@ void frmCrystCalc::Connect() {
   connect(OptRhomboCell, &QRadioButton::clicked, this, [this] { OptCell_Click(true); });
   for (int k = 0; k < 6; ++k) {
     connect(TxtLattice[static_cast<size_t>(k)], &QLineEdit::textChanged, this, [this, k] { TxtLattice_Change(k); });
-    connect(TxtLattice[static_cast<size_t>(k)], &QLineEdit::editingFinished, this, [this] { TxtLattice_LostFocus(); });
+    connect(TxtLattice[static_cast<size_t>(k)], &QLineEdit::editingFinished, this, [this, k] { TxtLattice_LostFocus(k); });
   }
   for (int n = 0; n < 4; ++n)
     connect(Txthkl1[static_cast<size_t>(n)], &QLineEdit::textChanged, this, [this, n] { Txthkl1_Change(n); });
@@ -773,12 +776,9 @@ void frmCrystCalc::TxtLattice_Change(int k) {
       case 6: tie(1, 0); tie(2, 0); break;
       default: break;
     }
-    // The metric of the cell shown, whenever the cell is whole.
-    if (CellShown()) {
-      bool positive = true;
-      for (int i = 1; i <= 6; ++i) positive = positive && m.Lattice(i) > 0;
-      if (positive) CalcMetricMatrixSingle(m);
-    }
+    // The metric of the cell shown, whenever the cell is whole and can exist (one that
+    // cannot is refused when the box is left).
+    if (CellShown() && CellProblem(m.Lattice).empty()) CalcMetricMatrixSingle(m);
   }
   TxtPlaneAngle->clear();
   Txtd[0]->clear();
@@ -789,13 +789,67 @@ void frmCrystCalc::TxtLattice_Change(int k) {
   ControlEventsEnabled = true;
 }
 
-void frmCrystCalc::TxtLattice_LostFocus() {
+void frmCrystCalc::TxtLattice_LostFocus(int k) {
+  // A value typed that no cell can have is refused here, once: the box is emptied with the
+  // values tied to it, so that nothing is computed from it.
+  const auto K = static_cast<size_t>(k);
+  const std::string text = T(TxtLattice[K]);
+  if (!text.empty()) {
+    std::string warning;
+    const bool saved = ErrorOccurred;
+    const double v = CalcDecRatioNumberFromString(text, warning);
+    ErrorOccurred = saved;
+    // A text that is no number is told in the warning panel as it is typed.
+    const bool fits = k < 3 ? v > 0 : v > 0 && v < 180;
+    if (warning.empty() && !fits) {
+      RefuseLatticeValue(k, std::string(kLatticeBoxes[k]) + ": \"" + text + "\" is refused. " +
+                                (k < 3 ? "A lattice parameter is a length above 0 Angstrom."
+                                       : "A cell angle lies above 0 and below 180 degrees."));
+      return;
+    }
+  }
   for (const QLineEdit* t : TxtLattice)
     if (t->text().isEmpty()) return;
+  if (CellShown()) {
+    if (const std::string problem = CellProblem(CurrentIndexingStructure.Lattice); !problem.empty()) {
+      RefuseLatticeValue(k, std::string(kLatticeBoxes[k]) + ": \"" + text + "\" is refused." + kCrLf + problem);
+      return;
+    }
+  }
   for (auto* a : {&Txthkl1, &Txthkl2})
     for (size_t n = 0; n < 4; ++n) (*a)[n]->setEnabled(n != 2);
   CmdAnglePlanes->setEnabled(true);
   CmdAngleDir->setEnabled(true);
+}
+
+void frmCrystCalc::RefuseLatticeValue(int k, const std::string& message) {
+  MsgBox(message);
+  // The box and the boxes tied to it are emptied, in the window and in the model.
+  std::vector<size_t> boxes{static_cast<size_t>(k)};
+  const bool rhombo = CurrentIndexingStructure.RhombohedralCellFlag;
+  switch (WindowBravaisN) {
+    case 3: case 5: if (k == 0) boxes.push_back(1); break;
+    case 4:
+      if (k == 0) boxes.push_back(1);
+      if (k == 0 && rhombo) boxes.push_back(2);
+      if (k == 3 && rhombo) boxes.insert(boxes.end(), {4, 5});
+      break;
+    case 6: if (k == 0) boxes.insert(boxes.end(), {1, 2}); break;
+    default: break;
+  }
+  const bool saved = ControlEventsEnabled;
+  ControlEventsEnabled = false;
+  for (size_t b : boxes) {
+    TxtLattice[b]->clear();
+    WindowLattice[b] = 0;
+    CurrentIndexingStructure.Lattice(static_cast<int>(b) + 1) = 0;
+  }
+  ControlEventsEnabled = saved;
+  TxtPlaneAngle->clear();
+  Txtd[0]->clear();
+  Txtd[1]->clear();
+  ClearLists();
+  E.ClearSpot23();
 }
 
 void frmCrystCalc::ClearLists() {
@@ -1072,6 +1126,7 @@ void frmCrystCalc::CmdListPossibled5_Click() {
       MsgBox("Update structure for indexing!");
       return;
     }
+  if (CellRefused()) return;
   if (const int16_t i = WindowIndex(); i > 0) E.Order1 = CrystCalcPictureInfo(i).Order1;
   E.CellComplete = CellShown();
   FillList(LstPossibled5, E.ListSpot1());
@@ -1178,6 +1233,7 @@ void frmCrystCalc::mnuSolveSingleSpotPatternAutomatic_Click() {
       MsgBox("Illegal lattice parameter. Please select model first!");
       return;
     }
+  if (CellRefused()) return;
   const int16_t w = WindowIndex();
   if (w == 0) return;
   try {
@@ -1192,13 +1248,24 @@ void frmCrystCalc::mnuSolveSingleSpotPatternAutomatic_Click() {
       }
       ReportText(ReportHeadText(CrystCalcPictureInfo(w), E.Order1, E.Order3, E));
     }
-    CrystCalcEngine::Report report;
-    if (ReportIntoDocumentFlag)
-      report.SolutionItem = [this](int16_t n) {
-        if (n > 0) ReportText(ReportSolutionItemText(E, n));
-      };
+    CrystCalcEngine::SolveEnd end = CrystCalcEngine::SolveEnd::Finished;
     std::vector<SingleCrystalSolution> solutions;
-    const bool ran = E.AutoSolve(solutions, &report);
+    {
+      // A run over many spot-1 candidates takes long: it shows its progress and can be
+      // cancelled.
+      LongOperation op("Solving the spot pattern automatically", 1);
+      CrystCalcEngine::Report report;
+      if (ReportIntoDocumentFlag)
+        report.SolutionItem = [this](int16_t n) {
+          if (n > 0) ReportText(ReportSolutionItemText(E, n));
+        };
+      report.Step = [&op](long done, long total) {
+        op.SetMaximum(total);
+        return op.Step(done);
+      };
+      end = E.AutoSolve(solutions, &report);
+    }
+    UserAbort = false;
     CrystCalcPictureInfo(w).Solutions = std::move(solutions);
     FillList(LstPossibled5, E.Spot1Lines());
     if (E.SelectedD1Candidate >= 0) {
@@ -1211,8 +1278,16 @@ void frmCrystCalc::mnuSolveSingleSpotPatternAutomatic_Click() {
     std::vector<std::string> texts;
     for (const auto& s : CrystCalcPictureInfo(w).Solutions) texts.push_back(s.SolutionText);
     FillList(LstCommonSolutiond, texts);
-    if (!ran) return;
-    if (texts.empty()) {
+    // Every run ends its report, also one that a check refused, one that was stopped and
+    // one whose lists grew beyond their limit.
+    using End = CrystCalcEngine::SolveEnd;
+    if (end == End::Stopped) {
+      const std::string said = "The automatic solution was stopped before its end: no solution is kept.";
+      if (ReportIntoDocumentFlag) ReportText(said + kCrLf);
+      else MsgBox(said);
+    } else if (end == End::TooMany) {
+      if (ReportIntoDocumentFlag) ReportText(TooManyText("planes or solutions") + kCrLf);
+    } else if (texts.empty()) {
       if (ReportIntoDocumentFlag) ReportText(ReportNoSolutionText());
       else MsgBox("No solution was found within current tolerance values for model " + m.Name);
     }
@@ -1221,8 +1296,16 @@ void frmCrystCalc::mnuSolveSingleSpotPatternAutomatic_Click() {
       DocumentWindows().ShowDocument(NDocuments);
     }
   } catch (const std::exception& e) {
+    UserAbort = false;
     ShowError("mnuSolveSingleSpotPatternAutomatic_Click", e);
   }
+}
+
+bool frmCrystCalc::CellRefused() {
+  const std::string problem = CellProblem(CurrentIndexingStructure.Lattice);
+  if (problem.empty()) return false;
+  MsgBox(problem + kCrLf + "Correct the lattice parameters first!");
+  return true;
 }
 
 void frmCrystCalc::mnuCrystCalcReport_Click() {
@@ -1445,6 +1528,15 @@ void frmCrystCalc::CmdAnglePlanes_Click() {
     };
     const bool c1 = complete(Txthkl1), c2 = complete(Txthkl2);
     const auto& h1 = E.Hkl1;
+    // (0 0 0) is no plane: refused before anything is computed from it.
+    for (int n = 0; n < 2; ++n) {
+      const auto& h = n == 0 ? h1 : Hkl2;
+      if ((n == 0 ? c1 : c2) && h[0] == 0 && h[1] == 0 && h[3] == 0) {
+        MsgBox("Angle between planes, plane " + I(n + 1) + ": (0 0 0) is refused. A plane is three whole " +
+               "numbers h k l that are not all zero.");
+        return;
+      }
+    }
     if (c1) {
       float u = 0, v = 0, w = 0;
       DirectionPerpendicularToPlaneFromInvMetricG(s, h1[0], h1[1], h1[3], u, v, w);
@@ -1520,6 +1612,15 @@ void frmCrystCalc::CmdAngleDir_Click() {
       };
       convert(d1, complete4(TxtUVW1), Pqr1, Uvtw1, Txtpqr1, TxtUVW1);
       convert(d2, complete4(TxtUVW2), Pqr2, Uvtw2, Txtpqr2, TxtUVW2);
+    }
+    // [0 0 0] is no direction: refused before anything is computed from it.
+    for (int n = 0; n < 2; ++n) {
+      const auto& p = n == 0 ? Pqr1 : Pqr2;
+      if ((n == 0 ? d1 : d2) && p[0] == 0 && p[1] == 0 && p[2] == 0) {
+        MsgBox("Angle between directions, direction " + I(n + 1) + ": [0 0 0] is refused. A direction is " +
+               "three whole numbers p q r (or U V T W) that are not all zero.");
+        return;
+      }
     }
     if (d1) {
       float h = 0, k = 0, l = 0;
@@ -1782,7 +1883,8 @@ void mnuCursorCopyToNewCrystCalc_Click() {
     const auto a = CursorPoints[0].Readout;
     const auto b = CursorPoints[1].Readout;
     const TwoSpotGeometry g = CursorGeometry;
-    const std::string d1 = fCursor ? S(fCursor->Txtd->text()) : std::string();
+    // Point 1's spacing as it was taken: the cursor's live "d" box follows the mouse.
+    const std::string d1 = a.d > 0 ? FormatNumber(a.d, "###0.0000") : std::string();
     const std::string d2 = fCursor ? S(fCursor->LblPoint2d->text()) : std::string();
     std::string angle = fCursor ? S(fCursor->LblPoint12Angle->text()) : std::string();
     if (!angle.empty() && angle[0] == '-') angle.erase(0, 1);
@@ -1796,8 +1898,7 @@ void mnuCursorCopyToNewCrystCalc_Click() {
     r.Spot1Y = a.FileY;
     r.Spot2X = b.FileX;
     r.Spot2Y = b.FileY;
-    r.ReferencePointX = CurrentPictureInfo.IntegrationCentreX;
-    r.ReferencePointY = CurrentPictureInfo.IntegrationCentreY;
+    ShownCentre(r.ReferencePointX, r.ReferencePointY);
     r.Spot3X = r.Spot2X + r.Spot1X - r.ReferencePointX;
     r.Spot3Y = r.Spot2Y + r.Spot1Y - r.ReferencePointY;
     r.PositionsFromCursorFlag = true;

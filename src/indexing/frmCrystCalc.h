@@ -135,12 +135,16 @@ class frmCrystCalc final : public QtChildWindow {
   void SelectCentringLine(char letter);
   void OptCell_Click(bool rhombohedral);
   void TxtLattice_Change(int k);
-  void TxtLattice_LostFocus();
+  void TxtLattice_LostFocus(int k);
+  // Shows the message, then empties lattice box k and the boxes tied to it (window and model).
+  void RefuseLatticeValue(int k, const std::string& message);
   void Txthkl1_Change(int n);
   void MeasuredBox_Change(QLineEdit* box);
   void ShowWarning(const std::string& warning);
   bool LoadFromStructure();
   void SetCaptionFromModel();
+  // Shows once why the model's cell cannot exist and returns true; false for a possible cell.
+  bool CellRefused();
   void ClearLists();
   bool CellShown() const;
   void FillList(QListWidget* list, const std::vector<std::string>& lines);

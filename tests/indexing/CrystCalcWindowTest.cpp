@@ -7,20 +7,26 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QListWidget>
+#include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
 #include "app/ShellFixture.h"
+#include "app/frmMainMD.h"
 #include "chart/QtChartWindow.h"
 #include "imagefiles/ImageTestSupport.h"
 #include "imagefiles/ReaderSupport.h"
@@ -45,6 +51,7 @@
 #include "state/IndexingState.h"
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
+#include "support/MenuClick.h"
 
 namespace qv::test {
 namespace {
@@ -112,19 +119,21 @@ class CrystCalcWindowTest : public ShellTest {
   }
   // Spot radius [pixels] of a spacing.
   static double Radius(double d) { return kLlambda / d * 10; }
-  // A 256 x 256 TIFF with three bright spots of Al [0 1 1]: (-1 -1 1) to the right of the
-  // centre, (-1 1 -1) at 109.47 degrees from it, their sum (-2 0 0).
-  std::string Al011Tiff(QPointF& s1, QPointF& s2) {
-    const double r1 = Radius(4.0495 / std::sqrt(3.0));
-    const double t = std::acos(-1.0 / 3);
-    s1 = {128 + r1, 128};
-    s2 = {128 + r1 * std::cos(t), 128 - r1 * std::sin(t)};
+  // A 256 x 256 TIFF of Al [0 1 1] about the centre c: (-2 0 0) to the right of the centre,
+  // (-1 -1 1) at 54.74 degrees from it, their sum (-3 -1 1) where it falls inside. Each
+  // spot is a bright 3 x 3 square.
+  std::string Al011Tiff(QPointF c, QPointF& s1, QPointF& s2) {
+    const double r1 = Radius(4.0495 / 2), r2 = Radius(4.0495 / std::sqrt(3.0));
+    const double t = std::acos(1 / std::sqrt(3.0));
+    s1 = {c.x() + r1, c.y()};
+    s2 = {c.x() + r2 * std::cos(t), c.y() - r2 * std::sin(t)};
     TiffSpec spec;
     spec.width = spec.height = kSide;
     spec.values.assign(kSide * kSide, 10);
-    for (QPointF p : {s1, s2, QPointF(s1.x() + s2.x() - 128, s1.y() + s2.y() - 128)})
+    for (QPointF p : {s1, s2, QPointF(s1.x() + s2.x() - c.x(), s1.y() + s2.y() - c.y())})
       for (int y = int(p.y()) - 1; y <= int(p.y()) + 1; ++y)
-        for (int x = int(p.x()) - 1; x <= int(p.x()) + 1; ++x) spec.values[size_t(y * kSide + x)] = 250;
+        for (int x = int(p.x()) - 1; x <= int(p.x()) + 1; ++x)
+          if (x >= 0 && y >= 0 && x < kSide && y < kSide) spec.values[size_t(y * kSide + x)] = 250;
     const Bytes bytes = MakeTiff(spec);
     const std::string path = TempDir() + "al011.tif";
     std::ofstream(path, std::ios::binary)
@@ -136,15 +145,22 @@ class CrystCalcWindowTest : public ShellTest {
     PictureToBox(p.x(), p.y(), u, v);
     return {u, v};
   }
+  // The pointer moved onto a point and clicked there, as a hand does.
   static void Click(QPointF at, int shift = 0) {
+    fSAED->Picture1->MouseMove(0, shift, at.x(), at.y());
     fSAED->Picture1->MouseDown(1, shift, at.x(), at.y());
     fSAED->Picture1->MouseUp(1, shift, at.x(), at.y());
   }
-  // Picks line `row` of the solution list when the selection window shows.
-  static void ChooseSolutionWhenAsked(int row) {
-    QTimer::singleShot(0, [row] {
+  // Picks line `row` of the solution list when the selection window shows; with `firstNone`
+  // it first presses OK with no line chosen.
+  static void ChooseSolutionWhenAsked(int row, bool firstNone = false) {
+    QTimer::singleShot(0, [row, firstNone] {
       frmSelectSolution* s = LoadedInstance<frmSelectSolution>();
       ASSERT_NE(s, nullptr);
+      if (firstNone) {
+        s->LstSolutions->clearSelection();
+        s->CmdOK->click();
+      }
       s->LstSolutions->setCurrentRow(row);
       s->CmdOK->click();
     });
@@ -157,9 +173,13 @@ class CrystCalcWindowTest : public ShellTest {
   static std::string Newest() { return DocumentWindows().Text(NDocuments); }
 };
 
+// The whole road: a pattern whose centre is typed into the pattern window (not fixed), two
+// spots taken with the cursor, the calculator opened by a click on the cursor's menu, the
+// pattern solved and labelled, and the project saved and read back.
 TEST_F(CrystCalcWindowTest, SpotPatternMeasuredSolvedAndLabelled) {
+  const QPointF centre(120, 136);
   QPointF s1, s2;
-  plat.AnswerFile(Al011Tiff(s1, s2), 1, "Open");
+  plat.AnswerFile(Al011Tiff(centre, s1, s2), 1, "Open");
   MenuItem(fSAED, "mnuFileOpen")->trigger();
   ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
   auto& p = CurrentPictureInfo;
@@ -167,26 +187,54 @@ TEST_F(CrystCalcWindowTest, SpotPatternMeasuredSolvedAndLabelled) {
   p.ScannerResolution = 254;
   p.ExperimentalInfo.CameraLengthValidFlag = true;
   p.ExperimentalInfo.Llambda = kLlambda;
-  p.IntegrationCentreX = p.IntegrationCentreY = 128;
+  fSAED->PicPosX->setText("120");
+  fSAED->PicPosY->setText("136");
   emit MenuItem(fSAED, "mnuProcess")->menu()->aboutToShow();
   MenuItem(fSAED, "mnuCorrelationStart")->trigger();
   ASSERT_NE(fCursor, nullptr);
+  QPointer<frmCursor> cursor(fCursor);
+
+  // Read-outs measure from the centre the window shows, fixed or not.
   Click(Box(s1));
+  EXPECT_EQ(fCursor->TxtR->text().toDouble(), std::round(Radius(4.0495 / 2)));
+  EXPECT_EQ(fCursor->Txtd->text(), "2.0248");
   Click(Box(s2), 1);
   ASSERT_TRUE(CursorGeometryValid);
+  EXPECT_EQ(fCursor->LblPoint2d->text(), "2.3380");
+  EXPECT_EQ(fCursor->Txtd->text(), "2.3380");  // the live box follows the pointer
 
+  // "Copy to" -> "new Crystallographic Calculator" clicked on the frame's menu bar. Every
+  // message box runs its own event loop, as a real one does, while the click is running.
+  plat.modalLoops = true;
+  fCursor->BringToFront();
+  // The menu of the click lives as long as the click runs, the message box included.
+  QPointer<QMenu> copyTo = MenuItem(fCursor, "mnuCursorCopyTo")->menu();
+  int menuAliveAtMessage = -1;
+  plat.onMessage = [&](const std::string&) { menuAliveAtMessage = !copyTo.isNull(); };
   plat.AnswerMsgBox(MsgResult::OK, "Do NOT forget to update the Orders of the measured reflections!");
-  MenuItem(fCursor, "mnuCursorCopyToNewCrystCalc")->trigger();
+  ASSERT_TRUE(ClickMenu(fMainMD->menuBar(), "mnuCursorCopyTo", "mnuCursorCopyToNewCrystCalc"));
+  plat.onMessage = nullptr;
+  EXPECT_EQ(menuAliveAtMessage, 1);
   ASSERT_EQ(NCrystCalc, 1);
   frmCrystCalc* w = CrystCalcWindows(1);
+  // The cursor window is gone once the command has ended.
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(cursor.isNull());
+  EXPECT_EQ(fCursor, nullptr);
+  plat.modalLoops = false;
+
   const SingleCrystalInfo& r = CrystCalcPictureInfo(1);
   EXPECT_TRUE(r.PositionsFromCursorFlag);
   EXPECT_NEAR(r.Spot1X, s1.x(), 1e-6);
-  EXPECT_NEAR(r.Spot3X, s1.x() + s2.x() - 128, 1e-6);
-  EXPECT_EQ(w->Txtd5->text(), "2.3380");
-  EXPECT_EQ(w->TxtInPhotoAngle[0]->text(), "109.5");
-  EXPECT_EQ(w->TxtInPhotod[1]->text(), "2.0248");
-  EXPECT_NEAR(r.Measuredd1, 2.338, 1e-6);
+  EXPECT_NEAR(r.ReferencePointX, centre.x(), 1e-6);
+  EXPECT_NEAR(r.ReferencePointY, centre.y(), 1e-6);
+  EXPECT_NEAR(r.Spot3X, s1.x() + s2.x() - centre.x(), 1e-6);
+  EXPECT_EQ(w->Txtd5->text(), "2.0248");  // point 1, not the point last under the pointer
+  EXPECT_EQ(w->TxtInPhotod[0]->text(), "2.3380");
+  EXPECT_EQ(w->TxtInPhotoAngle[0]->text(), "54.7");
+  EXPECT_EQ(w->TxtInPhotod[1]->text(), "1.2210");
+  EXPECT_NEAR(r.Measuredd1, 2.0248, 1e-6);
 
   LoadStructure(w);
   EXPECT_EQ(w->CmbBravais->currentText(), "Cubic");
@@ -196,13 +244,15 @@ TEST_F(CrystCalcWindowTest, SpotPatternMeasuredSolvedAndLabelled) {
   ASSERT_EQ(w->ReportBackNTotSol(), 24);
   EXPECT_EQ(w->LstCommonSolutiond->count(), 24);
 
-  const int row = Row(w->LstCommonSolutiond, "(-1 -1 1)   +   (-1 1 -1)   =    (-2 0 0)");
+  const int row = Row(w->LstCommonSolutiond, "(-2 0 0)   +   (-1 -1 1)   =    (-3 -1 1)");
   ASSERT_GE(row, 0);
-  ChooseSolutionWhenAsked(row);
+  plat.AnswerMsgBox(MsgResult::OK, "Please select a solution by clicking on it in the list!");
+  ChooseSolutionWhenAsked(row, true);
   MenuItem(w, "mnuLabelSingleCrystalPicture")->trigger();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
   EXPECT_EQ(ChosenSolutionIndex, row + 1);
   EXPECT_TRUE(OverlaySingleCrystalIndicesFlag);
-  const char* expected[] = {"-1 -1 1", "-1 1 -1", "-2 0 0", "[0 -1 -1]"};
+  const char* expected[] = {"-2 0 0", "-1 -1 1", "-3 -1 1", "[0 1 1]"};
   for (int n = 0; n < 4; ++n) {
     QLabel* l = fSAED->Picture1->findChild<QLabel*>(QString("LblSingleCrystalIndex_%1").arg(n));
     ASSERT_NE(l, nullptr);
@@ -211,7 +261,7 @@ TEST_F(CrystCalcWindowTest, SpotPatternMeasuredSolvedAndLabelled) {
   }
   // Label 0 stands at spot 1.
   QLabel* l0 = fSAED->Picture1->findChild<QLabel*>("LblSingleCrystalIndex_0");
-  const LabelPlace at = SpotToBox(r.Spot1X, r.Spot1Y, 128, 128);
+  const LabelPlace at = SpotToBox(r.Spot1X, r.Spot1Y, centre.x(), centre.y());
   EXPECT_NEAR(l0->x(), at.Left, 1);
   EXPECT_NEAR(l0->y(), at.Top, 1);
 
@@ -259,7 +309,95 @@ TEST_F(CrystCalcWindowTest, ReportOfTheAutomaticRun) {
             std::string::npos)
       << text;
   EXPECT_NE(text.find(std::string(52, '*') + "     "), std::string::npos) << text;
-  (void)head;
+  EXPECT_NE(text.find(head), std::string::npos) << text;
+}
+
+// A run that a check refuses ends as one without solutions: with the report option its head
+// is followed by the no-solution line and the closing stars; without it the no-solution
+// message follows the refusal.
+TEST_F(CrystCalcWindowTest, RefusedRunsEndLikeRunsWithoutSolution) {
+  MenuItem(fSAED, "mnuCrystCalc")->trigger();
+  frmCrystCalc* w = CrystCalcWindows(1);
+  LoadStructure(w);
+  struct Case {
+    const char* what;
+    QLineEdit* box;
+    const char* text;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"spot 1", w->Txtd5, "45", "d-value must be positive and not larger than 40\r\nPlease correct!"},
+      {"spot 2", w->TxtInPhotod[0], "0", "d-value must be positive and not larger than 40\r\nPlease correct!"},
+      {"spot 3", w->TxtInPhotoAngle[1], "190", "Angle must be between 0 and 180\r\nPlease correct!"},
+  };
+  // The document holds its lines with line feeds.
+  const std::string noSolution = "No solution was found with structure: Al and with the given tolerances\n";
+  const std::string stars = "\n" + std::string(52, '*') + "     ";
+  for (bool report : {false, true}) {
+    if (report) MenuItem(w, "mnuCrystCalcReport")->trigger();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (report ? ", report" : ""));
+      Type(w, "2.0248", "2.0248", "90.0", "1.4317", "45.0", "45.0");
+      c.box->setText(c.text);
+      const size_t before = NDocuments >= 1 ? Newest().size() : 0;
+      plat.AnswerMsgBox(MsgResult::OK, c.refusal);
+      if (!report) plat.AnswerMsgBox(MsgResult::OK, "No solution was found within current tolerance values for model Al");
+      MenuItem(w, "mnuSolveSingleSpotPatternAutomatic")->trigger();
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_EQ(w->ReportBackNTotSol(), 0);
+      if (!report) continue;
+      const std::string added = Newest().substr(before);
+      ASSERT_NE(added.find("Indexing of "), std::string::npos) << added;
+      EXPECT_EQ(added.substr(added.size() - noSolution.size() - stars.size()), noSolution + stars) << added;
+    }
+  }
+}
+
+// A run over many candidates shows its progress with "Cancel" and stops when asked: no
+// solution is kept. A list beyond its 16-bit limit is refused with its reason.
+TEST_F(CrystCalcWindowTest, LongRunsCanBeStoppedAndListsKeepTheirLimit) {
+  MenuItem(fSAED, "mnuCrystCalc")->trigger();
+  frmCrystCalc* w = CrystCalcWindows(1);
+  LoadStructure(w);
+  Type(w, "2.0248", "2.0248", "90.0", "1.4317", "45.0", "45.0");
+  bool shown = false;
+  plat.onDoEvents = [&] {
+    shown = shown || (plat.progressVisible && plat.cancelPanelVisible &&
+                      plat.statusText.find("Please wait") != std::string::npos);
+    UserAbort = true;  // "Cancel" pressed
+  };
+  plat.AnswerMsgBox(MsgResult::OK, "The automatic solution was stopped before its end: no solution is kept.");
+  MenuItem(w, "mnuSolveSingleSpotPatternAutomatic")->trigger();
+  plat.onDoEvents = nullptr;
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(w->ReportBackNTotSol(), 0);
+  EXPECT_EQ(w->LstCommonSolutiond->count(), 0);
+  EXPECT_FALSE(plat.progressVisible);
+  EXPECT_FALSE(plat.cancelPanelVisible);
+  EXPECT_EQ(plat.statusText, "Status");
+  EXPECT_FALSE(UserAbort);
+  // Run again to its end: the solutions are there.
+  MenuItem(w, "mnuSolveSingleSpotPatternAutomatic")->trigger();
+  EXPECT_GT(w->ReportBackNTotSol(), 0);
+
+  // About 50 000 primitive planes lie within 10 % of d = 0.15 A up to index 40.
+  w->LstCentering->setCurrentRow(0);
+  emit w->LstCentering->itemClicked(w->LstCentering->item(0));
+  ASSERT_EQ(CurrentIndexingStructure.Centering, "P");
+  w->Txtd5->setText("0.15");
+  w->TxtInPhotodError->setText("10");
+  w->TxtMaxIndex->setText("40");
+  const std::string tooMany = "More than 32767 planes of spot 1 lie within the tolerances: the list cannot hold them.";
+  plat.AnswerMsgBox(MsgResult::OK, tooMany);
+  w->CmdListPossibled5->click();
+  EXPECT_EQ(w->LstPossibled5->count(), 0);
+  plat.AnswerMsgBox(MsgResult::OK, tooMany);
+  const size_t said = plat.messages.size();
+  MenuItem(w, "mnuSolveSingleSpotPatternAutomatic")->trigger();
+  EXPECT_EQ(plat.messages.size(), said + 1);  // the reason alone
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(w->ReportBackNTotSol(), 0);
 }
 
 TEST_F(CrystCalcWindowTest, ModelCommandsAndLoadRefusals) {
@@ -335,6 +473,181 @@ TEST_F(CrystCalcWindowTest, ModelCommandsAndLoadRefusals) {
   plat.AnswerInput(std::nullopt, "Photo number");
   MenuItem(w, "mnuPhotoNumber")->trigger();
   EXPECT_EQ(CrystCalcPictureInfo(1).ExperimentalInfo.PhotoNumber, "P1");
+}
+
+// Every refusal of the calculator, each from its own control in a fresh window: the message
+// once, and no result shown for what was refused. The first cases run before any model.
+TEST_F(CrystCalcWindowTest, RefusalsOfTheCalculator) {
+  struct Case {
+    const char* what;
+    std::function<void(frmCrystCalc*)> act;
+    std::string message;  // the start of the one message
+    std::function<void(frmCrystCalc*)> check = nullptr;
+  };
+  auto type = [](QLineEdit* box, const char* text) {
+    box->setText(text);
+    emit box->editingFinished();  // the focus leaves the box
+  };
+  auto chooseFirstD1 = [](frmCrystCalc* w) {
+    w->CmdListPossibled5->click();
+    w->LstPossibled5->setCurrentRow(0);
+    emit w->LstPossibled5->itemClicked(w->LstPossibled5->item(0));
+  };
+  auto al = [](frmCrystCalc* w) { Type(w, "2.0248", "2.0248", "90.0", "1.4317", "45.0", "45.0"); };
+  const std::string correct = "\r\nPlease correct!";
+  const Case withoutModel[] = {
+      {"spot-1 list without a cell", [](frmCrystCalc* w) { w->CmdListPossibled5->click(); },
+       "Update structure for indexing!"},
+      {"spot-2 list without a cell", [](frmCrystCalc* w) { w->CmdListPossibled3->click(); },
+       "First fill in cell parameters!"},
+      {"pairing without lists", [](frmCrystCalc* w) { w->CmdCommonSolutionFord->click(); },
+       "You do NOT have two complete lists to start from"},
+      {"update without a cell",
+       [](frmCrystCalc* w) {
+         w->CmbBravais->setCurrentIndex(6);
+         emit w->CmbBravais->activated(6);
+         MenuItem(w, "mnuCrystCalcUpdate")->trigger();
+       },
+       "Unit cell parameters are missing or they are corrupted. Please correct first!"},
+  };
+  const Case withModel[] = {
+      {"spot 2 without plane 1", [al](frmCrystCalc* w) { al(w); w->CmdListPossibled3->click(); },
+       "First the set of h1 k1 l1 indices must be specified completely and correctly"},
+      {"d1 beyond 40", [al](frmCrystCalc* w) { al(w); w->Txtd5->setText("40.5"); w->CmdListPossibled5->click(); },
+       "d-value must be positive and not larger than 40" + correct},
+      {"d tolerance beyond 10",
+       [al](frmCrystCalc* w) { al(w); w->TxtInPhotodError->setText("11"); w->CmdListPossibled5->click(); },
+       "d-value_error must be positive and not larger than 10" + correct},
+      {"spot-2 angle beyond 180",
+       [al, chooseFirstD1](frmCrystCalc* w) {
+         al(w);
+         chooseFirstD1(w);
+         w->TxtInPhotoAngle[0]->setText("181");
+         w->CmdListPossibled3->click();
+       },
+       "Angle must be positive and not larger than 180" + correct},
+      {"spot-3 angle beyond 180",
+       [al, chooseFirstD1](frmCrystCalc* w) {
+         al(w);
+         chooseFirstD1(w);
+         w->TxtInPhotoAngle[1]->setText("181");
+         w->CmdListPossibled4->click();
+       },
+       "Angle must be between 0 and 180" + correct},
+      {"angle tolerance beyond 5",
+       [al, chooseFirstD1](frmCrystCalc* w) {
+         al(w);
+         chooseFirstD1(w);
+         w->TxtInPhotoAngleError->setText("6");
+         w->CmdListPossibled3->click();
+       },
+       "Angle-error must be positive and not larger than 5" + correct},
+      {"no plane of spot 1", [al](frmCrystCalc* w) { al(w); w->Txtd5->setText("39"); w->CmdListPossibled5->click(); },
+       "No d-values were found within tolerance."},
+      {"no common solution",
+       [al, chooseFirstD1](frmCrystCalc* w) {
+         al(w);
+         w->TxtAngle34->setText("10");
+         chooseFirstD1(w);
+         w->CmdListPossibled3->click();
+         w->CmdListPossibled4->click();
+         w->CmdCommonSolutionFord->click();
+       },
+       "No common solutions were found within tolerance.",
+       [](frmCrystCalc* w) { EXPECT_EQ(w->LstCommonSolutiond->count(), 0); }},
+      {"plane angle without planes", [](frmCrystCalc* w) { w->CmdAnglePlanes->click(); },
+       "First both sets of h k l indices must be specified completely and correctly"},
+      {"plane (0 0 0)",
+       [](frmCrystCalc* w) {
+         for (int n : {0, 1, 3}) w->Txthkl1[size_t(n)]->setText("0");
+         for (int n : {0, 1, 3}) w->Txthkl2[size_t(n)]->setText(n == 0 ? "1" : "0");
+         w->CmdAnglePlanes->click();
+       },
+       "Angle between planes, plane 1: (0 0 0) is refused.",
+       [](frmCrystCalc* w) {
+         EXPECT_TRUE(w->TxtPlaneAngle->text().isEmpty());
+         EXPECT_TRUE(w->Txtd[0]->text().isEmpty());
+       }},
+      {"direction angle without directions", [](frmCrystCalc* w) { w->CmdAngleDir->click(); },
+       "First direction indices must be filled in completely and correctly"},
+      {"direction [0 0 0]",
+       [](frmCrystCalc* w) {
+         for (int n = 0; n < 3; ++n) w->Txtpqr1[size_t(n)]->setText("0");
+         for (int n = 0; n < 3; ++n) w->Txtpqr2[size_t(n)]->setText(n == 0 ? "1" : "0");
+         w->CmdAngleDir->click();
+       },
+       "Angle between directions, direction 1: [0 0 0] is refused.",
+       [](frmCrystCalc* w) {
+         EXPECT_TRUE(w->TxtDirAngle->text().isEmpty());
+         for (QLabel* l : w->Lblhp) EXPECT_TRUE(l->text().isEmpty());
+       }},
+      {"labels of a calculator the cursor did not open", [](frmCrystCalc* w) {
+         MenuItem(w, "mnuLabelSingleCrystalPicture")->trigger();
+       },
+       "Old storage of source file: not compatible with present."},
+      {"a cell that cannot close",
+       [type](frmCrystCalc* w) {
+         w->CmbBravais->setCurrentIndex(0);
+         emit w->CmbBravais->activated(0);
+         for (int k = 0; k < 3; ++k) type(w->TxtLattice[size_t(k)], "4");
+         type(w->TxtLattice[3], "60");
+         type(w->TxtLattice[4], "60");
+         type(w->TxtLattice[5], "150");
+       },
+       "gamma: \"150\" is refused.\r\nThe cell angles alpha = 60, beta = 60, gamma = 150 degrees close no unit cell",
+       [](frmCrystCalc* w) {
+         EXPECT_TRUE(w->TxtLattice[5]->text().isEmpty());
+         EXPECT_EQ(CurrentIndexingStructure.Lattice(6), 0);
+       }},
+      {"an angle of 400 degrees",
+       [type](frmCrystCalc* w) {
+         w->CmbBravais->setCurrentIndex(0);
+         emit w->CmbBravais->activated(0);
+         type(w->TxtLattice[3], "400");
+       },
+       "alpha: \"400\" is refused. A cell angle lies above 0 and below 180 degrees."},
+      // Last: a = 0 in a cubic window empties a, b and c of the model, and the solve says why.
+      {"a = 0 in a cubic window", [type](frmCrystCalc* w) { type(w->TxtLattice[0], "0"); },
+       "a [A]: \"0\" is refused. A lattice parameter is a length above 0 Angstrom.",
+       [](frmCrystCalc* w) {
+         for (int k = 0; k < 3; ++k) {
+           EXPECT_TRUE(w->TxtLattice[size_t(k)]->text().isEmpty()) << k;
+           EXPECT_EQ(CurrentIndexingStructure.Lattice(k + 1), 0) << k;
+         }
+       }},
+      {"solve with a = 0", [](frmCrystCalc* w) { MenuItem(w, "mnuSolveSingleSpotPatternAutomatic")->trigger(); },
+       "Illegal lattice parameter. Please select model first!"},
+  };
+  QPointF s1, s2;
+  plat.AnswerFile(Al011Tiff({128, 128}, s1, s2), 1, "Open");
+  MenuItem(fSAED, "mnuFileOpen")->trigger();
+  auto run = [this](const Case& c) {
+    SCOPED_TRACE(c.what);
+    MenuItem(fSAED, "mnuCrystCalc")->trigger();
+    frmCrystCalc* w = CrystCalcWindows(NCrystCalc);
+    const size_t said = plat.messages.size();
+    plat.AnswerMsgBox(MsgResult::OK, c.message);
+    c.act(w);
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    ASSERT_EQ(plat.messages.size(), said + 1);
+    EXPECT_EQ(plat.messages.back().rfind(c.message, 0), 0u) << plat.messages.back();
+    if (c.check) c.check(w);
+  };
+  for (const Case& c : withoutModel) run(c);
+  LoadStructure(CrystCalcWindows(1));
+  for (const Case& c : withModel) run(c);
+  // Structure files whose cell cannot exist are refused whole, naming the file.
+  for (const char* cell : {"4,4,4,90,90,180", "4,4,4,90,90,400", "4,4,4,0.0001,90,90"}) {
+    SCOPED_TRACE(cell);
+    const std::string path = TempDir() + "bad.str";
+    std::ofstream(path) << "\"Quorvane\"\r\n\"1.0.0\"\r\n\"Bad\"\r\n0,\"Triclinic\"\r\n" << cell
+                        << "\r\n1,\"P 1\"\r\n";
+    plat.AnswerFile(path, 1, "Open ... ");
+    plat.AnswerMsgBox(MsgResult::OK, "Invalid structure file " + path + ":");
+    MenuItem(CrystCalcWindows(1), "mnuCrystCalcLoad")->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(CurrentIndexingStructure.Name, "Al");
+  }
 }
 
 TEST_F(CrystCalcWindowTest, ToolsOfTheCalculator) {
@@ -454,6 +767,9 @@ TEST_F(CrystCalcWindowTest, GrainBoundaryThroughTheSet) {
   EXPECT_EQ(set->LstAvailablePatterns->count(), 3);
 }
 
+// The solutions of a solved calculator in the project file: the block has 19 lines a
+// solution and four more and reads back field by field; a block short of the solutions its
+// count announces is refused; lines beyond the chosen index are passed over.
 TEST_F(CrystCalcWindowTest, SolutionsTravelInTheProjectFile) {
   MenuItem(fSAED, "mnuCrystCalc")->trigger();
   frmCrystCalc* w = CrystCalcWindows(1);
@@ -461,17 +777,66 @@ TEST_F(CrystCalcWindowTest, SolutionsTravelInTheProjectFile) {
   Type(w, "2.0248", "2.0248", "90.0", "1.4317", "45.0", "45.0");
   w->TxtMaxIndex->setText("2");
   MenuItem(w, "mnuSolveSingleSpotPatternAutomatic")->trigger();
-  auto& r = CrystCalcPictureInfo(1);
-  r.Solutions.resize(2);
-  ChosenSolutionIndex = 2;
-  ProjectWriter out;
-  SaveSingleCrystalSolutions(out, r);
-  std::istringstream lines(out.Text());
-  std::string line;
-  int count = 0;
-  while (std::getline(lines, line)) ++count;
-  EXPECT_EQ(count, 42);
-  EXPECT_EQ(out.Text().substr(0, 26), "\"[SingleCrystalSolutions]\"");
+  const std::vector<SingleCrystalSolution> solved = CrystCalcPictureInfo(1).Solutions;
+  ASSERT_GE(solved.size(), 3u);
+  OverlaySingleCrystalIndicesFlag = true;
+  ChosenSolutionIndex = 3;
+  const std::string text = ProjectText();
+  const std::string keyword = "\"[SingleCrystalSolutions]\"\r\n", endLine = "\"[SingleCrystalSolutions End]\"\r\n";
+  const size_t from = text.find(keyword), to = text.find(endLine);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string block = text.substr(from, to + endLine.size() - from);
+  EXPECT_EQ(size_t(std::count(block.begin(), block.end(), '\n')), 19 * solved.size() + 4);
+  // The count line stands before the block.
+  EXPECT_EQ(text.find("\r\n" + std::to_string(solved.size()) + "\r\n" + keyword) + 2 +
+                std::to_string(solved.size()).size() + 2,
+            from);
+
+  auto read = [this](const std::string& t) {
+    ProjectImage image = ProjectImage::FromState(true);
+    try {
+      ReadProjectText(t, TempDir() + "w.qve", image);
+    } catch (const ProjectReadError& e) {
+      ADD_FAILURE() << e.frame;
+    }
+    EXPECT_TRUE(image.crystCalc.has_value());
+    return image.crystCalc.value_or(CrystCalcImage{});
+  };
+  auto same = [](const SingleCrystalSolution& a, const SingleCrystalSolution& b) {
+    return a.SolutionText == b.SolutionText && a.Zone == b.Zone && a.h1 == b.h1 && a.h3 == b.h3 && a.h4 == b.h4 &&
+           a.d1 == b.d1 && a.d3 == b.d3 && a.d4 == b.d4 && a.Angle3 == b.Angle3 && a.Angle4 == b.Angle4 &&
+           a.Angle34 == b.Angle34;
+  };
+  const CrystCalcImage whole = read(text);
+  ASSERT_EQ(whole.calcs.size(), 1u);
+  ASSERT_EQ(whole.calcs[0].Solutions.size(), solved.size());
+  for (size_t n = 0; n < solved.size(); ++n) EXPECT_TRUE(same(whole.calcs[0].Solutions[n], solved[n])) << n;
+  EXPECT_EQ(whole.overlay, std::optional<bool>(true));
+  EXPECT_EQ(whole.chosen, std::optional<int16_t>(3));
+
+  // A block that ends after its first solution holds fewer lines than its count needs: the
+  // file is refused whole, naming it.
+  size_t afterFirst = from + keyword.size();
+  for (int line = 0; line < 19; ++line) afterFirst = text.find("\r\n", afterFirst) + 2;
+  {
+    ProjectImage image = ProjectImage::FromState(true);
+    const std::string file = TempDir() + "early.qve";
+    try {
+      ReadProjectText(text.substr(0, afterFirst) + text.substr(to), file, image);
+      ADD_FAILURE() << "a block short of its solutions was read";
+    } catch (const ProjectReadError& e) {
+      EXPECT_NE(e.frame.find(file), std::string::npos) << e.frame;
+    }
+  }
+
+  // Lines of a newer file after the chosen index.
+  const CrystCalcImage more = read(text.substr(0, to) + "7\r\n\"more\"\r\n" + text.substr(to));
+  ASSERT_EQ(more.calcs.size(), 1u);
+  ASSERT_EQ(more.calcs[0].Solutions.size(), solved.size());
+  EXPECT_TRUE(same(more.calcs[0].Solutions.back(), solved.back()));
+  EXPECT_EQ(more.chosen, std::optional<int16_t>(3));
+  EXPECT_TRUE(plat.messages.empty() || plat.messages.back().find("Error") == std::string::npos);
 }
 
 }  // namespace

@@ -115,6 +115,20 @@ TEST_F(KikuchiSolveTest, GeneratedPatternsGiveEveryRotationOfTheCrystalOnce) {
               std::string::npos);
     EXPECT_EQ(report.find("not computed"), std::string::npos);
   }
+  // "Asses Error of Last" on the last solve: an item that is no solution is refused and asked
+  // again; a solution is assessed into the document.
+  const size_t before = DocumentWindows().Text(NDocuments).size();
+  const size_t said = plat.messages.size();
+  plat.AnswerInput("99", "Which item");
+  plat.AnswerMsgBox(MsgResult::OK, "Item: 99 is refused. Type the number of a solution, from 1 to " +
+                                       std::to_string(NOrientedKikuchiSolutions) + ", or 0 to stop.");
+  plat.AnswerInput("1", "Which item");
+  plat.AnswerInput("0", "Which item");
+  AssessLastErrors();
+  EXPECT_EQ(plat.messages.size(), said + 4);  // three questions and the one refusal
+  const std::string added = DocumentWindows().Text(NDocuments).substr(before);
+  EXPECT_EQ(added.rfind("Solution 1:\r\n          Abs(Max Plane-angle Error) = ", 0), 0u) << added;
+  EXPECT_EQ(added.find("Solution 99"), std::string::npos);
 }
 
 }  // namespace

@@ -167,6 +167,7 @@ TEST_F(SpotIndexingTest, IndexArithmeticWorkedValues) {
   plat.AnswerMsgBox(MsgResult::OK, "Invalid indices : 0 0 0");
   int16_t z = 0, z2 = 0, z3 = 0;
   ReduceTriplet(z, z2, z3);
+  EXPECT_EQ((std::array<int16_t, 3>{z, z2, z3}), (std::array<int16_t, 3>{0, 0, 0}));
 
   SetModel(5, "P", 3, 3, 5, 90, 90, 120);
   EXPECT_EQ(ZoneText(CurrentIndexingStructure, 1, 0, 0), "[1 0 0] = [2 -1 -1 0]");
@@ -220,7 +221,7 @@ TEST_F(SpotIndexingTest, GeneratedPatternsSolveToTheIndependentSearch) {
                  std::to_string(c.zone[2]) + "]");
     CrystCalcEngine e = EngineFor(c);
     std::vector<SingleCrystalSolution> solutions;
-    ASSERT_TRUE(e.AutoSolve(solutions));
+    ASSERT_EQ(e.AutoSolve(solutions), CrystCalcEngine::SolveEnd::Finished);
     std::vector<std::string> got;
     for (const auto& s : solutions) got.push_back(SolutionKey(s, c.system == 5));
     EXPECT_EQ(got, c.solutions);
@@ -246,7 +247,7 @@ TEST_F(SpotIndexingTest, SolverChecksItsInputsOnceAndSkipsParallelPairs) {
   e.Measuredd3[0] = 0;  // an invalid spot-2 value: one message, not one per d1 candidate
   plat.AnswerMsgBox(MsgResult::OK, "d-value must be positive and not larger than 40");
   std::vector<SingleCrystalSolution> solutions;
-  EXPECT_FALSE(e.AutoSolve(solutions));
+  EXPECT_EQ(e.AutoSolve(solutions), CrystCalcEngine::SolveEnd::Refused);
   EXPECT_EQ(plat.messages.size(), 1u);
   EXPECT_TRUE(solutions.empty());
   // Spot 2 measured along spot 1: the parallel planes are skipped without a message.
@@ -255,9 +256,52 @@ TEST_F(SpotIndexingTest, SolverChecksItsInputsOnceAndSkipsParallelPairs) {
   e.MeasuredAngle3[1] = 179;
   e.MeasuredAngle34 = 1;
   e.Measuredd3 = {e.Measuredd1, e.Measuredd1};
-  EXPECT_TRUE(e.AutoSolve(solutions));
+  EXPECT_EQ(e.AutoSolve(solutions), CrystCalcEngine::SolveEnd::Finished);
   EXPECT_TRUE(solutions.empty());
   EXPECT_EQ(plat.messages.size(), 1u);
+}
+
+// Spot 3 must turn from spot 1 in the sense spot 2 does, in the zone of the two: cubic P,
+// a = 4, spots (-1 0 0), (0 -1 0) and (-3 -3 0). Within 5 % and 2 degrees the planes (-3 -3 1)
+// and (-3 -3 -1) also have the spacing of spot 3 and its angles to both, but lie out of the
+// zone.
+TEST_F(SpotIndexingTest, SpotThreeTurnsFromSpotOneAsSpotTwoDoes) {
+  SetModel(6, "P", 4, 4, 4, 90, 90, 90);
+  CrystCalcEngine e;
+  e.CellComplete = true;
+  e.WindowCentering = 'P';
+  e.MaxPlaneIndex = 3;
+  e.Measuredd1 = 4;
+  e.Measuredd3 = {4, static_cast<float>(4 / std::sqrt(18.0))};
+  e.MeasuredAngle3 = {90, 45};
+  e.MeasuredAngle34 = 45;
+  e.dTolerance = 5;
+  e.AngleTolerance = 2;
+  ASSERT_EQ(e.ListSpot1().front(), "(-1 0 0)   d =  4.0000");
+  ASSERT_TRUE(e.ChooseD1Candidate(0));
+  e.ListSpot2();
+  // (-3 +-3 0) and (-3 0 +-3) in a zone with spot 1, twelve more within the tolerances.
+  ASSERT_EQ(e.ListSpot3().size(), 16u);
+  e.FindCommonSolutions();
+  // One spot 3 for each spot 2, in its zone and on its side of spot 1.
+  EXPECT_EQ(e.CommonLines, (std::vector<std::string>{
+                               "(-1 0 0)   +   (0 -1 0)   =    (-3 -3 0)          Common Zone     [0 0 1]",
+                               "(-1 0 0)   +   (0 0 -1)   =    (-3 0 -3)          Common Zone     [0 -1 0]",
+                               "(-1 0 0)   +   (0 0 1)   =    (-3 0 3)          Common Zone     [0 1 0]",
+                               "(-1 0 0)   +   (0 1 0)   =    (-3 3 0)          Common Zone     [0 0 -1]"}));
+  for (size_t n = 0; n < e.CommonZone.size(); ++n) {
+    const auto& h3 = e.PossibleHkl3[size_t(e.CommonIndex3[n] - 1)];
+    const auto& h4 = e.PossibleHkl4[size_t(e.CommonIndex4[n] - 1)];
+    std::array<int16_t, 3> z3{}, z4{};
+    ASSERT_TRUE(CommonZoneOf(-1, 0, 0, h3[0], h3[1], h3[2], z3));
+    ASSERT_TRUE(CommonZoneOf(-1, 0, 0, h4[0], h4[1], h4[2], z4));
+    EXPECT_EQ(z3, z4);
+  }
+  // The whole run: four solutions for each of the six spot-1 planes.
+  std::vector<SingleCrystalSolution> solutions;
+  ASSERT_EQ(e.AutoSolve(solutions), CrystCalcEngine::SolveEnd::Finished);
+  EXPECT_EQ(solutions.size(), 24u);
+  EXPECT_TRUE(plat.messages.empty());
 }
 
 TEST_F(SpotIndexingTest, TiltDifferenceFollowsTheBeamDirections) {
@@ -410,6 +454,46 @@ TEST_F(SpotIndexingTest, SetReportOfSingleAndPairSolutions) {
   DeleteSetMember(1);
   EXPECT_EQ(SETCount, 1);
   EXPECT_EQ(SETMembers(1).PhotoNo, "B");
+  EmptySet();
+}
+
+// Three members at goniometer tilts 0, 30 and 45 degrees: A [0 0 1] (or [0 1 0]), B [0 4 7],
+// C [0 1 1]. All three pairs agree with their tilts, and so do A [0 1 0] with C; only the
+// combination in which each member keeps one zone is a triplet.
+TEST_F(SpotIndexingTest, SetReportOfTripletSolutions) {
+  SetModel(6, "F", 4.0495, 4.0495, 4.0495, 90, 90, 90, "Al");
+  auto member = [](const char* photo, float tilt, std::vector<Triple> zones) {
+    SetEntry m;
+    m.PhotoNo = photo;
+    m.GoniometerTilt = tilt;
+    m.ModelName = "Al";
+    m.ZoneAngleTolerance = 2;
+    m.MaxZoneIndex = 10;
+    m.NSolutions = static_cast<int16_t>(zones.size());
+    for (size_t k = 0; k < zones.size(); ++k) m.SolutionText.push_back("s" + std::to_string(k + 1));
+    m.Zone = zones;
+    return m;
+  };
+  EmptySet();
+  CommitSetMember(member("A", 0, {{0, 0, 1}, {0, 1, 0}}));
+  CommitSetMember(member("B", 30, {{0, 4, 7}}));
+  CommitSetMember(member("C", 45, {{0, 1, 1}}));
+  const std::string before = NDocuments >= 1 ? DocumentWindows().Text(NDocuments) : std::string();
+  ShowSetResults();
+  const std::string text = DocumentWindows().Text(NDocuments).substr(before.size());
+  ASSERT_EQ(SETPairSolutions(1, 3).NP, 2);  // A [0 0 1] and A [0 1 0] are both 45 degrees from C
+  const std::string blanks13(13, ' ');
+  const std::string triplet = "\r\n####### Triplet solution  1" + blanks13 + "B : [0 4 7]" + blanks13 +
+                              "C : [0 1 1]  ki=1  kj=1  kk=1"
+                              "\r\n        A : [0 0 1]" + std::string(22, ' ') + "Expij=30.0" +
+                              std::string(19, ' ') + "Expjk=15.0\r\n" + std::string(19 + 45, ' ') + "Compij=29.7" +
+                              std::string(15, ' ') + "Compjk=15.3"
+                              "\r\n        B : [0 4 7]" + std::string(65, ' ') + "Expik=45.0\r\n" +
+                              std::string(16 + 76, ' ') + "Compik=45.0"
+                              "\r\n####### End of Triplet solution\r\n";
+  const size_t at = text.find("\r\n####### Triplet solution");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.substr(at), triplet);
   EmptySet();
 }
 
