@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "app/QtApplication.h"
 #include "app/QtShell.h"
@@ -20,6 +21,7 @@
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
+#include "common/NumberText.h"
 #include "distribution/CompareMemories.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmSampleInfo.h"
@@ -208,6 +210,24 @@ TEST_F(BackgroundWindowTest, PointsSavedAsQLoadedAndRecalled) {
   EXPECT_EQ(BKGPointsY(2), Gross(50));
   EXPECT_EQ(NextBKGPointIndex, 3);
   EXPECT_EQ(fChart->LstBKGX->count(), 2);
+}
+
+// A background-point file of 32767 points, the most its 16-bit count can announce, loads
+// whole through the chart's menu.
+TEST_F(BackgroundWindowTest, TheLargestPointFileLoadsThroughTheMenu) {
+  ASSERT_TRUE(QAxisValidFlag);
+  const double top = QAxis(Rdim / 2);
+  std::string text = "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-12-14]\"\r\n32767\r\n";
+  for (int i = 1; i <= 32767; ++i) text += NumText(top * i / 32767) + "\r\n";
+  const std::string file = TempDir() + "full_BKGQ.dat";
+  std::ofstream(file, std::ios::binary) << text;
+  plat.AnswerMsgBox(MsgResult::Yes, "good calibration");
+  plat.AnswerFile(file, 1, "Open ... ");
+  plat.AnswerMsgBox(MsgResult::OK, "Recall previous BKG points");
+  Item("mnuFileLoadBKG")->trigger();
+  ASSERT_EQ(NBKGFitPoints, 32767);
+  EXPECT_NEAR(OldBkgQ(32767), top, 1e-9 * top);
+  EXPECT_EQ(OldBKGX(32767), Rdim / 2);
 }
 
 TEST_F(BackgroundWindowTest, RefitThroughPointsMovedByHand) {

@@ -429,5 +429,23 @@ TEST_F(FrmSAEDTest, UniformPatternDrawsNoHistogram) {
   EXPECT_EQ(h->HistChart->RowCount(), 0);
 }
 
+// "Load Mask" of the pattern window with a file of 32767 rectangles, the most its 16-bit
+// count can announce: the whole mask is taken and drawn.
+TEST_F(FrmSAEDTest, TheLargestMaskLoadsThroughTheMenu) {
+  OpenFromFileMenu(WriteRingBmp());
+  std::string text = "32767\r\n";
+  for (int i = 1; i <= 32767; ++i)
+    text += std::to_string(i % 200 + 1) + "\r\n2\r\n" + std::to_string(i / 200 + 1) + "\r\n1\r\n";
+  text += "0\r\n";
+  const std::string path = Write("full.msk", Bytes(text.begin(), text.end()));
+  plat.AnswerFile(path, 1, "Open ... ");
+  MenuItem(w, "mnuFileLoadMask")->trigger();
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  ASSERT_EQ(CurrentPictureInfo.MaskCountA, 32767);
+  EXPECT_EQ(CurrentPictureInfo.MaskPartsA(32767).X, 32767 % 200 + 1);
+  EXPECT_EQ(CurrentPictureInfo.MaskPartsA(32767).Y, 32767 / 200 + 1);
+  EXPECT_EQ(CurrentPictureInfo.MaskCountB, 0);
+}
+
 }  // namespace
 }  // namespace qv::test
