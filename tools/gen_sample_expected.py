@@ -9,13 +9,16 @@
                  two grains and, for every pair (i, j) of variants S_i*M1 and S_j*M2, the angle
                  (degrees) and the unit axis of (S_i M1)(S_j M2)^-1; the disorientation (the
                  minimum angle over the pairs)
+  gonio.txt      two holder positions (goniometer tilt, holder tilt) and the angle between their
+                 beam directions
 
-Run from the repository root: python3 tools/gen_sample_expected.py
+Run from the repository root: python3 tools/gen_sample_expected.py [euler relative hexagonal grain gonio]
+(no names: all of them).
 Needs python3-scipy, python3-numpy and python3-gemmi (Debian); the tests read the files only.
 """
 import os
+import sys
 
-import gemmi
 import numpy as np
 from scipy.spatial.transform import Rotation
 
@@ -50,6 +53,7 @@ def relative():
 
 
 def hexagonal():
+    import gemmi  # only this file needs it
     cell = gemmi.UnitCell(2.95, 2.95, 4.68, 90, 90, 120)
     orth = np.array(cell.orth.mat.tolist())
     with open(os.path.join(OUT, "hexagonal.txt"), "w") as f:
@@ -83,25 +87,24 @@ def grain():
 
 
 def gonio():
-    """Angle between the beam directions of two goniometer settings: the unit vectors of
-    (sin a, sin b, cos a cos b)."""
+    """Angle between the beam directions of two holder positions: the beam (0 0 1) seen from
+    the specimen after a goniometer tilt a about the holder axis (x) and then a holder tilt b
+    about the axis the holder carries (intrinsic rotations X then Y), from scipy's Rotation."""
     def beam(a, b):
-        a, b = np.radians(a), np.radians(b)
-        w = np.array([np.sin(a), np.sin(b), np.cos(a) * np.cos(b)])
-        return w / np.linalg.norm(w)
-    cases = [(0, 0, 10, 0), (0, 0, 0, 0), (20, 30, -10, 15), (-35, 12, 25, -20), (5, 5, 5, 5)]
+        return Rotation.from_euler("XY", [a, b], degrees=True).inv().apply([0, 0, 1])
+    cases = [(0, 0, 10, 0), (0, 0, 0, 0), (30, 30, -30, 30), (40, -25, -35, 20), (20, 30, -10, 15),
+             (-35, 12, 25, -20), (0, 0, 30, 30), (5, 5, 5, 5), (60, 0, -60, 0), (10, -45, 10, 45),
+             (0, 70, 0, -70)]
     with open(os.path.join(OUT, "gonio.txt"), "w") as f:
-        f.write("# tilt1 holder1 tilt2 holder2 angle between the unit beam vectors (degrees, numpy)\n")
+        f.write("# tilt1 holder1 tilt2 holder2 angle between the beam directions (degrees, scipy Rotation XY)\n")
         for c in cases:
-            w1, w2 = beam(c[0], c[1]), beam(c[2], c[3])
-            angle = np.degrees(np.arccos(np.clip(np.dot(w1, w2), -1, 1)))
+            cosine = float(np.dot(beam(c[0], c[1]), beam(c[2], c[3])))
+            angle = np.degrees(np.arccos(np.clip(cosine, -1, 1)))
             f.write(row(c) + " " + repr(float(angle)) + "\n")
 
 
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
-    euler()
-    relative()
-    hexagonal()
-    grain()
-    gonio()
+    parts = {"euler": euler, "relative": relative, "hexagonal": hexagonal, "grain": grain, "gonio": gonio}
+    for name in sys.argv[1:] or parts:
+        parts[name]()

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/DataFolders.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/NumberText.h"
@@ -10,6 +11,7 @@
 #include "crystal/Structure.h"
 #include "platform/Platform.h"
 #include "state/OptionsState.h"
+#include "state/StartupSettings.h"
 
 namespace qv {
 
@@ -256,7 +258,13 @@ double SizeOfCellInSpecifiedDirection(const CrystalStructure& s, int16_t u, int1
   return mx - mn;
 }
 
-std::string PointsFilePath() { return Drive_output + Path_output + "Pontok.dat"; }
+std::string PointsFilePath() {
+  // Without an output folder the file goes to the data tree's output folder, never into
+  // whatever folder the program was started in.
+  const std::string folder =
+      Path_output.empty() ? DefaultDataDrive() + "/" + kDataRootFolder + "/Output/" : Drive_output + Path_output;
+  return folder + "Pontok.dat";
+}
 
 namespace {
 

@@ -57,7 +57,8 @@ double LengthOfParallelPlaneVector(const CrystallineLayer& layer);
 // and gives 0.
 double SizeOfCellInSpecifiedDirection(const CrystalStructure& s, int16_t u, int16_t v, int16_t w);
 
-// The point file of the cross-section atoms: "Pontok.dat" in the output folder.
+// The point file of the cross-section atoms: "Pontok.dat" in the output folder; with no
+// output folder set, in the "Output" folder of the data tree below the home folder.
 std::string PointsFilePath();
 // Writes count, then one "x,y,z" line per point (each value rounded down to five
 // decimals), lines ending in CR LF, through a temporary file renamed into place.

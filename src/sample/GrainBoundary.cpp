@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <tuple>
 
 #include "common/CartesianFrame.h"
 #include "common/CommonState.h"
@@ -15,6 +16,7 @@
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "indexing/OrientationMatrixFile.h"
+#include "indexing/SpotIndexing.h"
 #include "platform/Platform.h"
 #include "state/PictureState.h"
 #include "state/ResultDocuments.h"
@@ -172,8 +174,33 @@ bool ReadOrMatSolution(OrientationMatrixReading& f, int16_t& number, Mat3f& orMa
     ReadFailure(f, false, e);
     return false;
   }
+  if (!IsRotationWithinFilePrecision(orMat)) {
+    MsgBox("Solution " + std::to_string(number) + " of " + f.Path +
+           " is not a rotation: the columns of its orientation matrix must be perpendicular unit vectors with "
+           "determinant +1.");
+    ErrorOccurred = true;
+    f.File.reset();
+    return false;
+  }
   if (number == f.NSolutions) f.File.reset();
   return true;
+}
+
+bool IsRotationWithinFilePrecision(const Mat3f& m) {
+  // The Kikuchi solve fits the photo axes one by one: it writes unit columns that are
+  // perpendicular within its own checks (lengths within 0.01, angles within 1 degree).
+  double col[3][3];
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) col[j][i] = m(i + 1, j + 1);
+  auto dot = [&](int a, int b) { return col[a][0] * col[b][0] + col[a][1] * col[b][1] + col[a][2] * col[b][2]; };
+  for (int j = 0; j < 3; ++j)
+    if (!(std::fabs(std::sqrt(dot(j, j)) - 1) <= 0.01)) return false;
+  for (auto [a, b] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}})
+    if (!(std::fabs(dot(a, b)) / std::sqrt(dot(a, a) * dot(b, b)) <= std::sin(kPi / 180))) return false;
+  const double det = col[0][0] * (col[1][1] * col[2][2] - col[1][2] * col[2][1]) -
+                     col[1][0] * (col[0][1] * col[2][2] - col[0][2] * col[2][1]) +
+                     col[2][0] * (col[0][1] * col[1][2] - col[0][2] * col[1][1]);
+  return det > 0;
 }
 
 // ---------------------------------------------------------------- rotations
@@ -226,22 +253,8 @@ void ChkMisorMat(const Mat3f& M, int p, double& c, double& s) {
 }
 
 float GoniDiff(float gonio1, float holder1, float gonio2, float holder2) {
-  auto beam = [](float a, float b) {
-    const double ar = a * kPi / 180, br = b * kPi / 180;
-    float w[3] = {static_cast<float>(std::sin(ar)), static_cast<float>(std::sin(br)),
-                  static_cast<float>(std::cos(ar) * std::cos(br))};
-    const float l = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
-    for (float& v : w) v /= l;
-    return std::array<float, 3>{w[0], w[1], w[2]};
-  };
-  const auto w1 = beam(gonio1, holder1), w2 = beam(gonio2, holder2);
-  float d2 = 0;
-  for (int k = 0; k < 3; ++k) d2 += (w1[k] - w2[k]) * (w1[k] - w2[k]);
-  const float q = (2 - d2) / 2;
-  if (q > 0.999999f) return 0;
-  if (q < -0.999999f) return 180;
-  const double qd = q;
-  return static_cast<float>((std::atan(-qd / std::sqrt(1 - qd * qd)) + 1.570796326794895) * 180 / kPi);
+  // The same angle as the calculator's tilt tool and the SET report.
+  return static_cast<float>(TiltDifferenceDegrees(gonio1, holder1, gonio2, holder2));
 }
 
 void Vote(double d1, double d2, double d4, int16_t& vote) {
@@ -341,18 +354,20 @@ void mnuStructureGBSolve_Click() {
     Misorientations.assign(static_cast<size_t>(n1 * n2), MisorientationRecord{});
     std::vector<bool> computed(Misorientations.size(), false);
     float m = 360;
-    std::vector<std::pair<int16_t, Mat3f>> second;  // the second file's solutions, read on the first pass
+    // Every solution of both files is read (and refused if it is no rotation) before any
+    // pair is computed or reported.
+    std::vector<std::pair<int16_t, Mat3f>> first, second;
+    for (auto [f, n, list] : {std::tuple{&f1, n1, &first}, std::tuple{&f2, n2, &second}})
+      for (int k = 1; k <= n; ++k) {
+        int16_t number = 0;
+        Mat3f orMat;
+        if (!ReadOrMatSolution(*f, number, orMat)) return;
+        list->emplace_back(number, orMat);
+      }
     for (int i = 1; i <= n1; ++i) {
-      int16_t s1 = 0;
-      Mat3f orMat1;
-      if (!ReadOrMatSolution(f1, s1, orMat1)) return;
+      const int16_t s1 = first[i - 1].first;
+      const Mat3f& orMat1 = first[i - 1].second;
       for (int j = 1; j <= n2; ++j) {
-        if (i == 1) {
-          int16_t s2 = 0;
-          Mat3f orMat2;
-          if (!ReadOrMatSolution(f2, s2, orMat2)) return;
-          second.emplace_back(s2, orMat2);
-        }
         const int16_t s2 = second[j - 1].first;
         const Mat3f& orMat2 = second[j - 1].second;
         const int p = (i - 1) * n2 + j;

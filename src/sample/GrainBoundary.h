@@ -49,13 +49,18 @@ bool ReadOrMatHeader(int16_t ordinal, bool askFile, OrientationMatrixReading& f,
                      IndexingStructure& structure);
 // The next solution: its number (checked against 1..NSolutions) and its matrix. The file
 // closes after the last one. A failure is reported as above, closes the file and returns
-// false with ErrorOccurred set.
+// false with ErrorOccurred set; so is a matrix that is no rotation ("Solution n of <path>
+// is not a rotation: ...").
 bool ReadOrMatSolution(OrientationMatrixReading& f, int16_t& number, Mat3f& orMat);
+// An orientation matrix as the Kikuchi solve writes it: unit columns (within 0.01),
+// perpendicular within 1 degree, right-handed (determinant above 0).
+bool IsRotationWithinFilePrecision(const Mat3f& m);
 
 // Angle (radians, 32-bit) and unit axis of a rotation matrix into record p (1-based);
 // cosine and sine of the stored angle come back.
 void ChkMisorMat(const Mat3f& M, int p, double& c, double& s);
-// Angle in degrees between the beam directions of two goniometer settings (degrees).
+// Angle in degrees between the beam directions of two goniometer settings (degrees):
+// TiltDifferenceDegrees, the one holder-tilt angle of the program.
 float GoniDiff(float gonio1, float holder1, float gonio2, float holder2);
 // Agreement of M with the angle and axis of record p (see the solve's notes); negates the
 // record when the transposed elements fit better.

@@ -691,11 +691,11 @@ void frmSample::CmdCalculateOrientation_Click() {
     CrystallineLayer& L = Layers(nl);
     const std::string& mode = L.OrientationMode;
     if (mode == "PlaneDir" || mode == "2Dir" || mode == "2Plane") {
-      // Only the Euler-angle definition computes an orientation: nothing changes.
+      // Only the Euler-angle definition computes an orientation: the bases and matrices
+      // stay, the normal, the parallel plane and the relative orientation are shown again.
       MsgBox(std::string(kNotDeveloped) + "\r\nPlease define the orientation with Euler-angles.");
-      return;
-    }
-    if (mode == "Euler") {
+      RefreshLayerNormal(L);
+    } else if (mode == "Euler") {
       // All three angles are read before any is stored.
       Vec3 euler;
       for (int i = 1; i <= 3; ++i) {
@@ -740,11 +740,19 @@ void frmSample::ThicknessChanged() {
   ErrorOccurred = false;
   const double v = DecNumberFromString(text);
   if (ErrorOccurred) return;
-  if (SelectedLayer < 1 || SelectedLayer > NLayers) {
-    MsgBox("No valid layer is selected.");
+  auto refuse = [this](const std::string& message) {
+    MsgBox(message);
     showing_ = true;
     TxtThickness->clear();
     showing_ = false;
+  };
+  if (SelectedLayer < 1 || SelectedLayer > NLayers) {
+    refuse("No valid layer is selected.");
+    return;
+  }
+  if (v < 0) {
+    // A slab of negative thickness holds no atom of the cross-section: the old value stays.
+    refuse("Illegal layer thickness: " + text + "\r\nThe thickness of a layer is 0 or more [A].");
     return;
   }
   Trapped("TxtThickness_Change", [v] { Layers(SelectedLayer).Thickness = CSng(v); });
@@ -885,12 +893,9 @@ void frmSample::CmdCalculateXTEMSampleAtomicCoordinates_Click() {
 
 void RegisterSampleWindows() {
   SampleWindowHooks.DefineNewSample = [] {
-    // An open sample window is brought forward: its stack is kept.
-    if (frmSample* open = LoadedInstance<frmSample>()) {
-      open->ShowWindow();
-      open->BringToFront();
-      return;
-    }
+    // Every "Define new Sample" opens a new window on a new, empty complex structure: an
+    // open one is closed first (with its relative-orientation window).
+    if (!UnloadInstance<frmSample>()) return;
     frmSample* w = TheInstance<frmSample>();
     w->ShowWindow();
     ComplexStructureName = Plat().InputBox("Give name for the complex structure !", "", "Sample1").value_or("");

@@ -252,7 +252,6 @@ TEST_F(KikuchiWorkedValuesTest, CandidateEnumerationVisitsEveryTriple) {
   // N = 25: 132650 triples pass the list's 32767 entries; the solve stops.
   m.Centering = "P";
   KikuchiSettings.MaxIndex = 25;
-  EXPECT_EQ(51 * 51 * 51 - 1, 132650);
   plat.AnswerMsgBox(MsgResult::OK, "GetIndicesForLinesUsingdOnly");
   ErrorOccurred = false;
   GetIndicesForLinesUsingdOnly(m);

@@ -25,13 +25,15 @@ class CrossSectionTest : public test::ScriptedTest {
     test::ResetComplexStructure();
     file = TempDir() + "Pontok.dat";
   }
-  // One cubic layer of edge a with one atom at (0.5, 0.5, 0.5), thickness t, turned by the angles.
-  void OneCube(double a, float t, Vec3 euler = {}) {
+  // One cubic layer of edge a with one atom at (0.5, 0.5, 0.5), thickness t, turned by the
+  // angles, its Native origin at the Descartian point origo.
+  void OneCube(double a, float t, Vec3 euler = {}, Vec3 origo = {}) {
     CrystalStructure s = CubicStructure(a);
     s.xPos(1) = s.yPos(1) = s.zPos(1) = 0.5;
     CrystallineLayer L = MakeLayer(s);
     ASSERT_TRUE(OrientLayerByEuler(L, euler));
     L.Thickness = t;
+    L.OrigoOfNativeInDescartes = origo;
     AppendLayer(std::move(L));
   }
   // Embedding system as reference, viewing along [1 0 0].
@@ -110,8 +112,8 @@ TEST_F(CrossSectionTest, MissingSampleParametersStopBeforeAnything) {
   EXPECT_FALSE(FileExists(file));
 }
 
-// Lattice points n + (0.5, 0.5, 0.5) of the turned layer that fall in the block, counted over
-// a generous range of cells.
+// Lattice points n + (0.5, 0.5, 0.5) of the turned and shifted layer that fall in the block,
+// counted over a generous range of cells.
 int64_t BruteForce(const CrystallineLayer& L, const Mat3& sampleToDescartes, double W, double T) {
   int64_t n = 0;
   for (int i = -40; i <= 40; ++i)
@@ -119,7 +121,7 @@ int64_t BruteForce(const CrystallineLayer& L, const Mat3& sampleToDescartes, dou
       for (int k = -40; k <= 40; ++k) {
         const Vec3 p{{i + 0.5, j + 0.5, k + 0.5}};
         Vec3 d, r;
-        MultiplyFromRightD(p, L.Qnd, d);
+        MultiplyFromRightAndShift(p, L.Qnd, L.OrigoOfNativeInDescartes, d);
         // Descartian to sample frame: the frame is orthonormal, so its transpose.
         for (int a = 1; a <= 3; ++a) r(a) = sampleToDescartes(1, a) * d(1) + sampleToDescartes(2, a) * d(2) +
                                              sampleToDescartes(3, a) * d(3);
@@ -128,8 +130,10 @@ int64_t BruteForce(const CrystallineLayer& L, const Mat3& sampleToDescartes, dou
   return n;
 }
 
+// The origin inside the block puts the block's corners at negative Native coordinates that
+// are not whole cells: the first cell along each axis must not be cut off.
 TEST_F(CrossSectionTest, ATurnedLayerLosesNoAtom) {
-  OneCube(3.7, 21.5, Vec3{{30, 0, 0}});
+  OneCube(3.7, 21.5, Vec3{{30, 0, 0}}, Vec3{{9.1, 7.3, 0}});
   ViewAlongX();
   XTEMSampleWidth = 17.3;
   XTEMSampleThickness = 23.9;

@@ -13,6 +13,7 @@
 #include "app/QtShell.h"
 #include "common/CommonState.h"
 #include "indexing/OrientationMatrixFile.h"
+#include "indexing/SpotIndexing.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
 #include "sample/GrainBoundary.h"
@@ -128,13 +129,14 @@ class GrainBoundaryTest : public test::ScriptedTest {
   }
   // The file of one grain: the given solutions, numbered 1..n.
   std::string Orm(const std::string& name, const IndexingStructure& s, const std::vector<M3>& solutions,
-                  float tilt = 0, const std::string& sample = "Steel") {
+                  float tilt = 0, const std::string& sample = "Steel", float holder = 0) {
     OrientationMatrixFileData d;
     d.Head.SampleName = sample;
     d.Head.Location = "GB 1";
     d.Head.PatternType = 1;
     d.Head.CameraLength = 400;
     d.Head.GoniometerTilt = tilt;
+    d.Head.HolderTilt = holder;
     d.Structure = s;
     for (size_t k = 0; k < solutions.size(); ++k) {
       OrientationMatrixSolution sol;
@@ -275,15 +277,82 @@ TEST_F(GrainBoundaryTest, HexagonalAxesAndPlanesTakeFourIndices) {
   }
 }
 
-TEST_F(GrainBoundaryTest, GoniometerDifferencesOfUnitBeamVectors) {
+// The holder-tilt angle of the grain-boundary solve is the calculator's: the angle between
+// the beam directions of the two holder positions, as scipy's rotations give it.
+TEST_F(GrainBoundaryTest, GoniometerDifferencesAreTheAnglesBetweenTheBeamDirections) {
   std::ifstream in(std::string(std::getenv("QV_TEST_DATA")) + "/sample/gonio.txt");
   std::string line;
   std::getline(in, line);
   int n = 0;
-  for (double a, b, c, e, angle; in >> a >> b >> c >> e >> angle; ++n)
-    EXPECT_NEAR(GoniDiff(float(a), float(b), float(c), float(e)), angle, 0.01) << a << " " << b << " " << c << " " << e;
-  EXPECT_EQ(n, 5);
-  EXPECT_NEAR(GoniDiff(0, 0, 10, 0), 10, 1e-4);
+  for (double a, b, c, e, angle; in >> a >> b >> c >> e >> angle; ++n) {
+    SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " " + std::to_string(e));
+    EXPECT_NEAR(GoniDiff(float(a), float(b), float(c), float(e)), angle, 0.001);
+    EXPECT_NEAR(TiltDifferenceDegrees(float(a), float(b), float(c), float(e)), angle, 0.001);
+  }
+  EXPECT_EQ(n, 11);
+}
+
+// Files of one solution each: the one pair is listed when its angle lies within 2 degrees
+// (inclusive) of the goniometer difference of (40, -25) and (-35, 20), 85.70 degrees.
+TEST_F(GrainBoundaryTest, VariantsCloseToTheGoniometerDifferenceAreListed) {
+  const IndexingStructure cu = Cell(6, 4, 4, 90);
+  const M3 m1 = Turn(35, {1, 2, 3});
+  const struct {
+    double turn;
+    bool listed;
+  } cases[] = {{86.5, true}, {84.2, true}, {87.68, true}, {83.0, false}, {88.3, false}};
+  const std::string measured = "         Measured difference (Goniometer) = 85.70";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.turn);
+    CloseDocuments();
+    Solve(Orm("g1", cu, {m1}, 40, "Steel", -25), Orm("g2", cu, {Mul(Turn(c.turn, {1, 0, 1}), m1)}, -35, "Steel", 20));
+    const std::string text = Report();
+    ASSERT_NE(text.find("Disorientation: g1 / g2 : 1  /  1"), std::string::npos) << text;
+    const auto listed = LinesWith(text, "          Misorientation is closer than 2 [deg] to measured: g1 / g2 : 1  /  1");
+    EXPECT_EQ(listed.size(), c.listed ? 1u : 0u) << text;
+    if (c.listed) {
+      EXPECT_EQ(LinesWith(text, "Measured difference"), std::vector<std::string>{measured}) << text;
+    } else {
+      EXPECT_NE(text.find(measured + " [degrees]\r\n" + std::string(55, '-')), std::string::npos) << text;
+    }
+  }
+}
+
+// A matrix that is no rotation within what the Kikuchi solve writes is refused by name
+// before any pair is computed; one within that precision is taken.
+TEST_F(GrainBoundaryTest, OrientationMatricesThatAreNoRotationAreRefused) {
+  const IndexingStructure cu = Cell(6, 4, 4, 90);
+  const M3 r = Turn(20, {0, 1, 1});
+  M3 shear = r, stretched = r, mirrored = r, noisy = r;
+  for (auto& row : shear) row[1] += 0.5 * row[0];
+  for (auto& row : stretched) row[2] *= 1.05;
+  for (auto& row : mirrored) row[0] = -row[0];
+  noisy[0][0] += 0.003, noisy[1][2] -= 0.004, noisy[2][1] += 0.002;
+  const struct {
+    const char* name;
+    M3 m;
+    bool refused;
+  } cases[] = {{"shear", shear, true}, {"stretched", stretched, true}, {"mirrored", mirrored, true},
+               {"noisy", noisy, false}};
+  const std::string good = Orm("good", cu, {Turn(10, {1, 0, 0}), Turn(25, {1, 1, 0})});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseDocuments();
+    const std::string path = Orm(c.name, cu, {r, Turn(40, {0, 0, 1}), c.m});
+    plat.AnswerFile(good, 1, "#1");
+    plat.AnswerFile(path, 1, "#2");
+    plat.AnswerInput("1", "Which orientation");
+    const std::string refusal = "Solution 3 of " + path + " is not a rotation";
+    if (c.refused) plat.AnswerMsgBox(MsgResult::OK, refusal);
+    ErrorOccurred = false;
+    MenuItem(pattern, "mnuStructureGBSolve")->trigger();
+    EXPECT_EQ(ErrorOccurred, c.refused);
+    EXPECT_EQ(plat.SawMessage(refusal), c.refused);
+    // A refused file leaves no matrix block and no summary behind.
+    EXPECT_EQ(LinesWith(Report(), "        OrMat1              OrMat2").empty(), c.refused) << Report();
+    EXPECT_EQ(Report().find("Disorientation") == std::string::npos, c.refused) << Report();
+    EXPECT_EQ(Report().find("The two orientations are the same!"), std::string::npos);
+  }
 }
 
 TEST_F(GrainBoundaryTest, HalfTurnsAndIdentitiesGetTheirAngleAndAxis) {

@@ -9,17 +9,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "SampleFixture.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "app/AppWindows.h"
+#include "app/frmMainMD.h"
 #include "common/CommonState.h"
 #include "common/NumberText.h"
 #include "crystal/SpaceGroupSymbols.h"
@@ -29,6 +35,7 @@
 #include "sample/frmRelativeOrientation.h"
 #include "sample/frmSample.h"
 #include "state/OptionsState.h"
+#include "support/HomeFolder.h"
 #include "support/LayoutCheck.h"
 #include "support/ScriptedTest.h"
 
@@ -55,7 +62,8 @@ class SampleWindowTest : public test::ScriptedTest {
     fSAED = pattern;
   }
   void TearDown() override {
-    DestroyAllWindows();
+    DestroyAllWindows();  // the frame too, where there is one
+    frame_ = nullptr;
     SAEDScreenSize = nullptr;
     SampleWindowHooks = {};
     ScriptedTest::TearDown();
@@ -77,6 +85,18 @@ class SampleWindowTest : public test::ScriptedTest {
   void AddLayer(frmSample* w, const CrystalStructure& s) {
     plat.AnswerFile(StructureFile(s), 1, "Open");
     w->CmdAddLayer->click();
+  }
+  // Clicks the menu of the frame's menu bar, then its item, with the mouse.
+  static void ClickMenu(QMenuBar* bar, QMenu* menu, QAction* item) {
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(item, nullptr);
+    QAction* top = nullptr;
+    for (QAction* a : bar->actions())
+      if (a->menu() == menu) top = a;
+    ASSERT_NE(top, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
   }
   // Clicks row i of a list as the user does.
   static void ClickRow(QListWidget* list, int row) {
@@ -114,6 +134,7 @@ class SampleWindowTest : public test::ScriptedTest {
 
   std::string dir;
   FrmSAED* pattern = nullptr;
+  frmMainMD* frame_ = nullptr;  // only where the menus are clicked
 };
 
 TEST_F(SampleWindowTest, LayersAddedFromStructureFilesAndOrientedByEulerAngles) {
@@ -312,11 +333,6 @@ TEST_F(SampleWindowTest, RenameDeleteAndReopenKeepWhatTheUserDidNotAskToLose) {
   MenuItem(w, "mnuRenameSample")->trigger();
   EXPECT_EQ(S(w->FrmComplexStructure->title()), "Complex Structure : Renamed");
 
-  // "Define new Sample" again brings the open window forward with its stack.
-  MenuItem(pattern, "mnuStructureSample")->trigger();
-  EXPECT_EQ(LoadedInstance<frmSample>(), w);
-  EXPECT_EQ(NLayers, 1);
-
   // A cancelled open dialog adds nothing.
   plat.CancelFile("Open");
   w->CmdAddLayer->click();
@@ -330,12 +346,7 @@ TEST_F(SampleWindowTest, RenameDeleteAndReopenKeepWhatTheUserDidNotAskToLose) {
   EXPECT_EQ(Text(w->TxtOrigoOfNativeInDescartes[0]), "0.0");
   EXPECT_EQ(Layers(1).OrigoOfNativeInDescartes(1), 0.04);
 
-  // A vector mode says the calculation is not there and changes nothing; a wrong third
-  // angle stores none of the three.
-  w->ChooseOrientationOption(w->OptEqu2Dir);
-  Type(w->Txtv1Native[0], "1");
-  plat.AnswerMsgBox(MsgResult::OK, "Option has not been developed yet");
-  w->CmdCalculateOrientation->click();
+  // A wrong third angle stores none of the three.
   w->ChooseOrientationOption(w->OptEuler);
   Type(w->TxtEulerToDescartes[0], "10");
   Type(w->TxtEulerToDescartes[1], "20");
@@ -353,6 +364,164 @@ TEST_F(SampleWindowTest, RenameDeleteAndReopenKeepWhatTheUserDidNotAskToLose) {
   w->CmdNewComplexStructure->click();
   EXPECT_EQ(S(w->FrmComplexStructure->title()), "Complex Structure");
   EXPECT_EQ(ComplexStructureName, "");
+}
+
+// "Define new Sample" with a sample window open, clicked in the pattern window's menu: a
+// new window on a new, empty complex structure under the name asked for.
+TEST_F(SampleWindowTest, DefineNewSampleStartsANewEmptyComplexStructure) {
+  frame_ = new frmMainMD();
+  fMainMD = frame_;
+  frame_->setGeometry(0, 0, 1280, 1000);
+  frame_->show();
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+  frmSample* first = Open("First");
+  AddLayer(first, CubicStructure(4, "Cu"));
+  AddLayer(first, CubicStructure(3, "Po"));
+  ASSERT_EQ(NLayers, 2);
+  QPointer<frmSample> old(first);
+  QPointer<frmRelativeOrientation> oldRelative(LoadedInstance<frmRelativeOrientation>());
+  // The user clicks the pattern window's title: the frame shows its menus.
+  pattern->ShowWindow();
+  frame_->Workspace()->setActiveSubWindow(pattern->SubWindow());
+  QApplication::processEvents();
+  plat.AnswerInput("Second", "Give name for the complex structure !");
+  ClickMenu(frame_->menuBar(), pattern->Menus()->findChild<QMenu*>("mnuStructure"),
+            MenuItem(pattern, "mnuStructureSample"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(old.isNull());
+  EXPECT_TRUE(oldRelative.isNull());
+  frmSample* w = LoadedInstance<frmSample>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(fSample, w);
+  EXPECT_EQ(NLayers, 0);
+  EXPECT_EQ(SelectedLayer, 0);
+  EXPECT_EQ(w->LstLayersAndInterfaces->count(), 0);
+  EXPECT_EQ(ComplexStructureName, "Second");
+  EXPECT_EQ(S(w->FrmComplexStructure->title()), "Complex Structure : Second");
+  EXPECT_NE(LoadedInstance<frmRelativeOrientation>(), nullptr);
+  AddLayer(w, CubicStructure(5, "Ag"));
+  EXPECT_EQ(NLayers, 1);
+  EXPECT_EQ(S(w->LstLayersAndInterfaces->item(0)->text()), "L 1: Ag");
+}
+
+// The vector modes compute no orientation, but the calculation still shows the normal,
+// the parallel plane and the repetition distance again, disables its button and refreshes
+// the relative-orientation window.
+TEST_F(SampleWindowTest, TheVectorModesRunTheCommonRefresh) {
+  frmSample* w = Open("Modes");
+  AddLayer(w, CubicStructure(4, "Cu"));
+  frmRelativeOrientation* r = LoadedInstance<frmRelativeOrientation>();
+  ASSERT_NE(r, nullptr);
+  const Mat3 q = Layers(1).Qnd;
+  for (QRadioButton* option : {w->OptEqu2Dir, w->OptEqu2Plane, w->OptEquDirPlan}) {
+    SCOPED_TRACE(S(option->objectName()));
+    ClickRow(w->LstLayersAndInterfaces, 0);
+    ASSERT_EQ(Text(w->LblRepetitionDistance), "4.00");
+    option->click();
+    Type(w->Txtv1Native[0], "1");
+    ASSERT_TRUE(w->CmdCalculateOrientation->isEnabled());
+    r->Txtv1Descart[0]->clear();
+    plat.AnswerMsgBox(MsgResult::OK, "Option has not been developed yet");
+    w->CmdCalculateOrientation->click();
+    EXPECT_EQ(Text(w->LblRepetitionDistance), "4.000");
+    EXPECT_EQ(Text(w->LblNormInd[2]) + Text(w->LblParallelPlaneIndex[2]), "11");
+    EXPECT_FALSE(w->CmdCalculateOrientation->isEnabled());
+    EXPECT_EQ(S(r->Txtv1Descart[0]->text()), "1");
+    EXPECT_TRUE(w->isEnabled());
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) EXPECT_EQ(Layers(1).Qnd(i, j), q(i, j));
+  }
+}
+
+// A negative thickness typed in the window is refused and not stored, so the cross-section
+// menu still asks for the thickness instead of cutting a block without atoms.
+TEST_F(SampleWindowTest, ANegativeLayerThicknessIsRefused) {
+  frmSample* w = Open("Thin");
+  AddLayer(w, CubicStructure(4, "Cu"));
+  const struct {
+    const char* typed;
+    bool refused;
+    float stored;
+  } cases[] = {{"-8", true, 0}, {"12.5", false, 12.5f}, {"-0.5", true, 12.5f}, {"0", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    if (c.refused) plat.AnswerMsgBox(MsgResult::OK, "Illegal layer thickness: " + std::string(c.typed));
+    Type(w->TxtThickness, c.typed);
+    EXPECT_EQ(Layers(1).Thickness, c.stored);
+    EXPECT_EQ(Text(w->TxtThickness), c.refused ? "" : c.typed);
+  }
+  plat.AnswerMsgBox(MsgResult::OK, "Illegal layer thickness: -8");
+  Type(w->TxtThickness, "-8");
+  plat.AnswerMsgBox(MsgResult::OK, "First fill in Layer Thickness for all layers!");
+  MenuItem(w, "mnuXTEMSample")->trigger();
+  EXPECT_TRUE(w->FrmXTEMSample->isHidden());
+}
+
+// Sample dimensions typed for a viewing direction that does not lie in the surface are
+// refused and not stored; one in the surface is taken.
+TEST_F(SampleWindowTest, DimensionsForADirectionOutOfTheSurfaceAreRefused) {
+  frmSample* w = Open("Edge");
+  AddLayer(w, CubicStructure(4, "Cu"));
+  Type(w->TxtThickness, "8");
+  MenuItem(w, "mnuXTEMSample")->trigger();
+  ClickRow(w->LstXTEMReferenceLayer, 0);
+  const char* refusal = "The selected viewing direction is not perpendicular to the surface normal";
+  const struct {
+    const char* view[3];
+    bool inSurface;
+  } cases[] = {{{"1", "0", "1"}, false}, {{"0", "2", "-1"}, false}, {{"1", "1", "0"}, true}};
+  double expected = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.view[0]) + c.view[1] + c.view[2]);
+    for (QLineEdit* b : w->TxtXTEMViewingDirection) b->blockSignals(true), b->clear(), b->blockSignals(false);
+    // The frame refresh after the third component already says so, without the second line.
+    if (!c.inSurface) plat.AnswerMsgBox(MsgResult::OK, refusal);
+    for (int k = 0; k < 3; ++k) Type(w->TxtXTEMViewingDirection[k], c.view[k]);
+    if (!c.inSurface) {
+      EXPECT_EQ(plat.messages.back(), refusal);
+      plat.AnswerMsgBox(MsgResult::OK, std::string(refusal) + "\r\nPlease re-select!");
+      plat.AnswerMsgBox(MsgResult::OK, std::string(refusal) + "\r\nPlease re-select!");
+    } else {
+      expected = 7;
+    }
+    Type(w->TxtSampleWidth, "7");
+    Type(w->TxtSampleThickness, "7");
+    EXPECT_EQ(XTEMSampleWidth, expected);
+    EXPECT_EQ(XTEMSampleThickness, expected);
+  }
+  EXPECT_EQ(Text(w->LblxPrimeInNative[0]) + Text(w->LblxPrimeInNative[1]), "-11");
+}
+
+// With no output folder set, the point file goes to the data tree's output folder below
+// the home folder, not into the folder the program was started in.
+TEST_F(SampleWindowTest, WithoutAnOutputFolderThePointFileGoesToTheDataTree) {
+  Drive_output.clear();
+  Path_output.clear();
+  test::HomeFolder home(dir + "home");
+  std::filesystem::create_directories(dir + "home/QuorvaneData/Output");
+  std::filesystem::create_directories(dir + "started");
+  const std::filesystem::path startedIn = std::filesystem::current_path();
+  std::filesystem::current_path(dir + "started");
+  frmSample* w = Open("Tree");
+  CrystalStructure cu = CubicStructure(4, "Cu");
+  cu.xPos(1) = cu.yPos(1) = cu.zPos(1) = 0.5;
+  AddLayer(w, cu);
+  Type(w->TxtThickness, "8");
+  MenuItem(w, "mnuXTEMSample")->trigger();
+  ClickRow(w->LstXTEMReferenceLayer, 0);
+  const auto found = w->LstSelectableXTEMDirections->findItems("1  0  0", Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1);
+  ClickRow(w->LstSelectableXTEMDirections, w->LstSelectableXTEMDirections->row(found[0]));
+  Type(w->TxtSampleWidth, "8");
+  Type(w->TxtSampleThickness, "8");
+  w->CmdCalculateXTEMSampleAtomicCoordinates->click();
+  std::filesystem::current_path(startedIn);
+  std::ifstream in(dir + "home/QuorvaneData/Output/Pontok.dat");
+  int count = -1;
+  in >> count;
+  EXPECT_EQ(count, 8);
+  EXPECT_FALSE(std::filesystem::exists(dir + "started/Pontok.dat"));
 }
 
 TEST_F(SampleWindowTest, TheWindowsShowEveryCaptionWhole) {
