@@ -215,10 +215,16 @@ TEST_F(ChartWindowCommandsTest, DefineNewSampleOpensTheNamedSampleWindow) {
   ASSERT_NE(sample, nullptr);
   EXPECT_EQ(ComplexStructureName, "Layered film");
   EXPECT_EQ(S(sample->FrmComplexStructure->title()), "Complex Structure : Layered film");
-  // Again while it is open: the same window comes forward, nothing is asked.
+  // Again while it is open: a new window on a new, empty complex structure, under the
+  // name asked for again.
+  plat.AnswerInput(std::string("Second film"), "Give name for the complex structure !");
   item->trigger();
-  EXPECT_EQ(LoadedInstance<frmSample>(), sample);
-  sample->Unload();
+  frmSample* again = LoadedInstance<frmSample>();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(ComplexStructureName, "Second film");
+  EXPECT_EQ(S(again->FrmComplexStructure->title()), "Complex Structure : Second film");
+  EXPECT_EQ(NLayers, 0);
+  again->Unload();
   SampleWindowHooks = {};
 }
 
