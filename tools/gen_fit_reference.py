@@ -9,7 +9,9 @@ scipy independently of the program:
                       from Q / R), Gaussian, Lorentzian or pseudo-Voigt peaks, known
                       scales and widths, noise-free or with seeded Poisson noise; for the
                       noisy case the least-squares optimum (scipy.optimize.least_squares)
-                      of the same model with its standard errors.
+                      of the same model with its standard errors; two noise-free cases of
+                      narrow Gaussian lines over a wide window, net and on a polynomial
+                      background (truth_narrow_net.txt, truth_narrow_gross.txt).
 
 The model: channel x = 1..rdim; a peak of area A at x0 with width w:
   Gauss   A / (sqrt(pi/2) w) exp(-2 (x - x0)^2 / w^2)
@@ -164,6 +166,39 @@ def write_case(name, phases, shape, widths, eta, per_marker, noisy):
         f.write("\n".join(text) + "\n")
 
 
+# Two phases of narrow Gaussian lines over a wide window: the cases in which a simplex that
+# wanders to widths at or below zero used to settle there. Camera constant 0.1, so a line of
+# Q [1/nm] lies at channel 10 Q.
+NARROW = {
+    "D": ([(14.0, 100), (23.0, 45), (31.5, 60), (40.0, 30), (47.5, 50), (55.0, 20)], 30.0),
+    "E": ([(17.5, 100), (26.0, 35), (35.0, 80), (43.5, 40), (51.0, 25)], 55.0),
+}
+NARROW_RDIM, NARROW_R, NARROW_WIDTH, NARROW_WINDOW = 640, 0.1, 4.0, (100, 580)
+NARROW_BKG = (40.0, 0.05, -5e-05)
+
+
+def write_narrow_case(name, gross):
+    """Noise-free; `gross`: the channels hold the phases on the order-2 polynomial NARROW_BKG
+    (a line "bkg b0 b1 b2"), else the net distribution alone."""
+    x = np.arange(1, NARROW_RDIM + 1, dtype=float)
+    y = np.zeros_like(x)
+    for lines, scale in NARROW.values():
+        for q, inten in lines:
+            y += scale * gauss(inten, q / NARROW_R, NARROW_WIDTH, x)
+    text = [f"rdim {NARROW_RDIM}", f"R {NARROW_R!r}", "shape G", "eta 1.0",
+            f"window {NARROW_WINDOW[0]} {NARROW_WINDOW[1]}", "permarker 0", "noisy 0"]
+    if gross:
+        y = y + NARROW_BKG[0] + NARROW_BKG[1] * x + NARROW_BKG[2] * x ** 2
+        text.append("bkg " + " ".join(repr(b) for b in NARROW_BKG))
+    for p, (lines, scale) in NARROW.items():
+        text.append(f"phase {p} {scale!r} {NARROW_WIDTH!r} {len(lines)}")
+        text += [f"line {q!r} {i}" for q, i in lines]
+    text.append("channels")
+    text += [f"{yy!r} 1.0" for yy in y]
+    with open(os.path.join(OUT, f"truth_{name}.txt"), "w") as f:
+        f.write("\n".join(text) + "\n")
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     shapes()
@@ -172,3 +207,5 @@ if __name__ == "__main__":
     write_case("two_g_permarker", ["A", "B"], "G", [5.5, 7.0], 1.0, True, False)
     write_case("three_l_common", ["A", "B", "C"], "L", [6.0, 6.0, 6.0], 0.0, False, False)
     write_case("two_pv_noisy", ["A", "B"], "V", [6.0, 6.0], 0.6, False, True)
+    write_narrow_case("narrow_net", False)
+    write_narrow_case("narrow_gross", True)

@@ -1,7 +1,9 @@
 #include "fitting/FitDriver.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "background/BackgroundFit.h"
 #include "common/LongOperation.h"
@@ -121,6 +123,138 @@ bool AnyCollapsedLineStillFitted() {
   return false;
 }
 
+bool Fitted(const MarkerRecord& m, long j) { return m.IncludePeakFlag(j) && !m.NeglectFlag(j); }
+
+// The collapse marks of the lines this cycle fits: the trial points of the run set them, the
+// evaluation of the best vertex sets them again where that point collapses a line.
+void ClearCollapseMarksOfFittedLines() {
+  for (int p = 1; p <= NMarkers; ++p) {
+    const MarkerRecord& m = Markers(p);
+    VbArray<bool>& collapsed = ExcludeInNextCycleFlags(p);
+    for (long j = 1; j <= m.DIndexMax; ++j)
+      if (Fitted(m, j)) collapsed(j) = false;
+  }
+  AnyLineCollapsedFlag = false;
+}
+
+// The fitted lines the best vertex collapsed, phase by phase ("" when none).
+std::string CollapsedLinesText() {
+  std::string text;
+  for (int p = 1; p <= NMarkers; ++p) {
+    const MarkerRecord& m = Markers(p);
+    const VbArray<bool>& collapsed = ExcludeInNextCycleFlags(p);
+    std::string lines;
+    int count = 0;
+    for (long j = 1; j <= m.DIndexMax; ++j) {
+      if (!Fitted(m, j) || !collapsed(j)) continue;
+      if (++count <= 6) {
+        std::string label = m.Label(j);
+        const size_t colon = label.find(':');
+        if (colon != std::string::npos) label.resize(colon);
+        lines += (count > 1 ? ", " : "") + label;
+      } else if (count == 7) {
+        lines += ", ...";
+      }
+    }
+    if (count > 0) text += "\r\n    phase " + std::to_string(p) + " (" + m.Name + "): " + std::to_string(count) +
+                           " line(s) " + lines;
+  }
+  return text;
+}
+
+// The phases of a phase analysis that would keep no line to fit once the collapsed lines
+// are left out ("" when every phase keeps one).
+std::string PhasesLeftWithoutLines() {
+  if (!PhaseAnalysisOrStructureRefinementActiveFlag) return {};
+  std::string names;
+  for (int p = 1; p <= NMarkers; ++p) {
+    const MarkerRecord& m = Markers(p);
+    const VbArray<bool>& collapsed = ExcludeInNextCycleFlags(p);
+    bool any = false, kept = false;
+    for (long j = 1; j <= m.DIndexMax; ++j) {
+      if (!m.IncludePeakFlag(j)) continue;
+      any = true;
+      kept = kept || (!m.NeglectFlag(j) && !collapsed(j));
+    }
+    if (any && !kept) names += (names.empty() ? "" : ", ") + m.Name;
+  }
+  return names;
+}
+
+// What a cycle leaves for the report and the next cycle, kept while a cycle without the
+// collapsed lines is built: when that build fails, the fit ends with this cycle's result.
+struct CycleResult {
+  std::vector<std::vector<bool>> neglect, collapsed;
+  VbArray<double> best, inp, values, lower, upper;
+  VbArray2<double> simplex;
+  std::vector<bool> outside;
+  int16_t nInp = 0, nParameters = 0, df = 0, bestVertex = 1;
+  double sqdf = 0, spread = 0;
+  int32_t iterations = 0;
+  SimplexEnd end = SimplexEnd::Converged;
+
+  static CycleResult Take() {
+    CycleResult r;
+    for (int p = 1; p <= NMarkers; ++p) {
+      const MarkerRecord& m = Markers(p);
+      const VbArray<bool>& c = ExcludeInNextCycleFlags(p);
+      std::vector<bool> n, k;
+      for (long j = 1; j <= m.DIndexMax; ++j) {
+        n.push_back(m.NeglectFlag(j));
+        k.push_back(c(j));
+      }
+      r.neglect.push_back(n);
+      r.collapsed.push_back(k);
+    }
+    r.best = BestInp;
+    r.inp = Inp;
+    r.values = SimplexValues;
+    r.lower = InpLowerLimits;
+    r.upper = InpUpperLimits;
+    r.simplex = Simplex;
+    r.outside = SimplexVertexOutside;
+    r.nInp = NInp;
+    r.nParameters = NFitParameters;
+    r.df = Df;
+    r.sqdf = sqDf;
+    r.bestVertex = BestVertexIndex;
+    r.spread = SimplexRelativeSpread;
+    r.iterations = SimplexIterations;
+    r.end = LastSimplexEnd;
+    return r;
+  }
+  // Back to the cycle taken, the model evaluated at its best vertex.
+  void Restore() const {
+    for (int p = 1; p <= NMarkers && static_cast<size_t>(p) <= neglect.size(); ++p) {
+      MarkerRecord& m = Markers(p);
+      VbArray<bool>& c = ExcludeInNextCycleFlags(p);
+      const std::vector<bool>& n = neglect[size_t(p - 1)];
+      const std::vector<bool>& k = collapsed[size_t(p - 1)];
+      for (long j = 1; j <= m.DIndexMax && static_cast<size_t>(j) <= n.size(); ++j) {
+        m.NeglectFlag(j) = n[size_t(j - 1)];
+        c(j) = k[size_t(j - 1)];
+      }
+    }
+    BestInp = best;
+    Inp = inp;
+    SimplexValues = values;
+    InpLowerLimits = lower;
+    InpUpperLimits = upper;
+    Simplex = simplex;
+    SimplexVertexOutside = outside;
+    NInp = nInp;
+    NFitParameters = nParameters;
+    Df = df;
+    sqDf = sqdf;
+    BestVertexIndex = bestVertex;
+    SimplexRelativeSpread = spread;
+    SimplexIterations = iterations;
+    LastSimplexEnd = end;
+    ErrorOccurred = false;
+    (void)FUNK(BestInp);
+  }
+};
+
 }  // namespace
 
 void FitBackgroundByShape() {
@@ -177,7 +311,9 @@ void PerformPeakFit() {
         FitBackgroundByShape();
         if (ErrorOccurred) return;
       }
-      if (IncludeAmorphousFlag) {
+      // The amorphous peaks start on top of a background just refitted from its points; a
+      // Net target has no background in its model, and the stored curve stays as it is.
+      if (IncludeAmorphousFlag && FitTargetHasBackgroundFlag) {
         const FitChannelRange w = FitWindowChannels();
         for (long a = 1; a <= NAmorphousPeaks; ++a)
           for (long ch = w.first; ch <= w.last; ++ch)
@@ -205,13 +341,34 @@ void PerformPeakFit() {
     // FitFirstRunFlag is False, a cycle whose best vertex collapsed a line is followed by
     // another one without that line (the builder neglects the collapsed lines); a cycle
     // only follows when it leaves out a line more, so the cycles end.
+    // When the build of a following cycle fails, the fit ends with the result of the cycle
+    // before, and says why.
+    FitEndWarning.clear();
+    std::optional<CycleResult> previous;
+    std::string collapsedText;
     for (;;) {
       SimplexIterations = 0;
       if (EnableLimitSettingFlag) FillFitParametersWithLimits();
       else FillFitParametersWithoutLimits();
       if (ErrorOccurred) {
-        EndOfRunPanels("Status");
-        return;
+        if (!previous) {
+          EndOfRunPanels("Status");
+          return;
+        }
+        previous->Restore();
+        if (ErrorOccurred) {
+          Abort("Status");
+          ErrorOccurred = true;
+          return;
+        }
+        const std::string note = "Cycle " + std::to_string(FitCycleCount) +
+                                 " collapsed lines (their width or area went to zero or below):" + collapsedText +
+                                 "\r\nThe next cycle without these lines could not be set up (see the message "
+                                 "before), so the result of cycle " +
+                                 std::to_string(FitCycleCount) + " is kept and reported.";
+        MsgBox(note);
+        FitEndWarning = note;
+        break;
       }
       if (ShowDetailsOfFitFlag && FitCycleCount == 0) ShowFitResults();
       AnyLineCollapsedFlag = false;
@@ -238,9 +395,15 @@ void PerformPeakFit() {
                " limit more than 10 times; the best point found so far is kept. Widen its limits or fix it.");
       ++FitCycleCount;
       // Only the evaluation of the best vertex decides: failures of rejected trial points
-      // are already said.
+      // are already said, and the lines they collapsed are not the result's.
       ErrorOccurred = false;
       SetupInp(BestInp);
+      if (!ErrorOccurred && !(SimplexValues(BestVertexIndex) < kFailedEvaluation)) {
+        MsgBox("The fit could not evaluate its model at any point (see the messages before). The fit is stopped "
+               "and nothing is reported as its result.");
+        ErrorOccurred = true;
+      }
+      ClearCollapseMarksOfFittedLines();
       if (!ErrorOccurred) (void)FUNK(BestInp);
       if (ErrorOccurred) {
         MsgBox("Error in PerformPeakFit: the evaluation of the best parameters failed. The fit is stopped; the "
@@ -249,8 +412,31 @@ void PerformPeakFit() {
         ErrorOccurred = true;
         return;
       }
+      collapsedText = AnyLineCollapsedFlag ? CollapsedLinesText() : std::string();
       if (FitFirstRunFlag || !AnyLineCollapsedFlag || !AnyCollapsedLineStillFitted()) break;
+      // Leaving the collapsed lines out would leave a phase of the analysis nothing to fit.
+      const std::string bare = PhasesLeftWithoutLines();
+      if (!bare.empty()) {
+        const std::string note = "Cycle " + std::to_string(FitCycleCount) +
+                                 " collapsed lines (their width or area went to zero or below):" + collapsedText +
+                                 "\r\nWithout them no line of " + bare +
+                                 " is left to fit, so no further cycle is run; the result of cycle " +
+                                 std::to_string(FitCycleCount) + " is kept and reported.";
+        MsgBox(note);
+        FitEndWarning = note;
+        collapsedText.clear();
+        break;
+      }
+      previous = CycleResult::Take();
     }
+    if (!collapsedText.empty() && FitEndWarning.empty())
+      FitEndWarning = "Lines collapsed at the best point of the fit (their width or area went to zero or below; "
+                      "they are drawn with the replacement width " +
+                      NumText(PeakWidth) + "):" + collapsedText;
+    std::string endStatus = "Status";
+    if (!FitEndWarning.empty()) endStatus = "Fit ended with collapsed lines: see the report";
+    else if (LastSimplexEnd == SimplexEnd::IterationLimit)
+      endStatus = "Fit stopped at the iteration limit without converging: see the report";
     if (VaryDWFlag)
       for (int p = 1; p <= NMarkers; ++p)
         if (ThermalTermsVariedIn(p)) FillThermalParametersFromRefinementResult(p);
@@ -260,11 +446,11 @@ void PerformPeakFit() {
     FitResultsExist = true;
     ShowFitResults();
     if (FitServices.EnableAfterFit) FitServices.EnableAfterFit();
-    EndOfRunPanels("Status");
+    EndOfRunPanels(endStatus);
     if (FitServices.EnableCopyRelint) FitServices.EnableCopyRelint(!PhaseAnalysisOrStructureRefinementActiveFlag);
     if (FitServices.ShowNewestDocument) FitServices.ShowNewestDocument();
     if (PhaseAnalysisOrStructureRefinementActiveFlag) AskToSaveChangedStructures();
-    Plat().SetStatusText(StatusPanel::Status, "Status");
+    Plat().SetStatusText(StatusPanel::Status, endStatus);
   } catch (const std::exception& e) {
     ShowError("PerformPeakFit", ". #", e);
     ErrorOccurred = true;

@@ -13,6 +13,7 @@
 #include "fitting/FitReport.h"
 #include "fitting/FitReportText.h"
 #include "fitting/FitState.h"
+#include "fitting/Objective.h"
 #include "fitting/ParameterLayout.h"
 #include "fitting/Simplex.h"
 #include "state/DistributionState.h"
@@ -396,8 +397,13 @@ void WriteFitReportText(bool startingGuess) {
     if (NDocuments < 1) Raise(ErrSubscript);
     const std::string header = FitReportHeader(startingGuess);
     const std::string dw = DurbinWatsonText();
+    // A value no evaluation reached (every one failed) is said, not printed.
+    const double goodness = SimplexValues(BestVertexIndex);
+    const std::string goodnessText = goodness < kFailedEvaluation
+                                         ? F(goodness, "###0.00000")
+                                         : std::string("not available (no evaluation of the model succeeded)");
     Append(kCrLf + kCrLf + header + "  N. of fitted parameters = " + G(int(NFitParameters)) +
-           "   Goodness-of-fit = " + F(SimplexValues(BestVertexIndex), "###0.00000") + kCrLf +
+           "   Goodness-of-fit = " + goodnessText + kCrLf +
            "Durbin-Watson statistic (measures the correlation between deviations of neighboring points).  d = " + dw +
            "     [Ideal value would be d=2]");
     Append(CameraText());
@@ -416,6 +422,7 @@ void WriteFitReportText(bool startingGuess) {
       Append(kCrLf + "Perfect convergence has not beeen reached in Amoeba during " + G(int(MaxIterations)) +
              " iterations. Delta-ChiSq (between farthest SIMPLEX vertices) = " + G(SimplexRelativeSpread));
     if (!startingGuess && LastSimplexEnd == SimplexEnd::LimitHits) Append(LimitHitText());
+    if (!startingGuess && !FitEndWarning.empty()) Append(kCrLf + FitEndWarning);
     if (FitIncludePeakFlagsInitialised) {
       const Shape shape = ActiveShape();
       Append(PhaseAnalysisOrStructureRefinementActiveFlag

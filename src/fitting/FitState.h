@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/VbArray.h"
 #include "state/DistributionState.h"
@@ -52,6 +53,17 @@ inline bool AmoebaMessagesOffFlag = false;
 
 // FitCycleCount (state/FitResultState.h) at the end of the last report.
 inline int16_t LastReportedCycle = 0;
+// How far the last decoded vector lay outside the domain of the quantities the decoder
+// replaces (a width at or below 0, a Gauss weight outside 0..1, a grain size at or below 0,
+// ...), summed in units of each quantity's scale; 0 when every entry lay inside. The
+// minimisers score such a point worse than every vertex inside, so that the replacement
+// values make no plateau for the simplex to settle on.
+inline double DecodedDomainExcess = 0;
+// Which vertices of the start simplex lay outside (1..NInp+1, set by the builders).
+inline std::vector<bool> SimplexVertexOutside;
+// What the end of the last fit warns of (lines collapsed at the best point, the iteration
+// limit), for its report; empty after a clean convergence.
+inline std::string FitEndWarning;
 // Set by the decoder when a line's decoded amplitude or width came out zero or below.
 inline bool FitResultsDecodedFlag = false;
 inline bool& AnyLineCollapsedFlag = FitResultsDecodedFlag;

@@ -71,10 +71,18 @@ void FillupMeasuredArray() {
       FitMeasuredArray.ReDim(1, n);
     if (!FitChannelArray.IsAllocated() || FitChannelArray.LBound() != 1 || FitChannelArray.UBound() < n)
       FitChannelArray.ReDim(1, n);
+    // Deviations that were never computed for this distribution (absent, or all zero as
+    // after a project load, which does not keep them) count as missing: 1 in each point.
+    bool sigma = t && t->sigma && t->sigma->IsAllocated() && t->sigma->LBound() <= 1 && t->sigma->UBound() >= Rdim;
+    if (sigma) {
+      bool any = false;
+      for (long i = 1; i <= Rdim && !any; ++i) any = (*t->sigma)(i) > 0;
+      sigma = any;
+    }
     if (t) {
       for (long i = 1; i <= Rdim; ++i) {
         FitMeasuredArray(i) = (*t->values)(i);
-        FitChannelArray(i) = t->sigma ? (*t->sigma)(i) : 1.0;
+        FitChannelArray(i) = sigma ? (*t->sigma)(i) : 1.0;
       }
     } else {
       const long points = NPointsInMemory(memory);
@@ -85,7 +93,7 @@ void FillupMeasuredArray() {
         FitChannelArray(i) = 1.0;
       }
     }
-    if (!t || !t->sigma)
+    if (!sigma)
       MsgBox("Standard deviations has not yet calculated for " + FitTo + "\r\nStdDev is set to 1 in each point");
   } catch (const std::exception& e) {
     ShowError("FillupMeasuredArray", ". #", e);

@@ -72,6 +72,16 @@ void Collapse(MarkerRecord& m, long j) {
 
 double Positive(double w) { return w > 0 ? w : PeakWidth; }
 
+// A decoded entry outside the domain of its quantity, `beyond` the border in units of the
+// quantity's scale: the decoder replaces it, and the minimisers score the point as outside.
+void Outside(double beyond) {
+  DecodedDomainExcess += 1e-9 + (std::isnan(beyond) ? 1.0 : std::max(beyond, 0.0));
+}
+// A width taken from the vector: at or below 0 it lies outside.
+void CheckWidthEntry(double w) {
+  if (!(w > 0)) Outside(-w / PeakWidth);
+}
+
 // The pair check of a pseudo-Voigt line's two widths.
 void PairCheck(MarkerRecord& m, long j) {
   if (!(m.WGauss(j) > 0) && !(m.WLorentz(j) > 0)) {
@@ -613,12 +623,27 @@ void Build(bool limited) {
       InpUpperLimits(1) = kNoLimit;
     }
     NFitParameters = InpIndex;
-    // The start simplex, vertex by vertex.
+    // The start simplex, vertex by vertex. A vertex outside the decoder's domain scores
+    // above every vertex inside, as the minimisers score their trial points.
+    SimplexVertexOutside.assign(static_cast<size_t>(NInp) + 2, false);  // vertices 1..NInp+1
+    std::vector<double> excess(static_cast<size_t>(NInp) + 2, 0.0);
     for (long vtx = 1; vtx <= NInp + 1; ++vtx) {
       for (long j = 1; j <= NInp; ++j) Inp(j) = Simplex(vtx, j);
+      DecodedDomainExcess = 0;
       SimplexValues(vtx) = FUNK(Inp);
       if (ErrorOccurred) return;
+      excess[static_cast<size_t>(vtx)] = DecodedDomainExcess;
+      SimplexVertexOutside[static_cast<size_t>(vtx)] = DecodedDomainExcess > 0;
     }
+    double worstInside = -std::numeric_limits<double>::infinity(), worst = worstInside;
+    for (long vtx = 1; vtx <= NInp + 1; ++vtx) {
+      worst = std::max(worst, SimplexValues(vtx));
+      if (!SimplexVertexOutside[static_cast<size_t>(vtx)]) worstInside = std::max(worstInside, SimplexValues(vtx));
+    }
+    if (!std::isfinite(worstInside)) worstInside = worst;
+    for (long vtx = 1; vtx <= NInp + 1; ++vtx)
+      if (SimplexVertexOutside[static_cast<size_t>(vtx)])
+        SimplexValues(vtx) = ScoreOutside(worstInside, excess[static_cast<size_t>(vtx)]);
   } catch (const std::exception& e) {
     ShowError(name, ". #", e);
     ErrorOccurred = true;
@@ -763,7 +788,10 @@ void ResetLinePositions(int16_t p, bool check) {
 }
 
 double ThermalRule(double& v) {
-  if (!(v < 0)) v = 0.01;
+  if (!(v < 0)) {
+    Outside(v);
+    v = 0.01;
+  }
   return v;
 }
 
@@ -779,6 +807,14 @@ void WidthsFromFormula(int16_t m, double ga, double gb, double la, double lb, in
   for (long j = 1; j <= mk.DIndexMax; ++j) {
     if (!Selected(mk, j)) continue;
     const double x = mk.Position(j);
+    if (shape == 0 || shape == 1) {
+      CheckWidthEntry(shape == 0 ? ga + gb * x : la + lb * x);
+    } else {
+      const double g = ga + gb * x, l = DifferentGaussLorentzWidthFlag ? la + lb * x : g;
+      if (g < 0 || std::isnan(g)) Outside(-g / PeakWidth);
+      if (DifferentGaussLorentzWidthFlag && (l < 0 || std::isnan(l))) Outside(-l / PeakWidth);
+      if (!(g > 0) && !(l > 0)) Outside(0);
+    }
     if (shape == 0) {
       mk.WGauss(j) = ga + gb * x;
       if (!(mk.WGauss(j) > 0)) {
@@ -807,8 +843,14 @@ void SetGaussWeight(MarkerRecord& mk, long j, double eta) {
 }
 
 double ClampWeight(double v) {
-  if (!(v >= 0)) v = 0;
-  if (v > 1) v = 1;
+  if (!(v >= 0)) {
+    Outside(-v);
+    v = 0;
+  }
+  if (v > 1) {
+    Outside(v - 1);
+    v = 1;
+  }
   return v;
 }
 
@@ -879,7 +921,10 @@ bool DecodeModelLevel(const ParamDesc& d, double& v) {
     }
     case ParamKind::GrainSizeCommon:
     case ParamKind::GrainSizeStructure: {
-      if (!(v > 0)) v = 5.0;
+      if (!(v > 0)) {
+        Outside(-v / 5.0);
+        v = 5.0;
+      }
       for (int m = 1; m <= NMarkers; ++m) {
         if (d.kind == ParamKind::GrainSizeStructure && !SameStructure(m, d.unit)) continue;
         Markers(m).GrainSize = CSng(v);
@@ -956,11 +1001,17 @@ bool DecodeModelLevel(const ParamDesc& d, double& v) {
     case ParamKind::AmorphousWidth: AmorphousPeakWidths(d.line) = v; return true;
     case ParamKind::ManualPosition: ManualPeakPositions(d.line) = v; return true;
     case ParamKind::ManualValue:
-      if (v < 0) v = 0;
+      if (v < 0) {
+        Outside(-v);
+        v = 0;
+      }
       ManualPeakValues(d.line) = v;
       return true;
     case ParamKind::ManualWidth:
-      if (v < 3.0) v = PeakWidth;
+      if (v < 3.0) {
+        Outside((3.0 - v) / 3.0);
+        v = PeakWidth;
+      }
       ManualPeakWidths(d.line) = v;
       return true;
     default: return true;
@@ -968,6 +1019,17 @@ bool DecodeModelLevel(const ParamDesc& d, double& v) {
 }
 
 void DecodePeak(const ParamDesc& d, double& v, WidthMode mode, int shape) {
+  switch (d.kind) {
+    case ParamKind::WidthCommonG:
+    case ParamKind::WidthCommonL:
+    case ParamKind::WidthMarkerG:
+    case ParamKind::WidthMarkerL:
+    case ParamKind::WidthStructureG:
+    case ParamKind::WidthStructureL:
+    case ParamKind::WidthLineG:
+    case ParamKind::WidthLineL: CheckWidthEntry(v); break;
+    default: break;
+  }
   switch (d.kind) {
     case ParamKind::GaussWeightCommon: {
       const double eta = ClampWeight(v);
@@ -1106,6 +1168,7 @@ void DecodeResultsFromInp(VbArray<double>& vector) {
       return;
     }
     if (!(PeakWidth > 0)) PeakWidth = 1 / R_to_QConst;
+    DecodedDomainExcess = 0;
     FitParameterIndex = 0;
     auto take = [&]() -> double& {
       ++FitParameterIndex;

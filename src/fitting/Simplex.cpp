@@ -1,6 +1,8 @@
 #include "fitting/Simplex.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,10 @@ class Run {
     Plat().ShowCancelPanel(true);
     UserAbort = false;
     SimplexIterations = 0;
+    outside_.assign(static_cast<size_t>(m_) + 1, false);
+    // The builder's marks hold for the simplex it just built, for one run.
+    if (SimplexVertexOutside.size() == static_cast<size_t>(m_) + 1) outside_ = SimplexVertexOutside;
+    SimplexVertexOutside.clear();
     trial_.ReDim(1, n_);
     second_.ReDim(1, n_);
     centre_.ReDim(1, n_);
@@ -60,8 +66,19 @@ class Run {
   }
 
  private:
+  // The objective at p; a point outside the decoder's domain scores above every vertex
+  // inside (lastOutside_ tells which).
   double Eval(VbArray<double>& p) {
-    return SimplexObjective ? SimplexObjective(p) : FUNK(p);
+    DecodedDomainExcess = 0;
+    const double y = SimplexObjective ? SimplexObjective(p) : FUNK(p);
+    lastOutside_ = DecodedDomainExcess > 0 && y < kFailedEvaluation;
+    if (!lastOutside_) return y;
+    double worstInside = -std::numeric_limits<double>::infinity(), worst = worstInside;
+    for (long v = 1; v <= m_; ++v) {
+      worst = std::max(worst, SimplexValues(v));
+      if (!outside_[static_cast<size_t>(v)]) worstInside = std::max(worstInside, SimplexValues(v));
+    }
+    return ScoreOutside(std::isfinite(worstInside) ? worstInside : worst, DecodedDomainExcess);
   }
 
   double Clamp(long j, double x) {
@@ -85,9 +102,10 @@ class Run {
     return x;
   }
 
-  void Replace(long hi, VbArray<double>& x, double y) {
+  void Replace(long hi, VbArray<double>& x, double y, bool outside) {
     for (long j = 1; j <= n_; ++j) Simplex(hi, j) = x(j);
     SimplexValues(hi) = y;
+    outside_[static_cast<size_t>(hi)] = outside;
   }
 
   void Iterate() {
@@ -140,38 +158,49 @@ class Run {
       }
       for (long j = 1; j <= n_; ++j) trial_(j) = Clamp(j, 2 * centre_(j) - Simplex(hi, j));
       const double yr = Eval(trial_);
+      const bool rOutside = lastOutside_;
       if (yr <= y(lo)) {
         for (long j = 1; j <= n_; ++j) second_(j) = Clamp(j, 2 * trial_(j) - centre_(j));
         const double ye = Eval(second_);
-        if (ye < y(lo)) Replace(hi, second_, ye);
-        else Replace(hi, trial_, yr);
+        if (ye < y(lo)) Replace(hi, second_, ye, lastOutside_);
+        else Replace(hi, trial_, yr, rOutside);
       } else if (yr >= y(nhi)) {
-        if (yr < y(hi)) Replace(hi, trial_, yr);
+        if (yr < y(hi)) Replace(hi, trial_, yr, rOutside);
         for (long j = 1; j <= n_; ++j) second_(j) = Clamp(j, 0.5 * Simplex(hi, j) + 0.5 * centre_(j));
         const double yk = Eval(second_);
         if (yk < y(hi)) {
-          Replace(hi, second_, yk);
+          Replace(hi, second_, yk, lastOutside_);
         } else {
           for (long v = 1; v <= m_; ++v) {
             if (v == lo) continue;
             for (long j = 1; j <= n_; ++j) Simplex(v, j) = Clamp(j, 0.5 * (Simplex(v, j) + Simplex(lo, j)));
             for (long j = 1; j <= n_; ++j) trial_(j) = Simplex(v, j);
             y(v) = Eval(trial_);
+            outside_[static_cast<size_t>(v)] = lastOutside_;
           }
         }
       } else {
-        Replace(hi, trial_, yr);
+        Replace(hi, trial_, yr, rOutside);
       }
     }
   }
 
   bool limited_;
   long n_ = 0, m_ = 0;
+  std::vector<bool> outside_;  // per vertex: it lay outside the decoder's domain
+  bool lastOutside_ = false;
   std::vector<int> lowHits_, highHits_;
   VbArray<double> trial_, second_, centre_;
 };
 
 }  // namespace
+
+double ScoreOutside(double worstInside, double excess) {
+  if (!(worstInside < kFailedEvaluation)) return kFailedEvaluation;
+  // At least 1 % above the worst vertex inside, more the farther out.
+  const double beyond = 0.01 + std::min(excess, 1e6);
+  return worstInside + (std::fabs(worstInside) + 1e-300) * beyond;
+}
 
 void Amoeba() { Run(false).Go(); }
 void AmoebaWithLimits() { Run(true).Go(); }

@@ -19,6 +19,11 @@ inline SimplexEnd LastSimplexEnd = SimplexEnd::Converged;
 inline int16_t LimitHitParameter = 0;
 inline bool LimitHitUpper = false;
 
+// The score of a point outside the decoder's domain (DecodedDomainExcess `excess` > 0):
+// above `worstInside`, the highest value of the vertices inside, and growing with the
+// excess, so the simplex is led back inside.
+double ScoreOutside(double worstInside, double excess);
+
 void Amoeba();
 void AmoebaWithLimits();
 

@@ -28,7 +28,7 @@ namespace qv {
 
 namespace {
 
-constexpr double kEightPiSq = 78.9568352087149;
+constexpr double kEightPiSq = 78.95683520871471;  // 8 pi^2 with pi = 3.14159265358979
 
 void Call(const std::function<void()>& f) {
   if (f) f();
@@ -212,41 +212,53 @@ void MarkerMenuCalibrationCheck() {
 }
 
 void SetupEleMarkerDataFromMarkerStructures(int16_t phase) {
-  MarkerRecord& m = Markers(phase);
-  const CrystalStructure& s = MarkerStructures(phase);
-  std::vector<int16_t> z;
-  std::vector<double> u2;
-  for (long j = 1; j <= s.NPositions; ++j) {
-    bool known = false;
-    for (int16_t v : z) known = known || v == s.AtomZ(j);
-    if (known) continue;
-    z.push_back(s.AtomZ(j));
-    double u = s.u2Atom(j);
-    if (u < 0) {
-      MsgBox("Negative <u^2> of " + s.AtomSymbol(j) + " in " + s.Name + " is set to zero");
-      u = 0;
+  try {
+    MarkerRecord& m = Markers(phase);
+    CrystalStructure& s = MarkerStructures(phase);
+    // The elements in order of their first position entry; each takes that entry's <u^2>.
+    std::vector<int16_t> z;
+    std::vector<long> first;
+    for (long j = 1; j <= s.NPositions; ++j) {
+      bool known = false;
+      for (int16_t v : z) known = known || v == s.AtomZ(j);
+      if (known) continue;
+      z.push_back(s.AtomZ(j));
+      first.push_back(j);
     }
-    u2.push_back(u);
-  }
-  m.NEle_Marker = static_cast<int16_t>(z.size());
-  ResizePhaseElements(m, m.NEle_Marker);
-  for (long e = 1; e <= m.NEle_Marker; ++e) {
-    m.Ele_Z_Marker(e) = z[size_t(e - 1)];
-    m.Ele_minusBinDW_Marker(e) = -kEightPiSq * u2[size_t(e - 1)];
+    m.NEle_Marker = static_cast<int16_t>(z.size());
+    ResizePhaseElements(m, m.NEle_Marker);
+    for (long e = 1; e <= m.NEle_Marker; ++e) {
+      const long j = first[size_t(e - 1)];
+      m.Ele_Z_Marker(e) = z[size_t(e - 1)];
+      if (s.u2Atom(j) < 0) {
+        s.u2Atom(j) = 0;
+        MsgBox("Illegal negative value was changed to zero for MarkerStructures(" + std::to_string(phase) +
+               ").u2Atom(" + std::to_string(j) + ") in SetupEleMarkerDataFromMarkerStructures");
+      }
+      m.Ele_minusBinDW_Marker(e) = s.u2Atom(j) * -kEightPiSq;
+    }
+  } catch (const std::exception& e) {
+    ShowError("SetupEleMarkerDataFromMarkerStructures", ". #", e);
+    ErrorOccurred = true;
   }
 }
 
 void SetupOccMarkerDataFromMarkerStructures(int16_t phase) {
-  MarkerRecord& m = Markers(phase);
-  const CrystalStructure& s = MarkerStructures(phase);
-  m.NOcc_Marker = s.NPositions > 0 ? s.AtomNumber(s.NPositions) : 0;
-  ResizePhaseOccupancies(m, m.NOcc_Marker);
-  for (long a = 1; a <= m.NOcc_Marker; ++a)
-    for (long j = 1; j <= s.NPositions; ++j)
-      if (s.AtomNumber(j) == a) {
-        m.Occ_Marker(a) = static_cast<float>(s.Occupancy(j));
-        break;
-      }
+  try {
+    MarkerRecord& m = Markers(phase);
+    const CrystalStructure& s = MarkerStructures(phase);
+    m.NOcc_Marker = s.NPositions > 0 ? s.AtomNumber(s.NPositions) : 0;
+    ResizePhaseOccupancies(m, m.NOcc_Marker);
+    for (long a = 1; a <= m.NOcc_Marker; ++a)
+      for (long j = 1; j <= s.NPositions; ++j)
+        if (s.AtomNumber(j) == a) {
+          m.Occ_Marker(a) = static_cast<float>(s.Occupancy(j));
+          break;
+        }
+  } catch (const std::exception& e) {
+    ShowError("SetupOccMarkerDataFromMarkerStructures", ". #", e);
+    ErrorOccurred = true;
+  }
 }
 
 void MarkerAddOnTheFly() {

@@ -69,8 +69,20 @@ void ConnectFrame() {
   QObject::connect(fChart->CmdCancelAmorphous, &QPushButton::clicked, fChart, [] { CmdCancelAmorphous_Click(); });
 }
 
+bool BackgroundForAmorphousExists() { return BKGExistFlag && BKGFitted.IsAllocated(); }
+
+void RefuseWithoutBackground() {
+  MsgBox("Amorphous peaks are defined by their heights above the background, but no background is fitted.\r\n"
+         "First select menu >>Process<< / >>Calculate Background ..... <<");
+}
+
 void mnuQuantifyModelAmorphous_Click() {
   try {
+    // A refusal leaves the fit's settings as they were.
+    if (!BackgroundForAmorphousExists()) {
+      RefuseWithoutBackground();
+      return;
+    }
     IncludeAmorphousFlag = true;
     VaryAmorphousFlag = false;
     ChartActive = true;
@@ -86,9 +98,8 @@ void QuantifyModelAmorphous() {
   try {
     if (!fChart) return;
     // The heights of the picked points are taken above the fitted background.
-    if (!BKGExistFlag || !BKGFitted.IsAllocated()) {
-      MsgBox("Amorphous peaks are defined by their heights above the background, but no background is fitted.\r\n"
-             "First select menu >>Process<< / >>Calculate Background ..... <<");
+    if (!BackgroundForAmorphousExists()) {
+      RefuseWithoutBackground();
       return;
     }
     ConnectFrame();

@@ -312,26 +312,18 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
 
 void ResizeMarkerFitArrays(VbArray<double>& p1, VbArray<double>& p2, VbArray<double>& p3, VbArray<double>& p4,
                            int16_t count) {
+  // The arrays always hold markers 1..kMaxMarkers: a marker added after a load writes its
+  // own entry.
   VbArray<double>* all[] = {&p1, &p2, &p3, &p4};
-  if (count <= 0) {
-    for (auto* a : all) a->Erase();
-  } else if (count == 1) {
+  for (auto* a : all) {
+    VbArray<double> kept(1, kMaxMarkers);
+    for (long i = 1; i <= count && i <= kMaxMarkers; ++i)
+      if (a->IsAllocated() && i >= a->LBound() && i <= a->UBound()) kept[i] = (*a)[i];
+    *a = std::move(kept);
+  }
+  if (count == 1) {
     const double start[] = {1.0, 0.0, 1.0, 0.0};
-    for (int k = 0; k < 4; ++k) {
-      all[k]->ReDim(1, 1);
-      (*all[k])[1] = start[k];
-    }
-  } else {
-    for (auto* a : all) {
-      if (!a->IsAllocated() || a->LBound() != 1) {
-        VbArray<double> grown(1, count);
-        for (long i = 1; i <= count && a->IsAllocated() && i <= a->UBound(); ++i)
-          if (i >= a->LBound()) grown[i] = (*a)[i];
-        *a = std::move(grown);
-      } else {
-        a->ReDimPreserve(count);
-      }
-    }
+    for (int k = 0; k < 4; ++k) (*all[k])[1] = start[k];
   }
 }
 

@@ -243,8 +243,9 @@ void SaveIndexingBlocks(ProjectWriter& w);
 // false for another keyword. Raises ProjectReadError for a damaged block.
 bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksImage& into);
 
-// The four width-formula arrays follow the marker count: released for 0, (1, 0, 1, 0) for
-// one marker, grown or shrunk keeping their values otherwise.
+// The four width-formula arrays hold markers 1..kMaxMarkers whatever the marker count: the
+// entries of markers 1..count keep their values ((1, 0, 1, 0) for a single marker), the
+// others are 0.
 void ResizeMarkerFitArrays(VbArray<double>& p1, VbArray<double>& p2, VbArray<double>& p3, VbArray<double>& p4,
                            int16_t count);
 void ResizeMarkerFitArrays(int16_t count);

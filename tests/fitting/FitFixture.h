@@ -42,6 +42,7 @@ struct TruthCase {
   bool perMarker = false, noisy = false;
   std::vector<TruthPhase> phases;
   std::vector<double> y, s;
+  std::vector<double> bkg;  // order-2 background coefficients when the channels are gross
   std::vector<std::pair<std::string, std::pair<double, double>>> lsq;  // name, value, standard error
   double Lsq(const std::string& n, double* se = nullptr) const {
     for (const auto& [k, v] : lsq)
@@ -85,6 +86,9 @@ inline TruthCase ReadTruth(const std::string& name) {
       double q, i;
       s >> q >> i;
       t.phases.back().lines.emplace_back(q, i);
+    } else if (tag == "bkg") {
+      double b;
+      while (s >> b) t.bkg.push_back(b);
     } else if (tag == "lsq") {
       std::string n;
       double v, e;
@@ -185,6 +189,32 @@ class FitTest : public ScriptedTest {
     }
     FitTargetHasBackgroundFlag = false;
     for (VbArray<double>* a : {&FittedDistribution, &DifferenceForFitted, &AmorphousOnBKGCurve}) a->ReDim(1, Rdim);
+  }
+  // The distribution as the gross target "Gross" of a fit: an order-2 polynomial background
+  // through points at `points` (channels clear of the lines), heights read from the target.
+  static void GrossTarget(const std::vector<double>& points) {
+    Gross.ReDim(1, Rdim);
+    GrossSigma.ReDim(1, Rdim);
+    GrossMax = 0;
+    for (long i = 1; i <= Rdim; ++i) {
+      Gross(i) = Net(i);
+      GrossSigma(i) = NetSigma(i);
+      GrossMax = std::max(GrossMax, Gross(i));
+    }
+    FitTo = "Gross";
+    BKGSource = "Gross";
+    BKGShape = "Polinomial";
+    BKGPolynomialOrder = 2;
+    NBKGPoints = static_cast<int16_t>(points.size());
+    BKGPointsX.ReDim(1, NBKGPoints);
+    BKGPointsY.ReDim(1, NBKGPoints);
+    for (long k = 1; k <= NBKGPoints; ++k) {
+      BKGPointsX(k) = points[size_t(k - 1)];
+      BKGPointsY(k) = Gross(static_cast<long>(points[size_t(k - 1)]));
+    }
+    BKGExistFlag = true;
+    VaryBKGFlag = false;
+    FitTargetHasBackgroundFlag = true;
   }
   // Appends a computed marker of structure `structure` with lines (Q, intensity).
   static void AddMarker(const std::string& structure, const std::vector<std::pair<double, double>>& lines,

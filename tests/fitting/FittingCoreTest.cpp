@@ -3,14 +3,17 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
 #include "FitFixture.h"
 #include "background/BackgroundRefit.h"
+#include "fitting/FitDriver.h"
 #include "fitting/FitSupport.h"
 #include "fitting/QuantifyCommands.h"
 #include "state/OptionsState.h"
+#include "state/ProjectState.h"
 #include "fitting/MeasuredArray.h"
 #include "fitting/Objective.h"
 #include "fitting/PeakShapes.h"
@@ -70,6 +73,7 @@ class SimplexMinimum : public FitTest {
     for (long v = 1; v <= n + 1; ++v)
       for (long j = 1; j <= n; ++j) Simplex(v, j) = x[size_t(j - 1)] + (v == j + 1 ? 0.5 : 0.0);
     SimplexObjective = [f](VbArray<double>& p) { return f(p); };
+    SimplexVertexOutside.clear();
     VbArray<double> p(1, n);
     for (long v = 1; v <= n + 1; ++v) {
       for (long j = 1; j <= n; ++j) p(j) = Simplex(v, j);
@@ -156,6 +160,33 @@ TEST_F(SimplexMinimum, FailedEvaluationsNeverWin) {
   EXPECT_GE(b[0], 2.0);
   EXPECT_NEAR(b[0], 2.0, 1e-3);
   EXPECT_LT(SimplexValues(BestVertexIndex), 1.01);
+}
+
+// A width whose trial values at or below 0 are replaced by one width (as the decoder does):
+// from 8.98 and 13.47 the expansion lands at 0, where the replacement fits better than the
+// start; scored as it comes out, the simplex would settle among the replaced points. Scored
+// as outside, it comes back and finds the minimum at 4.
+TEST_F(SimplexMinimum, PointsOutsideTheDomainDoNotHoldTheSimplex) {
+  FTOL = 1e-12;
+  const auto width = [](const VbArray<double>& p) {
+    double w = p(1);
+    if (!(w > 0)) {
+      DecodedDomainExcess += 1e-9 - w / 5;
+      w = 5;
+    }
+    return (w - 4) * (w - 4) + 1;
+  };
+  Start({8.98}, width);
+  Simplex(2, 1) = 13.47;
+  SimplexValues(2) = (13.47 - 4) * (13.47 - 4) + 1;
+  Amoeba();
+  EXPECT_EQ(LastSimplexEnd, SimplexEnd::Converged);
+  EXPECT_NEAR(Best()[0], 4.0, 1e-4);
+  // The score of a point outside: above the worst vertex inside, growing with the distance.
+  EXPECT_GT(ScoreOutside(2.0, 1e-9), 2.0);
+  EXPECT_GT(ScoreOutside(2.0, 0.5), ScoreOutside(2.0, 0.1));
+  EXPECT_GT(ScoreOutside(0.0, 1e-9), 0.0);
+  EXPECT_EQ(ScoreOutside(kFailedEvaluation, 1), kFailedEvaluation);
 }
 
 TEST_F(SimplexMinimum, LimitsClampTrialPointsAndTooManyParametersAreRefused) {
@@ -247,6 +278,10 @@ class FitGuards : public FitTest {
  protected:
   void SetUp() override {
     FitTest::SetUp();
+    Prepare();
+  }
+  void Prepare() {
+    ResetFitOptions();
     Calibrate(0.05);
     std::vector<double> y(200, 5.0);
     Distribution(y, {});
@@ -350,6 +385,10 @@ class QuantifyCommand : public test::FitTest {
  protected:
   void SetUp() override {
     FitTest::SetUp();
+    Prepare();
+  }
+  void Prepare() {
+    ResetFitOptions();
     Calibrate(0.05);
     std::vector<double> y(200, 5.0);
     Distribution(y, {});
@@ -389,6 +428,135 @@ TEST_F(QuantifyCommand, StructureNamesAndEmptyFilesAreHandledSafely) {
   EXPECT_TRUE(std::filesystem::exists(empty));
   EXPECT_TRUE(plat.SawMessage("An error accured during loading attempt of structure. Aborted"));
   EXPECT_FALSE(QuantificationSetupFlag);
+}
+
+// What Fit, Continue and the fit driver refuse, each with its message; a refusal starts no
+// fit, leaves no result and clears the set-up flag.
+TEST_F(QuantifyCommand, RefusalsOfFitContinueAndTheDriver) {
+  enum Road { Fit, Continue, Driver, DriverContinued };
+  struct Case {
+    const char* name;
+    Road road;
+    std::function<void()> setup;
+    const char* message;
+    bool error;
+  };
+  const std::vector<Case> cases = {
+      {"Fit: phase analysis without a phase", Fit, [] {},
+       "No valid phase is available. Pattern analysis or Structure analyis need phases.\r\nDefine phases by menu "
+       "Marker Add",
+       false},
+      {"Fit: one background point", Fit,
+       [] {
+         AddMarker("A", {{3.0, 100}});
+         NBKGPoints = 1;
+       },
+       "No Background points are specified. Both Peak decomposition and Structure analysis need BKG.\r\nPlease "
+       "select them (menu and double-clicks",
+       false},
+      {"Fit: an empty fitting window", Fit,
+       [] {
+         AddMarker("A", {{3.0, 100}});
+         FittingStartChan = FittingStopChan = 80;
+       },
+       "No valid fitting limits are specified.\r\nSelect menu then double-click on limit-points", false},
+      {"Fit: thermal terms in a decomposition, answered No", Fit,
+       [] {
+         PhaseAnalysisOrStructureRefinementActiveFlag = false;
+         VaryAmplitudesFlag = true;
+         VaryDWFlag = true;
+       },
+       "It is NOT recommended to try to vary temperature factors during Pattern decomposition\r\nDo you want to "
+       "continue ?",
+       false},
+      {"Fit: a phase from a marker file", Fit,
+       [] {
+         AddMarker("A", {{3.0, 100}});
+         Markers(1).Source = "EDM";
+       },
+       "For phase analysis or structure refinement only Marker-type >>OnTheFly<< is acceptable. Please reselect "
+       "Markers",
+       true},
+      {"Continue: no phase, even in a decomposition", Continue, [] { PhaseAnalysisOrStructureRefinementActiveFlag = false; },
+       "No valid phase is available. Pattern analysis or Structure analyis need phases.\r\nDefine phases by menu "
+       "Marker Add",
+       false},
+      {"Continue: one background point", Continue,
+       [] {
+         AddMarker("A", {{3.0, 100}});
+         NBKGPoints = 1;
+       },
+       "No Background points are specified. Both Peak decomposition and Structure analysis need BKG.\r\nPlease "
+       "select them (menu and double-clicks",
+       false},
+      {"Continue: start after stop", Continue,
+       [] {
+         AddMarker("A", {{3.0, 100}});
+         FittingStartChan = 150;
+         FittingStopChan = 10;
+       },
+       "Invalid Fit-limits\r\nPlease correct (menu and double-click)", true},
+      {"Continue: a phase from a marker file", Continue,
+       [] {
+         AddMarker("A", {{3.0, 100}});
+         Markers(1).Source = "EDM";
+         IntensityFromStructureFlag = false;
+       },
+       "For phase analysis or structure refinement only Marker-type >>OnTheFly<< is acceptable. Please reselect "
+       "Markers and then menu Quantif Fit",
+       false},
+      {"driver: a background fitted to another distribution", Driver,
+       [] {
+         FitTo = "Gross";
+         BKGSource = "Gross from Corrected";
+       },
+       "Contradiction\r\nBackground was fitted to Gross from Corrected\r\nwhile you requested fitting peaks to Gross",
+       false},
+      {"driver: nothing to fit", Driver, [] { IncludeManualPeaksFlag = IncludeAmorphousFlag = false; },
+       "No Markers are selected. First select menu >>Markers<< / >>Show more markers<<", false},
+      {"driver: more parameters than channels", DriverContinued,
+       [] {
+         // Three lines in a window of three channels: camera constant, three amplitudes, a width.
+         PhaseAnalysisOrStructureRefinementActiveFlag = false;
+         VaryAmplitudesFlag = true;
+         PeakShapeDescription = "Gaussian";
+         AddMarker("A", {{0.525, 100}, {0.55, 50}, {0.575, 30}});
+         for (long j = 1; j <= 3; ++j) Markers(1).AGauss(j) = Markers(1).APseudoVoigt(j) = 10, Markers(1).WGauss(j) = 2;
+         Markers(1).StrongLine = 1;
+         FittingStartChan = 10;
+         FittingStopChan = 12;
+       },
+       "Error in PerformPeakFit: Illegal value for Degree of Freedom = -2\r\nCheck limit of fitting", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MultiClear();
+    NMarkers = 0;
+    NMarkerStructureNames = 0;
+    Prepare();
+    ProjectChanged = false;
+    c.setup();
+    plat.messages.clear();
+    plat.AnswerMsgBox(c.road == Fit && std::string(c.message).find("Do you want") != std::string::npos ? MsgResult::No
+                                                                                                     : MsgResult::OK,
+                      c.message);
+    switch (c.road) {
+      case Fit: mnuQuantifyFit_Click(); break;
+      case Continue: mnuQuantifyContinue_Click(); break;
+      case Driver: QuantifyContinueFlag = false; PerformPeakFit(); break;
+      case DriverContinued: QuantifyContinueFlag = true; PerformPeakFit(); break;
+    }
+    EXPECT_EQ(plat.messages.size(), 1u);
+    EXPECT_EQ(ErrorOccurred, c.error);
+    EXPECT_FALSE(FitResultsExist);
+    EXPECT_FALSE(FitRunningFlag);
+    EXPECT_FALSE(QuantificationSetupFlag);
+    if (c.road == Driver && std::string(c.message).rfind("Contradiction", 0) == 0) {
+      EXPECT_FALSE(ProjectChanged);
+    }
+    VaryDWFlag = false;
+    IncludeManualPeaksFlag = IncludeAmorphousFlag = false;
+  }
 }
 
 TEST_F(QuantifyCommand, TheBackgroundRefitInsideAFitLeavesTheCancelAlone) {

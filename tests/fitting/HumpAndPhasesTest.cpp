@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "FitFixture.h"
+#include "fitting/ParameterLayout.h"
 #include "fitting/FitDriver.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
@@ -248,7 +249,8 @@ TEST_F(HumpAndPhases, FailuresAfterOrInsideTheRunEndItWithAnError) {
 
 // A line that collapsed in the best vertex: while FitFirstRunFlag is False the fit runs a
 // further cycle without that line (its own width entry gone from the vector); while it is
-// True (the state after a distribution or project is loaded) one cycle ends the fit.
+// True (the state after a distribution or project is loaded) one cycle ends the fit, its
+// report listing the collapsed line.
 TEST_F(HumpAndPhases, ACollapsedLineIsLeftOutOfAFurtherCycle) {
   for (const bool firstRun : {false, true}) {
     SCOPED_TRACE(firstRun ? "first run" : "later run");
@@ -258,7 +260,8 @@ TEST_F(HumpAndPhases, ACollapsedLineIsLeftOutOfAFurtherCycle) {
     FitFirstRunFlag = firstRun;
     long line = 0;
     int16_t firstVector = 0;
-    // The decoder marks line `line` of phase 1 collapsed during the first cycle.
+    // In the first cycle the width entry of line `line` of phase 1 is set below zero at
+    // every vertex: the best vertex collapses that line.
     plat.onDoEvents = [&] {
       if (FitCycleCount != 0 || SimplexIterations != 1) return;
       const MarkerRecord& m = Markers(1);
@@ -266,8 +269,15 @@ TEST_F(HumpAndPhases, ACollapsedLineIsLeftOutOfAFurtherCycle) {
         if (m.IncludePeakFlag(j) && j != m.StrongLine) line = j;
       ASSERT_GT(line, 0);
       firstVector = NInp;
-      ExcludeInNextCycleFlags(1)(line) = true;
-      AnyLineCollapsedFlag = true;
+      std::vector<ParamDesc> layout;
+      ModelLevelLayout(layout);
+      PeakLayout(layout);
+      long k = 0;
+      for (size_t i = 0; i < layout.size(); ++i)
+        if (layout[i].kind == ParamKind::WidthLineG && layout[i].marker == 1 && layout[i].line == line)
+          k = static_cast<long>(i) + 1;
+      ASSERT_GT(k, 0);
+      for (long v = 1; v <= NInp + 1; ++v) Simplex(v, k) = -1;
     };
     plat.answerUnscripted = true;
     PerformPeakFit();
@@ -279,6 +289,9 @@ TEST_F(HumpAndPhases, ACollapsedLineIsLeftOutOfAFurtherCycle) {
     EXPECT_EQ(FitCycleCount, firstRun ? 1 : 2);
     EXPECT_EQ(Markers(1).NeglectFlag(line), !firstRun);
     EXPECT_EQ(NInp, firstRun ? firstVector : firstVector - 1);
+    if (firstRun) {
+      EXPECT_NE(FitEndWarning.find("phase 1 (" + Markers(1).Name + "): 1 line(s)"), std::string::npos) << FitEndWarning;
+    }
     MultiClear();
     NMarkers = 0;
     NMarkerStructureNames = 0;

@@ -9,22 +9,35 @@
 #include "FitFixture.h"
 #include "fitting/FitDriver.h"
 #include "fitting/Objective.h"
+#include "state/ResultDocuments.h"
 
 namespace qv {
 namespace {
 
 using test::FitTest;
 
+using KnownTruthBase = FitTest;
+
 class KnownTruth : public FitTest {
  protected:
   test::TruthCase truth;
 
-  void Load(const std::string& name) {
+  void TearDown() override {
+    BKGExistFlag = false;
+    NBKGPoints = 0;
+    BKGShape.clear();
+    FitFirstRunFlag = true;
+    KnownTruthBase::TearDown();
+  }
+  // `start`: the factor between the camera constant the fit starts from and the truth; by
+  // default 0.3 % off, lines about a channel away.
+  void Load(const std::string& name, double start = 1.003) {
     truth = test::ReadTruth(name);
     ASSERT_EQ(static_cast<long>(truth.y.size()), truth.rdim);
-    // The fit starts from a camera constant 0.3 % off: lines about a channel away.
-    Calibrate(truth.R * 1.003);
+    Calibrate(truth.R * start);
     Distribution(truth.y, truth.s);
+    // Gross channels: the background through points clear of the lines.
+    if (!truth.bkg.empty()) GrossTarget({60, 80, 110, 200, 290, 375, 455, 620});
     double volume = 50;
     for (const test::TruthPhase& p : truth.phases) AddMarker(p.name, p.lines, volume += 10, 1000);
     FittingStartChan = static_cast<double>(truth.first);
@@ -106,6 +119,83 @@ TEST_F(KnownTruth, CancelEndsTheFitCleanly) {
   EXPECT_FALSE(plat.cancelPanelVisible);
   UserAbort = false;
 }
+
+// Narrow Gaussian lines over a wide window, net and on a polynomial background, started far
+// off the camera constant and from the start estimates: trial widths at or below zero score
+// as outside, so the simplex does not settle where they would all be replaced by one width;
+// the fit reaches the truth and ends as a clean convergence.
+struct NarrowCase {
+  const char* name;
+  double start;
+};
+class NarrowLines : public KnownTruth, public ::testing::WithParamInterface<NarrowCase> {};
+
+TEST_P(NarrowLines, ReachTheTruthAndEndConverged) {
+  Load(GetParam().name, GetParam().start);
+  PeakWidth = 5;
+  Fit();
+  for (int16_t p = 1; p <= 2; ++p) {
+    const test::TruthPhase& t = truth.phases[size_t(p - 1)];
+    SCOPED_TRACE("phase " + t.name);
+    EXPECT_NEAR(Markers(p).WilsonWeight, t.scale, 0.005 * t.scale);
+    EXPECT_NEAR(Width(p), t.width, 0.05);
+  }
+  EXPECT_NEAR(R_to_QConst, truth.R, 1e-4 * truth.R);
+  EXPECT_FALSE(AnyLineCollapsedFlag);
+  EXPECT_TRUE(FitEndWarning.empty()) << FitEndWarning;
+  EXPECT_EQ(plat.statusText, "Status");
+  EXPECT_LT(SimplexIterations, MaxIterations);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NarrowLines,
+                         ::testing::Values(NarrowCase{"narrow_net", 1.05}, NarrowCase{"narrow_net", 0.95},
+                                           NarrowCase{"narrow_gross", 1.003}, NarrowCase{"narrow_gross", 1.05}));
+
+// A fit that ends where its common width is at or below zero (a continued fit started there,
+// stopped by the iteration limit before its first step): the report and the status bar say
+// that lines collapsed and that the fit did not converge. With cycles after a collapse
+// (FitFirstRunFlag False), no line of either phase would be left for the next one: no
+// further cycle is set up, the message names that cause, and the result of the cycle is
+// kept and reported.
+struct CollapseCase {
+  bool firstRunOnly;
+  const char* message;  // part of the message box, "" for none
+};
+class CollapsedEnd : public KnownTruth, public ::testing::WithParamInterface<CollapseCase> {};
+
+TEST_P(CollapsedEnd, IsReportedAndKeptWhenNoCycleCanFollow) {
+  Load("narrow_net", 1.0);
+  PeakWidth = 5;
+  Fit();
+  const double scale = Markers(1).WilsonWeight;
+  for (int16_t p = 1; p <= 2; ++p)
+    for (long j = 1; j <= Markers(p).DIndexMax; ++j) Markers(p).WGauss(j) = -2;
+  FitFirstRunFlag = GetParam().firstRunOnly;
+  MaxIterations = 0;
+  QuantifyContinueFlag = true;
+  plat.messages.clear();
+  if (*GetParam().message) plat.AnswerMsgBox(MsgResult::OK, GetParam().message);
+  PerformPeakFit();
+  ASSERT_FALSE(ErrorOccurred);
+  EXPECT_TRUE(FitResultsExist);
+  // The model holds the cycle's best point: the lines drawn with the replacement width.
+  EXPECT_EQ(Markers(1).WGauss(Markers(1).StrongLine), PeakWidth);
+  EXPECT_NE(Markers(1).WilsonWeight, scale);
+  EXPECT_EQ(plat.statusText, "Fit ended with collapsed lines: see the report");
+  ASSERT_GE(NDocuments, 1);
+  const std::string text = DocumentWindows().Text(NDocuments);
+  const size_t cycle = text.rfind("Cycle 2   FittingStartChan=");
+  ASSERT_NE(cycle, std::string::npos) << text;
+  EXPECT_NE(text.find("Perfect convergence has not beeen reached", cycle), std::string::npos) << text.substr(cycle);
+  EXPECT_NE(text.find("phase 2 (" + Markers(2).Name + "): 5 line(s)", cycle), std::string::npos)
+      << text.substr(cycle);
+  EXPECT_EQ(text.find("Singular matrix"), std::string::npos);
+  for (const std::string& m : plat.messages) EXPECT_EQ(m.find("Singular matrix"), std::string::npos) << m;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CollapsedEnd,
+                         ::testing::Values(CollapseCase{true, ""},
+                                           CollapseCase{false, "is left to fit, so no further cycle is run"}));
 
 }  // namespace
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "FitFixture.h"
@@ -166,6 +167,147 @@ TEST_F(Layout, EveryEntryDecodesIntoItsDatumAndRebuildsToItself) {
     ASSERT_EQ(rebuilt.size(), static_cast<size_t>(changed.Size()));
     for (long k = 1; k <= NFitParameters; ++k)
       EXPECT_NEAR(rebuilt[size_t(k - 1)], changed(k), 1e-12 * std::max(1.0, std::fabs(changed(k)))) << "entry " << k;
+  }
+}
+
+// Layouts written out entry by entry from the reference order: the model-level entries (here
+// the camera constant), then the Gauss weights, the amplitude roots, the positions and the
+// widths or width-formula coefficients. Each entry: its start, its perturbed vertex, and the
+// model datum a decoded value reaches (squared for an amplitude root). The model: markers 1
+// and 3 of structure S1, marker 2 of S2; fitted lines 1 and 2 of every marker (the third
+// line of marker 1 lies outside the window).
+TEST_F(Layout, HandWrittenLayoutsBuildAndDecodeEntryByEntry) {
+  struct Entry {
+    double start, vertex;
+    std::function<double()> datum;
+    bool squared = false;
+  };
+  auto pv = [](int16_t p, long j) { return [p, j] { return Markers(p).APseudoVoigt(j); }; };
+  auto x0 = [](int16_t p, long j) { return [p, j] { return Markers(p).x0(j); }; };
+  auto wg = [](int16_t p, long j) { return [p, j] { return Markers(p).WGauss(j); }; };
+  auto wl = [](int16_t p, long j) { return [p, j] { return Markers(p).WLorentz(j); }; };
+  auto eta = [](int16_t p, long j) { return [p, j] { return Markers(p).GaussFractionPV(j); }; };
+  auto coef = [](VbArray<double>& a, int16_t p) { return [&a, p] { return a(p); }; };
+  auto camera = [] { return R_to_QConst; };
+  auto root = [](double a) { return std::sqrt(a); };
+  struct Case {
+    const char* name;
+    LayoutCase flags;
+    bool amplitudes, weights, positions;
+    std::vector<Entry> entries;
+  };
+  const std::vector<Case> cases = {
+      {"common, pseudo-Voigt, G and L widths",
+       {0, "Pseudo-Voigt", true, false, true, false},
+       true, true, true,
+       {{0.4, 0.48, eta(3, 2)},
+        {root(17), 1.5 * root(17), pv(1, 1), true},
+        {root(18), 1.5 * root(18), pv(1, 2), true},
+        {root(33), 1.5 * root(33), pv(2, 1), true},
+        {root(34), 1.5 * root(34), pv(2, 2), true},
+        {root(49), 1.5 * root(49), pv(3, 1), true},
+        {root(50), 1.5 * root(50), pv(3, 2), true},
+        {60, 61, x0(1, 1)},
+        {120, 121, x0(1, 2)},
+        {90, 91, x0(2, 1)},
+        {160, 161, x0(2, 2)},
+        {70, 71, x0(3, 1)},
+        {180, 181, x0(3, 2)},
+        {5.1, 7.65, wg(3, 2)},
+        {6.2, 9.3, wl(2, 1)}}},
+      {"per marker, pseudo-Voigt, G and L widths, weights only",
+       {1, "Pseudo-Voigt", true, false, false, false},
+       false, true, false,
+       {{0.05, 0.0505, camera},
+        {0.4, 0.48, eta(1, 2)},
+        {0.5, 0.6, eta(2, 2)},
+        {0.6, 0.72, eta(3, 1)},
+        {5.1, 7.65, wg(1, 2)},
+        {6.1, 9.15, wg(2, 1)},
+        {7.1, 10.65, wg(3, 2)},
+        {6.2, 9.3, wl(1, 1)},
+        {7.2, 10.8, wl(2, 2)},
+        {8.2, 12.3, wl(3, 1)}}},
+      {"per structure, pseudo-Voigt, G and L formulas",
+       {2, "Pseudo-Voigt", true, true, false, false},
+       true, true, false,
+       {{0.05, 0.0505, camera},
+        {0.6, 0.72, eta(1, 1)},  // S1: at the strong line of its last phase, 3
+        {0.5, 0.6, eta(2, 2)},
+        {root(17), 1.5 * root(17), pv(1, 1), true},
+        {root(18), 1.5 * root(18), pv(1, 2), true},
+        {root(33), 1.5 * root(33), pv(2, 1), true},
+        {root(34), 1.5 * root(34), pv(2, 2), true},
+        {root(49), 1.5 * root(49), pv(3, 1), true},
+        {root(50), 1.5 * root(50), pv(3, 2), true},
+        {3, 4.5, coef(MarkerWidthParameter1, 3)},  // S1 from its first phase, 1
+        {0.01, 0.015, coef(MarkerWidthParameter2, 3)},
+        {4, 6, coef(MarkerWidthParameter3, 1)},
+        {0.02, 0.03, coef(MarkerWidthParameter4, 1)},
+        {4, 6, coef(MarkerWidthParameter1, 2)},
+        {0.02, 0.03, coef(MarkerWidthParameter2, 2)},
+        {5, 7.5, coef(MarkerWidthParameter3, 2)},
+        {0.04, 0.06, coef(MarkerWidthParameter4, 2)}}},
+      {"independent, Gaussian",
+       {3, "Gaussian", false, false, true, false},
+       true, false, true,
+       {{root(10), 1.5 * root(10), [] { return Markers(1).AGauss(1); }, true},
+        {root(11), 1.5 * root(11), [] { return Markers(1).AGauss(2); }, true},
+        {root(19), 1.5 * root(19), [] { return Markers(2).AGauss(1); }, true},
+        {root(20), 1.5 * root(20), [] { return Markers(2).AGauss(2); }, true},
+        {root(28), 1.5 * root(28), [] { return Markers(3).AGauss(1); }, true},
+        {root(29), 1.5 * root(29), [] { return Markers(3).AGauss(2); }, true},
+        {60, 61, x0(1, 1)},
+        {120, 121, x0(1, 2)},
+        {90, 91, x0(2, 1)},
+        {160, 161, x0(2, 2)},
+        {70, 71, x0(3, 1)},
+        {180, 181, x0(3, 2)},
+        {5.1, 7.65, wg(1, 1)},
+        {5.2, 7.8, wg(1, 2)},
+        {6.1, 9.15, wg(2, 1)},
+        {6.2, 9.3, wg(2, 2)},
+        {7.1, 10.65, wg(3, 1)},
+        {7.2, 10.8, wg(3, 2)}}},
+      {"common, Lorentzian formula",
+       {0, "Lorentzian", false, true, true, false},
+       true, false, false,
+       {{0.05, 0.0505, camera},
+        {root(26), 1.5 * root(26), [] { return Markers(1).ALorentz(1); }, true},
+        {root(27), 1.5 * root(27), [] { return Markers(1).ALorentz(2); }, true},
+        {root(51), 1.5 * root(51), [] { return Markers(2).ALorentz(1); }, true},
+        {root(52), 1.5 * root(52), [] { return Markers(2).ALorentz(2); }, true},
+        {root(76), 1.5 * root(76), [] { return Markers(3).ALorentz(1); }, true},
+        {root(77), 1.5 * root(77), [] { return Markers(3).ALorentz(2); }, true},
+        {4, 6, [] { return WidthFormulaLorentzA; }},
+        {0.015, 0.0225, [] { return WidthFormulaLorentzB; }}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model();
+    Apply(c.flags);
+    VaryAmplitudesFlag = c.amplitudes;
+    VaryWeigthOfGaussFlag = c.weights;
+    FitIndividualPositionsFlag = c.positions;
+    FillFitParametersWithoutLimits();
+    ASSERT_FALSE(ErrorOccurred);
+    ASSERT_EQ(NFitParameters, static_cast<int16_t>(c.entries.size()));
+    VbArray<double> v(1, NFitParameters);
+    for (long k = 1; k <= NFitParameters; ++k) {
+      const Entry& e = c.entries[size_t(k - 1)];
+      SCOPED_TRACE("entry " + std::to_string(k));
+      EXPECT_NEAR(Simplex(1, k), e.start, 1e-12 * (1 + std::fabs(e.start)));
+      EXPECT_NEAR(Simplex(k + 1, k), e.vertex, 1e-12 * (1 + std::fabs(e.vertex)));
+      v(k) = e.start * (1.02 + 0.001 * k);  // a value of its own for every entry, inside its domain
+    }
+    DecodeResultsFromInp(v);
+    ASSERT_FALSE(ErrorOccurred);
+    for (long k = 1; k <= NFitParameters; ++k) {
+      const Entry& e = c.entries[size_t(k - 1)];
+      SCOPED_TRACE("entry " + std::to_string(k));
+      const double expected = e.squared ? v(k) * v(k) : v(k);
+      EXPECT_NEAR(e.datum(), expected, 1e-12 * (1 + std::fabs(expected)));
+    }
   }
 }
 

@@ -104,11 +104,14 @@ TEST_F(AmorphousWindow, ThreeDoubleClicksOnTheHumpGiveItsGaussian) {
   ASSERT_NE(define, nullptr);
   EXPECT_TRUE(define->isVisible());
   EXPECT_TRUE(define->isEnabled());
-  // Without a background there are no heights to take.
+  // Without a background there are no heights to take; the refusal changes no setting.
+  VaryAmorphousFlag = true;
   plat.AnswerMsgBox(MsgResult::OK, "no background is fitted");
   define->trigger();
   EXPECT_FALSE(fChart->FrmAmorphousDefinition->isVisible());
   EXPECT_FALSE(AmorphousModelQuantifiedFlag);
+  EXPECT_FALSE(IncludeAmorphousFlag);
+  EXPECT_TRUE(VaryAmorphousFlag);
 
   FitStraightBackground();
   define->trigger();

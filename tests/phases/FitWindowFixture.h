@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QPushButton>
+#include <QtTest/QTest>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -19,10 +21,14 @@
 #include "chart/frmChart.h"
 #include "crystal/StructureFile.h"
 #include "fitting/FitState.h"
+#include "app/QtChildWindow.h"
+#include "options/OptionsWindows.h"
+#include "options/frmOptions.h"
 #include "pattern/PatternWindowFixture.h"
 #include "phases/WilsonEstimate.h"
 #include "radial/RadialHooks.h"
 #include "state/BackgroundState.h"
+#include "state/OptionsState.h"
 #include "state/ResultDocuments.h"
 
 namespace qv::test {
@@ -37,8 +43,13 @@ class FitWindowFixture : public AllWindowsTest {
   void SetUp() override {
     AllWindowsTest::SetUp();
     InitScatteringTables();
-    Drive_structure.clear();
-    Path_structure = TempDir();
+    // Folders the options window accepts when a fit presses its "OK".
+    for (std::string* path : {&Path_distribution, &Path_structure, &Path_EDM, &Path_XRDMarker, &Path_Pdf,
+                              &Path_PdfIndex})
+      *path = TempDir();
+    for (std::string* drive : {&Drive_distribution, &Drive_structure, &Drive_EDM, &Drive_XRDMarker, &Drive_Pdf,
+                               &Drive_PdfIndex})
+      drive->clear();
     ScatterFactorChoice = 0;
     IncludeForbiddenLinesFlag = false;
     ApplyDWFlag = false;
@@ -118,6 +129,78 @@ class FitWindowFixture : public AllWindowsTest {
       for (int x = 0; x < kFitSide; ++x)
         rows[size_t(y)][size_t(x)] = static_cast<uint8_t>(std::lround(10 + 235 * grey[size_t(y) * kFitSide + x] / top));
     return rows;
+  }
+  // The lines below channel 240 of gold and silicon (position, scale x intensity), from the
+  // two phases added on the fly to a flat, calibrated pattern; `strongest` gets the largest
+  // height. With `clear` the two markers are deleted again ("Delete all Markers").
+  std::vector<std::pair<double, double>> GoldAndSiliconLines(double* strongest = nullptr, bool clear = false) {
+    OpenFromFileMenu(Write("flat.bmp", MakeBmp(kFitSide, kFitSide, std::vector<Bytes>(kFitSide, Bytes(kFitSide, 10)),
+                                               IdentityPalette())));
+    CalibrateAndIntegrate();
+    FittingStartChan = 1;
+    FittingStopChan = Rdim;
+    plat.answerUnscripted = true;  // a flat pattern: no peak width, no Wilson regions
+    AddOnTheFly("Au");
+    AddOnTheFly("Si");
+    plat.answerUnscripted = false;
+    std::vector<std::pair<double, double>> lines;
+    EXPECT_EQ(NMarkers, 2);
+    const double scales[] = {kScaleGold, kScaleSilicon};
+    double top = 0;
+    for (int16_t p = 1; p <= std::min<int16_t>(NMarkers, 2); ++p)
+      for (long j = 1; j <= Markers(p).DIndexMax; ++j)
+        if (Markers(p).Position(j) < 240) {
+          lines.emplace_back(Markers(p).Position(j), scales[p - 1] * Markers(p).Intensity(j));
+          top = std::max(top, lines.back().second);
+        }
+    if (strongest) *strongest = top;
+    if (clear) {
+      Item("mnuMarkerClear")->trigger();
+      EXPECT_EQ(NMarkers, 0);
+    }
+    return lines;
+  }
+  // Opens the ring pattern of `lines` (a diffuse ring of height `hump` under them), fits a
+  // straight background to "Gross" through channels 40, 60 and 250 and double-clicks the
+  // fitting interval 50..240.
+  void OpenRingsWithBackground(const std::vector<std::pair<double, double>>& lines, double hump = 0) {
+    plat.answerUnscripted = true;  // markers present wait for the new pattern's calibration
+    OpenFromFileMenu(Write("rings.bmp", MakeBmp(kFitSide, kFitSide, Rings(lines, hump), IdentityPalette())));
+    CalibrateAndIntegrate();
+    plat.answerUnscripted = false;
+    ASSERT_TRUE(GrossExistFlag);
+    Item("mnuProcessBackground")->trigger();
+    Choose(fChart->LstBKGShape, "Polinomial");
+    fChart->LstN_orderBKG->setCurrentRow(0);
+    Choose(fChart->LstFitBKGTo, "Gross");
+    for (int c : {40, 60, 250}) DoubleClickOn("Gross", c);
+    fChart->CmndOKBKG->click();
+    ASSERT_TRUE(BKGExistFlag);
+    Item("mnuSetFittingInterval")->trigger();
+    DoubleClickOn("Gross", 50);
+    DoubleClickOn("Gross", 240);
+    ASSERT_EQ(FittingStartChan, 50);
+    ASSERT_EQ(FittingStopChan, 240);
+  }
+  // "Fit" or "Continue" from the "&Quantify Peaks" menu, the notes of the preparation answered.
+  void QuantifyCommand(const char* item) {
+    plat.answerUnscripted = true;
+    Item(item)->trigger();
+    plat.answerUnscripted = false;
+  }
+  // The fit target picked in the options window's list as a user does, then "OK".
+  void ChooseFitTarget(const char* target) {
+    Item("mnuQuantifyFitOptions")->trigger();
+    frmOptions* o = LoadedInstance<frmOptions>();
+    ASSERT_NE(o, nullptr);
+    const auto found = o->LstFitTo->findItems(target, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << target;
+    o->LstFitTo->scrollToItem(found.first());
+    QTest::mouseClick(o->LstFitTo->viewport(), Qt::LeftButton, {}, o->LstFitTo->visualItemRect(found.first()).center());
+    plat.answerUnscripted = true;  // the window's notes on the file locations
+    o->CmdOKFitParameters->click();
+    plat.answerUnscripted = false;
+    ASSERT_EQ(FitTo, target);
   }
   void DoubleClickOn(const std::string& curve, int channel) {
     PickModeView& view = *fChart;

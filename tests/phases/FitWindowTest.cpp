@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QtTest/QTest>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <sstream>
 
 #include "FitWindowFixture.h"
 #include "PhasesFixture.h"
@@ -26,7 +30,12 @@
 #include "common/LongOperation.h"
 #include "crystal/StructureFile.h"
 #include "fitting/FitState.h"
+#include "options/OptionsWindows.h"
+#include "options/frmOptions.h"
 #include "pattern/PatternWindowFixture.h"
+#include "pattern/frmSampleInfo.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
 #include "radial/RadialHooks.h"
 #include "state/BackgroundState.h"
 #include "state/ResultDocuments.h"
@@ -118,6 +127,96 @@ TEST_F(FitWindow, PhaseAnalysisOfATwoPhasePatternAndACancel) {
   EXPECT_TRUE(Item("mnuQuantifyFit")->isEnabled());
   EXPECT_TRUE(Item("mnuQuantifyContinue")->isEnabled());
   UserAbort = false;
+}
+
+// Fits to "Net" with an amorphous peak in the model, one after the other: the stored
+// background and the net curve stay as they were.
+TEST_F(FitWindow, FitsToNetLeaveTheBackgroundAsItWas) {
+  double strongest = 0;
+  const auto lines = GoldAndSiliconLines(&strongest);
+  OpenRingsWithBackground(lines, 0.25 * strongest);
+  // The diffuse ring as an amorphous peak: three double-clicks clear of the crystalline lines.
+  Item("mnuQuantifyModelAmorphous")->trigger();
+  ASSERT_TRUE(fChart->FrmAmorphousDefinition->isVisible());
+  std::vector<int> clear;
+  for (int c = 110; c <= 200 && clear.size() < 3; ++c) {
+    bool free = clear.empty() || c - clear.back() >= 18;
+    for (int p = 1; p <= NMarkers && free; ++p)
+      for (long j = 1; j <= Markers(p).DIndexMax && free; ++j) free = std::abs(Markers(p).Position(j) - c) > 8;
+    if (free) clear.push_back(c);
+  }
+  ASSERT_EQ(clear.size(), 3u);
+  for (int c : clear) DoubleClickOn("Gross", c);
+  fChart->CmdOKAmorphousDefinition->click();
+  ASSERT_EQ(NAmorphousPeaks, 1);
+  ASSERT_TRUE(IncludeAmorphousFlag);
+  plat.answerUnscripted = true;
+  Item("mnuProcessNet")->trigger();
+  plat.answerUnscripted = false;
+  ChooseFitTarget("Net");
+  ASSERT_EQ(FitTo, "Net");
+
+  std::vector<double> background, net;
+  for (long c = 1; c <= Rdim; ++c) {
+    background.push_back(BKGFitted(c));
+    net.push_back(Net(c));
+  }
+  for (int fit = 1; fit <= 2; ++fit) {
+    SCOPED_TRACE("fit " + std::to_string(fit));
+    FitResultsExist = false;
+    QuantifyCommand("mnuQuantifyFit");
+    ASSERT_TRUE(FitResultsExist);
+    ASSERT_TRUE(AmorphousPeakIncludeFlags(1));
+    for (long c = 1; c <= Rdim; ++c) {
+      ASSERT_EQ(BKGFitted(c), background[size_t(c - 1)]) << "channel " << c;
+      ASSERT_EQ(Net(c), net[size_t(c - 1)]) << "channel " << c;
+    }
+  }
+}
+
+// A project saved with gold and its fit, opened again; silicon added on the fly then is
+// estimated and fitted like a phase added before, without a failed evaluation (the
+// deviations of the gross curve, which a project does not keep, count as 1).
+TEST_F(FitWindow, APhaseAddedAfterAProjectIsOpenedIsFitted) {
+  const auto lines = GoldAndSiliconLines(nullptr, true);
+  OpenRingsWithBackground(lines);
+  plat.answerUnscripted = true;
+  AddOnTheFly("Au");
+  plat.answerUnscripted = false;
+  ASSERT_EQ(NMarkers, 1);
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  const std::string project = TempDir() + "gold.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  MenuItem(fSAED, "mnuFileSaveWorking")->trigger();
+  ASSERT_TRUE(std::filesystem::exists(project));
+
+  plat.AnswerFile(project, 1, "Open");
+  plat.answerUnscripted = true;
+  MenuItem(fSAED, "mnuFileOpenWorking")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_EQ(NMarkers, 1);
+  for (VbArray<double>* a :
+       {&MarkerWidthParameter1, &MarkerWidthParameter2, &MarkerWidthParameter3, &MarkerWidthParameter4})
+    EXPECT_EQ(a->UBound(), kMaxMarkers);
+
+  plat.messages.clear();
+  plat.answerUnscripted = true;
+  AddOnTheFly("Si");
+  plat.answerUnscripted = false;
+  ASSERT_EQ(NMarkers, 2);
+  FitResultsExist = false;
+  QuantifyCommand("mnuQuantifyFit");
+  for (const std::string& m : plat.messages) EXPECT_EQ(m.find("Error in"), std::string::npos) << m;
+  std::string said;
+  for (const std::string& m : plat.messages) said += m + "\n";
+  ASSERT_TRUE(FitResultsExist) << said;
+  EXPECT_GT(SimplexIterations, 0);
+  EXPECT_LT(SimplexValues(BestVertexIndex), 1.0);
+  EXPECT_EQ(plat.statusText, "Status");
+  EXPECT_GT(Markers(2).WilsonWeight, 0);
+  const std::string text = DocumentWindows().Text(NDocuments);
+  EXPECT_EQ(text.find("not available"), std::string::npos);
 }
 
 }  // namespace

@@ -323,8 +323,8 @@ TEST_F(ProjectPhaseBlocksTest, MarkersAndTheirStructuresReadBackAsWrittenAndWrit
   ASSERT_EQ(NMarkerStructureNames, 2);
   EXPECT_EQ(MarkerStructureNames[1], "");
   EXPECT_EQ(MarkerStructureNames[2], "Au, \"gold\"");
-  // The width formulas follow the marker count.
-  EXPECT_EQ(MarkerWidthParameter1.UBound(), 2);
+  // The width formulas keep a slot for every marker a later command may add.
+  EXPECT_EQ(MarkerWidthParameter1.UBound(), kMaxMarkers);
 
   // The grain size read as 200 is what a second write holds; all else byte for byte.
   Markers[1].GrainSize = 0;
