@@ -5,6 +5,8 @@
 // core, which a machine busy with other work does not blur).
 #include <benchmark/benchmark.h>
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -285,7 +287,7 @@ BENCHMARK(BM_Hough2048)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 // The floor of the accumulation: the same work in a plain loop on the same threads. The
 // pixels turned into rows once (each cell sums its pixels row by row, then along the row, as
 // the result is defined); then for every angle, shared out to the threads, every pixel's
-// r rounded to the nearest whole number (halves to even, the processor's rounding) and its
+// r rounded to the nearest whole number by the processor's conversion (halves to even) and its
 // value added to the cell, the extremes of the sums kept; four angles a pass over the rows. Checked equal to the path's before
 // the timing.
 void PlainHough(const std::vector<float>& rows, int W, int H, int threads, qv::HoughSpace& h) {
@@ -316,7 +318,7 @@ void PlainHough(const std::vector<float>& rows, int W, int H, int threads, qv::H
       const float* row = rows.data() + static_cast<size_t>(y - 1) * W;
       for (int x = 1; x <= W; ++x)
         for (int j = 0; j < kPer; ++j) {
-          const int r = static_cast<int>(std::lrint(x * c[j] + y * sn[j]));
+          const int r = _mm_cvtsd_si32(_mm_set_sd(x * c[j] + y * sn[j]));  // the current rounding: halves to even
           double& cell = acc[static_cast<size_t>(j) * cells + static_cast<size_t>(r + h.RMax)];
           cell += row[x - 1];
           e[j].rmin = std::min(e[j].rmin, r);
