@@ -107,7 +107,29 @@ class ScrollsWhenSmaller final : public QObject {
   QPointer<QtChildWindow> window_;
 };
 
+// The dialogs that hold the program, in the order they began to.
+std::vector<QPointer<QtChildWindow>>& Holders() {
+  static std::vector<QPointer<QtChildWindow>> holders;
+  return holders;
+}
+
 }  // namespace
+
+QtChildWindow* HoldingDialog() {
+  const auto& holders = Holders();
+  for (auto it = holders.rbegin(); it != holders.rend(); ++it)
+    if (*it && !(*it)->IsUnloaded() && (*it)->IsShown()) return it->data();
+  return nullptr;
+}
+
+void KeepFrontWindowsInFront() {
+  if (!fMainMD) return;
+  for (QMdiSubWindow* sub : fMainMD->Workspace()->subWindowList(QMdiArea::StackingOrder)) {
+    const QtChildWindow* child = ChildInSubWindow(sub);
+    if (child && child->StaysInFront() && sub->isVisible()) sub->raise();
+  }
+  if (QtChildWindow* dialog = HoldingDialog(); dialog && dialog->SubWindow()) dialog->SubWindow()->raise();
+}
 
 void SetWaitingOwner(QtChildWindow* dialog, QtChildWindow* owner) {
   if (!dialog) return;
@@ -137,6 +159,7 @@ void ShowInFrontInactive(QtChildWindow* window) {
   if (sub) sub->raise();
   else window->raise();
   if (area && active && active != sub && area->activeSubWindow() != active) area->setActiveSubWindow(active);
+  KeepFrontWindowsInFront();
 }
 
 QtChildWindow* ChildInSubWindow(const QMdiSubWindow* sub) {
@@ -168,6 +191,7 @@ void QtChildWindow::ShowWindow() {
     QMdiArea* area = fMainMD->Workspace();
     const bool roomKnown = area->isVisible();
     const QSize room = fMainMD->WorkspaceRoom();
+    placedBeforeRoom_ = !roomKnown || room != area->viewport()->size();
     if (fixedBorder_) {
       Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
       if (controlBox_) flags |= Qt::WindowCloseButtonHint;
@@ -183,9 +207,11 @@ void QtChildWindow::ShowWindow() {
         outer = outer.expandedTo(border + QSize(2 * bar, 2 * bar));
       }
       sub_->setFixedSize(outer);
-      // A dialog-like window opens in the middle of the workspace.
-      const QSize free = area->size() - sub_->size();
-      sub_->move(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
+      // A dialog-like window opens in the middle of the workspace (of the room it will have
+      // once a maximise on its way has arrived).
+      const QSize free = room - sub_->size();
+      centredAt_ = QPoint(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
+      sub_->move(centredAt_);
     } else {
       // A resizable window takes its own size, as far as the workspace has room for it
       // (FitInWorkspace below). One that does not lay itself out again scrolls whenever
@@ -203,6 +229,55 @@ void QtChildWindow::ShowWindow() {
   } else {
     show();
   }
+  if (holds_) BeginHold();
+  KeepFrontWindowsInFront();
+}
+
+void QtChildWindow::SetHoldsProgram(bool holds) {
+  holds_ = holds;
+  if (holds && IsShown()) BeginHold();
+  if (!holds) EndHold();
+}
+
+void QtChildWindow::BeginHold() {
+  if (holding_ || !sub_ || !sub_->mdiArea()) return;
+  holding_ = true;
+  Holders().emplace_back(this);
+  // The sub-windows are disabled, not the windows in them: what the windows' own commands
+  // enable and disable stays theirs, and none of them takes input until the hold ends.
+  for (QMdiSubWindow* s : sub_->mdiArea()->subWindowList()) {
+    if (s == sub_ || !s->isEnabled()) continue;
+    s->setEnabled(false);
+    held_.emplace_back(s);
+  }
+  sub_->setEnabled(true);
+  sub_->raise();
+  sub_->mdiArea()->setActiveSubWindow(sub_);
+}
+
+void QtChildWindow::EndHold() {
+  if (!holding_) return;
+  holding_ = false;
+  auto& holders = Holders();
+  holders.erase(std::remove_if(holders.begin(), holders.end(), [this](const auto& h) { return !h || h == this; }),
+                holders.end());
+  // A dialog that holds on (one this dialog opened) keeps the others disabled.
+  QtChildWindow* still = HoldingDialog();
+  for (const auto& s : held_) {
+    if (!s) continue;
+    if (still && still->sub_ != s) still->held_.push_back(s);
+    else s->setEnabled(true);
+  }
+  held_.clear();
+}
+
+void QtChildWindow::changeEvent(QEvent* e) {
+  // A scrolled window's caption is that of its sub-window all the same.
+  if (e->type() == QEvent::WindowTitleChange && scrolls_ && sub_ && sub_->widget()) {
+    sub_->widget()->setWindowTitle(windowTitle());
+    sub_->setWindowTitle(windowTitle());
+  }
+  QWidget::changeEvent(e);
 }
 
 void QtChildWindow::FitInWorkspace() {
@@ -211,13 +286,61 @@ void QtChildWindow::FitInWorkspace() {
   if (!area->isVisible()) return;
   const QSize room = fMainMD->WorkspaceRoom();
   if (!fixedBorder_) {
-    const QSize size = sub_->size().boundedTo(room);
+    const QSize want = sub_->size();
+    QSize size = want.boundedTo(room);
+    // A window that will scroll one way gets the room of that bar the other way, so that it
+    // does not need the second bar too.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (!scrolls_ && !laysOutToSize_ && !Needs().isEmpty()) {
+      if (size.height() < want.height()) size.setWidth(std::min(room.width(), size.width() + bar));
+      if (size.width() < want.width()) size.setHeight(std::min(room.height(), size.height() + bar));
+    }
     if (size != sub_->size()) sub_->resize(size);
     ScrollIfSmaller();
   }
   const QPoint at(std::clamp(sub_->x(), 0, std::max(0, room.width() - sub_->width())),
                   std::clamp(sub_->y(), 0, std::max(0, room.height() - sub_->height())));
   if (at != sub_->pos()) sub_->move(at);
+}
+
+void QtChildWindow::WorkspaceSettled() {
+  if (!placedBeforeRoom_ || !sub_ || !fMainMD) return;
+  QMdiArea* area = fMainMD->Workspace();
+  if (!area->isVisible()) return;
+  const QSize room = fMainMD->WorkspaceRoom();
+  if (fixedBorder_ && sub_->pos() == centredAt_) {
+    const QSize free = room - sub_->size();
+    centredAt_ = QPoint(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
+    sub_->move(centredAt_);
+  }
+  FitInWorkspace();
+  // Placed for good once the room is the one the workspace shows.
+  if (room == area->viewport()->size()) placedBeforeRoom_ = false;
+}
+
+void PlaceClearOf(QtChildWindow* window, const QWidget* keep) {
+  QMdiSubWindow* sub_ = window ? window->SubWindow() : nullptr;
+  if (!sub_ || !keep || !fMainMD || !keep->isVisible()) return;
+  QWidget* viewport = fMainMD->Workspace()->viewport();
+  const QRect room(QPoint(0, 0), fMainMD->WorkspaceRoom());
+  const QRect k(keep->mapTo(viewport->window(), QPoint(0, 0)) - viewport->mapTo(viewport->window(), QPoint(0, 0)),
+                keep->size());
+  const QSize size = sub_->size();
+  const auto inRoom = [&](QPoint p) {
+    return QPoint(std::clamp(p.x(), 0, std::max(0, room.width() - size.width())),
+                  std::clamp(p.y(), 0, std::max(0, room.height() - size.height())));
+  };
+  const auto overlap = [&](QPoint p) {
+    const QRect r = QRect(p, size).intersected(k);
+    return r.isEmpty() ? 0LL : static_cast<long long>(r.width()) * r.height();
+  };
+  // Right of the boxes, left of them, below, above: the first that covers nothing.
+  const QPoint candidates[] = {inRoom({k.right() + 1, k.top()}), inRoom({k.left() - size.width(), k.top()}),
+                               inRoom({k.left(), k.bottom() + 1}), inRoom({k.left(), k.top() - size.height()})};
+  QPoint best = candidates[0];
+  for (const QPoint& p : candidates)
+    if (overlap(p) < overlap(best)) best = p;
+  sub_->move(best);
 }
 
 void QtChildWindow::ScrollIfSmaller() {
@@ -234,6 +357,7 @@ void QtChildWindow::ScrollInSubWindow() {
   sub_->setWidget(nullptr);
   auto* scroll = new QScrollArea;
   scroll->setObjectName("qvScrolledWindow");
+  scroll->setWindowTitle(windowTitle());
   scroll->setFrameShape(QFrame::NoFrame);
   if (!fixedBorder_) {
     // The window follows the sub-window's size, never below what its layout needs.
@@ -242,6 +366,7 @@ void QtChildWindow::ScrollInSubWindow() {
   }
   scroll->setWidget(this);
   sub_->setWidget(scroll);
+  sub_->setWindowTitle(windowTitle());
   if (!fixedBorder_) sub_->resize(outer);  // the sub-window keeps the size it was given
   sub_->installEventFilter(new ClosesThroughWindow(sub_, this));
   scroll->show();
@@ -249,6 +374,7 @@ void QtChildWindow::ScrollInSubWindow() {
 }
 
 void QtChildWindow::HideWindow() {
+  EndHold();
   if (sub_) {
     const bool shown = sub_->isVisible();
     sub_->hide();
@@ -266,13 +392,25 @@ QSize QtChildWindow::sizeHint() const {
 bool QtChildWindow::IsShown() const { return sub_ ? sub_->isVisible() : isVisible(); }
 
 void QtChildWindow::BringToFront() {
+  // A window held by a dialog stays behind it: the dialog comes in front instead.
+  if (QtChildWindow* dialog = HoldingDialog(); dialog && dialog != this && sub_ && !sub_->isEnabled()) {
+    dialog->BringToFront();
+    return;
+  }
   if (sub_) {
     sub_->raise();
     if (auto* area = sub_->mdiArea()) area->setActiveSubWindow(sub_);
+    KeepFrontWindowsInFront();
   } else {
     raise();
     activateWindow();
   }
+}
+
+bool QtChildWindow::IsInUse() const {
+  if (!sub_ || !sub_->mdiArea()) return true;
+  const QMdiSubWindow* current = sub_->mdiArea()->currentSubWindow();
+  return !current || current == sub_ || !current->isVisible();
 }
 
 bool QtChildWindow::Unload() {
@@ -300,6 +438,7 @@ void QtChildWindow::closeEvent(QCloseEvent* e) {
   }
   unloaded_ = true;
   e->accept();
+  EndHold();
   Unloaded();
   emit Closed();
   if (sub_ && fMainMD) fMainMD->ChildLeft(sub_);

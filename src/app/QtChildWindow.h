@@ -8,6 +8,7 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
+#include <vector>
 
 class QMenuBar;
 class QMdiSubWindow;
@@ -25,15 +26,30 @@ class QtChildWindow : public QWidget {
   void HideWindow();
   bool IsShown() const;
   void BringToFront();
+  // Whether the user works in this window: it is the frame's current child, or no other
+  // shown child is. A window enabled again at the end of a command comes in front only then.
+  bool IsInUse() const;
   // Closes the window: its closing handler runs and may refuse. When it closes, the
   // window is destroyed; returns false when it stays open.
   bool Unload();
   bool IsUnloaded() const { return unloaded_; }
   void SetEnabledWindow(bool enabled);
+  // A dialog that waits for an answer: each time it is shown it holds the whole program as
+  // a modal dialog does, until it is hidden or closed. The frame's other windows take no
+  // input and do not come in front of it, and the frame does not close meanwhile.
+  void SetHoldsProgram(bool holds);
+  bool HoldsProgram() const { return holds_; }
+  // A window that stays in front of the others while it is open, whichever window the user
+  // works in (a dialog that holds the program stays in front of it all the same).
+  void SetStaysInFront(bool stays) { staysInFront_ = stays; }
+  bool StaysInFront() const { return staysInFront_; }
   // Keeps the window's sub-window inside the room the workspace shows: a resizable one no
   // larger than the room, every one moved in where it reaches beyond it. Runs whenever the
   // window is shown; a window that sizes its sub-window itself calls it afterwards.
   void FitInWorkspace();
+  // The workspace took its size: a window that opened before the room was known is placed
+  // again in the room it has now (a dialog-like one in its middle, unless it was moved).
+  void WorkspaceSettled();
   // A resizable window that does not lay itself out again scrolls once its sub-window is
   // smaller than its layout, so that every control stays reachable.
   void ScrollIfSmaller();
@@ -67,9 +83,13 @@ class QtChildWindow : public QWidget {
   // Runs once the window has agreed to close, before it is destroyed.
   virtual void Unloaded() {}
 
+  void changeEvent(QEvent* e) override;
+
   QMenuBar* menus_;
 
  private:
+  void BeginHold();
+  void EndHold();
   QMdiSubWindow* sub_ = nullptr;
   bool unloaded_ = false;
   bool fixedBorder_ = false;
@@ -77,6 +97,12 @@ class QtChildWindow : public QWidget {
   bool loaded_ = false;
   bool laysOutToSize_ = false;
   bool scrolls_ = false;
+  bool holds_ = false;
+  bool staysInFront_ = false;
+  bool placedBeforeRoom_ = false;  // opened while the workspace had not its size yet
+  QPoint centredAt_{-1, -1};       // where a dialog-like window was put in the middle
+  bool holding_ = false;
+  std::vector<QPointer<QMdiSubWindow>> held_;  // the sub-windows disabled by the hold
   QSize layout_;  // the size the window was given when it first showed
   QSize border_;  // what the sub-window adds around the window
   QSize smallest_;  // of a window that lays itself out

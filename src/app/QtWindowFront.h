@@ -5,6 +5,7 @@
 #pragma once
 
 class QMdiSubWindow;
+class QWidget;
 
 namespace qv {
 
@@ -19,6 +20,14 @@ bool IsDialogLike(const QtChildWindow* window);
 // Shows the window in front of the others while the window the user is in stays active
 // (keeps its menus and the keyboard).
 void ShowInFrontInactive(QtChildWindow* window);
+// The dialog that holds the program now (SetHoldsProgram), the one shown last; else null.
+QtChildWindow* HoldingDialog();
+// Raises the windows that stay in front, and above them a dialog that holds the program.
+void KeepFrontWindowsInFront();
+// Moves the window (shown) to where it leaves `keep` (a control of another window, such as
+// the boxes it belongs to) in view: beside it where the workspace has room, else where it
+// covers the least of it.
+void PlaceClearOf(QtChildWindow* window, const QWidget* keep);
 // The child window that a frame's sub-window holds, also when it scrolls in it.
 QtChildWindow* ChildInSubWindow(const QMdiSubWindow* sub);
 

@@ -1,5 +1,7 @@
 #include "app/frmDocument.h"
 
+#include "app/QtWindowList.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -181,19 +183,8 @@ void frmDocument::FillWindowList() {
   AddHiddenItem(windowMenu_, "mnuWindowTileVertical", "Tile &Vertical");
   AddHiddenItem(windowMenu_, "mnuWindowArrangeIcons", "&Arrange Icons");
   AddHiddenItem(windowMenu_, "mnuWindowRestore", "&Restore Windows");
-  if (!fMainMD) return;
   // The frame's open child windows, the active one checked.
-  QMdiArea* area = fMainMD->Workspace();
-  const auto subs = area->subWindowList();
-  if (!subs.isEmpty()) windowMenu_->addSeparator();
-  int k = 1;
-  for (QMdiSubWindow* sub : subs) {
-    if (!sub->isVisible()) continue;
-    QAction* a = windowMenu_->addAction(QString("&%1 %2").arg(k++).arg(sub->windowTitle()));
-    a->setCheckable(true);
-    a->setChecked(sub == area->activeSubWindow());
-    connect(a, &QAction::triggered, area, [area, sub] { area->setActiveSubWindow(sub); });
-  }
+  qv::FillWindowList(windowMenu_);
 }
 
 void frmDocument::AppendPlainText(const std::string& text) {

@@ -1,5 +1,8 @@
 #include "app/frmMainMD.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QLabel>
@@ -25,6 +28,7 @@
 #include "common/NumberText.h"
 #include "options/Settings.h"
 #include "platform/QtPlatform.h"
+#include "state/ProcessVariables.h"
 #include "state/PictureState.h"
 
 namespace qv {
@@ -93,6 +97,8 @@ frmMainMD::frmMainMD() {
   UpdateClock();
 
   connect(mdi_, &QMdiArea::subWindowActivated, this, &frmMainMD::AdoptMenus);
+  // The windows that opened before the workspace had its size are placed again in it.
+  mdi_->viewport()->installEventFilter(this);
   // The menu bar keeps its height while the active child has no menus, so that the room of
   // the workspace, which the children are fitted into, stays the same.
   {
@@ -108,6 +114,16 @@ frmMainMD::frmMainMD() {
     p->onCancelPanel = [this](bool visible) { ShowCancelPanel(visible); };
     p->onProgress = [this](bool visible, long value, long maximum) { SetProgress(visible, value, maximum); };
     p->dialogParent = [this]() -> QWidget* { return this; };
+    p->aroundMessage = [this]() -> std::function<void()> {
+      // The window the message came from keeps the focus it had.
+      QPointer<QMdiSubWindow> from = mdi_->currentSubWindow();
+      QPointer<QWidget> focus = QApplication::focusWidget();
+      return [this, from, focus] {
+        if (!from || !from->isVisible()) return;
+        if (mdi_->currentSubWindow() != from) mdi_->setActiveSubWindow(from);
+        if (focus && from->isAncestorOf(focus) && focus->isEnabled()) focus->setFocus();
+      };
+    };
   }
 }
 
@@ -118,6 +134,7 @@ frmMainMD::~frmMainMD() {
     p->onCancelPanel = nullptr;
     p->onProgress = nullptr;
     p->dialogParent = nullptr;
+    p->aroundMessage = nullptr;
   }
   if (fMainMD == this) fMainMD = nullptr;
 }
@@ -130,12 +147,23 @@ void frmMainMD::LoadFrame() {
   const double width = PlacementValue("MainWidth", 6500);
   const double height = PlacementValue("MainHeight", 6500);
   restored_ = QRect(ScreenTwips(left), ScreenTwips(top), ScreenTwips(width), ScreenTwips(height));
+  // A placement kept from a larger screen is brought onto this one.
+  if (const QScreen* s = screen()) {
+    const QRect avail = s->availableGeometry();
+    restored_.setSize(restored_.size().boundedTo(avail.size()));
+    restored_.moveLeft(std::clamp(restored_.left(), avail.left(), avail.right() + 1 - restored_.width()));
+    restored_.moveTop(std::clamp(restored_.top(), avail.top(), avail.bottom() + 1 - restored_.height()));
+  }
   setGeometry(restored_);
   ShowCancelPanel(false);
 }
 
 void frmMainMD::ShowFrame() {
   if (!loaded_) LoadFrame();
+  // The frame covers the work area also where no window manager maximises it (a bare
+  // display): the workspace it shows is then the one the child windows are fitted into.
+  if (!isVisible())
+    if (const QScreen* s = screen()) setGeometry(s->availableGeometry());
   showMaximized();
 }
 
@@ -192,6 +220,10 @@ void frmMainMD::Arrange(int how) {
 }
 
 QMdiSubWindow* frmMainMD::WaitedFor(QMdiSubWindow* waiting) const {
+  // A dialog that holds the program comes back in front of any window it holds.
+  if (QtChildWindow* holder = HoldingDialog(); holder && holder->SubWindow() && waiting &&
+                                               waiting != holder->SubWindow() && !waiting->isEnabled())
+    return holder->SubWindow();
   auto* child = ChildInSubWindow(waiting);
   if (!child || child->isEnabled()) return nullptr;
   // The dialog that names the window as its owner; else the dialog-like window used last.
@@ -222,6 +254,7 @@ void frmMainMD::AdoptMenus(QMdiSubWindow* sub) {
     QMdiSubWindow* current = mdi_->currentSubWindow();
     if (current && current->isVisible()) sub = current;
   }
+  KeepFrontWindowsInFront();
   QMenuBar* bar = menuBar();
   bar->clear();
   auto* child = ChildInSubWindow(sub);
@@ -289,6 +322,10 @@ void frmMainMD::PanelClick(int panel) {
 }
 
 bool frmMainMD::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mdi_->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+    for (QMdiSubWindow* sub : mdi_->subWindowList())
+      if (QtChildWindow* child = ChildInSubWindow(sub)) child->WorkspaceSettled();
+  }
   if (event->type() == QEvent::MouseButtonPress) {
     for (int i = 0; i < 4; ++i)
       if (watched == panels_[i]) PanelClick(i + 1);
@@ -305,7 +342,13 @@ void frmMainMD::UpdateClock() {
 
 void frmMainMD::closeEvent(QCloseEvent* e) {
   // The frame has no question of its own: closing it goes the quit road, which asks,
-  // closes every window and ends the program. A refusal keeps the frame open.
+  // closes every window and ends the program. A refusal keeps the frame open. A dialog that
+  // holds the program is answered first.
+  if (QtChildWindow* dialog = HoldingDialog(); dialog && !QuitInProgress) {
+    e->ignore();
+    dialog->BringToFront();
+    return;
+  }
   int16_t cancel = 0;
   FinishAll(cancel);
   if (cancel != 0) {

@@ -165,7 +165,9 @@ ChartCursorValues ReadChartCursorValues(int index, const std::string& curve) {
   bool listed = false;
   int memory = 0;
   const double value = CurveValue(curve, index, listed, memory);
-  v.I = NumText(value);
+  // The curves are means of single-precision pixel values: the read-out shows the digits
+  // they carry, not those of the arithmetic.
+  v.I = NumText(static_cast<float>(value));
   if (!listed || !(index > 1 && index < Rdim)) return v;
   // Both neighbours must exist in the curve's array.
   double before = 0, after = 0;

@@ -27,6 +27,7 @@
 #include "app/AppWindows.h"
 #include "app/QtClassicStyle.h"
 #include "app/QtLayout.h"
+#include "app/QtWindowList.h"
 #include "app/QtShell.h"
 #include "app/QtWindowFront.h"
 #include "app/frmMainMD.h"
@@ -1093,28 +1094,7 @@ void frmChart::mnuProcessRefine_Click() {
   });
 }
 
-void frmChart::FillWindowList(QMenu* windowMenu) {
-  for (QAction* a : windowMenu->actions())
-    if (a->property("WindowList").toBool()) {
-      windowMenu->removeAction(a);
-      a->deleteLater();
-    }
-  if (!fMainMD) return;
-  QMdiArea* area = fMainMD->Workspace();
-  const auto subs = area->subWindowList();
-  for (int i = 0; i < subs.size(); ++i) {
-    QMdiSubWindow* sub = subs[i];
-    if (!sub->isVisible()) continue;
-    QAction* a = windowMenu->addAction(QString("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
-    a->setProperty("WindowList", true);
-    a->setCheckable(true);
-    a->setChecked(sub == area->activeSubWindow());
-    QPointer<QMdiSubWindow> target = sub;
-    connect(a, &QAction::triggered, area, [area, target] {
-      if (target) area->setActiveSubWindow(target);
-    });
-  }
-}
+void frmChart::FillWindowList(QMenu* windowMenu) { qv::FillWindowList(windowMenu); }
 
 // ---- load, sizing, layout, focus, closing
 

@@ -106,6 +106,7 @@ frmGraph::frmGraph() {
 
   const int px = Twips(5 * TwipsPerPixelX);
   SetFixedBorder(Twips(5280 + 1695) + px, Twips(3360 + 2 * 375) + px);
+  SetHoldsProgram(true);
   hide();
 }
 
@@ -121,7 +122,6 @@ void frmGraph::OpenForSeries(int series) {
   for (PropertiesOfACurve* r : RecordsOfSeries(series).All()) savedRecords_.emplace_back(r, *r);
   for (PropertiesOfACurve* r : RecordsOfSeries(series, true).All()) savedRecords_.emplace_back(r, *r);
   Load();
-  if (fChart) fChart->setEnabled(false);
   SetWaitingOwner(this, fChart);
   ShowWindow();
   BringToFront();
@@ -248,10 +248,7 @@ void frmGraph::CmdCancelGraph_Click() {
 void frmGraph::Close() {
   savedRecords_.clear();
   HideWindow();
-  if (fChart) {
-    fChart->setEnabled(true);
-    fChart->BringToFront();
-  }
+  if (fChart) fChart->BringToFront();
 }
 
 void ShowCurveStyleDialog(int series) {

@@ -17,6 +17,7 @@
 
 #include "app/AppWindows.h"
 #include "app/QtLayout.h"
+#include "app/QtWindowList.h"
 #include "app/QtShell.h"
 #include "app/frmMainMD.h"
 #include "chart/frmChart.h"
@@ -459,27 +460,7 @@ void frmStructureDef::BuildMenus() {
     OpenTransformationWindow();
   });
 
-  QMenu* window = AddMenu(menus_, "mnuWindow", "&Window");
-  connect(window, &QMenu::aboutToShow, this, [window] {
-    for (QAction* a : window->actions())
-      if (a->property("WindowList").toBool()) {
-        window->removeAction(a);
-        a->deleteLater();
-      }
-    if (!fMainMD) return;
-    QMdiArea* area = fMainMD->Workspace();
-    const auto subs = area->subWindowList();
-    for (int i = 0; i < subs.size(); ++i) {
-      QMdiSubWindow* sub = subs[i];
-      if (!sub->isVisible()) continue;
-      QAction* a = window->addAction(QString("&%1 %2").arg(i + 1).arg(sub->windowTitle()));
-      a->setProperty("WindowList", true);
-      QPointer<QMdiSubWindow> target = sub;
-      connect(a, &QAction::triggered, area, [area, target] {
-        if (target) area->setActiveSubWindow(target);
-      });
-    }
-  });
+  KeepWindowList(AddMenu(menus_, "mnuWindow", "&Window"));
 }
 
 // ---- helpers

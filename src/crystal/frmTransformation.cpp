@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "app/QtLayout.h"
+#include "app/QtWindowList.h"
 #include "app/QtShell.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
@@ -296,6 +297,7 @@ frmTransformation::frmTransformation() {
             std::string boxes[3][3];
             if (ConventionalToDescartes(TransformFromIndexingStructure, boxes)) WritePBoxes(boxes);
           });
+  KeepWindowList(AddMenu(menus_, "mnuWindow", "&Window"));
 
   SetFixedBorder(Twips(14640), Twips(8280));
   // The window starts from the unit matrix and no shift.

@@ -154,7 +154,7 @@ void frmDSChart::BuildControls() {
       DSGraphSeries = static_cast<int16_t>(series);
       frmDSGraph* g = TheInstance<frmDSGraph>();
       g->LoadSeries();
-      g->setWindowModality(Qt::ApplicationModal);
+      g->SetHoldsProgram(true);
       g->ShowWindow();
     });
   });

@@ -41,7 +41,7 @@ int ItemOfStyle(int style) { return style == 0 ? 3 : std::clamp(style, 1, 3) - 1
 
 frmDSGraph::frmDSGraph() {
   setObjectName("frmDSGraph");
-  setWindowTitle("Form1");
+  setWindowTitle("Parameters of Graph: Direct Space");
   SetControlBox(false);
   ChkLine = Make<QCheckBox>(this, "ChkLine", 120, 120, 2100, 300);
   ChkLine->setText("Show Line");

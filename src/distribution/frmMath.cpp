@@ -320,7 +320,7 @@ void OpenMathWindow(bool checkCalibration) {
              "are filled in");
     fMath = TheInstance<frmMath>();
     fMath->InitLists();
-    fMath->setWindowModality(Qt::ApplicationModal);
+    fMath->SetHoldsProgram(true);
     fMath->ShowWindow();
     fMath->BringToFront();
   } catch (const std::exception& e) {

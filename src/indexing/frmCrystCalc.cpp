@@ -21,6 +21,7 @@
 #include <exception>
 
 #include "app/QtLayout.h"
+#include "app/QtWindowList.h"
 #include "app/QtShell.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
@@ -496,6 +497,7 @@ void frmCrystCalc::BuildMenus() {
   mnuAddToSet = AddItem(solve, "mnuAddToSet", "Add this Solved pattern to the SET");
   connect(mnuAddToSet, &QAction::triggered, this, [this] { AddToSET(); });
   connect(AddItem(solve, "mnuManageSet", "Manage SET"), &QAction::triggered, this, [] { ShowManageSet(); });
+  KeepWindowList(AddMenu(menus_, "mnuWindow", "&Window"));
 }
 
 void frmCrystCalc::Connect() {
@@ -694,6 +696,10 @@ void frmCrystCalc::StepFromBravais() {
   TxtUVW2[2]->setEnabled(false);
   LblUp1[2]->setVisible(four);
   Lblhp[2]->setVisible(four);
+  // The plane's i index only for hexagonal axes.
+  for (QWidget* i : {static_cast<QWidget*>(Txthkl1[2]), static_cast<QWidget*>(Txthkl2[2]),
+                     static_cast<QWidget*>(findChild<QLabel*>("Labelhkl_7"))})
+    if (i) i->setVisible(four);
   LstCentering->clear();
   LstCentering->addItems(centrings);
   const std::string& c = CurrentIndexingStructure.Centering;
@@ -1325,7 +1331,7 @@ void frmCrystCalc::mnuLabelSingleCrystalPicture_Click() {
   const SingleCrystalInfo& r = CrystCalcPictureInfo(w);
   if (!r.PositionsFromCursorFlag) {
     MsgBox(std::string("Old storage of source file: not compatible with present.") + kCrLf +
-           "Close this DizizaRore window and Read out data with Cursor and solve again!");
+           "Close this Crystallographic Calculator window and Read out data with Cursor and solve again!");
     return;
   }
   if (r.FileForDisplay.FullPathNameAndExt != CurrentPictureInfo.FileForDisplay.FullPathNameAndExt) {

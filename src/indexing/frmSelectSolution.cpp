@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <algorithm>
 
 #include "app/QtLayout.h"
 #include "platform/Platform.h"
@@ -15,6 +17,7 @@ namespace qv {
 frmSelectSolution::frmSelectSolution() {
   setObjectName("frmSelectSolution");
   setWindowTitle("Select a solution to be used for indexing");
+  SetHoldsProgram(true);
   resize(Twips(3750), Twips(2400));
   auto* g = new QGridLayout(this);
   auto* l = new QLabel("Select Solution!", this);
@@ -31,7 +34,16 @@ frmSelectSolution::frmSelectSolution() {
 
 int16_t frmSelectSolution::ShowModal(const std::vector<std::string>& lines) {
   LstSolutions->clear();
-  for (const std::string& s : lines) LstSolutions->addItem(QString::fromStdString(s));
+  int widest = 0;
+  for (const std::string& s : lines) {
+    LstSolutions->addItem(QString::fromStdString(s));
+    widest = std::max(widest, LstSolutions->fontMetrics().horizontalAdvance(QString::fromStdString(s)));
+  }
+  // Wide enough for its longest line (the workspace's room permitting: beyond it the list
+  // scrolls).
+  const int frame = width() - LstSolutions->viewport()->width();
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  if (const int needed = widest + frame + scrollBar + Twips(240); needed > width()) resize(needed, height());
   int16_t chosen = 0;
   result_ = &chosen;
   ShowWindow();

@@ -72,6 +72,8 @@ void ShowFailure(const char* handler, const std::exception& e) {
 frmOptions::frmOptions() {
   setObjectName("frmOptions");
   setWindowTitle("Options");
+  // The options are answered before the work goes on: the window stays in front while open.
+  SetStaysInFront(true);
   setFocusPolicy(Qt::StrongFocus);
 
   tbsOptions = new QTabBar(this);
@@ -657,8 +659,10 @@ void frmOptions::LstStructuresForAtomicPositions_Click() {
   }
   if (r.StructureRead) {
     try {
+      // The structure shows behind this window, which stays the one in use.
       frmStructureDef* s = TheInstance<frmStructureDef>();
       s->ShowWindow();
+      BringToFront();
     } catch (const std::exception& e) {
       ShowError("LstStructuresForAtomicPositions_Click", ": ", e, false);
     }
@@ -669,6 +673,7 @@ void frmOptions::LstStructuresForAtomicPositions_Click() {
 
 void frmOptions::CmdIsITRefinable_Click() {
   CheckIfRefinable([this] { return PositionIsRefinable(); });
+  if (IsShown()) BringToFront();
 }
 
 bool frmOptions::PositionIsRefinable() {
@@ -1032,7 +1037,15 @@ OptionsWarning frmOptions::Warning() {
             font.setPointSize(10);
             LabelWarn->setFont(font);
             LabelWarn->setText(Q(message));
+            // Told on the page in view, whichever page refused.
+            for (QFrame* page : PicOptions)
+              if (page->isVisible() && FrmWarn->parentWidget() != page) {
+                const QRect at = FrmWarn->geometry();
+                FrmWarn->setParent(page);
+                FrmWarn->setGeometry(at);
+              }
             FrmWarn->show();
+            FrmWarn->raise();
           },
           [this] { FrmWarn->hide(); }};
 }

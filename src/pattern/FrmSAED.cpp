@@ -27,6 +27,7 @@
 #include "app/AppWindows.h"
 #include "app/DataFolders.h"
 #include "app/QtLayout.h"
+#include "app/QtWindowList.h"
 #include "app/QtPassInputGate.h"
 #include "app/QtShell.h"
 #include "app/QtWindowFront.h"
@@ -237,6 +238,7 @@ void FrmSAED::BuildMenus() {
   });
 
   QMenu* window = AddMenu(menus_, "mnuWindow", "&Window");
+  KeepWindowList(window);
   ConnectCommand(AddItem(window, "mnuWindowNewWindow", "&New Document"), this, [] { NewDocumentCommand(); });
 
   QMenu* help = AddMenu(menus_, "mnuHelp", "&Help");
@@ -774,9 +776,14 @@ void FrmSAED::EnableSAED() {
     if (action) action->setEnabled(enabled);
   keptMenuStates_.clear();
   EnableSAEDMenu();
-  if (!IsShown()) ShowWindow();
-  BringToFront();
-  setFocus();
+  // It takes the focus when it comes back or is the window in use; a command of another
+  // window (the chart's) leaves that window in front.
+  const bool wasShown = IsShown();
+  if (!wasShown) ShowWindow();
+  if (!wasShown || IsInUse()) {
+    BringToFront();
+    setFocus();
+  }
 }
 
 bool FrmSAED::QueryUnload() {

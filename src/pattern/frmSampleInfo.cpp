@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/QtLayout.h"
+#include "app/QtWindowList.h"
 #include "app/QtPassInputGate.h"
 #include "app/QtShell.h"
 #include "chart/ChartDisplay.h"
@@ -231,6 +232,7 @@ void frmSampleInfo::BuildMenus() {
     }
   });
   QMenu* window = AddMenu(menus_, "mnuWindow", "&Window");
+  KeepWindowList(window);
   ConnectCommand(AddItem(window, "mnuWindowNewWindow", "&New Document"), this, [] { NewDocumentCommand(); });
   QMenu* help = AddMenu(menus_, "mnuHelp", "&Help");
   ConnectCommand(AddItem(help, "mnuHelpAbout", "&About"), this, [] { ShowAbout(); });
@@ -517,8 +519,9 @@ void frmSampleInfo::EnableInfo() {
     SetEnabledWindow(true);
     for (const char* m : {"mnuFile", "mnuWindow", "mnuHelp"})
       if (QAction* a = MenuItem(this, m)) a->setEnabled(true);
-    if (!IsShown()) ShowWindow();
-    SampleName->setFocus();
+    const bool wasShown = IsShown();
+    if (!wasShown) ShowWindow();
+    if (!wasShown || IsInUse()) SampleName->setFocus();
   } catch (const std::exception& e) {
     ShowError("EnableInfo", ": ", e);
   }

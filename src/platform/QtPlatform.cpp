@@ -57,7 +57,10 @@ MsgResult QtPlatform::MsgBox(const std::string& prompt, MsgButtons buttons, MsgI
     case MsgButtons::RetryCancel: set = B::Retry | B::Cancel; break;
   }
   box.setStandardButtons(set);
-  switch (box.exec()) {
+  const std::function<void()> after = aroundMessage ? aroundMessage() : nullptr;
+  const int answer = box.exec();
+  if (after) after();
+  switch (answer) {
     case B::Ok: return MsgResult::OK;
     case B::Abort: return MsgResult::Abort;
     case B::Retry: return MsgResult::Retry;

@@ -20,6 +20,9 @@ class QtPlatform final : public IPlatform {
   std::function<void(bool)> onCancelPanel;
   std::function<void(bool, long, long)> onProgress;
   std::function<QWidget*()> dialogParent;
+  // Called as a message box opens; what it returns is called once the box has closed (the
+  // frame gives the focus back to the window the message came from).
+  std::function<std::function<void()>()> aroundMessage;
 
   MsgResult MsgBox(const std::string& prompt, MsgButtons buttons, MsgIcon icon, const std::string& title) override;
   std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,

@@ -17,6 +17,7 @@ frmIndexFilesManagement::frmIndexFilesManagement() {
   setObjectName("frmIndexFilesManagement");
   setWindowTitle("Manage Index files for Pdf2 Database");
   SetFixedBorder(Twips(7800), Twips(5400));
+  SetHoldsProgram(true);
   LblMessage = Make<QLabel>(this, "LblMessage", 120, 120, 7440, 1800);
   LblMessage->setWordWrap(true);
   LblMessage->setAlignment(Qt::AlignCenter);

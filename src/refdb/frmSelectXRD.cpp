@@ -545,7 +545,9 @@ void InstallReferenceWindow() {
     QPointer<frmChart> chart = fChart;
     if (chart) chart->setEnabled(false);
     SetWaitingOwner(w, chart);
+    w->SetHoldsProgram(true);
     w->ShowModal();
+    if (!w->IsUnloaded()) w->SetHoldsProgram(false);
     if (chart) {
       chart->setEnabled(true);
       chart->BringToFront();

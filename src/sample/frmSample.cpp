@@ -23,6 +23,7 @@
 #include "sample/ComplexStructure.h"
 #include "sample/CrossSection.h"
 #include "sample/GrainBoundary.h"
+#include "app/QtWindowFront.h"
 #include "sample/frmRelativeOrientation.h"
 #include "state/CrystalState.h"
 #include "state/SampleState.h"
@@ -380,7 +381,10 @@ void frmSample::ShowComplexStructureFrame(bool complexStructure) {
 
 void frmSample::ShowRelativeOrientation(bool front) {
   auto* w = TheInstance<frmRelativeOrientation>();
+  const bool opening = !w->IsShown();
   w->ShowWindow();
+  // It opens beside the orientation boxes it belongs to, not over them.
+  if (opening) PlaceClearOf(w, TxtEulerToDescartes[0]->parentWidget());
   if (front) {
     w->ShowRelativeOrientation();
     w->BringToFront();

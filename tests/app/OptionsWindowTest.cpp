@@ -13,6 +13,11 @@
 #include <vector>
 
 #include "ShellFixture.h"
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include "app/frmMainMD.h"
+#include "crystal/frmStructureDef.h"
 #include "app/Startup.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
@@ -561,6 +566,12 @@ class AnalysisPageTest : public OptionsPagesTest {
   static void ClickLine(QListWidget* list, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
   }
+  // The window is the frame's active child and stands in front of every other.
+  static void ExpectInFront(QtChildWindow* window, const char* when) {
+    QMdiArea* area = fMainMD->Workspace();
+    EXPECT_EQ(area->activeSubWindow(), window->SubWindow()) << when;
+    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), window->SubWindow()) << when;
+  }
 };
 
 TEST_F(AnalysisPageTest, DecompositionSwitchesOffWhatItCannotVaryAndTellsAll) {
@@ -970,11 +981,16 @@ TEST_F(AnalysisPageTest, AtomicCoordinateChosenAndTestedThroughTheStructureWindo
   plat.AnswerMsgBox(MsgResult::OK, "An error accured during loading attempt of structure. Aborted");
   ClickLine(w->LstStructuresForAtomicPositions, 2);
   EXPECT_EQ(w->LstShortListOfPositions->count(), 0);
-  // The phase's structure file gives the positions.
+  // The phase's structure file gives the positions; the structure window shows it behind
+  // the options window, which stays in front and in use.
   ClickLine(w->LstStructuresForAtomicPositions, 0);
   EXPECT_EQ(RefinementSelectedPhaseNumber, 1);
   ASSERT_EQ(w->LstShortListOfPositions->count(), 2);
   EXPECT_EQ(MarkerStructures(1).NPositions, 3);
+  QApplication::processEvents();
+  ExpectInFront(w, "after the phase was chosen");
+  ASSERT_NE(LoadedInstance<frmStructureDef>(), nullptr);
+  EXPECT_TRUE(LoadedInstance<frmStructureDef>()->IsShown());
 
   // Nothing tested while the position is missing.
   plat.AnswerMsgBox(MsgResult::OK, "Position has not been selected for Refinement of atomic positions");
@@ -1000,6 +1016,14 @@ TEST_F(AnalysisPageTest, AtomicCoordinateChosenAndTestedThroughTheStructureWindo
   EXPECT_NEAR(s.zPos(2), 0.3, 1e-9);
   EXPECT_EQ(RefinementSelectedPositionNumber, 2);
   EXPECT_EQ(w->LstShortListOfPositions->currentRow(), 1);
+  QApplication::processEvents();
+  ExpectInFront(w, "after the test in the structure window");
+  // The user turns to the chart: the options window stays in front of it while open.
+  fChart->BringToFront();
+  QApplication::processEvents();
+  EXPECT_EQ(fMainMD->Workspace()->activeSubWindow(), fChart->SubWindow());
+  EXPECT_EQ(fMainMD->Workspace()->subWindowList(QMdiArea::StackingOrder).last(), w->SubWindow());
+  w->BringToFront();
 
   // x of the centre of symmetry is fixed: told, and the site keeps it.
   ClickLine(w->LstShortListOfPositions, 0);
@@ -1027,6 +1051,37 @@ TEST_F(AnalysisPageTest, AtomicCoordinateChosenAndTestedThroughTheStructureWindo
   EXPECT_FALSE(static_cast<bool>(FitOptionsHooks.CheckPositionRefinable));
   RefineAtomicPositionsFlag = AtomicPositionRefinableChecked = false;
   RefinementSelectedPhaseNumber = RefinementSelectedPositionNumber = RefinementSelectedCoordinateType = 0;
+}
+
+// A number refused by OK is told on the page in view of the options window, which stays in
+// front and in use with what was typed.
+TEST_F(AnalysisPageTest, ARefusedNumberIsToldInTheWindowThatStaysInFront) {
+  frmOptions* w = OpenFitPage([] {
+    AddPhase("Cu", kCubic);
+    PhaseAnalysisOrStructureRefinementActiveFlag = true;
+    MaxIterations = 500;
+    PrintLongReportFlag = false;
+  });
+  ASSERT_NE(w, nullptr);
+  QApplication::processEvents();
+  ClickBox(w->ChkPrintLongReport);
+  w->TxtNMaxIter->selectAll();
+  QTest::keyClicks(w->TxtNMaxIter, "100000");
+  QTest::mouseClick(w->CmdOKFitParameters, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_FALSE(w->IsUnloaded());
+  EXPECT_TRUE(w->FrmWarn->isVisible());
+  EXPECT_NE(w->LabelWarn->text().toStdString().find("32767"), std::string::npos) << w->LabelWarn->text().toStdString();
+  ExpectInFront(w, "after the refusal");
+  EXPECT_EQ(w->TxtNMaxIter->text(), "100000");
+  // Corrected, the page is stored with the other change made with it.
+  w->TxtNMaxIter->selectAll();
+  QTest::keyClicks(w->TxtNMaxIter, "800");
+  QTest::mouseClick(w->CmdOKFitParameters, Qt::LeftButton);
+  EXPECT_TRUE(w->IsUnloaded());
+  EXPECT_EQ(MaxIterations, 800);
+  EXPECT_TRUE(PrintLongReportFlag);
+  PrintLongReportFlag = false;
 }
 
 // The list names structures: a line selects the first marker computed from its structure,

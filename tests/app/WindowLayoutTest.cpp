@@ -18,6 +18,10 @@
 #include <memory>
 
 #include "ShellFixture.h"
+#include "app/QtWindowList.h"
+#include <QMenu>
+#include <QRegularExpression>
+#include <QMdiSubWindow>
 #include "app/QtClassicStyle.h"
 #include "app/frmAbout.h"
 #include "app/frmMainMD.h"
@@ -163,6 +167,13 @@ class WindowLayoutTest : public ShellTest {
       QWidget* w = window.open();
       ASSERT_NE(w, nullptr) << window.name;
       QApplication::processEvents();
+      // Named in the frame by its caption, also when it scrolls as a whole in a small one.
+      if (auto* child = qobject_cast<QtChildWindow*>(w)) {
+        EXPECT_FALSE(child->windowTitle().trimmed().isEmpty()) << window.name;
+        EXPECT_NE(child->windowTitle(), "Form1") << window.name;
+        ASSERT_NE(child->SubWindow(), nullptr) << window.name;
+        EXPECT_EQ(child->SubWindow()->windowTitle(), child->windowTitle()) << window.name;
+      }
       if (!smallFrame) {
         const auto faults = LayoutFaults(w);
         EXPECT_TRUE(faults.empty()) << window.name << ":" << FaultText(faults);
@@ -170,6 +181,18 @@ class WindowLayoutTest : public ShellTest {
         ExpectInsideTheWorkspace(window.name, child);
       }
     }
+    // The Window menus list every open window by its caption, never by a bare number.
+    QMenu* list = MenuItem(TheInstance<FrmSAED>(), "mnuWindow")->menu();
+    FillWindowList(list);
+    int listed = 0;
+    for (QAction* a : list->actions()) {
+      if (!a->property("WindowList").toBool() || a->isSeparator()) continue;
+      ++listed;
+      QString caption = a->text();
+      caption.remove(QRegularExpression("^&\\d+ "));
+      EXPECT_FALSE(caption.trimmed().isEmpty()) << a->text().toStdString();
+    }
+    EXPECT_GE(listed, 20);
   }
   // A child window of the frame opens inside the room its workspace shows, and its buttons
   // show in it or, when the window scrolls as a whole, lie in the part the bars reach. (The

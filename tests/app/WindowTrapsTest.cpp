@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FrameWindowsFixture.h"
 #include "app/AppWindows.h"
 #include "app/QtApplication.h"
 #include "app/QtWindowFront.h"
@@ -44,51 +45,7 @@
 namespace qv::test {
 namespace {
 
-class WindowTrapsTest : public PatternWindowTest {
- protected:
-  void SetUp() override {
-    PatternWindowTest::SetUp();
-    frame_ = new frmMainMD();
-    fMainMD = frame_;
-    frame_->setGeometry(0, 0, 1280, 1000);
-    frame_->show();
-    InstallWindowServices();
-    InstallDocumentWindows();
-    DValuesHintShownFlag = true;
-    InitForms();
-    ResetChartMenusToEmpryProject();
-    w->ShowWindow();
-  }
-  void ResetHooks() override {
-    RadialHooks = {};
-    CalcQHook = nullptr;
-    SetDocumentWindows(nullptr);
-    ChartView = nullptr;
-  }
-  void TearDown() override {
-    PatternWindowTest::TearDown();
-    delete frame_;
-    fMainMD = nullptr;
-    DValuesHintShownFlag = false;
-  }
-  QMdiArea* Area() const { return frame_->Workspace(); }
-  // A click on a window's title bar: the frame activates it.
-  void ClickTitle(QtChildWindow* child) {
-    Area()->setActiveSubWindow(child->SubWindow());
-    QApplication::processEvents();
-    QApplication::processEvents();
-  }
-  static std::string Captions(QMenuBar* bar) {
-    QStringList list;
-    for (QAction* a : bar->actions()) list << a->text();
-    return list.join("|").toStdString();
-  }
-  void ExpectFrameMenusOf(QtChildWindow* child, const char* when) {
-    EXPECT_EQ(Captions(frame_->menuBar()), Captions(child->Menus())) << when;
-    EXPECT_NE(Captions(child->Menus()), "") << when;
-  }
-  QPointer<frmMainMD> frame_;
-};
+using WindowTrapsTest = FrameWindowsTest;
 
 TEST_F(WindowTrapsTest, TheCurveDialogStaysInFrontOfTheChartThatWaitsForIt) {
   OpenFromFileMenu(WriteRingBmp());

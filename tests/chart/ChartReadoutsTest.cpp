@@ -173,6 +173,9 @@ TEST_F(ChartReadoutsTest, CursorValuesOfANamedCurve) {
   v = ReadChartCursorValues(10, "Memory 3");
   EXPECT_EQ(v.I, "5");
   EXPECT_NEAR(*v.Slope, 3, 1e-9);
+  // A mean that runs to many digits is read to those the pixel values carry.
+  CompareI(10, 3) = 1234.0 / 3;
+  EXPECT_EQ(ReadChartCursorValues(10, "Memory 3").I, "411.3333");
   // An index beyond the curve is a run-time failure.
   EXPECT_THROW(ReadChartCursorValues(Rdim + 5, "Net"), RuntimeError);
   // A large index is written as it is.

@@ -157,6 +157,11 @@ class CrystCalcWindowTest : public ShellTest {
     QTimer::singleShot(0, [row, firstNone] {
       frmSelectSolution* s = LoadedInstance<frmSelectSolution>();
       ASSERT_NE(s, nullptr);
+      // Every line shows whole.
+      QListWidget* list = s->LstSolutions;
+      for (int r = 0; r < list->count(); ++r)
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(list->item(r)->text()), list->viewport()->width())
+            << list->item(r)->text().toStdString();
       if (firstNone) {
         s->LstSolutions->clearSelection();
         s->CmdOK->click();

@@ -1,0 +1,117 @@
+// Dialogs stay in charge: a dialog that waits for an answer holds every other window of the
+// frame until it is answered, stays in front and is listed in the Window menus; a window
+// enabled again at the end of another window's command does not come in front of it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "FrameWindowsFixture.h"
+#include "app/QtWindowFront.h"
+#include "app/QtWindowList.h"
+#include "chart/QtChartControl.h"
+#include "chart/frmChart.h"
+#include "chart/frmGraph.h"
+#include "pattern/frmSampleInfo.h"
+
+namespace qv::test {
+namespace {
+
+class DialogsInChargeTest : public FrameWindowsTest {
+ protected:
+  // The pattern integrated, with the chart and the sample information shown.
+  void OpenAllThree() {
+    OpenFromFileMenu(WriteRingBmp());
+    CalibrateAndIntegrate();
+    ASSERT_NE(fChart, nullptr);
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    ASSERT_TRUE(fSampleInfo && fSampleInfo->IsShown());
+    ClickTitle(fChart);
+    ASSERT_EQ(Area()->activeSubWindow(), fChart->SubWindow());
+  }
+  QMdiSubWindow* Top() const { return Area()->subWindowList(QMdiArea::StackingOrder).last(); }
+  // The entries of a window's "&Window" menu as it opens.
+  static QStringList WindowEntries(QtChildWindow* window) {
+    QMenu* menu = MenuItem(window, "mnuWindow")->menu();
+    FillWindowList(menu);
+    QStringList list;
+    for (QAction* a : menu->actions())
+      if (a->isVisible() && !a->isSeparator()) list << a->text();
+    return list;
+  }
+};
+
+TEST_F(DialogsInChargeTest, TheCurveDialogHoldsEveryWindowUntilItIsAnswered) {
+  OpenAllThree();
+  // A double-click on the first curve of the chart.
+  bool cancel = false;
+  emit fChart->Chart()->SeriesActivated(1, 0, cancel);
+  QApplication::processEvents();
+  ASSERT_TRUE(fGraph && fGraph->IsShown());
+  EXPECT_EQ(HoldingDialog(), fGraph);
+  EXPECT_EQ(Area()->activeSubWindow(), fGraph->SubWindow());
+  // No other window takes input, and the frame shows none of their menus ("Calculate
+  // distribution" of the pattern window cannot be reached).
+  for (QtChildWindow* held : std::initializer_list<QtChildWindow*>{w, fChart, fSampleInfo}) {
+    SCOPED_TRACE(held->objectName().toStdString());
+    EXPECT_FALSE(held->isEnabled());
+    ClickTitle(held);
+    EXPECT_EQ(Area()->activeSubWindow(), fGraph->SubWindow());
+    EXPECT_EQ(Top(), fGraph->SubWindow());
+    // A real click inside the held window changes nothing either.
+    QTest::mouseClick(held->SubWindow(), Qt::LeftButton, {}, held->SubWindow()->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(Area()->activeSubWindow(), fGraph->SubWindow());
+  }
+  EXPECT_EQ(Captions(frame_->menuBar()), Captions(fGraph->Menus()));
+  // A held window's command that brings it forward leaves the dialog in front.
+  w->BringToFront();
+  QApplication::processEvents();
+  EXPECT_EQ(Top(), fGraph->SubWindow());
+  // The Window menus list the dialog by its caption.
+  EXPECT_TRUE(WindowEntries(w).filter("Parameters of Graph").size() == 1) << WindowEntries(w).join("|").toStdString();
+  // The frame does not close under it.
+  EXPECT_FALSE(frame_->close());
+  EXPECT_TRUE(frame_->isVisible());
+  EXPECT_TRUE(fGraph->IsShown());
+
+  // Answered: every window takes input again, the chart is the one in use.
+  fGraph->CmdCancelGraph->click();
+  QApplication::processEvents();
+  EXPECT_EQ(HoldingDialog(), nullptr);
+  for (QtChildWindow* back : std::initializer_list<QtChildWindow*>{w, fChart, fSampleInfo})
+    EXPECT_TRUE(back->isEnabled()) << back->objectName().toStdString();
+  EXPECT_EQ(Area()->activeSubWindow(), fChart->SubWindow());
+  ExpectFrameMenusOf(fChart, "after Cancel");
+}
+
+// The chart's commands disable the pattern and sample-information windows while they run
+// and enable them at their end: the chart the user works in stays in front and in use.
+TEST_F(DialogsInChargeTest, WindowsEnabledAtTheEndOfAChartCommandStayBehindTheChart) {
+  OpenAllThree();
+  fChart->DisableChart();
+  w->DisableSAED();
+  fSampleInfo->DisableInfo();
+  fChart->EnableChart();
+  w->EnableSAED();
+  fSampleInfo->EnableInfo();
+  QApplication::processEvents();
+  EXPECT_EQ(Area()->activeSubWindow(), fChart->SubWindow());
+  EXPECT_EQ(Top(), fChart->SubWindow());
+  EXPECT_TRUE(w->isEnabled());
+  EXPECT_TRUE(fSampleInfo->isEnabled());
+  // The pattern window's own command ending brings it in front, as before.
+  ClickTitle(w);
+  w->DisableSAED();
+  w->EnableSAED();
+  QApplication::processEvents();
+  EXPECT_EQ(Area()->activeSubWindow(), w->SubWindow());
+  EXPECT_EQ(Top(), w->SubWindow());
+}
+
+}  // namespace
+}  // namespace qv::test
