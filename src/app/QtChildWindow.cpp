@@ -400,6 +400,9 @@ void QtChildWindow::BringToFront() {
   if (sub_) {
     sub_->raise();
     if (auto* area = sub_->mdiArea()) area->setActiveSubWindow(sub_);
+    // The keyboard goes with it: the frame gives the focus back to its focus widget (as a menu
+    // closes), which would make the window that had it the active one again.
+    if (const QWidget* focus = sub_->window()->focusWidget(); !focus || !sub_->isAncestorOf(focus)) sub_->setFocus();
     KeepFrontWindowsInFront();
   } else {
     raise();

@@ -1,5 +1,8 @@
 #include "chart/QtChartControl.h"
 
+#include <QFontMetricsF>
+#include <algorithm>
+
 #include <qcustomplot.h>
 
 #include <QApplication>
@@ -442,6 +445,25 @@ void QtChartControl::SyncAxes() {
   }
 }
 
+// Each axis title at its size, or smaller where the chart is too small for it to show whole
+// along its axis.
+void QtChartControl::FitAxisTitles() {
+  QCPAxis* axes[2] = {plot_->xAxis, plot_->yAxis};
+  for (int id = 0; id < 2; ++id) {
+    QFont lf = axes[id]->labelFont();
+    double points = AxisTitleFontSize(id);
+    lf.setPointSizeF(points);
+    const int room = (id == 0 ? plot_->width() : plot_->height()) - 16;
+    const QString label = axes[id]->label();
+    if (!label.isEmpty() && room > 0) {
+      const double wide = QFontMetricsF(lf).horizontalAdvance(label);
+      if (wide > room) points = std::max(6.0, points * room / wide);
+      lf.setPointSizeF(points);
+    }
+    axes[id]->setLabelFont(lf);
+  }
+}
+
 void QtChartControl::SyncTexts() {
   const ChartTextElement& t = Title();
   title_->setText(Q(t.Text));
@@ -457,12 +479,8 @@ void QtChartControl::SyncTexts() {
   for (int i = 0; i < plot_->legend->itemCount(); ++i)
     if (QCPAbstractLegendItem* item = plot_->legend->item(i)) item->setFont(legendFont);
   QCPAxis* axes[2] = {plot_->xAxis, plot_->yAxis};
-  for (int id = 0; id < 2; ++id) {
-    axes[id]->setLabel(AxisTitleVisible(id) ? Q(AxisTitleText(id)) : QString());
-    QFont lf = axes[id]->labelFont();
-    lf.setPointSizeF(AxisTitleFontSize(id));
-    axes[id]->setLabelFont(lf);
-  }
+  for (int id = 0; id < 2; ++id) axes[id]->setLabel(AxisTitleVisible(id) ? Q(AxisTitleText(id)) : QString());
+  FitAxisTitles();
   // Rows from the top: title, plot area, legend, footnote; only the ones shown.
   QCPLayoutGrid* grid = plot_->plotLayout();
   QCPAxisRect* rect = plot_->axisRect();
@@ -642,6 +660,7 @@ bool QtChartControl::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusIn: emit GotFocus(); break;
     case QEvent::FocusOut: emit LostFocus(); break;
+    case QEvent::Resize: FitAxisTitles(); break;
     default: break;
   }
   return QWidget::eventFilter(watched, event);

@@ -87,6 +87,7 @@ class QtChartControl : public QWidget, public ChartControlModel {
   void SyncStyles();
   void SyncAxes();
   void SyncTexts();
+  void FitAxisTitles();
   void MousePress(QMouseEvent* e);
   void MouseDoubleClick(QMouseEvent* e);
   void Select(int series, long point);

@@ -1044,6 +1044,7 @@ OptionsWarning frmOptions::Warning() {
                 FrmWarn->setParent(page);
                 FrmWarn->setGeometry(at);
               }
+            FrmWarn->setAutoFillBackground(true);  // over the page's own controls
             FrmWarn->show();
             FrmWarn->raise();
           },

@@ -16,6 +16,7 @@
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "chart/frmGraph.h"
+#include "crystal/frmStructureDef.h"
 #include "pattern/frmSampleInfo.h"
 
 namespace qv::test {
@@ -111,6 +112,36 @@ TEST_F(DialogsInChargeTest, WindowsEnabledAtTheEndOfAChartCommandStayBehindTheCh
   QApplication::processEvents();
   EXPECT_EQ(Area()->activeSubWindow(), w->SubWindow());
   EXPECT_EQ(Top(), w->SubWindow());
+}
+
+// An entry of the Window menu, clicked in the frame's menu bar, brings its window in front
+// and keeps it in use once the menu has closed, also when the keyboard was in another one.
+TEST_F(DialogsInChargeTest, TheWindowMenuBringsTheChosenWindowInFront) {
+  OpenFromFileMenu(WriteRingBmp());
+  MenuItem(w, "mnuStructureNew")->trigger();
+  frmStructureDef* s = LoadedInstance<frmStructureDef>();
+  ASSERT_NE(s, nullptr);
+  QApplication::processEvents();
+  s->TxtLattice[0]->setFocus();
+  ASSERT_EQ(Area()->activeSubWindow(), s->SubWindow());
+  QMenuBar* bar = frame_->menuBar();
+  QAction* window = nullptr;
+  for (QAction* a : bar->actions())
+    if (a->objectName() == "mnuWindow") window = a;
+  ASSERT_NE(window, nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(window).center());
+  QMenu* menu = window->menu();
+  ASSERT_TRUE(menu->isVisible());
+  QAction* entry = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->text().endsWith(w->windowTitle())) entry = a;
+  ASSERT_NE(entry, nullptr);
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(Area()->activeSubWindow(), w->SubWindow());
+  EXPECT_EQ(Top(), w->SubWindow());
+  ExpectFrameMenusOf(w, "after the Window menu");
 }
 
 }  // namespace

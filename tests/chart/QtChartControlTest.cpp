@@ -1,6 +1,8 @@
 // The chart control on screen: series drawn from the table, scales, and the events of
 // clicks, double clicks and keys.
 #include <gtest/gtest.h>
+
+#include <QFontMetricsF>
 #include <qcustomplot.h>
 
 #include <QTest>
@@ -261,6 +263,23 @@ TEST_F(ChartControlTest, ClicksOnAxesTitleAndLegend) {
   // The legend entry of the second curve activates series 3.
   DoubleClick(plot->legend->item(1)->outerRect().center());
   EXPECT_EQ(Take(), (std::vector<std::string>{"SeriesActivated 3 0"}));
+}
+
+// An axis title longer than a small chart is drawn smaller, so that it shows whole; with room
+// again it takes its own size back.
+TEST_F(ChartControlTest, AnAxisTitleShowsWholeInASmallChart) {
+  const QString text = "Scattering vector (=2Pi/d) (=2Pi*2*sin{ThetaB}/Lambda) [1/nm]";
+  chart.SetAxisTitleText(ChartAxisX, text.toStdString());
+  chart.SetAxisTitleFontSize(ChartAxisX, 18);
+  chart.Refresh();
+  QCPAxis* x = chart.Plot()->xAxis;
+  for (int width : {500, 1400}) {
+    chart.resize(width, 600);
+    QApplication::processEvents();
+    const double wide = QFontMetricsF(x->labelFont()).horizontalAdvance(text);
+    EXPECT_LE(wide, chart.Plot()->width()) << width;
+    if (width == 1400) EXPECT_DOUBLE_EQ(x->labelFont().pointSizeF(), 18);
+  }
 }
 
 TEST_F(ChartControlTest, KeysReachKeyDownWithClassicCodes) {

@@ -679,12 +679,22 @@ TEST_F(CrystCalcWindowTest, ToolsOfTheCalculator) {
   w->TxtGoniPos[3]->setText("30");
   w->CmdTiltDifference->click();
   EXPECT_EQ(w->TxtTiltDifference->text(), "41.4");
+  // The plane's i index belongs to hexagonal axes only.
+  for (QWidget* i : {static_cast<QWidget*>(w->Txthkl1[2]), static_cast<QWidget*>(w->Txthkl2[2])})
+    EXPECT_FALSE(i->isVisibleTo(w));
   // Base reflections of [0 0 1].
   w->TxtMaxIndex->setText("1");
   for (int n = 0; n < 3; ++n) w->Txtpqr2[size_t(n)]->setText(n == 2 ? "1" : "0");
   plat.AnswerMsgBox(MsgResult::OK, "(-1 0 0)    d = 4.000\r\n(0 -1 0)     d = 4.000\r\nAngle = 90.0");
   w->CmdReflectionsInZone->click();
   EXPECT_TRUE(w->CmdListZones->isEnabled());
+  // A hexagonal model shows it, worked out from h and k.
+  w->CmbBravais->setCurrentIndex(5);
+  emit w->CmbBravais->activated(5);
+  EXPECT_TRUE(w->Txthkl1[2]->isVisibleTo(w));
+  w->Txthkl1[0]->setText("2");
+  w->Txthkl1[1]->setText("0");
+  EXPECT_EQ(w->Txthkl1[2]->text(), "-2");
 }
 
 // Two Al grains 60 degrees apart about [1 1 1], each recorded at two settings turned by 30
