@@ -54,41 +54,11 @@ class FitReportWindow : public FitWindowFixture {
 
 TEST_F(FitReportWindow, ReportContinueCancelPartialsAndAmorphous) {
   // The calibrated channels from a flat pattern; the phases' radii and intensities from the
-  // markers added on the fly.
-  OpenFromFileMenu(Write("flat.bmp", MakeBmp(kFitSide, kFitSide, std::vector<Bytes>(kFitSide, Bytes(kFitSide, 10)),
-                                             IdentityPalette())));
-  CalibrateAndIntegrate();
-  FittingStartChan = 1;
-  FittingStopChan = Rdim;
-  plat.answerUnscripted = true;
-  AddOnTheFly("Au");
-  AddOnTheFly("Si");
-  plat.answerUnscripted = false;
-  ASSERT_EQ(NMarkers, 2);
-  std::vector<std::pair<double, double>> lines;
-  const double scales[] = {kScaleGold, kScaleSilicon};
+  // markers added on the fly; the rings drawn over a diffuse ring, with a straight
+  // background and the fitting interval picked on the chart.
   double strongest = 0;
-  for (int16_t p = 1; p <= 2; ++p)
-    for (long j = 1; j <= Markers(p).DIndexMax; ++j)
-      if (Markers(p).Position(j) < 240) {
-        lines.emplace_back(Markers(p).Position(j), scales[p - 1] * Markers(p).Intensity(j));
-        strongest = std::max(strongest, lines.back().second);
-      }
-  plat.answerUnscripted = true;
-  OpenFromFileMenu(Write("rings.bmp", MakeBmp(kFitSide, kFitSide, Rings(lines, 0.25 * strongest), IdentityPalette())));
-  CalibrateAndIntegrate();
-  plat.answerUnscripted = false;
-  ASSERT_TRUE(GrossExistFlag);
-  Item("mnuProcessBackground")->trigger();
-  Choose(fChart->LstBKGShape, "Polinomial");
-  fChart->LstN_orderBKG->setCurrentRow(0);
-  Choose(fChart->LstFitBKGTo, "Gross");
-  for (int c : {40, 60, 250}) DoubleClickOn("Gross", c);
-  fChart->CmndOKBKG->click();
-  ASSERT_TRUE(BKGExistFlag);
-  Item("mnuSetFittingInterval")->trigger();
-  DoubleClickOn("Gross", 50);
-  DoubleClickOn("Gross", 240);
+  const auto lines = GoldAndSiliconLines(&strongest);
+  OpenRingsWithBackground(lines, 0.25 * strongest);
 
   PhaseAnalysisOrStructureRefinementActiveFlag = true;
   VaryAmplitudesFlag = false;

@@ -47,42 +47,9 @@ using FitWindow = FitWindowFixture;
 
 TEST_F(FitWindow, PhaseAnalysisOfATwoPhasePatternAndACancel) {
   // A first, flat pattern gives the calibrated channels; the phases added on the fly give
-  // the radii and intensities the ring pattern is drawn with.
-  OpenFromFileMenu(Write("flat.bmp", MakeBmp(kFitSide, kFitSide, std::vector<Bytes>(kFitSide, Bytes(kFitSide, 10)),
-                                             IdentityPalette())));
-  CalibrateAndIntegrate();
-  FittingStartChan = 1;
-  FittingStopChan = Rdim;
-  plat.answerUnscripted = true;  // a flat pattern: no peak width, no Wilson regions
-  AddOnTheFly("Au");
-  AddOnTheFly("Si");
-  plat.answerUnscripted = false;
-  ASSERT_EQ(NMarkers, 2);
-  std::vector<std::pair<double, double>> lines;
-  const double scales[] = {kScaleGold, kScaleSilicon};
-  for (int16_t p = 1; p <= 2; ++p)
-    for (long j = 1; j <= Markers(p).DIndexMax; ++j)
-      if (Markers(p).Position(j) < 240) lines.emplace_back(Markers(p).Position(j), scales[p - 1] * Markers(p).Intensity(j));
-
-  plat.answerUnscripted = true;  // the markers wait for the new pattern's calibration
-  OpenFromFileMenu(Write("rings.bmp", MakeBmp(kFitSide, kFitSide, Rings(lines), IdentityPalette())));
-  CalibrateAndIntegrate();
-  plat.answerUnscripted = false;
-  ASSERT_TRUE(GrossExistFlag);
-  // The background: a straight line through points between the rings.
-  Item("mnuProcessBackground")->trigger();
-  Choose(fChart->LstBKGShape, "Polinomial");
-  fChart->LstN_orderBKG->setCurrentRow(0);
-  Choose(fChart->LstFitBKGTo, "Gross");
-  for (int c : {40, 60, 250}) DoubleClickOn("Gross", c);
-  fChart->CmndOKBKG->click();
-  ASSERT_TRUE(BKGExistFlag);
-  // The fitting interval, picked on the chart.
-  Item("mnuSetFittingInterval")->trigger();
-  DoubleClickOn("Gross", 50);
-  DoubleClickOn("Gross", 240);
-  EXPECT_EQ(FittingStartChan, 50);
-  EXPECT_EQ(FittingStopChan, 240);
+  // the radii and intensities the ring pattern is drawn with; a straight background and the
+  // fitting interval are picked on its chart.
+  OpenRingsWithBackground(GoldAndSiliconLines());
 
   // Phase analysis, as the options window shows it when Fit presses its "OK".
   PhaseAnalysisOrStructureRefinementActiveFlag = true;
