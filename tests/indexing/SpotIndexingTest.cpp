@@ -416,19 +416,24 @@ TEST_F(SpotIndexingTest, CoincidenceSiteValues) {
     }
 }
 
+// A member of the SET indexed with the aluminium model: its zones, one solution text each.
+SetEntry AluminiumSetMember(const char* photo, float tilt, std::vector<Triple> zones, float tolerance) {
+  SetEntry m;
+  m.PhotoNo = photo;
+  m.GoniometerTilt = tilt;
+  m.ModelName = "Al";
+  m.ZoneAngleTolerance = tolerance;
+  m.MaxZoneIndex = 10;
+  m.NSolutions = static_cast<int16_t>(zones.size());
+  for (size_t k = 0; k < zones.size(); ++k) m.SolutionText.push_back("s" + std::to_string(k + 1));
+  m.Zone = std::move(zones);
+  return m;
+}
+
 TEST_F(SpotIndexingTest, SetReportOfSingleAndPairSolutions) {
   SetModel(6, "F", 4.0495, 4.0495, 4.0495, 90, 90, 90, "Al");
   auto member = [](const char* photo, float tilt, std::vector<Triple> zones) {
-    SetEntry m;
-    m.PhotoNo = photo;
-    m.GoniometerTilt = tilt;
-    m.ModelName = "Al";
-    m.ZoneAngleTolerance = 4;
-    m.MaxZoneIndex = 10;
-    m.NSolutions = static_cast<int16_t>(zones.size());
-    for (size_t k = 0; k < zones.size(); ++k) m.SolutionText.push_back("s" + std::to_string(k + 1));
-    m.Zone = zones;
-    return m;
+    return AluminiumSetMember(photo, tilt, std::move(zones), 4);
   };
   EmptySet();
   plat.AnswerMsgBox(MsgResult::OK, "SET is empty");
@@ -463,16 +468,7 @@ TEST_F(SpotIndexingTest, SetReportOfSingleAndPairSolutions) {
 TEST_F(SpotIndexingTest, SetReportOfTripletSolutions) {
   SetModel(6, "F", 4.0495, 4.0495, 4.0495, 90, 90, 90, "Al");
   auto member = [](const char* photo, float tilt, std::vector<Triple> zones) {
-    SetEntry m;
-    m.PhotoNo = photo;
-    m.GoniometerTilt = tilt;
-    m.ModelName = "Al";
-    m.ZoneAngleTolerance = 2;
-    m.MaxZoneIndex = 10;
-    m.NSolutions = static_cast<int16_t>(zones.size());
-    for (size_t k = 0; k < zones.size(); ++k) m.SolutionText.push_back("s" + std::to_string(k + 1));
-    m.Zone = zones;
-    return m;
+    return AluminiumSetMember(photo, tilt, std::move(zones), 2);
   };
   EmptySet();
   CommitSetMember(member("A", 0, {{0, 0, 1}, {0, 1, 0}}));
