@@ -72,7 +72,7 @@ void FillupMeasuredArray() {
     if (!FitChannelArray.IsAllocated() || FitChannelArray.LBound() != 1 || FitChannelArray.UBound() < n)
       FitChannelArray.ReDim(1, n);
     // Deviations that were never computed for this distribution (absent, or all zero as
-    // after a project load, which does not keep them) count as missing: 1 in each point.
+    // after opening a project saved before they were kept) count as missing: 1 in each point.
     bool sigma = t && t->sigma && t->sigma->IsAllocated() && t->sigma->LBound() <= 1 && t->sigma->UBound() >= Rdim;
     if (sigma) {
       bool any = false;

@@ -1,7 +1,9 @@
 #include "project/ProjectCurveBlocks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 #include "common/CommonState.h"
 #include "common/Messages.h"
@@ -293,6 +295,14 @@ void SaveCurveTail(ProjectWriter& w, double min, double max, bool show) {
   w.Bool(show);
 }
 
+// The standard deviations of a gross curve, one a line after its display record (as [Net]
+// keeps its own): the fit weights its channels with them. A reader that does not know them
+// passes over them to the end line; a channel the array does not reach is written as 0.
+void SaveDeviations(ProjectWriter& w, const VbArray<double>& sigma) {
+  for (long i = 1; i <= Rdim; ++i)
+    w.Double(sigma.IsAllocated() && i >= sigma.LBound() && i <= sigma.UBound() ? sigma(i) : 0.0);
+}
+
 void SaveGross(ProjectWriter& w) {
   w.Begin("[Gross]");
   w.Int(Rdim);
@@ -304,6 +314,7 @@ void SaveGross(ProjectWriter& w) {
   w.Double(GrossMax);
   w.Bool(ShowGross);
   SavePropertiesOfACurve(w, GrossProperties);
+  SaveDeviations(w, GrossSigma);
   w.End("[Gross]");
 }
 
@@ -315,6 +326,7 @@ void SaveGrossFromCorrected(ProjectWriter& w) {
     w.Line(Items({ItemDouble(GrossFromCorrected(i)), std::to_string(GrossFromCorrectedNPoints(i))}));
   SaveCurveTail(w, GrossFromCorrectedMin, GrossFromCorrectedMax, ShowGrossFromCorrected);
   SavePropertiesOfACurve(w, GrossFromCorrectedProperties);
+  SaveDeviations(w, GrossFromCorrectedSigma);
   w.End("[GrossFromCorrected]");
 }
 
@@ -436,6 +448,17 @@ void DecodeDistributionsCommon(BlockReader& b, CurveBlocksImage& m) {
   b.Finish();
 }
 
+// The deviations after a gross curve's display record. They are taken only whole and
+// positive, as the integration makes them: a file from before they were kept (the end line
+// comes first), or one whose list breaks off or holds a value no deviation has, leaves them
+// unread, and the fit says that it weights every channel alike.
+void ReadDeviations(BlockReader& b, long n, VbArray<double>& sigma) {
+  VbArray<double> s = Sized(n);
+  for (long i = 1; i <= n; ++i)
+    if (!b.ReadDouble(s(i)) || !(s(i) > 0)) return;
+  if (n >= 1) sigma = std::move(s);
+}
+
 // The count of a curve other than [Gross]: true when it matches the channels of [Gross].
 bool CountMatches(BlockReader& b, const CurveBlocksImage& m, int16_t& count) {
   if (!b.ReadInt16(count)) return false;
@@ -468,6 +491,7 @@ void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
   ReadNestedProperties(b, g.properties, "DecodeGross",
                        "Invalid Environment-file (corrupted PropertiesOfACurve data for Gross with an unfinished "
                        "keyword-block) => Exit");
+  if (g.read) ReadDeviations(b, n, g.sigma);
   b.Finish();
 }
 
@@ -476,7 +500,8 @@ void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
 enum class Companion { None, Counts, Doubles };
 
 void DecodeChannelCurve(BlockReader& b, CurveBlocksImage& m, CurveImage& curve, const char* reader,
-                        const std::string& mismatch, bool stopOnMismatch, Companion companion, bool nested) {
+                        const std::string& mismatch, bool stopOnMismatch, Companion companion, bool nested,
+                        bool deviations = false) {
   int16_t n = 0;
   if (!b.ReadInt16(n)) return;
   if (n != m.rdim) {
@@ -508,6 +533,7 @@ void DecodeChannelCurve(BlockReader& b, CurveBlocksImage& m, CurveImage& curve, 
     ReadNestedProperties(b, curve.properties, reader,
                          std::string("Invalid Environment-file (corrupted PropertiesOfACurve data in ") + reader +
                              " with an unfinished keyword-block) => Exit");
+  if (deviations) ReadDeviations(b, n, curve.sigma);
   b.Finish();
 }
 
@@ -515,7 +541,7 @@ void DecodeGrossFromCorrected(BlockReader& b, CurveBlocksImage& m) {
   for (float& v : m.blackLevel)
     if (!b.ReadSingle(v)) return;
   DecodeChannelCurve(b, m, m.fromCorrected, "DecodeGrossFromCorrected", ContradictoryText("GrossFromCorrected"), true,
-                     Companion::Counts, true);
+                     Companion::Counts, true, true);
 }
 
 void DecodeNet(BlockReader& b, CurveBlocksImage& m) {
@@ -684,6 +710,12 @@ void DecodeMerged(BlockReader& b, CurveBlocksImage& m) {
   b.Finish();
 }
 
+// Deviations read into the array that [Distributions] sized, channel by channel.
+void PutDeviations(VbArray<double>& to, const VbArray<double>& from) {
+  if (!from.IsAllocated() || !to.IsAllocated()) return;
+  for (long i = std::max(from.LBound(), to.LBound()); i <= std::min(from.UBound(), to.UBound()); ++i) to(i) = from(i);
+}
+
 // Moves a curve's arrays into the program's state.
 void Put(VbArray<double>& to, const VbArray<double>& from) {
   if (from.UBound() >= from.LBound()) to = from;
@@ -819,6 +851,7 @@ void CurveBlocksImage::Install() const {
     QAxis = qAxis;
     TwoThetaAxis = twoThetaAxis;
     GrossNPoints = gross.counts;
+    PutDeviations(GrossSigma, gross.sigma);
     GrossExistFlag = true;
   }
   GrossMin = gross.min;
@@ -833,6 +866,7 @@ void CurveBlocksImage::Install() const {
     BlackLevelSigma = blackLevel[3];
     Put(GrossFromCorrected, fromCorrected.values);
     if (fromCorrected.counts.UBound() >= 1) GrossFromCorrectedNPoints = fromCorrected.counts;
+    PutDeviations(GrossFromCorrectedSigma, fromCorrected.sigma);
     GrossFromCorrectedMin = fromCorrected.min;
     GrossFromCorrectedMax = fromCorrected.max;
     ShowGrossFromCorrected = fromCorrected.show;

@@ -70,13 +70,17 @@ TEST_F(MeasuredArray, EachTargetFillsItsValuesAndDeviations) {
     const char* multiplier;
     double value3, sigma3;  // channel 3
     bool sigmaMessage;
+    bool deviationsZero = false;  // as after opening a project saved before the deviations were kept
   } cases[] = {
       {"Gross", true, "d*d", 103, 13, false},
       {"Net", false, "d*d", 53, 8, false},
       {"Gross Integral", true, "d", 1003, 1, true},
+      {"Gross", true, "d*d", 103, 1, true, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.target);
+    SCOPED_TRACE(std::string(c.target) + (c.deviationsZero ? ", deviations all zero" : ""));
+    if (c.deviationsZero)
+      for (long i = 1; i <= Rdim; ++i) GrossSigma(i) = 0;
     FitTo = c.target;
     FitTargetHasBackgroundFlag = !c.background;
     if (c.sigmaMessage)

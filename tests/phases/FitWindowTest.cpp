@@ -141,9 +141,11 @@ TEST_F(FitWindow, FitsToNetLeaveTheBackgroundAsItWas) {
   }
 }
 
-// A project saved with gold and its fit, opened again; silicon added on the fly then is
-// estimated and fitted like a phase added before, without a failed evaluation (the
-// deviations of the gross curve, which a project does not keep, count as 1).
+// A project saved with gold and its fit; silicon is then added on the fly and fitted twice:
+// once straight on, once after the project was opened again. Both fits start from the same
+// curve, deviations, background, interval and estimates, so they end alike, at the scale
+// ratio the pattern was drawn with. The per-marker arrays keep their ten slots through the
+// load, and the silicon marker is estimated without a failed evaluation.
 TEST_F(FitWindow, APhaseAddedAfterAProjectIsOpenedIsFitted) {
   const auto lines = GoldAndSiliconLines(nullptr, true);
   OpenRingsWithBackground(lines);
@@ -151,12 +153,51 @@ TEST_F(FitWindow, APhaseAddedAfterAProjectIsOpenedIsFitted) {
   AddOnTheFly("Au");
   plat.answerUnscripted = false;
   ASSERT_EQ(NMarkers, 1);
+  // Phase analysis, as the options window shows it when Fit presses its "OK".
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  VaryAmplitudesFlag = false;
   QuantifyCommand("mnuQuantifyFit");
   ASSERT_TRUE(FitResultsExist);
   const std::string project = TempDir() + "gold.qve";
   plat.AnswerFile(project, 1, "Save As");
   MenuItem(fSAED, "mnuFileSaveWorking")->trigger();
   ASSERT_TRUE(std::filesystem::exists(project));
+  std::vector<double> deviations;
+  for (long c = 1; c <= Rdim; ++c) deviations.push_back(GrossSigma(c));
+  ASSERT_GT(*std::max_element(deviations.begin(), deviations.end()), 1.0);
+
+  struct Result {
+    double gold = 0, silicon = 0, goodness = 0;
+    std::vector<double> best;
+  };
+  const auto addSiliconAndFit = [this](Result& r) {
+    plat.messages.clear();
+    plat.answerUnscripted = true;
+    AddOnTheFly("Si");
+    plat.answerUnscripted = false;
+    ASSERT_EQ(NMarkers, 2);
+    FitResultsExist = false;
+    QuantifyCommand("mnuQuantifyFit");
+    std::string said;
+    for (const std::string& m : plat.messages) said += m + "\n";
+    EXPECT_EQ(said.find("Error in"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Standard deviations has not yet calculated"), std::string::npos) << said;
+    ASSERT_TRUE(FitResultsExist) << said;
+    EXPECT_GT(SimplexIterations, 0);
+    EXPECT_LT(SimplexValues(BestVertexIndex), 1.0);
+    EXPECT_EQ(plat.statusText, "Status");
+    EXPECT_EQ(DocumentWindows().Text(NDocuments).find("not available"), std::string::npos);
+    r.gold = Markers(1).WilsonWeight;
+    r.silicon = Markers(2).WilsonWeight;
+    r.goodness = SimplexValues(BestVertexIndex);
+    for (long k = 1; k <= NInp; ++k) r.best.push_back(BestInp(k));
+  };
+  Result straight, reopened;
+  {
+    SCOPED_TRACE("silicon added straight on");
+    addSiliconAndFit(straight);
+  }
+  ASSERT_GT(straight.silicon, 0);
 
   plat.AnswerFile(project, 1, "Open");
   plat.answerUnscripted = true;
@@ -166,25 +207,26 @@ TEST_F(FitWindow, APhaseAddedAfterAProjectIsOpenedIsFitted) {
   for (VbArray<double>* a :
        {&MarkerWidthParameter1, &MarkerWidthParameter2, &MarkerWidthParameter3, &MarkerWidthParameter4})
     EXPECT_EQ(a->UBound(), kMaxMarkers);
+  // The fit weights each channel with the deviation the integration gave it.
+  ASSERT_EQ(Rdim, static_cast<long>(deviations.size()));
+  for (long c = 1; c <= Rdim; ++c) ASSERT_EQ(GrossSigma(c), deviations[size_t(c - 1)]) << "channel " << c;
+  {
+    SCOPED_TRACE("silicon added after the project was opened");
+    addSiliconAndFit(reopened);
+  }
+  ASSERT_GT(reopened.silicon, 0);
 
-  plat.messages.clear();
-  plat.answerUnscripted = true;
-  AddOnTheFly("Si");
-  plat.answerUnscripted = false;
-  ASSERT_EQ(NMarkers, 2);
-  FitResultsExist = false;
-  QuantifyCommand("mnuQuantifyFit");
-  for (const std::string& m : plat.messages) EXPECT_EQ(m.find("Error in"), std::string::npos) << m;
-  std::string said;
-  for (const std::string& m : plat.messages) said += m + "\n";
-  ASSERT_TRUE(FitResultsExist) << said;
-  EXPECT_GT(SimplexIterations, 0);
-  EXPECT_LT(SimplexValues(BestVertexIndex), 1.0);
-  EXPECT_EQ(plat.statusText, "Status");
-  EXPECT_GT(Markers(2).WilsonWeight, 0);
-  const std::string text = DocumentWindows().Text(NDocuments);
-  EXPECT_EQ(text.find("not available"), std::string::npos);
+  const double ratio = straight.gold / straight.silicon;
+  EXPECT_NEAR(reopened.gold / reopened.silicon, ratio, 1e-9 * ratio);
+  EXPECT_NEAR(reopened.gold, straight.gold, 1e-6 * straight.gold);
+  EXPECT_NEAR(reopened.silicon, straight.silicon, 1e-6 * straight.silicon);
+  EXPECT_NEAR(reopened.goodness, straight.goodness, 1e-9 * straight.goodness);
+  ASSERT_EQ(reopened.best.size(), straight.best.size());
+  for (size_t k = 0; k < straight.best.size(); ++k)
+    EXPECT_NEAR(reopened.best[k], straight.best[k], 1e-9 * std::abs(straight.best[k])) << "parameter " << k + 1;
+  EXPECT_NEAR(ratio, kScaleGold / kScaleSilicon, 0.01 * kScaleGold / kScaleSilicon);
 }
 
 }  // namespace
 }  // namespace qv::test
+

@@ -84,8 +84,8 @@ class ProjectCurveBlocksTest : public ScriptedTest {
   static void Clear() {
     ChartInUseFlag = ChartActive = false;
     Rdim = UpperChannel = CompareRdim = ProjectRdim = 0;
-    for (VbArray<double>* a : {&Gross, &GrossFromCorrected, &GrossAboveAverage, &GrossAboveAverageNPoints,
-                               &MaxOfRing, &MinOfRing, &Net, &NetSigma, &NetAboveAverage, &BKGFitted,
+    for (VbArray<double>* a : {&Gross, &GrossSigma, &GrossFromCorrected, &GrossFromCorrectedSigma,
+                               &GrossAboveAverage, &GrossAboveAverageNPoints, &MaxOfRing, &MinOfRing, &Net, &NetSigma, &NetAboveAverage, &BKGFitted,
                                &BKGFittedSigma, &BKGPointsX, &BKGPointsY, &OldBKGX, &OldBkgY, &MergedX, &MergedY, &QAxis})
       a->Erase();
     GrossExistFlag = GrossFromCorrectedExistFlag = GrossAboveAverageExistFlag = MaxOfRingExistFlag =
@@ -124,6 +124,12 @@ class ProjectCurveBlocksTest : public ScriptedTest {
       NetAboveAverageNPoints(i) = static_cast<int32_t>(i);
     }
     Gross = Array({1e-300, -32768, 0.1 + 0.2, kNaN, std::numeric_limits<double>::infinity()});
+    // The deviations in the arrays [Distributions] sizes, channel 6 beyond the curve.
+    const double deviations[] = {1, 1.5, 0.1 + 0.2, 1e10, 1.0 / 3};
+    for (long i = 1; i <= 5; ++i) {
+      GrossSigma(i) = deviations[i - 1];
+      GrossFromCorrectedSigma(i) = 2 * deviations[i - 1];
+    }
     GrossFromCorrected = Array({1, 2, 3, 4, 5.5});
     GrossAboveAverage = Array({6, 7, 8, 9, 10});
     GrossAboveAverageNPoints = Array({0.5, 1.5, 2.5, 3.5, 4.5});
@@ -263,6 +269,8 @@ TEST_F(ProjectCurveBlocksTest, EveryCurveReadsBackAsWrittenAndWritesAgainByteFor
   ExpectSameDoubles(MaxOfRing, {11, 12, 13, 14, 1.0 / 3}, "MaxOfRing");
   ExpectSameDoubles(GrossAboveAverageNPoints, {0.5, 1.5, 2.5, 3.5, 4.5}, "above average");
   ExpectSameDoubles(NetSigma, {1, 1, 1, 1, 2}, "NetSigma");
+  ExpectSameDoubles(GrossSigma, {1, 1.5, 0.1 + 0.2, 1e10, 1.0 / 3, 0}, "GrossSigma");
+  ExpectSameDoubles(GrossFromCorrectedSigma, {2, 3, 2 * (0.1 + 0.2), 2e10, 2.0 / 3, 0}, "GrossFromCorrectedSigma");
   EXPECT_EQ(NetAboveAverageNPoints(4), 4);
   for (bool f : {GrossExistFlag, GrossFromCorrectedExistFlag, GrossAboveAverageExistFlag, MaxOfRingExistFlag,
                  MinOfRingExistFlag, NetExistFlag, NetAboveAverageExistFlag, BKGExistFlag, BKGExists, MergedExistFlag})
@@ -395,6 +403,49 @@ TEST_F(ProjectCurveBlocksTest, OlderAndShorterBlocksKeepWhatTheyDoNotHold) {
     ASSERT_NO_THROW(ReadProjectText(ProjectWith(c.blocks), "o.qve", image));
     image.Install();
     c.check();
+  }
+}
+
+// The deviations of the gross curves follow their display records. A file from before they
+// were kept, a list that breaks off or a value no deviation has leaves them zero, which the
+// fit takes as "not calculated"; a newer file's surplus lines are passed over.
+TEST_F(ProjectCurveBlocksTest, GrossDeviationsAreTakenOnlyWholeAndPositive) {
+  const std::string record = "\"[PropertiesOfACurve]\"\r\n9,8,7\r\n\"[PropertiesOfACurve End]\"\r\n";
+  const auto gross = [&](const std::string& deviations) {
+    return "\"[Distributions]\"\r\n2\r\n\"[Distributions End]\"\r\n\"[Gross]\"\r\n2\r\n0.5,1,10,3\r\n0.6,2,12,3\r\n"
+           "0\r\n12\r\n12\r\n#TRUE#\r\n" +
+           record + deviations + "\"[Gross End]\"\r\n";
+  };
+  const auto fromCorrected = [&](const std::string& deviations) {
+    return "\"[GrossFromCorrected]\"\r\n1\r\n1\r\n1\r\n1\r\n2\r\n4,3\r\n5,3\r\n4\r\n5\r\n#TRUE#\r\n" + record +
+           deviations + "\"[GrossFromCorrected End]\"\r\n";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<double> gross, fromCorrected;
+  };
+  const std::vector<Case> cases = {
+      {"a file from before the deviations were kept", gross("") + fromCorrected(""), {0, 0}, {0, 0}},
+      {"a file from before the display records were kept", ProjectWith(""), {0, 0}, {}},
+      {"both curves with theirs", gross("2.5\r\n1\r\n") + fromCorrected("1.25\r\n7\r\n"), {2.5, 1}, {1.25, 7}},
+      {"a list that breaks off", gross("2.5\r\n") + fromCorrected("1.25\r\n"), {0, 0}, {0, 0}},
+      {"a zero and a negative deviation", gross("0\r\n1\r\n") + fromCorrected("1\r\n-1\r\n"), {0, 0}, {0, 0}},
+      {"a newer file's lines after them", gross("2.5\r\n1\r\n\"more\"\r\n7\r\n"), {2.5, 1}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    GrossSigma = Array({9, 9});
+    ProjectImage image = ProjectImage::FromState(true);
+    ErrorOccurred = false;
+    ASSERT_NO_THROW(ReadProjectText(c.text, "s.qve", image));
+    image.Install();
+    EXPECT_FALSE(ErrorOccurred);
+    ASSERT_EQ(Rdim, 2);
+    ExpectSameDoubles(GrossSigma, c.gross, "GrossSigma");
+    if (GrossFromCorrectedExistFlag) ExpectSameDoubles(GrossFromCorrectedSigma, c.fromCorrected, "from corrected");
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
   }
 }
 
