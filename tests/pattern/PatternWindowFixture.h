@@ -74,12 +74,12 @@ class PatternWindowTest : public ImageFilesTest {
     ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
   }
 
-  // Enters 200 kV, 1000 mm and 100 µm pixels in the sample-information window and runs
-  // the integration from the pattern window's menu.
-  void CalibrateAndIntegrate() {
+  // Enters 200 kV, the camera length (1000 mm unless given) and 100 µm pixels in the
+  // sample-information window and runs the integration from the pattern window's menu.
+  void CalibrateAndIntegrate(const char* cameraLength = "1000") {
     MenuItem(w, "mnuEditSampleInfo")->trigger();
     fSampleInfo->TxtE0->setText("200");
-    fSampleInfo->TxtL->setText("1000");
+    fSampleInfo->TxtL->setText(cameraLength);
     fSampleInfo->TxtPixelSize->setText("100");
     fSampleInfo->CmdOKSample->click();
     MenuItem(w, "mnuProcessRadial")->trigger();

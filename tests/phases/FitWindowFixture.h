@@ -10,6 +10,7 @@
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,9 @@ inline constexpr int kFitSide = 512;
 inline constexpr double kScaleGold = 1.0, kScaleSilicon = 1.6;
 // The broad diffuse ring under the crystalline ones: radius and 1/e half-width [pixels].
 inline constexpr double kHumpRadius = 150, kHumpWidth = 30;
+// The width of the crystalline rings' radial profile [pixels] (the fit's Gaussian width:
+// twice the standard deviation).
+inline constexpr double kRingWidth = 4;
 
 class FitWindowFixture : public AllWindowsTest {
  protected:
@@ -109,21 +113,24 @@ class FitWindowFixture : public AllWindowsTest {
     plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
     Item("mnuMarkerAddOnTheFly")->trigger();
   }
-  // Rings with a Gaussian radial profile: each line of each phase at its radius, height
-  // scale x intensity (common factor to fit 8 bits), with a broad diffuse ring of height
-  // `hump` under them, on a flat floor of 10.
-  static std::vector<Bytes> Rings(const std::vector<std::pair<double, double>>& lines, double hump = 0) {
+  // Rings with a Gaussian radial profile of width kRingWidth: each line of each phase at its
+  // radius, height scale x intensity (times a common factor, `greyPerHeight`, to fit 8 bits),
+  // with a broad diffuse ring of height `hump` under them, on a flat floor of 10.
+  static std::vector<Bytes> Rings(const std::vector<std::pair<double, double>>& lines, double hump = 0,
+                                  double* greyPerHeight = nullptr) {
     std::vector<double> grey(kFitSide * kFitSide, 0.0);
     double top = 0;
     for (int y = 0; y < kFitSide; ++y)
       for (int x = 0; x < kFitSide; ++x) {
         const double r = std::hypot(x + 0.5 - kFitSide / 2.0, y + 0.5 - kFitSide / 2.0);
         double v = 0;
-        for (const auto& [radius, height] : lines) v += height * std::exp(-2 * (r - radius) * (r - radius) / 16.0);
+        for (const auto& [radius, height] : lines)
+          v += height * std::exp(-2 * (r - radius) * (r - radius) / (kRingWidth * kRingWidth));
         v += hump * std::exp(-std::pow((r - kHumpRadius) / kHumpWidth, 2));
         grey[size_t(y) * kFitSide + x] = v;
         top = std::max(top, v);
       }
+    if (greyPerHeight) *greyPerHeight = 235 / top;
     std::vector<Bytes> rows(kFitSide, Bytes(kFitSide, 10));
     for (int y = 0; y < kFitSide; ++y)
       for (int x = 0; x < kFitSide; ++x)
@@ -160,13 +167,15 @@ class FitWindowFixture : public AllWindowsTest {
     }
     return lines;
   }
-  // Opens the ring pattern of `lines` (a diffuse ring of height `hump` under them), fits a
-  // straight background to "Gross" through channels 40, 60 and 250 and double-clicks the
-  // fitting interval 50..240.
-  void OpenRingsWithBackground(const std::vector<std::pair<double, double>>& lines, double hump = 0) {
+  // Opens the ring pattern of `lines` (a diffuse ring of height `hump` under them), calibrated
+  // with the camera length given, fits a straight background to "Gross" through channels 40,
+  // 60 and 250 and double-clicks the fitting interval 50..240.
+  void OpenRingsWithBackground(const std::vector<std::pair<double, double>>& lines, double hump = 0,
+                               const char* cameraLength = "1000", double* greyPerHeight = nullptr) {
     plat.answerUnscripted = true;  // markers present wait for the new pattern's calibration
-    OpenFromFileMenu(Write("rings.bmp", MakeBmp(kFitSide, kFitSide, Rings(lines, hump), IdentityPalette())));
-    CalibrateAndIntegrate();
+    OpenFromFileMenu(
+        Write("rings.bmp", MakeBmp(kFitSide, kFitSide, Rings(lines, hump, greyPerHeight), IdentityPalette())));
+    CalibrateAndIntegrate(cameraLength);
     plat.answerUnscripted = false;
     ASSERT_TRUE(GrossExistFlag);
     Item("mnuProcessBackground")->trigger();
@@ -188,8 +197,9 @@ class FitWindowFixture : public AllWindowsTest {
     Item(item)->trigger();
     plat.answerUnscripted = false;
   }
-  // The fit target picked in the options window's list as a user does, then "OK".
-  void ChooseFitTarget(const char* target) {
+  // The fit target picked in the options window's list as a user does, the window's other
+  // choices made by `more`, then "OK".
+  void ChooseFitTarget(const char* target, const std::function<void(frmOptions&)>& more = {}) {
     Item("mnuQuantifyFitOptions")->trigger();
     frmOptions* o = LoadedInstance<frmOptions>();
     ASSERT_NE(o, nullptr);
@@ -197,6 +207,7 @@ class FitWindowFixture : public AllWindowsTest {
     ASSERT_FALSE(found.isEmpty()) << target;
     o->LstFitTo->scrollToItem(found.first());
     QTest::mouseClick(o->LstFitTo->viewport(), Qt::LeftButton, {}, o->LstFitTo->visualItemRect(found.first()).center());
+    if (more) more(*o);
     plat.answerUnscripted = true;  // the window's notes on the file locations
     o->CmdOKFitParameters->click();
     plat.answerUnscripted = false;

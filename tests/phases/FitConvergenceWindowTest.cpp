@@ -1,0 +1,109 @@
+// A phase analysis through the distribution window that starts away from the truth: the
+// gold and silicon ring pattern calibrated with a camera length 5 % off, the phases added on
+// the fly, Gaussian lines of one common width fitted to "Net" as the options window sets
+// it. With room to converge the fit reaches the drawn phase scales, ring width and camera
+// length, and the status bar and report show a clean convergence; stopped by a small
+// iteration limit, both say that it did not converge.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QtTest/QTest>
+#include <cmath>
+#include <string>
+
+#include "FitWindowFixture.h"
+#include "fitting/FitState.h"
+#include "fitting/PeakShapes.h"
+#include "fitting/Simplex.h"
+#include "state/ResultDocuments.h"
+
+namespace qv::test {
+namespace {
+
+struct LimitCase {
+  const char* iterations;  // typed into the options window; "" keeps the fixture's 3000
+  bool converges;
+};
+
+class OffCameraLength : public FitWindowFixture, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(OffCameraLength, GaussianPhaseAnalysisToNet) {
+  // The rings at the radii of a calibration with 1000 mm; the pattern itself opened with
+  // 1050 mm, so every line starts 5 % outside its ring.
+  const auto lines = GoldAndSiliconLines(nullptr, true);
+  const double truthR = R_to_QConst;
+  double greyPerHeight = 0;
+  OpenRingsWithBackground(lines, 0, "1050", &greyPerHeight);
+  ASSERT_NEAR(R_to_QConst, truthR / 1.05, 1e-6 * truthR);
+  plat.answerUnscripted = true;  // the notes of the phases added and of the net curve
+  AddOnTheFly("Au");
+  AddOnTheFly("Si");
+  Item("mnuProcessNet")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_EQ(NMarkers, 2);
+  // On the window's pages in turn: the analysis type, the peak shape, the iteration limit.
+  ChooseFitTarget("Net", [](frmOptions& o) {
+    auto page = [&o](int index) {
+      QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(index).center());
+    };
+    page(1);
+    QTest::mouseClick(o.OptPhaseAnalysis, Qt::LeftButton);
+    page(2);
+    QTest::mouseClick(o.OptGauss, Qt::LeftButton);
+    page(0);
+    if (*GetParam().iterations) {
+      o.TxtNMaxIter->selectAll();
+      QTest::keyClicks(o.TxtNMaxIter, GetParam().iterations);
+    }
+  });
+  ASSERT_TRUE(PhaseAnalysisOrStructureRefinementActiveFlag);
+  ASSERT_EQ(PeakShapeDescription, "Gaussian");
+
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  ASSERT_GE(NDocuments, 1);
+  const std::string text = DocumentWindows().Text(NDocuments);
+  const size_t cycle = text.rfind("Cycle 1   FittingStartChan=");
+  ASSERT_NE(cycle, std::string::npos) << text;
+  const std::string report = text.substr(cycle);
+  // The camera constant and one common width: a phase analysis, not a decomposition.
+  EXPECT_NE(report.find("N. of fitted parameters = 2 "), std::string::npos) << report;
+  EXPECT_NE(report.find("*** Phase Analysis / Structure Refinement ***"), std::string::npos) << report;
+  EXPECT_EQ(report.find("collapsed"), std::string::npos) << report;
+
+  if (!GetParam().converges) {
+    EXPECT_EQ(SimplexIterations, MaxIterations);
+    EXPECT_EQ(plat.statusText, "Fit stopped at the iteration limit without converging: see the report");
+    EXPECT_NE(report.find("Perfect convergence has not beeen reached in Amoeba during " +
+                          std::string(GetParam().iterations) + " iterations."),
+              std::string::npos)
+        << report;
+    return;
+  }
+  EXPECT_EQ(plat.statusText, "Status");
+  EXPECT_LT(SimplexIterations, MaxIterations);
+  EXPECT_EQ(report.find("Perfect convergence has not"), std::string::npos) << report;
+  // The truth: the camera length of the drawing, shown again in the sample-information
+  // window; the drawn ring width, widened by the channels of one pixel the integration
+  // sums the rings into (a variance of 1/12 pixel^2 more); each phase scale the area of a
+  // line of intensity 1 as drawn.
+  EXPECT_NEAR(R_to_QConst, truthR, 1e-3 * truthR);
+  EXPECT_NEAR(fSampleInfo->TxtL->text().toDouble(), 1000, 1.0);
+  const double width = std::sqrt(kRingWidth * kRingWidth + 4.0 / 12);
+  const double scales[] = {kScaleGold, kScaleSilicon};
+  for (int16_t p = 1; p <= 2; ++p) {
+    SCOPED_TRACE(Markers(p).Name);
+    const MarkerRecord& m = Markers(p);
+    EXPECT_NEAR(m.WGauss(m.StrongLine), width, 0.05);
+    const double scale = greyPerHeight * scales[p - 1] * kGaussNorm * kRingWidth;
+    EXPECT_NEAR(m.WilsonWeight, scale, 0.005 * scale);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, OffCameraLength,
+                         ::testing::Values(LimitCase{"", true}, LimitCase{"10", false}));
+
+}  // namespace
+}  // namespace qv::test
