@@ -63,7 +63,10 @@ class FitWindowFixture : public AllWindowsTest {
     NMarkerStructureNames = 0;
     NPeaksFound = 0;
     BKGShape.clear();
-    // Phase analysis with one common pseudo-Voigt width; the camera constant varied.
+    // Phase analysis with one common pseudo-Voigt width; the camera constant varied. Opening
+    // a pattern puts back the start-up settings in force (the defaults, or what the options
+    // window's "OK" saved), the analysis type and the peak shape among them: a test sets
+    // these again after opening its pattern, or chooses them in the options window.
     PhaseAnalysisOrStructureRefinementActiveFlag = true;
     VaryAmplitudesFlag = false;
     plat.settings["Quorvane/Startup/PhaseAnalysisOrStructureRefinementActiveFlag"] = "True";
@@ -97,6 +100,9 @@ class FitWindowFixture : public AllWindowsTest {
     FitResultsExist = false;
     BKGShape.clear();
     NBKGPoints = 0;
+    // The amorphous peaks a test defined are not the next test's.
+    IncludeAmorphousFlag = VaryAmorphousFlag = false;
+    NAmorphousPeaks = 0;
   }
   static QAction* Item(const char* name) { return fChart->MenuEntry(name); }
   std::string StructureFile(const char* name) {
