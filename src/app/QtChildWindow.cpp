@@ -196,17 +196,9 @@ void QtChildWindow::ShowWindow() {
       Qt::WindowFlags flags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
       if (controlBox_) flags |= Qt::WindowCloseButtonHint;
       sub_->setWindowFlags(flags);
-      QSize outer = sub_->sizeHint();
-      if (roomKnown && (outer.width() > room.width() || outer.height() > room.height())) {
-        // Larger than the workspace: the window scrolls inside a sub-window that fits, so
-        // that every control stays reachable.
-        const QSize border = outer - size();
-        ScrollInSubWindow();
-        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        outer = QSize(std::min(outer.width() + bar, room.width()), std::min(outer.height() + bar, room.height()));
-        outer = outer.expandedTo(border + QSize(2 * bar, 2 * bar));
-      }
-      sub_->setFixedSize(outer);
+      whole_ = sub_->sizeHint();
+      if (roomKnown) SizeFixedToRoom(room);
+      else sub_->setFixedSize(whole_);
       // A dialog-like window opens in the middle of the workspace (of the room it will have
       // once a maximise on its way has arrived).
       const QSize free = room - sub_->size();
@@ -285,6 +277,7 @@ void QtChildWindow::FitInWorkspace() {
   QMdiArea* area = fMainMD->Workspace();
   if (!area->isVisible()) return;
   const QSize room = fMainMD->WorkspaceRoom();
+  if (fixedBorder_) SizeFixedToRoom(room);
   if (!fixedBorder_) {
     const QSize want = sub_->size();
     QSize size = want.boundedTo(room);
@@ -301,6 +294,22 @@ void QtChildWindow::FitInWorkspace() {
   const QPoint at(std::clamp(sub_->x(), 0, std::max(0, room.width() - sub_->width())),
                   std::clamp(sub_->y(), 0, std::max(0, room.height() - sub_->height())));
   if (at != sub_->pos()) sub_->move(at);
+}
+
+void QtChildWindow::SizeFixedToRoom(QSize room) {
+  QSize outer = whole_;
+  const bool wide = outer.width() > room.width(), high = outer.height() > room.height();
+  if (wide || high) {
+    // Larger than the workspace: the window scrolls inside a sub-window that fits, so that
+    // every control stays reachable. A bar one way takes its room from the other way.
+    const QSize border = outer - size();
+    ScrollInSubWindow();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    outer = QSize(std::min(outer.width() + bar, room.width()), std::min(outer.height() + bar, room.height()));
+    outer = outer.expandedTo(border + QSize(2 * bar, 2 * bar));
+  }
+  // A window scrolled in a smaller room takes its whole size again where the room has grown.
+  if (outer != sub_->size()) sub_->setFixedSize(outer);
 }
 
 void QtChildWindow::WorkspaceSettled() {

@@ -109,6 +109,10 @@ class QtChildWindow : public QWidget {
   // The size below which the window scrolls as a whole; empty: it never does.
   QSize Needs() const { return laysOutToSize_ ? smallest_ : layout_; }
   void ScrollInSubWindow();
+  // A fixed-border window's sub-window: its whole size, or as much as the room has, the
+  // window scrolling in it.
+  void SizeFixedToRoom(QSize room);
+  QSize whole_;  // a fixed-border window's sub-window with the whole window in it
 };
 
 // The one instance of a window class, created when none exists.

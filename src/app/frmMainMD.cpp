@@ -174,16 +174,18 @@ QSize frmMainMD::FrameSize(bool outer) const {
   if (windowState() & Qt::WindowMaximized) {
     if (const QScreen* s = screen()) {
       const QSize area = s->availableGeometry().size();
-      if (frame.width() < area.width() && frame.height() < area.height())
-        result = outer ? area : area - (frame - inner);
+      // Until the maximise has arrived the frame keeps the size it had, smaller or (placed
+      // over the whole work area with its border outside) larger than the area.
+      if (frame != area) result = outer ? area : area - (frame - inner);
     }
   }
   return result;
 }
 
 QSize frmMainMD::WorkspaceRoom() const {
-  const QSize pending = (FrameSize(true) - frameGeometry().size()).expandedTo(QSize(0, 0));
-  return mdi_->viewport()->size() + pending;
+  // What the frame will gain or lose once a pending maximise has arrived.
+  const QSize pending = FrameSize(true) - frameGeometry().size();
+  return (mdi_->viewport()->size() + pending).expandedTo(QSize(0, 0));
 }
 
 QSize MainFrameInnerSize() { return fMainMD ? fMainMD->FrameSize(false) : QSize(1024, 768); }
