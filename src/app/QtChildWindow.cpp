@@ -328,13 +328,17 @@ void QtChildWindow::WorkspaceSettled() {
 }
 
 void PlaceClearOf(QtChildWindow* window, const QWidget* keep) {
-  QMdiSubWindow* sub_ = window ? window->SubWindow() : nullptr;
-  if (!sub_ || !keep || !fMainMD || !keep->isVisible()) return;
+  QMdiSubWindow* sub = window ? window->SubWindow() : nullptr;
+  if (!sub || !keep || !fMainMD || !keep->isVisible()) return;
   QWidget* viewport = fMainMD->Workspace()->viewport();
   const QRect room(QPoint(0, 0), fMainMD->WorkspaceRoom());
-  const QRect k(keep->mapTo(viewport->window(), QPoint(0, 0)) - viewport->mapTo(viewport->window(), QPoint(0, 0)),
-                keep->size());
-  const QSize size = sub_->size();
+  // The part of `keep` the user sees (its window may scroll), in workspace coordinates.
+  const auto at = [viewport](const QWidget* w) { return QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()); };
+  QRect k = at(keep);
+  for (const QWidget* w = keep->parentWidget(); w && w != viewport; w = w->parentWidget()) k &= at(w);
+  k &= room;
+  if (k.isEmpty()) return;
+  const QSize size = sub->size();
   const auto inRoom = [&](QPoint p) {
     return QPoint(std::clamp(p.x(), 0, std::max(0, room.width() - size.width())),
                   std::clamp(p.y(), 0, std::max(0, room.height() - size.height())));
@@ -343,13 +347,30 @@ void PlaceClearOf(QtChildWindow* window, const QWidget* keep) {
     const QRect r = QRect(p, size).intersected(k);
     return r.isEmpty() ? 0LL : static_cast<long long>(r.width()) * r.height();
   };
-  // Right of the boxes, left of them, below, above: the first that covers nothing.
-  const QPoint candidates[] = {inRoom({k.right() + 1, k.top()}), inRoom({k.left() - size.width(), k.top()}),
-                               inRoom({k.left(), k.bottom() + 1}), inRoom({k.left(), k.top() - size.height()})};
-  QPoint best = candidates[0];
-  for (const QPoint& p : candidates)
-    if (overlap(p) < overlap(best)) best = p;
-  sub_->move(best);
+  // How far the window would stand from the boxes.
+  const auto gap = [&](QPoint p) {
+    const QRect r(p, size);
+    return std::max({0, k.left() - r.right() - 1, r.left() - k.right() - 1}) +
+           std::max({0, k.top() - r.bottom() - 1, r.top() - k.bottom() - 1});
+  };
+  // Right of the boxes, left of them, below, above; else wherever the room lets it cover
+  // the least of them, as near to them as it can.
+  std::vector<QPoint> candidates = {{k.right() + 1, k.top()},
+                                    {k.left() - size.width(), k.top()},
+                                    {k.left(), k.bottom() + 1},
+                                    {k.left(), k.top() - size.height()}};
+  const int xs[] = {k.right() + 1, k.left() - size.width(), k.left(), k.right() + 1 - size.width(), 0,
+                    room.width() - size.width()};
+  const int ys[] = {k.top(), k.bottom() + 1, k.top() - size.height(), k.bottom() + 1 - size.height(), 0,
+                    room.height() - size.height()};
+  for (int x : xs)
+    for (int y : ys) candidates.emplace_back(x, y);
+  QPoint best = inRoom(candidates.front());
+  for (const QPoint& c : candidates) {
+    const QPoint p = inRoom(c);
+    if (std::pair(overlap(p), gap(p)) < std::pair(overlap(best), gap(best))) best = p;
+  }
+  sub->move(best);
 }
 
 void QtChildWindow::ScrollIfSmaller() {

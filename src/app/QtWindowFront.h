@@ -26,7 +26,7 @@ QtChildWindow* HoldingDialog();
 void KeepFrontWindowsInFront();
 // Moves the window (shown) to where it leaves `keep` (a control of another window, such as
 // the boxes it belongs to) in view: beside it where the workspace has room, else where it
-// covers the least of it.
+// covers the least of the part of it that shows, as near to it as it can.
 void PlaceClearOf(QtChildWindow* window, const QWidget* keep);
 // The child window that a frame's sub-window holds, also when it scrolls in it.
 QtChildWindow* ChildInSubWindow(const QMdiSubWindow* sub);

@@ -383,12 +383,18 @@ void frmSample::ShowRelativeOrientation(bool front) {
   auto* w = TheInstance<frmRelativeOrientation>();
   const bool opening = !w->IsShown();
   w->ShowWindow();
-  // It opens beside the orientation boxes it belongs to, not over them.
-  if (opening) PlaceClearOf(w, TxtEulerToDescartes[0]->parentWidget());
+  // It opens beside the orientation boxes it belongs to, not over them (once this window
+  // shows them: when it loads, its opener places it, PlaceRelativeOrientation).
+  if (opening) PlaceRelativeOrientation();
   if (front) {
     w->ShowRelativeOrientation();
     w->BringToFront();
   }
+}
+
+void frmSample::PlaceRelativeOrientation() {
+  if (auto* w = LoadedInstance<frmRelativeOrientation>(); w && w->IsShown() && IsShown())
+    PlaceClearOf(w, TxtEulerToDescartes[0]->parentWidget());
 }
 
 void frmSample::SetComplexStructureCaption(const std::string& caption) { FrmComplexStructure->setTitle(Q(caption)); }
@@ -902,6 +908,7 @@ void RegisterSampleWindows() {
     if (!UnloadInstance<frmSample>()) return;
     frmSample* w = TheInstance<frmSample>();
     w->ShowWindow();
+    w->PlaceRelativeOrientation();
     ComplexStructureName = Plat().InputBox("Give name for the complex structure !", "", "Sample1").value_or("");
     w->SetComplexStructureCaption("Complex Structure : " + ComplexStructureName);
   };

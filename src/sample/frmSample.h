@@ -37,6 +37,9 @@ class frmSample final : public QtChildWindow {
   void UpdateQndInForm(int nl);
   void UpdateOrigoInForm(int nl);
   void SetComplexStructureCaption(const std::string& caption);
+  // Moves the relative-orientation window beside the orientation boxes, where it leaves
+  // them in view (both windows shown).
+  void PlaceRelativeOrientation();
 
   void AddCrystallineLayer();
   void CmdDeleteLayer_Click();

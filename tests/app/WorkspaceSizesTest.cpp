@@ -1,11 +1,13 @@
-// The program on screens of the sizes a user meets (1600 x 1000, 1280 x 800, 1000 x 600),
-// its frame maximised as the start leaves it: every window opens inside the workspace it
-// opens in, beside the boxes it belongs to, with every button and caption whole.
+// The program on screens of the sizes a user meets (1600 x 1000, 1280 x 1000, 1280 x 800,
+// 1000 x 600), its frame maximised as the start leaves it: every window opens inside the
+// workspace it opens in, beside the boxes it belongs to, with every button and caption whole.
 //
-// These tests need the three screens of tests/data/screens/workspaces.json, which the test
-// run "app_workspaces" gives the offscreen platform; without them they are skipped.
+// These tests need the screens of tests/data/screens/workspaces.json, which the test run
+// "app_workspaces" gives the offscreen platform; without them they are skipped.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -17,26 +19,83 @@
 #include "ShellFixture.h"
 #include "app/frmAbout.h"
 #include "app/frmMainMD.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "common/NumberText.h"
+#include "crystal/StructureFile.h"
+#include "pattern/PatternWindowFixture.h"
+#include "radial/RadialHooks.h"
+#include "refdb/RefdbWindows.h"
+#include "refdb/frmSelectXRD.h"
+#include "sample/SampleFixture.h"
+#include "sample/frmRelativeOrientation.h"
+#include "sample/frmSample.h"
+#include "state/OptionsState.h"
+#include "support/LayoutCheck.h"
 
 namespace qv::test {
 namespace {
+
+// The screen of the given size, or null.
+QScreen* ScreenOf(QSize size) {
+  for (QScreen* s : QGuiApplication::screens())
+    if (s->geometry().size() == size) return s;
+  return nullptr;
+}
+
+std::string NoScreen(QSize size) {
+  std::ostringstream s;
+  s << "no " << size.width() << " x " << size.height()
+    << " screen: run with QT_QPA_PLATFORM=offscreen:configfile=tests/data/screens/workspaces.json";
+  return s.str();
+}
+
+std::string Text(QRect r) {
+  std::ostringstream s;
+  s << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+  return s.str();
+}
+
+// The workspace's own rectangle, in which every sub-window has to lie.
+QRect Room() { return fMainMD->Workspace()->viewport()->rect(); }
+
+// Where a widget lies, in workspace coordinates.
+QRect At(const QWidget* widget) {
+  return QRect(widget->mapTo(fMainMD->Workspace()->viewport(), QPoint(0, 0)), widget->size());
+}
+
+// The part of `widget` the user sees without scrolling, in workspace coordinates: clipped by
+// every widget that holds it up to the workspace.
+QRect Shown(const QWidget* widget) {
+  const QWidget* viewport = fMainMD->Workspace()->viewport();
+  QRect r = At(widget);
+  for (const QWidget* w = widget->parentWidget(); w && w != viewport; w = w->parentWidget()) r &= At(w);
+  return r & Room();
+}
+
+// Every button of the window is shown whole without scrolling.
+void ExpectButtonsShownWhole(const QtChildWindow* window) {
+  for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+    if (!b->isVisibleTo(window) || b->objectName().isEmpty()) continue;
+    EXPECT_EQ(Shown(b), At(b)) << b->objectName().toStdString() << " \"" << b->text().toStdString() << "\" at "
+                               << Text(At(b)) << ", shown " << Text(Shown(b));
+  }
+}
+
+bool Scrolls(const QtChildWindow* window) {
+  return window->SubWindow() && qobject_cast<QScrollArea*>(window->SubWindow()->widget());
+}
 
 class WorkspaceSizesTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
     for (const QSize size : Sizes())
-      if (!ScreenOf(size))
-        GTEST_SKIP() << "no " << size.width() << " x " << size.height()
-                     << " screen: run with QT_QPA_PLATFORM=offscreen:configfile=tests/data/screens/workspaces.json";
+      if (!ScreenOf(size)) GTEST_SKIP() << NoScreen(size);
   }
 
   static std::vector<QSize> Sizes() { return {{1600, 1000}, {1280, 800}, {1000, 600}}; }
-  static QScreen* ScreenOf(QSize size) {
-    for (QScreen* s : QGuiApplication::screens())
-      if (s->geometry().size() == size) return s;
-    return nullptr;
-  }
 
   // Starts the program on the screen of `size`, after a session whose frame covered a
   // larger screen, and waits until the frame has its maximised size.
@@ -54,33 +113,6 @@ class WorkspaceSizesTest : public ShellTest {
     QApplication::processEvents();
   }
 
-  // The workspace's own rectangle, in which every sub-window has to lie.
-  static QRect Room() { return fMainMD->Workspace()->viewport()->rect(); }
-  static std::string Text(QRect r) {
-    std::ostringstream s;
-    s << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-    return s.str();
-  }
-  // The part of `widget` the user sees without scrolling, in workspace coordinates: clipped
-  // by every widget that holds it up to the workspace.
-  static QRect Shown(const QWidget* widget) {
-    const QWidget* viewport = fMainMD->Workspace()->viewport();
-    QRect r(widget->mapTo(viewport, QPoint(0, 0)), widget->size());
-    for (const QWidget* w = widget->parentWidget(); w && w != viewport; w = w->parentWidget())
-      r &= QRect(w->mapTo(viewport, QPoint(0, 0)), w->size());
-    return r & Room();
-  }
-  static QRect At(const QWidget* widget) {
-    return QRect(widget->mapTo(fMainMD->Workspace()->viewport(), QPoint(0, 0)), widget->size());
-  }
-  // Every button of the window is shown whole without scrolling.
-  static void ExpectButtonsShownWhole(const QtChildWindow* window) {
-    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
-      if (!b->isVisibleTo(window) || b->objectName().isEmpty()) continue;
-      EXPECT_EQ(Shown(b), At(b)) << b->objectName().toStdString() << " \"" << b->text().toStdString()
-                                 << "\" at " << Text(At(b)) << ", shown " << Text(Shown(b));
-    }
-  }
 };
 
 // The about box at the start: inside the workspace of the screen the program starts on,
@@ -95,7 +127,7 @@ TEST_F(WorkspaceSizesTest, TheAboutBoxOpensInsideTheWorkspaceWithItsButtonsInVie
     EXPECT_TRUE(Room().contains(sub->geometry())) << Text(sub->geometry()) << " in " << Text(Room());
     ExpectButtonsShownWhole(fAbout);
     // Where the room allows it, the box is whole and in the workspace's middle.
-    if (!qobject_cast<QScrollArea*>(sub->widget())) {
+    if (!Scrolls(fAbout)) {
       EXPECT_LE(std::abs(sub->geometry().center().x() - Room().center().x()), 1);
       EXPECT_LE(std::abs(sub->geometry().center().y() - Room().center().y()), 1);
     }
@@ -104,6 +136,92 @@ TEST_F(WorkspaceSizesTest, TheAboutBoxOpensInsideTheWorkspaceWithItsButtonsInVie
     QApplication::processEvents();
     EXPECT_EQ(fAbout, nullptr);
   }
+}
+
+// The program's windows in the frame maximised on a screen of each size, the pattern window
+// shown as the start leaves it.
+class WorkspaceSizesOfWindows : public AllWindowsTest, public ::testing::WithParamInterface<QSize> {
+ protected:
+  void SetUp() override {
+    screen_ = ScreenOf(GetParam());
+    if (!screen_) GTEST_SKIP() << NoScreen(GetParam());
+    AllWindowsTest::SetUp();
+    SAEDScreenSize = [] { return GetParam(); };
+    frame_ = new frmMainMD();
+    fMainMD = frame_;
+    frame_->setScreen(screen_);
+    frame_->ShowFrame();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return frame_->frameGeometry() == screen_->availableGeometry(); }))
+        << "the frame maximised on its screen";
+    InstallWindowServices();
+    w->ShowWindow();
+    QApplication::processEvents();
+  }
+  void ResetHooks() override {
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    SetDocumentWindows(nullptr);
+    ChartView = nullptr;
+    fMainMD = nullptr;
+  }
+  // The ring pattern opened and integrated: the chart shows its distribution.
+  void OpenAndIntegrate() {
+    // The pattern window, laid out for the opened pattern, finds a small screen.
+    if (GetParam().width() < 1024 && GetParam().height() < 768)
+      plat.AnswerMsgBox(MsgResult::OK, "Unexpectedly low resolution");
+    OpenFromFileMenu(WriteRingBmp());
+    CalibrateAndIntegrate();
+    ASSERT_NE(fChart, nullptr);
+    QApplication::processEvents();
+  }
+
+  QScreen* screen_ = nullptr;
+  frmMainMD* frame_ = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, WorkspaceSizesOfWindows,
+                         ::testing::Values(QSize(1600, 1000), QSize(1280, 1000), QSize(1280, 800), QSize(1000, 600)),
+                         [](const auto& info) {
+                           return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
+
+// The relative-orientation window, opened with the sample window, stands beside the
+// orientation boxes it belongs to, not over them, and stays so when a calculation brings
+// it in front.
+TEST_P(WorkspaceSizesOfWindows, TheRelativeOrientationLeavesTheOrientationBoxesInView) {
+  plat.AnswerInput("Bicrystal", "Give name for the complex structure !");
+  MenuItem(w, "mnuStructureSample")->trigger();
+  QApplication::processEvents();
+  frmSample* sample = LoadedInstance<frmSample>();
+  frmRelativeOrientation* relative = LoadedInstance<frmRelativeOrientation>();
+  ASSERT_NE(sample, nullptr);
+  ASSERT_NE(relative, nullptr);
+  ASSERT_TRUE(relative->IsShown());
+  const QWidget* boxes = sample->TxtEulerToDescartes[0]->parentWidget();
+  const auto expectClear = [&](const char* when) {
+    const QRect r = relative->SubWindow()->geometry();
+    EXPECT_TRUE(Room().contains(r)) << when << ": " << Text(r) << " in " << Text(Room());
+    EXPECT_FALSE(r.intersects(Shown(boxes)))
+        << when << ": relative orientation at " << Text(r) << ", the boxes shown at " << Text(Shown(boxes));
+  };
+  expectClear("opened with the sample window");
+
+  // A layer added and oriented by Euler angles: the window, refreshed, comes in front where
+  // it stands.
+  Drive_structure.clear();
+  Path_structure = TempDir();
+  CrystalStructure cu = CubicStructure(4, "Cu");
+  WriteStructureFile(Path_structure + "Cu.str", cu);
+  plat.AnswerFile(Path_structure + "Cu.str", 1, "Open");
+  sample->CmdAddLayer->click();
+  sample->LstLayersAndInterfaces->setCurrentRow(0);
+  emit sample->LstLayersAndInterfaces->itemClicked(sample->LstLayersAndInterfaces->item(0));
+  for (int k = 0; k < 3; ++k) sample->TxtEulerToDescartes[k]->setText(Q(NumText(10.0 * (k + 1))));
+  sample->CmdCalculateOrientation->click();
+  QApplication::processEvents();
+  EXPECT_EQ(relative->Txtv1Native[0]->text(), "1");
+  EXPECT_EQ(fMainMD->Workspace()->subWindowList(QMdiArea::StackingOrder).last(), relative->SubWindow());
+  expectClear("after the orientation");
 }
 
 }  // namespace
