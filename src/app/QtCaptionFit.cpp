@@ -10,6 +10,8 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 
+#include "app/QtClassicStyle.h"
+
 namespace qv {
 namespace {
 
@@ -68,6 +70,20 @@ void FitCaption(QWidget* w, double minPoints) {
     f.setPointSizeF(f.pointSizeF() - 0.5);
     w->setFont(f);
   }
+}
+
+int CaptionLength(const QPushButton* b) {
+  const QString text = ShownCaption(b->text());
+  QStyleOptionButton opt;
+  opt.initFrom(b);
+  opt.features = QStyleOptionButton::None;
+  if (b->autoDefault() || b->isDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+  opt.rect = b->rect();
+  const QRect contents = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+  const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, b) / 2;
+  // The frame around the contents, along the caption.
+  const int frame = HasVerticalCaption(b) ? b->height() - contents.height() : b->width() - contents.width();
+  return b->fontMetrics().horizontalAdvance(text) + 2 * margin + frame;
 }
 
 }  // namespace qv

@@ -1,6 +1,7 @@
 // Captions kept whole whatever font the system substitutes for a family a window names.
 #pragma once
 
+class QPushButton;
 class QWidget;
 
 namespace qv {
@@ -12,5 +13,9 @@ namespace qv {
 // half points (to no less than `minPoints`) until it does. Call it once the control has
 // its text, font and place.
 void FitCaption(QWidget* w, double minPoints = 6);
+
+// The length a push button needs along its caption (its width, or its height where the
+// caption reads upwards) to show the caption whole on one line at its present font.
+int CaptionLength(const QPushButton* b);
 
 }  // namespace qv

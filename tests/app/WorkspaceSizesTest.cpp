@@ -13,7 +13,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <fstream>
 #include <sstream>
 
 #include "ShellFixture.h"
@@ -22,6 +25,7 @@
 #include "chart/ChartDisplay.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
+#include "chart/QtChartControl.h"
 #include "common/NumberText.h"
 #include "crystal/StructureFile.h"
 #include "pattern/PatternWindowFixture.h"
@@ -140,12 +144,12 @@ TEST_F(WorkspaceSizesTest, TheAboutBoxOpensInsideTheWorkspaceWithItsButtonsInVie
 
 // The program's windows in the frame maximised on a screen of each size, the pattern window
 // shown as the start leaves it.
-class WorkspaceSizesOfWindows : public AllWindowsTest, public ::testing::WithParamInterface<QSize> {
+class WorkspaceSizesOfWindows : public PatternWindowTest, public ::testing::WithParamInterface<QSize> {
  protected:
   void SetUp() override {
     screen_ = ScreenOf(GetParam());
     if (!screen_) GTEST_SKIP() << NoScreen(GetParam());
-    AllWindowsTest::SetUp();
+    PatternWindowTest::SetUp();
     SAEDScreenSize = [] { return GetParam(); };
     frame_ = new frmMainMD();
     fMainMD = frame_;
@@ -153,7 +157,12 @@ class WorkspaceSizesOfWindows : public AllWindowsTest, public ::testing::WithPar
     frame_->ShowFrame();
     ASSERT_TRUE(QTest::qWaitFor([this] { return frame_->frameGeometry() == screen_->availableGeometry(); }))
         << "the frame maximised on its screen";
+    // The windows as the shell makes them at the start, in the frame.
     InstallWindowServices();
+    InstallDocumentWindows();
+    DValuesHintShownFlag = true;
+    InitForms();
+    ResetChartMenusToEmpryProject();
     w->ShowWindow();
     QApplication::processEvents();
   }
@@ -162,14 +171,17 @@ class WorkspaceSizesOfWindows : public AllWindowsTest, public ::testing::WithPar
     CalcQHook = nullptr;
     SetDocumentWindows(nullptr);
     ChartView = nullptr;
+    DValuesHintShownFlag = false;
     fMainMD = nullptr;
   }
   // The ring pattern opened and integrated: the chart shows its distribution.
   void OpenAndIntegrate() {
+    plat.AnswerFile(WriteRingBmp(), 1, "Open");
     // The pattern window, laid out for the opened pattern, finds a small screen.
     if (GetParam().width() < 1024 && GetParam().height() < 768)
       plat.AnswerMsgBox(MsgResult::OK, "Unexpectedly low resolution");
-    OpenFromFileMenu(WriteRingBmp());
+    MenuItem(w, "mnuFileOpen")->trigger();
+    ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
     CalibrateAndIntegrate();
     ASSERT_NE(fChart, nullptr);
     QApplication::processEvents();
@@ -222,6 +234,52 @@ TEST_P(WorkspaceSizesOfWindows, TheRelativeOrientationLeavesTheOrientationBoxesI
   EXPECT_EQ(relative->Txtv1Native[0]->text(), "1");
   EXPECT_EQ(fMainMD->Workspace()->subWindowList(QMdiArea::StackingOrder).last(), relative->SubWindow());
   expectClear("after the orientation");
+}
+
+// The distribution window's buttons, the vertical ones beside the chart too, show their
+// captions whole and in view, none covering another.
+TEST_P(WorkspaceSizesOfWindows, EveryButtonOfTheDistributionWindowShowsWhole) {
+  OpenAndIntegrate();
+  const QMdiSubWindow* sub = fChart->SubWindow();
+  EXPECT_TRUE(Room().contains(sub->geometry())) << Text(sub->geometry()) << " in " << Text(Room());
+  ExpectButtonsShownWhole(fChart);
+  const auto faults = LayoutFaults(fChart);
+  EXPECT_TRUE(faults.empty()) << FaultText(faults);
+}
+
+// The reference search window opened from the chart's marker menu holds its whole content
+// without scroll bars where the workspace has the room (a 1000 pixels high screen), and stays
+// inside a smaller one with its buttons in reach.
+TEST_P(WorkspaceSizesOfWindows, TheReferenceSearchWindowFitsItsContent) {
+  Drive_Pdf.clear();
+  Path_Pdf = TempDir();
+  std::ofstream(Path_Pdf + "Pdf2.dat", std::ios::binary) << "";
+  OpenAndIntegrate();
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    ASSERT_NE(fSelectXRD, nullptr);
+    QApplication::processEvents();
+    frmSelectXRD* x = fSelectXRD;
+    seen = x->IsShown();
+    const QMdiSubWindow* sub = x->SubWindow();
+    EXPECT_TRUE(Room().contains(sub->geometry())) << Text(sub->geometry()) << " in " << Text(Room());
+    if (GetParam().height() >= 1000) {
+      EXPECT_FALSE(Scrolls(x)) << "window " << x->width() << "x" << x->height() << " in " << Text(sub->geometry());
+      ExpectButtonsShownWhole(x);
+    } else if (auto* scroll = qobject_cast<QScrollArea*>(sub->widget())) {
+      // Too low for the workspace, wide enough: it scrolls up and down only.
+      EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+      EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible())
+          << "window " << x->width() << "x" << x->height() << " in " << Text(sub->geometry());
+    } else {
+      ADD_FAILURE() << "a window higher than the workspace that does not scroll: " << Text(sub->geometry());
+    }
+    const auto faults = LayoutFaults(x);
+    EXPECT_TRUE(faults.empty()) << FaultText(faults);
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

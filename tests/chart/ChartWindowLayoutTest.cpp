@@ -14,6 +14,7 @@
 
 #include "ChartWindowFixture.h"
 #include "app/AppWindows.h"
+#include "app/QtCaptionFit.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "app/frmMainMD.h"
@@ -50,10 +51,16 @@ TEST_F(ChartLayoutTest, TheWorkedExampleAtTwelveThousandTwips) {
   // The chart ends where the right column and the bottom row begin: the buttons cover
   // none of it.
   ExpectPlace(w.ChartRadInt, {0, 0, 9675, 7140}, "chart");
+  // The buttons (1950 twips long) are longer than the steps of the row and the column: each
+  // ends where the next begins, unless its caption needs more.
+  const auto length = [](QPushButton* b, double step) {
+    return std::min(1950.0, std::max(step, PixelsToTwips(CaptionLength(b))));
+  };
   QPushButton* bottom[] = {w.CmdLeft, w.CmdHStretch, w.CmdHCompress, w.CmdRight, w.CmdShowAll};
-  for (int k = 0; k < 5; ++k) ExpectPlace(bottom[k], {1935.0 * k, 7140, 1950, 375}, "bottom row");
+  for (int k = 0; k < 5; ++k) ExpectPlace(bottom[k], {1935.0 * k, 7140, length(bottom[k], 1935), 375}, "bottom row");
   QPushButton* right[] = {w.CmdUp, w.CmdVStretch, w.CmdVCompress, w.CmdDown};
-  for (int k = 0; k < 4; ++k) ExpectPlace(right[k], {9675, 1785.0 * k, 375, 1950}, "right column");
+  for (int k = 0; k < 4; ++k) ExpectPlace(right[k], {9675, 1785.0 * k, 375, 1785}, "right column");
+  for (int k = 0; k < 3; ++k) EXPECT_FALSE(right[k]->geometry().intersects(right[k + 1]->geometry())) << k;
   for (QPushButton* b : bottom) EXPECT_FALSE(b->geometry().intersects(w.ChartRadInt->geometry()));
   for (QPushButton* b : right) EXPECT_FALSE(b->geometry().intersects(w.ChartRadInt->geometry()));
   ExpectPlace(w.d_values, {10050, 0, 1800, 7320}, "d_values");
