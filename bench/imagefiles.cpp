@@ -259,6 +259,19 @@ bool ShowsTheWorkingCopy(qv::FrmSAED& window) {
   return true;
 }
 
+// The working copy in BmpFileBytes holds the bytes that rendering the picture in hand gives
+// (the working copy written again from PatternPixels), its temporary file removed again.
+bool IsTheRenderingOfThePicture() {
+  const std::vector<uint8_t> opened(qv::BmpFileBytes.Data(), qv::BmpFileBytes.Data() + qv::BmpFileBytes.Size());
+  qv::ErrorOccurred = false;
+  qv::BmpCompleteSave();
+  const bool same = !qv::ErrorOccurred && qv::BmpFileBytes.Size() == opened.size() &&
+                    std::memcmp(qv::BmpFileBytes.Data(), opened.data(), opened.size()) == 0;
+  std::error_code ec;
+  fs::remove(qv::CurrentPictureInfo.FileForDisplay.FullPathNameAndExt, ec);
+  return same;
+}
+
 // What opening the TIFF costs the user: the picture read, its working copy written and shown
 // in the pattern window (made once on the offscreen platform), the temporary copy removed.
 // The opening road sets the picture in hand aside first: the reader and the working copy
@@ -278,6 +291,7 @@ void BM_ReadTif16(benchmark::State& state) {
   qv::OverrideThreadCount(0);
   if (!TifPixelsRead()) state.SkipWithError("the pixels differ from the file");
   if (!ShowsTheWorkingCopy(window)) state.SkipWithError("the window does not show the working copy");
+  if (!IsTheRenderingOfThePicture()) state.SkipWithError("the working copy is not the rendering of the picture read");
   qvbench::UsesReference(state, "Tif16Opening");
 }
 

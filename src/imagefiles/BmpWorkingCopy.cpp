@@ -8,6 +8,7 @@
 #include <exception>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -56,14 +57,7 @@ void Finish() {
 }
 
 // The display range with room for a uniform picture: the upper limit above the lower.
-void RenderRange(float& lo, float& hi) {
-  lo = DisplayMinLevel;
-  hi = DisplayMaxLevel;
-  if (!std::isfinite(lo)) lo = 0;
-  if (!std::isfinite(hi)) hi = lo + 1;
-  if (hi < lo) std::swap(lo, hi);
-  if (!(hi > lo)) hi = lo + 1;
-}
+void RenderRange(float& lo, float& hi) { LinearRenderRange(DisplayMinLevel, DisplayMaxLevel, lo, hi); }
 
 // Names the working copy in CurrentPictureInfo.FileForDisplay.
 void NameDisplayFile(const std::string& full) {
@@ -262,6 +256,42 @@ struct EqualisedBands {
 
 }  // namespace
 
+void LinearRenderRange(float minLevel, float maxLevel, float& lo, float& hi) {
+  lo = minLevel;
+  hi = maxLevel;
+  if (!std::isfinite(lo)) lo = 0;
+  if (!std::isfinite(hi)) hi = lo + 1;
+  if (hi < lo) std::swap(lo, hi);
+  if (!(hi > lo)) hi = lo + 1;
+}
+
+double Linear16BitGreyScale(uint32_t largest) {
+  if (largest > 0xFFFF) return 0;
+  float lo = 0, hi = 0;
+  LinearRenderRange(0, static_cast<float>(largest), lo, hi);
+  if (lo != 0) return 0;
+  const auto render = reinterpret_cast<SBMPData_t>(BindConvLibFunction("SBMPData"));
+  if (render == nullptr) return 0;
+  // Every sample value once, as a picture of 256 x 256 pixels: value v in row v % 256 of
+  // column v / 256, which the rendering stores in row 255 - v % 256 of its bottom-up copy.
+  constexpr int kSide = 256;
+  std::vector<float> values(kSide * kSide);
+  for (size_t v = 0; v < values.size(); ++v) values[v] = static_cast<float>(v);
+  std::vector<uint8_t> rendered(values.size());
+  render(rendered.data(), values.data(), kSide, kSide, kSide, 0, hi, lo);
+  // The factor as the rendering forms it from the range; the same bytes for every value.
+  const double scale = static_cast<float>(255.0 / (static_cast<double>(hi) - static_cast<double>(lo)));
+  std::vector<uint8_t> samples(2 * (static_cast<size_t>(largest) + 1)), greys(static_cast<size_t>(largest) + 1);
+  for (uint32_t v = 0; v <= largest; ++v) {
+    samples[2 * v] = static_cast<uint8_t>(v & 0xFF);
+    samples[2 * v + 1] = static_cast<uint8_t>(v >> 8);
+  }
+  Unsigned16Grey(samples.data(), greys.size(), scale, greys.data());
+  for (uint32_t v = 0; v <= largest; ++v)
+    if (greys[v] != rendered[static_cast<size_t>(kSide - 1 - v % kSide) * kSide + v / kSide]) return 0;
+  return scale;
+}
+
 int32_t BmpStrideFor(int32_t width) {
   int32_t s = width;
   while (s % 4 != 0) ++s;
@@ -322,7 +352,7 @@ std::string WorkingCopySaveFilter() {
          "|Dat Image Files (*.dat)|*.dat";
 }
 
-void BmpCompleteSave() {
+void BmpCompleteSave(const RenderedAhead* ahead) {
   PassScope pass;  // renders the pattern while events run
   auto& info = CurrentPictureInfo;
   auto& disp = info.FileForDisplay;
@@ -436,12 +466,17 @@ void BmpCompleteSave() {
       float lo = 0, hi = 0;
       RenderRange(lo, hi);
       const bool logScale = info.RescaleBmpFlag && info.LogDisplayFlag;
+      // Rows formed ahead serve when they are those of this picture, range and mapping.
+      const bool formed = ahead != nullptr && !logScale && ahead->pixels == PatternPixels.Data() &&
+                          ahead->bytes == BmpFileBytes.Data() && ahead->width == width && ahead->height == height &&
+                          ahead->lo == lo && ahead->hi == hi;
       const auto rows = static_cast<int16_t>(height), cols = static_cast<int16_t>(width),
                  stride = static_cast<int16_t>(BmpRowStride), offset = static_cast<int16_t>(kBmpHeaderSize);
       uint8_t* bmp = BmpFileBytes.Data();
       const float* image = PatternPixels.Data();
       const ConvLibOutcome outcome =
-          logScale ? CallConvLib<SBMPLogData_t>("SBMPLogData", ConvLibCaller::WorkingCopyWriter,
+          formed ? ConvLibOutcome::Done
+          : logScale ? CallConvLib<SBMPLogData_t>("SBMPLogData", ConvLibCaller::WorkingCopyWriter,
                                                 [&](SBMPLogData_t f) { f(bmp, image, rows, cols, stride, offset, hi, lo); })
                    : CallConvLib<SBMPData_t>("SBMPData", ConvLibCaller::WorkingCopyWriter,
                                              [&](SBMPData_t f) { f(bmp, image, rows, cols, stride, offset, hi, lo); });

@@ -30,6 +30,27 @@ inline constexpr int32_t kEqualisedBandRows = 256;
 // is not finite. False when a finite value falls outside lo..hi.
 bool EqualisedLevels(const float* v, int32_t n, double scale, long lo, long hi, int32_t* out);
 
+// The range that the linear working copy spreads over grey 0 .. 255 for the display levels
+// minLevel .. maxLevel (DisplayMinLevel, DisplayMaxLevel): a level that is not finite is
+// replaced, the two put in order, and a single level widened by 1 upwards.
+void LinearRenderRange(float minLevel, float maxLevel, float& lo, float& hi);
+
+// For a picture of unsigned 16-bit samples of at most `largest`, shown linearly from 0 to
+// `largest`: the factor with which Unsigned16Grey (ImageFilesCommon.h) forms the same grey
+// bytes as the working copy's rendering, checked against the conversion library for every
+// sample value up to `largest`; 0 when they would differ or the library cannot be bound.
+double Linear16BitGreyScale(uint32_t largest);
+
+// The working copy's pixel rows formed ahead, by a reader that had the picture's rows in
+// hand: BmpFileBytes (sized by ComposeBmpHeader) holds every pixel byte of the linear
+// rendering between lo and hi of the picture at `pixels`, before any inversion.
+struct RenderedAhead {
+  const float* pixels = nullptr;  // PatternPixels.Data() when the rows were formed
+  const uint8_t* bytes = nullptr;  // BmpFileBytes.Data() then
+  int32_t width = 0, height = 0;
+  float lo = 0, hi = 0;
+};
+
 // Renders PatternPixels into the working copy of the current picture and writes it:
 // "Temp_QV.bmp" in the display folder, or, with KeepBmpFlag, a file the user confirms
 // in a save dialog. The mapping: linear between DisplayMinLevel and DisplayMaxLevel
@@ -37,8 +58,9 @@ bool EqualisedLevels(const float* v, int32_t n, double scale, long lo, long hi, 
 // EqualizeLUT. The file goes to a temporary name and is renamed into place, so a cancel
 // or a failure never leaves a half-written file; a copy the user keeps is on the disk
 // before its name appears, the temporary copy (deleted once shown) does not wait for the
-// disk. Outcome in ErrorOccurred.
-void BmpCompleteSave();
+// disk. Outcome in ErrorOccurred. Rows formed ahead (`ahead`) serve in place of the
+// rendering where they are those of the picture, the range and the mapping at hand.
+void BmpCompleteSave(const RenderedAhead* ahead = nullptr);
 
 // The filter of the working copy's save dialog.
 std::string WorkingCopySaveFilter();

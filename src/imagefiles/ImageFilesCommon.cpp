@@ -1,5 +1,6 @@
 #include "imagefiles/ImageFilesCommon.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -240,6 +241,105 @@ uint32_t Unsigned16IntoColumns(const uint8_t* src, size_t rowBytes, uint32_t row
   }
 #endif
   return Unsigned16IntoColumnsScalar(src, rowBytes, rows, width, 0, picture, height, row0);
+}
+
+namespace {
+
+uint32_t Unsigned16LargestScalar(const uint8_t* src, size_t count) {
+  uint32_t largest = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t s = src[2 * i] | (static_cast<uint32_t>(src[2 * i + 1]) << 8);
+    largest = s > largest ? s : largest;
+  }
+  return largest;
+}
+
+void Unsigned16GreyScalar(const uint8_t* src, size_t count, double scale, uint8_t* dst) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t s = src[2 * i] | (static_cast<uint32_t>(src[2 * i + 1]) << 8);
+    dst[i] = static_cast<uint8_t>(static_cast<int32_t>(static_cast<double>(s) * scale));
+  }
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) uint32_t Unsigned16LargestAvx2(const uint8_t* src, size_t rowBytes, uint32_t rows,
+                                                               uint32_t width) {
+  __m256i top = _mm256_setzero_si256();
+  uint32_t largest = 0;
+  const size_t full = width / 16 * 16;
+  for (uint32_t r = 0; r < rows; ++r) {
+    const uint8_t* row = src + r * rowBytes;
+    for (size_t i = 0; i < full; i += 16)
+      top = _mm256_max_epu16(top, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 2 * i)));
+    const uint32_t rest = Unsigned16LargestScalar(row + 2 * full, width - full);
+    largest = rest > largest ? rest : largest;
+  }
+  alignas(32) uint16_t lanes[16];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), top);
+  for (const uint16_t v : lanes) largest = v > largest ? v : largest;
+  return largest;
+}
+
+// Eight samples times the scale, truncated: the product in single precision, less one where
+// it was rounded up onto a whole number that the exact product does not reach (the sign of
+// the exact product less that number, which one fused multiply-add gives). A sample and the
+// scale are single-precision numbers, so this is the truncated exact product, as in double.
+__attribute__((target("avx2,fma"))) inline __m256i EightGreys(const uint8_t* p, __m256 scale) {
+  const __m256 x = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+  const __m256 whole = _mm256_round_ps(_mm256_mul_ps(x, scale), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  const __m256 below = _mm256_cmp_ps(_mm256_fmsub_ps(x, scale, whole), _mm256_setzero_ps(), _CMP_LT_OQ);
+  return _mm256_add_epi32(_mm256_cvttps_epi32(whole), _mm256_castps_si256(below));  // -1 where below
+}
+
+template <bool Stream>
+__attribute__((target("avx2,fma"))) void Unsigned16GreyAvx2(const uint8_t* src, size_t count, float scale,
+                                                            uint8_t* dst) {
+  const __m256 k = _mm256_set1_ps(scale);
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  size_t i = 0;
+  if constexpr (Stream) {  // up to the first 32-byte boundary of dst
+    i = std::min(count, static_cast<size_t>((32 - reinterpret_cast<uintptr_t>(dst) % 32) % 32));
+    Unsigned16GreyScalar(src, i, scale, dst);
+  }
+  for (; i + 32 <= count; i += 32) {
+    const __m256i a = _mm256_packs_epi32(EightGreys(src + 2 * i, k), EightGreys(src + 2 * i + 16, k));
+    const __m256i b = _mm256_packs_epi32(EightGreys(src + 2 * i + 32, k), EightGreys(src + 2 * i + 48, k));
+    // Each 128-bit lane holds four greys of each group of eight: put them back in order.
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(a, b), order);
+    if constexpr (Stream)
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(dst + i), bytes);
+    else
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), bytes);
+  }
+  if constexpr (Stream) _mm_sfence();
+  Unsigned16GreyScalar(src + 2 * i, count - i, scale, dst + i);
+}
+#endif
+
+}  // namespace
+
+uint32_t Unsigned16Largest(const uint8_t* src, size_t rowBytes, uint32_t rows, uint32_t width) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return Unsigned16LargestAvx2(src, rowBytes, rows, width);
+#endif
+  uint32_t largest = 0;
+  for (uint32_t r = 0; r < rows; ++r) {
+    const uint32_t m = Unsigned16LargestScalar(src + r * rowBytes, width);
+    largest = m > largest ? m : largest;
+  }
+  return largest;
+}
+
+void Unsigned16Grey(const uint8_t* src, size_t count, double scale, uint8_t* dst, bool pastCaches) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  // The vector form takes the scale in single precision: the same number where it is one.
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  if (avx2 && static_cast<double>(static_cast<float>(scale)) == scale)
+    return pastCaches ? Unsigned16GreyAvx2<true>(src, count, static_cast<float>(scale), dst)
+                      : Unsigned16GreyAvx2<false>(src, count, static_cast<float>(scale), dst);
+#endif
+  Unsigned16GreyScalar(src, count, scale, dst);
 }
 
 PositionalFile::PositionalFile(const std::string& fullName) {

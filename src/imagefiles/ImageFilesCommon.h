@@ -90,6 +90,17 @@ uint32_t Unsigned16ToFloat(const uint8_t* src, size_t count, float* dst);
 uint32_t Unsigned16IntoColumns(const uint8_t* src, size_t rowBytes, uint32_t rows, uint32_t width, float* picture,
                                uint32_t height, uint32_t row0);
 
+// The largest of `rows` rows of `width` little-endian unsigned 16-bit samples, the rows
+// `rowBytes` bytes apart (0 for none).
+uint32_t Unsigned16Largest(const uint8_t* src, size_t rowBytes, uint32_t rows, uint32_t width);
+
+// Grey bytes of `count` little-endian unsigned 16-bit samples: each sample times `scale` in
+// double precision, truncated to a whole number (the products must lie in 0 .. 255). Eight
+// samples a step with the vector unit where the processor has AVX2 and FMA; with
+// `pastCaches` the bytes are written past the caches where they fill whole 32-byte pieces
+// (for rows of a copy larger than the caches), ordered before the call returns.
+void Unsigned16Grey(const uint8_t* src, size_t count, double scale, uint8_t* dst, bool pastCaches = false);
+
 // A file opened for reading at given offsets, from several threads at once. Opening throws
 // RuntimeError 70 (permission denied) when the file cannot be opened; a read that finds
 // fewer bytes than asked throws 57 (device I/O error).

@@ -303,11 +303,16 @@ struct TifScratch {
   std::vector<uint8_t> bytes;
   std::vector<float> block;
   RowRange range;
+  uint32_t largest = 0;  // of the samples met in the first pass
 };
 
 // Reads the image into PatternPixels; returns its smallest value (0 unless signed samples
-// below 0 occur).
-float ReadPixels(const TifBytes& f, const TifImage& im) {
+// below 0 occur). With `ahead`, a picture of unsigned 16-bit samples has the rows of its
+// linear working copy formed on the way (see RenderedAhead), where the conversion library
+// gives the same bytes: the rows are read twice, first for their largest sample, which
+// sets the grey scale, then into the picture and the working copy together. That costs
+// less than rendering the copy from the picture's columns afterwards.
+float ReadPixels(const TifBytes& f, const TifImage& im, RenderedAhead* ahead) {
   auto& info = CurrentPictureInfo;
   const std::string& file = info.InputFile.FullPathNameAndExt;
   // Everything is checked before the first shared value changes, so that a refused file
@@ -422,13 +427,14 @@ float ReadPixels(const TifBytes& f, const TifImage& im) {
   for (int t = 0; t < threads; ++t) {
     TifScratch& sc = kept[static_cast<size_t>(t)];
     sc.range = RowRange{};
+    sc.largest = 0;
     sc.bytes.resize(bandStride * std::min(bandRows, height));
     if (!direct) sc.block.resize(stride * blockRows);
   }
-  auto band = [&](long b, int worker) {
-    TifScratch& sc = kept[static_cast<size_t>(worker)];
-    const auto row0 = static_cast<uint32_t>(b) * bandRows;
-    const uint32_t n = std::min(bandRows, height - row0);
+  // Rows row0 .. row0 + n - 1 of band b into the thread's bytes.
+  auto readBand = [&](long b, TifScratch& sc, uint32_t& row0, uint32_t& n) {
+    row0 = static_cast<uint32_t>(b) * bandRows;
+    n = std::min(bandRows, height - row0);
     // Row r lies in strip r / rps (the last strip holds the rest, at most rps rows).
     for (uint32_t r = row0; r < row0 + n;) {
       const auto st = static_cast<int32_t>(r / rps);
@@ -438,9 +444,65 @@ float ReadPixels(const TifBytes& f, const TifImage& im) {
                  sc.bytes.data() + static_cast<size_t>(r - row0) * bandStride, bandStride, "strip");
       r += m;
     }
+  };
+
+  // The working copy on the way: its scale from the largest sample of a first pass.
+  double greyScale = 0;
+  uint32_t largest = 0;
+  uint8_t* copyRows = nullptr;
+  size_t copyStride = 0;
+  RowPump pump(height);
+  if (ahead != nullptr && direct) {
+    const bool complete = RunPieces(
+        bands, threads,
+        [&](long b, int worker) {
+          TifScratch& sc = kept[static_cast<size_t>(worker)];
+          uint32_t row0 = 0, n = 0;
+          readBand(b, sc, row0, n);
+          sc.largest = std::max(sc.largest, Unsigned16Largest(sc.bytes.data(), bandStride, n, width));
+        },
+        [&](long done) {
+          return pump.Step(static_cast<long>(std::min<uint64_t>(height, static_cast<uint64_t>(done) * bandRows) / 2));
+        });
+    if (!complete) {
+      ErrorOccurred = true;
+      throw TifCancelled{};
+    }
+    for (int t = 0; t < threads; ++t) largest = std::max(largest, kept[static_cast<size_t>(t)].largest);
+    greyScale = Linear16BitGreyScale(largest);
+    if (greyScale > 0) {
+      ComposeBmpHeader(static_cast<int32_t>(width), static_cast<int32_t>(height), false);
+      copyStride = static_cast<size_t>(BmpRowStride);
+      copyRows = BmpFileBytes.Data() + kBmpHeaderSize;
+    }
+  }
+  // A reading that does not finish leaves none of the working copy's rows behind.
+  struct RowsLeftBehind {
+    uint8_t* rows;
+    size_t bytes;
+    bool finished = false;
+    ~RowsLeftBehind() {
+      if (rows != nullptr && !finished) std::fill(rows, rows + bytes, uint8_t{0});
+    }
+  } formedRows{copyRows, copyStride * height};
+  const long pumpFrom = ahead != nullptr && direct ? static_cast<long>(height) / 2 : 0;
+  const long pumpShare = height - pumpFrom;
+
+  auto band = [&](long b, int worker) {
+    TifScratch& sc = kept[static_cast<size_t>(worker)];
+    uint32_t row0 = 0, n = 0;
+    readBand(b, sc, row0, n);
     if (direct) {
       const auto hi = static_cast<float>(Unsigned16IntoColumns(sc.bytes.data(), bandStride, n, width, px, height, row0));
       sc.range.hi = std::max(sc.range.hi, hi);
+      if (copyRows != nullptr) {
+        // Picture row y is stored bottom-up, as row height - 1 - y; the padding is zero.
+        for (uint32_t r = 0; r < n; ++r) {
+          uint8_t* out = copyRows + static_cast<size_t>(height - 1 - (row0 + r)) * copyStride;
+          Unsigned16Grey(sc.bytes.data() + static_cast<size_t>(r) * bandStride, width, greyScale, out, true);
+          std::fill(out + width, out + copyStride, uint8_t{0});
+        }
+      }
       return;
     }
     for (uint32_t k = 0; k < n; k += blockRows) {
@@ -458,18 +520,28 @@ float ReadPixels(const TifBytes& f, const TifImage& im) {
       TransposeIntoColumns(sc.block.data(), stride, rows, width, px, height, row0 + k);
     }
   };
-  RowPump pump(height);
   const bool complete = RunPieces(bands, threads, band, [&](long done) {
-    return pump.Step(static_cast<long>(std::min<uint64_t>(height, static_cast<uint64_t>(done) * bandRows)));
+    const auto rows = static_cast<long>(std::min<uint64_t>(height, static_cast<uint64_t>(done) * bandRows));
+    return pump.Step(pumpFrom + rows * pumpShare / static_cast<long>(height));
   });
   if (!complete) {
     ErrorOccurred = true;
     throw TifCancelled{};
   }
+  formedRows.finished = true;
   for (int t = 0; t < threads; ++t) {
     const RowRange& r = kept[static_cast<size_t>(t)].range;
     if (r.hi > ImageMaxLevel) ImageMaxLevel = r.hi;
     if (r.lo < smallest) smallest = r.lo;
+  }
+  // The rows formed on the way are those of the picture read only when the file did not
+  // change between the two passes: the same largest sample.
+  if (copyRows != nullptr && ImageMaxLevel == static_cast<float>(largest)) {
+    ahead->pixels = PatternPixels.Data();
+    ahead->bytes = BmpFileBytes.Data();
+    ahead->width = static_cast<int32_t>(width);
+    ahead->height = static_cast<int32_t>(height);
+    LinearRenderRange(smallest, ImageMaxLevel, ahead->lo, ahead->hi);
   }
   EndBusy("Status");
   CallHook(ImageFilesHooks.HideHintFrames);
@@ -477,9 +549,8 @@ float ReadPixels(const TifBytes& f, const TifImage& im) {
   return smallest;
 }
 
-}  // namespace
-
-bool ReadTifPicture() {
+// The reading; with `ahead`, the working copy's rows formed on the way where they can be.
+bool ReadTifPictureAndRows(RenderedAhead* ahead) {
   auto& info = CurrentPictureInfo;
   const std::string file = info.InputFile.FullPathNameAndExt;
   ErrorOccurred = false;
@@ -534,7 +605,7 @@ bool ReadTifPicture() {
         continue;
       }
       if (passed > 0) MsgBox("Getting the next Image File Directory");
-      smallest = ReadPixels(f, im);
+      smallest = ReadPixels(f, im, ahead);
       break;
     }
     // Signed samples below 0 widen the displayed range downwards, so that they are not
@@ -575,14 +646,22 @@ bool ReadTifPicture() {
   return true;
 }
 
+}  // namespace
+
+bool ReadTifPicture() { return ReadTifPictureAndRows(nullptr); }
+
 void ReadTif() {
-  if (!ReadTifPicture()) return;
+  // The rows of a linear working copy (the temporary one, not a copy the user keeps) are
+  // formed while the picture is read.
+  RenderedAhead ahead;
+  const bool formAhead = !CurrentPictureInfo.RescaleBmpFlag && !OpenWorkingMode && !KeepBmpFlag;
+  if (!ReadTifPictureAndRows(formAhead ? &ahead : nullptr)) return;
   auto& info = CurrentPictureInfo;
 
   // The working copy, shown through the pattern window.
   try {
     ErrorOccurred = false;
-    BmpCompleteSave();
+    BmpCompleteSave(ahead.pixels != nullptr ? &ahead : nullptr);
     const std::string bmp = info.FileForDisplay.FullPathNameAndExt;
     try {
       LoadPicTmp(bmp, info.Size[0], info.Size[1]);

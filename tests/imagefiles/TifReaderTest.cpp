@@ -4,6 +4,8 @@
 
 #include "ImageTestSupport.h"
 #include "common/ParallelPieces.h"
+#include "imagefiles/BmpWorkingCopy.h"
+#include "imagefiles/ImageFilesCommon.h"
 #include "imagefiles/TifReader.h"
 
 namespace qv::test {
@@ -143,6 +145,58 @@ TEST_F(TifReaderTest, WorkingCopyShowsTheLinearRendering) {
   ASSERT_EQ(b.size(), 1082u);
   EXPECT_EQ(b[1078], 0);
   EXPECT_EQ(b[1079], 255);  // 85 is the largest value
+}
+
+// A 16-bit picture's working copy is formed while its rows are read, with the grey scale
+// of its largest sample: the factor reproduces the conversion library's bytes for every
+// sample value, whatever the largest (a factor of 0 would leave the copy to the library).
+TEST_F(TifReaderTest, GreyScaleOfSixteenBitSamplesIsTheLibrarys) {
+  std::vector<uint32_t> largest = {0, 1, 2, 3, 85, 100, 254, 255, 256, 257, 1000, 4095, 4096, 32767, 32768, 65534, 65535};
+  for (uint32_t m = 5; m < 65536; m += 1013) largest.push_back(m);
+  for (const uint32_t m : largest) {
+    SCOPED_TRACE(m);
+    const double scale = Linear16BitGreyScale(m);
+    ASSERT_GT(scale, 0);
+    // 0 is black, the largest sample (nearly) white: the scale lies a little below 255 / m
+    // in single precision. A picture of zeros is all black.
+    uint8_t sample[4] = {0, 0, static_cast<uint8_t>(m & 0xFF), static_cast<uint8_t>(m >> 8)}, grey[2] = {7, 7};
+    Unsigned16Grey(sample, 2, scale, grey);
+    EXPECT_EQ(grey[0], 0);
+    if (m == 0)
+      EXPECT_EQ(grey[1], 0);
+    else
+      EXPECT_GE(grey[1], 254);
+  }
+}
+
+// The working copy that opening a 16-bit TIFF leaves (rows formed as they were read) holds
+// the bytes that rendering the picture read gives: odd widths with padded rows and rows
+// longer than a vector step, several strips, bands on several threads, a file of zeros.
+TEST_F(TifReaderTest, WorkingCopyFormedWhileReadingIsTheRenderingOfThePicture) {
+  struct Case {
+    int width, height;
+    uint32_t factor, mod, rps;
+  };
+  for (const Case k : {Case{37, 70, 977, 65536, 9}, Case{45, 531, 7919, 65536, 7}, Case{101, 300, 3, 1000, 64},
+                       Case{64, 40, 1, 1, 40}, Case{333, 260, 40503, 65536, 300}, Case{5, 3, 1, 2, 1}})
+    for (const int threads : {1, 3}) {
+      SCOPED_TRACE(std::to_string(k.width) + " x " + std::to_string(k.height) + ", threads " + std::to_string(threads));
+      TiffSpec s = Spec(k.width, k.height, 16);
+      for (size_t i = 0; i < s.values.size(); ++i) s.values[i] = static_cast<uint32_t>((i * k.factor) % k.mod);
+      s.rowsPerStrip = k.rps;
+      OverrideThreadCount(threads);
+      Read(MakeTiff(s));
+      OverrideThreadCount(0);
+      ASSERT_FALSE(ErrorOccurred);
+      ExpectPixels(s);
+      EXPECT_FALSE(fs::exists(TempDir() + "Temp_QV.bmp"));
+      const std::vector<uint8_t> opened(BmpFileBytes.Data(), BmpFileBytes.Data() + BmpFileBytes.Size());
+      ASSERT_EQ(opened.size(), size_t(kBmpHeaderSize) + size_t(BmpStrideFor(k.width)) * k.height);
+      BmpCompleteSave();  // the working copy rendered again from the picture
+      ASSERT_FALSE(ErrorOccurred);
+      ASSERT_EQ(BmpFileBytes.Size(), opened.size());
+      EXPECT_TRUE(std::equal(opened.begin(), opened.end(), BmpFileBytes.Data()));
+    }
 }
 
 TEST_F(TifReaderTest, AllZeroPictureRendersAsBlack) {
@@ -594,11 +648,20 @@ TEST_F(TifReaderTest, TypicalRowsPerStripForOneStripAndSizes) {
 }
 
 TEST_F(TifReaderTest, CancelStopsAfterTheRow) {
-  plat.onDoEvents = [] { UserAbort = true; };
-  Read(MakeTiff(Spec(4, 4, 8)));
-  EXPECT_TRUE(ErrorOccurred);
-  EXPECT_EQ(plat.statusText, "Status");
-  EXPECT_FALSE(fs::exists(TempDir() + "Temp_QV.bmp"));
+  for (const int bits : {8, 16}) {  // 16-bit rows are read twice: the first pass stops too
+    SCOPED_TRACE(bits);
+    UserAbort = false;
+    int pumps = 0;
+    plat.onDoEvents = [&] {
+      ++pumps;
+      UserAbort = true;
+    };
+    Read(MakeTiff(Spec(4, 4, bits)));
+    EXPECT_TRUE(ErrorOccurred);
+    EXPECT_EQ(pumps, 1);
+    EXPECT_EQ(plat.statusText, "Status");
+    EXPECT_FALSE(fs::exists(TempDir() + "Temp_QV.bmp"));
+  }
 }
 
 }  // namespace
