@@ -109,6 +109,10 @@ frmMainMD::frmMainMD() {
     delete probe;
   }
 
+  ConnectPlatform();
+}
+
+void frmMainMD::ConnectPlatform() {
   if (QtPlatform* p = DesktopPlatform()) {
     p->onStatusText = [this](StatusPanel panel, const std::string& text) { SetPanelText(panel, text); };
     p->onCancelPanel = [this](bool visible) { ShowCancelPanel(visible); };
@@ -321,6 +325,27 @@ void frmMainMD::SetStatusBarVisible(bool visible) { status_->setVisible(visible)
 void frmMainMD::PanelClick(int panel) {
   if (panel < 1 || panel > 4) return;
   if (panels_[panel - 1]->isEnabled() && panels_[panel - 1]->text() == QLatin1String("Cancel")) UserAbort = true;
+}
+
+bool frmMainMD::event(QEvent* e) {
+  // Sent before the toolkit gives the keyboard back to the frame's focus control.
+  if (e->type() == QEvent::WindowActivate) FocusBackToCurrentChild();
+  return QMainWindow::event(e);
+}
+
+void frmMainMD::FocusBackToCurrentChild() {
+  // Back from a message box or another program, the keyboard returns to the control that had
+  // it. Where a command hid or disabled that control meanwhile (the frame of the OK that
+  // opened the message), the toolkit would give it to the first control of the first
+  // window, which would then come in front of the window in use: it goes to that window.
+  QMdiSubWindow* current = mdi_->currentSubWindow();
+  if (!current || !current->isVisible() || !current->isEnabled() || current->isMinimized()) return;
+  const auto usable = [](const QWidget* w) {
+    return w && w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus;
+  };
+  if (QWidget* focus = focusWidget(); usable(focus) && current->isAncestorOf(focus)) return;
+  QWidget* inside = current->focusWidget();
+  (usable(inside) ? inside : static_cast<QWidget*>(current))->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool frmMainMD::eventFilter(QObject* watched, QEvent* event) {

@@ -27,6 +27,9 @@ class frmMainMD final : public QMainWindow {
   frmMainMD();
   ~frmMainMD() override;
 
+  // Connects the status bar, the progress bar and the message boxes of the desktop platform
+  // in use (the frame does so when it is made).
+  void ConnectPlatform();
   // Loads the frame (title, placement, status bar) if not done and shows it maximised.
   void ShowFrame();
   // The placement the frame takes when restored (in pixels), read from the settings.
@@ -65,10 +68,13 @@ class frmMainMD final : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void LoadFrame();
+  // The frame is active again: the keyboard goes back to the child window in use.
+  void FocusBackToCurrentChild();
   void AdoptMenus(QMdiSubWindow* sub);
   // The shown window that the disabled child waits for, if any.
   QMdiSubWindow* WaitedFor(QMdiSubWindow* waiting) const;

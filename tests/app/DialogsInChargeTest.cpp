@@ -6,9 +6,13 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QGroupBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "FrameWindowsFixture.h"
 #include "app/QtWindowFront.h"
@@ -18,6 +22,7 @@
 #include "chart/frmGraph.h"
 #include "crystal/frmStructureDef.h"
 #include "pattern/frmSampleInfo.h"
+#include "platform/QtPlatform.h"
 
 namespace qv::test {
 namespace {
@@ -142,6 +147,80 @@ TEST_F(DialogsInChargeTest, TheWindowMenuBringsTheChosenWindowInFront) {
   EXPECT_EQ(Area()->activeSubWindow(), w->SubWindow());
   EXPECT_EQ(Top(), w->SubWindow());
   ExpectFrameMenusOf(w, "after the Window menu");
+}
+
+// A message box of the desktop platform, closed by its button as soon as it shows, from a
+// command of the chart the user works in (the pattern window the one used before it): once
+// it has closed, the chart is still the window in front and in use, with the keyboard, also
+// where the command hides the control that had the focus or holds the other windows while
+// the message is shown.
+TEST_F(DialogsInChargeTest, AMessageBoxLeavesTheWindowItCameFromInFront) {
+  OpenAllThree();
+  // The desktop's own message boxes, connected to the frame as at the start.
+  QtPlatform desktop;
+  SetPlatform(&desktop);
+  frame_->ConnectPlatform();
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+
+  struct Case {
+    const char* name;
+    std::function<void()> before, after;
+  };
+  frmChart* chart = fChart;
+  QGroupBox* tool = chart->FrmAmorphousDefinition;
+  const Case cases[] = {
+      {"a plain message", [] {}, [] {}},
+      // "OK" of the amorphous definition: a message about the fit, then the frame goes.
+      {"the focused control hidden after the message",
+       [tool, chart] {
+         tool->setEnabled(true);
+         tool->show();
+         tool->raise();
+         chart->CmdOKAmorphousDefinition->setFocus();
+       },
+       [tool] { tool->hide(); }},
+      {"the other windows held during the command",
+       [this] {
+         w->DisableSAED();
+         fSampleInfo->DisableInfo();
+       },
+       [this] {
+         w->EnableSAED();
+         fSampleInfo->EnableInfo();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The pattern window was the one in use, then the user went to the chart.
+    ClickTitle(w);
+    ClickTitle(chart);
+    ASSERT_EQ(Area()->activeSubWindow(), chart->SubWindow());
+    c.before();
+    auto* closer = new QTimer(frame_);
+    QObject::connect(closer, &QTimer::timeout, [closer] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        closer->stop();
+        closer->deleteLater();
+        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+      }
+    });
+    closer->start(5);
+    EXPECT_EQ(MsgBox("invalid result of fit in DetermineAmorphousParameters : peak=1"), MsgResult::OK);
+    c.after();
+    // The window system gives the activation back to the frame the box belonged to (the
+    // offscreen platform leaves that to its windows).
+    if (!frame_->isActiveWindow()) frame_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(Area()->activeSubWindow(), chart->SubWindow());
+    EXPECT_EQ(Top(), chart->SubWindow());
+    EXPECT_TRUE(QApplication::focusWidget() && chart->SubWindow()->isAncestorOf(QApplication::focusWidget()))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
+    ExpectFrameMenusOf(chart, c.name);
+  }
+  SetPlatform(&plat);
 }
 
 }  // namespace
