@@ -6,6 +6,7 @@
 // "app_workspaces" gives the offscreen platform; without them they are skipped.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -280,6 +282,30 @@ TEST_P(WorkspaceSizesOfWindows, TheReferenceSearchWindowFitsItsContent) {
   });
   MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
   EXPECT_TRUE(seen);
+
+  // Opened again with a wider and taller font for the program, the window grows with it and
+  // shows its text whole.
+  const char* data = std::getenv("QV_TEST_DATA");
+  const int id = QFontDatabase::addApplicationFont(QString(data) + "/fonts/QvWideTest.ttf");
+  ASSERT_GE(id, 0) << "the wide test font";
+  ASSERT_TRUE(UnloadInstance<frmSelectXRD>());
+  const QFont program = QApplication::font();
+  QApplication::setFont(QFont(QFontDatabase::applicationFontFamilies(id).front(), program.pointSize()));
+  QApplication::processEvents();  // the frame laid out again for the font
+  seen = false;
+  QTimer::singleShot(0, [&] {
+    ASSERT_NE(fSelectXRD, nullptr);
+    QApplication::processEvents();
+    frmSelectXRD* x = fSelectXRD;
+    seen = x->IsShown();
+    const auto faults = LayoutFaults(x);
+    EXPECT_TRUE(faults.empty()) << FaultText(faults);
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  EXPECT_TRUE(seen);
+  QApplication::setFont(program);
+  QFontDatabase::removeApplicationFont(id);
 }
 
 }  // namespace
