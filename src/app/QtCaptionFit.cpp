@@ -86,4 +86,24 @@ int CaptionLength(const QPushButton* b) {
   return b->fontMetrics().horizontalAdvance(text) + 2 * margin + frame;
 }
 
+void ShortenToSteps(QPushButton* const* buttons, int n, bool vertical) {
+  const auto start = [vertical](const QWidget* b) { return vertical ? b->y() : b->x(); };
+  const int step = n > 1 ? start(buttons[1]) - start(buttons[0]) : 0;
+  for (int k = 0; k < n; ++k) {
+    QPushButton* b = buttons[k];
+    const int room = k + 1 < n ? start(buttons[k + 1]) - start(b) : step;
+    const int length = vertical ? b->height() : b->width();
+    if (room <= 0 || room >= length) continue;
+    const int fitted = std::min(length, std::max(room, CaptionLength(b)));
+    if (vertical) b->resize(b->width(), fitted);
+    else b->resize(fitted, b->height());
+    // A caption longer than its step moves the next button on by what it takes more.
+    if (k + 1 < n && fitted > room) {
+      QPushButton* next = buttons[k + 1];
+      if (vertical) next->move(next->x(), b->y() + fitted);
+      else next->move(b->x() + fitted, next->y());
+    }
+  }
+}
+
 }  // namespace qv

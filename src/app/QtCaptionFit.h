@@ -18,4 +18,10 @@ void FitCaption(QWidget* w, double minPoints = 6);
 // caption reads upwards) to show the caption whole on one line at its present font.
 int CaptionLength(const QPushButton* b);
 
+// A row (or, `vertical`, a column) of `n` buttons placed at equal steps, whose steps are
+// shorter than the buttons: each button ends where the next begins (the last one a step
+// after its start), never shorter than its caption needs; a caption longer than its step
+// moves the next buttons on. None covers the next.
+void ShortenToSteps(QPushButton* const* buttons, int n, bool vertical);
+
 }  // namespace qv

@@ -1230,31 +1230,17 @@ void frmChart::FormResize() {
     fit(FrmDecayWindow, CmdCancelDecay);
     MoveTwips(FrmDecayWindow, W - PixelsToTwips(FrmDecayWindow->width()) - 10 * p, 0);
 
-    // A row or column of buttons whose step is shorter than a button: each button ends where
-    // the next begins (the last one a step after its start), never shorter than its caption
-    // needs, so that none covers the next or shows its caption cut.
-    const auto shorten = [](QPushButton* const* buttons, int n, bool vertical) {
-      const auto start = [vertical](const QWidget* b) { return vertical ? b->y() : b->x(); };
-      const int step = n > 1 ? start(buttons[1]) - start(buttons[0]) : 0;
-      for (int k = 0; k < n; ++k) {
-        QPushButton* b = buttons[k];
-        const int room = k + 1 < n ? start(buttons[k + 1]) - start(b) : step;
-        const int length = vertical ? b->height() : b->width();
-        if (room <= 0 || room >= length) continue;
-        const int fitted = std::min(length, std::max(room, CaptionLength(b)));
-        if (vertical) b->resize(b->width(), fitted);
-        else b->resize(fitted, b->height());
-      }
-    };
+    // Where the steps are shorter than the buttons, the buttons shorten to them as far as
+    // their captions let them: none covers the next.
     const int32_t h = LayoutStep(PixelsToTwips(ChartRadInt->width()), 5);
     PlaceTwips(d_values, W - 130 * p, 0, 120 * p, std::max(0.0, H - 45 * p));
     QPushButton* bottom[5] = {CmdLeft, CmdHStretch, CmdHCompress, CmdRight, CmdShowAll};
     for (int k = 0; k < 5; ++k) PlaceTwips(bottom[k], LayoutMultiple(h, k), H - 57 * p, 130 * p, 25 * p);
-    shorten(bottom, 5, false);
+    ShortenToSteps(bottom, 5, false);
     const int32_t v = LayoutStep(PixelsToTwips(ChartRadInt->height()), 4);
     QPushButton* right[4] = {CmdUp, CmdVStretch, CmdVCompress, CmdDown};
     for (int k = 0; k < 4; ++k) PlaceTwips(right[k], W - 155 * p, LayoutMultiple(v, k), 25 * p, 130 * p);
-    shorten(right, 4, true);
+    ShortenToSteps(right, 4, true);
     // A low window keeps the lowest buttons above its lower edge.
     for (QPushButton* b : right)
       if (b->geometry().bottom() >= height()) b->move(b->x(), std::max(0, height() - b->height()));

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/AppWindows.h"
+#include "app/QtCaptionFit.h"
 #include "app/QtClassicStyle.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
@@ -256,12 +257,14 @@ void frmHistogram::LayOut() {
   const int top = CmdEqualize->y() + CmdEqualize->height();
   HistChart->setGeometry(0, top, std::max(1, W - t(155)), std::max(1, H - t(57) - top));
   const int w5 = HistChart->width() / 5, h5 = HistChart->height() / 5;
-  int k = 0;
-  for (QPushButton* b : {CmdLeft, CmdHStretch, CmdHCompress, CmdRight, CmdShowAll})
-    b->setGeometry(k++ * w5, H - t(57), t(130), t(25));
-  k = 1;
-  for (QPushButton* b : {CmdUp, CmdVStretch, CmdVCompress, CmdDown})
-    b->setGeometry(W - t(155), k++ * h5, t(25), t(130));
+  QPushButton* const bottom[5] = {CmdLeft, CmdHStretch, CmdHCompress, CmdRight, CmdShowAll};
+  for (int k = 0; k < 5; ++k) bottom[k]->setGeometry(k * w5, H - t(57), t(130), t(25));
+  QPushButton* const right[4] = {CmdUp, CmdVStretch, CmdVCompress, CmdDown};
+  for (int k = 0; k < 4; ++k) right[k]->setGeometry(W - t(155), (k + 1) * h5, t(25), t(130));
+  // Where the steps are shorter than the buttons, the buttons shorten to them as far as
+  // their captions let them: none covers the next.
+  ShortenToSteps(bottom, 5, false);
+  ShortenToSteps(right, 4, true);
   for (QPushButton* b : {CmdShowWithinShownLevels, CmdEqualize, CmdLogHist}) b->raise();
   FrmWarn->raise();
 }

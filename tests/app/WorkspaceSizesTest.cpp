@@ -33,6 +33,7 @@
 #include "pattern/PatternWindowFixture.h"
 #include "radial/RadialHooks.h"
 #include "refdb/RefdbWindows.h"
+#include "pattern/frmHistogram.h"
 #include "refdb/frmSelectXRD.h"
 #include "sample/SampleFixture.h"
 #include "sample/frmRelativeOrientation.h"
@@ -239,13 +240,29 @@ TEST_P(WorkspaceSizesOfWindows, TheRelativeOrientationLeavesTheOrientationBoxesI
 }
 
 // The distribution window's buttons, the vertical ones beside the chart too, show their
-// captions whole and in view, none covering another.
+// captions whole and in view, none covering another (where the window is too small for
+// their full length they end where the next one begins).
 TEST_P(WorkspaceSizesOfWindows, EveryButtonOfTheDistributionWindowShowsWhole) {
   OpenAndIntegrate();
   const QMdiSubWindow* sub = fChart->SubWindow();
   EXPECT_TRUE(Room().contains(sub->geometry())) << Text(sub->geometry()) << " in " << Text(Room());
   ExpectButtonsShownWhole(fChart);
   const auto faults = LayoutFaults(fChart);
+  EXPECT_TRUE(faults.empty()) << FaultText(faults);
+}
+
+// So do the buttons of the grey-level histogram opened from the pattern window's Edit menu.
+TEST_P(WorkspaceSizesOfWindows, EveryButtonOfTheHistogramWindowShowsWhole) {
+  OpenAndIntegrate();
+  MenuItem(w, "mnuEditHistogram")->trigger();
+  QApplication::processEvents();
+  frmHistogram* histogram = LoadedInstance<frmHistogram>();
+  ASSERT_NE(histogram, nullptr);
+  ASSERT_TRUE(histogram->IsShown());
+  EXPECT_TRUE(Room().contains(histogram->SubWindow()->geometry()))
+      << Text(histogram->SubWindow()->geometry()) << " in " << Text(Room());
+  ExpectButtonsShownWhole(histogram);
+  const auto faults = LayoutFaults(histogram);
   EXPECT_TRUE(faults.empty()) << FaultText(faults);
 }
 

@@ -51,16 +51,21 @@ TEST_F(ChartLayoutTest, TheWorkedExampleAtTwelveThousandTwips) {
   // The chart ends where the right column and the bottom row begin: the buttons cover
   // none of it.
   ExpectPlace(w.ChartRadInt, {0, 0, 9675, 7140}, "chart");
-  // The buttons (1950 twips long) are longer than the steps of the row and the column: each
-  // ends where the next begins, unless its caption needs more.
-  const auto length = [](QPushButton* b, double step) {
-    return std::min(1950.0, std::max(step, PixelsToTwips(CaptionLength(b))));
-  };
+  // The buttons (1950 twips long) are longer than the steps of the row (1935) and the column
+  // (1785): each ends where the next begins, unless its caption needs more, which moves the
+  // next one on by as much.
   QPushButton* bottom[] = {w.CmdLeft, w.CmdHStretch, w.CmdHCompress, w.CmdRight, w.CmdShowAll};
-  for (int k = 0; k < 5; ++k) ExpectPlace(bottom[k], {1935.0 * k, 7140, length(bottom[k], 1935), 375}, "bottom row");
+  for (int k = 0; k < 5; ++k) {
+    const double start = k == 0 ? 0 : std::max(1935.0 * k, PixelsToTwips(bottom[k - 1]->geometry().right() + 1));
+    const double room = k < 4 ? 1935.0 * (k + 1) - start : 1935.0;
+    const double length = std::min(1950.0, std::max(room, PixelsToTwips(CaptionLength(bottom[k]))));
+    ExpectPlace(bottom[k], {start, 7140, length, 375}, "bottom row");
+  }
   QPushButton* right[] = {w.CmdUp, w.CmdVStretch, w.CmdVCompress, w.CmdDown};
   for (int k = 0; k < 4; ++k) ExpectPlace(right[k], {9675, 1785.0 * k, 375, 1785}, "right column");
-  for (int k = 0; k < 3; ++k) EXPECT_FALSE(right[k]->geometry().intersects(right[k + 1]->geometry())) << k;
+  for (QPushButton* const* row : {bottom, right})
+    for (int k = 0; k < (row == bottom ? 4 : 3); ++k)
+      EXPECT_FALSE(row[k]->geometry().intersects(row[k + 1]->geometry())) << row[k]->objectName().toStdString();
   for (QPushButton* b : bottom) EXPECT_FALSE(b->geometry().intersects(w.ChartRadInt->geometry()));
   for (QPushButton* b : right) EXPECT_FALSE(b->geometry().intersects(w.ChartRadInt->geometry()));
   ExpectPlace(w.d_values, {10050, 0, 1800, 7320}, "d_values");
