@@ -1,6 +1,7 @@
 #include "imagefiles/ImageFilesCommon.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 
@@ -224,18 +225,100 @@ __attribute__((target("avx2"))) uint32_t Unsigned16IntoColumnsAvx2(const uint8_t
   const uint32_t rest = Unsigned16IntoColumnsScalar(src, rowBytes, rows, width, fullCols, picture, height, row0);
   return rest > largest ? rest : largest;
 }
+
+// Sixteen rows of sixteen values into sixteen columns of sixteen values, in place.
+__attribute__((target("avx512f"))) inline void TransposeSixteen(__m512 (&v)[16]) {
+  constexpr __mmask16 all = 0xFFFF;  // masked forms: the plain ones start from an undefined value
+  __m512 a[16], b[16];
+  for (int i = 0; i < 8; ++i) {
+    a[2 * i] = _mm512_maskz_unpacklo_ps(all, v[2 * i], v[2 * i + 1]);
+    a[2 * i + 1] = _mm512_maskz_unpackhi_ps(all, v[2 * i], v[2 * i + 1]);
+  }
+  for (int i = 0; i < 4; ++i) {
+    b[4 * i] = _mm512_shuffle_ps(a[4 * i], a[4 * i + 2], 0x44);
+    b[4 * i + 1] = _mm512_shuffle_ps(a[4 * i], a[4 * i + 2], 0xEE);
+    b[4 * i + 2] = _mm512_shuffle_ps(a[4 * i + 1], a[4 * i + 3], 0x44);
+    b[4 * i + 3] = _mm512_shuffle_ps(a[4 * i + 1], a[4 * i + 3], 0xEE);
+  }
+  for (int j = 0; j < 4; ++j) {
+    a[j] = _mm512_maskz_shuffle_f32x4(all, b[j], b[4 + j], 0x88);
+    a[4 + j] = _mm512_maskz_shuffle_f32x4(all, b[j], b[4 + j], 0xDD);
+    a[8 + j] = _mm512_maskz_shuffle_f32x4(all, b[8 + j], b[12 + j], 0x88);
+    a[12 + j] = _mm512_maskz_shuffle_f32x4(all, b[8 + j], b[12 + j], 0xDD);
+  }
+  for (int j = 0; j < 4; ++j) {
+    v[j] = _mm512_maskz_shuffle_f32x4(all, a[j], a[8 + j], 0x88);
+    v[8 + j] = _mm512_maskz_shuffle_f32x4(all, a[j], a[8 + j], 0xDD);
+    v[4 + j] = _mm512_maskz_shuffle_f32x4(all, a[4 + j], a[12 + j], 0x88);
+    v[12 + j] = _mm512_maskz_shuffle_f32x4(all, a[4 + j], a[12 + j], 0xDD);
+  }
+}
+
+// Sixteen rows by sixteen columns a step, each column gaining a whole cache line; the rest
+// as in the plain form. Streamed as above.
+template <bool Stream>
+__attribute__((target("avx512f"))) uint32_t Unsigned16IntoColumnsAvx512(const uint8_t* src, size_t rowBytes,
+                                                                        uint32_t rows, uint32_t width, float* picture,
+                                                                        uint32_t height, uint32_t row0) {
+  const uint32_t fullCols = width / 16 * 16, rows16 = rows / 16 * 16;
+  const size_t h = height;
+  constexpr __mmask16 all = 0xFFFF;  // masked forms: the plain ones start from an undefined value
+  __m256i top = _mm256_setzero_si256();
+  uint32_t largest = 0;
+  for (uint32_t c0 = 0; c0 < fullCols; c0 += 16) {
+    float* out = picture + static_cast<size_t>(c0) * h + row0;
+    const uint8_t* in = src + 2 * static_cast<size_t>(c0);
+    for (uint32_t r0 = 0; r0 < rows16; r0 += 16) {
+      __m512 v[16];
+      for (int k = 0; k < 16; ++k) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + (r0 + k) * rowBytes));
+        top = _mm256_max_epu16(top, s);
+        v[k] = _mm512_maskz_cvtepi32_ps(all, _mm512_maskz_cvtepu16_epi32(all, s));
+      }
+      TransposeSixteen(v);
+      for (int k = 0; k < 16; ++k) {
+        if constexpr (Stream)
+          _mm512_stream_ps(out + k * h + r0, v[k]);
+        else
+          _mm512_storeu_ps(out + k * h + r0, v[k]);
+      }
+    }
+    // The rows below the last full tile.
+    for (uint32_t j = 0; j < 16; ++j)
+      for (uint32_t r = rows16; r < rows; ++r) {
+        const uint8_t* p = in + r * rowBytes + 2 * j;
+        const uint32_t s = p[0] | (static_cast<uint32_t>(p[1]) << 8);
+        out[j * h + r] = static_cast<float>(s);
+        largest = s > largest ? s : largest;
+      }
+  }
+  if constexpr (Stream) _mm_sfence();
+  alignas(32) uint16_t lanes[16];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), top);
+  for (const uint16_t v : lanes) largest = v > largest ? v : largest;
+  const uint32_t rest = Unsigned16IntoColumnsScalar(src, rowBytes, rows, width, fullCols, picture, height, row0);
+  return rest > largest ? rest : largest;
+}
 #endif
 
+std::atomic<bool> avx2Only{false};
+
 }  // namespace
+
+void LimitToAvx2(bool limit) { avx2Only = limit; }
 
 uint32_t Unsigned16IntoColumns(const uint8_t* src, size_t rowBytes, uint32_t rows, uint32_t width, float* picture,
                                uint32_t height, uint32_t row0) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool avx512 = __builtin_cpu_supports("avx512f");
   static const bool avx2 = __builtin_cpu_supports("avx2");
+  // Whole cache lines per column: the picture's start and every column's first row of the
+  // band on a line boundary.
+  const bool lines = reinterpret_cast<uintptr_t>(picture) % 64 == 0 && height % 16 == 0 && row0 % 16 == 0;
+  if (avx512 && !avx2Only)
+    return lines ? Unsigned16IntoColumnsAvx512<true>(src, rowBytes, rows, width, picture, height, row0)
+                 : Unsigned16IntoColumnsAvx512<false>(src, rowBytes, rows, width, picture, height, row0);
   if (avx2) {
-    // Whole cache lines per column: the picture's start and every column's first row of
-    // the band on a line boundary.
-    const bool lines = reinterpret_cast<uintptr_t>(picture) % 64 == 0 && height % 16 == 0 && row0 % 16 == 0;
     return lines ? Unsigned16IntoColumnsAvx2<true>(src, rowBytes, rows, width, picture, height, row0)
                  : Unsigned16IntoColumnsAvx2<false>(src, rowBytes, rows, width, picture, height, row0);
   }
@@ -314,6 +397,36 @@ __attribute__((target("avx2,fma"))) void Unsigned16GreyAvx2(const uint8_t* src, 
   if constexpr (Stream) _mm_sfence();
   Unsigned16GreyScalar(src + 2 * i, count - i, scale, dst + i);
 }
+
+// Sixteen samples a step in the same operations, where the processor has AVX-512.
+template <bool Stream>
+__attribute__((target("avx512f"))) void Unsigned16GreyAvx512(const uint8_t* src, size_t count, float scale,
+                                                             uint8_t* dst) {
+  const __m512 k = _mm512_set1_ps(scale);
+  const __m512i one = _mm512_set1_epi32(1);
+  size_t i = 0;
+  if constexpr (Stream) {  // up to the first 16-byte boundary of dst
+    i = std::min(count, static_cast<size_t>((16 - reinterpret_cast<uintptr_t>(dst) % 16) % 16));
+    Unsigned16GreyScalar(src, i, scale, dst);
+  }
+  // The masked forms with every lane selected: the plain ones start from an undefined value,
+  // which some compilers warn about.
+  constexpr __mmask16 all = 0xFFFF;
+  for (; i + 16 <= count; i += 16) {
+    const __m512 x = _mm512_maskz_cvtepi32_ps(
+        all, _mm512_maskz_cvtepu16_epi32(all, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * i))));
+    const __m512 whole = _mm512_maskz_roundscale_ps(all, _mm512_mul_ps(x, k), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __mmask16 below = _mm512_cmp_ps_mask(_mm512_fmsub_ps(x, k, whole), _mm512_setzero_ps(), _CMP_LT_OQ);
+    const __m512i truncated = _mm512_maskz_cvttps_epi32(all, whole);
+    const __m128i bytes = _mm512_maskz_cvtusepi32_epi8(all, _mm512_mask_sub_epi32(truncated, below, truncated, one));
+    if constexpr (Stream)
+      _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), bytes);
+    else
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), bytes);
+  }
+  if constexpr (Stream) _mm_sfence();
+  Unsigned16GreyScalar(src + 2 * i, count - i, scale, dst + i);
+}
 #endif
 
 }  // namespace
@@ -333,11 +446,18 @@ uint32_t Unsigned16Largest(const uint8_t* src, size_t rowBytes, uint32_t rows, u
 
 void Unsigned16Grey(const uint8_t* src, size_t count, double scale, uint8_t* dst, bool pastCaches) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  // The vector form takes the scale in single precision: the same number where it is one.
+  // The vector forms take the scale in single precision: the same number where it is one.
+  static const bool avx512 = __builtin_cpu_supports("avx512f");
   static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  if (avx2 && static_cast<double>(static_cast<float>(scale)) == scale)
-    return pastCaches ? Unsigned16GreyAvx2<true>(src, count, static_cast<float>(scale), dst)
-                      : Unsigned16GreyAvx2<false>(src, count, static_cast<float>(scale), dst);
+  const auto single = static_cast<float>(scale);
+  if (static_cast<double>(single) == scale) {
+    if (avx512 && !avx2Only)
+      return pastCaches ? Unsigned16GreyAvx512<true>(src, count, single, dst)
+                        : Unsigned16GreyAvx512<false>(src, count, single, dst);
+    if (avx2)
+      return pastCaches ? Unsigned16GreyAvx2<true>(src, count, single, dst)
+                        : Unsigned16GreyAvx2<false>(src, count, single, dst);
+  }
 #endif
   Unsigned16GreyScalar(src, count, scale, dst);
 }

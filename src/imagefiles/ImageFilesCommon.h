@@ -83,8 +83,9 @@ uint32_t Unsigned16ToFloat(const uint8_t* src, size_t count, float* dst);
 // `rows` rows of little-endian unsigned 16-bit samples (`rowBytes` bytes apart, `width`
 // samples each) into the column-major picture of `height` rows, from 0-based picture row
 // `row0`; returns the largest sample (0 for none). The same numbers as Unsigned16ToFloat
-// followed by TransposeIntoColumns, without the block in between: sixteen rows by eight
-// columns at a time where the processor has AVX2, each column's cache lines written whole
+// followed by TransposeIntoColumns, without the block in between: sixteen rows by sixteen
+// columns at a time where the processor has AVX-512, by eight with AVX2, each column's cache
+// lines written whole
 // and past the caches where the picture's start, `height` and `row0` put them on line
 // boundaries.
 uint32_t Unsigned16IntoColumns(const uint8_t* src, size_t rowBytes, uint32_t rows, uint32_t width, float* picture,
@@ -95,11 +96,15 @@ uint32_t Unsigned16IntoColumns(const uint8_t* src, size_t rowBytes, uint32_t row
 uint32_t Unsigned16Largest(const uint8_t* src, size_t rowBytes, uint32_t rows, uint32_t width);
 
 // Grey bytes of `count` little-endian unsigned 16-bit samples: each sample times `scale` in
-// double precision, truncated to a whole number (the products must lie in 0 .. 255). Eight
-// samples a step with the vector unit where the processor has AVX2 and FMA; with
-// `pastCaches` the bytes are written past the caches where they fill whole 32-byte pieces
-// (for rows of a copy larger than the caches), ordered before the call returns.
+// double precision, truncated to a whole number (the products must lie in 0 .. 255).
+// Sixteen samples a step where the processor has AVX-512, thirty-two with AVX2 and FMA;
+// with `pastCaches` the bytes are written past the caches where they fill whole aligned
+// pieces (for rows of a copy larger than the caches), ordered before the call returns.
 void Unsigned16Grey(const uint8_t* src, size_t count, double scale, uint8_t* dst, bool pastCaches = false);
+
+// While set, the sample conversions above leave AVX-512 aside and take their AVX2 forms
+// (tests of those forms on a processor that has both).
+void LimitToAvx2(bool limit);
 
 // A file opened for reading at given offsets, from several threads at once. Opening throws
 // RuntimeError 70 (permission denied) when the file cannot be opened; a read that finds

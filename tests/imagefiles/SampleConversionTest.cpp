@@ -44,9 +44,18 @@ TEST(SampleConversion, Unsigned16MatchesThePlainConversion) {
 // Rows of 16-bit samples straight into picture columns against the two-step form (rows into
 // floats, then the block transposed): sizes around the eight-by-eight tiles, a start row
 // inside a taller picture, and nothing written outside the rows given.
-TEST(SampleConversion, Unsigned16IntoColumnsMatchesDecodingThenTransposing) {
-  for (const uint32_t width : {1u, 7u, 8u, 9u, 17u, 64u, 67u})
-    for (const uint32_t rows : {1u, 5u, 8u, 13u, 24u}) {
+// Each test runs the widest vector forms the processor has, then the AVX2 ones.
+class SampleConversionWidths : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { LimitToAvx2(GetParam()); }
+  void TearDown() override { LimitToAvx2(false); }
+};
+INSTANTIATE_TEST_SUITE_P(Vectors, SampleConversionWidths, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Avx2" : "Widest"; });
+
+TEST_P(SampleConversionWidths, Unsigned16IntoColumnsMatchesDecodingThenTransposing) {
+  for (const uint32_t width : {1u, 7u, 8u, 9u, 16u, 17u, 31u, 64u, 67u})
+    for (const uint32_t rows : {1u, 5u, 8u, 13u, 16u, 24u, 37u}) {
       SCOPED_TRACE("width " + std::to_string(width) + " rows " + std::to_string(rows));
       const uint32_t height = rows + 11, row0 = 4;
       const size_t rowBytes = 2 * static_cast<size_t>(width) + 6;  // rows with bytes between them
@@ -73,12 +82,12 @@ TEST(SampleConversion, Unsigned16IntoColumnsMatchesDecodingThenTransposing) {
 // one, its height and the start row multiples of sixteen), so that the lines are written
 // whole past the caches: full sixteen-row steps, eight rows left over and a tail, a width
 // with columns beyond the last eight, and the picture's rows outside the band untouched.
-TEST(SampleConversion, Unsigned16IntoColumnsOnWholeCacheLines) {
+TEST_P(SampleConversionWidths, Unsigned16IntoColumnsOnWholeCacheLines) {
   struct Free {
     void operator()(float* p) const { std::free(p); }
   };
   for (const uint32_t rows : {16u, 32u, 29u, 45u, 7u})
-    for (const uint32_t width : {8u, 19u, 40u}) {
+    for (const uint32_t width : {8u, 16u, 19u, 40u, 51u}) {
       SCOPED_TRACE("width " + std::to_string(width) + " rows " + std::to_string(rows));
       const uint32_t height = 96, row0 = 32;
       const size_t rowBytes = 2 * static_cast<size_t>(width) + 64;
@@ -103,6 +112,36 @@ TEST(SampleConversion, Unsigned16IntoColumnsOnWholeCacheLines) {
       TransposeIntoColumns(block.data(), stride, rows, width, plain.data(), height, row0);
       ASSERT_TRUE(std::equal(plain.begin(), plain.end(), fast.get()));
     }
+}
+
+// Grey bytes of 16-bit samples against the product in double precision, truncated: factors
+// of working copies (255 over the largest sample, in single precision), lengths around the
+// vector widths, rows written past the caches from any start, nothing written outside.
+TEST_P(SampleConversionWidths, Unsigned16GreyIsTheTruncatedProduct) {
+  for (const uint32_t largest : {1u, 3u, 100u, 255u, 256u, 1000u, 4095u, 40503u, 65535u}) {
+    const double scale = static_cast<float>(255.0 / largest);
+    for (const size_t count : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{33}, size_t{100}})
+      for (const size_t start : {size_t{0}, size_t{5}, size_t{54}})
+        for (const bool pastCaches : {false, true}) {
+          SCOPED_TRACE("largest " + std::to_string(largest) + " count " + std::to_string(count) + " start " +
+                       std::to_string(start) + (pastCaches ? " past the caches" : ""));
+          std::vector<uint8_t> bytes(2 * count);
+          for (size_t i = 0; i < count; ++i) {
+            const uint32_t v = i == 0 ? largest : static_cast<uint32_t>((i * 7919) % (largest + 1));
+            bytes[2 * i] = static_cast<uint8_t>(v & 0xFF);
+            bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+          }
+          alignas(64) uint8_t out[256];
+          std::fill(std::begin(out), std::end(out), uint8_t{0xAB});
+          Unsigned16Grey(bytes.data(), count, scale, out + start, pastCaches);
+          for (size_t i = 0; i < count; ++i) {
+            const uint32_t v = bytes[2 * i] | (bytes[2 * i + 1] << 8);
+            ASSERT_EQ(out[start + i], static_cast<uint8_t>(static_cast<int32_t>(v * scale))) << i;
+          }
+          EXPECT_TRUE(std::all_of(out, out + start, [](uint8_t b) { return b == 0xAB; }));
+          EXPECT_TRUE(std::all_of(out + start + count, std::end(out), [](uint8_t b) { return b == 0xAB; }));
+        }
+  }
 }
 
 // Rows of a file into rows farther apart: more rows than one call to the system takes, the
