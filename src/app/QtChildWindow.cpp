@@ -211,6 +211,10 @@ void QtChildWindow::ShowWindow() {
       const QSize outer = sub_->sizeHint();
       border_ = outer - size();
       sub_->resize(outer);
+      // A window that placed itself before it was shown (the distribution window at the
+      // workspace's top left corner) keeps that place; the others go where the workspace puts
+      // new windows.
+      if (testAttribute(Qt::WA_Moved)) sub_->move(pos());
       if (!Needs().isEmpty()) sub_->installEventFilter(new ScrollsWhenSmaller(sub_, this));
     }
   }

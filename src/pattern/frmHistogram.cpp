@@ -234,6 +234,8 @@ void frmHistogram::SizeHistogramWindow() {
       sub->resize(mainWidth - 20, mainHeight - 110);
       FitInWorkspace();
     } else {
+      // Placed before its sub-window exists: the sub-window takes the place.
+      move(0, 0);
       resize(mainWidth - 20, mainHeight - 110);
     }
     LayOut();

@@ -112,6 +112,8 @@ frmSample::frmSample() {
   BuildLayerFrame();
   BuildXTEMFrame();
   BuildMenus();
+  // At the top left corner of the workspace.
+  move(0, 0);
   resize(LayoutPixels(1084), LayoutPixels(834));
 }
 

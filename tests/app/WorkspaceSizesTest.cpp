@@ -220,6 +220,7 @@ TEST_P(WorkspaceSizesOfWindows, TheRelativeOrientationLeavesTheOrientationBoxesI
         << when << ": relative orientation at " << Text(r) << ", the boxes shown at " << Text(Shown(boxes));
   };
   expectClear("opened with the sample window");
+  EXPECT_EQ(sample->SubWindow()->pos(), QPoint(0, 0)) << "at the workspace's top left corner";
 
   // A layer added and oriented by Euler angles: the window, refreshed, comes in front where
   // it stands.
@@ -247,6 +248,7 @@ TEST_P(WorkspaceSizesOfWindows, EveryButtonOfTheDistributionWindowShowsWhole) {
   const QMdiSubWindow* sub = fChart->SubWindow();
   EXPECT_TRUE(Room().contains(sub->geometry())) << Text(sub->geometry()) << " in " << Text(Room());
   ExpectButtonsShownWhole(fChart);
+  EXPECT_EQ(sub->pos(), QPoint(0, 0)) << "at the workspace's top left corner";
   const auto faults = LayoutFaults(fChart);
   EXPECT_TRUE(faults.empty()) << FaultText(faults);
 }
@@ -262,6 +264,7 @@ TEST_P(WorkspaceSizesOfWindows, EveryButtonOfTheHistogramWindowShowsWhole) {
   EXPECT_TRUE(Room().contains(histogram->SubWindow()->geometry()))
       << Text(histogram->SubWindow()->geometry()) << " in " << Text(Room());
   ExpectButtonsShownWhole(histogram);
+  EXPECT_EQ(histogram->SubWindow()->pos(), QPoint(0, 0)) << "at the workspace's top left corner";
   const auto faults = LayoutFaults(histogram);
   EXPECT_TRUE(faults.empty()) << FaultText(faults);
 }
