@@ -7,12 +7,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "FrameWindowsFixture.h"
 #include "app/QtWindowFront.h"
@@ -20,6 +23,10 @@
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "chart/frmGraph.h"
+#include "state/PhasesState.h"
+#include "state/FittingState.h"
+#include "state/DistributionState.h"
+#include "chart/DistributionWindowLogic.h"
 #include "crystal/frmStructureDef.h"
 #include "pattern/frmSampleInfo.h"
 #include "platform/QtPlatform.h"
@@ -40,6 +47,34 @@ class DialogsInChargeTest : public FrameWindowsTest {
     ASSERT_EQ(Area()->activeSubWindow(), fChart->SubWindow());
   }
   QMdiSubWindow* Top() const { return Area()->subWindowList(QMdiArea::StackingOrder).last(); }
+  // The next message box of the desktop platform is answered with its first button as soon
+  // as it shows; its text goes to `text`.
+  void CloseNextMessageBox(QString* text) {
+    auto* closer = new QTimer(frame_);
+    QObject::connect(closer, &QTimer::timeout, [closer, text] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        closer->stop();
+        closer->deleteLater();
+        if (text) *text = box->text();
+        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+      }
+    });
+    closer->start(5);
+  }
+  // The chart is the window in front and in use, with the keyboard, and the frame shows its
+  // menus; the window system has given the activation back to the frame (the offscreen
+  // platform leaves that to its windows).
+  void ExpectChartInFrontAfterTheMessage(const char* when) {
+    if (!frame_->isActiveWindow()) frame_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(Area()->activeSubWindow(), fChart->SubWindow()) << when;
+    EXPECT_EQ(Top(), fChart->SubWindow()) << when;
+    EXPECT_TRUE(QApplication::focusWidget() && fChart->SubWindow()->isAncestorOf(QApplication::focusWidget()))
+        << when << ": " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
+    ExpectFrameMenusOf(fChart, when);
+  }
   // The entries of a window's "&Window" menu as it opens.
   static QStringList WindowEntries(QtChildWindow* window) {
     QMenu* menu = MenuItem(window, "mnuWindow")->menu();
@@ -197,29 +232,76 @@ TEST_F(DialogsInChargeTest, AMessageBoxLeavesTheWindowItCameFromInFront) {
     ClickTitle(chart);
     ASSERT_EQ(Area()->activeSubWindow(), chart->SubWindow());
     c.before();
-    auto* closer = new QTimer(frame_);
-    QObject::connect(closer, &QTimer::timeout, [closer] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        closer->stop();
-        closer->deleteLater();
-        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
-      }
-    });
-    closer->start(5);
+    CloseNextMessageBox(nullptr);
     EXPECT_EQ(MsgBox("invalid result of fit in DetermineAmorphousParameters : peak=1"), MsgResult::OK);
     c.after();
-    // The window system gives the activation back to the frame the box belonged to (the
-    // offscreen platform leaves that to its windows).
-    if (!frame_->isActiveWindow()) frame_->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(frame_));
-    QApplication::processEvents();
-    QApplication::processEvents();
-    EXPECT_EQ(Area()->activeSubWindow(), chart->SubWindow());
-    EXPECT_EQ(Top(), chart->SubWindow());
-    EXPECT_TRUE(QApplication::focusWidget() && chart->SubWindow()->isAncestorOf(QApplication::focusWidget()))
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "no focus");
-    ExpectFrameMenusOf(chart, c.name);
+    ExpectChartInFrontAfterTheMessage(c.name);
   }
+  SetPlatform(&plat);
+}
+
+// The road itself: a point below the background among the three of an amorphous peak, and
+// "OK" of the definition frame says "invalid result of fit in DetermineAmorphousParameters"
+// in the desktop's own message box and closes the frame whose "OK" had the keyboard. The
+// chart stays in front; the pattern window, used before it, stays behind.
+TEST_F(DialogsInChargeTest, TheAmorphousFitMessageLeavesTheChartInFront) {
+  // A broad diffuse ring on a ground falling from the middle.
+  std::vector<Bytes> rows(kSide, Bytes(kSide, 20));
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const double r = std::hypot(x + 0.5 - kSide / 2.0, y + 0.5 - kSide / 2.0);
+      rows[y][x] = static_cast<uint8_t>(std::lround(40 - 0.15 * r + 180 * std::exp(-std::pow((r - 60) / 22, 2))));
+    }
+  OpenFromFileMenu(WriteRingBmp(rows));
+  CalibrateAndIntegrate();
+  ASSERT_NE(fChart, nullptr);
+  const auto doubleClick = [](const std::string& curve, int channel) {
+    PickModeView& view = *fChart;
+    for (int s = 1; s <= fChart->Chart()->SeriesCount(); ++s)
+      if (view.CurveName(static_cast<int16_t>(s)) == curve) {
+        bool cancel = false;
+        emit fChart->Chart()->PointActivated(s, channel, 0, cancel);
+        return;
+      }
+    ADD_FAILURE() << "no curve " << curve;
+  };
+  // A straight background through the ground on both sides of the hump.
+  fChart->MenuEntry("mnuProcessBackground")->trigger();
+  fChart->LstBKGShape->setCurrentItem(fChart->LstBKGShape->findItems("Polinomial", Qt::MatchExactly).value(0));
+  fChart->LstN_orderBKG->setCurrentRow(0);
+  fChart->LstFitBKGTo->setCurrentItem(fChart->LstFitBKGTo->findItems("Gross", Qt::MatchExactly).value(0));
+  doubleClick("Gross", 3);
+  doubleClick("Gross", 125);
+  fChart->CmndOKBKG->click();
+  ASSERT_TRUE(BKGExistFlag);
+  // The amorphous definition, its first point where the distribution lies on or below the
+  // background.
+  fChart->MenuEntry("mnuQuantifyModelAmorphous")->trigger();
+  ASSERT_TRUE(fChart->FrmAmorphousDefinition->isVisible());
+  int below = 0;
+  for (int c = 4; c < 125 && !below; ++c)
+    if (!(Gross(c) - BKGFitted(c) > 0)) below = c;
+  ASSERT_GT(below, 0) << "a channel on or below the background";
+  doubleClick("Gross", below);
+  doubleClick("Gross", 60);
+  doubleClick("Gross", 75);
+
+  // The pattern window was the one in use, then the user went to the chart.
+  ClickTitle(w);
+  ClickTitle(fChart);
+  QtPlatform desktop;
+  SetPlatform(&desktop);
+  frame_->ConnectPlatform();
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+  QString said;
+  CloseNextMessageBox(&said);
+  fChart->CmdOKAmorphousDefinition->setFocus();
+  QTest::mouseClick(fChart->CmdOKAmorphousDefinition, Qt::LeftButton);
+  EXPECT_TRUE(said.startsWith("invalid result of fit in DetermineAmorphousParameters")) << said.toStdString();
+  EXPECT_FALSE(fChart->FrmAmorphousDefinition->isVisible());
+  EXPECT_EQ(NAmorphousPeaks, 0);
+  ExpectChartInFrontAfterTheMessage("after the message");
   SetPlatform(&plat);
 }
 
