@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/AppWindows.h"
+#include "app/QtCaptionFit.h"
 #include "app/QtClassicStyle.h"
 #include "app/QtLayout.h"
 #include "app/frmMainMD.h"
@@ -59,14 +60,19 @@ void Trapped(const char* name, F&& body) {
 
 frmDSChart::frmDSChart() {
   setObjectName("frmDSChart");
-  // Below the least spacing of its buttons (see FormResize) the window scrolls.
-  SetLaysOutToSize(QSize(Twips(850 * kTwipsPerLayoutPixel), Twips(718 * kTwipsPerLayoutPixel)));
   setWindowTitle("Direct Space Chart: Quorvane");
   setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);
   resize(Twips(12000), Twips(9000));
   BuildControls();
   BuildMenus();
+  // Below the size in which its navigation buttons show their captions side by side (see
+  // FormResize) the window scrolls.
+  int across = 0, down = 0;
+  for (QPushButton* b : {CmdLeft, CmdHStretch, CmdHCompress, CmdRight, CmdShowAll})
+    across = std::max(across, CaptionLength(b));
+  for (QPushButton* b : {CmdUp, CmdVStretch, CmdVCompress, CmdDown}) down = std::max(down, CaptionLength(b));
+  SetLaysOutToSize(QSize(5 * across + LayoutPixels(190), LayoutPixels(125 + 60) + 4 * down + LayoutPixels(5)));
   FormResize();
 }
 
@@ -314,12 +320,16 @@ void frmDSChart::FormResize() {
   PlaceTwips(DSChart, 0, 0, chartW, chartH);
   const double x0 = chartW + 5 * p;
   PlaceTwips(FrmDSShow, x0, 0, 175 * p, 120 * p);
-  const double u = std::max(std::floor(chartW / 5), 132 * p);
+  // Where the steps are shorter than the buttons, the buttons shorten to them as far as their
+  // captions let them: none covers the next.
+  const double u = std::floor(chartW / 5);
   QPushButton* bottom[5] = {CmdLeft, CmdHStretch, CmdHCompress, CmdRight, CmdShowAll};
   for (int j = 0; j < 5; ++j) PlaceTwips(bottom[j], j * u, H - 57 * p, 130 * p, 25 * p);
-  const double v = std::max(std::floor((chartH - 130 * p) / 4), 132 * p);
+  ShortenToSteps(bottom, 5, false);
+  const double v = std::floor((chartH - 130 * p) / 4);
   QPushButton* right[4] = {CmdUp, CmdVStretch, CmdVCompress, CmdDown};
   for (int j = 0; j < 4; ++j) PlaceTwips(right[j], x0 + 5 * p, 125 * p + j * v, 25 * p, 130 * p);
+  ShortenToSteps(right, 4, true);
   PlaceTwips(FrmReadOutDS, x0 + 40 * p, H - 110 * p, 140 * p, 41 * p);
 }
 

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -32,13 +33,18 @@
 #include "crystal/StructureFile.h"
 #include "pattern/PatternWindowFixture.h"
 #include "radial/RadialHooks.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmDSChart.h"
 #include "refdb/RefdbWindows.h"
 #include "pattern/frmHistogram.h"
 #include "refdb/frmSelectXRD.h"
 #include "sample/SampleFixture.h"
 #include "sample/frmRelativeOrientation.h"
 #include "sample/frmSample.h"
+#include "state/DirectSpaceState.h"
+#include "state/DistributionState.h"
 #include "state/OptionsState.h"
+#include "state/RadialState.h"
 #include "support/LayoutCheck.h"
 
 namespace qv::test {
@@ -175,6 +181,8 @@ class WorkspaceSizesOfWindows : public PatternWindowTest, public ::testing::With
     SetDocumentWindows(nullptr);
     ChartView = nullptr;
     DValuesHintShownFlag = false;
+    QiQCurve = DistributionCurve{};
+    for (long i = 1; i <= kDSMemories; ++i) DSMemoryUsed(i) = false;
     fMainMD = nullptr;
   }
   // The ring pattern opened and integrated: the chart shows its distribution.
@@ -266,6 +274,30 @@ TEST_P(WorkspaceSizesOfWindows, EveryButtonOfTheHistogramWindowShowsWhole) {
   ExpectButtonsShownWhole(histogram);
   EXPECT_EQ(histogram->SubWindow()->pos(), QPoint(0, 0)) << "at the workspace's top left corner";
   const auto faults = LayoutFaults(histogram);
+  EXPECT_TRUE(faults.empty()) << FaultText(faults);
+}
+
+// And those of the direct-space chart that G(r) opens; where the workspace is too low for
+// its column of buttons beside the chart (1000 x 600 at this font) the window scrolls as a
+// whole.
+TEST_P(WorkspaceSizesOfWindows, EveryButtonOfTheDirectSpaceWindowShowsWhole) {
+  OpenAndIntegrate();
+  for (long i = 1; i <= Rdim; ++i) QiQCurve.Values(i) = std::sin(QAxis(i) * 0.3);
+  QiQCurve.Present = true;
+  fChart->RefreshChartMenus();
+  fChart->MenuEntry("mnuProcessGr")->trigger();
+  QApplication::processEvents();
+  ASSERT_NE(fDSChart, nullptr);
+  ASSERT_TRUE(fDSChart->IsShown());
+  EXPECT_TRUE(Room().contains(fDSChart->SubWindow()->geometry()))
+      << Text(fDSChart->SubWindow()->geometry()) << " in " << Text(Room());
+  if (GetParam().height() > 600) {
+    EXPECT_FALSE(Scrolls(fDSChart));
+    ExpectButtonsShownWhole(fDSChart);
+  } else {
+    EXPECT_TRUE(Scrolls(fDSChart));
+  }
+  const auto faults = LayoutFaults(fDSChart);
   EXPECT_TRUE(faults.empty()) << FaultText(faults);
 }
 
