@@ -184,6 +184,9 @@ void QtChildWindow::ShowWindow() {
     Loaded();
   }
   if (!sub_ && fMainMD) {
+    // Where the window placed itself before (read before the sub-window takes it in).
+    const bool placed = testAttribute(Qt::WA_Moved);
+    const QPoint placedAt = pos();
     sub_ = fMainMD->AddChild(this);
     // What the window needs: the size it was given, and what a layout of its own asks.
     layout_ = size().expandedTo(minimumSizeHint());
@@ -214,7 +217,7 @@ void QtChildWindow::ShowWindow() {
       // A window that placed itself before it was shown (the distribution window at the
       // workspace's top left corner) keeps that place; the others go where the workspace puts
       // new windows.
-      if (testAttribute(Qt::WA_Moved)) sub_->move(pos());
+      if (placed) sub_->move(placedAt);
       if (!Needs().isEmpty()) sub_->installEventFilter(new ScrollsWhenSmaller(sub_, this));
     }
   }
