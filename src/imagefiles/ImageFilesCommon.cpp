@@ -363,6 +363,26 @@ __attribute__((target("avx2"))) uint32_t Unsigned16LargestAvx2(const uint8_t* sr
   return largest;
 }
 
+// The same, thirty-two samples a step where the processor has AVX-512 with byte and word
+// instructions.
+__attribute__((target("avx512f,avx512bw"))) uint32_t Unsigned16LargestAvx512(const uint8_t* src, size_t rowBytes,
+                                                                           uint32_t rows, uint32_t width) {
+  __m512i top = _mm512_setzero_si512();
+  uint32_t largest = 0;
+  const size_t full = width / 32 * 32;
+  for (uint32_t r = 0; r < rows; ++r) {
+    const uint8_t* row = src + r * rowBytes;
+    for (size_t i = 0; i < full; i += 32)
+      top = _mm512_max_epu16(top, _mm512_loadu_si512(reinterpret_cast<const void*>(row + 2 * i)));
+    const uint32_t rest = Unsigned16LargestScalar(row + 2 * full, width - full);
+    largest = rest > largest ? rest : largest;
+  }
+  alignas(64) uint16_t lanes[32];
+  _mm512_store_si512(reinterpret_cast<void*>(lanes), top);
+  for (const uint16_t v : lanes) largest = v > largest ? v : largest;
+  return largest;
+}
+
 // Eight samples times the scale, truncated: the product in single precision, less one where
 // it was rounded up onto a whole number that the exact product does not reach (the sign of
 // the exact product less that number, which one fused multiply-add gives). A sample and the
@@ -433,7 +453,9 @@ __attribute__((target("avx512f"))) void Unsigned16GreyAvx512(const uint8_t* src,
 
 uint32_t Unsigned16Largest(const uint8_t* src, size_t rowBytes, uint32_t rows, uint32_t width) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx512 && !avx2Only) return Unsigned16LargestAvx512(src, rowBytes, rows, width);
   if (avx2) return Unsigned16LargestAvx2(src, rowBytes, rows, width);
 #endif
   uint32_t largest = 0;

@@ -114,6 +114,30 @@ TEST_P(SampleConversionWidths, Unsigned16IntoColumnsOnWholeCacheLines) {
     }
 }
 
+// The largest of rows of 16-bit samples: widths around the vector widths, the largest in any
+// row and column (also in a row's tail), the top bit set, the bytes between rows not read
+// as samples.
+TEST_P(SampleConversionWidths, Unsigned16LargestOfRows) {
+  for (const uint32_t width : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 64u, 100u})
+    for (const uint32_t rows : {0u, 1u, 3u})
+      for (const uint32_t top : {0u, 1u, 0x7FFFu, 0x8000u, 0xFFFEu})
+        for (uint32_t at = 0; at < std::max(1u, width * rows); at += 7) {
+          SCOPED_TRACE("width " + std::to_string(width) + " rows " + std::to_string(rows) + " top " +
+                       std::to_string(top) + " at " + std::to_string(at));
+          const size_t rowBytes = 2 * static_cast<size_t>(width) + 10;
+          std::vector<uint8_t> bytes(rowBytes * rows + 2, 0xFF);  // 0xFFFF between the rows
+          uint32_t expected = 0;
+          for (uint32_t r = 0; r < rows; ++r)
+            for (uint32_t c = 0; c < width; ++c) {
+              const uint32_t v = r * width + c == at ? top : (r * 31u + c * 17u) % (top + 1);
+              bytes[r * rowBytes + 2 * c] = static_cast<uint8_t>(v & 0xFF);
+              bytes[r * rowBytes + 2 * c + 1] = static_cast<uint8_t>(v >> 8);
+              expected = std::max(expected, v);
+            }
+          ASSERT_EQ(Unsigned16Largest(bytes.data(), rowBytes, rows, width), expected);
+        }
+}
+
 // Grey bytes of 16-bit samples against the product in double precision, truncated: factors
 // of working copies (255 over the largest sample, in single precision), lengths around the
 // vector widths, rows written past the caches from any start, nothing written outside.
