@@ -22,6 +22,23 @@ QString ShownCaption(QString text) {
   return text;
 }
 
+// A push button's room for its caption as the style draws it: the contents rectangle inside
+// the frame, and the margin the style keeps on each side of the caption.
+struct ButtonRoom {
+  QRect contents;
+  int margin = 0;
+};
+
+ButtonRoom RoomOf(const QPushButton* b) {
+  QStyleOptionButton opt;
+  opt.initFrom(b);
+  opt.features = QStyleOptionButton::None;
+  if (b->autoDefault() || b->isDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+  opt.rect = b->rect();
+  return {b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b),
+          b->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, b) / 2};
+}
+
 // Whether the caption fits the control as it is drawn: a push button's inside its frame
 // less the style's margins (wrapping at blanks), a check or radio box's beside its
 // indicator, a label's inside its contents (less its margin).
@@ -30,13 +47,7 @@ bool CaptionFits(QWidget* w) {
   if (auto* b = qobject_cast<QPushButton*>(w)) {
     const QString text = ShownCaption(b->text());
     if (text.isEmpty()) return true;
-    QStyleOptionButton opt;
-    opt.initFrom(b);
-    opt.features = QStyleOptionButton::None;
-    if (b->autoDefault() || b->isDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
-    opt.rect = b->rect();
-    const QRect contents = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
-    const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, b) / 2;
+    const auto [contents, margin] = RoomOf(b);
     const int roomWidth = contents.width() - 2 * margin;
     const QRect needed =
         fm.boundingRect(QRect(0, 0, std::max(roomWidth, 1), 100000), Qt::AlignLeft | Qt::TextWordWrap, text);
@@ -74,13 +85,7 @@ void FitCaption(QWidget* w, double minPoints) {
 
 int CaptionLength(const QPushButton* b) {
   const QString text = ShownCaption(b->text());
-  QStyleOptionButton opt;
-  opt.initFrom(b);
-  opt.features = QStyleOptionButton::None;
-  if (b->autoDefault() || b->isDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
-  opt.rect = b->rect();
-  const QRect contents = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
-  const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, b) / 2;
+  const auto [contents, margin] = RoomOf(b);
   // The frame around the contents, along the caption.
   const int frame = HasVerticalCaption(b) ? b->height() - contents.height() : b->width() - contents.width();
   return b->fontMetrics().horizontalAdvance(text) + 2 * margin + frame;

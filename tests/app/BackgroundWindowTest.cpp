@@ -34,6 +34,7 @@
 #include "state/MarkerState.h"
 #include "state/RadialState.h"
 #include "state/ResultDocuments.h"
+#include "support/CurveClick.h"
 
 namespace qv::test {
 namespace {
@@ -84,25 +85,14 @@ class BackgroundWindowTest : public AllWindowsTest {
     ASSERT_FALSE(found.isEmpty()) << text;
     list->setCurrentItem(found.first());
   }
-  // A double-click on channel `channel` of the curve with the given name.
-  void DoubleClickOn(const std::string& curve, int channel) {
-    PickModeView& view = *fChart;
-    for (int s = 1; s <= fChart->Chart()->SeriesCount(); ++s)
-      if (view.CurveName(static_cast<int16_t>(s)) == curve) {
-        bool cancel = false;
-        emit fChart->Chart()->PointActivated(s, channel, 0, cancel);
-        return;
-      }
-    ADD_FAILURE() << "no curve " << curve;
-  }
   // Opens the frame with a polynomial of order 1 on Gross and two picked points.
   void LineThroughTwoPoints(int a, int b) {
     Item("mnuProcessBackground")->trigger();
     Choose(fChart->LstBKGShape, "Polinomial");
     fChart->LstN_orderBKG->setCurrentRow(0);
     Choose(fChart->LstFitBKGTo, "Gross");
-    DoubleClickOn("Gross", a);
-    DoubleClickOn("Gross", b);
+    DoubleClickOnCurve("Gross", a);
+    DoubleClickOnCurve("Gross", b);
     ASSERT_EQ(NBKGPoints, 2);
   }
 };
@@ -125,12 +115,12 @@ TEST_F(BackgroundWindowTest, PickedPointsFitADrawnBackgroundAndTheNet) {
   EXPECT_EQ(FitTo, "Gross");
 
   const int a = 20, b = 50;
-  DoubleClickOn("Gross", a);
+  DoubleClickOnCurve("Gross", a);
   plat.AnswerMsgBox(MsgResult::OK, "First you should select at least 2 Background points");
   fChart->CmndOKBKG->click();
   EXPECT_TRUE(fChart->FrmBkg->isVisible());
 
-  DoubleClickOn("Gross", b);
+  DoubleClickOnCurve("Gross", b);
   ASSERT_EQ(NBKGPoints, 2);
   EXPECT_EQ(fChart->LstBKGX->count(), 2);
   fChart->CmndOKBKG->click();
@@ -309,7 +299,7 @@ TEST_F(BackgroundWindowTest, PointsOutsideTheChannelsWhenRecalledOrWhenTheSource
   Choose(fChart->LstFitBKGTo, "Gross");
   EXPECT_EQ(NBKGPoints, 2);
   EXPECT_EQ(NextBKGPointIndex, 3);
-  DoubleClickOn("Gross", 60);
+  DoubleClickOnCurve("Gross", 60);
   EXPECT_EQ(NBKGPoints, 3);
   EXPECT_EQ(BKGPointsX(3), 60);
 }

@@ -30,6 +30,7 @@
 #include "crystal/frmStructureDef.h"
 #include "pattern/frmSampleInfo.h"
 #include "platform/QtPlatform.h"
+#include "support/CurveClick.h"
 
 namespace qv::test {
 namespace {
@@ -255,23 +256,13 @@ TEST_F(DialogsInChargeTest, TheAmorphousFitMessageLeavesTheChartInFront) {
   OpenFromFileMenu(WriteRingBmp(rows));
   CalibrateAndIntegrate();
   ASSERT_NE(fChart, nullptr);
-  const auto doubleClick = [](const std::string& curve, int channel) {
-    PickModeView& view = *fChart;
-    for (int s = 1; s <= fChart->Chart()->SeriesCount(); ++s)
-      if (view.CurveName(static_cast<int16_t>(s)) == curve) {
-        bool cancel = false;
-        emit fChart->Chart()->PointActivated(s, channel, 0, cancel);
-        return;
-      }
-    ADD_FAILURE() << "no curve " << curve;
-  };
   // A straight background through the ground on both sides of the hump.
   fChart->MenuEntry("mnuProcessBackground")->trigger();
   fChart->LstBKGShape->setCurrentItem(fChart->LstBKGShape->findItems("Polinomial", Qt::MatchExactly).value(0));
   fChart->LstN_orderBKG->setCurrentRow(0);
   fChart->LstFitBKGTo->setCurrentItem(fChart->LstFitBKGTo->findItems("Gross", Qt::MatchExactly).value(0));
-  doubleClick("Gross", 3);
-  doubleClick("Gross", 125);
+  DoubleClickOnCurve("Gross", 3);
+  DoubleClickOnCurve("Gross", 125);
   fChart->CmndOKBKG->click();
   ASSERT_TRUE(BKGExistFlag);
   // The amorphous definition, its first point where the distribution lies on or below the
@@ -282,9 +273,9 @@ TEST_F(DialogsInChargeTest, TheAmorphousFitMessageLeavesTheChartInFront) {
   for (int c = 4; c < 125 && !below; ++c)
     if (!(Gross(c) - BKGFitted(c) > 0)) below = c;
   ASSERT_GT(below, 0) << "a channel on or below the background";
-  doubleClick("Gross", below);
-  doubleClick("Gross", 60);
-  doubleClick("Gross", 75);
+  DoubleClickOnCurve("Gross", below);
+  DoubleClickOnCurve("Gross", 60);
+  DoubleClickOnCurve("Gross", 75);
 
   // The pattern window was the one in use, then the user went to the chart.
   ClickTitle(w);

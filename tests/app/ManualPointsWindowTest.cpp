@@ -38,6 +38,7 @@
 #include "state/RadialState.h"
 #include "state/ResultDocuments.h"
 #include "state/SplineState.h"
+#include "support/CurveClick.h"
 
 namespace qv::test {
 namespace {
@@ -93,16 +94,6 @@ class ManualPointsWindowTest : public AllWindowsTest {
     const auto found = list->findItems(text, Qt::MatchExactly);
     ASSERT_FALSE(found.isEmpty()) << text;
     list->setCurrentItem(found.first());
-  }
-  void DoubleClickOn(const std::string& curve, int channel) {
-    PickModeView& view = *fChart;
-    for (int s = 1; s <= fChart->Chart()->SeriesCount(); ++s)
-      if (view.CurveName(static_cast<int16_t>(s)) == curve) {
-        bool cancel = false;
-        emit fChart->Chart()->PointActivated(s, channel, 0, cancel);
-        return;
-      }
-    ADD_FAILURE() << "no curve " << curve;
   }
 };
 
@@ -218,7 +209,7 @@ TEST_F(ManualPointsWindowTest, BackgroundPointsMovedAndDeletedWithTheKeys) {
   Choose(fChart->LstBKGShape, "Polinomial");
   fChart->LstN_orderBKG->setCurrentRow(0);
   Choose(fChart->LstFitBKGTo, "Gross");
-  for (int c : {20, 35, 50}) DoubleClickOn("Gross", c);
+  for (int c : {20, 35, 50}) DoubleClickOnCurve("Gross", c);
   ASSERT_EQ(NBKGPoints, 3);
   fChart->CmndOKBKG->click();
   ASSERT_TRUE(BKGExistFlag);

@@ -34,6 +34,7 @@
 #include "state/PhasesState.h"
 #include "state/RadialState.h"
 #include "state/ResultDocuments.h"
+#include "support/CurveClick.h"
 
 namespace qv::test {
 namespace {
@@ -72,16 +73,6 @@ class AmorphousWindow : public AllWindowsTest {
     IncludeAmorphousFlag = VaryAmorphousFlag = false;
     SetDocumentWindows(nullptr);
   }
-  static void DoubleClickOn(const std::string& curve, int channel) {
-    PickModeView& view = *fChart;
-    for (int s = 1; s <= fChart->Chart()->SeriesCount(); ++s)
-      if (view.CurveName(static_cast<int16_t>(s)) == curve) {
-        bool cancel = false;
-        emit fChart->Chart()->PointActivated(s, channel, 0, cancel);
-        return;
-      }
-    ADD_FAILURE() << "no curve " << curve;
-  }
   // A straight background through the flat ground on both sides of the hump.
   void FitStraightBackground() {
     fChart->MenuEntry("mnuProcessBackground")->trigger();
@@ -91,8 +82,8 @@ class AmorphousWindow : public AllWindowsTest {
     fChart->LstN_orderBKG->setCurrentRow(0);
     const auto source = fChart->LstFitBKGTo->findItems("Gross", Qt::MatchExactly);
     fChart->LstFitBKGTo->setCurrentItem(source.first());
-    DoubleClickOn("Gross", 3);
-    DoubleClickOn("Gross", 125);
+    DoubleClickOnCurve("Gross", 3);
+    DoubleClickOnCurve("Gross", 125);
     fChart->CmndOKBKG->click();
     ASSERT_TRUE(BKGExistFlag);
   }
@@ -123,9 +114,9 @@ TEST_F(AmorphousWindow, ThreeDoubleClicksOnTheHumpGiveItsGaussian) {
   EXPECT_EQ(fChart->LblPeakNumber->text(), "1");
 
   const int a = 45, b = 60, c = 75;
-  DoubleClickOn("Gross", a);
-  DoubleClickOn("Fitted Background", b);  // any curve: the channel counts
-  DoubleClickOn("Gross", c);
+  DoubleClickOnCurve("Gross", a);
+  DoubleClickOnCurve("Fitted Background", b);  // any curve: the channel counts
+  DoubleClickOnCurve("Gross", c);
   EXPECT_EQ(fChart->LblPoint1[0]->text(), "45");
   EXPECT_EQ(fChart->LblPoint1[2]->text(), "75");
   fChart->CmdOKAmorphousDefinition->click();
@@ -149,11 +140,11 @@ TEST_F(AmorphousWindow, ThreeDoubleClicksOnTheHumpGiveItsGaussian) {
 
   // A second definition replaces the first; a fourth point resets the three.
   define->trigger();
-  DoubleClickOn("Gross", 50);
-  DoubleClickOn("Gross", 55);
-  DoubleClickOn("Gross", 58);
+  DoubleClickOnCurve("Gross", 50);
+  DoubleClickOnCurve("Gross", 55);
+  DoubleClickOnCurve("Gross", 58);
   plat.AnswerMsgBox(MsgResult::OK, "More than 3 points => Reset");
-  DoubleClickOn("Gross", 61);
+  DoubleClickOnCurve("Gross", 61);
   EXPECT_TRUE(fChart->LblPoint1[0]->text().isEmpty());
   fChart->CmdDefineNextPeak->click();
   EXPECT_EQ(fChart->LblPeakNumber->text(), "2");

@@ -31,6 +31,7 @@
 #include "radial/RadialHooks.h"
 #include "state/ProjectState.h"
 #include "state/ResultDocuments.h"
+#include "support/CurveClick.h"
 
 namespace qv::test {
 namespace {
@@ -132,17 +133,6 @@ class CalibrationWindow : public AllWindowsTest {
     ASSERT_EQ(IdentifiedPeakCount, 5);
   }
   static QAction* ChartItem(const char* name, int index = -1) { return fChart->MenuEntry(name, index); }
-  // A double-click on point `point` of the curve with the given name.
-  static void DoubleClickOn(const std::string& curve, int point) {
-    PickModeView& view = *fChart;
-    for (int s = 1; s <= fChart->Chart()->SeriesCount(); ++s)
-      if (view.CurveName(static_cast<int16_t>(s)) == curve) {
-        bool cancel = false;
-        emit fChart->Chart()->PointActivated(s, point, 0, cancel);
-        return;
-      }
-    ADD_FAILURE() << "no curve " << curve;
-  }
   static std::vector<std::string> ListLines() {
     std::vector<std::string> v;
     for (int i = 0; i < fChart->d_values->count(); ++i) v.push_back(fChart->d_values->item(i)->text().toStdString());
@@ -173,8 +163,8 @@ TEST_F(CalibrationWindow, MarkerLineRecoversTheCameraConstant) {
   // The (222) line, then the measured (222) peak.
   const long reference = std::lround(m.Position(5));
   const long measured = std::lround(PeakTable(3 * 4 + 2));
-  DoubleClickOn("Marker 1", int(reference));
-  DoubleClickOn("Gross", int(measured));
+  DoubleClickOnCurve("Marker 1", int(reference));
+  DoubleClickOnCurve("Gross", int(measured));
   EXPECT_EQ(fChart->TxtMarker->text().toLong(), reference);
   EXPECT_EQ(fChart->TxtSAED->text().toLong(), measured);
 
@@ -249,8 +239,8 @@ TEST_F(CalibrationWindow, CompareMemoryRestoresTheCalibrationItWasStoredWith) {
   EXPECT_FALSE(ShowMarkers);
   // Point 213 of the memory lies at channel 213 under the calibration it was stored with,
   // at 1.04 x 213 under the present one.
-  DoubleClickOn("Memory 1", 213);
-  DoubleClickOn("Gross", 213);
+  DoubleClickOnCurve("Memory 1", 213);
+  DoubleClickOnCurve("Gross", 213);
   EXPECT_NEAR(fChart->TxtMarker->text().toDouble(), 213 * 1.04, 1e-6);
   fChart->CmdStartCalibrate->click();
   EXPECT_NEAR(Llambda(), right, 1e-9);
@@ -276,8 +266,8 @@ TEST_F(CalibrationWindow, RefusalsAndAborts) {
   for (auto [memoryPoint, grossPoint] : {std::pair{0, 0}, std::pair{1, 100}, std::pair{100, int(UpperChannel) + 1}}) {
     SCOPED_TRACE(grossPoint);
     ChartItem("mnuCalibrateByMemory")->trigger();
-    if (memoryPoint > 0) DoubleClickOn("Memory 1", memoryPoint);
-    if (grossPoint > 0) DoubleClickOn("Gross", grossPoint);
+    if (memoryPoint > 0) DoubleClickOnCurve("Memory 1", memoryPoint);
+    if (grossPoint > 0) DoubleClickOnCurve("Gross", grossPoint);
     plat.AnswerMsgBox(MsgResult::OK, "No selection was made for calibration => Abort");
     fChart->CmdStartCalibrate->click();
     EXPECT_EQ(Llambda(), constant);
@@ -286,8 +276,8 @@ TEST_F(CalibrationWindow, RefusalsAndAborts) {
 
   // "Cancel" ends the mode and changes nothing.
   ChartItem("mnuCalibrateByMemory")->trigger();
-  DoubleClickOn("Memory 1", 120);
-  DoubleClickOn("Gross", 110);
+  DoubleClickOnCurve("Memory 1", 120);
+  DoubleClickOnCurve("Gross", 110);
   fChart->CmdCancelCalibrate->click();
   EXPECT_FALSE(CalibrToMemoryFlag);
   EXPECT_FALSE(fChart->FrmSelect->isVisible());
@@ -297,8 +287,8 @@ TEST_F(CalibrationWindow, RefusalsAndAborts) {
   // Without a voltage at the time of the calibration the camera length is dropped, and the
   // next calibration asks for the calibration data first.
   ChartItem("mnuCalibrateByMemory")->trigger();
-  DoubleClickOn("Memory 1", 120);
-  DoubleClickOn("Gross", 120);
+  DoubleClickOnCurve("Memory 1", 120);
+  DoubleClickOnCurve("Gross", 120);
   CurrentPictureInfo.ExperimentalInfo.E0ValidFlag = false;
   plat.AnswerMsgBox(MsgResult::OK, "Compare memories can only be shown after you fill in calibration data");
   fChart->CmdStartCalibrate->click();

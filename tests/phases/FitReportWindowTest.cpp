@@ -143,7 +143,7 @@ TEST_F(FitReportWindow, ReportContinueCancelPartialsAndAmorphous) {
     if (free) clear.push_back(c);
   }
   ASSERT_EQ(clear.size(), 3u);
-  for (int c : clear) DoubleClickOn("Gross", c);
+  for (int c : clear) DoubleClickOnCurve("Gross", c);
   fChart->CmdOKAmorphousDefinition->click();
   ASSERT_EQ(NAmorphousPeaks, 1);
   EXPECT_TRUE(IncludeAmorphousFlag);
@@ -239,12 +239,12 @@ TEST_F(FitReportWindow, RefinedCoordinateOfWurtzite) {
   Choose(fChart->LstBKGShape, "Polinomial");
   fChart->LstN_orderBKG->setCurrentRow(0);
   Choose(fChart->LstFitBKGTo, "Gross");
-  for (int c : {40, 60, 250}) DoubleClickOn("Gross", c);
+  for (int c : {40, 60, 250}) DoubleClickOnCurve("Gross", c);
   fChart->CmndOKBKG->click();
   ASSERT_TRUE(BKGExistFlag);
   Item("mnuSetFittingInterval")->trigger();
-  DoubleClickOn("Gross", 50);
-  DoubleClickOn("Gross", 240);
+  DoubleClickOnCurve("Gross", 50);
+  DoubleClickOnCurve("Gross", 240);
 
   // The start-up settings: phase analysis refining z of position 2 of phase 1, unchecked.
   PhaseAnalysisOrStructureRefinementActiveFlag = true;

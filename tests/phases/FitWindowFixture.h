@@ -31,6 +31,7 @@
 #include "state/BackgroundState.h"
 #include "state/OptionsState.h"
 #include "state/ResultDocuments.h"
+#include "support/CurveClick.h"
 
 namespace qv::test {
 
@@ -188,12 +189,12 @@ class FitWindowFixture : public AllWindowsTest {
     Choose(fChart->LstBKGShape, "Polinomial");
     fChart->LstN_orderBKG->setCurrentRow(0);
     Choose(fChart->LstFitBKGTo, "Gross");
-    for (int c : {40, 60, 250}) DoubleClickOn("Gross", c);
+    for (int c : {40, 60, 250}) DoubleClickOnCurve("Gross", c);
     fChart->CmndOKBKG->click();
     ASSERT_TRUE(BKGExistFlag);
     Item("mnuSetFittingInterval")->trigger();
-    DoubleClickOn("Gross", 50);
-    DoubleClickOn("Gross", 240);
+    DoubleClickOnCurve("Gross", 50);
+    DoubleClickOnCurve("Gross", 240);
     ASSERT_EQ(FittingStartChan, 50);
     ASSERT_EQ(FittingStopChan, 240);
   }
@@ -218,16 +219,6 @@ class FitWindowFixture : public AllWindowsTest {
     o->CmdOKFitParameters->click();
     plat.answerUnscripted = false;
     ASSERT_EQ(FitTo, target);
-  }
-  void DoubleClickOn(const std::string& curve, int channel) {
-    PickModeView& view = *fChart;
-    for (int s = 1; s <= fChart->Chart()->SeriesCount(); ++s)
-      if (view.CurveName(static_cast<int16_t>(s)) == curve) {
-        bool cancel = false;
-        emit fChart->Chart()->PointActivated(s, channel, 0, cancel);
-        return;
-      }
-    ADD_FAILURE() << "no curve " << curve;
   }
   static void Choose(QListWidget* list, const char* text) {
     const auto found = list->findItems(text, Qt::MatchExactly);

@@ -113,7 +113,7 @@ TEST_F(FitWindow, FitsToNetLeaveTheBackgroundAsItWas) {
     if (free) clear.push_back(c);
   }
   ASSERT_EQ(clear.size(), 3u);
-  for (int c : clear) DoubleClickOn("Gross", c);
+  for (int c : clear) DoubleClickOnCurve("Gross", c);
   fChart->CmdOKAmorphousDefinition->click();
   ASSERT_EQ(NAmorphousPeaks, 1);
   ASSERT_TRUE(IncludeAmorphousFlag);

@@ -43,6 +43,7 @@
 #include "state/PictureState.h"
 #include "state/RadialState.h"
 #include "state/ResultDocuments.h"
+#include "support/CurveClick.h"
 
 namespace qv::test {
 namespace {
@@ -338,13 +339,7 @@ TEST_F(AluminumRings, TheStrongestLinesComeFromTheFoundPeaks) {
   choose(fChart->LstBKGShape, "Polinomial");
   fChart->LstN_orderBKG->setCurrentRow(0);
   choose(fChart->LstFitBKGTo, "Gross");
-  PickModeView& view = *fChart;
-  for (int channel : {20, 40})
-    for (int s = 1; s <= fChart->Chart()->SeriesCount(); ++s)
-      if (view.CurveName(static_cast<int16_t>(s)) == "Gross") {
-        bool cancel = false;
-        emit fChart->Chart()->PointActivated(s, channel, 0, cancel);
-      }
+  for (int channel : {20, 40}) DoubleClickOnCurve("Gross", channel);
   ASSERT_EQ(NBKGPoints, 2);
   fChart->CmndOKBKG->click();
   fChart->MenuEntry("mnuProcessNet")->trigger();
