@@ -74,7 +74,9 @@ MsgResult QtPlatform::MsgBox(const std::string& prompt, MsgButtons buttons, MsgI
 std::optional<std::string> QtPlatform::InputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& defaultText) {
   bool ok = false;
-  QString text = QInputDialog::getText(dialogParent ? dialogParent() : nullptr, Q(title), Q(prompt),
+  // An input box asked without a title carries the program's name, as the message boxes do.
+  const std::string shownTitle = title.empty() ? "Quorvane" : title;
+  QString text = QInputDialog::getText(dialogParent ? dialogParent() : nullptr, Q(shownTitle), Q(prompt),
                                        QLineEdit::Normal, Q(defaultText), &ok);
   if (!ok) return std::nullopt;
   return S(text);
