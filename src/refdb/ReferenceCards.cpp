@@ -611,18 +611,22 @@ bool FillMarkerFromReferenceWindow(const std::function<void()>& showWindow) {
   return false;
 }
 
+void AddMarkerFromReferenceDatabase() {
+  MarkerSource = "Pdf";
+  UserAbort = false;
+  ErrorOccurred = false;
+  const int64_t reportsBefore = ReportTextCount;
+  if (NMarkers > 0) MarkerAdd("");
+  else Markerstart("");
+  // The report written in this visit (the cards', the search's) comes to the front; a
+  // visit that wrote none leaves the documents where they are.
+  if (ReportTextCount != reportsBefore && NDocuments >= 1) DocumentWindows().ShowDocument(NDocuments);
+}
+
 void MarkerAddPdf() {
   try {
-    MarkerSource = "Pdf";
     ChartActive = true;
-    UserAbort = false;
-    ErrorOccurred = false;
-    const int64_t reportsBefore = ReportTextCount;
-    if (NMarkers > 0) MarkerAdd("");
-    else Markerstart("");
-    // The report written in this visit (the cards', the search's) comes to the front; a
-    // visit that wrote none leaves the documents where they are.
-    if (ReportTextCount != reportsBefore && NDocuments >= 1) DocumentWindows().ShowDocument(NDocuments);
+    AddMarkerFromReferenceDatabase();
   } catch (const std::exception& e) {
     ShowError("mnuMarkerAddPdf_Click", e);
   }

@@ -135,6 +135,9 @@ inline std::function<void()> ShowReferenceWindowModal;
 
 // "from Power Diffraction database (Pdf2)": markers from cards of the reference database.
 void MarkerAddPdf();
+// The pattern window's "XRD Database (Pdf2)": the same visit of the search window, a card
+// turned into the next phase marker, its errors left to the caller.
+void AddMarkerFromReferenceDatabase();
 // Makes the search window a source of the marker set ("Pdf").
 void InstallReferenceCardSource();
 

@@ -25,6 +25,7 @@
 #include "common/NumberText.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
+#include "pattern/FrmSAED.h"
 #include "platform/Platform.h"
 #include "refdb/ElementSearch.h"
 #include "refdb/IndexFiles.h"
@@ -580,6 +581,7 @@ void InstallReferenceWindow() {
   };
   InstallReferenceCardSource();
   ChartMenuCommands["mnuMarkerAddPdf"] = [](int16_t) { MarkerAddPdf(); };
+  SAEDHooks.ShowPdf = [] { AddMarkerFromReferenceDatabase(); };
 }
 
 }  // namespace qv

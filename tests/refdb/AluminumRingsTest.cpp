@@ -437,5 +437,28 @@ TEST_F(AluminumRings, OnlyTheVisitsOwnReportComesForward) {
   EXPECT_EQ(noted.broughtForward.back(), 2);
 }
 
+// The pattern window's own entry "XRD Database (Pdf2)" visits the search window as the
+// distribution window's marker command does: the card read there becomes the phase marker.
+TEST_F(AluminumRings, ThePatternWindowsDatabaseEntryAddsTheCardAsAMarker) {
+  OpenAluminumPattern();
+  bool visited = false;
+  InWindow([this, &visited](frmSelectXRD* x) {
+    visited = true;
+    QTimer::singleShot(0, [] { LoadedInstance<frmIndexFilesManagement>()->CmdGenerateNew->click(); });
+    plat.AnswerMsgBox(MsgResult::OK, "Index generation completed");
+    SearchAluminum(x);
+    x->LstPhases->item(0)->setSelected(true);
+    x->CmdReadToMarker->click();
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(w, "mnuShowPdf")->trigger();
+  EXPECT_TRUE(visited);
+  for (const auto& m : plat.messages)
+    EXPECT_EQ(m.find("Error in"), std::string::npos) << m;
+  ASSERT_EQ(NMarkers, 1);
+  EXPECT_EQ(Markers(1).Name, "Al_C_Pdf33-0011");
+  EXPECT_EQ(Markers(1).DIndexMax, long(aluminum.lines.size()));
+}
+
 }  // namespace
 }  // namespace qv::test
