@@ -132,21 +132,9 @@ TEST_F(FitReportWindow, ReportContinueCancelPartialsAndAmorphous) {
   for (long c = 50; c <= 240; ++c) EXPECT_NEAR(ModelledDistribution(c), model[size_t(c - 1)], 1e-4 * (1 + model[size_t(c - 1)])) << c;
 
   // The diffuse ring as an amorphous peak: three double-clicks on it, then the next fit.
-  Item("mnuQuantifyModelAmorphous")->trigger();
-  ASSERT_TRUE(fChart->FrmAmorphousDefinition->isVisible());
-  // Three channels on the diffuse ring, clear of the crystalline lines.
-  std::vector<int> clear;
-  for (int c = 110; c <= 200 && clear.size() < 3; ++c) {
-    bool free = clear.empty() || c - clear.back() >= 18;
-    for (int16_t p = 1; p <= 2 && free; ++p)
-      for (long j = 1; j <= Markers(p).DIndexMax && free; ++j) free = std::abs(Markers(p).Position(j) - c) > 8;
-    if (free) clear.push_back(c);
-  }
-  ASSERT_EQ(clear.size(), 3u);
-  for (int c : clear) DoubleClickOnCurve("Gross", c);
-  fChart->CmdOKAmorphousDefinition->click();
-  ASSERT_EQ(NAmorphousPeaks, 1);
-  EXPECT_TRUE(IncludeAmorphousFlag);
+  ASSERT_EQ(NMarkers, 2);
+  AmorphousPeakOnTheDiffuseRing();
+  if (HasFatalFailure()) return;
   EXPECT_NEAR(AmorphousPeakPositions(1), kHumpRadius, 15);
   plat.answerUnscripted = true;
   Item("mnuQuantifyFit")->trigger();
@@ -235,16 +223,8 @@ TEST_F(FitReportWindow, RefinedCoordinateOfWurtzite) {
   for (std::string* drive : {&Drive_distribution, &Drive_EDM, &Drive_XRDMarker, &Drive_Pdf, &Drive_PdfIndex,
                              &Drive_Program, &CurrentPictureInfo.EnvironmentFile.Drive})
     drive->clear();
-  Item("mnuProcessBackground")->trigger();
-  Choose(fChart->LstBKGShape, "Polinomial");
-  fChart->LstN_orderBKG->setCurrentRow(0);
-  Choose(fChart->LstFitBKGTo, "Gross");
-  for (int c : {40, 60, 250}) DoubleClickOnCurve("Gross", c);
-  fChart->CmndOKBKG->click();
-  ASSERT_TRUE(BKGExistFlag);
-  Item("mnuSetFittingInterval")->trigger();
-  DoubleClickOnCurve("Gross", 50);
-  DoubleClickOnCurve("Gross", 240);
+  BackgroundAndFittingInterval();
+  if (HasFatalFailure()) return;
 
   // The start-up settings: phase analysis refining z of position 2 of phase 1, unchecked.
   PhaseAnalysisOrStructureRefinementActiveFlag = true;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -185,6 +186,11 @@ class FitWindowFixture : public AllWindowsTest {
     CalibrateAndIntegrate(cameraLength);
     plat.answerUnscripted = false;
     ASSERT_TRUE(GrossExistFlag);
+    BackgroundAndFittingInterval();
+  }
+  // A straight background fitted to "Gross" through channels 40, 60 and 250, and the fitting
+  // interval 50..240 double-clicked.
+  void BackgroundAndFittingInterval() {
     Item("mnuProcessBackground")->trigger();
     Choose(fChart->LstBKGShape, "Polinomial");
     fChart->LstN_orderBKG->setCurrentRow(0);
@@ -197,6 +203,24 @@ class FitWindowFixture : public AllWindowsTest {
     DoubleClickOnCurve("Gross", 240);
     ASSERT_EQ(FittingStartChan, 50);
     ASSERT_EQ(FittingStopChan, 240);
+  }
+  // The diffuse ring as an amorphous peak: three double-clicks on the gross curve between
+  // channels 110 and 200, clear of every marker's lines, then the definition's "OK".
+  void AmorphousPeakOnTheDiffuseRing() {
+    Item("mnuQuantifyModelAmorphous")->trigger();
+    ASSERT_TRUE(fChart->FrmAmorphousDefinition->isVisible());
+    std::vector<int> clear;
+    for (int c = 110; c <= 200 && clear.size() < 3; ++c) {
+      bool free = clear.empty() || c - clear.back() >= 18;
+      for (int p = 1; p <= NMarkers && free; ++p)
+        for (long j = 1; j <= Markers(p).DIndexMax && free; ++j) free = std::abs(Markers(p).Position(j) - c) > 8;
+      if (free) clear.push_back(c);
+    }
+    ASSERT_EQ(clear.size(), 3u);
+    for (int c : clear) DoubleClickOnCurve("Gross", c);
+    fChart->CmdOKAmorphousDefinition->click();
+    ASSERT_EQ(NAmorphousPeaks, 1);
+    ASSERT_TRUE(IncludeAmorphousFlag);
   }
   // "Fit" or "Continue" from the "&Quantify Peaks" menu, the notes of the preparation answered.
   void QuantifyCommand(const char* item) {

@@ -102,21 +102,8 @@ TEST_F(FitWindow, FitsToNetLeaveTheBackgroundAsItWas) {
   double strongest = 0;
   const auto lines = GoldAndSiliconLines(&strongest);
   OpenRingsWithBackground(lines, 0.25 * strongest);
-  // The diffuse ring as an amorphous peak: three double-clicks clear of the crystalline lines.
-  Item("mnuQuantifyModelAmorphous")->trigger();
-  ASSERT_TRUE(fChart->FrmAmorphousDefinition->isVisible());
-  std::vector<int> clear;
-  for (int c = 110; c <= 200 && clear.size() < 3; ++c) {
-    bool free = clear.empty() || c - clear.back() >= 18;
-    for (int p = 1; p <= NMarkers && free; ++p)
-      for (long j = 1; j <= Markers(p).DIndexMax && free; ++j) free = std::abs(Markers(p).Position(j) - c) > 8;
-    if (free) clear.push_back(c);
-  }
-  ASSERT_EQ(clear.size(), 3u);
-  for (int c : clear) DoubleClickOnCurve("Gross", c);
-  fChart->CmdOKAmorphousDefinition->click();
-  ASSERT_EQ(NAmorphousPeaks, 1);
-  ASSERT_TRUE(IncludeAmorphousFlag);
+  AmorphousPeakOnTheDiffuseRing();
+  if (HasFatalFailure()) return;
   plat.answerUnscripted = true;
   Item("mnuProcessNet")->trigger();
   plat.answerUnscripted = false;
