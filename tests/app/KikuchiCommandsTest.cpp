@@ -89,9 +89,9 @@ TEST_F(KikuchiCommandsTest, ManualIndexingGivesTheBandOfTheDrawnLine) {
           MenuItem(k, "mnuIndexPlane")->trigger();
           ASSERT_TRUE(ManualPlaneIndexingFlag);
           if (way == 0)
-            Drag(x1, y1, x2, y2);
+            DragOnPattern(x1, y1, x2, y2);
           else
-            Drag(x2, y2, x1, y1);
+            DragOnPattern(x2, y2, x1, y1);
           EXPECT_FALSE(ManualPlaneIndexingFlag);
           captions[way] = label->text().toStdString();
           ASSERT_EQ(captions[way].rfind("Plane: (", 0), 0u) << captions[way];
@@ -106,7 +106,7 @@ TEST_F(KikuchiCommandsTest, ManualIndexingGivesTheBandOfTheDrawnLine) {
 
         plat.AnswerMsgBox(MsgResult::OK, "Draw a line with the Mouse");
         MenuItem(k, "mnuIndexDirection")->trigger();
-        Drag(x1, y1, x2, y2);
+        DragOnPattern(x1, y1, x2, y2);
         const std::string text = label->text().toStdString();
         ASSERT_EQ(text.rfind("Direction: [", 0), 0u) << text;
         const auto u = ParseTriple(text, '[', ']');

@@ -38,6 +38,7 @@
 #include "state/ImageFilesState.h"
 #include "state/KikuchiState.h"
 #include "state/PatternState.h"
+#include "support/PatternDrag.h"
 
 namespace qv::test {
 
@@ -80,19 +81,6 @@ class KikuchiRoadTest : public ShellTest {
     return path;
   }
   void Pattern(const char* name) { MenuItem(fSAED, name)->trigger(); }
-  // A drag with the left button between two pattern-file points.
-  void Drag(double x1, double y1, double x2, double y2) {
-    QWidget* box = fSAED->Picture1;
-    const auto send = [box](QEvent::Type type, double x, double y, Qt::MouseButtons buttons) {
-      double u = 0, v = 0;
-      PatternFileToBox(x, y, u, v);
-      QMouseEvent e(type, QPointF(u, v), box->mapToGlobal(QPointF(u, v)), Qt::LeftButton, buttons, Qt::NoModifier);
-      QApplication::sendEvent(box, &e);
-    };
-    send(QEvent::MouseButtonPress, x1, y1, Qt::LeftButton);
-    send(QEvent::MouseMove, (x1 + x2) / 2, (y1 + y2) / 2, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, x2, y2, Qt::NoButton);
-  }
 
   // The generated pattern of case c (a flat picture of its size) opened and calibrated.
   void OpenCalibrated(const KikuchiPatternCase& c) {
@@ -122,9 +110,9 @@ class KikuchiRoadTest : public ShellTest {
   // One pair dragged on the pattern and added.
   void AddPair(frmMarkKikuchiLines* k, const std::array<int, 8>& l) {
     k->OptDarkLine->click();
-    Drag(l[0], l[1], l[2], l[3]);
+    DragOnPattern(l[0], l[1], l[2], l[3]);
     k->OptBrightLine->click();
-    Drag(l[4], l[5], l[6], l[7]);
+    DragOnPattern(l[4], l[5], l[6], l[7]);
     k->CmdAddKikuchi->click();
   }
   // The three pairs of case c marked and solved with every dialog answered.

@@ -90,9 +90,9 @@ TEST_F(KikuchiRoadTest, MarkSolveChooseAndKeepTheSolutionsOfACuPattern) {
 
   for (const auto& l : c.Lines) {
     k->OptDarkLine->click();
-    Drag(l[0], l[1], l[2], l[3]);
+    DragOnPattern(l[0], l[1], l[2], l[3]);
     k->OptBrightLine->click();
-    Drag(l[4], l[5], l[6], l[7]);
+    DragOnPattern(l[4], l[5], l[6], l[7]);
     EXPECT_EQ(DarkLineX2, l[2]);
     EXPECT_EQ(BrightLineY2, l[7]);
     k->CmdAddKikuchi->click();

@@ -47,6 +47,7 @@
 #include "state/KikuchiListState.h"
 #include "state/KikuchiState.h"
 #include "state/MarkerState.h"
+#include "support/PatternDrag.h"
 
 namespace qv::test {
 namespace {
@@ -391,19 +392,6 @@ class ProjectOpeningKeepsTheWorkTest : public OpeningKeepsTheProjectTest {
     plat.AnswerFile(project, 1, "Open");
     Command("mnuFileOpenWorking");
   }
-  // A drag with the left button between two pattern-file points.
-  static void Drag(double x1, double y1, double x2, double y2) {
-    QWidget* box = fSAED->Picture1;
-    const auto send = [box](QEvent::Type type, double x, double y, Qt::MouseButtons buttons) {
-      double u = 0, v = 0;
-      PatternFileToBox(x, y, u, v);
-      QMouseEvent e(type, QPointF(u, v), box->mapToGlobal(QPointF(u, v)), Qt::LeftButton, buttons, Qt::NoModifier);
-      QApplication::sendEvent(box, &e);
-    };
-    send(QEvent::MouseButtonPress, x1, y1, Qt::LeftButton);
-    send(QEvent::MouseMove, (x1 + x2) / 2, (y1 + y2) / 2, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, x2, y2, Qt::NoButton);
-  }
   // The ring pattern integrated and calibrated, a marker, and one Kikuchi pair marked in
   // the Kikuchi-line window.
   void MakeWork() {
@@ -437,9 +425,9 @@ class ProjectOpeningKeepsTheWorkTest : public OpeningKeepsTheProjectTest {
     plat.AnswerMsgBox(MsgResult::OK, "Beam-direction was set");
     MenuItem(k, "mnuSetBeam")->trigger();
     k->OptDarkLine->click();
-    Drag(26, 22, 44, 29);
+    DragOnPattern(26, 22, 44, 29);
     k->OptBrightLine->click();
-    Drag(27, 18, 46, 26);
+    DragOnPattern(27, 18, 46, 26);
     k->CmdAddKikuchi->click();
     ASSERT_EQ(KikuchiList.NKikuchiLines, 2);
     ASSERT_GE(k->LstKikuchi->count(), 1);
