@@ -73,7 +73,8 @@ TEST_F(Amorphous, ThreePointsGiveTheGaussianThroughThem) {
     EXPECT_DOUBLE_EQ(AmorphousWidthLowerLimits(i), 3 / 0.125);
     EXPECT_DOUBLE_EQ(AmorphousWidthUpperLimits(i), 50 / 0.125);
   }
-  // The Part's worked case in closed form: w = 10 sqrt(2 / ln 2), area = 200 w sqrt(pi/2).
+  // The first peak (height 200, half height 10 either side of 110) in closed form:
+  // w = 10 sqrt(2 / ln 2), area = 200 w sqrt(pi/2).
   const double w = 10 * std::sqrt(2 / std::log(2.0));
   EXPECT_NEAR(AmorphousPeakPositions(1), 110, 1e-9);
   EXPECT_NEAR(AmorphousPeakWidths(1), w, 1e-9);
