@@ -264,27 +264,33 @@ TEST_F(KikuchiWorkedValuesTest, CandidateEnumerationVisitsEveryTriple) {
 // The search passes over the (h k l) whose d cannot reach any line's window; it finds the
 // same candidates, in the same order, as trying every (h k l) up to the largest index: on
 // oblique and hexagonal cells, with windows from narrow to wide, and with a line whose window
-// ends just at a plane's d.
+// ends just at a plane's d; on monoclinic and triclinic cells too, where every term of the
+// quadratic in l counts.
 TEST_F(KikuchiWorkedValuesTest, TheSearchFindsTheCandidatesOfEveryIndexTriple) {
   const KikuchiSolveSettings kept = KikuchiSettings;
   const double d111 = 3.615 / std::sqrt(3.0);
   struct Case {
     const char* centring;
     int16_t bravais;
-    double a, c, gamma;
+    double cell[6];  // a b c alpha beta gamma
     float d[3];
     float tolerance;  // percent
     int16_t maxIndex;
   } cases[] = {
-      {"F", 6, 3.615, 3.615, 90, {2.087f, 1.278f, 0.8293f}, 1.5f, 25},
-      {"F", 6, 3.615, 3.615, 90, {static_cast<float>(d111 / 0.98), 1.05f, 0.81f}, 2, 25},
-      {"P", 1, 4.1, 6.3, 104.5, {3.3f, 1.9f, 0.77f}, 3, 12},
-      {"R", 5, 4.76, 12.99, 120, {2.55f, 2.38f, 1.6f}, 0.5f, 15},
-      {"C", 2, 5.2, 3.1, 97, {1.2f, 0.6f, 2.9f}, 8, 9},
+      {"F", 6, {3.615, 3.615, 3.615, 90, 90, 90}, {2.087f, 1.278f, 0.8293f}, 1.5f, 25},
+      {"F", 6, {3.615, 3.615, 3.615, 90, 90, 90}, {static_cast<float>(d111 / 0.98), 1.05f, 0.81f}, 2, 25},
+      {"P", 1, {4.1, 4.1, 6.3, 90, 90, 104.5}, {3.3f, 1.9f, 0.77f}, 3, 12},
+      {"R", 5, {4.76, 4.76, 12.99, 90, 90, 120}, {2.55f, 2.38f, 1.6f}, 0.5f, 15},
+      {"C", 2, {5.2, 5.2, 3.1, 90, 90, 97}, {1.2f, 0.6f, 2.9f}, 8, 9},
+      // Cells whose l axis leans on h or k: the bounds on l depend on h and k as well.
+      {"C", 1, {9.8, 5.6, 7.3, 90, 118.5, 90}, {2.9f, 1.35f, 0.95f}, 2, 14},
+      {"P", 0, {5.1, 6.7, 7.9, 77.5, 109.2, 96.4}, {3.1f, 1.6f, 1.05f}, 2, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.centring) + " " + std::to_string(c.d[0]));
-    IndexingStructure m = Model(c.centring, c.bravais, c.a, c.c, c.gamma);
+    IndexingStructure m = Model(c.centring, c.bravais, c.cell[0], c.cell[2], c.cell[5]);
+    for (int i = 1; i <= 6; ++i) m.Lattice(i) = c.cell[i - 1];
+    CalcMetricMatrixSingle(m);
     KikuchiSettings.MaxIndex = c.maxIndex;
     KikuchiSettings.dTolerance = c.tolerance;
     std::vector<std::array<int16_t, 3>> expected[3];
