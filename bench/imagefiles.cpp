@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "BenchFolder.h"
 #include "BenchReference.h"
 #include "common/CommonState.h"
 #include "common/LargeBlocks.h"
@@ -52,20 +53,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kSide = 4096;
 
-// A folder of this run's own (two runs at once must not rewrite each other's files), removed
-// with everything in it when the program ends.
-fs::path Folder() {
-  struct Own {
-    fs::path dir = fs::temp_directory_path() / ("qv_bench_imagefiles_" + std::to_string(getpid()));
-    Own() { fs::create_directories(dir); }
-    ~Own() {
-      std::error_code ec;
-      fs::remove_all(dir, ec);
-    }
-  };
-  static const Own own;
-  return own.dir;
-}
+fs::path Folder() { return qvbench::RunFolder("imagefiles"); }
 
 void Put(std::vector<uint8_t>& b, size_t at, uint32_t v, int n) {
   for (int k = 0; k < n; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * k));

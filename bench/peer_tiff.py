@@ -18,6 +18,8 @@ medians over the rounds are printed with how many rounds each won.
 Run: bench/peer_tiff.py [build folder] [rounds]"""
 import json
 import os
+import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -41,10 +43,14 @@ ifd = struct.pack("<H", len(entries))
 for tag, typ, count, value in entries:
     ifd += struct.pack("<HHII", tag, typ, count, value)
 ifd += struct.pack("<I", 0)
+# The file, and the files of the benchmark program run from here (its temporary folder is
+# this one), go when the script ends, whether it finished, failed or was stopped.
 folder = tempfile.mkdtemp(prefix="qv_peer_tiff_")
+signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+signal.signal(signal.SIGHUP, lambda *_: sys.exit(129))
 path = os.path.join(folder, "big.tif")
-with open(path, "wb") as f:
-    f.write(b"II" + struct.pack("<HI", 42, 8 + len(pixels)) + pixels + ifd)
+buffer = bytearray()
+out = np.empty((side, side), dtype="<u2")
 
 
 def median(values):
@@ -61,17 +67,10 @@ def timed_ms(fn, repeats=5):
     return median(times)
 
 
-buffer = bytearray(os.path.getsize(path))
-
-
 def read_bytes():
     with open(path, "rb", buffering=0) as f:
         f.readinto(buffer)
 
-
-out = np.empty((side, side), dtype="<u2")
-tifffile.imread(path, out=out)
-assert int(out[0, 1]) == 7 and int(out[-1, -1]) == (side * side - 1) * 7 & 0xFFFF
 
 # tifffile's first reading in a fresh process, the time taken inside that process.
 fresh_code = ("import time, tifffile; t = time.perf_counter(); tifffile.imread(%r); "
@@ -85,36 +84,57 @@ def tifffile_fresh():
 
 def ours():
     """Medians of BM_ReadTifPicture (memory used before) and BM_ReadTifPictureNewMemory [ms]."""
-    result = subprocess.run([bench, "--benchmark_filter=^BM_ReadTifPicture(NewMemory)?$",
+    # Both on every core (threads:0), as the program reads a picture.
+    names = ("BM_ReadTifPicture/threads:0", "BM_ReadTifPictureNewMemory/threads:0")
+    result = subprocess.run([bench, "--benchmark_filter=^BM_ReadTifPicture(NewMemory)?/threads:0$",
                              "--benchmark_repetitions=5", "--benchmark_format=json"],
-                            capture_output=True, text=True, check=True, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+                            capture_output=True, text=True,
+                            env=dict(os.environ, QT_QPA_PLATFORM="offscreen", TMPDIR=folder))
+    if result.returncode != 0:
+        sys.exit(f"{bench} failed ({result.returncode}):\n{result.stderr}")
     found = {}
     for b in json.loads(result.stdout)["benchmarks"]:
+        if b.get("error_message"):
+            sys.exit(f"{b['name']} failed: {b['error_message']}")
         if b.get("aggregate_name") == "median":
             scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
             found[b["run_name"]] = b["real_time"] * scale
-    return found["BM_ReadTifPicture"], found["BM_ReadTifPictureNewMemory"]
+    missing = [n for n in names if n not in found]
+    if missing:
+        sys.exit(f"{bench} ran none of {', '.join(missing)}: the benchmark names changed?")
+    return found[names[0]], found[names[1]]
 
 
-rows = []
-for r in range(rounds):
-    read_bytes()
-    floor = timed_ms(read_bytes)
-    peer_used = timed_ms(lambda: tifffile.imread(path, out=out))
-    peer_fresh = tifffile_fresh()
-    our_used, our_fresh = ours()
-    rows.append((floor, peer_used, our_used, peer_fresh, our_fresh))
-    print(f"round {r + 1}: byte read {floor:.1f} ms | memory used before: tifffile {peer_used:.1f} ms, "
-          f"ours {our_used:.1f} ms | fresh memory: tifffile {peer_fresh:.1f} ms, ours {our_fresh:.1f} ms", flush=True)
+def main():
+    with open(path, "wb") as f:
+        f.write(b"II" + struct.pack("<HI", 42, 8 + len(pixels)) + pixels + ifd)
+    buffer[:] = bytes(os.path.getsize(path))
+    tifffile.imread(path, out=out)
+    assert int(out[0, 1]) == 7 and int(out[-1, -1]) == (side * side - 1) * 7 & 0xFFFF
 
-columns = list(zip(*rows))
-used_wins = sum(1 for row in rows if row[2] < row[1])
-fresh_wins = sum(1 for row in rows if row[4] < row[3])
-print(f"\ntifffile {tifffile.__version__}, {rounds} rounds, medians:")
-print(f"  byte read of the file (floor)      {median(columns[0]):6.1f} ms")
-print(f"  memory used before: tifffile       {median(columns[1]):6.1f} ms, ours {median(columns[2]):6.1f} ms "
-      f"({median(columns[2]) / median(columns[0]):.1f}x the byte read); ours faster in {used_wins} of {rounds} rounds")
-print(f"  fresh memory:       tifffile       {median(columns[3]):6.1f} ms, ours {median(columns[4]):6.1f} ms; "
-      f"ours faster in {fresh_wins} of {rounds} rounds")
-os.remove(path)
-os.rmdir(folder)
+    rows = []
+    for r in range(rounds):
+        read_bytes()
+        floor = timed_ms(read_bytes)
+        peer_used = timed_ms(lambda: tifffile.imread(path, out=out))
+        peer_fresh = tifffile_fresh()
+        our_used, our_fresh = ours()
+        rows.append((floor, peer_used, our_used, peer_fresh, our_fresh))
+        print(f"round {r + 1}: byte read {floor:.1f} ms | memory used before: tifffile {peer_used:.1f} ms, "
+              f"ours {our_used:.1f} ms | fresh memory: tifffile {peer_fresh:.1f} ms, ours {our_fresh:.1f} ms", flush=True)
+
+    columns = list(zip(*rows))
+    used_wins = sum(1 for row in rows if row[2] < row[1])
+    fresh_wins = sum(1 for row in rows if row[4] < row[3])
+    print(f"\ntifffile {tifffile.__version__}, {rounds} rounds, medians:")
+    print(f"  byte read of the file (floor)      {median(columns[0]):6.1f} ms")
+    print(f"  memory used before: tifffile       {median(columns[1]):6.1f} ms, ours {median(columns[2]):6.1f} ms "
+          f"({median(columns[2]) / median(columns[0]):.1f}x the byte read); ours faster in {used_wins} of {rounds} rounds")
+    print(f"  fresh memory:       tifffile       {median(columns[3]):6.1f} ms, ours {median(columns[4]):6.1f} ms; "
+          f"ours faster in {fresh_wins} of {rounds} rounds")
+
+
+try:
+    main()
+finally:
+    shutil.rmtree(folder, ignore_errors=True)

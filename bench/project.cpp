@@ -21,6 +21,7 @@
 #include <random>
 #include <string>
 
+#include "BenchFolder.h"
 #include "BenchReference.h"
 #include "common/RecordFile.h"
 #include "phases/MarkerList.h"
@@ -41,7 +42,7 @@ constexpr int16_t kChannels = 4096;
 constexpr int kLinesPerMarker = 1000;
 constexpr int16_t kMemories = 5;
 
-std::string ProjectPath() { return (std::filesystem::temp_directory_path() / "qv_bench_project.qve").string(); }
+std::string ProjectPath() { return (qvbench::RunFolder("project") / "bench.qve").string(); }
 
 void Prepare() {
   static bool done = false;

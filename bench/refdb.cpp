@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "BenchFolder.h"
 #include "BenchReference.h"
 #include "common/CommonState.h"
 #include "refdb/ElementSearch.h"
@@ -26,7 +27,7 @@ namespace {
 constexpr int kCards = 200000;
 constexpr int kRecordsPerCard = 4;
 
-std::string Folder() { return (std::filesystem::temp_directory_path() / "qv_bench_refdb/").string(); }
+std::string Folder() { return (qvbench::RunFolder("refdb") / "").string(); }
 
 std::string Record(const std::string& data, const std::string& number, char type) {
   std::string r = data;

@@ -13,6 +13,10 @@ shift || true
 BIN="$BUILD/bin"
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
+# The programs keep their files in a temporary folder of this run, which goes with it even
+# where a program fails or is stopped before it could clean up.
+export TMPDIR="$OUT/tmp"
+mkdir "$TMPDIR"
 shopt -s nullglob
 programs=("$BIN"/bench_*)
 if ((${#programs[@]} == 0)); then

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "BenchReference.h"
 #include "crystal/Structure.h"
 #include "sample/ComplexStructure.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-std::string PointFile() { return (std::filesystem::temp_directory_path() / "qv_bench_Pontok.dat").string(); }
+std::string PointFile() { return (qvbench::RunFolder("sample") / "Pontok.dat").string(); }
 
 // One fcc layer (a = 4.05 A), 100 A thick, seen along [1 0 0]; the block 500 x 500 A.
 void SetUpBlock() {
