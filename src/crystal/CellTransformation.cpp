@@ -25,6 +25,10 @@ namespace {
 constexpr double kPi = 3.14159265358979;
 constexpr int16_t kMaxPositions = 32766;
 constexpr long kMaxTranslationsPerAxis = 300;
+// A coordinate closer than this to the far face of the new cell is the image at 0 of a
+// position on the near face: 0.00005 of a 4 Angstrom axis, the precision of the P 1
+// conversion. A fixed length, so that the atoms of a large cell are not moved further.
+constexpr double kFaceTolerance = 0.0002;  // Angstrom
 
 // Distance of two fractional coordinates on the circle of the cell edge (0 and 1 meet).
 double PeriodicDistance(double a, double b) {
@@ -383,8 +387,10 @@ bool SetNewPosition(const CellTransformation& t, double x, double y, double z, l
   double out[3];
   for (int i = 0; i < 3; ++i) {
     const double v = t.Q[i][0] * in[0] + t.Q[i][1] * in[1] + t.Q[i][2] * in[2] + t.OriginShiftQ[i];
+    // Folded into the cell by whole cells; rounding may leave a value just below 0 at 1.
     double f = v - std::floor(v);
-    if (f >= 0.999) f = 0;
+    const double length = to.aCell(i + 1);  // Angstrom
+    if (f >= 1 || (length > 0 ? (1 - f) * length < kFaceTolerance : f >= 1 - kFaceTolerance / 4)) f = 0;
     if (!(f >= 0)) {
       static const char* const axis[3] = {"xPos", "yPos", "zPos"};
       MsgBox(std::string("SetNewPosition : Illegal value of ") + axis[i] + " : " + NumText(f));

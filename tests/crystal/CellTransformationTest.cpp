@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 #include <cmath>
 
 #include "StructureFixture.h"
@@ -383,10 +384,49 @@ TEST_F(StructureTransformation, PositionsSharedByTwoSitesUpToFullOccupancy) {
   EXPECT_EQ(Positions(TransformToStructure),
             (std::vector<std::string>{"Fe 0.50 0.0000 0.0000 0.0000", "Ni 0.50 0.0000 0.0000 0.0000",
                                       "Cu 1.00 0.4998 0.5000 0.5000", "Fe 0.50 0.5000 0.0000 0.0000",
-                                      "Ni 0.50 0.5000 0.0000 0.0000", "Cu 1.00 0.0000 0.5000 0.5000"}));
-  // Near the cell edge: 0.9996 is taken as 0.
+                                      "Ni 0.50 0.5000 0.0000 0.0000", "Cu 1.00 0.9998 0.5000 0.5000"}));
+  // Near the cell edge: 0.9996 is 0.0016 Angstrom from the face, an atom of its own place.
   Transform({1, 0, 0, 0, 1, 0, 0, 0, 1});
-  EXPECT_EQ(Positions(TransformToStructure)[2], "Cu 1.00 0.0000 0.5000 0.5000");
+  EXPECT_EQ(Positions(TransformToStructure)[2], "Cu 1.00 0.9996 0.5000 0.5000");
+}
+
+// A new coordinate is folded into the cell by whole cells and taken as 0 only within a few
+// ten-thousandths of an Angstrom of the far face, however large the new cell.
+TEST_F(StructureTransformation, CoordinatesNearTheFarFaceKeepTheirPlace) {
+  struct Case {
+    const char* what;
+    std::array<double, 3> site;
+    std::array<double, 9> p;
+    std::vector<std::array<double, 3>> expected;  // in the order of the translations
+  };
+  std::vector<std::array<double, 3>> tenfold;
+  for (int j = 0; j < 10; ++j) tenfold.push_back({0.5, (0.99 + j) / 10, 0.5});
+  const Case cases[] = {
+      // b' = 10 b: the image at y' = 0.999 lies 0.3 Angstrom from the face of a 300 Angstrom axis.
+      {"b' = 10 b", {0.5, 0.99, 0.5}, {1, 0, 0, 0, 10, 0, 0, 0, 1}, tenfold},
+      // 0.021 Angstrom from the face of the 30 Angstrom cell.
+      {"unit matrix, x = 0.9993", {0.9993, 0.5, 0.5}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {{0.9993, 0.5, 0.5}}},
+      // 0.00003 Angstrom from the face, and a coordinate a whole cell out of range.
+      {"unit matrix, x = 1 - 1E-6, z = -2.25", {1 - 1e-6, 0.5, -2.25}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {{0, 0.5, 0.75}}},
+      // Three thirds that rounding leaves just below 1.
+      {"a' = a / 3", {1.0 / 3, 0.5, 0.5}, {1.0 / 3, 0, 0, 0, 1, 0, 0, 0, 1}, {{0, 0.5, 0.5}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto s = MakeStructure(kCubic, 30, 30, 30, 90, 90, 90, 1, "P 1");
+    s.Name = "Cube";
+    AddSite(s, {1, "Fe", 26, 1, "1 a", c.site[0], c.site[1], c.site[2]});
+    Original(s);
+    Transform(c.p);
+    const CrystalStructure& r = TransformToStructure;
+    ASSERT_EQ(r.NPositions, static_cast<long>(c.expected.size()));
+    for (long i = 1; i <= r.NPositions; ++i) {
+      const auto& e = c.expected[static_cast<size_t>(i - 1)];
+      EXPECT_NEAR(r.xPos(i), e[0], 1e-12) << i;
+      EXPECT_NEAR(r.yPos(i), e[1], 1e-12) << i;
+      EXPECT_NEAR(r.zPos(i), e[2], 1e-12) << i;
+    }
+  }
 }
 
 TEST_F(StructureTransformation, CellsTooLargeToFillAreRefused) {
