@@ -14,6 +14,7 @@
 #include "common/NumberText.h"
 #include "common/PatternGeometry.h"
 #include "common/RuntimeError.h"
+#include "crystal/ElasticScattering.h"
 #include "distribution/CompareMemories.h"
 #include "distribution/Transforms.h"
 #include "platform/Platform.h"
@@ -164,6 +165,13 @@ bool CalcDoublScattering() {
       return false;
     }
 
+    bool counts = false;
+    for (long k = 1; k <= n && !counts; ++k) counts = source(k) != 0;
+    if (!counts) {
+      NoAction("The source " + QiQSource + " holds no counts: there is no distribution to correct");
+      return false;
+    }
+
     // The doubly scattered component: the self-convolution of S weighted by Q.
     VbArray<double> D(1, n), K(0, n);
     for (long k = 1; k <= n; ++k) {
@@ -179,6 +187,12 @@ bool CalcDoublScattering() {
     if (!high) return false;
     const long u = *low, w = *high;
     if (u < 1 || w > n) Raise(ErrSubscript);
+    if (w - u + 1 < 2) {
+      NoAction("The fit of the double scattering and f needs a range of at least two channels, the lowest below the "
+               "highest: channels " + std::to_string(u) + " to " + std::to_string(w) + " hold " +
+               std::to_string(std::max<long>(w - u + 1, 0)));
+      return false;
+    }
 
     // S = C0 D + C1 <f^2> by least squares over u..w.
     double a[3][3] = {}, b[3] = {}, SS = 0;
@@ -233,6 +247,7 @@ bool CalcDoublScattering() {
       BaseLineCurve.Values(i) = 1;
       DirectBeamCorrectionCurve.Values(i) = 0;
     }
+    ClearQiQAbove(w);
     LoadArrayToMemory(memory, static_cast<int16_t>(n), D, PatternTitle, kind);
 
     fExistFlag = true;

@@ -1,5 +1,6 @@
 #include "crystal/ElasticScattering.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -108,6 +109,13 @@ double QOfRadius(double R) {
   return Q1pernmfromRpixel(p.ExperimentalInfo.Llambda, p.ScannerResolution, R, p.ExperimentalInfo.LambdaA);
 }
 
+// A normalisation that cannot be made: the message, and nothing changed.
+bool Refused(const std::string& why) {
+  MsgBox(why + "\n=> No action");
+  ErrorOccurred = true;
+  return false;
+}
+
 void RefreshChartAfterCurves() {
   RefreshShowCheckBoxes();
   CallRadialHook(RadialHooks.RefreshChartMenus);
@@ -135,12 +143,34 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
     // Step B: the sums, over channels that exist in the curves and the source.
     Source source;
     if (L < 1 || H > curves.SqMean.UBound() || H > Rdim) Raise(ErrSubscript);
+    const std::string range = " over channels " + std::to_string(L) + " to " + std::to_string(H);
+    if (H - L + 1 < 2)
+      return Refused("Normalizing f needs a range of at least two channels, the lowest below the highest: channels " +
+                     std::to_string(L) + " to " + std::to_string(H) + " hold " +
+                     std::to_string(std::max<long>(H - L + 1, 0)) + ".");
     std::vector<double> F, Y;
+    bool counts = false;
     for (long i = L; i <= H; ++i) {
       F.push_back(curves.SqMean(i));
       Y.push_back(source(i));
+      counts = counts || Y.back() != 0;
     }
-    const HaloFit fit = FitHalo(F.data(), Y.data(), static_cast<long>(F.size()));
+    if (!counts)
+      return Refused("The distribution " + QiQSource + " holds no counts" + range + ": f cannot be scaled to it.");
+    double fLow = F.front(), fHigh = F.front();
+    for (double f : F) {
+      fLow = std::min(fLow, f);
+      fHigh = std::max(fHigh, f);
+    }
+    if (fLow == 0 && fHigh == 0)
+      return Refused("<f^2> is 0" + range + ": specify the atomic fractions of the composition.");
+    HaloFit fit;
+    try {
+      fit = FitHalo(F.data(), Y.data(), static_cast<long>(F.size()));
+    } catch (const RuntimeError&) {
+      return Refused("<f^2> hardly changes" + range + " (from " + NumText(fLow) + " to " + NumText(fHigh) +
+                     "): the line of the halo cannot be fitted. Choose a wider normalisation range.");
+    }
 
     // Step C: the constant and the question.
     const bool subtract =
@@ -148,6 +178,9 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
                    "\n\nThis will modify your original measured data!!!\n\nDo you want to subtract it ?",
                MsgButtons::YesNo) == MsgResult::Yes;
     const double A = subtract ? fit.Slope : fit.Factor;
+    if (!(A != 0) || !std::isfinite(A))
+      return Refused("The scale of f fitted to " + QiQSource + range + " is " + NumText(A) +
+                     ": the distribution does not follow <f^2> there. Choose another normalisation range.");
 
     // Step E is prepared in full before anything is stored, so a failure on the way
     // leaves the measured data and every curve as they were.
@@ -160,7 +193,9 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
       for (long i = 1; i <= H; ++i) {
         const double y = subtract ? source(i) - fit.MeanHalo : source(i);
         const double meanSq = A * curves.MeanSq(i);
-        if (meanSq == 0) Raise(ErrDivisionByZero);
+        if (meanSq == 0)
+          return Refused("<f>^2 is 0 at channel " + std::to_string(i) +
+                         ": the interference function cannot be formed there.");
         rows.push_back({y, (y - A * curves.SqMean(i)) / meanSq});
       }
     }
@@ -218,6 +253,7 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
       QiQCurve.Extreme1 = std::max(QiQCurve.Extreme1, QiQCurve.Values(i));
       QiQCurve.Extreme2 = std::min(QiQCurve.Extreme2, QiQCurve.Values(i));
     }
+    ClearQiQAbove(H);
     ShowfFlag = ShowGross = ShowGrossFromCorrected = ShowMergedFlag = ShowCompareMemories = false;
     StructureFactorCurve.Present = true;
     StructureFactorCurve.Shown = false;
@@ -238,9 +274,28 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
   }
 }
 
+void ClearQiQAbove(long last) {
+  const auto clear = [last](VbArray<double>& a, double value) {
+    if (!a.IsAllocated()) return;
+    for (long i = std::max<long>(last + 1, a.LBound()); i <= a.UBound(); ++i) a(i) = value;
+  };
+  clear(InterferenceFunction, 0);
+  clear(QiQCurve.Values, 0);
+  clear(StructureFactorCurve.Values, 1);
+}
+
 bool CalcScatter() {
   if (CurrentStructure.NElements == 0) {
     MsgBox("Composition of the sample has to be specified prior to calculating scattering");
+    return false;
+  }
+  double fractions = 0;
+  const auto& at = CurrentStructure.EleAtFraction;
+  for (long k = 1; k <= CurrentStructure.NElements && at.IsAllocated() && k <= at.UBound(); ++k)
+    if (at(k) > 0) fractions += at(k);
+  if (!(fractions > 0)) {
+    MsgBox("The atomic fractions of the composition are all 0: type the fraction of each element prior to "
+           "calculating scattering");
     return false;
   }
   CallRadialHook(RadialHooks.BusyPointer, true);

@@ -33,6 +33,9 @@ bool CalcScatter();
 // so. Cancel in a range box, a range outside the data or a fit that cannot be made
 // leaves every curve and the source as they were and returns false.
 bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves);
+// A calculation of Q*i(Q) that stopped at channel `last`: i(Q) and Q*i(Q) become 0 and the
+// structure factor 1 on every channel above it, so nothing of an earlier run outlives it.
+void ClearQiQAbove(long last);
 
 // The values of one normalisation over channels L..H of F = <f^2> and the source Y.
 struct HaloFit {

@@ -61,6 +61,10 @@ std::string RdfRefusal(const CrystalStructure& s) {
   for (int i = 1; i <= 3; ++i)
     if (!(s.aCell(i) > 0)) return "The structure has no valid unit cell: enter its lattice parameters first.";
   if (!(s.Volume > 0)) return "The structure has no valid unit cell: enter its lattice parameters first.";
+  for (long p = 1; p <= s.NPositions; ++p)
+    if (!(s.Occupancy(p) > 0) || !std::isfinite(s.Occupancy(p)))
+      return "Position " + std::to_string(p) + " of the structure has the occupancy " + NumText(s.Occupancy(p)) +
+             ": an occupancy must lie above 0.";
   return {};
 }
 
@@ -70,8 +74,13 @@ std::optional<std::vector<double>> PairRdf(const CrystalStructure& s, long np, L
   const std::array<long, 3> v = NeighbourCellRanges(s, 10.0 * rmax);  // Angstrom
   const PositionMetric m(s);
   const long n = s.NPositions;
+  // A pair counts with the chance that both of its positions hold their atoms; the counts
+  // are per atom of the cell (the summed occupancy), as the density is.
+  float atoms = 0;
+  for (long p = 1; p <= n; ++p) atoms += static_cast<float>(s.Occupancy(p));
   for (long p = 1; p <= n; ++p) {
     for (long q = 1; q <= n; ++q) {
+      const auto weight = static_cast<float>(s.Occupancy(p) * s.Occupancy(q));
       const double dx = s.xPos(p) - s.xPos(q), dy = s.yPos(p) - s.yPos(q), dz = s.zPos(p) - s.zPos(q);
       for (long i = -v[0]; i <= v[0]; ++i)
         for (long j = -v[1]; j <= v[1]; ++j)
@@ -81,14 +90,14 @@ std::optional<std::vector<double>> PairRdf(const CrystalStructure& s, long np, L
             const float d = std::sqrt(sq) / 10.0f;
             if (d > rmax) continue;
             const auto b = static_cast<long>(std::floor(d / kDSRStep + 0.5));
-            if (b >= 1 && b <= np) h[static_cast<size_t>(b)] += 1.0f;
+            if (b >= 1 && b <= np) h[static_cast<size_t>(b)] += weight;
           }
       if (op && op->Step((p - 1) * n + q)) return std::nullopt;
     }
   }
   std::vector<double> rdf(static_cast<size_t>(np));
   for (long i = 1; i <= np; ++i)
-    rdf[static_cast<size_t>(i - 1)] = static_cast<float>(h[static_cast<size_t>(i)] / static_cast<float>(n)) / kDSRStep;
+    rdf[static_cast<size_t>(i - 1)] = static_cast<float>(h[static_cast<size_t>(i)] / atoms) / kDSRStep;
   return rdf;
 }
 

@@ -23,7 +23,9 @@ long RdfGridPoints(double w);
 double DefaultGaussWidth();
 
 // The RDF of the structure's positions, points 1..Np (entry i - 1 is point i): number of
-// neighbours per position per nm at r = i x 0.001 nm, unconvolved. Positions that
+// neighbours per atom per nm at r = i x 0.001 nm, unconvolved. Each pair of positions is
+// weighted by the product of their occupancies and the sum is divided by the summed
+// occupancy of the cell, so that it agrees with the density of the structure. Positions that
 // coincide (closer than half a step) are no pair distance and are left out. The cell
 // ranges follow a, b, c and the angles. Empty when cancelled through op (may be null).
 std::optional<std::vector<double>> PairRdf(const CrystalStructure& s, long np, LongOperation* op);

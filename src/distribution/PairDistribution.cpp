@@ -58,6 +58,14 @@ bool LinearStartPresent() {
   return true;
 }
 
+// g(r) and the RDF divide by and scale with the density: it must be a number above 0.
+bool DensityPositive(const char* what) {
+  if (RoNull > 0 && std::isfinite(RoNull)) return true;
+  MsgBox(std::string(what) + " needs an atomic density above 0, and the density is " + NumText(RoNull) +
+         " atom/nm3. Enter the density with \"Linear Start ...\" first.");
+  return false;
+}
+
 }  // namespace
 
 void ShowLinearStart(DSChartView& view) {
@@ -95,7 +103,7 @@ void DampMemory2() {
 
 void CalcPairCorrelation(DSChartView& view) {
   DSSourceMemory = 2;
-  if (!LinearStartPresent()) return;
+  if (!DensityPositive("g(r)") || !LinearStartPresent()) return;
   const int from = DSLinearStartMemory, to = DSPairCorrelationMemory;
   for (long k = 1; k <= kDSPoints; ++k) {
     const double r = DSMemoryR(k, from);
@@ -108,7 +116,7 @@ void CalcPairCorrelation(DSChartView& view) {
 
 void CalcRDF(DSChartView& view) {
   DSSourceMemory = 2;
-  if (!LinearStartPresent()) return;
+  if (!DensityPositive("The RDF") || !LinearStartPresent()) return;
   const int from = DSLinearStartMemory, to = DSRDFMemory;
   for (long k = 1; k <= kDSPoints; ++k) {
     const double r = DSMemoryR(k, from);

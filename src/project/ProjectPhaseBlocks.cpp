@@ -1365,6 +1365,12 @@ namespace {
 void DecodeDSMemories(BlockReader& b, DSMemoriesImage& m) {
   b.ReadDouble(m.RNull);
   b.ReadDouble(m.RoNull);
+  // The density divides g(r) and scales the RDF: the window takes only values above 0,
+  // and a file may not bring in another.
+  if (!(m.RoNull > 0) || !std::isfinite(m.RoNull))
+    throw ProjectReadError("Invalid data: the atomic density (RoNull) of the direct-space memories is " +
+                               NumText(m.RoNull) + "; a density must be above 0",
+                           kUnfinishedBlock);
   if (b.Ended()) return;
   if (m.R.UBound(1) < kDSPoints || m.R.UBound(2) < kDSMemories) m.R.ReDim(1, kDSPoints, 1, kDSMemories);
   if (m.Values.UBound(1) < kDSPoints || m.Values.UBound(2) < kDSMemories)

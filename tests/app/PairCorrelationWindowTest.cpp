@@ -248,6 +248,34 @@ TEST_F(PairCorrelationWindowTest, GOfRIntoTheFirstDirectSpaceMemory) {
   EXPECT_NEAR(DSMemoryValues(k, 1), g, 1e-9 * (1 + std::abs(g)));
 }
 
+// Q*i(Q) made again with a lower highest channel: "Calculate G(r)" transforms that run
+// alone, nothing of the first run above its highest channel.
+TEST_F(PairCorrelationWindowTest, GOfRAfterALowerHighestChannelTransformsThePresentQiQAlone) {
+  const long high = Rdim * 2 / 3;
+  for (const long last : {static_cast<long>(Rdim), high}) {
+    StartRoadWith("Gross");
+    ASSERT_NE(fStructureDef, nullptr);
+    IronComposition(fStructureDef);
+    plat.AnswerInput(std::to_string(Rdim / 3), "Specify lowest point for normalizing f");
+    plat.AnswerInput(std::to_string(last), "Specify highest point for normalizing f");
+    plat.AnswerMsgBox(MsgResult::No, "Do you want to subtract it ?");
+    fStructureDef->CmdScatter->click();
+    ASSERT_EQ(plat.PendingAnswers(), 0u) << last;
+    ASSERT_TRUE(QiQCurve.Present);
+    if (fChart->FrmDecayWindow->isVisibleTo(fChart)) fChart->CmdCancelDecay->click();
+  }
+  for (long i = high + 1; i <= Rdim; ++i) ASSERT_EQ(QiQCurve.Values(i), 0) << i;
+  ASSERT_NE(QiQCurve.Values(high), 0);
+  Item("mnuProcessGr")->trigger();
+  ASSERT_TRUE(DSMemoryUsed(1));
+  for (const long k : {150L, 1000L, 2500L}) {
+    double g = 0;
+    for (long j = 1; j <= high; ++j) g += QiQCurve.Values(j) * std::sin(QAxis(j) * 0.001 * static_cast<double>(k));
+    g *= 2 / 3.14159265358979 * QAxis(Rdim) / Rdim;
+    EXPECT_NEAR(DSMemoryValues(k, 1), g, 1e-9 * (1 + std::abs(g))) << k;
+  }
+}
+
 TEST_F(PairCorrelationWindowTest, DifferenceFromQiQPrimeAndTheCosineBench) {
   fMeanSq.ReDim(1, Rdim);
   fSqMean.ReDim(1, Rdim);

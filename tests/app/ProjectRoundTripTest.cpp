@@ -25,6 +25,7 @@
 #include "radial/QtRadialWindows.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
+#include "state/DirectSpaceState.h"
 #include "state/FittingState.h"
 #include "state/ImageFilesState.h"
 #include "state/RadialState.h"
@@ -200,6 +201,27 @@ TEST_F(ProjectRoundTripTest, DistributionsComeBackWithTheirDisplayAndMenus) {
   other.ExpectSame(ChartSnapshot::Take(), "cut project");
   EXPECT_EQ(CurrentPictureInfo.InputFile.Name, "other");
   plat.messages.clear();
+
+  // A copy whose direct-space block holds an atomic density of 0 or below is refused by
+  // name: g(r) and the RDF divide by that density.
+  for (const char* density : {"0", "-12.5"}) {
+    const std::string bad = TempDir() + "density.qve";
+    std::ofstream(bad, std::ios::binary) << text << "\"[DSMemories]\"\r\n0.1\r\n" << density
+                                         << "\r\n\"[DSMemories End]\"\r\n";
+    RoNull = 50;
+    plat.AnswerFile(bad, 1, "Open");
+    plat.AnswerMsgBox(MsgResult::OK, std::string("Invalid data: the atomic density (RoNull) of the direct-space "
+                                                 "memories is ") + density + "; a density must be above 0");
+    plat.AnswerMsgBox(MsgResult::OK, "unfinished keyword-block");
+    Pattern("mnuFileOpenWorking");
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_TRUE(plat.SawMessage(bad + ", line ")) << density;
+    EXPECT_TRUE(plat.SawMessage("block [DSMemories]")) << density;
+    EXPECT_EQ(RoNull, 50);
+    other.ExpectSame(ChartSnapshot::Take(), std::string("density ") + density);
+    EXPECT_EQ(CurrentPictureInfo.InputFile.Name, "other");
+    plat.messages.clear();
+  }
 
   // The saved project: the distribution window as it was.
   plat.AnswerFile(project, 1, "Open");

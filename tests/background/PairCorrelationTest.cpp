@@ -124,7 +124,7 @@ class DoubleScatteringTest : public MemoryTest {
   std::vector<double> d, s0, f0, m0;
 };
 
-TEST_F(DoubleScatteringTest, RecoversTheWeightsCorrectsTheSourceAndKeepsTheChannelsAboveTheRange) {
+TEST_F(DoubleScatteringTest, RecoversTheWeightsCorrectsTheSourceAndKeepsItAboveTheRange) {
   const long u = 80, w = 160;
   ExactAverages(u, w);
   Range("80", "160");
@@ -155,9 +155,11 @@ TEST_F(DoubleScatteringTest, RecoversTheWeightsCorrectsTheSourceAndKeepsTheChann
       }
       ASSERT_NEAR(CompareI(i, 1), kC0 * d[k], 1e-9 * s0[k]) << i;
     } else {
+      // The source stays; Q*i(Q) of this run ends at the range, nothing older is left.
       ASSERT_EQ(Gross(i), s0[k]) << i;
-      ASSERT_EQ(InterferenceFunction(i), -5) << i;
-      ASSERT_EQ(QiQCurve.Values(i), -5) << i;
+      ASSERT_EQ(InterferenceFunction(i), 0) << i;
+      ASSERT_EQ(QiQCurve.Values(i), 0) << i;
+      ASSERT_EQ(StructureFactorCurve.Values(i), 1) << i;
       ASSERT_NEAR(CompareI(i, 1), d[k], 1e-9 * s0[k]) << i;
     }
   }
@@ -210,7 +212,9 @@ TEST_F(DoubleScatteringTest, RefusalsChangeNothing) {
       {"answer not a number", "Gross", {"abc"}, "Error in CalcDoublScattering: 13 : Type mismatch"},
       {"range beyond the channels", "Gross", {"100", "201"}, "Error in CalcDoublScattering: 9 : Subscript"},
       {"range below channel 1", "Gross", {"0", "150"}, "Error in CalcDoublScattering: 9 : Subscript"},
-      {"empty range", "Gross", {"150", "100"}, "Singular matrix"},
+      {"empty range", "Gross", {"150", "100"}, "needs a range of at least two channels, the lowest below the highest: "
+                                                "channels 150 to 100 hold 0"},
+      {"one channel", "Gross", {"120", "120"}, "channels 120 to 120 hold 1"},
       {"cancel of the second box", "Gross", {"100", ""}, nullptr},
   };
   for (const Case& c : cases) {
@@ -225,6 +229,16 @@ TEST_F(DoubleScatteringTest, RefusalsChangeNothing) {
     EXPECT_EQ(NCompareMemories, 0);
     ErrorOccurred = false;
   }
+}
+
+TEST_F(DoubleScatteringTest, ASourceWithoutCountsIsRefusedByName) {
+  ExactAverages(100, 200);
+  for (long i = 0; i <= Rdim; ++i) Gross(i) = 0;
+  s0.assign(Gross.Data(), Gross.Data() + Gross.Size());
+  plat.AnswerMsgBox(MsgResult::OK, "The source Gross holds no counts: there is no distribution to correct\n=> No action");
+  EXPECT_FALSE(CalcDoublScattering());
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  ExpectNothingChanged();
 }
 
 TEST_F(DoubleScatteringTest, AZeroWeightOfFIsRefused) {
@@ -292,7 +306,7 @@ TEST_F(DoubleScatteringTest, TheComponentGoesToAFreeMemoryOrReplacesMemoryOneOnl
 
 TEST_F(DoubleScatteringTest, AShorterSourceIsTakenOverItsOwnPoints) {
   // A compare memory of 120 points as the source: the default range and the component
-  // stop at its last point; the channels beyond keep their values.
+  // stop at its last point; beyond it no Q*i(Q) of an earlier run is left.
   ExactAverages(60, 120);
   Copy("Gross");
   NPointsInMemory(1) = 120;
@@ -303,7 +317,8 @@ TEST_F(DoubleScatteringTest, AShorterSourceIsTakenOverItsOwnPoints) {
   plat.AnswerMsgBox(MsgResult::OK, "Expected next steps");
   ASSERT_TRUE(CalcDoublScattering());
   EXPECT_EQ(NPointsInMemory(2), 120);
-  EXPECT_EQ(InterferenceFunction(121), -5);
+  EXPECT_EQ(InterferenceFunction(121), 0);
+  EXPECT_EQ(QiQCurve.Values(Rdim), 0);
 }
 
 }  // namespace

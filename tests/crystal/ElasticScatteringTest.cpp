@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "common/CommonState.h"
+#include "background/PairCorrelationTransforms.h"
 #include "common/RuntimeError.h"
 #include "crystal/ElasticScattering.h"
 #include "crystal/ManualComposition.h"
 #include "crystal/Structure.h"
 #include "state/ChartState.h"
+#include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
 #include "state/PictureState.h"
 #include "state/RadialState.h"
@@ -120,18 +125,62 @@ TEST_F(Normalisation, RangesThatCannotBeFittedLeaveTheCurves) {
   struct Case {
     const char *low, *high, *error;
   };
-  const Case cases[] = {{"3", "3", "11 : Division by zero"},
-                        {"2", "7", "9 : Subscript out of range"},
-                        {"0", "4", "9 : Subscript out of range"},
-                        {"5", "2", "11 : Division by zero"}};
+  // Each refusal says what is missing rather than which arithmetic failed.
+  const Case cases[] = {
+      {"3", "3", "Normalizing f needs a range of at least two channels, the lowest below the highest: channels 3 to 3 "
+                 "hold 1.\n=> No action"},
+      {"2", "7", "Error in NormalizefAndCalcQiQRelatedData.  Error: 9 : Subscript out of range"},
+      {"0", "4", "Error in NormalizefAndCalcQiQRelatedData.  Error: 9 : Subscript out of range"},
+      {"5", "2", "channels 5 to 2 hold 0."}};
   for (const Case& c : cases) {
     plat.messages.clear();
     Range(c.low, c.high);
-    plat.AnswerMsgBox(MsgResult::OK, std::string("Error in NormalizefAndCalcQiQRelatedData.  Error: ") + c.error);
+    plat.AnswerMsgBox(MsgResult::OK, c.error);
     EXPECT_FALSE(NormalizefAndCalcQiQRelatedData(curves)) << c.low << " " << c.high;
+    EXPECT_EQ(plat.PendingAnswers(), 0u) << c.low << " " << c.high;
     EXPECT_TRUE(Unchanged());
     EXPECT_TRUE(ErrorOccurred);
   }
+}
+
+TEST_F(Normalisation, MissingFractionsOrCountsAreNamed) {
+  struct Case {
+    const char* what;
+    std::function<void(ScatteringCurves&)> spoil;
+    bool asked;  // refused after the question about the halo, whatever its answer
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"no counts in the range", [](ScatteringCurves&) { for (long i = 2; i <= 5; ++i) Gross(i) = 0; }, false,
+       "The distribution Gross holds no counts over channels 2 to 5: f cannot be scaled to it."},
+      {"no atomic fractions", [](ScatteringCurves& c) { for (long i = 1; i <= 6; ++i) c.SqMean(i) = c.MeanSq(i) = 0; },
+       false, "<f^2> is 0 over channels 2 to 5: specify the atomic fractions of the composition."},
+      {"a flat <f^2>", [](ScatteringCurves& c) { for (long i = 1; i <= 6; ++i) c.SqMean(i) = 3; }, false,
+       "<f^2> hardly changes over channels 2 to 5 (from 3 to 3)"},
+      // 2 x 2 + 3 x (-3) + 5 x 1 = 0 and 2 - 3 + 1 = 0: both lines have the scale 0.
+      {"a source that does not follow f",
+       [](ScatteringCurves&) {
+         Gross(2) = 2;
+         Gross(3) = -3;
+         Gross(4) = 0;
+         Gross(5) = 1;
+       },
+       true, "The scale of f fitted to Gross over channels 2 to 5 is 0"},
+  };
+  for (const Case& c : cases)
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+      SCOPED_TRACE(std::string(c.what) + (answer == MsgResult::Yes ? ", subtracted" : ""));
+      Fill();
+      c.spoil(curves);
+      plat.messages.clear();
+      Range("2", "5");
+      if (c.asked) plat.AnswerMsgBox(answer, "Do you want to subtract it ?");
+      plat.AnswerMsgBox(MsgResult::OK, c.message);
+      EXPECT_FALSE(NormalizefAndCalcQiQRelatedData(curves));
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_TRUE(Unchanged());
+      EXPECT_FALSE(plat.SawMessage("Division by zero"));
+    }
 }
 
 TEST_F(Normalisation, QiQModeSubtractsTheHaloUpToTheHighestChannel) {
@@ -161,7 +210,7 @@ TEST_F(Normalisation, QiQModeFailureLeavesTheMeasuredData) {
   curves.MeanSq(2) = 0;  // i(Q) cannot be formed on channel 2
   Range("3", "6");
   plat.AnswerMsgBox(MsgResult::Yes, "MeanHalo=");
-  plat.AnswerMsgBox(MsgResult::OK, "11 : Division by zero");
+  plat.AnswerMsgBox(MsgResult::OK, "<f>^2 is 0 at channel 2: the interference function cannot be formed there.");
   EXPECT_FALSE(NormalizefAndCalcQiQRelatedData(curves));
   for (long i = 1; i <= 6; ++i) EXPECT_EQ(Gross(i), 2.0 * i + 1);
   EXPECT_TRUE(Unchanged());
@@ -178,6 +227,85 @@ TEST_F(Normalisation, SourcesThatDoNotExistFallBackToGross) {
     EXPECT_EQ(QiQSource, "Gross");
     Fill();
   }
+}
+
+// Twenty channels at Q = 0.5 i [1/nm] with <f^2> = i and <f>^2 = 1, and a source i + t(i),
+// t = +1, -1, -1, +1 repeated: over any range 1..4k the fitted scale is exactly 1 (sum i t(i)
+// vanishes), so i(Q) = t(i) and Q*i(Q) = 0.5 i t(i), free of rounding.
+class QiQRuns : public test::ScriptedTest {
+ protected:
+  void SetUp() override {
+    ScriptedTest::SetUp();
+    CurrentPictureInfo.ExperimentalInfo.Llambda = 25;
+    CurrentPictureInfo.ExperimentalInfo.LambdaA = 0.0251;
+    CurrentPictureInfo.ScannerResolution = 1000;
+    Rdim = 20;
+    Gross.ReDim(0, 20);
+    QAxis.ReDim(0, 20);
+    curves.MeanSq.ReDim(1, 20);
+    curves.SqMean.ReDim(1, 20);
+    BaseLineCurve.Values.ReDim(1, 20);
+    for (long i = 1; i <= 20; ++i) {
+      QAxis(i) = 0.5 * static_cast<double>(i);
+      curves.SqMean(i) = static_cast<double>(i);
+      curves.MeanSq(i) = 1;
+      Gross(i) = static_cast<double>(i) + T(i);
+    }
+    QiQSource = "Gross";
+    QiQModeFlag = true;
+    MergedExistFlag = false;
+    StartQiQWindowOperationHook = [] { return true; };
+  }
+  void TearDown() override {
+    StartQiQWindowOperationHook = nullptr;
+    CurrentPictureInfo = PictureInfo{};
+    Rdim = 0;
+    Gross.Erase();
+    QAxis.Erase();
+    fMeanSq.Erase();
+    fSqMean.Erase();
+    QiQModeFlag = fExistFlag = ShowfFlag = false;
+    for (DistributionCurve* c : {&QiQCurve, &StructureFactorCurve, &BaseLineCurve, &DirectBeamCorrectionCurve})
+      *c = DistributionCurve{};
+    InterferenceFunction.Erase();
+    ScriptedTest::TearDown();
+  }
+  static double T(long i) { return i % 4 == 1 || i % 4 == 0 ? 1.0 : -1.0; }
+  // Q*i(Q) normalised over channels 1..high, the halo kept.
+  void Normalise(long high) {
+    ScatteringCurves c = curves;
+    plat.AnswerInput("1", "Specify lowest point for normalizing f");
+    plat.AnswerInput(std::to_string(high), "Specify highest point for normalizing f");
+    plat.AnswerMsgBox(MsgResult::No, "Do you want to subtract it ?");
+    ASSERT_TRUE(NormalizefAndCalcQiQRelatedData(c));
+  }
+  ScatteringCurves curves;
+};
+
+TEST_F(QiQRuns, GOfRTransformsTheLastRunAloneAfterALowerHighestChannel) {
+  Normalise(20);
+  Normalise(12);
+  for (long i = 1; i <= 12; ++i) ASSERT_DOUBLE_EQ(QiQCurve.Values(i), 0.5 * static_cast<double>(i) * T(i)) << i;
+  // Nothing of the first run is left above the highest channel of the second.
+  for (long i = 13; i <= 20; ++i) {
+    EXPECT_EQ(QiQCurve.Values(i), 0) << i;
+    EXPECT_EQ(InterferenceFunction(i), 0) << i;
+    EXPECT_EQ(StructureFactorCurve.Values(i), 1) << i;
+  }
+  ASSERT_TRUE(CalculateGr());
+  // (2 / pi) dQ sum_{j=1..12} Q_j t_j sin(Q_j r), dQ = Q(20) / 20 = 0.5, computed with numpy:
+  //   q = 0.5 * arange(1, 13); t = array([1, -1, -1, 1] * 3)
+  //   2 / pi * 0.5 * sum(q * t * sin(q * r))   for r = 0.001 k
+  // (The first run's channels 13..20 would add -0.5003 at r = 1.5 nm.)
+  const struct {
+    long k;
+    double g;
+  } expected[] = {{100, 0.0831139720147335},
+                  {731, -0.18267623616971146},
+                  {1500, -1.0872394256115658},
+                  {2999, 0.9453211876698584},
+                  {4000, -4.484584882289872}};
+  for (const auto& e : expected) EXPECT_NEAR(DSMemoryValues(e.k, 1), e.g, 1e-11 * (1 + std::abs(e.g))) << e.k;
 }
 
 class ScatterRefusals : public test::ScriptedTest {

@@ -2,6 +2,7 @@
 // grid and width rules, and what G(r) and g(r) take from the RDF's own structure.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "StructureFixture.h"
@@ -89,13 +90,55 @@ TEST_F(ModelRdf, NeighbourCountsAgreeWithTheNumberDensityAtLargeDistances) {
   EXPECT_NEAR(Area(*rdf, 0.001, r) / expected, 1, 0.01);
 }
 
-TEST_F(ModelRdf, CoincidentPositionsGiveNoPairAtZero) {
-  auto s = SimpleCubic(3);
-  AddSite(s, {2, "Co", 27, 0.5, "1 a", 0, 0, 0});
-  const auto rdf = PairRdf(s, 4000, nullptr);
-  ASSERT_TRUE(rdf);
-  // Each of the two positions has 2 x 6 neighbours at 0.3 nm; the other at r = 0 is left out.
-  EXPECT_NEAR((*rdf)[299] * 0.001, 12, 1e-9);
+// Positions partly occupied: each pair counts with the product of its two occupancies and
+// the counts are per atom, so the first shell holds the neighbours a hand count gives and
+// g(r) tends to 1 with the structure's own density.
+TEST_F(ModelRdf, PartialOccupanciesCountNeighboursAsTheDensityDoes) {
+  auto fcc = [](double occupancy) {
+    auto s = MakeStructure(kCubic, 3.615, 3.615, 3.615, 90, 90, 90, 225, "F m -3 m");
+    s.Name = "fcc";
+    for (const auto& p : {std::array<double, 3>{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}})
+      AddSite(s, {1, "Cu", 29, occupancy, "4 a", p[0], p[1], p[2]});
+    UpdateAtFractions(s);
+    return s;
+  };
+  auto shared = [] {
+    auto s = MakeStructure(kCubic, 3, 3, 3, 90, 90, 90, 221, "P m -3 m");
+    s.Name = "FeCo";
+    AddSite(s, {1, "Fe", 26, 0.5, "1 a", 0, 0, 0});
+    AddSite(s, {2, "Co", 27, 0.5, "1 a", 0, 0, 0});  // the same site: no pair at r = 0
+    UpdateAtFractions(s);
+    return s;
+  };
+  struct Case {
+    const char* what;
+    CrystalStructure s;
+    double r1;         // first shell [nm]
+    double neighbours;  // by hand
+  };
+  const Case cases[] = {
+      {"fcc, full", fcc(1), 0.3615 / std::sqrt(2.0), 12},
+      {"fcc, every site half occupied: 12 sites, each holding an atom half the time", fcc(0.5),
+       0.3615 / std::sqrt(2.0), 6},
+      {"simple cubic, one site shared by Fe and Co at 0.5 each", shared(), 0.3, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto rdf = PairRdf(c.s, 4000, nullptr);
+    ASSERT_TRUE(rdf);
+    const long bin = std::lround(c.r1 / 0.001);
+    EXPECT_NEAR(Area(*rdf, (bin - 3) * 0.001, (bin + 3) * 0.001), c.neighbours, 1e-5);
+    EXPECT_NEAR(Area(*rdf, 0.001, (bin - 4) * 0.001), 0, 1e-12);
+
+    // Through the commands: g(r) averages to 1 at large r.
+    CurrentStructure = c.s;
+    plat.AnswerMsgBox(MsgResult::No, "wGaussPar");
+    CalcModelRdf();
+    CalcModelg();
+    double mean = 0;
+    for (long i = 3001; i <= 4000; ++i) mean += DSMemoryValues(i, 3) / 1000;
+    EXPECT_NEAR(mean, 1, 0.02);
+  }
 }
 
 TEST_F(ModelRdf, DefaultWidthFollowsTheLastChannelOfTheDistribution) {

@@ -113,6 +113,41 @@ TEST_F(ScatteringWindow, ManualCompositionGivesScaledCurvesOnTheChart) {
   EXPECT_EQ(plat.statusText, "Status");
 }
 
+// The refusals of the normalisation say what is missing: no fraction typed, a range of one
+// channel, a distribution without counts. The curves are not stored and the window stays.
+TEST_F(ScatteringWindow, NormalisationRefusalsNameWhatIsMissing) {
+  CalibratedDistribution();
+  auto* sw = TheInstance<frmStructureDef>();
+  sw->ShowWindow();
+  Child<QRadioButton>(sw, "OptcfromManual")->click();
+  sw->TxtNoManEle->setText("1");
+  auto* chooser = Child<QComboBox>(sw, "CmbManualEle");
+  QTest::mouseClick(sw->LblEle[0], Qt::LeftButton);
+  chooser->setCurrentIndex(chooser->findText("Fe 26"));
+  emit chooser->activated(chooser->currentIndex());
+  const auto scatter = [&](const std::string& refusal) {
+    plat.AnswerMsgBox(MsgResult::OK, refusal);
+    Child<QPushButton>(sw, "CmdScatter")->click();
+    EXPECT_EQ(plat.PendingAnswers(), 0u) << refusal;
+    EXPECT_FALSE(plat.SawMessage("Division by zero"));
+    EXPECT_FALSE(fExistFlag);
+    EXPECT_NE(LoadedInstance<frmStructureDef>(), nullptr);
+    plat.messages.clear();
+  };
+  scatter("The atomic fractions of the composition are all 0");
+
+  sw->TxtManAtFract[0]->setText("1");
+  plat.AnswerInput("40", "Specify lowest point for normalizing f");
+  plat.AnswerInput("40", "Specify highest point for normalizing f");
+  scatter("Normalizing f needs a range of at least two channels, the lowest below the highest: channels 40 to 40 "
+          "hold 1.");
+
+  for (long i = 1; i <= Rdim; ++i) Gross(i) = 0;
+  plat.AnswerInput("20", "Specify lowest point for normalizing f");
+  plat.AnswerInput("40", "Specify highest point for normalizing f");
+  scatter("The distribution Gross holds no counts over channels 20 to 40");
+}
+
 TEST_F(ScatteringWindow, HydrogenUnderWeickenmeierKohlIsRefusedOnce) {
   CalibratedDistribution();
   auto* sw = TheInstance<frmStructureDef>();

@@ -309,5 +309,23 @@ TEST_F(StructureCalcWindow, ModelRdfCommandsFillTheDirectSpaceMemories) {
   EXPECT_TRUE(w->isEnabled());
 }
 
+TEST_F(StructureCalcWindow, ModelRdfOfAHalfOccupiedCellCountsHalfTheNeighbours) {
+  auto s = Copper();
+  for (long i = 1; i <= s.NPositions; ++i) s.Occupancy(i) = 0.5;
+  UpdateAtFractions(s);
+  Show(s);
+  plat.AnswerMsgBox(MsgResult::Yes, "wGaussPar = 0.04");
+  plat.AnswerInput("0.01", "Enter new value for wGaussPar!");
+  Choose("mnuCalcRDF");
+  Choose("mnuCalcg");
+  // Each atom has 12 sites around it at a / sqrt 2 = 0.2556 nm, each holding an atom half
+  // the time: 6 neighbours. g(r) follows the density of 2 atoms in the cell and tends to 1.
+  double shell = 0, mean = 0;
+  for (long i = 220; i <= 290; ++i) shell += DSMemoryValues(i, 5) * kDSRStep;
+  for (long i = 3001; i <= 4000; ++i) mean += DSMemoryValues(i, 3) / 1000;
+  EXPECT_NEAR(shell, 6, 0.01);
+  EXPECT_NEAR(mean, 1, 0.02);
+}
+
 }  // namespace
 }  // namespace qv::test

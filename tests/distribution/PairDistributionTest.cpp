@@ -148,6 +148,26 @@ TEST_F(PairDistributionTest, DampingGAndRdf) {
   EXPECT_EQ(DSMemoryValues(500, 3), kept);
 }
 
+// A density of 0 or below (which the boxes do not take, and a project file may not bring
+// in) is refused by g(r) and the RDF themselves: memories 3 and 4 stay as they were.
+TEST_F(PairDistributionTest, GAndRdfRefuseADensityThatIsNotPositive) {
+  w->CmdShowRoNull->click();
+  Item("mnuRDFg")->trigger();
+  Item("mnuRDF")->trigger();
+  const VbArray2<double> before = DSMemoryValues;
+  w->TxtRoNull->setText("0");
+  EXPECT_EQ(RoNull, 50);
+  for (const double density : {0.0, -3.0}) {
+    RoNull = density;
+    for (const char* item : {"mnuRDFg", "mnuRDF"}) {
+      plat.AnswerMsgBox(MsgResult::OK, "needs an atomic density above 0, and the density is " + NumText(density));
+      Item(item)->trigger();
+      EXPECT_EQ(plat.PendingAnswers(), 0u) << item;
+    }
+  }
+  EXPECT_TRUE(DSMemoryValues.Vector() == before.Vector());
+}
+
 TEST_F(PairDistributionTest, GaussFitOfAnExactShell) {
   const double x0 = 0.25, wid = 0.02, h = 30;
   for (long k = 1; k <= kDSPoints; ++k) {
