@@ -71,7 +71,8 @@ double Triclinicd(double a, double b, double c, int16_t h, int16_t k, int16_t l,
   return std::sqrt(N / D);
 }
 
-void GiveMaxIndicesForExpdMin(int16_t& hmax, int16_t& kmax, int16_t& lmax, float& dMin, const IndexingStructure& s) {
+void GiveMaxIndicesForExpdMin(int16_t& hmax, int16_t& kmax, int16_t& lmax, float& dMin, const IndexingStructure& s,
+                              std::string* raisedNote) {
   try {
     if (!(dMin > 0.0f)) {
       MsgBox("Invalid expected smallest spacing in GiveMaxIndicesForExpdMin: dMin=" + NumText(dMin) +
@@ -104,9 +105,11 @@ void GiveMaxIndicesForExpdMin(int16_t& hmax, int16_t& kmax, int16_t& lmax, float
       // list compares with the same value.
       d = std::nextafter(static_cast<float>(hi), 1e30f);
       bounds(d, h, k, l);
-      MsgBox("The smallest spacing of the line list is raised from " + FormatNumber(dMin, "0.0000") + " to " +
-             FormatNumber(d, "0.0000") + " Angstrom: at most " + std::to_string(MaxIndexTriples) +
-             " index triples are searched");
+      const std::string note = "The smallest spacing of the line list is raised from " + FormatNumber(dMin, "0.0000") +
+                               " to " + FormatNumber(d, "0.0000") + " Angstrom: at most " +
+                               std::to_string(MaxIndexTriples) + " index triples are searched";
+      if (raisedNote) *raisedNote = note;
+      else MsgBox(note);
       dMin = static_cast<float>(d);
     }
     hmax = I16(h);

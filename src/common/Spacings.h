@@ -3,6 +3,7 @@
 // Lengths in Å, angles in radians. The closed formulas raise their run-time failures
 // (the plane (0 0 0), a zero cell length, a 16-bit overflow) to the caller.
 #pragma once
+#include <string>
 #include <cstdint>
 
 #include "common/IndexingStructure.h"
@@ -27,9 +28,10 @@ inline constexpr long MaxIndexTriples = 6860;
 
 // hmax, kmax, lmax bounding every plane of spacing dMin [Å] or more: |h| <= a / dMin and
 // likewise for k and l, whatever the cell angles. When that box holds more than
-// MaxIndexTriples triples, dMin is raised (with a message) until it fits; the caller lists
-// no plane below the dMin returned. A dMin of 0 or less is refused with a message; the
-// outputs stay unchanged.
-void GiveMaxIndicesForExpdMin(int16_t& hmax, int16_t& kmax, int16_t& lmax, float& dMin, const IndexingStructure& s);
+// MaxIndexTriples triples, dMin is raised until it fits, with a message, or with its text
+// left in *raisedNote when the caller tells it itself; the caller lists no plane below the
+// dMin returned. A dMin of 0 or less is refused with a message; the outputs stay unchanged.
+void GiveMaxIndicesForExpdMin(int16_t& hmax, int16_t& kmax, int16_t& lmax, float& dMin, const IndexingStructure& s,
+                              std::string* raisedNote = nullptr);
 
 }  // namespace qv

@@ -112,6 +112,14 @@ void AskToSaveChangedStructures() {
   }
 }
 
+// The report gives the figure of merit of the curve it draws: the evaluation of the best
+// vertex that leaves the model.
+void KeepFigureOfMeritOfBest(double value) {
+  if (!ErrorOccurred && value < kFailedEvaluation && SimplexValues.IsAllocated() &&
+      BestVertexIndex >= SimplexValues.LBound() && BestVertexIndex <= SimplexValues.UBound())
+    SimplexValues(BestVertexIndex) = value;
+}
+
 // A line the last decode collapsed that the next build would still fit.
 bool AnyCollapsedLineStillFitted() {
   for (int p = 1; p <= NMarkers; ++p) {
@@ -251,9 +259,22 @@ struct CycleResult {
     SimplexIterations = iterations;
     LastSimplexEnd = end;
     ErrorOccurred = false;
-    (void)FUNK(BestInp);
+    KeepFigureOfMeritOfBest(FUNK(BestInp));
   }
 };
+
+// A window whose measured values are all 0 leaves nothing to fit (and no figure of merit
+// to divide by): refused with what is wrong.
+bool WindowHoldsCounts() {
+  const FitChannelRange w = FitWindowChannels();
+  for (long ch = w.first; ch <= w.last; ++ch)
+    if (ch >= FitMeasuredArray.LBound() && ch <= FitMeasuredArray.UBound() && FitMeasuredArray(ch) != 0) return true;
+  MsgBox("The fitting interval (channels " + std::to_string(w.first) + " to " + std::to_string(w.last) + ") of " +
+         FitTo + " holds no counts: every measured value in it is 0. Choose an interval that covers the measured "
+         "distribution.");
+  ErrorOccurred = true;
+  return false;
+}
 
 }  // namespace
 
@@ -294,6 +315,7 @@ void PerformPeakFit() {
       }
       FillupMeasuredArray();
       if (ErrorOccurred) return;
+      if (!WindowHoldsCounts()) return;
       if (FitTargetHasBackgroundFlag && !BKGExistFlag) {
         MsgBox("First select menu >>Process<< / >>Calculate Background ..... << to define a starting estimate for "
                "Baseline");
@@ -324,6 +346,7 @@ void PerformPeakFit() {
       FitCycleCount = 0;
       LastReportedCycle = 0;
     }
+    if (QuantifyContinueFlag && !WindowHoldsCounts()) return;
     ErrorOccurred = false;
     const FitChannelRange w = FitWindowChannels();
     if (FitTargetHasBackgroundFlag && !(w.first <= BKGFitted.UBound() && BKGFitted(w.first) > 0)) {
@@ -380,7 +403,7 @@ void PerformPeakFit() {
         ++FitCycleCount;
         ErrorOccurred = false;
         SetupInp(BestInp);
-        if (!ErrorOccurred) (void)FUNK(BestInp);
+        if (!ErrorOccurred) KeepFigureOfMeritOfBest(FUNK(BestInp));
         Abort("Operation terminated by User");
         return;
       }
@@ -404,7 +427,7 @@ void PerformPeakFit() {
         ErrorOccurred = true;
       }
       ClearCollapseMarksOfFittedLines();
-      if (!ErrorOccurred) (void)FUNK(BestInp);
+      if (!ErrorOccurred) KeepFigureOfMeritOfBest(FUNK(BestInp));
       if (ErrorOccurred) {
         MsgBox("Error in PerformPeakFit: the evaluation of the best parameters failed. The fit is stopped; the "
                "model holds the values of that evaluation.");

@@ -55,6 +55,21 @@ bool KnownBackgroundShape() {
   return BKGShape == "Spline" || BKGShape == "Polinomial" || BKGShape == "log-Normal" || BKGShape == "Normal";
 }
 
+// The background function on every channel of the window.
+void BackgroundOnWindow(const FitChannelRange& w) {
+  for (long ch = w.first; ch <= w.last; ++ch) BKGFitted(ch) = BackgroundAt(static_cast<double>(ch));
+}
+
+// The refit through the points reduced by the lines as the model now stands; the window
+// then carries the refitted function (the refit itself writes the curve from the first
+// point on only).
+bool RefitBackgroundOnWindow(const FitChannelRange& w) {
+  RecalculateBKGusingPeaks();
+  if (ErrorOccurred) return false;
+  BackgroundOnWindow(w);
+  return true;
+}
+
 }  // namespace
 
 double FUNK(VbArray<double>& vector) {
@@ -70,20 +85,29 @@ double FUNK(VbArray<double>& vector) {
     const long n = w.Count();
     model.assign(static_cast<size_t>(std::max<long>(n, 0)), 0.0);
 
-    // Background.
+    // Background. On every channel of the window the model's background is the background
+    // function at that channel, whether the function is held or refitted with the lines.
+    const bool phaseScales = PhaseAnalysisOrStructureRefinementActiveFlag && !VaryAmplitudesFlag;
+    const bool refit = FitTargetHasBackgroundFlag && VaryBKGFlag;
     if (FitTargetHasBackgroundFlag) {
-      if (VaryBKGFlag) {
-        RecalculateBKGusingPeaks();
-        if (ErrorOccurred) return Fail("");
-      } else {
-        if (!KnownBackgroundShape()) return Fail("Unexpected BKG-shape >>" + BKGShape + "<< in FUNK: the fit is stopped");
-        for (long ch = w.first; ch <= w.last; ++ch) BKGFitted(ch) = BackgroundAt(static_cast<double>(ch));
-      }
-      for (long ch = w.first; ch <= w.last; ++ch) {
-        model[ch - w.first] = BKGFitted(ch);
-        if (BKGFitted(ch) > BKGFittedMax) BKGFittedMax = BKGFitted(ch);
+      if (!KnownBackgroundShape()) return Fail("Unexpected BKG-shape >>" + BKGShape + "<< in FUNK: the fit is stopped");
+      if (refit && !phaseScales) {
+        // The line amplitudes are the vector's own: one refit with them.
+        if (!RefitBackgroundOnWindow(w)) return Fail("");
+      } else if (!refit) {
+        BackgroundOnWindow(w);
       }
     }
+    // The phase scales of an analysis with the background refitted are solved with the
+    // background (below): the background goes into the model once both are found.
+    auto addBackground = [&] {
+      if (!FitTargetHasBackgroundFlag) return;
+      for (long ch = w.first; ch <= w.last; ++ch) {
+        model[ch - w.first] += BKGFitted(ch);
+        if (BKGFitted(ch) > BKGFittedMax) BKGFittedMax = BKGFitted(ch);
+      }
+    };
+    if (!(refit && phaseScales)) addBackground();
     // Amorphous and manual peaks (Gaussian whatever the shape).
     if (IncludeAmorphousFlag)
       for (long a = 1; a <= NAmorphousPeaks; ++a)
@@ -106,8 +130,15 @@ double FUNK(VbArray<double>& vector) {
       if (VaryAmplitudesFlag)
         return Fail(std::string("Contradictory conditions : PhaseAnalysisOrStructureRefinementActiveFlag=True") +
                     "  and VaryAmplitudesFlag=True");
-      CalculateNormalizingFactorsForPhases();
-      UpdateAmplitudesWithNormalizingFactors();
+      if (refit) {
+        // The background and the scales of this evaluation are found together.
+        if (!CalculateNormalizingFactorsWithBackgroundRefit([&w] { return RefitBackgroundOnWindow(w); }))
+          return Fail("");
+        addBackground();
+      } else {
+        CalculateNormalizingFactorsForPhases();
+        UpdateAmplitudesWithNormalizingFactors();
+      }
       // Every amplitude is intensity x weight: the model is the phases' unit-scale
       // profiles of this evaluation, each times its scale.
       const PhaseProfileSet& prof = LastPhaseProfiles;

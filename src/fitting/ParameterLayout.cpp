@@ -805,8 +805,15 @@ void CopyStrongLineWidth(int16_t m, bool lorentz) {
 void WidthsFromFormula(int16_t m, double ga, double gb, double la, double lb, int shape) {
   MarkerRecord& mk = Markers(m);
   for (long j = 1; j <= mk.DIndexMax; ++j) {
-    if (!Selected(mk, j)) continue;
     const double x = mk.Position(j);
+    if (!Selected(mk, j)) {
+      // Not fitted: the formula's width where it has one, for the drawing and the report.
+      const double g = ga + gb * x, l = la + lb * x;
+      if ((shape == 0 || shape == 2) && g > 0) mk.WGauss(j) = g;
+      if (shape == 1 && l > 0) mk.WLorentz(j) = l;
+      if (shape == 2 && (DifferentGaussLorentzWidthFlag ? l : g) > 0) mk.WLorentz(j) = DifferentGaussLorentzWidthFlag ? l : g;
+      continue;
+    }
     if (shape == 0 || shape == 1) {
       CheckWidthEntry(shape == 0 ? ga + gb * x : la + lb * x);
     } else {
@@ -868,7 +875,18 @@ void ConstantWidth(int16_t m, double& w, bool lorentzComponent, WidthMode mode, 
   for (long j = 1; j <= mk.DIndexMax; ++j) {
     const bool sel = Selected(mk, j);
     if (pv) {
-      if (!sel) continue;
+      if (!sel) {
+        // A line outside the window is not fitted, but it is drawn and reported with the
+        // width its phase has.
+        if (w > 0) {
+          if (lorentzComponent) mk.WLorentz(j) = w;
+          else {
+            mk.WGauss(j) = w;
+            if (!DifferentGaussLorentzWidthFlag) mk.WLorentz(j) = w;
+          }
+        }
+        continue;
+      }
       if (lorentzComponent) {
         mk.WLorentz(j) = w;
         PairCheck(mk, j);
@@ -882,7 +900,7 @@ void ConstantWidth(int16_t m, double& w, bool lorentzComponent, WidthMode mode, 
       continue;
     }
     double& width = shape == 1 ? mk.WLorentz(j) : mk.WGauss(j);
-    if (sel) width = w;
+    if (sel || w > 0) width = w;
     // The common Lorentzian width also tests the lines that are not fitted.
     const bool tested = sel || (shape == 1 && mode == WidthMode::Common);
     if (tested && !(width > 0)) {

@@ -3,6 +3,7 @@
 // their solution at every evaluation of a phase analysis.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "common/VbArray.h"
 
@@ -25,7 +26,16 @@ void InitIncludePeakFlagFromMarker(int16_t phase);
 // Solves the phase scales (WilsonWeight = weight) and relative amounts by least squares on
 // the present model; then every line amplitude = intensity x weight (split by GaussWeight
 // for the pseudo-Voigt shape).
+// A phase whose scale solves to zero or below gets 0 and the others are solved without it.
 void CalculateNormalizingFactorsForPhases();
+// The same while the background is refitted with the lines (refitBackground: the refit
+// through the points reduced by the lines at their present amplitudes, leaving the
+// background on the window's channels): the scales and the background of the evaluation
+// are found together, at the fixed point where the background refitted with the lines at
+// the solved scales gives back those scales. Always started from zero scales, so that the
+// result depends on the model alone. Ends with the amplitudes set and the background
+// refitted at the scales kept. False, with ErrorOccurred, when a refit or a solve failed.
+bool CalculateNormalizingFactorsWithBackgroundRefit(const std::function<bool()>& refitBackground);
 void UpdateAmplitudesWithNormalizingFactors();
 
 // Unit cell volume of a structure's cell (Angstrom^3).

@@ -16,6 +16,9 @@ namespace qv {
 
 namespace {
 
+// The absolute floor of the spread test, relative to the largest value of the start simplex.
+constexpr double kSpreadFloor = 1e-12;
+
 struct LimitStop {};  // the eleventh hit on one limit of one parameter
 
 class Run {
@@ -49,6 +52,11 @@ class Run {
     trial_.ReDim(1, n_);
     second_.ReDim(1, n_);
     centre_.ReDim(1, n_);
+    startScale_ = 0;
+    for (long v = 1; v <= m_; ++v) {
+      const double y = SimplexValues(v);
+      if (std::isfinite(y) && y < kFailedEvaluation) startScale_ = std::max(startScale_, std::fabs(y));
+    }
     try {
       Iterate();
     } catch (const LimitStop&) {
@@ -129,8 +137,15 @@ class Run {
         }
       }
       SimplexRelativeSpread = 2 * std::fabs(y(hi) - y(lo)) / (std::fabs(y(hi)) + std::fabs(y(lo)));
+      // The absolute floor: values that agree to a tiny part of the objective's size at the
+      // start are equal, so a fit whose objective reaches about 0 (exact data) ends
+      // converged instead of comparing rounding noise with itself.
+      if (FTOL > 0 && std::fabs(y(hi) - y(lo)) <= kSpreadFloor * startScale_) {
+        if (std::isnan(SimplexRelativeSpread)) SimplexRelativeSpread = 0;
+        return;
+      }
       if (std::isnan(SimplexRelativeSpread)) {
-        // Both values 0: converged, said once.
+        // Values that are not numbers: said once.
         if (!AmoebaMessagesOffFlag &&
             MsgBox("Error 6 Overflow in Amoeba. Do you want to get this message again?", MsgButtons::YesNo) ==
                 MsgResult::No)
@@ -187,6 +202,7 @@ class Run {
 
   bool limited_;
   long n_ = 0, m_ = 0;
+  double startScale_ = 0;  // the largest value of the start simplex
   std::vector<bool> outside_;  // per vertex: it lay outside the decoder's domain
   bool lastOutside_ = false;
   std::vector<int> lowHits_, highHits_;

@@ -1,6 +1,7 @@
 #include "phases/MarkerCalculation.h"
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "common/CommonState.h"
@@ -151,7 +152,13 @@ void CalculateMarkerForPhase(int16_t phase) {
     ReflectionContext context = PrepareReflectionContext(phase);
     int16_t hmax = 1, kmax = 1, lmax = 1;
     float dListMin = static_cast<float>(dExpMin);
-    GiveMaxIndicesForExpdMin(hmax, kmax, lmax, dListMin, context.cell);
+    std::string raised;
+    GiveMaxIndicesForExpdMin(hmax, kmax, lmax, dListMin, context.cell, &raised);
+    // Told once per marker; a later calculation (a fit recalculates the marker) leaves the
+    // note in the status bar.
+    static std::set<std::string> told;
+    const bool raisedBefore = !raised.empty() && !told.insert(m.Name).second;
+    if (!raised.empty() && !raisedBefore) MsgBox(raised);
     // Planes below the smallest spacing of the box are left out: inside the box they would
     // come with only part of their equivalents.
     PreparePhaseFactors(context, phase, hmax, kmax, lmax);
@@ -241,7 +248,7 @@ void CalculateMarkerForPhase(int16_t phase) {
       TraceLines(m, true);
     }
     failed = failed || ErrorOccurred;
-    Plat().SetStatusText(StatusPanel::Status, "Status");
+    Plat().SetStatusText(StatusPanel::Status, raisedBefore ? raised : std::string("Status"));
     ErrorOccurred = failed;
   } catch (const std::exception& e) {
     ShowError("CalculateMarkerForPhase", ": #", e);

@@ -284,7 +284,7 @@ void MarkerAddOnTheFly() {
     }
     MarkerSource = "OnTheFly";
     const std::string name = s.Name;
-    PeakShapeDescription = "Pseudo-Voigt";
+    // The peak shape stays the user's choice: the start values below serve every shape.
     QuantificationRunningFlag = false;
     if (NMarkers > 0) MarkerAdd(name);
     else Markerstart(name);

@@ -60,7 +60,8 @@ void CalculateModelledDistribution(bool) {
     DifferenceForModelled.ReDim(1, std::max<long>(Rdim, 1));
     RefreshAllThatNonPhase();
 
-    for (int p = 1; p <= NMarkers; ++p) {
+    // A scale of 0 solved by a fit is a phase found absent, not an unset one.
+    for (int p = 1; p <= NMarkers && !FitRunningFlag && !FitResultsExist; ++p) {
       MarkerRecord& m = Markers(p);
       if (m.WilsonWeight == 0) {
         m.WilsonWeight = 1.0f;

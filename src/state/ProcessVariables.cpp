@@ -134,6 +134,9 @@ void ResetProcessVariables() {
   DSMemoryDescriptions.ReDim(1, 6);
   RestoreStartupSettingsInForce(
       {"RefinementSelectedPhaseNumber", "RefinementSelectedPositionNumber", "RefinementSelectedCoordinateType"});
+  // The phases the coordinate refinement referred to are gone with the markers.
+  RefineAtomicPositionsFlag = false;
+  AtomicPositionRefinableChecked = false;
   MarkerInheritShapeFlag = false;
   KeepPeakDescriptionsFlag = true;
 }

@@ -24,6 +24,9 @@
 #include "pattern/PatternWindows.h"
 #include "state/ChartState.h"
 #include "state/CrystCalcState.h"
+#include "state/FittingState.h"
+#include "state/MarkerState.h"
+#include "state/OptionsState.h"
 
 namespace qv::test {
 namespace {
@@ -180,6 +183,20 @@ TEST_F(ShellTest, ResetRebindsTheSameWindowsAndClosesCalculators) {
   EXPECT_EQ(NCrystCalc, 0);
   EXPECT_EQ(CrystCalcWindows.UBound(), 0);
   EXPECT_FALSE(CurrentPictureInfo.BmpVersionReadyFlag);
+}
+
+// Opening another pattern or a new project resets the project: the coordinate refinement
+// goes with the phases it referred to, as the other refinement selections do.
+TEST_F(ShellTest, AResetForgetsTheCoordinateRefinementWithItsPhases) {
+  StartQuietly();
+  NMarkers = 1;
+  Markers(1).Name = "FeO_1";
+  RefineAtomicPositionsFlag = true;
+  AtomicPositionRefinableChecked = true;
+  ResetProject();
+  EXPECT_EQ(NMarkers, 0);
+  EXPECT_FALSE(RefineAtomicPositionsFlag);
+  EXPECT_FALSE(AtomicPositionRefinableChecked);
 }
 
 TEST_F(ShellTest, CalculatorsKeepTheirRecordsAndLeaveTheListInOrder) {

@@ -101,14 +101,16 @@ TEST_F(SimplexMinimum, FindsTheMinimaOfScipyFmin) {
     while (s >> v) ref[name].push_back(v);
   }
   ASSERT_EQ(ref.size(), 2u);
-  // Rosenbrock's minimum value is 0, where a relative spread never gets small: the run
-  // ends at its limit, at the minimum.
+  // Rosenbrock's minimum value is 0, where a relative spread never gets small: the
+  // absolute floor of the spread test ends the run converged, at the minimum.
   FTOL = 1e-14;
   MaxIterations = 5000;
   Start({-1.2, 1.0}, [](const VbArray<double>& p) {
     return (1 - p(1)) * (1 - p(1)) + 100 * (p(2) - p(1) * p(1)) * (p(2) - p(1) * p(1));
   });
   Amoeba();
+  EXPECT_EQ(LastSimplexEnd, SimplexEnd::Converged);
+  EXPECT_LT(SimplexIterations, MaxIterations);
   auto b = Best();
   EXPECT_NEAR(b[0], ref["rosenbrock"][0], 1e-4);
   EXPECT_NEAR(b[1], ref["rosenbrock"][1], 1e-4);
@@ -255,6 +257,58 @@ TEST_F(PhaseScales, TwoPhasesGiveTheirScalesAndAmounts) {
   EXPECT_NEAR(Markers(2).APseudoVoigt(2), 55 * 3, 1e-3);
   EXPECT_NEAR(Markers(2).AGauss(2), 0.4 * 55 * 3, 1e-3);
   QuantificationSetupFlag = false;
+}
+
+// A phase whose scale solves to zero or below is absent from that evaluation: it gets 0,
+// whatever an earlier evaluation left, and the other phases are solved without it.
+TEST_F(PhaseScales, APhaseSolvedBelowZeroGetsZeroAndTheOthersAreSolvedWithoutIt) {
+  struct Case {
+    std::vector<double> made;      // scales the measurement is made of, phases A, B, C
+    std::vector<double> expected;  // the solved scales
+  };
+  const Case cases[] = {
+      {{2, -0.5, 3}, {2, 0, 3}},
+      {{2, 0, 3}, {2, 0, 3}},
+      {{-1, -0.5, 4}, {0, 0, 4}},
+      {{-2}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.made));
+    MultiClear();
+    NMarkers = 0;
+    NMarkerStructureNames = 0;
+    Calibrate(0.05);
+    Distribution(std::vector<double>(300, 0.0), {});
+    // Narrow Gaussian lines 30 channels apart: the profiles do not overlap.
+    const std::vector<std::vector<std::pair<double, double>>> lines = {
+        {{3.0, 100}, {6.0, 40}, {9.0, 70}}, {{4.5, 100}, {7.5, 55}}, {{10.5, 100}, {12.0, 30}}};
+    for (size_t p = 0; p < c.made.size(); ++p) AddMarker(std::string(1, char('A' + p)), lines[p], 50, 1000);
+    PeakShapeDescription = "Gaussian";
+    FittingStartChan = 20;
+    FittingStopChan = 280;
+    for (int16_t p = 1; p <= NMarkers; ++p) {
+      InitIncludePeakFlagFromMarker(p);
+      for (long j = 1; j <= Markers(p).DIndexMax; ++j) Markers(p).WGauss(j) = 5;
+      Markers(p).WilsonWeight = 0.0374f;  // what some earlier evaluation left
+    }
+    QuantificationSetupFlag = true;
+    CalculateModelledDistribution(false);
+    for (long ch = 1; ch <= Rdim; ++ch) {
+      double y = 0;
+      for (int16_t p = 1; p <= NMarkers; ++p) y += c.made[size_t(p - 1)] * PartialModelledDistributions(p, ch);
+      FitMeasuredArray(ch) = y;
+    }
+    CalculateNormalizingFactorsForPhases();
+    QuantificationSetupFlag = false;
+    EXPECT_FALSE(ErrorOccurred);
+    float amounts = 0;
+    for (int16_t p = 1; p <= NMarkers; ++p) {
+      EXPECT_NEAR(Markers(p).WilsonWeight, c.expected[size_t(p - 1)], 1e-5) << "phase " << p;
+      EXPECT_EQ(Markers(p).weight, Markers(p).WilsonWeight);
+      amounts += Markers(p).RelativeAmount;
+    }
+    EXPECT_NEAR(amounts, 1, 1e-6);
+  }
 }
 
 TEST_F(PhaseScales, StrongLineAndWeightRules) {
@@ -512,6 +566,12 @@ TEST_F(QuantifyCommand, RefusalsOfFitContinueAndTheDriver) {
        },
        "Contradiction\r\nBackground was fitted to Gross from Corrected\r\nwhile you requested fitting peaks to Gross",
        false},
+      {"driver: a window without counts", Driver,
+       [] {
+         AddMarker("A", {{3.0, 100}});
+         for (long c = 1; c <= Rdim; ++c) Net(c) = 0;
+       },
+       "The fitting interval (channels 10 to 150) of Net holds no counts: every measured value in it is 0.", true},
       {"driver: nothing to fit", Driver, [] { IncludeManualPeaksFlag = IncludeAmorphousFlag = false; },
        "No Markers are selected. First select menu >>Markers<< / >>Show more markers<<", false},
       {"driver: more parameters than channels", DriverContinued,

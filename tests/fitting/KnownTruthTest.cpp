@@ -7,8 +7,10 @@
 #include <cmath>
 
 #include "FitFixture.h"
+#include "background/BackgroundRefit.h"
 #include "fitting/FitDriver.h"
 #include "fitting/Objective.h"
+#include "fitting/ParameterLayout.h"
 #include "state/ResultDocuments.h"
 
 namespace qv {
@@ -105,6 +107,22 @@ TEST_F(KnownTruth, NoisyFitAgreesWithLeastSquares) {
   }
 }
 
+// A window that leaves the strongest line of phase A out: that line is not fitted, but the
+// phase is drawn and reported with the common width the fit found, not a replacement.
+TEST_F(KnownTruth, AStrongLineOutsideTheWindowCarriesTheFittedWidth) {
+  Load("three_l_common");
+  FittingStartChan = 70;  // phase A's strongest line lies at channel 60
+  Fit();
+  const MarkerRecord& m = Markers(1);
+  ASSERT_GE(m.StrongLine, 1);
+  ASSERT_FALSE(m.IncludePeakFlag(m.StrongLine));
+  EXPECT_NEAR(Width(1), truth.phases[0].width, 0.02 * truth.phases[0].width);
+  EXPECT_EQ(Width(1), Width(2));
+  ASSERT_GE(NDocuments, 1);
+  const std::string text = DocumentWindows().Text(NDocuments);
+  EXPECT_EQ(text.find("Width=5.00 [chan]"), std::string::npos) << text;
+}
+
 TEST_F(KnownTruth, CancelEndsTheFitCleanly) {
   Load("two_pv_common");
   plat.onDoEvents = [this] {
@@ -118,6 +136,149 @@ TEST_F(KnownTruth, CancelEndsTheFitCleanly) {
   EXPECT_EQ(plat.statusText, "Operation terminated by User");
   EXPECT_FALSE(plat.cancelPanelVisible);
   UserAbort = false;
+}
+
+// Gross targets: the known truth on an order-2 polynomial background, the background varied
+// (refitted through its points, lowered by the lines, at every evaluation), the fitting
+// window starting before the first background point. At the truth the points lowered by
+// the true lines lie on the true polynomial and the scales solve to the truth: the truth
+// is the fixed point of the refit and the scale solve, and the fit started 0.3 % off the
+// camera constant ends converged there.
+constexpr double kB0 = 50, kB1 = 0.2, kB2 = -0.0003;
+double TrueBackground(double x) { return kB0 + kB1 * x + kB2 * x * x; }
+
+class VariedBackground : public KnownTruth {
+ protected:
+  void LoadGross(const std::string& name, double start = 1.003) {
+    Load(name, start);
+    std::vector<double> y = truth.y;
+    for (size_t i = 0; i < y.size(); ++i) y[i] += TrueBackground(static_cast<double>(i + 1));
+    Distribution(y, truth.s);
+    // Between the lines of all three phases; the window starts at channel 30.
+    GrossTarget({40, 105, 135, 215, 285, 340, 370});
+    ASSERT_LT(FittingStartChan, BKGPointsX(1));
+    VaryBKGFlag = true;
+  }
+  // The figure of merit of the curve drawn, computed from the curves alone.
+  static double FigureOfMeritOfDrawnCurve() {
+    double num = 0, den = 0;
+    for (long ch = static_cast<long>(FittingStartChan); ch <= static_cast<long>(FittingStopChan); ++ch) {
+      const double yo = FitMeasuredArray(ch), s = FitChannelArray(ch), yc = FittedDistribution(ch);
+      den += yo * yo / s;
+      if (yo > 0) num += (yo - yc) * (yo - yc) / s;
+    }
+    return std::sqrt(num / den) / sqDf;
+  }
+};
+
+class VariedBackgroundNoiseFree : public VariedBackground, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(VariedBackgroundNoiseFree, EndsConvergedAtTheTruth) {
+  LoadGross(GetParam());
+  Fit();
+  EXPECT_EQ(LastSimplexEnd, SimplexEnd::Converged);
+  EXPECT_LT(SimplexIterations, MaxIterations);
+  EXPECT_EQ(plat.statusText, "Status");
+  EXPECT_NEAR(R_to_QConst, truth.R, 1e-6 * truth.R);
+  for (size_t k = 0; k < truth.phases.size(); ++k) {
+    const int16_t p = static_cast<int16_t>(k + 1);
+    SCOPED_TRACE("phase " + truth.phases[k].name);
+    EXPECT_NEAR(Markers(p).WilsonWeight, truth.phases[k].scale, 1e-4 * truth.phases[k].scale);
+    EXPECT_NEAR(Width(p), truth.phases[k].width, 1e-4 * truth.phases[k].width);
+  }
+  // The refitted polynomial is the true one, and the model carries it on every channel of
+  // the window, also below the first point.
+  EXPECT_NEAR(BKGPolynomialCoefficients(0), kB0, 1e-3);
+  EXPECT_NEAR(BKGPolynomialCoefficients(1), kB1, 1e-5);
+  EXPECT_NEAR(BKGPolynomialCoefficients(2), kB2, 1e-8);
+  for (long ch : {30L, 35L, 39L, 200L})
+    EXPECT_NEAR(FittedDistribution(ch), FitMeasuredArray(ch), 1e-4 * FitMeasuredArray(ch)) << "channel " << ch;
+  EXPECT_LT(SimplexValues(BestVertexIndex), 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VariedBackgroundNoiseFree, ::testing::Values("three_l_common", "two_pv_common"));
+
+// With noise: one evaluation depends on its point alone (the same value before and after
+// another point, the same scales), an evaluation's background is the one its scales give
+// (refitting with the lines at the solved scales changes nothing), and the report's
+// goodness of fit is the figure of merit of the curve it draws.
+TEST_F(VariedBackground, AnEvaluationDependsOnItsPointAlone) {
+  LoadGross("two_pv_noisy");
+  Fit();
+  EXPECT_EQ(LastSimplexEnd, SimplexEnd::Converged);
+  EXPECT_NEAR(SimplexValues(BestVertexIndex), FigureOfMeritOfDrawnCurve(), 1e-12);
+
+  VbArray<double> here = BestInp, there = BestInp;
+  for (long j = 1; j <= NInp; ++j) {
+    here(j) *= 1.001;
+    there(j) *= 0.99;
+  }
+  const double first = FUNK(here);
+  const float scale1 = Markers(1).WilsonWeight, scale2 = Markers(2).WilsonWeight;
+  const double c0 = BKGPolynomialCoefficients(0);
+  (void)FUNK(there);
+  ASSERT_NE(Markers(1).WilsonWeight, scale1);
+  const double again = FUNK(here);
+  EXPECT_NEAR(again, first, 1e-12 * first);
+  EXPECT_EQ(Markers(1).WilsonWeight, scale1);
+  EXPECT_EQ(Markers(2).WilsonWeight, scale2);
+  EXPECT_NEAR(BKGPolynomialCoefficients(0), c0, 1e-9 * std::fabs(c0));
+  // The background of the evaluation agrees with its scales: refitted with the lines as
+  // they stand, it stays.
+  const double b0 = BKGPolynomialCoefficients(0), b1 = BKGPolynomialCoefficients(1),
+               b2 = BKGPolynomialCoefficients(2);
+  ASSERT_TRUE(RecalculateBKGusingPeaks());
+  EXPECT_NEAR(BKGPolynomialCoefficients(0), b0, 1e-9 * std::fabs(b0));
+  EXPECT_NEAR(BKGPolynomialCoefficients(1), b1, 1e-9 * std::fabs(b1));
+  EXPECT_NEAR(BKGPolynomialCoefficients(2), b2, 1e-9 * std::fabs(b2));
+}
+
+// After a cycle whose best point collapsed a line, the next cycle without it cannot be set
+// up (its start simplex fails to evaluate): the fit ends with the result of the cycle
+// before, that cycle's lines and vector back, and says why.
+TEST_F(VariedBackground, ACycleThatCannotBeSetUpKeepsTheCycleBefore) {
+  LoadGross("two_pv_common");
+  IndependentWidthsFlag = true;
+  MaxIterations = 60;
+  FitFirstRunFlag = false;
+  long line = 0, entry = 0;
+  int16_t firstVector = 0;
+  plat.onDoEvents = [&] {
+    // First cycle: the width of a weak line of phase 1 below zero at every vertex.
+    if (FitCycleCount == 0 && SimplexIterations == 1 && line == 0) {
+      const MarkerRecord& m = Markers(1);
+      for (long j = 1; j <= m.DIndexMax && line == 0; ++j)
+        if (m.IncludePeakFlag(j) && j != m.StrongLine) line = j;
+      std::vector<ParamDesc> layout;
+      ModelLevelLayout(layout);
+      PeakLayout(layout);
+      for (size_t i = 0; i < layout.size(); ++i)
+        if (layout[i].kind == ParamKind::WidthLineG && layout[i].marker == 1 && layout[i].line == line)
+          entry = static_cast<long>(i) + 1;
+      firstVector = NInp;
+      if (entry > 0)
+        for (long v = 1; v <= NInp + 1; ++v) Simplex(v, entry) = -1;
+    }
+    // The build of the next cycle: its evaluations fail.
+    if (FitCycleCount == 1 && SimplexIterations == 0) sqDf = 0;
+  };
+  plat.answerUnscripted = true;
+  PerformPeakFit();
+  plat.onDoEvents = nullptr;
+  plat.answerUnscripted = false;
+  ASSERT_GT(entry, 0);
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_TRUE(FitResultsExist);
+  EXPECT_EQ(FitCycleCount, 1);
+  EXPECT_EQ(NInp, firstVector);
+  EXPECT_GT(sqDf, 0);
+  EXPECT_NE(FitEndWarning.find("could not be set up"), std::string::npos) << FitEndWarning;
+  EXPECT_NE(FitEndWarning.find("phase 1 (" + Markers(1).Name + "): 1 line(s)"), std::string::npos) << FitEndWarning;
+  EXPECT_EQ(plat.statusText, "Fit ended with collapsed lines: see the report");
+  ASSERT_GE(NDocuments, 1);
+  const std::string text = DocumentWindows().Text(NDocuments);
+  EXPECT_NE(text.rfind("Cycle 1   FittingStartChan="), std::string::npos) << text;
+  EXPECT_EQ(text.find("Cycle 2   FittingStartChan="), std::string::npos) << text;
 }
 
 // Narrow Gaussian lines over a wide window, net and on a polynomial background, started far

@@ -6,6 +6,7 @@
 // iteration limit, both say that it did not converge.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -17,6 +18,8 @@
 #include "fitting/FitState.h"
 #include "fitting/PeakShapes.h"
 #include "fitting/Simplex.h"
+#include "state/BackgroundState.h"
+#include "state/DistributionState.h"
 #include "state/ResultDocuments.h"
 
 namespace qv::test {
@@ -104,6 +107,62 @@ TEST_P(OffCameraLength, GaussianPhaseAnalysisToNet) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, OffCameraLength,
                          ::testing::Values(LimitCase{"", true}, LimitCase{"10", false}));
+
+// The background varied with the lines, fitted to "Gross", the fitting interval
+// double-clicked to start before the first background point; the peak shape chosen in the
+// options window stays the user's when a phase is added on the fly afterwards. The model
+// carries the background on every channel of the interval, so the fit follows the
+// measurement there too and ends converged.
+using VariedBackgroundWindow = FitWindowFixture;
+
+TEST_F(VariedBackgroundWindow, CoversTheIntervalBeforeItsFirstPointAndKeepsThePeakShape) {
+  const auto lines = GoldAndSiliconLines(nullptr, true);
+  OpenRingsWithBackground(lines, 0, "1003");
+  ASSERT_EQ(BKGPointsX(1), 40);
+  plat.answerUnscripted = true;
+  AddOnTheFly("Au");
+  plat.answerUnscripted = false;
+  ChooseFitTarget("Gross", [](frmOptions& o) {
+    auto page = [&o](int index) {
+      QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(index).center());
+    };
+    page(1);
+    QTest::mouseClick(o.OptPhaseAnalysis, Qt::LeftButton);
+    page(2);
+    QTest::mouseClick(o.OptGauss, Qt::LeftButton);
+    // The fourth tab may lie beyond the strip's scroll buttons offscreen: the click it gives.
+    emit o.tbsGeneralFit->tabBarClicked(3);
+    ASSERT_TRUE(o.ChkVaryBKG->isVisible());
+    // On its box: the wide button takes no click on the space beyond its caption.
+    if (!o.ChkVaryBKG->isChecked())
+      QTest::mouseClick(o.ChkVaryBKG, Qt::LeftButton, {}, QPoint(8, o.ChkVaryBKG->height() / 2));
+    page(0);
+  });
+  ASSERT_TRUE(VaryBKGFlag);
+  ASSERT_EQ(PeakShapeDescription, "Gaussian");
+  plat.answerUnscripted = true;
+  AddOnTheFly("Si");
+  plat.answerUnscripted = false;
+  ASSERT_EQ(NMarkers, 2);
+  EXPECT_EQ(PeakShapeDescription, "Gaussian");
+  Item("mnuSetFittingInterval")->trigger();
+  DoubleClickOnCurve("Gross", 30);
+  DoubleClickOnCurve("Gross", 240);
+  ASSERT_EQ(FittingStartChan, 30);
+
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  EXPECT_EQ(plat.statusText, "Status");
+  EXPECT_LT(SimplexIterations, MaxIterations);
+  // Below the first point the model is the refitted background (with the line tails), as
+  // the measurement is.
+  for (long c = 30; c < 40; ++c) {
+    EXPECT_NEAR(BKGFitted(c), BKGPolynomialCoefficients(0) + BKGPolynomialCoefficients(1) * c,
+                1e-9 * std::fabs(BKGFitted(c)))
+        << "channel " << c;
+    EXPECT_NEAR(FittedDistribution(c), Gross(c), 0.02 * Gross(c)) << "channel " << c;
+  }
+}
 
 }  // namespace
 }  // namespace qv::test

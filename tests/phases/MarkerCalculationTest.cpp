@@ -357,6 +357,16 @@ TEST_F(MarkerCalculation, ACappedSearchRaisesTheSmallestSpacing) {
   ExpectLinesDownTo(hex, 0.8002);
   const MarkerRecord& m = Markers(1);
   EXPECT_GE(m.d(m.DIndexMax), 0.6798);
+  // Told once for the marker: its next calculation (a fit recalculates it) puts the note in
+  // the status bar instead of a box.
+  plat.messages.clear();
+  CalculateMarkerForPhase(1);
+  ASSERT_FALSE(ErrorOccurred);
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  EXPECT_NE(plat.statusText.find("The smallest spacing of the line list is raised from 0.4500 to 0.6798"),
+            std::string::npos)
+      << plat.statusText;
+  ExpectLinesDownTo(hex, 0.8002);
   // The triple count of the box below the cap.
   IndexingStructure cell;
   MetricFromCell(hex.cell[0], hex.cell[1], hex.cell[2], hex.cell[3], hex.cell[4], hex.cell[5], cell.MetricG,
