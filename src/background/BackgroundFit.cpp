@@ -87,6 +87,10 @@ template <class Body>
 void Run(const char* name, long maximum, bool isFit, Body body, const std::function<void()>& done = {}) {
   const ModelParameters before;
   Outcome outcome = Outcome::Failed;
+  // Inside a profile fit (which refits the background at its evaluations) the fit's cancel
+  // request, its "Cancel" panel and its status stay as they were.
+  const bool inFit = FitRunningFlag;
+  const bool cancelRequested = UserAbort;
   {
     LongOperation op("Calculating background", maximum);
     Status("Calculating background... Please wait ...");
@@ -96,6 +100,11 @@ void Run(const char* name, long maximum, bool isFit, Body body, const std::funct
       ShowError(name, e);
       outcome = Outcome::Failed;
     }
+  }
+  if (inFit) {
+    UserAbort = UserAbort || cancelRequested;
+    Plat().ShowCancelPanel(true);
+    Status("Fitting... Please wait ...");
   }
   if (outcome == Outcome::Done) {
     if (done) done();

@@ -99,6 +99,7 @@ class FitWindowFixture : public AllWindowsTest {
     NPeaksFound = 0;
     PhaseAnalysisOrStructureRefinementActiveFlag = false;
     VaryAmplitudesFlag = true;
+    VaryBKGFlag = false;
     FitResultsExist = false;
     BKGShape.clear();
     NBKGPoints = 0;
