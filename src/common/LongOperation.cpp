@@ -30,14 +30,21 @@ PassScope::PassScope() {
 }
 
 PassScope::~PassScope() {
-  if (--passDepth == 0) TellWatcher(false);
+  if (--passDepth != 0) return;
+  try {
+    Plat().SetProgress(false, 0, 0);
+    Plat().ShowCancelPanel(false);
+  } catch (...) {
+    // The end of a pass must never throw out of a destructor.
+  }
+  TellWatcher(false);
 }
 
 bool PassRunning() { return passDepth > 0; }
 
 bool RefusedWhilePassRuns() {
   if (!PassRunning()) return false;
-  MsgBox(kPassRunningText, MsgButtons::OK, MsgIcon::Exclamation);
+  if (MsgBox(kPassRunningText, MsgButtons::OKCancel, MsgIcon::Exclamation) == MsgResult::Cancel) UserAbort = true;
   return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "background/BackgroundFit.h"
 #include "common/LongOperation.h"
+#include "common/StoresKept.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
@@ -29,6 +30,10 @@
 #include "platform/Platform.h"
 #include "state/BackgroundState.h"
 #include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FitResultState.h"
+#include "state/FittingState.h"
+#include "state/MarkerState.h"
 #include "state/ImageFilesState.h"
 #include "state/PhasesState.h"
 #include "state/ProjectState.h"
@@ -279,15 +284,18 @@ bool WindowHoldsCounts() {
 }  // namespace
 
 void FitBackgroundByShape() {
+  // Each step is an operation of its own (which forgets an earlier "Cancel"): a step that
+  // was cancelled or failed ends the background stage.
+  const auto stopped = [] { return ErrorOccurred || UserAbort; };
   if (BKGShape == "Normal" || BKGShape == "log-Normal") {
     FillxyFromBKGYforNormLogNorm();
-    FitBkgNormLogNormToxy();
+    if (!stopped()) FitBkgNormLogNormToxy();
   } else if (BKGShape == "Polinomial") {
     FillxyFromBKGYforPoly();
-    FitPoliBKGToxy();
+    if (!stopped()) FitPoliBKGToxy();
   } else if (BKGShape == "Spline") {
     FillBKGYfromDistribution();
-    FitBKGSplineToBKGY();
+    if (!stopped()) FitBKGSplineToBKGY();
   } else {
     // The model has no background to start from: the fit is refused.
     MsgBox("Unexpected BKG-shape >>" + BKGShape + "<< in PerformPeakFit");
@@ -303,6 +311,32 @@ void PerformPeakFit() {
       return;
     }
     RunningFlag running;
+    // What the fit changes before its first cycle moves: a cancel before then (in the
+    // background stage or at the first step of the simplex) leaves all of it as it was.
+    StoresKept kept(Markers, WeightOfGauss, StrongLineWidth, MarkerWidthParameter1, MarkerWidthParameter2,
+                    MarkerWidthParameter3, MarkerWidthParameter4, WidthFormulaGaussA, WidthFormulaGaussB,
+                    WidthFormulaLorentzA, WidthFormulaLorentzB, ManualPeakPositions, ManualPeakWidths,
+                    ManualPeakValues, ManualPeakIncludeFlags, ManualPositionLowerLimits, ManualValueLowerLimits,
+                    ManualWidthLowerLimits, ManualPositionUpperLimits, ManualValueUpperLimits,
+                    ManualWidthUpperLimits, AmorphousPeakPositions, AmorphousPeakWidths, AmorphousPeakAreas,
+                    AmorphousPeakIncludeFlags, NonPositiveAmplitudeFlag, FitIncludePeakFlagsInitialised);
+    StoresKept keptCurves(BKGPolynomialCoefficients, BKGLogCoef2, BKGLogCoef1, BKGLogCoef0, BKGNormCentre,
+                          BKGLogHeight, BKGNormWidth, BKGNormVariance, BKGNormCentreExp, NBKGSplinePoints,
+                          BKGSplineY2, BKGFitted, BKGFittedMax, BKGFittedFlag, BKGExistFlag, BKGFitX, BKGFitY,
+                          OldBKGX, OldBkgY, NBKGFitPoints, FitMeasuredArray, FitChannelArray, FittedDistribution,
+                          DifferenceForFitted, AmorphousOnBKGCurve, NonPhaseModelPart, ModelledDistribution,
+                          DifferenceForModelled);
+    StoresKept keptRun(FitCycleCount, LastReportedCycle, FitResultsExist, ShowFitted, ShowDifferenceForFitted,
+                       ShowAmorphousOnBKG, ShowPeaks, ShowBKG, FitEndWarning, Inp, BestInp, ProjectChanged);
+    const auto cancelledBeforeAnyCycle = [&] {
+      kept.PutBack();
+      keptCurves.PutBack();
+      keptRun.PutBack();
+      ErrorOccurred = false;
+      if (ImageFilesHooks.RefreshShowCheckBoxes) ImageFilesHooks.RefreshShowCheckBoxes();
+      EndOfRunPanels("Operation terminated by User - the fit changed nothing");
+    };
+    UserAbort = false;
     ProjectChanged = true;
     ErrorOccurred = false;
     BestVertexIndex = 1;
@@ -331,6 +365,7 @@ void PerformPeakFit() {
       }
       if (FitTargetHasBackgroundFlag) {
         FitBackgroundByShape();
+        if (UserAbort) return cancelledBeforeAnyCycle();
         if (ErrorOccurred) return;
       }
       // The amorphous peaks start on top of a background just refitted from its points; a
@@ -351,8 +386,10 @@ void PerformPeakFit() {
     const FitChannelRange w = FitWindowChannels();
     if (FitTargetHasBackgroundFlag && !(w.first <= BKGFitted.UBound() && BKGFitted(w.first) > 0)) {
       FitBackgroundByShape();
+      if (UserAbort) return cancelledBeforeAnyCycle();
       if (ErrorOccurred) return;
     }
+    const int16_t cyclesBefore = FitCycleCount;
     for (VbArray<double>* a : {&FittedDistribution, &DifferenceForFitted, &AmorphousOnBKGCurve}) {
       if (!a->IsAllocated() || a->UBound() < Rdim) a->ReDim(1, std::max<long>(Rdim, 1));
       for (long i = 1; i <= Rdim; ++i)
@@ -397,6 +434,8 @@ void PerformPeakFit() {
       AnyLineCollapsedFlag = false;
       if (EnableLimitSettingFlag) AmoebaWithLimits();
       else Amoeba();
+      if (UserAbort && SimplexIterations <= 1 && FitCycleCount == cyclesBefore)
+        return cancelledBeforeAnyCycle();  // the simplex had not moved
       if (UserAbort) {
         // A cancelled run is a cycle all the same: the model takes the best vertex of the moved
         // simplex, and the report shows this cycle with its goodness of fit.

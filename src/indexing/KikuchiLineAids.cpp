@@ -64,8 +64,8 @@ void SevenStepColumn(const float* const* plus, const float* const* minus, float*
 // so the processed columns are cut into runs, each done by one thread from left to right with
 // its results held back seven columns before they replace the pattern's; the columns about a
 // cut that the neighbouring run replaces are copied first.
-void SevenStepInPlace(float* p, size_t rows, long r1, long c1, long y0, long y1, long x0, long x1,
-                      const std::function<void(long done, long total)>& progress) {
+bool SevenStepInPlace(float* p, size_t rows, long r1, long c1, long y0, long y1, long x0, long x1,
+                      const std::function<bool(long done, long total)>& progress) {
   const size_t n = static_cast<size_t>(y1 - y0 + 1);
   const long columns = x1 - x0 + 1;
   const int threads = ThreadsForBytes(static_cast<size_t>(columns) * n * sizeof(float));
@@ -86,7 +86,7 @@ void SevenStepInPlace(float* p, size_t rows, long r1, long c1, long y0, long y1,
       std::copy_n(column(x) - kAbove, tall, haloColumn(cut, x) - kAbove);
   }, {});
   std::atomic<long> finished{0};
-  RunPieces(runs, threads, [&](long j, int) {
+  return RunPieces(runs, threads, [&](long j, int) {
     const long a = runStart(j), b = runStart(j + 1) - 1;
     // Column x as it was, from row y0 on.
     const auto original = [&](long x) -> const float* {
@@ -108,8 +108,7 @@ void SevenStepInPlace(float* p, size_t rows, long r1, long c1, long y0, long y1,
     for (long x = std::max(a, b - 6); x <= b; ++x) std::copy_n(slot(x), n, column(x));
     finished += b - a + 1;
   }, [&](long) {
-    if (progress) progress(finished.load(), columns);
-    return false;
+    return progress && progress(finished.load(), columns);
   });
 }
 
@@ -123,10 +122,10 @@ inline int NearestWhole(double v) {
 
 }  // namespace
 
-void DifferenceImage(VbArray2<float>& P, int W, int H, const std::function<void(long done, long total)>& progress) {
+bool DifferenceImage(VbArray2<float>& P, int W, int H, const std::function<bool(long done, long total)>& progress) {
   const bool seven = H > 512;
   const long y0 = seven ? 7 : 1, y1 = seven ? H - 7 : H - 1, x0 = seven ? 7 : 1, x1 = seven ? W - 7 : W - 1;
-  if (y1 < y0 || x1 < x0) return;
+  if (y1 < y0 || x1 < x0) return true;
   const size_t rows = P.Rows();
   const long r1 = P.LBound(1), c1 = P.LBound(2);
   float* p = P.Data();
@@ -140,9 +139,9 @@ void DifferenceImage(VbArray2<float>& P, int W, int H, const std::function<void(
     float* out = column(x);
     const float* right = column(x + 1);
     for (size_t i = 0; i < n; ++i) out[i] = (right[i] - out[i + 1]) + 1.0f;
-    if (progress && (x - x0 + 1) % 64 == 0) progress(x - x0 + 1, columns);
+    if (progress && (x - x0 + 1) % 64 == 0 && progress(x - x0 + 1, columns)) return false;
   }
-  if (progress) progress(columns, columns);
+  return !(progress && progress(columns, columns));
 }
 
 bool HoughTransform(const VbArray2<float>& P, int W, int H, HoughSpace& h,
@@ -251,12 +250,24 @@ bool KikuchiDifferenceImage() {
   const int W = info.Size[0], H = info.Size[1];
   Plat().SetStatusText(StatusPanel::Status, "Calculating Difference... Please wait ...");
   Plat().SetProgress(true, 0, H);
+  UserAbort = false;
   Plat().ShowCancelPanel(true);
-  DifferenceImage(PatternPixels, W, H, [](long done, long total) {
-    Plat().SetProgress(true, done, total);
+  // The difference is formed in a copy, which replaces the pattern only when it is whole:
+  // a cancel leaves the pattern and its rendering as they were.
+  VbArray2<float> difference = PatternPixels;
+  const bool done = DifferenceImage(difference, W, H, [](long finished, long total) {
+    Plat().SetProgress(true, finished, total);
     DoEvents();
+    return UserAbort;
   });
   Plat().ShowCancelPanel(false);
+  if (!done) {
+    Plat().SetProgress(false, 0, 0);
+    Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User - the pattern is as it was");
+    UserAbort = false;
+    return false;
+  }
+  PatternPixels = std::move(difference);
   ErrorOccurred = false;
   PictureModified = true;
   BmpCompleteSave();
@@ -285,9 +296,9 @@ void KikuchiHoughToCanvas() {
   });
   Plat().ShowCancelPanel(false);
   if (!done) {
-    CurrentPictureInfo.RescaleBmpFlag = false;
-    Plat().SetStatusText(StatusPanel::Status, "User abort...");
-    DoEvents();
+    // Nothing was drawn: the pattern, its rendering and the rendering settings are as they were.
+    Plat().SetProgress(false, 0, 0);
+    Plat().SetStatusText(StatusPanel::Status, "User abort... - the pattern is as it was");
     UserAbort = false;
     return;
   }

@@ -14,9 +14,11 @@ namespace qv {
 // The directional difference of a pattern (rows 1..H, columns 1..W), then each processed pixel
 // set to difference + 1: the seven-pixel step when H > 512, the one-pixel step otherwise.
 // Every difference is taken from the pattern as read. `progress` runs on the calling thread as
-// the columns of both passes are done. Pixels outside the processed range keep their values.
-void DifferenceImage(VbArray2<float>& P, int W, int H,
-                     const std::function<void(long done, long total)>& progress = {});
+// the columns of both passes are done; when it returns true no further column is begun and
+// the call returns false, P then being partly processed (work on a copy to keep the pattern).
+// Pixels outside the processed range keep their values.
+bool DifferenceImage(VbArray2<float>& P, int W, int H,
+                     const std::function<bool(long done, long total)>& progress = {});
 
 struct HoughSpace {
   int W = 0, H = 0, RMax = 0;      // r runs -RMax .. RMax (RMax = W + H)

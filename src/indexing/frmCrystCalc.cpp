@@ -1256,6 +1256,10 @@ void frmCrystCalc::mnuSolveSingleSpotPatternAutomatic_Click() {
     }
     CrystCalcEngine::SolveEnd end = CrystCalcEngine::SolveEnd::Finished;
     std::vector<SingleCrystalSolution> solutions;
+    // A stopped run leaves the window as the last completed run left it: its solutions, the
+    // spot-1 candidate selected and its indices.
+    const CrystCalcEngine before = E;
+    const bool autoSolveBefore = AutoSolveFlag;
     {
       // A run over many spot-1 candidates takes long: it shows its progress and can be
       // cancelled.
@@ -1272,6 +1276,20 @@ void frmCrystCalc::mnuSolveSingleSpotPatternAutomatic_Click() {
       end = E.AutoSolve(solutions, &report);
     }
     UserAbort = false;
+    if (end == CrystCalcEngine::SolveEnd::Stopped) {
+      E = before;
+      AutoSolveFlag = autoSolveBefore;
+      const std::string said =
+          "The automatic solution was stopped before its end: the solutions of the previous run are kept.";
+      if (ReportIntoDocumentFlag) {
+        ReportText(said + kCrLf);
+        ReportText(ReportEndText());
+        DocumentWindows().ShowDocument(NDocuments);
+      } else {
+        MsgBox(said);
+      }
+      return;
+    }
     CrystCalcPictureInfo(w).Solutions = std::move(solutions);
     FillList(LstPossibled5, E.Spot1Lines());
     if (E.SelectedD1Candidate >= 0) {
@@ -1287,11 +1305,7 @@ void frmCrystCalc::mnuSolveSingleSpotPatternAutomatic_Click() {
     // Every run ends its report, also one that a check refused, one that was stopped and
     // one whose lists grew beyond their limit.
     using End = CrystCalcEngine::SolveEnd;
-    if (end == End::Stopped) {
-      const std::string said = "The automatic solution was stopped before its end: no solution is kept.";
-      if (ReportIntoDocumentFlag) ReportText(said + kCrLf);
-      else MsgBox(said);
-    } else if (end == End::TooMany) {
+    if (end == End::TooMany) {
       if (ReportIntoDocumentFlag) ReportText(TooManyText("planes or solutions") + kCrLf);
     } else if (texts.empty()) {
       if (ReportIntoDocumentFlag) ReportText(ReportNoSolutionText());

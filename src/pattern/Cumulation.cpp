@@ -171,6 +171,41 @@ void CmdNoMoreToCumulate_Click() {
     const long h = CumulationHeight, w = CumulationWidth;
     if (CumulatedPixels.Rows() != static_cast<size_t>(h) || CumulatedPixels.Cols() != static_cast<size_t>(w))
       Raise(ErrSubscript);
+    // The pattern in hand is moved aside and the sum kept until the cropped sum is saved and
+    // in place: a cancel (of a save dialog or of a step) or a failure puts the pattern back,
+    // and the summing goes on with every pattern added so far.
+    struct PatternKept {
+      VbArray2<float> pixels = std::move(PatternPixels);
+      PictureInfo info = CurrentPictureInfo;
+      float minLevel = ImageMinLevel, maxLevel = ImageMaxLevel;
+      std::string title = PatternTitle;
+      bool selected = SelectionFlags[kRectangleSelected];
+      void PutBack() {
+        PatternPixels = std::move(pixels);
+        CurrentPictureInfo = std::move(info);
+        ImageMinLevel = minLevel;
+        ImageMaxLevel = maxLevel;
+        PatternTitle = title;
+        SelectionFlags[kRectangleSelected] = selected;
+        ControlEventsEnabled = false;
+        if (PatternToolsHooks.ShowDynamicRange) PatternToolsHooks.ShowDynamicRange(CurrentPictureInfo.BitsPerPixel);
+        ControlEventsEnabled = true;
+      }
+    } kept;
+    bool finished = false;
+    struct SumKept {
+      PatternKept& kept;
+      const bool& finished;
+      ~SumKept() {
+        if (finished) return;
+        kept.PutBack();
+        FrameShown(true);
+        Plat().SetProgress(false, 0, 0);
+        Plat().ShowCancelPanel(false);
+        Status("Summing not finished - the pattern is as it was and the sum of " + std::to_string(CumulatedCount) +
+               " patterns is kept: press >>No more patterns to cumulate<< to save it");
+      }
+    } sumKept{kept, finished};
     // The sum has the first pattern's size, whatever the size of the pattern loaded last.
     PatternPixels.ReDim(1, h, 1, w);
     info.Size = {CumulationWidth, CumulationHeight};
@@ -180,7 +215,6 @@ void CmdNoMoreToCumulate_Click() {
       dst[i] = CSng(src[i]);
       if (dst[i] > ImageMaxLevel) ImageMaxLevel = dst[i];
     }
-    CumulatedPixels.Erase();
     while (static_cast<float>(info.PicMax) < ImageMaxLevel) {
       info.PicMax = 256 * (info.PicMax + 1) - 1;
       info.BitsPerPixel = static_cast<int16_t>(info.BitsPerPixel + 8);
@@ -203,7 +237,13 @@ void CmdNoMoreToCumulate_Click() {
     ScreenSelection = {static_cast<double>(CommonXStart), static_cast<double>(CommonYStart),
                        static_cast<double>(CommonXEnd), static_cast<double>(CommonYEnd)};
     Status("Cropping Cumulated Pattern. Please wait ...");
-    if (!CropToRectangularSelection()) view.PutBack();
+    if (!CropToRectangularSelection()) {
+      view.PutBack();
+      CallHook(ImageFilesHooks.ReDrawSAED);
+      return;
+    }
+    finished = true;
+    CumulatedPixels.Erase();
     CumulationActive = false;
     PatternTitle = "Cumulated";
     if (ImageFilesHooks.SetPatternLegends) ImageFilesHooks.SetPatternLegends(PatternTitle);

@@ -280,35 +280,53 @@ NoiseFilterCounts NoiseFilterPixels(VbArray2<float>& px, const FilterRowStep& st
   return n;
 }
 
+namespace {
+// The end of a filter whose result is the corrected pattern now: its rendering saved and
+// shown, or, when the save was cancelled or failed, the result kept in memory with a word.
+// Returns the status text of the end.
+std::string ShowFilteredResult(bool written, const std::string& done) {
+  auto& info = CurrentPictureInfo;
+  if (written) {
+    const std::string& shown = info.CorrectedFileForDiplay.FullPathNameAndExt;
+    if (!shown.empty()) LoadPicTmp(shown, info.Size[0], info.Size[1]);
+    CallHook(ImageFilesHooks.ReDrawSAED);
+    return done;
+  }
+  return "The filtered pattern is kept in memory as the corrected pattern; its picture was not saved";
+}
+constexpr const char* kFilterCancelled = "Operation terminated by User - the corrected pattern is as it was";
+}  // namespace
+
 void FilterImage9(Filter9Kernel& f) {
   PassScope pass;  // the filter, the rendering of its result and its file
   auto& info = CurrentPictureInfo;
   try {
     const long h = info.Size[1], w = info.Size[0];
-    if (!info.CorrectedPatternFlag) {
-      CorrectedPixels.ReDim(1, h, 1, w);
-      info.CorrectedPatternFlag = true;
-    }
-    PictureModified = true;
     Hourglass(true);
     // A cancel left over from an earlier operation must not stop this one.
     UserAbort = false;
     BeginBusy("Filtering ... Please wait ... (Takes about 1 minute)", h);
-    RowPump pump(h);
-    if (!FilterImage9Pixels(PatternPixels, CorrectedPixels, f, [&](long row) { return pump.Step(row); })) {
+    // The filter writes into a pattern of its own, which becomes the corrected pattern only
+    // when it is whole: a cancel leaves the corrected pattern (or its absence) as it was.
+    VbArray2<float> filtered(1, h, 1, w);
+    bool complete;
+    {
+      RowPump pump(h);
+      complete = FilterImage9Pixels(PatternPixels, filtered, f, [&](long row) { return pump.Step(row); });
+    }
+    if (!complete) {
       Hourglass(false);
-      Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User");
-      Plat().ShowCancelPanel(false);
-      IntegrationInProgress = false;
+      EndBusy(kFilterCancelled);
+      UserAbort = false;
       return;
     }
+    CorrectedPixels = std::move(filtered);
+    info.CorrectedPatternFlag = true;
+    PictureModified = true;
     CorrectedFileSuffix = "_Filtered";
-    SaveBmpForCorrected();
-    const std::string& shown = info.CorrectedFileForDiplay.FullPathNameAndExt;
-    if (!shown.empty()) LoadPicTmp(shown, info.Size[0], info.Size[1]);
-    CallHook(ImageFilesHooks.ReDrawSAED);
+    const std::string end = ShowFilteredResult(SaveBmpForCorrected(), "Status");
     Hourglass(false);
-    EndBusy("Status");
+    EndBusy(end);
   } catch (const std::exception& e) {
     Hourglass(false);
     EndBusy("Status");
@@ -333,34 +351,39 @@ void mnuProcessFilterNoise_Click() {
   auto& info = CurrentPictureInfo;
   try {
     ErrorOccurred = false;
-    if (!info.CorrectedPatternFlag) {
-      if (MsgBox("Correccted pattern does not exists. Do you want to use the measured pattern",
-                 MsgButtons::YesNoCancel) != MsgResult::Yes)
-        return;
-      CorrectedPixels = PatternPixels;
-      info.CorrectedPatternFlag = true;
-    }
-    const long h = static_cast<long>(CorrectedPixels.Rows());
+    const bool fromMeasured = !info.CorrectedPatternFlag;
+    if (fromMeasured && MsgBox("Correccted pattern does not exists. Do you want to use the measured pattern",
+                               MsgButtons::YesNoCancel) != MsgResult::Yes)
+      return;
+    // The filter works on a copy, which becomes the corrected pattern only when it is whole:
+    // a cancel leaves the corrected pattern (or its absence) as it was.
+    VbArray2<float> filtered = fromMeasured ? PatternPixels : CorrectedPixels;
+    const long h = static_cast<long>(filtered.Rows());
     UserAbort = false;
     BeginBusy("Calculating. Please wait ...", h);
-    RowPump pump(h);
-    const NoiseFilterCounts n = NoiseFilterPixels(CorrectedPixels, [&](long row) { return pump.Step(row); });
+    NoiseFilterCounts n;
+    {
+      RowPump pump(h);
+      n = NoiseFilterPixels(filtered, [&](long row) { return pump.Step(row); });
+    }
     if (!n.Completed) {
-      Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User");
-      Plat().ShowCancelPanel(false);
+      EndBusy(kFilterCancelled);
+      UserAbort = false;
       return;
     }
+    CorrectedPixels = std::move(filtered);
+    info.CorrectedPatternFlag = true;
+    PictureModified = true;
+    Plat().SetProgress(false, 0, 0);
     MsgBox(std::string("Filter successful") + kCrLf + "0 low intensity points were replaced by average of their neighbours" +
            kCrLf + std::to_string(n.Replaced) + " high intensity points were replaced by average of their neighbours" +
            kCrLf + std::to_string(n.Skipped) +
            " points were skipped, because they did not have enough neighbours (with positive intensity value)");
     CorrectedFileSuffix = "_Filtered";
-    SaveBmpForCorrected();
-    LoadPicTmp(FNameBmpOut, info.Size[0], info.Size[1]);
-    CallHook(ImageFilesHooks.ReDrawSAED);
+    const std::string end = ShowFilteredResult(SaveBmpForCorrected(), "Ready ...");
     CallHook(ImageFilesHooks.RefreshSAEDMenus);
     CallHook(ImageFilesHooks.RefreshChartMenus);
-    EndBusy("Ready ...");
+    EndBusy(end);
   } catch (const std::exception& e) {
     EndBusy("Status");
     MsgBox(ErrorMessageText("mnuProcessFilterNoise_Click", ": ", ErrNumber(e), ErrDescription(e), true));

@@ -105,7 +105,7 @@ void GetBuffFromLastBmpOut() {
   }
 }
 
-void SaveBmpForCorrected() {
+bool SaveBmpForCorrected() {
   PassScope pass;  // renders the corrected pattern while events run
   auto& info = CurrentPictureInfo;
   ErrorOccurred = false;
@@ -113,6 +113,19 @@ void SaveBmpForCorrected() {
   const std::string oldOut = FNameBmpOut;
   const FileNameParts oldCorrected = info.CorrectedFileForDiplay;
   bool busy = false;
+  bool written = false;
+  // Whatever stops the save before its file is written, the names stay those of the
+  // rendering that exists.
+  struct NamesBack {
+    const bool& written;
+    const std::string& out;
+    const FileNameParts& corrected;
+    ~NamesBack() {
+      if (written) return;
+      FNameBmpOut = out;
+      CurrentPictureInfo.CorrectedFileForDiplay = corrected;
+    }
+  } namesBack{written, oldOut, oldCorrected};
   try {
     GetBuffFromLastBmpOut();
     if (BmpFileBytes.Size() < static_cast<size_t>(kBmpHeaderSize)) Raise(ErrSubscript);
@@ -138,7 +151,7 @@ void SaveBmpForCorrected() {
       req.initDir.clear();
     }
     const FileDialogResult r = Plat().FileDialog(req);
-    if (r.cancelled || r.fileName.empty()) return;
+    if (r.cancelled || r.fileName.empty()) return false;
 
     FNameBmpOut = r.fileName;
     corr.FullPathNameAndExt = r.fileName;
@@ -166,7 +179,7 @@ void SaveBmpForCorrected() {
           Raise(ErrSubscript);
         if (pump.Step(s + n)) {
           EndBusy("Operation aborted by User");
-          return;
+          return false;
         }
       }
     } else {
@@ -189,28 +202,29 @@ void SaveBmpForCorrected() {
         EndBusy("Status");
         info.BmpVersionReadyFlag = true;
         CallHook(ImageFilesHooks.EnableFileOpenMenu);
-        return;
+        return false;
       }
     }
     if (ErrorOccurred) {
       EndBusy("Status");
-      return;
+      return false;
     }
     // Written beside the target and renamed over it: a failed write leaves no half file.
     AtomicFile out(FNameBmpOut);
     out.WriteBytes(BmpFileBytes.Data(), static_cast<size_t>(BmpFileSize));
     out.Commit();
+    written = true;
     EndBusy("Status");
     CallHook(PatternRenderingHooks.HideHints);
+    return true;
   } catch (const std::exception& e) {
     MsgBox("Error in saving file: " + FNameBmpOut + " Error: " + std::to_string(ErrNumber(e)) + " " +
            ErrDescription(e));
     ErrorOccurred = true;
-    // Nothing was written: the names go back to the rendering that exists.
-    FNameBmpOut = oldOut;
-    info.CorrectedFileForDiplay = oldCorrected;
+    // Nothing was written: the names go back to the rendering that exists (NamesBack).
     if (busy) EndBusy("Status");
   }
+  return written;
 }
 
 }  // namespace qv

@@ -50,8 +50,9 @@ void GetBuffFromLastBmpOut();
 // last corrected rendering, or "<measured rendering><CorrectedFileSuffix>.bmp"). Outcome:
 // ErrorOccurred (the file was not written), UserAbort (cancelled during the table
 // mapping); FNameBmpOut and CurrentPictureInfo.CorrectedFileForDiplay name the file written.
-// A cancelled dialog ends silently with nothing changed.
-void SaveBmpForCorrected();
+// A cancelled dialog ends silently with nothing changed. Returns true when the file was
+// written; otherwise the names are those of the rendering that exists.
+bool SaveBmpForCorrected();
 
 // The filter of its save dialog.
 std::string CorrectedRenderingFilter();

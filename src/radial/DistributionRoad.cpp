@@ -136,6 +136,9 @@ void CalcDistr() {
       CallRadialHook(RadialHooks.EnableInfo);
       CallRadialHook(RadialHooks.EnableChart);
       CallRadialHook(RadialHooks.EnableSAED);
+      // The menus follow what the cancelled road left, not what a whole one would have made.
+      CallRadialHook(RadialHooks.RefreshChartMenus);
+      CallRadialHook(RadialHooks.RefreshSAEDMenus);
       return;
     }
     if (!PBSelectionActive) {

@@ -198,6 +198,44 @@ void InitPolar(int16_t n) {
   }
 }
 
+namespace {
+// Everything of the polar grid and its sectors, moved out of the shared state and back.
+struct PolarGridKept {
+  int16_t width = PolarPictureWidth, height = PolarPictureHeight, centreX = PolarCentreX, centreY = PolarCentreY,
+          nr = PolarNR, lastAngle = PolarLastAngle;
+  float angleStep = PolarAngleStep;
+  VbArray2<double> map = std::move(PolarMap);
+  VbArray2<int16_t> points = std::move(PolarNPoints);
+  bool exists = PolarExistFlag;
+  int16_t sectors = NumberOfSectors, sectorToShow = SectorToShow;
+  float sectorWidth = SectorWidth, sectorStart = SectorStartAngle, sectorEnd = SectorEndAngle;
+  VbArray2<double> sectorDistr = std::move(SectorDistr);
+  VbArray2<int32_t> sectorPoints = std::move(SectorNPoints);
+  VbArray<int32_t> sectorTotals = std::move(SectorTotalPoints);
+
+  void PutBack() {
+    PolarPictureWidth = width;
+    PolarPictureHeight = height;
+    PolarCentreX = centreX;
+    PolarCentreY = centreY;
+    PolarNR = nr;
+    PolarLastAngle = lastAngle;
+    PolarAngleStep = angleStep;
+    PolarMap = std::move(map);
+    PolarNPoints = std::move(points);
+    PolarExistFlag = exists;
+    NumberOfSectors = sectors;
+    SectorToShow = sectorToShow;
+    SectorWidth = sectorWidth;
+    SectorStartAngle = sectorStart;
+    SectorEndAngle = sectorEnd;
+    SectorDistr = std::move(sectorDistr);
+    SectorNPoints = std::move(sectorPoints);
+    SectorTotalPoints = std::move(sectorTotals);
+  }
+};
+}  // namespace
+
 void ForgetPolar() {
   PolarExistFlag = false;
   NumberOfSectors = 0;
@@ -421,15 +459,24 @@ void mnuProcessReMapToPolar_Click() {
       return;
     }
     UserAbort = false;
+    // The grid in hand (and its sectors) is moved aside: the pass fills a new one, which
+    // replaces it only when complete. A cancel or a failure puts the old one back whole.
+    PolarGridKept kept;
     InitPolar(Rdim);
     bool complete = false;
     CallRadialHook(RadialHooks.BusyPointer, true);
-    {
+    try {
       LongOperation op("Converting to Polar coordinates", PolarPictureWidth);
       complete = ReMapToPolar(&op);
+    } catch (...) {
+      kept.PutBack();
+      throw;
     }
     CallRadialHook(RadialHooks.BusyPointer, false);
-    if (!complete) Plat().SetStatusText(StatusPanel::Status, "Operation aborted by User");
+    if (!complete) {
+      kept.PutBack();
+      Plat().SetStatusText(StatusPanel::Status, "Operation aborted by User - the polar grid is as it was");
+    }
   } catch (const std::exception& e) {
     CallRadialHook(RadialHooks.BusyPointer, false);
     ShowError("mnuProcessReMapToPolar_Click", ": ", e);

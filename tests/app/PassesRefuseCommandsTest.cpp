@@ -304,7 +304,7 @@ TEST_F(PassesRefuseCommandsTest, CancelStaysAliveAndLeavesAConsistentState) {
   plat.onDoEvents = nullptr;
   ASSERT_TRUE(clicked);
   EXPECT_FALSE(PolarExistFlag);
-  EXPECT_EQ(plat.statusText, "Operation aborted by User");
+  EXPECT_EQ(plat.statusText, "Operation aborted by User - the polar grid is as it was");
   EXPECT_FALSE(PassRunning());
   EXPECT_TRUE(CurrentPictureInfo.CorrectedPatternFlag);
   EXPECT_TRUE(GrossFromCorrectedExistFlag);
@@ -317,6 +317,31 @@ TEST_F(PassesRefuseCommandsTest, CancelStaysAliveAndLeavesAConsistentState) {
   EXPECT_TRUE(plat.messages.empty());
   EXPECT_TRUE(PolarExistFlag);
   EXPECT_EQ(Values(PolarNPoints), whole);
+}
+
+// The message of a held-back click offers "Cancel" (the "Cancel" panel cannot be reached
+// while the message is up): it stops the pass as the panel does, and the grid in hand stays.
+TEST_F(PassesRefuseCommandsTest, TheRefusalOffersCancel) {
+  Chart("mnuProcessReMapToPolar")->trigger();
+  ASSERT_TRUE(PolarExistFlag);
+  const std::vector<double> grid = Values(PolarMap);
+  bool refused = false;
+  plat.onDoEvents = [&] {
+    if (refused || !PassRunning()) return;
+    refused = true;
+    plat.AnswerMsgBox(MsgResult::Cancel, kPassRunningText);
+    QTest::mouseClick(w->CmdCalcDistr, Qt::LeftButton);  // held back with the message
+  };
+  Chart("mnuProcessReMapToPolar")->trigger();
+  plat.onDoEvents = nullptr;
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(plat.statusText, "Operation aborted by User - the polar grid is as it was");
+  EXPECT_TRUE(PolarExistFlag);
+  EXPECT_EQ(Values(PolarMap), grid);
+  EXPECT_FALSE(plat.progressVisible);
+  EXPECT_FALSE(plat.cancelPanelVisible);
+  UserAbort = false;
 }
 
 // A cancel while the first graph after an integration (without refinement of the centre)

@@ -358,8 +358,9 @@ TEST_F(CrystCalcWindowTest, RefusedRunsEndLikeRunsWithoutSolution) {
   }
 }
 
-// A run over many candidates shows its progress with "Cancel" and stops when asked: no
-// solution is kept. A list beyond its 16-bit limit is refused with its reason.
+// A run over many candidates shows its progress with "Cancel" and stops when asked: the
+// solutions of the previous completed run (none at first) are kept with the spot-1 candidate
+// selected. A list beyond its 16-bit limit is refused with its reason.
 TEST_F(CrystCalcWindowTest, LongRunsCanBeStoppedAndListsKeepTheirLimit) {
   MenuItem(fSAED, "mnuCrystCalc")->trigger();
   frmCrystCalc* w = CrystCalcWindows(1);
@@ -371,7 +372,9 @@ TEST_F(CrystCalcWindowTest, LongRunsCanBeStoppedAndListsKeepTheirLimit) {
                       plat.statusText.find("Please wait") != std::string::npos);
     UserAbort = true;  // "Cancel" pressed
   };
-  plat.AnswerMsgBox(MsgResult::OK, "The automatic solution was stopped before its end: no solution is kept.");
+  const std::string stopped =
+      "The automatic solution was stopped before its end: the solutions of the previous run are kept.";
+  plat.AnswerMsgBox(MsgResult::OK, stopped);
   MenuItem(w, "mnuSolveSingleSpotPatternAutomatic")->trigger();
   plat.onDoEvents = nullptr;
   EXPECT_TRUE(shown);
@@ -385,6 +388,22 @@ TEST_F(CrystCalcWindowTest, LongRunsCanBeStoppedAndListsKeepTheirLimit) {
   // Run again to its end: the solutions are there.
   MenuItem(w, "mnuSolveSingleSpotPatternAutomatic")->trigger();
   EXPECT_GT(w->ReportBackNTotSol(), 0);
+  // A run stopped at its second candidate keeps them, and the candidate and indices shown.
+  const int16_t solved = w->ReportBackNTotSol();
+  const int listed = w->LstCommonSolutiond->count(), selected = w->LstPossibled5->currentRow();
+  const QString h1 = w->Txthkl1[0]->text() + w->Txthkl1[1]->text() + w->Txthkl1[3]->text();
+  int steps = 0;
+  plat.onDoEvents = [&] { UserAbort = ++steps >= 2; };
+  plat.AnswerMsgBox(MsgResult::OK, stopped);
+  MenuItem(w, "mnuSolveSingleSpotPatternAutomatic")->trigger();
+  plat.onDoEvents = nullptr;
+  EXPECT_GE(steps, 2);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(w->ReportBackNTotSol(), solved);
+  EXPECT_EQ(w->LstCommonSolutiond->count(), listed);
+  EXPECT_EQ(w->LstPossibled5->currentRow(), selected);
+  EXPECT_EQ(w->Txthkl1[0]->text() + w->Txthkl1[1]->text() + w->Txthkl1[3]->text(), h1);
+  EXPECT_EQ(w->E.SelectedD1Candidate, selected);
 
   // About 50 000 primitive planes lie within 10 % of d = 0.15 A up to index 40.
   w->LstCentering->setCurrentRow(0);

@@ -54,6 +54,7 @@ TEST_F(KikuchiLineAidsTest, DifferenceImageTakesTheStepByTheHeightAndKeepsTheBor
         EXPECT_GE(done, last);
         last = done;
         total = all;
+        return false;
       });
       OverrideThreadCount(0);
       EXPECT_EQ(last, total);

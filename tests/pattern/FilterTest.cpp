@@ -167,15 +167,48 @@ TEST_F(FilterCommandTest, NoiseFilterAsksForTheMeasuredPatternAndReports) {
   EXPECT_EQ(PatternPixels(2, 2), 1000);
 }
 
-TEST_F(FilterCommandTest, CancelKeepsTheRowsDoneAndRendersNothing) {
+// A cancel drops the rows done: the corrected pattern (here none) stays as it was, nothing is
+// rendered, and the progress bar goes.
+TEST_F(FilterCommandTest, CancelLeavesTheCorrectedPatternAsItWas) {
   Picture(40, 300, [](int, int) { return 1.0f; });
+  const bool hadCorrected = CurrentPictureInfo.CorrectedPatternFlag;
+  const std::vector<float> before(CorrectedPixels.Data(), CorrectedPixels.Data() + CorrectedPixels.Rows() * CorrectedPixels.Cols());
   UserAbort = false;
   plat.onDoEvents = [] { UserAbort = true; };
   mnuProcessFilter_Click();
-  EXPECT_EQ(plat.statusText, "Operation terminated by User");
-  EXPECT_EQ(CorrectedPixels(6, 6), 2);      // in the first band
-  EXPECT_EQ(CorrectedPixels(250, 6), 0);    // not reached
+  plat.onDoEvents = nullptr;
+  EXPECT_EQ(plat.statusText, "Operation terminated by User - the corrected pattern is as it was");
+  EXPECT_EQ(CurrentPictureInfo.CorrectedPatternFlag, hadCorrected);
+  EXPECT_EQ(std::vector<float>(CorrectedPixels.Data(), CorrectedPixels.Data() + CorrectedPixels.Rows() * CorrectedPixels.Cols()),
+            before);
   EXPECT_TRUE(CurrentPictureInfo.CorrectedFileForDiplay.FullPathNameAndExt.empty());
+  EXPECT_FALSE(plat.progressVisible);
+  EXPECT_FALSE(plat.cancelPanelVisible);
+  EXPECT_FALSE(UserAbort);
+}
+
+// "Cancel" in the save dialog at the end of either filter is no error: the filtered pattern
+// stays in memory as the corrected pattern, and the status says its picture was not saved.
+TEST_F(FilterCommandTest, ACancelledSaveDialogIsNoError) {
+  for (bool noise : {false, true}) {
+    SCOPED_TRACE(noise ? "noise filter" : "peak filter");
+    Picture(40, 300, [](int, int) { return 1.0f; });
+    plat.messages.clear();
+    if (noise) {
+      CorrectedPixels = PatternPixels;
+      CurrentPictureInfo.CorrectedPatternFlag = true;
+      plat.AnswerMsgBox(MsgResult::OK, "Filter successful");
+    }
+    plat.CancelFile("Save");
+    if (noise) mnuProcessFilterNoise_Click();
+    else mnuProcessFilter_Click();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    for (const std::string& m : plat.messages) EXPECT_EQ(m.find("Error"), std::string::npos) << m;
+    EXPECT_TRUE(CurrentPictureInfo.CorrectedPatternFlag);
+    EXPECT_EQ(plat.statusText,
+              "The filtered pattern is kept in memory as the corrected pattern; its picture was not saved");
+    EXPECT_FALSE(plat.progressVisible);
+  }
 }
 
 }  // namespace

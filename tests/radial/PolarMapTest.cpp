@@ -192,7 +192,7 @@ TEST_F(PolarMapTest, CellsHoldTheMeanOfTheirPositivePixels) {
   }
 }
 
-TEST_F(PolarMapTest, TheCommandNeedsTheCorrectedGrossAndACancelLeavesNoGrid) {
+TEST_F(PolarMapTest, TheCommandNeedsTheCorrectedGrossAndACancelKeepsTheGridInHand) {
   InitPolar(Rdim);
   ASSERT_TRUE(ReMapToPolar());
   GrossFromCorrectedExistFlag = false;
@@ -201,10 +201,17 @@ TEST_F(PolarMapTest, TheCommandNeedsTheCorrectedGrossAndACancelLeavesNoGrid) {
   EXPECT_TRUE(PolarExistFlag);  // the earlier grid stays
 
   GrossFromCorrectedExistFlag = true;
+  const std::vector<double> grid(PolarMap.Data(), PolarMap.Data() + PolarMap.Rows() * PolarMap.Cols());
+  const std::vector<int16_t> counts(PolarNPoints.Data(), PolarNPoints.Data() + PolarNPoints.Rows() * PolarNPoints.Cols());
   plat.onDoEvents = [] { UserAbort = true; };
   mnuProcessReMapToPolar_Click();
-  EXPECT_FALSE(PolarExistFlag);
-  EXPECT_EQ(plat.statusText, "Operation aborted by User");
+  plat.onDoEvents = nullptr;
+  EXPECT_TRUE(PolarExistFlag);
+  EXPECT_EQ(std::vector<double>(PolarMap.Data(), PolarMap.Data() + PolarMap.Rows() * PolarMap.Cols()), grid);
+  EXPECT_EQ(std::vector<int16_t>(PolarNPoints.Data(), PolarNPoints.Data() + PolarNPoints.Rows() * PolarNPoints.Cols()),
+            counts);
+  EXPECT_EQ(plat.statusText, "Operation aborted by User - the polar grid is as it was");
+  EXPECT_FALSE(plat.progressVisible);
 }
 
 }  // namespace

@@ -1,0 +1,316 @@
+// "Cancel" at the first, a middle and the last step of every long operation, through the real
+// windows: each run is first made undisturbed (counting the steps at which it lets events
+// run), then cancelled at those steps. After a cancel every store the operation touches is
+// as it was before, or (a cancel that came after the result was whole) as the undisturbed
+// run left it, or the partial result the operation documents; the progress bar and the
+// "Cancel" panel are gone, the windows work, no error was reported, and the menus of the
+// distribution window follow what exists.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPushButton>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "chart/ChartMenuRule.h"
+#include "common/LongOperation.h"
+#include "fitting/FitState.h"
+#include "indexing/IndexingWindows.h"
+#include "indexing/frmMarkKikuchiLines.h"
+#include "pattern/Cumulation.h"
+#include "phases/FitWindowFixture.h"
+#include "state/DistributionState.h"
+#include "state/FitResultState.h"
+#include "state/FittingState.h"
+#include "state/MarkerState.h"
+#include "state/PictureState.h"
+#include "state/PolarState.h"
+#include "state/ProcessVariables.h"
+#include "state/RadialState.h"
+
+namespace qv::test {
+namespace {
+
+using Stores = std::vector<double>;
+
+template <class T>
+void Add(Stores& s, const VbArray<T>& a) {
+  s.push_back(static_cast<double>(a.Size()));
+  for (size_t i = 0; i < a.Size(); ++i) s.push_back(static_cast<double>(a.Data()[i]));
+}
+template <class T>
+void Add(Stores& s, const VbArray2<T>& a) {
+  s.push_back(static_cast<double>(a.Rows()));
+  s.push_back(static_cast<double>(a.Cols()));
+  for (size_t i = 0; i < a.Rows() * a.Cols(); ++i) s.push_back(static_cast<double>(a.Data()[i]));
+}
+void Add(Stores& s, std::initializer_list<double> values) { s.insert(s.end(), values); }
+
+// The entries of the distribution window's Process menu that a cancelled road left enabled
+// over nothing (net peaks, the background update, the pattern correction, the merge reset).
+constexpr const char* kRuledEntries[] = {"mnuProcessNet", "mnuProcessUpdateBKGwithSelectedY",
+                                         "mnuProcessCorrectPAtternForBKG", "mnuProcessMergeReset",
+                                         "mnuProcessNetAboveAverage", "mnuDistributionNet"};
+
+class CancelLeavesWhatWasThere : public FitWindowFixture {
+ protected:
+  void TearDown() override {
+    plat.onDoEvents = nullptr;
+    plat.answerUnscripted = false;
+    UserAbort = false;
+    PolarExistFlag = false;
+    GrossFromCorrectedExistFlag = ShowGrossFromCorrected = false;
+    MaxOfRingExistFlag = ShowMaxOfRingFlag = false;
+    BKGExists = false;
+    CumulationActive = false;
+    CumulatedPixels.Erase();
+    CumulatedCount = 0;
+    FitWindowFixture::TearDown();
+  }
+
+  QAction* Chart(const char* name) {
+    QAction* a = fChart->MenuEntry(name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+  QAction* Pattern(const char* name) {
+    QAction* a = MenuItem(w, name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+  QPushButton* PatternButton(const char* name) { return w->findChild<QPushButton*>(name); }
+
+  // The menus of the distribution window follow its rule for what exists.
+  void MenusFollowWhatExists() {
+    for (const MenuState& m : ChartMenuStates()) {
+      if (!m.enabled) continue;
+      for (const char* ruled : kRuledEntries)
+        if (m.name == ruled) {
+          QAction* a = fChart->MenuEntry(ruled);
+          ASSERT_NE(a, nullptr) << ruled;
+          EXPECT_EQ(a->isEnabled(), *m.enabled) << ruled;
+        }
+    }
+  }
+};
+
+struct CancelCase {
+  const char* name;
+  std::function<void()> prepare;  // before every run
+  std::function<void()> run;      // the command through its window
+  std::function<Stores()> stores;
+  // The partial result the operation documents for a late cancel (empty: none).
+  std::function<bool()> documentedPartial;
+  // A cancel at the first steps (before the operation has any result) leaves what was there.
+  bool firstStepsKeep = true;
+};
+
+TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) {
+  // A calibrated two-phase ring pattern with its background, both phases, a corrected
+  // pattern and its gross distribution, and a polar grid of that corrected pattern.
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  VaryAmplitudesFlag = false;
+  FTOL = 1e-3;
+  plat.answerUnscripted = true;  // the rendering of the corrected pattern is not saved
+  Chart("mnuProcessCorrectPAtternForBKG")->trigger();
+  Chart("mnuProcessRecalculateGrossFromCorrected")->trigger();
+  Chart("mnuProcessReMapToPolar")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_TRUE(CurrentPictureInfo.CorrectedPatternFlag);
+  ASSERT_TRUE(GrossFromCorrectedExistFlag);
+  ASSERT_TRUE(PolarExistFlag);
+  const std::string sumBmp = TempDir() + "sum.bmp", sumDat = TempDir() + "sum.dat";
+
+  auto chart = [this](const char* item) { return [this, item] { Chart(item)->trigger(); }; };
+  auto pattern = [this](const char* item) { return [this, item] { Pattern(item)->trigger(); }; };
+  auto kikuchi = [this](const char* item) {
+    return [this, item] {
+      if (!fMarkKikuchiLines) Pattern("mnuKikuchi")->trigger();
+      ASSERT_NE(fMarkKikuchiLines, nullptr);
+      MenuItem(fMarkKikuchiLines, item)->trigger();
+    };
+  };
+  // The corrected pattern made anew from the background (its rendering not saved).
+  auto corrected = [this] {
+    plat.answerUnscripted = true;
+    Chart("mnuProcessCorrectPAtternForBKG")->trigger();
+    plat.answerUnscripted = false;
+  };
+  auto fitStores = [] {
+    Stores s;
+    for (int p = 1; p <= NMarkers; ++p) Add(s, {Markers(p).WilsonWeight});
+    Add(s, BKGFitted);
+    Add(s, FittedDistribution);
+    Add(s, {double(FitCycleCount), double(FitResultsExist)});
+    return s;
+  };
+  // A cancelled fit cycle counts as a cycle: the report carries it and the status says so.
+  auto fitPartial = [this] { return plat.statusText == "Operation terminated by User"; };
+  const std::vector<CancelCase> cases = {
+      {"polar re-map over a previous grid", nullptr, chart("mnuProcessReMapToPolar"),
+       [] {
+         Stores s;
+         Add(s, PolarMap);
+         Add(s, PolarNPoints);
+         Add(s, {double(PolarExistFlag), double(PolarNR)});
+         return s;
+       },
+       nullptr},
+      {"ring maxima", nullptr, chart("mnuProcessMaxOfRing"),
+       [] {
+         Stores s;
+         Add(s, MaxOfRing);
+         Add(s, {double(MaxOfRingExistFlag)});
+         return s;
+       },
+       nullptr},
+      {"gross from the corrected pattern", nullptr, chart("mnuProcessRecalculateGrossFromCorrected"),
+       [] {
+         Stores s;
+         Add(s, GrossFromCorrected);
+         Add(s, {double(GrossFromCorrectedExistFlag)});
+         return s;
+       },
+       nullptr},
+      {"peak filter", corrected, pattern("mnuProcessFilter"),
+       [] {
+         Stores s;
+         Add(s, CorrectedPixels);
+         Add(s, {double(CurrentPictureInfo.CorrectedPatternFlag)});
+         return s;
+       },
+       nullptr},
+      {"noise filter", corrected, pattern("mnuProcessFilterNoise"),
+       [] {
+         Stores s;
+         Add(s, CorrectedPixels);
+         Add(s, {double(CurrentPictureInfo.CorrectedPatternFlag)});
+         return s;
+       },
+       nullptr},
+      {"corrected pattern", nullptr, chart("mnuProcessCorrectPAtternForBKG"),
+       [] {
+         Stores s;
+         Add(s, CorrectedPixels);
+         Add(s, {double(CurrentPictureInfo.BKGCorrectedFlag)});
+         return s;
+       },
+       nullptr},
+      {"fit", nullptr, chart("mnuQuantifyFit"), fitStores, fitPartial},
+      {"continue", nullptr, chart("mnuQuantifyContinue"), fitStores, fitPartial},
+      {"integration and centre refinement", nullptr, pattern("mnuProcessRadial"),
+       [] {
+         Stores s;
+         Add(s, Gross);
+         Add(s, {CurrentPictureInfo.IntegrationCentreX, CurrentPictureInfo.IntegrationCentreY,
+                 double(GrossExistFlag), double(IntegrationInProgress)});
+         return s;
+       },
+       // The integration makes its channels anew from its start; a cancel ends it.
+       [] { return !IntegrationInProgress; }, false},
+      {"Hough transform",
+       [] { CurrentPictureInfo.RescaleBmpFlag = true; },  // the working copy's contrast stretch chosen
+       kikuchi("mnuHough"),
+       [] {
+         Stores s;
+         Add(s, PatternPixels);
+         Add(s, {double(CurrentPictureInfo.RescaleBmpFlag)});
+         return s;
+       },
+       nullptr},
+      {"summing and its save",
+       // Two patterns added; the sum waits for "No more patterns to cumulate".
+       [this] {
+         if (CumulationActive) return;
+         plat.answerUnscripted = true;
+         Pattern("mnuProcessCumulateStart")->trigger();
+         plat.answerUnscripted = false;
+         ASSERT_NE(PatternButton("CmdCumulate"), nullptr);
+         PatternButton("CmdCumulate")->click();
+         PatternButton("CmdCumulate")->click();
+         ASSERT_EQ(CumulatedCount, 2);
+       },
+       [this, sumBmp, sumDat] {
+         std::filesystem::remove(sumBmp);
+         std::filesystem::remove(sumDat);
+         plat.AnswerFile(sumBmp, 2, "Save Cumulated Pattern");
+         plat.AnswerFile(sumDat, 2, "Save the common part");
+         PatternButton("CmdNoMoreToCumulate")->click();
+         // A run stopped before the second dialog leaves its answer: taken here.
+         while (plat.PendingAnswers() > 0) {
+           FileDialogRequest r;
+           r.title = "Save the common part";
+           plat.FileDialog(r);
+         }
+       },
+       [] {
+         Stores s;
+         Add(s, PatternPixels);
+         Add(s, CumulatedPixels);
+         Add(s, {double(CumulationActive), double(CumulatedCount), double(CurrentPictureInfo.Size[0]),
+                 double(CurrentPictureInfo.Size[1])});
+         return s;
+       },
+       // Summed whole: the sum is the pattern, shown from the file saved.
+       [sumBmp] {
+         return !CumulationActive && !CumulatedPixels.IsAllocated() &&
+                CurrentPictureInfo.FileForDisplay.FullPathNameAndExt == sumBmp;
+       }},
+      {"difference image", nullptr, kikuchi("mnuDiff"),
+       [] {
+         Stores s;
+         Add(s, PatternPixels);
+         return s;
+       },
+       nullptr},
+  };
+
+  for (const CancelCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Undisturbed: the steps at which it lets events run, and its result.
+    if (c.prepare) c.prepare();
+    if (HasFatalFailure()) return;
+    plat.answerUnscripted = true;  // notes answered, save dialogs cancelled unless scripted
+    const int start = plat.doEventsCalls;
+    c.run();
+    const int steps = plat.doEventsCalls - start;
+    const Stores whole = c.stores();
+    ASSERT_GT(steps, 0) << "the operation lets events run";
+    for (int at : {1, 2, (steps + 1) / 2, steps}) {
+      if (at > steps) continue;
+      SCOPED_TRACE("cancelled at step " + std::to_string(at) + " of " + std::to_string(steps));
+      if (c.prepare) c.prepare();
+      if (HasFatalFailure()) return;
+      plat.answerUnscripted = true;
+      plat.messages.clear();
+      const Stores before = c.stores();
+      int step = 0;
+      plat.onDoEvents = [&] {
+        if (++step == at) UserAbort = true;
+      };
+      c.run();
+      plat.onDoEvents = nullptr;
+      plat.answerUnscripted = false;
+      const Stores after = c.stores();
+      if (at <= 2 && at < steps && c.firstStepsKeep) EXPECT_TRUE(after == before) << "a cancel at a first step changed it";
+      EXPECT_TRUE(after == before || after == whole || (c.documentedPartial && c.documentedPartial()))
+          << "a cancel left a state that is neither the one before nor a whole result";
+      EXPECT_FALSE(plat.progressVisible);
+      EXPECT_FALSE(plat.cancelPanelVisible);
+      EXPECT_FALSE(PassRunning());
+      for (const std::string& m : plat.messages) EXPECT_EQ(m.find("Error"), std::string::npos) << m;
+      EXPECT_TRUE(w->isEnabled());
+      EXPECT_TRUE(fChart->isEnabled());
+      MenusFollowWhatExists();
+      UserAbort = false;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
