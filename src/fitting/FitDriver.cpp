@@ -363,6 +363,8 @@ void PerformPeakFit() {
         InitAllPeaksFromMarkerUsingFormulaOrSzig(p);
         ResetNeglectFlag(p);
       }
+      // The Wilson estimate runs a peak search of its own, which lets events run.
+      if (UserAbort) return cancelledBeforeAnyCycle();
       if (FitTargetHasBackgroundFlag) {
         FitBackgroundByShape();
         if (UserAbort) return cancelledBeforeAnyCycle();

@@ -152,7 +152,7 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
   // A cancelled fit cycle counts as a cycle: the report carries it and the status says so.
   auto fitPartial = [this] { return plat.statusText == "Operation terminated by User"; };
   const std::vector<CancelCase> cases = {
-      {"polar re-map over a previous grid", nullptr, chart("mnuProcessReMapToPolar"),
+      {"polar re-map over the grid in hand", nullptr, chart("mnuProcessReMapToPolar"),
        [] {
          Stores s;
          Add(s, PolarMap);
@@ -201,8 +201,19 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
          return s;
        },
        nullptr},
+      {"peak search and its chart", nullptr, chart("mnuProcessFindPeaks"),
+       [] {
+         Stores s;
+         Add(s, {double(IdentifiedPeakCount), double(PeaksIdentified)});
+         return s;
+       },
+       nullptr},
       {"fit", nullptr, chart("mnuQuantifyFit"), fitStores, fitPartial},
-      {"continue", nullptr, chart("mnuQuantifyContinue"), fitStores, fitPartial},
+      {"continue",
+       [this] {  // a fit to continue from
+         if (!Chart("mnuQuantifyContinue")->isEnabled()) QuantifyCommand("mnuQuantifyFit");
+       },
+       chart("mnuQuantifyContinue"), fitStores, fitPartial},
       {"integration and centre refinement", nullptr, pattern("mnuProcessRadial"),
        [] {
          Stores s;
@@ -220,6 +231,13 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
          Stores s;
          Add(s, PatternPixels);
          Add(s, {double(CurrentPictureInfo.RescaleBmpFlag)});
+         return s;
+       },
+       nullptr},
+      {"difference image", nullptr, kikuchi("mnuDiff"),
+       [] {
+         Stores s;
+         Add(s, PatternPixels);
          return s;
        },
        nullptr},
@@ -261,13 +279,6 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
          return !CumulationActive && !CumulatedPixels.IsAllocated() &&
                 CurrentPictureInfo.FileForDisplay.FullPathNameAndExt == sumBmp;
        }},
-      {"difference image", nullptr, kikuchi("mnuDiff"),
-       [] {
-         Stores s;
-         Add(s, PatternPixels);
-         return s;
-       },
-       nullptr},
   };
 
   for (const CancelCase& c : cases) {

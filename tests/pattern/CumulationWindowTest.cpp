@@ -40,24 +40,35 @@ class CumulationWindowTest : public PatternWindowTest {
   }
 };
 
-TEST_F(CumulationWindowTest, CancelledFinalCropLeavesTheViewAsItWas) {
+// "Cancel" in the save dialog at the end of summing leaves what was there: the pattern in
+// hand and its view, and the sum with the summing going on; "No more patterns to cumulate"
+// then saves the sum.
+TEST_F(CumulationWindowTest, CancelledFinalSaveKeepsThePatternAndTheSum) {
   OpenFromFileMenu(WriteRingBmp());
   w->VScrollMag->setValue(3000);
   w->VScrollPosX->setValue(1000);
   const double m = Magnification, cx = CentreX, cy = CentreY, boxW = PictureWidthPx, boxH = PictureHeightPx,
                visW = VisibleWidth, visH = VisibleHeight;
   const QImage shown = w->Picture1->grab().toImage();
+  const std::string title = PatternTitle;
+  const std::vector<float> pattern(PatternPixels.Data(), PatternPixels.Data() + PatternPixels.Rows() * PatternPixels.Cols());
 
   plat.AnswerMsgBox(MsgResult::OK, "Center the loaded patterns one-by-one");
   MenuItem(w, "mnuProcessCumulateStart")->trigger();
   Click("CmdCumulate");
-  ASSERT_EQ(CumulatedCount, 1);
+  Click("CmdCumulate");
+  ASSERT_EQ(CumulatedCount, 2);
+  const std::vector<double> sum(CumulatedPixels.Data(), CumulatedPixels.Data() + CumulatedPixels.Rows() * CumulatedPixels.Cols());
   plat.CancelFile("Save Cumulated Pattern as ... ");
   Click("CmdNoMoreToCumulate");
 
-  // The sum stays uncut under its new title; the window shows what it showed.
-  EXPECT_FALSE(CumulationActive);
-  EXPECT_EQ(PatternTitle, "Cumulated");
+  EXPECT_TRUE(CumulationActive);
+  EXPECT_EQ(CumulatedCount, 2);
+  EXPECT_EQ(std::vector<double>(CumulatedPixels.Data(), CumulatedPixels.Data() + CumulatedPixels.Rows() * CumulatedPixels.Cols()),
+            sum);
+  EXPECT_EQ(std::vector<float>(PatternPixels.Data(), PatternPixels.Data() + PatternPixels.Rows() * PatternPixels.Cols()),
+            pattern);
+  EXPECT_EQ(PatternTitle, title);
   EXPECT_EQ(CurrentPictureInfo.Size[0], kSide);
   EXPECT_DOUBLE_EQ(Magnification, m);
   EXPECT_DOUBLE_EQ(CentreX, cx);
@@ -68,6 +79,17 @@ TEST_F(CumulationWindowTest, CancelledFinalCropLeavesTheViewAsItWas) {
   EXPECT_DOUBLE_EQ(VisibleHeight, visH);
   EXPECT_TRUE(w->Picture1->grab().toImage() == shown);
   EXPECT_TRUE(w->isEnabled());
+  EXPECT_FALSE(plat.progressVisible);
+
+  // The summing goes on to its end.
+  plat.AnswerFile(TempDir() + "sum.bmp", 2, "Save Cumulated Pattern as ... ");
+  plat.AnswerFile(TempDir() + "sum.dat", 2, "Save the common part of cumulated data as ... ");
+  Click("CmdNoMoreToCumulate");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_FALSE(CumulationActive);
+  EXPECT_FALSE(CumulatedPixels.IsAllocated());
+  EXPECT_EQ(PatternTitle, "Cumulated");
+  EXPECT_EQ(CurrentPictureInfo.FileForDisplay.FullPathNameAndExt, TempDir() + "sum.bmp");
 }
 
 }  // namespace
