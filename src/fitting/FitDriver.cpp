@@ -303,7 +303,14 @@ void FitBackgroundByShape() {
   }
 }
 
+namespace {
+bool cancelledBeforeAnyCycleFlag = false;
+}  // namespace
+
+bool LastFitCancelledBeforeAnyCycle() { return cancelledBeforeAnyCycleFlag; }
+
 void PerformPeakFit() {
+  cancelledBeforeAnyCycleFlag = false;
   try {
     if (FitTo != BKGSource && FitTo != "Net") {
       MsgBox("Contradiction\r\nBackground was fitted to " + BKGSource + "\r\nwhile you requested fitting peaks to " +
@@ -329,6 +336,7 @@ void PerformPeakFit() {
     StoresKept keptRun(FitCycleCount, LastReportedCycle, FitResultsExist, ShowFitted, ShowDifferenceForFitted,
                        ShowAmorphousOnBKG, ShowPeaks, ShowBKG, FitEndWarning, Inp, BestInp, ProjectChanged);
     const auto cancelledBeforeAnyCycle = [&] {
+      cancelledBeforeAnyCycleFlag = true;
       kept.PutBack();
       keptCurves.PutBack();
       keptRun.PutBack();

@@ -7,6 +7,9 @@
 namespace qv {
 
 void PerformPeakFit();
+// True when the last PerformPeakFit was cancelled before its first cycle moved (what it had
+// set up is put back; the command that prepared it puts its own preparation back too).
+bool LastFitCancelledBeforeAnyCycle();
 
 // The background fitted by BKGShape; an unknown shape is said and refused (ErrorOccurred).
 void FitBackgroundByShape();

@@ -5,6 +5,7 @@
 
 #include "chart/DistributionWindowLogic.h"
 #include "common/CommonState.h"
+#include "common/StoresKept.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
@@ -22,6 +23,9 @@
 #include "phases/WilsonEstimate.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
+#include "state/MarkerState.h"
+#include "state/FittingState.h"
+#include "state/DistributionState.h"
 #include "state/CrystalState.h"
 #include "state/FittedPeaksState.h"
 #include "state/OptionsState.h"
@@ -175,11 +179,24 @@ void mnuSetFittingInterval_Click() {
 void mnuQuantifyFit_Click() {
   try {
     SetupFlag setup;
+    // The options' background update and the phases' preparation let events run: a "Cancel"
+    // there stops the fit before it begins, with what they had changed put back.
+    UserAbort = false;
+    StoresKept kept(MarkerStructures, Markers, WeightOfGauss, StrongLineWidth, BKGFitX, BKGFitY, BKGFitted,
+                    BKGFittedMax, NBKGFitPoints, FitMeasuredArray, ModelledDistribution);
+    const auto cancelled = [&kept] {
+      if (!UserAbort) return false;
+      kept.PutBack();
+      ErrorOccurred = false;
+      Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User - the fit changed nothing");
+      return true;
+    };
     for (int i = 1; i <= NMarkers; ++i) {
       CrystalStructure& s = MarkerStructures(i);
       s.CellRefinedFlag = s.PositionsRefinedFlag = s.OccupancyRefinedFlag = s.ThermalRefinedFlag = false;
     }
     ApplyFitOptions();
+    if (cancelled()) return;
     if (NMarkers == 0 && PhaseAnalysisOrStructureRefinementActiveFlag) {
       MsgBox("No valid phase is available. Pattern analysis or Structure analyis need phases.\r\nDefine phases by "
              "menu Marker Add");
@@ -200,7 +217,12 @@ void mnuQuantifyFit_Click() {
     if (PhaseAnalysisOrStructureRefinementActiveFlag)
       for (int i = 1; i <= NMarkers; ++i)
         if (!PreparePhase(i)) return;
+    if (cancelled()) return;
     PerformPeakFit();
+    if (LastFitCancelledBeforeAnyCycle()) {
+      UserAbort = true;
+      cancelled();
+    }
   } catch (const std::exception& e) {
     ShowError("mnuQuantifyFit_Click", ": ", e);
   }

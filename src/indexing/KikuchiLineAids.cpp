@@ -267,12 +267,22 @@ bool KikuchiDifferenceImage() {
     UserAbort = false;
     return false;
   }
+  // The pattern in hand waits aside until the rendering of the difference is written: a
+  // cancel or a failure of that save puts it back with its rendering.
+  VbArray2<float> kept = std::move(PatternPixels);
   PatternPixels = std::move(difference);
+  const bool modified = PictureModified;
   ErrorOccurred = false;
   PictureModified = true;
   BmpCompleteSave();
-  if (ErrorOccurred) {
-    Plat().SetStatusText(StatusPanel::Status, "Error in mnuDiff_Click during Saving necessary BMP file");
+  if (ErrorOccurred || UserAbort) {
+    PatternPixels = std::move(kept);
+    PictureModified = modified;
+    Plat().SetProgress(false, 0, 0);
+    Plat().SetStatusText(StatusPanel::Status, ErrorOccurred
+                                                  ? "Error in mnuDiff_Click during Saving necessary BMP file"
+                                                  : "Operation terminated by User - the pattern is as it was");
+    UserAbort = false;
     return false;
   }
   LoadPicTmp(info.FileForDisplay.FullPathNameAndExt, W, H);

@@ -110,7 +110,7 @@ bool SaveBmpForCorrected() {
   auto& info = CurrentPictureInfo;
   ErrorOccurred = false;
   UserAbort = false;
-  const std::string oldOut = FNameBmpOut;
+  std::string oldOut = FNameBmpOut;
   const FileNameParts oldCorrected = info.CorrectedFileForDiplay;
   bool busy = false;
   bool written = false;
@@ -150,6 +150,7 @@ bool SaveBmpForCorrected() {
       MsgBox("Select output Drive and Path. Default (" + Drive_output + Path_output + ") seems NOT to exist");
       req.initDir.clear();
     }
+    oldOut = FNameBmpOut;  // as the preparation left it
     const FileDialogResult r = Plat().FileDialog(req);
     if (r.cancelled || r.fileName.empty()) return false;
 

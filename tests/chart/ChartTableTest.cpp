@@ -44,7 +44,7 @@ TEST_F(ChartTableTest, GrossAloneInPixels) {
   EXPECT_EQ(ChartYMax, 5000);
   EXPECT_EQ(ChartYMin, 0);
   EXPECT_EQ(plat.statusText, "Preparing Graph data ... Please wait ...");
-  EXPECT_EQ(plat.progressValue, 1);
+  EXPECT_FALSE(plat.progressVisible);  // the bar goes with the pass
 }
 
 TEST_F(ChartTableTest, TheNormalisedDisplayScalesToTheFullScale) {

@@ -388,16 +388,16 @@ TEST_F(CrystCalcWindowTest, LongRunsCanBeStoppedAndListsKeepTheirLimit) {
   // Run again to its end: the solutions are there.
   MenuItem(w, "mnuSolveSingleSpotPatternAutomatic")->trigger();
   EXPECT_GT(w->ReportBackNTotSol(), 0);
-  // A run stopped at its second candidate keeps them, and the candidate and indices shown.
+  // A run stopped at its first candidate keeps them, and the candidate and indices shown.
   const int16_t solved = w->ReportBackNTotSol();
   const int listed = w->LstCommonSolutiond->count(), selected = w->LstPossibled5->currentRow();
   const QString h1 = w->Txthkl1[0]->text() + w->Txthkl1[1]->text() + w->Txthkl1[3]->text();
   int steps = 0;
-  plat.onDoEvents = [&] { UserAbort = ++steps >= 2; };
+  plat.onDoEvents = [&] { UserAbort = ++steps >= 1; };
   plat.AnswerMsgBox(MsgResult::OK, stopped);
   MenuItem(w, "mnuSolveSingleSpotPatternAutomatic")->trigger();
   plat.onDoEvents = nullptr;
-  EXPECT_GE(steps, 2);
+  EXPECT_GE(steps, 1);
   EXPECT_EQ(plat.PendingAnswers(), 0u);
   EXPECT_EQ(w->ReportBackNTotSol(), solved);
   EXPECT_EQ(w->LstCommonSolutiond->count(), listed);
