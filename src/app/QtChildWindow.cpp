@@ -13,6 +13,7 @@
 
 #include "app/AppWindows.h"
 #include "app/QtPassInputGate.h"
+#include "app/QtWheelFocus.h"
 #include "app/QtWindowFront.h"
 #include "app/frmMainMD.h"
 
@@ -173,6 +174,7 @@ QtChildWindow::QtChildWindow(QWidget* parent) : QWidget(parent), menus_(new QMen
   menus_->setObjectName("MenuBar");
   menus_->hide();  // the frame shows the active child's menus
   InstallPassInputGate();
+  InstallWheelNeedsFocus();
 }
 
 QtChildWindow::~QtChildWindow() = default;

@@ -22,6 +22,7 @@
 #include "app/QtChildWindow.h"
 #include "app/QtLayout.h"
 #include "app/QtPassInputGate.h"
+#include "app/QtWheelFocus.h"
 #include "app/QtShell.h"
 #include "app/QtWindowFront.h"
 #include "common/CommonState.h"
@@ -87,6 +88,7 @@ frmMainMD::frmMainMD() {
   panels_[1]->setFrameShadow(QFrame::Raised);
   // "Cancel" stays alive while a pass runs (a panel says "Cancel" only while one may stop).
   InstallPassInputGate();
+  InstallWheelNeedsFocus();
   for (QLabel* panel : panels_) AllowDuringPasses(panel);
   setStatusBar(status_);
   ShowCancelPanel(false);

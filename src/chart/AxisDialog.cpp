@@ -7,6 +7,7 @@
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/RuntimeError.h"
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
@@ -182,8 +183,8 @@ XUnitSwitch SwitchXUnit(int unit, AxisBoxTexts& boxes) {
     }
   }
 
-  const bool saved = ControlEventsEnabled;
-  ControlEventsEnabled = false;
+  {
+  const QuietEvents quiet;
   switch (unit) {
     case 1:
       if (XAxisAuto) {
@@ -216,7 +217,7 @@ XUnitSwitch SwitchXUnit(int unit, AxisBoxTexts& boxes) {
       break;
   }
   boxes.XDiv = "5";
-  ControlEventsEnabled = saved;
+  }
   ErrorOccurred = false;
   FillTomb();
   ShowTomb();

@@ -6,6 +6,7 @@
 
 #include "chart/ChartControlModel.h"
 #include "chart/ChartStyles.h"
+#include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
@@ -124,9 +125,13 @@ void SetAxisTitles(ChartControlModel& chart) {
                                          (CurrentPictureInfo.EllipseFlag ? " over ellipses" : " over circles"));
 }
 
-// The centre on screen: to a tenth of a pixel, as far as it is known.
+// The centre the distributions were integrated about (the project keeps it), to a tenth of a
+// pixel; before any integration, the view centre of the pattern window. The view centre
+// differs from the integration centre whenever the reference circle is moved on the screen.
 static std::string CentreText() {
   auto tenth = [](double v) { return NumText(std::round(v * 10) / 10); };
+  const PictureInfo& p = CurrentPictureInfo;
+  if (GrossExistFlag) return tenth(p.IntegrationCentreX) + " , " + tenth(p.IntegrationCentreY);
   return tenth(CentreX) + " , " + tenth(CentreY);
 }
 
@@ -247,7 +252,7 @@ void ShowTomb(ChartControlModel& chart, ChartWindowView& view) {
     chart.SetChartType(ChartTypeXY);
     chart.SetColumnCount(ChartColumnCount);
 
-    // Caption and footnote name the view centre of the pattern window as it stands now.
+    // Caption and footnote name the centre the distribution was integrated about.
     view.SetCaption("Intensity " + ProgramTitle + "           Pattern: " + PatternTitle + "   Center : " +
                     CentreText());
 
@@ -298,8 +303,7 @@ void ShowTomb() {
 void AdjustXUnitToCurrentCalibration() {
   try {
     ControlEventsEnabled = false;
-    const PictureInfo& p = CurrentPictureInfo;
-    if (p.ExperimentalInfo.E0ValidFlag && p.ExperimentalInfo.CameraLengthValidFlag && p.ResolutionGiven) {
+    if (CalibrationComplete()) {
       ChartXUnit = 2;
       if (SelectXUnitOptionHook) SelectXUnitOptionHook(2);
     } else {

@@ -516,8 +516,7 @@ void FillTomb() {
       Plat().Beep();
       ErrorOccurred = true;
       if (ChartInUseFlag) {
-        const PictureInfo& p = CurrentPictureInfo;
-        if (p.ExperimentalInfo.E0ValidFlag && p.ExperimentalInfo.CameraLengthValidFlag && p.ResolutionGiven) {
+        if (CalibrationComplete()) {
           Plat().SetStatusText(StatusPanel::Status,
                                "No curves were selected for display. Please select some from the list in menu 'Show'");
           if (ChartView) ChartView->SetWindowVisible(true);

@@ -74,8 +74,10 @@ ShowChoice& Choice() {
 const std::array<CurveKind, ShowBoxCount>& CurveCatalogue() { return BuildCatalogue(); }
 
 bool CalibrationComplete() {
+  // Either mode: the camera constant given, or worked out from the camera length and the
+  // wavelength (which a valid constant then implies), and the resolution.
   const PictureInfo& p = CurrentPictureInfo;
-  return p.ExperimentalInfo.CameraLengthValidFlag && p.ExperimentalInfo.E0ValidFlag && p.ResolutionGiven;
+  return p.ExperimentalInfo.CameraLengthValidFlag && p.ResolutionGiven;
 }
 
 ShowBoxStates CurrentShowBoxStates() {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "common/PatternGeometry.h"
-#include "common/RuntimeError.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/PictureState.h"
@@ -29,12 +28,12 @@ bool CalcScatteringAxes() {
   }
 
   R_to_QConst = 1595.9290680236131 / (resolution * llambda);
-  const double denominator = 2 * x.CameraLength * resolution;
-  if (denominator == 0) {
-    QAxisValidFlag = false;
-    Raise(ErrDivisionByZero);
-  }
-  const float f = static_cast<float>(25.4 / denominator);
+  // A calibration by the camera constant alone has no camera length of its own: the angle
+  // takes the length that the constant and the wavelength give, and stays 0 while the
+  // wavelength is unknown too. The Q axis needs neither.
+  double length = x.CameraLength;
+  if (!(length > 0)) length = x.LambdaA > 0 ? llambda / x.LambdaA : 0.0;
+  const float f = length > 0 ? static_cast<float>(25.4 / (2 * length * resolution)) : 0.0f;
   for (long i = 0; i <= n; ++i) {
     QAxis(i) = Q1pernmfromRpixel(llambda, resolution, static_cast<double>(i), x.LambdaA);
     TwoThetaAxis(i) = static_cast<float>(2000 * std::atan(static_cast<double>(f) * static_cast<double>(i)));

@@ -11,12 +11,12 @@ namespace qv {
 //   with a positive camera constant Llambda and scanner resolution p:
 //     R_to_QConst = 1595.9290680236131 / (p * Llambda)
 //     QAxis(i) = Q1pernmfromRpixel(Llambda, p, i, LambdaA)
-//     TwoThetaAxis(i) = 2000 * atan(25.4 i / (2 * CameraLength * p))
+//     TwoThetaAxis(i) = 2000 * atan(25.4 i / (2 * L * p))
 //   then QAxisValidFlag and QCalibrationConstant = R_to_QConst.
+// L is the camera length, or, where only the camera constant was given, Llambda / LambdaA;
+// with neither a length nor a wavelength the angle axis stays 0 and the Q axis is valid.
 // Returns true when the axes were filled; false while the camera constant or the resolution
-// is not positive (QAxisValidFlag cleared, nothing else changed). A camera length of 0
-// clears QAxisValidFlag and raises 11 "Division by zero" after R_to_QConst was set and the
-// axes were cleared.
+// is not positive (QAxisValidFlag cleared, nothing else changed).
 bool CalcScatteringAxes();
 
 }  // namespace qv

@@ -18,6 +18,7 @@
 #include "chart/frmGraph.h"
 #include "chart/frmTitleChange.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/Messages.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
@@ -61,13 +62,6 @@ void Trapped(const char* name, F&& body) {
     ShowError(name, ": ", e);
   }
 }
-
-// Ticks an option from code while the option handlers stay quiet.
-struct QuietEvents {
-  bool saved = ControlEventsEnabled;
-  QuietEvents() { ControlEventsEnabled = false; }
-  ~QuietEvents() { ControlEventsEnabled = saved; }
-};
 
 }  // namespace
 

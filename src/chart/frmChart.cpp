@@ -41,6 +41,7 @@
 #include "chart/ScatteringAxes.h"
 #include "chart/frmShow.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/HelpFile.h"
 #include "common/LongOperation.h"
 #include "common/FileNames.h"
@@ -1104,9 +1105,11 @@ void frmChart::Loaded() { FormLoad(); }
 void frmChart::FormLoad() {
   if (formLoaded_) return;
   formLoaded_ = true;
+  // Quiet while the window's controls are filled; the other windows' controls react again
+  // as soon as the load is through.
+  const QuietEvents quiet;
   try {
     FrameDragFlag = false;
-    ControlEventsEnabled = false;
     ErrorOccurred = false;
     ShowGraphAfterIntegration = true;
     IntegrationInProgress = false;

@@ -29,6 +29,7 @@
 #include "chart/frmAxis.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/NumberInput.h"
@@ -166,12 +167,12 @@ void frmChart::ShowPointInCursorWindow(int index, const std::string& curve, cons
   // The point's radius becomes the pattern's reference circle.
   RefCircleRadius = index * Magnification;
   if (CurrentPictureInfo.BmpVersionReadyFlag && fSAED) {
-    const bool was = ControlEventsEnabled;
-    ControlEventsEnabled = false;
-    const double steps = ScrollStepsPerPixel > 0 ? ScrollStepsPerPixel : 1;
-    fSAED->Rad->setText(Q(NumText(Int(steps * RefCircleRadius / Magnification) / steps)));
-    fSAED->VScrollRad->setValue(static_cast<int>(std::min(Int(steps * RefCircleRadius), 2147483647.0)));
-    ControlEventsEnabled = was;
+    {
+      const QuietEvents quiet;
+      const double steps = ScrollStepsPerPixel > 0 ? ScrollStepsPerPixel : 1;
+      fSAED->Rad->setText(Q(NumText(Int(steps * RefCircleRadius / Magnification) / steps)));
+      fSAED->VScrollRad->setValue(static_cast<int>(std::min(Int(steps * RefCircleRadius), 2147483647.0)));
+    }
     fSAED->ReDrawSAED();
   }
   if (!fCursor) Raise(ErrObjectNotSet);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/FileNames.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
@@ -283,8 +284,9 @@ bool ReadStructureFile(const std::string& path, const CrystalStructure& base, Cr
 }
 
 void OpenStructure(CrystalStructure& s) {
-  ControlEventsEnabled = false;
   std::string file;
+  {
+  const QuietEvents quiet;
   try {
     if (SelectStructureFileInDialog) {
       FileDialogRequest rq;
@@ -298,7 +300,6 @@ void OpenStructure(CrystalStructure& s) {
       if (res.cancelled) {
         UserAbort = true;
         ErrorOccurred = true;
-        ControlEventsEnabled = true;
         return;
       }
       file = res.fileName;
@@ -306,7 +307,6 @@ void OpenStructure(CrystalStructure& s) {
       if (StructureFileForRefinement.empty()) {
         MsgBox("Error: StructFullPath is empty in OpenStructure. Operation aborted.");
         ErrorOccurred = true;
-        ControlEventsEnabled = true;
         return;
       }
       file = StructureFileForRefinement;
@@ -316,14 +316,12 @@ void OpenStructure(CrystalStructure& s) {
   } catch (const std::exception& e) {
     MsgBox(LoadFailureText(file, e));
     ErrorOccurred = true;
-    ControlEventsEnabled = true;
     return;
   }
 
   CrystalStructure loaded;
   if (!ReadStructureFile(file, s, loaded)) {
     ErrorOccurred = true;
-    ControlEventsEnabled = true;
     return;
   }
   s = std::move(loaded);
@@ -334,7 +332,7 @@ void OpenStructure(CrystalStructure& s) {
   } catch (const std::exception& e) {
     ShowError("OpenStructure", e);
   }
-  ControlEventsEnabled = true;
+  }
   s.StructureDefined = true;
   UpdateAtFractions(s);
 }

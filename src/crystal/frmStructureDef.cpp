@@ -22,6 +22,7 @@
 #include "app/frmMainMD.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
@@ -180,9 +181,10 @@ frmStructureDef::frmStructureDef() {
   FrmTrigonal->setVisible(false);
   CurrentStructure.RhombohedralCellFlag = false;
   MinDist = 1.0f;
-  ControlEventsEnabled = false;
-  TxtMinDist->setText(Q(NumText(MinDist)));
-  ControlEventsEnabled = true;
+  {
+    const QuietEvents quiet;
+    TxtMinDist->setText(Q(NumText(MinDist)));
+  }
   ChkTestfWithoutNormalization->setChecked(TestfWithoutNormalizationFlag);
 
   FillWyckoffListHook = [] {
@@ -482,10 +484,8 @@ bool frmStructureDef::ConfirmDiscardSites(const std::string& what) {
 }
 
 void frmStructureDef::SelectComboIndex(QComboBox* combo, int index) {
-  const bool events = ControlEventsEnabled;
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
-  ControlEventsEnabled = events;
 }
 
 void frmStructureDef::SetLatticeBoxes(const std::array<bool, 6>& enabled) {
@@ -549,8 +549,8 @@ void LoadCrystalStructureIntoWindow() {
 }
 
 void frmStructureDef::FillFormWithCurrentStructure() {
+  const QuietEvents quiet;
   try {
-    ControlEventsEnabled = false;
     CrystalStructure& s = CurrentStructure;
     TxtStructure->setText(Q(s.Name));
     const bool chosen = s.CrystalSystem >= kTriclinic && s.CrystalSystem <= kCubic;
@@ -612,11 +612,9 @@ void frmStructureDef::FillFormWithCurrentStructure() {
       c->setEnabled(chosen);
     CmdSaveStructure->setEnabled(s.NPositions > 0);
     CmdClearAll->setEnabled(s.NPositions > 0);
-    ControlEventsEnabled = true;
   } catch (const std::exception& e) {
     ShowError("FillFormWithCurrentStructure", ":  Error ", e);
     ErrorOccurred = true;
-    ControlEventsEnabled = true;
   }
 }
 
@@ -666,7 +664,7 @@ void frmStructureDef::CmbBravais_Click() {
 void frmStructureDef::StepFromBravaisStructDef() {
   CrystalStructure& s = CurrentStructure;
   FrmLatticePar->setEnabled(true);
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   SetLatticeBoxes({true, true, true, true, true, true});
   if (s.CrystalSystem == kTrigonal) {
     // The axes and the cell follow the space group.
@@ -687,7 +685,6 @@ void frmStructureDef::StepFromBravaisStructDef() {
   s.SGNumber = s.SGMin;
   s.FillWyckoffListFlag = true;
   if (SpaceGroupServices.GenerateEquivalentPositions) SpaceGroupServices.GenerateEquivalentPositions(s);
-  ControlEventsEnabled = true;
 }
 
 void frmStructureDef::InitSG(int16_t sgMax) {
@@ -762,7 +759,7 @@ void frmStructureDef::ResetUnitCellForTrigonal() {
     FrmTrigonal->setEnabled(r);
     SetLatticeBoxes({true, true, true, true, true, true});
     if (!(r && s.RhombohedralCellFlag)) {
-      ControlEventsEnabled = false;
+      const QuietEvents quiet;
       SetLatticeBoxes({true, false, true, false, false, false});
       TxtLattice[3]->setText("90");
       TxtLattice[4]->setText("90");
@@ -770,7 +767,6 @@ void frmStructureDef::ResetUnitCellForTrigonal() {
       s.aCell(4) = 90;
       s.aCell(5) = 90;
       s.aCell(6) = 120;
-      ControlEventsEnabled = true;
     }
   }
   FillFormWithCurrentStructure();
@@ -782,15 +778,13 @@ void frmStructureDef::TxtLattice_Change(int index) {
     return;
   }
   CrystalStructure& s = CurrentStructure;
-  ControlEventsEnabled = false;
+  {
+  const QuietEvents quiet;
   FrmWarn->setVisible(false);
   const std::string text = S(TxtLattice[static_cast<size_t>(index)]->text());
   if (!text.empty()) {
     const double v = DecRatioNumberFromString(text);
-    if (ErrorOccurred) {
-      ControlEventsEnabled = true;
-      return;
-    }
+    if (ErrorOccurred) return;
     if (v != s.aCell(index + 1)) {
       s.aCell(index + 1) = v;
       s.EditedFlag = true;
@@ -799,7 +793,7 @@ void frmStructureDef::TxtLattice_Change(int index) {
     for (size_t j = 0; j < 6; ++j)
       if (tied[j]) TxtLattice[j]->setText(TxtLattice[j < 3 ? 0 : 3]->text());
   }
-  ControlEventsEnabled = true;
+  }
   if (!CellComplete(s)) return;
   CalcMetricMatrix(s);
   ShowCounts();
@@ -1023,8 +1017,8 @@ void frmStructureDef::LstEquipos_Click() {
   const int16_t counter = s.AtomNumber(sel);
   CopySite(s, j, sel);
   s.AtomNumber(sel) = counter;
-  const bool events = ControlEventsEnabled;
-  ControlEventsEnabled = false;
+  {
+  const QuietEvents quiet;
   CmbElement->setCurrentIndex(CmbElement->findText(Q(s.AtomSymbol(sel)), Qt::MatchStartsWith));
   TxtOccupancy->setText(Q(NumText(s.Occupancy(sel))));
   TxtDW->setText(Q(NumText(s.u2Atom(sel))));
@@ -1037,7 +1031,7 @@ void frmStructureDef::LstEquipos_Click() {
   int wyckoff = CmbWickoff->findText(Q(s.WyckoffLabel(sel)));
   if (wyckoff < 0) wyckoff = s.WyckoffComboIndex(sel);
   CmbWickoff->setCurrentIndex(wyckoff >= 0 && wyckoff < CmbWickoff->count() ? wyckoff : -1);
-  ControlEventsEnabled = events;
+  }
   CmdAddToList->setEnabled(true);
   CmdDelete->setEnabled(true);
   CmdClearAll->setEnabled(true);
@@ -1204,9 +1198,8 @@ void frmStructureDef::CmdSaveStructure_Click() {
   }
   if (SaveStructureCommand()) {
     // The structure took the name of its file.
-    ControlEventsEnabled = false;
+    const QuietEvents quiet;
     TxtStructure->setText(Q(CurrentStructure.Name));
-    ControlEventsEnabled = true;
   }
 }
 

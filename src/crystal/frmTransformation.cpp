@@ -14,6 +14,7 @@
 #include "app/QtWindowList.h"
 #include "app/QtShell.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/Messages.h"
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
@@ -364,7 +365,7 @@ void frmTransformation::ShowTransformToStructureSitesOnForm() {
 }
 
 void frmTransformation::ClearFormForP() {
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   for (int i = 0; i < 3; ++i) {
     LblQCol1[i]->clear();
     LblQCol2[i]->clear();
@@ -374,11 +375,10 @@ void frmTransformation::ClearFormForP() {
   for (QLineEdit* b : TxtLattice) b->clear();
   for (QLabel* l : {LblNewSystem, LblDetP, LblHandednessStatus, LblNLatticePoints}) l->clear();
   LstEquiposNew->clear();
-  ControlEventsEnabled = true;
 }
 
 void frmTransformation::ClearFormForUVW() {
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) PBox(i, j)->clear();
     LblQCol1[i]->clear();
@@ -393,7 +393,6 @@ void frmTransformation::ClearFormForUVW() {
   for (QLabel* l : {LblNewSystem, LblDetP, LblHandednessStatus, LblNLatticePoints, LbldTranformFrom,
                     LblHStarTransformFrom, LbldTransformTo, LblHStartTransformTo})
     l->clear();
-  ControlEventsEnabled = true;
 }
 
 void frmTransformation::CmdCalculateNewLatticePar_Click() {

@@ -15,6 +15,7 @@
 #include "app/frmMainMD.h"
 #include "chart/QtChartControl.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "distribution/DistributionFiles.h"
@@ -271,11 +272,11 @@ void frmDSChart::BuildLinearStartFrame() {
 void frmDSChart::PointActivated(int dataPoint) {
   if (!RoNullPickFlag) return;
   if (!PickLinearStart(dataPoint)) return;
-  const bool events = ControlEventsEnabled;
-  ControlEventsEnabled = false;
-  TxtRNull->setText(Q(FormatNumber(RNull, "###0.000")));
-  TxtRoNull->setText(Q(FormatNumber(RoNull, "####0.0")));
-  ControlEventsEnabled = events;
+  {
+    const QuietEvents quiet;
+    TxtRNull->setText(Q(FormatNumber(RNull, "###0.000")));
+    TxtRoNull->setText(Q(FormatNumber(RoNull, "####0.0")));
+  }
   CmdShowRoNull->click();
 }
 
@@ -390,11 +391,9 @@ void frmDSChart::ShowHints(bool shown, const std::string& text) {
 void frmDSChart::SetShowBox(int memory, bool enabled, bool ticked) {
   if (memory < 1 || memory > 6) return;
   QCheckBox* box = CheckDSShow[static_cast<size_t>(memory - 1)];
-  const bool events = ControlEventsEnabled;
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   box->setEnabled(enabled);
   box->setChecked(ticked);
-  ControlEventsEnabled = events;
 }
 bool frmDSChart::ShowBoxEnabled(int memory) { return CheckDSShow[static_cast<size_t>(memory - 1)]->isEnabled(); }
 bool frmDSChart::ShowBoxTicked(int memory) { return CheckDSShow[static_cast<size_t>(memory - 1)]->isChecked(); }

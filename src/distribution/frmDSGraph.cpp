@@ -11,6 +11,7 @@
 #include "app/QtLayout.h"
 #include "chart/QtChartControl.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "distribution/DistributionWindows.h"
@@ -85,14 +86,12 @@ void frmDSGraph::LoadSeries() {
   QtChartControl* c = DSChartControl();
   if (!c || DSGraphSeries < 1 || DSGraphSeries > c->SeriesCount()) return;
   const ChartSeriesStyle& s = c->Series(DSGraphSeries);
-  const bool events = ControlEventsEnabled;
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   Text2->setText(Q(s.LegendText));
   ChkLine->setChecked(s.ShowLine);
   ChkMarker->setChecked(s.ShowMarkers);
   LstStyle->setCurrentRow(ItemOfStyle(s.PenStyle));
   Text1->setText(Q(NumText(s.PenWidth / TwipsPerPixelX)));
-  ControlEventsEnabled = events;
 }
 
 void frmDSGraph::CmdOKGraph_Click() {

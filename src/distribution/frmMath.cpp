@@ -17,11 +17,14 @@
 #include "common/Messages.h"
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
+#include "distribution/CompareMemories.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/MathOperations.h"
 #include "platform/Platform.h"
 #include "state/DirectSpaceState.h"
+#include "state/ChartState.h"
 #include "state/DistributionState.h"
+#include "state/ProjectState.h"
 #include "state/SplineState.h"
 #include "state/RadialState.h"
 
@@ -104,8 +107,28 @@ frmMath::frmMath() {
 
 void frmMath::Loaded() {}
 
+bool frmMath::QueryUnload() {
+  // Leaving without a calculation changes nothing: the empty memory the opening made for
+  // the lists goes again, with the chart and the project's changed state as they were.
+  if (madeEmptyMemory_ && NCompareMemories >= 1 && MemoryName(1) == "Empty") {
+    madeEmptyMemory_ = false;
+    DeleteCompareMemory(1);
+    ShowCompareMemories = showCompareBefore_;
+    ProjectChanged = projectChangedBefore_;
+  }
+  madeEmptyMemory_ = false;
+  return true;
+}
+
 void frmMath::InitLists() {
+  const bool none = NCompareMemories == 0;
+  const bool showBefore = ShowCompareMemories, changedBefore = ProjectChanged;
   const MathLists l = BuildMathLists();
+  if (none && NCompareMemories == 1 && !madeEmptyMemory_) {
+    madeEmptyMemory_ = true;
+    showCompareBefore_ = showBefore;
+    projectChangedBefore_ = changedBefore;
+  }
   Fill(LstDist1, l.Dist1);
   Fill(LstDist2, l.Dist2);
   Fill(LstResult, l.Result);
@@ -263,6 +286,7 @@ void frmMath::StartSpline() {
 }
 
 void frmMath::CmdApplyMath_Click() {
+  madeEmptyMemory_ = false;  // a calculation was asked for: what it used stays
   if (MathOperation == "FitPoly" && PolyRequestedFlag) {
     OpenPolynomialFrame();
     return;

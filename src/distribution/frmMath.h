@@ -39,6 +39,7 @@ class frmMath final : public QtChildWindow {
 
  protected:
   void Loaded() override;
+  bool QueryUnload() override;
 
  private:
   void Choose(QRadioButton* option);
@@ -50,6 +51,10 @@ class frmMath final : public QtChildWindow {
   // The first "Calculate" of "Spline": the knots of operand 1 adjusted on the distribution
   // chart; the chart frame's "OK" calculates.
   void StartSpline();
+
+  // Memory 1 was made empty by this window's opening and no calculation has run since.
+  bool madeEmptyMemory_ = false;
+  bool showCompareBefore_ = false, projectChangedBefore_ = false;
 };
 
 // "&Distribution Math" of the distribution window and "Distribution Math ..." of the

@@ -9,6 +9,7 @@
 #include "chart/frmChart.h"
 #include "app/QtShell.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/NumberText.h"
 #include "fitting/FitServices.h"
 #include "fitting/QuantifyCommands.h"
@@ -43,13 +44,11 @@ void ApplyFitOptionsInWindow() {
 
 void ShowFittedCameraConstant() {
   if (!fSampleInfo || !fSampleInfo->TxtLlambda || !fSampleInfo->TxtL) return;
-  const bool kept = ControlEventsEnabled;
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   const auto& x = CurrentPictureInfo.ExperimentalInfo;
   fSampleInfo->TxtLlambda->setText(QString::fromStdString(CameraConstantCutText(x.Llambda)));
   fSampleInfo->TxtL->setText(x.CameraLengthValidFlag ? QString::fromStdString(FormatNumber(x.CameraLength, "######00.00"))
                                                      : QString());
-  ControlEventsEnabled = kept;
 }
 
 void EnableMenusAfterFit() {

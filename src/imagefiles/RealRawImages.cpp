@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/Convert.h"
 #include "common/FileNames.h"
 #include "common/Messages.h"
@@ -294,9 +295,8 @@ void SetUpRealRawReader() {
     RealRawWidth = RealRawHeight = 0;
   }
   RealRawHeaderSize = 0;
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   if (ImageFilesHooks.FillRealRawReader) ImageFilesHooks.FillRealRawReader(name);
-  ControlEventsEnabled = true;
 }
 
 bool ReadRealRawPicture(int bytesPerValue) {

@@ -9,6 +9,7 @@
 
 #include "common/CartesianFrame.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/Convert.h"
 #include "common/DirectionFromAngles.h"
 #include "common/FileNames.h"
@@ -217,7 +218,7 @@ void ReadKLModel(const std::string& path, IndexingStructure& model) {
 }
 
 void LoadKLModel(IndexingStructure& model) {
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   std::string file;
   try {
     FileDialogRequest rq;
@@ -233,7 +234,6 @@ void LoadKLModel(IndexingStructure& model) {
     const FileDialogResult res = Plat().FileDialog(rq);
     if (res.cancelled) {
       UserAbort = true;
-      ControlEventsEnabled = true;
       return;
     }
     file = res.fileName;
@@ -250,7 +250,6 @@ void LoadKLModel(IndexingStructure& model) {
            ErrDescription(e) + InformDeveloperText);
     ErrorOccurred = true;
   }
-  ControlEventsEnabled = true;
 }
 
 // ---------------------------------------------------------------------- candidates

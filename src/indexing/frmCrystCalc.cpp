@@ -24,6 +24,7 @@
 #include "app/QtWindowList.h"
 #include "app/QtShell.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/Convert.h"
 #include "common/FileNames.h"
 #include "common/Hexagonal.h"
@@ -107,10 +108,8 @@ std::string I(int v) { return std::to_string(v); }
 
 // Writes into a box without running its change handler.
 void Quietly(QLineEdit* e, const std::string& text) {
-  const bool saved = ControlEventsEnabled;
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   e->setText(Q(text));
-  ControlEventsEnabled = saved;
 }
 
 // The plain decimal text of a lattice value: read back by the ratio parser to the same value.
@@ -154,13 +153,14 @@ frmCrystCalc::frmCrystCalc() {
   for (auto* b : TxtUVW2) b->setEnabled(false);
   OptHexaCell->setEnabled(false);
   OptRhomboCell->setEnabled(false);
-  ControlEventsEnabled = false;
+  {
+  const QuietEvents quiet;
   TxtInPhotodError->setText(Q(FormatNumber(E.dTolerance, "#0.0")));
   TxtInPhotoAngleError->setText(Q(FormatNumber(E.AngleTolerance, "#0.0")));
   TxtZoneAngleTolerance->setText(Q(FormatNumber(E.ZoneAngleTolerance, "#0.0")));
   TxtMaxIndex->setText(QString::number(E.MaxPlaneIndex));
   TxtMaxZoneIndex->setText(QString::number(E.MaxZoneIndex));
-  ControlEventsEnabled = true;
+  }
   ClearLists();
   for (auto* l : LblUp1) l->hide();
   for (auto* l : LblCommonZone4) l->hide();
@@ -744,7 +744,7 @@ bool frmCrystCalc::CellShown() const {
 
 void frmCrystCalc::TxtLattice_Change(int k) {
   if (!ControlEventsEnabled) return;
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   FrmWarn->hide();
   const auto K = static_cast<size_t>(k);
   const std::string text = T(TxtLattice[K]);
@@ -754,7 +754,6 @@ void frmCrystCalc::TxtLattice_Change(int k) {
     const double v = CalcDecRatioNumberFromString(text, warning);
     if (!warning.empty()) {
       ShowWarning(warning);
-      ControlEventsEnabled = true;
       return;
     }
     if (v != WindowLattice[K]) {
@@ -792,7 +791,6 @@ void frmCrystCalc::TxtLattice_Change(int k) {
   ClearLists();
   LstZonesAtAngle->clear();
   E.ClearSpot23();
-  ControlEventsEnabled = true;
 }
 
 void frmCrystCalc::TxtLattice_LostFocus(int k) {
@@ -843,14 +841,14 @@ void frmCrystCalc::RefuseLatticeValue(int k, const std::string& message) {
     case 6: if (k == 0) boxes.insert(boxes.end(), {1, 2}); break;
     default: break;
   }
-  const bool saved = ControlEventsEnabled;
-  ControlEventsEnabled = false;
-  for (size_t b : boxes) {
-    TxtLattice[b]->clear();
-    WindowLattice[b] = 0;
-    CurrentIndexingStructure.Lattice(static_cast<int>(b) + 1) = 0;
+  {
+    const QuietEvents quiet;
+    for (size_t b : boxes) {
+      TxtLattice[b]->clear();
+      WindowLattice[b] = 0;
+      CurrentIndexingStructure.Lattice(static_cast<int>(b) + 1) = 0;
+    }
   }
-  ControlEventsEnabled = saved;
   TxtPlaneAngle->clear();
   Txtd[0]->clear();
   Txtd[1]->clear();
@@ -906,7 +904,7 @@ void frmCrystCalc::mnuCrystCalcUpdate_Click() {
 }
 
 bool frmCrystCalc::LoadFromStructure() {
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   std::string dialogFileName;
   try {
     const std::string folder = Drive_structure + Path_structure;
@@ -921,7 +919,6 @@ bool frmCrystCalc::LoadFromStructure() {
     const FileDialogResult answer = Plat().FileDialog(r);
     if (answer.cancelled) {
       ErrorOccurred = true;
-      ControlEventsEnabled = true;
       return false;
     }
     dialogFileName = answer.fileName;
@@ -933,18 +930,15 @@ bool frmCrystCalc::LoadFromStructure() {
     MsgBox("Error in loading file: " + dialogFileName + " Error " + std::to_string(ErrNumber(e)) + ErrDescription(e) +
            InformDeveloperText);
     ErrorOccurred = true;
-    ControlEventsEnabled = true;
     return false;
   }
   try {
     IndexingStructure model = CurrentIndexingStructure;
     const bool ok = ReadIndexingModelFromStructureFile(dialogFileName, model);
-    ControlEventsEnabled = true;
     if (!ok) return false;
     CurrentIndexingStructure = model;  // committed whole
     return true;
   } catch (const std::exception& e) {
-    ControlEventsEnabled = true;
     MsgBox("Error in  mnuCrystCalcLoad_Click: #" + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e) +
            InformDeveloperText);
     return false;
@@ -977,8 +971,7 @@ void frmCrystCalc::mnuCrystCalcLoad_Click() {
 }
 
 void frmCrystCalc::DeleteManualData() {
-  const bool saved = ControlEventsEnabled;
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   for (QLineEdit* e : {TxtPlaneAngle, TxtDirAngle}) e->clear();
   for (auto* a : {&Txtd, &TxtHOLZd})
     for (QLineEdit* e : *a) e->clear();
@@ -993,7 +986,6 @@ void frmCrystCalc::DeleteManualData() {
   Hkl2 = Uvtw1 = Uvtw2 = {};
   E.Hkl1 = {};
   E.Hkl1Complete = false;
-  ControlEventsEnabled = saved;
 }
 
 void frmCrystCalc::PhotoNumber() {
@@ -1175,7 +1167,7 @@ void frmCrystCalc::Txthkl1_Change(int n) {
   std::string warning;
   E.Hkl1[static_cast<size_t>(n)] = CalcIntNumberFromString(T(Txthkl1[static_cast<size_t>(n)]), warning);
   ShowWarning(warning);
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   if (!Txthkl1[0]->text().isEmpty() && !Txthkl1[1]->text().isEmpty())
     Txthkl1[2]->setText(QString::number(-(E.Hkl1[0] + E.Hkl1[1])));
   else
@@ -1193,7 +1185,6 @@ void frmCrystCalc::Txthkl1_Change(int n) {
   for (auto* l : Lblpqrp) l->clear();
   for (auto* l : LblUp1) l->clear();
   for (auto* l : LblCommonZone4) l->clear();
-  ControlEventsEnabled = true;
 }
 
 void frmCrystCalc::LstCommonSolutiond_Click() {
@@ -1293,11 +1284,10 @@ void frmCrystCalc::mnuSolveSingleSpotPatternAutomatic_Click() {
     CrystCalcPictureInfo(w).Solutions = std::move(solutions);
     FillList(LstPossibled5, E.Spot1Lines());
     if (E.SelectedD1Candidate >= 0) {
-      ControlEventsEnabled = false;
+      const QuietEvents quiet;
       LstPossibled5->setCurrentRow(E.SelectedD1Candidate);
       const auto& p = E.Hkl1;
       for (int k = 0; k < 4; ++k) Txthkl1[static_cast<size_t>(k)]->setText(QString::number(p[static_cast<size_t>(k)]));
-      ControlEventsEnabled = true;
     }
     std::vector<std::string> texts;
     for (const auto& s : CrystCalcPictureInfo(w).Solutions) texts.push_back(s.SolutionText);

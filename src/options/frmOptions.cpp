@@ -21,6 +21,7 @@
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/RuntimeError.h"
 #include "options/MiscOptions.h"
 #include "options/FitOptions.h"
@@ -947,8 +948,7 @@ FitOptionsForm frmOptions::ReadFitForm() const {
 
 void frmOptions::RefreshFitParameterOptionsForm() {
   // Showing the tab changes no setting: the controls only show the values.
-  const bool events = ControlEventsEnabled;
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   fitForm_ = FitOptionsFromSettings();
   const FitOptionsForm& f = fitForm_;
   LstFitTo->clear();
@@ -1024,7 +1024,6 @@ void frmOptions::RefreshFitParameterOptionsForm() {
   ChkLimits->setChecked(f.Limits);
   for (size_t i = 0; i < TxtLimit.size(); ++i) TxtLimit[i]->setText(Q(f.LimitTexts[i]));
   EnableLimitBoxes();
-  ControlEventsEnabled = events;
 }
 
 void frmOptions::CmdOKFitParameters_Click() {

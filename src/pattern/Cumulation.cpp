@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
@@ -135,8 +136,13 @@ void CmdCumulate_Click() {
       for (size_t i = 0, n = static_cast<size_t>(h * w); i < n; ++i) dst[i] = src[i];
     } else {
       if (w != CumulationWidth || h != CumulationHeight) {
-        MsgBox("Problem: Patterns of different size. ");
+        // Patterns of another size do not add pixel for pixel: the sum stays as it was.
         for (int i = 0; i < 3; ++i) Plat().Beep();
+        MsgBox("Problem: Patterns of different size. This pattern (" + std::to_string(w) + " x " + std::to_string(h) +
+               " pixels) differs from the patterns cumulated so far (" + std::to_string(CumulationWidth) + " x " +
+               std::to_string(CumulationHeight) + " pixels). It was not added.");
+        Status("Load and center the next pattern and press the >>Cumulate<< button!");
+        return;
       }
       const int dy = CInt(CumulationCentreY - CentreY), dx = CInt(CumulationCentreX - CentreX);
       if (!AddShiftedPattern(PatternPixels, dy, dx)) {
@@ -218,9 +224,8 @@ void CmdNoMoreToCumulate_Click() {
     while (static_cast<float>(info.PicMax) < ImageMaxLevel) {
       info.PicMax = 256 * (info.PicMax + 1) - 1;
       info.BitsPerPixel = static_cast<int16_t>(info.BitsPerPixel + 8);
-      ControlEventsEnabled = false;
+      const QuietEvents quiet;
       if (PatternToolsHooks.ShowDynamicRange) PatternToolsHooks.ShowDynamicRange(info.BitsPerPixel);
-      ControlEventsEnabled = true;
     }
     Status("Status");
     SelectionFlags[kRectangleSelected] = true;

@@ -7,6 +7,7 @@
 #include "common/CommonState.h"
 #include "common/LinearAlgebra.h"
 #include "common/Messages.h"
+#include "common/NumberText.h"
 #include "pattern/CentreEllipse.h"
 #include "pattern/PatternView.h"
 #include "platform/Platform.h"
@@ -152,6 +153,9 @@ EllipseFitResult FitRingEllipse(double cx, double cy, double radius, double band
   scatter = std::sqrt(scatter / static_cast<double>(n > 3 ? n - 3 : 1));
   const double modulation = std::hypot(sc, ss), standardError = scatter * std::sqrt(2.0 / static_cast<double>(n));
   if (modulation <= 3 * standardError) {
+    out.NotSignificant = true;
+    out.FoundEccentricity = out.Eccentricity;
+    out.FoundAlpha = out.Alpha;
     out.LongAxis = out.ShortAxis = std::sqrt(out.LongAxis * out.ShortAxis);
     out.Eccentricity = 0;
     out.Alpha = 0;
@@ -190,6 +194,15 @@ bool GetEllipseParameters() {
     RefCircleRadius = std::sqrt(fit.LongAxis * fit.ShortAxis) * Magnification;
     EllipseAxesFromRadius();
     ProjectChanged = true;
+    // A distortion too small against the scatter of the ring is not taken, but the user
+    // learns what was found: a ring crossed by the beam stop can hide a real one.
+    if (fit.NotSignificant && fit.FoundEccentricity >= 0.0005)
+      MsgBox("The elliptical distortion found (eccentricity " + FormatNumber(fit.FoundEccentricity, "0.000") +
+             ", long axis at " + FormatNumber(fit.FoundAlpha * 180 / kPi, "0") +
+             " degrees) is not significant against the scatter of the ring's traced points, so the ring is taken "
+             "as a circle (eccentricity 0)." + "\r\n" +
+             "A ring crossed by the beam stop or by another ring can hide a distortion: lay the reference circle "
+             "on a clear ring and try again.");
     return true;
   } catch (const std::exception& e) {
     ShowError("GetEllipseParameters", ": ", e);

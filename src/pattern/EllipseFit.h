@@ -14,6 +14,10 @@ struct EllipseFitResult {
   double LongAxis = 0, ShortAxis = 0;  // semi-axes [picture pixels]
   double Eccentricity = 0;     // sqrt(1 - b^2 / a^2)
   double Alpha = 0;            // direction of the long axis [radians], 0 .. pi
+  // The fitted distortion did not stand clear of the scatter of the traced points: the
+  // result is a circle, and these keep what the fit found.
+  bool NotSignificant = false;
+  double FoundEccentricity = 0, FoundAlpha = 0;
 };
 
 // Traces the ring of radius `radius` about (cx, cy) in PatternPixels within +- `band`
@@ -24,7 +28,9 @@ EllipseFitResult FitRingEllipse(double cx, double cy, double radius, double band
 // "Determine Elliptical Distortion": fits the ring under the reference circle and, when the
 // fit succeeds, sets NumEcc, EllipseAlpha, EllipseRatio and EllipseFlag, moves the
 // integration centre and the reference circle onto the fitted centre and gives the
-// reference circle the radius of the circle of equal area. False after a message.
+// reference circle the radius of the circle of equal area. A distortion that is not
+// significant against the scatter of the ring is not taken (a circle), and a message gives
+// the eccentricity that was found. False after a message of failure.
 bool GetEllipseParameters();
 
 }  // namespace qv

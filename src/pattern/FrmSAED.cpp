@@ -29,6 +29,7 @@
 #include "app/QtLayout.h"
 #include "app/QtWindowList.h"
 #include "app/QtPassInputGate.h"
+#include "app/QtWheelFocus.h"
 #include "app/QtShell.h"
 #include "app/QtWindowFront.h"
 #include "app/frmMainMD.h"
@@ -462,6 +463,7 @@ class PanelKeeper final : public QObject {
     down_->setObjectName("VScrollPanel");
     across_->setObjectName("HScrollPanel");
     for (QScrollBar* bar : {down_, across_}) {
+      WheelMovesView(bar);
       bar->hide();
       QObject::connect(bar, &QScrollBar::valueChanged, this, [this] { Place(); });
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "imagefiles/ImageFilesCommon.h"
@@ -57,17 +58,18 @@ void InvertData() {
                "  > LargestValueinDataType=" + NumText(info.PicMax));
         // The state ends opposite to the one found: a toggle is undone, a negative is from
         // now on taken as positive.
-        ControlEventsEnabled = false;
-        if (!info.UseInvertedData) {
-          SelectPositive(true);
-          CheckMenu("mnuProcessInvert", false);
-          info.UseInvertedData = true;
-        } else {
-          SelectPositive(false);
-          CheckMenu("mnuProcessInvert", true);
-          info.UseInvertedData = false;
+        {
+          const QuietEvents quiet;
+          if (!info.UseInvertedData) {
+            SelectPositive(true);
+            CheckMenu("mnuProcessInvert", false);
+            info.UseInvertedData = true;
+          } else {
+            SelectPositive(false);
+            CheckMenu("mnuProcessInvert", true);
+            info.UseInvertedData = false;
+          }
         }
-        ControlEventsEnabled = true;
         MainWindowEnabled(true);
         EndBusy("Operation aborted");
         CallHook(PatternToolsHooks.EnableInfo);

@@ -19,6 +19,7 @@
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
@@ -56,13 +57,12 @@ void Enable(QWidget* w, const char* name, bool on) {
 template <class F>
 void Change(const char* handler, F&& body) {
   if (!ControlEventsEnabled) return;
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   try {
     body();
   } catch (const std::exception& e) {
     ShowError(handler, ": ", e, false);
   }
-  ControlEventsEnabled = true;
 }
 
 // The lines of a mouse mode over Picture1, kept until the next repaint.
@@ -321,8 +321,7 @@ bool stopping = false;
 void InitEllipsis() {
   FrmSAED* w = Saed();
   if (!w) return;
-  const bool was = ControlEventsEnabled;
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   try {
     const EllipseControlValues v = InitEllipsisValues(w->HScrollExcentricity->maximum());
     w->HScrollExcentricity->setValue(v.Eccentricity);
@@ -332,7 +331,6 @@ void InitEllipsis() {
   } catch (const std::exception& e) {
     ShowError("InitEllipsis", ": ", e, false);
   }
-  ControlEventsEnabled = was;
 }
 
 void InstallPatternCentreTools(FrmSAED* w) {

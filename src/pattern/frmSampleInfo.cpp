@@ -23,6 +23,7 @@
 #include "chart/ChartTable.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/Messages.h"
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
@@ -53,10 +54,8 @@ frmSampleInfo* Window() { return LoadedInstance<frmSampleInfo>(); }
 // Runs the body with the control events off, then puts them back as they were.
 template <class F>
 void Quiet(F&& body) {
-  const bool was = ControlEventsEnabled;
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   body();
-  ControlEventsEnabled = was;
 }
 
 // A user's change: runs the body unless code is filling the controls; a failure is
@@ -313,7 +312,12 @@ void frmSampleInfo::BuildControls() {
   Caption(cal, "LblQUnit", "[1/nm/pixel]", 1700, 320, 1200);
   OptTotalCalibrationConstant = Option(cal, "OptTotalCalibrationConstant", "k:", 120, 720, 600);
   OptTotalCalibrationConstant->setAutoExclusive(false);
+  // The k constant is shown, as the total constant above it: the one the axes use, Q / 2 pi.
+  // It is no quantity of its own to enter, so its choice stays off.
+  OptTotalCalibrationConstant->setEnabled(false);
   TxtKCalibrationConstant = Box(cal, "TxtKCalibrationConstant", 720, 700, 1500);
+  TxtKCalibrationConstant->setReadOnly(true);
+  TxtKCalibrationConstant->setEnabled(false);
   Caption(cal, "LblKUnit", "[1/nm/pixel]", 2300, 720, 1200);
 
   const std::pair<QLineEdit*, SampleNumber> quantities[] = {
@@ -364,16 +368,10 @@ void frmSampleInfo::ConnectHandlers() {
   });
   connect(TxtQCalibrationConstant, &QLineEdit::textChanged, this, [this] {
     NumberChange("TxtQCalibrationConstant_Change", {TxtQCalibrationConstant}, [&] {
-      if (TxtPpi->text().isEmpty() || OptTotalCalibrationConstant->isChecked()) return;
+      if (TxtPpi->text().isEmpty()) return;
       const std::string k = KCalibrationText(S(TxtQCalibrationConstant->text()));
       if (ErrorOccurred) return;
       Quiet([&] { SetText(TxtKCalibrationConstant, Q(k)); });
-    });
-  });
-  connect(OptTotalCalibrationConstant, &QRadioButton::toggled, this, [&x](bool on) {
-    UserChange("OptTotalCalibrationConstant_Click", [&] {
-      x.KCalibrationModeFlag = on;
-      ProjectChanged = true;
     });
   });
 
@@ -546,7 +544,7 @@ void frmSampleInfo::RefreshSampleInfo() {
       TxtE0->setText(Shown(x.E0, kShownVoltageDecimals));
       TxtL->setText(Shown(x.CameraLength, kShownCameraLengthDecimals));
       TxtLlambda->setText(Shown(x.Llambda, kShownCameraConstantDecimals));
-      OptTotalCalibrationConstant->setChecked(x.KCalibrationModeFlag);
+      OptTotalCalibrationConstant->setChecked(false);
       TxtPictMagn->setText(x.MagnificationValidFlag ? Num(x.Magnification) : QString());
       TxtFilmNo->setText(x.PhotoNumber == "0" ? QString() : OneLine(x.PhotoNumber));
       SampleName->setPlainText(OneLine(x.SampleName));
@@ -631,11 +629,10 @@ void frmSampleInfo::ShowCalibration() {
     }
     if (x.QCalibrationConstant > 0) {
       SetText(TxtQCalibrationConstant, Q(FormatNumber(x.QCalibrationConstant, "###0.000000")));
-      if (!x.KCalibrationModeFlag)
-        SetText(TxtKCalibrationConstant, Q(FormatNumber(x.QCalibrationConstant / 6.28318530717958, "###0.000000")));
+      SetText(TxtKCalibrationConstant, Q(FormatNumber(x.QCalibrationConstant / 6.28318530717958, "###0.000000")));
     } else {
       SetText(TxtQCalibrationConstant, QString());
-      if (!x.KCalibrationModeFlag) SetText(TxtKCalibrationConstant, QString());
+      SetText(TxtKCalibrationConstant, QString());
     }
   });
   if (ControlEventsEnabled && ChartInUseFlag && CalibrationComplete() && CalcQHook) CalcQHook();

@@ -14,6 +14,7 @@
 #include "chart/DistributionWindowLogic.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/Messages.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/frmSampleInfo.h"
@@ -113,11 +114,9 @@ void StartMode(bool againstMemory) {
 // sample-information window without running its change handlers.
 void ShowInSampleInfo(const CalibrationOutcome& out) {
   if (!fSampleInfo) return;
-  const bool events = ControlEventsEnabled;
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   fSampleInfo->TxtLlambda->setText(QString::fromStdString(out.LlambdaText));
   fSampleInfo->TxtL->setText(QString::fromStdString(out.CameraLengthText));
-  ControlEventsEnabled = events;
 }
 
 void CmdStartCalibrate_Click() {

@@ -17,6 +17,7 @@
 #include "phases/QtPeakCommands.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/Messages.h"
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
@@ -144,9 +145,8 @@ void frmFilter::Mirror(F write) {
              "activate other controls!!!");
     return;
   }
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   write();
-  ControlEventsEnabled = true;
 }
 
 void frmFilter::Form_Load() {

@@ -43,20 +43,16 @@ std::vector<AngularPeakPoint> FitSectorMaxima(double channel, double halfWidth, 
     ErrorOccurred = false;
     PolynomialFit(x, y, 2, n, coef);
     if (ErrorOccurred) Raise(ErrDivisionByZero);
-    if (!(coef(2) < 0)) {
+    // A fit has failed when its parabola has no maximum, or one outside the channels it
+    // was fitted over. A maximum right on the chosen channel is a good result, and kept.
+    const double top = coef(2) < 0 ? -coef(1) / (2 * coef(2)) : std::nan("");
+    if (!std::isfinite(top) || top < static_cast<double>(lo) || top > static_cast<double>(hi)) {
       noMaximum.push_back(i);
       continue;
     }
-    points.push_back({(i - 0.5) * SectorWidth + SectorStartAngle, -coef(1) / (2 * coef(2))});
+    points.push_back({(i - 0.5) * SectorWidth + SectorStartAngle, top});
   }
   return points;
-}
-
-std::vector<AngularPeakPoint> DiscardAverage(const std::vector<AngularPeakPoint>& points, double channel) {
-  std::vector<AngularPeakPoint> kept;
-  for (const AngularPeakPoint& p : points)
-    if (std::fabs(p.Position - channel) > 0.5) kept.push_back(p);
-  return kept;
 }
 
 std::string AngularFileDefaultName(double channel, size_t n) {
@@ -185,13 +181,18 @@ void mnuProcessPolarAngularMax_Click() {
     }
     std::vector<int> noMaximum;
     const std::vector<AngularPeakPoint> points = FitSectorMaxima(channel, w, noMaximum);
+    if (points.empty()) {
+      MsgBox("No sector has a maximum near channel " + NumText(channel) +
+             ": no angular peak file was written. Choose the channel of a peak.");
+      return;
+    }
     if (!noMaximum.empty()) {
       std::string list;
       for (int i : noMaximum) list += (list.empty() ? "" : ", ") + std::to_string(i);
       MsgBox("No maximum near channel " + NumText(channel) + " in sector(s) " + list +
              ": these sectors are left out of the file.");
     }
-    SaveArrayToAngularFile(DiscardAverage(points, channel), channel);
+    SaveArrayToAngularFile(points, channel);
   } catch (const std::exception& e) {
     ShowError("mnuProcessPolarAngularMax_Click", ": ", e);
   }

@@ -1,8 +1,7 @@
 // The angular distribution of one peak's maximum: the peak's position fitted in every
 // sector of the polar grid (a parabola through the logarithms of the sector values around
-// the chosen channel), sectors whose maximum stays within half a channel of the chosen one
-// dropped, and the angle and position of the others written to the angular peak-maximum
-// file:
+// the chosen channel), the sectors whose fit failed left out, and the angle and position of
+// the others written to the angular peak-maximum file:
 //   n                      the number of records
 //   angle,position         n records: the sector's centre [degrees] and the fitted channel
 #pragma once
@@ -18,12 +17,10 @@ struct AngularPeakPoint {
 // The maximum of the peak at `channel` in every sector, fitted over the channels
 // nearest(channel - halfWidth) .. nearest(channel + halfWidth). Sector values of 1 or less
 // in the window are taken from GrossFromCorrected for the fit (the sectors keep their own).
-// A sector whose parabola opens upwards has no maximum there: its number goes to
-// `noMaximum` and it is left out.
+// A sector whose parabola opens upwards, or has its top outside the fitted channels, has no
+// maximum there: its number goes to `noMaximum` and it is left out. A maximum on the chosen
+// channel itself is kept.
 std::vector<AngularPeakPoint> FitSectorMaxima(double channel, double halfWidth, std::vector<int>& noMaximum);
-
-// The points whose position differs from `channel` by more than 0.5.
-std::vector<AngularPeakPoint> DiscardAverage(const std::vector<AngularPeakPoint>& points, double channel);
 
 // "<pattern title>_Angular_Peak_Max_<channel>_<n>.dat", without folder separators or "..".
 std::string AngularFileDefaultName(double channel, size_t n);

@@ -282,6 +282,8 @@ void RefineNew() {
 
     double X = 0, Y = 0;
     bool cancelled = false;
+    bool refinementRejected = false;
+    double startCentreX = 0, startCentreY = 0;
     {
       std::optional<LongOperation> op(std::in_place, "Refining position of centre", 48);
       MaxInRange = 0;
@@ -382,8 +384,14 @@ void RefineNew() {
         if (Evaluate(cache, X, Y)) atEnd = MaxInRange;
         RedrawBeforePeakSearch[0] = follow;
         MaxInRange = before;
-        if (ErrorOccurred) outcome = Trial::Failed;
-        else if (atEnd < atStart) X = startX, Y = startY;
+        if (ErrorOccurred) {
+          outcome = Trial::Failed;
+        } else if (atEnd < atStart) {
+          X = startX, Y = startY;
+          refinementRejected = true;
+          startCentreX = startX;
+          startCentreY = startY;
+        }
       }
       if (outcome == Trial::Failed) {
         // The message is out (EvaluateRing's, or the range of the moved peak ring's).
@@ -394,6 +402,14 @@ void RefineNew() {
       cancelled = outcome == Trial::Cancelled;
     }  // progress bar and "Cancel" panel away, "Status" back
 
+    if (!cancelled && refinementRejected) {
+      // The search ended on a centre whose rings are less sharp than the start's: it has not
+      // found the pattern's centre. The user is told, and the start is integrated.
+      MsgBox("The refinement of the centre failed: the search ended on a centre whose rings are less sharp than "
+             "at the start (" + FormatNumber(startCentreX, "0.0") + " , " + FormatNumber(startCentreY, "0.0") +
+             "). The centre was left where it was. Move the view centre nearer to the pattern's centre, or use the "
+             "peak and valley pick (Refine Center), and try again.");
+    }
     if (!cancelled) {
       CallRadialHook(RadialHooks.HideChartHints);
       PreprocessingOnly = false;

@@ -658,7 +658,9 @@ void RadialIntegr() {
                                " (Takes about 1 minute)");
       ClearDistribution(Rdim);
       TakeIntegrationCentreFromView();
-      complete = IntegrateGross(!PreprocessingOnly, &op);
+      // The integration that no refinement follows is the final one, preprocessing or not:
+      // its distribution is kept, with its real deviations.
+      complete = IntegrateGross(!PreprocessingOnly || !RefineCenterFlag, &op);
     }
     if (!complete) return CancelledIntegration();
     if (PreprocessingOnly) {

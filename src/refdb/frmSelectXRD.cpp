@@ -21,6 +21,7 @@
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "options/OptionsWindows.h"
@@ -230,7 +231,8 @@ void frmSelectXRD::Loaded() {
   AllElementsFlag = true;
   PlusAnythingFlag = false;
   CardNumberFlag = false;
-  ControlEventsEnabled = false;
+  {
+  const QuietEvents quiet;
   OptAll->setChecked(true);
   for (QLineEdit* box : TxtJCPDS) {
     box->clear();
@@ -240,7 +242,7 @@ void frmSelectXRD::Loaded() {
   TxtHigh_d->setText(Q(NumText(HighD)));
   LowD = PositiveNumberFromText(S(TxtLow_d->text()));
   TxtLow_d->setText(Q(NumText(LowD)));
-  ControlEventsEnabled = true;
+  }
   ShowThreeStrongestLines();
   FillElementList();
 }
@@ -315,12 +317,11 @@ void frmSelectXRD::OptMode_Click(bool all, bool plus, bool number) {
     for (QLineEdit* box : TxtJCPDS) box->setEnabled(false);
     return;
   }
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   for (QLineEdit* box : TxtJCPDS) box->clear();
   TxtJCPDS[0]->setEnabled(true);
   TxtJCPDS[0]->setFocus();
   TxtJCPDS[0]->selectAll();
-  ControlEventsEnabled = true;
 }
 
 void frmSelectXRD::TxtJCPDS_Change(int index) {
@@ -413,7 +414,7 @@ void frmSelectXRD::CmdShowDetailsOfSelected_Click() {
                : "Select a phase in the Result List first, then press this button again");
     return;
   }
-  ControlEventsEnabled = false;
+  const QuietEvents quiet;
   CardDetails d;
   if (ShowCardDetails(static_cast<int16_t>(rows[0] + 1), d)) {
     LblCompoundName->setText(Q(d.CompoundName));
@@ -428,7 +429,6 @@ void frmSelectXRD::CmdShowDetailsOfSelected_Click() {
     LblMeasuredd_Max->setText(Q(d.Measuredd_Max));
     for (size_t i = 0; i < 6; ++i) TxtJCPDS[i]->setText(i < d.Number.size() ? Q(d.Number.substr(i, 1)) : QString());
   }
-  ControlEventsEnabled = true;
 }
 
 void frmSelectXRD::CmdReduce(void (*reduce)(std::vector<std::string>&)) {

@@ -12,6 +12,7 @@
 
 #include "app/QtLayout.h"
 #include "common/CommonState.h"
+#include "common/QuietEvents.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/NumberInput.h"
@@ -440,7 +441,8 @@ void frmSample::FillFormWithCrystallineLayer(const CrystallineLayer& layer) {
     }
   };
   const CrystalStructure& s = layer.Structure;
-  ControlEventsEnabled = false;
+  {
+  const QuietEvents quiet;
   step([&] { FrmLayer->setTitle(Q("Details of layer : " + s.Name)); });
   step([&] {
     CmbBravais->setCurrentIndex(s.CrystalSystem);
@@ -468,7 +470,7 @@ void frmSample::FillFormWithCrystallineLayer(const CrystallineLayer& layer) {
     if (first != 0 && SelectedLayer >= 0 && SelectedLayer <= NLayers && &Layers(SelectedLayer) == &layer)
       Layers(SelectedLayer).Structure.SGMin = first;
   });
-  ControlEventsEnabled = true;
+  }
   step([&] { FillMotifLists(layer); });
 }
 

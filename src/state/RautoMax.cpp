@@ -12,8 +12,9 @@ namespace qv {
 
 void RefreshRautoMax() {
   const auto& info = CurrentPictureInfo;
-  const bool calibrated =
-      info.ExperimentalInfo.CameraLengthValidFlag && info.ExperimentalInfo.E0ValidFlag && info.ResolutionGiven;
+  // Calibrated by either mode: a valid camera constant (given, or from length and wavelength)
+  // and the resolution.
+  const bool calibrated = info.ExperimentalInfo.CameraLengthValidFlag && info.ResolutionGiven;
   double r = Rdim;
   if (calibrated && LargestStoredRadiusHook) {
     const double stored = LargestStoredRadiusHook();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QMdiSubWindow>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QLineEdit>
@@ -33,6 +35,7 @@
 #include "state/ImageFilesState.h"
 #include "state/OptionsState.h"
 #include "state/PolarState.h"
+#include "state/ProjectState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
 #include "state/ResultDocuments.h"
@@ -320,6 +323,44 @@ TEST_F(CompareMemoriesWindowTest, MergeFromTheSourceFrameAndReset) {
 int Row(QListWidget* list, const std::string& text) {
   const auto found = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
   return found.isEmpty() ? -1 : list->row(found.first());
+}
+
+// Opened without a compare memory, the arithmetic window makes memory 1 for its lists;
+// "Cancel" (or closing it) leaves the memories, the chart and the project as they were,
+// whereas a calculation keeps what it used.
+TEST_F(CompareMemoriesWindowTest, CancelledArithmeticWindowChangesNothing) {
+  ASSERT_EQ(NCompareMemories, 0);
+  ProjectChanged = false;
+  const std::vector<std::string> before = Legends();
+  const bool shownBefore = ShowCompareMemories;
+
+  Item("mnuMath")->trigger();
+  ASSERT_NE(fMath, nullptr);
+  ASSERT_EQ(NCompareMemories, 1);  // listed in the three lists while the window is open
+  fMath->CmdCancelMath->click();
+  QApplication::processEvents();
+  EXPECT_EQ(NCompareMemories, 0);
+  EXPECT_EQ(Legends(), before) << "no empty memory curve on the chart";
+  EXPECT_EQ(ShowCompareMemories, shownBefore);
+  EXPECT_FALSE(ProjectChanged);
+  EXPECT_FALSE(Item("mnuCompareDelete")->isEnabled());
+
+  // The window's own close button is a cancel as well.
+  Item("mnuMath")->trigger();
+  ASSERT_NE(fMath, nullptr);
+  ASSERT_EQ(NCompareMemories, 1);
+  fMath->close();
+  QApplication::processEvents();
+  EXPECT_EQ(NCompareMemories, 0);
+
+  // A memory that was there before the window opened stays through a cancel.
+  Item("mnuDistributionGross")->trigger();
+  ASSERT_EQ(NCompareMemories, 1);
+  Item("mnuMath")->trigger();
+  fMath->CmdCancelMath->click();
+  QApplication::processEvents();
+  EXPECT_EQ(NCompareMemories, 1);
+  EXPECT_NE(MemoryName(1), "Empty");
 }
 
 TEST_F(CompareMemoriesWindowTest, ArithmeticWindowCombinesAndStores) {

@@ -211,11 +211,15 @@ TEST_F(ChartDisplayTest, XUnitFollowsTheCalibration) {
   };
   AdjustXUnitToCurrentCalibration();
   EXPECT_EQ(ChartXUnit, 2);
+  // A camera constant given without a voltage calibrates as well.
   CurrentPictureInfo.ExperimentalInfo.E0ValidFlag = false;
+  AdjustXUnitToCurrentCalibration();
+  EXPECT_EQ(ChartXUnit, 2);
+  CurrentPictureInfo.ExperimentalInfo.CameraLengthValidFlag = false;
   AdjustXUnitToCurrentCalibration();
   EXPECT_EQ(ChartXUnit, 1);
   EXPECT_TRUE(ControlEventsEnabled);
-  EXPECT_EQ(ticked, (std::vector<int>{2, 1}));
+  EXPECT_EQ(ticked, (std::vector<int>{2, 2, 1}));
   SelectXUnitOptionHook = nullptr;
 }
 

@@ -165,8 +165,11 @@ TEST_F(CentreToolsWindowTest, DetermineEllipticalDistortionOnTheRing) {
   QAction* item = MenuItem(w, "mnuProcessEllipticalDistortion");
   ASSERT_TRUE(item);
   ASSERT_TRUE(item->isEnabled());
+  // The round ring's traced points scatter: the distortion they suggest is named, not taken.
+  plat.AnswerMsgBox(MsgResult::OK, "The elliptical distortion found (eccentricity 0.0");
   item->trigger();
-  EXPECT_TRUE(plat.messages.empty());
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_NE(plat.messages[0].find("so the ring is taken as a circle (eccentricity 0)"), std::string::npos);
   EXPECT_NEAR(p.IntegrationCentreX, 128, 0.2);
   EXPECT_NEAR(p.IntegrationCentreY, 128, 0.2);
   EXPECT_GT(p.EllipseRatio, 0.995);

@@ -1,6 +1,7 @@
 // Summing individually centred patterns: the plain sum, the shift to the first view
 // centre, the common part, patterns of another size, and the growth of the data type.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "pattern/Cumulation.h"
 #include "pattern/PatternToolsFixture.h"
@@ -72,30 +73,39 @@ TEST_F(CumulationTest, ShiftedPatternIsAlignedAndNarrowsTheCommonPart) {
   EXPECT_EQ(PatternPixels(1, 1), (3 + 100) + (1 + 400));
 }
 
-TEST_F(CumulationTest, PatternOfAnotherSizeIsAddedOverTheCommonPartOnly) {
+TEST_F(CumulationTest, PatternOfAnotherSizeIsRefusedAndTheSumKept) {
   Load(20, 16, 0);
   Start();
   CmdCumulate_Click();
-  Load(24, 20, 0);  // larger, same view centre as far as the shift goes
-  CentreX = 10;
-  CentreY = 8;
-  plat.AnswerMsgBox(MsgResult::OK, "Problem: Patterns of different size.");
+  Load(20, 16, 1000);
   CmdCumulate_Click();
-  EXPECT_EQ(CumulatedCount, 2);
-  EXPECT_EQ(CumulatedPixels(16, 20), 2 * (16 + 2000));
-  Load(12, 10, 0);  // smaller
-  CentreX = 10;
-  CentreY = 8;
-  plat.AnswerMsgBox(MsgResult::OK, "Problem: Patterns of different size.");
-  CmdCumulate_Click();
-  EXPECT_EQ(CumulatedCount, 3);
-  EXPECT_EQ(CommonXEnd, 12);
-  EXPECT_EQ(CommonYEnd, 10);
-  EXPECT_EQ(CumulatedPixels(16, 20), 2 * (16 + 2000));  // not covered by the small one
-  Finish();  // the sum keeps the first pattern's size and is cut to the common part
-  EXPECT_EQ(CurrentPictureInfo.Size[0], 12);
-  EXPECT_EQ(CurrentPictureInfo.Size[1], 10);
-  EXPECT_EQ(PatternPixels(10, 12), 3 * (10 + 1200));
+  const VbArray2<double> sum = CumulatedPixels;
+  const struct {
+    int w, h;
+    const char* size;
+  } others[] = {{24, 20, "This pattern (24 x 20 pixels) differs from the patterns cumulated so far (20 x 16 pixels)"},
+                {12, 10, "This pattern (12 x 10 pixels)"},
+                {20, 15, "This pattern (20 x 15 pixels)"}};
+  for (const auto& o : others) {
+    SCOPED_TRACE(o.size);
+    Load(o.w, o.h, 0);
+    CentreX = 10;
+    CentreY = 8;
+    plat.AnswerMsgBox(MsgResult::OK, o.size);
+    CmdCumulate_Click();
+    EXPECT_EQ(CumulatedCount, 2);
+    EXPECT_EQ(CommonXEnd, 20);
+    EXPECT_EQ(CommonYEnd, 16);
+    ASSERT_EQ(CumulatedPixels.Rows(), sum.Rows());
+    ASSERT_EQ(CumulatedPixels.Cols(), sum.Cols());
+    EXPECT_TRUE(std::equal(sum.Data(), sum.Data() + sum.Rows() * sum.Cols(), CumulatedPixels.Data()));
+    EXPECT_TRUE(CumulationActive);
+  }
+  Load(20, 16, 0);
+  Finish();  // the two patterns of the right size, whole
+  EXPECT_EQ(CurrentPictureInfo.Size[0], 20);
+  EXPECT_EQ(CurrentPictureInfo.Size[1], 16);
+  EXPECT_EQ(PatternPixels(3, 4), (3 + 400) * 2 + 1000);
 }
 
 TEST_F(CumulationTest, PatternWithNothingInCommonIsRefusedWhole) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <algorithm>
 #include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
@@ -90,6 +91,30 @@ TEST_F(CumulationWindowTest, CancelledFinalSaveKeepsThePatternAndTheSum) {
   EXPECT_FALSE(CumulatedPixels.IsAllocated());
   EXPECT_EQ(PatternTitle, "Cumulated");
   EXPECT_EQ(CurrentPictureInfo.FileForDisplay.FullPathNameAndExt, TempDir() + "sum.bmp");
+}
+
+// A pattern of another size, opened from the File menu while summing, is refused by name of
+// both sizes; the sum and its count stay as they were and the next "Finish" gives the sum of
+// the patterns that fit.
+TEST_F(CumulationWindowTest, PatternOfAnotherSizeIsRefused) {
+  OpenFromFileMenu(WriteRingBmp());
+  plat.AnswerMsgBox(MsgResult::OK, "Center the loaded patterns one-by-one");
+  MenuItem(w, "mnuProcessCumulateStart")->trigger();
+  Click("CmdCumulate");
+  ASSERT_EQ(CumulatedCount, 1);
+  const VbArray2<double> sum = CumulatedPixels;
+
+  OpenFromFileMenu(Write("small.bmp", MakeBmp(200, 180, std::vector<Bytes>(180, Bytes(200, 50)), IdentityPalette())));
+  plat.AnswerMsgBox(MsgResult::OK, "Problem: Patterns of different size. This pattern (200 x 180 pixels) differs "
+                                   "from the patterns cumulated so far (256 x 256 pixels). It was not added.");
+  Click("CmdCumulate");
+  EXPECT_EQ(CumulatedCount, 1);
+  ASSERT_EQ(CumulatedPixels.Rows(), sum.Rows());
+  ASSERT_EQ(CumulatedPixels.Cols(), sum.Cols());
+  EXPECT_TRUE(std::equal(sum.Data(), sum.Data() + sum.Rows() * sum.Cols(), CumulatedPixels.Data()));
+  EXPECT_EQ(CommonXEnd, kSide);
+  EXPECT_EQ(CommonYEnd, kSide);
+  EXPECT_TRUE(CumulationActive);
 }
 
 }  // namespace

@@ -111,7 +111,10 @@ TEST_F(EllipseFitTest, ARoundRingStaysRound) {
   ReferenceCircle(80, 70, 44);
   p.NumEcc = 0.2;
   p.EllipseFlag = true;
+  // The small distortion the scatter makes up is not taken, and the user is told of it.
+  plat.AnswerMsgBox(MsgResult::OK, "The elliptical distortion found (eccentricity 0.0");
   ASSERT_TRUE(GetEllipseParameters());
+  EXPECT_NE(plat.messages.back().find("is not significant against the scatter"), std::string::npos);
   EXPECT_EQ(p.NumEcc, 0);
   EXPECT_EQ(p.EllipseAlpha, 0);
   EXPECT_FALSE(p.EllipseFlag);

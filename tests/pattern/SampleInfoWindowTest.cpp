@@ -119,7 +119,7 @@ TEST_F(SampleInfoWindowTest, TheCameraConstantAndAFilmResolution) {
   EXPECT_TRUE(w->TxtL->text().isEmpty());  // no wavelength to divide by yet
   Type(w->TxtPpi, "1270");
   EXPECT_EQ(w->TxtPixelSize->text(), "20");
-  EXPECT_FALSE(CalibrationComplete());  // the voltage is still missing
+  EXPECT_TRUE(CalibrationComplete());  // the constant and the resolution calibrate the pattern
   Type(w->TxtE0, "300");
   EXPECT_TRUE(CalibrationComplete());
   EXPECT_NEAR(x.CameraLength, 30 / 0.0196799, 0.5);

@@ -91,12 +91,32 @@ TEST_F(AngularPeakTest, SectorsWithoutAMaximumAreLeftOutAndLowValuesAreReadFromT
   EXPECT_EQ(SectorDistr(1, 20), 0.5);
 }
 
-TEST_F(AngularPeakTest, PositionsWithinHalfAChannelAreDropped) {
-  const std::vector<AngularPeakPoint> points = {{22.5, 240.4}, {67.5, 240.6}, {112.5, 239.4}, {157.5, 240.5}};
-  const auto kept = DiscardAverage(points, 240);
-  ASSERT_EQ(kept.size(), 2u);
-  EXPECT_EQ(kept[0].Position, 240.6);
-  EXPECT_EQ(kept[1].Position, 239.4);
+// A well-centred ring has its maximum on the typed channel in every sector: every sector is
+// a result. Only a fit whose top lies outside the fitted channels fails.
+TEST_F(AngularPeakTest, MaximaOnTheTypedChannelAreKeptAndTopsOutsideTheWindowFail) {
+  RingSectors(60.0);
+  std::vector<int> none;
+  const auto points = FitSectorMaxima(60, 5, none);
+  EXPECT_TRUE(none.empty());
+  ASSERT_EQ(points.size(), 8u);
+  for (const AngularPeakPoint& p : points) EXPECT_NEAR(p.Position, 60, 0.15);
+
+  // A flank: the parabola opens downwards, but its top lies far beyond the window.
+  Rdim = 40;
+  PolarNR = 40;
+  NumberOfSectors = 2;
+  SectorWidth = 180;
+  SectorDistr.ReDim(1, 2, 1, 40);
+  GrossFromCorrected.ReDim(1, 40);
+  for (long r = 1; r <= 40; ++r) {
+    SectorDistr(1, r) = std::exp(-(r - 20.0) * (r - 20.0) / 8.0) * 100 + 1;  // on the channel
+    SectorDistr(2, r) = std::exp(-(r - 35.0) * (r - 35.0) / 200.0) * 100;    // rising through it
+  }
+  std::vector<int> failed;
+  const auto flank = FitSectorMaxima(20, 3, failed);
+  ASSERT_EQ(flank.size(), 1u);
+  EXPECT_NEAR(flank[0].Position, 20, 0.05);
+  EXPECT_EQ(failed, std::vector<int>{2});
 }
 
 TEST_F(AngularPeakTest, TheFileAndItsName) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -252,6 +254,34 @@ TEST_F(CentreRefinement, FindsTheCentreOfAGeneratedRingPatternFromFarStarts) {
     ASSERT_TRUE(EvaluateRing(kTrueX + s.dx, kTrueY + s.dy));
     EXPECT_GE(refined, MaxInRange);
   }
+}
+
+// A larger pattern with a beam stop and its arm: from a start 30 pixels below the centre the
+// search ends on a centre whose rings are less sharp than the start's. The centre is left
+// where it was, and the user is told that the refinement failed instead of nothing.
+TEST_F(CentreRefinement, ARefinementThatFindsNoBetterCentreSaysSo) {
+  const double cx = 390.6, cy = 371.2, scale = 2.2, sigma = 2.5;
+  const double rings[][2] = {{52.0, 1.00}, {60.0, 0.52}, {85.0, 0.36}, {99.8, 0.40}, {104.2, 0.12}};
+  std::mt19937 rng(30);
+  std::normal_distribution<double> noise(0, 2);
+  MakePattern(768, 768, [&](int row, int col) {
+    const double r = std::hypot(col - cx, row - cy);
+    double v = 60 * std::exp(-r / (70 * scale)) + 12;
+    for (const auto& g : rings) v += 150 * g[1] * std::exp(-0.5 * std::pow((r - g[0] * scale) / sigma, 2));
+    if (r < 15 * scale || (col > cx && std::fabs(row - cy + 0.2 * (col - cx)) < 5 * scale)) v = 5;  // beam stop
+    v += noise(rng);
+    return static_cast<float>(std::clamp(std::round(v), 0.0, 255.0));
+  });
+  SetGeometry(0, 0);
+  ResetProcessVariables();
+  RedrawBeforePeakSearch = {};
+  CentreViewOn(cx, cy - 30);
+  plat.AnswerMsgBox(MsgResult::OK, "The refinement of the centre failed");
+  CalculateDistributionCommand();
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_NE(plat.messages[0].find("The centre was left where it was"), std::string::npos);
+  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, cy - 30, 0.5);
+  EXPECT_TRUE(GrossExistFlag);  // the start is integrated
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST_F(RadialIntegration, LargestCornerDistanceAndRounding) {
 }
 
 // The 100 x 100 picture around (50, 50): Rdim 71, UpperChannel 70, channels 1..71 filled;
-// without refinement only the means are computed.
+// without refinement the integration is the final one, with its deviations.
 TEST_F(RadialIntegration, DriverSizesTheDistributionFromTheFarthestCorner) {
   MakePattern(100, 100, GaussianRing(50, 50, 30, 2, 100, 10));
   CentreViewOn(50, 50);
@@ -166,7 +166,12 @@ TEST_F(RadialIntegration, DriverSizesTheDistributionFromTheFarthestCorner) {
   EXPECT_EQ(GrossNPoints(71), 1);  // the corner pixel (100, 100) alone: R = 70.71
   EXPECT_GT(Gross(71), 0);
   EXPECT_EQ(PeakChannel(), 30);
-  for (int k = 1; k <= Rdim; ++k) ASSERT_EQ(GrossSigma(k), 1.0);
+  int scattered = 0;
+  for (int k = 1; k <= Rdim; ++k) {
+    ASSERT_GE(GrossSigma(k), 1.0) << k;
+    if (GrossSigma(k) > 1.0) ++scattered;
+  }
+  EXPECT_GT(scattered, 0) << "the deviations were computed, not filled with 1";
   EXPECT_TRUE(GrossExistFlag);
   EXPECT_EQ(disabled, 3);
   EXPECT_GE(enabled, 3);

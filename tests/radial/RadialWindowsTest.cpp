@@ -137,7 +137,9 @@ TEST_F(RadialWindowsTest, CalibratedDistributionIsDrawnOverQ) {
   EXPECT_EQ(fSampleInfo->TxtQCalibrationConstant->text().toStdString(), FormatNumber(R_to_QConst, "##0.00000"));
 }
 
-TEST_F(RadialWindowsTest, CalcQWithoutACameraLengthReportsDivisionByZero) {
+// A calibration by the camera constant alone has no camera length: the Q axis needs none,
+// and the angle axis takes the length from the constant and the wavelength, once known.
+TEST_F(RadialWindowsTest, CalcQWithTheCameraConstantAlone) {
   frmChart* chart = BindChartWindows();
   Rdim = 10;
   RautoMax = 0;
@@ -145,16 +147,21 @@ TEST_F(RadialWindowsTest, CalcQWithoutACameraLengthReportsDivisionByZero) {
   info.ScannerResolution = 254;
   info.ExperimentalInfo.Llambda = 25;
   info.ExperimentalInfo.CameraLength = 0;
-  // A calibration from before must not survive as valid over axes of zeros.
-  QAxisValidFlag = true;
+  info.ExperimentalInfo.LambdaA = 0;
+  QAxisValidFlag = false;
   ErrorOccurred = false;
-  plat.AnswerMsgBox(MsgResult::OK, "Error in Calc_Q : 11 : Division by zero");
   chart->Calc_Q();
-  EXPECT_TRUE(ErrorOccurred);
-  EXPECT_FALSE(QAxisValidFlag);
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_TRUE(QAxisValidFlag);
   EXPECT_EQ(RautoMax, 10);
   EXPECT_EQ(QAxis.UBound(), 10);
-  EXPECT_EQ(QAxis(10), 0);
+  EXPECT_NEAR(QAxis(10), Q1pernmfromRpixel(25, 254, 10, 0), 1e-12);
+  EXPECT_GT(QAxis(10), 0);
+  EXPECT_EQ(TwoThetaAxis(10), 0.0f) << "no wavelength, no angle";
+  info.ExperimentalInfo.LambdaA = 0.025;  // L = 25 / 0.025 = 1000 mm
+  chart->Calc_Q();
+  EXPECT_NEAR(TwoThetaAxis(10), 2000 * std::atan(25.4 * 10 / (2 * 1000 * 254.0)), 1e-4);
 
   // Without a resolution the axes are only cleared, silently.
   info.ScannerResolution = 0;
@@ -177,7 +184,14 @@ TEST_F(RadialWindowsTest, WithoutRefinementTheViewCentreIsIntegrated) {
   EXPECT_TRUE(GrossExistFlag);
   EXPECT_FALSE(RefineCenterFlag);
   EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, kTrueCentre + 2.7, 0.2);  // not moved to the ring's centre
-  for (int channel : {1, kRing}) EXPECT_EQ(GrossSigma(channel), 1.0);        // means only
+  // The distribution is final: it carries the real deviations, not a fill of 1. Channels on
+  // the ring's edges mix ring and background (grey 250 and 10); flat ones keep the floor 1.
+  int mixed = 0;
+  for (int channel = kRing - 6; channel <= kRing + 6; ++channel)
+    if (GrossSigma(channel) > 20) ++mixed;
+  EXPECT_GE(mixed, 2) << "the ring's edges scatter";
+  EXPECT_EQ(GrossSigma(kRing + 30), 1.0);
+  for (int channel = 1; channel <= Rdim; ++channel) ASSERT_GE(GrossSigma(channel), 1.0) << channel;
 }
 
 TEST_F(RadialWindowsTest, RefineCenterPicksPeakAndValleyOnTheChart) {
