@@ -322,3 +322,34 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// An integration cancelled while it refines the centre ends with the menus of what exists:
+// the background and its net curve went with the old channels, so "Calculate Net Peaks" and
+// the pattern correction are not offered over nothing.
+TEST_F(CancelLeavesWhatWasThere, AnIntegrationCancelledInTheCentreRefinementLeavesTheMenusOfWhatExists) {
+  OpenRingsWithBackground(GoldAndSiliconLines());
+  if (HasFatalFailure()) return;
+  fChart->RefreshChartMenus();
+  ASSERT_TRUE(Chart("mnuProcessNet")->isEnabled());
+  bool cancelled = false;
+  plat.onDoEvents = [&] {
+    if (!cancelled && plat.statusText.rfind("Refining position of centre", 0) == 0) cancelled = UserAbort = true;
+  };
+  plat.answerUnscripted = true;
+  Pattern("mnuProcessRadial")->trigger();
+  plat.answerUnscripted = false;
+  plat.onDoEvents = nullptr;
+  ASSERT_TRUE(cancelled);
+  EXPECT_FALSE(IntegrationInProgress);
+  EXPECT_FALSE(BKGExistFlag);
+  EXPECT_FALSE(Chart("mnuProcessNet")->isEnabled());
+  MenusFollowWhatExists();
+  EXPECT_FALSE(plat.progressVisible);
+  EXPECT_FALSE(plat.cancelPanelVisible);
+}
+
+}  // namespace
+}  // namespace qv::test
