@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "common/LongOperation.h"
 #include "fitting/FitState.h"
 #include "indexing/IndexingWindows.h"
+#include "indexing/frmCrystCalc.h"
 #include "indexing/frmMarkKikuchiLines.h"
 #include "pattern/Cumulation.h"
 #include "phases/FitWindowFixture.h"
@@ -274,6 +276,35 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
          Add(s, PatternPixels);
          Add(s, {double(CurrentPictureInfo.RescaleBmpFlag)});
          return s;
+       },
+       nullptr},
+      {"automatic spot solve",
+       // Al in the spot calculator, a pattern of three spots typed in.
+       [this] {
+         if (NCrystCalc >= 1 && CrystCalcWindows(1)) return;
+         Pattern("mnuCrystCalc")->trigger();
+         ASSERT_GE(NCrystCalc, 1);
+         frmCrystCalc* calc = CrystCalcWindows(1);
+         ASSERT_NE(calc, nullptr);
+         const std::string path = TempDir() + "Al.str";
+         std::ofstream(path) << "\"Quorvane\"\r\n\"1.0.0\"\r\n\"Al\"\r\n6,\"Cubic\"\r\n4.0495,4.0495,4.0495,90,90,90\r\n"
+                                "225,\"F m -3 m\"\r\n1\r\n";
+         plat.AnswerFile(path, 1, "Open ... ");
+         MenuItem(calc, "mnuCrystCalcLoad")->trigger();
+         ASSERT_EQ(CurrentIndexingStructure.Name, "Al");
+         calc->Txtd5->setText("2.0248");
+         calc->TxtInPhotod[0]->setText("2.0248");
+         calc->TxtInPhotoAngle[0]->setText("90.0");
+         calc->TxtInPhotod[1]->setText("1.4317");
+         calc->TxtInPhotoAngle[1]->setText("45.0");
+         calc->TxtAngle34->setText("45.0");
+       },
+       [] { MenuItem(CrystCalcWindows(1), "mnuSolveSingleSpotPatternAutomatic")->trigger(); },
+       [] {
+         frmCrystCalc* calc = CrystCalcWindows(1);
+         return Stores{double(calc->ReportBackNTotSol()), double(calc->LstCommonSolutiond->count()),
+                       double(calc->LstPossibled5->currentRow()), double(calc->E.SelectedD1Candidate),
+                       double(calc->E.Hkl1[0]), double(calc->E.Hkl1[1]), double(calc->E.Hkl1[3])};
        },
        nullptr},
   };
