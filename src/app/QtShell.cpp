@@ -313,6 +313,11 @@ void DestroyAllWindows() {
   NDocuments = 0;
   CrystCalcWindows.ReDim(0, 0);
   NCrystCalc = 0;
+  // The flags that say a window is loaded go with the windows.
+  ChartInUseFlag = false;
+  SampleInfoLoadedFlag = false;
+  KikuchiWindowLoadedFlag = false;
+  ManageSetLoadedFlag = false;
 }
 
 void SampleS() {

@@ -32,7 +32,7 @@ void FinishAll(int16_t& cancel);
 inline std::function<void()> EndProgramAction;
 
 // Destroys every window without its closing handlers, as the end of the process does,
-// and clears the window references and lists.
+// and clears the window references and lists and the flags that say a window is loaded.
 void DestroyAllWindows();
 
 // Shows the sample-information window with the present values, in front.

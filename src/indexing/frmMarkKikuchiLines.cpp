@@ -96,8 +96,14 @@ void DrawOverlay(QPainter& p) {
   p.setPen(QPen(QColor(0, 0, 255), 1));
   for (const OverlayCircle& c : o.Circles) p.drawEllipse(QPointF(c.X, c.Y), c.Radius, c.Radius);
   p.restore();
-  // The labels are widgets: placed once the painting is over.
-  if (o.Labels) QTimer::singleShot(0, [] { ShowKikuchiLabels(); });
+  // The labels are widgets: placed once the painting is over, on the window that painted
+  // (a pattern window closed meanwhile takes the placing with it).
+  if (o.Labels) {
+    FrmSAED* painted = fSAED;
+    QTimer::singleShot(0, painted, [painted] {
+      if (fSAED == painted) ShowKikuchiLabels();
+    });
+  }
 }
 
 }  // namespace

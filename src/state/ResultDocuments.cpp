@@ -24,6 +24,11 @@ namespace {
 class MemoryDocuments final : public IDocumentWindows {
  public:
   void NewDocument() override {
+    // As with the windows, the count says what is open: documents beyond it are closed
+    // (the end of the windows sets it to 0), and the new one is number NDocuments + 1.
+    docs_.resize(static_cast<size_t>(std::max(NDocuments, 0)));
+    for (size_t k = 0; k < docs_.size(); ++k)
+      if (docs_[k].title.empty()) docs_[k].title = "Document " + std::to_string(k + 1);
     docs_.push_back({"Document " + std::to_string(docs_.size() + 1), {}, false});
     NDocuments = static_cast<int32_t>(docs_.size());
   }
@@ -55,7 +60,7 @@ class MemoryDocuments final : public IDocumentWindows {
     bool changed;
   };
   Doc& At(int32_t i) {
-    if (i < 1 || i > static_cast<int32_t>(docs_.size())) Raise(ErrSubscript);
+    if (i < 1 || i > NDocuments || i > static_cast<int32_t>(docs_.size())) Raise(ErrSubscript);
     return docs_[static_cast<size_t>(i - 1)];
   }
   std::vector<Doc> docs_;

@@ -251,5 +251,24 @@ TEST(MemoryDocuments, ReportsWithoutWindows) {
   EXPECT_EQ(NDocuments, 0);
 }
 
+// The count says which documents are open, as with the windows: once the end of the
+// windows has set it to 0, the next report opens "Document 1" and holds only its own text.
+TEST(MemoryDocuments, TheCountSaysWhatIsOpen) {
+  SetDocumentWindows(nullptr);
+  NDocuments = 0;
+  ReportLine("left behind");
+  LoadNewDoc();
+  ReportLine("in a second document");
+  ASSERT_EQ(NDocuments, 2);
+  NDocuments = 0;
+  ReportLine("fresh");
+  ASSERT_EQ(NDocuments, 1);
+  EXPECT_EQ(DocumentWindows().Title(1), "Document 1");
+  EXPECT_EQ(DocumentWindows().Text(1), "fresh\r\n");
+  EXPECT_THROW(DocumentWindows().Text(2), std::exception);  // closed with the count
+  DocumentWindows().SetChanged(1, false);
+  EXPECT_TRUE(CloseAllDoc());
+}
+
 }  // namespace
 }  // namespace qv::test

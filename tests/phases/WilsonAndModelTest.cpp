@@ -27,6 +27,9 @@ class Wilson : public test::PhasesTest {
   }
   void TearDown() override {
     FitMeasuredArray.Erase();
+    Gross.Erase();
+    GrossSigma.Erase();
+    GrossMax = 0;
     NPeaksFound = 0;
     FitTo = "Gross";
     FittingStartChan = FittingStopChan = 0;
@@ -80,7 +83,11 @@ TEST_F(Wilson, RegionsBetweenTheValleys) {
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_EQ(NPeaksFound, 1);
 
-  // Without a peak search there are no valleys.
+  // Without a peak search there are no valleys (in a flat gross distribution of its own).
+  Gross.ReDim(1, Rdim);
+  GrossSigma.ReDim(1, Rdim);
+  for (long i = 1; i <= Rdim; ++i) Gross(i) = 2, GrossSigma(i) = 1;
+  GrossMax = 2;
   ErrorOccurred = false;
   plat.AnswerMsgBox(MsgResult::OK, "Can not detect minima");
   DefineRegionsMin();

@@ -1,6 +1,8 @@
 // Test main: Qt on its offscreen platform, so window tests run without a display, with
 // the program's own style and the platform's default font. The test data folder comes from
 // QV_TEST_DATA, which ctest sets; a program run by hand without it says so and stops.
+// Every test starts from the program-wide state the process held before the first test, so
+// the tests pass in any order (ctest runs each program once more shuffled).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,6 +11,15 @@
 #include <filesystem>
 
 #include "app/QtClassicStyle.h"
+#include "support/ProgramState.h"
+
+namespace {
+
+class ProgramStateReset final : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override { qv::test::ResetProgramState(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const char* data = std::getenv("QV_TEST_DATA");
@@ -25,5 +36,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   qv::InstallClassicStyle();
   ::testing::InitGoogleTest(&argc, argv);
+  qv::test::KeepProgramStateAtStart();
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateReset);
   return RUN_ALL_TESTS();
 }
