@@ -1,8 +1,10 @@
 // Opening large patterns and writing their working copy, as the program does them, each
-// beside its floor: the TIFF's reading beside the byte read of the file (Tif16Read), its
-// whole opening beside the byte read plus the working copy's bytes written (Tif16Opening),
-// both on every core and on one thread, the floor's read on the same threads as the path's,
-// the others beside a memory-speed reference over the same bytes (bench/BenchReference.h):
+// beside its floor: the TIFF's reading beside the file's samples read and the picture's
+// floats written (Tif16Read), its whole opening beside that plus the working copy's bytes
+// written (Tif16Opening), both on every core and on one thread, the floor on the same
+// threads as the path; the equalised working copy beside the floats read and its bytes
+// written through the same table on the same threads (EqualisedCopy); the others beside a
+// memory-speed reference over the same bytes (bench/BenchReference.h):
 //   ReadTifPicture   an uncompressed 16-bit 4096 x 4096 TIFF read into PatternPixels
 //   ReadTif16        the same with its working copy written and shown in the pattern window
 //   ReadRealRawPicture  a 4096 x 4096 single-precision raw file read into PatternPixels
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -126,70 +129,121 @@ void BM_Reference_Tif16Bytes(benchmark::State& state) {
   qvbench::ReferenceSum(state, bytes.data(), bytes.size());
 }
 
-// The byte read: the file's bytes read into memory used before (the file in the system's
-// cache, as for the path), the floor of reading the picture. On the path's threads (the
-// benchmark's argument, 0 for every core as the reader takes them for a picture this
-// large): the file cut into as many runs of whole pages as threads, each read by one thread
-// with one positional read.
-size_t ReadAllBytes(const std::string& path, std::vector<char>& into, int threads) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  const size_t size = into.size();
-  const long runs = std::max(1, threads);
-  const size_t step = (size / static_cast<size_t>(runs) + 4095) / 4096 * 4096;
-  std::atomic<size_t> total{0};
-  qv::RunPieces(runs, runs, [&](long run, int) {
-    const size_t from = std::min(size, static_cast<size_t>(run) * step), to = std::min(size, from + step);
-    size_t got = from;
-    for (ssize_t n; got < to && (n = ::pread(fd, into.data() + got, to - got, static_cast<off_t>(got))) > 0;)
-      got += static_cast<size_t>(n);
-    total += got - from;
-  }, {});
-  ::close(fd);
-  return total;
-}
-
 // The reader's thread count for the picture (the benchmark's argument, 0: its own choice).
 int ReaderThreads(const benchmark::State& state) {
   const int wanted = static_cast<int>(state.range(0));
   return wanted > 0 ? wanted : qv::ThreadsForBytes(static_cast<size_t>(kSide) * kSide * 2);
 }
 
-void BM_Reference_Tif16Read(benchmark::State& state) {
-  const std::string path = TiffFile();
-  std::vector<char> buffer(fs::file_size(path));
-  const int threads = ReaderThreads(state);
-  size_t got = 0;
-  for (auto _ : state) {
-    got = ReadAllBytes(path, buffer, threads);
-    benchmark::DoNotOptimize(buffer.data());
-  }
-  if (got != buffer.size() || std::memcmp(buffer.data(), FileBytes(path).data(), buffer.size()) != 0)
-    state.SkipWithError("the file was not read whole");
-  state.counters["threads"] = threads;
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(buffer.size()));
+// The floor of reading the picture: the file's samples read (the file in the system's cache,
+// as for the path) and the picture's floats written, each once, into picture memory used
+// before, with the largest sample that sets the display range. On the path's threads (the
+// benchmark's argument, 0 for every core as the reader takes them for a picture this large):
+// the rows cut into as many runs as threads, each thread reading its rows a band at a time
+// with one positional read and converting the band. The floats are written in the file's
+// order: the columns the program keeps the picture in cost the path a transposition that the
+// floor leaves out. Its floats and largest sample are checked equal to the path's before it
+// is timed.
+constexpr uint32_t kFloorBandRows = 64;
+
+struct PictureFloor {
+  std::vector<float> px;  // row by row, kSide x kSide
+  std::vector<std::vector<uint16_t>> bands;
+  float largest = 0;
+};
+
+bool ReadPictureFloats(const std::string& path, int threads, PictureFloor& f) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  constexpr uint32_t W = kSide, H = kSide;
+  const long runs = std::max(1, threads);
+  const uint32_t rowsPerRun = (H / kFloorBandRows + static_cast<uint32_t>(runs) - 1) / static_cast<uint32_t>(runs) *
+                              kFloorBandRows;
+  if (f.px.size() != size_t{W} * H) f.px.resize(size_t{W} * H);
+  if (f.bands.size() < static_cast<size_t>(runs)) f.bands.resize(static_cast<size_t>(runs));
+  std::vector<uint16_t> top(static_cast<size_t>(runs), 0);
+  std::atomic<bool> whole{true};
+  qv::RunPieces(runs, runs, [&](long run, int) {
+    std::vector<uint16_t>& band = f.bands[static_cast<size_t>(run)];
+    band.resize(size_t{W} * kFloorBandRows);
+    uint16_t hi = 0;
+    const uint32_t from = std::min(H, static_cast<uint32_t>(run) * rowsPerRun), to = std::min(H, from + rowsPerRun);
+    for (uint32_t y0 = from; y0 < to; y0 += kFloorBandRows) {
+      const size_t n = size_t{W} * std::min(kFloorBandRows, to - y0);
+      size_t got = 0;
+      for (ssize_t r; got < 2 * n && (r = ::pread(fd, reinterpret_cast<char*>(band.data()) + got, 2 * n - got,
+                                                  static_cast<off_t>(8 + size_t{y0} * W * 2 + got))) > 0;)
+        got += static_cast<size_t>(r);
+      if (got != 2 * n) {
+        whole = false;
+        return;
+      }
+      const uint16_t* in = band.data();
+      float* out = f.px.data() + size_t{y0} * W;
+      for (size_t i = 0; i < n; ++i) {
+        hi = std::max(hi, in[i]);
+        out[i] = static_cast<float>(in[i]);
+      }
+    }
+    top[static_cast<size_t>(run)] = hi;
+  }, {});
+  ::close(fd);
+  f.largest = static_cast<float>(*std::max_element(top.begin(), top.end()));
+  return whole;
 }
 
-// The floor of opening the TIFF: the byte read, then the working copy's bytes (an 8-bit
-// picture of the same size behind its header) written to a file as the program writes it
-// (a temporary name renamed into place, no flush to the disk) and removed again.
+// The floor's picture is the path's: every float (the path's in columns), and the largest
+// sample.
+bool SamePicture(const PictureFloor& f) {
+  if (qv::PatternPixels.Rows() != size_t{kSide} || qv::PatternPixels.Cols() != size_t{kSide} ||
+      f.largest != qv::ImageMaxLevel)
+    return false;
+  const float* columns = qv::PatternPixels.Data();
+  for (size_t y = 0; y < size_t{kSide}; ++y)
+    for (size_t x = 0; x < size_t{kSide}; ++x)
+      if (f.px[y * kSide + x] != columns[x * kSide + y]) return false;
+  return true;
+}
+
+void BM_Reference_Tif16Read(benchmark::State& state) {
+  const std::string path = TiffFile();
+  const int threads = ReaderThreads(state);
+  Prepare(path);
+  qv::PatternPixels.ReDim(1, 1, 1, 1);
+  PictureFloor f;
+  if (!qv::ReadTifPicture() || !ReadPictureFloats(path, threads, f) || !SamePicture(f)) {
+    state.SkipWithError("the floor's picture differs from the path's");
+    return;
+  }
+  for (auto _ : state) {
+    if (!ReadPictureFloats(path, threads, f)) state.SkipWithError("the file was not read whole");
+    benchmark::DoNotOptimize(f.px.data());
+  }
+  state.counters["threads"] = threads;
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size_t{kSide} * kSide * 2));
+}
+
+// The floor of opening the TIFF: the picture read as its floor reads it (Tif16Read), then the
+// working copy's bytes (an 8-bit picture of the same size behind its header) written to a
+// file as the program writes it (a temporary name renamed into place, no flush to the disk)
+// and removed again.
 void BM_Reference_Tif16Opening(benchmark::State& state) {
   const std::string path = TiffFile();
-  std::vector<char> buffer(fs::file_size(path));
   std::vector<uint8_t> copy(static_cast<size_t>(qv::kBmpHeaderSize) + static_cast<size_t>(kSide) * kSide, 7);
   const std::string out = (Folder() / "floor.bmp").string();
   const int threads = ReaderThreads(state);
-  size_t got = 0;
+  PictureFloor f;
+  bool whole = true;
   for (auto _ : state) {
-    got = ReadAllBytes(path, buffer, threads);
+    whole = ReadPictureFloats(path, threads, f) && whole;
     qv::AtomicFile file(out, true, false);
     file.WriteBytes(copy.data(), copy.size());
     file.Commit();
     ::unlink(out.c_str());
   }
-  if (got != buffer.size()) state.SkipWithError("the file was not read whole");
+  if (!whole) state.SkipWithError("the file was not read whole");
   state.counters["threads"] = threads;
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(buffer.size() + copy.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size_t{kSide} * kSide * 2 + copy.size()));
 }
 
 void BM_Reference_FloatBytes(benchmark::State& state) {
@@ -368,7 +422,85 @@ void BM_WorkingCopy(benchmark::State& state) {
   const uint8_t first = qv::BmpFileBytes(qv::kBmpHeaderSize + 1 + static_cast<long>(kSide - 1) * qv::BmpRowStride);
   if (first != 0 && first != 255) state.SkipWithError("the working copy does not start black");
   if (!ShowsTheWorkingCopy(window)) state.SkipWithError("the window does not show the working copy");
-  qvbench::UsesReference(state, "PictureFloats");
+  qvbench::UsesReference(state, mode == 2 ? "EqualisedCopy" : "PictureFloats");
+}
+
+// The floor of the equalised working copy: every float of the picture read once and its byte
+// written once through the same table (the histogram window's, its inversion for the stored
+// copy folded in), rows bottom up behind the header, on as many threads as the path takes
+// for this picture; then the copy written to a file as the program writes it (a temporary
+// name renamed into place, no flush to the disk) and removed again. Each thread takes a run
+// of picture rows a band at a time: a band's part of a column is four cache lines of floats.
+// Its bytes are checked equal to the path's before it is timed.
+void EqualisedCopyFloor(const uint8_t* table, long tableHi, float scale, int threads, std::vector<uint8_t>& copy) {
+  constexpr int32_t W = kSide, H = kSide, kBand = 64;
+  const size_t stride = static_cast<size_t>(qv::BmpRowStride);
+  const float* px = qv::PatternPixels.Data();
+  uint8_t* rows = copy.data() + qv::kBmpHeaderSize;
+  const int32_t perRun = (H / kBand + threads - 1) / threads * kBand;
+  qv::RunPieces(threads, threads, [&](long run, int) {
+    // The band's bytes formed in a tile whose rows lie a cache line more than a row apart
+    // (rows a power of two apart compete for the same few cache sets), then copied out a row
+    // at a time.
+    constexpr size_t kTileStride = W + 64;
+    static thread_local std::vector<uint8_t> tile(kTileStride * kBand);
+    const int32_t from = std::min(H, static_cast<int32_t>(run) * perRun), to = std::min(H, from + perRun);
+    for (int32_t y0 = from; y0 < to; y0 += kBand) {
+      const int32_t n = std::min(kBand, to - y0);
+      for (int32_t x = 0; x < W; ++x) {
+        const float* col = px + static_cast<size_t>(x) * H + y0;
+        for (int32_t r = 0; r < n; ++r)
+          tile[static_cast<size_t>(r) * kTileStride + static_cast<size_t>(x)] =
+              table[std::clamp(std::lrint(col[r] * scale), 0L, tableHi)];
+      }
+      for (int32_t r = 0; r < n; ++r)
+        std::memcpy(rows + static_cast<size_t>(H - 1 - (y0 + r)) * stride, tile.data() + static_cast<size_t>(r) * kTileStride,
+                    static_cast<size_t>(W));
+    }
+  }, {});
+}
+
+void BM_Reference_EqualisedCopy(benchmark::State& state) {
+  PatternWindow();
+  WorkingPicture();
+  auto& info = qv::CurrentPictureInfo;
+  qv::ErrorOccurred = false;
+  qv::CalcHist();
+  info.RescaleBmpFlag = true;
+  info.LogDisplayFlag = false;
+  qv::Equalize();
+  if (qv::ErrorOccurred || !qv::WriteAndShowWorkingCopy("bench", kSide, kSide) || qv::EqualizeLUT.LBound() != 0) {
+    state.SkipWithError("the equalised working copy failed");
+    return;
+  }
+  const std::vector<uint8_t> path(qv::BmpFileBytes.Data(), qv::BmpFileBytes.Data() + qv::BmpFileSize);
+  // The table as the stored copy holds it.
+  const bool inverted = !info.UseInvertedData && !qv::ShowAsInFileFlag;
+  std::vector<uint8_t> table(qv::EqualizeLUT.Data(), qv::EqualizeLUT.Data() + qv::EqualizeLUT.Size());
+  if (inverted)
+    for (uint8_t& g : table) g = static_cast<uint8_t>(255 - g);
+  const auto scale = static_cast<float>(1.0 / qv::EqualizeLUTBinWidth);
+  const int64_t pixels = int64_t{kSide} * kSide;
+  const int threads = static_cast<int>(std::clamp<int64_t>(
+      std::min<int64_t>(pixels >> 18, (kSide + qv::kEqualisedBandRows - 1) / qv::kEqualisedBandRows), 1,
+      std::max(1U, std::thread::hardware_concurrency())));
+  std::vector<uint8_t> copy(path.size(), 0);
+  std::copy(path.begin(), path.begin() + qv::kBmpHeaderSize, copy.begin());
+  EqualisedCopyFloor(table.data(), static_cast<long>(table.size()) - 1, scale, threads, copy);
+  if (copy != path) {
+    state.SkipWithError("the floor's copy differs from the path's");
+    return;
+  }
+  const std::string out = (Folder() / "floor.bmp").string();
+  for (auto _ : state) {
+    EqualisedCopyFloor(table.data(), static_cast<long>(table.size()) - 1, scale, threads, copy);
+    qv::AtomicFile file(out, true, false);
+    file.WriteBytes(copy.data(), copy.size());
+    file.Commit();
+    ::unlink(out.c_str());
+  }
+  state.counters["threads"] = threads;
+  state.SetBytesProcessed(state.iterations() * pixels * static_cast<int64_t>(sizeof(float) + 1));
 }
 
 void BM_PlainPass_PictureFloats(benchmark::State& state) {
@@ -405,6 +537,7 @@ BENCHMARK(BM_Real4DatReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_PictureFloats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPass_PictureFloats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkingCopy)->ArgName("mapping")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference_EqualisedCopy)->Unit(benchmark::kMillisecond);
 
 // The grey-level histogram of the 4096 x 4096 picture as the histogram window's command
 // counts it (CalcHist), beside the memory-speed reference over the picture's floats.

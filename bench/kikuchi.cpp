@@ -284,56 +284,83 @@ void BM_Hough2048(benchmark::State& st) {
 }
 BENCHMARK(BM_Hough2048)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor of the accumulation: the same work in a plain loop on the same threads. The
-// pixels turned into rows once (each cell sums its pixels row by row, then along the row, as
-// the result is defined); then for every angle, shared out to the threads, every pixel's
-// r rounded to the nearest whole number by the processor's conversion (halves to even) and its
-// value added to the cell, the extremes of the sums kept; four angles a pass over the rows. Checked equal to the path's before
-// the timing.
-void PlainHough(const std::vector<float>& rows, int W, int H, int threads, qv::HoughSpace& h) {
-  h = {};
+// The floor of the accumulation: the least work for the same result in a plain loop on the
+// same threads. The pixels turned into rows on those threads (each cell sums its pixels row
+// by row, then along the row, as the result is defined), into memory kept from one run to
+// the next; then for every angle, shared out to the threads, every pixel's r rounded to the
+// nearest whole number by the processor's conversion (halves to even) and its value added to
+// the cell, with the largest and smallest sum met after any addition (the result's extremes);
+// the extremes of r from the ends of each row, along which r runs monotonically; four angles
+// a pass over the rows, in columns kept per thread. Checked equal to the path's before the
+// timing.
+struct HoughFloor {
+  std::vector<float> rows;
+  std::vector<std::vector<double>> columns;
+};
+
+void PlainHough(const qv::VbArray2<float>& p, int W, int H, int threads, HoughFloor& f, qv::HoughSpace& h) {
   h.W = W;
   h.H = H;
   h.RMax = W + H;
+  h.Rmin = 30000;
+  h.Rmax = -30000;
+  h.AccMin = 1e30;
+  h.AccMax = -1e30;
   const size_t cells = static_cast<size_t>(2 * h.RMax + 1);
-  h.Acc.assign(cells * 181, 0.0);
+  h.Acc.resize(cells * 181);  // every column but t = 0 (no angle, left 0) written below
+  f.rows.resize(static_cast<size_t>(W) * static_cast<size_t>(H));
+  constexpr int kBand = 64;
+  qv::RunPieces((H + kBand - 1) / kBand, threads, [&](long band, int) {
+    const int ya = static_cast<int>(band) * kBand + 1, yb = std::min(H, ya + kBand - 1);
+    for (int x = 1; x <= W; ++x)
+      for (int y = ya; y <= yb; ++y) f.rows[static_cast<size_t>(y - 1) * W + static_cast<size_t>(x - 1)] = p(y, x);
+  }, {});
   struct Extremes {
     int rmin = 30000, rmax = -30000;
     double amin = 1e30, amax = -1e30;
   };
-  std::vector<Extremes> ext(181);
   constexpr int kPer = 4;  // angles a piece: the image is read once for four of them
-  std::vector<std::vector<double>> columns(static_cast<size_t>(threads), std::vector<double>(kPer * cells));
+  Extremes ext[181];
+  f.columns.resize(static_cast<size_t>(threads));
   qv::RunPieces(180 / kPer, threads, [&](long piece, int worker) {
     const int t0 = static_cast<int>(piece) * kPer + 1;
-    double c[kPer], sn[kPer];
+    double c[kPer], sn[kPer], amin[kPer], amax[kPer];
+    int rmin[kPer], rmax[kPer];
     for (int j = 0; j < kPer; ++j) {
       c[j] = std::cos((t0 + j) * 3.14159265358979 / 180);
       sn[j] = std::sin((t0 + j) * 3.14159265358979 / 180);
+      amin[j] = 1e30;
+      amax[j] = -1e30;
+      rmin[j] = 30000;
+      rmax[j] = -30000;
     }
-    std::vector<double>& acc = columns[static_cast<size_t>(worker)];
-    std::fill(acc.begin(), acc.end(), 0.0);
-    Extremes e[kPer];
+    std::vector<double>& acc = f.columns[static_cast<size_t>(worker)];
+    acc.assign(kPer * cells, 0.0);
     for (int y = 1; y <= H; ++y) {
-      const float* row = rows.data() + static_cast<size_t>(y - 1) * W;
+      const float* row = f.rows.data() + static_cast<size_t>(y - 1) * W;
+      for (int j = 0; j < kPer; ++j)
+        for (int x : {1, W}) {
+          const int r = _mm_cvtsd_si32(_mm_set_sd(x * c[j] + y * sn[j]));
+          rmin[j] = std::min(rmin[j], r);
+          rmax[j] = std::max(rmax[j], r);
+        }
       for (int x = 1; x <= W; ++x)
         for (int j = 0; j < kPer; ++j) {
           const int r = _mm_cvtsd_si32(_mm_set_sd(x * c[j] + y * sn[j]));  // the current rounding: halves to even
           double& cell = acc[static_cast<size_t>(j) * cells + static_cast<size_t>(r + h.RMax)];
-          cell += row[x - 1];
-          e[j].rmin = std::min(e[j].rmin, r);
-          e[j].rmax = std::max(e[j].rmax, r);
-          e[j].amin = std::min(e[j].amin, cell);
-          e[j].amax = std::max(e[j].amax, cell);
+          const double sum = cell + row[x - 1];
+          cell = sum;
+          amin[j] = sum < amin[j] ? sum : amin[j];
+          amax[j] = sum > amax[j] ? sum : amax[j];
         }
     }
     for (int j = 0; j < kPer; ++j) {
       for (size_t r = 0; r < cells; ++r) h.Acc[r * 181 + static_cast<size_t>(t0 + j)] = acc[static_cast<size_t>(j) * cells + r];
-      ext[static_cast<size_t>(t0 + j)] = e[j];
+      ext[t0 + j] = {rmin[j], rmax[j], amin[j], amax[j]};
     }
   }, {});
   for (int t = 1; t <= 180; ++t) {
-    const Extremes& e = ext[static_cast<size_t>(t)];
+    const Extremes& e = ext[t];
     h.Rmin = static_cast<int16_t>(std::min<int>(h.Rmin, e.rmin));
     h.Rmax = static_cast<int16_t>(std::max<int>(h.Rmax, e.rmax));
     h.AccMin = std::min(h.AccMin, e.amin);
@@ -345,22 +372,17 @@ void BM_Reference_Hough2048(benchmark::State& st) {
   constexpr int kSide = 2048;
   const auto p = Noise(kSide);
   const int threads = st.range(0) > 0 ? static_cast<int>(st.range(0)) : qv::ThreadsForBytes(size_t{1} << 40);
-  const auto floor = [&](qv::HoughSpace& h) {
-    std::vector<float> rows(static_cast<size_t>(kSide) * kSide);
-    for (int x = 1; x <= kSide; ++x)
-      for (int y = 1; y <= kSide; ++y) rows[static_cast<size_t>(y - 1) * kSide + static_cast<size_t>(x - 1)] = p(y, x);
-    PlainHough(rows, kSide, kSide, threads, h);
-  };
   qv::HoughSpace path, plain;
+  HoughFloor f;
   qv::HoughTransform(p, kSide, kSide, path);
-  floor(plain);
+  PlainHough(p, kSide, kSide, threads, f, plain);
   if (plain.Acc != path.Acc || plain.Rmin != path.Rmin || plain.Rmax != path.Rmax || plain.AccMin != path.AccMin ||
       plain.AccMax != path.AccMax) {
     st.SkipWithError("the plain accumulation differs from the path's");
     return;
   }
   for (auto _ : st) {
-    floor(plain);
+    PlainHough(p, kSide, kSide, threads, f, plain);
     benchmark::DoNotOptimize(plain.AccMax);
   }
   st.counters["threads"] = threads;

@@ -3,7 +3,13 @@
 # floor measured in the same run (the benchmark named in the path's label "ref:<Name>" as
 # BM_Reference_<Name>, with the path's own arguments where the floor takes them) and the
 # ratio of the two; then, for each path run on one thread and on every core (threads:1 and
-# threads:0), its speed-up beside those of its floors.
+# threads:0), its speed-up beside those of its floors. With repetitions, each figure is the
+# median of the repetitions with their range (lowest-highest) beside it, the ratios and
+# speed-ups taken repetition by repetition; the load average at the start and the end says
+# how quiet the machine was.
+#
+# Then the peers (bench/peer_integration.py, bench/peer_tiff.py), each where its Python
+# modules are installed (python3-pyfai, python3-tifffile) and QV_BENCH_PEERS is not 0.
 #
 #   bench/run_all.sh [build folder] [extra benchmark options, e.g. --benchmark_repetitions=7]
 set -euo pipefail
@@ -23,6 +29,7 @@ if ((${#programs[@]} == 0)); then
   echo "No benchmark programs in $BIN (configure with -DQV_BUILD_BENCH=ON and build)." >&2
   exit 1
 fi
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 for prog in "${programs[@]}"; do
   name=$(basename "$prog")
   echo "running $name ..." >&2
@@ -30,9 +37,27 @@ for prog in "${programs[@]}"; do
      --benchmark_out_format=json "$@" >/dev/null 2>"$OUT/$name.err") || { echo "$name failed:" >&2; cat "$OUT/$name.err" >&2; }
 done
 python3 - "$OUT" <<'PY'
-import glob, json, os, sys
+import glob, json, os, re, sys
+
+def ms(b):
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+    return b["real_time"] * scale
+
+def median(v):
+    v = sorted(v)
+    n = len(v)
+    return v[n // 2] if n % 2 else (v[n // 2 - 1] + v[n // 2]) / 2
+
+def figure(v, digits=2, unit=""):
+    """The median, with the range of the repetitions where there are several."""
+    f = "%%.%df%s" % (digits, unit)
+    text = f % median(v)
+    if len(v) > 1:
+        text += " (" + f % min(v) + "-" + f % max(v) + ")"
+    return text
+
 rows = []
-all_times = []  # (program, benchmark, ms) of every run, floors included
+times = {}  # (program, benchmark) -> [ms of each repetition], floors included
 for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
     prog = os.path.basename(path)[:-5]
     with open(path) as f:
@@ -40,51 +65,54 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
     if not text.strip():
         continue  # no benchmark of this program matched the filter
     data = json.loads(text)
-    runs = [b for b in data.get("benchmarks", []) if b.get("run_type", "iteration") in ("iteration", "aggregate")]
-    # With repetitions, the medians stand for the runs.
-    if any(b.get("aggregate_name") == "median" for b in runs):
-        runs = [b for b in runs if b.get("aggregate_name") == "median"]
-    def ms(b):
-        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
-        return b["real_time"] * scale
+    runs = [b for b in data.get("benchmarks", []) if b.get("run_type", "iteration") == "iteration"]
     def base(b):
         return b.get("run_name", b["name"])
-    def label_of(b):
-        return b.get("label", "")
-    refs, plains = {}, {}
+    bench = {}  # name -> (first entry, [ms of each repetition])
     for b in runs:
-        if base(b).startswith("BM_Reference_"):
-            refs[base(b)[len("BM_Reference_"):]] = b
-        if base(b).startswith("BM_PlainPass_"):
-            plains[base(b)[len("BM_PlainPass_"):]] = b
-    def matching(table, b):
-        # The floor of the same arguments (threads:2, noisy:1, ...) where it has them.
-        if not label_of(b).startswith("ref:"):
-            return None
-        name = label_of(b)[4:]
-        suffix = base(b)[base(b).find("/"):] if "/" in base(b) else ""
-        return table.get(name + suffix) or table.get(name)
-    for b in runs:
-        if not b.get("error_message"):
-            all_times.append((prog, base(b), ms(b)))
-        if base(b).startswith(("BM_Reference_", "BM_PlainPass_")):
-            continue
-        plain = matching(plains, b)
-        plain_text = ""
-        if plain is not None and not plain.get("error_message"):
-            plain_text = "; plain pass %.2f ms, %.1fx" % (ms(plain), ms(b) / ms(plain))
-        label = b.get("label", "")
-        error = b.get("error_message", "")
-        ref = matching(refs, b)
-        if error:
-            rows.append((prog, base(b), "-", "-", "-", "FAILED: " + error))
-        elif ref is None:
-            rows.append((prog, base(b), "%.2f" % ms(b), "-", "-", ""))
-        elif ref.get("error_message"):
-            rows.append((prog, base(b), "%.2f" % ms(b), "-", "-", "reference FAILED: " + ref["error_message"]))
+        entry = bench.setdefault(base(b), [b, []])
+        if b.get("error_message"):
+            entry[0] = b
         else:
-            rows.append((prog, base(b), "%.2f" % ms(b), "%.2f" % ms(ref), "%.1fx" % (ms(b) / ms(ref)),
-                         "vs " + base(ref) + plain_text))
+            entry[1].append(ms(b))
+    for name, (b, v) in bench.items():
+        times[(prog, name)] = v
+    refs = {n[len("BM_Reference_"):]: e for n, e in bench.items() if n.startswith("BM_Reference_")}
+    plains = {n[len("BM_PlainPass_"):]: e for n, e in bench.items() if n.startswith("BM_PlainPass_")}
+    def matching(table, name, b):
+        # The floor of the same arguments (threads:2, noisy:1, ...) where it has them.
+        label = b.get("label", "")
+        if not label.startswith("ref:"):
+            return None, None
+        ref = label[4:]
+        suffix = name[name.find("/"):] if "/" in name else ""
+        for key in (ref + suffix, ref):
+            if key in table:
+                return key, table[key]
+        return None, None
+    def ratio(v, w):
+        # Repetition by repetition where both have them all; else the medians.
+        if len(v) == len(w) and len(v) > 1:
+            return figure([a / b for a, b in zip(v, w)], 1, "x")
+        return "%.1fx" % (median(v) / median(w))
+    for name, (b, v) in bench.items():
+        if name.startswith(("BM_Reference_", "BM_PlainPass_")):
+            continue
+        plain_key, plain = matching(plains, name, b)
+        plain_text = ""
+        if plain is not None and plain[1]:
+            plain_text = "; plain pass %s ms, %s" % (figure(plain[1]), ratio(v, plain[1]))
+        error = b.get("error_message", "")
+        ref_key, ref = matching(refs, name, b)
+        if error or not v:
+            rows.append((prog, name, "-", "-", "-", "FAILED: " + error))
+        elif ref is None:
+            rows.append((prog, name, figure(v), "-", "-", ""))
+        elif ref[0].get("error_message") or not ref[1]:
+            rows.append((prog, name, figure(v), "-", "-", "reference FAILED: " + ref[0].get("error_message", "")))
+        else:
+            rows.append((prog, name, figure(v), figure(ref[1]), ratio(v, ref[1]),
+                         "vs BM_Reference_" + ref_key + plain_text))
 head = ("program", "path", "ms", "reference ms", "ratio", "")
 widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(6)]
 for r in [head] + rows:
@@ -92,21 +120,39 @@ for r in [head] + rows:
 # Speed-ups: each path run on one thread (threads:1) and on every core (threads:0), its time
 # on one over its time on all. The memory-speed reference and the plain pass beside the paths
 # show where the memory, rather than the path, stops the speed-up.
-import re
 by_family = {}
-for prog, name, t in all_times:
+for (prog, name), v in times.items():
     m = re.match(r"^(.*)/threads:(\d+)(/.*)?$", name)
-    if m:
-        by_family.setdefault((prog, m.group(1)), {})[int(m.group(2))] = t
+    if m and v:
+        by_family.setdefault((prog, m.group(1) + (m.group(3) or "")), {})[int(m.group(2))] = v
 speedups = []
-for (prog, family), times in sorted(by_family.items()):
-    if 1 in times and 0 in times and times[0] > 0:
-        counts = " ".join("%d:%.2f" % (k, times[k]) for k in sorted(times, key=lambda k: k or 1 << 30))
-        speedups.append((prog, family, "%.1f" % (times[1] / times[0]), counts))
+for (prog, family), t in sorted(by_family.items()):
+    if 1 in t and 0 in t:
+        one, every = t[1], t[0]
+        if len(one) == len(every) and len(one) > 1:
+            up = figure([a / b for a, b in zip(one, every)], 1, "x")
+        else:
+            up = "%.1fx" % (median(one) / median(every))
+        counts = " ".join("%d:%.2f" % (k, median(t[k])) for k in sorted(t, key=lambda k: k or 1 << 30))
+        speedups.append((prog, family, up, counts))
 if speedups:
     print()
-    head = ("program", "path", "speed-up, all cores", "ms by threads (0: every core)")
+    head = ("program", "path", "speed-up, all cores", "median ms by threads (0: every core)")
     widths = [max(len(str(r[i])) for r in speedups + [head]) for i in range(4)]
     for r in [head] + speedups:
         print("  ".join(str(v).ljust(w) for v, w in zip(r, widths)).rstrip())
 PY
+if [[ "${QV_BENCH_PEERS:-1}" != 0 ]]; then
+  for peer in "peer_integration.py pyFAI" "peer_tiff.py tifffile"; do
+    set -- $peer
+    echo
+    if python3 -c "import numpy, $2" 2>/dev/null; then
+      if [[ $1 == peer_tiff.py ]]; then python3 "bench/$1" "$BUILD" || echo "bench/$1 failed"
+      else python3 "bench/$1" || echo "bench/$1 failed"; fi
+    else
+      echo "bench/$1 skipped: the Python module $2 (or numpy) is not installed"
+    fi
+  done
+fi
+echo
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
