@@ -1,6 +1,7 @@
 // What every reader target shares: a platform that answers each question at once and
-// quietly (OK, No or Cancel; every file dialog cancelled), and a folder of this process's
-// own into which the input is written as a file under the name the reader expects.
+// quietly (OK, No or Cancel; every file dialog cancelled), whose program folder is the
+// target's own (where the build puts libSVelmar.so beside it), and a folder of this
+// process's own into which the input is written as a file under the name the reader expects.
 #pragma once
 #include <unistd.h>
 
@@ -42,7 +43,14 @@ class QuietPlatform final : public qv::IPlatform {
     return def;
   }
   void SaveSetting(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-  std::string ProgramFolder() override { return Folder(); }
+  std::string ProgramFolder() override {
+    static const std::string folder = [] {
+      std::error_code ec;
+      const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+      return ec ? std::string("./") : exe.parent_path().string() + "/";
+    }();
+    return folder;
+  }
 
   // This process's folder (removed when the process ends), with a trailing slash.
   static const std::string& Folder() {

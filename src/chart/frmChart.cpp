@@ -245,12 +245,14 @@ void frmChart::BuildControls() {
   LstAlreadyMerged = List(FrmMergeSource, "LstAlreadyMerged", 120, 1440, 3492, 645);
   QPushButton* cancelMergeSource = Button(FrmMergeSource, "CmdCancelMergeSource", "Cancel", 2520, 2220, 1092, 372);
   // Both choices can be left without choosing.
-  for (auto [frame, cancel] :
-       {std::pair{FrmSelectQiQSource, cancelQiQSource}, std::pair{FrmMergeSource, cancelMergeSource}})
-    connect(cancel, &QPushButton::clicked, frame, [frame] {
+  for (const auto& choice :
+       {std::pair{FrmSelectQiQSource, cancelQiQSource}, std::pair{FrmMergeSource, cancelMergeSource}}) {
+    QGroupBox* frame = choice.first;
+    connect(choice.second, &QPushButton::clicked, frame, [frame] {
       frame->setEnabled(false);
       frame->hide();
     });
+  }
   for (QGroupBox* f : {FrmSelectQiQSource, FrmSelectMArker, FrmMergeSource}) {
     f->setEnabled(false);
     f->hide();
