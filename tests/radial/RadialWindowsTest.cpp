@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <cmath>
+#include <fstream>
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
@@ -334,6 +335,53 @@ TEST_F(RadialWindowsTest, RingCommandsOfTheChartMenuDrawTheirCurves) {
   MenuItem(w, "mnuProcessRadial")->trigger();
   EXPECT_FALSE(PolarExistFlag);
   EXPECT_EQ(NumberOfSectors, 0);
+}
+
+// The angular peak file of a well-centred pattern: every sector's maximum lies on the typed
+// channel, and every sector is a record of the file, from the distribution window's menu.
+TEST_F(RadialWindowsTest, AngularPeakFileOfAWellCentredPatternKeepsEverySector) {
+  frmChart* chart = BindChartWindows();
+  std::vector<Bytes> rows(kSide, Bytes(kSide, 10));
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const double r = std::hypot(x + 0.5 - kSide / 2.0, y + 0.5 - kSide / 2.0);
+      rows[y][x] = static_cast<uint8_t>(std::lround(10 + 200 * std::exp(-0.5 * std::pow((r - kRing) / 2.5, 2))));
+    }
+  OpenFromFileMenu(WriteRingBmp(rows));
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  ASSERT_TRUE(GrossExistFlag);
+  // A flat background below the floor of the pattern: the corrected pattern keeps a floor.
+  BKGFitted.ReDim(1, Rdim);
+  BKGFitted.Fill(5);
+  BKGExists = true;
+  chart->RefreshChartMenus();
+  plat.CancelFile();  // the rendering of the corrected pattern is not saved
+  chart->MenuEntry("mnuProcessCorrectPAtternForBKG")->trigger();
+  chart->MenuEntry("mnuProcessRecalculateGrossFromCorrected")->trigger();
+  chart->MenuEntry("mnuProcessReMapToPolar")->trigger();
+  ASSERT_TRUE(PolarExistFlag);
+  plat.messages.clear();
+
+  Drive_distribution.clear();
+  Path_distribution = TempDir();
+  const std::string file = TempDir() + "angular.dat";
+  plat.AnswerInput(std::string("4"), "Select number of sectors");
+  plat.AnswerInput(std::to_string(kRing), "Select Channel number for the Peak-maximum");
+  plat.AnswerFile(file, 2, "Save as ... ");
+  chart->MenuEntry("mnuProcessPolarAngularMax")->trigger();
+  EXPECT_EQ(plat.messages.size(), 2u) << "the two questions only: no sector is left out";
+  std::ifstream in(file, std::ios::binary);
+  ASSERT_TRUE(in.good());
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "4\r") << "every sector is kept";
+  int records = 0;
+  while (std::getline(in, line)) {
+    const double position = std::stod(line.substr(line.find(',') + 1));
+    EXPECT_NEAR(position, kRing, 0.5) << line;
+    ++records;
+  }
+  EXPECT_EQ(records, 4);
 }
 
 TEST_F(RadialWindowsTest, KeepCentreIsOneSwitchInBothWindows) {
