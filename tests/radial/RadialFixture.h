@@ -30,6 +30,7 @@ class RadialFixture : public ScriptedTest {
     CurrentPictureInfo = PictureInfo{};
     IntegrationInProgress = false;
     PreprocessingOnly = false;
+    GrossExistFlag = false;  // a distribution of an earlier test is no distribution of this one
     PBSelectionActive = false;
     ShowGraphAfterIntegration = true;
     RedrawBeforePeakSearch = {};
