@@ -108,6 +108,12 @@ class FitReportText : public ScriptedTest {
     KeepAllPositionsFixedFlag = FitIndividualPositionsFlag = false;
     DynamicNeededFlag = VaryDWFlag = VaryGrainSizeFlag = false;
     LastSimplexEnd = SimplexEnd::Converged;
+    PhaseAnalysisOrStructureRefinementActiveFlag = false;
+    PrintLongReportFlag = DifferentGaussLorentzWidthFlag = ApplyDWFlag = false;
+    RefineAtomicPositionsFlag = VaryCellParametersFlag = IncludeAmorphousFlag = VaryAmorphousFlag = false;
+    IncludeManualPeaksFlag = false;
+    NAmorphousPeaks = 0;
+    FitEndWarning.clear();
   }
   void TearDown() override {
     for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{}, MarkerStructures(i) = CrystalStructure{};

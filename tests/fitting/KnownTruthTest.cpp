@@ -29,6 +29,9 @@ class KnownTruth : public FitTest {
     NBKGPoints = 0;
     BKGShape.clear();
     FitFirstRunFlag = true;
+    NDocuments = 0;  // the next test's report starts a document of its own
+    FitEndWarning.clear();
+    plat.onDoEvents = nullptr;
     KnownTruthBase::TearDown();
   }
   // `start`: the factor between the camera constant the fit starts from and the truth; by
@@ -120,7 +123,9 @@ TEST_F(KnownTruth, AStrongLineOutsideTheWindowCarriesTheFittedWidth) {
   EXPECT_EQ(Width(1), Width(2));
   ASSERT_GE(NDocuments, 1);
   const std::string text = DocumentWindows().Text(NDocuments);
-  EXPECT_EQ(text.find("Width=5.00 [chan]"), std::string::npos) << text;
+  const size_t cycle = text.rfind("Cycle 1   FittingStartChan=");
+  ASSERT_NE(cycle, std::string::npos) << text;
+  EXPECT_EQ(text.find("Width=5.00 [chan]", cycle), std::string::npos) << text.substr(cycle);
 }
 
 TEST_F(KnownTruth, CancelEndsTheFitCleanly) {
@@ -277,8 +282,9 @@ TEST_F(VariedBackground, ACycleThatCannotBeSetUpKeepsTheCycleBefore) {
   EXPECT_EQ(plat.statusText, "Fit ended with collapsed lines: see the report");
   ASSERT_GE(NDocuments, 1);
   const std::string text = DocumentWindows().Text(NDocuments);
-  EXPECT_NE(text.rfind("Cycle 1   FittingStartChan="), std::string::npos) << text;
-  EXPECT_EQ(text.find("Cycle 2   FittingStartChan="), std::string::npos) << text;
+  const size_t cycle = text.rfind("Cycle 1   FittingStartChan=");
+  ASSERT_NE(cycle, std::string::npos) << text;
+  EXPECT_EQ(text.find("Cycle 2   FittingStartChan=", cycle), std::string::npos) << text.substr(cycle);
 }
 
 // Narrow Gaussian lines over a wide window, net and on a polynomial background, started far
