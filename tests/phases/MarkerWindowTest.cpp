@@ -56,6 +56,7 @@ class MarkerWindow : public AllWindowsTest {
     MarkerInheritShapeFlag = false;
     for (long i = 1; i <= kMaxMarkers; ++i) Markers(i) = MarkerRecord{}, MarkerStructures(i) = CrystalStructure{};
     NMarkers = 0;
+    NMarkerStructureNames = 0;  // what an earlier test's markers left
     NPeaksFound = 0;
   }
   void ResetHooks() override {
