@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "common/CommonState.h"
+#include "common/IndexingStructure.h"
+#include "fitting/FitState.h"
 #include "pattern/Cumulation.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/GreyHistogram.h"
@@ -12,6 +14,7 @@
 #include "phases/WilsonEstimate.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
+#include "state/CrystalState.h"
 #include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
 #include "state/FittingState.h"
@@ -57,6 +60,10 @@ void ResetProgramState() {
   SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
   ResetCurrentPictureInfoToDefaults();
   ClearProcessFlags();  // the distributions of an earlier integration
+  InitIndexingStructure(CurrentIndexingStructure);
+  CurrentStructure = CrystalStructure{};  // the project reset only marks it undefined
+  IdentifiedPeakCount = 0;
+  FitEndWarning.clear();
 
   // Every start-up setting (the fit options among them) as before the first test.
   const auto& texts = SettingsAtStart();
