@@ -6,7 +6,7 @@
 #include "common/RuntimeError.h"
 #include "options/Settings.h"
 #include "platform/Platform.h"
-#include "state/ProjectState.h"
+#include "state/ProjectSaveQuestion.h"
 #include "state/ResultDocuments.h"
 #include "state/ShellServices.h"
 
@@ -26,21 +26,11 @@ bool ConfirmQuit(int16_t& cancel) {
       return false;
     }
     if (settings == MsgResult::Yes) SavePresentValuesAsDefaultIntoRegistry();
-    if (ProjectChanged) {
-      const MsgResult project =
-          MsgBox("Do you also want to save the Project ?", MsgButtons::YesNoCancel, MsgIcon::Question);
-      // Cancel keeps the program running with its unsaved project.
-      if (project == MsgResult::Cancel) {
-        cancel = 2;
-        return false;
-      }
-      if (project == MsgResult::Yes) {
-        const bool saved = ShellServices.SaveTextQVEnvironment && ShellServices.SaveTextQVEnvironment();
-        if (!saved) {  // the project would be lost: stay
-          cancel = 2;
-          return false;
-        }
-      }
+    // Cancel, or a save that did not reach its file, keeps the program running with its
+    // unsaved project.
+    if (!MayReplaceProjectInHand()) {
+      cancel = 2;
+      return false;
     }
     return true;
   } catch (const std::exception& e) {

@@ -5,6 +5,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "background/BackgroundFit.h"
 #include "background/BackgroundPointFiles.h"
@@ -52,6 +54,25 @@ void PlaceholderPoints() {
   BKGPointsY(1) = 1.0;
 }
 
+// The points picked so far (the placeholder at channel 1 is none) become the previous
+// points that "Recall previous BKG points" brings back, so that a new shape or order that
+// starts the list again does not lose them.
+void KeepPickedPointsForRecall() {
+  std::vector<std::pair<double, double>> picked;
+  for (long j = 1; j <= NBKGPoints && j <= BKGPointsX.UBound() && j <= BKGPointsY.UBound(); ++j)
+    if (BKGPointsX(j) > 1) picked.emplace_back(BKGPointsX(j), BKGPointsY(j));
+  if (picked.empty()) return;
+  const long n = static_cast<long>(picked.size());
+  OldBKGX.ReDim(1, n);
+  OldBkgY.ReDim(1, n);
+  for (long i = 1; i <= n; ++i) {
+    OldBKGX(i) = picked[static_cast<size_t>(i - 1)].first;
+    OldBkgY(i) = picked[static_cast<size_t>(i - 1)].second;
+  }
+  NBKGFitPoints = static_cast<int16_t>(n);
+  if (BackgroundHooks.EnableRecall) BackgroundHooks.EnableRecall(true);
+}
+
 void ListPoints(frmChart* w) {
   w->LstBKGX->clear();
   for (long j = 1; j <= NBKGPoints; ++j)
@@ -97,6 +118,7 @@ void ShapeClicked(frmChart* w) {
       }
       filling = was;
     }
+    KeepPickedPointsForRecall();
     PlaceholderPoints();
     w->LstBKGX->clear();
     Redraw();
@@ -110,7 +132,9 @@ void OrderClicked(frmChart* w) {
   if (row < 0) return;
   BKGPolynomialOrder = static_cast<int16_t>(row + 1);
   NBKGPointsRequired = static_cast<int16_t>(BKGPolynomialOrder + 1);
+  KeepPickedPointsForRecall();
   PlaceholderPoints();
+  w->LstBKGX->clear();
 }
 
 void SourceClicked(frmChart* w) {

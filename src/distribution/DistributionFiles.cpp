@@ -15,6 +15,7 @@
 #include "common/NumberText.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
+#include "common/SaveFailure.h"
 #include "platform/Platform.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
@@ -22,6 +23,7 @@
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
 #include "state/OptionsState.h"
+#include "state/ProjectSaveQuestion.h"
 
 #ifndef QV_VERSION_MAJOR
 #define QV_VERSION_MAJOR 1
@@ -336,7 +338,9 @@ void SaveDistributionFromCompare(int16_t m) {
     try {
       SavekIComp(m, DistributionFileName);
     } catch (const std::exception& e) {
-      ShowError("SavekIComp", ": ", e);
+      MsgBox(SaveFailureText(ErrorMessageText("SavekIComp", ": ", ErrNumber(e), ErrDescription(e), false),
+                             DistributionFileName, e),
+             MsgButtons::OK, MsgIcon::Critical);
     }
   } catch (const std::exception& e) {
     MsgBox("Error in saving file: " + DistributionFileName + " Error " + std::to_string(ErrNumber(e)) +
@@ -422,6 +426,11 @@ void Load_kIToCompareMemory(int16_t m) {
 
 void LoadToCompMem(int16_t m) {
   try {
+    // A file loaded into a filled memory replaces what it holds.
+    if (m >= 1 && m <= NCompareMemories && !MayReplaceProjectInHand()) {
+      ErrorOccurred = true;
+      return;
+    }
     WindowsDisabled windows;
     FileDialogRequest rq;
     rq.title = "Open ... ";
@@ -465,8 +474,9 @@ void SaveChiFromMemory1() {
     DistributionFileName = name;
     SaveOstrel(DistributionFileName);
   } catch (const std::exception& e) {
-    MsgBox("Error in mnuFileSaveOstrel_Click during saving file: " + DistributionFileName + " Error " +
-           std::to_string(ErrNumber(e)) + ErrDescription(e) + " " + InformDeveloperText);
+    MsgBox(SaveFailureText("Error in mnuFileSaveOstrel_Click during saving file: " + DistributionFileName + " Error " +
+                               std::to_string(ErrNumber(e)) + " " + ErrDescription(e),
+                           DistributionFileName, e));
   }
 }
 
@@ -507,8 +517,9 @@ void SaveDSFromChart() {
     SaveDS(name);
   } catch (const std::exception& e) {
     ErrorOccurred = true;
-    MsgBox("Error in saving file: " + name + " Error " + std::to_string(ErrNumber(e)) + " " + ErrDescription(e) + " " +
-           InformDeveloperText);
+    MsgBox(SaveFailureText("Error in saving file: " + name + " Error " + std::to_string(ErrNumber(e)) + " " +
+                               ErrDescription(e),
+                           name, e));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <unistd.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "imagefiles/ImageFilesCommon.h"
 #include "platform/Platform.h"
 #include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
 #include "state/PatternState.h"
 #include "state/PictureState.h"
 #include "state/ResultDocuments.h"
@@ -60,6 +62,14 @@ void Finish() {
 void RenderRange(float& lo, float& hi) { LinearRenderRange(DisplayMinLevel, DisplayMaxLevel, lo, hi); }
 
 // Names the working copy in CurrentPictureInfo.FileForDisplay.
+bool failureReported = false;
+
+// A folder that exists and into which files may be written ("" is the current folder).
+bool FolderWritable(const std::string& folder) {
+  const std::string f = folder.empty() ? std::string(".") : folder;
+  return FolderExists(f) && ::access(f.c_str(), W_OK | X_OK) == 0;
+}
+
 void NameDisplayFile(const std::string& full) {
   auto& f = CurrentPictureInfo.FileForDisplay;
   std::string drive, path, name, ext, status;
@@ -352,7 +362,10 @@ std::string WorkingCopySaveFilter() {
          "|Dat Image Files (*.dat)|*.dat";
 }
 
+bool WorkingCopyFailureReported() { return failureReported; }
+
 void BmpCompleteSave(const RenderedAhead* ahead) {
+  failureReported = false;
   PassScope pass;  // renders the pattern while events run
   auto& info = CurrentPictureInfo;
   auto& disp = info.FileForDisplay;
@@ -388,8 +401,10 @@ void BmpCompleteSave(const RenderedAhead* ahead) {
 
     // Name of the file: the save dialog (kept copies only) and the name check.
     bool askName = KeepBmpFlag;
+    bool chosenInDialog = false;
     for (;;) {
       if (askName) {
+        chosenInDialog = true;
         FileDialogRequest req;
         req.save = true;
         req.title = "Save as ... ";
@@ -450,6 +465,14 @@ void BmpCompleteSave(const RenderedAhead* ahead) {
       disp.Drive = drive;
       disp.Path = path;
       disp.Name = name;
+      // A folder recorded elsewhere (a project from another machine or user) that is
+      // missing or may not be written: the copy goes into this installation's output
+      // folder instead.
+      if (!chosenInDialog && !FolderWritable(drive + path) && FolderWritable(Drive_output + Path_output)) {
+        disp.Drive = Drive_output;
+        disp.Path = Path_output;
+        full = Drive_output + Path_output + name + ext;
+      }
       break;
     }
     SaveFileName = full;
@@ -497,6 +520,7 @@ void BmpCompleteSave(const RenderedAhead* ahead) {
         MsgBox("Error in saving BmpCompleteSave. File: " + full + "  Error# = " + std::to_string(e.Number()) + " " +
                e.Description() + " " + InformDeveloperText);
         ErrorOccurred = true;
+        failureReported = true;
         Finish();
         return;
       }
@@ -547,6 +571,7 @@ void BmpCompleteSave(const RenderedAhead* ahead) {
       WriteWorkingCopy(full, KeepBmpFlag);
     } catch (const std::exception& e) {
       ErrorOccurred = true;
+      failureReported = true;
       MsgBox("Error in saving BmpCompleteSave. File: " + full + "  Error# = " + std::to_string(ErrNumber(e)) + " " +
              ErrDescription(e) + " " + InformDeveloperText);
       Finish();
@@ -566,6 +591,7 @@ void BmpCompleteSave(const RenderedAhead* ahead) {
   } catch (const std::exception& e) {
     if (renderingUnfinished) ClearPixelArea();
     ErrorOccurred = true;
+    failureReported = true;
     EndBusy("Status");
     MsgBox(ErrorMessageText(" BmpCompleteSave", ": #", ErrNumber(e), ErrDescription(e)));
   }

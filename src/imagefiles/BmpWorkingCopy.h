@@ -61,6 +61,9 @@ struct RenderedAhead {
 // disk. Outcome in ErrorOccurred. Rows formed ahead (`ahead`) serve in place of the
 // rendering where they are those of the picture, the range and the mapping at hand.
 void BmpCompleteSave(const RenderedAhead* ahead = nullptr);
+// True when the last BmpCompleteSave failed and said why (a file that could not be written,
+// a missing conversion library): its caller adds no message of its own.
+bool WorkingCopyFailureReported();
 
 // The filter of the working copy's save dialog.
 std::string WorkingCopySaveFilter();

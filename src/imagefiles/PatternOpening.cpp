@@ -29,6 +29,7 @@
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
 #include "state/ProjectArrays.h"
+#include "state/ProjectSaveQuestion.h"
 #include "state/ProjectState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
@@ -308,6 +309,12 @@ void LoadNewPattern() {
     MsgBox(kKikuchiSolveRunningText);
     return;
   }
+  // A new project or a new picture replaces the work in hand: its unsaved changes are
+  // offered for saving first, and Cancel leaves everything as it was.
+  if ((OpenWorkingMode || !LoadIntoMode) && !MayReplaceProjectInHand()) {
+    UserAbort = true;
+    return;
+  }
   auto& info = CurrentPictureInfo;
   auto& h = ImageFilesHooks;
   PictureInfo saved = info;
@@ -457,10 +464,18 @@ void LoadNewPattern() {
       CallHook(h.SetForm);
       CallHook(h.UpdateSAEDFromFileForInputValue);
       if (info.CorrectedPatternFlag) {
-        SaveFileName = info.CorrectedFileForDiplay.FullPathNameAndExt;
-        LoadPicTmp(SaveFileName, info.Size[0], info.Size[1]);
+        // A project keeps the mask of its corrected pattern, not the corrected pixels: the
+        // window shows the measured pattern the program holds (not the old rendering of
+        // the corrected one), the mask is applied again, and the user is told.
         info.CorrectedPatternFlag = false;
-        ApplyCompositeMask();
+        const bool remask = info.MaskApplied && (info.MaskCountA > 0 || info.MaskCountB > 0 || info.BrimWidth > 0);
+        info.MaskApplied = false;
+        MsgBox(std::string("The corrected pattern (noise-filtered, background-corrected or masked) is not kept in "
+                           "the project file: the measured pattern is shown") +
+                   (remask ? ", with the project's mask applied again." : ".") + kCrLf +
+                   "Filter or correct it again to go on from a corrected pattern.",
+               MsgButtons::OK, MsgIcon::Information);
+        if (remask) ApplyCompositeMask();
       }
     }
     PatternLoadSuccessFlag = true;

@@ -80,7 +80,10 @@ bool WriteAndShowWorkingCopy(const std::string& readerName, int32_t width, int32
     }
     const std::string file = info.FileForDisplay.FullPathNameAndExt;
     if (!FileExists(file)) {
-      MsgBox("BMP version of the file is needed for further operation. Operation aborted by user");
+      // A failure has been reported by the writer; only a cancelled copy is the user's.
+      if (!WorkingCopyFailureReported())
+        MsgBox("BMP version of the file is needed for further operation. Operation aborted by user");
+      ErrorOccurred = true;
       ResetStatusBar();
       return false;
     }

@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
+#include "state/ProjectState.h"
 
 namespace qv {
 
@@ -211,6 +212,7 @@ void mnuProcessMaskApply_Click() {
       return;
     }
     CorrectedFileSuffix = "_Masked";
+    ProjectChanged = true;  // the corrected pattern is part of the project
     DisplayMaxLevel = ImageMaxLevel;
     DisplayMinLevel = ImageMinLevel;
     if (LoadFinishedFlag) SaveBmpForCorrected();

@@ -19,6 +19,7 @@
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
 #include "state/PictureState.h"
+#include "state/ProjectState.h"
 #include "state/RadialState.h"
 
 namespace qv {
@@ -324,6 +325,7 @@ void FilterImage9(Filter9Kernel& f) {
     info.CorrectedPatternFlag = true;
     PictureModified = true;
     CorrectedFileSuffix = "_Filtered";
+    ProjectChanged = true;  // the corrected pattern is part of the project
     const std::string end = ShowFilteredResult(SaveBmpForCorrected(), "Status");
     Hourglass(false);
     EndBusy(end);
@@ -380,6 +382,7 @@ void mnuProcessFilterNoise_Click() {
            kCrLf + std::to_string(n.Skipped) +
            " points were skipped, because they did not have enough neighbours (with positive intensity value)");
     CorrectedFileSuffix = "_Filtered";
+    ProjectChanged = true;  // the corrected pattern is part of the project
     const std::string end = ShowFilteredResult(SaveBmpForCorrected(), "Ready ...");
     CallHook(ImageFilesHooks.RefreshSAEDMenus);
     CallHook(ImageFilesHooks.RefreshChartMenus);

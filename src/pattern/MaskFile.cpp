@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "state/ImageFilesState.h"
 #include "state/PictureState.h"
+#include "state/ProjectState.h"
 
 namespace qv {
 
@@ -93,8 +94,11 @@ MaskFileContents CurrentMask() {
   for (long i = 1; i <= info.MaskCountB; ++i) m.Circles.push_back(info.MaskPartsB(i));
   m.BrimWidth = info.BrimWidth;
   m.HasCentre = true;
-  m.CentreX = info.MaskCentreX;
-  m.CentreY = info.MaskCentreY;
+  // The centre the elements were drawn about; a mask without elements stands on the
+  // present centre.
+  const bool recorded = (info.MaskCountA > 0 || info.MaskCountB > 0) && (info.MaskCentreX != 0 || info.MaskCentreY != 0);
+  m.CentreX = recorded ? info.MaskCentreX : info.CentreX;
+  m.CentreY = recorded ? info.MaskCentreY : info.CentreY;
   m.Width = info.Size[0];
   m.Height = info.Size[1];
   return m;
@@ -224,40 +228,45 @@ void mnuFileLoadMask_Click() {
       return;
     }
 
-    EraseCorrectedPattern();
+    // The loaded mask replaces the mask definition only: the corrected pattern and the
+    // rest of the work stay. A mask too far from the present centre is not taken, and
+    // the mask in hand stays as it was.
+    double centreX = info.MaskCentreX, centreY = info.MaskCentreY;
     if (m.HasCentre) {
-      info.MaskCentreX = m.CentreX;
-      info.MaskCentreY = m.CentreY;
+      centreX = m.CentreX;
+      centreY = m.CentreY;
     }
-    bool discard = false;
-    if (info.MaskCentreX > 0 && info.MaskCentreY > 0) {
-      const double dx = info.IntegrationCentreX - info.MaskCentreX;
-      const double dy = info.IntegrationCentreY - info.MaskCentreY;
+    if (centreX > 0 && centreY > 0) {
+      const double dx = info.IntegrationCentreX - centreX;
+      const double dy = info.IntegrationCentreY - centreY;
       const std::string shift = "dx=" + NumText(dx) + "         dy=" + NumText(dy);
       const bool moved = std::fabs(dx) > 0.001 || std::fabs(dy) > 0.001;
       if ((m.Width != 0 || m.Height != 0) && (std::fabs(dx) > m.Width / 20.0 || std::fabs(dy) > m.Height / 20.0)) {
         MsgBox(std::string("Loaded Mask is shifted too much as compared to present center.") + kCrLf +
                "Mask is discarded." + kCrLf + shift);
-        discard = true;
-      } else if (moved) {
+        return;
+      }
+      if (moved) {
         MsgBox(std::string("Loaded Mask is shifted as compared to present center.") + kCrLf +
                "We are correcting for shift here." + kCrLf + shift);
         ShiftMask(m, dx, dy, info.Size[0], info.Size[1]);
+        // The shifted elements stand on the present centre.
+        centreX += dx;
+        centreY += dy;
       }
     }
-    if (discard) {
-      mnuEditMaskDelete_Click();
-    } else {
-      const auto nA = static_cast<int16_t>(m.Rectangles.size()), nB = static_cast<int16_t>(m.Circles.size());
-      info.MaskPartsA.ReDim(0, nA);
-      for (int i = 1; i <= nA; ++i) info.MaskPartsA(i) = m.Rectangles[static_cast<size_t>(i - 1)];
-      info.MaskCountA = nA;
-      info.MaskPartsB.ReDim(0, nB);
-      for (int i = 1; i <= nB; ++i) info.MaskPartsB(i) = m.Circles[static_cast<size_t>(i - 1)];
-      info.MaskCountB = nB;
-      info.BrimWidth = m.BrimWidth;
-      SetMenuCaption("mnuEditMaskNeglectBrims", BrimMenuCaption(m.BrimWidth));
-    }
+    const auto nA = static_cast<int16_t>(m.Rectangles.size()), nB = static_cast<int16_t>(m.Circles.size());
+    info.MaskPartsA.ReDim(0, nA);
+    for (int i = 1; i <= nA; ++i) info.MaskPartsA(i) = m.Rectangles[static_cast<size_t>(i - 1)];
+    info.MaskCountA = nA;
+    info.MaskPartsB.ReDim(0, nB);
+    for (int i = 1; i <= nB; ++i) info.MaskPartsB(i) = m.Circles[static_cast<size_t>(i - 1)];
+    info.MaskCountB = nB;
+    info.BrimWidth = m.BrimWidth;
+    info.MaskCentreX = nA + nB > 0 ? centreX : 0;
+    info.MaskCentreY = nA + nB > 0 ? centreY : 0;
+    ProjectChanged = true;
+    SetMenuCaption("mnuEditMaskNeglectBrims", BrimMenuCaption(m.BrimWidth));
     CallHook(ImageFilesHooks.RefreshSAEDMenus);
     ShowMask();
   } catch (const std::exception& e) {

@@ -74,7 +74,11 @@ void SwitchMode(Mode mode, const char* handler) {
 
 void RecordMaskCentre() {
   auto& info = CurrentPictureInfo;
-  if (info.MaskCentreX == 0 && info.MaskCentreY == 0) {
+  // The reference centre belongs to the mask elements: while there is none, the present
+  // centre is taken (a centre left from an earlier selection, a crop or another picture
+  // means nothing).
+  const bool maskDefined = info.MaskCountA > 0 || info.MaskCountB > 0;
+  if (!maskDefined || (info.MaskCentreX == 0 && info.MaskCentreY == 0)) {
     info.MaskCentreX = info.CentreX;
     info.MaskCentreY = info.CentreY;
   } else if (info.MaskCentreX != info.CentreX || info.MaskCentreY != info.CentreY) {

@@ -12,6 +12,7 @@
 #include "common/CommonState.h"
 #include "common/FileNames.h"
 #include "common/Messages.h"
+#include "common/SaveFailure.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
 #include "common/TextCodec.h"
@@ -988,6 +989,7 @@ std::optional<std::string> ChooseProjectName() {
 }  // namespace
 
 bool SaveTextQVEnvironment() {
+  std::string file;
   try {
     const auto chosen = ChooseProjectName();
     if (!chosen) {
@@ -995,15 +997,19 @@ bool SaveTextQVEnvironment() {
       Plat().SetStatusText(StatusPanel::Status, "Save cancelled by User ...");
       return false;
     }
+    file = *chosen;
     Plat().SetStatusText(StatusPanel::Status, "Please wait ...  Saving Environment to " + *chosen);
     // The file is replaced only once all of the text is on disk.
     SaveProjectFile(*chosen);
+    ProjectChanged = false;  // what the program holds is on disk now
     if (ImageFilesHooks.SetPatternCaption) ImageFilesHooks.SetPatternCaption();
     Plat().SetStatusText(StatusPanel::Status, "Status");
     return true;
   } catch (const std::exception& e) {
-    MsgBox("Error in SaveTextQVEnvironment.  Error# = " + std::to_string(ErrNumber(e)) + "  " + ErrDescription(e) +
-           InformDeveloperText);
+    const std::string heading =
+        "Error in SaveTextQVEnvironment.  Error# = " + std::to_string(ErrNumber(e)) + "  " + ErrDescription(e);
+    // A save that reached its file names it and the cause; the file there is unchanged.
+    MsgBox(file.empty() ? heading + InformDeveloperText : SaveFailureText(heading, file, e));
     Plat().SetStatusText(StatusPanel::Status, "Status");
     return false;
   }

@@ -1613,7 +1613,7 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     b.ReadBool(m.QiQModeFlag);
     if (b.Ended() || !ReadCurveSection(b, m.QiQ, rdim, true, "QiQ", "QiQ", Mismatch::SkipAndStop)) return;
     if (!ReadSectionCount(b, rdim, "RedInt", Mismatch::SkipAndStop)) return;
-    ReadValues(b, m.InterferenceFunction, rdim, false);
+    ReadValues(b, m.InterferenceFunction, rdim, true);
     b.ReadInt16(m.WindowLeftChannel);
     b.ReadInt16(m.WindowRightChannel);
     int16_t decay = 0;
@@ -1628,7 +1628,7 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     b.ReadBool(m.ShowfFlag);
     if (b.Ended() || !ReadProperties(b, m.FAvSqProperties, "Decodef", "fa2P")) return;
     if (!ReadSectionCount(b, rdim, "f", Mismatch::SkipAndGoOn)) return;
-    ReadValues(b, m.fSqMean, rdim, false);
+    ReadValues(b, m.fSqMean, rdim, true);
     if (b.Ended() || !ReadProperties(b, m.FSqAvProperties, "Decodef", "f2aP")) return;
     if (!ReadNested(b, "[Structure]", "DecodeStructure",
                     "Invalid Environment-file (other data found in a place where a keyword should have been "

@@ -24,6 +24,7 @@
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
 #include "state/PictureState.h"
+#include "state/ProjectState.h"
 #include "state/RadialState.h"
 
 namespace qv {
@@ -250,6 +251,7 @@ void RingStatisticCommand(RingStatistic which, const char* name) {
       IntegrationInProgress = false;
       return;
     }
+    ProjectChanged = true;
     RefreshShowCheckBoxes();
     if (which != RingStatistic::AboveAverage) CallRadialHook(RadialHooks.RefreshChartMenus);
     Redraw();
@@ -317,6 +319,7 @@ void mnuProcessCorrectPAtternForBKG_Click() {
       return;
     }
     CorrectedFileSuffix = "_BKGCorr";
+    ProjectChanged = true;  // the corrected pattern is part of the project
     // The saved rendering is a convenience: its refusal or failure does not undo the correction.
     try {
       SaveBmpForCorrected();

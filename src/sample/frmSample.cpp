@@ -908,7 +908,14 @@ void frmSample::CmdCalculateXTEMSampleAtomicCoordinates_Click() {
 void RegisterSampleWindows() {
   SampleWindowHooks.DefineNewSample = [] {
     // Every "Define new Sample" opens a new window on a new, empty complex structure: an
-    // open one is closed first (with its relative-orientation window).
+    // open one is closed first (with its relative-orientation window). A sample that has
+    // layers is discarded only when the user says so.
+    if (LoadedInstance<frmSample>() && NLayers >= 1 &&
+        MsgBox("The present sample" + (ComplexStructureName.empty() ? std::string() : " \"" + ComplexStructureName + "\"") +
+                   " with its " + std::to_string(NLayers) + (NLayers == 1 ? " layer" : " layers") +
+                   " will be discarded." + "\r\n" + "Continue?",
+               MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
+      return;
     if (!UnloadInstance<frmSample>()) return;
     frmSample* w = TheInstance<frmSample>();
     w->ShowWindow();

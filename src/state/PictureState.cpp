@@ -16,8 +16,9 @@ FileNameParts EmptyFile(const std::string& drive, const std::string& path) {
 }
 }  // namespace
 
-// BrimWidth, MaskCentreX/Y, EllipseAux1/2, IntegrationCentreX/Y, BKGCorrectedFlag,
-// FFTSize and the k-calibration mode with its constant keep their values.
+// BrimWidth, EllipseAux1/2, IntegrationCentreX/Y, BKGCorrectedFlag, FFTSize and the
+// k-calibration mode with its constant keep their values. The mask's reference centre goes
+// with the mask elements.
 void ResetPictureRecordToDefaults(PictureInfo& p) {
     p.InputFileFlag = false;
     p.InputFile = EmptyFile(Drive_pattern, Path_pattern);
@@ -37,6 +38,7 @@ void ResetPictureRecordToDefaults(PictureInfo& p) {
     p.EllipseAlpha = 0;
     p.CroppedFlag = false;
     p.SelectionX1 = p.SelectionY1 = p.SelectionX2 = p.SelectionY2 = 0;
+    p.MaskCentreX = p.MaskCentreY = 0;
     p.MaskCountB = 0;
     p.MaskCountA = 0;
     p.MaskPartsB.ReDim(0, 0);

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "app/QtApplication.h"
 #include "app/QtShell.h"
@@ -302,6 +304,41 @@ TEST_F(BackgroundWindowTest, PointsOutsideTheChannelsWhenRecalledOrWhenTheSource
   DoubleClickOnCurve("Gross", 60);
   EXPECT_EQ(NBKGPoints, 3);
   EXPECT_EQ(BKGPointsX(3), 60);
+}
+
+// Choosing another shape or order starts the point list again; the points picked so far are
+// what "Recall previous BKG points" then brings back, in their order.
+TEST_F(BackgroundWindowTest, PointsPickedBeforeANewShapeOrOrderAreRecalled) {
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"another shape", [] { Choose(fChart->LstBKGShape, "Normal"); }},
+      {"another order", [] { fChart->LstN_orderBKG->setCurrentRow(2); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    NBKGFitPoints = 0;
+    Item("mnuProcessBackground")->trigger();
+    Choose(fChart->LstBKGShape, "Polinomial");
+    fChart->LstN_orderBKG->setCurrentRow(0);
+    Choose(fChart->LstFitBKGTo, "Gross");
+    const std::vector<int> picked = {20, 30, 40, 50};
+    for (const int x : picked) DoubleClickOnCurve("Gross", x);
+    ASSERT_EQ(NBKGPoints, 4);
+    change.apply();
+    EXPECT_EQ(fChart->LstBKGX->count(), 0);
+    EXPECT_TRUE(fChart->CmdRecallOldBKG->isEnabled());
+    plat.messages.clear();
+    fChart->CmdRecallOldBKG->click();
+    EXPECT_FALSE(plat.SawMessage("There are no valid previous BKG points"));
+    ASSERT_EQ(NBKGPoints, 4);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(BKGPointsX(i), picked[static_cast<size_t>(i - 1)]);
+    EXPECT_EQ(BKGPointsY(2), Gross(30));
+    EXPECT_EQ(fChart->LstBKGX->count(), 4);
+    fChart->CmdCancelBkg->click();
+  }
 }
 
 TEST_F(BackgroundWindowTest, AnEmptyCompareMemoryIsRefusedAsSource) {

@@ -38,6 +38,7 @@
 #include "state/ImageFilesState.h"
 #include "state/KikuchiState.h"
 #include "state/PatternState.h"
+#include "state/ProjectState.h"
 #include "support/PatternDrag.h"
 
 namespace qv::test {
@@ -80,7 +81,14 @@ class KikuchiRoadTest : public ShellTest {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
-  void Pattern(const char* name) { MenuItem(fSAED, name)->trigger(); }
+  // The openings here replace work that counts as saved: the question before replacing
+  // unsaved work has tests of its own.
+  void Pattern(const char* name) {
+    const std::string command = name;
+    if (command == "mnuFileOpen" || command == "mnuFileOpenWorking" || command == "mnuFileSpeedLoad")
+      ProjectChanged = false;
+    MenuItem(fSAED, name)->trigger();
+  }
 
   // The generated pattern of case c (a flat picture of its size) opened and calibrated.
   void OpenCalibrated(const KikuchiPatternCase& c) {

@@ -47,6 +47,7 @@
 #include "state/KikuchiListState.h"
 #include "state/KikuchiState.h"
 #include "state/MarkerState.h"
+#include "state/ProjectState.h"
 #include "support/PatternDrag.h"
 
 namespace qv::test {
@@ -166,7 +167,14 @@ class OpeningKeepsTheProjectTest : public ShellTest {
         if (std::abs(std::hypot(x + 0.5 - width / 2.0, y + 0.5 - height / 2.0) - radius) <= 2) rows[y][x] = 250;
     return Write(name, MakeBmp(width, height, rows, IdentityPalette()));
   }
-  void Command(const char* name) { Menu(fSAED, name)->trigger(); }
+  // The openings here replace work that counts as saved: the question before replacing
+  // unsaved work has tests of its own.
+  void Command(const char* name) {
+    const std::string command = name;
+    if (command == "mnuFileOpen" || command == "mnuFileOpenWorking" || command == "mnuFileSpeedLoad")
+      ProjectChanged = false;
+    Menu(fSAED, name)->trigger();
+  }
 
   // The 64 x 48 ring pattern opened and integrated: the distribution window in use.
   void OpenAndIntegrate() {

@@ -14,6 +14,7 @@
 #include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/Equalize.h"
 #include "imagefiles/GreyLevelTable.h"
+#include "state/OptionsState.h"
 
 namespace qv::test {
 namespace {
@@ -375,7 +376,10 @@ TEST_F(WorkingCopyTest, ReopenedProjectReusesItsKeptCopy) {
 }
 
 TEST_F(WorkingCopyTest, AFolderThatCannotBeWrittenLeavesNoFile) {
+  // Neither the recorded folder nor the output folder that would stand in for it exists.
   CurrentPictureInfo.FileForDisplay.Path = TempDir() + "missing/";
+  Drive_output.clear();
+  Path_output = TempDir() + "missing-too/";
   Picture(2, 2, [](int, int) { return 1.f; });
   plat.AnswerMsgBox(MsgResult::OK, "Error in saving BmpCompleteSave. File: ");
   BmpCompleteSave();

@@ -111,7 +111,7 @@ TEST_F(MaskFileTest, LoadAtTheSameCentreTakesTheMaskUnchanged) {
   info.IntegrationCentreY = 510;
   info.CorrectedPatternFlag = true;
   Load(SaveSample());
-  EXPECT_FALSE(info.CorrectedPatternFlag);  // the corrected pattern is dropped
+  EXPECT_TRUE(info.CorrectedPatternFlag);  // the mask alone is replaced
   ASSERT_EQ(info.MaskCountA, 2);
   EXPECT_EQ(info.MaskPartsA(1).X, 100);
   EXPECT_EQ(info.MaskCountB, 1);
@@ -142,7 +142,7 @@ TEST_F(MaskFileTest, ShiftToANewCentreIsCorrected) {
   EXPECT_EQ(info.MaskPartsA(4).X, 1015);  // on the right brim: stays there
   EXPECT_EQ(info.MaskPartsA(4).Width, 10);
   EXPECT_EQ(info.MaskPartsB(1).X, 515);
-  EXPECT_EQ(info.MaskCentreX, 512);       // the file's reference centre
+  EXPECT_EQ(info.MaskCentreX, 515);       // the shifted elements stand on the present centre
 }
 
 TEST_F(MaskFileTest, ShiftClipsAtTheStartWithoutGrowing) {
@@ -156,16 +156,24 @@ TEST_F(MaskFileTest, ShiftClipsAtTheStartWithoutGrowing) {
   EXPECT_TRUE(m.Rectangles.empty());
 }
 
-TEST_F(MaskFileTest, ShiftTooLargeDiscardsTheMask) {
+TEST_F(MaskFileTest, ShiftTooLargeDiscardsTheLoadedMaskAndKeepsTheOneInHand) {
   auto& info = CurrentPictureInfo;
   info.IntegrationCentreX = 570;  // dx 58 > 1024 / 20
   info.IntegrationCentreY = 510;
-  Load(SaveSample(), {"Mask is discarded.", "Mask is not found"});
+  info.MaskCountA = 1;
+  info.MaskPartsA.ReDim(0, 1);
+  info.MaskPartsA(1) = {5, 5, 5, 5};
+  info.MaskCentreX = 570;
+  info.MaskCentreY = 510;
+  info.CorrectedPatternFlag = true;
+  Load(SaveSample(), {"Mask is discarded."});
   EXPECT_TRUE(plat.SawMessage("Loaded Mask is shifted too much as compared to present center."));
-  EXPECT_TRUE(plat.SawMessage("Mask is not found => No action"));
-  EXPECT_EQ(info.MaskCountA + info.MaskCountB + info.BrimWidth, 0);
-  EXPECT_EQ(info.MaskCentreX, 0);
-  EXPECT_EQ(captions["mnuEditMaskNeglectBrims"], "Neglect the brims of the pattern ...");
+  EXPECT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(info.MaskCountA, 1);
+  EXPECT_EQ(info.MaskPartsA(1).X, 5);
+  EXPECT_EQ(info.MaskCountB, 0);
+  EXPECT_EQ(info.MaskCentreX, 570);
+  EXPECT_TRUE(info.CorrectedPatternFlag);
 }
 
 TEST_F(MaskFileTest, ShortFileLoadsAsFarAsItGoes) {

@@ -20,6 +20,7 @@
 #include "state/ChartState.h"
 #include "state/OptionsState.h"
 #include "state/PictureState.h"
+#include "state/ProjectState.h"
 
 namespace qv::test {
 
@@ -68,7 +69,10 @@ class PatternWindowTest : public ImageFilesTest {
     return Write("ring.bmp", MakeBmp(kSide, kSide, rows, IdentityPalette()));
   }
   // Opens a file through File > Open; the picture must be loaded.
+  // The work in hand counts as saved: the question before replacing unsaved work has tests
+  // of its own.
   void OpenFromFileMenu(const std::string& file) {
+    ProjectChanged = false;
     plat.AnswerFile(file, 1, "Open");
     MenuItem(w, "mnuFileOpen")->trigger();
     ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);

@@ -113,11 +113,23 @@ TEST_F(SelectionTest, ModesWaitWhileALabelIsMovedAndWatchTheMaskCentre) {
   mnuEditSelectRectangle_Click();
   EXPECT_EQ(info.MaskCentreX, 512);
   mnuEditSelectRectangle_Click();
+  // Without a mask element the centre of a selection belongs to nothing yet: the present
+  // centre is taken without a word.
+  info.CentreX = 513;
+  mnuEditSelectRectangle_Click();
+  EXPECT_EQ(info.MaskCentreX, 513);
+  EXPECT_FALSE(plat.SawMessage("Center was moved"));
+  mnuEditSelectRectangle_Click();
+  // With a mask element drawn about 513, a moved centre is warned of and the mask keeps it.
+  info.MaskCountA = 1;
+  info.MaskPartsA.ReDim(0, 1);
+  info.MaskPartsA(1) = MaskRectangle{10, 10, 5, 5};
   info.CentreX = 514;
   plat.AnswerMsgBox(MsgResult::OK, "Center was moved since the definition of the last MAsk element");
   mnuEditSelectRectangle_Click();
   EXPECT_TRUE(SelectionFlags[kRectangleMode]);
-  EXPECT_EQ(info.MaskCentreX, 512);
+  EXPECT_EQ(info.MaskCentreX, 513);
+  info.MaskCountA = 0;
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "radial/RadialHooks.h"
 #include "state/BackgroundState.h"
 #include "state/ResultDocuments.h"
+#include "state/ProjectState.h"
 
 namespace qv::test {
 namespace {
@@ -188,6 +189,7 @@ TEST_F(FitWindow, APhaseAddedAfterAProjectIsOpenedIsFitted) {
 
   plat.AnswerFile(project, 1, "Open");
   plat.answerUnscripted = true;
+  ProjectChanged = false;  // the fit was saved with the project
   MenuItem(fSAED, "mnuFileOpenWorking")->trigger();
   plat.answerUnscripted = false;
   ASSERT_EQ(NMarkers, 1);

@@ -385,6 +385,7 @@ TEST_F(SampleWindowTest, DefineNewSampleStartsANewEmptyComplexStructure) {
   pattern->ShowWindow();
   frame_->Workspace()->setActiveSubWindow(pattern->SubWindow());
   QApplication::processEvents();
+  plat.AnswerMsgBox(MsgResult::Yes, "The present sample \"First\" with its 2 layers will be discarded.");
   plat.AnswerInput("Second", "Give name for the complex structure !");
   ClickMenu(frame_->menuBar(), pattern->Menus()->findChild<QMenu*>("mnuStructure"),
             MenuItem(pattern, "mnuStructureSample"));
@@ -403,6 +404,30 @@ TEST_F(SampleWindowTest, DefineNewSampleStartsANewEmptyComplexStructure) {
   AddLayer(w, CubicStructure(5, "Ag"));
   EXPECT_EQ(NLayers, 1);
   EXPECT_EQ(S(w->LstLayersAndInterfaces->item(0)->text()), "L 1: Ag");
+}
+
+// "Define new Sample" while the open sample has layers asks first: No keeps the window with
+// its layers and name, and no name is asked for; a sample without layers is replaced at once.
+TEST_F(SampleWindowTest, DefineNewSampleAsksBeforeDiscardingLayers) {
+  frmSample* first = Open("First");
+  AddLayer(first, CubicStructure(4, "Cu"));
+  ASSERT_EQ(NLayers, 1);
+  plat.AnswerMsgBox(MsgResult::No, "with its 1 layer will be discarded");
+  MenuItem(pattern, "mnuStructureSample")->trigger();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(LoadedInstance<frmSample>(), first);
+  EXPECT_EQ(NLayers, 1);
+  EXPECT_EQ(ComplexStructureName, "First");
+  EXPECT_EQ(S(first->LstLayersAndInterfaces->item(0)->text()), "L 1: Cu");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+
+  first->CmdDeleteLayer->click();
+  ASSERT_EQ(NLayers, 0);
+  plat.messages.clear();
+  frmSample* second = Open("Second");
+  EXPECT_FALSE(plat.SawMessage("will be discarded")) << ::testing::PrintToString(plat.messages);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(ComplexStructureName, "Second");
 }
 
 // The vector modes compute no orientation, but the calculation still shows the normal,

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "common/CommonState.h"
+#include "state/ProjectState.h"
 #include "state/StartupSettings.h"
 
 namespace qv::test {
@@ -13,6 +14,7 @@ void ScriptedTest::SetUp() {
   ErrorOccurred = false;
   UserAbort = false;
   ControlEventsEnabled = true;
+  ProjectChanged = false;  // every test starts from a program without unsaved work
   ForgetStartupSettingsInForce();  // no test inherits the defaults another one saved
 }
 

@@ -1,0 +1,69 @@
+// A mask drawn on a pattern, saved, and loaded back after the project was reset and the same
+// pattern opened again at the same centre: it comes back as it was, without a word, whatever
+// selections came before it.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <string>
+
+#include "app/ProjectWindowsFixture.h"
+#include "state/ProjectSaveQuestion.h"
+#include "pattern/QtPatternPicture.h"
+#include "support/PatternDrag.h"
+
+namespace qv::test {
+namespace {
+
+class MaskRoadTest : public ProjectWindowsTest {
+ protected:
+  // The pattern centre typed into the window, then an integration about it.
+  void CentreAndIntegrate(const char* x) {
+    fSAED->PicPosX->setText(x);
+    Pattern("mnuProcessRadial");
+  }
+};
+
+TEST_F(MaskRoadTest, ASavedMaskLoadsBackOntoTheSamePatternAndCentreAfterAReset) {
+  const std::string picture = RingBmp("ring.bmp", 64, 48, 15);
+  OpenAndIntegrate(picture);
+  // A rectangle selection for another purpose, before any mask and about another centre.
+  Pattern("mnuEditSelectRectangle");
+  Pattern("mnuEditSelectRectangle");
+  CentreAndIntegrate("30");
+  plat.messages.clear();
+
+  // The mask: one rectangle, drawn about the present centre.
+  Pattern("mnuEditSelectRectangle");
+  EXPECT_FALSE(plat.SawMessage("Center was moved"));
+  DragOnPattern(5, 5, 15, 12);
+  Pattern("mnuEditMaskAddRec");
+  ASSERT_EQ(CurrentPictureInfo.MaskCountA, 1);
+  const MaskRectangle drawn = CurrentPictureInfo.MaskPartsA(1);
+  EXPECT_EQ(CurrentPictureInfo.MaskCentreX, CurrentPictureInfo.CentreX);
+  const std::string mask = TempDir() + "ring.msk";
+  plat.AnswerFile(mask, 1, "Save");
+  Pattern("mnuFileSaveMask");
+  ASSERT_TRUE(std::filesystem::exists(mask));
+
+  // The project reset: no mask and no mask centre are left.
+  plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+  plat.AnswerFile(picture, 1, "Open");
+  Pattern("mnuFileOpen");
+  EXPECT_EQ(CurrentPictureInfo.MaskCountA, 0);
+  EXPECT_EQ(CurrentPictureInfo.MaskCentreX, 0);
+  EXPECT_EQ(CurrentPictureInfo.MaskCentreY, 0);
+  CentreAndIntegrate("30");
+  plat.messages.clear();
+
+  plat.AnswerFile(mask, 1, "Open");
+  Pattern("mnuFileLoadMask");
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  ASSERT_EQ(CurrentPictureInfo.MaskCountA, 1);
+  EXPECT_EQ(CurrentPictureInfo.MaskPartsA(1).X, drawn.X);
+  EXPECT_EQ(CurrentPictureInfo.MaskPartsA(1).Y, drawn.Y);
+  EXPECT_EQ(CurrentPictureInfo.MaskPartsA(1).Width, drawn.Width);
+  EXPECT_EQ(CurrentPictureInfo.MaskPartsA(1).Height, drawn.Height);
+}
+
+}  // namespace
+}  // namespace qv::test
