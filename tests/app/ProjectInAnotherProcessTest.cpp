@@ -46,7 +46,7 @@ namespace fs = std::filesystem;
 constexpr const char* kOpenVariable = "QV_TEST_OPEN_PROJECT";        // the project the second run opens
 constexpr const char* kSaveVariable = "QV_TEST_SAVE_PROJECT_TO";     // where it saves it again
 constexpr const char* kSmallerVariable = "QV_TEST_INTEGRATE_SMALLER";  // integrate a smaller picture first
-constexpr const char* kChildTest = "ProjectInAnotherProcessTest.OpenedByAFreshRun";
+constexpr const char* kChildTest = "ProjectOpenedByAFreshRun.OpensAndSavesTheProject";
 
 std::string Environment(const char* name) {
   const char* v = std::getenv(name);
@@ -271,10 +271,24 @@ TEST_F(ProjectInAnotherProcessTest, EveryBlockOpensInAFreshlyStartedProgram) {
 }
 
 // The second run: started with the project's name, it opens the project from the pattern
-// window and saves it again.
-TEST_F(ProjectInAnotherProcessTest, OpenedByAFreshRun) {
+// window and saves it again. In any other run it starts nothing.
+class ProjectOpenedByAFreshRun : public ProjectInAnotherProcessTest {
+ protected:
+  void SetUp() override {
+    if (Environment(kOpenVariable).empty()) {
+      skipped_ = true;
+      GTEST_SKIP() << "run by EveryBlockOpensInAFreshlyStartedProgram";
+    }
+    ProjectInAnotherProcessTest::SetUp();
+  }
+  void TearDown() override {
+    if (!skipped_) ProjectInAnotherProcessTest::TearDown();
+  }
+  bool skipped_ = false;
+};
+
+TEST_F(ProjectOpenedByAFreshRun, OpensAndSavesTheProject) {
   const std::string project = Environment(kOpenVariable), again = Environment(kSaveVariable);
-  if (project.empty()) GTEST_SKIP() << "run by EveryBlockOpensInAFreshlyStartedProgram";
   if (!Environment(kSmallerVariable).empty()) {
     OpenAndIntegrate(RingBmp("small.bmp", 56, 44, 12));
     ASSERT_LT(Rdim, 38);
