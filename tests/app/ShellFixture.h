@@ -14,6 +14,7 @@
 #include "app/Startup.h"
 #include "app/frmDocument.h"
 #include "common/CommonState.h"
+#include "state/CrystalState.h"
 #include "state/OptionsState.h"
 #include "state/PictureState.h"
 #include "state/ProcessVariables.h"
@@ -44,6 +45,7 @@ class ShellTest : public ScriptedTest {
     SettingsLoadedFlag = false;
     QuitInProgress = false;
     ProjectChanged = false;
+    CurrentStructure = CrystalStructure{};  // a started program edits no structure yet
     InformDeveloperText.clear();
     AtomicWeights.fill(0);
     ended = 0;
