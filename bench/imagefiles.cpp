@@ -233,7 +233,8 @@ void BM_Reference_Tif16Opening(benchmark::State& state) {
   const std::string out = (Folder() / "floor.bmp").string();
   const int threads = ReaderThreads(state);
   PictureFloor f;
-  bool whole = true;
+  // The picture's memory used before, as the path's.
+  bool whole = ReadPictureFloats(path, threads, f);
   for (auto _ : state) {
     whole = ReadPictureFloats(path, threads, f) && whole;
     qv::AtomicFile file(out, true, false);
