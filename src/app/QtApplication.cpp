@@ -22,6 +22,7 @@
 #include "phases/QtIndexingCommands.h"
 #include "phases/QtMarkerCommands.h"
 #include "phases/QtPeakCommands.h"
+#include "options/Settings.h"
 #include "platform/QtPlatform.h"
 #include "project/ProjectFile.h"
 #include "radial/QtRadialWindows.h"
@@ -63,6 +64,7 @@ int RunQuorvane(QApplication& app) {
   InstallClassicStyle();
   static QtPlatform platform;
   SetPlatform(&platform);
+  SettingsStoreFault = [] { return platform.SettingsFault(kSettingsApp); };
   RegisterImageDialogs();  // the reader dialogs that core code opens
   InstallWindowServices();
   Main();

@@ -322,10 +322,28 @@ void QtChildWindow::SizeFixedToRoom(QSize room) {
 }
 
 void QtChildWindow::WorkspaceSettled() {
-  if (!placedBeforeRoom_ || !sub_ || !fMainMD) return;
+  if (!sub_ || !fMainMD) return;
   QMdiArea* area = fMainMD->Workspace();
   if (!area->isVisible()) return;
   const QSize room = fMainMD->WorkspaceRoom();
+  if (!placedBeforeRoom_) {
+    // The room can still shrink after the window was placed in it: a window manager may add
+    // the frame's title bar only after the maximised frame was shown, taking its height from
+    // the workspace. A window that then reaches beyond the room is brought back in (a dialog
+    // still where it opened, to the middle of the new room), and one that scrolls for want of
+    // room takes its whole size again where the room has grown.
+    if (sub_->isMaximized() || sub_->isMinimized()) return;
+    const bool outside = !QRect(QPoint(0, 0), room).contains(sub_->geometry());
+    if (!outside && !(fixedBorder_ && scrolls_)) return;
+    const bool centred = fixedBorder_ && sub_->pos() == centredAt_;
+    FitInWorkspace();
+    if (centred) {
+      const QSize free = room - sub_->size();
+      centredAt_ = QPoint(std::max(0, free.width() / 2), std::max(0, free.height() / 2));
+      sub_->move(centredAt_);
+    }
+    return;
+  }
   if (fixedBorder_ && sub_->pos() == centredAt_) {
     const QSize free = room - sub_->size();
     centredAt_ = QPoint(std::max(0, free.width() / 2), std::max(0, free.height() / 2));

@@ -1,6 +1,7 @@
 #include "background/BackgroundPointFiles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "background/BackgroundFit.h"
@@ -9,6 +10,7 @@
 #include "common/DateTimeText.h"
 #include "common/FileNames.h"
 #include "common/Messages.h"
+#include "common/NumberText.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
 #include "platform/Platform.h"
@@ -55,8 +57,15 @@ std::vector<double> ReadBackgroundPointFile(const std::string& path) {
   RecordReader r(path);
   r.LineInput();
   r.LineInput();
-  const int16_t n = r.ReadInt16();
-  if (n < 0) Raise(ErrInvalidCall, "The point count of " + path + " is negative");
+  const double count = r.ReadDouble();
+  if (!(count >= 0) || count != std::floor(count))
+    throw BackgroundPointFileRefused("The background-point file " + path + " cannot be loaded: its point count " +
+                                     NumText(count) + " is not a number of points.");
+  if (count > kBackgroundPointLimit)
+    throw BackgroundPointFileRefused("The background-point file " + path + " holds " + NumText(count) +
+                                     " points; at most " + std::to_string(kBackgroundPointLimit) +
+                                     " background points can be loaded. Nothing was loaded.");
+  const int n = static_cast<int>(count);
   std::vector<double> q;
   for (int i = 1; i <= n; ++i) {
     if (r.Eof())
@@ -174,6 +183,8 @@ void mnuFileLoadBKG_Click() {
     MapBackgroundPointsToChannels(q);
     MsgBox("Apply the reloaded BKGQ data by selecting menu Process/Calculate Background and then click >>Recall "
            "previous BKG points<<!");
+  } catch (const BackgroundPointFileRefused& e) {
+    MsgBox(e.what());
   } catch (const std::exception& e) {
     ShowError("mnuFileLoadBKG_Click", e);
   }

@@ -8,6 +8,7 @@
 #include "common/CommonState.h"
 #include "common/QuietEvents.h"
 #include "common/FileNames.h"
+#include "common/IndexingStructure.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/RecordFile.h"
@@ -62,6 +63,12 @@ void TakeLocation(const std::string& file) {
 }
 
 }  // namespace
+
+std::string StructureFileCellRefusal(const std::string& path, const FixedVec<double, 6>& lattice) {
+  const std::string problem = CellProblem(lattice);
+  if (problem.empty()) return {};
+  return "Invalid structure file " + path + ":" + kCrLf + problem;
+}
 
 double CutToDecimals(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
@@ -167,6 +174,9 @@ bool ReadStructureFile(const std::string& path, const CrystalStructure& base, Cr
     for (int i = 1; i <= 6; ++i) s.aCell(i) = in.ReadDouble();
     for (int i = 1; i <= 6; ++i)
       if (!(s.aCell(i) > 0)) Refuse("File might be corrupted. Some of the lattice parameters is zero");
+    // Angles that close no cell are refused once, here, naming the file and the angle: every
+    // window that takes a structure from a file reads it through this reader.
+    if (const std::string refusal = StructureFileCellRefusal(path, s.aCell); !refusal.empty()) Refuse(refusal);
     s.SGNumber = in.ReadInt16();
     s.SGSymbol = in.ReadString();
     if (s.SGNumber < 0 || s.SGNumber > 230) Raise(ErrInvalidCall, "Space-group number out of range");

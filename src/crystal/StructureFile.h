@@ -14,6 +14,12 @@ inline constexpr const char* kStructureFileId = "Quorvane";
 // so 0.57 stays 0.57 while 0.66666 becomes 0.6666 and -0.0015 at 3 decimals -0.002.
 double CutToDecimals(double value, int decimals);
 
+// The refusal of a structure file whose cell cannot exist ("Invalid structure file <path>:",
+// a line break, then CellProblem: which length or angle, and why); empty for a possible
+// cell. Every reader of ".str" files (this one, the calculator's and the Kikuchi solve's)
+// refuses with it before anything is computed from the cell.
+std::string StructureFileCellRefusal(const std::string& path, const FixedVec<double, 6>& lattice);
+
 // Writes the structure's records to the file (through a temporary file beside it).
 // Raises the classic file errors.
 void WriteStructureFile(const std::string& path, const CrystalStructure& s);

@@ -21,6 +21,7 @@
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
 #include "crystal/SpaceGroupSymbols.h"
+#include "crystal/StructureFile.h"
 #include "indexing/KikuchiReport.h"
 #include "indexing/OrientationMatrixFile.h"
 #include "phases/ReflectionConditions.h"
@@ -201,6 +202,12 @@ void ReadKLModel(const std::string& path, IndexingStructure& model) {
   model.BravaisIndex = r.ReadInt16();
   model.BravaisName = r.ReadString();
   for (int i = 1; i <= 6; ++i) model.Lattice(i) = r.ReadDouble();
+  // A cell that cannot exist is refused here, before any step of the solve computes with it.
+  if (const std::string refusal = StructureFileCellRefusal(path, model.Lattice); !refusal.empty()) {
+    MsgBox(refusal);
+    ErrorOccurred = true;
+    return;
+  }
   const int16_t sg = r.ReadInt16();
   r.ReadString();  // symbol, not used
   if (sg < 0 || sg > 230) Raise(ErrSubscript);

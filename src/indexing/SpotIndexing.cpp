@@ -14,6 +14,7 @@
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
 #include "crystal/SpaceGroupSymbols.h"
+#include "crystal/StructureFile.h"
 #include "phases/ReflectionConditions.h"
 #include "platform/Platform.h"
 #include "state/PictureState.h"
@@ -739,8 +740,8 @@ bool ReadIndexingModelFromStructureFile(const std::string& path, IndexingStructu
       return false;
     }
   // A cell that cannot exist is refused here, once, rather than in every step of a solve.
-  if (const std::string problem = CellProblem(m.Lattice); !problem.empty()) {
-    MsgBox("Invalid structure file " + path + ":" + kCrLf + problem);
+  if (const std::string refusal = StructureFileCellRefusal(path, m.Lattice); !refusal.empty()) {
+    MsgBox(refusal);
     return false;
   }
   CalcMetricMatrixSingle(m);

@@ -28,6 +28,16 @@ std::optional<float> ReadBox(const char* label, const std::string& text, const O
   return std::nullopt;
 }
 
+// The line width: a positive number up to the widest line a picture can hold.
+std::optional<float> ReadLineWidth(const std::string& text, const OptionsWarning& warn) {
+  const auto width = ReadBox(kLineWidthLabel, text, warn);
+  if (!width || *width <= kLargestSchematicLineWidth) return width;
+  Plat().Beep();
+  ErrorOccurred = true;
+  if (warn.Show) warn.Show(std::string(kLineWidthLabel) + " " + kLineWidthTooLargeMessage);
+  return std::nullopt;
+}
+
 void StoreSwitches(const MiscPage& page) {
   KeepBmpFlag = page.Bmp;
   HintActiveFlag = page.Hint;
@@ -82,7 +92,14 @@ void SpotMaskRadiusChanged(const std::string& text, const OptionsWarning& warn) 
 void LineWidthChanged(const std::string& text, const OptionsWarning& warn) {
   if (text.empty()) return;
   const float v = PositiveNumberFromString(text, warn);
-  if (!ErrorOccurred) SchematicLineWidth = v;
+  if (ErrorOccurred) return;
+  if (v > kLargestSchematicLineWidth) {
+    Plat().Beep();
+    ErrorOccurred = true;
+    if (warn.Show) warn.Show(kLineWidthTooLargeMessage);
+    return;
+  }
+  SchematicLineWidth = v;
 }
 
 bool MarkerOKCommand(const MarkerPage& page, const OptionsWarning& warn) {
@@ -105,7 +122,7 @@ bool MarkerOKCommand(const MarkerPage& page, const OptionsWarning& warn) {
 bool MiscApplyCommand(const MiscPage& page, const OptionsWarning& warn) {
   try {
     StoreSwitches(page);
-    const auto width = ReadBox(kLineWidthLabel, page.LineWidth, warn);
+    const auto width = ReadLineWidth(page.LineWidth, warn);
     if (!width) return false;
     SchematicLineWidth = *width;
     return true;
@@ -118,7 +135,7 @@ bool MiscApplyCommand(const MiscPage& page, const OptionsWarning& warn) {
 bool MiscOKCommand(const MiscPage& page, const OptionsWarning& warn) {
   try {
     StoreSwitches(page);
-    const auto width = ReadBox(kLineWidthLabel, page.LineWidth, warn);
+    const auto width = ReadLineWidth(page.LineWidth, warn);
     if (!width) return false;
     SchematicLineWidth = *width;
     SavePresentValuesAsDefaultIntoRegistry();

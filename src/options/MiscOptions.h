@@ -11,6 +11,8 @@ inline constexpr const char* kMinIntShowLabel = "Minimum intensity [%] to be tak
 inline constexpr const char* kMinIntIndexLabel = "Minimum intensity [%] to index:";
 inline constexpr const char* kSpotMaskLabel = "Radius for Single crystal spot Mask";
 inline constexpr const char* kLineWidthLabel = "Line-width for Schematic half-circles (ellipses):";
+inline constexpr const char* kLineWidthTooLargeMessage =
+    "The number is too large. A line width up to 32767 pixels is anticipated";
 
 struct MarkerPage {
   std::string MinIntShow, MinIntIndex;

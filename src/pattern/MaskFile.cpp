@@ -37,8 +37,13 @@ bool Next(RecordReader& in, double& v) {
   }
 }
 
-int16_t Count(double v) {
-  if (v < 0 || v > 32767 || v != std::floor(v)) Raise(ErrTypeMismatch);
+// The number of rectangles or circles: a whole number from 0 up to what the mask keeps.
+int16_t Count(double v, const std::string& path, const char* parts) {
+  if (!(v >= 0) || v != std::floor(v))
+    RaiseDamaged(std::string("the number of ") + parts + " is " + NumText(v) + ", not a count");
+  if (v > kMaskPartLimit)
+    throw MaskFileRefused("The mask file " + path + " holds " + NumText(v) + " " + parts + "; a mask keeps at most " +
+                          std::to_string(kMaskPartLimit) + " " + parts + ". Nothing was loaded.");
   return static_cast<int16_t>(v);
 }
 
@@ -132,7 +137,7 @@ MaskFileContents ReadMaskFile(const std::string& path) {
   MaskFileContents m;
   double v = 0;
   if (!Next(in, v)) return m;
-  m.Rectangles.resize(static_cast<size_t>(Count(v)));
+  m.Rectangles.resize(static_cast<size_t>(Count(v, path, "rectangles")));
   for (size_t i = 0; i < m.Rectangles.size(); ++i) {
     auto& r = m.Rectangles[i];
     const std::string n = " of rectangle " + std::to_string(i + 1);
@@ -142,7 +147,7 @@ MaskFileContents ReadMaskFile(const std::string& path) {
   }
   v = 0;
   if (!Next(in, v)) return m;
-  m.Circles.resize(static_cast<size_t>(Count(v)));
+  m.Circles.resize(static_cast<size_t>(Count(v, path, "circles")));
   for (size_t i = 0; i < m.Circles.size(); ++i) {
     auto& c = m.Circles[i];
     const std::string n = " of circle " + std::to_string(i + 1);
@@ -225,6 +230,9 @@ void mnuFileLoadMask_Click() {
       m = ReadMaskFile(res.fileName);
     } catch (const DamagedFile& d) {
       MsgBox(DamagedFileMessage(res.fileName, d.what()));
+      return;
+    } catch (const MaskFileRefused& r) {
+      MsgBox(r.what());
       return;
     }
 

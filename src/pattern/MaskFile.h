@@ -5,6 +5,7 @@
 // difference, or discards it when the difference exceeds 5 % of the stored picture.
 #pragma once
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,11 +26,21 @@ struct MaskFileContents {
 MaskFileContents CurrentMask();
 // Writes the file (as a whole: a failure leaves any earlier file as it was).
 void WriteMaskFile(const std::string& path, const MaskFileContents& mask);
+// The most rectangles, and the most circles, that a mask keeps (its counts are 16-bit, in
+// the picture record and in the project file).
+inline constexpr int kMaskPartLimit = 32767;
+
+// A mask file that holds more parts than a mask keeps; the text names the file and the limit.
+struct MaskFileRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // Reads a file. A file that ends early loads as far as it goes (missing values 0, a
-// missing centre not given). A count below 0 or above what 16 bits hold, or a value that
-// is not a number, raises 13 "Type mismatch" with the file left unused. A coordinate or
-// size beyond +-1e6 pixels (no picture has such a place) and a brim width or picture size
-// beyond 16 bits raise DamagedFile naming the value.
+// missing centre not given). A value that is not a number raises 13 "Type mismatch" with
+// the file left unused. A count that is negative or not whole, a coordinate or size beyond
+// +-1e6 pixels (no picture has such a place) and a brim width or picture size beyond 16
+// bits raise DamagedFile naming the value; a count above kMaskPartLimit raises
+// MaskFileRefused.
 MaskFileContents ReadMaskFile(const std::string& path);
 
 // The shift of a loaded mask to the present centre (dx, dy) on a width x height picture.

@@ -8,7 +8,9 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QFile>
 #include <QSettings>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include "common/RuntimeError.h"
@@ -195,10 +197,30 @@ void QtPlatform::SaveSetting(const std::string& app, const std::string& section,
   s.setValue(name, Q(value));
 }
 
+std::string QtPlatform::SettingsFault(const std::string& app) {
+  QSettings& s = Settings(app);
+  s.childGroups();  // the file is read at the first look
+  const QString name = s.fileName();
+  QFile file(name);
+  if (!file.exists()) return {};
+  if (!file.open(QIODevice::ReadOnly))
+    return "The settings file " + S(name) + " cannot be read (" + S(file.errorString()) + ").";
+  // The reader passes over what it cannot parse and may find a stray key in a binary file:
+  // a text with a zero byte or that is no UTF-8 is no settings text either.
+  const QByteArray bytes = file.readAll();
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  const QString text = utf8.decode(bytes);
+  (void)text;
+  if (s.status() != QSettings::FormatError && !bytes.contains('\0') && !utf8.hasError()) return {};
+  return "The settings file " + S(name) + " cannot be read: it is damaged (no settings text: binary, UTF-16 or cut short).";
+}
+
 void QtPlatform::FlushSettings() {
   if (!settings_) return;
   settings_->sync();
-  if (settings_->status() != QSettings::NoError || !settings_->isWritable()) {
+  // A file that could not be read (FormatError) is written anew all the same; only a file
+  // that cannot be written is a failure.
+  if (settings_->status() == QSettings::AccessError || !settings_->isWritable()) {
     Raise(ErrPathFileAccess,
           "Path/File access error: the settings file " + S(settings_->fileName()) + " cannot be written");
   }

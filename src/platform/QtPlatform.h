@@ -43,6 +43,9 @@ class QtPlatform final : public IPlatform {
   void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
                    const std::string& value) override;
   void FlushSettings() override;
+  // Why the settings file of the application could not be read at all (damaged: no
+  // settings text, or not readable), naming it; empty when it was read or does not exist.
+  std::string SettingsFault(const std::string& app);
   std::string ProgramFolder() override;
   bool OpenHelp(const std::string& file, const std::string& keyword) override;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -448,14 +450,26 @@ void DecodeDistributionsCommon(BlockReader& b, CurveBlocksImage& m) {
   b.Finish();
 }
 
-// The deviations after a gross curve's display record. They are taken only whole and
-// positive, as the integration makes them: a file from before they were kept (the end line
-// comes first), or one whose list breaks off or holds a value no deviation has, leaves them
-// unread, and the fit says that it weights every channel alike.
+// The deviations after a gross curve's display record. They are taken only whole, finite
+// and positive, as the integration makes them: a file from before they were kept (the end
+// line comes first), or one whose list breaks off or holds a value no deviation has (not a
+// number, zero, negative, infinite, or beyond the spread that single-precision pixel values
+// can have) leaves them unread, the rest of the list passed over, and the fit says that it
+// weights every channel alike. A damaged list never refuses the project.
 void ReadDeviations(BlockReader& b, long n, VbArray<double>& sigma) {
+  // Pixel values are single-precision numbers: no deviation among them exceeds twice the
+  // largest of those.
+  constexpr double kLargestDeviation = 2.0 * std::numeric_limits<float>::max();
   VbArray<double> s = Sized(n);
-  for (long i = 1; i <= n; ++i)
-    if (!b.ReadDouble(s(i)) || !(s(i) > 0)) return;
+  for (long i = 1; i <= n; ++i) {
+    std::optional<double> v;
+    if (!b.ReadNumberIfAny(v)) return;
+    if (!v || !(*v > 0 && *v <= kLargestDeviation)) {
+      b.DropRestOfLine();
+      return;
+    }
+    s(i) = *v;
+  }
   if (n >= 1) sigma = std::move(s);
 }
 

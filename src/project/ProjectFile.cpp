@@ -327,6 +327,13 @@ bool BlockReader::ReadDouble(double& v) {
   return true;
 }
 
+bool BlockReader::ReadNumberIfAny(std::optional<double>& v) {
+  std::string_view s;
+  if (!NextItemView(s)) return false;
+  v = ParseItemNumber(s);
+  return true;
+}
+
 bool BlockReader::ReadSingle(float& v) {
   double d = 0;
   if (!ReadDouble(d)) return false;

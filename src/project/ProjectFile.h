@@ -100,6 +100,9 @@ class BlockReader {
   bool ReadInt32(int32_t& v);
   bool ReadDouble(double& v);
   bool ReadSingle(float& v);
+  // One item as a number, std::nullopt for an item that is none (taken all the same, not
+  // refused): for values whose damage passes over a part of a block, not the file.
+  bool ReadNumberIfAny(std::optional<double>& v);
   // The items of one multi-item line.
   bool ReadLine(std::vector<std::string>& items);
   // After the last expected item: the end line, or surplus lines of a newer writer up to it.

@@ -36,10 +36,10 @@ std::vector<int32_t> Unique(const std::vector<int32_t>& list) {
 
 bool Stop(const std::function<bool(long)>& step, long value) { return step && step(value); }
 
-// An index file's entries; `missing` also for a damaged or unreadable file, after its message
-// naming it. Only an empty file is taken away (so that the dialog's probe does not count
-// it): a file the program could not read stays where it is.
-std::vector<int32_t> IndexEntries(int z, int32_t records, bool& missing) {
+// An index file's entries; `missing` also for a damaged or unreadable file, whose refusal
+// (naming it and the cause) goes to `problem`. Only an empty file is taken away (so that the
+// dialog's probe does not count it): a file the program could not read stays where it is.
+std::vector<int32_t> IndexEntries(int z, int32_t records, bool& missing, std::string& problem) {
   try {
     IndexFileState state = IndexFileState::Read;
     std::vector<int32_t> list = ReadIndexFile(z, records, state);
@@ -47,7 +47,7 @@ std::vector<int32_t> IndexEntries(int z, int32_t records, bool& missing) {
     missing = state != IndexFileState::Read;
     return list;
   } catch (const RefdbRefusal& e) {
-    MsgBox(e.what());
+    problem = e.what();
     missing = true;
     return {};
   }
@@ -88,8 +88,10 @@ bool CardFilePresent() {
   return true;
 }
 
-Pass OnePass(std::vector<std::string>& lines) {
+// `problem` tells why a pass ended for want of index files, when one could not be read.
+Pass OnePass(std::vector<std::string>& lines, std::string& problem) {
   lines.clear();
+  problem.clear();
   ResultCount = 0;
   if (!CardFilePresent()) return Pass::Done;
   const int32_t records = PdfRecordCount;
@@ -103,7 +105,7 @@ Pass OnePass(std::vector<std::string>& lines) {
   std::vector<std::vector<int32_t>> lists;
   for (int16_t z : elements) {
     bool missing = false;
-    std::vector<int32_t> list = IndexEntries(z, records, missing);
+    std::vector<int32_t> list = IndexEntries(z, records, missing, problem);
     if (missing) return Pass::IndexFilesMissing;
     if (list.empty())
       MsgBox("The database does NOT contain phases that include element: Z=" + std::to_string(z) +
@@ -142,7 +144,7 @@ Pass OnePass(std::vector<std::string>& lines) {
     for (int z = 1; z <= kIndexFileCount; ++z) {
       if (std::find(elements.begin(), elements.end(), z) != elements.end()) continue;
       bool missing = false;
-      const std::vector<int32_t> list = IndexEntries(z, records, missing);
+      const std::vector<int32_t> list = IndexEntries(z, records, missing, problem);
       if (missing) return Pass::IndexFilesMissing;
       size_t q = 0;
       for (size_t i = 0; i < found.size() && q < list.size(); ++i) {
@@ -178,8 +180,8 @@ Pass OnePass(std::vector<std::string>& lines) {
       if (!file.StartsCard(found[k])) {
         size_t e = 0;
         while (e + 1 < lists.size() && !std::binary_search(lists[e].begin(), lists[e].end(), found[k])) ++e;
-        MsgBox(DamagedIndexFileText(elements[e], "entry " + std::to_string(found[k]) +
-                                                      " points into the middle of a card"));
+        problem = DamagedIndexFileText(elements[e], "entry " + std::to_string(found[k]) +
+                                                        " points into the middle of a card");
         return Pass::IndexFilesMissing;
       }
       listed.push_back(CardResultLine(file, found[k]));
@@ -246,9 +248,12 @@ std::vector<std::string> SearchIndexFiles() {
   std::vector<int16_t> selected;
   for (long k = 1; k <= ElementCount; ++k) selected.push_back(ElementList(k));
   try {
-    while (OnePass(lines) == Pass::IndexFilesMissing) {
-      const IndexFilesChoice choice =
-          RefdbHooks.ManageIndexFiles ? RefdbHooks.ManageIndexFiles() : IndexFilesChoice::Cancelled;
+    std::string problem;
+    while (OnePass(lines, problem) == Pass::IndexFilesMissing) {
+      // The dialog says why it is shown: files not found, or the file that could not be read.
+      IndexFilesChoice choice = IndexFilesChoice::Cancelled;
+      if (RefdbHooks.ManageIndexFiles) choice = RefdbHooks.ManageIndexFiles(problem);
+      else if (!problem.empty()) MsgBox(problem);
       UserAbort = true;
       Plat().SetStatusText(StatusPanel::Status, "Status");
       Plat().SetProgress(false, 0, 0);

@@ -70,21 +70,37 @@ int32_t ReadInt32(const char* p) {
 
 std::string IndexFolder() { return Drive_PdfIndex + Path_PdfIndex; }
 
-// Writes a whole file in one go; raises with the file's errno.
-void WriteWholeFile(const std::string& name, const std::vector<char>& bytes) {
+// Writes a whole file in one go; 0, or the errno of the step that failed.
+int WriteWholeFile(const std::string& name, const std::vector<char>& bytes) {
   const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) Raise(errno == EACCES ? ErrPermissionDenied : ErrPathNotFound, {});
+  if (fd < 0) return errno;
   size_t done = 0;
   while (done < bytes.size()) {
     const auto n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
       ::close(fd);
-      Raise(ErrDiskFull);
+      return error;
     }
     done += size_t(n);
   }
-  if (::close(fd) != 0) Raise(ErrDiskFull);
+  if (::close(fd) != 0) return errno;
+  return 0;
+}
+
+// Why the file standing at index file z's place cannot be replaced by a new one: a folder
+// (or anything else that is no file) of that name; empty when the place is free or holds a
+// file (a link is replaced, not followed).
+std::string PlaceProblem(int z) {
+  struct stat st {};
+  if (::lstat(IndexFileName(z).c_str(), &st) != 0) return errno == ENOENT ? std::string() : std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  return {};
+}
+
+std::string NotReplacedText(int z, const std::string& why, const std::string& after) {
+  return "The index file " + IndexFileName(z) + " cannot be replaced (" + why + "). " + after;
 }
 
 constexpr const char* kLegalCopy =
@@ -285,19 +301,32 @@ bool BuildPdfIndexFiles() {
       for (size_t k = 0; k < e.size(); ++k) WriteInt32(bytes.data() + 8 + 4 * k, e[k]);
       const std::string temporary = IndexFileName(z) + ".new";
       temporaries.push_back(temporary);
-      try {
-        WriteWholeFile(temporary, bytes);
-      } catch (const std::exception& e) {
+      if (const int error = WriteWholeFile(temporary, bytes); error != 0) {
         removeTemporaries();
-        MsgBox("Error in generating index file: " + IndexFileName(z) + "\r\n" + std::to_string(ErrNumber(e)) + " : " +
-               ErrDescription(e) + " " + InformDeveloperText);
+        MsgBox("The index file " + temporary + " cannot be written (" + std::strerror(error) +
+               "). No index file was changed.");
         return false;
       }
     }
+    // A place that no file can take (a folder of the file's name) is found before any file
+    // is replaced, so that the set is never left half old, half new.
+    for (int z = 1; z <= kIndexFileCount; ++z)
+      if (const std::string why = PlaceProblem(z); !why.empty()) {
+        removeTemporaries();
+        MsgBox(NotReplacedText(z, why,
+                               "No index file was changed. Remove or rename what stands in its place, then generate "
+                               "the index files again."));
+        return false;
+      }
     for (int z = 1; z <= kIndexFileCount; ++z)
       if (std::rename(temporaries[size_t(z - 1)].c_str(), IndexFileName(z).c_str()) != 0) {
+        const int error = errno;
         removeTemporaries();
-        Raise(ErrPermissionDenied);
+        MsgBox(NotReplacedText(z, std::strerror(error),
+                               z == 1 ? std::string("No index file was changed.")
+                                      : "The index files before it were replaced; generate the index files again "
+                                        "once the cause is removed."));
+        return false;
       }
     temporaries.clear();
     MsgBox("Index generation completed");

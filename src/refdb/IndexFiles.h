@@ -47,9 +47,11 @@ bool PdfIndexFilesExist();
 
 // Builds all 105 index files from the card file (the index-files dialog's "Generate"): each
 // written once to a temporary beside it, the old set replaced only when every file is
-// complete. A cancelled card-file dialog, a missing index folder left with Cancel, or Yes
-// to the interruption question end the build without touching the old set. True when the
-// new set is in place.
+// complete and every place can take its file (a folder of an index file's name is refused
+// first, by name). A cancelled card-file dialog, a missing index folder left with Cancel, or
+// Yes to the interruption question end the build without touching the old set; a file that
+// cannot be written or replaced is named with the system's cause. True when the new set is
+// in place.
 bool BuildPdfIndexFiles();
 
 // What the index-files dialog came back with.
@@ -57,8 +59,10 @@ enum class IndexFilesChoice { Cancelled, Located, Generated };
 
 // Services of the windows for the index files (each skipped while unset).
 struct RefdbWindowHooks {
-  // Shows the index-files dialog modally; returns the user's choice.
-  std::function<IndexFilesChoice()> ManageIndexFiles;
+  // Shows the index-files dialog modally; returns the user's choice. `problem` is the
+  // refusal of the index file that could not be read (naming it and the cause), which the
+  // dialog shows in place of its words on missing files; empty when files are missing.
+  std::function<IndexFilesChoice(const std::string& problem)> ManageIndexFiles;
   // Shows the options window on its file locations and returns when it is closed.
   std::function<void()> ShowOptionsAndWait;
 };

@@ -47,11 +47,23 @@ frmIndexFilesManagement::frmIndexFilesManagement() {
 
 void frmIndexFilesManagement::Loaded() {
   LblDestionationPath->setText(Q(Drive_PdfIndex + Path_PdfIndex));
-  LblMessage->setText(
-      "Index-files were not found.\r\nEither you use the XRD database the first time, or, alternatively Drive and "
-      "Path is specified incorrectly.\r\nYou can locate existing Index-files, or generate new ones here.\r\nBy "
-      "generating new files, old Index-files are DESTOYED. This is your last chance to keep Index files (if they "
-      "exist).");
+  ShowMessage();
+}
+
+void frmIndexFilesManagement::ShowMessage() {
+  constexpr const char* kLastChance =
+      "By generating new files, old Index-files are DESTOYED. This is your last chance to keep Index files (if they "
+      "exist).";
+  // An index file that is there but could not be read is named with its cause: "not found"
+  // would send the user looking for files that exist.
+  if (!problem_.empty()) {
+    LblMessage->setText(Q(problem_ + "\r\n" + kLastChance));
+    return;
+  }
+  LblMessage->setText(Q(std::string("Index-files were not found.\r\nEither you use the XRD database the first time, "
+                                    "or, alternatively Drive and Path is specified incorrectly.\r\nYou can locate "
+                                    "existing Index-files, or generate new ones here.\r\n") +
+                        kLastChance));
 }
 
 void frmIndexFilesManagement::Unloaded() { End(choice_); }
@@ -61,9 +73,11 @@ void frmIndexFilesManagement::End(IndexFilesChoice choice) {
   if (modal_) modal_->quit();
 }
 
-IndexFilesChoice frmIndexFilesManagement::ShowModal() {
+IndexFilesChoice frmIndexFilesManagement::ShowModal(const std::string& problem) {
   choice_ = IndexFilesChoice::Cancelled;
+  problem_ = problem;
   ShowWindow();
+  ShowMessage();
   LblDestionationPath->setText(Q(Drive_PdfIndex + Path_PdfIndex));
   BringToFront();
   QEventLoop loop;
@@ -103,9 +117,9 @@ void frmIndexFilesManagement::CmdCancelIndexManagement_Click() {
   Unload();
 }
 
-IndexFilesChoice ManageIndexFiles() {
+IndexFilesChoice ManageIndexFiles(const std::string& problem) {
   auto* w = TheInstance<frmIndexFilesManagement>();
-  const IndexFilesChoice choice = w->ShowModal();
+  const IndexFilesChoice choice = w->ShowModal(problem);
   UnloadInstance<frmIndexFilesManagement>();
   return choice;
 }

@@ -23,8 +23,10 @@ class frmIndexFilesManagement final : public QtChildWindow {
   QFrame* FrmDestination = nullptr;
   QLabel* LblDestionationPath = nullptr;
 
-  // Shows the dialog and returns the user's way out once it is hidden or unloaded.
-  IndexFilesChoice ShowModal();
+  // Shows the dialog and returns the user's way out once it is hidden or unloaded. A
+  // `problem` (an index file that could not be read, named with the cause) opens the message
+  // in place of the words on index files not found.
+  IndexFilesChoice ShowModal(const std::string& problem = {});
 
  protected:
   void Loaded() override;
@@ -35,11 +37,13 @@ class frmIndexFilesManagement final : public QtChildWindow {
   void CmdGenerateNew_Click();
   void CmdCancelIndexManagement_Click();
   void End(IndexFilesChoice choice);
+  void ShowMessage();
   QEventLoop* modal_ = nullptr;
+  std::string problem_;
   IndexFilesChoice choice_ = IndexFilesChoice::Cancelled;
 };
 
-// Shows the dialog modally (a fresh load) and unloads it afterwards.
-IndexFilesChoice ManageIndexFiles();
+// Shows the dialog modally (a fresh load) and unloads it afterwards; `problem` as ShowModal.
+IndexFilesChoice ManageIndexFiles(const std::string& problem = {});
 
 }  // namespace qv

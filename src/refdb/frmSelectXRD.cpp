@@ -530,7 +530,7 @@ void frmSelectXRD::mnuAddResultsToDocument_Click() {
 
 void frmSelectXRD::mnuReBuildIndex_Click() {
   try {
-    if (RefdbHooks.ManageIndexFiles) RefdbHooks.ManageIndexFiles();
+    if (RefdbHooks.ManageIndexFiles) RefdbHooks.ManageIndexFiles({});
     Plat().SetStatusText(StatusPanel::Status, "Status");
     Plat().SetProgress(false, 0, 0);
   } catch (const std::exception& e) {
@@ -555,10 +555,10 @@ void InstallReferenceWindow() {
     }
   };
   // The search window steps aside while the dialog is shown, and comes back afterwards.
-  RefdbHooks.ManageIndexFiles = [] {
+  RefdbHooks.ManageIndexFiles = [](const std::string& problem) {
     QPointer<frmSelectXRD> search = LoadedInstance<frmSelectXRD>();
     if (search) search->HideWindow();
-    const IndexFilesChoice choice = ManageIndexFiles();
+    const IndexFilesChoice choice = ManageIndexFiles(problem);
     if (search && !search->IsUnloaded()) {
       search->ShowWindow();
       search->BringToFront();

@@ -1,6 +1,7 @@
 #include "state/StartupSettings.h"
 
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <type_traits>
 
@@ -10,6 +11,7 @@
 #include "platform/Platform.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
+#include "state/MarkerState.h"
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
 #include "state/PhasesState.h"
@@ -49,46 +51,54 @@ double NumberFromSettingText(const std::string& text) {
   return *v;
 }
 
+StartupRule Range(double low, double high) { return {StartupRule::Kind::Range, low, high, {}}; }
+
 std::vector<StartupKey> MakeKeys() {
   const auto T = Fixed("True");
   const auto F = Fixed("False");
+  // The options window's number boxes take digits with at most one decimal separator: no
+  // sign, nothing beyond the largest single-precision number.
+  const StartupRule positive = Range(0, std::numeric_limits<float>::max());
+  // A marker slot, 0 for none.
+  const StartupRule marker = Range(0, kMaxMarkers);
+  const StartupRule base{StartupRule::Kind::Base, 0, 0, {}};
+  const StartupRule folder{StartupRule::Kind::Folder, 0, 0, {}};
   std::vector<StartupKey> keys;
-  auto add = [&](const char* key, StartupTarget target, std::function<std::string()> def) {
-    keys.push_back({key, key, target, std::move(def)});
-  };
+  auto add = [&](const char* key, StartupTarget target, std::function<std::string()> def,
+                 StartupRule rule = StartupRule{}) { keys.push_back({key, key, target, std::move(def), rule}); };
   add("FirstUsageFlag", &FirstUsageFlag, T);
   for (auto [key, target] : {std::pair{"Drive_pattern", &Drive_pattern}, {"Drive_XRDMarker", &Drive_XRDMarker},
                              {"Drive_output", &Drive_output}, {"Drive_distribution", &Drive_distribution},
                              {"Drive_structure", &Drive_structure}, {"Drive_Pdf", &Drive_Pdf},
                              {"Drive_PdfIndex", &Drive_PdfIndex}, {"Drive_EDM", &Drive_EDM},
                              {"Drive_Env", &Drive_Env}}) {
-    add(key, target, DefaultDataDrive);
+    add(key, target, DefaultDataDrive, base);
   }
-  add("Drive_Program", &Drive_Program, ProgramDriveDefault);
-  add("Path_pattern", &Path_pattern, Fixed("/QuorvaneData/SAED_patterns/"));
-  add("Path_XRDMarker", &Path_XRDMarker, Fixed("/QuorvaneData/XRD/"));
-  add("Path_output", &Path_output, Fixed("/QuorvaneData/Output/"));
-  add("Path_distribution", &Path_distribution, Fixed("/QuorvaneData/Distributions/"));
-  add("Path_structure", &Path_structure, Fixed("/QuorvaneData/Structures/"));
-  add("Path_Pdf", &Path_Pdf, Fixed("/Pdf2/"));
-  add("Path_PdfIndex", &Path_PdfIndex, Fixed("/QuorvaneData/PdfIndex/"));
-  add("Path_EDM", &Path_EDM, Fixed("/QuorvaneData/EDM/"));
-  add("Path_Env", &Path_Env, Fixed("/QuorvaneData/SAED_patterns/"));
-  add("Path_Program", &Path_Program, ProgramPathDefault);
-  add("MinInttoShow", &MinInttoShow, Fixed("1"));
-  add("MinInttoIndex", &MinInttoIndex, Fixed("10"));
+  add("Drive_Program", &Drive_Program, ProgramDriveDefault, base);
+  add("Path_pattern", &Path_pattern, Fixed("/QuorvaneData/SAED_patterns/"), folder);
+  add("Path_XRDMarker", &Path_XRDMarker, Fixed("/QuorvaneData/XRD/"), folder);
+  add("Path_output", &Path_output, Fixed("/QuorvaneData/Output/"), folder);
+  add("Path_distribution", &Path_distribution, Fixed("/QuorvaneData/Distributions/"), folder);
+  add("Path_structure", &Path_structure, Fixed("/QuorvaneData/Structures/"), folder);
+  add("Path_Pdf", &Path_Pdf, Fixed("/Pdf2/"), folder);
+  add("Path_PdfIndex", &Path_PdfIndex, Fixed("/QuorvaneData/PdfIndex/"), folder);
+  add("Path_EDM", &Path_EDM, Fixed("/QuorvaneData/EDM/"), folder);
+  add("Path_Env", &Path_Env, Fixed("/QuorvaneData/SAED_patterns/"), folder);
+  add("Path_Program", &Path_Program, ProgramPathDefault, folder);
+  add("MinInttoShow", &MinInttoShow, Fixed("1"), positive);
+  add("MinInttoIndex", &MinInttoIndex, Fixed("10"), positive);
   add("HintActiveFlag", &HintActiveFlag, F);
   add("KeepBmpFlag", &KeepBmpFlag, F);
-  add("SchematicLineWidth", &SchematicLineWidth, Fixed("2"));
+  add("SchematicLineWidth", &SchematicLineWidth, Fixed("2"), Range(0, kLargestSchematicLineWidth));
   add("ShowDetailsOfFitFlag", &ShowDetailsOfFitFlag, F);
-  add("MinLl", &MinLl, Fixed("5"));
-  add("MaxLl", &MaxLl, Fixed("5"));
-  add("MinPeakPos", &MinPeakPos, Fixed("3"));
-  add("MaxPeakPos", &MaxPeakPos, Fixed("3"));
-  add("MinPeakAmpl", &MinPeakAmpl, Fixed("0"));
-  add("MaxPeakAmpl", &MaxPeakAmpl, Fixed("100"));
-  add("MinPeakWidth", &MinPeakWidth, Fixed("0.5"));
-  add("MaxPeakWidth", &MaxPeakWidth, Fixed("100"));
+  add("MinLl", &MinLl, Fixed("5"), positive);
+  add("MaxLl", &MaxLl, Fixed("5"), positive);
+  add("MinPeakPos", &MinPeakPos, Fixed("3"), positive);
+  add("MaxPeakPos", &MaxPeakPos, Fixed("3"), positive);
+  add("MinPeakAmpl", &MinPeakAmpl, Fixed("0"), positive);
+  add("MaxPeakAmpl", &MaxPeakAmpl, Fixed("100"), positive);
+  add("MinPeakWidth", &MinPeakWidth, Fixed("0.5"), positive);
+  add("MaxPeakWidth", &MaxPeakWidth, Fixed("100"), positive);
   add("FitIndividualPositionsFlag", &FitIndividualPositionsFlag, F);
   add("FitEntireOnlyFlag", &FitEntireOnlyFlag, T);
   add("KeepAllPositionsFixedFlag", &KeepAllPositionsFixedFlag, F);
@@ -96,8 +106,10 @@ std::vector<StartupKey> MakeKeys() {
   add("VaryManualPeaksFlag", &VaryManualPeaksFlag, F);
   add("VaryManualPositionFlag", &VaryManualPositionFlag, F);
   add("VaryManualWidthFlag", &VaryManualWidthFlag, F);
-  add("FTOL", &FTOL, Fixed("0.01"));
-  add("PeakShapeDescription", &PeakShapeDescription, Fixed("Pseudo-Voigt"));
+  // The window's tolerance box takes the exponent n of 10^-n, from 0 to 300.
+  add("FTOL", &FTOL, Fixed("0.01"), Range(1e-300, 1));
+  add("PeakShapeDescription", &PeakShapeDescription, Fixed("Pseudo-Voigt"),
+      StartupRule{StartupRule::Kind::Choice, 0, 0, {"Gaussian", "Lorentzian", "Pseudo-Voigt"}});
   add("EnableLimitSettingFlag", &EnableLimitSettingFlag, F);
   add("IndependentWidthsFlag", &IndependentWidthsFlag, F);
   add("DifferentWidthPerMarkerFlag", &DifferentWidthPerMarkerFlag, F);
@@ -115,9 +127,10 @@ std::vector<StartupKey> MakeKeys() {
   add("VaryDWOnlyIn1EleFlag", &VaryDWOnlyIn1EleFlag, F);
   add("PhaseAnalysisOrStructureRefinementActiveFlag", &PhaseAnalysisOrStructureRefinementActiveFlag, F);
   add("RefineAtomicPositionsFlag", &RefineAtomicPositionsFlag, F);
-  add("RefinementSelectedPhaseNumber", &RefinementSelectedPhaseNumber, Fixed("0"));
-  add("RefinementSelectedPositionNumber", &RefinementSelectedPositionNumber, Fixed("0"));
-  add("RefinementSelectedCoordinateType", &RefinementSelectedCoordinateType, Fixed("0"));
+  add("RefinementSelectedPhaseNumber", &RefinementSelectedPhaseNumber, Fixed("0"), marker);
+  add("RefinementSelectedPositionNumber", &RefinementSelectedPositionNumber, Fixed("0"), Range(0, 32767));
+  // 1 x, 2 y, 3 z; 0 none chosen.
+  add("RefinementSelectedCoordinateType", &RefinementSelectedCoordinateType, Fixed("0"), Range(0, 3));
   add("KeepFormulaForLaterGeneratedPhasesFlag", &KeepFormulaForLaterGeneratedPhasesFlag, F);
   add("DynamicNeededFlag", &DynamicNeededFlag, F);
   add("IncludeAmorphousFlag", &IncludeAmorphousFlag, F);
@@ -127,7 +140,7 @@ std::vector<StartupKey> MakeKeys() {
                                          "VaryaCellFlag4", "VaryaCellFlag5", "VaryaCellFlag6"};
   for (int k = 1; k <= 6; ++k) add(cellKeys[k - 1], &VaryaCellFlag[k], F);
   add("OverlayShiftOfReferenceCircleFlag", &OverlayShiftOfReferenceCircleFlag, T);
-  add("CellRefinementSelectedPhaseNumber", &CellRefinementSelectedPhaseNumber, Fixed("0"));
+  add("CellRefinementSelectedPhaseNumber", &CellRefinementSelectedPhaseNumber, Fixed("0"), marker);
   add("PrintLongReportFlag", &PrintLongReportFlag, F);
   return keys;
 }
@@ -187,6 +200,51 @@ std::string StartupSettingText(const StartupKey& k) {
         }
       },
       k.target);
+}
+
+std::string StartupSettingFault(const StartupKey& k) {
+  const StartupRule& r = k.rule;
+  switch (r.kind) {
+    case StartupRule::Kind::Any:
+      return {};
+    case StartupRule::Kind::Range: {
+      const double v = std::visit(
+          [](auto* target) -> double {
+            using T = std::remove_pointer_t<decltype(target)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+              return std::numeric_limits<double>::quiet_NaN();
+            } else {
+              return static_cast<double>(*target);
+            }
+          },
+          k.target);
+      if (v < r.low) return "below " + NumText(r.low);
+      if (v > r.high) return "above " + NumText(r.high);
+      if (!(v == v)) return "not a number";
+      return {};
+    }
+    case StartupRule::Kind::Base:
+    case StartupRule::Kind::Folder: {
+      const std::string* text = std::get_if<std::string*>(&k.target) ? *std::get_if<std::string*>(&k.target) : nullptr;
+      if (!text) return {};
+      if (r.kind == StartupRule::Kind::Base) {
+        if (text->empty() || text->front() == '/') return {};
+        return "a base folder is empty or begins with \"/\"";
+      }
+      if (!text->empty() && text->front() == '/' && text->back() == '/') return {};
+      return "a folder begins and ends with \"/\"";
+    }
+    case StartupRule::Kind::Choice: {
+      const std::string text = StartupSettingText(k);
+      std::string list;
+      for (const std::string& c : r.choices) {
+        if (c == text) return {};
+        list += (list.empty() ? "\"" : ", \"") + c + "\"";
+      }
+      return "not one of " + list;
+    }
+  }
+  return {};
 }
 
 void KeepStartupSettingsInForce() {

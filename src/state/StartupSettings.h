@@ -1,5 +1,6 @@
 // The settings of the "Startup" section: one table of keys in the order of reading and
-// of writing, each with the global it fills and its default; and the values in force
+// of writing, each with the global it fills, its default and the values the options window
+// accepts for it (what a stored value is held to at the start); and the values in force
 // (as loaded at the start of the run or as last saved), which the resets of the
 // process variables put back.
 #pragma once
@@ -14,11 +15,30 @@ namespace qv {
 
 using StartupTarget = std::variant<bool*, std::string*, float*, int16_t*, double*>;
 
+// The widest schematic line: a half-width in pattern pixels, and no picture is wider than
+// 32767 pixels.
+inline constexpr float kLargestSchematicLineWidth = 32767;
+
+// What the options window accepts for a setting, and so what a stored value may hold.
+struct StartupRule {
+  enum class Kind {
+    Any,     // every value of the setting's type (the switches)
+    Range,   // a number from low to high
+    Base,    // the base folder of a location: empty, or an absolute folder ("/...")
+    Folder,  // the folder of a location below its base: begins and ends with "/"
+    Choice   // one of the texts of choices
+  };
+  Kind kind = Kind::Any;
+  double low = 0, high = 0;
+  std::vector<std::string> choices;
+};
+
 struct StartupKey {
   const char* readKey;     // the name the value is looked up by
   const char* writtenKey;  // the name it is written under (the same but for one key)
   StartupTarget target;
   std::function<std::string()> defaultText;
+  StartupRule rule;        // the values the options window accepts
 };
 
 // The 78 keys in the order of reading and of writing.
@@ -31,6 +51,9 @@ const StartupKey* FindStartupKey(const std::string& name);
 void SetStartupSettingFromText(const StartupKey& k, const std::string& text);
 // The stored text of the setting's present value.
 std::string StartupSettingText(const StartupKey& k);
+// Why the setting's present value is none the options window accepts ("below 0", ...);
+// empty when it is one.
+std::string StartupSettingFault(const StartupKey& k);
 
 // Remembers the present values of every key as the values in force.
 void KeepStartupSettingsInForce();

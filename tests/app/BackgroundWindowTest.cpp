@@ -205,7 +205,7 @@ TEST_F(BackgroundWindowTest, PointsSavedAsQLoadedAndRecalled) {
 }
 
 // A background-point file of 32767 points, the most its 16-bit count can announce, loads
-// whole through the chart's menu.
+// whole through the chart's menu; one of 32768 is refused by name and changes nothing.
 TEST_F(BackgroundWindowTest, TheLargestPointFileLoadsThroughTheMenu) {
   ASSERT_TRUE(QAxisValidFlag);
   const double top = QAxis(Rdim / 2);
@@ -220,6 +220,22 @@ TEST_F(BackgroundWindowTest, TheLargestPointFileLoadsThroughTheMenu) {
   ASSERT_EQ(NBKGFitPoints, 32767);
   EXPECT_NEAR(OldBkgQ(32767), top, 1e-9 * top);
   EXPECT_EQ(OldBKGX(32767), Rdim / 2);
+
+  // One more is refused with the file and the limit; the points loaded stay.
+  text = "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-12-14]\"\r\n32768\r\n";
+  for (int i = 1; i <= 32768; ++i) text += NumText(top * i / 32768) + "\r\n";
+  const std::string over = TempDir() + "over_BKGQ.dat";
+  std::ofstream(over, std::ios::binary) << text;
+  plat.messages.clear();
+  plat.AnswerMsgBox(MsgResult::Yes, "good calibration");
+  plat.AnswerFile(over, 1, "Open ... ");
+  plat.AnswerMsgBox(MsgResult::OK, "The background-point file " + over +
+                                       " holds 32768 points; at most 32767 background points can be loaded.");
+  Item("mnuFileLoadBKG")->trigger();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_FALSE(plat.SawMessage("Overflow"));
+  EXPECT_EQ(NBKGFitPoints, 32767);
+  EXPECT_NEAR(OldBkgQ(32767), top, 1e-9 * top);
 }
 
 TEST_F(BackgroundWindowTest, RefitThroughPointsMovedByHand) {

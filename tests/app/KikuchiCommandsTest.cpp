@@ -279,6 +279,36 @@ TEST_F(KikuchiCommandsTest, SolveNeedsThreePairsAndTheFileAsksAgainForANumber) {
   EXPECT_EQ(orm.Solutions.size(), c.Rotations.size());
 }
 
+// A model whose cell cannot exist (gamma = 180 degrees, cubic or triclinic) is refused as its
+// file is read, naming the file and the angle: the solve asks nothing more and writes nothing.
+TEST_F(KikuchiCommandsTest, SolveRefusesAModelWhoseCellCannotExist) {
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];
+  OpenCalibrated(c);
+  frmMarkKikuchiLines* k = OpenWindowWithBeam(c);
+  ASSERT_NE(k, nullptr);
+  for (const auto& l : c.Lines) AddPair(k, l);
+  const std::string dir = TempDir();
+  SetKikuchiPatternData(dir);
+  for (const int system : {6, 0}) {
+    SCOPED_TRACE(system);
+    KikuchiPatternCase flat = c;
+    flat.Name = "Flat";
+    flat.BravaisN = system;
+    flat.BravaisName = system == 6 ? "Cubic" : "Triclinic";
+    flat.Cell[5] = 180;
+    const std::string model = WriteModel(dir, flat);
+    plat.messages.clear();
+    plat.AnswerFile(model, 1, "Model structure");
+    plat.AnswerMsgBox(MsgResult::OK, "Invalid structure file " + model + ":");
+    MenuItem(k, "mnuKLSolve")->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_NE(plat.messages[0].find("gamma = 180 degrees"), std::string::npos) << plat.messages[0];
+    EXPECT_FALSE(fs::exists(dir + "grain.orm"));
+    EXPECT_EQ(NOrientedKikuchiSolutions, 0);
+  }
+}
+
 // The Kikuchi-line window opens at three quarters of the pattern window's width and a
 // twentieth of its height, every control inside; the Hough canvas opens at the workspace's
 // corner, sized from the main window, with its white line, its caption and a Window menu that

@@ -379,6 +379,10 @@ TEST_F(OptionsPagesTest, MiscellaneousPageReadsTheLineWidthAsADecimal) {
   EXPECT_EQ(w->Text1->text().toStdString(), "4");
   EXPECT_EQ(w->TxtCrcLineWidth->text().toStdString(), "2");
 
+  // A width wider than any picture is refused where it is typed, as at the start.
+  w->TxtCrcLineWidth->setText("1000000000000000000000000000000");
+  EXPECT_FLOAT_EQ(SchematicLineWidth, 2);
+  EXPECT_EQ(w->LabelWarn->text().toStdString(), kLineWidthTooLargeMessage);
   Type(w->TxtCrcLineWidth, "2.5");
   EXPECT_FLOAT_EQ(SchematicLineWidth, 2.5f);
   EXPECT_FALSE(w->FrmWarn->isVisible());

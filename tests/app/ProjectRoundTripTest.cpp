@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "chart/ChartWindows.h"
 #include "chart/QtChartWindow.h"
 #include "chart/frmChart.h"
+#include "fitting/MeasuredArray.h"
 #include "imagefiles/ImageTestSupport.h"
 #include "imagefiles/ReaderSupport.h"
 #include "pattern/FrmSAED.h"
@@ -233,6 +236,53 @@ TEST_F(ProjectRoundTripTest, DistributionsComeBackWithTheirDisplayAndMenus) {
   ASSERT_NE(fSampleInfo, nullptr);
   EXPECT_EQ(fSampleInfo->windowTitle().toStdString(),
             "Info " + ProgramTitle + "             Diffraction Pattern: " + PatternTitle);
+}
+
+// A project whose gross deviations hold a value no deviation has (a word, an infinite or an
+// absurdly large number) opens whole through the pattern window's menu, without a word; the
+// list is passed over, and the fit then says that it weights every channel alike.
+TEST_F(ProjectRoundTripTest, AProjectWithABrokenDeviationListOpensWithoutIt) {
+  plat.AnswerFile(RingBmp("ring.bmp", 64, 48, 15), 1, "Open");
+  Pattern("mnuFileOpen");
+  Pattern("mnuProcessRadial");
+  ASSERT_TRUE(ChartInUseFlag);
+  const auto channels = [] {
+    std::vector<double> v;
+    for (long c = 1; c <= Rdim; ++c) v.push_back(Gross(c));
+    return v;
+  };
+  const std::vector<double> gross = channels();
+  const std::string project = TempDir() + "rings.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  Chart("mnuFileSaveWorking");
+  std::ifstream in(project, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The first deviation: the line after the display record of [Gross].
+  const size_t record = text.find("\"[PropertiesOfACurve End]\"", text.find("\"[Gross]\""));
+  ASSERT_NE(record, std::string::npos);
+  const size_t first = text.find("\r\n", record) + 2;
+  const size_t end = text.find("\r\n", first);
+  plat.AnswerFile(RingBmp("other.bmp", 40, 30, 10), 1, "Open");
+  Pattern("mnuFileOpen");
+  for (const char* value : {"abc", "Inf", "1e300", "NaN"}) {
+    SCOPED_TRACE(value);
+    const std::string broken = TempDir() + "broken.qve";
+    std::ofstream(broken, std::ios::binary) << text.substr(0, first) + value + text.substr(end);
+    for (long c = GrossSigma.LBound(); c <= GrossSigma.UBound(); ++c) GrossSigma(c) = 5;
+    plat.messages.clear();
+    plat.AnswerFile(broken, 1, "Open");
+    Pattern("mnuFileOpenWorking");
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    EXPECT_EQ(CurrentPictureInfo.InputFile.Name, "ring");
+    ASSERT_TRUE(GrossExistFlag);
+    EXPECT_EQ(channels(), gross);
+    for (long c = 1; c <= Rdim; ++c) ASSERT_EQ(GrossSigma(c), 0) << "channel " << c;
+    FitTo = "Gross";
+    plat.AnswerMsgBox(MsgResult::OK, "Standard deviations has not yet calculated for Gross\r\nStdDev is set to 1");
+    FillupMeasuredArray();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(FitChannelArray(1), 1.0);
+  }
 }
 
 }  // namespace

@@ -206,6 +206,74 @@ TEST_F(Settings, UnreadableValuesTakeTheirDefaultsAndTheRestIsRead) {
   }
 }
 
+// Values of the right type that the options window would not accept take their defaults,
+// each named with its reason in the one message of the load; the other keys are read.
+TEST_F(Settings, ValuesTheOptionsWindowRefusesTakeTheirDefaults) {
+  struct Case {
+    const char* key;
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"MinInttoShow", "-5", "below 0"},
+      {"FTOL", "-1", "below 1E-300"},
+      {"FTOL", "2", "above 1"},
+      {"SchematicLineWidth", "1e30", "above 32767"},
+      {"MaxPeakWidth", "-0.5", "below 0"},
+      {"PeakShapeDescription", "Banana", "not one of \"Gaussian\", \"Lorentzian\", \"Pseudo-Voigt\""},
+      {"Path_pattern", "", "a folder begins and ends with \"/\""},
+      {"Path_EDM", "QuorvaneData/EDM/", "a folder begins and ends with \"/\""},
+      {"Drive_structure", "home", "a base folder is empty or begins with \"/\""},
+      {"RefinementSelectedCoordinateType", "7", "above 3"},
+      {"CellRefinementSelectedPhaseNumber", "11", "above 10"},
+      {"RefinementSelectedPositionNumber", "-1", "below 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.text);
+    plat.settings.clear();
+    plat.settings[Key("MinInttoIndex")] = "12.5";
+    plat.settings[Key("Path_distribution")] = "/runs/";
+    plat.settings[Key(c.key)] = c.text;
+    SettingsLoadedFlag = false;
+    plat.messages.clear();
+    plat.AnswerMsgBox(MsgResult::OK);
+    ResetVariablesToDefaultsInRegistry();
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_EQ(plat.messages[0], std::string("Stored setting out of what the options window accepts: ") + c.key +
+                                    " = \"" + c.text + "\" (" + c.reason + "). Its default is used.");
+    const StartupKey* k = FindStartupKey(c.key);
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(StartupSettingText(*k), k->defaultText());
+    EXPECT_FLOAT_EQ(MinInttoIndex, 12.5f);
+    EXPECT_EQ(Path_distribution, "/runs/");
+  }
+
+  // Several at once, beside an unreadable one: one message, each named.
+  plat.settings.clear();
+  plat.settings[Key("MinInttoShow")] = "-5";
+  plat.settings[Key("FTOL")] = "-1";
+  plat.settings[Key("MinLl")] = "abc";
+  SettingsLoadedFlag = false;
+  plat.messages.clear();
+  plat.AnswerMsgBox(MsgResult::OK);
+  ResetVariablesToDefaultsInRegistry();
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(plat.messages[0],
+            "Error in ResetVariablesToDefaultsInRegistry: 13 : Type mismatch\nUnreadable stored setting MinLl = \"abc\". "
+            "Its default is used; the other settings were read.\nStored settings out of what the options window "
+            "accepts: MinInttoShow = \"-5\" (below 0), FTOL = \"-1\" (below 1E-300). Their defaults are used.");
+  EXPECT_FLOAT_EQ(MinInttoShow, 1);
+  EXPECT_DOUBLE_EQ(FTOL, 0.01);
+  EXPECT_FLOAT_EQ(MinLl, 5);
+}
+
+// Every default is a value the options window accepts.
+TEST_F(Settings, EveryDefaultIsAccepted) {
+  for (const auto& k : StartupKeys()) {
+    SetStartupSettingFromText(k, k.defaultText());
+    EXPECT_EQ(StartupSettingFault(k), "") << k.readKey;
+  }
+}
+
 // The key names in the order of reading and of writing.
 const char* const kStartupKeyNames[] = {
     "FirstUsageFlag", "Drive_pattern", "Drive_XRDMarker", "Drive_output", "Drive_distribution", "Drive_structure",
@@ -245,6 +313,11 @@ void SetEveryKeyAwayFromItsDefault() {
         },
         k.target);
   }
+  // The settings whose values are choices or marker slots take another one they accept.
+  PeakShapeDescription = "Gaussian";
+  RefinementSelectedPhaseNumber = 2;
+  RefinementSelectedCoordinateType = 3;
+  CellRefinementSelectedPhaseNumber = 4;
   CurrentPictureInfo.InputFile.Drive = Drive_pattern;
   CurrentPictureInfo.InputFile.Path = Path_pattern;
   CurrentPictureInfo.EnvironmentFile.Drive = Drive_Env;
@@ -339,14 +412,17 @@ class IniSettings : public Settings {
   }
   void TearDown() override {
     plat.settingsStore = nullptr;
+    SettingsStoreFault = nullptr;
     store.reset();
     Settings::TearDown();
   }
-  // A new run: a fresh store on the same file, nothing loaded yet.
+  // A new run: a fresh store on the same file, nothing loaded yet, checked as the desktop
+  // start checks it.
   void StartRun() {
     plat.settingsStore = nullptr;
     store = std::make_unique<QtPlatform>();
     plat.settingsStore = store.get();
+    SettingsStoreFault = [this] { return store->SettingsFault(kSettingsApp); };
     ForgetStartupSettingsInForce();
     SettingsLoadedFlag = false;
   }
@@ -414,6 +490,51 @@ TEST_F(IniSettings, HandWrittenFile) {
   EXPECT_EQ(text.find("ftol"), std::string::npos) << text;
   EXPECT_NE(text.find("FTOL=0.001"), std::string::npos) << text;
   EXPECT_NE(text.find("MinLl=5"), std::string::npos) << text;
+}
+
+// A settings file that is no settings text (binary, UTF-16, cut in its section line) reads
+// as empty: every setting takes its default, and the message names the file; a save writes
+// it anew, readable.
+TEST_F(IniSettings, ADamagedFileIsReportedByName) {
+  const auto utf16 = [](const std::string& text) {
+    std::string bytes = "\xff\xfe";
+    for (char ch : text) bytes += std::string{ch, '\0'};
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0[\x01\xff=\x80\n", 16)},
+      {"UTF-16", utf16("[Startup]\r\nFTOL=0.5\r\n")},
+      {"cut in its section line", "[Star"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(IniFile(), std::ios::binary | std::ios::trunc) << c.bytes;
+    StartRun();
+    SetEveryKeyAwayFromItsDefault();
+    plat.messages.clear();
+    plat.AnswerMsgBox(MsgResult::OK);
+    ResetVariablesToDefaultsInRegistry();
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_EQ(plat.messages[0], "The settings file " + IniFile() +
+                                    " cannot be read: it is damaged (no settings text: binary, UTF-16 or cut short). "
+                                    "Every setting takes its default.");
+    for (const auto& k : StartupKeys()) {
+      const std::string loaded = StartupSettingText(k);
+      SetStartupSettingFromText(k, k.defaultText());
+      EXPECT_EQ(loaded, StartupSettingText(k)) << k.readKey;
+    }
+  }
+  // A save writes the file anew, and the next run reads it without a word.
+  FTOL = 0.001;
+  SavePresentValuesAsDefaultIntoRegistry();
+  EXPECT_EQ(plat.messages.size(), 1u) << plat.messages.back();
+  StartRun();
+  ResetVariablesToDefaultsInRegistry();
+  EXPECT_EQ(plat.messages.size(), 1u) << plat.messages.back();
+  EXPECT_DOUBLE_EQ(FTOL, 0.001);
 }
 
 TEST_F(IniSettings, StoreThatCannotBeWrittenIsReported) {

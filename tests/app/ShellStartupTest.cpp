@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QSettings>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,9 +20,16 @@
 #include "indexing/IndexingWindows.h"
 #include "indexing/frmCrystCalc.h"
 #include "options/OptionsWindows.h"
+#include "options/Settings.h"
 #include "options/frmOptions.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
+#include "platform/QtPlatform.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/OptionsState.h"
+#include "state/PatternState.h"
+#include "state/PhasesState.h"
 #include "state/ChartState.h"
 #include "state/CrystCalcState.h"
 #include "state/FittingState.h"
@@ -98,6 +106,68 @@ TEST_F(ShellTest, ValidLocationsStartWithoutQuestions) {
   EXPECT_EQ(fAbout->lblTitle->text().toStdString(), ProgramTitle);
   EXPECT_TRUE(fMainMD->isVisible());
   EXPECT_TRUE(fMainMD->isMaximized());
+}
+
+// Stored settings of the right type but with values the options window refuses are told at
+// the start, each with its reason, and work with their defaults; the rest are used as stored.
+TEST_F(ShellTest, ImpossibleStoredSettingsAreToldAndReplacedAtTheStart) {
+  PrepareValidLocations();
+  Setting("MinInttoShow", "-5");
+  Setting("MinInttoIndex", "12.5");
+  Setting("FTOL", "-1");
+  Setting("SchematicLineWidth", "1e30");
+  Setting("PeakShapeDescription", "Banana");
+  Setting("Path_pattern", "");
+  plat.AnswerMsgBox(MsgResult::OK, "out of what the options window accepts");
+  Main();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  ASSERT_EQ(plat.messages.size(), 1u);
+  for (const char* part : {"MinInttoShow = \"-5\" (below 0)", "FTOL = \"-1\" (below 1E-300)",
+                           "SchematicLineWidth = \"1e30\" (above 32767)",
+                           "PeakShapeDescription = \"Banana\" (not one of \"Gaussian\", \"Lorentzian\", \"Pseudo-Voigt\")",
+                           "Path_pattern = \"\" (a folder begins and ends with \"/\")"})
+    EXPECT_NE(plat.messages[0].find(part), std::string::npos) << part << " in " << plat.messages[0];
+  EXPECT_FLOAT_EQ(MinInttoShow, 1);
+  EXPECT_FLOAT_EQ(MinInttoIndex, 12.5f);
+  EXPECT_DOUBLE_EQ(FTOL, 0.01);
+  EXPECT_FLOAT_EQ(SchematicLineWidth, 2);
+  EXPECT_EQ(PeakShapeDescription, "Pseudo-Voigt");
+  EXPECT_EQ(Path_pattern, "/QuorvaneData/SAED_patterns/");
+  // The start went on: every location valid, the about box up.
+  EXPECT_FALSE(InvalidLocationFlag);
+  ASSERT_NE(fAbout, nullptr);
+  EXPECT_TRUE(fAbout->IsShown());
+}
+
+// A settings file that cannot be read as settings is named at the start; the program starts
+// on the defaults.
+TEST_F(ShellTest, ADamagedSettingsFileIsNamedAtTheStart) {
+  PrepareValidLocations();
+  HomeFolder home(base);
+  const std::string folder = base + "/config/";
+  fs::create_directories(folder + "Quorvane");
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(folder));
+  const std::string ini = folder + "Quorvane/Quorvane.ini";
+  std::ofstream(ini, std::ios::binary) << std::string("\x7f" "ELF\x02\x01\x01\0\0\0[\x01\xff=\x80\n", 16);
+  QtPlatform store;
+  plat.settingsStore = &store;
+  SettingsStoreFault = [&store] { return store.SettingsFault(kSettingsApp); };
+  struct Unset {
+    ScriptedPlatform& plat;
+    ~Unset() {
+      plat.settingsStore = nullptr;
+      SettingsStoreFault = nullptr;
+    }
+  } unset{plat};
+  plat.AnswerMsgBox(MsgResult::OK, "The settings file " + ini + " cannot be read: it is damaged");
+  plat.AnswerMsgBox(MsgResult::No, "for the first time");
+  plat.AnswerMsgBox(MsgResult::OK, "Remember to set the Default directories in Options!");
+  Main();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_NE(plat.messages[0].find("Every setting takes its default."), std::string::npos) << plat.messages[0];
+  EXPECT_DOUBLE_EQ(FTOL, 0.01);
+  EXPECT_EQ(Drive_pattern, base);
+  EXPECT_FALSE(InvalidLocationFlag);
 }
 
 TEST_F(ShellTest, EmptyProjectMenus) {

@@ -151,6 +151,27 @@ TEST_F(WorkspaceSizesTest, TheAboutBoxOpensInsideTheWorkspaceWithItsButtonsInVie
   }
 }
 
+// The workspace can shrink after the start has placed the about box in it: a window manager
+// may add the frame's title bar only once the maximised frame is shown. The box is brought
+// back inside (scrolling where it no longer fits whole), its buttons in view.
+TEST_F(WorkspaceSizesTest, TheAboutBoxStaysInsideWhenTheWorkspaceShrinksAfterTheStart) {
+  const QSize size(1000, 600);
+  StartOn(size);
+  ASSERT_NE(fAbout, nullptr);
+  const QRect avail = ScreenOf(size)->availableGeometry();
+  for (const int taken : {30, 200}) {
+    SCOPED_TRACE(taken);
+    const QRect lower = avail.adjusted(0, taken, 0, 0);
+    fMainMD->setWindowState(Qt::WindowNoState);
+    fMainMD->setGeometry(lower);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fMainMD->geometry() == lower; }));
+    QApplication::processEvents();
+    const QMdiSubWindow* sub = fAbout->SubWindow();
+    EXPECT_TRUE(Room().contains(sub->geometry())) << Text(sub->geometry()) << " in " << Text(Room());
+    ExpectButtonsShownWhole(fAbout);
+  }
+}
+
 // The program's windows in the frame maximised on a screen of each size, the pattern window
 // shown as the start leaves it.
 class WorkspaceSizesOfWindows : public PatternWindowTest, public ::testing::WithParamInterface<QSize> {

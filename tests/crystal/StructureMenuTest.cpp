@@ -58,6 +58,44 @@ TEST_F(StructureMenu, PatternWindowLoadsAStructureIntoTheStructureWindow) {
   EXPECT_TRUE(plat.messages.empty());
 }
 
+// A file whose cell cannot exist is refused by the reader, with the file and the angle, and
+// the structure in hand stays; a cubic and a triclinic file alike.
+TEST_F(StructureMenu, AStructureWhoseCellCannotExistIsRefusedNamingTheFileAndTheAngle) {
+  auto cu = MakeStructure(kCubic, 3.615, 3.615, 3.615, 90, 90, 90, 225, "F m -3 m");
+  cu.Name = "Cu";
+  AddSite(cu, {1, "Cu", 29, 1, "4 a", 0, 0, 0});
+  WriteStructureFile(Path_structure + "Cu.str", cu);
+  plat.AnswerFile(Path_structure + "Cu.str", 1, "Open");
+  MenuItem(w, "mnuStructureLoad")->trigger();
+  ASSERT_EQ(CurrentStructure.Name, "Cu");
+
+  struct Case {
+    int16_t system;
+    double alpha, beta, gamma;
+    const char* angle;
+  } cases[] = {{kCubic, 90, 90, 180, "gamma = 180 degrees"},
+               {kTriclinic, 80, 85, 180, "gamma = 180 degrees"},
+               {kTriclinic, 20, 30, 100, "alpha = 20, beta = 30, gamma = 100 degrees close no unit cell"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.angle);
+    auto flat = MakeStructure(c.system, 4, 5, 6, c.alpha, c.beta, c.gamma, c.system == kCubic ? 225 : 1,
+                              c.system == kCubic ? "F m -3 m" : "P 1");
+    flat.Name = "Flat";
+    AddSite(flat, {1, "Cu", 29, 1, "1 a", 0, 0, 0});
+    const std::string path = Path_structure + "Flat.str";
+    WriteStructureFile(path, flat);
+    plat.messages.clear();
+    plat.AnswerFile(path, 1, "Open");
+    plat.AnswerMsgBox(MsgResult::OK, "Invalid structure file " + path + ":");
+    MenuItem(w, "mnuStructureLoad")->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_NE(plat.messages[0].find(c.angle), std::string::npos) << plat.messages[0];
+    EXPECT_EQ(CurrentStructure.Name, "Cu");
+    EXPECT_EQ(CurrentStructure.aCell(6), 90);
+  }
+}
+
 TEST_F(StructureMenu, QuittingTheStructureWindowGivesThePatternWindowBack) {
   MenuItem(w, "mnuStructureNew")->trigger();
   frmStructureDef* sw = LoadedInstance<frmStructureDef>();

@@ -430,7 +430,7 @@ TEST_F(FrmSAEDTest, UniformPatternDrawsNoHistogram) {
 }
 
 // "Load Mask" of the pattern window with a file of 32767 rectangles, the most its 16-bit
-// count can announce: the whole mask is taken and drawn.
+// count can announce: the whole mask is taken and drawn. A file of 32768 is refused by name.
 TEST_F(FrmSAEDTest, TheLargestMaskLoadsThroughTheMenu) {
   OpenFromFileMenu(WriteRingBmp());
   std::string text = "32767\r\n";
@@ -445,6 +445,17 @@ TEST_F(FrmSAEDTest, TheLargestMaskLoadsThroughTheMenu) {
   EXPECT_EQ(CurrentPictureInfo.MaskPartsA(32767).X, 32767 % 200 + 1);
   EXPECT_EQ(CurrentPictureInfo.MaskPartsA(32767).Y, 32767 / 200 + 1);
   EXPECT_EQ(CurrentPictureInfo.MaskCountB, 0);
+
+  // One more is refused with the file and the limit; the mask in hand stays.
+  text = "32768\r\n";
+  for (int i = 1; i <= 32768; ++i) text += "5\r\n2\r\n5\r\n1\r\n";
+  const std::string over = Write("over.msk", Bytes(text.begin(), text.end()));
+  plat.AnswerFile(over, 1, "Open ... ");
+  plat.AnswerMsgBox(MsgResult::OK, "The mask file " + over + " holds 32768 rectangles; a mask keeps at most 32767");
+  MenuItem(w, "mnuFileLoadMask")->trigger();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_FALSE(plat.SawMessage("Type mismatch"));
+  EXPECT_EQ(CurrentPictureInfo.MaskCountA, 32767);
 }
 
 }  // namespace

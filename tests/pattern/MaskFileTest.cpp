@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "pattern/CompositeMask.h"
 #include "pattern/MaskFile.h"
@@ -194,8 +195,9 @@ TEST_F(MaskFileTest, NegativeCountIsRefusedAndNothingChanges) {
   info.BrimWidth = 4;
   const std::string path = TempDir() + "bad.msk";
   std::ofstream(path) << "-2\r\n";
-  Load(path, {"Error in mnuFileLoadMask_Click"});
-  EXPECT_TRUE(plat.SawMessage("Error in mnuFileLoadMask_Click: 13 : "));
+  Load(path, {"cannot be read"});
+  EXPECT_TRUE(plat.SawMessage(path));
+  EXPECT_TRUE(plat.SawMessage("the number of rectangles is -2, not a count"));
   EXPECT_EQ(info.BrimWidth, 4);
   EXPECT_TRUE(info.CorrectedPatternFlag);
 }
@@ -242,8 +244,8 @@ TEST_F(MaskFileTest, ValuesNoPictureCanHoldAreRefusedNamingTheFile) {
   }
 }
 
-// The counts are 16-bit: 32767 rectangles and 32767 circles, the most a file can announce,
-// load whole (and 32768 is refused).
+// The counts are 16-bit: 32767 rectangles and 32767 circles, the most a mask keeps, load
+// whole; 32768 of either is refused with the file and the limit, and the mask stays.
 TEST_F(MaskFileTest, TheLargestCountsLoadWhole) {
   auto& info = CurrentPictureInfo;
   info.IntegrationCentreX = 512;
@@ -268,10 +270,17 @@ TEST_F(MaskFileTest, TheLargestCountsLoadWhole) {
   EXPECT_EQ(info.MaskPartsB(32767).X, 32767 % 1000 + 1);
   EXPECT_EQ(info.MaskPartsB(1).Radius, 1.5);
 
-  std::ofstream(path, std::ios::binary) << text(32768, 0);
-  Load(path, {"Error in mnuFileLoadMask_Click"});
-  EXPECT_TRUE(plat.SawMessage("Error in mnuFileLoadMask_Click: 13 : "));
-  EXPECT_EQ(info.MaskCountA, 32767);
+  for (const auto& [rectangles, circles, parts] :
+       {std::tuple{32768, 0, "32768 rectangles"}, {0, 40000, "40000 circles"}}) {
+    std::ofstream(path, std::ios::binary) << text(rectangles, circles);
+    plat.messages.clear();
+    Load(path, {"The mask file"});
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_EQ(plat.messages[0], "The mask file " + path + " holds " + parts + "; a mask keeps at most 32767 " +
+                                    std::string(parts).substr(6) + ". Nothing was loaded.");
+    EXPECT_EQ(info.MaskCountA, 32767);
+    EXPECT_EQ(info.MaskCountB, 32767);
+  }
 }
 
 }  // namespace

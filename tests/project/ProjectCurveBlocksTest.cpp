@@ -407,8 +407,10 @@ TEST_F(ProjectCurveBlocksTest, OlderAndShorterBlocksKeepWhatTheyDoNotHold) {
 }
 
 // The deviations of the gross curves follow their display records. A file from before they
-// were kept, a list that breaks off or a value no deviation has leaves them zero, which the
-// fit takes as "not calculated"; a newer file's surplus lines are passed over.
+// were kept, a list that breaks off or a value no deviation has (a word, zero, negative,
+// infinite, not a number, beyond what single-precision pixels can spread) leaves them zero,
+// which the fit takes as "not calculated", and the project opens without a word; a newer
+// file's surplus lines are passed over.
 TEST_F(ProjectCurveBlocksTest, GrossDeviationsAreTakenOnlyWholeAndPositive) {
   const std::string record = "\"[PropertiesOfACurve]\"\r\n9,8,7\r\n\"[PropertiesOfACurve End]\"\r\n";
   const auto gross = [&](const std::string& deviations) {
@@ -432,6 +434,12 @@ TEST_F(ProjectCurveBlocksTest, GrossDeviationsAreTakenOnlyWholeAndPositive) {
       {"a list that breaks off", gross("2.5\r\n") + fromCorrected("1.25\r\n"), {0, 0}, {0, 0}},
       {"a zero and a negative deviation", gross("0\r\n1\r\n") + fromCorrected("1\r\n-1\r\n"), {0, 0}, {0, 0}},
       {"a newer file's lines after them", gross("2.5\r\n1\r\n\"more\"\r\n7\r\n"), {2.5, 1}, {0, 0}},
+      {"a deviation that is no number", gross("x\r\n1\r\n") + fromCorrected("1.25\r\n\"?\"\r\n"), {0, 0}, {0, 0}},
+      {"an infinite and a not-a-number deviation", gross("2.5\r\nInf\r\n") + fromCorrected("NaN\r\n1\r\n"), {0, 0},
+       {0, 0}},
+      {"a deviation no pixel values can have", gross("1e300\r\n1\r\n") + fromCorrected("1\r\n7e38\r\n"), {0, 0},
+       {0, 0}},
+      {"the largest deviation single-precision pixels can have", gross("6e38\r\n1\r\n"), {6e38, 1}, {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

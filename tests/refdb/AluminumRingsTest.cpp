@@ -239,6 +239,47 @@ TEST_F(AluminumRings, TheListReducedThroughTheWindow) {
   MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
 }
 
+// A folder in the place of aluminium's index file: the dialog the search opens names the file
+// and the cause instead of saying that the index files were not found, and generating new
+// files over it says which file cannot be replaced and why, leaving every index file as it was.
+TEST_F(AluminumRings, AnIndexFileThatCannotBeReadIsNamedWithItsCause) {
+  OpenAluminumPattern();
+  plat.AnswerMsgBox(MsgResult::OK, "Index generation completed");
+  ASSERT_TRUE(BuildPdfIndexFiles());
+  const std::string al = IndexFileName(13);
+  std::filesystem::remove(al);
+  std::filesystem::create_directory(al);
+  const auto oxygen = std::filesystem::last_write_time(IndexFileName(8));
+  std::string told;
+  InWindow([&told](frmSelectXRD* x) {
+    x->LstEle->findItems("Al 13", Qt::MatchExactly)[0]->setSelected(true);
+    QTimer::singleShot(0, [&told] {
+      auto* dialog = LoadedInstance<frmIndexFilesManagement>();
+      ASSERT_NE(dialog, nullptr);
+      told = dialog->LblMessage->text().toStdString();
+      dialog->CmdCancelIndexManagement->click();
+    });
+    x->CmdSearchPdf->click();
+    EXPECT_EQ(x->LstPhases->count(), 0);
+
+    QTimer::singleShot(0, [] { LoadedInstance<frmIndexFilesManagement>()->CmdGenerateNew->click(); });
+    plat.AnswerMsgBox(MsgResult::OK, "The index file " + IndexFileName(13) + " cannot be replaced (Is a directory). "
+                                     "No index file was changed.");
+    MenuItem(x, "mnuReBuildIndex")->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  EXPECT_EQ(told.rfind("The index file " + al + " cannot be read (Is a directory).", 0), 0u) << told;
+  EXPECT_EQ(told.find("were not found"), std::string::npos) << told;
+  EXPECT_FALSE(plat.SawMessage("Permission denied"));
+  EXPECT_FALSE(plat.SawMessage("Inform Program Developer"));
+  EXPECT_TRUE(std::filesystem::is_directory(al));
+  EXPECT_EQ(std::filesystem::last_write_time(IndexFileName(8)), oxygen);
+  for (const auto& entry : std::filesystem::directory_iterator(Drive_PdfIndex + Path_PdfIndex))
+    EXPECT_NE(entry.path().extension(), ".new") << entry.path();
+}
+
 // "Locate existing Index-files" waits for the options window and then probes the folder it
 // left configured.
 TEST_F(AluminumRings, LocateWaitsForTheOptionsWindow) {

@@ -164,7 +164,9 @@ TEST_F(ElementSearch, AnElementWithoutCardsLeavesTheSearch) {
 // (once); after Generate the search runs once more with every selected element.
 TEST_F(ElementSearch, MissingIndexFilesLeadToTheDialog) {
   int dialogs = 0;
-  RefdbHooks.ManageIndexFiles = [&] {
+  std::vector<std::string> problems;  // what each dialog was told
+  RefdbHooks.ManageIndexFiles = [&](const std::string& why) {
+    problems.push_back(why);
     ++dialogs;
     return IndexFilesChoice::Cancelled;
   };
@@ -179,7 +181,8 @@ TEST_F(ElementSearch, MissingIndexFilesLeadToTheDialog) {
   EXPECT_EQ(dialogs, 2);
   EXPECT_FALSE(std::filesystem::exists(IndexFileName(26)));
 
-  RefdbHooks.ManageIndexFiles = [&] {
+  RefdbHooks.ManageIndexFiles = [&](const std::string& why) {
+    problems.push_back(why);
     ++dialogs;
     plat.AnswerMsgBox(MsgResult::OK, "Index generation completed");
     BuildPdfIndexFiles();
@@ -194,13 +197,19 @@ TEST_F(ElementSearch, MissingIndexFilesLeadToTheDialog) {
 
   // A damaged file of an element outside the selection, met by the nothing-else test.
   std::ofstream(IndexFileName(50), std::ios::binary) << std::string(8, '\x07');
-  RefdbHooks.ManageIndexFiles = [&] {
+  RefdbHooks.ManageIndexFiles = [&](const std::string& why) {
+    problems.push_back(why);
     ++dialogs;
     return IndexFilesChoice::Cancelled;
   };
-  plat.AnswerMsgBox(MsgResult::OK, IndexFileName(50));
   EXPECT_TRUE(SearchIndexFiles().empty());
   EXPECT_EQ(dialogs, 4);
+  // Files not found tell the dialog nothing more; the damaged one is named to it.
+  ASSERT_EQ(problems.size(), 4u);
+  EXPECT_EQ(problems[0], "");
+  EXPECT_EQ(problems[1], "");
+  EXPECT_EQ(problems[2], "");
+  EXPECT_EQ(problems[3].rfind("The index file " + IndexFileName(50) + " is damaged (", 0), 0u) << problems[3];
 }
 
 // An index file that is there but cannot be read is reported by name and left in place:
@@ -208,7 +217,9 @@ TEST_F(ElementSearch, MissingIndexFilesLeadToTheDialog) {
 // itself, stop even a reader with every permission.)
 TEST_F(ElementSearch, AnUnreadableIndexFileIsReportedAndKept) {
   int dialogs = 0;
-  RefdbHooks.ManageIndexFiles = [&] {
+  std::vector<std::string> problems;  // what each dialog was told
+  RefdbHooks.ManageIndexFiles = [&](const std::string& why) {
+    problems.push_back(why);
     ++dialogs;
     return IndexFilesChoice::Cancelled;
   };
@@ -226,10 +237,11 @@ TEST_F(ElementSearch, AnUnreadableIndexFileIsReportedAndKept) {
     std::filesystem::remove_all(name);
     c.make();
     Select({8, 26});
-    plat.AnswerMsgBox(MsgResult::OK, "The index file " + name + " cannot be read (" + c.cause + ")");
     const int before = dialogs;
     EXPECT_TRUE(SearchIndexFiles().empty());
     EXPECT_EQ(dialogs, before + 1);
+    EXPECT_EQ(problems.back().rfind("The index file " + name + " cannot be read (" + c.cause + ")", 0), 0u)
+        << problems.back();
     EXPECT_TRUE(std::filesystem::symlink_status(name).type() != std::filesystem::file_type::not_found);
   }
 }
@@ -238,7 +250,9 @@ TEST_F(ElementSearch, AnUnreadableIndexFileIsReportedAndKept) {
 // not listed as a card without name or formula.
 TEST_F(ElementSearch, AnEntryInsideACardIsRefused) {
   int dialogs = 0;
-  RefdbHooks.ManageIndexFiles = [&] {
+  std::vector<std::string> problems;  // what each dialog was told
+  RefdbHooks.ManageIndexFiles = [&](const std::string& why) {
+    problems.push_back(why);
     ++dialogs;
     return IndexFilesChoice::Cancelled;
   };
@@ -247,10 +261,12 @@ TEST_F(ElementSearch, AnEntryInsideACardIsRefused) {
   std::ofstream(IndexFileName(26), std::ios::binary) << Ints({2, 2, inside, inside});
   PlusAnythingFlag = true;
   Select({26});
-  plat.AnswerMsgBox(MsgResult::OK, "The index file " + IndexFileName(26) + " is damaged (entry " +
-                                       std::to_string(inside) + " points into the middle of a card)");
   EXPECT_TRUE(SearchIndexFiles().empty());
   EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(problems.back().rfind("The index file " + IndexFileName(26) + " is damaged (entry " +
+                                      std::to_string(inside) + " points into the middle of a card)",
+                                  0),
+            0u);
   EXPECT_EQ(ResultCount, 0);
 }
 

@@ -366,6 +366,31 @@ TEST_F(SampleWindowTest, RenameDeleteAndReopenKeepWhatTheUserDidNotAskToLose) {
   EXPECT_EQ(ComplexStructureName, "");
 }
 
+// A structure file whose cell cannot exist (gamma = 180 degrees, in a cubic and in a
+// triclinic file) is refused by the structure reader with the file and the angle: no layer
+// is added, and no later step of the window reports a singular matrix instead.
+TEST_F(SampleWindowTest, AnImpossibleCellIsRefusedNamingTheFileAndTheAngle) {
+  frmSample* w = Open("Flat");
+  AddLayer(w, CubicStructure(4, "Cu"));
+  ASSERT_EQ(NLayers, 1);
+  for (const int16_t system : {kCubic, kTriclinic}) {
+    SCOPED_TRACE(system);
+    CrystalStructure flat = CubicStructure(4, "Flat");
+    flat.CrystalSystem = system;
+    flat.aCell(6) = 180;
+    const std::string path = StructureFile(flat);
+    plat.messages.clear();
+    plat.AnswerFile(path, 1, "Open");
+    plat.AnswerMsgBox(MsgResult::OK, "Invalid structure file " + path + ":");
+    w->CmdAddLayer->click();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_NE(plat.messages[0].find("gamma = 180 degrees"), std::string::npos) << plat.messages[0];
+    EXPECT_EQ(NLayers, 1);
+    EXPECT_EQ(S(w->FrmLayer->title()), "Details of layer : Cu");
+  }
+}
+
 // "Define new Sample" with a sample window open, clicked in the pattern window's menu: a
 // new window on a new, empty complex structure under the name asked for.
 TEST_F(SampleWindowTest, DefineNewSampleStartsANewEmptyComplexStructure) {
