@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
+#include <fstream>
 
 #include "StructureFixture.h"
 #include "crystal/StructureFile.h"
@@ -63,7 +64,8 @@ TEST_F(StructureMenu, PatternWindowLoadsAStructureIntoTheStructureWindow) {
 TEST_F(StructureMenu, AStructureWhoseCellCannotExistIsRefusedNamingTheFileAndTheAngle) {
   auto cu = MakeStructure(kCubic, 3.615, 3.615, 3.615, 90, 90, 90, 225, "F m -3 m");
   cu.Name = "Cu";
-  AddSite(cu, {1, "Cu", 29, 1, "4 a", 0, 0, 0});
+  for (const auto& p : {std::array<double, 3>{0, 0, 0}, {0.5, 0.5, 0}, {0.5, 0, 0.5}, {0, 0.5, 0.5}})
+    AddSite(cu, {1, "Cu", 29, 1, "4 a", p[0], p[1], p[2]});
   WriteStructureFile(Path_structure + "Cu.str", cu);
   plat.AnswerFile(Path_structure + "Cu.str", 1, "Open");
   MenuItem(w, "mnuStructureLoad")->trigger();
@@ -78,12 +80,13 @@ TEST_F(StructureMenu, AStructureWhoseCellCannotExistIsRefusedNamingTheFileAndThe
                {kTriclinic, 20, 30, 100, "alpha = 20, beta = 30, gamma = 100 degrees close no unit cell"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
-    auto flat = MakeStructure(c.system, 4, 5, 6, c.alpha, c.beta, c.gamma, c.system == kCubic ? 225 : 1,
-                              c.system == kCubic ? "F m -3 m" : "P 1");
-    flat.Name = "Flat";
-    AddSite(flat, {1, "Cu", 29, 1, "1 a", 0, 0, 0});
+    // Written by hand: no structure record can be made of such a cell.
     const std::string path = Path_structure + "Flat.str";
-    WriteStructureFile(path, flat);
+    std::ofstream(path, std::ios::binary)
+        << "\"Quorvane\"\r\n\" V_1.0.0\"\r\n\"Flat\"\r\n" << c.system << ","
+        << (c.system == kCubic ? "\"Cubic\"" : "\"Triclinic\"") << "\r\n4,5,6," << c.alpha << "," << c.beta << ","
+        << c.gamma << "\r\n" << (c.system == kCubic ? "225,\"F m -3 m\"" : "1,\"P 1\"")
+        << "\r\n1\r\n1,\"Cu\",1,\"1 a\",0,0,0,0,29,0,0\r\n";
     plat.messages.clear();
     plat.AnswerFile(path, 1, "Open");
     plat.AnswerMsgBox(MsgResult::OK, "Invalid structure file " + path + ":");

@@ -251,7 +251,7 @@ TEST_F(AluminumRings, AnIndexFileThatCannotBeReadIsNamedWithItsCause) {
   std::filesystem::create_directory(al);
   const auto oxygen = std::filesystem::last_write_time(IndexFileName(8));
   std::string told;
-  InWindow([&told](frmSelectXRD* x) {
+  InWindow([this, &told](frmSelectXRD* x) {
     x->LstEle->findItems("Al 13", Qt::MatchExactly)[0]->setSelected(true);
     QTimer::singleShot(0, [&told] {
       auto* dialog = LoadedInstance<frmIndexFilesManagement>();
