@@ -34,6 +34,9 @@ void ReadKey(const StartupKey& k, std::vector<BadSetting>& bad, std::vector<BadS
     SetStartupSettingFromText(k, defaultText);
     return;
   }
+  // The default itself is taken as it is (the program folder's, say, on a platform that
+  // gives a relative one).
+  if (text == defaultText) return;
   if (const std::string why = StartupSettingFault(k); !why.empty()) {
     outside.push_back({k.readKey, text, 0, why});
     SetStartupSettingFromText(k, defaultText);
