@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -117,6 +119,22 @@ bool Evaluate(RingCache& cache, double X, double Y) {
   }
 }
 
+// The means of the whole rings 0, 1, 2 ... about the trial centres of a walk, each ring
+// summed once however many scales judge it.
+class RingProfiles {
+ public:
+  const std::vector<double>& At(double X, double Y, double rmax) {
+    std::vector<double>& mean = profiles_[{X, Y}];
+    const size_t last = static_cast<size_t>(rmax);
+    for (size_t r = mean.size(); r <= last; ++r) mean.push_back(RingMean(cache_, static_cast<double>(r), X, Y));
+    return mean;
+  }
+
+ private:
+  RingCache cache_;
+  std::map<std::pair<double, double>, std::vector<double>> profiles_;
+};
+
 // The sharpness of the rings about (X, Y): over the rings rlo..rhi, the ring means above
 // the mean of their two neighbours `w` channels away (the prominence), summed with the
 // length of each ring. A pattern integrated about its true centre has its rings sharpest;
@@ -125,15 +143,13 @@ bool Evaluate(RingCache& cache, double X, double Y) {
 // the distribution are not the pattern's. Weighing by the length keeps a small circle that
 // happens to run along an arc of a ring from counting. `ring` receives the most prominent
 // ring.
-double RingSharpness(RingCache& cache, double X, double Y, double rlo, double rhi, double w, double& ring) {
-  std::vector<double> mean;
-  const double first = rlo - w;
-  for (double r = first; r <= rhi + w; r += 1) mean.push_back(RingMean(cache, r, X, Y));
-  const auto at = [&](double r) { return mean[static_cast<size_t>(r - first)]; };
+double RingSharpness(RingProfiles& profiles, double X, double Y, double rlo, double rhi, double w, double& ring) {
+  const std::vector<double>& mean = profiles.At(X, Y, rhi + w);
   double sum = 0, best = -1e300;
   ring = rlo;
   for (double r = rlo; r <= rhi; r += 1) {
-    const double p = at(r) - 0.5 * (at(r - w) + at(r + w));
+    const double p = mean[static_cast<size_t>(r)] -
+                     0.5 * (mean[static_cast<size_t>(r - w)] + mean[static_cast<size_t>(r + w)]);
     if (p > 0) sum += p * r;
     if (p > best) {
       best = p;
@@ -143,28 +159,62 @@ double RingSharpness(RingCache& cache, double X, double Y, double rlo, double rh
   return sum;
 }
 
-// Walks the centre from (X, Y) uphill on the ring sharpness with 3 x 3 grids of steps 8, 4,
-// 2 and 1 pixels; returns false when there were no rings to judge by.
-bool SharpnessWalk(double& X, double& Y, double& ring) {
-  const double w = std::max(3.0, std::round(PeakWidth));
-  const double rlo = std::max(2.0, 3 * w);
-  const double rhi = std::min({static_cast<double>(UpperChannel) - 15 - w, static_cast<double>(Rdim) - w, 400.0});
-  if (!(rhi > rlo + 2)) return false;
-  RingCache cache;
-  double best = RingSharpness(cache, X, Y, rlo, rhi, w, ring);
+struct SharpnessScale {
+  double w = 3, rlo = 9, rhi = 0;
+};
+
+// The rings judged with neighbours `w` channels away: from 3 w out to the end of the
+// distribution (at most 400 channels); none when that leaves no rings.
+bool ScaleOf(double w, SharpnessScale& scale) {
+  scale.w = w;
+  scale.rlo = std::max(2.0, 3 * w);
+  scale.rhi = std::min({static_cast<double>(UpperChannel) - 15 - w, static_cast<double>(Rdim) - w, 400.0});
+  return scale.rhi > scale.rlo + 2;
+}
+
+// Walks the centre from (X, Y) uphill on the ring sharpness at one scale with 3 x 3 grids of
+// steps 8, 4, 2 and 1 pixels.
+void WalkAtScale(RingProfiles& cache, const SharpnessScale& sc, double& X, double& Y) {
+  double ring = 0;
+  double best = RingSharpness(cache, X, Y, sc.rlo, sc.rhi, sc.w, ring);
   for (double step : {8.0, 4.0, 2.0, 1.0}) {
     for (int move = 0; move < 40; ++move) {
-      double bx = X, by = Y, bRing = ring, b = best;
+      double bx = X, by = Y, b = best;
       for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy) {
           if (dx == 0 && dy == 0) continue;
-          double r = 0;
-          const double p = RingSharpness(cache, X + dx * step, Y + dy * step, rlo, rhi, w, r);
-          if (p > b) b = p, bx = X + dx * step, by = Y + dy * step, bRing = r;
+          const double p = RingSharpness(cache, X + dx * step, Y + dy * step, sc.rlo, sc.rhi, sc.w, ring);
+          if (p > b) b = p, bx = X + dx * step, by = Y + dy * step;
         }
       if (b <= best) break;
-      best = b, X = bx, Y = by, ring = bRing;
+      best = b, X = bx, Y = by;
     }
+  }
+}
+
+// Walks the centre from (X, Y) to the sharpest rings; returns false when there were no rings
+// to judge by. One scale alone is not enough: off the centre the rings of the pattern are
+// smeared, and at the neighbour distance of a single scale the sharpness has local maxima
+// between the rings (a walk from 30 pixels off could stop 17 pixels from the centre), while a
+// scale as wide as the smeared peak of the distribution is too blunt to move at all. The
+// centre is walked from the start at a few scales, each end walked on at the finest scale,
+// and the end whose rings are sharpest at the finest scale is taken. `ring` receives its
+// most prominent ring.
+bool SharpnessWalk(double& X, double& Y, double& ring) {
+  SharpnessScale fine;
+  if (!ScaleOf(3, fine)) return false;
+  RingProfiles cache;
+  const double startX = X, startY = Y;
+  double best = RingSharpness(cache, X, Y, fine.rlo, fine.rhi, fine.w, ring);
+  for (double w : {3.0, 5.0, 8.0, std::max(3.0, std::round(PeakWidth))}) {
+    SharpnessScale sc;
+    if (!ScaleOf(w, sc)) continue;
+    double x = startX, y = startY;
+    WalkAtScale(cache, sc, x, y);
+    if (w != fine.w) WalkAtScale(cache, fine, x, y);
+    double r = 0;
+    const double p = RingSharpness(cache, x, y, fine.rlo, fine.rhi, fine.w, r);
+    if (p > best) best = p, X = x, Y = y, ring = r;
   }
   return true;
 }
@@ -300,7 +350,8 @@ void RefineNew() {
       // measured again about it before the grid search.
       {
         double wx = X, wy = Y, ring = PeakR;
-        if (SharpnessWalk(wx, wy, ring) && std::hypot(wx - X, wy - Y) > std::max(2.0, s)) {
+        const bool walked = SharpnessWalk(wx, wy, ring);
+        if (walked && std::hypot(wx - X, wy - Y) > 2) {
           // The sharpest ring is the peak ring; the valley ring the faintest of the 15
           // rings inside it.
           RingCache rings;
@@ -313,6 +364,9 @@ void RefineNew() {
             if (!(least > 0)) MinMaxFoundFlag = false;  // no valley to divide by
             X = Int(10 * wx) / 10;
             Y = Int(10 * wy) / 10;
+            // The walk ends within a pixel of the sharpest rings: the grid only polishes.
+            // A step from the peak width of the smeared distribution would carry it away.
+            s = std::min(s, 2.0);
           }
         }
       }

@@ -256,32 +256,80 @@ TEST_F(CentreRefinement, FindsTheCentreOfAGeneratedRingPatternFromFarStarts) {
   }
 }
 
-// A larger pattern with a beam stop and its arm: from a start 30 pixels below the centre the
-// search ends on a centre whose rings are less sharp than the start's. The centre is left
-// where it was, and the user is told that the refinement failed instead of nothing.
+// Two patterns laid over each other: five sharp rings about one centre, and one broad,
+// bright ring about the start 20 pixels away, on the radius of the sharp pattern's brightest
+// ring. The sharpest rings lie about the other centre, but there the peak ring stands less
+// above its valley than about the start: the search has found no better centre. The centre
+// is left where it was, and the user is told that the refinement failed instead of nothing.
 TEST_F(CentreRefinement, ARefinementThatFindsNoBetterCentreSaysSo) {
-  const double cx = 390.6, cy = 371.2, scale = 2.2, sigma = 2.5;
-  const double rings[][2] = {{52.0, 1.00}, {60.0, 0.52}, {85.0, 0.36}, {99.8, 0.40}, {104.2, 0.12}};
-  std::mt19937 rng(30);
-  std::normal_distribution<double> noise(0, 2);
-  MakePattern(768, 768, [&](int row, int col) {
-    const double r = std::hypot(col - cx, row - cy);
-    double v = 60 * std::exp(-r / (70 * scale)) + 12;
-    for (const auto& g : rings) v += 150 * g[1] * std::exp(-0.5 * std::pow((r - g[0] * scale) / sigma, 2));
-    if (r < 15 * scale || (col > cx && std::fabs(row - cy + 0.2 * (col - cx)) < 5 * scale)) v = 5;  // beam stop
-    v += noise(rng);
-    return static_cast<float>(std::clamp(std::round(v), 0.0, 255.0));
+  const double ax = 200.4, ay = 210.6, bx = 206.4, by = 204.6;
+  MakePattern(420, 420, [&](int row, int col) {
+    const double ra = std::hypot(col - ax, row - ay), rb = std::hypot(col - bx, row - by);
+    double v = 10;
+    for (double r0 = 38; r0 < 130; r0 += 12) v += (r0 == 74 ? 25 : 20) * std::exp(-0.5 * std::pow((ra - r0) / 1.5, 2));
+    v += 50 * std::exp(-0.5 * std::pow((rb - 74) / 3, 2));
+    return static_cast<float>(v);
   });
   SetGeometry(0, 0);
   ResetProcessVariables();
   RedrawBeforePeakSearch = {};
-  CentreViewOn(cx, cy - 30);
+  CentreViewOn(bx, by);
   plat.AnswerMsgBox(MsgResult::OK, "The refinement of the centre failed");
   CalculateDistributionCommand();
   ASSERT_EQ(plat.messages.size(), 1u);
   EXPECT_NE(plat.messages[0].find("The centre was left where it was"), std::string::npos);
-  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, cy - 30, 0.5);
+  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, bx, 0.1);
+  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, by, 0.1);
   EXPECT_TRUE(GrossExistFlag);  // the start is integrated
+}
+
+// A generated ring pattern: five rings on a falling background, Poisson counts, and
+// optionally a beam stop with its arm reaching to the right edge.
+void MakeBeamStopPattern(int size, double cx, double cy, bool beamStop, unsigned seed) {
+  const double scale = size / 350.0, sigma = 2.5;
+  const double rings[][2] = {{52.0, 1.00}, {60.0, 0.52}, {85.0, 0.36}, {99.8, 0.40}, {104.2, 0.12}};
+  std::mt19937 rng(seed);
+  struct Fixture : RadialFixture {
+    using RadialFixture::MakePattern;
+  };
+  Fixture::MakePattern(size, size, [&](int row, int col) {
+    const double r = std::hypot(col - cx, row - cy);
+    double v = 60 * std::exp(-r / (70 * scale)) + 12;
+    for (const auto& g : rings) v += 150 * g[1] * std::exp(-0.5 * std::pow((r - g[0] * scale) / sigma, 2));
+    if (beamStop && (r < 15 * scale || (col > cx && std::fabs(row - cy + 0.2 * (col - cx)) < 5 * scale))) v = 5;
+    return static_cast<float>(std::min(255, std::poisson_distribution<int>(v)(rng)));
+  });
+}
+
+// From starts 30 pixels off in x, in y and in both, on patterns with and without a beam
+// stop, "Calculate Distribution" ends within a pixel of the drawn centre without a word.
+TEST_F(CentreRefinement, ReachesTheCentreFromThirtyPixelsOff) {
+  struct Case {
+    int size;
+    bool beamStop;
+    double dx, dy;
+  };
+  const Case cases[] = {
+      {768, true, 0, 30},   {768, true, 0, -30},  {768, true, 30, 0},   {768, true, -30, 0},
+      {768, true, 21, 21},  {768, true, -21, 21}, {768, false, 0, 30},  {768, false, 30, 0},
+      {768, false, 21, -21}, {512, true, 0, 30},  {512, true, 30, 0},   {512, true, -21, -21},
+  };
+  const double cx = 390.6, cy = 371.2;
+  for (const Case& c : cases) {
+    const double x0 = cx * c.size / 768, y0 = cy * c.size / 768;
+    SCOPED_TRACE(std::to_string(c.size) + (c.beamStop ? " beam stop" : "") + " start " + std::to_string(c.dx) +
+                 ", " + std::to_string(c.dy));
+    MakeBeamStopPattern(c.size, x0, y0, c.beamStop, 7);
+    SetGeometry(0, 0);
+    ResetProcessVariables();
+    RedrawBeforePeakSearch = {};
+    CentreViewOn(x0 + c.dx, y0 + c.dy);
+    CalculateDistributionCommand();
+    EXPECT_TRUE(plat.messages.empty());
+    plat.messages.clear();
+    EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, x0, 1.0);
+    EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, y0, 1.0);
+  }
 }
 
 }  // namespace

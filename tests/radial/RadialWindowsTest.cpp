@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <cmath>
 #include <fstream>
+#include <random>
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
@@ -104,6 +105,36 @@ TEST_F(RadialWindowsTest, MenuIntegratesAndRefinesTheCentre) {
   EXPECT_TRUE(w->isEnabled());
   EXPECT_FALSE(IntegrationInProgress);
   EXPECT_FALSE(PreprocessingOnly);
+}
+
+// A larger pattern with five rings on a falling background, Poisson counts and a beam stop
+// whose arm reaches the right edge, opened from the File menu with the view 30 pixels above
+// its centre: "Calculate &Distribution" walks the centre back to within a pixel.
+TEST_F(RadialWindowsTest, MenuRefinesTheCentreOfABeamStopPatternFromThirtyPixelsOff) {
+  constexpr int side = 768;
+  const double cx = 390.6, cy = 371.2, scale = side / 350.0;
+  const double rings[][2] = {{52.0, 1.00}, {60.0, 0.52}, {85.0, 0.36}, {99.8, 0.40}, {104.2, 0.12}};
+  std::mt19937 rng(7);
+  std::vector<Bytes> rows(side, Bytes(side, 0));
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      const double col = x + 1, row = y + 1, r = std::hypot(col - cx, row - cy);
+      double v = 60 * std::exp(-r / (70 * scale)) + 12;
+      for (const auto& g : rings) v += 150 * g[1] * std::exp(-0.5 * std::pow((r - g[0] * scale) / 2.5, 2));
+      if (r < 15 * scale || (col > cx && std::fabs(row - cy + 0.2 * (col - cx)) < 5 * scale)) v = 5;
+      rows[y][x] = static_cast<unsigned char>(std::min(255, std::poisson_distribution<int>(v)(rng)));
+    }
+  OpenFromFileMenu(Write("beamstop.bmp", MakeBmp(side, side, rows, IdentityPalette())));
+  w->VScrollPosX->setValue(static_cast<int>(std::lround(ScrollStepsPerPixel * cx)));
+  w->VScrollPosY->setValue(static_cast<int>(std::lround(ScrollStepsPerPixel * (cy - 30))));
+  ASSERT_NEAR(CentreY, cy - 30, 0.1);
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_TRUE(GrossExistFlag);
+  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, cx, 1.0);
+  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, cy, 1.0);
+  EXPECT_EQ(w->VScrollPosY->value(), static_cast<int>(std::floor(ScrollStepsPerPixel * CentreY)));
+  EXPECT_FALSE(IntegrationInProgress);
 }
 
 TEST_F(RadialWindowsTest, ButtonWithoutAPictureRefuses) {
