@@ -161,11 +161,7 @@ class OpeningKeepsTheProjectTest : public ShellTest {
   }
   // A width x height picture with a bright ring about its middle.
   std::string RingBmp(const std::string& name, int width, int height, int radius) {
-    std::vector<Bytes> rows(height, Bytes(width, 10));
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        if (std::abs(std::hypot(x + 0.5 - width / 2.0, y + 0.5 - height / 2.0) - radius) <= 2) rows[y][x] = 250;
-    return Write(name, MakeBmp(width, height, rows, IdentityPalette()));
+    return Write(name, RingBmpBytes(width, height, radius));
   }
   // The openings here replace work that counts as saved: the question before replacing
   // unsaved work has tests of its own.

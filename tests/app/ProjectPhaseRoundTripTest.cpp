@@ -106,11 +106,7 @@ class ProjectPhaseRoundTripTest : public ShellTest {
   }
 
   std::string RingBmp(const std::string& name, int width, int height, int radius) {
-    std::vector<Bytes> rows(height, Bytes(width, 10));
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        if (std::abs(std::hypot(x + 0.5 - width / 2.0, y + 0.5 - height / 2.0) - radius) <= 2) rows[y][x] = 250;
-    const Bytes bytes = MakeBmp(width, height, rows, IdentityPalette());
+    const Bytes bytes = RingBmpBytes(width, height, radius);
     const std::string path = TempDir() + name;
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -3,6 +3,7 @@
 // beside the test program.
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -144,6 +145,14 @@ inline Bytes IdentityPalette() {
   Bytes p(256);
   for (int i = 0; i < 256; ++i) p[i] = static_cast<uint8_t>(i);
   return p;
+}
+// A dark width x height 8-bit BMP with one bright ring of the given radius about its middle.
+inline Bytes RingBmpBytes(int width, int height, int radius) {
+  std::vector<Bytes> rows(height, Bytes(width, 10));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (std::abs(std::hypot(x + 0.5 - width / 2.0, y + 0.5 - height / 2.0) - radius) <= 2) rows[y][x] = 250;
+  return MakeBmp(width, height, rows, IdentityPalette());
 }
 
 // A little TIFF builder: blobs and directories appended in order, each directory linked
