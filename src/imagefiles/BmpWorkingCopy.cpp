@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <exception>
 #include <unistd.h>
 #include <system_error>
@@ -61,15 +62,24 @@ void Finish() {
 // The display range with room for a uniform picture: the upper limit above the lower.
 void RenderRange(float& lo, float& hi) { LinearRenderRange(DisplayMinLevel, DisplayMaxLevel, lo, hi); }
 
-// Names the working copy in CurrentPictureInfo.FileForDisplay.
 bool failureReported = false;
 
-// A folder that exists and into which files may be written ("" is the current folder).
+// A folder that exists and in which this run can create a file ("" is the current folder).
+// Asked by creating and removing an empty file: the permission bits do not tell, since an
+// administrator passes them on folders no one may write into (a read-only disk, a system
+// folder) and access lists can refuse what they allow.
 bool FolderWritable(const std::string& folder) {
   const std::string f = folder.empty() ? std::string(".") : folder;
-  return FolderExists(f) && ::access(f.c_str(), W_OK | X_OK) == 0;
+  if (!FolderExists(f)) return false;
+  std::string probe = f + (f.back() == '/' ? "" : "/") + ".quorvane-XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
 }
 
+// Names the working copy in CurrentPictureInfo.FileForDisplay.
 void NameDisplayFile(const std::string& full) {
   auto& f = CurrentPictureInfo.FileForDisplay;
   std::string drive, path, name, ext, status;

@@ -267,7 +267,9 @@ void RealDatReader(const char* procName) {
   try {
     LoadPicTmp(bmp, width, height);
   } catch (const std::exception& e) {
-    if (FileSize(bmp) < 0)
+    if (WorkingCopyFailureReported()) {
+      // the writer has named the file and the cause
+    } else if (FileSize(bmp) < 0)
       MsgBox("BMP version of the file is needed for further operation. Operation aborted by user");
     else
       MsgBox("Error " + std::to_string(ErrNumber(e)) + "  " + ErrDescription(e) + " in " + procName + " " +

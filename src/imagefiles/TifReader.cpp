@@ -663,6 +663,11 @@ void ReadTif() {
     ErrorOccurred = false;
     BmpCompleteSave(ahead.pixels != nullptr ? &ahead : nullptr);
     const std::string bmp = info.FileForDisplay.FullPathNameAndExt;
+    if (WorkingCopyFailureReported()) {  // the writer has named the file and the cause
+      ErrorOccurred = true;
+      ReaderFailureExit();
+      return;
+    }
     try {
       LoadPicTmp(bmp, info.Size[0], info.Size[1]);
     } catch (const std::exception& e) {
