@@ -69,7 +69,7 @@ TEST_F(WorkingCopyDisplayTest, OpenedPictureIsTheOneItsWorkingCopyFileHolds) {
 }
 
 // The window prepares the picture while the working copy is written; a copy that cannot be
-// written is reported, nothing of it is shown, and the next opening shows its own file.
+// written is reported once, nothing of it is shown, and the next opening shows its own file.
 TEST_F(WorkingCopyDisplayTest, ACopyThatCannotBeWrittenShowsNothing) {
   Watch();
   TiffSpec s;
@@ -80,16 +80,13 @@ TEST_F(WorkingCopyDisplayTest, ACopyThatCannotBeWrittenShowsNothing) {
   const std::string tif = Write("unwritten.tif", MakeTiff(s));
   AtomicFileFault = [](std::string_view step) { return step == "write" ? EIO : 0; };
   plat.AnswerFile(tif, 1, "Open");
+  // One message, naming the file; the copy that was not written is not looked for.
   plat.AnswerMsgBox(MsgResult::OK, "Error in saving BmpCompleteSave. File: ");
-  plat.AnswerMsgBox(MsgResult::OK, "BMP version of the file is needed for further operation");
   MenuItem(w, "mnuFileOpen")->trigger();
   AtomicFileFault = nullptr;
   EXPECT_TRUE(told.empty());
   EXPECT_TRUE(w->Picture1->Rendering().isNull());
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_FALSE(fs::exists(shown[0]));
-  shown.clear();
-  fromFile.clear();
+  EXPECT_TRUE(shown.empty());
 
   s.values = Ramp(s.width * s.height, 7919, 65536);
   OpenFromFileMenu(Write("written.tif", MakeTiff(s)));
