@@ -55,6 +55,10 @@ void ResetProcessVariables() {
     MarkerStructures(i) = CrystalStructure{};
   }
   ShowMarkers = false;
+  // Nor its amorphous peaks, which its fits would otherwise take as defined.
+  NAmorphousPeaks = 0;
+  for (auto* a : {&AmorphousPeakPositions, &AmorphousPeakWidths, &AmorphousPeakAreas}) a->Erase();
+  AmorphousPeakIncludeFlags.Erase();
   NMarkerStructureNames = 0;
   MarkerStructureNames.ReDim(1, 1);
   SETMembers.ReDim(1, 1);

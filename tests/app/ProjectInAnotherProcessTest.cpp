@@ -47,6 +47,8 @@ constexpr const char* kOpenVariable = "QV_TEST_OPEN_PROJECT";        // the proj
 constexpr const char* kSaveVariable = "QV_TEST_SAVE_PROJECT_TO";     // where it saves it again
 constexpr const char* kSmallerVariable = "QV_TEST_INTEGRATE_SMALLER";  // integrate a smaller picture first
 constexpr const char* kChildTest = "ProjectOpenedByAFreshRun.OpensAndSavesTheProject";
+constexpr const char* kNewPictureVariable = "QV_TEST_NEW_PICTURE";  // the picture a fresh run integrates
+constexpr const char* kFreshChildTest = "ProjectBegunByAFreshRun.BeginsAndSavesAProject";
 
 std::string Environment(const char* name) {
   const char* v = std::getenv(name);
@@ -240,7 +242,8 @@ class ProjectInAnotherProcessTest : public ProjectWindowsTest {
 };
 
 TEST_F(ProjectInAnotherProcessTest, EveryBlockOpensInAFreshlyStartedProgram) {
-  if (!Environment(kOpenVariable).empty()) GTEST_SKIP() << "the second run opens the project";
+  if (!Environment(kOpenVariable).empty() || !Environment(kNewPictureVariable).empty())
+    GTEST_SKIP() << "the second run opens the project";
   OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
   Chart("mnuProcessMaxOfRing");
   ASSERT_TRUE(MaxOfRingExistFlag);
@@ -268,6 +271,75 @@ TEST_F(ProjectInAnotherProcessTest, EveryBlockOpensInAFreshlyStartedProgram) {
     const std::string again = OpenedByAnotherRun(project, smallerFirst, output);
     EXPECT_EQ(FirstDifference(again, saved), "") << output;
   }
+}
+
+// A project begun with a new picture ("Reset Project and Load a new picture") and integrated,
+// after a project that held every block, is the project a freshly started program makes of
+// that picture: both, saved, are the same text. Only the folders of the two runs' own files
+// differ, and the fresh run writes the first run's.
+TEST_F(ProjectInAnotherProcessTest, ANewProjectAfterAFullOneIsTheOneAFreshStartBegins) {
+  if (!Environment(kOpenVariable).empty() || !Environment(kNewPictureVariable).empty())
+    GTEST_SKIP() << "the second run begins the project";
+  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+  Chart("mnuProcessMaxOfRing");
+  FillEveryBlock();
+  if (HasFatalFailure()) return;
+  FillTomb();
+  ShowTomb();
+  ProjectChanged = true;
+  plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+  const std::string picture = RingBmp("next.bmp", 56, 44, 12);
+  OpenAndIntegrate(picture);
+  const std::string project = TempDir() + "next.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  plat.messages.clear();
+  Pattern("mnuFileSaveWorking");
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+
+  const std::string fresh = TempDir() + "fresh.qve";
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kNewPictureVariable, QString::fromStdString(picture));
+  env.insert(kSaveVariable, QString::fromStdString(fresh));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=") + kFreshChildTest});
+  EXPECT_TRUE(child.waitForFinished(300000));
+  const std::string output = child.readAll().toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << output;
+  EXPECT_EQ(FirstDifference(FileText(project), FileText(fresh)), "") << output;
+}
+
+// The fresh run of the test above: started with a picture's name, it begins a project with it,
+// integrates it and saves the project, with its own folder written as the first run's.
+class ProjectBegunByAFreshRun : public ProjectInAnotherProcessTest {
+ protected:
+  void SetUp() override {
+    if (Environment(kNewPictureVariable).empty()) {
+      skipped_ = true;
+      GTEST_SKIP() << "run by ANewProjectAfterAFullOneIsTheOneAFreshStartBegins";
+    }
+    ProjectInAnotherProcessTest::SetUp();
+  }
+  void TearDown() override {
+    if (!skipped_) ProjectInAnotherProcessTest::TearDown();
+  }
+  bool skipped_ = false;
+};
+
+TEST_F(ProjectBegunByAFreshRun, BeginsAndSavesAProject) {
+  const std::string picture = Environment(kNewPictureVariable), project = Environment(kSaveVariable);
+  OpenAndIntegrate(picture);
+  plat.messages.clear();
+  plat.AnswerFile(project, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  // The folders of this run's own files, written as the first run's.
+  const std::string mine = TempDir(), first = fs::path(picture).parent_path().string() + "/";
+  std::string text = FileText(project);
+  for (size_t at = text.find(mine); at != std::string::npos; at = text.find(mine, at + first.size()))
+    text.replace(at, mine.size(), first);
+  std::ofstream(project, std::ios::binary | std::ios::trunc) << text;
 }
 
 // The second run: started with the project's name, it opens the project from the pattern

@@ -11,6 +11,7 @@
 #include "pattern/GreyHistogram.h"
 #include "pattern/PatternRendering.h"
 #include "pattern/PatternTools.h"
+#include "pattern/PatternView.h"
 #include "phases/WilsonEstimate.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
@@ -84,6 +85,13 @@ void ResetProgramState() {
   // No document open, the reports kept in memory until a test installs the windows.
   SetDocumentWindows(nullptr);
   NDocuments = 0;
+
+  // The label size and the chart's manual limits a user chooses keep for the run: none chosen.
+  LabelFontSize = 0;
+  XMinR = XMaxR = XMinQ = XMaxQ = XMin2Theta = XMax2Theta = 0;
+  XDivR = XDivQ = XDiv2Theta = XDivManual = YDivManual = 5;
+  YMinManual = 0;
+  YMaxManual = 10;
 
   // Modes a test may leave switched on.
   CursorActiveFlags = {};
