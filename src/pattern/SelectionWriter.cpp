@@ -58,20 +58,17 @@ bool ComposeClipBmp(const VbArray2<float>& px, const SelectionLimitsRecord& sel,
   }
   maxLevel = mx;
   minLevel = mn;
-  if (mx == 0) Raise(ErrDivisionByZero);
-  const double logScale = logarithmic ? 255.0 / std::log(static_cast<double>(mx) + 1) : 0;
+  // The scale starts at 0, or at the smallest value where the selection goes below 0 (a
+  // difference of patterns), so that every value has its grey level.
+  const double lo = std::min(0.0, static_cast<double>(mn)), range = static_cast<double>(mx) - lo;
+  if (range == 0) Raise(ErrDivisionByZero);
+  const double logScale = logarithmic ? 255.0 / std::log(range + 1) : 0;
   for (long k = 1; k <= hc; ++k) {
     const long row = sel.YMax + 1 - k;
     uint8_t* out = file.data() + 1078 + static_cast<size_t>((k - 1) * stride);
     for (long l = 1; l <= wc; ++l) {
-      const double v = px(row, sel.XMin + l - 1);
-      double b;
-      if (!logarithmic) {
-        b = std::floor(v * 255.0 / mx);
-      } else {
-        if (v <= -1) Raise(ErrInvalidCall);
-        b = std::floor(std::log(v + 1) * logScale);
-      }
+      const double v = static_cast<double>(px(row, sel.XMin + l - 1)) - lo;
+      const double b = logarithmic ? std::floor(std::log(v + 1) * logScale) : std::floor(v * 255.0 / range);
       if (b < 0 || b > 255) Raise(ErrOverflow);
       out[l - 1] = static_cast<uint8_t>(b);
     }

@@ -7,6 +7,7 @@
 
 #include "app/KikuchiRoadFixture.h"
 #include "common/LongOperation.h"
+#include "pattern/Cumulation.h"
 #include "indexing/OrientationMatrixFile.h"
 #include "indexing/frmTst.h"
 #include "state/ResultDocuments.h"
@@ -54,6 +55,50 @@ TEST_F(KikuchiRoadTest, DifferenceAndHoughFromTheKikuchiWindowRunAsPasses) {
     if (auto* t = qobject_cast<frmTst*>(w)) canvas = t;
   ASSERT_NE(canvas, nullptr);
   EXPECT_FALSE(canvas->Canvas().isNull());
+}
+
+// A difference image goes below 0 where the pattern falls; summed and saved, it is written
+// without a word, scaled from its smallest value, and becomes the pattern in hand.
+TEST_F(KikuchiRoadTest, ADifferenceImageIsSummedAndSaved) {
+  const Bytes ring = RingBmpBytes(64, 64, 20);
+  const std::string picture = TempDir() + "ring.bmp";
+  std::ofstream(picture, std::ios::binary)
+      .write(reinterpret_cast<const char*>(ring.data()), static_cast<std::streamsize>(ring.size()));
+  plat.AnswerFile(picture, 1, "Open");
+  Pattern("mnuFileOpen");
+  ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+  Pattern("mnuEditSampleInfo");
+  fSampleInfo->TxtE0->setText("200");
+  fSampleInfo->TxtL->setText("250");
+  fSampleInfo->TxtPixelSize->setText("50");
+  fSampleInfo->CmdOKSample->click();
+  Pattern("mnuKikuchi");
+  ASSERT_NE(fMarkKikuchiLines, nullptr);
+  plat.answerUnscripted = true;  // the difference's rendering is not saved
+  MenuItem(fMarkKikuchiLines, "mnuDiff")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_LT(*std::min_element(PatternPixels.Data(), PatternPixels.Data() + PatternPixels.Rows() * PatternPixels.Cols()),
+            0.0f);
+  plat.messages.clear();
+
+  plat.AnswerMsgBox(MsgResult::OK, "Center the loaded patterns one-by-one");
+  Pattern("mnuProcessCumulateStart");
+  for (int i = 0; i < 2; ++i) fSAED->findChild<QPushButton*>("CmdCumulate")->click();
+  ASSERT_EQ(CumulatedCount, 2);
+  plat.messages.clear();
+  const std::string sum = TempDir() + "sum.bmp";
+  plat.AnswerFile(sum, 2, "Save Cumulated Pattern as ... ");
+  plat.AnswerFile(TempDir() + "sum.dat", 2, "Save the common part of cumulated data as ... ");
+  fSAED->findChild<QPushButton*>("CmdNoMoreToCumulate")->click();
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  EXPECT_FALSE(CumulationActive);
+  EXPECT_EQ(CurrentPictureInfo.FileForDisplay.FullPathNameAndExt, sum);
+  // The sum's rendering spans the grey scale: its smallest value black, its largest white.
+  std::ifstream in(sum, std::ios::binary);
+  const Bytes bmp{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(bmp.size(), 1078u);
+  EXPECT_EQ(*std::min_element(bmp.begin() + 1078, bmp.end()), 0);
+  EXPECT_EQ(*std::max_element(bmp.begin() + 1078, bmp.end()), 255);
 }
 
 TEST_F(KikuchiRoadTest, MarkSolveChooseAndKeepTheSolutionsOfACuPattern) {

@@ -55,15 +55,25 @@ TEST(ClipBmp, OnePixelAndTheLogarithmicScale) {
   EXPECT_EQ(f[1079], 127);  // ln 10 * 255 / ln 100 = 127.5
 }
 
-TEST(ClipBmp, ValuesItCannotScaleRaise) {
+// A selection without any contrast cannot be scaled; one that goes below 0 (a difference of
+// patterns) is scaled from its smallest value, on both scales.
+TEST(ClipBmp, AFlatSelectionRaisesAndNegativeValuesStartTheScale) {
   VbArray2<float> px(1, 2, 1, 2);
   px.Fill(0);
   Bytes f;
   float mn, mx;
   EXPECT_THROW(ComposeClipBmp(px, {1, 1, 2, 2}, false, f, mn, mx), RuntimeError);  // largest value 0
-  px(1, 1) = -5;
+  px(1, 1) = -5;  // stored last: the top row
   px(2, 2) = 5;
-  EXPECT_THROW(ComposeClipBmp(px, {1, 1, 2, 2}, false, f, mn, mx), RuntimeError);  // negative
+  ASSERT_TRUE(ComposeClipBmp(px, {1, 1, 2, 2}, false, f, mn, mx));
+  EXPECT_EQ(mn, -5);
+  EXPECT_EQ(mx, 5);
+  EXPECT_EQ(Bytes(f.begin() + 1078, f.begin() + 1080), (Bytes{127, 255}));  // 0 and 5
+  EXPECT_EQ(Bytes(f.begin() + 1082, f.begin() + 1084), (Bytes{0, 127}));    // -5 and 0
+  ASSERT_TRUE(ComposeClipBmp(px, {1, 1, 2, 2}, true, f, mn, mx));
+  EXPECT_EQ(f[1079], 255);
+  EXPECT_EQ(f[1082], 0);
+  EXPECT_EQ(f[1078], 190);  // ln 6 * 255 / ln 11 = 190.5
 }
 
 TEST(FloatCopy, NameCarriesTheSize) {
