@@ -30,16 +30,12 @@ bool FixCenter() {
     MsgBox(kNoActivePictureText);
     return false;
   }
-  const double m = Magnification;
-  p.CentreX = CentreX;
-  p.CentreY = CentreY;
-  p.IntegrationCentreX = CentreX - (VisibleWidth / 2 - Div(DisplayCentreX, m));
-  p.IntegrationCentreY = CentreY - (VisibleHeight / 2 - Div(DisplayCentreY, m));
+  FixCentreAtReferenceCircle();
   ProjectChanged = true;
   return true;
 }
 
-bool BackToLastCenter(int& barX, int& barY) {
+bool BackToLastCenter() {
   const auto& p = CurrentPictureInfo;
   if (!p.BmpVersionReadyFlag) {
     MsgBox(kNoActivePictureText);
@@ -49,9 +45,10 @@ bool BackToLastCenter(int& barX, int& barY) {
     MsgBox("Either calculate distribution OR use command button >>Fix center here<<\r\nCenter has not been fixed yet");
     return false;
   }
-  const double s = ScrollStepsPerPixel;
-  barX = static_cast<int>(Int(p.CentreX * s));
-  barY = static_cast<int>(Int(p.CentreY * s));
+  // The view goes back to the fixed centre itself, not to the scroll step below it.
+  CentreX = p.CentreX;
+  CentreY = p.CentreY;
+  if (FixRefCircleFlag) FollowFixedCircle();
   return true;
 }
 

@@ -15,13 +15,15 @@ inline constexpr const char* kCursorActiveText =
 // True after the refusal message while the correlation cursor is active.
 bool RefusedWhileCursorActive();
 
-// "Fix center here": the view centre becomes the pattern centre and the point under the
-// reference circle's centre the integration centre. Without a picture: the message, false.
+// "Fix center here": the point under the reference circle's centre becomes the integration
+// centre, and the view is placed on it (IntegrationCentreFixed). Without a picture:
+// the message, false.
 bool FixCenter();
 
-// "Back to last Center": the values of the two centre scroll bars that bring the view back
-// to the stored centre. False after a message (no picture, or no centre fixed yet).
-bool BackToLastCenter(int& barX, int& barY);
+// "Back to last Center": the view centre back on the last fixed centre (a fixed reference
+// circle follows the picture); the window then shows the view. False after a message (no
+// picture, or no centre fixed yet).
+bool BackToLastCenter();
 
 // What InitEllipsis writes into the ellipse controls.
 struct EllipseControlValues {

@@ -132,6 +132,7 @@ bool RefineCentreWithMirrorSpot(double spotX, double spotY, int half) {
   // The cross-hair follows, so that the read-outs measure from the refined centre.
   if (Magnification > 0 && VisibleWidth > 0 && VisibleHeight > 0)
     PatternFileToBox(p.IntegrationCentreX, p.IntegrationCentreY, DisplayCentreX, DisplayCentreY);
+  CursorCentreRefined = true;
   return true;
 }
 

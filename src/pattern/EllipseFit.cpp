@@ -190,7 +190,7 @@ bool GetEllipseParameters() {
     p.EllipseFlag = fit.Eccentricity > 0;
     p.IntegrationCentreX = fit.CentreX;
     p.IntegrationCentreY = fit.CentreY;
-    PictureToBox(fit.CentreX, fit.CentreY, DisplayCentreX, DisplayCentreY);
+    IntegrationCentreFixed();
     RefCircleRadius = std::sqrt(fit.LongAxis * fit.ShortAxis) * Magnification;
     EllipseAxesFromRadius();
     ProjectChanged = true;

@@ -33,6 +33,7 @@
 #include "app/QtShell.h"
 #include "app/QtWindowFront.h"
 #include "app/frmMainMD.h"
+#include "common/QuietEvents.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
@@ -672,9 +673,9 @@ void FrmSAED::RefreshSAEDControls() {
   ControlEventsEnabled = false;
   step("centre", [&] {
     VScrollPosX->setValue(static_cast<int>(Int(CentreX * S)));
-    PicPosX->setText(Num(StepText(CentreX, ScrollStepsPerPixel)));
+    PicPosX->setText(Num(CentreBoxValue(CentreX)));
     VScrollPosY->setValue(static_cast<int>(Int(CentreY * S)));
-    PicPosY->setText(Num(StepText(CentreY, ScrollStepsPerPixel)));
+    PicPosY->setText(Num(CentreBoxValue(CentreY)));
   });
   const auto& info = CurrentPictureInfo;
   step("eccentricity", [&] {
@@ -688,6 +689,22 @@ void FrmSAED::RefreshSAEDControls() {
     TextEps->setText(Num(Int(info.EllipseAlpha * 1800 / kPi) / 10));
   });
   ControlEventsEnabled = true;
+}
+
+void FrmSAED::ShowViewCentre(bool moved) {
+  {
+    const QuietEvents quiet;
+    const int S = ScrollStepsPerPixel;
+    VScrollPosX->setValue(static_cast<int>(Int(CentreX * S)));
+    PicPosX->setText(Num(CentreBoxValue(CentreX)));
+    VScrollPosY->setValue(static_cast<int>(Int(CentreY * S)));
+    PicPosY->setText(Num(CentreBoxValue(CentreY)));
+    ShowFixedCircleControls();
+  }
+  if (!moved) return;
+  ReDrawSAED();
+  const QuietEvents quiet;
+  Relabel();
 }
 
 void FrmSAED::OpenFinishNew(bool& loadFinished) {
@@ -709,6 +726,12 @@ void FrmSAED::OpenFinishNew(bool& loadFinished) {
           ChartInUseFlag = false;
         }
       }
+      // A project opens with the view on the centre its distributions were integrated about
+      // (an older project may keep a view centre beside it).
+      const PictureInfo& info = CurrentPictureInfo;
+      if (!SpeedLoadMode && info.BmpVersionReadyFlag && info.EnvironmentFileFlag && info.IntegrationCentreX != 0 &&
+          info.IntegrationCentreY != 0)
+        PlaceViewOnIntegrationCentre();
       if (SAEDHooks.PressSampleInfoOK) {
         SAEDHooks.PressSampleInfoOK();
       } else if (CurrentPictureInfo.BmpVersionReadyFlag) {
@@ -984,7 +1007,7 @@ void FrmSAED::VScrollPos_Change(bool horizontal) {
   Guarded(horizontal ? "Error in VScrollPosX_Change: " : "Error in VScrollPosY_Change: ", [&] {
     QScrollBar* bar = horizontal ? VScrollPosX : VScrollPosY;
     ScrolledCentre(horizontal, bar->value());
-    (horizontal ? PicPosX : PicPosY)->setText(Num(StepText(horizontal ? CentreX : CentreY, ScrollStepsPerPixel)));
+    (horizontal ? PicPosX : PicPosY)->setText(Num(CentreBoxValue(horizontal ? CentreX : CentreY)));
     if (FixRefCircleFlag) ShowFixedCircleControls();
     ReDrawSAED();
     ControlEventsEnabled = false;

@@ -87,6 +87,10 @@ class FrmSAED final : public QtChildWindow {
   void UpdateSAEDFromFileForInputValue();
   void InitSAEDControls();
   void RefreshSAEDControls();
+  // The centre boxes and bars and the reference circle's bars and labels from the view
+  // state (a fixed centre placed in the middle, "Back to last Center"); with `moved` the
+  // repaint and the index labels follow.
+  void ShowViewCentre(bool moved);
   void OpenFinishNew(bool& loadFinished);
   void GotFocusAction();
 

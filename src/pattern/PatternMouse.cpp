@@ -221,6 +221,7 @@ bool BeginCorrelationCursor() {
     return false;
   }
   CorrelationMagnification = Magnification;
+  CursorCentreRefined = false;
   CursorFromPatternFlag = true;
   CorrelationModeActive = true;
   CursorActiveFlags[0] = true;

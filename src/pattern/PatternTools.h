@@ -46,6 +46,9 @@ struct PatternToolsHooksRecord {
   // Schematic: lays the window out for the composite and creates its index labels.
   std::function<void(float oldX, float oldY)> LoadHalfCircles;
   std::function<void(const std::string& caption)> SetCaption;
+  // Pattern window: the centre boxes and bars and the reference circle's bars and labels
+  // from the view state, then, when the view moved, the repaint and the index labels.
+  std::function<void(bool moved)> ShowViewCentre;
 };
 inline PatternToolsHooksRecord PatternToolsHooks;
 

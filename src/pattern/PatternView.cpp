@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/CheckedMath.h"
 #include "common/Convert.h"
 #include "common/RuntimeError.h"
+#include "pattern/PatternTools.h"
 #include "state/PatternState.h"
 #include "state/PictureState.h"
 
@@ -123,11 +125,11 @@ SAEDControlValues InitialControlValues() {
   c.PosXMax = Bar(S * CurrentPictureInfo.Size[0]);
   c.PosXValue = Bar(Int(S * CentreX));
   c.PosXLarge = Bar(Int(c.PosXMax / 100.0));
-  c.PosXText = StepText(CentreX, ScrollStepsPerPixel);
+  c.PosXText = CentreBoxValue(CentreX);
   c.PosYMax = Bar(S * CurrentPictureInfo.Size[1]);
   c.PosYValue = Bar(Int(S * CentreY));
   c.PosYLarge = Bar(Int(c.PosYMax / 100.0));
-  c.PosYText = StepText(CentreY, ScrollStepsPerPixel);
+  c.PosYText = CentreBoxValue(CentreY);
 
   c.RadMax = Bar(RoundHalfEven(S * MaxRefCircleRadius));
   c.RadValue = Bar(RoundHalfEven(S * RefCircleRadius));
@@ -136,6 +138,8 @@ SAEDControlValues InitialControlValues() {
 }
 
 double StepText(double value, int16_t steps) { return Int(steps * value) / steps; }
+
+double CentreBoxValue(double value) { return std::round(value * 10) / 10; }
 
 int TypedMagnification(double m, int barMin, int barMax) {
   m = std::clamp(m, barMin / 1000.0, barMax / 1000.0);
@@ -150,6 +154,37 @@ void FollowFixedCircle() {
   const auto& info = CurrentPictureInfo;
   DisplayCentreX = (info.IntegrationCentreX - CentreX) * Magnification + DisplayWidthPx / 2;
   DisplayCentreY = (info.IntegrationCentreY - CentreY) * Magnification + DisplayHeightPx / 2;
+}
+
+void PlaceViewOnIntegrationCentre(bool show) {
+  const auto& info = CurrentPictureInfo;
+  const double oldX = CentreX, oldY = CentreY, oldU = DisplayCentreX, oldV = DisplayCentreY;
+  // The view centre within the range of the centre bars (1/S .. the picture's size).
+  auto within = [](double v, int size) {
+    const double low = ScrollStepsPerPixel > 0 ? 1.0 / ScrollStepsPerPixel : 0.0;
+    return size > 0 ? std::clamp(v, low, static_cast<double>(size)) : v;
+  };
+  CentreX = within(info.IntegrationCentreX, info.Size[0]);
+  CentreY = within(info.IntegrationCentreY, info.Size[1]);
+  FollowFixedCircle();
+  if (!show || !PatternToolsHooks.ShowViewCentre) return;
+  const bool moved = std::fabs(CentreX - oldX) > 1e-9 || std::fabs(CentreY - oldY) > 1e-9 || std::fabs(DisplayCentreX - oldU) > 1e-9 ||
+                     std::fabs(DisplayCentreY - oldV) > 1e-9;
+  PatternToolsHooks.ShowViewCentre(moved);
+}
+
+void IntegrationCentreFixed(bool show) {
+  auto& info = CurrentPictureInfo;
+  info.CentreX = info.IntegrationCentreX;
+  info.CentreY = info.IntegrationCentreY;
+  PlaceViewOnIntegrationCentre(show);
+}
+
+void FixCentreAtReferenceCircle() {
+  auto& info = CurrentPictureInfo;
+  info.IntegrationCentreX = CentreX - VisibleWidth / 2 + Div(DisplayCentreX, Magnification);
+  info.IntegrationCentreY = CentreY - VisibleHeight / 2 + Div(DisplayCentreY, Magnification);
+  IntegrationCentreFixed();
 }
 
 void EllipseAxesFromRadius() {

@@ -97,6 +97,10 @@ SAEDControlValues InitialControlValues();
 
 // Int(S * value) / S: a coordinate as the text boxes show it.
 double StepText(double value, int16_t steps);
+// A view-centre coordinate as the boxes "Centr_X pixels" and "Centr_Y pixels" show it: to the
+// nearest tenth of a pixel, as the distribution's title shows the centre it was integrated
+// about. A centre set by a scroll bar (steps of 1/S) is shown as it is.
+double CentreBoxValue(double value);
 
 // ---- zoom and pan (the change handlers' arithmetic)
 // A typed magnification: clamped to the bar's range; updates the visible size and the
@@ -113,6 +117,21 @@ int TypedCentre(bool horizontal, double value, int barMin, int barMax);
 void ScrolledCentre(bool horizontal, int value);
 // The screen centre of a fixed reference circle from the integration centre.
 void FollowFixedCircle();
+
+// ---- the fixed centre
+// The view placed with the integration centre in the middle of the picture box and the
+// reference circle on it. A centre beyond the picture leaves the view centre at the
+// picture's edge and the reference circle on the centre. With `show` the pattern window
+// then shows the view (PatternToolsHooks.ShowViewCentre), with a repaint when it moved.
+void PlaceViewOnIntegrationCentre(bool show = true);
+// Every road that fixes the pattern centre (the integration from the view, "Fix center
+// here", the refinement, the ellipse fit, the cursor's mirror spots) ends here once it has
+// set the integration centre, so that what the panel shows is what is used: that centre
+// becomes the last fixed centre ("Back to last Center") and the view is placed on it.
+void IntegrationCentreFixed(bool show = true);
+// The integration centre is the picture point under the reference circle's centre; it is
+// then fixed (IntegrationCentreFixed).
+void FixCentreAtReferenceCircle();
 // The ellipse axes of the reference circle: a = R / (1 - e^2)^(1/4), b = R^2 / a.
 void EllipseAxesFromRadius();
 

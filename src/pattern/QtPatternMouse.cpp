@@ -153,12 +153,9 @@ void CmdFixCenter_Click() {
 
 void CmdBackToLAstCenter_Click(FrmSAED* w) {
   try {
-    int bx = 0, by = 0;
-    if (!BackToLastCenter(bx, by)) return;
+    if (!BackToLastCenter()) return;
     ControlEventsEnabled = true;
-    w->VScrollPosX->setValue(bx);
-    w->VScrollPosY->setValue(by);
-    w->ReDrawSAED();
+    w->ShowViewCentre(true);
   } catch (const std::exception& e) {
     ShowError("CmdBackToLAstCenter_Click", ": ", e);
   }
@@ -409,7 +406,10 @@ void Corr_Stop() {
       if (CorrelationMagnification > 0)
         w->Rad->setText(Q(NumText(StepText(RefCircleRadius / CorrelationMagnification, ScrollStepsPerPixel))));
       w->Picture1->setEnabled(false);
+      // A centre refined with the cursor's mirror spots is the fixed centre from now on.
+      if (CursorCentreRefined) IntegrationCentreFixed();
     }
+    CursorCentreRefined = false;
     if (fCursor) {
       fCursor->SetEnabledWindow(false);
       fCursor->HideWindow();

@@ -522,6 +522,7 @@ void InstallHooks(FrmSAED* w) {
   t.ShowMaskNow = [] { W()->Picture1->SetTransient(DrawMask); };
   t.LoadHalfCircles = LoadHalfCircles;
   t.SetCaption = [](const std::string& c) { W()->setWindowTitle(Q(c)); };
+  t.ShowViewCentre = [](bool moved) { W()->ShowViewCentre(moved); };
 
   // The selection modes' part of the picture box's mouse events.
   QObject::connect(w->Picture1, &QtPatternPicture::MouseDown, w->Picture1,

@@ -467,8 +467,11 @@ void RefineNew() {
     if (!cancelled) {
       CallRadialHook(RadialHooks.HideChartHints);
       PreprocessingOnly = false;
-      CentreX = X + Div(DisplayWidthPx / 2 - DisplayCentreX, Magnification);
-      CentreY = Y + Div(DisplayHeightPx / 2 - DisplayCentreY, Magnification);
+      // The view on the centre found, with the reference circle on it; ShowBest shows it and
+      // integrates about it.
+      CurrentPictureInfo.IntegrationCentreX = X;
+      CurrentPictureInfo.IntegrationCentreY = Y;
+      IntegrationCentreFixed(false);
       ShowBest();
       CallRadialHook(RadialHooks.ClearPeakList);
       PeaksIdentified = false;

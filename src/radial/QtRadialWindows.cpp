@@ -134,16 +134,10 @@ void RegisterRadialWindows() {
   h.ShowPicture1 = [] {
     if (fSAED) fSAED->Picture1->show();
   };
-  // The position boxes and scroll bars at the view centre (their handlers stay quiet while
-  // ControlEventsEnabled is off), then the repaint with the overlays.
+  // The position boxes and scroll bars at the view centre, the reference circle's controls,
+  // then the repaint with the overlays.
   h.ShowViewAtCentre = [] {
-    if (!fSAED) return;
-    const double steps = ScrollStepsPerPixel;
-    fSAED->PicPosX->setText(QString::fromStdString(NumText(std::floor(steps * CentreX) / steps)));
-    fSAED->PicPosY->setText(QString::fromStdString(NumText(std::floor(steps * CentreY) / steps)));
-    fSAED->VScrollPosX->setValue(static_cast<int>(std::floor(steps * CentreX)));
-    fSAED->VScrollPosY->setValue(static_cast<int>(std::floor(steps * CentreY)));
-    fSAED->ReDrawSAED();
+    if (fSAED) fSAED->ShowViewCentre(true);
   };
 }
 

@@ -628,13 +628,7 @@ bool IntegrateGross(bool withSigma, LongOperation* op) {
   return true;
 }
 
-void TakeIntegrationCentreFromView() {
-  PictureInfo& p = CurrentPictureInfo;
-  p.CentreX = CentreX;
-  p.CentreY = CentreY;
-  p.IntegrationCentreX = CentreX - VisibleWidth / 2 + Div(DisplayCentreX, Magnification);
-  p.IntegrationCentreY = CentreY - VisibleHeight / 2 + Div(DisplayCentreY, Magnification);
-}
+void TakeIntegrationCentreFromView() { FixCentreAtReferenceCircle(); }
 
 void RadialIntegr() {
   try {

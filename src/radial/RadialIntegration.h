@@ -99,9 +99,10 @@ inline int IntegrationThreads = 0;
 class LongOperation;
 bool IntegrateGross(bool withSigma, LongOperation* op = nullptr);
 
-// The integration centre from the view of the pattern window: CurrentPictureInfo.CentreX
-// and CentreY = the view centre, IntegrationCentreX = CentreX - VisibleWidth / 2 +
-// DisplayCentreX / Magnification (rows likewise).
+// The integration centre from the view of the pattern window: IntegrationCentreX = CentreX -
+// VisibleWidth / 2 + DisplayCentreX / Magnification (rows likewise), the point under the
+// reference circle; it becomes the fixed centre and the view is placed on it
+// (FixCentreAtReferenceCircle).
 void TakeIntegrationCentreFromView();
 
 // The integration (a method of the distribution window in the classic program): clears the

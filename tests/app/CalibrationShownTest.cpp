@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 #include "distribution/CompareMemories.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmSampleInfo.h"
+#include "pattern/CentreEllipse.h"
 #include "pattern/PatternView.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
@@ -105,23 +107,51 @@ TEST_F(CalibrationShownTest, KConstantShowsTheValueInUse) {
   EXPECT_NEAR(fSampleInfo->TxtKCalibrationConstant->text().toDouble(), q2 / (2 * M_PI), 1e-4);
 }
 
-// The reference circle moved on the screen: the integration takes the centre under the
-// circle, and the distribution window's title names that centre, the one the project keeps,
-// not the middle of the view.
-TEST_F(CalibrationShownTest, ChartTitleNamesTheCentreTheIntegrationUsed) {
+// The reference circle moved a few screen pixels off the middle: the integration (with its
+// refinement of the centre) starts from the centre under the circle, and what the windows
+// show is the centre it used, the one the project keeps: the distribution window's title,
+// and the pattern window's boxes "Centr_X pixels" and "Centr_Y pixels", to a tenth of a
+// pixel. The view is placed on it with the reference circle in the middle, on that centre;
+// "Back to last Center" and a typed centre still move the view.
+TEST_F(CalibrationShownTest, ChartTitleAndCentreBoxesNameTheCentreTheIntegrationUsed) {
   w->ShowWindow();
   w->HScrollCXA->setValue(w->HScrollCXA->value() + 7);
   w->VScrollCYA->setValue(w->VScrollCYA->value() - 5);
+  double underX = 0, underY = 0;  // the picture point under the circle
+  ReferenceCentreInPicture(underX, underY);
+  ASSERT_GT(std::abs(underX - CentreX), 0.5) << "the circle was moved off the view centre";
+  ASSERT_GT(std::abs(underY - CentreY), 0.5);
   CalibrateAndIntegrate();
   ASSERT_TRUE(GrossExistFlag);
   const PictureInfo& p = CurrentPictureInfo;
-  ASSERT_GT(std::abs(p.IntegrationCentreX - CentreX), 0.5) << "the circle was moved off the view centre";
-  ASSERT_GT(std::abs(p.IntegrationCentreY - CentreY), 0.5);
+
   auto tenth = [](double v) { return NumText(std::round(v * 10) / 10); };
   const std::string centre = "Center : " + tenth(p.IntegrationCentreX) + " , " + tenth(p.IntegrationCentreY);
   ASSERT_NE(fChart, nullptr);
   EXPECT_NE(fChart->windowTitle().toStdString().find(centre), std::string::npos)
       << fChart->windowTitle().toStdString() << " should name " << centre;
+  EXPECT_EQ(w->PicPosX->text().toStdString(), tenth(p.IntegrationCentreX));
+  EXPECT_EQ(w->PicPosY->text().toStdString(), tenth(p.IntegrationCentreY));
+  // The reference circle in the middle of the view, on the centre used.
+  EXPECT_DOUBLE_EQ(DisplayCentreX, DisplayWidthPx / 2);
+  EXPECT_DOUBLE_EQ(DisplayCentreY, DisplayHeightPx / 2);
+  EXPECT_EQ(w->HScrollCXA->value(), 0);
+  EXPECT_EQ(w->VScrollCYA->value(), 0);
+  EXPECT_EQ(w->lblRefCentrX->text().toStdString(), FormatNumber(DisplayWidthPx / 2, "####0.0"));
+  double nowX = 0, nowY = 0;
+  ReferenceCentreInPicture(nowX, nowY);
+  EXPECT_NEAR(nowX, p.IntegrationCentreX, 1e-9);
+  EXPECT_NEAR(nowY, p.IntegrationCentreY, 1e-9);
+
+  // A typed centre pans; "Back to last Center" returns to the centre used, boxes and all.
+  w->PicPosX->setText("100");
+  EXPECT_DOUBLE_EQ(CentreX, 100);
+  w->CmdBackToLAstCenter->click();
+  EXPECT_DOUBLE_EQ(CentreX, p.IntegrationCentreX);
+  EXPECT_DOUBLE_EQ(CentreY, p.IntegrationCentreY);
+  EXPECT_EQ(w->PicPosX->text().toStdString(), tenth(p.IntegrationCentreX));
+  EXPECT_EQ(w->PicPosY->text().toStdString(), tenth(p.IntegrationCentreY));
+  EXPECT_TRUE(plat.messages.empty());
 }
 
 }  // namespace

@@ -27,7 +27,9 @@
 #include "chart/frmChart.h"
 #include "imagefiles/ImageTestSupport.h"
 #include "imagefiles/ReaderSupport.h"
+#include "common/NumberText.h"
 #include "pattern/FrmSAED.h"
+#include "pattern/PatternView.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/QtPatternPicture.h"
 #include "pattern/frmSampleInfo.h"
@@ -309,6 +311,12 @@ TEST_F(OpeningKeepsTheProjectTest, AProjectSavedFromThePatternWindowOpensAgainWi
   EXPECT_TRUE(info.PictureLoadedFlag);
   EXPECT_EQ(PatternPixels.Cols(), 64u);
   EXPECT_EQ(info.CentreX, 0.1 + 0.2);
+  // The view opens on the centre the distribution was integrated about, not on a view
+  // centre kept beside it, and the centre boxes show that centre.
+  EXPECT_DOUBLE_EQ(CentreX, info.IntegrationCentreX);
+  EXPECT_DOUBLE_EQ(CentreY, info.IntegrationCentreY);
+  EXPECT_EQ(fSAED->PicPosX->text().toStdString(), NumText(std::round(info.IntegrationCentreX * 10) / 10));
+  EXPECT_EQ(fSAED->PicPosY->text().toStdString(), NumText(std::round(info.IntegrationCentreY * 10) / 10));
   EXPECT_EQ(info.ExperimentalInfo.SampleName, "FeAl, \"B2\"");
   EXPECT_EQ(info.EnvironmentFile.Name, "work");
   EXPECT_EQ(PatternTitle, "FeAl, \"B2\"_12");

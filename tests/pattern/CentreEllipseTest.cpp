@@ -46,21 +46,27 @@ class CentreEllipseTest : public ScriptedTest {
 
 TEST_F(CentreEllipseTest, FixCenterThenBackToLastCenter) {
   ASSERT_TRUE(FixCenter());
-  EXPECT_DOUBLE_EQ(p.CentreX, 150);
-  EXPECT_DOUBLE_EQ(p.CentreY, 120);
   // The picture point under the reference circle's centre: 150 - 100 + 230 / 2, 120 - 75 + 70.
   EXPECT_DOUBLE_EQ(p.IntegrationCentreX, 165);
   EXPECT_DOUBLE_EQ(p.IntegrationCentreY, 115);
+  // The view is placed on it, with the reference circle in the middle of the box; it is
+  // also the centre "Back to last Center" returns to.
+  EXPECT_DOUBLE_EQ(CentreX, 165);
+  EXPECT_DOUBLE_EQ(CentreY, 115);
+  EXPECT_DOUBLE_EQ(DisplayCentreX, 200);
+  EXPECT_DOUBLE_EQ(DisplayCentreY, 150);
+  EXPECT_DOUBLE_EQ(p.CentreX, 165);
+  EXPECT_DOUBLE_EQ(p.CentreY, 115);
   EXPECT_TRUE(ReferenceCircleOnCentre());
 
-  // The user pans away; "Back to last Center" gives the bar values of the stored centre.
+  // The user pans away; "Back to last Center" brings the view back to the fixed centre.
   CentreX = 40.25;
   CentreY = 77;
   EXPECT_FALSE(ReferenceCircleOnCentre());
-  int bx = 0, by = 0;
-  ASSERT_TRUE(BackToLastCenter(bx, by));
-  EXPECT_EQ(bx, 1500);
-  EXPECT_EQ(by, 1200);
+  ASSERT_TRUE(BackToLastCenter());
+  EXPECT_DOUBLE_EQ(CentreX, 165);
+  EXPECT_DOUBLE_EQ(CentreY, 115);
+  EXPECT_TRUE(ReferenceCircleOnCentre());
   // The stored centre is not touched by the return.
   EXPECT_DOUBLE_EQ(p.IntegrationCentreX, 165);
   EXPECT_TRUE(plat.messages.empty());
@@ -70,15 +76,15 @@ TEST_F(CentreEllipseTest, CentreCommandsWithoutPictureOrCentre) {
   plat.AnswerMsgBox(MsgResult::OK, "Center has not been fixed yet");
   plat.AnswerMsgBox(MsgResult::OK, "First load one!");
   plat.AnswerMsgBox(MsgResult::OK, "First load one!");
-  int bx = -1, by = -1;
-  ASSERT_FALSE(BackToLastCenter(bx, by));  // nothing fixed yet
+  CentreX = 40.25;
+  ASSERT_FALSE(BackToLastCenter());  // nothing fixed yet
   EXPECT_TRUE(plat.SawMessage("Either calculate distribution OR use command button >>Fix center here<<\r\n"
                               "Center has not been fixed yet"));
-  EXPECT_EQ(bx, -1);
+  EXPECT_EQ(CentreX, 40.25);
   p.BmpVersionReadyFlag = false;
   plat.messages.clear();
   EXPECT_FALSE(FixCenter());
-  EXPECT_FALSE(BackToLastCenter(bx, by));
+  EXPECT_FALSE(BackToLastCenter());
   ASSERT_EQ(plat.messages.size(), 2u);
   for (const auto& m : plat.messages) EXPECT_EQ(m, "There is no active Picture in the Project. First load one!");
   EXPECT_EQ(p.CentreX, 0);

@@ -19,6 +19,7 @@
 #include "chart/ChartWindows.h"
 #include "chart/DistributionWindowLogic.h"
 #include "chart/frmChart.h"
+#include "common/NumberText.h"
 #include "pattern/CentreEllipse.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/GreyHistogram.h"
@@ -175,8 +176,13 @@ TEST_F(CentreToolsWindowTest, DetermineEllipticalDistortionOnTheRing) {
   EXPECT_GT(p.EllipseRatio, 0.995);
   EXPECT_NEAR(RefCircleRadius / Magnification, 80, 0.5);
   EXPECT_EQ(w->HScrollExcentricity->value(), static_cast<int>(std::lround(p.NumEcc * 1000)));
-  // The reference circle now stands on the centre found.
+  // The reference circle now stands on the centre found, the view is placed on it, and the
+  // boxes "Centr_X pixels" and "Centr_Y pixels" show it.
   EXPECT_TRUE(ReferenceCircleOnCentre());
+  EXPECT_DOUBLE_EQ(CentreX, p.IntegrationCentreX);
+  EXPECT_DOUBLE_EQ(DisplayCentreX, DisplayWidthPx / 2);
+  EXPECT_EQ(w->PicPosX->text().toStdString(), NumText(std::round(p.IntegrationCentreX * 10) / 10));
+  EXPECT_EQ(w->PicPosY->text().toStdString(), NumText(std::round(p.IntegrationCentreY * 10) / 10));
   // The ring is round: no distortion is made up from the scatter of its traced points.
   EXPECT_EQ(p.NumEcc, 0);
   EXPECT_FALSE(p.EllipseFlag);
@@ -265,6 +271,38 @@ TEST_F(CentreToolsWindowTest, CorrelationCursorReadsOutThePattern) {
   EXPECT_TRUE(w->CmdFixCenter->isEnabled());
   EXPECT_FALSE(w->Picture1->isEnabled());
   EXPECT_EQ(fCursor, nullptr);  // unloaded
+}
+
+// The cursor's spot and mirror spot refine the centre: while the cursor picks points the view
+// stays and the cross-hair moves; when the cursor stops, the view is placed on the refined
+// centre and the centre boxes show it.
+TEST_F(CentreToolsWindowTest, TheCentreRefinedByTheCursorIsShownWhenTheCursorStops) {
+  p.ResolutionGiven = true;
+  p.ScannerResolution = 254;
+  p.ExperimentalInfo.CameraLengthValidFlag = true;
+  p.ExperimentalInfo.Llambda = 20;
+  w->VScrollPosX->setValue(1300);  // the view centre (130, 128), the reference circle on it
+  OpenProcessMenu();
+  MenuItem(w, "mnuCorrelationStart")->trigger();
+  ASSERT_TRUE(CorrelationModeActive);
+  RefineCenterWithMirrorSpotFlag = true;
+  // The spot's centre of gravity is (180, 100); its mirror through (130, 128) lies on the
+  // flat background and stays where the pick put it.
+  Click(Box(181.4, 101.2));
+  EXPECT_NEAR(p.IntegrationCentreX, (180 + 260 - 181.4) / 2, 1e-6);
+  EXPECT_NEAR(p.IntegrationCentreY, (100 + 256 - 101.2) / 2, 1e-6);
+  EXPECT_DOUBLE_EQ(CentreX, 130);
+  MenuItem(w, "mnuCorrelationStop")->trigger();
+  EXPECT_DOUBLE_EQ(CentreX, p.IntegrationCentreX);
+  EXPECT_DOUBLE_EQ(CentreY, p.IntegrationCentreY);
+  EXPECT_TRUE(ReferenceCircleOnCentre());
+  EXPECT_EQ(w->PicPosX->text(), "129.3");
+  EXPECT_EQ(w->PicPosY->text(), "127.4");
+  // It is the last fixed centre now.
+  w->VScrollPosX->setValue(500);
+  w->CmdBackToLAstCenter->click();
+  EXPECT_DOUBLE_EQ(CentreX, p.IntegrationCentreX);
+  EXPECT_EQ(w->PicPosX->text(), "129.3");
 }
 
 TEST_F(CentreToolsWindowTest, ClosingTheCursorWindowStopsTheCursor) {

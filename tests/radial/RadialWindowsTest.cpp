@@ -24,6 +24,7 @@
 #include "chart/frmChart.h"
 #include "common/NumberText.h"
 #include "common/PatternGeometry.h"
+#include "pattern/CentreEllipse.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternView.h"
 #include "pattern/PatternWindowFixture.h"
@@ -128,12 +129,28 @@ TEST_F(RadialWindowsTest, MenuRefinesTheCentreOfABeamStopPatternFromThirtyPixels
   w->VScrollPosX->setValue(static_cast<int>(std::lround(ScrollStepsPerPixel * cx)));
   w->VScrollPosY->setValue(static_cast<int>(std::lround(ScrollStepsPerPixel * (cy - 30))));
   ASSERT_NEAR(CentreY, cy - 30, 0.1);
+  // The reference circle a few screen pixels off the middle of the view.
+  w->HScrollCXA->setValue(3);
+  w->VScrollCYA->setValue(-2);
   MenuItem(w, "mnuProcessRadial")->trigger();
   EXPECT_TRUE(plat.messages.empty());
   EXPECT_TRUE(GrossExistFlag);
-  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, cx, 1.0);
-  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, cy, 1.0);
+  const PictureInfo& p = CurrentPictureInfo;
+  EXPECT_NEAR(p.IntegrationCentreX, cx, 1.0);
+  EXPECT_NEAR(p.IntegrationCentreY, cy, 1.0);
+  // The boxes "Centr_X pixels" and "Centr_Y pixels" show the refined centre that was used, to
+  // a tenth of a pixel, with the view and the reference circle on it.
+  auto tenth = [](double v) { return NumText(std::round(v * 10) / 10); };
+  EXPECT_EQ(w->PicPosX->text().toStdString(), tenth(p.IntegrationCentreX));
+  EXPECT_EQ(w->PicPosY->text().toStdString(), tenth(p.IntegrationCentreY));
+  EXPECT_DOUBLE_EQ(CentreY, p.IntegrationCentreY);
   EXPECT_EQ(w->VScrollPosY->value(), static_cast<int>(std::floor(ScrollStepsPerPixel * CentreY)));
+  EXPECT_EQ(w->HScrollCXA->value(), 0);
+  EXPECT_EQ(w->VScrollCYA->value(), 0);
+  double rx = 0, ry = 0;
+  ReferenceCentreInPicture(rx, ry);
+  EXPECT_NEAR(rx, p.IntegrationCentreX, 1e-9);
+  EXPECT_NEAR(ry, p.IntegrationCentreY, 1e-9);
   EXPECT_FALSE(IntegrationInProgress);
 }
 
