@@ -9,6 +9,7 @@
 #include "chart/ChartDisplay.h"
 #include "chart/CurveCatalogue.h"
 #include "common/LongOperation.h"
+#include "common/StoresKept.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/PatternGeometry.h"
@@ -501,6 +502,34 @@ void EndOfPass(int unit) {
 }
 
 }  // namespace
+
+struct ChartTableKept::Copy {
+  StoresKept<VbArray2<double>, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, double, double, bool, int16_t,
+             std::string, bool, double, double, PropertiesOfACurve, PropertiesOfACurve, PropertiesOfACurve,
+             PropertiesOfACurve, PropertiesOfACurve, PropertiesOfACurve, PropertiesOfACurve, PropertiesOfACurve,
+             PropertiesOfACurve, PropertiesOfACurve, PropertiesOfACurve, PropertiesOfACurve, PropertiesOfACurve,
+             PropertiesOfACurve, VbArray<PropertiesOfACurve>, VbArray<PropertiesOfACurve>>
+      stores{Tomb,          ChartColumnCount,
+             NTombColumns,  NTombRows,
+             PeaksSeries,   ValleysSeries,
+             MergedSeries,  ChartYMin,
+             ChartYMax,     SplineStepReset,
+             NOfCurvesToShow, ShownCurveName,
+             BKGSourceShownFlag, XMaxR,
+             XMaxQ,         GrossProperties,
+             GrossFromCorrectedProperties, GrossAboveAverageProperties,
+             MaxOfRingProperties, MinOfRingProperties,
+             NetProperties, FSqAvProperties,
+             FAvSqProperties, QiQProperties,
+             StructureFactorProperties, BaseLineProperties,
+             DirectBeamCorrectionProperties, QiQPrimeProperties,
+             MergedProperties, MemoryProperties,
+             MarkerProperties};
+};
+
+ChartTableKept::ChartTableKept() : copy_(std::make_unique<Copy>()) {}
+ChartTableKept::~ChartTableKept() = default;
+void ChartTableKept::PutBack() { copy_->stores.PutBack(); }
 
 void FillTomb() {
   PassScope pass;  // the table is built from the distribution arrays while events run

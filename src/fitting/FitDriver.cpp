@@ -344,7 +344,8 @@ void PerformPeakFit() {
       if (ImageFilesHooks.RefreshShowCheckBoxes) ImageFilesHooks.RefreshShowCheckBoxes();
       EndOfRunPanels("Operation terminated by User - the fit changed nothing");
     };
-    UserAbort = false;
+    // The fit is a stage of "Fit" and "Continue", which clear UserAbort as they start and
+    // look at it before the fit: a cancel of their earlier stages is not forgotten here.
     ProjectChanged = true;
     ErrorOccurred = false;
     BestVertexIndex = 1;

@@ -231,7 +231,23 @@ void mnuQuantifyFit_Click() {
 void mnuQuantifyContinue_Click() {
   try {
     SetupFlag setup;
+    // The options' background update, the markers' recalculation and the fit let events run:
+    // a "Cancel" before the fit's first cycle leaves the markers, their Wilson weights, the
+    // background and the fit's results as they were.
+    UserAbort = false;
+    StoresKept kept(MarkerStructures, Markers, WeightOfGauss, StrongLineWidth, BKGFitX, BKGFitY, BKGFitted,
+                    BKGFittedMax, NBKGFitPoints, FitMeasuredArray, ModelledDistribution, DifferenceForModelled,
+                    PartialModelledDistributions, WilsonRegionStart, WilsonRegionEnd, WilsonRegionCentroid,
+                    WilsonRegionMeasured, WilsonRegionCalculated, WilsonRegionLnRatio, WilsonRegionS2);
+    const auto cancelled = [&kept] {
+      if (!UserAbort) return false;
+      kept.PutBack();
+      ErrorOccurred = false;
+      Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User - the fit changed nothing");
+      return true;
+    };
     ApplyFitOptions();
+    if (cancelled()) return;
     if (NMarkers == 0) {
       MsgBox("No valid phase is available. Pattern analysis or Structure analyis need phases.\r\nDefine phases by "
              "menu Marker Add");
@@ -273,11 +289,17 @@ void mnuQuantifyContinue_Click() {
           SetupWeightOfPhaseWithWilson(i);
           InitAmplitudesFromRefreshedMarkers(i);
           CalculateModelledDistribution(false);
+          if (cancelled()) return;
         }
       }
     }
+    if (cancelled()) return;
     QuantifyContinueFlag = true;
     PerformPeakFit();
+    if (LastFitCancelledBeforeAnyCycle()) {
+      UserAbort = true;
+      cancelled();
+    }
   } catch (const std::exception& e) {
     ShowError("mnuQuantifyContinue_Click", ": ", e);
   }

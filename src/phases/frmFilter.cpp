@@ -18,6 +18,7 @@
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "common/QuietEvents.h"
+#include "common/StoresKept.h"
 #include "common/Messages.h"
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
@@ -186,6 +187,14 @@ void frmFilter::Form_Load() {
 
 void frmFilter::CmdSearch_Click() {
   if (!InputsInRange(*this)) return;
+  // The new peaks are drawn before the peak list and the report take them: a "Cancel" while
+  // the chart is built leaves the peaks, the valleys, the filtered curves, the peak list, the
+  // report and the chart (with its table) as they were before the search.
+  StoresKept kept(PeakTable, PeakHeights, IdentifiedPeakCount, PeakMaxIntensity, ValleyTable, ValleyHeights,
+                  NPeaksInTable, Filtered, SigmaOfFiltered, FirstDifference, FilteredMax, SigmaOfFilteredMax,
+                  FirstDifferenceMax, PeaksIdentified, ShowPeaks, PeakSearchedDistr, FilterSigmaMultiplier,
+                  PeakWidthInt, ProjectChanged);
+  ChartTableKept table;
   ProjectChanged = true;
   const int row = LstBasedOn->currentRow();
   PeakSearchedDistr = row >= 0 ? LstBasedOn->item(row)->text().toStdString() : "Gross";
@@ -199,14 +208,24 @@ void frmFilter::CmdSearch_Click() {
   RefreshShowCheckBoxes();
   if (CurrentPictureInfo.ResolutionGiven && CurrentPictureInfo.ExperimentalInfo.CameraLengthValidFlag && fChart)
     fChart->Calc_Q();
-  for (QWidget* w : {static_cast<QWidget*>(fSAED), static_cast<QWidget*>(fChart)})
-    if (w)
-      if (QAction* a = MenuItem(w, "mnuProcessSchematic")) a->setEnabled(true);
-  RefreshPeakList();
   ErrorOccurred = false;
   UserAbort = false;
   FillTomb();
-  if (!UserAbort) ShowTomb();
+  if (UserAbort) {
+    kept.PutBack();
+    table.PutBack();
+    RefreshShowCheckBoxes();
+    Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User - the peaks found before are kept");
+    Unload();
+    return;
+  }
+  for (QWidget* w : {static_cast<QWidget*>(fSAED), static_cast<QWidget*>(fChart)})
+    if (w)
+      if (QAction* a = MenuItem(w, "mnuProcessSchematic")) a->setEnabled(true);
+  const bool tableFailed = ErrorOccurred;  // the list reports its own failures; the chart is drawn all the same
+  RefreshPeakList();
+  ErrorOccurred = tableFailed;
+  ShowTomb();
   Unload();
 }
 

@@ -87,6 +87,9 @@ void GetLeftMin() {
         if (j <= 2) PeakHeights(cell) = 0;
       }
       DoEvents();
+      // A cancel ends the integration this walk belongs to: its caller looks at UserAbort
+      // next, and the rest of the walk would only delay the end.
+      if (UserAbort) return;
     }
   } catch (const std::exception& e) {
     ErrorOccurred = true;

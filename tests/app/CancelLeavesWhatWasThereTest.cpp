@@ -8,7 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +23,10 @@
 #include <vector>
 
 #include "chart/ChartMenuRule.h"
+#include "chart/frmChart.h"
+#include "options/frmOptions.h"
+#include "phases/frmFilter.h"
+#include "state/ChartState.h"
 #include "common/LongOperation.h"
 #include "fitting/FitState.h"
 #include "indexing/IndexingWindows.h"
@@ -37,18 +48,29 @@ namespace {
 
 using Stores = std::vector<double>;
 
+// An empty cell of a table (NaN) compares equal to an empty cell.
+double Comparable(double v) { return std::isnan(v) ? -1.2345e300 : v; }
 template <class T>
 void Add(Stores& s, const VbArray<T>& a) {
   s.push_back(static_cast<double>(a.Size()));
-  for (size_t i = 0; i < a.Size(); ++i) s.push_back(static_cast<double>(a.Data()[i]));
+  for (size_t i = 0; i < a.Size(); ++i) s.push_back(Comparable(static_cast<double>(a.Data()[i])));
 }
 template <class T>
 void Add(Stores& s, const VbArray2<T>& a) {
   s.push_back(static_cast<double>(a.Rows()));
   s.push_back(static_cast<double>(a.Cols()));
-  for (size_t i = 0; i < a.Rows() * a.Cols(); ++i) s.push_back(static_cast<double>(a.Data()[i]));
+  for (size_t i = 0; i < a.Rows() * a.Cols(); ++i) s.push_back(Comparable(static_cast<double>(a.Data()[i])));
 }
 void Add(Stores& s, std::initializer_list<double> values) { s.insert(s.end(), values); }
+void Add(Stores& s, const std::string& text) {
+  s.push_back(static_cast<double>(text.size()));
+  for (unsigned char c : text) s.push_back(c);
+}
+// The rows of a list as the user sees them.
+void Add(Stores& s, const QListWidget* list) {
+  s.push_back(list->count());
+  for (int r = 0; r < list->count(); ++r) Add(s, list->item(r)->text().toStdString());
+}
 
 // The entries of the distribution window's Process menu that a cancelled road left enabled
 // over nothing (net peaks, the background update, the pattern correction, the merge reset).
@@ -107,7 +129,11 @@ struct CancelCase {
   std::function<bool()> documentedPartial;
   // A cancel at the first steps (before the operation has any result) leaves what was there.
   bool firstStepsKeep = true;
+  // The road of a late cancel draws the partial result it keeps (the fit's cancelled cycle).
+  bool drawsWhatItKeeps = false;
 };
+
+constexpr const char* kTableBuildText = "Preparing Graph data ... Please wait ...";
 
 TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) {
   // A calibrated two-phase ring pattern with its background, both phases, a corrected
@@ -151,6 +177,31 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
     Add(s, BKGFitted);
     Add(s, FittedDistribution);
     Add(s, {double(FitCycleCount), double(FitResultsExist)});
+    return s;
+  };
+  // "Find Peaks" with a noise multiplier through its dialog.
+  auto peakSearch = [this](const char* multiplier) {
+    Chart("mnuProcessFindPeaks")->trigger();
+    ASSERT_NE(fFilter, nullptr);
+    fFilter->TxtMultiplier->setText(multiplier);
+    fFilter->CmdSearch->click();
+  };
+  // What the user sees of a peak search and what the fit and the chart take from it: the
+  // peaks, the valleys, the filtered curves, the peak list and the chart's table.
+  auto peakStores = [] {
+    Stores s;
+    Add(s, PeakTable);
+    Add(s, PeakHeights);
+    Add(s, ValleyTable);
+    Add(s, ValleyHeights);
+    Add(s, Filtered);
+    Add(s, SigmaOfFiltered);
+    Add(s, FirstDifference);
+    Add(s, {double(IdentifiedPeakCount), double(NPeaksInTable), PeakMaxIntensity, double(PeaksIdentified),
+            double(ShowPeaks), double(FilterSigmaMultiplier)});  // (opening the dialog presets the width)
+    Add(s, fChart->d_values);
+    Add(s, Tomb);
+    Add(s, {double(NOfCurvesToShow), double(ChartColumnCount), double(PeaksSeries), ChartYMax, ChartYMin});
     return s;
   };
   // A cancelled fit cycle counts as a cycle: the report carries it and the status says so.
@@ -205,14 +256,48 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
          return s;
        },
        nullptr},
-      {"fit", nullptr, chart("mnuQuantifyFit"), fitStores, fitPartial},
+      {"fit", nullptr, chart("mnuQuantifyFit"), fitStores, fitPartial, true, true},
       // Each run continues from the one before: a late cancel leaves a cycle counted or the
       // run's own whole result.
       {"continue",
        [this] {  // a fit to continue from
          if (!Chart("mnuQuantifyContinue")->isEnabled()) QuantifyCommand("mnuQuantifyFit");
        },
-       chart("mnuQuantifyContinue"), fitStores, [fitPartial] { return fitPartial() || FitResultsExist; }},
+       chart("mnuQuantifyContinue"), fitStores, [fitPartial] { return fitPartial() || FitResultsExist; }, true,
+       true},
+      // Continue after the phases' markers were made for another weighting (here the
+      // dynamical correction switched in the options window): the markers are recalculated
+      // first, and a cancel there or in the fit leaves them, their weights and the fit.
+      {"continue with its markers recalculated",
+       [this] {
+         if (!Chart("mnuQuantifyContinue")->isEnabled()) QuantifyCommand("mnuQuantifyFit");
+         Pattern("mnuOptions")->trigger();
+         frmOptions* options = LoadedInstance<frmOptions>();
+         ASSERT_NE(options, nullptr);
+         // The fit page, its refinement tab, the dynamic markers' tab.
+         options->SelectOptionsTab(4);
+         for (QTabBar* strip : {options->tbsGeneralFit, options->tbsRefinement})
+           QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(1).center());
+         if (options->ChkDynamicMarkers->isChecked() == Markers(1).DynamicCorrected)
+           QTest::mouseClick(options->ChkDynamicMarkers, Qt::LeftButton, {},
+                             QPoint(8, options->ChkDynamicMarkers->height() / 2));
+         ASSERT_NE(DynamicNeededFlag, Markers(1).DynamicCorrected);
+       },
+       chart("mnuQuantifyContinue"),
+       [fitStores] {
+         Stores s = fitStores();
+         for (int p = 1; p <= NMarkers; ++p) {
+           const MarkerRecord& m = Markers(p);
+           Add(s, m.Position);
+           Add(s, m.Intensity);
+           Add(s, {double(m.DynamicCorrected), m.MaxLineIntensity});
+           Add(s, m.dMultiplier);
+         }
+         return s;
+       },
+       [fitPartial] { return fitPartial() || FitResultsExist; }, true, true},
+      {"peak search and its chart", [peakSearch] { peakSearch("4"); }, [peakSearch] { peakSearch("1"); },
+       peakStores, nullptr},
       {"integration and centre refinement", nullptr, pattern("mnuProcessRadial"),
        [] {
          Stores s;
@@ -316,7 +401,10 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
     if (HasFatalFailure()) return;
     plat.answerUnscripted = true;  // notes answered, save dialogs cancelled unless scripted
     const int start = plat.doEventsCalls;
+    long wholeRedraw = 0;  // the steps of the table build that draws the whole result
+    plat.onDoEvents = [&] { wholeRedraw += plat.statusText == kTableBuildText; };
     c.run();
+    plat.onDoEvents = nullptr;
     const int steps = plat.doEventsCalls - start;
     const Stores whole = c.stores();
     ASSERT_GT(steps, 0) << "the operation lets events run";
@@ -329,13 +417,25 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
       plat.messages.clear();
       const Stores before = c.stores();
       int step = 0;
+      std::vector<std::string> later;
       plat.onDoEvents = [&] {
         if (++step == at) UserAbort = true;
+        else if (step > at) later.push_back(plat.statusText);
       };
       c.run();
       plat.onDoEvents = nullptr;
       plat.answerUnscripted = false;
       const Stores after = c.stores();
+      // A cancel is honoured at the step that sees it: the operation lets no events run
+      // after it, but for the chart table build that draws what a late cancel keeps (at
+      // most the steps of the build that draws the whole result, one per curve). A cancel that was dropped, or taken up only at the end of a
+      // long stage, lets the rest of the operation's steps run and fails here even when the
+      // whole result it then reaches passes the comparison below.
+      const long redraw = std::count(later.begin(), later.end(), std::string(kTableBuildText));
+      EXPECT_EQ(long(later.size()) - (c.drawsWhatItKeeps ? redraw : 0), 0)
+          << "events ran " << later.size() << " times after the cancel"
+          << (later.empty() ? std::string() : ", the last under \"" + later.back() + "\"");
+      if (c.drawsWhatItKeeps) EXPECT_LE(redraw, wholeRedraw);
       if (at == 1 && at < steps && c.firstStepsKeep) EXPECT_TRUE(after == before) << "a cancel at the first step changed it";
       EXPECT_TRUE(after == before || after == whole || (c.documentedPartial && c.documentedPartial()))
           << "a cancel left a state that is neither the one before nor a whole result";
