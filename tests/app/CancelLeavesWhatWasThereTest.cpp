@@ -1,4 +1,5 @@
-// "Cancel" at the first, a middle and the last step of every long operation, through the real
+// "Cancel" at the first, a middle and the last step of every long operation (and at the ends
+// of each of its stages), through the real
 // windows: each run is first made undisturbed (counting the steps at which it lets events
 // run), then cancelled at those steps. After a cancel every store the operation touches is
 // as it was before, or (a cancel that came after the result was whole) as the undisturbed
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -401,14 +403,21 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
     if (HasFatalFailure()) return;
     plat.answerUnscripted = true;  // notes answered, save dialogs cancelled unless scripted
     const int start = plat.doEventsCalls;
-    long wholeRedraw = 0;  // the steps of the table build that draws the whole result
-    plat.onDoEvents = [&] { wholeRedraw += plat.statusText == kTableBuildText; };
+    std::vector<std::string> stages;  // the status at each step
+    plat.onDoEvents = [&] { stages.push_back(plat.statusText); };
     c.run();
     plat.onDoEvents = nullptr;
     const int steps = plat.doEventsCalls - start;
     const Stores whole = c.stores();
     ASSERT_GT(steps, 0) << "the operation lets events run";
-    for (int at : {1, 2, (steps + 1) / 2, steps}) {
+    // The steps of the table build that draws the whole result.
+    const long wholeRedraw = std::count(stages.begin(), stages.end(), std::string(kTableBuildText));
+    // The first, second, middle and last step, and the last and first step of each stage (a
+    // stage that clears the cancel of the one before as it starts drops it).
+    std::set<int> cancelSteps = {1, 2, (steps + 1) / 2, steps};
+    for (int i = 1; i < steps; ++i)
+      if (stages[size_t(i)] != stages[size_t(i - 1)]) cancelSteps.insert({i, i + 1});
+    for (int at : cancelSteps) {
       if (at > steps) continue;
       SCOPED_TRACE("cancelled at step " + std::to_string(at) + " of " + std::to_string(steps));
       if (c.prepare) c.prepare();
@@ -418,14 +427,20 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
       const Stores before = c.stores();
       int step = 0;
       std::vector<std::string> later;
+      std::string cancelledIn;  // the status at the cancelled step
       plat.onDoEvents = [&] {
-        if (++step == at) UserAbort = true;
+        if (++step == at) UserAbort = true, cancelledIn = plat.statusText;
         else if (step > at) later.push_back(plat.statusText);
       };
       c.run();
       plat.onDoEvents = nullptr;
       plat.answerUnscripted = false;
       const Stores after = c.stores();
+      if (step < at) {
+        // A run that starts from the one before it may end in fewer steps: it was not cancelled.
+        UserAbort = false;
+        continue;
+      }
       // A cancel is honoured at the step that sees it: the operation lets no events run
       // after it, but for the chart table build that draws what a late cancel keeps (at
       // most the steps of the build that draws the whole result, one per curve). A cancel that was dropped, or taken up only at the end of a
@@ -437,7 +452,11 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
           << (later.empty() ? std::string() : ", the last under \"" + later.back() + "\"");
       if (c.drawsWhatItKeeps) EXPECT_LE(redraw, wholeRedraw);
       if (at == 1 && at < steps && c.firstStepsKeep) EXPECT_TRUE(after == before) << "a cancel at the first step changed it";
-      EXPECT_TRUE(after == before || after == whole || (c.documentedPartial && c.documentedPartial()))
+      // A run that starts from the one before it (the fit from the last fit's weights) makes a
+      // whole result of its own: a cancel in the table build that draws it came after it.
+      const bool afterItsWholeResult = c.drawsWhatItKeeps && cancelledIn == kTableBuildText;
+      EXPECT_TRUE(after == before || after == whole || afterItsWholeResult ||
+                  (c.documentedPartial && c.documentedPartial()))
           << "a cancel left a state that is neither the one before nor a whole result";
       EXPECT_FALSE(plat.progressVisible);
       EXPECT_FALSE(plat.cancelPanelVisible);
