@@ -13,22 +13,31 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QTabBar>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "chart/ChartMenuRule.h"
+#include "refdb/CardWriter.h"
+#include "refdb/IndexFiles.h"
+#include "refdb/ReferenceCards.h"
+#include "refdb/RefdbWindows.h"
+#include "refdb/frmIndexFilesManagement.h"
+#include "refdb/frmSelectXRD.h"
 #include "chart/frmChart.h"
 #include "options/frmOptions.h"
 #include "phases/frmFilter.h"
 #include "state/ChartState.h"
+#include "state/OptionsState.h"
 #include "common/LongOperation.h"
 #include "fitting/FitState.h"
 #include "indexing/IndexingWindows.h"
@@ -206,6 +215,25 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
     Add(s, {double(NOfCurvesToShow), double(ChartColumnCount), double(PeaksSeries), ChartYMax, ChartYMin});
     return s;
   };
+  // Reference cards, `cards` of them, each a name and a formula record; `formula` picks the
+  // formula of card i, so that two card files make different index files.
+  auto writeCards = [](int cards, const std::function<std::string(int)>& formula) {
+    std::vector<std::string> records;
+    for (int i = 0; i < cards; ++i) {
+      char number[8];
+      std::snprintf(number, sizeof number, "%06d", i + 1);
+      records.push_back(CardRecord("Phase " + std::to_string(i), number, '6'));
+      records.push_back(CardRecord(formula(i), number, '7'));
+    }
+    WriteCardFile(PdfCardFileName(), records);
+  };
+  // A cancel of the build lets the user "restart later": the question answered Yes.
+  auto yesToTheInterruption = [this] {
+    plat.onMessage = [this](const std::string& prompt) {
+      if (prompt.rfind("Are you sure you want to interrupt building the index files", 0) == 0)
+        plat.AnswerMsgBox(MsgResult::Yes);
+    };
+  };
   // A cancelled fit cycle counts as a cycle: the report carries it and the status says so.
   auto fitPartial = [this] { return plat.statusText == "Operation terminated by User"; };
   const std::vector<CancelCase> cases = {
@@ -300,6 +328,45 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
        [fitPartial] { return fitPartial() || FitResultsExist; }, true, true},
       {"peak search and its chart", [peakSearch] { peakSearch("4"); }, [peakSearch] { peakSearch("1"); },
        peakStores, nullptr},
+      // "Generate" in the index-files dialog of the reference search window, over the index
+      // made from an earlier card file. The search reads the index files anew each time
+      // (no index is kept in memory): what the user has is their bytes and the folder.
+      {"index build",
+       [this, writeCards] {
+         writeCards(300, [](int) { return std::string("Fe2 O3"); });
+         plat.AnswerMsgBox(MsgResult::OK, "Index generation completed");
+         ASSERT_TRUE(BuildPdfIndexFiles());
+         // A card file large enough for the build to let events run several times.
+         writeCards(60000, [](int i) { return i % 3 ? std::string("Al2 O3") : std::string("Ca C O3"); });
+       },
+       [this, yesToTheInterruption] {
+         yesToTheInterruption();
+         QTimer::singleShot(0, [] {
+           ASSERT_NE(fSelectXRD, nullptr);
+           QTimer::singleShot(0, [] {
+             auto* dialog = LoadedInstance<frmIndexFilesManagement>();
+             ASSERT_NE(dialog, nullptr);
+             dialog->CmdGenerateNew->click();
+           });
+           MenuItem(fSelectXRD, "mnuReBuildIndex")->trigger();
+           fSelectXRD->CmdQuitXRD->click();
+         });
+         Chart("mnuMarkerAddPdf")->trigger();
+         plat.onMessage = nullptr;
+       },
+       [] {
+         Stores s;
+         std::set<std::string> names;  // the index files and any temporary beside them
+         for (const auto& entry : std::filesystem::directory_iterator(Drive_PdfIndex + Path_PdfIndex))
+           if (entry.path().filename().string().rfind("QV", 0) == 0) names.insert(entry.path().filename().string());
+         for (const std::string& name : names) Add(s, name);
+         for (int z = 1; z <= kIndexFileCount; ++z) {
+           std::ifstream in(IndexFileName(z), std::ios::binary);
+           Add(s, std::string(std::istreambuf_iterator<char>(in), {}));
+         }
+         return s;
+       },
+       nullptr},
       {"integration and centre refinement", nullptr, pattern("mnuProcessRadial"),
        [] {
          Stores s;
