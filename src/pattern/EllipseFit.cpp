@@ -37,9 +37,11 @@ bool PixelAt(double x, double y, double& value) {
 }
 
 // The radius of the intensity maximum along one direction: the centroid, above the band's
-// minimum, of the samples around the highest one that stand above half its height. False
-// when the band leaves the picture or holds no contrast.
-bool TraceDirection(double cx, double cy, double angle, double radius, double band, double& found) {
+// minimum, of the samples around the highest one that stand above half its height, and the
+// height of that maximum above the minimum (its contrast). False when the band leaves the
+// picture or holds no contrast.
+bool TraceDirection(double cx, double cy, double angle, double radius, double band, double& found,
+                    double& contrast) {
   const double dx = std::cos(angle), dy = std::sin(angle);
   const double step = 0.5;
   std::vector<double> rs, vs;
@@ -67,28 +69,24 @@ bool TraceDirection(double cx, double cy, double angle, double radius, double ba
   }
   if (!(sw > 0)) return false;
   found = swr / sw;
+  contrast = *top - low;
   return true;
 }
 
-}  // namespace
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  const size_t m = v.size() / 2;
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(m), v.end());
+  return v[m];
+}
 
-EllipseFitResult FitRingEllipse(double cx, double cy, double radius, double band, int directions) {
-  EllipseFitResult out;
-  if (!(radius > 0) || directions < 8) return out;
-  std::vector<double> us, vs;
-  for (int k = 0; k < directions; ++k) {
-    const double angle = 2 * kPi * k / directions;
-    double r = 0;
-    if (!TraceDirection(cx, cy, angle, radius, band, r)) continue;
-    us.push_back(r * std::cos(angle));
-    vs.push_back(r * std::sin(angle));
-  }
-  out.Points = static_cast<int>(us.size());
-  if (out.Points < 8) return out;
-
+// The ellipse through points (u, v) about the reference centre (cx, cy), by least squares;
+// `s` scales the unknowns. Fills the centre, the axes, the eccentricity and the direction of
+// the long axis of `out`; false when the points do not lie on an ellipse.
+bool FitConic(const std::vector<double>& us, const std::vector<double>& vs, double cx, double cy, double s,
+              EllipseFitResult& out) {
   // A u^2 + B u v + C v^2 + D u + E v = 1 about the reference centre (inside the ring), by
   // the normal equations; the unknowns are scaled by the radius for a well-conditioned system.
-  const double s = radius;
   VbArray2<double> a(0, 4, 0, 4);
   VbArray<double> b(0, 4);
   for (size_t i = 0; i < us.size(); ++i) {
@@ -102,18 +100,18 @@ EllipseFitResult FitRingEllipse(double cx, double cy, double radius, double band
   const bool quiet = ErrorOccurred;
   if (!MatInv_GJ(a, 5, b) || ErrorOccurred) {
     ErrorOccurred = quiet;
-    return out;
+    return false;
   }
   const double A = b(0), B = b(1), C = b(2), D = b(3), E = b(4);
   // The centre: where the gradient of the conic vanishes.
   const double det = 4 * A * C - B * B;
-  if (!(det > 0)) return out;  // not an ellipse
+  if (!(det > 0)) return false;  // not an ellipse
   const double uc = (B * E - 2 * C * D) / det, vc = (B * D - 2 * A * E) / det;
   const double K = 1 - (A * uc * uc + B * uc * vc + C * vc * vc + D * uc + E * vc);
   // Eigenvalues of [[A, B/2], [B/2, C]]: the smaller one belongs to the long axis.
   const double mean = (A + C) / 2, diff = std::sqrt((A - C) * (A - C) / 4 + B * B / 4);
   const double l1 = mean - diff, l2 = mean + diff;
-  if (!(K > 0) || !(l1 > 0)) return out;
+  if (!(K > 0) || !(l1 > 0)) return false;
   out.LongAxis = std::sqrt(K / l1) * s;
   out.ShortAxis = std::sqrt(K / l2) * s;
   out.CentreX = cx + uc * s;
@@ -124,6 +122,67 @@ EllipseFitResult FitRingEllipse(double cx, double cy, double radius, double band
   alpha = std::fmod(alpha, kPi);
   if (alpha < 0) alpha += kPi;
   out.Alpha = alpha;
+  return true;
+}
+
+// How far a traced point (u, v about the reference centre (cx, cy)) lies from the fitted
+// ellipse, along the line from the ellipse's centre.
+double Residual(const EllipseFitResult& f, double cx, double cy, double u, double v) {
+  const double x = cx + u - f.CentreX, y = cy + v - f.CentreY;
+  const double t = std::atan2(y, x) - f.Alpha, c = std::cos(t) / f.LongAxis, sn = std::sin(t) / f.ShortAxis;
+  return std::hypot(x, y) - 1 / std::sqrt(c * c + sn * sn);
+}
+
+}  // namespace
+
+EllipseFitResult FitRingEllipse(double cx, double cy, double radius, double band, int directions) {
+  EllipseFitResult out;
+  if (!(radius > 0) || directions < 8) return out;
+  std::vector<double> us, vs, contrasts;
+  for (int k = 0; k < directions; ++k) {
+    const double angle = 2 * kPi * k / directions;
+    double r = 0, contrast = 0;
+    if (!TraceDirection(cx, cy, angle, radius, band, r, contrast)) continue;
+    us.push_back(r * std::cos(angle));
+    vs.push_back(r * std::sin(angle));
+    contrasts.push_back(contrast);
+  }
+  // Where the ring is hidden (the beam stop's arm across it, a gap of the detector) the
+  // direction's maximum is the background's noise, anywhere in the band: a direction whose
+  // maximum stands less than half as high as the ring's typical one is passed over.
+  {
+    const double typical = Median(contrasts);
+    size_t kept = 0;
+    for (size_t i = 0; i < us.size(); ++i)
+      if (contrasts[i] >= typical / 2) us[kept] = us[i], vs[kept] = vs[i], ++kept;
+    us.resize(kept);
+    vs.resize(kept);
+  }
+  out.Points = static_cast<int>(us.size());
+  if (out.Points < 8) return out;
+  if (!FitConic(us, vs, cx, cy, radius, out)) return out;
+  // Points far off the ellipse of the others (a ring partly hidden, a spot or another ring
+  // in the band) are passed over, and the ellipse is fitted again to the rest: off by more
+  // than three robust standard deviations (1.4826 median absolute residuals), and by more
+  // than half a pixel, so that the points of a clean ring all stay.
+  for (int round = 0; round < 3; ++round) {
+    std::vector<double> res(us.size()), absRes(us.size());
+    for (size_t i = 0; i < us.size(); ++i) {
+      res[i] = Residual(out, cx, cy, us[i], vs[i]);
+      absRes[i] = std::fabs(res[i]);
+    }
+    const double limit = std::max(0.5, 3 * 1.4826 * Median(absRes));
+    std::vector<double> ku, kv;
+    for (size_t i = 0; i < us.size(); ++i)
+      if (absRes[i] <= limit) ku.push_back(us[i]), kv.push_back(vs[i]);
+    if (ku.size() == us.size() || ku.size() < 8) break;
+    EllipseFitResult refit;
+    if (!FitConic(ku, kv, cx, cy, radius, refit)) break;
+    us.swap(ku);
+    vs.swap(kv);
+    out = refit;
+    out.Points = static_cast<int>(us.size());
+  }
   out.Valid = true;
 
   // A round ring gives a small eccentricity from the scatter of the traced points alone: the
