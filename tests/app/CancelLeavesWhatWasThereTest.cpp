@@ -1,7 +1,7 @@
-// "Cancel" at the first, a middle and the last step of every long operation (and at the ends
-// of each of its stages), through the real
-// windows: each run is first made undisturbed (counting the steps at which it lets events
-// run), then cancelled at those steps. After a cancel every store the operation touches is
+// "Cancel" at the first, a middle and the last step of every long operation (and at both ends
+// of each of its stages), through the real windows: each run is first made undisturbed
+// (counting the steps at which it lets events run), then cancelled at those steps; after the
+// cancel no step lets events run again. After a cancel every store the operation touches is
 // as it was before, or (a cancel that came after the result was whole) as the undisturbed
 // run left it, or the partial result the operation documents; the progress bar and the
 // "Cancel" panel are gone, the windows work, no error was reported, and the menus of the
@@ -93,6 +93,7 @@ class CancelLeavesWhatWasThere : public FitWindowFixture {
  protected:
   void TearDown() override {
     plat.onDoEvents = nullptr;
+    plat.onMessage = nullptr;
     plat.answerUnscripted = false;
     UserAbort = false;
     PolarExistFlag = false;
@@ -510,9 +511,10 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
       }
       // A cancel is honoured at the step that sees it: the operation lets no events run
       // after it, but for the chart table build that draws what a late cancel keeps (at
-      // most the steps of the build that draws the whole result, one per curve). A cancel that was dropped, or taken up only at the end of a
-      // long stage, lets the rest of the operation's steps run and fails here even when the
-      // whole result it then reaches passes the comparison below.
+      // most the steps of the build that draws the whole result, one per curve). A cancel
+      // that was dropped, or taken up only at the end of a long stage, lets the rest of the
+      // operation's steps run and fails here even when the whole result it then reaches
+      // passes the comparison below.
       const long redraw = std::count(later.begin(), later.end(), std::string(kTableBuildText));
       EXPECT_EQ(long(later.size()) - (c.drawsWhatItKeeps ? redraw : 0), 0)
           << "events ran " << later.size() << " times after the cancel"
