@@ -37,11 +37,9 @@ bool PixelAt(double x, double y, double& value) {
 }
 
 // The radius of the intensity maximum along one direction: the centroid, above the band's
-// minimum, of the samples around the highest one that stand above half its height, and the
-// height of that maximum above the minimum (its contrast). False when the band leaves the
-// picture or holds no contrast.
-bool TraceDirection(double cx, double cy, double angle, double radius, double band, double& found,
-                    double& contrast) {
+// minimum, of the samples around the highest one that stand above half its height. False
+// when the band leaves the picture or holds no contrast.
+bool TraceDirection(double cx, double cy, double angle, double radius, double band, double& found) {
   const double dx = std::cos(angle), dy = std::sin(angle);
   const double step = 0.5;
   std::vector<double> rs, vs;
@@ -69,7 +67,6 @@ bool TraceDirection(double cx, double cy, double angle, double radius, double ba
   }
   if (!(sw > 0)) return false;
   found = swr / sw;
-  contrast = *top - low;
   return true;
 }
 
@@ -138,33 +135,23 @@ double Residual(const EllipseFitResult& f, double cx, double cy, double u, doubl
 EllipseFitResult FitRingEllipse(double cx, double cy, double radius, double band, int directions) {
   EllipseFitResult out;
   if (!(radius > 0) || directions < 8) return out;
-  std::vector<double> us, vs, contrasts;
+  std::vector<double> us, vs;
   for (int k = 0; k < directions; ++k) {
     const double angle = 2 * kPi * k / directions;
-    double r = 0, contrast = 0;
-    if (!TraceDirection(cx, cy, angle, radius, band, r, contrast)) continue;
+    double r = 0;
+    if (!TraceDirection(cx, cy, angle, radius, band, r)) continue;
     us.push_back(r * std::cos(angle));
     vs.push_back(r * std::sin(angle));
-    contrasts.push_back(contrast);
-  }
-  // Where the ring is hidden (the beam stop's arm across it, a gap of the detector) the
-  // direction's maximum is the background's noise, anywhere in the band: a direction whose
-  // maximum stands less than half as high as the ring's typical one is passed over.
-  {
-    const double typical = Median(contrasts);
-    size_t kept = 0;
-    for (size_t i = 0; i < us.size(); ++i)
-      if (contrasts[i] >= typical / 2) us[kept] = us[i], vs[kept] = vs[i], ++kept;
-    us.resize(kept);
-    vs.resize(kept);
   }
   out.Points = static_cast<int>(us.size());
   if (out.Points < 8) return out;
   if (!FitConic(us, vs, cx, cy, radius, out)) return out;
-  // Points far off the ellipse of the others (a ring partly hidden, a spot or another ring
-  // in the band) are passed over, and the ellipse is fitted again to the rest: off by more
-  // than three robust standard deviations (1.4826 median absolute residuals), and by more
-  // than half a pixel, so that the points of a clean ring all stay.
+  // Points far off the ellipse of the others are passed over, and the ellipse is fitted again
+  // to the rest: where the ring is hidden (the beam stop's arm across it) the direction's
+  // maximum is the background's, anywhere in the band, and a spot or another ring in the
+  // band draws the maximum off the ring. Off means by more than three robust standard
+  // deviations (1.4826 median absolute residuals) and by more than half a pixel, so that the
+  // points of a clean ring all stay.
   for (int round = 0; round < 3; ++round) {
     std::vector<double> res(us.size()), absRes(us.size());
     for (size_t i = 0; i < us.size(); ++i) {

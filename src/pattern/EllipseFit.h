@@ -21,11 +21,10 @@ struct EllipseFitResult {
 };
 
 // Traces the ring of radius `radius` about (cx, cy) in PatternPixels within +- `band`
-// pixels along `directions` directions and fits the ellipse. Directions where the ring is
-// hidden (its maximum less than half as high as the ring's median one, as across the beam
-// stop's arm) and points far off the ellipse of the others (a spot in the band) are passed
-// over; `Points` counts the points used. Invalid when fewer than 8 points remain or the
-// points do not lie on an ellipse.
+// pixels along `directions` directions and fits the ellipse. Points far off the ellipse of
+// the others (where the beam stop's arm hides the ring, a spot in the band) are passed over
+// and the ellipse fitted again; `Points` counts the points used. Invalid when fewer than 8
+// points are found inside the picture or the points do not lie on an ellipse.
 EllipseFitResult FitRingEllipse(double cx, double cy, double radius, double band, int directions = 72);
 
 // "Determine Elliptical Distortion": fits the ring under the reference circle and, when the

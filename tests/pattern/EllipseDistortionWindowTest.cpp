@@ -44,7 +44,7 @@ class EllipseDistortionWindowTest : public PatternWindowTest {
   // wide from the centre to the edge of the picture in the direction armDeg. With `spots`,
   // three spots brighter than the ring stand 6 pixels outside it.
   static std::vector<Bytes> Pattern(double x0, double y0, double e, double alphaDeg, double armDeg, bool arm,
-                                    bool spots = false) {
+                                    bool spots = false, bool texture = false) {
     std::mt19937 rng(11);
     const double q = std::sqrt(1 - e * e), a = alphaDeg * kPi / 180, c = std::cos(a), s = std::sin(a);
     const double ax = std::cos(armDeg * kPi / 180), ay = std::sin(armDeg * kPi / 180);
@@ -54,7 +54,9 @@ class EllipseDistortionWindowTest : public PatternWindowTest {
         const double dx = x + 0.5 - x0, dy = y + 0.5 - y0;
         const double u = c * dx + s * dy, v = -s * dx + c * dy;
         const double rho = std::sqrt(u * u * q + v * v / q);
-        double level = 20 + 180 * std::exp(-0.5 * std::pow((rho - 80) / 2.0, 2));
+        // A textured ring: its height varies sevenfold around it, with four arcs.
+        const double height = texture ? 100 + 75 * std::cos(4 * std::atan2(dy, dx)) : 180;
+        double level = 20 + height * std::exp(-0.5 * std::pow((rho - 80) / 2.0, 2));
         const double along = dx * ax + dy * ay, across = -dx * ay + dy * ax;
         if (spots)
           for (const double spotDeg : {70.0, 160.0, 250.0}) {
@@ -95,6 +97,7 @@ TEST_F(EllipseDistortionWindowTest, DistortionOfARingWhateverCrossesIt) {
     bool arm;
     double armDeg;
     bool spots;
+    bool texture = false;
   };
   const Case cases[] = {
       {"round ring", 0, 0, false, 0, false},
@@ -106,7 +109,7 @@ TEST_F(EllipseDistortionWindowTest, DistortionOfARingWhateverCrossesIt) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    Determine(Pattern(128.4, 127.3, k.e, k.alphaDeg, k.armDeg, k.arm, k.spots),
+    Determine(Pattern(128.4, 127.3, k.e, k.alphaDeg, k.armDeg, k.arm, k.spots, k.texture),
               k.e == 0 ? "The elliptical distortion found (eccentricity " : nullptr);
     EXPECT_NEAR(p.IntegrationCentreX, 128.4, 0.15);
     EXPECT_NEAR(p.IntegrationCentreY, 127.3, 0.15);
