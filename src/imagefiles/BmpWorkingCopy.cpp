@@ -174,7 +174,7 @@ namespace {
 
 constexpr double kTwo52 = 4503599627370496.0;
 
-bool EqualisedLevelsScalar(const float* v, int32_t n, double scale, long lo, long hi, int32_t* out) {
+void EqualisedLevelsScalar(const float* v, int32_t n, double scale, long lo, long hi, int32_t* out) {
   for (int32_t t = 0; t < n; ++t) {
     if (!std::isfinite(v[t])) {
       out[t] = -1;
@@ -183,43 +183,39 @@ bool EqualisedLevelsScalar(const float* v, int32_t n, double scale, long lo, lon
     const double x = v[t] * scale;
     // Halves to even: for 0 <= x < 2^52 adding and taking away 2^52 rounds so, without a
     // library call per pixel.
-    const double k = x >= 0 && x < kTwo52 ? (x + kTwo52) - kTwo52 : RoundHalfEven(x);
-    if (k < static_cast<double>(lo) || k > static_cast<double>(hi)) return false;
+    const double k = std::clamp(x >= 0 && x < kTwo52 ? (x + kTwo52) - kTwo52 : RoundHalfEven(x),
+                                static_cast<double>(lo), static_cast<double>(hi));
     out[t] = static_cast<int32_t>(static_cast<long>(k) - lo);
   }
-  return true;
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // Eight pixels at a time. The scale is a power of two (at most 1), so the product in single
 // precision is the same number as in double, and the vector rounding is to even as well.
-__attribute__((target("avx2"))) bool EqualisedLevelsAvx2(const float* v, int32_t n, float scale, long lo, long hi,
+__attribute__((target("avx2"))) void EqualisedLevelsAvx2(const float* v, int32_t n, float scale, long lo, long hi,
                                                          int32_t* out) {
   const __m256 s = _mm256_set1_ps(scale), vlo = _mm256_set1_ps(static_cast<float>(lo)),
                vhi = _mm256_set1_ps(static_cast<float>(hi)), inf = _mm256_set1_ps(HUGE_VALF);
   const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
   const __m256i offset = _mm256_set1_epi32(static_cast<int32_t>(lo));
-  __m256 bad = _mm256_setzero_ps();
   int32_t t = 0;
   for (; t + 8 <= n; t += 8) {
     const __m256 x = _mm256_loadu_ps(v + t);
     const __m256 finite = _mm256_cmp_ps(_mm256_and_ps(x, magnitude), inf, _CMP_LT_OQ);  // not for NaN, inf
-    const __m256 k = _mm256_round_ps(_mm256_mul_ps(x, s), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-    const __m256 outside = _mm256_or_ps(_mm256_cmp_ps(k, vlo, _CMP_LT_OQ), _mm256_cmp_ps(k, vhi, _CMP_GT_OQ));
-    bad = _mm256_or_ps(bad, _mm256_and_ps(outside, finite));
+    const __m256 rounded = _mm256_round_ps(_mm256_mul_ps(x, s), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256 k = _mm256_min_ps(_mm256_max_ps(rounded, vlo), vhi);
     const __m256i level = _mm256_sub_epi32(_mm256_cvtps_epi32(_mm256_and_ps(k, finite)), offset);
     // -1 for the pixels without a finite value.
     const __m256i none = _mm256_castps_si256(_mm256_cmp_ps(finite, _mm256_setzero_ps(), _CMP_EQ_OQ));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + t), _mm256_or_si256(level, none));
   }
-  if (_mm256_movemask_ps(bad) != 0) return false;
-  return EqualisedLevelsScalar(v + t, n - t, scale, lo, hi, out + t);
+  EqualisedLevelsScalar(v + t, n - t, scale, lo, hi, out + t);
 }
 #endif
 
 }  // namespace
 
-bool EqualisedLevels(const float* v, int32_t n, double scale, long lo, long hi, int32_t* out) {
+void EqualisedLevels(const float* v, int32_t n, double scale, long lo, long hi, int32_t* out) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
   static const bool avx2 = __builtin_cpu_supports("avx2");
   int exponent = 0;
@@ -227,7 +223,7 @@ bool EqualisedLevels(const float* v, int32_t n, double scale, long lo, long hi, 
   if (avx2 && std::frexp(scale, &exponent) == 0.5 && scale <= 1 && lo >= 0 && hi < (1L << 24))
     return EqualisedLevelsAvx2(v, n, static_cast<float>(scale), lo, hi, out);
 #endif
-  return EqualisedLevelsScalar(v, n, scale, lo, hi, out);
+  EqualisedLevelsScalar(v, n, scale, lo, hi, out);
 }
 
 namespace {
@@ -249,7 +245,7 @@ struct EqualisedBands {
   int32_t width = 0, height = 0;
   size_t stride = 0;
 
-  bool Render(int32_t i0) const {
+  void Render(int32_t i0) const {
     constexpr int32_t kTileColumns = 64;
     alignas(64) uint8_t tile[kEqualisedBandRows * kTileColumns];
     int32_t levels[kEqualisedBandRows];
@@ -260,7 +256,7 @@ struct EqualisedBands {
       const int32_t m = std::min(kTileColumns, width - j0);
       for (int32_t jj = 0; jj < m; ++jj) {
         const float* col = px + static_cast<size_t>(j0 + jj) * height + low;
-        if (!EqualisedLevels(col, n, levelScale, lutLo, lutHi, levels)) return false;
+        EqualisedLevels(col, n, levelScale, lutLo, lutHi, levels);
         uint8_t* out = tile + static_cast<size_t>(n - 1) * kTileColumns + jj;
         for (int32_t t = 0; t < n; ++t, out -= kTileColumns) *out = levels[t] < 0 ? 0 : lut[levels[t]];
       }
@@ -270,7 +266,6 @@ struct EqualisedBands {
     }
     for (int32_t t = 0; t < n; ++t)
       std::fill(band + static_cast<size_t>(t) * stride + width, band + static_cast<size_t>(t + 1) * stride, uint8_t{0});
-    return true;
   }
 };
 
@@ -557,13 +552,11 @@ void BmpCompleteSave(const RenderedAhead* ahead) {
           std::max(1U, std::thread::hardware_concurrency())));
       RowPump pump(height);
       for (int32_t g0 = 1; g0 <= height; g0 += threads * kEqualisedBandRows) {
-        std::atomic<bool> outside{false};
         auto band = [&](int t) {
           const int64_t i0 = g0 + static_cast<int64_t>(t) * kEqualisedBandRows;
-          if (i0 <= height && !bands.Render(static_cast<int32_t>(i0))) outside = true;
+          if (i0 <= height) bands.Render(static_cast<int32_t>(i0));
         };
         RunPieces(threads, threads, [&](long t, int) { band(static_cast<int>(t)); }, nullptr);
-        if (outside) Raise(ErrSubscript);
         const int64_t last = std::min<int64_t>(height, g0 + static_cast<int64_t>(threads) * kEqualisedBandRows - 1);
         if (pump.Step(static_cast<long>(last))) {
           ClearPixelArea();

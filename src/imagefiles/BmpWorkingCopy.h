@@ -27,8 +27,10 @@ inline constexpr int32_t kEqualisedBandRows = 256;
 
 // The table entries of n pixel values for an equalised rendering: the value times `scale`
 // (one over the table's bin width), rounded halves to even, less `lo`; -1 for a value that
-// is not finite. False when a finite value falls outside lo..hi.
-bool EqualisedLevels(const float* v, int32_t n, double scale, long lo, long hi, int32_t* out);
+// is not finite. A value beyond the table (a difference of patterns below 0, a corrected
+// pattern, a sum above the picture's largest level) takes the table's nearest end, as the
+// table itself gives one grey to every level beyond its last boundary.
+void EqualisedLevels(const float* v, int32_t n, double scale, long lo, long hi, int32_t* out);
 
 // The range that the linear working copy spreads over grey 0 .. 255 for the display levels
 // minLevel .. maxLevel (DisplayMinLevel, DisplayMaxLevel): a level that is not finite is

@@ -41,7 +41,7 @@ ConvLibOutcome RenderThroughLibrary(RenderMapping mapping, uint8_t* bmp, const f
                                  [&](SBMPData_t f) { f(bmp, image, r, w, s, o, maximum, minimum); });
 }
 
-bool RenderTableRows(uint8_t* bmp, const float* image, int rows, int width, int stride, int offset,
+void RenderTableRows(uint8_t* bmp, const float* image, int rows, int width, int stride, int offset,
                      int firstStoredRow, int count, const uint8_t* lut, long lutLo, long lutHi,
                      double levelScale) {
   // Stored row s holds picture row rows - 1 - s (0-based): the block's picture rows are
@@ -63,10 +63,11 @@ bool RenderTableRows(uint8_t* bmp, const float* image, int rows, int width, int 
       for (int j = 0; j < m; ++j) {
         const float* column = image + static_cast<size_t>(c0 + j) * height + topRow;
         for (int k = 0; k < n; ++k) {
+          // Black without a finite value; beyond the table, the grey of its nearest end.
           const double shifted = static_cast<double>(column[k]) * levelScale + kRound;
-          const double v = shifted - kRound;
-          if (!(v >= lutLo && v <= lutHi)) return false;
-          tile[n - 1 - k][j] = lut[static_cast<long>(v) - lutLo];  // tile row 0 = stored row s0
+          const double v = std::clamp(shifted - kRound, static_cast<double>(lutLo), static_cast<double>(lutHi));
+          // Tile row 0 is stored row s0.
+          tile[n - 1 - k][j] = std::isfinite(column[k]) ? lut[static_cast<long>(v) - lutLo] : uint8_t{0};
         }
       }
       for (int r = 0; r < n; ++r)
@@ -76,7 +77,6 @@ bool RenderTableRows(uint8_t* bmp, const float* image, int rows, int width, int 
       for (int r = 0; r < n; ++r)
         std::memset(area + static_cast<size_t>(s0 + r) * stride + width, 0, static_cast<size_t>(stride - width));
   }
-  return true;
 }
 
 std::string CorrectedRenderingFilter() { return std::string("All Files (*.*)|*.*|Bitmap Files") + "(*.bmp)|*.bmp"; }
@@ -175,9 +175,7 @@ bool SaveBmpForCorrected() {
       constexpr int32_t kBlock = 512;
       for (int32_t s = 0; s < H; s += kBlock) {
         const int32_t n = std::min(kBlock, H - s);
-        if (!RenderTableRows(bmp, image, H, W, BmpRowStride, kBmpHeaderSize, s, n, lut, lo, hi,
-                             1.0 / EqualizeLUTBinWidth))
-          Raise(ErrSubscript);
+        RenderTableRows(bmp, image, H, W, BmpRowStride, kBmpHeaderSize, s, n, lut, lo, hi, 1.0 / EqualizeLUTBinWidth);
         if (pump.Step(s + n)) {
           EndBusy("Operation aborted by User");
           return false;

@@ -29,9 +29,9 @@ ConvLibOutcome RenderThroughLibrary(RenderMapping mapping, uint8_t* bmp, const f
 // Stored rows firstStoredRow .. firstStoredRow + count - 1 (0 = the bottom row) through the
 // byte table lut (entries lutLo..lutHi): byte = lut[v * levelScale rounded half to even],
 // levelScale being 1 / the table's bin width (a power of two, so the product is exact);
-// padding bytes 0. Returns false, with the rows partly written, when a value rounds outside
-// the table.
-bool RenderTableRows(uint8_t* bmp, const float* image, int rows, int width, int stride, int offset,
+// padding bytes 0. A value beyond the table takes the grey of its nearest end (the table gives
+// one grey to every level beyond its last boundary); a value that is not finite is black.
+void RenderTableRows(uint8_t* bmp, const float* image, int rows, int width, int stride, int offset,
                      int firstStoredRow, int count, const uint8_t* lut, long lutLo, long lutHi,
                      double levelScale = 1.0);
 

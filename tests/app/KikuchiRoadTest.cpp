@@ -8,6 +8,9 @@
 #include "app/KikuchiRoadFixture.h"
 #include "common/LongOperation.h"
 #include "pattern/Cumulation.h"
+#include "pattern/QtPatternPicture.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/frmHistogram.h"
 #include "indexing/OrientationMatrixFile.h"
 #include "indexing/frmTst.h"
 #include "state/ResultDocuments.h"
@@ -99,6 +102,42 @@ TEST_F(KikuchiRoadTest, ADifferenceImageIsSummedAndSaved) {
   ASSERT_GT(bmp.size(), 1078u);
   EXPECT_EQ(*std::min_element(bmp.begin() + 1078, bmp.end()), 0);
   EXPECT_EQ(*std::max_element(bmp.begin() + 1078, bmp.end()), 255);
+}
+
+// With the equalised display chosen in the histogram window, the difference image (below 0
+// where the pattern falls, above the picture's largest level where it rises) is rendered
+// through the same table and shown, without a word.
+TEST_F(KikuchiRoadTest, ADifferenceImageIsShownWithTheEqualisedDisplay) {
+  const Bytes ring = RingBmpBytes(64, 64, 20);
+  const std::string picture = TempDir() + "ring.bmp";
+  std::ofstream(picture, std::ios::binary)
+      .write(reinterpret_cast<const char*>(ring.data()), static_cast<std::streamsize>(ring.size()));
+  plat.AnswerFile(picture, 1, "Open");
+  Pattern("mnuFileOpen");
+  ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+  Pattern("mnuEditHistogram");
+  ASSERT_NE(fHistogram, nullptr);
+  fHistogram->CmdEqualize->click();
+  ASSERT_TRUE(CurrentPictureInfo.RescaleBmpFlag);
+  ASSERT_FALSE(CurrentPictureInfo.LogDisplayFlag);
+  Pattern("mnuEditSampleInfo");
+  fSampleInfo->TxtE0->setText("200");
+  fSampleInfo->TxtL->setText("250");
+  fSampleInfo->TxtPixelSize->setText("50");
+  fSampleInfo->CmdOKSample->click();
+  Pattern("mnuKikuchi");
+  ASSERT_NE(fMarkKikuchiLines, nullptr);
+  const QImage before = fSAED->Picture1->Rendering();
+  plat.messages.clear();
+  MenuItem(fMarkKikuchiLines, "mnuDiff")->trigger();
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  EXPECT_EQ(plat.statusText, "Status");
+  const float* px = PatternPixels.Data();
+  const size_t n = PatternPixels.Rows() * PatternPixels.Cols();
+  EXPECT_LT(*std::min_element(px, px + n), 0.0f);
+  EXPECT_FALSE(fSAED->Picture1->Rendering().isNull());
+  EXPECT_NE(fSAED->Picture1->Rendering(), before);
+  EXPECT_TRUE(CurrentPictureInfo.RescaleBmpFlag);
 }
 
 TEST_F(KikuchiRoadTest, MarkSolveChooseAndKeepTheSolutionsOfACuPattern) {

@@ -227,58 +227,60 @@ TEST_F(WorkingCopyTest, EqualisedRenderingPlacesEveryPixel) {
 }
 
 // The table entry of each value: halves to even, a binned table read at the value's bin,
-// no entry for values that are not finite, and a finite value outside the table refused;
-// runs long enough for the vector unit and short tails alike.
+// no entry for values that are not finite, and a finite value beyond the table at its nearest
+// end; runs long enough for the vector unit and short tails alike.
 TEST_F(WorkingCopyTest, EqualisedLevelsOfValues) {
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<float> values = {0.f, -0.f, 0.5f, 1.5f, 2.5f, 3.49f, 1023.5f, 1024.f, 17.f, inf, nan, 6.5f,
-                                     -inf, 511.5f, 1e-40f, 100.25f, 4.f, 12.f, 2047.f};
+                                     -inf, 511.5f, 1e-40f, 100.25f, 4.f, 12.f, 2047.f, -3.f, 1e30f, -1e30f};
   for (const double scale : {1.0, 0.5, 0.25}) {
     for (size_t n = 1; n <= values.size(); ++n) {
       std::vector<int32_t> got(n);
-      const bool ok = EqualisedLevels(values.data(), static_cast<int32_t>(n), scale, 0, 1024, got.data());
-      bool expectOk = true;
+      EqualisedLevels(values.data(), static_cast<int32_t>(n), scale, 0, 1024, got.data());
       for (size_t i = 0; i < n; ++i) {
         if (!std::isfinite(values[i])) {
-          if (ok) {
-            ASSERT_EQ(got[i], -1) << i;
-          }
+          ASSERT_EQ(got[i], -1) << i;
           continue;
         }
-        const double k = std::nearbyint(static_cast<double>(values[i]) * scale);
-        if (k > 1024) {
-          expectOk = false;
-        } else if (ok) {
-          ASSERT_EQ(got[i], static_cast<int32_t>(k)) << scale << " " << values[i];
-        }
+        const double k = std::clamp(std::nearbyint(static_cast<double>(values[i]) * scale), 0.0, 1024.0);
+        ASSERT_EQ(got[i], static_cast<int32_t>(k)) << scale << " " << values[i] << " n " << n;
       }
-      ASSERT_EQ(ok, expectOk) << scale << " n " << n;
     }
   }
-  // A table that starts above 0: its first entry is index 0; a value below it is refused.
+  // A table that starts above 0: its first entry is index 0, and a value below it takes it.
   const float some[9] = {5, 6, 7, 8, 9, 10, 11, 12, 13};
   int32_t got[9];
-  ASSERT_TRUE(EqualisedLevels(some, 9, 1.0, 5, 20, got));
+  EqualisedLevels(some, 9, 1.0, 5, 20, got);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(got[i], i);
-  EXPECT_FALSE(EqualisedLevels(some, 9, 1.0, 6, 20, got));
+  EqualisedLevels(some, 9, 1.0, 6, 20, got);
+  EXPECT_EQ(got[0], 0);
+  EXPECT_EQ(got[1], 0);
+  EXPECT_EQ(got[8], 7);
 }
 
-// A picture large enough to be rendered a group of bands at a time: a value outside the
-// table in any band, the first or one of the last, fails the rendering; no file is written
-// and nothing of the rendering stays in memory.
-TEST_F(WorkingCopyTest, EqualisedValueOutsideTheTableInAnyBandFailsTheRendering) {
+// A picture large enough to be rendered a group of bands at a time: a value beyond the table
+// in any band, the first or one of the last, takes the grey of the table's nearest end (a
+// difference of patterns goes below 0, a sum above the picture's largest level).
+TEST_F(WorkingCopyTest, EqualisedValueBeyondTheTableInAnyBandTakesItsNearestEnd) {
   CurrentPictureInfo.RescaleBmpFlag = true;
   EqualizeLUT.ReDim(0, 255);
   for (int i = 0; i < 256; ++i) EqualizeLUT(i) = static_cast<uint8_t>(i | 1);
+  const int width = 1000, height = 1100, stride = (width + 3) / 4 * 4;
   for (const int row : {1100, 700, 1}) {
     SCOPED_TRACE(row);
-    Picture(1000, 1100, [&](int r, int c) { return r == row && c == 500 ? 300.f : float((r + c) % 256); });
-    plat.AnswerMsgBox(MsgResult::OK, "BmpCompleteSave");
+    auto value = [&](int r, int c) {
+      return r == row && c == 500 ? 300.f : r == row && c == 501 ? -40.f : float((r + c) % 256);
+    };
+    Picture(width, height, value);
     BmpCompleteSave();
-    EXPECT_TRUE(ErrorOccurred);
-    EXPECT_FALSE(fs::exists(Temp()));
-    EXPECT_EQ(std::count(BmpFileBytes.Vector().begin() + kBmpHeaderSize, BmpFileBytes.Vector().end(), 0),
-              static_cast<long>(BmpFileBytes.Size()) - kBmpHeaderSize);
+    ASSERT_FALSE(ErrorOccurred);
+    EXPECT_TRUE(plat.messages.empty());
+    const Bytes b = ReadAll(Temp());
+    ASSERT_EQ(b.size(), 1078u + static_cast<size_t>(stride) * height);
+    auto at = [&](int r, int c) { return b[1078 + static_cast<size_t>(height - r) * stride + (c - 1)]; };
+    EXPECT_EQ(at(row, 500), 255);  // the last entry
+    EXPECT_EQ(at(row, 501), 1);    // the first
+    EXPECT_EQ(at(row, 502), EqualizeLUT(static_cast<long>(value(row, 502))));
   }
 }
 

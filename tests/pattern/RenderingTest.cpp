@@ -2,6 +2,8 @@
 // file, the save dialog and its cancel, and failures that must not pass for a written file.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <filesystem>
 
 #include "imagefiles/BmpWorkingCopy.h"
@@ -103,31 +105,26 @@ TEST_F(RenderingTest, LogarithmicBytes) {
   EXPECT_NEAR(b[1081], 127, 1);
 }
 
-TEST_F(RenderingTest, TableRoundsHalfToEvenAndRefusesValuesWithoutEntry) {
+// Halves to even; a corrected pattern goes below 0 and can go above the measured pattern's
+// levels: such values take the grey of the table's nearest end, and a value that is not
+// finite is black.
+TEST_F(RenderingTest, TableRoundsHalfToEvenAndTakesItsEndsBeyondIt) {
   CurrentPictureInfo.RescaleBmpFlag = true;
   EqualizeLUT.ReDim(0, 255);
   for (int i = 0; i <= 255; ++i) EqualizeLUT(i) = static_cast<uint8_t>(255 - i);
-  Corrected(3, 2, [](int r, int c) { return r == 1 ? (c == 1 ? 2.5F : c == 2 ? 3.5F : 255.4F) : 0.0F; });
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Corrected(3, 2, [&](int r, int c) {
+    return r == 1 ? (c == 1 ? 2.5F : c == 2 ? 3.5F : 255.4F) : (c == 1 ? -12.0F : c == 2 ? 255.6F : nan);
+  });
   const Bytes b = Render();
   ASSERT_EQ(b.size(), 1078u + 4 * 2);
   EXPECT_EQ(At(b, 4, 1, 0), 253);  // entry 2
   EXPECT_EQ(At(b, 4, 1, 1), 251);  // entry 4
   EXPECT_EQ(At(b, 4, 1, 2), 0);    // entry 255
-  EXPECT_EQ(At(b, 4, 0, 0), 255);
-
-  // A value that rounds beyond the table: reported, nothing written, the names kept.
-  const std::string before = FNameBmpOut;
-  CorrectedPixels(2, 2) = 255.6F;
-  plat.AnswerFile(TempDir() + "second.bmp", 2, "Save as");
-  plat.AnswerMsgBox(MsgResult::OK, "Error in saving file");
-  SaveBmpForCorrected();
-  EXPECT_FALSE(std::filesystem::exists(TempDir() + "second.bmp"));
-  EXPECT_TRUE(ErrorOccurred);
-  ASSERT_FALSE(plat.messages.empty());
-  EXPECT_EQ(plat.messages.back().rfind("Error in saving file: " + TempDir() + "second.bmp Error: 9 ", 0), 0u);
-  EXPECT_EQ(CurrentPictureInfo.CorrectedFileForDiplay.FullPathNameAndExt, TempDir() + "out.bmp");
-  EXPECT_EQ(plat.statusText, "Status");
-  EXPECT_FALSE(plat.progressVisible);
+  EXPECT_EQ(At(b, 4, 0, 0), 255);  // below the table: entry 0
+  EXPECT_EQ(At(b, 4, 0, 1), 0);    // above it: entry 255
+  EXPECT_EQ(At(b, 4, 0, 2), 0);    // not a number
+  EXPECT_TRUE(plat.messages.empty());
 }
 
 TEST_F(RenderingTest, CancelInTheTableMappingWritesNothing) {
