@@ -13,6 +13,7 @@
 #include "common/LongOperation.h"
 #include "common/Messages.h"
 #include "common/RuntimeError.h"
+#include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/ImageFilesCommon.h"
 #include "pattern/PatternRendering.h"
 #include "pattern/PatternView.h"
@@ -328,7 +329,7 @@ void mnuProcessCorrectPAtternForBKG_Click() {
       SaveBmpForCorrected();
     } catch (const std::exception&) {
     }
-    LoadPicTmp(info.FileForDisplay.FullPathNameAndExt, info.Size[0], info.Size[1]);
+    ShowMeasuredRendering();
     CallHook(ImageFilesHooks.ReDrawSAED);
     CallHook(ImageFilesHooks.RefreshSAEDMenus);
     CallRadialHook(RadialHooks.RefreshChartMenus);

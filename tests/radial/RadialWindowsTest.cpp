@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <random>
 
@@ -29,6 +30,7 @@
 #include "pattern/PatternView.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/PatternWindows.h"
+#include "pattern/QtPatternPicture.h"
 #include "pattern/frmSampleInfo.h"
 #include "radial/QtRadialWindows.h"
 #include "radial/RadialHooks.h"
@@ -383,6 +385,43 @@ TEST_F(RadialWindowsTest, RingCommandsOfTheChartMenuDrawTheirCurves) {
   MenuItem(w, "mnuProcessRadial")->trigger();
   EXPECT_FALSE(PolarExistFlag);
   EXPECT_EQ(NumberOfSectors, 0);
+}
+
+// A 16-bit TIFF's working copy is deleted once shown: correcting its pattern for the
+// background shows the measured pattern again, rendered anew, and leaves the commands that
+// follow the correction enabled, with no message and no copy left on the disk.
+TEST_F(RadialWindowsTest, CorrectingATiffPatternForTheBackgroundShowsItsPattern) {
+  frmChart* chart = BindChartWindows();
+  TiffSpec s;
+  s.width = s.height = kSide;
+  s.bits = 16;
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const double r = std::hypot(x + 0.5 - kSide / 2.0, y + 0.5 - kSide / 2.0);
+      s.values.push_back(static_cast<uint32_t>(std::lround(1000 + 30000 * std::exp(-0.5 * std::pow((r - kRing) / 2.5, 2)))));
+    }
+  OpenFromFileMenu(Write("ring.tif", MakeTiff(s)));
+  const std::string copy = CurrentPictureInfo.FileForDisplay.FullPathNameAndExt;
+  ASSERT_FALSE(std::filesystem::exists(copy));
+  const QImage measured = w->Picture1->Rendering();
+  ASSERT_FALSE(measured.isNull());
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  ASSERT_TRUE(GrossExistFlag);
+  BKGFitted.ReDim(1, Rdim);
+  BKGFitted.Fill(500);
+  BKGExists = true;
+  chart->RefreshChartMenus();
+  plat.messages.clear();
+  plat.CancelFile();  // the rendering of the corrected pattern is not saved
+  chart->MenuEntry("mnuProcessCorrectPAtternForBKG")->trigger();
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  EXPECT_TRUE(CurrentPictureInfo.BKGCorrectedFlag);
+  EXPECT_EQ(w->Picture1->Rendering(), measured);
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  QAction* fromCorrected = chart->MenuEntry("mnuProcessRecalculateGrossFromCorrected");
+  ASSERT_TRUE(fromCorrected->isEnabled());
+  fromCorrected->trigger();
+  EXPECT_TRUE(GrossFromCorrectedExistFlag);
 }
 
 // The angular peak file of a well-centred pattern: every sector's maximum lies on the typed
