@@ -65,6 +65,7 @@ void mnuEditMaskAddRec_Click() {
     info.MaskPartsA.ReDimPreserve(n);
     info.MaskPartsA(n) = r;
     info.MaskCountA = n;
+    ProjectChanged = true;  // the mask is part of the project
     EndSelectionMode("mnuEditSelectRectangle", mnuEditSelectRectangle_Click);
     CallHook(ImageFilesHooks.ReDrawSAED);
     CallHook(ImageFilesHooks.RefreshSAEDMenus);
@@ -88,6 +89,7 @@ void mnuEditMaskAddCirc_Click() {
     info.MaskPartsB.ReDimPreserve(n);
     info.MaskPartsB(n) = c;
     info.MaskCountB = n;
+    ProjectChanged = true;  // the mask is part of the project
     EndSelectionMode("mnuEditSelectCircle", mnuEditSelectCircle_Click);
     CallHook(ImageFilesHooks.ReDrawSAED);
     CallHook(ImageFilesHooks.RefreshSAEDMenus);
@@ -99,6 +101,7 @@ void mnuEditMaskAddCirc_Click() {
 void mnuEditMaskDelete_Click() {
   auto& info = CurrentPictureInfo;
   try {
+    if (MaskHasParts(info)) ProjectChanged = true;  // the mask is part of the project
     info.MaskCountB = 0;
     info.MaskCountA = 0;
     info.MaskPartsA.ReDim(0, 0);
@@ -127,6 +130,7 @@ void mnuEditMaskNeglectBrims_Click() {
       MsgBox("The width of the brim must be a whole number of file pixels: " + *answer);
       return;
     }
+    if (CurrentPictureInfo.BrimWidth != CInt(*value)) ProjectChanged = true;  // the mask is part of the project
     CurrentPictureInfo.BrimWidth = CInt(*value);
     SetMenuCaption("mnuEditMaskNeglectBrims", BrimMenuCaption(CurrentPictureInfo.BrimWidth));
     CallHook(ImageFilesHooks.ReDrawSAED);

@@ -15,6 +15,8 @@
 #include "state/ProjectSaveQuestion.h"
 #include "state/ProjectState.h"
 #include "state/RadialState.h"
+#include "pattern/QtPatternPicture.h"
+#include "support/PatternDrag.h"
 
 namespace qv::test {
 namespace {
@@ -128,6 +130,21 @@ TEST_F(ReplaceWorkQuestionTest, WorkThatAProjectKeepsMarksItChanged) {
       {"background points", [] {
          fChart->MenuEntry("mnuProcessBackground")->trigger();
          fChart->CmdCancelBkg->click();
+       }},
+      {"a rectangle added to the mask", [this] {
+         Pattern("mnuEditSelectRectangle");
+         DragOnPattern(5, 5, 15, 12);
+         Pattern("mnuEditMaskAddRec");
+         ASSERT_EQ(CurrentPictureInfo.MaskCountA, 1);
+       }},
+      {"the brims of the pattern left out of the mask", [this] {
+         plat.AnswerInput("3");
+         Pattern("mnuEditMaskNeglectBrims");
+         ASSERT_EQ(CurrentPictureInfo.BrimWidth, 3);
+       }},
+      {"the mask deleted", [this] {
+         Pattern("mnuEditMaskDelete");
+         ASSERT_EQ(CurrentPictureInfo.MaskCountA, 0);
        }},
   };
   for (const Work& w : work) {
