@@ -234,8 +234,12 @@ bool GetEllipseParameters() {
     p.EllipseAlpha = fit.Alpha;
     p.EllipseRatio = fit.ShortAxis / fit.LongAxis;
     p.EllipseFlag = fit.Eccentricity > 0;
-    p.IntegrationCentreX = fit.CentreX;
-    p.IntegrationCentreY = fit.CentreY;
+    // The ring is traced on the picture as it is shown, where column c covers c - 1 <= x < c;
+    // the integration measures from column c at x = c, so its centre lies half a pixel
+    // further on both axes. Without this the distribution would be formed about a centre
+    // half a pixel off the ring's and come out broader.
+    p.IntegrationCentreX = fit.CentreX + 0.5;
+    p.IntegrationCentreY = fit.CentreY + 0.5;
     IntegrationCentreFixed();
     RefCircleRadius = std::sqrt(fit.LongAxis * fit.ShortAxis) * Magnification;
     EllipseAxesFromRadius();

@@ -171,8 +171,10 @@ TEST_F(CentreToolsWindowTest, DetermineEllipticalDistortionOnTheRing) {
   item->trigger();
   ASSERT_EQ(plat.messages.size(), 1u);
   EXPECT_NE(plat.messages[0].find("so the ring is taken as a circle (eccentricity 0)"), std::string::npos);
-  EXPECT_NEAR(p.IntegrationCentreX, 128, 0.2);
-  EXPECT_NEAR(p.IntegrationCentreY, 128, 0.2);
+  // The ring about the picture's middle (128 as shown) lies about 128.5 in the integration's
+  // measure, where column c is at x = c.
+  EXPECT_NEAR(p.IntegrationCentreX, 128.5, 0.2);
+  EXPECT_NEAR(p.IntegrationCentreY, 128.5, 0.2);
   EXPECT_GT(p.EllipseRatio, 0.995);
   EXPECT_NEAR(RefCircleRadius / Magnification, 80, 0.5);
   EXPECT_EQ(w->HScrollExcentricity->value(), static_cast<int>(std::lround(p.NumEcc * 1000)));

@@ -111,8 +111,10 @@ TEST_F(EllipseDistortionWindowTest, DistortionOfARingWhateverCrossesIt) {
     SCOPED_TRACE(k.name);
     Determine(Pattern(128.4, 127.3, k.e, k.alphaDeg, k.armDeg, k.arm, k.spots, k.texture),
               k.e == 0 ? "The elliptical distortion found (eccentricity " : nullptr);
-    EXPECT_NEAR(p.IntegrationCentreX, 128.4, 0.15);
-    EXPECT_NEAR(p.IntegrationCentreY, 127.3, 0.15);
+    // The centre in the integration's measure, where column c lies at x = c: the ring drawn
+    // about (128.4, 127.3) with column c's middle at c - 0.5 is about (128.9, 127.8) there.
+    EXPECT_NEAR(p.IntegrationCentreX, 128.9, 0.15);
+    EXPECT_NEAR(p.IntegrationCentreY, 127.8, 0.15);
     EXPECT_NEAR(RefCircleRadius / Magnification, 80, 0.2);
     if (k.e == 0) {
       // Not taken, and said so with the value found.

@@ -87,8 +87,10 @@ TEST_F(EllipseFitTest, GetEllipseParametersSetsTheDistortionAndTheCentre) {
   EXPECT_NEAR(p.EllipseAlpha, 60 * kPi / 180, 0.03);
   EXPECT_TRUE(p.EllipseFlag);
   EXPECT_NEAR(p.EllipseRatio, std::sqrt(1 - p.NumEcc * p.NumEcc), 1e-9);
-  EXPECT_NEAR(p.IntegrationCentreX, 81.3, 0.1);
-  EXPECT_NEAR(p.IntegrationCentreY, 69.6, 0.1);
+  // In the integration's measure (column c at x = c) the ring drawn with column c's middle
+  // at c - 0.5 has its centre half a pixel further.
+  EXPECT_NEAR(p.IntegrationCentreX, 81.8, 0.1);
+  EXPECT_NEAR(p.IntegrationCentreY, 70.1, 0.1);
   // The reference circle now stands on the fitted centre with the equal-area radius.
   double u = 0, v = 0;
   PictureToBox(p.IntegrationCentreX, p.IntegrationCentreY, u, v);
@@ -119,8 +121,8 @@ TEST_F(EllipseFitTest, ARoundRingStaysRound) {
   EXPECT_EQ(p.EllipseAlpha, 0);
   EXPECT_FALSE(p.EllipseFlag);
   EXPECT_DOUBLE_EQ(p.EllipseRatio, 1);
-  EXPECT_NEAR(p.IntegrationCentreX, 81.3, 0.15);
-  EXPECT_NEAR(p.IntegrationCentreY, 69.6, 0.15);
+  EXPECT_NEAR(p.IntegrationCentreX, 81.8, 0.15);
+  EXPECT_NEAR(p.IntegrationCentreY, 70.1, 0.15);
   EXPECT_NEAR(RefCircleRadius / Magnification, 45, 0.3);
   // The reference circle is a circle of that radius.
   EXPECT_NEAR(p.EllipseAux1, RefCircleRadius, 1e-9);
