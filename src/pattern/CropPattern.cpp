@@ -131,6 +131,7 @@ void mnuFileSaveSelection_Click() {
     }
     SelectionFlags[kRectangleMode] = false;
     SelectionFlags[kRectangleSelected] = false;
+    UserAbort = false;  // a cancel left over from an earlier operation must not stop this one
     DisableWindows();
     try {
       const std::string bmp =
@@ -178,6 +179,9 @@ bool CropToRectangularSelection() {
              "Pattern");
       return false;
     }
+    // A cancel left over from an earlier operation (a save of the selection or of the sum
+    // stopped before) must not stop this one.
+    UserAbort = false;
     const bool loadFinished = LoadFinishedFlag;
     CursorActiveFlags[1] = true;
     LoadFinishedFlag = false;

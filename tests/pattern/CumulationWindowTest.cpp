@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <algorithm>
+#include <filesystem>
 #include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
@@ -91,6 +92,36 @@ TEST_F(CumulationWindowTest, CancelledFinalSaveKeepsThePatternAndTheSum) {
   EXPECT_FALSE(CumulatedPixels.IsAllocated());
   EXPECT_EQ(PatternTitle, "Cumulated");
   EXPECT_EQ(CurrentPictureInfo.FileForDisplay.FullPathNameAndExt, TempDir() + "sum.bmp");
+}
+
+// "Cancel" clicked while the sum's picture is written leaves the sum with the summing going
+// on; that cancel is not carried into the next "No more patterns to cumulate", which saves it.
+TEST_F(CumulationWindowTest, ASaveCancelledWhileWrittenIsNotCarriedIntoTheNextSave) {
+  OpenFromFileMenu(WriteRingBmp());
+  plat.AnswerMsgBox(MsgResult::OK, "Center the loaded patterns one-by-one");
+  MenuItem(w, "mnuProcessCumulateStart")->trigger();
+  Click("CmdCumulate");
+  Click("CmdCumulate");
+  ASSERT_EQ(CumulatedCount, 2);
+  const std::string bmp = TempDir() + "sum.bmp", dat = TempDir() + "sum.dat";
+  plat.AnswerFile(bmp, 2, "Save Cumulated Pattern as ... ");
+  plat.onDoEvents = [] { UserAbort = true; };  // the "Cancel" panel, clicked during the writing
+  Click("CmdNoMoreToCumulate");
+  plat.onDoEvents = nullptr;
+  EXPECT_TRUE(CumulationActive);
+  EXPECT_EQ(CumulatedCount, 2);
+  EXPECT_FALSE(std::filesystem::exists(bmp));
+  EXPECT_FALSE(plat.progressVisible);
+
+  plat.AnswerFile(bmp, 2, "Save Cumulated Pattern as ... ");
+  plat.AnswerFile(dat, 2, "Save the common part of cumulated data as ... ");
+  Click("CmdNoMoreToCumulate");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_FALSE(CumulationActive);
+  EXPECT_TRUE(std::filesystem::exists(bmp));
+  EXPECT_TRUE(std::filesystem::exists(dat));
+  EXPECT_EQ(PatternTitle, "Cumulated");
+  EXPECT_EQ(CurrentPictureInfo.FileForDisplay.FullPathNameAndExt, bmp);
 }
 
 // A pattern of another size, opened from the File menu while summing, is refused by name of
