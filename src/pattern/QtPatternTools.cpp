@@ -173,6 +173,8 @@ class PatternToolsUi final : public QObject {
   void BuildCumulateFrame() {
     FrmCumulate = new QGroupBox(w_);
     FrmCumulate->setObjectName("FrmCumulate");
+    // It stands over the picture: its own background keeps the captions readable.
+    FrmCumulate->setAutoFillBackground(true);
     auto* lay = new QVBoxLayout(FrmCumulate);
     LblNCumulated = new QLabel("0", FrmCumulate);
     LblNCumulated->setObjectName("LblNCumulated");

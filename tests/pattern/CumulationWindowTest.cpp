@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <QImage>
 #include <QPushButton>
@@ -41,6 +42,25 @@ class CumulationWindowTest : public PatternWindowTest {
     b->click();
   }
 };
+
+// The summing frame stands over the picture: it paints its own background, so that its
+// count and captions are read on a dark pattern as on a light one.
+TEST_F(CumulationWindowTest, TheSummingFrameIsReadOverADarkPattern) {
+  OpenFromFileMenu(WriteRingBmp(std::vector<Bytes>(kSide, Bytes(kSide, 0))));
+  plat.AnswerMsgBox(MsgResult::OK, "Center the loaded patterns one-by-one");
+  MenuItem(w, "mnuProcessCumulateStart")->trigger();
+  auto* frame = w->findChild<QWidget*>("FrmCumulate");
+  ASSERT_NE(frame, nullptr);
+  ASSERT_TRUE(frame->isVisible());
+  ASSERT_TRUE(frame->geometry().intersects(w->Picture1->geometry()));
+  // A point of the frame's margin beside its count, where no caption or button lies.
+  const QImage shown = w->grab().toImage();
+  const QPoint margin = frame->mapTo(w, QPoint(2, frame->findChild<QWidget*>("LblNCumulated")->geometry().center().y()));
+  // The captions' colour stands out from what lies under them (the pattern here is black).
+  const int under = shown.pixelColor(margin).lightness();
+  const int text = frame->palette().color(QPalette::WindowText).lightness();
+  EXPECT_GT(std::abs(under - text), 128) << "the frame shows the picture behind it: " << under;
+}
 
 // "Cancel" in the save dialog at the end of summing leaves what was there: the pattern in
 // hand and its view, and the sum with the summing going on; "No more patterns to cumulate"
