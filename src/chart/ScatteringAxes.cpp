@@ -24,6 +24,7 @@ bool CalcScatteringAxes() {
   // Axes of zeros are never taken as a calibration.
   if (!(llambda > 0) || !(resolution > 0)) {
     QAxisValidFlag = false;
+    R_to_QConst = 0;  // nor is an earlier constant
     return false;
   }
 

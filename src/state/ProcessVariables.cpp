@@ -79,6 +79,7 @@ void ResetProcessVariables() {
   MergedLlambda = 0;
   MergedScannerResolution = 0;
   QAxisValidFlag = false;
+  R_to_QConst = 0;  // a new project is not calibrated by the previous one's constant
   CurrentStructure.StructureDefined = false;
   fExistFlag = false;
   FitResultsExist = false;

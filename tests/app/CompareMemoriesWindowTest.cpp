@@ -328,6 +328,33 @@ int Row(QListWidget* list, const std::string& text) {
 // Opened without a compare memory, the arithmetic window makes memory 1 for its lists;
 // "Cancel" (or closing it) leaves the memories, the chart and the project as they were,
 // whereas a calculation keeps what it used.
+// A new pattern opened after a calibrated one, with no calibration of its own: its chart
+// runs over pixels, and the arithmetic window, which works over Q, refuses it instead of
+// taking the previous pattern's constant.
+TEST_F(CompareMemoriesWindowTest, ANewPatternWithoutCalibrationIsNotTakenAsCalibrated) {
+  ASSERT_GT(R_to_QConst, 0);
+  // The program's own reset of the project ends the calibrated one; it takes the settings
+  // afresh, and this test's have never been saved.
+  ImageFilesHooks.ResetProject = [] { ResetProject(); };
+  ProjectChanged = false;
+  plat.AnswerFile(WriteRingBmp(), 1, "Open");
+  plat.AnswerMsgBox(MsgResult::No, "It seems you are using this program");
+  plat.AnswerMsgBox(MsgResult::OK, "Remember to set the Default directories");
+  MenuItem(w, "mnuFileOpen")->trigger();
+  ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+  ASSERT_FALSE(CurrentPictureInfo.ScannerResolution > 0 && CurrentPictureInfo.ExperimentalInfo.Llambda > 0);
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  ASSERT_TRUE(GrossExistFlag);
+  EXPECT_FALSE(QAxisValidFlag);
+  EXPECT_EQ(R_to_QConst, 0) << "the previous pattern's calibration";
+  plat.messages.clear();
+  plat.AnswerMsgBox(MsgResult::OK, "Math operations are performed in calibrated k-space");
+  Item("mnuMath")->trigger();
+  EXPECT_EQ(plat.messages.size(), 1u);
+  EXPECT_TRUE(fMath == nullptr || !fMath->isVisible());
+  EXPECT_EQ(NCompareMemories, 0);
+}
+
 TEST_F(CompareMemoriesWindowTest, CancelledArithmeticWindowChangesNothing) {
   ASSERT_EQ(NCompareMemories, 0);
   ProjectChanged = false;
