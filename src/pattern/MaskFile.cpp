@@ -11,6 +11,7 @@
 #include "imagefiles/PatternOpening.h"
 #include "pattern/CompositeMask.h"
 #include "pattern/PatternTools.h"
+#include "pattern/PatternView.h"
 #include "platform/Platform.h"
 #include "state/ImageFilesState.h"
 #include "state/PictureState.h"
@@ -244,9 +245,16 @@ void mnuFileLoadMask_Click() {
       centreX = m.CentreX;
       centreY = m.CentreY;
     }
+    // The present centre is the one the integration of the shown pattern takes: the
+    // reference circle's centre on the view, where every road that fixes the integration
+    // centre places it. The integration centre in hand may be an earlier pattern's (it
+    // outlives a reset) or none at all in a program just started, before the pattern
+    // shown was integrated.
+    double presentX = info.IntegrationCentreX, presentY = info.IntegrationCentreY;
+    if (info.BmpVersionReadyFlag) ReferenceCircleCentre(presentX, presentY);
     if (centreX > 0 && centreY > 0) {
-      const double dx = info.IntegrationCentreX - centreX;
-      const double dy = info.IntegrationCentreY - centreY;
+      const double dx = presentX - centreX;
+      const double dy = presentY - centreY;
       const std::string shift = "dx=" + NumText(dx) + "         dy=" + NumText(dy);
       const bool moved = std::fabs(dx) > 0.001 || std::fabs(dy) > 0.001;
       if ((m.Width != 0 || m.Height != 0) && (std::fabs(dx) > m.Width / 20.0 || std::fabs(dy) > m.Height / 20.0)) {

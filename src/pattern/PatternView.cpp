@@ -180,10 +180,14 @@ void IntegrationCentreFixed(bool show) {
   PlaceViewOnIntegrationCentre(show);
 }
 
+void ReferenceCircleCentre(double& x, double& y) {
+  x = CentreX - VisibleWidth / 2 + Div(DisplayCentreX, Magnification);
+  y = CentreY - VisibleHeight / 2 + Div(DisplayCentreY, Magnification);
+}
+
 void FixCentreAtReferenceCircle() {
   auto& info = CurrentPictureInfo;
-  info.IntegrationCentreX = CentreX - VisibleWidth / 2 + Div(DisplayCentreX, Magnification);
-  info.IntegrationCentreY = CentreY - VisibleHeight / 2 + Div(DisplayCentreY, Magnification);
+  ReferenceCircleCentre(info.IntegrationCentreX, info.IntegrationCentreY);
   IntegrationCentreFixed();
 }
 

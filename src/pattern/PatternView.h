@@ -132,6 +132,9 @@ void IntegrationCentreFixed(bool show = true);
 // The integration centre is the picture point under the reference circle's centre; it is
 // then fixed (IntegrationCentreFixed).
 void FixCentreAtReferenceCircle();
+// The centre, in pattern pixels, that FixCentreAtReferenceCircle would take now: the
+// reference circle's centre on the view. Changes nothing.
+void ReferenceCircleCentre(double& x, double& y);
 // The ellipse axes of the reference circle: a = R / (1 - e^2)^(1/4), b = R^2 / a.
 void EllipseAxesFromRadius();
 

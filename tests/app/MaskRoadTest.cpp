@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <cmath>
 #include <string>
 
 #include "app/ProjectWindowsFixture.h"
@@ -63,6 +64,45 @@ TEST_F(MaskRoadTest, ASavedMaskLoadsBackOntoTheSamePatternAndCentreAfterAReset) 
   EXPECT_EQ(CurrentPictureInfo.MaskPartsA(1).Y, drawn.Y);
   EXPECT_EQ(CurrentPictureInfo.MaskPartsA(1).Width, drawn.Width);
   EXPECT_EQ(CurrentPictureInfo.MaskPartsA(1).Height, drawn.Height);
+}
+
+// A mask saved on a pattern loads back onto that pattern opened anew, before it is
+// integrated: it is compared with the centre the pattern's integration would take, not with
+// the centre of an earlier pattern's integration (nor with none, in a program just started).
+TEST_F(MaskRoadTest, ASavedMaskLoadsBackBeforeThePatternIsIntegrated) {
+  const std::string picture = RingBmp("ring.bmp", 64, 48, 15);
+  plat.AnswerFile(picture, 1, "Open");
+  Pattern("mnuFileOpen");
+  fSAED->CmdFixCenter->click();
+  Pattern("mnuEditSelectRectangle");
+  DragOnPattern(5, 5, 15, 12);
+  Pattern("mnuEditMaskAddRec");
+  ASSERT_EQ(CurrentPictureInfo.MaskCountA, 1);
+  const MaskRectangle drawn = CurrentPictureInfo.MaskPartsA(1);
+  const double centreX = CurrentPictureInfo.MaskCentreX, centreY = CurrentPictureInfo.MaskCentreY;
+  ASSERT_GT(centreX, 0);
+  const std::string mask = TempDir() + "ring.msk";
+  plat.AnswerFile(mask, 1, "Save");
+  Pattern("mnuFileSaveMask");
+
+  // Another pattern, integrated about its own centre.
+  plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+  OpenAndIntegrate(RingBmp("other.bmp", 80, 60, 20));
+  ASSERT_GT(std::fabs(CurrentPictureInfo.IntegrationCentreX - centreX), 64 / 20.0);
+
+  plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+  plat.AnswerFile(picture, 1, "Open");
+  Pattern("mnuFileOpen");
+  ASSERT_EQ(CurrentPictureInfo.MaskCountA, 0);
+  plat.messages.clear();
+  plat.AnswerFile(mask, 1, "Open");
+  Pattern("mnuFileLoadMask");
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  ASSERT_EQ(CurrentPictureInfo.MaskCountA, 1);
+  EXPECT_EQ(CurrentPictureInfo.MaskPartsA(1).X, drawn.X);
+  EXPECT_EQ(CurrentPictureInfo.MaskPartsA(1).Y, drawn.Y);
+  EXPECT_NEAR(CurrentPictureInfo.MaskCentreX, centreX, 1e-3);
+  EXPECT_NEAR(CurrentPictureInfo.MaskCentreY, centreY, 1e-3);
 }
 
 }  // namespace
