@@ -23,6 +23,7 @@ void ResetProjectVariables() {
   ResetMiscProcessGlobals();
   ResetProcessVariables();
   SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  ClearProcessFlags();  // an empty project holds no distribution
 }
 
 void OfferDataFolderTreeOnFirstUse() {

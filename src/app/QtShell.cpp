@@ -38,6 +38,7 @@
 #include "indexing/frmCrystCalc.h"
 #include "indexing/frmManageSet.h"
 #include "indexing/frmMarkKikuchiLines.h"
+#include "indexing/frmTst.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
 #include "pattern/FrmSAED.h"
@@ -201,6 +202,8 @@ void InitForms() {
 
     if (ManageSetLoadedFlag) UnloadInstance<frmManageSet>();
     Bind(fManageSet);
+    // The line transform drawn from the previous project's pattern goes with it.
+    UnloadInstance<frmTst>();
   } catch (const std::exception& e) {
     ReportWithoutSuffix("InitForms", e);
   }

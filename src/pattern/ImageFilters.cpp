@@ -376,7 +376,9 @@ void mnuProcessFilterNoise_Click() {
     CorrectedPixels = std::move(filtered);
     info.CorrectedPatternFlag = true;
     PictureModified = true;
+    // The pass is over: its bar and "Cancel" go before the result is told.
     Plat().SetProgress(false, 0, 0);
+    Plat().ShowCancelPanel(false);
     MsgBox(std::string("Filter successful") + kCrLf + "0 low intensity points were replaced by average of their neighbours" +
            kCrLf + std::to_string(n.Replaced) + " high intensity points were replaced by average of their neighbours" +
            kCrLf + std::to_string(n.Skipped) +

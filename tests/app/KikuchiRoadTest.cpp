@@ -140,6 +140,31 @@ TEST_F(KikuchiRoadTest, ADifferenceImageIsShownWithTheEqualisedDisplay) {
   EXPECT_TRUE(CurrentPictureInfo.RescaleBmpFlag);
 }
 
+// The line transform of one project's pattern is not left on screen over the next project.
+TEST_F(KikuchiRoadTest, TheLineTransformGoesWithItsProject) {
+  RegisterHoughCanvas();  // as the application does
+  auto canvasShown = [] {
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* t = qobject_cast<frmTst*>(w); t && t->isVisible()) return true;
+    return false;
+  };
+  plat.AnswerFile(FlatBmp("first.bmp", 64), 1, "Open");
+  Pattern("mnuFileOpen");
+  Pattern("mnuEditSampleInfo");
+  fSampleInfo->TxtE0->setText("200");
+  fSampleInfo->TxtL->setText("250");
+  fSampleInfo->TxtPixelSize->setText("50");
+  fSampleInfo->CmdOKSample->click();
+  Pattern("mnuKikuchi");
+  ASSERT_NE(fMarkKikuchiLines, nullptr);
+  MenuItem(fMarkKikuchiLines, "mnuHough")->trigger();
+  ASSERT_TRUE(canvasShown());
+  plat.AnswerFile(FlatBmp("next.bmp", 48), 1, "Open");
+  Pattern("mnuFileOpen");
+  ASSERT_EQ(CurrentPictureInfo.Size[0], 48);
+  EXPECT_FALSE(canvasShown());
+}
+
 TEST_F(KikuchiRoadTest, MarkSolveChooseAndKeepTheSolutionsOfACuPattern) {
   const KikuchiPatternCase& c = KikuchiPatternCases[0];
   plat.AnswerFile(FlatBmp("Cu.bmp", c.Width), 1, "Open");

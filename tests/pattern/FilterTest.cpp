@@ -159,7 +159,14 @@ TEST_F(FilterCommandTest, NoiseFilterAsksForTheMeasuredPatternAndReports) {
   plat.AnswerMsgBox(MsgResult::Yes, "Correccted pattern does not exists");
   plat.AnswerMsgBox(MsgResult::OK, "Filter successful");
   plat.AnswerFile(TempDir() + "n.bmp", 2, "Save");
+  // The result is told when the pass is over: no bar and no "Cancel" beside the box.
+  bool cancelOffered = false;
+  plat.onMessage = [&](const std::string& m) {
+    if (m.rfind("Filter successful", 0) == 0) cancelOffered = plat.cancelPanelVisible || plat.progressVisible;
+  };
   mnuProcessFilterNoise_Click();
+  plat.onMessage = nullptr;
+  EXPECT_FALSE(cancelOffered);
   EXPECT_TRUE(plat.SawMessage(std::string("Filter successful\r\n0 low intensity points were replaced by average of "
                                           "their neighbours\r\n1 high intensity points") +
                               " were replaced by average of their neighbours\r\n0 points were skipped"));
