@@ -161,6 +161,17 @@ bool PreparePhase(int16_t i) {
   return true;
 }
 
+// A "Cancel" given before the fit's first cycle: what the command had changed is put back
+// and the status says so.
+template <class Kept>
+bool PutBackWhenCancelled(Kept& kept) {
+  if (!UserAbort) return false;
+  kept.PutBack();
+  ErrorOccurred = false;
+  Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User - the fit changed nothing");
+  return true;
+}
+
 }  // namespace
 
 void mnuSetFittingInterval_Click() {
@@ -184,13 +195,7 @@ void mnuQuantifyFit_Click() {
     UserAbort = false;
     StoresKept kept(MarkerStructures, Markers, WeightOfGauss, StrongLineWidth, BKGFitX, BKGFitY, BKGFitted,
                     BKGFittedMax, NBKGFitPoints, FitMeasuredArray, ModelledDistribution);
-    const auto cancelled = [&kept] {
-      if (!UserAbort) return false;
-      kept.PutBack();
-      ErrorOccurred = false;
-      Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User - the fit changed nothing");
-      return true;
-    };
+    const auto cancelled = [&kept] { return PutBackWhenCancelled(kept); };
     for (int i = 1; i <= NMarkers; ++i) {
       CrystalStructure& s = MarkerStructures(i);
       s.CellRefinedFlag = s.PositionsRefinedFlag = s.OccupancyRefinedFlag = s.ThermalRefinedFlag = false;
@@ -239,13 +244,7 @@ void mnuQuantifyContinue_Click() {
                     BKGFittedMax, NBKGFitPoints, FitMeasuredArray, ModelledDistribution, DifferenceForModelled,
                     PartialModelledDistributions, WilsonRegionStart, WilsonRegionEnd, WilsonRegionCentroid,
                     WilsonRegionMeasured, WilsonRegionCalculated, WilsonRegionLnRatio, WilsonRegionS2);
-    const auto cancelled = [&kept] {
-      if (!UserAbort) return false;
-      kept.PutBack();
-      ErrorOccurred = false;
-      Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User - the fit changed nothing");
-      return true;
-    };
+    const auto cancelled = [&kept] { return PutBackWhenCancelled(kept); };
     ApplyFitOptions();
     if (cancelled()) return;
     if (NMarkers == 0) {

@@ -3,6 +3,7 @@
 // beam set at the cross-hair, pairs dragged with the mouse and added, "Solve Here" with its
 // dialogs and a solution chosen in the picker.
 #pragma once
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -88,6 +89,31 @@ class KikuchiRoadTest : public ShellTest {
     if (command == "mnuFileOpen" || command == "mnuFileOpenWorking" || command == "mnuFileSpeedLoad")
       ProjectChanged = false;
     MenuItem(fSAED, name)->trigger();
+  }
+
+  // A picture opened from the File menu, calibrated (200 kV, 250 mm, 50 µm pixels) and the
+  // Kikuchi-line window opened over it; `beforeCalibration` runs between the opening and the
+  // calibration (a display chosen, say).
+  void OpenForTheKikuchiWindow(const std::string& picture, const std::function<void()>& beforeCalibration = {}) {
+    plat.AnswerFile(picture, 1, "Open");
+    Pattern("mnuFileOpen");
+    ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+    if (beforeCalibration) beforeCalibration();
+    Pattern("mnuEditSampleInfo");
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText("250");
+    fSampleInfo->TxtPixelSize->setText("50");
+    fSampleInfo->CmdOKSample->click();
+    Pattern("mnuKikuchi");
+    ASSERT_NE(fMarkKikuchiLines, nullptr);
+  }
+  // A dark picture with one bright ring about its middle.
+  std::string RingBmp(const std::string& name, int side, int radius) {
+    const Bytes bytes = RingBmpBytes(side, side, radius);
+    const std::string path = TempDir() + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
   }
 
   // The generated pattern of case c (a flat picture of its size) opened and calibrated.

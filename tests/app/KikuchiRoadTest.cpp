@@ -25,17 +25,9 @@ namespace fs = std::filesystem;
 // drawn on the canvas.
 TEST_F(KikuchiRoadTest, DifferenceAndHoughFromTheKikuchiWindowRunAsPasses) {
   RegisterHoughCanvas();  // as the application does
-  plat.AnswerFile(FlatBmp("small.bmp", 64), 1, "Open");
-  Pattern("mnuFileOpen");
-  ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
-  Pattern("mnuEditSampleInfo");
-  fSampleInfo->TxtE0->setText("200");
-  fSampleInfo->TxtL->setText("250");
-  fSampleInfo->TxtPixelSize->setText("50");
-  fSampleInfo->CmdOKSample->click();
-  Pattern("mnuKikuchi");
+  OpenForTheKikuchiWindow(FlatBmp("small.bmp", 64));
+  if (HasFatalFailure()) return;
   frmMarkKikuchiLines* k = fMarkKikuchiLines;
-  ASSERT_NE(k, nullptr);
   plat.messages.clear();
   std::vector<bool> during;  // PassRunning() at each pending-events call
   plat.onDoEvents = [&] { during.push_back(PassRunning()); };
@@ -63,20 +55,8 @@ TEST_F(KikuchiRoadTest, DifferenceAndHoughFromTheKikuchiWindowRunAsPasses) {
 // A difference image goes below 0 where the pattern falls; summed and saved, it is written
 // without a word, scaled from its smallest value, and becomes the pattern in hand.
 TEST_F(KikuchiRoadTest, ADifferenceImageIsSummedAndSaved) {
-  const Bytes ring = RingBmpBytes(64, 64, 20);
-  const std::string picture = TempDir() + "ring.bmp";
-  std::ofstream(picture, std::ios::binary)
-      .write(reinterpret_cast<const char*>(ring.data()), static_cast<std::streamsize>(ring.size()));
-  plat.AnswerFile(picture, 1, "Open");
-  Pattern("mnuFileOpen");
-  ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
-  Pattern("mnuEditSampleInfo");
-  fSampleInfo->TxtE0->setText("200");
-  fSampleInfo->TxtL->setText("250");
-  fSampleInfo->TxtPixelSize->setText("50");
-  fSampleInfo->CmdOKSample->click();
-  Pattern("mnuKikuchi");
-  ASSERT_NE(fMarkKikuchiLines, nullptr);
+  OpenForTheKikuchiWindow(RingBmp("ring.bmp", 64, 20));
+  if (HasFatalFailure()) return;
   plat.answerUnscripted = true;  // the difference's rendering is not saved
   MenuItem(fMarkKikuchiLines, "mnuDiff")->trigger();
   plat.answerUnscripted = false;
@@ -108,25 +88,14 @@ TEST_F(KikuchiRoadTest, ADifferenceImageIsSummedAndSaved) {
 // where the pattern falls, above the picture's largest level where it rises) is rendered
 // through the same table and shown, without a word.
 TEST_F(KikuchiRoadTest, ADifferenceImageIsShownWithTheEqualisedDisplay) {
-  const Bytes ring = RingBmpBytes(64, 64, 20);
-  const std::string picture = TempDir() + "ring.bmp";
-  std::ofstream(picture, std::ios::binary)
-      .write(reinterpret_cast<const char*>(ring.data()), static_cast<std::streamsize>(ring.size()));
-  plat.AnswerFile(picture, 1, "Open");
-  Pattern("mnuFileOpen");
-  ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
-  Pattern("mnuEditHistogram");
-  ASSERT_NE(fHistogram, nullptr);
-  fHistogram->CmdEqualize->click();
+  OpenForTheKikuchiWindow(RingBmp("ring.bmp", 64, 20), [this] {
+    Pattern("mnuEditHistogram");
+    ASSERT_NE(fHistogram, nullptr);
+    fHistogram->CmdEqualize->click();
+  });
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(CurrentPictureInfo.RescaleBmpFlag);
   ASSERT_FALSE(CurrentPictureInfo.LogDisplayFlag);
-  Pattern("mnuEditSampleInfo");
-  fSampleInfo->TxtE0->setText("200");
-  fSampleInfo->TxtL->setText("250");
-  fSampleInfo->TxtPixelSize->setText("50");
-  fSampleInfo->CmdOKSample->click();
-  Pattern("mnuKikuchi");
-  ASSERT_NE(fMarkKikuchiLines, nullptr);
   const QImage before = fSAED->Picture1->Rendering();
   plat.messages.clear();
   MenuItem(fMarkKikuchiLines, "mnuDiff")->trigger();
@@ -148,15 +117,8 @@ TEST_F(KikuchiRoadTest, TheLineTransformGoesWithItsProject) {
       if (auto* t = qobject_cast<frmTst*>(w); t && t->isVisible()) return true;
     return false;
   };
-  plat.AnswerFile(FlatBmp("first.bmp", 64), 1, "Open");
-  Pattern("mnuFileOpen");
-  Pattern("mnuEditSampleInfo");
-  fSampleInfo->TxtE0->setText("200");
-  fSampleInfo->TxtL->setText("250");
-  fSampleInfo->TxtPixelSize->setText("50");
-  fSampleInfo->CmdOKSample->click();
-  Pattern("mnuKikuchi");
-  ASSERT_NE(fMarkKikuchiLines, nullptr);
+  OpenForTheKikuchiWindow(FlatBmp("first.bmp", 64));
+  if (HasFatalFailure()) return;
   MenuItem(fMarkKikuchiLines, "mnuHough")->trigger();
   ASSERT_TRUE(canvasShown());
   plat.AnswerFile(FlatBmp("next.bmp", 48), 1, "Open");
