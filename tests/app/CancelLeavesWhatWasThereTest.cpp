@@ -106,16 +106,6 @@ class CancelLeavesWhatWasThere : public FitWindowFixture {
     FitWindowFixture::TearDown();
   }
 
-  QAction* Chart(const char* name) {
-    QAction* a = fChart->MenuEntry(name);
-    EXPECT_NE(a, nullptr) << name;
-    return a;
-  }
-  QAction* Pattern(const char* name) {
-    QAction* a = MenuItem(w, name);
-    EXPECT_NE(a, nullptr) << name;
-    return a;
-  }
   QPushButton* PatternButton(const char* name) { return w->findChild<QPushButton*>(name); }
 
   // The menus of the distribution window follow its rule for what exists.

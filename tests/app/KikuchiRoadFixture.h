@@ -107,14 +107,6 @@ class KikuchiRoadTest : public ShellTest {
     Pattern("mnuKikuchi");
     ASSERT_NE(fMarkKikuchiLines, nullptr);
   }
-  // A dark picture with one bright ring about its middle.
-  std::string RingBmp(const std::string& name, int side, int radius) {
-    const Bytes bytes = RingBmpBytes(side, side, radius);
-    const std::string path = TempDir() + name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
 
   // The generated pattern of case c (a flat picture of its size) opened and calibrated.
   void OpenCalibrated(const KikuchiPatternCase& c) {

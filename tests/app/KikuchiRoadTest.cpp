@@ -55,7 +55,7 @@ TEST_F(KikuchiRoadTest, DifferenceAndHoughFromTheKikuchiWindowRunAsPasses) {
 // A difference image goes below 0 where the pattern falls; summed and saved, it is written
 // without a word, scaled from its smallest value, and becomes the pattern in hand.
 TEST_F(KikuchiRoadTest, ADifferenceImageIsSummedAndSaved) {
-  OpenForTheKikuchiWindow(RingBmp("ring.bmp", 64, 20));
+  OpenForTheKikuchiWindow(RingBmp("ring.bmp", 64, 64, 20));
   if (HasFatalFailure()) return;
   plat.answerUnscripted = true;  // the difference's rendering is not saved
   MenuItem(fMarkKikuchiLines, "mnuDiff")->trigger();
@@ -88,7 +88,7 @@ TEST_F(KikuchiRoadTest, ADifferenceImageIsSummedAndSaved) {
 // where the pattern falls, above the picture's largest level where it rises) is rendered
 // through the same table and shown, without a word.
 TEST_F(KikuchiRoadTest, ADifferenceImageIsShownWithTheEqualisedDisplay) {
-  OpenForTheKikuchiWindow(RingBmp("ring.bmp", 64, 20), [this] {
+  OpenForTheKikuchiWindow(RingBmp("ring.bmp", 64, 64, 20), [this] {
     Pattern("mnuEditHistogram");
     ASSERT_NE(fHistogram, nullptr);
     fHistogram->CmdEqualize->click();

@@ -161,10 +161,6 @@ class OpeningKeepsTheProjectTest : public ShellTest {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
-  // A width x height picture with a bright ring about its middle.
-  std::string RingBmp(const std::string& name, int width, int height, int radius) {
-    return Write(name, RingBmpBytes(width, height, radius));
-  }
   // The openings here replace work that counts as saved: the question before replacing
   // unsaved work has tests of its own.
   void Command(const char* name) {

@@ -81,16 +81,6 @@ class PassesRefuseCommandsTest : public AllWindowsTest {
     SetDocumentWindows(nullptr);
   }
 
-  QAction* Chart(const char* name) {
-    QAction* a = fChart->MenuEntry(name);
-    EXPECT_NE(a, nullptr) << name;
-    return a;
-  }
-  QAction* Pattern(const char* name) {
-    QAction* a = MenuItem(w, name);
-    EXPECT_NE(a, nullptr) << name;
-    return a;
-  }
 
   // Everything a user can send while the pass runs, each of which would change or free
   // what a pass uses: returns how many were refused with the message (a menu entry that

@@ -105,13 +105,6 @@ class ProjectPhaseRoundTripTest : public ShellTest {
     SAEDHooks = {};
   }
 
-  std::string RingBmp(const std::string& name, int width, int height, int radius) {
-    const Bytes bytes = RingBmpBytes(width, height, radius);
-    const std::string path = TempDir() + name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
   void Command(const char* name) { Menu(fSAED, name)->trigger(); }
 
   // The calibration that markers need before they are drawn.

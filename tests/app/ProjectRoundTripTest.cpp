@@ -124,13 +124,6 @@ class ProjectRoundTripTest : public ShellTest {
     SAEDHooks = {};
   }
 
-  std::string RingBmp(const std::string& name, int width, int height, int radius) {
-    const Bytes bytes = RingBmpBytes(width, height, radius);
-    const std::string path = TempDir() + name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
   void Pattern(const char* name) { MenuItem(fSAED, name)->trigger(); }
   void Chart(const char* name) { fChart->MenuEntry(name)->trigger(); }
 };

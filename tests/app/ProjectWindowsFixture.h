@@ -49,14 +49,6 @@ class ProjectWindowsTest : public ShellTest {
     SAEDHooks = {};
   }
 
-  // A dark picture with one bright ring about its middle.
-  std::string RingBmp(const std::string& name, int width, int height, int radius) {
-    const Bytes bytes = RingBmpBytes(width, height, radius);
-    const std::string path = TempDir() + name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
-  }
   void Pattern(const char* name) { Menu(fSAED, name)->trigger(); }
   void Chart(const char* name, int index = -1) {
     QAction* a = fChart->MenuEntry(name, index);

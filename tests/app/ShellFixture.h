@@ -14,6 +14,7 @@
 #include "app/Startup.h"
 #include "app/frmDocument.h"
 #include "common/CommonState.h"
+#include "imagefiles/ImageTestSupport.h"
 #include "state/CrystalState.h"
 #include "state/OptionsState.h"
 #include "state/PictureState.h"
@@ -51,6 +52,14 @@ class ShellTest : public ScriptedTest {
     ended = 0;
     EndProgramAction = [this] { ++ended; };
     InstallDocumentWindows();
+  }
+  // A dark width x height picture with one bright ring about its middle, in the test folder.
+  std::string RingBmp(const std::string& name, int width, int height, int radius) {
+    const Bytes bytes = RingBmpBytes(width, height, radius);
+    const std::string path = TempDir() + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
   }
   void TearDown() override {
     DestroyAllWindows();

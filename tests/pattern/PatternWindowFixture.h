@@ -13,6 +13,8 @@
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "app/frmDocument.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
 #include "imagefiles/ImageTestSupport.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
@@ -104,6 +106,18 @@ class AllWindowsTest : public PatternWindowTest {
     DValuesHintShownFlag = true;
     InitForms();
     ResetChartMenusToEmpryProject();
+  }
+
+  // The commands of the distribution and pattern windows by name (a missing one fails).
+  QAction* Chart(const char* name) {
+    QAction* a = fChart->MenuEntry(name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+  QAction* Pattern(const char* name) {
+    QAction* a = MenuItem(w, name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
   }
 };
 
