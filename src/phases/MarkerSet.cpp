@@ -64,7 +64,13 @@ bool FillNewest(const std::string& name) {
     m.Name = name;
     MarkerProperties(NMarkers).Legend = name;
     m.GrainSize = 200;
+    // The thermal terms and occupancies of the structure's elements go into the record before
+    // its lines are calculated: the intensities carry the temperature factor when the user
+    // asked for it.
     ErrorOccurred = false;
+    SetupEleMarkerDataFromMarkerStructures(NMarkers);
+    SetupOccMarkerDataFromMarkerStructures(NMarkers);
+    if (ErrorOccurred) return false;
     CalculateMarkerForPhase(NMarkers);
     return !ErrorOccurred;
   }
@@ -295,8 +301,6 @@ void MarkerAddOnTheFly() {
     const int16_t p = NMarkers;
     MarkerRecord& m = Markers(p);
     WeightOfGauss(p) = 0.5;
-    SetupEleMarkerDataFromMarkerStructures(p);
-    SetupOccMarkerDataFromMarkerStructures(p);
 
     // Scale of the new phase.
     ErrorOccurred = false;

@@ -38,6 +38,13 @@
 #include "fitting/PeakShapes.h"
 #include "state/FittingState.h"
 #include "state/PhasesState.h"
+#include "options/FitOptions.h"
+#include "options/OptionsWindows.h"
+#include "options/frmOptions.h"
+#include <QRadioButton>
+#include <QTabBar>
+#include <QtTest/QTest>
+#include <sstream>
 
 namespace qv::test {
 namespace {
@@ -93,9 +100,9 @@ class MarkerWindow : public AllWindowsTest {
       }
     return rows;
   }
-  std::string GoldStructureFile() {
+  std::string GoldStructureFile(double u2 = 0.005) {
     const auto calibrants = ReadCalibrants();
-    CrystalStructure au = StructureOf(calibrants.at("Au"), 0.005);
+    CrystalStructure au = StructureOf(calibrants.at("Au"), u2);
     au.Name = "Au";
     au.Centering = "F";
     au.SGSymbol = "F m -3 m";
@@ -561,6 +568,100 @@ TEST_F(MarkerInFrame, TheStatusBarLeavesThePeakSearchWhenTheMarkerIsComputed) {
   ASSERT_NE(std::find(shown.begin(), shown.end(), wait), shown.end()) << "the road searched for peaks";
   EXPECT_NE(frame_->PanelText(StatusPanel::Status), wait);
   EXPECT_EQ(frame_->PanelText(StatusPanel::Status), "Status");
+}
+
+// The gold line ratio I(0 4 4) / I(1 1 1) without and with the temperature factor of
+// <u^2> = 0.0079 A^2, from tools/gen_marker_thermal_expected.py (cctbx).
+struct ThermalReference {
+  double d111 = 0, d044 = 0, without = 0, with = 0, factor = 0;
+};
+ThermalReference ReadThermalReference() {
+  const char* data = std::getenv("QV_TEST_DATA");
+  std::ifstream in(std::string(data ? data : "../../tests/data") + "/phases/au_thermal.txt");
+  ThermalReference r;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string tag;
+    s >> tag;
+    if (tag == "d111") s >> r.d111;
+    if (tag == "d044") s >> r.d044;
+    if (tag == "ratio_without") s >> r.without;
+    if (tag == "ratio_with") s >> r.with;
+    if (tag == "thermal_factor") s >> r.factor;
+  }
+  return r;
+}
+
+// The summed intensity of marker i's lines at spacing d.
+double IntensityAt(int16_t i, double d) {
+  const MarkerRecord& m = Markers(i);
+  double sum = 0;
+  for (long j = 1; j <= m.DIndexMax; ++j)
+    if (std::abs(m.d(j) - d) < 1e-4) sum += m.Intensity(j);
+  return sum;
+}
+
+// The temperature factors asked for in Options > Quantitative Analysis weaken a marker's
+// high-angle lines: when the marker is made from the marker menu, and after a project that
+// asked for them is opened.
+TEST_F(MarkerWindow, TemperatureFactorsAskedForAreInTheMarkersIntensities) {
+  const ThermalReference ref = ReadThermalReference();
+  ASSERT_GT(ref.without, 0);
+  OpenFromFileMenu(Write("gold.bmp", MakeBmp(kGoldSide, kGoldSide, GoldRows(), IdentityPalette())));
+  CalibrateAndIntegrate("700");  // (0 4 4) inside the measured range
+  ASSERT_TRUE(GrossExistFlag);
+  ASSERT_FALSE(ApplyDWFlag);
+  const std::string gold = GoldStructureFile(0.0079);
+  auto addGold = [&] {
+    plat.AnswerFile(gold, 1, "Open");
+    plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+    ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  };
+  auto ratio = [&](int16_t i) { return IntensityAt(i, ref.d044) / IntensityAt(i, ref.d111); };
+
+  addGold();
+  ASSERT_EQ(NMarkers, 1);
+  ASSERT_GT(IntensityAt(1, ref.d044), 0);
+  // cctbx's electron scattering table and the program's differ by a little at high angle.
+  EXPECT_NEAR(ratio(1), ref.without, 0.01 * ref.without);
+
+  // The options window is left only with every data folder in place.
+  for (auto* location : {&Drive_distribution, &Drive_EDM, &Drive_XRDMarker, &Drive_Pdf, &Drive_PdfIndex,
+                         &Drive_Program, &Drive_Env, &CurrentPictureInfo.EnvironmentFile.Drive})
+    location->clear();
+  for (auto* location : {&Path_distribution, &Path_EDM, &Path_XRDMarker, &Path_Pdf, &Path_PdfIndex, &Path_Program,
+                         &Path_Env, &CurrentPictureInfo.EnvironmentFile.Path})
+    *location = TempDir();
+  ChartItem("mnuQuantifyFitOptions")->trigger();
+  frmOptions* options = LoadedInstance<frmOptions>();
+  ASSERT_NE(options, nullptr);
+  // The page of the temperature factors: "Refinement", then its first tab.
+  QTest::mouseClick(options->tbsGeneralFit, Qt::LeftButton, {}, options->tbsGeneralFit->tabRect(1).center());
+  QTest::mouseClick(options->tbsRefinement, Qt::LeftButton, {}, options->tbsRefinement->tabRect(0).center());
+  QRadioButton* notVary = options->OptDW[static_cast<size_t>(DWChoice::NotVary)];
+  QTest::mouseClick(notVary, Qt::LeftButton, {}, QPoint(6, notVary->height() / 2));  // on its circle
+  QTest::mouseClick(options->CmdOKFitParameters, Qt::LeftButton);
+  EXPECT_TRUE(options->IsUnloaded());
+  ASSERT_TRUE(ApplyDWFlag);
+  addGold();
+  ASSERT_EQ(NMarkers, 2);
+  EXPECT_NEAR(ratio(2), ref.with, 0.01 * ref.with);
+  // The temperature factor alone, whatever the scattering table.
+  EXPECT_NEAR(ratio(2) / ratio(1), ref.factor, 1e-9 * ref.factor);
+
+  // A project that asked for them, opened while the settings in force do not.
+  const std::string project = TempDir() + "gold.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  MenuItem(w, "mnuFileSaveWorking")->trigger();
+  StoreDWChoice(DWChoice::NotApply);
+  plat.AnswerFile(project, 1, "Open");
+  MenuItem(w, "mnuFileOpenWorking")->trigger();
+  ASSERT_TRUE(ApplyDWFlag);
+  ASSERT_EQ(NMarkers, 2);
+  addGold();
+  ASSERT_EQ(NMarkers, 3);
+  EXPECT_NEAR(ratio(3) / ratio(1), ref.factor, 1e-9 * ref.factor);
 }
 
 }  // namespace
