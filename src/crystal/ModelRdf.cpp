@@ -163,9 +163,12 @@ void CalcModelRdf(std::vector<LongOperation::WindowSwitch> windows) {
     ModelledRDF.ReDim(1, np);
     for (long i = 1; i <= np; ++i)
       ModelledRDF(i) = i <= kDSPoints ? (*convolved)[static_cast<size_t>(i - 1)] : (*rdf)[static_cast<size_t>(i - 1)];
+    // Memory 1 gets the grid too, unless it holds a G(r) of its own: its values stay on the r
+    // they were made for.
+    const bool memory1Free = !DSMemoryUsed(1);
     for (long i = 1; i <= kDSPoints; ++i) {
       DSMemoryR(i, 5) = static_cast<double>(i) * kDSRStep;
-      DSMemoryR(i, 1) = static_cast<double>(i) * kDSRStep;
+      if (memory1Free) DSMemoryR(i, 1) = static_cast<double>(i) * kDSRStep;
       DSMemoryValues(i, 5) = ModelledRDF(i);
     }
     ModelledRDFName = s.Name;

@@ -98,6 +98,78 @@ bool StoreResult(int h, const MathOperand& op, const std::string& name, const st
   return StoreInMemory(static_cast<int16_t>(h), d);
 }
 
+// Q*i(Q) becomes the result alone on the distribution's channels 1..Rdim: a result over
+// other Q points is interpolated linearly onto the channels' Q, and every channel outside
+// the result's Q range holds 0, so nothing of an earlier Q*i(Q) outlives it. Refused (the
+// curve as it was) when the result's Q values do not rise or meet no channel.
+bool StoreQiQ(const MathOperand& a, const std::string& entry) {
+  if (Rdim < 1 || !QAxis.IsAllocated() || QAxis.LBound() > 1 || QAxis.UBound() < Rdim) {
+    MsgBox("Q*i(Q) is kept on the channels of a distribution: integrate a calibrated pattern first.");
+    return false;
+  }
+  const size_t n = a.X.size();
+  if (n < 1 || a.Y.size() != n) {
+    MsgBox("The result holds no points: Q*i(Q) is left as it was.");
+    return false;
+  }
+  for (size_t j = 0; j < n; ++j) {
+    if (!std::isfinite(a.X[j]) || !std::isfinite(a.Y[j])) {
+      MsgBox("\"" + entry + "\" holds a value that is not a number at its point " + std::to_string(j + 1) +
+             ": Q*i(Q) is left as it was.");
+      return false;
+    }
+    if (j > 0 && !(a.X[j] > a.X[j - 1])) {
+      MsgBox("The Q values of \"" + entry + "\" do not rise from point to point (point " + std::to_string(j + 1) +
+             "): the result cannot be carried onto the channels of the distribution, and Q*i(Q) is left as it was.");
+      return false;
+    }
+  }
+  // Channel Q values within a hair of a point of the result take that point's value.
+  const double tolerance = 1e-9 * std::max(std::abs(a.X.front()), std::abs(a.X.back()));
+  std::vector<double> values(static_cast<size_t>(Rdim), 0.0);
+  long covered = 0;
+  size_t j = 0;
+  for (long i = 1; i <= Rdim; ++i) {
+    const double q = QAxis(i);
+    if (q < a.X.front() - tolerance || q > a.X.back() + tolerance) continue;
+    while (j + 1 < n && a.X[j + 1] <= q + tolerance) ++j;
+    double v;
+    if (std::abs(q - a.X[j]) <= tolerance || j + 1 >= n) {
+      v = a.Y[j];
+    } else {
+      const double t = (q - a.X[j]) / (a.X[j + 1] - a.X[j]);
+      v = a.Y[j] + t * (a.Y[j + 1] - a.Y[j]);
+    }
+    values[static_cast<size_t>(i - 1)] = v;
+    ++covered;
+  }
+  if (covered == 0) {
+    MsgBox("\"" + entry + "\" lies at Q = " + NumText(a.X.front()) + " to " + NumText(a.X.back()) +
+           " 1/nm, the channels of the distribution at Q = " + NumText(QAxis(1)) + " to " + NumText(QAxis(Rdim)) +
+           " 1/nm: they have no Q in common, and Q*i(Q) is left as it was.");
+    return false;
+  }
+  if (!QiQCurve.Values.IsAllocated() || QiQCurve.Values.LBound() > 1) QiQCurve.Values.ReDim(1, Rdim);
+  else if (QiQCurve.Values.UBound() < Rdim) QiQCurve.Values.ReDimPreserve(Rdim);
+  double mx = -1e30, mn = 1e30;
+  for (long i = QiQCurve.Values.LBound(); i <= QiQCurve.Values.UBound(); ++i) {
+    const double v = i >= 1 && i <= Rdim ? values[static_cast<size_t>(i - 1)] : 0.0;
+    QiQCurve.Values(i) = v;
+    if (i < 1 || i > Rdim) continue;
+    mx = std::max(mx, v);
+    mn = std::min(mn, v);
+  }
+  QiQCurve.Extreme1 = mx;
+  QiQCurve.Extreme2 = mn;
+  if (!QiQCurve.Present) {
+    // A Q*i(Q) made here first: the chart shows it and offers the steps on it.
+    QiQCurve.Present = QiQCurve.Shown = true;
+    if (ImageFilesHooks.RefreshShowCheckBoxes) ImageFilesHooks.RefreshShowCheckBoxes();
+    if (ImageFilesHooks.RefreshChartMenus) ImageFilesHooks.RefreshChartMenus();
+  }
+  return true;
+}
+
 }  // namespace
 
 MathLists BuildMathLists() {
@@ -415,16 +487,7 @@ bool ApplyMath(const MathRequest& rq) {
     }
     // The store.
     if (rq.ResultEntry == "Qi(Q)") {
-      if (Rdim < 1 || !QiQCurve.Values.IsAllocated()) return false;
-      const long m = std::min<long>(n, QiQCurve.Values.UBound());
-      double mx = -1e30, mn = 1e30;
-      for (long i = 1; i <= m; ++i) {
-        QiQCurve.Values(i) = a.Y[static_cast<size_t>(i - 1)];
-        mx = std::max(mx, QiQCurve.Values(i));
-        mn = std::min(mn, QiQCurve.Values(i));
-      }
-      QiQCurve.Extreme1 = mx;
-      QiQCurve.Extreme2 = mn;
+      if (!StoreQiQ(a, rq.Entry1)) return false;
       if (key == "ApplyWindow") QiQWindowFlag = true;
     } else if (!StoreResult(rq.ResultIndex, a, name, kind)) {
       return false;

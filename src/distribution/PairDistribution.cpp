@@ -148,6 +148,16 @@ void FitGaussToShell(int source, DSChartView& view) {
     return;
   }
   const long ka = static_cast<long>(fa), kb = static_cast<long>(fb);
+  // The sum in memory 6 stays on the r it was made for: a fit on another grid would carry it
+  // onto that grid point by point.
+  if (DSMemoryUsed(6))
+    for (long k = 1; k <= kDSPoints; ++k)
+      if (std::abs(DSMemoryR(k, 6) - DSMemoryR(k, source)) > 1e-9 * std::max(1.0, std::abs(DSMemoryR(k, source)))) {
+        MsgBox("DS_Mem 6 holds Gaussians summed on another r grid than DS_Mem " + std::to_string(source) +
+               " (point " + std::to_string(k) + ": r = " + NumText(DSMemoryR(k, 6)) + " nm against " +
+               NumText(DSMemoryR(k, source)) + " nm). Clear DS-Mem 6 first.");
+        return;
+      }
   const auto n = static_cast<int16_t>(kb - ka + 1);
   VbArray<double> x(1, n), y(1, n), p(0, 2);
   for (long k = ka; k <= kb; ++k) {

@@ -15,6 +15,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
 #include "app/QtApplication.h"
 #include "app/QtShell.h"
@@ -32,6 +35,7 @@
 #include "distribution/CompareMemories.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSChart.h"
+#include "distribution/frmMath.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmSampleInfo.h"
 #include "radial/RadialHooks.h"
@@ -405,6 +409,117 @@ TEST_F(PairCorrelationWindowTest, BaseLineCorrectionAdjustedOnTheChart) {
     EXPECT_NEAR(QiQCurve.Values(i), QAxis(i) * iq, 1e-8);
   }
   EXPECT_EQ(plat.PendingAnswers(), 0u);
+}
+
+// The reference of the windowed Q*i(Q) road, from tools/gen_windowed_qiq_expected.py
+// (numpy): the channel grid, and per step the memory, window, Q*i(Q) and G(r).
+struct WindowedStep {
+  std::string memory;
+  int c = 0, w = 0;
+  std::vector<double> qiq, g;
+};
+struct WindowedReference {
+  long channels = 0;
+  std::vector<double> grid;
+  std::vector<long> r;
+  std::vector<WindowedStep> steps;
+};
+std::string TestData() {
+  const char* data = std::getenv("QV_TEST_DATA");
+  return std::string(data ? data : "../../tests/data");
+}
+WindowedReference ReadWindowedReference() {
+  std::ifstream in(TestData() + "/distribution/windowed_qiq.txt");
+  WindowedReference ref;
+  std::string line;
+  auto numbers = [](std::istringstream& s, auto& out) {
+    for (typename std::decay_t<decltype(out)>::value_type v; s >> v;) out.push_back(v);
+  };
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string tag;
+    s >> tag;
+    if (tag == "channels") s >> ref.channels;
+    if (tag == "grid") numbers(s, ref.grid);
+    if (tag == "r") numbers(s, ref.r);
+    if (tag == "step") {
+      ref.steps.emplace_back();
+      s >> ref.steps.back().memory >> ref.steps.back().c >> ref.steps.back().w;
+    }
+    if (tag == "qiq") numbers(s, ref.steps.back().qiq);
+    if (tag == "g") numbers(s, ref.steps.back().g);
+  }
+  return ref;
+}
+
+// "Apply Window" from a compare memory into "Qi(Q)", then "Calculate G(r)": Q*i(Q) is the
+// windowed memory alone on the distribution's channels (0 above a shorter memory, nothing
+// of the run before; a memory on a Q grid of its own interpolated onto the channels), and
+// G(r) is numpy's transform of it. A memory whose Q lies beyond the channels is refused and
+// leaves Q*i(Q) as it was.
+TEST_F(PairCorrelationWindowTest, WindowedMemoryBecomesTheWholeQiQOnTheChannels) {
+  const WindowedReference ref = ReadWindowedReference();
+  ASSERT_EQ(ref.steps.size(), 3u);
+  // The premise of the reference: the channels' Q.
+  ASSERT_EQ(Rdim, ref.channels);
+  for (long i = 1; i <= Rdim; ++i) ASSERT_NEAR(QAxis(i), ref.grid[size_t(i - 1)], 1e-12 * ref.grid[size_t(i - 1)]) << i;
+
+  const char* const names[] = {"full", "short", "other", "outside"};
+  for (int m = 1; m <= 4; ++m) {
+    plat.AnswerFile(TestData() + "/distribution/qiq_" + names[m - 1] + "_k-QiQ.dat", 1, "Open");
+    fChart->MenuEntry("mnuFileLoadToIndividualMemory", m)->trigger();
+  }
+  ASSERT_EQ(NCompareMemories, 4);
+  ASSERT_EQ(NPointsInMemory(2), 126);
+
+  // The window on memory m with its right edge at channel c and decay length w, into Qi(Q).
+  auto windowInto = [&](int memory, int c, int w) {
+    Item("mnuMath")->trigger();
+    frmMath* math = fMath;
+    ASSERT_NE(math, nullptr);
+    math->OptApplyWindow->click();
+    const std::string prefix = "Memory " + std::to_string(memory) + ": ";
+    int row = -1;
+    for (int i = 0; i < math->LstDist1->count(); ++i)
+      if (math->LstDist1->item(i)->text().toStdString().rfind(prefix, 0) == 0) row = i;
+    ASSERT_GE(row, 0) << prefix;
+    math->LstDist1->setCurrentRow(row);
+    const auto result = math->LstResult->findItems("Qi(Q)", Qt::MatchExactly);
+    ASSERT_EQ(result.size(), 1);
+    math->LstResult->setCurrentItem(result.first());
+    math->CmdApplyMath->click();
+    ASSERT_TRUE(fChart->FrmDecayWindow->isVisibleTo(fChart));
+    bool cancel = false;
+    for (int channel : {5, c}) emit fChart->Chart()->PointActivated(1, channel, 0, cancel);
+    ASSERT_EQ(WindowRightChannel, c);
+    fChart->TxtRightDecayLength->setText(QString::number(w));
+    fChart->CmdOKDecay->click();
+    EXPECT_FALSE(fChart->FrmDecayWindow->isVisibleTo(fChart));
+  };
+
+  for (size_t step = 0; step < ref.steps.size(); ++step) {
+    const WindowedStep& s = ref.steps[step];
+    SCOPED_TRACE(s.memory);
+    windowInto(static_cast<int>(step) + 1, s.c, s.w);
+    ASSERT_TRUE(QiQCurve.Present);
+    double scale = 0;
+    for (double v : s.qiq) scale = std::max(scale, std::abs(v));
+    for (long i = 1; i <= Rdim; ++i)
+      ASSERT_NEAR(QiQCurve.Values(i), s.qiq[size_t(i - 1)], 1e-9 * scale) << i;
+    ASSERT_TRUE(Item("mnuProcessGr")->isEnabled());
+    Item("mnuProcessGr")->trigger();
+    double gScale = 0;
+    for (double v : s.g) gScale = std::max(gScale, std::abs(v));
+    for (size_t k = 0; k < ref.r.size(); ++k)
+      EXPECT_NEAR(DSMemoryValues(ref.r[k], 1), s.g[k], 1e-9 * gScale) << ref.r[k];
+  }
+
+  // Beyond the channels: refused with the reason, Q*i(Q) as it was.
+  const VbArray<double> before = QiQCurve.Values;
+  plat.AnswerMsgBox(MsgResult::OK, "they have no Q in common, and Q*i(Q) is left as it was.");
+  windowInto(4, 60, 5);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_TRUE(QiQCurve.Values.Vector() == before.Vector());
 }
 
 }  // namespace

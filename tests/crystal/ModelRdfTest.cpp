@@ -192,6 +192,21 @@ TEST_F(ModelRdf, RdfCommandWritesMemoryFiveAndTheReport) {
   EXPECT_EQ(ModelledRDF.UBound(), 4160);
 }
 
+// Memory 1 takes the standard r grid only while it holds nothing: a G(r) of its own (on
+// the grid of a project, say) keeps the r its values were made for.
+TEST_F(ModelRdf, AMemoryOneInUseKeepsItsGrid) {
+  CurrentStructure = SimpleCubic(3, "SC3");
+  for (const bool used : {true, false}) {
+    for (long k = 1; k <= kDSPoints; ++k) DSMemoryR(k, 1) = 0.0005 * static_cast<double>(k);
+    DSMemoryUsed(1) = used;
+    plat.AnswerMsgBox(MsgResult::No, "wGaussPar");
+    CalcModelRdf();
+    EXPECT_DOUBLE_EQ(DSMemoryR(4000, 1), used ? 2.0 : 4.0) << used;
+    EXPECT_DOUBLE_EQ(DSMemoryR(4000, 5), 4.0);
+  }
+  DSMemoryUsed(1) = false;
+}
+
 TEST_F(ModelRdf, CancelDuringTheRunLeavesTheMemoriesAlone) {
   CurrentStructure = SimpleCubic(3, "SC3");
   DSMemoryNames(5) = "before";

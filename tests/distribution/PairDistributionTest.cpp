@@ -196,6 +196,20 @@ TEST_F(PairDistributionTest, GaussFitOfAnExactShell) {
   plat.AnswerInput(std::string("0.28"));
   Item("mnuFitGaussToRDF")->trigger();
   EXPECT_NEAR(DSMemoryValues(250, 6), 2 * h, 1e-7 * h);
+
+  // A fit on a memory of another r grid would carry the sum onto that grid: refused.
+  for (long k = 1; k <= kDSPoints; ++k) {
+    DSMemoryR(k, 5) = 0.0005 * static_cast<double>(k);
+    DSMemoryValues(k, 5) = DSMemoryValues(k, 4);
+  }
+  const VbArray2<double> before = DSMemoryValues, r = DSMemoryR;
+  plat.AnswerInput(std::string("0.22"));
+  plat.AnswerInput(std::string("0.28"));
+  plat.AnswerMsgBox(MsgResult::OK, "DS_Mem 6 holds Gaussians summed on another r grid than DS_Mem 5");
+  Item("mnuFitGaussToComputedRDF")->trigger();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_TRUE(DSMemoryValues.Vector() == before.Vector());
+  EXPECT_TRUE(DSMemoryR.Vector() == r.Vector());
 }
 
 TEST_F(PairDistributionTest, RefusedFitsLeaveMemorySix) {

@@ -1,0 +1,102 @@
+#!/usr/bin/python3
+"""Writes the compare-memory files and the expected G(r) of the windowed Q*i(Q) road
+(tests/data/distribution/): tests/app/PairCorrelationWindowTest.cpp loads the files into
+compare memories, applies the arithmetic window's "Apply Window" with "Qi(Q)" as the
+result, and compares "Calculate G(r)" with the values written here.
+
+The distribution is the fixture's ring pattern integrated on 181 channels at 200 kV, a
+camera length of 1000 mm and pixels of 100 um; channel i lies at
+Q = 2 pi 2 r / sqrt((r lambda)^2 + 4 (L lambda)^2), r = 0.1 i mm, with the electron
+wavelength lambda = 12.26 / sqrt(1000 V (1 + 0.0009788 V)) Angstrom. The test checks
+this grid against the program's before it compares G(r).
+
+Memories:
+  full:    a curve on every channel (the Q*i(Q) an earlier run leaves),
+  short:   another curve on channels 1..126 only,
+  other:   a curve on a grid of its own, 0.8 to 37.1 1/nm in steps of 0.33,
+  outside: a curve at 60 to 80 1/nm, beyond the channels (refused).
+"Apply Window" divides point i of its operand by 1 + exp((i - c) / w). Q*i(Q) is then the
+windowed curve alone on the channels: taken as it is on the channels' own grid, linearly
+interpolated from another grid, and 0 on every channel outside the operand's Q range.
+G(r) = (2 / pi) (Q(N) / N) sum_j Qi(Q_j) sin(Q_j r) over the N channels.
+
+Run with the system python (numpy):
+    /usr/bin/python3 tools/gen_windowed_qiq_expected.py
+"""
+import os
+
+import numpy as np
+
+PI = 3.14159265358979
+TWO_PI = 62.8318530717958 / 10
+CHANNELS = 181
+SHORT = 126
+R_POINTS = [150, 400, 1000, 2500]  # r = 0.001 k nm
+
+
+def channel_grid():
+    v = 200.0
+    lam = 12.26 / np.sqrt(1000.0 * v * (1.0 + 0.0009788 * v))
+    c = 1000.0 * lam
+    r = np.arange(1, CHANNELS + 1, dtype=float) * 25.4 / 254.0
+    return 2 * r / np.sqrt(r * lam * r * lam + 4 * c * c) * 62.8318530717958
+
+
+def window(y, c, w):
+    i = np.arange(1, len(y) + 1, dtype=float)
+    return y / (1 + np.exp((i - c) / w))
+
+
+def onto_channels(qc, x, y):
+    out = np.interp(qc, x, y)
+    out[(qc < x[0]) | (qc > x[-1])] = 0.0
+    return out
+
+
+def g_of_r(qc, qiq):
+    r = np.array(R_POINTS, dtype=float) * 0.001
+    return (2 / PI) * (qc[-1] / len(qc)) * np.sin(np.outer(r, qc)) @ qiq
+
+
+def write_memory(folder, name, x, y):
+    lines = ['"[Quorvane_V1.0.0]"', '"[Date : 2026-01-01]"', '"[File : %s]"' % name, '"[Source = TEM]"',
+             '"[X-axis_type = k {=2*Pi/d} [1/nm]]"', '"[Number of columns = 3]"',
+             '"[Number of lines = %d ]"' % len(x), '" k","QiQ"," Standard Deviation"']
+    lines += ["%r,%r,0" % (float(a), float(b)) for a, b in zip(x, y)]
+    with open(os.path.join(folder, name), "w", newline="") as f:
+        f.write("\r\n".join(lines) + "\r\n")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    folder = os.path.join(here, "..", "tests", "data", "distribution")
+    os.makedirs(folder, exist_ok=True)
+    qc = channel_grid()
+    full = 900 * np.sin(0.31 * qc) * np.exp(-0.0015 * qc * qc) + 40
+    short = qc * (1.7 * np.sin(0.52 * qc) + 0.4 * np.cos(1.3 * qc))
+    short = short[:SHORT]
+    xo = 0.8 + 0.33 * np.arange(111)
+    other = 25 * np.sin(0.44 * xo) * np.exp(-0.03 * xo) * xo
+    xd = 60 + 0.2 * np.arange(101)
+    outside = np.cos(xd)
+    write_memory(folder, "qiq_full_k-QiQ.dat", qc, full)
+    write_memory(folder, "qiq_short_k-QiQ.dat", qc[:SHORT], short)
+    write_memory(folder, "qiq_other_k-QiQ.dat", xo, other)
+    write_memory(folder, "qiq_outside_k-QiQ.dat", xd, outside)
+
+    steps = [("full", full, qc, 170, 6), ("short", short, qc[:SHORT], 117, 4), ("other", other, xo, 95, 5)]
+    out = ["# Windowed Q*i(Q) and G(r): written by tools/gen_windowed_qiq_expected.py (numpy %s)" % np.__version__,
+           "channels %d" % CHANNELS,
+           "grid " + " ".join("%r" % float(q) for q in qc),
+           "r " + " ".join(str(k) for k in R_POINTS)]
+    for name, y, x, c, w in steps:
+        qiq = onto_channels(qc, x, window(y, c, w))
+        out.append("step %s %d %d" % (name, c, w))
+        out.append("qiq " + " ".join("%r" % float(v) for v in qiq))
+        out.append("g " + " ".join("%r" % float(v) for v in g_of_r(qc, qiq)))
+    with open(os.path.join(folder, "windowed_qiq.txt"), "w") as f:
+        f.write("\n".join(out) + "\n")
+
+
+if __name__ == "__main__":
+    main()
