@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "common/AtomDensity.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
@@ -202,18 +203,29 @@ void FromModelRdf(int memory, const char* description, bool lowercase) {
       return;
     }
     const double rho0 = ModelledRDFDensity;
-    if (lowercase && !(rho0 > 0)) {
-      MsgBox("The atomic density of structure " + ModelledRDFName + " is 0: g(r) cannot be calculated.");
+    if (!AtomDensityInRange(rho0)) {
+      MsgBox("The atomic density of structure " + ModelledRDFName + " is " + NumText(rho0) + " atom/nm3: " +
+             AtomDensityRangeText() + ". " + (lowercase ? "g(r)" : "G(r)") + " is not calculated.");
       return;
     }
+    std::vector<double> values(kDSPoints);
     {
       LongOperation op("Calculating G(r)", kDSPoints);
       for (long i = 1; i <= kDSPoints; ++i) {
         const double r = static_cast<double>(i) * kDSRStep;
-        DSMemoryValues(i, memory) =
+        const double v =
             lowercase ? ModelledRDF(i) / (kFourPi * rho0 * r * r) : ModelledRDF(i) / r - kFourPi * rho0 * r;
-        DSMemoryR(i, memory) = r;
+        if (!std::isfinite(v)) {
+          MsgBox(std::string(lowercase ? "g(r)" : "G(r)") + " would hold " + NumText(v) + " at r = " + NumText(r) +
+                 " nm, which is not a number: DS_Mem " + std::to_string(memory) + " is left as it was.");
+          return;
+        }
+        values[static_cast<size_t>(i - 1)] = v;
       }
+    }
+    for (long i = 1; i <= kDSPoints; ++i) {
+      DSMemoryValues(i, memory) = values[static_cast<size_t>(i - 1)];
+      DSMemoryR(i, memory) = static_cast<double>(i) * kDSRStep;
     }
     DSMemoryUsed(memory) = true;
     DSMemoriesExist = true;

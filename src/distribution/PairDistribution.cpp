@@ -2,13 +2,16 @@
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
 #include "chart/ScatteringAxes.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
+#include "common/AtomDensity.h"
 #include "common/Convert.h"
 #include "common/Fits.h"
 #include "common/Messages.h"
@@ -58,24 +61,62 @@ bool LinearStartPresent() {
   return true;
 }
 
-// g(r) and the RDF divide by and scale with the density: it must be a number above 0.
-bool DensityPositive(const char* what) {
-  if (RoNull > 0 && std::isfinite(RoNull)) return true;
-  MsgBox(std::string(what) + " needs an atomic density above 0, and the density is " + NumText(RoNull) +
-         " atom/nm3. Enter the density with \"Linear Start ...\" first.");
+// The linear start, g(r) and the RDF take the density in force: it must be a density of a
+// real solid or liquid.
+bool DensityInRange(const char* what) {
+  if (AtomDensityInRange(RoNull)) return true;
+  MsgBox(std::string(what) + " is not calculated with the atomic density " + NumText(RoNull) + " atom/nm3: " +
+         AtomDensityRangeText() + ". Enter the density with \"Linear Start ...\" first.");
   return false;
+}
+
+// The values an analysis has computed for memory m go in only when every one of them is a
+// number: the memory keeps what it held otherwise.
+bool AllFinite(const std::vector<double>& values, const std::vector<double>& r, int m, const char* what) {
+  for (size_t k = 0; k < values.size(); ++k)
+    if (!std::isfinite(values[k]) || !std::isfinite(r[k])) {
+      MsgBox(std::string(what) + " would hold " + NumText(values[k]) + " at r = " + NumText(r[k]) + " nm (point " +
+             std::to_string(k + 1) + "), which is not a number: DS_Mem " + std::to_string(m) + " is left as it was.");
+      return false;
+    }
+  return true;
+}
+
+void Commit(int m, const std::vector<double>& r, const std::vector<double>& values) {
+  for (long k = 1; k <= kDSPoints; ++k) {
+    DSMemoryR(k, m) = r[static_cast<size_t>(k - 1)];
+    DSMemoryValues(k, m) = values[static_cast<size_t>(k - 1)];
+  }
 }
 
 }  // namespace
 
+std::string LinearStartEntryRefusal(const std::string& density, const std::string& distance) {
+  const std::optional<double> rho = ParseNumber(density);
+  if (!rho || !AtomDensityInRange(*rho))
+    return "The density typed, \"" + density + "\", is not taken: " + AtomDensityRangeText() + ".";
+  const std::optional<double> r = ParseNumber(distance);
+  if (!r || !(*r > 0) || !std::isfinite(*r))
+    return "The minimum atomic distance typed, \"" + distance + "\", is not taken: it must be a distance above 0 nm.";
+  return {};
+}
+
 void ShowLinearStart(DSChartView& view) {
+  if (!DensityInRange("The linear start")) return;
+  if (!(RNull > 0) || !std::isfinite(RNull)) {
+    MsgBox("The linear start needs a minimum atomic distance above 0 nm, and it is " + NumText(RNull) + " nm.");
+    return;
+  }
   const int s = DSSourceMemory >= 1 && DSSourceMemory <= kDSMemories ? DSSourceMemory : 1;
   const int t = DSLinearStartMemory;
+  std::vector<double> r(kDSPoints), values(kDSPoints);
   for (long k = 1; k <= kDSPoints; ++k) {
-    const double r = DSMemoryR(k, s);
-    DSMemoryR(k, t) = r;
-    DSMemoryValues(k, t) = r > RNull ? DSMemoryValues(k, s) : -kFourPi * RoNull * r;
+    const double x = DSMemoryR(k, s);
+    r[static_cast<size_t>(k - 1)] = x;
+    values[static_cast<size_t>(k - 1)] = x > RNull ? DSMemoryValues(k, s) : -kFourPi * RoNull * x;
   }
+  if (!AllFinite(values, r, t, "The linear start")) return;
+  Commit(t, r, values);
   MarkFilled(t, DSMemoryNames(s) + "  Ro=" + FormatNumber(RoNull, "###0.0") + "   Rmin=" + FormatNumber(RNull, "###0.00"),
              " Pair-correlation with linear-start ", view);
   Redraw(view);
@@ -84,45 +125,68 @@ void ShowLinearStart(DSChartView& view) {
 bool PickLinearStart(long k) {
   const int s = DSSourceMemory >= 1 && DSSourceMemory <= kDSMemories ? DSSourceMemory : 1;
   if (k < 1 || k > kDSPoints) return false;
-  const double r = DSMemoryR(k, s);
-  if (!(r > 0)) return false;
-  const double rho = -DSMemoryValues(k, s) / (r * kFourPi);
-  if (!(rho > 0)) return false;
+  const double r = DSMemoryR(k, s), g = DSMemoryValues(k, s);
+  if (!(r > 0) || !std::isfinite(r)) {
+    MsgBox("The point picked lies at r = " + NumText(r) + " nm: the straight line -4 pi rho r needs a point at r above 0.");
+    return false;
+  }
+  if (!(g < 0)) {
+    MsgBox("At r = " + NumText(r) + " nm G(r) is " + NumText(g) +
+           ", not below 0: the straight line -4 pi rho r through it would need a density of 0 or below. Pick a point "
+           "where G(r) is negative.");
+    return false;
+  }
+  const double rho = -g / (r * kFourPi);
+  if (!AtomDensityInRange(rho)) {
+    MsgBox("The point picked at r = " + NumText(r) + " nm gives a density of " + NumText(rho) + " atom/nm3: " +
+           AtomDensityRangeText() + ". Pick another point.");
+    return false;
+  }
   RNull = r;
   RoNull = rho;
   return true;
 }
 
 void DampMemory2() {
+  std::vector<double> r(kDSPoints), values(kDSPoints);
   for (long k = 1; k <= kDSPoints; ++k) {
-    const double r = 0.001 * static_cast<double>(k);
-    DSMemoryValues(k, 2) *= std::exp(-r * r / 4);
+    const double x = 0.001 * static_cast<double>(k);
+    r[static_cast<size_t>(k - 1)] = DSMemoryR(k, 2);
+    values[static_cast<size_t>(k - 1)] = DSMemoryValues(k, 2) * std::exp(-x * x / 4);
   }
+  if (!AllFinite(values, r, 2, "The damped G(r)")) return;
+  Commit(2, r, values);
   MsgBox("Ready");
 }
 
 void CalcPairCorrelation(DSChartView& view) {
   DSSourceMemory = 2;
-  if (!DensityPositive("g(r)") || !LinearStartPresent()) return;
+  if (!DensityInRange("g(r)") || !LinearStartPresent()) return;
   const int from = DSLinearStartMemory, to = DSPairCorrelationMemory;
+  std::vector<double> r(kDSPoints), values(kDSPoints);
   for (long k = 1; k <= kDSPoints; ++k) {
-    const double r = DSMemoryR(k, from);
-    DSMemoryR(k, to) = r;
-    DSMemoryValues(k, to) = DSMemoryValues(k, from) / (kFourPi * RoNull * r) + 1;
+    const double x = DSMemoryR(k, from);
+    r[static_cast<size_t>(k - 1)] = x;
+    values[static_cast<size_t>(k - 1)] = DSMemoryValues(k, from) / (kFourPi * RoNull * x) + 1;
   }
+  if (!AllFinite(values, r, to, "g(r)")) return;
+  Commit(to, r, values);
   MarkFilled(to, DSMemoryNames(from), " Normalized_Pair-correlation ", view);
   Redraw(view);
 }
 
 void CalcRDF(DSChartView& view) {
   DSSourceMemory = 2;
-  if (!DensityPositive("The RDF") || !LinearStartPresent()) return;
+  if (!DensityInRange("The RDF") || !LinearStartPresent()) return;
   const int from = DSLinearStartMemory, to = DSRDFMemory;
+  std::vector<double> r(kDSPoints), values(kDSPoints);
   for (long k = 1; k <= kDSPoints; ++k) {
-    const double r = DSMemoryR(k, from);
-    DSMemoryR(k, to) = r;
-    DSMemoryValues(k, to) = r * DSMemoryValues(k, from) + r * (r * (RoNull * kFourPi));
+    const double x = DSMemoryR(k, from);
+    r[static_cast<size_t>(k - 1)] = x;
+    values[static_cast<size_t>(k - 1)] = x * DSMemoryValues(k, from) + x * (x * (RoNull * kFourPi));
   }
+  if (!AllFinite(values, r, to, "The RDF")) return;
+  Commit(to, r, values);
   MarkFilled(to, DSMemoryNames(from), " RDF ", view);
   Redraw(view);
 }
@@ -186,6 +250,11 @@ void FitGaussToShell(int source, DSChartView& view) {
   const double fwhm = w * std::sqrt(2 * std::log(2.0));
   const double h = std::exp(p0 - p1 * p1 / (4 * p2));
   const double area = h * w * std::sqrt(kPi / 2);
+  if (!std::isfinite(x0) || !std::isfinite(w) || !std::isfinite(h) || !std::isfinite(area)) {
+    MsgBox("The fitted Gaussian is not finite (centre " + NumText(x0) + " nm, width " + NumText(w) + " nm, height " +
+           NumText(h) + "): DS_Mem 6 is left as it was.");
+    return;
+  }
   ReportText("Center = " + NumText(x0) + "  [nm]" + kCrLf + "Coordination number = " + FormatNumber(area, "##0.0") +
              kCrLf + "w=" + FormatNumber(w, "##0.0000") + "[nm]" + "      FWHM=" + FormatNumber(fwhm, "###0.000") +
              " [nm]" + kCrLf + "Height=" + NumText(h));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/CommonState.h"
+#include "common/NumberText.h"
 #include "platform/Platform.h"
 #include "state/DirectSpaceState.h"
 
@@ -140,6 +141,12 @@ bool SinTransf(const VbArray<double>& values, const VbArray<double>& q, int16_t 
     MsgBox("The sine transform needs a distribution of at least one point on a Q grid ending above 0.");
     return false;
   }
+  for (long j = 1; j <= n; ++j)
+    if (!std::isfinite(values(j)) || !std::isfinite(q(j))) {
+      MsgBox("The sine transform needs numbers at every point: point " + std::to_string(j) + " (Q = " + NumText(q(j)) +
+             " 1/nm) holds " + NumText(values(j)) + ". DS_Mem " + std::to_string(m) + " is left as it was.");
+      return false;
+    }
   const double c = q(n) / n * 2 / kPi;
   std::vector<double> x(static_cast<size_t>(n)), w(static_cast<size_t>(n)), r(kDSPoints), g(kDSPoints);
   for (long j = 1; j <= n; ++j) {
@@ -161,6 +168,13 @@ bool SinInvTransf(VbArray<double>& result, const VbArray<double>& q, int16_t n, 
     MsgBox("The inverse sine transform needs a Q grid of at least one point.");
     return false;
   }
+  for (long k = 1; k <= kDSPoints; ++k)
+    if (!std::isfinite(DSMemoryValues(k, m)) || !std::isfinite(DSMemoryR(k, m))) {
+      MsgBox("The inverse sine transform needs numbers at every point: DS_Mem " + std::to_string(m) + " holds " +
+             NumText(DSMemoryValues(k, m)) + " at its point " + std::to_string(k) + " (r = " + NumText(DSMemoryR(k, m)) +
+             " nm).");
+      return false;
+    }
   std::vector<double> r(kDSPoints), w(kDSPoints), x(static_cast<size_t>(n)), out(static_cast<size_t>(n));
   for (long k = 1; k <= kDSPoints; ++k) {
     r[static_cast<size_t>(k - 1)] = DSMemoryR(k, m);

@@ -14,6 +14,7 @@
 #include "app/QtLayout.h"
 #include "app/frmMainMD.h"
 #include "chart/QtChartControl.h"
+#include "common/AtomDensity.h"
 #include "common/CommonState.h"
 #include "common/QuietEvents.h"
 #include "common/Messages.h"
@@ -246,19 +247,31 @@ void frmDSChart::BuildLinearStartFrame() {
   FrmRoNull->hide();
   TxtRoNull->setText(Q(NumText(RoNull)));
   TxtRNull->setText(Q(NumText(RNull)));
-  auto reader = [](QLineEdit* box, double& target) {
-    connect(box, &QLineEdit::textChanged, box, [box, &target] {
+  // A value is taken as it is typed when it is one the analysis accepts; what the boxes hold
+  // otherwise is told when "Show" or "OK" is pressed.
+  auto reader = [](QLineEdit* box, double& target, bool (*accepted)(double)) {
+    connect(box, &QLineEdit::textChanged, box, [box, &target, accepted] {
       if (!ControlEventsEnabled || box->text().isEmpty()) return;
       const auto v = ParseNumber(S(box->text()));
-      if (v && *v > 0) target = *v;
+      if (v && accepted(*v)) target = *v;
     });
   };
-  reader(TxtRoNull, RoNull);
-  reader(TxtRNull, RNull);
-  connect(CmdShowRoNull, &QPushButton::clicked, this, [this] { Trapped("CmdShowRoNull_Click", [this] { ShowLinearStart(*this); }); });
-  connect(CmdOKRoNull, &QPushButton::clicked, this, [this] {
-    Trapped("CmdOKRoNull_Click", [this] {
-      ShowLinearStart(*this);
+  reader(TxtRoNull, RoNull, [](double v) { return AtomDensityInRange(v); });
+  reader(TxtRNull, RNull, [](double v) { return v > 0 && std::isfinite(v); });
+  // "Show": the linear start from what the boxes hold, or why they are not taken.
+  auto show = [this] {
+    const std::string refusal = LinearStartEntryRefusal(S(TxtRoNull->text()), S(TxtRNull->text()));
+    if (!refusal.empty()) {
+      MsgBox(refusal);
+      return false;
+    }
+    ShowLinearStart(*this);
+    return true;
+  };
+  connect(CmdShowRoNull, &QPushButton::clicked, this, [this, show] { Trapped("CmdShowRoNull_Click", [show] { show(); }); });
+  connect(CmdOKRoNull, &QPushButton::clicked, this, [this, show] {
+    Trapped("CmdOKRoNull_Click", [this, show] {
+      if (!show()) return;
       FrmRoNull->hide();
       RoNullPickFlag = false;
     });

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "common/AtomDensity.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
@@ -1365,11 +1366,11 @@ namespace {
 void DecodeDSMemories(BlockReader& b, DSMemoriesImage& m) {
   b.ReadDouble(m.RNull);
   b.ReadDouble(m.RoNull);
-  // The density divides g(r) and scales the RDF: the window takes only values above 0,
-  // and a file may not bring in another.
-  if (!(m.RoNull > 0) || !std::isfinite(m.RoNull))
+  // The density divides g(r) and scales the RDF: the window takes only the densities of real
+  // solids and liquids, and a file may not bring in another.
+  if (!AtomDensityInRange(m.RoNull))
     throw ProjectReadError("Invalid data: the atomic density (RoNull) of the direct-space memories is " +
-                               NumText(m.RoNull) + "; a density must be above 0",
+                               NumText(m.RoNull) + " atom/nm3; " + AtomDensityRangeText(),
                            kUnfinishedBlock);
   if (b.Ended()) return;
   if (m.R.UBound(1) < kDSPoints || m.R.UBound(2) < kDSMemories) m.R.ReDim(1, kDSPoints, 1, kDSMemories);

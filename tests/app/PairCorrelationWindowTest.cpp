@@ -16,6 +16,7 @@
 #include <QTest>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -250,6 +251,15 @@ TEST_F(PairCorrelationWindowTest, GOfRIntoTheFirstDirectSpaceMemory) {
   for (long j = 1; j <= Rdim; ++j) g += QiQCurve.Values(j) * std::sin(QAxis(j) * DSMemoryR(k, 1));
   g *= 2 / 3.14159265358979 * QAxis(Rdim) / Rdim;
   EXPECT_NEAR(DSMemoryValues(k, 1), g, 1e-9 * (1 + std::abs(g)));
+
+  // A Q*i(Q) holding a value that is no number (an old project may bring one) gives no G(r):
+  // refused by the channel, memory 1 as it was.
+  const VbArray2<double> before = DSMemoryValues;
+  QiQCurve.Values(7) = std::numeric_limits<double>::infinity();
+  plat.AnswerMsgBox(MsgResult::OK, "The sine transform needs numbers at every point: point 7 (Q = ");
+  Item("mnuProcessGr")->trigger();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_TRUE(DSMemoryValues.Vector() == before.Vector());
 }
 
 // Q*i(Q) made again with a lower highest channel: "Calculate G(r)" transforms that run

@@ -16,6 +16,7 @@
 
 #include "app/ShellFixture.h"
 #include "chart/ChartWindows.h"
+#include "common/NumberText.h"
 #include "chart/QtChartWindow.h"
 #include "chart/frmChart.h"
 #include "fitting/MeasuredArray.h"
@@ -194,16 +195,20 @@ TEST_F(ProjectRoundTripTest, DistributionsComeBackWithTheirDisplayAndMenus) {
   EXPECT_EQ(CurrentPictureInfo.InputFile.Name, "other");
   plat.messages.clear();
 
-  // A copy whose direct-space block holds an atomic density of 0 or below is refused by
-  // name: g(r) and the RDF divide by that density.
-  for (const char* density : {"0", "-12.5"}) {
+  // A copy whose direct-space block holds an atomic density outside the range of real
+  // solids and liquids (0 or below, one that makes g(r) or the RDF overflow, a slip of a
+  // unit) is refused by name with the range: g(r) and the RDF divide by that density.
+  for (const auto& [density, shown] :
+       std::vector<std::pair<std::string, std::string>>{{"0", "0"}, {"-12.5", "-12.5"}, {"1e308", NumText(1e308)},
+                                                        {"1e-320", NumText(1e-320)}, {"4.9", "4.9"}, {"200.5", "200.5"}}) {
     const std::string bad = TempDir() + "density.qve";
     std::ofstream(bad, std::ios::binary) << text << "\"[DSMemories]\"\r\n0.1\r\n" << density
                                          << "\r\n\"[DSMemories End]\"\r\n";
     RoNull = 50;
     plat.AnswerFile(bad, 1, "Open");
     plat.AnswerMsgBox(MsgResult::OK, std::string("Invalid data: the atomic density (RoNull) of the direct-space "
-                                                 "memories is ") + density + "; a density must be above 0");
+                                                 "memories is ") + shown + " atom/nm3; a density must lie between 5 "
+                                                 "and 200 atom/nm3");
     plat.AnswerMsgBox(MsgResult::OK, "unfinished keyword-block");
     Pattern("mnuFileOpenWorking");
     EXPECT_EQ(plat.PendingAnswers(), 0u);

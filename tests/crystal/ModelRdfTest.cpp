@@ -7,6 +7,7 @@
 
 #include "StructureFixture.h"
 #include "common/CommonState.h"
+#include "common/NumberText.h"
 #include "crystal/ModelRdf.h"
 #include "state/ChartState.h"
 #include "state/DirectSpaceState.h"
@@ -248,6 +249,38 @@ TEST_F(ModelRdf, GAndLowercaseGUseTheDensityAndNameOfTheRdfStructure) {
   double mean = 0;
   for (long i = 3001; i <= 4000; ++i) mean += DSMemoryValues(i, 3) / 1000;
   EXPECT_NEAR(mean, 1, 0.02);
+}
+
+// A structure whose density lies outside the range of real solids and liquids (a cell of
+// 30 A holding one atom, or of 1.5 A) gives its RDF, but G(r) and g(r), which scale with the
+// density, are refused with the range: memories 2 and 3 keep what they held, all finite.
+TEST_F(ModelRdf, GAndLowercaseGRefuseADensityOutsideTheRangeOfSolids) {
+  for (long i = 1; i <= kDSPoints; ++i) {
+    DSMemoryValues(i, 2) = 1;
+    DSMemoryValues(i, 3) = 2;
+  }
+  for (const double a : {30.0, 1.5}) {
+    SCOPED_TRACE(a);
+    CurrentStructure = SimpleCubic(a, "Sparse");
+    plat.AnswerMsgBox(MsgResult::No, "wGaussPar");
+    CalcModelRdf();
+    ASSERT_TRUE(ModelledRDF.IsAllocated());
+    const double rho0 = 1000.0 / (a * a * a);
+    EXPECT_DOUBLE_EQ(ModelledRDFDensity, rho0);
+    for (const char* what : {"G(r)", "g(r)"}) {
+      plat.AnswerMsgBox(MsgResult::OK, "The atomic density of structure Sparse is " + NumText(rho0) +
+                                           " atom/nm3: a density must lie between 5 and 200 atom/nm3 (real solids and "
+                                           "liquids: about 8.5 for caesium to 176 for diamond). " + what +
+                                           " is not calculated.");
+      if (what[0] == 'G') CalcModelGr();
+      else CalcModelg();
+      EXPECT_EQ(plat.PendingAnswers(), 0u) << what;
+    }
+    for (long i = 1; i <= kDSPoints; ++i) {
+      ASSERT_EQ(DSMemoryValues(i, 2), 1) << i;
+      ASSERT_EQ(DSMemoryValues(i, 3), 2) << i;
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
+#include <limits>
 
 #include "MemoryFixture.h"
 #include "app/QtLayout.h"
@@ -16,6 +17,7 @@
 #include "chart/QtChartControl.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/QtMemoryCommands.h"
+#include "distribution/PairDistribution.h"
 #include "distribution/Transforms.h"
 #include "distribution/frmDSChart.h"
 #include "pattern/PatternWindows.h"
@@ -88,9 +90,14 @@ TEST_F(PairDistributionTest, LinearStartTypedAndPicked) {
   EXPECT_TRUE(w->FrmRoNull->isVisibleTo(w));
   w->TxtRoNull->setText("40");
   w->TxtRNull->setText("0.15");
-  w->TxtRNull->setText("-1");  // not above 0: ignored
+  w->TxtRNull->setText("-1");  // not above 0: not taken, and "Show" says why
   EXPECT_EQ(RoNull, 40);
   EXPECT_EQ(RNull, 0.15);
+  plat.AnswerMsgBox(MsgResult::OK, "The minimum atomic distance typed, \"-1\", is not taken: it must be a distance "
+                                   "above 0 nm.");
+  w->CmdShowRoNull->click();
+  EXPECT_FALSE(DSMemoryUsed(2));
+  w->TxtRNull->setText("0.15");
   w->CmdShowRoNull->click();
   EXPECT_EQ(DSMemoryValues(150, 2), -kFourPi * 40 * DSMemoryR(150, 2));
   EXPECT_EQ(DSMemoryValues(151, 2), DSMemoryValues(151, 1));
@@ -148,23 +155,104 @@ TEST_F(PairDistributionTest, DampingGAndRdf) {
   EXPECT_EQ(DSMemoryValues(500, 3), kept);
 }
 
-// A density of 0 or below (which the boxes do not take, and a project file may not bring
-// in) is refused by g(r) and the RDF themselves: memories 3 and 4 stay as they were.
-TEST_F(PairDistributionTest, GAndRdfRefuseADensityThatIsNotPositive) {
+bool AllFinite(const VbArray2<double>& a) {
+  for (double v : a.Vector())
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// Densities outside 5 to 200 atom/nm3 (0 or below, 1e308, 1e-320, a slip of a unit) are
+// refused on every road with the range: typed into the box (told when "Show" or "OK" is
+// pressed), picked on the chart where G(r) is not below 0 or gives such a density, and by the
+// linear start, g(r) and the RDF themselves (whatever road brought the density in). No
+// memory gets a value that is not finite.
+TEST_F(PairDistributionTest, DensitiesOutsideTheRangeOfSolidsAreRefusedOnEveryRoad) {
+  const std::string range = "a density must lie between 5 and 200 atom/nm3";
   w->CmdShowRoNull->click();
   Item("mnuRDFg")->trigger();
   Item("mnuRDF")->trigger();
   const VbArray2<double> before = DSMemoryValues;
-  w->TxtRoNull->setText("0");
-  EXPECT_EQ(RoNull, 50);
-  for (const double density : {0.0, -3.0}) {
+  const std::string names = DSMemoryNames(2);
+  Item("mnuRoNull")->trigger();
+
+  // Typed: the box does not take it, and both buttons say why; the frame stays open.
+  for (const char* typed : {"0", "-3", "1e308", "1e-320", "4", "250", "2.3e2", "abc"}) {
+    SCOPED_TRACE(typed);
+    w->TxtRoNull->setText(typed);
+    EXPECT_EQ(RoNull, 50);
+    for (QPushButton* button : {w->CmdShowRoNull, w->CmdOKRoNull}) {
+      plat.AnswerMsgBox(MsgResult::OK, std::string("The density typed, \"") + typed + "\", is not taken: " + range);
+      button->click();
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+    }
+    EXPECT_TRUE(w->FrmRoNull->isVisibleTo(w));
+    EXPECT_TRUE(RoNullPickFlag);
+  }
+  w->TxtRoNull->setText("");
+  plat.AnswerMsgBox(MsgResult::OK, "The density typed, \"\", is not taken: " + range);
+  w->CmdShowRoNull->click();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(DSMemoryNames(2), names);
+
+  // Picked: where G(r) is 0 or above, and where -G/(4 pi r) leaves the range.
+  bool cancel = false;
+  DSMemoryValues(700, 1) = 0;
+  DSMemoryValues(800, 1) = 2.5;
+  DSMemoryValues(900, 1) = -1e-300;
+  DSMemoryValues(950, 1) = -kFourPi * 300 * 0.95;
+  for (const auto& [point, says] :
+       {std::pair{700L, std::string("At r = 0.7 nm G(r) is 0, not below 0: ")},
+        {800L, std::string("At r = 0.8 nm G(r) is 2.5, not below 0: ")},
+        {900L, "The point picked at r = 0.9 nm gives a density of " + NumText(1e-300 / (0.9 * kFourPi)) +
+                   " atom/nm3: " + range},
+        {950L, "The point picked at r = 0.95 nm gives a density of " + NumText(300.0) + " atom/nm3: " + range}}) {
+    plat.AnswerMsgBox(MsgResult::OK, says);
+    emit w->DSChart->PointActivated(1, static_cast<int>(point), 0, cancel);
+    EXPECT_EQ(plat.PendingAnswers(), 0u) << point;
+    EXPECT_EQ(RoNull, 50);
+    EXPECT_DOUBLE_EQ(RNull, 0.1);
+  }
+  EXPECT_EQ(DSMemoryNames(2), names);
+  w->TxtRoNull->setText("50");
+  w->CmdCancelRoNull->click();
+  for (long k : {700L, 800L, 900L, 950L}) DSMemoryValues(k, 1) = before(k, 1);
+
+  // The analyses themselves, with a density another road left in force.
+  for (const double density : {0.0, -3.0, 1e308, 1e-320, 4.0, 250.0, std::nan("")}) {
+    SCOPED_TRACE(density);
     RoNull = density;
     for (const char* item : {"mnuRDFg", "mnuRDF"}) {
-      plat.AnswerMsgBox(MsgResult::OK, "needs an atomic density above 0, and the density is " + NumText(density));
+      plat.AnswerMsgBox(MsgResult::OK, "is not calculated with the atomic density " + NumText(density) + " atom/nm3: " +
+                                           range);
       Item(item)->trigger();
       EXPECT_EQ(plat.PendingAnswers(), 0u) << item;
     }
+    plat.AnswerMsgBox(MsgResult::OK, "The linear start is not calculated with the atomic density");
+    ShowLinearStart(*w);
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
   }
+  RoNull = 50;
+  for (int m = 2; m <= 4; ++m)
+    for (long k = 1; k <= kDSPoints; ++k) EXPECT_EQ(DSMemoryValues(k, m), before(k, m)) << m << " " << k;
+  EXPECT_TRUE(AllFinite(DSMemoryValues));
+
+  // A memory holding a value that is no number (as an old project may bring) gives none to
+  // the next: refused, the target as it was.
+  DSMemoryValues(2500, 1) = std::numeric_limits<double>::infinity();
+  Item("mnuRoNull")->trigger();
+  plat.AnswerMsgBox(MsgResult::OK, "The linear start would hold " + NumText(DSMemoryValues(2500, 1)) +
+                                       " at r = 2.5 nm (point 2500), which is not a number: DS_Mem 2 is left as it was.");
+  w->CmdShowRoNull->click();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  DSMemoryValues(2500, 1) = before(2500, 1);
+  DSMemoryValues(3000, 2) = std::nan("");
+  for (const char* item : {"mnuRDFg", "mnuRDF"}) {
+    plat.AnswerMsgBox(MsgResult::OK, "would hold " + NumText(std::nan("")) + " at r = 3 nm (point 3000), which is not a number");
+    Item(item)->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u) << item;
+  }
+  DSMemoryValues(3000, 2) = before(3000, 2);
+  EXPECT_TRUE(AllFinite(DSMemoryValues));
   EXPECT_TRUE(DSMemoryValues.Vector() == before.Vector());
 }
 
@@ -260,6 +348,15 @@ TEST_F(PairDistributionTest, BackTransformFillsQiQPrime) {
   double mx = -1e30;
   for (long i = 1; i <= Rdim; ++i) mx = std::max(mx, QiQPrimeCurve.Values(i));
   EXPECT_EQ(QiQPrimeCurve.Extreme1, mx);
+
+  // A memory 2 holding a value that is no number gives no Qi'(Q): refused, the curve kept.
+  const VbArray<double> kept = QiQPrimeCurve.Values;
+  DSMemoryValues(1234, 2) = std::nan("");
+  plat.AnswerMsgBox(MsgResult::OK, "The inverse sine transform needs numbers at every point: DS_Mem 2 holds " +
+                                       NumText(std::nan("")) + " at its point 1234");
+  Item("nmuQiQPrime")->trigger();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_TRUE(QiQPrimeCurve.Values.Vector() == kept.Vector());
   QiQPrimeCurve = {};
 }
 
