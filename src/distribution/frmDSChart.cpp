@@ -186,6 +186,12 @@ void frmDSChart::BuildMenus() {
   command(parts, "mnuRoNull", "Linear Start ...  (from DS_Mem 1 to DS_Mem 2)", "mnuRoNull_Click", [this] {
     RoNullPickFlag = true;
     DSSourceMemory = 1;
+    {
+      // The boxes show the values in force (a project read meanwhile may have brought others).
+      const QuietEvents quiet;
+      TxtRoNull->setText(Q(NumText(RoNull)));
+      TxtRNull->setText(Q(NumText(RNull)));
+    }
     FrmRoNull->setEnabled(true);
     FrmRoNull->show();
     FrmRoNull->raise();

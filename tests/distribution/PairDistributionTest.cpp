@@ -85,9 +85,15 @@ class PairDistributionTest : public MemoryTest {
 };
 
 TEST_F(PairDistributionTest, LinearStartTypedAndPicked) {
+  // The boxes show the values in force when the frame opens (a project read may have
+  // brought others since the window was made).
+  RoNull = 70;
+  RNull = 0.12;
   Item("mnuRoNull")->trigger();
   EXPECT_TRUE(RoNullPickFlag);
   EXPECT_TRUE(w->FrmRoNull->isVisibleTo(w));
+  EXPECT_EQ(w->TxtRoNull->text().toStdString(), "70");
+  EXPECT_EQ(w->TxtRNull->text().toStdString(), "0.12");
   w->TxtRoNull->setText("40");
   w->TxtRNull->setText("0.15");
   w->TxtRNull->setText("-1");  // not above 0: not taken, and "Show" says why
