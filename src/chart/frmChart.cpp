@@ -65,8 +65,7 @@
 #include "pattern/frmCursor.h"
 #include "pattern/frmSampleInfo.h"
 #include "platform/Platform.h"
-#include "radial/CentreRefinement.h"
-#include "radial/DistributionMeasures.h"
+#include "radial/DistributionRoad.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
 #include "state/CrystalState.h"
@@ -1052,22 +1051,30 @@ void frmChart::ReturnFromPick() {
   CallRadialHook(RadialHooks.EnableInfo);
   CallRadialHook(RadialHooks.EnableSAED);
   ErrorOccurred = false;
+  // A cancel of this drawing keeps the table of what the chart shows.
+  ChartTableKept table;
   FillTomb();
-  ShowTomb();
+  if (UserAbort) {
+    table.PutBack();
+    UserAbort = false;
+  } else {
+    ShowTomb();
+  }
   BringToFront();
 }
 
 void frmChart::CmdRefine_Click() {
   try {
     FrmPB->hide();
-    DoEvents();
+    // The chart without the frame before the refinement begins (no other event is let run:
+    // the refinement is one command from here).
+    repaint();
     SetVisibleEnabled(FrmWarn, false);
     PBSelectionActive = false;
     CmdReselect->setEnabled(false);
     CmdRefine->setEnabled(false);
-    FindWidth();
-    RefineNew();
-    ReturnFromPick();
+    // A cancel leaves what was there and the windows enabled: nothing to draw again.
+    if (RefineCentreFromPick()) ReturnFromPick();
     if (HintActiveFlag) SetVisibleEnabled(FrmWarn, true);
   } catch (const std::exception& e) {
     ShowError("CmdRefine_Click", ": ", e);

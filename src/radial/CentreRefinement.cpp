@@ -472,14 +472,17 @@ void RefineNew() {
       CurrentPictureInfo.IntegrationCentreX = X;
       CurrentPictureInfo.IntegrationCentreY = Y;
       IntegrationCentreFixed(false);
-      ShowBest();
-      CallRadialHook(RadialHooks.ClearPeakList);
+      // The new distribution invalidates the peaks, the net intensity and the fitted
+      // background, and its first graph shows none of them (a cancel leaves them to the
+      // road's put-back, IntegrationKept).
       PeaksIdentified = false;
       NetExistFlag = false;
       ShowNet = false;
       ShowBKG = false;
       RefreshShowCheckBoxes();
+      ShowBest();
       cancelled = UserAbort;
+      if (!cancelled) CallRadialHook(RadialHooks.ClearPeakList);
     }
     if (cancelled) {
       // UserAbort stays set: the caller's road (CalcDistr) sees the cancel and clears it.

@@ -1,9 +1,11 @@
 #include "radial/DistributionRoad.h"
 
 #include <cmath>
+#include <optional>
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
+#include "chart/CurveCatalogue.h"
 #include "common/LongOperation.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
@@ -12,6 +14,7 @@
 #include "platform/Platform.h"
 #include "radial/CentreRefinement.h"
 #include "radial/DistributionMeasures.h"
+#include "radial/IntegrationKept.h"
 #include "radial/PolarMap.h"
 #include "radial/RadialHooks.h"
 #include "radial/RadialIntegration.h"
@@ -51,6 +54,12 @@ void RefreshAnalysisMenus(int16_t n) {
   CallRadialHook(RadialHooks.EnableAnalysisMenus);
   InitFittingVariables();
   InitDRFVariables(n);
+}
+
+// A curve chosen for the chart that no longer exists is no longer chosen.
+void ForgetCurvesThatDoNotExist() {
+  for (const CurveKind& kind : CurveCatalogue())
+    if (!kind.Hidden && !kind.Enabled()) *kind.Flag = false;
 }
 
 bool PictureLoaded() { return CurrentPictureInfo.PictureLoadedFlag || CurrentPictureInfo.BmpVersionReadyFlag; }
@@ -102,13 +111,18 @@ float LargestCornerDistance(double cx, double cy, int width, int height) {
 void CalcDistr() {
   // From the start to the first graph (or the pick of peak and valley) one pass.
   PassScope pass;
-  bool windowsDisabled = false;
+  std::optional<IntegrationKept> kept;
   try {
+    // What the new distribution replaces waits aside until the road completes.
+    kept.emplace();
     ProjectChanged = true;
     ChartActive = true;
     PBSelectionActive = false;
     // Without a picture "Fix center here" has said so; there is nothing to integrate.
-    if (!FixCenterFromCode()) return;
+    if (!FixCenterFromCode()) {
+      kept->PutBack();
+      return;
+    }
 
     const PictureInfo& p = CurrentPictureInfo;
     const float rmax = LargestCornerDistance(p.IntegrationCentreX, p.IntegrationCentreY, p.Size[0], p.Size[1]);
@@ -123,36 +137,42 @@ void CalcDistr() {
     const PictureInfo& calibration = CurrentPictureInfo;
     if (calibration.ResolutionGiven && calibration.ExperimentalInfo.CameraLengthValidFlag && CalcQHook) CalcQHook();
     ClearProcessFlags();
+    // The distribution of the corrected pattern was made anew too (about the old centre it
+    // is gone); no curve that no longer exists stays chosen for the chart.
+    GrossFromCorrectedExistFlag = false;
+    ForgetCurvesThatDoNotExist();
     CallRadialHook(RadialHooks.DisableSAED);
     CallRadialHook(RadialHooks.DisableInfo);
     CallRadialHook(RadialHooks.DisableChart);
-    windowsDisabled = true;
     ChartInUseFlag = true;
 
     Radial_Core();
 
-    if (UserAbort) {
-      UserAbort = false;
-      CallRadialHook(RadialHooks.EnableInfo);
-      CallRadialHook(RadialHooks.EnableChart);
-      CallRadialHook(RadialHooks.EnableSAED);
-      // The menus follow what the cancelled road left, not what a whole one would have made.
-      CallRadialHook(RadialHooks.RefreshChartMenus);
-      CallRadialHook(RadialHooks.RefreshSAEDMenus);
+    // Cancelled, or failed before it had a distribution: what was there comes back.
+    if (UserAbort || !GrossExistFlag) {
+      EndCancelledIntegration(*kept, UserAbort);
       return;
     }
     if (!PBSelectionActive) {
       EnableWindows();
       ErrorOccurred = false;
+      // The distribution is whole and drawn: a cancel of this second drawing keeps the
+      // chart's table of the first.
+      ChartTableKept table;
       FillTomb();
-      ShowTomb();
+      if (UserAbort) {
+        table.PutBack();
+        UserAbort = false;
+      } else {
+        ShowTomb();
+      }
     }
     CallRadialHook(RadialHooks.RefreshChartMenus);
     CallRadialHook(RadialHooks.BringChartToFront);
   } catch (const std::exception& e) {
     ShowError("CalcDistr", ": ", e, false);
-    // A failure must not leave the windows disabled.
-    if (windowsDisabled) EnableWindows();
+    // A failure must not leave the windows disabled, nor a distribution half made.
+    if (kept) EndCancelledIntegration(*kept, false);
   }
 }
 
@@ -193,6 +213,22 @@ void Radial_Core() {
   }
 }
 
+bool RefineCentreFromPick() {
+  PassScope pass;
+  // The picking has its own menus: the windows come back with those of what exists.
+  IntegrationKept kept(false);
+  try {
+    FindWidth();
+    RefineNew();
+    if (!UserAbort) return true;
+    EndCancelledIntegration(kept);
+  } catch (const std::exception& e) {
+    ShowError("RefineCentreFromPick", ": ", e, false);
+    EndCancelledIntegration(kept, false);
+  }
+  return false;
+}
+
 void RestorePattern() {
   try {
     CallRadialHook(RadialHooks.BringSAEDToFront);
@@ -200,9 +236,8 @@ void RestorePattern() {
     Plat().SetProgress(false, 0, 0);
     Plat().ShowCancelPanel(false);
     Plat().SetStatusText(StatusPanel::Status, "Operation aborted by User");
-    CallRadialHook(RadialHooks.SelectAutomaticAxes);
-    XAxisAuto = true;
-    YAxisAuto = true;
+    // The distribution and its chart are those from before the road (IntegrationKept): the
+    // axes keep their scales.
     CallRadialHook(RadialHooks.ShowPicture1);
     CursorActiveFlags[1] = false;
     CurrentPictureInfo.BmpVersionReadyFlag = true;

@@ -34,6 +34,12 @@ void CalcDistr();
 // The integration and what follows it (refinement, picking or first display).
 void Radial_Core();
 
+// "Refine center" of the peak-and-valley picking: the width of the picked peak, the centre
+// refinement and the integration about the refined centre. True when it ran to its end;
+// false after a cancel, which leaves the distribution, the centre and the view as they
+// were before the command and the three windows enabled.
+bool RefineCentreFromPick();
+
 // The pattern window back after a cancelled integration or refinement.
 void RestorePattern();
 

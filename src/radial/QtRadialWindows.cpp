@@ -7,8 +7,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "app/QtLayout.h"
 #include "chart/ChartWindows.h"
@@ -130,6 +134,18 @@ void RegisterRadialWindows() {
   };
   h.ClearPeakList = [] {
     if (fChart) fChart->d_values->clear();
+  };
+  h.KeepMenus = [] {
+    std::vector<std::pair<QPointer<QAction>, bool>> menus;
+    for (QWidget* window : {static_cast<QWidget*>(fSAED), static_cast<QWidget*>(fChart)})
+      if (window)
+        for (QAction* a : window->findChildren<QAction*>()) menus.emplace_back(a, a->isEnabled());
+    const bool chartShown = fChart && fChart->IsShown();
+    return std::function<void()>([menus, chartShown] {
+      for (const auto& [a, enabled] : menus)
+        if (a) a->setEnabled(enabled);
+      if (fChart && !chartShown) fChart->HideWindow();
+    });
   };
   h.ShowPicture1 = [] {
     if (fSAED) fSAED->Picture1->show();

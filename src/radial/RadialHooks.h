@@ -51,10 +51,12 @@ struct RadialWindowHooksRecord {
   // Empties the distribution window's peak list (d_values) after a refinement.
   std::function<void()> ClearPeakList;
 
-  // After a cancel: the axis dialog's "Automatic" options of both axes selected from code,
-  // and the pattern window's picture box shown.
-  std::function<void()> SelectAutomaticAxes;
+  // After a cancel: the pattern window's picture box shown.
   std::function<void()> ShowPicture1;
+
+  // The enabled state of every menu entry of the pattern and distribution windows and the
+  // distribution window's visibility, taken now; the function returned puts them back.
+  std::function<std::function<void()>()> KeepMenus;
 
   // The pattern window repainted at the present view centre with its position boxes and
   // scroll bars (and the reference ellipse when it is overlaid): the first part of showBest.

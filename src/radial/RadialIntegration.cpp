@@ -516,26 +516,13 @@ bool ChannelPasses::SquaredDeviations(const double* mean, double* deviations, co
 
 namespace {
 
-// Every channel array that the integration writes holds channels 1..Rdim.
-void SizeChannelArrays(long n) {
-  auto fits = [n](const auto& a) { return a.LBound() == 1 && a.UBound() == n; };
-  if (!fits(Gross)) Gross.ReDim(1, n);
-  if (!fits(GrossNPoints)) GrossNPoints.ReDim(1, n);
-  if (!fits(GrossSigma)) GrossSigma.ReDim(1, n);
-  if (!fits(Net)) Net.ReDim(1, n);
-  if (!fits(FirstDifference)) FirstDifference.ReDim(1, n);
-  if (!fits(Filtered)) Filtered.ReDim(1, n);
-}
-
-// Step 3 of the integration: a cleared distribution, no detected peaks.
-void ClearDistribution(long n) {
-  SizeChannelArrays(n);
-  Gross.Fill(0);
-  GrossNPoints.Fill(0);
-  Net.Fill(0);
-  FirstDifference.Fill(0);
-  Filtered.Fill(0);
-  GrossSigma.Fill(1.0);
+// The arrays that a new gross distribution clears, for channels 1..n: the net intensity and
+// the peak search's curves; no detected peaks.
+void ClearDerivedCurves(long n) {
+  for (VbArray<double>* a : {&Net, &FirstDifference, &Filtered}) {
+    if (a->LBound() == 1 && a->UBound() == n) a->Fill(0);
+    else a->ReDim(1, n);
+  }
   PeaksExistFlag = false;
   const long cells = 6860;
   for (VbArray<double>* t : {&PeakTable, &PeakHeights}) {
@@ -557,7 +544,6 @@ void CancelledIntegration() {
 bool IntegrateGross(bool withSigma, LongOperation* op) {
   const long n = Rdim;
   if (n < 1) Raise(ErrSubscript);
-  SizeChannelArrays(n);
   const long rows = static_cast<long>(PatternPixels.Rows());
   const long cols = static_cast<long>(PatternPixels.Cols());
   if (PatternPixels.LBound(1) != kFirstRow || PatternPixels.LBound(2) != kFirstColumn) Raise(ErrSubscript);
@@ -565,66 +551,75 @@ bool IntegrateGross(bool withSigma, LongOperation* op) {
   const double limit = UpperChannel + 1.0;
   const ColumnStep step = [op](long c) { return Step(op, c); };
 
+  // The distribution is built aside and takes the place of the one in hand only when it is
+  // whole: a cancel leaves Gross, its counts, deviations and extremes as they were.
+  VbArray<double> gross, sigma;
+  VbArray<int32_t> npoints;
+  gross.ReDimForOverwrite(1, n);
+  npoints.ReDimForOverwrite(1, n);
+  sigma.ReDimForOverwrite(1, n);
+
   // First pass: sums and counts.
   std::vector<double> sum(static_cast<size_t>(n) + 1);
   std::vector<int32_t> count(static_cast<size_t>(n) + 1);
   ChannelPasses passes(PatternPixels.Data(), rows, cols, m, limit, static_cast<int>(n), withSigma,
                        IntegrationSplit{IntegrationThreads, 0});
   if (op) op->SetMaximum(cols);
-  const bool complete = passes.Sums(sum.data(), count.data(), step);
-  double* gross = Gross.Data();
-  int32_t* npoints = GrossNPoints.Data();
-  for (long k = 1; k <= n; ++k) {
-    gross[k - 1] = sum[k];
-    npoints[k - 1] = count[k];
-  }
-  if (!complete) return false;
+  if (!passes.Sums(sum.data(), count.data(), step)) return false;
 
   // Means and extremes.
   if (op) op->SetMaximum(n);
-  GrossMin = 3e38;
-  GrossMaxAlt = 0;
-  GrossMax = 0;
+  double* g = gross.Data();
+  int32_t* np = npoints.Data();
+  double least = 3e38, largest = 0;
   for (long k = 1; k <= n; ++k) {
-    double& g = gross[k - 1];
-    if (npoints[k - 1] <= 0) {
-      npoints[k - 1] = 1;
-      g = 0;
+    double& v = g[k - 1];
+    if (count[k] <= 0) {
+      np[k - 1] = 1;
+      v = 0;
     } else {
-      g = g / npoints[k - 1];
+      np[k - 1] = count[k];
+      v = sum[k] / count[k];
     }
-    if (g > GrossMaxAlt) GrossMaxAlt = g;
-    if (g > GrossMax) GrossMax = g;
-    if (g < GrossMin) GrossMin = g;
+    if (v > largest) largest = v;
+    if (v < least) least = v;
     if (Step(op, k / 2)) return false;
   }
+
+  double* sg = sigma.Data();
+  if (!withSigma) {
+    std::fill_n(sg, n, 1.0);
+  } else {
+    // Second pass: squared deviations from the means, each channel's sum starting at 1.
+    Plat().SetStatusText(StatusPanel::Status, "Calculating Standard Deviation.   Please wait ...");
+    if (op) op->SetMaximum(cols);
+    std::vector<double> mean(static_cast<size_t>(n) + 1, 0.0), dev(static_cast<size_t>(n) + 1, 1.0);
+    for (long k = 1; k <= n; ++k) mean[k] = g[k - 1];
+    if (!passes.SquaredDeviations(mean.data(), dev.data(), step)) return false;
+
+    // Standard deviations, never below 1.
+    if (op) op->SetMaximum(n);
+    for (long k = 1; k <= n; ++k) {
+      double s = dev[k];
+      if (np[k - 1] < 2) {
+        s = 1;
+      } else {
+        s = s / (np[k - 1] - 1);
+      }
+      if (s < 1.0) s = 1.0;
+      sg[k - 1] = std::sqrt(s);
+      if (Step(op, k)) return false;
+    }
+  }
+
+  Gross = std::move(gross);
+  GrossNPoints = std::move(npoints);
+  GrossSigma = std::move(sigma);
+  GrossMin = least;
+  GrossMaxAlt = largest;
+  GrossMax = largest;
   GrossExistFlag = true;
   ShowGross = true;
-  if (!withSigma) return true;
-
-  // Second pass: squared deviations from the means, each channel's sum starting at 1.
-  Plat().SetStatusText(StatusPanel::Status, "Calculating Standard Deviation.   Please wait ...");
-  if (op) op->SetMaximum(cols);
-  std::vector<double> mean(static_cast<size_t>(n) + 1, 0.0), dev(static_cast<size_t>(n) + 1, 1.0);
-  for (long k = 1; k <= n; ++k) mean[k] = gross[k - 1];
-  const bool sigmaComplete = passes.SquaredDeviations(mean.data(), dev.data(), step);
-  double* sigma = GrossSigma.Data();
-  for (long k = 1; k <= n; ++k) sigma[k - 1] = dev[k];
-  if (!sigmaComplete) return false;
-
-  // Standard deviations, never below 1.
-  if (op) op->SetMaximum(n);
-  for (long k = 1; k <= n; ++k) {
-    double& s = sigma[k - 1];
-    if (npoints[k - 1] < 2) {
-      s = 1;
-    } else {
-      s = s / (npoints[k - 1] - 1);
-    }
-    if (s < 1.0) s = 1.0;
-    s = std::sqrt(s);
-    if (Step(op, k)) return false;
-  }
   return true;
 }
 
@@ -632,11 +627,6 @@ void TakeIntegrationCentreFromView() { FixCentreAtReferenceCircle(); }
 
 void RadialIntegr() {
   try {
-    // A new gross distribution invalidates the net intensity and the fitted background.
-    BKGModelText.clear();
-    NetExistFlag = false;
-    NetAboveAverageExistFlag = false;
-    BKGFittedFlag = false;
     AdjustXUnitToCurrentCalibration();
     ControlEventsEnabled = true;
     IntegrationInProgress = true;
@@ -650,15 +640,20 @@ void RadialIntegr() {
       Plat().SetStatusText(StatusPanel::Status,
                            PleaseWaitText(PreprocessingOnly ? "Preprocessing" : "Calculating new graph") +
                                " (Takes about 1 minute)");
-      ClearDistribution(Rdim);
       TakeIntegrationCentreFromView();
       // The integration that no refinement follows is the final one, preprocessing or not:
       // its distribution is kept, with its real deviations.
       complete = IntegrateGross(!PreprocessingOnly || !RefineCenterFlag, &op);
     }
     if (!complete) return CancelledIntegration();
+    // A new gross distribution invalidates the net intensity, the fitted background and the
+    // peaks found on the old one.
+    BKGModelText.clear();
+    NetExistFlag = false;
+    NetAboveAverageExistFlag = false;
+    BKGFittedFlag = false;
+    ClearDerivedCurves(Rdim);
     if (PreprocessingOnly) {
-      PeaksExistFlag = false;
       CallRadialHook(RadialHooks.BusyPointer, false);
       return;
     }

@@ -93,9 +93,11 @@ class ChannelPasses {
 inline int IntegrationThreads = 0;
 
 // Steps of the integration on the shared state (PatternPixels, the integration centre,
-// NumEcc, EllipseAlpha, Rdim, UpperChannel): Gross, GrossNPoints and the extremes, and with
-// `withSigma` GrossSigma. The progress bar, the status texts and the cancel test run
-// through the long operation of RadialIntegr. False after a cancel.
+// NumEcc, EllipseAlpha, Rdim, UpperChannel): Gross, GrossNPoints, the extremes and
+// GrossSigma (with `withSigma` the deviations, else 1 in every channel). They are built aside
+// and take the place of the distribution in hand only when whole: false after a cancel,
+// which leaves it as it was. The progress bar, the status texts and the cancel test run
+// through the long operation of RadialIntegr.
 class LongOperation;
 bool IntegrateGross(bool withSigma, LongOperation* op = nullptr);
 
@@ -105,11 +107,12 @@ bool IntegrateGross(bool withSigma, LongOperation* op = nullptr);
 // (FixCentreAtReferenceCircle).
 void TakeIntegrationCentreFromView();
 
-// The integration (a method of the distribution window in the classic program): clears the
-// distribution, integrates around the centre of the view, and after a full integration
-// (PreprocessingOnly false) runs the peak search, the left minima and the first display.
-// A cancel leaves "Operation terminated by User", IntegrationInProgress set and UserAbort
-// set for the caller.
+// The integration (a method of the distribution window in the classic program): integrates
+// around the centre of the view; the new distribution clears the net intensity and the
+// peaks of the old one. After a full integration (PreprocessingOnly false) it runs the peak
+// search, the left minima and the first display. A cancel leaves "Operation terminated by
+// User", IntegrationInProgress set and UserAbort set for the caller, whose road puts back
+// the centre and what else it changed (IntegrationKept).
 void RadialIntegr();
 
 // The first display of a new gross distribution: curve choices, chart table and, when

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -27,6 +28,9 @@
 #include <vector>
 
 #include "chart/ChartMenuRule.h"
+#include "chart/CurveCatalogue.h"
+#include "app/frmMainMD.h"
+#include "radial/IntegrationKept.h"
 #include "refdb/CardWriter.h"
 #include "refdb/IndexFiles.h"
 #include "refdb/ReferenceCards.h"
@@ -37,6 +41,7 @@
 #include "options/frmOptions.h"
 #include "phases/frmFilter.h"
 #include "state/ChartState.h"
+#include "state/CrystalState.h"
 #include "state/OptionsState.h"
 #include "common/LongOperation.h"
 #include "fitting/FitState.h"
@@ -53,6 +58,8 @@
 #include "state/PolarState.h"
 #include "state/ProcessVariables.h"
 #include "state/RadialState.h"
+#include "state/RautoMax.h"
+#include "pattern/PatternView.h"
 
 namespace qv::test {
 namespace {
@@ -122,6 +129,66 @@ class CancelLeavesWhatWasThere : public FitWindowFixture {
   }
 };
 
+// Everything an integration touches: the distributions and every curve over the channels,
+// their extremes and flags, the channel count, the centre and the view, the peaks and the
+// strongest ring, the fitting interval and settings, the chart's table, title and drawing,
+// the curves chosen, the peak list, and with `menus` the menus of both windows.
+Stores IntegrationStores(FrmSAED* pattern, bool menus) {
+  Stores s;
+  for (const VbArray<double>* a :
+       {&Gross, &GrossSigma, &GrossFromCorrected, &GrossFromCorrectedSigma, &GrossFromCorrectedIntegral, &GrossIntegral,
+        &GrossAboveAverage, &GrossAboveAverageNPoints, &MaxOfRing, &MinOfRing, &BKGFitted, &BKGFittedSigma, &Net,
+        &NetSigma, &NetAboveAverage, &FirstDifference, &Filtered, &SigmaOfFiltered, &PeakHeightAtChannel,
+        &PeakToLeftMinRatio, &PeakTable, &PeakHeights, &ValleyTable, &ValleyHeights, &QAxis, &FitMeasuredArray,
+        &FittedDistribution, &DifferenceForFitted, &AmorphousOnBKGCurve, &BKGFitX, &BKGFitY, &InterferenceFunction,
+        &BaseLineCurve.Values, &QiQCurve.Values, &StructureFactorCurve.Values, &fMeanSq, &fSqMean,
+        &MarkerWidthParameter1})
+    Add(s, *a);
+  Add(s, GrossNPoints);
+  Add(s, GrossFromCorrectedNPoints);
+  Add(s, NetAboveAverageNPoints);
+  Add(s, TwoThetaAxis);
+  Add(s, ModelledDistribution);
+  Add(s, Tomb);
+  const PictureInfo& p = CurrentPictureInfo;
+  Add(s, {double(Rdim), double(UpperChannel), double(RmaxOfPattern), double(CompareRdim), double(RautoMax),
+          p.CentreX, p.CentreY, p.IntegrationCentreX, p.IntegrationCentreY, CentreX, CentreY, DisplayCentreX,
+          DisplayCentreY, GrossMax, GrossMaxAlt, GrossMin, GrossFromCorrectedMax, GrossFromCorrectedMin, BKGFittedMax,
+          NetMax, FilteredMax, PeakMaxIntensity, PeakR, ValleyR, PeakWidth, MaxInRange, double(MinMaxFoundFlag),
+          double(RedrawBeforePeakSearch[0]), double(IdentifiedPeakCount), double(NPeaksInTable),
+          double(PeakWidthInt), FittingStartChan, FittingStopChan, double(FittingIntervalSetFlag),
+          double(ChartXUnit), double(XAxisAuto), double(YAxisAuto), double(ChartInUseFlag), double(ProjectChanged),
+          double(IntegrationInProgress), double(NOfCurvesToShow), ChartYMax, ChartYMin,
+          double(PolarExistFlag), double(NumberOfSectors), R_to_QConst, double(QAxisValidFlag)});
+  for (bool f : {GrossExistFlag, GrossFromCorrectedExistFlag, GrossIntegralExistFlag, GrossAboveAverageExistFlag,
+                 MaxOfRingExistFlag, BKGExistFlag, BKGExists, BKGFittedFlag, NetExistFlag, NetAboveAverageExistFlag,
+                 PeaksIdentified, PeaksExistFlag, FitResultsExist, FitValidFlag, ModelledDistributionExists,
+                 QiQCurve.Present, StructureFactorCurve.Present, BaseLineCurve.Present})
+    s.push_back(f);
+  for (const CurveKind& kind : CurveCatalogue()) s.push_back(*kind.Flag);
+  for (const std::string* t : {&GraphTitle, &BKGModelText, &BKGSource, &NetSource, &FitTo, &PeakSearchedDistr})
+    Add(s, *t);
+  // What the user sees: the chart's drawing, title and footnote, the peak list, the centre
+  // boxes and the menus.
+  const ChartControlModel& chart = *fChart->Chart();
+  Add(s, {double(chart.RowCount()), double(chart.ColumnCount())});
+  for (long c = 1; c <= chart.ColumnCount(); ++c)
+    for (long r = 1; r <= chart.RowCount(); ++r) s.push_back(Comparable(chart.Data(r, c)));
+  Add(s, chart.TitleText());
+  Add(s, chart.FootnoteText());
+  Add(s, fChart->d_values);
+  Add(s, pattern->PicPosX->text().toStdString());
+  Add(s, pattern->PicPosY->text().toStdString());
+  if (!menus) return s;
+  for (QWidget* window : {static_cast<QWidget*>(pattern), static_cast<QWidget*>(fChart)})
+    for (const QAction* a : window->findChildren<QAction*>()) {
+      Add(s, a->objectName().toStdString());
+      s.push_back(a->isEnabled());
+    }
+  s.push_back(fChart->IsShown());
+  return s;
+}
+
 struct CancelCase {
   const char* name;
   std::function<void()> prepare;  // before every run
@@ -133,6 +200,9 @@ struct CancelCase {
   bool firstStepsKeep = true;
   // The road of a late cancel draws the partial result it keeps (the fit's cancelled cycle).
   bool drawsWhatItKeeps = false;
+  // Its result is whole only once it is drawn: a cancel before the last drawing of the chart
+  // (its last table build) leaves what was there (the integration).
+  bool wholeOnlyWhenDrawn = false;
 };
 
 constexpr const char* kTableBuildText = "Preparing Graph data ... Please wait ...";
@@ -227,6 +297,24 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
   };
   // A cancelled fit cycle counts as a cycle: the report carries it and the status says so.
   auto fitPartial = [this] { return plat.statusText == "Operation terminated by User"; };
+  auto integrationStores = [this] { return IntegrationStores(w, true); };
+  // A distribution integrated about column x (without refinement), its background and
+  // fitting interval, and the distribution of the corrected pattern.
+  auto distributionAbout = [this](double x) {
+    w->PicPosX->setText(QString::number(x));
+    plat.answerUnscripted = true;
+    Pattern("mnuProcessDirstibutionWithoutCenter")->trigger();
+    BackgroundAndFittingInterval();
+    if (!CurrentPictureInfo.CorrectedPatternFlag) Chart("mnuProcessCorrectPAtternForBKG")->trigger();
+    Chart("mnuProcessRecalculateGrossFromCorrected")->trigger();
+    plat.answerUnscripted = false;
+    ASSERT_TRUE(GrossFromCorrectedExistFlag);
+  };
+  // That distribution about the middle, the view centre then typed 8 pixels beside it.
+  auto offCentre = [this, distributionAbout] {
+    distributionAbout(kFitSide / 2);
+    w->PicPosX->setText(QString::number(kFitSide / 2 + 8));
+  };
   const std::vector<CancelCase> cases = {
       {"polar re-map over the grid in hand", nullptr, chart("mnuProcessReMapToPolar"),
        [] {
@@ -358,16 +446,34 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
          return s;
        },
        nullptr},
-      {"integration and centre refinement", nullptr, pattern("mnuProcessRadial"),
-       [] {
-         Stores s;
-         Add(s, Gross);
-         Add(s, {CurrentPictureInfo.IntegrationCentreX, CurrentPictureInfo.IntegrationCentreY,
-                 double(GrossExistFlag), double(IntegrationInProgress)});
-         return s;
+      // The integration, in each of its stages (preprocessing, the centre refinement, the
+      // final pass with the peak search, the first graph), over a distribution with its
+      // background, fitting interval and corrected distribution, the view centre typed 8
+      // pixels beside the distribution's.
+      {"integration and centre refinement", offCentre, pattern("mnuProcessRadial"), integrationStores, nullptr, true,
+       false, true},
+      {"integration without refinement of the centre", offCentre, pattern("mnuProcessDirstibutionWithoutCenter"),
+       integrationStores, nullptr, true, false, true},
+      // "Refine center" after the peak and the valley are picked on the chart of a
+      // distribution made 8 pixels beside the rings' centre. The picks are the user's: a
+      // cancel leaves them, and the picking is closed by the button.
+      {"centre refinement from the picked peak and valley",
+       [this, distributionAbout] {
+         distributionAbout(kFitSide / 2 + 8);
+         // The strongest ring and the lowest channel 5 to 15 channels inside it.
+         long peak = 20;
+         for (long k = 20; k <= Rdim * 4 / 5; ++k)
+           if (Gross(k) > Gross(peak)) peak = k;
+         long valley = peak - 5;
+         for (long k = peak - 15; k <= peak - 5; ++k)
+           if (Gross(k) < Gross(valley)) valley = k;
+         Chart("mnuProcessRefine")->trigger();
+         DoubleClickOnCurve("Gross", static_cast<int>(peak));
+         DoubleClickOnCurve("Gross", static_cast<int>(valley));
+         ASSERT_TRUE(fChart->CmdRefine->isEnabled());
        },
-       // The integration makes its channels anew from its start; a cancel ends it.
-       [] { return !IntegrationInProgress; }, false},
+       [this] { fChart->CmdRefine->click(); }, [this] { return IntegrationStores(w, false); }, nullptr, true, false,
+       true},
       {"summing and its save",
        // Two patterns added; the sum waits for "No more patterns to cumulate".
        [this] {
@@ -470,6 +576,11 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
     ASSERT_GT(steps, 0) << "the operation lets events run";
     // The steps of the table build that draws the whole result.
     const long wholeRedraw = std::count(stages.begin(), stages.end(), std::string(kTableBuildText));
+    // The first step of the last table build: the run's last steps are two builds of the
+    // same table, the first graph and its drawing again.
+    long trailingBuild = 0;
+    while (trailingBuild < steps && stages[size_t(steps - 1 - trailingBuild)] == kTableBuildText) ++trailingBuild;
+    const long lastBuild = steps - trailingBuild / 2 + 1;
     // The first, second, middle and last step, and the last and first step of each stage (a
     // stage that clears the cancel of the one before as it starts drops it).
     std::set<int> cancelSteps = {1, 2, (steps + 1) / 2, steps};
@@ -514,9 +625,14 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
       // A run that starts from the one before it (the fit from the last fit's weights) makes a
       // whole result of its own: a cancel in the table build that draws it came after it.
       const bool afterItsWholeResult = c.drawsWhatItKeeps && cancelledIn == kTableBuildText;
-      EXPECT_TRUE(after == before || after == whole || afterItsWholeResult ||
-                  (c.documentedPartial && c.documentedPartial()))
-          << "a cancel left a state that is neither the one before nor a whole result";
+      if (c.wholeOnlyWhenDrawn && at < lastBuild) {
+        EXPECT_TRUE(after == before) << "a cancel before the result was drawn changed what was there (\""
+                                     << cancelledIn << "\")";
+      } else {
+        EXPECT_TRUE(after == before || after == whole || afterItsWholeResult ||
+                    (c.documentedPartial && c.documentedPartial()))
+            << "a cancel left a state that is neither the one before nor a whole result";
+      }
       EXPECT_FALSE(plat.progressVisible);
       EXPECT_FALSE(plat.cancelPanelVisible);
       EXPECT_FALSE(PassRunning());
@@ -535,29 +651,110 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
 namespace qv::test {
 namespace {
 
-// An integration cancelled while it refines the centre ends with the menus of what exists:
-// the background and its net curve went with the old channels, so "Calculate Net Peaks" and
-// the pattern correction are not offered over nothing.
-TEST_F(CancelLeavesWhatWasThere, AnIntegrationCancelledInTheCentreRefinementLeavesTheMenusOfWhatExists) {
+// The "Cancel" panel clicked while the centre is refined: the distribution, its background
+// and corrected distribution, the centre, the chart and the menus are those from before the
+// command, and the status says so.
+TEST_F(CancelLeavesWhatWasThere, AnIntegrationCancelledWithTheCancelPanelKeepsWhatWasThere) {
   OpenRingsWithBackground(GoldAndSiliconLines());
   if (HasFatalFailure()) return;
+  plat.answerUnscripted = true;  // the rendering of the corrected pattern is not saved
+  Chart("mnuProcessCorrectPAtternForBKG")->trigger();
+  Chart("mnuProcessRecalculateGrossFromCorrected")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_TRUE(GrossFromCorrectedExistFlag);
   fChart->RefreshChartMenus();
   ASSERT_TRUE(Chart("mnuProcessNet")->isEnabled());
-  bool cancelled = false;
+  w->PicPosX->setText(QString::number(kFitSide / 2 + 8));
+  const Stores before = IntegrationStores(w, true);
+  frmMainMD frame;  // the status bar with the "Cancel" panel
+  auto* cancel = frame.findChild<QLabel*>("Panel2");
+  ASSERT_NE(cancel, nullptr);
+  bool clicked = false;
   plat.onDoEvents = [&] {
-    if (!cancelled && plat.statusText.rfind("Refining position of centre", 0) == 0) cancelled = UserAbort = true;
+    if (clicked || plat.statusText.rfind("Refining position of centre", 0) != 0) return;
+    clicked = true;
+    frame.ShowCancelPanel(plat.cancelPanelVisible);  // what the desktop platform shows
+    QTest::mouseClick(cancel, Qt::LeftButton);
   };
   plat.answerUnscripted = true;
   Pattern("mnuProcessRadial")->trigger();
   plat.answerUnscripted = false;
   plat.onDoEvents = nullptr;
-  ASSERT_TRUE(cancelled);
-  EXPECT_FALSE(IntegrationInProgress);
-  EXPECT_FALSE(BKGExistFlag);
-  EXPECT_FALSE(Chart("mnuProcessNet")->isEnabled());
-  MenusFollowWhatExists();
+  ASSERT_TRUE(clicked);
+  EXPECT_TRUE(IntegrationStores(w, true) == before);
+  EXPECT_TRUE(BKGExistFlag);
+  EXPECT_TRUE(GrossFromCorrectedExistFlag);
+  EXPECT_TRUE(Chart("mnuProcessNet")->isEnabled());
+  EXPECT_EQ(plat.statusText, kIntegrationCancelledText);
+  EXPECT_FALSE(UserAbort);
   EXPECT_FALSE(plat.progressVisible);
   EXPECT_FALSE(plat.cancelPanelVisible);
+  MenusFollowWhatExists();
+}
+
+// The "Cancel" of the "Please wait" box (a click held back while the pass runs) during the
+// preprocessing of an integration without refinement: what was there stays.
+TEST_F(CancelLeavesWhatWasThere, AnIntegrationCancelledInThePleaseWaitBoxKeepsWhatWasThere) {
+  OpenRingsWithBackground(GoldAndSiliconLines());
+  if (HasFatalFailure()) return;
+  w->PicPosX->setText(QString::number(kFitSide / 2 + 8));
+  const Stores before = IntegrationStores(w, true);
+  bool refused = false;
+  plat.onDoEvents = [&] {
+    if (refused || plat.statusText.rfind("Preprocessing", 0) != 0) return;
+    refused = true;
+    plat.AnswerMsgBox(MsgResult::Cancel, kPassRunningText);
+    QTest::mouseClick(w->CmdCalcDistr, Qt::LeftButton);  // held back with the box
+  };
+  Pattern("mnuProcessDirstibutionWithoutCenter")->trigger();
+  plat.onDoEvents = nullptr;
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_TRUE(IntegrationStores(w, true) == before);
+  EXPECT_EQ(plat.statusText, kIntegrationCancelledText);
+  EXPECT_FALSE(plat.progressVisible);
+  EXPECT_FALSE(plat.cancelPanelVisible);
+}
+
+// A first integration cancelled in each of its stages leaves no distribution: the chart's
+// commands that need one stay as they were, the distribution window as it was, and a
+// project saved then holds no gross distribution.
+TEST_F(CancelLeavesWhatWasThere, ACancelledFirstIntegrationLeavesNoDistribution) {
+  OpenFromFileMenu(WriteRingBmp());
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(GrossExistFlag);
+  for (const char* stage : {"Preprocessing", "Refining position of centre", "Calculating new graph", kTableBuildText}) {
+    SCOPED_TRACE(stage);
+    const Stores before = IntegrationStores(w, true);
+    const bool commands[] = {Chart("mnuProcessBackground")->isEnabled(), Chart("mnuProcessFindPeaks")->isEnabled(),
+                             Chart("mnuMergeWith")->isEnabled()};
+    bool cancelled = false;
+    plat.onDoEvents = [&] {
+      if (!cancelled && plat.statusText.rfind(stage, 0) == 0) cancelled = UserAbort = true;
+    };
+    plat.answerUnscripted = true;
+    Pattern("mnuProcessRadial")->trigger();
+    plat.answerUnscripted = false;
+    plat.onDoEvents = nullptr;
+    ASSERT_TRUE(cancelled);
+    EXPECT_FALSE(GrossExistFlag);
+    EXPECT_TRUE(IntegrationStores(w, true) == before);
+    EXPECT_EQ(Chart("mnuProcessBackground")->isEnabled(), commands[0]);
+    EXPECT_EQ(Chart("mnuProcessFindPeaks")->isEnabled(), commands[1]);
+    EXPECT_EQ(Chart("mnuMergeWith")->isEnabled(), commands[2]);
+    EXPECT_EQ(plat.statusText, "Operation aborted by User");
+    EXPECT_FALSE(UserAbort);
+
+    const std::string project = TempDir() + "cancelled.qve";
+    plat.AnswerFile(project, 1, "Save As");
+    plat.answerUnscripted = true;
+    Pattern("mnuFileSaveWorking")->trigger();
+    plat.answerUnscripted = false;
+    std::ifstream in(project, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.find("\"[Gross]\""), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "indexing/KikuchiLineAids.h"
 #include "indexing/frmMarkKikuchiLines.h"
 #include "pattern/PatternWindowFixture.h"
+#include "radial/IntegrationKept.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
@@ -335,7 +336,8 @@ TEST_F(PassesRefuseCommandsTest, TheRefusalOffersCancel) {
 }
 
 // A cancel while the first graph after an integration (without refinement of the centre)
-// is being built ends the integration: "Refine Center" and the next integration work again.
+// is being built ends the integration and leaves the distribution as it was: "Refine
+// Center" and the next integration work again.
 TEST_F(PassesRefuseCommandsTest, ACancelledFirstGraphEndsTheIntegration) {
   bool cancelled = false;
   plat.onDoEvents = [&] {
@@ -347,7 +349,7 @@ TEST_F(PassesRefuseCommandsTest, ACancelledFirstGraphEndsTheIntegration) {
   Pattern("mnuProcessDirstibutionWithoutCenter")->trigger();
   plat.onDoEvents = nullptr;
   ASSERT_TRUE(cancelled) << "the first graph was built while events ran";
-  EXPECT_EQ(plat.statusText, "Operation terminated by User");
+  EXPECT_EQ(plat.statusText, kIntegrationCancelledText);
   EXPECT_FALSE(IntegrationInProgress);
   EXPECT_FALSE(PassRunning());
   EXPECT_TRUE(w->isEnabled());

@@ -189,11 +189,14 @@ TEST_F(CentreRefinement, CancelDuringTheSearchKeepsTheCentre) {
   };
   int enabled = 0;
   RadialHooks.EnableSAED = RadialHooks.EnableChart = RadialHooks.EnableInfo = [&] { ++enabled; };
+  const double centreBefore = CurrentPictureInfo.IntegrationCentreX;
   CalculateDistributionCommand();
   ASSERT_TRUE(refining);
+  // The view where it was, the integration centre and the distribution (none) as they were.
   EXPECT_DOUBLE_EQ(CentreX, 203);
   EXPECT_DOUBLE_EQ(CentreY, 197);
-  EXPECT_DOUBLE_EQ(CurrentPictureInfo.IntegrationCentreX, 203);
+  EXPECT_DOUBLE_EQ(CurrentPictureInfo.IntegrationCentreX, centreBefore);
+  EXPECT_FALSE(GrossExistFlag);
   EXPECT_EQ(plat.statusText, "Operation aborted by User");
   EXPECT_FALSE(UserAbort);
   EXPECT_FALSE(IntegrationInProgress);

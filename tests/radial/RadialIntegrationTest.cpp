@@ -2,12 +2,14 @@
 // direct evaluation; the channel count of the driver; cancel; large detectors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "RadialFixture.h"
 #include "common/Convert.h"
+#include "common/LongOperation.h"
 #include "platform/Platform.h"
 #include "radial/DistributionRoad.h"
 
@@ -196,6 +198,39 @@ TEST_F(RadialIntegration, CancelDuringTheFirstPassRestoresThePatternWindow) {
   EXPECT_FALSE(plat.progressVisible);
   EXPECT_FALSE(plat.cancelPanelVisible);
   EXPECT_TRUE(plat.messages.empty());
+}
+
+// The distribution is built aside: a cancel leaves the one in hand (its means, counts,
+// deviations and extremes) as it was, also when the new one has another channel count.
+TEST_F(RadialIntegration, ACancelledIntegrationLeavesTheDistributionInHand) {
+  MakePattern(300, 300, GaussianRing(150, 150, 60, 2, 100, 10));
+  SetGeometry(150, 150);
+  ChannelsForPattern();
+  ASSERT_TRUE(IntegrateGross(true));
+  const VbArray<double> gross = Gross, sigma = GrossSigma;
+  const VbArray<int32_t> counts = GrossNPoints;
+  const double extremes[] = {GrossMax, GrossMaxAlt, GrossMin};
+  SetGeometry(120, 140);
+  ChannelsForPattern();
+  ASSERT_NE(Rdim, gross.UBound());
+  plat.onDoEvents = [] { UserAbort = true; };
+  bool complete;
+  {
+    LongOperation op("Calculating new graph", 300);
+    complete = IntegrateGross(true, &op);
+  }
+  plat.onDoEvents = nullptr;
+  UserAbort = false;
+  ASSERT_FALSE(complete);
+  auto same = [](const auto& a, const auto& b) {
+    return a.LBound() == b.LBound() && a.Size() == b.Size() && std::equal(a.Data(), a.Data() + a.Size(), b.Data());
+  };
+  EXPECT_TRUE(same(Gross, gross));
+  EXPECT_TRUE(same(GrossSigma, sigma));
+  EXPECT_TRUE(same(GrossNPoints, counts));
+  EXPECT_EQ(GrossMax, extremes[0]);
+  EXPECT_EQ(GrossMaxAlt, extremes[1]);
+  EXPECT_EQ(GrossMin, extremes[2]);
 }
 
 TEST_F(RadialIntegration, WithoutAPictureNothingIsIntegrated) {

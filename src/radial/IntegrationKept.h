@@ -1,0 +1,50 @@
+// What an integration replaces, kept aside while it runs. The road of one integration makes
+// every per-channel array anew for its channel count, clears the flags and resets the
+// settings that belong to a distribution, takes the centre from the view and may move the
+// view to a refined centre, searches the peaks and rebuilds the chart's table. The new
+// distribution takes the place of the one in hand only when the road completes: a road that
+// is cancelled, or fails before it has a distribution, puts back the distribution, the
+// corrected distribution and every other curve over the channels, the channel count, the
+// centre and the view, the peaks, the chart's table and title, the flags and the settings,
+// and the windows' menus.
+//
+//   IntegrationKept kept;   // before the road changes anything
+//   ... the road ...
+//   if (cancelled) EndCancelledIntegration(kept);
+#pragma once
+#include <functional>
+#include <memory>
+
+namespace qv {
+
+class IntegrationKept {
+ public:
+  // With `menus` the windows' menus are kept too (see MenusBack).
+  explicit IntegrationKept(bool menus = true);
+  ~IntegrationKept();
+  IntegrationKept(const IntegrationKept&) = delete;
+  IntegrationKept& operator=(const IntegrationKept&) = delete;
+
+  // Every store back as it was when the record was made (moved back, not copied).
+  void PutBack();
+  // The windows' menus and the distribution window's visibility as they were.
+  void MenusBack();
+
+ private:
+  struct Copy;
+  std::unique_ptr<Copy> copy_;
+  std::function<void()> menusBack_;  // the windows' menus and the chart window as they were
+};
+
+inline constexpr const char* kIntegrationCancelledText = "Operation aborted by User - the distribution is as it was";
+
+// The end of an integration road that is cancelled (or failed before it had a
+// distribution, when not `cancelled`; the failure has been reported): everything put back,
+// the pattern window in front at the view it had, the three windows enabled with the menus
+// they had, the curve choices, and in the status panel kIntegrationCancelledText (plain
+// "Operation aborted by User" when there was no distribution; "Status" after a failure).
+// IntegrationInProgress and UserAbort are cleared; control events run again. The chart is
+// not drawn again: it still shows what was there.
+void EndCancelledIntegration(IntegrationKept& kept, bool cancelled = true);
+
+}  // namespace qv
