@@ -8,7 +8,9 @@
 #include <QEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace qv {
 
@@ -41,6 +43,19 @@ QWidget* NumberBox(QObject* watched) {
   return nullptr;
 }
 
+// Qt gives the focus to a widget that takes it by the wheel (lists, spin boxes) before the
+// application's filters see the wheel event: no widget takes the focus by the wheel.
+void NoFocusByWheel(QWidget* w) {
+  if ((w->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus) w->setFocusPolicy(Qt::StrongFocus);
+}
+
+// The widget of a top-level window, found by its window handle.
+QWidget* WidgetOf(QWindow* window) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowHandle() == window) return top;
+  return nullptr;
+}
+
 class WheelNeedsFocus final : public QObject {
  public:
   using QObject::QObject;
@@ -48,6 +63,20 @@ class WheelNeedsFocus final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Polish && watched->isWidgetType()) {
+      NoFocusByWheel(static_cast<QWidget*>(watched));
+      return false;
+    }
+    if (type == QEvent::Wheel && watched->isWindowType()) {
+      // The wheel reaches the window first: the widgets under the pointer, up to the window,
+      // are kept from taking the focus by it, whenever their policy was set.
+      if (QWidget* top = WidgetOf(static_cast<QWindow*>(watched))) {
+        const QPoint at = static_cast<QWheelEvent*>(event)->position().toPoint();
+        QWidget* under = top->childAt(at);
+        for (QWidget* w = under ? under : top; w; w = w->isWindow() ? nullptr : w->parentWidget()) NoFocusByWheel(w);
+      }
+      return false;
+    }
     if (type != QEvent::Wheel && type != QEvent::MouseButtonPress) return false;
     QWidget* box = NumberBox(watched);
     if (!box) return false;

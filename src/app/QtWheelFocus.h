@@ -2,8 +2,9 @@
 // the mouse wheel only while they have the keyboard focus. Elsewhere the wheel passes on to
 // what holds them (a panel or a list that scrolls), so a wheel turned over a window's
 // controls never changes a value the user did not pick. A click on a number bar gives it
-// the focus. The scroll bars that move a view (those of a scrolling area, and bars marked
-// with `WheelMovesView`) keep the wheel as before.
+// the focus. The wheel itself gives no widget the focus (Qt would give it to lists and
+// spin boxes before any filter sees the wheel). The scroll bars that move a view (those of
+// a scrolling area, and bars marked with `WheelMovesView`) keep the wheel as before.
 #pragma once
 
 class QWidget;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "EveryWindow.h"
 #include "ShellFixture.h"
 #include "app/QtWindowList.h"
 #include <QMenu>
@@ -77,93 +78,10 @@ class WindowLayoutTest : public ShellTest {
     QApplication::processEvents();
   }
 
-  template <class W>
-  static QWidget* Shown() {
-    W* w = TheInstance<W>();
-    w->ShowWindow();
-    return w;
-  }
-  template <class D>
-  QWidget* Dialog() {
-    dialogs_.push_back(std::make_unique<D>());
-    dialogs_.back()->show();
-    return dialogs_.back().get();
-  }
-
   // Opens every window and checks its layout; in a small frame, that it opens inside the
   // workspace with its buttons in reach.
   void CheckEveryWindow(bool smallFrame = false) {
-    struct Window {
-      const char* name;
-      std::function<QWidget*()> open;
-    };
-    const Window windows[] = {
-        {"frmMainMD",
-         [] {
-           // As during a long operation: the "Cancel" panel and the progress bar show.
-           fMainMD->ShowCancelPanel(true);
-           fMainMD->SetProgress(true, 5, 10);
-           return static_cast<QWidget*>(fMainMD);
-         }},
-        {"frmAbout", [] { return Shown<frmAbout>(); }},
-        {"frmDocument",
-         [] {
-           LoadNewDoc();
-           return static_cast<QWidget*>(fMainMD->findChildren<frmDocument*>().last());
-         }},
-        {"frmOptions", [] { return Shown<frmOptions>(); }},
-        {"FrmSAED",
-         [] {
-           QWidget* w = Shown<FrmSAED>();
-           fSAED->SetForm();  // laid out again for the frame's size, as "Restore Windows" does
-           return w;
-         }},
-        {"frmSampleInfo", [] { return Shown<frmSampleInfo>(); }},
-        {"frmCursor", [] { return Shown<frmCursor>(); }},
-        {"frmHistogram", [] { return Shown<frmHistogram>(); }},
-        {"frmChart",
-         [] {
-           QWidget* w = Shown<frmChart>();
-           fChart->SetSize();
-           return w;
-         }},
-        {"frmShow", [] { return Shown<frmShow>(); }},
-        {"frmAxis", [] { return Shown<frmAxis>(); }},
-        {"frmHistAxis", [] { return Shown<frmHistAxis>(); }},
-        {"frmGraph", [] { return Shown<frmGraph>(); }},
-        {"frmTitleChange", [] { return Shown<frmTitleChange>(); }},
-        {"frmStructureDef", [] { return Shown<frmStructureDef>(); }},
-        {"frmTransformation", [] { return Shown<frmTransformation>(); }},
-        {"frmDSChart", [] { return Shown<frmDSChart>(); }},
-        {"frmDSAxis", [] { return Shown<frmDSAxis>(); }},
-        {"frmFilter", [] { return Shown<frmFilter>(); }},
-        {"frmDSGraph", [] { return Shown<frmDSGraph>(); }},
-        {"frmMath", [] { return Shown<frmMath>(); }},
-        {"frmCrystCalc",
-         [] {
-           CreateNewCrystCalc();
-           QWidget* w = CrystCalcWindows(NCrystCalc);
-           return w;
-         }},
-        {"frmManageSet", [] { return Shown<frmManageSet>(); }},
-        {"frmSelectSolution", [] { return Shown<frmSelectSolution>(); }},
-        {"frmMarkKikuchiLines",
-         [] {
-           // On a calibrated pattern (without one its load asks for the calibration).
-           CurrentPictureInfo.ScannerResolution = 600;
-           CurrentPictureInfo.ExperimentalInfo.Llambda = 6.37;
-           return Shown<frmMarkKikuchiLines>();
-         }},
-        {"frmSelectXRD", [] { return Shown<frmSelectXRD>(); }},
-        {"frmIndexFilesManagement", [] { return Shown<frmIndexFilesManagement>(); }},
-        {"frmSample", [] { return Shown<frmSample>(); }},
-        {"frmRelativeOrientation", [] { return Shown<frmRelativeOrientation>(); }},
-        {"frmLUT", [this] { return Dialog<frmLUT>(); }},
-        {"frmRawReader", [this] { return Dialog<frmRawReader>(); }},
-        {"frmRealRawReader", [this] { return Dialog<frmRealRawReader>(); }},
-        {"FrmSpecifyTexture", [this] { return Dialog<FrmSpecifyTexture>(); }},
-    };
-    for (const Window& window : windows) {
+    for (const OpenableWindow& window : EveryWindow(dialogs_)) {
       QWidget* w = window.open();
       ASSERT_NE(w, nullptr) << window.name;
       QApplication::processEvents();
