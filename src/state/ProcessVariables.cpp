@@ -38,7 +38,7 @@ void ResetMiscProcessGlobals() {
 }
 
 void ResetProcessVariables() {
-  SpotMaskRadius = 4;
+  RestoreStartupSettingsInForce({"SpotMaskRadius"});
   PictureModified = false;
   CurrentPictureInfo.BKGCorrectedFlag = false;
   CurrentPictureInfo.MaskApplied = false;

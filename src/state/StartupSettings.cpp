@@ -142,6 +142,8 @@ std::vector<StartupKey> MakeKeys() {
   add("OverlayShiftOfReferenceCircleFlag", &OverlayShiftOfReferenceCircleFlag, T);
   add("CellRefinementSelectedPhaseNumber", &CellRefinementSelectedPhaseNumber, Fixed("0"), marker);
   add("PrintLongReportFlag", &PrintLongReportFlag, F);
+  // The options window's spot-mask box takes whole numbers.
+  add("SpotMaskRadius", &SpotMaskRadius, Fixed("4"), Range(0, 32767));
   return keys;
 }
 

@@ -41,7 +41,7 @@ struct StartupKey {
   StartupRule rule;        // the values the options window accepts
 };
 
-// The 78 keys in the order of reading and of writing.
+// The 79 keys in the order of reading and of writing.
 const std::vector<StartupKey>& StartupKeys();
 // The key whose read or written name is `name` (without regard to case); nullptr when none.
 const StartupKey* FindStartupKey(const std::string& name);

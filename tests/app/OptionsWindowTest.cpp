@@ -511,6 +511,46 @@ TEST_F(OptionsPagesTest, FitOptionsSavedAsDefaultComeBackAfterANewStart) {
   ChartInUseFlag = false;
 }
 
+// The radius of the single-crystal spot mask typed on the miscellaneous page and saved with
+// "OK: Save Settings" is in the settings file, in force after a new project and after a new
+// start, and shown on the page again.
+TEST_F(OptionsPagesTest, SpotMaskRadiusSavedWithOkComesBackAfterANewStart) {
+  const std::string folder = TempDir() + "ini/";
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(folder));
+  frmOptions* w = OpenFromPatternWindow();
+  ASSERT_NE(w, nullptr);
+  auto store = std::make_unique<QtPlatform>();  // from here on the settings file
+  plat.settingsStore = store.get();
+  QTest::mouseClick(w->tbsOptions, Qt::LeftButton, {}, w->tbsOptions->tabRect(2).center());
+  EXPECT_EQ(w->Text1->text().toStdString(), "4");
+  Type(w->Text1, "7");
+  QTest::mouseClick(w->CmdOKMisc, Qt::LeftButton);
+  EXPECT_TRUE(w->IsUnloaded());
+  std::ifstream in(folder + "Quorvane/Quorvane.ini");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("SpotMaskRadius=7"), std::string::npos) << text.str();
+  ResetProjectVariables();
+  EXPECT_FLOAT_EQ(SpotMaskRadius, 7);
+
+  // A new start with a fresh store.
+  plat.settingsStore = nullptr;
+  store = std::make_unique<QtPlatform>();
+  plat.settingsStore = store.get();
+  SpotMaskRadius = 4;
+  ForgetStartupSettingsInForce();
+  SettingsLoadedFlag = false;
+  ResetProjectVariables();
+  EXPECT_FLOAT_EQ(SpotMaskRadius, 7);
+  Menu(fSAED, "mnuOptions")->trigger();
+  w = LoadedInstance<frmOptions>();
+  ASSERT_NE(w, nullptr);
+  QTest::mouseClick(w->tbsOptions, Qt::LeftButton, {}, w->tbsOptions->tabRect(2).center());
+  EXPECT_EQ(w->Text1->text().toStdString(), "7");
+  QTest::mouseClick(w->CmdCancelHelp, Qt::LeftButton);
+  plat.settingsStore = nullptr;
+}
+
 class AnalysisPageTest : public OptionsPagesTest {
  protected:
   void TearDown() override {

@@ -291,7 +291,8 @@ const char* const kStartupKeyNames[] = {
     "RefinementSelectedPositionNumber", "RefinementSelectedCoordinateType", "KeepFormulaForLaterGeneratedPhasesFlag",
     "DynamicNeededFlag", "IncludeAmorphousFlag", "VaryAmorphousFlag", "VaryCellParametersFlag", "VaryaCellFlag1",
     "VaryaCellFlag2", "VaryaCellFlag3", "VaryaCellFlag4", "VaryaCellFlag5", "VaryaCellFlag6",
-    "OverlayShiftOfReferenceCircleFlag", "CellRefinementSelectedPhaseNumber", "PrintLongReportFlag"};
+    "OverlayShiftOfReferenceCircleFlag", "CellRefinementSelectedPhaseNumber", "PrintLongReportFlag",
+    "SpotMaskRadius"};
 
 // Gives every setting of the table a value other than its default.
 void SetEveryKeyAwayFromItsDefault() {
@@ -345,7 +346,7 @@ TEST_F(Settings, EveryKeyIsWrittenInTheTablesOrder) {
   EXPECT_EQ(plat.settings[Key("FitEntireOnlyFlag")], "True");
   EXPECT_EQ(plat.settings[Key("CommonDWInAllFlag")], "False");
   EXPECT_EQ(plat.settings[Key("PhaseAnalysisOrStructureRefinementActiveFlag")], "False");
-  EXPECT_EQ(plat.settings.size(), 78u);
+  EXPECT_EQ(plat.settings.size(), 79u);
 }
 
 TEST_F(Settings, KeysAreFoundWithoutRegardToCase) {
@@ -359,7 +360,7 @@ TEST_F(Settings, KeysAreFoundWithoutRegardToCase) {
   SavePresentValuesAsDefaultIntoRegistry();
   EXPECT_EQ(plat.settings.count(Key("VARYBKGFLAG")), 0u) << "one entry per key";
   EXPECT_EQ(plat.settings[Key("VaryBkgFlag")], "True");
-  EXPECT_EQ(plat.settings.size(), 78u);
+  EXPECT_EQ(plat.settings.size(), 79u);
 }
 
 // A saved default holds after the next start, through the project reset and the reset
@@ -448,7 +449,7 @@ TEST_F(IniSettings, EveryKeyRoundTripsThroughTheFile) {
   for (const auto& k : StartupKeys()) SetStartupSettingFromText(k, k.defaultText());
   ResetVariablesToDefaultsInRegistry();
   const std::vector<std::string> loaded = PresentTexts();
-  ASSERT_EQ(loaded.size(), 78u);
+  ASSERT_EQ(loaded.size(), 79u);
   for (size_t i = 0; i < loaded.size(); ++i) EXPECT_EQ(loaded[i], saved[i]) << kStartupKeyNames[i];
 }
 
