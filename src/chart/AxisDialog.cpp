@@ -6,6 +6,7 @@
 #include "chart/ChartControlModel.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
+#include "chart/ScatteringAxes.h"
 #include "common/CommonState.h"
 #include "common/QuietEvents.h"
 #include "common/RuntimeError.h"
@@ -170,6 +171,13 @@ XUnitSwitch SwitchXUnit(int unit, AxisBoxTexts& boxes) {
     AdjustXUnitToCurrentCalibration();
     EndOfLongOperationPanels("Status");
     if (unit != 1) MsgBox(kXUnitNeedsCalibrationText);
+    return XUnitSwitch::NotCalibrated;
+  }
+  if (unit == 3 && !TwoThetaAxisKnown()) {
+    // Every angle would be drawn at 0.
+    AdjustXUnitToCurrentCalibration();
+    EndOfLongOperationPanels("Status");
+    MsgBox(kXUnitNeedsWavelengthText);
     return XUnitSwitch::NotCalibrated;
   }
   if (unit != 1 && !QAxisValidFlag) {

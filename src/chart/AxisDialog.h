@@ -33,7 +33,8 @@ void BackToDefaultAxes();
 // The outcome of a change of the X unit.
 enum class XUnitSwitch {
   Switched,       // the chart is redrawn in the new unit; the X boxes hold its limits
-  NotCalibrated,  // the calibration is incomplete: the unit falls back to what it allows
+  NotCalibrated,  // the calibration is incomplete (for 2ThetaB: no wavelength and no camera
+                  // length): the unit falls back to what it allows
   Aborted,        // building the Q axes was cancelled: the unit falls back
 };
 // Switches ChartXUnit to `unit` (1..3), fills the X boxes for it (automatic: from the
@@ -50,5 +51,8 @@ bool ApplyHistAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart);
 
 inline constexpr const char* kXUnitNeedsCalibrationText =
     "First you must specify scanner resolution and camera constant to facilitate conversion";
+// The angle needs the camera length, which the camera constant alone does not give.
+inline constexpr const char* kXUnitNeedsWavelengthText =
+    "First you must specify the accelerating voltage (or the camera length) to facilitate conversion to 2TetaB";
 
 }  // namespace qv

@@ -33,7 +33,7 @@ bool CalcScatteringAxes() {
   // takes the length that the constant and the wavelength give, and stays 0 while the
   // wavelength is unknown too. The Q axis needs neither.
   double length = x.CameraLength;
-  if (!(length > 0)) length = x.LambdaA > 0 ? llambda / x.LambdaA : 0.0;
+  if (!(length > 0)) length = TwoThetaAxisKnown() ? llambda / x.LambdaA : 0.0;
   const float f = length > 0 ? static_cast<float>(25.4 / (2 * length * resolution)) : 0.0f;
   for (long i = 0; i <= n; ++i) {
     QAxis(i) = Q1pernmfromRpixel(llambda, resolution, static_cast<double>(i), x.LambdaA);
@@ -42,6 +42,11 @@ bool CalcScatteringAxes() {
   QAxisValidFlag = true;
   x.QCalibrationConstant = R_to_QConst;
   return true;
+}
+
+bool TwoThetaAxisKnown() {
+  const auto& x = CurrentPictureInfo.ExperimentalInfo;
+  return x.CameraLength > 0 || x.LambdaA > 0;
 }
 
 }  // namespace qv

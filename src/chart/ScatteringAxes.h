@@ -19,4 +19,8 @@ namespace qv {
 // is not positive (QAxisValidFlag cleared, nothing else changed).
 bool CalcScatteringAxes();
 
+// Whether the angle axis can be formed: a camera length, or the wavelength that turns the
+// camera constant into one.
+bool TwoThetaAxisKnown();
+
 }  // namespace qv
