@@ -372,20 +372,7 @@ bool WorkingCopyFailureReported() { return failureReported; }
 
 void ShowMeasuredRendering() {
   const auto& info = CurrentPictureInfo;
-  const std::string file = info.FileForDisplay.FullPathNameAndExt;
-  if (FileExists(file) || !info.PictureLoadedFlag) {
-    LoadPicTmp(file, info.Size[0], info.Size[1]);
-    return;
-  }
-  ErrorOccurred = false;
-  BmpCompleteSave();
-  if (ErrorOccurred) return;
-  const std::string written = info.FileForDisplay.FullPathNameAndExt;
-  LoadPicTmp(written, info.Size[0], info.Size[1]);
-  if (!KeepBmpFlag && std::filesystem::path(written).filename() == kTempWorkingCopy) {
-    std::error_code ec;
-    std::filesystem::remove(written, ec);
-  }
+  LoadPicTmp(info.FileForDisplay.FullPathNameAndExt, info.Size[0], info.Size[1]);
 }
 
 void BmpCompleteSave(const RenderedAhead* ahead) {

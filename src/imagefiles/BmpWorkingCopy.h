@@ -67,10 +67,8 @@ void BmpCompleteSave(const RenderedAhead* ahead = nullptr);
 // a missing conversion library): its caller adds no message of its own.
 bool WorkingCopyFailureReported();
 
-// Loads the rendering of the measured pattern into the display. The temporary working copy
-// is deleted once shown: when it is gone, it is rendered again from the pattern in memory,
-// shown, and deleted again unless copies are kept. A copy that cannot be written has been
-// reported by its writer (ErrorOccurred); the picture on screen then stays.
+// Loads the rendering of the measured pattern into the display (LoadPicTmp: formed anew
+// from the pattern in memory when its temporary copy is gone).
 void ShowMeasuredRendering();
 
 // The filter of the working copy's save dialog.

@@ -21,8 +21,11 @@
 
 #include "common/CommonState.h"
 #include "common/RuntimeError.h"
+#include "imagefiles/BmpWorkingCopy.h"
 #include "platform/Platform.h"
 #include "state/ImageFilesState.h"
+#include "state/PatternState.h"
+#include "state/PictureState.h"
 
 namespace qv {
 
@@ -49,13 +52,44 @@ bool RowPump::Step(long row) {
   return UserAbort;
 }
 
-void LoadPicTmp(const std::string& file, int width, int height) {
+namespace {
+
+void LoadRenderingFile(const std::string& file, int width, int height) {
   if (ImageFilesHooks.LoadPicTmp) {
     ImageFilesHooks.LoadPicTmp(file, width, height);
     return;
   }
   std::error_code ec;
   if (file.empty() || !std::filesystem::is_regular_file(file, ec)) Raise(ErrFileNotFound);
+}
+
+bool formingMeasuredAgain = false;
+
+}  // namespace
+
+void LoadPicTmp(const std::string& file, int width, int height) {
+  const auto& info = CurrentPictureInfo;
+  std::error_code ec;
+  const bool copyGone = !file.empty() && file == info.FileForDisplay.FullPathNameAndExt &&
+                        info.PictureLoadedFlag && !std::filesystem::exists(file, ec);
+  if (!copyGone || formingMeasuredAgain) {
+    LoadRenderingFile(file, width, height);
+    return;
+  }
+  // The temporary working copy of the measured data is deleted once shown. Every road that
+  // shows the measured pattern again comes here: the copy is rendered anew from the pattern
+  // in memory, shown, and deleted again unless copies are kept. A copy that cannot be
+  // written has been reported by its writer (ErrorOccurred); the picture on screen stays.
+  formingMeasuredAgain = true;
+  struct Done {
+    ~Done() { formingMeasuredAgain = false; }
+  } done;
+  ErrorOccurred = false;
+  BmpCompleteSave();
+  if (ErrorOccurred) return;
+  const std::string written = info.FileForDisplay.FullPathNameAndExt;
+  LoadRenderingFile(written, info.Size[0], info.Size[1]);
+  if (!KeepBmpFlag && std::filesystem::path(written).filename() == kTempWorkingCopy) std::filesystem::remove(written, ec);
 }
 
 void ReaderFailureExit() {

@@ -48,7 +48,9 @@ inline void CallHook(const std::function<void()>& f) {
 }
 
 // PicTmp loads the BMP file; without a window only the file's presence is checked
-// (53 "File not found" when it is missing).
+// (53 "File not found" when it is missing). The rendering of the measured data, whose
+// temporary copy is deleted once shown, is rendered anew from the pattern in memory when
+// its file is gone (the picture on screen stays when that fails; its writer said why).
 void LoadPicTmp(const std::string& file, int width, int height);
 
 // The end of a reader's failure: mnuFileOpen enabled, hint frames hidden, progress bar and

@@ -590,7 +590,7 @@ void EraseCorrectedPattern() {
     CallHook(h.RefreshChartMenus);
     CallHook(h.RefreshShowCheckBoxes);
     SaveFileName = info.FileForDisplay.FullPathNameAndExt;
-    LoadPicTmp(SaveFileName, info.Size[0], info.Size[1]);
+    ShowMeasuredRendering();
     CallHook(h.EnableSAED);
     CallHook(h.ReDrawSAED);
   } catch (const std::exception& e) {

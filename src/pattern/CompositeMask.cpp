@@ -17,6 +17,7 @@
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
 #include "state/ProjectState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 
@@ -98,9 +99,21 @@ void mnuEditMaskAddCirc_Click() {
   }
 }
 
+std::string DeleteMaskQuestion() {
+  std::string lost = "the corrected pattern";
+  if (GrossFromCorrectedExistFlag) lost += " and its distribution \"Gross from Corrected\"";
+  return "Deleting the composite mask also erases " + lost + "." + kCrLf + "Do you want to delete the mask and erase " +
+         lost + "?";
+}
+
 void mnuEditMaskDelete_Click() {
   auto& info = CurrentPictureInfo;
   try {
+    // The corrected pattern goes with the mask: a filtered or corrected one is work of its
+    // own, not thrown away without a word.
+    if (info.CorrectedPatternFlag &&
+        MsgBox(DeleteMaskQuestion(), MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
+      return;
     if (MaskHasParts(info)) ProjectChanged = true;  // the mask is part of the project
     info.MaskCountB = 0;
     info.MaskCountA = 0;

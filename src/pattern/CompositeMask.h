@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "state/ImageFilesState.h"
@@ -22,6 +23,9 @@ bool MaskHasParts(const PictureInfo& info);
 void mnuEditMaskAddRec_Click();
 void mnuEditMaskAddCirc_Click();
 void mnuEditMaskDelete_Click();
+// The question before the mask is deleted together with the corrected pattern (and the
+// distribution integrated from it).
+std::string DeleteMaskQuestion();
 void mnuEditMaskNeglectBrims_Click();
 // "Neglect the brims of the pattern [b]", or "... ..." while no band was entered.
 std::string BrimMenuCaption(int brimWidth);

@@ -355,7 +355,7 @@ void FrmSAED::InstallHooks() {
     Window()->BringToFront();
     Window()->activateWindow();
   };
-  h.LoadPicTmp = [](const std::string& file, int, int) { Window()->LoadPicTmp(file); };
+  h.LoadPicTmp = [](const std::string& file, int, int) { Window()->Picture1->LoadRendering(file); };
   h.WorkingCopyRendered = [](const uint8_t* bytes, size_t size) { Window()->Picture1->PrepareRendering(bytes, size); };
   h.WorkingCopyWritten = [](const std::string& file, const uint8_t* bytes, size_t size) {
     Window()->Picture1->OfferRendering(file, bytes, size);
@@ -885,7 +885,9 @@ void FrmSAED::ReDrawSAED() {
 
 void FrmSAED::LightRepaint() { Picture1->Repaint(QtPatternPicture::Mode::Light); }
 
-void FrmSAED::LoadPicTmp(const std::string& file) { Picture1->LoadRendering(file); }
+void FrmSAED::LoadPicTmp(const std::string& file) {
+  qv::LoadPicTmp(file, CurrentPictureInfo.Size[0], CurrentPictureInfo.Size[1]);
+}
 
 std::function<void()> FrmSAED::KeepShownState() {
   struct Entry {
@@ -1102,22 +1104,18 @@ void FrmSAED::ShowRendering(bool corrected) {
   const auto& info = CurrentPictureInfo;
   try {
     FNameBmpOut = corrected ? info.CorrectedFileForDiplay.FullPathNameAndExt : info.FileForDisplay.FullPathNameAndExt;
-    if (!corrected && !FileExists(FNameBmpOut) && info.PictureLoadedFlag) {
-      // The working copy of the measured data is deleted once shown: it is rendered again
-      // from the pattern in memory, shown, and dropped again unless copies are kept.
-      BmpCompleteSave();
-      if (ErrorOccurred) return;
-      FNameBmpOut = info.FileForDisplay.FullPathNameAndExt;
-      LoadPicTmp(FNameBmpOut);
-      if (!KeepBmpFlag && std::filesystem::path(FNameBmpOut).filename() == kTempWorkingCopy) {
-        std::error_code ec;
-        std::filesystem::remove(FNameBmpOut, ec);
-      }
-    } else {
-      LoadPicTmp(FNameBmpOut);
-    }
+    ErrorOccurred = false;
+    LoadPicTmp(FNameBmpOut);
+    if (ErrorOccurred) return;  // the measured rendering could not be formed again (said)
+    FNameBmpOut = corrected ? info.CorrectedFileForDiplay.FullPathNameAndExt : info.FileForDisplay.FullPathNameAndExt;
+    // The schematic half-circles are on screen only while the corrected pattern that holds
+    // them is shown: the measured pattern can be selected from and integrated again.
+    const bool schematic = corrected && CurrentPictureInfo.CorrectedPatternFlag && CorrectedFileSuffix == "_Schematic";
+    const bool changed = schematic != SchematicShownFlag;
+    SchematicShownFlag = schematic;
     ReDrawSAED();
     RefreshSAEDMenus();
+    if (changed) CallHook(ImageFilesHooks.RefreshChartMenus);
   } catch (const std::exception& e) {
     MsgBox(ErrorMessageText(corrected ? "mnuShowCorrected_Click" : "mnuShowOriginal_Click", ": # ", ErrNumber(e),
                             ErrDescription(e)));
@@ -1200,10 +1198,13 @@ void FrmSAED::RefreshSAEDMenus() {
     Menu(this, "mnuProcess", true);
     Menu(this, "mnuProcessRadial", !SchematicShownFlag);
     Menu(this, "mnuProcessDirstibutionWithoutCenter", !SchematicShownFlag);
+    // What the integration takes: the measured values or their inversion (a negative).
+    Menu(this, "mnuProcessInvert", true);
     Menu(this, "mnuFileLoadInto", true);
     Menu(this, "mnuFileKeepCenter", true);
   }
   Check(this, "mnuFileKeepCenter", KeepCenterFlag);
+  Check(this, "mnuProcessInvert", !info.UseInvertedData);
   // The composite mask: its commands while it has a part; the brim command keeps its state
   // without one; the two Add commands while their selection exists.
   const bool mask = MaskHasParts(info);

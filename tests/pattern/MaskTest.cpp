@@ -162,6 +162,7 @@ TEST_F(MaskTest, DeleteEmptiesEverythingAndTheCaption) {
   CurrentPictureInfo.MaskCentreX = 6;
   CurrentPictureInfo.MaskCentreY = 5;
   CurrentPictureInfo.CorrectedPatternFlag = true;
+  plat.AnswerMsgBox(MsgResult::Yes, DeleteMaskQuestion());
   mnuEditMaskDelete_Click();
   const auto& info = CurrentPictureInfo;
   EXPECT_EQ(info.MaskCountA + info.MaskCountB + info.BrimWidth, 0);
