@@ -1,12 +1,27 @@
 #!/usr/bin/python3
-"""Expected cells of the unit-cell transformation tests, from gemmi.
+"""Expected values of the unit-cell transformation tests, from gemmi and numpy.
 
-P holds the new axes in its columns: (a', b', c') = (a, b, c) P. gemmi's
-changed_basis_backward with the operation whose rotation matrix is P gives the
-cell on the new axes. Prints the rows of the table in tests/crystal/CellTransformationTest.cpp.
-Needs the Debian package python3-gemmi (run with /usr/bin/python3).
+P holds the new axes in its columns: (a', b', c') = (a, b, c) P.
+
+  cells       gemmi's changed_basis_backward with the operation whose rotation matrix is P
+              gives the cell on the new axes; prints the rows of the table in
+              tests/crystal/CellTransformationTest.cpp.
+  supercells  writes tests/data/crystal/supercells.txt: silicon (F d -3 m, origin choice 1,
+              one site 8a) in larger cells. gemmi expands the site into the eight positions
+              of the conventional cell; numpy places them in every original cell of a box
+              around the new one, maps them with Q = P^-1 and keeps those inside 0 <= x' < 1.
+              Per case a line "case <name> <P by rows> <count>", then one "x y z" line per
+              position, sorted.
+
+Run from the repository root: /usr/bin/python3 tools/gen_transformation_expected.py [cells supercells]
+(no names: both). Needs the Debian packages python3-gemmi and python3-numpy.
 """
+import itertools
+import os
+import sys
+
 import gemmi
+import numpy as np
 
 CASES = [
     ("unit matrix, monoclinic", (5.1, 6.2, 7.3, 90, 101.5, 90), ((1, 0, 0), (0, 1, 0), (0, 0, 1))),
@@ -33,11 +48,68 @@ def triplet(p):
     return ",".join(out)
 
 
-for name, cell, p in CASES:
-    old = gemmi.UnitCell(*cell)
-    new = old.changed_basis_backward(gemmi.Op(triplet(p)), False)
-    values = [new.a, new.b, new.c, new.alpha, new.beta, new.gamma, new.volume]
-    print('    {"%s", {%s}, {%s}, {%s}},' % (
-        name, ", ".join(repr(float(v)) for v in cell),
-        ", ".join(str(v) for row in p for v in row),
-        ", ".join("%.6f" % v for v in values)))
+def cells():
+    for name, cell, p in CASES:
+        old = gemmi.UnitCell(*cell)
+        new = old.changed_basis_backward(gemmi.Op(triplet(p)), False)
+        values = [new.a, new.b, new.c, new.alpha, new.beta, new.gamma, new.volume]
+        print('    {"%s", {%s}, {%s}, {%s}},' % (
+            name, ", ".join(repr(float(v)) for v in cell),
+            ", ".join(str(v) for row in p for v in row),
+            ", ".join("%.6f" % v for v in values)))
+
+
+SUPERCELLS = [
+    # 1000 cells: 8000 positions.
+    ("10x10x10", ((10, 0, 0), (0, 10, 0), (0, 0, 10))),
+    # a' = 3a - 3b, b' = 3a + 3b + c, c' = 2c: 36 cells, a new cell not along the old axes.
+    ("oblique36", ((3, 3, 0), (-3, 3, 0), (0, 1, 2))),
+]
+
+
+def silicon_positions():
+    st = gemmi.SmallStructure()
+    st.cell = gemmi.UnitCell(5.431, 5.431, 5.431, 90, 90, 90)
+    st.spacegroup_hm = "F d -3 m:1"
+    site = gemmi.SmallStructure.Site()
+    site.label, site.type_symbol, site.occ = "Si1", "Si", 1.0
+    site.fract = gemmi.Fractional(0, 0, 0)
+    st.add_site(site)
+    st.setup_cell_images()
+    return np.array([[s.fract.x, s.fract.y, s.fract.z] for s in st.get_all_unit_cell_sites()])
+
+
+def supercells():
+    base = silicon_positions()
+    assert len(base) == 8
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "crystal")
+    os.makedirs(out, exist_ok=True)
+    lines = ["# Silicon (5.431 A, F d -3 m origin choice 1, Si at 8a) in larger cells: gemmi's eight",
+             "# positions of the cell placed by numpy in the new cell. Written by",
+             "# tools/gen_transformation_expected.py supercells; do not edit."]
+    for name, p in SUPERCELLS:
+        P = np.array(p, dtype=float)
+        Q = np.linalg.inv(P)
+        det = int(round(abs(np.linalg.det(P))))
+        # The new cell's corners in the old cell bound the original cells that reach into it.
+        corners = np.array([P @ np.array(c, dtype=float) for c in itertools.product((0, 1), repeat=3)])
+        lo, hi = np.floor(corners.min(axis=0)).astype(int) - 1, np.ceil(corners.max(axis=0)).astype(int) + 1
+        found = []
+        for t in itertools.product(*(range(lo[i], hi[i] + 1) for i in range(3))):
+            for x in base + np.array(t, dtype=float):
+                f = Q @ x
+                f = np.where(np.abs(f - np.round(f)) < 1e-9, np.round(f), f)
+                if np.all(f >= 0) and np.all(f < 1):
+                    found.append(tuple(float(v) for v in f))
+        found = sorted(set((round(a, 12), round(b, 12), round(c, 12)) for a, b, c in found))
+        assert len(found) == 8 * det, (name, len(found))
+        lines.append("case %s %s %d" % (name, " ".join(str(v) for row in p for v in row), len(found)))
+        lines += ["%.10g %.10g %.10g" % f for f in found]
+    with open(os.path.join(out, "supercells.txt"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    wanted = sys.argv[1:] or ["cells", "supercells"]
+    for what in wanted:
+        {"cells": cells, "supercells": supercells}[what]()

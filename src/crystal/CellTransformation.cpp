@@ -1,7 +1,10 @@
 #include "crystal/CellTransformation.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "common/CartesianFrame.h"
@@ -23,18 +26,7 @@ namespace qv {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-constexpr int16_t kMaxPositions = 32766;
-constexpr long kMaxTranslationsPerAxis = 300;
-// A coordinate closer than this to the far face of the new cell is the image at 0 of a
-// position on the near face: 0.00005 of a 4 Angstrom axis, the precision of the P 1
-// conversion. A fixed length, so that the atoms of a large cell are not moved further.
-constexpr double kFaceTolerance = 0.0002;  // Angstrom
-
-// Distance of two fractional coordinates on the circle of the cell edge (0 and 1 meet).
-double PeriodicDistance(double a, double b) {
-  const double d = std::fabs(a - b);
-  return std::min(d, 1 - d);
-}
+constexpr int16_t kMaxPositions = 32766;  // the position count is a 16-bit number
 
 std::string Lined(std::string line) {
   ComaToPoint(line);
@@ -376,10 +368,168 @@ bool TransformIndices(CellTransformation& t, const std::string (&hkl)[3], const 
 
 namespace {
 
+double Dot3(const double* u, const double* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+void Cross3(const double* u, const double* v, double* w) {
+  w[0] = u[1] * v[2] - u[2] * v[1];
+  w[1] = u[2] * v[0] - u[0] * v[2];
+  w[2] = u[0] * v[1] - u[1] * v[0];
+}
+
+// The positions stored in the new cell, found by place. The fractional coordinates are
+// sorted into boxes at least kSamePlaceDistance wide across every axis of the new cell,
+// so that two positions closer than that lie in the same or neighbouring boxes; distances
+// are measured through the new cell's axes, across the cell's faces.
+class PlaceIndex {
+ public:
+  explicit PlaceIndex(const double (&axes)[9]) {
+    std::copy(axes, axes + 9, axes_);
+    double across[3][3];  // b' x c', c' x a', a' x b'
+    for (int i = 0; i < 3; ++i) Cross3(axes_ + 3 * ((i + 1) % 3), axes_ + 3 * ((i + 2) % 3), across[i]);
+    const double volume = std::fabs(Dot3(axes_, across[0]));
+    for (int i = 0; i < 3; ++i) {
+      // |a*|: the fraction of axis i that a step of one length unit across its faces covers.
+      const double star = volume > 0 ? std::sqrt(Dot3(across[i], across[i])) / volume : 0;
+      const double n = star > 0 && std::isfinite(star) ? std::floor(1 / (kSamePlaceDistance * star)) : 1;
+      boxes_[i] = static_cast<long long>(std::clamp(n, 1.0, double(1 << 20)));
+    }
+  }
+  double Distance(const double (&f)[3], const double (&g)[3]) const {
+    double r[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+      double d = f[i] - g[i];
+      d -= std::nearbyint(d);
+      for (int k = 0; k < 3; ++k) r[k] += d * axes_[3 * i + k];
+    }
+    return std::sqrt(Dot3(r, r));
+  }
+  void Add(const double (&f)[3], long entry) {
+    places_.push_back({f[0], f[1], f[2]});
+    index_[Key(Box(f, 0), Box(f, 1), Box(f, 2))].push_back(entry);
+  }
+  // Calls near(entry) for every stored position closer than kSamePlaceDistance to f.
+  template <class Near>
+  void ForEachNear(const double (&f)[3], Near near) const {
+    long long around[3][3];
+    int count[3];
+    for (int i = 0; i < 3; ++i) {
+      count[i] = 0;
+      const long long b = Box(f, i);
+      for (long long d = -1; d <= 1; ++d) {
+        const long long c = ((b + d) % boxes_[i] + boxes_[i]) % boxes_[i];
+        if (std::find(around[i], around[i] + count[i], c) == around[i] + count[i]) around[i][count[i]++] = c;
+      }
+    }
+    for (int x = 0; x < count[0]; ++x)
+      for (int y = 0; y < count[1]; ++y)
+        for (int z = 0; z < count[2]; ++z) {
+          const auto it = index_.find(Key(around[0][x], around[1][y], around[2][z]));
+          if (it == index_.end()) continue;
+          for (const long m : it->second) {
+            const std::array<double, 3>& p = places_[static_cast<size_t>(m - 1)];
+            if (Distance(f, {p[0], p[1], p[2]}) < kSamePlaceDistance) near(m);
+          }
+        }
+  }
+
+ private:
+  long long Box(const double (&f)[3], int i) const {
+    return std::min(boxes_[i] - 1, static_cast<long long>(f[i] * static_cast<double>(boxes_[i])));
+  }
+  long long Key(long long x, long long y, long long z) const { return (x * boxes_[1] + y) * boxes_[2] + z; }
+
+  double axes_[9];
+  long long boxes_[3];
+  std::vector<std::array<double, 3>> places_;  // entry m at m - 1
+  std::unordered_map<long long, std::vector<long>> index_;
+};
+
+std::string PositionLimitText(long long times, long long positions) {
+  const std::string limit = "a structure holds at most " + std::to_string(kMaxPositions) + " positions.";
+  if (positions > 0)
+    return "The new cell is " + std::to_string(times) + " times as large as the original cell and would hold " +
+           std::to_string(positions) + " atomic positions: " + limit;
+  return "The new cell would hold more atomic positions than a structure can: " + limit;
+}
+
+// The translations t of the original lattice whose images Q t are the distinct lattice
+// points of the new cell, a translation outermost, c innermost. For a P of whole numbers
+// they are the |det P| classes of the original lattice over the new one, read off the
+// lower triangular basis of the new lattice (columns of P combined as whole numbers): t_i
+// from 0 to its diagonal element - 1. For any other P the images of the axes are followed
+// until they close (a rational P) or pass `limit`. Empty when there would be more than
+// `limit`; `count` is then their number where it is known, else 0.
+std::vector<std::array<long, 3>> LatticeTranslations(const CellTransformation& t, long long limit, long long& count) {
+  std::vector<std::array<long, 3>> out;
+  count = 0;
+  long long H[3][3];
+  bool whole = true;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double r = std::nearbyint(t.P[i][j]);
+      whole = whole && std::fabs(t.P[i][j] - r) < 1e-4 && std::fabs(r) <= 1e5;
+      H[i][j] = whole ? static_cast<long long>(r) : 0;
+    }
+  const long long det = whole ? H[0][0] * (H[1][1] * H[2][2] - H[1][2] * H[2][1]) -
+                                    H[0][1] * (H[1][0] * H[2][2] - H[1][2] * H[2][0]) +
+                                    H[0][2] * (H[1][0] * H[2][1] - H[1][1] * H[2][0])
+                              : 0;
+  if (det != 0) {
+    count = det < 0 ? -det : det;
+    if (count > limit) return out;
+    // Column operations (each keeps the lattice of the columns) down to a lower triangle.
+    for (int r = 0; r < 3; ++r) {
+      for (int j = r + 1; j < 3; ++j)
+        while (H[r][j] != 0) {
+          const long long q = H[r][r] / H[r][j];
+          for (int i = 0; i < 3; ++i) H[i][r] -= q * H[i][j];
+          for (int i = 0; i < 3; ++i) std::swap(H[i][r], H[i][j]);
+        }
+      if (H[r][r] < 0)
+        for (int i = 0; i < 3; ++i) H[i][r] = -H[i][r];
+    }
+    out.reserve(static_cast<size_t>(count));
+    for (long i = 0; i < H[0][0]; ++i)
+      for (long j = 0; j < H[1][1]; ++j)
+        for (long k = 0; k < H[2][2]; ++k) out.push_back({i, j, k});
+    return out;
+  }
+  // A smaller cell, or one of no whole lattice: the original cell alone.
+  if (std::nearbyint(std::fabs(t.DetP)) <= 1) {
+    count = 1;
+    out.push_back({0, 0, 0});
+    return out;
+  }
+  // The images in the new cell (fractional, in millionths) of the translations found so far.
+  auto key = [&t](const std::array<long, 3>& v) {
+    long long k = 0;
+    for (int r = 0; r < 3; ++r) {
+      const double x = t.Q[r][0] * double(v[0]) + t.Q[r][1] * double(v[1]) + t.Q[r][2] * double(v[2]);
+      k = k * 1000000 + std::llround((x - std::floor(x)) * 1e6) % 1000000;
+    }
+    return k;
+  };
+  std::unordered_set<long long> images{key({0, 0, 0})};
+  out.push_back({0, 0, 0});
+  for (size_t n = 0; n < out.size(); ++n)
+    for (int axis = 0; axis < 3; ++axis) {
+      std::array<long, 3> next = out[n];
+      ++next[static_cast<size_t>(axis)];
+      if (!images.insert(key(next)).second) continue;
+      if (static_cast<long long>(out.size()) >= limit) {
+        out.clear();
+        return out;
+      }
+      out.push_back(next);
+    }
+  std::sort(out.begin(), out.end());
+  count = static_cast<long long>(out.size());
+  return out;
+}
+
 // Maps one translated position of original entry e into the new cell and stores it
-// unless the same site already holds that position or the position is full.
+// unless the same site already holds that place or the place is full.
 // False when the record cannot take one more position.
-bool SetNewPosition(const CellTransformation& t, double x, double y, double z, long e,
+bool SetNewPosition(const CellTransformation& t, double x, double y, double z, long e, PlaceIndex& places,
                     std::vector<int16_t>& sourceSite) {
   const CrystalStructure& from = TransformFromStructure;
   CrystalStructure& to = TransformToStructure;
@@ -387,10 +537,7 @@ bool SetNewPosition(const CellTransformation& t, double x, double y, double z, l
   double out[3];
   for (int i = 0; i < 3; ++i) {
     const double v = t.Q[i][0] * in[0] + t.Q[i][1] * in[1] + t.Q[i][2] * in[2] + t.OriginShiftQ[i];
-    // Folded into the cell by whole cells; rounding may leave a value just below 0 at 1.
-    double f = v - std::floor(v);
-    const double length = to.aCell(i + 1);  // Angstrom
-    if (f >= 1 || (length > 0 ? (1 - f) * length < kFaceTolerance : f >= 1 - kFaceTolerance / 4)) f = 0;
+    const double f = FoldIntoCell(v, to.aCell(i + 1));
     if (!(f >= 0)) {
       static const char* const axis[3] = {"xPos", "yPos", "zPos"};
       MsgBox(std::string("SetNewPosition : Illegal value of ") + axis[i] + " : " + NumText(f));
@@ -398,23 +545,17 @@ bool SetNewPosition(const CellTransformation& t, double x, double y, double z, l
     }
     out[i] = f;
   }
-  // What the position holds already; an image of the same site is the same atom.
+  // What the place holds already; an image of the same site there is the same atom.
   const int16_t site = from.AtomNumber(e);
   const std::string& symbol = from.AtomSymbol(e);
   double held = 0;
-  for (long m = 1; m <= to.NPositions; ++m) {
-    if (PeriodicDistance(to.xPos(m), out[0]) < 0.001 && PeriodicDistance(to.yPos(m), out[1]) < 0.001 &&
-        PeriodicDistance(to.zPos(m), out[2]) < 0.001) {
-      if (sourceSite[static_cast<size_t>(m - 1)] == site && to.AtomSymbol(m) == symbol) return true;
-      held += to.Occupancy(m);
-    }
-  }
-  if (held + from.Occupancy(e) > 1 + 1e-6) return true;
-  if (to.NPositions >= kMaxPositions) {
-    MsgBox("The transformed structure would hold more than " + std::to_string(kMaxPositions) +
-           " positions. Please choose a smaller cell.");
-    return false;
-  }
+  bool same = false;
+  places.ForEachNear(out, [&](long m) {
+    same = same || (sourceSite[static_cast<size_t>(m - 1)] == site && to.AtomSymbol(m) == symbol);
+    held += to.Occupancy(m);
+  });
+  if (same || held + from.Occupancy(e) > 1 + 1e-6) return true;
+  if (to.NPositions >= kMaxPositions) return false;
   const auto n = static_cast<int16_t>(to.NPositions + 1);
   ReDimStructureLongIndex(to, static_cast<int16_t>(n + 1));
   to.AtomNumber(n) = n;
@@ -432,6 +573,7 @@ bool SetNewPosition(const CellTransformation& t, double x, double y, double z, l
   to.yPos(n) = out[1];
   to.zPos(n) = out[2];
   to.NPositions = n;
+  places.Add(out, n);
   return true;
 }
 
@@ -451,32 +593,35 @@ bool FillUpTransformToStructure(CellTransformation& t) {
   to.SGMin = 1;
   to.SGSymbol = "P 1";
   to.NGenerated = 1;
-  const double rounded = std::nearbyint(std::fabs(t.DetP));
-  const long N = rounded < 1 ? 1 : static_cast<long>(rounded);
-  // N times the original positions must fit the position count, and N^3 translations
-  // must be few enough to be walked.
-  if (static_cast<double>(N) * from.NPositions > kMaxPositions || N > kMaxTranslationsPerAxis) {
-    MsgBox("The new cell is " + std::to_string(N) + " times as large as the original cell: too large to be filled "
-           "with atomic positions (at most " + std::to_string(kMaxPositions) + " positions).");
+  // Every translation brings every original position: more than the record holds is refused
+  // before anything is placed.
+  const long long perCell = std::max<long long>(from.NPositions, 1);
+  long long times = 0;
+  const std::vector<std::array<long, 3>> translations = LatticeTranslations(t, kMaxPositions / perCell, times);
+  if (translations.empty()) {
+    MsgBox(PositionLimitText(times, times * from.NPositions));
     return false;
   }
   bool fits = true;
   std::vector<int16_t> sourceSite;  // the site of the original that each entry comes from
-  // Images of the translations in the new cell (fractional, in millionths): a translation
-  // that falls on the image of an earlier one repeats its positions, so it is skipped.
-  std::unordered_set<long long> images;
-  for (long i = 0; i < N && fits; ++i)
-    for (long j = 0; j < N && fits; ++j)
-      for (long k = 0; k < N && fits; ++k) {
-        long long key = 0;
-        for (int r = 0; r < 3; ++r) {
-          const double v = t.Q[r][0] * i + t.Q[r][1] * j + t.Q[r][2] * k;
-          key = key * 1000000 + std::llround((v - std::floor(v)) * 1e6) % 1000000;
-        }
-        if (!images.insert(key).second) continue;
-        for (long e = 1; e <= from.NPositions && fits; ++e)
-          fits = SetNewPosition(t, from.xPos(e) + i, from.yPos(e) + j, from.zPos(e) + k, e, sourceSite);
-      }
+  PlaceIndex places(t.TransformedCartesian);
+  for (const auto& [i, j, k] : translations) {
+    for (long e = 1; e <= from.NPositions && fits; ++e)
+      fits = SetNewPosition(t, from.xPos(e) + double(i), from.yPos(e) + double(j), from.zPos(e) + double(k), e,
+                            places, sourceSite);
+    if (!fits) break;
+  }
+  if (!fits) {
+    // Images that met no other filled the record: no half-built structure is left.
+    to.NPositions = 0;
+    ReDimStructureLongIndex(to, 1);
+    to.AtomNumber(1) = 0;
+    to.Multiplicity(1) = 0;
+    to.SelectedLongindex = 1;
+    UpdateAtFractions(to);
+    MsgBox(PositionLimitText(times, 0));
+    return false;
+  }
   // The working entry after the stored ones is a copy of the last.
   const long w = to.NPositions + 1;
   if (to.NPositions > 0) {
@@ -498,7 +643,7 @@ bool FillUpTransformToStructure(CellTransformation& t) {
   to.SelectedLongindex = static_cast<int16_t>(w);
   UpdateAtFractions(to);
   to.EditedFlag = true;
-  return fits;
+  return true;
 }
 
 void SaveTransformedStructure() {

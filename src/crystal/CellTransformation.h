@@ -93,11 +93,13 @@ bool TransformIndices(CellTransformation& t, const std::string (&hkl)[3], const 
                       IndexTexts& out);
 
 // Builds TransformToStructure from scratch (the new-lattice calculation runs first): every
-// entry of the original, translated by 0..N-1 cells along each axis with N = round(|det P|)
-// (at least 1), mapped with Q and q into the new cell; an image that falls on a position
-// already held by the same site is the same atom, and a position whose summed occupancy
-// would pass 1 refuses the entry. Stored as P 1. False when P is singular or the result
-// would not fit the position count.
+// entry of the original, translated by each lattice translation of the original that gives
+// its own lattice point of the new cell (|det P| of them for a P of whole numbers; the
+// original cell alone for a smaller cell), mapped with Q and q into the new cell. Two
+// positions closer than kSamePlaceDistance are one place: an image that falls on a place
+// already held by the same site is the same atom, and a place whose summed occupancy would
+// pass 1 refuses the entry. Stored as P 1. False, with nothing stored, when P is singular or
+// the result would hold more positions than a structure can (32766), which is said.
 bool FillUpTransformToStructure(CellTransformation& t);
 
 // "Save Transformed structure": refuses an empty result with its message; the record

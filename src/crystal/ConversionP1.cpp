@@ -11,17 +11,6 @@
 
 namespace qv {
 
-namespace {
-
-constexpr double kLastBelowOne = 0.99995;
-
-}  // namespace
-
-double WrapFractional(double v) {
-  v -= std::floor(v);
-  return v >= kLastBelowOne ? 0.0 : v;
-}
-
 bool ConvertToP1(CrystalStructure& s) {
   try {
     const long n = s.NPositions;
@@ -73,9 +62,10 @@ bool ConvertToP1(CrystalStructure& s) {
       p.WyckoffLabel(i) = "1 a";
       p.WyckoffComboIndex(i) = 0;
       p.Multiplicity(i) = 1;
-      p.xPos(i) = WrapFractional(s.xPos(from));
-      p.yPos(i) = WrapFractional(s.yPos(from));
-      p.zPos(i) = WrapFractional(s.zPos(from));
+      // The rule of the cell transformation: the same atom keeps the same place on both roads.
+      p.xPos(i) = FoldIntoCell(s.xPos(from), s.aCell(1));
+      p.yPos(i) = FoldIntoCell(s.yPos(from), s.aCell(2));
+      p.zPos(i) = FoldIntoCell(s.zPos(from), s.aCell(3));
     }
     p.SelectedLongindex = static_cast<int16_t>(n + 1);
     if (SpaceGroupServices.GenerateEquivalentPositions) SpaceGroupServices.GenerateEquivalentPositions(p);

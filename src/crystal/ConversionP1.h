@@ -5,13 +5,10 @@
 
 namespace qv {
 
-// A fractional coordinate brought into 0 <= v < 1; a value within 0.00005 below 1 (one
-// that four decimals would show as 1.0000) becomes 0.
-double WrapFractional(double v);
-
 // Rewrites s as a triclinic structure in P 1, named after it with "_P1": the same cell,
 // one site ("1 a", multiplicity 1) per position in position order, with its element,
-// occupancy, <u^2> and coordinates at full precision; composition, counts and density
+// occupancy, <u^2> and coordinates at full precision (folded into the cell with FoldIntoCell,
+// as the cell transformation folds them); composition, counts and density
 // derived again; ConvertedToP1Flag set. A structure without positions or with a lattice
 // parameter that is not positive is refused with a message and left as it was.
 // True when converted.

@@ -20,6 +20,13 @@ double SnapToTwentyFourths(double v) {
   return n >= 24 ? 0.0 : n / 24;
 }
 
+double FoldIntoCell(double v, double axisLength) {
+  double f = v - std::floor(v);
+  // Rounding may leave a value just below 0 at 1.
+  if (f >= 1 || (axisLength > 0 ? (1 - f) * axisLength < kSamePlaceDistance : f >= 1 - kSamePlaceDistance / 4)) f = 0;
+  return f;
+}
+
 namespace {
 
 constexpr double kPi = 3.14159265358979;

@@ -21,6 +21,14 @@ int16_t SGMaxOfCrystalSystem(int16_t code);
 // positions they stand for. Values outside 0..1 are returned as they are.
 double SnapToTwentyFourths(double v);
 
+// Two positions closer than this are one place, and a coordinate this close below 1 is the
+// image at 0 of a position on the near face of the cell: a length, so that the atoms of a
+// large cell are neither moved nor merged further than those of a small one.
+inline constexpr double kSamePlaceDistance = 0.0002;  // Angstrom
+// v folded into 0 <= v < 1 by whole cells; 0 when within kSamePlaceDistance of the far face
+// of an axis axisLength Angstrom long (without a length, within 0.00005 of 1).
+double FoldIntoCell(double v, double axisLength);
+
 // Empties the record (keeps Name, ReciprocalCell, CellRefinedFlag, PositionsRefinedFlag).
 void InitStructure(CrystalStructure& s);
 // n = 0: fresh element arrays 1..1; n > 0: 1..n keeping their contents; n < 0: message.

@@ -3,19 +3,26 @@
 // structure expanded into the new cell and the conventional matrices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
-#include <vector>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <vector>
 
 #include "StructureFixture.h"
 #include "common/CommonState.h"
 #include "crystal/CellTransformation.h"
+#include "crystal/ConversionP1.h"
 #include "crystal/SpaceGroupSymbols.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {
 namespace {
 
+using test::AddOrbit;
 using test::AddSite;
 using test::MakeStructure;
 
@@ -429,28 +436,167 @@ TEST_F(StructureTransformation, CoordinatesNearTheFarFaceKeepTheirPlace) {
   }
 }
 
-TEST_F(StructureTransformation, CellsTooLargeToFillAreRefused) {
-  auto s = MakeStructure(kCubic, 4, 4, 4, 90, 90, 90, 221, "P m -3 m");
-  for (int i = 0; i < 400; ++i) AddSite(s, {i + 1, "Fe", 26, 1, "1 a", i / 400.0, 0, 0});
+// Only the position count of a structure (32766) refuses a cell; a large supercell of a
+// small cell is filled, one translation of the original lattice for each of its |det P|
+// lattice points.
+TEST_F(StructureTransformation, OnlyThePositionLimitRefusesACell) {
+  auto line = MakeStructure(kCubic, 4, 4, 4, 90, 90, 90, 221, "P m -3 m");
+  for (int i = 0; i < 400; ++i) AddSite(line, {i + 1, "Fe", 26, 1, "1 a", i / 400.0, 0, 0});
+  auto po = MakeStructure(kCubic, 3.35, 3.35, 3.35, 90, 90, 90, 221, "P m -3 m");
+  AddSite(po, {1, "Po", 84, 1, "1 a", 0, 0, 0});
+  auto fe = MakeStructure(kCubic, 2.87, 2.87, 2.87, 90, 90, 90, 229, "I m -3 m");
+  AddOrbit(fe, {1, "Fe", 26, 1, "2 a", 0, 0, 0});
+  struct Case {
+    const char* what;
+    const CrystalStructure& original;
+    std::array<double, 9> p;
+    long positions;   // stored, or 0 when refused
+    const char* said;  // the refusal
+  };
+  const Case cases[] = {
+      {"100 cells of 400 positions", line, {100, 0, 0, 0, 1, 0, 0, 0, 1}, 0,
+       "The new cell is 100 times as large as the original cell and would hold 40000 atomic positions: a "
+       "structure holds at most 32766 positions."},
+      {"301 cells along a", po, {301, 0, 0, 0, 1, 0, 0, 0, 1}, 301, ""},
+      {"7 x 7 x 7 bcc Fe", fe, {7, 0, 0, 0, 7, 0, 0, 0, 7}, 686, ""},
+      {"9 x 9 in the a-b plane", po, {9, 0, 0, 0, 9, 0, 0, 0, 1}, 81, ""},
+      // A P typed in decimals a hair off whole numbers is the whole-number cell.
+      {"det 3 typed in decimals", po, {2.99999, 0, 0, 0, 1, 0, 0, 0, 1}, 3, ""},
+      // No whole number of original cells: the images of the lattice never close.
+      {"a' = sqrt(5) a", po, {std::sqrt(5.0), 0, 0, 0, 1, 0, 0, 0, 1}, 0,
+       "The new cell would hold more atomic positions than a structure can: a structure holds at most 32766 "
+       "positions."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Original(c.original);
+    SetP(c.p);
+    plat.messages.clear();
+    if (*c.said) plat.AnswerMsgBox(MsgResult::OK, c.said);
+    EXPECT_EQ(FillUpTransformToStructure(t), c.positions > 0);
+    EXPECT_EQ(TransformToStructure.NPositions, c.positions);
+    EXPECT_EQ(plat.messages.size(), *c.said ? 1u : 0u);
+  }
+  // The 7 x 7 x 7 cell holds each bcc position once: corners and centres at multiples of 1/14.
+  Original(fe);
+  SetP({7, 0, 0, 0, 7, 0, 0, 0, 7});
+  ASSERT_TRUE(FillUpTransformToStructure(t));
+  std::set<std::array<long, 3>> places;
+  for (long i = 1; i <= TransformToStructure.NPositions; ++i)
+    places.insert({std::lround(TransformToStructure.xPos(i) * 14), std::lround(TransformToStructure.yPos(i) * 14),
+                   std::lround(TransformToStructure.zPos(i) * 14)});
+  EXPECT_EQ(places.size(), 686u);
+}
+
+// Silicon in a 10 x 10 x 10 cell and in an oblique cell of 36 cells: every position, against
+// gemmi's positions of the cell placed by numpy (tests/data/crystal/supercells.txt from
+// tools/gen_transformation_expected.py).
+TEST_F(StructureTransformation, SupercellsOfSiliconEqualGemmi) {
+  std::ifstream in(std::string(std::getenv("QV_TEST_DATA")) + "/crystal/supercells.txt");
+  ASSERT_TRUE(in) << "tests/data/crystal/supercells.txt";
+  auto si = MakeStructure(kCubic, 5.431, 5.431, 5.431, 90, 90, 90, 227, "F d -3 m");
+  si.Name = "Si";
+  AddOrbit(si, {1, "Si", 14, 1, "8 a", 0, 0, 0});
+  ASSERT_EQ(si.NPositions, 8);
+  Original(si);
+  int cases = 0;
+  std::string line;
+  std::getline(in, line);
+  while (in) {
+    if (line.rfind("case ", 0) != 0) {
+      std::getline(in, line);
+      continue;
+    }
+    std::istringstream head(line.substr(5));
+    std::string name;
+    std::array<double, 9> p{};
+    size_t count = 0;
+    head >> name;
+    for (double& v : p) head >> v;
+    head >> count;
+    std::vector<std::array<double, 3>> expected;
+    while (std::getline(in, line) && line.rfind("case ", 0) != 0) {
+      std::istringstream row(line);
+      std::array<double, 3> x{};
+      if (row >> x[0] >> x[1] >> x[2]) expected.push_back(x);
+    }
+    SCOPED_TRACE(name);
+    ASSERT_EQ(expected.size(), count);
+    Transform(p);
+    const CrystalStructure& r = TransformToStructure;
+    ASSERT_EQ(r.NPositions, static_cast<long>(count));
+    std::vector<std::array<double, 3>> got;
+    for (long i = 1; i <= r.NPositions; ++i) got.push_back({r.xPos(i), r.yPos(i), r.zPos(i)});
+    // Sorted as the file is, by coordinates rounded far below their spacing.
+    auto key = [](const std::array<double, 3>& x) {
+      return std::array<long long, 3>{std::llround(x[0] * 1e8), std::llround(x[1] * 1e8), std::llround(x[2] * 1e8)};
+    };
+    std::sort(got.begin(), got.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    int off = 0;
+    for (size_t i = 0; i < count; ++i)
+      for (int k = 0; k < 3; ++k)
+        if (std::fabs(got[i][static_cast<size_t>(k)] - expected[i][static_cast<size_t>(k)]) > 1e-9 && off++ < 5)
+          ADD_FAILURE() << "position " << i << " axis " << k << ": " << got[i][static_cast<size_t>(k)] << " against "
+                        << expected[i][static_cast<size_t>(k)];
+    EXPECT_EQ(off, 0);
+    EXPECT_FLOAT_EQ(r.CumulAt, static_cast<float>(count));
+    ++cases;
+  }
+  EXPECT_EQ(cases, 2);
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+// A disordered split site: Fe at half occupancy, its two positions of P -1 at x = +-0.0003 of
+// a 300 Angstrom cube, 0.18 Angstrom apart. Both halves are kept, on every road.
+TEST_F(StructureTransformation, ASplitSiteKeepsBothHalves) {
+  auto s = MakeStructure(kTriclinic, 300, 300, 300, 90, 90, 90, 2, "P -1");
+  s.Name = "Split";
+  AddOrbit(s, {1, "Fe", 26, 0.5, "2 i", 0.0003, 0, 0});
+  ASSERT_EQ(s.NPositions, 2);
   Original(s);
   struct Case {
     std::array<double, 9> p;
-    const char* times;
-  };
-  // 100 x 400 positions would pass the position count; 301^3 translations are too many.
-  const Case cases[] = {{{100, 0, 0, 0, 1, 0, 0, 0, 1}, "100 times"}, {{301, 0, 0, 0, 1, 0, 0, 0, 1}, "301 times"}};
+    long positions;
+    double iron;
+  } cases[] = {{{1, 0, 0, 0, 1, 0, 0, 0, 1}, 2, 1}, {{2, 0, 0, 0, 1, 0, 0, 0, 1}, 4, 2}};
   for (const Case& c : cases) {
-    TransformFromStructure.NPositions = c.times[0] == '1' ? 400 : 1;
-    SetP(c.p);
-    plat.AnswerMsgBox(MsgResult::OK, c.times);
-    EXPECT_FALSE(FillUpTransformToStructure(t));
-    EXPECT_EQ(TransformToStructure.NPositions, 0);
+    Transform(c.p);
+    const CrystalStructure& r = TransformToStructure;
+    ASSERT_EQ(r.NPositions, c.positions);
+    double occupancy = 0;
+    for (long i = 1; i <= r.NPositions; ++i) occupancy += r.Occupancy(i);
+    EXPECT_DOUBLE_EQ(occupancy, c.iron);
+    EXPECT_NEAR(r.xPos(1), 0.0003 / c.p[0], 1e-12);
+    EXPECT_NEAR(r.xPos(2), (1 - 0.0003) / c.p[0], 1e-12);
   }
-  // 81 = 3^4 cells of one atom: a 9 x 9 supercell in the a-b plane.
-  TransformFromStructure.NPositions = 1;
-  SetP({9, 0, 0, 0, 9, 0, 0, 0, 1});
-  ASSERT_TRUE(FillUpTransformToStructure(t));
-  EXPECT_EQ(TransformToStructure.NPositions, 81);
+  // A second image on the same place is still refused: the same site, or a full place.
+  auto twice = s;
+  AddSite(twice, {1, "Fe", 26, 0.5, "2 i", 0.0003 + 1e-7, 0, 0});  // 0.00003 A from the first
+  AddSite(twice, {2, "Ni", 28, 0.6, "1 a", 0.0003, 0, 0});           // 0.5 + 0.6 > 1
+  Original(twice);
+  Transform({1, 0, 0, 0, 1, 0, 0, 0, 1});
+  EXPECT_EQ(TransformToStructure.NPositions, 2);
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+// The conversion to P 1 and the transformation place the same atom alike: 0.012 Angstrom
+// below the far face of a 300 Angstrom axis it keeps its coordinate on both roads, 0.00015
+// Angstrom below it is the atom at 0 on both.
+TEST_F(StructureTransformation, TheConversionToP1FoldsAsTheTransformation) {
+  for (const double x : {0.99996, 1 - 5e-7}) {
+    SCOPED_TRACE(x);
+    auto s = MakeStructure(kCubic, 300, 300, 300, 90, 90, 90, 1, "P 1");
+    s.Name = "Edge";
+    AddSite(s, {1, "Fe", 26, 1, "1 a", x, 0.5, 0.5});
+    Original(s);
+    Transform({1, 0, 0, 0, 1, 0, 0, 0, 1});
+    ASSERT_EQ(TransformToStructure.NPositions, 1);
+    auto p1 = s;
+    ASSERT_TRUE(ConvertToP1(p1));
+    EXPECT_EQ(p1.xPos(1), TransformToStructure.xPos(1));
+    EXPECT_EQ(p1.xPos(1), x > 0.9999 && x < 0.99999 ? x : 0.0);
+  }
 }
 
 TEST_F(StructureTransformation, SavingAnEmptyResultIsRefused) {

@@ -4,8 +4,6 @@
 #include "StructureFixture.h"
 #include "crystal/ConversionP1.h"
 #include "crystal/SpaceGroupSymbols.h"
-#include "spacegroups/SpaceGroups.h"
-#include "spacegroups/StructureGeneration.h"
 #include "support/ScriptedTest.h"
 
 namespace qv::test {
@@ -15,19 +13,7 @@ namespace {
 CrystalStructure CopperFrom225() {
   auto s = MakeStructure(kCubic, 3.615, 3.615, 3.615, 90, 90, 90, 225, "F m -3 m");
   s.Name = "Cu";
-  AddSite(s, {1, "Cu", 29, 1, "4 a", 0, 0, 0});
-  s.SelectedLongindex = 1;
-  GenerateStructurePositions(s);
-  // The orbit in the cell, coincident images thinned, as the site entry adds it.
-  SpaceGroupRecord rec;
-  rec.NEquivalentPositions = s.NGenerated;
-  rec.EquivalentPositions = s.GeneratedPositions;
-  ReduceToUnitCell(rec);
-  RemoveDuplicatePositions(rec);
-  for (long k = 2; k <= rec.NEquivalentPositions; ++k)
-    AddSite(s, {1, "Cu", 29, 1, "4 a", rec.EquivalentPositions(1, k), rec.EquivalentPositions(2, k),
-                rec.EquivalentPositions(3, k)});
-  UpdateAtFractions(s);
+  AddOrbit(s, {1, "Cu", 29, 1, "4 a", 0, 0, 0});
   return s;
 }
 
@@ -74,12 +60,14 @@ TEST_F(ConversionP1, Group225Site4aBecomesFourSitesInP1) {
   EXPECT_EQ(s.NPositions, 4);
 }
 
+// A coordinate within 0.0002 Angstrom of the far face is the atom at 0; one further off
+// keeps its place, whatever the length of the axis.
 TEST_F(ConversionP1, CoordinatesKeepFullPrecisionAndWrapBelowOne) {
   auto s = MakeStructure(kHexagonal, 3, 3, 5, 90, 90, 120, 168, "P 6");
   s.Name = "mix";
-  AddSite(s, {1, "Fe", 26, 0.5, "1 a", 1.0 / 3, 2.0 / 3, 0.99996, 0.02});
-  AddSite(s, {2, "Co", 27, 0.5, "1 a", 1.0 / 3, 2.0 / 3, 0.99996});
-  AddSite(s, {3, "O", 8, 1, "1 a", 0.99994, 0, 0.5});
+  AddSite(s, {1, "Fe", 26, 0.5, "1 a", 1.0 / 3, 2.0 / 3, 0.99997, 0.02});  // 0.00015 A below c
+  AddSite(s, {2, "Co", 27, 0.5, "1 a", 1.0 / 3, 2.0 / 3, 0.99997});
+  AddSite(s, {3, "O", 8, 1, "1 a", 0.9999, 0, 0.5});  // 0.0003 A below a
   UpdateAtFractions(s);
   ASSERT_TRUE(ConvertToP1(s));
   ASSERT_EQ(s.NPositions, 3);
@@ -87,7 +75,7 @@ TEST_F(ConversionP1, CoordinatesKeepFullPrecisionAndWrapBelowOne) {
   EXPECT_DOUBLE_EQ(s.yPos(1), 2.0 / 3);
   EXPECT_EQ(s.zPos(1), 0.0);  // would show as 1.0000
   EXPECT_EQ(s.zPos(2), 0.0);
-  EXPECT_DOUBLE_EQ(s.xPos(3), 0.99994);
+  EXPECT_DOUBLE_EQ(s.xPos(3), 0.9999);
   // The mixed site keeps both elements with their occupancies and <u^2>.
   EXPECT_DOUBLE_EQ(s.Occupancy(1), 0.5);
   EXPECT_DOUBLE_EQ(s.Occupancy(2), 0.5);

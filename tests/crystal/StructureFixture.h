@@ -3,6 +3,7 @@
 #include <string>
 
 #include "crystal/Structure.h"
+#include "spacegroups/StructureGeneration.h"
 
 namespace qv::test {
 
@@ -51,6 +52,23 @@ inline void AddSite(CrystalStructure& s, const SiteSpec& p) {
   s.uAtom(i) = std::sqrt(p.u2);
   s.EleComboIndex(i) = static_cast<int16_t>(p.z - 1);
   s.WyckoffComboIndex(i) = 0;
+}
+
+// Adds the site and every other distinct position of its orbit, the orbit made by the
+// space-group generator and thinned as the site entry thins it.
+inline void AddOrbit(CrystalStructure& s, const SiteSpec& p) {
+  AddSite(s, p);
+  const long first = s.NPositions;
+  s.SelectedLongindex = static_cast<int16_t>(first);
+  GenerateDistinctStructurePositions(s);
+  for (long k = 2; k <= s.NGenerated; ++k) {
+    SiteSpec image = p;
+    image.x = s.GeneratedPositions(1, k);
+    image.y = s.GeneratedPositions(2, k);
+    image.z_ = s.GeneratedPositions(3, k);
+    AddSite(s, image);
+  }
+  UpdateAtFractions(s);
 }
 
 }  // namespace qv::test

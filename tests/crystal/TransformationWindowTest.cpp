@@ -211,6 +211,49 @@ TEST_F(TransformationWindow, BadAndSingularMatrices) {
   EXPECT_EQ(TransformToStructure.NPositions, 0);
 }
 
+// Through the window: silicon's cell ten times along each axis is filled (8000 positions,
+// more than the 300 translations per axis once allowed), a cell beyond the 32766 positions
+// of a structure is refused naming that limit, and a split site of a 300 Angstrom cell keeps
+// both halves.
+TEST_F(TransformationWindow, SupercellsAndASplitSite) {
+  auto si = MakeStructure(kCubic, 5.431, 5.431, 5.431, 90, 90, 90, 227, "F d -3 m");
+  si.Name = "Si";
+  test::AddOrbit(si, {1, "Si", 14, 1, "8 a", 0, 0, 0});
+  Open(si);
+  ASSERT_EQ(tw->LstEquipos->count(), 8);
+  auto diagonal = [this](const char* n) {
+    tw->TxtPCol1[0]->setText(n);
+    tw->TxtPCol2[1]->setText(n);
+    tw->TxtPCol3[2]->setText(n);
+  };
+  diagonal("10");
+  tw->CmdCalculateNewLatticePar->click();
+  EXPECT_EQ(Text("LblDetP"), "1000.00");
+  tw->CmdTransformUnitCell->click();
+  EXPECT_TRUE(plat.messages.empty());
+  ASSERT_EQ(tw->LstEquiposNew->count(), 8000);
+  EXPECT_EQ(S(tw->LstEquiposNew->item(1)->text()), "2 Si 1.00 1 a 0.0000  0.0500 0.0500 0.0100");
+
+  diagonal("20");
+  plat.AnswerMsgBox(MsgResult::OK, "a structure holds at most 32766 positions");
+  tw->CmdTransformUnitCell->click();
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(plat.messages[0],
+            "The new cell is 8000 times as large as the original cell and would hold 64000 atomic positions: a "
+            "structure holds at most 32766 positions.");
+  EXPECT_EQ(tw->LstEquiposNew->count(), 0);
+
+  auto split = MakeStructure(kTriclinic, 300, 300, 300, 90, 90, 90, 2, "P -1");
+  split.Name = "Split";
+  test::AddOrbit(split, {1, "Fe", 26, 0.5, "2 i", 0.0003, 0, 0});
+  UnloadInstance<frmTransformation>();
+  Open(split);
+  tw->CmdTransformUnitCell->click();
+  ASSERT_EQ(tw->LstEquiposNew->count(), 2);
+  EXPECT_EQ(S(tw->LstEquiposNew->item(0)->text()), "1 Fe 0.50 1 a 0.0003  0.0000 0.0000 0.0100");
+  EXPECT_EQ(S(tw->LstEquiposNew->item(1)->text()), "2 Fe 0.50 1 a 0.9997  0.0000 0.0000 0.0100");
+}
+
 TEST_F(TransformationWindow, GoesWithTheStructureWindow) {
   Open(Cubic());
   sw->CmdFinish->click();
