@@ -11,8 +11,14 @@
                  minimum angle over the pairs)
   gonio.txt      two holder positions (goniometer tilt, holder tilt) and the angle between their
                  beam directions
+  oblique.txt    layers of oblique cells, as added and turned by Euler angles: the cell, the
+                 angles, the turned base R*M (M = gemmi's UnitCell.orth, R = scipy's ZXZ
+                 rotation) row by row, the height of the cell along z (max - min z of its
+                 corners), the direction along z in the cell's own coordinates (M^-1 R^-1 z,
+                 largest component 1) and the plane parallel to the layer ((R M)^T z, largest
+                 component 1)
 
-Run from the repository root: python3 tools/gen_sample_expected.py [euler relative hexagonal grain gonio]
+Run from the repository root: python3 tools/gen_sample_expected.py [euler relative hexagonal grain gonio oblique]
 (no names: all of them).
 Needs python3-scipy, python3-numpy and python3-gemmi (Debian); the tests read the files only.
 """
@@ -103,8 +109,48 @@ def gonio():
             f.write(row(c) + " " + repr(float(angle)) + "\n")
 
 
+def oblique():
+    import gemmi  # only this file and hexagonal.txt need it
+    cells = {
+        "triclinic": (5.1, 6.2, 7.3, 80, 85, 95),
+        "monoclinic": (9.8, 5.6, 7.3, 90, 118.5, 90),
+        "hexagonal": (3.0, 3.0, 5.0, 90, 90, 120),
+        "rhombohedral": (4.0, 4.0, 4.0, 70, 70, 70),
+        "steep": (5.0, 7.0, 9.0, 60, 70, 110),
+        "flat": (2.5, 48.0, 3.1, 100, 95, 62),
+        "tall": (5.0, 5.0, 150.0, 90, 90, 90),
+        "long": (4.2, 5.3, 800.0, 87, 93, 91),
+        "cube": (4.0, 4.0, 4.0, 90, 90, 90),
+    }
+    cases = [
+        ("triclinic", (0, 0, 0)), ("monoclinic", (0, 0, 0)), ("hexagonal", (0, 0, 0)), ("rhombohedral", (0, 0, 0)),
+        ("steep", (0, 0, 0)), ("flat", (0, 0, 0)), ("tall", (0, 0, 0)), ("long", (0, 0, 0)),
+        ("triclinic", (10, 20, 30)), ("triclinic", (123.4, 77.7, -12.5)), ("triclinic", (0.001, 0.002, 0.003)),
+        ("steep", (-45, 60, 135)), ("flat", (200, 170, 350)), ("long", (33, 44, 55)),
+        ("cube", (0, 90, 45)), ("cube", (10, 20, 30)),
+    ]
+    with open(os.path.join(OUT, "oblique.txt"), "w") as f:
+        f.write("# a b c alpha beta gamma  ksi theta phi  R*M row by row  height along z  direction along z"
+                " (largest 1)  plane parallel to the layer (largest 1)\n")
+        for name, e in cases:
+            cell = cells[name]
+            M = np.array(gemmi.UnitCell(*cell).orth.mat.tolist())
+            B = Rotation.from_euler("ZXZ", e, degrees=True).as_matrix() @ M
+            corners = [B @ np.array(c, dtype=float) for c in
+                       ((0, 0, 0), (1, 0, 0), (0, 1, 0), (0, 0, 1), (1, 1, 0), (0, 1, 1), (1, 0, 1), (1, 1, 1))]
+            z = [c[2] for c in corners]
+            height = max(z) - min(z)
+            direction = np.linalg.inv(B) @ np.array([0, 0, 1.0])
+            plane = B.T @ np.array([0, 0, 1.0])
+            direction /= np.abs(direction).max()
+            plane /= np.abs(plane).max()
+            f.write("  ".join([row(cell), row(e), row(B.ravel()), repr(float(height)), row(direction), row(plane)])
+                    + "\n")
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
-    parts = {"euler": euler, "relative": relative, "hexagonal": hexagonal, "grain": grain, "gonio": gonio}
+    parts = {"euler": euler, "relative": relative, "hexagonal": hexagonal, "grain": grain, "gonio": gonio,
+             "oblique": oblique}
     for name in sys.argv[1:] or parts:
         parts[name]()

@@ -1,6 +1,8 @@
 #include "sample/ComplexStructure.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "app/DataFolders.h"
@@ -60,13 +62,6 @@ Vec3 Column(const Mat3& m, int j) {
   return v;
 }
 
-// Divides the triplet by its largest magnitude (a zero triplet stays zero).
-void ScaleToLargest(Vec3& v) {
-  const double m = std::max({std::fabs(v(1)), std::fabs(v(2)), std::fabs(v(3))});
-  if (m > 0)
-    for (int i = 1; i <= 3; ++i) v(i) /= m;
-}
-
 const Vec3 kCorners[7] = {{{1, 0, 0}}, {{0, 1, 0}}, {{0, 0, 1}}, {{1, 1, 0}}, {{0, 1, 1}}, {{1, 0, 1}}, {{1, 1, 1}}};
 
 }  // namespace
@@ -120,6 +115,41 @@ void ConvertNumbersToIntegers(Vec3& v, double tol, int16_t maxIndex) {
   if (d == 1) ReduceTriple(v(1), v(2), v(3), tol, maxIndex);
   else if (d == 2) ReduceTriple(v(2), v(1), v(3), tol, maxIndex);
   else ReduceTriple(v(3), v(1), v(2), tol, maxIndex);
+}
+
+void WholeIndicesAlong(Vec3& v, double tol, int16_t maxIndex, const Mat3* frame) {
+  const double largest = std::max({std::fabs(v(1)), std::fabs(v(2)), std::fabs(v(3))});
+  if (!(largest > 0) || !std::isfinite(largest)) return;
+  const Vec3 u{{v(1) / largest, v(2) / largest, v(3) / largest}};
+  auto inFrame = [frame](const Vec3& x) {
+    if (!frame) return x;
+    Vec3 r;
+    MultiplyFromRightD(x, *frame, r);
+    return r;
+  };
+  const Vec3 uf = inFrame(u);
+  // The sine of the angle between u and w, in the frame.
+  auto off = [&uf, &inFrame](const Vec3& w) {
+    const Vec3 wf = inFrame(w);
+    Vec3 c;
+    CrossProductOfDescartesVectors(uf, wf, c);
+    return std::sqrt(Dot(c, c) / (Dot(uf, uf) * Dot(wf, wf)));
+  };
+  Vec3 best = u;
+  double bestOff = std::numeric_limits<double>::infinity();
+  for (int n = 1; n <= std::max<int>(maxIndex, 1); ++n) {
+    const Vec3 w{{std::nearbyint(u(1) * n), std::nearbyint(u(2) * n), std::nearbyint(u(3) * n)}};
+    const double o = off(w);
+    if (o < tol) {
+      v = w;
+      return;
+    }
+    if (o < bestOff) {
+      bestOff = o;
+      best = w;
+    }
+  }
+  v = best;
 }
 
 // ---------------------------------------------------------------- cell geometry
@@ -201,9 +231,12 @@ void GetEulerAnglesOfLayer(CrystallineLayer& layer) {
 }
 
 void GetNormalDirectionIndices(CrystallineLayer& layer) {
+  // The Descartian z axis in the Native system as whole numbers whose direction in the cell
+  // lies within 0.01 radian of z: measured in the cell, so that the short and the long axes
+  // of an oblique or a long cell count alike.
   Vec3 v = Column(layer.Pnd, 3);
-  ScaleToLargest(v);
-  ConvertNumbersToIntegers(v, 0.01, 100);
+  const Mat3 real = BaseMatrix(layer.RealBaseInDescartes);
+  WholeIndicesAlong(v, 0.01, 10000, &real);
   for (int i = 1; i <= 3; ++i) layer.NormInd(i) = CInt(v(i));
 }
 
@@ -223,12 +256,14 @@ double LengthOfParallelPlaneVector(const CrystallineLayer& layer) {
 
 void GetParallelPlaneAndRepetitionDistance(CrystallineLayer& layer) {
   const DescartesBase& b = layer.RealBaseInDescartes;
-  Vec3 n;
-  for (int i = 1; i <= 3; ++i)
-    n(i) = layer.NormInd(1) * b.A(i) + layer.NormInd(2) * b.B(i) + layer.NormInd(3) * b.C(i);
-  Vec3 h{{Dot(b.A, n), Dot(b.B, n), Dot(b.C, n)}};
-  ScaleToLargest(h);
-  ConvertNumbersToIntegers(h, 0.0001, 10000);
+  // The plane parallel to the layer is perpendicular to the Descartian z axis: its indices
+  // are proportional to a.z, b.z and c.z. Taken from z itself rather than from the whole
+  // numbers of NormInd, which only approach z where no lattice direction lies along it (an
+  // oblique cell as added, any cell turned by arbitrary angles); its normal within 0.0001
+  // radian of z, indices of at most 10000.
+  Vec3 h{{b.A(3), b.B(3), b.C(3)}};
+  const Mat3 reciprocal = BaseMatrix(layer.ReciprocalBaseInDescartes);
+  WholeIndicesAlong(h, 0.0001, 10000, &reciprocal);
   for (int i = 1; i <= 3; ++i) layer.ParallelPlaneIndex(i) = CInt(h(i));
   const double g = LengthOfParallelPlaneVector(layer);
   layer.ParallelPlaneSpacing = g > 0 ? 1 / g : 0;
@@ -241,12 +276,11 @@ void GetParallelPlaneAndRepetitionDistance(CrystallineLayer& layer) {
   layer.RepetitionDistance = mx - mn;
 }
 
-double SizeOfCellInSpecifiedDirection(const CrystalStructure& s, int16_t u, int16_t v, int16_t w) {
-  const Vec3 t{{double(u), double(v), double(w)}};
+double SizeOfCellAlong(const CrystalStructure& s, const Vec3& t) {
   const double L = std::sqrt(DotProduct(t, t, s));
-  if (L == 0) {
-    MsgBox("Error in SizeOfCellInSpecifiedDirection: Length of vector " + std::to_string(u) + "," +
-           std::to_string(v) + "," + std::to_string(w) + "=0");
+  if (!(L > 0)) {
+    MsgBox("Error in SizeOfCellInSpecifiedDirection: Length of vector " + NumText(t(1)) + "," + NumText(t(2)) + "," +
+           NumText(t(3)) + "=0");
     return 0;
   }
   double mx = 0, mn = 0;
@@ -256,6 +290,10 @@ double SizeOfCellInSpecifiedDirection(const CrystalStructure& s, int16_t u, int1
     if (p < mn) mn = p;
   }
   return mx - mn;
+}
+
+double SizeOfCellInSpecifiedDirection(const CrystalStructure& s, int16_t u, int16_t v, int16_t w) {
+  return SizeOfCellAlong(s, Vec3{{double(u), double(v), double(w)}});
 }
 
 std::string PointsFilePath() {

@@ -22,6 +22,13 @@ inline constexpr double kSamplePi = 3.14159265358979;
 // maxIndex. Components below tol count as small; three small components show
 // "0,0,0 appeared in ConvertNumbersToIntegers" and leave the triplet as it was.
 void ConvertNumbersToIntegers(Vec3& v, double tol, int16_t maxIndex);
+// Whole numbers along v, none larger than maxIndex: v scaled to a largest component of 1,
+// then multiplied by n = 1, 2, ... maxIndex and rounded; the first of these triplets whose
+// direction lies within tol (the sine of the angle) of v's, or, when none does, the one
+// closest in direction. Directions are compared as frame * v where a frame is given (a
+// cell's base: the angle in the cell, not between the bare triplets). A triplet of length 0
+// (or not a number) stays as it was.
+void WholeIndicesAlong(Vec3& v, double tol, int16_t maxIndex, const Mat3* frame = nullptr);
 
 // ---------------------------------------------------------------- cell geometry
 
@@ -43,12 +50,14 @@ void MultiplyFromRightAndShift(const Vec3& x, const Mat3& M, const Vec3& t, Vec3
 void CopyOrientedBaseToQnd(CrystallineLayer& layer);
 // Starting Euler angles of a layer just added (0, 0, 0 for every standard decomposition).
 void GetEulerAnglesOfLayer(CrystallineLayer& layer);
-// NormInd: the Descartian z axis in Native indices (column 3 of Pnd), reduced relative to
-// its largest component, so cells of any length along the normal give whole indices.
+// NormInd: the Descartian z axis in Native indices (column 3 of Pnd), as whole numbers by
+// WholeIndicesAlong whose direction in the oriented cell lies within 0.01 radian of z (up to
+// 10000), so cells of any length and shape give whole indices along the normal.
 void GetNormalDirectionIndices(CrystallineLayer& layer);
-// ParallelPlaneIndex (the plane perpendicular to NormInd, reduced relative to its largest
-// component), ParallelPlaneSpacing (0 when the plane has no length) and
-// RepetitionDistance (the height of the cell along z).
+// ParallelPlaneIndex (the plane parallel to the layer, perpendicular to the Descartian z
+// axis, as whole numbers by WholeIndicesAlong within 0.0001 radian and up to 10000),
+// ParallelPlaneSpacing (0 when the plane has no length) and RepetitionDistance (the height
+// of the cell along z).
 void GetParallelPlaneAndRepetitionDistance(CrystallineLayer& layer);
 double DescartesZOfNativeVector(const Vec3& v, const CrystallineLayer& layer);
 double LengthOfParallelPlaneVector(const CrystallineLayer& layer);
@@ -56,6 +65,8 @@ double LengthOfParallelPlaneVector(const CrystallineLayer& layer);
 // length 0 shows "Error in SizeOfCellInSpecifiedDirection: Length of vector u,v,w=0"
 // and gives 0.
 double SizeOfCellInSpecifiedDirection(const CrystalStructure& s, int16_t u, int16_t v, int16_t w);
+// The same along a direction of any real components (its length does not count).
+double SizeOfCellAlong(const CrystalStructure& s, const Vec3& t);
 
 // The point file of the cross-section atoms: "Pontok.dat" in the output folder; with no
 // output folder set, in the "Output" folder of the data tree below the home folder.

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "common/CommonState.h"
-#include "common/Convert.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "crystal/Structure.h"
@@ -22,12 +21,10 @@ Vec3 Unit(const Vec3& v) {
   return Vec3{{v(1) / l, v(2) / l, v(3) / l}};
 }
 
-// Extent of layer i's cell along a direction given in its Native coordinates.
-double Extent(int i, const Vec3& direction) {
-  Vec3 d = direction;
-  ConvertNumbersToIntegers(d, 0.0001, 1000);
-  return SizeOfCellInSpecifiedDirection(Layers(i).Structure, CInt(d(1)), CInt(d(2)), CInt(d(3)));
-}
+// Extent of layer i's cell along a direction given in its Native coordinates: along the
+// direction itself, which in a layer of an oblique cell or turned by any angle has no small
+// whole indices.
+double Extent(int i, const Vec3& direction) { return SizeOfCellAlong(Layers(i).Structure, direction); }
 
 }  // namespace
 

@@ -161,6 +161,126 @@ TEST_F(ComplexStructureTest, ATurnedCubeShowsItsNormalPlaneAndRepetition) {
   EXPECT_NEAR(cube.RepetitionDistance, 4 * std::sqrt(2.0), 1e-9);
 }
 
+// Layers of oblique cells, as added and turned by Euler angles, against numpy
+// (tests/data/sample/oblique.txt): the turned base, the height of the cell along the layer
+// normal, the direction along the normal and the plane parallel to the layer. No triplet
+// overflows a 16-bit index, whatever the cell.
+TEST_F(ComplexStructureTest, ObliqueLayersAgainstNumpy) {
+  std::ifstream in(std::string(std::getenv("QV_TEST_DATA")) + "/sample/oblique.txt");
+  ASSERT_TRUE(in) << "tests/data/sample/oblique.txt";
+  int cases = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream row(line);
+    double cell[6], B[3][3], height, direction[3], plane[3];
+    Vec3 e;
+    for (double& v : cell) row >> v;
+    row >> e(1) >> e(2) >> e(3);
+    for (auto& r : B) row >> r[0] >> r[1] >> r[2];
+    row >> height;
+    for (double& v : direction) row >> v;
+    for (double& v : plane) row >> v;
+    ASSERT_TRUE(row) << line;
+    SCOPED_TRACE(line.substr(0, 60));
+    CrystallineLayer L = MakeLayer(MakeStructure(0, cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]));
+    const bool turned = e(1) != 0 || e(2) != 0 || e(3) != 0;
+    if (turned) {
+      ASSERT_TRUE(OrientLayerByEuler(L, e));
+    }
+    const DescartesBase& b = L.RealBaseInDescartes;
+    const Vec3* axes[3] = {&b.A, &b.B, &b.C};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) EXPECT_NEAR((*axes[j])(i + 1), B[i][j], 1e-9 * cell[2]) << i << j;
+    EXPECT_NEAR(L.RepetitionDistance, height, 1e-9 * height);
+
+    // The normal: numpy's base takes its whole numbers to within 0.01 radian of z.
+    double n[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) n[i] += B[i][j] * L.NormInd(j + 1);
+    const double nLength = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    ASSERT_GT(nLength, 0);
+    EXPECT_LT(std::sqrt(n[0] * n[0] + n[1] * n[1]) / nLength, 0.01);
+    EXPECT_GT(n[2], 0);
+    // ... and follow numpy's direction along z in sign and order of size.
+    int largest = 0;
+    for (int i = 1; i < 3; ++i)
+      if (std::fabs(direction[i]) > std::fabs(direction[largest])) largest = i;
+    EXPECT_GT(L.NormInd(largest + 1) * direction[largest], 0);
+
+    // The plane: its normal g = (B^-1)^T (h k l) within 0.0001 radian of z, the plane (0 0 1)
+    // of an unturned layer, its spacing 1/|g|.
+    const double det = B[0][0] * (B[1][1] * B[2][2] - B[1][2] * B[2][1]) -
+                       B[0][1] * (B[1][0] * B[2][2] - B[1][2] * B[2][0]) +
+                       B[0][2] * (B[1][0] * B[2][1] - B[1][1] * B[2][0]);
+    double star[3][3];  // star[i][k]: component k of reciprocal axis i (row i of B^-1)
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, k1 = (k + 1) % 3, k2 = (k + 2) % 3;
+        star[i][k] = (B[k1][i1] * B[k2][i2] - B[k1][i2] * B[k2][i1]) / det;
+      }
+    double g[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) g[k] += L.ParallelPlaneIndex(i + 1) * star[i][k];
+    const double gLength = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+    ASSERT_GT(gLength, 0);
+    // Whole numbers up to 10000 resolve the plane of the 800 A cell turned to 0.00012 radian.
+    EXPECT_LT(std::sqrt(g[0] * g[0] + g[1] * g[1]) / gLength, cell[2] < 500 ? 1e-4 : 2e-4);
+    EXPECT_GT(g[2], 0);
+    EXPECT_NEAR(L.ParallelPlaneSpacing, 1 / gLength, 1e-9 / gLength);
+    if (!turned) {
+      EXPECT_EQ(L.ParallelPlaneIndex(1), 0);
+      EXPECT_EQ(L.ParallelPlaneIndex(2), 0);
+      EXPECT_EQ(L.ParallelPlaneIndex(3), 1);
+      EXPECT_NEAR(L.ParallelPlaneSpacing, height, 1e-9 * height);
+    }
+    // The signs of numpy's plane.
+    for (int i = 0; i < 3; ++i) {
+      if (std::fabs(plane[i]) > 1e-3) {
+        EXPECT_GT(L.ParallelPlaneIndex(i + 1) * plane[i], 0) << i;
+      }
+    }
+    ++cases;
+  }
+  EXPECT_EQ(cases, 16);
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+// Whole numbers along a triplet: exact ones at their smallest multiplier, the others within
+// the angle, none beyond the largest index.
+TEST_F(ComplexStructureTest, WholeIndicesAlongADirection) {
+  struct Case {
+    Vec3 in;
+    double tol;
+    int16_t maxIndex;
+    Vec3 out;
+  } cases[] = {
+      {V(1, 2, 3), 1e-4, 10000, V(1, 2, 3)},
+      {V(0.25, 0.5, -0.75), 1e-4, 10000, V(1, 2, -3)},
+      {V(0, 0, 7.15), 1e-4, 10000, V(0, 0, 1)},
+      {V(1e-7, 0, 7.15), 1e-4, 10000, V(0, 0, 1)},
+      {V(0, -0.3, 0), 1e-4, 10000, V(0, -1, 0)},
+      // sqrt(2): 99/70 is 7e-5 off; 10000 allows no closer first fit.
+      {V(1, std::sqrt(2.0), 0), 1e-4, 10000, V(70, 99, 0)},
+      // Not within the angle below 5: the closest of the five.
+      {V(1, std::sqrt(2.0), 0), 1e-4, 5, V(2, 3, 0)},
+      {V(0, 0, 0), 1e-4, 10000, V(0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    Vec3 v = c.in;
+    WholeIndicesAlong(v, c.tol, c.maxIndex);
+    ExpectVec(v, c.out(1), c.out(2), c.out(3), 0);
+  }
+  // An irrational direction: within the angle and far below 16 bits.
+  Vec3 v = V(1, std::sqrt(2.0), std::sqrt(3.0));
+  WholeIndicesAlong(v, 1e-4, 10000);
+  const Vec3 u = V(1, std::sqrt(2.0), std::sqrt(3.0));
+  Vec3 c;
+  CrossProductOfDescartesVectors(u, v, c);
+  EXPECT_LT(std::sqrt(Dot(c, c) / (Dot(u, u) * Dot(v, v))), 1e-4);
+  EXPECT_LE(std::fabs(v(3)), 10000);
+  EXPECT_EQ(v(3), std::nearbyint(v(3)));
+}
+
 TEST_F(ComplexStructureTest, EulerRotationsEqualScipysZXZ) {
   std::ifstream in(std::string(std::getenv("QV_TEST_DATA")) + "/sample/euler.txt");
   ASSERT_TRUE(in) << "tests/data/sample/euler.txt";

@@ -2,8 +2,11 @@
 // motif extents, and the atoms that fill the block (against a brute-force count).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "SampleFixture.h"
 #include "common/CommonState.h"
@@ -141,6 +144,48 @@ TEST_F(CrossSectionTest, ATurnedLayerLosesNoAtom) {
   EXPECT_EQ(count, BruteForce(Layers(1), Layers(0).Pnd, 17.3, 23.9));
   EXPECT_GT(count, 100);
   EXPECT_EQ(Lines().front(), std::to_string(count));
+}
+
+// The motif extents of layers of oblique cells turned by any angles, seen along the
+// Descartian x axis: the cell's extent along x (the viewing direction) and along y (the
+// width direction), against the corners of numpy's turned base (tests/data/sample/oblique.txt).
+TEST_F(CrossSectionTest, ObliqueTurnedLayersHaveTheirExtents) {
+  std::ifstream in(std::string(std::getenv("QV_TEST_DATA")) + "/sample/oblique.txt");
+  ASSERT_TRUE(in);
+  int cases = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream row(line);
+    double cell[6], B[3][3];
+    Vec3 e;
+    for (double& v : cell) row >> v;
+    row >> e(1) >> e(2) >> e(3);
+    for (auto& r : B) row >> r[0] >> r[1] >> r[2];
+    if (e(1) == 0 && e(2) == 0 && e(3) == 0) continue;
+    SCOPED_TRACE(line.substr(0, 60));
+    test::ResetComplexStructure();
+    CrystallineLayer L = MakeLayer(test::MakeStructure(0, cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]));
+    ASSERT_TRUE(OrientLayerByEuler(L, e));
+    L.Thickness = 10;
+    AppendLayer(std::move(L));
+    ViewAlongX();
+    double extent[3];
+    for (int a = 0; a < 3; ++a) {
+      double lo = 0, hi = 0;
+      for (int corner = 1; corner < 8; ++corner) {
+        double x = 0;
+        for (int j = 0; j < 3; ++j) x += (corner >> j & 1) * B[a][j];
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
+      extent[a] = hi - lo;
+    }
+    EXPECT_NEAR(Layers(1).MotifThickness, extent[0], 1e-9 * cell[2]);
+    EXPECT_NEAR(Layers(1).MotifWidth, extent[1], 1e-9 * cell[2]);
+    ++cases;
+  }
+  EXPECT_EQ(cases, 8);
+  EXPECT_TRUE(plat.messages.empty());
 }
 
 TEST_F(CrossSectionTest, AnUnwritableFileIsReported) {

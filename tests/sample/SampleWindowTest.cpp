@@ -366,6 +366,44 @@ TEST_F(SampleWindowTest, RenameDeleteAndReopenKeepWhatTheUserDidNotAskToLose) {
   EXPECT_EQ(ComplexStructureName, "");
 }
 
+// A triclinic structure (P 1, O and Si) becomes a layer through the window's button: its
+// plane parallel to the layer (0 0 1), the cell's height along the normal (V / (a b sin
+// gamma), numpy's 7.1499 in tests/data/sample/oblique.txt) and the direction along the
+// normal are shown, and a turn by arbitrary Euler angles shows whole indices too.
+TEST_F(SampleWindowTest, ATriclinicStructureBecomesALayer) {
+  frmSample* w = Open("Glass");
+  const size_t said = plat.messages.size();  // the name asked for
+  CrystalStructure s = test::MakeStructure(kTriclinic, 5.1, 6.2, 7.3, 80, 85, 95);
+  s.Name = "Quartzlike";
+  test::AddSite(s, {1, "Si", 14, 1, "1 a", 0.1, 0.2, 0.3});
+  test::AddSite(s, {2, "O", 8, 1, "1 a", 0.4, 0.25, 0.6});
+  AddLayer(w, s);
+  EXPECT_EQ(plat.messages.size(), said) << plat.messages.back();
+  ASSERT_EQ(NLayers, 1);
+  EXPECT_EQ(S(w->FrmLayer->title()), "Details of layer : Quartzlike");
+  EXPECT_EQ(Text(w->LblParallelPlaneIndex[0]) + " " + Text(w->LblParallelPlaneIndex[1]) + " " +
+                Text(w->LblParallelPlaneIndex[2]),
+            "0 0 1");
+  EXPECT_EQ(Text(w->LblRepetitionDistance), "7.15");
+  // The direction along the normal, M^-1 z: numpy's (-0.1475, -0.2150, 1).
+  const double u = std::stod(Text(w->LblNormInd[0])), v = std::stod(Text(w->LblNormInd[1])),
+               x = std::stod(Text(w->LblNormInd[2]));
+  EXPECT_GT(x, 0);
+  EXPECT_NEAR(u / x, -0.1475, 0.01);
+  EXPECT_NEAR(v / x, -0.2150, 0.01);
+
+  ClickRow(w->LstLayersAndInterfaces, 0);
+  Orient(w, Vec3{{10, 20, 30}});
+  EXPECT_EQ(plat.messages.size(), said) << plat.messages.back();
+  EXPECT_FALSE(w->CmdCalculateOrientation->isEnabled());
+  for (int k = 0; k < 3; ++k) {
+    const std::string shown = Text(w->LblParallelPlaneIndex[k]);
+    EXPECT_EQ(shown, std::to_string(Layers(1).ParallelPlaneIndex(k + 1)));
+    EXPECT_LE(std::abs(Layers(1).ParallelPlaneIndex(k + 1)), 10000) << shown;
+  }
+  EXPECT_NE(Layers(1).ParallelPlaneIndex(1), 0);
+}
+
 // A structure file whose cell cannot exist (gamma = 180 degrees, in a cubic and in a
 // triclinic file) is refused by the structure reader with the file and the angle: no layer
 // is added, and no later step of the window reports a singular matrix instead.
