@@ -285,6 +285,12 @@ TEST_F(KikuchiWorkedValuesTest, TheSearchFindsTheCandidatesOfEveryIndexTriple) {
       // Cells whose l axis leans on h or k: the bounds on l depend on h and k as well.
       {"C", 1, {9.8, 5.6, 7.3, 90, 118.5, 90}, {2.9f, 1.35f, 0.95f}, 2, 14},
       {"P", 0, {5.1, 6.7, 7.9, 77.5, 109.2, 96.4}, {3.1f, 1.6f, 1.05f}, 2, 12},
+      // Cells whose c* leans far towards b* (alpha 35-40 or 120 degrees): the k term moves the
+      // centre of a row's l range by several l at the larger k, and planes lie at the first
+      // and last l of their rows, so a range cut short by one l at either end loses them.
+      {"P", 0, {4.0, 5.0, 5.0, 40, 90, 90}, {3.0f, 1.3f, 0.9f}, 3, 12},
+      {"I", 0, {4.0, 6.0, 6.0, 35, 90, 90}, {2.6f, 1.2f, 0.8f}, 4, 14},
+      {"P", 0, {6.0, 4.0, 7.0, 120, 80, 95}, {2.5f, 1.5f, 0.9f}, 3, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.centring) + " " + std::to_string(c.d[0]));
