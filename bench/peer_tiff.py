@@ -92,8 +92,13 @@ def ours():
                             env=dict(os.environ, QT_QPA_PLATFORM="offscreen", TMPDIR=folder))
     if result.returncode != 0:
         sys.exit(f"{bench} failed ({result.returncode}):\n{result.stderr}")
+    # A filter that matches no benchmark leaves no report at all (or one without benchmarks).
+    try:
+        benchmarks = json.loads(result.stdout).get("benchmarks", []) if result.stdout.strip() else []
+    except ValueError:
+        benchmarks = []
     found = {}
-    for b in json.loads(result.stdout)["benchmarks"]:
+    for b in benchmarks:
         if b.get("error_message"):
             sys.exit(f"{b['name']} failed: {b['error_message']}")
         if b.get("aggregate_name") == "median":

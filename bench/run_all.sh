@@ -8,8 +8,9 @@
 # speed-ups taken repetition by repetition; the load average at the start and the end says
 # how quiet the machine was.
 #
-# Then the peers (bench/peer_integration.py, bench/peer_tiff.py), each where its Python
-# modules are installed (python3-pyfai, python3-tifffile) and QV_BENCH_PEERS is not 0.
+# Then the peers (bench/peer_integration.py, bench/peer_tiff.py), each with a Python that has
+# its modules (python3-pyfai, python3-tifffile), unless QV_BENCH_PEERS is 0; a peer that no
+# Python here can run is named as missing, loudly, also after the load average at the end.
 #
 #   bench/run_all.sh [build folder] [extra benchmark options, e.g. --benchmark_repetitions=7]
 set -euo pipefail
@@ -142,17 +143,43 @@ if speedups:
     for r in [head] + speedups:
         print("  ".join(str(v).ljust(w) for v, w in zip(r, widths)).rstrip())
 PY
+# The peers, each with the first Python that has its modules: $QV_BENCH_PYTHON, the python3
+# on PATH, /usr/bin/python3 (the first on PATH may be one of the user's own, without the
+# system's packages). Where none has them, the missing rows are said loudly, here and again
+# at the end.
+missing=()
 if [[ "${QV_BENCH_PEERS:-1}" != 0 ]]; then
-  for peer in "peer_integration.py pyFAI" "peer_tiff.py tifffile"; do
+  for peer in "peer_integration.py pyFAI python3-pyfai" "peer_tiff.py tifffile python3-tifffile"; do
     set -- $peer
     echo
-    if python3 -c "import numpy, $2" 2>/dev/null; then
-      if [[ $1 == peer_tiff.py ]]; then python3 "bench/$1" "$BUILD" || echo "bench/$1 failed"
-      else python3 "bench/$1" || echo "bench/$1 failed"; fi
+    py=""
+    tried=()
+    for candidate in ${QV_BENCH_PYTHON:-} python3 /usr/bin/python3; do
+      path=$(command -v "$candidate" 2>/dev/null) || continue
+      tried+=("$path")
+      if "$path" -c "import numpy, $2" 2>/dev/null; then
+        py=$path
+        break
+      fi
+    done
+    if [[ -n $py ]]; then
+      echo "bench/$1 with $py:"
+      if [[ $1 == peer_tiff.py ]]; then "$py" "bench/$1" "$BUILD" || echo "bench/$1 failed"
+      else "$py" "bench/$1" || echo "bench/$1 failed"; fi
     else
-      echo "bench/$1 skipped: the Python module $2 (or numpy) is not installed"
+      line="PEER ROWS MISSING: bench/$1 did not run: no Python here has numpy and $2 (tried: ${tried[*]:-none});"
+      line+=" install $3 or name a Python that has them in QV_BENCH_PYTHON"
+      missing+=("$line")
+      echo "*** $line"
+      echo "*** $line" >&2
     fi
   done
+else
+  echo
+  echo "the peers were not run (QV_BENCH_PEERS=0)"
 fi
 echo
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+for line in ${missing[@]+"${missing[@]}"}; do
+  echo "*** $line"
+done
