@@ -402,6 +402,7 @@ TEST_F(SampleWindowTest, ATriclinicStructureBecomesALayer) {
     EXPECT_LE(std::abs(Layers(1).ParallelPlaneIndex(k + 1)), 10000) << shown;
   }
   EXPECT_NE(Layers(1).ParallelPlaneIndex(1), 0);
+  EXPECT_EQ(test::FaultText(test::LayoutFaults(w)), "");
 }
 
 // A structure file whose cell cannot exist (gamma = 180 degrees, in a cubic and in a
