@@ -455,10 +455,13 @@ std::string PositionLimitText(long long times, long long positions) {
 // points of the new cell, a translation outermost, c innermost. For a P of whole numbers
 // they are the |det P| classes of the original lattice over the new one, read off the
 // lower triangular basis of the new lattice (columns of P combined as whole numbers): t_i
-// from 0 to its diagonal element - 1. For any other P the images of the axes are followed
-// until they close (a rational P) or pass `limit`. Empty when there would be more than
-// `limit`; `count` is then their number where it is known, else 0.
-std::vector<std::array<long, 3>> LatticeTranslations(const CellTransformation& t, long long limit, long long& count) {
+// from 0 to its diagonal element - 1 (entries up to 1000, so that the column operations stay
+// far inside 64 bits). For any other P the images of the axes are followed until they close
+// (a rational P) or pass the position count, since images of several translations may meet.
+// Empty when every translation would bring more than `positions` positions of perCell each;
+// `count` is then their number where it is known, else 0.
+std::vector<std::array<long, 3>> LatticeTranslations(const CellTransformation& t, long long positions,
+                                                     long long perCell, long long& count) {
   std::vector<std::array<long, 3>> out;
   count = 0;
   long long H[3][3];
@@ -466,7 +469,7 @@ std::vector<std::array<long, 3>> LatticeTranslations(const CellTransformation& t
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
       const double r = std::nearbyint(t.P[i][j]);
-      whole = whole && std::fabs(t.P[i][j] - r) < 1e-4 && std::fabs(r) <= 1e5;
+      whole = whole && std::fabs(t.P[i][j] - r) < 1e-4 && std::fabs(r) <= 1000;
       H[i][j] = whole ? static_cast<long long>(r) : 0;
     }
   const long long det = whole ? H[0][0] * (H[1][1] * H[2][2] - H[1][2] * H[2][1]) -
@@ -475,7 +478,7 @@ std::vector<std::array<long, 3>> LatticeTranslations(const CellTransformation& t
                               : 0;
   if (det != 0) {
     count = det < 0 ? -det : det;
-    if (count > limit) return out;
+    if (count * perCell > positions) return out;
     // Column operations (each keeps the lattice of the columns) down to a lower triangle.
     for (int r = 0; r < 3; ++r) {
       for (int j = r + 1; j < 3; ++j)
@@ -515,7 +518,7 @@ std::vector<std::array<long, 3>> LatticeTranslations(const CellTransformation& t
       std::array<long, 3> next = out[n];
       ++next[static_cast<size_t>(axis)];
       if (!images.insert(key(next)).second) continue;
-      if (static_cast<long long>(out.size()) >= limit) {
+      if (static_cast<long long>(out.size()) >= positions) {
         out.clear();
         return out;
       }
@@ -593,11 +596,11 @@ bool FillUpTransformToStructure(CellTransformation& t) {
   to.SGMin = 1;
   to.SGSymbol = "P 1";
   to.NGenerated = 1;
-  // Every translation brings every original position: more than the record holds is refused
-  // before anything is placed.
+  // Every translation brings every original position: a cell of whole original cells that
+  // would hold more than the record can is refused before anything is placed.
   const long long perCell = std::max<long long>(from.NPositions, 1);
   long long times = 0;
-  const std::vector<std::array<long, 3>> translations = LatticeTranslations(t, kMaxPositions / perCell, times);
+  const std::vector<std::array<long, 3>> translations = LatticeTranslations(t, kMaxPositions, perCell, times);
   if (translations.empty()) {
     MsgBox(PositionLimitText(times, times * from.NPositions));
     return false;

@@ -460,6 +460,9 @@ TEST_F(StructureTransformation, OnlyThePositionLimitRefusesACell) {
       {"301 cells along a", po, {301, 0, 0, 0, 1, 0, 0, 0, 1}, 301, ""},
       {"7 x 7 x 7 bcc Fe", fe, {7, 0, 0, 0, 7, 0, 0, 0, 7}, 686, ""},
       {"9 x 9 in the a-b plane", po, {9, 0, 0, 0, 9, 0, 0, 0, 1}, 81, ""},
+      // 3 x 3 x 3 primitive cells of bcc Fe, a P of halves (det 13.5): 27 translations of the
+      // cube bring its corner and centre, which meet, 27 atoms in all.
+      {"27 primitive cells of bcc Fe", fe, {-1.5, 1.5, 1.5, 1.5, -1.5, 1.5, 1.5, 1.5, -1.5}, 27, ""},
       // A P typed in decimals a hair off whole numbers is the whole-number cell.
       {"det 3 typed in decimals", po, {2.99999, 0, 0, 0, 1, 0, 0, 0, 1}, 3, ""},
       // No whole number of original cells: the images of the lattice never close.
