@@ -488,6 +488,10 @@ void BmpCompleteSave(const RenderedAhead* ahead) {
     }
     SaveFileName = full;
     DoEvents();
+    if (UserAbort) {
+      EndBusy("Operation aborted by User");
+      return;
+    }
 
     if (PatternPixels.Rows() != static_cast<size_t>(height) || PatternPixels.Cols() != static_cast<size_t>(width))
       Raise(ErrSubscript);
@@ -572,6 +576,14 @@ void BmpCompleteSave(const RenderedAhead* ahead) {
       }
     }
 
+    // A rendering through the conversion library lets no event run: a click on "Cancel"
+    // made meanwhile is taken here, before anything is written.
+    DoEvents();
+    if (UserAbort) {
+      ClearPixelArea();
+      EndBusy("Operation aborted by User");
+      return;
+    }
     renderingUnfinished = false;
     // The bytes in memory are those of the file, inverted or not.
     if (!info.UseInvertedData && !ShowAsInFileFlag) InvertPixelArea();

@@ -11,6 +11,9 @@ namespace qv {
 
 inline constexpr int32_t kBmpHeaderSize = 1078;
 inline constexpr const char* kTempWorkingCopy = "Temp_QV.bmp";
+// The rendering through which a corrected pattern whose own rendering was not saved is
+// shown, beside the working copy (or in the output folder); it stays until the next one.
+inline constexpr const char* kTempCorrectedCopy = "Temp_QV_Corrected.bmp";
 
 // Bytes per stored row: the width rounded up to a multiple of 4.
 int32_t BmpStrideFor(int32_t width);

@@ -523,6 +523,8 @@ void UniversalFinderForRelocatedPictures(PictureInfo& record, const std::string&
     // The temporary working copy is dropped once it has been shown and is rendered again
     // from the measured pattern: there is nothing for the user to look for.
     if (kind == "Rendering File for Original Data" && names.Name + names.Ext == kTempWorkingCopy) return;
+    // Nor is the temporary rendering of a corrected pattern whose rendering was not saved.
+    if (kind == "Rendering File for Corrected Data" && names.Name + names.Ext == kTempCorrectedCopy) return;
     MsgBox(kind + " is not found in the directory, which is specified in project. It must have been relocated." +
            kCrLf + "Please locate it manually!" + kCrLf + "Let's start at " + projectDrive + projectPath);
     for (;;) {

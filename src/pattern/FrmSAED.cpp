@@ -1105,8 +1105,14 @@ void FrmSAED::ShowRendering(bool corrected) {
   try {
     FNameBmpOut = corrected ? info.CorrectedFileForDiplay.FullPathNameAndExt : info.FileForDisplay.FullPathNameAndExt;
     ErrorOccurred = false;
-    LoadPicTmp(FNameBmpOut);
-    if (ErrorOccurred) return;  // the measured rendering could not be formed again (said)
+    if (corrected && !FileExists(FNameBmpOut) && IsTemporaryCorrectedCopy(FNameBmpOut) && info.CorrectedPatternFlag) {
+      // The temporary rendering of a corrected pattern that was not saved has gone: it is
+      // rendered again from the pattern in memory.
+      if (!ShowCorrectedWithoutSaving()) return;
+    } else {
+      LoadPicTmp(FNameBmpOut);
+      if (ErrorOccurred) return;  // the measured rendering could not be formed again (said)
+    }
     FNameBmpOut = corrected ? info.CorrectedFileForDiplay.FullPathNameAndExt : info.FileForDisplay.FullPathNameAndExt;
     // The schematic half-circles are on screen only while the corrected pattern that holds
     // them is shown: the measured pattern can be selected from and integrated again.

@@ -233,6 +233,8 @@ NoiseFilterCounts NoiseFilterPixels(VbArray2<float>& px, const FilterRowStep& st
   // per row) and those that would be replaced, as row-major keys.
   std::vector<long> skippedInRow(static_cast<size_t>(h + 1), 0);
   std::vector<long long> candidates;
+  // The first pass fills the first half of the progress, the second pass the second.
+  const long half = h / 2;
   for (long j = 2; j <= w - 1; ++j) {
     const float *left = px.Column(j - 1), *mid = px.Column(j), *right = px.Column(j + 1);
     for (long r = 1; r <= h - 2; ++r) {  // 0-based rows 1..h-2 are rows 2..h-1
@@ -243,6 +245,10 @@ NoiseFilterCounts NoiseFilterPixels(VbArray2<float>& px, const FilterRowStep& st
       }
       float mean;
       if (Replace(jd, mid[r], mean)) candidates.push_back(static_cast<long long>(r + 1) * (w + 1) + j);
+    }
+    if (step && step(std::max(1L, (j - 1) * half / (w - 2)))) {
+      n.Completed = false;
+      return n;
     }
   }
   // Second pass in the plain row order over the pixels that may change: each replacement
@@ -273,7 +279,7 @@ NoiseFilterCounts NoiseFilterPixels(VbArray2<float>& px, const FilterRowStep& st
       push(i + 1, j + 1);
     }
     n.Skipped += skippedInRow[static_cast<size_t>(i)];
-    if (step && step(i)) {
+    if (step && step(half + i / 2)) {
       n.Completed = false;
       return n;
     }
@@ -283,8 +289,8 @@ NoiseFilterCounts NoiseFilterPixels(VbArray2<float>& px, const FilterRowStep& st
 
 namespace {
 // The end of a filter whose result is the corrected pattern now: its rendering saved and
-// shown, or, when the save was cancelled or failed, the result kept in memory with a word.
-// Returns the status text of the end.
+// shown, or, when the save was cancelled or failed, the result kept in memory with a word
+// and shown all the same, through a temporary rendering. Returns the status text of the end.
 std::string ShowFilteredResult(bool written, const std::string& done) {
   auto& info = CurrentPictureInfo;
   if (written) {
@@ -293,6 +299,7 @@ std::string ShowFilteredResult(bool written, const std::string& done) {
     CallHook(ImageFilesHooks.ReDrawSAED);
     return done;
   }
+  ShowCorrectedWithoutSaving();
   return "The filtered pattern is kept in memory as the corrected pattern; its picture was not saved";
 }
 constexpr const char* kFilterCancelled = "Operation terminated by User - the corrected pattern is as it was";

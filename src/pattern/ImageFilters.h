@@ -41,6 +41,10 @@ struct NoiseFilterCounts {
   long Replaced = 0, Skipped = 0;
   bool Completed = true;
 };
+// The fast form judges every pixel once on the values as they are (a pass column by column),
+// then walks the rows over the pixels that may change. Its step is told the progress on the
+// scale of the rows: the first pass fills the first half (after each column), the walk the
+// second (after each row); either stops when the step says so.
 NoiseFilterCounts NoiseFilterPixels(VbArray2<float>& px, const FilterRowStep& step = {});
 NoiseFilterCounts NoiseFilterDirect(VbArray2<float>& px, const FilterRowStep& step = {});
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "common/CommonState.h"
 #include "common/Convert.h"
@@ -105,6 +107,80 @@ void GetBuffFromLastBmpOut() {
   }
 }
 
+namespace {
+
+// Renders CorrectedPixels into the pixel area of BmpFileBytes with the present mapping, for
+// the file `target` (named in the messages). False after a cancel of the table mapping or
+// a failure of the conversion library (reported); the busy display is then ended.
+bool RenderCorrectedBytes(const std::string& target) {
+  auto& info = CurrentPictureInfo;
+  const int32_t W = info.Size[0], H = info.Size[1];
+  uint8_t* bmp = BmpFileBytes.Data();
+  const float* image = CorrectedPixels.Data();
+  const RenderMapping mapping = CurrentRenderMapping();
+  if (mapping == RenderMapping::Table) {
+    const uint8_t* lut = EqualizeLUT.Data();
+    const long lo = EqualizeLUT.LBound(), hi = EqualizeLUT.UBound();
+    RowPump pump(H);
+    // Blocks of rows, read along the image's columns; events run between the blocks.
+    constexpr int32_t kBlock = 512;
+    for (int32_t s = 0; s < H; s += kBlock) {
+      const int32_t n = std::min(kBlock, H - s);
+      RenderTableRows(bmp, image, H, W, BmpRowStride, kBmpHeaderSize, s, n, lut, lo, hi, 1.0 / EqualizeLUTBinWidth);
+      if (pump.Step(s + n)) {
+        EndBusy("Operation aborted by User");
+        return false;
+      }
+    }
+    return true;
+  }
+  const ConvLibOutcome outcome = RenderThroughLibrary(mapping, bmp, image, H, W, BmpRowStride, kBmpHeaderSize,
+                                                      DisplayMaxLevel, DisplayMinLevel,
+                                                      ConvLibCaller::CorrectedRendering);
+  if (outcome == ConvLibOutcome::Done) return true;
+  if (outcome == ConvLibOutcome::Cancelled) {
+    ErrorOccurred = true;
+    if (BMPFileExists(target))
+      ErrorOccurred = false;
+    else
+      MsgBox("BMP version of the file is needed for further operation. Operation aborted by user");
+  } else {
+    ErrorOccurred = true;
+    MsgBox("Error in SaveBmpForCorrected while saving File: " + target + "  Error# = " +
+           std::to_string(ErrFileNotFound) + " " + "File " + kConvLibFile + " is not found in " + ConvLibFolder() +
+           " " + InformDeveloperText);
+  }
+  EndBusy("Status");
+  info.BmpVersionReadyFlag = true;
+  CallHook(ImageFilesHooks.EnableFileOpenMenu);
+  return false;
+}
+
+// The rendering of the corrected pattern laid out for the picture; false (with a subscript
+// error raised) when the corrected pattern does not have the picture's size.
+void PrepareCorrectedBytes() {
+  const auto& info = CurrentPictureInfo;
+  GetBuffFromLastBmpOut();
+  if (BmpFileBytes.Size() < static_cast<size_t>(kBmpHeaderSize)) Raise(ErrSubscript);
+  if (CorrectedPixels.Rows() != static_cast<size_t>(info.Size[1]) ||
+      CorrectedPixels.Cols() != static_cast<size_t>(info.Size[0]))
+    Raise(ErrSubscript);
+}
+
+void NameCorrectedRendering(const std::string& full) {
+  auto& corr = CurrentPictureInfo.CorrectedFileForDiplay;
+  std::string status;
+  corr.FullPathNameAndExt = full;
+  ParseName(full, corr.Drive, corr.Path, corr.Name, corr.Ext, status);
+  corr.Ext = ".bmp";
+}
+
+}  // namespace
+
+bool IsTemporaryCorrectedCopy(const std::string& file) {
+  return !file.empty() && std::filesystem::path(file).filename() == kTempCorrectedCopy;
+}
+
 bool SaveBmpForCorrected() {
   PassScope pass;  // renders the corrected pattern while events run
   auto& info = CurrentPictureInfo;
@@ -127,14 +203,13 @@ bool SaveBmpForCorrected() {
     }
   } namesBack{written, oldOut, oldCorrected};
   try {
-    GetBuffFromLastBmpOut();
-    if (BmpFileBytes.Size() < static_cast<size_t>(kBmpHeaderSize)) Raise(ErrSubscript);
-    const int32_t W = info.Size[0], H = info.Size[1];
-    if (CorrectedPixels.Rows() != static_cast<size_t>(H) || CorrectedPixels.Cols() != static_cast<size_t>(W))
-      Raise(ErrSubscript);
+    PrepareCorrectedBytes();
+    const int32_t H = info.Size[1];
 
     auto& corr = info.CorrectedFileForDiplay;
-    if (corr.FullPathNameAndExt.empty())
+    // A corrected pattern shown without its own file (its temporary copy) proposes the name
+    // a first save would.
+    if (corr.FullPathNameAndExt.empty() || IsTemporaryCorrectedCopy(corr.FullPathNameAndExt))
       corr.FullPathNameAndExt = info.FileForDisplay.Drive + info.FileForDisplay.Path + info.FileForDisplay.Name +
                                 CorrectedFileSuffix + ".bmp";
 
@@ -155,55 +230,13 @@ bool SaveBmpForCorrected() {
     if (r.cancelled || r.fileName.empty()) return false;
 
     FNameBmpOut = r.fileName;
-    corr.FullPathNameAndExt = r.fileName;
-    std::string status;
-    ParseName(r.fileName, corr.Drive, corr.Path, corr.Name, corr.Ext, status);
+    NameCorrectedRendering(r.fileName);
     Drive_output = corr.Drive;
     Path_output = corr.Path;
-    corr.Ext = ".bmp";
 
     BeginBusy("Saving File " + FNameBmpOut + " ... Please wait ...", H);
     busy = true;
-    uint8_t* bmp = BmpFileBytes.Data();
-    const float* image = CorrectedPixels.Data();
-    const RenderMapping mapping = CurrentRenderMapping();
-    if (mapping == RenderMapping::Table) {
-      const uint8_t* lut = EqualizeLUT.Data();
-      const long lo = EqualizeLUT.LBound(), hi = EqualizeLUT.UBound();
-      RowPump pump(H);
-      // Blocks of rows, read along the image's columns; events run between the blocks.
-      constexpr int32_t kBlock = 512;
-      for (int32_t s = 0; s < H; s += kBlock) {
-        const int32_t n = std::min(kBlock, H - s);
-        RenderTableRows(bmp, image, H, W, BmpRowStride, kBmpHeaderSize, s, n, lut, lo, hi, 1.0 / EqualizeLUTBinWidth);
-        if (pump.Step(s + n)) {
-          EndBusy("Operation aborted by User");
-          return false;
-        }
-      }
-    } else {
-      const ConvLibOutcome outcome = RenderThroughLibrary(mapping, bmp, image, H, W, BmpRowStride, kBmpHeaderSize,
-                                                          DisplayMaxLevel, DisplayMinLevel,
-                                                          ConvLibCaller::CorrectedRendering);
-      if (outcome != ConvLibOutcome::Done) {
-        if (outcome == ConvLibOutcome::Cancelled) {
-          ErrorOccurred = true;
-          if (BMPFileExists(corr.FullPathNameAndExt))
-            ErrorOccurred = false;
-          else
-            MsgBox("BMP version of the file is needed for further operation. Operation aborted by user");
-        } else {
-          ErrorOccurred = true;
-          MsgBox("Error in SaveBmpForCorrected while saving File: " + corr.FullPathNameAndExt + "  Error# = " +
-                 std::to_string(ErrFileNotFound) + " " + "File " + kConvLibFile + " is not found in " +
-                 ConvLibFolder() + " " + InformDeveloperText);
-        }
-        EndBusy("Status");
-        info.BmpVersionReadyFlag = true;
-        CallHook(ImageFilesHooks.EnableFileOpenMenu);
-        return false;
-      }
-    }
+    if (!RenderCorrectedBytes(corr.FullPathNameAndExt)) return false;
     if (ErrorOccurred) {
       EndBusy("Status");
       return false;
@@ -224,6 +257,54 @@ bool SaveBmpForCorrected() {
     if (busy) EndBusy("Status");
   }
   return written;
+}
+
+bool ShowCorrectedWithoutSaving() {
+  PassScope pass;  // renders the corrected pattern while events run
+  auto& info = CurrentPictureInfo;
+  ErrorOccurred = false;
+  const std::string oldOut = FNameBmpOut;
+  bool busy = false;
+  try {
+    PrepareCorrectedBytes();
+    const int32_t W = info.Size[0], H = info.Size[1];
+    // Beside the working copy of the measured pattern; in the output folder when that
+    // folder takes no file.
+    std::vector<std::string> folders = {info.FileForDisplay.Drive + info.FileForDisplay.Path,
+                                        Drive_output + Path_output};
+    BeginBusy("Calculating data for Temporary file. .... Please Wait ...", H);
+    busy = true;
+    if (!RenderCorrectedBytes(folders.front() + kTempCorrectedCopy)) {
+      FNameBmpOut = oldOut;
+      return false;
+    }
+    std::string full;
+    for (const std::string& folder : folders) {
+      try {
+        AtomicFile out(folder + kTempCorrectedCopy);
+        out.WriteBytes(BmpFileBytes.Data(), static_cast<size_t>(BmpFileSize));
+        out.Commit();
+        full = folder + kTempCorrectedCopy;
+        break;
+      } catch (const std::exception&) {
+        if (&folder == &folders.back()) throw;
+      }
+    }
+    EndBusy("Status");
+    busy = false;
+    NameCorrectedRendering(full);
+    FNameBmpOut = full;
+    LoadPicTmp(full, W, H);
+    CallHook(ImageFilesHooks.ReDrawSAED);
+    return true;
+  } catch (const std::exception& e) {
+    MsgBox("Error in saving file: " + info.FileForDisplay.Drive + info.FileForDisplay.Path + kTempCorrectedCopy +
+           " Error: " + std::to_string(ErrNumber(e)) + " " + ErrDescription(e));
+    ErrorOccurred = true;
+    FNameBmpOut = oldOut;
+    if (busy) EndBusy("Status");
+  }
+  return false;
 }
 
 }  // namespace qv

@@ -57,4 +57,13 @@ bool SaveBmpForCorrected();
 // The filter of its save dialog.
 std::string CorrectedRenderingFilter();
 
+// A file named kTempCorrectedCopy (the corrected pattern shown without its own file).
+bool IsTemporaryCorrectedCopy(const std::string& file);
+
+// Shows the corrected pattern in the pattern window without the save dialog: its rendering
+// is written to kTempCorrectedCopy, which then names the corrected rendering (FNameBmpOut,
+// CurrentPictureInfo.CorrectedFileForDiplay), loaded and drawn. False (ErrorOccurred after
+// a failure, which is reported) when nothing could be shown; the names are then unchanged.
+bool ShowCorrectedWithoutSaving();
+
 }  // namespace qv

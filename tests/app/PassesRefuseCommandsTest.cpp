@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "indexing/KikuchiLineAids.h"
 #include "indexing/frmMarkKikuchiLines.h"
 #include "pattern/PatternWindowFixture.h"
+#include "pattern/QtPatternPicture.h"
 #include "radial/IntegrationKept.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
@@ -363,6 +365,98 @@ TEST_F(PassesRefuseCommandsTest, ACancelledFirstGraphEndsTheIntegration) {
   Pattern("mnuProcessRadial")->trigger();
   EXPECT_TRUE(GrossExistFlag);
   EXPECT_FALSE(IntegrationInProgress);
+}
+
+// The noise filter's first pass over all pixels takes a click on the "Cancel" panel: the
+// filter stops there and the corrected pattern is as it was.
+TEST_F(PassesRefuseCommandsTest, TheNoiseFilterTakesTheCancelPanelInItsFirstPass) {
+  frmMainMD frame;
+  auto* cancel = frame.findChild<QLabel*>("Panel2");
+  ASSERT_NE(cancel, nullptr);
+  const std::vector<double> corrected = Values(CorrectedPixels);
+  int events = 0;
+  plat.onDoEvents = [&] {
+    if (++events > 1) return;
+    EXPECT_TRUE(plat.cancelPanelVisible);
+    frame.ShowCancelPanel(plat.cancelPanelVisible);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  };
+  Pattern("mnuProcessFilterNoise")->trigger();
+  plat.onDoEvents = nullptr;
+  EXPECT_EQ(events, 1) << "the filter ran on after the cancel";
+  EXPECT_EQ(Values(CorrectedPixels), corrected);
+  EXPECT_EQ(plat.statusText, "Operation terminated by User - the corrected pattern is as it was");
+  EXPECT_FALSE(plat.cancelPanelVisible);
+  EXPECT_FALSE(UserAbort);
+}
+
+// "Diff" takes a click on "Cancel" made while the rendering of the difference is formed (in
+// one call of the conversion library, which lets no event run): the pattern and what the
+// window shows are as they were.
+TEST_F(PassesRefuseCommandsTest, TheDifferenceImageTakesACancelMadeWhileItIsRendered) {
+  Pattern("mnuKikuchi")->trigger();
+  ASSERT_NE(fMarkKikuchiLines, nullptr);
+  frmMainMD frame;
+  auto* cancel = frame.findChild<QLabel*>("Panel2");
+  ASSERT_NE(cancel, nullptr);
+  const std::vector<double> pattern = Values(PatternPixels);
+  const QImage shown = w->Picture1->Rendering();
+  bool clicked = false;
+  plat.onDoEvents = [&] {
+    if (clicked || plat.statusText != "Coding data for Temporary file. .... Please Wait ...") return;
+    clicked = true;
+    frame.ShowCancelPanel(plat.cancelPanelVisible);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  };
+  MenuItem(fMarkKikuchiLines, "mnuDiff")->trigger();
+  plat.onDoEvents = nullptr;
+  ASSERT_TRUE(clicked) << "no event ran while the difference was rendered";
+  EXPECT_EQ(Values(PatternPixels), pattern);
+  EXPECT_EQ(w->Picture1->Rendering(), shown);
+  EXPECT_EQ(plat.statusText, "Operation terminated by User - the pattern is as it was");
+  EXPECT_FALSE(plat.progressVisible);
+  EXPECT_FALSE(plat.cancelPanelVisible);
+  EXPECT_FALSE(UserAbort);
+}
+
+// A filter whose "Save as ..." is cancelled keeps its result as the corrected pattern and the
+// window shows it: the picture a saved rendering shows. "Original Pattern" and "Corrected
+// Pattern" switch between the measured pattern and the one held, also when the temporary
+// rendering of the held one has gone.
+TEST_F(PassesRefuseCommandsTest, AFilterWhoseSaveIsCancelledShowsWhatItHolds) {
+  Pattern("mnuShowOriginal")->trigger();
+  const QImage measured = w->Picture1->Rendering();
+  ASSERT_FALSE(measured.isNull());
+  plat.CancelFile("Save");
+  Pattern("mnuProcessFilter")->trigger();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(plat.statusText,
+            "The filtered pattern is kept in memory as the corrected pattern; its picture was not saved");
+  const QImage held = w->Picture1->Rendering();
+  EXPECT_NE(held, measured);
+
+  Pattern("mnuShowOriginal")->trigger();
+  EXPECT_EQ(w->Picture1->Rendering(), measured);
+  std::filesystem::remove(CurrentPictureInfo.CorrectedFileForDiplay.FullPathNameAndExt);
+  Pattern("mnuShowCorrected")->trigger();
+  EXPECT_EQ(w->Picture1->Rendering(), held);
+
+  // The noise filter over the measured pattern on view: the window shows its result.
+  Pattern("mnuShowOriginal")->trigger();
+  plat.AnswerMsgBox(MsgResult::OK, "Filter successful");
+  plat.CancelFile("Save");
+  Pattern("mnuProcessFilterNoise")->trigger();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_NE(w->Picture1->Rendering(), measured);
+  EXPECT_TRUE(Pattern("mnuShowOriginal")->isEnabled());
+
+  // The filter's rendering saved: the same picture as the one held.
+  const std::string saved = TempDir() + "filtered.bmp";
+  plat.AnswerFile(saved, 2, "Save");
+  Pattern("mnuProcessFilter")->trigger();
+  ASSERT_EQ(CurrentPictureInfo.CorrectedFileForDiplay.FullPathNameAndExt, saved);
+  EXPECT_EQ(w->Picture1->Rendering(), held);
+  EXPECT_TRUE(plat.messages.empty() || plat.messages.back().find("Error") == std::string::npos);
 }
 
 }  // namespace

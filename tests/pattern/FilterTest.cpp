@@ -3,6 +3,7 @@
 // commands around them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -107,6 +108,34 @@ TEST(NoiseFilter, WorkedValues) {
   px = Image(2, 9, [](int, int) { return 5.0f; });
   n = NoiseFilterPixels(px);
   EXPECT_EQ(n.Replaced + n.Skipped, 0);
+}
+
+// The fast form's first pass, over every pixel, reports its progress and stops when told:
+// a stop at its first report leaves the picture untouched (a hot pixel in the first row
+// that the walk would replace among it), and the progress runs up through both passes.
+TEST(NoiseFilter, TheFirstPassReportsAndStops) {
+  const auto hot = [](int r, int c) { return r == 2 && c == 30 ? 1000.0f : 10.0f; };
+  auto px = Image(40, 60, hot);
+  const auto before = px.Vector();
+  std::vector<long> reported;
+  NoiseFilterCounts n = NoiseFilterPixels(px, [&](long value) {
+    reported.push_back(value);
+    return true;
+  });
+  EXPECT_FALSE(n.Completed);
+  EXPECT_EQ(px.Vector(), before);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_LE(reported[0], 20);
+  reported.clear();
+  n = NoiseFilterPixels(px, [&](long value) {
+    reported.push_back(value);
+    return false;
+  });
+  EXPECT_TRUE(n.Completed);
+  EXPECT_EQ(px(2, 30), 10);
+  EXPECT_EQ(reported.size(), size_t(58 + 38));  // a column at a time, then a row at a time
+  EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+  EXPECT_LE(reported.back(), 40);
 }
 
 TEST(NoiseFilter, FastFormIsIdenticalToThePlainPassInPlace) {
