@@ -35,6 +35,7 @@
 #include "pattern/PatternMouse.h"
 #include "pattern/PatternView.h"
 #include "pattern/PatternWindows.h"
+#include "pattern/QtLabelLook.h"
 #include "pattern/QtPatternPicture.h"
 #include "pattern/QtPatternTools.h"
 #include "platform/Platform.h"
@@ -79,6 +80,7 @@ QLabel* KikuchiLabel(int i) {
   f.setPointSizeF(9.75);
   l->setFont(f);
   l->setEnabled(false);
+  KeepLabelLook(l);
   l->adjustSize();
   l->hide();
   return l;

@@ -26,6 +26,7 @@
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/HelpFile.h"
+#include "pattern/QtLabelLook.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
@@ -104,6 +105,7 @@ QLabel* NewLabel(QWidget* parent, const QString& name, const QString& caption, d
   QFont f("Arial");
   f.setPointSizeF(pointSize);
   l->setFont(f);
+  KeepLabelLook(l);
   l->adjustSize();
   l->hide();
   return l;

@@ -3,6 +3,7 @@
 // shifted view, three pairs dragged with the mouse and added, "Solve Here" with its dialogs,
 // then the list, the report, the orientation-matrix file, the picker and the labels; the
 // project saved and opened again gives the same store.
+#include <QImage>
 #include <algorithm>
 
 #include "app/KikuchiRoadFixture.h"
@@ -283,6 +284,18 @@ TEST_F(KikuchiRoadTest, MarkSolveChooseAndKeepTheSolutionsOfACuPattern) {
   EXPECT_EQ(KikuchiList.Pairs[1].d, pairs[1].d);
   ASSERT_NE(fMarkKikuchiLines, nullptr);
   EXPECT_EQ(fMarkKikuchiLines->LstKikuchi->count(), 3);
+  // The chosen solution's label is shown again over the picture box, which takes no mouse
+  // now: it is read in its own colours, not greyed out.
+  QApplication::processEvents();
+  ASSERT_TRUE(KikuchiLabel(7)->isVisible());
+  ASSERT_FALSE(fSAED->Picture1->isEnabled());
+  {
+    const QImage image = KikuchiLabel(7)->grab().toImage();
+    int darkest = 255;
+    for (int y = 2; y < image.height() - 2; ++y)  // the text, inside the frame
+      for (int x = 2; x < image.width() - 2; ++x) darkest = std::min(darkest, QColor(image.pixel(x, y)).lightness());
+    EXPECT_LT(darkest, 80);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // label controls of the window.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -13,7 +14,9 @@
 #include "pattern/IndexCircles.h"
 #include "pattern/PatternLabels.h"
 #include "pattern/PatternToolsFixture.h"
+#include "pattern/PatternWindowFixture.h"
 #include "pattern/PatternWindows.h"
+#include "pattern/QtPatternPicture.h"
 #include "pattern/QtPatternTools.h"
 #include "state/DistributionState.h"
 
@@ -134,6 +137,52 @@ TEST_F(LabelsTest, WindowCreatesIndexLabelsAtTheirRings) {
   IndexLabelCount = 0;
   DestroyAllWindows();
   fSAED = nullptr;
+}
+
+// The labels over the pattern are read in the colours they are given, grey on grey never:
+// outside the mouse modes the picture box under them is disabled, and the labels that take
+// no clicks are disabled themselves. Each label of the window, shown with a text, has text
+// as dark as the same label over a box that takes the mouse.
+class LabelLookTest : public PatternWindowTest {
+ protected:
+  // The lightness of the darkest pixel of the label's text as drawn (inside its frame).
+  static int DarkestLightness(QLabel* l) {
+    const QImage image = l->grab().toImage();
+    int darkest = 255;
+    for (int y = 2; y < image.height() - 2; ++y)  // the text, inside the frame
+      for (int x = 2; x < image.width() - 2; ++x) darkest = std::min(darkest, QColor(image.pixel(x, y)).lightness());
+    return darkest;
+  }
+};
+
+TEST_F(LabelLookTest, LabelsAreDrawnAsChosenWhateverTheBoxTakes) {
+  OpenFromFileMenu(WriteRingBmp());
+  plat.AnswerInput(std::string("Ag (111)"), "Label=");
+  MenuItem(w, "mnuEditAddLabel")->trigger();
+  auto* manual = w->Picture1->findChild<QLabel*>("LblManual_0");
+  ASSERT_NE(manual, nullptr);
+  ASSERT_TRUE(manual->isVisible());
+  ASSERT_FALSE(w->Picture1->isEnabled()) << "no mouse mode is on";
+  // The same label while "Move Manual Label" lets the box take the mouse: the reference.
+  MenuItem(w, "mnuEditMoveManualLabel")->trigger();
+  ASSERT_TRUE(w->Picture1->isEnabled());
+  const int enabledLook = DarkestLightness(manual);
+  MenuItem(w, "mnuEditMoveManualLabel")->trigger();
+  ASSERT_FALSE(w->Picture1->isEnabled());
+  EXPECT_LT(enabledLook, 80);
+  EXPECT_EQ(DarkestLightness(manual), enabledLook);
+
+  // The index, single-crystal and manual-indexing labels, the box disabled.
+  for (const char* name : {"LblIndex_0", "LblSingleCrystalIndex_0", "LblSingleCrystalIndex_3",
+                           "LblManualDirectionIndex"}) {
+    auto* l = w->Picture1->findChild<QLabel*>(name);
+    ASSERT_NE(l, nullptr) << name;
+    l->setText("Ag (111)");
+    l->adjustSize();
+    l->show();
+    EXPECT_EQ(DarkestLightness(l), enabledLook) << name;
+    l->hide();
+  }
 }
 
 }  // namespace
