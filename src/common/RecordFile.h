@@ -102,6 +102,9 @@ class RecordReader {
   int32_t ReadInt32();
   bool ReadBool();
   std::string LineInput();  // the rest of the current line
+  // The text of the next item where a number is expected, unconverted (a reader that names
+  // the item it refuses).
+  std::string ReadNumberText() { return NextNumberItem(); }
   bool Eof() const;
 
   const std::string& Path() const noexcept { return path_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "common/CommonState.h"
@@ -64,10 +65,138 @@ void TakeLocation(const std::string& file) {
 
 }  // namespace
 
-std::string StructureFileCellRefusal(const std::string& path, const FixedVec<double, 6>& lattice) {
-  const std::string problem = CellProblem(lattice);
-  if (problem.empty()) return {};
-  return "Invalid structure file " + path + ":" + kCrLf + problem;
+std::string StructureFileRefusal(const std::string& path, const std::string& problem) {
+  return "Invalid structure file " + path + ":" + kCrLf + problem + kCrLf +
+         "Correct the file, or choose another structure file.";
+}
+
+namespace {
+
+const char* const kCellNames[] = {"a", "b", "c", "alpha", "beta", "gamma"};
+
+// A whole number in the text, or nothing.
+std::optional<long> WholeNumber(const std::string& text) {
+  const auto v = ParseNumber(text);
+  if (!v || *v != std::floor(*v) || std::fabs(*v) > 1e9) return std::nullopt;
+  return static_cast<long>(*v);
+}
+
+// What a failed read of `what` says: the file ends before it, or it could not be read.
+std::string ReadProblem(const std::string& what, const std::exception& e) {
+  if (ErrNumber(e) == ErrInputPastEnd) return "The file ends before " + what + ".";
+  return "The file could not be read at " + what + " (" + ErrDescription(e) + ").";
+}
+
+}  // namespace
+
+std::string CellSystemConflict(int16_t system, const FixedVec<double, 6>& c) {
+  const auto same = [](double x, double y) { return std::fabs(x - y) < 0.001; };
+  const std::string name = CrystalSystemName(system);
+  const std::string head = "The crystal system is " + name + ", but ";
+  // The first length that differs from a, with the rule of the system.
+  const auto lengths = [&](std::initializer_list<int> tied, const char* rule) -> std::string {
+    for (int i : tied)
+      if (!same(c(i), c(1)))
+        return head + kCellNames[i - 1] + " = " + NumText(c(i)) + " differs from a = " + NumText(c(1)) +
+               " Angstrom: " + rule;
+    return {};
+  };
+  // The first angle that is not the one the system fixes.
+  const auto angles = [&](std::initializer_list<std::pair<int, double>> fixed, const char* rule) -> std::string {
+    for (const auto& [i, v] : fixed)
+      if (!same(c(i), v)) return head + kCellNames[i - 1] + " = " + NumText(c(i)) + " degrees: " + rule;
+    return {};
+  };
+  std::string why;
+  switch (system) {
+    case kMonoclinic:
+      why = angles({{4, 90}, {6, 90}},
+                   "a monoclinic cell is given with the unique axis b, alpha = gamma = 90 degrees.");
+      break;
+    case kOrthorhombic:
+      why = angles({{4, 90}, {5, 90}, {6, 90}}, "an orthorhombic cell has alpha = beta = gamma = 90 degrees.");
+      break;
+    case kTetragonal:
+      why = lengths({2}, "a tetragonal cell has a = b.");
+      if (why.empty())
+        why = angles({{4, 90}, {5, 90}, {6, 90}}, "a tetragonal cell has alpha = beta = gamma = 90 degrees.");
+      break;
+    case kHexagonal:
+      why = lengths({2}, "a hexagonal cell has a = b.");
+      if (why.empty())
+        why = angles({{4, 90}, {5, 90}, {6, 120}}, "a hexagonal cell has alpha = beta = 90 and gamma = 120 degrees.");
+      break;
+    case kCubic:
+      why = lengths({2, 3}, "a cubic cell has a = b = c.");
+      if (why.empty())
+        why = angles({{4, 90}, {5, 90}, {6, 90}}, "a cubic cell has alpha = beta = gamma = 90 degrees.");
+      break;
+    case kTrigonal: {
+      const bool hexagonalAxes = same(c(4), 90) && same(c(5), 90) && same(c(6), 120);
+      const bool rhombohedralAxes = same(c(1), c(2)) && same(c(1), c(3)) && same(c(4), c(5)) && same(c(4), c(6));
+      if (!hexagonalAxes && !rhombohedralAxes)
+        why = "Conflicting data in Structure file: Trigonal Bravais, while neither hexagonal nor rhombohedral cell (a = " +
+              NumText(c(1)) + ", b = " + NumText(c(2)) + ", c = " + NumText(c(3)) + ", alpha = " + NumText(c(4)) +
+              ", beta = " + NumText(c(5)) + ", gamma = " + NumText(c(6)) +
+              "): a trigonal cell has alpha = beta = 90 and gamma = 120 degrees (hexagonal axes) or a = b = c and "
+              "alpha = beta = gamma (rhombohedral axes).";
+      break;
+    }
+    default:
+      break;
+  }
+  return why;
+}
+
+std::string ReadStructureFileHead(RecordReader& in, const std::string& path, StructureFileHead& h) {
+  const auto refuse = [&path](const std::string& problem) { return StructureFileRefusal(path, problem); };
+  std::string what = "its identification";
+  try {
+    if (in.ReadString() != kStructureFileId)
+      return "This is not a valid Quorvane Structure File: " + path + kCrLf +
+             "A structure file begins with \"" + kStructureFileId + "\". Choose a structure file (.str).";
+    what = "the program version";
+    in.ReadString();
+    what = "the structure's name";
+    h.Name = in.ReadString();
+    what = "the crystal system";
+    const std::string systemText = in.ReadNumberText();
+    h.BravaisName = in.ReadString();
+    if (h.BravaisName.empty())
+      return refuse("File might be corrupted. BravaisName is empty: the crystal system " + systemText +
+                    " has no name.");
+    const auto system = WholeNumber(systemText);
+    if (!system || *system < kTriclinic || *system > kCubic)
+      return refuse("The crystal system number " + systemText + " (\"" + h.BravaisName +
+                    "\") is unknown: the crystal systems are numbered 0 (Triclinic) to 6 (Cubic).");
+    h.CrystalSystem = static_cast<int16_t>(*system);
+    for (int i = 1; i <= 6; ++i) {
+      what = std::string("the cell parameter ") + kCellNames[i - 1];
+      const std::string text = in.ReadNumberText();
+      const auto v = ParseNumber(text);
+      if (!v || !std::isfinite(*v))
+        return refuse(std::string("The cell parameter ") + kCellNames[i - 1] + " is not a number: \"" + text +
+                      "\".");
+      h.Cell(i) = *v;
+    }
+    if (const std::string problem = CellProblem(h.Cell); !problem.empty()) return refuse(problem);
+    if (const std::string conflict = CellSystemConflict(h.CrystalSystem, h.Cell); !conflict.empty())
+      return refuse(conflict);
+    h.RhombohedralAxes = h.CrystalSystem == kTrigonal && !(std::fabs(h.Cell(4) - 90) < 0.001 &&
+                                                            std::fabs(h.Cell(5) - 90) < 0.001 &&
+                                                            std::fabs(h.Cell(6) - 120) < 0.001);
+    what = "the space group";
+    const std::string groupText = in.ReadNumberText();
+    h.SGSymbol = in.ReadString();
+    const auto group = WholeNumber(groupText);
+    if (!group || *group < 0 || *group > 230)
+      return refuse("The space group number " + groupText +
+                    " does not exist: the space groups are numbered 1 to 230.");
+    h.SGNumber = static_cast<int16_t>(*group);
+  } catch (const std::exception& e) {
+    return refuse(ReadProblem(what, e));
+  }
+  return {};
 }
 
 double CutToDecimals(double value, int decimals) {
@@ -159,42 +288,29 @@ void WriteStructureFile(const std::string& path, const CrystalStructure& s) {
 }
 
 bool ReadStructureFile(const std::string& path, const CrystalStructure& base, CrystalStructure& out) {
+  std::string what = "its beginning";
   try {
     CrystalStructure s = base;
     s.RefinementChangedFlag = false;
     RecordReader in(path);
-    if (in.ReadString() != kStructureFileId) Refuse("This is not a valid Quorvane Structure File");
-    in.ReadString();  // program version
-    s.Name = in.ReadString();
-    s.CrystalSystem = in.ReadInt16();
-    s.BravaisName = in.ReadString();
-    if (s.BravaisName.empty()) Refuse("File might be corrupted. BravaisName is empty");
-    if (s.CrystalSystem < kTriclinic || s.CrystalSystem > kCubic)
-      Raise(ErrInvalidCall, "Crystal system out of range");
-    for (int i = 1; i <= 6; ++i) s.aCell(i) = in.ReadDouble();
-    for (int i = 1; i <= 6; ++i)
-      if (!(s.aCell(i) > 0)) Refuse("File might be corrupted. Some of the lattice parameters is zero");
-    // Angles that close no cell are refused once, here, naming the file and the angle: every
-    // window that takes a structure from a file reads it through this reader.
-    if (const std::string refusal = StructureFileCellRefusal(path, s.aCell); !refusal.empty()) Refuse(refusal);
-    s.SGNumber = in.ReadInt16();
-    s.SGSymbol = in.ReadString();
-    if (s.SGNumber < 0 || s.SGNumber > 230) Raise(ErrInvalidCall, "Space-group number out of range");
+    StructureFileHead head;
+    if (const std::string refusal = ReadStructureFileHead(in, path, head); !refusal.empty()) Refuse(refusal);
+    s.Name = head.Name;
+    s.CrystalSystem = head.CrystalSystem;
+    s.BravaisName = head.BravaisName;
+    for (int i = 1; i <= 6; ++i) s.aCell(i) = head.Cell(i);
+    s.SGNumber = head.SGNumber;
+    s.SGSymbol = head.SGSymbol;
     // The centring follows the number, not the symbol text of the file.
     s.Centering = CentringOfSpaceGroup(s.SGNumber);
-    if (s.CrystalSystem == kTrigonal) {
-      const auto near = [](double x, double y) { return std::fabs(x - y) < 0.001; };
-      const auto& c = s.aCell;
-      if (near(c(4), 90) && near(c(5), 90) && near(c(6), 120)) {
-        s.RhombohedralCellFlag = false;
-      } else if (near(c(1), c(2)) && near(c(1), c(3)) && near(c(4), c(5)) && near(c(4), c(6))) {
-        s.RhombohedralCellFlag = true;
-      } else {
-        Refuse("Conflicting data in Structure file: Trigonal Bravais, while neither hexagonal nor rhombohedral cell");
-      }
-    }
-    const int16_t n = in.ReadInt16();
-    if (n < 0 || n > 32766) Raise(ErrOverflow, "Number of positions out of range");
+    if (s.CrystalSystem == kTrigonal) s.RhombohedralCellFlag = head.RhombohedralAxes;
+    what = "the number of positions";
+    const std::string countText = in.ReadNumberText();
+    const auto count = WholeNumber(countText);
+    if (!count || *count < 0 || *count > 32766)
+      Refuse(StructureFileRefusal(path, "The number of positions \"" + countText +
+                                           "\" is no count: a whole number from 0 to 32766 is expected."));
+    const auto n = static_cast<int16_t>(*count);
 
     // The positions are gathered first, so the count never sizes anything before the
     // records behind it were found in the file.
@@ -206,6 +322,7 @@ bool ReadStructureFile(const std::string& path, const CrystalStructure& base, Cr
     std::vector<Row> rows;
     std::string illegal;
     for (int i = 1; i <= n; ++i) {
+      what = "position " + std::to_string(i) + " of " + std::to_string(n);
       Row r;
       r.atom = in.ReadInt16();
       r.symbol = in.ReadString();
@@ -223,15 +340,16 @@ bool ReadStructureFile(const std::string& path, const CrystalStructure& base, Cr
       r.ele = in.ReadInt16();
       r.wyck = in.ReadInt16();
       if (!(r.u2 >= 0))
-        Refuse("File might be corrupted. A negative <u^2> (" + NumText(r.u2) + ") was found for position " +
-               std::to_string(i));
+        Refuse(StructureFileRefusal(path, "File might be corrupted. A negative <u^2> (" + NumText(r.u2) +
+                                              ") was found for position " + std::to_string(i) + "."));
       rows.push_back(std::move(r));
     }
     if (n > 0) {
       const int m = LeadingNumber(rows.back().label);
       if (m < 1 || m > n)
-        Refuse("File might be corrupted. The multiplicity of the last atom (" + std::to_string(m) +
-               ") does not fit the " + std::to_string(n) + " positions in the file");
+        Refuse(StructureFileRefusal(path, "File might be corrupted. The multiplicity of the last atom (" +
+                                              std::to_string(m) + ") does not fit the " + std::to_string(n) +
+                                              " positions in the file."));
     }
 
     ReDimStructureLongIndex(s, static_cast<int16_t>(n + 1));
@@ -288,7 +406,7 @@ bool ReadStructureFile(const std::string& path, const CrystalStructure& base, Cr
   } catch (const Refused& r) {
     MsgBox(r.message);
   } catch (const std::exception& e) {
-    MsgBox(LoadFailureText(path, e));
+    MsgBox(StructureFileRefusal(path, ReadProblem(what, e)));
   }
   return false;
 }

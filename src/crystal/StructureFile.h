@@ -7,6 +7,8 @@
 
 namespace qv {
 
+class RecordReader;
+
 inline constexpr const char* kStructureFileId = "Quorvane";
 
 // value cut down (not rounded) to the given number of decimals: floor(v 10^d) / 10^d.
@@ -14,11 +16,31 @@ inline constexpr const char* kStructureFileId = "Quorvane";
 // so 0.57 stays 0.57 while 0.66666 becomes 0.6666 and -0.0015 at 3 decimals -0.002.
 double CutToDecimals(double value, int decimals);
 
-// The refusal of a structure file whose cell cannot exist ("Invalid structure file <path>:",
-// a line break, then CellProblem: which length or angle, and why); empty for a possible
-// cell. Every reader of ".str" files (this one, the calculator's and the Kikuchi solve's)
-// refuses with it before anything is computed from the cell.
-std::string StructureFileCellRefusal(const std::string& path, const FixedVec<double, 6>& lattice);
+// The head of a structure file: the records from the identification to the space group.
+struct StructureFileHead {
+  std::string Name, BravaisName, SGSymbol;
+  int16_t CrystalSystem = 0, SGNumber = 0;
+  FixedVec<double, 6> Cell{};
+  // A trigonal cell given on rhombohedral axes (a = b = c, alpha = beta = gamma).
+  bool RhombohedralAxes = false;
+};
+
+// Reads the head of a structure file and checks it: the identification, a crystal system
+// 0 (Triclinic) to 6 (Cubic) with its name, six numbers that close a cell, a cell that fits
+// its crystal system, a space group 0 to 230. Returns empty when the head is fit, otherwise
+// the refusal to show ("Invalid structure file <path>:", a line break, what is wrong with
+// which value, and what to do). Every reader of ".str" files (the structure record's, the
+// calculator's and the Kikuchi solve's) reads the head through it, so that a file is refused
+// in the same words whichever window opens it. `in` is left after the space group.
+std::string ReadStructureFileHead(RecordReader& in, const std::string& path, StructureFileHead& head);
+
+// The refusal of a structure file for the given problem, naming the file.
+std::string StructureFileRefusal(const std::string& path, const std::string& problem);
+
+// What makes the cell contradict its crystal system ("The crystal system is Cubic, but
+// gamma = 100 degrees: ..."); empty when the cell fits it. Lengths and angles that the
+// system ties count as equal within 0.001.
+std::string CellSystemConflict(int16_t crystalSystem, const FixedVec<double, 6>& cell);
 
 // Writes the structure's records to the file (through a temporary file beside it).
 // Raises the classic file errors.

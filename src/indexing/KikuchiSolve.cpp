@@ -192,27 +192,20 @@ int KikuchiExpectedSolutions(int16_t bravaisN) {
 
 void ReadKLModel(const std::string& path, IndexingStructure& model) {
   RecordReader r(path);
-  if (r.ReadString() != "Quorvane") {
-    MsgBox("This is not a valid Quorvane Structure File");
-    ErrorOccurred = true;
-    return;
-  }
-  r.ReadString();  // program version
-  model.Name = r.ReadString();
-  model.BravaisIndex = r.ReadInt16();
-  model.BravaisName = r.ReadString();
-  for (int i = 1; i <= 6; ++i) model.Lattice(i) = r.ReadDouble();
-  // A cell that cannot exist is refused here, before any step of the solve computes with it.
-  if (const std::string refusal = StructureFileCellRefusal(path, model.Lattice); !refusal.empty()) {
+  StructureFileHead head;
+  // A file the structure window would refuse is refused here in the same words, before any
+  // step of the solve computes with it.
+  if (const std::string refusal = ReadStructureFileHead(r, path, head); !refusal.empty()) {
     MsgBox(refusal);
     ErrorOccurred = true;
     return;
   }
-  const int16_t sg = r.ReadInt16();
-  r.ReadString();  // symbol, not used
-  if (sg < 0 || sg > 230) Raise(ErrSubscript);
+  model.Name = head.Name;
+  model.BravaisIndex = head.CrystalSystem;
+  model.BravaisName = head.BravaisName;
+  for (int i = 1; i <= 6; ++i) model.Lattice(i) = head.Cell(i);
   if (SpaceGroupSymbol.UBound() < 230) InitSpaceGroupSymbols();
-  const std::string& symbol = SpaceGroupSymbol(sg);
+  const std::string& symbol = SpaceGroupSymbol(head.SGNumber);
   model.Centering = symbol.empty() ? std::string(" ") : symbol.substr(0, 1);
   model.RhombohedralCellFlag = false;
   if (model.Centering == "R") {

@@ -712,38 +712,25 @@ double TiltDifferenceDegrees(float gonio1, float holder1, float gonio2, float ho
 
 bool ReadIndexingModelFromStructureFile(const std::string& path, IndexingStructure& out) {
   RecordReader f(path);
-  if (f.ReadString() != "Quorvane") {
-    MsgBox("This is not a valid Quorvane Structure File");
+  StructureFileHead head;
+  // Refused in the words of the structure window, before anything is computed from the cell.
+  if (const std::string refusal = ReadStructureFileHead(f, path, head); !refusal.empty()) {
+    MsgBox(refusal);
     return false;
   }
-  f.ReadString();  // version
   IndexingStructure m = out;
-  m.Name = f.ReadString();
-  m.BravaisIndex = f.ReadInt16();
-  m.BravaisName = f.ReadString();
-  for (int i = 1; i <= 6; ++i) m.Lattice(i) = f.ReadDouble();
-  const int16_t group = f.ReadInt16();
-  f.ReadString();  // symbol
-  if (m.BravaisIndex < 0 || m.BravaisIndex > 6 || group < 0 || group > 230)
-    Raise(ErrInvalidCall);
+  m.Name = head.Name;
+  m.BravaisIndex = head.CrystalSystem;
+  m.BravaisName = head.BravaisName;
+  for (int i = 1; i <= 6; ++i) m.Lattice(i) = head.Cell(i);
   if (SpaceGroupSymbol.UBound() < 230) InitSpaceGroupSymbols();
-  const std::string symbol = SpaceGroupSymbol(group);
+  const std::string symbol = SpaceGroupSymbol(head.SGNumber);
   m.Centering = symbol.empty() ? std::string() : symbol.substr(0, 1);
   if (m.Centering == "R")
     m.RhombohedralCellFlag = std::fabs(m.Lattice(1) - m.Lattice(2)) < 0.0001 &&
                              std::fabs(m.Lattice(1) - m.Lattice(3)) < 0.0001 &&
                              std::fabs(m.Lattice(4) - m.Lattice(5)) < 0.01 &&
                              std::fabs(m.Lattice(4) - m.Lattice(6)) < 0.01;
-  for (int i = 1; i <= 6; ++i)
-    if (!(m.Lattice(i) > 0)) {
-      MsgBox("Invalid structure file");
-      return false;
-    }
-  // A cell that cannot exist is refused here, once, rather than in every step of a solve.
-  if (const std::string refusal = StructureFileCellRefusal(path, m.Lattice); !refusal.empty()) {
-    MsgBox(refusal);
-    return false;
-  }
   CalcMetricMatrixSingle(m);
   out = m;
   return true;

@@ -307,6 +307,22 @@ TEST_F(KikuchiCommandsTest, SolveRefusesAModelWhoseCellCannotExist) {
     EXPECT_FALSE(fs::exists(dir + "grain.orm"));
     EXPECT_EQ(NOrientedKikuchiSolutions, 0);
   }
+  // A cubic model whose gamma is 100 degrees: refused in the structure window's words.
+  {
+    KikuchiPatternCase odd = c;
+    odd.Name = "Odd";
+    odd.Cell[5] = 100;
+    const std::string model = WriteModel(dir, odd);
+    plat.messages.clear();
+    plat.AnswerFile(model, 1, "Model structure");
+    plat.AnswerMsgBox(MsgResult::OK, "Invalid structure file " + model + ":");
+    MenuItem(k, "mnuKLSolve")->trigger();
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_EQ(plat.messages[0], "Invalid structure file " + model +
+                                    ":\r\nThe crystal system is Cubic, but gamma = 100 degrees: a cubic cell has alpha "
+                                    "= beta = gamma = 90 degrees.\r\nCorrect the file, or choose another structure file.");
+    EXPECT_EQ(NOrientedKikuchiSolutions, 0);
+  }
 }
 
 // The Kikuchi-line window opens at three quarters of the pattern window's width and a

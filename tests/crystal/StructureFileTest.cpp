@@ -181,49 +181,118 @@ TEST_F(StructureFile, TrigonalAxesAreRecognised) {
   }
 }
 
-// A file the reader refuses leaves the structure exactly as it was.
+// A file the reader refuses leaves the structure exactly as it was, and the refusal names the
+// file, the value and what to do, never a failure number for the developer.
 TEST_F(StructureFile, RefusedFilesLeaveTheStructureAlone) {
   const std::string head = "\"Quorvane\"\r\n\" V_1\"\r\n\"X\"\r\n2,\"Orthorhombic\"\r\n";
+  const std::string cubic = "\"Quorvane\"\r\n\" V_1\"\r\n\"X\"\r\n6,\"Cubic\"\r\n";
   const std::string cell = "4,5,6,90,90,90\r\n";
   const std::string group = "47,\"P m m m\"\r\n";
   const std::string site = "1,\"Fe\",1,\"1 a\",0,0,0,0.01,26,25,0\r\n";
+  const std::string path = dir + "bad.str";
+  const std::string refused = "Invalid structure file " + path + ":\r\n";
+  const std::string todo = "\r\nCorrect the file, or choose another structure file.";
   struct Case {
     const char* what;
     std::string text;
     std::string message;
   } cases[] = {
-      {"identification", "\"Quorvane2\"\r\n", "This is not a valid Quorvane Structure File"},
-      {"no crystal system", "\"Quorvane\"\r\n\"v\"\r\n\"X\"\r\n2,\"\"\r\n", "File might be corrupted. BravaisName is empty"},
-      {"two negative edges", head + "-4,-5,6,90,90,90\r\n" + group + "1\r\n" + site,
-       "File might be corrupted. Some of the lattice parameters is zero"},
+      {"identification", "\"Quorvane2\"\r\n",
+       "This is not a valid Quorvane Structure File: " + path +
+           "\r\nA structure file begins with \"Quorvane\". Choose a structure file (.str)."},
+      {"no crystal system name", "\"Quorvane\"\r\n\"v\"\r\n\"X\"\r\n2,\"\"\r\n",
+       refused + "File might be corrupted. BravaisName is empty: the crystal system 2 has no name." + todo},
+      {"negative edge", head + "-5,5,6,90,90,90\r\n" + group + "1\r\n" + site,
+       refused + "The lattice parameter a = -5 is no length: a, b and c must be above 0 Angstrom." + todo},
+      {"zero edge", head + "0,5,6,90,90,90\r\n" + group + "1\r\n" + site,
+       refused + "The lattice parameter a = 0 is no length: a, b and c must be above 0 Angstrom." + todo},
       {"zero angle", head + "4,5,6,0,90,90\r\n" + group + "1\r\n" + site,
-       "File might be corrupted. Some of the lattice parameters is zero"},
+       refused + "The cell angle alpha = 0 degrees is refused: alpha, beta and gamma must lie above 0 and below 180 "
+                 "degrees." + todo},
+      {"angle not a number", head + "4,5,6,NaN,90,90\r\n" + group + "1\r\n" + site,
+       refused + "The cell parameter alpha is not a number: \"NaN\"." + todo},
+      {"text for a number", head + "4,\"five\",6,90,90,90\r\n",
+       refused + "The cell parameter b is not a number: \"five\"." + todo},
+      {"crystal system out of range", "\"Quorvane\"\r\n\"v\"\r\n\"X\"\r\n8,\"Cubic\"\r\n" + cell + group + "0\r\n",
+       refused + "The crystal system number 8 (\"Cubic\") is unknown: the crystal systems are numbered 0 (Triclinic) "
+                 "to 6 (Cubic)." + todo},
+      {"space group out of range", head + cell + "300,\"P\"\r\n0\r\n",
+       refused + "The space group number 300 does not exist: the space groups are numbered 1 to 230." + todo},
+      {"cubic with gamma 100", cubic + "4.05,4.05,4.05,90,90,100\r\n225,\"F m -3 m\"\r\n0\r\n",
+       refused + "The crystal system is Cubic, but gamma = 100 degrees: a cubic cell has alpha = beta = gamma = 90 "
+                 "degrees." + todo},
+      {"cubic with b not a", cubic + "4.05,4.5,4.05,90,90,90\r\n225,\"F m -3 m\"\r\n0\r\n",
+       refused + "The crystal system is Cubic, but b = 4.5 differs from a = 4.05 Angstrom: a cubic cell has a = b = c." +
+           todo},
+      {"tetragonal with b not a",
+       "\"Quorvane\"\r\n\"v\"\r\n\"X\"\r\n3,\"Tetragonal\"\r\n4,4.2,6,90,90,90\r\n123,\"P 4/m m m\"\r\n0\r\n",
+       refused + "The crystal system is Tetragonal, but b = 4.2 differs from a = 4 Angstrom: a tetragonal cell has a = b." +
+           todo},
+      {"hexagonal with gamma 90",
+       "\"Quorvane\"\r\n\"v\"\r\n\"X\"\r\n5,\"Hexagonal\"\r\n3,3,5,90,90,90\r\n194,\"P 63/m m c\"\r\n0\r\n",
+       refused + "The crystal system is Hexagonal, but gamma = 90 degrees: a hexagonal cell has alpha = beta = 90 and "
+                 "gamma = 120 degrees." + todo},
+      {"orthorhombic with beta 95", head + "4,5,6,90,95,90\r\n" + group + "0\r\n",
+       refused + "The crystal system is Orthorhombic, but beta = 95 degrees: an orthorhombic cell has alpha = beta = "
+                 "gamma = 90 degrees." + todo},
+      {"monoclinic with gamma 100",
+       "\"Quorvane\"\r\n\"v\"\r\n\"X\"\r\n1,\"Monoclinic\"\r\n4,5,6,90,90,100\r\n14,\"P 1 21/c 1\"\r\n0\r\n",
+       refused + "The crystal system is Monoclinic, but gamma = 100 degrees: a monoclinic cell is given with the unique "
+                 "axis b, alpha = gamma = 90 degrees." + todo},
       {"more positions counted than present", head + cell + group + "3\r\n" + site + site,
-       "Error in loading Structure file: "},
-      {"crystal system out of range", "\"Quorvane\"\r\n\"v\"\r\n\"X\"\r\n7,\"Cubic\"\r\n" + cell + group + "0\r\n",
-       "Error in loading Structure file: "},
-      {"negative count", head + cell + group + "-1\r\n", "Error in loading Structure file: "},
-      {"space group out of range", head + cell + "231,\"P\"\r\n0\r\n", "Error in loading Structure file: "},
-      {"text for a number", head + "4,\"five\",6,90,90,90\r\n", "Error in loading Structure file: "},
+       refused + "The file ends before position 3 of 3." + todo},
+      {"negative count", head + cell + group + "-1\r\n",
+       refused + "The number of positions \"-1\" is no count: a whole number from 0 to 32766 is expected." + todo},
+      {"file ends in the cell", head + "4,5,6\r\n", refused + "The file ends before the cell parameter alpha." + todo},
       {"multiplicity beyond the list", head + cell + group + "1\r\n1,\"Fe\",1,\"4 a\",0,0,0,0.01,26,25,0\r\n",
-       "File might be corrupted. The multiplicity of the last atom (4)"},
+       refused + "File might be corrupted. The multiplicity of the last atom (4) does not fit the 1 positions in the "
+                 "file." + todo},
       {"negative u2", head + cell + group + "1\r\n1,\"Fe\",1,\"1 a\",0,0,0,-0.01,26,25,0\r\n",
-       "File might be corrupted. A negative <u^2>"},
+       refused + "File might be corrupted. A negative <u^2> (-0.01) was found for position 1." + todo},
   };
   for (const auto& c : cases) {
     CrystalStructure cur = Sample();
     cur.StructureDefined = true;
-    const std::string path = Write("bad.str", c.text);
+    ASSERT_EQ(Write("bad.str", c.text), path);
     plat.AnswerFile(path);
-    plat.AnswerMsgBox(MsgResult::OK, c.message);
+    plat.AnswerMsgBox(MsgResult::OK);
+    plat.messages.clear();
     ErrorOccurred = false;
     OpenStructure(cur);
+    ASSERT_EQ(plat.messages.size(), 1u) << c.what;
+    EXPECT_EQ(plat.messages[0], c.message) << c.what;
     EXPECT_TRUE(ErrorOccurred) << c.what;
     EXPECT_TRUE(ControlEventsEnabled) << c.what;
     EXPECT_TRUE(cur.StructureDefined) << c.what;
     EXPECT_EQ(cur.Name, "Sample") << c.what;
     EXPECT_EQ(cur.NPositions, 3) << c.what;
     EXPECT_EQ(cur.aCell(1), 3.615) << c.what;
+  }
+}
+
+// Cells that fit their crystal system within the reader's 0.001 are taken.
+TEST_F(StructureFile, CellsThatFitTheirSystemAreTaken) {
+  struct Case {
+    int16_t system;
+    double cell[6];
+    int16_t group;
+    const char* symbol;
+  } cases[] = {{kCubic, {4.05, 4.0505, 4.05, 90, 90, 90.0005}, 225, "F m -3 m"},
+               {kTetragonal, {4, 4, 6, 90, 90, 90}, 123, "P 4/m m m"},
+               {kHexagonal, {3, 3, 5, 90, 90, 120}, 194, "P 63/m m c"},
+               {kMonoclinic, {4, 5, 6, 90, 100, 90}, 14, "P 1 21/c 1"},
+               {kTriclinic, {4, 5, 6, 80, 100, 110}, 2, "P -1"}};
+  for (const auto& c : cases) {
+    auto s = MakeStructure(c.system, c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5], c.group,
+                           c.symbol);
+    WriteStructureFile(dir + "fit.str", s);
+    CrystalStructure back;
+    plat.AnswerFile(dir + "fit.str");
+    ErrorOccurred = false;
+    OpenStructure(back);
+    EXPECT_FALSE(ErrorOccurred) << c.symbol;
+    EXPECT_TRUE(plat.messages.empty()) << c.symbol << ": " << plat.messages.front();
+    EXPECT_EQ(back.aCell(2), c.cell[1]) << c.symbol;
   }
 }
 

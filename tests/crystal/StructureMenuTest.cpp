@@ -97,6 +97,41 @@ TEST_F(StructureMenu, AStructureWhoseCellCannotExistIsRefusedNamingTheFileAndThe
     EXPECT_EQ(CurrentStructure.Name, "Cu");
     EXPECT_EQ(CurrentStructure.aCell(6), 90);
   }
+
+  // A cell that contradicts its crystal system, and values that are no cell or group at all:
+  // refused by the window's Load, naming the file and the value, the structure kept.
+  const std::string path = Path_structure + "Odd.str";
+  const std::string refused = "Invalid structure file " + path + ":\r\n";
+  const std::string todo = "\r\nCorrect the file, or choose another structure file.";
+  const std::pair<const char*, std::string> files[] = {
+      {"6,\"Cubic\"\r\n4.05,4.05,4.05,90,90,100\r\n225,\"F m -3 m\"",
+       refused + "The crystal system is Cubic, but gamma = 100 degrees: a cubic cell has alpha = beta = gamma = 90 "
+                 "degrees." + todo},
+      {"6,\"Cubic\"\r\n4.05,4.50,4.05,90,90,90\r\n225,\"F m -3 m\"",
+       refused + "The crystal system is Cubic, but b = 4.5 differs from a = 4.05 Angstrom: a cubic cell has a = b = c." +
+           todo},
+      {"6,\"Cubic\"\r\n-5,-5,-5,90,90,90\r\n225,\"F m -3 m\"",
+       refused + "The lattice parameter a = -5 is no length: a, b and c must be above 0 Angstrom." + todo},
+      {"6,\"Cubic\"\r\n4,4,4,NaN,90,90\r\n225,\"F m -3 m\"",
+       refused + "The cell parameter alpha is not a number: \"NaN\"." + todo},
+      {"8,\"Cubic\"\r\n4,4,4,90,90,90\r\n225,\"F m -3 m\"",
+       refused + "The crystal system number 8 (\"Cubic\") is unknown: the crystal systems are numbered 0 (Triclinic) "
+                 "to 6 (Cubic)." + todo},
+      {"6,\"Cubic\"\r\n4,4,4,90,90,90\r\n300,\"F m -3 m\"",
+       refused + "The space group number 300 does not exist: the space groups are numbered 1 to 230." + todo},
+  };
+  for (const auto& [record, message] : files) {
+    SCOPED_TRACE(record);
+    std::ofstream(path, std::ios::binary) << "\"Quorvane\"\r\n\" V_1.0.0\"\r\n\"Odd\"\r\n" << record
+                                          << "\r\n1\r\n1,\"Cu\",1,\"1 a\",0,0,0,0,29,0,0\r\n";
+    plat.messages.clear();
+    plat.AnswerFile(path, 1, "Open");
+    plat.AnswerMsgBox(MsgResult::OK, "Invalid structure file " + path + ":");
+    MenuItem(w, "mnuStructureLoad")->trigger();
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_EQ(plat.messages[0], message);
+    EXPECT_EQ(CurrentStructure.Name, "Cu");
+  }
 }
 
 TEST_F(StructureMenu, QuittingTheStructureWindowGivesThePatternWindowBack) {

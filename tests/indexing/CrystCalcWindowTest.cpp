@@ -661,11 +661,12 @@ TEST_F(CrystCalcWindowTest, RefusalsOfTheCalculator) {
   LoadStructure(CrystCalcWindows(1));
   for (const Case& c : withModel) run(c);
   // Structure files whose cell cannot exist are refused whole, naming the file.
-  for (const char* cell : {"4,4,4,90,90,180", "4,4,4,90,90,400", "4,4,4,0.0001,90,90"}) {
-    SCOPED_TRACE(cell);
+  // Those of a cell that contradicts the crystal system too, in the structure window's words.
+  for (const char* head : {"0,\"Triclinic\"\r\n4,4,4,90,90,180", "0,\"Triclinic\"\r\n4,4,4,90,90,400",
+                           "0,\"Triclinic\"\r\n4,4,4,0.0001,90,90", "6,\"Cubic\"\r\n4.05,4.05,4.05,90,90,100"}) {
+    SCOPED_TRACE(head);
     const std::string path = TempDir() + "bad.str";
-    std::ofstream(path) << "\"Quorvane\"\r\n\"1.0.0\"\r\n\"Bad\"\r\n0,\"Triclinic\"\r\n" << cell
-                        << "\r\n1,\"P 1\"\r\n";
+    std::ofstream(path) << "\"Quorvane\"\r\n\"1.0.0\"\r\n\"Bad\"\r\n" << head << "\r\n1,\"P 1\"\r\n";
     plat.AnswerFile(path, 1, "Open ... ");
     plat.AnswerMsgBox(MsgResult::OK, "Invalid structure file " + path + ":");
     MenuItem(CrystCalcWindows(1), "mnuCrystCalcLoad")->trigger();
