@@ -114,8 +114,12 @@ std::string BackgroundFileSaveName(std::string name, bool& reopen) {
   Drive_distribution = drive;
   Path_distribution = path;
   if (cls == kMultipleDots) {
-    MsgBox("A single dot can only be used to separate Extension in the Filename. Please correct!");
-    return name;
+    // Nothing is written under a refused name: the dialog opens again with the dots gone.
+    const std::string proposed = drive + path + BareNameWithoutDots(bare) + (ext.empty() ? ".dat" : ext);
+    MsgBox("A single dot can only be used to separate Extension in the Filename. Please correct!" +
+           DotsNotSavedText(name, proposed));
+    reopen = true;
+    return proposed;
   }
   if (ext == ".dat" || ext == ".DAT") return name;
   MsgBox("DAT can only be accepted here as extension => extension modified to DAT");
@@ -138,7 +142,7 @@ void mnuFileSaveBKG_Click() {
   rq.filter = "All Files (*.*)|*.*|Data Files(*.dat)|*.dat";
   rq.filterIndex = 2;
   rq.overwritePrompt = true;
-  rq.fileName = PatternTitle + "_BKGQ.dat";
+  rq.fileName = BareNameWithoutDots(PatternTitle) + "_BKGQ.dat";
   const std::string folder = Drive_distribution + Path_distribution;
   if (!folder.empty() && !FolderExists(folder))
     MsgBox("Select Drive and Path for BKGQ. Last saved default: " + folder + " seems NOT to exist");

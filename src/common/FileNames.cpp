@@ -118,6 +118,21 @@ void ReplaceMultipleUnderscoreWithSingleUnderscore(std::string& text) {
   }
 }
 
+std::string BareNameWithoutDots(const std::string& text) {
+  std::string out = text;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '/' || out[i] == '\\') out[i] = '_';
+    if (out[i] != '.') continue;
+    out[i] = i > 0 && i + 1 < out.size() && digit(text[i - 1]) && digit(text[i + 1]) ? 'p' : '_';
+  }
+  return out;
+}
+
+std::string DotsNotSavedText(const std::string& refused, const std::string& proposed) {
+  return "\r\n" + refused + " was not saved. The Save dialog opens again with " + proposed + ".";
+}
+
 void ParseName(const std::string& fullName, std::string& drive, std::string& path, std::string& name,
                std::string& ext, std::string& classification) {
   drive.clear();

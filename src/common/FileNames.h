@@ -26,6 +26,15 @@ void ReplaceInvalidWithUnderscore(std::string& text);
 // Every run of "_" shrinks to a single "_".
 void ReplaceMultipleUnderscoreWithSingleUnderscore(std::string& text);
 
+// A bare file name built from free text (a memory's title, a picture's name) in the form the
+// save dialogs accept: one dot at most, before the extension, so none in the bare name. A dot
+// between two digits becomes "p" ("2.5" gives "2p5"), any other dot and a folder separator
+// "_".
+std::string BareNameWithoutDots(const std::string& text);
+// What a save dialog's refusal of a name with more than one dot adds to the rule's own text:
+// that nothing was saved, and the name the dialog proposes when it opens again.
+std::string DotsNotSavedText(const std::string& refused, const std::string& proposed);
+
 // Splits a full file name into drive (base folder), path, name and extension and
 // classifies it ("NormalExt", "NoExtension", "MultipleDots"). The folder separator is
 // "/" (a "\" from older project files counts as one). An absolute POSIX name gives an

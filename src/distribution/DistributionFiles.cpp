@@ -40,7 +40,7 @@ namespace qv {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
-const char* const kDotText = "A dot can only be used to separate Extension in the Filename. Please correct!";
+const std::string kDotText = "A dot can only be used to separate Extension in the Filename. Please correct!";
 const char* const kDatText = "DAT can only be accepted here as extension => extension modified to DAT";
 const char* const kChiText = "DAT can only be accepted here as extension => extension modified to CHI";
 
@@ -263,32 +263,87 @@ std::string DistributionVersionLine() {
          std::to_string(QV_VERSION_REVISION) + "]";
 }
 
+namespace {
+
+// The kinds the program stores itself, with their suffixes: the copy menu's kind names and
+// the names of the family's own table, the computed arrays, the X-ray scans.
+const std::pair<const char*, const char*> kKindSuffixes[] = {
+    {"Gross", "_k-Gross.dat"},
+    {"Gross from Corrected", "_k-GrossFromCorrected.dat"},
+    {"Gross Above Average", "_k-GrossAboveAverage.dat"},
+    {"Max Of Rings", "_k-MaxOfRings.dat"},
+    {"Gross Integral", "_k-GrossIntegral.dat"},
+    {"Gross from Corrected Integral", "_k-GrossFromCorrectedIntegral.dat"},
+    {"Merged", "_k-Merged.dat"},
+    {"Background", "_k-BKG.dat"},
+    {"Net", "_k-Net.dat"},
+    {"Net Above Average", "_k-NetAboveAverage.dat"},
+    {"StructFactor", "_k-StructFact.dat"},
+    {"Structure Factor", "_k-StructFact.dat"},
+    {"QiQ", "_k-QiQ.dat"},
+    {"Qi(Q)", "_k-QiQ.dat"},
+    {"BaseLine", "_k-BaseLine.dat"},
+    {"BaseLine Correction", "_k-BaseLine.dat"},
+    {"DirectBeam Correction", "_k-DirectBeamCorrection.dat"},
+    {"QiQPrime", "_k-QiQPrime.dat"},
+    {"Qi(Q)Prime", "_k-QiQPrime.dat"},
+    {"Modelled", "_k-Modelled.dat"},
+    {"Double scattered component", "_k-DoubleScattered.dat"},
+    {"Back Transformed", "_k-BackTransformed.dat"},
+    {"XRD Theta", "_k-XRDTheta.dat"},
+    {"XRD 2Theta", "_k-XRD2Theta.dat"},
+};
+
+// The kinds of derived data the program names itself: an empty memory, a result of the
+// arithmetic, a convolution or a difference (no kind), and a kind with the arithmetic's tags
+// after it ("Gross Subtracted 2.5", "Net Windowed ", "Gross3 Poly").
+bool IsDerivedKind(std::string kind) {
+  for (;;) {
+    if (kind.empty() || kind == "Empty" || kind == "MathResult" || kind == " FT => ") return true;
+    bool known = false;
+    for (const auto& [k, suffix] : kKindSuffixes) known = known || kind == k;
+    if (known || kind == "fAvSq" || kind == "fSqAv") return true;
+    const size_t before = kind.size();
+    for (const char* tag : {" Windowed ", " <= FT "})
+      if (EndsWith(kind, tag)) kind.resize(kind.size() - std::string(tag).size());
+    if (const size_t at = kind.rfind(" Subtracted "); at != std::string::npos && ParseNumber(kind.substr(at + 12)))
+      kind.resize(at);
+    if (EndsWith(kind, " Poly")) {
+      size_t at = kind.size() - 5;
+      while (at > 0 && kind[at - 1] >= '0' && kind[at - 1] <= '9') --at;
+      if (at < kind.size() - 5) kind.resize(at);
+    }
+    if (kind.size() == before) return false;
+  }
+}
+
+}  // namespace
+
 std::string CompareFileSuffix(const std::string& kind, bool* unexpected) {
-  static const std::pair<const char*, const char*> table[] = {
-      {"Gross", "_k-Gross.dat"},
-      {"Gross from Corrected", "_k-GrossFromCorrected.dat"},
-      {"Gross Above Average", "_k-GrossAboveAverage.dat"},
-      {"Max Of Rings", "_k-MaxOfRings.dat"},
-      {"Gross Integral", "_k-GrossIntegral.dat"},
-      {"Gross from Corrected Integral", "_k-GrossFromCorrectedIntegral.dat"},
-      {"Merged", "_k-Merged.dat"},
-      {"Background", "_k-BKG.dat"},
-      {"Net", "_k-Net.dat"},
-      {"Net Above Average", "_k-NetAboveAverage.dat"},
-      {"StructFactor", "_k-StructFact.dat"},
-      {"QiQ", "_k-QiQ.dat"},
-      {"BaseLine", "_k-BaseLine.dat"},
-      {"DirectBeam Correction", "_k-DirectBeamCorrection.dat"},
-      {"QiQPrime", "_k-QiQPrime.dat"},
-  };
   if (unexpected) *unexpected = false;
-  for (const auto& [k, suffix] : table)
+  for (const auto& [k, suffix] : kKindSuffixes)
     if (kind == k) return suffix;
   if (kind == "fAvSq") return EndsWith(FAvSqProperties.Legend, "H") ? "_k-fAvSq_JS-FH.dat" : "_k-fAvSq_W-K.dat";
   if (kind == "fSqAv") return EndsWith(FSqAvProperties.Legend, "H") ? "_k-fSqAv_JS-FH.dat" : "_k-fSqAv_W-K.dat";
-  if (StartsWith(kind, "Sector")) return kind + ".dat";
-  if (unexpected) *unexpected = true;
+  // A sector (" Sector_3 [90.0-135.0] NP=1234" as the sector display stores it): its name up
+  // to the first blank.
+  const size_t start = kind.find_first_not_of(' ');
+  if (start != std::string::npos && StartsWith(kind.substr(start), "Sector")) {
+    const std::string sector = kind.substr(start, kind.find(' ', start) - start);
+    return BareNameWithoutDots(sector) + ".dat";
+  }
+  if (unexpected) *unexpected = !IsDerivedKind(kind);
   return "_k-DerivedData.dat";
+}
+
+std::string CompareFileName(int16_t m, bool* unexpected) {
+  const std::string suffix = CompareFileSuffix(MemoryName(m), unexpected);
+  const std::string title = BareNameWithoutDots(MemoryTitle(m));
+  // A memory loaded from a file of the family keeps the file's name as its title: the name
+  // proposed is that name again, not the suffix twice ("Sample7_k-Gross_k-Gross.dat").
+  const std::string stem = suffix.substr(0, suffix.size() - 4);
+  if (!stem.empty() && EndsWith(title, stem)) return title + ".dat";
+  return title + suffix;
 }
 
 std::string ApplySaveNameRules(std::string name, const std::string& extension, const std::string& extensionMessage,
@@ -304,8 +359,11 @@ std::string ApplySaveNameRules(std::string name, const std::string& extension, c
   Drive_distribution = drive;
   Path_distribution = path;
   if (cls == kMultipleDots) {
-    MsgBox(kDotText);
-    return name;
+    // Nothing is written under a refused name: the dialog opens again with the dots gone.
+    const std::string proposed = drive + path + BareNameWithoutDots(bare) + (ext.empty() ? extension : ext);
+    MsgBox(kDotText + DotsNotSavedText(name, proposed));
+    *reopen = true;
+    return proposed;
   }
   if (ext == extension || ext == upper) return name;
   MsgBox(extensionMessage);
@@ -327,10 +385,12 @@ void SaveDistributionFromCompare(int16_t m) {
     if (m < 1 || m > NCompareMemories) return;
     WindowsDisabled windows;
     bool unexpected = false;
-    const std::string suffix = CompareFileSuffix(MemoryName(m), &unexpected);
+    const std::string proposed = CompareFileName(m, &unexpected);
     if (unexpected)
-      MsgBox("Unexpected data type in Compare Memory. Saved by adding >>_k-DerivedData.dat<< to Filename");
-    DistributionFileName = MemoryTitle(m) + suffix;
+      MsgBox("Unexpected data type in Compare Memory " + std::to_string(m) + " (" + MemoryTitle(m) + "): \"" +
+             MemoryName(m) + "\" has no file name of its own.\r\nThe name proposed ends in >>_k-DerivedData.dat<<; "
+             "you can change it in the Save dialog that follows.");
+    DistributionFileName = proposed;
     const std::string name = RunSaveDialog(DistributionFileName, "All Files (*.*)|*.*|Data Files(*.dat)|*.dat", ".dat",
                                            kDatText);
     if (name.empty()) return;
@@ -382,7 +442,12 @@ bool ReadDistributionFile(const std::string& file, StoredDistribution& out) {
     return false;
   }
   const long n = CInt(*count);
-  ++k;  // the title record
+  // The title record: the intensity column's title is the kind of what the file holds ("Gross"
+  // in a file written from a memory of that kind).
+  {
+    const std::vector<std::string> titles = SplitItems(DataLine(lines, k++));
+    out.Kind = titles.size() >= 2 ? titles[1] : std::string();
+  }
   if (lines.size() < k + static_cast<size_t>(n)) Raise(ErrInputPastEnd);
   for (long i = 0; i < n; ++i) {
     const std::vector<std::string> items = SplitItems(lines[k + static_cast<size_t>(i)]);
@@ -467,7 +532,7 @@ void SaveChiFromMemory1() {
   }
   WindowsDisabled windows;
   try {
-    DistributionFileName = MemoryTitle(1) + "_Distribution.chi";
+    DistributionFileName = BareNameWithoutDots(MemoryTitle(1)) + "_Distribution.chi";
     const std::string name =
         RunSaveDialog(DistributionFileName, "All Files (*.*)|*.*|Data Files(*.chi)|*.CHI", ".chi", kChiText);
     if (name.empty()) return;
@@ -508,8 +573,8 @@ void SaveDS(const std::string& file) {
 void SaveDSFromChart() {
   std::string name;
   try {
-    name = RunSaveDialog(DSMemoryNames(1) + "_DS.dat", "All Files (*.*)|*.*|Data Files(*.dat)|*.dat", ".dat",
-                         kDatText);
+    name = RunSaveDialog(BareNameWithoutDots(DSMemoryNames(1)) + "_DS.dat",
+                         "All Files (*.*)|*.*|Data Files(*.dat)|*.dat", ".dat", kDatText);
     if (name.empty()) {
       UserAbort = true;
       return;

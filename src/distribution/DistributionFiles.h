@@ -18,15 +18,22 @@ inline std::string DistributionInputFileName;
 // The version line's text, "[Quorvane_V<major>.<minor>.<revision>]".
 std::string DistributionVersionLine();
 
-// The file-name suffix for a memory of this kind ("Gross" -> "_k-Gross.dat"). An unknown
-// kind gives "_k-DerivedData.dat" and sets *unexpected.
+// The file-name suffix for a memory of this kind ("Gross" -> "_k-Gross.dat"). The program's
+// own kinds have theirs (the copies, the computed arrays, the X-ray scans, the sectors); the
+// derived data of the arithmetic and a kind that is not the program's give
+// "_k-DerivedData.dat", the latter setting *unexpected.
 std::string CompareFileSuffix(const std::string& kind, bool* unexpected = nullptr);
+// The name proposed for memory m's file: its title without dots, then the suffix of its kind
+// (the title alone when it ends in that suffix already, as a memory loaded from the family's
+// file does).
+std::string CompareFileName(int16_t m, bool* unexpected = nullptr);
 
 // The family's rules for a name confirmed in a Save-as dialog, with the expected extension
 // in lower case (".dat", ".chi"): a doubled extension is dropped; a dot left in the bare
-// name gives the advisory message and the name is kept; another extension (or none) gives
-// `extensionMessage` and *reopen with the name ending in the expected extension. The drive
-// and folder become the default folder of the next distribution dialog.
+// name gives the dot message and *reopen with the name without it (nothing is written under
+// the refused name); another extension (or none) gives `extensionMessage` and *reopen with
+// the name ending in the expected extension. The drive and folder become the default folder
+// of the next distribution dialog.
 std::string ApplySaveNameRules(std::string name, const std::string& extension, const std::string& extensionMessage,
                                bool* reopen);
 

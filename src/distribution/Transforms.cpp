@@ -230,9 +230,8 @@ int16_t Interpolate(const VbArray<double>& reference, int16_t nRef, const VbArra
   if (nRef < 1 || nSrc < 1 || !Covers(reference, nRef) || !Covers(values, nSrc) || !Covers(grid, nSrc) ||
       !Covers(result, nRef))
     return 0;
-  if (nRef != nSrc)
-    MsgBox("Warning: different dimensions while entering Interpolate\r\nNref=" + std::to_string(nRef) + "\r\nn2=" +
-           std::to_string(nSrc));
+  // Grids of different lengths are the ordinary case (a memory of another pattern, a scan):
+  // the values are carried over without a word.
   long i = 1;
   for (long j = 1; j <= nRef; ++j) {
     const double x = reference(j);

@@ -56,11 +56,12 @@ std::vector<AngularPeakPoint> FitSectorMaxima(double channel, double halfWidth, 
 }
 
 std::string AngularFileDefaultName(double channel, size_t n) {
-  std::string name = PatternTitle + "_Angular_Peak_Max_" + NumText(channel) + "_" + std::to_string(n) + ".dat";
+  std::string name = PatternTitle + "_Angular_Peak_Max_" + NumText(channel) + "_" + std::to_string(n);
   for (char& c : name)
     if (c == '/' || c == '\\') c = '_';
   for (size_t at; (at = name.find("..")) != std::string::npos;) name.replace(at, 2, "_");
-  return name;
+  // One dot only, before the extension: a channel of 240.5 is written 240p5.
+  return BareNameWithoutDots(name) + ".dat";
 }
 
 namespace {
@@ -115,9 +116,15 @@ bool SaveArrayToAngularFile(const std::vector<AngularPeakPoint>& points, double 
       req.fileName = drive + path + name + ext;
       continue;
     }
-    const bool dotted = name.find('.') != std::string::npos;
-    if (dotted) MsgBox("A dot can only be used to separate Extension in the Filename. Please correct!");
-    if (ext == ".dat" || ext == ".DAT" || dotted) {
+    if (name.find('.') != std::string::npos) {
+      // Nothing is written under a refused name: the dialog opens again with the dots gone.
+      const std::string proposed = drive + path + BareNameWithoutDots(name) + (ext.empty() ? ".dat" : ext);
+      MsgBox("A dot can only be used to separate Extension in the Filename. Please correct!" +
+             DotsNotSavedText(r.fileName, proposed));
+      req.fileName = proposed;
+      continue;
+    }
+    if (ext == ".dat" || ext == ".DAT") {
       full = r.fileName;
       break;
     }

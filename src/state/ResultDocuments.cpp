@@ -161,27 +161,31 @@ bool SaveDoc(int32_t index) {
     req.filter = kRtfFilter;
     req.filterIndex = 1;
     req.initDir = initDir;
-    req.fileName = DocumentWindows().Title(index);
+    req.fileName = BareNameWithoutDots(DocumentWindows().Title(index));
     req.overwritePrompt = true;
-    const FileDialogResult res = Plat().FileDialog(req);
-    if (res.cancelled) {
-      Plat().SetStatusText(StatusPanel::Status, "User aborted Close-down operation");
-      return false;
-    }
-    fileName = res.fileName;
-    if (fileName.empty()) return false;
-    if (!EndsWithRtf(fileName)) fileName += ".rtf";
-
     std::string drive, path, name, ext, kind;
-    ParseName(fileName, drive, path, name, ext, kind);
-    if (kind == kMultipleDots) {
-      if (EndsWithRtf(fileName)) {
+    for (;;) {
+      const FileDialogResult res = Plat().FileDialog(req);
+      if (res.cancelled) {
+        Plat().SetStatusText(StatusPanel::Status, "User aborted Close-down operation");
+        return false;
+      }
+      fileName = res.fileName;
+      if (fileName.empty()) return false;
+      if (!EndsWithRtf(fileName)) fileName += ".rtf";
+      ParseName(fileName, drive, path, name, ext, kind);
+      if (kind == kMultipleDots && EndsWithRtf(fileName)) {
         // "notes.txt" came back as "notes.txt.rtf": the user's own extension counts.
         fileName.resize(fileName.size() - 4);
         ParseName(fileName, drive, path, name, ext, kind);
       }
-      if (kind == kMultipleDots)
-        MsgBox("A dot can only be used to separate Extension in the Filename. Do not use multiple dots. Please correct!");
+      if (kind != kMultipleDots) break;
+      // Nothing is written under a refused name: the dialog opens again with the dots gone.
+      const std::string proposed = drive + path + BareNameWithoutDots(name) + ext;
+      MsgBox("A dot can only be used to separate Extension in the Filename. Do not use multiple dots. Please correct!" +
+             DotsNotSavedText(fileName, proposed));
+      req.fileName = proposed;
+      req.initDir = drive + path;
     }
     Drive_output = drive;
     Path_output = path;

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -126,8 +127,8 @@ TEST_F(CompareMemoriesWindowTest, CopySaveLoadExportAndDelete) {
   EXPECT_EQ(MemoryTitle(2), "saved");
   EXPECT_EQ(NPointsInMemory(2), NPointsInMemory(1));
   EXPECT_NEAR(CompareI(40, 2), CompareI(40, 1), 1e-12 * std::abs(CompareI(40, 1)));
-  EXPECT_EQ(Item("mnuFileLoadToIndividualMemory", 2)->text().toStdString(), "To Compare Memory 2 : saved : ");
-  EXPECT_TRUE(Has(Legends(), "Mem-2: saved : "));
+  EXPECT_EQ(Item("mnuFileLoadToIndividualMemory", 2)->text().toStdString(), "To Compare Memory 2 : saved : Gross");
+  EXPECT_TRUE(Has(Legends(), "Mem-2: saved : Gross"));
 
   // File > Save Distribution from Memory-1 in .chi format.
   const std::string chi = TempDir() + "m1.chi";
@@ -147,7 +148,7 @@ TEST_F(CompareMemoriesWindowTest, CopySaveLoadExportAndDelete) {
   EXPECT_EQ(NCompareMemories, 1);
   EXPECT_EQ(MemoryTitle(1), "saved");
   EXPECT_FALSE(Item("mnuCompareDeleteIndividual", 2)->isVisible());
-  EXPECT_EQ(Item("mnuCompareDeleteIndividual", 1)->text().toStdString(), "Memory 1 : saved : ");
+  EXPECT_EQ(Item("mnuCompareDeleteIndividual", 1)->text().toStdString(), "Memory 1 : saved : Gross");
 
   Item("mnuCompareDeleteAll")->trigger();
   EXPECT_EQ(NCompareMemories, 0);
@@ -217,9 +218,10 @@ TEST_F(CompareMemoriesWindowTest, SectorMemoriesKeepEveryMemoryWhole) {
 
   // Save the sector memory and load it into memory 3.
   const std::string file = TempDir() + "sector.dat";
-  plat.AnswerMsgBox(MsgResult::OK, "Unexpected data type in Compare Memory");
   plat.AnswerFile(file, 2, "Save as ... ");
   Item("mnuFileSaveAsFromIndividualMemory", 1)->trigger();
+  // The sector display's own kind proposes the sector's name, without a question first.
+  EXPECT_EQ(plat.fileRequests.back().fileName, title + "Sector_2.dat");
   plat.AnswerFile(file, 1, "Open ... ");
   Item("mnuFileLoadToIndividualMemory", 3)->trigger();
   ASSERT_EQ(NCompareMemories, 3);
@@ -526,6 +528,121 @@ TEST_F(CompareMemoriesWindowTest, PolynomialAndWindowTakeTheirChannelsFromTheDis
   ASSERT_EQ(NCompareMemories, 3);
   EXPECT_EQ(MemoryName(3), "Gross Windowed ");
   EXPECT_DOUBLE_EQ(CompareI(50, 3), Gross(50) / 2);
+}
+
+// Saving the memories from the File menu, whatever made them: the program's own kinds (a copy
+// loaded back from its file, an X-ray scan, a scaled memory) propose a name the Save dialog
+// accepts without a question first, and keep their kind and intensity title through the
+// file; a kind from elsewhere is told in words; a name with a second dot is refused, nothing
+// is written under it and the dialog opens again with a name it takes.
+TEST_F(CompareMemoriesWindowTest, SavedMemoriesProposeNamesTheDialogAccepts) {
+  const std::string t = PatternTitle;
+  const std::string dir = TempDir();
+  auto lines = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> v;
+    for (std::string l; std::getline(in, l);) v.push_back(l.substr(0, l.find('\r')));
+    return v;
+  };
+  auto save = [&](int m, const std::string& file) {
+    plat.AnswerFile(file, 2, "Save as ... ");
+    Item("mnuFileSaveAsFromIndividualMemory", m)->trigger();
+  };
+  auto load = [&](int m, const std::string& file) {
+    plat.AnswerFile(file, 1, "Open ... ");
+    Item("mnuFileLoadToIndividualMemory", m)->trigger();
+  };
+
+  // A copy saved, loaded back and saved again: "Gross" all the way.
+  Item("mnuDistributionGross")->trigger();
+  save(1, dir + t + "_k-Gross.dat");
+  load(2, dir + t + "_k-Gross.dat");
+  ASSERT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(MemoryName(2), "Gross");
+  plat.messages.clear();
+  save(2, dir + "again.dat");
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  EXPECT_EQ(plat.fileRequests.back().fileName, t + "_k-Gross.dat");
+  EXPECT_EQ(lines(dir + "again.dat")[7], "\" k\",\"Gross\",\" Standard Deviation\"");
+
+  // An X-ray scan of 729 points: its kind names its file and comes back with it.
+  {
+    std::ofstream scan(dir + "scan.dat", std::ios::binary);
+    scan << "\"[Source = XRD]\"\r\n\"[X-axis type = None]\"\r\n\"[Lambda = 1.5406]\"\r\n10,0.1,82.8,\"Si powder\"\r\n";
+    for (int i = 0; i < 729; ++i) scan << 100 + (i % 50) << "\r\n";
+  }
+  load(3, dir + "scan.dat");
+  ASSERT_EQ(NCompareMemories, 3);
+  ASSERT_EQ(NPointsInMemory(3), 729);
+  EXPECT_EQ(MemoryName(3), "XRD 2Theta");
+  save(3, dir + "scan_k.dat");
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  EXPECT_EQ(plat.fileRequests.back().fileName, "Si powder_k-XRD2Theta.dat");
+  EXPECT_EQ(lines(dir + "scan_k.dat")[7], "\" k\",\"XRD 2Theta\",\" Standard Deviation\"");
+  load(4, dir + "scan_k.dat");
+  ASSERT_EQ(NCompareMemories, 4);
+  EXPECT_EQ(MemoryName(4), "XRD 2Theta");
+  EXPECT_EQ(NPointsInMemory(4), 729);
+  EXPECT_NEAR(CompareI(700, 4), CompareI(700, 3), 1e-13 * CompareI(700, 3));
+
+  // Gross minus the scan, on their different grids: an ordinary operation, no word.
+  Item("mnuMath")->trigger();
+  frmMath* m = fMath;
+  ASSERT_NE(m, nullptr);
+  m->OptSubtract->click();
+  m->LstDist1->setCurrentRow(0);
+  m->LstDist2->setCurrentRow(Row(m->LstDist2, "Memory 3: Si powderXRD 2Theta"));
+  m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 5"));
+  m->CmdApplyMath->click();
+  ASSERT_EQ(NCompareMemories, 5);
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+
+  // Memory 1 times 2.5, over memory 1: its name holds the factor's dot.
+  m->OptScale->click();
+  m->TxtScaleFactor->setText("2.5");
+  m->LstDist1->setCurrentRow(0);
+  m->LstResult->setCurrentRow(0);
+  m->CmdOKMath->click();
+  ASSERT_FALSE(m->IsShown());
+  ASSERT_EQ(MemoryTitle(1), t + "_Gross_Times_2.5");
+  EXPECT_EQ(MemoryName(1), "MathResult");
+  // Proposed without the dot and without a question; a second dot typed is refused, nothing
+  // is written, and the dialog opens again.
+  plat.AnswerFile(dir + "scaled.v2.dat", 2, "Save as ... ");
+  plat.AnswerMsgBox(MsgResult::OK, "A dot can only be used");
+  plat.AnswerFile(dir + "scaled_v2.dat", 2, "Save as ... ");
+  plat.messages.clear();
+  const size_t asked = plat.fileRequests.size();
+  Item("mnuFileSaveAsFromIndividualMemory", 1)->trigger();
+  ASSERT_EQ(plat.fileRequests.size(), asked + 2);
+  EXPECT_EQ(plat.fileRequests[asked].fileName, t + "_Gross_Times_2p5_k-DerivedData.dat");
+  EXPECT_EQ(plat.fileRequests[asked + 1].fileName, dir + "scaled_v2.dat");
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(plat.messages[0], "A dot can only be used to separate Extension in the Filename. Please correct!\r\n" + dir +
+                                  "scaled.v2.dat was not saved. The Save dialog opens again with " + dir +
+                                  "scaled_v2.dat.");
+  EXPECT_FALSE(std::filesystem::exists(dir + "scaled.v2.dat"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "scaled_v2.dat"));
+
+  // A file written elsewhere, its intensity titled "Counts": told in words before the dialog.
+  {
+    std::ofstream other(dir + "other.dat", std::ios::binary);
+    other << "\"[Quorvane_V1.0.0]\"\r\n\"[Date : x]\"\r\n\"[File : y]\"\r\n\"[Source = TEM]\"\r\n"
+             "\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"\r\n\"[Number of columns = 2]\"\r\n\"[Number of lines = 2 ]\"\r\n"
+             "\" k\",\"Counts\"\r\n5,10\r\n6,12\r\n";
+  }
+  ProjectChanged = false;  // the question before replacing a memory has tests of its own
+  load(2, dir + "other.dat");
+  EXPECT_EQ(MemoryName(2), "Counts");
+  plat.messages.clear();
+  plat.AnswerMsgBox(MsgResult::OK, "Unexpected data type in Compare Memory 2");
+  save(2, dir + "other_saved.dat");
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(plat.messages[0], "Unexpected data type in Compare Memory 2 (other): \"Counts\" has no file name of its "
+                              "own.\r\nThe name proposed ends in >>_k-DerivedData.dat<<; you can change it in the Save "
+                              "dialog that follows.");
+  EXPECT_EQ(plat.fileRequests.back().fileName, "other_k-DerivedData.dat");
+  for (const std::string& message : plat.messages) EXPECT_EQ(message.find("Inform"), std::string::npos) << message;
 }
 
 }  // namespace

@@ -101,7 +101,9 @@ TEST_F(BackgroundPointFilesTest, SaveNameRules) {
       {"/tmp/bkg.txt", "/tmp/bkg.dat", true, "extension modified to DAT"},
       {"/tmp/bkg.dat.dat", "/tmp/bkg.dat", false, nullptr},
       {"/tmp/bkg.DAT", "/tmp/bkg.DAT", false, nullptr},
-      {"/tmp/my.bkg.dat", "/tmp/my.bkg.dat", false, "A single dot can only be used"},
+      {"/tmp/my.bkg.dat", "/tmp/my_bkg.dat", true,
+       "A single dot can only be used to separate Extension in the Filename. Please correct!\r\n/tmp/my.bkg.dat was not "
+       "saved. The Save dialog opens again with /tmp/my_bkg.dat."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chosen);

@@ -121,6 +121,24 @@ TEST_F(FileNames, FreeTextBecomesAFileNamePart) {
   }
 }
 
+// A name built from a title keeps no dot for the one-dot rule of the save dialogs to refuse.
+TEST_F(FileNames, BareNamesLoseTheirDots) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"S_Gross_Times_2.5", "S_Gross_Times_2p5"},
+      {"a.b", "a_b"},
+      {"v1.2.3", "v1p2p3"},
+      {".hidden.", "_hidden_"},
+      {"../up/x", "___up_x"},
+      {"plain", "plain"},
+  };
+  for (const auto& [text, bare] : cases) {
+    EXPECT_EQ(BareNameWithoutDots(text), bare) << text;
+    std::string drive, path, name, ext, kind;
+    ParseName("/d/" + BareNameWithoutDots(text) + ".dat", drive, path, name, ext, kind);
+    EXPECT_EQ(kind, kNormalExt) << text;
+  }
+}
+
 TEST_F(FileNames, EmptyTableTurnsEveryCharacterIntoAnUnderscore) {
   ValidCharacters.Erase();
   NValidCharacters = 0;

@@ -34,12 +34,20 @@ TEST_F(DistributionFilesTest, CompareFileHeaderAndRoundTrip) {
   EXPECT_EQ(lines[7], "\" k\",\"Gross\",\" Standard Deviation\"");
   EXPECT_EQ(lines[8].find('"'), std::string::npos);
 
-  // Read back into a new memory: the same points, the bare file name and no kind.
+  // Read back into a new memory: the same points, the bare file name, and the kind the
+  // intensity column's title gives.
   Load(2, file);
   ASSERT_EQ(NCompareMemories, 2);
   EXPECT_EQ(MemoryTitle(2), "Sample7_k-Gross");
-  EXPECT_EQ(MemoryName(2), "");
-  EXPECT_EQ(MemoryProperties(2).Legend, "Mem-2: Sample7_k-Gross");
+  EXPECT_EQ(MemoryName(2), "Gross");
+  EXPECT_EQ(MemoryProperties(2).Legend, "Mem-2: Sample7_k-GrossGross");
+  // Saved again, it proposes the file's own name and writes the same title record.
+  bool unexpected = true;
+  EXPECT_EQ(CompareFileName(2, &unexpected), "Sample7_k-Gross.dat");
+  EXPECT_FALSE(unexpected);
+  const std::string again = TempDir() + "again.dat";
+  SavekIComp(2, again);
+  EXPECT_EQ(Lines(again)[7], "\" k\",\"Gross\",\" Standard Deviation\"");
   ASSERT_EQ(NPointsInMemory(2), NPointsInMemory(1));
   for (long i = 1; i <= Rdim; ++i) {
     EXPECT_NEAR(CompareX(i, 2), CompareX(i, 1), 1e-13 * CompareX(i, 1));
@@ -67,18 +75,42 @@ TEST_F(DistributionFilesTest, EmptyMemoryWritesHeaderAndTitleOnly) {
 TEST_F(DistributionFilesTest, SuffixByKind) {
   FAvSqProperties.Legend = "Fe3O4_JS-FH";
   FSqAvProperties.Legend = "";
+  // The program's own kinds, as the copies, the computed arrays, the loads and the sector
+  // display store them.
   const std::pair<const char*, const char*> cases[] = {
-      {"Gross", "_k-Gross.dat"},           {"Background", "_k-BKG.dat"},
-      {"StructFactor", "_k-StructFact.dat"}, {"fAvSq", "_k-fAvSq_JS-FH.dat"},
-      {"fSqAv", "_k-fSqAv_W-K.dat"},       {"Sector_2", "Sector_2.dat"},
-      {"Max Of Rings", "_k-MaxOfRings.dat"}, {"DirectBeam Correction", "_k-DirectBeamCorrection.dat"},
+      {"Gross", "_k-Gross.dat"},
+      {"Background", "_k-BKG.dat"},
+      {"StructFactor", "_k-StructFact.dat"},
+      {"Structure Factor", "_k-StructFact.dat"},
+      {"fAvSq", "_k-fAvSq_JS-FH.dat"},
+      {"fSqAv", "_k-fSqAv_W-K.dat"},
+      {"Sector_2", "Sector_2.dat"},
+      {" Sector_3 [90.0-135.0] NP=1234", "Sector_3.dat"},
+      {"Max Of Rings", "_k-MaxOfRings.dat"},
+      {"DirectBeam Correction", "_k-DirectBeamCorrection.dat"},
+      {"Qi(Q)", "_k-QiQ.dat"},
+      {"Qi(Q)Prime", "_k-QiQPrime.dat"},
+      {"BaseLine Correction", "_k-BaseLine.dat"},
+      {"Modelled", "_k-Modelled.dat"},
+      {"XRD Theta", "_k-XRDTheta.dat"},
+      {"XRD 2Theta", "_k-XRD2Theta.dat"},
+      {"Double scattered component", "_k-DoubleScattered.dat"},
+      // Derived data the program names itself: no question before the dialog.
+      {"MathResult", "_k-DerivedData.dat"},
+      {"", "_k-DerivedData.dat"},
+      {"Empty", "_k-DerivedData.dat"},
+      {"Gross Subtracted 2.5", "_k-DerivedData.dat"},
+      {"Net Windowed ", "_k-DerivedData.dat"},
+      {"Gross3 Poly", "_k-DerivedData.dat"},
+      {"Gross <= FT ", "_k-DerivedData.dat"},
   };
   for (const auto& [kind, suffix] : cases) {
     bool unexpected = true;
     EXPECT_EQ(CompareFileSuffix(kind, &unexpected), suffix) << kind;
     EXPECT_FALSE(unexpected) << kind;
   }
-  for (const char* kind : {"sector_2", "Gross ", ""}) {
+  // A kind that is not the program's (a file written elsewhere): the derived name, told.
+  for (const char* kind : {"sector_2", "Gross ", "Intensity", "Counts Subtracted x"}) {
     bool unexpected = false;
     EXPECT_EQ(CompareFileSuffix(kind, &unexpected), "_k-DerivedData.dat") << kind;
     EXPECT_TRUE(unexpected) << kind;
@@ -96,7 +128,12 @@ TEST_F(DistributionFilesTest, SaveNameRules) {
       {"/d/abc.dat.dat", "/d/abc.dat", false, nullptr},
       {"/d/abc.DAT", "/d/abc.DAT", false, nullptr},
       {"/d/abc.txt", "/d/abc.dat", true, "DAT can only be accepted here as extension => extension modified to DAT"},
-      {"/d/a.b.dat", "/d/a.b.dat", false, "A dot can only be used to separate Extension in the Filename. Please correct!"},
+      {"/d/a.b.dat", "/d/a_b.dat", true,
+       "A dot can only be used to separate Extension in the Filename. Please correct!\r\n/d/a.b.dat was not saved. "
+       "The Save dialog opens again with /d/a_b.dat."},
+      {"/d/S_Times_2.5.dat", "/d/S_Times_2p5.dat", true,
+       "A dot can only be used to separate Extension in the Filename. Please correct!\r\n/d/S_Times_2.5.dat was not "
+       "saved. The Save dialog opens again with /d/S_Times_2p5.dat."},
       {"/e/other/x", "/e/other/x.dat", true, "DAT can only be accepted"},
   };
   for (const Case& c : cases) {
@@ -108,7 +145,8 @@ TEST_F(DistributionFilesTest, SaveNameRules) {
               c.result)
         << c.confirmed;
     EXPECT_EQ(reopen, c.reopen) << c.confirmed;
-    EXPECT_EQ(plat.messages.size(), c.message ? 1u : 0u) << c.confirmed;
+    ASSERT_EQ(plat.messages.size(), c.message ? 1u : 0u) << c.confirmed;
+    if (c.message && std::string(c.message).find("\r\n") != std::string::npos) EXPECT_EQ(plat.messages[0], c.message);
   }
   EXPECT_EQ(Path_distribution, "/e/other/");
 }

@@ -152,8 +152,9 @@ TEST_F(TransformsTest, ConvolutionWindowAndInterpolation) {
   EXPECT_EQ(out(1), 10);  // before the source grid: its first value
   EXPECT_DOUBLE_EQ(out(2), 25);
   EXPECT_EQ(out(3), 40);  // 3.0 exactly on the grid
-  plat.AnswerMsgBox(MsgResult::OK, "Warning: different dimensions while entering Interpolate\r\nNref=5\r\nn2=4");
+  // Grids of different lengths are ordinary: no word (a message box would fail here).
   EXPECT_EQ(Interpolate(ref, 5, vals, grid, 4, out), 3);
+  EXPECT_TRUE(plat.messages.empty());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // the file's layout and name, and the save dialog's corrections.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -124,6 +126,7 @@ TEST_F(AngularPeakTest, TheFileAndItsName) {
   PatternTitle = "../a/b";
   EXPECT_EQ(AngularFileDefaultName(240, 0), "__a_b_Angular_Peak_Max_240_0.dat");
   PatternTitle = "S12";
+  EXPECT_EQ(AngularFileDefaultName(240.5, 3), "S12_Angular_Peak_Max_240p5_3.dat");
 
   const std::string dir = TempDir() + "/";
   const std::vector<AngularPeakPoint> points = {{22.5, 241.25}, {67.5, 238}};
@@ -143,6 +146,16 @@ TEST_F(AngularPeakTest, TheFileAndItsName) {
   plat.CancelFile();
   EXPECT_FALSE(SaveArrayToAngularFile({}, 240));
   EXPECT_EQ(plat.fileRequests.back().fileName, dir + "other.dat");
+
+  // A second dot: refused, nothing written, the dialog again with the name it accepts.
+  plat.AnswerFile(dir + "peaks.v2.dat");
+  plat.AnswerMsgBox(MsgResult::OK, "A dot can only be used to separate Extension in the Filename. Please correct!\r\n" +
+                                       dir + "peaks.v2.dat was not saved. The Save dialog opens again with " + dir +
+                                       "peaks_v2.dat.");
+  plat.CancelFile();
+  EXPECT_FALSE(SaveArrayToAngularFile(points, 240));
+  EXPECT_FALSE(std::filesystem::exists(dir + "peaks.v2.dat"));
+  EXPECT_EQ(plat.fileRequests.back().fileName, dir + "peaks_v2.dat");
 
   // Every sector dropped: the single line 0.
   plat.AnswerFile(dir + "none.dat");
