@@ -30,6 +30,7 @@
 #include "state/KikuchiState.h"
 #include "state/OptionsState.h"
 #include "state/PictureState.h"
+#include "state/ProjectState.h"
 #include "state/ProjectArrays.h"
 
 namespace qv {
@@ -286,10 +287,26 @@ void GetIndicesForLinesUsingdOnly(IndexingStructure& model) {
     ErrorOccurred = true;
     return;
   }
-  const std::string q = "N1 : " + std::to_string(NKikuchiCandidates1) + "       n2 : " +
-                        std::to_string(NKikuchiCandidates2) + "        N3 : " + std::to_string(NKikuchiCandidates3) +
-                        "\r\nDo you want to continue ?";
-  if (MsgBox(q, MsgButtons::YesNo) == MsgResult::No) UserAbort = true;
+  if (MsgBox(CandidateCountsQuestion(), MsgButtons::YesNo) == MsgResult::No) UserAbort = true;
+}
+
+std::string CandidateCountsQuestion() {
+  const int16_t counts[3] = {NKikuchiCandidates1, NKikuchiCandidates2, NKikuchiCandidates3};
+  std::string q = "Planes of the model whose spacing fits the measured one (within " +
+                  NumText(KikuchiSettings.dTolerance) + " %, indices up to " +
+                  std::to_string(KikuchiSettings.MaxIndex) + "):";
+  double combinations = 1;
+  for (int n = 0; n < 3; ++n) {
+    q += "\r\n   line pair " + std::to_string(n + 1) + " (d = " +
+         FormatNumber(KikuchiList.Pairs[static_cast<size_t>(n)].d, "##0.000") + " Angstrom): " +
+         std::to_string(counts[n]) + (counts[n] == 1 ? " plane" : " planes");
+    combinations *= counts[n];
+  }
+  q += "\r\nThe search tries every triangle of one plane of each pair against the measured angles: " +
+       NumText(combinations) + (combinations == 1 ? " triangle." : " triangles.");
+  if (combinations == 0)
+    q += "\r\nA pair without a plane gives no solution: answer No and widen the d tolerance or the largest index.";
+  return q + "\r\nDo you want to continue ?";
 }
 
 void GetTriangleUsingPlaneAngles(IndexingStructure& model) {
@@ -721,24 +738,89 @@ void SaveCancelled() {
 
 }  // namespace
 
+std::vector<std::string> MissingPatternData() {
+  const ExperimentalInfoRecord& x = CurrentPictureInfo.ExperimentalInfo;
+  std::vector<std::string> missing;
+  if (x.PhotoNumber == "0" || x.PhotoNumber.empty()) missing.push_back("photo number");
+  if (x.MicroscopeType.empty()) missing.push_back("microscope type");
+  if (x.PatternType == 0) missing.push_back("pattern type");
+  if (x.SampleName.empty()) missing.push_back("sample name");
+  if (x.Location.empty()) missing.push_back("location");
+  // Tilts typed in the Info window count, 0 included.
+  if (!x.TiltValidFlag && x.GoniometerTilt == 0 && x.HolderTilt == 0) missing.push_back("goniometer and holder tilts");
+  return missing;
+}
+
 void SaveOrientationMatrices(IndexingStructure& model) {
   ExperimentalInfoRecord& x = CurrentPictureInfo.ExperimentalInfo;
   FileNameParts& env = CurrentPictureInfo.EnvironmentFile;
   try {
+    // The pattern's data come from the Info window; only what it does not hold is asked for,
+    // once, and the user may leave it out.
+    if (const std::vector<std::string> missing = MissingPatternData(); !missing.empty()) {
+      std::string list;
+      for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
+      const MsgResult answer = MsgBox(
+          "The orientation-matrix file records the pattern's data as the Info window (Edit Sample Information) holds "
+          "them. Not filled in there: " + list + ".\r\nYes: type them now (they are kept with the pattern); No: write "
+          "the file without them; Cancel: write no file.",
+          MsgButtons::YesNoCancel, MsgIcon::Question);
+      if (answer == MsgResult::Cancel) return SaveCancelled();
+      if (answer == MsgResult::Yes) {
+        if (x.PhotoNumber == "0" || x.PhotoNumber.empty()) {
+          const auto a = Ask("Please specify Photo number! (it names the orientation-matrix file)",
+                             BareNameWithoutDots(CurrentPictureInfo.InputFile.Name));
+          if (!a) return SaveCancelled();
+          if (!a->empty()) x.PhotoNumber = *a;
+        }
+        if (x.MicroscopeType.empty()) {
+          const auto a = Ask("Please specify Microscope Type!");
+          if (!a) return SaveCancelled();
+          x.MicroscopeType = *a;
+        }
+        if (x.PatternType == 0) {
+          const auto v = AskNumber("Please specify Pattern Type!\r\n'0: Not defined    1:SAED    2:Microdiffraction    "
+                                   "3:CBED    4:LACBED    5:FFT  6:BF  7:DF 8:HRTEM",
+                                   "", 0, 8, "the Pattern Type is a number from 0 to 8.");
+          if (!v) return SaveCancelled();
+          x.PatternType = CInt(*v);
+        }
+        if (x.SampleName.empty()) {
+          const auto a = Ask("Please specify Sample Name!");
+          if (!a) return SaveCancelled();
+          x.SampleName = *a;
+        }
+        if (x.Location.empty()) {
+          const auto a = Ask("Please specify Location Name!");
+          if (!a) return SaveCancelled();
+          x.Location = *a;
+        }
+        if (!x.TiltValidFlag && x.GoniometerTilt == 0 && x.HolderTilt == 0) {
+          for (auto [tilt, prompt] : {std::pair{&x.GoniometerTilt, "Please specify Goniometer Tilt!"},
+                                      std::pair{&x.HolderTilt, "Please specify Holder Tilt!"}}) {
+            const auto v =
+                AskNumber(prompt, NumText(*tilt), -360, 360, "a tilt is a number of degrees from -360 to 360.");
+            if (!v) return SaveCancelled();
+            *tilt = CSng(*v);
+          }
+          x.TiltValidFlag = true;
+        }
+        ProjectChanged = true;
+      }
+    }
+    // Without a photo number the picture's name names the file.
+    const std::string stem =
+        BareNameWithoutDots(x.PhotoNumber != "0" && !x.PhotoNumber.empty() ? x.PhotoNumber
+                                                                           : CurrentPictureInfo.InputFile.Name);
     std::string file;
     for (;;) {
-      if (x.PhotoNumber == "0") {
-        const auto a = Ask("Please specify Photo number!");
-        if (!a) return SaveCancelled();
-        x.PhotoNumber = *a;
-      }
       FileDialogRequest rq;
       rq.save = true;
       rq.title = "Save Orientation-Matrix (given in Orthogonal system) As ... ";
       rq.filter = "Orientation-Matrix Files (*.ORM)|*.ORM|All Files (*.*)|*.*";
       rq.filterIndex = 1;
       rq.initDir = env.Drive + env.Path;
-      rq.fileName = env.Drive + env.Path + x.PhotoNumber + ".orm";
+      rq.fileName = env.Drive + env.Path + stem + ".orm";
       rq.overwritePrompt = true;
       const FileDialogResult res = Plat().FileDialog(rq);
       if (res.cancelled) return SaveCancelled();
@@ -766,39 +848,11 @@ void SaveOrientationMatrices(IndexingStructure& model) {
           file = shortened;
           continue;
         }
-        MsgBox("A single dot can only be used to separate Extension in the Filename. Please correct!");
+        MsgBox("A single dot can only be used to separate Extension in the Filename. Please correct!" +
+               DotsNotSavedText(file, drive + path + stem + ".orm"));
         break;
       }
       if (accepted) break;
-    }
-    if (x.MicroscopeType.empty()) {
-      const auto a = Ask("Please specify Microscope Type!");
-      if (!a) return SaveCancelled();
-      x.MicroscopeType = *a;
-    }
-    if (x.PatternType == 0) {
-      const auto v = AskNumber("Please specify Pattern Type!\r\n'0: Not defined    1:SAED    2:Microdiffraction    3:CBED    "
-                               "4:LACBED    5:FFT  6:BF  7:DF 8:HRTEM",
-                               "", 0, 8, "the Pattern Type is a number from 0 to 8.");
-      if (!v) return SaveCancelled();
-      x.PatternType = CInt(*v);
-    }
-    if (x.SampleName.empty()) {
-      const auto a = Ask("Please specify Sample Name!");
-      if (!a) return SaveCancelled();
-      x.SampleName = *a;
-    }
-    if (x.Location.empty()) {
-      const auto a = Ask("Please specify Location Name!");
-      if (!a) return SaveCancelled();
-      x.Location = *a;
-    }
-    for (auto [tilt, prompt] : {std::pair{&x.GoniometerTilt, "Please specify Goniometer Tilt!"},
-                                std::pair{&x.HolderTilt, "Please specify Holder Tilt!"}}) {
-      if (*tilt != 0) continue;
-      const auto v = AskNumber(prompt, NumText(*tilt), -360, 360, "a tilt is a number of degrees from -360 to 360.");
-      if (!v) return SaveCancelled();
-      *tilt = CSng(*v);
     }
     OrientationMatrixFileData d;
     d.Head.PhotoNumber = x.PhotoNumber;

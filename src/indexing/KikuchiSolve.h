@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/IndexingStructure.h"
 #include "common/LinearAlgebra.h"
@@ -55,9 +56,15 @@ void SolveKikuchiTriangle();
 void LoadKLModel(IndexingStructure& model);
 // The same from a named file (no dialog).
 void ReadKLModel(const std::string& path, IndexingStructure& model);
+// What the Info window leaves unfilled of the pattern data the orientation-matrix file
+// records ("photo number", "microscope type", ...); tilts typed there count, 0 included.
+std::vector<std::string> MissingPatternData();
 
 // The steps, in their order.
 void GetIndicesForLinesUsingdOnly(IndexingStructure& model);
+// The question after the candidate search: how many planes fit each marked pair's spacing,
+// how many triangles the search will try, and "Do you want to continue ?".
+std::string CandidateCountsQuestion();
 void GetTriangleUsingPlaneAngles(IndexingStructure& model);
 void ReduceSolutionsByZoneAngles(IndexingStructure& model);
 // The direction whose angles to the three zones of entry n are the measured beam-zone

@@ -642,7 +642,8 @@ TEST_F(CompareMemoriesWindowTest, SavedMemoriesProposeNamesTheDialogAccepts) {
                               "own.\r\nThe name proposed ends in >>_k-DerivedData.dat<<; you can change it in the Save "
                               "dialog that follows.");
   EXPECT_EQ(plat.fileRequests.back().fileName, "other_k-DerivedData.dat");
-  for (const std::string& message : plat.messages) EXPECT_EQ(message.find("Inform"), std::string::npos) << message;
+  for (const std::string& message : plat.messages)
+    EXPECT_EQ(message.find("Inform Program Developer"), std::string::npos) << message;
 }
 
 }  // namespace

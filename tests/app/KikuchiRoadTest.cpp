@@ -3,11 +3,14 @@
 // shifted view, three pairs dragged with the mouse and added, "Solve Here" with its dialogs,
 // then the list, the report, the orientation-matrix file, the picker and the labels; the
 // project saved and opened again gives the same store.
+#include <QComboBox>
 #include <QImage>
+#include <QTextEdit>
 #include <algorithm>
 
 #include "app/KikuchiRoadFixture.h"
 #include "common/LongOperation.h"
+#include "common/NumberText.h"
 #include "pattern/Cumulation.h"
 #include "pattern/QtPatternPicture.h"
 #include "pattern/PatternWindows.h"
@@ -189,14 +192,17 @@ TEST_F(KikuchiRoadTest, MarkSolveChooseAndKeepTheSolutionsOfACuPattern) {
   };
   plat.AnswerMsgBox(MsgResult::OK, "A Kikuchi solve is running");
   plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
+  // What the Info window does not hold is asked for once, then typed.
+  plat.AnswerMsgBox(MsgResult::Yes, "Not filled in there: photo number, microscope type, pattern type, sample name, "
+                                    "location, goniometer and holder tilts.");
   plat.AnswerInput("grain1", "Photo number");
-  plat.AnswerFile(dir + "grain1.orm.orm", 1, "Orientation-Matrix");
-  if (CurrentPictureInfo.ExperimentalInfo.MicroscopeType.empty()) plat.AnswerInput("TEM", "Microscope");
-  if (CurrentPictureInfo.ExperimentalInfo.PatternType == 0) plat.AnswerInput("1", "Pattern Type");
-  if (CurrentPictureInfo.ExperimentalInfo.SampleName.empty()) plat.AnswerInput("Cu foil", "Sample Name");
-  if (CurrentPictureInfo.ExperimentalInfo.Location.empty()) plat.AnswerInput("edge", "Location");
+  plat.AnswerInput("TEM", "Microscope");
+  plat.AnswerInput("1", "Pattern Type");
+  plat.AnswerInput("Cu foil", "Sample Name");
+  plat.AnswerInput("edge", "Location");
   plat.AnswerInput("0", "Goniometer");
   plat.AnswerInput("12.5", "Holder");
+  plat.AnswerFile(dir + "grain1.orm.orm", 1, "Orientation-Matrix");
   MenuItem(k, "mnuKLSolve")->trigger();
   plat.onMessage = nullptr;
   EXPECT_TRUE(tried);
@@ -296,6 +302,62 @@ TEST_F(KikuchiRoadTest, MarkSolveChooseAndKeepTheSolutionsOfACuPattern) {
       for (int x = 2; x < image.width() - 2; ++x) darkest = std::min(darkest, QColor(image.pixel(x, y)).lightness());
     EXPECT_LT(darkest, 80);
   }
+}
+
+// "Solve Here" explains what its question counts, and takes the pattern's data from the Info
+// window: filled there (tilts of 0 included), the orientation-matrix file is written without a
+// question; with only the location left empty, that alone is named, and "No" writes the file
+// without it.
+TEST_F(KikuchiRoadTest, SolveExplainsItsCountsAndTakesThePatternDataFromTheInfoWindow) {
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];
+  OpenCalibrated(c);
+  Pattern("mnuEditSampleInfo");
+  fSampleInfo->TxtFilmNo->setText("grain7");
+  fSampleInfo->CmbMicroscopeType->setEditText("TEM");
+  fSampleInfo->LstPatternType->setCurrentRow(0);  // SAED
+  fSampleInfo->SampleName->setPlainText("Cu foil");
+  fSampleInfo->TxtGoniometerTilt->setText("0");
+  fSampleInfo->TxtHolderTilt->setText("0");
+  fSampleInfo->CmdOKSample->click();
+  frmMarkKikuchiLines* k = OpenWindowWithBeam(c);
+  ASSERT_NE(k, nullptr);
+  for (const auto& l : c.Lines) AddPair(k, l);
+  const std::string dir = TempDir();
+  CurrentPictureInfo.EnvironmentFile.Drive.clear();
+  CurrentPictureInfo.EnvironmentFile.Path = dir;
+  plat.messages.clear();
+  plat.AnswerFile(WriteModel(dir, c), 1, "Model structure");
+  plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
+  plat.AnswerMsgBox(MsgResult::No, "Not filled in there: location.\r\n");
+  plat.AnswerFile(dir + "grain7.orm", 1, "Orientation-Matrix");
+  MenuItem(k, "mnuKLSolve")->trigger();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  ASSERT_GE(plat.messages.size(), 2u);
+  // The counts, said in words.
+  std::string counts = "Planes of the model whose spacing fits the measured one (within 7 %, indices up to 25):";
+  double triangles = 1;
+  for (int n = 0; n < 3; ++n) {
+    counts += "\r\n   line pair " + std::to_string(n + 1) + " (d = " +
+              FormatNumber(KikuchiList.Pairs[static_cast<size_t>(n)].d, "##0.000") + " Angstrom): " +
+              std::to_string(n == 0 ? NKikuchiCandidates1 : n == 1 ? NKikuchiCandidates2 : NKikuchiCandidates3) +
+              " planes";
+    triangles *= n == 0 ? NKikuchiCandidates1 : n == 1 ? NKikuchiCandidates2 : NKikuchiCandidates3;
+  }
+  EXPECT_EQ(plat.messages[0], counts + "\r\nThe search tries every triangle of one plane of each pair against the "
+                                       "measured angles: " + NumText(triangles) +
+                                  " triangles.\r\nDo you want to continue ?");
+  EXPECT_EQ(plat.messages[1],
+            "The orientation-matrix file records the pattern's data as the Info window (Edit Sample Information) "
+            "holds them. Not filled in there: location.\r\nYes: type them now (they are kept with the pattern); No: "
+            "write the file without them; Cancel: write no file.");
+  const OrientationMatrixFileData orm = ReadOrientationMatrixFile(dir + "grain7.orm");
+  EXPECT_EQ(orm.Head.PhotoNumber, "grain7");
+  EXPECT_EQ(orm.Head.MicroscopeType, "TEM");
+  EXPECT_EQ(orm.Head.PatternType, 1);
+  EXPECT_EQ(orm.Head.SampleName, "Cu foil");
+  EXPECT_EQ(orm.Head.Location, "");
+  EXPECT_EQ(orm.Head.GoniometerTilt, 0);
+  for (const std::string& m : plat.messages) EXPECT_EQ(m.find("Inform Program Developer"), std::string::npos) << m;
 }
 
 }  // namespace

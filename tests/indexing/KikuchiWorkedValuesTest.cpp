@@ -14,6 +14,7 @@
 #include "indexing/KikuchiLines.h"
 #include "indexing/KikuchiDisplay.h"
 #include "indexing/KikuchiReport.h"
+#include "common/NumberText.h"
 #include "indexing/KikuchiSolve.h"
 #include "indexing/OrientationMatrixFile.h"
 #include "state/KikuchiListState.h"
@@ -240,8 +241,9 @@ TEST_F(KikuchiWorkedValuesTest, CandidateEnumerationVisitsEveryTriple) {
     m.Centering = c.centring;
     KikuchiSettings.MaxIndex = c.maxIndex;
     const std::string n = std::to_string(c.count);
-    plat.AnswerMsgBox(MsgResult::Yes,
-                      "N1 : " + n + "       n2 : " + n + "        N3 : " + n + "\r\nDo you want to continue ?");
+    plat.AnswerMsgBox(MsgResult::Yes, "line pair 1 (d = 0.500 Angstrom): " + n + " planes\r\n   line pair 2 (d = 0.500 "
+                                      "Angstrom): " + n + " planes\r\n   line pair 3 (d = 0.500 Angstrom): " + n +
+                                      " planes\r\n");
     ErrorOccurred = UserAbort = false;
     GetIndicesForLinesUsingdOnly(m);
     EXPECT_FALSE(ErrorOccurred);
@@ -312,9 +314,12 @@ TEST_F(KikuchiWorkedValuesTest, TheSearchFindsTheCandidatesOfEveryIndexTriple) {
               expected[n].push_back({int16_t(h), int16_t(k), int16_t(l)});
           }
     }
-    plat.AnswerMsgBox(MsgResult::Yes, "N1 : " + std::to_string(expected[0].size()) + "       n2 : " +
-                                          std::to_string(expected[1].size()) + "        N3 : " +
-                                          std::to_string(expected[2].size()) + "\r\nDo you want to continue ?");
+    std::string question;
+    for (int n = 0; n < 3; ++n)
+      question += "line pair " + std::to_string(n + 1) + " (d = " + FormatNumber(c.d[n], "##0.000") +
+                " Angstrom): " + std::to_string(expected[n].size()) + (expected[n].size() == 1 ? " plane" : " planes") +
+                "\r\n" + (n < 2 ? "   " : "");
+    plat.AnswerMsgBox(MsgResult::Yes, question);
     ErrorOccurred = true;
     GetIndicesForLinesUsingdOnly(m);
     EXPECT_FALSE(ErrorOccurred);
