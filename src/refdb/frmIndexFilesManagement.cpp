@@ -9,6 +9,7 @@
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "platform/Platform.h"
+#include "refdb/IndexFiles.h"
 #include "state/OptionsState.h"
 
 namespace qv {
@@ -60,9 +61,18 @@ void frmIndexFilesManagement::ShowMessage() {
     LblMessage->setText(Q(problem_ + "\r\n" + kLastChance));
     return;
   }
-  LblMessage->setText(Q(std::string("Index-files were not found.\r\nEither you use the XRD database the first time, "
-                                    "or, alternatively Drive and Path is specified incorrectly.\r\nYou can locate "
-                                    "existing Index-files, or generate new ones here.\r\n") +
+  // Shown from "ReBuild Index Files" the index files may well be there: the text says what
+  // the configured folder holds.
+  const std::string folder = Drive_PdfIndex + Path_PdfIndex;
+  if (PdfIndexFilesExist()) {
+    LblMessage->setText(Q("Index-files were found in " + folder +
+                          ".\r\nYou can generate new ones here from the database file, or locate Index-files in "
+                          "another folder.\r\n" + kLastChance));
+    return;
+  }
+  LblMessage->setText(Q("Index-files were not found in " + folder +
+                        ".\r\nEither you use the XRD database the first time, or, alternatively Drive and Path is "
+                        "specified incorrectly.\r\nYou can locate existing Index-files, or generate new ones here.\r\n" +
                         kLastChance));
 }
 

@@ -280,6 +280,40 @@ TEST_F(AluminumRings, AnIndexFileThatCannotBeReadIsNamedWithItsCause) {
     EXPECT_NE(entry.path().extension(), ".new") << entry.path();
 }
 
+// "ReBuild Index Files" says what the index folder holds: "not found" before the first build,
+// "found" after it, naming the folder; the text fits its label.
+TEST_F(AluminumRings, RebuildSaysWhetherTheIndexFilesAreThere) {
+  OpenAluminumPattern();
+  const std::string folder = Drive_PdfIndex + Path_PdfIndex;
+  std::vector<std::string> told;
+  InWindow([this, &told](frmSelectXRD* x) {
+    for (int round = 0; round < 2; ++round) {
+      QTimer::singleShot(0, [&told, round] {
+        auto* dialog = LoadedInstance<frmIndexFilesManagement>();
+        ASSERT_NE(dialog, nullptr);
+        QLabel* l = dialog->LblMessage;
+        told.push_back(l->text().toStdString());
+        EXPECT_LE(l->heightForWidth(l->width()), l->height()) << told.back();
+        if (round == 0) dialog->CmdGenerateNew->click();
+        else dialog->CmdCancelIndexManagement->click();
+      });
+      if (round == 0) plat.AnswerMsgBox(MsgResult::OK, "Index generation completed");
+      MenuItem(x, "mnuReBuildIndex")->trigger();
+    }
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0].rfind("Index-files were not found in " + folder + ".\r\n", 0), 0u) << told[0];
+  EXPECT_EQ(told[1].rfind("Index-files were found in " + folder +
+                              ".\r\nYou can generate new ones here from the database file, or locate Index-files in "
+                              "another folder.\r\n",
+                          0),
+            0u)
+      << told[1];
+  EXPECT_EQ(told[1].find("not found"), std::string::npos);
+}
+
 // "Locate existing Index-files" waits for the options window and then probes the folder it
 // left configured.
 TEST_F(AluminumRings, LocateWaitsForTheOptionsWindow) {
