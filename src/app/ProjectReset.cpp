@@ -11,6 +11,7 @@
 #include "state/ProcessVariables.h"
 #include "state/ProjectArrays.h"
 #include "state/ShellServices.h"
+#include "state/StartupSettings.h"
 
 namespace qv {
 
@@ -26,6 +27,18 @@ void ResetProjectVariables() {
   ClearProcessFlags();  // an empty project holds no distribution
 }
 
+std::string FirstUseDeclinedText() {
+  const std::string home = DefaultDataDrive().empty() ? std::string("/") : DefaultDataDrive();
+  return "Remember to set the Default directories in Options!\r\n"
+         "Each of the ten locations on its File Locations page must name an existing folder: choose your own, or "
+         "create the default tree (" + home + "/QuorvaneData/ with EDM, XRD, SAED_patterns, Structures, "
+         "Distributions, Output, PdfIndex and Pdf2) with the pattern window's File > \"Create Default Data Structure "
+         "(as if the program were used the first time)\".\r\n"
+         "Folders outside your home folder (" + home + "), such as /usr or /opt, can usually be written only by the "
+         "administrator (root), so\r\n"
+         "Be careful in selecting directories to write into !";
+}
+
 void OfferDataFolderTreeOnFirstUse() {
   if (FirstUsageFlag) {
     const MsgResult answer = MsgBox(
@@ -36,10 +49,7 @@ void OfferDataFolderTreeOnFirstUse() {
     if (answer == MsgResult::Yes) {
       CreateDataDirectories();
     } else {
-      MsgBox("Remember to set the Default directories in Options!\r\n"
-             "Writing into the subdiroctories of Program Files might be limited to Administrators in certain "
-             "operating system settings, so\r\n"
-             "Be careful in selecting directories to write into !");
+      MsgBox(FirstUseDeclinedText());
     }
   }
   // The registry learns it only when the present settings are saved as defaults.

@@ -188,7 +188,7 @@ std::string HintCalibrated() {
   return std::string("To compare this distribution to others, please use menu 'Compare' 'Copy Distribution ...'") +
          kCrLf + kCrLf + "Axis (unit, limits ...) can be changed by double-clicking on axes" + kCrLf + kCrLf +
          "Individual points can be read out from the SAED pattern (and peaks can be manually identified) by "
-         "selecting menu 'Process' 'Show Correlation Start'";
+         "selecting menu 'Process' 'Cursor and Correlation Start'";
 }
 
 std::string HintUncalibrated() {

@@ -35,14 +35,18 @@ void TstEachSpecifiedDrive() {
     for (const auto& loc : CheckedLocations()) {
       if (!DriveIsValid(loc.Drive)) {
         MsgBox("One of the specified Drives [" + loc.Drive +
-                   "] is NOT valid in Option / File Locations. Please select a valid Drive before you leave Options!",
+                   "] is NOT valid in Option / File Locations. Please select a valid Drive before you leave Options!" +
+                   "\r\nThe base folder of \"" + loc.Label + "\" does not exist: " + loc.Drive +
+                   "\r\nChoose an existing folder with the \"...\" button of its row.",
                MsgButtons::OK, MsgIcon::Exclamation);
         InvalidLocationFlag = true;
         return;
       }
       if (!DriveAndPathAreValid(loc.Drive, loc.Path)) {
         MsgBox("One of the specified Paths [" + loc.Path + "] on Drive [" + loc.Drive +
-                   "] is NOT valid in Option / File Locations. Please select a valid Path before you leave Options!",
+                   "] is NOT valid in Option / File Locations. Please select a valid Path before you leave Options!" +
+                   "\r\nThe folder of \"" + loc.Label + "\" does not exist: " + loc.Drive + loc.Path +
+                   "\r\nChoose an existing folder with the \"...\" button of its row, or create it.",
                MsgButtons::OK, MsgIcon::Exclamation);
         InvalidLocationFlag = true;
         if (OptionsFormActive && ShowLocationTextBoxesHook) ShowLocationTextBoxesHook();

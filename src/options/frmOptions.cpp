@@ -1293,8 +1293,9 @@ void frmOptions::cmdCancel_Click() {
 }
 
 bool frmOptions::QueryUnload() {
-  // A window that was never opened has nothing to check.
-  if (!loadedOnce_) return true;
+  // A window that was never opened has nothing to check; at the end of the program the
+  // locations no longer matter, and their message was told already.
+  if (!loadedOnce_ || QuitInProgress) return true;
   return OptionsWindowMayClose();
 }
 

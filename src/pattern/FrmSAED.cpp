@@ -1141,7 +1141,7 @@ void FrmSAED::ReturnFromSampleInfo() {
              "The picture should moved to make a measured circle coincide with the generated circle. "
              "Elliptical distortion (if any) is to be corrected meanwhile (menu 'Process' 'Determine "
              "Elliptical Distortion')." +
-             kCrLf + "Select menu 'Process' 'Show Distribution' when ready.");
+             kCrLf + "Select menu 'Process' 'Calculate Distribution' when ready.");
     CmdHide->setEnabled(true);
     Check1->setEnabled(true);
   }

@@ -56,7 +56,8 @@ void HalfCircles() {
   try {
     ErrorOccurred = false;
     if (IdentifiedPeakCount == 0) {
-      MsgBox("No peaks were identified. Execute menu 'Process / Refine centre' to force peak identification");
+      MsgBox("No peaks were identified. Execute menu 'Process' 'Refine Center' of the distribution window to force "
+             "peak identification");
       ErrorOccurred = true;
       return;
     }

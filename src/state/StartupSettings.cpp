@@ -80,7 +80,8 @@ std::vector<StartupKey> MakeKeys() {
   add("Path_output", &Path_output, Fixed("/QuorvaneData/Output/"), folder);
   add("Path_distribution", &Path_distribution, Fixed("/QuorvaneData/Distributions/"), folder);
   add("Path_structure", &Path_structure, Fixed("/QuorvaneData/Structures/"), folder);
-  add("Path_Pdf", &Path_Pdf, Fixed("/Pdf2/"), folder);
+  // The database's folder lies in the data tree, as the tree the first start offers makes it.
+  add("Path_Pdf", &Path_Pdf, Fixed("/QuorvaneData/Pdf2/"), folder);
   add("Path_PdfIndex", &Path_PdfIndex, Fixed("/QuorvaneData/PdfIndex/"), folder);
   add("Path_EDM", &Path_EDM, Fixed("/QuorvaneData/EDM/"), folder);
   add("Path_Env", &Path_Env, Fixed("/QuorvaneData/SAED_patterns/"), folder);

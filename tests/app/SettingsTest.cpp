@@ -70,7 +70,7 @@ TEST_F(Settings, EmptyStoreGivesTheDefaults) {
   EXPECT_EQ(Path_structure, "/QuorvaneData/Structures/");
   EXPECT_EQ(Path_PdfIndex, "/QuorvaneData/PdfIndex/");
   EXPECT_EQ(Drive_Pdf, "/home/tester");
-  EXPECT_EQ(Path_Pdf, "/Pdf2/");
+  EXPECT_EQ(Path_Pdf, "/QuorvaneData/Pdf2/");
   EXPECT_EQ(Drive_Program, "");
   EXPECT_EQ(Path_Program, "/opt/quorvane/bin/");
   EXPECT_EQ(KIFileSuffix, "_k-I.dat");

@@ -75,7 +75,7 @@ class ShellTest : public ScriptedTest {
   // atomic weights in the program folder, and FirstUsageFlag False: a start without
   // questions.
   void PrepareValidLocations() {
-    const char* folders[] = {"EDM", "XRD", "SAED_patterns", "Structures", "Distributions", "Output", "PdfIndex"};
+    const char* folders[] = {"EDM", "XRD", "SAED_patterns", "Structures", "Distributions", "Output", "PdfIndex", "Pdf2"};
     for (const char* f : folders) std::filesystem::create_directories(base + "/QuorvaneData/" + f);
     std::filesystem::create_directories(base + "/Pdf2");
     for (const char* key : {"Drive_pattern", "Drive_XRDMarker", "Drive_output", "Drive_distribution",

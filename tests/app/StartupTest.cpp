@@ -99,7 +99,9 @@ TEST_F(Locations, MissingThirdFolderNamesPathThenDriveAndStops) {
   ASSERT_EQ(plat.messages.size(), 1u);
   EXPECT_EQ(plat.messages[0], "One of the specified Paths [/loc3/] on Drive [" + base +
                                   "] is NOT valid in Option / File Locations. Please select a valid Path before you "
-                                  "leave Options!");
+                                  "leave Options!\r\nThe folder of \"Calculated Distributions\" does not exist: " +
+                                  base + "/loc3/\r\nChoose an existing folder with the \"...\" button of its row, or "
+                                  "create it.");
   EXPECT_EQ(hookCalls, 1);
 }
 
@@ -125,7 +127,9 @@ TEST_F(Locations, MissingDriveGivesTheDriveMessage) {
   ASSERT_EQ(plat.messages.size(), 1u);
   EXPECT_EQ(plat.messages[0], "One of the specified Drives [" + base +
                                   "/no-such-base] is NOT valid in Option / File Locations. Please select a valid "
-                                  "Drive before you leave Options!");
+                                  "Drive before you leave Options!\r\nThe base folder of \"Crystal structures\" does "
+                                  "not exist: " + base + "/no-such-base\r\nChoose an existing folder with the \"...\" "
+                                  "button of its row.");
 }
 
 TEST_F(Locations, DriveAndPathValidity) {
