@@ -65,6 +65,7 @@ int RunQuorvane(QApplication& app) {
   static QtPlatform platform;
   SetPlatform(&platform);
   SettingsStoreFault = [] { return platform.SettingsFault(kSettingsApp); };
+  SettingsStoreName = [] { return platform.SettingsFileName(kSettingsApp); };
   RegisterImageDialogs();  // the reader dialogs that core code opens
   InstallWindowServices();
   Main();

@@ -209,6 +209,11 @@ bool SaveFitOptions(const FitOptionsForm& f, const OptionsWarning& warn) {
       if (!v) return false;
       limits[i] = *v;
     }
+    if (limits[6] > limits[7]) {
+      const std::string above = "is above the upper limit of the width (" + NumText(limits[7]) + "). Please correct";
+      Refuse(kLimitLabels[6], above.c_str(), warn);
+      return false;
+    }
     if (f.Tolerance.find_first_not_of(' ') == std::string::npos) {
       Refuse(kToleranceLabel, kPositiveNumberMessage, warn);
       return false;

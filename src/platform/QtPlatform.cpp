@@ -215,6 +215,8 @@ std::string QtPlatform::SettingsFault(const std::string& app) {
   return "The settings file " + S(name) + " cannot be read: it is damaged (no settings text: binary, UTF-16 or cut short).";
 }
 
+std::string QtPlatform::SettingsFileName(const std::string& app) { return S(Settings(app).fileName()); }
+
 void QtPlatform::FlushSettings() {
   if (!settings_) return;
   settings_->sync();

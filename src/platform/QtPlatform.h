@@ -46,6 +46,8 @@ class QtPlatform final : public IPlatform {
   // Why the settings file of the application could not be read at all (damaged: no
   // settings text, or not readable), naming it; empty when it was read or does not exist.
   std::string SettingsFault(const std::string& app);
+  // The file that holds the application's settings.
+  std::string SettingsFileName(const std::string& app);
   std::string ProgramFolder() override;
   bool OpenHelp(const std::string& file, const std::string& keyword) override;
 

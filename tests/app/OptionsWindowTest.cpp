@@ -755,6 +755,17 @@ TEST_F(AnalysisPageTest, LimitsSwitchAndBoxes) {
   EXPECT_FALSE(w->TxtLimit[0]->isEnabledTo(w->PicGeneralFit[4]));
   ClickBox(w->OptPeakPosIndividual);
   EXPECT_TRUE(w->TxtLimit[2]->isEnabledTo(w->PicGeneralFit[4]));
+  // A lower width limit above the upper one is refused, with a word, and nothing is stored.
+  w->PicGeneralFit[4]->setEnabled(true);
+  const float lowerWidth = MinPeakWidth;
+  const std::string lowerText = w->TxtLimit[6]->text().toStdString();
+  Type(w->TxtLimit[6], "1000");
+  QTest::mouseClick(w->CmdOKFitParameters, Qt::LeftButton);
+  EXPECT_FALSE(w->IsUnloaded());
+  EXPECT_EQ(w->LabelWarn->text().toStdString(),
+            "Width, lower limit [1/nm]: is above the upper limit of the width (2.5). Please correct");
+  Type(w->TxtLimit[6], lowerText);
+  EXPECT_FLOAT_EQ(MinPeakWidth, lowerWidth);
   QTest::mouseClick(w->CmdOKFitParameters, Qt::LeftButton);
   EXPECT_TRUE(w->IsUnloaded());
   EXPECT_FLOAT_EQ(MinPeakPos, 3) << "the OK stores what the boxes show";

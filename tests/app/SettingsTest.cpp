@@ -142,18 +142,37 @@ TEST_F(Settings, BooleansInEitherClassicForm) {
   EXPECT_EQ(BoolSettingText(true), "True");
 }
 
+// A lower width limit above the upper one is no pair of limits: both take their defaults, with
+// a word, at the start; and the options window's "OK : Save as default" refuses such a pair.
+TEST_F(Settings, WidthLimitsOutOfOrderTakeTheirDefaults) {
+  plat.settings.clear();
+  plat.settings[Key("MinPeakWidth")] = "1000";
+  plat.settings[Key("MaxPeakWidth")] = "100";
+  SettingsLoadedFlag = false;
+  plat.AnswerMsgBox(MsgResult::OK);
+  ResetVariablesToDefaultsInRegistry();
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(plat.messages[0],
+            "This stored setting cannot be used and was reset to the default:\n   MinPeakWidth = \"1000\" and "
+            "MaxPeakWidth = \"100\" (the lower width limit above the upper one): now 0.5 and 100\nOptions, \"OK : "
+            "Save new defaults\", stores the settings as they are now in force.");
+  EXPECT_FLOAT_EQ(MinPeakWidth, 0.5f);
+  EXPECT_FLOAT_EQ(MaxPeakWidth, 100);
+}
+
 TEST_F(Settings, UnreadableValuesTakeTheirDefaultsAndTheRestIsRead) {
   struct Case {
     std::vector<std::pair<const char*, const char*>> bad;
     std::string message;
   } cases[] = {
       {{{"MinInttoShow", "abc"}},
-       "Error in ResetVariablesToDefaultsInRegistry: 13 : Type mismatch\nUnreadable stored setting MinInttoShow = "
-       "\"abc\". Its default is used; the other settings were read."},
+       "This stored setting cannot be used and was reset to the default:\n   MinInttoShow = \"abc\" (not a number): "
+       "now 1\nOptions, \"OK : Save new defaults\", stores the settings as they are now in force."},
       {{{"FirstUsageFlag", "maybe"}, {"MinInttoShow", "1e99"}, {"OverlayShiftOfReferenceCircleFlag", ""}},
-       "Error in ResetVariablesToDefaultsInRegistry: 13 : Type mismatch\nUnreadable stored settings FirstUsageFlag = "
-       "\"maybe\", MinInttoShow = \"1e99\", OverlayShiftOfReferenceCircleFlag = \"\". Their defaults are used; the "
-       "other settings were read."},
+       "These stored settings cannot be used and were reset to the default:\n   FirstUsageFlag = \"maybe\" (neither "
+       "True nor False): now True\n   MinInttoShow = \"1e99\" (too large for the setting): now 1\n   "
+       "OverlayShiftOfReferenceCircleFlag = \"\" (neither True nor False): now True\nOptions, \"OK : Save new "
+       "defaults\", stores the settings as they are now in force."},
   };
   for (const Case& c : cases) {
     plat.settings.clear();
@@ -238,10 +257,13 @@ TEST_F(Settings, ValuesTheOptionsWindowRefusesTakeTheirDefaults) {
     plat.AnswerMsgBox(MsgResult::OK);
     ResetVariablesToDefaultsInRegistry();
     ASSERT_EQ(plat.messages.size(), 1u);
-    EXPECT_EQ(plat.messages[0], std::string("Stored setting out of what the options window accepts: ") + c.key +
-                                    " = \"" + c.text + "\" (" + c.reason + "). Its default is used.");
     const StartupKey* k = FindStartupKey(c.key);
     ASSERT_NE(k, nullptr);
+    const std::string taken = k->defaultText().empty() ? "empty" : k->defaultText();
+    EXPECT_EQ(plat.messages[0], std::string("This stored setting cannot be used and was reset to the default:\n   ") +
+                                    c.key + " = \"" + c.text + "\" (" + c.reason + "): now " + taken +
+                                    "\nOptions, \"OK : Save new defaults\", stores the settings as they are now in "
+                                    "force.");
     EXPECT_EQ(StartupSettingText(*k), k->defaultText());
     EXPECT_FLOAT_EQ(MinInttoIndex, 12.5f);
     EXPECT_EQ(Path_distribution, "/runs/");
@@ -258,9 +280,9 @@ TEST_F(Settings, ValuesTheOptionsWindowRefusesTakeTheirDefaults) {
   ResetVariablesToDefaultsInRegistry();
   ASSERT_EQ(plat.messages.size(), 1u);
   EXPECT_EQ(plat.messages[0],
-            "Error in ResetVariablesToDefaultsInRegistry: 13 : Type mismatch\nUnreadable stored setting MinLl = \"abc\". "
-            "Its default is used; the other settings were read.\nStored settings out of what the options window "
-            "accepts: MinInttoShow = \"-5\" (below 0), FTOL = \"-1\" (below 1E-300). Their defaults are used.");
+            "These stored settings cannot be used and were reset to the default:\n   MinInttoShow = \"-5\" (below 0): now "
+            "1\n   MinLl = \"abc\" (not a number): now 5\n   FTOL = \"-1\" (below 1E-300): now 0.01\nOptions, \"OK : "
+            "Save new defaults\", stores the settings as they are now in force.");
   EXPECT_FLOAT_EQ(MinInttoShow, 1);
   EXPECT_DOUBLE_EQ(FTOL, 0.01);
   EXPECT_FLOAT_EQ(MinLl, 5);

@@ -118,15 +118,17 @@ TEST_F(ShellTest, ImpossibleStoredSettingsAreToldAndReplacedAtTheStart) {
   Setting("SchematicLineWidth", "1e30");
   Setting("PeakShapeDescription", "Banana");
   Setting("Path_pattern", "");
-  plat.AnswerMsgBox(MsgResult::OK, "out of what the options window accepts");
+  plat.AnswerMsgBox(MsgResult::OK, "These stored settings cannot be used and were reset to the default:");
   Main();
   EXPECT_EQ(plat.PendingAnswers(), 0u);
   ASSERT_EQ(plat.messages.size(), 1u);
-  for (const char* part : {"MinInttoShow = \"-5\" (below 0)", "FTOL = \"-1\" (below 1E-300)",
-                           "SchematicLineWidth = \"1e30\" (above 32767)",
-                           "PeakShapeDescription = \"Banana\" (not one of \"Gaussian\", \"Lorentzian\", \"Pseudo-Voigt\")",
-                           "Path_pattern = \"\" (a folder begins and ends with \"/\")"})
+  for (const char* part : {"MinInttoShow = \"-5\" (below 0): now 1", "FTOL = \"-1\" (below 1E-300): now 0.01",
+                           "SchematicLineWidth = \"1e30\" (above 32767): now 2",
+                           "PeakShapeDescription = \"Banana\" (not one of \"Gaussian\", \"Lorentzian\", "
+                           "\"Pseudo-Voigt\"): now Pseudo-Voigt",
+                           "Path_pattern = \"\" (a folder begins and ends with \"/\"): now /QuorvaneData/SAED_patterns/"})
     EXPECT_NE(plat.messages[0].find(part), std::string::npos) << part << " in " << plat.messages[0];
+  EXPECT_EQ(plat.messages[0].find("Error in"), std::string::npos) << plat.messages[0];
   EXPECT_FLOAT_EQ(MinInttoShow, 1);
   EXPECT_FLOAT_EQ(MinInttoIndex, 12.5f);
   EXPECT_DOUBLE_EQ(FTOL, 0.01);
@@ -168,6 +170,61 @@ TEST_F(ShellTest, ADamagedSettingsFileIsNamedAtTheStart) {
   EXPECT_DOUBLE_EQ(FTOL, 0.01);
   EXPECT_EQ(Drive_pattern, base);
   EXPECT_FALSE(InvalidLocationFlag);
+}
+
+// A settings file cut short at a line end reads as a shorter file: the start says that it is
+// incomplete and names the settings that took their defaults; those it holds are used.
+TEST_F(ShellTest, ASettingsFileCutShortIsToldAtTheStart) {
+  PrepareValidLocations();
+  Setting("MinInttoShow", "7");
+  HomeFolder home(base);
+  const std::string folder = base + "/config/";
+  fs::create_directories(folder + "Quorvane");
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(folder));
+  const std::string ini = folder + "Quorvane/Quorvane.ini";
+  {
+    // Every key written as a save writes it, then the file cut after its 41st line.
+    QtPlatform writer;
+    for (const auto& [name, value] : plat.settings) {
+      const std::string key = name.substr(std::string("Quorvane/Startup/").size());
+      writer.SaveSetting(kSettingsApp, kSettingsSection, key, value);
+    }
+    for (const auto& k : StartupKeys())
+      if (!plat.settings.count("Quorvane/Startup/" + std::string(k.writtenKey)))
+        writer.SaveSetting(kSettingsApp, kSettingsSection, k.writtenKey, k.defaultText());
+    writer.FlushSettings();
+  }
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(ini);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+  }
+  ASSERT_GT(lines.size(), 60u);
+  {
+    std::ofstream out(ini, std::ios::binary | std::ios::trunc);
+    for (size_t i = 0; i < 41; ++i) out << lines[i] << "\n";
+  }
+  QtPlatform store;
+  plat.settingsStore = &store;
+  SettingsStoreFault = [&store] { return store.SettingsFault(kSettingsApp); };
+  SettingsStoreName = [&store] { return store.SettingsFileName(kSettingsApp); };
+  struct Unset {
+    ScriptedPlatform& plat;
+    ~Unset() {
+      plat.settingsStore = nullptr;
+      SettingsStoreFault = nullptr;
+      SettingsStoreName = nullptr;
+    }
+  } unset{plat};
+  const size_t missing = StartupKeys().size() - 40;  // the section line, then 40 keys
+  plat.AnswerMsgBox(MsgResult::OK, "The settings file " + ini + " is incomplete: " + std::to_string(missing) +
+                                       " of the " + std::to_string(StartupKeys().size()) +
+                                       " settings are missing and take their defaults (");
+  Main();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(plat.messages[0].find("Error in"), std::string::npos) << plat.messages[0];
+  EXPECT_FLOAT_EQ(MinInttoShow, 7);  // "MinInttoShow" sorts early: it is still in the file
 }
 
 TEST_F(ShellTest, EmptyProjectMenus) {
