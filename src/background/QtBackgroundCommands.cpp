@@ -54,14 +54,27 @@ void PlaceholderPoints() {
   BKGPointsY(1) = 1.0;
 }
 
+// Points picked and set aside by a new shape or order, until they are recalled or fitted: the
+// refusal of "OK" for too few points tells the user that "Recall" brings them back.
+int pointsSetAside = 0;
+
+// The points in the list (the placeholder at channel 1 is none).
+int PointsInList() {
+  int n = 0;
+  for (long j = 1; j <= NBKGPoints && j <= BKGPointsX.UBound(); ++j) n += BKGPointsX(j) > 1 ? 1 : 0;
+  return n;
+}
+
 // The points picked so far (the placeholder at channel 1 is none) become the previous
 // points that "Recall previous BKG points" brings back, so that a new shape or order that
 // starts the list again does not lose them.
-void KeepPickedPointsForRecall() {
+// True when points were set aside.
+bool KeepPickedPointsForRecall() {
   std::vector<std::pair<double, double>> picked;
   for (long j = 1; j <= NBKGPoints && j <= BKGPointsX.UBound() && j <= BKGPointsY.UBound(); ++j)
     if (BKGPointsX(j) > 1) picked.emplace_back(BKGPointsX(j), BKGPointsY(j));
-  if (picked.empty()) return;
+  if (picked.empty()) return false;
+  pointsSetAside = static_cast<int>(picked.size());
   const long n = static_cast<long>(picked.size());
   OldBKGX.ReDim(1, n);
   OldBkgY.ReDim(1, n);
@@ -71,6 +84,14 @@ void KeepPickedPointsForRecall() {
   }
   NBKGFitPoints = static_cast<int16_t>(n);
   if (BackgroundHooks.EnableRecall) BackgroundHooks.EnableRecall(true);
+  return true;
+}
+
+// The status line after a new shape or order set the picked points aside.
+void TellPointsSetAside() {
+  Plat().SetStatusText(StatusPanel::Status, "The " + std::to_string(pointsSetAside) +
+                                                " points picked were set aside for the new choice: \"Recall previous "
+                                                "BKG points\" brings them back.");
 }
 
 void ListPoints(frmChart* w) {
@@ -118,10 +139,11 @@ void ShapeClicked(frmChart* w) {
       }
       filling = was;
     }
-    KeepPickedPointsForRecall();
+    const bool setAside = KeepPickedPointsForRecall();
     PlaceholderPoints();
     w->LstBKGX->clear();
     Redraw();
+    if (setAside) TellPointsSetAside();
   } catch (const std::exception& e) {
     ShowError("LstBKGShape_Click", e);
   }
@@ -132,9 +154,10 @@ void OrderClicked(frmChart* w) {
   if (row < 0) return;
   BKGPolynomialOrder = static_cast<int16_t>(row + 1);
   NBKGPointsRequired = static_cast<int16_t>(BKGPolynomialOrder + 1);
-  KeepPickedPointsForRecall();
+  const bool setAside = KeepPickedPointsForRecall();
   PlaceholderPoints();
   w->LstBKGX->clear();
+  if (setAside) TellPointsSetAside();
 }
 
 void SourceClicked(frmChart* w) {
@@ -241,8 +264,19 @@ void CalcBKG(frmChart* w) {
 void OkClicked(frmChart* w) {
   try {
     if (NBKGPoints < NBKGPointsRequired) {
+      std::string what;
+      if (pointsSetAside > 0 && NBKGFitPoints >= 1)
+        what = "Choosing the shape (or the order) started the list anew: \"Recall previous BKG points\" brings back "
+               "the " + std::to_string(NBKGFitPoints) + " points picked before, or double-click more points on the "
+               "chart.";
+      else if (NBKGFitPoints >= 1)
+        what = "\"Recall previous BKG points\" brings back the " + std::to_string(NBKGFitPoints) +
+               " points of the last background fit, or double-click more points on the chart.";
+      else
+        what = "Double-click the background points on the chart.";
       MsgBox("First you should select at least " + std::to_string(NBKGPointsRequired) +
-             " Background points ; only after then press OK");
+             " Background points ; only after then press OK\r\nThe list holds " + std::to_string(PointsInList()) +
+             (PointsInList() == 1 ? " point. " : " points. ") + what);
       return;
     }
     if (!w->LstFitBKGTo->currentItem()) {
@@ -263,6 +297,7 @@ void OkClicked(frmChart* w) {
       BKGPolynomialOrder = static_cast<int16_t>(w->LstN_orderBKG->currentRow() + 1);
     }
     TakeSource(BKGSource);
+    pointsSetAside = 0;
     w->FrmBkg->hide();
     DoEvents();
     static_cast<PickModeView*>(w)->HideHintFrame();
@@ -312,6 +347,7 @@ void ClearClicked(frmChart* w) {
 
 void RecallClicked(frmChart* w) {
   try {
+    pointsSetAside = 0;
     if (NBKGFitPoints < 1) {
       MsgBox("There are no valid previous BKG points. Select points first!");
       return;

@@ -346,6 +346,18 @@ TEST_F(BackgroundWindowTest, PointsPickedBeforeANewShapeOrOrderAreRecalled) {
     change.apply();
     EXPECT_EQ(fChart->LstBKGX->count(), 0);
     EXPECT_TRUE(fChart->CmdRecallOldBKG->isEnabled());
+    EXPECT_EQ(plat.statusText, "The 4 points picked were set aside for the new choice: \"Recall previous BKG points\" "
+                               "brings them back.");
+    // "OK" now: the refusal says where the points went and how they come back.
+    plat.messages.clear();
+    plat.AnswerMsgBox(MsgResult::OK, "First you should select at least");
+    fChart->CmndOKBKG->click();
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_EQ(plat.messages[0], "First you should select at least " + std::to_string(NBKGPointsRequired) +
+                                    " Background points ; only after then press OK\r\nThe list holds 0 points. "
+                                    "Choosing the shape (or the order) started the list anew: \"Recall previous BKG "
+                                    "points\" brings back the 4 points picked before, or double-click more points on "
+                                    "the chart.");
     plat.messages.clear();
     fChart->CmdRecallOldBKG->click();
     EXPECT_FALSE(plat.SawMessage("There are no valid previous BKG points"));
