@@ -152,9 +152,15 @@ std::vector<std::string> SplitItems(const std::string& line) {
   return items;
 }
 
+// The text of an item that should have been a number, for the refusal of its file.
+std::string notANumber;
+
 double NumberItem(const std::string& text) {
   const auto v = ParseNumber(text);
-  if (!v || !std::isfinite(*v)) Raise(ErrTypeMismatch);
+  if (!v || !std::isfinite(*v)) {
+    notANumber = text;
+    Raise(ErrTypeMismatch);
+  }
   return *v;
 }
 
@@ -408,7 +414,35 @@ void SaveDistributionFromCompare(int16_t m) {
   }
 }
 
+namespace {
+
+bool ReadDistributionFileItems(const std::string& file, StoredDistribution& out);
+
+}  // namespace
+
 bool ReadDistributionFile(const std::string& file, StoredDistribution& out) {
+  // A damaged file is the user's data, not a fault of the program: refused naming the file
+  // and what is wrong with it.
+  try {
+    notANumber.clear();
+    return ReadDistributionFileItems(file, out);
+  } catch (const std::exception& e) {
+    const int n = ErrNumber(e);
+    std::string why;
+    if (n == ErrInputPastEnd) why = "The file ends before the last of its points.";
+    else if (n == ErrTypeMismatch) why = "\"" + notANumber + "\" stands where a number is expected.";
+    else if (n == ErrFileNotFound || n == ErrPermissionDenied || n == ErrPathFileAccess || n == ErrPathNotFound)
+      why = "The file cannot be read (" + ErrDescription(e) + ").";
+    else throw;
+    ShowNotAccepted("File : " + file + kCrLf + why + kCrLf + "=> Disregard file.");
+    out = {};
+    return false;
+  }
+}
+
+namespace {
+
+bool ReadDistributionFileItems(const std::string& file, StoredDistribution& out) {
   out = {};
   const std::vector<std::string> lines = ReadLines(file);
   const std::string first = lines.empty() ? std::string() : lines[0];
@@ -462,6 +496,8 @@ bool ReadDistributionFile(const std::string& file, StoredDistribution& out) {
   out.Title = bare;
   return true;
 }
+
+}  // namespace
 
 void Load_kIToCompareMemory(int16_t m) {
   try {

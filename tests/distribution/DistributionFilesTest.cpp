@@ -185,10 +185,10 @@ TEST_F(DistributionFilesTest, RefusedAndDamagedFilesChangeNoMemory) {
       {"not ours", "Hello\r\n", "ello\r\nIt is not a Quorvane file"},
       {"four columns", head + "\"[Number of columns = 4]\"\r\n", "Unexpected number of data columns. => Disregard file."},
       {"truncated", head + "\"[Number of columns = 3]\"\r\n\"[Number of lines = 5 ]\"\r\n\"t\"\r\n1,2,3\r\n4,5,6\r\n",
-       "Error in Load_kIToCompareMemory. Inform program developer!\r\nError : 62"},
+       "The file ends before the last of its points.\r\n=> Disregard file."},
       {"garbled", head + "\"[Number of columns = 2]\"\r\n\"[Number of lines = 2 ]\"\r\n\"t\"\r\n1,2\r\n1,x\r\n",
-       "Error in Load_kIToCompareMemory. Inform program developer!\r\nError : 13"},
-      {"no count", head + "\"[Number of columns = 2]\"\r\n", "Error : 62"},
+       "\"x\" stands where a number is expected.\r\n=> Disregard file."},
+      {"no count", head + "\"[Number of columns = 2]\"\r\n", "The file ends before the last of its points."},
       {"negative count", head + "\"[Number of columns = 2]\"\r\n\"[Number of lines = -3 ]\"\r\n\"t\"\r\n",
        "Invalid number of lines"},
       {"pixels", "\"[Quorvane_V1.0.0]\"\r\n\"a\"\r\n\"b\"\r\n\"c\"\r\n\"[X-axis_type = R [pixels]]\"\r\n"
@@ -211,6 +211,7 @@ TEST_F(DistributionFilesTest, RefusedAndDamagedFilesChangeNoMemory) {
       Load(m, file);
     }
     EXPECT_EQ(NCompareMemories, 2) << c.what;
+    EXPECT_FALSE(plat.SawMessage("Inform program developer")) << c.what;
     EXPECT_TRUE(Take(1) == one) << c.what;
     EXPECT_TRUE(Take(2) == two) << c.what;
   }
@@ -265,7 +266,8 @@ TEST_F(DistributionFilesTest, XRayScanIsConvertedToQ) {
   // A file one intensity short is refused as damaged; memory 1 stays.
   text.resize(text.size() - 5);
   Write(file, text);
-  plat.AnswerMsgBox(MsgResult::OK, "Error : 62");
+  plat.AnswerMsgBox(MsgResult::OK, "File : " + file + "\r\nThe file ends before the last of its points.\r\n=> Disregard "
+                                    "file.");
   Load(1, file);
   EXPECT_EQ(NPointsInMemory(1), 4001);
 }
