@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
@@ -85,23 +86,33 @@ void EnsureFitXY() {
 // the completion `done`.
 template <class Body>
 void Run(const char* name, long maximum, bool isFit, Body body, const std::function<void()>& done = {}) {
-  const ModelParameters before;
+  // Only a fit routine writes the model.
+  std::optional<ModelParameters> before;
+  if (isFit) before.emplace();
   Outcome outcome = Outcome::Failed;
   // Inside a profile fit (which refits the background at its evaluations) the fit's cancel
   // request, its "Cancel" panel and its status stay as they were.
+  // The refits inside an evaluation of the fit are steps of the fit: they let no events run
+  // (the fit does, once per iteration) and keep the fit's panels.
   const bool inFit = FitRunningFlag;
+  const bool inEvaluation = inFit && FitEvaluationRunningFlag;
   const bool cancelRequested = UserAbort;
   {
-    LongOperation op("Calculating background", maximum);
-    Status("Calculating background... Please wait ...");
+    std::optional<LongOperation> own, inside;
+    if (inEvaluation) {
+      inside.emplace(LongOperation::Inside{});
+    } else {
+      own.emplace("Calculating background", maximum);
+      Status("Calculating background... Please wait ...");
+    }
     try {
-      outcome = body(op);
+      outcome = body(inEvaluation ? *inside : *own);
     } catch (const std::exception& e) {
       ShowError(name, e);
       outcome = Outcome::Failed;
     }
   }
-  if (inFit) {
+  if (inFit && !inEvaluation) {
     UserAbort = UserAbort || cancelRequested;
     Plat().ShowCancelPanel(true);
     Status("Fitting... Please wait ...");
@@ -110,16 +121,17 @@ void Run(const char* name, long maximum, bool isFit, Body body, const std::funct
     if (done) done();
     return;
   }
-  if (isFit) before.Restore();
+  if (before) before->Restore();
   ErrorOccurred = true;
   if (outcome == Outcome::Cancelled) Status("Operation terminated by User");
 }
 
 // What every completed fit does: the flags, the previous point list and the redraw.
 void CompleteFit(bool spline) {
-  if (!(BKGFittedMax > 0))
-    MsgBox(std::string(spline ? "Fitted background is <= ZERO in FitBKGSplineToBKGY" : "Fitted background is <= ZERO ") +
-           InformDeveloperText);
+  // Inside a profile fit, whose evaluations refit the background many times, the fit tells
+  // it where it holds for the fit's result.
+  BKGFittedNotPositiveFlag = !(BKGFittedMax > 0);
+  if (BKGFittedNotPositiveFlag && !FitRunningFlag) MsgBox(FittedBackgroundNotPositiveText(spline));
   BKGFittedFlag = true;
   ShowPeaks = false;
   ShowBKG = true;
@@ -142,6 +154,15 @@ void CompleteFit(bool spline) {
     ShowTomb();
   }
 }
+
+}  // namespace
+
+std::string FittedBackgroundNotPositiveText(bool spline) {
+  return std::string(spline ? "Fitted background is <= ZERO in FitBKGSplineToBKGY" : "Fitted background is <= ZERO ") +
+         InformDeveloperText;
+}
+
+namespace {
 
 double Limit(double v) { return std::clamp(v, 0.0, std::max(GrossMax, 0.0)); }
 
@@ -287,13 +308,16 @@ void FitPoliBKGToxy() {
         for (double x = 1; x <= BKGPointsX(1); x += 1) BKGFitted(Round(x)) = 0;
         BKGFittedMax = 0;
         op.SetMaximum(Rdim);
+        std::vector<double> c(static_cast<size_t>(m) + 1);
+        for (int j = 0; j <= m; ++j) c[static_cast<size_t>(j)] = coef(j);
         for (double x = BKGPointsX(1); x <= Rdim; x += 1) {
           double v = 0;
-          for (int j = m; j >= 0; --j) v = v * x + coef(j);
+          for (int j = m; j >= 0; --j) v = v * x + c[static_cast<size_t>(j)];
           v = Limit(v);
-          BKGFitted(Round(x)) = v;
+          const long ch = Round(x);
+          BKGFitted(ch) = v;
           BKGFittedMax = std::max(BKGFittedMax, v);
-          if (op.Step(Round(x))) return Outcome::Cancelled;
+          if (op.Step(ch)) return Outcome::Cancelled;
         }
         return Outcome::Done;
       },

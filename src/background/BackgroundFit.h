@@ -42,6 +42,11 @@ void FitPoliBKGToxy();
 void FillxyFromBKGYforNormLogNorm();
 void FitBkgNormLogNormToxy();
 void FitBKGSplineToBKGY();
+// "Fitted background is <= ZERO ..." (with the spline fit's own name for `spline`): the
+// text of a completed fit whose curve is nowhere above 0 (BKGFittedNotPositiveFlag). The fit
+// routines show it, but inside a profile fit, which tells it once where it holds for its
+// result.
+std::string FittedBackgroundNotPositiveText(bool spline);
 // The fill and fit of BKGShape in turn; the fit runs only when the fill completed. False
 // for an unknown shape (nothing fitted, ErrorOccurred true).
 bool FitBackgroundOfShape();

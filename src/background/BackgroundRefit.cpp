@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "background/BackgroundFit.h"
 #include "common/CommonState.h"
@@ -22,10 +23,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A peak of area a at x0 and full width w, at x.
+// A peak of area a at x0 and full width w, at x. Far from the line, where exp() is exactly
+// 0 in double precision (an exponent below about -745.13), it is not evaluated.
 double GaussProfile(double a, double x0, double w, double x) {
   if (!(w > 0)) return 0;
-  return a / (std::sqrt(kPi / 2) * w) * std::exp(-2 * (x - x0) * (x - x0) / (w * w));
+  const double t = -2 * (x - x0) * (x - x0) / (w * w);
+  if (t < -746.0) return 0;
+  return a / (std::sqrt(kPi / 2) * w) * std::exp(t);
 }
 double LorentzProfile(double a, double x0, double w, double x) {
   return 2 * a / kPi * w / (4 * (x - x0) * (x - x0) + w * w);
@@ -36,25 +40,36 @@ double At(const VbArray<double>& a, long j) {
   return a.IsAllocated() && j >= a.LBound() && j <= a.UBound() ? a(j) : 0.0;
 }
 
-// The marker lines' share at x.
-double MarkerLinesAt(double x, bool lorentz, bool gauss) {
-  double sum = 0;
+// The marker lines that take part (included, not neglected), their Lorentzian and Gaussian
+// amplitudes, positions and widths, gathered once for all points.
+struct FittedLine {
+  double x0, aL, wL, aG, wG;
+};
+std::vector<FittedLine> FittedMarkerLines() {
+  std::vector<FittedLine> lines;
   for (long m = 1; m <= NMarkers && Markers.IsAllocated() && m <= Markers.UBound(); ++m) {
     const MarkerRecord& mk = Markers(m);
     for (long j = 1; j <= mk.DIndexMax; ++j) {
       if (!At(mk.IncludePeakFlag, j) || At(mk.NeglectFlag, j)) continue;
-      const double x0 = At(mk.x0, j);
-      if (lorentz) sum += LorentzProfile(At(mk.ALorentz, j), x0, At(mk.WLorentz, j), x);
-      if (gauss) sum += GaussProfile(At(mk.AGauss, j), x0, At(mk.WGauss, j), x);
+      lines.push_back({At(mk.x0, j), At(mk.ALorentz, j), At(mk.WLorentz, j), At(mk.AGauss, j), At(mk.WGauss, j)});
     }
+  }
+  return lines;
+}
+
+// The marker lines' share at x.
+double MarkerLinesAt(const std::vector<FittedLine>& lines, double x, bool lorentz, bool gauss) {
+  double sum = 0;
+  for (const FittedLine& l : lines) {
+    if (lorentz) sum += LorentzProfile(l.aL, l.x0, l.wL, x);
+    if (gauss) sum += GaussProfile(l.aG, l.x0, l.wG, x);
   }
   return sum;
 }
 
-bool nonPositiveReported = false;
-
 // The normal and log-normal fits take logarithms: the points at or below zero are left out
-// of this fit, the list stays whole.
+// of this fit, the list stays whole. Inside a profile fit, which refits at every evaluation,
+// the fit tells how many its result's refit left out.
 void FitNormLogNormWithoutNonPositive() {
   const int16_t n = NBKGPoints;
   VbArray<double> x(1, std::max<long>(n, 1)), y(1, std::max<long>(n, 1));
@@ -69,14 +84,10 @@ void FitNormLogNormWithoutNonPositive() {
       BKGPointsX(kept) = x(i);
       BKGPointsY(kept) = y(i);
     }
-  if (kept < n) {
-    if (!nonPositiveReported)
-      MsgBox(std::to_string(n - kept) + " background point(s) lie at or below zero after the fitted peaks were " +
-             "subtracted; the " + BKGShape + " background is fitted without them.");
-    nonPositiveReported = true;
-  } else {
-    nonPositiveReported = false;
-  }
+  BKGPointsLeftOutOfRefit = static_cast<int16_t>(n - kept);
+  if (kept < n && !FitRunningFlag)
+    MsgBox(std::to_string(n - kept) + " background point(s) lie at or below zero after the fitted peaks were " +
+           "subtracted; the " + BKGShape + " background is fitted without them.");
   NBKGPoints = kept;
   FillxyFromBKGYforNormLogNorm();
   if (!ErrorOccurred) FitBkgNormLogNormToxy();
@@ -115,12 +126,13 @@ bool ReduceBkgYWithPeaks() {
     const std::string& shape = PeakShapeDescription;
     const bool lorentz = shape == "Lorentzian" || shape == "Pseudo-Voigt";
     const bool gauss = shape == "Gaussian" || shape == "Pseudo-Voigt";
+    const std::vector<FittedLine> lines = lorentz || gauss ? FittedMarkerLines() : std::vector<FittedLine>();
     for (long j = 1; j <= NBKGPoints; ++j) {
       const double x = BKGPointsX(j);
       double y = BKGPointsY(j);
       if (amorphous) y -= FittedPeakHooks.AmorphousPeaksAt(x);
       if (manual) y -= FittedPeakHooks.ManualPeaksAt(x);
-      if (lorentz || gauss) y -= MarkerLinesAt(x, lorentz, gauss);
+      if (lorentz || gauss) y -= MarkerLinesAt(lines, x, lorentz, gauss);
       BKGPointsY(j) = y;
     }
     return true;
@@ -134,6 +146,7 @@ bool RecalculateBKGusingPeaks() {
   try {
     ErrorOccurred = false;
     ChartActive = true;
+    BKGPointsLeftOutOfRefit = 0;
     if (FittedPeakHooks.InitIncludeFlagsForManualAndAmorphous) FittedPeakHooks.InitIncludeFlagsForManualAndAmorphous();
     const bool poly = BKGShape == "Polinomial", spline = BKGShape == "Spline";
     const bool normal = BKGShape == "Normal" || BKGShape == "log-Normal";

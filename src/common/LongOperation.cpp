@@ -62,7 +62,10 @@ LongOperation::LongOperation(const std::string& action, long maximum, std::vecto
   Plat().SetProgress(true, 0, maximum_);
 }
 
+LongOperation::LongOperation(Inside) : maximum_(0), inside_(true) {}
+
 LongOperation::~LongOperation() {
+  if (inside_) return;
   try {
     Plat().SetProgress(false, 0, maximum_);
     Plat().ShowCancelPanel(false);
@@ -77,11 +80,23 @@ LongOperation::~LongOperation() {
 void LongOperation::SetMaximum(long maximum) { maximum_ = maximum; }
 
 void LongOperation::SetAction(const std::string& action) {
-  Plat().SetStatusText(StatusPanel::Status, PleaseWaitText(action));
+  if (!inside_) Plat().SetStatusText(StatusPanel::Status, PleaseWaitText(action));
 }
 
-bool LongOperation::Step(long value) {
+bool LongOperation::StepOutside(long value) {
+  // The clock is read every stride_ steps: the stride doubles while the steps between two
+  // readings take much less than the pump interval and falls back when they take longer, so
+  // a quick loop (a refit inside a profile fit walks every channel) does not read the clock
+  // per step, and slow steps still let events run on time.
+  if (!firstStep_ && ++sinceClock_ < stride_) return UserAbort;
+  sinceClock_ = 0;
   const auto now = std::chrono::steady_clock::now();
+  if (!firstStep_) {
+    const auto took = now - lastClock_;
+    if (took < kPumpInterval / 16 && stride_ < kMaxStride) stride_ *= 2;
+    else if (took > kPumpInterval / 2 && stride_ > 1) stride_ /= 2;
+  }
+  lastClock_ = now;
   if (firstStep_ || now - lastPump_ >= kPumpInterval) {
     firstStep_ = false;
     lastPump_ = now;

@@ -48,21 +48,31 @@ class LongOperation {
   using WindowSwitch = std::function<void(bool enable)>;
 
   LongOperation(const std::string& action, long maximum, std::vector<WindowSwitch> windows = {});
+  // A step of an operation that lets events run on its own (a refit inside a profile fit's
+  // evaluation): no status, progress bar or "Cancel" panel of its own, no events let run,
+  // and no cancel of its own (Step returns false); the outer operation keeps all of these.
+  struct Inside {};
+  explicit LongOperation(Inside);
   ~LongOperation();
   LongOperation(const LongOperation&) = delete;
   LongOperation& operator=(const LongOperation&) = delete;
 
   // Sets the progress, lets pending events run (at most every few milliseconds, always
   // on the first step) and returns true when the user has asked to stop.
-  bool Step(long value);
+  bool Step(long value) { return inside_ ? false : StepOutside(value); }
   void SetMaximum(long maximum);
   void SetAction(const std::string& action);
 
  private:
+  bool StepOutside(long value);
+
   PassScope pass_;  // first: the pass runs before the windows are switched off
+  bool inside_ = false;
+  static constexpr long kMaxStride = 64;
   long maximum_;
   bool firstStep_ = true;
-  std::chrono::steady_clock::time_point lastPump_;
+  long stride_ = 1, sinceClock_ = 0;  // steps between two readings of the clock
+  std::chrono::steady_clock::time_point lastPump_, lastClock_;
   std::vector<WindowSwitch> windows_;
 };
 

@@ -16,6 +16,7 @@
 #include "crystal/StructureFile.h"
 #include "chart/ChartDisplay.h"
 #include "fitting/FitReport.h"
+#include "fitting/FitNotices.h"
 #include "fitting/FitServices.h"
 #include "fitting/FitState.h"
 #include "fitting/FitSupport.h"
@@ -24,6 +25,7 @@
 #include "fitting/Objective.h"
 #include "fitting/ParameterLayout.h"
 #include "fitting/PeakShapes.h"
+#include "fitting/PhaseProfiles.h"
 #include "fitting/Quantification.h"
 #include "fitting/Simplex.h"
 #include "fitting/StartEstimates.h"
@@ -36,6 +38,7 @@
 #include "state/MarkerState.h"
 #include "state/ImageFilesState.h"
 #include "state/PhasesState.h"
+#include "state/PictureState.h"
 #include "state/ProjectState.h"
 #include "state/ResultDocuments.h"
 
@@ -281,12 +284,82 @@ bool WindowHoldsCounts() {
   return false;
 }
 
+// A phase analysis whose every phase solved to scale 0: nothing of any phase is in the model.
+bool NoPhaseFound() {
+  if (!PhaseAnalysisOrStructureRefinementActiveFlag || VaryAmplitudesFlag || NMarkers < 1) return false;
+  for (int p = 1; p <= NMarkers; ++p)
+    if (Markers(p).WilsonWeight != 0) return false;
+  return true;
+}
+
+// The line's name as the report writes it, without the phase after the colon.
+std::string LineName(const MarkerRecord& m, long j) {
+  std::string label = m.Label(j);
+  const size_t colon = label.find(':');
+  if (colon != std::string::npos) label.resize(colon);
+  return label;
+}
+
+// The background points within a line's width of a marker line in the fitting interval,
+// when the background is refitted with the lines ("" when none): such a point ties the
+// background to the line's height.
+std::string BackgroundPointsOnLinesText() {
+  if (!FitTargetHasBackgroundFlag || !VaryBKGFlag) return "";
+  const int shape = PeakShapeCode();
+  std::string list;
+  for (long k = 1; k <= NBKGPoints && k <= BKGPointsX.UBound(); ++k) {
+    const double x = BKGPointsX(k);
+    std::string near;
+    for (int p = 1; p <= NMarkers && near.empty(); ++p) {
+      const MarkerRecord& m = Markers(p);
+      for (long j = 1; j <= m.DIndexMax && near.empty(); ++j) {
+        if (!(FittingStartChan < m.Position(j) && m.Position(j) < FittingStopChan) || m.NeglectFlag(j)) continue;
+        const double w = shape == 0 ? m.WGauss(j) : shape == 1 ? m.WLorentz(j) : std::max(m.WGauss(j), m.WLorentz(j));
+        if (std::fabs(x - m.x0(j)) <= w)
+          near = "line " + LineName(m, j) + " of " + m.Name + " at channel " + FormatNumber(m.x0(j), "0.0");
+      }
+    }
+    if (!near.empty()) list += "\r\n    point at channel " + NumText(x) + ": " + near;
+  }
+  if (list.empty()) return "";
+  return "Background point(s) within a line's width of a marker line in the fitting interval:" + list +
+         "\r\nWith \"vary background\" the background is refitted through these points lowered by the lines, "
+         "which ties it to the lines' heights: the phases' scales may not be found. Move the points clear of "
+         "the lines, or keep the background fixed.";
+}
+
+// What holds for the result, for its report and the status bar: no phase found, what the
+// evaluation of the best point said, the background points its refit left out and a refitted
+// background nowhere above zero.
+void ComposeEndNotes() {
+  FitEndNotes.clear();
+  if (NoPhaseFound())
+    FitEndNotes.push_back("No phase was found in the fitting interval: the scale of every phase is 0, and the "
+                          "model holds no line of any phase.");
+  for (const std::string& n : LastEvaluationNotices()) FitEndNotes.push_back(n);
+  if (FitTargetHasBackgroundFlag && VaryBKGFlag) {
+    if (BKGPointsLeftOutOfRefit > 0)
+      FitEndNotes.push_back(std::to_string(BKGPointsLeftOutOfRefit) +
+                            " background point(s) lie at or below zero after the fitted peaks were subtracted; the " +
+                            BKGShape + " background is fitted without them.");
+    if (BKGFittedNotPositiveFlag)
+      FitEndNotes.push_back("The background refitted with the fitted peaks is at or below zero on every channel.");
+  }
+}
+
+// After a fit that ended without a result: what its evaluations said, in one box.
+void TellFitNotices(const std::string& lead) {
+  if (FitNotices().empty()) return;
+  MsgBox(NoticesText(lead, FitNotices()));
+}
+
 }  // namespace
 
 void FitBackgroundByShape() {
   // Each step is an operation of its own (which forgets an earlier "Cancel"): a step that
   // was cancelled or failed ends the background stage.
   const auto stopped = [] { return ErrorOccurred || UserAbort; };
+  BKGFittedNotPositiveFlag = false;
   if (BKGShape == "Normal" || BKGShape == "log-Normal") {
     FillxyFromBKGYforNormLogNorm();
     if (!stopped()) FitBkgNormLogNormToxy();
@@ -296,6 +369,10 @@ void FitBackgroundByShape() {
   } else if (BKGShape == "Spline") {
     FillBKGYfromDistribution();
     if (!stopped()) FitBKGSplineToBKGY();
+  }
+  if (BKGShape == "Normal" || BKGShape == "log-Normal" || BKGShape == "Polinomial" || BKGShape == "Spline") {
+    // The starting background of the fit (the fit routines leave this to the fit).
+    if (BKGFittedNotPositiveFlag && !stopped()) MsgBox(FittedBackgroundNotPositiveText(BKGShape == "Spline"));
   } else {
     // The model has no background to start from: the fit is refused.
     MsgBox("Unexpected BKG-shape >>" + BKGShape + "<< in PerformPeakFit");
@@ -320,13 +397,17 @@ void PerformPeakFit() {
     RunningFlag running;
     // What the fit changes before its first cycle moves: a cancel before then (in the
     // background stage or at the first step of the simplex) leaves all of it as it was.
+    // Every evaluation of the start simplex writes the calibration of its vertex (the camera
+    // constant, the experiment record's camera length, the axes and the lines' positions).
     StoresKept kept(Markers, WeightOfGauss, StrongLineWidth, MarkerWidthParameter1, MarkerWidthParameter2,
                     MarkerWidthParameter3, MarkerWidthParameter4, WidthFormulaGaussA, WidthFormulaGaussB,
                     WidthFormulaLorentzA, WidthFormulaLorentzB, ManualPeakPositions, ManualPeakWidths,
                     ManualPeakValues, ManualPeakIncludeFlags, ManualPositionLowerLimits, ManualValueLowerLimits,
                     ManualWidthLowerLimits, ManualPositionUpperLimits, ManualValueUpperLimits,
                     ManualWidthUpperLimits, AmorphousPeakPositions, AmorphousPeakWidths, AmorphousPeakAreas,
-                    AmorphousPeakIncludeFlags, NonPositiveAmplitudeFlag, FitIncludePeakFlagsInitialised);
+                    AmorphousPeakIncludeFlags, NonPositiveAmplitudeFlag, FitIncludePeakFlagsInitialised, R_to_QConst,
+                    CurrentPictureInfo.ExperimentalInfo, QAxis, TwoThetaAxis, QAxisValidFlag,
+                    PeakPositionLowerLimits, PeakPositionUpperLimits);
     StoresKept keptCurves(BKGPolynomialCoefficients, BKGLogCoef2, BKGLogCoef1, BKGLogCoef0, BKGNormCentre,
                           BKGLogHeight, BKGNormWidth, BKGNormVariance, BKGNormCentreExp, NBKGSplinePoints,
                           BKGSplineY2, BKGFitted, BKGFittedMax, BKGFittedFlag, BKGExistFlag, BKGFitX, BKGFitY,
@@ -341,6 +422,8 @@ void PerformPeakFit() {
       keptCurves.PutBack();
       keptRun.PutBack();
       ErrorOccurred = false;
+      // The sample-information window shows the calibration put back.
+      if (FitServices.CameraConstantChanged) FitServices.CameraConstantChanged();
       if (ImageFilesHooks.RefreshShowCheckBoxes) ImageFilesHooks.RefreshShowCheckBoxes();
       EndOfRunPanels("Operation terminated by User - the fit changed nothing");
     };
@@ -350,6 +433,8 @@ void PerformPeakFit() {
     ErrorOccurred = false;
     BestVertexIndex = 1;
     ResetOncePerFitMessages();
+    BeginFitNotices();
+    FitEndNotes.clear();
 
     if (!QuantifyContinueFlag) {
       if (NMarkers < 1 && !IncludeManualPeaksFlag && !IncludeAmorphousFlag) {
@@ -400,6 +485,9 @@ void PerformPeakFit() {
       if (UserAbort) return cancelledBeforeAnyCycle();
       if (ErrorOccurred) return;
     }
+    // Said once, before the fit: background points that tie a refitted background to lines.
+    const std::string pointsOnLines = BackgroundPointsOnLinesText();
+    if (!pointsOnLines.empty()) MsgBox(pointsOnLines);
     const int16_t cyclesBefore = FitCycleCount;
     for (VbArray<double>* a : {&FittedDistribution, &DifferenceForFitted, &AmorphousOnBKGCurve}) {
       if (!a->IsAllocated() || a->UBound() < Rdim) a->ReDim(1, std::max<long>(Rdim, 1));
@@ -423,6 +511,7 @@ void PerformPeakFit() {
       else FillFitParametersWithoutLimits();
       if (ErrorOccurred) {
         if (!previous) {
+          TellFitNotices("The fit could not evaluate its start:");
           EndOfRunPanels("Status");
           return;
         }
@@ -454,6 +543,7 @@ void PerformPeakFit() {
         ErrorOccurred = false;
         SetupInp(BestInp);
         if (!ErrorOccurred) KeepFigureOfMeritOfBest(FUNK(BestInp));
+        ComposeEndNotes();
         Abort("Operation terminated by User");
         return;
       }
@@ -472,15 +562,17 @@ void PerformPeakFit() {
       ErrorOccurred = false;
       SetupInp(BestInp);
       if (!ErrorOccurred && !(SimplexValues(BestVertexIndex) < kFailedEvaluation)) {
-        MsgBox("The fit could not evaluate its model at any point (see the messages before). The fit is stopped "
-               "and nothing is reported as its result.");
+        MsgBox(NoticesText("The fit could not evaluate its model at any point. The fit is stopped and nothing is "
+                           "reported as its result.",
+                           FitNotices()));
         ErrorOccurred = true;
       }
       ClearCollapseMarksOfFittedLines();
       if (!ErrorOccurred) KeepFigureOfMeritOfBest(FUNK(BestInp));
       if (ErrorOccurred) {
-        MsgBox("Error in PerformPeakFit: the evaluation of the best parameters failed. The fit is stopped; the "
-               "model holds the values of that evaluation.");
+        MsgBox(NoticesText("Error in PerformPeakFit: the evaluation of the best parameters failed. The fit is "
+                           "stopped; the model holds the values of that evaluation.",
+                           LastEvaluationNotices()));
         Abort("Status");
         ErrorOccurred = true;
         return;
@@ -506,10 +598,13 @@ void PerformPeakFit() {
       FitEndWarning = "Lines collapsed at the best point of the fit (their width or area went to zero or below; "
                       "they are drawn with the replacement width " +
                       NumText(PeakWidth) + "):" + collapsedText;
+    ComposeEndNotes();
     std::string endStatus = "Status";
-    if (!FitEndWarning.empty()) endStatus = "Fit ended with collapsed lines: see the report";
+    if (NoPhaseFound()) endStatus = "No phase was found in the fitting interval: see the report";
+    else if (!FitEndWarning.empty()) endStatus = "Fit ended with collapsed lines: see the report";
     else if (LastSimplexEnd == SimplexEnd::IterationLimit)
       endStatus = "Fit stopped at the iteration limit without converging: see the report";
+    else if (!FitEndNotes.empty()) endStatus = "Fit ended with notes: see the report";
     if (VaryDWFlag)
       for (int p = 1; p <= NMarkers; ++p)
         if (ThermalTermsVariedIn(p)) FillThermalParametersFromRefinementResult(p);

@@ -142,8 +142,18 @@ std::string PseudoVoigtWidths(const PhaseView& v, long j, bool longForm) {
   return t;
 }
 
+// A phase analysis whose scale solve found the phase absent: a result, not a problem.
+bool NotFound(const MarkerRecord& m) { return PhaseAnalysisOrStructureRefinementActiveFlag && m.WilsonWeight == 0; }
+std::string NotFoundText(const MarkerRecord& m) {
+  return kCrLf + "    " + m.Name + ": not found in the fitting interval (amount 0)";
+}
+
 void ShortReport(int16_t p, const PhaseView& v) {
   const MarkerRecord& m = v.m;
+  if (NotFound(m)) {
+    Append(NotFoundText(m));
+    return;
+  }
   const long SL = m.StrongLine;
   if (SL < 1) {
     Append(kCrLf + kCrLf + "Problem: Strongline = " + G(int(SL)) + "   for phase=" + G(int(p)));
@@ -224,6 +234,10 @@ void LongReport(int16_t p, const PhaseView& v) {
     for (int i = 1; i <= 6; ++i)
       if (VaryaCellFlag[size_t(i)]) t += kCrLf + "   aCell(" + G(i) + ") = " + F(s.aCell(i), "##0.0000");
     Append(t);
+  }
+  if (NotFound(m)) {
+    Append(NotFoundText(m));
+    return;
   }
   for (long j = 1; j <= m.DIndexMax; ++j) {
     if (!m.IncludePeakFlag(j)) continue;
@@ -380,11 +394,11 @@ std::string FitReportHeader(bool startingGuess) {
 std::string CameraText() {
   const ExperimentalInfoRecord& x = CurrentPictureInfo.ExperimentalInfo;
   std::string t;
+  // A pattern calibrated by its camera constant alone (no wavelength) has no camera length
+  // to show: its constant is shown.
   if (x.CameraLengthValidFlag && x.LambdaA > 0)
     t = kCrLf + "   Camera-length = " + F(x.Llambda / x.LambdaA, "###0.0") + " [mm]     Llambda=" + Cut2(x.Llambda) +
         " [mmA]";
-  else if (x.CameraLengthValidFlag)
-    t = kCrLf + "Error: CurrentPictureInfo.ExperimentalInfo.LambdaA = " + G(x.LambdaA);
   else
     t = kCrLf + "     Llambda=" + Cut2(x.Llambda) + " [mmA]";
   t += (KeepAllPositionsFixedFlag || FitIndividualPositionsFlag) ? "    (L NOT varied)" : "    (L varied)";
@@ -423,6 +437,8 @@ void WriteFitReportText(bool startingGuess) {
              " iterations. Delta-ChiSq (between farthest SIMPLEX vertices) = " + G(SimplexRelativeSpread));
     if (!startingGuess && LastSimplexEnd == SimplexEnd::LimitHits) Append(LimitHitText());
     if (!startingGuess && !FitEndWarning.empty()) Append(kCrLf + FitEndWarning);
+    if (!startingGuess)
+      for (const std::string& note : FitEndNotes) Append(kCrLf + "Note: " + note);
     if (FitIncludePeakFlagsInitialised) {
       const Shape shape = ActiveShape();
       Append(PhaseAnalysisOrStructureRefinementActiveFlag

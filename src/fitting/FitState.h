@@ -64,6 +64,9 @@ inline std::vector<bool> SimplexVertexOutside;
 // What the end of the last fit warns of (lines collapsed at the best point, the iteration
 // limit), for its report; empty after a clean convergence.
 inline std::string FitEndWarning;
+// What else holds for the result of the last fit (no phase found, what the evaluation of
+// its best point said, background points left out of its refit), for its report.
+inline std::vector<std::string> FitEndNotes;
 // Set by the decoder when a line's decoded amplitude or width came out zero or below.
 inline bool FitResultsDecodedFlag = false;
 inline bool& AnyLineCollapsedFlag = FitResultsDecodedFlag;

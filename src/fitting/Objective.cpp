@@ -9,6 +9,7 @@
 #include "common/Fits.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
+#include "fitting/FitNotices.h"
 #include "fitting/FitState.h"
 #include "fitting/ParameterLayout.h"
 #include "fitting/PhaseProfiles.h"
@@ -29,35 +30,60 @@ double Fail(const std::string& text) {
   return kFailedEvaluation;
 }
 
-double BackgroundAt(double x) {
+enum class Shape { Spline, Polynomial, LogNormal, Normal, Unknown };
+
+Shape BackgroundShape() {
   const std::string& s = BKGShape;
-  if (s == "Spline") {
-    double y = 0;
-    Splint(BKGPointsX, BKGPointsY, BKGSplineY2, NBKGSplinePoints, x, y);
-    return y;
-  }
-  if (s == "Polinomial") {
-    double y = 0, p = 1;
-    for (long k = 0; k <= BKGPolynomialOrder; ++k) {
-      y += BKGPolynomialCoefficients(k) * p;
-      p *= x;
-    }
-    return y;
-  }
-  if (s == "log-Normal") {
-    const double l = std::log(x) - BKGNormCentre;
-    return BKGNormWidth * std::exp(BKGLogCoef2 * l * l);
-  }
-  return std::exp(BKGLogCoef2 * x * x + BKGLogCoef1 * x + BKGLogCoef0);  // "Normal"
+  if (s == "Spline") return Shape::Spline;
+  if (s == "Polinomial") return Shape::Polynomial;
+  if (s == "log-Normal") return Shape::LogNormal;
+  if (s == "Normal") return Shape::Normal;
+  return Shape::Unknown;
 }
 
-bool KnownBackgroundShape() {
-  return BKGShape == "Spline" || BKGShape == "Polinomial" || BKGShape == "log-Normal" || BKGShape == "Normal";
-}
+bool KnownBackgroundShape() { return BackgroundShape() != Shape::Unknown; }
 
 // The background function on every channel of the window.
 void BackgroundOnWindow(const FitChannelRange& w) {
-  for (long ch = w.first; ch <= w.last; ++ch) BKGFitted(ch) = BackgroundAt(static_cast<double>(ch));
+  if (w.Count() <= 0) return;
+  if (BKGFitted.LBound() > w.first || BKGFitted.UBound() < w.last) Raise(ErrSubscript);
+  double* out = &BKGFitted(w.first) - w.first;
+  switch (BackgroundShape()) {
+    case Shape::Spline:
+      for (long ch = w.first; ch <= w.last; ++ch) {
+        double y = 0;
+        Splint(BKGPointsX, BKGPointsY, BKGSplineY2, NBKGSplinePoints, static_cast<double>(ch), y);
+        out[ch] = y;
+      }
+      return;
+    case Shape::Polynomial: {
+      const long order = BKGPolynomialOrder;
+      std::vector<double> c(static_cast<size_t>(std::max<long>(order + 1, 1)), 0.0);
+      for (long k = 0; k <= order; ++k) c[static_cast<size_t>(k)] = BKGPolynomialCoefficients(k);
+      for (long ch = w.first; ch <= w.last; ++ch) {
+        const double x = static_cast<double>(ch);
+        double y = 0, p = 1;
+        for (long k = 0; k <= order; ++k) {
+          y += c[static_cast<size_t>(k)] * p;
+          p *= x;
+        }
+        out[ch] = y;
+      }
+      return;
+    }
+    case Shape::LogNormal:
+      for (long ch = w.first; ch <= w.last; ++ch) {
+        const double l = std::log(static_cast<double>(ch)) - BKGNormCentre;
+        out[ch] = BKGNormWidth * std::exp(BKGLogCoef2 * l * l);
+      }
+      return;
+    default:  // "Normal"
+      for (long ch = w.first; ch <= w.last; ++ch) {
+        const double x = static_cast<double>(ch);
+        out[ch] = std::exp(BKGLogCoef2 * x * x + BKGLogCoef1 * x + BKGLogCoef0);
+      }
+      return;
+  }
 }
 
 // The refit through the points reduced by the lines as the model now stands; the window
@@ -73,6 +99,13 @@ bool RefitBackgroundOnWindow(const FitChannelRange& w) {
 }  // namespace
 
 double FUNK(VbArray<double>& vector) {
+  // No box from inside an evaluation: what it says is kept for the end of the fit.
+  const EvaluationNotices notices;
+  struct Evaluating {
+    bool outer = FitEvaluationRunningFlag;
+    Evaluating() { FitEvaluationRunningFlag = true; }
+    ~Evaluating() { FitEvaluationRunningFlag = outer; }
+  } evaluating;
   try {
     // Each evaluation is judged on its own: a failure of an earlier trial point does not
     // make this one fail.

@@ -11,6 +11,7 @@
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "crystal/Structure.h"
+#include "fitting/FitNotices.h"
 #include "fitting/FitState.h"
 #include "fitting/Objective.h"
 #include "fitting/PhaseProfiles.h"
@@ -32,10 +33,11 @@ namespace {
 constexpr double kEightPiSquared = 78.95683520871471;
 constexpr double kNoLimit = 1e38;
 
-// Messages the decoder would otherwise show at every evaluation: once per fit.
+// Messages the decoder would otherwise show at every evaluation: once per fit. Inside an
+// evaluation they are kept with it (the fit tells those of its result).
 std::set<std::string> shownThisFit;
 void OncePerFit(const std::string& text) {
-  if (shownThisFit.insert(text).second) MsgBox(text);
+  if (KeepingEvaluationNotices() || shownThisFit.insert(text).second) MsgBox(text);
 }
 
 bool Selected(const MarkerRecord& m, long j) { return m.IncludePeakFlag(j) && !m.NeglectFlag(j); }
@@ -998,16 +1000,10 @@ bool DecodeModelLevel(const ParamDesc& d, double& v) {
         return false;
       }
       R_to_QConst = v;
-      PictureInfo& pic = CurrentPictureInfo;
-      auto& x = pic.ExperimentalInfo;
-      if (pic.ScannerResolution != 0) x.Llambda = 1595.9290680236131 / (R_to_QConst * pic.ScannerResolution);
-      if (x.LambdaA > 0 && x.E0ValidFlag) {
-        x.CameraLength = x.Llambda / x.LambdaA;
-        x.CameraLengthValidFlag = true;
-      } else {
-        x.CameraLength = 0;
-        x.CameraLengthValidFlag = false;
-      }
+      const PictureInfo& pic = CurrentPictureInfo;
+      // The calibration keeps the mode the user chose (a camera constant alone stays valid).
+      if (pic.ScannerResolution != 0)
+        TakeNewCameraConstant(1595.9290680236131 / (R_to_QConst * pic.ScannerResolution));
       if (FitServices.CameraConstantChanged) FitServices.CameraConstantChanged();
       if (CalcQHook) CalcQHook();
       RefreshMarkerRSpace();

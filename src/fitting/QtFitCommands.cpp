@@ -18,6 +18,7 @@
 #include "pattern/PatternWindows.h"
 #include "pattern/frmSampleInfo.h"
 #include "phases/CameraCalibration.h"
+#include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
 #include "state/PictureState.h"
 #include "state/ResultDocuments.h"
@@ -42,13 +43,17 @@ void ApplyFitOptionsInWindow() {
   fOptions->CmdOKFitParameters->click();
 }
 
+// The calibration the fit left (or put back) in the sample-information window.
 void ShowFittedCameraConstant() {
   if (!fSampleInfo || !fSampleInfo->TxtLlambda || !fSampleInfo->TxtL) return;
   const QuietEvents quiet;
   const auto& x = CurrentPictureInfo.ExperimentalInfo;
   fSampleInfo->TxtLlambda->setText(QString::fromStdString(CameraConstantCutText(x.Llambda)));
-  fSampleInfo->TxtL->setText(x.CameraLengthValidFlag ? QString::fromStdString(FormatNumber(x.CameraLength, "######00.00"))
-                                                     : QString());
+  fSampleInfo->TxtL->setText(x.CameraLengthValidFlag && x.CameraLength > 0
+                                 ? QString::fromStdString(FormatNumber(x.CameraLength, "######00.00"))
+                                 : QString());
+  if (fSampleInfo->TxtQCalibrationConstant && R_to_QConst > 0)
+    fSampleInfo->TxtQCalibrationConstant->setText(QString::fromStdString(FormatNumber(R_to_QConst, "##0.00000")));
 }
 
 void EnableMenusAfterFit() {

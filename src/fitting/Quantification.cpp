@@ -15,6 +15,7 @@
 #include "fitting/PhaseProfiles.h"
 #include "phases/ModelledDistribution.h"
 #include "platform/Platform.h"
+#include "state/BackgroundState.h"
 #include "state/PhasesState.h"
 
 namespace qv {
@@ -65,51 +66,128 @@ double CellVolumeOfPhase(int16_t phase) {
 namespace {
 
 // The non-phase part of the model without the background: the amorphous and manual peaks.
-double ExtraPeaksAt(long ch) {
+double ExtraPeaksAt(long ch, double nonPhase) {
   if (!IncludeAmorphousFlag && !IncludeManualPeaksFlag) return 0;
   const double bkg = BKGFitted.IsAllocated() && ch >= BKGFitted.LBound() && ch <= BKGFitted.UBound() ? BKGFitted(ch) : 0;
-  return double(NonPhaseModelPart(ch)) - bkg;
+  return nonPhase - bkg;
+}
+
+// The phases' unit-scale profiles over the window: those of this evaluation in double
+// precision where they are at hand, else PartialModelledDistributions.
+class Profiles {
+ public:
+  explicit Profiles(const FitChannelRange& w) : w_(w) {
+    const PhaseProfileSet& prof = LastPhaseProfiles;
+    if (prof.phases == NMarkers && prof.window.first == w.first && prof.window.last == w.last &&
+        prof.profile.size() == static_cast<size_t>(w.Count()) * static_cast<size_t>(std::max<int16_t>(NMarkers, 0))) {
+      exact_ = prof.profile.data();
+      return;
+    }
+    const VbArray2<float>& PM = PartialModelledDistributions;
+    if (w.Count() > 0 && NMarkers > 0 &&
+        (PM.LBound(1) > 1 || PM.UBound(1) < NMarkers || PM.LBound(2) > w.first || PM.UBound(2) < w.last))
+      Raise(ErrSubscript);
+    single_ = PM.Data();
+    rows_ = static_cast<long>(PM.Rows());
+    r1_ = PM.LBound(1);
+    c1_ = PM.LBound(2);
+  }
+  // Phase i's profile over the window in double precision, when at hand.
+  const double* Row(long i) const {
+    return exact_ ? exact_ + static_cast<size_t>(i - 1) * static_cast<size_t>(w_.Count()) : nullptr;
+  }
+  double operator()(long i, long ch) const {
+    if (exact_) return exact_[static_cast<size_t>(i - 1) * static_cast<size_t>(w_.Count()) + (ch - w_.first)];
+    return static_cast<double>(single_[(ch - c1_) * rows_ + (i - r1_)]);
+  }
+
+ private:
+  FitChannelRange w_;
+  const double* exact_ = nullptr;
+  const float* single_ = nullptr;
+  long rows_ = 0, r1_ = 0, c1_ = 0;
+};
+
+// A(i-1, k-1) = sum P_i P_k over the window: it depends on the profiles alone.
+void PhaseNormalMatrix(VbArray2<double>& A) {
+  const FitChannelRange w = FitWindowChannels();
+  const Profiles P(w);
+  const long n = w.Count();
+  for (long i = 1; i <= NMarkers; ++i)
+    for (long k = i; k <= NMarkers; ++k) {
+      double a = 0;
+      const double *pi = P.Row(i), *pk = P.Row(k);
+      if (pi && pk) {
+        for (long c = 0; c < n; ++c) a += pi[c] * pk[c];
+      } else {
+        for (long ch = w.first; ch <= w.last; ++ch) a += P(i, ch) * P(k, ch);
+      }
+      A(i - 1, k - 1) = a;
+      A(k - 1, i - 1) = a;
+    }
+}
+
+// b(i-1) = sum (y - nonphase) P_i (a target with background) or sum (y - extra peaks) P_i
+// (a net target) over the window, with the non-phase part refreshed from the present
+// background. False (ErrorOccurred, with the message) for an unexpected FitTo.
+bool PhaseRightHandSide(VbArray<double>& b) {
+  RefreshAllThatNonPhase();
+  const FitChannelRange w = FitWindowChannels();
+  const bool gross = GrossTypeTarget(FitTo);
+  const bool net = FitTo == "Net" || FitTo == "Net Above Average";
+  if (!gross && !net) {
+    // (Said at the first channel: an empty window never reaches it.)
+    if (w.Count() <= 0) return true;
+    MsgBox("Unexpected value for FitTo : " + FitTo);
+    ErrorOccurred = true;
+    return false;
+  }
+  const long n = w.Count();
+  if (n <= 0) {
+    for (long i = 1; i <= NMarkers; ++i) b(i - 1) = 0;
+    return true;
+  }
+  // What the phases are to explain on each channel: the measurement less the background
+  // and the extra peaks (a target with background), less the amorphous and manual peaks
+  // (a net target, which holds no background but those peaks all the same).
+  if (FitMeasuredArray.LBound() > w.first || FitMeasuredArray.UBound() < w.last) Raise(ErrSubscript);
+  const VbArray<double>& exact = NonPhaseModelPartInWindow;
+  const bool haveExact = exact.IsAllocated() && exact.LBound() <= w.first && exact.UBound() >= w.last;
+  std::vector<double> rest(static_cast<size_t>(n));
+  const double* y = &FitMeasuredArray(w.first);
+  if (haveExact && gross) {
+    const double* e = &exact(w.first);
+    for (long k = 0; k < n; ++k) rest[static_cast<size_t>(k)] = y[k] - e[k];
+  } else {
+    for (long ch = w.first; ch <= w.last; ++ch) {
+      const double nonPhase = haveExact ? exact(ch) : static_cast<double>(NonPhaseModelPart(ch));
+      rest[static_cast<size_t>(ch - w.first)] = y[ch - w.first] - (gross ? nonPhase : ExtraPeaksAt(ch, nonPhase));
+    }
+  }
+  const Profiles P(w);
+  for (long i = 1; i <= NMarkers; ++i) {
+    double bi = 0;
+    if (const double* p = P.Row(i)) {
+      for (long k = 0; k < n; ++k) bi += rest[static_cast<size_t>(k)] * p[k];
+    } else {
+      for (long ch = w.first; ch <= w.last; ++ch) bi += rest[static_cast<size_t>(ch - w.first)] * P(i, ch);
+    }
+    b(i - 1) = bi;
+  }
+  return true;
 }
 
 }  // namespace
 
 void SetupMatrixForQuatifyPhase(VbArray2<double>& A, VbArray<double>& b) {
   try {
-    RefreshAllThatNonPhase();
-    const FitChannelRange w = FitWindowChannels();
-    const bool gross = GrossTypeTarget(FitTo);
-    const bool net = FitTo == "Net" || FitTo == "Net Above Average";
-    VbArray2<float>& PM = PartialModelledDistributions;
-    if (w.Count() > 0 && NMarkers > 0 &&
-        (PM.LBound(1) > 1 || PM.UBound(1) < NMarkers || PM.LBound(2) > w.first || PM.UBound(2) < w.last))
-      Raise(ErrSubscript);
-    const float* P = PM.Data();
-    const long rows = static_cast<long>(PM.Rows()), r1 = PM.LBound(1), c1 = PM.LBound(2);
-    auto partial = [&](long i, long ch) { return static_cast<double>(P[(ch - c1) * rows + (i - r1)]); };
-    for (long i = 1; i <= NMarkers; ++i) {
-      double bi = 0;
-      for (long ch = w.first; ch <= w.last; ++ch) {
-        if (gross) bi += (FitMeasuredArray(ch) - double(NonPhaseModelPart(ch))) * partial(i, ch);
-        // A net target holds no background, but the amorphous and manual peaks are in it
-        // all the same: they are not the phases' to explain.
-        else if (net) bi += partial(i, ch) * (FitMeasuredArray(ch) - ExtraPeaksAt(ch));
-        else {
-          MsgBox("Unexpected value for FitTo : " + FitTo);
-          ErrorOccurred = true;
-          return;
-        }
-      }
-      b(i - 1) = bi;
-      for (long k = 1; k <= NMarkers; ++k) {
-        double a = 0;
-        for (long ch = w.first; ch <= w.last; ++ch) a += partial(i, ch) * partial(k, ch);
-        A(i - 1, k - 1) = a;
-      }
-    }
+    if (!PhaseRightHandSide(b)) return;
+    PhaseNormalMatrix(A);
   } catch (const std::exception& e) {
     ShowError("SetupMatrixForQuatifyPhase", ": #", e);
   }
 }
+
 
 void SetupWeightOfPhaseWithoutWilson(int16_t phase) {
   try {
@@ -187,62 +265,150 @@ void TellPhasesWithoutLines() {
            "Delete them and fit again!");
 }
 
-// A x = b over the phases in `active` (the others 0), A and b from 0 over n phases.
-// False when the system is singular (the solver's message, ErrorOccurred set).
-bool SolveOver(const VbArray2<double>& A, const VbArray<double>& b, int16_t n, const std::vector<bool>& active,
-               std::vector<double>& x) {
-  x.assign(static_cast<size_t>(n), 0.0);
-  std::vector<int16_t> idx;
-  for (int16_t i = 0; i < n; ++i)
-    if (active[static_cast<size_t>(i)]) idx.push_back(i);
-  const int16_t k = static_cast<int16_t>(idx.size());
+// The phase scales as a linear complementarity problem: g(s) = q - M s is what raising each
+// scale would gain (with the background held, M is the normal matrix A, q the right-hand
+// side b and g the negative gradient of half the residual sum). The answer s >= 0 leaves
+// out only phases that would gain nothing (g_j <= 0 where s_j = 0) and solves the others
+// exactly (g_j = 0 where s_j > 0).
+struct ScaleSystem {
+  int n = 0;
+  std::vector<double> M, q;  // M row by row
+  double m(int i, int k) const { return M[static_cast<size_t>(i) * static_cast<size_t>(n) + static_cast<size_t>(k)]; }
+};
+
+// M_SS z_S = q_S over the phases of `set` (z 0 elsewhere), by elimination with partial
+// pivoting; false when the system is singular to working precision.
+bool SolveOverSet(const ScaleSystem& s, const std::vector<int>& set, std::vector<double>& z) {
+  const size_t k = set.size();
+  z.assign(static_cast<size_t>(s.n), 0.0);
   if (k == 0) return true;
-  if (k == 1) {
-    const double a = A(idx[0], idx[0]);
-    if (a == 0) Raise(ErrDivisionByZero);
-    x[static_cast<size_t>(idx[0])] = b(idx[0]) / a;
-    return true;
+  std::vector<double> a(k * k), r(k);
+  double largest = 0;
+  for (size_t i = 0; i < k; ++i) {
+    r[i] = s.q[static_cast<size_t>(set[i])];
+    for (size_t j = 0; j < k; ++j) {
+      a[i * k + j] = s.m(set[i], set[j]);
+      largest = std::max(largest, std::fabs(a[i * k + j]));
+    }
   }
-  VbArray2<double> a(0, k - 1, 0, k - 1);
-  VbArray<double> r(0, k - 1);
-  for (int16_t i = 0; i < k; ++i) {
-    r(i) = b(idx[static_cast<size_t>(i)]);
-    for (int16_t j = 0; j < k; ++j) a(i, j) = A(idx[static_cast<size_t>(i)], idx[static_cast<size_t>(j)]);
+  if (!(largest > 0) || !std::isfinite(largest)) return false;
+  for (size_t c = 0; c < k; ++c) {
+    size_t p = c;
+    for (size_t i = c + 1; i < k; ++i)
+      if (std::fabs(a[i * k + c]) > std::fabs(a[p * k + c])) p = i;
+    if (!(std::fabs(a[p * k + c]) > 1e-13 * largest)) return false;
+    if (p != c) {
+      for (size_t j = 0; j < k; ++j) std::swap(a[p * k + j], a[c * k + j]);
+      std::swap(r[p], r[c]);
+    }
+    for (size_t i = c + 1; i < k; ++i) {
+      const double f = a[i * k + c] / a[c * k + c];
+      for (size_t j = c; j < k; ++j) a[i * k + j] -= f * a[c * k + j];
+      r[i] -= f * r[c];
+    }
   }
-  if (!MatInv_GJ(a, k, r) || ErrorOccurred) {
-    ErrorOccurred = true;
-    return false;
+  for (size_t c = k; c-- > 0;) {
+    double v = r[c];
+    for (size_t j = c + 1; j < k; ++j) v -= a[c * k + j] * r[j];
+    r[c] = v / a[c * k + c];
+    if (!std::isfinite(r[c])) return false;
   }
-  for (int16_t i = 0; i < k; ++i) x[static_cast<size_t>(idx[static_cast<size_t>(i)])] = r(i);
+  for (size_t i = 0; i < k; ++i) z[static_cast<size_t>(set[i])] = r[i];
   return true;
 }
 
-// The non-negative solve: a phase whose scale solves to zero or below gets 0 and the
-// others are solved again without it, until every phase left has a positive scale.
-bool SolveNonNegative(const VbArray2<double>& A, const VbArray<double>& b, int16_t n, std::vector<bool>& active,
-                      std::vector<double>& x) {
-  for (;;) {
-    if (!SolveOver(A, b, n, active, x)) return false;
-    bool dropped = false;
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i)
-      if (active[i] && !(x[i] > 0)) {
-        active[i] = false;
-        x[i] = 0;
-        dropped = true;
+// The active set of Lawson and Hanson: from all scales 0, the phase that gains most is
+// taken in and the set solved; a solve that drives a scale to 0 or below moves only as far
+// as the set stays non-negative and takes that phase out; phases are taken in while one
+// gains. With M = A the answer is the non-negative least-squares optimum.
+std::vector<double> ActiveSetScales(const ScaleSystem& s) {
+  constexpr double kGainTolerance = 1e-9;  // of the sum of the terms of g_j
+  const int n = s.n;
+  const size_t N = static_cast<size_t>(n);
+  std::vector<double> x(N, 0.0), z;
+  std::vector<bool> in(N, false), out(N, false);
+  const int rounds = 3 * n + 10;
+  for (int round = 0; round < rounds; ++round) {
+    int j = -1;
+    double gain = 0;
+    for (int i = 0; i < n; ++i) {
+      if (in[size_t(i)] || out[size_t(i)]) continue;
+      double g = s.q[size_t(i)], size = std::fabs(g);
+      for (int k = 0; k < n; ++k) {
+        g -= s.m(i, k) * x[size_t(k)];
+        size += std::fabs(s.m(i, k) * x[size_t(k)]);
       }
-    if (!dropped) return true;
+      if (g > kGainTolerance * size && (j < 0 || g > gain)) {
+        j = i;
+        gain = g;
+      }
+    }
+    if (j < 0) break;
+    in[size_t(j)] = true;
+    for (int step = 0; step < rounds; ++step) {
+      std::vector<int> set;
+      for (int i = 0; i < n; ++i)
+        if (in[size_t(i)]) set.push_back(i);
+      if (!SolveOverSet(s, set, z) || (step == 0 && !(z[size_t(j)] > 0))) {
+        // Its profile adds nothing the set does not have, or it gains only within rounding:
+        // the phase stays out.
+        in[size_t(j)] = false;
+        out[size_t(j)] = true;
+        break;
+      }
+      bool positive = true;
+      for (int i : set) positive = positive && z[size_t(i)] > 0;
+      if (positive) {
+        x = z;
+        break;
+      }
+      double alpha = 1;
+      int stop = -1;
+      for (int i : set) {
+        const double zi = z[size_t(i)], xi = x[size_t(i)];
+        if (zi > 0) continue;
+        const double a = xi > zi ? xi / (xi - zi) : 0.0;
+        if (stop < 0 || a < alpha) {
+          alpha = a;
+          stop = i;
+        }
+      }
+      for (size_t i = 0; i < N; ++i) x[i] += alpha * (z[i] - x[i]);
+      bool any = false;
+      for (int i : set) {
+        if (i == stop || !(x[size_t(i)] > 0)) {
+          in[size_t(i)] = false;
+          x[size_t(i)] = 0;
+        }
+        any = any || in[size_t(i)];
+      }
+      if (!any) break;
+    }
   }
+  return x;
+}
+
+ScaleSystem HeldBackgroundSystem(const VbArray2<double>& A, const VbArray<double>& b, int16_t n) {
+  ScaleSystem s;
+  s.n = n;
+  s.M.resize(static_cast<size_t>(n) * static_cast<size_t>(n));
+  s.q.resize(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    s.q[size_t(i)] = b(i);
+    for (int k = 0; k < n; ++k) s.M[size_t(i) * size_t(n) + size_t(k)] = A(i, k);
+  }
+  return s;
 }
 
 // The scales as the model uses them: WilsonWeight (single precision), weight equal to it,
-// and the relative amounts (0 for every phase when none is present).
+// and the relative amounts (0 for a phase not found, and for every phase when none is).
 void StoreScales(const std::vector<double>& x) {
   const int16_t n = NMarkers;
   if (n < 2) {
     MarkerRecord& m = Markers(1);
     m.WilsonWeight = CSng(x[0]);
     m.weight = m.WilsonWeight;
-    m.RelativeAmount = 1;
+    m.RelativeAmount = m.WilsonWeight > 0 ? 1.0f : 0.0f;
     return;
   }
   float sum = 0;
@@ -273,10 +439,7 @@ void CalculateNormalizingFactorsForPhases() {
     VbArray<double> b(0, n - 1);
     SetupMatrixForQuatifyPhase(A, b);
     if (ErrorOccurred) return;
-    std::vector<bool> active(static_cast<size_t>(n), true);
-    std::vector<double> x;
-    if (!SolveNonNegative(A, b, n, active, x)) return;
-    StoreScales(x);
+    StoreScales(ActiveSetScales(HeldBackgroundSystem(A, b, n)));
   } catch (const std::exception& e) {
     ShowError("CalculateNormalizingFactorsForPhases", ". #", e);
     ErrorOccurred = true;
@@ -293,87 +456,74 @@ bool CalculateNormalizingFactorsWithBackgroundRefit(const std::function<bool()>&
     const size_t N = static_cast<size_t>(n);
     VbArray2<double> A(0, n - 1, 0, n - 1);
     VbArray<double> b(0, n - 1);
-    std::vector<bool> active(N, true);
+    PhaseNormalMatrix(A);
 
-    // G(s): the background refitted with the lines at the scales s, then the scales solved
-    // (over the active phases) on that background.
-    std::vector<double> last;  // the scales of the last refit
-    auto G = [&](const std::vector<double>& s, std::vector<double>& g) {
-      last = s;
+    // b at the scales s: the right-hand side on the background refitted through its points
+    // lowered by the lines at the scales s.
+    std::vector<double> refittedAt;
+    auto rhs = [&](const std::vector<double>& s, std::vector<double>& out) {
       for (int p = 1; p <= n; ++p) Markers(p).weight = s[static_cast<size_t>(p - 1)];
       UpdateAmplitudesWithNormalizingFactors();
       if (ErrorOccurred || !refitBackground()) return false;
       ErrorOccurred = false;
-      SetupMatrixForQuatifyPhase(A, b);
-      if (ErrorOccurred) return false;
-      return SolveOver(A, b, n, active, g);
+      refittedAt = s;
+      if (!PhaseRightHandSide(b)) return false;
+      out.resize(N);
+      for (size_t i = 0; i < N; ++i) out[i] = b(static_cast<int16_t>(i));
+      return true;
     };
 
-    // The fixed point s = G(s), by Newton steps on G(s) - s with G's derivative taken by
-    // differences (exact in one step where the background is linear in the point values:
-    // the polynomial and the spline). Always started from s = 0, so that the evaluation
-    // does not depend on the one before. Phases solved to zero or below drop out (scale 0)
-    // and the fixed point of the others is found again.
-    std::vector<double> s(N, 0.0), g, gh, step;
-    constexpr int kNewtonSteps = 12;
-    for (;;) {
-      bool converged = false;
-      for (int it = 0; it < kNewtonSteps && !converged; ++it) {
-        if (!G(s, g)) return false;
-        double size = 0, change = 0;
-        for (size_t i = 0; i < N; ++i)
-          if (active[i]) {
-            size = std::max(size, std::max(std::fabs(s[i]), std::fabs(g[i])));
-            change = std::max(change, std::fabs(g[i] - s[i]));
-          }
-        // Single precision is what the scales are kept in.
-        if (change <= 1e-6 * size) {
-          converged = true;
-          break;
-        }
-        // J(i, k) = d(G_i - s_i) / d s_k over the active phases.
-        std::vector<size_t> idx;
-        for (size_t i = 0; i < N; ++i)
-          if (active[i]) idx.push_back(i);
-        const int16_t k = static_cast<int16_t>(idx.size());
-        if (k == 0) break;
-        VbArray2<double> J(0, k - 1, 0, k - 1);
-        VbArray<double> r(0, k - 1);
-        for (int16_t c = 0; c < k; ++c) {
-          const size_t q = idx[static_cast<size_t>(c)];
-          const double h = std::max({std::fabs(s[q]), std::fabs(g[q]), 1e-30}) * 1e-3;
-          std::vector<double> sh = s;
-          sh[q] += h;
-          if (!G(sh, gh)) return false;
-          for (int16_t i = 0; i < k; ++i) {
-            const size_t pi = idx[static_cast<size_t>(i)];
-            J(i, c) = ((gh[pi] - sh[pi]) - (g[pi] - s[pi])) / h;
-          }
-        }
-        for (int16_t i = 0; i < k; ++i) r(i) = -(g[idx[static_cast<size_t>(i)]] - s[idx[static_cast<size_t>(i)]]);
-        if (!MatInv_GJ(J, k, r) || ErrorOccurred) {
-          ErrorOccurred = true;
-          return false;
-        }
-        for (int16_t i = 0; i < k; ++i) {
-          const size_t q = idx[static_cast<size_t>(i)];
-          s[q] = AsStored(s[q] + r(i));
-        }
+    // The gain of the scales with the background that goes with them, g(s) = b(s) - A s,
+    // linearised about x: b(s) = b(x) + J (s - x), J = db/ds taken by differences. The
+    // refits of the polynomial and of the spline are linear in the point heights, so b is
+    // affine in the scales, J exact with a step of the scale's own size, and one
+    // linearisation about s = 0 is the whole problem. The Normal and log-Normal refits are
+    // linearised again about the scales found until these stay. Each solve is the active
+    // set above: for every set of phases the scales and the background are their own fixed
+    // point, and a phase left out gains nothing on the background of the answer. Always
+    // started from s = 0, so that the evaluation does not depend on the one before.
+    const bool linear = BKGShape == "Polinomial" || BKGShape == "Spline";
+    std::vector<double> x(N, 0.0), bx, bh;
+    ScaleSystem sys;
+    sys.n = n;
+    sys.M.assign(N * N, 0.0);
+    sys.q.assign(N, 0.0);
+    std::vector<double> J(N * N, 0.0);
+    constexpr int kLinearisations = 12;
+    for (int round = 0; round < kLinearisations; ++round) {
+      if (!rhs(x, bx)) return false;
+      for (size_t k = 0; k < N; ++k) {
+        const double akk = A(static_cast<int16_t>(k), static_cast<int16_t>(k));
+        double h = std::max(std::fabs(x[k]), akk > 0 ? std::fabs(bx[k]) / akk : 0.0);
+        if (!(h > 0) || !std::isfinite(h)) h = 1;
+        if (!linear) h *= 1e-3;
+        std::vector<double> xh = x;
+        xh[k] += h;
+        if (!rhs(xh, bh)) return false;
+        for (size_t i = 0; i < N; ++i) J[i * N + k] = (bh[i] - bx[i]) / h;
       }
-      bool dropped = false;
-      for (size_t i = 0; i < N; ++i)
-        if (active[i] && !(s[i] > 0)) {
-          active[i] = false;
-          s[i] = 0;
-          dropped = true;
+      for (size_t i = 0; i < N; ++i) {
+        double qi = bx[i];
+        for (size_t k = 0; k < N; ++k) {
+          sys.M[i * N + k] = A(static_cast<int16_t>(i), static_cast<int16_t>(k)) - J[i * N + k];
+          qi -= J[i * N + k] * x[k];
         }
-      if (!dropped) break;
+        sys.q[i] = qi;
+      }
+      std::vector<double> next = ActiveSetScales(sys);
+      double size = 0, change = 0;
+      for (size_t i = 0; i < N; ++i) {
+        next[i] = AsStored(next[i]);
+        size = std::max({size, std::fabs(next[i]), std::fabs(x[i])});
+        change = std::max(change, std::fabs(next[i] - x[i]));
+      }
+      x = next;
+      // Single precision is what the scales are kept in.
+      if (linear || change <= 1e-6 * size) break;
     }
     // The model: the background refitted at exactly the scales kept.
-    std::vector<double> kept(N);
-    for (size_t i = 0; i < N; ++i) kept[i] = AsStored(s[i]);
-    if (kept != last && !G(kept, g)) return false;
-    StoreScales(kept);
+    if (refittedAt != x && !rhs(x, bx)) return false;
+    StoreScales(x);
     UpdateAmplitudesWithNormalizingFactors();
     return !ErrorOccurred;
   } catch (const std::exception& e) {

@@ -23,18 +23,23 @@ void ResetNeglectFlag(int16_t phase);
 // Includes exactly the lines strictly inside the fitting window.
 void InitIncludePeakFlagFromMarker(int16_t phase);
 
-// Solves the phase scales (WilsonWeight = weight) and relative amounts by least squares on
-// the present model; then every line amplitude = intensity x weight (split by GaussWeight
-// for the pseudo-Voigt shape).
-// A phase whose scale solves to zero or below gets 0 and the others are solved without it.
+// Solves the phase scales (WilsonWeight = weight) and relative amounts on the present model:
+// the non-negative least-squares optimum (an active set in the manner of Lawson and Hanson:
+// a phase is left at 0 only while raising its scale would not lower the residual). Then
+// every line amplitude = intensity x weight (split by GaussWeight for the pseudo-Voigt
+// shape) is left to UpdateAmplitudesWithNormalizingFactors. A phase not found gets scale
+// and amount 0.
 void CalculateNormalizingFactorsForPhases();
 // The same while the background is refitted with the lines (refitBackground: the refit
 // through the points reduced by the lines at their present amplitudes, leaving the
-// background on the window's channels): the scales and the background of the evaluation
-// are found together, at the fixed point where the background refitted with the lines at
-// the solved scales gives back those scales. Always started from zero scales, so that the
-// result depends on the model alone. Ends with the amplitudes set and the background
-// refitted at the scales kept. False, with ErrorOccurred, when a refit or a solve failed.
+// background on the window's channels): for every set of phases the scales and the
+// background are their own fixed point (the background refitted with the lines at the
+// scales gives back those scales), and the set is the one of the active-set solve above on
+// that background. Always started from zero scales, so that the result depends on the model
+// alone; for the polynomial and the spline (refits linear in the point heights) the
+// problem is linear and solved in one step from n + 1 refits. Ends with the amplitudes set
+// and the background refitted at the scales kept. False, with ErrorOccurred, when a refit
+// failed.
 bool CalculateNormalizingFactorsWithBackgroundRefit(const std::function<bool()>& refitBackground);
 void UpdateAmplitudesWithNormalizingFactors();
 

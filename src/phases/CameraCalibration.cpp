@@ -101,15 +101,17 @@ CalibrationOutcome ApplyCalibration() {
   }
   out.showValues = true;
   out.LlambdaText = CameraConstantCutText(x.Llambda);
-  if (x.LambdaA > 0 && x.E0ValidFlag) {
-    x.CameraLength = x.Llambda / x.LambdaA;
-    x.CameraLengthValidFlag = true;
-    out.CameraLengthText = FormatNumber(x.CameraLength, "#####00.0");
-  } else {
-    x.CameraLength = 0;
-    x.CameraLengthValidFlag = false;
-  }
+  TakeNewCameraConstant(x.Llambda);
+  if (x.CameraLength > 0) out.CameraLengthText = FormatNumber(x.CameraLength, "#####00.0");
   return out;
+}
+
+void TakeNewCameraConstant(double llambda) {
+  ExperimentalInfoRecord& x = CurrentPictureInfo.ExperimentalInfo;
+  x.Llambda = llambda;
+  x.CameraLength = x.Llambda > 0 && x.LambdaA > 0 && x.E0ValidFlag ? x.Llambda / x.LambdaA : 0.0;
+  // A camera constant given without a voltage calibrates the pattern all the same.
+  x.CameraLengthValidFlag = x.Llambda > 0;
 }
 
 void RefreshMarkerRSpace() {

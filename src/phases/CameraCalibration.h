@@ -29,9 +29,14 @@ struct CalibrationOutcome {
   std::string CameraLengthText;  // "" when there is no wavelength or voltage
 };
 // "Start": checks the mode and the picks, scales the camera constant, recomputes the axes
-// (CalcQHook) and the marker lines, and derives the camera length. Messages as it goes;
+// (CalcQHook) and the marker lines, and takes the new constant (TakeNewCameraConstant). Messages as it goes;
 // ProjectChanged is set in every case and the mode ends.
 CalibrationOutcome ApplyCalibration();
+
+// A camera constant found by a calibration or a fit: the camera length follows it while the
+// wavelength is known (a voltage given), and is 0 otherwise; the calibration stays valid in
+// the mode the user chose, also when it was given by the camera constant alone.
+void TakeNewCameraConstant(double llambda);
 
 // The camera constant shown in the sample-information window: cut, never rounded up, to
 // two decimals (25.089 -> "25.08").

@@ -29,24 +29,32 @@ void Call(const std::function<void()>& f) {
 void RefreshAllThatNonPhase() {
   try {
     if (!QuantificationRunningFlag) return;
-    if (!NonPhaseModelPart.IsAllocated() || NonPhaseModelPart.UBound() < Rdim) NonPhaseModelPart.ReDim(1, Rdim);
-    for (long j = 1; j <= Rdim; ++j) NonPhaseModelPart(j) = 0;
+    if (!NonPhaseModelPart.IsAllocated() || NonPhaseModelPart.LBound() != 1 || NonPhaseModelPart.UBound() < Rdim)
+      NonPhaseModelPart.ReDim(1, Rdim);
     const FitChannelRange w = FitWindowChannels();
-    if (w.Count() <= 0) return;
-    std::vector<double> y(static_cast<size_t>(w.Count()), 0.0);
+    // 0 outside the interval.
+    for (long j = 1; j <= Rdim; ++j)
+      if (j < w.first || j > w.last) NonPhaseModelPart(j) = 0;
+    if (w.Count() <= 0) {
+      NonPhaseModelPartInWindow.Erase();
+      return;
+    }
+    VbArray<double>& y = NonPhaseModelPartInWindow;
+    if (!y.IsAllocated() || y.LBound() != w.first || y.UBound() != w.last) y.ReDim(w.first, w.last);
+    double* out = &y(w.first);
     for (long j = w.first; j <= w.last; ++j)
-      if (BKGFitted.IsAllocated() && j >= BKGFitted.LBound() && j <= BKGFitted.UBound()) y[j - w.first] = BKGFitted(j);
+      out[j - w.first] = BKGFitted.IsAllocated() && j >= BKGFitted.LBound() && j <= BKGFitted.UBound() ? BKGFitted(j) : 0.0;
     if (IncludeAmorphousFlag)
       for (long a = 1; a <= NAmorphousPeaks; ++a)
         if (a <= AmorphousPeakIncludeFlags.UBound() && AmorphousPeakIncludeFlags(a))
           AddPeakProfile(0, AmorphousPeakAreas(a), AmorphousPeakPositions(a), AmorphousPeakWidths(a), 0, 1, w.first,
-                         w.last, y.data());
+                         w.last, out);
     if (IncludeManualPeaksFlag)
       for (long m = 1; m <= IdentifiedPeakCount; ++m)
         if (m <= ManualPeakIncludeFlags.UBound() && ManualPeakIncludeFlags(m))
           AddPeakProfile(0, ManualPeakValues(m), ManualPeakPositions(m), ManualPeakWidths(m), 0, 1, w.first, w.last,
-                         y.data());
-    for (long j = w.first; j <= w.last; ++j) NonPhaseModelPart(j) = static_cast<float>(y[j - w.first]);
+                         out);
+    for (long j = w.first; j <= w.last; ++j) NonPhaseModelPart(j) = static_cast<float>(out[j - w.first]);
   } catch (const std::exception& e) {
     ShowError("RefreshAllThatNonPhase", ": #", e);
   }

@@ -10,8 +10,9 @@ namespace qv {
 // x0 with area Intensity (times WilsonWeight in the total). A WilsonWeight of 0 becomes 1
 // (with a message for a computed marker).
 void CalculateModelledDistribution(bool flag = false);
-// NonPhaseModelPart: the fitted background inside the fitting interval, 0 outside; only
-// while a quantification runs.
+// NonPhaseModelPart: the fitted background with the amorphous and manual peaks inside the
+// fitting interval, 0 outside (and the same in double precision on the interval's channels,
+// NonPhaseModelPartInWindow); only while a quantification runs.
 void RefreshAllThatNonPhase();
 
 }  // namespace qv

@@ -25,6 +25,10 @@ inline VbArray<double> BKGSplineY2;
 inline VbArray<double> OldBKGX, OldBkgY;
 // The Q values last written to or read from a background point file.
 inline VbArray<double> OldBkgQ;
+// The last background fit: its curve is nowhere above 0; the points the last refit with
+// the fitted peaks left out (a Normal or log-Normal refit takes no point at or below 0).
+inline bool BKGFittedNotPositiveFlag = false;
+inline int16_t BKGPointsLeftOutOfRefit = 0;
 
 }  // namespace qv
 

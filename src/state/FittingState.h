@@ -13,6 +13,8 @@ namespace qv {
 inline int32_t MaxIterations = 1000;  // simplex iterations of one fit cycle
 inline bool FitValidFlag = false;
 inline bool FitRunningFlag = false;
+// True while the fit's objective evaluates a point (its background refits are steps of it).
+inline bool FitEvaluationRunningFlag = false;
 inline bool FitFirstRunFlag = true;
 inline bool FitResultsExist = false;
 inline bool ModelledDistributionExists = false;
@@ -33,6 +35,10 @@ inline int16_t NPeaksFound = 0;
 inline VbArray<double> FitMeasuredArray, FitChannelArray, FittedDistribution, DifferenceForFitted,
     AmorphousOnBKGCurve;
 inline VbArray<float> NonPhaseModelPart, ModelledDistribution, DifferenceForModelled;
+// The non-phase part of the model (background, amorphous and manual peaks) on the channels
+// of the fitting window, in double precision: what the scale solve subtracts (the single
+// precision NonPhaseModelPart is the copy the project keeps). Indexed by channel.
+inline VbArray<double> NonPhaseModelPartInWindow;
 
 // Switches and selections of the parameter vector.
 inline VbArray<double> MarkerWidthParameter1, MarkerWidthParameter2, MarkerWidthParameter3,

@@ -243,12 +243,19 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
     Chart("mnuProcessCorrectPAtternForBKG")->trigger();
     plat.answerUnscripted = false;
   };
+  // The fit varies the camera constant: every evaluation of its start simplex writes the
+  // calibration of its point (the constant, the experiment record, the axes, the lines).
   auto fitStores = [] {
     Stores s;
     for (int p = 1; p <= NMarkers; ++p) Add(s, {Markers(p).WilsonWeight});
+    for (int p = 1; p <= NMarkers; ++p) Add(s, Markers(p).Position);
     Add(s, BKGFitted);
     Add(s, FittedDistribution);
     Add(s, {double(FitCycleCount), double(FitResultsExist)});
+    const ExperimentalInfoRecord& x = CurrentPictureInfo.ExperimentalInfo;
+    Add(s, {R_to_QConst, x.Llambda, x.CameraLength, double(x.CameraLengthValidFlag), double(x.LlambdaModeFlag),
+            x.LambdaA, x.E0, double(x.E0ValidFlag), x.QCalibrationConstant});
+    Add(s, QAxis);
     return s;
   };
   // "Find Peaks" with a noise multiplier through its dialog.

@@ -153,7 +153,9 @@ TEST_F(BackgroundRefitTest, AmorphousAndManualPeaksComeFromTheFitAndStartFromThe
   EXPECT_EQ(flagsSet, 3);
 }
 
-TEST_F(BackgroundRefitTest, NormalShapeLeavesOutPointsTakenBelowZeroAndSaysSoOnce) {
+// Inside a profile fit (the refit's only caller), which refits at every evaluation, nothing
+// is shown: the count is kept for the fit to tell where it holds for the fit's result.
+TEST_F(BackgroundRefitTest, NormalShapeLeavesOutPointsTakenBelowZeroAndKeepsTheirCount) {
   auto background = [](double x) { return 5000 * std::exp(-1e-5 * x * x); };
   for (long i = 1; i <= Rdim; ++i) Gross(i) = background(static_cast<double>(i));
   // A fitted line that overshoots the measured curve at channel 300.
@@ -162,13 +164,19 @@ TEST_F(BackgroundRefitTest, NormalShapeLeavesOutPointsTakenBelowZeroAndSaysSoOnc
   BKGShape = "Normal";
   BKGLogNormalFlag = false;
   Points({50, 120, 200, 300, 420, 500});
-  plat.AnswerMsgBox(MsgResult::OK, "1 background point(s) lie at or below zero");
-  ASSERT_TRUE(RecalculateBKGusingPeaks());
-  ASSERT_TRUE(RecalculateBKGusingPeaks());  // no second message
+  ASSERT_TRUE(FitRunningFlag);
+  for (int evaluation = 0; evaluation < 3; ++evaluation) {
+    ASSERT_TRUE(RecalculateBKGusingPeaks());  // no message
+    EXPECT_EQ(BKGPointsLeftOutOfRefit, 1);
+  }
   EXPECT_EQ(NBKGPoints, 6) << "the point list stays whole";
   EXPECT_LT(BKGPointsY(4), 0) << "the reduced value is not clipped";
   EXPECT_EQ(NBKGFitPoints, 6);
   for (long i : {80L, 300L, 450L}) EXPECT_NEAR(BKGFitted(i), background(static_cast<double>(i)), 1e-6 * 5000) << i;
+  // Without the line every point is taken.
+  MarkerLines({});
+  ASSERT_TRUE(RecalculateBKGusingPeaks());
+  EXPECT_EQ(BKGPointsLeftOutOfRefit, 0);
 }
 
 TEST_F(BackgroundRefitTest, AnUnknownShapeIsAnError) {

@@ -1,6 +1,7 @@
 // A distribution and its phases for the profile-fit tests: channels over a calibrated axis
 // (channel = Q / R_to_QConst), markers with lines given by Q and intensity, the options of
-// a fit reset to a known state, and the known-truth files of tools/gen_fit_reference.py.
+// a fit reset to a known state, and the known-truth files of tools/gen_fit_reference.py and
+// tools/gen_fit_nnls.py.
 #pragma once
 #include <cmath>
 #include <cstdlib>
@@ -44,6 +45,13 @@ struct TruthCase {
   std::vector<double> y, s;
   std::vector<double> bkg;  // order-2 background coefficients when the channels are gross
   std::vector<std::pair<std::string, std::pair<double, double>>> lsq;  // name, value, standard error
+  std::vector<std::pair<std::string, double>> expect;  // name, value
+  std::vector<double> bkgPoints;                       // background point channels
+  double Expect(const std::string& n) const {
+    for (const auto& [k, v] : expect)
+      if (k == n) return v;
+    return NAN;
+  }
   double Lsq(const std::string& n, double* se = nullptr) const {
     for (const auto& [k, v] : lsq)
       if (k == n) {
@@ -94,6 +102,15 @@ inline TruthCase ReadTruth(const std::string& name) {
       double v, e;
       s >> n >> v >> e;
       t.lsq.push_back({n, {v, e}});
+    } else if (tag == "expect") {
+      std::string n;
+      double v;
+      s >> n >> v;
+      t.expect.push_back({n, v});
+    } else if (tag == "bkgpoint") {
+      double x;
+      s >> x;
+      t.bkgPoints.push_back(x);
     } else if (tag == "channels") {
       channels = true;
     }
@@ -116,6 +133,19 @@ class FitTest : public ScriptedTest {
     NInp = 0;
     ScriptedTest::TearDown();
   }
+
+  // The note a fit with the background varied gives before it starts when background points
+  // lie within a line's width of a line (at the start's calibration and widths): taken and
+  // counted whenever it comes; any other box is still unanswered.
+  void TakeBackgroundPointsOnLinesNote() {
+    plat.onMessage = [this](const std::string& prompt) {
+      if (prompt.rfind("Background point(s) within a line's width", 0) == 0) {
+        ++pointsOnLinesNotes;
+        plat.AnswerMsgBox(MsgResult::OK);
+      }
+    };
+  }
+  int pointsOnLinesNotes = 0;
 
   static void ResetFitOptions() {
     ErrorOccurred = false;

@@ -273,9 +273,10 @@ TEST_F(FitReportText, WindowIsCutNotRoundedAndCameraFollowsTheCalibration) {
   x.Llambda = 25.137;
   KeepAllPositionsFixedFlag = true;
   EXPECT_EQ(CameraText(), "\r\n   Camera-length = 1005.5 [mm]     Llambda=25.13 [mmA]    (L NOT varied)");
+  // Calibrated by the camera constant alone: the constant, no camera length.
   x.LambdaA = 0;
   KeepAllPositionsFixedFlag = false;
-  EXPECT_EQ(CameraText(), "\r\nError: CurrentPictureInfo.ExperimentalInfo.LambdaA = 0    (L varied)");
+  EXPECT_EQ(CameraText(), "\r\n     Llambda=25.13 [mmA]    (L varied)");
 }
 
 // The sums of the statistic over a window of 3.4 .. 38.6 (channels 3 .. 39, the first

@@ -302,12 +302,16 @@ TEST_F(PhaseScales, APhaseSolvedBelowZeroGetsZeroAndTheOthersAreSolvedWithoutIt)
     QuantificationSetupFlag = false;
     EXPECT_FALSE(ErrorOccurred);
     float amounts = 0;
+    bool found = false;
     for (int16_t p = 1; p <= NMarkers; ++p) {
       EXPECT_NEAR(Markers(p).WilsonWeight, c.expected[size_t(p - 1)], 1e-5) << "phase " << p;
       EXPECT_EQ(Markers(p).weight, Markers(p).WilsonWeight);
+      if (Markers(p).WilsonWeight == 0) EXPECT_EQ(Markers(p).RelativeAmount, 0) << "phase " << p;
       amounts += Markers(p).RelativeAmount;
+      found = found || Markers(p).WilsonWeight > 0;
     }
-    EXPECT_NEAR(amounts, 1, 1e-6);
+    // The amounts of the phases found sum to 1; a lone phase not found has amount 0.
+    EXPECT_NEAR(amounts, found ? 1 : 0, 1e-6);
   }
 }
 

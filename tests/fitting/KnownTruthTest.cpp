@@ -11,6 +11,7 @@
 #include "fitting/FitDriver.h"
 #include "fitting/Objective.h"
 #include "fitting/ParameterLayout.h"
+#include "state/FittedPeaksState.h"
 #include "state/ResultDocuments.h"
 
 namespace qv {
@@ -143,6 +144,47 @@ TEST_F(KnownTruth, CancelEndsTheFitCleanly) {
   UserAbort = false;
 }
 
+// "Cancel" at the first step of a continued fit's simplex, before the fit has a result: what
+// the evaluations of its start simplex wrote is put back. Only the camera constant varies,
+// so the last vertex of the start simplex (its perturbed point) moved the calibration, the
+// lines' places and the scales.
+TEST_F(KnownTruth, ACancelAtTheFirstStepPutsBackTheCalibrationAndTheLines) {
+  Load("two_g_permarker", 1.01);
+  DifferentWidthPerMarkerFlag = false;
+  CurrentPictureInfo.ExperimentalInfo.CameraLengthValidFlag = true;
+  CurrentPictureInfo.ExperimentalInfo.LlambdaModeFlag = true;
+  Fit();
+  VaryWidthFlag = false;
+  QuantifyContinueFlag = true;
+  const ExperimentalInfoRecord x = CurrentPictureInfo.ExperimentalInfo;
+  const double R = R_to_QConst;
+  std::vector<MarkerRecord> before;
+  for (int16_t p = 1; p <= NMarkers; ++p) before.push_back(Markers(p));
+  plat.onDoEvents = [] { UserAbort = true; };
+  PerformPeakFit();
+  plat.onDoEvents = nullptr;
+  UserAbort = false;
+  ASSERT_EQ(NInp, 1);
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_EQ(plat.statusText, "Operation terminated by User - the fit changed nothing");
+  EXPECT_EQ(R_to_QConst, R);
+  const ExperimentalInfoRecord& y = CurrentPictureInfo.ExperimentalInfo;
+  EXPECT_EQ(y.Llambda, x.Llambda);
+  EXPECT_EQ(y.CameraLength, x.CameraLength);
+  EXPECT_EQ(y.CameraLengthValidFlag, x.CameraLengthValidFlag);
+  for (int16_t p = 1; p <= NMarkers; ++p) {
+    SCOPED_TRACE("phase " + std::to_string(p));
+    const MarkerRecord &m = Markers(p), &b = before[size_t(p - 1)];
+    EXPECT_EQ(m.WilsonWeight, b.WilsonWeight);
+    for (long j = 1; j <= m.DIndexMax; ++j) {
+      EXPECT_EQ(m.Position(j), b.Position(j)) << "line " << j;
+      EXPECT_EQ(m.x0(j), b.x0(j)) << "line " << j;
+      EXPECT_EQ(m.AGauss(j), b.AGauss(j)) << "line " << j;
+      EXPECT_EQ(m.WGauss(j), b.WGauss(j)) << "line " << j;
+    }
+  }
+}
+
 // Gross targets: the known truth on an order-2 polynomial background, the background varied
 // (refitted through its points, lowered by the lines, at every evaluation), the fitting
 // window starting before the first background point. At the truth the points lowered by
@@ -163,6 +205,7 @@ class VariedBackground : public KnownTruth {
     GrossTarget({40, 105, 135, 215, 285, 340, 370});
     ASSERT_LT(FittingStartChan, BKGPointsX(1));
     VaryBKGFlag = true;
+    TakeBackgroundPointsOnLinesNote();
   }
   // The figure of merit of the curve drawn, computed from the curves alone.
   static double FigureOfMeritOfDrawnCurve() {
@@ -264,12 +307,16 @@ TEST_F(VariedBackground, ACycleThatCannotBeSetUpKeepsTheCycleBefore) {
       if (entry > 0)
         for (long v = 1; v <= NInp + 1; ++v) Simplex(v, entry) = -1;
     }
-    // The build of the next cycle: its evaluations fail.
+  };
+  // The build of the next cycle: its evaluations fail (the refit at each evaluation asks
+  // for the include flags of the extra peaks).
+  FittedPeakHooks.InitIncludeFlagsForManualAndAmorphous = [] {
     if (FitCycleCount == 1 && SimplexIterations == 0) sqDf = 0;
   };
   plat.answerUnscripted = true;
   PerformPeakFit();
   plat.onDoEvents = nullptr;
+  FittedPeakHooks.InitIncludeFlagsForManualAndAmorphous = nullptr;
   plat.answerUnscripted = false;
   ASSERT_GT(entry, 0);
   EXPECT_FALSE(ErrorOccurred);

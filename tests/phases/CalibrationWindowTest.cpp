@@ -284,23 +284,23 @@ TEST_F(CalibrationWindow, RefusalsAndAborts) {
   EXPECT_EQ(Llambda(), constant);
   EXPECT_EQ(plat.statusText, "Operation terminated by User");
 
-  // Without a voltage at the time of the calibration the camera length is dropped, and the
-  // next calibration asks for the calibration data first.
+  // Without a voltage at the time of the calibration there is no camera length, but the
+  // camera constant still calibrates the pattern: the markers and memories stay shown and
+  // the next calibration starts as before.
   ChartItem("mnuCalibrateByMemory")->trigger();
   DoubleClickOnCurve("Memory 1", 120);
   DoubleClickOnCurve("Gross", 120);
   CurrentPictureInfo.ExperimentalInfo.E0ValidFlag = false;
-  plat.AnswerMsgBox(MsgResult::OK, "Compare memories can only be shown after you fill in calibration data");
   fChart->CmdStartCalibrate->click();
   EXPECT_NEAR(Llambda(), constant, 1e-9);
   EXPECT_EQ(CurrentPictureInfo.ExperimentalInfo.CameraLength, 0);
-  EXPECT_FALSE(CurrentPictureInfo.ExperimentalInfo.CameraLengthValidFlag);
+  EXPECT_TRUE(CurrentPictureInfo.ExperimentalInfo.CameraLengthValidFlag);
   EXPECT_EQ(fSampleInfo->TxtL->text(), "");
-  EXPECT_FALSE(ChartItem("mnuCalibrateCamera")->isEnabled());
-  plat.AnswerMsgBox(MsgResult::OK, "First you must fill in camera constant [mmA] and resolution");
+  EXPECT_TRUE(ChartItem("mnuCalibrateCamera")->isEnabled());
   ChartItem("mnuCalibrateByMemory")->trigger();
-  EXPECT_FALSE(CalibrToMemoryFlag);
-  EXPECT_FALSE(fChart->FrmSelect->isVisible());
+  EXPECT_TRUE(CalibrToMemoryFlag);
+  EXPECT_TRUE(fChart->FrmSelect->isVisible());
+  fChart->CmdCancelCalibrate->click();
 }
 
 }  // namespace

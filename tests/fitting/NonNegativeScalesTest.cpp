@@ -1,0 +1,191 @@
+// The phase scales of a fit are the non-negative least-squares optimum of each evaluation,
+// against scipy (tools/gen_fit_nnls.py): phases whose lines share channels and whose measured
+// lines are off their list intensities (texture), where the unconstrained solve has negative
+// scales and dropping every such phase at once loses a phase that is there. A fit in which
+// no phase is found says so. With the background refitted with the lines, fits started off
+// the camera constant reach the truth.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "FitFixture.h"
+#include "fitting/FitDriver.h"
+#include "fitting/FitState.h"
+#include "fitting/PhaseProfiles.h"
+#include "state/ResultDocuments.h"
+
+namespace qv {
+namespace {
+
+using test::FitTest;
+
+class NonNegativeScales : public FitTest {
+ protected:
+  test::TruthCase truth;
+
+  void TearDown() override {
+    BKGExistFlag = false;
+    NBKGPoints = 0;
+    BKGShape.clear();
+    NDocuments = 0;
+    FitEndWarning.clear();
+    FitEndNotes.clear();
+    plat.onDoEvents = nullptr;
+    FitTest::TearDown();
+  }
+  // The case as a net target; phase analysis, the camera constant `start` x the truth.
+  void Load(const std::string& name, double start = 1.0) {
+    truth = test::ReadTruth(name);
+    ASSERT_EQ(static_cast<long>(truth.y.size()), truth.rdim);
+    Calibrate(truth.R * start);
+    Distribution(truth.y, truth.s);
+    for (const test::TruthPhase& p : truth.phases) AddMarker(p.name, p.lines, 60, 1000);
+    FittingStartChan = static_cast<double>(truth.first);
+    FittingStopChan = static_cast<double>(truth.last);
+    PhaseAnalysisOrStructureRefinementActiveFlag = true;
+    VaryAmplitudesFlag = false;
+    PeakShapeDescription = truth.shape == "G" ? "Gaussian" : truth.shape == "L" ? "Lorentzian" : "Pseudo-Voigt";
+    VaryWeigthOfGaussFlag = false;
+  }
+  // The lines at their true places and widths, nothing varied: the fit's scales are those
+  // of the true profiles.
+  void HoldTheProfilesAtTheTruth() {
+    for (int16_t p = 1; p <= NMarkers; ++p) {
+      MarkerRecord& m = Markers(p);
+      for (long j = 1; j <= m.DIndexMax; ++j) {
+        m.x0(j) = m.Position(j);
+        m.WGauss(j) = m.WLorentz(j) = truth.phases[size_t(p - 1)].width;
+        m.GaussFractionPV(j) = truth.eta;
+      }
+    }
+    VaryWidthFlag = false;
+    KeepAllPositionsFixedFlag = true;
+    QuantifyContinueFlag = true;
+  }
+  std::string Report() const { return NDocuments >= 1 ? DocumentWindows().Text(NDocuments) : std::string(); }
+  // g_j = P_j . (y - sum s P) over the window, on the profiles of the fit's last evaluation.
+  std::vector<double> Gains(std::vector<double>* sizes = nullptr) const {
+    const PhaseProfileSet& prof = LastPhaseProfiles;
+    std::vector<double> g(size_t(NMarkers), 0.0);
+    if (sizes) sizes->assign(size_t(NMarkers), 0.0);
+    for (long ch = prof.window.first; ch <= prof.window.last; ++ch) {
+      double r = FitMeasuredArray(ch);
+      for (int16_t p = 1; p <= NMarkers; ++p) r -= Markers(p).WilsonWeight * prof.At(p, ch);
+      for (int16_t p = 1; p <= NMarkers; ++p) {
+        g[size_t(p - 1)] += prof.At(p, ch) * r;
+        if (sizes) (*sizes)[size_t(p - 1)] += std::fabs(prof.At(p, ch) * FitMeasuredArray(ch));
+      }
+    }
+    return g;
+  }
+};
+
+TEST_F(NonNegativeScales, ThreePhasesSharingChannelsGiveTheLeastSquaresOptimum) {
+  Load("nnls_three");
+  // The case is one where it matters: the unconstrained solve has negative scales, and the
+  // solve that drops them all at once finds phase B absent.
+  ASSERT_LT(truth.Expect("free2"), 0);
+  ASSERT_EQ(truth.Expect("dropall2"), 0);
+  ASSERT_GT(truth.Expect("nnls2"), 0.2);
+  HoldTheProfilesAtTheTruth();
+  PerformPeakFit();
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_TRUE(FitResultsExist);
+  for (int16_t p = 1; p <= 3; ++p)
+    EXPECT_NEAR(Markers(p).WilsonWeight, truth.Expect("nnls" + std::to_string(p)), 1e-6) << "phase " << p;
+  // Phase C is not there: amount 0, the others share the whole; the report says it was not
+  // found.
+  EXPECT_EQ(Markers(3).WilsonWeight, 0);
+  EXPECT_EQ(Markers(3).RelativeAmount, 0);
+  EXPECT_NEAR(Markers(1).RelativeAmount + Markers(2).RelativeAmount, 1, 1e-6);
+  const std::string report = Report();
+  EXPECT_NE(report.find(Markers(3).Name + ": not found in the fitting interval (amount 0)"), std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("Problem: Markers(phase)"), std::string::npos) << report;
+  EXPECT_EQ(plat.statusText, "Status");
+}
+
+// A fit whose widths and camera constant vary ends where no phase left at 0 would lower the
+// residual by rising, and every phase kept is solved exactly: the optimality conditions of
+// the non-negative least squares, on the profiles of the fit's own last evaluation.
+TEST_F(NonNegativeScales, AFitWithItsProfilesVariedEndsAtTheOptimalityConditions) {
+  Load("nnls_three", 1.002);
+  PerformPeakFit();
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_TRUE(FitResultsExist);
+  std::vector<double> sizes;
+  const std::vector<double> g = Gains(&sizes);
+  for (int16_t p = 1; p <= 3; ++p) {
+    SCOPED_TRACE("phase " + std::to_string(p));
+    if (Markers(p).WilsonWeight > 0) EXPECT_NEAR(g[size_t(p - 1)], 0, 1e-5 * sizes[size_t(p - 1)]);
+    else EXPECT_LE(g[size_t(p - 1)], 1e-6 * sizes[size_t(p - 1)]);
+  }
+  EXPECT_GT(Markers(2).WilsonWeight, 0.1);  // phase B is there
+}
+
+// A net distribution that holds none of the phases' lines (dips where they lie): every
+// scale solves to 0, and the fit says that no phase was found instead of ending as a
+// converged fit.
+TEST_F(NonNegativeScales, AFitThatFindsNoPhaseSaysSo) {
+  Load("nnls_three");
+  for (long ch = 1; ch <= Rdim; ++ch) {
+    double near = 0;
+    for (int16_t p = 1; p <= NMarkers; ++p)
+      for (long j = 1; j <= Markers(p).DIndexMax; ++j)
+        near = std::max(near, std::exp(-std::pow((ch - Markers(p).Position(j)) / 8.0, 2)));
+    FitMeasuredArray(ch) = Net(ch) = 2 - 5 * near;
+  }
+  HoldTheProfilesAtTheTruth();
+  PerformPeakFit();
+  ASSERT_FALSE(ErrorOccurred);
+  for (int16_t p = 1; p <= 3; ++p) EXPECT_EQ(Markers(p).WilsonWeight, 0) << "phase " << p;
+  EXPECT_EQ(plat.statusText, "No phase was found in the fitting interval: see the report");
+  const std::string report = Report();
+  EXPECT_NE(report.find("Note: No phase was found in the fitting interval"), std::string::npos) << report;
+  for (int16_t p = 1; p <= 3; ++p)
+    EXPECT_NE(report.find(Markers(p).Name + ": not found in the fitting interval (amount 0)"), std::string::npos);
+}
+
+// Three pseudo-Voigt phases over a background, 13 background points between the lines, the
+// background refitted with the lines at every evaluation, the fit started 3 and 4 % below
+// the camera constant: it reaches the truth (a polynomial, or the spline through the
+// points, as the background). Started 4 % off with the spline, a solve that dropped the
+// phases at trial points ended at once "converged" with every phase 0.
+struct OffStart {
+  const char* name;
+  const char* shape;
+  double start;
+};
+class VariedBackgroundOffStart : public NonNegativeScales, public ::testing::WithParamInterface<OffStart> {};
+
+TEST_P(VariedBackgroundOffStart, ReachesTheTruth) {
+  Load(GetParam().name, GetParam().start);
+  ASSERT_EQ(truth.bkgPoints.size(), 13u);
+  GrossTarget(truth.bkgPoints);
+  BKGShape = GetParam().shape;
+  VaryBKGFlag = true;
+  VaryWeigthOfGaussFlag = true;
+  QuantifyContinueFlag = false;
+  TakeBackgroundPointsOnLinesNote();  // the lines start off their places
+  PerformPeakFit();
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_TRUE(FitResultsExist);
+  EXPECT_EQ(plat.statusText, "Status");
+  EXPECT_NEAR(R_to_QConst, truth.R, 1e-6 * truth.R);
+  for (size_t k = 0; k < truth.phases.size(); ++k) {
+    const int16_t p = static_cast<int16_t>(k + 1);
+    SCOPED_TRACE("phase " + truth.phases[k].name);
+    EXPECT_NEAR(Markers(p).WilsonWeight, truth.phases[k].scale, 1e-4 * truth.phases[k].scale);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VariedBackgroundOffStart,
+                         ::testing::Values(OffStart{"three_pv_spline", "Spline", 0.96},
+                                           OffStart{"three_pv_spline", "Spline", 0.97},
+                                           OffStart{"three_pv_poly", "Polinomial", 0.96},
+                                           OffStart{"three_pv_poly", "Polinomial", 0.97}));
+
+}  // namespace
+}  // namespace qv
