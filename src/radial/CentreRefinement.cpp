@@ -119,20 +119,30 @@ bool Evaluate(RingCache& cache, double X, double Y) {
   }
 }
 
-// The means of the whole rings 0, 1, 2 ... about the trial centres of a walk, each ring
-// summed once however many scales judge it.
+// The means of the rings 0, 1, 2 ... about the trial centres of a walk, and the number of
+// their samples that lie on the picture, each ring summed once however many scales judge it.
+struct RingProfile {
+  std::vector<double> Mean;
+  std::vector<int32_t> Count;
+};
 class RingProfiles {
  public:
-  const std::vector<double>& At(double X, double Y, double rmax) {
-    std::vector<double>& mean = profiles_[{X, Y}];
+  const RingProfile& At(double X, double Y, double rmax) {
+    RingProfile& p = profiles_[{X, Y}];
     const size_t last = static_cast<size_t>(rmax);
-    for (size_t r = mean.size(); r <= last; ++r) mean.push_back(RingMean(cache_, static_cast<double>(r), X, Y));
-    return mean;
+    for (size_t r = p.Mean.size(); r <= last; ++r) {
+      double sum = 0;
+      int32_t count = 0;
+      SumRingSamples(cache_.Ring(static_cast<double>(r)), X, Y, sum, count);
+      p.Mean.push_back(count > 0 ? sum / count : 0.0);
+      p.Count.push_back(count);
+    }
+    return p;
   }
 
  private:
   RingCache cache_;
-  std::map<std::pair<double, double>, std::vector<double>> profiles_;
+  std::map<std::pair<double, double>, RingProfile> profiles_;
 };
 
 // The sharpness of the rings about (X, Y): over the rings rlo..rhi, the ring means above
@@ -140,17 +150,19 @@ class RingProfiles {
 // length of each ring. A pattern integrated about its true centre has its rings sharpest;
 // off the centre every ring is smeared over twice the offset, so the sum falls on every side
 // of the centre, also from starts many peak widths away where the peak and valley rings of
-// the distribution are not the pattern's. Weighing by the length keeps a small circle that
-// happens to run along an arc of a ring from counting. `ring` receives the most prominent
-// ring.
+// the distribution are not the pattern's. Weighing by the length of the ring on the picture
+// (its samples there) keeps a circle that runs along an arc of a ring for a short way from
+// counting: a small one, or a large one about a centre far off whose most part lies beyond
+// the picture's edges. `ring` receives the most prominent ring.
 double RingSharpness(RingProfiles& profiles, double X, double Y, double rlo, double rhi, double w, double& ring) {
-  const std::vector<double>& mean = profiles.At(X, Y, rhi + w);
+  const RingProfile& profile = profiles.At(X, Y, rhi + w);
+  const std::vector<double>& mean = profile.Mean;
   double sum = 0, best = -1e300;
   ring = rlo;
   for (double r = rlo; r <= rhi; r += 1) {
     const double p = mean[static_cast<size_t>(r)] -
                      0.5 * (mean[static_cast<size_t>(r - w)] + mean[static_cast<size_t>(r + w)]);
-    if (p > 0) sum += p * r;
+    if (p > 0) sum += p * profile.Count[static_cast<size_t>(r)];
     if (p > best) {
       best = p;
       ring = r;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <algorithm>
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,35 @@ TEST_F(CentreRefinement, ReachesTheCentreFromThirtyPixelsOff) {
     plat.messages.clear();
     EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, x0, 1.0);
     EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, y0, 1.0);
+  }
+}
+
+
+// A picture less tall than wide (255 x 201) with one ring of radius 60 and four spots about
+// its middle: from 30 pixels off the walk to the sharpest rings reaches the centre. A large
+// circle about a centre far to the side, whose most part lies beyond the top and bottom
+// edges, runs along the ring's side for a while; weighed by its whole length it would count
+// as the sharpest.
+TEST_F(CentreRefinement, ALargeCircleMostlyBeyondThePictureDoesNotPassForTheRing) {
+  const double cx = 128, cy = 101;
+  const double spots[4][2] = {{30, -20}, {-30, 20}, {20, 25}, {-20, -25}};
+  MakePattern(255, 201, [&](int row, int col) {
+    double v = 20 + 1000 * std::exp(-0.5 * std::pow((std::hypot(col - cx, row - cy) - 60) / 2, 2));
+    for (const auto& s : spots)
+      v += 3000 * std::exp(-0.5 * (std::pow(col - cx - s[0], 2) + std::pow(row - cy - s[1], 2)) / 2.25);
+    return static_cast<float>(std::lround(v));
+  });
+  for (const auto& [dx, dy] : {std::pair{30.0, 0.0}, std::pair{0.0, 30.0}}) {
+    SCOPED_TRACE("start " + std::to_string(dx) + ", " + std::to_string(dy));
+    SetGeometry(0, 0);
+    ResetProcessVariables();
+    RedrawBeforePeakSearch = {};
+    CentreViewOn(cx + dx, cy + dy);
+    CalculateDistributionCommand();
+    EXPECT_TRUE(plat.messages.empty());
+    plat.messages.clear();
+    EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, cx, 0.25);
+    EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, cy, 0.25);
   }
 }
 
