@@ -4,7 +4,7 @@
 compare memories, applies the arithmetic window's "Apply Window" with "Qi(Q)" as the
 result, and compares "Calculate G(r)" with the values written here.
 
-The distribution is the fixture's ring pattern integrated on 181 channels at 200 kV, a
+The distribution is the fixture's ring pattern integrated on 182 channels at 200 kV, a
 camera length of 1000 mm and pixels of 100 um; channel i lies at
 Q = 2 pi 2 r / sqrt((r lambda)^2 + 4 (L lambda)^2), r = 0.1 i mm, with the electron
 wavelength lambda = 12.26 / sqrt(1000 V (1 + 0.0009788 V)) Angstrom. The test checks
@@ -29,7 +29,7 @@ import numpy as np
 
 PI = 3.14159265358979
 TWO_PI = 62.8318530717958 / 10
-CHANNELS = 181
+CHANNELS = 182
 SHORT = 126
 R_POINTS = [150, 400, 1000, 2500]  # r = 0.001 k nm
 

@@ -615,7 +615,11 @@ std::string ReportHeadText(const SingleCrystalInfo& r, int16_t order1, int16_t o
   t += "Indexing of " + r.InputFile.Name + kCrLf;
   t += "     Sample : " + cp.ExperimentalInfo.SampleName + kCrLf;
   t += "     Location : " + cp.ExperimentalInfo.Location + kCrLf;
-  t += "     Center : (" + NumText(cp.IntegrationCentreX) + "  " + NumText(cp.IntegrationCentreY) + ")  [File-pixels]";
+  // The centre the measurement used: the reference point of spots read out with the cursor,
+  // else the pattern's integration centre; to a tenth of a pixel.
+  const double cx = r.PositionsFromCursorFlag ? r.ReferencePointX : cp.IntegrationCentreX;
+  const double cy = r.PositionsFromCursorFlag ? r.ReferencePointY : cp.IntegrationCentreY;
+  t += "     Center : (" + FormatNumber(cx, "0.0") + "  " + FormatNumber(cy, "0.0") + ")  [File-pixels]";
   if (r.ScannerResolution > 0) {
     t += std::string(kCrLf) + "     Measured d1= " + FormatNumber(r.Measuredd1, "##0.000") + " (" + I(order1) +
          ")   d2= " + FormatNumber(r.Measuredd3, "##0.000") + " (" + I(order3) + ")   angle1,2= " +

@@ -105,7 +105,7 @@ int TypedReferenceRadius(double radius, int barMin, int barMax) {
   return static_cast<int>(Int(s * RefCircleRadius));
 }
 
-void ReferenceCentreInPicture(double& x, double& y) { BoxToPicture(DisplayCentreX, DisplayCentreY, x, y); }
+void ReferenceCentreInPicture(double& x, double& y) { ReferenceCircleCentre(x, y); }
 
 bool ReferenceCircleOnCentre() {
   if (!(Magnification > 0)) return false;

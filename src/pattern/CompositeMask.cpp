@@ -262,9 +262,10 @@ std::vector<MaskOutline> MaskOutlines() {
     b.X1 += 1, b.Y1 += 1, b.X2 -= 1, b.Y2 -= 1;
     out.push_back(b);
   };
+  // A rectangle's outline runs round its pixels, columns X .. X + Width - 1.
   for (long j = 1; j <= info.MaskCountA; ++j) {
     const MaskRectangle& r = info.MaskPartsA(j);
-    box(r.X, r.Y, r.X + r.Width, r.Y + r.Height);
+    box(LowEdgeOf(r.X), LowEdgeOf(r.Y), HighEdgeOf(r.X + r.Width - 1), HighEdgeOf(r.Y + r.Height - 1));
   }
   for (long j = 1; j <= info.MaskCountB; ++j) {
     const MaskCircle& c = info.MaskPartsB(j);
@@ -278,8 +279,9 @@ std::vector<MaskOutline> MaskOutlines() {
     b.Radius -= 1;
     out.push_back(b);
   }
+  // The brims: the columns and rows 1 .. b and the last b; the outline runs round the rest.
   const double bw = info.BrimWidth;
-  if (bw > 0) box(bw, bw, info.Size[0] - bw, info.Size[1] - bw);
+  if (bw > 0) box(LowEdgeOf(bw + 1), LowEdgeOf(bw + 1), HighEdgeOf(info.Size[0] - bw), HighEdgeOf(info.Size[1] - bw));
   return out;
 }
 

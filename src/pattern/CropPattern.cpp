@@ -225,8 +225,8 @@ bool CropToRectangularSelection() {
         ReDimFast();
         if (!ErrorOccurred) {
           Status("Setting Form. Please wait ...");
-          CurrentPictureInfo.CentreX = ClipSize[0] / 2.0;
-          CurrentPictureInfo.CentreY = ClipSize[1] / 2.0;
+          CurrentPictureInfo.CentreX = PictureMiddle(ClipSize[0]);
+          CurrentPictureInfo.CentreY = PictureMiddle(ClipSize[1]);
           CallHook(ImageFilesHooks.SetForm);
           CallHook(ImageFilesHooks.UpdateSAEDFromFileForInputValue);
           if (!CumulationActive && !KeepBmpFlag) {

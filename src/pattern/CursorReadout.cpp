@@ -5,6 +5,7 @@
 
 #include "common/PatternGeometry.h"
 #include "pattern/PatternView.h"
+#include "pattern/PictureMeasure.h"
 #include "state/PatternState.h"
 #include "state/PictureState.h"
 
@@ -22,9 +23,6 @@ bool Calibrated() {
 
 int Width() { return CurrentPictureInfo.Size[0]; }
 int Height() { return CurrentPictureInfo.Size[1]; }
-
-// The pixel number (1-based) of a picture coordinate: pixel n covers n - 1 <= x < n.
-long PixelIndex(double x) { return static_cast<long>(std::floor(x)) + 1; }
 
 bool HasPixels() {
   return Width() > 0 && Height() > 0 && PatternPixels.UBound(1) >= Height() && PatternPixels.UBound(2) >= Width();
@@ -74,7 +72,7 @@ PointReadout ReadPicturePoint(double x, double y) {
   PointReadout r;
   r.FileX = x;
   r.FileY = y;
-  const long col = PixelIndex(x), row = PixelIndex(y);
+  const long col = PixelOf(x), row = PixelOf(y);
   r.Inside = HasPixels() && col >= 1 && row >= 1 && col <= Width() && row <= Height();
   if (r.Inside) r.Value = PatternPixels(row, col);
   r.Radius = EllipseRadius(x, y);
@@ -96,30 +94,32 @@ PointReadout ReadPoint(double u, double v) {
 
 void CentreOfGravity(double& x, double& y, int half) {
   if (!HasPixels() || half < 1) return;
-  const long c0 = PixelIndex(x), r0 = PixelIndex(y);
-  const long c1 = std::max(1L, c0 - half), c2 = std::min<long>(Width(), c0 + half);
-  const long r1 = std::max(1L, r0 - half), r2 = std::min<long>(Height(), r0 + half);
-  if (c1 > c2 || r1 > r2) return;
-  float low = PatternPixels(r1, c1);
-  for (long c = c1; c <= c2; ++c)
-    for (long r = r1; r <= r2; ++r) low = std::min(low, PatternPixels(r, c));
-  double sum = 0, sx = 0, sy = 0;
-  for (long c = c1; c <= c2; ++c)
-    for (long r = r1; r <= r2; ++r) {
-      const double w = static_cast<double>(PatternPixels(r, c)) - low;
-      sum += w;
-      sx += w * c;
-      sy += w * r;
-    }
-  if (!(sum > 0)) return;  // a flat square: the point stays
-  // Back from pixel numbers to the centres of the pixels.
-  x = sx / sum - 0.5;
-  y = sy / sum - 0.5;
+  // A square that is not centred on the spot cuts more of its flank on one side than on the
+  // other and draws the centre of gravity towards the click: the square is laid again about
+  // the pixel under the centre found until that pixel is its middle.
+  double gx = x, gy = y;
+  for (int pass = 0; pass < 8; ++pass) {
+    const long c0 = PixelOf(gx), r0 = PixelOf(gy);
+    const long c1 = std::max(1L, c0 - half), c2 = std::min<long>(Width(), c0 + half);
+    const long r1 = std::max(1L, r0 - half), r2 = std::min<long>(Height(), r0 + half);
+    if (c1 > c2 || r1 > r2) return;
+    float low = PatternPixels(r1, c1);
+    for (long c = c1; c <= c2; ++c)
+      for (long r = r1; r <= r2; ++r) low = std::min(low, PatternPixels(r, c));
+    // A flat square leaves the point where it was.
+    double nx = 0, ny = 0;
+    if (!CentreOfGravityOfPixels(PatternPixels, c1, c2, r1, r2, low, nx, ny)) return;
+    x = nx;
+    y = ny;
+    if (PixelOf(nx) == c0 && PixelOf(ny) == r0) return;
+    gx = nx;
+    gy = ny;
+  }
 }
 
 bool RefineCentreWithMirrorSpot(double spotX, double spotY, int half) {
   auto& p = CurrentPictureInfo;
-  auto inside = [](double x, double y) { return HasPixels() && x >= 0 && y >= 0 && x < Width() && y < Height(); };
+  auto inside = [](double x, double y) { return HasPixels() && OnPicture(x, y, Width(), Height()); };
   if (!inside(spotX, spotY)) return false;
   double cx = 0, cy = 0;
   ShownCentre(cx, cy);
@@ -167,7 +167,7 @@ std::vector<LatticePoint> SpotLattice(double x1, double y1, double x2, double y2
   for (int i = -n; i <= n; ++i)
     for (int j = -n; j <= n; ++j) {
       const double x = refX + i * ax + j * bx, y = refY + i * ay + j * by;
-      if (x >= 0 && y >= 0 && x < width && y < height) points.push_back({x, y});
+      if (OnPicture(x, y, width, height)) points.push_back({x, y});
     }
   return points;
 }

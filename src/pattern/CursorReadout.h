@@ -23,10 +23,10 @@ inline bool CursorCentreRefined = false;
 // Half the side of the square searched for a spot's centre of gravity [picture pixels].
 inline int16_t SpotSearchHalfWidth = 5;
 
-// Picture coordinates are those of the view (PatternView.h): the pixel in column c and row r
-// of PatternPixels covers c - 1 <= x < c, r - 1 <= y < r.
+// Picture positions are in the one picture measure (PictureMeasure.h): the pixel in column c
+// and row r of PatternPixels sits at (c, r).
 struct PointReadout {
-  double FileX = 0, FileY = 0;  // picture coordinates
+  double FileX = 0, FileY = 0;  // picture position
   bool Inside = false;          // within the picture
   float Value = 0;              // PatternPixels at the nearest pixel
   double Radius = 0;            // ellipse-corrected radius about the shown centre
@@ -50,8 +50,9 @@ PointReadout ReadPicturePoint(double x, double y);
 double SpacingOfRadius(double radius);
 
 // The centre of gravity of the spot around (x, y): pixel values above the smallest one in
-// the square of half width `half`, clipped to the picture. The point itself when the square
-// holds no contrast.
+// the square of half width `half` about the pixel under (x, y), clipped to the picture, the
+// square laid again about the pixel under the centre found until it is the square's middle.
+// The point itself when the square holds no contrast.
 void CentreOfGravity(double& x, double& y, int half);
 
 // The shown centre refined with a spot and its mirror spot (through that centre): both
@@ -72,8 +73,8 @@ struct TwoSpotGeometry {
 };
 std::optional<TwoSpotGeometry> TwoSpots(double x1, double y1, double x2, double y2, double refX, double refY);
 
-// The points ref + i * (p1 - ref) + j * (p2 - ref), i and j from -n to n, that lie inside a
-// width x height picture (0 <= x < width, 0 <= y < height), in picture coordinates.
+// The points ref + i * (p1 - ref) + j * (p2 - ref), i and j from -n to n, that lie on a
+// width x height picture (OnPicture), as picture positions.
 struct LatticePoint {
   double X = 0, Y = 0;
 };

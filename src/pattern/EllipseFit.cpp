@@ -10,6 +10,7 @@
 #include "common/NumberText.h"
 #include "pattern/CentreEllipse.h"
 #include "pattern/PatternView.h"
+#include "pattern/PictureMeasure.h"
 #include "platform/Platform.h"
 #include "state/PictureState.h"
 #include "state/ProjectState.h"
@@ -20,20 +21,11 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-// The intensity at a picture point, interpolated between the centres of the four nearest
-// pixels (pixel c covers c - 1 <= x < c); nothing outside the picture.
+// The intensity at a picture position, interpolated between the four nearest pixels;
+// nothing off the picture.
 bool PixelAt(double x, double y, double& value) {
   const auto& p = CurrentPictureInfo;
-  const long w = std::min<long>(p.Size[0], PatternPixels.UBound(2)), h = std::min<long>(p.Size[1], PatternPixels.UBound(1));
-  if (!(x >= 0 && y >= 0 && x < w && y < h)) return false;
-  const double fx = x - 0.5, fy = y - 0.5;
-  const long c0 = static_cast<long>(std::floor(fx)) + 1, r0 = static_cast<long>(std::floor(fy)) + 1;
-  const double tx = fx - std::floor(fx), ty = fy - std::floor(fy);
-  auto at = [&](long r, long c) {
-    return static_cast<double>(PatternPixels(std::clamp(r, 1L, h), std::clamp(c, 1L, w)));
-  };
-  value = (1 - ty) * ((1 - tx) * at(r0, c0) + tx * at(r0, c0 + 1)) + ty * ((1 - tx) * at(r0 + 1, c0) + tx * at(r0 + 1, c0 + 1));
-  return true;
+  return InterpolatedValue(PatternPixels, p.Size[0], p.Size[1], x, y, value);
 }
 
 // The radius of the intensity maximum along one direction: the centroid, above the band's
@@ -234,12 +226,8 @@ bool GetEllipseParameters() {
     p.EllipseAlpha = fit.Alpha;
     p.EllipseRatio = fit.ShortAxis / fit.LongAxis;
     p.EllipseFlag = fit.Eccentricity > 0;
-    // The ring is traced on the picture as it is shown, where column c covers c - 1 <= x < c;
-    // the integration measures from column c at x = c, so its centre lies half a pixel
-    // further on both axes. Without this the distribution would be formed about a centre
-    // half a pixel off the ring's and come out broader.
-    p.IntegrationCentreX = fit.CentreX + 0.5;
-    p.IntegrationCentreY = fit.CentreY + 0.5;
+    p.IntegrationCentreX = fit.CentreX;
+    p.IntegrationCentreY = fit.CentreY;
     IntegrationCentreFixed();
     RefCircleRadius = std::sqrt(fit.LongAxis * fit.ShortAxis) * Magnification;
     EllipseAxesFromRadius();

@@ -141,8 +141,8 @@ std::vector<MatchingLine> MatchingLines(double r, double tolerance) {
 IndexLabelPlace PlaceIndexLabel(double r, int marker, double w, double h, const IndexLabelPlace* previous) {
   const auto& info = CurrentPictureInfo;
   const double m = Magnification;
-  const double cx = DisplayWidthPx / 2 - (CentreX - info.CentreX) * m;
-  const double cy = DisplayHeightPx / 2 - (CentreY - info.CentreY) * m;
+  double cx = 0, cy = 0;
+  PictureToBox(info.CentreX, info.CentreY, cx, cy);
   const float big = static_cast<float>(m * r);
   const bool odd = marker % 2 == 1;
   IndexLabelPlace p{cx, odd ? cy - big - h / 2 : cy + big - h / 2};

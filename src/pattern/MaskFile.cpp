@@ -245,14 +245,14 @@ void mnuFileLoadMask_Click() {
       centreX = m.CentreX;
       centreY = m.CentreY;
     }
-    // The present centre is the one the integration of the shown pattern takes: the
-    // reference circle's centre on the view, where every road that fixes the integration
-    // centre places it. The integration centre in hand may be an earlier pattern's (it
-    // outlives a reset) or none at all in a program just started, before the pattern
-    // shown was integrated.
-    double presentX = info.IntegrationCentreX, presentY = info.IntegrationCentreY;
-    if (info.BmpVersionReadyFlag) ReferenceCircleCentre(presentX, presentY);
-    if (centreX > 0 && centreY > 0) {
+    // The present centre is the centre fixed on the shown pattern (by an integration, "Fix
+    // center here", the ellipse fit, the refinement, the mirror spots or its project). While
+    // none has been fixed on it there is nothing to compare with: the mask keeps the place it
+    // was drawn at on its picture, whether the pattern has been integrated or not. The
+    // integration centre in hand may be an earlier pattern's (it outlives a reset), and the
+    // reference circle stands wherever the view put it.
+    const double presentX = info.CentreX, presentY = info.CentreY;
+    if (centreX > 0 && centreY > 0 && presentX > 0 && presentY > 0) {
       const double dx = presentX - centreX;
       const double dy = presentY - centreY;
       const std::string shift = "dx=" + NumText(dx) + "         dy=" + NumText(dy);

@@ -7,7 +7,9 @@
 namespace qv {
 
 LabelPlace ViewPointToBox(double x, double y) {
-  return {(x - CentreX + VisibleWidth / 2) * Magnification, (y - CentreY + VisibleHeight / 2) * Magnification};
+  LabelPlace p;
+  PictureToBox(x, y, p.Left, p.Top);
+  return p;
 }
 
 LabelPlace SpotToBox(double x, double y, double cx, double cy) {

@@ -21,31 +21,6 @@ int Bar(double v) {
 
 }  // namespace
 
-PictureRect VisiblePart() {
-  return {CentreX - VisibleWidth / 2, CentreY - VisibleHeight / 2, VisibleWidth, VisibleHeight};
-}
-
-void PictureToBox(double x, double y, double& u, double& v) {
-  u = (x - CentreX) * Magnification + PictureWidthPx / 2;
-  v = (y - CentreY) * Magnification + PictureHeightPx / 2;
-}
-
-void BoxToPicture(double u, double v, double& x, double& y) {
-  x = CentreX - VisibleWidth / 2 + u / Magnification;
-  y = CentreY - VisibleHeight / 2 + v / Magnification;
-}
-
-void BoxToPatternFile(double u, double v, double& x, double& y) {
-  BoxToPicture(u, v, x, y);
-  x += ViewShiftX;
-  y += ViewShiftY;
-}
-
-void PatternFileToBox(double x, double y, double& u, double& v) {
-  u = (x - CentreX - ViewShiftX + VisibleWidth / 2) * Magnification;
-  v = (y - CentreY - ViewShiftY + VisibleHeight / 2) * Magnification;
-}
-
 SAEDLayout ComputeSAEDLayout(int mainWidth, int mainHeight, int screenWidth, int screenHeight, double scale) {
   const auto px = [scale](int classic) { return static_cast<int>(std::lround(classic * scale)); };
   SAEDLayout l;
@@ -95,8 +70,8 @@ void ApplyPictureFit(const PictureFit& fit) {
   VisibleWidth = PictureWidthPx / Magnification;
   VisibleHeight = PictureHeightPx / Magnification;
   if (info.CentreX == 0 || info.CentreY == 0) {
-    CentreX = VisibleWidth / 2;
-    CentreY = VisibleHeight / 2;
+    CentreX = PictureMiddle(info.Size[0]);
+    CentreY = PictureMiddle(info.Size[1]);
   } else {
     CentreX = info.CentreX;
     CentreY = info.CentreY;
@@ -152,8 +127,7 @@ int TypedMagnification(double m, int barMin, int barMax) {
 
 void FollowFixedCircle() {
   const auto& info = CurrentPictureInfo;
-  DisplayCentreX = (info.IntegrationCentreX - CentreX) * Magnification + DisplayWidthPx / 2;
-  DisplayCentreY = (info.IntegrationCentreY - CentreY) * Magnification + DisplayHeightPx / 2;
+  PictureToBox(info.IntegrationCentreX, info.IntegrationCentreY, DisplayCentreX, DisplayCentreY);
 }
 
 void PlaceViewOnIntegrationCentre(bool show) {
@@ -181,8 +155,8 @@ void IntegrationCentreFixed(bool show) {
 }
 
 void ReferenceCircleCentre(double& x, double& y) {
-  x = CentreX - VisibleWidth / 2 + Div(DisplayCentreX, Magnification);
-  y = CentreY - VisibleHeight / 2 + Div(DisplayCentreY, Magnification);
+  if (!(Magnification > 0)) Raise(ErrDivisionByZero);
+  BoxToPicture(DisplayCentreX, DisplayCentreY, x, y);
 }
 
 void FixCentreAtReferenceCircle() {

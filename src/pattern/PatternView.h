@@ -1,7 +1,7 @@
 // The view of the pattern window: which part of the picture is shown, how large, and
-// where the reference circle stands on the screen. Picture coordinates are pattern-file
-// pixels, box coordinates screen pixels of the picture box; both start at the top-left
-// corner with y downward.
+// where the reference circle stands on the screen. Picture positions are in the one picture
+// measure (PictureMeasure.h: the value of column c at x = c), box coordinates screen pixels
+// of the picture box; both with y downward.
 //
 //   box point (u, v) = ((x - CentreX) * M + PictureWidthPx / 2, (y - CentreY) * M + PictureHeightPx / 2)
 //
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pattern/PictureMeasure.h"
 #include "state/ChartState.h"  // TwipsPerPixelX
 #include "state/ImageFilesState.h"
 
@@ -37,19 +38,8 @@ inline std::string CorrectedFileSuffix;
 // The rendering last written or shown.
 inline std::string& FNameBmpOut = SaveFileName;
 
-// ---- mapping between picture and box
-struct PictureRect {
-  double Left = 0, Top = 0, Width = 0, Height = 0;
-};
-// The shown part of the picture: (CentreX - VisibleWidth / 2, CentreY - VisibleHeight / 2),
-// VisibleWidth x VisibleHeight.
-PictureRect VisiblePart();
-void PictureToBox(double x, double y, double& u, double& v);
-void BoxToPicture(double u, double v, double& x, double& y);
-// A box point as a pattern-file point with the view shift (ViewShiftX, ViewShiftY), and back:
-// the one conversion of the marked Kikuchi lines, the beam position and the manual line.
-void BoxToPatternFile(double u, double v, double& x, double& y);
-void PatternFileToBox(double x, double y, double& u, double& v);
+// The mapping between picture positions and box pixels, and the rendering's place under the
+// view, are the one picture measure's (PictureMeasure.h).
 
 // ---- layout of the window for the main window's size (screen pixels). The margins
 // are pixels of the classic layout, scale screen pixels each.
@@ -73,8 +63,8 @@ struct PictureFit {
 PictureFit FitPictureToBox(double displayWidthPx, double displayHeightPx, int pictureWidth, int pictureHeight,
                            double twipsPerPixel);
 // Sets the view state after a fit: the sizes, the default magnification, the visible
-// part, the view centre (the stored pattern centre, or the middle of the picture when
-// either coordinate is 0) and the reference circle (a quarter of the box's height, its
+// part, the view centre (the stored pattern centre, or the middle of the picture,
+// PictureMiddle, when either coordinate is 0) and the reference circle (a quarter of the box's height, its
 // ellipse axes from NumEcc).
 void ApplyPictureFit(const PictureFit& fit);
 
@@ -129,7 +119,7 @@ void PlaceViewOnIntegrationCentre(bool show = true);
 // set the integration centre, so that what the panel shows is what is used: that centre
 // becomes the last fixed centre ("Back to last Center") and the view is placed on it.
 void IntegrationCentreFixed(bool show = true);
-// The integration centre is the picture point under the reference circle's centre; it is
+// The integration centre is the picture position under the reference circle's centre; it is
 // then fixed (IntegrationCentreFixed).
 void FixCentreAtReferenceCircle();
 // The centre, in pattern pixels, that FixCentreAtReferenceCircle would take now: the

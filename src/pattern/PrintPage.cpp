@@ -54,7 +54,8 @@ std::vector<std::string> PrintHeaderLines() {
 }
 
 PrintSource PrintedPart() {
-  return {CentreX - VisibleWidth / 2, CentreY - VisibleHeight / 2, VisibleWidth, VisibleHeight};
+  const PictureRect r = RenderedPart();
+  return {r.Left, r.Top, r.Width, r.Height};
 }
 
 PageLabel PlaceIndexLabelOnPage(int ncirc, int marker, double w, double h, double T, double pictureLeft,

@@ -36,7 +36,10 @@
 #include "pattern/Selections.h"
 #include "pattern/frmCursor.h"
 #include "platform/Platform.h"
+#include "radial/DistributionRoad.h"
 #include "radial/RadialHooks.h"
+#include "state/ProcessVariables.h"
+#include "state/RadialState.h"
 #include "state/ChartState.h"
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
@@ -143,9 +146,15 @@ void ShowCursorWindow() {
   ShowInFrontInactive(fCursor);
 }
 
+// A centre or an ellipse fixed while a distribution exists is integrated at once, so that the
+// distribution, its title and the project never name a centre the curves were not made about.
+void IntegrateWhereADistributionExists() {
+  if (GrossExistFlag && CurrentPictureInfo.BmpVersionReadyFlag) CalculateDistributionWithoutRefinement();
+}
+
 void CmdFixCenter_Click() {
   try {
-    FixCenter();
+    if (FixCenter()) IntegrateWhereADistributionExists();
   } catch (const std::exception& e) {
     ShowError("CmdFixCenter_Click", ": ", e);
   }
@@ -304,6 +313,7 @@ void ConnectEllipseMenu(FrmSAED* w) {
       w->Rad->setText(Q(NumText(StepText(RefCircleRadius / Magnification, ScrollStepsPerPixel))));
       ControlEventsEnabled = true;
       w->ReDrawSAED();
+      IntegrateWhereADistributionExists();
     } catch (const std::exception& e) {
       ControlEventsEnabled = true;
       ShowError("mnuProcessEllipticalDistortion_Click", ": ", e);
@@ -393,6 +403,7 @@ void CorrelationStartFromChart() {
 void Corr_Stop() {
   if (stopping) return;
   stopping = true;
+  bool refined = false;
   try {
     CorrelationModeActive = false;
     FrmSAED* w = Saed();
@@ -407,7 +418,10 @@ void Corr_Stop() {
         w->Rad->setText(Q(NumText(StepText(RefCircleRadius / CorrelationMagnification, ScrollStepsPerPixel))));
       w->Picture1->setEnabled(false);
       // A centre refined with the cursor's mirror spots is the fixed centre from now on.
-      if (CursorCentreRefined) IntegrationCentreFixed();
+      if (CursorCentreRefined) {
+        IntegrationCentreFixed();
+        refined = true;
+      }
     }
     CursorCentreRefined = false;
     if (fCursor) {
@@ -432,6 +446,13 @@ void Corr_Stop() {
     MsgBox("Error in Corr_Stop: " + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e) + InformDeveloperText);
   }
   stopping = false;
+  if (refined && !QuitInProgress) {
+    try {
+      IntegrateWhereADistributionExists();
+    } catch (const std::exception& e) {
+      ShowError("Corr_Stop", ": ", e);
+    }
+  }
 }
 
 }  // namespace qv

@@ -234,8 +234,8 @@ void QtPatternPicture::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), Qt::black);
   if (!picTmp_.isNull() && Magnification > 0 && VisibleWidth > 0 && VisibleHeight > 0) {
     // Only the part of the picture inside the view is copied; beyond the picture's edges
-    // the box stays black.
-    const PictureRect v = VisiblePart();
+    // the box stays black. The rendering's pixel c - 1 holds column c (PictureMeasure.h).
+    const PictureRect v = RenderedPart();
     const QRectF source = QRectF(v.Left, v.Top, v.Width, v.Height).intersected(QRectF(picTmp_.rect()));
     if (!source.isEmpty()) {
       const double m = Magnification;

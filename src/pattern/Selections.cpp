@@ -126,19 +126,35 @@ void CheckSelectionLimits(int16_t& xMin, int16_t& yMin, int16_t& xMax, int16_t& 
     high(s.StartY, PictureHeightPx);
     high(s.EndY, PictureHeightPx);
 
-    const double left = CentreX - VisibleWidth / 2, top = CentreY - VisibleHeight / 2;
-    double x1 = RoundHalfEven(left + s.StartX / m), y1 = RoundHalfEven(top + s.StartY / m);
-    double x2 = RoundHalfEven(left + s.EndX / m), y2 = RoundHalfEven(top + s.EndY / m);
+    // The pixels under the corners.
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    BoxToPicture(s.StartX, s.StartY, x1, y1);
+    BoxToPicture(s.EndX, s.EndY, x2, y2);
+    x1 = static_cast<double>(PixelOf(x1));
+    y1 = static_cast<double>(PixelOf(y1));
+    x2 = static_cast<double>(PixelOf(x2));
+    y2 = static_cast<double>(PixelOf(y2));
     const double w = CurrentPictureInfo.Size[0], h = CurrentPictureInfo.Size[1];
     // Clamped to the picture; the screen corner moves to the clamped file pixel.
-    auto clampFile = [&](double& v, double& screen, double lo, double hi, double origin) {
-      if (v < lo) { v = lo; screen = (lo - origin) * m; clipped = true; }
-      if (v > hi) { v = hi; screen = (hi - origin) * m; clipped = true; }
+    auto clampFile = [&](double& v, double& screen, double lo, double hi, bool horizontal) {
+      double u = 0, t = 0;
+      if (v < lo) {
+        v = lo;
+        PictureToBox(lo, lo, u, t);
+        screen = horizontal ? u : t;
+        clipped = true;
+      }
+      if (v > hi) {
+        v = hi;
+        PictureToBox(hi, hi, u, t);
+        screen = horizontal ? u : t;
+        clipped = true;
+      }
     };
-    clampFile(x1, s.StartX, 1, w, left);
-    clampFile(x2, s.EndX, 1, w, left);
-    clampFile(y1, s.StartY, 1, h, top);
-    clampFile(y2, s.EndY, 1, h, top);
+    clampFile(x1, s.StartX, 1, w, true);
+    clampFile(x2, s.EndX, 1, w, true);
+    clampFile(y1, s.StartY, 1, h, false);
+    clampFile(y2, s.EndY, 1, h, false);
     xMin = CInt(x1);
     yMin = CInt(y1);
     xMax = CInt(x2);
@@ -174,15 +190,24 @@ void ConvertCircularSelectionLimits() {
     // same unit.
     if (Rdim > 0 && s.Radius / m > Rdim) s.Radius = static_cast<float>(Rdim * m);
 
-    const double left = CentreX - VisibleWidth / 2, top = CentreY - VisibleHeight / 2;
-    double x = RoundHalfEven(static_cast<float>(left + s.X / m));
-    double y = RoundHalfEven(static_cast<float>(top + s.Y / m));
+    // The pixel under the circle's centre.
+    double x = 0, y = 0;
+    BoxToPicture(s.X, s.Y, x, y);
+    x = static_cast<double>(PixelOf(static_cast<float>(x)));
+    y = static_cast<double>(PixelOf(static_cast<float>(y)));
     double r = RoundHalfEven(static_cast<float>(s.Radius / m));
     const double w = CurrentPictureInfo.Size[0], h = CurrentPictureInfo.Size[1];
-    if (x < 1) { x = 1; s.X = static_cast<float>((VisibleWidth / 2 + 1 - CentreX) * m); }
-    if (x > w) { x = w; s.X = static_cast<float>((w - CentreX + VisibleWidth / 2) * m); }
-    if (y < 1) { y = 1; s.Y = static_cast<float>((VisibleHeight / 2 + 1 - CentreY) * m); }
-    if (y > h) { y = h; s.Y = static_cast<float>((h - CentreY + VisibleHeight / 2) * m); }
+    auto onBox = [](double px, double py, float& u, float& v) {
+      double bu = 0, bv = 0;
+      PictureToBox(px, py, bu, bv);
+      u = static_cast<float>(bu);
+      v = static_cast<float>(bv);
+    };
+    float ignored = 0;
+    if (x < 1) { x = 1; onBox(1, 1, s.X, ignored); }
+    if (x > w) { x = w; onBox(w, w, s.X, ignored); }
+    if (y < 1) { y = 1; onBox(1, 1, ignored, s.Y); }
+    if (y > h) { y = h; onBox(h, h, ignored, s.Y); }
     if (r < 1) { r = 1; s.Radius = static_cast<float>(m); }
     if (r > w) { r = w; s.Radius = static_cast<float>(w * m); }
     if (r > h) { r = h; s.Radius = static_cast<float>(h * m); }

@@ -27,6 +27,7 @@
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternMouse.h"
 #include "pattern/PatternWindows.h"
+#include "pattern/PictureMeasure.h"
 #include "pattern/QtPatternMouse.h"
 #include "pattern/QtPatternPicture.h"
 #include "platform/Platform.h"
@@ -159,7 +160,8 @@ void frmCursor::ShowLive(double /*u*/, double /*v*/, const PointReadout& r) {
     // The zoomed neighbourhood from the pattern's rendering, the pointer in its middle.
     if (!fSAED || !fSAED->Picture1 || !fSAED->Picture1->HasRendering()) return;
     const QImage& src = fSAED->Picture1->Rendering();
-    const int cx = static_cast<int>(std::lround(r.FileX)) - 1, cy = static_cast<int>(std::lround(r.FileY)) - 1;
+    // The rendering's pixel of the picture position (its pixel c - 1 holds column c).
+    const int cx = static_cast<int>(PixelOf(r.FileX)) - 1, cy = static_cast<int>(PixelOf(r.FileY)) - 1;
     QImage zoom(kZoomSide * kZoomScale, kZoomSide * kZoomScale, QImage::Format_RGB32);
     zoom.fill(Qt::black);
     QPainter p(&zoom);

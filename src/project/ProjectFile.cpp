@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <type_traits>
 
 #include "common/CommonState.h"
 #include "common/FileNames.h"
@@ -17,10 +18,13 @@
 #include "common/RuntimeError.h"
 #include "common/TextCodec.h"
 #include "pattern/PatternView.h"
+#include "pattern/PictureMeasure.h"
 #include "pattern/Wavelength.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
+#include "state/CrystCalcState.h"
 #include "state/ImageFilesState.h"
+#include "state/KikuchiListState.h"
 #include "state/PatternState.h"
 #include "state/RadialState.h"
 #include "state/ProjectState.h"
@@ -623,7 +627,10 @@ void SaveProjectFile(const std::string& path) {
 
 namespace {
 
-void DecodeProgramInfo(BlockReader& b) {
+// The first version whose files hold every picture position in the one picture measure.
+constexpr double kOneMeasureVersion = 1 * 10000 + 0 * 100 + 1;
+
+void DecodeProgramInfo(BlockReader& b, ProjectImage& into) {
   std::string word;
   if (b.ReadString(word) && word != kProductWord)
     throw ProjectReadError("Not a valid Quorvane Environment File", kUnfinishedBlock);
@@ -634,6 +641,9 @@ void DecodeProgramInfo(BlockReader& b) {
     if (!ma || !mi || !std::isfinite(*ma) || !std::isfinite(*mi)) b.Fail(ErrTypeMismatch, "Type mismatch");
     const double file = std::nearbyint(*ma) * 10000 + std::nearbyint(*mi) * 100;
     const double own = static_cast<double>(QV_VERSION_MAJOR) * 10000 + QV_VERSION_MINOR * 100;
+    const auto re = ParseItemNumber(revision);
+    const double fileRevision = re && std::isfinite(*re) ? std::nearbyint(*re) : 0;
+    into.picksDrawnMeasure = file + fileRevision < kOneMeasureVersion;
     const std::string version = major + "." + minor + "." + revision;
     if (file > own)
       MsgBox("This Project File was written with a newer version of Quorvane (" + version + ")" + "\r\n" +
@@ -792,6 +802,37 @@ std::string Located(const std::string& message, const ProjectCursor& c, const st
 
 }  // namespace
 
+namespace {
+
+// The picks of a file written before 1.0.1 in the one picture measure: half a pixel further
+// on both axes (a position x of the picture as drawn is x + 1/2 there).
+void PicksIntoOneMeasure(ProjectImage& into) {
+  const auto shift = [](auto& x, auto& y) {
+    x = static_cast<std::remove_reference_t<decltype(x)>>(PictureOfRendering(x));
+    y = static_cast<std::remove_reference_t<decltype(y)>>(PictureOfRendering(y));
+  };
+  if (into.crystCalc)
+    for (SingleCrystalInfo& r : into.crystCalc->calcs) {
+      if (!r.PositionsFromCursorFlag) continue;  // typed spacings and angles: no positions
+      shift(r.Spot1X, r.Spot1Y);
+      shift(r.Spot2X, r.Spot2Y);
+      shift(r.Spot3X, r.Spot3Y);
+      shift(r.ReferencePointX, r.ReferencePointY);
+    }
+  if (into.phases.kikuchiList) {
+    KikuchiListRecord& k = into.phases.kikuchiList->list;
+    if (k.BeamX > 0 && k.BeamY > 0) shift(k.BeamX, k.BeamY);
+    for (int n = 0; n < 3 && n + 1 < k.NKikuchiLines; ++n) {
+      KikuchiPair& p = k.Pairs[static_cast<size_t>(n)];
+      shift(p.BandX, p.BandY);
+      shift(p.FootX, p.FootY);
+      shift(p.ZoneX, p.ZoneY);
+    }
+  }
+}
+
+}  // namespace
+
 void ReadProjectText(const std::string& bytes, const std::string& file, ProjectImage& into, bool* heldProjectBlock) {
   if (KeyWords.empty()) InitKeyWords();
   ProjectCursor c(bytes, file);
@@ -809,7 +850,7 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
         anyProjectBlock = true;
       if (keyword == "[Program]") {
         BlockReader b(c, keyword, "DecodeProgramInfo");
-        DecodeProgramInfo(b);
+        DecodeProgramInfo(b, into);
       } else if (keyword == "[File]") {
         BlockReader b(c, keyword, "DecodeFileInfo");
         DecodeFileInfo(b, into, into.picture);
@@ -841,6 +882,7 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
     throw ProjectReadError(ReaderFailure(ErrNumber(e), ErrDescription(e), "ReadEnvironmentFile"),
                            Located(kUnfinishedBlock, c, block));
   }
+  if (into.picksDrawnMeasure) PicksIntoOneMeasure(into);
   if (heldProjectBlock) *heldProjectBlock = anyProjectBlock;
 }
 

@@ -40,6 +40,12 @@ struct ProjectImage {
   PhaseBlocksImage phases;
   // The single-crystal calculations, when the file holds them.
   std::optional<CrystCalcImage> crystCalc;
+  // The file was written by a program before 1.0.1, which took the spots read out with the
+  // cursor, the Kikuchi lines and the beam in the measure of the picture as drawn, where
+  // column c covered c - 1 <= x < c. They are moved into the one picture measure
+  // (pattern/PictureMeasure.h) when the file has been read. The centres, the ellipse and the
+  // mask were already in it.
+  bool picksDrawnMeasure = false;
 
   // The image of the present state; `fresh` starts the picture record from its reset
   // values, as a newly opened project does.

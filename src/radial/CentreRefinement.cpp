@@ -16,6 +16,7 @@
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "pattern/PatternView.h"
+#include "pattern/PictureMeasure.h"
 #include "platform/Platform.h"
 #include "radial/DistributionRoad.h"
 #include "radial/RadialHooks.h"
@@ -290,15 +291,15 @@ void SumRingSamples(const RingSamples& ring, double XC, double YC, double& sum, 
   const long rows = static_cast<long>(PatternPixels.Rows());
   const long cols = static_cast<long>(PatternPixels.Cols());
   const float* pixels = PatternPixels.Data();
-  const double xc = XC + 0.5, yc = YC + 0.5;
   long lastI = 0, lastJ = 0;
   for (const auto& p : ring.Points) {
-    const long i1 = static_cast<long>(std::floor(xc + p[0]));
-    const long j1 = static_cast<long>(std::floor(yc + p[1]));
+    // The pixels under the sample points.
+    const long i1 = PixelOf(XC + p[0]);
+    const long j1 = PixelOf(YC + p[1]);
     if (i1 == lastI && j1 == lastJ) continue;
     for (int k = 0; k < 4; ++k) {
-      const long i = k == 0 ? i1 : static_cast<long>(std::floor(xc + p[2 * k]));
-      const long j = k == 0 ? j1 : static_cast<long>(std::floor(yc + p[2 * k + 1]));
+      const long i = k == 0 ? i1 : PixelOf(XC + p[2 * k]);
+      const long j = k == 0 ? j1 : PixelOf(YC + p[2 * k + 1]);
       if (i >= 1 && i <= cols && j >= 1 && j <= rows) {
         sum += pixels[static_cast<size_t>(i - 1) * static_cast<size_t>(rows) + static_cast<size_t>(j - 1)];
         ++count;
@@ -354,8 +355,10 @@ void RefineNew() {
       if (s < 0.5) s = 0.5;
       UserAbort = false;
       ShowGraphAfterIntegration = false;
-      X = Int(10 * CurrentPictureInfo.IntegrationCentreX) / 10;
-      Y = Int(10 * CurrentPictureInfo.IntegrationCentreY) / 10;
+      // The search starts on the centre in hand, exactly: a refinement that finds nothing
+      // better leaves it where it was.
+      X = CurrentPictureInfo.IntegrationCentreX;
+      Y = CurrentPictureInfo.IntegrationCentreY;
       const double startX = X, startY = Y;
       // A start many peak widths off the centre smears the rings of the distribution: the
       // centre is first walked to the sharpest rings, and the peak and valley rings are
@@ -374,8 +377,8 @@ void RefineNew() {
             PeakR = ring;
             ValleyR = valley;
             if (!(least > 0)) MinMaxFoundFlag = false;  // no valley to divide by
-            X = Int(10 * wx) / 10;
-            Y = Int(10 * wy) / 10;
+            X = wx;
+            Y = wy;
             // The walk ends within a pixel of the sharpest rings: the grid only polishes.
             // A step from the peak width of the smeared distribution would carry it away.
             s = std::min(s, 2.0);

@@ -52,7 +52,8 @@ class CentreToolsWindowTest : public PatternWindowTest {
     DarkLineSelectedFlag = BrightLineSelectedFlag = MarkBrightLineFlag = false;
     PatternWindowTest::SetUp();
     InstallPatternCentreTools(w);
-    // A ring about the middle, and a spot of four pixels centred on the picture point (180, 100).
+    // A ring about the middle (128.5, 128.5), and a spot of four pixels, columns 180 and 181 and
+  // rows 100 and 101, centred on the picture position (180.5, 100.5).
     std::vector<Bytes> rows = RingRows();
     for (int y = 99; y <= 100; ++y)
       for (int x = 179; x <= 180; ++x) rows[y][x] = 200;
@@ -98,12 +99,15 @@ class CentreToolsWindowTest : public PatternWindowTest {
 };
 
 TEST_F(CentreToolsWindowTest, FixCenterAndBackToLastCenter) {
-  // The view moved 10.5 pixels right; the reference circle stays in the box's middle.
+  // The picture opens with the view on its middle; moved 10.5 pixels right, the reference
+  // circle stays in the box's middle.
+  ASSERT_DOUBLE_EQ(CentreX, 128.5);
+  ASSERT_DOUBLE_EQ(CentreY, 128.5);
   w->VScrollPosX->setValue(w->VScrollPosX->value() + 105);
-  ASSERT_DOUBLE_EQ(CentreX, 138.5);
+  ASSERT_DOUBLE_EQ(CentreX, 139);
   w->CmdFixCenter->click();
-  EXPECT_DOUBLE_EQ(p.CentreX, 138.5);
-  EXPECT_DOUBLE_EQ(p.CentreY, 128);
+  EXPECT_DOUBLE_EQ(p.CentreX, 139);
+  EXPECT_DOUBLE_EQ(p.CentreY, 128.5);
   double rx = 0, ry = 0;
   ReferenceCentreInPicture(rx, ry);
   EXPECT_NEAR(p.IntegrationCentreX, rx, 1e-9);
@@ -116,9 +120,10 @@ TEST_F(CentreToolsWindowTest, FixCenterAndBackToLastCenter) {
   w->VScrollPosY->setValue(700);
   ASSERT_DOUBLE_EQ(CentreX, 50);
   w->CmdBackToLAstCenter->click();
-  EXPECT_DOUBLE_EQ(CentreX, 138.5);
-  EXPECT_DOUBLE_EQ(CentreY, 128);
-  EXPECT_EQ(w->PicPosX->text(), "138.5");
+  EXPECT_DOUBLE_EQ(CentreX, 139);
+  EXPECT_DOUBLE_EQ(CentreY, 128.5);
+  EXPECT_EQ(w->PicPosX->text(), "139");
+  EXPECT_EQ(w->PicPosY->text(), "128.5");
   EXPECT_TRUE(plat.messages.empty());
 }
 
@@ -220,7 +225,7 @@ TEST_F(CentreToolsWindowTest, CorrelationCursorReadsOutThePattern) {
   p.ExperimentalInfo.CameraLengthValidFlag = true;
   p.ExperimentalInfo.Llambda = 20;
   p.ExperimentalInfo.LambdaA = 0.025079;
-  p.IntegrationCentreX = p.IntegrationCentreY = 128;
+  p.IntegrationCentreX = p.IntegrationCentreY = 128.5;
   start->trigger();
   ASSERT_TRUE(CorrelationModeActive);
   EXPECT_TRUE(CursorActiveFlags[0]);
@@ -236,7 +241,7 @@ TEST_F(CentreToolsWindowTest, CorrelationCursorReadsOutThePattern) {
   EXPECT_EQ(w->HScrollExcentricity->value(), 0);
 
   // The pointer on the ring, 80 pixels right of the centre: radius and spacing.
-  w->Picture1->MouseMove(0, 0, Box(208, 128).x(), Box(208, 128).y());
+  w->Picture1->MouseMove(0, 0, Box(208.5, 128.5).x(), Box(208.5, 128.5).y());
   EXPECT_EQ(fCursor->TxtR->text(), "80.0");
   EXPECT_EQ(fCursor->Txtd->text(), "2.5000");  // 20 mm·Å / 8 mm
   EXPECT_EQ(fCursor->TxtPixI->text(), "250");
@@ -244,11 +249,11 @@ TEST_F(CentreToolsWindowTest, CorrelationCursorReadsOutThePattern) {
   // Point 1 on the spot, jumping to its centre of gravity; point 2 a quarter turn on.
   JumpToCenterOfGravityFlag = true;
   Click(Box(181.4, 101.2));
-  EXPECT_NEAR(CursorPoints[0].Readout.FileX, 180, 1e-9);
-  EXPECT_NEAR(CursorPoints[0].Readout.FileY, 100, 1e-9);
+  EXPECT_NEAR(CursorPoints[0].Readout.FileX, 180.5, 1e-9);
+  EXPECT_NEAR(CursorPoints[0].Readout.FileY, 100.5, 1e-9);
   EXPECT_FALSE(fCursor->TxtX[0]->text().isEmpty());
   JumpToCenterOfGravityFlag = false;
-  Click(Box(128 + 28, 128 + 52), 1);
+  Click(Box(128.5 + 28, 128.5 + 52), 1);
   ASSERT_TRUE(CursorGeometryValid);
   EXPECT_NEAR(std::fabs(CursorGeometry.Angle12), 90, 1e-6);
   EXPECT_EQ(fCursor->LblPoint12Angle->text().toDouble(), CursorGeometry.Angle12 > 0 ? 90 : -90);
@@ -257,7 +262,7 @@ TEST_F(CentreToolsWindowTest, CorrelationCursorReadsOutThePattern) {
   const size_t before = static_cast<size_t>(p.MaskCountB);
   MenuItem(fCursor, "mnuCursorCopyToMaskGenerator")->trigger();
   const auto lattice = SpotLattice(CursorPoints[0].Readout.FileX, CursorPoints[0].Readout.FileY,
-                                   CursorPoints[1].Readout.FileX, CursorPoints[1].Readout.FileY, 128, 128, 10, kSide,
+                                   CursorPoints[1].Readout.FileX, CursorPoints[1].Readout.FileY, 128.5, 128.5, 10, kSide,
                                    kSide);
   ASSERT_GT(lattice.size(), 4u);
   EXPECT_EQ(static_cast<size_t>(p.MaskCountB), before + lattice.size());
@@ -283,28 +288,28 @@ TEST_F(CentreToolsWindowTest, TheCentreRefinedByTheCursorIsShownWhenTheCursorSto
   p.ScannerResolution = 254;
   p.ExperimentalInfo.CameraLengthValidFlag = true;
   p.ExperimentalInfo.Llambda = 20;
-  w->VScrollPosX->setValue(1300);  // the view centre (130, 128), the reference circle on it
+  w->VScrollPosX->setValue(1300);  // the view centre (130, 128.5), the reference circle on it
   OpenProcessMenu();
   MenuItem(w, "mnuCorrelationStart")->trigger();
   ASSERT_TRUE(CorrelationModeActive);
   RefineCenterWithMirrorSpotFlag = true;
-  // The spot's centre of gravity is (180, 100); its mirror through (130, 128) lies on the
-  // flat background and stays where the pick put it.
-  Click(Box(181.4, 101.2));
-  EXPECT_NEAR(p.IntegrationCentreX, (180 + 260 - 181.4) / 2, 1e-6);
-  EXPECT_NEAR(p.IntegrationCentreY, (100 + 256 - 101.2) / 2, 1e-6);
+  // The spot's centre of gravity is (180.5, 100.5); its mirror through (130, 128.5) lies on
+  // the flat background and stays where the pick put it.
+  Click(Box(181.3, 101.1));
+  EXPECT_NEAR(p.IntegrationCentreX, (180.5 + 260 - 181.3) / 2, 1e-6);
+  EXPECT_NEAR(p.IntegrationCentreY, (100.5 + 257 - 101.1) / 2, 1e-6);
   EXPECT_DOUBLE_EQ(CentreX, 130);
   MenuItem(w, "mnuCorrelationStop")->trigger();
   EXPECT_DOUBLE_EQ(CentreX, p.IntegrationCentreX);
   EXPECT_DOUBLE_EQ(CentreY, p.IntegrationCentreY);
   EXPECT_TRUE(ReferenceCircleOnCentre());
-  EXPECT_EQ(w->PicPosX->text(), "129.3");
-  EXPECT_EQ(w->PicPosY->text(), "127.4");
+  EXPECT_EQ(w->PicPosX->text(), "129.6");
+  EXPECT_EQ(w->PicPosY->text(), "128.2");
   // It is the last fixed centre now.
   w->VScrollPosX->setValue(500);
   w->CmdBackToLAstCenter->click();
   EXPECT_DOUBLE_EQ(CentreX, p.IntegrationCentreX);
-  EXPECT_EQ(w->PicPosX->text(), "129.3");
+  EXPECT_EQ(w->PicPosX->text(), "129.6");
 }
 
 TEST_F(CentreToolsWindowTest, ClosingTheCursorWindowStopsTheCursor) {
@@ -397,8 +402,8 @@ TEST_F(CentreToolsWindowTest, RectangleSelectionAndKikuchiLinesWithTheMouse) {
   EXPECT_EQ(DarkLineX1, 20);  // no line marking in a selection mode
 
   // The right button writes the measured vector into the manual label.
-  p.IntegrationCentreX = p.IntegrationCentreY = 128;
-  const QPointF r = Box(128, 178);
+  // It measures from the reference circle's centre, on the picture's middle.
+  const QPointF r = Box(128.5, 178.5);
   w->Picture1->MouseDown(2, 0, r.x(), r.y());
   auto* label = w->Picture1->findChild<QLabel*>("LblManual_0");
   ASSERT_TRUE(label);

@@ -173,8 +173,9 @@ TEST_F(CropTest, CropCarriesThePatternTheCorrectedPatternAndTheMask) {
   EXPECT_EQ(info.MaskPartsA(1).Y, 5);
   EXPECT_EQ(info.MaskPartsB(1).X, 10);
   EXPECT_EQ(info.MaskCentreX, 10);
-  EXPECT_EQ(info.CentreX, 8);
-  EXPECT_EQ(info.CentreY, 5);
+  // The view on the middle of the cropped picture, between columns 8 and 9 and rows 5 and 6.
+  EXPECT_EQ(info.CentreX, 8.5);
+  EXPECT_EQ(info.CentreY, 5.5);
   EXPECT_EQ(Rdim, 6);  // 10 / 2 + 1 from the smaller side
   EXPECT_EQ(BmpRowStride, 16);
   EXPECT_TRUE(LoadFinishedFlag);

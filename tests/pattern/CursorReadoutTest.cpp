@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "pattern/CursorReadout.h"
 #include "pattern/PatternView.h"
@@ -29,6 +30,8 @@ class CursorReadoutTest : public ::testing::Test {
     CentreY = 24;
     VisibleWidth = 64;
     VisibleHeight = 48;
+    PictureWidthPx = DisplayWidthPx = 128;
+    PictureHeightPx = DisplayHeightPx = 96;
     DisplayCentreX = 64;
     DisplayCentreY = 48;
     ViewShiftX = ViewShiftY = 0;
@@ -55,13 +58,18 @@ class CursorReadoutTest : public ::testing::Test {
 };
 
 TEST_F(CursorReadoutTest, ReadsValueRadiusAndSpacingUnderTheMouse) {
-  PatternPixels(25, 43) = 77;  // covers 42 <= x < 43, 24 <= y < 25
+  PatternPixels(24, 42) = 77;  // sits at (42, 24), covers 41.5 <= x < 42.5, 23.5 <= y < 24.5
   // Box point (84, 48) is picture point (42, 24): ten pixels right of the centre.
   PointReadout r = ReadPoint(84, 48);
   EXPECT_DOUBLE_EQ(r.FileX, 42);
   EXPECT_DOUBLE_EQ(r.FileY, 24);
   ASSERT_TRUE(r.Inside);
   EXPECT_EQ(r.Value, 77);
+  // The value is the pixel's wherever in it the point lies, and no neighbour's.
+  EXPECT_EQ(ReadPicturePoint(41.51, 24.49).Value, 77);
+  EXPECT_EQ(ReadPicturePoint(42.49, 23.5).Value, 77);
+  EXPECT_EQ(ReadPicturePoint(42.5, 24).Value, 10);
+  EXPECT_EQ(ReadPicturePoint(42, 23.49).Value, 10);
   EXPECT_DOUBLE_EQ(r.Radius, 10);
   EXPECT_FALSE(r.Calibrated);
   EXPECT_EQ(r.d, 0);
@@ -95,9 +103,9 @@ TEST_F(CursorReadoutTest, JumpsToTheCentreOfGravityOfASpot) {
   Spot(40, 30);
   double x = 41.6, y = 31.4;  // clicked near the spot
   CentreOfGravity(x, y, 3);
-  // Weights above the floor of 10: 100, 50, 50, 0; pixel 40 has its centre at 39.5.
-  EXPECT_NEAR(x, 39.5 + 50.0 / 200, 1e-12);
-  EXPECT_NEAR(y, 29.5 + 50.0 / 200, 1e-12);
+  // Weights above the floor of 10: 100, 50, 50, 0; the pixel of column 40 sits at x = 40.
+  EXPECT_NEAR(x, 40 + 50.0 / 200, 1e-12);
+  EXPECT_NEAR(y, 30 + 50.0 / 200, 1e-12);
   // On a flat part the point stays; near the border the square is clipped.
   double fx = 10.3, fy = 10.7;
   CentreOfGravity(fx, fy, 3);
@@ -106,28 +114,43 @@ TEST_F(CursorReadoutTest, JumpsToTheCentreOfGravityOfASpot) {
   Spot(1, 1);
   double bx = 1.2, by = 0.9;
   CentreOfGravity(bx, by, 4);
-  EXPECT_NEAR(bx, 0.75, 1e-12);
-  EXPECT_NEAR(by, 0.75, 1e-12);
+  EXPECT_NEAR(bx, 1.25, 1e-12);
+  EXPECT_NEAR(by, 1.25, 1e-12);
+}
+
+// A spot clicked two pixels off its middle: the square searched is laid again about the
+// spot, so that its flanks are cut alike on every side and the centre is the spot's.
+TEST_F(CursorReadoutTest, TheCentreOfGravityIsTheSpotsWhereverItWasClicked) {
+  const double x0 = 30.3, y0 = 20.6;
+  for (long r = 1; r <= 48; ++r)
+    for (long c = 1; c <= 64; ++c)
+      PatternPixels(r, c) = static_cast<float>(10 + 1000 * std::exp(-0.5 * (std::pow(c - x0, 2) + std::pow(r - y0, 2)) / 2.25));
+  for (const auto& [cx, cy] : {std::pair{32.4, 18.7}, std::pair{28.6, 22.4}, std::pair{30.2, 20.5}}) {
+    double x = cx, y = cy;
+    CentreOfGravity(x, y, 5);
+    EXPECT_NEAR(x, x0, 0.005) << "clicked at " << cx << ", " << cy;
+    EXPECT_NEAR(y, y0, 0.005) << "clicked at " << cx << ", " << cy;
+  }
 }
 
 TEST_F(CursorReadoutTest, RefinesTheCentreWithTheMirrorSpot) {
-  // Spots with centres of gravity (39.75, 29.75) and (23.75, 17.75): the true centre is
-  // (31.75, 23.75), a quarter pixel off the assumed (32, 24).
+  // Spots with centres of gravity (40.25, 30.25) and (24.25, 18.25): the true centre is
+  // (32.25, 24.25), a quarter pixel off the assumed (32, 24).
   Spot(40, 30);
   Spot(24, 18);
   ASSERT_TRUE(RefineCentreWithMirrorSpot(40, 30, 3));
-  EXPECT_NEAR(p.IntegrationCentreX, 31.75, 1e-12);
-  EXPECT_NEAR(p.IntegrationCentreY, 23.75, 1e-12);
+  EXPECT_NEAR(p.IntegrationCentreX, 32.25, 1e-12);
+  EXPECT_NEAR(p.IntegrationCentreY, 24.25, 1e-12);
   // The cross-hair moved onto it: the next read-out measures from the refined centre.
-  EXPECT_NEAR(DisplayCentreX, 63.5, 1e-12);
-  EXPECT_NEAR(DisplayCentreY, 47.5, 1e-12);
-  EXPECT_NEAR(ReadPicturePoint(41.75, 23.75).Radius, 10, 1e-12);
+  EXPECT_NEAR(DisplayCentreX, 64.5, 1e-12);
+  EXPECT_NEAR(DisplayCentreY, 48.5, 1e-12);
+  EXPECT_NEAR(ReadPicturePoint(42.25, 24.25).Radius, 10, 1e-12);
   // A mirror point outside the picture changes nothing: the cross-hair on (50, 24) puts
   // the mirror of (10, 24) at (90, 24).
   DisplayCentreX = 100;
   DisplayCentreY = 48;
   EXPECT_FALSE(RefineCentreWithMirrorSpot(10, 24, 3));
-  EXPECT_DOUBLE_EQ(p.IntegrationCentreX, 31.75);
+  EXPECT_DOUBLE_EQ(p.IntegrationCentreX, 32.25);
   EXPECT_DOUBLE_EQ(DisplayCentreX, 100);
 }
 
@@ -159,10 +182,10 @@ TEST_F(CursorReadoutTest, SpotLatticeInsideThePicture) {
   const auto points = SpotLattice(42, 24, 32, 34, 32, 24, 10, 64, 48);
   EXPECT_EQ(points.size(), 7u * 5u);
   for (const auto& q : points) {
-    EXPECT_GE(q.X, 0);
-    EXPECT_LT(q.X, 64);
-    EXPECT_GE(q.Y, 0);
-    EXPECT_LT(q.Y, 48);
+    EXPECT_GE(q.X, 0.5);
+    EXPECT_LT(q.X, 64.5);
+    EXPECT_GE(q.Y, 0.5);
+    EXPECT_LT(q.Y, 48.5);
   }
   // Parallel vectors span nothing; a small index range limits the lattice.
   EXPECT_TRUE(SpotLattice(42, 24, 52, 24, 32, 24, 10, 64, 48).empty());

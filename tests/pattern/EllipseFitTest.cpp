@@ -30,13 +30,13 @@ class EllipseFitTest : public ScriptedTest {
     ScriptedTest::TearDown();
   }
   // A ring of equal-area radius R about (x0, y0), eccentricity e, long axis at alpha: a
-  // Gaussian profile of width 1.5 pixels on a background of 10.
+  // Gaussian profile of width 1.5 pixels on a background of 10, column c's value at x = c.
   void Ring(double x0, double y0, double R, double e, double alpha) {
     PatternPixels = VbArray2<float>(1, kH, 1, kW);
     const double q = std::sqrt(1 - e * e), c = std::cos(alpha), s = std::sin(alpha);
     for (long r = 1; r <= kH; ++r)
       for (long col = 1; col <= kW; ++col) {
-        const double dx = col - 0.5 - x0, dy = r - 0.5 - y0;
+        const double dx = col - x0, dy = r - y0;
         const double u = c * dx + s * dy, v = -s * dx + c * dy;
         const double rho = std::sqrt(u * u * q + v * v / q);
         PatternPixels(r, col) = static_cast<float>(10 + 200 * std::exp(-(rho - R) * (rho - R) / (2 * 1.5 * 1.5)));
@@ -87,10 +87,9 @@ TEST_F(EllipseFitTest, GetEllipseParametersSetsTheDistortionAndTheCentre) {
   EXPECT_NEAR(p.EllipseAlpha, 60 * kPi / 180, 0.03);
   EXPECT_TRUE(p.EllipseFlag);
   EXPECT_NEAR(p.EllipseRatio, std::sqrt(1 - p.NumEcc * p.NumEcc), 1e-9);
-  // In the integration's measure (column c at x = c) the ring drawn with column c's middle
-  // at c - 0.5 has its centre half a pixel further.
-  EXPECT_NEAR(p.IntegrationCentreX, 81.8, 0.1);
-  EXPECT_NEAR(p.IntegrationCentreY, 70.1, 0.1);
+  // The centre the ring was drawn about, as the integration takes it.
+  EXPECT_NEAR(p.IntegrationCentreX, 81.3, 0.1);
+  EXPECT_NEAR(p.IntegrationCentreY, 69.6, 0.1);
   // The reference circle now stands on the fitted centre with the equal-area radius.
   double u = 0, v = 0;
   PictureToBox(p.IntegrationCentreX, p.IntegrationCentreY, u, v);
@@ -121,8 +120,8 @@ TEST_F(EllipseFitTest, ARoundRingStaysRound) {
   EXPECT_EQ(p.EllipseAlpha, 0);
   EXPECT_FALSE(p.EllipseFlag);
   EXPECT_DOUBLE_EQ(p.EllipseRatio, 1);
-  EXPECT_NEAR(p.IntegrationCentreX, 81.8, 0.15);
-  EXPECT_NEAR(p.IntegrationCentreY, 70.1, 0.15);
+  EXPECT_NEAR(p.IntegrationCentreX, 81.3, 0.15);
+  EXPECT_NEAR(p.IntegrationCentreY, 69.6, 0.15);
   EXPECT_NEAR(RefCircleRadius / Magnification, 45, 0.3);
   // The reference circle is a circle of that radius.
   EXPECT_NEAR(p.EllipseAux1, RefCircleRadius, 1e-9);

@@ -35,8 +35,10 @@
 namespace qv::test {
 namespace {
 
-// A point of the ring at 45 degrees.
-const double kRingX = kSide / 2.0 + kRing * std::sqrt(0.5), kRingY = kSide / 2.0 + kRing * std::sqrt(0.5);
+// The picture's middle, the ring's centre (column c's value at x = c), and a point of the
+// ring at 45 degrees.
+constexpr double kMiddle = (kSide + 1) / 2.0;
+const double kRingX = kMiddle + kRing * std::sqrt(0.5), kRingY = kMiddle + kRing * std::sqrt(0.5);
 
 class FrmSAEDTest : public PatternWindowTest {
  protected:
@@ -78,15 +80,15 @@ TEST_F(FrmSAEDTest, OpenedPatternIsFittedAndPainted) {
   EXPECT_EQ(w->Picture1->width(), 613);
   EXPECT_EQ(w->FrPic->x(), 613);
   EXPECT_NEAR(VisibleWidth, kSide, 1e-9);
-  EXPECT_DOUBLE_EQ(CentreX, kSide / 2.0);
-  EXPECT_DOUBLE_EQ(CentreY, kSide / 2.0);
+  EXPECT_DOUBLE_EQ(CentreX, kMiddle);
+  EXPECT_DOUBLE_EQ(CentreY, kMiddle);
   EXPECT_DOUBLE_EQ(RefCircleRadius, 613 / 4.0);
   // The controls show the view.
   EXPECT_EQ(w->VScrollMag->value(), static_cast<int>(std::floor(Magnification * 1000 + 0.5)));
   EXPECT_EQ(w->VScrollMag->maximum(), 7000);
-  EXPECT_EQ(w->PicPosX->text(), "128");
+  EXPECT_EQ(w->PicPosX->text(), "128.5");
   EXPECT_EQ(w->VScrollPosX->maximum(), 10 * kSide);
-  EXPECT_EQ(w->VScrollPosX->value(), 1280);
+  EXPECT_EQ(w->VScrollPosX->value(), 1285);
   EXPECT_TRUE(w->PicMag->isEnabled());
   EXPECT_FALSE(w->Picture1->isEnabled());
   EXPECT_TRUE(w->isEnabled());
@@ -96,8 +98,8 @@ TEST_F(FrmSAEDTest, OpenedPatternIsFittedAndPainted) {
   // the reference ellipse drawn over it).
   const QImage shot = w->Picture1->grab().toImage();
   EXPECT_GT(GreyAt(shot, kRingX, kRingY), 200);
-  EXPECT_GT(GreyAt(shot, kSide - kRingX, kRingY), 200);
-  EXPECT_LT(GreyAt(shot, kSide / 2.0 + 20, kSide / 2.0 + 30), 40);
+  EXPECT_GT(GreyAt(shot, 2 * kMiddle - kRingX, kRingY), 200);
+  EXPECT_LT(GreyAt(shot, kMiddle + 20, kMiddle + 30), 40);
   EXPECT_LT(GreyAt(shot, 20, 20), 40);
 }
 
@@ -193,8 +195,8 @@ TEST_F(FrmSAEDTest, DefaultMagnificationWithoutPicture) {
 TEST_F(FrmSAEDTest, FixedReferenceCircleFollowsTheScrolledView) {
   OpenPattern();
   w->ChkFixRefCircle->setChecked(true);
-  CurrentPictureInfo.IntegrationCentreX = kSide / 2.0 + 10;
-  CurrentPictureInfo.IntegrationCentreY = kSide / 2.0;
+  CurrentPictureInfo.IntegrationCentreX = kMiddle + 10;
+  CurrentPictureInfo.IntegrationCentreY = kMiddle;
   const double r0 = RefCircleRadius, m0 = Magnification;
   w->VScrollMag->setValue(static_cast<int>(std::lround(2 * m0 * 1000)));
   EXPECT_NEAR(RefCircleRadius, r0 * Magnification / m0, 1e-9);
@@ -414,8 +416,8 @@ TEST_F(FrmSAEDTest, PalettedTiffCountsEveryPixelInTheHistogram) {
   EXPECT_TRUE(plat.messages.empty());
   EXPECT_TRUE(CurrentPictureInfo.RescaleBmpFlag);
   const QImage shot = w->Picture1->grab().toImage();
-  EXPECT_EQ(GreyAt(shot, 31.5, 15.5), 254);
-  EXPECT_LE(GreyAt(shot, 0.5, 0.5), 2);
+  EXPECT_EQ(GreyAt(shot, 32, 16), 254);
+  EXPECT_LE(GreyAt(shot, 1, 1), 2);
 }
 
 TEST_F(FrmSAEDTest, UniformPatternDrawsNoHistogram) {

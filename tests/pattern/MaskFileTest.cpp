@@ -108,8 +108,8 @@ TEST_F(MaskFileTest, CancelledLoadKeepsTheMaskAndTheCorrectedPattern) {
 
 TEST_F(MaskFileTest, LoadAtTheSameCentreTakesTheMaskUnchanged) {
   auto& info = CurrentPictureInfo;
-  info.IntegrationCentreX = 512;
-  info.IntegrationCentreY = 510;
+  info.CentreX = 512;
+  info.CentreY = 510;
   info.CorrectedPatternFlag = true;
   Load(SaveSample());
   EXPECT_TRUE(info.CorrectedPatternFlag);  // the mask alone is replaced
@@ -123,8 +123,8 @@ TEST_F(MaskFileTest, LoadAtTheSameCentreTakesTheMaskUnchanged) {
 
 TEST_F(MaskFileTest, ShiftToANewCentreIsCorrected) {
   auto& info = CurrentPictureInfo;
-  info.IntegrationCentreX = 515;
-  info.IntegrationCentreY = 510;
+  info.CentreX = 515;
+  info.CentreY = 510;
   MaskFileContents m = Sample();
   m.Rectangles.push_back({1003, 300, 20, 10});  // ends two columns before the right edge; moves past it
   m.Rectangles.push_back({1015, 400, 10, 10});  // ends in the last column: on the brim
@@ -146,6 +146,21 @@ TEST_F(MaskFileTest, ShiftToANewCentreIsCorrected) {
   EXPECT_EQ(info.MaskCentreX, 515);       // the shifted elements stand on the present centre
 }
 
+// No centre fixed on the shown pattern (the integration centre in hand is an earlier
+// pattern's): the mask loads where it was drawn, its reference centre with it.
+TEST_F(MaskFileTest, WithoutAFixedCentreTheMaskKeepsItsPlace) {
+  auto& info = CurrentPictureInfo;
+  info.IntegrationCentreX = 570;
+  info.IntegrationCentreY = 480;
+  info.CentreX = info.CentreY = 0;
+  Load(SaveSample());
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  ASSERT_EQ(info.MaskCountA, 2);
+  EXPECT_EQ(info.MaskPartsA(1).X, 100);
+  EXPECT_EQ(info.MaskCentreX, 512);
+  EXPECT_EQ(info.MaskCentreY, 510);
+}
+
 TEST_F(MaskFileTest, ShiftClipsAtTheStartWithoutGrowing) {
   MaskFileContents m;
   m.Rectangles = {{10, 50, 20, 5}};
@@ -159,8 +174,8 @@ TEST_F(MaskFileTest, ShiftClipsAtTheStartWithoutGrowing) {
 
 TEST_F(MaskFileTest, ShiftTooLargeDiscardsTheLoadedMaskAndKeepsTheOneInHand) {
   auto& info = CurrentPictureInfo;
-  info.IntegrationCentreX = 570;  // dx 58 > 1024 / 20
-  info.IntegrationCentreY = 510;
+  info.CentreX = 570;  // dx 58 > 1024 / 20
+  info.CentreY = 510;
   info.MaskCountA = 1;
   info.MaskPartsA.ReDim(0, 1);
   info.MaskPartsA(1) = {5, 5, 5, 5};
@@ -179,7 +194,8 @@ TEST_F(MaskFileTest, ShiftTooLargeDiscardsTheLoadedMaskAndKeepsTheOneInHand) {
 
 TEST_F(MaskFileTest, ShortFileLoadsAsFarAsItGoes) {
   auto& info = CurrentPictureInfo;
-  info.IntegrationCentreX = 600;
+  info.CentreX = 600;
+  info.CentreY = 500;
   const std::string path = TempDir() + "short.msk";
   std::ofstream(path) << "1\r\n10\r\n5\r\n20\r\n6\r\n0\r\n3\r\n";  // ends after the brim width
   Load(path);
@@ -248,8 +264,8 @@ TEST_F(MaskFileTest, ValuesNoPictureCanHoldAreRefusedNamingTheFile) {
 // whole; 32768 of either is refused with the file and the limit, and the mask stays.
 TEST_F(MaskFileTest, TheLargestCountsLoadWhole) {
   auto& info = CurrentPictureInfo;
-  info.IntegrationCentreX = 512;
-  info.IntegrationCentreY = 510;
+  info.CentreX = 512;
+  info.CentreY = 510;
   const auto text = [](int rectangles, int circles) {
     std::ostringstream s;
     s << rectangles << "\r\n";

@@ -190,11 +190,18 @@ TEST_F(MaskTest, OutlinesFollowTheView) {
   View(2, 6, 5, 24, 20);  // picture point (6, 5) in the middle of a 24 x 20 box
   const auto o = MaskOutlines();
   ASSERT_EQ(o.size(), 4u);
-  EXPECT_EQ(o[0].X1, (3 - 6) * 2 + 12);
-  EXPECT_EQ(o[0].Y2, (4 - 5) * 2 + 10);
+  // The outline runs round the rectangle's pixels: columns 3..6 from x = 2.5 to 6.5, rows
+  // 2..3 from y = 1.5 to 3.5.
+  EXPECT_EQ(o[0].X1, (2.5 - 6) * 2 + 12);
+  EXPECT_EQ(o[0].X2, (6.5 - 6) * 2 + 12);
+  EXPECT_EQ(o[0].Y1, (1.5 - 5) * 2 + 10);
+  EXPECT_EQ(o[0].Y2, (3.5 - 5) * 2 + 10);
   EXPECT_FALSE(o[1].White);
   EXPECT_EQ(o[1].X1, o[0].X1 + 1);
   EXPECT_TRUE(o[2].Circle);
+  // The circle about the position its pixels are measured from.
+  EXPECT_EQ(o[2].CX, (9 - 6) * 2 + 12);
+  EXPECT_EQ(o[2].CY, (6 - 5) * 2 + 10);
   EXPECT_EQ(o[2].Radius, 4);
   EXPECT_EQ(o[3].Radius, 3);
 }

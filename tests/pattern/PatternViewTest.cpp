@@ -57,8 +57,9 @@ TEST_F(PatternViewTest, WideBoxAndTallBoxFits) {
   EXPECT_EQ(MaxRefCircleRadius, 671);
   EXPECT_DOUBLE_EQ(RefCircleRadius, 336 / 4.0);
   EXPECT_DOUBLE_EQ(VisibleWidth, 1000);
-  EXPECT_DOUBLE_EQ(CentreX, 500);
-  EXPECT_NEAR(CentreY, 250.4, 0.1);  // the middle, up to the rounding of the box
+  // The view on the picture's middle, between columns 500 and 501 and rows 250 and 251.
+  EXPECT_DOUBLE_EQ(CentreX, 500.5);
+  EXPECT_DOUBLE_EQ(CentreY, 250.5);
 
   // A square picture in a wide box: the height limits, the box becomes narrower.
   const PictureFit f = FitPictureToBox(671, 445, 512, 512, 15);
@@ -73,8 +74,8 @@ TEST_F(PatternViewTest, StoredCentreOnlyWhenBothCoordinatesAreGiven) {
   CurrentPictureInfo.CentreX = 0;
   CurrentPictureInfo.CentreY = 512;
   Fit(1024, 1024, 500, 500);
-  EXPECT_DOUBLE_EQ(CentreX, 512);
-  EXPECT_DOUBLE_EQ(CentreY, 512);
+  EXPECT_DOUBLE_EQ(CentreX, 512.5);
+  EXPECT_DOUBLE_EQ(CentreY, 512.5);
   CurrentPictureInfo.CentreX = 300;
   CurrentPictureInfo.CentreY = 200;
   Fit(1024, 1024, 500, 500);
@@ -119,7 +120,7 @@ TEST_F(PatternViewTest, ControlRangesAfterALoad) {
   const SAEDControlValues v = InitialControlValues();
   EXPECT_EQ(v.PosXMax, 30000);
   EXPECT_EQ(v.PosXLarge, 300);
-  EXPECT_EQ(v.PosXValue, 15000);
+  EXPECT_EQ(v.PosXValue, 15005);  // the middle, 1500.5
   EXPECT_EQ(v.PosYMax, 10000);
   EXPECT_DOUBLE_EQ(DisplayCentreX, 300);
   EXPECT_EQ(v.CXAMin, -1500);

@@ -37,9 +37,14 @@ TEST_F(SelectionTest, RectangleInFilePixels) {
   EXPECT_EQ(SelectionLimits.YMax, 163);
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(plat.beeps, 0);
-  // A press at the box's first pixel: 128.5 rounds to the even 128, nothing clipped.
+  // A press at the box's first pixel: x = 128.5, the left edge of column 129, nothing clipped.
   EXPECT_FALSE(Convert(1, 1, 50, 50));
-  EXPECT_EQ(SelectionLimits.XMin, 128);
+  EXPECT_EQ(SelectionLimits.XMin, 129);
+  // Just before and just after the edge between columns 129 and 130 (x = 129.5).
+  EXPECT_FALSE(Convert(2.96, 2.96, 50, 50));
+  EXPECT_EQ(SelectionLimits.XMin, 129);
+  EXPECT_FALSE(Convert(3.04, 3.04, 50, 50));
+  EXPECT_EQ(SelectionLimits.XMin, 130);
 }
 
 TEST_F(SelectionTest, RectangleBeyondThePictureIsClampedAndRedrawn) {

@@ -1,0 +1,506 @@
+// One picture measure through the running program: a ring of radius 60 with two pairs of
+// mirror spots, drawn about a known centre in the integration's measure (the value of column
+// c at x = c), has its centre fixed by each road a user has ("Fix center here" with the
+// reference circle laid on the ring as drawn, the cursor's mirror spots, "Determine
+// Elliptical Distortion", "Calculate distribution" refining from 30 pixels off, the project
+// saved and opened by a freshly started program). Every road gives the same centre, the
+// cursor reads the ring's radius at its top, bottom, left and right, the distribution has the
+// same maximum, a pair of mirror spots the same spacing, and the reference circle is drawn on
+// the ring as the screen shows it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QScrollBar>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <utility>
+
+#include "app/ProjectWindowsFixture.h"
+#include "chart/QtChartControl.h"
+#include "chart/frmChart.h"
+#include "common/NumberText.h"
+#include "imagefiles/ImageTestSupport.h"
+#include "indexing/IndexingWindows.h"
+#include "indexing/frmCrystCalc.h"
+#include "indexing/frmMarkKikuchiLines.h"
+#include "pattern/CompositeMask.h"
+#include "pattern/CursorReadout.h"
+#include "pattern/PatternMouse.h"
+#include "pattern/PatternView.h"
+#include "pattern/QtPatternPicture.h"
+#include "pattern/frmCursor.h"
+#include "state/CrystCalcState.h"
+#include "state/KikuchiListState.h"
+#include "state/PatternState.h"
+#include "state/ProjectSaveQuestion.h"
+#include "state/RadialState.h"
+
+namespace qv::test {
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+constexpr double kRing = 60;
+// The two pairs of mirror spots, offsets from the centre.
+constexpr double kSpots[4][2] = {{30, -20}, {-30, 20}, {20, 25}, {-20, -25}};
+constexpr const char* kCaseVariable = "QV_TEST_MEASURE_CASE";
+constexpr const char* kProjectVariable = "QV_TEST_MEASURE_PROJECT";
+
+struct RingCase {
+  const char* Name;
+  int Width, Height;
+  double X, Y;            // the centre
+  double e, AlphaDeg;     // the ring's ellipse
+};
+const RingCase kCases[] = {
+    {"256 x 256, centre (128, 128)", 256, 256, 128.0, 128.0, 0, 0},
+    {"off-centre (97.3, 141.6)", 256, 256, 97.3, 141.6, 0, 0},
+    {"ellipse e = 0.15 at 30 degrees", 256, 256, 128.0, 128.0, 0.15, 30},
+    {"odd size 255 x 201, about its middle", 255, 201, 128.0, 101.0, 0, 0},
+};
+
+// The radius of a picture position about (cx, cy) in the ring's ellipse metric.
+double RingRadius(const RingCase& k, double x, double y) {
+  const double a = k.AlphaDeg * kPi / 180, q = std::sqrt(1 - k.e * k.e);
+  const double dx = x - k.X, dy = y - k.Y;
+  const double u = std::cos(a) * dx + std::sin(a) * dy, v = -std::sin(a) * dx + std::cos(a) * dy;
+  return std::sqrt(u * u * q + v * v / q);
+}
+
+// The picture: a ring (height 1000 over 20, Gaussian of 2 pixels) and four spots (3000, a
+// Gaussian of 1.5 pixels) as 16-bit counts, column c and row r at (c, r).
+std::vector<uint32_t> RingValues(const RingCase& k) {
+  std::vector<uint32_t> values;
+  for (int r = 1; r <= k.Height; ++r)
+    for (int c = 1; c <= k.Width; ++c) {
+      double v = 20 + 1000 * std::exp(-0.5 * std::pow((RingRadius(k, c, r) - kRing) / 2, 2));
+      for (const auto& s : kSpots)
+        v += 3000 * std::exp(-0.5 * (std::pow(c - k.X - s[0], 2) + std::pow(r - k.Y - s[1], 2)) / 2.25);
+      values.push_back(static_cast<uint32_t>(std::lround(v)));
+    }
+  return values;
+}
+
+std::string WriteRingTiff(const RingCase& k, const std::string& path) {
+  TiffSpec spec;
+  spec.width = k.Width;
+  spec.height = k.Height;
+  spec.bits = 16;
+  spec.values = RingValues(k);
+  const Bytes b = MakeTiff(spec);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+  return path;
+}
+
+// The largest mean of the pixels of one channel (rounded ellipse-metric radius about the
+// centre (cx, cy)), as the integration about that centre forms it: the picture of the case
+// k, the ellipse of the case (or e and alpha when given).
+double GrossMaximumAbout(const RingCase& k, double cx, double cy, double e = -1, double alphaDeg = 0) {
+  const std::vector<uint32_t> v = RingValues(k);
+  RingCase about = k;
+  about.X = cx;
+  about.Y = cy;
+  if (e >= 0) {
+    about.e = e;
+    about.AlphaDeg = alphaDeg;
+  }
+  std::map<long, std::pair<double, long>> channels;
+  for (int r = 1; r <= k.Height; ++r)
+    for (int c = 1; c <= k.Width; ++c) {
+      const double rho = RingRadius(about, c, r);
+      if (rho <= 0.5) continue;
+      auto& ch = channels[static_cast<long>(std::floor(rho + 0.5))];
+      ch.first += v[static_cast<size_t>((r - 1) * k.Width + (c - 1))];
+      ++ch.second;
+    }
+  double best = 0;
+  for (const auto& [n, s] : channels)
+    if (n > 40 && n < 80) best = std::max(best, s.first / static_cast<double>(s.second));
+  return best;
+}
+
+// The ring's points on the vertical and horizontal lines through the centre.
+std::vector<std::pair<double, double>> RingTopBottomLeftRight(const RingCase& k) {
+  const double a = k.AlphaDeg * kPi / 180, q = std::sqrt(1 - k.e * k.e), s = std::sin(a), c = std::cos(a);
+  const double dy = kRing / std::sqrt(s * s * q + c * c / q), dx = kRing / std::sqrt(c * c * q + s * s / q);
+  return {{k.X, k.Y - dy}, {k.X, k.Y + dy}, {k.X - dx, k.Y}, {k.X + dx, k.Y}};
+}
+
+class OnePictureMeasureTest : public ProjectWindowsTest {
+ protected:
+  void SetUp() override {
+    ProjectWindowsTest::SetUp();
+    RegisterCrystCalcWindows();
+  }
+  void TearDown() override {
+    ProjectWindowsTest::TearDown();
+    CrystCalcHooks = {};
+    KikuchiList = KikuchiListRecord{};
+    JumpToCenterOfGravityFlag = RefineCenterWithMirrorSpotFlag = false;
+  }
+
+  // A mouse event on the pattern's picture box at a box position, as Qt delivers it.
+  static void Mouse(QEvent::Type type, double u, double v, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* box = fSAED->Picture1;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent e(type, QPointF(u, v), box->mapToGlobal(QPointF(u, v)), button, buttons, mods);
+    QApplication::sendEvent(box, &e);
+  }
+  static void ClickAt(double x, double y, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    double u = 0, v = 0;
+    PictureToBox(x, y, u, v);
+    Mouse(QEvent::MouseMove, u, v, mods);
+    Mouse(QEvent::MouseButtonPress, u, v, mods);
+    Mouse(QEvent::MouseButtonRelease, u, v, mods);
+  }
+  void StartCursor() {
+    emit MenuItem(fSAED, "mnuProcess")->menu()->aboutToShow();
+    Pattern("mnuCorrelationStart");
+    ASSERT_NE(fCursor, nullptr);
+  }
+  void StopCursor() {
+    emit MenuItem(fSAED, "mnuProcess")->menu()->aboutToShow();
+    Pattern("mnuCorrelationStop");
+  }
+  static void TypeView(double x, double y) {
+    fSAED->PicPosX->setText(QString::number(x, 'f', 1));
+    fSAED->PicPosY->setText(QString::number(y, 'f', 1));
+  }
+  // The reference circle back in the middle of the box, its radius the ring's.
+  static void CircleInTheMiddle() {
+    fSAED->HScrollCXA->setValue(0);
+    fSAED->VScrollCYA->setValue(0);
+    fSAED->VScrollRad->setValue(static_cast<int>(std::lround(kRing * Magnification * ScrollStepsPerPixel)));
+  }
+  // The ellipse of the case typed into its bars.
+  static void TypeEllipse(const RingCase& k) {
+    fSAED->HScrollExcentricity->setValue(static_cast<int>(std::lround(k.e * 1000)));
+    fSAED->HScrollalfa0->setValue(static_cast<int>(std::lround(k.AlphaDeg * 10)));
+  }
+  // The picture box as the screen shows it, the reference circle left out: grey levels.
+  static QImage Screen() {
+    QAction* overlay = MenuItem(fSAED, "mnuOverlayReferenceCircle");
+    const bool on = overlay->isChecked();
+    if (on) overlay->trigger();
+    const QImage image = fSAED->Picture1->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+    if (on) overlay->trigger();
+    return image;
+  }
+  // The centre of the bright rings and spots on the screen: their centre of gravity.
+  static std::pair<double, double> DrawnCentre(const QImage& s) {
+    double sum = 0, su = 0, sv = 0;
+    for (int v = 0; v < s.height(); ++v)
+      for (int u = 0; u < s.width(); ++u) {
+        const int g = qGray(s.pixel(u, v));
+        if (g < 20) continue;
+        sum += g;
+        su += g * (u + 0.5);
+        sv += g * (v + 0.5);
+      }
+    return {su / sum, sv / sum};
+  }
+  // Where the ring stands on the screen along the horizontal or vertical line from the box
+  // point (u0, v0) in the direction (du, dv) (one of them 0), near `expected` box pixels from
+  // it: the centre of gravity of the grey levels above 30, each screen pixel at its middle
+  // (pixel u covers u .. u + 1), across the five pixel lines beside it.
+  static double DrawnRingAt(const QImage& s, double u0, double v0, int du, int dv, double expected) {
+    double sum = 0, st = 0;
+    const int across = static_cast<int>(std::floor(du != 0 ? v0 : u0));
+    const int from = static_cast<int>(std::floor((du != 0 ? u0 : v0) + (du + dv) * expected)) - 12;
+    for (int side = -2; side <= 2; ++side)
+      for (int along = from; along <= from + 24; ++along) {
+        const int u = du != 0 ? along : across + side, v = du != 0 ? across + side : along;
+        if (u < 0 || v < 0 || u >= s.width() || v >= s.height()) continue;
+        const double g = qGray(s.pixel(u, v)) - 30.0;
+        if (g <= 0) continue;
+        const double t = du != 0 ? (u + 0.5 - u0) * du : (v + 0.5 - v0) * dv;
+        sum += g;
+        st += g * t;
+      }
+    return sum > 0 ? st / sum : -1;
+  }
+
+  // What every road must give: the centre within `tolerance` of the truth (0.05 pixel, half a
+  // pixel for a centre laid by eye), the boxes and the chart's title naming it, and readings
+  // that agree with it: the maximum of the distribution that of an integration about it made
+  // here, the cursor's radius of the ring and the spacing of a pair of mirror spots measured
+  // about it, and the reference circle on the ring as drawn. For the roads that find the
+  // centre these are the truth's: the radius 60, the spots' spacing and the gross maximum of
+  // the integration about the true centre.
+  void ExpectTheMeasure(const RingCase& k, double tolerance) {
+    const PictureInfo& p = CurrentPictureInfo;
+    const double cx = p.IntegrationCentreX, cy = p.IntegrationCentreY;
+    const bool found = tolerance <= 0.05;
+    EXPECT_NEAR(cx, k.X, tolerance);
+    EXPECT_NEAR(cy, k.Y, tolerance);
+    const auto tenth = [](double v) { return NumText(std::round(v * 10) / 10); };
+    EXPECT_EQ(fSAED->PicPosX->text().toStdString(), tenth(cx));
+    EXPECT_EQ(fSAED->PicPosY->text().toStdString(), tenth(cy));
+    ASSERT_TRUE(GrossExistFlag);
+    const std::string named = "Center : " + tenth(cx) + " , " + tenth(cy);
+    ASSERT_NE(fChart, nullptr);
+    EXPECT_NE(fChart->windowTitle().toStdString().find(named), std::string::npos)
+        << fChart->windowTitle().toStdString() << " should name " << named;
+    double most = 0;
+    for (long n = 40; n <= 80 && n <= Gross.UBound(); ++n) most = std::max(most, Gross(n));
+    const double about = GrossMaximumAbout(k, cx, cy);
+    EXPECT_NEAR(most / about, 1, 0.005) << "gross maximum " << most << " against " << about << " about the centre in use";
+    if (found) {
+      const double truth = GrossMaximumAbout(k, k.X, k.Y);
+      EXPECT_NEAR(most / truth, 1, 0.005) << "gross maximum " << most << " against " << truth << " about the true centre";
+    }
+
+    // The reference circle laid on the ring about the centre in use, on the ring as drawn:
+    // within half a screen pixel at its top, bottom, left and right (and, for a centre laid
+    // by eye, the distance of that centre from the truth besides).
+    CircleInTheMiddle();
+    fSAED->ReDrawSAED();
+    QCoreApplication::processEvents();
+    const QImage screen = Screen();
+    const double a = p.EllipseAux1, b = p.EllipseAux2;
+    const double al = p.EllipseAlpha, s = std::sin(al), c = std::cos(al);
+    const double vertical = 1 / std::sqrt(s * s / (a * a) + c * c / (b * b));
+    const double horizontal = 1 / std::sqrt(c * c / (a * a) + s * s / (b * b));
+    const struct {
+      const char* where;
+      int du, dv;
+      double drawn;
+    } sides[] = {{"top", 0, -1, vertical}, {"bottom", 0, 1, vertical}, {"left", -1, 0, horizontal}, {"right", 1, 0, horizontal}};
+    for (const auto& side : sides) {
+      const double off = found ? 0 : Magnification * std::fabs(side.du != 0 ? cx - k.X : cy - k.Y);
+      EXPECT_NEAR(DrawnRingAt(screen, DisplayCentreX, DisplayCentreY, side.du, side.dv, side.drawn), side.drawn, 0.5 + off)
+          << "the ring as drawn and the reference circle at the " << side.where;
+    }
+
+    // The cursor on the ring's top, bottom, left and right reads its radius about the centre
+    // in use; a pair of mirror spots, each taken at its centre of gravity, has the spacings
+    // of their distances from it.
+    StartCursor();
+    if (HasFatalFailure()) return;
+    RingCase inUse = k;
+    inUse.X = cx;
+    inUse.Y = cy;
+    for (const auto& [x, y] : RingTopBottomLeftRight(k)) {
+      ClickAt(x, y);
+      const double r = CursorPoints[0].Readout.Radius;
+      EXPECT_NEAR(r, RingRadius(inUse, x, y), 0.05) << "at (" << x << ", " << y << ")";
+      if (found) {
+        EXPECT_NEAR(r, kRing, 0.05) << "at (" << x << ", " << y << ")";
+        EXPECT_EQ(fCursor->TxtR->text().toStdString(), "60");
+      }
+    }
+    if (!fCursor->ChkJumpToCenterOfGravity->isChecked()) fCursor->ChkJumpToCenterOfGravity->click();
+    const double x1 = k.X + kSpots[0][0], y1 = k.Y + kSpots[0][1], x2 = k.X + kSpots[1][0], y2 = k.Y + kSpots[1][1];
+    ClickAt(std::round(x1) + 1, std::round(y1) - 1);
+    ClickAt(std::round(x2) - 1, std::round(y2) + 1, Qt::ShiftModifier);
+    ASSERT_TRUE(CursorGeometryValid);
+    EXPECT_NEAR(CursorGeometry.d1 / SpacingOfRadius(std::hypot(x1 - cx, y1 - cy)), 1, 0.0015);
+    EXPECT_NEAR(CursorGeometry.d2 / SpacingOfRadius(std::hypot(x2 - cx, y2 - cy)), 1, 0.0015);
+    if (found) {
+      const double d = SpacingOfRadius(std::hypot(kSpots[0][0], kSpots[0][1]));
+      EXPECT_NEAR(CursorGeometry.d1 / d, 1, 0.0015);
+      EXPECT_NEAR(CursorGeometry.d2 / d, 1, 0.0015);
+      EXPECT_NEAR(std::fabs(CursorGeometry.Angle12), 180, 0.2);
+    }
+    fCursor->ChkJumpToCenterOfGravity->click();
+    StopCursor();
+  }
+
+  // The case's picture opened, calibrated (200 kV, 1000 mm, 100 micrometre pixels), its
+  // ellipse typed and a distribution integrated about a centre 30 pixels off, without the
+  // refinement.
+  void OpenOffCentre(const RingCase& k) {
+    const std::string picture = WriteRingTiff(k, TempDir() + "measure_ring.tif");
+    plat.AnswerFile(picture, 1, "Open");
+    Pattern("mnuFileOpen");
+    Pattern("mnuEditSampleInfo");
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText("1000");
+    fSampleInfo->TxtPixelSize->setText("100");
+    fSampleInfo->CmdOKSample->click();
+    TypeEllipse(k);
+    AwayAndIntegrated(k);
+  }
+  // The view and the circle 30 pixels off the centre, integrated there.
+  void AwayAndIntegrated(const RingCase& k) {
+    TypeView(k.X + 30, k.Y);
+    CircleInTheMiddle();
+    Pattern("mnuProcessDirstibutionWithoutCenter");
+    ASSERT_TRUE(GrossExistFlag);
+    ASSERT_GT(std::fabs(CurrentPictureInfo.IntegrationCentreX - k.X), 20);
+  }
+  // The view typed near the centre, to a pixel, as a user puts it by eye.
+  static void NearTheCentre(const RingCase& k) {
+    TypeView(std::round(k.X) + 1, std::round(k.Y) - 1);
+    CircleInTheMiddle();
+  }
+
+  // The child run: the project of the case opened in this fresh program.
+  std::string OpenedInAnotherRun(int index, const std::string& project) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kCaseVariable, QString::number(index));
+    env.insert(kProjectVariable, QString::fromStdString(project));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=OnePictureMeasureOpenedByAFreshRun.TheProjectKeepsTheMeasure"});
+    EXPECT_TRUE(child.waitForFinished(300000));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    return output;
+  }
+};
+
+bool ChildRun() { return std::getenv(kCaseVariable) != nullptr; }
+
+TEST_F(OnePictureMeasureTest, EveryRoadFixesTheSameCentreAndEveryReadingAgrees) {
+  if (ChildRun()) GTEST_SKIP() << "the second run opens the project";
+  for (size_t index = 0; index < std::size(kCases); ++index) {
+    const RingCase& k = kCases[index];
+    SCOPED_TRACE(k.Name);
+    OpenOffCentre(k);
+    if (HasFatalFailure()) return;
+
+    {
+      SCOPED_TRACE("Fix center here, the reference circle laid on the ring as drawn");
+      TypeView(std::round(k.X) + 3, std::round(k.Y) + 2);
+      CircleInTheMiddle();
+      QCoreApplication::processEvents();
+      const auto [u, v] = DrawnCentre(Screen());
+      fSAED->HScrollCXA->setValue(static_cast<int>(std::lround(u - DisplayWidthPx / 2)));
+      fSAED->VScrollCYA->setValue(static_cast<int>(std::lround(v - DisplayHeightPx / 2)));
+      fSAED->CmdFixCenter->click();  // with a distribution there, it is integrated at once
+      ExpectTheMeasure(k, 0.5);
+    }
+    {
+      SCOPED_TRACE("the cursor's mirror spots");
+      AwayAndIntegrated(k);
+      NearTheCentre(k);
+      StartCursor();
+      if (HasFatalFailure()) return;
+      fCursor->ChkRefineCenterWithMirrorSpot->click();
+      ClickAt(std::round(k.X + kSpots[2][0]) - 1, std::round(k.Y + kSpots[2][1]) + 1);
+      fCursor->ChkRefineCenterWithMirrorSpot->click();
+      StopCursor();  // the centre refined is fixed, and integrated at once
+      ExpectTheMeasure(k, 0.05);
+    }
+    {
+      SCOPED_TRACE("Determine Elliptical Distortion");
+      AwayAndIntegrated(k);
+      NearTheCentre(k);
+      if (k.e == 0) plat.AnswerMsgBox(MsgResult::OK, "The elliptical distortion found");
+      emit MenuItem(fSAED, "mnuProcess")->menu()->aboutToShow();
+      Pattern("mnuProcessEllipticalDistortion");
+      ExpectTheMeasure(k, 0.05);
+      TypeEllipse(k);
+    }
+    {
+      SCOPED_TRACE("Calculate distribution, refined from 30 pixels off");
+      TypeView(k.X + 30, k.Y);
+      CircleInTheMiddle();
+      plat.messages.clear();
+      fSAED->CmdCalcDistr->click();
+      EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+      ExpectTheMeasure(k, 0.05);
+    }
+    {
+      SCOPED_TRACE("the project saved and opened by a fresh run");
+      const std::string project = TempDir() + "measure.qve";
+      plat.AnswerFile(project, 1, "Save As");
+      Pattern("mnuFileSaveWorking");
+      OpenedInAnotherRun(static_cast<int>(index), project);
+    }
+    ProjectChanged = false;
+  }
+}
+
+// The second run: the project of one case opened in a freshly started program keeps the
+// measure.
+class OnePictureMeasureOpenedByAFreshRun : public OnePictureMeasureTest {
+ protected:
+  void SetUp() override {
+    if (!ChildRun()) {
+      skipped_ = true;
+      GTEST_SKIP() << "run by EveryRoadFixesTheSameCentreAndEveryReadingAgrees";
+    }
+    OnePictureMeasureTest::SetUp();
+  }
+  void TearDown() override {
+    if (!skipped_) OnePictureMeasureTest::TearDown();
+  }
+  bool skipped_ = false;
+};
+
+TEST_F(OnePictureMeasureOpenedByAFreshRun, TheProjectKeepsTheMeasure) {
+  const RingCase& k = kCases[std::atoi(std::getenv(kCaseVariable))];
+  plat.AnswerFile(std::getenv(kProjectVariable), 1, "Open");
+  Pattern("mnuFileOpenWorking");
+  ExpectTheMeasure(k, 0.05);
+}
+
+// A project written before the one measure (its spots read out with the cursor, its beam and
+// the centre fixed by the ellipse fit, a mask of a rectangle and a circle, all made through
+// the windows on the 256 x 256 ring about (128, 128)) opens with everything where it was on
+// its picture: the centre, the spots at their centres of gravity, the beam where the cross-hair
+// stood, and the mask over the same pixels.
+TEST_F(OnePictureMeasureTest, AProjectWrittenBeforeOpensWithEverythingInItsPlace) {
+  if (ChildRun()) GTEST_SKIP();
+  const RingCase& k = kCases[0];
+  const char* data = std::getenv("QV_TEST_DATA");
+  const std::string folder = std::string(data ? data : "../../tests/data") + "/project/";
+  // The picture made again, and the project's folders this run's.
+  WriteRingTiff(k, TempDir() + "measure_ring.tif");
+  std::string text = FileText(folder + "measure_before.qve");
+  const std::string old = "/tmp/qvtest_26557_0_Write/";
+  for (size_t at = text.find(old); at != std::string::npos; at = text.find(old, at)) text.replace(at, old.size(), TempDir());
+  const std::string project = TempDir() + "measure_before.qve";
+  std::ofstream(project, std::ios::binary) << text;
+  plat.AnswerFile(project, 1, "Open");
+  Pattern("mnuFileOpenWorking");
+  ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+
+  const PictureInfo& p = CurrentPictureInfo;
+  EXPECT_NEAR(p.IntegrationCentreX, 128, 0.05);
+  EXPECT_NEAR(p.IntegrationCentreY, 128, 0.05);
+  ASSERT_EQ(NCrystCalc, 1);
+  const SingleCrystalInfo& r = CrystCalcPictureInfo(1);
+  EXPECT_NEAR(r.Spot1X, 158, 0.05);
+  EXPECT_NEAR(r.Spot1Y, 108, 0.05);
+  EXPECT_NEAR(r.Spot2X, 148, 0.05);
+  EXPECT_NEAR(r.Spot2Y, 153, 0.05);
+  // The reference point and the beam where the cross-hair was drawn then: on the centre's
+  // number taken in the measure of the picture as drawn, half a pixel beside the centre.
+  EXPECT_NEAR(r.ReferencePointX, p.IntegrationCentreX + 0.5, 1e-6);
+  EXPECT_NEAR(KikuchiList.BeamX, p.IntegrationCentreX + 0.5, 1e-4);
+  EXPECT_NEAR(KikuchiList.BeamY, p.IntegrationCentreY + 0.5, 1e-4);
+
+  std::set<std::pair<long, long>> before;
+  std::ifstream list(folder + "measure_before_masked.txt");
+  for (long c = 0, row = 0; list >> c >> row;) before.insert({c, row});
+  ASSERT_FALSE(before.empty());
+  VbArray2<float> px = PatternPixels;
+  ZeroMaskedPixels(px, CurrentPictureInfo, {});
+  std::set<std::pair<long, long>> now;
+  for (long c = 1; c <= p.Size[0]; ++c)
+    for (long row = 1; row <= p.Size[1]; ++row)
+      if (px(row, c) == 0 && PatternPixels(row, c) != 0) now.insert({c, row});
+  EXPECT_EQ(now, before);
+}
+
+}  // namespace
+}  // namespace qv::test
