@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -170,20 +171,52 @@ void CmdBackToLAstCenter_Click(FrmSAED* w) {
   }
 }
 
+// The ellipse changed by hand while a distribution exists is integrated about the centre in
+// use (the reference circle put back on it), once the change is done: after the bar's slider
+// is let go, or once the events of a click or a key on it have been handled.
+void EllipseChangedByHand(QTimer* pending, const QScrollBar* bar) {
+  if (!GrossExistFlag || bar->isSliderDown()) return;
+  pending->start();
+}
+
+void IntegrateTheChangedEllipse(FrmSAED* w) {
+  try {
+    const auto& p = CurrentPictureInfo;
+    if (!GrossExistFlag || !p.BmpVersionReadyFlag || CursorActiveFlags[0] || !(p.IntegrationCentreX > 0) ||
+        !(p.IntegrationCentreY > 0))
+      return;
+    FollowFixedCircle();
+    w->ShowViewCentre(true);
+    IntegrateWhereADistributionExists();
+  } catch (const std::exception& e) {
+    ShowError("IntegrateTheChangedEllipse", ": ", e);
+  }
+}
+
 void ConnectControls(FrmSAED* w) {
   QObject::connect(w->CmdFixCenter, &QPushButton::clicked, w, [] { CmdFixCenter_Click(); });
+  auto* pending = new QTimer(w);
+  pending->setObjectName("EllipseIntegrationPending");
+  pending->setSingleShot(true);
+  pending->setInterval(0);
+  QObject::connect(pending, &QTimer::timeout, w, [w] { IntegrateTheChangedEllipse(w); });
+  for (QScrollBar* bar : {w->HScrollExcentricity, w->HScrollalfa0})
+    QObject::connect(bar, &QScrollBar::sliderReleased, w, [pending, bar] {
+      if (ControlEventsEnabled) EllipseChangedByHand(pending, bar);
+    });
   QObject::connect(w->CmdBackToLAstCenter, &QPushButton::clicked, w, [w] { CmdBackToLAstCenter_Click(w); });
-  QObject::connect(w->CmdRestoreCircle, &QPushButton::clicked, w, [w] {
+  QObject::connect(w->CmdRestoreCircle, &QPushButton::clicked, w, [w, pending] {
     try {
       if (RefusedWhileCursorActive()) return;
       RestoreCircle();
       InitEllipsis();
       w->ReDrawSAED();
+      if (GrossExistFlag) pending->start();
     } catch (const std::exception& e) {
       ShowError("CmdRestoreCircle_Click", ": ", e);
     }
   });
-  QObject::connect(w->HScrollExcentricity, &QScrollBar::valueChanged, w, [w](int value) {
+  QObject::connect(w->HScrollExcentricity, &QScrollBar::valueChanged, w, [w, pending](int value) {
     Change("HScrollExcentricity_Change", [&] {
       if (RefusedWhileCursorActive()) {
         w->HScrollExcentricity->setValue(InitEllipsisValues(w->HScrollExcentricity->maximum()).Eccentricity);
@@ -191,9 +224,10 @@ void ConnectControls(FrmSAED* w) {
       }
       w->TextExc->setText(Q(ScrolledEccentricity(value)));
       w->ReDrawSAED();
+      EllipseChangedByHand(pending, w->HScrollExcentricity);
     });
   });
-  QObject::connect(w->HScrollalfa0, &QScrollBar::valueChanged, w, [w](int value) {
+  QObject::connect(w->HScrollalfa0, &QScrollBar::valueChanged, w, [w, pending](int value) {
     Change("HScrollalfa0_Change", [&] {
       if (RefusedWhileCursorActive()) {
         w->HScrollalfa0->setValue(InitEllipsisValues(w->HScrollExcentricity->maximum()).Orientation);
@@ -201,6 +235,7 @@ void ConnectControls(FrmSAED* w) {
       }
       w->TextEps->setText(Q(ScrolledOrientation(value)));
       w->ReDrawSAED();
+      EllipseChangedByHand(pending, w->HScrollalfa0);
     });
   });
   QObject::connect(w->VScrollRad, &QScrollBar::valueChanged, w, [w](int value) {

@@ -453,6 +453,58 @@ TEST_F(OnePictureMeasureOpenedByAFreshRun, TheProjectKeepsTheMeasure) {
   ExpectTheMeasure(k, 0.05);
 }
 
+// The ellipse changed on its bars (or the circle restored) while a distribution exists is
+// integrated at once about the centre in use, once the change is done: while the slider is
+// held nothing is integrated, and the chart's footnote never names an ellipse its curves
+// were not made with.
+TEST_F(OnePictureMeasureTest, AnEllipseChangedOnTheBarsIsIntegratedAtOnce) {
+  if (ChildRun()) GTEST_SKIP();
+  const RingCase& k = kCases[2];
+  OpenOffCentre(k);
+  if (HasFatalFailure()) return;
+  TypeView(k.X, k.Y);
+  CircleInTheMiddle();
+  fSAED->CmdFixCenter->click();
+  ASSERT_NEAR(CurrentPictureInfo.IntegrationCentreX, k.X, 1e-9);
+  // The view moved away: the integration stays about the centre in use.
+  TypeView(k.X + 20, k.Y - 10);
+  const auto gross = [] {
+    double most = 0;
+    for (long n = 40; n <= 80 && n <= Gross.UBound(); ++n) most = std::max(most, Gross(n));
+    return most;
+  };
+  const auto footnote = [] { return fChart->Chart()->FootnoteText(); };
+  const auto titled = [&](const char* ecc) { return footnote().find(std::string("NumEcc=") + ecc) != std::string::npos; };
+  ASSERT_TRUE(titled("0.15 ")) << footnote();
+
+  QScrollBar* bar = fSAED->HScrollExcentricity;
+  bar->setSliderDown(true);
+  bar->setValue(100);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(titled("0.15 ")) << "nothing is integrated while the slider is held";
+  bar->setSliderDown(false);  // let go
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(titled("0.1 ")) << footnote();
+  EXPECT_NEAR(gross() / GrossMaximumAbout(k, k.X, k.Y, 0.1, k.AlphaDeg), 1, 1e-9);
+  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, k.X, 1e-9);
+  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, k.Y, 1e-9);
+
+  fSAED->CmdRestoreCircle->click();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(titled("0 ")) << footnote();
+  EXPECT_NEAR(gross() / GrossMaximumAbout(k, k.X, k.Y, 0, 0), 1, 1e-9);
+
+  // The circle's orientation is 0 now: a click beside the slider and keys, in one go.
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  bar->setValue(150);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(titled("0.15 ")) << footnote();
+  EXPECT_NEAR(gross() / GrossMaximumAbout(k, k.X, k.Y, 0.15, 0), 1, 1e-9);
+  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, k.X, 1e-9);
+  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, k.Y, 1e-9);
+  ProjectChanged = false;
+}
+
 // A project written before the one measure (its spots read out with the cursor, its beam and
 // the centre fixed by the ellipse fit, a mask of a rectangle and a circle, all made through
 // the windows on the 256 x 256 ring about (128, 128)) opens with everything where it was on
