@@ -15,6 +15,8 @@
 #include "common/MetricTensor.h"
 #include "indexing/SetOfPatterns.h"
 #include "indexing/SpotIndexing.h"
+#include "state/CrystCalcState.h"
+#include "state/PictureState.h"
 #include "indexing/ZoneTools.h"
 #include "state/ResultDocuments.h"
 #include "support/ScriptedTest.h"
@@ -209,6 +211,28 @@ TEST_F(SpotIndexingTest, CentringAndOrderRules) {
   plat.AnswerMsgBox(MsgResult::OK, "First fill in cell parameters!");
   QuietSolutionFlag = true;  // shown in quiet mode too
   EXPECT_TRUE(e.ListSpot1().empty());
+}
+
+// The report's head names the centre the measurement used, to a tenth of a pixel: the
+// reference point of spots read out with the cursor (the integration centre in hand may be
+// none or another), else the integration centre.
+TEST_F(SpotIndexingTest, ReportHeadNamesTheCentreTheMeasurementUsed) {
+  SetModel(6, "F", 4.078, 4.078, 4.078, 90, 90, 90);
+  CrystCalcEngine e;
+  SingleCrystalInfo r;
+  CurrentPictureInfo.IntegrationCentreX = 0;
+  CurrentPictureInfo.IntegrationCentreY = 0;
+  r.PositionsFromCursorFlag = true;
+  r.ReferencePointX = 512.44;
+  r.ReferencePointY = 500.56;
+  EXPECT_NE(ReportHeadText(r, 1, 1, e).find("     Center : (512.4  500.6)  [File-pixels]"), std::string::npos)
+      << ReportHeadText(r, 1, 1, e);
+  r.PositionsFromCursorFlag = false;
+  CurrentPictureInfo.IntegrationCentreX = 97.31;
+  CurrentPictureInfo.IntegrationCentreY = 141.58;
+  EXPECT_NE(ReportHeadText(r, 1, 1, e).find("     Center : (97.3  141.6)  [File-pixels]"), std::string::npos)
+      << ReportHeadText(r, 1, 1, e);
+  ResetCurrentPictureInfoToDefaults();
 }
 
 // Every generated pattern is solved into exactly the script's solutions, in its order, the

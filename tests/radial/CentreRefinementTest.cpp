@@ -336,7 +336,6 @@ TEST_F(CentreRefinement, ReachesTheCentreFromThirtyPixelsOff) {
   }
 }
 
-
 // A picture less tall than wide (255 x 201) with one ring of radius 60 and four spots about
 // its middle: from 30 pixels off the walk to the sharpest rings reaches the centre. A large
 // circle about a centre far to the side, whose most part lies beyond the top and bottom
@@ -362,6 +361,28 @@ TEST_F(CentreRefinement, ALargeCircleMostlyBeyondThePictureDoesNotPassForTheRing
     plat.messages.clear();
     EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, cx, 0.25);
     EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, cy, 0.25);
+  }
+}
+
+// A start 30 pixels above the centre of a pattern with a beam stop smears the distribution's
+// peaks to some 25 channels. The walk to the sharpest rings ends within a pixel of the
+// centre; the grid search that follows only polishes, with steps of at most 2 pixels, and
+// ends within a third of a pixel of it. With a step from the smeared peak's width its fine
+// grid would not hold the walk's end and would carry the centre off.
+TEST_F(CentreRefinement, TheGridAfterTheWalkOnlyPolishes) {
+  const double cx = 390.6, cy = 371.2;
+  MakeBeamStopPattern(768, cx, cy, true, 7);
+  for (const auto& [dx, dy] : {std::pair{0.0, -30.0}, std::pair{0.3, -29.6}}) {
+    SCOPED_TRACE("start " + std::to_string(dx) + ", " + std::to_string(dy));
+    SetGeometry(0, 0);
+    ResetProcessVariables();
+    RedrawBeforePeakSearch = {};
+    CentreViewOn(cx + dx, cy + dy);
+    CalculateDistributionCommand();
+    EXPECT_TRUE(plat.messages.empty());
+    plat.messages.clear();
+    EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, cx, 0.35);
+    EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, cy, 0.35);
   }
 }
 
