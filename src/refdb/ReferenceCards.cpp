@@ -224,10 +224,11 @@ int32_t ConvStr6ToLong(const std::string& text) {
   return v;
 }
 
-int32_t FindCardRecord(CardFile& file, const std::string& number, int* probes) {
+namespace {
+
+// The probe loop: an interpolation search that takes the file to be sorted by number.
+int32_t InterpolatedCardRecord(CardFile& file, const std::string& number, int* probes) {
   const int32_t n = file.Records();
-  if (probes) *probes = 0;
-  if (n < 1) return 0;
   auto numberAt = [&](int32_t r) { return std::string(file.RecordData(r) + 72, 6); };
   // The first record of the card that record m belongs to.
   auto firstOf = [&](int32_t m) {
@@ -273,6 +274,23 @@ int32_t FindCardRecord(CardFile& file, const std::string& number, int* probes) {
       lo = r;
     }
   }
+  return 0;
+}
+
+}  // namespace
+
+int32_t FindCardRecord(CardFile& file, const std::string& number, int* probes) {
+  const int32_t n = file.Records();
+  if (probes) *probes = 0;
+  if (n < 1) return 0;
+  if (const int32_t m = InterpolatedCardRecord(file, number, probes)) return m;
+  // Not where a file sorted by number holds it: a copy of the database that is not sorted
+  // still holds the card somewhere. One pass over the file finds its first record.
+  if (number.size() != 6) return 0;
+  Plat().SetStatusText(StatusPanel::Status, "Searching record " + number);
+  DoEvents();
+  for (int32_t r = 1; r <= n; ++r)
+    if (std::memcmp(file.RecordData(r) + 72, number.data(), 6) == 0) return r;
   return 0;
 }
 

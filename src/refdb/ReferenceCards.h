@@ -74,13 +74,15 @@ std::string CardResultLine(CardFile& file, int32_t first);
 int32_t ConvStr6ToLong(const std::string& text);
 
 // The card-number lookup of the search window: an interpolation search over the card file
-// (sorted by number) for RequestedCardNumber. Found: ResultRecords = (first record),
+// (as sorted by number), then, when that finds nothing, one pass over the whole file (a copy
+// that is not sorted) for RequestedCardNumber. Found: ResultRecords = (first record),
 // ResultCount = 1, the card's one result line returned, its trimmed name and formula in
 // `name` and `formula`. Not found: the message, ErrorOccurred, an empty list (and
 // ResultRecords unchanged). The lookup reads only records 1..PdfRecordCount and always ends.
 std::vector<std::string> SearchCardNumber(std::string& name, std::string& formula);
 // The lookup alone: the first record of the card with the given number, 0 when the file
-// holds none. `probes` counts the records read by the probe loop.
+// holds none. `probes` counts the records read by the probe loop (the pass over the file
+// that follows a miss is not counted).
 int32_t FindCardRecord(CardFile& file, const std::string& number, int* probes = nullptr);
 
 // The detail fields of one card of the result list (ShowCardDetails), in the order of the

@@ -3,6 +3,7 @@
 // search window; the three strongest measured lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -96,6 +97,21 @@ TEST_F(CardLookup, FiftyThousandCardsWithUnevenGaps) {
     EXPECT_EQ(FindCardRecord(file, n, &probes), 0);
     EXPECT_EQ(probes, 0);
   }
+}
+
+// A copy of the database that is not sorted by number: every card is found, at its first
+// record, and a number it does not hold is not.
+TEST_F(CardLookup, AFileNotSortedByNumberFindsEveryCard) {
+  std::vector<std::string> numbers;
+  for (int v = 10000; v < 400000; v += 1237) numbers.push_back(Six(v));
+  std::mt19937 random(5);
+  std::shuffle(numbers.begin(), numbers.end(), random);
+  numbers.insert(numbers.begin() + 100, "271402");
+  numbers.push_back("000007");
+  std::vector<std::string> requests = numbers;
+  for (const char* absent : {"271403", "000001", "999999", "200000"}) requests.push_back(absent);
+  Write(numbers);
+  ExpectAsLinear(requests);
 }
 
 TEST_F(CardLookup, TheWindowsLookupListsTheCard) {

@@ -149,6 +149,30 @@ TEST_F(ReferenceWindow, CardsFoundByNumberBecomeMarkers) {
   EXPECT_EQ(NMarkers, 2);
 }
 
+// A copy of the database that is not sorted by number: a card between two of higher
+// numbers is found from the window as any other.
+TEST_F(ReferenceWindow, ACardOfAFileNotSortedByNumberIsFound) {
+  {
+    std::ofstream out(Path_Pdf + "Pdf2.dat", std::ios::binary);
+    out << Rec("Copper", "300000", '6') << Rec("Cu", "300000", '7')
+        << Rec(Group("2.0880", "100", "111"), "300000", 'I') << Rec("Nickel", "271402", '6')
+        << Rec("Ni", "271402", '7') << Rec(Group("2.0340", "100", "111"), "271402", 'I')
+        << Rec("Gold", "400000", '6') << Rec("Au", "400000", '7') << Rec(Group("2.3550", "100", "111"), "400000", 'I')
+        << Rec("Silver", "010000", '6') << Rec("Ag", "010000", '7')
+        << Rec(Group("2.3590", "100", "111"), "010000", 'I');
+  }
+  OpenRingPattern();
+  InWindow([](frmSelectXRD* x) {
+    Find(x, "271402");
+    EXPECT_EQ(x->LstPhases->item(0)->text(), "27-1402 Nickel: Ni : C");
+    EXPECT_EQ(x->LblCompoundName->text().trimmed(), "Nickel");
+    x->CmdReadToMarkerQuit->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  ASSERT_EQ(NMarkers, 1);
+  EXPECT_EQ(Markers(1).Name, "Ni_C_Pdf27-1402");
+}
+
 // The six digit boxes: a refused character keeps the number, a number not in the file ends
 // the entry without details, Cancel unloads the window so that the next showing starts fresh.
 TEST_F(ReferenceWindow, DigitEntryAndAFreshLoadAfterCancel) {
