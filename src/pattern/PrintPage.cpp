@@ -1,11 +1,8 @@
 #include "pattern/PrintPage.h"
 
-#include <cmath>
-
 #include "common/FileNames.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
-#include "pattern/IndexCircles.h"
 #include "pattern/PatternView.h"
 #include "state/ImageFilesState.h"
 #include "state/PictureState.h"
@@ -14,7 +11,8 @@ namespace qv {
 
 namespace {
 
-std::string Mm(double v) { return FormatNumber(std::nearbyint(v), "####00") + "."; }
+// A length on the film or detector, to a tenth of a millimetre (51.2, not "51.").
+std::string Mm(double v) { return FormatNumber(v, "####0.0"); }
 
 // "<head>X = x [pixels]      Y = y [pixels]", with the millimetres when the resolution
 // is known.
@@ -56,36 +54,6 @@ std::vector<std::string> PrintHeaderLines() {
 PrintSource PrintedPart() {
   const PictureRect r = RenderedPart();
   return {r.Left, r.Top, r.Width, r.Height};
-}
-
-PageLabel PlaceIndexLabelOnPage(int ncirc, int marker, double w, double h, double T, double pictureLeft,
-                                double pictureUp, double pictureWidth, double pictureHeight) {
-  const auto& info = CurrentPictureInfo;
-  const double r = IdentifiedPeakRadii(ncirc);
-  const float k = static_cast<float>(pictureWidth / (T * DisplayWidthPx));
-  const double s = T * Magnification * k;
-  const double cx = pictureLeft + pictureWidth / 2 - s * (CentreX - info.IntegrationCentreX);
-  const double cy = pictureUp + pictureHeight / 2 - s * (CentreY - info.IntegrationCentreY);
-  const bool odd = marker % 2 == 1;
-  float& last = PreviewLabelLastX[odd ? 0 : 1];
-  PageLabel p;
-  p.X = cx;
-  p.Y = odd ? cy - s * r - h / 2 : cy + s * r - h / 2;
-  if (ncirc > 1 && (IdentifiedPeakRadii(ncirc) - IdentifiedPeakRadii(ncirc - 1)) * s < h &&
-      std::fabs(last - p.X) < T) {
-    const float big = static_cast<float>(s * r);
-    if (2 * T + w >= big) {
-      p.X = odd ? cx + w : cx - w;
-    } else {
-      const double up = std::sqrt(static_cast<double>(big) * big - (2 * T + w) * (2 * T + w));
-      p.X = cx + w + 2 * T;
-      p.Y = odd ? cy - up - h / 2 : cy + up - h / 2;
-    }
-  }
-  last = static_cast<float>(p.X);
-  const float y = static_cast<float>(p.Y);
-  p.Printed = y >= static_cast<float>(pictureUp - h / 2) && y <= static_cast<float>(pictureUp + pictureHeight + h / 2);
-  return p;
 }
 
 }  // namespace qv

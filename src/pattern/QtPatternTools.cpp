@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -51,6 +51,7 @@
 #include "pattern/PatternView.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/PrintPage.h"
+#include "platform/QtPlatform.h"
 #include "pattern/QtPatternPicture.h"
 #include "pattern/Selections.h"
 #include "pattern/frmSampleInfo.h"
@@ -313,7 +314,6 @@ class PatternToolsUi final : public QObject {
         Plat().InputBox("Set new FontSize for Labels", "Present FontSize=" + NumText(present), ""));
     if (!size) Raise(ErrTypeMismatch);
     for (QLabel* l : LblIndex) SetFontSize(l, *size);
-    previewIndexFont = *size;
   }
 
   void DeleteManualLabels() {
@@ -398,7 +398,6 @@ class PatternToolsUi final : public QObject {
   std::array<QLabel*, 4> LblSingleCrystalIndex{};
   QLabel* LblManualDirectionIndex = nullptr;
   int16_t ManualLabelCount = 0;
-  float previewIndexFont = 13.5f;
   QGroupBox* FrmCumulate = nullptr;
   QLabel *LblNCumulated = nullptr, *LblLastAddedFile = nullptr;
   QPushButton *CmdCumulate = nullptr, *CmdNoMoreToCumulate = nullptr;
@@ -723,6 +722,40 @@ void LabelManualDirectionIndex(float u, float v, float w) {
   lbl->show();
 }
 
+namespace {
+
+// The index labels as the window shows them, each where it stands over the picture box, of
+// its own font and size, drawn into the picture's rectangle on the page; what lies beyond
+// the box is cut off there as it is on the screen.
+void PrintIndexLabels(QPainter& p, const QRectF& picture) {
+  PatternToolsUi* ui = Ui();
+  if (!ui || PictureWidthPx <= 0) return;
+  const double s = picture.width() / PictureWidthPx;  // page units per pixel of the box
+  p.save();
+  p.setClipRect(picture);
+  for (size_t i = 1; i < ui->LblIndex.size(); ++i) {
+    const QLabel* l = ui->LblIndex[i];
+    if (l->isHidden() || l->text().isEmpty()) continue;
+    const QRect g = l->geometry();
+    const QRectF at(picture.left() + g.x() * s, picture.top() + g.y() * s, g.width() * s, g.height() * s);
+    // A forbidden reflection's label stands on red, the others on the label's own ground.
+    const bool forbidden = l->text().startsWith('F');
+    p.fillRect(at, forbidden ? QColor(255, 0, 0) : l->palette().color(QPalette::Window));
+    QPen frame(Qt::black);
+    frame.setWidthF(s);
+    p.setPen(frame);
+    p.drawRect(at.adjusted(s / 2, s / 2, -s / 2, -s / 2));
+    QFont f = l->font();
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(QFontInfo(l->font()).pixelSize() * s))));
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(at, Qt::AlignCenter, l->text());
+  }
+  p.restore();
+}
+
+}  // namespace
+
 void ShowInFixedSize(QPainter& p, float xmm, float ymm, double T, bool printer, const QImage& rendering) {
   try {
     p.save();
@@ -750,29 +783,7 @@ void ShowInFixedSize(QPainter& p, float xmm, float ymm, double T, bool printer, 
       for (QTextEdit* t : {fSampleInfo->SampleName, fSampleInfo->SamplePreparation, fSampleInfo->SampleTreatment,
                            fSampleInfo->OtherInfo})
         if (t && !t->toPlainText().trimmed().isEmpty()) print(S(t->toPlainText()));
-    if (IndexLabelCount > 0) {
-      for (int k = 1; k <= IdentifiedPeakCount; ++k) {
-        try {
-          const QFont f = TwipsFont(LabelFontSize > 0 ? LabelFontSize : 13.5);
-          p.setFont(f);
-          const QFontMetricsF fm(f);
-          for (const MatchingLine& line : MatchingLines(IdentifiedPeakRadii(k), Foundwidth)) {
-            if (line.Label.empty()) {
-              Plat().Beep();
-              continue;
-            }
-            const QString text = Q(Trim(line.Label));
-            const double w = fm.horizontalAdvance(text), h = fm.height();
-            const PageLabel at = PlaceIndexLabelOnPage(k, line.Marker, w, h, T, pictureLeft, pictureUp, wt, ht);
-            if (!at.Printed) continue;
-            p.fillRect(QRectF(at.X, at.Y, w, 2 * h / 3), Qt::white);
-            p.drawText(QPointF(at.X, at.Y + fm.ascent()), text);
-          }
-        } catch (const std::exception& e) {
-          MsgBox(ErrorMessageText("IndexCircleOnPreview", ": ", ErrNumber(e), ErrDescription(e), false));
-        }
-      }
-    }
+    if (IndexLabelCount > 0 && g_window) PrintIndexLabels(p, QRectF(pictureLeft, pictureUp, wt, ht));
     p.restore();
     (void)printer;
   } catch (const std::exception& e) {
@@ -816,11 +827,11 @@ void mnuFilePrint_Click() {
       return;
     }
     TwipsPerMm = 1440 / 25.4f;
-    if (QPrinterInfo::defaultPrinter().isNull()) {
-      MsgBox("No printer is installed: the pattern cannot be printed.");
-      return;
-    }
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    // The print dialog chooses the printer, or a PDF file where none is installed.
+    const PrintDialogResult choice = Plat().PrintDialog(PrintDialogRequest{});
+    if (choice.cancelled) return;
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPrinter(printer, choice);
     QPainter p;
     if (!p.begin(&printer)) Raise(ErrDeviceIO);
     ShowInFixedSize(p, 150, static_cast<float>(150 * PictureHeightPx / PictureWidthPx),

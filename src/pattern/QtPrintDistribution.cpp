@@ -2,14 +2,13 @@
 
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/RuntimeError.h"
 #include "platform/Platform.h"
+#include "platform/QtPlatform.h"
 #include "state/PatternState.h"
 
 namespace qv {
@@ -17,15 +16,14 @@ namespace qv {
 void PrintDistribution() {
   try {
     if (!fChart) return;
-    if (QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinters().isEmpty()) {
-      MsgBox("No printer is installed: the distribution cannot be printed.");
-      return;
-    }
+    // The print dialog chooses the printer, or a PDF file where none is installed.
+    PrintDialogRequest request;
+    request.landscape = PrinterOrientation == 2;
+    const PrintDialogResult choice = Plat().PrintDialog(request);
+    if (choice.cancelled) return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(PrinterOrientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QPrintDialog dialog(&printer, fChart);
-    if (dialog.exec() != QDialog::Accepted) return;
-    PrinterOrientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    SetUpPrinter(printer, choice);
+    PrinterOrientation = choice.landscape ? 2 : 1;
     // The printer makes the copies the dialog asked for.
     const QPixmap shot = fChart->grab();
     QPainter p;

@@ -38,6 +38,21 @@ struct FontChoice {
   bool bold = false, italic = false;
 };
 
+// The print dialog: where a page goes. As the desktop's dialog offers it, a printer of the
+// system or, without one, a PDF file.
+struct PrintDialogRequest {
+  std::string title = "Print";
+  bool landscape = false;  // the orientation offered
+};
+struct PrintDialogResult {
+  bool cancelled = true;
+  std::string printer;     // the printer chosen; empty when the page goes to `pdfFile`
+  std::string pdfFile;     // the PDF file the page is printed to
+  bool landscape = false;
+  int copies = 1;
+  double pageWidthMm = 0, pageHeightMm = 0;  // the paper (portrait); 0: the printer's own
+};
+
 // Status bar panels of the main frame.
 enum class StatusPanel { Status = 1, Cancel = 2, Date = 3, Time = 4 };
 
@@ -56,6 +71,8 @@ class IPlatform {
   // when cancelled. The font chooser likewise.
   virtual std::optional<int32_t> ChooseColor(int32_t /*initial*/) { return std::nullopt; }
   virtual std::optional<FontChoice> ChooseFont(const FontChoice& /*initial*/) { return std::nullopt; }
+  // The print dialog; cancelled when the user cancels it.
+  virtual PrintDialogResult PrintDialog(const PrintDialogRequest& /*request*/) { return {}; }
 
   virtual void DoEvents() = 0;
   virtual void SetStatusText(StatusPanel panel, const std::string& text) = 0;

@@ -4,10 +4,16 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <algorithm>
+
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QFile>
 #include <QSettings>
 #include <QStringDecoder>
@@ -103,6 +109,40 @@ FileDialogResult QtPlatform::FileDialog(const FileDialogRequest& r) {
   res.filterIndex = static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
   if (res.filterIndex < 1) res.filterIndex = 1;
   return res;
+}
+
+PrintDialogResult QtPlatform::PrintDialog(const PrintDialogRequest& r) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(r.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  QPrintDialog dlg(&printer, dialogParent ? dialogParent() : nullptr);
+  dlg.setWindowTitle(Q(r.title));
+  PrintDialogResult res;
+  if (dlg.exec() != QDialog::Accepted) return res;
+  res.cancelled = false;
+  // Without a printer the dialog prints to a file (PDF).
+  if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
+    res.pdfFile = S(printer.outputFileName());
+  else
+    res.printer = S(printer.printerName());
+  res.landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+  res.copies = printer.copyCount();
+  const QSizeF paper = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+  res.pageWidthMm = paper.width();
+  res.pageHeightMm = paper.height();
+  return res;
+}
+
+void SetUpPrinter(QPrinter& printer, const PrintDialogResult& choice) {
+  if (!choice.pdfFile.empty()) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Q(choice.pdfFile));
+  } else {
+    printer.setPrinterName(Q(choice.printer));
+  }
+  if (choice.pageWidthMm > 0 && choice.pageHeightMm > 0)
+    printer.setPageSize(QPageSize(QSizeF(choice.pageWidthMm, choice.pageHeightMm), QPageSize::Millimeter));
+  printer.setPageOrientation(choice.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer.setCopyCount(std::max(1, choice.copies));
 }
 
 std::optional<std::string> QtPlatform::ChooseFolder(const std::string& title, const std::string& initial) {

@@ -6,6 +6,7 @@
 
 #include "platform/Platform.h"
 
+class QPrinter;
 class QSettings;
 class QWidget;
 
@@ -31,6 +32,7 @@ class QtPlatform final : public IPlatform {
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override;
   std::optional<int32_t> ChooseColor(int32_t initial) override;
   std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
+  PrintDialogResult PrintDialog(const PrintDialogRequest& request) override;
   void DoEvents() override;
   void SetStatusText(StatusPanel panel, const std::string& text) override;
   void ShowCancelPanel(bool visible) override;
@@ -55,6 +57,10 @@ class QtPlatform final : public IPlatform {
   QSettings& Settings(const std::string& app);
   std::unique_ptr<QSettings> settings_;
 };
+
+// Sets a printer up as the print dialog chose: the printer or the PDF file, the orientation,
+// the copies and the paper.
+void SetUpPrinter(QPrinter& printer, const PrintDialogResult& choice);
 
 // "Text|*.a|Other|*.b;*.c" -> "Text (*.a);;Other (*.b *.c)"
 std::string QtFilterFromClassic(const std::string& filter);

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollBar>
 #include <cmath>
@@ -358,14 +357,6 @@ TEST_F(CentreToolsWindowTest, TheDistributionWindowStartsTheCursorAndReadsOutCha
   ChartMenuCommands["mnuCorrelationStop"](0);
   EXPECT_FALSE(CorrelationModeActive);
   EXPECT_TRUE(w->CmdFixCenter->isEnabled());
-}
-
-TEST_F(CentreToolsWindowTest, PrintDistributionWithoutAPrinterSaysSo) {
-  if (!QPrinterInfo::availablePrinters().isEmpty()) GTEST_SKIP() << "a printer is installed";
-  Bind(fChart);
-  ASSERT_TRUE(ChartMenuCommands["mnuFilePrintDistribution"]);
-  plat.AnswerMsgBox(MsgResult::OK, "No printer is installed");
-  ChartMenuCommands["mnuFilePrintDistribution"](0);
 }
 
 TEST_F(CentreToolsWindowTest, RectangleSelectionAndKikuchiLinesWithTheMouse) {

@@ -1,5 +1,5 @@
 // The printed page: its header lines, the shown part of the pattern painted into the page
-// (rendered offscreen, no printer needed), the index labels on it, and the preview.
+// (rendered offscreen, no printer needed), and the preview.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -28,7 +28,6 @@ class PrintTest : public PatternToolsTest {
     View(1, 1500, 1000, 600, 400);
     DisplayWidthPx = 600;
     IndexLabelCount = 0;
-    PreviewLabelLastX = {0, 0};
   }
 };
 
@@ -44,8 +43,8 @@ TEST_F(PrintTest, HeaderLines) {
   lines = PrintHeaderLines();
   ASSERT_EQ(lines.size(), 3u);  // no eccentricity
   EXPECT_EQ(lines[1],
-            "Original size : X = 3000 [pixels]      Y = 2000 [pixels]. With the specified pixel size it is : X = 254. "
-            "[mm]      Y = 169. [mm]");
+            "Original size : X = 3000 [pixels]      Y = 2000 [pixels]. With the specified pixel size it is : X = 254.0 "
+            "[mm]      Y = 169.3 [mm]");
   EXPECT_EQ(lines[2].substr(0, 71), "Center is at : X = 1500.25 [pixels]      Y = 999.50 [pixels]. With the ");
   info.NumEcc = 0.05;
   info.EllipseAlpha = 3.14159265358979 / 4;
@@ -55,25 +54,6 @@ TEST_F(PrintTest, HeaderLines) {
   PatternTitle = "p7_tif";
   ExtReturned = "tif";
   EXPECT_EQ(PrintHeaderLines()[0], "p7.tif");
-}
-
-TEST_F(PrintTest, LabelOnThePageAndItsCrowding) {
-  CurrentPictureInfo.IntegrationCentreX = 1500;
-  CurrentPictureInfo.IntegrationCentreY = 1000;
-  IdentifiedPeakRadii(1) = 100;
-  IdentifiedPeakRadii(2) = 101;
-  const double T = 15, left = 567, up = 1000, wt = 9000, ht = 6000;
-  // 9000 twips for 600 box pixels of 15 twips: one pattern pixel is 15 twips on the page.
-  PageLabel a = PlaceIndexLabelOnPage(1, 1, 400, 200, T, left, up, wt, ht);
-  EXPECT_DOUBLE_EQ(a.X, left + wt / 2);
-  EXPECT_DOUBLE_EQ(a.Y, up + ht / 2 - 1500 - 100);
-  EXPECT_TRUE(a.Printed);
-  // The next ring lies closer than a label's height: the label moves onto its ring.
-  PageLabel b = PlaceIndexLabelOnPage(2, 1, 400, 200, T, left, up, wt, ht);
-  EXPECT_DOUBLE_EQ(b.X, left + wt / 2 + 400 + 30);
-  // Far outside the picture's height: not printed.
-  IdentifiedPeakRadii(3) = 1000;
-  EXPECT_FALSE(PlaceIndexLabelOnPage(3, 2, 400, 200, T, left, up, wt, ht).Printed);
 }
 
 TEST_F(PrintTest, PageRendersOffscreenWithThePicture) {

@@ -9,8 +9,8 @@ namespace qv::test {
 
 namespace {
 const char* KindName(int k) {
-  static const char* names[] = {"message box", "input box", "file dialog", "folder dialog", "colour chooser",
-                                "font chooser"};
+  static const char* names[] = {"message box", "input box",   "file dialog", "folder dialog", "colour chooser",
+                                "font chooser", "print dialog"};
   return names[k];
 }
 }  // namespace
@@ -150,6 +150,30 @@ std::optional<FontChoice> ScriptedPlatform::ChooseFont(const FontChoice& initial
   Answer a;
   if (Take(Kind::Font, "font", a)) return a.font;
   return std::nullopt;
+}
+
+void ScriptedPlatform::AnswerPrintToPdf(std::string file, double widthMm, double heightMm) {
+  Answer a;
+  a.kind = Kind::Print;
+  a.print.cancelled = false;
+  a.print.pdfFile = std::move(file);
+  a.print.pageWidthMm = widthMm;
+  a.print.pageHeightMm = heightMm;
+  answers_.push_back(std::move(a));
+}
+void ScriptedPlatform::CancelPrint() {
+  Answer a;
+  a.kind = Kind::Print;
+  answers_.push_back(std::move(a));
+}
+
+PrintDialogResult ScriptedPlatform::PrintDialog(const PrintDialogRequest& request) {
+  printRequests.push_back(request);
+  ModalLoop();
+  Answer a;
+  if (!Take(Kind::Print, request.title, a)) return {};
+  a.print.landscape = request.landscape;
+  return a.print;
 }
 
 void ScriptedPlatform::DoEvents() {

@@ -24,6 +24,11 @@ class ScriptedPlatform final : public IPlatform {
   // A colour (0x00BBGGRR) or a font chosen; std::nullopt: the chooser is cancelled.
   void AnswerColor(std::optional<int32_t> color);
   void AnswerFont(std::optional<FontChoice> font);
+  // The print dialog answered with a PDF file on paper of the given size (A4 unless given);
+  // or cancelled.
+  void AnswerPrintToPdf(std::string file, double widthMm = 210, double heightMm = 297);
+  void CancelPrint();
+  std::vector<PrintDialogRequest> printRequests;  // every print dialog asked
   std::vector<int32_t> colorRequests;     // the start colour of every colour chooser
   std::vector<FontChoice> fontRequests;   // the start font of every font chooser
   size_t PendingAnswers() const { return answers_.size(); }
@@ -73,6 +78,7 @@ class ScriptedPlatform final : public IPlatform {
   std::optional<std::string> ChooseFolder(const std::string& title, const std::string& initial) override;
   std::optional<int32_t> ChooseColor(int32_t initial) override;
   std::optional<FontChoice> ChooseFont(const FontChoice& initial) override;
+  PrintDialogResult PrintDialog(const PrintDialogRequest& request) override;
   void DoEvents() override;
   void SetStatusText(StatusPanel panel, const std::string& text) override;
   void ShowCancelPanel(bool visible) override { cancelPanelVisible = visible; }
@@ -94,7 +100,7 @@ class ScriptedPlatform final : public IPlatform {
   }
 
  private:
-  enum class Kind { Msg, Input, File, Folder, Color, Font };
+  enum class Kind { Msg, Input, File, Folder, Color, Font, Print };
   struct Answer {
     Kind kind = Kind::Msg;
     MsgResult msg = MsgResult::OK;
@@ -102,6 +108,7 @@ class ScriptedPlatform final : public IPlatform {
     FileDialogResult file;
     std::optional<int32_t> color;
     std::optional<FontChoice> font;
+    PrintDialogResult print;
     std::string expect;
   };
   bool Take(Kind kind, const std::string& what, Answer& out);
