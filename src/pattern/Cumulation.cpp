@@ -117,19 +117,12 @@ void CmdCumulate_Click() {
       CumulationCentreY = CentreY;
       CumulationWidth = static_cast<int16_t>(w);
       CumulationHeight = static_cast<int16_t>(h);
-      const double m = Magnification;
-      if (!(m > 0)) {
-        MsgBox("illegal magnification = " + NumText(m));
-        return;
-      }
-      ScreenSelection = {m, m, m * w, m * h};
-      auto& sl = SelectionLimits;
-      CheckSelectionLimits(sl.XMin, sl.YMin, sl.XMax, sl.YMax, ErrorOccurred);
-      if (ErrorOccurred) return;
-      CommonXStart = sl.XMin;
-      CommonXEnd = sl.XMax;
-      CommonYStart = sl.YMin;
-      CommonYEnd = sl.YMax;
+      // The first pattern is in common whole, every column and row of it, whatever part of
+      // it the view shows.
+      CommonXStart = 1;
+      CommonXEnd = static_cast<int16_t>(w);
+      CommonYStart = 1;
+      CommonYEnd = static_cast<int16_t>(h);
       CumulatedPixels.ReDim(1, h, 1, w);
       const float* src = PatternPixels.Data();
       double* dst = CumulatedPixels.Data();

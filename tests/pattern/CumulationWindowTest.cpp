@@ -62,6 +62,40 @@ TEST_F(CumulationWindowTest, TheSummingFrameIsReadOverADarkPattern) {
   EXPECT_GT(std::abs(under - text), 128) << "the frame shows the picture behind it: " << under;
 }
 
+// The first pattern summed is in common whole, its first and last columns and rows too,
+// whatever part of it the view shows: the sum of two copies, saved, is twice the pattern.
+TEST_F(CumulationWindowTest, TheWholeFirstPatternIsSummedWhateverTheView) {
+  for (const bool zoomed : {false, true}) {
+    SCOPED_TRACE(zoomed ? "zoomed and moved" : "the whole picture shown");
+    std::vector<Bytes> rows(kSide, Bytes(kSide, 0));
+    for (int r = 0; r < kSide; ++r)
+      for (int c = 0; c < kSide; ++c) rows[size_t(r)][size_t(c)] = static_cast<uint8_t>(1 + (r * 7 + c * 3) % 100);
+    OpenFromFileMenu(WriteRingBmp(rows));
+    const VbArray2<float> pattern = PatternPixels;
+    if (zoomed) {
+      w->VScrollMag->setValue(3000);
+      w->VScrollPosX->setValue(1000);
+    }
+    plat.AnswerMsgBox(MsgResult::OK, "Center the loaded patterns one-by-one");
+    MenuItem(w, "mnuProcessCumulateStart")->trigger();
+    Click("CmdCumulate");
+    Click("CmdCumulate");
+    ASSERT_EQ(CumulatedCount, 2);
+    EXPECT_EQ(CommonXStart, 1);
+    EXPECT_EQ(CommonYStart, 1);
+    EXPECT_EQ(CommonXEnd, kSide);
+    EXPECT_EQ(CommonYEnd, kSide);
+    plat.AnswerFile(TempDir() + "whole.bmp", 2, "Save Cumulated Pattern as ... ");
+    plat.AnswerFile(TempDir() + "whole.dat", 2, "Save the common part of cumulated data as ... ");
+    Click("CmdNoMoreToCumulate");
+    ASSERT_FALSE(CumulationActive);
+    ASSERT_EQ(CurrentPictureInfo.Size[0], kSide);
+    ASSERT_EQ(CurrentPictureInfo.Size[1], kSide);
+    for (long r : {1L, 2L, 128L, long(kSide)})
+      for (long c : {1L, 2L, 128L, long(kSide)}) EXPECT_EQ(PatternPixels(r, c), 2 * pattern(r, c)) << r << ", " << c;
+  }
+}
+
 // "Cancel" in the save dialog at the end of summing leaves what was there: the pattern in
 // hand and its view, and the sum with the summing going on; "No more patterns to cumulate"
 // then saves the sum.
