@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <cmath>
 #include <string>
 
 #include "app/ProjectWindowsFixture.h"
 #include "state/ProjectSaveQuestion.h"
+#include "state/RadialState.h"
 #include "pattern/QtPatternPicture.h"
 #include "support/PatternDrag.h"
 
@@ -103,6 +106,59 @@ TEST_F(MaskRoadTest, ASavedMaskLoadsBackBeforeThePatternIsIntegrated) {
   EXPECT_EQ(CurrentPictureInfo.MaskPartsA(1).Y, drawn.Y);
   EXPECT_NEAR(CurrentPictureInfo.MaskCentreX, centreX, 1e-3);
   EXPECT_NEAR(CurrentPictureInfo.MaskCentreY, centreY, 1e-3);
+}
+
+// A mask drawn about a centre fixed half a pixel off the pixel grid (31.5, 20), saved, and
+// loaded onto the same picture opened anew lands where it was drawn, without a word, both
+// before the picture is integrated and after it is integrated about that centre.
+TEST_F(MaskRoadTest, AMaskSavedAboutAHalfPixelCentreLandsOnItsPlaceBeforeAndAfterAnIntegration) {
+  const std::string picture = RingBmp("ring.bmp", 64, 48, 15);
+  const auto typeCentre = [] {
+    fSAED->PicPosX->setText("31.5");
+    fSAED->PicPosY->setText("20");
+    fSAED->HScrollCXA->setValue(0);
+    fSAED->VScrollCYA->setValue(0);
+  };
+  plat.AnswerFile(picture, 1, "Open");
+  Pattern("mnuFileOpen");
+  typeCentre();
+  fSAED->CmdFixCenter->click();
+  ASSERT_DOUBLE_EQ(CurrentPictureInfo.CentreX, 31.5);
+  ASSERT_DOUBLE_EQ(CurrentPictureInfo.CentreY, 20);
+  Pattern("mnuEditSelectRectangle");
+  DragOnPattern(5, 5, 15, 12);
+  Pattern("mnuEditMaskAddRec");
+  ASSERT_EQ(CurrentPictureInfo.MaskCountA, 1);
+  const MaskRectangle drawn = CurrentPictureInfo.MaskPartsA(1);
+  EXPECT_DOUBLE_EQ(CurrentPictureInfo.MaskCentreX, 31.5);
+  EXPECT_DOUBLE_EQ(CurrentPictureInfo.MaskCentreY, 20);
+  const std::string mask = TempDir() + "ring.msk";
+  plat.AnswerFile(mask, 1, "Save");
+  Pattern("mnuFileSaveMask");
+
+  for (const bool integrated : {false, true}) {
+    SCOPED_TRACE(integrated ? "integrated about the centre first" : "before any integration");
+    plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    plat.AnswerFile(picture, 1, "Open");
+    Pattern("mnuFileOpen");
+    ASSERT_EQ(CurrentPictureInfo.MaskCountA, 0);
+    if (integrated) {
+      typeCentre();
+      Pattern("mnuProcessDirstibutionWithoutCenter");
+      ASSERT_TRUE(GrossExistFlag);
+      ASSERT_DOUBLE_EQ(CurrentPictureInfo.IntegrationCentreX, 31.5);
+      ASSERT_DOUBLE_EQ(CurrentPictureInfo.IntegrationCentreY, 20);
+    }
+    plat.messages.clear();
+    plat.AnswerFile(mask, 1, "Open");
+    Pattern("mnuFileLoadMask");
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    ASSERT_EQ(CurrentPictureInfo.MaskCountA, 1);
+    EXPECT_EQ(CurrentPictureInfo.MaskPartsA(1).X, drawn.X);
+    EXPECT_EQ(CurrentPictureInfo.MaskPartsA(1).Y, drawn.Y);
+    EXPECT_EQ(CurrentPictureInfo.MaskPartsA(1).Width, drawn.Width);
+    EXPECT_EQ(CurrentPictureInfo.MaskPartsA(1).Height, drawn.Height);
+  }
 }
 
 }  // namespace

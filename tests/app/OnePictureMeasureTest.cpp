@@ -5,8 +5,8 @@
 // Elliptical Distortion", "Calculate distribution" refining from 30 pixels off, the project
 // saved and opened by a freshly started program). Every road gives the same centre, the
 // cursor reads the ring's radius at its top, bottom, left and right, the distribution has the
-// same maximum, a pair of mirror spots the same spacing, and the reference circle is drawn on
-// the ring as the screen shows it.
+// same maximum, a pair of mirror spots the same spacing, and the reference circle and the
+// index circles (the schematic half-circles) are drawn on the ring as the screen shows it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -37,8 +37,10 @@
 #include "indexing/IndexingWindows.h"
 #include "indexing/frmCrystCalc.h"
 #include "indexing/frmMarkKikuchiLines.h"
+#include "phases/frmFilter.h"
 #include "pattern/CompositeMask.h"
 #include "pattern/CursorReadout.h"
+#include "pattern/IndexCircles.h"
 #include "pattern/PatternMouse.h"
 #include "pattern/PatternView.h"
 #include "pattern/QtPatternPicture.h"
@@ -318,6 +320,70 @@ class OnePictureMeasureTest : public ProjectWindowsTest {
     }
     fCursor->ChkJumpToCenterOfGravity->click();
     StopCursor();
+    ExpectIndexCirclesOnTheRing(k);
+  }
+
+  // The index circles: the ring found by "Find Peaks", "Show Schematic Halfcircles" draws its
+  // half-circle right of the centre in use, and the screen shows it on the ring, within half a
+  // screen pixel in its right, top and bottom sectors; the measured pattern is then shown again
+  // and the schematic erased.
+  void ExpectIndexCirclesOnTheRing(const RingCase& k) {
+    const PictureInfo& p = CurrentPictureInfo;
+    Chart("mnuProcessFindPeaks");
+    ASSERT_NE(fFilter, nullptr);
+    fFilter->CmdSearch->click();
+    ASSERT_GT(IdentifiedPeakCount, 0);
+    plat.AnswerFile(TempDir() + "measure_schematic.bmp", 2, "Save as");
+    Pattern("mnuProcessSchematic");
+    ASSERT_TRUE(SchematicShownFlag);
+    // The half-circle of the ring: the channels within the line width of its radius.
+    double ring = 0;
+    for (long n = 1; n <= IdentifiedPeakCount; ++n)
+      if (std::fabs(IdentifiedPeakRadii(n) - kRing) < std::fabs(ring - kRing)) ring = IdentifiedPeakRadii(n);
+    EXPECT_NEAR(ring, kRing, 1) << "the ring's peak";
+    double sum = 0;
+    int count = 0;
+    for (int r = 1; r < 2 * kRing; ++r)
+      if (ring - SchematicLineWidth < r && r < ring + SchematicLineWidth) sum += r, ++count;
+    ASSERT_GT(count, 0);
+    const double drawn = sum / count;
+
+    // On the screen, right of the centre's column: the mean radius, in the ring's metric about
+    // the centre in use, of the dark screen pixels near the half-circle, each taken at the
+    // picture position of its middle, in three sectors (right, top and bottom).
+    QCoreApplication::processEvents();
+    QImage screen = Screen();
+    RingCase inUse = k;
+    inUse.X = p.IntegrationCentreX;
+    inUse.Y = p.IntegrationCentreY;
+    const double firstColumn = std::ceil(inUse.X);
+    const struct {
+      const char* where;
+      double from, to;  // degrees, y downward
+    } sectors[] = {{"right", -30, 30}, {"top", -90, -60}, {"bottom", 60, 90}};
+    for (const auto& sector : sectors) {
+      double weight = 0, sumRadius = 0;
+      for (int v = 0; v < screen.height(); ++v)
+        for (int u = 0; u < screen.width(); ++u) {
+          double x = 0, y = 0;
+          BoxToPicture(u + 0.5, v + 0.5, x, y);
+          if (PixelOf(x) < firstColumn) continue;  // the pattern's own half
+          const double rho = RingRadius(inUse, x, y);
+          const double angle = std::atan2(y - inUse.Y, x - inUse.X) * 180 / kPi;
+          if (std::fabs(rho - drawn) > 6 || angle < sector.from || angle > sector.to) continue;
+          const double dark = 255 - qGray(screen.pixel(u, v)) - 30.0;
+          if (dark <= 0) continue;
+          weight += dark;
+          sumRadius += dark * rho;
+        }
+      ASSERT_GT(weight, 0) << sector.where;
+      EXPECT_NEAR(sumRadius / weight, drawn, 0.5 / Magnification)
+          << "the index circle in the " << sector.where << " sector, drawn at " << drawn;
+    }
+    Pattern("mnuShowOriginal");
+    Pattern("mnuProcessEraseCorrected");
+    EXPECT_FALSE(SchematicShownFlag);
+    EXPECT_FALSE(p.CorrectedPatternFlag);
   }
 
   // The case's picture opened, calibrated (200 kV, 1000 mm, 100 micrometre pixels), its

@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QApplication>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -43,6 +46,7 @@
 #include "pattern/PatternWindows.h"
 #include "pattern/QtPatternPicture.h"
 #include "pattern/frmCursor.h"
+#include "pattern/frmSampleInfo.h"
 #include "project/ProjectFile.h"
 #include "radial/QtRadialWindows.h"
 #include "radial/RadialHooks.h"
@@ -286,6 +290,109 @@ TEST_F(CrystCalcWindowTest, SpotPatternMeasuredSolvedAndLabelled) {
   EXPECT_GT(back->LstPossibled5->count(), 0);
   for (int n = 0; n < 4; ++n)
     EXPECT_EQ(S(fSAED->Picture1->findChild<QLabel*>(QString("LblSingleCrystalIndex_%1").arg(n))->text()), expected[n]);
+}
+
+// A new user's walk on a gold [0 1 1] spot pattern whose spots stand on known picture
+// positions (the value of column c at x = c) about the centre (512.4, 500.6), typed into the
+// pattern window: the cursor jumps to each spot's centre of gravity, the spacings and the
+// angle are those of the structure, the calculator's third spot too, and the report names
+// the centre the measurement used.
+TEST_F(CrystCalcWindowTest, GoldSpotsTakenAtTheirCentresOfGravityGiveTheStructuresSpacings) {
+  constexpr int kGold = 1024;
+  constexpr double kA = 4.0782, kPi = 3.14159265358979323846;
+  const QPointF centre(512.4, 500.6);
+  // 200 kV: the relativistic wavelength [A]; 1000 mm camera, 0.1 mm pixels.
+  const double h = 6.62607015e-34, m0 = 9.1093837015e-31, e = 1.602176634e-19, c = 299792458, V = 200e3;
+  const double lambda = h / std::sqrt(2 * m0 * e * V * (1 + e * V / (2 * m0 * c * c))) * 1e10;
+  const auto radius = [&](double d) { return 1000 * lambda / d / 0.1; };
+  const double d200 = kA / 2, d111 = kA / std::sqrt(3.0), d311 = kA / std::sqrt(11.0);
+  // (2 0 0) at 20 degrees below the x axis, (1 1 -1) 54.74 degrees from it.
+  const double a1 = 20 * kPi / 180, a2 = a1 - std::acos(1 / std::sqrt(3.0));
+  const QPointF g1(radius(d200) * std::cos(a1), radius(d200) * std::sin(a1));
+  const QPointF g2(radius(d111) * std::cos(a2), radius(d111) * std::sin(a2));
+  TiffSpec spec;
+  spec.width = spec.height = kGold;
+  spec.bits = 16;
+  std::vector<double> value(size_t(kGold) * kGold, 20);
+  for (int i = -3; i <= 3; ++i)
+    for (int j = -3; j <= 3; ++j) {
+      if (i == 0 && j == 0) continue;
+      const QPointF s = centre + i * g1 + j * g2;
+      for (int y = int(s.y()) - 8; y <= int(s.y()) + 8; ++y)
+        for (int x = int(s.x()) - 8; x <= int(s.x()) + 8; ++x)
+          if (x >= 1 && y >= 1 && x <= kGold && y <= kGold)
+            value[size_t(y - 1) * kGold + size_t(x - 1)] +=
+                20000 * std::exp(-0.5 * (std::pow(x - s.x(), 2) + std::pow(y - s.y(), 2)) / 1.44);
+    }
+  for (double v : value) spec.values.push_back(static_cast<uint32_t>(std::lround(v)));
+  const Bytes bytes = MakeTiff(spec);
+  const std::string picture = TempDir() + "au011.tif";
+  std::ofstream(picture, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+  plat.AnswerFile(picture, 1, "Open");
+  MenuItem(fSAED, "mnuFileOpen")->trigger();
+  ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+  MenuItem(fSAED, "mnuEditSampleInfo")->trigger();
+  ASSERT_NE(fSampleInfo, nullptr);
+  fSampleInfo->TxtE0->setText("200");
+  fSampleInfo->TxtL->setText("1000");
+  fSampleInfo->TxtPixelSize->setText("100");
+  fSampleInfo->CmdOKSample->click();
+  fSAED->PicPosX->setText("512.4");
+  fSAED->PicPosY->setText("500.6");
+  fSAED->HScrollCXA->setValue(0);
+  fSAED->VScrollCYA->setValue(0);
+  emit MenuItem(fSAED, "mnuProcess")->menu()->aboutToShow();
+  MenuItem(fSAED, "mnuCorrelationStart")->trigger();
+  ASSERT_NE(fCursor, nullptr);
+  fCursor->ChkJumpToCenterOfGravity->click();
+  ASSERT_TRUE(JumpToCenterOfGravityFlag);
+
+  // Clicks two pixels beside each spot, as a hand puts them.
+  const auto click = [](QPointF at, Qt::KeyboardModifiers mods) {
+    QWidget* box = fSAED->Picture1;
+    const QPointF u = Box(at);
+    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+      const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+      QMouseEvent ev(type, u, box->mapToGlobal(u), button, buttons, mods);
+      QApplication::sendEvent(box, &ev);
+    }
+  };
+  click(centre + g1 + QPointF(2, -1), Qt::NoModifier);
+  ASSERT_TRUE(CursorPoints[0].Set);
+  EXPECT_NEAR(CursorPoints[0].Readout.d, d200, 0.001);
+  EXPECT_NEAR(fCursor->Txtd->text().toDouble(), d200, 0.001);
+  click(centre + g2 + QPointF(-1, 2), Qt::ShiftModifier);
+  ASSERT_TRUE(CursorGeometryValid);
+  EXPECT_NEAR(CursorGeometry.d2, d111, 0.001);
+  EXPECT_NEAR(std::fabs(CursorGeometry.Angle12), 54.7356, 0.05);
+  EXPECT_NEAR(CursorGeometry.d3, d311, 0.0005);
+
+  plat.AnswerMsgBox(MsgResult::OK, "Do NOT forget to update the Orders of the measured reflections!");
+  MenuItem(fCursor, "mnuCursorCopyToNewCrystCalc")->trigger();
+  ASSERT_EQ(NCrystCalc, 1);
+  frmCrystCalc* w = CrystCalcWindows(1);
+  EXPECT_NEAR(w->Txtd5->text().toDouble(), d200, 0.001);
+  EXPECT_NEAR(w->TxtInPhotod[0]->text().toDouble(), d111, 0.001);
+  EXPECT_NEAR(w->TxtInPhotoAngle[0]->text().toDouble(), 54.7, 0.05);
+  EXPECT_NEAR(w->TxtInPhotod[1]->text().toDouble(), d311, 0.0005) << w->TxtInPhotod[1]->text().toStdString();
+
+  const std::string structure = TempDir() + "Au.str";
+  std::ofstream(structure) << "\"Quorvane\"\r\n\"1.0.0\"\r\n\"Au\"\r\n6,\"Cubic\"\r\n4.0782,4.0782,4.0782,90,90,90\r\n"
+                              "225,\"F m -3 m\"\r\n1\r\n";
+  plat.AnswerFile(structure, 1, "Open ... ");
+  MenuItem(w, "mnuCrystCalcLoad")->trigger();
+  ASSERT_EQ(CurrentIndexingStructure.Name, "Au");
+  MenuItem(w, "mnuCrystCalcReport")->trigger();
+  ASSERT_TRUE(ReportIntoDocumentFlag);
+  MenuItem(w, "mnuSolveSingleSpotPatternAutomatic")->trigger();
+  ASSERT_GT(w->ReportBackNTotSol(), 0);
+  ASSERT_GE(NDocuments, 1);
+  const std::string report = Newest();
+  EXPECT_NE(report.find("     Center : (512.4  500.6)  [File-pixels]"), std::string::npos) << report;
+  EXPECT_NE(report.find("2 0 0)   d =  2.039"), std::string::npos) << report;
 }
 
 TEST_F(CrystCalcWindowTest, ReportOfTheAutomaticRun) {
