@@ -255,6 +255,9 @@ struct VariedFloor {
   static constexpr long n = kVariedChannels;
   std::vector<double> prof = std::vector<double>(static_cast<size_t>(kPhases) * n), bkg = std::vector<double>(n);
   std::vector<float> partial = std::vector<float>(prof.size());
+  // What the evaluation leaves besides its figure of merit: the scales, the model.
+  double scale[kPhases] = {0, 0, 0};
+  std::vector<double> model = std::vector<double>(n);
 
   // The background on the window after the refit with the lines at the scales s.
   void Refit(const double* s) {
@@ -351,7 +354,6 @@ struct VariedFloor {
       for (int k = 0; k < kPhases; ++k) M[i][k] = A[i][k] - J[i][k];
     }
     if (!qv::MatInv_GJ(M, 3, q)) return -1;
-    double scale[kPhases];
     for (int i = 0; i < kPhases; ++i) {
       if (!(q[i] > 0)) return -1;  // not this floor's case
       scale[i] = static_cast<float>(q[i]);  // kept in single precision
@@ -361,12 +363,13 @@ struct VariedFloor {
     const double* sd = qv::FitChannelArray.Data();
     double S2 = 0, F = 0;
     for (long ch = 0; ch < n; ++ch) {
-      double model = bkg[ch];
-      for (int p = 0; p < kPhases; ++p) model += scale[p] * prof[static_cast<size_t>(p) * n + ch];
+      double& mo = model[static_cast<size_t>(ch)];
+      mo = bkg[ch];
+      for (int p = 0; p < kPhases; ++p) mo += scale[p] * prof[static_cast<size_t>(p) * n + ch];
       const double y = yo[ch], s = sd[ch];
       S2 += y * y / s;
       if (!(y > 0)) continue;
-      const double d = y - model;
+      const double d = y - mo;
       F += d * d / s;
     }
     return std::sqrt(F / S2) / qv::sqDf;
@@ -391,6 +394,23 @@ void BM_Reference_VariedBackgroundFixedPoint(benchmark::State& state) {
                             .c_str());
     return;
   }
+  // The same scales (both kept in single precision) and the same model on every channel.
+  for (int16_t p = 1; p <= kPhases; ++p)
+    if (!(std::abs(floor.scale[p - 1] - qv::Markers(p).WilsonWeight) <= 1e-6 * std::abs(floor.scale[p - 1]))) {
+      state.SkipWithError(("phase " + std::to_string(p) + ": the plain scale is " + std::to_string(floor.scale[p - 1]) +
+                           ", the path's " + std::to_string(qv::Markers(p).WilsonWeight))
+                              .c_str());
+      return;
+    }
+  for (long ch = 1; ch <= kVariedChannels; ++ch)
+    if (!(std::abs(floor.model[static_cast<size_t>(ch - 1)] - qv::FittedDistribution(ch)) <=
+          1e-9 * std::abs(qv::FittedDistribution(ch)))) {
+      state.SkipWithError(("channel " + std::to_string(ch) + ": the plain model is " +
+                           std::to_string(floor.model[static_cast<size_t>(ch - 1)]) + ", the path's " +
+                           std::to_string(qv::FittedDistribution(ch)))
+                              .c_str());
+      return;
+    }
   for (auto _ : state) benchmark::DoNotOptimize(floor.Evaluate());
 }
 BENCHMARK(BM_Reference_VariedBackgroundFixedPoint)->Unit(benchmark::kMillisecond);

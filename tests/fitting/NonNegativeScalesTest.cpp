@@ -181,6 +181,25 @@ TEST_P(VariedBackgroundOffStart, ReachesTheTruth) {
   }
 }
 
+// Started 3 and 4 % above the camera constant, where the lines start a line's width or more
+// off their peaks: a fit that keeps no phase says so and does not end as a converged fit.
+TEST_P(VariedBackgroundOffStart, AboveTheTruthNeverEndsConvergedWithEveryPhaseZero) {
+  Load(GetParam().name, 2 - GetParam().start);
+  GrossTarget(truth.bkgPoints);
+  BKGShape = GetParam().shape;
+  VaryBKGFlag = true;
+  VaryWeigthOfGaussFlag = true;
+  QuantifyContinueFlag = false;
+  TakeBackgroundPointsOnLinesNote();
+  PerformPeakFit();
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_TRUE(FitResultsExist);
+  bool anyPhase = false;
+  for (int16_t p = 1; p <= NMarkers; ++p) anyPhase = anyPhase || Markers(p).WilsonWeight > 0;
+  if (!anyPhase) EXPECT_EQ(plat.statusText, "No phase was found in the fitting interval: see the report");
+  else EXPECT_NE(plat.statusText, "No phase was found in the fitting interval: see the report");
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, VariedBackgroundOffStart,
                          ::testing::Values(OffStart{"three_pv_spline", "Spline", 0.96},
                                            OffStart{"three_pv_spline", "Spline", 0.97},
