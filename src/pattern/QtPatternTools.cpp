@@ -766,12 +766,17 @@ void ShowInFixedSize(QPainter& p, float xmm, float ymm, double T, bool printer, 
     p.setFont(TwipsFont(10));
     double y = 10 * TwipsPerMm;
     bool first = true;
+    // A line longer than the page is wide (the size and centre lines with their millimetres)
+    // goes on below, broken between words, within the same margin on the right as on the left.
+    const double lineWidth = std::max(p.device()->width() * T - 2 * x0, 20.0 * TwipsPerMm);
     auto print = [&](const std::string& text) {
       if (!first) y += gap;
       first = false;
-      const QFontMetricsF fm(p.font());
-      p.drawText(QPointF(x0, y + fm.ascent()), Q(text));
-      y += fm.height();
+      const QRectF room(x0, y, lineWidth, 1e9);
+      const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+      const QRectF used = p.boundingRect(room, flags, Q(text));
+      p.drawText(room, flags, Q(text));
+      y += used.height();
     };
     for (const std::string& line : PrintHeaderLines()) print(line);
     y += gap;

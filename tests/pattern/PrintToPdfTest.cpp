@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -200,6 +201,55 @@ TEST_F(PrintToPdfTest, TheDistributionPrintsToAPdfFile) {
   EXPECT_NEAR(pages.sizes[0].first, 792, 1);  // landscape
   EXPECT_NEAR(pages.sizes[0].second, 612, 1);
   PrinterOrientation = orientation;
+}
+
+// The header of a calibrated pattern on A4 paper: its size and centre lines with their
+// millimetres are longer than the page is wide; they go on in a further line instead of
+// running off the page, so nothing is printed in the right margin. The page the print
+// command composes is drawn here on an image of the printer's page, 100 dots per inch.
+TEST_F(PrintToPdfTest, LongHeaderLinesStayOnThePage) {
+  OpenGoldPattern();
+  ASSERT_GT(CurrentPictureInfo.ScannerResolution, 0);
+  ASSERT_GT(CurrentPictureInfo.CentreX, 0);
+  const auto lines = PrintHeaderLines();
+  ASSERT_GE(lines.size(), 3u);
+  ASSERT_NE(lines[1].find("Y = 51.2 [mm]"), std::string::npos) << lines[1];
+
+  const std::string pdf = TempDir() + "header.pdf";
+  plat.AnswerPrintToPdf(pdf);  // A4
+  Pattern("mnuFilePrint")->trigger();
+  ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
+  ASSERT_EQ(ReadPdfPages(pdf).count, 1);
+
+  const double dpi = 100, perMm = dpi / 25.4, T = 1440 / dpi;
+  QImage page(static_cast<int>(210 * perMm), static_cast<int>(297 * perMm), QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    QPainter p(&page);
+    ShowInFixedSize(p, 150, static_cast<float>(150 * PictureHeightPx / PictureWidthPx), T, true,
+                    w->Picture1->Rendering());
+  }
+  const int left = static_cast<int>(10 * perMm);
+  // The header: the rows above the picture, the first row dark over most of its 150 mm.
+  int pictureTop = 0;
+  for (int y = 0; y < page.height() && !pictureTop; ++y) {
+    int dark = 0;
+    for (int x = left; x < left + static_cast<int>(150 * perMm); ++x) dark += qGray(page.pixel(x, y)) < 60;
+    if (dark > 0.9 * 150 * perMm) pictureTop = y;
+  }
+  ASSERT_GT(pictureTop, 0);
+  int rightmost = 0, textRows = 0;
+  for (int y = 0; y < pictureTop; ++y) {
+    bool dark = false;
+    for (int x = 0; x < page.width(); ++x)
+      if (qGray(page.pixel(x, y)) < 128) {
+        rightmost = std::max(rightmost, x);
+        dark = true;
+      }
+    textRows += dark;
+  }
+  EXPECT_GT(textRows, 0);
+  EXPECT_LE(rightmost, page.width() - left) << "page width " << page.width();
 }
 
 // The preview of the schematic: the index labels stand on the page where the window shows
