@@ -204,6 +204,22 @@ TEST_F(MaskTest, OutlinesFollowTheView) {
   EXPECT_EQ(o[2].CY, (6 - 5) * 2 + 10);
   EXPECT_EQ(o[2].Radius, 4);
   EXPECT_EQ(o[3].Radius, 3);
+
+  // Brims of two pixels on the 12 x 10 picture: the outline runs round the pixels they leave,
+  // columns 3..10 from x = 2.5 to 10.5 and rows 3..8 from y = 2.5 to 8.5.
+  CurrentPictureInfo.BrimWidth = 2;
+  const auto b = MaskOutlines();
+  ASSERT_EQ(b.size(), 6u);
+  EXPECT_EQ(b[4].X1, (2.5 - 6) * 2 + 12);
+  EXPECT_EQ(b[4].X2, (10.5 - 6) * 2 + 12);
+  EXPECT_EQ(b[4].Y1, (2.5 - 5) * 2 + 10);
+  EXPECT_EQ(b[4].Y2, (8.5 - 5) * 2 + 10);
+  VbArray2<float> px = PatternPixels;
+  ZeroMaskedPixels(px, CurrentPictureInfo, {});
+  EXPECT_EQ(px(5, 2), 0);
+  EXPECT_NE(px(5, 3), 0);
+  EXPECT_NE(px(8, 10), 0);
+  EXPECT_EQ(px(9, 10), 0);
 }
 
 }  // namespace

@@ -252,6 +252,51 @@ TEST_F(PrintToPdfTest, LongHeaderLinesStayOnThePage) {
   EXPECT_LE(rightmost, page.width() - left) << "page width " << page.width();
 }
 
+// The preview lays the picture on the page as the window shows it: a bright square stands on
+// the page where it stands in the picture box, to half a pixel of the box.
+TEST_F(PrintToPdfTest, ThePreviewShowsThePictureWhereTheWindowDoes) {
+  constexpr int kW = 128, kH = 96;
+  std::vector<Bytes> rows(kH, Bytes(kW, 40));
+  for (int r = 28; r <= 32; ++r)  // rows 29..33, columns 39..43 (counted from 1)
+    for (int c = 38; c <= 42; ++c) rows[size_t(r)][size_t(c)] = 250;
+  OpenFromFileMenu(Write("square.bmp", MakeBmp(kW, kH, rows, IdentityPalette())));
+  ASSERT_GT(Magnification, 1.5);  // half a pixel of the picture is more than a pixel of the box
+  const auto bright = [](const QImage& image, const QRect& within, double& x, double& y) {
+    double sum = 0, sx = 0, sy = 0;
+    for (int v = within.top(); v <= within.bottom(); ++v)
+      for (int u = within.left(); u <= within.right(); ++u)
+        if (qGray(image.pixel(u, v)) > 128) sum += 1, sx += u + 0.5, sy += v + 0.5;
+    x = sx / sum;
+    y = sy / sum;
+    return sum > 0;
+  };
+  const QImage screen = w->Picture1->grab().toImage();
+  double su = 0, sv = 0;
+  ASSERT_TRUE(bright(screen, screen.rect(), su, sv));
+
+  Pattern("mnuPreview")->trigger();
+  const QImage page = PreviewPage();
+  ASSERT_FALSE(page.isNull());
+  const double perMm = TwipsPerMm / TwipsPerPixelX;  // preview pixels per mm
+  const double left = 10 * perMm, width = 170 * perMm, s = width / PictureWidthPx;
+  // The picture's top: the first of 20 dark rows in a line, right in the picture (the
+  // header's letters are not that tall).
+  const int column = static_cast<int>(left + 0.9 * width);
+  int top = -1;
+  for (int y = 0, run = 0; y < page.height() && top < 0; ++y) {
+    run = qGray(page.pixel(column, y)) < 60 ? run + 1 : 0;
+    if (run == 20) top = y - 19;
+  }
+  ASSERT_GE(top, 0);
+  // Inside the picture's edges, the white paper left out.
+  const QRect picture(static_cast<int>(left) + 2, top + 2, static_cast<int>(width) - 4,
+                      static_cast<int>(PictureHeightPx * s) - 4);
+  double px = 0, py = 0;
+  ASSERT_TRUE(bright(page, picture, px, py));
+  EXPECT_NEAR((px - left) / s, su, 0.5);
+  EXPECT_NEAR((py - top) / s, sv, 0.5);
+}
+
 // The preview of the schematic: the index labels stand on the page where the window shows
 // them, at the index labels' own font size (not the manual labels'), each on its own small
 // ground; a label that runs past the picture box's right edge is cut there on the page too;
