@@ -264,9 +264,10 @@ TEST_F(CentreRefinement, FindsTheCentreOfAGeneratedRingPatternFromFarStarts) {
 // bright ring about the start 20 pixels away, on the radius of the sharp pattern's brightest
 // ring. The sharpest rings lie about the other centre, but there the peak ring stands less
 // above its valley than about the start: the search has found no better centre. The centre
-// is left where it was, and the user is told that the refinement failed instead of nothing.
+// is left exactly where it was (not cut to a tenth of a pixel), and the user is told that the
+// refinement failed instead of nothing.
 TEST_F(CentreRefinement, ARefinementThatFindsNoBetterCentreSaysSo) {
-  const double ax = 200.4, ay = 210.6, bx = 206.4, by = 204.6;
+  const double ax = 200.4, ay = 210.6, bx = 206.47, by = 204.63;
   MakePattern(420, 420, [&](int row, int col) {
     const double ra = std::hypot(col - ax, row - ay), rb = std::hypot(col - bx, row - by);
     double v = 10;
@@ -282,8 +283,8 @@ TEST_F(CentreRefinement, ARefinementThatFindsNoBetterCentreSaysSo) {
   CalculateDistributionCommand();
   ASSERT_EQ(plat.messages.size(), 1u);
   EXPECT_NE(plat.messages[0].find("The centre was left where it was"), std::string::npos);
-  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, bx, 0.1);
-  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, by, 0.1);
+  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, bx, 1e-9);
+  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, by, 1e-9);
   EXPECT_TRUE(GrossExistFlag);  // the start is integrated
 }
 
