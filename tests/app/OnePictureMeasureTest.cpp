@@ -2,8 +2,9 @@
 // mirror spots, drawn about a known centre in the integration's measure (the value of column
 // c at x = c), has its centre fixed by each road a user has ("Fix center here" with the
 // reference circle laid on the ring as drawn, the cursor's mirror spots, "Determine
-// Elliptical Distortion", "Calculate distribution" refining from 30 pixels off, the project
-// saved and opened by a freshly started program). Every road gives the same centre, the
+// Elliptical Distortion", "Calculate distribution" and the distribution window's "Refine
+// Center" refining from 30 pixels off, the project saved and opened by a freshly started
+// program). Every road gives the same centre, the
 // cursor reads the ring's radius at its top, bottom, left and right, the distribution has the
 // same maximum, a pair of mirror spots the same spacing, and the reference circle and the
 // index circles (the schematic half-circles) are drawn on the ring as the screen shows it.
@@ -481,6 +482,27 @@ TEST_F(OnePictureMeasureTest, EveryRoadFixesTheSameCentreAndEveryReadingAgrees) 
       CircleInTheMiddle();
       plat.messages.clear();
       fSAED->CmdCalcDistr->click();
+      EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+      ExpectTheMeasure(k, 0.05);
+    }
+    {
+      SCOPED_TRACE("Refine Center of the distribution window, from 30 pixels off");
+      AwayAndIntegrated(k);
+      // The user's picks on the smeared distribution: its highest channel and the lowest
+      // 5 to 15 channels inside it.
+      long peak = 20;
+      for (long n = 20; n <= 100 && n <= Gross.UBound(); ++n)
+        if (Gross(n) > Gross(peak)) peak = n;
+      long valley = peak - 5;
+      for (long n = peak - 15; n <= peak - 5; ++n)
+        if (Gross(n) < Gross(valley)) valley = n;
+      Chart("mnuProcessRefine");
+      bool cancel = false;
+      emit fChart->Chart()->PointActivated(1, static_cast<int>(peak), 0, cancel);
+      emit fChart->Chart()->PointActivated(1, static_cast<int>(valley), 0, cancel);
+      ASSERT_TRUE(fChart->CmdRefine->isEnabled());
+      plat.messages.clear();
+      fChart->CmdRefine->click();
       EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
       ExpectTheMeasure(k, 0.05);
     }
