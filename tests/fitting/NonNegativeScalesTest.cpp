@@ -148,6 +148,35 @@ TEST_F(NonNegativeScales, AFitThatFindsNoPhaseSaysSo) {
     EXPECT_NE(report.find(Markers(p).Name + ": not found in the fitting interval (amount 0)"), std::string::npos);
 }
 
+// The same three pseudo-Voigt phases as a net target (the distribution less its
+// background): the scale solve without a background, from a camera constant started
+// anywhere within 4 % of the truth, ends at the truth.
+class NetOffStart : public NonNegativeScales, public ::testing::WithParamInterface<double> {};
+
+TEST_P(NetOffStart, ReachesTheTruth) {
+  Load("three_pv_poly", GetParam());
+  ASSERT_EQ(truth.bkg.size(), 3u);
+  std::vector<double> net = truth.y;
+  for (size_t i = 0; i < net.size(); ++i) {
+    const double x = static_cast<double>(i + 1);
+    net[i] -= truth.bkg[0] + truth.bkg[1] * x + truth.bkg[2] * x * x;
+  }
+  Distribution(net, truth.s);
+  VaryWeigthOfGaussFlag = true;
+  PerformPeakFit();
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_TRUE(FitResultsExist);
+  EXPECT_EQ(plat.statusText, "Status");
+  EXPECT_NEAR(R_to_QConst, truth.R, 1e-6 * truth.R);
+  for (size_t k = 0; k < truth.phases.size(); ++k) {
+    const int16_t p = static_cast<int16_t>(k + 1);
+    SCOPED_TRACE("phase " + truth.phases[k].name);
+    EXPECT_NEAR(Markers(p).WilsonWeight, truth.phases[k].scale, 1e-4 * truth.phases[k].scale);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, NetOffStart, ::testing::Values(0.96, 0.97, 0.98, 0.99, 1.01, 1.02, 1.03, 1.04));
+
 // Three pseudo-Voigt phases over a background, 13 background points between the lines, the
 // background refitted with the lines at every evaluation, the fit started 3 and 4 % below
 // the camera constant: it reaches the truth (a polynomial, or the spline through the
