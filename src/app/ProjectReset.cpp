@@ -1,8 +1,11 @@
 #include "app/ProjectReset.h"
 
 #include "app/DataFolders.h"
+#include "app/ProgramStores.h"
 #include "common/IndexingStructure.h"
+#include "crystal/Structure.h"
 #include "options/Settings.h"
+#include "pattern/PatternView.h"
 #include "platform/Platform.h"
 #include "state/FittingState.h"
 #include "state/IndexingState.h"
@@ -15,12 +18,21 @@
 
 namespace qv {
 
+void ResetProjectState() {
+  RestoreStores({StoreKind::Project});
+  ResetProjectVariables();
+  ResetPictureAndIndexingStructure();
+  // What the pattern and structure windows set as they are made at the start; they are
+  // made once only.
+  PatternWindowLoadValues();
+  StructureWindowLoadValues();
+}
+
 void ResetProjectVariables() {
   AutoSolveFlag = false;
   ReportIntoDocumentFlag = false;
   MaxIterations = 1000;
   if (ShellServices.InitKeyWords) ShellServices.InitKeyWords();
-  ResetVariablesToDefaultsInRegistry();
   ResetMiscProcessGlobals();
   ResetProcessVariables();
   SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);

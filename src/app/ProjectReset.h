@@ -1,12 +1,22 @@
 // The steps of the project reset that need no window. The reset itself (ResetProject,
-// QtShell.h) runs them around the binding of the tool windows.
+// QtShell.h) loads the settings once, runs ResetProjectState, and then binds the tool
+// windows and sets the menus of an empty project; the test main runs ResetProjectState
+// before every test.
 #pragma once
 #include <string>
 
 namespace qv {
 
-// Calculator flags, fit iterations, project-file keywords, the settings (loaded once
-// per run), the process variables and the empty Kikuchi lists. Failures propagate.
+// The one reset of the work: every store of the project back to the value a freshly
+// started program holds (app/ProgramStores.h), then the values the program's start gives
+// them: calculator flags, fit iterations, project-file keywords, the process variables,
+// the empty Kikuchi lists, the picture record and the indexing structure of an empty
+// project. The settings, the windows and what the start reads from the program's files
+// stay as they are. Failures propagate.
+void ResetProjectState();
+
+// Calculator flags, fit iterations, project-file keywords, the process variables and the
+// empty Kikuchi lists.
 void ResetProjectVariables();
 
 // On first use asks whether to create the data folder tree (Yes creates it, No shows a

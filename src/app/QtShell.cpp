@@ -10,6 +10,7 @@
 
 #include "app/AppWindows.h"
 #include "app/ProjectReset.h"
+#include "options/Settings.h"
 #include "app/QtLayout.h"
 #include "app/QuitRoad.h"
 #include "app/Startup.h"
@@ -41,6 +42,8 @@
 #include "indexing/frmTst.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
+#include "pattern/CompositeMask.h"
+#include "pattern/Cumulation.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/frmCursor.h"
@@ -128,26 +131,33 @@ void Main() {
 
 void ResetProject() {
   try {
-    ResetProjectVariables();
-    InitForms();
+    // The windows of the project in hand are told by its picture record, which the reset
+    // of the stores empties.
+    const bool patternWindowInUse = CurrentPictureInfo.BmpVersionReadyFlag;
+    ResetVariablesToDefaultsInRegistry();  // the settings, once per run
+    // The question may move the data folders: the empty picture record names them after it.
     OfferDataFolderTreeOnFirstUse();
-    ResetPictureAndIndexingStructure();
+    ResetProjectState();
+    InitForms(patternWindowInUse);
     if (fMainMD) fMainMD->ShowFrame();
     ResetSAEDMenusToEmptyProject();
+    if (fSAED) EndCumulationOnWindow();
     ResetChartMenusToEmpryProject();
   } catch (const std::exception& e) {
     ShowError("ResetProject", ": ", e);
   }
 }
 
-void InitForms() {
+void InitForms() { InitForms(CurrentPictureInfo.BmpVersionReadyFlag); }
+
+void InitForms(bool patternWindowInUse) {
   try {
     if (SampleInfoLoadedFlag) {
       if (fSampleInfo) fSampleInfo->HideWindow();
       fSampleInfo = nullptr;
       SampleInfoLoadedFlag = false;
     }
-    if (CurrentPictureInfo.BmpVersionReadyFlag) {
+    if (patternWindowInUse) {
       if (fSAED) fSAED->HideWindow();
       fSAED = nullptr;
     }
@@ -226,6 +236,8 @@ void ResetSAEDMenusToEmptyProject() {
     SetMenu(w, "mnuProcess", "&Process", false);
     SetCheck(w, "mnuOverlayReferenceCircle", "Reference Circle (Ellipse)", true);
     SetCheck(w, "mnuOverlayMask", "Mask", false);
+    // No brims are left out of a new project's mask.
+    Entry(w, "mnuEditMaskNeglectBrims")->setText(kBrimMenuCaptionNone);
   } catch (const std::exception& e) {
     ReportWithoutSuffix("ResetSAEDMenusToEmptyProject", e);
   }

@@ -18,8 +18,10 @@ void Main();
 
 // Returns the workbench to an empty project.
 void ResetProject();
-// Hides and re-binds the tool windows; closes the calculators.
+// Hides and re-binds the tool windows; closes the calculators. The pattern window is
+// hidden when it showed a picture (by default: when the picture record says so).
 void InitForms();
+void InitForms(bool patternWindowInUse);
 void ResetSAEDMenusToEmptyProject();
 void ResetChartMenusToEmpryProject();
 

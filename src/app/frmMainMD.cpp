@@ -165,11 +165,13 @@ void frmMainMD::LoadFrame() {
 }
 
 void frmMainMD::ShowFrame() {
+  // The frame opens maximised; one already on the screen (a new project) stays as the user
+  // placed it.
+  if (isVisible()) return;
   if (!loaded_) LoadFrame();
   // The frame covers the work area also where no window manager maximises it (a bare
   // display): the workspace it shows is then the one the child windows are fitted into.
-  if (!isVisible())
-    if (const QScreen* s = screen()) setGeometry(s->availableGeometry());
+  if (const QScreen* s = screen()) setGeometry(s->availableGeometry());
   showMaximized();
 }
 

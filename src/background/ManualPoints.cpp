@@ -37,14 +37,10 @@ enum Key : int {
 
 void StatusText(const std::string& text) { Plat().SetStatusText(StatusPanel::Status, text); }
 
-// The curves shown before an adjustment for the arithmetic window began; they come back
-// when it ends, so the chart is not left empty.
-std::array<bool, 27> shownBefore{};
-
 void RestoreShownCurves() {
   const auto& catalogue = CurveCatalogue();
   for (int b = 0; b <= 26; ++b)
-    if (catalogue[static_cast<size_t>(b)].Flag) *catalogue[static_cast<size_t>(b)].Flag = shownBefore[static_cast<size_t>(b)];
+    if (catalogue[static_cast<size_t>(b)].Flag) *catalogue[static_cast<size_t>(b)].Flag = CurvesShownBeforeSpline[static_cast<size_t>(b)];
   RefreshShowCheckBoxes();
 }
 
@@ -166,7 +162,7 @@ void StartSplineAdjustment() {
   const auto& catalogue = CurveCatalogue();
   for (int b = 0; b <= 26; ++b) {
     bool* flag = catalogue[static_cast<size_t>(b)].Flag;
-    shownBefore[static_cast<size_t>(b)] = flag && *flag;
+    CurvesShownBeforeSpline[static_cast<size_t>(b)] = flag && *flag;
     if (flag) *flag = false;
   }
   ShowOnlySplineFlag = true;

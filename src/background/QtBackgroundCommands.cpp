@@ -54,10 +54,6 @@ void PlaceholderPoints() {
   BKGPointsY(1) = 1.0;
 }
 
-// Points picked and set aside by a new shape or order, until they are recalled or fitted: the
-// refusal of "OK" for too few points tells the user that "Recall" brings them back.
-int pointsSetAside = 0;
-
 // The points in the list (the placeholder at channel 1 is none).
 int PointsInList() {
   int n = 0;
@@ -74,7 +70,7 @@ bool KeepPickedPointsForRecall() {
   for (long j = 1; j <= NBKGPoints && j <= BKGPointsX.UBound() && j <= BKGPointsY.UBound(); ++j)
     if (BKGPointsX(j) > 1) picked.emplace_back(BKGPointsX(j), BKGPointsY(j));
   if (picked.empty()) return false;
-  pointsSetAside = static_cast<int>(picked.size());
+  BKGPointsSetAside = static_cast<int>(picked.size());
   const long n = static_cast<long>(picked.size());
   OldBKGX.ReDim(1, n);
   OldBkgY.ReDim(1, n);
@@ -89,7 +85,7 @@ bool KeepPickedPointsForRecall() {
 
 // The status line after a new shape or order set the picked points aside.
 void TellPointsSetAside() {
-  Plat().SetStatusText(StatusPanel::Status, "The " + std::to_string(pointsSetAside) +
+  Plat().SetStatusText(StatusPanel::Status, "The " + std::to_string(BKGPointsSetAside) +
                                                 " points picked were set aside for the new choice: \"Recall previous "
                                                 "BKG points\" brings them back.");
 }
@@ -265,7 +261,7 @@ void OkClicked(frmChart* w) {
   try {
     if (NBKGPoints < NBKGPointsRequired) {
       std::string what;
-      if (pointsSetAside > 0 && NBKGFitPoints >= 1)
+      if (BKGPointsSetAside > 0 && NBKGFitPoints >= 1)
         what = "Choosing the shape (or the order) started the list anew: \"Recall previous BKG points\" brings back "
                "the " + std::to_string(NBKGFitPoints) + " points picked before, or double-click more points on the "
                "chart.";
@@ -297,7 +293,7 @@ void OkClicked(frmChart* w) {
       BKGPolynomialOrder = static_cast<int16_t>(w->LstN_orderBKG->currentRow() + 1);
     }
     TakeSource(BKGSource);
-    pointsSetAside = 0;
+    BKGPointsSetAside = 0;
     w->FrmBkg->hide();
     DoEvents();
     static_cast<PickModeView*>(w)->HideHintFrame();
@@ -347,7 +343,7 @@ void ClearClicked(frmChart* w) {
 
 void RecallClicked(frmChart* w) {
   try {
-    pointsSetAside = 0;
+    BKGPointsSetAside = 0;
     if (NBKGFitPoints < 1) {
       MsgBox("There are no valid previous BKG points. Select points first!");
       return;

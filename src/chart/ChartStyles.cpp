@@ -164,11 +164,10 @@ void ApplySeriesStyles(ChartControlModel& chart) {
   if (QiQPrimeCurve.Shown) st.WithRecord("Qi(Q)Prime", " QiQPrime", QiQPrimeProperties);
   if (ShowMergedFlag) {
     // Asked once: a name left empty is not asked for again at every redraw.
-    static bool mergedNameAsked = false;
     if (!MergedName.empty()) {
-      mergedNameAsked = false;
-    } else if (!mergedNameAsked) {
-      mergedNameAsked = true;
+      MergedNameAsked = false;
+    } else if (!MergedNameAsked) {
+      MergedNameAsked = true;
       MergedName = Plat().InputBox("Enter name for Merged Distribution", "Quorvane", "").value_or("");
     }
     st.WithRecord("Merged", "", MergedProperties);

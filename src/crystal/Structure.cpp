@@ -91,6 +91,17 @@ void ReDimStructureLongIndex(CrystalStructure& s, int16_t n) {
   size(s.Multiplicity);
 }
 
+void StructureWindowLoadValues() {
+  CurrentStructure.StructureDefined = false;
+  CurrentStructure.CumulAt = 0;
+  CurrentStructure.NElements = 0;
+  ReDimStructureEle(CurrentStructure, 0);
+  CurrentStructure.EditedFlag = false;
+  CurrentStructure.CrystalSystem = -1;
+  CurrentStructure.RhombohedralCellFlag = false;
+  StructureExportFormat = "EMS";  // the option shown first
+}
+
 void InitStructure(CrystalStructure& s) {
   try {
     s.StructureDefined = false;

@@ -31,6 +31,10 @@ double FoldIntoCell(double v, double axisLength);
 
 // Empties the record (keeps Name, ReciprocalCell, CellRefinedFlag, PositionsRefinedFlag).
 void InitStructure(CrystalStructure& s);
+// What the structure window sets as it loads: the structure in hand undefined, without
+// elements and crystal system; the coordinate lists in the format the window shows first.
+// The project reset gives them too, as the window is made only once.
+void StructureWindowLoadValues();
 // n = 0: fresh element arrays 1..1; n > 0: 1..n keeping their contents; n < 0: message.
 void ReDimStructureEle(CrystalStructure& s, int16_t n);
 // n = 1: fresh site arrays 1..1; n > 1: 1..n keeping their contents; n <= 0: message.

@@ -155,22 +155,16 @@ frmStructureDef::frmStructureDef() {
   ConnectScatteringFrame(this);
 
   // Load: no structure counts as complete until it is read or saved.
-  CurrentStructure.StructureDefined = false;
+  StructureWindowLoadValues();
   OptcfromManual->setChecked(CurrentStructure.ManualCompositionFlag);
   OptcfromStructure->setChecked(!CurrentStructure.ManualCompositionFlag);
   FrmManualc->setEnabled(CurrentStructure.ManualCompositionFlag);
-  CurrentStructure.CumulAt = 0;
-  CurrentStructure.NElements = 0;
-  ReDimStructureEle(CurrentStructure, 0);
-  CurrentStructure.EditedFlag = false;
-  // The list format is the option shown.
-  StructureExportFormat = "EMS";
   ControlEventsEnabled = true;
   InitSpaceGroupSymbols();
   CmbBravais->clear();
   for (int k = kTriclinic; k <= kCubic; ++k) CmbBravais->addItem(CrystalSystemName(k));
   CmbBravais->setCurrentIndex(-1);
-  CurrentStructure.CrystalSystem = -1;
+  CurrentStructure.CrystalSystem = -1;  // filling the list chose none
   LstEquipos->setEnabled(true);
   // The window's size follows its frames: 15 pixels beyond the composition frame and below
   // the last row of buttons.
@@ -179,7 +173,6 @@ frmStructureDef::frmStructureDef() {
   CmbBravais->setEnabled(false);
   FrmTrigonal->setEnabled(false);
   FrmTrigonal->setVisible(false);
-  CurrentStructure.RhombohedralCellFlag = false;
   MinDist = 1.0f;
   {
     const QuietEvents quiet;

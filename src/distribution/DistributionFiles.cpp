@@ -528,7 +528,9 @@ void Load_kIToCompareMemory(int16_t m) {
 void LoadToCompMem(int16_t m) {
   try {
     // A file loaded into a filled memory replaces what it holds.
-    if (m >= 1 && m <= NCompareMemories && !MayReplaceProjectInHand()) {
+    if (m >= 1 && m <= NCompareMemories &&
+        !MayReplaceProjectInHand("Compare Memory " + std::to_string(m) + " (" + MemoryTitle(m) + " : " +
+                                 MemoryName(m) + ") will be replaced by the file.")) {
       ErrorOccurred = true;
       return;
     }

@@ -99,11 +99,18 @@ class PictureInHand {
   bool held_ = false;
 };
 
+// The reset of the project in the middle of an opening: it gives every store of the work the
+// value of a fresh start, the modes of the command in progress among them, which the road
+// goes on with.
 void ResetProjectNow() {
+  const auto road = std::make_tuple(OpenWorkingMode, LoadIntoMode, SpeedLoadMode, ChartActive, PreprocessingOnly,
+                                    PatternLoadSuccessFlag, ErrorOccurred, UserAbort);
   if (ImageFilesHooks.ResetProject)
     ImageFilesHooks.ResetProject();
   else
     ResetCurrentPictureInfoToDefaults();
+  std::tie(OpenWorkingMode, LoadIntoMode, SpeedLoadMode, ChartActive, PreprocessingOnly, PatternLoadSuccessFlag,
+           ErrorOccurred, UserAbort) = road;
 }
 
 // What an opening puts back when it is abandoned: the picture in hand, the selection and
@@ -315,6 +322,12 @@ void LoadNewPattern() {
     UserAbort = true;
     return;
   }
+  // A picture loaded into the project in hand replaces only the picture: its own work (mask,
+  // corrected pattern, ellipse) is what goes, and asked for when unsaved.
+  if (!OpenWorkingMode && LoadIntoMode && !MayReplacePictureInHand()) {
+    UserAbort = true;
+    return;
+  }
   auto& info = CurrentPictureInfo;
   auto& h = ImageFilesHooks;
   PictureInfo saved = info;
@@ -486,6 +499,12 @@ void LoadNewPattern() {
     CallHook(h.RefreshShowCheckBoxes);
     CallHook(h.AdjustXUnitToCurrentCalibration);
     if (h.OpenFinishNew) h.OpenFinishNew(PatternLoadSuccessFlag);
+    // A project just opened is the one on disk (its mask applied again changes nothing of
+    // it); a picture just loaded has no work of its own yet.
+    if (OpenWorkingMode)
+      NoteProjectOnRecord();
+    else
+      PictureWorkOnRecord = PictureWorkTexts();
   } catch (const std::exception& e) {
     ShowError("LoadNewPattern", ": ", e);
     ErrorOccurred = true;

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "common/CommonState.h"
+#include "common/NumberText.h"
 #include "imagefiles/RawReader.h"
 #include "state/ImageFilesState.h"
 
@@ -121,9 +122,18 @@ void frmRawReader::CmdReadRaw_Click() {
   pictureRead_ = closed && !ErrorOccurred;
 }
 
-// The options show the settings in force (an opening road may have preset them).
+// The boxes and options show the settings in force (an opening road may have preset them,
+// a new project has none of the last picture's size).
 void frmRawReader::ShowSettings() {
   const QSignalBlocker b8(Opt8bit), b16(Opt16bit), b32(Opt32bit), bIBM(OptIBM), bMac(OptMac);
+  const double sides[2] = {RawDialog.Width, RawDialog.Height};
+  for (int i = 0; i < 2; ++i) {
+    const QString shown = QString::fromStdString(NumText(sides[i]));
+    if (text1_[i]->text() != shown) {
+      const QSignalBlocker quiet(text1_[i]);
+      text1_[i]->setText(shown);
+    }
+  }
   (DataDepthByte == 1 ? Opt8bit : DataDepthByte == 4 ? Opt32bit : Opt16bit)->setChecked(true);
   (IBMByteOrderFlag ? OptIBM : OptMac)->setChecked(true);
   if (text1_[2]->text().toStdString() != std::to_string(RawHeaderBytes))

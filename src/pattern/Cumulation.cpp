@@ -151,6 +151,12 @@ void CmdCumulate_Click() {
   }
 }
 
+void EndCumulationOnWindow() {
+  FrameShown(false);
+  CalcDistrEnabled(true);
+  EnableMenu("mnuProcessCumulateStart", true);
+}
+
 void CmdNoMoreToCumulate_Click() {
   PassScope pass;  // the sum becomes the pattern, cropped and drawn
   auto& info = CurrentPictureInfo;

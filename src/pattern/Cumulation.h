@@ -22,6 +22,9 @@ inline bool& CumulationActive = CumulateActiveFlag;
 void mnuProcessCumulateStart_Click();
 void CmdCumulate_Click();
 void CmdNoMoreToCumulate_Click();
+// A new project ends a summing in progress on the pattern window too: the frame goes, and
+// the commands the summing held back are offered again.
+void EndCumulationOnWindow();
 
 // The addition alone: pattern (h x w) shifted by (dy, dx) into the sum, over the part
 // where both exist; the common part narrows to it. Refused (false, nothing added) when

@@ -396,25 +396,11 @@ void FrmSAED::SetWindowSizePx(int width, int height) {
 void FrmSAED::Form_Load() {
   try {
     Picture1->setEnabled(false);
-    IndexLabelCount = 0;
     FrEllipse->hide();
     ControlEventsEnabled = false;
-    CompareMemoryFree = true;
-    QAxisValidFlag = false;
     ErrorOccurred = false;
-    auto& info = CurrentPictureInfo;
-    info.ResolutionGiven = false;
-    info.ExperimentalInfo.CameraLengthValidFlag = false;
-    IntegrationInProgress = false;
-    SetDefaultGraphAppearance();
-    ChartActive = false;
-    GrossExistFlag = false;
-    GrossAboveAverageExistFlag = false;
-    SelectionFlags[1] = false;  // a rectangle is selected
-    SelectionFlags[3] = false;  // a circle is selected
-    info.EllipseFlag = false;
+    PatternWindowLoadValues();
     Menu(this, "mnuEditSelectRectangle", false);
-    PreprocessingOnly = true;
 
     HScrollExcentricity->setRange(0, 800);
     HScrollExcentricity->setPageStep(40);
@@ -1218,6 +1204,10 @@ void FrmSAED::RefreshSAEDMenus() {
     Menu(this, m, mask);
   if (mask) {
     Menu(this, "mnuEditMaskNeglectBrims", true);
+    // The brims a project was opened with.
+    if (info.BrimWidth > 0)
+      if (QAction* brims = MenuItem(this, "mnuEditMaskNeglectBrims"))
+        brims->setText(Q(BrimMenuCaption(info.BrimWidth)));
   } else {
     Check(this, "mnuOverlayMask", false);
     OverlayMaskFlag = false;

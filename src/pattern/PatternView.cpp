@@ -7,8 +7,11 @@
 #include "common/Convert.h"
 #include "common/RuntimeError.h"
 #include "pattern/PatternTools.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
 #include "state/PatternState.h"
 #include "state/PictureState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 
@@ -207,6 +210,24 @@ void ClampFramePosition(double& left, double& top, double windowWidth, double wi
   if (left > windowWidth - frameWidth) left = windowWidth - frameWidth;
   if (top < 0) top = 0;
   if (top > windowHeight - frameHeight) top = windowHeight - frameHeight;
+}
+
+void PatternWindowLoadValues() {
+  IndexLabelCount = 0;
+  CompareMemoryFree = true;
+  QAxisValidFlag = false;
+  auto& info = CurrentPictureInfo;
+  info.ResolutionGiven = false;
+  info.ExperimentalInfo.CameraLengthValidFlag = false;
+  IntegrationInProgress = false;
+  SetDefaultGraphAppearance();
+  ChartActive = false;
+  GrossExistFlag = false;
+  GrossAboveAverageExistFlag = false;
+  SelectionFlags[1] = false;  // a rectangle is selected
+  SelectionFlags[3] = false;  // a circle is selected
+  info.EllipseFlag = false;
+  PreprocessingOnly = true;
 }
 
 }  // namespace qv

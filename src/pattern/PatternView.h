@@ -128,6 +128,11 @@ void ReferenceCircleCentre(double& x, double& y);
 // The ellipse axes of the reference circle: a = R / (1 - e^2)^(1/4), b = R^2 / a.
 void EllipseAxesFromRadius();
 
+// ---- the values the pattern window sets as it loads: no picture, no distribution, the
+// default look of the curves. The project reset gives them too, so that a new project
+// begins as the program's start does, though the window is made only once.
+void PatternWindowLoadValues();
+
 // ---- the hints frame's drag
 // Where a frame dropped at (left, top) lies: within the window, a negative value first
 // becoming 0.

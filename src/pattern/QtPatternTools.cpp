@@ -512,9 +512,11 @@ void InstallHooks(FrmSAED* w) {
       }
   };
   t.ShowCumulateFrame = [](bool shown) {
-    Ui()->FrmCumulate->setVisible(shown);
-    Ui()->FrmCumulate->setEnabled(shown);
-    if (shown) Ui()->FrmCumulate->raise();
+    PatternToolsUi* ui = Ui();
+    if (!ui) return;  // the window's tools are not built yet: no frame to show or hide
+    ui->FrmCumulate->setVisible(shown);
+    ui->FrmCumulate->setEnabled(shown);
+    if (shown) ui->FrmCumulate->raise();
   };
   t.ShowCumulateCount = [](int count, const std::string& last) {
     Ui()->LblNCumulated->setText(QString::number(count));

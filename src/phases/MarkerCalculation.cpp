@@ -156,8 +156,7 @@ void CalculateMarkerForPhase(int16_t phase) {
     GiveMaxIndicesForExpdMin(hmax, kmax, lmax, dListMin, context.cell, &raised);
     // Told once per marker; a later calculation (a fit recalculates the marker) leaves the
     // note in the status bar.
-    static std::set<std::string> told;
-    const bool raisedBefore = !raised.empty() && !told.insert(m.Name).second;
+    const bool raisedBefore = !raised.empty() && !MarkersToldOfRaisedSpacing.insert(m.Name).second;
     if (!raised.empty() && !raisedBefore) MsgBox(raised);
     // Planes below the smallest spacing of the box are left out: inside the box they would
     // come with only part of their equivalents.

@@ -27,6 +27,7 @@
 #include "state/KikuchiListState.h"
 #include "state/PatternState.h"
 #include "state/RadialState.h"
+#include "state/ProjectSaveQuestion.h"
 #include "state/ProjectState.h"
 #include "state/ShellServices.h"
 
@@ -1050,7 +1051,7 @@ bool SaveTextQVEnvironment() {
     Plat().SetStatusText(StatusPanel::Status, "Please wait ...  Saving Environment to " + *chosen);
     // The file is replaced only once all of the text is on disk.
     SaveProjectFile(*chosen);
-    ProjectChanged = false;  // what the program holds is on disk now
+    NoteProjectOnRecord();  // what the program holds is on disk now
     if (ImageFilesHooks.SetPatternCaption) ImageFilesHooks.SetPatternCaption();
     Plat().SetStatusText(StatusPanel::Status, "Status");
     return true;
@@ -1071,6 +1072,9 @@ struct PreservedData {
   float centreX = 0, centreY = 0, ellipseRatio = 0, numEcc = 0, ellipseAlpha = 0, rdim = 0;
   float e0 = 0, cameraLength = 0, scannerResolution = 0, llambda = 0, pixelSize = 0;
   int16_t e0Valid = 0, llambdaMode = 0, cameraLengthValid = 0, resolutionGiven = 0;
+  // The total calibration constant and its mode, kept in full.
+  bool kMode = false;
+  double qConstant = 0;
 };
 PreservedData preserved;
 
@@ -1100,6 +1104,8 @@ void SaveDataToBePreserved() {
       preserved.resolutionGiven = Flag(p.ResolutionGiven);
       preserved.llambda = static_cast<float>(e.Llambda);
       preserved.pixelSize = static_cast<float>(p.PixelSize);
+      preserved.kMode = e.KCalibrationModeFlag;
+      preserved.qConstant = e.QCalibrationConstant;
     }
   } catch (const std::exception& e) {
     ShowError("SaveDataToBePreserved", " # ", e);
@@ -1130,6 +1136,8 @@ void RestoreDataToBePreserved() {
       e.LlambdaModeFlag = preserved.llambdaMode != 0;
       e.CameraLengthValidFlag = preserved.cameraLengthValid != 0;
       p.ResolutionGiven = preserved.resolutionGiven != 0;
+      e.KCalibrationModeFlag = preserved.kMode;
+      e.QCalibrationConstant = preserved.qConstant;
     }
     const bool intoPresent = !OpenWorkingMode && LoadIntoMode && !SpeedLoadMode;
     if (ProjectRdim > 0 && ProjectRdim < Rdim && !intoPresent) {

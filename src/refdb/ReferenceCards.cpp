@@ -34,10 +34,6 @@ namespace {
 
 constexpr int kRecordLength = 80;
 
-// Whether Markers(NMarkers) is the free slot that the next card fills while the search
-// window is open; false once every slot holds a marker in use.
-bool gFreeSlot = false;
-
 std::string Trim(const std::string& s) {
   const size_t a = s.find_first_not_of(' ');
   if (a == std::string::npos) return {};
@@ -63,7 +59,7 @@ void PrepareFreeSlot() {
   m.dMultiplier = "d*d";
   m.Source = MarkerSource;
   UserAbort = false;
-  gFreeSlot = true;
+  CardSlotFree = true;
 }
 
 int SelectedCount(const std::vector<int>& selected) { return static_cast<int>(selected.size()); }
@@ -546,7 +542,7 @@ bool ReadToMarker(const std::vector<int>& selected, const std::function<void()>&
       UserAbort = true;
       return false;
     }
-    if (!gFreeSlot) {
+    if (!CardSlotFree) {
       MsgBox("Maximum number of phases is " + std::to_string(kMaxMarkers));
       return true;
     }
@@ -558,7 +554,7 @@ bool ReadToMarker(const std::vector<int>& selected, const std::function<void()>&
       Plat().ShowCancelPanel(false);
       return true;
     }
-    gFreeSlot = false;
+    CardSlotFree = false;
     if (update) update();
     if (NMarkers >= kMaxMarkers) MsgBox("Maximum number of phases is " + std::to_string(kMaxMarkers));
     else PrepareFreeSlot();
@@ -571,7 +567,7 @@ bool ReadToMarker(const std::vector<int>& selected, const std::function<void()>&
 
 bool ReadToMarkerQuit(const std::vector<int>& selected) {
   try {
-    if (!gFreeSlot) return true;  // every slot in use: nothing to read into
+    if (!CardSlotFree) return true;  // every slot in use: nothing to read into
     if (SelectedCount(selected) == 0) {
       MsgBox("Please select at least one phase");
       UserAbort = true;
@@ -579,7 +575,7 @@ bool ReadToMarkerQuit(const std::vector<int>& selected) {
     }
     UserAbort = false;
     for (int j : selected) ReadCardToMarker(static_cast<int16_t>(j + 1));
-    gFreeSlot = UserAbort;  // a refused card leaves the slot to be discarded
+    CardSlotFree = UserAbort;  // a refused card leaves the slot to be discarded
     return true;
   } catch (const std::exception& e) {
     ShowError("CmdReadToMarkerQuit_Click", e);
@@ -587,15 +583,15 @@ bool ReadToMarkerQuit(const std::vector<int>& selected) {
   }
 }
 
-int16_t MarkersInUse() { return static_cast<int16_t>(gFreeSlot && NMarkers >= 1 ? NMarkers - 1 : NMarkers); }
+int16_t MarkersInUse() { return static_cast<int16_t>(CardSlotFree && NMarkers >= 1 ? NMarkers - 1 : NMarkers); }
 
 void DeleteMarkerFromReferenceWindow(int16_t index) {
   try {
-    if (gFreeSlot && NMarkers >= 1) {
+    if (CardSlotFree && NMarkers >= 1) {
       Markers(NMarkers) = MarkerRecord{};
       --NMarkers;
     }
-    gFreeSlot = false;
+    CardSlotFree = false;
     if (index == 0) ClearAllMarker();
     else DeleteIndividual(index);
     if (NMarkers < kMaxMarkers) PrepareFreeSlot();
@@ -616,15 +612,15 @@ bool FillMarkerFromReferenceWindow(const std::function<void()>& showWindow) {
     Waiting() { waiting = true; }
     ~Waiting() { waiting = false; }
   } w;
-  gFreeSlot = true;
+  CardSlotFree = true;
   UserAbort = false;
   if (showWindow) showWindow();
-  if (!gFreeSlot) {
+  if (!CardSlotFree) {
     // The last card read filled the last slot: nothing is discarded.
     UserAbort = false;
     return true;
   }
-  gFreeSlot = false;
+  CardSlotFree = false;
   UserAbort = true;  // the free slot is discarded by the marker set
   return false;
 }

@@ -29,6 +29,9 @@ inline VbArray<double> OldBkgQ;
 // the fitted peaks left out (a Normal or log-Normal refit takes no point at or below 0).
 inline bool BKGFittedNotPositiveFlag = false;
 inline int16_t BKGPointsLeftOutOfRefit = 0;
+// Points picked and set aside by a new shape or order, until they are recalled or fitted: the
+// refusal of "OK" for too few points tells the user that "Recall" brings them back.
+inline int BKGPointsSetAside = 0;
 
 }  // namespace qv
 

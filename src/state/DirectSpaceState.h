@@ -21,7 +21,7 @@ inline VbArray2<double> DSMemoryValues{1, kDSPoints, 1, kDSMemories};  // (point
 inline VbArray<std::string> DSMemoryTitle{1, kDSMemories};  // empty: labelled by name and description
 inline VbArray<bool> DSMemoryUsed{1, kDSMemories};
 inline VbArray<double> DSMemoryRStep{1, kDSMemories};
-inline int16_t DSSourceMemory = 0;
+inline int16_t DSSourceMemory = 1;  // the direct-space window's layout sets it so
 inline bool AuxChartXAuto = true, AuxChartYAuto = true;  // automatic scales of the direct-space chart
 
 // Width w [nm] of the Gaussian the model RDF is convolved with (w = twice its standard

@@ -122,6 +122,9 @@ inline std::string CopyFrom;
 inline bool CompareMemoryFree = true;
 inline VbArray<double> MergedX, MergedY;
 inline std::string MergedName;
+// The name of the merged distribution was asked for and left empty: not asked again at
+// every redraw until a name is given.
+inline bool MergedNameAsked = false;
 inline bool MergedExistFlag = false;
 inline std::string MergeSource = "Gross";
 // The merged distribution's points, calibration (Q per pixel, or the Q of its first point

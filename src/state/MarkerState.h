@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "common/VbArray.h"
@@ -109,5 +110,8 @@ inline VbArray<double> WilsonRegionLnRatio, WilsonRegionS2;
 
 // The profile of each phase with unit scale, (phase 1..NMarkers, channel 1..Rdim).
 inline VbArray2<float> PartialModelledDistributions;
+
+// The markers whose smallest spacing a capped index search has raised, told once each.
+inline std::set<std::string> MarkersToldOfRaisedSpacing;
 
 }  // namespace qv

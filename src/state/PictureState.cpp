@@ -16,9 +16,10 @@ FileNameParts EmptyFile(const std::string& drive, const std::string& path) {
 }
 }  // namespace
 
-// BrimWidth, EllipseAux1/2, IntegrationCentreX/Y, BKGCorrectedFlag, FFTSize and the
-// k-calibration mode with its constant keep their values. The mask's reference centre goes
-// with the mask elements.
+// Every field takes the value a freshly started program holds, the brim width, the ellipse's
+// semi-axes, the integration centre, the FFT size and the k-calibration mode with its
+// constant too: none of them belongs to the next picture. (The road that keeps the project
+// and loads a new picture into it keeps the experiment's calibration itself.)
 void ResetPictureRecordToDefaults(PictureInfo& p) {
     p.InputFileFlag = false;
     p.InputFile = EmptyFile(Drive_pattern, Path_pattern);
@@ -44,11 +45,12 @@ void ResetPictureRecordToDefaults(PictureInfo& p) {
     p.MaskPartsB.ReDim(0, 0);
     p.MaskPartsA.ReDim(0, 0);
     p.MaskApplied = false;
-    const bool kMode = p.ExperimentalInfo.KCalibrationModeFlag;
-    const double qConst = p.ExperimentalInfo.QCalibrationConstant;
+    p.BrimWidth = 0;
+    p.EllipseAux1 = p.EllipseAux2 = 10;
+    p.IntegrationCentreX = p.IntegrationCentreY = 0;
+    p.BKGCorrectedFlag = false;
+    p.FFTSize = 0;
     p.ExperimentalInfo = ExperimentalInfoRecord{};
-    p.ExperimentalInfo.KCalibrationModeFlag = kMode;
-    p.ExperimentalInfo.QCalibrationConstant = qConst;
     p.PictureLoadedFlag = false;
     p.BmpVersionReadyFlag = false;
     p.FileForDisplayFlag = false;

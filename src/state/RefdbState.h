@@ -41,6 +41,10 @@ inline float LowD = 5, HighD = 11.2f;
 
 inline auto& SelectedElements = ElementList;
 inline auto& NSelectedElements = ElementCount;
+// Whether Markers(NMarkers) is the free slot that the next card fills while the search
+// window is open; false once every slot holds a marker in use.
+inline bool CardSlotFree = false;
+
 inline auto& ResultCardRecords = ResultRecords;
 inline auto& PlusAnythingElseFlag = PlusAnythingFlag;
 inline auto& NPdfRecords = PdfRecordCount;

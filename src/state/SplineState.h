@@ -1,6 +1,7 @@
 // The curve adjusted point by point on the distribution chart (base line, direct-beam
 // correction, spline arithmetic) and its knots, as the chart table draws them.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 
@@ -31,5 +32,8 @@ inline bool SplineForCorrectionFlag = false;
 inline int16_t SplineReachedChannel = 1;
 // True while the chart shows nothing but the curve under adjustment and its knots.
 inline bool ShowOnlySplineFlag = false;
+// The curves shown before the adjustment began (the boxes of the curve catalogue); they
+// come back when it ends, so the chart is not left empty.
+inline std::array<bool, 27> CurvesShownBeforeSpline{};
 
 }  // namespace qv

@@ -37,9 +37,6 @@ class CalibrationShownTest : public AllWindowsTest {
     OpenFromFileMenu(WriteRingBmp());
   }
   void ResetHooks() override {
-    // The project reset keeps the k mode (a choice of the window): the test that sets it
-    // clears it, so that no later test begins in it.
-    CurrentPictureInfo.ExperimentalInfo.KCalibrationModeFlag = false;
     ApplyMemoryMenusHook = nullptr;
     ChartMenuRefreshHooks.clear();
     MultiCompClear();

@@ -335,13 +335,9 @@ int Row(QListWidget* list, const std::string& text) {
 // taking the previous pattern's constant.
 TEST_F(CompareMemoriesWindowTest, ANewPatternWithoutCalibrationIsNotTakenAsCalibrated) {
   ASSERT_GT(R_to_QConst, 0);
-  // The program's own reset of the project ends the calibrated one; it takes the settings
-  // afresh, and this test's have never been saved.
-  ImageFilesHooks.ResetProject = [] { ResetProject(); };
+  // The program's own reset of the project ends the calibrated one.
   ProjectChanged = false;
   plat.AnswerFile(WriteRingBmp(), 1, "Open");
-  plat.AnswerMsgBox(MsgResult::No, "It seems you are using this program");
-  plat.AnswerMsgBox(MsgResult::OK, "Remember to set the Default directories");
   MenuItem(w, "mnuFileOpen")->trigger();
   ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
   ASSERT_FALSE(CurrentPictureInfo.ScannerResolution > 0 && CurrentPictureInfo.ExperimentalInfo.Llambda > 0);

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <vector>
 
+#include "support/ModalDialog.h"
 #include "app/ShellFixture.h"
 #include "chart/QtChartWindow.h"
 #include "imagefiles/ImageTestSupport.h"
@@ -158,8 +159,8 @@ class KikuchiRoadTest : public ShellTest {
   }
   // Solution n (1..) chosen in the picker.
   void Choose(frmMarkKikuchiLines* k, int n) {
-    QTimer::singleShot(0, [n] {
-      auto* picker = qobject_cast<frmSelectSolutionKL*>(QApplication::activeModalWidget());
+    WhenModal([n](QWidget* w) {
+      auto* picker = qobject_cast<frmSelectSolutionKL*>(w);
       ASSERT_NE(picker, nullptr);
       EXPECT_EQ(picker->windowTitle().toStdString(), "Kikuchi solutions");
       picker->LstSolutions->setCurrentRow(n - 1);

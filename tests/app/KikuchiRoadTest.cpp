@@ -8,6 +8,7 @@
 #include <QTextEdit>
 #include <algorithm>
 
+#include "support/ModalDialog.h"
 #include "app/KikuchiRoadFixture.h"
 #include "common/LongOperation.h"
 #include "common/NumberText.h"
@@ -249,8 +250,8 @@ TEST_F(KikuchiRoadTest, MarkSolveChooseAndKeepTheSolutionsOfACuPattern) {
   }
 
   // The picker: the third solution.
-  QTimer::singleShot(0, [] {
-    auto* picker = qobject_cast<frmSelectSolutionKL*>(QApplication::activeModalWidget());
+  WhenModal([](QWidget* w) {
+    auto* picker = qobject_cast<frmSelectSolutionKL*>(w);
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->LstSolutions->count(), 24);
     picker->LstSolutions->setCurrentRow(2);

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include "app/QtShell.h"
 #include "app/frmMainMD.h"
 #include "crystal/frmStructureDef.h"
 #include "app/Startup.h"
@@ -498,7 +499,8 @@ TEST_F(OptionsPagesTest, FitOptionsSavedAsDefaultComeBackAfterANewStart) {
   StoreDWChoice(DWChoice::NotApply);
   ForgetStartupSettingsInForce();
   SettingsLoadedFlag = false;
-  ResetProjectVariables();
+  ResetVariablesToDefaultsInRegistry();  // the settings, read once at the start
+  ResetProjectState();
   InitFittingVariables();
   Menu(fChart, "mnuQuantifyFitOptions")->trigger();
   w = LoadedInstance<frmOptions>();
@@ -530,7 +532,7 @@ TEST_F(OptionsPagesTest, SpotMaskRadiusSavedWithOkComesBackAfterANewStart) {
   std::stringstream text;
   text << in.rdbuf();
   EXPECT_NE(text.str().find("SpotMaskRadius=7"), std::string::npos) << text.str();
-  ResetProjectVariables();
+  ResetProject();  // a new project
   EXPECT_FLOAT_EQ(SpotMaskRadius, 7);
 
   // A new start with a fresh store.
@@ -540,7 +542,7 @@ TEST_F(OptionsPagesTest, SpotMaskRadiusSavedWithOkComesBackAfterANewStart) {
   SpotMaskRadius = 4;
   ForgetStartupSettingsInForce();
   SettingsLoadedFlag = false;
-  ResetProjectVariables();
+  ResetProject();  // the start's reset reads the settings
   EXPECT_FLOAT_EQ(SpotMaskRadius, 7);
   Menu(fSAED, "mnuOptions")->trigger();
   w = LoadedInstance<frmOptions>();

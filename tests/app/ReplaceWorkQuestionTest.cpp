@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QScrollBar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ struct Road {
   const char* name;
   std::function<void(ReplaceWorkQuestionTest*)> run;
   const char* dialog;  // the title of the file dialog the road opens once it goes on
+  const char* question = kSaveProjectQuestion;  // what the question says
 };
 
 const std::vector<Road>& Roads() {
@@ -57,7 +59,8 @@ const std::vector<Road>& Roads() {
       {"distribution window: Reset Project and Load new picture",
        [](auto*) { fChart->MenuEntry("mnuFileOpen")->trigger(); }, "Open"},
       {"distribution window: Load a file into the filled memory 1",
-       [](auto*) { fChart->MenuEntry("mnuFileLoadToIndividualMemory", 1)->trigger(); }, "Open"},
+       [](auto*) { fChart->MenuEntry("mnuFileLoadToIndividualMemory", 1)->trigger(); }, "Open",
+       "Compare Memory 1 ("},
   };
   return roads;
 }
@@ -70,8 +73,9 @@ TEST_F(ReplaceWorkQuestionTest, EveryRoadThatReplacesTheWorkAsksAndCancelKeepsIt
     // Cancel: no dialog, nothing changes, the work is still unsaved.
     ProjectChanged = true;
     const size_t dialogs = plat.fileRequests.size();
-    plat.AnswerMsgBox(MsgResult::Cancel, kSaveProjectQuestion);
+    plat.AnswerMsgBox(MsgResult::Cancel, road.question);
     road.run(this);
+    EXPECT_TRUE(plat.SawMessage(kSaveProjectQuestion));
     EXPECT_EQ(plat.fileRequests.size(), dialogs);
     EXPECT_TRUE(ProjectChanged);
     EXPECT_EQ(Rdim, channels);
@@ -152,6 +156,104 @@ TEST_F(ReplaceWorkQuestionTest, WorkThatAProjectKeepsMarksItChanged) {
     ProjectChanged = false;
     w.run();
     EXPECT_TRUE(ProjectChanged);
+  }
+}
+
+// A picture loaded into the project in hand replaces the picture alone: the question comes
+// while the picture's own work (its mask, its corrected pattern, its ellipse) is unsaved, and
+// names it; Cancel keeps the picture, No loads the new one into the project, whose other
+// work stays. Nothing of the picture's own unsaved, or all of it saved: no question.
+TEST_F(ReplaceWorkQuestionTest, APictureLoadedIntoTheProjectAsksForThePicturesOwnUnsavedWork) {
+  struct Work {
+    const char* name;
+    std::function<void()> run;
+    const char* named;  // the unsaved work the question names; none: no question
+  };
+  const auto addRectangle = [this] {
+    Pattern("mnuEditSelectRectangle");
+    DragOnPattern(5, 5, 15, 12);
+    Pattern("mnuEditMaskAddRec");
+    ASSERT_EQ(CurrentPictureInfo.MaskCountA, 1);
+  };
+  const std::vector<Work> work = {
+      {"only work of the project (a compare memory filled)", [] {}, nullptr},
+      {"a rectangle added to the mask", addRectangle, "mask"},
+      {"the mask applied", [&] {
+         addRectangle();
+         plat.CancelFile("Save as");  // the corrected pattern's rendering is not kept in a file
+         Pattern("mnuProcessMaskApply");
+         ASSERT_TRUE(CurrentPictureInfo.CorrectedPatternFlag);
+       }, "corrected pattern"},
+      {"an ellipse set on its bar", [] {
+         fSAED->HScrollExcentricity->setValue(200);
+         ASSERT_TRUE(CurrentPictureInfo.EllipseFlag);
+       }, "ellipse"},
+      {"a rectangle added, then the project saved", [&] {
+         addRectangle();
+         plat.AnswerFile(TempDir() + "saved.qve", 1, "Save As");
+         Pattern("mnuFileSaveWorking");
+       }, nullptr},
+  };
+  for (const Work& w : work) {
+    SCOPED_TRACE(w.name);
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    OpenAndIntegrate(picture);
+    Chart("mnuDistributionGross");
+    ASSERT_TRUE(MenuItem(fSAED, "mnuFileLoadInto")->isEnabled());
+    w.run();
+    const int16_t masked = CurrentPictureInfo.MaskCountA;
+    plat.messages.clear();
+    const size_t dialogs = plat.fileRequests.size();
+    if (w.named) {
+      plat.AnswerMsgBox(MsgResult::Cancel, w.named);
+      Pattern("mnuFileLoadInto");
+      ASSERT_EQ(plat.messages.size(), 1u);
+      EXPECT_NE(plat.messages[0].find("ring.bmp"), std::string::npos) << plat.messages[0];
+      EXPECT_NE(plat.messages[0].find(kSaveProjectQuestion), std::string::npos) << plat.messages[0];
+      EXPECT_EQ(plat.fileRequests.size(), dialogs);
+      EXPECT_EQ(CurrentPictureInfo.InputFile.Name, "ring");
+      EXPECT_EQ(CurrentPictureInfo.MaskCountA, masked);
+      plat.AnswerMsgBox(MsgResult::No, w.named);
+    }
+    plat.AnswerFile(RingBmp("into.bmp", 56, 44, 12), 1, "Open");
+    Pattern("mnuFileLoadInto");
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    if (!w.named) EXPECT_FALSE(plat.SawMessage(kSaveProjectQuestion));
+    EXPECT_EQ(CurrentPictureInfo.InputFile.Name, "into");
+    EXPECT_EQ(CurrentPictureInfo.MaskCountA, 0);
+    EXPECT_GE(NCompareMemories, 1) << "the project's memories stay";
+  }
+}
+
+// A project just opened is the one on disk, also when its mask is applied again as it opens:
+// nothing asks to save it before the next project replaces it.
+TEST_F(ReplaceWorkQuestionTest, AProjectJustOpenedWithItsMaskIsUnchanged) {
+  Pattern("mnuEditSelectRectangle");
+  DragOnPattern(5, 5, 15, 12);
+  Pattern("mnuEditMaskAddRec");
+  plat.AnswerInput("3");
+  Pattern("mnuEditMaskNeglectBrims");
+  plat.CancelFile("Save as");
+  Pattern("mnuProcessMaskApply");
+  ASSERT_TRUE(CurrentPictureInfo.CorrectedPatternFlag);
+  const std::string project = TempDir() + "masked.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  ASSERT_FALSE(ProjectChanged);
+  for (const char* open : {"mnuFileOpenWorking", "mnuFileSpeedLoad"}) {
+    SCOPED_TRACE(open);
+    plat.AnswerFile(project, 1, "Open");
+    if (std::string(open) == "mnuFileOpenWorking")
+      plat.AnswerMsgBox(MsgResult::OK, "is not kept in the project file");
+    Pattern(open);
+    ASSERT_EQ(CurrentPictureInfo.MaskCountA, 1);
+    EXPECT_EQ(CurrentPictureInfo.BrimWidth, 3);
+    EXPECT_FALSE(ProjectChanged);
+    plat.messages.clear();
+    plat.CancelFile("Open");
+    Pattern("mnuFileOpen");
+    EXPECT_FALSE(plat.SawMessage(kSaveProjectQuestion));
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
   }
 }
 

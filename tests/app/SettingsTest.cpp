@@ -405,7 +405,8 @@ TEST_F(Settings, SavedDefaultsAreInForceAfterTheNextStart) {
   ForgetStartupSettingsInForce();
   SettingsLoadedFlag = false;
   PeakShapeDescription = "Lorentzian";
-  ResetProjectVariables();
+  ResetVariablesToDefaultsInRegistry();  // the settings, read once at the start
+  ResetProjectState();
   InitFittingVariables();
   EXPECT_EQ(PeakShapeDescription, "Gaussian");
   EXPECT_TRUE(CommonDWInAllFlag);

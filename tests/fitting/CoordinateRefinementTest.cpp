@@ -7,6 +7,7 @@
 // and its marker.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "phases/MarkerSet.h"
 #include "fitting/FitSupport.h"
 #include "phases/PhasesFixture.h"
+#include "state/OptionsState.h"
 #include "state/ResultDocuments.h"
 
 namespace qv {
@@ -52,7 +54,12 @@ class CoordinateRefinement : public FitTest {
   void SetUp() override {
     FitTest::SetUp();
     InitScatteringTables();
-    InitSH();  // the four-Gaussian amplitudes the distribution was made with
+    // The four-Gaussian amplitudes the distribution was made with, from the program's data
+    // folder in the source tree, whatever folder the test runs in.
+    const char* data = std::getenv("QV_TEST_DATA");
+    Drive_Program.clear();
+    Path_Program = std::string(data ? data : "../../tests/data") + "/../../data/";
+    InitSH();
     ASSERT_TRUE(ShengHuaLoaded);
     ScatterFactorChoice = 1;
     IncludeForbiddenLinesFlag = false;

@@ -18,6 +18,7 @@
 #include "imagefiles/frmRawReader.h"
 #include "imagefiles/frmRealRawReader.h"
 #include "RawFixture.h"
+#include "support/ModalDialog.h"
 
 namespace qv::test {
 namespace {
@@ -33,14 +34,6 @@ class ImageDialogsTest : public ReaderFixture {
     ShowRawReaderDialogHook = nullptr;
     ShowRealRawReaderDialogHook = nullptr;
     ReaderFixture::TearDown();
-  }
-  // Runs `act` on the modal dialog once it is shown.
-  static void WhenModal(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
-      QWidget* w = QApplication::activeModalWidget();
-      ASSERT_NE(w, nullptr);
-      act(w);
-    });
   }
 };
 

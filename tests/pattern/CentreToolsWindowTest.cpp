@@ -57,6 +57,12 @@ class CentreToolsWindowTest : public PatternWindowTest {
     for (int y = 99; y <= 100; ++y)
       for (int x = 179; x <= 180; ++x) rows[y][x] = 200;
     OpenFromFileMenu(WriteRingBmp(rows));
+    // The controls for the shift of the reference circle, which a new project hides, shown
+    // from the Overlay menu.
+    QAction* shift = MenuItem(w, "mnuOverlayShiftReferenceCircle");
+    ASSERT_NE(shift, nullptr);
+    if (!shift->isChecked()) shift->trigger();
+    ASSERT_TRUE(w->ChkFixRefCircle->isEnabled());
   }
   // The window's hooks would create a new window for the next test.
   void ResetHooks() override {

@@ -178,7 +178,7 @@ TEST_F(CumulationWindowTest, ASaveCancelledWhileWrittenIsNotCarriedIntoTheNextSa
   EXPECT_EQ(CurrentPictureInfo.FileForDisplay.FullPathNameAndExt, bmp);
 }
 
-// A pattern of another size, opened from the File menu while summing, is refused by name of
+// A pattern of another size, loaded into the project while summing, is refused by name of
 // both sizes; the sum and its count stay as they were and the next "Finish" gives the sum of
 // the patterns that fit.
 TEST_F(CumulationWindowTest, PatternOfAnotherSizeIsRefused) {
@@ -189,7 +189,7 @@ TEST_F(CumulationWindowTest, PatternOfAnotherSizeIsRefused) {
   ASSERT_EQ(CumulatedCount, 1);
   const VbArray2<double> sum = CumulatedPixels;
 
-  OpenFromFileMenu(Write("small.bmp", MakeBmp(200, 180, std::vector<Bytes>(180, Bytes(200, 50)), IdentityPalette())));
+  OpenIntoProject(Write("small.bmp", MakeBmp(200, 180, std::vector<Bytes>(180, Bytes(200, 50)), IdentityPalette())));
   plat.AnswerMsgBox(MsgResult::OK, "Problem: Patterns of different size. This pattern (200 x 180 pixels) differs "
                                    "from the patterns cumulated so far (256 x 256 pixels). It was not added.");
   Click("CmdCumulate");

@@ -36,6 +36,11 @@ class PatternWindowTest : public ImageFilesTest {
   void SetUp() override {
     ImageFilesTest::SetUp();
     SAEDScreenSize = [] { return QSize(1280, 1024); };
+    // A started program: its settings read, its first use and the hint on a missing
+    // calibration behind it. A new project begins with the program's own reset.
+    SettingsLoadedFlag = true;
+    FirstUsageFlag = false;
+    DValuesHintShownFlag = true;  // the hint on a missing calibration, seen
     HintActiveFlag = false;
     FixRefCircleFlag = false;
     Drive_output.clear();
@@ -44,8 +49,6 @@ class PatternWindowTest : public ImageFilesTest {
     Path_pattern = TempDir();
     w = TheInstance<FrmSAED>();
     fSAED = w;
-    // The project reset of the shell is not under test here.
-    ImageFilesHooks.ResetProject = [] { ResetCurrentPictureInfoToDefaults(); };
   }
   void TearDown() override {
     DestroyAllWindows();
@@ -77,6 +80,13 @@ class PatternWindowTest : public ImageFilesTest {
     ProjectChanged = false;
     plat.AnswerFile(file, 1, "Open");
     MenuItem(w, "mnuFileOpen")->trigger();
+    ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+  }
+  // Opens a file into the project in hand, which keeps its markers, memories and settings
+  // (File > Keep present Project and Load a new picture into it).
+  void OpenIntoProject(const std::string& file) {
+    plat.AnswerFile(file, 1, "Open");
+    MenuItem(w, "mnuFileLoadInto")->trigger();
     ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
   }
 

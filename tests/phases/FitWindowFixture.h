@@ -182,8 +182,13 @@ class FitWindowFixture : public AllWindowsTest {
   void OpenRingsWithBackground(const std::vector<std::pair<double, double>>& lines, double hump = 0,
                                const char* cameraLength = "1000", double* greyPerHeight = nullptr) {
     plat.answerUnscripted = true;  // markers present wait for the new pattern's calibration
-    OpenFromFileMenu(
-        Write("rings.bmp", MakeBmp(kFitSide, kFitSide, Rings(lines, hump, greyPerHeight), IdentityPalette())));
+    // Into the project in hand when it has the phases' markers, else as a new project.
+    const std::string rings =
+        Write("rings.bmp", MakeBmp(kFitSide, kFitSide, Rings(lines, hump, greyPerHeight), IdentityPalette()));
+    if (NMarkers > 0)
+      OpenIntoProject(rings);
+    else
+      OpenFromFileMenu(rings);
     CalibrateAndIntegrate(cameraLength);
     plat.answerUnscripted = false;
     ASSERT_TRUE(GrossExistFlag);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ModalDialog.h"
 #include "PhasesFixture.h"
 #include "phases/FrmSpecifyTexture.h"
 #include "phases/IndexEquivalence.h"
@@ -217,8 +218,8 @@ TEST_F(TextureDialog, TexturedMarkerThroughTheDialog) {
   Phase("Al");
   QuantificationRunningFlag = false;
   SpecifyTextureHook = ShowSpecifyTexture;
-  QTimer::singleShot(0, [] {
-    auto* d = qobject_cast<FrmSpecifyTexture*>(QApplication::activeModalWidget());
+  test::WhenModal([](QWidget* w) {
+    auto* d = qobject_cast<FrmSpecifyTexture*>(w);
     ASSERT_NE(d, nullptr);
     d->Txtpqr[0]->setText("0");
     d->Txtpqr[1]->setText("0");

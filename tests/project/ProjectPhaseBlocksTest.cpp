@@ -405,7 +405,7 @@ TEST_F(ProjectPhaseBlocksTest, TheMarkerBlockHasItsLayout) {
   // Its PropertiesOfACurve blocks hold 9 lines each; the colour on one line.
   const long props = at("\"[PropertiesOfACurve]\"");
   EXPECT_EQ(at("\"[PropertiesOfACurve End]\"") - props - 1, 9);
-  EXPECT_EQ(lines[props + 1], "0,0,0");
+  EXPECT_EQ(lines[props + 1], "0,0,255");  // the default blue of the first curve
   // Only the computed marker has the element and occupancy lines; 79 is its element.
   EXPECT_LT(at("79"), at("\"[Markers End]\""));
 }

@@ -1,22 +1,32 @@
 // Test main: Qt on its offscreen platform, so window tests run without a display, with
 // the program's own style and the platform's default font. The test data folder comes from
 // QV_TEST_DATA, which ctest sets; a program run by hand without it says so and stops.
-// Every test starts from the program-wide state the process held before the first test, so
-// the tests pass in any order (ctest runs each program once more shuffled).
+// Every test starts from the program's own reset, and after each test that reset must give
+// every store of the work the value a fresh process holds, so the tests pass in any order
+// (ctest runs each program once more shuffled).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "app/QtClassicStyle.h"
 #include "support/ProgramState.h"
 
 namespace {
 
+// Before every test, the program's reset; after it, the same reset must give back every
+// store of the work as a freshly started process holds it, whatever the test did.
 class ProgramStateReset final : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override { qv::test::ResetProgramState(); }
+  void OnTestEnd(const ::testing::TestInfo& test) override {
+    const std::string differing = qv::test::StoresDifferingFromAFreshStart();
+    if (!differing.empty())
+      ADD_FAILURE() << "after " << test.test_suite_name() << "." << test.name()
+                    << ", the project reset leaves what a fresh start does not hold:\n" << differing;
+  }
 };
 
 }  // namespace
@@ -36,7 +46,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   qv::InstallClassicStyle();
   ::testing::InitGoogleTest(&argc, argv);
-  qv::test::KeepProgramStateAtStart();
   ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateReset);
   return RUN_ALL_TESTS();
 }
