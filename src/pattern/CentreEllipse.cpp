@@ -56,7 +56,9 @@ EllipseControlValues InitEllipsisValues(int eccentricityMax) {
   const auto& p = CurrentPictureInfo;
   EllipseControlValues v;
   v.Eccentricity = std::clamp(static_cast<int>(CInt(p.NumEcc * 1000)), 0, eccentricityMax);
-  v.EccentricityText = NumText(p.NumEcc);
+  // Three decimals, as the bar and the ellipse fit show it: the box is narrow, and a number of
+  // all its digits would show only its last ones.
+  v.EccentricityText = FormatNumber(p.NumEcc, "####0.000");
   double tenths = p.EllipseAlpha * 1800 / kPi;
   tenths = std::fmod(tenths, 3600.0);
   if (tenths < 0) tenths += 3600;

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -230,6 +232,38 @@ TEST_F(ProjectRoundTripTest, DistributionsComeBackWithTheirDisplayAndMenus) {
   ASSERT_NE(fSampleInfo, nullptr);
   EXPECT_EQ(fSampleInfo->windowTitle().toStdString(),
             "Info " + ProgramTitle + "             Diffraction Pattern: " + PatternTitle);
+}
+
+// An ellipse as the elliptical-distortion fit leaves it (an eccentricity of all its digits),
+// saved in a project and opened again: the pattern window's eccentricity box shows it to
+// three decimals, as after the fit or a move of its bar, not a long number cut to its last
+// digits by the box.
+TEST_F(ProjectRoundTripTest, TheEllipseComesBackInItsBoxesAsShownBefore) {
+  plat.AnswerFile(RingBmp("ring.bmp", 64, 48, 15), 1, "Open");
+  Pattern("mnuFileOpen");
+  Pattern("mnuProcessRadial");
+  ASSERT_TRUE(ChartInUseFlag);
+  PictureInfo& p = CurrentPictureInfo;
+  p.NumEcc = 0.025991460104204666;
+  p.EllipseRatio = std::sqrt(1 - p.NumEcc * p.NumEcc);
+  p.EllipseFlag = true;
+  p.EllipseAlpha = 2.3561944901914327;
+  plat.messages.clear();
+  const std::string project = TempDir() + "ellipse.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  Chart("mnuFileSaveWorking");
+  ASSERT_TRUE(fs::exists(project));
+
+  plat.AnswerFile(RingBmp("other.bmp", 40, 30, 10), 1, "Open");
+  Pattern("mnuFileOpen");
+  ASSERT_EQ(p.NumEcc, 0);
+  plat.messages.clear();
+  plat.AnswerFile(project, 1, "Open");
+  Pattern("mnuFileOpenWorking");
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  EXPECT_NEAR(p.NumEcc, 0.025991460104204666, 1e-7);
+  EXPECT_EQ(fSAED->TextExc->text().toStdString(), "0.026");
+  EXPECT_EQ(fSAED->HScrollExcentricity->value(), 26);
 }
 
 // A project whose gross deviations hold a value no deviation has (a word, an infinite or an
