@@ -339,6 +339,8 @@ void SampleS() {
   try {
     Bind(fSampleInfo);
     fSampleInfo->ShowWindow();
+    // In use again after a new project hid it (it stays loaded): the next one hides it too.
+    SampleInfoLoadedFlag = true;
     if (ShellServices.RefreshSampleInfo) ShellServices.RefreshSampleInfo();
     fSampleInfo->BringToFront();
   } catch (const std::exception& e) {

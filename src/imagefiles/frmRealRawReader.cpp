@@ -85,6 +85,12 @@ void frmRealRawReader::CmdReadRealRaw_Click() {
 
 void frmRealRawReader::Fill(const std::string& caption) {
   setWindowTitle(QString::fromStdString(caption));
+  ShowValues();
+}
+
+// The boxes and options show the values in force: the window is made once, and a new project
+// has none of the last picture's size.
+void frmRealRawReader::ShowValues() {
   TxtHeader->setText(QString::number(RealRawHeader));
   TxtWidth->setText(QString::number(RealRawWidth));
   TxtHeight->setText(QString::number(RealRawHeight));
@@ -97,6 +103,7 @@ void frmRealRawReader::Fill(const std::string& caption) {
 
 bool frmRealRawReader::ShowModal() {
   pictureRead_ = false;
+  ShowValues();
   setEnabled(true);
   exec();
   return pictureRead_;

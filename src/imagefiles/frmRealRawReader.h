@@ -31,6 +31,7 @@ class frmRealRawReader : public QDialog {
   void CmdReadRealRaw_Click();
 
  private:
+  void ShowValues();
   bool pictureRead_ = false;
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramStores.h"
 #include "app/ProjectWindowsFixture.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
@@ -37,6 +38,7 @@
 #include "state/ProjectSaveQuestion.h"
 #include "state/ProjectState.h"
 #include "state/RadialState.h"
+#include "support/ProgramState.h"
 
 namespace qv::test {
 namespace {
@@ -49,6 +51,7 @@ constexpr const char* kSmallerVariable = "QV_TEST_INTEGRATE_SMALLER";  // integr
 constexpr const char* kChildTest = "ProjectOpenedByAFreshRun.OpensAndSavesTheProject";
 constexpr const char* kNewPictureVariable = "QV_TEST_NEW_PICTURE";  // the picture a fresh run integrates
 constexpr const char* kFreshChildTest = "ProjectBegunByAFreshRun.BeginsAndSavesAProject";
+constexpr const char* kStoresVariable = "QV_TEST_STORES_TO";  // where the fresh run writes its stores
 
 std::string Environment(const char* name) {
   const char* v = std::getenv(name);
@@ -275,8 +278,9 @@ TEST_F(ProjectInAnotherProcessTest, EveryBlockOpensInAFreshlyStartedProgram) {
 
 // A project begun with a new picture ("Reset Project and Load a new picture") and integrated,
 // after a project that held every block, is the project a freshly started program makes of
-// that picture: both, saved, are the same text. Only the folders of the two runs' own files
-// differ, and the fresh run writes the first run's.
+// that picture: both, saved, are the same text, and every store of the work holds the same
+// value in both. Only the folders of the two runs' own files differ, and the fresh run writes
+// the first run's.
 TEST_F(ProjectInAnotherProcessTest, ANewProjectAfterAFullOneIsTheOneAFreshStartBegins) {
   if (!Environment(kOpenVariable).empty() || !Environment(kNewPictureVariable).empty())
     GTEST_SKIP() << "the second run begins the project";
@@ -295,12 +299,14 @@ TEST_F(ProjectInAnotherProcessTest, ANewProjectAfterAFullOneIsTheOneAFreshStartB
   plat.messages.clear();
   Pattern("mnuFileSaveWorking");
   EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  const std::string stores = StoresText({StoreKind::Project});
 
-  const std::string fresh = TempDir() + "fresh.qve";
+  const std::string fresh = TempDir() + "fresh.qve", freshStores = TempDir() + "fresh.stores";
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(kNewPictureVariable, QString::fromStdString(picture));
   env.insert(kSaveVariable, QString::fromStdString(fresh));
+  env.insert(kStoresVariable, QString::fromStdString(freshStores));
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=") + kFreshChildTest});
@@ -308,6 +314,13 @@ TEST_F(ProjectInAnotherProcessTest, ANewProjectAfterAFullOneIsTheOneAFreshStartB
   const std::string output = child.readAll().toStdString();
   EXPECT_EQ(child.exitCode(), 0) << output;
   EXPECT_EQ(FirstDifference(FileText(project), FileText(fresh)), "") << output;
+  ASSERT_TRUE(fs::exists(freshStores)) << output;
+  // The project file of each run is its own.
+  std::string freshText = FileText(freshStores);
+  for (const auto& [theirs, mine] : {std::pair<std::string, std::string>{fresh, project}, {"\"fresh\"", "\"next\""}})
+    for (size_t at = freshText.find(theirs); at != std::string::npos; at = freshText.find(theirs, at + mine.size()))
+      freshText.replace(at, theirs.size(), mine);
+  EXPECT_EQ(StoreTextDifferences(stores, freshText), "");
 }
 
 // The fresh run of the test above: started with a picture's name, it begins a project with it,
@@ -334,12 +347,18 @@ TEST_F(ProjectBegunByAFreshRun, BeginsAndSavesAProject) {
   plat.AnswerFile(project, 1, "Save As");
   Pattern("mnuFileSaveWorking");
   EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
-  // The folders of this run's own files, written as the first run's.
-  const std::string mine = TempDir(), first = fs::path(picture).parent_path().string() + "/";
-  std::string text = FileText(project);
-  for (size_t at = text.find(mine); at != std::string::npos; at = text.find(mine, at + first.size()))
-    text.replace(at, mine.size(), first);
+  const std::string stores = StoresText({StoreKind::Project});
+  // The folders of this run's own files (its home folder among them), written as the first run's.
+  std::string mine = TempDir(), first = fs::path(picture).parent_path().string();
+  if (!mine.empty() && mine.back() == '/') mine.pop_back();
+  const auto asFirst = [&](std::string text) {
+    for (size_t at = text.find(mine); at != std::string::npos; at = text.find(mine, at + first.size()))
+      text.replace(at, mine.size(), first);
+    return text;
+  };
+  const std::string text = asFirst(FileText(project));
   std::ofstream(project, std::ios::binary | std::ios::trunc) << text;
+  std::ofstream(Environment(kStoresVariable), std::ios::binary | std::ios::trunc) << asFirst(stores);
 }
 
 // The second run: started with the project's name, it opens the project from the pattern

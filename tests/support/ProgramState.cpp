@@ -45,7 +45,13 @@ std::string StoreTextDifferences(const std::string& now, const std::string& expe
   while (std::getline(a, x) && std::getline(b, y)) {
     if (x == y) continue;
     if (++shown > 5) break;
-    differing += "  " + x.substr(0, 300) + "\n    instead of " + y.substr(y.find('=') + 2, 300) + "\n";
+    // A long value is shown about its first difference.
+    size_t at = 0;
+    while (at < x.size() && at < y.size() && x[at] == y[at]) ++at;
+    const std::string name = x.substr(0, x.find(" = "));
+    const size_t from = at > 80 ? at - 80 : 0;
+    const auto part = [&](const std::string& t) { return (from > 0 ? "..." : "") + t.substr(from, 200); };
+    differing += "  " + name + ": " + part(x) + "\n    instead of " + part(y) + "\n";
   }
   return differing;
 }
