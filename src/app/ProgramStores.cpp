@@ -330,7 +330,8 @@ const std::vector<ProgramStore> gStores = {
   PROJECT(CommonYEnd), PROJECT(CumulatedCount),
   // pattern/CursorReadout.h
   PROJECT(CursorRadius), PROJECT(CursorFromPatternFlag), PROJECT(CorrelationMagnification),
-  PROJECT(CursorPointIndex), PROJECT(CursorCentreRefined), PROJECT(SpotSearchHalfWidth),
+  PROJECT(CursorPointIndex), PROJECT(CursorCentreRefined), PROJECT(CursorRefinedCentreX),
+  PROJECT(CursorRefinedCentreY), PROJECT(SpotSearchHalfWidth),
   // pattern/GreyHistogram.h
   PROJECT(HistAutoXRange), PROJECT(HistManualXRange), PROJECT(HistAutoYRange), PROJECT(HistManualYRange),
   PROJECT(HistXAuto), PROJECT(HistYAuto), PROJECT(HistTomb), PROJECT(NHistCurves), PROJECT(NHistTombColumns),
@@ -373,7 +374,7 @@ const std::vector<ProgramStore> gStores = {
   // phases/WilsonEstimate.h
   SERVICE(PeakSearchValleys),
   // project/ProjectFile.h
-  STARTUP(KeyWords), STARTUP(KeyWordCount),
+  STARTUP(KeyWords), STARTUP(KeyWordCount), SERVICE(BeforeProjectWritten),
   // radial/RadialHooks.h
   SERVICE(RadialHooks),
   // radial/RadialIntegration.h

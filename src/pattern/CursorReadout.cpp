@@ -8,6 +8,7 @@
 #include "pattern/PictureMeasure.h"
 #include "state/PatternState.h"
 #include "state/PictureState.h"
+#include "state/ProjectState.h"
 
 namespace qv {
 
@@ -118,7 +119,6 @@ void CentreOfGravity(double& x, double& y, int half) {
 }
 
 bool RefineCentreWithMirrorSpot(double spotX, double spotY, int half) {
-  auto& p = CurrentPictureInfo;
   auto inside = [](double x, double y) { return HasPixels() && OnPicture(x, y, Width(), Height()); };
   if (!inside(spotX, spotY)) return false;
   double cx = 0, cy = 0;
@@ -127,12 +127,13 @@ bool RefineCentreWithMirrorSpot(double spotX, double spotY, int half) {
   if (!inside(mx, my)) return false;
   CentreOfGravity(spotX, spotY, half);
   CentreOfGravity(mx, my, half);
-  p.IntegrationCentreX = (spotX + mx) / 2;
-  p.IntegrationCentreY = (spotY + my) / 2;
+  CursorRefinedCentreX = (spotX + mx) / 2;
+  CursorRefinedCentreY = (spotY + my) / 2;
   // The cross-hair follows, so that the read-outs measure from the refined centre.
   if (Magnification > 0 && VisibleWidth > 0 && VisibleHeight > 0)
-    PatternFileToBox(p.IntegrationCentreX, p.IntegrationCentreY, DisplayCentreX, DisplayCentreY);
+    PatternFileToBox(CursorRefinedCentreX, CursorRefinedCentreY, DisplayCentreX, DisplayCentreY);
   CursorCentreRefined = true;
+  ProjectChanged = true;
   return true;
 }
 

@@ -17,9 +17,13 @@ inline double CursorRadius = 0;             // radius of the last read-out point
 inline bool CursorFromPatternFlag = false;  // the latest reading came from the pattern window
 inline double CorrelationMagnification = 1;  // Magnification at the correlation start
 inline int16_t CursorPointIndex = 0;         // 0: the next pick is point 1, 1: point 2
-// A spot and its mirror spot have refined the centre since the cursor started: when the
-// cursor stops, the view is placed on that centre.
+// A spot and its mirror spot have refined the centre since the cursor started. The refined
+// centre waits here while the cursor runs (its read-outs measure from it, through the
+// reference circle laid on it); the stored integration centre stays the one the distribution
+// was made about until the cursor stops, which fixes the refined centre and integrates about
+// it where a distribution exists.
 inline bool CursorCentreRefined = false;
+inline double CursorRefinedCentreX = 0, CursorRefinedCentreY = 0;  // picture position
 // Half the side of the square searched for a spot's centre of gravity [picture pixels].
 inline int16_t SpotSearchHalfWidth = 5;
 
@@ -56,10 +60,10 @@ double SpacingOfRadius(double radius);
 void CentreOfGravity(double& x, double& y, int half);
 
 // The shown centre refined with a spot and its mirror spot (through that centre): both
-// moved to their centres of gravity, the integration centre the middle between them, and
-// the view's reference circle moved onto it (the view itself stays while the cursor picks
-// points, CursorCentreRefined). False (and nothing changed) when a spot is outside the
-// picture.
+// moved to their centres of gravity, the refined centre the middle between them, held as
+// CursorRefinedCentreX/Y, and the view's reference circle moved onto it (the view itself
+// stays while the cursor picks points). The integration centre is left as it is until the
+// cursor stops. False (and nothing changed) when a spot is outside the picture.
 bool RefineCentreWithMirrorSpot(double spotX, double spotY, int half);
 
 // Two measured spots about the reference point (picture pixels): their spacings, the angle

@@ -37,6 +37,7 @@
 #include "pattern/Selections.h"
 #include "pattern/frmCursor.h"
 #include "platform/Platform.h"
+#include "project/ProjectFile.h"
 #include "radial/DistributionRoad.h"
 #include "radial/RadialHooks.h"
 #include "state/ProcessVariables.h"
@@ -45,6 +46,7 @@
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
 #include "state/PictureState.h"
+#include "state/ProjectState.h"
 
 namespace qv {
 
@@ -358,6 +360,14 @@ void ConnectEllipseMenu(FrmSAED* w) {
 
 bool stopping = false;
 
+// A project about to be written while the cursor holds a centre refined with the mirror
+// spots: the cursor is stopped first, which fixes that centre and integrates about it where
+// a distribution exists, so that the file holds the refined centre beside curves made about
+// it (and a cancelled integration leaves both as they were).
+void StopCursorHoldingARefinedCentre() {
+  if (CursorActiveFlags[0] && CorrelationModeActive && CursorCentreRefined) Corr_Stop();
+}
+
 }  // namespace
 
 void InitEllipsis() {
@@ -393,6 +403,7 @@ void InstallPatternCentreTools(FrmSAED* w) {
   ChartMenuCommands["mnuFilePrintDistribution"] = [](int16_t) { PrintDistribution(); };
   SpotMaskRadiusPixels = [] { return SpotMaskRadiusInPixels(); };
   RadialHooks.FixCenter = [] { return FixCenter(); };
+  BeforeProjectWritten = [] { StopCursorHoldingARefinedCentre(); };
 }
 
 void CorrelationStartFromPattern() {
@@ -416,6 +427,7 @@ void CorrelationStartFromPattern() {
 void CorrelationStartFromChart() {
   try {
     CorrelationMagnification = Magnification;
+    CursorCentreRefined = false;
     CursorFromPatternFlag = false;
     CorrelationModeActive = true;
     CursorActiveFlags[0] = true;
@@ -439,6 +451,9 @@ void Corr_Stop() {
   if (stopping) return;
   stopping = true;
   bool refined = false;
+  // The refined centre belongs to the picture the cursor measured: a picture or project
+  // opened meanwhile has ended the cursor's mode, and its centre is not that picture's.
+  const bool measuring = CorrelationModeActive;
   try {
     CorrelationModeActive = false;
     FrmSAED* w = Saed();
@@ -452,9 +467,13 @@ void Corr_Stop() {
       if (CorrelationMagnification > 0)
         w->Rad->setText(Q(NumText(StepText(RefCircleRadius / CorrelationMagnification, ScrollStepsPerPixel))));
       w->Picture1->setEnabled(false);
-      // A centre refined with the cursor's mirror spots is the fixed centre from now on.
-      if (CursorCentreRefined) {
+      // A centre refined with the cursor's mirror spots is the fixed centre from now on,
+      // integrated about below where a distribution exists.
+      if (CursorCentreRefined && measuring) {
+        CurrentPictureInfo.IntegrationCentreX = CursorRefinedCentreX;
+        CurrentPictureInfo.IntegrationCentreY = CursorRefinedCentreY;
         IntegrationCentreFixed();
+        ProjectChanged = true;
         refined = true;
       }
     }

@@ -24,7 +24,9 @@
 #include <QScrollBar>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -590,6 +592,143 @@ TEST_F(OnePictureMeasureTest, AnEllipseChangedOnTheBarsIsIntegratedAtOnce) {
   EXPECT_NEAR(gross() / GrossMaximumAbout(k, k.X, k.Y, 0.15, 0), 1, 1e-9);
   EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, k.X, 1e-9);
   EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, k.Y, 1e-9);
+  ProjectChanged = false;
+}
+
+// A centre refined with the cursor's mirror spots after a distribution exists waits while
+// the cursor runs: the stored centre, the chart's title and footnote stay those the curves
+// were made about. A project written meanwhile, by either window's Save Project or by the
+// Exit question answered Yes, stops the cursor first, which fixes the refined centre and
+// integrates about it: the file holds the refined centre beside curves made about it (a
+// cancelled Save As leaves the cursor running with its centre still waiting), and the
+// project opened again names that centre in the chart's title.
+TEST_F(OnePictureMeasureTest, AMirrorSpotCentreIsWrittenOnlyBesideCurvesMadeAboutIt) {
+  if (ChildRun()) GTEST_SKIP();
+  const RingCase& k = kCases[1];
+  const auto tenth = [](double v) { return NumText(std::round(v * 10) / 10); };
+  const auto most = [](const VbArray<double>& gross) {
+    double m = 0;
+    for (long n = 40; n <= 80 && n <= gross.UBound(); ++n) m = std::max(m, gross(n));
+    return m;
+  };
+  // Each road's command, and the file dialog answered after its questions.
+  const struct {
+    const char* Name;
+    std::function<void(const std::function<void()>&)> Save;
+    bool Ends;  // the program ends after the save
+  } roads[] = {
+      {"File > Save Project of the pattern window",
+       [this](const auto& file) {
+         file();
+         Pattern("mnuFileSaveWorking");
+       },
+       false},
+      {"File > Save Project of the distribution window",
+       [this](const auto& file) {
+         file();
+         Chart("mnuFileSaveWorking");
+       },
+       false},
+      {"File > Exit answered Yes, the project saved",
+       [this](const auto& file) {
+         plat.AnswerMsgBox(MsgResult::Yes, "Are you sure ?");
+         plat.AnswerMsgBox(MsgResult::No, "save present settings");
+         plat.AnswerMsgBox(MsgResult::Yes, kSaveProjectQuestion);
+         file();
+         Pattern("mnuFileExit");
+       },
+       true},
+  };
+  OpenOffCentre(k);
+  if (HasFatalFailure()) return;
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.Name);
+    if (&road != &roads[0]) AwayAndIntegrated(k);
+    const PictureInfo& p = CurrentPictureInfo;
+    const double madeX = p.IntegrationCentreX, madeY = p.IntegrationCentreY;
+    const std::string made = "Center : " + tenth(madeX) + " , " + tenth(madeY);
+    NearTheCentre(k);
+    StartCursor();
+    if (HasFatalFailure()) return;
+    fCursor->ChkRefineCenterWithMirrorSpot->click();
+    ClickAt(std::round(k.X + kSpots[2][0]) - 1, std::round(k.Y + kSpots[2][1]) + 1);
+    fCursor->ChkRefineCenterWithMirrorSpot->click();
+
+    // The cursor measures from the refined centre; everything else keeps the centre the
+    // curves were made about, the chart drawn again too.
+    const auto [x, y] = RingTopBottomLeftRight(k)[0];
+    ClickAt(x, y);
+    EXPECT_NEAR(CursorPoints[0].Readout.Radius, kRing, 0.05);
+    EXPECT_EQ(p.IntegrationCentreX, madeX);
+    EXPECT_EQ(p.IntegrationCentreY, madeY);
+    Chart("mnuShowForbidden");
+    Chart("mnuShowForbidden");
+    EXPECT_NE(fChart->windowTitle().toStdString().find(made), std::string::npos) << fChart->windowTitle().toStdString();
+    EXPECT_EQ(fChart->Chart()->FootnoteText().rfind(made, 0), 0u) << fChart->Chart()->FootnoteText();
+
+    // Save As cancelled: nothing is written and the cursor runs on with its centre waiting.
+    const std::string project = TempDir() + "mirror_centre.qve";
+    std::filesystem::remove(project);
+    road.Save([this] { plat.CancelFile("Save As"); });
+    ASSERT_TRUE(CursorActiveFlags[0]);
+    EXPECT_NE(fCursor, nullptr);
+    EXPECT_FALSE(std::filesystem::exists(project));
+    EXPECT_EQ(p.IntegrationCentreX, madeX);
+    EXPECT_EQ(ended, 0);
+
+    road.Save([&] { plat.AnswerFile(project, 1, "Save As"); });
+    EXPECT_FALSE(CursorActiveFlags[0]) << "the cursor is stopped before the project is written";
+    EXPECT_EQ(ended, road.Ends ? 1 : 0);
+    ProjectImage written;
+    ReadProjectText(FileText(project), project, written);
+    const PictureInfo& w = written.picture;
+    EXPECT_NEAR(w.IntegrationCentreX, k.X, 0.05);
+    EXPECT_NEAR(w.IntegrationCentreY, k.Y, 0.05);
+    EXPECT_EQ(w.CentreX, w.IntegrationCentreX);
+    EXPECT_EQ(w.CentreY, w.IntegrationCentreY);
+    ASSERT_TRUE(written.curves.gross.read);
+    const double saved = most(written.curves.gross.values);
+    EXPECT_NEAR(saved / GrossMaximumAbout(k, w.IntegrationCentreX, w.IntegrationCentreY), 1, 0.005)
+        << "the curves written were made about the centre written";
+    if (road.Ends) break;
+
+    plat.AnswerFile(project, 1, "Open");
+    Pattern("mnuFileOpenWorking");
+    ASSERT_TRUE(GrossExistFlag);
+    EXPECT_NEAR(p.IntegrationCentreX, w.IntegrationCentreX, 1e-9);
+    const std::string named = "Center : " + tenth(w.IntegrationCentreX) + " , " + tenth(w.IntegrationCentreY);
+    EXPECT_NE(fChart->windowTitle().toStdString().find(named), std::string::npos) << fChart->windowTitle().toStdString();
+    EXPECT_NEAR(most(Gross) / saved, 1, 1e-6);
+  }
+  ProjectChanged = false;
+}
+
+// The refined centre belongs to the picture it was measured on: another picture opened while
+// it waits (the project not saved) keeps its own centre when the cursor window is closed.
+TEST_F(OnePictureMeasureTest, AMirrorSpotCentreStaysWithItsPicture) {
+  if (ChildRun()) GTEST_SKIP();
+  const RingCase& k = kCases[0];
+  OpenOffCentre(k);
+  if (HasFatalFailure()) return;
+  NearTheCentre(k);
+  StartCursor();
+  if (HasFatalFailure()) return;
+  fCursor->ChkRefineCenterWithMirrorSpot->click();
+  ClickAt(std::round(k.X + kSpots[2][0]) - 1, std::round(k.Y + kSpots[2][1]) + 1);
+  fCursor->ChkRefineCenterWithMirrorSpot->click();
+  ASSERT_TRUE(CursorCentreRefined);
+
+  plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+  plat.AnswerFile(WriteRingTiff(kCases[1], TempDir() + "measure_other.tif"), 1, "Open");
+  Pattern("mnuFileOpen");
+  const PictureInfo& p = CurrentPictureInfo;
+  ASSERT_EQ(p.InputFile.Name, "measure_other");
+  const double x = p.IntegrationCentreX, y = p.IntegrationCentreY;
+  ASSERT_NE(fCursor, nullptr);
+  fCursor->Unload();
+  EXPECT_FALSE(CursorActiveFlags[0]);
+  EXPECT_EQ(p.IntegrationCentreX, x);
+  EXPECT_EQ(p.IntegrationCentreY, y);
   ProjectChanged = false;
 }
 

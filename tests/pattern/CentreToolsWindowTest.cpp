@@ -20,6 +20,7 @@
 #include "chart/frmChart.h"
 #include "common/NumberText.h"
 #include "pattern/CentreEllipse.h"
+#include "pattern/CursorReadout.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/GreyHistogram.h"
 #include "pattern/PatternMouse.h"
@@ -286,8 +287,8 @@ TEST_F(CentreToolsWindowTest, CorrelationCursorReadsOutThePattern) {
 }
 
 // The cursor's spot and mirror spot refine the centre: while the cursor picks points the view
-// stays and the cross-hair moves; when the cursor stops, the view is placed on the refined
-// centre and the centre boxes show it.
+// stays, the cross-hair moves and the stored centre waits; when the cursor stops, the refined
+// centre is fixed, the view is placed on it and the centre boxes show it.
 TEST_F(CentreToolsWindowTest, TheCentreRefinedByTheCursorIsShownWhenTheCursorStops) {
   p.ResolutionGiven = true;
   p.ScannerResolution = 254;
@@ -300,11 +301,15 @@ TEST_F(CentreToolsWindowTest, TheCentreRefinedByTheCursorIsShownWhenTheCursorSto
   RefineCenterWithMirrorSpotFlag = true;
   // The spot's centre of gravity is (180.5, 100.5); its mirror through (130, 128.5) lies on
   // the flat background and stays where the pick put it.
+  const double storedX = p.IntegrationCentreX;
   Click(Box(181.3, 101.1));
-  EXPECT_NEAR(p.IntegrationCentreX, (180.5 + 260 - 181.3) / 2, 1e-6);
-  EXPECT_NEAR(p.IntegrationCentreY, (100.5 + 257 - 101.1) / 2, 1e-6);
+  EXPECT_NEAR(CursorRefinedCentreX, (180.5 + 260 - 181.3) / 2, 1e-6);
+  EXPECT_NEAR(CursorRefinedCentreY, (100.5 + 257 - 101.1) / 2, 1e-6);
+  EXPECT_EQ(p.IntegrationCentreX, storedX);
   EXPECT_DOUBLE_EQ(CentreX, 130);
   MenuItem(w, "mnuCorrelationStop")->trigger();
+  EXPECT_NEAR(p.IntegrationCentreX, (180.5 + 260 - 181.3) / 2, 1e-6);
+  EXPECT_NEAR(p.IntegrationCentreY, (100.5 + 257 - 101.1) / 2, 1e-6);
   EXPECT_DOUBLE_EQ(CentreX, p.IntegrationCentreX);
   EXPECT_DOUBLE_EQ(CentreY, p.IntegrationCentreY);
   EXPECT_TRUE(ReferenceCircleOnCentre());

@@ -138,9 +138,14 @@ TEST_F(CursorReadoutTest, RefinesTheCentreWithTheMirrorSpot) {
   // (32.25, 24.25), a quarter pixel off the assumed (32, 24).
   Spot(40, 30);
   Spot(24, 18);
+  const double storedX = p.IntegrationCentreX, storedY = p.IntegrationCentreY;
   ASSERT_TRUE(RefineCentreWithMirrorSpot(40, 30, 3));
-  EXPECT_NEAR(p.IntegrationCentreX, 32.25, 1e-12);
-  EXPECT_NEAR(p.IntegrationCentreY, 24.25, 1e-12);
+  EXPECT_TRUE(CursorCentreRefined);
+  EXPECT_NEAR(CursorRefinedCentreX, 32.25, 1e-12);
+  EXPECT_NEAR(CursorRefinedCentreY, 24.25, 1e-12);
+  // The stored centre waits for the cursor to stop.
+  EXPECT_EQ(p.IntegrationCentreX, storedX);
+  EXPECT_EQ(p.IntegrationCentreY, storedY);
   // The cross-hair moved onto it: the next read-out measures from the refined centre.
   EXPECT_NEAR(DisplayCentreX, 64.5, 1e-12);
   EXPECT_NEAR(DisplayCentreY, 48.5, 1e-12);
@@ -150,7 +155,7 @@ TEST_F(CursorReadoutTest, RefinesTheCentreWithTheMirrorSpot) {
   DisplayCentreX = 100;
   DisplayCentreY = 48;
   EXPECT_FALSE(RefineCentreWithMirrorSpot(10, 24, 3));
-  EXPECT_DOUBLE_EQ(p.IntegrationCentreX, 32.25);
+  EXPECT_DOUBLE_EQ(CursorRefinedCentreX, 32.25);
   EXPECT_DOUBLE_EQ(DisplayCentreX, 100);
 }
 
