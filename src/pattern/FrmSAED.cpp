@@ -45,6 +45,7 @@
 #include "imagefiles/PatternOpening.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
+#include "pattern/CentreEllipse.h"
 #include "pattern/CompositeMask.h"
 #include "pattern/GreyHistogram.h"
 #include "pattern/PatternOpeningView.h"
@@ -203,11 +204,16 @@ void FrmSAED::BuildMenus() {
   ConnectCommand(AddItem(show, "mnuShowOriginal", "Original Pattern"), this, [this] { ShowRendering(false); });
   ConnectCommand(AddItem(show, "mnuShowCorrected", "Corrected Pattern"), this, [this] { ShowRendering(true); });
   QMenu* process = AddMenu(menus_, "mnuProcess", "&Process");
-  ConnectCommand(AddItem(process, "mnuProcessRadial", "Calculate &Distribution"), this,
-                 [] { CalculateDistributionCommand(); });
+  // While the cursor runs the integrations refuse, as its button and the other centre
+  // controls do: an integration would end the cursor's mode and leave its picture box off.
+  ConnectCommand(AddItem(process, "mnuProcessRadial", "Calculate &Distribution"), this, [] {
+    if (!RefusedWhileCursorActive()) CalculateDistributionCommand();
+  });
   ConnectCommand(AddItem(process, "mnuProcessDirstibutionWithoutCenter",
                          "Calculate Distribution without Refinement of Center (DANGEROUS)"),
-                 this, [] { CalculateDistributionWithoutRefinement(); });
+                 this, [] {
+                   if (!RefusedWhileCursorActive()) CalculateDistributionWithoutRefinement();
+                 });
   AddMenu(menus_, "mnuStructure", "&Structure");
   QMenu* overlay = AddMenu(menus_, "mnuOverlay", "&Overlay");
   ConnectCommand(AddItem(overlay, "mnuOverlayReferenceCircle", "Reference Circle (Ellipse)", {}, true), this,

@@ -245,6 +245,15 @@ TEST_F(CentreToolsWindowTest, CorrelationCursorReadsOutThePattern) {
   w->HScrollExcentricity->setValue(400);
   EXPECT_EQ(p.NumEcc, 0);
   EXPECT_EQ(w->HScrollExcentricity->value(), 0);
+  // So do the integrations of the Process menu, as the button "Calculate distribution" is
+  // off: the cursor keeps its mode and its picture box.
+  for (const char* entry : {"mnuProcessRadial", "mnuProcessDirstibutionWithoutCenter"}) {
+    plat.AnswerMsgBox(MsgResult::OK, "Correlation Stop");
+    MenuItem(w, entry)->trigger();
+    EXPECT_TRUE(CorrelationModeActive) << entry;
+    EXPECT_TRUE(w->Picture1->isEnabled()) << entry;
+    EXPECT_FALSE(GrossExistFlag) << entry;
+  }
 
   // The pointer on the ring, 80 pixels right of the centre: radius and spacing.
   w->Picture1->MouseMove(0, 0, Box(208.5, 128.5).x(), Box(208.5, 128.5).y());
