@@ -55,6 +55,7 @@
 #include "imagefiles/PatternOpening.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
+#include "pattern/CentreEllipse.h"
 #include "pattern/CompositeMask.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/ImageFilters.h"
@@ -1098,6 +1099,10 @@ void frmChart::CmdCancelRefine_Click() {
 void frmChart::mnuProcessRefine_Click() {
   Trapped("mnuProcessRefine_Click", " : ", [this] {
     if (!ControlEventsEnabled || IntegrationInProgress) return;
+    // The refinement integrates again, which would end the cursor's mode and leave its
+    // picture box off: it waits until the cursor is stopped, as the pattern window's
+    // integrations do.
+    if (RefusedWhileCursorActive()) return;
     CallRadialHook(RadialHooks.DisableSAED);
     CallRadialHook(RadialHooks.DisableInfo);
     DisableChart();
