@@ -388,6 +388,11 @@ void PickCalibration(int16_t index, PickModeView& view, const std::string& curve
 
 }  // namespace
 
+bool ChartPickModeOn() {
+  return FittingIntervalSetFlag || AmorphousModelQuantifiedFlag || PolySelectionFlag || DecaySelectionFlag ||
+         PBSelectionActive || BKGSelectionActive || CalibrFlag || CalibrToMemoryFlag || CorrelationModeActive;
+}
+
 void ChartRadInt_PointActivated(int series, int dataPoint, PickModeView& view) {
   try {
     if (backgroundPickRunning) return;  // a double-click while the previous one is stored

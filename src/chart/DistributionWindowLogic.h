@@ -125,6 +125,13 @@ struct ChartPickServices {
 };
 inline ChartPickServices ChartPickHooks;
 
+// True while one of the window's pick modes waits for double-clicks on points of the chart
+// (fitting interval, amorphous peaks, polynomial boundary, transmission window, peak and
+// valley, background points, either calibration, the cursor read-out). A double-click on
+// a point of a curve is then that mode's pick, whatever curve was selected before, and
+// opens no curve dialog.
+bool ChartPickModeOn();
+
 // The handler of the chart's PointActivated: tests the pick-mode flags in their fixed
 // order and stores the point where the mode that is on expects it. Reports its own
 // failures ("Error in ChartRadInt_PointActivated: ...").

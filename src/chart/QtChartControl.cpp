@@ -619,7 +619,7 @@ void QtChartControl::MouseDoubleClick(QMouseEvent* e) {
   bool cancel = false;
   switch (t.kind) {
     case Target::Series:
-      if (t.series == selectedBefore && t.onPoint) {
+      if (t.onPoint && (t.series == selectedBefore || (pointPicking_ && pointPicking_()))) {
         const int point = static_cast<int>(t.point);
         emit PointActivated(t.series, point, flags, cancel);
         if (!cancel) Select(t.series, t.point);

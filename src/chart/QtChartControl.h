@@ -9,7 +9,9 @@
 // selects the whole series (SeriesSelected); a click on a point of the selected series
 // selects that point (PointSelected). A double-click on a curve that was not selected
 // before it activates the series (SeriesActivated); on a point of the series already
-// selected it activates the point (PointActivated). A click on an axis, its labels or its
+// selected it activates the point (PointActivated); while the owner's point picking is on
+// (SetPointPicking), a double-click on a point activates that point whatever was selected
+// before. A click on an axis, its labels or its
 // title raises the axis events (axis id 0 X, 1 Y; axis index 1); on the title, the title
 // events; on a legend entry, the series events of its series; elsewhere on the legend or
 // the footnote, their own events. Mouse flags: ChartMouseShift, ChartMouseControl. An
@@ -19,6 +21,7 @@
 #pragma once
 #include <QPoint>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "chart/ChartControlModel.h"
@@ -50,6 +53,10 @@ class QtChartControl : public QWidget, public ChartControlModel {
   double TwipsPerPixel() const;
   double WidthTwips() const { return width() * TwipsPerPixel(); }
   double HeightTwips() const { return height() * TwipsPerPixel(); }
+
+  // While `picking` returns true, a double-click on a point of any curve activates that
+  // point (the owner picks points on the chart); otherwise the classic selection decides.
+  void SetPointPicking(std::function<bool()> picking) { pointPicking_ = std::move(picking); }
 
   // The series and the point selected by the last clicks (0: none).
   int SelectedSeries() const noexcept { return selectedSeries_; }
@@ -116,6 +123,7 @@ class QtChartControl : public QWidget, public ChartControlModel {
   QPoint lastPressPos_;
   bool hadPress_ = false;
   int seriesBeforePress_ = 0;
+  std::function<bool()> pointPicking_;
 };
 
 }  // namespace qv

@@ -170,6 +170,7 @@ frmChart::frmChart() {
   connect(ChartRadInt, &QtChartControl::GotFocus, this, [this] { GotFocusAction(); });
   connect(ChartRadInt, &QtChartControl::PointActivated, this,
           [this](int series, int point, int flags, bool& cancel) { ChartRadInt_PointActivated(series, point, flags, cancel); });
+  ChartRadInt->SetPointPicking([] { return ChartPickModeOn(); });
   connect(TxtLeftDecayLength, &QLineEdit::textChanged, this,
           [this] { TxtDecayLength_Change(TxtLeftDecayLength, DecayLengthLeft); });
   connect(TxtRightDecayLength, &QLineEdit::textChanged, this,

@@ -373,6 +373,9 @@ void frmChart::ChartRadInt_SeriesActivated(int series, int, bool&) {
   try {
     SelectedSeries = static_cast<int16_t>(series + 1);
     ActiveSeriesIndex = static_cast<int16_t>(series);
+    // While points are picked, a double-click on a curve is for the pick only (one off a
+    // point picks nothing).
+    if (ChartPickModeOn()) return;
     if (ChartDialogHooks.ShowGraph) ChartDialogHooks.ShowGraph();
     else ShowNotAvailable("Curve Style");
   } catch (const std::exception& e) {

@@ -157,8 +157,12 @@ void frmDSChart::BuildControls() {
       fDSAxis->Open();
     });
   });
+  // While the linear start is picked, a double-click on a point of a curve is the pick, and
+  // a double-click on a curve opens no curve dialog.
+  DSChart->SetPointPicking([] { return RoNullPickFlag; });
   connect(DSChart, &QtChartControl::SeriesActivated, this, [](int series, int, bool&) {
     Trapped("DSChart_SeriesActivated", [series] {
+      if (RoNullPickFlag) return;
       DSGraphSeries = static_cast<int16_t>(series);
       frmDSGraph* g = TheInstance<frmDSGraph>();
       g->LoadSeries();

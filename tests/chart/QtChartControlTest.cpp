@@ -247,6 +247,22 @@ TEST_F(ChartControlTest, ClicksOnPointsAndSeriesRaiseTheirEvents) {
   EXPECT_EQ(chart.SelectedSeries(), 0);
 }
 
+// While the owner picks points, the first double-click on a point of a curve not selected
+// activates that point; off a point (the legend entry) the series, as always.
+TEST_F(ChartControlTest, WhilePointsArePickedADoubleClickActivatesThePoint) {
+  bool picking = true;
+  chart.SetPointPicking([&picking] { return picking; });
+  DoubleClick(PointPixel(3, 12));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"PointActivated 3 12"}));
+  DoubleClick(PointPixel(1, 16));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"PointActivated 1 16"}));
+  DoubleClick(chart.Plot()->legend->item(1)->outerRect().center());
+  EXPECT_EQ(Take(), (std::vector<std::string>{"SeriesActivated 3 0"}));
+  picking = false;
+  DoubleClick(PointPixel(1, 16));
+  EXPECT_EQ(Take(), (std::vector<std::string>{"SeriesActivated 1 0"}));
+}
+
 TEST_F(ChartControlTest, ClicksOnAxesTitleAndLegend) {
   QCustomPlot* plot = chart.Plot();
   const QRect area = plot->axisRect()->rect();

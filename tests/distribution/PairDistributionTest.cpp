@@ -15,11 +15,14 @@
 #include "app/QtLayout.h"
 #include "common/NumberText.h"
 #include "chart/QtChartControl.h"
+#include "chart/WindowSystemDoubleClick.h"
+#include <qcustomplot.h>
 #include "distribution/DistributionWindows.h"
 #include "distribution/QtMemoryCommands.h"
 #include "distribution/PairDistribution.h"
 #include "distribution/Transforms.h"
 #include "distribution/frmDSChart.h"
+#include "distribution/frmDSGraph.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/frmSampleInfo.h"
 #include "state/PictureState.h"
@@ -128,6 +131,25 @@ TEST_F(PairDistributionTest, LinearStartTypedAndPicked) {
   EXPECT_FALSE(w->FrmRoNull->isVisibleTo(w));
   emit w->DSChart->PointActivated(1, 300, 0, cancel);  // not armed: nothing
   EXPECT_DOUBLE_EQ(RNull, 0.2);
+}
+
+// The pick as the mouse gives it: the first double-click on a point of the curve picks it
+// and opens no curve dialog.
+TEST_F(PairDistributionTest, TheLinearStartIsPickedByADoubleClickAlone) {
+  Item("mnuRoNull")->trigger();
+  ASSERT_TRUE(RoNullPickFlag);
+  w->CmdShowRoNull->click();  // the curve with its linear start drawn
+  QtChartControl* c = w->DSChart;
+  c->Refresh();
+  ASSERT_GE(c->RowCount(), 200);
+  const QPoint at(qRound(c->Plot()->xAxis->coordToPixel(c->Data(200, 1))),
+                  qRound(c->Plot()->yAxis->coordToPixel(c->Data(200, 2))));
+  WindowSystemDoubleClick(c->Plot(), at);
+  frmDSGraph* graph = LoadedInstance<frmDSGraph>();
+  EXPECT_FALSE(graph && graph->IsShown());
+  EXPECT_NEAR(RNull, 0.2, 0.005);
+  EXPECT_NEAR(RoNull, 50, 1e-9);
+  if (graph) graph->Unload();
 }
 
 TEST_F(PairDistributionTest, DampingGAndRdf) {

@@ -1,0 +1,131 @@
+// Double-clicks on the distribution chart as the mouse gives them: outside a pick mode a
+// double-click on a curve opens the curve's "Parameters of Graph"; while the fitting
+// interval or the background points are being picked, a double-click on a point of a curve
+// picks that point, whether or not its curve was selected before, and opens nothing else.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <cmath>
+
+#include "chart/ChartDisplay.h"
+#include "chart/ChartWindows.h"
+#include "chart/DistributionWindowLogic.h"
+#include "chart/QtChartControl.h"
+#include "chart/frmChart.h"
+#include "chart/WindowSystemDoubleClick.h"
+#include "chart/frmGraph.h"
+#include "pattern/PatternWindowFixture.h"
+#include <qcustomplot.h>
+#include "radial/RadialHooks.h"
+#include "state/BackgroundState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
+
+namespace qv::test {
+namespace {
+
+class ChartPickClicksTest : public AllWindowsTest {
+ protected:
+  void SetUp() override {
+    AllWindowsTest::SetUp();
+    OpenFromFileMenu(WriteRingBmp());
+    CalibrateAndIntegrate();
+    ASSERT_TRUE(GrossExistFlag);
+    ASSERT_NE(fChart, nullptr);
+    fChart->Chart()->Refresh();
+    QApplication::processEvents();
+  }
+  void ResetHooks() override {
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    ChartView = nullptr;
+    BKGSelectionActive = false;
+    FittingIntervalSetFlag = false;
+  }
+
+  // The chart series that draws a curve, by the name the window gives it.
+  int SeriesOf(const std::string& curve) {
+    PickModeView& view = *fChart;
+    for (int s = 1; s <= fChart->Chart()->SeriesCount(); ++s)
+      if (view.CurveName(static_cast<int16_t>(s)) == curve) return s;
+    ADD_FAILURE() << "no curve " << curve;
+    return 0;
+  }
+  // Where the point of a row of a curve is drawn on the plot.
+  QPoint PointPixel(const std::string& curve, int row) {
+    QtChartControl* c = fChart->Chart();
+    const int s = SeriesOf(curve);
+    return QPoint(qRound(c->Plot()->xAxis->coordToPixel(c->Data(row, s))),
+                  qRound(c->Plot()->yAxis->coordToPixel(c->Data(row, s + 1))));
+  }
+  void DoubleClickAt(QPoint p) { WindowSystemDoubleClick(fChart->Chart()->Plot(), p); }
+  bool GraphShown() const { return fGraph && fGraph->IsShown(); }
+  void CloseGraph() {
+    if (GraphShown()) fGraph->CmdCancelGraph->click();
+    QApplication::processEvents();
+  }
+};
+
+// No pick mode: the first double-click on a curve is the curve's, as before.
+TEST_F(ChartPickClicksTest, OutsideAPickModeADoubleClickOpensTheCurveDialog) {
+  DoubleClickAt(PointPixel("Gross", 40));
+  EXPECT_TRUE(GraphShown());
+  EXPECT_EQ(ActiveSeriesIndex, SeriesOf("Gross"));
+  CloseGraph();
+}
+
+TEST_F(ChartPickClicksTest, BackgroundPointsArePickedByTheirDoubleClicksAlone) {
+  fChart->MenuEntry("mnuProcessBackground")->trigger();
+  ASSERT_TRUE(BKGSelectionActive);
+  const auto gross = fChart->LstFitBKGTo->findItems("Gross", Qt::MatchExactly);
+  ASSERT_FALSE(gross.isEmpty());
+  fChart->LstFitBKGTo->setCurrentItem(gross.first());
+  // Each pick redraws the chart with the points picked so far; every double-click picks.
+  const int channels[] = {30, 55, 45};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(channels[i]);
+    DoubleClickAt(PointPixel("Gross", channels[i]));
+    EXPECT_FALSE(GraphShown());
+    CloseGraph();
+    ASSERT_EQ(NBKGPoints, i + 1);
+  }
+  EXPECT_EQ(BKGPointsX(1), 30);
+  EXPECT_EQ(BKGPointsX(2), 45);
+  EXPECT_EQ(BKGPointsX(3), 55);
+  // A double-click on the curve's legend entry picks nothing and opens nothing either.
+  QCustomPlot* plot = fChart->Chart()->Plot();
+  QCPAbstractLegendItem* entry = nullptr;
+  for (int k = 0; k < plot->legend->itemCount(); ++k)
+    if (auto* item = qobject_cast<QCPPlottableLegendItem*>(plot->legend->item(k)))
+      if (item->plottable()->name().endsWith("Gross")) entry = item;
+  ASSERT_NE(entry, nullptr);
+  DoubleClickAt(entry->outerRect().center());
+  EXPECT_FALSE(GraphShown());
+  CloseGraph();
+  EXPECT_EQ(NBKGPoints, 3);
+  fChart->CmdCancelBkg->click();
+}
+
+TEST_F(ChartPickClicksTest, TheFittingIntervalIsPickedByTwoDoubleClicksAlone) {
+  fChart->MenuEntry("mnuSetFittingInterval")->trigger();
+  ASSERT_TRUE(FittingIntervalSetFlag);
+  DoubleClickAt(PointPixel("Gross", 25));
+  EXPECT_FALSE(GraphShown());
+  CloseGraph();
+  EXPECT_EQ(FittingStartChan, 25);
+  EXPECT_TRUE(FittingIntervalSetFlag);
+  DoubleClickAt(PointPixel("Gross", 70));
+  EXPECT_FALSE(GraphShown());
+  CloseGraph();
+  EXPECT_EQ(FittingStopChan, 70);
+  EXPECT_FALSE(FittingIntervalSetFlag);
+  CloseGraph();
+}
+
+}  // namespace
+}  // namespace qv::test
