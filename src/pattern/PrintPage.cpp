@@ -1,8 +1,11 @@
 #include "pattern/PrintPage.h"
 
+#include <filesystem>
+
 #include "common/FileNames.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
+#include "imagefiles/BmpWorkingCopy.h"
 #include "pattern/PatternView.h"
 #include "state/ImageFilesState.h"
 #include "state/PictureState.h"
@@ -27,16 +30,33 @@ std::string PairLine(const std::string& head, double x, double y, const char* pi
   return s;
 }
 
+// The file name of a full name without its folder, "name.ext".
+std::string FileNameOnly(const std::string& full) {
+  std::string drive, path, name, ext, kind;
+  ParseName(full, drive, path, name, ext, kind);
+  if (!ext.empty() && ext[0] != '.') ext = "." + ext;
+  return name + ext;
+}
+
+// A rendering the program writes for itself and the user never names or sees.
+bool IsTemporaryRendering(const std::string& full) {
+  const std::string file = std::filesystem::path(full).filename().string();
+  return file == kTempWorkingCopy || file == kTempCorrectedCopy;
+}
+
 }  // namespace
 
 std::vector<std::string> PrintHeaderLines() {
   const auto& info = CurrentPictureInfo;
   std::vector<std::string> lines;
-  if (!FNameBmpOut.empty()) {
-    std::string drive, path, name, ext, kind;
-    ParseName(FNameBmpOut, drive, path, name, ext, kind);
-    if (!ext.empty() && ext[0] != '.') ext = "." + ext;
-    lines.push_back(name + ext);
+  // The file the picture is known by: the rendering shown where the user named it (a BMP
+  // opened, a rendering kept, a sum or a crop saved), the pattern's own file where the
+  // rendering is one of the program's temporary copies.
+  const std::string& input = info.InputFile.FullPathNameAndExt;
+  if (!FNameBmpOut.empty() && IsTemporaryRendering(FNameBmpOut) && !input.empty()) {
+    lines.push_back(FileNameOnly(input));
+  } else if (!FNameBmpOut.empty()) {
+    lines.push_back(FileNameOnly(FNameBmpOut));
   } else {
     if (PatternTitle.size() < 4) Raise(ErrInvalidCall);
     lines.push_back(PatternTitle.substr(0, PatternTitle.size() - 4) + "." + ExtReturned);

@@ -8,7 +8,8 @@
 namespace qv {
 
 inline float TwipsPerMm = 1440 / 25.4f;
-// The lines above the picture: file, original size, centre, eccentricity (the last two
+// The lines above the picture: file (the rendering shown, or the pattern's own file where
+// that rendering is a temporary copy of the program's), original size, centre, eccentricity (the last two
 // only when a centre is known, the last only with an eccentricity). Millimetres are given
 // to a tenth.
 std::vector<std::string> PrintHeaderLines();

@@ -182,6 +182,36 @@ TEST_F(PrintToPdfTest, ThePatternPrintsToAPdfFile) {
   EXPECT_NEAR(pages.sizes[0].second, 841.9, 1);
 }
 
+// The page names the pattern's own file: a TIFF is shown through a temporary working copy,
+// and a filtered pattern whose picture was not saved through a temporary copy of its own;
+// neither is a file the user knows. A BMP opened is shown as it is, under its own name.
+TEST_F(PrintToPdfTest, ThePageNamesThePatternsFile) {
+  const auto printedName = [this](const char* pdfName) {
+    const std::string pdf = TempDir() + pdfName;
+    plat.AnswerPrintToPdf(pdf);
+    Pattern("mnuFilePrint")->trigger();
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    EXPECT_EQ(ReadPdfPages(pdf).count, 1);
+    return PrintHeaderLines().at(0);
+  };
+  OpenFromFileMenu(WriteRingBmp());
+  EXPECT_EQ(printedName("bmp.pdf"), "ring.bmp");
+
+  TiffSpec s;
+  s.width = s.height = 64;
+  s.bits = 16;
+  s.values = Ramp(64 * 64, 7, 65536);
+  OpenFromFileMenu(Write("grains.tif", MakeTiff(s)));
+  ASSERT_EQ(std::filesystem::path(FNameBmpOut).filename(), "Temp_QV.bmp");
+  EXPECT_EQ(printedName("tif.pdf"), "grains.tif");
+
+  plat.CancelFile("Save as");
+  Pattern("mnuProcessFilter")->trigger();
+  ASSERT_TRUE(CurrentPictureInfo.CorrectedPatternFlag);
+  ASSERT_EQ(std::filesystem::path(FNameBmpOut).filename(), "Temp_QV_Corrected.bmp");
+  EXPECT_EQ(printedName("filtered.pdf"), "grains.tif");
+}
+
 // Print Distribution likewise, in the orientation last chosen (landscape), on letter paper.
 TEST_F(PrintToPdfTest, TheDistributionPrintsToAPdfFile) {
   OpenFromFileMenu(WriteRingBmp());
