@@ -234,6 +234,7 @@ void ResetSAEDMenusToEmptyProject() {
     SetCheck(w, "mnuEditSelectCircle", "Select a Circular part of the Pattern with manually selected radius", false);
     SetCheck(w, "mnuEditSelectCircleFix", "Select a Circular part of the Pattern with fixed radius", false);
     SetMenu(w, "mnuProcess", "&Process", false);
+    SetMenu(w, "mnuProcessEraseCorrected", "Erase Correccted Pattern", false);
     SetCheck(w, "mnuOverlayReferenceCircle", "Reference Circle (Ellipse)", true);
     SetCheck(w, "mnuOverlayMask", "Mask", false);
     // No brims are left out of a new project's mask.
@@ -247,6 +248,7 @@ void ResetChartMenusToEmpryProject() {
   try {
     frmChart* w = fChart ? fChart : TheInstance<frmChart>();
     w->FormLoad();  // the window's first use after the start loads it
+    w->RefreshChartMenus();  // what follows the picture: none is there
     SetCheck(w, "mnuPairDoubleScattering", "Use correction for Double Scattering when calculate Q*i(Q)", false);
   } catch (const std::exception& e) {
     ReportWithoutSuffix("ResetChartMenusToEmpryProject", e);

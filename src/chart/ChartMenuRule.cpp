@@ -43,6 +43,14 @@ std::vector<MenuState> MarkerItemStates() {
   return s;
 }
 
+std::vector<MenuState> CorrectedPatternMenuStates() {
+  std::vector<MenuState> s;
+  for (const char* name :
+       {"mnuProcessRecalculateGrossFromCorrected", "mnuDistributionGrossFromCorrected", "mnuProcessEraseCorrected"})
+    s.push_back(Enabled(name, CurrentPictureInfo.CorrectedPatternFlag));
+  return s;
+}
+
 std::vector<MenuState> ChartMenuStates() {
   std::vector<MenuState> s;
   if (!ChartInUseFlag) return s;
@@ -58,9 +66,7 @@ std::vector<MenuState> ChartMenuStates() {
   for (const char* name : {"mnuProcessRefine", "mnuProcessMaxOfRing", "mnuProcessMinOfRing", "mnuProcessGrossAboveAverage"})
     s.push_back(Enabled(name, rings));
   s.push_back(Enabled("mnuProcessNetAboveAverage", p.PictureLoadedFlag && BKGExistFlag));
-  for (const char* name :
-       {"mnuProcessRecalculateGrossFromCorrected", "mnuDistributionGrossFromCorrected", "mnuProcessEraseCorrected"})
-    s.push_back(Enabled(name, p.CorrectedPatternFlag));
+  for (MenuState& m : CorrectedPatternMenuStates()) s.push_back(std::move(m));
   s.push_back(Enabled("mnuProcessSchematic", PeaksIdentified));
   s.push_back(Enabled("mnuDistributionGrossAboveAverage", GrossAboveAverageExistFlag));
   s.push_back(Enabled("mnuDistributionGrossIntegral", GrossIntegralExistFlag));

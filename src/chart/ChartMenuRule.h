@@ -20,6 +20,10 @@ struct MenuState {
 // The states of the distribution window's menus; empty while the window holds no data of
 // the present work.
 std::vector<MenuState> ChartMenuStates();
+// The entries that follow the corrected pattern of the picture ("Erase Corrected Pattern",
+// the gross distribution from it and its Compare entry): there while a corrected pattern
+// is, whether or not the window holds data of the present work.
+std::vector<MenuState> CorrectedPatternMenuStates();
 // The ten "Marker i" entries of a "Delete Markers" menu: the markers in use with their
 // names, the free places disabled and hidden.
 std::vector<MenuState> MarkerItemStates();

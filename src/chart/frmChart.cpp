@@ -978,7 +978,11 @@ void frmChart::CmdHide_Click() {
 }
 
 void frmChart::RefreshChartMenus() {
-  if (!ChartInUseFlag) return;
+  if (!ChartInUseFlag) {
+    // A new picture or project: no corrected pattern of an earlier one stays on offer.
+    ApplyMenuStates(this, CorrectedPatternMenuStates());
+    return;
+  }
   ApplyMenuStates(this, ChartMenuStates());
   if (QAction* normalised = MenuEntry("mnuShowCommonFullScale")) normalised->setChecked(ShowNormalizedFlag);
   for (const auto& [name, refresh] : ChartMenuRefreshHooks)

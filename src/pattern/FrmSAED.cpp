@@ -1220,6 +1220,7 @@ void FrmSAED::RefreshSAEDMenus() {
   }
   Menu(this, "mnuEditMaskAddRec", SelectionFlags[1]);
   Menu(this, "mnuEditMaskAddCirc", SelectionFlags[3]);
+  Menu(this, "mnuProcessEraseCorrected", info.CorrectedPatternFlag);
   if (!info.CorrectedPatternFlag) {
     Menu(this, "mnuShow", false);
   } else if (FNameBmpOut == info.FileForDisplay.FullPathNameAndExt) {

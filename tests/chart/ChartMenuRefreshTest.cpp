@@ -1,5 +1,6 @@
 // The distribution window's menus follow the shared flags and counts: each refresh derives
-// every entry from them, and with no data of the present work it leaves the menus alone.
+// every entry from them, and with no data of the present work it leaves the menus alone but
+// for those of the picture's corrected pattern.
 #include <QAction>
 #include <map>
 
@@ -36,13 +37,26 @@ class ChartMenuRefreshTest : public ChartWindowTest {
   }
 };
 
+// Without data of the present work only the entries of the picture's corrected pattern
+// follow their flag; every other entry stays as it was.
 TEST_F(ChartMenuRefreshTest, WithoutDataOfThePresentWorkNothingChanges) {
   Window();
-  const auto before = Snapshot();
+  const char* const corrected[] = {"mnuProcessEraseCorrected#", "mnuProcessRecalculateGrossFromCorrected#",
+                                   "mnuDistributionGrossFromCorrected#"};
+  auto before = Snapshot();
   BKGExistFlag = NetExistFlag = QiQCurve.Present = true;
   SetMarkers(3);
-  Window().RefreshChartMenus();
-  EXPECT_TRUE(Snapshot() == before);
+  for (const bool flag : {true, false}) {
+    CurrentPictureInfo.CorrectedPatternFlag = flag;
+    Window().RefreshChartMenus();
+    auto after = Snapshot();
+    for (const char* name : corrected) {
+      ASSERT_EQ(after.count(name), 1u) << name;
+      EXPECT_EQ(std::get<0>(after[name]), flag) << name;
+      std::get<0>(after[name]) = std::get<0>(before[name]);
+    }
+    EXPECT_TRUE(after == before);
+  }
 }
 
 TEST_F(ChartMenuRefreshTest, EachEntryFollowsItsFlag) {
