@@ -86,20 +86,17 @@ void BM_FitEvaluation(benchmark::State& state) {
 }
 BENCHMARK(BM_FitEvaluation)->Unit(benchmark::kMillisecond);
 
-// The floor: the evaluation's own work in plain loops. Each phase's unit-scale profile
+// The phases' line profiles on channels 1..n from the first `lines` lines of their markers
 // (the Gaussian half only on the channels where exp() is not exactly 0 in double precision,
-// which changes no value; the Lorentzian half on every channel) with its single-precision
-// copy, the normal equations of the phases' scales and their solution, the model and the
-// weighted figure of merit. Its result is checked against the
-// path's before the timing.
-double PlainEvaluation(std::vector<double>& prof, std::vector<float>& partial) {
-  constexpr long n = kChannels;
+// which changes no value; the Lorentzian half on every channel), and the single-precision copy
+// of them that the program keeps (PartialModelledDistributions).
+void LineProfiles(long n, long lines, std::vector<double>& prof, std::vector<float>& partial) {
   constexpr double kExpZero = -746.0;
   std::fill(prof.begin(), prof.end(), 0.0);
   for (int16_t p = 1; p <= kPhases; ++p) {
     const qv::MarkerRecord& m = qv::Markers(p);
     double* y = prof.data() + static_cast<size_t>(p - 1) * n;
-    for (long j = 1; j <= kLines; ++j) {
+    for (long j = 1; j <= lines; ++j) {
       const double x0 = m.x0(j), eta = m.GaussFractionPV(j), A = m.Intensity(j);
       const double wG = m.WGauss(j), wL = m.WLorentz(j);
       const double height = A * eta / (qv::kGaussNorm * wG), k = -2 / (wG * wG);
@@ -117,8 +114,18 @@ double PlainEvaluation(std::vector<double>& prof, std::vector<float>& partial) {
       }
     }
   }
-  // The program keeps a single-precision copy of the profiles (PartialModelledDistributions).
   for (size_t i = 0; i < prof.size(); ++i) partial[i] = static_cast<float>(prof[i]);
+}
+
+// The floor: the evaluation's own work in plain loops. Each phase's unit-scale profile
+// (the Gaussian half only on the channels where exp() is not exactly 0 in double precision,
+// which changes no value; the Lorentzian half on every channel) with its single-precision
+// copy, the normal equations of the phases' scales and their solution, the model and the
+// weighted figure of merit. Its result is checked against the
+// path's before the timing.
+double PlainEvaluation(std::vector<double>& prof, std::vector<float>& partial) {
+  constexpr long n = kChannels;
+  LineProfiles(n, kLines, prof, partial);
   const double* yo = qv::FitMeasuredArray.Data();
   const double* sd = qv::FitChannelArray.Data();
   qv::VbArray2<double> a(0, kPhases - 1, 0, kPhases - 1);
@@ -304,30 +311,7 @@ struct VariedFloor {
     }
   }
   double Evaluate() {
-    constexpr double kExpZero = -746.0;
-    std::fill(prof.begin(), prof.end(), 0.0);
-    for (int16_t p = 1; p <= kPhases; ++p) {
-      const qv::MarkerRecord& m = qv::Markers(p);
-      double* y = prof.data() + static_cast<size_t>(p - 1) * n;
-      for (long j = 1; j <= kVariedLines; ++j) {
-        const double x0 = m.x0(j), eta = m.GaussFractionPV(j), A = m.Intensity(j);
-        const double wG = m.WGauss(j), wL = m.WLorentz(j);
-        const double height = A * eta / (qv::kGaussNorm * wG), k = -2 / (wG * wG);
-        const double reach = std::sqrt(kExpZero / k);
-        const long lo = std::max(1L, static_cast<long>(std::floor(x0 - reach)));
-        const long hi = std::min(n, static_cast<long>(std::ceil(x0 + reach)));
-        for (long ch = lo; ch <= hi; ++ch) {
-          const double d = static_cast<double>(ch) - x0;
-          y[ch - 1] += height * std::exp(k * d * d);
-        }
-        const double c = (2 * (A * (1 - eta)) / qv::kFitPi) * wL, w2 = wL * wL;
-        for (long ch = 1; ch <= n; ++ch) {
-          const double d = static_cast<double>(ch) - x0;
-          y[ch - 1] += c / (4 * d * d + w2);
-        }
-      }
-    }
-    for (size_t i = 0; i < prof.size(); ++i) partial[i] = static_cast<float>(prof[i]);
+    LineProfiles(n, kVariedLines, prof, partial);
     double A[kPhases][kPhases];
     for (int i = 0; i < kPhases; ++i)
       for (int k = i; k < kPhases; ++k) {

@@ -26,15 +26,8 @@ namespace {
 class CursorAndIntegrationsTest : public ProjectWindowsTest {};
 
 TEST_F(CursorAndIntegrationsTest, IntegrationsAndPeakPickingRefuseWhileTheCursorRuns) {
-  plat.AnswerFile(RingBmp("ring.bmp", 128, 128, 40), 1, "Open");
-  Pattern("mnuFileOpen");
-  Pattern("mnuEditSampleInfo");
-  ASSERT_NE(fSampleInfo, nullptr);
-  fSampleInfo->TxtE0->setText("200");
-  fSampleInfo->TxtL->setText("1000");
-  fSampleInfo->TxtPixelSize->setText("100");
-  fSampleInfo->CmdOKSample->click();
-  Pattern("mnuProcessDirstibutionWithoutCenter");
+  OpenAndIntegrate(RingBmp("ring.bmp", 128, 128, 40), "mnuProcessDirstibutionWithoutCenter");
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(GrossExistFlag);
   ASSERT_NE(fChart, nullptr);
   emit MenuItem(fSAED, "mnuProcess")->menu()->aboutToShow();

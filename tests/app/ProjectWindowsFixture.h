@@ -56,8 +56,8 @@ class ProjectWindowsTest : public ShellTest {
     a->trigger();
   }
   // A picture opened as a new project, calibrated in the sample-information window (200 kV,
-  // 1000 mm, 100 µm pixels) and integrated.
-  void OpenAndIntegrate(const std::string& picture) {
+  // 1000 mm, 100 µm pixels) and integrated by the pattern window's command `integration`.
+  void OpenAndIntegrate(const std::string& picture, const char* integration = "mnuProcessRadial") {
     plat.AnswerFile(picture, 1, "Open");
     Pattern("mnuFileOpen");
     Pattern("mnuEditSampleInfo");
@@ -66,7 +66,7 @@ class ProjectWindowsTest : public ShellTest {
     fSampleInfo->TxtL->setText("1000");
     fSampleInfo->TxtPixelSize->setText("100");
     fSampleInfo->CmdOKSample->click();
-    Pattern("mnuProcessRadial");
+    Pattern(integration);
     ASSERT_TRUE(ChartInUseFlag);
     ASSERT_NE(fChart, nullptr);
   }
