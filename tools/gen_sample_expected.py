@@ -18,7 +18,8 @@
                  largest component 1) and the plane parallel to the layer ((R M)^T z, largest
                  component 1)
 
-Run from the repository root: python3 tools/gen_sample_expected.py [euler relative hexagonal grain gonio oblique]
+Run from the repository root: python3 tools/gen_sample_expected.py [euler relative hexagonal grain gonio oblique
+orientation]
 (no names: all of them).
 Needs python3-scipy, python3-numpy and python3-gemmi (Debian); the tests read the files only.
 """
@@ -148,9 +149,32 @@ def oblique():
                     + "\n")
 
 
+def orientation():
+    import gemmi
+    cells = [(4.0, 4.0, 4.0, 90, 90, 90), (5.0, 5.0, 150.0, 90, 90, 90), (100.0, 5.0, 5.0, 93, 87, 120),
+             (3.0, 3.0, 5.0, 90, 90, 120), (5.1, 6.2, 7.3, 90, 101.5, 90), (2.5, 40.0, 7.0, 90, 90, 90),
+             (5.0, 6.0, 7.0, 80, 85, 95), (3.0, 4.0, 60.0, 70, 100, 110)]
+    turns = [(0, 0, 0), (90, 0, 0), (30, 40, 50), (10, 20, 30), (123.4, 77.7, -12.5), (-45, 60, 135)]
+    with open(os.path.join(OUT, "orientation.txt"), "w") as f:
+        f.write("# a b c alpha beta gamma  ksi theta phi  B = R*M row by row  then 4 frames x 3 rows of the unit"
+                " Descartian vector each row's answer points along\n")
+        for cell in cells:
+            M = np.array(gemmi.UnitCell(*cell).orth.mat.tolist())
+            for e in turns:
+                B = Rotation.from_euler("ZXZ", e, degrees=True).as_matrix() @ M
+                star = np.linalg.inv(B).T
+                along = []
+                for frame in range(4):
+                    for k in range(3):
+                        unit = np.eye(3)[k]
+                        v = [B @ unit, unit, star @ unit, unit][frame]
+                        along.append(v / np.linalg.norm(v))
+                f.write("  ".join([row(cell), row(e), row(B.ravel())] + [row(v) for v in along]) + "\n")
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     parts = {"euler": euler, "relative": relative, "hexagonal": hexagonal, "grain": grain, "gonio": gonio,
-             "oblique": oblique}
+             "oblique": oblique, "orientation": orientation}
     for name in sys.argv[1:] or parts:
         parts[name]()

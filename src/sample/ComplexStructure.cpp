@@ -544,20 +544,36 @@ bool OrientLayerByEuler(CrystallineLayer& layer, const Vec3& euler) {
 
 namespace {
 
-void Apply(const Mat3& m, bool transposed, Vec3& v) {
+// v := m v (or m^T v), then whole numbers along it. The search runs on v scaled to a largest
+// component of 1, so a vector of a long cell, whose components in 1/Angstrom are all small,
+// keeps its direction; Native indices are compared in the cell (`frame` takes them into the
+// Descartian system), so the short and the long axes count alike.
+void Apply(const Mat3& m, bool transposed, Vec3& v, const Mat3* frame) {
   Vec3 r;
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) r(i) += (transposed ? m(j, i) : m(i, j)) * v(j);
   v = r;
-  ConvertNumbersToIntegers(v, 0.01, 100);
+  WholeIndicesAlong(v, 0.01, 10000, frame);
+}
+
+Mat3 Transposed(const Mat3& m) {
+  Mat3 t;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) t(i, j) = m(j, i);
+  return t;
 }
 
 }  // namespace
 
-void ConvertRealToDesc(const CrystallineLayer& layer, Vec3& v) { Apply(layer.Qnd, false, v); }
-void ConvertRealToNative(const CrystallineLayer& layer, Vec3& v) { Apply(layer.Pnd, false, v); }
-void ConvertReciprocalToDesc(const CrystallineLayer& layer, Vec3& v) { Apply(layer.Pnd, true, v); }
-void ConvertReciprocalToNative(const CrystallineLayer& layer, Vec3& v) { Apply(layer.Qnd, true, v); }
+void ConvertRealToDesc(const CrystallineLayer& layer, Vec3& v) { Apply(layer.Qnd, false, v, nullptr); }
+// [U V W] lies along Qnd [U V W] in the Descartian system.
+void ConvertRealToNative(const CrystallineLayer& layer, Vec3& v) { Apply(layer.Pnd, false, v, &layer.Qnd); }
+void ConvertReciprocalToDesc(const CrystallineLayer& layer, Vec3& v) { Apply(layer.Pnd, true, v, nullptr); }
+// The plane (h k l) has the normal Pnd^T (h k l): the rows of Pnd are a*, b*, c*.
+void ConvertReciprocalToNative(const CrystallineLayer& layer, Vec3& v) {
+  const Mat3 reciprocal = Transposed(layer.Pnd);
+  Apply(layer.Qnd, true, v, &reciprocal);
+}
 
 RelativeOrientationRow RelativeOrientationOf(const CrystallineLayer& layer, int frame, int row) {
   void (*const ops[4])(const CrystallineLayer&, Vec3&) = {ConvertRealToDesc, ConvertRealToNative,

@@ -118,7 +118,10 @@ void RefreshLayerNormal(CrystallineLayer& layer);
 
 // ---------------------------------------------------------------- relative orientation
 
-// In place, each reduced by ConvertNumbersToIntegers (0.01, 100).
+// In place, each turned into whole numbers along the product by WholeIndicesAlong (within
+// 0.01 radian, up to 10000 as the normal): the Descartian results as they stand, the Native ones measured in
+// the cell (directions through Qnd, plane normals through Pnd^T), so that a long or oblique
+// cell shows the true direction. A product of length 0 stays as it is.
 void ConvertRealToDesc(const CrystallineLayer& layer, Vec3& v);        // Qnd·v
 void ConvertRealToNative(const CrystallineLayer& layer, Vec3& v);      // Pnd·v
 void ConvertReciprocalToDesc(const CrystallineLayer& layer, Vec3& v);  // Pnd^T·v

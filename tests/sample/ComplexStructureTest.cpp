@@ -367,6 +367,64 @@ TEST_F(ComplexStructureTest, RelativeOrientationOfATurnedCube) {
   ExpectVec(RelativeOrientationOf(t, 2, 2).output, 0, 0, 1);
 }
 
+// Every row of the relative-orientation window for 8 cells (long ones of 100 and 150 Angstrom
+// among them) turned 6 ways, against numpy (tests/data/sample/orientation.txt): the whole
+// numbers shown point within 0.6 degree of the true direction, measured in the Descartian
+// system (Native indices through numpy's own base), none is larger than 10000 and no row stops
+// with a message. Reduced by a tolerance on the bare components in 1/Angstrom, a* of the
+// 100 Angstrom cell read [1 0 0], 30 degrees off, and turned cells showed "0,0,0".
+TEST_F(ComplexStructureTest, RelativeOrientationRowsPointAlongNumpysDirections) {
+  std::ifstream in(std::string(std::getenv("QV_TEST_DATA")) + "/sample/orientation.txt");
+  ASSERT_TRUE(in) << "tests/data/sample/orientation.txt";
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream numbers(line);
+    double cell[6], B[3][3], along[4][3][3];
+    Vec3 e;
+    for (double& v : cell) numbers >> v;
+    numbers >> e(1) >> e(2) >> e(3);
+    for (auto& r : B) numbers >> r[0] >> r[1] >> r[2];
+    for (auto& f : along)
+      for (auto& r : f) numbers >> r[0] >> r[1] >> r[2];
+    ASSERT_TRUE(numbers) << line;
+    SCOPED_TRACE(line.substr(0, 80));
+    CrystallineLayer L = MakeLayer(MakeStructure(0, cell[0], cell[1], cell[2], cell[3], cell[4], cell[5]));
+    ASSERT_TRUE(OrientLayerByEuler(L, e));
+    // Row i of numpy's B^-1: the reciprocal axis i.
+    const double det = B[0][0] * (B[1][1] * B[2][2] - B[1][2] * B[2][1]) -
+                       B[0][1] * (B[1][0] * B[2][2] - B[1][2] * B[2][0]) +
+                       B[0][2] * (B[1][0] * B[2][1] - B[1][1] * B[2][0]);
+    double star[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, k1 = (k + 1) % 3, k2 = (k + 2) % 3;
+        star[i][k] = (B[k1][i1] * B[k2][i2] - B[k1][i2] * B[k2][i1]) / det;
+      }
+    for (int f = 0; f < 4; ++f)
+      for (int k = 0; k < 3; ++k) {
+        const Vec3 shown = RelativeOrientationOf(L, f, k).output;
+        double d[3] = {0, 0, 0};
+        for (int i = 0; i < 3; ++i) {
+          EXPECT_EQ(shown(i + 1), std::nearbyint(shown(i + 1))) << f << k;
+          EXPECT_LE(std::fabs(shown(i + 1)), 10000) << f << k;
+          for (int j = 0; j < 3; ++j)
+            d[i] += f == 1 ? B[i][j] * shown(j + 1) : f == 3 ? star[j][i] * shown(j + 1) : (i == j) * shown(j + 1);
+        }
+        const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        ASSERT_GT(length, 0) << f << k;
+        double cosine = 0;
+        for (int i = 0; i < 3; ++i) cosine += d[i] * along[f][k][i] / length;
+        const double degrees = std::acos(std::min(1.0, cosine)) * 180 / kSamplePi;
+        EXPECT_LT(degrees, 0.6) << "frame " << f << " row " << k << ": " << shown(1) << " " << shown(2) << " "
+                                << shown(3);
+        ++rows;
+      }
+  }
+  EXPECT_EQ(rows, 576);
+  EXPECT_TRUE(plat.messages.empty());
+}
+
 TEST_F(ComplexStructureTest, PointFileRoundsDownToFiveDecimals) {
   const std::string path = TempDir() + "Pontok.dat";
   WritePointsFile(path, {});

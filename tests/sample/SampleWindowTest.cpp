@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "SampleFixture.h"
@@ -236,6 +237,67 @@ TEST_F(SampleWindowTest, TheRelativeOrientationWindowShowsTheTurnedAxes) {
   EXPECT_EQ(row(r->Txtv2Descart, 0), "-1 2 2");
   EXPECT_EQ(row(r->Txtv3Descart, 0), "2 -1 2");
   EXPECT_EQ(row(r->Txtv1Descart, 3), "1 0 0");
+  EXPECT_EQ(plat.messages, std::vector<std::string>{"Give name for the complex structure !"});
+}
+
+// A long triclinic cell (a = 100 Angstrom) as added and turned by (30, 40, 50): every row of
+// the relative-orientation window points within 0.6 degree of numpy's direction
+// (tests/data/sample/orientation.txt), a* among them (shown as [1 0 0], 30 degrees off, when
+// the small components in 1/Angstrom were taken for zeros), and no row ends in a message.
+TEST_F(SampleWindowTest, TheRelativeOrientationOfALongCellFollowsNumpy) {
+  frmSample* w = Open("Long");
+  CrystalStructure s = test::MakeStructure(kTriclinic, 100, 5, 5, 93, 87, 120);
+  s.Name = "LongCell";
+  test::AddSite(s, {1, "Si", 14, 1, "1 a", 0.1, 0.2, 0.3});
+  AddLayer(w, s);
+  ASSERT_EQ(NLayers, 1);
+  frmRelativeOrientation* r = LoadedInstance<frmRelativeOrientation>();
+  ASSERT_NE(r, nullptr);
+  std::ifstream in(std::string(std::getenv("QV_TEST_DATA")) + "/sample/orientation.txt");
+  ASSERT_TRUE(in);
+  std::map<std::string, std::vector<double>> rows;  // by the turn, of the 100 Angstrom cell
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream numbers(line);
+    std::vector<double> v;
+    for (double x; numbers >> x;) v.push_back(x);
+    if (v.size() == 6 + 3 + 9 + 36 && v[0] == 100) rows[NumText(v[6]) + " " + NumText(v[7]) + " " + NumText(v[8])] = v;
+  }
+  ASSERT_EQ(rows.size(), 6u);
+  QLineEdit** natives[3] = {r->Txtv1Native, r->Txtv2Native, r->Txtv3Native};
+  QLineEdit** descart[3] = {r->Txtv1Descart, r->Txtv2Descart, r->Txtv3Descart};
+  for (const char* turn : {"0 0 0", "30 40 50"}) {
+    SCOPED_TRACE(turn);
+    if (std::string(turn) != "0 0 0") {
+      ClickRow(w->LstLayersAndInterfaces, 0);
+      Orient(w, Vec3{{30, 40, 50}});
+    }
+    const std::vector<double>& v = rows.at(turn);
+    const double* B = &v[9];  // row by row
+    double star[3][3];        // row i: the reciprocal axis i of numpy's base
+    const double det = B[0] * (B[4] * B[8] - B[5] * B[7]) - B[1] * (B[3] * B[8] - B[5] * B[6]) +
+                       B[2] * (B[3] * B[7] - B[4] * B[6]);
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 3; ++k) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, k1 = (k + 1) % 3, k2 = (k + 2) % 3;
+        star[i][k] = (B[3 * k1 + i1] * B[3 * k2 + i2] - B[3 * k1 + i2] * B[3 * k2 + i1]) / det;
+      }
+    for (int f = 0; f < 4; ++f)
+      for (int k = 0; k < 3; ++k) {
+        // Frames 0 and 2 answer in the Descartian boxes, 1 and 3 in the Native ones.
+        QLineEdit** boxes = f % 2 == 0 ? descart[k] : natives[k];
+        double shown[3], d[3] = {0, 0, 0};
+        for (int i = 0; i < 3; ++i) shown[i] = std::stod(S(boxes[3 * f + i]->text()));
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 3; ++j)
+            d[i] += f == 1 ? B[3 * i + j] * shown[j] : f == 3 ? star[j][i] * shown[j] : (i == j) * shown[j];
+        const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        ASSERT_GT(length, 0) << f << k;
+        const double* along = &v[18 + 9 * f + 3 * k];
+        const double cosine = (d[0] * along[0] + d[1] * along[1] + d[2] * along[2]) / length;
+        EXPECT_LT(std::acos(std::min(1.0, cosine)) * 180 / kSamplePi, 0.6)
+            << "frame " << f << " row " << k << ": " << shown[0] << " " << shown[1] << " " << shown[2];
+      }
+  }
   EXPECT_EQ(plat.messages, std::vector<std::string>{"Give name for the complex structure !"});
 }
 
