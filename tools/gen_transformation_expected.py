@@ -13,8 +13,16 @@ P holds the new axes in its columns: (a', b', c') = (a, b, c) P.
               Per case a line "case <name> <P by rows> <count>", then one "x y z" line per
               position, sorted.
 
-Run from the repository root: /usr/bin/python3 tools/gen_transformation_expected.py [cells supercells]
-(no names: both). Needs the Debian packages python3-gemmi and python3-numpy.
+  centred     writes tests/data/crystal/centred.txt: structures of centred lattices (gemmi expands
+              their sites into the conventional cell) carried into cells whose axes carry a
+              centring translation (a' = 3/2 (a + b) of a C lattice, primitive cells of I, F and
+              C lattices, the rhombohedral cell of an R lattice on hexagonal axes), placed by
+              numpy as the supercells are. Per case a line "case <name> <space group> <cell>
+              <P by rows> <original count> <new count>", the original positions, then the new
+              ones, each "symbol x y z", sorted.
+
+Run from the repository root: /usr/bin/python3 tools/gen_transformation_expected.py [cells supercells
+centred] (no names: all). Needs the Debian packages python3-gemmi and python3-numpy.
 """
 import itertools
 import os
@@ -109,7 +117,60 @@ def supercells():
         f.write("\n".join(lines) + "\n")
 
 
+CENTRED = [
+    ("C-a'=3/2(a+b)", 65, "C m m m", (4.0, 6.0, 3.5, 90, 90, 90), [("Al", (0.1, 0.2, 0.0)), ("Ni", (0, 0, 0.5))],
+     ((1.5, -1, 0), (1.5, 1, 0), (0, 0, 1))),
+    ("C-primitive", 65, "C m m m", (4.0, 6.0, 3.5, 90, 90, 90), [("Al", (0.1, 0.2, 0.0)), ("Ni", (0, 0, 0.5))],
+     ((0.5, 0.5, 0), (-0.5, 0.5, 0), (0, 0, 1))),
+    ("I-primitive", 229, "I m -3 m", (2.87, 2.87, 2.87, 90, 90, 90), [("Fe", (0, 0, 0))],
+     ((-0.5, 0.5, 0.5), (0.5, -0.5, 0.5), (0.5, 0.5, -0.5))),
+    ("F-primitive", 225, "F m -3 m", (5.64, 5.64, 5.64, 90, 90, 90), [("Na", (0, 0, 0)), ("Cl", (0.5, 0.5, 0.5))],
+     ((0, 0.5, 0.5), (0.5, 0, 0.5), (0.5, 0.5, 0))),
+    ("R-hexagonal-to-rhombohedral", 166, "R -3 m:H", (4.3, 4.3, 30.0, 90, 90, 120),
+     [("Bi", (0, 0, 0.4)), ("Te", (0, 0, 0))],
+     ((2 / 3, -1 / 3, -1 / 3), (1 / 3, 1 / 3, -2 / 3), (1 / 3, 1 / 3, 1 / 3))),
+]
+
+
+def centred():
+    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data", "crystal")
+    lines = ["# Structures of centred lattices (gemmi's positions of the conventional cell) in cells whose",
+             "# axes carry a centring translation, placed by numpy. Written by",
+             "# tools/gen_transformation_expected.py centred; do not edit."]
+    for name, number, hm, cell, sites, p in CENTRED:
+        st = gemmi.SmallStructure()
+        st.cell = gemmi.UnitCell(*cell)
+        st.spacegroup_hm = hm
+        for i, (symbol, x) in enumerate(sites):
+            site = gemmi.SmallStructure.Site()
+            site.label, site.type_symbol, site.occ = "%s%d" % (symbol, i + 1), symbol, 1.0
+            site.fract = gemmi.Fractional(*x)
+            st.add_site(site)
+        st.setup_cell_images()
+        base = [(s.type_symbol, np.array([s.fract.x, s.fract.y, s.fract.z])) for s in st.get_all_unit_cell_sites()]
+        P = np.array(p, dtype=float)
+        Q = np.linalg.inv(P)
+        corners = np.array([P @ np.array(c, dtype=float) for c in itertools.product((0, 1), repeat=3)])
+        lo, hi = np.floor(corners.min(axis=0)).astype(int) - 1, np.ceil(corners.max(axis=0)).astype(int) + 1
+        found = set()
+        for t in itertools.product(*(range(lo[i], hi[i] + 1) for i in range(3))):
+            for symbol, x in base:
+                f = Q @ (x + np.array(t, dtype=float))
+                f = np.where(np.abs(f - np.round(f)) < 1e-9, np.round(f), f)
+                if np.all(f >= 0) and np.all(f < 1):
+                    found.add((symbol,) + tuple(round(float(v), 12) for v in f))
+        expected = round(abs(np.linalg.det(P)) * len(base))
+        assert len(found) == expected, (name, len(found), expected)
+        lines.append("case %s %d %s %s %d %d" % (name, number, " ".join(repr(float(v)) for v in cell),
+                                                 " ".join(repr(float(v)) for row in p for v in row), len(base),
+                                                 len(found)))
+        lines += ["%s %.12g %.12g %.12g" % (sym, *x) for sym, x in sorted((b[0], tuple(b[1])) for b in base)]
+        lines += ["%s %.12g %.12g %.12g" % f for f in sorted(found)]
+    with open(os.path.join(out, "centred.txt"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 if __name__ == "__main__":
-    wanted = sys.argv[1:] or ["cells", "supercells"]
+    wanted = sys.argv[1:] or ["cells", "supercells", "centred"]
     for what in wanted:
-        {"cells": cells, "supercells": supercells}[what]()
+        {"cells": cells, "supercells": supercells, "centred": centred}[what]()

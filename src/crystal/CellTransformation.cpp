@@ -580,6 +580,56 @@ bool SetNewPosition(const CellTransformation& t, double x, double y, double z, l
   return true;
 }
 
+// The lattice letter of the structure: from its space group, or its own centring letter
+// where the group is not known.
+std::string LatticeLetter(const CrystalStructure& s) {
+  const std::string letter = CentringOfSpaceGroup(s.SGNumber);
+  if (letter != " ") return letter;
+  return s.Centering.empty() ? std::string("P") : s.Centering.substr(0, 1);
+}
+
+// The translations of the lattice within one cell: 0 0 0 and the centring translations.
+std::vector<std::array<double, 3>> CellTranslations(const CrystalStructure& s) {
+  std::vector<std::array<double, 3>> out = {{0, 0, 0}};
+  const std::string letter = LatticeLetter(s);
+  if (letter == "A") out.push_back({0, 0.5, 0.5});
+  if (letter == "B") out.push_back({0.5, 0, 0.5});
+  if (letter == "C") out.push_back({0.5, 0.5, 0});
+  if (letter == "I") out.push_back({0.5, 0.5, 0.5});
+  if (letter == "F") out.insert(out.end(), {{0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}});
+  if (letter == "R" && !s.RhombohedralCellFlag) out.insert(out.end(), {{2.0 / 3, 1.0 / 3, 1.0 / 3}, {1.0 / 3, 2.0 / 3, 2.0 / 3}});
+  return out;
+}
+
+// The first new axis (0, 1, 2) that is not a lattice vector of the structure, or -1: a new
+// axis must be a whole-number combination of a, b and c, with a centring translation added
+// or not, for the new cell to repeat the structure.
+int AxisOffTheLattice(const CellTransformation& t, const CrystalStructure& s) {
+  const std::vector<std::array<double, 3>> lattice = CellTranslations(s);
+  for (int j = 0; j < 3; ++j) {
+    bool on = false;
+    for (const auto& c : lattice) {
+      bool whole = true;
+      for (int i = 0; i < 3; ++i) {
+        const double d = t.P[i][j] - c[static_cast<size_t>(i)];
+        whole = whole && std::fabs(d - std::nearbyint(d)) < 1e-4;
+      }
+      on = on || whole;
+    }
+    if (!on) return j;
+  }
+  return -1;
+}
+
+std::string OffTheLatticeText(const CellTransformation& t, const CrystalStructure& s, int j) {
+  static const char* const names[3] = {"a'", "b'", "c'"};
+  return std::string("The new axis ") + names[j] + " = [" + NumText(t.P[0][j]) + " " + NumText(t.P[1][j]) + " " +
+         NumText(t.P[2][j]) + "] is not a lattice vector of " + s.Name + " (lattice " + LatticeLetter(s) +
+         "): a cell on these axes does not repeat the structure, so the atomic positions are not transformed.\n"
+         "Each new axis must be a whole-number combination of a, b and c, or one with a centring translation of "
+         "the lattice added.";
+}
+
 }  // namespace
 
 bool FillUpTransformToStructure(CellTransformation& t) {
@@ -587,6 +637,10 @@ bool FillUpTransformToStructure(CellTransformation& t) {
   if (!CalculateNewLattice(t)) return false;
   CrystalStructure& to = TransformToStructure;
   const CrystalStructure& from = TransformFromStructure;
+  if (const int j = AxisOffTheLattice(t, from); j >= 0) {
+    MsgBox(OffTheLatticeText(t, from, j));
+    return false;
+  }
   ControlEventsEnabled = true;
   to.Name = "TransformedFrom_" + from.Name;
   to.CrystalSystem = kTriclinic;

@@ -98,8 +98,11 @@ bool TransformIndices(CellTransformation& t, const std::string (&hkl)[3], const 
 // original cell alone for a smaller cell), mapped with Q and q into the new cell. Two
 // positions closer than kSamePlaceDistance are one place: an image that falls on a place
 // already held by the same site is the same atom, and a place whose summed occupancy would
-// pass 1 refuses the entry. Stored as P 1. False, with nothing stored, when P is singular or
-// the result would hold more positions than a structure can (32766), which is said.
+// pass 1 refuses the entry. Stored as P 1. False, with nothing stored, when P is singular,
+// when a new axis is not a lattice vector of the original (a whole-number combination of a,
+// b and c, a centring translation of its lattice added or not; such a cell does not repeat
+// the structure) or the result would hold more positions than a structure can (32766); the
+// last two are said.
 bool FillUpTransformToStructure(CellTransformation& t);
 
 // "Save Transformed structure": refuses an empty result with its message; the record

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -415,12 +416,15 @@ TEST_F(StructureTransformation, CoordinatesNearTheFarFaceKeepTheirPlace) {
       {"unit matrix, x = 0.9993", {0.9993, 0.5, 0.5}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {{0.9993, 0.5, 0.5}}},
       // 0.00003 Angstrom from the face, and a coordinate a whole cell out of range.
       {"unit matrix, x = 1 - 1E-6, z = -2.25", {1 - 1e-6, 0.5, -2.25}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {{0, 0.5, 0.75}}},
-      // Three thirds that rounding leaves just below 1.
-      {"a' = a / 3", {1.0 / 3, 0.5, 0.5}, {1.0 / 3, 0, 0, 0, 1, 0, 0, 0, 1}, {{0, 0.5, 0.5}}},
+      // The rhombohedral cell of an R lattice on hexagonal axes: thirds that rounding leaves
+      // just below 1.
+      {"R on hexagonal axes to its rhombohedral cell", {1.0 / 3, 2.0 / 3, 2.0 / 3},
+       {2.0 / 3, -1.0 / 3, -1.0 / 3, 1.0 / 3, 1.0 / 3, -2.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3}, {{0, 0, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto s = MakeStructure(kCubic, 30, 30, 30, 90, 90, 90, 1, "P 1");
+    auto s = c.p[1] < 0 ? MakeStructure(kTrigonal, 30, 30, 30, 90, 90, 120, 146, "R 3")
+                        : MakeStructure(kCubic, 30, 30, 30, 90, 90, 90, 1, "P 1");
     s.Name = "Cube";
     AddSite(s, {1, "Fe", 26, 1, "1 a", c.site[0], c.site[1], c.site[2]});
     Original(s);
@@ -465,10 +469,8 @@ TEST_F(StructureTransformation, OnlyThePositionLimitRefusesACell) {
       {"27 primitive cells of bcc Fe", fe, {-1.5, 1.5, 1.5, 1.5, -1.5, 1.5, 1.5, 1.5, -1.5}, 27, ""},
       // A P typed in decimals a hair off whole numbers is the whole-number cell.
       {"det 3 typed in decimals", po, {2.99999, 0, 0, 0, 1, 0, 0, 0, 1}, 3, ""},
-      // No whole number of original cells: the images of the lattice never close.
-      {"a' = sqrt(5) a", po, {std::sqrt(5.0), 0, 0, 0, 1, 0, 0, 0, 1}, 0,
-       "The new cell would hold more atomic positions than a structure can: a structure holds at most 32766 "
-       "positions."},
+      // No whole number of original cells: refused before the images are followed.
+      {"a' = sqrt(5) a", po, {std::sqrt(5.0), 0, 0, 0, 1, 0, 0, 0, 1}, 0, "is not a lattice vector of"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -580,6 +582,236 @@ TEST_F(StructureTransformation, ASplitSiteKeepsBothHalves) {
   Original(twice);
   Transform({1, 0, 0, 0, 1, 0, 0, 0, 1});
   EXPECT_EQ(TransformToStructure.NPositions, 2);
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+// Structures of centred lattices carried into cells whose axes hold a centring translation
+// (a' = 3/2 (a + b) of a C lattice, the primitive cells of C, I and F lattices, the
+// rhombohedral cell of an R lattice on hexagonal axes): every position against gemmi's
+// positions placed by numpy (tests/data/crystal/centred.txt).
+TEST_F(StructureTransformation, CentredCellsEqualGemmi) {
+  std::ifstream in(std::string(std::getenv("QV_TEST_DATA")) + "/crystal/centred.txt");
+  ASSERT_TRUE(in) << "tests/data/crystal/centred.txt";
+  using Place = std::pair<std::string, std::array<double, 3>>;
+  auto read = [&in](size_t n) {
+    std::vector<Place> v;
+    std::string line;
+    for (size_t k = 0; k < n && std::getline(in, line); ++k) {
+      std::istringstream row(line);
+      Place p;
+      row >> p.first >> p.second[0] >> p.second[1] >> p.second[2];
+      v.push_back(p);
+    }
+    return v;
+  };
+  auto sorted = [](std::vector<Place> v) {
+    auto key = [](const Place& p) {
+      return std::make_pair(p.first, std::array<long long, 3>{std::llround(p.second[0] * 1e8),
+                                                              std::llround(p.second[1] * 1e8),
+                                                              std::llround(p.second[2] * 1e8)});
+    };
+    std::sort(v.begin(), v.end(), [&](const Place& a, const Place& b) { return key(a) < key(b); });
+    return v;
+  };
+  int cases = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("case ", 0) != 0) continue;
+    std::istringstream head(line.substr(5));
+    std::string name;
+    int sg = 0;
+    double cell[6];
+    std::array<double, 9> p{};
+    size_t before = 0, after = 0;
+    head >> name >> sg;
+    for (double& v : cell) head >> v;
+    for (double& v : p) head >> v;
+    head >> before >> after;
+    ASSERT_TRUE(head) << line;
+    SCOPED_TRACE(name);
+    auto s = MakeStructure(cell[5] == 120 ? kTrigonal : kCubic, cell[0], cell[1], cell[2], cell[3], cell[4], cell[5],
+                           static_cast<int16_t>(sg), SpaceGroupSymbol(static_cast<int16_t>(sg)).c_str());
+    s.Name = name;
+    std::vector<std::string> species;
+    for (const Place& o : read(before)) {
+      if (std::find(species.begin(), species.end(), o.first) == species.end()) species.push_back(o.first);
+      const int site = static_cast<int>(std::find(species.begin(), species.end(), o.first) - species.begin()) + 1;
+      AddSite(s, {site, o.first.c_str(), 26, 1, "1 a", o.second[0], o.second[1], o.second[2]});
+    }
+    Original(s);
+    Transform(p);
+    const CrystalStructure& r = TransformToStructure;
+    std::vector<Place> got;
+    for (long i = 1; i <= r.NPositions; ++i) got.push_back({r.AtomSymbol(i), {r.xPos(i), r.yPos(i), r.zPos(i)}});
+    const std::vector<Place> expected = sorted(read(after));
+    ASSERT_EQ(got.size(), after);
+    got = sorted(got);
+    for (size_t i = 0; i < after; ++i) {
+      EXPECT_EQ(got[i].first, expected[i].first) << i;
+      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[i].second[k], expected[i].second[k], 1e-9) << i << " " << k;
+    }
+    ++cases;
+  }
+  EXPECT_EQ(cases, 5);
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+// A new axis that is not a lattice vector of the structure, centring translations counted,
+// gives a cell that does not repeat it: the positions are not transformed and the message
+// names the axis and the lattice. P = ((1.5, -1, 0), (1.5, 1, 0), (0, 0, 1)) on a primitive cell
+// (det 3) once filled the cell with 6 translations, twice the atoms of a threefold cell.
+TEST_F(StructureTransformation, AxesOffTheLatticeAreRefused) {
+  auto po = MakeStructure(kCubic, 3.35, 3.35, 3.35, 90, 90, 90, 221, "P m -3 m");
+  po.Name = "Po";
+  AddSite(po, {1, "Po", 84, 1, "1 a", 0, 0, 0});
+  auto fe = MakeStructure(kCubic, 2.87, 2.87, 2.87, 90, 90, 90, 229, "I m -3 m");
+  fe.Name = "Fe";
+  AddOrbit(fe, {1, "Fe", 26, 1, "2 a", 0, 0, 0});
+  auto nacl = MakeStructure(kCubic, 5.64, 5.64, 5.64, 90, 90, 90, 225, "F m -3 m");
+  nacl.Name = "NaCl";
+  AddOrbit(nacl, {1, "Na", 11, 1, "4 a", 0, 0, 0});
+  auto cmmm = MakeStructure(kOrthorhombic, 4, 6, 3.5, 90, 90, 90, 65, "C m m m");
+  cmmm.Name = "Cmmm";
+  AddOrbit(cmmm, {1, "Ni", 28, 1, "2 a", 0, 0, 0});
+  auto rho = MakeStructure(kTrigonal, 3.5, 3.5, 3.5, 80, 80, 80, 166, "R -3 m");
+  rho.RhombohedralCellFlag = true;
+  rho.Name = "Rho";
+  AddSite(rho, {1, "Bi", 83, 1, "1 a", 0, 0, 0});
+  auto hex = MakeStructure(kTrigonal, 4.3, 4.3, 30, 90, 90, 120, 166, "R -3 m");
+  hex.Name = "Hex";
+  AddOrbit(hex, {1, "Bi", 83, 1, "3 a", 0, 0, 0});
+  ASSERT_EQ(hex.NPositions, 3);
+  const std::array<double, 9> issue = {1.5, -1, 0, 1.5, 1, 0, 0, 0, 1};
+  const std::array<double, 9> toRhombohedral = {2.0 / 3, -1.0 / 3, -1.0 / 3, 1.0 / 3, 1.0 / 3, -2.0 / 3,
+                                                1.0 / 3, 1.0 / 3,  1.0 / 3};
+  struct Case {
+    const char* what;
+    const CrystalStructure& original;
+    std::array<double, 9> p;
+    long positions;    // stored, or 0 when refused
+    const char* said;  // the refusal
+  };
+  const Case cases[] = {
+      {"a' = 3/2 (a + b) of a primitive cell", po, issue, 0,
+       "The new axis a' = [1.5 1.5 0] is not a lattice vector of Po (lattice P): a cell on these axes does not "
+       "repeat the structure, so the atomic positions are not transformed.\n"
+       "Each new axis must be a whole-number combination of a, b and c, or one with a centring translation of the "
+       "lattice added."},
+      {"the same on a C lattice", cmmm, issue, 6, ""},
+      {"a' = a / 2 of a primitive cell", po, {0.5, 0, 0, 0, 1, 0, 0, 0, 1}, 0, "not a lattice vector of Po (lattice P)"},
+      {"c' = (a + b) / 2 + c of an I lattice", fe, {1, 0, 0.5, 0, 1, 0.5, 0, 0, 1}, 0,
+       "The new axis c' = [0.5 0.5 1] is not a lattice vector of Fe (lattice I)"},
+      {"the primitive cell of an I lattice on an F lattice", nacl, {-0.5, 0.5, 0.5, 0.5, -0.5, 0.5, 0.5, 0.5, -0.5}, 0,
+       "The new axis a' = [-0.5 0.5 0.5] is not a lattice vector of NaCl (lattice F)"},
+      {"the primitive cell of an F lattice", nacl, {0, 0.5, 0.5, 0.5, 0, 0.5, 0.5, 0.5, 0}, 1, ""},
+      {"thirds on rhombohedral axes", rho, toRhombohedral, 0, "is not a lattice vector of Rho (lattice R)"},
+      {"thirds on hexagonal axes", hex, toRhombohedral, 1, ""},
+      {"whole numbers on any lattice", rho, {1, 0, 1, -1, 1, 1, 0, -1, 1}, 3, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Original(c.original);
+    SetP(c.p);
+    plat.messages.clear();
+    if (*c.said) plat.AnswerMsgBox(MsgResult::OK, c.said);
+    EXPECT_EQ(FillUpTransformToStructure(t), c.positions > 0);
+    EXPECT_EQ(TransformToStructure.NPositions, c.positions);
+    ASSERT_EQ(plat.messages.size(), *c.said ? 1u : 0u);
+    if (*c.said) {
+      EXPECT_EQ(plat.messages[0].find("The new axis "), 0u) << plat.messages[0];
+      EXPECT_NE(plat.messages[0].find(c.said), std::string::npos) << plat.messages[0];
+      // The new cell itself is still calculated.
+      EXPECT_GT(TransformToStructure.aCell(1), 0);
+    }
+  }
+}
+
+// Two positions closer than kSamePlaceDistance (0.0002 Angstrom) are one place wherever they
+// fall in the new cell: pairs 0.98 of it apart merge, pairs 1.02 of it apart stay two, for
+// pairs spread over an oblique cell (so that they straddle the boundaries of the place boxes
+// in every way) and for pairs across each face of the new cell, after a transformation that
+// doubles the cell (a' = a + b + c, b' = b, c' = 2c). The second atom of a merging pair is another element at full occupancy:
+// the place is full and refuses it.
+TEST_F(StructureTransformation, NearPairsMergeJustInsideTheToleranceOnly) {
+  auto s = MakeStructure(kTriclinic, 5.1, 6.2, 7.3, 80, 85, 95, 1, "P 1");
+  s.Name = "Pairs";
+  // The Cartesian base of the cell (a along x, b in the x-y plane), to offset by lengths.
+  const double pi = 3.14159265358979;
+  const double ca = std::cos(80 * pi / 180), cb = std::cos(85 * pi / 180), cg = std::cos(95 * pi / 180),
+               sg = std::sin(95 * pi / 180);
+  const double M[3][3] = {{5.1, 6.2 * cg, 7.3 * cb},
+                          {0, 6.2 * sg, 7.3 * (ca - cb * cg) / sg},
+                          {0, 0, 7.3 * std::sqrt(1 - cb * cb - std::pow((ca - cb * cg) / sg, 2))}};
+  double Minv[3][3];
+  {
+    const double det = M[0][0] * M[1][1] * M[2][2];
+    Minv[0][0] = 1 / M[0][0];
+    Minv[0][1] = -M[0][1] / (M[0][0] * M[1][1]);
+    Minv[0][2] = (M[0][1] * M[1][2] - M[0][2] * M[1][1]) / det;
+    Minv[1][0] = 0;
+    Minv[1][1] = 1 / M[1][1];
+    Minv[1][2] = -M[1][2] / (M[1][1] * M[2][2]);
+    Minv[2][0] = Minv[2][1] = 0;
+    Minv[2][2] = 1 / M[2][2];
+  }
+  // x + M^-1 d: the fractional place at the Cartesian offset d from x.
+  auto offset = [&](const std::array<double, 3>& x, const std::array<double, 3>& d) {
+    std::array<double, 3> y = x;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) y[static_cast<size_t>(i)] += Minv[i][j] * d[static_cast<size_t>(j)];
+    return y;
+  };
+  std::mt19937 random(20261215);
+  std::uniform_real_distribution<double> unit(0, 1), side(-1, 1);
+  auto direction = [&] {
+    std::array<double, 3> d;
+    double n;
+    do {
+      d = {side(random), side(random), side(random)};
+      n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    } while (n < 0.1 || n > 1);
+    for (double& v : d) v /= n;
+    return d;
+  };
+  int site = 0, merging = 0, apart = 0;
+  auto pair = [&](const std::array<double, 3>& x, std::array<double, 3> d, double times) {
+    for (double& v : d) v *= times * kSamePlaceDistance;
+    const std::array<double, 3> y = offset(x, d);
+    AddSite(s, {++site, "Fe", 26, 1, "1 a", x[0], x[1], x[2]});
+    AddSite(s, {++site, "Ni", 28, 1, "1 a", y[0], y[1], y[2]});
+    (times < 1 ? merging : apart) += 1;
+  };
+  for (int k = 0; k < 150; ++k) {
+    const std::array<double, 3> x = {unit(random) * 0.98 + 0.01, unit(random) * 0.98 + 0.01, unit(random) * 0.98 + 0.01};
+    pair(x, direction(), k % 2 == 0 ? 0.98 : 1.02);
+  }
+  // Across the faces of the new cell (a' = a + b + c, b' = b, c' = 2c: x' = x, y' = y - x,
+  // z' = (z - x) / 2, so its faces are x = 0, y = x and z = x): the first atom a hair inside
+  // a face, the second straight out through it, into the far side of the new cell. The new
+  // axes lean 1.5 to 2.3 times their heights, so the second atom lies more than
+  // kSamePlaceDistance from the face along its axis and keeps its place there: only the search
+  // across the face finds its neighbour.
+  for (int face = 0; face < 3; ++face)
+    for (int k = 0; k < 8; ++k) {
+        const double times = k < 4 ? 0.98 : 1.02;
+        std::array<double, 3> x = {0.1 + 0.1 * k, 0.15 + 0.1 * k, 0.05 + 0.1 * k};
+        std::array<double, 3> d;  // out of the cell: against the face's normal
+        for (int j = 0; j < 3; ++j)  // rows of M^-1: a*, b*, c*
+          d[static_cast<size_t>(j)] = -(face == 0 ? Minv[0][j] : Minv[face][j] - Minv[0][j]);
+        if (face == 0) x[0] = 1e-9;
+        else x[static_cast<size_t>(face)] = x[0] + 1e-9;
+        const double n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        for (double& v : d) v /= n;
+        pair(x, d, times);
+      }
+  s.NGenerated = s.NPositions;
+  Original(s);
+  Transform({1, 0, 0, 1, 1, 0, 1, 0, 2});
+  // Each pair has two images; a merging pair is one atom on each (which of the two stays
+  // depends on the order the images come in), a pair apart is two.
+  const long expected = 2 * merging + 4 * apart;
+  EXPECT_EQ(TransformToStructure.NPositions, expected)
+      << "of " << merging << " merging pairs, " << (TransformToStructure.NPositions - expected) / 2
+      << " were missed";
   EXPECT_TRUE(plat.messages.empty());
 }
 

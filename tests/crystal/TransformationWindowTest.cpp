@@ -254,6 +254,45 @@ TEST_F(TransformationWindow, SupercellsAndASplitSite) {
   EXPECT_EQ(S(tw->LstEquiposNew->item(1)->text()), "2 Fe 0.50 1 a 0.9997  0.0000 0.0000 0.0100");
 }
 
+// New axes that are not lattice vectors: a' = 3/2 (a + b) of a primitive cell is refused with
+// the message that says so and nothing is listed; on a C lattice the same P is a cell of three
+// conventional cells, filled with their six Ni atoms.
+TEST_F(TransformationWindow, AxesOffTheLatticeAreRefused) {
+  auto typeP = [this] {
+    const char* p[3][3] = {{"1.5", "-1", "0"}, {"1.5", "1", "0"}, {"0", "0", "1"}};
+    for (int j = 0; j < 3; ++j) {
+      tw->TxtPCol1[j]->setText(p[0][j]);
+      tw->TxtPCol2[j]->setText(p[1][j]);
+      tw->TxtPCol3[j]->setText(p[2][j]);
+    }
+  };
+  Open(Cubic());
+  typeP();
+  plat.AnswerMsgBox(MsgResult::OK, "is not a lattice vector");
+  QTest::mouseClick(tw->CmdTransformUnitCell, Qt::LeftButton);
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(plat.messages[0],
+            "The new axis a' = [1.5 1.5 0] is not a lattice vector of Po (lattice P): a cell on these axes does not "
+            "repeat the structure, so the atomic positions are not transformed.\n"
+            "Each new axis must be a whole-number combination of a, b and c, or one with a centring translation of "
+            "the lattice added.");
+  EXPECT_EQ(tw->LstEquiposNew->count(), 0);
+  EXPECT_EQ(TransformToStructure.NPositions, 0);
+  EXPECT_EQ(Text("LblDetP"), "3.00");
+
+  auto cmmm = MakeStructure(kOrthorhombic, 4, 6, 3.5, 90, 90, 90, 65, "C m m m");
+  cmmm.Name = "Cmmm";
+  test::AddOrbit(cmmm, {1, "Ni", 28, 1, "2 a", 0, 0, 0});
+  UnloadInstance<frmTransformation>();
+  Open(cmmm);
+  typeP();
+  plat.messages.clear();
+  QTest::mouseClick(tw->CmdTransformUnitCell, Qt::LeftButton);
+  EXPECT_TRUE(plat.messages.empty());
+  EXPECT_EQ(tw->LstEquiposNew->count(), 6);
+  EXPECT_EQ(Text("LblNLatticePoints"), "6");
+}
+
 TEST_F(TransformationWindow, GoesWithTheStructureWindow) {
   Open(Cubic());
   sw->CmdFinish->click();
