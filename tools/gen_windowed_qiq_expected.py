@@ -15,10 +15,13 @@ Memories:
   short:   another curve on channels 1..126 only,
   other:   a curve on a grid of its own, 0.8 to 37.1 1/nm in steps of 0.33,
   outside: a curve at 60 to 80 1/nm, beyond the channels (refused).
-"Apply Window" divides point i of its operand by 1 + exp((i - c) / w). Q*i(Q) is then the
+"Apply Window" divides each point of its operand by 1 + exp((p - c) / w), p the chart's
+channel at which the point lies: its index on the channels' own grid, and on a grid of its
+own the channel of its Q (linear between the Q of two channels). Q*i(Q) is then the
 windowed curve alone on the channels: taken as it is on the channels' own grid, linearly
 interpolated from another grid, and 0 on every channel outside the operand's Q range.
-G(r) = (2 / pi) (Q(N) / N) sum_j Qi(Q_j) sin(Q_j r) over the N channels.
+G(r) = (2 / pi) trapz(Qi(Q) sin(Q r), Q) over the N channels: the trapezoid rule on the
+channels' own Q.
 
 Run with the system python (numpy):
     /usr/bin/python3 tools/gen_windowed_qiq_expected.py
@@ -42,9 +45,13 @@ def channel_grid():
     return 2 * r / np.sqrt(r * lam * r * lam + 4 * c * c) * 62.8318530717958
 
 
-def window(y, c, w):
-    i = np.arange(1, len(y) + 1, dtype=float)
-    return y / (1 + np.exp((i - c) / w))
+def chart_channels(qc, x):
+    """The channel of each Q of x on the channel axis (channel 0 at Q = 0)."""
+    return np.interp(x, np.concatenate(([0.0], qc)), np.arange(len(qc) + 1, dtype=float))
+
+
+def window(p, y, c, w):
+    return y / (1 + np.exp((p - c) / w))
 
 
 def onto_channels(qc, x, y):
@@ -55,7 +62,7 @@ def onto_channels(qc, x, y):
 
 def g_of_r(qc, qiq):
     r = np.array(R_POINTS, dtype=float) * 0.001
-    return (2 / PI) * (qc[-1] / len(qc)) * np.sin(np.outer(r, qc)) @ qiq
+    return (2 / PI) * np.trapz(qiq * np.sin(np.outer(r, qc)), qc, axis=1)
 
 
 def write_memory(folder, name, x, y):
@@ -90,7 +97,7 @@ def main():
            "grid " + " ".join("%r" % float(q) for q in qc),
            "r " + " ".join(str(k) for k in R_POINTS)]
     for name, y, x, c, w in steps:
-        qiq = onto_channels(qc, x, window(y, c, w))
+        qiq = onto_channels(qc, x, window(chart_channels(qc, x), y, c, w))
         out.append("step %s %d %d" % (name, c, w))
         out.append("qiq " + " ".join("%r" % float(v) for v in qiq))
         out.append("g " + " ".join("%r" % float(v) for v in g_of_r(qc, qiq)))

@@ -28,9 +28,13 @@ bool Inputs(QiQSourceData& source, std::initializer_list<const VbArray<double>*>
     return false;
   }
   source = SourceData(ref);
+  if (!source.Problem().empty()) {
+    MsgBox(source.Problem() + " No action");
+    return false;
+  }
   if (Rdim < 1 || source.Count < Rdim) {
     MsgBox("The distribution " + QiQSource + " does not cover the " + std::to_string(Rdim) +
-           " channels of the base line. No action");
+           " channels of the base line" + source.GridsNote() + ". No action");
     return false;
   }
   for (const VbArray<double>* a : arrays)
@@ -108,14 +112,15 @@ bool ApplyAdjustedBaseLine(const VbArray<double>& adjusted) {
     }
     QiQCurve.Extreme1 = -1e30;  // maximum
     QiQCurve.Extreme2 = 1e30;   // minimum
+    // The window damps the Fourier input alone: i(Q) and S(Q) stay undamped, so that a
+    // direct-beam correction that starts from S(Q) windows once, not twice.
     const bool windowed = WindowRightChannel > 0;
     for (long i = 1; i <= Rdim; ++i) {
       const double L = adjusted(i);
       BaseLineCurve.Values(i) = L;
-      double iq = (I(i) - DirectBeamCorrectionCurve.Values(i) - fSqMean(i) * L) / (fMeanSq(i) * L);
-      if (windowed) iq *= TransmissionWindowWeight(i);
+      const double iq = (I(i) - DirectBeamCorrectionCurve.Values(i) - fSqMean(i) * L) / (fMeanSq(i) * L);
       InterferenceFunction(i) = iq;
-      QiQCurve.Values(i) = QAxis(i) * iq;
+      QiQCurve.Values(i) = QAxis(i) * iq * (windowed ? TransmissionWindowWeight(i) : 1.0);
       StructureFactorCurve.Values(i) = iq + 1;
       for (DistributionCurve* c : minMax) {
         c->Extreme1 = std::min(c->Extreme1, c->Values(i));
@@ -126,6 +131,7 @@ bool ApplyAdjustedBaseLine(const VbArray<double>& adjusted) {
     }
     BaseLineCurve.Present = true;
     BaseLineCurve.Shown = false;
+    QiQWindowFlag = windowed;
     return true;
   } catch (const std::exception& e) {
     ShowError("CmdOKSpline_Click", ": ", e);

@@ -21,8 +21,9 @@ bool StartBaseLineCorrection();
 std::vector<double> NextIterationBaseLine();
 
 // The adjusted base line L(1..Rdim) applied: N = L, i(Q) = (I - D - <f^2> L) / (<f>^2 L),
-// damped by the transmission window when one is set, Q*i(Q) and S(Q). Everything is
-// checked before any channel is written; false (with a message) when refused.
+// S(Q) and Q*i(Q), the last (the Fourier input alone) damped by the transmission window
+// when one is set. Everything is checked before any channel is written; false (with a
+// message) when refused.
 bool ApplyAdjustedBaseLine(const VbArray<double>& adjusted);
 
 }  // namespace qv

@@ -84,6 +84,10 @@ bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted) {
       return false;
     }
     QiQSourceData source = SourceData(ref);
+    if (!source.Problem().empty()) {
+      MsgBox(source.Problem() + " No action");
+      return false;
+    }
     const long n = Rdim;
     for (const VbArray<double>* a : std::initializer_list<const VbArray<double>*>{&adjusted, &QAxis, &fMeanSq, &fSqMean, &BaseLineCurve.Values,
                                      &InterferenceFunction, &StructureFactorCurve.Values, &QiQCurve.Values,
@@ -100,13 +104,14 @@ bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted) {
     }
     QiQCurve.Extreme1 = -1e30;  // maximum
     QiQCurve.Extreme2 = 1e30;   // minimum
+    // The window damps the Fourier input alone: S(Q) and i(Q) stay as adjusted, so the next
+    // correction starts from them and windows once again, not twice.
     const bool windowed = WindowRightChannel >= 1;
     for (long i = 1; i <= n; ++i) {
-      double iq = adjusted(i) - 1;
-      if (windowed) iq *= TransmissionWindowWeight(i);
+      const double iq = adjusted(i) - 1;
       InterferenceFunction(i) = iq;
-      StructureFactorCurve.Values(i) = iq + 1;
-      QiQCurve.Values(i) = QAxis(i) * iq;
+      StructureFactorCurve.Values(i) = adjusted(i);
+      QiQCurve.Values(i) = QAxis(i) * iq * (windowed ? TransmissionWindowWeight(i) : 1.0);
       const double N = BaseLineCurve.Values(i);
       DirectBeamCorrectionCurve.Values(i) =
           i <= source.Count ? source(i) - fMeanSq(i) * N * iq - fSqMean(i) * N : 0.0;
@@ -119,6 +124,7 @@ bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted) {
     }
     DirectBeamCorrectionCurve.Present = true;
     DirectBeamCorrectionCurve.Shown = false;
+    QiQWindowFlag = windowed;
     return true;
   } catch (const std::exception& e) {
     ShowError("CmdOKSpline_Click", ": ", e);

@@ -24,9 +24,10 @@ int16_t DefaultWindowLeftChannel();
 // without a structure factor or when twice the left boundary lies beyond the Q axis.
 std::vector<double> StartDirectBeamCorrection();
 
-// The adjusted structure factor S(1..Rdim) applied: S, i(Q) = S - 1 damped by the window
-// when one is set, Q*i(Q), and the direct-beam correction I - <f>^2 N i(Q) - <f^2> N with
-// the source I named by QiQSource and N the base line. The source and every array are
+// The adjusted structure factor S(1..Rdim) applied: S, i(Q) = S - 1, Q*i(Q) damped by the
+// window when one is set (the window acts on the Fourier input alone), and the direct-beam
+// correction I - <f>^2 N i(Q) - <f^2> N with the source I named by QiQSource (read on the
+// channels, see SourceData) and N the base line. The source and every array are
 // checked before any channel is written; false (with a message) when refused. The source's
 // channels beyond its own points get no correction (0).
 bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted);

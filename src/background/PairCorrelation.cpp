@@ -66,9 +66,26 @@ void Report(const std::string& text) {
 
 }  // namespace
 
-double& QiQSourceData::operator()(long k) {
+double QiQSourceData::operator()(long k) const {
+  if (Carried.OwnGrid) return Carried.Values[static_cast<size_t>(k - 1)];
   if (Values) return (*Values)(k);
   return CompareI(k, Memory);
+}
+
+std::string QiQSourceData::GridsNote() const { return Carried.OwnGrid ? ": " + GridsText(Name, X) : std::string(); }
+
+void QiQSourceData::Subtract(const std::vector<double>& d, long upTo) {
+  upTo = std::min<long>(upTo, static_cast<long>(d.size()));
+  if (Carried.OwnGrid) {
+    const int16_t m = Memory;
+    if (Merged) SubtractOnOwnGrid(X, [](long p) -> double& { return MergedY(p + 1); }, d, upTo);
+    else SubtractOnOwnGrid(X, [m](long p) -> double& { return CompareI(p + 1, m); }, d, upTo);
+    return;
+  }
+  for (long k = 1; k <= std::min(upTo, Count); ++k) {
+    double& v = Values ? (*Values)(k) : CompareI(k, Memory);
+    v -= d[static_cast<size_t>(k - 1)];
+  }
 }
 
 QiQSourceRef ParseQiQSource(const std::string& name) {
@@ -85,8 +102,21 @@ QiQSourceRef ParseQiQSource(const std::string& name) {
   return r;
 }
 
+namespace {
+
+// A source over Q values of its own, read on the channels.
+void ReadOwnGrid(QiQSourceData& d, std::vector<double> x, const std::vector<double>& y) {
+  d.Carried = ReadOnChannels(x, y, d.Name);
+  d.Count = d.Carried.Problem.empty() ? d.Carried.Count : 0;
+  if (d.Carried.OwnGrid) d.X = std::move(x);
+}
+
+}  // namespace
+
 QiQSourceData SourceData(const QiQSourceRef& source) {
   QiQSourceData d;
+  d.Name = source.Kind == QiQSourceKind::Memory ? "Memory-" + std::to_string(source.Memory) : QiQSource;
+  if (source.Kind == QiQSourceKind::Merged) d.Name = "Merged";
   switch (source.Kind) {
     case QiQSourceKind::Gross:
       d.Values = &Gross;
@@ -99,15 +129,29 @@ QiQSourceData SourceData(const QiQSourceRef& source) {
       break;
     case QiQSourceKind::Merged:
       if (MergedExistFlag) {
-        d.Values = &MergedY;
-        d.Count = std::min<long>(NPointsInMerged, Len(MergedY));
+        const long n = std::min({static_cast<long>(NPointsInMerged), Len(MergedY), Len(MergedX)});
+        std::vector<double> x, y;
+        for (long k = 1; k <= n; ++k) {
+          x.push_back(MergedX(k));
+          y.push_back(MergedY(k));
+        }
+        ReadOwnGrid(d, std::move(x), y);
+        if (d.Carried.OwnGrid) d.Merged = true;
+        else d.Values = &MergedY;
       }
       return d;
     case QiQSourceKind::Memory:
       if (source.Memory <= NCompareMemories) {
         d.Memory = source.Memory;
         const long rows = CompareI.IsAllocated() && CompareI.LBound(1) <= 1 ? CompareI.UBound(1) : 0;
-        d.Count = std::min<long>(NPointsInMemory(source.Memory), rows);
+        const long xRows = CompareX.IsAllocated() && CompareX.LBound(1) <= 1 ? CompareX.UBound(1) : 0;
+        const long n = std::min({static_cast<long>(NPointsInMemory(source.Memory)), rows, xRows});
+        std::vector<double> x, y;
+        for (long k = 1; k <= n; ++k) {
+          x.push_back(CompareX(k, source.Memory));
+          y.push_back(CompareI(k, source.Memory));
+        }
+        ReadOwnGrid(d, std::move(x), y);
       }
       return d;
     case QiQSourceKind::Unknown:
@@ -155,13 +199,17 @@ bool CalcDoublScattering() {
       return false;
     }
     QiQSourceData source = SourceData(ref);
+    if (!source.Problem().empty()) {
+      NoAction(source.Problem());
+      return false;
+    }
     // A source shorter than the distribution is taken over its own points; the Q axis,
     // the averages and the curves bound the channels as well.
     const long n = std::min({source.Count, static_cast<long>(Rdim), Len(QAxis), Len(fMeanSq), Len(fSqMean),
                              Len(InterferenceFunction), Len(QiQCurve.Values), Len(StructureFactorCurve.Values),
                              Len(BaseLineCurve.Values), Len(DirectBeamCorrectionCurve.Values)});
     if (n < 2) {
-      NoAction("The source " + QiQSource + " holds no distribution to correct");
+      NoAction("The source " + QiQSource + " holds no distribution to correct" + source.GridsNote());
       return false;
     }
 
@@ -230,15 +278,18 @@ bool CalcDoublScattering() {
     Report("C(0) = " + FormatNumber(C0, "####0.000000") + "   (weight of Double-scattering)\r\nC(1) = " +
            FormatNumber(C1, "####0.0000") + "   (weight of f)\r\n");
 
-    // The correction and the curves on channels 1..w.
+    // The correction and the curves on channels 1..w; the source loses the doubly
+    // scattered part (on its own points when it lies over Q values of its own).
     QiQCurve.Extreme1 = -1e30;  // maximum
     QiQCurve.Extreme2 = 1e30;   // minimum
+    QiQWindowFlag = false;
+    std::vector<double> correction(static_cast<size_t>(w));
     for (long i = 1; i <= w; ++i) {
       fMeanSq(i) *= C1;
       fSqMean(i) *= C1;
       D(i) *= C0;
-      source(i) -= D(i);
-      InterferenceFunction(i) = (source(i) - fSqMean(i)) / fMeanSq(i);
+      correction[static_cast<size_t>(i - 1)] = D(i);
+      InterferenceFunction(i) = (source(i) - D(i) - fSqMean(i)) / fMeanSq(i);
       StructureFactorCurve.Values(i) = InterferenceFunction(i) + 1;
       const double qi = QAxis(i) * InterferenceFunction(i);
       QiQCurve.Values(i) = qi;
@@ -247,6 +298,7 @@ bool CalcDoublScattering() {
       BaseLineCurve.Values(i) = 1;
       DirectBeamCorrectionCurve.Values(i) = 0;
     }
+    source.Subtract(correction, w);
     ClearQiQAbove(w);
     LoadArrayToMemory(memory, static_cast<int16_t>(n), D, PatternTitle, kind);
 

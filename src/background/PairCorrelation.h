@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/VbArray.h"
+#include "distribution/ChannelGrid.h"
 
 namespace qv {
 
@@ -20,13 +21,30 @@ struct QiQSourceRef {
 };
 QiQSourceRef ParseQiQSource(const std::string& name);
 
-// The values of a source and their count (0 when the source holds no data); nullptr for
-// a compare memory, whose values are CompareI(k, Memory).
+// A source read on the channels 1..Count of the distribution (Count 0 when it holds no
+// data). The gross distributions lie on the channels; a compare memory or the merged
+// distribution whose Q values are the channels' own is read point by point, one over Q
+// values of its own (a file, an earlier calibration) is carried onto the channels' Q by
+// linear interpolation (ReadOnChannels), so that every channel meets the source's value at
+// its own Q, never the value of another Q that shares its index.
 struct QiQSourceData {
-  VbArray<double>* Values = nullptr;
-  int16_t Memory = 0;
+  VbArray<double>* Values = nullptr;  // a distribution read channel by channel
+  int16_t Memory = 0;                 // a compare memory (on the channels or carried)
+  bool Merged = false;                // the merged distribution carried onto the channels
   long Count = 0;
-  double& operator()(long k);
+  ChannelReading Carried;             // OwnGrid: the values carried onto the channels
+  std::vector<double> X;              // the source's own Q values, when carried
+  std::string Name;
+
+  double operator()(long k) const;
+  // Why the source cannot be read on the channels (empty when it can).
+  const std::string& Problem() const { return Carried.Problem; }
+  // ": <name> lies at Q = .. , the channels at Q = .." for a source over Q values of its own;
+  // empty otherwise. For messages that say the source does not cover the channels.
+  std::string GridsNote() const;
+  // Takes a correction d made on channels 1..upTo (d[k - 1] at channel k) off the source:
+  // channel by channel when it lies on the channels, at its own points otherwise.
+  void Subtract(const std::vector<double>& d, long upTo);
 };
 QiQSourceData SourceData(const QiQSourceRef& source);
 

@@ -39,6 +39,12 @@ bool DiffSource(QiQSourceData& data) {
   return true;
 }
 
+std::vector<double> Channels(const VbArray<double>& a, long n) {
+  std::vector<double> v(static_cast<size_t>(std::max<long>(n, 0)));
+  for (long i = 1; i <= n; ++i) v[static_cast<size_t>(i - 1)] = a(i);
+  return v;
+}
+
 // An array made over -n..n by the step before.
 bool MadeOver(const VbArray<double>& a, long n) { return n >= 1 && a.IsAllocated() && a.LBound() == -n && a.UBound() == n; }
 
@@ -131,6 +137,10 @@ bool GetDiffFromQiQPrime() {
       MsgBox("Unexpected QiQSource:" + QiQSource);
       return false;
     }
+    if (!source.Problem().empty()) {
+      MsgBox(source.Problem() + " No action");
+      return false;
+    }
     const long n = std::min({source.Count, static_cast<long>(Rdim), Len(QAxis), Len(fMeanSq), Len(fSqMean),
                              Len(QiQPrimeCurve.Values)});
     if (!fExistFlag || n < 1) {
@@ -169,8 +179,12 @@ bool CorrectSourceWithDiff() {
       MsgBox("There is no difference to subtract: use \"Get Diff from QiQPrime\" first. No action");
       return false;
     }
+    if (!source.Problem().empty()) {
+      MsgBox(source.Problem() + " No action");
+      return false;
+    }
     const long n = std::min(source.Count, Len(DiffFromQiQPrime));
-    for (long i = 1; i <= n; ++i) source(i) -= DiffFromQiQPrime(i);
+    source.Subtract(Channels(DiffFromQiQPrime, n), n);
     return n > 0;
   } catch (const std::exception& e) {
     ShowError("mnuCorrectGrosswithDiff_Click", ": ", e);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <optional>
 
 #include "common/CommonState.h"
 #include "common/Convert.h"
@@ -169,6 +170,21 @@ int16_t MemoryNumberOf(const std::string& name) {
   return static_cast<int16_t>(c - '0');
 }
 
+// The channel of a point double-clicked on a curve: its index, or for a curve over points of
+// its own, over Q (a compare memory, the merged distribution), the channel of its Q, as the
+// background pick takes it. Nothing (after the message) when the pattern is not calibrated.
+std::optional<int16_t> PickedChannel(int16_t index, const std::string& curve) {
+  if (curve != "Merged" && !StartsWith(curve, "Memory")) return index;
+  const PictureInfo& p = CurrentPictureInfo;
+  if (!p.ResolutionGiven || !p.ExperimentalInfo.CameraLengthValidFlag) {
+    MsgBox("A point of \"" + curve + "\" can only be taken when the pattern is calibrated. Please double-click "
+           "on a curve over channels.");
+    return std::nullopt;
+  }
+  const double q = curve == "Merged" ? MergedX(index) : CompareX(index, MemoryNumberOf(curve));
+  return CInt(RadiusOfQ(q));
+}
+
 void PickFittingInterval(int16_t index, PickModeView& view, const std::string& curve) {
   if (IntervalPointCount > 1) {
     MsgBox("Unexpected situation: too many points definied for fitting inteval => reset to zero => Start again");
@@ -180,16 +196,10 @@ void PickFittingInterval(int16_t index, PickModeView& view, const std::string& c
   double channel = index;
   if (curve == "Selected Background Points") {
     channel = CInt(BKGPointsX(index));
-  } else if (curve == "Merged" || StartsWith(curve, "Memory")) {
-    // Points of their own, over Q: the channel of their Q, as the background pick takes it.
-    const PictureInfo& p = CurrentPictureInfo;
-    if (!p.ResolutionGiven || !p.ExperimentalInfo.CameraLengthValidFlag) {
-      MsgBox("A point of \"" + curve + "\" can only be taken when the pattern is calibrated. Please double-click "
-             "on a curve over channels.");
-      return;
-    }
-    const double q = curve == "Merged" ? MergedX(index) : CompareX(index, MemoryNumberOf(curve));
-    channel = CInt(RadiusOfQ(q));
+  } else {
+    const std::optional<int16_t> picked = PickedChannel(index, curve);
+    if (!picked) return;
+    channel = *picked;
   }
   if (IntervalPointCount == 0) {
     FittingStartChan = channel;
@@ -414,7 +424,9 @@ void ChartRadInt_PointActivated(int series, int dataPoint, PickModeView& view) {
       return;
     }
     if (DecaySelectionFlag) {
-      PickTransmissionWindow(index, view);
+      // The window's boundaries are channels of the chart, whatever curve is clicked.
+      if (const std::optional<int16_t> channel = PickedChannel(index, view.CurveName(s)))
+        PickTransmissionWindow(*channel, view);
       return;
     }
     if (PBSelectionActive) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "common/NumberText.h"
 #include "common/PatternGeometry.h"
 #include "common/RuntimeError.h"
+#include "distribution/ChannelGrid.h"
 #include "platform/Platform.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
@@ -51,7 +54,9 @@ HaloFit FitHalo(const double* F, const double* Y, long n) {
 
 namespace {
 
-// The source distribution of the normalisation, read and written channel by channel.
+// The source distribution of the normalisation, read and written channel by channel. A
+// compare memory or the merged distribution over Q values of its own is read on the
+// channels' Q (ReadOnChannels) and corrected on its own points.
 class Source {
  public:
   // Resolves QiQSource; an unusable text is reported and "Gross" taken instead.
@@ -70,27 +75,60 @@ class Source {
           QiQSource = "Gross";
           continue;
         }
-        array_ = &MergedY;
+        const long n = std::min<long>({NPointsInMerged, Length(MergedX), Length(MergedY)});
+        for (long k = 1; k <= n; ++k) {
+          x_.push_back(MergedX(k));
+          y_.push_back(MergedY(k));
+        }
+        point_ = [](long k) -> double& { return MergedY(k); };
       } else if (s.rfind("Memory-", 0) == 0 && s.size() > 7 && s.back() >= '1' && s.back() <= '5') {
-        memory_ = s.back() - '0';
+        const int m = s.back() - '0';
+        const long n = m <= NCompareMemories ? std::min<long>({NPointsInMemory(m), Rows(CompareX), Rows(CompareI)}) : 0;
+        for (long k = 1; k <= n; ++k) {
+          x_.push_back(CompareX(k, m));
+          y_.push_back(CompareI(k, m));
+        }
+        point_ = [m](long k) -> double& { return CompareI(k, m); };
       } else {
         MsgBox("Illegal QiQSource appeared in NormalizefAndCalcQiQRelatedData : " + s + "\nGross is selected as default");
         QiQSource = "Gross";
         continue;
       }
+      if (!array_) reading_ = ReadOnChannels(x_, y_, s);
       return;
     }
   }
+  // Why the source cannot be read on the channels; empty when it can.
+  const std::string& Problem() const { return reading_.Problem; }
+  // The channels that hold the source (a distribution of the channels: all of them).
+  long Count() const { return array_ ? std::numeric_limits<long>::max() : reading_.Count; }
+  std::string GridsNote() const { return reading_.OwnGrid ? ": " + GridsText(QiQSource, x_) : std::string(); }
   // Raises 9 "Subscript out of range" outside the data.
-  double& operator()(long i) {
+  double operator()(long i) const {
     if (array_) return (*array_)(i);
-    if (i > NPointsInMemory(memory_)) Raise(ErrSubscript);
-    return CompareI(i, memory_);
+    if (i < 1 || i > reading_.Count) Raise(ErrSubscript);
+    return reading_.OwnGrid ? reading_.Values[static_cast<size_t>(i - 1)] : point_(i);
+  }
+  // Takes the constant c off channels 1..upTo (off the source's own points up to the Q of
+  // channel upTo when it lies over Q values of its own).
+  void SubtractConstant(double c, long upTo) {
+    if (reading_.OwnGrid) {
+      const auto& point = point_;
+      SubtractOnOwnGrid(x_, [&point](long p) -> double& { return point(p + 1); },
+                        std::vector<double>(static_cast<size_t>(upTo), c), upTo);
+      return;
+    }
+    for (long i = 1; i <= upTo; ++i) (array_ ? (*array_)(i) : point_(i)) -= c;
   }
 
  private:
+  static long Length(const VbArray<double>& a) { return a.IsAllocated() && a.LBound() <= 1 ? a.UBound() : 0; }
+  static long Rows(const VbArray2<double>& a) { return a.IsAllocated() && a.LBound(1) <= 1 ? a.UBound(1) : 0; }
+
   VbArray<double>* array_ = nullptr;
-  long memory_ = 0;
+  std::function<double&(long)> point_;  // point k (1-based) of a memory or the merged distribution
+  std::vector<double> x_, y_;
+  ChannelReading reading_;
 };
 
 // A range answer: a number, asked again until one is given; nothing on Cancel.
@@ -142,8 +180,12 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
 
     // Step B: the sums, over channels that exist in the curves and the source.
     Source source;
+    if (!source.Problem().empty()) return Refused(source.Problem());
     if (L < 1 || H > curves.SqMean.UBound() || H > Rdim) Raise(ErrSubscript);
     const std::string range = " over channels " + std::to_string(L) + " to " + std::to_string(H);
+    if (H > source.Count())
+      return Refused("The distribution " + QiQSource + " ends at channel " + std::to_string(source.Count()) +
+                     ", below the highest normalising channel " + std::to_string(H) + source.GridsNote() + ".");
     if (H - L + 1 < 2)
       return Refused("Normalizing f needs a range of at least two channels, the lowest below the highest: channels " +
                      std::to_string(L) + " to " + std::to_string(H) + " hold " +
@@ -240,11 +282,12 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
     StructureFactorCurve.Extreme2 = -1e38;
     QiQCurve.Extreme1 = -1e38;
     QiQCurve.Extreme2 = 1e38;
+    if (subtract) source.SubtractConstant(fit.MeanHalo, H);
+    QiQWindowFlag = false;
     for (long i = 1; i <= H; ++i) {
       const Row& r = rows[static_cast<size_t>(i - 1)];
       BaseLineCurve.Values(i) = 1.0;
       DirectBeamCorrectionCurve.Values(i) = 0;
-      if (subtract) source(i) = r.y;
       InterferenceFunction(i) = r.i;
       StructureFactorCurve.Values(i) = r.i + 1;
       QiQCurve.Values(i) = QAxis(i) * r.i;

@@ -11,6 +11,7 @@
 #include "common/Fits.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
+#include "distribution/ChannelGrid.h"
 #include "distribution/CompareMemories.h"
 #include "distribution/Transforms.h"
 #include "platform/Platform.h"
@@ -124,25 +125,9 @@ bool StoreQiQ(const MathOperand& a, const std::string& entry) {
       return false;
     }
   }
-  // Channel Q values within a hair of a point of the result take that point's value.
-  const double tolerance = 1e-9 * std::max(std::abs(a.X.front()), std::abs(a.X.back()));
   std::vector<double> values(static_cast<size_t>(Rdim), 0.0);
-  long covered = 0;
-  size_t j = 0;
-  for (long i = 1; i <= Rdim; ++i) {
-    const double q = QAxis(i);
-    if (q < a.X.front() - tolerance || q > a.X.back() + tolerance) continue;
-    while (j + 1 < n && a.X[j + 1] <= q + tolerance) ++j;
-    double v;
-    if (std::abs(q - a.X[j]) <= tolerance || j + 1 >= n) {
-      v = a.Y[j];
-    } else {
-      const double t = (q - a.X[j]) / (a.X[j + 1] - a.X[j]);
-      v = a.Y[j] + t * (a.Y[j + 1] - a.Y[j]);
-    }
-    values[static_cast<size_t>(i - 1)] = v;
-    ++covered;
-  }
+  const GridSpan span = InterpolateOnto(a.X.data(), a.Y.data(), static_cast<long>(n), &QAxis(1), Rdim, values.data());
+  const long covered = span.Empty() ? 0 : span.Last - span.First + 1;
   if (covered == 0) {
     MsgBox("\"" + entry + "\" lies at Q = " + NumText(a.X.front()) + " to " + NumText(a.X.back()) +
            " 1/nm, the channels of the distribution at Q = " + NumText(QAxis(1)) + " to " + NumText(QAxis(Rdim)) +
@@ -471,9 +456,29 @@ bool ApplyMath(const MathRequest& rq) {
       MathOperationTag = std::to_string(order) + " Poly";
       kind += MathOperationTag;
     } else if (key == "ApplyWindow") {
+      if (rq.Entry1 == "Qi(Q)" && QiQWindowFlag) {
+        MsgBox("Q*i(Q) already carries the transmission window: a second one would damp it twice. Calculate Q*i(Q) "
+               "again (or correct it for the direct beam or the base line, which window it once) to take the window "
+               "as it is set now.");
+        return false;
+      }
+      // The window's channels are those of the chart: a point of an operand over Q values of
+      // its own (a compare memory from a file) is windowed at the channel where its Q lies.
+      std::vector<double> channels(static_cast<size_t>(n));
+      if (OnChannelAxis(a.X)) {
+        for (long i = 1; i <= n; ++i) channels[static_cast<size_t>(i - 1)] = static_cast<double>(i);
+      } else {
+        const std::string problem = ChannelAxisProblem();
+        if (!problem.empty()) {
+          MsgBox("The transmission window is set on the channels of the distribution, and \"" + rq.Entry1 +
+                 "\" lies on Q values of its own. " + problem);
+          return false;
+        }
+        for (long i = 1; i <= n; ++i) channels[static_cast<size_t>(i - 1)] = ChannelOfQ(a.X[static_cast<size_t>(i - 1)]);
+      }
       VbArray<double> y(1, std::max<long>(n, 1));
       for (long i = 1; i <= n; ++i) y(i) = a.Y[static_cast<size_t>(i - 1)];
-      if (!RightWindow(y, static_cast<int16_t>(n), WindowRightChannel, DecayLengthRight)) return false;
+      if (!RightWindowAt(y, channels, WindowRightChannel, DecayLengthRight)) return false;
       for (long i = 1; i <= n; ++i) a.Y[static_cast<size_t>(i - 1)] = y(i);
       MathOperationTag = " Windowed ";
       kind += MathOperationTag;

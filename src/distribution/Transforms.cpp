@@ -136,9 +136,18 @@ bool SineSum(const double* x, const double* w, long nx, const double* y, long ny
   return true;
 }
 
+std::vector<double> TrapezoidWeights(const double* x, long n) {
+  std::vector<double> w(static_cast<size_t>(std::max<long>(n, 0)), 0.0);
+  if (n < 2) return w;
+  w[0] = (x[1] - x[0]) / 2;
+  for (long j = 1; j + 1 < n; ++j) w[static_cast<size_t>(j)] = (x[j + 1] - x[j - 1]) / 2;
+  w[static_cast<size_t>(n - 1)] = (x[n - 1] - x[n - 2]) / 2;
+  return w;
+}
+
 bool SinTransf(const VbArray<double>& values, const VbArray<double>& q, int16_t n, int16_t m) {
-  if (n < 1 || !Covers(values, n) || !Covers(q, n) || !ValidMemory(m) || q(n) == 0) {
-    MsgBox("The sine transform needs a distribution of at least one point on a Q grid ending above 0.");
+  if (n < 2 || !Covers(values, n) || !Covers(q, n) || !ValidMemory(m)) {
+    MsgBox("The sine transform needs a distribution of at least two points on a Q grid.");
     return false;
   }
   for (long j = 1; j <= n; ++j)
@@ -147,12 +156,18 @@ bool SinTransf(const VbArray<double>& values, const VbArray<double>& q, int16_t 
              " 1/nm) holds " + NumText(values(j)) + ". DS_Mem " + std::to_string(m) + " is left as it was.");
       return false;
     }
-  const double c = q(n) / n * 2 / kPi;
-  std::vector<double> x(static_cast<size_t>(n)), w(static_cast<size_t>(n)), r(kDSPoints), g(kDSPoints);
-  for (long j = 1; j <= n; ++j) {
-    x[static_cast<size_t>(j - 1)] = q(j);
-    w[static_cast<size_t>(j - 1)] = values(j) * c;
-  }
+  std::vector<double> x(static_cast<size_t>(n)), r(kDSPoints), g(kDSPoints);
+  for (long j = 1; j <= n; ++j) x[static_cast<size_t>(j - 1)] = q(j);
+  for (long j = 1; j < n; ++j)
+    if (!(x[static_cast<size_t>(j)] > x[static_cast<size_t>(j - 1)])) {
+      MsgBox("The sine transform needs Q values that rise from point to point: point " + std::to_string(j + 1) +
+             " holds Q = " + NumText(x[static_cast<size_t>(j)]) + " 1/nm after " + NumText(x[static_cast<size_t>(j - 1)]) +
+             " 1/nm. DS_Mem " + std::to_string(m) + " is left as it was.");
+      return false;
+    }
+  // Each point weighted by its own interval (the trapezoid rule on the actual points).
+  std::vector<double> w = TrapezoidWeights(x.data(), n);
+  for (long j = 1; j <= n; ++j) w[static_cast<size_t>(j - 1)] *= values(j) * 2 / kPi;
   for (long k = 1; k <= kDSPoints; ++k) r[static_cast<size_t>(k - 1)] = DSMemoryR(k, m);
   BeginProgress(kDSPoints);
   const bool done = SineSum(x.data(), w.data(), n, r.data(), kDSPoints, g.data(), ProgressStep, nullptr);
@@ -175,11 +190,18 @@ bool SinInvTransf(VbArray<double>& result, const VbArray<double>& q, int16_t n, 
              " nm).");
       return false;
     }
-  std::vector<double> r(kDSPoints), w(kDSPoints), x(static_cast<size_t>(n)), out(static_cast<size_t>(n));
-  for (long k = 1; k <= kDSPoints; ++k) {
-    r[static_cast<size_t>(k - 1)] = DSMemoryR(k, m);
-    w[static_cast<size_t>(k - 1)] = DSMemoryValues(k, m) * 0.001;
-  }
+  std::vector<double> r(kDSPoints), x(static_cast<size_t>(n)), out(static_cast<size_t>(n));
+  for (long k = 1; k <= kDSPoints; ++k) r[static_cast<size_t>(k - 1)] = DSMemoryR(k, m);
+  for (long k = 1; k < kDSPoints; ++k)
+    if (!(r[static_cast<size_t>(k)] > r[static_cast<size_t>(k - 1)])) {
+      MsgBox("The inverse sine transform needs r values that rise from point to point: DS_Mem " + std::to_string(m) +
+             " holds r = " + NumText(r[static_cast<size_t>(k)]) + " nm at its point " + std::to_string(k + 1) +
+             " after " + NumText(r[static_cast<size_t>(k - 1)]) + " nm.");
+      return false;
+    }
+  // Each point weighted by its own interval of the memory's r grid (trapezoid rule).
+  std::vector<double> w = TrapezoidWeights(r.data(), kDSPoints);
+  for (long k = 1; k <= kDSPoints; ++k) w[static_cast<size_t>(k - 1)] *= DSMemoryValues(k, m);
   for (long i = 1; i <= n; ++i) x[static_cast<size_t>(i - 1)] = q(i);
   BeginProgress(n);
   const bool done = SineSum(r.data(), w.data(), kDSPoints, x.data(), n, out.data(), ProgressStep, nullptr);
@@ -213,12 +235,19 @@ bool Convolute(int16_t n, VbArray<double>& values, const VbArray<double>& kernel
 }
 
 bool RightWindow(VbArray<double>& values, int16_t n, double c, double w) {
+  std::vector<double> channels(static_cast<size_t>(std::max<int16_t>(n, 0)));
+  for (long i = 1; i <= n; ++i) channels[static_cast<size_t>(i - 1)] = static_cast<double>(i);
+  return RightWindowAt(values, channels, c, w);
+}
+
+bool RightWindowAt(VbArray<double>& values, const std::vector<double>& channels, double c, double w) {
+  const auto n = static_cast<long>(channels.size());
   if (n < 1 || !Covers(values, n) || !(w != 0) || !std::isfinite(w) || !std::isfinite(c)) {
     MsgBox("The window needs a distribution of at least one point and a decay length other than 0.");
     return false;
   }
   for (long i = 1; i <= n; ++i) {
-    const double e = (static_cast<double>(i) - c) / w;
+    const double e = (channels[static_cast<size_t>(i - 1)] - c) / w;
     // Beyond the range of exp the factor is 1 / infinity: the value goes to 0.
     values(i) = e > 700 ? 0.0 : values(i) / (1 + std::exp(e));
   }

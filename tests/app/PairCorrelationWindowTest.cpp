@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/QtApplication.h"
+#include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "app/frmDocument.h"
 #include "background/DirectBeam.h"
@@ -30,6 +31,7 @@
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
+#include "common/NumberText.h"
 #include "crystal/CrystalWindows.h"
 #include "crystal/Structure.h"
 #include "crystal/frmStructureDef.h"
@@ -115,6 +117,16 @@ class PairCorrelationWindowTest : public AllWindowsTest {
     }
     fExistFlag = true;
     QiQSource = "Gross";
+  }
+  // (2/pi) times the integral of Q*i(Q) sin(Q r) over channels 1..last by the trapezoid rule
+  // (zero above `last`, so the interval up to the next channel counts too when last < Rdim).
+  static double TrapezoidG(long last, double r) {
+    double sum = 0;
+    for (long j = 1; j < Rdim; ++j) {
+      const double a = j <= last ? QiQCurve.Values(j) : 0.0, b = j + 1 <= last ? QiQCurve.Values(j + 1) : 0.0;
+      sum += (QAxis(j + 1) - QAxis(j)) / 2 * (a * std::sin(QAxis(j) * r) + b * std::sin(QAxis(j + 1) * r));
+    }
+    return 2 / 3.14159265358979 * sum;
   }
   void SelectKnot(int knot) {
     bool cancel = false;
@@ -245,11 +257,9 @@ TEST_F(PairCorrelationWindowTest, GOfRIntoTheFirstDirectSpaceMemory) {
   EXPECT_TRUE(fDSChart->CheckDSShow[0]->isChecked());
   EXPECT_TRUE(DSMemoryUsed(1));
   EXPECT_EQ(DSMemoryDescriptions(1), " Pair-correlation ");
-  // One point against the sum written out.
+  // One point against the trapezoid rule on the channels written out.
   const long k = 300;
-  double g = 0;
-  for (long j = 1; j <= Rdim; ++j) g += QiQCurve.Values(j) * std::sin(QAxis(j) * DSMemoryR(k, 1));
-  g *= 2 / 3.14159265358979 * QAxis(Rdim) / Rdim;
+  const double g = TrapezoidG(Rdim, 0.001 * k);
   EXPECT_NEAR(DSMemoryValues(k, 1), g, 1e-9 * (1 + std::abs(g)));
 
   // A Q*i(Q) holding a value that is no number (an old project may bring one) gives no G(r):
@@ -283,9 +293,7 @@ TEST_F(PairCorrelationWindowTest, GOfRAfterALowerHighestChannelTransformsThePres
   Item("mnuProcessGr")->trigger();
   ASSERT_TRUE(DSMemoryUsed(1));
   for (const long k : {150L, 1000L, 2500L}) {
-    double g = 0;
-    for (long j = 1; j <= high; ++j) g += QiQCurve.Values(j) * std::sin(QAxis(j) * 0.001 * static_cast<double>(k));
-    g *= 2 / 3.14159265358979 * QAxis(Rdim) / Rdim;
+    const double g = TrapezoidG(high, 0.001 * static_cast<double>(k));
     EXPECT_NEAR(DSMemoryValues(k, 1), g, 1e-9 * (1 + std::abs(g))) << k;
   }
 }
@@ -364,14 +372,15 @@ TEST_F(PairCorrelationWindowTest, DirectBeamCorrectionAdjustedOnTheChart) {
   EXPECT_FALSE(DirectBeamCorrectionModeFlag);
   ASSERT_TRUE(DirectBeamCorrectionCurve.Present);
   EXPECT_TRUE(QiQCurve.Shown);
+  // The window damps Q*i(Q) alone; S(Q) keeps the adjusted values.
   for (long i : {reached, 30L, static_cast<long>(Rdim - 10)}) {
     SCOPED_TRACE(i);
-    const double iq = (s(i) - 1) * TransmissionWindowWeight(i);
+    const double iq = s(i) - 1;
     EXPECT_NEAR(StructureFactorCurve.Values(i), 1 + iq, 1e-9);
-    EXPECT_NEAR(QiQCurve.Values(i), QAxis(i) * iq, 1e-9);
+    EXPECT_NEAR(QiQCurve.Values(i), QAxis(i) * iq * TransmissionWindowWeight(i), 1e-9);
     EXPECT_NEAR(DirectBeamCorrectionCurve.Values(i), Gross(i) - iq - 2, 1e-9);
   }
-  EXPECT_NEAR(StructureFactorCurve.Values(Rdim - 10), 1 + (s(Rdim - 10) - 1) / 2, 1e-12);
+  EXPECT_NEAR(QiQCurve.Values(Rdim - 10), QAxis(Rdim - 10) * (s(Rdim - 10) - 1) / 2, 1e-12);
   EXPECT_EQ(plat.PendingAnswers(), 0u);
 }
 
@@ -528,6 +537,219 @@ TEST_F(PairCorrelationWindowTest, WindowedMemoryBecomesTheWholeQiQOnTheChannels)
   const VbArray<double> before = QiQCurve.Values;
   plat.AnswerMsgBox(MsgResult::OK, "they have no Q in common, and Q*i(Q) is left as it was.");
   windowInto(4, 60, 5);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_TRUE(QiQCurve.Values.Vector() == before.Vector());
+}
+
+// The files and the values of tools/gen_gofr_grids_expected.py (numpy).
+struct GridsReference {
+  std::vector<long> r;
+  struct Ft {
+    std::string name;
+    long points = 0;
+    std::vector<double> g;
+  };
+  std::vector<Ft> ft;
+};
+GridsReference ReadGridsReference() {
+  std::ifstream in(TestData() + "/distribution/gofr_grids.txt");
+  GridsReference ref;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string tag;
+    s >> tag;
+    if (tag == "r")
+      for (long k; s >> k;) ref.r.push_back(k);
+    if (tag == "ft") {
+      GridsReference::Ft f;
+      s >> f.name >> f.points;
+      for (double v; s >> v;) f.g.push_back(v);
+      ref.ft.push_back(f);
+    }
+  }
+  return ref;
+}
+
+// Memory m loaded from a file of the test data through the distribution window's menu.
+void LoadIntoMemory(int m, const std::string& file, ScriptedPlatform& plat) {
+  plat.AnswerFile(TestData() + "/distribution/" + file, 1, "Open");
+  fChart->MenuEntry("mnuFileLoadToIndividualMemory", m)->trigger();
+}
+
+// The row of a list whose text begins with `prefix` (-1: none).
+int RowStarting(const QListWidget* list, const std::string& prefix) {
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->text().toStdString().rfind(prefix, 0) == 0) return i;
+  return -1;
+}
+
+// "FT =>" of the arithmetic window from memories loaded from files whose Q grids do not
+// start at one step: 10..200 and 100..200 1/nm, and an X-ray 2-theta scan whose steps shrink
+// with Q. Every point weighs its own interval: G(r) is numpy's (2/pi) trapz(Q i(Q) sin(Q r), Q)
+// on the memory's points (a step taken as Q(n)/n gave 1.05 and 2 times it, and a distorted
+// G(r) from the scan).
+TEST_F(PairCorrelationWindowTest, FourierTransformOfAMemoryWeighsEachPointByItsOwnInterval) {
+  const GridsReference ref = ReadGridsReference();
+  ASSERT_EQ(ref.ft.size(), 3u);
+  for (size_t c = 0; c < ref.ft.size(); ++c) {
+    const GridsReference::Ft& f = ref.ft[c];
+    SCOPED_TRACE(f.name);
+    const int m = static_cast<int>(c) + 1;
+    LoadIntoMemory(m, "gofr_" + f.name + "_k-QiQ.dat", plat);
+    ASSERT_EQ(NPointsInMemory(m), f.points);
+    Item("mnuMath")->trigger();
+    frmMath* math = fMath;
+    ASSERT_NE(math, nullptr);
+    math->OptFT->click();
+    const int row = RowStarting(math->LstDist1, "Memory " + std::to_string(m) + ": ");
+    ASSERT_GE(row, 0);
+    math->LstDist1->setCurrentRow(row);
+    const int ds = RowStarting(math->LstResult, "DS Memory 3: ");
+    ASSERT_GE(ds, 0);
+    math->LstResult->setCurrentRow(ds);
+    math->CmdApplyMath->click();
+    ASSERT_TRUE(DSMemoryUsed(3));
+    EXPECT_EQ(DSMemoryDescriptions(3), " FT => ");
+    double scale = 0;
+    for (double v : f.g) scale = std::max(scale, std::abs(v));
+    for (size_t k = 0; k < ref.r.size(); ++k)
+      EXPECT_NEAR(DSMemoryValues(ref.r[k], 3), f.g[k], 1e-9 * scale) << ref.r[k];
+  }
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+}
+
+// A compare memory as the source of Q*i(Q): the same measured curve on the channels' grid
+// and on a grid 1.2 times their Q gives the same Q*i(Q) and the same G(r) maxima (read by
+// point index, the second moved them 1.2 times out); a memory whose Q lies beyond the
+// channels is refused naming both grids, and Q*i(Q) stays as it was.
+TEST_F(PairCorrelationWindowTest, AMemoryOverItsOwnGridAsTheSourceIsReadAtTheChannelsQ) {
+  LoadIntoMemory(1, "gofr_source_channels_k-Gross.dat", plat);
+  LoadIntoMemory(2, "gofr_source_wide_k-Gross.dat", plat);
+  LoadIntoMemory(3, "qiq_outside_k-QiQ.dat", plat);
+  ASSERT_EQ(NCompareMemories, 3);
+  auto road = [&](const char* source) {
+    StartRoadWith(source);
+    ASSERT_NE(fStructureDef, nullptr);
+    IronComposition(fStructureDef);
+    plat.AnswerInput(std::to_string(Rdim / 2), "Specify lowest point for normalizing f");
+    plat.AnswerInput(std::to_string(Rdim), "Specify highest point for normalizing f");
+    plat.AnswerMsgBox(MsgResult::No, "Do you want to subtract it ?");
+    fStructureDef->CmdScatter->click();
+    ASSERT_EQ(plat.PendingAnswers(), 0u);
+    if (fChart->FrmDecayWindow->isVisibleTo(fChart)) fChart->CmdCancelDecay->click();
+    Item("mnuProcessGr")->trigger();
+  };
+  auto maximumNear = [](double r) {
+    long best = 0;
+    for (long k = 1; k <= kDSPoints; ++k)
+      if (std::abs(DSMemoryR(k, 1) - r) <= 0.04 && (best == 0 || DSMemoryValues(k, 1) > DSMemoryValues(best, 1)))
+        best = k;
+    return DSMemoryR(best, 1);
+  };
+  road("Memory-1");
+  const VbArray<double> onChannels = QiQCurve.Values;
+  const double first = maximumNear(0.2), second = maximumNear(0.35);
+
+  road("Memory-2");
+  double scale = 0;
+  for (long i = 1; i <= Rdim; ++i) scale = std::max(scale, std::abs(onChannels(i)));
+  // Channel 1 lies below the wide memory's first point (it takes that point's value).
+  for (long i = 2; i <= Rdim; ++i) ASSERT_NEAR(QiQCurve.Values(i), onChannels(i), 1e-3 * scale) << i;
+  EXPECT_NEAR(maximumNear(0.2), first, 0.0015);
+  EXPECT_NEAR(maximumNear(0.35), second, 0.0015);
+
+  const VbArray<double> before = QiQCurve.Values;
+  StartRoadWith("Memory-3");
+  IronComposition(fStructureDef);
+  plat.AnswerInput(std::to_string(Rdim / 2), "Specify lowest point for normalizing f");
+  plat.AnswerInput(std::to_string(Rdim), "Specify highest point for normalizing f");
+  plat.AnswerMsgBox(MsgResult::OK, "Memory-3 lies at Q = 60.00 to 80.00 1/nm, the channels of the distribution at Q = " +
+                                       FormatNumber(QAxis(1), "0.00") + " to " + FormatNumber(QAxis(Rdim), "0.00") +
+                                       " 1/nm: they have no Q in common.");
+  fStructureDef->CmdScatter->click();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_TRUE(QiQCurve.Values.Vector() == before.Vector());
+}
+
+// The transmission window damps Q*i(Q), the Fourier input, once: after "Apply Window", two
+// direct-beam corrections, and a base-line correction followed by a direct-beam correction,
+// Q*i(Q) is Q (S(Q) - 1) w at every step, half of Q (S - 1) at the window's right channel
+// (it was w^2, a quarter, after the second), while S(Q) and i(Q) stay undamped. A second
+// "Apply Window" on the windowed Q*i(Q) is refused.
+TEST_F(PairCorrelationWindowTest, TheWindowDampsQiQOnceThroughEveryCorrection) {
+  // The ring pattern's outermost channels hold no counts, where no base line can be drawn
+  // (it would be 0): they take the counts of the last channel that has some.
+  long last = Rdim;
+  while (last > 1 && Gross(last) == 0) --last;
+  ASSERT_GT(last, Rdim - 5);
+  for (long i = last + 1; i <= Rdim; ++i) Gross(i) = Gross(last);
+  StartRoadWith("Gross");
+  IronComposition(fStructureDef);
+  plat.AnswerInput(std::to_string(Rdim / 2), "Specify lowest point for normalizing f");
+  plat.AnswerInput(std::to_string(Rdim), "Specify highest point for normalizing f");
+  plat.AnswerMsgBox(MsgResult::No, "Do you want to subtract it ?");
+  fStructureDef->CmdScatter->click();
+  ASSERT_TRUE(fChart->FrmDecayWindow->isVisibleTo(fChart));
+  const long c = Rdim - 40;
+  bool cancel = false;
+  emit fChart->Chart()->PointActivated(1, 12, 0, cancel);
+  emit fChart->Chart()->PointActivated(1, static_cast<int>(c), 0, cancel);
+  ASSERT_EQ(WindowRightChannel, c);
+  fChart->CmdOKDecay->click();
+  EXPECT_TRUE(QiQWindowFlag);
+  const VbArray<double> s0 = StructureFactorCurve.Values;
+  // Q*i(Q) once windowed, S(Q) as the normalisation made it, at the right channel and one
+  // decay length above it.
+  auto windowedOnce = [&](const VbArray<double>& s, const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_NEAR(QiQCurve.Values(c), QAxis(c) * (s(c) - 1) / 2, 1e-9 * (1 + std::abs(QiQCurve.Values(c))));
+    const long above = c + static_cast<long>(DecayLengthRight);
+    EXPECT_NEAR(QiQCurve.Values(above), QAxis(above) * (s(above) - 1) / (1 + std::exp(1.0)),
+                1e-9 * (1 + std::abs(QiQCurve.Values(above))));
+    EXPECT_NEAR(InterferenceFunction(c), StructureFactorCurve.Values(c) - 1, 1e-12);
+  };
+  windowedOnce(s0, "Apply Window");
+
+  for (const char* step : {"first direct-beam correction", "second direct-beam correction"}) {
+    Item("mnuProcessDirect")->trigger();
+    ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart)) << step;
+    fChart->CmdOKSpline->click();
+    ASSERT_TRUE(DirectBeamCorrectionCurve.Present);
+    // Above the left boundary the structure factor is the start curve: the one before.
+    EXPECT_EQ(StructureFactorCurve.Values(c), s0(c)) << step;
+    windowedOnce(s0, step);
+  }
+
+  // A base-line correction (from Q*i'(Q) of the linearised G(r)), then the direct beam.
+  Item("mnuProcessGr")->trigger();
+  ASSERT_NE(fDSChart, nullptr);
+  MenuItem(fDSChart, "mnuRoNull")->trigger();
+  fDSChart->CmdOKRoNull->click();
+  MenuItem(fDSChart, "nmuQiQPrime")->trigger();
+  ASSERT_TRUE(QiQPrimeCurve.Present);
+  Item("mnuProcessBaseline")->trigger();
+  ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+  fChart->CmdOKSpline->click();
+  ASSERT_TRUE(BaseLineCurve.Present);
+  const VbArray<double> s1 = StructureFactorCurve.Values;
+  windowedOnce(s1, "base-line correction");
+  Item("mnuProcessDirect")->trigger();
+  fChart->CmdOKSpline->click();
+  EXPECT_EQ(StructureFactorCurve.Values(c), s1(c));
+  windowedOnce(s1, "direct-beam correction after the base line");
+
+  // "Apply Window" on the windowed Q*i(Q): refused, Q*i(Q) as it was.
+  const VbArray<double> before = QiQCurve.Values;
+  Item("mnuMath")->trigger();
+  fMath->OptApplyWindow->click();
+  ASSERT_TRUE(fMath->Selec1("Qi(Q)") && fMath->SelecRes("Qi(Q)"));
+  fMath->CmdApplyMath->click();
+  ASSERT_TRUE(fChart->FrmDecayWindow->isVisibleTo(fChart));
+  emit fChart->Chart()->PointActivated(1, 12, 0, cancel);
+  emit fChart->Chart()->PointActivated(1, static_cast<int>(c - 5), 0, cancel);
+  plat.AnswerMsgBox(MsgResult::OK, "Q*i(Q) already carries the transmission window: a second one would damp it twice.");
+  fChart->CmdOKDecay->click();
   EXPECT_EQ(plat.PendingAnswers(), 0u);
   EXPECT_TRUE(QiQCurve.Values.Vector() == before.Vector());
 }

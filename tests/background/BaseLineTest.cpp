@@ -65,10 +65,17 @@ TEST_F(BaseLineTest, TheModelsOwnBaseLineGivesItsInterferenceFunctionBack) {
   EXPECT_DOUBLE_EQ(BaseLineCurve.Extreme1, N(Rdim));  // minimum
   EXPECT_DOUBLE_EQ(BaseLineCurve.Extreme2, N(1));     // maximum
 
-  // With the transmission window set, i(Q) is damped by its right side.
+  EXPECT_FALSE(QiQWindowFlag);
+
+  // With the transmission window set, Q*i(Q), the Fourier input, is damped by its right
+  // side; i(Q) and S(Q) are not, so the direct-beam correction that starts from S(Q) does
+  // not window a second time.
   WindowRightChannel = 50;
   ASSERT_TRUE(ApplyAdjustedBaseLine(N));
-  EXPECT_NEAR(InterferenceFunction(50), model[49] / 2, 1e-12);
+  EXPECT_NEAR(QiQCurve.Values(50), QAxis(50) * model[49] / 2, 1e-12);
+  EXPECT_NEAR(InterferenceFunction(50), model[49], 1e-12);
+  EXPECT_NEAR(StructureFactorCurve.Values(50), 1 + model[49], 1e-12);
+  EXPECT_TRUE(QiQWindowFlag);
 }
 
 TEST_F(BaseLineTest, RawBaseLineIsThePresentOneWhereQiQAgreesWithItsPrime) {

@@ -106,26 +106,42 @@ TEST_F(DirectBeamTest, StartWithALeftBoundaryAt40) {
   EXPECT_FALSE(DirectBeamCorrectionModeFlag);
 }
 
-TEST_F(DirectBeamTest, ApplyGivesTheDampedInterferenceFunctionAndTheUnexplainedIntensity) {
+// The window damps Q*i(Q), the Fourier input, alone: S(Q) and i(Q) keep the adjusted
+// values, and the direct-beam correction is what the undamped model leaves unexplained (a
+// damped i(Q) there would push the damped oscillations into the correction).
+TEST_F(DirectBeamTest, ApplyDampsQiQAloneAndLeavesTheUnexplainedIntensity) {
   VbArray<double> s(1, Rdim);
   for (long i = 1; i <= Rdim; ++i) s(i) = 1 + 0.3 * std::cos(i / 5.0);
   for (int windowed = 0; windowed < 2; ++windowed) {
     WindowRightChannel = windowed ? 60 : 0;
     QiQSource = "Gross";
     ASSERT_TRUE(ApplyDirectBeamStructureFactor(s));
+    EXPECT_EQ(QiQWindowFlag, windowed == 1);
     double maxQiQ = -1e30;
     for (long i = 1; i <= Rdim; ++i) {
       const double w = windowed ? 1 / (1 + std::exp((i - 60.0) / 10.0)) : 1.0;
-      const double iq = (s(i) - 1) * w;
+      const double iq = s(i) - 1;
       ASSERT_NEAR(InterferenceFunction(i), iq, 1e-14) << i;
-      ASSERT_NEAR(StructureFactorCurve.Values(i), iq + 1, 1e-14) << i;
-      ASSERT_NEAR(QiQCurve.Values(i), QAxis(i) * iq, 1e-12) << i;
+      ASSERT_NEAR(StructureFactorCurve.Values(i), s(i), 1e-14) << i;
+      ASSERT_NEAR(QiQCurve.Values(i), QAxis(i) * iq * w, 1e-12) << i;
       ASSERT_NEAR(DirectBeamCorrectionCurve.Values(i), Gross(i) - fMeanSq(i) * 1.5 * iq - 3 * 1.5, 1e-9) << i;
-      maxQiQ = std::max(maxQiQ, QAxis(i) * iq);
+      maxQiQ = std::max(maxQiQ, QAxis(i) * iq * w);
+    }
+    if (windowed) {
+      EXPECT_NEAR(QiQCurve.Values(60), QAxis(60) * (s(60) - 1) / 2, 1e-12);
     }
     EXPECT_NEAR(QiQCurve.Extreme1, maxQiQ, 1e-12);
     EXPECT_TRUE(DirectBeamCorrectionCurve.Present);
     EXPECT_FALSE(DirectBeamCorrectionCurve.Shown);
+  }
+  // Applied again from the structure factor it left (as the next start takes it): the same
+  // curves, the window once.
+  const VbArray<double> qiq = QiQCurve.Values, d = DirectBeamCorrectionCurve.Values;
+  const VbArray<double> again = StructureFactorCurve.Values;
+  ASSERT_TRUE(ApplyDirectBeamStructureFactor(again));
+  for (long i : {1L, 60L, 75L, 600L}) {
+    EXPECT_NEAR(QiQCurve.Values(i), qiq(i), 1e-12 * (1 + std::abs(qiq(i)))) << i;
+    EXPECT_NEAR(DirectBeamCorrectionCurve.Values(i), d(i), 1e-9) << i;
   }
 }
 

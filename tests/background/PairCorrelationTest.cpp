@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "background/PairCorrelation.h"
+#include "common/NumberText.h"
 #include "distribution/MemoryFixture.h"
 #include "state/CrystalState.h"
 #include "state/ProcessVariables.h"
@@ -38,6 +39,102 @@ TEST(QiQSourceNames, EveryListNamesTheSameSources) {
     EXPECT_EQ(r.Kind, c.kind) << c.name;
     EXPECT_EQ(r.Memory, c.memory) << c.name;
   }
+}
+
+// A compare memory or the merged distribution as the source of the road is met with the
+// channels at their own Q: on the channels' grid point k is channel k; on a grid of its own
+// it is interpolated onto the channels' Q (below its first point its first value; the
+// channels beyond its last point do not hold it), and a correction made on the channels goes
+// back onto its own points. A grid that cannot be met is refused with both grids named.
+class QiQSourceOnChannelsTest : public MemoryTest {
+ protected:
+  void TearDown() override {
+    MergedExistFlag = false;
+    NPointsInMerged = 0;
+    MergedX.Erase();
+    MergedY.Erase();
+    MemoryTest::TearDown();
+  }
+  // Memory m over the Q values x with the intensity 5 + 2 Q (linear: interpolation is exact).
+  static void LinearMemory(int16_t m, const std::vector<double>& x) {
+    VbArray<double> v(1, static_cast<long>(x.size()));
+    ASSERT_TRUE(LoadArrayToMemory(m, static_cast<int16_t>(x.size()), v, "Lin", "K"));
+    for (size_t j = 0; j < x.size(); ++j) {
+      CompareX(static_cast<long>(j) + 1, m) = x[j];
+      CompareI(static_cast<long>(j) + 1, m) = 5 + 2 * x[j];
+    }
+  }
+  static std::vector<double> Scaled(double f, long n) {
+    std::vector<double> x;
+    for (long k = 1; k <= n; ++k) x.push_back(f * QAxis(k));
+    return x;
+  }
+};
+
+TEST_F(QiQSourceOnChannelsTest, AMemoryIsReadAtTheChannelsOwnQ) {
+  LinearMemory(1, Scaled(1.0, 80));  // the channels' grid, 80 points
+  LinearMemory(2, Scaled(1.2, 100));  // 1.2 times the channels' Q
+  QiQSourceData on = SourceData(ParseQiQSource("Memory-1"));
+  EXPECT_FALSE(on.Carried.OwnGrid);
+  EXPECT_EQ(on.Count, 80);
+  EXPECT_EQ(on(33), CompareI(33, 1));
+
+  QiQSourceData own = SourceData(ParseQiQSource("Memory-2"));
+  ASSERT_TRUE(own.Problem().empty()) << own.Problem();
+  EXPECT_TRUE(own.Carried.OwnGrid);
+  EXPECT_EQ(own.Count, Rdim);
+  EXPECT_EQ(own(1), 5 + 2 * 1.2 * QAxis(1));  // below its first point: its first value
+  for (long k : {2L, 40L, 99L, 100L}) EXPECT_NEAR(own(k), 5 + 2 * QAxis(k), 1e-12 * (5 + 2 * QAxis(k))) << k;
+
+  // A correction on channels 1..60 goes onto the memory's own points up to channel 60's Q.
+  std::vector<double> d(60);
+  for (long k = 1; k <= 60; ++k) d[static_cast<size_t>(k - 1)] = 1 + 0.5 * QAxis(k);
+  own.Subtract(d, 60);
+  for (long j = 1; j <= 100; ++j) {
+    const double q = CompareX(j, 2), before = 5 + 2 * q;
+    const double taken = q < QAxis(1) ? d[0] : q <= QAxis(60) ? 1 + 0.5 * q : 0.0;
+    // (A point within a hair, 1e-9 of the Q range, of a channel takes that channel's value.)
+    ASSERT_NEAR(CompareI(j, 2), before - taken, 1e-9 * before) << j;
+  }
+  on.Subtract(d, 60);
+  EXPECT_NEAR(CompareI(10, 1), 5 + 2 * QAxis(10) - d[9], 1e-12);
+  EXPECT_EQ(CompareI(61, 1), 5 + 2 * QAxis(61));
+
+  // The merged distribution of another calibration is met the same way.
+  MergedExistFlag = true;
+  NPointsInMerged = 50;
+  MergedX.ReDim(1, 50);
+  MergedY.ReDim(1, 50);
+  for (long j = 1; j <= 50; ++j) {
+    MergedX(j) = 0.9 * QAxis(2 * j);
+    MergedY(j) = 5 + 2 * MergedX(j);
+  }
+  const QiQSourceData merged = SourceData(ParseQiQSource("Merged"));
+  EXPECT_TRUE(merged.Carried.OwnGrid);
+  EXPECT_NEAR(merged(50), 5 + 2 * QAxis(50), 1e-12 * merged(50));
+  EXPECT_EQ(merged.Count, 89);  // the last channel at or below 0.9 Q(100)
+  EXPECT_LE(QAxis(89), MergedX(50));
+  EXPECT_GT(QAxis(90), MergedX(50));
+}
+
+TEST_F(QiQSourceOnChannelsTest, GridsThatCannotBeMetAreRefusedNamingBoth) {
+  std::vector<double> beyond, falling = Scaled(1.0, 30);
+  for (long j = 0; j < 30; ++j) beyond.push_back(QAxis(Rdim) + 10 + j);
+  falling[20] = falling[19];
+  LinearMemory(1, beyond);
+  LinearMemory(2, falling);
+  const QiQSourceData a = SourceData(ParseQiQSource("Memory-1"));
+  EXPECT_EQ(a.Count, 0);
+  EXPECT_NE(a.Problem().find("Memory-1 lies at Q = " + FormatNumber(beyond.front(), "0.00") + " to " +
+                             FormatNumber(beyond.back(), "0.00") + " 1/nm, the channels of the distribution at Q = " +
+                             FormatNumber(QAxis(1), "0.00") + " to " + FormatNumber(QAxis(Rdim), "0.00") +
+                             " 1/nm: they have no Q in common."),
+            std::string::npos)
+      << a.Problem();
+  const QiQSourceData b = SourceData(ParseQiQSource("Memory-2"));
+  EXPECT_EQ(b.Count, 0);
+  EXPECT_NE(b.Problem().find("The Q values of Memory-2 do not rise from point to point (point 21"), std::string::npos)
+      << b.Problem();
 }
 
 class DoubleScatteringTest : public MemoryTest {
@@ -302,6 +399,29 @@ TEST_F(DoubleScatteringTest, TheComponentGoesToAFreeMemoryOrReplacesMemoryOneOnl
   EXPECT_FALSE(CalcDoublScattering());
   ExpectNothingChanged();
   EXPECT_EQ(CompareI(50, 1), own);
+}
+
+// A memory whose point j lies at the Q of channel j + 10: the road reads channel k from its
+// point k - 10 and takes the doubly scattered part off that very point, so the memory read
+// on the channels afterwards is the corrected source that i(Q) was made of.
+TEST_F(DoubleScatteringTest, AMemoryOverQValuesOfItsOwnIsCorrectedOnItsOwnPoints) {
+  ExactAverages(80, 160);
+  Copy("Gross");
+  NPointsInMemory(1) = 190;
+  for (long j = 1; j <= 190; ++j) {
+    CompareX(j, 1) = QAxis(j + 10);
+    CompareI(j, 1) = Gross(j + 10);
+  }
+  QiQSource = "Memory-1";
+  Range("80", "160");
+  plat.AnswerMsgBox(MsgResult::OK, "Expected next steps");
+  ASSERT_TRUE(CalcDoublScattering());
+  for (long k = 11; k <= 160; ++k) {
+    const double corrected = CompareI(k - 10, 1);
+    ASSERT_NEAR(InterferenceFunction(k), (corrected - fSqMean(k)) / fMeanSq(k), 1e-9 * (1 + std::abs(corrected))) << k;
+    ASSERT_NE(corrected, Gross(k)) << k;
+  }
+  EXPECT_EQ(CompareI(151, 1), Gross(161));  // above the range: as it was
 }
 
 TEST_F(DoubleScatteringTest, AShorterSourceIsTakenOverItsOwnPoints) {

@@ -46,7 +46,10 @@ class PairTransformsTest : public MemoryTest {
 // sum N_k / (r_k sigma sqrt(2 pi)) [exp(-(r - r_k)^2 / 2 sigma^2) - exp(-(r + r_k)^2 / 2 sigma^2)].
 TEST_F(PairTransformsTest, GOfTwoDistancesPeaksAtThemAndMatchesItsClosedForm) {
   const double r[2] = {0.25, 0.41}, N[2] = {4, 6}, sigma = 0.015;
-  QGrid(4000, 0.1);  // Q up to 400 1/nm, where the spread has damped everything
+  // Q = 0 to 400 1/nm, where the spread has damped everything: the trapezoid rule on these
+  // points then misses no part of the integral.
+  QGrid(4001, 0.1);
+  for (long i = 0; i <= Rdim; ++i) QAxis(i) = 0.1 * static_cast<double>(i - 1);
   for (long i = 1; i <= Rdim; ++i) {
     const double q = QAxis(i);
     double v = 0;

@@ -293,18 +293,19 @@ TEST_F(QiQRuns, GOfRTransformsTheLastRunAloneAfterALowerHighestChannel) {
     EXPECT_EQ(StructureFactorCurve.Values(i), 1) << i;
   }
   ASSERT_TRUE(CalculateGr());
-  // (2 / pi) dQ sum_{j=1..12} Q_j t_j sin(Q_j r), dQ = Q(20) / 20 = 0.5, computed with numpy:
-  //   q = 0.5 * arange(1, 13); t = array([1, -1, -1, 1] * 3)
-  //   2 / pi * 0.5 * sum(q * t * sin(q * r))   for r = 0.001 k
-  // (The first run's channels 13..20 would add -0.5003 at r = 1.5 nm.)
+  // (2 / pi) times the trapezoid rule on the 20 channels, Q*i(Q) = Q_j t_j up to channel 12
+  // and 0 above, computed with numpy:
+  //   q = 0.5 * arange(1, 21); t = array([1, -1, -1, 1] * 3 + [0] * 8)
+  //   2 / pi * trapz(q * t * sin(q * r), q)   for r = 0.001 k
+  // (The first run's channels 13..20 would add about -0.5 at r = 1.5 nm.)
   const struct {
     long k;
     double g;
-  } expected[] = {{100, 0.0831139720147335},
-                  {731, -0.18267623616971146},
-                  {1500, -1.0872394256115658},
-                  {2999, 0.9453211876698584},
-                  {4000, -4.484584882289872}};
+  } expected[] = {{100, 0.07913675609420597},
+                  {731, -0.2111185225456177},
+                  {1500, -1.1414825146419392},
+                  {2999, 0.8659458832221247},
+                  {4000, -4.5569444723999}};
   for (const auto& e : expected) EXPECT_NEAR(DSMemoryValues(e.k, 1), e.g, 1e-11 * (1 + std::abs(e.g))) << e.k;
 }
 

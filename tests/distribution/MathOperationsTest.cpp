@@ -190,13 +190,58 @@ TEST_F(MathOperationsTest, CurveOperationsWorkedValues) {
   rq.Entry1 = "Memory 2: SpikeS";
   ASSERT_TRUE(ApplyMath(rq));
   EXPECT_TRUE(DSMemoryUsed(2));
-  const double q = QAxis(Rdim);
+  // The spike on the last point weighs half its interval (the trapezoid rule on the points).
+  const double q = QAxis(Rdim), half = (QAxis(Rdim) - QAxis(Rdim - 1)) / 2;
   for (long k : {1L, 250L, 1000L, kDSPoints}) {
     const double r = 0.001 * static_cast<double>(k);
     EXPECT_DOUBLE_EQ(DSMemoryR(k, 2), r);
-    EXPECT_NEAR(DSMemoryValues(k, 2), 2 / M_PI * (q / Rdim) * std::sin(q * r), 1e-12) << k;
+    EXPECT_NEAR(DSMemoryValues(k, 2), 2 / 3.14159265358979 * half * std::sin(q * r), 1e-12) << k;
   }
   DSMemoryUsed(2) = false;
+}
+
+// "Apply Window" places the window on the chart's channels: a memory whose point j lies at
+// the Q of channel j + 10 is halved at its point 40 (channel 50), not at its point 50; an
+// operand on the channels is windowed by its index as before. A Q*i(Q) that already carries
+// the window is not windowed again.
+TEST_F(MathOperationsTest, WindowSitsAtTheChartsChannelWhateverTheOperandsGrid) {
+  VbArray<double> ones(1, 90);
+  ones.Fill(8);
+  ASSERT_TRUE(LoadArrayToMemory(2, 90, ones, "Shifted", "S"));
+  for (long j = 1; j <= 90; ++j) CompareX(j, 2) = QAxis(j + 10);
+  MathOperation = "ApplyWindow";
+  WindowRightChannel = 50;
+  DecayLengthRight = 10;
+  MathRequest rq = To(2);
+  rq.Entry1 = "Memory 2: ShiftedS";
+  rq.ResultEntry = "Memory 2: ShiftedS";
+  ASSERT_TRUE(ApplyMath(rq));
+  EXPECT_NEAR(CompareI(40, 2), 4, 1e-12);
+  EXPECT_NEAR(CompareI(50, 2), 8 / (1 + std::exp(1.0)), 1e-12);
+  EXPECT_NEAR(CompareI(1, 2), 8 / (1 + std::exp(-3.9)), 1e-12);
+  // Between two channels the window takes the channel with its fraction.
+  const double between = 0.5 * (QAxis(55) + QAxis(56)), channel = 55 + (between - QAxis(55)) / (QAxis(56) - QAxis(55));
+  CompareX(1, 2) = between;
+  CompareI(1, 2) = 8;
+  ASSERT_TRUE(ApplyMath(rq));
+  EXPECT_NEAR(CompareI(1, 2), 8 / (1 + std::exp((channel - 50) / 10)), 1e-12);
+
+  QiQCurve.Values.ReDim(0, Rdim);
+  QiQCurve.Values.Fill(2);
+  QiQCurve.Present = true;
+  QiQWindowFlag = true;
+  rq.Entry1 = "Qi(Q)";
+  rq.ResultEntry = "Qi(Q)";
+  plat.AnswerMsgBox(MsgResult::OK, "Q*i(Q) already carries the transmission window: a second one would damp it twice.");
+  EXPECT_FALSE(ApplyMath(rq));
+  EXPECT_EQ(QiQCurve.Values(50), 2);
+  QiQWindowFlag = false;
+  ASSERT_TRUE(ApplyMath(rq));
+  EXPECT_EQ(QiQCurve.Values(50), 1);
+  EXPECT_TRUE(QiQWindowFlag);
+  QiQCurve = {};
+  QiQWindowFlag = false;
+  WindowRightChannel = 0;
 }
 
 TEST_F(MathOperationsTest, BackTransformOfADirectSpaceMemory) {

@@ -34,6 +34,17 @@ namespace {
 
 constexpr double kFourPi = 12.56637061435916;
 
+// The integral of G(r) sin(Q r) over the points of direct-space memory m by the trapezoid
+// rule: each interval between two points taken by the mean of its two ends.
+double TrapezoidSine(int m, double q) {
+  double sum = 0;
+  for (long k = 1; k < kDSPoints; ++k) {
+    const double r0 = DSMemoryR(k, m), r1 = DSMemoryR(k + 1, m);
+    sum += (r1 - r0) / 2 * (DSMemoryValues(k, m) * std::sin(r0 * q) + DSMemoryValues(k + 1, m) * std::sin(r1 * q));
+  }
+  return sum;
+}
+
 class PairDistributionTest : public MemoryTest {
  protected:
   void SetUp() override {
@@ -369,8 +380,7 @@ TEST_F(PairDistributionTest, BackTransformFillsQiQPrime) {
   ASSERT_TRUE(QiQPrimeCurve.Present);
   EXPECT_TRUE(QiQPrimeCurve.Shown);
   for (long i : {1L, 50L, 100L}) {
-    double plain = 0;
-    for (long k = 1; k <= kDSPoints; ++k) plain += std::sin(DSMemoryR(k, 2) * QAxis(i)) * DSMemoryValues(k, 2) * 0.001;
+    const double plain = TrapezoidSine(2, QAxis(i));
     EXPECT_NEAR(QiQPrimeCurve.Values(i), plain, 1e-9 * std::max(1.0, std::abs(plain))) << i;
   }
   double mx = -1e30;
@@ -409,8 +419,7 @@ TEST_F(PairDistributionTest, BackTransformWithoutADistributionUsesTheDefaultExpe
     const double q = 10 * kFourPi / 2 * 2 * r / std::sqrt(r * r * lambda * lambda + 4 * c * c);
     EXPECT_NEAR(QAxis(x), q, 5e-4 * q) << x;
   }
-  double plain = 0;
-  for (long k = 1; k <= kDSPoints; ++k) plain += std::sin(DSMemoryR(k, 2) * QAxis(700)) * DSMemoryValues(k, 2) * 0.001;
+  const double plain = TrapezoidSine(2, QAxis(700));
   EXPECT_NEAR(QiQPrimeCurve.Values(700), plain, 1e-9 * std::max(1.0, std::abs(plain)));
   ASSERT_NE(fSampleInfo, nullptr);
   EXPECT_TRUE(fSampleInfo->IsShown());

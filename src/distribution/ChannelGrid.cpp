@@ -1,0 +1,131 @@
+#include "distribution/ChannelGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/NumberText.h"
+#include "state/ChartState.h"
+#include "state/RadialState.h"
+
+namespace qv {
+
+namespace {
+
+// The channels 1..Rdim with their Q, when the axis covers them.
+bool ChannelsPresent() { return Rdim >= 1 && QAxis.IsAllocated() && QAxis.LBound() <= 1 && QAxis.UBound() >= Rdim; }
+
+const double* ChannelQ() { return &QAxis(1); }
+
+std::string QText(double q) { return FormatNumber(q, "0.00"); }
+
+}  // namespace
+
+long FirstPointNotRising(const double* x, long n) {
+  for (long k = 0; k < n; ++k)
+    if (!std::isfinite(x[k]) || (k > 0 && !(x[k] > x[k - 1]))) return k;
+  return n;
+}
+
+GridSpan InterpolateOnto(const double* x, const double* y, long n, const double* q, long m, double* out) {
+  GridSpan s;
+  if (n < 1 || m < 1) return s;
+  const double tolerance = 1e-9 * std::max(std::abs(x[0]), std::abs(x[n - 1]));
+  long j = 0;
+  for (long k = 0; k < m; ++k) {
+    const double v = q[k];
+    if (v < x[0] - tolerance) continue;
+    if (v > x[n - 1] + tolerance) break;
+    while (j + 1 < n && x[j + 1] <= v + tolerance) ++j;
+    out[k] = std::abs(v - x[j]) <= tolerance || j + 1 >= n
+                 ? y[j]
+                 : y[j] + (v - x[j]) / (x[j + 1] - x[j]) * (y[j + 1] - y[j]);
+    if (s.Empty()) s.First = k;
+    s.Last = k;
+  }
+  return s;
+}
+
+bool OnChannelAxis(const std::vector<double>& x) {
+  const long n = static_cast<long>(x.size());
+  if (n < 1 || !QAxis.IsAllocated() || QAxis.LBound() > 1 || QAxis.UBound() < n) return false;
+  const double tolerance = 1e-9 * std::max({std::abs(x.front()), std::abs(x.back()), std::abs(QAxis(n))});
+  for (long k = 1; k <= n; ++k)
+    if (!(std::abs(x[static_cast<size_t>(k - 1)] - QAxis(k)) <= tolerance)) return false;
+  return true;
+}
+
+std::string ChannelAxisProblem() {
+  if (!ChannelsPresent() || QAxis.UBound() - QAxis.LBound() < 1)
+    return "There is no distribution whose channels could place it: integrate a calibrated pattern first.";
+  const long n = QAxis.UBound() - QAxis.LBound() + 1;
+  if (FirstPointNotRising(QAxis.Data(), n) < n)
+    return "The channels of the distribution have no rising Q values: calibrate the pattern first.";
+  return {};
+}
+
+double ChannelOfQ(double q) {
+  const long lo = QAxis.LBound();
+  const long n = QAxis.UBound() - lo + 1;
+  const double* a = QAxis.Data();
+  // The interval of two channels that holds q, the first or the last beyond the axis.
+  long i = static_cast<long>(std::upper_bound(a, a + n, q) - a) - 1;
+  i = std::clamp(i, 0L, n - 2);
+  return static_cast<double>(lo + i) + (q - a[i]) / (a[i + 1] - a[i]);
+}
+
+std::string GridsText(const std::string& name, const std::vector<double>& x) {
+  std::string s = name + " lies at Q = " + (x.empty() ? std::string("(no points)") : QText(x.front()) + " to " +
+                                                                                   QText(x.back()) + " 1/nm");
+  if (ChannelsPresent()) s += ", the channels of the distribution at Q = " + QText(QAxis(1)) + " to " + QText(QAxis(Rdim)) + " 1/nm";
+  return s;
+}
+
+ChannelReading ReadOnChannels(const std::vector<double>& x, const std::vector<double>& y, const std::string& name) {
+  ChannelReading r;
+  const long n = static_cast<long>(std::min(x.size(), y.size()));
+  if (n < 1) return r;
+  if (OnChannelAxis(x)) {
+    r.Count = std::min<long>(n, Rdim);
+    return r;
+  }
+  r.OwnGrid = true;
+  if (!ChannelsPresent() || FirstPointNotRising(ChannelQ(), Rdim) < Rdim) {
+    r.Problem = name + " lies on Q values of its own, and the channels of the distribution have none to carry it onto: "
+                       "calibrate the pattern first.";
+    return r;
+  }
+  const long bad = FirstPointNotRising(x.data(), n);
+  if (bad < n) {
+    r.Problem = "The Q values of " + name + " do not rise from point to point (point " + std::to_string(bad + 1) +
+                " holds Q = " + NumText(x[static_cast<size_t>(bad)]) +
+                (bad > 0 ? " after " + NumText(x[static_cast<size_t>(bad - 1)]) : std::string()) +
+                "): it cannot be carried onto the channels of the distribution.";
+    return r;
+  }
+  r.Values.assign(static_cast<size_t>(Rdim), 0.0);
+  const GridSpan s = InterpolateOnto(x.data(), y.data(), n, ChannelQ(), Rdim, r.Values.data());
+  if (s.Empty()) {
+    r.Problem = GridsText(name, x) + ": they have no Q in common.";
+    r.Values.clear();
+    return r;
+  }
+  for (long k = 0; k < s.First; ++k) r.Values[static_cast<size_t>(k)] = y.front();
+  r.Count = s.Last + 1;
+  r.Values.resize(static_cast<size_t>(r.Count));
+  return r;
+}
+
+void SubtractOnOwnGrid(const std::vector<double>& x, const std::function<double&(long)>& y, const std::vector<double>& d,
+                       long upTo) {
+  const long n = static_cast<long>(x.size());
+  upTo = std::min<long>(upTo, static_cast<long>(d.size()));
+  if (n < 1 || upTo < 1 || !ChannelsPresent() || upTo > QAxis.UBound()) return;
+  std::vector<double> at(static_cast<size_t>(n));
+  const GridSpan s = InterpolateOnto(ChannelQ(), d.data(), upTo, x.data(), n, at.data());
+  for (long p = 0; p < n; ++p) {
+    if (!s.Empty() && p >= s.First && p <= s.Last) y(p) -= at[static_cast<size_t>(p)];
+    else if (x[static_cast<size_t>(p)] < QAxis(1)) y(p) -= d.front();
+  }
+}
+
+}  // namespace qv

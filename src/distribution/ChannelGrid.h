@@ -1,0 +1,60 @@
+// Distributions over Q values of their own (a compare memory loaded from a file, the merged
+// distribution of an earlier calibration) met with the channels of the present distribution,
+// whose Q values are QAxis: reading them on the channels, putting a correction made on the
+// channels back onto their own points, and the channel at which a Q lies.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+// The index (0-based) of the first point whose Q does not rise above the one before it
+// (a value that is no number counts as not rising); n when every point rises.
+long FirstPointNotRising(const double* x, long n);
+
+// The points of the rising q(0..m-1) that lie within the range of the rising grid x(0..n-1)
+// (a hair beyond either end counts as the end) are First..Last; out[k] = y linearly
+// interpolated at q[k] for them (a q within a hair of a grid point takes its value), the
+// other points of out are not touched. Empty when no point of q lies within the range.
+struct GridSpan {
+  long First = 0, Last = -1;
+  bool Empty() const { return Last < First; }
+};
+GridSpan InterpolateOnto(const double* x, const double* y, long n, const double* q, long m, double* out);
+
+// True when x(0..n-1) are the Q values of channels 1..n of the distribution (to a hair):
+// point k is then channel k.
+bool OnChannelAxis(const std::vector<double>& x);
+
+// The channel, with its fraction, at which Q lies on the channel axis QAxis: between two
+// channels by the straight line between their Q, beyond the axis along its last step.
+// Needs a rising QAxis over at least two channels (see ChannelAxisProblem).
+double ChannelOfQ(double q);
+// Why the channel axis cannot place a Q (no distribution, Q values that do not rise);
+// empty when it can.
+std::string ChannelAxisProblem();
+
+// "<name> lies at Q = a to b 1/nm, the channels of the distribution at Q = c to d 1/nm".
+std::string GridsText(const std::string& name, const std::vector<double>& x);
+
+// A distribution over Q values x read on the channels 1..Rdim. On the channels' own grid
+// its point k is channel k; on another grid its values are interpolated linearly onto the
+// channels' Q: the channels below its first point take the value of that point, those above
+// its last point do not hold it (Count ends below them).
+struct ChannelReading {
+  bool OwnGrid = false;        // the points are not the channels: Values holds them carried over
+  long Count = 0;              // channels 1..Count hold the distribution
+  std::vector<double> Values;  // carried over: channel k at [k - 1]
+  std::string Problem;         // why it cannot be read on the channels; empty when it can
+};
+ChannelReading ReadOnChannels(const std::vector<double>& x, const std::vector<double>& y, const std::string& name);
+
+// Takes a correction made on channels 1..upTo (d[k - 1] at channel k) off a distribution
+// over its own rising Q values x(0..n-1): each point at or below the Q of channel upTo loses
+// d linearly interpolated at its Q (below channel 1 the value of channel 1). `y(k)` is the
+// point k (0-based) of the distribution.
+void SubtractOnOwnGrid(const std::vector<double>& x, const std::function<double&(long)>& y, const std::vector<double>& d,
+                       long upTo);
+
+}  // namespace qv
