@@ -214,6 +214,23 @@ TEST_F(DoubleClickTest, TransmissionWindow) {
   EXPECT_EQ(DecayLengthRight, 20);
   DoubleClick(1, 60);
   EXPECT_EQ(WindowLeftChannel, 60);
+
+  // A boundary on a curve over Q values of its own (a memory loaded from a file) is the
+  // chart's channel of the point's Q, not the point's index; uncalibrated it is refused.
+  PictureInfo& p = CurrentPictureInfo;
+  plat.AnswerMsgBox(MsgResult::OK, "A point of \"Memory 2\" can only be taken when the pattern is calibrated.");
+  DoubleClick(9, 7);
+  EXPECT_EQ(PickedPointCount, 1);
+  p.ResolutionGiven = p.ExperimentalInfo.CameraLengthValidFlag = true;
+  p.ExperimentalInfo.Llambda = 20;
+  p.ScannerResolution = 1000;
+  p.ExperimentalInfo.LambdaA = 0.0251;
+  CompareX.ReDim(1, 20, 1, 5);
+  CompareX(7, 2) = 20;
+  DoubleClick(9, 7);
+  EXPECT_EQ(WindowRightChannel, std::nearbyint(RpixelfromQ1pernm(20, 20, 1000, 0.0251)));
+  EXPECT_NE(WindowRightChannel, 7);
+  p = PictureInfo{};
 }
 
 TEST_F(DoubleClickTest, PeakAndValley) {
