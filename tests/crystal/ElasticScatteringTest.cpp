@@ -13,6 +13,7 @@
 #include "crystal/ElasticScattering.h"
 #include "crystal/ManualComposition.h"
 #include "crystal/Structure.h"
+#include "distribution/CompareMemories.h"
 #include "state/ChartState.h"
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
@@ -307,6 +308,34 @@ TEST_F(QiQRuns, GOfRTransformsTheLastRunAloneAfterALowerHighestChannel) {
                   {2999, 0.8659458832221247},
                   {4000, -4.5569444723999}};
   for (const auto& e : expected) EXPECT_NEAR(DSMemoryValues(e.k, 1), e.g, 1e-11 * (1 + std::abs(e.g))) << e.k;
+}
+
+// A compare memory whose point j lies at the Q of channel j + 2 (a file of its own grid):
+// channel k reads its point k - 2, and the halo, when the user has it subtracted, comes off
+// the memory's own points up to the Q of the highest channel, so that the memory read on the
+// channels afterwards is the source that i(Q) was made of.
+TEST_F(QiQRuns, AMemoryOverItsOwnQIsReadAndCorrectedAtTheChannelsQ) {
+  MultiCompClear();
+  NCompareMemories = 1;
+  CompareX.ReDim(1, 20, 1, 5);
+  CompareI.ReDim(1, 20, 1, 5);
+  NPointsInMemory(1) = 18;
+  for (long j = 1; j <= 18; ++j) {
+    CompareX(j, 1) = QAxis(j + 2);
+    CompareI(j, 1) = static_cast<double>(j + 2) + T(j + 2) + 3;  // a halo of 3 over <f^2> = k
+  }
+  QiQSource = "Memory-1";
+  ScatteringCurves c = curves;
+  plat.AnswerInput("5", "Specify lowest point for normalizing f");
+  plat.AnswerInput("16", "Specify highest point for normalizing f");
+  plat.AnswerMsgBox(MsgResult::Yes, "Do you want to subtract it ?");
+  ASSERT_TRUE(NormalizefAndCalcQiQRelatedData(c));
+  for (long k = 3; k <= 16; ++k)
+    ASSERT_NEAR(InterferenceFunction(k), (CompareI(k - 2, 1) - fSqMean(k)) / fMeanSq(k), 1e-12) << k;
+  // The halo of 3 came off the points up to channel 16 (point 14) and no further.
+  for (long j = 1; j <= 14; ++j) EXPECT_NEAR(CompareI(j, 1), static_cast<double>(j + 2) + T(j + 2), 1e-9) << j;
+  for (long j = 15; j <= 18; ++j) EXPECT_EQ(CompareI(j, 1), static_cast<double>(j + 2) + T(j + 2) + 3) << j;
+  MultiCompClear();
 }
 
 class ScatterRefusals : public test::ScriptedTest {
