@@ -157,6 +157,12 @@ ChartControlModel::ChartControlModel() {
   axes_[0].TitleFontSize = axes_[1].TitleFontSize = 10;
 }
 
+void ChartControlModel::Assign(const ChartControlModel& other) {
+  if (&other == this) return;
+  ChartControlModel::operator=(other);
+  Invalidate(ChangeAll);
+}
+
 void ChartControlModel::Invalidate(unsigned what) {
   if (what & (ChangeData | ChangeScale)) pointsValid_ = false;
   Changed(what);

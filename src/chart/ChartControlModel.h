@@ -161,6 +161,11 @@ class ChartControlModel {
  public:
   ChartControlModel();
   virtual ~ChartControlModel() = default;
+  ChartControlModel(const ChartControlModel&) = default;
+
+  // Everything `other` holds and draws (its table, texts, axes and series) becomes this
+  // chart's: a drawing put back as it was.
+  void Assign(const ChartControlModel& other);
 
   // ---- data
   // A new table: rows x columns taken from the array's bounds (its first row and column
@@ -272,6 +277,7 @@ class ChartControlModel {
   // What changed, for the drawing side.
   enum Change : unsigned { ChangeData = 1, ChangeStyle = 2, ChangeScale = 4, ChangeText = 8, ChangeAll = 15 };
   virtual void Changed(unsigned /*what*/) {}
+  ChartControlModel& operator=(const ChartControlModel&) = default;
 
  private:
   struct AxisState {

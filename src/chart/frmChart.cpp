@@ -1079,8 +1079,9 @@ void frmChart::CmdRefine_Click() {
     PBSelectionActive = false;
     CmdReselect->setEnabled(false);
     CmdRefine->setEnabled(false);
-    // A cancel leaves what was there and the windows enabled: nothing to draw again.
-    if (RefineCentreFromPick()) ReturnFromPick();
+    // The refinement draws its chart and enables the windows; a cancel leaves what was
+    // there and the windows enabled.
+    RefineCentreFromPick();
     if (HintActiveFlag) SetVisibleEnabled(FrmWarn, true);
   } catch (const std::exception& e) {
     ShowError("CmdRefine_Click", ": ", e);

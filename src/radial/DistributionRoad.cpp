@@ -156,16 +156,15 @@ void CalcDistr() {
     if (!PBSelectionActive) {
       EnableWindows();
       ErrorOccurred = false;
-      // The distribution is whole and drawn: a cancel of this second drawing keeps the
-      // chart's table of the first.
-      ChartTableKept table;
+      // A cancel of this last drawing is a cancel of the road like any other: the
+      // analysis the new distribution replaced (background, fit, fitting interval) comes
+      // back with the distribution, and the chart shows it again.
       FillTomb();
       if (UserAbort) {
-        table.PutBack();
-        UserAbort = false;
-      } else {
-        ShowTomb();
+        EndCancelledIntegration(*kept);
+        return;
       }
+      ShowTomb();
     }
     CallRadialHook(RadialHooks.RefreshChartMenus);
     CallRadialHook(RadialHooks.BringChartToFront);
@@ -220,7 +219,18 @@ bool RefineCentreFromPick() {
   try {
     FindWidth();
     RefineNew();
-    if (!UserAbort) return true;
+    if (!UserAbort) {
+      // The chart drawn about the refined centre; a cancel of this drawing too leaves what
+      // was there before the command.
+      EnableWindows();
+      ErrorOccurred = false;
+      FillTomb();
+      if (!UserAbort) {
+        ShowTomb();
+        CallRadialHook(RadialHooks.BringChartToFront);
+        return true;
+      }
+    }
     EndCancelledIntegration(kept);
   } catch (const std::exception& e) {
     ShowError("RefineCentreFromPick", ": ", e, false);

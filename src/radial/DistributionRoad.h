@@ -35,8 +35,9 @@ void CalcDistr();
 void Radial_Core();
 
 // "Refine center" of the peak-and-valley picking: the width of the picked peak, the centre
-// refinement and the integration about the refined centre. True when it ran to its end;
-// false after a cancel, which leaves the distribution, the centre and the view as they
+// refinement, the integration about the refined centre and the chart drawn, the three
+// windows enabled. True when it ran to its end; false after a cancel at any stage, which
+// leaves the distribution, the analysis on it, the centre, the view and the chart as they
 // were before the command and the three windows enabled.
 bool RefineCentreFromPick();
 

@@ -98,6 +98,7 @@ IntegrationKept::IntegrationKept(bool menus) : copy_(std::make_unique<Copy>()) {
   s.Keep(GraphTitle, ChartXUnit, XAxisAuto, YAxisAuto);
   for (const CurveKind& kind : CurveCatalogue()) s.Keep(*kind.Flag);
   if (menus && RadialHooks.KeepMenus) menusBack_ = RadialHooks.KeepMenus();
+  if (RadialHooks.KeepChartDrawing) drawingBack_ = RadialHooks.KeepChartDrawing();
 }
 
 IntegrationKept::~IntegrationKept() = default;
@@ -105,6 +106,8 @@ IntegrationKept::~IntegrationKept() = default;
 void IntegrationKept::PutBack() {
   copy_->stores.PutBack();
   copy_->table.PutBack();
+  // A road cancelled after its first graph was drawn shows what was there again.
+  if (drawingBack_) drawingBack_();
   // The X unit option of the axis dialog shows the unit in use again.
   if (SelectXUnitOptionHook) {
     const bool events = ControlEventsEnabled;

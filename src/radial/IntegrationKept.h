@@ -4,9 +4,10 @@
 // view to a refined centre, searches the peaks and rebuilds the chart's table. The new
 // distribution takes the place of the one in hand only when the road completes: a road that
 // is cancelled, or fails before it has a distribution, puts back the distribution, the
-// corrected distribution and every other curve over the channels, the channel count, the
-// centre and the view, the peaks, the chart's table and title, the flags and the settings,
-// and the windows' menus.
+// corrected distribution and every other curve over the channels, the background, the fit
+// and the fitting interval, the channel count, the centre and the view, the peaks, the
+// chart's table, title and drawing, the flags and the settings, and the windows' menus. A
+// cancel counts at every stage, the last drawing of the chart included.
 //
 //   IntegrationKept kept;   // before the road changes anything
 //   ... the road ...
@@ -34,6 +35,7 @@ class IntegrationKept {
   struct Copy;
   std::unique_ptr<Copy> copy_;
   std::function<void()> menusBack_;  // the windows' menus and the chart window as they were
+  std::function<void()> drawingBack_;  // the chart's drawing, caption and peak list as they were
 };
 
 inline constexpr const char* kIntegrationCancelledText = "Operation aborted by User - the distribution is as it was";
@@ -43,8 +45,8 @@ inline constexpr const char* kIntegrationCancelledText = "Operation aborted by U
 // the pattern window in front at the view it had, the three windows enabled with the menus
 // they had, the curve choices, and in the status panel kIntegrationCancelledText (plain
 // "Operation aborted by User" when there was no distribution; "Status" after a failure).
-// IntegrationInProgress and UserAbort are cleared; control events run again. The chart is
-// not drawn again: it still shows what was there.
+// IntegrationInProgress and UserAbort are cleared; control events run again. The chart shows
+// what was there: a drawing the road made on its way is put back, not drawn anew.
 void EndCancelledIntegration(IntegrationKept& kept, bool cancelled = true);
 
 }  // namespace qv

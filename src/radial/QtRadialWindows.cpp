@@ -16,6 +16,7 @@
 
 #include "app/QtLayout.h"
 #include "chart/ChartWindows.h"
+#include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/NumberText.h"
 #include "pattern/FrmSAED.h"
@@ -145,6 +146,23 @@ void RegisterRadialWindows() {
       for (const auto& [a, enabled] : menus)
         if (a) a->setEnabled(enabled);
       if (fChart && !chartShown) fChart->HideWindow();
+    });
+  };
+  h.KeepChartDrawing = [] {
+    if (!fChart || !fChart->Chart()) return std::function<void()>();
+    const QtChartControl* chart = fChart->Chart();
+    ChartControlModel drawing(*chart);
+    const bool visible = chart->isVisibleTo(fChart);
+    const QString caption = fChart->windowTitle();
+    QStringList peaks;
+    for (int r = 0; r < fChart->d_values->count(); ++r) peaks << fChart->d_values->item(r)->text();
+    return std::function<void()>([window = QPointer<frmChart>(fChart), drawing, visible, caption, peaks] {
+      if (!window || window != fChart || !window->Chart()) return;
+      window->Chart()->Assign(drawing);
+      window->Chart()->setVisible(visible);
+      window->setWindowTitle(caption);
+      window->d_values->clear();
+      window->d_values->addItems(peaks);
     });
   };
   h.ShowPicture1 = [] {

@@ -57,6 +57,9 @@ struct RadialWindowHooksRecord {
   // The enabled state of every menu entry of the pattern and distribution windows and the
   // distribution window's visibility, taken now; the function returned puts them back.
   std::function<std::function<void()>()> KeepMenus;
+  // What the distribution window shows of the distribution (its chart's drawing, the
+  // window's caption and the peak list), taken now; the function returned puts it back.
+  std::function<std::function<void()>()> KeepChartDrawing;
 
   // The pattern window repainted at the present view centre with its position boxes and
   // scroll bars (and the reference ellipse when it is overlaid): the first part of showBest.

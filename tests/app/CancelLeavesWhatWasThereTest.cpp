@@ -200,9 +200,10 @@ struct CancelCase {
   bool firstStepsKeep = true;
   // The road of a late cancel draws the partial result it keeps (the fit's cancelled cycle).
   bool drawsWhatItKeeps = false;
-  // Its result is whole only once it is drawn: a cancel before the last drawing of the chart
-  // (its last table build) leaves what was there (the integration).
-  bool wholeOnlyWhenDrawn = false;
+  // Its result replaces what was there only when the road completes: a cancel at any step,
+  // the last drawing of its chart (its last table build) included, leaves what was there
+  // (the integration).
+  bool everyCancelKeeps = false;
 };
 
 constexpr const char* kTableBuildText = "Preparing Graph data ... Please wait ...";
@@ -304,7 +305,24 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
   };
   // A cancelled fit cycle counts as a cycle: the report carries it and the status says so.
   auto fitPartial = [this] { return plat.statusText == "Operation terminated by User"; };
-  auto integrationStores = [this] { return IntegrationStores(w, true); };
+  // The project saved (every byte of it) and what the integration touches.
+  auto savedProject = [this] {
+    const std::string project = TempDir() + "integration.qve";
+    std::filesystem::remove(project);
+    plat.AnswerFile(project, 1, "Save As");
+    const bool unscripted = plat.answerUnscripted;
+    plat.answerUnscripted = true;
+    Pattern("mnuFileSaveWorking")->trigger();
+    plat.answerUnscripted = unscripted;
+    std::ifstream in(project, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  auto integrationStores = [this, savedProject] {
+    const std::string project = savedProject();
+    Stores s = IntegrationStores(w, true);
+    Add(s, project);
+    return s;
+  };
   // A distribution integrated about column x (without refinement), its background and
   // fitting interval, and the distribution of the corrected pattern.
   auto distributionAbout = [this](double x) {
@@ -454,9 +472,10 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
        },
        nullptr},
       // The integration, in each of its stages (preprocessing, the centre refinement, the
-      // final pass with the peak search, the first graph), over a distribution with its
-      // background, fitting interval and corrected distribution, the view centre typed 8
-      // pixels beside the distribution's.
+      // final pass with the peak search, the first graph, the last drawing of the chart),
+      // over a distribution with its background, fitting interval and corrected
+      // distribution, the view centre typed 8 pixels beside the distribution's: every byte
+      // of the project saved after the cancel is as before.
       {"integration and centre refinement", offCentre, pattern("mnuProcessRadial"), integrationStores, nullptr, true,
        false, true},
       {"integration without refinement of the centre", offCentre, pattern("mnuProcessDirstibutionWithoutCenter"),
@@ -479,7 +498,14 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
          DoubleClickOnCurve("Gross", static_cast<int>(valley));
          ASSERT_TRUE(fChart->CmdRefine->isEnabled());
        },
-       [this] { fChart->CmdRefine->click(); }, [this] { return IntegrationStores(w, false); }, nullptr, true, false,
+       [this] { fChart->CmdRefine->click(); },
+       [this, savedProject] {
+         const std::string project = savedProject();
+         Stores s = IntegrationStores(w, false);
+         Add(s, project);
+         return s;
+       },
+       nullptr, true, false,
        true},
       {"summing and its save",
        // Two patterns added; the sum waits for "No more patterns to cumulate".
@@ -591,6 +617,7 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
     // The first, second, middle and last step, and the last and first step of each stage (a
     // stage that clears the cancel of the one before as it starts drops it).
     std::set<int> cancelSteps = {1, 2, (steps + 1) / 2, steps};
+    if (c.everyCancelKeeps) cancelSteps.insert(int(lastBuild));
     for (int i = 1; i < steps; ++i)
       if (stages[size_t(i)] != stages[size_t(i - 1)]) cancelSteps.insert({i, i + 1});
     for (int at : cancelSteps) {
@@ -632,9 +659,8 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
       // A run that starts from the one before it (the fit from the last fit's weights) makes a
       // whole result of its own: a cancel in the table build that draws it came after it.
       const bool afterItsWholeResult = c.drawsWhatItKeeps && cancelledIn == kTableBuildText;
-      if (c.wholeOnlyWhenDrawn && at < lastBuild) {
-        EXPECT_TRUE(after == before) << "a cancel before the result was drawn changed what was there (\""
-                                     << cancelledIn << "\")";
+      if (c.everyCancelKeeps) {
+        EXPECT_TRUE(after == before) << "a cancel changed what was there (\"" << cancelledIn << "\")";
       } else {
         EXPECT_TRUE(after == before || after == whole || afterItsWholeResult ||
                     (c.documentedPartial && c.documentedPartial()))
@@ -761,6 +787,63 @@ TEST_F(CancelLeavesWhatWasThere, ACancelledFirstIntegrationLeavesNoDistribution)
     const std::string saved((std::istreambuf_iterator<char>(in)), {});
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(saved.find("\"[Gross]\""), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// A project with a background, a fitting interval and a fit: an integration cancelled in the
+// last drawing of its chart (after its first graph was drawn) leaves every byte of the
+// project saved as it was before, its background and its fit among them, and says so.
+TEST_F(CancelLeavesWhatWasThere, AnIntegrationCancelledInItsLastDrawingKeepsTheWholeAnalysis) {
+  OpenRingsWithBackground(GoldAndSiliconLines());
+  if (HasFatalFailure()) return;
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  auto saved = [this](const char* name) {
+    const std::string project = TempDir() + name;
+    std::filesystem::remove(project);
+    plat.AnswerFile(project, 1, "Save As");
+    plat.answerUnscripted = true;
+    Pattern("mnuFileSaveWorking")->trigger();
+    plat.answerUnscripted = false;
+    std::ifstream in(project, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  w->PicPosX->setText(QString::number(kFitSide / 2 + 8));
+  const std::string before = saved("before.qve");
+  ASSERT_NE(before.find("\"[Background]\""), std::string::npos);
+  ASSERT_NE(before.find("\"[Fitted]\""), std::string::npos);
+  const Stores seen = IntegrationStores(w, true);
+  for (const char* road : {"mnuProcessRadial", "mnuProcessDirstibutionWithoutCenter"}) {
+    SCOPED_TRACE(road);
+    // The first step of the table build after the first graph was drawn (the chart's data
+    // copied into it): the last drawing has begun.
+    bool drawn = false, cancelled = false;
+    plat.onStatusText = [&](StatusPanel, const std::string& text) {
+      if (text.rfind("Copying data into graph", 0) == 0) drawn = true;
+    };
+    plat.onDoEvents = [&] {
+      if (drawn && !cancelled && plat.statusText == kTableBuildText) cancelled = UserAbort = true;
+    };
+    plat.answerUnscripted = true;
+    Pattern(road)->trigger();
+    plat.answerUnscripted = false;
+    plat.onDoEvents = nullptr;
+    plat.onStatusText = nullptr;
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(plat.statusText, kIntegrationCancelledText);
+    EXPECT_TRUE(IntegrationStores(w, true) == seen);
+    EXPECT_TRUE(saved("after.qve") == before) << "the saved project changed";
+    EXPECT_FALSE(UserAbort);
+    EXPECT_FALSE(plat.progressVisible);
+    EXPECT_FALSE(plat.cancelPanelVisible);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(fChart->isEnabled());
   }
 }
 
