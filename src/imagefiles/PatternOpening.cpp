@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <tuple>
 #include <type_traits>
@@ -582,22 +583,33 @@ void UniversalFinderForRelocatedPictures(PictureInfo& record, const std::string&
   }
 }
 
+void ForgetCorrectedPattern() {
+  auto& info = CurrentPictureInfo;
+  CorrectedPixels.ReDim(1, 1, 1, 1);
+  info.CorrectedPatternFlag = false;
+  info.BKGCorrectedFlag = false;
+  info.MaskApplied = false;
+  SchematicShownFlag = false;
+  // The temporary rendering is the program's own; a rendering the user saved stays on disk.
+  const std::string rendering = info.CorrectedFileForDiplay.FullPathNameAndExt;
+  if (!rendering.empty() && std::filesystem::path(rendering).filename() == kTempCorrectedCopy) {
+    std::error_code ec;
+    std::filesystem::remove(rendering, ec);
+  }
+  info.CorrectedFileFlag = false;
+  info.CorrectedFileForDiplay = FileNameParts{};
+}
+
 void EraseCorrectedPattern() {
   auto& info = CurrentPictureInfo;
   auto& h = ImageFilesHooks;
   try {
-    CorrectedPixels.ReDim(1, 1, 1, 1);
-    info.CorrectedPatternFlag = false;
-    info.BKGCorrectedFlag = false;
-    info.MaskApplied = false;
-    SchematicShownFlag = false;
-    info.CorrectedFileFlag = false;
+    ForgetCorrectedPattern();
     info.MaskCountA = 0;
     info.MaskCountB = 0;
     info.BrimWidth = 0;
     info.MaskPartsA.ReDim(0, 0);
     info.MaskPartsB.ReDim(0, 0);
-    info.CorrectedFileForDiplay = FileNameParts{};
 
     GrossFromCorrectedExistFlag = false;
     const bool wasShown = ShowGrossFromCorrected;

@@ -29,6 +29,13 @@ void UniversalFinderForRelocatedPictures(PictureInfo& record, const std::string&
 // loaded.
 void EraseCorrectedPattern();
 
+// The corrected pattern is gone: its pixels, its flags (corrected, background-corrected, mask
+// applied, half-circles shown), the name of its rendering and the temporary rendering of an
+// unsaved one. A new picture made from others (a sum, a crop, the Kikuchi difference image)
+// has no corrected pattern until one is made of it. The mask's parts stay, to be applied to
+// the new picture; the menus are the caller's to refresh.
+void ForgetCorrectedPattern();
+
 // The open dialog for a pattern picture (used while the pattern window installs none):
 // fills CurrentPictureInfo.InputFile and names the project file after the picture; a
 // cancel sets UserAbort.

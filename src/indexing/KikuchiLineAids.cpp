@@ -13,6 +13,8 @@
 #include "common/RecordFile.h"
 #include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/ImageFilesCommon.h"
+#include "imagefiles/PatternOpening.h"
+#include "state/ImageFilesState.h"
 #include "pattern/PatternMouse.h"
 #include "pattern/PatternView.h"
 #include "platform/Platform.h"
@@ -284,6 +286,12 @@ bool KikuchiDifferenceImage() {
                                                   : "Operation terminated by User - the pattern is as it was");
     UserAbort = false;
     return false;
+  }
+  // The difference is a new picture: a corrected pattern of the one before is not its own.
+  if (info.CorrectedPatternFlag) {
+    ForgetCorrectedPattern();
+    CallHook(ImageFilesHooks.RefreshSAEDMenus);
+    CallHook(ImageFilesHooks.RefreshChartMenus);
   }
   LoadPicTmp(info.FileForDisplay.FullPathNameAndExt, W, H);
   Plat().SetStatusText(StatusPanel::Status, "Status");

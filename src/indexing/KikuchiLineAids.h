@@ -37,7 +37,8 @@ bool HoughTransform(const VbArray2<float>& P, int W, int H, HoughSpace& out,
 int HoughGrey(const HoughSpace& h, int r, int t);
 
 // "Diff" on the current pattern: the difference image, rendered, saved and shown; false when
-// the working copy could not be written.
+// the working copy could not be written. The difference is a new picture: a corrected
+// pattern of the one before is dropped with it.
 bool KikuchiDifferenceImage();
 // "Hough" on the current pattern, drawn on the canvas window.
 void KikuchiHoughToCanvas();

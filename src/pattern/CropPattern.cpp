@@ -9,6 +9,7 @@
 #include "common/Messages.h"
 #include "common/RuntimeError.h"
 #include "imagefiles/ImageFilesCommon.h"
+#include "imagefiles/PatternOpening.h"
 #include "imagefiles/ReaderSupport.h"
 #include "imagefiles/RealRawImages.h"
 #include "pattern/CompositeMask.h"
@@ -247,6 +248,11 @@ bool CropToRectangularSelection() {
     // An abandoned crop leaves the picture as it was.
     if (!cropped) LoadFinishedFlag = loadFinished;
     EnableWindows();
+    // The cut picture has no corrected pattern: the menus that show, save or use one follow.
+    if (cropped) {
+      CallHook(ImageFilesHooks.RefreshSAEDMenus);
+      CallHook(ImageFilesHooks.RefreshChartMenus);
+    }
     Status("Ready");
     EndRectangleMode();
   } catch (const std::exception& e) {
@@ -265,28 +271,19 @@ void ReDimFast() {
     const long w = s.XMax - s.XMin + 1, h = s.YMax - s.YMin + 1;
     BeginBusy("Restructuring cropped data... Please wait ...", 3 * w);
     RowPump pump(3 * w);
-    VbArray2<float> cut, cutCorrected;
-    bool done = CutOut(PatternPixels, s.YMin, s.YMax, s.XMin, s.XMax, cut, [&](long c) { return pump.Step(w + c); });
-    const bool withCorrected = info.CorrectedPatternFlag && CorrectedPixels.Rows() == static_cast<size_t>(oldH) &&
-                               CorrectedPixels.Cols() == static_cast<size_t>(oldW);
-    if (done && withCorrected)
-      done = CutOut(CorrectedPixels, s.YMin, s.YMax, s.XMin, s.XMax, cutCorrected,
-                    [&](long c) { return pump.Step(2 * w + c); });
+    VbArray2<float> cut;
+    const bool done =
+        CutOut(PatternPixels, s.YMin, s.YMax, s.XMin, s.XMax, cut, [&](long c) { return pump.Step(w + c); });
     if (!done) {
       EndBusy("Operation aborted by User");
       ErrorOccurred = true;
       return;
     }
-    // Everything that follows the picture's size changes together.
+    // Everything that follows the picture's size changes together. The cut picture (a crop,
+    // or the common part of a sum) is a new picture: it has no corrected pattern until one is
+    // made of it. The mask's parts move with the cut, to be applied to it.
     PatternPixels = std::move(cut);
-    if (withCorrected) {
-      CorrectedPixels = std::move(cutCorrected);
-    } else if (info.CorrectedPatternFlag) {
-      CorrectedPixels.ReDim(1, 1, 1, 1);
-      info.CorrectedPatternFlag = false;
-    }
-    info.CorrectedFileForDiplay = FileNameParts{};
-    info.CorrectedFileFlag = false;
+    ForgetCorrectedPattern();
     CropMask(info, 1.0 - s.XMin, 1.0 - s.YMin, static_cast<int>(w), static_cast<int>(h));
     info.Size = {static_cast<int16_t>(w), static_cast<int16_t>(h)};
     ClipSize = info.Size;

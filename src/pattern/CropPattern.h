@@ -16,11 +16,12 @@ void mnuFileCrop_Click();
 // The same, telling whether the pattern was cut (false after a cancel or a failure).
 bool CropToRectangularSelection();
 
-// Cuts the picture to SelectionLimits: the measured pattern, the corrected pattern (when
-// one exists) and the composite mask (moved with the picture's corner, clipped to it), the
-// picture size, the row stride, the channel count and the scroll steps, and loads
-// FNameBmpOut for display. Builds the cut arrays first and changes nothing when cancelled
-// or failing (ErrorOccurred then True).
+// Cuts the picture to SelectionLimits: the measured pattern and the composite mask (moved
+// with the picture's corner, clipped to it), the picture size, the row stride, the channel
+// count and the scroll steps, and loads FNameBmpOut for display. The cut picture is a new
+// picture: the corrected pattern of the old one is dropped (ForgetCorrectedPattern). Builds
+// the cut array first and changes nothing when cancelled or failing (ErrorOccurred then
+// True).
 void ReDimFast();
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "common/CommonState.h"
 #include "common/QuietEvents.h"
@@ -176,17 +177,20 @@ void CmdNoMoreToCumulate_Click() {
     const long h = CumulationHeight, w = CumulationWidth;
     if (CumulatedPixels.Rows() != static_cast<size_t>(h) || CumulatedPixels.Cols() != static_cast<size_t>(w))
       Raise(ErrSubscript);
-    // The pattern in hand is moved aside and the sum kept until the cropped sum is saved and
-    // in place: a cancel (of a save dialog or of a step) or a failure puts the pattern back,
-    // and the summing goes on with every pattern added so far.
+    // The pattern in hand (with its corrected pattern, which the sum does not take over) is
+    // moved aside and the sum kept until the cropped sum is saved and in place: a cancel (of
+    // a save dialog or of a step) or a failure puts the pattern back, and the summing goes on
+    // with every pattern added so far.
     struct PatternKept {
       VbArray2<float> pixels = std::move(PatternPixels);
+      VbArray2<float> corrected = std::exchange(CorrectedPixels, VbArray2<float>(1, 1, 1, 1));
       PictureInfo info = CurrentPictureInfo;
       float minLevel = ImageMinLevel, maxLevel = ImageMaxLevel;
       std::string title = PatternTitle;
       bool selected = SelectionFlags[kRectangleSelected];
       void PutBack() {
         PatternPixels = std::move(pixels);
+        CorrectedPixels = std::move(corrected);
         CurrentPictureInfo = std::move(info);
         ImageMinLevel = minLevel;
         ImageMaxLevel = maxLevel;

@@ -1097,9 +1097,12 @@ void FrmSAED::ShowRendering(bool corrected) {
   try {
     FNameBmpOut = corrected ? info.CorrectedFileForDiplay.FullPathNameAndExt : info.FileForDisplay.FullPathNameAndExt;
     ErrorOccurred = false;
-    if (corrected && !FileExists(FNameBmpOut) && IsTemporaryCorrectedCopy(FNameBmpOut) && info.CorrectedPatternFlag) {
-      // The temporary rendering of a corrected pattern that was not saved has gone: it is
-      // rendered again from the pattern in memory.
+    const bool noRendering =
+        FNameBmpOut.empty() || (!FileExists(FNameBmpOut) && IsTemporaryCorrectedCopy(FNameBmpOut));
+    if (corrected && info.CorrectedPatternFlag && noRendering) {
+      // A corrected pattern without a rendering of its own (the save of a mask applied was
+      // declined), or whose temporary rendering has gone: it is rendered from the pattern in
+      // memory.
       if (!ShowCorrectedWithoutSaving()) return;
     } else {
       LoadPicTmp(FNameBmpOut);

@@ -151,7 +151,9 @@ TEST_F(CropTest, SavedSelectionGivesTheHintsBackOnlyWhenBothFilesWereSaved) {
   }
 }
 
-TEST_F(CropTest, CropCarriesThePatternTheCorrectedPatternAndTheMask) {
+// The cut picture is a new picture: it carries the pattern and the mask, not the corrected
+// pattern of the picture it was cut from.
+TEST_F(CropTest, CropCarriesThePatternAndTheMaskButNoCorrectedPattern) {
   Corrected();
   KeepBmpFlag = true;
   plat.AnswerFile(TempDir() + "c.bmp", 2, "Save rendering file for Cropped area as ... ");
@@ -163,9 +165,8 @@ TEST_F(CropTest, CropCarriesThePatternTheCorrectedPatternAndTheMask) {
   EXPECT_EQ(PatternPixels.Rows(), 10u);
   EXPECT_EQ(PatternPixels(1, 1), 611);
   EXPECT_EQ(PatternPixels(10, 16), 1526);
-  ASSERT_TRUE(info.CorrectedPatternFlag);
-  EXPECT_EQ(CorrectedPixels(1, 1), -611);
-  EXPECT_EQ(CorrectedPixels.Cols(), 16u);
+  EXPECT_FALSE(info.CorrectedPatternFlag);
+  EXPECT_EQ(CorrectedPixels.Cols(), 1u);
   // The mask moves with the corner: the rectangle keeps columns 11..14, rows 10..12.
   ASSERT_EQ(info.MaskCountA, 1);
   EXPECT_EQ(info.MaskPartsA(1).X, 1);
