@@ -174,9 +174,10 @@ BENCHMARK(BM_Reference_PseudoVoigtValues)->Unit(benchmark::kMillisecond);
 
 // One evaluation with "vary background" in a phase analysis: 1,000 channels of a gross
 // distribution, three phases of 30 pseudo-Voigt lines each, an order-2 polynomial
-// background refitted at the evaluation through 13 points lowered by the lines: the
-// background and the phase scales are found together (the right-hand side at zero scales,
-// its derivative by each scale, the scales solved, the background refitted at them).
+// background refitted at the evaluation through 13 points lowered by the lines: the phase
+// scales are the least-squares optimum of the model with the background moving with them
+// (the background at zero scales, its answer to each scale, the scales solved over each
+// line's profile less that answer, the background refitted at them).
 constexpr int kVariedChannels = 1000, kVariedLines = 30, kVariedPoints = 13;
 constexpr double kVariedScales[kPhases] = {2, 3, 4};
 
@@ -251,13 +252,14 @@ void PrepareVaried() {
   Inp.ReDim(1, 1);
 }
 
-// The floor: the same evaluation's work in plain loops. The unit-scale profiles and their
-// normal matrix; the refit (the points' heights read from the distribution and lowered by
-// every line at the trial scales, the Gaussian half only where exp() is not exactly 0, the
-// least-squares parabola through them, its values on the window) at zero scales, at each
-// scale raised by its own size and at the scales found; the right-hand sides on those
-// backgrounds, the linear system of the scales and its solution (every scale comes out
-// positive here), the model and the weighted figure of merit. Checked against the path.
+// The floor: the same evaluation's work in plain loops. The unit-scale profiles; the refit
+// (the points' heights read from the distribution and lowered by every line at the trial
+// scales, the Gaussian half only where exp() is not exactly 0, the least-squares parabola
+// through them, its values on the window) at zero scales, at each scale raised by its own
+// size and at the scales found; each profile less the background's answer to its scale, the
+// normal equations of those columns against the measurement less the background at zero
+// scales and their solution (every scale comes out positive here), the model and the
+// weighted figure of merit. Checked against the path.
 struct VariedFloor {
   static constexpr long n = kVariedChannels;
   std::vector<double> prof = std::vector<double>(static_cast<size_t>(kPhases) * n), bkg = std::vector<double>(n);
@@ -265,6 +267,7 @@ struct VariedFloor {
   // What the evaluation leaves besides its figure of merit: the scales, the model.
   double scale[kPhases] = {0, 0, 0};
   std::vector<double> model = std::vector<double>(n);
+  std::vector<double> rest = std::vector<double>(n), Q = std::vector<double>(static_cast<size_t>(kPhases) * n);
 
   // The background on the window after the refit with the lines at the scales s.
   void Refit(const double* s) {
@@ -301,41 +304,37 @@ struct VariedFloor {
       bkg[ch - 1] = c[0] + c[1] * x + c[2] * x * x;
     }
   }
-  void RightHandSide(double* b) const {
-    const double* yo = qv::FitMeasuredArray.Data();
-    for (int i = 0; i < kPhases; ++i) {
-      const double* pi = prof.data() + static_cast<size_t>(i) * n;
-      double bi = 0;
-      for (long ch = 0; ch < n; ++ch) bi += (yo[ch] - bkg[ch]) * pi[ch];
-      b[i] = bi;
-    }
-  }
   double Evaluate() {
     LineProfiles(n, kVariedLines, prof, partial);
-    double A[kPhases][kPhases];
-    for (int i = 0; i < kPhases; ++i)
-      for (int k = i; k < kPhases; ++k) {
-        const double* pi = prof.data() + static_cast<size_t>(i) * n;
-        const double* pk = prof.data() + static_cast<size_t>(k) * n;
-        double s = 0;
-        for (long ch = 0; ch < n; ++ch) s += pi[ch] * pk[ch];
-        A[i][k] = A[k][i] = s;
-      }
-    double zero[kPhases] = {0, 0, 0}, b0[kPhases], bh[kPhases], J[kPhases][kPhases];
+    const double* yo = qv::FitMeasuredArray.Data();
+    double zero[kPhases] = {0, 0, 0};
     Refit(zero);
-    RightHandSide(b0);
+    for (long ch = 0; ch < n; ++ch) rest[static_cast<size_t>(ch)] = yo[ch] - bkg[static_cast<size_t>(ch)];
     for (int k = 0; k < kPhases; ++k) {
+      const double* pk = prof.data() + static_cast<size_t>(k) * n;
+      double pr = 0, pp = 0;
+      for (long ch = 0; ch < n; ++ch) pr += pk[ch] * rest[static_cast<size_t>(ch)], pp += pk[ch] * pk[ch];
       double s[kPhases] = {0, 0, 0};
-      const double h = std::fabs(b0[k]) / A[k][k];
+      const double h = std::fabs(pr) / pp;
       s[k] = h;
       Refit(s);
-      RightHandSide(bh);
-      for (int i = 0; i < kPhases; ++i) J[i][k] = (bh[i] - b0[i]) / h;
+      // rest(h e_k) - rest(0) = bkg(0) - bkg(h e_k)
+      for (long ch = 0; ch < n; ++ch)
+        Q[static_cast<size_t>(k) * n + ch] =
+            pk[ch] - (yo[ch] - bkg[static_cast<size_t>(ch)] - rest[static_cast<size_t>(ch)]) / h;
     }
     double M[3][3], q[3];
     for (int i = 0; i < kPhases; ++i) {
-      q[i] = b0[i];
-      for (int k = 0; k < kPhases; ++k) M[i][k] = A[i][k] - J[i][k];
+      const double* qi = Q.data() + static_cast<size_t>(i) * n;
+      double b = 0;
+      for (long ch = 0; ch < n; ++ch) b += qi[ch] * rest[static_cast<size_t>(ch)];
+      q[i] = b;
+      for (int k = i; k < kPhases; ++k) {
+        const double* qk = Q.data() + static_cast<size_t>(k) * n;
+        double a = 0;
+        for (long ch = 0; ch < n; ++ch) a += qi[ch] * qk[ch];
+        M[i][k] = M[k][i] = a;
+      }
     }
     if (!qv::MatInv_GJ(M, 3, q)) return -1;
     for (int i = 0; i < kPhases; ++i) {
@@ -343,7 +342,6 @@ struct VariedFloor {
       scale[i] = static_cast<float>(q[i]);  // kept in single precision
     }
     Refit(scale);
-    const double* yo = qv::FitMeasuredArray.Data();
     const double* sd = qv::FitChannelArray.Data();
     double S2 = 0, F = 0;
     for (long ch = 0; ch < n; ++ch) {
@@ -363,12 +361,12 @@ struct VariedFloor {
 void BM_FitEvaluationVariedBackground(benchmark::State& state) {
   PrepareVaried();
   for (auto _ : state) benchmark::DoNotOptimize(qv::FUNK(qv::Inp));
-  state.SetLabel("ref:VariedBackgroundFixedPoint");
+  state.SetLabel("ref:VariedBackgroundScales");
   qv::FitRunningFlag = false;
 }
 BENCHMARK(BM_FitEvaluationVariedBackground)->Unit(benchmark::kMillisecond);
 
-void BM_Reference_VariedBackgroundFixedPoint(benchmark::State& state) {
+void BM_Reference_VariedBackgroundScales(benchmark::State& state) {
   PrepareVaried();
   VariedFloor floor;
   const double path = qv::FUNK(qv::Inp), plain = floor.Evaluate();
@@ -397,7 +395,7 @@ void BM_Reference_VariedBackgroundFixedPoint(benchmark::State& state) {
     }
   for (auto _ : state) benchmark::DoNotOptimize(floor.Evaluate());
 }
-BENCHMARK(BM_Reference_VariedBackgroundFixedPoint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference_VariedBackgroundScales)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,6 +16,33 @@ numpy and scipy independently of the program.
                         the lines ("bkgpoint <channel>"): the background an order-2
                         polynomial, or the clamped cubic spline through the points (the
                         program's spline background) at the polynomial's heights.
+  truth_three_l_spline.txt the same three phases with Lorentzian lines over the spline
+                        background, no noise.
+  truth_nnls_four.txt   a net distribution of four phases of Gaussian lines sharing channels,
+                        each measured line off its list intensity (texture). The active set
+                        takes a phase in, takes it out again when a later phase joins and
+                        must take it back in: a solve that never takes a phase back, or that
+                        takes a phase in only when its gain is above 1e-2 of the size of its
+                        terms (instead of 1e-9), reports a phase absent that the optimum
+                        holds ("expect noreadmit<k>", "expect coarse<k>"); scipy's nnls gives
+                        "expect nnls<k>" (phase 4 is not there: its unconstrained scale is
+                        below zero).
+  truth_varied_poly.txt, truth_varied_spline.txt the three pseudo-Voigt phases and a fourth
+                        whose lines lie on lines of the others that are measured weaker than
+                        their list intensities (so that its unconstrained scale is below
+                        zero), over the polynomial or spline background with noise, three of
+                        the 13 background points moved onto lines of phases A, B and C
+                        (so that the profiles less the background's answer to them have
+                        negative parts, and a gain that adds M x instead of taking it
+                        away misleads the solve). With the
+                        background refitted through the points lowered by the lines, the
+                        model is y - rest(s) + P s with rest(s) = y - L (h - P_pts s) (L the
+                        refit, linear in the point heights h): the scales that minimise its
+                        residual are the non-negative least squares of t = y - L h over the
+                        columns P - L P_pts ("expect nnls<k>", scipy's nnls and, the same,
+                        lsq_linear with bounds), with the background refitted at them
+                        ("expect bkg<k>": the polynomial's coefficients, or the spline's
+                        heights at the points).
 
 The peak of area A at x0 with width w (channels): A / (sqrt(pi/2) w) exp(-2 (x - x0)^2 / w^2)
 (Gauss), (2 A / pi) w / (4 (x - x0)^2 + w^2) (Lorentz), pseudo-Voigt Gauss(eta A) +
@@ -103,6 +130,94 @@ def nnls_three():
         f.write("\n".join(text) + "\n")
 
 
+def active_set(M, q, tol=1e-9, readmit=True):
+    """The program's active set on the normal equations (M, q): from all scales 0, the phase
+    with the largest gain q - M x above tol x the size of its terms is taken in; a solve that
+    drives a scale to 0 or below moves as far as the set stays non-negative and takes that
+    phase out (for good when readmit is False)."""
+    n = len(q)
+    x = np.zeros(n)
+    inn, waiting, banned = [], set(), set()
+    for _ in range(3 * n + 10):
+        best, gain = -1, 0.0
+        for i in range(n):
+            if i in inn or i in waiting or i in banned:
+                continue
+            g = q[i] - M[i] @ x
+            if g > tol * (abs(q[i]) + np.sum(np.abs(M[i] * x))) and (best < 0 or g > gain):
+                best, gain = i, g
+        if best < 0:
+            return x
+        inn.append(best)
+        while True:
+            S = sorted(inn)
+            z = np.zeros(n)
+            z[S] = np.linalg.solve(M[np.ix_(S, S)], q[S])
+            if all(z[i] > 0 for i in S):
+                x = z
+                waiting.clear()
+                break
+            alpha, stop = 1.0, -1
+            for i in S:
+                if z[i] <= 0:
+                    a = x[i] / (x[i] - z[i]) if x[i] > z[i] else 0.0
+                    if stop < 0 or a < alpha:
+                        alpha, stop = a, i
+            x = x + alpha * (z - x)
+            for i in S:
+                if i == stop or not x[i] > 0:
+                    inn.remove(i)
+                    x[i] = 0.0
+                    if not readmit:
+                        banned.add(i)
+            if not inn:
+                break
+    return x
+
+
+def nnls_four():
+    rdim, R, width, window = 400, 0.05, 5.0, (150, 370)
+    phases = [
+        ("A", 0.106, [(220, 40, 1.32), (180, 100, 0.76), (260, 20, 1.18)]),
+        ("B", 0.967, [(260, 60, 1.23), (300, 40, 0.9)]),
+        ("C", 0.572, [(260, 60, 1.25), (300, 20, 1.25)]),
+        ("D", 0.379, [(180, 20, 0.71), (260, 40, 1.02)]),
+    ]
+    x = np.arange(1, rdim + 1, dtype=float)
+    y = np.zeros(rdim)
+    text = header(rdim, R, "G", 1.0, window)
+    profiles = []
+    for name, scale, lines in phases:
+        text.append(f"phase {name} {scale!r} {width!r} {len(lines)}")
+        prof = np.zeros(rdim)
+        for ch, inten, factor in lines:
+            q = ch * R
+            text.append(f"line {q!r} {inten}")
+            prof += gauss(inten, q / R, width, x)
+            y += scale * gauss(inten * factor, q / R, width, x)
+        profiles.append(prof)
+    i0, i1 = window[0] - 1, window[1]
+    P = np.array(profiles).T[i0:i1]
+    yw = y[i0:i1]
+    s_nnls, _ = optimize.nnls(P, yw, maxiter=1000)
+    M, q = P.T @ P, P.T @ yw
+    s_ours = active_set(M, q)
+    s_noreadmit = active_set(M, q, readmit=False)
+    s_coarse = active_set(M, q, tol=1e-2)
+    s_free = np.linalg.lstsq(P, yw, rcond=None)[0]
+    assert np.allclose(s_ours, s_nnls, rtol=1e-9, atol=1e-12)
+    assert s_free[3] < 0 and s_nnls[3] == 0 and s_nnls[0] > 0.1
+    assert s_noreadmit[0] == 0 and s_coarse[0] == 0
+    for k in range(4):
+        text.append(f"expect nnls{k + 1} {s_nnls[k]!r}")
+        text.append(f"expect noreadmit{k + 1} {s_noreadmit[k]!r}")
+        text.append(f"expect coarse{k + 1} {s_coarse[k]!r}")
+    text.append("channels")
+    text += [f"{v!r} 1.0" for v in y]
+    with open(os.path.join(OUT, "truth_nnls_four.txt"), "w") as f:
+        f.write("\n".join(text) + "\n")
+
+
 def three_pv_gross():
     """Three pseudo-Voigt phases (scales 25/20/40) over a background, 13 background points,
     each midway between two neighbouring lines (at least 1.1 widths from every line): one
@@ -143,7 +258,109 @@ def three_pv_gross():
             f.write("\n".join(text) + "\n")
 
 
+PV_PHASES = [
+    ("A", 25.0, [(3.0, 100), (6.0, 40), (8.5, 60), (11.5, 25), (15.0, 30), (17.5, 15)]),
+    ("B", 20.0, [(4.5, 50), (7.5, 100), (10.0, 30), (13.5, 45), (16.5, 20)]),
+    ("C", 40.0, [(3.75, 100), (9.25, 35), (12.5, 70), (15.75, 40)]),
+]
+
+
+def three_l_spline():
+    """The phases of three_pv_gross with Lorentzian lines over its spline background."""
+    rdim, R, width, window = 400, 0.05, 6.0, (30, 380)
+    bkg = (400.0, 1.5, -0.003)
+    x = np.arange(1, rdim + 1, dtype=float)
+    centres = sorted(q / R for _, _, lines in PV_PHASES for q, _ in lines)
+    points = [35] + [int(np.round((a + b) / 2)) for a, b in zip(centres, centres[1:])][:12]
+    poly = np.polynomial.polynomial.polyval(np.array(points, float), bkg)
+    y = interpolate.CubicSpline(np.array(points, float), poly, bc_type=((1, 0.0), (1, 0.0)))(x)
+    text = header(rdim, R, "L", 0.0, window)
+    for name, scale, lines in PV_PHASES:
+        text.append(f"phase {name} {scale!r} {width!r} {len(lines)}")
+        for q, inten in lines:
+            text.append(f"line {q!r} {inten}")
+            y += scale * lorentz(inten, q / R, width, x)
+    text.append("bkg " + " ".join(repr(b) for b in bkg))
+    text += [f"bkgpoint {p}" for p in points]
+    text.append("channels")
+    text += [f"{v!r} 1.0" for v in y]
+    with open(os.path.join(OUT, "truth_three_l_spline.txt"), "w") as f:
+        f.write("\n".join(text) + "\n")
+
+
+def varied_background():
+    rdim, R, width, eta, window = 400, 0.05, 6.0, 0.6, (30, 380)
+    bkg = (400.0, 1.5, -0.003)
+    x = np.arange(1, rdim + 1, dtype=float)
+    # Phase D's lines lie on A's line at 8.5 and C's at 12.5, both measured at 0.8 of their
+    # list intensities.
+    phases = PV_PHASES + [("D", 0.0, [(8.5, 100), (12.5, 60)])]
+    weak = {("A", 8.5): 0.8, ("C", 12.5): 0.8}
+    centres = sorted(q / R for _, _, lines in PV_PHASES for q, _ in lines)
+    points = [35] + [int(np.round((a + b) / 2)) for a, b in zip(centres, centres[1:])][:12]
+    points[3], points[6], points[11] = 120, 150, 315  # on lines of A (6.0), B (7.5), C (15.75)
+    points = sorted(points)
+    pts = np.array(points, float)
+    i0, i1 = window[0] - 1, window[1]
+    xw = x[i0:i1]
+
+    def line(inten, q, at):
+        return gauss(inten * eta, q / R, width, at) + lorentz(inten * (1 - eta), q / R, width, at)
+
+    rng = np.random.default_rng(65)
+    for name in ("poly", "spline"):
+        if name == "poly":
+            background = np.polynomial.polynomial.polyval(x, bkg)
+
+            def refit(h):
+                c = np.polynomial.polynomial.polyfit(pts, h, 2)
+                return np.polynomial.polynomial.polyval(xw, c), c
+        else:
+            background = interpolate.CubicSpline(pts, np.polynomial.polynomial.polyval(pts, bkg),
+                                                 bc_type=((1, 0.0), (1, 0.0)))(x)
+
+            def refit(h):
+                return interpolate.CubicSpline(pts, h, bc_type=((1, 0.0), (1, 0.0)))(xw), h
+        y = background.copy()
+        for pname, scale, lines in phases:
+            for q, inten in lines:
+                y += scale * weak.get((pname, q), 1.0) * line(inten, q, x)
+        y = y + rng.normal(0.0, 1.0, rdim) * np.sqrt(y) * 0.3
+        # The unit profiles on the window and at the points, the heights at the points.
+        P = np.array([sum(line(i, q, xw) for q, i in lines) for _, _, lines in phases]).T
+        Ppts = np.array([sum(line(i, q, pts) for q, i in lines) for _, _, lines in phases]).T
+        h = y[np.array(points) - 1]
+        B0, _ = refit(h)
+        D = np.array([refit(Ppts[:, k])[0] for k in range(len(phases))]).T
+        Q = P - D
+        t = y[i0:i1] - B0
+        s_nnls, _ = optimize.nnls(Q, t, maxiter=1000)
+        s_lsq = optimize.lsq_linear(Q, t, bounds=(0, np.inf), tol=1e-14, method="bvls").x
+        s_free = np.linalg.lstsq(Q, t, rcond=None)[0]
+        assert np.allclose(s_nnls, s_lsq, rtol=1e-9, atol=1e-9)
+        assert s_free[3] < 0 and s_nnls[3] == 0
+        _, coef = refit(h - Ppts @ s_nnls)
+        text = header(rdim, R, "V", eta, window)
+        text[-1] = "noisy 1"
+        for pname, scale, lines in phases:
+            text.append(f"phase {pname} {scale!r} {width!r} {len(lines)}")
+            text += [f"line {q!r} {inten}" for q, inten in lines]
+        text.append("bkg " + " ".join(repr(b) for b in bkg))
+        text += [f"bkgpoint {p}" for p in points]
+        for k in range(len(phases)):
+            text.append(f"expect nnls{k + 1} {s_nnls[k]!r}")
+        for k, c in enumerate(coef):
+            text.append(f"expect bkg{k} {c!r}")
+        text.append("channels")
+        text += [f"{v!r} 1.0" for v in y]
+        with open(os.path.join(OUT, f"truth_varied_{name}.txt"), "w") as f:
+            f.write("\n".join(text) + "\n")
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     nnls_three()
     three_pv_gross()
+    nnls_four()
+    three_l_spline()
+    varied_background()

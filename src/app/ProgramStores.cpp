@@ -285,6 +285,8 @@ const std::vector<ProgramStore> gStores = {
   PROJECT(FitMarkerIndex), PROJECT(FitLineIndex), PROJECT(BestInp), PROJECT(Df), PROJECT(sqDf),
   PROJECT(SimplexIterations), PROJECT(SimplexRelativeSpread), PROJECT(AmoebaMessagesOffFlag),
   PROJECT(LastReportedCycle), PROJECT(DecodedDomainExcess), PROJECT(SimplexVertexOutside), PROJECT(FitEndWarning), PROJECT(FitEndNotes),
+  PROJECT(ScaleSolveCappedFlag), PROJECT(BackgroundRoundsCappedFlag), PROJECT(ScaleSolveRoundCap),
+  PROJECT(BackgroundRelinearisationCap),
   PROJECT(FitResultsDecodedFlag), PROJECT(ManualPositionLowerLimits), PROJECT(ManualValueLowerLimits),
   PROJECT(ManualWidthLowerLimits), PROJECT(ManualPositionUpperLimits), PROJECT(ManualValueUpperLimits),
   PROJECT(ManualWidthUpperLimits), PROJECT(AmorphousPositionLowerLimits), PROJECT(AmorphousAreaLowerLimits),

@@ -1,5 +1,6 @@
 #include "fitting/FitDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "crystal/StructureFile.h"
 #include "chart/ChartDisplay.h"
 #include "fitting/FitReport.h"
+#include "fitting/FitReportText.h"
 #include "fitting/FitNotices.h"
 #include "fitting/FitServices.h"
 #include "fitting/FitState.h"
@@ -300,10 +302,11 @@ std::string LineName(const MarkerRecord& m, long j) {
   return label;
 }
 
-// The background points within a line's width of a marker line in the fitting interval,
-// when the background is refitted with the lines ("" when none): such a point ties the
-// background to the line's height.
-std::string BackgroundPointsOnLinesText() {
+// The background points within a line's width of a fitted marker line, when the background
+// is refitted with the lines ("" when none): such a point ties the background to the line's
+// height. Judged at the lines' positions and widths as they now stand (the start before the
+// fit, the result after it).
+std::string BackgroundPointsOnLines() {
   if (!FitTargetHasBackgroundFlag || !VaryBKGFlag) return "";
   const int shape = PeakShapeCode();
   std::string list;
@@ -321,11 +324,120 @@ std::string BackgroundPointsOnLinesText() {
     }
     if (!near.empty()) list += "\r\n    point at channel " + NumText(x) + ": " + near;
   }
+  return list;
+}
+
+// Said once, before the fit, of the lines where the fit starts.
+std::string BackgroundPointsOnLinesText() {
+  const std::string list = BackgroundPointsOnLines();
   if (list.empty()) return "";
   return "Background point(s) within a line's width of a marker line in the fitting interval:" + list +
-         "\r\nWith \"vary background\" the background is refitted through these points lowered by the lines, "
-         "which ties it to the lines' heights: the phases' scales may not be found. Move the points clear of "
-         "the lines, or keep the background fixed.";
+         "\r\nThis is judged at the positions and widths the lines start from; the report of the fit judges it "
+         "again at the result. With \"vary background\" the background is refitted through these points lowered "
+         "by the lines, which ties it to the lines' heights: what such a line holds is shared between the "
+         "background and its phase, whose scale is the less certain. Move the points clear of the lines, or keep "
+         "the background fixed.";
+}
+
+// A fitted phase whose lines hold far more than the whole fitting interval measures: the fit
+// has most likely ended where a line became a needle (lines' areas, not the counts under
+// them, are what the scales set). "" when every phase is in proportion.
+std::string ScalesOutOfProportion() {
+  const FitChannelRange w = FitWindowChannels();
+  double measured = 0;
+  for (long ch = w.first; ch <= w.last; ++ch)
+    if (ch >= FitMeasuredArray.LBound() && ch <= FitMeasuredArray.UBound()) measured += std::fabs(FitMeasuredArray(ch));
+  if (!(measured > 0)) return "";
+  constexpr double kOutOfProportion = 10;
+  const int shape = PeakShapeCode();
+  std::string list;
+  for (int p = 1; p <= NMarkers; ++p) {
+    const MarkerRecord& m = Markers(p);
+    double area = 0;
+    for (long j = 1; j <= m.DIndexMax; ++j) {
+      if (!m.IncludePeakFlag(j) || m.NeglectFlag(j)) continue;
+      area += shape == 0 ? m.AGauss(j) : shape == 1 ? m.ALorentz(j) : m.AGauss(j) + m.ALorentz(j);
+    }
+    if (!(area > kOutOfProportion * measured)) continue;
+    list += "\r\n    " + m.Name + ": scale " + NumText(static_cast<double>(m.WilsonWeight)) + ", the area of its lines " +
+            FormatNumber(area, "0.000E+00") + ", " + FormatNumber(area / measured, "0") +
+            " times the counts measured in the fitting interval (" + FormatNumber(measured, "0.000E+00") + ")";
+  }
+  if (list.empty()) return "";
+  return "A scale out of all proportion:" + list +
+         "\r\nThe fit has most likely ended at a false minimum (look at the widths and the camera constant); start "
+         "it again closer to the truth.";
+}
+
+// The parameters of the result that ended at the edge of their range: a width at one channel
+// or at the length of the fitting interval, and with limits on, an entry at its limit. (A
+// Gauss weight of 0 or 1 is a pure shape, a result in its own right.) "" when none.
+std::string ParametersAtLimits() {
+  if (NInp < 1 || !BestInp.IsAllocated() || BestInp.UBound() < NInp) return "";
+  std::vector<ParamDesc> layout;
+  ModelLevelLayout(layout);
+  PeakLayout(layout);
+  const double widest = WidestLineWidth();
+  const auto near = [](double v, double bound, double scale) { return std::fabs(v - bound) <= 1e-2 * scale; };
+  std::string list;
+  const auto add = [&list](const std::string& name, double v, const std::string& limit) {
+    list += "\r\n    " + name + " = " + NumText(v) + ", " + limit;
+  };
+  for (size_t i = 0; i < layout.size() && static_cast<long>(i) < NInp; ++i) {
+    const ParamDesc& d = layout[i];
+    const int16_t j = static_cast<int16_t>(i + 1);
+    const double v = BestInp(j);
+    const std::string name = "parameter " + std::to_string(j) + " (" + FitParameterName(j) + ")";
+    switch (d.kind) {
+      case ParamKind::WidthCommonG: case ParamKind::WidthCommonL: case ParamKind::WidthMarkerG:
+      case ParamKind::WidthMarkerL: case ParamKind::WidthStructureG: case ParamKind::WidthStructureL:
+      case ParamKind::WidthLineG: case ParamKind::WidthLineL:
+        if (near(v, kNarrowestLineWidth, kNarrowestLineWidth))
+          add(name, v, "at its lower limit of " + NumText(kNarrowestLineWidth) + " channel (the narrowest line the "
+                       "channels of the distribution resolve)");
+        else if (near(v, widest, widest))
+          add(name, v, "at its upper limit of " + NumText(widest) + " channels (the length of the fitting interval)");
+        break;
+      default: break;
+    }
+    if (!EnableLimitSettingFlag || !InpLowerLimits.IsAllocated() || !InpUpperLimits.IsAllocated() ||
+        static_cast<long>(i) + 1 > InpLowerLimits.UBound() || static_cast<long>(i) + 1 > InpUpperLimits.UBound())
+      continue;
+    const double lo = InpLowerLimits(static_cast<long>(i) + 1), hi = InpUpperLimits(static_cast<long>(i) + 1);
+    const bool bounded = std::fabs(lo) < 1e37 && std::fabs(hi) < 1e37 && hi > lo;
+    // Within a thousandth of the span between the limits (or of the limit's size).
+    const auto at = [&](double limit) {
+      return std::fabs(limit) < 1e37 &&
+             std::fabs(v - limit) <= 1e-3 * (bounded ? hi - lo : std::max(1.0, std::fabs(limit)));
+    };
+    if (at(lo)) add(name, v, "at its lower limit " + NumText(lo));
+    else if (at(hi)) add(name, v, "at its upper limit " + NumText(hi));
+  }
+  // Widths from a width formula: the lines whose width the formula puts at a limit.
+  bool formula = false;
+  for (const ParamDesc& d : layout)
+    formula = formula || d.kind == ParamKind::FormulaCommon || d.kind == ParamKind::FormulaMarker ||
+              d.kind == ParamKind::FormulaStructure;
+  if (formula) {
+    const int shape = PeakShapeCode();
+    for (int p = 1; p <= NMarkers; ++p) {
+      const MarkerRecord& m = Markers(p);
+      for (long j = 1; j <= m.DIndexMax; ++j) {
+        if (!m.IncludePeakFlag(j) || m.NeglectFlag(j)) continue;
+        const double wl = shape == 1 ? m.WLorentz(j) : m.WGauss(j);
+        if (near(wl, kNarrowestLineWidth, kNarrowestLineWidth))
+          add("the width of line " + LineName(m, j) + " of " + m.Name + " (from the width formula)", wl,
+              "at its lower limit of " + NumText(kNarrowestLineWidth) + " channel");
+        else if (near(wl, widest, widest))
+          add("the width of line " + LineName(m, j) + " of " + m.Name + " (from the width formula)", wl,
+              "at its upper limit of " + NumText(widest) + " channels");
+      }
+    }
+  }
+  if (list.empty()) return "";
+  return "Parameter(s) that ended at a limit of their range:" + list +
+         "\r\nThe fit was held there: its minimum lies at or beyond the limit, so these values, and the scales "
+         "that go with them, are not a free minimum of the figure of merit.";
 }
 
 // What holds for the result, for its report and the status bar: no phase found, what the
@@ -336,7 +448,20 @@ void ComposeEndNotes() {
   if (NoPhaseFound())
     FitEndNotes.push_back("No phase was found in the fitting interval: the scale of every phase is 0, and the "
                           "model holds no line of any phase.");
+  for (const std::string& n : {ParametersAtLimits(), ScalesOutOfProportion()})
+    if (!n.empty()) FitEndNotes.push_back(n);
+  if (ScaleSolveCappedFlag)
+    FitEndNotes.push_back("The solve of the phase scales at the result ended at its cap of rounds before every "
+                          "phase's gain was spent: the scales may not be the least-squares optimum.");
+  if (BackgroundRoundsCappedFlag)
+    FitEndNotes.push_back("At the result the phase scales were still moving when the relinearisation of the " +
+                          BKGShape + " background refitted with the lines reached its cap of rounds: the scales "
+                          "and the background may not be the least-squares optimum.");
   for (const std::string& n : LastEvaluationNotices()) FitEndNotes.push_back(n);
+  const std::string onLines = BackgroundPointsOnLines();
+  if (!onLines.empty())
+    FitEndNotes.push_back("At the result, background point(s) within a line's width of a marker line:" + onLines +
+                          "\r\nThe background refitted through them is tied to those lines' heights.");
   if (FitTargetHasBackgroundFlag && VaryBKGFlag) {
     if (BKGPointsLeftOutOfRefit > 0)
       FitEndNotes.push_back(std::to_string(BKGPointsLeftOutOfRefit) +
@@ -381,13 +506,15 @@ void FitBackgroundByShape() {
 }
 
 namespace {
-bool cancelledBeforeAnyCycleFlag = false;
+bool cancelledBeforeAnyCycleFlag = false, cancelledFlag = false;
 }  // namespace
 
 bool LastFitCancelledBeforeAnyCycle() { return cancelledBeforeAnyCycleFlag; }
+bool LastFitCancelled() { return cancelledFlag; }
 
 void PerformPeakFit() {
   cancelledBeforeAnyCycleFlag = false;
+  cancelledFlag = false;
   try {
     if (FitTo != BKGSource && FitTo != "Net") {
       MsgBox("Contradiction\r\nBackground was fitted to " + BKGSource + "\r\nwhile you requested fitting peaks to " +
@@ -407,24 +534,36 @@ void PerformPeakFit() {
                     ManualWidthUpperLimits, AmorphousPeakPositions, AmorphousPeakWidths, AmorphousPeakAreas,
                     AmorphousPeakIncludeFlags, NonPositiveAmplitudeFlag, FitIncludePeakFlagsInitialised, R_to_QConst,
                     CurrentPictureInfo.ExperimentalInfo, QAxis, TwoThetaAxis, QAxisValidFlag,
-                    PeakPositionLowerLimits, PeakPositionUpperLimits);
+                    PeakPositionLowerLimits, PeakPositionUpperLimits, MarkerStructures, RefinedCoordinateValue,
+                    PeakWidth);
     StoresKept keptCurves(BKGPolynomialCoefficients, BKGLogCoef2, BKGLogCoef1, BKGLogCoef0, BKGNormCentre,
                           BKGLogHeight, BKGNormWidth, BKGNormVariance, BKGNormCentreExp, NBKGSplinePoints,
                           BKGSplineY2, BKGFitted, BKGFittedMax, BKGFittedFlag, BKGExistFlag, BKGFitX, BKGFitY,
                           OldBKGX, OldBkgY, NBKGFitPoints, FitMeasuredArray, FitChannelArray, FittedDistribution,
                           DifferenceForFitted, AmorphousOnBKGCurve, NonPhaseModelPart, ModelledDistribution,
-                          DifferenceForModelled);
+                          DifferenceForModelled, BKGPointsY, PartialModelledDistributions, BKGFittedNotPositiveFlag,
+                          BKGPointsLeftOutOfRefit);
     StoresKept keptRun(FitCycleCount, LastReportedCycle, FitResultsExist, ShowFitted, ShowDifferenceForFitted,
-                       ShowAmorphousOnBKG, ShowPeaks, ShowBKG, FitEndWarning, Inp, BestInp, ProjectChanged);
-    const auto cancelledBeforeAnyCycle = [&] {
-      cancelledBeforeAnyCycleFlag = true;
+                       ShowAmorphousOnBKG, ShowPeaks, ShowBKG, FitEndWarning, FitEndNotes, Inp, BestInp,
+                       ProjectChanged);
+    // The last fit's vector and simplex, which its report reads.
+    StoresKept keptVector(Simplex, SimplexValues, BestVertexIndex, NInp, NFitParameters, Df, sqDf, SimplexIterations,
+                          SimplexRelativeSpread, LastSimplexEnd, InpLowerLimits, InpUpperLimits,
+                          FitResultsDecodedFlag);
+    // A cancel, whatever the step, leaves all of it as it was before the Fit.
+    const auto putBack = [&] {
       kept.PutBack();
       keptCurves.PutBack();
       keptRun.PutBack();
+      keptVector.PutBack();
       ErrorOccurred = false;
       // The sample-information window shows the calibration put back.
       if (FitServices.CameraConstantChanged) FitServices.CameraConstantChanged();
       if (ImageFilesHooks.RefreshShowCheckBoxes) ImageFilesHooks.RefreshShowCheckBoxes();
+    };
+    const auto cancelledBeforeAnyCycle = [&] {
+      cancelledBeforeAnyCycleFlag = cancelledFlag = true;
+      putBack();
       EndOfRunPanels("Operation terminated by User - the fit changed nothing");
     };
     // The fit is a stage of "Fit" and "Continue", which clear UserAbort as they start and
@@ -537,14 +676,26 @@ void PerformPeakFit() {
       if (UserAbort && SimplexIterations <= 1 && FitCycleCount == cyclesBefore)
         return cancelledBeforeAnyCycle();  // the simplex had not moved
       if (UserAbort) {
-        // A cancelled run is a cycle all the same: the model takes the best vertex of the moved
-        // simplex, and the report shows this cycle with its goodness of fit.
+        // The report shows the best point the cancelled run had reached, marked as not
+        // applied; then everything the fit changed goes back to what it was before the Fit.
+        const int32_t iterations = SimplexIterations;
         ++FitCycleCount;
         ErrorOccurred = false;
         SetupInp(BestInp);
         if (!ErrorOccurred) KeepFigureOfMeritOfBest(FUNK(BestInp));
+        ErrorOccurred = false;
         ComposeEndNotes();
-        Abort("Operation terminated by User");
+        FitEndWarning = "Operation terminated by User in cycle " + std::to_string(FitCycleCount) + " after " +
+                        std::to_string(iterations) +
+                        " iteration(s). This is the best point the fit had reached: it is NOT applied. The "
+                        "calibration, the experiment record, the lines, the background and the phases are as they "
+                        "were before the Fit.";
+        UpdateFitCurves();
+        WriteFitReportText(false);
+        putBack();
+        cancelledFlag = true;
+        EndOfRunPanels("Operation terminated by User - the fit changed nothing (its best point is in the report, "
+                       "not applied)");
         return;
       }
       if (LastSimplexEnd == SimplexEnd::Failed) {
@@ -600,10 +751,18 @@ void PerformPeakFit() {
                       NumText(PeakWidth) + "):" + collapsedText;
     ComposeEndNotes();
     std::string endStatus = "Status";
+    const auto noted = [](const char* lead) {
+      return std::any_of(FitEndNotes.begin(), FitEndNotes.end(),
+                         [lead](const std::string& n) { return n.rfind(lead, 0) == 0; });
+    };
     if (NoPhaseFound()) endStatus = "No phase was found in the fitting interval: see the report";
     else if (!FitEndWarning.empty()) endStatus = "Fit ended with collapsed lines: see the report";
     else if (LastSimplexEnd == SimplexEnd::IterationLimit)
       endStatus = "Fit stopped at the iteration limit without converging: see the report";
+    else if (noted("A scale out of all proportion"))
+      endStatus = "Fit ended with a scale out of all proportion: see the report";
+    else if (noted("Parameter(s) that ended at a limit"))
+      endStatus = "Fit ended with a parameter at a limit of its range: see the report";
     else if (!FitEndNotes.empty()) endStatus = "Fit ended with notes: see the report";
     if (VaryDWFlag)
       for (int p = 1; p <= NMarkers; ++p)

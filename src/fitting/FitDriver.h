@@ -7,8 +7,11 @@
 namespace qv {
 
 void PerformPeakFit();
-// True when the last PerformPeakFit was cancelled before its first cycle moved (what it had
-// set up is put back; the command that prepared it puts its own preparation back too).
+// True when the last PerformPeakFit was cancelled, at whatever step: what it had changed is
+// put back (a cancel after the simplex moved first reports the best point reached, marked
+// as not applied); the command that prepared it puts its own preparation back too.
+bool LastFitCancelled();
+// True when that cancel came before the fit's first cycle moved.
 bool LastFitCancelledBeforeAnyCycle();
 
 // The background fitted by BKGShape; an unknown shape is said and refused (ErrorOccurred).

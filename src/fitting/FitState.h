@@ -67,6 +67,16 @@ inline std::string FitEndWarning;
 // What else holds for the result of the last fit (no phase found, what the evaluation of
 // its best point said, background points left out of its refit), for its report.
 inline std::vector<std::string> FitEndNotes;
+// What ended the phase-scale solves of the last evaluation short of their answer: the
+// rounds' cap of the active set (a gain left unspent), and the cap of the relinearisation
+// rounds of a Normal or log-Normal background refitted with the lines (the scales still
+// moving). Cleared at the start of every evaluation; the driver tells them for the result.
+inline bool ScaleSolveCappedFlag = false;
+inline bool BackgroundRoundsCappedFlag = false;
+// Those caps: the active set's rounds (0: 3 n + 10 for n phases, enough for every phase to
+// be taken in and out a few times) and the relinearisation rounds.
+inline int ScaleSolveRoundCap = 0;
+inline int BackgroundRelinearisationCap = 20;
 // Set by the decoder when a line's decoded amplitude or width came out zero or below.
 inline bool FitResultsDecodedFlag = false;
 inline bool& AnyLineCollapsedFlag = FitResultsDecodedFlag;

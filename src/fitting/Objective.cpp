@@ -110,6 +110,8 @@ double FUNK(VbArray<double>& vector) {
     // Each evaluation is judged on its own: a failure of an earlier trial point does not
     // make this one fail.
     ErrorOccurred = false;
+    ScaleSolveCappedFlag = false;
+    BackgroundRoundsCappedFlag = false;
     DecodeResultsFromInp(vector);
     if (ErrorOccurred) return kFailedEvaluation;
     const FitChannelRange w = FitWindowChannels();

@@ -79,9 +79,19 @@ double Positive(double w) { return w > 0 ? w : PeakWidth; }
 void Outside(double beyond) {
   DecodedDomainExcess += 1e-9 + (std::isnan(beyond) ? 1.0 : std::max(beyond, 0.0));
 }
-// A width taken from the vector: at or below 0 it lies outside.
+// A line's width lies in its physical range: at least one channel (a line narrower than a
+// channel falls between the channels the distribution samples, and its area stops meaning
+// anything) and at most the fitting interval (a line wider than the interval is background).
+// A width outside lies outside the decoder's domain, so the simplex keeps to the range.
+void CheckWidthRange(double w) {
+  if (w < kNarrowestLineWidth) Outside((kNarrowestLineWidth - w) / kNarrowestLineWidth);
+  const double widest = WidestLineWidth();
+  if (w > widest) Outside((w - widest) / widest);
+}
+// A width taken from the vector: at or below 0, or outside the range, it lies outside.
 void CheckWidthEntry(double w) {
   if (!(w > 0)) Outside(-w / PeakWidth);
+  else CheckWidthRange(w);
 }
 
 // The pair check of a pseudo-Voigt line's two widths.
@@ -332,6 +342,8 @@ double AmplitudeOf(const MarkerRecord& mk, long j) {
 }
 
 }  // namespace
+
+double WidestLineWidth() { return std::max(FittingStopChan - FittingStartChan, 2 * kNarrowestLineWidth); }
 
 double StartValue(const ParamDesc& d) {
   switch (d.kind) {
@@ -823,6 +835,8 @@ void WidthsFromFormula(int16_t m, double ga, double gb, double la, double lb, in
       if (g < 0 || std::isnan(g)) Outside(-g / PeakWidth);
       if (DifferentGaussLorentzWidthFlag && (l < 0 || std::isnan(l))) Outside(-l / PeakWidth);
       if (!(g > 0) && !(l > 0)) Outside(0);
+      if (g > 0) CheckWidthRange(g);
+      if (DifferentGaussLorentzWidthFlag && l > 0) CheckWidthRange(l);
     }
     if (shape == 0) {
       mk.WGauss(j) = ga + gb * x;
@@ -1012,7 +1026,11 @@ bool DecodeModelLevel(const ParamDesc& d, double& v) {
     }
     case ParamKind::AmorphousPosition: AmorphousPeakPositions(d.line) = v; return true;
     case ParamKind::AmorphousArea: AmorphousPeakAreas(d.line) = v; return true;
-    case ParamKind::AmorphousWidth: AmorphousPeakWidths(d.line) = v; return true;
+    case ParamKind::AmorphousWidth:
+      // A hump is at least as wide as a line.
+      if (!(v >= kNarrowestLineWidth)) Outside(std::isnan(v) ? 1.0 : (kNarrowestLineWidth - v) / kNarrowestLineWidth);
+      AmorphousPeakWidths(d.line) = v;
+      return true;
     case ParamKind::ManualPosition: ManualPeakPositions(d.line) = v; return true;
     case ParamKind::ManualValue:
       if (v < 0) {

@@ -49,6 +49,11 @@ struct ParamDesc {
 void ModelLevelLayout(std::vector<ParamDesc>& out);
 void PeakLayout(std::vector<ParamDesc>& out);
 
+// The physical range of a fitted line's width (channels): from one channel to the length of
+// the fitting interval. A trial width outside it lies outside the decoder's domain.
+inline constexpr double kNarrowestLineWidth = 1.0;
+double WidestLineWidth();
+
 // What one entry starts from, where its perturbed vertex lies and its limits.
 double StartValue(const ParamDesc& d);
 double PerturbedValue(const ParamDesc& d, double start);

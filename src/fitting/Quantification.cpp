@@ -127,33 +127,28 @@ void PhaseNormalMatrix(VbArray2<double>& A) {
     }
 }
 
-// b(i-1) = sum (y - nonphase) P_i (a target with background) or sum (y - extra peaks) P_i
-// (a net target) over the window, with the non-phase part refreshed from the present
-// background. False (ErrorOccurred, with the message) for an unexpected FitTo.
-bool PhaseRightHandSide(VbArray<double>& b) {
+// What the phases are to explain on each channel of the window, rest(ch - first): the
+// measurement less the background and the extra peaks (a target with background), less the
+// amorphous and manual peaks (a net target, which holds no background but those peaks all
+// the same), with the non-phase part refreshed from the present background. False
+// (ErrorOccurred, with the message) for an unexpected FitTo.
+bool RestToExplain(const FitChannelRange& w, std::vector<double>& rest) {
   RefreshAllThatNonPhase();
-  const FitChannelRange w = FitWindowChannels();
   const bool gross = GrossTypeTarget(FitTo);
   const bool net = FitTo == "Net" || FitTo == "Net Above Average";
+  const long n = w.Count();
+  rest.assign(static_cast<size_t>(std::max<long>(n, 0)), 0.0);
   if (!gross && !net) {
     // (Said at the first channel: an empty window never reaches it.)
-    if (w.Count() <= 0) return true;
+    if (n <= 0) return true;
     MsgBox("Unexpected value for FitTo : " + FitTo);
     ErrorOccurred = true;
     return false;
   }
-  const long n = w.Count();
-  if (n <= 0) {
-    for (long i = 1; i <= NMarkers; ++i) b(i - 1) = 0;
-    return true;
-  }
-  // What the phases are to explain on each channel: the measurement less the background
-  // and the extra peaks (a target with background), less the amorphous and manual peaks
-  // (a net target, which holds no background but those peaks all the same).
+  if (n <= 0) return true;
   if (FitMeasuredArray.LBound() > w.first || FitMeasuredArray.UBound() < w.last) Raise(ErrSubscript);
   const VbArray<double>& exact = NonPhaseModelPartInWindow;
   const bool haveExact = exact.IsAllocated() && exact.LBound() <= w.first && exact.UBound() >= w.last;
-  std::vector<double> rest(static_cast<size_t>(n));
   const double* y = &FitMeasuredArray(w.first);
   if (haveExact && gross) {
     const double* e = &exact(w.first);
@@ -163,6 +158,19 @@ bool PhaseRightHandSide(VbArray<double>& b) {
       const double nonPhase = haveExact ? exact(ch) : static_cast<double>(NonPhaseModelPart(ch));
       rest[static_cast<size_t>(ch - w.first)] = y[ch - w.first] - (gross ? nonPhase : ExtraPeaksAt(ch, nonPhase));
     }
+  }
+  return true;
+}
+
+// b(i-1) = sum rest P_i over the window (rest as above).
+bool PhaseRightHandSide(VbArray<double>& b) {
+  const FitChannelRange w = FitWindowChannels();
+  std::vector<double> rest;
+  if (!RestToExplain(w, rest)) return false;
+  const long n = w.Count();
+  if (n <= 0) {
+    for (long i = 1; i <= NMarkers; ++i) b(i - 1) = 0;
+    return true;
   }
   const Profiles P(w);
   for (long i = 1; i <= NMarkers; ++i) {
@@ -265,9 +273,9 @@ void TellPhasesWithoutLines() {
            "Delete them and fit again!");
 }
 
-// The phase scales as a linear complementarity problem: g(s) = q - M s is what raising each
-// scale would gain (with the background held, M is the normal matrix A, q the right-hand
-// side b and g the negative gradient of half the residual sum). The answer s >= 0 leaves
+// The phase scales as a non-negative least-squares problem, min |t - Q s|^2 over s >= 0, held
+// in its normal equations: M = Q^T Q (symmetric), q = Q^T t, and g(s) = q - M s what raising
+// each scale would gain (the negative gradient of half the residual sum). The answer leaves
 // out only phases that would gain nothing (g_j <= 0 where s_j = 0) and solves the others
 // exactly (g_j = 0 where s_j > 0).
 struct ScaleSystem {
@@ -317,22 +325,32 @@ bool SolveOverSet(const ScaleSystem& s, const std::vector<int>& set, std::vector
   return true;
 }
 
+struct ScaleSolve {
+  std::vector<double> x;
+  bool capped = false;  // the rounds' cap ended the solve before every gain was spent
+};
+
 // The active set of Lawson and Hanson: from all scales 0, the phase that gains most is
 // taken in and the set solved; a solve that drives a scale to 0 or below moves only as far
-// as the set stays non-negative and takes that phase out; phases are taken in while one
-// gains. With M = A the answer is the non-negative least-squares optimum.
-std::vector<double> ActiveSetScales(const ScaleSystem& s) {
+// as the set stays non-negative and takes that phase out, which a later round may take in
+// again; phases are taken in while one gains. A phase whose own solve gives it no positive
+// scale (its profile adds nothing the set does not have, or it gains only within rounding)
+// waits until the scales change, then it may be tried again.
+ScaleSolve ActiveSetScales(const ScaleSystem& s) {
   constexpr double kGainTolerance = 1e-9;  // of the sum of the terms of g_j
   const int n = s.n;
   const size_t N = static_cast<size_t>(n);
-  std::vector<double> x(N, 0.0), z;
-  std::vector<bool> in(N, false), out(N, false);
-  const int rounds = 3 * n + 10;
-  for (int round = 0; round < rounds; ++round) {
+  ScaleSolve out;
+  std::vector<double>& x = out.x;
+  x.assign(N, 0.0);
+  std::vector<double> z;
+  std::vector<bool> in(N, false), waiting(N, false);
+  const int rounds = ScaleSolveRoundCap > 0 ? ScaleSolveRoundCap : 3 * n + 10;
+  for (int round = 0;; ++round) {
     int j = -1;
     double gain = 0;
     for (int i = 0; i < n; ++i) {
-      if (in[size_t(i)] || out[size_t(i)]) continue;
+      if (in[size_t(i)] || waiting[size_t(i)]) continue;
       double g = s.q[size_t(i)], size = std::fabs(g);
       for (int k = 0; k < n; ++k) {
         g -= s.m(i, k) * x[size_t(k)];
@@ -343,21 +361,24 @@ std::vector<double> ActiveSetScales(const ScaleSystem& s) {
         gain = g;
       }
     }
-    if (j < 0) break;
+    if (j < 0) return out;
+    if (round == rounds) {
+      out.capped = true;
+      return out;
+    }
     in[size_t(j)] = true;
-    for (int step = 0; step < rounds; ++step) {
+    for (int step = 0; step < n + 2; ++step) {  // each step takes a phase out
       std::vector<int> set;
       for (int i = 0; i < n; ++i)
         if (in[size_t(i)]) set.push_back(i);
       if (!SolveOverSet(s, set, z) || (step == 0 && !(z[size_t(j)] > 0))) {
-        // Its profile adds nothing the set does not have, or it gains only within rounding:
-        // the phase stays out.
         in[size_t(j)] = false;
-        out[size_t(j)] = true;
+        waiting[size_t(j)] = true;
         break;
       }
       bool positive = true;
       for (int i : set) positive = positive && z[size_t(i)] > 0;
+      waiting.assign(N, false);  // the scales change: every phase may be tried again
       if (positive) {
         x = z;
         break;
@@ -385,7 +406,6 @@ std::vector<double> ActiveSetScales(const ScaleSystem& s) {
       if (!any) break;
     }
   }
-  return x;
 }
 
 ScaleSystem HeldBackgroundSystem(const VbArray2<double>& A, const VbArray<double>& b, int16_t n) {
@@ -396,6 +416,29 @@ ScaleSystem HeldBackgroundSystem(const VbArray2<double>& A, const VbArray<double
   for (int i = 0; i < n; ++i) {
     s.q[size_t(i)] = b(i);
     for (int k = 0; k < n; ++k) s.M[size_t(i) * size_t(n) + size_t(k)] = A(i, k);
+  }
+  return s;
+}
+
+// The normal equations of min |t - Q s|^2 for the columns Q (phase by phase, `count` values
+// each) and the target t.
+ScaleSystem NormalEquations(const std::vector<double>& Q, const std::vector<double>& t, int n, size_t count) {
+  ScaleSystem s;
+  s.n = n;
+  const size_t N = static_cast<size_t>(n);
+  s.M.assign(N * N, 0.0);
+  s.q.assign(N, 0.0);
+  for (size_t i = 0; i < N; ++i) {
+    const double* qi = Q.data() + i * count;
+    double b = 0;
+    for (size_t c = 0; c < count; ++c) b += qi[c] * t[c];
+    s.q[i] = b;
+    for (size_t k = i; k < N; ++k) {
+      const double* qk = Q.data() + k * count;
+      double a = 0;
+      for (size_t c = 0; c < count; ++c) a += qi[c] * qk[c];
+      s.M[i * N + k] = s.M[k * N + i] = a;
+    }
   }
   return s;
 }
@@ -439,7 +482,9 @@ void CalculateNormalizingFactorsForPhases() {
     VbArray<double> b(0, n - 1);
     SetupMatrixForQuatifyPhase(A, b);
     if (ErrorOccurred) return;
-    StoreScales(ActiveSetScales(HeldBackgroundSystem(A, b, n)));
+    const ScaleSolve solve = ActiveSetScales(HeldBackgroundSystem(A, b, n));
+    ScaleSolveCappedFlag = ScaleSolveCappedFlag || solve.capped;
+    StoreScales(solve.x);
   } catch (const std::exception& e) {
     ShowError("CalculateNormalizingFactorsForPhases", ". #", e);
     ErrorOccurred = true;
@@ -454,75 +499,124 @@ bool CalculateNormalizingFactorsWithBackgroundRefit(const std::function<bool()>&
     CalculateModelledDistribution(false);
     const int16_t n = NMarkers;
     const size_t N = static_cast<size_t>(n);
-    VbArray2<double> A(0, n - 1, 0, n - 1);
-    VbArray<double> b(0, n - 1);
-    PhaseNormalMatrix(A);
+    const FitChannelRange w = FitWindowChannels();
+    const size_t count = static_cast<size_t>(std::max<long>(w.Count(), 0));
 
-    // b at the scales s: the right-hand side on the background refitted through its points
-    // lowered by the lines at the scales s.
+    // The phases' unit-scale profiles over the window, phase by phase.
+    std::vector<double> P(N * count, 0.0);
+    {
+      const Profiles prof(w);
+      for (size_t i = 0; i < N; ++i) {
+        const long p = static_cast<long>(i) + 1;
+        if (const double* row = prof.Row(p)) std::copy(row, row + count, P.begin() + static_cast<long>(i * count));
+        else
+          for (size_t c = 0; c < count; ++c) P[i * count + c] = prof(p, w.first + static_cast<long>(c));
+      }
+    }
+
+    // What the phases are to explain at the scales s: the measurement less the background
+    // refitted through its points lowered by the lines at s, less the extra peaks.
     std::vector<double> refittedAt;
-    auto rhs = [&](const std::vector<double>& s, std::vector<double>& out) {
+    auto restAt = [&](const std::vector<double>& s, std::vector<double>& rest) {
       for (int p = 1; p <= n; ++p) Markers(p).weight = s[static_cast<size_t>(p - 1)];
       UpdateAmplitudesWithNormalizingFactors();
       if (ErrorOccurred || !refitBackground()) return false;
       ErrorOccurred = false;
       refittedAt = s;
-      if (!PhaseRightHandSide(b)) return false;
-      out.resize(N);
-      for (size_t i = 0; i < N; ++i) out[i] = b(static_cast<int16_t>(i));
-      return true;
+      return RestToExplain(w, rest);
+    };
+    // Half the residual sum of the model at the scales s, whose rest is `rest`.
+    auto residual = [&](const std::vector<double>& s, const std::vector<double>& rest) {
+      double f = 0;
+      for (size_t c = 0; c < count; ++c) {
+        double r = rest[c];
+        for (size_t i = 0; i < N; ++i) r -= s[i] * P[i * count + c];
+        f += r * r;
+      }
+      return 0.5 * f;
     };
 
-    // The gain of the scales with the background that goes with them, g(s) = b(s) - A s,
-    // linearised about x: b(s) = b(x) + J (s - x), J = db/ds taken by differences. The
-    // refits of the polynomial and of the spline are linear in the point heights, so b is
-    // affine in the scales, J exact with a step of the scale's own size, and one
-    // linearisation about s = 0 is the whole problem. The Normal and log-Normal refits are
-    // linearised again about the scales found until these stay. Each solve is the active
-    // set above: for every set of phases the scales and the background are their own fixed
-    // point, and a phase left out gains nothing on the background of the answer. Always
-    // started from s = 0, so that the evaluation does not depend on the one before.
+    // The model the figure of merit scores is y - rest(s) + P s, the background moving with
+    // the scales: the scales are the non-negative least-squares optimum of that model. About
+    // the scales x, rest(s) = rest(x) + D (s - x) with D = d rest / d s, taken by differences,
+    // so the residual is t - Q s with Q = P - D (each line less the background's answer to
+    // it) and t = rest(x) - D x: one least-squares problem of the scales. The refits of the
+    // polynomial and of the spline are linear in the point heights, so D is exact with a
+    // step of the scale's own size, and the problem about s = 0 is the whole problem. The
+    // Normal and log-Normal refits are linearised again about the scales found, each step
+    // taken only as far as the residual falls, until the scales stay. Always started from
+    // s = 0, so that the evaluation depends on its parameters and the data alone.
     const bool linear = BKGShape == "Polinomial" || BKGShape == "Spline";
-    std::vector<double> x(N, 0.0), bx, bh;
-    ScaleSystem sys;
-    sys.n = n;
-    sys.M.assign(N * N, 0.0);
-    sys.q.assign(N, 0.0);
-    std::vector<double> J(N * N, 0.0);
-    constexpr int kLinearisations = 12;
-    for (int round = 0; round < kLinearisations; ++round) {
-      if (!rhs(x, bx)) return false;
+    std::vector<double> x(N, 0.0), rest, restStep, Q(N * count), t(count);
+    if (!restAt(x, rest)) return false;
+    double f = residual(x, rest);
+    bool roundsCapped = !linear;
+    bool solveCapped = false;
+    for (int round = 0; round < std::max(BackgroundRelinearisationCap, 1); ++round) {
       for (size_t k = 0; k < N; ++k) {
-        const double akk = A(static_cast<int16_t>(k), static_cast<int16_t>(k));
-        double h = std::max(std::fabs(x[k]), akk > 0 ? std::fabs(bx[k]) / akk : 0.0);
+        const double* pk = P.data() + k * count;
+        double pr = 0, pp = 0;
+        for (size_t c = 0; c < count; ++c) {
+          pr += pk[c] * rest[c];
+          pp += pk[c] * pk[c];
+        }
+        double h = std::max(std::fabs(x[k]), pp > 0 ? std::fabs(pr) / pp : 0.0);
         if (!(h > 0) || !std::isfinite(h)) h = 1;
         if (!linear) h *= 1e-3;
         std::vector<double> xh = x;
         xh[k] += h;
-        if (!rhs(xh, bh)) return false;
-        for (size_t i = 0; i < N; ++i) J[i * N + k] = (bh[i] - bx[i]) / h;
+        if (!restAt(xh, restStep)) return false;
+        for (size_t c = 0; c < count; ++c) Q[k * count + c] = pk[c] - (restStep[c] - rest[c]) / h;
       }
-      for (size_t i = 0; i < N; ++i) {
-        double qi = bx[i];
-        for (size_t k = 0; k < N; ++k) {
-          sys.M[i * N + k] = A(static_cast<int16_t>(i), static_cast<int16_t>(k)) - J[i * N + k];
-          qi -= J[i * N + k] * x[k];
+      for (size_t c = 0; c < count; ++c) {
+        double v = rest[c];
+        for (size_t k = 0; k < N; ++k) v += (Q[k * count + c] - P[k * count + c]) * x[k];
+        t[c] = v;
+      }
+      ScaleSolve solve = ActiveSetScales(NormalEquations(Q, t, n, count));
+      solveCapped = solve.capped;
+      std::vector<double> next = solve.x;
+      for (double& v : next) v = AsStored(v);
+      if (linear) {
+        x = next;
+        break;
+      }
+      // The step towards the solve's scales, halved while the residual would not fall.
+      double step = 1, fNext = 0;
+      std::vector<double> trial = next;
+      bool falls = false;
+      for (int halving = 0; halving <= 12; ++halving) {
+        if (!restAt(trial, restStep)) return false;
+        fNext = residual(trial, restStep);
+        if (fNext < f) {
+          falls = true;
+          break;
         }
-        sys.q[i] = qi;
+        step *= 0.5;
+        for (size_t i = 0; i < N; ++i) trial[i] = AsStored(x[i] + step * (next[i] - x[i]));
       }
-      std::vector<double> next = ActiveSetScales(sys);
+      if (!falls) {
+        roundsCapped = false;  // no step lowers the residual: the scales stay
+        break;
+      }
       double size = 0, change = 0;
       for (size_t i = 0; i < N; ++i) {
-        next[i] = AsStored(next[i]);
-        size = std::max({size, std::fabs(next[i]), std::fabs(x[i])});
-        change = std::max(change, std::fabs(next[i] - x[i]));
+        size = std::max({size, std::fabs(trial[i]), std::fabs(x[i])});
+        change = std::max(change, std::fabs(trial[i] - x[i]));
       }
-      x = next;
+      x = trial;
+      rest = restStep;
+      f = fNext;
       // Single precision is what the scales are kept in.
-      if (linear || change <= 1e-6 * size) break;
+      if (change <= 1e-6 * size) {
+        roundsCapped = false;
+        break;
+      }
     }
+    ScaleSolveCappedFlag = ScaleSolveCappedFlag || solveCapped;
+    BackgroundRoundsCappedFlag = BackgroundRoundsCappedFlag || roundsCapped;
     // The model: the background refitted at exactly the scales kept.
-    if (refittedAt != x && !rhs(x, bx)) return false;
+    if (refittedAt != x && !restAt(x, rest)) return false;
     StoreScales(x);
     UpdateAmplitudesWithNormalizingFactors();
     return !ErrorOccurred;

@@ -25,21 +25,23 @@ void InitIncludePeakFlagFromMarker(int16_t phase);
 
 // Solves the phase scales (WilsonWeight = weight) and relative amounts on the present model:
 // the non-negative least-squares optimum (an active set in the manner of Lawson and Hanson:
-// a phase is left at 0 only while raising its scale would not lower the residual). Then
-// every line amplitude = intensity x weight (split by GaussWeight for the pseudo-Voigt
-// shape) is left to UpdateAmplitudesWithNormalizingFactors. A phase not found gets scale
-// and amount 0.
+// a phase is left at 0 only while raising its scale would not lower the residual, and a
+// phase taken out on the way is taken back when it gains again). Then every line amplitude
+// = intensity x weight (split by GaussWeight for the pseudo-Voigt shape) is left to
+// UpdateAmplitudesWithNormalizingFactors. A phase not found gets scale and amount 0. Sets
+// ScaleSolveCappedFlag when the active set's rounds ran out.
 void CalculateNormalizingFactorsForPhases();
 // The same while the background is refitted with the lines (refitBackground: the refit
 // through the points reduced by the lines at their present amplitudes, leaving the
-// background on the window's channels): for every set of phases the scales and the
-// background are their own fixed point (the background refitted with the lines at the
-// scales gives back those scales), and the set is the one of the active-set solve above on
-// that background. Always started from zero scales, so that the result depends on the model
-// alone; for the polynomial and the spline (refits linear in the point heights) the
-// problem is linear and solved in one step from n + 1 refits. Ends with the amplitudes set
-// and the background refitted at the scales kept. False, with ErrorOccurred, when a refit
-// failed.
+// background on the window's channels). The model is then the background refitted with the
+// lines at the scales plus the lines: the scales are the non-negative least-squares optimum
+// of exactly that model, each line's profile less the background's answer to it. For the
+// polynomial and the spline (refits linear in the point heights) the problem is linear and
+// solved in one step from n + 1 refits; the Normal and log-Normal refits are linearised
+// again about the scales found (BackgroundRoundsCappedFlag when the cap
+// of those rounds ended the solve). Always started from zero scales, so that the result
+// depends on the model alone. Ends with the amplitudes set and the background refitted at
+// the scales kept. False, with ErrorOccurred, when a refit failed.
 bool CalculateNormalizingFactorsWithBackgroundRefit(const std::function<bool()>& refitBackground);
 void UpdateAmplitudesWithNormalizingFactors();
 

@@ -161,8 +161,8 @@ bool PreparePhase(int16_t i) {
   return true;
 }
 
-// A "Cancel" given before the fit's first cycle: what the command had changed is put back
-// and the status says so.
+// A "Cancel" given before the fit: what the command had changed is put back and the status
+// says so.
 template <class Kept>
 bool PutBackWhenCancelled(Kept& kept) {
   if (!UserAbort) return false;
@@ -170,6 +170,21 @@ bool PutBackWhenCancelled(Kept& kept) {
   ErrorOccurred = false;
   Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User - the fit changed nothing");
   return true;
+}
+
+// A fit cancelled at whatever step has put back what it changed; the command puts back its
+// own preparation as well (a cancel after the simplex moved keeps the fit's own status,
+// which tells of the best point in the report).
+template <class Kept>
+void PutBackWhenTheFitWasCancelled(Kept& kept) {
+  if (!LastFitCancelled()) return;
+  UserAbort = true;
+  if (LastFitCancelledBeforeAnyCycle()) {
+    PutBackWhenCancelled(kept);
+    return;
+  }
+  kept.PutBack();
+  ErrorOccurred = false;
 }
 
 }  // namespace
@@ -224,10 +239,7 @@ void mnuQuantifyFit_Click() {
         if (!PreparePhase(i)) return;
     if (cancelled()) return;
     PerformPeakFit();
-    if (LastFitCancelledBeforeAnyCycle()) {
-      UserAbort = true;
-      cancelled();
-    }
+    PutBackWhenTheFitWasCancelled(kept);
   } catch (const std::exception& e) {
     ShowError("mnuQuantifyFit_Click", ": ", e);
   }
@@ -295,10 +307,7 @@ void mnuQuantifyContinue_Click() {
     if (cancelled()) return;
     QuantifyContinueFlag = true;
     PerformPeakFit();
-    if (LastFitCancelledBeforeAnyCycle()) {
-      UserAbort = true;
-      cancelled();
-    }
+    PutBackWhenTheFitWasCancelled(kept);
   } catch (const std::exception& e) {
     ShowError("mnuQuantifyContinue_Click", ": ", e);
   }

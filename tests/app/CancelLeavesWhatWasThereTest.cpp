@@ -198,7 +198,8 @@ struct CancelCase {
   std::function<bool()> documentedPartial;
   // A cancel at the first steps (before the operation has any result) leaves what was there.
   bool firstStepsKeep = true;
-  // The road of a late cancel draws the partial result it keeps (the fit's cancelled cycle).
+  // The run ends by drawing its whole result (the fit's report): a cancel may come while it
+  // draws, and lets the rest of that drawing run.
   bool drawsWhatItKeeps = false;
   // Its result replaces what was there only when the road completes: a cancel at any step,
   // the last drawing of its chart (its last table build) included, leaves what was there
@@ -303,8 +304,6 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
         plat.AnswerMsgBox(MsgResult::Yes);
     };
   };
-  // A cancelled fit cycle counts as a cycle: the report carries it and the status says so.
-  auto fitPartial = [this] { return plat.statusText == "Operation terminated by User"; };
   // The project saved (every byte of it) and what the integration touches.
   auto savedProject = [this] {
     const std::string project = TempDir() + "integration.qve";
@@ -390,15 +389,16 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
          return s;
        },
        nullptr},
-      {"fit", nullptr, chart("mnuQuantifyFit"), fitStores, fitPartial, true, true},
-      // Each run continues from the one before: a late cancel leaves a cycle counted or the
-      // run's own whole result.
+      // A fit cancelled at whatever step leaves what was there (its report shows the best point
+      // it had reached, not applied).
+      {"fit", nullptr, chart("mnuQuantifyFit"), fitStores, nullptr, true, true},
+      // Each run continues from the one before: a cancel leaves what was there, or a cancel
+      // after the run's result was whole, that result.
       {"continue",
        [this] {  // a fit to continue from
          if (!Chart("mnuQuantifyContinue")->isEnabled()) QuantifyCommand("mnuQuantifyFit");
        },
-       chart("mnuQuantifyContinue"), fitStores, [fitPartial] { return fitPartial() || FitResultsExist; }, true,
-       true},
+       chart("mnuQuantifyContinue"), fitStores, nullptr, true, true},
       // Continue after the phases' markers were made for another weighting (here the
       // dynamical correction switched in the options window): the markers are recalculated
       // first, and a cancel there or in the fit leaves them, their weights and the fit.
@@ -429,7 +429,7 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
          }
          return s;
        },
-       [fitPartial] { return fitPartial() || FitResultsExist; }, true, true},
+       nullptr, true, true},
       {"peak search and its chart", [peakSearch] { peakSearch("4"); }, [peakSearch] { peakSearch("1"); },
        peakStores, nullptr},
       // "Generate" in the index-files dialog of the reference search window, over the index
@@ -654,8 +654,12 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
       EXPECT_EQ(long(later.size()) - (c.drawsWhatItKeeps ? redraw : 0), 0)
           << "events ran " << later.size() << " times after the cancel"
           << (later.empty() ? std::string() : ", the last under \"" + later.back() + "\"");
-      if (c.drawsWhatItKeeps) EXPECT_LE(redraw, wholeRedraw);
-      if (at == 1 && at < steps && c.firstStepsKeep) EXPECT_TRUE(after == before) << "a cancel at the first step changed it";
+      if (c.drawsWhatItKeeps) {
+        EXPECT_LE(redraw, wholeRedraw);
+      }
+      if (at == 1 && at < steps && c.firstStepsKeep) {
+        EXPECT_TRUE(after == before) << "a cancel at the first step changed it";
+      }
       // A run that starts from the one before it (the fit from the last fit's weights) makes a
       // whole result of its own: a cancel in the table build that draws it came after it.
       const bool afterItsWholeResult = c.drawsWhatItKeeps && cancelledIn == kTableBuildText;

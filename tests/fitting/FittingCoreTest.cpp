@@ -306,7 +306,9 @@ TEST_F(PhaseScales, APhaseSolvedBelowZeroGetsZeroAndTheOthersAreSolvedWithoutIt)
     for (int16_t p = 1; p <= NMarkers; ++p) {
       EXPECT_NEAR(Markers(p).WilsonWeight, c.expected[size_t(p - 1)], 1e-5) << "phase " << p;
       EXPECT_EQ(Markers(p).weight, Markers(p).WilsonWeight);
-      if (Markers(p).WilsonWeight == 0) EXPECT_EQ(Markers(p).RelativeAmount, 0) << "phase " << p;
+      if (Markers(p).WilsonWeight == 0) {
+        EXPECT_EQ(Markers(p).RelativeAmount, 0) << "phase " << p;
+      }
       amounts += Markers(p).RelativeAmount;
       found = found || Markers(p).WilsonWeight > 0;
     }

@@ -150,31 +150,39 @@ TEST_F(HumpAndPhases, FitReturnsTheHumpAndThePhaseAmounts) {
   EXPECT_NE(more.find("Cycle 2   FittingStartChan=40", text.size()), std::string::npos);
 }
 
-// A cancelled run is a cycle: its report carries the cycle header and the goodness of fit
-// of the moved simplex's best vertex, which the model holds (never its diagonal as a
-// starting guess).
-TEST_F(HumpAndPhases, CancelledRunReportsItsBestVertex) {
+// A run cancelled after the simplex moved: the report carries the cycle header and the
+// goodness of fit of the moved simplex's best vertex (never its diagonal as a starting
+// guess) and says that this point is not applied; the model, the cycle count and the
+// results are those from before the Fit.
+TEST_F(HumpAndPhases, CancelledRunReportsItsBestVertexNotApplied) {
   Prepare();
-  plat.onDoEvents = [this] {
-    if (plat.doEventsCalls == 30) UserAbort = true;
+  const double position = AmorphousPeakPositions(1), area = AmorphousPeakAreas(1);
+  // The simplex as the run leaves it: the cancel is seen right after the step that lets
+  // events run.
+  double best = 1e300, bestPosition = 0;
+  plat.onDoEvents = [&] {
+    if (plat.doEventsCalls != 30) return;
+    UserAbort = true;
+    for (long v = 1; v <= NInp + 1; ++v)
+      if (SimplexValues(v) < best) best = SimplexValues(v), bestPosition = Simplex(v, 1);
   };
   PerformPeakFit();
   plat.onDoEvents = nullptr;
-  EXPECT_EQ(plat.statusText, "Operation terminated by User");
+  EXPECT_EQ(plat.statusText,
+            "Operation terminated by User - the fit changed nothing (its best point is in the report, not applied)");
   EXPECT_FALSE(FitResultsExist);
-  EXPECT_EQ(FitCycleCount, 1);
-  EXPECT_EQ(LastReportedCycle, 1);
-  double best = 1e300;
-  for (long v = 1; v <= NInp + 1; ++v) best = std::min(best, SimplexValues(v));
-  EXPECT_EQ(SimplexValues(BestVertexIndex), best);
+  EXPECT_EQ(FitCycleCount, 0);
+  EXPECT_EQ(LastReportedCycle, 0);
   const std::string text = Report();
   EXPECT_EQ(text.find("Starting guess"), std::string::npos) << text;
   EXPECT_NE(text.find("Cycle 1   FittingStartChan=40   FittingStopChan=300"), std::string::npos) << text;
   EXPECT_NE(text.find("   Goodness-of-fit = " + FormatNumber(best, "###0.00000")), std::string::npos) << text;
-  // The model is the best vertex: its amorphous position is that vertex's entry 1.
-  for (long j = 1; j <= NInp; ++j) EXPECT_EQ(BestInp(j), Simplex(BestVertexIndex, j));
-  EXPECT_EQ(AmorphousPeakPositions(1), BestInp(1));
-  EXPECT_DOUBLE_EQ(DifferenceForFitted(160), FitMeasuredArray(160) - FittedDistribution(160));
+  EXPECT_NE(text.find("This is the best point the fit had reached: it is NOT applied."), std::string::npos) << text;
+  // The report shows the best vertex; the model is back where it was.
+  EXPECT_NE(text.find("a-Peak 1 :  Position= " + FormatNumber(bestPosition, "####0.0")), std::string::npos) << text;
+  EXPECT_NE(bestPosition, position);
+  EXPECT_EQ(AmorphousPeakPositions(1), position);
+  EXPECT_EQ(AmorphousPeakAreas(1), area);
 }
 
 // A limited run whose parameter keeps running into a limit ends at the eleventh hit; the

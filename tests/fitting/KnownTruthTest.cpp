@@ -139,39 +139,81 @@ TEST_F(KnownTruth, CancelEndsTheFitCleanly) {
   EXPECT_FALSE(FitRunningFlag);
   EXPECT_FALSE(FitResultsExist);
   EXPECT_FALSE(ShowFitted);
-  EXPECT_EQ(plat.statusText, "Operation terminated by User");
+  EXPECT_EQ(plat.statusText,
+            "Operation terminated by User - the fit changed nothing (its best point is in the report, not applied)");
   EXPECT_FALSE(plat.cancelPanelVisible);
   UserAbort = false;
 }
 
-// "Cancel" at the first step of a continued fit's simplex, before the fit has a result: what
-// the evaluations of its start simplex wrote is put back. Only the camera constant varies,
-// so the last vertex of the start simplex (its perturbed point) moved the calibration, the
-// lines' places and the scales.
-TEST_F(KnownTruth, ACancelAtTheFirstStepPutsBackTheCalibrationAndTheLines) {
+// "Cancel" at any step of the simplex, of a fresh fit or of one continued from a fit, the
+// camera constant varied: the calibration (by the camera constant alone, or a full one with
+// a wavelength and its camera length), the experiment record, the lines, the scales and the
+// fit's results are as they were before the Fit, although every evaluation wrote the
+// calibration of its point. After the first step the report shows the best point reached,
+// marked as not applied.
+struct CancelCase {
+  int iteration;         // the simplex iteration at which "Cancel" is clicked
+  bool continued;        // "Continue" from a fit, else a fresh "Fit"
+  bool fullCalibration;  // a wavelength and camera length, else the camera constant alone
+};
+void PrintTo(const CancelCase& c, std::ostream* os) {
+  *os << "iteration " << c.iteration << (c.continued ? ", continued" : ", fresh")
+      << (c.fullCalibration ? ", full calibration" : ", camera constant alone");
+}
+class CancelAtAnyStep : public KnownTruth, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelAtAnyStep, PutsBackTheCalibrationAndTheModel) {
+  const CancelCase c = GetParam();
   Load("two_g_permarker", 1.01);
   DifferentWidthPerMarkerFlag = false;
-  CurrentPictureInfo.ExperimentalInfo.CameraLengthValidFlag = true;
-  CurrentPictureInfo.ExperimentalInfo.LlambdaModeFlag = true;
-  Fit();
-  VaryWidthFlag = false;
-  QuantifyContinueFlag = true;
-  const ExperimentalInfoRecord x = CurrentPictureInfo.ExperimentalInfo;
+  ExperimentalInfoRecord& info = CurrentPictureInfo.ExperimentalInfo;
+  info.CameraLengthValidFlag = true;
+  info.LlambdaModeFlag = !c.fullCalibration;
+  if (c.fullCalibration) {
+    info.E0ValidFlag = true;
+    info.LambdaA = 0.025079;
+    info.CameraLength = info.Llambda / info.LambdaA;
+  }
+  if (c.continued) {
+    // A fit stopped short of its end, so that the continued one has steps to make.
+    MaxIterations = 8;
+    PerformPeakFit();
+    ASSERT_TRUE(FitResultsExist);
+    MaxIterations = 5000;
+    QuantifyContinueFlag = true;
+  }
+  const ExperimentalInfoRecord x = info;
   const double R = R_to_QConst;
+  const int16_t cycles = FitCycleCount;
+  const bool results = FitResultsExist;
   std::vector<MarkerRecord> before;
   for (int16_t p = 1; p <= NMarkers; ++p) before.push_back(Markers(p));
-  plat.onDoEvents = [] { UserAbort = true; };
+  const size_t reportBefore = NDocuments >= 1 ? DocumentWindows().Text(NDocuments).size() : 0;
+  double movedR = R;
+  plat.onDoEvents = [&] {
+    // The simplex shows its iteration on the progress bar before it lets events run.
+    if (UserAbort || SimplexIterations != c.iteration || plat.progressValue != c.iteration) return;
+    UserAbort = true;
+    movedR = R_to_QConst;  // the calibration of the last point evaluated
+  };
   PerformPeakFit();
   plat.onDoEvents = nullptr;
+  ASSERT_TRUE(UserAbort) << "the run ended before iteration " << c.iteration;
   UserAbort = false;
-  ASSERT_EQ(NInp, 1);
+  ASSERT_NE(movedR, R);
   EXPECT_FALSE(ErrorOccurred);
-  EXPECT_EQ(plat.statusText, "Operation terminated by User - the fit changed nothing");
+  EXPECT_FALSE(FitRunningFlag);
+  EXPECT_EQ(plat.statusText, c.iteration <= 1 ? "Operation terminated by User - the fit changed nothing"
+                                              : "Operation terminated by User - the fit changed nothing (its best "
+                                                "point is in the report, not applied)");
   EXPECT_EQ(R_to_QConst, R);
-  const ExperimentalInfoRecord& y = CurrentPictureInfo.ExperimentalInfo;
-  EXPECT_EQ(y.Llambda, x.Llambda);
-  EXPECT_EQ(y.CameraLength, x.CameraLength);
-  EXPECT_EQ(y.CameraLengthValidFlag, x.CameraLengthValidFlag);
+  EXPECT_EQ(info.Llambda, x.Llambda);
+  EXPECT_EQ(info.CameraLength, x.CameraLength);
+  EXPECT_EQ(info.CameraLengthValidFlag, x.CameraLengthValidFlag);
+  EXPECT_EQ(info.LlambdaModeFlag, x.LlambdaModeFlag);
+  EXPECT_EQ(info.E0ValidFlag, x.E0ValidFlag);
+  EXPECT_EQ(FitCycleCount, cycles);
+  EXPECT_EQ(FitResultsExist, results);
   for (int16_t p = 1; p <= NMarkers; ++p) {
     SCOPED_TRACE("phase " + std::to_string(p));
     const MarkerRecord &m = Markers(p), &b = before[size_t(p - 1)];
@@ -183,14 +225,25 @@ TEST_F(KnownTruth, ACancelAtTheFirstStepPutsBackTheCalibrationAndTheLines) {
       EXPECT_EQ(m.WGauss(j), b.WGauss(j)) << "line " << j;
     }
   }
+  const std::string added =
+      NDocuments >= 1 ? DocumentWindows().Text(NDocuments).substr(std::min(reportBefore, DocumentWindows().Text(NDocuments).size()))
+                      : std::string();
+  if (c.iteration > 1) EXPECT_NE(added.find("This is the best point the fit had reached: it is NOT applied."), std::string::npos) << added;
+  else EXPECT_EQ(added.find("Cycle "), std::string::npos) << added;
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, CancelAtAnyStep,
+                         ::testing::Values(CancelCase{1, true, false}, CancelCase{2, true, false},
+                                           CancelCase{12, true, false}, CancelCase{12, true, true},
+                                           CancelCase{1, false, true}, CancelCase{6, false, true},
+                                           CancelCase{30, false, false}));
 
 // Gross targets: the known truth on an order-2 polynomial background, the background varied
 // (refitted through its points, lowered by the lines, at every evaluation), the fitting
 // window starting before the first background point. At the truth the points lowered by
 // the true lines lie on the true polynomial and the scales solve to the truth: the truth
-// is the fixed point of the refit and the scale solve, and the fit started 0.3 % off the
-// camera constant ends converged there.
+// is the least-squares optimum of the refit and the scales together, and the fit started
+// 0.3 % off the camera constant ends converged there.
 constexpr double kB0 = 50, kB1 = 0.2, kB2 = -0.0003;
 double TrueBackground(double x) { return kB0 + kB1 * x + kB2 * x * x; }
 

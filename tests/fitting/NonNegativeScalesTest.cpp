@@ -1,9 +1,11 @@
 // The phase scales of a fit are the non-negative least-squares optimum of each evaluation,
 // against scipy (tools/gen_fit_nnls.py): phases whose lines share channels and whose measured
 // lines are off their list intensities (texture), where the unconstrained solve has negative
-// scales and dropping every such phase at once loses a phase that is there. A fit in which
-// no phase is found says so. With the background refitted with the lines, fits started off
-// the camera constant reach the truth.
+// scales and dropping every such phase at once loses a phase that is there, and where the
+// solve must take back a phase it took out on the way. A fit in which no phase is found says
+// so. With the background refitted with the lines, the scales are the optimum of the model
+// the figure of merit scores (the background moving with them), and fits started off the
+// camera constant reach the truth.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -107,6 +109,30 @@ TEST_F(NonNegativeScales, ThreePhasesSharingChannelsGiveTheLeastSquaresOptimum) 
   EXPECT_EQ(plat.statusText, "Status");
 }
 
+// Four phases whose lines share channels: on the way to the optimum the solve takes phase A
+// in, takes it out when phase D joins, and must take it back once phase B is in. A solve
+// that never takes a phase back, or that takes a phase in only when it gains more than a
+// hundredth of the size of its terms, reports A absent; one that follows the gain with the
+// wrong sign finds nothing.
+TEST_F(NonNegativeScales, APhaseTakenOutOnTheWayIsTakenBack) {
+  Load("nnls_four");
+  ASSERT_GT(truth.Expect("nnls1"), 0.1);
+  ASSERT_EQ(truth.Expect("noreadmit1"), 0);
+  ASSERT_EQ(truth.Expect("coarse1"), 0);
+  HoldTheProfilesAtTheTruth();
+  PerformPeakFit();
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_TRUE(FitResultsExist);
+  for (int16_t p = 1; p <= 4; ++p)
+    EXPECT_NEAR(Markers(p).WilsonWeight, truth.Expect("nnls" + std::to_string(p)), 1e-6) << "phase " << p;
+  EXPECT_EQ(Markers(4).WilsonWeight, 0);
+  const std::string report = Report();
+  EXPECT_EQ(report.find(Markers(1).Name + ": not found"), std::string::npos) << report;
+  EXPECT_NE(report.find(Markers(4).Name + ": not found in the fitting interval (amount 0)"), std::string::npos)
+      << report;
+  EXPECT_EQ(plat.statusText, "Status");
+}
+
 // A fit whose widths and camera constant vary ends where no phase left at 0 would lower the
 // residual by rising, and every phase kept is solved exactly: the optimality conditions of
 // the non-negative least squares, on the profiles of the fit's own last evaluation.
@@ -177,6 +203,61 @@ TEST_P(NetOffStart, ReachesTheTruth) {
 
 INSTANTIATE_TEST_SUITE_P(Starts, NetOffStart, ::testing::Values(0.96, 0.97, 0.98, 0.99, 1.01, 1.02, 1.03, 1.04));
 
+// Noisy data over a polynomial or a spline background, four phases of which the fourth is not
+// there (its unconstrained scale is below zero), three background points on lines of A, B, C,
+// the background refitted through the points lowered by the lines: the scales are the
+// non-negative least-squares optimum of the model the figure of merit scores, in which the
+// background moves with the scales (scipy's nnls over each line's profile less the
+// background's answer to it), and the background is the refit at those scales.
+struct VariedCase {
+  const char* name;
+  const char* shape;
+};
+void PrintTo(const VariedCase& c, std::ostream* os) { *os << c.name << " (" << c.shape << ")"; }
+class VariedBackgroundScales : public NonNegativeScales, public ::testing::WithParamInterface<VariedCase> {};
+
+TEST_P(VariedBackgroundScales, AreTheLeastSquaresOptimumOfTheScoredModel) {
+  Load(GetParam().name);
+  ASSERT_EQ(truth.bkgPoints.size(), 13u);
+  GrossTarget(truth.bkgPoints);
+  BKGShape = GetParam().shape;
+  VaryBKGFlag = true;
+  HoldTheProfilesAtTheTruth();
+  TakeBackgroundPointsOnLinesNote();
+  PerformPeakFit();
+  EXPECT_EQ(pointsOnLinesNotes, 1);
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_TRUE(FitResultsExist);
+  for (int16_t p = 1; p <= 4; ++p) {
+    const double expected = truth.Expect("nnls" + std::to_string(p));
+    EXPECT_NEAR(Markers(p).WilsonWeight, expected, 1e-6 * truth.Expect("nnls3")) << "phase " << p;
+  }
+  EXPECT_EQ(Markers(4).WilsonWeight, 0);
+  const std::string report = Report();
+  EXPECT_NE(report.find(Markers(4).Name + ": not found in the fitting interval (amount 0)"), std::string::npos);
+  // The points on lines, judged again at the result.
+  EXPECT_NE(report.find("Note: At the result, background point(s) within a line's width of a marker line:"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("point at channel 150: line (2 2 0) of " + Markers(2).Name), std::string::npos) << report;
+  // The background of the result: the refit with the lines at those scales.
+  if (BKGShape == "Polinomial") {
+    for (int k = 0; k <= 2; ++k) {
+      const double expected = truth.Expect("bkg" + std::to_string(k));
+      EXPECT_NEAR(BKGPolynomialCoefficients(k), expected, 1e-6 * std::fabs(expected)) << "coefficient " << k;
+    }
+  } else {
+    for (long k = 1; k <= NBKGPoints; ++k) {
+      const double expected = truth.Expect("bkg" + std::to_string(k - 1));
+      EXPECT_NEAR(BKGPointsY(k), expected, 1e-6 * std::fabs(expected)) << "point " << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backgrounds, VariedBackgroundScales,
+                         ::testing::Values(VariedCase{"varied_poly", "Polinomial"},
+                                           VariedCase{"varied_spline", "Spline"}));
+
 // Three pseudo-Voigt phases over a background, 13 background points between the lines, the
 // background refitted with the lines at every evaluation, the fit started 3 and 4 % below
 // the camera constant: it reaches the truth (a polynomial, or the spline through the
@@ -187,6 +268,7 @@ struct OffStart {
   const char* shape;
   double start;
 };
+void PrintTo(const OffStart& c, std::ostream* os) { *os << c.name << " (" << c.shape << "), start x " << c.start; }
 class VariedBackgroundOffStart : public NonNegativeScales, public ::testing::WithParamInterface<OffStart> {};
 
 TEST_P(VariedBackgroundOffStart, ReachesTheTruth) {
@@ -202,6 +284,10 @@ TEST_P(VariedBackgroundOffStart, ReachesTheTruth) {
   ASSERT_FALSE(ErrorOccurred);
   ASSERT_TRUE(FitResultsExist);
   EXPECT_EQ(plat.statusText, "Status");
+  // The note before the fit spoke of where the lines started; at the result every point is
+  // clear of the lines, and the report says nothing of them.
+  EXPECT_EQ(pointsOnLinesNotes, 1);
+  EXPECT_EQ(Report().find("background point(s) within a line's width"), std::string::npos) << Report();
   EXPECT_NEAR(R_to_QConst, truth.R, 1e-6 * truth.R);
   for (size_t k = 0; k < truth.phases.size(); ++k) {
     const int16_t p = static_cast<int16_t>(k + 1);
@@ -231,6 +317,9 @@ TEST_P(VariedBackgroundOffStart, AboveTheTruthNeverEndsConvergedWithEveryPhaseZe
 
 INSTANTIATE_TEST_SUITE_P(Cases, VariedBackgroundOffStart,
                          ::testing::Values(OffStart{"three_pv_spline", "Spline", 0.96},
+                                           OffStart{"three_l_spline", "Spline", 0.98},
+                                           OffStart{"three_l_spline", "Spline", 1.02},
+                                           OffStart{"three_l_spline", "Spline", 1.03},
                                            OffStart{"three_pv_spline", "Spline", 0.97},
                                            OffStart{"three_pv_poly", "Polinomial", 0.96},
                                            OffStart{"three_pv_poly", "Polinomial", 0.97}));

@@ -7,10 +7,13 @@
 //   (checked against a solve over every set of phases).
 // - With the background refitted at every evaluation no message box comes from inside the
 //   fit, whatever the background's shape; background points on a line are told once, before
-//   the fit.
-// - A pattern calibrated by its camera constant alone stays calibrated through a fit and a
-//   cancelled fit, and so does the project saved afterwards and opened by another run of the
-//   program.
+//   the fit, and judged again at the result in the report. The scales of the result are the
+//   least-squares optimum of the model the figure of merit scores, the background refitted
+//   with the lines moving with them: no scale raised or lowered lowers its residual.
+// - A pattern calibrated by its camera constant alone stays calibrated through a fit and
+//   through fits cancelled at their first and at a later step (whose report shows the best
+//   point reached, not applied), and so does the project saved afterwards and opened by
+//   another run of the program.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -30,9 +33,11 @@
 #include <vector>
 
 #include "FitWindowFixture.h"
+#include "background/BackgroundRefit.h"
 #include "chart/CurveCatalogue.h"
 #include "fitting/FitState.h"
 #include "fitting/PhaseProfiles.h"
+#include "fitting/Quantification.h"
 #include "pattern/SampleInfo.h"
 #include "phases/CameraCalibration.h"
 #include "pattern/frmSampleInfo.h"
@@ -152,6 +157,22 @@ class FitFromTheMenu : public FitWindowFixture {
     return 0;
   }
   std::string Report() const { return NDocuments >= 1 ? DocumentWindows().Text(NDocuments) : std::string(); }
+  // The residual sum of the model at the phase scales s over the fitting interval, with the
+  // background refitted through its points lowered by the lines at s (as each evaluation of
+  // the fit refits it) and the phases' profiles of the fit's last evaluation.
+  static double ResidualAt(const std::vector<double>& s) {
+    for (int16_t p = 1; p <= NMarkers; ++p) Markers(p).weight = s[size_t(p - 1)];
+    UpdateAmplitudesWithNormalizingFactors();
+    EXPECT_TRUE(RecalculateBKGusingPeaks());
+    const PhaseProfileSet& prof = LastPhaseProfiles;
+    double f = 0;
+    for (long ch = prof.window.first; ch <= prof.window.last; ++ch) {
+      double r = FitMeasuredArray(ch) - BKGFitted(ch);
+      for (int16_t p = 1; p <= NMarkers; ++p) r -= s[size_t(p - 1)] * prof.At(p, ch);
+      f += r * r;
+    }
+    return f;
+  }
   // "Fit" with every message box recorded: `before` those of the command's preparation,
   // `inFit` those that came while the fit itself ran, each with the simplex iterations done
   // by then (-1 before the first cycle began).
@@ -295,9 +316,38 @@ TEST_P(NoBoxFromInsideTheFit, WithTheBackgroundRefitted) {
   ASSERT_EQ(during.size(), 1u) << ::testing::PrintToString(during);
   EXPECT_EQ(during[0].second, -1);
   EXPECT_NE(during[0].first.find("point at channel " + std::to_string(onLine) + ": line "), std::string::npos);
+  // The point is judged again at the result: it lies on the gold line there too.
+  const std::string report = Report();
+  EXPECT_NE(report.find("Note: At the result, background point(s) within a line's width of a marker line:"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("point at channel " + std::to_string(onLine) + ": line ",
+                        report.find("Note: At the result, background point(s)")),
+            std::string::npos)
+      << report;
+  const std::string shape = GetParam();
+  if (shape == "Polinomial" || shape == "Spline") {
+    // The refits of these shapes are linear in the points' heights: the scales are the
+    // least-squares optimum of the scored model, so a step of either sign in any scale (up
+    // only from 0) raises the residual.
+    std::vector<double> s;
+    double largest = 0;
+    for (int16_t p = 1; p <= NMarkers; ++p) {
+      s.push_back(Markers(p).WilsonWeight);
+      largest = std::max(largest, s.back());
+    }
+    ASSERT_GT(largest, 0);
+    const double at = ResidualAt(s);
+    for (int16_t p = 1; p <= NMarkers; ++p)
+      for (double sign : {1.0, -1.0}) {
+        if (sign < 0 && s[size_t(p - 1)] == 0) continue;
+        std::vector<double> t = s;
+        t[size_t(p - 1)] += sign * 1e-3 * largest;
+        EXPECT_GT(ResidualAt(t), at) << Markers(p).Name << (sign > 0 ? " raised" : " lowered");
+      }
+  }
   // The Normal shapes fit logarithms and leave the point out of the refit: said once, for
   // the result, in the report.
-  const std::string shape = GetParam();
   if (shape == "Normal" || shape == "log-Normal") {
     const std::string report = Report(),
                       note = "Note: 1 background point(s) lie at or below zero after the fitted peaks were "
@@ -388,9 +438,10 @@ TEST_F(FitFromTheMenu, ACalibrationByTheCameraConstantAloneStaysThroughFitCancel
   EXPECT_NE(report.find("Camera Constant [mm*A] : "), std::string::npos) << report;
   EXPECT_EQ(fSampleInfo->TxtLlambda->text().toStdString(), CameraConstantCutText(x.Llambda));
 
-  // A second fit, with the widths held (so that the last point of its start simplex is the
-  // one with another camera constant), cancelled at its first step: the calibration and the
-  // lines as the first fit left them.
+  // Further fits, with the widths held (so that the last point of its start simplex is the
+  // one with another camera constant), cancelled at their first and at a later step: the
+  // calibration and the lines as the first fit left them; the later cancel's report shows
+  // the best point that fit had reached, not applied.
   ChooseFitTarget("Gross", [](frmOptions& o) {
     QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(2).center());
     QTest::mouseClick(o.OptNOTVaryWidth, Qt::LeftButton);
@@ -409,20 +460,35 @@ TEST_F(FitFromTheMenu, ACalibrationByTheCameraConstantAloneStaysThroughFitCancel
     return v;
   };
   const std::vector<double> fittedLines = linesNow();
-  plat.onDoEvents = [this] {
-    if (plat.statusText == "Fitting... Please wait ..." && plat.progressValue >= 1) UserAbort = true;
-  };
-  QuantifyCommand("mnuQuantifyFit");
-  plat.onDoEvents = nullptr;
-  UserAbort = false;
-  EXPECT_EQ(plat.statusText, "Operation terminated by User - the fit changed nothing");
-  EXPECT_EQ(x.Llambda, fitted.Llambda);
-  EXPECT_EQ(R_to_QConst, fittedR);
-  EXPECT_EQ(x.CameraLength, fitted.CameraLength);
-  EXPECT_TRUE(x.CameraLengthValidFlag);
-  EXPECT_EQ(x.LlambdaModeFlag, fitted.LlambdaModeFlag);
-  EXPECT_TRUE(CalibrationComplete());
-  EXPECT_EQ(linesNow(), fittedLines);
+  for (int at : {1, 6}) {
+    SCOPED_TRACE("cancelled at iteration " + std::to_string(at));
+    const size_t reportBefore = Report().size();
+    double movedR = fittedR;
+    plat.onDoEvents = [&] {
+      // The simplex shows its iteration on the progress bar before it lets events run.
+      if (UserAbort || !FitRunningFlag || SimplexIterations != at || plat.progressValue != at) return;
+      UserAbort = true;
+      movedR = R_to_QConst;
+    };
+    QuantifyCommand("mnuQuantifyFit");
+    plat.onDoEvents = nullptr;
+    ASSERT_TRUE(UserAbort);
+    UserAbort = false;
+    EXPECT_NE(movedR, fittedR);  // the evaluations had moved the calibration
+    EXPECT_EQ(plat.statusText, at == 1 ? "Operation terminated by User - the fit changed nothing"
+                                       : "Operation terminated by User - the fit changed nothing (its best point is "
+                                         "in the report, not applied)");
+    EXPECT_EQ(x.Llambda, fitted.Llambda);
+    EXPECT_EQ(R_to_QConst, fittedR);
+    EXPECT_EQ(x.CameraLength, fitted.CameraLength);
+    EXPECT_TRUE(x.CameraLengthValidFlag);
+    EXPECT_EQ(x.LlambdaModeFlag, fitted.LlambdaModeFlag);
+    EXPECT_TRUE(CalibrationComplete());
+    EXPECT_EQ(linesNow(), fittedLines);
+    EXPECT_EQ(fSampleInfo->TxtLlambda->text().toStdString(), CameraConstantCutText(x.Llambda));
+    const std::string added = Report().substr(std::min(reportBefore, Report().size()));
+    EXPECT_EQ(added.find("it is NOT applied") != std::string::npos, at > 1) << added;
+  }
 
   // Saved, and opened by another run of this program.
   const std::string project = TempDir() + "constant.qve";

@@ -88,22 +88,28 @@ TEST_F(FitReportWindow, ReportContinueCancelPartialsAndAmorphous) {
   text = DocumentWindows().Text(NDocuments);
   EXPECT_NE(text.find("Cycle 2   FittingStartChan=50"), std::string::npos);
 
-  // A cancelled run is cycle 3, reported with the goodness of its best vertex.
-  plat.onDoEvents = [this] {
-    if (plat.cancelPanelVisible && plat.progressValue >= 3) UserAbort = true;
+  // A cancelled run is reported as cycle 3 with the goodness of its best vertex, not applied:
+  // the fit stays at cycle 2.
+  double best = 1e300;
+  plat.onDoEvents = [&] {
+    if (!plat.cancelPanelVisible || plat.progressValue < 3 || UserAbort) return;
+    UserAbort = true;
+    for (long v = 1; v <= NInp + 1; ++v) best = std::min(best, SimplexValues(v));
   };
   plat.answerUnscripted = true;
   Item("mnuQuantifyContinue")->trigger();
   plat.answerUnscripted = false;
   plat.onDoEvents = nullptr;
   UserAbort = false;
-  EXPECT_EQ(plat.statusText, "Operation terminated by User");
+  EXPECT_EQ(plat.statusText,
+            "Operation terminated by User - the fit changed nothing (its best point is in the report, not applied)");
+  EXPECT_EQ(FitCycleCount, 2);
   text = DocumentWindows().Text(NDocuments);
   EXPECT_EQ(text.find("Starting guess"), std::string::npos);
   EXPECT_NE(text.find("Cycle 3   FittingStartChan=50"), std::string::npos);
-  EXPECT_NE(text.find("   Goodness-of-fit = " + FormatNumber(SimplexValues(BestVertexIndex), "###0.00000"),
-                      text.find("Cycle 3")),
+  EXPECT_NE(text.find("   Goodness-of-fit = " + FormatNumber(best, "###0.00000"), text.find("Cycle 3")),
             std::string::npos);
+  EXPECT_NE(text.find("it is NOT applied", text.find("Cycle 3")), std::string::npos);
 
   // One phase as the modelled curve, then the sum of all, which gives back the fit's model.
   std::vector<float> model;

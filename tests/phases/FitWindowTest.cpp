@@ -90,7 +90,8 @@ TEST_F(FitWindow, PhaseAnalysisOfATwoPhasePatternAndACancel) {
   EXPECT_EQ(Rdim, channels);
   EXPECT_FALSE(FitRunningFlag);
   EXPECT_FALSE(QuantificationSetupFlag);
-  EXPECT_EQ(plat.statusText, "Operation terminated by User");
+  EXPECT_EQ(plat.statusText,
+            "Operation terminated by User - the fit changed nothing (its best point is in the report, not applied)");
   EXPECT_TRUE(fChart->isEnabled());
   EXPECT_TRUE(Item("mnuQuantifyFit")->isEnabled());
   EXPECT_TRUE(Item("mnuQuantifyContinue")->isEnabled());
