@@ -61,8 +61,8 @@ bool LinearStartPresent() {
   return true;
 }
 
-// The linear start, g(r) and the RDF take the density in force: it must be a density of a
-// real solid or liquid.
+// The linear start, g(r) and the RDF take the density in force: it must be one that matter
+// has.
 bool DensityInRange(const char* what) {
   if (AtomDensityInRange(RoNull)) return true;
   MsgBox(std::string(what) + " is not calculated with the atomic density " + NumText(RoNull) + " atom/nm3: " +

@@ -11,19 +11,19 @@
 namespace qv {
 
 // Memory 2 from memory 1: below RNull the straight line -4 pi RoNull r. Redraws. Refused
-// (with the reason, memory 2 as it was) for a density outside the range of
-// common/AtomDensity.h or a minimum distance not above 0.
+// (with the reason, memory 2 as it was) for a density that no matter has
+// (common/AtomDensity.h) or a minimum distance not above 0.
 void ShowLinearStart(DSChartView& view);
 // Why the texts of the density and distance boxes are not taken (empty when both are).
 std::string LinearStartEntryRefusal(const std::string& density, const std::string& distance);
 // RNull and RoNull from point k of the source memory, so that the line passes through it;
 // false (nothing changed, the reason told) at r = 0, where G(r) is not below 0, or where
-// the density would leave its range.
+// the density would be one that no matter has.
 bool PickLinearStart(long k);
 // Memory 2 times exp(-r^2/4); "Ready".
 void DampMemory2();
 // g(r) = G / (4 pi RoNull r) + 1 into memory 3; RDF = r G + 4 pi RoNull r^2 into memory 4.
-// Refused (nothing changed) while memory 2 holds no grid or the density leaves its range.
+// Refused (nothing changed) while memory 2 holds no grid or the density is one no matter has.
 // No analysis here writes a value that is not finite: it refuses and the memory keeps what
 // it held.
 void CalcPairCorrelation(DSChartView& view);

@@ -268,12 +268,18 @@ void frmDSChart::BuildLinearStartFrame() {
   };
   reader(TxtRoNull, RoNull, [](double v) { return AtomDensityInRange(v); });
   reader(TxtRNull, RNull, [](double v) { return v > 0 && std::isfinite(v); });
-  // "Show": the linear start from what the boxes hold, or why they are not taken.
+  // "Show": the linear start from what the boxes hold, or why they are not taken. A density
+  // typed below that of any element's solid or liquid is taken, and told once, since it may
+  // be one in g/cm3.
   auto show = [this] {
     const std::string refusal = LinearStartEntryRefusal(S(TxtRoNull->text()), S(TxtRNull->text()));
     if (!refusal.empty()) {
       MsgBox(refusal);
       return false;
+    }
+    if (const std::string note = LowAtomDensityNote(RoNull); !note.empty() && RoNull != lowDensityTold_) {
+      lowDensityTold_ = RoNull;
+      MsgBox(note, MsgButtons::OK, MsgIcon::Information);
     }
     ShowLinearStart(*this);
     return true;
@@ -295,6 +301,7 @@ void frmDSChart::BuildLinearStartFrame() {
 void frmDSChart::PointActivated(int dataPoint) {
   if (!RoNullPickFlag) return;
   if (!PickLinearStart(dataPoint)) return;
+  lowDensityTold_ = RoNull;  // read off the curve, not typed: nothing to tell
   {
     const QuietEvents quiet;
     TxtRNull->setText(Q(FormatNumber(RNull, "###0.000")));

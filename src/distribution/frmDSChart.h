@@ -72,6 +72,9 @@ class frmDSChart final : public QtChildWindow, public DSChartView {
   void PointSelected(int series, int dataPoint);
   void PointActivated(int dataPoint);
   void BuildLinearStartFrame();
+  // The density below every element's solid or liquid that was told last (typed again, it
+  // is not told again; a picked one is not told at all).
+  double lowDensityTold_ = 0;
 };
 
 }  // namespace qv

@@ -500,6 +500,9 @@ void LoadNewPattern() {
     CallHook(h.RefreshShowCheckBoxes);
     CallHook(h.AdjustXUnitToCurrentCalibration);
     if (h.OpenFinishNew) h.OpenFinishNew(PatternLoadSuccessFlag);
+    // The project stands in its windows: what of its file was not taken, and what holds its
+    // place, is told now.
+    if (OpenWorkingMode && h.ShowProjectNotes) h.ShowProjectNotes();
     // A project just opened is the one on disk (its mask applied again changes nothing of
     // it); a picture just loaded has no work of its own yet.
     if (OpenWorkingMode)

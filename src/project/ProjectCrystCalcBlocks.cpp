@@ -21,9 +21,9 @@ constexpr const char* kMeasured = "[SingleCrystalMeasuredData]";
 constexpr const char* kSolutions = "[SingleCrystalSolutions]";
 constexpr const char* kOtherData =
     "Invalid Environment-file (other data found in a place where a keyword should have been encountered [in "
-    "DecodeCrystCalc]) => Exit";
+    "DecodeCrystCalc])" QV_NOTHING_OPENED;
 constexpr const char* kCorrupted =
-    "Invalid Environment-file (corrupted structure data for DecodeCrystCalc with an unfinished keyword-block) => Exit";
+    "Invalid Environment-file (corrupted structure data for DecodeCrystCalc with an unfinished keyword-block)" QV_NOTHING_OPENED;
 // Lines a calculation takes at least ([File], [Experimental], [SingleCrystalMeasuredData],
 // each with its two block lines) and a stored solution takes (its text, 12 indices, 6 values).
 constexpr size_t kLinesPerCalculation = 6;

@@ -30,7 +30,7 @@ namespace qv {
 namespace {
 
 constexpr const char* kPropertiesKeyword = "[PropertiesOfACurve]";
-constexpr const char* kUnfinishedBlock = "Invalid Environment-file (corrupted data with an unfinished keyword-block) => Exit";
+constexpr const char* kUnfinishedBlock = kUnfinishedBlockText;
 
 [[noreturn]] void Refuse(const std::string& message) { throw ProjectReadError(message, kUnfinishedBlock); }
 
@@ -126,7 +126,7 @@ void ReadNestedProperties(BlockReader& b, PropertiesOfACurve& p, const std::stri
   if (inner == EndLineOf(b.Keyword())) return;
   if (inner.empty() || inner[0] != '[')
     Refuse("Incomplete Environment-file (other data found in a place where a keyword should have been encountered [in " +
-           reader + "-DecodePropertiesOfACurve]) => Skip");
+           reader + "-DecodePropertiesOfACurve])");
   // Another block line where the nested block may begin: the block is unfinished.
   Refuse("");
 }
@@ -504,7 +504,7 @@ void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
   b.ReadBool(g.show);
   ReadNestedProperties(b, g.properties, "DecodeGross",
                        "Invalid Environment-file (corrupted PropertiesOfACurve data for Gross with an unfinished "
-                       "keyword-block) => Exit");
+                       "keyword-block)");
   if (g.read) ReadDeviations(b, n, g.sigma);
   b.Finish();
 }
@@ -546,7 +546,7 @@ void DecodeChannelCurve(BlockReader& b, CurveBlocksImage& m, CurveImage& curve, 
   if (nested)
     ReadNestedProperties(b, curve.properties, reader,
                          std::string("Invalid Environment-file (corrupted PropertiesOfACurve data in ") + reader +
-                             " with an unfinished keyword-block) => Exit");
+                             " with an unfinished keyword-block)");
   if (deviations) ReadDeviations(b, n, curve.sigma);
   b.Finish();
 }
@@ -576,7 +576,7 @@ void DecodeNet(BlockReader& b, CurveBlocksImage& m) {
   b.ReadBool(net.show);
   ReadNestedProperties(b, net.properties, "DecodeNet",
                        "Invalid Environment-file (corrupted PropertiesOfACurve data for Net with an unfinished "
-                       "keyword-block) => Exit");
+                       "keyword-block)");
   for (long i = 1; i <= n; ++i)
     if (!b.ReadDouble(net.sigma(i))) break;
   b.Finish();
@@ -623,10 +623,10 @@ void DecodeBackground(BlockReader& b, CurveBlocksImage& m) {
   b.ReadString(g.source);
   b.ReadInt16(g.minPoints);
   if (b.ReadInt16(g.nPoints)) {
-    // A background needs the points of its shape, and never fewer than one.
-    const int16_t least = g.minPoints >= 1 && g.minPoints < 4 ? g.minPoints : 4;
-    if (g.nPoints < least) Refuse("Invalid number of BKG points : " + std::to_string(g.nPoints));
-    CheckCount(b, g.nPoints, least, 32767, 1);
+    // The list as the window left it: points deleted down to fewer than the shape needs, or
+    // none while a new choice begins. The window's fit asks for the points it needs.
+    if (g.nPoints < 0) Refuse("Invalid number of BKG points : " + std::to_string(g.nPoints));
+    CheckCount(b, g.nPoints, 0, 32767, 1);
     g.pointsX = Sized(g.nPoints);
     g.pointsY = Sized(g.nPoints);
     g.pointsRead = true;
@@ -709,7 +709,7 @@ void DecodeMerged(BlockReader& b, CurveBlocksImage& m) {
   b.ReadString(g.name);
   ReadNestedProperties(b, g.properties, "DecodeMerged",
                        "Invalid Environment-file (corrupted PropertiesOfACurve data for the merged distribution with "
-                       "an unfinished keyword-block) => Exit");
+                       "an unfinished keyword-block)");
   int16_t count = 0;
   if (b.ReadInt16(count) && count >= 0) {
     CheckCount(b, count, 0, 32767, 1);

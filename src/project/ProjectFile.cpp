@@ -38,10 +38,10 @@ namespace {
 constexpr const char* kProductWord = "Quorvane";
 constexpr const char* kFilter = "Environment Files (*.QVE)|*.QVE|All Files (*.*)|*.*";
 constexpr const char* kOtherData =
-    "Invalid Environment-file (other data found in a place where a keyword should have been encountered) => Exit";
-constexpr const char* kUnfinishedBlock = "Invalid Environment-file (corrupted data with an unfinished keyword-block) => Exit";
+    "Invalid Environment-file (other data found in a place where a keyword should have been encountered)" QV_NOTHING_OPENED;
+constexpr const char* kUnfinishedBlock = kUnfinishedBlockText;
 constexpr const char* kUnfinishedUnknown =
-    "Invalid Environment-file (corrupted data with unfinished, unknown keyword) => Exit";
+    "Invalid Environment-file (corrupted data with unfinished, unknown keyword)" QV_NOTHING_OPENED;
 
 std::string ReaderFailure(int number, const std::string& description, const std::string& where) {
   return "An error :   " + std::to_string(number) + " : " + description + "  occurred in " + where;
@@ -111,6 +111,8 @@ std::vector<std::string_view> SplitLines(const std::string& text) {
 
 // The image read last, waiting to be installed.
 std::optional<ProjectImage> pendingImage;
+// The notes of the project installed last, waiting until its opening has ended.
+std::vector<std::string> openedNotes;
 
 }  // namespace
 
@@ -187,6 +189,10 @@ const std::string& ProjectCursor::Peek() const {
 }
 
 std::string ProjectCursor::Take() { return std::string(TakeView()); }
+
+std::string ProjectCursor::Where(const std::string& keyword, size_t line) const {
+  return file_ + ", line " + std::to_string(line > 0 ? line : LineNumber()) + ", block " + keyword;
+}
 
 std::string StrippedLine(const std::string& line) {
   return line.size() < 2 ? std::string() : line.substr(1, line.size() - 2);
@@ -335,6 +341,14 @@ bool BlockReader::ReadDouble(double& v) {
 bool BlockReader::ReadNumberIfAny(std::optional<double>& v) {
   std::string_view s;
   if (!NextItemView(s)) return false;
+  v = ParseItemNumber(s);
+  return true;
+}
+
+bool BlockReader::ReadNumberIfAny(std::optional<double>& v, std::string& text) {
+  std::string_view s;
+  if (!NextItemView(s)) return false;
+  text.assign(s);
   v = ParseItemNumber(s);
   return true;
 }
@@ -637,9 +651,16 @@ void DecodeProgramInfo(BlockReader& b, ProjectImage& into) {
     throw ProjectReadError("Not a valid Quorvane Environment File", kUnfinishedBlock);
   std::string major, minor, revision, text;
   const bool all = b.ReadString(major) && b.ReadString(minor) && b.ReadString(revision);
-  if (all) {
-    const auto ma = ParseItemNumber(major), mi = ParseItemNumber(minor);
-    if (!ma || !mi || !std::isfinite(*ma) || !std::isfinite(*mi)) b.Fail(ErrTypeMismatch, "Type mismatch");
+  const auto ma = ParseItemNumber(major), mi = ParseItemNumber(minor);
+  if (all && !(ma && mi && std::isfinite(*ma) && std::isfinite(*mi) && std::fabs(*ma) < 1e6 && std::fabs(*mi) < 1e6)) {
+    // The version alone is not read: the rest of the file is, as one of this version's.
+    const std::string own = std::to_string(QV_VERSION_MAJOR) + "." + std::to_string(QV_VERSION_MINOR) + "." +
+                            std::to_string(QV_VERSION_REVISION);
+    b.Cursor().Note(b.Cursor().Where(b.Keyword()) + ":\r\nThe version of the program that wrote the project, \"" + major +
+                    "." + minor + "." + revision +
+                    "\", is not a version number (two whole numbers and a revision). The project is read as one "
+                    "written by this version, " + own + ".");
+  } else if (all) {
     const double file = std::nearbyint(*ma) * 10000 + std::nearbyint(*mi) * 100;
     const double own = static_cast<double>(QV_VERSION_MAJOR) * 10000 + QV_VERSION_MINOR * 100;
     const auto re = ParseItemNumber(revision);
@@ -884,6 +905,7 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
                            Located(kUnfinishedBlock, c, block));
   }
   if (into.picksDrawnMeasure) PicksIntoOneMeasure(into);
+  for (std::string& note : c.TakeNotes()) into.notes.push_back(std::move(note));
   if (heldProjectBlock) *heldProjectBlock = anyProjectBlock;
 }
 
@@ -893,6 +915,7 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
 void SelectEnvironmentFile() {
   // A project read for an opening that was abandoned waits no longer.
   pendingImage.reset();
+  openedNotes.clear();
   auto& info = CurrentPictureInfo;
   const std::string remembered = info.EnvironmentFile.FullPathNameAndExt;
   try {
@@ -977,10 +1000,17 @@ void ReadEnvironmentFile(const std::string& path) {
 void InstallPendingProject() {
   if (!pendingImage) return;
   pendingImage->Install();
+  openedNotes = std::move(pendingImage->notes);
   pendingImage.reset();
   // A project with distributions brings the distribution window back into use.
   if (ChartInUseFlag && ImageFilesHooks.EnableChart) ImageFilesHooks.EnableChart();
   Plat().SetStatusText(StatusPanel::Status, "Status");
+}
+
+void ShowProjectNotes() {
+  std::vector<std::string> notes = std::move(openedNotes);
+  openedNotes.clear();
+  for (const std::string& note : notes) MsgBox(note, MsgButtons::OK, MsgIcon::Information);
 }
 
 bool PendingProjectRecord(PictureInfo& record) {
@@ -1160,6 +1190,7 @@ void RegisterProjectFile() {
   ImageFilesHooks.ReadEnvironmentFile = ReadEnvironmentFile;
   ImageFilesHooks.InstallEnvironmentFile = InstallPendingProject;
   ImageFilesHooks.PendingProjectRecord = PendingProjectRecord;
+  ImageFilesHooks.ShowProjectNotes = ShowProjectNotes;
 }
 
 }  // namespace qv

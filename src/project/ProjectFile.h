@@ -4,8 +4,12 @@
 //
 // Reading never touches the program's state until the whole file has been read: the
 // blocks fill a ProjectImage, which is installed only after the last block. A damaged
-// file is refused with a message that names the file, the line and the block, and the
-// open project stays as it was.
+// file (a block cut off, a count that the lines after it do not bear out, an item of the
+// wrong kind) is refused with a message that names the file, the line and the block, and
+// the open project stays as it was. A single value that no project can hold (a density no
+// matter has, a computed marker's structure without a name) refuses only itself: the
+// project opens with the program's own value in its place, and a note names the value, its
+// line and block, what a value must be and what was put in its place.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -47,6 +51,8 @@ struct ProjectImage {
   // (pattern/PictureMeasure.h) when the file has been read. The centres, the ellipse and the
   // mask were already in it.
   bool picksDrawnMeasure = false;
+  // The notes on single values that were not taken, shown once the project has opened.
+  std::vector<std::string> notes;
 
   // The image of the present state; `fresh` starts the picture record from its reset
   // values, as a newly opened project does.
@@ -55,6 +61,14 @@ struct ProjectImage {
   PictureInfo InstalledRecord(const PictureInfo& current) const;
   void Install() const;
 };
+
+// What a refused read leaves, said at the end of the message that refuses the file: the
+// opening stops before anything of the work in hand has changed.
+#define QV_NOTHING_OPENED " => nothing was opened; the work in hand stays as it was"
+inline constexpr const char* kNothingOpened = QV_NOTHING_OPENED;
+// The frame's message for a block that cannot be read to its end.
+inline constexpr const char* kUnfinishedBlockText =
+    "Invalid Environment-file (corrupted data with an unfinished keyword-block)" QV_NOTHING_OPENED;
 
 // One refused read: the reader's own message (may be empty) and the frame's message.
 struct ProjectReadError : std::runtime_error {
@@ -81,6 +95,12 @@ class ProjectCursor {
   void MarkPastEnd() noexcept { pastEnd_ = 1; }
   size_t LinesLeft() const noexcept { return lines_.size() - next_; }
   const std::string& File() const noexcept { return file_; }
+  // "<file>, line <n>, block <keyword>": where a value of line n stands (0: the line taken
+  // last).
+  std::string Where(const std::string& keyword, size_t line = 0) const;
+  // A single value not taken: the note for the user, shown once the project has opened.
+  void Note(std::string text) { notes_.push_back(std::move(text)); }
+  std::vector<std::string> TakeNotes() { return std::move(notes_); }
 
  private:
   // The decoded text once, and each line as its place in it (line ends removed).
@@ -89,6 +109,7 @@ class ProjectCursor {
   mutable std::string peeked_;
   size_t next_ = 0, pastEnd_ = 0;
   std::string file_;
+  std::vector<std::string> notes_;
 };
 
 // A line without its first and last character (the quotes of a String item).
@@ -110,6 +131,8 @@ class BlockReader {
   // One item as a number, std::nullopt for an item that is none (taken all the same, not
   // refused): for values whose damage passes over a part of a block, not the file.
   bool ReadNumberIfAny(std::optional<double>& v);
+  // The same, with the item as the file holds it (for a note that names it).
+  bool ReadNumberIfAny(std::optional<double>& v, std::string& text);
   // The items of one multi-item line.
   bool ReadLine(std::vector<std::string>& items);
   // After the last expected item: the end line, or surplus lines of a newer writer up to it.
@@ -215,6 +238,8 @@ void SelectEnvironmentFile();
 void ReadEnvironmentFile(const std::string& path);
 void InstallPendingProject();
 bool PendingProjectRecord(PictureInfo& record);
+// Shows the notes of the project installed last on the values it did not take, once.
+void ShowProjectNotes();
 // The values a load keeps (the centre and ellipse with KeepCenterFlag, the experiment's
 // calibration with LoadIntoMode), taken before it and put back after it.
 void SaveDataToBePreserved();

@@ -29,7 +29,7 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kUnfinishedBlock = "Invalid Environment-file (corrupted data with an unfinished keyword-block) => Exit";
+constexpr const char* kUnfinishedBlock = kUnfinishedBlockText;
 constexpr int16_t kMemorySlots = 5;
 constexpr long kMaxPeaks = 6860;
 
@@ -472,12 +472,25 @@ namespace {
 
 constexpr const char* kMarkersStructureOther =
     "Invalid Environment-file (other data found in a place where a keyword should have been encountered [in "
-    "DecodeMarkers-DecodeStructure]) => Exit";
+    "DecodeMarkers-DecodeStructure])";
 constexpr const char* kMarkersStructureCorrupted =
-    "Invalid Environment-file (corrupted structure data for Markers with an unfinished keyword-block) => Exit";
+    "Invalid Environment-file (corrupted structure data for Markers with an unfinished keyword-block)";
 constexpr const char* kMarkersPropertiesOther =
     "Incomplete Environment-file (other data found in a place where a keyword should have been encountered [in "
-    "DecodeMarkers-DecodePropertiesOfACurve]) => Skip";
+    "DecodeMarkers-DecodePropertiesOfACurve])";
+
+// A computed marker is recalculated from its structure, which the lists of structures
+// (refinement of the cell and of the atomic positions) know by its name: a structure without
+// one is named after its marker, and the note says so; the file opens whole.
+void NameComputedMarkerStructure(BlockReader& b, MarkersImage& m, int i, size_t nameLine) {
+  CrystalStructure& s = m.MarkerStructures[i];
+  const MarkerRecord& r = m.Markers[i];
+  if (r.Source != "OnTheFly" || !s.Name.empty()) return;
+  s.Name = r.Name.empty() ? "Phase " + std::to_string(i) : r.Name;
+  b.Cursor().Note(b.Cursor().Where(b.Keyword(), nameLine) + ":\r\nThe structure of marker " + std::to_string(i) +
+                  ", calculated from it, has no name, and the program knows the structures of its markers by "
+                  "name. The project opens with the structure named \"" + s.Name + "\".");
+}
 
 void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
   int16_t n = 0;
@@ -497,12 +510,15 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
            InformDeveloperText);
   if (b.Ended()) return;
   for (int i = 1; i <= n; ++i) {
+    // The structure's name stands on the line after its block line.
+    const size_t nameLine = b.Cursor().LineNumber() + 2;
     if (!ReadNested(b, "[Structure]", "DecodeStructure", kMarkersStructureOther, kMarkersStructureCorrupted,
                     [&](BlockReader& nested) { DecodeStructure(nested, m.MarkerStructures[i]); }))
       return;
     MarkerRecord& r = m.Markers[i];
     b.ReadString(r.Name);
     b.ReadString(r.Source);
+    NameComputedMarkerStructure(b, m, i, nameLine);
     b.ReadInt16(r.StrongLine);
     b.ReadDouble(m.StrongLineWidth[i]);
     b.ReadDouble(r.MaxLineIntensity);
@@ -1220,7 +1236,7 @@ namespace {
 
 constexpr const char* kMemoriesPropertiesOther =
     "Incomplete Environment-file (other data found in a place where a keyword should have been encountered [in "
-    "DecodeMemories-DecodePropertiesOfACurve]) => Skip";
+    "DecodeMemories-DecodePropertiesOfACurve])";
 
 void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
   int16_t slots = kMemorySlots;
@@ -1363,15 +1379,29 @@ void SaveDSMemories(ProjectWriter& w) {
 
 namespace {
 
+// The density divides g(r) and scales the RDF: one that no matter has (a word, not finite, 0
+// or below, or absurdly large) is not taken, and the project opens with the density the
+// analysis starts with; the memories, computed with whatever density, are kept as they are.
+void ReadAtomDensity(BlockReader& b, double& density) {
+  std::optional<double> v;
+  std::string text;
+  if (!b.ReadNumberIfAny(v, text)) return;
+  if (v && AtomDensityInRange(*v)) {
+    density = *v;
+    return;
+  }
+  density = kDefaultAtomDensity;
+  const std::string value = v ? text + " atom/nm3" : "\"" + text + "\", which is not a number";
+  b.Cursor().Note(b.Cursor().Where(b.Keyword()) + ":\r\nThe atomic density of the direct-space memories is " + value +
+                  ", and it is not taken: " + AtomDensityRangeText() + ". The project opens with " +
+                  NumText(kDefaultAtomDensity) +
+                  " atom/nm3 in its place; enter the density of the sample with \"Linear Start ...\" in the "
+                  "direct-space window before the linear start, g(r) or the RDF.");
+}
+
 void DecodeDSMemories(BlockReader& b, DSMemoriesImage& m) {
   b.ReadDouble(m.RNull);
-  b.ReadDouble(m.RoNull);
-  // The density divides g(r) and scales the RDF: the window takes only the densities of real
-  // solids and liquids, and a file may not bring in another.
-  if (!AtomDensityInRange(m.RoNull))
-    throw ProjectReadError("Invalid data: the atomic density (RoNull) of the direct-space memories is " +
-                               NumText(m.RoNull) + " atom/nm3; " + AtomDensityRangeText(),
-                           kUnfinishedBlock);
+  ReadAtomDensity(b, m.RoNull);
   if (b.Ended()) return;
   if (m.R.UBound(1) < kDSPoints || m.R.UBound(2) < kDSMemories) m.R.ReDim(1, kDSPoints, 1, kDSMemories);
   if (m.Values.UBound(1) < kDSPoints || m.Values.UBound(2) < kDSMemories)
@@ -1588,8 +1618,8 @@ bool ReadProperties(BlockReader& b, PropertiesOfACurve& p, const std::string& re
   return ReadNested(
       b, "[PropertiesOfACurve]", "DecodePropertiesOfACurve",
       "Incomplete Environment-file (other data found in a place where a keyword should have been encountered [in " +
-          reader + "-DecodePropertiesOfACurve]) => Skip",
-      "Invalid Environment-file (corrupted PropertiesOfACurve data for " + name + " with an unfinished keyword-block) => Exit",
+          reader + "-DecodePropertiesOfACurve])",
+      "Invalid Environment-file (corrupted PropertiesOfACurve data for " + name + " with an unfinished keyword-block)",
       [&](BlockReader& nested) { DecodePropertiesOfACurve(nested, p); });
 }
 
@@ -1633,9 +1663,9 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     if (b.Ended() || !ReadProperties(b, m.FSqAvProperties, "Decodef", "f2aP")) return;
     if (!ReadNested(b, "[Structure]", "DecodeStructure",
                     "Invalid Environment-file (other data found in a place where a keyword should have been "
-                    "encountered [in Decodef]) => Exit",
+                    "encountered [in Decodef])",
                     "Invalid Environment-file (corrupted structure data for StructureUsedforf with an unfinished "
-                    "keyword-block) => Exit",
+                    "keyword-block)",
                     [&](BlockReader& nested) { DecodeStructure(nested, m.StructureUsedforf); }))
       return;
   } else if (keyword == "[BaseLine]") {
@@ -1807,10 +1837,6 @@ bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksI
     if (!into.widths) into.widths = WidthFormulaImage::FromState();
     BlockReader b(c, keyword, "DecodeMarkers");
     DecodeMarkers(b, *into.markers, *into.widths);
-    // A computed marker at the end of the list needs the name of its structure.
-    const MarkersImage& m = *into.markers;
-    if (m.NMarkers >= 1 && m.Markers[m.NMarkers].Source == "OnTheFly" && m.MarkerStructures[m.NMarkers].Name.empty())
-      throw ProjectReadError("Invalid data: Structure-name is empty", kUnfinishedBlock);
     return true;
   }
   if (keyword == "[Fitted]") {

@@ -138,6 +138,9 @@ struct ImageFilesHooksRecord {
   // when no project is waiting): the opening locates and reads the project's picture on it
   // before the work in hand is given up.
   std::function<bool(PictureInfo& record)> PendingProjectRecord;
+  // Once a project has opened: the notes on the single values of its file that were not
+  // taken (each names the value and what the project holds in its place).
+  std::function<void()> ShowProjectNotes;
   std::function<void()> RefreshSAEDMenus, RefreshChartMenus, RefreshMarkerMenuCaptions;
   // Composite mask and Kikuchi-line window.
   std::function<void()> ApplyCompositeMask;

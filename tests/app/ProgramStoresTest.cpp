@@ -295,6 +295,7 @@ const CodesOwn kCodesOwn[] = {
     {"project/ProjectPhaseBlocks.cpp", "LimitArrays", "the table of the limit arrays the project file names"},
     // What one command leaves for the code that called it, read right after it.
     {"project/ProjectFile.cpp", "pendingImage", "the project read by an opening, installed by it"},
+    {"project/ProjectFile.cpp", "openedNotes", "the notes of the project an opening installed, shown at its end"},
     {"project/ProjectFile.cpp", "preserved", "the values an opening keeps across its reset"},
     {"fitting/FitDriver.cpp", "cancelledBeforeAnyCycleFlag", "the outcome of the last fit"},
     {"fitting/FitDriver.cpp", "cancelledFlag", "the outcome of the last fit"},

@@ -9,7 +9,10 @@
 #include <QProcessEnvironment>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +55,10 @@ constexpr const char* kChildTest = "ProjectOpenedByAFreshRun.OpensAndSavesThePro
 constexpr const char* kNewPictureVariable = "QV_TEST_NEW_PICTURE";  // the picture a fresh run integrates
 constexpr const char* kFreshChildTest = "ProjectBegunByAFreshRun.BeginsAndSavesAProject";
 constexpr const char* kStoresVariable = "QV_TEST_STORES_TO";  // where the fresh run writes its stores
+constexpr const char* kReopenVariable = "QV_TEST_REOPEN";  // the projects a fresh run opens and saves, one a line
+constexpr const char* kRoadVariable = "QV_TEST_REOPEN_ROAD";  // the pattern window's command that opens them
+constexpr const char* kReopenChildTest = "ProjectsReopenedByAFreshRun.OpensAndSavesEach";
+constexpr const char* kMessagesApart = "\n--\n";  // between the messages a fresh run saw
 
 std::string Environment(const char* name) {
   const char* v = std::getenv(name);
@@ -225,6 +232,12 @@ class ProjectInAnotherProcessTest : public ProjectWindowsTest {
     }
   }
 
+  // True in the runs that this test program starts for a test.
+  static bool Child() {
+    return !Environment(kOpenVariable).empty() || !Environment(kNewPictureVariable).empty() ||
+           !Environment(kReopenVariable).empty();
+  }
+
   // The project saved again by a fresh run of this program; its output on a failure.
   std::string OpenedByAnotherRun(const std::string& project, bool integrateSmallerFirst, std::string& output) {
     const std::string again = TempDir() + (integrateSmallerFirst ? "again-smaller.qve" : "again.qve");
@@ -245,8 +258,7 @@ class ProjectInAnotherProcessTest : public ProjectWindowsTest {
 };
 
 TEST_F(ProjectInAnotherProcessTest, EveryBlockOpensInAFreshlyStartedProgram) {
-  if (!Environment(kOpenVariable).empty() || !Environment(kNewPictureVariable).empty())
-    GTEST_SKIP() << "the second run opens the project";
+  if (Child()) GTEST_SKIP() << "the second run opens the project";
   OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
   Chart("mnuProcessMaxOfRing");
   ASSERT_TRUE(MaxOfRingExistFlag);
@@ -282,8 +294,7 @@ TEST_F(ProjectInAnotherProcessTest, EveryBlockOpensInAFreshlyStartedProgram) {
 // value in both. Only the folders of the two runs' own files differ, and the fresh run writes
 // the first run's.
 TEST_F(ProjectInAnotherProcessTest, ANewProjectAfterAFullOneIsTheOneAFreshStartBegins) {
-  if (!Environment(kOpenVariable).empty() || !Environment(kNewPictureVariable).empty())
-    GTEST_SKIP() << "the second run begins the project";
+  if (Child()) GTEST_SKIP() << "the second run begins the project";
   OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
   Chart("mnuProcessMaxOfRing");
   FillEveryBlock();
@@ -321,6 +332,194 @@ TEST_F(ProjectInAnotherProcessTest, ANewProjectAfterAFullOneIsTheOneAFreshStartB
     for (size_t at = freshText.find(theirs); at != std::string::npos; at = freshText.find(theirs, at + mine.size()))
       freshText.replace(at, theirs.size(), mine);
   EXPECT_EQ(StoreTextDifferences(stores, freshText), "");
+}
+
+// The line after the first line `after` of the text (whose position it gives), replaced by
+// `by`; false when the text has no such line.
+bool ReplaceLineAfter(std::string& text, const std::string& after, const std::string& by, size_t* at = nullptr) {
+  const size_t found = text.find(after);
+  if (found == std::string::npos) return false;
+  const size_t start = found + after.size(), end = text.find("\r\n", start);
+  if (end == std::string::npos) return false;
+  text.replace(start, end - start, by);
+  if (at) *at = start;
+  return true;
+}
+
+// Where a fresh run saves a project it opened again.
+std::string Again(const std::string& project) { return project.substr(0, project.size() - 4) + "-again.qve"; }
+
+// The line number of a position of a text.
+long LineAt(const std::string& text, size_t at) {
+  return std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
+}
+
+// Edits of a saved project, each as a hand or an older version may have left it.
+struct ProjectEdit {
+  std::string what;
+  // The edit of the file; it also gives the line the note names (0: none).
+  std::function<bool(std::string& text, long& line)> edit;
+  // The same project as a run that opened the edited file saves it, made from the saved
+  // original (empty: as edited).
+  std::function<bool(std::string& text)> expected;
+  std::vector<std::string> note;  // what the one note names; empty: the file opens without a word
+};
+
+// The density line of the direct-space block.
+const char* const kDensityAfter = "\"[DSMemories]\"\r\n0.1\r\n";
+
+ProjectEdit DensityEdit(const std::string& item, const std::string& shown) {
+  ProjectEdit e;
+  e.what = "density " + item;
+  e.edit = [item](std::string& text, long& line) {
+    size_t at = 0;
+    if (!ReplaceLineAfter(text, kDensityAfter, item, &at)) return false;
+    line = LineAt(text, at);
+    return true;
+  };
+  if (shown.empty()) {
+    e.expected = [item](std::string& text) { return ReplaceLineAfter(text, kDensityAfter, item); };
+  } else {
+    e.expected = [](std::string& text) { return ReplaceLineAfter(text, kDensityAfter, "50"); };
+    e.note = {"block [DSMemories]", "The atomic density of the direct-space memories is " + shown,
+              "a density must be a number above 0 and at most 10000 atom/nm3", "opens with 50 atom/nm3 in its place"};
+  }
+  return e;
+}
+
+// Opened by a fresh run, through "Load a new Project together with its picture(s)" and through
+// "Speed-Load a new Project without its picture(s)", a project that holds every block opens
+// whole when one of its values is one no project can hold: the atomic density of the
+// direct-space memories (not a number, not finite, 0 or below, absurdly large), the name of a
+// computed marker's structure (empty) or the version of the program that wrote it (no
+// number). Only that value is refused, with one note that names it, its line and block, what
+// it must be and what the project holds in its place, and saved again the project is the one
+// saved before but for that value. Values that matter has (a compressed hydride's density,
+// one an older version took in g/cm3) and a background whose points the window deleted below
+// what its shape needs open as they are, without a word.
+TEST_F(ProjectInAnotherProcessTest, AValueNoProjectHoldsIsRefusedAloneAndTheProjectOpensWhole) {
+  if (Child()) GTEST_SKIP() << "the fresh runs open the projects";
+  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+  Chart("mnuProcessMaxOfRing");
+  FillEveryBlock();
+  if (HasFatalFailure()) return;
+  RoNull = 61.5;  // not the density a project opens with in place of one it does not take
+  FillTomb();
+  ShowTomb();
+  plat.messages.clear();
+  const std::string project = TempDir() + "values.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
+  const std::string saved = FileText(project);
+  ASSERT_NE(saved.find(std::string(kDensityAfter) + "61.5\r\n"), std::string::npos);
+
+  std::vector<ProjectEdit> edits;
+  for (const char* item : {"250", "2.33", "200.5", "4.9", "332"}) edits.push_back(DensityEdit(item, ""));
+  for (const auto& [item, shown] : std::vector<std::pair<std::string, std::string>>{
+           {"nan", "\"nan\", which is not a number"}, {"NaN", "NaN atom/nm3"}, {"-1", "-1 atom/nm3"},
+           {"0", "0 atom/nm3"}, {"1e300", "1e300 atom/nm3"}, {"fifty", "\"fifty\", which is not a number"}})
+    edits.push_back(DensityEdit(item, shown));
+  // The computed marker (the second) whose structure lost its name: named after the marker.
+  const auto markerName = [](const std::string& name) {
+    return [name](std::string& text, long& line) {
+      const size_t markers = text.find("\"[Markers]\"");
+      if (markers == std::string::npos) return false;
+      const size_t second = text.find("\"[Structure]\"\r\n", text.find("\"[Structure]\"", markers) + 1);
+      if (second == std::string::npos) return false;
+      const size_t start = second + std::string("\"[Structure]\"\r\n").size();
+      text.replace(start, text.find("\r\n", start) - start, ItemText(name));
+      line = LineAt(text, start);
+      return true;
+    };
+  };
+  edits.push_back({"a computed marker's structure without a name", markerName(""),
+                   [markerName](std::string& text) {
+                     long line = 0;
+                     return markerName("Au_Random")(text, line);
+                   },
+                   {"block [Markers]", "The structure of marker 2", "has no name",
+                    "opens with the structure named \"Au_Random\""}});
+  // Four background points, the last deleted.
+  edits.push_back({"a background of three points",
+                   [](std::string& text, long&) {
+                     const size_t points = text.find("\r\n4\r\n4\r\n#FALSE#\r\n", text.find("\"[Background]\""));
+                     if (points == std::string::npos) return false;
+                     text.replace(points, 6, "\r\n4\r\n3");
+                     // The fourth point line is the last of the four after the edited flag line.
+                     size_t at = points + std::string("\r\n4\r\n3\r\n#FALSE#\r\n").size();
+                     for (int k = 0; k < 3; ++k) at = text.find("\r\n", at) + 2;
+                     text.erase(at, text.find("\r\n", at) + 2 - at);
+                     return true;
+                   },
+                   {}, {}});
+  edits.push_back({"a version that is no number",
+                   [](std::string& text, long& line) {
+                     size_t at = 0;
+                     if (!ReplaceLineAfter(text, "\"[Program]\"\r\n\"Quorvane\"\r\n", "x", &at)) return false;
+                     line = LineAt(text, at) + 2;  // the note comes once the revision is read
+                     return true;
+                   },
+                   [](std::string&) { return true; }, {"block [Program]", "\"x.", "is not a version number"}});
+
+  // The files: the saved project first, then one edited copy per edit.
+  std::vector<std::string> files = {project}, texts = {saved};
+  std::vector<long> lines = {0};
+  for (size_t k = 0; k < edits.size(); ++k) {
+    std::string text = saved;
+    long line = 0;
+    ASSERT_TRUE(edits[k].edit(text, line)) << edits[k].what;
+    ASSERT_NE(text, saved) << edits[k].what;
+    files.push_back(TempDir() + "values-" + std::to_string(k) + ".qve");
+    std::ofstream(files.back(), std::ios::binary) << text;
+    texts.push_back(text);
+    lines.push_back(line);
+  }
+  std::string list;
+  for (const std::string& f : files) list += f + "\n";
+
+  for (const char* road : {"mnuFileOpenWorking", "mnuFileSpeedLoad"}) {
+    SCOPED_TRACE(road);
+    for (const std::string& f : files) fs::remove(Again(f));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kReopenVariable, QString::fromStdString(list));
+    env.insert(kRoadVariable, road);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=") + kReopenChildTest});
+    EXPECT_TRUE(child.waitForFinished(300000));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    // The saved project as this road opens and saves it: the edits are measured against it.
+    const std::string baseline = FileText(Again(project));
+    ASSERT_FALSE(baseline.empty()) << output;
+    EXPECT_EQ(FileText(project + ".messages"), "") << output;
+    for (size_t k = 0; k < edits.size(); ++k) {
+      const ProjectEdit& e = edits[k];
+      SCOPED_TRACE(e.what);
+      const std::string& file = files[k + 1];
+      std::string expected = baseline;
+      if (e.expected) {
+        ASSERT_TRUE(e.expected(expected));
+      } else {
+        long line = 0;
+        ASSERT_TRUE(e.edit(expected, line));
+      }
+      EXPECT_EQ(FirstDifference(FileText(Again(file)), expected), "") << output;
+      const std::string messages = FileText(file + ".messages");
+      if (e.note.empty()) {
+        EXPECT_EQ(messages, "");
+        continue;
+      }
+      EXPECT_EQ(messages.find(kMessagesApart), std::string::npos) << messages;  // one message
+      std::vector<std::string> parts = e.note;
+      parts.push_back(file + ", line " + std::to_string(lines[k + 1]) + ", ");
+      for (const std::string& part : parts) EXPECT_NE(messages.find(part), std::string::npos) << part << " in " << messages;
+      for (const char* internal : {"RoNull", "Exit", "Invalid data"})
+        EXPECT_EQ(messages.find(internal), std::string::npos) << messages;
+    }
+  }
 }
 
 // The fresh run of the test above: started with a picture's name, it begins a project with it,
@@ -394,6 +593,47 @@ TEST_F(ProjectOpenedByAFreshRun, OpensAndSavesTheProject) {
   plat.AnswerFile(again, 1, "Save As");
   Pattern("mnuFileSaveWorking");
   EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+}
+
+// The fresh run of AValueNoProjectHoldsIsRefusedAloneAndTheProjectOpensWhole: started with a
+// list of projects and a command, it opens each with that command of the pattern window and
+// saves it again beside it ("<file>-again.qve"), with the messages the opening showed, answered with their default
+// ("<file>.messages"). In any other run it starts nothing.
+class ProjectsReopenedByAFreshRun : public ProjectInAnotherProcessTest {
+ protected:
+  void SetUp() override {
+    if (Environment(kReopenVariable).empty()) {
+      skipped_ = true;
+      GTEST_SKIP() << "run by AValueNoProjectHoldsIsRefusedAloneAndTheProjectOpensWhole";
+    }
+    ProjectInAnotherProcessTest::SetUp();
+  }
+  void TearDown() override {
+    if (!skipped_) ProjectInAnotherProcessTest::TearDown();
+  }
+  bool skipped_ = false;
+};
+
+TEST_F(ProjectsReopenedByAFreshRun, OpensAndSavesEach) {
+  const std::string road = Environment(kRoadVariable);
+  plat.answerUnscripted = true;  // what the openings show is written down and compared by the first run
+  std::istringstream list(Environment(kReopenVariable));
+  for (std::string project; std::getline(list, project);) {
+    if (project.empty()) continue;
+    SCOPED_TRACE(project);
+    plat.messages.clear();
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    plat.AnswerFile(project, 1, "Open");
+    Pattern(road.c_str());
+    std::string seen;
+    for (const std::string& m : plat.messages)
+      if (m != kSaveProjectQuestion) seen += (seen.empty() ? "" : kMessagesApart) + m;
+    std::ofstream(project + ".messages", std::ios::binary | std::ios::trunc) << seen;
+    plat.messages.clear();
+    plat.AnswerFile(Again(project), 1, "Save As");
+    Chart("mnuFileSaveWorking");
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -197,28 +198,35 @@ TEST_F(ProjectRoundTripTest, DistributionsComeBackWithTheirDisplayAndMenus) {
   EXPECT_EQ(CurrentPictureInfo.InputFile.Name, "other");
   plat.messages.clear();
 
-  // A copy whose direct-space block holds an atomic density outside the range of real
-  // solids and liquids (0 or below, one that makes g(r) or the RDF overflow, a slip of a
-  // unit) is refused by name with the range: g(r) and the RDF divide by that density.
-  for (const auto& [density, shown] :
-       std::vector<std::pair<std::string, std::string>>{{"0", "0"}, {"-12.5", "-12.5"}, {"1e308", NumText(1e308)},
-                                                        {"1e-320", NumText(1e-320)}, {"4.9", "4.9"}, {"200.5", "200.5"}}) {
-    const std::string bad = TempDir() + "density.qve";
-    std::ofstream(bad, std::ios::binary) << text << "\"[DSMemories]\"\r\n0.1\r\n" << density
-                                         << "\r\n\"[DSMemories End]\"\r\n";
-    RoNull = 50;
-    plat.AnswerFile(bad, 1, "Open");
-    plat.AnswerMsgBox(MsgResult::OK, std::string("Invalid data: the atomic density (RoNull) of the direct-space "
-                                                 "memories is ") + shown + " atom/nm3; a density must lie between 5 "
-                                                 "and 200 atom/nm3");
-    plat.AnswerMsgBox(MsgResult::OK, "unfinished keyword-block");
+  // A copy whose direct-space block holds an atomic density that no matter has (not a
+  // number, 0 or below, beyond any solid) opens whole with 50 atom/nm3 in its place and one
+  // note that names the value, its line and block; a density that matter has (a compressed
+  // hydride's, or one an older version took in g/cm3) opens as it stands, without a word.
+  for (const auto& [density, taken] : std::vector<std::pair<std::string, double>>{
+           {"0", 50}, {"-12.5", 50}, {"1e308", 50}, {"NaN", 50}, {"2.5e4", 50}, {"4.9", 4.9}, {"271", 271}}) {
+    SCOPED_TRACE(density);
+    const std::string copy = TempDir() + "density.qve";
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << text << "\"[DSMemories]\"\r\n0.1\r\n" << density
+                                                            << "\r\n\"[DSMemories End]\"\r\n";
+    const long line = std::count(text.begin(), text.end(), '\n') + 3;
+    RoNull = 60;
+    plat.AnswerFile(copy, 1, "Open");
+    if (taken == 50) plat.AnswerMsgBox(MsgResult::OK, "The atomic density of the direct-space memories is " + density);
     Pattern("mnuFileOpenWorking");
     EXPECT_EQ(plat.PendingAnswers(), 0u);
-    EXPECT_TRUE(plat.SawMessage(bad + ", line ")) << density;
-    EXPECT_TRUE(plat.SawMessage("block [DSMemories]")) << density;
-    EXPECT_EQ(RoNull, 50);
-    other.ExpectSame(ChartSnapshot::Take(), std::string("density ") + density);
-    EXPECT_EQ(CurrentPictureInfo.InputFile.Name, "other");
+    EXPECT_EQ(CurrentPictureInfo.InputFile.Name, "ring");
+    saved.ExpectSame(ChartSnapshot::Take(), "density " + density);
+    EXPECT_EQ(RoNull, taken);
+    if (taken != 50) {
+      EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    } else {
+      ASSERT_EQ(plat.messages.size(), 1u);
+      EXPECT_NE(plat.messages.front().find(copy + ", line " + std::to_string(line) + ", block [DSMemories]:\r\n"
+                                           "The atomic density of the direct-space memories is " + density +
+                                           " atom/nm3, and it is not taken"),
+                std::string::npos)
+          << plat.messages.front();
+    }
     plat.messages.clear();
   }
 

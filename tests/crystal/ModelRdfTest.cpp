@@ -251,35 +251,79 @@ TEST_F(ModelRdf, GAndLowercaseGUseTheDensityAndNameOfTheRdfStructure) {
   EXPECT_NEAR(mean, 1, 0.02);
 }
 
-// A structure whose density lies outside the range of real solids and liquids (a cell of
-// 30 A holding one atom, or of 1.5 A) gives its RDF, but G(r) and g(r), which scale with the
-// density, are refused with the range: memories 2 and 3 keep what they held, all finite.
-TEST_F(ModelRdf, GAndLowercaseGRefuseADensityOutsideTheRangeOfSolids) {
+// Hydrides compressed in a diamond-anvil cell: H3S (Im-3m, a = 3.09 A, S in 2a, H in 6b) and
+// LaH10 (Fm-3m, a = 5.1 A, La in 4a, H in 8c and in 32f about the empty 4b sites), denser
+// than any solid of everyday.
+CrystalStructure H3S() {
+  auto s = MakeStructure(kCubic, 3.09, 3.09, 3.09, 90, 90, 90, 229, "I m -3 m");
+  s.Name = "H3S";
+  AddOrbit(s, {1, "S", 16, 1, "2 a", 0, 0, 0});
+  AddOrbit(s, {2, "H", 1, 1, "6 b", 0, 0.5, 0.5});
+  return s;
+}
+CrystalStructure LaH10() {
+  auto s = MakeStructure(kCubic, 5.1, 5.1, 5.1, 90, 90, 90, 225, "F m -3 m");
+  s.Name = "LaH10";
+  AddOrbit(s, {1, "La", 57, 1, "4 a", 0, 0, 0});
+  AddOrbit(s, {2, "H", 1, 1, "8 c", 0.25, 0.25, 0.25});
+  AddOrbit(s, {3, "H", 1, 1, "32 f", 0.379, 0.379, 0.379});
+  return s;
+}
+
+// G(r) and g(r) combine the model RDF with its structure's density: a real structure gives
+// both, however dense (H3S 271, LaH10 332 atom/nm3): below the first neighbours G(r) is the
+// line -4 pi rho0 r and g(r) 0, and far out g(r) averages to 1.
+TEST_F(ModelRdf, GAndLowercaseGOfCompressedHydrides) {
+  for (const auto& [s, atoms] : {std::pair{H3S(), 8}, {LaH10(), 44}}) {
+    SCOPED_TRACE(s.Name);
+    ASSERT_EQ(s.NPositions, atoms);
+    CurrentStructure = s;
+    plat.AnswerMsgBox(MsgResult::No, "wGaussPar");
+    CalcModelRdf();
+    plat.messages.clear();
+    const double rho0 = atoms * 1000.0 / (s.aCell(1) * s.aCell(1) * s.aCell(1));
+    EXPECT_NEAR(ModelledRDFDensity, rho0, 1e-9 * rho0);
+    EXPECT_GT(rho0, 270);
+    CalcModelGr();
+    CalcModelg();
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    EXPECT_EQ(DSMemoryNames(2), s.Name);
+    EXPECT_EQ(DSMemoryNames(3), s.Name);
+    // 0.01 nm, a tenth of the shortest distance (H-H, 0.114 nm in LaH10).
+    EXPECT_NEAR(DSMemoryValues(10, 2), -4 * M_PI * rho0 * 0.01, 1e-3 * 4 * M_PI * rho0 * 0.01);
+    EXPECT_NEAR(DSMemoryValues(10, 3), 0, 1e-3);
+    double mean = 0;
+    for (long i = 3001; i <= 4000; ++i) mean += DSMemoryValues(i, 3) / 1000;
+    EXPECT_NEAR(mean, 1, 0.02);
+  }
+}
+
+// A structure whose density no matter has (a cell of 0.2 A holding one atom: 125000 atom/nm3)
+// gives its RDF, but G(r) and g(r), which scale with the density, are refused with what a
+// density must be: memories 2 and 3 keep what they held.
+TEST_F(ModelRdf, GAndLowercaseGRefuseADensityNoMatterHas) {
   for (long i = 1; i <= kDSPoints; ++i) {
     DSMemoryValues(i, 2) = 1;
     DSMemoryValues(i, 3) = 2;
   }
-  for (const double a : {30.0, 1.5}) {
-    SCOPED_TRACE(a);
-    CurrentStructure = SimpleCubic(a, "Sparse");
-    plat.AnswerMsgBox(MsgResult::No, "wGaussPar");
-    CalcModelRdf();
-    ASSERT_TRUE(ModelledRDF.IsAllocated());
-    const double rho0 = 1000.0 / (a * a * a);
-    EXPECT_DOUBLE_EQ(ModelledRDFDensity, rho0);
-    for (const char* what : {"G(r)", "g(r)"}) {
-      plat.AnswerMsgBox(MsgResult::OK, "The atomic density of structure Sparse is " + NumText(rho0) +
-                                           " atom/nm3: a density must lie between 5 and 200 atom/nm3 (real solids and "
-                                           "liquids: about 8.5 for caesium to 176 for diamond). " + what +
-                                           " is not calculated.");
-      if (what[0] == 'G') CalcModelGr();
-      else CalcModelg();
-      EXPECT_EQ(plat.PendingAnswers(), 0u) << what;
-    }
-    for (long i = 1; i <= kDSPoints; ++i) {
-      ASSERT_EQ(DSMemoryValues(i, 2), 1) << i;
-      ASSERT_EQ(DSMemoryValues(i, 3), 2) << i;
-    }
+  CurrentStructure = SimpleCubic(0.2, "Crushed");
+  plat.AnswerMsgBox(MsgResult::No, "wGaussPar");
+  CalcModelRdf();
+  ASSERT_TRUE(ModelledRDF.IsAllocated());
+  const double rho0 = 1000.0 / (0.2 * 0.2 * 0.2);
+  EXPECT_DOUBLE_EQ(ModelledRDFDensity, rho0);
+  for (const char* what : {"G(r)", "g(r)"}) {
+    plat.AnswerMsgBox(MsgResult::OK, "The atomic density of structure Crushed is " + NumText(rho0) +
+                                         " atom/nm3: a density must be a number above 0 and at most 10000 atom/nm3 "
+                                         "(10 atoms per cubic Angstrom, which no solid or liquid in a laboratory comes "
+                                         "near). " + what + " is not calculated.");
+    if (what[0] == 'G') CalcModelGr();
+    else CalcModelg();
+    EXPECT_EQ(plat.PendingAnswers(), 0u) << what;
+  }
+  for (long i = 1; i <= kDSPoints; ++i) {
+    ASSERT_EQ(DSMemoryValues(i, 2), 1) << i;
+    ASSERT_EQ(DSMemoryValues(i, 3), 2) << i;
   }
 }
 

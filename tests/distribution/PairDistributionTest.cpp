@@ -200,13 +200,13 @@ bool AllFinite(const VbArray2<double>& a) {
   return true;
 }
 
-// Densities outside 5 to 200 atom/nm3 (0 or below, 1e308, 1e-320, a slip of a unit) are
-// refused on every road with the range: typed into the box (told when "Show" or "OK" is
-// pressed), picked on the chart where G(r) is not below 0 or gives such a density, and by the
-// linear start, g(r) and the RDF themselves (whatever road brought the density in). No
-// memory gets a value that is not finite.
-TEST_F(PairDistributionTest, DensitiesOutsideTheRangeOfSolidsAreRefusedOnEveryRoad) {
-  const std::string range = "a density must lie between 5 and 200 atom/nm3";
+// Only a density that no matter has (not a number, not finite, 0 or below, beyond 10 atoms
+// per cubic Angstrom) is refused, on every road, with what a density must be: typed into the
+// box (told when "Show" or "OK" is pressed), picked on the chart where G(r) is not below 0 or
+// gives such a density, and by the linear start, g(r) and the RDF themselves (whatever road
+// brought the density in). No memory gets a value that is not finite.
+TEST_F(PairDistributionTest, OnlyADensityNoMatterHasIsRefusedOnEveryRoad) {
+  const std::string range = "a density must be a number above 0 and at most 10000 atom/nm3";
   w->CmdShowRoNull->click();
   Item("mnuRDFg")->trigger();
   Item("mnuRDF")->trigger();
@@ -215,7 +215,7 @@ TEST_F(PairDistributionTest, DensitiesOutsideTheRangeOfSolidsAreRefusedOnEveryRo
   Item("mnuRoNull")->trigger();
 
   // Typed: the box does not take it, and both buttons say why; the frame stays open.
-  for (const char* typed : {"0", "-3", "1e308", "1e-320", "4", "250", "2.3e2", "abc"}) {
+  for (const char* typed : {"0", "-3", "1e308", "10001", "inf", "abc"}) {
     SCOPED_TRACE(typed);
     w->TxtRoNull->setText(typed);
     EXPECT_EQ(RoNull, 50);
@@ -233,18 +233,15 @@ TEST_F(PairDistributionTest, DensitiesOutsideTheRangeOfSolidsAreRefusedOnEveryRo
   EXPECT_EQ(plat.PendingAnswers(), 0u);
   EXPECT_EQ(DSMemoryNames(2), names);
 
-  // Picked: where G(r) is 0 or above, and where -G/(4 pi r) leaves the range.
+  // Picked: where G(r) is 0 or above, and where -G/(4 pi r) is beyond any matter.
   bool cancel = false;
   DSMemoryValues(700, 1) = 0;
   DSMemoryValues(800, 1) = 2.5;
-  DSMemoryValues(900, 1) = -1e-300;
-  DSMemoryValues(950, 1) = -kFourPi * 300 * 0.95;
+  DSMemoryValues(950, 1) = -kFourPi * 2e4 * 0.95;
   for (const auto& [point, says] :
        {std::pair{700L, std::string("At r = 0.7 nm G(r) is 0, not below 0: ")},
         {800L, std::string("At r = 0.8 nm G(r) is 2.5, not below 0: ")},
-        {900L, "The point picked at r = 0.9 nm gives a density of " + NumText(1e-300 / (0.9 * kFourPi)) +
-                   " atom/nm3: " + range},
-        {950L, "The point picked at r = 0.95 nm gives a density of " + NumText(300.0) + " atom/nm3: " + range}}) {
+        {950L, "The point picked at r = 0.95 nm gives a density of " + NumText(2e4) + " atom/nm3: " + range}}) {
     plat.AnswerMsgBox(MsgResult::OK, says);
     emit w->DSChart->PointActivated(1, static_cast<int>(point), 0, cancel);
     EXPECT_EQ(plat.PendingAnswers(), 0u) << point;
@@ -254,10 +251,10 @@ TEST_F(PairDistributionTest, DensitiesOutsideTheRangeOfSolidsAreRefusedOnEveryRo
   EXPECT_EQ(DSMemoryNames(2), names);
   w->TxtRoNull->setText("50");
   w->CmdCancelRoNull->click();
-  for (long k : {700L, 800L, 900L, 950L}) DSMemoryValues(k, 1) = before(k, 1);
+  for (long k : {700L, 800L, 950L}) DSMemoryValues(k, 1) = before(k, 1);
 
   // The analyses themselves, with a density another road left in force.
-  for (const double density : {0.0, -3.0, 1e308, 1e-320, 4.0, 250.0, std::nan("")}) {
+  for (const double density : {0.0, -3.0, 1e308, 10000.5, std::nan(""), HUGE_VAL}) {
     SCOPED_TRACE(density);
     RoNull = density;
     for (const char* item : {"mnuRDFg", "mnuRDF"}) {
@@ -293,6 +290,46 @@ TEST_F(PairDistributionTest, DensitiesOutsideTheRangeOfSolidsAreRefusedOnEveryRo
   DSMemoryValues(3000, 2) = before(3000, 2);
   EXPECT_TRUE(AllFinite(DSMemoryValues));
   EXPECT_TRUE(DSMemoryValues.Vector() == before.Vector());
+}
+
+// Densities of real matter far from the solids of everyday are taken on every road: compressed
+// hydrides (H3S about 271, LaH10 about 332 atom/nm3) typed or picked, and a density below that
+// of every element's solid or liquid (a porous sample, or one typed in g/cm3 by mistake). The
+// low one is told once, as it may be in g/cm3; g(r) and the RDF are calculated with each.
+TEST_F(PairDistributionTest, DensitiesOfRealMatterAreTakenAndALowTypedOneIsToldOnce) {
+  for (const double rho : {271.15, 332.0, 2.33, 0.4}) {
+    SCOPED_TRACE(rho);
+    Item("mnuRoNull")->trigger();
+    w->TxtRoNull->setText(QString::fromStdString(NumText(rho)));
+    EXPECT_EQ(RoNull, rho);
+    if (rho < 8)
+      plat.AnswerMsgBox(MsgResult::OK, "The density " + NumText(rho) + " atom/nm3 is taken. It is below that of every "
+                                       "element's solid or liquid (the least, caesium, holds about 8.5 atom/nm3): if "
+                                       "it is a density in g/cm3, the number density is 602.2 x density / mean atomic "
+                                       "mass in atom/nm3 (silicon, 2.33 g/cm3: 50 atom/nm3).");
+    w->CmdShowRoNull->click();
+    w->CmdOKRoNull->click();  // the same density again: nothing more is told
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(plat.messages.size(), rho < 8 ? 1u : 0u);
+    plat.messages.clear();
+    EXPECT_FALSE(w->FrmRoNull->isVisibleTo(w));
+    EXPECT_EQ(DSMemoryValues(50, 2), -kFourPi * rho * DSMemoryR(50, 2));
+    Item("mnuRDFg")->trigger();
+    Item("mnuRDF")->trigger();
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    const double r = DSMemoryR(777, 2), g = DSMemoryValues(777, 2);
+    EXPECT_NEAR(DSMemoryValues(777, 3), g / (kFourPi * rho * r) + 1, 1e-12 * std::abs(g / (kFourPi * rho * r) + 1));
+    EXPECT_NEAR(DSMemoryValues(777, 4), r * g + kFourPi * rho * r * r, 1e-9 * std::abs(r * g + kFourPi * rho * r * r));
+  }
+  // Picked where the line through the point gives a compressed hydride's density: taken,
+  // and nothing told.
+  Item("mnuRoNull")->trigger();
+  DSMemoryValues(300, 1) = -kFourPi * 332 * DSMemoryR(300, 1);
+  bool cancel = false;
+  emit w->DSChart->PointActivated(1, 300, 0, cancel);
+  EXPECT_NEAR(RoNull, 332, 1e-9);
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  w->CmdCancelRoNull->click();
 }
 
 TEST_F(PairDistributionTest, GaussFitOfAnExactShell) {

@@ -391,6 +391,30 @@ TEST_F(ProjectCurveBlocksTest, OlderAndShorterBlocksKeepWhatTheyDoNotHold) {
          ExpectSameDoubles(BKGPolynomialCoefficients, {0.5, -0.25}, "coefficients");
          EXPECT_EQ(RmaxOfPattern, 60);
        }},
+      // The window deletes points down to one, and a new choice of points begins with none:
+      // a project saved meanwhile opens with the points it holds, fewer than its shape needs.
+      {"a background whose points were deleted below what its shape needs",
+       "\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n4\r\n2\r\n#TRUE#\r\n"
+       "1,5\r\n2,4\r\n0\r\n\"Normal\"\r\n#FALSE#\r\n0.1\r\n0.2\r\n0.3\r\n0\r\n0\r\n0\r\n60\r\n0.1\r\n0.2\r\n"
+       "\"[Background End]\"\r\n",
+       [] {
+         EXPECT_TRUE(BKGExistFlag);
+         EXPECT_EQ(NBKGPoints, 2);
+         EXPECT_EQ(NBKGPointsRequired, 4);
+         ExpectSameDoubles(BKGPointsY, {5, 4}, "points");
+         EXPECT_EQ(NextBKGPointIndex, 3);
+         EXPECT_EQ(BKGLogCoef0, 0.3);
+       }},
+      {"a background whose new choice of points had begun",
+       "\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n4\r\n0\r\n#FALSE#\r\n"
+       "0\r\n\"Normal\"\r\n#FALSE#\r\n0.1\r\n0.2\r\n0.3\r\n0\r\n0\r\n0\r\n60\r\n0.1\r\n0.2\r\n\"[Background End]\"\r\n",
+       [] {
+         EXPECT_TRUE(BKGExistFlag);
+         EXPECT_EQ(NBKGPoints, 0);
+         EXPECT_EQ(NextBKGPointIndex, 1);
+         ExpectSameDoubles(BKGFitted, {1, 2}, "the fitted background");
+         EXPECT_EQ(RmaxOfPattern, 60);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -494,10 +518,10 @@ TEST_F(ProjectCurveBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
        ProjectWith("\"[NetAboveAverage]\"\r\n2\r\n1,1\r\n2,2\r\n0\r\n2\r\n#TRUE#\r\n\"[PropertiesOfACurve]\"\r\n"
                    "\"[NetAboveAverage End]\"\r\n"),
        nullptr, "block [NetAboveAverage]"},
-      {"a background of three points",
-       ProjectWith("\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n4\r\n3\r\n"
+      {"a background of less than no points",
+       ProjectWith("\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n4\r\n-1\r\n"
                    "\"[Background End]\"\r\n"),
-       "Invalid number of BKG points : 3", "block [Background]"},
+       "Invalid number of BKG points : -1", "block [Background]"},
       {"a fit-point count past the file",
        ProjectWith("\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n4\r\n4\r\n"
                    "#FALSE#\r\n1,1\r\n2,2\r\n3,3\r\n4,4\r\n30000\r\n\"[Background End]\"\r\n"),

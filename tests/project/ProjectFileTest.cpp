@@ -261,6 +261,10 @@ TEST_F(ProjectFileTest, TheFrameAcceptsOrRefusesAsItShould) {
       EXPECT_NE(e.frame.find(c.refusal), std::string::npos) << e.frame;
       EXPECT_NE(e.frame.find("w.qve"), std::string::npos) << e.frame;
       EXPECT_NE(e.frame.find(c.place), std::string::npos) << e.frame;
+      // The opening stops there and says so; nothing of the program ends.
+      EXPECT_NE(e.frame.find(") => nothing was opened; the work in hand stays as it was\r\n"), std::string::npos)
+          << e.frame;
+      EXPECT_EQ((e.reader + e.frame).find("Exit"), std::string::npos) << e.frame;
     }
   }
 }
@@ -278,6 +282,29 @@ TEST_F(ProjectFileTest, VersionsAreComparedWithoutTheRevision) {
   read(std::to_string(QV_VERSION_MAJOR + 1), "0", "0");
   plat.AnswerMsgBox(MsgResult::OK, "older version");
   read(std::to_string(QV_VERSION_MAJOR - 1), "0", "0");
+}
+
+// A version that is no number refuses only itself: the file is read as one of this version
+// (its picked positions not moved), with a note that names the line, the block and the
+// version read.
+TEST_F(ProjectFileTest, AVersionThatIsNoNumberIsReadAsThisVersion) {
+  const std::string own = std::to_string(QV_VERSION_MAJOR) + "." + std::to_string(QV_VERSION_MINOR) + "." +
+                          std::to_string(QV_VERSION_REVISION);
+  for (const auto& [major, minor] : {std::pair<std::string, std::string>{"x", "0"}, {"1", ""}, {"1e300", "0"}, {"NaN", "2"}}) {
+    SCOPED_TRACE(major + "." + minor);
+    ProjectImage image = ProjectImage::FromState(true);
+    ASSERT_NO_THROW(ReadProjectText("\"[Program]\"\r\n\"Quorvane\"\r\n" + major + "\r\n" + minor +
+                                        "\r\n0\r\n\"x\"\r\n\"[Program End]\"\r\n" +
+                                        "\"[Experimental]\"\r\n\"7\"\r\n\"[Experimental End]\"\r\n",
+                                    "v.qve", image));
+    EXPECT_TRUE(plat.messages.empty());
+    EXPECT_FALSE(image.picksDrawnMeasure);
+    EXPECT_EQ(image.picture.ExperimentalInfo.PhotoNumber, "7");
+    ASSERT_EQ(image.notes.size(), 1u);
+    for (const std::string& part : {std::string("v.qve, line 5, block [Program]"), "\"" + major + "." + minor + ".0\"",
+                                    std::string("is not a version number"), "written by this version, " + own})
+      EXPECT_NE(image.notes[0].find(part), std::string::npos) << part << " in " << image.notes[0];
+  }
 }
 
 }  // namespace

@@ -476,14 +476,40 @@ TEST_F(ProjectPhaseBlocksTest, ADamagedMarkerBlockIsRefusedAndTheStateStays) {
     EXPECT_EQ(NMarkers, 2);
     EXPECT_EQ(Markers[1].Name, "Al2O3, \"corundum\" [file]");
   }
-  // A computed marker at the end whose structure has no name.
-  MarkerStructures[2].Name.clear();
-  ProjectImage image = ProjectImage::FromState(true);
-  try {
-    ReadProjectText(ProjectText(), "m.qve", image);
-    ADD_FAILURE() << "accepted";
-  } catch (const ProjectReadError& e) {
-    EXPECT_EQ(e.reader, "Invalid data: Structure-name is empty");
+}
+
+// A computed marker whose structure has no name (as the structure window lets one be added)
+// refuses only the empty name: the project opens whole, the structure takes its marker's name
+// (or the marker's number when that has none too), and one note names the line, the block,
+// the marker and the name given. A marker read from a file keeps its structure unnamed, as
+// it was saved.
+TEST_F(ProjectPhaseBlocksTest, AComputedMarkerWhoseStructureHasNoNameIsNamedAndTheProjectOpens) {
+  for (const auto& [markerName, given] : {std::pair<std::string, std::string>{"Au_Random", "Au_Random"}, {"", "Phase 2"}}) {
+    SCOPED_TRACE(given);
+    FillTwoMarkers();
+    Markers[2].Name = markerName;
+    MarkerStructures[2].Name.clear();
+    const std::string text = ProjectText();
+    // The line of the computed marker's structure name: the second "[Structure]" of the file.
+    const size_t second = text.find("\"[Structure]\"", text.find("\"[Structure]\"") + 1);
+    ASSERT_NE(second, std::string::npos);
+    const long nameLine = std::count(text.begin(), text.begin() + static_cast<long>(second), '\n') + 2;
+    Clear();
+    ProjectImage image = Read(text);
+    ASSERT_EQ(image.notes.size(), 1u);
+    const std::string& note = image.notes[0];
+    for (const std::string& part : {"m.qve, line " + std::to_string(nameLine) + ", block [Markers]", std::string("marker 2"),
+                                    std::string("has no name"), "named \"" + given + "\""})
+      EXPECT_NE(note.find(part), std::string::npos) << part << " in " << note;
+    image.Install();
+    EXPECT_TRUE(plat.messages.empty());
+    EXPECT_EQ(NMarkers, 2);
+    EXPECT_EQ(MarkerStructures[2].Name, given);
+    EXPECT_EQ(MarkerStructures[1].Name, "");
+    EXPECT_EQ(Markers[2].Label[1], "(1 1 1):Au_Random");
+    EXPECT_EQ(Markers[2].TextureAxesuvw[2].c, 32767);  // read past the structure to the block's end
+    CollectMarkerStructures();
+    EXPECT_EQ(MarkerStructureNames[NMarkerStructureNames], given);
   }
 }
 
@@ -785,6 +811,78 @@ TEST_F(ProjectPhaseBlocksTest, DirectSpaceMemoriesReadBackAndTheChartShowsTheUse
   for (auto* a : {&DSMemoryNames, &DSMemoryDescriptions}) a->ReDim(1, kDSMemories);
   DSMemoryUsed.ReDim(1, kDSMemories);
   DSMemoryRStep.ReDim(1, kDSMemories);
+  RNull = 0.1;
+  RoNull = 50;
+  DSRDFMemory = 4;
+}
+
+// The atomic density of the direct-space block as an older version or a hand may have left
+// it. What matter has is taken as it stands, however far from the solids of everyday
+// (compressed hydrides, a density typed in g/cm3); what no matter has (not a number, not
+// finite, 0 or below, absurdly large) is refused alone: the project opens with 50 atom/nm3 in
+// its place, every memory read as written, and one note that names the value, its line and
+// block, what a density must be and what was put in its place.
+TEST_F(ProjectPhaseBlocksTest, AnAtomicDensityNoMatterHasIsRefusedAloneAndTheMemoriesOpen) {
+  DSMemoriesExist = true;
+  RNull = 0.12;
+  RoNull = 60.5;
+  DSMemoryR.ReDim(1, kDSPoints, 1, kDSMemories);
+  DSMemoryValues.ReDim(1, kDSPoints, 1, kDSMemories);
+  DSMemoryUsed[1] = true;
+  DSMemoryNames[1] = "G(r)";
+  for (long p = 1; p <= kDSPoints; ++p) {
+    DSMemoryR(p, 1) = p * kDSRStep;
+    DSMemoryValues(p, 1) = std::cos(0.01 * p);
+  }
+  DSRDFMemory = 5;
+  const auto values = DSMemoryValues;
+  const std::string text = ProjectText();
+  const size_t block = text.find("\"[DSMemories]\"\r\n0.12\r\n60.5\r\n");
+  ASSERT_NE(block, std::string::npos);
+  const size_t at = block + std::string("\"[DSMemories]\"\r\n0.12\r\n").size();
+  const long line = std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
+  struct Case {
+    const char* item;  // as the file holds it
+    double taken;      // the density the project opens with
+    const char* shown;  // how the note names it (nullptr: taken without a note)
+  };
+  const Case cases[] = {
+      {"250", 250, nullptr},       {"2.33", 2.33, nullptr},     {"200.5", 200.5, nullptr},
+      {"4.9", 4.9, nullptr},       {"332", 332, nullptr},        {"1e-3", 1e-3, nullptr},
+      {"NaN", 50, "NaN atom/nm3"}, {"nan", 50, "\"nan\", which is not a number"},
+      {"-1", 50, "-1 atom/nm3"},  {"0", 50, "0 atom/nm3"},      {"1e300", 50, "1e300 atom/nm3"},
+      {"Inf", 50, "Inf atom/nm3"}, {"10000.5", 50, "10000.5 atom/nm3"},
+      {"fifty", 50, "\"fifty\", which is not a number"}, {"#TRUE#", 50, "\"#TRUE#\", which is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    std::string edited = text;
+    edited.replace(at, 4, c.item);
+    ProjectImage image = Read(edited);
+    ASSERT_TRUE(image.phases.dsMemories);
+    EXPECT_EQ(image.phases.dsMemories->RoNull, c.taken);
+    EXPECT_EQ(image.phases.dsMemories->RNull, 0.12);
+    EXPECT_TRUE(image.phases.dsMemories->Values.Vector() == values.Vector());
+    EXPECT_EQ(image.phases.dsMemories->RDFMemory, 5);
+    if (!c.shown) {
+      EXPECT_TRUE(image.notes.empty()) << image.notes.front();
+      continue;
+    }
+    ASSERT_EQ(image.notes.size(), 1u);
+    const std::string& note = image.notes[0];
+    for (const std::string& part :
+         {"m.qve, line " + std::to_string(line) + ", block [DSMemories]", "atomic density of the direct-space memories is " + std::string(c.shown),
+          std::string("a density must be a number above 0 and at most 10000 atom/nm3"),
+          std::string("opens with 50 atom/nm3 in its place")})
+      EXPECT_NE(note.find(part), std::string::npos) << part << " in " << note;
+    EXPECT_EQ(note.find("RoNull"), std::string::npos) << note;
+    EXPECT_EQ(note.find("176"), std::string::npos) << note;
+  }
+  DSMemoriesExist = false;
+  DSMemoryR.ReDim(1, kDSPoints, 1, kDSMemories);
+  DSMemoryValues.ReDim(1, kDSPoints, 1, kDSMemories);
+  for (auto* a : {&DSMemoryNames, &DSMemoryDescriptions}) a->ReDim(1, kDSMemories);
+  DSMemoryUsed.ReDim(1, kDSMemories);
   RNull = 0.1;
   RoNull = 50;
   DSRDFMemory = 4;
