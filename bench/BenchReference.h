@@ -1,10 +1,13 @@
-// The memory-speed reference every benchmark prints beside the paths it times: one
-// vectorised pass summing the bytes the path reads, checked against a plain sum.
+// The memory-speed reference that many benchmarks print beside the paths they time: one
+// vectorised pass summing the bytes the path reads, checked against a plain sum of the same
+// bytes. It is a bound, not the path's output: it checks its own byte sum only, and says so in
+// its label ("memory speed"), which bench/run_all.sh shows beside the ratio.
 //
 // A path's benchmark names its reference in its label ("ref:<Name>"); the reference runs as
 // BM_Reference_<Name> in the same program, so that both figures come from the same run.
 // bench/run_all.sh prints each path's time over its reference's, and over the plain pass
-// BM_PlainPass_<Name> where the program has one.
+// BM_PlainPass_<Name> where the program has one (another name where the label says
+// "plain:<Name>").
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -49,8 +52,13 @@ inline uint64_t PlainByteSum(const void* data, size_t n) {
   return total;
 }
 
+// The label of a reference that reads (and writes) at memory speed the bytes the path must
+// touch, checking only its own sums, not the path's output.
+inline void MemorySpeedOnly(benchmark::State& state) { state.SetLabel("memory speed"); }
+
 // The reference benchmark over n bytes: the vectorised sum, its result checked.
 inline void ReferenceSum(benchmark::State& state, const void* data, size_t n) {
+  MemorySpeedOnly(state);
   const uint64_t expected = PlainByteSum(data, n);
   uint64_t got = 0;
   for (auto _ : state) {
@@ -84,7 +92,10 @@ inline void PlainFloatPass(benchmark::State& state, const float* data, size_t n)
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(n * sizeof(float)));
 }
 
-// The label that ties a path to its reference.
+// The label that ties a path to its reference, and to a plain pass of another name.
 inline void UsesReference(benchmark::State& state, const std::string& name) { state.SetLabel("ref:" + name); }
+inline void UsesReference(benchmark::State& state, const std::string& name, const std::string& plain) {
+  state.SetLabel("ref:" + name + " plain:" + plain);
+}
 
 }  // namespace qvbench

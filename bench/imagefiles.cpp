@@ -1,10 +1,14 @@
 // Opening large patterns and writing their working copy, as the program does them, each
-// beside its floor: the TIFF's reading beside the file's samples read and the picture's
-// floats written (Tif16Read), its whole opening beside that plus the working copy's bytes
-// written (Tif16Opening), both on every core and on one thread, the floor on the same
-// threads as the path; the equalised working copy beside the floats read and its bytes
-// written through the same table on the same threads (EqualisedCopy); the others beside a
-// memory-speed reference over the same bytes (bench/BenchReference.h):
+// beside its floor, whose output is checked equal to the path's before it is timed: the TIFF's
+// reading beside the file's samples read and the picture's floats written (Tif16Read), its
+// whole opening beside that plus the working copy's grey rows formed and written
+// (Tif16Opening), the single-precision raw picture's reading beside its values read, checked
+// and written (FloatRead), each on every core and on one thread, the floor on the same threads
+// as the path; the equalised working copy beside the floats read and its bytes written through
+// the same table on the same threads (EqualisedCopy). The linear and logarithmic working copies
+// and the raw picture's whole opening stand beside a memory-speed reference over the picture's
+// floats or the file's bytes (bench/BenchReference.h), which checks only its own byte sum; the
+// two working copies also beside the plain loop of their scale, checked equal (RenderedCopy):
 //   ReadTifPicture   an uncompressed 16-bit 4096 x 4096 TIFF read into PatternPixels
 //   ReadTif16        the same with its working copy written and shown in the pattern window
 //   ReadRealRawPicture  a 4096 x 4096 single-precision raw file read into PatternPixels
@@ -23,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +36,7 @@
 #include <unistd.h>
 
 #include "BenchFolder.h"
+#include "BenchGreyFloor.h"
 #include "BenchReference.h"
 #include "common/CommonState.h"
 #include "common/LargeBlocks.h"
@@ -57,6 +63,8 @@ namespace fs = std::filesystem;
 constexpr int kSide = 4096;
 
 fs::path Folder() { return qvbench::RunFolder("imagefiles"); }
+
+qv::FrmSAED& PatternWindow();
 
 void Put(std::vector<uint8_t>& b, size_t at, uint32_t v, int n) {
   for (int k = 0; k < n; ++k) b[at + k] = static_cast<uint8_t>(v >> (8 * k));
@@ -223,20 +231,73 @@ void BM_Reference_Tif16Read(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size_t{kSide} * kSide * 2));
 }
 
-// The floor of opening the TIFF: the picture read as its floor reads it (Tif16Read), then the
-// working copy's bytes (an 8-bit picture of the same size behind its header) written to a
-// file as the program writes it (a temporary name renamed into place, no flush to the disk)
-// and removed again.
+// The floor of opening the TIFF: the picture read as its floor reads it (Tif16Read); the
+// working copy's grey rows formed from it, a byte per pixel through a table of the sample
+// values up to the largest (the linear scale from 0 to the largest sample, as the program
+// renders a 16-bit picture, the inversion of the stored copy folded in), rows bottom up behind
+// the header, on the same threads; then the copy written to a file as the program writes it (a
+// temporary name renamed into place, no flush to the disk) and removed again. Its copy is
+// checked equal, byte for byte, to the working copy the path writes before it is timed. The
+// path also shows the copy in the pattern window, which the floor leaves out.
+void GreyRowsOfSamples(const PictureFloor& f, const std::vector<uint8_t>& grey, int threads, std::vector<uint8_t>& copy) {
+  constexpr uint32_t W = kSide, H = kSide;
+  const size_t stride = static_cast<size_t>(qv::BmpStrideFor(kSide));
+  uint8_t* rows = copy.data() + qv::kBmpHeaderSize;
+  const long runs = std::max(1, threads);
+  const uint32_t perRun = (H + static_cast<uint32_t>(runs) - 1) / static_cast<uint32_t>(runs);
+  qv::RunPieces(runs, runs, [&](long run, int) {
+    const uint32_t from = std::min(H, static_cast<uint32_t>(run) * perRun), to = std::min(H, from + perRun);
+    for (uint32_t y = from; y < to; ++y) {
+      const float* in = f.px.data() + size_t{y} * W;
+      uint8_t* out = rows + size_t{H - 1 - y} * stride;
+      for (uint32_t x = 0; x < W; ++x) out[x] = grey[static_cast<uint32_t>(in[x])];
+    }
+  }, {});
+}
+
 void BM_Reference_Tif16Opening(benchmark::State& state) {
   const std::string path = TiffFile();
-  std::vector<uint8_t> copy(static_cast<size_t>(qv::kBmpHeaderSize) + static_cast<size_t>(kSide) * kSide, 7);
   const std::string out = (Folder() / "floor.bmp").string();
   const int threads = ReaderThreads(state);
+  // The path's working copy, as BM_ReadTif16 opens the file.
+  PatternWindow();
+  Prepare(path);
+  qv::OverrideThreadCount(static_cast<int>(state.range(0)));
+  qv::PatternPixels.ReDim(1, 1, 1, 1);
+  qv::BmpFileBytes.ReDim(1, 1);
+  qv::ErrorOccurred = false;
+  qv::ReadTif();
+  qv::OverrideThreadCount(0);
+  const bool opened = !qv::ErrorOccurred && qv::BmpFileSize > qv::kBmpHeaderSize;
+  const std::vector<uint8_t> written =
+      opened ? std::vector<uint8_t>(qv::BmpFileBytes.Data(), qv::BmpFileBytes.Data() + qv::BmpFileSize)
+             : std::vector<uint8_t>();
+  std::error_code ec;
+  fs::remove(qv::CurrentPictureInfo.FileForDisplay.FullPathNameAndExt, ec);
   PictureFloor f;
-  // The picture's memory used before, as the path's.
-  bool whole = ReadPictureFloats(path, threads, f);
+  if (!opened || !ReadPictureFloats(path, threads, f)) {
+    state.SkipWithError("the file was not opened");
+    return;
+  }
+  // The grey of every sample value up to the largest.
+  const double scale = static_cast<float>(255.0 / static_cast<double>(f.largest));
+  const bool inverted = !qv::CurrentPictureInfo.UseInvertedData && !qv::ShowAsInFileFlag;
+  std::vector<uint8_t> grey(static_cast<size_t>(f.largest) + 1);
+  for (size_t v = 0; v < grey.size(); ++v) {
+    const auto g = static_cast<uint8_t>(static_cast<int32_t>(static_cast<double>(v) * scale));
+    grey[v] = inverted ? static_cast<uint8_t>(255 - g) : g;
+  }
+  std::vector<uint8_t> copy(written.size(), 0);
+  std::copy(written.begin(), written.begin() + qv::kBmpHeaderSize, copy.begin());
+  GreyRowsOfSamples(f, grey, threads, copy);
+  if (copy != written) {
+    state.SkipWithError("the floor's working copy differs from the path's");
+    return;
+  }
+  bool whole = true;
   for (auto _ : state) {
     whole = ReadPictureFloats(path, threads, f) && whole;
+    GreyRowsOfSamples(f, grey, threads, copy);
     qv::AtomicFile file(out, true, false);
     file.WriteBytes(copy.data(), copy.size());
     file.Commit();
@@ -250,6 +311,103 @@ void BM_Reference_Tif16Opening(benchmark::State& state) {
 void BM_Reference_FloatBytes(benchmark::State& state) {
   const auto& bytes = FileBytes(FloatFile());
   qvbench::ReferenceSum(state, bytes.data(), bytes.size());
+}
+
+// The floor of reading the single-precision raw picture: the file's values read (the file in
+// the system's cache, as for the path) and the picture's floats written, each once, into
+// picture memory used before; each value checked as the reader checks it (a negative,
+// infinite or not-a-number value becomes 0 and is counted for the message that names them),
+// with the largest and smallest value that set the display range. On the threads the reader
+// takes for a picture this large, each thread reading its run of rows a band at a time with
+// one positional read. The floats are written in the file's order: the columns the program
+// keeps the picture in cost the path a transposition that the floor leaves out. Its floats,
+// extremes and count of changed values are checked equal to the path's before it is timed.
+// On every core (threads:0) as the reader takes them for a picture this large, or on one.
+struct FloatPictureFloor {
+  std::vector<float> px;  // row by row, kSide x kSide
+  std::vector<std::vector<float>> bands;
+  float largest = 0, smallest = 0;
+  long long changed = 0;
+};
+
+bool ReadFloatPicture(const std::string& path, int threads, FloatPictureFloor& f) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  constexpr uint32_t W = kSide, H = kSide;
+  const long runs = std::max(1, threads);
+  const uint32_t rowsPerRun = (H / kFloorBandRows + static_cast<uint32_t>(runs) - 1) / static_cast<uint32_t>(runs) *
+                              kFloorBandRows;
+  if (f.px.size() != size_t{W} * H) f.px.resize(size_t{W} * H);
+  if (f.bands.size() < static_cast<size_t>(runs)) f.bands.resize(static_cast<size_t>(runs));
+  std::vector<float> top(static_cast<size_t>(runs), 0.f), bottom(static_cast<size_t>(runs), 1e38f);
+  std::vector<long long> changed(static_cast<size_t>(runs), 0);
+  std::atomic<bool> whole{true};
+  qv::RunPieces(runs, runs, [&](long run, int) {
+    std::vector<float>& band = f.bands[static_cast<size_t>(run)];
+    band.resize(size_t{W} * kFloorBandRows);
+    float hi = 0.f, lo = 1e38f;
+    long long bad = 0;
+    const uint32_t from = std::min(H, static_cast<uint32_t>(run) * rowsPerRun), to = std::min(H, from + rowsPerRun);
+    for (uint32_t y0 = from; y0 < to; y0 += kFloorBandRows) {
+      const size_t n = size_t{W} * std::min(kFloorBandRows, to - y0);
+      size_t got = 0;
+      for (ssize_t r; got < 4 * n && (r = ::pread(fd, reinterpret_cast<char*>(band.data()) + got, 4 * n - got,
+                                                  static_cast<off_t>(size_t{y0} * W * 4 + got))) > 0;)
+        got += static_cast<size_t>(r);
+      if (got != 4 * n) {
+        whole = false;
+        return;
+      }
+      const float* in = band.data();
+      float* out = f.px.data() + size_t{y0} * W;
+      for (size_t i = 0; i < n; ++i) {
+        const bool good = in[i] >= 0.f && in[i] <= std::numeric_limits<float>::max();
+        const float v = good ? in[i] : 0.f;
+        bad += good ? 0 : 1;
+        hi = v > hi ? v : hi;
+        lo = v < lo ? v : lo;
+        out[i] = v;
+      }
+    }
+    top[static_cast<size_t>(run)] = hi;
+    bottom[static_cast<size_t>(run)] = lo;
+    changed[static_cast<size_t>(run)] = bad;
+  }, {});
+  ::close(fd);
+  f.largest = *std::max_element(top.begin(), top.end());
+  f.smallest = *std::min_element(bottom.begin(), bottom.end());
+  f.changed = 0;
+  for (const long long c : changed) f.changed += c;
+  return whole;
+}
+
+void BM_Reference_FloatRead(benchmark::State& state) {
+  const std::string path = FloatFile();
+  const int wanted = static_cast<int>(state.range(0));
+  const int threads = wanted > 0 ? wanted : qv::ThreadsForBytes(static_cast<size_t>(kSide) * kSide * 4);
+  Prepare(path);
+  qv::CurrentPictureInfo.Size = {kSide, kSide};
+  qv::PatternPixels.ReDim(1, 1, 1, 1);
+  FloatPictureFloor f;
+  qv::OverrideThreadCount(wanted);
+  const bool read = qv::ReadRealRawPicture(4);
+  qv::OverrideThreadCount(0);
+  bool same = read && ReadFloatPicture(path, threads, f) && f.changed == 0 &&
+              f.largest == qv::ImageMaxLevel && f.smallest == qv::ImageMinLevel &&
+              qv::PatternPixels.Rows() == size_t{kSide} && qv::PatternPixels.Cols() == size_t{kSide};
+  const float* columns = qv::PatternPixels.Data();
+  for (size_t y = 0; same && y < size_t{kSide}; ++y)
+    for (size_t x = 0; same && x < size_t{kSide}; ++x) same = f.px[y * kSide + x] == columns[x * kSide + y];
+  if (!same) {
+    state.SkipWithError("the floor's picture differs from the path's");
+    return;
+  }
+  for (auto _ : state) {
+    if (!ReadFloatPicture(path, threads, f)) state.SkipWithError("the file was not read whole");
+    benchmark::DoNotOptimize(f.px.data());
+  }
+  state.counters["threads"] = threads;
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size_t{kSide} * kSide * 4));
 }
 
 // A few pixels of the picture read against the files' contents.
@@ -369,14 +527,16 @@ void BM_ReadTifPicture(benchmark::State& state) {
 
 void BM_ReadRealRawPicture(benchmark::State& state) {
   Prepare(FloatFile());
+  qv::OverrideThreadCount(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     qv::PatternPixels.ReDim(1, 1, 1, 1);
     qv::CurrentPictureInfo.Size = {kSide, kSide};
     qv::ErrorOccurred = false;
     if (!qv::ReadRealRawPicture(4)) state.SkipWithError("ReadRealRawPicture failed");
   }
+  qv::OverrideThreadCount(0);
   if (!FloatPixelsRead()) state.SkipWithError("the pixels differ from the file");
-  qvbench::UsesReference(state, "FloatBytes");
+  qvbench::UsesReference(state, "FloatRead");
 }
 
 // The picture of the working-copy benchmarks.
@@ -423,44 +583,92 @@ void BM_WorkingCopy(benchmark::State& state) {
   const uint8_t first = qv::BmpFileBytes(qv::kBmpHeaderSize + 1 + static_cast<long>(kSide - 1) * qv::BmpRowStride);
   if (first != 0 && first != 255) state.SkipWithError("the working copy does not start black");
   if (!ShowsTheWorkingCopy(window)) state.SkipWithError("the window does not show the working copy");
-  qvbench::UsesReference(state, mode == 2 ? "EqualisedCopy" : "PictureFloats");
+  if (mode == 2)
+    qvbench::UsesReference(state, "EqualisedCopy");
+  else
+    qvbench::UsesReference(state, "PictureFloats", "RenderedCopy");
 }
+
+// The working copy in plain loops: its grey rows formed a byte per float (bench/BenchGreyFloor.h)
+// behind the path's header, then the copy written to a file as the program writes it (a
+// temporary name renamed into place, no flush to the disk) and removed again.
+template <class Grey>
+void WorkingCopyFloor(const Grey& grey, int threads, std::vector<uint8_t>& copy, const std::string& out) {
+  qvbench::GreyRowsFloor(grey, qv::PatternPixels.Data(), kSide, kSide, static_cast<size_t>(qv::BmpRowStride),
+                         copy.data() + qv::kBmpHeaderSize, threads);
+  qv::AtomicFile file(out, true, false);
+  file.WriteBytes(copy.data(), copy.size());
+  file.Commit();
+  ::unlink(out.c_str());
+}
+
+// The path's working copy once, for the floor to check its bytes against; the floor's copy
+// starts from the path's header.
+bool PathsWorkingCopy(std::vector<uint8_t>& path, std::vector<uint8_t>& copy) {
+  qv::ErrorOccurred = false;
+  if (!qv::WriteAndShowWorkingCopy("bench", kSide, kSide) || qv::ErrorOccurred) return false;
+  path.assign(qv::BmpFileBytes.Data(), qv::BmpFileBytes.Data() + qv::BmpFileSize);
+  copy.assign(path.size(), 0);
+  std::copy(path.begin(), path.begin() + qv::kBmpHeaderSize, copy.begin());
+  return true;
+}
+
+// The inversion of the stored copy, folded into the floor's greys.
+bool StoredInverted() { return !qv::CurrentPictureInfo.UseInvertedData && !qv::ShowAsInFileFlag; }
+
+// The plain pass of the linear (mapping:0) and logarithmic (mapping:1) working copies: every
+// float read once and its grey byte written once on the plain scale of the conversion
+// library's definition (a logarithm per pixel for the logarithmic one), the inversion of the
+// stored copy folded in, on as many threads as the library takes for this picture (one per
+// core); then the copy written to its file. Its bytes are checked equal to the path's before
+// it is timed.
+void BM_PlainPass_RenderedCopy(benchmark::State& state) {
+  PatternWindow();
+  WorkingPicture();
+  auto& info = qv::CurrentPictureInfo;
+  const bool logScale = state.range(0) == 1;
+  info.RescaleBmpFlag = info.LogDisplayFlag = logScale;
+  std::vector<uint8_t> path, copy;
+  float lo = 0, hi = 0;
+  qv::LinearRenderRange(qv::DisplayMinLevel, qv::DisplayMaxLevel, lo, hi);
+  qvbench::PlainLinearGrey linear;
+  qvbench::PlainLogGrey logarithmic;
+  const bool scaled = logScale ? logarithmic.Set(hi, lo, StoredInverted()) : linear.Set(hi, lo, StoredInverted());
+  if (!PathsWorkingCopy(path, copy) || !scaled) {
+    state.SkipWithError("the working copy failed");
+    return;
+  }
+  const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 64U));
+  const std::string out = (Folder() / "floor.bmp").string();
+  const auto run = [&](const auto& grey) {
+    WorkingCopyFloor(grey, threads, copy, out);
+    if (copy != path) {
+      state.SkipWithError("the floor's copy differs from the path's");
+      return;
+    }
+    for (auto _ : state) WorkingCopyFloor(grey, threads, copy, out);
+  };
+  if (logScale)
+    run(logarithmic);
+  else
+    run(linear);
+  state.counters["threads"] = threads;
+  state.SetBytesProcessed(state.iterations() * int64_t{kSide} * kSide * static_cast<int64_t>(sizeof(float) + 1));
+}
+
+// The equalised working copy's table look-up: the level's bin, rounded, in the table (the
+// histogram window's, its inversion for the stored copy folded in).
+struct TableGrey {
+  const uint8_t* table;
+  long hi;
+  float scale;
+  uint8_t operator()(float v) const { return table[std::clamp(std::lrint(v * scale), 0L, hi)]; }
+};
 
 // The floor of the equalised working copy: every float of the picture read once and its byte
-// written once through the same table (the histogram window's, its inversion for the stored
-// copy folded in), rows bottom up behind the header, on as many threads as the path takes
-// for this picture; then the copy written to a file as the program writes it (a temporary
-// name renamed into place, no flush to the disk) and removed again. Each thread takes a run
-// of picture rows a band at a time: a band's part of a column is four cache lines of floats.
-// Its bytes are checked equal to the path's before it is timed.
-void EqualisedCopyFloor(const uint8_t* table, long tableHi, float scale, int threads, std::vector<uint8_t>& copy) {
-  constexpr int32_t W = kSide, H = kSide, kBand = 64;
-  const size_t stride = static_cast<size_t>(qv::BmpRowStride);
-  const float* px = qv::PatternPixels.Data();
-  uint8_t* rows = copy.data() + qv::kBmpHeaderSize;
-  const int32_t perRun = (H / kBand + threads - 1) / threads * kBand;
-  qv::RunPieces(threads, threads, [&](long run, int) {
-    // The band's bytes formed in a tile whose rows lie a cache line more than a row apart
-    // (rows a power of two apart compete for the same few cache sets), then copied out a row
-    // at a time.
-    constexpr size_t kTileStride = W + 64;
-    static thread_local std::vector<uint8_t> tile(kTileStride * kBand);
-    const int32_t from = std::min(H, static_cast<int32_t>(run) * perRun), to = std::min(H, from + perRun);
-    for (int32_t y0 = from; y0 < to; y0 += kBand) {
-      const int32_t n = std::min(kBand, to - y0);
-      for (int32_t x = 0; x < W; ++x) {
-        const float* col = px + static_cast<size_t>(x) * H + y0;
-        for (int32_t r = 0; r < n; ++r)
-          tile[static_cast<size_t>(r) * kTileStride + static_cast<size_t>(x)] =
-              table[std::clamp(std::lrint(col[r] * scale), 0L, tableHi)];
-      }
-      for (int32_t r = 0; r < n; ++r)
-        std::memcpy(rows + static_cast<size_t>(H - 1 - (y0 + r)) * stride, tile.data() + static_cast<size_t>(r) * kTileStride,
-                    static_cast<size_t>(W));
-    }
-  }, {});
-}
-
+// written once through the same table, on as many threads as the path takes for this picture;
+// then the copy written to its file. Its bytes are checked equal to the path's before it is
+// timed.
 void BM_Reference_EqualisedCopy(benchmark::State& state) {
   PatternWindow();
   WorkingPicture();
@@ -470,36 +678,28 @@ void BM_Reference_EqualisedCopy(benchmark::State& state) {
   info.RescaleBmpFlag = true;
   info.LogDisplayFlag = false;
   qv::Equalize();
-  if (qv::ErrorOccurred || !qv::WriteAndShowWorkingCopy("bench", kSide, kSide) || qv::EqualizeLUT.LBound() != 0) {
+  std::vector<uint8_t> path, copy;
+  if (qv::ErrorOccurred || !PathsWorkingCopy(path, copy) || qv::EqualizeLUT.LBound() != 0) {
     state.SkipWithError("the equalised working copy failed");
     return;
   }
-  const std::vector<uint8_t> path(qv::BmpFileBytes.Data(), qv::BmpFileBytes.Data() + qv::BmpFileSize);
   // The table as the stored copy holds it.
-  const bool inverted = !info.UseInvertedData && !qv::ShowAsInFileFlag;
   std::vector<uint8_t> table(qv::EqualizeLUT.Data(), qv::EqualizeLUT.Data() + qv::EqualizeLUT.Size());
-  if (inverted)
+  if (StoredInverted())
     for (uint8_t& g : table) g = static_cast<uint8_t>(255 - g);
-  const auto scale = static_cast<float>(1.0 / qv::EqualizeLUTBinWidth);
+  const TableGrey grey{table.data(), static_cast<long>(table.size()) - 1,
+                       static_cast<float>(1.0 / qv::EqualizeLUTBinWidth)};
   const int64_t pixels = int64_t{kSide} * kSide;
   const int threads = static_cast<int>(std::clamp<int64_t>(
       std::min<int64_t>(pixels >> 18, (kSide + qv::kEqualisedBandRows - 1) / qv::kEqualisedBandRows), 1,
       std::max(1U, std::thread::hardware_concurrency())));
-  std::vector<uint8_t> copy(path.size(), 0);
-  std::copy(path.begin(), path.begin() + qv::kBmpHeaderSize, copy.begin());
-  EqualisedCopyFloor(table.data(), static_cast<long>(table.size()) - 1, scale, threads, copy);
+  const std::string out = (Folder() / "floor.bmp").string();
+  WorkingCopyFloor(grey, threads, copy, out);
   if (copy != path) {
     state.SkipWithError("the floor's copy differs from the path's");
     return;
   }
-  const std::string out = (Folder() / "floor.bmp").string();
-  for (auto _ : state) {
-    EqualisedCopyFloor(table.data(), static_cast<long>(table.size()) - 1, scale, threads, copy);
-    qv::AtomicFile file(out, true, false);
-    file.WriteBytes(copy.data(), copy.size());
-    file.Commit();
-    ::unlink(out.c_str());
-  }
+  for (auto _ : state) WorkingCopyFloor(grey, threads, copy, out);
   state.counters["threads"] = threads;
   state.SetBytesProcessed(state.iterations() * pixels * static_cast<int64_t>(sizeof(float) + 1));
 }
@@ -509,11 +709,13 @@ void BM_PlainPass_PictureFloats(benchmark::State& state) {
   qvbench::PlainFloatPass(state, qv::PatternPixels.Data(), static_cast<size_t>(kSide) * kSide);
 }
 
-// The first picture of a session: the picture's memory is new, and the system supplies its
-// pages as the reader first writes them (with a picture of the same size in hand, or one
-// given back before, the memory is reused, as BM_ReadTifPicture measures).
+// The first picture of a session, on every core (threads:0, the reader's own choice) or on one
+// thread: the picture's memory is new, and the system supplies its pages as the reader first
+// writes them (with a picture of the same size in hand, or one given back before, the memory
+// is reused, as BM_ReadTifPicture measures).
 void BM_ReadTifPictureNewMemory(benchmark::State& state) {
   Prepare(TiffFile());
+  qv::OverrideThreadCount(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     qv::PatternPixels = qv::VbArray2<float>();  // its memory given back to the system
@@ -521,6 +723,7 @@ void BM_ReadTifPictureNewMemory(benchmark::State& state) {
     state.ResumeTiming();
     if (!qv::ReadTifPicture()) state.SkipWithError("ReadTifPicture failed");
   }
+  qv::OverrideThreadCount(0);
   if (!TifPixelsRead()) state.SkipWithError("the pixels differ from the file");
   qvbench::UsesReference(state, "Tif16Read");
 }
@@ -529,15 +732,17 @@ BENCHMARK(BM_Reference_Tif16Bytes)->Unit(benchmark::kMillisecond);
 // Each on every core (threads:0, the reader's own choice for this picture) and on one thread.
 BENCHMARK(BM_Reference_Tif16Read)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_Tif16Opening)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadTifPictureNewMemory)->ArgName("threads")->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTifPictureNewMemory)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTifPicture)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTif16)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_FloatBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadRealRawPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference_FloatRead)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRealRawPicture)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Real4DatReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_PictureFloats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainPass_PictureFloats)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkingCopy)->ArgName("mapping")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainPass_RenderedCopy)->ArgName("mapping")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_EqualisedCopy)->Unit(benchmark::kMillisecond);
 
 // The grey-level histogram of the 4096 x 4096 picture as the histogram window's command

@@ -1,7 +1,10 @@
 // The pattern window's rendering path on a 4096 x 4096 float pattern: the linear and
 // logarithmic renderings into the 8-bit BMP rows (through the conversion library, bound at
 // run time as the window binds it) and the grey-level histogram, beside the memory-speed
-// reference over the same floats. The equalised working copy is in bench/imagefiles.cpp.
+// reference over the same floats (Pattern), which checks only its own byte sum; the two
+// renderings also beside the plain loop of their definition, a grey byte per float, checked
+// equal to the path's rows (BM_PlainPass_LinearRendering, BM_PlainPass_LogRendering). The
+// equalised working copy is in bench/imagefiles.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "BenchGreyFloor.h"
 #include "BenchReference.h"
 #include "common/CommonState.h"
 #include "imagefiles/BmpWorkingCopy.h"
@@ -54,20 +58,25 @@ void BM_Reference_Pattern(benchmark::State& state) {
 }
 BENCHMARK(BM_Reference_Pattern)->Unit(benchmark::kMillisecond);
 
+constexpr float kMaximum = 20000.0F, kMinimum = 100.0F;
+
+bool Render(qv::RenderMapping mapping) {
+  return qv::RenderThroughLibrary(mapping, qv::BmpFileBytes.Data(), qv::PatternPixels.Data(), kSide, kSide,
+                                  qv::BmpRowStride, qv::kBmpHeaderSize, kMaximum, kMinimum,
+                                  qv::ConvLibCaller::CorrectedRendering) == qv::ConvLibOutcome::Done;
+}
+
 void RenderBench(benchmark::State& state, qv::RenderMapping mapping) {
   MakePattern();
   for (auto _ : state) {
-    const auto outcome =
-        qv::RenderThroughLibrary(mapping, qv::BmpFileBytes.Data(), qv::PatternPixels.Data(), kSide, kSide,
-                                 qv::BmpRowStride, qv::kBmpHeaderSize, 20000.0F, 100.0F,
-                                 qv::ConvLibCaller::CorrectedRendering);
-    if (outcome != qv::ConvLibOutcome::Done) {
+    if (!Render(mapping)) {
       state.SkipWithError("conversion library not found beside the benchmark");
       break;
     }
     benchmark::DoNotOptimize(qv::BmpFileBytes.Data());
   }
-  qvbench::UsesReference(state, "Pattern");
+  qvbench::UsesReference(state, "Pattern",
+                         mapping == qv::RenderMapping::Logarithmic ? "LogRendering" : "LinearRendering");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
 }
 
@@ -76,6 +85,30 @@ BENCHMARK(BM_WindowLinearRendering)->Unit(benchmark::kMillisecond);
 
 void BM_WindowLogarithmicRendering(benchmark::State& state) { RenderBench(state, qv::RenderMapping::Logarithmic); }
 BENCHMARK(BM_WindowLogarithmicRendering)->Unit(benchmark::kMillisecond);
+
+// The plain passes of the two renderings: the plain scale of the library's definition, a grey
+// byte per float (bench/BenchGreyFloor.h), on the library's threads, checked equal to the rows
+// the path renders.
+template <class Grey>
+void RenderingPlainPass(benchmark::State& state, qv::RenderMapping mapping, Grey grey) {
+  MakePattern();
+  if (!grey.Set(kMaximum, kMinimum, false) || !Render(mapping)) {
+    state.SkipWithError("no rendering to compare with");
+    return;
+  }
+  qvbench::RenderingPlainPass(state, grey, qv::PatternPixels.Data(), kSide, kSide, static_cast<size_t>(qv::BmpRowStride),
+                          qv::BmpFileBytes.Data() + qv::kBmpHeaderSize);
+}
+
+void BM_PlainPass_LinearRendering(benchmark::State& state) {
+  RenderingPlainPass(state, qv::RenderMapping::Linear, qvbench::PlainLinearGrey{});
+}
+BENCHMARK(BM_PlainPass_LinearRendering)->Unit(benchmark::kMillisecond);
+
+void BM_PlainPass_LogRendering(benchmark::State& state) {
+  RenderingPlainPass(state, qv::RenderMapping::Logarithmic, qvbench::PlainLogGrey{});
+}
+BENCHMARK(BM_PlainPass_LogRendering)->Unit(benchmark::kMillisecond);
 
 void BM_WindowHistogram(benchmark::State& state) {
   MakePattern();

@@ -15,7 +15,12 @@ strip, written here byte for byte as bench/imagefiles.cpp writes it.  Two memory
 Each round times, one after the other: the byte read of the file into memory used before
 (the floor), tifffile, and our reader (bench_imagefiles, median of its repetitions); the
 medians over the rounds are printed with how many rounds each won.
-Run: bench/peer_tiff.py [build folder] [rounds]"""
+
+tifffile reads an uncompressed file on one thread. Our reader runs on every core as the
+program reads a picture (threads 0, the default), or on the number of threads given: 1 sets
+like against like, and is the only fair choice where the script runs pinned to one core
+(taskset -c 7), which the reader's thread count does not see.
+Run: bench/peer_tiff.py [build folder] [rounds] [threads]"""
 import json
 import os
 import shutil
@@ -31,6 +36,7 @@ import tifffile  # noqa: E402
 
 build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build")
 rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+threads = int(sys.argv[3]) if len(sys.argv) > 3 else 0
 bench = os.path.join(build, "bin", "bench_imagefiles")
 if not os.access(bench, os.X_OK):
     sys.exit(f"{bench} is missing: build the benchmarks first")
@@ -84,9 +90,9 @@ def tifffile_fresh():
 
 def ours():
     """Medians of BM_ReadTifPicture (memory used before) and BM_ReadTifPictureNewMemory [ms]."""
-    # Both on every core (threads:0), as the program reads a picture.
-    names = ("BM_ReadTifPicture/threads:0", "BM_ReadTifPictureNewMemory/threads:0")
-    result = subprocess.run([bench, "--benchmark_filter=^BM_ReadTifPicture(NewMemory)?/threads:0$",
+    # Both on the threads asked for (threads:0, every core, as the program reads a picture).
+    names = (f"BM_ReadTifPicture/threads:{threads}", f"BM_ReadTifPictureNewMemory/threads:{threads}")
+    result = subprocess.run([bench, f"--benchmark_filter=^BM_ReadTifPicture(NewMemory)?/threads:{threads}$",
                              "--benchmark_repetitions=5", "--benchmark_format=json"],
                             capture_output=True, text=True,
                             env=dict(os.environ, QT_QPA_PLATFORM="offscreen", TMPDIR=folder))
@@ -131,7 +137,8 @@ def main():
     columns = list(zip(*rows))
     used_wins = sum(1 for row in rows if row[2] < row[1])
     fresh_wins = sum(1 for row in rows if row[4] < row[3])
-    print(f"\ntifffile {tifffile.__version__}, {rounds} rounds, medians:")
+    ours_on = "every core" if threads == 0 else f"{threads} thread{'s' if threads > 1 else ''}"
+    print(f"\ntifffile {tifffile.__version__} (one thread), ours on {ours_on}, {rounds} rounds, medians:")
     print(f"  byte read of the file (floor)      {median(columns[0]):6.1f} ms")
     print(f"  memory used before: tifffile       {median(columns[1]):6.1f} ms, ours {median(columns[2]):6.1f} ms "
           f"({median(columns[2]) / median(columns[0]):.1f}x the byte read); ours faster in {used_wins} of {rounds} rounds")

@@ -2,7 +2,8 @@
 // one thread and on all cores, as the program runs it) and the sector distributions of its
 // grid. The re-map's floor, BM_Reference_CorrectedAndGrid, is the memory it must touch: the
 // pattern's floats read once and the grid (means and counts, about 104 MB) cleared and
-// written once.
+// written once. It is a bound at memory speed: it writes the same value into every cell and
+// checks nothing of the re-map's grid.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -80,6 +81,7 @@ void BM_Reference_CorrectedAndGrid(benchmark::State& state) {
   benchmark::DoNotOptimize(sum);
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(kPatternBytes + 2 * cells * (sizeof(double) + sizeof(int16_t))));
+  qvbench::MemorySpeedOnly(state);
 }
 BENCHMARK(BM_Reference_CorrectedAndGrid)->Unit(benchmark::kMillisecond);
 

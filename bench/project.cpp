@@ -4,11 +4,17 @@
 // reading is the file's bytes into the image that is read before anything changes, then
 // its installation into the program's state. The floors beside them format the same items
 // and write them with an fsync, or read and parse them, with nothing else.
+//
+// Loading and its floor are timed in interleaved rounds (see LoadRounds): on a machine
+// shared with other work, a load timed on its own is slowed by whatever runs beside it at
+// that moment, and not alike for the program's load and for its floor timed a second later.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <charconv>
+#include <chrono>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -167,36 +173,6 @@ void BM_WriteProject(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteProject)->Unit(benchmark::kMillisecond);
 
-void BM_ReadProject(benchmark::State& state) {
-  Prepare();
-  const std::string path = ProjectPath();
-  WriteProject(path);
-  const std::string written = FileBytes(path);
-  const auto gross = qv::Gross;
-  const auto compare = qv::CompareI;
-  const auto ds = qv::DSMemoryValues;
-  const auto lastLabel = qv::Markers[qv::kMaxMarkers].Label[kLinesPerMarker];
-  for (auto _ : state) {
-    try {
-      ReadProject(path);
-    } catch (const std::exception& e) {
-      state.SkipWithError(e.what());
-      break;
-    }
-  }
-  // What was read back is what was written, and it writes again byte for byte.
-  bool same = qv::Rdim == kChannels && qv::NMarkers == qv::kMaxMarkers && qv::NCompareMemories == kMemories &&
-              qv::Markers[qv::kMaxMarkers].DIndexMax == kLinesPerMarker &&
-              qv::Markers[qv::kMaxMarkers].Label[kLinesPerMarker] == lastLabel;
-  for (long i = 1; same && i <= kChannels; ++i) same = qv::Gross(i) == gross(i) && qv::CompareI(i, 5) == compare(i, 5);
-  for (long p = 1; same && p <= qv::kDSPoints; ++p) same = qv::DSMemoryValues(p, 6) == ds(p, 6);
-  if (!same) state.SkipWithError("the project read back differs from the one written");
-  else if (qv::ProjectText() != written) state.SkipWithError("the project read back does not write the same text");
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(written.size()));
-  qvbench::UsesReference(state, "ProjectReadParse");
-  std::remove(path.c_str());
-}
-BENCHMARK(BM_ReadProject)->Unit(benchmark::kMillisecond);
 
 // The floor of both roads: the same items as the project file holds (its numbers as doubles,
 // its texts as texts, line by line), formatted in their shortest form and written with an
@@ -297,38 +273,110 @@ void BM_Reference_ProjectFormatWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_Reference_ProjectFormatWrite)->Unit(benchmark::kMillisecond);
 
-void BM_Reference_ProjectReadParse(benchmark::State& state) {
+// The floor of loading: the file's bytes read and every number in it parsed into a list that
+// is kept from one load to the next, with no state behind them. Returns how many numbers the
+// file held; the list takes at most as many as it has room for.
+size_t ParseNumbers(const std::string& path, std::vector<double>& numbers) {
+  const std::string bytes = qv::ReadFileBytes(path);
+  size_t count = 0;
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while (p < end) {
+    const char* stop = p;
+    while (stop < end && *stop != ',' && *stop != '\r' && *stop != '\n') ++stop;
+    double v = 0;
+    const auto r = std::from_chars(p, stop, v);
+    if (r.ec == std::errc() && r.ptr == stop && stop != p) {
+      if (count < numbers.size()) numbers[count] = v;
+      ++count;
+    }
+    p = stop + 1;
+  }
+  return count;
+}
+
+// The program's load and its floor, timed in interleaved rounds on the same file, the one
+// "Save Project" wrote. A timed iteration is one round of kPairsPerRound pairs, the program's
+// load and the floor's one after the other, which goes first changing from pair to pair; the
+// round's time on each side is the least of its pairs' times. Whatever else runs on the
+// machine meets both sides alike, and the least of a few loads is what a load costs when
+// nothing interferes, so the ratio of the two stays put from run to run where single timings
+// swing with the load. BM_ReadProject reports the program's side, BM_Reference_ProjectReadParse
+// the floor's, each from its own rounds.
+//
+// Before the timing: the floor's numbers are checked equal to the numbers of the file the
+// program wrote, and a few untimed loads let the first loads of a run, which meet memory the
+// system has not handed out yet, go by. After it: what the program read back is what was
+// written, and it writes again byte for byte.
+constexpr int kPairsPerRound = 5;
+constexpr int kUntimedLoads = 5;
+// A fixed count of rounds: the least time of a round would make the library run many more
+// rounds than the time they take.
+constexpr int kRounds = 10;
+
+void LoadRounds(benchmark::State& state, bool reportFloor) {
   Prepare();
   const ItemsOfFile& it = Items();
-  const std::string path = ProjectPath() + ".ref";
-  {
-    std::ofstream out(path, std::ios::binary);
-    out << FormatItems(it);
+  const std::string path = ProjectPath();
+  WriteProject(path);
+  const std::string written = FileBytes(path);
+  const auto gross = qv::Gross;
+  const auto compare = qv::CompareI;
+  const auto ds = qv::DSMemoryValues;
+  const auto lastLabel = qv::Markers[qv::kMaxMarkers].Label[kLinesPerMarker];
+  std::vector<double> numbers(it.numbers.size());
+  if (ParseNumbers(path, numbers) != it.numbers.size() || numbers != it.numbers) {
+    state.SkipWithError("the floor parses other numbers than the project file holds");
+    return;
   }
-  size_t count = 0;
-  for (auto _ : state) {
-    const std::string bytes = qv::ReadFileBytes(path);
-    double sum = 0;
-    count = 0;
-    const char* p = bytes.data();
-    const char* end = p + bytes.size();
-    while (p < end) {
-      const char* stop = p;
-      while (stop < end && *stop != ',' && *stop != '\r' && *stop != '\n') ++stop;
-      double v = 0;
-      const auto r = std::from_chars(p, stop, v);
-      if (r.ec == std::errc() && r.ptr == stop && stop != p) {
-        sum += v;
-        ++count;
-      }
-      p = stop + 1;
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+  };
+  try {
+    for (int k = 0; k < kUntimedLoads; ++k) {
+      ReadProject(path);
+      benchmark::DoNotOptimize(ParseNumbers(path, numbers));
     }
-    benchmark::DoNotOptimize(sum);
+    for (auto _ : state) {
+      double program = std::numeric_limits<double>::infinity(), floor = program;
+      for (int k = 0; k < kPairsPerRound; ++k)
+        for (int j = 0; j < 2; ++j) {
+          const bool floorNow = (j == 0) == (k % 2 == 1);
+          const Clock::time_point start = Clock::now();
+          if (floorNow)
+            benchmark::DoNotOptimize(ParseNumbers(path, numbers));
+          else
+            ReadProject(path);
+          const double t = seconds(start, Clock::now());
+          (floorNow ? floor : program) = std::min(floorNow ? floor : program, t);
+        }
+      state.SetIterationTime(reportFloor ? floor : program);
+    }
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+    std::remove(path.c_str());
+    return;
   }
-  if (count != it.numbers.size()) state.SkipWithError("the reference parsed another count of numbers");
+  bool same = qv::Rdim == kChannels && qv::NMarkers == qv::kMaxMarkers && qv::NCompareMemories == kMemories &&
+              qv::Markers[qv::kMaxMarkers].DIndexMax == kLinesPerMarker &&
+              qv::Markers[qv::kMaxMarkers].Label[kLinesPerMarker] == lastLabel;
+  for (long i = 1; same && i <= kChannels; ++i) same = qv::Gross(i) == gross(i) && qv::CompareI(i, 5) == compare(i, 5);
+  for (long p = 1; same && p <= qv::kDSPoints; ++p) same = qv::DSMemoryValues(p, 6) == ds(p, 6);
+  if (!same) state.SkipWithError("the project read back differs from the one written");
+  else if (qv::ProjectText() != written) state.SkipWithError("the project read back does not write the same text");
+  else if (numbers != it.numbers) state.SkipWithError("the floor parsed other numbers in its rounds");
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(written.size()));
+  state.counters["pairs_per_round"] = kPairsPerRound;
+  if (!reportFloor) qvbench::UsesReference(state, "ProjectReadParse");
   std::remove(path.c_str());
 }
-BENCHMARK(BM_Reference_ProjectReadParse)->Unit(benchmark::kMillisecond);
+
+void BM_ReadProject(benchmark::State& state) { LoadRounds(state, false); }
+BENCHMARK(BM_ReadProject)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+
+void BM_Reference_ProjectReadParse(benchmark::State& state) { LoadRounds(state, true); }
+BENCHMARK(BM_Reference_ProjectReadParse)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

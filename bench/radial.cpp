@@ -120,6 +120,7 @@ void ThreadedSum(benchmark::State& state, BandSum bandSum, int passes = 1) {
     state.SkipWithError("the threaded sum differs");
   state.counters["threads"] = threads;
   state.SetBytesProcessed(state.iterations() * passes * static_cast<int64_t>(kPatternBytes));
+  qvbench::MemorySpeedOnly(state);
 }
 
 // The memory's speed: the floats' bytes summed with the vector unit.

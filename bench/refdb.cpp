@@ -2,7 +2,8 @@
 // formula, strongest lines, one line record), warm cache, one thread: the build of the 105
 // index files, the searches "ALL ... and nothing else" for Fe and O and "PLUS anything else"
 // for O (half the cards), the card-number lookup and a d-range reduction of 10,000 cards.
-// Beside them the memory-speed references over the bytes each path must touch.
+// Beside them the memory-speed references over the bytes each path must touch: bounds, which
+// check only their own byte sum, not the cards or index files the paths find or write.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

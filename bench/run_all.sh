@@ -80,12 +80,14 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
         times[(prog, name)] = v
     refs = {n[len("BM_Reference_"):]: e for n, e in bench.items() if n.startswith("BM_Reference_")}
     plains = {n[len("BM_PlainPass_"):]: e for n, e in bench.items() if n.startswith("BM_PlainPass_")}
-    def matching(table, name, b):
-        # The floor of the same arguments (threads:2, noisy:1, ...) where it has them.
-        label = b.get("label", "")
-        if not label.startswith("ref:"):
+    def matching(table, name, b, kind="ref"):
+        # The floor of the same arguments (threads:2, noisy:1, ...) where it has them. The label
+        # names the reference ("ref:<Name>") and, where its name differs, the plain pass
+        # ("plain:<Name>").
+        names = dict(t.partition(":")[::2] for t in b.get("label", "").split())
+        if "ref" not in names:
             return None, None
-        ref = label[4:]
+        ref = names.get(kind, names["ref"])
         suffix = name[name.find("/"):] if "/" in name else ""
         for key in (ref + suffix, ref):
             if key in table:
@@ -99,7 +101,7 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
     for name, (b, v) in bench.items():
         if name.startswith(("BM_Reference_", "BM_PlainPass_")):
             continue
-        plain_key, plain = matching(plains, name, b)
+        plain_key, plain = matching(plains, name, b, "plain")
         plain_text = ""
         if plain is not None and plain[1]:
             plain_text = "; plain pass %s ms, %s" % (figure(plain[1]), ratio(v, plain[1]))
@@ -112,12 +114,18 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
         elif ref[0].get("error_message") or not ref[1]:
             rows.append((prog, name, figure(v), "-", "-", "reference FAILED: " + ref[0].get("error_message", "")))
         else:
+            # A memory-speed reference checks its own byte sum, not the path's output.
+            kind = " (memory speed)" if ref[0].get("label", "") == "memory speed" else ""
             rows.append((prog, name, figure(v), figure(ref[1]), ratio(v, ref[1]),
-                         "vs BM_Reference_" + ref_key + plain_text))
+                         "vs BM_Reference_" + ref_key + kind + plain_text))
 head = ("program", "path", "ms", "reference ms", "ratio", "")
 widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(6)]
 for r in [head] + rows:
     print("  ".join(str(v).ljust(w) for v, w in zip(r, widths)).rstrip())
+if any("(memory speed)" in r[5] for r in rows):
+    print("(memory speed): a bound that reads at memory speed the bytes the path must touch (some")
+    print("also write as many as the path's output holds) and checks only its own sums, not the")
+    print("path's output. What every other floor checks is said where it is defined, in bench/.")
 # Speed-ups: each path run on one thread (threads:1) and on every core (threads:0), its time
 # on one over its time on all. The memory-speed reference and the plain pass beside the paths
 # show where the memory, rather than the path, stops the speed-up.

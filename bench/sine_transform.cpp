@@ -1,8 +1,9 @@
 // The sine transform of a 4000-point Q*i(Q) into a 4000-point direct-space memory (a
 // 16-million-term sum) on one thread, beside its floor: the same sum with a plain sine per
-// term (BM_Reference_PlainSineSum).
+// term (BM_Reference_PlainSineSum), its values checked against the transform's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -42,17 +43,40 @@ void BM_SinTransf(benchmark::State& state) {
 }
 BENCHMARK(BM_SinTransf)->Unit(benchmark::kMillisecond);
 
-// One sine per term: the plain loop over the same terms.
+// One sine per term: the plain loop over the same terms, each weighted as the transform weighs
+// it (the step of the Q grid and 2 / pi). Its values are checked against the transform's before
+// it is timed, to a billionth of their largest.
+void PlainSineSum(const Input& in, std::vector<double>& w, std::vector<double>& out) {
+  const double c = in.q(kN) / kN * 2 / 3.14159265358979323846;
+  for (long j = 1; j <= kN; ++j) w[static_cast<size_t>(j - 1)] = in.v(j) * c;
+  for (long k = 1; k <= qv::kDSPoints; ++k) {
+    const double r = qv::DSMemoryR(k, 1);
+    double g = 0;
+    for (long j = 1; j <= kN; ++j) g += std::sin(in.q(j) * r) * w[static_cast<size_t>(j - 1)];
+    out[static_cast<size_t>(k - 1)] = g;
+  }
+}
+
 void BM_Reference_PlainSineSum(benchmark::State& state) {
   Input& in = In();
-  std::vector<double> out(qv::kDSPoints);
+  std::vector<double> w(kN), out(qv::kDSPoints);
+  if (!qv::SinTransf(in.v, in.q, static_cast<int16_t>(kN), 1)) {
+    state.SkipWithError("the transform refused");
+    return;
+  }
+  PlainSineSum(in, w, out);
+  double largest = 0, worst = 0;
+  for (long k = 1; k <= qv::kDSPoints; ++k) {
+    largest = std::max(largest, std::abs(out[static_cast<size_t>(k - 1)]));
+    worst = std::max(worst, std::abs(out[static_cast<size_t>(k - 1)] - qv::DSMemoryValues(k, 1)));
+  }
+  if (!(largest > 0) || !(worst <= 1e-9 * largest)) {
+    state.SkipWithError("the plain sum gives other values than the transform");
+    return;
+  }
+  state.counters["largest_difference"] = worst / largest;
   for (auto _ : state) {
-    for (long k = 1; k <= qv::kDSPoints; ++k) {
-      const double r = qv::DSMemoryR(k, 1);
-      double g = 0;
-      for (long j = 1; j <= kN; ++j) g += std::sin(in.q(j) * r) * in.v(j);
-      out[static_cast<size_t>(k - 1)] = g;
-    }
+    PlainSineSum(in, w, out);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * kN * qv::kDSPoints);
