@@ -18,6 +18,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -90,8 +91,16 @@ void GreyRowsFloor(const Grey& grey, const float* px, int32_t W, int32_t H, size
   }, {});
 }
 
-// The threads the conversion library renders a large picture on: one per core.
-inline int LibraryRenderThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 64U)); }
+// The threads the conversion library renders a large picture on: one per core, or as many as
+// SVELMAR_THREADS fixes.
+inline int LibraryRenderThreads() {
+  if (const char* fixed = std::getenv("SVELMAR_THREADS"); fixed != nullptr && *fixed != '\0') {
+    char* end = nullptr;
+    const long v = std::strtol(fixed, &end, 10);
+    if (end != fixed && *end == '\0' && v > 0) return static_cast<int>(std::min(v, 64L));
+  }
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 64U));
+}
 
 // The plain pass of a rendering as a benchmark: its rows checked equal to the path's (`path`,
 // the H rows of the path's pixel area) before they are timed, on the library's threads.

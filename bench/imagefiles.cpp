@@ -160,21 +160,22 @@ struct PictureFloor {
   float largest = 0;
 };
 
-bool ReadPictureFloats(const std::string& path, int threads, PictureFloor& f) {
+// The file's samples a band of rows at a time, each run of rows on a thread of its own with
+// one positional read per band: visit(run, first row, samples, count). False where the file
+// was not read whole.
+template <class Visit>
+bool ForEachBand(const std::string& path, int threads, PictureFloor& f, Visit visit) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   constexpr uint32_t W = kSide, H = kSide;
   const long runs = std::max(1, threads);
   const uint32_t rowsPerRun = (H / kFloorBandRows + static_cast<uint32_t>(runs) - 1) / static_cast<uint32_t>(runs) *
                               kFloorBandRows;
-  if (f.px.size() != size_t{W} * H) f.px.resize(size_t{W} * H);
   if (f.bands.size() < static_cast<size_t>(runs)) f.bands.resize(static_cast<size_t>(runs));
-  std::vector<uint16_t> top(static_cast<size_t>(runs), 0);
   std::atomic<bool> whole{true};
   qv::RunPieces(runs, runs, [&](long run, int) {
     std::vector<uint16_t>& band = f.bands[static_cast<size_t>(run)];
     band.resize(size_t{W} * kFloorBandRows);
-    uint16_t hi = 0;
     const uint32_t from = std::min(H, static_cast<uint32_t>(run) * rowsPerRun), to = std::min(H, from + rowsPerRun);
     for (uint32_t y0 = from; y0 < to; y0 += kFloorBandRows) {
       const size_t n = size_t{W} * std::min(kFloorBandRows, to - y0);
@@ -186,16 +187,25 @@ bool ReadPictureFloats(const std::string& path, int threads, PictureFloor& f) {
         whole = false;
         return;
       }
-      const uint16_t* in = band.data();
-      float* out = f.px.data() + size_t{y0} * W;
-      for (size_t i = 0; i < n; ++i) {
-        hi = std::max(hi, in[i]);
-        out[i] = static_cast<float>(in[i]);
-      }
+      visit(run, y0, band.data(), n);
     }
-    top[static_cast<size_t>(run)] = hi;
   }, {});
   ::close(fd);
+  return whole;
+}
+
+bool ReadPictureFloats(const std::string& path, int threads, PictureFloor& f) {
+  if (f.px.size() != size_t{kSide} * kSide) f.px.resize(size_t{kSide} * kSide);
+  std::vector<uint16_t> top(static_cast<size_t>(std::max(1, threads)), 0);
+  const bool whole = ForEachBand(path, threads, f, [&](long run, uint32_t y0, const uint16_t* in, size_t n) {
+    uint16_t hi = top[static_cast<size_t>(run)];
+    float* out = f.px.data() + size_t{y0} * kSide;
+    for (size_t i = 0; i < n; ++i) {
+      hi = std::max(hi, in[i]);
+      out[i] = static_cast<float>(in[i]);
+    }
+    top[static_cast<size_t>(run)] = hi;
+  });
   f.largest = static_cast<float>(*std::max_element(top.begin(), top.end()));
   return whole;
 }
@@ -231,28 +241,48 @@ void BM_Reference_Tif16Read(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size_t{kSide} * kSide * 2));
 }
 
-// The floor of opening the TIFF: the picture read as its floor reads it (Tif16Read); the
-// working copy's grey rows formed from it, a byte per pixel through a table of the sample
-// values up to the largest (the linear scale from 0 to the largest sample, as the program
-// renders a 16-bit picture, the inversion of the stored copy folded in), rows bottom up behind
-// the header, on the same threads; then the copy written to a file as the program writes it (a
-// temporary name renamed into place, no flush to the disk) and removed again. Its copy is
-// checked equal, byte for byte, to the working copy the path writes before it is timed. The
-// path also shows the copy in the pattern window, which the floor leaves out.
-void GreyRowsOfSamples(const PictureFloor& f, const std::vector<uint8_t>& grey, int threads, std::vector<uint8_t>& copy) {
+// The floor of opening the TIFF, in two passes as the scale of the working copy needs the
+// largest sample before its first grey: the file's samples read for their largest; then read
+// again, the picture's floats written as the floor of the reading writes them (Tif16Read) and,
+// from the same samples, the working copy's grey rows through a table of the sample values up
+// to the largest (the linear scale from 0 to the largest sample, as the program renders a
+// 16-bit picture, the inversion of the stored copy folded in), rows bottom up behind the
+// header, on the same threads; then the copy written to a file as the program writes it (a
+// temporary name renamed into place, no flush to the disk) and removed again. Its floats and
+// copy are checked equal, byte for byte, to the path's before it is timed. The path also
+// shows the copy in the pattern window, which the floor leaves out.
+bool OpenPictureFloats(const std::string& path, int threads, PictureFloor& f, std::vector<uint8_t>& grey,
+                       std::vector<uint8_t>& copy) {
   constexpr uint32_t W = kSide, H = kSide;
+  std::vector<uint16_t> top(static_cast<size_t>(std::max(1, threads)), 0);
+  bool whole = ForEachBand(path, threads, f, [&](long run, uint32_t, const uint16_t* in, size_t n) {
+    uint16_t hi = top[static_cast<size_t>(run)];
+    for (size_t i = 0; i < n; ++i) hi = std::max(hi, in[i]);
+    top[static_cast<size_t>(run)] = hi;
+  });
+  const uint16_t largest = *std::max_element(top.begin(), top.end());
+  f.largest = static_cast<float>(largest);
+  const double scale = static_cast<float>(255.0 / static_cast<double>(std::max<uint16_t>(largest, 1)));
+  const bool inverted = !qv::CurrentPictureInfo.UseInvertedData && !qv::ShowAsInFileFlag;
+  grey.resize(size_t{largest} + 1);
+  for (size_t v = 0; v < grey.size(); ++v) {
+    const auto g = static_cast<uint8_t>(static_cast<int32_t>(static_cast<double>(v) * scale));
+    grey[v] = inverted ? static_cast<uint8_t>(255 - g) : g;
+  }
+  if (f.px.size() != size_t{W} * H) f.px.resize(size_t{W} * H);
   const size_t stride = static_cast<size_t>(qv::BmpStrideFor(kSide));
   uint8_t* rows = copy.data() + qv::kBmpHeaderSize;
-  const long runs = std::max(1, threads);
-  const uint32_t perRun = (H + static_cast<uint32_t>(runs) - 1) / static_cast<uint32_t>(runs);
-  qv::RunPieces(runs, runs, [&](long run, int) {
-    const uint32_t from = std::min(H, static_cast<uint32_t>(run) * perRun), to = std::min(H, from + perRun);
-    for (uint32_t y = from; y < to; ++y) {
-      const float* in = f.px.data() + size_t{y} * W;
-      uint8_t* out = rows + size_t{H - 1 - y} * stride;
-      for (uint32_t x = 0; x < W; ++x) out[x] = grey[static_cast<uint32_t>(in[x])];
+  const uint8_t* table = grey.data();
+  whole = ForEachBand(path, threads, f, [&](long, uint32_t y0, const uint16_t* in, size_t n) {
+    float* out = f.px.data() + size_t{y0} * W;
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<float>(in[i]);
+    for (size_t r = 0; r < n / W; ++r) {
+      const uint16_t* samples = in + r * W;
+      uint8_t* row = rows + size_t{H - 1 - (y0 + static_cast<uint32_t>(r))} * stride;
+      for (uint32_t x = 0; x < W; ++x) row[x] = table[samples[x]];
     }
-  }, {});
+  }) && whole;
+  return whole;
 }
 
 void BM_Reference_Tif16Opening(benchmark::State& state) {
@@ -275,29 +305,19 @@ void BM_Reference_Tif16Opening(benchmark::State& state) {
   std::error_code ec;
   fs::remove(qv::CurrentPictureInfo.FileForDisplay.FullPathNameAndExt, ec);
   PictureFloor f;
-  if (!opened || !ReadPictureFloats(path, threads, f)) {
+  std::vector<uint8_t> grey, copy(written.size(), 0);
+  if (!opened) {
     state.SkipWithError("the file was not opened");
     return;
   }
-  // The grey of every sample value up to the largest.
-  const double scale = static_cast<float>(255.0 / static_cast<double>(f.largest));
-  const bool inverted = !qv::CurrentPictureInfo.UseInvertedData && !qv::ShowAsInFileFlag;
-  std::vector<uint8_t> grey(static_cast<size_t>(f.largest) + 1);
-  for (size_t v = 0; v < grey.size(); ++v) {
-    const auto g = static_cast<uint8_t>(static_cast<int32_t>(static_cast<double>(v) * scale));
-    grey[v] = inverted ? static_cast<uint8_t>(255 - g) : g;
-  }
-  std::vector<uint8_t> copy(written.size(), 0);
   std::copy(written.begin(), written.begin() + qv::kBmpHeaderSize, copy.begin());
-  GreyRowsOfSamples(f, grey, threads, copy);
-  if (copy != written) {
-    state.SkipWithError("the floor's working copy differs from the path's");
+  if (!OpenPictureFloats(path, threads, f, grey, copy) || !SamePicture(f) || copy != written) {
+    state.SkipWithError("the floor's picture or working copy differs from the path's");
     return;
   }
   bool whole = true;
   for (auto _ : state) {
-    whole = ReadPictureFloats(path, threads, f) && whole;
-    GreyRowsOfSamples(f, grey, threads, copy);
+    whole = OpenPictureFloats(path, threads, f, grey, copy) && whole;
     qv::AtomicFile file(out, true, false);
     file.WriteBytes(copy.data(), copy.size());
     file.Commit();
@@ -620,8 +640,8 @@ bool StoredInverted() { return !qv::CurrentPictureInfo.UseInvertedData && !qv::S
 // float read once and its grey byte written once on the plain scale of the conversion
 // library's definition (a logarithm per pixel for the logarithmic one), the inversion of the
 // stored copy folded in, on as many threads as the library takes for this picture (one per
-// core); then the copy written to its file. Its bytes are checked equal to the path's before
-// it is timed.
+// core, or as many as SVELMAR_THREADS fixes); then the copy written to its file. Its bytes are
+// checked equal to the path's before it is timed.
 void BM_PlainPass_RenderedCopy(benchmark::State& state) {
   PatternWindow();
   WorkingPicture();
@@ -638,7 +658,7 @@ void BM_PlainPass_RenderedCopy(benchmark::State& state) {
     state.SkipWithError("the working copy failed");
     return;
   }
-  const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 64U));
+  const int threads = qvbench::LibraryRenderThreads();
   const std::string out = (Folder() / "floor.bmp").string();
   const auto run = [&](const auto& grey) {
     WorkingCopyFloor(grey, threads, copy, out);
