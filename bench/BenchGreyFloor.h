@@ -72,6 +72,9 @@ void GreyRowsFloor(const Grey& grey, const float* px, int32_t W, int32_t H, size
   constexpr int32_t kBand = 64;
   const int32_t perRun = (H / kBand + threads - 1) / threads * kBand;
   qv::RunPieces(threads, threads, [&](long run, int) {
+    // A copy of its own: the bytes stored could otherwise be the scale's and make it be read
+    // again at every pixel.
+    const Grey g = grey;
     static thread_local std::vector<uint8_t> tile;
     const size_t tileStride = static_cast<size_t>(W) + 64;
     if (tile.size() < tileStride * kBand) tile.resize(tileStride * kBand);
@@ -80,7 +83,8 @@ void GreyRowsFloor(const Grey& grey, const float* px, int32_t W, int32_t H, size
       const int32_t n = std::min(kBand, to - y0);
       for (int32_t x = 0; x < W; ++x) {
         const float* col = px + static_cast<size_t>(x) * static_cast<size_t>(H) + y0;
-        for (int32_t r = 0; r < n; ++r) tile[static_cast<size_t>(r) * tileStride + static_cast<size_t>(x)] = grey(col[r]);
+        uint8_t* cell = tile.data() + static_cast<size_t>(x);
+        for (int32_t r = 0; r < n; ++r) cell[static_cast<size_t>(r) * tileStride] = g(col[r]);
       }
       for (int32_t r = 0; r < n; ++r) {
         uint8_t* out = rows + static_cast<size_t>(H - 1 - (y0 + r)) * stride;

@@ -276,10 +276,13 @@ bool OpenPictureFloats(const std::string& path, int threads, PictureFloor& f, st
   whole = ForEachBand(path, threads, f, [&](long, uint32_t y0, const uint16_t* in, size_t n) {
     float* out = f.px.data() + size_t{y0} * W;
     for (size_t i = 0; i < n; ++i) out[i] = static_cast<float>(in[i]);
+    // The table's address held here: a byte stored could otherwise be the captured pointer's
+    // and make it be read again at every pixel.
+    const uint8_t* const greys = table;
     for (size_t r = 0; r < n / W; ++r) {
       const uint16_t* samples = in + r * W;
       uint8_t* row = rows + size_t{H - 1 - (y0 + static_cast<uint32_t>(r))} * stride;
-      for (uint32_t x = 0; x < W; ++x) row[x] = table[samples[x]];
+      for (uint32_t x = 0; x < W; ++x) row[x] = greys[samples[x]];
     }
   }) && whole;
   return whole;
@@ -350,6 +353,26 @@ struct FloatPictureFloor {
   long long changed = 0;
 };
 
+// One band's values checked and written, the extremes carried on; returns how many were changed.
+// Not inlined: inlined into the band loop, whose extremes live in memory, the two running
+// extremes went through memory at every value, which took the floor four times as long.
+__attribute__((noinline)) long long CheckedValues(const float* __restrict in, float* __restrict out, size_t n,
+                                                  float& largest, float& smallest) {
+  float hi = largest, lo = smallest;
+  long long bad = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const bool good = in[i] >= 0.f && in[i] <= std::numeric_limits<float>::max();
+    const float v = good ? in[i] : 0.f;
+    bad += good ? 0 : 1;
+    hi = v > hi ? v : hi;
+    lo = v < lo ? v : lo;
+    out[i] = v;
+  }
+  largest = hi;
+  smallest = lo;
+  return bad;
+}
+
 bool ReadFloatPicture(const std::string& path, int threads, FloatPictureFloor& f) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -378,16 +401,7 @@ bool ReadFloatPicture(const std::string& path, int threads, FloatPictureFloor& f
         whole = false;
         return;
       }
-      const float* in = band.data();
-      float* out = f.px.data() + size_t{y0} * W;
-      for (size_t i = 0; i < n; ++i) {
-        const bool good = in[i] >= 0.f && in[i] <= std::numeric_limits<float>::max();
-        const float v = good ? in[i] : 0.f;
-        bad += good ? 0 : 1;
-        hi = v > hi ? v : hi;
-        lo = v < lo ? v : lo;
-        out[i] = v;
-      }
+      bad += CheckedValues(band.data(), f.px.data() + size_t{y0} * W, n, hi, lo);
     }
     top[static_cast<size_t>(run)] = hi;
     bottom[static_cast<size_t>(run)] = lo;
