@@ -301,8 +301,9 @@ size_t ParseNumbers(const std::string& path, std::vector<double>& numbers) {
 // round's time on each side is the least of its pairs' times. Whatever else runs on the
 // machine meets both sides alike, and the least of a few loads is what a load costs when
 // nothing interferes, so the ratio of the two stays put from run to run where single timings
-// swing with the load. BM_ReadProject reports the program's side, BM_Reference_ProjectReadParse
-// the floor's, each from its own rounds.
+// swing with the load. BM_ReadProject reports the program's side and, as the counter
+// "floor_ms", the floor's side of the same rounds, from which bench/run_all.sh takes the
+// ratio; BM_Reference_ProjectReadParse reports the floor's side of rounds of its own.
 //
 // Before the timing: the floor's numbers are checked equal to the numbers of the file the
 // program wrote, and a few untimed loads let the first loads of a run, which meet memory the
@@ -333,6 +334,8 @@ void LoadRounds(benchmark::State& state, bool reportFloor) {
   const auto seconds = [](Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
   };
+  double floorSeconds = 0;
+  long rounds = 0;
   try {
     for (int k = 0; k < kUntimedLoads; ++k) {
       ReadProject(path);
@@ -340,6 +343,7 @@ void LoadRounds(benchmark::State& state, bool reportFloor) {
     }
     for (auto _ : state) {
       double program = std::numeric_limits<double>::infinity(), floor = program;
+      ++rounds;
       for (int k = 0; k < kPairsPerRound; ++k)
         for (int j = 0; j < 2; ++j) {
           const bool floorNow = (j == 0) == (k % 2 == 1);
@@ -352,6 +356,7 @@ void LoadRounds(benchmark::State& state, bool reportFloor) {
           (floorNow ? floor : program) = std::min(floorNow ? floor : program, t);
         }
       state.SetIterationTime(reportFloor ? floor : program);
+      floorSeconds += floor;
     }
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
@@ -368,7 +373,10 @@ void LoadRounds(benchmark::State& state, bool reportFloor) {
   else if (numbers != it.numbers) state.SkipWithError("the floor parsed other numbers in its rounds");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(written.size()));
   state.counters["pairs_per_round"] = kPairsPerRound;
-  if (!reportFloor) qvbench::UsesReference(state, "ProjectReadParse");
+  if (!reportFloor) {
+    qvbench::UsesReference(state, "ProjectReadParse");
+    if (rounds > 0) state.counters["floor_ms"] = floorSeconds / static_cast<double>(rounds) * 1e3;
+  }
   std::remove(path.c_str());
 }
 

@@ -70,12 +70,15 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
     def base(b):
         return b.get("run_name", b["name"])
     bench = {}  # name -> (first entry, [ms of each repetition])
+    same_rounds = {}  # name -> [the floor's ms in the path's own rounds, each repetition]
     for b in runs:
         entry = bench.setdefault(base(b), [b, []])
         if b.get("error_message"):
             entry[0] = b
         else:
             entry[1].append(ms(b))
+            if "floor_ms" in b:
+                same_rounds.setdefault(base(b), []).append(b["floor_ms"])
     for name, (b, v) in bench.items():
         times[(prog, name)] = v
     refs = {n[len("BM_Reference_"):]: e for n, e in bench.items() if n.startswith("BM_Reference_")}
@@ -113,6 +116,13 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
             rows.append((prog, name, figure(v), "-", "-", ""))
         elif ref[0].get("error_message") or not ref[1]:
             rows.append((prog, name, figure(v), "-", "-", "reference FAILED: " + ref[0].get("error_message", "")))
+        elif name in same_rounds and len(same_rounds[name]) == len(v):
+            # A path timed in rounds interleaved with its floor reports the floor's time in
+            # those same rounds ("floor_ms"): the ratio is taken from them, so that the load
+            # of the machine meets both sides alike.
+            w = same_rounds[name]
+            rows.append((prog, name, figure(v), figure(w), ratio(v, w),
+                         "vs BM_Reference_" + ref_key + " in the same rounds" + plain_text))
         else:
             # A memory-speed reference checks its own byte sum, not the path's output.
             kind = " (memory speed)" if ref[0].get("label", "") == "memory speed" else ""
