@@ -112,17 +112,18 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
         ref_key, ref = matching(refs, name, b)
         if error or not v:
             rows.append((prog, name, "-", "-", "-", "FAILED: " + error))
-        elif ref is None:
-            rows.append((prog, name, figure(v), "-", "-", ""))
-        elif ref[0].get("error_message") or not ref[1]:
-            rows.append((prog, name, figure(v), "-", "-", "reference FAILED: " + ref[0].get("error_message", "")))
         elif name in same_rounds and len(same_rounds[name]) == len(v):
             # A path timed in rounds interleaved with its floor reports the floor's time in
             # those same rounds ("floor_ms"): the ratio is taken from them, so that the load
             # of the machine meets both sides alike.
             w = same_rounds[name]
+            floor = dict(t.partition(":")[::2] for t in b.get("label", "").split()).get("ref", "")
             rows.append((prog, name, figure(v), figure(w), ratio(v, w),
-                         "vs BM_Reference_" + ref_key + " in the same rounds" + plain_text))
+                         "vs BM_Reference_" + floor + " in the same rounds" + plain_text))
+        elif ref is None:
+            rows.append((prog, name, figure(v), "-", "-", ""))
+        elif ref[0].get("error_message") or not ref[1]:
+            rows.append((prog, name, figure(v), "-", "-", "reference FAILED: " + ref[0].get("error_message", "")))
         else:
             # A memory-speed reference checks its own byte sum, not the path's output.
             kind = " (memory speed)" if ref[0].get("label", "") == "memory speed" else ""
