@@ -44,11 +44,15 @@ void BM_SinTransf(benchmark::State& state) {
 BENCHMARK(BM_SinTransf)->Unit(benchmark::kMillisecond);
 
 // One sine per term: the plain loop over the same terms, each weighted as the transform weighs
-// it (the step of the Q grid and 2 / pi). Its values are checked against the transform's before
-// it is timed, to a billionth of their largest.
+// it (its point's own interval of the Q grid, half the distance between its neighbours, and
+// 2 / pi). Its values are checked against the transform's before it is timed, to a billionth
+// of their largest.
 void PlainSineSum(const Input& in, std::vector<double>& w, std::vector<double>& out) {
-  const double c = in.q(kN) / kN * 2 / 3.14159265358979323846;
-  for (long j = 1; j <= kN; ++j) w[static_cast<size_t>(j - 1)] = in.v(j) * c;
+  const double c = 2 / 3.14159265358979323846;
+  for (long j = 1; j <= kN; ++j) {
+    const double interval = (in.q(std::min(j + 1, kN)) - in.q(std::max(j - 1, 1L))) / 2;
+    w[static_cast<size_t>(j - 1)] = interval * in.v(j) * c;
+  }
   for (long k = 1; k <= qv::kDSPoints; ++k) {
     const double r = qv::DSMemoryR(k, 1);
     double g = 0;
