@@ -18,7 +18,6 @@
 #include "common/RuntimeError.h"
 #include "state/EllipseMetric.h"
 #include "platform/Platform.h"
-#include "radial/DistributionMeasures.h"
 #include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
@@ -239,7 +238,19 @@ int16_t SourceMemoryNumber(const std::string& source) {
   return 0;
 }
 
-double BackgroundSourceValue(const std::string& s, double x) {
+BackgroundSourceReader::BackgroundSourceReader(const std::string& source) : source_(source) {
+  const int16_t m = SourceMemoryNumber(source);
+  if (m > 0) {
+    if (m <= NCompareMemories) own_ = OwnPointsOf(m, source);
+  } else if (source == "Merged") {
+    own_ = OwnPointsOf(0, source);
+  }
+}
+
+double BackgroundSourceReader::operator()(double x) const {
+  const std::string& s = source_;
+  if (own_ && !own_->Problem().empty()) Raise(ErrInvalidCall, own_->Problem());
+  if (s == "Merged") return own_->At(x);
   const long c = Round(x);
   if (s == "Gross") return Gross(c);
   if (s == "Gross from Corrected") return GrossFromCorrected(c);
@@ -248,13 +259,13 @@ double BackgroundSourceValue(const std::string& s, double x) {
   if (s == "Minimal Values Along Rings") return MinOfRing(c);
   if (s == "Gross Integral") return GrossIntegral(c);
   if (s == "Gross from Corrected Integral") return GrossFromCorrectedIntegral(c);
-  if (s == "Merged") return MergedY(c);
   const int16_t m = SourceMemoryNumber(s);
-  if (m < 1 || m > NCompareMemories || NPointsInMemory(m) < 1)
+  if (m < 1 || !own_ || own_->Y.empty())
     Raise(ErrSubscript, "Compare memory " + std::to_string(m) + " holds no points");
-  const long j = static_cast<long>(LocateInSortedColumn(QAxis(c), m));
-  return CompareI(j, m);
+  return own_->At(x);
 }
+
+double BackgroundSourceValue(const std::string& source, double x) { return BackgroundSourceReader(source)(x); }
 
 void FillBKGYfromDistribution() {
   Run("FillBKGYfromDistribution", NBKGPoints, false, [](LongOperation& op) {
@@ -262,8 +273,9 @@ void FillBKGYfromDistribution() {
       MsgBox("Unexpected distribution to fit BKG to : " + BKGSource + "    Gross is used as default");
       BKGSource = "Gross";
     }
+    const BackgroundSourceReader source(BKGSource);
     for (long h = 1; h <= NBKGPoints; ++h) {
-      BKGPointsY(h) = BackgroundSourceValue(BKGSource, BKGPointsX(h));
+      BKGPointsY(h) = source(BKGPointsX(h));
       if (op.Step(h)) return Outcome::Cancelled;
     }
     return Outcome::Done;
@@ -530,22 +542,26 @@ int16_t FarthestCornerDistance() {
   return static_cast<int16_t>(std::min<double>(RoundHalfEven(d), 32767));
 }
 
-void GetNet() {
+bool GetNet() {
   try {
     const std::string& s = BKGSource;
     const int16_t m = SourceMemoryNumber(s) > 0 ? FitToMemoryNumber : 0;
     if (!RingSource(s) && SourceMemoryNumber(s) == 0) Raise(ErrInvalidCall, "Unknown source " + s);
     if (SourceMemoryNumber(s) > 0 && (m < 1 || m > NCompareMemories || NPointsInMemory(m) < 1))
       Raise(ErrSubscript, "Compare memory " + std::to_string(m) + " holds no points");
+    const BackgroundSourceReader source(m > 0 ? "Memory " + std::to_string(m) : s);
+    if (!source.Problem().empty()) {
+      MsgBox(source.Problem() + " No action");
+      return false;
+    }
     for (VbArray<double>* a : {&Net, &NetSigma})
       if (!a->IsAllocated() || a->UBound() < Rdim) a->ReDim(1, std::max<long>(Rdim, 1));
-    const std::string source = m > 0 ? "Memory " + std::to_string(m) : s;
     const bool gross = s == "Gross", corrected = s == "Gross from Corrected";
     NetSigmaAvailable = gross || corrected;
     const double first = NBKGPoints >= 1 ? BKGPointsX(1) : 1.0;
     NetMax = 0;
     for (long i = 1; i <= Rdim; ++i) {
-      double v = i >= first ? BackgroundSourceValue(source, static_cast<double>(i)) - BKGFitted(i) : 0.0;
+      double v = i >= first ? source(static_cast<double>(i)) - BKGFitted(i) : 0.0;
       const double bs = BKGFittedSigma(i);
       if (gross) NetSigma(i) = std::sqrt(bs * bs + GrossSigma(i) * GrossSigma(i));
       else if (corrected) NetSigma(i) = std::sqrt(GrossFromCorrectedSigma(i) * GrossFromCorrectedSigma(i) + bs * bs);
@@ -556,8 +572,10 @@ void GetNet() {
     }
     NetSource = BKGSource;
     NetExistFlag = true;
+    return true;
   } catch (const std::exception& e) {
     ShowError("GetNet", e);
+    return false;
   }
 }
 

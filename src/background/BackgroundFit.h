@@ -10,8 +10,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "distribution/ChannelGrid.h"
 
 namespace qv {
 
@@ -31,8 +34,23 @@ bool IsBackgroundSourceName(const std::string& source);
 // The compare memory a source names (1..5), 0 for the ring distributions and "Merged".
 int16_t SourceMemoryNumber(const std::string& source);
 // The value of `source` at background point channel x: one channel, round(x), for the ring
-// distributions; the first point of a compare memory whose Q is not below the channel's.
-// A memory without points, or a channel outside the arrays, is a run-time failure.
+// distributions; a compare memory or the merged distribution at the Q of x, interpolated
+// between its own points (point k itself at channel k where its points are the channels',
+// its own value at a point picked on its curve), its first or last value beyond them.
+// Made once for a sweep over the channels. A memory without points, a source that cannot
+// be read at the channels' Q (Problem) or a channel outside the arrays is a run-time failure.
+class BackgroundSourceReader {
+ public:
+  explicit BackgroundSourceReader(const std::string& source);
+  // Why a compare memory or the merged distribution cannot be read at the channels' Q
+  // (naming both grids where they have no Q in common); empty when it can.
+  std::string Problem() const { return own_ ? own_->Problem() : std::string(); }
+  double operator()(double x) const;
+
+ private:
+  std::string source_;
+  std::optional<OwnPointsOnChannels> own_;
+};
 double BackgroundSourceValue(const std::string& source, double x);
 
 // The fill and fit routines by shape (ErrorOccurred tells the outcome of each).
@@ -68,8 +86,9 @@ int16_t FarthestCornerDistance();
 
 // The net intensity: the source of the background less the fitted background, never
 // negative; its standard deviation for the sources whose own error is known
-// (NetSigmaAvailable tells whether it was).
-void GetNet();
+// (NetSigmaAvailable tells whether it was). False, the net as it was, when refused (a
+// memory that cannot be read at the channels' Q, with its message) or failed.
+bool GetNet();
 
 // "Net Above Average": per channel, the mean over the ring's pixels at or above the ring's
 // gross mean of the pixel value less the fitted background, for radii from the first

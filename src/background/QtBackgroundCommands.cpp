@@ -165,8 +165,15 @@ void SourceClicked(frmChart* w) {
     }
     const std::string s = Text(item);
     const int16_t m = SourceMemoryNumber(s);
-    if (m > 0 && (m > NCompareMemories || NPointsInMemory(m) < 1)) {
-      MsgBox("Compare memory " + std::to_string(m) + " holds no points. Please choose another distribution.");
+    // A compare memory or the merged distribution is read at the channels' Q: one that holds
+    // nothing there is refused before it becomes the source.
+    std::string refusal;
+    if (m > 0 && (m > NCompareMemories || NPointsInMemory(m) < 1))
+      refusal = "Compare memory " + std::to_string(m) + " holds no points.";
+    else if (m > 0 || s == "Merged")
+      refusal = BackgroundSourceReader(s).Problem();
+    if (!refusal.empty()) {
+      MsgBox(refusal + " Please choose another distribution.");
       const bool was = filling;
       filling = true;
       w->LstFitBKGTo->setCurrentRow(-1);
@@ -190,12 +197,13 @@ void SourceClicked(frmChart* w) {
     RefreshShowCheckBoxes();
     Redraw();
     if (NBKGPoints < 1) return;
+    const BackgroundSourceReader source(BKGSource);
     for (int i = 1; i <= NBKGPoints; ++i) {
       if (BKGPointsX(i) > Rdim) {
         NBKGPoints = static_cast<int16_t>(i - 1);
         break;
       }
-      BKGPointsY(i) = BackgroundSourceValue(BKGSource, BKGPointsX(i));
+      BKGPointsY(i) = source(BKGPointsX(i));
     }
     // The next double-click stores at most one entry beyond the list.
     if (NextBKGPointIndex > NBKGPoints + 1) NextBKGPointIndex = static_cast<int16_t>(NBKGPoints + 1);
@@ -409,7 +417,10 @@ void NetClicked(frmChart* w) {
     ProjectChanged = true;
     Plat().SetStatusText(StatusPanel::Status, "Calculating Net intensities ... Please wait ...");
     BKGFittedFlag = false;
-    GetNet();
+    if (!GetNet()) {
+      Plat().SetStatusText(StatusPanel::Status, "Status");
+      return;
+    }
     if (NMarkers > 0) {
       ShowMarkers = true;
       if (QAction* a = w->MenuEntry("mnuMarkerClear")) {

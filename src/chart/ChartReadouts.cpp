@@ -3,6 +3,7 @@
 #include "chart/ChartDialogs.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "common/Convert.h"
@@ -126,13 +127,18 @@ ChartPointStatus ReadChartPointStatus(int series, int dataPoint) {
 
 int ReadoutChannel(int series, int dataPoint) {
   if (ValleysSeries > 0 && series == ValleysSeries) return CInt(ValleyTable(dataPoint));
+  const PictureInfo& p = CurrentPictureInfo;
+  const bool calibrated = p.ResolutionGiven && p.ExperimentalInfo.CameraLengthValidFlag;
+  // The curves with points of their own over Q: the radius of the point's Q.
+  std::optional<double> q;
   if (NTombRows > 0 && series == NTombRows) {
-    const PictureInfo& p = CurrentPictureInfo;
-    if (!p.ResolutionGiven || !p.ExperimentalInfo.CameraLengthValidFlag || !(SplineKnotY(dataPoint) > 0))
-      return dataPoint;
-    return CInt(RadiusOfQ(SplineKnotY(dataPoint)));
+    if (SplineKnotY(dataPoint) > 0) q = SplineKnotY(dataPoint);
+  } else if (MergedSeries > 0 && series == MergedSeries) {
+    if (InArray(MergedX, dataPoint) && MergedX(dataPoint) > 0) q = MergedX(dataPoint);
+  } else {
+    q = MemoryQ(series, dataPoint);
   }
-  return dataPoint;
+  return calibrated && q ? CInt(RadiusOfQ(*q)) : dataPoint;
 }
 
 namespace {

@@ -32,8 +32,9 @@ struct ChartPointStatus {
 ChartPointStatus ReadChartPointStatus(int series, int dataPoint);
 
 // The channel that the cursor read-out of a point shows: for the local minima the rounded
-// position of the point, for a spline knot the radius of its Q (the point's number while
-// the pattern is not calibrated); for every other curve the point itself.
+// position of the point, for a spline knot, a point of the merged distribution or of a
+// compare memory the radius of its Q (the point's number while the pattern is not
+// calibrated); for every other curve the point itself.
 int ReadoutChannel(int series, int dataPoint);
 
 // "  <label>" for every marker line whose 2pi/d lies within 0.5 % (exclusive) of the Q that

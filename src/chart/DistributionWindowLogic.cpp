@@ -13,6 +13,7 @@
 #include "common/NumberText.h"
 #include "common/PatternGeometry.h"
 #include "common/RuntimeError.h"
+#include "distribution/ChannelGrid.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
@@ -223,32 +224,45 @@ void PickFittingInterval(int16_t index, PickModeView& view, const std::string& c
   }
 }
 
-// Net intensity at a channel in the distribution that the profile fit uses.
-double NetIntensityForFit(int16_t channel) {
+// Net intensity at a channel in the distribution that the profile fit uses; a compare
+// memory or the merged distribution at the channel's Q, as the fit reads it. Nothing (after
+// its message) when such a distribution cannot be read at the channels' Q.
+std::optional<double> NetIntensityForFit(int16_t channel) {
   const double bkg = BKGFitted(channel);
   if (FitTo == "Gross") return Gross(channel) - bkg;
   if (FitTo == "Gross from Corrected") return GrossFromCorrected(channel) - bkg;
   if (FitTo == "Gross Above Average") return GrossAboveAverage(channel) - bkg;
-  if (FitTo == "Merged") return MergedY(channel) - bkg;
   if (FitTo == "Net") return Net(channel);
-  if (IsOneOf(FitTo, {"Memory 1", "Memory 2", "Memory 3", "Memory 4", "Memory 5"}))
-    return CompareI(channel, FitToMemoryNumber) - bkg;
+  const bool merged = FitTo == "Merged";
+  if (merged || IsOneOf(FitTo, {"Memory 1", "Memory 2", "Memory 3", "Memory 4", "Memory 5"})) {
+    const OwnPointsOnChannels own = OwnPointsOf(merged ? 0 : FitToMemoryNumber, FitTo);
+    if (!own.Problem().empty()) {
+      MsgBox(own.Problem() + " The point is not taken.");
+      return std::nullopt;
+    }
+    return own.At(channel) - bkg;
+  }
   MsgBox("Unexpected FitTo >>" + FitTo + "<<. Defaulted to Gross" + InformDeveloperText);
   return Gross(channel) - bkg;
 }
 
-void PickAmorphousPoint(int16_t index, PickModeView& view) {
+void PickAmorphousPoint(int16_t index, PickModeView& view, const std::string& curve) {
   if (AmorphousPointCount > 2) {
     MsgBox("More than 3 points => Reset");
     for (int k = 0; k < 3; ++k) view.SetAmorphousPointLabel(k, "");
     AmorphousPointCount = 0;
     return;
   }
+  // The points are channels of the chart, whatever curve is clicked.
+  const std::optional<int16_t> channel = PickedChannel(index, curve);
+  if (!channel) return;
+  const std::optional<double> height = NetIntensityForFit(*channel);
+  if (!height) return;
   const int16_t k = static_cast<int16_t>(AmorphousPointCount + 1);
   const int16_t p = NAmorphousPeaks;
-  view.SetAmorphousPointLabel(k - 1, IntText(index));
-  AmorphousPeakDefinitionPoints(k, p) = index;
-  AmorphousPeakDefinitionData(k, p) = NetIntensityForFit(index);
+  view.SetAmorphousPointLabel(k - 1, IntText(*channel));
+  AmorphousPeakDefinitionPoints(k, p) = *channel;
+  AmorphousPeakDefinitionData(k, p) = *height;
   AmorphousPointCount = static_cast<int16_t>(AmorphousPointCount + 1);
 }
 
@@ -413,14 +427,17 @@ void ChartRadInt_PointActivated(int series, int dataPoint, PickModeView& view) {
       return;
     }
     if (AmorphousModelQuantifiedFlag) {
-      PickAmorphousPoint(index, view);
+      PickAmorphousPoint(index, view, view.CurveName(s));
       return;
     }
     SelectedSeries = s;
     SelectedPoint = index;
     if (PolySelectionFlag) {
-      PolyLeftBoundary = index;
-      view.SetPolyLeftBoundaryLabel(IntText(PolyLeftBoundary));
+      // The boundary is a channel of the chart, whatever curve is clicked.
+      if (const std::optional<int16_t> channel = PickedChannel(index, view.CurveName(s))) {
+        PolyLeftBoundary = *channel;
+        view.SetPolyLeftBoundaryLabel(IntText(PolyLeftBoundary));
+      }
       return;
     }
     if (DecaySelectionFlag) {

@@ -253,7 +253,9 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
   // Wires the chart events, the navigation buttons and the drag handles (frmChartEvents.cpp).
   void ConnectChartEvents();
   // The point read-out into the pattern and cursor windows (both read-outs share it).
-  void ShowPointInCursorWindow(int index, const std::string& curve, const std::string& dText);
+  // The read-out of a chart point at channel `index` (its radius), the curve's value taken
+  // at `point` for a curve over points of its own, at the channel for the others.
+  void ShowPointInCursorWindow(int index, int point, const std::string& curve, const std::string& dText);
   // The Process items kept from the menu state while the correlation mode runs.
   void RestoreCorrelationMenus();
   std::map<std::string, bool> correlationMenuStates_;

@@ -163,7 +163,7 @@ void frmChart::ConnectChartEvents() {
 
 // ---- point read-outs
 
-void frmChart::ShowPointInCursorWindow(int index, const std::string& curve, const std::string& dText) {
+void frmChart::ShowPointInCursorWindow(int index, int point, const std::string& curve, const std::string& dText) {
   // The point's radius becomes the pattern's reference circle.
   RefCircleRadius = index * Magnification;
   if (CurrentPictureInfo.BmpVersionReadyFlag && fSAED) {
@@ -182,8 +182,11 @@ void frmChart::ShowPointInCursorWindow(int index, const std::string& curve, cons
   c.TxtY[0]->clear();
   c.LblFileX->clear();
   c.LblFileY->clear();
-  const ChartCursorValues v = ReadChartCursorValues(index, curve);
-  c.TxtR->setText(Q(v.R));
+  // A curve over points of its own (a compare memory, the merged distribution) is read at
+  // its point; its radius is that of the point's Q.
+  const bool ownPoints = curve == "Merged" || curve.rfind("Memory", 0) == 0;
+  const ChartCursorValues v = ReadChartCursorValues(ownPoints ? point : index, curve);
+  c.TxtR->setText(Q(std::to_string(index)));
   c.Txtd->setText(Q(dText));
   c.LblSource->setText(Q(curve));
   c.TxtI->setText(Q(v.I));
@@ -202,7 +205,7 @@ void frmChart::CursorReadout(int16_t index, const std::string& curve) {
   // event's series the selected one; a point of a list is read at its channel.
   const int channel = ReadoutChannel(SelectedSeries, index);
   const auto d = CursorSpacingOfIndex(channel);
-  ShowPointInCursorWindow(channel, curve, d ? NumText(*d) : std::string());
+  ShowPointInCursorWindow(channel, index, curve, d ? NumText(*d) : std::string());
 }
 
 void frmChart::ChartRadInt_PointSelected(int series, int dataPoint, int /*mouseFlags*/, bool& /*cancel*/) {
@@ -220,7 +223,7 @@ void frmChart::ChartRadInt_PointSelected(int series, int dataPoint, int /*mouseF
     const std::string curve = ChartRadInt->ColumnLabel();
     const PictureInfo& p = CurrentPictureInfo;
     const bool calibrated = p.ResolutionGiven && p.ExperimentalInfo.CameraLengthValidFlag;
-    ShowPointInCursorWindow(ReadoutChannel(series, dataPoint), curve,
+    ShowPointInCursorWindow(ReadoutChannel(series, dataPoint), dataPoint, curve,
                             calibrated ? FormatNumber(d, "##0.000") : std::string());
   } catch (const std::exception& e) {
     ShowError("ChartRadInt_PointSelected", ": ", e);

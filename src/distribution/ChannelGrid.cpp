@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "common/NumberText.h"
+#include "common/RuntimeError.h"
 #include "state/ChartState.h"
+#include "state/DistributionState.h"
 #include "state/RadialState.h"
 
 namespace qv {
@@ -73,6 +75,16 @@ double ChannelOfQ(double q) {
   return static_cast<double>(lo + i) + (q - a[i]) / (a[i + 1] - a[i]);
 }
 
+double QOfChannel(double x) {
+  const long lo = QAxis.LBound();
+  const long n = QAxis.UBound() - lo + 1;
+  const double* a = QAxis.Data();
+  // The interval of two channels that holds x, the first or the last beyond the axis.
+  long i = static_cast<long>(std::floor(x)) - lo;
+  i = std::clamp(i, 0L, n - 2);
+  return a[i] + (x - static_cast<double>(lo + i)) * (a[i + 1] - a[i]);
+}
+
 std::string GridsText(const std::string& name, const std::vector<double>& x) {
   std::string s = name + " lies at Q = " + (x.empty() ? std::string("(no points)") : QText(x.front()) + " to " +
                                                                                    QText(x.back()) + " 1/nm");
@@ -110,6 +122,7 @@ ChannelReading ReadOnChannels(const std::vector<double>& x, const std::vector<do
     return r;
   }
   for (long k = 0; k < s.First; ++k) r.Values[static_cast<size_t>(k)] = y.front();
+  r.First = s.First + 1;
   r.Count = s.Last + 1;
   r.Values.resize(static_cast<size_t>(r.Count));
   return r;
@@ -126,6 +139,49 @@ void SubtractOnOwnGrid(const std::vector<double>& x, const std::function<double&
     if (!s.Empty() && p >= s.First && p <= s.Last) y(p) -= at[static_cast<size_t>(p)];
     else if (x[static_cast<size_t>(p)] < QAxis(1)) y(p) -= d.front();
   }
+}
+
+double OwnPointsOnChannels::AtChannel(long k) const {
+  return Reading.OwnGrid ? Reading.Values[static_cast<size_t>(k - 1)] : Y[static_cast<size_t>(k - 1)];
+}
+
+double OwnPointsOnChannels::At(double x) const {
+  const long n = static_cast<long>(Y.size());
+  if (n < 1) Raise(ErrSubscript, Name + " holds no points");
+  if (!Reading.OwnGrid) {
+    // Point k is channel k: between two points on the straight line between them.
+    if (!(x > 1)) return Y.front();
+    if (!(x < static_cast<double>(n))) return Y.back();
+    const long k = static_cast<long>(std::floor(x));
+    const double f = x - static_cast<double>(k);
+    const double a = Y[static_cast<size_t>(k - 1)];
+    return f == 0 ? a : a + f * (Y[static_cast<size_t>(k)] - a);
+  }
+  const double q = QOfChannel(x);
+  double v = 0;
+  if (!InterpolateOnto(X.data(), Y.data(), n, &q, 1, &v).Empty()) return v;
+  return q < X.front() ? Y.front() : Y.back();
+}
+
+OwnPointsOnChannels OwnPointsOf(int16_t m, const std::string& name) {
+  OwnPointsOnChannels d;
+  d.Name = name;
+  auto rows = [](const VbArray2<double>& a) { return a.IsAllocated() && a.LBound(1) <= 1 ? a.UBound(1) : 0L; };
+  auto length = [](const VbArray<double>& a) { return a.IsAllocated() && a.LBound() <= 1 ? a.UBound() : 0L; };
+  long n = 0;
+  if (m == 0) {
+    if (MergedExistFlag) n = std::min({static_cast<long>(NPointsInMerged), length(MergedX), length(MergedY)});
+  } else if (m >= 1 && m <= NCompareMemories && m <= 5) {
+    const bool columns = CompareX.IsAllocated() && CompareI.IsAllocated() && CompareX.UBound(2) >= m &&
+                         CompareI.UBound(2) >= m;
+    if (columns) n = std::min({static_cast<long>(NPointsInMemory(m)), rows(CompareX), rows(CompareI)});
+  }
+  for (long k = 1; k <= n; ++k) {
+    d.X.push_back(m == 0 ? MergedX(k) : CompareX(k, m));
+    d.Y.push_back(m == 0 ? MergedY(k) : CompareI(k, m));
+  }
+  d.Reading = ReadOnChannels(d.X, d.Y, name);
+  return d;
 }
 
 }  // namespace qv

@@ -31,6 +31,10 @@ bool OnChannelAxis(const std::vector<double>& x);
 // channels by the straight line between their Q, beyond the axis along its last step.
 // Needs a rising QAxis over at least two channels (see ChannelAxisProblem).
 double ChannelOfQ(double q);
+// The Q of a position x on the channel axis: between two channels on the straight line
+// between their Q, beyond the axis along its last step (the inverse of ChannelOfQ). Needs
+// the same axis.
+double QOfChannel(double x);
 // Why the channel axis cannot place a Q (no distribution, Q values that do not rise);
 // empty when it can.
 std::string ChannelAxisProblem();
@@ -45,6 +49,7 @@ std::string GridsText(const std::string& name, const std::vector<double>& x);
 struct ChannelReading {
   bool OwnGrid = false;        // the points are not the channels: Values holds them carried over
   long Count = 0;              // channels 1..Count hold the distribution
+  long First = 1;              // channels First..Count lie within its Q range
   std::vector<double> Values;  // carried over: channel k at [k - 1]
   std::string Problem;         // why it cannot be read on the channels; empty when it can
 };
@@ -56,5 +61,31 @@ ChannelReading ReadOnChannels(const std::vector<double>& x, const std::vector<do
 // point k (0-based) of the distribution.
 void SubtractOnOwnGrid(const std::vector<double>& x, const std::function<double&(long)>& y, const std::vector<double>& d,
                        long upTo);
+
+// A compare memory or the merged distribution, which keep Q values of their own, met with
+// the channels 1..Rdim wherever something pairs their values with channels (the profile
+// fit, the background and the net, the arithmetic window's regions): on the channels' own
+// grid point k is channel k as ever; on another grid (a file, an earlier calibration) each
+// channel takes the value at its own Q, never that of the point that shares its index.
+struct OwnPointsOnChannels {
+  std::string Name;           // "Memory 2", "Merged": as messages name it
+  std::vector<double> X, Y;   // the own points: Q [1/nm] and value
+  ChannelReading Reading;     // read on the channels (see ReadOnChannels)
+
+  // Why it cannot be read on the channels (no calibrated channels, Q values that do not rise,
+  // no Q in common, naming both grids); empty when it can.
+  const std::string& Problem() const { return Reading.Problem; }
+  // Channel k lies within its Q range (First..Count).
+  bool Holds(long k) const { return k >= Reading.First && k <= Reading.Count; }
+  // The value at channel k, 1 <= k <= Reading.Count.
+  double AtChannel(long k) const;
+  // The value at position x of the channel axis: at the Q of x (see QOfChannel), so a
+  // point picked on the curve itself at the channel of its Q reads its own value; below its
+  // first point that point's value, above its last the last point's. Needs an empty Problem.
+  double At(double x) const;
+};
+// Memory m (1..5) or, with m = 0, the merged distribution; a memory not in use, or the
+// merged distribution when none exists, holds no points.
+OwnPointsOnChannels OwnPointsOf(int16_t m, const std::string& name);
 
 }  // namespace qv

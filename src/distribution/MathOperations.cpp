@@ -157,6 +157,28 @@ bool StoreQiQ(const MathOperand& a, const std::string& entry) {
 
 }  // namespace
 
+std::optional<long> PolynomialRegionStart(const MathOperand& op, const std::string& entry, long left, long order,
+                                          std::string& refusal) {
+  const long n = static_cast<long>(op.X.size());
+  long first = left - 1;
+  if (left >= 1 && !OnChannelAxis(op.X)) {
+    const std::string problem = ChannelAxisProblem();
+    if (!problem.empty()) {
+      refusal = "The boundary of the polynomial is a channel of the distribution, and \"" + entry +
+                "\" lies on Q values of its own. " + problem;
+      return std::nullopt;
+    }
+    first = 0;
+    while (first < n && ChannelOfQ(op.X[static_cast<size_t>(first)]) < static_cast<double>(left) - 0.5) ++first;
+  }
+  if (left < 1 || first >= n || order < 0 || n - first <= order) {
+    refusal = "The polynomial of order " + std::to_string(order) + " needs more points right of the boundary (channel " +
+              std::to_string(left) + ") than it has coefficients.";
+    return std::nullopt;
+  }
+  return first;
+}
+
 MathLists BuildMathLists() {
   MathLists l;
   const std::string t = PatternTitle;
@@ -431,16 +453,20 @@ bool ApplyMath(const MathRequest& rq) {
       MathOperationTag = " <= FT ";
       kind += MathOperationTag;
     } else if (key == "FitPoly") {
-      const long left = PolyLeftBoundary, order = PolyOrder, m = n - left + 1;
-      if (left < 1 || left > n || order < 0 || m <= order) {
-        MsgBox("The polynomial of order " + std::to_string(order) + " needs more points right of the boundary (channel " +
-               std::to_string(left) + ") than it has coefficients.");
+      // The boundary is a channel of the chart: on an operand over Q values of its own the
+      // region begins at the point that lies there, not at the point of that index.
+      const long order = PolyOrder;
+      std::string refusal;
+      const std::optional<long> start = PolynomialRegionStart(a, rq.Entry1, PolyLeftBoundary, order, refusal);
+      if (!start) {
+        MsgBox(refusal);
         return false;
       }
+      const long m = n - *start;
       VbArray<double> x(1, m), y(1, m), c(0, order);
       for (long j = 1; j <= m; ++j) {
-        x(j) = a.X[static_cast<size_t>(left + j - 2)];
-        y(j) = a.Y[static_cast<size_t>(left + j - 2)];
+        x(j) = a.X[static_cast<size_t>(*start + j - 1)];
+        y(j) = a.Y[static_cast<size_t>(*start + j - 1)];
       }
       ErrorOccurred = false;
       PolynomialFit(x, y, static_cast<int16_t>(order), static_cast<int16_t>(m), c);

@@ -3,6 +3,7 @@
 // of the result into a compare memory, the Qi(Q) curve or a direct-space memory.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,16 @@ struct MathOperand {
 };
 // Decodes an entry of the first list; false (with its message) when it cannot be decoded.
 bool DecodeList1(const std::string& entry, MathOperand& op);
+
+// The first point (0-based) of the region that "Fit Polynomial" fits, from the boundary
+// channel `left` (PolyLeftBoundary, a channel of the chart) to the operand's last point: its
+// point `left` where its points are the channels', on a grid of its own the first point that
+// lies in the boundary channel or beyond it (the channel of its Q not below left - 1/2).
+// Nothing, with the reason in `refusal`, when the region holds no more points than the
+// polynomial of `order` has coefficients or an operand over Q values of its own meets no
+// channels that could place it; `entry` names the operand there.
+std::optional<long> PolynomialRegionStart(const MathOperand& op, const std::string& entry, long left, long order,
+                                          std::string& refusal);
 
 // What the window hands to the operation.
 struct MathRequest {

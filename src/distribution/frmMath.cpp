@@ -198,11 +198,12 @@ void frmMath::ConnectDistributionFrames() {
     }
     if (fMath) {
       MathOperand op;
-      if (!DecodeList1(Selected(fMath->LstDist1), op)) return;
-      const long n = static_cast<long>(op.X.size());
-      if (PolyLeftBoundary > n || n - PolyLeftBoundary + 1 <= PolyOrder) {
-        MsgBox("The polynomial of order " + std::to_string(PolyOrder) + " needs more points right of the boundary (channel " +
-               std::to_string(PolyLeftBoundary) + ") than it has coefficients. Pick a boundary further left or a lower order.");
+      const std::string entry = Selected(fMath->LstDist1);
+      if (!DecodeList1(entry, op)) return;
+      std::string refusal;
+      if (!PolynomialRegionStart(op, entry, PolyLeftBoundary, PolyOrder, refusal)) {
+        if (refusal.rfind("The polynomial of order", 0) == 0) refusal += " Pick a boundary further left or a lower order.";
+        MsgBox(refusal);
         return;
       }
     }

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "background/BackgroundFit.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
 #include "fitting/FitState.h"
 #include "fitting/PeakShapes.h"
 #include "platform/Platform.h"
-#include "radial/DistributionMeasures.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/RadialState.h"
@@ -26,6 +27,16 @@ constexpr double kEightPiSquared = 78.95683520871471;
 void UpdateBkgY() {
   try {
     const int16_t n = NBKGPoints;
+    // A compare memory or the merged distribution: at the Q of each point.
+    std::optional<BackgroundSourceReader> own;
+    if (BKGSource == "Merged" || SourceMemoryNumber(BKGSource) > 0) {
+      own.emplace(BKGSource);
+      if (!own->Problem().empty()) {
+        MsgBox(own->Problem() + " The heights of the background points are left as they were.");
+        ErrorOccurred = true;
+        return;
+      }
+    }
     for (int i = 1; i <= n; ++i) {
       if (BKGPointsX(i) > Rdim) {
         // The points from here on lie beyond the distribution: the list ends before it.
@@ -40,12 +51,7 @@ void UpdateBkgY() {
       else if (s == "Gross from Corrected Integral") BKGPointsY(i) = GrossFromCorrectedIntegral(ch);
       else if (s == "Gross Above Average") BKGPointsY(i) = GrossAboveAverage(ch);
       else if (s == "Maximal Values Along Rings") BKGPointsY(i) = MaxOfRing(ch);
-      else if (s == "Merged") BKGPointsY(i) = MergedY(ch);
-      else if (s.size() == 8 && s.rfind("Memory ", 0) == 0 && s[7] >= '1' && s[7] <= '5') {
-        const int16_t m = static_cast<int16_t>(s[7] - '0');
-        const long p = static_cast<long>(RoundHalfEven(LocateInSortedColumn(QAxis(ch), m)));
-        BKGPointsY(i) = CompareI(p, m);
-      }
+      else if (own) BKGPointsY(i) = (*own)(BKGPointsX(i));
     }
   } catch (const std::exception& e) {
     ShowError("UpdateBkgY", ". #", e);

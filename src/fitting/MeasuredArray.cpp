@@ -1,9 +1,11 @@
 #include "fitting/MeasuredArray.h"
 
+#include <optional>
 #include <string>
 
 #include "common/CommonState.h"
 #include "common/Messages.h"
+#include "distribution/ChannelGrid.h"
 #include "fitting/FitState.h"
 #include "platform/Platform.h"
 #include "state/RadialState.h"
@@ -30,7 +32,7 @@ void FillupMeasuredArray() {
         {"Gross from Corrected", &GrossFromCorrectedMax, true, "d*d", &GrossFromCorrected, &GrossFromCorrectedSigma},
         {"Gross Above Average", &GrossAboveAverageMax, true, "d*d", &GrossAboveAverage, nullptr},
         {"Maximal Values Along Rings", &MaxOfRingMax, true, "d*d", &MaxOfRing, nullptr},
-        {"Merged", &MergedMax, true, "d*d", &MergedY, nullptr},
+        {"Merged", &MergedMax, true, "d*d", nullptr, nullptr},
         {"Gross Integral", &GrossIntegralMax, true, "d", &GrossIntegral, nullptr},
         {"Gross from Corrected Integral", &GrossFromCorrectedIntegralMax, true, "d", &GrossFromCorrectedIntegral,
          nullptr},
@@ -63,6 +65,17 @@ void FillupMeasuredArray() {
       ErrorOccurred = true;
       return;
     }
+    // A compare memory or the merged distribution is fitted at the channels' Q: one that
+    // cannot be read there is refused before anything changes.
+    std::optional<OwnPointsOnChannels> own;
+    if (memory > 0 || !t->values) {
+      own = OwnPointsOf(memory, memory > 0 ? FitTo : "Merged");
+      if (!own->Problem().empty()) {
+        MsgBox(own->Problem() + " Nothing is fitted.");
+        ErrorOccurred = true;
+        return;
+      }
+    }
     FitTargetHasBackgroundFlag = t ? t->background : true;
     const std::string multiplier = t ? t->multiplier : "d*d";
     for (int p = 1; p <= NMarkers; ++p) Markers(p).dMultiplier = multiplier;
@@ -79,17 +92,15 @@ void FillupMeasuredArray() {
       for (long i = 1; i <= Rdim && !any; ++i) any = (*t->sigma)(i) > 0;
       sigma = any;
     }
-    if (t) {
+    if (!own) {
       for (long i = 1; i <= Rdim; ++i) {
         FitMeasuredArray(i) = (*t->values)(i);
         FitChannelArray(i) = sigma ? (*t->sigma)(i) : 1.0;
       }
     } else {
-      const long points = NPointsInMemory(memory);
-      if (points > Rdim) Raise(ErrSubscript);
       for (long i = 1; i <= Rdim; ++i) {
-        // Channels past the memory's last point hold nothing.
-        FitMeasuredArray(i) = i <= points ? CompareI(i, memory) : 0.0;
+        // Channels outside the distribution's points hold nothing.
+        FitMeasuredArray(i) = own->Holds(i) ? own->AtChannel(i) : 0.0;
         FitChannelArray(i) = 1.0;
       }
     }

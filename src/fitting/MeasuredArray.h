@@ -6,8 +6,10 @@
 namespace qv {
 
 // Fills FitMeasuredArray and FitChannelArray (1..Rdim) from FitTo. An unknown or empty
-// target: its message, ErrorOccurred set, nothing changed. A compare memory fills its
-// points; the channels after its last point are 0.
+// target: its message, ErrorOccurred set, nothing changed. A compare memory or the merged
+// distribution fills the channels within its points, each channel with the value at its own
+// Q (point k at channel k where its points are the channels'); the channels outside its
+// points are 0. One that cannot be read at the channels' Q is refused with the reason.
 void FillupMeasuredArray();
 
 }  // namespace qv

@@ -325,7 +325,8 @@ TEST_F(BackgroundFitTest, NetIsTheSourceLessTheBackgroundNeverNegative) {
   EXPECT_EQ(NetMax, 1100);
   EXPECT_TRUE(NetSigmaAvailable);
 
-  // A compare memory: the first point whose Q is not below the channel's; no known error.
+  // A compare memory: its value at the channel's Q, interpolated between its points, its
+  // last point beyond them; no known error.
   NCompareMemories = 3;
   CompareX.ReDim(1, 3, 1, 5);
   CompareI.ReDim(1, 3, 1, 5);
@@ -340,9 +341,9 @@ TEST_F(BackgroundFitTest, NetIsTheSourceLessTheBackgroundNeverNegative) {
   BKGSource = "Memory 3";
   FitToMemoryNumber = 3;
   GetNet();
-  EXPECT_EQ(Net(100), 100);   // Q 1.0 -> point 1
-  EXPECT_EQ(Net(101), 600);   // Q 1.01 -> point 2
-  EXPECT_EQ(Net(600), 1600);  // beyond the memory: its last point
+  EXPECT_EQ(Net(100), 100);          // Q 1.0: point 1
+  EXPECT_NEAR(Net(101), 105, 1e-9);  // Q 1.01: 1 % of the way to point 2 (not point 2 itself)
+  EXPECT_EQ(Net(600), 1600);         // beyond the memory: its last point
   EXPECT_FALSE(NetSigmaAvailable);
   EXPECT_EQ(NetSigma(100), 1.5);
 
@@ -350,6 +351,73 @@ TEST_F(BackgroundFitTest, NetIsTheSourceLessTheBackgroundNeverNegative) {
   NPointsInMemory(3) = 0;
   plat.AnswerMsgBox(MsgResult::OK, "GetNet");
   GetNet();
+}
+
+// A compare memory or the merged distribution is read at the Q of the background point:
+// on the channels' own grid point k at channel k even when its Q values lie a hair below the
+// channels' (a file's digits; the first point not below the channel's Q was the next one),
+// on a grid of its own interpolated at the point's Q (a point picked on its curve reads its
+// own value). One that meets no channel refuses the net, naming both grids.
+TEST_F(BackgroundFitTest, AMemoryIsReadAtTheQOfThePoint) {
+  QAxis.ReDim(1, Rdim);
+  for (long i = 1; i <= Rdim; ++i) QAxis(i) = 0.25 * static_cast<double>(i);
+  NCompareMemories = 2;
+  CompareX.ReDim(1, Rdim, 1, 5);
+  CompareI.ReDim(1, Rdim, 1, 5);
+  NPointsInMemory(1) = static_cast<int16_t>(Rdim);
+  NPointsInMemory(2) = 100;
+  for (long k = 1; k <= Rdim; ++k) {
+    CompareX(k, 1) = QAxis(k) * (1 - 1e-15);
+    CompareI(k, 1) = static_cast<double>(k * k);
+  }
+  for (long j = 1; j <= 100; ++j) {  // every 1.2 channels from channel 12 on
+    CompareX(j, 2) = 0.3 * static_cast<double>(j + 9);
+    CompareI(j, 2) = 5 * CompareX(j, 2) + 7;
+  }
+  MergedExistFlag = true;
+  NPointsInMerged = 100;
+  MergedX.ReDim(1, 100);
+  MergedY.ReDim(1, 100);
+  for (long j = 1; j <= 100; ++j) {
+    MergedX(j) = CompareX(j, 2);
+    MergedY(j) = 2 * CompareX(j, 2);
+  }
+  const struct {
+    const char* source;
+    double x, value;
+  } cases[] = {
+      {"Memory 1", 37, 37 * 37},
+      {"Memory 1", 36.6, 36 * 36 + 0.6 * 73},  // between two channels: on the line between their points
+      {"Memory 2", 40, 5 * 10.0 + 7},      // channel 40 at Q 10, between points 24 and 25
+      {"Memory 2", 40.3, 5 * 10.075 + 7},  // a point between channels: at its own Q
+      {"Memory 2", 3, 5 * 3.0 + 7},        // below the memory: its first point
+      {"Memory 2", 500, 5 * 32.7 + 7},     // above it: its last point
+      {"Merged", 40.3, 2 * 10.075},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(BackgroundSourceValue(c.source, c.x), c.value, 1e-9) << c.source << " " << c.x;
+
+  // Beyond the channels: the net is refused and stays as it was.
+  for (long j = 1; j <= 100; ++j) CompareX(j, 2) = 500 + static_cast<double>(j);
+  BKGFitted.ReDim(1, Rdim);
+  BKGFittedSigma.ReDim(1, Rdim);
+  Net.ReDim(1, Rdim);
+  Net(50) = 3;
+  NetExistFlag = false;
+  Points({{40, 0}, {500, 0}});
+  BKGSource = "Memory 2";
+  FitToMemoryNumber = 2;
+  plat.AnswerMsgBox(MsgResult::OK, "Memory 2 lies at Q = 501.00 to 600.00 1/nm, the channels of the distribution at Q = "
+                                   "0.25 to 150.00 1/nm: they have no Q in common. No action");
+  EXPECT_FALSE(GetNet());
+  EXPECT_FALSE(NetExistFlag);
+  EXPECT_EQ(Net(50), 3);
+  MergedExistFlag = false;
+  NPointsInMerged = 0;
+  MergedX.Erase();
+  MergedY.Erase();
+  NPointsInMemory(1) = NPointsInMemory(2) = 0;
+  QAxis.Erase();
+  Net.Erase();
 }
 
 TEST_F(BackgroundFitTest, NetAboveAverageTakesThePixelsAtOrAboveTheRingMean) {

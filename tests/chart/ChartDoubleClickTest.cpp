@@ -233,6 +233,53 @@ TEST_F(DoubleClickTest, TransmissionWindow) {
   p = PictureInfo{};
 }
 
+// On the curve of a compare memory over Q values of its own, an amorphous point and the
+// polynomial's boundary are the chart's channel of the point's Q (not the point's number),
+// and the point's height is the memory at that channel's Q less the background, as the fit
+// measures it.
+TEST_F(DoubleClickTest, AmorphousPointAndPolynomialBoundaryOnAMemoryAreChannelsOfItsQ) {
+  PictureInfo& p = CurrentPictureInfo;
+  p.ResolutionGiven = p.ExperimentalInfo.CameraLengthValidFlag = true;
+  p.ExperimentalInfo.Llambda = 20;
+  p.ScannerResolution = 1000;
+  p.ExperimentalInfo.LambdaA = 0.0251;
+  QAxis.ReDim(1, Rdim);
+  for (long i = 1; i <= Rdim; ++i) QAxis(i) = Q1pernmfromRpixel(20, 1000, static_cast<double>(i), 0.0251);
+  NCompareMemories = 2;
+  NPointsInMemory(2) = 20;
+  CompareX.ReDim(1, 20, 1, 5);
+  CompareI.ReDim(1, 20, 1, 5);
+  for (long j = 1; j <= 20; ++j) {
+    CompareX(j, 2) = 0.5 * static_cast<double>(j) + 1;
+    CompareI(j, 2) = 3 * CompareX(j, 2);
+  }
+  const int16_t channel = static_cast<int16_t>(std::nearbyint(RpixelfromQ1pernm(4.5, 20, 1000, 0.0251)));
+  ASSERT_GT(channel, 40);
+
+  AmorphousModelQuantifiedFlag = true;
+  NAmorphousPeaks = 1;
+  AmorphousPeakDefinitionPoints.ReDim(1, 3, 1, 1);
+  AmorphousPeakDefinitionData.ReDim(1, 3, 1, 1);
+  FitTo = "Memory 2";
+  FitToMemoryNumber = 2;
+  DoubleClick(9, 7);  // point 7 at Q 4.5
+  EXPECT_EQ(AmorphousPeakDefinitionPoints(1, 1), channel);
+  EXPECT_EQ(Window().LblPoint1[0]->text().toStdString(), std::to_string(channel));
+  EXPECT_NEAR(AmorphousPeakDefinitionData(1, 1), 3 * QAxis(channel) - 100, 1e-9);
+  AmorphousModelQuantifiedFlag = false;
+
+  PolySelectionFlag = true;
+  DoubleClick(9, 7);
+  EXPECT_EQ(PolyLeftBoundary, channel);
+  EXPECT_EQ(Window().LblLeftBoundaryChannel->text().toStdString(), std::to_string(channel));
+  PolySelectionFlag = false;
+  FitTo = "Gross";
+  QAxis.Erase();
+  NPointsInMemory(2) = 0;
+  NCompareMemories = 0;
+  p = PictureInfo{};
+}
+
 TEST_F(DoubleClickTest, PeakAndValley) {
   PBSelectionActive = true;
   BKGSource = "Gross";

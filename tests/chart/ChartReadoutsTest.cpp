@@ -115,6 +115,17 @@ TEST_F(ChartReadoutsTest, PeaksAndMemoriesGiveTheirOwnRadius) {
   const ChartPointStatus mem = ReadChartPointStatus(7, 10);
   EXPECT_FLOAT_EQ(mem.Q, 30.0f);
   EXPECT_EQ(mem.R, std::lround(RpixelfromQ1pernm(30, 20, 1000, 0.0251)));
+  // The cursor's read-out draws the point's ring at that radius too, and so for a point of
+  // the merged distribution; uncalibrated, at the point's number.
+  EXPECT_EQ(ReadoutChannel(7, 10), mem.R);
+  MergedSeries = 3;
+  MergedX.ReDim(1, 5);
+  MergedX(4) = 30;
+  EXPECT_EQ(ReadoutChannel(3, 4), mem.R);
+  CurrentPictureInfo.ResolutionGiven = false;
+  EXPECT_EQ(ReadoutChannel(7, 10), 10);
+  EXPECT_EQ(ReadoutChannel(3, 4), 4);
+  MergedX.Erase();
 }
 
 TEST_F(ChartReadoutsTest, LocalMinimaAndSplineKnotsGiveTheirOwnRadius) {

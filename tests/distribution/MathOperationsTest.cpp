@@ -244,6 +244,44 @@ TEST_F(MathOperationsTest, WindowSitsAtTheChartsChannelWhateverTheOperandsGrid) 
   WindowRightChannel = 0;
 }
 
+// "Fit Polynomial" fits from the boundary channel on: on a memory over Q values of its own
+// (point j at the Q of channel j / 3) its region begins at the first point that lies in the
+// boundary channel, point 59 for channel 20, not at its point 20 (channel 6.7), whose
+// neighbours, set far off, would spoil the fit. Without channels that place its points the
+// fit is refused.
+TEST_F(MathOperationsTest, PolynomialRegionBeginsAtTheBoundaryChannel) {
+  auto poly = [](double x) { return 2 - 3 * x + 0.5 * x * x; };
+  VbArray<double> p(1, Rdim);
+  for (long j = 1; j <= Rdim; ++j) p(j) = j < 59 ? 1e3 : poly(QAxis(j) / 3);
+  ASSERT_TRUE(LoadArrayToMemory(2, Rdim, p, "Dense", "D"));
+  for (long j = 1; j <= Rdim; ++j) CompareX(j, 2) = QAxis(j) / 3;
+  MathRequest rq = To(1);
+  rq.Entry1 = "Memory 2: DenseD";
+  MathOperation = "FitPoly";
+  PolyOrder = 2;
+  PolyLeftBoundary = 20;
+  MathOperand op;
+  ASSERT_TRUE(DecodeList1(rq.Entry1, op));
+  std::string refusal;
+  EXPECT_EQ(PolynomialRegionStart(op, rq.Entry1, 20, 2, refusal), 58);  // 0-based: point 59
+  ASSERT_TRUE(ApplyMath(rq));
+  for (long j : {1L, 20L, 59L, 100L}) EXPECT_NEAR(CompareI(j, 1), poly(CompareX(j, 1)), 1e-9) << j;
+
+  // No point lies in channel 99 or beyond it.
+  PolyLeftBoundary = 99;
+  plat.AnswerMsgBox(MsgResult::OK, "The polynomial of order 2 needs more points right of the boundary (channel 99) "
+                                   "than it has coefficients.");
+  EXPECT_FALSE(ApplyMath(rq));
+  PolyLeftBoundary = 20;
+  for (long i = 1; i <= Rdim; ++i) QAxis(i) = 0;
+  plat.AnswerMsgBox(MsgResult::OK, "The boundary of the polynomial is a channel of the distribution, and \"Memory 2: "
+                                   "DenseD\" lies on Q values of its own. The channels of the distribution have no "
+                                   "rising Q values: calibrate the pattern first.");
+  EXPECT_FALSE(ApplyMath(rq));
+  PolyOrder = 4;
+  PolyLeftBoundary = 0;
+}
+
 TEST_F(MathOperationsTest, BackTransformOfADirectSpaceMemory) {
   for (long k = 1; k <= kDSPoints; ++k) {
     DSMemoryR(k, 2) = 0.001 * static_cast<double>(k);

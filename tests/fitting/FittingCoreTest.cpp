@@ -388,9 +388,14 @@ TEST_F(FitGuards, AnUnknownBackgroundShapeRefusesTheModel) {
 
 TEST_F(FitGuards, MeasuredArrayAndBackgroundPoints) {
   // A compare memory shorter than the distribution: its channels, then zeros.
+  NCompareMemories = 2;
   NPointsInMemory(2) = 50;
+  CompareX.ReDim(1, 200, 1, 5);
   CompareI.ReDim(1, 200, 1, 5);
-  for (long i = 1; i <= 50; ++i) CompareI(i, 2) = 7;
+  for (long i = 1; i <= 50; ++i) {
+    CompareX(i, 2) = QAxis(i);
+    CompareI(i, 2) = 7;
+  }
   MemoryMax(2) = 7;
   for (long i = 1; i <= Rdim; ++i) FitMeasuredArray(i) = 99;
   FitTo = "Memory 2";
@@ -413,6 +418,43 @@ TEST_F(FitGuards, MeasuredArrayAndBackgroundPoints) {
   EXPECT_EQ(NBKGPoints, 1);
   MemoryMax(2) = 0;
   NPointsInMemory(2) = 0;
+  NCompareMemories = 0;
+  CompareX.Erase();
+  CompareI.Erase();
+}
+
+// A new fit target that is a compare memory over Q values of its own gives the background
+// points its value at their own Q (the first point whose Q was not below was up to a point
+// off); one that meets no channel leaves the heights, with the reason.
+TEST_F(FitGuards, BackgroundPointsTakeAMemoryAtTheirQ) {
+  NCompareMemories = 2;
+  NPointsInMemory(2) = 100;
+  CompareX.ReDim(1, 200, 1, 5);
+  CompareI.ReDim(1, 200, 1, 5);
+  for (long j = 1; j <= 100; ++j) {
+    CompareX(j, 2) = 1.2 * QAxis(j);
+    CompareI(j, 2) = static_cast<double>(j);  // the memory is Q / (1.2 R_to_QConst)
+  }
+  NBKGPoints = 3;
+  BKGPointsX.ReDim(1, 3);
+  BKGPointsY.ReDim(1, 3);
+  BKGPointsX(1) = 30;
+  BKGPointsX(2) = 61;
+  BKGPointsX(3) = 90.6;
+  BKGSource = "Memory 2";
+  UpdateBkgY();
+  EXPECT_FALSE(ErrorOccurred);
+  for (long i = 1; i <= 3; ++i) EXPECT_NEAR(BKGPointsY(i), BKGPointsX(i) / 1.2, 1e-9) << i;
+
+  for (long j = 1; j <= 100; ++j) CompareX(j, 2) = 1000 + static_cast<double>(j);
+  plat.AnswerMsgBox(MsgResult::OK, "they have no Q in common. The heights of the background points are left as they were.");
+  UpdateBkgY();
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_NEAR(BKGPointsY(2), 61 / 1.2, 1e-9);
+  NPointsInMemory(2) = 0;
+  NCompareMemories = 0;
+  CompareX.Erase();
+  CompareI.Erase();
 }
 
 TEST_F(FitGuards, StartEstimatesFillEveryLimitTable) {

@@ -5,6 +5,7 @@
 #include "common/CommonState.h"
 #include "fitting/FitState.h"
 #include "fitting/MeasuredArray.h"
+#include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/MarkerState.h"
@@ -32,10 +33,16 @@ class MeasuredArray : public test::ScriptedTest {
     GrossMax = 106, GrossIntegralMax = 1006, NetMax = 56;
     NMarkers = 2;
     Markers(1).dMultiplier = Markers(2).dMultiplier = "?";
-    // Memory 2 holds three points.
+    // Channel i lies at Q = i; memory 2 holds three points on the channels 1..3.
+    QAxis.ReDim(1, Rdim);
+    for (long i = 1; i <= Rdim; ++i) QAxis(i) = static_cast<double>(i);
     CompareX.ReDim(1, 6, 1, 5);
     CompareI.ReDim(1, 6, 1, 5);
-    for (long i = 1; i <= 3; ++i) CompareI(i, 2) = 7 * i;
+    for (long i = 1; i <= 3; ++i) {
+      CompareX(i, 2) = static_cast<double>(i);
+      CompareI(i, 2) = 7 * i;
+    }
+    NCompareMemories = 2;
     NPointsInMemory(2) = 3;
     MemoryMax(2) = 21;
     ErrorOccurred = false;
@@ -50,6 +57,13 @@ class MeasuredArray : public test::ScriptedTest {
     NPointsInMemory(2) = 0;
     CompareX.Erase();
     CompareI.Erase();
+    QAxis.Erase();
+    NCompareMemories = 0;
+    MergedX.Erase();
+    MergedY.Erase();
+    NPointsInMerged = 0;
+    MergedMax = 0;
+    MergedExistFlag = false;
     for (long m = 1; m <= 2; ++m) Markers(m) = MarkerRecord{};
     NMarkers = 0;
     Rdim = 0;
@@ -110,6 +124,45 @@ TEST_F(MeasuredArray, AMemoryFillsItsPointsAndZerosBeyond) {
   }
 }
 
+// A compare memory or the merged distribution over Q values of its own (a file, an earlier
+// calibration) is measured at each channel's own Q, interpolated between its points, and 0 on
+// the channels outside them; read by point index, the fit met the value of another Q.
+TEST_F(MeasuredArray, ADistributionOverItsOwnQIsMeasuredAtTheChannelsQ) {
+  for (long i = 1; i <= 3; ++i) CompareX(i, 2) = 1.5 * static_cast<double>(i);  // Q 1.5, 3, 4.5
+  MergedExistFlag = true;
+  NPointsInMerged = 3;
+  MergedX.ReDim(1, 3);
+  MergedY.ReDim(1, 3);
+  for (long i = 1; i <= 3; ++i) {
+    MergedX(i) = CompareX(i, 2);
+    MergedY(i) = CompareI(i, 2);
+  }
+  MergedMax = 21;
+  const double expected[] = {0, 7 + 7.0 / 3, 14, 14 + 14.0 / 3, 0, 0};
+  for (const char* target : {"Memory 2", "Merged"}) {
+    SCOPED_TRACE(target);
+    for (long i = 1; i <= Rdim; ++i) FitMeasuredArray(i) = -1;
+    FitTo = target;
+    FitToMemoryNumber = 2;
+    plat.AnswerMsgBox(MsgResult::OK, std::string("Standard deviations has not yet calculated for ") + target);
+    FillupMeasuredArray();
+    EXPECT_FALSE(ErrorOccurred);
+    for (long i = 1; i <= Rdim; ++i) EXPECT_NEAR(FitMeasuredArray(i), expected[i - 1], 1e-12) << i;
+  }
+
+  // One that meets no channel is refused naming both grids; the copy stays.
+  for (long i = 1; i <= 3; ++i) CompareX(i, 2) = 10 + static_cast<double>(i);
+  FitTo = "Memory 2";
+  FitRunningFlag = true;
+  plat.AnswerMsgBox(MsgResult::OK, "Memory 2 lies at Q = 11.00 to 13.00 1/nm, the channels of the distribution at Q = "
+                                   "1.00 to 6.00 1/nm: they have no Q in common. Nothing is fitted.");
+  FillupMeasuredArray();
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_TRUE(FitRunningFlag);
+  EXPECT_NEAR(FitMeasuredArray(2), 7 + 7.0 / 3, 1e-12);
+  EXPECT_EQ(Markers(1).dMultiplier, "d*d");
+}
+
 TEST_F(MeasuredArray, RefusalsKeepTheCopy) {
   for (long i = 1; i <= Rdim; ++i) FitMeasuredArray(i) = -1;
   struct Case {
@@ -139,14 +192,24 @@ TEST_F(MeasuredArray, RefusalsKeepTheCopy) {
     EXPECT_EQ(FitMeasuredArray(3), -1);
     EXPECT_EQ(Markers(1).dMultiplier, "?");
   }
-  // A memory with more points than channels: the standard error message.
+}
+
+// A memory with more points than the pattern has channels (an earlier, larger pattern of the
+// same calibration) fills every channel from its points.
+TEST_F(MeasuredArray, AMemoryLongerThanTheChannelsFillsThemAll) {
+  CompareX.ReDim(1, 8, 1, 5);
+  CompareI.ReDim(1, 8, 1, 5);
+  for (long i = 1; i <= 8; ++i) {
+    CompareX(i, 2) = static_cast<double>(i);
+    CompareI(i, 2) = 7 * i;
+  }
+  NPointsInMemory(2) = 8;
   FitTo = "Memory 2";
   FitToMemoryNumber = 2;
-  NPointsInMemory(2) = 7;
-  ErrorOccurred = false;
-  plat.AnswerMsgBox(MsgResult::OK, "Error in FillupMeasuredArray. #9 : Subscript out of range");
+  plat.AnswerMsgBox(MsgResult::OK, "Standard deviations has not yet calculated for Memory 2");
   FillupMeasuredArray();
-  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_FALSE(ErrorOccurred);
+  for (long i = 1; i <= Rdim; ++i) EXPECT_EQ(FitMeasuredArray(i), 7 * i) << i;
 }
 
 }  // namespace
