@@ -49,8 +49,7 @@ bool CaptionFits(QWidget* w) {
     if (text.isEmpty()) return true;
     const auto [contents, margin] = RoomOf(b);
     const int roomWidth = contents.width() - 2 * margin;
-    const QRect needed =
-        fm.boundingRect(QRect(0, 0, std::max(roomWidth, 1), 100000), Qt::AlignLeft | Qt::TextWordWrap, text);
+    const QSize needed = WrappedTextRoom(b->font(), roomWidth, text);
     return needed.width() <= roomWidth && needed.height() <= contents.height();
   }
   if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
@@ -62,10 +61,8 @@ bool CaptionFits(QWidget* w) {
     const QString text = l->text();
     if (text.isEmpty() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(text)) return true;
     const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
-    const QRect needed =
-        l->wordWrap()
-            ? fm.boundingRect(QRect(0, 0, std::max(room.width(), 1), 100000), Qt::AlignLeft | Qt::TextWordWrap, text)
-            : fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, text);
+    const QSize needed = l->wordWrap() ? WrappedTextRoom(l->font(), room.width(), text)
+                                       : fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, text).size();
     return needed.width() <= room.width() && needed.height() <= room.height();
   }
   return true;

@@ -1,7 +1,12 @@
 #include "app/QtClassicStyle.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QStringList>
+#include <QTextLayout>
+#include <algorithm>
 #include <QStyleOptionButton>
 #include <QVariant>
 
@@ -20,9 +25,73 @@ QString Shown(const QString& text) {
   return s;
 }
 
+// The lines of a text wrapped at blanks into `width` pixels, as the painter breaks them
+// (a line break in the text ends a line), without the blanks at their ends.
+QStringList WrappedLines(const QFont& font, int width, QString text) {
+  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(std::max(width, 1));
+    QString part = text.mid(line.textStart(), line.textLength());
+    part.remove(QChar::LineSeparator);
+    while (!part.isEmpty() && part.back().isSpace()) part.chop(1);
+    lines << part;
+  }
+  layout.endLayout();
+  return lines;
+}
+
+// Whether the font's lines would lie further apart than its height.
+bool HasLineGap(const QFont& font) { return QFontMetricsF(font).leading() > 0; }
+
 }  // namespace
 
+QSize WrappedTextRoom(const QFont& font, int width, const QString& text) {
+  const QFontMetrics fm(font);
+  if (!HasLineGap(font)) {
+    const QRect r = fm.boundingRect(QRect(0, 0, std::max(width, 1), 100000), Qt::AlignLeft | Qt::TextWordWrap, text);
+    return r.size();
+  }
+  const QStringList lines = WrappedLines(font, width, text);
+  int widest = 0;
+  for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+  return {widest, fm.height() * static_cast<int>(std::max<qsizetype>(lines.size(), 1))};
+}
+
 QtClassicStyle::QtClassicStyle() : QProxyStyle() {}
+
+void QtClassicStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
+                                  const QString& text, QPalette::ColorRole textRole) const {
+  if (!(flags & Qt::TextWordWrap) || text.isEmpty() || !HasLineGap(painter->font())) {
+    QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
+    return;
+  }
+  const bool mnemonic = flags & (Qt::TextShowMnemonic | Qt::TextHideMnemonic);
+  const QStringList lines = WrappedLines(painter->font(), rect.width(), mnemonic ? Shown(text) : text);
+  if (lines.size() <= 1) {
+    QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
+    return;
+  }
+  // One line after the other, each the font's height below the last, the block placed in
+  // the rectangle as the alignment asks.
+  const int pitch = painter->fontMetrics().height();
+  const int total = pitch * static_cast<int>(lines.size());
+  int y = rect.top();
+  if (flags & Qt::AlignBottom) y = rect.bottom() + 1 - total;
+  else if (flags & Qt::AlignVCenter) y = rect.top() + (rect.height() - total) / 2;
+  const int lineFlags = (flags & ~(Qt::TextWordWrap | Qt::AlignVertical_Mask | Qt::TextShowMnemonic |
+                                   Qt::TextHideMnemonic)) | Qt::AlignTop | Qt::TextSingleLine;
+  for (const QString& line : lines) {
+    QProxyStyle::drawItemText(painter, QRect(rect.left(), y, rect.width(), pitch), lineFlags, pal, enabled, line,
+                              textRole);
+    y += pitch;
+  }
+}
 
 void QtClassicStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                                  const QWidget* widget) const {

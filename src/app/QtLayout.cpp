@@ -1,9 +1,12 @@
 #include "app/QtLayout.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPointF>
 #include <QScreen>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
 
@@ -37,7 +40,12 @@ double MeasuredScale() {
   if (key != cachedKey) {
     const QFontMetricsF m(font);
     const double width = m.horizontalAdvance("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") / 52.0;
-    cached = std::max({dpiScale, width / kClassicCharWidth, m.height() / kClassicCharHeight});
+    // The classic font's 13 pixels are its whole line, and a caption's lines follow each
+    // other at that pitch. The program draws wrapped lines at the font's height too
+    // (QtClassicStyle: without the gap between lines that some fonts ask for), so that
+    // height is what the 13 pixels become: its whole pixels, as lines are laid.
+    const double line = QFontMetrics(font).height();
+    cached = std::max({dpiScale, width / kClassicCharWidth, line / kClassicCharHeight});
     cachedKey = key;
   }
   return cached;
@@ -59,16 +67,30 @@ int LayoutPixels(double classicPixels) { return static_cast<int>(std::lround(cla
 int ScreenTwips(double twips) { return static_cast<int>(std::lround(twips * ScreenPixelsPerTwip())); }
 double PixelsToScreenTwips(int pixels) { return pixels / ScreenPixelsPerTwip(); }
 
-// The edges are converted, not the sizes: controls that meet in the layout meet on
-// the screen.
+// The edges are converted, not the sizes, and each in the window's own measure: an edge
+// placed in a frame is converted where it lies in the window (the frame's place plus its
+// own), so that controls that meet in the layout meet on the screen, also a control that
+// ends where the frame holding it ends (whatever the scale, it stays inside).
+namespace {
+constexpr const char* kTwipsOrigin = "qvTwipsOrigin";  // a placed control's corner in the window, twips
+}
+
 void PlaceTwips(QWidget* w, double left, double top, double width, double height) {
-  const int x = Twips(left), y = Twips(top);
-  w->setGeometry(x, y, Twips(left + width) - x, Twips(top + height) - y);
+  QPointF origin;
+  if (const QWidget* holder = w->parentWidget()) {
+    const QVariant at = holder->property(kTwipsOrigin);
+    if (at.isValid()) origin = at.toPointF();
+  }
+  const int ox = Twips(origin.x()), oy = Twips(origin.y());
+  const double l = origin.x() + left, t = origin.y() + top;
+  const int x = Twips(l), y = Twips(t);
+  w->setGeometry(x - ox, y - oy, Twips(l + width) - x, Twips(t + height) - y);
+  w->setProperty(kTwipsOrigin, QPointF(l, t));
 }
 
 void PlaceLayoutPixels(QWidget* w, double left, double top, double width, double height) {
-  const int x = LayoutPixels(left), y = LayoutPixels(top);
-  w->setGeometry(x, y, LayoutPixels(left + width) - x, LayoutPixels(top + height) - y);
+  PlaceTwips(w, left * kTwipsPerLayoutPixel, top * kTwipsPerLayoutPixel, width * kTwipsPerLayoutPixel,
+             height * kTwipsPerLayoutPixel);
 }
 
 QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption) {

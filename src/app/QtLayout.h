@@ -12,10 +12,12 @@ namespace qv {
 
 // The windows are laid out in twips and in pixels of the classic 96-dpi desktop (15
 // twips each), drawn for its 8 pt dialog font, whose characters are 6 pixels wide on
-// average and 13 pixels high. The layout scale is the number of screen pixels that one
-// such pixel takes here: the screen's logical dpi / 96, or more when the program's font
-// is larger than that font would be at this dpi, so that every caption keeps the room
-// it was drawn with. Every layout length goes through it.
+// average and whose lines follow each other 13 pixels apart. The layout scale is the
+// number of screen pixels that one such pixel takes here: the screen's logical dpi / 96,
+// or more when the program's font is wider or taller than that font would be at this
+// dpi, so that every caption keeps the room it was drawn with, in as many lines (the
+// program's style draws wrapped lines at the font's height apart, as the classic
+// controls did: QtClassicStyle.h). Every layout length goes through it.
 inline constexpr double kTwipsPerLayoutPixel = 15;
 double LayoutScale();
 // Twips (and classic pixels) to screen pixels, and back.

@@ -332,7 +332,8 @@ void frmChart::BuildControls() {
                         "Select the left side of the region to be fitted by double-clicking on a point. Best "
                         "selection is the left foot of the leftmost peak.",
                         120, 240, 2655, 855);
-  Label3[1] = Label(FrmPolyFit, "Label3", "Selected left boundary channel:", 120, 1200, 1455, 375);
+  // Two lines of the caption high.
+  Label3[1] = Label(FrmPolyFit, "Label3", "Selected left boundary channel:", 120, 1200, 1455, 390);
   Label3[1]->setProperty("Index", 1);
   LblLeftBoundaryChannel = Label(FrmPolyFit, "LblLeftBoundaryChannel", "", 1920, 1200, 855, 375, true);
   LblLeftBoundaryChannel->setAlignment(Qt::AlignCenter);

@@ -71,9 +71,4 @@ std::vector<std::string> PrintHeaderLines() {
   return lines;
 }
 
-PrintSource PrintedPart() {
-  const PictureRect r = RenderedPart();
-  return {r.Left, r.Top, r.Width, r.Height};
-}
-
 }  // namespace qv

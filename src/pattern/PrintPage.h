@@ -1,6 +1,6 @@
 // The printed page of the pattern window: its header lines and the part of the pattern it
-// shows. The Qt side (QtPatternTools) paints the page, with the index labels as the window
-// shows them, on the printer or into the preview.
+// shows. The Qt side (QtPatternTools) paints the page, with the picture box and the index
+// labels as the window shows them (DrawShownPart), on the printer or into the preview.
 #pragma once
 #include <string>
 #include <vector>
@@ -13,11 +13,5 @@ inline float TwipsPerMm = 1440 / 25.4f;
 // only when a centre is known, the last only with an eccentricity). Millimetres are given
 // to a tenth.
 std::vector<std::string> PrintHeaderLines();
-
-// The part of the rendering the window shows, in pattern pixels.
-struct PrintSource {
-  double Left = 0, Top = 0, Width = 0, Height = 0;
-};
-PrintSource PrintedPart();
 
 }  // namespace qv

@@ -229,21 +229,24 @@ void QtPatternPicture::SetTransient(Painter painter) {
   update();
 }
 
+void DrawShownPart(QPainter& p, const QRectF& box, const QImage& rendering) {
+  p.fillRect(box, Qt::black);
+  if (rendering.isNull() || VisibleWidth <= 0 || VisibleHeight <= 0) return;
+  // Only the part of the picture inside the view is copied; beyond the picture's edges
+  // the box stays black. The rendering's pixel c - 1 holds column c (PictureMeasure.h).
+  const PictureRect v = RenderedPart();
+  const QRectF source = QRectF(v.Left, v.Top, v.Width, v.Height).intersected(QRectF(rendering.rect()));
+  if (source.isEmpty()) return;
+  const double mx = box.width() / v.Width, my = box.height() / v.Height;  // box units per pattern pixel
+  const QRectF target(box.left() + (source.left() - v.Left) * mx, box.top() + (source.top() - v.Top) * my,
+                      source.width() * mx, source.height() * my);
+  p.drawImage(target, rendering, source);
+}
+
 void QtPatternPicture::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::black);
-  if (!picTmp_.isNull() && Magnification > 0 && VisibleWidth > 0 && VisibleHeight > 0) {
-    // Only the part of the picture inside the view is copied; beyond the picture's edges
-    // the box stays black. The rendering's pixel c - 1 holds column c (PictureMeasure.h).
-    const PictureRect v = RenderedPart();
-    const QRectF source = QRectF(v.Left, v.Top, v.Width, v.Height).intersected(QRectF(picTmp_.rect()));
-    if (!source.isEmpty()) {
-      const double m = Magnification;
-      const QRectF target((source.left() - v.Left) * m, (source.top() - v.Top) * m, source.width() * m,
-                          source.height() * m);
-      p.drawImage(target, picTmp_, source);
-    }
-  }
+  if (Magnification > 0) DrawShownPart(p, QRectF(0, 0, VisibleWidth * Magnification, VisibleHeight * Magnification), picTmp_);
   if (mode_ == Mode::Full) {
     for (auto& [rank, painter] : overlays_) {
       p.save();

@@ -14,6 +14,7 @@
 // disabled.
 #pragma once
 #include <QImage>
+#include <QRectF>
 #include <QWidget>
 #include <array>
 #include <cstddef>
@@ -23,6 +24,11 @@
 #include <string>
 
 namespace qv {
+
+// The picture box as the window shows it, laid into `box` (the window's box, or its place on
+// the printed page): black where the view lies beyond the picture's edges, and the part of
+// the rendering in view scaled into it, without overlays.
+void DrawShownPart(class QPainter& p, const QRectF& box, const QImage& rendering);
 
 class QtPatternPicture final : public QWidget {
   Q_OBJECT

@@ -782,9 +782,12 @@ void ShowInFixedSize(QPainter& p, float xmm, float ymm, double T, bool printer, 
     };
     for (const std::string& line : PrintHeaderLines()) print(line);
     y += gap;
-    const double pictureLeft = x0, pictureUp = y;
-    const PrintSource src = PrintedPart();
-    p.drawImage(QRectF(pictureLeft, pictureUp, wt, ht), rendering, QRectF(src.Left, src.Top, src.Width, src.Height));
+    // The picture box begins on a whole pixel of the target (a dot of the printer), so that
+    // where the picture stands below the header does not hang on how tall the header's font
+    // happens to be by a fraction of a pixel. The box is laid out as the window shows it:
+    // the part of the picture in view, and black where the view lies beyond its edges.
+    const double pictureLeft = std::round(x0 / T) * T, pictureUp = std::ceil(y / T - 1e-6) * T;
+    DrawShownPart(p, QRectF(pictureLeft, pictureUp, wt, ht), rendering);
     y = pictureUp + ht;
     if (fSampleInfo)
       for (QTextEdit* t : {fSampleInfo->SampleName, fSampleInfo->SamplePreparation, fSampleInfo->SampleTreatment,

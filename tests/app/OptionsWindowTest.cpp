@@ -31,6 +31,7 @@
 #include "state/ProcessVariables.h"
 #include "options/Settings.h"
 #include "platform/QtPlatform.h"
+#include "support/ButtonClick.h"
 #include "support/LayoutCheck.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
@@ -638,7 +639,7 @@ TEST_F(AnalysisPageTest, DecompositionSwitchesOffWhatItCannotVaryAndTellsAll) {
   EXPECT_FALSE(w->CmdCopyRelintToMarker->isEnabled());
   plat.messages.clear();
   plat.AnswerMsgBox(MsgResult::OK, kCellSwitchedOff);
-  QTest::mouseClick(w->OptPatternDecomposition, Qt::LeftButton);
+  ClickCaption(w->OptPatternDecomposition);
   ASSERT_EQ(plat.messages.size(), 1u);
   EXPECT_EQ(plat.messages[0], std::string(kGrainSwitchedOff) + "\r\n" + kDWSwitchedOff + "\r\n" + kCellSwitchedOff);
   EXPECT_FALSE(PhaseAnalysisOrStructureRefinementActiveFlag);
@@ -661,7 +662,7 @@ TEST_F(AnalysisPageTest, DecompositionSwitchesOffWhatItCannotVaryAndTellsAll) {
   AddPhase("Fe", kCubic, "EDM");
   plat.messages.clear();
   plat.AnswerMsgBox(MsgResult::OK, "Fe_1 is type of EDM");
-  QTest::mouseClick(w->OptPhaseAnalysis, Qt::LeftButton);
+  ClickCaption(w->OptPhaseAnalysis);
   ASSERT_EQ(plat.messages.size(), 1u);
   EXPECT_NE(plat.messages[0].find("Fe_1 is type of EDM"), std::string::npos) << plat.messages[0];
   EXPECT_TRUE(w->OptPatternDecomposition->isChecked());
@@ -796,17 +797,17 @@ TEST_F(AnalysisPageTest, PeakShapeAndWidthControlsStoreOneMapping) {
   EXPECT_EQ(w->LbllWG[0]->text().toStdString(), "0.21");
   EXPECT_DOUBLE_EQ(WidthFormulaGaussA, 10.3) << "showing the tab reads nothing back";
 
-  QTest::mouseClick(w->OptNOTVaryWidth, Qt::LeftButton);
+  ClickCaption(w->OptNOTVaryWidth);
   EXPECT_FALSE(VaryWidthFlag || VaryWidthWithFormulaFlag || VaryWeigthOfGaussFlag);
   EXPECT_FALSE(w->ChckVaryWeigthOfGauss->isChecked() || w->ChckVaryWeigthOfGauss->isEnabled());
-  QTest::mouseClick(w->OptGauss, Qt::LeftButton);
+  ClickCaption(w->OptGauss);
   EXPECT_EQ(PeakShapeDescription, "Gaussian");
-  QTest::mouseClick(w->OptPseudoVoigt, Qt::LeftButton);
+  ClickCaption(w->OptPseudoVoigt);
   EXPECT_TRUE(w->OptDifferentWidthGaussLorentz->isEnabled());
   EXPECT_FALSE(w->ChckVaryWeigthOfGauss->isEnabled()) << "widths are not varied";
-  QTest::mouseClick(w->OptDifferentWidthGaussLorentz, Qt::LeftButton);
+  ClickCaption(w->OptDifferentWidthGaussLorentz);
   EXPECT_TRUE(DifferentGaussLorentzWidthFlag);
-  QTest::mouseClick(w->OptVaryWidth, Qt::LeftButton);
+  ClickCaption(w->OptVaryWidth);
   EXPECT_TRUE(VaryWidthFlag);
   EXPECT_FALSE(VaryWidthWithFormulaFlag);
   EXPECT_TRUE(w->ChckVaryWeigthOfGauss->isEnabled());

@@ -1,6 +1,8 @@
 // Every window of the program as it opens at the platform's default font (the one the
-// program runs with): no caption is clipped, no visible control lies outside its
-// window, no two controls with text cover each other.
+// program runs with, a font of the tests: support/TestFonts.h), with other fonts in the
+// place of the family the windows name, and on machines whose only font is one of the
+// tests' fonts: no caption is clipped, no visible control lies outside the control that
+// holds it, no two controls with text cover each other.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -60,6 +62,7 @@
 #include "sample/frmRelativeOrientation.h"
 #include "sample/frmSample.h"
 #include "support/LayoutCheck.h"
+#include "support/TestFonts.h"
 
 namespace qv::test {
 namespace {
@@ -155,35 +158,24 @@ TEST_F(WindowLayoutTest, EveryWindowOpensInsideTheWorkspaceOfASmallFrame) {
 }
 
 // The system puts another font for a family that the program names and is not installed
-// (Arial): every caption still shows whole. A font of the tests, wider and taller than the
-// fonts that commonly stand for Arial, takes its place, and so do the widest and the tallest
-// of those stand-ins that are installed.
+// (Arial): every caption still shows whole. Each font of the tests takes its place in turn:
+// DejaVu Sans, Nimbus Sans (Arial's metric stand-in, taller, with a gap between lines),
+// Lato, and the wide test font, wider and taller than those.
 TEST_F(WindowLayoutTest, EveryCaptionFitsWhateverFontStandsForArial) {
-  const char* data = std::getenv("QV_TEST_DATA");
-  const int id = QFontDatabase::addApplicationFont(QString(data ? data : "../../tests/data") + "/fonts/QvWideTest.ttf");
-  ASSERT_GE(id, 0) << "the wide test font";
-  const QStringList families = QFontDatabase::applicationFontFamilies(id);
-  ASSERT_FALSE(families.isEmpty());
-  QStringList standIns{families.front()};
-
-  const char* const candidates[] = {"DejaVu Sans", "Nimbus Sans", "Liberation Sans", "FreeSans",
-                                    "Noto Sans",   "Arimo",       "Bitstream Vera Sans"};
-  const QString sample = "Show the selected Partial Model";
-  QString widest, tallest;
-  int width = 0, height = 0;
-  for (const char* name : candidates) {
-    const QFont f(name, 12);
-    if (!QFontInfo(f).family().startsWith(name)) continue;  // not installed: another font came
-    const QFontMetrics fm(f);
-    if (fm.horizontalAdvance(sample) > width) width = fm.horizontalAdvance(sample), widest = name;
-    if (fm.height() > height) height = fm.height(), tallest = name;
+  std::vector<QString> standIns;
+  for (const TestFontSet& set : CommittedFontSets()) {
+    const QString family = LoadFontSet(set);
+    ASSERT_FALSE(family.isEmpty()) << set.name;
+    standIns.push_back(family);
   }
-  for (const QString& f : {widest, tallest})
-    if (!f.isEmpty() && !standIns.contains(f)) standIns << f;
-  // The test font is the wider and the taller one.
-  const QFontMetrics test(QFont(standIns.front(), 12));
-  EXPECT_GT(test.horizontalAdvance(sample), width);
-  EXPECT_GE(test.height(), height);
+  // The wide font is the widest and the tallest of them.
+  const QString sample = "Show the selected Partial Model";
+  const QFontMetrics wide(QFont(standIns.back(), 12));
+  for (size_t i = 0; i + 1 < standIns.size(); ++i) {
+    const QFontMetrics fm(QFont(standIns[i], 12));
+    EXPECT_GT(wide.horizontalAdvance(sample), fm.horizontalAdvance(sample)) << standIns[i].toStdString();
+    EXPECT_GE(wide.height(), fm.height()) << standIns[i].toStdString();
+  }
 
   for (const QString& family : standIns) {
     SCOPED_TRACE(family.toStdString());
@@ -198,9 +190,54 @@ TEST_F(WindowLayoutTest, EveryCaptionFitsWhateverFontStandsForArial) {
   }
   dialogs_.clear();
   DestroyAllWindows();
-  QFontDatabase::removeApplicationFont(id);
   EXPECT_TRUE(plat.messages.empty());
 }
+
+// On a machine whose only font is one of the tests' fonts, the program's own font and every
+// family a window names are that font: every window shows its captions whole and keeps its
+// panels inside their pages, in a large frame, and opens inside the workspace of a small one.
+class WindowFontSetTest : public WindowLayoutTest, public ::testing::WithParamInterface<size_t> {
+ protected:
+  void TearDown() override {
+    dialogs_.clear();
+    DestroyAllWindows();
+    QApplication::setFont(program_);
+    for (const char* named : kNamed) QFont::removeSubstitutions(named);
+    WindowLayoutTest::TearDown();
+  }
+  static constexpr const char* kNamed[] = {"Arial", "Courier New"};
+  QFont program_ = QApplication::font();
+};
+
+TEST_P(WindowFontSetTest, EveryWindowFitsTheOnlyFontOfTheMachine) {
+  const TestFontSet& set = CommittedFontSets()[GetParam()];
+  const QString family = LoadFontSet(set);
+  ASSERT_FALSE(family.isEmpty()) << set.name;
+  dialogs_.clear();
+  DestroyAllWindows();
+  QFont font = program_;
+  font.setFamily(family);
+  QApplication::setFont(font);
+  for (const char* named : kNamed) QFont::insertSubstitution(named, family);
+  ASSERT_TRUE(QFontInfo(QApplication::font()).family().startsWith(family));
+  ASSERT_TRUE(QFontInfo(QFont("Arial", 10)).family().startsWith(family));
+  Start();
+  CheckEveryWindow();
+  dialogs_.clear();
+  DestroyAllWindows();
+  Start();
+  fMainMD->setGeometry(0, 0, 800, 600);
+  QApplication::processEvents();
+  CheckEveryWindow(true);
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+// The fonts of real machines (the wide test font stands only for a named family).
+INSTANTIATE_TEST_SUITE_P(TestFonts, WindowFontSetTest, ::testing::Range<size_t>(0, CommittedFontSets().size() - 1),
+                         [](const auto& info) {
+                           const std::string folder = CommittedFontSets()[info.param].folder;
+                           return folder.empty() ? std::string("wide") : folder;
+                         });
 
 }  // namespace
 }  // namespace qv::test

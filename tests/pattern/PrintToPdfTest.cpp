@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QApplication>
+#include <QFont>
 #include <QFontInfo>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartWindows.h"
@@ -30,6 +32,7 @@
 #include "pattern/PatternView.h"
 #include "pattern/QtPatternPicture.h"
 #include "pattern/PrintPage.h"
+#include "pattern/PictureMeasure.h"
 #include "pattern/QtPatternTools.h"
 #include "pattern/frmSampleInfo.h"
 #include "phases/WilsonEstimate.h"
@@ -44,6 +47,7 @@
 #include "state/PatternState.h"
 #include "state/RautoMax.h"
 #include "state/ResultDocuments.h"
+#include "support/TestFonts.h"
 
 namespace qv::test {
 namespace {
@@ -282,15 +286,38 @@ TEST_F(PrintToPdfTest, LongHeaderLinesStayOnThePage) {
   EXPECT_LE(rightmost, page.width() - left) << "page width " << page.width();
 }
 
-// The preview lays the picture on the page as the window shows it: a bright square stands on
-// the page where it stands in the picture box, to half a pixel of the box.
-TEST_F(PrintToPdfTest, ThePreviewShowsThePictureWhereTheWindowDoes) {
+// The preview lays the picture box on the page as the window shows it, whatever font the
+// header is printed in (each font of the tests in Arial's place): a bright square stands on
+// the page where it stands in the box, and a view that reaches beyond the picture's top
+// keeps its black band above the picture on the page as in the window. The page begins the
+// box on a whole pixel of the preview, so its edges are found exactly; what is left is the
+// preview's own resolution: a box pixel is s preview pixels (s about 0.8), and a square
+// drawn at that scale stands within half a preview pixel of its place.
+struct PreviewCase {
+  const char* name;
+  double viewCentreY;  // 0: the view as the picture opens (whole picture)
+};
+class PreviewPlacementTest : public PrintToPdfTest,
+                             public ::testing::WithParamInterface<std::tuple<PreviewCase, size_t>> {};
+
+TEST_P(PreviewPlacementTest, ThePreviewShowsThePictureWhereTheWindowDoes) {
+  const PreviewCase view = std::get<0>(GetParam());
+  const TestFontSet& font = CommittedFontSets()[std::get<1>(GetParam())];
+  const QString family = LoadFontSet(font);
+  ASSERT_FALSE(family.isEmpty()) << font.name;
+  QFont::insertSubstitution("Arial", family);
+  struct Restore {
+    ~Restore() { QFont::removeSubstitutions("Arial"); }
+  } restore;
+  ASSERT_TRUE(QFontInfo(QFont("Arial", 10)).family().startsWith(family));
+
   constexpr int kW = 128, kH = 96;
   std::vector<Bytes> rows(kH, Bytes(kW, 40));
   for (int r = 28; r <= 32; ++r)  // rows 29..33, columns 39..43 (counted from 1)
     for (int c = 38; c <= 42; ++c) rows[size_t(r)][size_t(c)] = 250;
   OpenFromFileMenu(Write("square.bmp", MakeBmp(kW, kH, rows, IdentityPalette())));
-  ASSERT_GT(Magnification, 1.5);  // half a pixel of the picture is more than a pixel of the box
+  if (view.viewCentreY > 0) w->PicPosY->setText(QString::number(view.viewCentreY));
+  ASSERT_GT(Magnification, 1.5);  // the square is several pixels of the box
   const auto bright = [](const QImage& image, const QRect& within, double& x, double& y) {
     double sum = 0, sx = 0, sy = 0;
     for (int v = within.top(); v <= within.bottom(); ++v)
@@ -303,29 +330,59 @@ TEST_F(PrintToPdfTest, ThePreviewShowsThePictureWhereTheWindowDoes) {
   const QImage screen = w->Picture1->grab().toImage();
   double su = 0, sv = 0;
   ASSERT_TRUE(bright(screen, screen.rect(), su, sv));
+  // The band above the picture: as many box rows as the view reaches beyond the top.
+  const int band = view.viewCentreY > 0 ? static_cast<int>((VisibleHeight / 2 - view.viewCentreY) * Magnification) : 0;
+  if (view.viewCentreY > 0) {
+    ASSERT_GT(band, 10);
+    EXPECT_EQ(qGray(screen.pixel(screen.width() / 2, band / 2)), 0) << "the window's band is black";
+  }
 
   Pattern("mnuPreview")->trigger();
   const QImage page = PreviewPage();
   ASSERT_FALSE(page.isNull());
   const double perMm = TwipsPerMm / TwipsPerPixelX;  // preview pixels per mm
-  const double left = 10 * perMm, width = 170 * perMm, s = width / PictureWidthPx;
-  // The picture's top: the first of 20 dark rows in a line, right in the picture (the
-  // header's letters are not that tall).
-  const int column = static_cast<int>(left + 0.9 * width);
+  const double width = 170 * perMm, s = width / PictureWidthPx;
+  // The box's top: the first of 20 dark rows in a line, right in the box (the header's
+  // letters are not that tall); its left: the first dark column of a row through it.
+  const int column = static_cast<int>(10 * perMm + 0.9 * width);
   int top = -1;
   for (int y = 0, run = 0; y < page.height() && top < 0; ++y) {
     run = qGray(page.pixel(column, y)) < 60 ? run + 1 : 0;
     if (run == 20) top = y - 19;
   }
   ASSERT_GE(top, 0);
-  // Inside the picture's edges, the white paper left out.
-  const QRect picture(static_cast<int>(left) + 2, top + 2, static_cast<int>(width) - 4,
-                      static_cast<int>(PictureHeightPx * s) - 4);
+  const int middle = top + static_cast<int>(PictureHeightPx * s / 2);
+  int left = 0;
+  while (left < page.width() && qGray(page.pixel(left, middle)) >= 60) ++left;
+  EXPECT_NEAR(left, 10 * perMm, 1);
+  if (band > 0) {
+    const double bandRows = band * s;
+    for (int y = top; y < top + static_cast<int>(bandRows) - 1; ++y)
+      ASSERT_EQ(qGray(page.pixel(column, y)), 0) << "the page's band, row " << y - top << " of " << bandRows;
+  }
+  // Inside the box's edges, the white paper left out.
+  const QRect picture(left + 2, top + 2, static_cast<int>(width) - 4, static_cast<int>(PictureHeightPx * s) - 4);
   double px = 0, py = 0;
   ASSERT_TRUE(bright(page, picture, px, py));
-  EXPECT_NEAR((px - left) / s, su, 0.5);
-  EXPECT_NEAR((py - top) / s, sv, 0.5);
+  // Both against the place the window's mapping gives the square's centre (column 41, row
+  // 31): the window within its own pixel, the page within half of its pixel.
+  double u = 0, v = 0;
+  PictureToBox(41, 31, u, v);
+  EXPECT_NEAR(su, u, 1);
+  EXPECT_NEAR(sv, v, 1);
+  const double resolution = 0.5 / s;  // half a preview pixel, in pixels of the box
+  EXPECT_NEAR((px - left) / s, u, resolution);
+  EXPECT_NEAR((py - top) / s, v, resolution);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    HeaderFonts, PreviewPlacementTest,
+    ::testing::Combine(::testing::Values(PreviewCase{"WholePicture", 0}, PreviewCase{"ViewBeyondTheTop", 20}),
+                       ::testing::Range<size_t>(0, CommittedFontSets().size())),
+    [](const auto& info) {
+      std::string font = CommittedFontSets()[std::get<1>(info.param)].folder;
+      return std::string(std::get<0>(info.param).name) + "_" + (font.empty() ? "wide" : font);
+    });
 
 // The preview of the schematic: the index labels stand on the page where the window shows
 // them, at the index labels' own font size (not the manual labels'), each on its own small

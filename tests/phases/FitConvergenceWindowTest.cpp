@@ -21,6 +21,7 @@
 #include "state/BackgroundState.h"
 #include "state/DistributionState.h"
 #include "state/ResultDocuments.h"
+#include "support/ButtonClick.h"
 
 namespace qv::test {
 namespace {
@@ -52,9 +53,9 @@ TEST_P(OffCameraLength, GaussianPhaseAnalysisToNet) {
       QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(index).center());
     };
     page(1);
-    QTest::mouseClick(o.OptPhaseAnalysis, Qt::LeftButton);
+    ClickCaption(o.OptPhaseAnalysis);
     page(2);
-    QTest::mouseClick(o.OptGauss, Qt::LeftButton);
+    ClickCaption(o.OptGauss);
     page(0);
     if (*GetParam().iterations) {
       o.TxtNMaxIter->selectAll();
@@ -127,9 +128,9 @@ TEST_F(VariedBackgroundWindow, CoversTheIntervalBeforeItsFirstPointAndKeepsThePe
       QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(index).center());
     };
     page(1);
-    QTest::mouseClick(o.OptPhaseAnalysis, Qt::LeftButton);
+    ClickCaption(o.OptPhaseAnalysis);
     page(2);
-    QTest::mouseClick(o.OptGauss, Qt::LeftButton);
+    ClickCaption(o.OptGauss);
     // The fourth tab may lie beyond the strip's scroll buttons offscreen: the click it gives.
     emit o.tbsGeneralFit->tabBarClicked(3);
     ASSERT_TRUE(o.ChkVaryBKG->isVisible());

@@ -45,6 +45,7 @@
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/ResultDocuments.h"
+#include "support/ButtonClick.h"
 
 namespace qv::test {
 namespace {
@@ -98,7 +99,7 @@ class FitFromTheMenu : public FitWindowFixture {
         QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(index).center());
       };
       page(1);
-      QTest::mouseClick(o.OptPhaseAnalysis, Qt::LeftButton);
+      ClickCaption(o.OptPhaseAnalysis);
       page(2);
       QTest::mouseClick(o.*shape, Qt::LeftButton);
       // The fourth tab may lie beyond the strip's scroll buttons offscreen: the click it gives.
@@ -444,7 +445,7 @@ TEST_F(FitFromTheMenu, ACalibrationByTheCameraConstantAloneStaysThroughFitCancel
   // the best point that fit had reached, not applied.
   ChooseFitTarget("Gross", [](frmOptions& o) {
     QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(2).center());
-    QTest::mouseClick(o.OptNOTVaryWidth, Qt::LeftButton);
+    ClickCaption(o.OptNOTVaryWidth);
     QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(0).center());
   });
   ASSERT_FALSE(VaryWidthFlag);

@@ -44,7 +44,8 @@ QString Shown(QString text) {
 }
 
 // Where a push button draws its caption: inside its frame, less the style's margin
-// at both ends. A caption too long for one line wraps at its blanks.
+// at both ends. A caption too long for one line wraps at its blanks, its lines the font's
+// height apart, as the program's style draws them.
 std::string PushButtonFault(QPushButton* b) {
   const QString text = Shown(b->text());
   if (text.isEmpty()) return {};
@@ -59,9 +60,7 @@ std::string PushButtonFault(QPushButton* b) {
   const bool vertical = HasVerticalCaption(b);
   const int roomWidth = (vertical ? contents.height() : contents.width()) - 2 * margin;
   const int roomHeight = vertical ? contents.width() : contents.height();
-  const QFontMetrics fm = b->fontMetrics();
-  const QRect needed =
-      fm.boundingRect(QRect(0, 0, std::max(roomWidth, 1), 100000), Qt::AlignLeft | Qt::TextWordWrap, text);
+  const QSize needed = WrappedTextRoom(b->font(), roomWidth, text);
   if (needed.width() <= roomWidth && needed.height() <= roomHeight) return {};
   return "caption \"" + text.toStdString() + "\" needs " + Size(needed.width(), needed.height()) + ", has " +
          Size(roomWidth, roomHeight) + (vertical ? " (upwards)" : "");
@@ -79,12 +78,8 @@ std::string LabelFault(QLabel* l) {
   const QString text = l->text();
   if (text.isEmpty() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(text)) return {};
   const QRect room = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
-  const QFontMetrics fm = l->fontMetrics();
-  QRect needed;
-  if (l->wordWrap())
-    needed = fm.boundingRect(QRect(0, 0, std::max(room.width(), 1), 100000), Qt::AlignLeft | Qt::TextWordWrap, text);
-  else
-    needed = fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, text);
+  const QSize needed = l->wordWrap() ? WrappedTextRoom(l->font(), room.width(), text)
+                                     : l->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, text).size();
   if (needed.width() <= room.width() && needed.height() <= room.height()) return {};
   return "text \"" + text.toStdString() + "\" needs " + Size(needed.width(), needed.height()) + ", has " +
          Size(room.width(), room.height());

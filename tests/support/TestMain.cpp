@@ -1,5 +1,6 @@
 // Test main: Qt on its offscreen platform, so window tests run without a display, with
-// the program's own style and the platform's default font. The test data folder comes from
+// the program's own style and the platform's default font, taken from a set of fonts
+// committed with the tests (QV_TEST_FONTS, support/TestFonts.h), never from the machine's. The test data folder comes from
 // QV_TEST_DATA, which ctest sets; a program run by hand without it says so and stops.
 // Every test starts from the program's own reset, and after each test that reset must give
 // every store of the work the value a fresh process holds, so the tests pass in any order
@@ -14,6 +15,7 @@
 
 #include "app/QtClassicStyle.h"
 #include "support/ProgramState.h"
+#include "support/TestFonts.h"
 
 namespace {
 
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (!qv::test::UseTestFontSet()) return 2;
   QApplication app(argc, argv);
   qv::InstallClassicStyle();
   ::testing::InitGoogleTest(&argc, argv);
