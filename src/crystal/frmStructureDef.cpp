@@ -336,7 +336,7 @@ void frmStructureDef::BuildControls() {
   OptWK = Option(FrmElasticScattering, "OptWK", "Weickenmeier - Kohl", 120, 300, 3000);
   OptFangHua = Option(FrmElasticScattering, "OptFangHua", "Jian-Sheng - Fang-Hua", 120, 600, 3000);
   // The option shown is the parametrisation in use.
-  (ScatterFactorChoice == 1 ? OptFangHua : OptWK)->setChecked(true);
+  ShowScatteringChoice();
   connect(OptWK, &QRadioButton::clicked, this, [] { ScatterFactorChoice = 0; });
   connect(OptFangHua, &QRadioButton::clicked, this, [] { ScatterFactorChoice = 1; });
   CmdScatter = Button(FrmElasticScattering, "CmdScatter", "Calculate elastic scattering for this composition", 120,
@@ -1130,6 +1130,20 @@ void frmStructureDef::CmbManualEle_Click() {
   LblEle[row]->setText(Q(caption));
   CmbManualEle->setVisible(false);
   TxtManAtFract[row]->setFocus();
+}
+
+void frmStructureDef::ShowScatteringChoice() {
+  if (OptWK && OptFangHua) (ScatterFactorChoice == 1 ? OptFangHua : OptWK)->setChecked(true);
+}
+
+void frmStructureDef::showEvent(QShowEvent* e) {
+  ShowScatteringChoice();
+  QtChildWindow::showEvent(e);
+}
+
+void frmStructureDef::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::ActivationChange) ShowScatteringChoice();
+  QtChildWindow::changeEvent(e);
 }
 
 bool frmStructureDef::eventFilter(QObject* watched, QEvent* event) {

@@ -38,6 +38,14 @@ class frmStructureDef final : public QtChildWindow {
   void InitSG(int16_t sgMax);
   void ReviveCellEditing(int16_t bravaisN, int16_t& sgMin, int16_t& sgMax);
   void CmbSG_Click();
+  // Selects the option of the scattering factors in use (ScatterFactorChoice).
+  void ShowScatteringChoice();
+  // Shows the window with the scattering factors in use (a project opened meanwhile brings
+  // its own).
+  void ShowWindow() {
+    ShowScatteringChoice();
+    QtChildWindow::ShowWindow();
+  }
   void ResetUnitCellForTrigonal();
   void TxtLattice_Change(int index);
   // Reads every value the window shows back into s (the crystal system, cell, space group and
@@ -112,8 +120,8 @@ class frmStructureDef final : public QtChildWindow {
   QRadioButton* OptcfromStructure;
   QRadioButton* OptcfromManual;
   QGroupBox* FrmElasticScattering;
-  QRadioButton* OptWK;
-  QRadioButton* OptFangHua;
+  QRadioButton* OptWK = nullptr;
+  QRadioButton* OptFangHua = nullptr;
   QPushButton* CmdScatter;
   QCheckBox* ChkTestfWithoutNormalization;
   QGroupBox* FrmManualc;
@@ -164,6 +172,10 @@ class frmStructureDef final : public QtChildWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Closing gives the pattern, sample and distribution windows back to the user.
   void Unloaded() override;
+  // Shown or brought to the front, the window shows the scattering factors in use (a project
+  // opened meanwhile brings its own).
+  void showEvent(QShowEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   void BuildControls();

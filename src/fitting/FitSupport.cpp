@@ -124,6 +124,15 @@ void FillThermalParametersFromRefinementResult(int16_t phase) {
     CrystalStructure& s = MarkerStructures(phase);
     s.RefinementChangedFlag = true;
     s.ThermalRefinedFlag = true;
+    // The refined term is the element's first entry's; every entry of the element moves by
+    // the same amount and keeps its own <u^2> against the first (none below 0), as the
+    // marker's lines used them.
+    std::vector<std::pair<int16_t, double>> firstU2;  // each atomic number's first <u^2> before
+    for (long i = 1; i <= s.NPositions; ++i) {
+      const int16_t z = s.AtomZ(i);
+      if (std::none_of(firstU2.begin(), firstU2.end(), [z](const auto& p) { return p.first == z; }))
+        firstU2.emplace_back(z, s.u2Atom(i));
+    }
     for (long i = 1; i <= s.NPositions; ++i) {
       long j = 0;
       for (long e = 1; e <= m.NEle_Marker && j == 0; ++e)
@@ -134,7 +143,10 @@ void FillThermalParametersFromRefinementResult(int16_t phase) {
                ").Ele_minusBinDW_Marker(" + std::to_string(j) + ") in FillThermalParametersFromRefinementResult");
         m.Ele_minusBinDW_Marker(j) = 0;
       }
-      s.u2Atom(i) = m.Ele_minusBinDW_Marker(j) / -kEightPiSquared;
+      const int16_t z = s.AtomZ(i);
+      const double first =
+          std::find_if(firstU2.begin(), firstU2.end(), [z](const auto& p) { return p.first == z; })->second;
+      s.u2Atom(i) = std::max(0.0, m.Ele_minusBinDW_Marker(j) / -kEightPiSquared + (s.u2Atom(i) - first));
       s.uAtom(i) = std::sqrt(s.u2Atom(i));
     }
   } catch (const std::exception& e) {

@@ -16,7 +16,9 @@ void InitIncludeFlagsForManualAndAmorphous();
 // table, area from the measured height less the background (PeakWidth wide), include
 // flags cleared; limits when enabled.
 void RefreshManPeaks();
-// -B of the phase's elements back into <u^2> of every entry of that element.
+// -B of the phase's elements back into <u^2> of the entries: the element's first entry takes
+// the refined value and every other entry of the element moves by as much, keeping its own
+// <u^2> against the first (never below 0).
 void FillThermalParametersFromRefinementResult(int16_t phase);
 
 // The summed profiles of the included amorphous, and manual, peaks at x.

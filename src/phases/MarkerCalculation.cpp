@@ -35,15 +35,12 @@ std::string Triple(const std::array<int16_t, 4>& v) {
 }
 
 // Why the structure cannot give a marker; empty when it can.
-std::string StructureProblem(const CrystalStructure& s) {
+std::string StructureProblem(const CrystalStructure& s, int16_t table) {
   if (!(s.Volume > 0) || !std::isfinite(s.Volume))
     return "The cell of structure " + s.Name + " is not valid. The marker can not be calculated.";
   for (long j = 1; j <= s.NPositions; ++j) {
     const int16_t z = s.AtomZ(j);
-    const bool covered = ScatterFactorChoice == 0   ? z >= 2 && z <= 98
-                         : ScatterFactorChoice == 1 ? ShengHuaLoaded && z >= 1 && z <= 92
-                                                    : false;
-    if (!covered)
+    if (!ScatteringTableCovers(table, z))
       return "The scattering amplitude of " + s.AtomSymbol(j) + " (Z = " + std::to_string(z) +
              ") is not available with the chosen scattering factors. The marker of " + s.Name +
              " can not be calculated.";
@@ -109,7 +106,7 @@ void CalculateMarkerForPhase(int16_t phase) {
     const std::string name = MarkerNameForPhase(phase, textured);
 
     // Checks before anything of the marker changes.
-    const std::string problem = StructureProblem(s);
+    const std::string problem = StructureProblem(s, ScatteringTableOf(m));
     if (!problem.empty()) {
       MsgBox(problem);
       ErrorOccurred = true;

@@ -103,6 +103,8 @@ void AddOrStart(const std::string& name, bool start) {
     m.DynamicCorrected = false;
     m.dMultiplier = "d*d";
     m.Source = MarkerSource;
+    // A computed marker keeps the scattering factors it is made with.
+    if (MarkerSource == "OnTheFly") m.ScatteringTable = ScatterFactorChoice;
     UserAbort = false;
     if (!FillNewest(name)) {
       const bool cancelled = UserAbort;

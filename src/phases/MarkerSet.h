@@ -35,8 +35,9 @@ void MarkerMenuCalibrationCheck();
 // and draws the modelled distribution.
 void MarkerAddOnTheFly();
 // Fills the per-element thermal terms and the site occupancies of marker `phase` from its
-// structure: -B = -8 pi^2 <u^2> per element (a negative <u^2> is taken as 0, with a
-// message), the occupancy of the first entry of each atom.
+// structure: -B = -8 pi^2 <u^2> per element, of its first entry (a negative <u^2> is taken
+// as 0, with a message); the lines give each entry its own term from it
+// (phases/ReflectionIntensities.h). The occupancy of the first entry of each atom.
 void SetupEleMarkerDataFromMarkerStructures(int16_t phase);
 void SetupOccMarkerDataFromMarkerStructures(int16_t phase);
 

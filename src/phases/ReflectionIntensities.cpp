@@ -23,24 +23,20 @@ namespace qv {
 namespace {
 
 constexpr double kTwoPi = 6.28318530717958;
+// -B = -8 pi^2 <u^2>, with the constant of the marker's thermal terms.
+constexpr double kEightPiSquared = 78.95683520871471;
 // Relative size below which |F|^2 counts as an extinction.
 constexpr double kForbiddenFraction = 1e-8;
 
-bool AmplitudeCovers(int16_t z) {
-  if (ScatterFactorChoice == 0) return z >= 2 && z <= 98;
-  if (ScatterFactorChoice == 1) return ShengHuaLoaded && z >= 1 && z <= 92;
-  return false;
-}
-
 // The amplitude 4 pi f [Angstrom] at Q = 1/d without thermal term; 0 with ErrorOccurred
 // when the parametrisation does not cover the atom.
-double Amplitude(double Q, int16_t z) {
-  if (!AmplitudeCovers(z)) {
+double Amplitude(double Q, int16_t z, int16_t table) {
+  if (!ScatteringTableCovers(table, z)) {
     ErrorOccurred = true;
     return 0;
   }
   double f = 0, fAbs = 0;
-  if (ScatterFactorChoice == 0)
+  if (table == 0)
     ScatterFactorWK(Q, 0, z, ScatAccVoltage, ScatOptionFlag, ScatRelativisticFlag, false, f, fAbs);
   else
     ScatterFactorJSFH(Q, 0, z, ScatAccVoltage, ScatOptionFlag, ScatRelativisticFlag, false, f, fAbs);
@@ -49,30 +45,60 @@ double Amplitude(double Q, int16_t z) {
 
 }  // namespace
 
+int16_t ScatteringTableOf(const MarkerRecord& m) {
+  return m.ScatteringTable == 0 || m.ScatteringTable == 1 ? m.ScatteringTable : ScatterFactorChoice;
+}
+
+bool ScatteringTableCovers(int16_t table, int16_t z) {
+  if (table == 0) return z >= 2 && z <= 98;
+  if (table == 1) return ShengHuaLoaded && z >= 1 && z <= 92;
+  return false;
+}
+
 ReflectionContext PrepareReflectionContext(int16_t phase) {
   ReflectionContext c;
   const CrystalStructure& s = MarkerStructures(phase);
   const MarkerRecord& m = Markers(phase);
   ExtractIndexingStructure(s, c.cell);
-  c.speciesOfSite.resize(static_cast<size_t>(std::max<int16_t>(s.NPositions, 0)));
-  for (long j = 1; j <= s.NPositions; ++j) {
+  c.table = ScatteringTableOf(m);
+  // Each entry's own thermal term: its element's term in the marker (the one a fit varies,
+  // taken from the element's first entry), moved by the entry's own <u^2> against that first
+  // entry's. Entries of one element with different <u^2> thus keep their own factors, and a
+  // refined element term moves them all alike.
+  const long entries = std::max<long>(s.NPositions, 0);
+  std::vector<double> term(static_cast<size_t>(entries), 0);
+  std::vector<bool> known(static_cast<size_t>(entries), false);
+  std::vector<std::pair<int16_t, long>> firstOf;  // each atomic number's first entry
+  for (long j = 1; j <= entries; ++j) {
     const int16_t z = s.AtomZ(j);
-    auto it = std::find(c.speciesZ.begin(), c.speciesZ.end(), z);
-    if (it == c.speciesZ.end()) {
-      c.speciesZ.push_back(z);
-      it = c.speciesZ.end() - 1;
-    }
-    c.speciesOfSite[static_cast<size_t>(j - 1)] = static_cast<size_t>(it - c.speciesZ.begin());
-  }
-  c.thermalOfSpecies.assign(c.speciesZ.size(), 0);
-  c.thermalKnown.assign(c.speciesZ.size(), false);
-  for (size_t e = 0; e < c.speciesZ.size(); ++e)
+    auto f = std::find_if(firstOf.begin(), firstOf.end(), [z](const auto& p) { return p.first == z; });
+    if (f == firstOf.end()) f = firstOf.insert(firstOf.end(), {z, j});
+    const long first = f->second;
     for (long k = 1; k <= m.NEle_Marker; ++k)
-      if (m.Ele_Z_Marker(k) == c.speciesZ[e]) {
-        c.thermalOfSpecies[e] = m.Ele_minusBinDW_Marker(k);
-        c.thermalKnown[e] = true;
+      if (m.Ele_Z_Marker(k) == z) {
+        const double t = m.Ele_minusBinDW_Marker(k) - kEightPiSquared * (s.u2Atom(j) - s.u2Atom(first));
+        term[static_cast<size_t>(j - 1)] = std::min(t, 0.0);
+        known[static_cast<size_t>(j - 1)] = true;
         break;
       }
+  }
+  // A species is an atomic number with one thermal term: its amplitude is computed once per
+  // reflection.
+  c.speciesOfSite.resize(static_cast<size_t>(entries));
+  for (long j = 1; j <= entries; ++j) {
+    const int16_t z = s.AtomZ(j);
+    const size_t a = static_cast<size_t>(j - 1);
+    size_t e = 0;
+    while (e < c.speciesZ.size() &&
+           !(c.speciesZ[e] == z && c.thermalKnown[e] == known[a] && c.thermalOfSpecies[e] == term[a]))
+      ++e;
+    if (e == c.speciesZ.size()) {
+      c.speciesZ.push_back(z);
+      c.thermalOfSpecies.push_back(term[a]);
+      c.thermalKnown.push_back(known[a]);
+    }
+    c.speciesOfSite[a] = e;
+  }
   return c;
 }
 
@@ -157,7 +183,7 @@ void CoreOfCalculateMarkerForPhase(int16_t phase, int16_t& lineCounter, int16_t 
     }
     std::vector<double> f(c.speciesZ.size()), fThermal(c.speciesZ.size());
     for (size_t e = 0; e < c.speciesZ.size(); ++e) {
-      f[e] = Amplitude(Q, c.speciesZ[e]);
+      f[e] = Amplitude(Q, c.speciesZ[e], c.table);
       fThermal[e] = ApplyDWFlag && c.thermalKnown[e] ? f[e] * std::exp(sHalf * sHalf * c.thermalOfSpecies[e]) : f[e];
     }
     double re = 0, im = 0, C = 0, S = 0, bound = 0;

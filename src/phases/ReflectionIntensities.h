@@ -11,11 +11,15 @@
 namespace qv {
 
 // What one calculation of a marker reads for every reflection, prepared once: the
-// structure's metric and, per position entry, the index of its species (atomic number)
-// whose amplitude is computed once per reflection.
+// structure's metric and, per position entry, the index of its species (atomic number and
+// thermal term) whose amplitude is computed once per reflection. With temperature factors
+// applied, each entry has its own term: the marker's term of its element moved by the
+// entry's <u^2> against the element's first entry (-B = -8 pi^2 <u^2> of the entry itself
+// while the terms come from the structure).
 struct ReflectionContext {
   IndexingStructure cell;
-  std::vector<int16_t> speciesZ;     // distinct atomic numbers
+  int16_t table = 0;  // the scattering factors: 0 Weickenmeier-Kohl, 1 four-Gaussian
+  std::vector<int16_t> speciesZ;     // atomic number of each species
   std::vector<size_t> speciesOfSite; // per entry 1..NPositions, at [entry - 1]
   std::vector<double> thermalOfSpecies;  // exp factor exponent -B of each species, or 0
   std::vector<bool> thermalKnown;
@@ -28,6 +32,12 @@ struct ReflectionContext {
 // |l| <= lmax; reflections inside these bounds then need no trigonometric call per atom.
 void PreparePhaseFactors(ReflectionContext& context, int16_t phase, int hmax, int kmax, int lmax);
 ReflectionContext PrepareReflectionContext(int16_t phase);
+
+// The scattering factors of the marker's lines: its own table, or the one chosen in the
+// structure window (ScatterFactorChoice) where the marker has none recorded.
+int16_t ScatteringTableOf(const MarkerRecord& m);
+// Whether the table gives the amplitude of atomic number z.
+bool ScatteringTableCovers(int16_t table, int16_t z);
 
 // Offers reflection (h k l) to marker `phase`. A reflection outside every texture zone of
 // a textured marker is not counted. An accepted reflection becomes line lineCounter + 1;

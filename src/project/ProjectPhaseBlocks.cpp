@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "common/AtomDensity.h"
 #include "common/CommonState.h"
@@ -14,6 +15,7 @@
 #include "common/RuntimeError.h"
 #include "phases/MarkerList.h"
 #include "project/ProjectFile.h"
+#include "state/CrystalState.h"
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
 #include "state/FitResultState.h"
@@ -372,6 +374,7 @@ MarkersImage MarkersImage::FromState() {
   m.MarkerProperties = qv::MarkerProperties;
   m.StrongLineWidth = qv::StrongLineWidth;
   m.WeightOfGauss = qv::WeightOfGauss;
+  m.ScatterFactorChoice = qv::ScatterFactorChoice;
   return m;
 }
 
@@ -385,6 +388,7 @@ void MarkersImage::Install() const {
   qv::MarkerProperties = MarkerProperties;
   qv::StrongLineWidth = StrongLineWidth;
   qv::WeightOfGauss = WeightOfGauss;
+  qv::ScatterFactorChoice = ScatterFactorChoice;
   CollectMarkerStructures();
 }
 
@@ -465,6 +469,10 @@ void SaveMarkers(ProjectWriter& w) {
   }
   for (int i = 1; i <= n; ++i) w.Single(Markers[i].GrainSize);
   for (int i = 1; i <= n; ++i) w.Double(WeightOfGauss[i]);
+  // The scattering factors of each marker's lines, then the parametrisation chosen in the
+  // structure window; readers of earlier versions pass these lines over.
+  for (int i = 1; i <= n; ++i) w.Int(Markers[i].ScatteringTable);
+  w.Int(ScatterFactorChoice);
   w.End("[Markers]");
 }
 
@@ -498,6 +506,7 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
   // Ten slots; the block is only written with markers in it.
   if (n < 1 || n > kMaxMarkers) b.Fail(ErrSubscript, "Subscript out of range");
   m.NMarkers = n;
+  m.ScatterFactorChoice = 0;  // a file without the record: as a freshly started program
   m.Markers = VbArray<MarkerRecord>(1, kMaxMarkers);
   m.MarkerStructures = VbArray<CrystalStructure>(1, kMaxMarkers);
   ResizeMarkerFitArrays(widths.P1, widths.P2, widths.P3, widths.P4, n);
@@ -602,6 +611,28 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     if (b.ReadSingle(r.GrainSize) && r.GrainSize <= 0) r.GrainSize = 200;
   }
   for (int i = 1; i <= n; ++i) b.ReadDouble(m.WeightOfGauss[i]);
+  // Files of earlier versions end here: their markers follow the parametrisation chosen in
+  // the structure window, as they did. A value that names no parametrisation is told and
+  // taken so as well.
+  auto table = [&b](const std::string& whose, int16_t& into, bool recorded) {
+    std::optional<double> v;
+    if (!b.ReadNumberIfAny(v)) return false;
+    const bool known = v && (*v == 0 || *v == 1 || (recorded && *v == -1));
+    if (known) {
+      into = static_cast<int16_t>(*v);
+    } else {
+      MsgBox("The scattering factors of " + whose + " in the project (" + (v ? NumText(*v) : std::string("not a number")) +
+             ") are none of 0 (Weickenmeier - Kohl) and 1 (Jian-Sheng - Fang-Hua): " +
+             (recorded ? "its lines are recalculated with the scattering factors chosen in the structure window."
+                       : "Weickenmeier - Kohl is chosen."));
+      into = recorded ? -1 : 0;
+    }
+    return true;
+  };
+  for (int i = 1; i <= n; ++i)
+    if (!table("marker " + std::to_string(i) + " (" + m.Markers[i].Name + ")", m.Markers[i].ScatteringTable, true))
+      return;
+  table("the structure window", m.ScatterFactorChoice, false);
   b.Finish();
 }
 

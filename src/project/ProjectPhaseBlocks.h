@@ -77,6 +77,8 @@ struct MarkersImage {
   VbArray<CrystalStructure> MarkerStructures{1, kMaxMarkers};
   VbArray<PropertiesOfACurve> MarkerProperties{1, kMaxMarkers};
   VbArray<double> StrongLineWidth{1, kMaxMarkers}, WeightOfGauss{1, kMaxMarkers};
+  // The parametrisation of the scattering factors chosen in the structure window.
+  int16_t ScatterFactorChoice = 0;
   static MarkersImage FromState();
   void Install() const;
 };

@@ -37,6 +37,11 @@ struct MarkerRecord {
   double UnitCellMaxAbsIntensity = 0;  // unscaled intensity behind the 100
   int16_t MaxAbsIntensityLine = 0;
   std::string dMultiplier = "d*d";  // "d*d" or "d": weighting of computed intensities
+  // The electron scattering factors of a computed marker's lines, kept with it so that a
+  // recalculation (a fit's, after a project is opened) gives the lines it gave: 0
+  // Weickenmeier-Kohl, 1 four-Gaussian; -1 not recorded (projects of earlier versions), the
+  // parametrisation chosen in the structure window then.
+  int16_t ScatteringTable = -1;
   bool DynamicCorrected = false;
   float GrainSize = 0;  // Angstrom, thickness of the dynamical correction
   bool SpareFlag = false;  // kept by the project file only

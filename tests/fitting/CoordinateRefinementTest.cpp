@@ -259,13 +259,15 @@ TEST_F(StructureDataInMarkers, TermsAndOccupanciesGoToTheMarkerAndBack) {
   EXPECT_EQ(m.Occ_Marker(1), 1.0f);
   EXPECT_EQ(m.Occ_Marker(2), 0.5f);  // the first entry of position 2
 
-  // A refined Fe term reaches both Fe sites.
+  // A refined Fe term moves both Fe sites alike: the first takes it, the second keeps its
+  // 0.003 more (it was given the value of the first, losing its own).
   Markers(1).Ele_minusBinDW_Marker(1) = -0.6;
   FillThermalParametersFromRefinementResult(1);
   const CrystalStructure& s = MarkerStructures(1);
+  const double refined[] = {0.6 / k8Pi2, 0.6 / k8Pi2 + 0.003};
   for (long i : {1L, 2L}) {
-    EXPECT_DOUBLE_EQ(s.u2Atom(i), 0.6 / k8Pi2);
-    EXPECT_DOUBLE_EQ(s.uAtom(i), std::sqrt(0.6 / k8Pi2));
+    EXPECT_NEAR(s.u2Atom(i), refined[i - 1], 1e-15);
+    EXPECT_NEAR(s.uAtom(i), std::sqrt(refined[i - 1]), 1e-15);
   }
   EXPECT_DOUBLE_EQ(s.u2Atom(3), 0.01);
   EXPECT_TRUE(s.ThermalRefinedFlag);
@@ -282,13 +284,18 @@ TEST_F(StructureDataInMarkers, IllegalSignsAreSetToZeroWithTheirMessages) {
   SetupEleMarkerDataFromMarkerStructures(1);
   EXPECT_EQ(MarkerStructures(1).u2Atom(3), 0.0);
   EXPECT_EQ(Markers(1).Ele_minusBinDW_Marker(2), 0.0);
-  // A positive refined term: zero in the marker, <u^2> 0 on the element's sites.
+  // A positive refined term: zero in the marker, <u^2> 0 on the element's first site and the
+  // other keeps its 0.003 more; a term that would take a site below 0 leaves it at 0.
   Markers(1).Ele_minusBinDW_Marker(1) = 0.2;
   plat.AnswerMsgBox(MsgResult::OK,
                     "Illegal positive value was changed to zero for Markers(1).Ele_minusBinDW_Marker(1) in "
                     "FillThermalParametersFromRefinementResult");
   FillThermalParametersFromRefinementResult(1);
   EXPECT_EQ(Markers(1).Ele_minusBinDW_Marker(1), 0.0);
+  EXPECT_EQ(MarkerStructures(1).u2Atom(1), 0.0);
+  EXPECT_NEAR(MarkerStructures(1).u2Atom(2), 0.003, 1e-15);
+  MarkerStructures(1).u2Atom(1) = 0.01;
+  FillThermalParametersFromRefinementResult(1);
   EXPECT_EQ(MarkerStructures(1).u2Atom(1), 0.0);
   EXPECT_EQ(MarkerStructures(1).u2Atom(2), 0.0);
   EXPECT_FALSE(ErrorOccurred);

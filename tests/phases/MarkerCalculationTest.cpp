@@ -15,6 +15,7 @@
 #include "crystal/StructureFile.h"
 #include "phases/MarkerCalculation.h"
 #include "phases/MarkerList.h"
+#include "phases/MarkerSet.h"
 #include "phases/ReflectionIntensities.h"
 #include "state/ResultDocuments.h"
 
@@ -194,6 +195,45 @@ TEST_F(MarkerCalculation, MergedCubicIntensitiesFollowTheDirectSum) {
 }
 
 // One atom off the origin: F(1 0 0) = i f is purely imaginary but a real line.
+// Magnetite whose two iron sites have different temperature factors (Fe(8a) B = 0.39,
+// Fe(16d) B = 0.95 A^2): every line of 1 % of the strongest or more equals cctbx's lines with
+// each site's own factor (tests/data/phases/fe3o4_thermal.txt). With the first Fe site's
+// factor for both, (1 5 3) was 41 % off.
+TEST_F(MarkerCalculation, EachSiteKeepsItsOwnTemperatureFactor) {
+  const char* data = std::getenv("QV_TEST_DATA");
+  Drive_Program.clear();
+  Path_Program = std::string(data ? data : "../../tests/data") + "/../../data/";
+  InitSH();
+  ASSERT_TRUE(ShengHuaLoaded);
+  ScatterFactorChoice = 1;  // the four-Gaussian table, cctbx's electron table
+  ApplyDWFlag = true;
+  const test::Magnetite ref = test::ReadMagnetite();
+  ASSERT_EQ(ref.structure.NPositions, 56);
+  ASSERT_EQ(ref.structure.AtomNumber(56), 3);
+  SetSmallestSpacing(0.85);  // the index box stays within its 6860 triples
+  SetPhase(1, ref.structure);
+  SetupEleMarkerDataFromMarkerStructures(1);
+  ASSERT_EQ(Markers(1).NEle_Marker, 2);
+  CalculateMarkerForPhase(1);
+  ASSERT_FALSE(ErrorOccurred);
+  const std::map<long, double> got = test::MarkerLinesBySpacing(1);
+  auto largest = [](const std::map<long, double>& lines) {
+    double top = 0;
+    for (const auto& [d, i] : lines) top = std::max(top, i);
+    return top;
+  };
+  const double ours = largest(got), theirs = largest(ref.lines);
+  int compared = 0;
+  for (const auto& [d, intensity] : ref.lines) {
+    if (d < 850000 || intensity < 0.01 * theirs) continue;
+    ASSERT_TRUE(got.count(d)) << "d = " << d * 1e-6;
+    EXPECT_NEAR(got.at(d) / ours, intensity / theirs, 1e-6 * intensity / theirs) << "d = " << d * 1e-6;
+    ++compared;
+  }
+  EXPECT_GE(compared, 15);
+  EXPECT_TRUE(plat.messages.empty());
+}
+
 TEST_F(MarkerCalculation, ImaginaryStructureFactorIsNotForbidden) {
   test::Calibrant c;
   c.name = "Off";

@@ -26,6 +26,7 @@
 #include "chart/frmChart.h"
 #include "common/PatternGeometry.h"
 #include "crystal/StructureFile.h"
+#include "crystal/frmStructureDef.h"
 #include "phases/MarkerCalculation.h"
 #include "phases/MarkerSet.h"
 #include "fitting/FitState.h"
@@ -35,6 +36,7 @@
 #include "radial/RadialHooks.h"
 #include "spacegroups/StructureGeneration.h"
 #include "chart/ChartDisplay.h"
+#include "fitting/ParameterLayout.h"
 #include "fitting/PeakShapes.h"
 #include "state/FittingState.h"
 #include "state/PhasesState.h"
@@ -662,6 +664,114 @@ TEST_F(MarkerWindow, TemperatureFactorsAskedForAreInTheMarkersIntensities) {
   addGold();
   ASSERT_EQ(NMarkers, 3);
   EXPECT_NEAR(ratio(3) / ratio(1), ref.factor, 1e-9 * ref.factor);
+}
+
+// Magnetite whose iron sites have their own temperature factors, made with the four-Gaussian
+// scattering factors clicked in the structure window and temperature factors asked for in
+// the options: its lines equal cctbx's with each site's own factor (to the six decimals of
+// <u^2> that the structure file keeps). The project is saved,
+// the run goes back to Weickenmeier - Kohl as a new run starts, and the project is opened:
+// the structure window shows the four-Gaussian factors again, a marker made from the same
+// file and the first marker recalculated (as a fit recalculates it) give the lines of before,
+// even with Weickenmeier - Kohl clicked meanwhile. They took the table of the run and moved
+// by up to 16 % a line.
+TEST_F(MarkerWindow, SiteTemperatureFactorsAndScatteringFactorsStayWithTheMarker) {
+  {
+    // The four-Gaussian parameters of the shipped data folder; the program folder stays.
+    const char* data = std::getenv("QV_TEST_DATA");
+    const std::string drive = Drive_Program, path = Path_Program;
+    Drive_Program.clear();
+    Path_Program = std::string(data ? data : "../../tests/data") + "/../../data/";
+    InitSH();
+    Drive_Program = drive;
+    Path_Program = path;
+  }
+  ASSERT_TRUE(ShengHuaLoaded);
+  OpenGoldPattern();
+  for (auto* location : {&Drive_distribution, &Drive_EDM, &Drive_XRDMarker, &Drive_Pdf, &Drive_PdfIndex,
+                         &Drive_Program, &Drive_Env, &CurrentPictureInfo.EnvironmentFile.Drive})
+    location->clear();
+  for (auto* location : {&Path_distribution, &Path_EDM, &Path_XRDMarker, &Path_Pdf, &Path_PdfIndex, &Path_Program,
+                         &Path_Env, &CurrentPictureInfo.EnvironmentFile.Path})
+    *location = TempDir();
+  ChartItem("mnuQuantifyFitOptions")->trigger();
+  frmOptions* options = LoadedInstance<frmOptions>();
+  ASSERT_NE(options, nullptr);
+  QTest::mouseClick(options->tbsGeneralFit, Qt::LeftButton, {}, options->tbsGeneralFit->tabRect(1).center());
+  QTest::mouseClick(options->tbsRefinement, Qt::LeftButton, {}, options->tbsRefinement->tabRect(0).center());
+  QRadioButton* notVary = options->OptDW[static_cast<size_t>(DWChoice::NotVary)];
+  QTest::mouseClick(notVary, Qt::LeftButton, {}, QPoint(6, notVary->height() / 2));  // on its circle
+  QTest::mouseClick(options->CmdOKFitParameters, Qt::LeftButton);
+  ASSERT_TRUE(ApplyDWFlag);
+
+  auto structureWindow = [] {
+    ChartItem("mnuStructureNew")->trigger();
+    return LoadedInstance<frmStructureDef>();
+  };
+  auto click = [](QRadioButton* option) {
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+  };
+  frmStructureDef* sw = structureWindow();
+  ASSERT_NE(sw, nullptr);
+  click(sw->OptFangHua);
+  ASSERT_EQ(ScatterFactorChoice, 1);
+
+  const Magnetite ref = ReadMagnetite();
+  const std::string file = TempDir() + "Fe3O4.str";
+  CrystalStructure fe3o4 = ref.structure;
+  WriteStructureFile(file, fe3o4);
+  auto addMagnetite = [&] {
+    plat.AnswerFile(file, 1, "Open");
+    plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+    plat.AnswerMsgBox(MsgResult::OK, "The smallest spacing of the line list is raised");
+    ChartItem("mnuMarkerAddOnTheFly")->trigger();
+  };
+  addMagnetite();
+  ASSERT_EQ(NMarkers, 1);
+  const std::map<long, double> before = MarkerLinesBySpacing(1);
+  // Against cctbx, each line measured by the strongest, (1 3 1).
+  const long strongest = std::lround(2.53148924907 * 1e6);
+  ASSERT_TRUE(before.count(strongest));
+  int compared = 0;
+  for (const auto& [d, intensity] : before) {
+    if (!ref.lines.count(d) || ref.lines.at(d) < 1) continue;
+    // The structure file keeps <u^2> to six decimals.
+    EXPECT_NEAR(intensity / before.at(strongest), ref.lines.at(d) / ref.lines.at(strongest),
+                1e-4 * ref.lines.at(d) / ref.lines.at(strongest))
+        << "d = " << d * 1e-6;
+    ++compared;
+  }
+  EXPECT_GE(compared, 8);
+
+  const std::string project = TempDir() + "magnetite.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  MenuItem(w, "mnuFileSaveWorking")->trigger();
+  sw = structureWindow();
+  click(sw->OptWK);  // what a new run has
+  ASSERT_EQ(ScatterFactorChoice, 0);
+  plat.AnswerFile(project, 1, "Open");
+  MenuItem(w, "mnuFileOpenWorking")->trigger();
+  ASSERT_EQ(NMarkers, 1);
+  EXPECT_EQ(ScatterFactorChoice, 1);
+  sw = structureWindow();
+  ASSERT_NE(sw, nullptr);
+  EXPECT_TRUE(sw->OptFangHua->isChecked());
+
+  auto expectBefore = [&](int16_t marker) {
+    const std::map<long, double> now = MarkerLinesBySpacing(marker);
+    ASSERT_EQ(now.size(), before.size());
+    for (const auto& [d, intensity] : before) {
+      ASSERT_TRUE(now.count(d)) << "d = " << d * 1e-6;
+      EXPECT_NEAR(now.at(d), intensity, 1e-9 * intensity) << "marker " << marker << " d = " << d * 1e-6;
+    }
+  };
+  addMagnetite();
+  ASSERT_EQ(NMarkers, 2);
+  expectBefore(2);
+  click(sw->OptWK);
+  plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+  RecalculateMarker(1);
+  expectBefore(1);
 }
 
 }  // namespace

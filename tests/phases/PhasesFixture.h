@@ -106,6 +106,67 @@ inline CrystalStructure StructureOf(const Calibrant& c, double u2 = 0) {
   return s;
 }
 
+// Magnetite with one temperature factor per site, Fe(8a) B = 0.39, Fe(16d) B = 0.95 and
+// O(32e) B = 0.70 A^2, from tools/gen_fe3o4_thermal_expected.py (cctbx, four-Gaussian
+// electron table): the 56 positions of the cell, each entered position's images sharing its
+// atom counter, and the marker intensities (scaled to 100) summed by spacing.
+struct Magnetite {
+  CrystalStructure structure;
+  std::map<long, double> lines;  // d in 1e-6 Angstrom -> intensity
+};
+inline Magnetite ReadMagnetite() {
+  const char* data = std::getenv("QV_TEST_DATA");
+  std::ifstream in(std::string(data ? data : "../../tests/data") + "/phases/fe3o4_thermal.txt");
+  Calibrant c;
+  c.name = "Fe3O4";
+  c.system = "Cubic";
+  c.sg = 227;
+  std::vector<double> u2;
+  Magnetite out;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream row(line);
+    std::string tag;
+    row >> tag;
+    if (tag == "cell") {
+      row >> c.cell[0];
+      c.cell[1] = c.cell[2] = c.cell[0];
+      c.cell[3] = c.cell[4] = c.cell[5] = 90;
+    } else if (tag == "site") {
+      Atom a;
+      double u = 0;
+      row >> a.symbol >> a.z >> a.x >> a.y >> a.zz >> u;
+      c.atoms.push_back(a);
+      u2.push_back(u);
+    } else if (tag == "line") {
+      int h, k, l, m;
+      double d, intensity;
+      row >> h >> k >> l >> d >> m >> intensity;
+      out.lines[std::lround(d * 1e6)] += intensity;
+    }
+  }
+  out.structure = StructureOf(c);
+  CrystalStructure& s = out.structure;
+  int16_t atom = 0;
+  for (long i = 1; i <= s.NPositions; ++i) {
+    const size_t k = static_cast<size_t>(i - 1);
+    if (i == 1 || u2[k] != u2[k - 1] || s.AtomZ(i) != s.AtomZ(i - 1)) ++atom;
+    s.AtomNumber(i) = atom;
+    s.u2Atom(i) = u2[k];
+    s.uAtom(i) = std::sqrt(u2[k]);
+  }
+  s.SGSymbol = "F d -3 m";
+  s.Centering = "F";
+  return out;
+}
+
+// The intensities of marker `phase` summed by spacing (d in 1e-6 Angstrom).
+inline std::map<long, double> MarkerLinesBySpacing(int16_t phase) {
+  std::map<long, double> out;
+  const MarkerRecord& m = Markers(phase);
+  for (long i = 1; i <= m.DIndexMax; ++i) out[std::lround(m.d(i) * 1e6)] += m.Intensity(i);
+  return out;
+}
+
 class PhasesTest : public ScriptedTest {
  protected:
   void SetUp() override {

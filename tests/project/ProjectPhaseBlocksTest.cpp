@@ -18,6 +18,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectPhaseBlocks.h"
 #include "state/ChartState.h"
+#include "state/CrystalState.h"
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
 #include "state/FitResultState.h"
@@ -408,6 +409,60 @@ TEST_F(ProjectPhaseBlocksTest, TheMarkerBlockHasItsLayout) {
   EXPECT_EQ(lines[props + 1], "0,0,255");  // the default blue of the first curve
   // Only the computed marker has the element and occupancy lines; 79 is its element.
   EXPECT_LT(at("79"), at("\"[Markers End]\""));
+}
+
+// The scattering factors of each computed marker and the one chosen in the structure window
+// read back as written. A file of an earlier version, which has neither, opens with its markers
+// following the choice of the run (Weickenmeier - Kohl, as a freshly started run has), as
+// before; a value that names no table is told, and the rest of the project opens.
+TEST_F(ProjectPhaseBlocksTest, TheScatteringFactorsOfTheMarkersReadBack) {
+  FillTwoMarkers();
+  Markers[2].ScatteringTable = 1;
+  ScatterFactorChoice = 1;
+  const std::string text = ProjectText();
+  const size_t end = text.find("\"[Markers End]\"");
+  ASSERT_NE(end, std::string::npos);
+  // WeightOfGauss of the two markers, then -1 and 1 for the markers and 1 for the window.
+  EXPECT_EQ(text.substr(end - 15, 15), "NaN\r\n-1\r\n1\r\n1\r\n");
+  Clear();
+  ScatterFactorChoice = 0;
+  Read(text).Install();
+  ASSERT_EQ(NMarkers, 2);
+  EXPECT_EQ(Markers[1].ScatteringTable, -1);
+  EXPECT_EQ(Markers[2].ScatteringTable, 1);
+  EXPECT_EQ(ScatterFactorChoice, 1);
+  Markers[1].GrainSize = 0;  // read as 200, as ever
+  EXPECT_EQ(ProjectText(), text);
+
+  // Written by an earlier version: the block ends after WeightOfGauss.
+  const std::string older = text.substr(0, end - 10) + text.substr(end);
+  Clear();
+  ScatterFactorChoice = 1;
+  Read(older).Install();
+  ASSERT_EQ(NMarkers, 2);
+  EXPECT_EQ(Markers[2].ScatteringTable, -1);
+  EXPECT_EQ(Markers[2].Label[1], "(1 1 1):Au_Random");
+  EXPECT_EQ(ScatterFactorChoice, 0);
+  EXPECT_TRUE(plat.messages.empty());
+
+  // Values that name no table.
+  const std::string odd = text.substr(0, end - 10) + "-1\r\n7\r\nx\r\n" + text.substr(end);
+  plat.AnswerMsgBox(MsgResult::OK, "marker 2 (Au_Random) in the project (7)");
+  plat.AnswerMsgBox(MsgResult::OK, "the structure window in the project (not a number)");
+  Clear();
+  Read(odd).Install();
+  ASSERT_EQ(plat.messages.size(), 2u);
+  EXPECT_EQ(plat.messages[0],
+            "The scattering factors of marker 2 (Au_Random) in the project (7) are none of 0 (Weickenmeier - Kohl) "
+            "and 1 (Jian-Sheng - Fang-Hua): its lines are recalculated with the scattering factors chosen in the "
+            "structure window.");
+  EXPECT_EQ(plat.messages[1],
+            "The scattering factors of the structure window in the project (not a number) are none of 0 "
+            "(Weickenmeier - Kohl) and 1 (Jian-Sheng - Fang-Hua): Weickenmeier - Kohl is chosen.");
+  ASSERT_EQ(NMarkers, 2);
+  EXPECT_EQ(Markers[2].ScatteringTable, -1);
+  EXPECT_EQ(ScatterFactorChoice, 0);
+  EXPECT_EQ(Markers[2].Label[1], "(1 1 1):Au_Random");
 }
 
 TEST_F(ProjectPhaseBlocksTest, EarlyEndsAndOddCountsOfTheMarkerBlock) {
