@@ -20,6 +20,10 @@ const double* ChannelQ() { return &QAxis(1); }
 
 std::string QText(double q) { return FormatNumber(q, "0.00"); }
 
+std::string RangeText(const std::vector<double>& x) {
+  return x.empty() ? std::string("(no points)") : QText(x.front()) + " to " + QText(x.back()) + " 1/nm";
+}
+
 }  // namespace
 
 long FirstPointNotRising(const double* x, long n) {
@@ -85,11 +89,23 @@ double QOfChannel(double x) {
   return a[i] + (x - static_cast<double>(lo + i)) * (a[i + 1] - a[i]);
 }
 
+bool SameGrid(const double* a, const double* b, long n) {
+  if (n < 1) return true;
+  const double hair = 1e-9 * std::max({std::abs(a[0]), std::abs(a[n - 1]), std::abs(b[0]), std::abs(b[n - 1])});
+  for (long k = 0; k < n; ++k)
+    if (!(std::abs(a[k] - b[k]) <= 1e-6 * std::max(std::abs(a[k]), std::abs(b[k])) + hair)) return false;
+  return true;
+}
+
 std::string GridsText(const std::string& name, const std::vector<double>& x) {
-  std::string s = name + " lies at Q = " + (x.empty() ? std::string("(no points)") : QText(x.front()) + " to " +
-                                                                                   QText(x.back()) + " 1/nm");
+  std::string s = name + " lies at Q = " + RangeText(x);
   if (ChannelsPresent()) s += ", the channels of the distribution at Q = " + QText(QAxis(1)) + " to " + QText(QAxis(Rdim)) + " 1/nm";
   return s;
+}
+
+std::string GridsText(const std::string& name, const std::vector<double>& x, const std::string& otherName,
+                      const std::vector<double>& other) {
+  return name + " lies at Q = " + RangeText(x) + ", " + otherName + " at Q = " + RangeText(other);
 }
 
 ChannelReading ReadOnChannels(const std::vector<double>& x, const std::vector<double>& y, const std::string& name) {

@@ -39,8 +39,17 @@ double QOfChannel(double x);
 // empty when it can.
 std::string ChannelAxisProblem();
 
+// True when the points a(0..n-1) and b(0..n-1) lie at the same Q to the rounding a file
+// gives them: each pair within a millionth of its Q (a file's digits, single precision, Q
+// converted from 1/Angstrom), or within a hair of the largest Q near Q = 0. Two grids
+// that agree so far are met point by point.
+bool SameGrid(const double* a, const double* b, long n);
+
 // "<name> lies at Q = a to b 1/nm, the channels of the distribution at Q = c to d 1/nm".
 std::string GridsText(const std::string& name, const std::vector<double>& x);
+// "<name> lies at Q = a to b 1/nm, <otherName> at Q = c to d 1/nm".
+std::string GridsText(const std::string& name, const std::vector<double>& x, const std::string& otherName,
+                      const std::vector<double>& other);
 
 // A distribution over Q values x read on the channels 1..Rdim. On the channels' own grid
 // its point k is channel k; on another grid its values are interpolated linearly onto the

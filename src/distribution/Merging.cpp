@@ -1,5 +1,6 @@
 #include "distribution/Merging.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -11,6 +12,7 @@
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
+#include "distribution/ChannelGrid.h"
 #include "platform/Platform.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
@@ -42,6 +44,21 @@ struct Source {
     return MergeSource == "Gross" ? Gross(i) : GrossFromCorrected(i);
   }
   double Q(long i) const { return memory ? CompareX(i, m) : QAxis(i); }
+  // Its points 1..points as far as its arrays hold them: Q and value.
+  void OwnPoints(std::vector<double>& q, std::vector<double>& v) const {
+    if (memory) {
+      const OwnPointsOnChannels own = OwnPointsOf(m, "");
+      q = own.X;
+      v = own.Y;
+      return;
+    }
+    q.clear();
+    v.clear();
+    for (long i = 1; i <= points; ++i) {
+      q.push_back(QAxis(i));
+      v.push_back(S(i));
+    }
+  }
 };
 
 Source SourceOf(const std::string& name) {
@@ -76,6 +93,44 @@ int16_t AskChannel(const std::string& prompt, int16_t current) {
   if (!v) Raise(ErrTypeMismatch);
   if (!(std::abs(*v) < 32767.5)) Raise(ErrOverflow);
   return CInt(*v);
+}
+
+// The source read at the merged points' own Q: At[i - 1] for merged point i within the
+// source's Q range (Reached). A source on the merged distribution's own grid is not read
+// so: its point i is merged point i.
+struct ReadingAtMergedPoints {
+  std::vector<double> At;
+  GridSpan Span;
+  bool Reached(long i) const { return i - 1 >= Span.First && i - 1 <= Span.Last; }
+};
+
+// The merged distribution's Q values, points 1..n as far as MergedX holds them.
+std::vector<double> MergedQ(long n) {
+  std::vector<double> q;
+  const long held = MergedX.IsAllocated() && MergedX.LBound() <= 1 ? std::min(n, MergedX.UBound()) : 0;
+  for (long i = 1; i <= held; ++i) q.push_back(MergedX(i));
+  return q;
+}
+
+std::string NotRisingText(const std::string& name, const std::vector<double>& q) {
+  const long bad = FirstPointNotRising(q.data(), static_cast<long>(q.size()));
+  const auto at = [&q](long k) { return NumText(q[static_cast<size_t>(k)]); };
+  return "The Q values of " + name + " do not rise from point to point (point " + std::to_string(bad + 1) +
+         " holds Q = " + at(bad) + (bad > 0 ? " after " + at(bad - 1) : std::string()) +
+         "): its points cannot be met with those of the other by their Q. => Abort";
+}
+
+// Reads the source at the merged points' Q; an empty answer with the reading, else the
+// reason it cannot be read there (naming both grids).
+std::string ReadAtMergedPoints(const std::string& name, const std::vector<double>& sq, const std::vector<double>& sv,
+                               const std::vector<double>& mq, ReadingAtMergedPoints& r) {
+  const long n = static_cast<long>(sq.size()), m = static_cast<long>(mq.size());
+  if (FirstPointNotRising(sq.data(), n) < n) return NotRisingText(name, sq);
+  if (FirstPointNotRising(mq.data(), m) < m) return NotRisingText("the merged distribution", mq);
+  r.At.assign(static_cast<size_t>(m), 0.0);
+  r.Span = InterpolateOnto(sq.data(), sv.data(), n, mq.data(), m, r.At.data());
+  if (r.Span.Empty()) return GridsText(name, sq, "the merged distribution", mq) + ": they have no Q in common. => Abort";
+  return {};
 }
 
 void EndOfMerge() {
@@ -149,18 +204,49 @@ void MergeUnprocessed() {
       return;
     }
     const long count = std::min<long>(NPointsInMerged, src.points);
+    const long merged = std::min<long>(NPointsInMerged, MergedY.IsAllocated() ? MergedY.UBound() : 0);
+    // The first Q alone does not make the grids one: a memory from a file may start there
+    // with another spacing, or on a grid that is not even (a 2-theta scan). Where the two
+    // lie at the same Q they are met point by point; elsewhere the source is read at each
+    // merged point's own Q, within its range.
+    std::vector<double> sq, sv;
+    src.OwnPoints(sq, sv);
+    const std::vector<double> mq = MergedQ(merged);
+    const long common = static_cast<long>(std::min(sq.size(), mq.size()));
+    const bool byIndex = SameGrid(mq.data(), sq.data(), common);
+    ReadingAtMergedPoints reading;
+    if (!byIndex) {
+      const std::string problem = ReadAtMergedPoints(MergeSource, sq, sv, mq, reading);
+      if (!problem.empty()) {
+        MsgBox(problem);
+        return;
+      }
+    }
     MergeNormStartChannel = AskChannel("Enter Starting channel number for nomalization", MergeNormStartChannel);
     MergeNormEndChannel = AskChannel("Enter Ending channel number for nomalization", MergeNormEndChannel);
     const long a = MergeNormStartChannel, b = MergeNormEndChannel;
-    const long merged = std::min<long>(NPointsInMerged, MergedY.IsAllocated() ? MergedY.UBound() : 0);
     const long sourceEnd = src.memory ? static_cast<long>(CompareI.Rows()) : src.points;
-    if (a <= b && (a < 1 || b > merged || b > sourceEnd)) Raise(ErrSubscript);
+    if (a <= b && (a < 1 || b > merged || (byIndex && b > sourceEnd))) Raise(ErrSubscript);
+    // The source at merged point j: its point j, or its value at the point's Q.
+    const auto source = [&](long j) { return byIndex ? src.S(j) : reading.At[static_cast<size_t>(j - 1)]; };
+    if (!byIndex) {
+      // The window's points beyond the source are not compared; a window wholly beyond it is refused.
+      bool reached = false;
+      for (long j = a; j <= b && !reached; ++j) reached = reading.Reached(j);
+      if (a <= b && !reached) {
+        MsgBox("The normalisation window, points " + std::to_string(a) + " to " + std::to_string(b) +
+               " of the merged distribution, lies beyond " + MergeSource + ": " +
+               GridsText(MergeSource, sq, "the merged distribution", mq) + ". => Abort");
+        return;
+      }
+    }
     double ratioSum = 0, mergedSum = 0;
     long k = 0;
     for (long j = a; j <= b; ++j) {
+      if (!byIndex && !reading.Reached(j)) continue;
       const double mj = MergedY(j);
       if (!(mj > 0)) continue;
-      ratioSum += src.S(j) / mj;
+      ratioSum += source(j) / mj;
       mergedSum += mj;
       ++k;
     }
@@ -173,8 +259,10 @@ void MergeUnprocessed() {
     }
     VbArray<double> y = MergedY;
     double mx = -1e30, mn = 1e30;
-    for (long i = 1; i <= count; ++i) {
-      const double s = src.S(i);
+    // The points the source reaches: 1..count by index, those within its Q range by Q.
+    const long from = byIndex ? 1 : reading.Span.First + 1, to = byIndex ? count : reading.Span.Last + 1;
+    for (long i = from; i <= to; ++i) {
+      const double s = source(i);
       if (r > 1) {
         y(i) = s >= r * mean ? r * y(i) : s;
       } else if (y(i) >= mean) {

@@ -1,8 +1,10 @@
 // Merging the distributions of several patterns (or compare memories) into one merged
 // distribution on the Q scale: the first merge stores its source; each later one
 // normalises the new source against the merged one over a channel window the user names
-// and takes, channel by channel, the stronger of the two. A refused or failed merge leaves
-// the merged distribution, its extremes, its name and its list as they were.
+// and takes, point by point, the stronger of the two. The source meets the merged points at
+// their own Q: point by point on the same grid, read between its points on a grid of its
+// own (the same first Q with another spacing, a 2-theta scan). A refused or failed merge
+// leaves the merged distribution, its extremes, its name and its list as they were.
 #pragma once
 #include <string>
 #include <vector>

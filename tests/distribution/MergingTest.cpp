@@ -2,6 +2,9 @@
 // channel window and keep the stronger distribution; refusals and failures change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "MemoryFixture.h"
 #include "chart/ChartTable.h"
 #include "common/NumberText.h"
@@ -182,6 +185,118 @@ TEST_F(MergingTest, FailedMergesChangeNothing) {
   const State zero = Now();
   Merge("20", "30", "Error in MergeUnprocessed: 11");
   EXPECT_EQ(Now(), zero);
+}
+
+// Memories over Q grids of their own: memory 1 on the channels holds the straight line
+// M(Q) = 10 + 2 Q and is merged first; memory 2 starts at the same Q on a grid of its own
+// and holds `factor` times the same line, which the reading at the merged points' Q meets
+// exactly (by point index it met the line ever further out).
+class MergingByQTest : public MergingTest {
+ protected:
+  void SetUp() override {
+    MergingTest::SetUp();
+    Copy("Gross");
+    Copy("Gross");
+    ASSERT_EQ(NCompareMemories, 2);
+    for (long k = 1; k <= Rdim; ++k) {
+      CompareX(k, 1) = QAxis(k);
+      CompareI(k, 1) = Line(QAxis(k));
+    }
+    FirstMerge("Memory-1");
+  }
+  static double Line(double q) { return 10 + 2 * q; }
+  // Memory 2: `factor` times the line on the grid x.
+  static void Memory2(const std::vector<double>& x, double factor) {
+    NPointsInMemory(2) = static_cast<int16_t>(x.size());
+    for (long k = 1; k <= static_cast<long>(x.size()); ++k) {
+      CompareX(k, 2) = x[size_t(k - 1)];
+      CompareI(k, 2) = factor * Line(x[size_t(k - 1)]);
+    }
+  }
+  // A 2-theta scan in equal steps of the angle: Q rises ever more slowly; 70 points from the
+  // channels' first Q, reaching about channel 64.
+  static std::vector<double> Scan() {
+    std::vector<double> x;
+    const double step = 0.012;
+    for (int k = 1; k <= 70; ++k) x.push_back(QAxis(1) * std::sin(k * step) / std::sin(step));
+    return x;
+  }
+  void MergeMemory2(const char* a, const char* b, const std::string& message = {}) {
+    MergeSource = "Memory-2";
+    if (a) plat.AnswerInput(std::string(a), "Enter Starting channel number for nomalization");
+    if (b) plat.AnswerInput(std::string(b), "Enter Ending channel number for nomalization");
+    if (!message.empty()) plat.AnswerMsgBox(MsgResult::OK, message);
+    MergeUnprocessed();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+  }
+};
+
+// Twice the line: each merged point the scan reaches becomes twice the line at its own Q;
+// half the line: the merged line comes back unchanged (the weaker source scaled by 1/r). The
+// window reaches beyond the scan's last Q, whose points are left out of the comparison, and
+// the merged points beyond it stay.
+TEST_F(MergingByQTest, AScanStartingAtTheSameQIsReadAtTheMergedPoints) {
+  const std::vector<double> x = Scan();
+  const long reach = static_cast<long>(std::upper_bound(&QAxis(1), &QAxis(1) + Rdim, x.back()) - &QAxis(1));
+  ASSERT_GT(reach, 55);
+  ASSERT_LT(reach, 75);
+  for (const double factor : {2.0, 0.5}) {
+    SCOPED_TRACE(factor);
+    for (long k = 1; k <= Rdim; ++k) MergedY(k) = Line(QAxis(k));
+    const State before = Now();
+    Memory2(x, factor);
+    MergeMemory2("10", "90");
+    ASSERT_EQ(AlreadyMerged.size(), before.list.size() + 1);
+    for (long i = 1; i <= Rdim; ++i) {
+      const double expected = i <= reach ? std::max(factor, 1.0) * Line(QAxis(i)) : before.y[size_t(i - 1)];
+      ASSERT_NEAR(MergedY(i), expected, 1e-9 * expected) << i;
+    }
+  }
+}
+
+// Grids that differ by no more than a file's rounding are met point by point, as ever: the
+// merge gives what the same values on the merged grid itself give, the first merged point,
+// a hair below the memory's first Q, merged too.
+TEST_F(MergingByQTest, AGridWithinAFilesRoundingIsMetPointByPoint) {
+  const State before = Now();
+  std::vector<double> exact, rounded;
+  for (long k = 1; k <= Rdim; ++k) {
+    exact.push_back(QAxis(k));
+    rounded.push_back(QAxis(k) * (1 + 3e-7));
+  }
+  Memory2(exact, 2);
+  MergeMemory2("10", "90");
+  const std::vector<double> onTheGrid = Now().y;
+  ASSERT_NE(onTheGrid, before.y);
+  for (long k = 1; k <= Rdim; ++k) MergedY(k) = before.y[size_t(k - 1)];
+  Memory2(rounded, 2);
+  for (long k = 1; k <= Rdim; ++k) CompareI(k, 2) = 2 * Line(QAxis(k));
+  MergeMemory2("10", "90");
+  EXPECT_EQ(Now().y, onTheGrid);
+}
+
+// A source whose Q do not rise, and a window wholly beyond the source's Q, are refused
+// naming the grids; nothing changes, and a refused source is not asked for a window.
+TEST_F(MergingByQTest, RefusalsNameTheGrids) {
+  const State before = Now();
+  std::vector<double> x = Scan();
+  x[4] = x[3];
+  Memory2(x, 2);
+  MergeMemory2(nullptr, nullptr,
+               "The Q values of Memory-2 do not rise from point to point (point 5 holds Q = " + NumText(x[3]) +
+                   " after " + NumText(x[3]) + ")");
+  EXPECT_EQ(Now(), before);
+
+  Memory2(Scan(), 2);
+  MergeMemory2("80", "95",
+               "The normalisation window, points 80 to 95 of the merged distribution, lies beyond Memory-2: Memory-2 "
+               "lies at Q = " + FormatNumber(Scan().front(), "0.00") + " to " + FormatNumber(Scan().back(), "0.00") +
+                   " 1/nm, the merged distribution at Q = " + FormatNumber(QAxis(1), "0.00") + " to " +
+                   FormatNumber(QAxis(Rdim), "0.00") + " 1/nm. => Abort");
+  EXPECT_EQ(Now(), before);
+  // The window as typed is kept for the next merge.
+  EXPECT_EQ(MergeNormStartChannel, 80);
+  EXPECT_EQ(MergeNormEndChannel, 95);
 }
 
 TEST_F(MergingTest, ResetAsksFirst) {
