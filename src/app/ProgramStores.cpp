@@ -572,7 +572,7 @@ const std::vector<ProgramStore> gStores = {
   PROJECT(KIFileSuffix), PROJECT(KIGrossFileSuffix), PROJECT(RIFileSuffix), PROJECT(RIGrossFileSuffix),
   SERVICE(ShowLocationTextBoxesHook), SERVICE(FitOptionsHooks),
   // state/PairCorrelationState.h
-  PROJECT(DiffFromQiQPrime), PROJECT(NEvenPoints), PROJECT(Even1), PROJECT(Cos1), PROJECT(Even2),
+  PROJECT(DiffFromQiQPrime), PROJECT(NEvenPoints), PROJECT(Even1), PROJECT(Cos1), PROJECT(Even2), PROJECT(EvenPointsQ),
   // state/PatternState.h
   PROJECT(SchematicShownFlag), PROJECT(CumulateActiveFlag), PROJECT(SelectionFlags), PROJECT(CursorActiveFlags),
   PROJECT(JumpToCenterOfGravityFlag), PROJECT(RefineCenterWithMirrorSpotFlag), SETTING(SchematicLineWidth),

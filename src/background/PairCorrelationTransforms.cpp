@@ -201,10 +201,12 @@ bool CreateEvenExtension() {
     const long n = NPointsInMemory(1);
     NEvenPoints = static_cast<int16_t>(n);
     Even1.ReDim(-n, n);
+    EvenPointsQ.ReDim(1, n);
     double lo = 1e30, hi = -1e30;
     for (long k = 1; k <= n; ++k) {
       const double v = CompareI(k, 1);
       Even1(k) = Even1(-k) = v;
+      EvenPointsQ(k) = CompareX(k, 1);
       lo = std::min(lo, v);
       hi = std::max(hi, v);
     }
@@ -257,8 +259,14 @@ bool CopyEven2ToMemory2() {
       MsgBox("Even2 is copied into compare memory 2, which is not in use. No action");
       return false;
     }
+    // Point k of the back transform is memory 1's point k: it goes into memory 2 at that
+    // point's Q, so that the two are compared at the same Q whatever grid memory 2 held.
+    const bool placed = EvenPointsQ.IsAllocated() && EvenPointsQ.LBound() == 1 && EvenPointsQ.UBound() == n;
     const long rows = CompareI.UBound(1);
-    for (long k = 1; k <= n && k <= rows; ++k) CompareI(k, 2) = Even2(k);
+    for (long k = 1; k <= n && k <= rows; ++k) {
+      CompareI(k, 2) = Even2(k);
+      if (placed) CompareX(k, 2) = EvenPointsQ(k);
+    }
     if (NPointsInMemory(1) < NPointsInMemory(2)) NPointsInMemory(2) = NPointsInMemory(1);
     MemoryTitle(2) = "Mem1";
     MemoryName(2) = "Back Transformed";

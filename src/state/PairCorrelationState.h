@@ -15,5 +15,8 @@ inline VbArray<double> DiffFromQiQPrime;
 // run over -N..N, the transforms filling only 0..N-1.
 inline int16_t NEvenPoints = 0;
 inline VbArray<double> Even1, Cos1, Even2;
+// The Q [1/nm] of memory 1's points 1..N when the even extension was made: the back
+// transform's point k belongs there, and memory 2 takes it with it.
+inline VbArray<double> EvenPointsQ;
 
 }  // namespace qv

@@ -89,6 +89,7 @@ class PairCorrelationWindowTest : public AllWindowsTest {
     Even1.Erase();
     Cos1.Erase();
     Even2.Erase();
+    EvenPointsQ.Erase();
     NEvenPoints = 0;
     ChartInUseFlag = false;
     QAxis.Erase();
@@ -752,6 +753,42 @@ TEST_F(PairCorrelationWindowTest, TheWindowDampsQiQOnceThroughEveryCorrection) {
   fChart->CmdOKDecay->click();
   EXPECT_EQ(plat.PendingAnswers(), 0u);
   EXPECT_TRUE(QiQCurve.Values.Vector() == before.Vector());
+}
+
+// The cosine bench from the menu on memory 1 loaded on the channels' grid into memory 2
+// loaded on a grid 1.2 times their Q: the back transform of memory 1 is drawn at memory 1's
+// points, where it is compared with memory 1 (at memory 2's own Q it lay 1.2 times out).
+TEST_F(PairCorrelationWindowTest, TheCosineBenchDrawsTheBackTransformAtMemory1sPoints) {
+  LoadIntoMemory(1, "memgrid_channels_k-Gross.dat", plat);
+  LoadIntoMemory(2, "memgrid_wide_k-Gross.dat", plat);
+  ASSERT_EQ(NCompareMemories, 2);
+  const long N = NPointsInMemory(1);
+  ASSERT_EQ(NPointsInMemory(2), N);
+  ASSERT_NE(CompareX(N, 2), CompareX(N, 1));
+  plat.AnswerMsgBox(MsgResult::OK, "Even1(0)=");
+  Item("mnuCreateEven1")->trigger();
+  plat.AnswerMsgBox(MsgResult::OK, "max(");
+  Item("mnucos1")->trigger();
+  plat.AnswerMsgBox(MsgResult::OK, "max(");
+  Item("mnucosM1")->trigger();
+  Item("mnucopyEven1toMem2")->trigger();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  ASSERT_EQ(MemoryName(2), "Back Transformed");
+  // The chart's columns of the two curves: X, then Y.
+  QtChartControl* chart = fChart->Chart();
+  int one = 0, two = 0;
+  for (int s = 1; s <= chart->SeriesCount(); s += 2) {
+    const std::string legend = chart->Series(s).LegendText;
+    if (legend.rfind("Mem-1:", 0) == 0) one = s;
+    if (legend.rfind("Mem-2:", 0) == 0) two = s;
+  }
+  ASSERT_GT(one, 0);
+  ASSERT_GT(two, 0);
+  for (long k = 1; k <= N; ++k) {
+    ASSERT_EQ(CompareX(k, 2), CompareX(k, 1)) << k;
+    ASSERT_EQ(Tomb(k, two), Tomb(k, one)) << k;
+    ASSERT_EQ(CompareI(k, 2), Even2(k)) << k;
+  }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ class PairTransformsTest : public MemoryTest {
     Even1.Erase();
     Cos1.Erase();
     Even2.Erase();
+    EvenPointsQ.Erase();
     NEvenPoints = 0;
     MemoryTest::TearDown();
   }
@@ -205,6 +206,32 @@ TEST_F(PairTransformsTest, BenchOnAConstantMemory) {
   EXPECT_EQ(NPointsInMemory(2), N);
   EXPECT_EQ(MemoryTitle(2), "Mem1");
   EXPECT_EQ(MemoryName(2), "Back Transformed");
+}
+
+// The back transform's point k is memory 1's point k as the extension found it: memory 2,
+// on a grid of its own, takes those Q with the values, also after memory 1 moved on.
+TEST_F(PairTransformsTest, BackTransformGoesToTheQOfMemory1sPoints) {
+  Copy("Gross");
+  Copy("Gross");
+  const long N = NPointsInMemory(1);
+  std::vector<double> q;
+  for (long k = 1; k <= N; ++k) {
+    q.push_back(CompareX(k, 1));
+    CompareX(k, 2) *= 1.2;
+  }
+  plat.AnswerMsgBox(MsgResult::OK, "min=");
+  ASSERT_TRUE(CreateEvenExtension());
+  plat.AnswerMsgBox(MsgResult::OK, "max(");
+  ASSERT_TRUE(CosineTransformOfEven1());
+  plat.AnswerMsgBox(MsgResult::OK, "max(");
+  ASSERT_TRUE(CosineBackTransform());
+  for (long k = 1; k <= N; ++k) CompareX(k, 1) *= 2;
+  ASSERT_TRUE(CopyEven2ToMemory2());
+  ASSERT_EQ(NPointsInMemory(2), N);
+  for (long k = 1; k <= N; ++k) {
+    ASSERT_EQ(CompareX(k, 2), q[size_t(k - 1)]) << k;
+    ASSERT_EQ(CompareI(k, 2), Even2(k)) << k;
+  }
 }
 
 TEST_F(PairTransformsTest, BenchRefusesMissingMemories) {
