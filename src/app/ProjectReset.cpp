@@ -26,6 +26,8 @@ void ResetProjectState() {
   // made once only.
   PatternWindowLoadValues();
   StructureWindowLoadValues();
+  // The new project's scattering factors are in force: an open structure window shows them.
+  if (ShellServices.ShowScatteringChoice) ShellServices.ShowScatteringChoice();
 }
 
 void ResetProjectVariables() {

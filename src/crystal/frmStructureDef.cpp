@@ -48,6 +48,7 @@
 #include "state/ChartState.h"
 #include "state/PatternState.h"
 #include "state/PictureState.h"
+#include "state/ShellServices.h"
 
 namespace qv {
 
@@ -153,6 +154,10 @@ frmStructureDef::frmStructureDef() {
   BuildMenus();
   ConnectCalculations();
   ConnectScatteringFrame(this);
+  // A new project or a project opened changes the scattering factors in force.
+  ShellServices.ShowScatteringChoice = [] {
+    if (frmStructureDef* w = LoadedInstance<frmStructureDef>()) w->ShowScatteringChoice();
+  };
 
   // Load: no structure counts as complete until it is read or saved.
   StructureWindowLoadValues();

@@ -1002,6 +1002,8 @@ void InstallPendingProject() {
   pendingImage->Install();
   openedNotes = std::move(pendingImage->notes);
   pendingImage.reset();
+  // The project's scattering factors are in force: an open structure window shows them.
+  if (ShellServices.ShowScatteringChoice) ShellServices.ShowScatteringChoice();
   // A project with distributions brings the distribution window back into use.
   if (ChartInUseFlag && ImageFilesHooks.EnableChart) ImageFilesHooks.EnableChart();
   Plat().SetStatusText(StatusPanel::Status, "Status");

@@ -118,6 +118,16 @@ class MarkerWindow : public AllWindowsTest {
     ASSERT_TRUE(GrossExistFlag);
   }
   static QAction* ChartItem(const char* name, int index = -1) { return fChart->MenuEntry(name, index); }
+  // The four-Gaussian parameters of the shipped data folder; the program folder stays.
+  static void LoadFourGaussianTable() {
+    const char* data = std::getenv("QV_TEST_DATA");
+    const std::string drive = Drive_Program, path = Path_Program;
+    Drive_Program.clear();
+    Path_Program = std::string(data ? data : "../../tests/data") + "/../../data/";
+    InitSH();
+    Drive_Program = drive;
+    Path_Program = path;
+  }
   // A random gold marker added from the menu.
   void AddGold() {
     plat.AnswerFile(GoldStructureFile(), 1, "Open");
@@ -676,16 +686,7 @@ TEST_F(MarkerWindow, TemperatureFactorsAskedForAreInTheMarkersIntensities) {
 // even with Weickenmeier - Kohl clicked meanwhile. They took the table of the run and moved
 // by up to 16 % a line.
 TEST_F(MarkerWindow, SiteTemperatureFactorsAndScatteringFactorsStayWithTheMarker) {
-  {
-    // The four-Gaussian parameters of the shipped data folder; the program folder stays.
-    const char* data = std::getenv("QV_TEST_DATA");
-    const std::string drive = Drive_Program, path = Path_Program;
-    Drive_Program.clear();
-    Path_Program = std::string(data ? data : "../../tests/data") + "/../../data/";
-    InitSH();
-    Drive_Program = drive;
-    Path_Program = path;
-  }
+  LoadFourGaussianTable();
   ASSERT_TRUE(ShengHuaLoaded);
   OpenGoldPattern();
   for (auto* location : {&Drive_distribution, &Drive_EDM, &Drive_XRDMarker, &Drive_Pdf, &Drive_PdfIndex,
@@ -772,6 +773,47 @@ TEST_F(MarkerWindow, SiteTemperatureFactorsAndScatteringFactorsStayWithTheMarker
   plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
   RecalculateMarker(1);
   expectBefore(1);
+}
+
+// With the structure window open and left where it is, its scattering-factor options follow
+// every change of the choice in force: a project opened brings the four-Gaussian factors it
+// was saved with, a new project (a new pattern opened) Weickenmeier - Kohl. The window showed
+// the old choice until it was shown or brought forward again.
+TEST_F(MarkerWindow, TheOpenStructureWindowShowsTheScatteringFactorsInForce) {
+  LoadFourGaussianTable();
+  ASSERT_TRUE(ShengHuaLoaded);
+  OpenGoldPattern();
+  ChartItem("mnuStructureNew")->trigger();
+  QPointer<frmStructureDef> sw = LoadedInstance<frmStructureDef>();
+  ASSERT_NE(sw, nullptr);
+  auto click = [](QRadioButton* option) {
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+  };
+  click(sw->OptFangHua);
+  ASSERT_EQ(ScatterFactorChoice, 1);
+  AddGold();
+  ASSERT_EQ(NMarkers, 1);
+  const std::string project = TempDir() + "gold.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  MenuItem(w, "mnuFileSaveWorking")->trigger();
+  click(sw->OptWK);
+  ASSERT_EQ(ScatterFactorChoice, 0);
+
+  plat.AnswerFile(project, 1, "Open");
+  MenuItem(w, "mnuFileOpenWorking")->trigger();
+  ASSERT_EQ(NMarkers, 1);
+  ASSERT_EQ(ScatterFactorChoice, 1);
+  ASSERT_TRUE(sw);
+  EXPECT_TRUE(sw->isVisible());
+  EXPECT_TRUE(sw->OptFangHua->isChecked());
+  EXPECT_FALSE(sw->OptWK->isChecked());
+
+  OpenGoldPattern();
+  ASSERT_EQ(NMarkers, 0);
+  ASSERT_EQ(ScatterFactorChoice, 0);
+  ASSERT_TRUE(sw);
+  EXPECT_TRUE(sw->OptWK->isChecked());
+  EXPECT_FALSE(sw->OptFangHua->isChecked());
 }
 
 }  // namespace
