@@ -62,7 +62,7 @@ LongOperation::LongOperation(const std::string& action, long maximum, std::vecto
   Plat().SetProgress(true, 0, maximum_);
 }
 
-LongOperation::LongOperation(Inside) : maximum_(0), inside_(true) {}
+LongOperation::LongOperation(Inside) : inside_(true), maximum_(0) {}
 
 LongOperation::~LongOperation() {
   if (inside_) return;

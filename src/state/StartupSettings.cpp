@@ -117,7 +117,7 @@ std::vector<StartupKey> MakeKeys() {
   add("DifferentWidthPerStructureFlag", &DifferentWidthPerStructureFlag, F);
   add("DifferentGaussLorentzWidthFlag", &DifferentGaussLorentzWidthFlag, F);
   add("VaryWeigthOfGaussFlag", &VaryWeigthOfGaussFlag, T);
-  keys.push_back({"VaryBKGFlag", "VaryBkgFlag", &VaryBKGFlag, F});
+  keys.push_back({"VaryBKGFlag", "VaryBkgFlag", &VaryBKGFlag, F, {}});
   add("VaryWidthFlag", &VaryWidthFlag, T);
   add("VaryWidthWithFormulaFlag", &VaryWidthWithFormulaFlag, F);
   add("ApplyDWFlag", &ApplyDWFlag, F);

@@ -74,9 +74,11 @@ TEST_F(ShellTest, FirstStartAnsweredNoSaysWhatToDoAndTheQuitDoesNotRepeatIt) {
   ASSERT_NE(create, nullptr);
   EXPECT_EQ(create->text().toStdString(), "Create Default Data Structure (as if the program were used the first time)");
   // The default tree holds every location but the program's own folder, the database too.
-  for (const auto& loc : CheckedLocations())
-    if (loc.Label != std::string("Program files"))
+  for (const auto& loc : CheckedLocations()) {
+    if (loc.Label != std::string("Program files")) {
       EXPECT_EQ((loc.Drive + loc.Path).rfind(home + "/QuorvaneData/", 0), 0u) << loc.Label;
+    }
+  }
 
   // The quit from the main frame: its three questions, not the folder's message again.
   plat.messages.clear();

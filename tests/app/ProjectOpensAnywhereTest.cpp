@@ -100,9 +100,10 @@ TEST_F(ProjectOpensAnywhereTest, AWorkingCopyFolderThatCannotBeWrittenIsReplaced
     EXPECT_EQ(fSAED->Picture1->Rendering().width(), 64);
     EXPECT_TRUE(ChartInUseFlag);
     // Asking whether a folder takes files leaves nothing in it.
-    if (fs::is_directory(c.folder))
+    if (fs::is_directory(c.folder)) {
       for (const auto& e : fs::directory_iterator(c.folder))
         EXPECT_EQ(e.path().filename().string().rfind(".quorvane-", 0), std::string::npos) << e.path();
+    }
   }
   fs::permissions(readOnly, fs::perms::owner_all);
 

@@ -218,7 +218,9 @@ TEST_F(ReplaceWorkQuestionTest, APictureLoadedIntoTheProjectAsksForThePicturesOw
     plat.AnswerFile(RingBmp("into.bmp", 56, 44, 12), 1, "Open");
     Pattern("mnuFileLoadInto");
     EXPECT_EQ(plat.PendingAnswers(), 0u);
-    if (!w.named) EXPECT_FALSE(plat.SawMessage(kSaveProjectQuestion));
+    if (!w.named) {
+      EXPECT_FALSE(plat.SawMessage(kSaveProjectQuestion));
+    }
     EXPECT_EQ(CurrentPictureInfo.InputFile.Name, "into");
     EXPECT_EQ(CurrentPictureInfo.MaskCountA, 0);
     EXPECT_GE(NCompareMemories, 1) << "the project's memories stay";

@@ -238,7 +238,9 @@ TEST_P(SmallWorkspaceTest, EveryWindowOpensInsideTheWorkspace) {
       EXPECT_TRUE(Reachable(window, b, why)) << b->objectName().toStdString() << " " << why;
       ++buttons;
     }
-    if (!qobject_cast<frmDocument*>(window)) EXPECT_GT(buttons, 0);  // a document has none
+    if (!qobject_cast<frmDocument*>(window)) {
+      EXPECT_GT(buttons, 0);  // a document has none
+    }
   }
   // The room stays the same whichever window is in use (with menus or without).
   for (auto [name, window] : windows) {

@@ -294,7 +294,9 @@ TEST_F(ChartControlTest, AnAxisTitleShowsWholeInASmallChart) {
     QApplication::processEvents();
     const double wide = QFontMetricsF(x->labelFont()).horizontalAdvance(text);
     EXPECT_LE(wide, chart.Plot()->width()) << width;
-    if (width == 1400) EXPECT_DOUBLE_EQ(x->labelFont().pointSizeF(), 18);
+    if (width == 1400) {
+      EXPECT_DOUBLE_EQ(x->labelFont().pointSizeF(), 18);
+    }
   }
 }
 

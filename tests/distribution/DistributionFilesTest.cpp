@@ -146,7 +146,9 @@ TEST_F(DistributionFilesTest, SaveNameRules) {
         << c.confirmed;
     EXPECT_EQ(reopen, c.reopen) << c.confirmed;
     ASSERT_EQ(plat.messages.size(), c.message ? 1u : 0u) << c.confirmed;
-    if (c.message && std::string(c.message).find("\r\n") != std::string::npos) EXPECT_EQ(plat.messages[0], c.message);
+    if (c.message && std::string(c.message).find("\r\n") != std::string::npos) {
+      EXPECT_EQ(plat.messages[0], c.message);
+    }
   }
   EXPECT_EQ(Path_distribution, "/e/other/");
 }

@@ -94,7 +94,9 @@ TEST_F(PatternWindowLayoutTest, InTheFrameOfASmallScreenTheWindowHoldsItsPanel) 
   ExpectThePanelReachable("in the frame, with a pattern");
   ASSERT_NE(w->SubWindow(), nullptr);
   EXPECT_TRUE(frame_->Workspace()->viewport()->rect().contains(w->SubWindow()->geometry()));
-  if (w->height() < w->FrPic->height()) EXPECT_TRUE(Down()->isVisible());
+  if (w->height() < w->FrPic->height()) {
+    EXPECT_TRUE(Down()->isVisible());
+  }
 }
 
 // Made lower than its control panel, the window shows a bar beside the panel that scrolls
