@@ -3,12 +3,14 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <algorithm>
+#include <cmath>
 
 #include "app/QtClassicStyle.h"
 
@@ -85,7 +87,10 @@ int CaptionLength(const QPushButton* b) {
   const auto [contents, margin] = RoomOf(b);
   // The frame around the contents, along the caption.
   const int frame = HasVerticalCaption(b) ? b->height() - contents.height() : b->width() - contents.width();
-  return b->fontMetrics().horizontalAdvance(text) + 2 * margin + frame;
+  // The caption's whole advance, its fraction of a pixel rounded up: the style draws and
+  // breaks the caption at its exact advance, so one rounded down could end up on two lines.
+  const double advance = QFontMetricsF(b->font(), b).horizontalAdvance(text);
+  return static_cast<int>(std::ceil(advance - 1e-6)) + 2 * margin + frame;
 }
 
 void ShortenToSteps(QPushButton* const* buttons, int n, bool vertical) {

@@ -3,10 +3,13 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QStringList>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <QStyleOptionButton>
 #include <QVariant>
 
@@ -46,28 +49,63 @@ QStringList WrappedLines(const QFont& font, int width, QString text) {
   return lines;
 }
 
-// Whether the font's lines would lie further apart than its height.
-bool HasLineGap(const QFont& font) { return QFontMetricsF(font).leading() > 0; }
+// The letters the program's texts are written in: printable ASCII and Latin-1 (the
+// captions' "Å", "±" and "·" among them).
+const QString& Letters() {
+  static const QString letters = [] {
+    QString s;
+    for (char16_t c = 0x21; c < 0x7F; ++c) s += QChar(c);
+    for (char16_t c = 0xA1; c <= 0xFF; ++c) s += QChar(c);
+    return s;
+  }();
+  return letters;
+}
+
+// Whether the program draws the font's wrapped lines itself: where they would lie further
+// apart than the line its letters need (a gap between lines, or a descent deeper than any
+// letter reaches).
+bool DrawsOwnLines(const QFont& font, const QPaintDevice* device) {
+  return QFontMetricsF(font, device).leading() > 0 || CaptionLinePitch(font, device) < QFontMetrics(font, device).height();
+}
 
 }  // namespace
 
+int CaptionLinePitch(const QFont& font, const QPaintDevice* device) {
+  const QFontMetrics fm(font, device);
+  const int dpi = device ? device->logicalDpiY() : 0;
+  static QHash<QString, int> known;  // by font and dpi: measuring every letter takes a while
+  const QString key = font.key() + QLatin1Char('@') + QString::number(dpi);
+  if (const auto it = known.constFind(key); it != known.constEnd()) return *it;
+  // A line is drawn from its top with its baseline the ascent below it; below the baseline it
+  // needs only as deep as the deepest letter reaches. Some fonts (Nimbus Sans) declare a
+  // descent deeper than any of these letters: the pixel rows below them stay empty in every
+  // caption, and the lines follow each other without them. The room above the baseline is
+  // kept whole, so that a letter is never cut and lines never touch where the font leaves
+  // headroom above its letters.
+  const double depth = QFontMetricsF(font, device).tightBoundingRect(Letters()).bottom();
+  const int deepest = std::max(0, static_cast<int>(std::ceil(depth - 1e-6)));
+  const int pitch = std::clamp(fm.ascent() + deepest, 1, std::max(1, fm.height()));
+  known.insert(key, pitch);
+  return pitch;
+}
+
 QSize WrappedTextRoom(const QFont& font, int width, const QString& text) {
   const QFontMetrics fm(font);
-  if (!HasLineGap(font)) {
+  if (!DrawsOwnLines(font, nullptr)) {
     const QRect r = fm.boundingRect(QRect(0, 0, std::max(width, 1), 100000), Qt::AlignLeft | Qt::TextWordWrap, text);
     return r.size();
   }
   const QStringList lines = WrappedLines(font, width, text);
   int widest = 0;
   for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
-  return {widest, fm.height() * static_cast<int>(std::max<qsizetype>(lines.size(), 1))};
+  return {widest, CaptionLinePitch(font) * static_cast<int>(std::max<qsizetype>(lines.size(), 1))};
 }
 
 QtClassicStyle::QtClassicStyle() : QProxyStyle() {}
 
 void QtClassicStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& pal, bool enabled,
                                   const QString& text, QPalette::ColorRole textRole) const {
-  if (!(flags & Qt::TextWordWrap) || text.isEmpty() || !HasLineGap(painter->font())) {
+  if (!(flags & Qt::TextWordWrap) || text.isEmpty() || !DrawsOwnLines(painter->font(), painter->device())) {
     QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
     return;
   }
@@ -77,9 +115,10 @@ void QtClassicStyle::drawItemText(QPainter* painter, const QRect& rect, int flag
     QProxyStyle::drawItemText(painter, rect, flags, pal, enabled, text, textRole);
     return;
   }
-  // One line after the other, each the font's height below the last, the block placed in
-  // the rectangle as the alignment asks.
-  const int pitch = painter->fontMetrics().height();
+  // One line after the other, each the line its letters need below the last (no more than
+  // the font's height: CaptionLinePitch), the block placed in the rectangle as the
+  // alignment asks.
+  const int pitch = CaptionLinePitch(painter->font(), painter->device());
   const int total = pitch * static_cast<int>(lines.size());
   int y = rect.top();
   if (flags & Qt::AlignBottom) y = rect.bottom() + 1 - total;

@@ -3,10 +3,12 @@
 // button with the property "verticalCaption" shows its caption turned to read upwards
 // (the narrow buttons of the distribution window's right column).
 //
-// Text wrapped over several lines (labels, button captions) is drawn with its lines the
-// font's height apart, as the classic controls drew them: a font that asks for a gap
-// between lines (Nimbus Sans, Lato; DejaVu Sans asks for none) would otherwise need more
-// room than the layout, drawn for the classic font's lines, gives it.
+// Text wrapped over several lines (labels, button captions) is drawn with its lines as
+// close as the classic controls drew them, one line of letters after the other
+// (CaptionLinePitch): a font that asks for a gap between lines (Nimbus Sans, Lato;
+// DejaVu Sans asks for none), or declares a descent deeper than its letters reach (Nimbus
+// Sans), would otherwise need more room than the layout, drawn for the classic font's
+// lines, gives it.
 #pragma once
 #include <QProxyStyle>
 #include <QRect>
@@ -14,6 +16,7 @@
 #include <QString>
 
 class QFont;
+class QPaintDevice;
 
 class QStyleOptionButton;
 
@@ -28,8 +31,15 @@ class QtClassicStyle final : public QProxyStyle {
                     const QString& text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
 };
 
+// How far apart the program draws the lines of a wrapped text, in pixels of `device` (the
+// screen when none): the font's ascent, and below the baseline as deep as the deepest
+// letter of the program's texts (printable ASCII and Latin-1) reaches; never more than
+// the font's height. For most fonts that is their height; a font whose declared descent
+// reaches below all of those letters (Nimbus Sans) loses the empty rows.
+int CaptionLinePitch(const QFont& font, const QPaintDevice* device = nullptr);
+
 // The room a text takes as the program draws it wrapped at blanks into `width` pixels: its
-// widest line, and its lines at the font's height apart. (A text without access-key marks.)
+// widest line, and its lines CaptionLinePitch apart. (A text without access-key marks.)
 QSize WrappedTextRoom(const QFont& font, int width, const QString& text);
 
 // The program's style, installed on the application at start (and by the tests' main).

@@ -1,7 +1,6 @@
 #include "app/QtLayout.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPointF>
@@ -10,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/QtClassicStyle.h"
 #include "common/Messages.h"
 
 namespace qv {
@@ -41,10 +41,11 @@ double MeasuredScale() {
     const QFontMetricsF m(font);
     const double width = m.horizontalAdvance("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") / 52.0;
     // The classic font's 13 pixels are its whole line, and a caption's lines follow each
-    // other at that pitch. The program draws wrapped lines at the font's height too
-    // (QtClassicStyle: without the gap between lines that some fonts ask for), so that
-    // height is what the 13 pixels become: its whole pixels, as lines are laid.
-    const double line = QFontMetrics(font).height();
+    // other at that pitch. The program draws wrapped lines at the pitch its letters need
+    // (QtClassicStyle: without the gap between lines that some fonts ask for, nor the empty
+    // rows of a descent deeper than every letter), so that pitch is what the 13 pixels
+    // become: its whole pixels, as lines are laid.
+    const double line = CaptionLinePitch(font);
     cached = std::max({dpiScale, width / kClassicCharWidth, line / kClassicCharHeight});
     cachedKey = key;
   }

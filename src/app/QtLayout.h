@@ -16,8 +16,8 @@ namespace qv {
 // number of screen pixels that one such pixel takes here: the screen's logical dpi / 96,
 // or more when the program's font is wider or taller than that font would be at this
 // dpi, so that every caption keeps the room it was drawn with, in as many lines (the
-// program's style draws wrapped lines at the font's height apart, as the classic
-// controls did: QtClassicStyle.h). Every layout length goes through it.
+// program's style draws wrapped lines one line of letters apart, as the classic controls
+// did: CaptionLinePitch in QtClassicStyle.h). Every layout length goes through it.
 inline constexpr double kTwipsPerLayoutPixel = 15;
 double LayoutScale();
 // Twips (and classic pixels) to screen pixels, and back.

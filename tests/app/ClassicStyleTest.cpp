@@ -1,25 +1,29 @@
 // The program's style: a command button's caption too long for one line wraps at its
-// blanks inside the button, and a button marked upright reads its caption upwards.
+// blanks inside the button, a button marked upright reads its caption upwards, and a
+// wrapped text shows every letter whole in the room the layout measures for it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QRect>
+#include <algorithm>
 
 #include "app/QtClassicStyle.h"
+#include "support/TestFonts.h"
 
 namespace qv {
 namespace {
 
-// The rectangle of the caption's ink (dark pixels) in the button as drawn.
-QRect Ink(QPushButton& b) {
+// The rectangle of the caption's ink (pixels darker than `grey`) in the control as drawn.
+QRect Ink(QWidget& b, int grey = 100) {
   QImage shot = b.grab().toImage();
   QRect ink;
   for (int y = 0; y < shot.height(); ++y)
     for (int x = 0; x < shot.width(); ++x)
-      if (qGray(shot.pixel(x, y)) < 100) ink |= QRect(x, y, 1, 1);
+      if (qGray(shot.pixel(x, y)) < grey) ink |= QRect(x, y, 1, 1);
   return ink;
 }
 
@@ -51,6 +55,54 @@ TEST(ClassicStyle, AnUprightButtonReadsUpwards) {
   ASSERT_FALSE(ink.isNull());
   EXPECT_GT(ink.height(), fm.horizontalAdvance(b.text()) * 3 / 4);  // the whole word along the height
   EXPECT_LE(ink.width(), fm.height());                              // one line across the width
+}
+
+// A text wrapped over three lines in a label of exactly the room WrappedTextRoom gives it,
+// in each of the tests' fonts (Nimbus Sans declares a descent below all its letters, and
+// the program draws its lines closer than its height): each line's letters, the deepest
+// reaching ones too, lie within their share of that room, and the label shows the same
+// ink as one with room to spare.
+TEST(ClassicStyle, AWrappedTextShowsWholeInTheRoomMeasuredForIt) {
+  const QString first = QString::fromUtf8("\u00c5gjpqy|"), second = QString::fromUtf8("\u00c9\u00e7[]{}()"),
+                third = QString::fromUtf8("\u00d6\u00fe\u00b5;,Q");
+  const QString text = first + ' ' + second + ' ' + third;
+  for (const qv::test::TestFontSet& set : qv::test::CommittedFontSets()) {
+    if (!*set.folder) continue;  // the wide test font: plain boxes, no letters of a real font
+    SCOPED_TRACE(set.name);
+    const QString family = qv::test::LoadFontSet(set);
+    ASSERT_FALSE(family.isEmpty());
+    QFont font(family);
+    font.setPointSize(9);
+    const QFontMetrics fm(font);
+    // Room for the longest of the three, not for two of them: three lines.
+    const int width = std::max({fm.horizontalAdvance(first), fm.horizontalAdvance(second), fm.horizontalAdvance(third)}) + 2;
+    const QSize room = WrappedTextRoom(font, width, text);
+    const int line = room.height() / 3;
+    EXPECT_EQ(room.height(), 3 * line);
+    EXPECT_GE(line, fm.ascent());
+
+    // Each line alone, drawn from the top of a tall label: its letters end within the line.
+    for (const QString& words : {first, second, third}) {
+      QLabel one(words);
+      one.setFont(font);
+      one.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      one.resize(fm.horizontalAdvance(words) + 10, 3 * fm.height());
+      const QRect ink = Ink(one, 200);  // the letters' faint edges too
+      ASSERT_FALSE(ink.isNull());
+      EXPECT_LT(ink.bottom(), line) << words.toStdString() << ": lines " << line << " pixels apart";
+    }
+
+    QLabel label(text);
+    label.setFont(font);
+    label.setWordWrap(true);
+    label.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label.resize(width, room.height() + 40);
+    const QRect spare = Ink(label, 200);
+    ASSERT_FALSE(spare.isNull());
+    EXPECT_GT(spare.height(), 2 * line);  // three lines
+    label.resize(width, room.height());
+    EXPECT_EQ(Ink(label, 200), spare) << "room " << room.width() << " x " << room.height();
+  }
 }
 
 }  // namespace

@@ -251,6 +251,7 @@ const CodesOwn kCodesOwn[] = {
     {"app/QtLayout.cpp", "fixedScale", "the layout scale a test screen fixes"},
     {"app/QtLayout.cpp", "cachedKey", "the screen the layout scale was measured on"},
     {"app/QtLayout.cpp", "cached", "the layout scale measured"},
+    {"app/QtClassicStyle.cpp", "known", "the line pitch measured for each font"},
     {"app/QtPassInputGate.cpp", "gate", "the input gate while a pass runs"},
     {"app/QtWheelFocus.cpp", "filter", "the wheel filter of the application"},
     {"app/QtShell.cpp", "ending", "the end of the program in progress"},
