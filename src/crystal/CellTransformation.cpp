@@ -75,6 +75,32 @@ double SignedDecRatioNumberFromString(const std::string& text, std::string& warn
   return negative ? -value : value;
 }
 
+double PElementFromString(const std::string& text, std::string& warning, std::string& fraction) {
+  fraction.clear();
+  const double typed = SignedDecRatioNumberFromString(text, warning);
+  if (!warning.empty() || text.find('/') != std::string::npos) return typed;
+  int places = 0;
+  bool decimals = false;
+  for (const char c : text) {
+    if (c == '.' || c == ',') decimals = true;
+    else if (decimals && c >= '0' && c <= '9') ++places;
+  }
+  if (places < 3 || places > 15) return typed;
+  // Half a unit of the last place typed: the fraction rounds to the text.
+  const double precision = 0.5 * std::pow(10.0, -places) * (1 + 1e-9);
+  for (long q = 1; q <= 12; ++q) {
+    const double p = std::nearbyint(typed * static_cast<double>(q));
+    const double value = p / static_cast<double>(q);
+    if (std::fabs(typed - value) > precision) continue;
+    if (std::fabs(typed - value) > 1e-12 * std::max(1.0, std::fabs(value))) {
+      fraction = (p < 0 ? "-" : "") + std::to_string(std::llround(std::fabs(p)));
+      if (q > 1) fraction += "/" + std::to_string(q);
+    }
+    return value;
+  }
+  return typed;
+}
+
 int16_t SignedIntNumberFromString(const std::string& text) {
   ErrorOccurred = false;
   long value = 0;
@@ -456,8 +482,9 @@ std::string PositionLimitText(long long times, long long positions) {
 // they are the |det P| classes of the original lattice over the new one, read off the
 // lower triangular basis of the new lattice (columns of P combined as whole numbers): t_i
 // from 0 to its diagonal element - 1 (entries up to 1000, so that the column operations stay
-// far inside 64 bits). For any other P the images of the axes are followed until they close
-// (a rational P) or pass the position count, since images of several translations may meet.
+// far inside 64 bits). For a Q of whole numbers the original cell alone. For any other P the
+// images of the axes are followed until they close (a rational P) or pass the position count,
+// since images of several translations may meet.
 // Empty when every translation would bring more than `positions` positions of perCell each;
 // `count` is then their number where it is known, else 0.
 std::vector<std::array<long, 3>> LatticeTranslations(const CellTransformation& t, long long positions,
@@ -496,8 +523,16 @@ std::vector<std::array<long, 3>> LatticeTranslations(const CellTransformation& t
         for (long k = 0; k < H[2][2]; ++k) out.push_back({i, j, k});
     return out;
   }
-  // A smaller cell, or one of no whole lattice: the original cell alone.
-  if (std::nearbyint(std::fabs(t.DetP)) <= 1) {
+  // A cell whose lattice holds every translation of the original (Q of whole numbers, as
+  // for a primitive cell of a centred lattice): the original cell alone. Otherwise, even for
+  // a cell smaller than the original, translations of the original bring atoms of their own
+  // (a cell of two lattice points of an R lattice on hexagonal axes needs c as well). A Q
+  // within 1E-3 of whole numbers (a P typed a hair off the lattice) counts as whole; a Q that
+  // is not is a half or a third off.
+  bool qWhole = true;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) qWhole = qWhole && std::fabs(t.Q[i][j] - std::nearbyint(t.Q[i][j])) < 1e-3;
+  if (qWhole) {
     count = 1;
     out.push_back({0, 0, 0});
     return out;

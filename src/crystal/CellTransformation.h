@@ -39,6 +39,14 @@ inline CellTransformation Transformation;
 // whole numbers ("2/3"), with one minus sign anywhere that makes it negative. A refused
 // text gives 0, sets ErrorOccurred and puts the reason into `warning` (empty otherwise).
 double SignedDecRatioNumberFromString(const std::string& text, std::string& warning);
+// Reader of the nine P boxes: SignedDecRatioNumberFromString, and a decimal typed to three
+// places or more that is a fraction of denominator up to 12 rounded to those places (0.6667,
+// -0.3333, 1.3333, 0.333333, 0.667) stands for that fraction, as a user types thirds and sixths:
+// the fraction is returned, and `fraction` gets its text ("2/3", "-1/3", "4/3") where the
+// typed decimal is not the fraction itself. Any other text gives its value as typed and an
+// empty `fraction`: a ratio, a decimal near no such fraction, a decimal of fewer places (the
+// fractions lie more than the typing precision apart from three places on only).
+double PElementFromString(const std::string& text, std::string& warning, std::string& fraction);
 // Index reader of the hkl and pqr boxes: digits and one minus sign anywhere. Anything
 // else, or a value outside 16 bits, beeps, sets ErrorOccurred and gives 0.
 int16_t SignedIntNumberFromString(const std::string& text);
@@ -95,7 +103,7 @@ bool TransformIndices(CellTransformation& t, const std::string (&hkl)[3], const 
 // Builds TransformToStructure from scratch (the new-lattice calculation runs first): every
 // entry of the original, translated by each lattice translation of the original that gives
 // its own lattice point of the new cell (|det P| of them for a P of whole numbers; the
-// original cell alone for a smaller cell), mapped with Q and q into the new cell. Two
+// original cell alone when Q is of whole numbers), mapped with Q and q into the new cell. Two
 // positions closer than kSamePlaceDistance are one place: an image that falls on a place
 // already held by the same site is the same atom, and a place whose summed occupancy would
 // pass 1 refuses the entry. Stored as P 1. False, with nothing stored, when P is singular,

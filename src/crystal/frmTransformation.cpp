@@ -148,7 +148,8 @@ frmTransformation::frmTransformation() {
     for (int j = 0; j < 3; ++j)
       connect(PBox(i, j), &QLineEdit::textChanged, this, [this, i, j] {
         if (!ControlEventsEnabled) return;
-        Transformation.P[i][j] = ReadNumber(PBox(i, j));
+        std::string fraction;  // shown when a command takes P, not while the user types
+        Transformation.P[i][j] = ReadPElement(PBox(i, j), fraction);
         ClearFormForP();
       });
 
@@ -321,6 +322,18 @@ double frmTransformation::ReadNumber(QLineEdit* box) {
   return v;
 }
 
+double frmTransformation::ReadPElement(QLineEdit* box, std::string& fraction) {
+  std::string warning;
+  const double v = PElementFromString(S(box->text()), warning, fraction);
+  if (warning.empty()) {
+    FrmWarn->hide();
+  } else {
+    Label11->setText(Q(warning));
+    FrmWarn->show();
+  }
+  return v;
+}
+
 void frmTransformation::WritePBoxes(const std::string (&boxes)[3][3]) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) PBox(i, j)->setText(Q(boxes[i][j]));
@@ -341,7 +354,15 @@ void frmTransformation::LoadFormFromTransformFromStructure() {
 
 void frmTransformation::GetPfromForm() {
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) Transformation.P[i][j] = ReadNumber(PBox(i, j));
+    for (int j = 0; j < 3; ++j) {
+      std::string fraction;
+      Transformation.P[i][j] = ReadPElement(PBox(i, j), fraction);
+      // A decimal taken as the fraction it stands for shows that fraction.
+      if (!fraction.empty()) {
+        const QuietEvents quiet;
+        PBox(i, j)->setText(Q(fraction));
+      }
+    }
 }
 
 void frmTransformation::ShowNewLatticeParameters() {

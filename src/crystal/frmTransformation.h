@@ -2,6 +2,8 @@
 // proposed from a new c axis), Q = P^-1, the origin shift, and the transformed cell, its
 // indices and its atomic positions. The decisions are in crystal/CellTransformation.h.
 #pragma once
+#include <string>
+
 #include "app/QtChildWindow.h"
 
 class QGroupBox;
@@ -20,7 +22,8 @@ class frmTransformation final : public QtChildWindow {
 
   // Shows TransformFromStructure in the frame "Original system".
   void LoadFormFromTransformFromStructure();
-  // Reads the nine P boxes into the window's P.
+  // Reads the nine P boxes into the window's P; a box whose decimal is taken as the simple
+  // fraction it stands for shows that fraction.
   void GetPfromForm();
   void ShowNewLatticeParameters();
   void ShowTransformToStructureSitesOnForm();
@@ -85,6 +88,8 @@ class frmTransformation final : public QtChildWindow {
   // Writes texts into the nine P boxes row by row (each runs the box's change handling).
   void WritePBoxes(const std::string (&boxes)[3][3]);
   double ReadNumber(QLineEdit* box);
+  // A P box: decimals that stand for simple fractions give those (PElementFromString).
+  double ReadPElement(QLineEdit* box, std::string& fraction);
 };
 
 // "Transform coordinate system" of the structure window: shows the transformation window

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "StructureFixture.h"
+#include "TypedMatrices.h"
 #include "common/CommonState.h"
 #include "crystal/CellTransformation.h"
 #include "crystal/ConversionP1.h"
@@ -209,6 +210,65 @@ TEST_F(CellTransformationTest, NumberReaders) {
     EXPECT_EQ(ErrorOccurred, c.refused) << c.text;
     EXPECT_EQ(plat.beeps, c.refused ? 1 : 0) << c.text;
   }
+}
+
+// A P element typed as a decimal of three places or more that rounds a fraction of
+// denominator up to 12 is that fraction; anything else is taken as typed.
+TEST_F(CellTransformationTest, PElementsTypedAsDecimalsOfSimpleFractions) {
+  struct Case {
+    const char* text;
+    double value;
+    const char* fraction;  // shown in the box, or "" when the text stays
+  };
+  const Case cases[] = {
+      {"0.6667", 2.0 / 3, "2/3"},
+      {"-0.3333", -1.0 / 3, "-1/3"},
+      {"0,3333", 1.0 / 3, "1/3"},
+      {"0.3333-", -1.0 / 3, "-1/3"},
+      {"1.3333", 4.0 / 3, "4/3"},
+      {"-2.6667", -8.0 / 3, "-8/3"},
+      {"0.1667", 1.0 / 6, "1/6"},
+      {"0.8333", 5.0 / 6, "5/6"},
+      {"0.0833", 1.0 / 12, "1/12"},
+      {"0.4167", 5.0 / 12, "5/12"},
+      {"0.1429", 1.0 / 7, "1/7"},
+      {"0.0909", 1.0 / 11, "1/11"},
+      {"0.667", 2.0 / 3, "2/3"},
+      {"0.333333", 1.0 / 3, "1/3"},
+      {"0.33333", 1.0 / 3, "1/3"},  // "Transform to Descartes" writes five places
+      {"0.66667", 2.0 / 3, "2/3"},
+      {"0.66666667", 2.0 / 3, "2/3"},
+      // Decimals that are the fraction itself stay as typed.
+      {"0.2500", 0.25, ""},
+      {"0.125", 0.125, ""},
+      {"1.0000", 1, ""},
+      {"-0.5", -0.5, ""},
+      // Near no such fraction within the places typed: the value as typed.
+      {"0.6660", 0.666, ""},
+      {"0.6670", 0.667, ""},
+      {"0.66668", 0.66668, ""},
+      {"0.0769", 0.0769, ""},  // 1/13
+      {"0.19245", 0.19245, ""},
+      {"2.99999", 2.99999, ""},
+      // Fewer places do not single out a fraction: 0.33 is taken as typed.
+      {"0.33", 0.33, ""},
+      {"0.3", 0.3, ""},
+      // A ratio is exact as typed.
+      {"2/3", 2.0 / 3, ""},
+      {"6667/10000", 0.6667, ""},
+  };
+  for (const Case& c : cases) {
+    std::string warning, fraction = "stale";
+    EXPECT_DOUBLE_EQ(PElementFromString(c.text, warning, fraction), c.value) << c.text;
+    EXPECT_EQ(fraction, c.fraction) << c.text;
+    EXPECT_TRUE(warning.empty()) << c.text;
+  }
+  // A refused text: 0 and its warning, as the plain reader gives.
+  std::string warning, fraction;
+  EXPECT_EQ(PElementFromString("0.6667a", warning, fraction), 0);
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(warning, "Incorrect character. Either a decimal number\nor a ratio of two integers is anticipated");
+  EXPECT_EQ(fraction, "");
 }
 
 TEST_F(CellTransformationTest, ProposalOfPFromANewCAxis) {
@@ -652,6 +712,42 @@ TEST_F(StructureTransformation, CentredCellsEqualGemmi) {
     ++cases;
   }
   EXPECT_EQ(cases, 5);
+  EXPECT_TRUE(plat.messages.empty());
+}
+
+// Hexagonal R structures carried into cells of their lattice with P typed to four or six
+// decimals (0.6667, -0.3333, 1.3333): P read as the boxes read it is the fractions, the cell
+// is gemmi's and every position gemmi's, each image of a site merged into one atom (typed
+// values used as typed left the images about 1E-3 Angstrom apart: three times the atoms).
+// The cell of two lattice points (det P = 2/3) is smaller than the original, yet a Te atom
+// of its ten is brought only by the original translated along c: it held nine.
+TEST_F(StructureTransformation, PTypedToDecimalsGivesTheCellItMeans) {
+  const std::vector<test::TypedMatrixCase> cases = test::ReadTypedMatrixCases();
+  ASSERT_EQ(cases.size(), 3u);
+  for (const test::TypedMatrixCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The orbits of the sites fill the cell as gemmi does.
+    const std::vector<test::Place> cell0 = test::PlacesOf(c.original);
+    ASSERT_EQ(cell0.size(), c.cell0.size());
+    for (size_t i = 0; i < cell0.size(); ++i)
+      for (size_t k = 0; k < 3; ++k) ASSERT_NEAR(cell0[i].second[k], c.cell0[i].second[k], 1e-9) << i << " " << k;
+    Original(c.original);
+    std::array<double, 9> p{};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        std::string warning, fraction;
+        p[static_cast<size_t>(3 * i + j)] = PElementFromString(c.typed[i][j], warning, fraction);
+        EXPECT_EQ(fraction.empty() ? c.typed[i][j] : fraction, c.shown[i][j]);
+      }
+    Transform(p);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(TransformToStructure.aCell(i + 1), c.cell[i], 1e-8) << i;
+    const std::vector<test::Place> got = test::PlacesOf(TransformToStructure);
+    ASSERT_EQ(got.size(), c.expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].first, c.expected[i].first) << i;
+      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[i].second[k], c.expected[i].second[k], 1e-9) << i << " " << k;
+    }
+  }
   EXPECT_TRUE(plat.messages.empty());
 }
 

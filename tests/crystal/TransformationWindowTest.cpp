@@ -11,9 +11,11 @@
 #include <QTest>
 
 #include "StructureFixture.h"
+#include "TypedMatrices.h"
 #include "app/QtLayout.h"
 #include "common/CommonState.h"
 #include "common/LinearAlgebra.h"
+#include "common/NumberText.h"
 #include "crystal/CrystalWindows.h"
 #include "crystal/SpaceGroupSymbols.h"
 #include "crystal/StructureFile.h"
@@ -291,6 +293,74 @@ TEST_F(TransformationWindow, AxesOffTheLatticeAreRefused) {
   EXPECT_TRUE(plat.messages.empty());
   EXPECT_EQ(tw->LstEquiposNew->count(), 6);
   EXPECT_EQ(Text("LblNLatticePoints"), "6");
+}
+
+// P typed in the boxes to four or six decimals (0.6667 for 2/3, 1.3333 for 4/3), as anyone types
+// the rhombohedral cell of a hexagonal R structure, is the matrix of fractions it stands for on
+// every road: "Transform coodinates" fills gemmi's cell with gemmi's atoms (the images of a site
+// one atom, where they stood apart as three), the boxes show the fractions, "Calculate new
+// lattice parameters" gives gemmi's cell, and "Transform indices" carries (0 0 3) and [0 0 2]
+// with their spacing and length. A decimal near no fraction is used as typed: the new axis is
+// then no lattice vector and refused.
+TEST_F(TransformationWindow, PTypedToDecimalsGivesTheCellItMeans) {
+  auto type = [](QLineEdit* box, const std::string& text) {
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, Q(text));
+  };
+  InstallSpaceGroupServices();  // as the program's start does: a structure file's sites are settled
+  const std::vector<test::TypedMatrixCase> cases = test::ReadTypedMatrixCases();
+  ASSERT_EQ(cases.size(), 3u);
+  for (const test::TypedMatrixCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    UnloadInstance<frmTransformation>();
+    Open(c.original);
+    ASSERT_EQ(tw->LstEquipos->count(), c.original.NPositions);
+    std::string typed, shown;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        QLineEdit* box = i == 0 ? tw->TxtPCol1[j] : i == 1 ? tw->TxtPCol2[j] : tw->TxtPCol3[j];
+        type(box, c.typed[i][j]);
+        typed += c.typed[i][j] + (j < 2 ? " " : "; ");
+        shown += c.shown[i][j] + (j < 2 ? " " : "; ");
+      }
+    ASSERT_EQ(PColumns(), typed);
+    std::string lattice[6];
+    for (int i = 0; i < 6; ++i) lattice[i] = FormatNumber(c.cell[i], i < 3 ? "##0.0000" : "##0.00");
+
+    QTest::mouseClick(tw->CmdTransformUnitCell, Qt::LeftButton);
+    EXPECT_TRUE(plat.messages.empty());
+    EXPECT_EQ(tw->LstEquiposNew->count(), static_cast<int>(c.expected.size()));
+    EXPECT_EQ(PColumns(), shown);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Text(("TxtLattice_" + std::to_string(i)).c_str()), lattice[i]) << i;
+    const std::vector<test::Place> got = test::PlacesOf(TransformToStructure);
+    ASSERT_EQ(got.size(), c.expected.size());
+    for (size_t i = 0; i < got.size(); ++i)
+      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[i].second[k], c.expected[i].second[k], 1e-9) << i << " " << k;
+
+    QTest::mouseClick(tw->CmdCalculateNewLatticePar, Qt::LeftButton);
+    EXPECT_EQ(PColumns(), shown);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Text(("TxtLattice_" + std::to_string(i)).c_str()), lattice[i]) << i;
+
+    for (int i = 0; i < 3; ++i) {
+      type(tw->TxtOriginalhk[i], i == 2 ? "3" : "0");
+      type(tw->TxtOriginalpqr[i], i == 2 ? "2" : "0");
+    }
+    QTest::mouseClick(tw->CmdTransformIndices, Qt::LeftButton);
+    EXPECT_TRUE(plat.messages.empty());
+    EXPECT_EQ(Text("LbldTransformTo"), Text("LbldTranformFrom"));
+    EXPECT_EQ(Text("LblHStartTransformTo"), Text("LblHStarTransformFrom"));
+    EXPECT_EQ(Text("LblTransformedlhkl_0"), "1");
+    EXPECT_EQ(Text("LblTransformedpqr_0"), "2");
+  }
+
+  // Near no fraction within the places typed: used as typed, and a' is off the lattice.
+  type(tw->TxtPCol1[0], "0.6660");
+  plat.AnswerMsgBox(MsgResult::OK, "is not a lattice vector");
+  QTest::mouseClick(tw->CmdTransformUnitCell, Qt::LeftButton);
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(plat.messages[0].rfind("The new axis a' = [0.666 ", 0), 0u) << plat.messages[0];
+  EXPECT_EQ(Text("TxtPCol1_0"), "0.6660");
+  EXPECT_EQ(tw->LstEquiposNew->count(), 0);
 }
 
 TEST_F(TransformationWindow, GoesWithTheStructureWindow) {
