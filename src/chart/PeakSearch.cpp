@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chart/CurveCatalogue.h"
 #include "common/Messages.h"
@@ -162,6 +163,35 @@ void SearchOnce() {
 
 }  // namespace
 
+bool SearchedDistributionExists(const std::string& kind) {
+  const std::pair<const char*, const bool*> flags[] = {
+      {"Gross from Corrected", &GrossFromCorrectedExistFlag},
+      {"Gross Above Average", &GrossAboveAverageExistFlag},
+      {"Net", &NetExistFlag},
+      {"Net Above Average", &NetAboveAverageExistFlag},
+      {"Maximal Values Along Rings", &MaxOfRingExistFlag},
+      {"Minimal Values Along Rings", &MinOfRingExistFlag},
+      {"Gross Integral", &GrossIntegralExistFlag},
+      {"Gross from Corrected Integral", &GrossFromCorrectedIntegralExistFlag}};
+  for (const auto& [name, flag] : flags)
+    if (kind == name) return *flag;
+  return GrossExistFlag;
+}
+
+std::string PeakSearchRefusal(const std::string& kind) {
+  if (SearchedDistributionExists(kind)) return {};
+  std::string how;
+  if (kind == "Gross from Corrected")
+    how = " It is calculated from a corrected pattern (a mask applied, a filter or the background correction) with "
+          "menu 'Process' 'Calculate Gross Distribution from Corrected Pattern'.";
+  else if (kind == "Gross" || kind.empty())
+    how = " It is calculated by an integration of the pattern (menu 'Process' 'Calculate Distribution' of the "
+          "pattern window).";
+  return "There are no peaks to search in \"" + (kind.empty() ? std::string("Gross") : kind) +
+         "\": this distribution has not been calculated." + how +
+         " Choose another distribution in the list, or calculate this one first.";
+}
+
 int16_t NormalisedPeakWidth(long requested) {
   long w = std::clamp(requested, 3L, 49L);
   if (w % 2 == 0) w = w + 1 > 49 ? w - 1 : w + 1;
@@ -176,6 +206,19 @@ std::vector<double> PeakSearchKernel(int16_t width) {
 
 void FindPeak() {
   try {
+    if (!SearchedDistributionExists(PeakSearchedDistr)) {
+      if (GrossExistFlag) {
+        // The distribution in hand is searched: the one chosen is not there (an integration
+        // has just made every distribution anew).
+        PeakSearchedDistr = "Gross";
+      } else {
+        MsgBox(PeakSearchRefusal(PeakSearchedDistr));
+        IdentifiedPeakCount = 0;
+        NPeaksInTable = 0;
+        Plat().SetStatusText(StatusPanel::Status, "Status");
+        return;
+      }
+    }
     SearchOnce();
     OrderIdentifiedPeaks();
     RefreshShowCheckBoxes();

@@ -17,13 +17,24 @@ int16_t NormalisedPeakWidth(long requested);
 // The zero-sum kernel of width W: W cells of -0.5, W of +1, W of -0.5.
 std::vector<double> PeakSearchKernel(int16_t width);
 
+// Whether the distribution of that name (a choice of the peak-search dialog) has been
+// calculated, so that there is something to search; an unknown name stands for "Gross".
+bool SearchedDistributionExists(const std::string& kind);
+// Why that distribution cannot be searched, in the user's words and naming it (empty when
+// it can): it has not been calculated.
+std::string PeakSearchRefusal(const std::string& kind);
+
 // Searches PeakSearchedDistr over channels h + 1 .. UpperChannel - h (h = (3W - 1) / 2, W the
 // normalised PeakWidthInt, noise level FilterSigmaMultiplier): fills PeakTable / PeakHeights /
 // IdentifiedPeakCount / PeakMaxIntensity, ValleyTable / ValleyHeights / NPeaksInTable, the
 // curves Filtered, SigmaOfFiltered, FirstDifference on the searched channels and their
 // maxima, then sorts the peaks and refreshes the Show check boxes. More than 6860 peaks: a
-// message, the first 6860 kept. A run-time failure (a pixel count of 0) shows
-// "Error in FindPeak: ..." and leaves what was written; ErrorOccurred is not set.
+// message, the first 6860 kept. A distribution chosen that has not been calculated (the one
+// of the corrected pattern after an integration, which makes it anew) is not searched: the
+// searches that follow an integration or prepare the fit take the gross distribution in hand
+// (PeakSearchedDistr becomes "Gross"); without one, PeakSearchRefusal is shown and the tables
+// are left empty. A run-time failure shows "Error in FindPeak: ..." and leaves what was
+// written; ErrorOccurred is not set.
 void FindPeak();
 
 // Sorts the peak table by position, each peak's three cells and heights together.

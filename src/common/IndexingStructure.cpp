@@ -30,6 +30,13 @@ std::string CellProblem(const FixedVec<double, 6>& lattice) {
     if (!(lattice(i) > 0))
       return std::string("The lattice parameter ") + kNames[i - 1] + " = " + NumText(lattice(i)) +
              " is no length: a, b and c must be above 0 Angstrom.";
+  // Beyond these no crystal has its cell, and the metric of the cell (the squares and
+  // products of the edges) would no longer be a number.
+  for (int i = 1; i <= 3; ++i)
+    if (lattice(i) < kShortestCellEdge || lattice(i) > kLongestCellEdge)
+      return std::string("The lattice parameter ") + kNames[i - 1] + " = " + NumText(lattice(i)) +
+             " Angstrom is no edge of a unit cell: a, b and c lie between " + NumText(kShortestCellEdge) + " and " +
+             NumText(kLongestCellEdge) + " Angstrom.";
   for (int i = 4; i <= 6; ++i)
     if (!(lattice(i) > 0 && lattice(i) < 180))
       return std::string("The cell angle ") + kNames[i - 1] + " = " + NumText(lattice(i)) +

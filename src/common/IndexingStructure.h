@@ -32,11 +32,16 @@ void InitIndexingStructure(IndexingStructure& s);
 // Checks Lattice, computes MetricG and InvMetricG, then the reciprocal cell.
 void CalcMetricMatrixSingle(IndexingStructure& s);
 
+// The edges a unit cell may have [Å]: far beyond any crystal's on both sides, and near enough
+// for the squares and products of the metric to stay numbers.
+inline constexpr double kShortestCellEdge = 0.01, kLongestCellEdge = 1e4;
+
 // Why the six values a, b, c [Å], alpha, beta, gamma [degrees] (Lattice order, from 1)
 // describe no unit cell, naming the value; empty for a possible cell. A length must be above
-// 0, an angle above 0 and below 180 degrees, and the three angles must close a cell (each
-// smaller than the sum of the other two, all three below 360 degrees) with some volume
-// left: angles that flatten it (alpha = 0.0001 with right angles beside it) are refused.
+// 0 and lie between kShortestCellEdge and kLongestCellEdge, an angle above 0 and below 180
+// degrees, and the three angles must close a cell (each smaller than the sum of the other
+// two, all three below 360 degrees) with some volume left: angles that flatten it (alpha =
+// 0.0001 with right angles beside it) are refused.
 std::string CellProblem(const FixedVec<double, 6>& lattice);
 
 // The metric tensor G of the cell a, b, c [Å], alpha, beta, gamma [degrees] and its inverse

@@ -1,5 +1,6 @@
 #include "distribution/DistributionFiles.h"
 
+#include <cctype>
 #include <cmath>
 #include <exception>
 #include <sstream>
@@ -171,6 +172,28 @@ const std::string& DataLine(const std::vector<std::string>& lines, size_t index)
 }
 
 void ShowNotAccepted(const std::string& message) { MsgBox(message); }
+
+// A file whose first line begins neither a distribution file nor an X-ray scan: the file named
+// whole, how it begins, and what a compare memory loads.
+std::string NotADistributionFileText(const std::string& file, const std::string& firstLine) {
+  constexpr size_t kShown = 40;
+  std::string begins;
+  for (char c : firstLine.substr(0, kShown)) begins += static_cast<unsigned char>(c) < 32 ? ' ' : c;
+  if (firstLine.size() > kShown) begins += " ...";
+  std::string drive, path, bare, ext, cls;
+  ParseName(file, drive, path, bare, ext, cls);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool chi = ext == ".chi";
+  return "File : " + file + kCrLf + "It is not a Quorvane distribution file: it begins with \"" + begins + "\"." +
+         kCrLf +
+         "A compare memory loads the distribution files Quorvane saves (menu 'File' 'Save Distribution Data'), "
+         "which begin with \"[Quorvane_V\", and X-ray scans, which begin with \"[Source = XRD]\"." +
+         (chi ? kCrLf + std::string("A .chi file (menu 'File' 'Save Distribution from Memory-1 in .chi format') is "
+                                    "written for other programs and is not read back: load the distribution's own "
+                                    "file.")
+              : std::string()) +
+         kCrLf + "=> Disregard file.";
+}
 
 // A line whose numbers read but whose converted values leave the range of a double (an angle
 // beyond the float range, a huge X on the 1/Angstrom axis): the file is refused by that line,
@@ -449,7 +472,7 @@ bool ReadDistributionFileItems(const std::string& file, StoredDistribution& out)
   const std::string firstText = HeaderText(first);
   if (StartsWith(firstText, "[Source = XRD]")) return ReadXrdFile(file, lines, out);
   if (!StartsWith(firstText, "[Quorvane_V")) {
-    ShowNotAccepted(firstText.substr(0, std::string("[Quorvane_V").size()) + kCrLf + "It is not a Quorvane file");
+    ShowNotAccepted(NotADistributionFileText(file, first));
     return false;
   }
   size_t k = 4;  // lines 2 to 4 are read past

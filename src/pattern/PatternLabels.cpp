@@ -46,4 +46,10 @@ std::optional<float> IndexFontSizeAnswer(const std::optional<std::string>& answe
   return static_cast<float>(*v);
 }
 
+std::string LabelFontSizeRefusal(const std::string& answer, bool index) {
+  return "\"" + answer + "\" is no font size for the labels: " +
+         (index ? "give a size above 0 and up to 1000 points." : "give a size from 1 to 32767 points.") +
+         " The labels keep the size they have.";
+}
+
 }  // namespace qv

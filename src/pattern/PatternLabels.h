@@ -44,5 +44,9 @@ std::string ManualDirectionCaption(float u, float v, float w);
 // nothing for a cancelled, empty or non-numeric answer, or a size that is not positive.
 std::optional<int16_t> LabelFontSizeAnswer(const std::optional<std::string>& answer);
 std::optional<float> IndexFontSizeAnswer(const std::optional<std::string>& answer);
+// What the user is told of an answer that is no size of the labels (for the index labels
+// with `index`), naming it and the sizes that are; a cancelled or empty answer is no
+// refusal: the size stays as it is without a word.
+std::string LabelFontSizeRefusal(const std::string& answer, bool index = false);
 
 }  // namespace qv

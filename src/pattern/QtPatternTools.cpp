@@ -295,12 +295,18 @@ class PatternToolsUi final : public QObject {
     EnableMenu("mnuEditDeleteLabels", true);
   }
 
-  // Returns false when the answer was not a size.
+  // Returns false when the size was not changed: the box cancelled or left empty, or an
+  // answer that is no size (told in the user's words).
   bool SizeLabels() {
     LabelFontFromElementZero(LblManual[0]);
-    const auto size = LabelFontSizeAnswer(
-        Plat().InputBox("Set new FontSize for Labels", "Present FontSize=" + std::to_string(LabelFontSize), ""));
-    if (!size) Raise(ErrTypeMismatch);
+    const auto answer =
+        Plat().InputBox("Set new FontSize for Labels", "Present FontSize=" + std::to_string(LabelFontSize), "");
+    if (!answer || answer->find_first_not_of(" \t") == std::string::npos) return false;
+    const auto size = LabelFontSizeAnswer(answer);
+    if (!size) {
+      MsgBox(LabelFontSizeRefusal(*answer));
+      return false;
+    }
     LabelFontSize = *size;
     for (int i = 0; i < ManualLabelCount; ++i) SetFontSize(LblManual[static_cast<size_t>(i)], LabelFontSize);
     return true;
@@ -310,9 +316,13 @@ class PatternToolsUi final : public QObject {
 
   void LblIndex_Click() {
     const float present = static_cast<float>(LblIndex[0]->font().pointSizeF());
-    const auto size = IndexFontSizeAnswer(
-        Plat().InputBox("Set new FontSize for Labels", "Present FontSize=" + NumText(present), ""));
-    if (!size) Raise(ErrTypeMismatch);
+    const auto answer = Plat().InputBox("Set new FontSize for Labels", "Present FontSize=" + NumText(present), "");
+    if (!answer || answer->find_first_not_of(" \t") == std::string::npos) return;
+    const auto size = IndexFontSizeAnswer(answer);
+    if (!size) {
+      MsgBox(LabelFontSizeRefusal(*answer, true));
+      return;
+    }
     for (QLabel* l : LblIndex) SetFontSize(l, *size);
   }
 
@@ -585,8 +595,7 @@ void BuildEntries(FrmSAED* w) {
           [] { Caught("mnuEditAddLabel_Click", [] { Ui()->AddManualLabel(); }); });
   Connect(Entry(w, edit, "mnuSizeManualLabel", "Size  Labels"), [] {
     Caught("mnuSizeManualLabel_Click", [] {
-      Ui()->SizeLabels();
-      W()->ReDrawSAED();
+      if (Ui()->SizeLabels()) W()->ReDrawSAED();
     });
   });
   Connect(Entry(w, edit, "mnuEditMoveManualLabel", "Move Manual Label", true),

@@ -187,6 +187,16 @@ void frmFilter::Form_Load() {
 
 void frmFilter::CmdSearch_Click() {
   if (!InputsInRange(*this)) return;
+  // A distribution that has not been calculated ("Gross from Corrected" without a corrected
+  // pattern integrated) is refused with the dialog open: another can be chosen.
+  {
+    const int row = LstBasedOn->currentRow();
+    const std::string kind = row >= 0 ? LstBasedOn->item(row)->text().toStdString() : "Gross";
+    if (const std::string refusal = PeakSearchRefusal(kind); !refusal.empty()) {
+      MsgBox(refusal);
+      return;
+    }
+  }
   // The new peaks are drawn before the peak list and the report take them: a "Cancel" while
   // the chart is built leaves the peaks, the valleys, the filtered curves, the peak list, the
   // report and the chart (with its table) as they were before the search.

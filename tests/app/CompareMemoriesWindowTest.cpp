@@ -142,6 +142,18 @@ TEST_F(CompareMemoriesWindowTest, CopySaveLoadExportAndDelete) {
     while (std::getline(in, line)) ++count;
     EXPECT_EQ(count, NPointsInMemory(1) + 2);
   }
+  // It is written for other programs: loaded into the next memory, it is refused naming the
+  // file whole and what a memory loads, and no memory changes.
+  plat.messages.clear();
+  plat.AnswerFile(chi, 1, "Open ... ");
+  plat.AnswerMsgBox(MsgResult::OK, "File : " + chi + "\r\nIt is not a Quorvane distribution file");
+  Item("mnuFileLoadToIndividualMemory", 3)->trigger();
+  EXPECT_EQ(NCompareMemories, 2);
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_NE(plat.messages[0].find("A .chi file (menu 'File' 'Save Distribution from Memory-1 in .chi format') is "
+                                  "written for other programs"),
+            std::string::npos)
+      << plat.messages[0];
 
   // Compare > Delete Compare Memory > Memory 1: memory 2 moves down.
   Item("mnuCompareDeleteIndividual", 1)->trigger();

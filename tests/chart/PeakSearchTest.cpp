@@ -28,6 +28,8 @@ class PeakSearchTest : public ScriptedTest {
     Filtered.Erase();
     SigmaOfFiltered.Erase();
     FirstDifference.Erase();
+    GrossExistFlag = true;  // the distribution searched has been calculated
+    GrossFromCorrectedExistFlag = false;
     for (long i = 1; i <= Rdim; ++i) {
       GrossNPoints(i) = static_cast<int32_t>(6 * i + 10);  // pixels on ring i
       Gross(i) = 200 - 0.2 * i;                              // sloping background
@@ -146,6 +148,33 @@ TEST_F(PeakSearchTest, APixelCountOfZeroEndsTheSearchWithAMessage) {
   plat.AnswerMsgBox(MsgResult::OK, "Error in FindPeak: 11 : Division by zero Inform Program Developer!");
   FindPeak();
   EXPECT_FALSE(ErrorOccurred);
+}
+
+// A distribution chosen that has not been calculated is not searched: the distribution in
+// hand is, when there is one (the search after an integration); otherwise the user is told
+// which distribution is missing, and no peak or valley is left in the tables.
+TEST_F(PeakSearchTest, ADistributionNotCalculatedIsNotSearched) {
+  AddGaussian(300, 80, 4);
+  GrossFromCorrectedNPoints.ReDim(1, Rdim);  // all 0: dividing by them failed
+  GrossFromCorrected.ReDim(1, Rdim);
+  PeakSearchedDistr = "Gross from Corrected";
+  FindPeak();
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  EXPECT_EQ(PeakSearchedDistr, "Gross");
+  ASSERT_EQ(IdentifiedPeakCount, 1);
+  EXPECT_NEAR(PeakTable(2), 300, 1);
+
+  GrossExistFlag = false;
+  PeakSearchedDistr = "Gross from Corrected";
+  plat.AnswerMsgBox(MsgResult::OK, PeakSearchRefusal("Gross from Corrected"));
+  FindPeak();
+  EXPECT_EQ(IdentifiedPeakCount, 0);
+  EXPECT_EQ(NPeaksInTable, 0);
+  EXPECT_EQ(PeakSearchRefusal("Gross").rfind("There are no peaks to search in \"Gross\": this distribution has not "
+                                            "been calculated. It is calculated by an integration of the pattern", 0),
+            0u);
+  GrossExistFlag = true;
+  EXPECT_EQ(PeakSearchRefusal("Gross"), "");
 }
 
 TEST_F(PeakSearchTest, ARangeTooShortGivesNothing) {

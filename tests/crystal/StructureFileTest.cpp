@@ -206,6 +206,14 @@ TEST_F(StructureFile, RefusedFilesLeaveTheStructureAlone) {
        refused + "The lattice parameter a = -5 is no length: a, b and c must be above 0 Angstrom." + todo},
       {"zero edge", head + "0,5,6,90,90,90\r\n" + group + "1\r\n" + site,
        refused + "The lattice parameter a = 0 is no length: a, b and c must be above 0 Angstrom." + todo},
+      // Edges no crystal has, whose metric is no number (a cubic cell of 1e300 Angstrom made
+      // the inversion of the metric fail).
+      {"cubic cell of 1e300 Angstrom", cubic + "1E+300,1E+300,1E+300,90,90,90\r\n225,\"F m -3 m\"\r\n0\r\n",
+       refused + "The lattice parameter a = 1E+300 Angstrom is no edge of a unit cell: a, b and c lie between 0.01 "
+                 "and 10000 Angstrom." + todo},
+      {"edge of 1e-300 Angstrom", head + "4,1E-300,6,90,90,90\r\n" + group + "1\r\n" + site,
+       refused + "The lattice parameter b = 1E-300 Angstrom is no edge of a unit cell: a, b and c lie between 0.01 "
+                 "and 10000 Angstrom." + todo},
       {"zero angle", head + "4,5,6,0,90,90\r\n" + group + "1\r\n" + site,
        refused + "The cell angle alpha = 0 degrees is refused: alpha, beta and gamma must lie above 0 and below 180 "
                  "degrees." + todo},

@@ -112,6 +112,9 @@ TEST_F(StructureMenu, AStructureWhoseCellCannotExistIsRefusedNamingTheFileAndThe
            todo},
       {"6,\"Cubic\"\r\n-5,-5,-5,90,90,90\r\n225,\"F m -3 m\"",
        refused + "The lattice parameter a = -5 is no length: a, b and c must be above 0 Angstrom." + todo},
+      {"6,\"Cubic\"\r\n1E+300,1E+300,1E+300,90,90,90\r\n225,\"F m -3 m\"",
+       refused + "The lattice parameter a = 1E+300 Angstrom is no edge of a unit cell: a, b and c lie between 0.01 "
+                 "and 10000 Angstrom." + todo},
       {"6,\"Cubic\"\r\n4,4,4,NaN,90,90\r\n225,\"F m -3 m\"",
        refused + "The cell parameter alpha is not a number: \"NaN\"." + todo},
       {"8,\"Cubic\"\r\n4,4,4,90,90,90\r\n225,\"F m -3 m\"",

@@ -181,10 +181,23 @@ TEST_F(DistributionFilesTest, RefusedAndDamagedFilesChangeNoMemory) {
   struct Case {
     const char* what;
     std::string text;
-    const char* message;
+    std::string message;  // the message contains it
+    const char* name = "bad.dat";
   };
+  // A file of another program is named whole, with how it begins and what loads here; a .chi
+  // file (which this program writes for others) is told so.
+  const std::string loads =
+      "\r\nA compare memory loads the distribution files Quorvane saves (menu 'File' 'Save Distribution Data'), which "
+      "begin with \"[Quorvane_V\", and X-ray scans, which begin with \"[Source = XRD]\".";
   const Case cases[] = {
-      {"not ours", "Hello\r\n", "ello\r\nIt is not a Quorvane file"},
+      {"not ours", "Hello\r\n",
+       "File : " + TempDir() + "bad.dat\r\nIt is not a Quorvane distribution file: it begins with \"Hello\"." + loads +
+           "\r\n=> Disregard file."},
+      {"a .chi file", "can.chi\r\n#### start data\r\nQ[1/nm] Counts Std-dev\r\n1 2 3\r\n",
+       "File : " + TempDir() + "can.chi\r\nIt is not a Quorvane distribution file: it begins with \"can.chi\"." + loads +
+           "\r\nA .chi file (menu 'File' 'Save Distribution from Memory-1 in .chi format') is written for other "
+           "programs and is not read back: load the distribution's own file.\r\n=> Disregard file.",
+       "can.chi"},
       {"four columns", head + "\"[Number of columns = 4]\"\r\n", "Unexpected number of data columns. => Disregard file."},
       {"truncated", head + "\"[Number of columns = 3]\"\r\n\"[Number of lines = 5 ]\"\r\n\"t\"\r\n1,2,3\r\n4,5,6\r\n",
        "The file ends before the last of its points.\r\n=> Disregard file."},
@@ -205,7 +218,7 @@ TEST_F(DistributionFilesTest, RefusedAndDamagedFilesChangeNoMemory) {
        "Invalid scan"},
   };
   for (const Case& c : cases) {
-    const std::string file = TempDir() + "bad.dat";
+    const std::string file = TempDir() + c.name;
     Write(file, c.text);
     for (int16_t m : {1, 3}) {  // over a memory in use and into the next one
       if (std::string(c.what) == "pixels") plat.AnswerMsgBox(MsgResult::OK, "Unexpected X-axis type");

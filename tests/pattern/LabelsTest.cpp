@@ -185,5 +185,85 @@ TEST_F(LabelLookTest, LabelsAreDrawnAsChosenWhateverTheBoxTakes) {
   }
 }
 
+// "Size  Labels" of the Edit menu, and a click on a manual or on an index label, ask for a
+// font size: a Cancel or an empty answer changes nothing without a word; an answer that is no
+// size is refused in the user's words, naming it and the sizes that are, and changes nothing;
+// a size is taken.
+TEST_F(LabelLookTest, TheLabelSizeBoxRefusesWhatIsNoSizeInTheUsersWords) {
+  OpenFromFileMenu(WriteRingBmp());
+  plat.AnswerInput(std::string("Ag (111)"), "Label=");
+  MenuItem(w, "mnuEditAddLabel")->trigger();
+  auto* manual = w->Picture1->findChild<QLabel*>("LblManual_0");
+  ASSERT_NE(manual, nullptr);
+  plat.AnswerInput(std::string("10"), "Set new FontSize for Labels");
+  MenuItem(w, "mnuSizeManualLabel")->trigger();
+  ASSERT_EQ(LabelFontSize, 10);
+  const auto SetFontSize = [](QLabel* l, double size) {
+    QFont f = l->font();
+    f.setPointSizeF(size);
+    l->setFont(f);
+  };
+  const std::string keep = " The labels keep the size they have.";
+  // The messages told, the question of the size box aside.
+  const auto Told = [this] {
+    std::vector<std::string> told;
+    for (const std::string& m : plat.messages)
+      if (m != "Set new FontSize for Labels") told.push_back(m);
+    return told;
+  };
+  struct Case {
+    std::optional<std::string> answer;
+    std::string message;  // empty: none
+    int size;             // LabelFontSize after it
+  };
+  const Case cases[] = {
+      {std::nullopt, "", 10},
+      {std::string(""), "", 10},
+      {std::string("-5"), "\"-5\" is no font size for the labels: give a size from 1 to 32767 points." + keep, 10},
+      {std::string("abc"), "\"abc\" is no font size for the labels: give a size from 1 to 32767 points." + keep, 10},
+      {std::string("0"), "\"0\" is no font size for the labels: give a size from 1 to 32767 points." + keep, 10},
+      {std::string("14"), "", 14},
+  };
+  for (const bool click : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE((click ? "a click on the label, " : "the menu, ") + c.answer.value_or("Cancel"));
+      plat.messages.clear();
+      LabelFontSize = 10;
+      SetFontSize(manual, 10);
+      plat.AnswerInput(c.answer, "Set new FontSize for Labels");
+      if (!c.message.empty()) plat.AnswerMsgBox(MsgResult::OK, c.message);
+      if (click)
+        QTest::mouseClick(manual, Qt::LeftButton);
+      else
+        MenuItem(w, "mnuSizeManualLabel")->trigger();
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_EQ(Told(), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+      EXPECT_EQ(LabelFontSize, c.size);
+      EXPECT_EQ(manual->font().pointSizeF(), c.size);
+    }
+  }
+
+  // An index label: sizes above 0 up to 1000 points.
+  auto* index = w->Picture1->findChild<QLabel*>("LblIndex_0");
+  ASSERT_NE(index, nullptr);
+  index->setText("Ag (111)");
+  index->show();
+  SetFontSize(index, 10);
+  plat.messages.clear();
+  plat.AnswerInput(std::string("2000"), "Set new FontSize for Labels");
+  plat.AnswerMsgBox(MsgResult::OK, "\"2000\" is no font size for the labels: give a size above 0 and up to 1000 "
+                                   "points." + keep);
+  QTest::mouseClick(index, Qt::LeftButton);
+  EXPECT_EQ(Told().size(), 1u);
+  EXPECT_EQ(index->font().pointSizeF(), 10);
+  plat.AnswerInput(std::nullopt, "Set new FontSize for Labels");
+  QTest::mouseClick(index, Qt::LeftButton);
+  EXPECT_EQ(index->font().pointSizeF(), 10);
+  plat.AnswerInput(std::string("9.5"), "Set new FontSize for Labels");
+  QTest::mouseClick(index, Qt::LeftButton);
+  EXPECT_EQ(index->font().pointSizeF(), 9.5);
+  EXPECT_EQ(Told().size(), 1u);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QtTest/QTest>
 #include <cmath>
 #include <fstream>
 
@@ -18,6 +19,7 @@
 #include "app/frmDocument.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartWindows.h"
+#include "chart/PeakSearch.h"
 #include "chart/frmChart.h"
 #include "common/PatternGeometry.h"
 #include "pattern/PatternWindowFixture.h"
@@ -190,6 +192,50 @@ TEST_F(PeakWindow, ADialogKindThatNoLongerExistsFallsBackToGross) {
   f->CmdCancelSearch->click();
   EXPECT_EQ(PeakSearchedDistr, "Gross from Corrected");
   EXPECT_EQ(LoadedInstance<frmFilter>(), nullptr);
+}
+
+// "Gross from Corrected" chosen without a corrected pattern integrated: the search is refused
+// in the user's words, naming the distribution and how it is made, the dialog stays open and
+// the peaks are those found before. An integration made while it is the kind chosen searches
+// the distribution it has just made, without a word.
+TEST_F(PeakWindow, ADistributionNotCalculatedIsRefusedInTheUsersWords) {
+  OpenGoldPattern();
+  frmFilter* f = OpenDialog();
+  ASSERT_NE(f, nullptr);
+  f->CmdSearch->click();
+  ASSERT_GT(IdentifiedPeakCount, 0);
+  const auto peaks = PeakTable.Vector();
+  const int found = IdentifiedPeakCount;
+  ASSERT_FALSE(GrossFromCorrectedExistFlag);
+
+  f = OpenDialog();
+  ASSERT_NE(f, nullptr);
+  QListWidgetItem* corrected = f->LstBasedOn->item(1);
+  ASSERT_EQ(corrected->text(), "Gross from Corrected");
+  QTest::mouseClick(f->LstBasedOn->viewport(), Qt::LeftButton, {}, f->LstBasedOn->visualItemRect(corrected).center());
+  ASSERT_EQ(PeakSearchedDistr, "Gross from Corrected");
+  plat.messages.clear();
+  const std::string refusal =
+      "There are no peaks to search in \"Gross from Corrected\": this distribution has not been calculated. It is "
+      "calculated from a corrected pattern (a mask applied, a filter or the background correction) with menu "
+      "'Process' 'Calculate Gross Distribution from Corrected Pattern'. Choose another distribution in the list, or "
+      "calculate this one first.";
+  EXPECT_EQ(PeakSearchRefusal("Gross from Corrected"), refusal);
+  plat.AnswerMsgBox(MsgResult::OK, refusal);
+  QTest::mouseClick(f->CmdSearch, Qt::LeftButton);
+  EXPECT_EQ(plat.messages, std::vector<std::string>{refusal});
+  EXPECT_EQ(LoadedInstance<frmFilter>(), f);
+  EXPECT_EQ(IdentifiedPeakCount, found);
+  EXPECT_EQ(PeakTable.Vector(), peaks);
+  f->CmdCancelSearch->click();
+
+  plat.messages.clear();
+  plat.answerUnscripted = true;  // the integration's notes
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  plat.answerUnscripted = false;
+  for (const std::string& m : plat.messages) EXPECT_EQ(m.find("Error"), std::string::npos) << m;
+  EXPECT_EQ(PeakSearchedDistr, "Gross");
+  EXPECT_GT(IdentifiedPeakCount, 0);
 }
 
 TEST_F(PeakWindow, WidthPresetsAreOddWithinThreeToFortyNine) {
