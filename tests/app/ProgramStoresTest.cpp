@@ -4,6 +4,7 @@
 // is reset holds what the program held right after its start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,10 @@
 #include <vector>
 
 #include "app/ProgramStores.h"
+#include "app/ProjectReset.h"
+#include "options/Settings.h"
+#include "state/OptionsState.h"
+#include "state/StartupSettings.h"
 #include "app/ProjectWindowsFixture.h"
 #include "app/QtShell.h"
 #include "support/ProgramState.h"
@@ -382,6 +387,103 @@ TEST_F(ProjectResetTest, EveryStoreOfTheWorkIsBackAsTheProgramStartedAfterAFullP
   ASSERT_NE(changed, fresh);
   ResetProject();
   EXPECT_EQ(StoreTextDifferences(StoresText({StoreKind::Project}), fresh), "");
+}
+
+// ---------------------------------------------------------------------------------------
+// Each store's kind against what a fresh start and a project reset do to it: the start takes
+// every setting from the user's settings file (and nothing else from it), and a project reset
+// leaves the settings as the start took them. A store of the work marked as a setting, or a
+// setting marked as a store of the work, fails here: the reset tests above compare only the
+// stores of the work, so they would not see it.
+
+// The settings a start does not read from the settings file, and why they are settings.
+const std::pair<const char*, const char*> kSettingsNotInTheFile[] = {
+    {"DValuesHintShownFlag", "the hint on the d-values list, shown once in a run whatever the project"},
+};
+
+// A value of the key other than the one it holds, which the options window accepts.
+std::string OtherSettingText(const StartupKey& k) {
+  const std::string now = StartupSettingText(k);
+  switch (k.rule.kind) {
+    case StartupRule::Kind::Any:
+      return BoolSettingText(!BoolFromSettingText(now));
+    case StartupRule::Kind::Range: {
+      const double low = k.rule.low, high = k.rule.high;
+      const double other = std::stod(now) != low ? low : std::min(high, low + 1);
+      std::ostringstream text;
+      text << other;
+      return text.str();
+    }
+    case StartupRule::Kind::Base:
+      return now == "/other/home" ? "/other/base" : "/other/home";
+    case StartupRule::Kind::Folder:
+      return now == "/OtherData/" ? "/OtherTree/" : "/OtherData/";
+    case StartupRule::Kind::Choice:
+      for (const std::string& c : k.rule.choices)
+        if (c != now) return c;
+  }
+  return now;
+}
+
+// "name = text" of every store, by name.
+std::map<std::string, std::string> StoreTexts() {
+  std::map<std::string, std::string> texts;
+  for (const ProgramStore& s : ProgramStores()) {
+    std::ostringstream o;
+    s.writeText(o);
+    texts[s.name] = o.str();
+  }
+  return texts;
+}
+
+const char* KindName(StoreKind kind) {
+  switch (kind) {
+    case StoreKind::Project: return "a store of the work";
+    case StoreKind::Setting: return "a setting";
+    case StoreKind::Window: return "a window's";
+    case StoreKind::Service: return "a service";
+    case StoreKind::Startup: return "read at the start";
+    case StoreKind::Run: return "the code's run";
+  }
+  return "";
+}
+
+class StoreKindsTest : public ScriptedTest {};
+
+TEST_F(StoreKindsTest, EachStoresKindIsWhatAStartAndAResetDoToIt) {
+  const std::map<std::string, std::string> before = StoreTexts();
+  // The user's settings file: every key another value than the program holds.
+  for (const StartupKey& k : StartupKeys()) plat.settings["Quorvane/Startup/" + std::string(k.readKey)] = OtherSettingText(k);
+  SettingsLoadedFlag = false;
+  ResetVariablesToDefaultsInRegistry();  // what a start reads
+  ASSERT_TRUE(plat.messages.empty()) << "a value of the file was refused: " << plat.messages.front();
+  const std::map<std::string, std::string> started = StoreTexts();
+  std::set<std::string> notInTheFile;
+  for (const auto& [name, why] : kSettingsNotInTheFile) notInTheFile.insert(name);
+  for (const ProgramStore& s : ProgramStores()) {
+    const bool taken = started.at(s.name) != before.at(s.name);
+    if (s.kind == StoreKind::Setting)
+      EXPECT_TRUE(taken || notInTheFile.count(s.name))
+          << s.name << " is marked a setting, but a start does not take it from the settings file: mark it with "
+          << "its kind (a store of the work, ...), or name it with its reason among the settings not in the file";
+    else
+      EXPECT_FALSE(taken) << s.name << " is marked " << KindName(s.kind)
+                          << ", but a start takes it from the settings file: it is a setting";
+  }
+  for (const auto& [name, why] : kSettingsNotInTheFile) {
+    bool setting = false;
+    for (const ProgramStore& s : ProgramStores()) setting = setting || (s.name == std::string(name) && s.kind == StoreKind::Setting);
+    EXPECT_TRUE(setting) << name << " is no longer a setting";
+  }
+
+  // A project reset over work that changed every store of the work: the settings stay as the
+  // start took them from the file.
+  ResetProjectState();
+  const std::string settings = StoresText({StoreKind::Setting});
+  for (const ProgramStore& s : ProgramStores())
+    if (s.kind == StoreKind::Project) s.change();
+  ResetProjectState();
+  EXPECT_EQ(StoreTextDifferences(StoresText({StoreKind::Setting}), settings), "");
 }
 
 }  // namespace
