@@ -575,7 +575,8 @@ const std::vector<ProgramStore> gStores = {
   PROJECT(DiffFromQiQPrime), PROJECT(NEvenPoints), PROJECT(Even1), PROJECT(Cos1), PROJECT(Even2), PROJECT(EvenPointsQ),
   // state/PatternState.h
   PROJECT(SchematicShownFlag), PROJECT(CumulateActiveFlag), PROJECT(SelectionFlags), PROJECT(CursorActiveFlags),
-  PROJECT(JumpToCenterOfGravityFlag), PROJECT(RefineCenterWithMirrorSpotFlag), SETTING(SchematicLineWidth),
+  SERVICE(CursorStop), PROJECT(JumpToCenterOfGravityFlag), PROJECT(RefineCenterWithMirrorSpotFlag),
+  SETTING(SchematicLineWidth),
   PROJECT(ScrollStepsPerPixel), PROJECT(ViewShiftX), PROJECT(ViewShiftY), PROJECT(SampleInfoLoadedFlag),
   PROJECT(FixRefCircleFlag), SETTING(SpotMaskRadius), PROJECT(PictureModified), PROJECT(KeepCenterFlag),
   PROJECT(ShowAsInFileFlag), SETTING(KeepBmpFlag), PROJECT(OverlayKikuchiFlag),

@@ -232,6 +232,7 @@ void QtChildWindow::ShowWindow() {
   }
   if (holds_) BeginHold();
   KeepFrontWindowsInFront();
+  if (sub_ && fMainMD) fMainMD->ChildShown();
 }
 
 void QtChildWindow::SetHoldsProgram(bool holds) {
@@ -461,6 +462,7 @@ void QtChildWindow::BringToFront() {
     // closes), which would make the window that had it the active one again.
     if (const QWidget* focus = sub_->window()->focusWidget(); !focus || !sub_->isAncestorOf(focus)) sub_->setFocus();
     KeepFrontWindowsInFront();
+    if (fMainMD) fMainMD->ChildShown();
   } else {
     raise();
     activateWindow();

@@ -137,6 +137,9 @@ void ResetProject() {
     ResetVariablesToDefaultsInRegistry();  // the settings, once per run
     // The question may move the data folders: the empty picture record names them after it.
     OfferDataFolderTreeOnFirstUse();
+    // The cursor measured the project that goes: it stops (its window closes) before the
+    // stores of its mode are reset.
+    EndCursorMode();
     ResetProjectState();
     InitForms(patternWindowInUse);
     if (fMainMD) fMainMD->ShowFrame();
@@ -248,6 +251,7 @@ void ResetChartMenusToEmpryProject() {
   try {
     frmChart* w = fChart ? fChart : TheInstance<frmChart>();
     w->FormLoad();  // the window's first use after the start loads it
+    w->ForgetCorrelationMenus();
     w->RefreshChartMenus();  // what follows the picture: none is there
     SetCheck(w, "mnuPairDoubleScattering", "Use correction for Double Scattering when calculate Q*i(Q)", false);
   } catch (const std::exception& e) {

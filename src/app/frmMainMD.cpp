@@ -257,19 +257,39 @@ void frmMainMD::AdoptMenus(QMdiSubWindow* sub) {
       mdi_->setActiveSubWindow(dialog);
     });
   }
+  KeepFrontWindowsInFront();
+  ShowMenusOf(MenuHolder(sub));
+}
+
+QMdiSubWindow* frmMainMD::MenuHolder(QMdiSubWindow* sub) const {
   // The menu bar shown is that of the active child; none when it has no menu. While the
   // frame itself is inactive (a message box in front, another program) the area reports
-  // no active child, yet its current child stays: the bar keeps that child's menus.
-  if (!sub) {
-    QMdiSubWindow* current = mdi_->currentSubWindow();
-    if (current && current->isVisible()) sub = current;
-  }
-  KeepFrontWindowsInFront();
+  // no active child, yet its current child stays: the bar keeps that child's menus. Where
+  // that child is hidden for the moment (a new project hides and shows the windows again),
+  // the window used last of those shown keeps the bar: it is never empty while one is open.
+  const auto shown = [](const QMdiSubWindow* s) { return s && s->isVisible(); };
+  if (shown(sub)) return sub;
+  if (QMdiSubWindow* current = mdi_->currentSubWindow(); shown(current)) return current;
+  const auto history = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+  for (auto it = history.rbegin(); it != history.rend(); ++it)
+    if (shown(*it) && !(*it)->isMinimized()) return *it;
+  for (auto it = history.rbegin(); it != history.rend(); ++it)
+    if (shown(*it)) return *it;
+  return nullptr;
+}
+
+void frmMainMD::ShowMenusOf(QMdiSubWindow* sub) {
+  menusOf_ = sub;
   QMenuBar* bar = menuBar();
   bar->clear();
   auto* child = ChildInSubWindow(sub);
   if (!child) return;
   for (QAction* a : child->Menus()->actions()) bar->addAction(a);
+}
+
+void frmMainMD::ChildShown() {
+  QMdiSubWindow* holder = MenuHolder(mdi_->activeSubWindow());
+  if (holder != menusOf_) ShowMenusOf(holder);
 }
 
 void frmMainMD::ChildLeft(QMdiSubWindow* sub) {
@@ -284,7 +304,8 @@ void frmMainMD::ChildLeft(QMdiSubWindow* sub) {
     const auto history = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
     for (auto it = history.rbegin(); it != history.rend(); ++it) {
       QMdiSubWindow* s = *it;
-      if (s == gone || !s->isVisible() || s->isMinimized()) continue;
+      // The window that left may be shown again meanwhile; it then comes back in front.
+      if (!s->isVisible() || s->isMinimized()) continue;
       s->raise();
       mdi_->setActiveSubWindow(s);
       AdoptMenus(s);  // the workspace may report the activation late or not at all

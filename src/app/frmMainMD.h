@@ -2,6 +2,7 @@
 // status bar with its "Cancel" panel, the progress bar, and its own placement.
 #pragma once
 #include <QMainWindow>
+#include <QPointer>
 #include <string>
 
 #include "platform/Platform.h"
@@ -41,6 +42,10 @@ class frmMainMD final : public QMainWindow {
   // A child window was hidden or closed: when it was the active one, the window that
   // becomes active (the last one used before it) gets the menu bar.
   void ChildLeft(QMdiSubWindow* sub);
+  // A child window was shown or brought forward: the bar shows the menus of the window in
+  // front, also where the workspace reports no new active window (a window hidden and shown
+  // again while a message box was up is still the workspace's active one).
+  void ChildShown();
   QMdiArea* Workspace() const { return mdi_; }
   // 0 cascade, 1 tile horizontally, 2 tile vertically, 3 arrange icons.
   void Arrange(int how);
@@ -76,6 +81,11 @@ class frmMainMD final : public QMainWindow {
   // The frame is active again: the keyboard goes back to the child window in use.
   void FocusBackToCurrentChild();
   void AdoptMenus(QMdiSubWindow* sub);
+  // The window whose menus the bar shows for `sub`: `sub` when it is shown; else the
+  // workspace's current window when shown; else the shown window used last. None only while
+  // no window is shown.
+  QMdiSubWindow* MenuHolder(QMdiSubWindow* sub) const;
+  void ShowMenusOf(QMdiSubWindow* sub);
   // The shown window that the disabled child waits for, if any.
   QMdiSubWindow* WaitedFor(QMdiSubWindow* waiting) const;
   void UpdateClock();
@@ -88,6 +98,7 @@ class frmMainMD final : public QMainWindow {
   QTimer* clock_;
   QRect restored_;
   bool loaded_ = false;
+  QPointer<QMdiSubWindow> menusOf_;  // the window whose menus the bar shows
 };
 
 // The inner size of the main frame (FrameSize(false)), or 1024 x 768 while there is none.

@@ -56,9 +56,12 @@ std::vector<MenuState> ChartMenuStates() {
   if (!ChartInUseFlag) return s;
   const PictureInfo& p = CurrentPictureInfo;
   const bool rings = p.PictureLoadedFlag && !SchematicShownFlag;
-  for (const char* name : {"mnuFileSaveWorking", "mnuFileLoadInto", "mnuProcessQuantify", "mnuProcessBaseline"})
+  for (const char* name : {"mnuFileSaveWorking", "mnuFileLoadInto", "mnuProcessBaseline"})
     s.push_back(Enabled(name, true));
-  s.push_back(Entry("mnuPairCorrelation", true, std::nullopt, true));
+  // Two menus of the bar that work on the distribution: while the peak and valley for the
+  // centre refinement are being picked on it, they wait with the others.
+  s.push_back(Enabled("mnuProcessQuantify", !PBSelectionActive));
+  s.push_back(Entry("mnuPairCorrelation", !PBSelectionActive, std::nullopt, true));
   s.push_back(Entry("mnuMarkerInheritShape", std::nullopt, MarkerInheritShapeFlag));
   s.push_back(Enabled("mnuQuantifyContinue", FitValidFlag && NMarkers >= 1));
   s.push_back(Enabled("mnuCorrelationStart", !PeakValleyMode));

@@ -132,6 +132,9 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
   void ChartRadInt_SeriesActivated(int series, int mouseFlags, bool& cancel);
   // "Cursor and Correlation St&art" of this window.
   void mnuCorrelationStart_Click();
+  // A new project: the Process items kept at the correlation start belong to the project
+  // that went, and are not put back when the menus are enabled next.
+  void ForgetCorrelationMenus() { correlationMenuStates_.clear(); }
   // The handles that drag each tool frame (the frame itself first), and the frame a handle drags.
   QWidget* ToolFrameOf(QWidget* handle) const;
   bool DragEvent(QWidget* handle, QEvent* event);

@@ -317,6 +317,10 @@ void LoadNewPattern() {
     MsgBox(kKikuchiSolveRunningText);
     return;
   }
+  // The cursor reads the picture in hand: it stops first, as its Stop command stops it (a
+  // centre refined with its mirror spots is fixed on that picture), so that its window does
+  // not stay open over the next picture with the pattern window's centre controls off.
+  StopCursor();
   // A new project or a new picture replaces the work in hand: its unsaved changes are
   // offered for saving first, and Cancel leaves everything as it was.
   if ((OpenWorkingMode || !LoadIntoMode) && !MayReplaceProjectInHand()) {

@@ -183,6 +183,8 @@ bool CropToRectangularSelection() {
     // A cancel left over from an earlier operation (a save of the selection or of the sum
     // stopped before) must not stop this one.
     UserAbort = false;
+    // The cropped picture replaces the one the cursor reads: the cursor stops first.
+    EndCursorMode();
     const bool loadFinished = LoadFinishedFlag;
     CursorActiveFlags[1] = true;
     LoadFinishedFlag = false;
@@ -221,7 +223,6 @@ bool CropToRectangularSelection() {
         }
       }
       if (go) {
-        PeakValleyMode = false;
         PreprocessingOnly = true;
         ReDimFast();
         if (!ErrorOccurred) {

@@ -48,6 +48,7 @@
 #include "pattern/CentreEllipse.h"
 #include "pattern/CompositeMask.h"
 #include "pattern/GreyHistogram.h"
+#include "pattern/PatternMouse.h"
 #include "pattern/PatternOpeningView.h"
 #include "pattern/PatternRendering.h"
 #include "pattern/PatternView.h"
@@ -774,14 +775,11 @@ void FrmSAED::EnableSAEDMenu() {
   for (const char* m : kTopMenus) Menu(this, m, true);
 }
 
-// A disabled window disables its menus' own entries in the menu bar along with it; the
-// entries that the menu refresh decides (Show, Overlay) get their states back afterwards.
+// A disabled window disables its menus' own entries in the menu bar along with it, and
+// enabling it turns them all on: the entries that the menu refresh decides (Show, Overlay)
+// then take the state that the picture in hand gives them. They are not put back as they
+// were before: a new picture or project opened meanwhile has other menus.
 void FrmSAED::DisableSAED() {
-  if (isEnabled()) {
-    keptMenuStates_.clear();
-    for (const char* m : {"mnuShow", "mnuOverlay"})
-      if (QAction* a = MenuItem(this, m)) keptMenuStates_.emplace_back(a, a->isEnabled());
-  }
   SetEnabledWindow(false);
   DisableSAEDMenu();
   Picture1->setEnabled(false);
@@ -789,10 +787,10 @@ void FrmSAED::DisableSAED() {
 
 void FrmSAED::EnableSAED() {
   SetEnabledWindow(true);
-  for (auto& [action, enabled] : keptMenuStates_)
-    if (action) action->setEnabled(enabled);
-  keptMenuStates_.clear();
+  RefreshShowAndOverlayMenus();
   EnableSAEDMenu();
+  // The mouse mode that runs on the picture goes on reading it.
+  if (PictureMouseModeRuns()) Picture1->setEnabled(true);
   // It takes the focus when it comes back or is the window in use; a command of another
   // window (the chart's) leaves that window in front.
   const bool wasShown = IsShown();
@@ -1187,7 +1185,6 @@ void FrmSAED::RefreshSAEDMenus() {
   const auto& info = CurrentPictureInfo;
   const bool ready = info.BmpVersionReadyFlag, loaded = info.PictureLoadedFlag;
   Menu(this, "mnuFileLoadMask", ready);
-  Menu(this, "mnuOverlay", ready);
   Menu(this, "mnuPreview", ready);
   Menu(this, "mnuFilePrint", ready);
   Menu(this, "mnuFileSaveWorking", loaded);
@@ -1224,6 +1221,14 @@ void FrmSAED::RefreshSAEDMenus() {
   Menu(this, "mnuEditMaskAddRec", SelectionFlags[1]);
   Menu(this, "mnuEditMaskAddCirc", SelectionFlags[3]);
   Menu(this, "mnuProcessEraseCorrected", info.CorrectedPatternFlag);
+  RefreshShowAndOverlayMenus();
+}
+
+void FrmSAED::RefreshShowAndOverlayMenus() {
+  const auto& info = CurrentPictureInfo;
+  Menu(this, "mnuOverlay", info.BmpVersionReadyFlag);
+  // The Show menu offers the rendering that is not on the screen, while a corrected
+  // pattern exists beside the measured one.
   if (!info.CorrectedPatternFlag) {
     Menu(this, "mnuShow", false);
   } else if (FNameBmpOut == info.FileForDisplay.FullPathNameAndExt) {

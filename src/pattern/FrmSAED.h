@@ -76,7 +76,8 @@ class FrmSAED final : public QtChildWindow {
   ~FrmSAED() override;
 
   // Disable, and enable again, the window and its menus while another window computes.
-  // EnableSAED leaves Picture1 as it was.
+  // EnableSAED gives Picture1 back to the mouse mode that runs on it (the cursor, a
+  // selection, a label moved, a Kikuchi line indexed by hand); without one it leaves it off.
   void DisableSAED();
   void EnableSAED();
   void DisableSAEDMenu();
@@ -168,7 +169,9 @@ class FrmSAED final : public QtChildWindow {
   void mnuEditHistogram_Click();
   void mnuHelpHint_Click();
 
-  std::vector<std::pair<QPointer<QAction>, bool>> keptMenuStates_;
+  // The Show and Overlay menus from the picture and its corrected pattern as they are now.
+  void RefreshShowAndOverlayMenus();
+
   bool dragging_ = false;
   bool draggingRefFrame_ = false;
   QPoint dragStart_;

@@ -37,6 +37,10 @@ bool LineMarking(int button) {
 
 }  // namespace
 
+bool PictureMouseModeRuns() {
+  return CursorMode() || SelectionMode() || MoveManualLabelFlag || ManualIndexing();
+}
+
 std::string MeasuredVectorText(double u, double v) {
   double x = 0, y = 0;
   BoxToPicture(u, v, x, y);

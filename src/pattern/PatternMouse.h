@@ -63,6 +63,11 @@ class PatternMouseView {
   virtual void ShowCursorPoint(int index) = 0;
 };
 
+// Whether a mouse mode runs on the picture box, which then takes the mouse: the correlation
+// cursor, a rectangular or circular selection, a manual label being moved or the manual
+// indexing of a Kikuchi line.
+bool PictureMouseModeRuns();
+
 void Picture1_MouseDown(int button, int shift, double x, double y, PatternMouseView& view);
 void Picture1_MouseMove(int button, int shift, double x, double y, PatternMouseView& view);
 void Picture1_MouseUp(int button, int shift, double x, double y, PatternMouseView& view);

@@ -404,6 +404,7 @@ void InstallPatternCentreTools(FrmSAED* w) {
   SpotMaskRadiusPixels = [] { return SpotMaskRadiusInPixels(); };
   RadialHooks.FixCenter = [] { return FixCenter(); };
   BeforeProjectWritten = [] { StopCursorHoldingARefinedCentre(); };
+  CursorStop = [] { Corr_Stop(); };
 }
 
 void CorrelationStartFromPattern() {

@@ -11,6 +11,7 @@
 #include "chart/PeakList.h"
 #include "chart/PeakSearch.h"
 #include "chart/frmChart.h"
+#include "pattern/CentreEllipse.h"
 #include "phases/MarkerFiles.h"
 #include "phases/MarkerSet.h"
 #include "phases/WilsonEstimate.h"
@@ -98,6 +99,8 @@ void WatchPeakList() {
 }
 
 void mnuProcessFindPeaks_Click() {
+  // Its boxes are controls that refuse while the cursor runs: the window does not open.
+  if (RefusedWhileCursorActive()) return;
   try {
     UserAbort = false;
     ErrorOccurred = false;

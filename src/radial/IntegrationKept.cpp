@@ -99,6 +99,7 @@ IntegrationKept::IntegrationKept(bool menus) : copy_(std::make_unique<Copy>()) {
   for (const CurveKind& kind : CurveCatalogue()) s.Keep(*kind.Flag);
   if (menus && RadialHooks.KeepMenus) menusBack_ = RadialHooks.KeepMenus();
   if (RadialHooks.KeepChartDrawing) drawingBack_ = RadialHooks.KeepChartDrawing();
+  if (RadialHooks.KeepSampleWindowShown) sampleWindowBack_ = RadialHooks.KeepSampleWindowShown();
 }
 
 IntegrationKept::~IntegrationKept() = default;
@@ -119,6 +120,7 @@ void IntegrationKept::PutBack() {
 
 void IntegrationKept::MenusBack() {
   if (menusBack_) menusBack_();
+  if (sampleWindowBack_) sampleWindowBack_();
 }
 
 void EndCancelledIntegration(IntegrationKept& kept, bool cancelled) {

@@ -28,7 +28,8 @@ class IntegrationKept {
 
   // Every store back as it was when the record was made (moved back, not copied).
   void PutBack();
-  // The windows' menus and the distribution window's visibility as they were.
+  // The windows' menus and the distribution window's visibility as they were (with `menus`),
+  // and the sample-information window hidden again where it was hidden.
   void MenusBack();
 
  private:
@@ -36,6 +37,7 @@ class IntegrationKept {
   std::unique_ptr<Copy> copy_;
   std::function<void()> menusBack_;  // the windows' menus and the chart window as they were
   std::function<void()> drawingBack_;  // the chart's drawing, caption and peak list as they were
+  std::function<void()> sampleWindowBack_;  // the sample-information window hidden again
 };
 
 inline constexpr const char* kIntegrationCancelledText = "Operation aborted by User - the distribution is as it was";

@@ -165,6 +165,12 @@ void RegisterRadialWindows() {
       window->d_values->addItems(peaks);
     });
   };
+  h.KeepSampleWindowShown = [] {
+    const bool shown = fSampleInfo && fSampleInfo->IsShown();
+    return std::function<void()>([shown] {
+      if (!shown && fSampleInfo && fSampleInfo->IsShown()) fSampleInfo->HideWindow();
+    });
+  };
   h.ShowPicture1 = [] {
     if (fSAED) fSAED->Picture1->show();
   };

@@ -60,6 +60,9 @@ struct RadialWindowHooksRecord {
   // What the distribution window shows of the distribution (its chart's drawing, the
   // window's caption and the peak list), taken now; the function returned puts it back.
   std::function<std::function<void()>()> KeepChartDrawing;
+  // Whether the sample-information window is shown, taken now; the function returned hides
+  // it again where it was hidden (enabling it shows it).
+  std::function<std::function<void()>()> KeepSampleWindowShown;
 
   // The pattern window repainted at the present view centre with its position boxes and
   // scroll bars (and the reference ellipse when it is overlaid): the first part of showBest.

@@ -26,6 +26,7 @@
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
+#include "state/PatternState.h"
 #include "state/PictureState.h"
 #include "state/RadialState.h"
 
@@ -688,7 +689,8 @@ void FirstGraphNew() {
     if (ShowGraphAfterIntegration) {
       ShowTomb();
       IntegrationInProgress = false;
-      PeakValleyMode = false;
+      // A new distribution ends the cursor's mode, through its stop.
+      EndCursorMode();
       CallRadialHook(RadialHooks.RefreshSAEDMenus);
       CallRadialHook(RadialHooks.RefreshChartMenus);
     }

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 namespace qv::test {
 
@@ -25,6 +27,16 @@ inline void WhenModal(std::function<void(QWidget*)> steps) {
       w->close();
     }
   });
+}
+
+// A real message box of the toolkit, shown modally and closed once it is up, as the
+// scripted platform's stand-in for the box the program shows (ScriptedPlatform::onMessage):
+// the frame's windows lose the activation to it, and what the command posted before the box
+// (timers, deferred work of hidden windows) runs while it is up, as with the desktop's boxes.
+inline void ShowMessageBoxBriefly(const std::string& text) {
+  QMessageBox box(QMessageBox::Information, "Quorvane", QString::fromStdString(text), QMessageBox::Ok);
+  QTimer::singleShot(0, &box, [&box] { box.accept(); });
+  box.exec();
 }
 
 }  // namespace qv::test
