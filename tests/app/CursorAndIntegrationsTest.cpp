@@ -35,6 +35,7 @@
 #include "state/ProjectSaveQuestion.h"
 #include "state/RadialState.h"
 #include "support/MenuClick.h"
+#include "support/PatternDrag.h"
 
 namespace qv::test {
 namespace {
@@ -276,6 +277,22 @@ TEST_F(CursorRoadsTest, FindPeaksRefusesOnceWhileTheCursorRuns) {
   EXPECT_EQ(plat.messages, std::vector<std::string>{kCursorActiveText});
   EXPECT_EQ(fFilter, nullptr);
   ExpectTheCursorReadsThePattern();
+}
+
+// The picture cropped to a rectangle selected before the cursor started: the cursor stops
+// first.
+TEST_F(CursorRoadsTest, CroppingWhileTheCursorRunsStopsItFirst) {
+  OpenAndIntegrate(RingBmp("ring.bmp", 128, 128, 40), "mnuProcessDirstibutionWithoutCenter");
+  ASSERT_FALSE(HasFatalFailure());
+  Pattern("mnuEditSelectRectangle");
+  DragOnPattern(10, 10, 120, 110);
+  StartCursorFromPattern();
+  ASSERT_TRUE(MenuItem(fSAED, "mnuFileCrop")->isEnabled());
+  plat.AnswerFile(TempDir() + "Temp_QV.bmp", 2, "Save rendering file for Cropped area as ... ");
+  Pattern("mnuFileCrop");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  ASSERT_LT(CurrentPictureInfo.Size[0], 128);
+  ExpectTheCursorStopped();
 }
 
 }  // namespace
