@@ -105,7 +105,9 @@ TEST_F(PeakValleyPickMenusTest, WhileThePickWaitsNoMenuOfTheDistributionWindowOp
     for (const char* menu : ChartTopMenus) {
       SCOPED_TRACE(menu);
       EXPECT_FALSE(fChart->MenuEntry(menu)->isEnabled());
-      if (fChart->MenuOf(menu)) EXPECT_FALSE(MenuOpensUnderAClick(menu));
+      if (fChart->MenuOf(menu)) {
+        EXPECT_FALSE(MenuOpensUnderAClick(menu));
+      }
     }
     EXPECT_FALSE(fChart->FrmSelectQiQSource->isVisibleTo(fChart));
     // The pick given up: the menus are offered again.
