@@ -23,8 +23,10 @@ double PerPixel(double value, double count) {
   return value / count;
 }
 
-// The searched distribution and the variance terms of one channel.
+// The searched distribution, whether it has been calculated, and the variance terms of one
+// channel.
 struct SearchedKind {
+  const bool* exists = nullptr;
   const VbArray<double>* values = nullptr;
   const VbArray<int32_t>* counts = nullptr;        // 16/32-bit pixel counts
   const VbArray<double>* doubleCounts = nullptr;   // GrossAboveAverageNPoints
@@ -40,23 +42,24 @@ struct SearchedKind {
 SearchedKind KindOf(const std::string& name) {
   SearchedKind k;
   if (name == "Gross from Corrected") {
-    k.values = &GrossFromCorrected, k.counts = &GrossFromCorrectedNPoints;
+    k.exists = &GrossFromCorrectedExistFlag, k.values = &GrossFromCorrected, k.counts = &GrossFromCorrectedNPoints;
   } else if (name == "Gross Above Average") {
-    k.values = &GrossAboveAverage, k.doubleCounts = &GrossAboveAverageNPoints;
+    k.exists = &GrossAboveAverageExistFlag, k.values = &GrossAboveAverage, k.doubleCounts = &GrossAboveAverageNPoints;
   } else if (name == "Net") {
-    k.values = &Net, k.counts = &GrossNPoints;
+    k.exists = &NetExistFlag, k.values = &Net, k.counts = &GrossNPoints;
   } else if (name == "Net Above Average") {
-    k.values = &NetAboveAverage, k.counts = &NetAboveAverageNPoints;
+    k.exists = &NetAboveAverageExistFlag, k.values = &NetAboveAverage, k.counts = &NetAboveAverageNPoints;
   } else if (name == "Maximal Values Along Rings") {
-    k.values = &MaxOfRing, k.centreUnweighted = k.sideUnweighted = true;
+    k.exists = &MaxOfRingExistFlag, k.values = &MaxOfRing, k.centreUnweighted = k.sideUnweighted = true;
   } else if (name == "Minimal Values Along Rings") {
-    k.values = &MinOfRing, k.centreUnweighted = k.sideUnweighted = true;
+    k.exists = &MinOfRingExistFlag, k.values = &MinOfRing, k.centreUnweighted = k.sideUnweighted = true;
   } else if (name == "Gross Integral") {
-    k.values = &GrossIntegral, k.counts = &GrossNPoints, k.centreUnweighted = true;
+    k.exists = &GrossIntegralExistFlag, k.values = &GrossIntegral, k.counts = &GrossNPoints, k.centreUnweighted = true;
   } else if (name == "Gross from Corrected Integral") {
-    k.values = &GrossFromCorrectedIntegral, k.counts = &GrossFromCorrectedNPoints, k.centreUnweighted = true;
+    k.exists = &GrossFromCorrectedIntegralExistFlag, k.values = &GrossFromCorrectedIntegral,
+    k.counts = &GrossFromCorrectedNPoints, k.centreUnweighted = true;
   } else {
-    k.values = &Gross, k.counts = &GrossNPoints;
+    k.exists = &GrossExistFlag, k.values = &Gross, k.counts = &GrossNPoints;
   }
   return k;
 }
@@ -163,20 +166,7 @@ void SearchOnce() {
 
 }  // namespace
 
-bool SearchedDistributionExists(const std::string& kind) {
-  const std::pair<const char*, const bool*> flags[] = {
-      {"Gross from Corrected", &GrossFromCorrectedExistFlag},
-      {"Gross Above Average", &GrossAboveAverageExistFlag},
-      {"Net", &NetExistFlag},
-      {"Net Above Average", &NetAboveAverageExistFlag},
-      {"Maximal Values Along Rings", &MaxOfRingExistFlag},
-      {"Minimal Values Along Rings", &MinOfRingExistFlag},
-      {"Gross Integral", &GrossIntegralExistFlag},
-      {"Gross from Corrected Integral", &GrossFromCorrectedIntegralExistFlag}};
-  for (const auto& [name, flag] : flags)
-    if (kind == name) return *flag;
-  return GrossExistFlag;
-}
+bool SearchedDistributionExists(const std::string& kind) { return *KindOf(kind).exists; }
 
 std::string PeakSearchRefusal(const std::string& kind) {
   if (SearchedDistributionExists(kind)) return {};
