@@ -41,6 +41,18 @@ void EnableWindows() {
   CallRadialHook(RadialHooks.EnableChart);
 }
 
+// The last step of a road: the three windows enabled and the chart drawn with the new
+// distribution. False when that drawing was cancelled: a cancel of it is a cancel of the road
+// like any other, which the caller ends by putting back what was there.
+bool EnableWindowsAndDrawChart() {
+  EnableWindows();
+  ErrorOccurred = false;
+  FillTomb();
+  if (UserAbort) return false;
+  ShowTomb();
+  return true;
+}
+
 void BringWorkingWindowToFront() {
   if (ChartActive) CallRadialHook(RadialHooks.BringChartToFront);
   else CallRadialHook(RadialHooks.BringSAEDToFront);
@@ -153,18 +165,12 @@ void CalcDistr() {
       EndCancelledIntegration(*kept, UserAbort);
       return;
     }
-    if (!PBSelectionActive) {
-      EnableWindows();
-      ErrorOccurred = false;
-      // A cancel of this last drawing is a cancel of the road like any other: the
-      // analysis the new distribution replaced (background, fit, fitting interval) comes
-      // back with the distribution, and the chart shows it again.
-      FillTomb();
-      if (UserAbort) {
-        EndCancelledIntegration(*kept);
-        return;
-      }
-      ShowTomb();
+    // Cancelled in its last drawing: the analysis the new distribution replaced
+    // (background, fit, fitting interval) comes back with the distribution, and the chart
+    // shows it again.
+    if (!PBSelectionActive && !EnableWindowsAndDrawChart()) {
+      EndCancelledIntegration(*kept);
+      return;
     }
     CallRadialHook(RadialHooks.RefreshChartMenus);
     CallRadialHook(RadialHooks.BringChartToFront);
@@ -219,17 +225,11 @@ bool RefineCentreFromPick() {
   try {
     FindWidth();
     RefineNew();
-    if (!UserAbort) {
-      // The chart drawn about the refined centre; a cancel of this drawing too leaves what
-      // was there before the command.
-      EnableWindows();
-      ErrorOccurred = false;
-      FillTomb();
-      if (!UserAbort) {
-        ShowTomb();
-        CallRadialHook(RadialHooks.BringChartToFront);
-        return true;
-      }
+    // The chart drawn about the refined centre; a cancel of this drawing too leaves what was
+    // there before the command.
+    if (!UserAbort && EnableWindowsAndDrawChart()) {
+      CallRadialHook(RadialHooks.BringChartToFront);
+      return true;
     }
     EndCancelledIntegration(kept);
   } catch (const std::exception& e) {
