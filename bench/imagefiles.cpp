@@ -137,11 +137,15 @@ void BM_Reference_Tif16Bytes(benchmark::State& state) {
   qvbench::ReferenceSum(state, bytes.data(), bytes.size());
 }
 
-// The reader's thread count for the picture (the benchmark's argument, 0: its own choice).
-int ReaderThreads(const benchmark::State& state) {
+// The reader's thread count for the picture of samples that many bytes wide (the benchmark's
+// argument, 0: its own choice).
+int ReaderThreads(const benchmark::State& state, size_t bytesPerSample = 2) {
   const int wanted = static_cast<int>(state.range(0));
-  return wanted > 0 ? wanted : qv::ThreadsForBytes(static_cast<size_t>(kSide) * kSide * 2);
+  return wanted > 0 ? wanted : qv::ThreadsForBytes(static_cast<size_t>(kSide) * kSide * bytesPerSample);
 }
+
+// The inversion of the stored copy, folded into the floors' greys.
+bool StoredInverted() { return !qv::CurrentPictureInfo.UseInvertedData && !qv::ShowAsInFileFlag; }
 
 // The floor of reading the picture: the file's samples read (the file in the system's cache,
 // as for the path) and the picture's floats written, each once, into picture memory used
@@ -153,6 +157,7 @@ int ReaderThreads(const benchmark::State& state) {
 // floor leaves out. Its floats and largest sample are checked equal to the path's before it
 // is timed.
 constexpr uint32_t kFloorBandRows = 64;
+constexpr size_t kTiffHeader = 8;  // the samples of the benchmark's TIFF begin after its header
 
 struct PictureFloor {
   std::vector<float> px;  // row by row, kSide x kSide
@@ -160,30 +165,32 @@ struct PictureFloor {
   float largest = 0;
 };
 
-// The file's samples a band of rows at a time, each run of rows on a thread of its own with
-// one positional read per band: visit(run, first row, samples, count). False where the file
-// was not read whole.
-template <class Visit>
-bool ForEachBand(const std::string& path, int threads, PictureFloor& f, Visit visit) {
+// The file's samples (the picture's rows from byte `header` on) a band of rows at a time, each
+// run of rows on a thread of its own with one positional read per band into the run's band
+// of `bands`: visit(run, first row, samples, count). False where the file was not read whole.
+template <class Sample, class Visit>
+bool ForEachBand(const std::string& path, size_t header, int threads, std::vector<std::vector<Sample>>& bands,
+                 Visit visit) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   constexpr uint32_t W = kSide, H = kSide;
   const long runs = std::max(1, threads);
   const uint32_t rowsPerRun = (H / kFloorBandRows + static_cast<uint32_t>(runs) - 1) / static_cast<uint32_t>(runs) *
                               kFloorBandRows;
-  if (f.bands.size() < static_cast<size_t>(runs)) f.bands.resize(static_cast<size_t>(runs));
+  if (bands.size() < static_cast<size_t>(runs)) bands.resize(static_cast<size_t>(runs));
   std::atomic<bool> whole{true};
   qv::RunPieces(runs, runs, [&](long run, int) {
-    std::vector<uint16_t>& band = f.bands[static_cast<size_t>(run)];
+    std::vector<Sample>& band = bands[static_cast<size_t>(run)];
     band.resize(size_t{W} * kFloorBandRows);
     const uint32_t from = std::min(H, static_cast<uint32_t>(run) * rowsPerRun), to = std::min(H, from + rowsPerRun);
     for (uint32_t y0 = from; y0 < to; y0 += kFloorBandRows) {
-      const size_t n = size_t{W} * std::min(kFloorBandRows, to - y0);
+      const size_t n = size_t{W} * std::min(kFloorBandRows, to - y0), bytes = sizeof(Sample) * n;
       size_t got = 0;
-      for (ssize_t r; got < 2 * n && (r = ::pread(fd, reinterpret_cast<char*>(band.data()) + got, 2 * n - got,
-                                                  static_cast<off_t>(8 + size_t{y0} * W * 2 + got))) > 0;)
+      char* into = reinterpret_cast<char*>(band.data());
+      const off_t at = static_cast<off_t>(header + size_t{y0} * W * sizeof(Sample));
+      for (ssize_t r; got < bytes && (r = ::pread(fd, into + got, bytes - got, at + static_cast<off_t>(got))) > 0;)
         got += static_cast<size_t>(r);
-      if (got != 2 * n) {
+      if (got != bytes) {
         whole = false;
         return;
       }
@@ -197,7 +204,7 @@ bool ForEachBand(const std::string& path, int threads, PictureFloor& f, Visit vi
 bool ReadPictureFloats(const std::string& path, int threads, PictureFloor& f) {
   if (f.px.size() != size_t{kSide} * kSide) f.px.resize(size_t{kSide} * kSide);
   std::vector<uint16_t> top(static_cast<size_t>(std::max(1, threads)), 0);
-  const bool whole = ForEachBand(path, threads, f, [&](long run, uint32_t y0, const uint16_t* in, size_t n) {
+  const auto convert = [&](long run, uint32_t y0, const uint16_t* in, size_t n) {
     uint16_t hi = top[static_cast<size_t>(run)];
     float* out = f.px.data() + size_t{y0} * kSide;
     for (size_t i = 0; i < n; ++i) {
@@ -205,23 +212,24 @@ bool ReadPictureFloats(const std::string& path, int threads, PictureFloor& f) {
       out[i] = static_cast<float>(in[i]);
     }
     top[static_cast<size_t>(run)] = hi;
-  });
+  };
+  const bool whole = ForEachBand(path, kTiffHeader, threads, f.bands, convert);
   f.largest = static_cast<float>(*std::max_element(top.begin(), top.end()));
   return whole;
 }
 
-// The floor's picture is the path's: every float (the path's in columns), and the largest
-// sample.
-bool SamePicture(const PictureFloor& f) {
-  if (qv::PatternPixels.Rows() != size_t{kSide} || qv::PatternPixels.Cols() != size_t{kSide} ||
-      f.largest != qv::ImageMaxLevel)
-    return false;
+// The floor's floats (row by row) are the path's picture (in columns).
+bool SameFloats(const std::vector<float>& px) {
+  if (qv::PatternPixels.Rows() != size_t{kSide} || qv::PatternPixels.Cols() != size_t{kSide}) return false;
   const float* columns = qv::PatternPixels.Data();
   for (size_t y = 0; y < size_t{kSide}; ++y)
     for (size_t x = 0; x < size_t{kSide}; ++x)
-      if (f.px[y * kSide + x] != columns[x * kSide + y]) return false;
+      if (px[y * kSide + x] != columns[x * kSide + y]) return false;
   return true;
 }
+
+// The floor's picture is the path's: every float, and the largest sample.
+bool SamePicture(const PictureFloor& f) { return f.largest == qv::ImageMaxLevel && SameFloats(f.px); }
 
 void BM_Reference_Tif16Read(benchmark::State& state) {
   const std::string path = TiffFile();
@@ -255,25 +263,22 @@ bool OpenPictureFloats(const std::string& path, int threads, PictureFloor& f, st
                        std::vector<uint8_t>& copy) {
   constexpr uint32_t W = kSide, H = kSide;
   std::vector<uint16_t> top(static_cast<size_t>(std::max(1, threads)), 0);
-  bool whole = ForEachBand(path, threads, f, [&](long run, uint32_t, const uint16_t* in, size_t n) {
+  bool whole = ForEachBand(path, kTiffHeader, threads, f.bands, [&](long run, uint32_t, const uint16_t* in, size_t n) {
     uint16_t hi = top[static_cast<size_t>(run)];
     for (size_t i = 0; i < n; ++i) hi = std::max(hi, in[i]);
     top[static_cast<size_t>(run)] = hi;
   });
   const uint16_t largest = *std::max_element(top.begin(), top.end());
   f.largest = static_cast<float>(largest);
-  const double scale = static_cast<float>(255.0 / static_cast<double>(std::max<uint16_t>(largest, 1)));
-  const bool inverted = !qv::CurrentPictureInfo.UseInvertedData && !qv::ShowAsInFileFlag;
+  qvbench::PlainLinearGrey linear;
+  linear.Set(static_cast<float>(std::max<uint16_t>(largest, 1)), 0, StoredInverted());
   grey.resize(size_t{largest} + 1);
-  for (size_t v = 0; v < grey.size(); ++v) {
-    const auto g = static_cast<uint8_t>(static_cast<int32_t>(static_cast<double>(v) * scale));
-    grey[v] = inverted ? static_cast<uint8_t>(255 - g) : g;
-  }
+  for (size_t v = 0; v < grey.size(); ++v) grey[v] = linear(static_cast<float>(v));
   if (f.px.size() != size_t{W} * H) f.px.resize(size_t{W} * H);
   const size_t stride = static_cast<size_t>(qv::BmpStrideFor(kSide));
   uint8_t* rows = copy.data() + qv::kBmpHeaderSize;
   const uint8_t* table = grey.data();
-  whole = ForEachBand(path, threads, f, [&](long, uint32_t y0, const uint16_t* in, size_t n) {
+  whole = ForEachBand(path, kTiffHeader, threads, f.bands, [&](long, uint32_t y0, const uint16_t* in, size_t n) {
     float* out = f.px.data() + size_t{y0} * W;
     for (size_t i = 0; i < n; ++i) out[i] = static_cast<float>(in[i]);
     // The table's address held here: a byte stored could otherwise be the captured pointer's
@@ -374,40 +379,14 @@ __attribute__((noinline)) long long CheckedValues(const float* __restrict in, fl
 }
 
 bool ReadFloatPicture(const std::string& path, int threads, FloatPictureFloor& f) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  constexpr uint32_t W = kSide, H = kSide;
-  const long runs = std::max(1, threads);
-  const uint32_t rowsPerRun = (H / kFloorBandRows + static_cast<uint32_t>(runs) - 1) / static_cast<uint32_t>(runs) *
-                              kFloorBandRows;
-  if (f.px.size() != size_t{W} * H) f.px.resize(size_t{W} * H);
-  if (f.bands.size() < static_cast<size_t>(runs)) f.bands.resize(static_cast<size_t>(runs));
-  std::vector<float> top(static_cast<size_t>(runs), 0.f), bottom(static_cast<size_t>(runs), 1e38f);
-  std::vector<long long> changed(static_cast<size_t>(runs), 0);
-  std::atomic<bool> whole{true};
-  qv::RunPieces(runs, runs, [&](long run, int) {
-    std::vector<float>& band = f.bands[static_cast<size_t>(run)];
-    band.resize(size_t{W} * kFloorBandRows);
-    float hi = 0.f, lo = 1e38f;
-    long long bad = 0;
-    const uint32_t from = std::min(H, static_cast<uint32_t>(run) * rowsPerRun), to = std::min(H, from + rowsPerRun);
-    for (uint32_t y0 = from; y0 < to; y0 += kFloorBandRows) {
-      const size_t n = size_t{W} * std::min(kFloorBandRows, to - y0);
-      size_t got = 0;
-      for (ssize_t r; got < 4 * n && (r = ::pread(fd, reinterpret_cast<char*>(band.data()) + got, 4 * n - got,
-                                                  static_cast<off_t>(size_t{y0} * W * 4 + got))) > 0;)
-        got += static_cast<size_t>(r);
-      if (got != 4 * n) {
-        whole = false;
-        return;
-      }
-      bad += CheckedValues(band.data(), f.px.data() + size_t{y0} * W, n, hi, lo);
-    }
-    top[static_cast<size_t>(run)] = hi;
-    bottom[static_cast<size_t>(run)] = lo;
-    changed[static_cast<size_t>(run)] = bad;
-  }, {});
-  ::close(fd);
+  if (f.px.size() != size_t{kSide} * kSide) f.px.resize(size_t{kSide} * kSide);
+  const size_t runs = static_cast<size_t>(std::max(1, threads));
+  std::vector<float> top(runs, 0.f), bottom(runs, 1e38f);
+  std::vector<long long> changed(runs, 0);
+  const bool whole = ForEachBand(path, 0, threads, f.bands, [&](long run, uint32_t y0, const float* in, size_t n) {
+    const size_t r = static_cast<size_t>(run);
+    changed[r] += CheckedValues(in, f.px.data() + size_t{y0} * kSide, n, top[r], bottom[r]);
+  });
   f.largest = *std::max_element(top.begin(), top.end());
   f.smallest = *std::min_element(bottom.begin(), bottom.end());
   f.changed = 0;
@@ -417,22 +396,16 @@ bool ReadFloatPicture(const std::string& path, int threads, FloatPictureFloor& f
 
 void BM_Reference_FloatRead(benchmark::State& state) {
   const std::string path = FloatFile();
-  const int wanted = static_cast<int>(state.range(0));
-  const int threads = wanted > 0 ? wanted : qv::ThreadsForBytes(static_cast<size_t>(kSide) * kSide * 4);
+  const int threads = ReaderThreads(state, 4);
   Prepare(path);
   qv::CurrentPictureInfo.Size = {kSide, kSide};
   qv::PatternPixels.ReDim(1, 1, 1, 1);
   FloatPictureFloor f;
-  qv::OverrideThreadCount(wanted);
+  qv::OverrideThreadCount(static_cast<int>(state.range(0)));
   const bool read = qv::ReadRealRawPicture(4);
   qv::OverrideThreadCount(0);
-  bool same = read && ReadFloatPicture(path, threads, f) && f.changed == 0 &&
-              f.largest == qv::ImageMaxLevel && f.smallest == qv::ImageMinLevel &&
-              qv::PatternPixels.Rows() == size_t{kSide} && qv::PatternPixels.Cols() == size_t{kSide};
-  const float* columns = qv::PatternPixels.Data();
-  for (size_t y = 0; same && y < size_t{kSide}; ++y)
-    for (size_t x = 0; same && x < size_t{kSide}; ++x) same = f.px[y * kSide + x] == columns[x * kSide + y];
-  if (!same) {
+  if (!read || !ReadFloatPicture(path, threads, f) || f.changed != 0 || f.largest != qv::ImageMaxLevel ||
+      f.smallest != qv::ImageMinLevel || !SameFloats(f.px)) {
     state.SkipWithError("the floor's picture differs from the path's");
     return;
   }
@@ -646,9 +619,6 @@ bool PathsWorkingCopy(std::vector<uint8_t>& path, std::vector<uint8_t>& copy) {
   std::copy(path.begin(), path.begin() + qv::kBmpHeaderSize, copy.begin());
   return true;
 }
-
-// The inversion of the stored copy, folded into the floor's greys.
-bool StoredInverted() { return !qv::CurrentPictureInfo.UseInvertedData && !qv::ShowAsInFileFlag; }
 
 // The plain pass of the linear (mapping:0) and logarithmic (mapping:1) working copies: every
 // float read once and its grey byte written once on the plain scale of the conversion
