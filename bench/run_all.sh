@@ -69,6 +69,9 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
     runs = [b for b in data.get("benchmarks", []) if b.get("run_type", "iteration") == "iteration"]
     def base(b):
         return b.get("run_name", b["name"])
+    def label_names(b):
+        # The names a path's label gives ("ref:<Name> plain:<Name>"), by their kind.
+        return dict(t.partition(":")[::2] for t in b.get("label", "").split())
     bench = {}  # name -> (first entry, [ms of each repetition])
     same_rounds = {}  # name -> [the floor's ms in the path's own rounds, each repetition]
     for b in runs:
@@ -87,7 +90,7 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
         # The floor of the same arguments (threads:2, noisy:1, ...) where it has them. The label
         # names the reference ("ref:<Name>") and, where its name differs, the plain pass
         # ("plain:<Name>").
-        names = dict(t.partition(":")[::2] for t in b.get("label", "").split())
+        names = label_names(b)
         if "ref" not in names:
             return None, None
         ref = names.get(kind, names["ref"])
@@ -117,7 +120,7 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
             # those same rounds ("floor_ms"): the ratio is taken from them, so that the load
             # of the machine meets both sides alike.
             w = same_rounds[name]
-            floor = dict(t.partition(":")[::2] for t in b.get("label", "").split()).get("ref", "")
+            floor = label_names(b).get("ref", "")
             rows.append((prog, name, figure(v), figure(w), ratio(v, w),
                          "vs BM_Reference_" + floor + " in the same rounds" + plain_text))
         elif ref is None:
