@@ -115,6 +115,19 @@ class CancelLeavesWhatWasThere : public FitWindowFixture {
 
   QPushButton* PatternButton(const char* name) { return w->findChild<QPushButton*>(name); }
 
+  // The project saved as `name` in the test's folder, every byte of it.
+  std::string SavedProject(const char* name) {
+    const std::string project = TempDir() + name;
+    std::filesystem::remove(project);
+    plat.AnswerFile(project, 1, "Save As");
+    const bool unscripted = plat.answerUnscripted;
+    plat.answerUnscripted = true;
+    Pattern("mnuFileSaveWorking")->trigger();
+    plat.answerUnscripted = unscripted;
+    std::ifstream in(project, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+
   // The menus of the distribution window follow its rule for what exists.
   void MenusFollowWhatExists() {
     for (const MenuState& m : ChartMenuStates()) {
@@ -304,23 +317,15 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
         plat.AnswerMsgBox(MsgResult::Yes);
     };
   };
-  // The project saved (every byte of it) and what the integration touches.
-  auto savedProject = [this] {
-    const std::string project = TempDir() + "integration.qve";
-    std::filesystem::remove(project);
-    plat.AnswerFile(project, 1, "Save As");
-    const bool unscripted = plat.answerUnscripted;
-    plat.answerUnscripted = true;
-    Pattern("mnuFileSaveWorking")->trigger();
-    plat.answerUnscripted = unscripted;
-    std::ifstream in(project, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  };
-  auto integrationStores = [this, savedProject] {
-    const std::string project = savedProject();
-    Stores s = IntegrationStores(w, true);
-    Add(s, project);
-    return s;
+  // What the integration touches (with `menus`, the menus of both windows too) and every byte
+  // of the project saved.
+  auto integrationStores = [this](bool menus) {
+    return [this, menus] {
+      const std::string project = SavedProject("integration.qve");
+      Stores s = IntegrationStores(w, menus);
+      Add(s, project);
+      return s;
+    };
   };
   // A distribution integrated about column x (without refinement), its background and
   // fitting interval, and the distribution of the corrected pattern.
@@ -476,10 +481,10 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
       // over a distribution with its background, fitting interval and corrected
       // distribution, the view centre typed 8 pixels beside the distribution's: every byte
       // of the project saved after the cancel is as before.
-      {"integration and centre refinement", offCentre, pattern("mnuProcessRadial"), integrationStores, nullptr, true,
-       false, true},
+      {"integration and centre refinement", offCentre, pattern("mnuProcessRadial"), integrationStores(true), nullptr,
+       true, false, true},
       {"integration without refinement of the centre", offCentre, pattern("mnuProcessDirstibutionWithoutCenter"),
-       integrationStores, nullptr, true, false, true},
+       integrationStores(true), nullptr, true, false, true},
       // "Refine center" after the peak and the valley are picked on the chart of a
       // distribution made 8 pixels beside the rings' centre. The picks are the user's: a
       // cancel leaves them, and the picking is closed by the button.
@@ -498,15 +503,7 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
          DoubleClickOnCurve("Gross", static_cast<int>(valley));
          ASSERT_TRUE(fChart->CmdRefine->isEnabled());
        },
-       [this] { fChart->CmdRefine->click(); },
-       [this, savedProject] {
-         const std::string project = savedProject();
-         Stores s = IntegrationStores(w, false);
-         Add(s, project);
-         return s;
-       },
-       nullptr, true, false,
-       true},
+       [this] { fChart->CmdRefine->click(); }, integrationStores(false), nullptr, true, false, true},
       {"summing and its save",
        // Two patterns added; the sum waits for "No more patterns to cumulate".
        [this] {
@@ -782,13 +779,7 @@ TEST_F(CancelLeavesWhatWasThere, ACancelledFirstIntegrationLeavesNoDistribution)
     EXPECT_EQ(plat.statusText, "Operation aborted by User");
     EXPECT_FALSE(UserAbort);
 
-    const std::string project = TempDir() + "cancelled.qve";
-    plat.AnswerFile(project, 1, "Save As");
-    plat.answerUnscripted = true;
-    Pattern("mnuFileSaveWorking")->trigger();
-    plat.answerUnscripted = false;
-    std::ifstream in(project, std::ios::binary);
-    const std::string saved((std::istreambuf_iterator<char>(in)), {});
+    const std::string saved = SavedProject("cancelled.qve");
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(saved.find("\"[Gross]\""), std::string::npos);
   }
@@ -808,18 +799,8 @@ TEST_F(CancelLeavesWhatWasThere, AnIntegrationCancelledInItsLastDrawingKeepsTheW
   if (HasFatalFailure()) return;
   QuantifyCommand("mnuQuantifyFit");
   ASSERT_TRUE(FitResultsExist);
-  auto saved = [this](const char* name) {
-    const std::string project = TempDir() + name;
-    std::filesystem::remove(project);
-    plat.AnswerFile(project, 1, "Save As");
-    plat.answerUnscripted = true;
-    Pattern("mnuFileSaveWorking")->trigger();
-    plat.answerUnscripted = false;
-    std::ifstream in(project, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  };
   w->PicPosX->setText(QString::number(kFitSide / 2 + 8));
-  const std::string before = saved("before.qve");
+  const std::string before = SavedProject("before.qve");
   ASSERT_NE(before.find("\"[Background]\""), std::string::npos);
   ASSERT_NE(before.find("\"[Fitted]\""), std::string::npos);
   const Stores seen = IntegrationStores(w, true);
@@ -842,7 +823,7 @@ TEST_F(CancelLeavesWhatWasThere, AnIntegrationCancelledInItsLastDrawingKeepsTheW
     ASSERT_TRUE(cancelled);
     EXPECT_EQ(plat.statusText, kIntegrationCancelledText);
     EXPECT_TRUE(IntegrationStores(w, true) == seen);
-    EXPECT_TRUE(saved("after.qve") == before) << "the saved project changed";
+    EXPECT_TRUE(SavedProject("after.qve") == before) << "the saved project changed";
     EXPECT_FALSE(UserAbort);
     EXPECT_FALSE(plat.progressVisible);
     EXPECT_FALSE(plat.cancelPanelVisible);
