@@ -46,6 +46,17 @@ class DoubleClickTest : public ChartWindowTest {
     MaxOfRing.Erase();
     ChartWindowTest::TearDown();
   }
+  // The pattern calibrated (camera constant 20, 1000 dpi, wavelength 0.0251 A), and the chart's
+  // channel of a Q [1/nm] under that calibration.
+  static PictureInfo& Calibrated() {
+    PictureInfo& p = CurrentPictureInfo;
+    p.ResolutionGiven = p.ExperimentalInfo.CameraLengthValidFlag = true;
+    p.ExperimentalInfo.Llambda = 20;
+    p.ScannerResolution = 1000;
+    p.ExperimentalInfo.LambdaA = 0.0251;
+    return p;
+  }
+  static double ChannelOfQ(double q) { return std::nearbyint(RpixelfromQ1pernm(q, 20, 1000, 0.0251)); }
 };
 
 TEST_F(DoubleClickTest, WithoutAModeOnlyThePointIsRemembered) {
@@ -130,18 +141,15 @@ TEST_F(DoubleClickTest, FittingInterval) {
   plat.AnswerMsgBox(MsgResult::OK, "A point of \"Merged\" can only be taken when the pattern is calibrated.");
   DoubleClick(11, 3);
   EXPECT_EQ(IntervalPointCount, 0);
-  p.ResolutionGiven = p.ExperimentalInfo.CameraLengthValidFlag = true;
-  p.ExperimentalInfo.Llambda = 20;
-  p.ScannerResolution = 1000;
-  p.ExperimentalInfo.LambdaA = 0.0251;
+  Calibrated();
   MergedX.ReDim(1, 5);
   MergedX(3) = 10;
   CompareX.ReDim(1, 20, 1, 5);
   CompareX(7, 2) = 20;
   DoubleClick(11, 3);
   DoubleClick(9, 7);
-  EXPECT_EQ(FittingStartChan, std::nearbyint(RpixelfromQ1pernm(10, 20, 1000, 0.0251)));
-  EXPECT_EQ(FittingStopChan, std::nearbyint(RpixelfromQ1pernm(20, 20, 1000, 0.0251)));
+  EXPECT_EQ(FittingStartChan, ChannelOfQ(10));
+  EXPECT_EQ(FittingStopChan, ChannelOfQ(20));
   FittingIntervalSetFlag = false;
   p = PictureInfo{};
 
@@ -217,18 +225,14 @@ TEST_F(DoubleClickTest, TransmissionWindow) {
 
   // A boundary on a curve over Q values of its own (a memory loaded from a file) is the
   // chart's channel of the point's Q, not the point's index; uncalibrated it is refused.
-  PictureInfo& p = CurrentPictureInfo;
   plat.AnswerMsgBox(MsgResult::OK, "A point of \"Memory 2\" can only be taken when the pattern is calibrated.");
   DoubleClick(9, 7);
   EXPECT_EQ(PickedPointCount, 1);
-  p.ResolutionGiven = p.ExperimentalInfo.CameraLengthValidFlag = true;
-  p.ExperimentalInfo.Llambda = 20;
-  p.ScannerResolution = 1000;
-  p.ExperimentalInfo.LambdaA = 0.0251;
+  PictureInfo& p = Calibrated();
   CompareX.ReDim(1, 20, 1, 5);
   CompareX(7, 2) = 20;
   DoubleClick(9, 7);
-  EXPECT_EQ(WindowRightChannel, std::nearbyint(RpixelfromQ1pernm(20, 20, 1000, 0.0251)));
+  EXPECT_EQ(WindowRightChannel, ChannelOfQ(20));
   EXPECT_NE(WindowRightChannel, 7);
   p = PictureInfo{};
 }
@@ -238,11 +242,7 @@ TEST_F(DoubleClickTest, TransmissionWindow) {
 // and the point's height is the memory at that channel's Q less the background, as the fit
 // measures it.
 TEST_F(DoubleClickTest, AmorphousPointAndPolynomialBoundaryOnAMemoryAreChannelsOfItsQ) {
-  PictureInfo& p = CurrentPictureInfo;
-  p.ResolutionGiven = p.ExperimentalInfo.CameraLengthValidFlag = true;
-  p.ExperimentalInfo.Llambda = 20;
-  p.ScannerResolution = 1000;
-  p.ExperimentalInfo.LambdaA = 0.0251;
+  PictureInfo& p = Calibrated();
   QAxis.ReDim(1, Rdim);
   for (long i = 1; i <= Rdim; ++i) QAxis(i) = Q1pernmfromRpixel(20, 1000, static_cast<double>(i), 0.0251);
   NCompareMemories = 2;
@@ -253,7 +253,7 @@ TEST_F(DoubleClickTest, AmorphousPointAndPolynomialBoundaryOnAMemoryAreChannelsO
     CompareX(j, 2) = 0.5 * static_cast<double>(j) + 1;
     CompareI(j, 2) = 3 * CompareX(j, 2);
   }
-  const int16_t channel = static_cast<int16_t>(std::nearbyint(RpixelfromQ1pernm(4.5, 20, 1000, 0.0251)));
+  const auto channel = static_cast<int16_t>(ChannelOfQ(4.5));
   ASSERT_GT(channel, 40);
 
   AmorphousModelQuantifiedFlag = true;
