@@ -104,11 +104,12 @@ QiQSourceRef ParseQiQSource(const std::string& name) {
 
 namespace {
 
-// A source over Q values of its own, read on the channels.
-void ReadOwnGrid(QiQSourceData& d, std::vector<double> x, const std::vector<double>& y) {
-  d.Carried = ReadOnChannels(x, y, d.Name);
+// A compare memory or the merged distribution (OwnPointsOf's m), read on the channels.
+void ReadOwnPoints(QiQSourceData& d, int16_t m) {
+  OwnPointsOnChannels own = OwnPointsOf(m, d.Name);
+  d.Carried = std::move(own.Reading);
   d.Count = d.Carried.Problem.empty() ? d.Carried.Count : 0;
-  if (d.Carried.OwnGrid) d.X = std::move(x);
+  if (d.Carried.OwnGrid) d.X = std::move(own.X);
 }
 
 }  // namespace
@@ -129,13 +130,7 @@ QiQSourceData SourceData(const QiQSourceRef& source) {
       break;
     case QiQSourceKind::Merged:
       if (MergedExistFlag) {
-        const long n = std::min({static_cast<long>(NPointsInMerged), Len(MergedY), Len(MergedX)});
-        std::vector<double> x, y;
-        for (long k = 1; k <= n; ++k) {
-          x.push_back(MergedX(k));
-          y.push_back(MergedY(k));
-        }
-        ReadOwnGrid(d, std::move(x), y);
+        ReadOwnPoints(d, 0);
         if (d.Carried.OwnGrid) d.Merged = true;
         else d.Values = &MergedY;
       }
@@ -143,15 +138,7 @@ QiQSourceData SourceData(const QiQSourceRef& source) {
     case QiQSourceKind::Memory:
       if (source.Memory <= NCompareMemories) {
         d.Memory = source.Memory;
-        const long rows = CompareI.IsAllocated() && CompareI.LBound(1) <= 1 ? CompareI.UBound(1) : 0;
-        const long xRows = CompareX.IsAllocated() && CompareX.LBound(1) <= 1 ? CompareX.UBound(1) : 0;
-        const long n = std::min({static_cast<long>(NPointsInMemory(source.Memory)), rows, xRows});
-        std::vector<double> x, y;
-        for (long k = 1; k <= n; ++k) {
-          x.push_back(CompareX(k, source.Memory));
-          y.push_back(CompareI(k, source.Memory));
-        }
-        ReadOwnGrid(d, std::move(x), y);
+        ReadOwnPoints(d, source.Memory);
       }
       return d;
     case QiQSourceKind::Unknown:
