@@ -32,6 +32,13 @@ long FirstPointNotRising(const double* x, long n) {
   return n;
 }
 
+std::string NotRisingText(const std::string& name, const double* x, long n) {
+  const long bad = FirstPointNotRising(x, n);
+  if (bad >= n) return {};
+  return "The Q values of " + name + " do not rise from point to point (point " + std::to_string(bad + 1) +
+         " holds Q = " + NumText(x[bad]) + (bad > 0 ? " after " + NumText(x[bad - 1]) : std::string()) + ")";
+}
+
 GridSpan InterpolateOnto(const double* x, const double* y, long n, const double* q, long m, double* out) {
   GridSpan s;
   if (n < 1 || m < 1) return s;
@@ -122,12 +129,8 @@ ChannelReading ReadOnChannels(const std::vector<double>& x, const std::vector<do
                        "calibrate the pattern first.";
     return r;
   }
-  const long bad = FirstPointNotRising(x.data(), n);
-  if (bad < n) {
-    r.Problem = "The Q values of " + name + " do not rise from point to point (point " + std::to_string(bad + 1) +
-                " holds Q = " + NumText(x[static_cast<size_t>(bad)]) +
-                (bad > 0 ? " after " + NumText(x[static_cast<size_t>(bad - 1)]) : std::string()) +
-                "): it cannot be carried onto the channels of the distribution.";
+  if (const std::string notRising = NotRisingText(name, x.data(), n); !notRising.empty()) {
+    r.Problem = notRising + ": it cannot be carried onto the channels of the distribution.";
     return r;
   }
   r.Values.assign(static_cast<size_t>(Rdim), 0.0);

@@ -12,6 +12,9 @@ namespace qv {
 // The index (0-based) of the first point whose Q does not rise above the one before it
 // (a value that is no number counts as not rising); n when every point rises.
 long FirstPointNotRising(const double* x, long n);
+// "The Q values of <name> do not rise from point to point (point k holds Q = a after b)" for
+// that first point of x(0..n-1) (1-based in the text); empty when every point rises.
+std::string NotRisingText(const std::string& name, const double* x, long n);
 
 // The points of the rising q(0..m-1) that lie within the range of the rising grid x(0..n-1)
 // (a hair beyond either end counts as the end) are First..Last; out[k] = y linearly

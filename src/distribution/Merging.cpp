@@ -112,21 +112,14 @@ std::vector<double> MergedQ(long n) {
   return q;
 }
 
-std::string NotRisingText(const std::string& name, const std::vector<double>& q) {
-  const long bad = FirstPointNotRising(q.data(), static_cast<long>(q.size()));
-  const auto at = [&q](long k) { return NumText(q[static_cast<size_t>(k)]); };
-  return "The Q values of " + name + " do not rise from point to point (point " + std::to_string(bad + 1) +
-         " holds Q = " + at(bad) + (bad > 0 ? " after " + at(bad - 1) : std::string()) +
-         "): its points cannot be met with those of the other by their Q. => Abort";
-}
-
 // Reads the source at the merged points' Q; an empty answer with the reading, else the
 // reason it cannot be read there (naming both grids).
 std::string ReadAtMergedPoints(const std::string& name, const std::vector<double>& sq, const std::vector<double>& sv,
                                const std::vector<double>& mq, ReadingAtMergedPoints& r) {
   const long n = static_cast<long>(sq.size()), m = static_cast<long>(mq.size());
-  if (FirstPointNotRising(sq.data(), n) < n) return NotRisingText(name, sq);
-  if (FirstPointNotRising(mq.data(), m) < m) return NotRisingText("the merged distribution", mq);
+  const char* const unmet = ": its points cannot be met with those of the other by their Q. => Abort";
+  if (const std::string t = NotRisingText(name, sq.data(), n); !t.empty()) return t + unmet;
+  if (const std::string t = NotRisingText("the merged distribution", mq.data(), m); !t.empty()) return t + unmet;
   r.At.assign(static_cast<size_t>(m), 0.0);
   r.Span = InterpolateOnto(sq.data(), sv.data(), n, mq.data(), m, r.At.data());
   if (r.Span.Empty()) return GridsText(name, sq, "the merged distribution", mq) + ": they have no Q in common. => Abort";
