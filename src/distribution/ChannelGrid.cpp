@@ -96,6 +96,18 @@ double QOfChannel(double x) {
   return a[i] + (x - static_cast<double>(lo + i)) * (a[i + 1] - a[i]);
 }
 
+std::optional<std::vector<double>> ChannelsOfPoints(const std::vector<double>& x, std::string& problem) {
+  std::vector<double> channels(x.size());
+  if (OnChannelAxis(x)) {
+    for (size_t k = 0; k < x.size(); ++k) channels[k] = static_cast<double>(k + 1);
+    return channels;
+  }
+  problem = ChannelAxisProblem();
+  if (!problem.empty()) return std::nullopt;
+  for (size_t k = 0; k < x.size(); ++k) channels[k] = ChannelOfQ(x[k]);
+  return channels;
+}
+
 bool SameGrid(const double* a, const double* b, long n) {
   if (n < 1) return true;
   const double hair = 1e-9 * std::max({std::abs(a[0]), std::abs(a[n - 1]), std::abs(b[0]), std::abs(b[n - 1])});

@@ -4,6 +4,7 @@
 // channels back onto their own points, and the channel at which a Q lies.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ double QOfChannel(double x);
 // Why the channel axis cannot place a Q (no distribution, Q values that do not rise);
 // empty when it can.
 std::string ChannelAxisProblem();
+// The channel, with its fraction, of each point x(0..n-1) of a curve drawn on the chart:
+// point k is channel k + 1 where the points are the channels' own (OnChannelAxis), else the
+// channel at its Q (ChannelOfQ). Nothing, with ChannelAxisProblem in `problem`, when points
+// over Q values of their own meet no channel axis that could place them.
+std::optional<std::vector<double>> ChannelsOfPoints(const std::vector<double>& x, std::string& problem);
 
 // True when the points a(0..n-1) and b(0..n-1) lie at the same Q to the rounding a file
 // gives them: each pair within a millionth of its Q (a file's digits, single precision, Q

@@ -161,15 +161,16 @@ std::optional<long> PolynomialRegionStart(const MathOperand& op, const std::stri
                                           std::string& refusal) {
   const long n = static_cast<long>(op.X.size());
   long first = left - 1;
-  if (left >= 1 && !OnChannelAxis(op.X)) {
-    const std::string problem = ChannelAxisProblem();
-    if (!problem.empty()) {
+  if (left >= 1) {
+    std::string problem;
+    const std::optional<std::vector<double>> channels = ChannelsOfPoints(op.X, problem);
+    if (!channels) {
       refusal = "The boundary of the polynomial is a channel of the distribution, and \"" + entry +
                 "\" lies on Q values of its own. " + problem;
       return std::nullopt;
     }
     first = 0;
-    while (first < n && ChannelOfQ(op.X[static_cast<size_t>(first)]) < static_cast<double>(left) - 0.5) ++first;
+    while (first < n && (*channels)[static_cast<size_t>(first)] < static_cast<double>(left) - 0.5) ++first;
   }
   if (left < 1 || first >= n || order < 0 || n - first <= order) {
     refusal = "The polynomial of order " + std::to_string(order) + " needs more points right of the boundary (channel " +
@@ -490,21 +491,16 @@ bool ApplyMath(const MathRequest& rq) {
       }
       // The window's channels are those of the chart: a point of an operand over Q values of
       // its own (a compare memory from a file) is windowed at the channel where its Q lies.
-      std::vector<double> channels(static_cast<size_t>(n));
-      if (OnChannelAxis(a.X)) {
-        for (long i = 1; i <= n; ++i) channels[static_cast<size_t>(i - 1)] = static_cast<double>(i);
-      } else {
-        const std::string problem = ChannelAxisProblem();
-        if (!problem.empty()) {
-          MsgBox("The transmission window is set on the channels of the distribution, and \"" + rq.Entry1 +
-                 "\" lies on Q values of its own. " + problem);
-          return false;
-        }
-        for (long i = 1; i <= n; ++i) channels[static_cast<size_t>(i - 1)] = ChannelOfQ(a.X[static_cast<size_t>(i - 1)]);
+      std::string problem;
+      const std::optional<std::vector<double>> channels = ChannelsOfPoints(a.X, problem);
+      if (!channels) {
+        MsgBox("The transmission window is set on the channels of the distribution, and \"" + rq.Entry1 +
+               "\" lies on Q values of its own. " + problem);
+        return false;
       }
       VbArray<double> y(1, std::max<long>(n, 1));
       for (long i = 1; i <= n; ++i) y(i) = a.Y[static_cast<size_t>(i - 1)];
-      if (!RightWindowAt(y, channels, WindowRightChannel, DecayLengthRight)) return false;
+      if (!RightWindowAt(y, *channels, WindowRightChannel, DecayLengthRight)) return false;
       for (long i = 1; i <= n; ++i) a.Y[static_cast<size_t>(i - 1)] = y(i);
       MathOperationTag = " Windowed ";
       kind += MathOperationTag;
