@@ -86,14 +86,10 @@ def drop_all(P, y):
         active &= ~bad
 
 
-def nnls_three():
-    rdim, R, width, window = 400, 0.05, 5.0, (150, 370)
-    # Phase: name, true scale, lines (channel, list intensity, measured factor).
-    phases = [
-        ("A", 0.369, [(180, 50, 0.99), (300, 100, 0.94), (340, 100, 1.33)]),
-        ("B", 0.429, [(180, 100, 0.94), (300, 40, 0.95)]),
-        ("C", 0.180, [(300, 100, 1.12), (340, 100, 1.31)]),
-    ]
+def gaussian_phases(rdim, R, width, window, phases):
+    """A net distribution of phases of Gaussian lines (name, true scale, lines of channel, list
+    intensity and measured factor): the file's header and phase lines, the measured channels
+    y, the unit-scale profiles P over the window and y over the window."""
     x = np.arange(1, rdim + 1, dtype=float)
     y = np.zeros(rdim)
     text = header(rdim, R, "G", 1.0, window)
@@ -109,8 +105,18 @@ def nnls_three():
             y += scale * gauss(inten * factor, x0, width, x)
         profiles.append(prof)
     i0, i1 = window[0] - 1, window[1]
-    P = np.array(profiles).T[i0:i1]
-    yw = y[i0:i1]
+    return text, y, np.array(profiles).T[i0:i1], y[i0:i1]
+
+
+def nnls_three():
+    rdim, R, width, window = 400, 0.05, 5.0, (150, 370)
+    # Phase: name, true scale, lines (channel, list intensity, measured factor).
+    phases = [
+        ("A", 0.369, [(180, 50, 0.99), (300, 100, 0.94), (340, 100, 1.33)]),
+        ("B", 0.429, [(180, 100, 0.94), (300, 40, 0.95)]),
+        ("C", 0.180, [(300, 100, 1.12), (340, 100, 1.31)]),
+    ]
+    text, y, P, yw = gaussian_phases(rdim, R, width, window, phases)
     s_nnls, residual = optimize.nnls(P, yw, maxiter=1000)
     s_free = np.linalg.lstsq(P, yw, rcond=None)[0]
     s_drop = drop_all(P, yw)
@@ -183,22 +189,7 @@ def nnls_four():
         ("C", 0.572, [(260, 60, 1.25), (300, 20, 1.25)]),
         ("D", 0.379, [(180, 20, 0.71), (260, 40, 1.02)]),
     ]
-    x = np.arange(1, rdim + 1, dtype=float)
-    y = np.zeros(rdim)
-    text = header(rdim, R, "G", 1.0, window)
-    profiles = []
-    for name, scale, lines in phases:
-        text.append(f"phase {name} {scale!r} {width!r} {len(lines)}")
-        prof = np.zeros(rdim)
-        for ch, inten, factor in lines:
-            q = ch * R
-            text.append(f"line {q!r} {inten}")
-            prof += gauss(inten, q / R, width, x)
-            y += scale * gauss(inten * factor, q / R, width, x)
-        profiles.append(prof)
-    i0, i1 = window[0] - 1, window[1]
-    P = np.array(profiles).T[i0:i1]
-    yw = y[i0:i1]
+    text, y, P, yw = gaussian_phases(rdim, R, width, window, phases)
     s_nnls, _ = optimize.nnls(P, yw, maxiter=1000)
     M, q = P.T @ P, P.T @ yw
     s_ours = active_set(M, q)
