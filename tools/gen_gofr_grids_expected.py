@@ -26,21 +26,12 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_windowed_qiq_expected import channel_grid  # noqa: E402
+from gen_windowed_qiq_expected import channel_grid, write_memory  # noqa: E402
 
 PI = 3.14159265358979
 SHELLS = [(0.235, 4.0), (0.384, 12.0)]
 SIGMA = 0.01
 R_POINTS = [100, 235, 300, 384, 700, 1500, 3000]  # r = 0.001 k nm
-
-
-def write_memory(folder, name, kind, x, y):
-    lines = ['"[Quorvane_V1.0.0]"', '"[Date : 2026-01-01]"', '"[File : %s]"' % name, '"[Source = TEM]"',
-             '"[X-axis_type = k {=2*Pi/d} [1/nm]]"', '"[Number of columns = 3]"',
-             '"[Number of lines = %d ]"' % len(x), '" k","%s"," Standard Deviation"' % kind]
-    lines += ["%r,%r,0" % (float(a), float(b)) for a, b in zip(x, y)]
-    with open(os.path.join(folder, name), "w", newline="") as f:
-        f.write("\r\n".join(lines) + "\r\n")
 
 
 def qiq(q):

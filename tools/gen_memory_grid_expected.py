@@ -35,7 +35,7 @@ import numpy as np
 from scipy.interpolate import CubicSpline
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_windowed_qiq_expected import channel_grid  # noqa: E402
+from gen_windowed_qiq_expected import channel_grid, write_memory  # noqa: E402
 
 TWENTY_PI = 62.8318530717958
 BOUNDARY = 60
@@ -63,15 +63,6 @@ def channel_of_q(qc, q):
     return (i + 1) + (q - qc[i]) / (qc[i + 1] - qc[i])
 
 
-def write_memory(folder, name, x, y):
-    lines = ['"[Quorvane_V1.0.0]"', '"[Date : 2026-01-01]"', '"[File : %s]"' % name, '"[Source = TEM]"',
-             '"[X-axis_type = k {=2*Pi/d} [1/nm]]"', '"[Number of columns = 3]"',
-             '"[Number of lines = %d ]"' % len(x), '" k","Gross"," Standard Deviation"']
-    lines += ["%r,%r,0" % (float(a), float(b)) for a, b in zip(x, y)]
-    with open(os.path.join(folder, name), "w", newline="") as f:
-        f.write("\r\n".join(lines) + "\r\n")
-
-
 def numbers(values):
     return " ".join("%r" % float(v) for v in values)
 
@@ -86,7 +77,7 @@ def main():
            "hump %r" % float(np.interp(22.0, qc, channels))]
     for name, x in (("channels", qc), ("wide", 1.2 * qc)):
         y = intensity(x)
-        write_memory(folder, "memgrid_%s_k-Gross.dat" % name, x, y)
+        write_memory(folder, "memgrid_%s_k-Gross.dat" % name, "Gross", x, y)
         inside = (qc >= x[0] * (1 - 1e-9)) & (qc <= x[-1] * (1 + 1e-9))
         out.append("onchannels %s " % name + numbers(np.where(inside, np.interp(qc, x, y), 0.0)))
 

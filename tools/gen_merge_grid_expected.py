@@ -37,8 +37,8 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_memory_grid_expected import intensity, write_memory  # noqa: E402
-from gen_windowed_qiq_expected import channel_grid  # noqa: E402
+from gen_memory_grid_expected import intensity, numbers  # noqa: E402
+from gen_windowed_qiq_expected import channel_grid, write_memory  # noqa: E402
 
 SAME_WINDOW = (30, 80)
 SPACED_WINDOW = (40, 100)
@@ -64,10 +64,6 @@ def merge(m, s, reached, window):
     return m
 
 
-def numbers(values):
-    return " ".join("%r" % float(v) for v in values)
-
-
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = os.path.join(here, "..", "tests", "data", "distribution")
@@ -76,8 +72,8 @@ def main():
     j_curve = 2.2 * intensity(qc) + 50 * np.exp(-((qc - 35) / 3) ** 2)
     xs = qc[0] + 1.2 * (qc[:SPACED_POINTS] - qc[0])
     k_curve = 0.45 * intensity(xs) + 25 * np.exp(-((xs - 15) / 2) ** 2)
-    write_memory(folder, "merge_same_k-Gross.dat", qc, j_curve)
-    write_memory(folder, "merge_spaced_k-Gross.dat", xs, k_curve)
+    write_memory(folder, "merge_same_k-Gross.dat", "Gross", qc, j_curve)
+    write_memory(folder, "merge_spaced_k-Gross.dat", "Gross", xs, k_curve)
 
     everywhere = np.ones(len(qc), dtype=bool)
     same = merge(i_curve, j_curve, everywhere, SAME_WINDOW)

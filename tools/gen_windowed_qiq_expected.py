@@ -65,10 +65,12 @@ def g_of_r(qc, qiq):
     return (2 / PI) * np.trapz(qiq * np.sin(np.outer(r, qc)), qc, axis=1)
 
 
-def write_memory(folder, name, x, y):
+def write_memory(folder, name, kind, x, y):
+    """A distribution file of the points x, y with the column `kind` ("Gross", "QiQ"), as a
+    compare memory loads it."""
     lines = ['"[Quorvane_V1.0.0]"', '"[Date : 2026-01-01]"', '"[File : %s]"' % name, '"[Source = TEM]"',
              '"[X-axis_type = k {=2*Pi/d} [1/nm]]"', '"[Number of columns = 3]"',
-             '"[Number of lines = %d ]"' % len(x), '" k","QiQ"," Standard Deviation"']
+             '"[Number of lines = %d ]"' % len(x), '" k","%s"," Standard Deviation"' % kind]
     lines += ["%r,%r,0" % (float(a), float(b)) for a, b in zip(x, y)]
     with open(os.path.join(folder, name), "w", newline="") as f:
         f.write("\r\n".join(lines) + "\r\n")
@@ -86,10 +88,10 @@ def main():
     other = 25 * np.sin(0.44 * xo) * np.exp(-0.03 * xo) * xo
     xd = 60 + 0.2 * np.arange(101)
     outside = np.cos(xd)
-    write_memory(folder, "qiq_full_k-QiQ.dat", qc, full)
-    write_memory(folder, "qiq_short_k-QiQ.dat", qc[:SHORT], short)
-    write_memory(folder, "qiq_other_k-QiQ.dat", xo, other)
-    write_memory(folder, "qiq_outside_k-QiQ.dat", xd, outside)
+    write_memory(folder, "qiq_full_k-QiQ.dat", "QiQ", qc, full)
+    write_memory(folder, "qiq_short_k-QiQ.dat", "QiQ", qc[:SHORT], short)
+    write_memory(folder, "qiq_other_k-QiQ.dat", "QiQ", xo, other)
+    write_memory(folder, "qiq_outside_k-QiQ.dat", "QiQ", xd, outside)
 
     steps = [("full", full, qc, 170, 6), ("short", short, qc[:SHORT], 117, 4), ("other", other, xo, 95, 5)]
     out = ["# Windowed Q*i(Q) and G(r): written by tools/gen_windowed_qiq_expected.py (numpy %s)" % np.__version__,
