@@ -63,6 +63,17 @@ class WhereTheFitEnds : public FitTest {
     VaryWeigthOfGaussFlag = false;
     KeepAllPositionsFixedFlag = true;
   }
+  // The reference case `name` (tests/data/fitting): its calibration, channels, phases and
+  // fitting interval.
+  test::TruthCase Truth(const char* name) {
+    test::TruthCase truth = test::ReadTruth(name);
+    Calibrate(truth.R);
+    Distribution(truth.y, truth.s);
+    for (const test::TruthPhase& p : truth.phases) AddMarker(p.name, p.lines);
+    FittingStartChan = truth.first;
+    FittingStopChan = truth.last;
+    return truth;
+  }
 };
 
 // Lines narrower than a channel: the fit narrows the common width down to one channel and no
@@ -135,12 +146,7 @@ TEST_F(WhereTheFitEnds, ASolveEndedByItsCapIsSaid) {
       TearDown();
       SetUp();
     }
-    const test::TruthCase truth = test::ReadTruth("nnls_three");
-    Calibrate(truth.R);
-    Distribution(truth.y, truth.s);
-    for (const test::TruthPhase& p : truth.phases) AddMarker(p.name, p.lines);
-    FittingStartChan = truth.first;
-    FittingStopChan = truth.last;
+    Truth("nnls_three");
     PhaseAnalysisOrStructureRefinementActiveFlag = true;
     VaryAmplitudesFlag = false;
     PeakShapeDescription = "Gaussian";
@@ -159,12 +165,7 @@ TEST_F(WhereTheFitEnds, ASolveEndedByItsCapIsSaid) {
     SCOPED_TRACE("Normal background, cap " + std::to_string(cap));
     TearDown();
     SetUp();
-    const test::TruthCase truth = test::ReadTruth("three_pv_poly");
-    Calibrate(truth.R);
-    Distribution(truth.y, truth.s);
-    for (const test::TruthPhase& p : truth.phases) AddMarker(p.name, p.lines);
-    FittingStartChan = truth.first;
-    FittingStopChan = truth.last;
+    const test::TruthCase truth = Truth("three_pv_poly");
     GrossTarget(truth.bkgPoints);
     BKGShape = "Normal";
     VaryBKGFlag = true;
