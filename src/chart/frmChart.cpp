@@ -199,8 +199,10 @@ frmChart::frmChart() {
   };
   ConnectChartEvents();
   if (fMainMD) {
+    // A disabled window takes no focus: brought forward while another window works (a load
+    // that hides the pattern window), it does not become the window being worked in.
     connect(fMainMD->Workspace(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* s) {
-      if (s && s == SubWindow()) GotFocusAction();
+      if (s && s == SubWindow() && isEnabled()) GotFocusAction();
     });
   }
   for (const auto& [name, wire] : ChartWindowCreatedHooks) wire(*this);

@@ -123,7 +123,7 @@ struct OpeningUndo {
   PictureInHand picture;
   std::array<bool, 6> selection{};
   bool cursor = false, peakValley = false, pbSelection = false, preprocessing = false;
-  bool chartActive = false, loadSucceeded = false;
+  bool chartActive = false, loadSucceeded = false, schematic = false;
   std::function<void()> restoreWindow;
   bool readerRan = false;
 
@@ -135,6 +135,7 @@ struct OpeningUndo {
     preprocessing = PreprocessingOnly;
     chartActive = ChartActive;
     loadSucceeded = PatternLoadSuccessFlag;
+    schematic = SchematicShownFlag;
     if (ImageFilesHooks.KeepPatternWindow) restoreWindow = ImageFilesHooks.KeepPatternWindow();
   }
   void PutFlagsBack() const {
@@ -145,6 +146,7 @@ struct OpeningUndo {
     PreprocessingOnly = preprocessing;
     ChartActive = chartActive;
     PatternLoadSuccessFlag = loadSucceeded;
+    SchematicShownFlag = schematic;
   }
 };
 
@@ -426,6 +428,9 @@ void LoadNewPattern() {
         if (!Stopped() && !info.UseInvertedData) CallHook(h.InvertData);
       }
       if (Stopped()) return Abandon(saved, kept);
+      // The half-circles were drawn into the corrected pattern of the picture that goes: the
+      // new one is a measured pattern, integrated, selected from and shown with its circle.
+      SchematicShownFlag = false;
       EndKikuchiWork();
       CallHook(h.ResetSAEDMenusToEmptyProject);
     } else {

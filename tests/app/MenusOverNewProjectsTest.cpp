@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -18,6 +20,11 @@
 #include "app/QtWindowFront.h"
 #include "app/frmAbout.h"
 #include "app/frmMainMD.h"
+#include "chart/frmChart.h"
+#include "pattern/QtPatternPicture.h"
+#include "phases/frmFilter.h"
+#include "state/DistributionState.h"
+#include "state/PatternState.h"
 #include "state/ProjectSaveQuestion.h"
 #include "support/MenuClick.h"
 #include "support/ModalDialog.h"
@@ -182,6 +189,106 @@ TEST_F(MenusOverNewProjectsTest, TheShowMenuOfANewPictureOffersNothingOfThePictu
   }
   EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
   ProjectChanged = false;
+}
+
+// A distribution window left over from a picture before (shown, disabled, no longer in use)
+// does not take the front from the pattern window that a new project or picture brings up.
+TEST_F(MenusOverNewProjectsTest, ALeftOverDistributionWindowStaysBehindTheNewPicture) {
+  OpenAndIntegrate(RingBmp("ring.bmp", 128, 128, 40), "mnuProcessDirstibutionWithoutCenter");
+  ASSERT_FALSE(HasFatalFailure());
+  ProjectChanged = false;
+  plat.AnswerFile(RingBmp("into.bmp", 64, 48, 15), 1, "Open");
+  fSAED->BringToFront();
+  ASSERT_TRUE(ClickMenu(fMainMD->menuBar(), "mnuFile", "mnuFileLoadInto"));
+  Settle();
+  ASSERT_FALSE(ChartInUseFlag);
+  const std::string project = MaskedProject();
+  const std::string picture = RingBmp("next.bmp", 56, 44, 12);
+  const struct {
+    const char* name;
+    const char* command;
+    std::function<void()> answers;
+  } roads[] = {
+      {"a new picture", "mnuFileOpen", [&] { plat.AnswerFile(picture, 1, "Open"); }},
+      {"the masked project, its box on the corrected pattern answered", "mnuFileOpenWorking",
+       [&] {
+         plat.AnswerFile(project, 1, "Open");
+         plat.AnswerMsgBox(MsgResult::OK, "is not kept in the project file");
+       }},
+      {"a picture loaded into that project", "mnuFileLoadInto", [&] { plat.AnswerFile(picture, 1, "Open"); }},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.name);
+    ProjectChanged = false;
+    r.answers();
+    ASSERT_TRUE(ClickMenu(fMainMD->menuBar(), "mnuFile", r.command));
+    Settle();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    QMdiSubWindow* front = fMainMD->Workspace()->currentSubWindow();
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(ChildInSubWindow(front), fSAED) << "in front: " << front->windowTitle().toStdString();
+    ExpectMenusOfTheWindowInFront("after");
+  }
+  ProjectChanged = false;
+}
+
+// The schematic half-circles belong to the corrected pattern of the picture that had them: a
+// picture loaded into the project in their place is a measured pattern again. Its ring
+// commands and its rectangle selection are offered and its reference circle is drawn, on
+// every road that opens it.
+TEST_F(MenusOverNewProjectsTest, TheHalfCirclesOfThePictureBeforeDoNotHoldTheNextPicture) {
+  const std::string next = RingBmp("next.bmp", 128, 128, 40);
+  const struct {
+    const char* name;
+    const char* command;
+    std::function<void()> answers;
+  } roads[] = {
+      {"a picture loaded into the project", "mnuFileLoadInto",
+       [&] {
+         plat.AnswerMsgBox(MsgResult::No, "is replaced by the new one");
+         plat.AnswerFile(next, 1, "Open");
+       }},
+      {"a new project and picture", "mnuFileOpen",
+       [&] {
+         ProjectChanged = true;
+         plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+         plat.AnswerFile(next, 1, "Open");
+       }},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.name);
+    OpenAndIntegrate(RingBmp("ring.bmp", 128, 128, 40), "mnuProcessDirstibutionWithoutCenter");
+    ASSERT_FALSE(HasFatalFailure());
+    Chart("mnuProcessFindPeaks");
+    ASSERT_NE(fFilter, nullptr);
+    fFilter->CmdSearch->click();
+    ASSERT_GT(IdentifiedPeakCount, 0);
+    plat.AnswerFile(TempDir() + "schematic.bmp", 2, "Save as");
+    Pattern("mnuProcessSchematic");
+    ASSERT_TRUE(SchematicShownFlag);
+    ASSERT_FALSE(MenuItem(fSAED, "mnuProcessRadial")->isEnabled()) << "the half-circles cannot be integrated";
+    r.answers();
+    fSAED->BringToFront();
+    ASSERT_TRUE(ClickMenu(fMainMD->menuBar(), "mnuFile", r.command));
+    Settle();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    ASSERT_FALSE(CurrentPictureInfo.CorrectedPatternFlag);
+    EXPECT_FALSE(SchematicShownFlag);
+    for (const char* offered : {"mnuProcessRadial", "mnuProcessDirstibutionWithoutCenter", "mnuEditSelectRectangle",
+                                "mnuProcessCumulateStart"})
+      EXPECT_TRUE(MenuItem(fSAED, offered)->isEnabled()) << offered;
+    // The reference circle of the new picture is on the screen: red pixels in the picture box.
+    QApplication::processEvents();
+    const QImage box = fSAED->Picture1->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < box.height(); ++y)
+      for (int x = 0; x < box.width(); ++x) {
+        const QColor c = box.pixelColor(x, y);
+        if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
+      }
+    EXPECT_GT(red, 20) << "the reference circle";
+    ProjectChanged = false;
+  }
 }
 
 }  // namespace
