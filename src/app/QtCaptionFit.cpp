@@ -1,6 +1,9 @@
 #include "app/QtCaptionFit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -9,10 +12,12 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
 
 #include "app/QtClassicStyle.h"
+#include "app/QtLayout.h"
 
 namespace qv {
 namespace {
@@ -80,6 +85,60 @@ void FitCaption(QWidget* w, double minPoints) {
     f.setPointSizeF(f.pointSizeF() - 0.5);
     w->setFont(f);
   }
+}
+
+namespace {
+
+constexpr const char* kLaidOutPoints = "qvLaidOutPoints";  // a fitted caption's font size before it was fitted
+constexpr double kMostShrink = 2;                         // points a caption may lose to fit
+
+bool Captioned(const QWidget* w) { return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w); }
+
+class CaptionKeeper final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if ((e->type() == QEvent::Show || e->type() == QEvent::Resize) && o->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(o);
+      if (Captioned(w)) {
+        if (w->isVisible()) KeepCaptionWhole(w);
+      } else if (e->type() == QEvent::Show && !PlacedByLayout(w)) {
+        // A window shows: its controls, also those of frames it shows later (a tool frame).
+        for (QWidget* c : w->findChildren<QWidget*>())
+          if (Captioned(c)) KeepCaptionWhole(c);
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+void KeepCaptionWhole(QWidget* w) {
+  if (!w || !PlacedByLayout(w)) return;
+  const QVariant laidOut = w->property(kLaidOutPoints);
+  QFont f = w->font();
+  if (laidOut.isValid() && f.pointSizeF() != laidOut.toDouble()) {
+    f.setPointSizeF(laidOut.toDouble());
+    w->setFont(f);
+  }
+  if (f.pointSizeF() <= 0 || CaptionFits(w)) return;
+  const double points = f.pointSizeF();
+  FitCaption(w, std::max(6.0, points - kMostShrink));
+  if (!CaptionFits(w)) {
+    // Cut at every size within reach (a long text set at run time): as the window gave it.
+    f.setPointSizeF(points);
+    w->setFont(f);
+    return;
+  }
+  if (!laidOut.isValid()) w->setProperty(kLaidOutPoints, points);
+}
+
+void InstallCaptionKeeper() {
+  static CaptionKeeper* keeper = nullptr;
+  if (keeper || !qApp) return;
+  keeper = new CaptionKeeper(qApp);
+  qApp->installEventFilter(keeper);
 }
 
 int CaptionLength(const QPushButton* b) {

@@ -14,6 +14,19 @@ namespace qv {
 // its text, font and place.
 void FitCaption(QWidget* w, double minPoints = 6);
 
+// Every caption of the layout kept whole whatever the program's font: the layout's room
+// follows the font through its average letter and its line (LayoutScale), but whether a
+// caption wraps, and into how many lines, hangs on its own letters; a font whose lowercase
+// is wide for its average and whose lines are tall (URW Gothic) wraps a caption onto a
+// second line where the layout holds one and a bit. When a control placed by the layout
+// shows or changes size, a caption that does not fit its room takes a font up to two points
+// smaller (by half points) where it fits there; a caption that fits keeps the font the
+// window gave it, so nothing changes where every caption fits. Installed on the
+// application with the program's style (InstallClassicStyle).
+void InstallCaptionKeeper();
+// The same for one control, now (its font back to the window's first, then fitted).
+void KeepCaptionWhole(QWidget* w);
+
 // The length a push button needs along its caption (its width, or its height where the
 // caption reads upwards) to show the caption whole on one line at its present font.
 int CaptionLength(const QPushButton* b);

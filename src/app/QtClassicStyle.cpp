@@ -1,5 +1,7 @@
 #include "app/QtClassicStyle.h"
 
+#include "app/QtCaptionFit.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -161,7 +163,10 @@ void QtClassicStyle::drawControl(ControlElement element, const QStyleOption* opt
   painter->restore();
 }
 
-void InstallClassicStyle() { QApplication::setStyle(new QtClassicStyle()); }
+void InstallClassicStyle() {
+  QApplication::setStyle(new QtClassicStyle());
+  InstallCaptionKeeper();
+}
 
 void SetVerticalCaption(QWidget* button, bool vertical) { button->setProperty(kVerticalCaption, vertical); }
 

@@ -89,6 +89,8 @@ void PlaceTwips(QWidget* w, double left, double top, double width, double height
   w->setProperty(kTwipsOrigin, QPointF(l, t));
 }
 
+bool PlacedByLayout(const QWidget* w) { return w && w->property(kTwipsOrigin).isValid(); }
+
 void PlaceLayoutPixels(QWidget* w, double left, double top, double width, double height) {
   PlaceTwips(w, left * kTwipsPerLayoutPixel, top * kTwipsPerLayoutPixel, width * kTwipsPerLayoutPixel,
              height * kTwipsPerLayoutPixel);

@@ -35,6 +35,8 @@ W* Make(QWidget* parent, const char* name, double left, double top, double width
   PlaceTwips(widget, left, top, width, height);
   return widget;
 }
+// Whether a control was placed by the layout (PlaceTwips, PlaceLayoutPixels, Make).
+bool PlacedByLayout(const QWidget* w);
 // Twips of the screen itself (its logical dpi alone), for window placements that are
 // stored in settings rather than laid out.
 int ScreenTwips(double twips);

@@ -11,7 +11,9 @@
 #include <QRect>
 #include <algorithm>
 
+#include "app/QtCaptionFit.h"
 #include "app/QtClassicStyle.h"
+#include "app/QtLayout.h"
 #include "support/TestFonts.h"
 
 namespace qv {
@@ -103,6 +105,49 @@ TEST(ClassicStyle, AWrappedTextShowsWholeInTheRoomMeasuredForIt) {
     label.resize(width, room.height());
     EXPECT_EQ(Ink(label, 200), spare) << "room " << room.width() << " x " << room.height();
   }
+}
+
+// A caption of the layout that its font wraps into more lines than its room holds (a wide
+// font wraps what the others keep on one line) takes a smaller font where it fits, and the
+// window's font again once its room holds it; a caption that fits at no size within reach
+// keeps the window's font.
+TEST(ClassicStyle, ACaptionOfTheLayoutThatDoesNotFitTakesASmallerFontWhileItsRoomIsShort) {
+  QWidget window;
+  auto* label = Make<QLabel>(&window, "LblDecay", 0, 0, 100, 100);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  const QString text = "Right Side Decay Length [channels]:";
+  label->setText(text);
+  const double points = label->font().pointSizeF();
+  ASSERT_GT(points, 0);
+  const int pitch = CaptionLinePitch(label->font());
+  const int oneLine = QFontMetrics(label->font()).horizontalAdvance(text);
+  // Two lines wide, a pixel short of two lines high.
+  label->setGeometry(0, 0, oneLine * 3 / 4, 2 * pitch - 1);
+  window.resize(2 * oneLine, 4 * pitch);
+  window.show();
+  QApplication::processEvents();
+  EXPECT_LT(label->font().pointSizeF(), points);
+  EXPECT_GE(label->font().pointSizeF(), points - 2);
+  const QSize needed = WrappedTextRoom(label->font(), label->width(), text);
+  EXPECT_LE(needed.width(), label->width());
+  EXPECT_LE(needed.height(), label->height());
+
+  label->resize(oneLine + 2, 2 * pitch - 1);
+  QApplication::processEvents();
+  EXPECT_EQ(label->font().pointSizeF(), points);
+
+  label->resize(oneLine / 6, pitch);
+  QApplication::processEvents();
+  EXPECT_EQ(label->font().pointSizeF(), points);
+
+  // A control the layout did not place is left to its own layout.
+  QLabel loose(text, &window);
+  loose.setWordWrap(true);
+  loose.setGeometry(0, 3 * pitch, oneLine * 3 / 4, 2 * pitch - 1);
+  loose.show();
+  QApplication::processEvents();
+  EXPECT_EQ(loose.font().pointSizeF(), points);
 }
 
 }  // namespace

@@ -160,8 +160,21 @@ TEST_F(WindowLayoutTest, EveryWindowOpensInsideTheWorkspaceOfASmallFrame) {
 // The system puts another font for a family that the program names and is not installed
 // (Arial): every caption still shows whole. Each font of the tests takes its place in turn:
 // DejaVu Sans, Nimbus Sans (Arial's metric stand-in, taller, with a gap between lines),
-// Lato, and the wide test font, wider and taller than those.
+// Lato, URW Gothic, and the wide test font, wider and taller than those. The program's own
+// font is the platform's default, which fontconfig resolves to whatever the machine has:
+// a real font that stands for Arial stands for it too, and beside the wide font (which
+// stands only for a named family, its boxes no machine's text) the program's font is
+// DejaVu Sans, so that each run measures the fonts it names whatever fonts the tests run
+// with (QV_TEST_FONTS=system among them).
 TEST_F(WindowLayoutTest, EveryCaptionFitsWhateverFontStandsForArial) {
+  const QFont program = QApplication::font();
+  struct Restore {
+    QFont font;
+    ~Restore() {
+      QApplication::setFont(font);
+      QFont::removeSubstitutions("Arial");
+    }
+  } restore{program};
   std::vector<QString> standIns;
   for (const TestFontSet& set : CommittedFontSets()) {
     const QString family = LoadFontSet(set);
@@ -183,7 +196,11 @@ TEST_F(WindowLayoutTest, EveryCaptionFitsWhateverFontStandsForArial) {
     dialogs_.clear();
     DestroyAllWindows();
     QFont::insertSubstitution("Arial", family);
+    QFont font = program;
+    font.setFamily(family == standIns.back() ? standIns.front() : family);
+    QApplication::setFont(font);
     EXPECT_TRUE(QFontInfo(QFont("Arial", 12)).family().startsWith(family));
+    EXPECT_TRUE(QFontInfo(QApplication::font()).family().startsWith(font.family()));
     Start();
     CheckEveryWindow();
     QFont::removeSubstitutions("Arial");

@@ -67,7 +67,7 @@ bool UseTestFontSet() {
   if (!hasFont) {
     std::fprintf(stderr,
                  "QV_TEST_FONTS=%s: %s holds no font file (.ttf, .otf). Name a set of tests/data/fonts "
-                 "(dejavu, nimbus, lato), a folder of fonts, or system for the machine's own fonts.\n",
+                 "(dejavu, nimbus, lato, gothic), a folder of fonts, or system for the machine's own fonts.\n",
                  SetName().c_str(), folder.string().c_str());
     return false;
   }
@@ -110,6 +110,7 @@ const std::vector<TestFontSet>& CommittedFontSets() {
       {"DejaVu Sans", "dejavu", {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}},
       {"Nimbus Sans", "nimbus", {"NimbusSans-Regular.otf", "NimbusSans-Bold.otf"}},
       {"Lato", "lato", {"Lato-Regular.ttf", "Lato-Bold.ttf"}},
+      {"URW Gothic", "gothic", {"URWGothic-Book.otf", "URWGothic-Demi.otf"}},
       {"Quorvane Wide Test", "", {"QvWideTest.ttf"}},
   };
   return sets;

@@ -7,6 +7,8 @@
 //   nimbus              Nimbus Sans (the metric stand-in for Arial and Helvetica: taller
 //                       ascent and descent, and a line gap)
 //   lato                Lato (narrow, short letters with a line gap)
+//   gothic              URW Gothic (wide lowercase, tall lines: wraps captions the others
+//                       keep on one line)
 //   <folder>            the fonts in that folder
 //   system              the machine's own fonts as fontconfig finds them (FONTCONFIG_FILE
 //                       chooses another configuration)
@@ -21,7 +23,7 @@ namespace qv::test {
 // folder that holds no font, says so on stderr and returns false.
 bool UseTestFontSet();
 
-// The name of the set in force ("dejavu", "nimbus", "lato", "system" or a folder).
+// The name of the set in force ("dejavu", "nimbus", "lato", "gothic", "system" or a folder).
 std::string TestFontSetName();
 
 // A set of fonts committed with the tests, loaded into the running program beside the set
@@ -31,8 +33,8 @@ struct TestFontSet {
   const char* folder;  // below tests/data/fonts ("" for a file in that folder itself)
   std::vector<const char*> files;
 };
-// Every committed set: DejaVu Sans, Nimbus Sans, Lato, and the wide test font (boxes wider
-// and taller than the usual stand-ins for Arial).
+// Every committed set: DejaVu Sans, Nimbus Sans, Lato, URW Gothic, and, last, the wide test
+// font (boxes wider and taller than the usual stand-ins for Arial).
 const std::vector<TestFontSet>& CommittedFontSets();
 // Loads a set's files as application fonts and gives its family (empty when a file does
 // not load). The fonts stay loaded for the rest of the process.
