@@ -135,9 +135,10 @@ void KeepCaptionWhole(QWidget* w) {
 }
 
 void InstallCaptionKeeper() {
-  static CaptionKeeper* keeper = nullptr;
-  if (keeper || !qApp) return;
-  keeper = new CaptionKeeper(qApp);
+  constexpr const char* kName = "qvCaptionKeeper";
+  if (!qApp || qApp->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly)) return;
+  auto* keeper = new CaptionKeeper(qApp);
+  keeper->setObjectName(kName);
   qApp->installEventFilter(keeper);
 }
 
