@@ -339,10 +339,8 @@ bool BlockReader::ReadDouble(double& v) {
 }
 
 bool BlockReader::ReadNumberIfAny(std::optional<double>& v) {
-  std::string_view s;
-  if (!NextItemView(s)) return false;
-  v = ParseItemNumber(s);
-  return true;
+  std::string text;
+  return ReadNumberIfAny(v, text);
 }
 
 bool BlockReader::ReadNumberIfAny(std::optional<double>& v, std::string& text) {

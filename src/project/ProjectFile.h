@@ -7,9 +7,10 @@
 // file (a block cut off, a count that the lines after it do not bear out, an item of the
 // wrong kind) is refused with a message that names the file, the line and the block, and
 // the open project stays as it was. A single value that no project can hold (a density no
-// matter has, a computed marker's structure without a name) refuses only itself: the
-// project opens with the program's own value in its place, and a note names the value, its
-// line and block, what a value must be and what was put in its place.
+// matter has, a computed marker's structure without a name, scattering factors that name no
+// table) refuses only itself: the project opens with the program's own value in its place,
+// and a note names the value, its line and block, what a value must be and what was put in
+// its place.
 #pragma once
 #include <cstdint>
 #include <functional>

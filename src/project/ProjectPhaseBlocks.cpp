@@ -612,8 +612,8 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
   }
   for (int i = 1; i <= n; ++i) b.ReadDouble(m.WeightOfGauss[i]);
   // Files of earlier versions end here: their markers follow the parametrisation chosen in
-  // the structure window, as they did. A value that names no parametrisation is told and
-  // taken so as well.
+  // the structure window, as they did. A value that names no parametrisation is refused
+  // alone, with a note, and taken so as well.
   auto table = [&b](const std::string& whose, int16_t& into, bool recorded) {
     std::optional<double> v;
     if (!b.ReadNumberIfAny(v)) return false;
@@ -621,10 +621,11 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     if (known) {
       into = static_cast<int16_t>(*v);
     } else {
-      MsgBox("The scattering factors of " + whose + " in the project (" + (v ? NumText(*v) : std::string("not a number")) +
-             ") are none of 0 (Weickenmeier - Kohl) and 1 (Jian-Sheng - Fang-Hua): " +
-             (recorded ? "its lines are recalculated with the scattering factors chosen in the structure window."
-                       : "Weickenmeier - Kohl is chosen."));
+      b.Cursor().Note(b.Cursor().Where(b.Keyword()) + ":\r\nThe scattering factors of " + whose + " in the project (" +
+                      (v ? NumText(*v) : std::string("not a number")) +
+                      ") are none of 0 (Weickenmeier - Kohl) and 1 (Jian-Sheng - Fang-Hua): " +
+                      (recorded ? "its lines are recalculated with the scattering factors chosen in the structure window."
+                                : "Weickenmeier - Kohl is chosen."));
       into = recorded ? -1 : 0;
     }
     return true;

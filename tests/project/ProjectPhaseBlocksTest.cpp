@@ -414,7 +414,7 @@ TEST_F(ProjectPhaseBlocksTest, TheMarkerBlockHasItsLayout) {
 // The scattering factors of each computed marker and the one chosen in the structure window
 // read back as written. A file of an earlier version, which has neither, opens with its markers
 // following the choice of the run (Weickenmeier - Kohl, as a freshly started run has), as
-// before; a value that names no table is told, and the rest of the project opens.
+// before; a value that names no table is refused alone with a note, and the project opens.
 TEST_F(ProjectPhaseBlocksTest, TheScatteringFactorsOfTheMarkersReadBack) {
   FillTwoMarkers();
   Markers[2].ScatteringTable = 1;
@@ -445,20 +445,24 @@ TEST_F(ProjectPhaseBlocksTest, TheScatteringFactorsOfTheMarkersReadBack) {
   EXPECT_EQ(ScatterFactorChoice, 0);
   EXPECT_TRUE(plat.messages.empty());
 
-  // Values that name no table.
-  const std::string odd = text.substr(0, end - 10) + "-1\r\n7\r\nx\r\n" + text.substr(end);
-  plat.AnswerMsgBox(MsgResult::OK, "marker 2 (Au_Random) in the project (7)");
-  plat.AnswerMsgBox(MsgResult::OK, "the structure window in the project (not a number)");
+  // Values that name no table: each is refused alone, with a note naming its line.
+  const std::string before = text.substr(0, end - 10) + "-1\r\n";
+  const std::string odd = before + "7\r\nx\r\n" + text.substr(end);
+  const long line = std::count(before.begin(), before.end(), '\n') + 1;
   Clear();
-  Read(odd).Install();
-  ASSERT_EQ(plat.messages.size(), 2u);
-  EXPECT_EQ(plat.messages[0],
-            "The scattering factors of marker 2 (Au_Random) in the project (7) are none of 0 (Weickenmeier - Kohl) "
-            "and 1 (Jian-Sheng - Fang-Hua): its lines are recalculated with the scattering factors chosen in the "
-            "structure window.");
-  EXPECT_EQ(plat.messages[1],
-            "The scattering factors of the structure window in the project (not a number) are none of 0 "
-            "(Weickenmeier - Kohl) and 1 (Jian-Sheng - Fang-Hua): Weickenmeier - Kohl is chosen.");
+  ProjectImage image = Read(odd);
+  ASSERT_EQ(image.notes.size(), 2u);
+  EXPECT_EQ(image.notes[0],
+            "m.qve, line " + std::to_string(line) +
+                ", block [Markers]:\r\nThe scattering factors of marker 2 (Au_Random) in the project (7) are none "
+                "of 0 (Weickenmeier - Kohl) and 1 (Jian-Sheng - Fang-Hua): its lines are recalculated with the "
+                "scattering factors chosen in the structure window.");
+  EXPECT_EQ(image.notes[1],
+            "m.qve, line " + std::to_string(line + 1) +
+                ", block [Markers]:\r\nThe scattering factors of the structure window in the project (not a number) "
+                "are none of 0 (Weickenmeier - Kohl) and 1 (Jian-Sheng - Fang-Hua): Weickenmeier - Kohl is chosen.");
+  image.Install();
+  EXPECT_TRUE(plat.messages.empty());
   ASSERT_EQ(NMarkers, 2);
   EXPECT_EQ(Markers[2].ScatteringTable, -1);
   EXPECT_EQ(ScatterFactorChoice, 0);
