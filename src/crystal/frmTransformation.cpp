@@ -310,27 +310,26 @@ QLineEdit* frmTransformation::PBox(int i, int j) const {
   return i == 0 ? TxtPCol1[j] : i == 1 ? TxtPCol2[j] : TxtPCol3[j];
 }
 
-double frmTransformation::ReadNumber(QLineEdit* box) {
-  std::string warning;
-  const double v = SignedDecRatioNumberFromString(S(box->text()), warning);
+void frmTransformation::ShowWarning(const std::string& warning) {
   if (warning.empty()) {
     FrmWarn->hide();
   } else {
     Label11->setText(Q(warning));
     FrmWarn->show();
   }
+}
+
+double frmTransformation::ReadNumber(QLineEdit* box) {
+  std::string warning;
+  const double v = SignedDecRatioNumberFromString(S(box->text()), warning);
+  ShowWarning(warning);
   return v;
 }
 
 double frmTransformation::ReadPElement(QLineEdit* box, std::string& fraction) {
   std::string warning;
   const double v = PElementFromString(S(box->text()), warning, fraction);
-  if (warning.empty()) {
-    FrmWarn->hide();
-  } else {
-    Label11->setText(Q(warning));
-    FrmWarn->show();
-  }
+  ShowWarning(warning);
   return v;
 }
 

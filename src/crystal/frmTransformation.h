@@ -87,6 +87,8 @@ class frmTransformation final : public QtChildWindow {
   QLineEdit* PBox(int i, int j) const;
   // Writes texts into the nine P boxes row by row (each runs the box's change handling).
   void WritePBoxes(const std::string (&boxes)[3][3]);
+  // The reason a box's text was refused in the warning frame, or the frame hidden.
+  void ShowWarning(const std::string& warning);
   double ReadNumber(QLineEdit* box);
   // A P box: decimals that stand for simple fractions give those (PElementFromString).
   double ReadPElement(QLineEdit* box, std::string& fraction);
