@@ -28,8 +28,6 @@ namespace qv {
 
 namespace {
 
-constexpr double kEightPiSq = 78.95683520871471;  // 8 pi^2 with pi = 3.14159265358979
-
 void Call(const std::function<void()>& f) {
   if (f) f();
 }
@@ -243,7 +241,7 @@ void SetupEleMarkerDataFromMarkerStructures(int16_t phase) {
         MsgBox("Illegal negative value was changed to zero for MarkerStructures(" + std::to_string(phase) +
                ").u2Atom(" + std::to_string(j) + ") in SetupEleMarkerDataFromMarkerStructures");
       }
-      m.Ele_minusBinDW_Marker(e) = s.u2Atom(j) * -kEightPiSq;
+      m.Ele_minusBinDW_Marker(e) = s.u2Atom(j) * -kEightPiSquared;
     }
   } catch (const std::exception& e) {
     ShowError("SetupEleMarkerDataFromMarkerStructures", ". #", e);

@@ -40,5 +40,8 @@ void MarkerAddOnTheFly();
 // (phases/ReflectionIntensities.h). The occupancy of the first entry of each atom.
 void SetupEleMarkerDataFromMarkerStructures(int16_t phase);
 void SetupOccMarkerDataFromMarkerStructures(int16_t phase);
+// 8 pi^2 (pi = 3.14159265358979) of the thermal terms -B = -8 pi^2 <u^2>, as the marker
+// stores them and its lines use them.
+inline constexpr double kEightPiSquared = 78.95683520871471;
 
 }  // namespace qv

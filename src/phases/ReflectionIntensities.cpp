@@ -12,6 +12,7 @@
 #include "crystal/ScatteringFactors.h"
 #include "crystal/Structure.h"
 #include "phases/MarkerList.h"
+#include "phases/MarkerSet.h"
 #include "platform/Platform.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
@@ -23,8 +24,6 @@ namespace qv {
 namespace {
 
 constexpr double kTwoPi = 6.28318530717958;
-// -B = -8 pi^2 <u^2>, with the constant of the marker's thermal terms.
-constexpr double kEightPiSquared = 78.95683520871471;
 // Relative size below which |F|^2 counts as an extinction.
 constexpr double kForbiddenFraction = 1e-8;
 
@@ -64,40 +63,32 @@ ReflectionContext PrepareReflectionContext(int16_t phase) {
   // Each entry's own thermal term: its element's term in the marker (the one a fit varies,
   // taken from the element's first entry), moved by the entry's own <u^2> against that first
   // entry's. Entries of one element with different <u^2> thus keep their own factors, and a
-  // refined element term moves them all alike.
+  // refined element term moves them all alike. A species is an atomic number with one thermal
+  // term: its amplitude is computed once per reflection.
   const long entries = std::max<long>(s.NPositions, 0);
-  std::vector<double> term(static_cast<size_t>(entries), 0);
-  std::vector<bool> known(static_cast<size_t>(entries), false);
+  c.speciesOfSite.resize(static_cast<size_t>(entries));
   std::vector<std::pair<int16_t, long>> firstOf;  // each atomic number's first entry
   for (long j = 1; j <= entries; ++j) {
     const int16_t z = s.AtomZ(j);
     auto f = std::find_if(firstOf.begin(), firstOf.end(), [z](const auto& p) { return p.first == z; });
     if (f == firstOf.end()) f = firstOf.insert(firstOf.end(), {z, j});
-    const long first = f->second;
-    for (long k = 1; k <= m.NEle_Marker; ++k)
+    double term = 0;
+    bool known = false;
+    for (long k = 1; k <= m.NEle_Marker && !known; ++k)
       if (m.Ele_Z_Marker(k) == z) {
-        const double t = m.Ele_minusBinDW_Marker(k) - kEightPiSquared * (s.u2Atom(j) - s.u2Atom(first));
-        term[static_cast<size_t>(j - 1)] = std::min(t, 0.0);
-        known[static_cast<size_t>(j - 1)] = true;
-        break;
+        term = std::min(m.Ele_minusBinDW_Marker(k) - kEightPiSquared * (s.u2Atom(j) - s.u2Atom(f->second)), 0.0);
+        known = true;
       }
-  }
-  // A species is an atomic number with one thermal term: its amplitude is computed once per
-  // reflection.
-  c.speciesOfSite.resize(static_cast<size_t>(entries));
-  for (long j = 1; j <= entries; ++j) {
-    const int16_t z = s.AtomZ(j);
-    const size_t a = static_cast<size_t>(j - 1);
     size_t e = 0;
     while (e < c.speciesZ.size() &&
-           !(c.speciesZ[e] == z && c.thermalKnown[e] == known[a] && c.thermalOfSpecies[e] == term[a]))
+           !(c.speciesZ[e] == z && c.thermalKnown[e] == known && c.thermalOfSpecies[e] == term))
       ++e;
     if (e == c.speciesZ.size()) {
       c.speciesZ.push_back(z);
-      c.thermalOfSpecies.push_back(term[a]);
-      c.thermalKnown.push_back(known[a]);
+      c.thermalOfSpecies.push_back(term);
+      c.thermalKnown.push_back(known);
     }
-    c.speciesOfSite[a] = e;
+    c.speciesOfSite[static_cast<size_t>(j - 1)] = e;
   }
   return c;
 }
