@@ -56,7 +56,7 @@ namespace {
 
 // The source distribution of the normalisation, read and written channel by channel. A
 // compare memory or the merged distribution over Q values of its own is read on the
-// channels' Q (ReadOnChannels) and corrected on its own points.
+// channels' Q (OwnPointsOf) and corrected on its own points.
 class Source {
  public:
   // Resolves QiQSource; an unusable text is reported and "Gross" taken instead.
@@ -75,46 +75,37 @@ class Source {
           QiQSource = "Gross";
           continue;
         }
-        const long n = std::min<long>({NPointsInMerged, Length(MergedX), Length(MergedY)});
-        for (long k = 1; k <= n; ++k) {
-          x_.push_back(MergedX(k));
-          y_.push_back(MergedY(k));
-        }
+        own_ = OwnPointsOf(0, s);
         point_ = [](long k) -> double& { return MergedY(k); };
       } else if (s.rfind("Memory-", 0) == 0 && s.size() > 7 && s.back() >= '1' && s.back() <= '5') {
-        const int m = s.back() - '0';
-        const long n = m <= NCompareMemories ? std::min<long>({NPointsInMemory(m), Rows(CompareX), Rows(CompareI)}) : 0;
-        for (long k = 1; k <= n; ++k) {
-          x_.push_back(CompareX(k, m));
-          y_.push_back(CompareI(k, m));
-        }
+        const int16_t m = static_cast<int16_t>(s.back() - '0');
+        own_ = OwnPointsOf(m, s);
         point_ = [m](long k) -> double& { return CompareI(k, m); };
       } else {
         MsgBox("Illegal QiQSource appeared in NormalizefAndCalcQiQRelatedData : " + s + "\nGross is selected as default");
         QiQSource = "Gross";
         continue;
       }
-      if (!array_) reading_ = ReadOnChannels(x_, y_, s);
       return;
     }
   }
   // Why the source cannot be read on the channels; empty when it can.
-  const std::string& Problem() const { return reading_.Problem; }
+  const std::string& Problem() const { return own_.Problem(); }
   // The channels that hold the source (a distribution of the channels: all of them).
-  long Count() const { return array_ ? std::numeric_limits<long>::max() : reading_.Count; }
-  std::string GridsNote() const { return reading_.OwnGrid ? ": " + GridsText(QiQSource, x_) : std::string(); }
+  long Count() const { return array_ ? std::numeric_limits<long>::max() : own_.Reading.Count; }
+  std::string GridsNote() const { return own_.Reading.OwnGrid ? ": " + GridsText(QiQSource, own_.X) : std::string(); }
   // Raises 9 "Subscript out of range" outside the data.
   double operator()(long i) const {
     if (array_) return (*array_)(i);
-    if (i < 1 || i > reading_.Count) Raise(ErrSubscript);
-    return reading_.OwnGrid ? reading_.Values[static_cast<size_t>(i - 1)] : point_(i);
+    if (i < 1 || i > own_.Reading.Count) Raise(ErrSubscript);
+    return own_.Reading.OwnGrid ? own_.Reading.Values[static_cast<size_t>(i - 1)] : point_(i);
   }
   // Takes the constant c off channels 1..upTo (off the source's own points up to the Q of
   // channel upTo when it lies over Q values of its own).
   void SubtractConstant(double c, long upTo) {
-    if (reading_.OwnGrid) {
+    if (own_.Reading.OwnGrid) {
       const auto& point = point_;
-      SubtractOnOwnGrid(x_, [&point](long p) -> double& { return point(p + 1); },
+      SubtractOnOwnGrid(own_.X, [&point](long p) -> double& { return point(p + 1); },
                         std::vector<double>(static_cast<size_t>(upTo), c), upTo);
       return;
     }
@@ -122,13 +113,9 @@ class Source {
   }
 
  private:
-  static long Length(const VbArray<double>& a) { return a.IsAllocated() && a.LBound() <= 1 ? a.UBound() : 0; }
-  static long Rows(const VbArray2<double>& a) { return a.IsAllocated() && a.LBound(1) <= 1 ? a.UBound(1) : 0; }
-
   VbArray<double>* array_ = nullptr;
   std::function<double&(long)> point_;  // point k (1-based) of a memory or the merged distribution
-  std::vector<double> x_, y_;
-  ChannelReading reading_;
+  OwnPointsOnChannels own_;             // a memory or the merged distribution read on the channels
 };
 
 // A range answer: a number, asked again until one is given; nothing on Cancel.
