@@ -1141,16 +1141,6 @@ void frmStructureDef::ShowScatteringChoice() {
   if (OptWK && OptFangHua) (ScatterFactorChoice == 1 ? OptFangHua : OptWK)->setChecked(true);
 }
 
-void frmStructureDef::showEvent(QShowEvent* e) {
-  ShowScatteringChoice();
-  QtChildWindow::showEvent(e);
-}
-
-void frmStructureDef::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::ActivationChange) ShowScatteringChoice();
-  QtChildWindow::changeEvent(e);
-}
-
 bool frmStructureDef::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease) {
     // The manual composition takes the caption of its name label.

@@ -38,14 +38,10 @@ class frmStructureDef final : public QtChildWindow {
   void InitSG(int16_t sgMax);
   void ReviveCellEditing(int16_t bravaisN, int16_t& sgMin, int16_t& sgMax);
   void CmbSG_Click();
-  // Selects the option of the scattering factors in use (ScatterFactorChoice).
+  // Selects the option of the scattering factors in use (ScatterFactorChoice): as the window
+  // is built, and through ShellServices.ShowScatteringChoice whenever a new or opened project
+  // brings its own.
   void ShowScatteringChoice();
-  // Shows the window with the scattering factors in use (a project opened meanwhile brings
-  // its own).
-  void ShowWindow() {
-    ShowScatteringChoice();
-    QtChildWindow::ShowWindow();
-  }
   void ResetUnitCellForTrigonal();
   void TxtLattice_Change(int index);
   // Reads every value the window shows back into s (the crystal system, cell, space group and
@@ -172,10 +168,6 @@ class frmStructureDef final : public QtChildWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // Closing gives the pattern, sample and distribution windows back to the user.
   void Unloaded() override;
-  // Shown or brought to the front, the window shows the scattering factors in use (a project
-  // opened meanwhile brings its own).
-  void showEvent(QShowEvent* e) override;
-  void changeEvent(QEvent* e) override;
 
  private:
   void BuildControls();
