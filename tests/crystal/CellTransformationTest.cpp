@@ -363,6 +363,25 @@ class StructureTransformation : public CellTransformationTest {
     for (int i = 0; i < 3; ++i) t.OriginShiftQ[i] = q[static_cast<size_t>(i)];
     ASSERT_TRUE(FillUpTransformToStructure(t));
   }
+  // A matrix P tried on a structure.
+  struct MatrixCase {
+    const char* what;
+    const CrystalStructure& original;
+    std::array<double, 9> p;
+    long positions;    // stored, or 0 when refused
+    const char* said;  // the refusal
+  };
+  // The new cell of the case: stored with its positions and no message, or refused with one
+  // message that holds the refusal.
+  void ExpectCase(const MatrixCase& c) {
+    Original(c.original);
+    SetP(c.p);
+    plat.messages.clear();
+    if (*c.said) plat.AnswerMsgBox(MsgResult::OK, c.said);
+    EXPECT_EQ(FillUpTransformToStructure(t), c.positions > 0);
+    EXPECT_EQ(TransformToStructure.NPositions, c.positions);
+    EXPECT_EQ(plat.messages.size(), *c.said ? 1u : 0u);
+  }
   // Positions as "symbol occupancy x y z" for comparison.
   static std::vector<std::string> Positions(const CrystalStructure& s) {
     std::vector<std::string> out;
@@ -510,14 +529,7 @@ TEST_F(StructureTransformation, OnlyThePositionLimitRefusesACell) {
   AddSite(po, {1, "Po", 84, 1, "1 a", 0, 0, 0});
   auto fe = MakeStructure(kCubic, 2.87, 2.87, 2.87, 90, 90, 90, 229, "I m -3 m");
   AddOrbit(fe, {1, "Fe", 26, 1, "2 a", 0, 0, 0});
-  struct Case {
-    const char* what;
-    const CrystalStructure& original;
-    std::array<double, 9> p;
-    long positions;   // stored, or 0 when refused
-    const char* said;  // the refusal
-  };
-  const Case cases[] = {
+  const MatrixCase cases[] = {
       {"100 cells of 400 positions", line, {100, 0, 0, 0, 1, 0, 0, 0, 1}, 0,
        "The new cell is 100 times as large as the original cell and would hold 40000 atomic positions: a "
        "structure holds at most 32766 positions."},
@@ -532,15 +544,9 @@ TEST_F(StructureTransformation, OnlyThePositionLimitRefusesACell) {
       // No whole number of original cells: refused before the images are followed.
       {"a' = sqrt(5) a", po, {std::sqrt(5.0), 0, 0, 0, 1, 0, 0, 0, 1}, 0, "is not a lattice vector of"},
   };
-  for (const Case& c : cases) {
+  for (const MatrixCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Original(c.original);
-    SetP(c.p);
-    plat.messages.clear();
-    if (*c.said) plat.AnswerMsgBox(MsgResult::OK, c.said);
-    EXPECT_EQ(FillUpTransformToStructure(t), c.positions > 0);
-    EXPECT_EQ(TransformToStructure.NPositions, c.positions);
-    EXPECT_EQ(plat.messages.size(), *c.said ? 1u : 0u);
+    ExpectCase(c);
   }
   // The 7 x 7 x 7 cell holds each bcc position once: corners and centres at multiples of 1/14.
   Original(fe);
@@ -652,27 +658,6 @@ TEST_F(StructureTransformation, ASplitSiteKeepsBothHalves) {
 TEST_F(StructureTransformation, CentredCellsEqualGemmi) {
   std::ifstream in(std::string(std::getenv("QV_TEST_DATA")) + "/crystal/centred.txt");
   ASSERT_TRUE(in) << "tests/data/crystal/centred.txt";
-  using Place = std::pair<std::string, std::array<double, 3>>;
-  auto read = [&in](size_t n) {
-    std::vector<Place> v;
-    std::string line;
-    for (size_t k = 0; k < n && std::getline(in, line); ++k) {
-      std::istringstream row(line);
-      Place p;
-      row >> p.first >> p.second[0] >> p.second[1] >> p.second[2];
-      v.push_back(p);
-    }
-    return v;
-  };
-  auto sorted = [](std::vector<Place> v) {
-    auto key = [](const Place& p) {
-      return std::make_pair(p.first, std::array<long long, 3>{std::llround(p.second[0] * 1e8),
-                                                              std::llround(p.second[1] * 1e8),
-                                                              std::llround(p.second[2] * 1e8)});
-    };
-    std::sort(v.begin(), v.end(), [&](const Place& a, const Place& b) { return key(a) < key(b); });
-    return v;
-  };
   int cases = 0;
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("case ", 0) != 0) continue;
@@ -692,23 +677,16 @@ TEST_F(StructureTransformation, CentredCellsEqualGemmi) {
                            static_cast<int16_t>(sg), SpaceGroupSymbol(static_cast<int16_t>(sg)).c_str());
     s.Name = name;
     std::vector<std::string> species;
-    for (const Place& o : read(before)) {
+    for (const test::Place& o : test::ReadPlaces(in, before)) {
       if (std::find(species.begin(), species.end(), o.first) == species.end()) species.push_back(o.first);
       const int site = static_cast<int>(std::find(species.begin(), species.end(), o.first) - species.begin()) + 1;
       AddSite(s, {site, o.first.c_str(), 26, 1, "1 a", o.second[0], o.second[1], o.second[2]});
     }
     Original(s);
     Transform(p);
-    const CrystalStructure& r = TransformToStructure;
-    std::vector<Place> got;
-    for (long i = 1; i <= r.NPositions; ++i) got.push_back({r.AtomSymbol(i), {r.xPos(i), r.yPos(i), r.zPos(i)}});
-    const std::vector<Place> expected = sorted(read(after));
-    ASSERT_EQ(got.size(), after);
-    got = sorted(got);
-    for (size_t i = 0; i < after; ++i) {
-      EXPECT_EQ(got[i].first, expected[i].first) << i;
-      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[i].second[k], expected[i].second[k], 1e-9) << i << " " << k;
-    }
+    const std::vector<test::Place> expected = test::SortedPlaces(test::ReadPlaces(in, after));
+    ASSERT_EQ(expected.size(), after);
+    test::ExpectSamePlaces(test::PlacesOf(TransformToStructure), expected);
     ++cases;
   }
   EXPECT_EQ(cases, 5);
@@ -727,10 +705,7 @@ TEST_F(StructureTransformation, PTypedToDecimalsGivesTheCellItMeans) {
   for (const test::TypedMatrixCase& c : cases) {
     SCOPED_TRACE(c.name);
     // The orbits of the sites fill the cell as gemmi does.
-    const std::vector<test::Place> cell0 = test::PlacesOf(c.original);
-    ASSERT_EQ(cell0.size(), c.cell0.size());
-    for (size_t i = 0; i < cell0.size(); ++i)
-      for (size_t k = 0; k < 3; ++k) ASSERT_NEAR(cell0[i].second[k], c.cell0[i].second[k], 1e-9) << i << " " << k;
+    test::ExpectSamePlaces(test::PlacesOf(c.original), c.cell0);
     Original(c.original);
     std::array<double, 9> p{};
     for (int i = 0; i < 3; ++i)
@@ -741,12 +716,7 @@ TEST_F(StructureTransformation, PTypedToDecimalsGivesTheCellItMeans) {
       }
     Transform(p);
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(TransformToStructure.aCell(i + 1), c.cell[i], 1e-8) << i;
-    const std::vector<test::Place> got = test::PlacesOf(TransformToStructure);
-    ASSERT_EQ(got.size(), c.expected.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].first, c.expected[i].first) << i;
-      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[i].second[k], c.expected[i].second[k], 1e-9) << i << " " << k;
-    }
+    test::ExpectSamePlaces(test::PlacesOf(TransformToStructure), c.expected);
   }
   EXPECT_TRUE(plat.messages.empty());
 }
@@ -779,14 +749,7 @@ TEST_F(StructureTransformation, AxesOffTheLatticeAreRefused) {
   const std::array<double, 9> issue = {1.5, -1, 0, 1.5, 1, 0, 0, 0, 1};
   const std::array<double, 9> toRhombohedral = {2.0 / 3, -1.0 / 3, -1.0 / 3, 1.0 / 3, 1.0 / 3, -2.0 / 3,
                                                 1.0 / 3, 1.0 / 3,  1.0 / 3};
-  struct Case {
-    const char* what;
-    const CrystalStructure& original;
-    std::array<double, 9> p;
-    long positions;    // stored, or 0 when refused
-    const char* said;  // the refusal
-  };
-  const Case cases[] = {
+  const MatrixCase cases[] = {
       {"a' = 3/2 (a + b) of a primitive cell", po, issue, 0,
        "The new axis a' = [1.5 1.5 0] is not a lattice vector of Po (lattice P): a cell on these axes does not "
        "repeat the structure, so the atomic positions are not transformed.\n"
@@ -803,14 +766,9 @@ TEST_F(StructureTransformation, AxesOffTheLatticeAreRefused) {
       {"thirds on hexagonal axes", hex, toRhombohedral, 1, ""},
       {"whole numbers on any lattice", rho, {1, 0, 1, -1, 1, 1, 0, -1, 1}, 3, ""},
   };
-  for (const Case& c : cases) {
+  for (const MatrixCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Original(c.original);
-    SetP(c.p);
-    plat.messages.clear();
-    if (*c.said) plat.AnswerMsgBox(MsgResult::OK, c.said);
-    EXPECT_EQ(FillUpTransformToStructure(t), c.positions > 0);
-    EXPECT_EQ(TransformToStructure.NPositions, c.positions);
+    ExpectCase(c);
     ASSERT_EQ(plat.messages.size(), *c.said ? 1u : 0u);
     if (*c.said) {
       EXPECT_EQ(plat.messages[0].find("The new axis "), 0u) << plat.messages[0];

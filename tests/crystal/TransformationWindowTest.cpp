@@ -332,10 +332,7 @@ TEST_F(TransformationWindow, PTypedToDecimalsGivesTheCellItMeans) {
     EXPECT_EQ(tw->LstEquiposNew->count(), static_cast<int>(c.expected.size()));
     EXPECT_EQ(PColumns(), shown);
     for (int i = 0; i < 6; ++i) EXPECT_EQ(Text(("TxtLattice_" + std::to_string(i)).c_str()), lattice[i]) << i;
-    const std::vector<test::Place> got = test::PlacesOf(TransformToStructure);
-    ASSERT_EQ(got.size(), c.expected.size());
-    for (size_t i = 0; i < got.size(); ++i)
-      for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[i].second[k], c.expected[i].second[k], 1e-9) << i << " " << k;
+    test::ExpectSamePlaces(test::PlacesOf(TransformToStructure), c.expected);
 
     QTest::mouseClick(tw->CmdCalculateNewLatticePar, Qt::LeftButton);
     EXPECT_EQ(PColumns(), shown);

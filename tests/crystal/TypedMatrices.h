@@ -1,6 +1,7 @@
-// Structures of hexagonal R lattices and matrices P typed to four or six decimals, with gemmi's
-// new cell and positions (tests/data/crystal/typed.txt, written by
-// tools/gen_transformation_expected.py typed).
+// Places of atoms as gemmi lists them (an element and x y z a line), and structures of
+// hexagonal R lattices and matrices P typed to four or six decimals, with gemmi's new cell and
+// positions (tests/data/crystal/typed.txt, written by tools/gen_transformation_expected.py
+// typed).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -48,22 +49,33 @@ inline std::vector<Place> PlacesOf(const CrystalStructure& s) {
   return SortedPlaces(out);
 }
 
+// Two lists of SortedPlaces, entry by entry: the same elements at the same places.
+inline void ExpectSamePlaces(const std::vector<Place>& got, const std::vector<Place>& expected) {
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].first, expected[i].first) << i;
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[i].second[k], expected[i].second[k], 1e-9) << i << " " << k;
+  }
+}
+
+// The next n lines of places ("Fe 0 0.5 0.5"), in the file's order.
+inline std::vector<Place> ReadPlaces(std::istream& in, size_t n) {
+  std::vector<Place> v;
+  std::string line;
+  for (size_t k = 0; k < n && std::getline(in, line); ++k) {
+    std::istringstream row(line);
+    Place p;
+    row >> p.first >> p.second[0] >> p.second[1] >> p.second[2];
+    v.push_back(p);
+  }
+  return v;
+}
+
 inline std::vector<TypedMatrixCase> ReadTypedMatrixCases() {
   std::vector<TypedMatrixCase> cases;
   const char* data = std::getenv("QV_TEST_DATA");
   std::ifstream in(std::string(data ? data : "../../tests/data") + "/crystal/typed.txt");
   EXPECT_TRUE(in) << "tests/data/crystal/typed.txt";
-  auto places = [&in](size_t n) {
-    std::vector<Place> v;
-    std::string line;
-    for (size_t k = 0; k < n && std::getline(in, line); ++k) {
-      std::istringstream row(line);
-      Place p;
-      row >> p.first >> p.second[0] >> p.second[1] >> p.second[2];
-      v.push_back(p);
-    }
-    return v;
-  };
   for (std::string line; std::getline(in, line);) {
     if (line.rfind("case ", 0) != 0) continue;
     TypedMatrixCase c;
@@ -104,8 +116,8 @@ inline std::vector<TypedMatrixCase> ReadTypedMatrixCases() {
       const std::string wyckoff = multiplicity + " " + letter;
       AddOrbit(c.original, {k, symbol.c_str(), z, 1, wyckoff.c_str(), x[0], x[1], x[2]});
     }
-    c.cell0 = SortedPlaces(places(before));
-    c.expected = SortedPlaces(places(after));
+    c.cell0 = SortedPlaces(ReadPlaces(in, before));
+    c.expected = SortedPlaces(ReadPlaces(in, after));
     cases.push_back(std::move(c));
   }
   return cases;
