@@ -128,6 +128,26 @@ class MarkerWindow : public AllWindowsTest {
     Drive_Program = drive;
     Path_Program = path;
   }
+  // Options > Quantitative Analysis: temperature factors applied, not varied, and the window
+  // left (only with every data folder in place: the temporary folder).
+  void AskForTemperatureFactors() {
+    for (auto* location : {&Drive_distribution, &Drive_EDM, &Drive_XRDMarker, &Drive_Pdf, &Drive_PdfIndex,
+                           &Drive_Program, &Drive_Env, &CurrentPictureInfo.EnvironmentFile.Drive})
+      location->clear();
+    for (auto* location : {&Path_distribution, &Path_EDM, &Path_XRDMarker, &Path_Pdf, &Path_PdfIndex, &Path_Program,
+                           &Path_Env, &CurrentPictureInfo.EnvironmentFile.Path})
+      *location = TempDir();
+    ChartItem("mnuQuantifyFitOptions")->trigger();
+    frmOptions* options = LoadedInstance<frmOptions>();
+    ASSERT_NE(options, nullptr);
+    // The page of the temperature factors: "Refinement", then its first tab.
+    QTest::mouseClick(options->tbsGeneralFit, Qt::LeftButton, {}, options->tbsGeneralFit->tabRect(1).center());
+    QTest::mouseClick(options->tbsRefinement, Qt::LeftButton, {}, options->tbsRefinement->tabRect(0).center());
+    QRadioButton* notVary = options->OptDW[static_cast<size_t>(DWChoice::NotVary)];
+    QTest::mouseClick(notVary, Qt::LeftButton, {}, QPoint(6, notVary->height() / 2));  // on its circle
+    QTest::mouseClick(options->CmdOKFitParameters, Qt::LeftButton);
+    EXPECT_TRUE(options->IsUnloaded());
+  }
   // A random gold marker added from the menu.
   void AddGold() {
     plat.AnswerFile(GoldStructureFile(), 1, "Open");
@@ -638,23 +658,7 @@ TEST_F(MarkerWindow, TemperatureFactorsAskedForAreInTheMarkersIntensities) {
   // cctbx's electron scattering table and the program's differ by a little at high angle.
   EXPECT_NEAR(ratio(1), ref.without, 0.01 * ref.without);
 
-  // The options window is left only with every data folder in place.
-  for (auto* location : {&Drive_distribution, &Drive_EDM, &Drive_XRDMarker, &Drive_Pdf, &Drive_PdfIndex,
-                         &Drive_Program, &Drive_Env, &CurrentPictureInfo.EnvironmentFile.Drive})
-    location->clear();
-  for (auto* location : {&Path_distribution, &Path_EDM, &Path_XRDMarker, &Path_Pdf, &Path_PdfIndex, &Path_Program,
-                         &Path_Env, &CurrentPictureInfo.EnvironmentFile.Path})
-    *location = TempDir();
-  ChartItem("mnuQuantifyFitOptions")->trigger();
-  frmOptions* options = LoadedInstance<frmOptions>();
-  ASSERT_NE(options, nullptr);
-  // The page of the temperature factors: "Refinement", then its first tab.
-  QTest::mouseClick(options->tbsGeneralFit, Qt::LeftButton, {}, options->tbsGeneralFit->tabRect(1).center());
-  QTest::mouseClick(options->tbsRefinement, Qt::LeftButton, {}, options->tbsRefinement->tabRect(0).center());
-  QRadioButton* notVary = options->OptDW[static_cast<size_t>(DWChoice::NotVary)];
-  QTest::mouseClick(notVary, Qt::LeftButton, {}, QPoint(6, notVary->height() / 2));  // on its circle
-  QTest::mouseClick(options->CmdOKFitParameters, Qt::LeftButton);
-  EXPECT_TRUE(options->IsUnloaded());
+  AskForTemperatureFactors();
   ASSERT_TRUE(ApplyDWFlag);
   addGold();
   ASSERT_EQ(NMarkers, 2);
@@ -689,20 +693,7 @@ TEST_F(MarkerWindow, SiteTemperatureFactorsAndScatteringFactorsStayWithTheMarker
   LoadFourGaussianTable();
   ASSERT_TRUE(ShengHuaLoaded);
   OpenGoldPattern();
-  for (auto* location : {&Drive_distribution, &Drive_EDM, &Drive_XRDMarker, &Drive_Pdf, &Drive_PdfIndex,
-                         &Drive_Program, &Drive_Env, &CurrentPictureInfo.EnvironmentFile.Drive})
-    location->clear();
-  for (auto* location : {&Path_distribution, &Path_EDM, &Path_XRDMarker, &Path_Pdf, &Path_PdfIndex, &Path_Program,
-                         &Path_Env, &CurrentPictureInfo.EnvironmentFile.Path})
-    *location = TempDir();
-  ChartItem("mnuQuantifyFitOptions")->trigger();
-  frmOptions* options = LoadedInstance<frmOptions>();
-  ASSERT_NE(options, nullptr);
-  QTest::mouseClick(options->tbsGeneralFit, Qt::LeftButton, {}, options->tbsGeneralFit->tabRect(1).center());
-  QTest::mouseClick(options->tbsRefinement, Qt::LeftButton, {}, options->tbsRefinement->tabRect(0).center());
-  QRadioButton* notVary = options->OptDW[static_cast<size_t>(DWChoice::NotVary)];
-  QTest::mouseClick(notVary, Qt::LeftButton, {}, QPoint(6, notVary->height() / 2));  // on its circle
-  QTest::mouseClick(options->CmdOKFitParameters, Qt::LeftButton);
+  AskForTemperatureFactors();
   ASSERT_TRUE(ApplyDWFlag);
 
   auto structureWindow = [] {
