@@ -522,21 +522,32 @@ TEST_F(ProjectInAnotherProcessTest, AValueNoProjectHoldsIsRefusedAloneAndTheProj
   }
 }
 
-// The fresh run of the test above: started with a picture's name, it begins a project with it,
-// integrates it and saves the project, with its own folder written as the first run's.
-class ProjectBegunByAFreshRun : public ProjectInAnotherProcessTest {
+// A run that another test starts with `variable` set; in any other run its tests start nothing.
+class FreshRun : public ProjectInAnotherProcessTest {
  protected:
+  FreshRun(const char* variable, const char* startedBy) : variable_(variable), startedBy_(startedBy) {}
   void SetUp() override {
-    if (Environment(kNewPictureVariable).empty()) {
+    if (Environment(variable_).empty()) {
       skipped_ = true;
-      GTEST_SKIP() << "run by ANewProjectAfterAFullOneIsTheOneAFreshStartBegins";
+      GTEST_SKIP() << "run by " << startedBy_;
     }
     ProjectInAnotherProcessTest::SetUp();
   }
   void TearDown() override {
     if (!skipped_) ProjectInAnotherProcessTest::TearDown();
   }
+
+ private:
+  const char* variable_;
+  const char* startedBy_;
   bool skipped_ = false;
+};
+
+// The fresh run of the test above: started with a picture's name, it begins a project with it,
+// integrates it and saves the project, with its own folder written as the first run's.
+class ProjectBegunByAFreshRun : public FreshRun {
+ protected:
+  ProjectBegunByAFreshRun() : FreshRun(kNewPictureVariable, "ANewProjectAfterAFullOneIsTheOneAFreshStartBegins") {}
 };
 
 TEST_F(ProjectBegunByAFreshRun, BeginsAndSavesAProject) {
@@ -562,19 +573,9 @@ TEST_F(ProjectBegunByAFreshRun, BeginsAndSavesAProject) {
 
 // The second run: started with the project's name, it opens the project from the pattern
 // window and saves it again. In any other run it starts nothing.
-class ProjectOpenedByAFreshRun : public ProjectInAnotherProcessTest {
+class ProjectOpenedByAFreshRun : public FreshRun {
  protected:
-  void SetUp() override {
-    if (Environment(kOpenVariable).empty()) {
-      skipped_ = true;
-      GTEST_SKIP() << "run by EveryBlockOpensInAFreshlyStartedProgram";
-    }
-    ProjectInAnotherProcessTest::SetUp();
-  }
-  void TearDown() override {
-    if (!skipped_) ProjectInAnotherProcessTest::TearDown();
-  }
-  bool skipped_ = false;
+  ProjectOpenedByAFreshRun() : FreshRun(kOpenVariable, "EveryBlockOpensInAFreshlyStartedProgram") {}
 };
 
 TEST_F(ProjectOpenedByAFreshRun, OpensAndSavesTheProject) {
@@ -599,19 +600,9 @@ TEST_F(ProjectOpenedByAFreshRun, OpensAndSavesTheProject) {
 // list of projects and a command, it opens each with that command of the pattern window and
 // saves it again beside it ("<file>-again.qve"), with the messages the opening showed, answered with their default
 // ("<file>.messages"). In any other run it starts nothing.
-class ProjectsReopenedByAFreshRun : public ProjectInAnotherProcessTest {
+class ProjectsReopenedByAFreshRun : public FreshRun {
  protected:
-  void SetUp() override {
-    if (Environment(kReopenVariable).empty()) {
-      skipped_ = true;
-      GTEST_SKIP() << "run by AValueNoProjectHoldsIsRefusedAloneAndTheProjectOpensWhole";
-    }
-    ProjectInAnotherProcessTest::SetUp();
-  }
-  void TearDown() override {
-    if (!skipped_) ProjectInAnotherProcessTest::TearDown();
-  }
-  bool skipped_ = false;
+  ProjectsReopenedByAFreshRun() : FreshRun(kReopenVariable, "AValueNoProjectHoldsIsRefusedAloneAndTheProjectOpensWhole") {}
 };
 
 TEST_F(ProjectsReopenedByAFreshRun, OpensAndSavesEach) {
