@@ -66,7 +66,6 @@ struct ProjectImage {
 // What a refused read leaves, said at the end of the message that refuses the file: the
 // opening stops before anything of the work in hand has changed.
 #define QV_NOTHING_OPENED " => nothing was opened; the work in hand stays as it was"
-inline constexpr const char* kNothingOpened = QV_NOTHING_OPENED;
 // The frame's message for a block that cannot be read to its end.
 inline constexpr const char* kUnfinishedBlockText =
     "Invalid Environment-file (corrupted data with an unfinished keyword-block)" QV_NOTHING_OPENED;
