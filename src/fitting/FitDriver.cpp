@@ -16,6 +16,7 @@
 #include "crystal/StructureEditing.h"
 #include "crystal/StructureFile.h"
 #include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
 #include "fitting/FitReport.h"
 #include "fitting/FitReportText.h"
 #include "fitting/FitNotices.h"
@@ -560,6 +561,12 @@ void PerformPeakFit() {
       // The sample-information window shows the calibration put back.
       if (FitServices.CameraConstantChanged) FitServices.CameraConstantChanged();
       if (ImageFilesHooks.RefreshShowCheckBoxes) ImageFilesHooks.RefreshShowCheckBoxes();
+      // With intermediate results shown the chart drew the fit's starting guess: it shows
+      // what was put back instead.
+      if (ShowDetailsOfFitFlag) {
+        FillTomb();
+        ShowTomb();
+      }
     };
     const auto cancelledBeforeAnyCycle = [&] {
       cancelledBeforeAnyCycleFlag = cancelledFlag = true;

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/ChartTable.h"
 #include "chart/ChartMenuRule.h"
 #include "chart/CurveCatalogue.h"
 #include "app/frmMainMD.h"
@@ -684,6 +685,42 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
 
 namespace qv::test {
 namespace {
+
+// With "Show intermediate results during Peak-fit" the fit draws its starting guess before
+// the simplex runs; a cancel in the simplex puts everything back, and the chart is drawn from
+// what was put back, not left on the starting guess the fit then dropped.
+TEST_F(CancelLeavesWhatWasThere, AFitCancelledAfterDrawingItsStartShowsWhatWasThereAgain) {
+  OpenRingsWithBackground(GoldAndSiliconLines());
+  if (HasFatalFailure()) return;
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  VaryAmplitudesFlag = false;
+  FTOL = 1e-3;
+  ShowDetailsOfFitFlag = true;
+  const auto drawn = [this] {
+    Stores s;
+    const ChartControlModel& chart = *fChart->Chart();
+    Add(s, {double(chart.RowCount()), double(chart.ColumnCount())});
+    for (long c = 1; c <= chart.ColumnCount(); ++c)
+      for (long r = 1; r <= chart.RowCount(); ++r) s.push_back(Comparable(chart.Data(r, c)));
+    return s;
+  };
+  plat.answerUnscripted = true;
+  bool cancelled = false;
+  plat.onDoEvents = [&] {
+    if (!cancelled && plat.statusText.rfind("Decoding new parameters", 0) == 0) cancelled = UserAbort = true;
+  };
+  QuantifyCommand("mnuQuantifyFit");
+  plat.onDoEvents = nullptr;
+  plat.answerUnscripted = false;
+  ShowDetailsOfFitFlag = false;
+  ASSERT_TRUE(cancelled) << "the simplex ran";
+  EXPECT_NE(plat.statusText.find("the fit changed nothing"), std::string::npos) << plat.statusText;
+  const Stores shown = drawn();
+  FillTomb();
+  ShowTomb();
+  EXPECT_TRUE(shown == drawn()) << "the chart still shows the fit's starting guess";
+  UserAbort = false;
+}
 
 // The "Cancel" panel clicked while the centre is refined: the distribution, its background
 // and corrected distribution, the centre, the chart and the menus are those from before the
