@@ -26,8 +26,9 @@ void ResetProjectState() {
   // made once only.
   PatternWindowLoadValues();
   StructureWindowLoadValues();
-  // The new project's scattering factors are in force: an open structure window shows them.
-  if (ShellServices.ShowScatteringChoice) ShellServices.ShowScatteringChoice();
+  // The new project's structure and scattering factors are in force: an open structure window
+  // shows them.
+  if (ShellServices.ShowProjectStructure) ShellServices.ShowProjectStructure();
 }
 
 void ResetProjectVariables() {

@@ -154,9 +154,12 @@ frmStructureDef::frmStructureDef() {
   BuildMenus();
   ConnectCalculations();
   ConnectScatteringFrame(this);
-  // A new project or a project opened changes the scattering factors in force.
-  ShellServices.ShowScatteringChoice = [] {
-    if (frmStructureDef* w = LoadedInstance<frmStructureDef>()) w->ShowScatteringChoice();
+  // A new project or a project opened puts its own structure and scattering factors in force.
+  ShellServices.ShowProjectStructure = [] {
+    if (frmStructureDef* w = LoadedInstance<frmStructureDef>()) {
+      w->FillFormWithCurrentStructure();
+      w->ShowScatteringChoice();
+    }
   };
 
   // Load: no structure counts as complete until it is read or saved.

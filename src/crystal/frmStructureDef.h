@@ -39,7 +39,7 @@ class frmStructureDef final : public QtChildWindow {
   void ReviveCellEditing(int16_t bravaisN, int16_t& sgMin, int16_t& sgMax);
   void CmbSG_Click();
   // Selects the option of the scattering factors in use (ScatterFactorChoice): as the window
-  // is built, and through ShellServices.ShowScatteringChoice whenever a new or opened project
+  // is built, and through ShellServices.ShowProjectStructure whenever a new or opened project
   // brings its own.
   void ShowScatteringChoice();
   void ResetUnitCellForTrigonal();

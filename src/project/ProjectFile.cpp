@@ -1000,8 +1000,9 @@ void InstallPendingProject() {
   pendingImage->Install();
   openedNotes = std::move(pendingImage->notes);
   pendingImage.reset();
-  // The project's scattering factors are in force: an open structure window shows them.
-  if (ShellServices.ShowScatteringChoice) ShellServices.ShowScatteringChoice();
+  // The project's structure and scattering factors are in force: an open structure window
+  // shows them.
+  if (ShellServices.ShowProjectStructure) ShellServices.ShowProjectStructure();
   // A project with distributions brings the distribution window back into use.
   if (ChartInUseFlag && ImageFilesHooks.EnableChart) ImageFilesHooks.EnableChart();
   Plat().SetStatusText(StatusPanel::Status, "Status");

@@ -15,10 +15,10 @@ struct ShellServiceHooks {
   std::function<bool()> SaveTextQVEnvironment;
   // Fills the sample-information window from the present state.
   std::function<void()> RefreshSampleInfo;
-  // Selects, in the structure window when it is loaded, the option of the scattering factors
-  // in force (ScatterFactorChoice): called wherever a road outside the window changes them
-  // (a new project, a project opened).
-  std::function<void()> ShowScatteringChoice;
+  // Shows, in the structure window when it is loaded, the structure (CurrentStructure) and the
+  // scattering factors (ScatterFactorChoice) in force: called wherever a road outside the
+  // window puts others in force (a new project, a project opened).
+  std::function<void()> ShowProjectStructure;
 };
 inline ShellServiceHooks ShellServices;
 

@@ -784,6 +784,12 @@ TEST_F(MarkerWindow, TheOpenStructureWindowShowsTheScatteringFactorsInForce) {
   ASSERT_EQ(ScatterFactorChoice, 1);
   AddGold();
   ASSERT_EQ(NMarkers, 1);
+  // A structure of this project's in the window.
+  plat.AnswerFile(GoldStructureFile(), 1, "Open");
+  MenuItem(sw, "mnuLoadStructure")->trigger();
+  ASSERT_GT(CurrentStructure.NPositions, 0);
+  ASSERT_EQ(sw->TxtStructure->text().toStdString(), "Au");
+  ASSERT_GT(sw->LstEquipos->count(), 0);
   const std::string project = TempDir() + "gold.qve";
   plat.AnswerFile(project, 1, "Save As");
   MenuItem(w, "mnuFileSaveWorking")->trigger();
@@ -798,6 +804,13 @@ TEST_F(MarkerWindow, TheOpenStructureWindowShowsTheScatteringFactorsInForce) {
   EXPECT_TRUE(sw->isVisible());
   EXPECT_TRUE(sw->OptFangHua->isChecked());
   EXPECT_FALSE(sw->OptWK->isChecked());
+  // The opened project holds no structure of the window's: the window no longer shows the
+  // gold that the elastic scattering would not find.
+  EXPECT_EQ(CurrentStructure.NPositions, 0);
+  EXPECT_TRUE(sw->TxtStructure->text().isEmpty());
+  EXPECT_EQ(sw->LstEquipos->count(), 0);
+  EXPECT_FALSE(sw->CmdSaveStructure->isEnabled());
+  for (const std::string& m : plat.messages) EXPECT_EQ(m.find("Error"), std::string::npos) << m;
 
   OpenGoldPattern();
   ASSERT_EQ(NMarkers, 0);
