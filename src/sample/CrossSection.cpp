@@ -124,12 +124,55 @@ void GetBoundariesInNAtive(double x, double y, double z, const Mat3& invMatr, Ve
     if (std::fabs(*b) < 0.00001) *b = 0;
 }
 
+namespace {
+
+bool IsFilled(const CrystallineLayer& L) { return L.MotifMode == "Fixed" && L.MotifKind == "SingleCrystal"; }
+double SlabBottom(const CrystallineLayer& L) { return L.OrigoOfNativeInDescartes(3); }
+double SlabTop(const CrystallineLayer& L) { return SlabBottom(L) + static_cast<double>(L.Thickness); }
+
+}  // namespace
+
+std::vector<SlabOverlap> OverlappingSlabs() {
+  // Heights shared by less than this are the rounding of a thickness typed as the top of
+  // the layer below (the thickness is held in single precision).
+  constexpr double kShared = 0.001;
+  std::vector<SlabOverlap> out;
+  for (int i = 1; i <= NLayers; ++i)
+    for (int j = i + 1; j <= NLayers; ++j) {
+      const CrystallineLayer &a = Layers(i), &b = Layers(j);
+      if (!IsFilled(a) || !IsFilled(b) || !(a.Thickness > 0) || !(b.Thickness > 0)) continue;
+      if (std::min(SlabTop(a), SlabTop(b)) - std::max(SlabBottom(a), SlabBottom(b)) > kShared)
+        out.push_back({i, j});
+    }
+  return out;
+}
+
+std::string OverlappingSlabsQuestion(const std::vector<SlabOverlap>& overlaps) {
+  auto z = [](double v) { return FormatNumber(v, "###0.000"); };
+  auto name = [](int n) { return std::to_string(n) + " (" + Layers(n).Structure.Name + ")"; };
+  std::string text = "The slabs of these layers overlap, so the cross-section would put atoms of both into the same "
+                     "space:";
+  for (const SlabOverlap& o : overlaps) {
+    const CrystallineLayer &below = Layers(o.below), &above = Layers(o.above);
+    text += "\r\nLayer " + name(o.above) + " at z = " + z(SlabBottom(above)) + " to " + z(SlabTop(above)) +
+            " [A] overlaps layer " + name(o.below) + ", which ends at z = " + z(SlabTop(below)) + " [A].";
+  }
+  text += "\r\nA layer fills the heights from the z of its origin up by its thickness; a layer added to the top "
+          "keeps its origin at z = 0. To stack it on the layer below, type the z where that layer ends as the z "
+          "of its origin (\"Shift of Origo\").";
+  text += "\r\n\r\nCalculate the atomic coordinates with the slabs overlapping?";
+  return text;
+}
+
 int64_t CalcXTEMSampleAtoms(const std::string& pointsFile) {
   const double T = XTEMSampleThickness, W = XTEMSampleWidth;
   if (!(T > 0 && NLayers > 0 && W > 0)) {
     MsgBox("First fill in sample parameters (SampleThickness, SampleWidth, etc.)");
     return -1;
   }
+  if (const std::vector<SlabOverlap> overlaps = OverlappingSlabs(); !overlaps.empty())
+    if (MsgBox(OverlappingSlabsQuestion(overlaps), MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
+      return kXTEMStoppedAtOverlap;
   std::vector<Vec3> points;
   double xmin = 0, xmax = 0, ymin = 0, ymax = 0, zmin = 0, zmax = 0;
   const Mat3& toDescartes = Layers(0).Pnd;
@@ -137,14 +180,13 @@ int64_t CalcXTEMSampleAtoms(const std::string& pointsFile) {
   try {
     for (int i = 1; i <= NLayers; ++i) {
       const CrystallineLayer& L = Layers(i);
-      if (L.MotifMode == "Fixed" && L.MotifKind == "SingleCrystal") {
+      if (IsFilled(L)) {
         Mat3 M, Minv;
         MultiplyMatrix(L.Pnd, toDescartes, M);
         // The layer's origin, a Descartian point, in the sample frame.
         Vec3 o;
         MultiplyFromRightD(L.OrigoOfNativeInDescartes, fromDescartes, o);
-        const double y0 = L.OrigoOfNativeInDescartes(3);
-        const double y1 = y0 + static_cast<double>(L.Thickness);
+        const double y0 = SlabBottom(L), y1 = SlabTop(L);
         if (!InvertMatrix(M, Minv)) return -1;
         Vec3 s, minusO{{-o(1), -o(2), -o(3)}};
         MultiplyFromRightD(minusO, M, s);

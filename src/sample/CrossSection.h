@@ -38,12 +38,27 @@ void GetBoundariesInNAtive(double x, double y, double z, const Mat3& invMatr, Ve
                            double& xminN, double& xmaxN, double& yminN, double& ymaxN, double& zminN,
                            double& zmaxN);
 
+// Two layers whose slabs along the surface normal, origin z to origin z + thickness, share
+// heights (more than 0.001 A): the lower layer of the stack (below) and the higher (above).
+struct SlabOverlap {
+  int below = 0, above = 0;
+};
+// Every such pair among the layers the cross-section fills, lower layer first.
+std::vector<SlabOverlap> OverlappingSlabs();
+// The question put before overlapping slabs are filled: each pair, its heights and where
+// the layer below ends, and how a layer is put on top.
+std::string OverlappingSlabsQuestion(const std::vector<SlabOverlap>& overlaps);
+
+inline constexpr int64_t kXTEMStoppedAtOverlap = -2;
+
 // Fills the block 0 <= x' < W, 0 <= z' < T with the atoms of every single-crystal layer in
 // its slab of y' and writes them to the point file after each layer. Missing sample
 // parameters show "First fill in sample parameters (SampleThickness, SampleWidth, etc.)"
-// and return -1; a singular layer matrix stops with MatInv_GJ's message and -1; a point
-// file that cannot be written shows the file's failure and returns -1. Otherwise returns
-// the number of atoms written.
+// and return -1. Slabs that overlap are not filled in silence: the user is asked
+// (OverlappingSlabsQuestion) and No returns kXTEMStoppedAtOverlap with nothing written. A
+// singular layer matrix stops with MatInv_GJ's message and -1; a point file that cannot be
+// written shows the file's failure and returns -1. Otherwise returns the number of atoms
+// written.
 int64_t CalcXTEMSampleAtoms(const std::string& pointsFile);
 
 }  // namespace qv

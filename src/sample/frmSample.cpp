@@ -418,6 +418,7 @@ void frmSample::InitForm() {
     }
   }
   LblToOfPreviousLayerInDescartes->clear();
+  TxtThickness->clear();  // no layer is chosen: no thickness is shown
   FrmLayer->setEnabled(false);
   FrmLayer->setTitle("Details of Layer");
   FrmComplexStructure->setTitle("Complex Structure");
@@ -541,6 +542,16 @@ void frmSample::RebuildLayerList() {
   for (const std::string& row : LayerListRows()) LstLayersAndInterfaces->addItem(Q(row));
 }
 
+void frmSample::ShowThickness(int n) {
+  // The box shows the chosen layer's own thickness (empty while none is typed), never
+  // what was typed for another layer.
+  const float t = n >= 1 && n <= NLayers ? Layers(n).Thickness : 0.0f;
+  const bool was = showing_;
+  showing_ = true;
+  TxtThickness->setText(t == 0 ? QString() : Q(NumText(t)));
+  showing_ = was;
+}
+
 void frmSample::ShowLayerValues(int n, const char* distanceFormat) {
   const CrystallineLayer& L = Layers(n);
   LblRepetitionDistance->setText(Q(FormatNumber(L.RepetitionDistance, distanceFormat)));
@@ -627,6 +638,7 @@ void frmSample::LstLayersAndInterfaces_Click() {
     UpdatePndInForm(n);
     UpdateQndInForm(n);
     ShowLayerValues(n, "###0.00");
+    ShowThickness(n);
     if (n == 1) LblToOfPreviousLayerInDescartes->clear();
     else LblToOfPreviousLayerInDescartes->setText(Q(FormatNumber(TopOfPreviousLayer(n), "###0.000")));
   });
@@ -898,9 +910,17 @@ void frmSample::SampleDimensionChanged(QLineEdit* box, double& target) {
 
 void frmSample::CmdCalculateXTEMSampleAtomicCoordinates_Click() {
   SetEnabledWindow(false);
-  const int64_t count = CalcXTEMSampleAtoms(PointsFilePath());
+  const std::string file = PointsFilePath();
+  const int64_t count = CalcXTEMSampleAtoms(file);
   SetEnabledWindow(true);
-  if (count >= 0) ShowComplexStructureFrame(true);
+  if (count >= 0) {
+    ShowComplexStructureFrame(true);
+    MsgBox("The atomic coordinates of the X-TEM sample (" + std::to_string(count) +
+           (count == 1 ? " atom" : " atoms") + ") are written to the file" + "\r\n" + file);
+  } else if (count == kXTEMStoppedAtOverlap) {
+    // Back to the layer stack, where the origins of the layers are typed.
+    ShowComplexStructureFrame(true);
+  }
 }
 
 // ---------------------------------------------------------------- registration

@@ -133,6 +133,7 @@ class frmSample final : public QtChildWindow {
   void BuildMenus();
   void RebuildLayerList();
   void ShowLayerValues(int n, const char* distanceFormat);
+  void ShowThickness(int n);
   void OrientationModeSwitch(QRadioButton* option);
   void OrigoChanged(int index);
   void ThicknessChanged();

@@ -342,6 +342,7 @@ TEST_F(SampleWindowTest, ACrossSectionWritesThePointFile) {
   Type(w->TxtSampleThickness, "12");
   EXPECT_EQ(XTEMSampleWidth, 12);
   EXPECT_EQ(XTEMSampleThickness, 12);
+  plat.AnswerMsgBox(MsgResult::OK, "(50 atoms) are written to the file\r\n" + dir + "Pontok.dat");
   w->CmdCalculateXTEMSampleAtomicCoordinates->click();
   std::ifstream in(dir + "Pontok.dat");
   ASSERT_TRUE(in);
@@ -666,6 +667,7 @@ TEST_F(SampleWindowTest, WithoutAnOutputFolderThePointFileGoesToTheDataTree) {
   ClickRow(w->LstSelectableXTEMDirections, w->LstSelectableXTEMDirections->row(found[0]));
   Type(w->TxtSampleWidth, "8");
   Type(w->TxtSampleThickness, "8");
+  plat.AnswerMsgBox(MsgResult::OK, "(8 atoms) are written to the file\r\n" + dir + "home/QuorvaneData/Output/Pontok.dat");
   w->CmdCalculateXTEMSampleAtomicCoordinates->click();
   std::filesystem::current_path(startedIn);
   std::ifstream in(dir + "home/QuorvaneData/Output/Pontok.dat");
@@ -673,6 +675,109 @@ TEST_F(SampleWindowTest, WithoutAnOutputFolderThePointFileGoesToTheDataTree) {
   in >> count;
   EXPECT_EQ(count, 8);
   EXPECT_FALSE(std::filesystem::exists(dir + "started/Pontok.dat"));
+}
+
+// The thickness box shows the chosen layer's own thickness: a layer just added, or one
+// whose thickness was never typed, shows none (not the last value typed for another).
+TEST_F(SampleWindowTest, TheThicknessBoxShowsTheChosenLayer) {
+  frmSample* w = Open("Stack");
+  AddLayer(w, CubicStructure(5.43, "Si"));
+  Type(w->TxtThickness, "20");
+  AddLayer(w, CubicStructure(4, "Cu"));
+  EXPECT_EQ(Text(w->TxtThickness), "");
+  AddLayer(w, CubicStructure(4.09, "Ag"));
+  Type(w->TxtThickness, "7.5");
+  // Rows: 0 layer 3, 2 layer 2, 4 layer 1.
+  const struct {
+    int row;
+    const char* shown;
+  } cases[] = {{4, "20"}, {2, ""}, {0, "7.5"}, {4, "20"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    ClickRow(w->LstLayersAndInterfaces, c.row);
+    EXPECT_EQ(Text(w->TxtThickness), c.shown);
+  }
+  // Showing stored nothing; the layer that shows none has none.
+  EXPECT_EQ(Layers(1).Thickness, 20);
+  EXPECT_EQ(Layers(2).Thickness, 0);
+  EXPECT_EQ(Layers(3).Thickness, 7.5);
+  plat.AnswerMsgBox(MsgResult::OK, "First fill in Layer Thickness for all layers!");
+  MenuItem(w, "mnuXTEMSample")->trigger();
+  ClickRow(w->LstLayersAndInterfaces, 2);
+  Type(w->TxtThickness, "12");
+  EXPECT_EQ(Layers(2).Thickness, 12);
+  // With no layer chosen no thickness is shown.
+  w->CmdDeleteLayer->click();
+  EXPECT_EQ(Text(w->TxtThickness), "");
+  MenuItem(w, "mnuXTEMSample")->trigger();
+  EXPECT_FALSE(w->FrmXTEMSample->isHidden());
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+}
+
+// A layer added to the top keeps its origin at z = 0: the cross-section of overlapping slabs
+// is not written in silence. The user is told which layers overlap and where the layer below
+// ends, and goes on (the file written, both slabs filled) or stops (nothing written, back at
+// the layer stack, where the origin is typed). Where the file went is said.
+TEST_F(SampleWindowTest, AnOverlappingStackIsNotWrittenInSilence) {
+  frmSample* w = Open("Film");
+  CrystalStructure si = CubicStructure(5, "Si");
+  si.xPos(1) = si.yPos(1) = si.zPos(1) = 0.5;
+  AddLayer(w, si);
+  Type(w->TxtThickness, "30");
+  CrystalStructure tio2 = CubicStructure(2.5, "TiO2");
+  tio2.xPos(1) = tio2.yPos(1) = tio2.zPos(1) = 0.5;
+  AddLayer(w, tio2);
+  Type(w->TxtThickness, "9");
+  const std::string file = dir + "Pontok.dat";
+  // In a block 9 x 9 [A]: Si 2 x 6 x 2 cells, TiO2 4 x 4 x 4, one atom in each cell's middle.
+  const int both = 24 + 64;
+  const struct {
+    const char* origin;     // z of layer 2's origin
+    const char* overlap;    // the question's line, or nullptr: not asked
+    MsgResult answer;
+    int written;            // atoms in the file; -1: no file
+  } cases[] = {
+      {"0", "Layer 2 (TiO2) at z = 0.000 to 9.000 [A] overlaps layer 1 (Si), which ends at z = 30.000 [A].",
+       MsgResult::No, -1},
+      {"0", "Layer 2 (TiO2) at z = 0.000 to 9.000 [A] overlaps layer 1 (Si), which ends at z = 30.000 [A].",
+       MsgResult::Yes, both},
+      {"25", "Layer 2 (TiO2) at z = 25.000 to 34.000 [A] overlaps layer 1 (Si), which ends at z = 30.000 [A].",
+       MsgResult::Yes, both},
+      {"30", nullptr, MsgResult::OK, both},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.origin) + (c.answer == MsgResult::No ? " stop" : ""));
+    std::filesystem::remove(file);
+    ClickRow(w->LstLayersAndInterfaces, 0);
+    Type(w->TxtOrigoOfNativeInDescartes[2], c.origin);
+    MenuItem(w, "mnuXTEMSample")->trigger();
+    ClickRow(w->LstXTEMReferenceLayer, 0);
+    const auto found = w->LstSelectableXTEMDirections->findItems("1  0  0", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    ClickRow(w->LstSelectableXTEMDirections, w->LstSelectableXTEMDirections->row(found[0]));
+    Type(w->TxtSampleWidth, "9");
+    Type(w->TxtSampleThickness, "9");
+    plat.messages.clear();
+    if (c.overlap) plat.AnswerMsgBox(c.answer, c.overlap);
+    if (c.written >= 0)
+      plat.AnswerMsgBox(MsgResult::OK, "The atomic coordinates of the X-TEM sample (" + std::to_string(c.written) +
+                                           " atoms) are written to the file\r\n" + file);
+    w->CmdCalculateXTEMSampleAtomicCoordinates->click();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(plat.messages.size(), (c.overlap ? 1u : 0u) + (c.written >= 0 ? 1u : 0u));
+    if (c.overlap) {
+      EXPECT_NE(plat.messages[0].find("a layer added to the top keeps its origin at z = 0."), std::string::npos);
+    }
+    // Stopped or written: back at the layer stack.
+    EXPECT_FALSE(w->FrmComplexStructure->isHidden());
+    EXPECT_TRUE(w->FrmXTEMSample->isHidden());
+    std::ifstream in(file);
+    ASSERT_EQ(static_cast<bool>(in), c.written >= 0);
+    if (!in) continue;
+    int count = -1;
+    in >> count;
+    EXPECT_EQ(count, c.written);
+  }
 }
 
 TEST_F(SampleWindowTest, TheWindowsShowEveryCaptionWhole) {
