@@ -173,8 +173,27 @@ const std::string& DataLine(const std::vector<std::string>& lines, size_t index)
 
 void ShowNotAccepted(const std::string& message) { MsgBox(message); }
 
+// The items of an X-ray scan's data line: separated by commas, or, in a line without a
+// comma (as most programs write their scans), by blanks or tabs.
+std::vector<std::string> ScanItems(const std::string& line) {
+  if (line.find(',') != std::string::npos) return SplitItems(line);
+  std::vector<std::string> items;
+  std::istringstream words(line);
+  for (std::string w; words >> w;) items.push_back(w);
+  return items;
+}
+
+// A line of two or more numbers and nothing else: the data of a scan without a header.
+bool IsLineOfNumbers(const std::string& line) {
+  const std::vector<std::string> items = ScanItems(line);
+  if (items.size() < 2) return false;
+  for (const std::string& item : items)
+    if (!ParseNumber(item)) return false;
+  return true;
+}
+
 // A file whose first line begins neither a distribution file nor an X-ray scan: the file named
-// whole, how it begins, and what a compare memory loads.
+// whole, how it begins, what a compare memory loads and the header an X-ray scan needs.
 std::string NotADistributionFileText(const std::string& file, const std::string& firstLine) {
   constexpr size_t kShown = 40;
   std::string begins;
@@ -184,15 +203,29 @@ std::string NotADistributionFileText(const std::string& file, const std::string&
   ParseName(file, drive, path, bare, ext, cls);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool chi = ext == ".chi";
-  return "File : " + file + kCrLf + "It is not a Quorvane distribution file: it begins with \"" + begins + "\"." +
-         kCrLf +
+  const std::string nl = kCrLf;
+  return "File : " + file + nl + "It is not a Quorvane distribution file: it begins with \"" + begins + "\"." +
+         (IsLineOfNumbers(firstLine)
+              ? nl + "Its data stand without a header, which says on what angle scale and at what wavelength they "
+                     "were measured: their Q cannot be known without it."
+              : std::string()) +
+         nl +
          "A compare memory loads the distribution files Quorvane saves (menu 'File' 'Save Distribution Data'), "
          "which begin with \"[Quorvane_V\", and X-ray scans, which begin with \"[Source = XRD]\"." +
-         (chi ? kCrLf + std::string("A .chi file (menu 'File' 'Save Distribution from Memory-1 in .chi format') is "
-                                    "written for other programs and is not read back: load the distribution's own "
-                                    "file.")
+         (chi ? nl + "A .chi file (menu 'File' 'Save Distribution from Memory-1 in .chi format') is written for "
+                     "other programs and is not read back: load the distribution's own file."
               : std::string()) +
-         kCrLf + "=> Disregard file.";
+         nl + "An X-ray scan has four header lines, each between double quotes, then its data lines, for example:" +
+         nl + "\"[Source = XRD]\"" +
+         nl + "\"[X-axis type = 2Theta]\"   (the angles are 2-theta; \"[X-axis type = Theta]\": theta)" +
+         nl + "\"[Lambda = 1.5406]\"   (the X-ray wavelength [Angstrom])" +
+         nl + "\"Si powder\"   (the title)" +
+         nl + "10.000 252208.00" +
+         nl + "10.020 251877.00" +
+         nl + "... one point a line: the angle [degrees] and the intensity, separated by blanks or a comma." +
+         nl + "With \"[X-axis type = None]\" the fourth line holds the start angle, the step and the end angle "
+              "(2-theta, degrees) before the title (10,0.02,90,\"Si powder\"), and each data line one intensity." +
+         nl + "=> Disregard file.";
 }
 
 // A line whose numbers read but whose converted values leave the range of a double (an angle
@@ -275,7 +308,7 @@ bool ReadXrdFile(const std::string& file, const std::vector<std::string>& lines,
     while (last > 4 && lines[last - 1].find_first_not_of(" \t") == std::string::npos) --last;
     if (last - 4 > 32767) Raise(ErrOverflow);
     for (size_t k = 4; k < last; ++k) {
-      const std::vector<std::string> items = SplitItems(lines[k]);
+      const std::vector<std::string> items = ScanItems(lines[k]);
       if (items.size() < 2) Raise(ErrInputPastEnd);
       const float theta = static_cast<float>(NumberItem(items[0])) / divisor;
       store(theta, NumberItem(items[1]));

@@ -126,6 +126,25 @@ std::string ReadAtMergedPoints(const std::string& name, const std::vector<double
   return {};
 }
 
+// The refusal of a source whose first Q is not the merged distribution's: both Q in words
+// (a pattern's calibration, Q per channel, is the Q of its channel 1), to 4 decimals or as
+// many more as tell them apart, and what merging needs.
+std::string DifferentCalibrationsText(const std::string& source, double sourceQ, double mergedQ) {
+  std::string pattern = "0.0000", a, b;
+  for (;;) {
+    a = FormatNumber(sourceQ, pattern);
+    b = FormatNumber(mergedQ, pattern);
+    if (a != b || pattern.size() >= 14) break;
+    pattern += '0';
+  }
+  return std::string("Different calibrations. => Abort") + kCrLf + source + " begins at Q = " + a +
+         " 1/nm, the merged distribution at Q = " + b + " 1/nm." + kCrLf +
+         "Merging needs distributions on the same Q points: the one added must begin at the same Q as the merged "
+         "distribution (within 0.05 %) and cover the channels of the normalisation window, over which it is scaled "
+         "to the merged one. The merged distribution keeps its own Q range, so scans of adjoining ranges are not "
+         "joined by merging.";
+}
+
 void EndOfMerge() {
   ShowMergedFlag = true;
   MergedProperties.Legend = "Merged: " + MergedName;
@@ -192,8 +211,7 @@ void MergeUnprocessed() {
 
     const double c = src.calibration;
     if (std::abs(MergedR_to_QConst - c) > 0.0005 * MergedR_to_QConst) {
-      MsgBox("Different calibrations. => Abort" + std::string(kCrLf) + "MergedR_to_QConst=" +
-             NumText(MergedR_to_QConst) + kCrLf + (src.memory ? "Q_comp(1, MemN)=" : "R_to_QConst=") + NumText(c));
+      MsgBox(DifferentCalibrationsText(MergeSource + " (" + src.title + ")", c, MergedR_to_QConst));
       return;
     }
     const long count = std::min<long>(NPointsInMerged, src.points);

@@ -192,11 +192,11 @@ TEST_F(DistributionFilesTest, RefusedAndDamagedFilesChangeNoMemory) {
   const Case cases[] = {
       {"not ours", "Hello\r\n",
        "File : " + TempDir() + "bad.dat\r\nIt is not a Quorvane distribution file: it begins with \"Hello\"." + loads +
-           "\r\n=> Disregard file."},
+           "\r\nAn X-ray scan has four header lines"},
       {"a .chi file", "can.chi\r\n#### start data\r\nQ[1/nm] Counts Std-dev\r\n1 2 3\r\n",
        "File : " + TempDir() + "can.chi\r\nIt is not a Quorvane distribution file: it begins with \"can.chi\"." + loads +
            "\r\nA .chi file (menu 'File' 'Save Distribution from Memory-1 in .chi format') is written for other "
-           "programs and is not read back: load the distribution's own file.\r\n=> Disregard file.",
+           "programs and is not read back: load the distribution's own file.\r\nAn X-ray scan has four header lines",
        "can.chi"},
       {"four columns", head + "\"[Number of columns = 4]\"\r\n", "Unexpected number of data columns. => Disregard file."},
       {"truncated", head + "\"[Number of columns = 3]\"\r\n\"[Number of lines = 5 ]\"\r\n\"t\"\r\n1,2,3\r\n4,5,6\r\n",

@@ -9,6 +9,10 @@
 //   points' own Q (by point index it was met ever further out): the values
 //   tools/gen_merge_grid_expected.py (numpy) writes, the points beyond its last Q unchanged.
 // - A memory that starts at another Q is refused with the calibrations' message, as ever.
+// - X-ray scans as other programs write them (tools/gen_xrd_scans.py, numpy): a plain
+//   two-column ".xy" scan is refused with the whole header a scan needs; under that header
+//   its own lines load, at numpy's Q; two scans of one sample over adjoining ranges are
+//   refused for merging in words: where each begins and what merging needs.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -199,8 +203,9 @@ TEST_F(MergeByQRoad, MemoriesAreMergedByTheirQ) {
 
   // Another first Q: the calibrations' message, nothing merged.
   const std::vector<double> after = Merged();
-  plat.AnswerMsgBox(MsgResult::OK, "Different calibrations. => Abort\r\nMergedR_to_QConst=" + NumText(first) +
-                                       "\r\nQ_comp(1, MemN)=" + NumText(CompareX(1, 4)));
+  plat.AnswerMsgBox(MsgResult::OK, "Different calibrations. => Abort\r\nMemory-4 (memgrid_wide_k-Gross) begins at Q = " +
+                                       FormatNumber(CompareX(1, 4), "0.0000") + " 1/nm, the merged distribution at Q = " +
+                                       FormatNumber(first, "0.0000") + " 1/nm.\r\nMerging needs");
   Merge("Memory-4");
   EXPECT_EQ(Merged(), after);
   EXPECT_EQ(fChart->LstAlreadyMerged->count(), 3);
@@ -209,6 +214,105 @@ TEST_F(MergeByQRoad, MemoriesAreMergedByTheirQ) {
   const std::string refused = Block(SavedProject("wide.qve"), "Merged");
   EXPECT_EQ(refused.substr(0, 24), "\"[Merged]\"\r\n\"Memory-4\"\r\n");
   EXPECT_TRUE(withoutSource(refused) == withoutSource(Block(saved, "Merged")));
+}
+
+// Q and I of tests/data/distribution/scan_header.txt; the first Q of the low and high scans.
+struct ScanReference {
+  std::vector<double> q, i;
+  double low = 0, high = 0;
+};
+
+ScanReference ReadScanReference() {
+  std::ifstream in(TestData() + "/distribution/scan_header.txt");
+  ScanReference ref;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream s(line);
+    if (line.rfind("first", 0) == 0) {
+      std::string tag;
+      s >> tag >> ref.low >> ref.high;
+      continue;
+    }
+    double q = 0, i = 0;
+    s >> q >> i;
+    ref.q.push_back(q);
+    ref.i.push_back(i);
+  }
+  return ref;
+}
+
+TEST_F(MergeByQRoad, ScansAsOtherProgramsWriteThem) {
+  const ScanReference ref = ReadScanReference();
+  ASSERT_EQ(ref.q.size(), 1001u);
+  const std::string header =
+      "An X-ray scan has four header lines, each between double quotes, then its data lines, for example:\r\n"
+      "\"[Source = XRD]\"\r\n"
+      "\"[X-axis type = 2Theta]\"   (the angles are 2-theta; \"[X-axis type = Theta]\": theta)\r\n"
+      "\"[Lambda = 1.5406]\"   (the X-ray wavelength [Angstrom])\r\n"
+      "\"Si powder\"   (the title)\r\n"
+      "10.000 252208.00\r\n10.020 251877.00\r\n"
+      "... one point a line: the angle [degrees] and the intensity, separated by blanks or a comma.\r\n"
+      "With \"[X-axis type = None]\" the fourth line holds the start angle, the step and the end angle (2-theta, "
+      "degrees) before the title (10,0.02,90,\"Si powder\"), and each data line one intensity.\r\n"
+      "=> Disregard file.";
+  const struct {
+    const char* file;
+    std::string refusal;  // empty: loaded into memory 1
+  } cases[] = {
+      {"scan_plain.xy",
+       "File : " + TestData() + "/distribution/scan_plain.xy\r\n"
+       "It is not a Quorvane distribution file: it begins with \"10.000 2000.00\".\r\n"
+       "Its data stand without a header, which says on what angle scale and at what wavelength they were measured: "
+       "their Q cannot be known without it.\r\n"
+       "A compare memory loads the distribution files Quorvane saves (menu 'File' 'Save Distribution Data'), which "
+       "begin with \"[Quorvane_V\", and X-ray scans, which begin with \"[Source = XRD]\".\r\n" +
+           header},
+      {"scan_header.xy", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    plat.messages.clear();
+    plat.AnswerFile(TestData() + "/distribution/" + c.file, 1, "Open");
+    if (!c.refusal.empty()) plat.AnswerMsgBox(MsgResult::OK, c.refusal);
+    Item("mnuFileLoadToIndividualMemory", 1)->trigger();
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(plat.messages, std::vector<std::string>{c.refusal});
+      EXPECT_EQ(NCompareMemories, 0);
+      continue;
+    }
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    ASSERT_EQ(NCompareMemories, 1);
+    ASSERT_EQ(NPointsInMemory(1), 1001);
+    EXPECT_EQ(MemoryTitle(1), "Si powder");
+    for (long i = 1; i <= 1001; ++i) {
+      ASSERT_NEAR(CompareX(i, 1), ref.q[size_t(i - 1)], 1e-13 * ref.q[size_t(i - 1)]) << i;
+      ASSERT_NEAR(CompareI(i, 1), ref.i[size_t(i - 1)], 1e-12 * ref.i[size_t(i - 1)]) << i;
+    }
+  }
+}
+
+TEST_F(MergeByQRoad, ScansOfAdjoiningRangesAreNotMergedAndTheMessageSaysWhy) {
+  const ScanReference ref = ReadScanReference();
+  Load(1, "scan_low.xy");
+  Load(2, "scan_high.xy");
+  ASSERT_NEAR(CompareX(1, 1), ref.low, 1e-13 * ref.low);
+  ASSERT_NEAR(CompareX(1, 2), ref.high, 1e-13 * ref.high);
+  plat.AnswerMsgBox(MsgResult::OK, "OK. Present distribution will be merged with the next one.");
+  Merge("Memory-1");
+  ASSERT_TRUE(MergedExistFlag);
+  const std::vector<double> before = Merged();
+  plat.messages.clear();
+  const std::string refusal =
+      "Different calibrations. => Abort\r\nMemory-2 (Si powder) begins at Q = 34.4721 1/nm, the merged distribution "
+      "at Q = 7.1091 1/nm.\r\nMerging needs distributions on the same Q points: the one added must begin at the same "
+      "Q as the merged distribution (within 0.05 %) and cover the channels of the normalisation window, over which it "
+      "is scaled to the merged one. The merged distribution keeps its own Q range, so scans of adjoining ranges are "
+      "not joined by merging.";
+  plat.AnswerMsgBox(MsgResult::OK, refusal);
+  Merge("Memory-2");
+  EXPECT_EQ(plat.messages, std::vector<std::string>{refusal});
+  EXPECT_EQ(Merged(), before);
+  EXPECT_EQ(fChart->LstAlreadyMerged->count(), 1);
 }
 
 }  // namespace

@@ -131,8 +131,10 @@ TEST_F(MergingTest, CalibrationWithinHalfAPerMilleIsAccepted) {
   const State before = Now();
   R_to_QConst = calibration * 1.0006;
   MergeSource = "Gross";
-  plat.AnswerMsgBox(MsgResult::OK, "Different calibrations. => Abort\r\nMergedR_to_QConst=" + NumText(calibration) +
-                                       "\r\nR_to_QConst=" + NumText(R_to_QConst));
+  // The two Q of channel 1 in words, with the digits that tell them apart (1595.929... / 25100
+  // and 1.0006 times it: 0.0636 both to 4 decimals).
+  plat.AnswerMsgBox(MsgResult::OK, "Different calibrations. => Abort\r\nGross (Sample7) begins at Q = 0.06362 1/nm, "
+                                   "the merged distribution at Q = 0.06358 1/nm.\r\nMerging needs");
   MergeUnprocessed();
   EXPECT_EQ(Now(), before);
 
