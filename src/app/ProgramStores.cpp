@@ -114,7 +114,7 @@ inline constexpr size_t FieldCountOf<FixedVec<T, N>> = 1;
 template <class T, int R, int C>
 inline constexpr size_t FieldCountOf<FixedMat<T, R, C>> = 1;
 template <>
-inline constexpr size_t FieldCountOf<CellTransformation> = 12;
+inline constexpr size_t FieldCountOf<CellTransformation> = 13;
 template <>
 struct StoreTextOf<SingleCrystalInfo> {
   static void Write(std::ostream& o, const SingleCrystalInfo& c) {
@@ -470,7 +470,8 @@ const std::vector<ProgramStore> gStores = {
   PROJECT(RedrawBeforePeakSearch), PROJECT(MinMaxFoundFlag), PROJECT(MaxInRange), PROJECT(PeakWidth),
   PROJECT(Foundwidth), PROJECT(NextCompareMemory), PROJECT(CompareX), PROJECT(CompareI), PROJECT(NPointsInMemory),
   PROJECT(NCompareMemories), PROJECT(MemoryTitle), PROJECT(MemoryName), PROJECT(CompareSigma), PROJECT(MemoryMax),
-  PROJECT(MemoryMin), PROJECT(CopyFrom), PROJECT(CompareMemoryFree), PROJECT(MergedX), PROJECT(MergedY),
+  PROJECT(MemoryMin), PROJECT(CopyFrom), PROJECT(CompareMemoryFree), PROJECT(LateStartsTold), PROJECT(MergedX),
+  PROJECT(MergedY),
   PROJECT(MergedName), PROJECT(MergedNameAsked), PROJECT(MergedExistFlag), PROJECT(MergeSource), PROJECT(NPointsInMerged),
   PROJECT(MergedR_to_QConst), PROJECT(MergedMax), PROJECT(MergedMin), PROJECT(MergeNormStartChannel),
   PROJECT(MergeNormEndChannel), PROJECT(AlreadyMerged), PROJECT(MathOperation), PROJECT(MathOperationTag),

@@ -554,6 +554,7 @@ bool GetNet() {
       MsgBox(source.Problem() + " No action");
       return false;
     }
+    source.TellWhereItBegins();
     for (VbArray<double>* a : {&Net, &NetSigma})
       if (!a->IsAllocated() || a->UBound() < Rdim) a->ReDim(1, std::max<long>(Rdim, 1));
     const bool gross = s == "Gross", corrected = s == "Gross from Corrected";
@@ -561,7 +562,8 @@ bool GetNet() {
     const double first = NBKGPoints >= 1 ? BKGPointsX(1) : 1.0;
     NetMax = 0;
     for (long i = 1; i <= Rdim; ++i) {
-      double v = i >= first ? source(static_cast<double>(i)) - BKGFitted(i) : 0.0;
+      // A compare memory or the merged distribution has no net intensity outside its Q range.
+      double v = i >= first && source.HoldsChannel(i) ? source(static_cast<double>(i)) - BKGFitted(i) : 0.0;
       const double bs = BKGFittedSigma(i);
       if (gross) NetSigma(i) = std::sqrt(bs * bs + GrossSigma(i) * GrossSigma(i));
       else if (corrected) NetSigma(i) = std::sqrt(GrossFromCorrectedSigma(i) * GrossFromCorrectedSigma(i) + bs * bs);

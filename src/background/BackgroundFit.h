@@ -46,6 +46,14 @@ class BackgroundSourceReader {
   // (naming both grids where they have no Q in common); empty when it can.
   std::string Problem() const { return own_ ? own_->Problem() : std::string(); }
   double operator()(double x) const;
+  // Channel k holds data of the source: every channel for the ring distributions, the
+  // channels within its Q range for a compare memory or the merged distribution.
+  bool HoldsChannel(long k) const { return !own_ || own_->Holds(k); }
+  // Tells once that a compare memory or the merged distribution begins above the first
+  // channel (OwnPointsOnChannels::TellWhereItBegins); nothing for the ring distributions.
+  void TellWhereItBegins() const {
+    if (own_) own_->TellWhereItBegins();
+  }
 
  private:
   std::string source_;

@@ -43,6 +43,7 @@ bool Inputs(QiQSourceData& source, std::initializer_list<const VbArray<double>*>
              std::to_string(Rdim) + " channels. No action");
       return false;
     }
+  source.TellWhereItBegins();
   return true;
 }
 
@@ -78,6 +79,11 @@ std::vector<double> NextIterationBaseLine() {
       return {};
     std::vector<double> raw(static_cast<size_t>(Rdim) + 1, 0.0);
     for (long i = 1; i <= Rdim; ++i) {
+      // Below the source's first point there are no data to draw the base line through.
+      if (!I.Holds(i)) {
+        raw[static_cast<size_t>(i)] = BaseLineCurve.Values(i);
+        continue;
+      }
       const double q = QAxis(i), net = I(i) - DirectBeamCorrectionCurve.Values(i), N = BaseLineCurve.Values(i);
       const double d = QiQCurve.Values(i) - QiQPrimeCurve.Values(i);
       const double denominator = net * q - d * N * fSqMean(i);
@@ -100,7 +106,7 @@ bool ApplyAdjustedBaseLine(const VbArray<double>& adjusted) {
     if (!Inputs(I, {&adjusted, &QAxis, &DirectBeamCorrectionCurve.Values, &BaseLineCurve.Values, &fMeanSq,
                     &fSqMean, &InterferenceFunction, &QiQCurve.Values, &StructureFactorCurve.Values}))
       return false;
-    for (long i = 1; i <= Rdim; ++i)
+    for (long i = I.First; i <= Rdim; ++i)
       if (!(fMeanSq(i) * adjusted(i) != 0)) {
         ZeroAt(i);
         return false;
@@ -118,7 +124,9 @@ bool ApplyAdjustedBaseLine(const VbArray<double>& adjusted) {
     for (long i = 1; i <= Rdim; ++i) {
       const double L = adjusted(i);
       BaseLineCurve.Values(i) = L;
-      const double iq = (I(i) - DirectBeamCorrectionCurve.Values(i) - fSqMean(i) * L) / (fMeanSq(i) * L);
+      // No data below the source's first point: i(Q) is 0 there.
+      const double iq =
+          I.Holds(i) ? (I(i) - DirectBeamCorrectionCurve.Values(i) - fSqMean(i) * L) / (fMeanSq(i) * L) : 0.0;
       InterferenceFunction(i) = iq;
       QiQCurve.Values(i) = QAxis(i) * iq * (windowed ? TransmissionWindowWeight(i) : 1.0);
       StructureFactorCurve.Values(i) = iq + 1;

@@ -88,6 +88,7 @@ bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted) {
       MsgBox(source.Problem() + " No action");
       return false;
     }
+    source.TellWhereItBegins();
     const long n = Rdim;
     for (const VbArray<double>* a : std::initializer_list<const VbArray<double>*>{&adjusted, &QAxis, &fMeanSq, &fSqMean, &BaseLineCurve.Values,
                                      &InterferenceFunction, &StructureFactorCurve.Values, &QiQCurve.Values,
@@ -114,7 +115,7 @@ bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted) {
       QiQCurve.Values(i) = QAxis(i) * iq * (windowed ? TransmissionWindowWeight(i) : 1.0);
       const double N = BaseLineCurve.Values(i);
       DirectBeamCorrectionCurve.Values(i) =
-          i <= source.Count ? source(i) - fMeanSq(i) * N * iq - fSqMean(i) * N : 0.0;
+          source.Holds(i) ? source(i) - fMeanSq(i) * N * iq - fSqMean(i) * N : 0.0;
       for (DistributionCurve* c : curves) {
         c->Extreme1 = std::min(c->Extreme1, c->Values(i));
         c->Extreme2 = std::max(c->Extreme2, c->Values(i));

@@ -72,6 +72,10 @@ double QiQSourceData::operator()(long k) const {
   return CompareI(k, Memory);
 }
 
+void QiQSourceData::TellWhereItBegins() const {
+  if (Carried.OwnGrid) TellLateStartOnce(Merged ? 0 : Memory, Name, X, Carried);
+}
+
 std::string QiQSourceData::GridsNote() const { return Carried.OwnGrid ? ": " + GridsText(Name, X) : std::string(); }
 
 void QiQSourceData::Subtract(const std::vector<double>& d, long upTo) {
@@ -109,6 +113,7 @@ void ReadOwnPoints(QiQSourceData& d, int16_t m) {
   OwnPointsOnChannels own = OwnPointsOf(m, d.Name);
   d.Carried = std::move(own.Reading);
   d.Count = d.Carried.Problem.empty() ? d.Carried.Count : 0;
+  d.First = d.Carried.Problem.empty() ? d.Carried.First : 1;
   if (d.Carried.OwnGrid) d.X = std::move(own.X);
 }
 
@@ -171,7 +176,7 @@ int16_t MemoryForResult(const std::string& title, const std::string& kind) {
     if (MemoryTitle(m) == title && MemoryName(m) == kind) return m;
   if (NCompareMemories < 5) return static_cast<int16_t>(NCompareMemories + 1);
   const std::string what = kind.empty() ? title : kind;
-  if (MsgBox("All five compare memories are in use.\nReplace memory 1 (" + MemoryTitle(1) + MemoryName(1) +
+  if (MsgBox("All five compare memories are in use.\nReplace memory 1 (" + TitleAndKind(MemoryTitle(1), MemoryName(1)) +
                  ") with the " + what + "?",
              MsgButtons::YesNo) == MsgResult::Yes)
     return 1;
@@ -206,6 +211,7 @@ bool CalcDoublScattering() {
       NoAction("The source " + QiQSource + " holds no counts: there is no distribution to correct");
       return false;
     }
+    source.TellWhereItBegins();
 
     // The doubly scattered component: the self-convolution of S weighted by Q.
     VbArray<double> D(1, n), K(0, n);
@@ -220,12 +226,14 @@ bool CalcDoublScattering() {
     if (!low) return false;
     const std::optional<long> high = AskChannel("highest", static_cast<double>(n));
     if (!high) return false;
-    const long u = *low, w = *high;
-    if (u < 1 || w > n) Raise(ErrSubscript);
+    if (*low < 1 || *high > n) Raise(ErrSubscript);
+    // Channels below the source's first point hold no data: the fit begins where it does.
+    const long u = std::max(*low, source.First), w = *high;
     if (w - u + 1 < 2) {
       NoAction("The fit of the double scattering and f needs a range of at least two channels, the lowest below the "
                "highest: channels " + std::to_string(u) + " to " + std::to_string(w) + " hold " +
-               std::to_string(std::max<long>(w - u + 1, 0)));
+               std::to_string(std::max<long>(w - u + 1, 0)) +
+               (source.First > 1 ? " (the source begins at channel " + std::to_string(source.First) + ")" : ""));
       return false;
     }
 
@@ -241,6 +249,16 @@ bool CalcDoublScattering() {
       SS += S * S;
     }
     a[1][0] = a[0][1];
+    // A source without data at low Q (a memory that begins late) leaves the self-convolution
+    // nothing to meet at the fitted channels: there is no component to fit.
+    if (!(a[0][0] > 0)) {
+      NoAction("The doubly scattered component is 0 over channels " + std::to_string(u) + " to " + std::to_string(w) +
+               (source.First > 1 ? ": the source " + QiQSource + " holds no data below channel " +
+                                       std::to_string(source.First) + ", which the self-convolution needs there"
+                                 : std::string()) +
+               ". The double scattering cannot be fitted");
+      return false;
+    }
     const double FF = a[1][1];  // the solver leaves the inverse in a
     if (!MatInv_GJ(a, 2, b)) return false;  // the solver has shown why
     const double C0 = b[0], C1 = b[1];
@@ -249,7 +267,7 @@ bool CalcDoublScattering() {
       NoAction("The fitted weight of f, C(1), is " + NumText(C1) + ": the interference function cannot be derived");
       return false;
     }
-    for (long i = 1; i <= w; ++i)
+    for (long i = source.First; i <= w; ++i)
       if (!(fMeanSq(i) * C1 != 0)) {
         NoAction("The squared mean amplitude is 0 at channel " + std::to_string(i) +
                  ": the interference function cannot be derived");
@@ -276,7 +294,8 @@ bool CalcDoublScattering() {
       fSqMean(i) *= C1;
       D(i) *= C0;
       correction[static_cast<size_t>(i - 1)] = D(i);
-      InterferenceFunction(i) = (source(i) - D(i) - fSqMean(i)) / fMeanSq(i);
+      // No data below the source's first point: i(Q) 0 there, as above the highest channel.
+      InterferenceFunction(i) = source.Holds(i) ? (source(i) - D(i) - fSqMean(i)) / fMeanSq(i) : 0.0;
       StructureFactorCurve.Values(i) = InterferenceFunction(i) + 1;
       const double qi = QAxis(i) * InterferenceFunction(i);
       QiQCurve.Values(i) = qi;

@@ -26,17 +26,26 @@ QiQSourceRef ParseQiQSource(const std::string& name);
 // distribution whose Q values are the channels' own is read point by point, one over Q
 // values of its own (a file, an earlier calibration) is carried onto the channels' Q by
 // linear interpolation (ReadOnChannels), so that every channel meets the source's value at
-// its own Q, never the value of another Q that shares its index.
+// its own Q, never the value of another Q that shares its index. Channels First..Count hold
+// its data; where it begins above the first channel, the channels below First hold none
+// (0): Q*i(Q) is 0 there and they are left out of every fit range, as the channels above
+// Count are.
 struct QiQSourceData {
   VbArray<double>* Values = nullptr;  // a distribution read channel by channel
   int16_t Memory = 0;                 // a compare memory (on the channels or carried)
   bool Merged = false;                // the merged distribution carried onto the channels
+  long First = 1;
   long Count = 0;
   ChannelReading Carried;             // OwnGrid: the values carried onto the channels
   std::vector<double> X;              // the source's own Q values, when carried
   std::string Name;
 
   double operator()(long k) const;
+  // Channel k holds data of the source (First..Count).
+  bool Holds(long k) const { return k >= First && k <= Count; }
+  // Tells the user once that a source over Q values of its own begins above the first
+  // channel (TellLateStartOnce); nothing otherwise.
+  void TellWhereItBegins() const;
   // Why the source cannot be read on the channels (empty when it can).
   const std::string& Problem() const { return Carried.Problem; }
   // ": <name> lies at Q = .. , the channels at Q = .." for a source over Q values of its own;

@@ -147,9 +147,11 @@ bool GetDiffFromQiQPrime() {
       MsgBox("The difference needs the scattering amplitudes and the distribution " + QiQSource + ". No action");
       return false;
     }
+    source.TellWhereItBegins();
     for (long i = 1; i <= n; ++i) {
-      // At Q = 0 the interference function is not defined by Q*i'(Q): no difference there.
-      if (QAxis(i) == 0) continue;
+      // At Q = 0 the interference function is not defined by Q*i'(Q): no difference there,
+      // nor below the source's first point, where it has no data.
+      if (QAxis(i) == 0 || !source.Holds(i)) continue;
       const double modelled = fMeanSq(i) * QiQPrimeCurve.Values(i) / QAxis(i) + fSqMean(i);
       DiffFromQiQPrime(i) = modelled - source(i);
     }

@@ -5,6 +5,7 @@
 
 #include "chart/ChartControlModel.h"
 #include "chart/CurveCatalogue.h"
+#include "distribution/CompareMemories.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
@@ -71,8 +72,6 @@ class Styler {
   int k_ = 0;
 };
 
-std::string Right3(const std::string& s) { return s.size() <= 3 ? s : s.substr(s.size() - 3); }
-
 }  // namespace
 
 void ApplySeriesStyles(ChartControlModel& chart) {
@@ -115,9 +114,7 @@ void ApplySeriesStyles(ChartControlModel& chart) {
       for (long i = 1; i <= NCompareMemories; ++i) {
         PropertiesOfACurve& p = MemoryProperties(i);
         const std::string n = std::to_string(i);
-        p.Legend = Right3(MemoryTitle(i)) != Right3(MemoryName(i))
-                       ? "Mem-" + n + ": " + MemoryTitle(i) + " : " + MemoryName(i)
-                       : "Mem-" + n + ": " + MemoryTitle(i);
+        p.Legend = MemoryLegend(static_cast<int>(i), MemoryTitle(i), MemoryName(i));
         const int series = st.Next(("Memory " + n).c_str(), p.Legend);
         chart.SetLegendWordWrap(true);
         st.Record(series, p);

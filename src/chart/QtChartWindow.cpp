@@ -1,7 +1,9 @@
 #include "chart/QtChartWindow.h"
 
 #include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
+#include "chart/CurveCatalogue.h"
 #include "chart/QtMenuStates.h"
 #include "chart/frmChart.h"
 #include "state/ImageFilesState.h"
@@ -24,6 +26,14 @@ void RegisterChartWindow() {
   ImageFilesHooks.RefreshChartMenus = [] {
     if (fChart) fChart->RefreshChartMenus();
   };
+  // A distribution dropped elsewhere (the corrected pattern erased) leaves the chart and its
+  // curve-selection boxes at once.
+  ImageFilesHooks.RedrawChart = [] {
+    if (!fChart) return;
+    FillTomb();
+    ShowTomb();
+  };
+  ImageFilesHooks.RefreshShowCheckBoxes = [] { RefreshShowCheckBoxes(); };
   // The marker entries follow the markers in use, with or without data in the window.
   ImageFilesHooks.RefreshMarkerMenuCaptions = [] {
     if (fChart) ApplyMenuStates(fChart, MarkerItemStates());

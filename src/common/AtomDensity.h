@@ -19,8 +19,13 @@ inline constexpr double kDefaultAtomDensity = 50;
 // Below this no element is solid or liquid (caesium, the least dense, holds about 8.5).
 inline constexpr double kLeastCondensedAtomDensity = 8;
 
-// False for a NaN, an infinity, 0 or below and above kGreatestAtomDensity.
-inline bool AtomDensityInRange(double rho) { return std::isfinite(rho) && rho > 0 && rho <= kGreatestAtomDensity; }
+// False for a NaN, an infinity, 0 or below and above kGreatestAtomDensity. A density that
+// lies at the limit but for the rounding of the arithmetic that made it (picked on a linear
+// start drawn with 10000, 10000.000000000002) is the limit: its text reads "10000", and a
+// refusal that says "at most 10000" of it would not be true.
+inline bool AtomDensityInRange(double rho) {
+  return std::isfinite(rho) && rho > 0 && rho <= kGreatestAtomDensity * (1 + 1e-12);
+}
 
 // "a density must be a number above 0 and at most 10000 atom/nm3 (10 atoms per cubic
 // Angstrom, which no solid or liquid in a laboratory comes near)"

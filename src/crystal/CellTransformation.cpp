@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -656,13 +658,73 @@ int AxisOffTheLattice(const CellTransformation& t, const CrystalStructure& s) {
   return -1;
 }
 
+// The fraction p/q (q up to 12) that v is, to the rounding of the arithmetic; nothing when
+// it is none.
+std::optional<std::pair<long long, long>> FractionOf(double v) {
+  for (long q = 1; q <= 12; ++q) {
+    const double p = std::nearbyint(v * static_cast<double>(q));
+    if (std::fabs(v - p / static_cast<double>(q)) <= 1e-9 * std::max(1.0, std::fabs(v)))
+      return std::make_pair(static_cast<long long>(p), q);
+  }
+  return std::nullopt;
+}
+
+std::string FractionText(long long p, long q) { return std::to_string(p) + (q > 1 ? "/" + std::to_string(q) : ""); }
+
+// Element (i, j) of P as the user typed it, when it was read from that text; else a fraction
+// as a fraction ("2/3"), any other value in the general number form.
+std::string PElementText(const CellTransformation& t, int i, int j) {
+  const double v = t.P[i][j];
+  const std::string& typed = t.PTyped[i][j];
+  if (!typed.empty()) {
+    const bool error = ErrorOccurred;  // reading the text again leaves the flag as it was
+    std::string warning, fraction;
+    const double read = PElementFromString(typed, warning, fraction);
+    ErrorOccurred = error;
+    if (warning.empty() && read == v) return typed;
+  }
+  // A value whose general number form runs to many places (2/3: 0.666666666666667) reads
+  // as the fraction it is; a short one (1.5, 0.25) as it is.
+  const std::string text = NumText(v);
+  const size_t dot = text.find('.');
+  if (dot != std::string::npos && text.size() - dot - 1 > 6)
+    if (const auto f = FractionOf(v); f && f->second > 1) return FractionText(f->first, f->second);
+  return text;
+}
+
+// For an element typed with one or two decimals that stands near a fraction it cannot be
+// written in so few places (0.67 near 2/3): that it was taken as typed, and how the fraction
+// is typed. Empty when no element of axis j is such.
+std::string FewDecimalsNote(const CellTransformation& t, int j) {
+  for (int i = 0; i < 3; ++i) {
+    const std::string text = PElementText(t, i, j);
+    const size_t dot = text.find_first_of(".,");
+    if (dot == std::string::npos || text.find('/') != std::string::npos) continue;
+    const size_t places = text.size() - dot - 1;
+    const double v = t.P[i][j];
+    // A value that is such a fraction itself (1.5, 0.25) was meant as typed.
+    if (places < 1 || places > 2 || FractionOf(v)) continue;
+    const double half = 0.5 * std::pow(10.0, -static_cast<double>(places)) * (1 + 1e-9);
+    for (long q = 2; q <= 12; ++q) {
+      const double p = std::nearbyint(v * static_cast<double>(q)), f = p / static_cast<double>(q);
+      if (std::fabs(v - f) > half) continue;
+      const std::string fraction = FractionText(static_cast<long long>(p), q);
+      return "\n" + text + " is taken as typed, not as " + fraction +
+             ": thirds and other such fractions are typed as fractions (" + fraction + ") or to 4 places (" +
+             FormatNumber(f, "0.0000") + ").";
+    }
+  }
+  return {};
+}
+
 std::string OffTheLatticeText(const CellTransformation& t, const CrystalStructure& s, int j) {
   static const char* const names[3] = {"a'", "b'", "c'"};
-  return std::string("The new axis ") + names[j] + " = [" + NumText(t.P[0][j]) + " " + NumText(t.P[1][j]) + " " +
-         NumText(t.P[2][j]) + "] is not a lattice vector of " + s.Name + " (lattice " + LatticeLetter(s) +
+  return std::string("The new axis ") + names[j] + " = [" + PElementText(t, 0, j) + " " + PElementText(t, 1, j) +
+         " " + PElementText(t, 2, j) + "] is not a lattice vector of " + s.Name + " (lattice " + LatticeLetter(s) +
          "): a cell on these axes does not repeat the structure, so the atomic positions are not transformed.\n"
          "Each new axis must be a whole-number combination of a, b and c, or one with a centring translation of "
-         "the lattice added.";
+         "the lattice added." +
+         FewDecimalsNote(t, j);
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ struct CellTransformation {
   double OriginalCartesian[9] = {};                    // ax, ay, az, bx, ... cz [Angstrom]
   double TransformedCartesian[9] = {};                 // a', b', c' in the same frame
   double NewLattice[6] = {};                           // a', b', c' [Angstrom], angles [degrees]
+  // The texts the elements of P were read from, as the user typed them ("0.6667", "2/3");
+  // empty for an element set otherwise. Messages show an element so.
+  std::string PTyped[3][3];
 };
 
 inline CellTransformation Transformation;

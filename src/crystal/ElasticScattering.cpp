@@ -91,8 +91,15 @@ class Source {
   }
   // Why the source cannot be read on the channels; empty when it can.
   const std::string& Problem() const { return own_.Problem(); }
-  // The channels that hold the source (a distribution of the channels: all of them).
+  // The channels that hold the source (a distribution of the channels: all of them): the
+  // channels First..Count. Below First (a source that begins above the first channel) it
+  // has no data and reads 0.
   long Count() const { return array_ ? std::numeric_limits<long>::max() : own_.Reading.Count; }
+  long First() const { return array_ ? 1 : own_.Reading.First; }
+  bool Holds(long i) const { return i >= First() && i <= Count(); }
+  void TellWhereItBegins() const {
+    if (!array_) own_.TellWhereItBegins();
+  }
   std::string GridsNote() const { return own_.Reading.OwnGrid ? ": " + GridsText(QiQSource, own_.X) : std::string(); }
   // Raises 9 "Subscript out of range" outside the data.
   double operator()(long i) const {
@@ -162,21 +169,28 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
             FormatNumber(QOfRadius(Rdim), "###0.0") + "] specify zero) ",
         Rdim);
     if (!high) return false;
-    const long L = *low, H = *high;
+    const long H = *high;
     Plat().SetStatusText(StatusPanel::Status, "Normalizing atomic scatter factors ... Please wait");
 
     // Step B: the sums, over channels that exist in the curves and the source.
     Source source;
     if (!source.Problem().empty()) return Refused(source.Problem());
-    if (L < 1 || H > curves.SqMean.UBound() || H > Rdim) Raise(ErrSubscript);
-    const std::string range = " over channels " + std::to_string(L) + " to " + std::to_string(H);
+    if (*low < 1 || H > curves.SqMean.UBound() || H > Rdim) Raise(ErrSubscript);
     if (H > source.Count())
       return Refused("The distribution " + QiQSource + " ends at channel " + std::to_string(source.Count()) +
                      ", below the highest normalising channel " + std::to_string(H) + source.GridsNote() + ".");
+    source.TellWhereItBegins();
+    // The channels below the source's first point hold no data: the range begins where it does.
+    const long L = std::max<long>(*low, source.First());
+    const std::string range = " over channels " + std::to_string(L) + " to " + std::to_string(H);
     if (H - L + 1 < 2)
       return Refused("Normalizing f needs a range of at least two channels, the lowest below the highest: channels " +
                      std::to_string(L) + " to " + std::to_string(H) + " hold " +
-                     std::to_string(std::max<long>(H - L + 1, 0)) + ".");
+                     std::to_string(std::max<long>(H - L + 1, 0)) +
+                     (source.First() > 1
+                          ? " (" + QiQSource + " begins at channel " + std::to_string(source.First()) + ")"
+                          : std::string()) +
+                     ".");
     std::vector<double> F, Y;
     bool counts = false;
     for (long i = L; i <= H; ++i) {
@@ -220,6 +234,11 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
     if (QiQModeFlag) {
       if (H > QAxis.UBound()) Raise(ErrSubscript);
       for (long i = 1; i <= H; ++i) {
+        // No data below the source's first point: i(Q) is 0 there, as above the highest channel.
+        if (!source.Holds(i)) {
+          rows.push_back({0, 0});
+          continue;
+        }
         const double y = subtract ? source(i) - fit.MeanHalo : source(i);
         const double meanSq = A * curves.MeanSq(i);
         if (meanSq == 0)

@@ -150,6 +150,7 @@ frmTransformation::frmTransformation() {
         if (!ControlEventsEnabled) return;
         std::string fraction;  // shown when a command takes P, not while the user types
         Transformation.P[i][j] = ReadPElement(PBox(i, j), fraction);
+        Transformation.PTyped[i][j] = S(PBox(i, j)->text());
         ClearFormForP();
       });
 
@@ -251,7 +252,7 @@ frmTransformation::frmTransformation() {
   CmdCalculateNewLatticePar->setObjectName("CmdCalculateNewLatticePar");
   PlaceTwips(CmdCalculateNewLatticePar, 120, 6840, 4800, 450);
   connect(CmdCalculateNewLatticePar, &QPushButton::clicked, this, [this] { CmdCalculateNewLatticePar_Click(); });
-  CmdTransformUnitCell = new QPushButton("Transform coodinates", this);
+  CmdTransformUnitCell = new QPushButton("Transform coordinates", this);
   CmdTransformUnitCell->setObjectName("CmdTransformUnitCell");
   PlaceTwips(CmdTransformUnitCell, 5040, 6840, 4560, 450);
   connect(CmdTransformUnitCell, &QPushButton::clicked, this, [this] { CmdTransformUnitCell_Click(); });
@@ -356,7 +357,9 @@ void frmTransformation::GetPfromForm() {
     for (int j = 0; j < 3; ++j) {
       std::string fraction;
       Transformation.P[i][j] = ReadPElement(PBox(i, j), fraction);
-      // A decimal taken as the fraction it stands for shows that fraction.
+      Transformation.PTyped[i][j] = S(PBox(i, j)->text());
+      // A decimal taken as the fraction it stands for shows that fraction (messages still
+      // show the element as it was typed).
       if (!fraction.empty()) {
         const QuietEvents quiet;
         PBox(i, j)->setText(Q(fraction));

@@ -5,6 +5,7 @@
 
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
+#include "platform/Platform.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/RadialState.h"
@@ -152,7 +153,7 @@ ChannelReading ReadOnChannels(const std::vector<double>& x, const std::vector<do
     r.Values.clear();
     return r;
   }
-  for (long k = 0; k < s.First; ++k) r.Values[static_cast<size_t>(k)] = y.front();
+  // The channels below its first point hold 0: it has no data there.
   r.First = s.First + 1;
   r.Count = s.Last + 1;
   r.Values.resize(static_cast<size_t>(r.Count));
@@ -197,6 +198,7 @@ double OwnPointsOnChannels::At(double x) const {
 OwnPointsOnChannels OwnPointsOf(int16_t m, const std::string& name) {
   OwnPointsOnChannels d;
   d.Name = name;
+  d.Memory = m;
   auto rows = [](const VbArray2<double>& a) { return a.IsAllocated() && a.LBound(1) <= 1 ? a.UBound(1) : 0L; };
   auto length = [](const VbArray<double>& a) { return a.IsAllocated() && a.LBound() <= 1 ? a.UBound() : 0L; };
   long n = 0;
@@ -213,6 +215,24 @@ OwnPointsOnChannels OwnPointsOf(int16_t m, const std::string& name) {
   }
   d.Reading = ReadOnChannels(d.X, d.Y, name);
   return d;
+}
+
+void OwnPointsOnChannels::TellWhereItBegins() const { TellLateStartOnce(Memory, Name, X, Reading); }
+
+std::string LateStartText(const std::string& name, const std::vector<double>& x, const ChannelReading& r) {
+  if (!r.OwnGrid || !r.Problem.empty() || r.First <= 1 || x.empty() || !ChannelsPresent()) return {};
+  return name + " begins at Q = " + QText(x.front()) + " 1/nm, above the first channel of the distribution (Q = " +
+         QText(QAxis(1)) + " 1/nm): channels 1 to " + std::to_string(r.First - 1) +
+         " hold no data of it. They hold 0 and are left out of the fit ranges.";
+}
+
+void TellLateStartOnce(int16_t m, const std::string& name, const std::vector<double>& x, const ChannelReading& r) {
+  const std::string text = LateStartText(name, x, r);
+  if (text.empty()) return;
+  // The memory and its points: another distribution stored in the memory is told anew.
+  const std::string key = std::to_string(m) + " " + NumText(x.front()) + " " + NumText(x.back()) + " " +
+                          std::to_string(x.size()) + " " + std::to_string(r.First);
+  if (LateStartsTold.insert(key).second) MsgBox(text);
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 // whose Q values are QAxis: reading them on the channels, putting a correction made on the
 // channels back onto their own points, and the channel at which a Q lies.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -62,12 +63,13 @@ std::string GridsText(const std::string& name, const std::vector<double>& x, con
 
 // A distribution over Q values x read on the channels 1..Rdim. On the channels' own grid
 // its point k is channel k; on another grid its values are interpolated linearly onto the
-// channels' Q: the channels below its first point take the value of that point, those above
-// its last point do not hold it (Count ends below them).
+// channels' Q. Channels beyond its Q range hold no data of it, at either end: those below
+// its first point hold 0 (First is the first channel within the range), those above its
+// last point are not read (Count ends below them). Nothing is extrapolated.
 struct ChannelReading {
   bool OwnGrid = false;        // the points are not the channels: Values holds them carried over
-  long Count = 0;              // channels 1..Count hold the distribution
-  long First = 1;              // channels First..Count lie within its Q range
+  long Count = 0;              // channels 1..Count are read (the last within its Q range)
+  long First = 1;              // channels First..Count lie within its Q range; those below hold 0
   std::vector<double> Values;  // carried over: channel k at [k - 1]
   std::string Problem;         // why it cannot be read on the channels; empty when it can
 };
@@ -87,6 +89,7 @@ void SubtractOnOwnGrid(const std::vector<double>& x, const std::function<double&
 // channel takes the value at its own Q, never that of the point that shares its index.
 struct OwnPointsOnChannels {
   std::string Name;           // "Memory 2", "Merged": as messages name it
+  int16_t Memory = 0;         // 1..5, or 0 for the merged distribution
   std::vector<double> X, Y;   // the own points: Q [1/nm] and value
   ChannelReading Reading;     // read on the channels (see ReadOnChannels)
 
@@ -95,6 +98,11 @@ struct OwnPointsOnChannels {
   const std::string& Problem() const { return Reading.Problem; }
   // Channel k lies within its Q range (First..Count).
   bool Holds(long k) const { return k >= Reading.First && k <= Reading.Count; }
+  // Where it begins above the first channel (First > 1), the user is told so once for these
+  // points of this memory (or the merged distribution): "<Name> begins at Q = .. 1/nm, ..."
+  // (LateStartText). Every road that reads it onto the channels calls this before it uses
+  // the reading; nothing is said where it begins at or below channel 1, or cannot be read.
+  void TellWhereItBegins() const;
   // The value at channel k, 1 <= k <= Reading.Count.
   double AtChannel(long k) const;
   // The value at position x of the channel axis: at the Q of x (see QOfChannel), so a
@@ -105,5 +113,13 @@ struct OwnPointsOnChannels {
 // Memory m (1..5) or, with m = 0, the merged distribution; a memory not in use, or the
 // merged distribution when none exists, holds no points.
 OwnPointsOnChannels OwnPointsOf(int16_t m, const std::string& name);
+
+// "<name> begins at Q = a 1/nm, above the first channel of the distribution (Q = b 1/nm):
+// channels 1 to First - 1 hold no data of it. They hold 0 and are left out of the fit
+// ranges." for a reading that begins above channel 1; empty otherwise.
+std::string LateStartText(const std::string& name, const std::vector<double>& x, const ChannelReading& r);
+// Tells LateStartText once for memory m (0: the merged distribution) on the points x: not
+// again while the memory keeps these points (until the project is reset).
+void TellLateStartOnce(int16_t m, const std::string& name, const std::vector<double>& x, const ChannelReading& r);
 
 }  // namespace qv

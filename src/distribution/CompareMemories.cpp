@@ -173,6 +173,21 @@ const std::vector<std::pair<std::string, std::string>>& CopyMenuKinds() {
   return k;
 }
 
+std::string TitleAndKind(const std::string& title, const std::string& kind) {
+  auto last3 = [](const std::string& s) { return s.size() <= 3 ? s : s.substr(s.size() - 3); };
+  if (kind.empty() || last3(title) == last3(kind)) return title;
+  if (title.empty()) return kind;
+  return title + " : " + kind;
+}
+
+std::string TitleJoinedWithKind(const std::string& title, const std::string& kind) {
+  return kind.empty() ? title : title + "_" + kind;
+}
+
+std::string MemoryLegend(int m, const std::string& title, const std::string& kind) {
+  return "Mem-" + std::to_string(m) + ": " + TitleAndKind(title, kind);
+}
+
 std::vector<MemoryMenuItem> MemoryMenuRule() {
   std::vector<MemoryMenuItem> v;
   const int c = NCompareMemories;
@@ -228,7 +243,7 @@ bool StoreInMemory(int16_t m, const StoredDistribution& d) {
     Reshape(RowsFor(n), NCompareMemories);
     CompareRdim = static_cast<int16_t>(CompareX.UBound(1));
     WriteMemory(m, d);
-    MemoryProperties(m).Legend = "Mem-" + std::to_string(m) + ": " + d.Title;
+    MemoryProperties(m).Legend = MemoryLegend(m, d.Title, d.Kind);
     RefreshRautoMax();
     RefreshMemoryMenus();
     return true;
@@ -244,7 +259,7 @@ bool StoreInMemory(int16_t m, const StoredDistribution& d) {
   CompareRdim = static_cast<int16_t>(rows);
   CountAppended();
   WriteMemory(m, d);
-  MemoryProperties(m).Legend = "Mem-" + std::to_string(m) + ": " + d.Title + d.Kind;
+  MemoryProperties(m).Legend = MemoryLegend(m, d.Title, d.Kind);
   RefreshRautoMax();
   Shown();
   RefreshMemoryMenus();
@@ -305,7 +320,7 @@ void CopyToCompareMemory() {
     CompareRdim = static_cast<int16_t>(rows);
     CountAppended();
     WriteMemory(m, d);
-    MemoryProperties(m).Legend = "Mem-" + std::to_string(m) + ": " + PatternTitle + d.Kind;
+    MemoryProperties(m).Legend = MemoryLegend(m, PatternTitle, d.Kind);
     Shown();
     ErrorOccurred = false;
     Redraw();

@@ -22,6 +22,16 @@ struct MemoryMenuItem {
 };
 // The memory menus as the present set of memories asks for them.
 std::vector<MemoryMenuItem> MemoryMenuRule();
+
+// A memory's title and kind as lists, legends and messages show them: "title : kind" (the
+// title alone when the kind is empty or the title already ends as the kind does, "Au_Gross"
+// of kind "Gross"), never run together.
+std::string TitleAndKind(const std::string& title, const std::string& kind);
+// The name a result of the arithmetic takes from an operand's title and kind: "title_kind"
+// (the title alone when the kind is empty).
+std::string TitleJoinedWithKind(const std::string& title, const std::string& kind);
+// "Mem-" & m & ": " & TitleAndKind: the legend of memory m.
+std::string MemoryLegend(int m, const std::string& title, const std::string& kind);
 // Applies MemoryMenuRule to the distribution window (installed by the window glue).
 inline std::function<void(const std::vector<MemoryMenuItem>&)> ApplyMemoryMenusHook;
 void RefreshMemoryMenus();

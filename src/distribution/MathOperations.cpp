@@ -31,7 +31,9 @@ std::string Head6(const std::string& s) { return s.substr(0, 6); }
 
 std::string CompositionLabel() { return CurrentStructure.Name; }
 
-std::string MemoryEntry(int i) { return "Memory " + std::to_string(i) + ": " + MemoryTitle(i) + MemoryName(i); }
+std::string MemoryEntry(int i) {
+  return "Memory " + std::to_string(i) + ": " + TitleAndKind(MemoryTitle(i), MemoryName(i));
+}
 
 // Channels 1..Rdim of a channel array over QAxis; false when the array does not cover them.
 bool FromChannels(const VbArray<double>& a, MathOperand& op) {
@@ -246,14 +248,9 @@ bool DecodeList1(const std::string& entry, MathOperand& op) {
         op.Kind = MemoryName(m);
       }
     } else if (c.text == "DS-Memory") {
+      // "<= FT" integrates the direct-space memory onto the channels' Q: it reads no compare
+      // memory, so their grids, alike or not, do not concern it.
       const int d = entry.size() > 10 ? entry[10] - '0' : 0;
-      for (int i = 2; i <= NCompareMemories; ++i)
-        if (NPointsInMemory(i) != NPointsInMemory(1) ||
-            (NPointsInMemory(1) > 0 && std::abs(CompareX(1, i) - CompareX(1, 1)) > 0.0001)) {
-          MsgBox("Conflicting Q-values in different Q_comp arrays");
-          ErrorOccurred = true;
-          return false;
-        }
       ok = d >= 1 && d <= kDSMemories && FromChannels(QAxis, op);
       if (ok) {
         std::fill(op.Y.begin(), op.Y.end(), 0.0);
@@ -332,13 +329,13 @@ bool ApplyMath(const MathRequest& rq) {
         if (c.text == "Memory") {
           const int m = rq.Entry2.size() > 7 ? rq.Entry2[7] - '0' : 0;
           found = FromMemory(m, b);
-          part = found ? MemoryTitle(m) + MemoryName(m) : "";
+          part = found ? TitleJoinedWithKind(MemoryTitle(m), MemoryName(m)) : "";
         } else {
           found = FromChannels(c.values ? *c.values : QAxis, b);
           std::string kindPart = c.kind;
           if (c.kind == "BaseLine" && (key == "Add" || key == "Multiply" || key == "Replace")) kindPart = "BaseLi";
           if (c.kind == "DirectBeamCorrection" && (key == "Add" || key == "Replace")) kindPart = "Direct";
-          part = PatternTitle + kindPart;
+          part = TitleJoinedWithKind(PatternTitle, kindPart);
         }
         break;
       }
@@ -360,7 +357,8 @@ bool ApplyMath(const MathRequest& rq) {
       const int16_t covered = Interpolate(ref, static_cast<int16_t>(n), vals, grid, nb, out);
       n = covered;
       if (n < 1) {
-        MsgBox("The two distributions have no Q values in common.");
+        MsgBox("The two distributions have no Q values in common: " +
+               GridsText("\"" + rq.Entry1 + "\"", a.X, "\"" + rq.Entry2 + "\"", b.X) + ".");
         return false;
       }
       if (key == "Replace" && k > n) k = n;
@@ -392,7 +390,7 @@ bool ApplyMath(const MathRequest& rq) {
           }
         }
         divisionByZero = zero;
-        name = name + kind + part;
+        name = TitleJoinedWithKind(name, kind) + part;
         kind = "MathResult";
       }
     } else if (key == "Scale") {

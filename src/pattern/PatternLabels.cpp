@@ -1,5 +1,7 @@
 #include "pattern/PatternLabels.h"
 
+#include <algorithm>
+
 #include "common/Convert.h"
 #include "common/NumberText.h"
 #include "pattern/PatternView.h"
@@ -32,23 +34,40 @@ std::string ManualDirectionCaption(float u, float v, float w) {
          FormatNumber(w, "###0.0000") + "]";
 }
 
-std::optional<int16_t> LabelFontSizeAnswer(const std::optional<std::string>& answer) {
+std::optional<int16_t> LabelFontSizeAnswer(const std::optional<std::string>& answer, int16_t largest) {
   if (!answer) return std::nullopt;
   const auto v = ParseNumber(*answer);
-  if (!v || !(*v >= 1 && *v <= 32767)) return std::nullopt;
+  // Rounded as it is taken: 12.5 is 12, and a size that rounds to the largest is taken.
+  if (!v || !(*v >= 1 && *v < 32767.5) || CInt(*v) > largest) return std::nullopt;
   return CInt(*v);
 }
 
-std::optional<float> IndexFontSizeAnswer(const std::optional<std::string>& answer) {
+std::optional<float> IndexFontSizeAnswer(const std::optional<std::string>& answer, int16_t largest) {
   if (!answer) return std::nullopt;
   const auto v = ParseNumber(*answer);
-  if (!v || !(*v > 0 && *v <= 1000)) return std::nullopt;
+  if (!v || !(*v > 0 && *v <= std::min<double>(1000, largest))) return std::nullopt;
   return static_cast<float>(*v);
 }
 
-std::string LabelFontSizeRefusal(const std::string& answer, bool index) {
+int16_t LargestLabelSize(double pictureHeight, const std::function<double(int)>& lineHeight) {
+  // The line grows with the size: the last size that fits, by halving. A height that is no
+  // positive number (font metrics overflow at sizes of ten thousands of points) fits nothing.
+  int fits = 1, over = 32768;
+  while (over - fits > 1) {
+    const int mid = fits + (over - fits) / 2;
+    const double h = lineHeight(mid);
+    if (h > 0 && h <= pictureHeight) fits = mid;
+    else over = mid;
+  }
+  return static_cast<int16_t>(fits);
+}
+
+std::string LabelFontSizeRefusal(const std::string& answer, bool index, int16_t largest) {
+  const bool picture = largest < (index ? 1000 : 32767);
+  const std::string top = NumText(static_cast<int>(index ? std::min<int16_t>(1000, largest) : largest));
   return "\"" + answer + "\" is no font size for the labels: " +
-         (index ? "give a size above 0 and up to 1000 points." : "give a size from 1 to 32767 points.") +
+         (index ? "give a size above 0 and up to " : "give a size from 1 to ") + top + " points" +
+         (picture ? ", the largest whose letters the picture shows whole." : ".") +
          " The labels keep the size they have.";
 }
 

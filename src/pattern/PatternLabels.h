@@ -41,12 +41,20 @@ std::string ManualPlaneCaption(float h, float k, float l);
 std::string ManualDirectionCaption(float u, float v, float w);
 
 // The answer of a font-size box: a number (rounded to a whole size for LabelFontSize);
-// nothing for a cancelled, empty or non-numeric answer, or a size that is not positive.
-std::optional<int16_t> LabelFontSizeAnswer(const std::optional<std::string>& answer);
-std::optional<float> IndexFontSizeAnswer(const std::optional<std::string>& answer);
+// nothing for a cancelled, empty or non-numeric answer, a size that is not positive, or one
+// above `largest`, the largest size whose letters the picture can show (a label larger than
+// the picture covers it and shows no letter whole; see LargestLabelSize). The index labels
+// take no more than 1000 points in any case.
+std::optional<int16_t> LabelFontSizeAnswer(const std::optional<std::string>& answer, int16_t largest = 32767);
+std::optional<float> IndexFontSizeAnswer(const std::optional<std::string>& answer, int16_t largest = 1000);
+// The largest whole font size [points], 1 to 32767, whose line of text `lineHeight`(size)
+// pixels high fits a picture `pictureHeight` pixels high (1 when none does); a height that is
+// no positive number does not fit.
+int16_t LargestLabelSize(double pictureHeight, const std::function<double(int)>& lineHeight);
 // What the user is told of an answer that is no size of the labels (for the index labels
-// with `index`), naming it and the sizes that are; a cancelled or empty answer is no
-// refusal: the size stays as it is without a word.
-std::string LabelFontSizeRefusal(const std::string& answer, bool index = false);
+// with `index`), naming it and the sizes that are (1 to `largest` points, the largest a
+// line of which the picture can show); a cancelled or empty answer is no refusal: the size
+// stays as it is without a word.
+std::string LabelFontSizeRefusal(const std::string& answer, bool index = false, int16_t largest = 32767);
 
 }  // namespace qv

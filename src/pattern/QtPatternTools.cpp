@@ -297,14 +297,24 @@ class PatternToolsUi final : public QObject {
 
   // Returns false when the size was not changed: the box cancelled or left empty, or an
   // answer that is no size (told in the user's words).
+  // The largest size of labels in `font` whose line the picture shows whole.
+  int16_t LargestSize(const QFont& font) const {
+    return LargestLabelSize(w_->Picture1->height(), [&font](int size) {
+      QFont f(font);
+      f.setPointSize(size);
+      return QFontMetricsF(f).height();
+    });
+  }
+
   bool SizeLabels() {
     LabelFontFromElementZero(LblManual[0]);
     const auto answer =
         Plat().InputBox("Set new FontSize for Labels", "Present FontSize=" + std::to_string(LabelFontSize), "");
     if (!answer || answer->find_first_not_of(" \t") == std::string::npos) return false;
-    const auto size = LabelFontSizeAnswer(answer);
+    const int16_t largest = LargestSize(LblManual[0]->font());
+    const auto size = LabelFontSizeAnswer(answer, largest);
     if (!size) {
-      MsgBox(LabelFontSizeRefusal(*answer));
+      MsgBox(LabelFontSizeRefusal(*answer, false, largest));
       return false;
     }
     LabelFontSize = *size;
@@ -318,9 +328,10 @@ class PatternToolsUi final : public QObject {
     const float present = static_cast<float>(LblIndex[0]->font().pointSizeF());
     const auto answer = Plat().InputBox("Set new FontSize for Labels", "Present FontSize=" + NumText(present), "");
     if (!answer || answer->find_first_not_of(" \t") == std::string::npos) return;
-    const auto size = IndexFontSizeAnswer(answer);
+    const int16_t largest = LargestSize(LblIndex[0]->font());
+    const auto size = IndexFontSizeAnswer(answer, largest);
     if (!size) {
-      MsgBox(LabelFontSizeRefusal(*answer, true));
+      MsgBox(LabelFontSizeRefusal(*answer, true, largest));
       return;
     }
     for (QLabel* l : LblIndex) SetFontSize(l, *size);

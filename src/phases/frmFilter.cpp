@@ -165,8 +165,9 @@ void frmFilter::Form_Load() {
 
   LstBasedOn->clear();
   LstBasedOn->addItem("Gross");
-  LstBasedOn->addItem("Gross from Corrected");
+  // Only the distributions that exist: "Gross from Corrected" goes with its corrected pattern.
   const std::pair<bool, const char*> optional[] = {
+      {GrossFromCorrectedExistFlag, "Gross from Corrected"},
       {GrossAboveAverageExistFlag, "Gross Above Average"},
       {MaxOfRingExistFlag, "Maximal Values Along Rings"},
       {MinOfRingExistFlag, "Minimal Values Along Rings"},

@@ -455,7 +455,8 @@ bool ReMapToPolar(LongOperation* op, int threads) {
 void mnuProcessReMapToPolar_Click() {
   try {
     if (!GrossFromCorrectedExistFlag) {
-      MsgBox("Re-Mapping is done from GrossFromCorrected. It does NOT exist\r\nCalculate it first!");
+      MsgBox("Re-Mapping is done from the Gross Distribution from Corrected Pattern. It does NOT exist\r\n"
+             "Calculate it first: menu 'Process' 'Calculate Gross Distribution from Corrected Pattern'!");
       return;
     }
     UserAbort = false;

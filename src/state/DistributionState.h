@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,9 @@ inline VbArray<double> MemoryMax{1, 5}, MemoryMin{1, 5};
 // The distribution kind that the next copy into a compare memory takes.
 inline std::string CopyFrom;
 inline bool CompareMemoryFree = true;
+// The memories (and the merged distribution) on Q points of their own that begin above the
+// first channel, as the user has been told so: one key per memory and its points.
+inline std::set<std::string> LateStartsTold;
 inline VbArray<double> MergedX, MergedY;
 inline std::string MergedName;
 // The name of the merged distribution was asked for and left empty: not asked again at

@@ -408,7 +408,7 @@ TEST_F(CompareMemoriesWindowTest, ArithmeticWindowCombinesAndStores) {
   frmMath* m = fMath;
   EXPECT_TRUE(m->IsShown());
   EXPECT_EQ(Row(m->LstDist1, "Gross: " + t), 0);
-  EXPECT_GE(Row(m->LstDist1, "Memory 1: " + t + "Gross"), 1);
+  EXPECT_GE(Row(m->LstDist1, "Memory 1: " + t + " : Gross"), 1);
   EXPECT_GE(Row(m->LstDist1, "Q     "), 1);
   ASSERT_EQ(m->LstResult->count(), 2);
   EXPECT_EQ(m->LstResult->item(1)->text().toStdString(), "Memory 2");
@@ -420,7 +420,7 @@ TEST_F(CompareMemoriesWindowTest, ArithmeticWindowCombinesAndStores) {
   m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 2"));
   m->CmdApplyMath->click();
   ASSERT_EQ(NCompareMemories, 2);
-  EXPECT_EQ(MemoryTitle(2), t + "Gross_Plus_" + t + "Gross");
+  EXPECT_EQ(MemoryTitle(2), t + "_Gross_Plus_" + t + "_Gross");
   EXPECT_EQ(MemoryName(2), "MathResult");
   EXPECT_DOUBLE_EQ(CompareI(30, 2), 2 * Gross(30));
   EXPECT_EQ(CompareSigma(30, 2), 0);
@@ -458,7 +458,7 @@ TEST_F(CompareMemoriesWindowTest, ArithmeticWindowCombinesAndStores) {
   EXPECT_EQ(Row(m->LstResult, "Memory 6"), -1);
   m->OptDivide->click();
   m->LstDist1->setCurrentRow(0);
-  m->LstDist2->setCurrentRow(Row(m->LstDist2, "Memory 5: " + MemoryTitle(5) + "MathResult"));
+  m->LstDist2->setCurrentRow(Row(m->LstDist2, "Memory 5: " + MemoryTitle(5) + " : MathResult"));
   m->LstResult->setCurrentRow(0);
   m->CmdApplyMath->click();
   EXPECT_EQ(plat.statusText, "Divison by zero is attempted. Result is set to ZERO");
@@ -599,11 +599,14 @@ TEST_F(CompareMemoriesWindowTest, SavedMemoriesProposeNamesTheDialogAccepts) {
   ASSERT_NE(m, nullptr);
   m->OptSubtract->click();
   m->LstDist1->setCurrentRow(0);
-  m->LstDist2->setCurrentRow(Row(m->LstDist2, "Memory 3: Si powderXRD 2Theta"));
+  m->LstDist2->setCurrentRow(Row(m->LstDist2, "Memory 3: Si powder : XRD 2Theta"));
   m->LstResult->setCurrentRow(Row(m->LstResult, "Memory 5"));
   m->CmdApplyMath->click();
   ASSERT_EQ(NCompareMemories, 5);
   EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  // Title and kind apart in the result's name and in its entry (not "Si powderXRD 2Theta").
+  EXPECT_EQ(MemoryTitle(5), t + "_Gross - Si powder_XRD 2Theta");
+  EXPECT_GE(Row(m->LstDist1, "Memory 5: " + t + "_Gross - Si powder_XRD 2Theta : MathResult"), 0);
 
   // Memory 1 times 2.5, over memory 1: its name holds the factor's dot.
   m->OptScale->click();

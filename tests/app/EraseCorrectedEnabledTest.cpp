@@ -9,8 +9,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <string>
+#include <vector>
 
 #include "app/ProjectWindowsFixture.h"
+#include "chart/QtChartControl.h"
+#include "app/QtChildWindow.h"
+#include "phases/frmFilter.h"
 #include "state/BackgroundState.h"
 #include "state/DistributionState.h"
 #include "state/ProjectSaveQuestion.h"
@@ -120,6 +124,56 @@ TEST_F(EraseCorrectedEnabledTest, TheCommandIsThereWhileACorrectedPatternIs) {
   plat.AnswerFile(RingBmp("next.bmp", 56, 44, 12), 1, "Open");
   Pattern("mnuFileOpen");
   ExpectErase(false, "a new picture");
+}
+
+// "Erase Corrected Pattern" from the distribution window with "Gross from Corrected" drawn:
+// the chart is drawn again at once without the curve and its legend (they stayed until
+// "Show All"), and Find Peaks no longer offers the distribution that went with the pattern.
+TEST_F(EraseCorrectedEnabledTest, ErasingRedrawsTheChartWithoutGrossFromCorrected) {
+  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+  auto legends = [] {
+    std::vector<std::string> v;
+    QtChartControl* c = fChart->Chart();
+    for (int s = 1; s <= c->SeriesCount(); s += 2) v.push_back(c->Series(s).LegendText);
+    return v;
+  };
+  auto drawn = [&legends] {
+    for (const std::string& l : legends())
+      if (l.find("Gross from Corrected") != std::string::npos) return true;
+    return false;
+  };
+  auto findPeaksOffers = [](const char* kind) {
+    fChart->MenuEntry("mnuProcessFindPeaks")->trigger();
+    frmFilter* f = LoadedInstance<frmFilter>();
+    EXPECT_NE(f, nullptr);
+    if (!f) return false;
+    const bool offered = !f->LstBasedOn->findItems(kind, Qt::MatchExactly).isEmpty();
+    f->CmdCancelSearch->click();
+    return offered;
+  };
+  ApplyBrims();
+  Chart("mnuProcessRecalculateGrossFromCorrected");
+  ASSERT_TRUE(GrossFromCorrectedExistFlag);
+  ASSERT_TRUE(ShowGrossFromCorrected);
+  ASSERT_TRUE(drawn());
+  EXPECT_TRUE(findPeaksOffers("Gross from Corrected"));
+
+  Chart("mnuProcessEraseCorrected");
+  EXPECT_FALSE(GrossFromCorrectedExistFlag);
+  EXPECT_FALSE(drawn());
+  EXPECT_FALSE(legends().empty()) << "the gross distribution stays drawn";
+  EXPECT_FALSE(findPeaksOffers("Gross from Corrected"));
+  EXPECT_TRUE(findPeaksOffers("Gross"));
+
+  // "Re-Map to Polar coordinates" now has nothing to map: it names the command of the menu
+  // that makes it.
+  const std::string command =
+      fChart->MenuEntry("mnuProcessRecalculateGrossFromCorrected")->text().remove('&').toStdString();
+  ASSERT_EQ(command, "Calculate Gross Distribution from Corrected Pattern");
+  plat.AnswerMsgBox(MsgResult::OK, "Re-Mapping is done from the Gross Distribution from Corrected Pattern. It does NOT "
+                                   "exist\r\nCalculate it first: menu 'Process' '" + command + "'!");
+  Chart("mnuProcessReMapToPolar");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
 }
 
 }  // namespace

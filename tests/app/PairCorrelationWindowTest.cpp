@@ -16,6 +16,7 @@
 #include <QTest>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <vector>
@@ -629,12 +630,13 @@ TEST_F(PairCorrelationWindowTest, AMemoryOverItsOwnGridAsTheSourceIsReadAtTheCha
   LoadIntoMemory(2, "gofr_source_wide_k-Gross.dat", plat);
   LoadIntoMemory(3, "qiq_outside_k-QiQ.dat", plat);
   ASSERT_EQ(NCompareMemories, 3);
-  auto road = [&](const char* source) {
+  auto road = [&](const char* source, const char* told = nullptr) {
     StartRoadWith(source);
     ASSERT_NE(fStructureDef, nullptr);
     IronComposition(fStructureDef);
     plat.AnswerInput(std::to_string(Rdim / 2), "Specify lowest point for normalizing f");
     plat.AnswerInput(std::to_string(Rdim), "Specify highest point for normalizing f");
+    if (told) plat.AnswerMsgBox(MsgResult::OK, told);
     plat.AnswerMsgBox(MsgResult::No, "Do you want to subtract it ?");
     fStructureDef->CmdScatter->click();
     ASSERT_EQ(plat.PendingAnswers(), 0u);
@@ -652,10 +654,12 @@ TEST_F(PairCorrelationWindowTest, AMemoryOverItsOwnGridAsTheSourceIsReadAtTheCha
   const VbArray<double> onChannels = QiQCurve.Values;
   const double first = maximumNear(0.2), second = maximumNear(0.35);
 
-  road("Memory-2");
+  // Channel 1 lies below the wide memory's first point: it holds no data of it (0), as the
+  // user is told.
+  road("Memory-2", "Memory-2 begins at Q = ");
   double scale = 0;
   for (long i = 1; i <= Rdim; ++i) scale = std::max(scale, std::abs(onChannels(i)));
-  // Channel 1 lies below the wide memory's first point (it takes that point's value).
+  EXPECT_EQ(QiQCurve.Values(1), 0);
   for (long i = 2; i <= Rdim; ++i) ASSERT_NEAR(QiQCurve.Values(i), onChannels(i), 1e-3 * scale) << i;
   EXPECT_NEAR(maximumNear(0.2), first, 0.0015);
   EXPECT_NEAR(maximumNear(0.35), second, 0.0015);
@@ -671,6 +675,168 @@ TEST_F(PairCorrelationWindowTest, AMemoryOverItsOwnGridAsTheSourceIsReadAtTheCha
   fStructureDef->CmdScatter->click();
   EXPECT_EQ(plat.PendingAnswers(), 0u);
   EXPECT_TRUE(QiQCurve.Values.Vector() == before.Vector());
+}
+
+// The reference of a memory that begins late, from tools/gen_late_memory_expected.py (numpy).
+struct LateReference {
+  long first = 0;             // the first channel within the memory's Q range
+  std::vector<double> back;  // "<= FT" of "FT =>" of gofr_q10_200 at the channels' Q
+};
+LateReference ReadLateReference() {
+  std::ifstream in(TestData() + "/distribution/late_memory.txt");
+  LateReference ref;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string tag;
+    s >> tag;
+    if (tag == "first") s >> ref.first;
+    if (tag == "bt")
+      for (double v; s >> v;) ref.back.push_back(v);
+  }
+  return ref;
+}
+
+// A compare memory from a scan that begins at 37 1/nm (to 290 1/nm), above the first channel,
+// as the source of Q*i(Q): on every road that reads it onto the channels (the normalisation,
+// the double-scattering correction, the direct-beam and the base-line corrections) the
+// channels below its first Q hold no data of it: Q*i(Q) and i(Q) are 0 there, the
+// corrections take nothing there, and the normalisation range begins at its first channel.
+// Above, Q*i(Q) is that of the same curve on the channels' own grid normalised over the same
+// channels. The user is told once where it begins. (Its first point's value held below gave
+// Q*i(Q) where there are no data.)
+TEST_F(PairCorrelationWindowTest, AMemoryThatBeginsLateHoldsNoDataBelowItsFirstQ) {
+  const LateReference ref = ReadLateReference();
+  const long first = ref.first;
+  ASSERT_GT(first, Rdim / 2);
+  ASSERT_LT(QAxis(first - 1), 37.0);
+  ASSERT_GE(QAxis(first), 37.0);
+  LoadIntoMemory(1, "late_source_k-Gross.dat", plat);
+  LoadIntoMemory(2, "gofr_source_channels_k-Gross.dat", plat);
+  ASSERT_EQ(NPointsInMemory(1), 1013);
+  const std::string told = "Memory-1 begins at Q = 37.00 1/nm, above the first channel of the distribution (Q = " +
+                           FormatNumber(QAxis(1), "0.00") + " 1/nm): channels 1 to " + std::to_string(first - 1) +
+                           " hold no data of it. They hold 0 and are left out of the fit ranges.";
+  auto scatter = [&](const char* source, long lowest, const std::vector<std::string>& answers) {
+    StartRoadWith(source);
+    ASSERT_NE(fStructureDef, nullptr);
+    IronComposition(fStructureDef);
+    plat.AnswerInput(std::to_string(lowest), "Specify lowest point for normalizing f");
+    plat.AnswerInput(std::to_string(Rdim), "Specify highest point for normalizing f");
+    for (const std::string& a : answers)
+      plat.AnswerMsgBox(a == "Do you want to subtract it ?" ? MsgResult::No : MsgResult::OK, a);
+    fStructureDef->CmdScatter->click();
+    ASSERT_EQ(plat.PendingAnswers(), 0u);
+    if (fChart->FrmDecayWindow->isVisibleTo(fChart)) fChart->CmdCancelDecay->click();
+  };
+  // (The direct-beam correction models S(Q) down to Q = 0 as the user draws it: Q*i(Q)
+  // follows that model, and only the correction itself, which has nothing to take off
+  // there, is checked below the first channel.)
+  auto noDataBelow = [&](bool modelled) {
+    for (long i = 1; i < first; ++i) {
+      ASSERT_EQ(DirectBeamCorrectionCurve.Values(i), 0.0) << i;
+      if (modelled) continue;
+      ASSERT_EQ(QiQCurve.Values(i), 0.0) << i;
+      ASSERT_EQ(InterferenceFunction(i), 0.0) << i;
+    }
+    for (long i = first; i <= Rdim; ++i) ASSERT_TRUE(std::isfinite(QiQCurve.Values(i))) << i;
+    EXPECT_NE(QiQCurve.Values(first), 0.0);
+  };
+
+  // The same curve on the channels' own grid, normalised over the late memory's channels.
+  scatter("Memory-2", first, {"Do you want to subtract it ?"});
+  const VbArray<double> reference = QiQCurve.Values;
+  double scale = 0;
+  for (long i = first; i <= Rdim; ++i) scale = std::max(scale, std::abs(reference(i)));
+
+  const struct {
+    const char* road;
+    std::function<void()> run;
+    bool modelled = false;
+  } roads[] = {
+      {"normalisation from below its first channel",
+       [&] {
+         scatter("Memory-1", Rdim / 2, {told, "Do you want to subtract it ?"});
+         for (long i = first; i <= Rdim; ++i) ASSERT_NEAR(QiQCurve.Values(i), reference(i), 1e-3 * scale) << i;
+       }},
+      {"direct-beam correction",
+       [&] {
+         Item("mnuProcessDirect")->trigger();
+         ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+         fChart->CmdOKSpline->click();
+         ASSERT_TRUE(DirectBeamCorrectionCurve.Present);
+       },
+       true},
+      {"base-line correction",
+       [&] {
+         Item("mnuProcessGr")->trigger();
+         ASSERT_NE(fDSChart, nullptr);
+         MenuItem(fDSChart, "mnuRoNull")->trigger();
+         fDSChart->CmdOKRoNull->click();
+         MenuItem(fDSChart, "nmuQiQPrime")->trigger();
+         ASSERT_TRUE(QiQPrimeCurve.Present);
+         Item("mnuProcessBaseline")->trigger();
+         ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+         fChart->CmdOKSpline->click();
+         for (long i = 1; i < first; ++i) ASSERT_EQ(StructureFactorCurve.Values(i), 1.0) << i;
+       }},
+      // The self-convolution of a source without data below channel `first` meets none at
+      // the fitted channels: refused in those words (it was fitted to the held first value),
+      // and nothing changes.
+      {"double-scattering correction",
+       [&] {
+         Item("mnuPairDoubleScattering")->trigger();
+         ASSERT_TRUE(TestfWithoutNormalizationFlag);
+         const VbArray<double> before = QiQCurve.Values;
+         scatter("Memory-1", Rdim / 2,
+                 {"The doubly scattered component is 0 over channels " + std::to_string(first) + " to " +
+                  std::to_string(Rdim) + ": the source Memory-1 holds no data below channel " + std::to_string(first) +
+                  ", which the self-convolution needs there. The double scattering cannot be fitted\n=> No action"});
+         Item("mnuPairDoubleScattering")->trigger();
+         EXPECT_TRUE(QiQCurve.Values.Vector() == before.Vector());
+       }},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.road);
+    r.run();
+    noDataBelow(r.modelled);
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+  }
+  long notices = 0;
+  for (const std::string& m : plat.messages) notices += m.find(" begins at Q = ") != std::string::npos;
+  EXPECT_EQ(notices, 1);
+}
+
+// "<= FT" of a direct-space memory with two compare memories on different grids about (two
+// files): it integrates the direct-space memory onto the channels' Q and reads neither, so
+// it is computed, not refused, and equals numpy's trapz(G(r) sin(Q r), r) at each channel.
+TEST_F(PairCorrelationWindowTest, BackTransformIsNotRefusedForMemoriesItDoesNotRead) {
+  const LateReference ref = ReadLateReference();
+  ASSERT_EQ(ref.back.size(), static_cast<size_t>(Rdim));
+  LoadIntoMemory(1, "gofr_q10_200_k-QiQ.dat", plat);
+  LoadIntoMemory(2, "gofr_q100_200_k-QiQ.dat", plat);
+  ASSERT_NE(NPointsInMemory(1), NPointsInMemory(2));
+  Item("mnuMath")->trigger();
+  frmMath* math = fMath;
+  ASSERT_NE(math, nullptr);
+  math->OptFT->click();
+  math->LstDist1->setCurrentRow(RowStarting(math->LstDist1, "Memory 1: "));
+  math->LstResult->setCurrentRow(RowStarting(math->LstResult, "DS Memory 3: "));
+  math->CmdApplyMath->click();
+  ASSERT_TRUE(DSMemoryUsed(3));
+
+  math->OptFTBack->click();
+  const int ds = RowStarting(math->LstDist1, "DS-Memory 3: ");
+  ASSERT_GE(ds, 0);
+  math->LstDist1->setCurrentRow(ds);
+  math->LstResult->setCurrentRow(RowStarting(math->LstResult, "Memory 3"));
+  math->CmdApplyMath->click();
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  ASSERT_EQ(NCompareMemories, 3);
+  EXPECT_EQ(NPointsInMemory(3), Rdim);
+  double scale = 0;
+  for (double v : ref.back) scale = std::max(scale, std::abs(v));
+  for (long i = 1; i <= Rdim; ++i) ASSERT_NEAR(CompareI(i, 3), ref.back[static_cast<size_t>(i - 1)], 1e-8 * scale) << i;
 }
 
 // The transmission window damps Q*i(Q), the Fourier input, once: after "Apply Window", two

@@ -325,8 +325,9 @@ TEST_F(BackgroundFitTest, NetIsTheSourceLessTheBackgroundNeverNegative) {
   EXPECT_EQ(NetMax, 1100);
   EXPECT_TRUE(NetSigmaAvailable);
 
-  // A compare memory: its value at the channel's Q, interpolated between its points, its
-  // last point beyond them; no known error.
+  // A compare memory: its value at the channel's Q, interpolated between its points; no net
+  // intensity on the channels outside its Q range, below its first point (as the user is
+  // told once) or beyond its last; no known error.
   NCompareMemories = 3;
   CompareX.ReDim(1, 3, 1, 5);
   CompareI.ReDim(1, 3, 1, 5);
@@ -340,10 +341,16 @@ TEST_F(BackgroundFitTest, NetIsTheSourceLessTheBackgroundNeverNegative) {
   for (long i = 0; i <= Rdim; ++i) QAxis(i) = static_cast<double>(i) / 100.0;
   BKGSource = "Memory 3";
   FitToMemoryNumber = 3;
+  plat.AnswerMsgBox(MsgResult::OK, "Memory 3 begins at Q = 1.00 1/nm, above the first channel of the distribution "
+                                   "(Q = 0.01 1/nm): channels 1 to 99 hold no data of it.");
   GetNet();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(Net(99), 0);             // Q 0.99: below the memory (not its first point)
   EXPECT_EQ(Net(100), 100);          // Q 1.0: point 1
   EXPECT_NEAR(Net(101), 105, 1e-9);  // Q 1.01: 1 % of the way to point 2 (not point 2 itself)
-  EXPECT_EQ(Net(600), 1600);         // beyond the memory: its last point
+  EXPECT_EQ(Net(300), 1600);         // Q 3.0: its last point
+  EXPECT_EQ(Net(301), 0);            // beyond the memory (not its last point)
+  EXPECT_EQ(Net(600), 0);
   EXPECT_FALSE(NetSigmaAvailable);
   EXPECT_EQ(NetSigma(100), 1.5);
 

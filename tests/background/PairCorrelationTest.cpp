@@ -43,8 +43,8 @@ TEST(QiQSourceNames, EveryListNamesTheSameSources) {
 
 // A compare memory or the merged distribution as the source of the road is met with the
 // channels at their own Q: on the channels' grid point k is channel k; on a grid of its own
-// it is interpolated onto the channels' Q (below its first point its first value; the
-// channels beyond its last point do not hold it), and a correction made on the channels goes
+// it is interpolated onto the channels' Q (the channels below its first point and beyond its
+// last point hold no data of it), and a correction made on the channels goes
 // back onto its own points. A grid that cannot be met is refused with both grids named.
 class QiQSourceOnChannelsTest : public MemoryTest {
  protected:
@@ -83,7 +83,10 @@ TEST_F(QiQSourceOnChannelsTest, AMemoryIsReadAtTheChannelsOwnQ) {
   ASSERT_TRUE(own.Problem().empty()) << own.Problem();
   EXPECT_TRUE(own.Carried.OwnGrid);
   EXPECT_EQ(own.Count, Rdim);
-  EXPECT_EQ(own(1), 5 + 2 * 1.2 * QAxis(1));  // below its first point: its first value
+  // Below its first point it has no data: 0, not its first value.
+  EXPECT_EQ(own.First, 2);
+  EXPECT_FALSE(own.Holds(1));
+  EXPECT_EQ(own(1), 0);
   for (long k : {2L, 40L, 99L, 100L}) EXPECT_NEAR(own(k), 5 + 2 * QAxis(k), 1e-12 * (5 + 2 * QAxis(k))) << k;
 
   // A correction on channels 1..60 goes onto the memory's own points up to channel 60's Q.
@@ -413,9 +416,16 @@ TEST_F(DoubleScatteringTest, AMemoryOverQValuesOfItsOwnIsCorrectedOnItsOwnPoints
     CompareI(j, 1) = Gross(j + 10);
   }
   QiQSource = "Memory-1";
+  // It begins at channel 11: told before the range is asked, and channels 1..10 hold no data.
+  plat.AnswerMsgBox(MsgResult::OK, "Memory-1 begins at Q = " + FormatNumber(QAxis(11), "0.00") +
+                                       " 1/nm, above the first channel of the distribution");
   Range("80", "160");
   plat.AnswerMsgBox(MsgResult::OK, "Expected next steps");
   ASSERT_TRUE(CalcDoublScattering());
+  for (long k = 1; k <= 10; ++k) {
+    EXPECT_EQ(InterferenceFunction(k), 0) << k;
+    EXPECT_EQ(QiQCurve.Values(k), 0) << k;
+  }
   for (long k = 11; k <= 160; ++k) {
     const double corrected = CompareI(k - 10, 1);
     ASSERT_NEAR(InterferenceFunction(k), (corrected - fSqMean(k)) / fMeanSq(k), 1e-9 * (1 + std::abs(corrected))) << k;

@@ -10,6 +10,7 @@
 #include "common/CommonState.h"
 #include "background/PairCorrelationTransforms.h"
 #include "common/RuntimeError.h"
+#include "common/NumberText.h"
 #include "crystal/ElasticScattering.h"
 #include "crystal/ManualComposition.h"
 #include "crystal/Structure.h"
@@ -313,7 +314,8 @@ TEST_F(QiQRuns, GOfRTransformsTheLastRunAloneAfterALowerHighestChannel) {
 // A compare memory whose point j lies at the Q of channel j + 2 (a file of its own grid):
 // channel k reads its point k - 2, and the halo, when the user has it subtracted, comes off
 // the memory's own points up to the Q of the highest channel, so that the memory read on the
-// channels afterwards is the source that i(Q) was made of.
+// channels afterwards is the source that i(Q) was made of. Channels 1 and 2 lie below it:
+// they hold no data (i(Q) and Q*i(Q) 0, S(Q) 1), as the user is told.
 TEST_F(QiQRuns, AMemoryOverItsOwnQIsReadAndCorrectedAtTheChannelsQ) {
   MultiCompClear();
   NCompareMemories = 1;
@@ -328,8 +330,16 @@ TEST_F(QiQRuns, AMemoryOverItsOwnQIsReadAndCorrectedAtTheChannelsQ) {
   ScatteringCurves c = curves;
   plat.AnswerInput("5", "Specify lowest point for normalizing f");
   plat.AnswerInput("16", "Specify highest point for normalizing f");
+  plat.AnswerMsgBox(MsgResult::OK, "Memory-1 begins at Q = " + FormatNumber(QAxis(3), "0.00") +
+                                       " 1/nm, above the first channel of the distribution (Q = " +
+                                       FormatNumber(QAxis(1), "0.00") + " 1/nm): channels 1 to 2 hold no data of it.");
   plat.AnswerMsgBox(MsgResult::Yes, "Do you want to subtract it ?");
   ASSERT_TRUE(NormalizefAndCalcQiQRelatedData(c));
+  for (long k = 1; k <= 2; ++k) {
+    EXPECT_EQ(InterferenceFunction(k), 0) << k;
+    EXPECT_EQ(QiQCurve.Values(k), 0) << k;
+    EXPECT_EQ(StructureFactorCurve.Values(k), 1) << k;
+  }
   for (long k = 3; k <= 16; ++k)
     ASSERT_NEAR(InterferenceFunction(k), (CompareI(k - 2, 1) - fSqMean(k)) / fMeanSq(k), 1e-12) << k;
   // The halo of 3 came off the points up to channel 16 (point 14) and no further.

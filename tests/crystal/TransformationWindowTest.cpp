@@ -297,7 +297,7 @@ TEST_F(TransformationWindow, AxesOffTheLatticeAreRefused) {
 
 // P typed in the boxes to four or six decimals (0.6667 for 2/3, 1.3333 for 4/3), as anyone types
 // the rhombohedral cell of a hexagonal R structure, is the matrix of fractions it stands for on
-// every road: "Transform coodinates" fills gemmi's cell with gemmi's atoms (the images of a site
+// every road: "Transform coordinates" fills gemmi's cell with gemmi's atoms (the images of a site
 // one atom, where they stood apart as three), the boxes show the fractions, "Calculate new
 // lattice parameters" gives gemmi's cell, and "Transform indices" carries (0 0 3) and [0 0 2]
 // with their spacing and length. A decimal near no fraction is used as typed: the new axis is
@@ -355,9 +355,45 @@ TEST_F(TransformationWindow, PTypedToDecimalsGivesTheCellItMeans) {
   plat.AnswerMsgBox(MsgResult::OK, "is not a lattice vector");
   QTest::mouseClick(tw->CmdTransformUnitCell, Qt::LeftButton);
   ASSERT_EQ(plat.messages.size(), 1u);
-  EXPECT_EQ(plat.messages[0].rfind("The new axis a' = [0.666 ", 0), 0u) << plat.messages[0];
+  EXPECT_EQ(plat.messages[0].rfind("The new axis a' = [0.6660 ", 0), 0u) << plat.messages[0];
   EXPECT_EQ(Text("TxtPCol1_0"), "0.6660");
   EXPECT_EQ(tw->LstEquiposNew->count(), 0);
+}
+
+// A new axis off the lattice is named as its elements were typed (to the digits typed, a
+// fraction as the fraction), never as 0.666666666666667; one typed to two decimals near a
+// fraction (0.67) is taken as it stands, and the refusal says how thirds are typed.
+TEST_F(TransformationWindow, AnAxisOffTheLatticeIsNamedAsTyped) {
+  const struct {
+    const char* a;
+    const char* b;
+    std::string said;
+  } cases[] = {
+      {"2/3", "1/3", "The new axis a' = [2/3 1/3 1/3] is not a lattice vector of Po (lattice P)"},
+      {"0.6667", "0.3333", "The new axis a' = [0.6667 0.3333 0.3333] is not a lattice vector of Po (lattice P)"},
+      {"0.67", "0.33",
+       "The new axis a' = [0.67 0.33 0.33] is not a lattice vector of Po (lattice P): a cell on these axes does not "
+       "repeat the structure, so the atomic positions are not transformed.\n"
+       "Each new axis must be a whole-number combination of a, b and c, or one with a centring translation of the "
+       "lattice added.\n"
+       "0.67 is taken as typed, not as 2/3: thirds and other such fractions are typed as fractions (2/3) or to 4 "
+       "places (0.6667)."},
+  };
+  Open(Cubic());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a);
+    tw->TxtPCol1[0]->setText(c.a);
+    tw->TxtPCol2[0]->setText(c.b);
+    tw->TxtPCol3[0]->setText(c.b);
+    plat.messages.clear();
+    plat.AnswerMsgBox(MsgResult::OK, "is not a lattice vector");
+    QTest::mouseClick(tw->CmdTransformUnitCell, Qt::LeftButton);
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_EQ(plat.messages[0].rfind(c.said, 0), 0u) << plat.messages[0];
+    EXPECT_EQ(plat.messages[0].find("0.666666"), std::string::npos) << plat.messages[0];
+    EXPECT_EQ(tw->LstEquiposNew->count(), 0);
+  }
+  EXPECT_EQ(tw->CmdTransformUnitCell->text(), "Transform coordinates");
 }
 
 TEST_F(TransformationWindow, GoesWithTheStructureWindow) {

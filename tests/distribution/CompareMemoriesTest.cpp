@@ -19,7 +19,7 @@ TEST_F(CompareMemoriesTest, CopyingGrossFillsTheNextMemoryWithQAndSigma) {
   EXPECT_EQ(NPointsInMemory(1), Rdim);
   EXPECT_EQ(MemoryTitle(1), "Sample7");
   EXPECT_EQ(MemoryName(1), "Gross");
-  EXPECT_EQ(MemoryProperties(1).Legend, "Mem-1: Sample7Gross");
+  EXPECT_EQ(MemoryProperties(1).Legend, "Mem-1: Sample7 : Gross");
   for (long r : {1L, 50L, 100L}) {
     EXPECT_DOUBLE_EQ(CompareX(r, 1), QAxis(r));
     EXPECT_EQ(CompareI(r, 1), Gross(r));
@@ -139,7 +139,7 @@ TEST_F(CompareMemoriesTest, StoredArraysAppendOrOverwrite) {
   for (long j = 1; j <= 60; ++j) a(j) = j - 30.0;
   ASSERT_TRUE(LoadArrayToMemory(1, 60, a, "Calc", "Double scattered component"));
   EXPECT_EQ(NCompareMemories, 1);
-  EXPECT_EQ(MemoryProperties(1).Legend, "Mem-1: CalcDouble scattered component");
+  EXPECT_EQ(MemoryProperties(1).Legend, "Mem-1: Calc : Double scattered component");
   EXPECT_EQ(MemoryMax(1), 30);
   EXPECT_EQ(MemoryMin(1), -29);
   EXPECT_EQ(CompareX(60, 1), QAxis(60));
@@ -154,7 +154,7 @@ TEST_F(CompareMemoriesTest, StoredArraysAppendOrOverwrite) {
   EXPECT_EQ(CompareSigma(5, 2), 0);
   EXPECT_EQ(CompareI(21, 2), 0);
   EXPECT_EQ(CompareX(21, 2), 0);
-  EXPECT_EQ(MemoryProperties(2).Legend, "Mem-2: Over");
+  EXPECT_EQ(MemoryProperties(2).Legend, "Mem-2: Over : Kind");
   EXPECT_EQ(NPointsInMemory(1), 60);  // memory 1 kept
 
   // Longer than the rows in use: the rows grow and every memory keeps its points.

@@ -40,7 +40,7 @@ TEST_F(DistributionFilesTest, CompareFileHeaderAndRoundTrip) {
   ASSERT_EQ(NCompareMemories, 2);
   EXPECT_EQ(MemoryTitle(2), "Sample7_k-Gross");
   EXPECT_EQ(MemoryName(2), "Gross");
-  EXPECT_EQ(MemoryProperties(2).Legend, "Mem-2: Sample7_k-GrossGross");
+  EXPECT_EQ(MemoryProperties(2).Legend, "Mem-2: Sample7_k-Gross");
   // Saved again, it proposes the file's own name and writes the same title record.
   bool unexpected = true;
   EXPECT_EQ(CompareFileName(2, &unexpected), "Sample7_k-Gross.dat");

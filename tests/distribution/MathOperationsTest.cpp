@@ -97,7 +97,7 @@ TEST_F(MathOperationsTest, ReplaceAndReduce) {
   ASSERT_TRUE(ApplyMath(rq));
   EXPECT_EQ(CompareI(10, 1), 10);
   EXPECT_EQ(CompareI(11, 1), Gross(11));
-  EXPECT_EQ(MemoryTitle(1), "Sample7Gross_Replace_RampR");
+  EXPECT_EQ(MemoryTitle(1), "Sample7_Gross_Replace_Ramp_R");
 
   MathOperation = "ReduceByConst";
   ScaleFactor = 0.5;
@@ -302,13 +302,14 @@ TEST_F(MathOperationsTest, BackTransformOfADirectSpaceMemory) {
     EXPECT_NEAR(CompareI(i, 2), plain, 1e-12 + 1e-9 * std::abs(plain)) << i;
   }
 
-  // Compare memories on different grids: refused before anything is computed.
+  // Compare memories on different grids are not read by the back transform: it is computed
+  // as before, not refused.
   VbArray<double> a(1, 10);
   ASSERT_TRUE(LoadArrayToMemory(3, 10, a, "Short", "K"));
   const Snapshot two = Take(2);
-  plat.AnswerMsgBox(MsgResult::OK, "Conflicting Q-values in different Q_comp arrays");
   rq.ResultIndex = 2;
-  EXPECT_FALSE(ApplyMath(rq));
+  EXPECT_TRUE(ApplyMath(rq));
+  EXPECT_TRUE(plat.messages.empty());
   EXPECT_TRUE(Take(2) == two);
   DSMemoryUsed(2) = false;
 }

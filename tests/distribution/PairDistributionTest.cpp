@@ -330,6 +330,16 @@ TEST_F(PairDistributionTest, DensitiesOfRealMatterAreTakenAndALowTypedOneIsToldO
   EXPECT_NEAR(RoNull, 332, 1e-9);
   EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
   w->CmdCancelRoNull->click();
+  // Picked where the line gives the greatest density, 10000 atom/nm3 (10000.000000000002 by
+  // the rounding of the arithmetic): taken, as "at most 10000" says; it was refused in those
+  // very words.
+  Item("mnuRoNull")->trigger();
+  DSMemoryValues(43, 1) = -kFourPi * 1e4 * DSMemoryR(43, 1);
+  ASSERT_GT(-DSMemoryValues(43, 1) / (DSMemoryR(43, 1) * kFourPi), 1e4);
+  emit w->DSChart->PointActivated(1, 43, 0, cancel);
+  EXPECT_NEAR(RoNull, 1e4, 1e-8);
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  w->CmdCancelRoNull->click();
 }
 
 TEST_F(PairDistributionTest, GaussFitOfAnExactShell) {

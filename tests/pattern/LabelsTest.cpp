@@ -3,6 +3,7 @@
 // label controls of the window.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -211,6 +212,28 @@ TEST_F(LabelLookTest, TheLabelSizeBoxRefusesWhatIsNoSizeInTheUsersWords) {
       if (m != "Set new FontSize for Labels") told.push_back(m);
     return told;
   };
+  // The size the picture can show: 32767 points (taken once, the label then covered the
+  // whole picture) is refused naming the largest size whose line fits the picture.
+  const auto lineHeight = [](const QLabel* l, int size) {
+    QFont f = l->font();
+    f.setPointSize(size);
+    return QFontMetricsF(f).height();
+  };
+  const std::string biggest = "\"32767\" is no font size for the labels: give a size from 1 to ";
+  plat.AnswerInput(std::string("32767"), "Set new FontSize for Labels");
+  plat.AnswerMsgBox(MsgResult::OK, biggest);
+  MenuItem(w, "mnuSizeManualLabel")->trigger();
+  ASSERT_EQ(plat.PendingAnswers(), 0u);
+  ASSERT_EQ(LabelFontSize, 10);
+  const std::string said = Told().back();
+  const int largest = std::stoi(said.substr(biggest.size()));
+  ASSERT_EQ(said, biggest + std::to_string(largest) + " points, the largest whose letters the picture shows whole." +
+                      keep);
+  ASSERT_LT(largest, 32767);
+  EXPECT_LE(lineHeight(manual, largest), w->Picture1->height());
+  EXPECT_GT(lineHeight(manual, largest + 1), w->Picture1->height());
+  const std::string sizes = "give a size from 1 to " + std::to_string(largest) +
+                            " points, the largest whose letters the picture shows whole." + keep;
   struct Case {
     std::optional<std::string> answer;
     std::string message;  // empty: none
@@ -219,10 +242,13 @@ TEST_F(LabelLookTest, TheLabelSizeBoxRefusesWhatIsNoSizeInTheUsersWords) {
   const Case cases[] = {
       {std::nullopt, "", 10},
       {std::string(""), "", 10},
-      {std::string("-5"), "\"-5\" is no font size for the labels: give a size from 1 to 32767 points." + keep, 10},
-      {std::string("abc"), "\"abc\" is no font size for the labels: give a size from 1 to 32767 points." + keep, 10},
-      {std::string("0"), "\"0\" is no font size for the labels: give a size from 1 to 32767 points." + keep, 10},
+      {std::string("-5"), "\"-5\" is no font size for the labels: " + sizes, 10},
+      {std::string("abc"), "\"abc\" is no font size for the labels: " + sizes, 10},
+      {std::string("0"), "\"0\" is no font size for the labels: " + sizes, 10},
+      {std::to_string(largest + 1),
+       "\"" + std::to_string(largest + 1) + "\" is no font size for the labels: " + sizes, 10},
       {std::string("14"), "", 14},
+      {std::to_string(largest), "", largest},
   };
   for (const bool click : {false, true}) {
     for (const Case& c : cases) {
@@ -251,8 +277,7 @@ TEST_F(LabelLookTest, TheLabelSizeBoxRefusesWhatIsNoSizeInTheUsersWords) {
   SetFontSize(index, 10);
   plat.messages.clear();
   plat.AnswerInput(std::string("2000"), "Set new FontSize for Labels");
-  plat.AnswerMsgBox(MsgResult::OK, "\"2000\" is no font size for the labels: give a size above 0 and up to 1000 "
-                                   "points." + keep);
+  plat.AnswerMsgBox(MsgResult::OK, "\"2000\" is no font size for the labels: give a size above 0 and up to ");
   QTest::mouseClick(index, Qt::LeftButton);
   EXPECT_EQ(Told().size(), 1u);
   EXPECT_EQ(index->font().pointSizeF(), 10);

@@ -90,10 +90,11 @@ TEST_F(PeakWindow, FindPeaksListsTheGoldRings) {
   frmFilter* f = OpenDialog();
   ASSERT_NE(f, nullptr);
   EXPECT_TRUE(f->IsShown());
-  // Kinds that exist; the width preset from the calibrated axis is odd.
-  ASSERT_GE(f->LstBasedOn->count(), 2);
+  // Kinds that exist (no corrected pattern: no "Gross from Corrected"); the width preset
+  // from the calibrated axis is odd.
+  ASSERT_GE(f->LstBasedOn->count(), 1);
   EXPECT_EQ(f->LstBasedOn->item(0)->text(), "Gross");
-  EXPECT_EQ(f->LstBasedOn->item(1)->text(), "Gross from Corrected");
+  EXPECT_TRUE(f->LstBasedOn->findItems("Gross from Corrected", Qt::MatchExactly).isEmpty());
   EXPECT_EQ(f->LstBasedOn->currentRow(), 0);
   EXPECT_EQ(f->HScrWidth->value() % 2, 1);
   EXPECT_EQ(f->TxtWidth->text().toInt(), f->HScrWidth->value());
@@ -182,22 +183,24 @@ TEST_F(PeakWindow, TheDialogRefusesWidthsAndMultipliersOutsideTheirRanges) {
 
 TEST_F(PeakWindow, ADialogKindThatNoLongerExistsFallsBackToGross) {
   OpenGoldPattern();
+  fChart->MenuEntry("mnuProcessConvertToGrossIntegral")->trigger();
   PeakSearchedDistr = "Net";
   frmFilter* f = OpenDialog();
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(PeakSearchedDistr, "Gross");
   EXPECT_EQ(f->LstBasedOn->currentRow(), 0);
   // The kind chosen is kept even when the dialog is cancelled.
+  ASSERT_EQ(f->LstBasedOn->item(1)->text(), "Gross Integral");
   f->LstBasedOn->setCurrentRow(1);
   f->CmdCancelSearch->click();
-  EXPECT_EQ(PeakSearchedDistr, "Gross from Corrected");
+  EXPECT_EQ(PeakSearchedDistr, "Gross Integral");
   EXPECT_EQ(LoadedInstance<frmFilter>(), nullptr);
 }
 
-// "Gross from Corrected" chosen without a corrected pattern integrated: the search is refused
-// in the user's words, naming the distribution and how it is made, the dialog stays open and
-// the peaks are those found before. An integration made while it is the kind chosen searches
-// the distribution it has just made, without a word.
+// "Gross from Corrected" chosen in the dialog, and its corrected pattern erased while the
+// dialog is open: the search is refused in the user's words, naming the distribution and how
+// it is made, the dialog stays open and the peaks are those found before. An integration made
+// while it is the kind chosen searches the distribution it has just made, without a word.
 TEST_F(PeakWindow, ADistributionNotCalculatedIsRefusedInTheUsersWords) {
   OpenGoldPattern();
   frmFilter* f = OpenDialog();
@@ -206,10 +209,18 @@ TEST_F(PeakWindow, ADistributionNotCalculatedIsRefusedInTheUsersWords) {
   ASSERT_GT(IdentifiedPeakCount, 0);
   const auto peaks = PeakTable.Vector();
   const int found = IdentifiedPeakCount;
-  ASSERT_FALSE(GrossFromCorrectedExistFlag);
+  // A corrected pattern (noise filtered, its rendering not saved) and its gross distribution.
+  plat.AnswerMsgBox(MsgResult::Yes, "Correccted pattern does not exists");
+  plat.answerUnscripted = true;
+  MenuItem(w, "mnuProcessFilterNoise")->trigger();
+  plat.answerUnscripted = false;
+  fChart->MenuEntry("mnuProcessRecalculateGrossFromCorrected")->trigger();
+  ASSERT_TRUE(GrossFromCorrectedExistFlag);
 
   f = OpenDialog();
   ASSERT_NE(f, nullptr);
+  MenuItem(w, "mnuProcessEraseCorrected")->trigger();
+  ASSERT_FALSE(GrossFromCorrectedExistFlag);
   QListWidgetItem* corrected = f->LstBasedOn->item(1);
   ASSERT_EQ(corrected->text(), "Gross from Corrected");
   QTest::mouseClick(f->LstBasedOn->viewport(), Qt::LeftButton, {}, f->LstBasedOn->visualItemRect(corrected).center());

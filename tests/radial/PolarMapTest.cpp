@@ -196,7 +196,9 @@ TEST_F(PolarMapTest, TheCommandNeedsTheCorrectedGrossAndACancelKeepsTheGridInHan
   InitPolar(Rdim);
   ASSERT_TRUE(ReMapToPolar());
   GrossFromCorrectedExistFlag = false;
-  plat.AnswerMsgBox(MsgResult::OK, "Re-Mapping is done from GrossFromCorrected. It does NOT exist\r\nCalculate it first!");
+  plat.AnswerMsgBox(MsgResult::OK,
+                    "Re-Mapping is done from the Gross Distribution from Corrected Pattern. It does NOT exist\r\n"
+                    "Calculate it first: menu 'Process' 'Calculate Gross Distribution from Corrected Pattern'!");
   mnuProcessReMapToPolar_Click();
   EXPECT_TRUE(PolarExistFlag);  // the earlier grid stays
 
