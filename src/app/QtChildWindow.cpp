@@ -297,6 +297,15 @@ void QtChildWindow::FitInWorkspace() {
     if (!scrolls_ && !laysOutToSize_ && !Needs().isEmpty()) {
       if (size.height() < want.height()) size.setWidth(std::min(room.width(), size.width() + bar));
       if (size.width() < want.width()) size.setHeight(std::min(room.height(), size.height() + bar));
+    } else if (!scrolls_ && laysOutToSize_ && !Needs().isEmpty()) {
+      // One that lays itself out scrolls below its least layout: it grows to that layout as
+      // far as the workspace has room, and where it still scrolls one way it takes the room
+      // of that bar the other way.
+      const QSize whole = Needs() + border_;
+      size = size.expandedTo(whole.boundedTo(room));
+      const QSize inner = size - border_;
+      if (inner.width() < Needs().width()) size.setHeight(std::min(room.height(), std::max(size.height(), whole.height() + bar)));
+      if (inner.height() < Needs().height()) size.setWidth(std::min(room.width(), std::max(size.width(), whole.width() + bar)));
     }
     if (size != sub_->size()) sub_->resize(size);
     ScrollIfSmaller();

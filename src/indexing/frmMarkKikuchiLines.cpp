@@ -7,16 +7,19 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "app/QtLayout.h"
 #include "app/QtPassInputGate.h"
+#include "app/QtWindowFront.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
@@ -231,31 +234,39 @@ frmMarkKikuchiLines::frmMarkKikuchiLines() {
     if (const auto v = ParseNumber(S(t)); v && std::abs(*v) < 32767.5) KikuchiSettings.MaxIndex = CInt(*v);
   });
 
-  const auto top = [this](const char* name, const char* caption, auto fn) {
-    QAction* a = menus_->addAction(caption);
+  // The marking's own commands on the bar; the calculated bands, the manual indexing and the
+  // line aids each under a menu of their own, so that the bar holds them all on a small
+  // screen.
+  const auto item = [this](QWidget* menu, const char* name, const char* caption, auto fn) {
+    QAction* a = new QAction(caption, menu);
+    menu->addAction(a);
     a->setObjectName(name);
     ConnectCommand(a, this, fn);
     return a;
   };
-  top("mnuSetBeam", "Set Beam-direction", [] { Handler("mnuSetBeam_Click", [] { SetBeamAtCrossHair(); }); });
-  top("mnuKLSolve", "Solve Here", [] {
+  item(menus_, "mnuSetBeam", "Set Beam-direction", [] { Handler("mnuSetBeam_Click", [] { SetBeamAtCrossHair(); }); });
+  item(menus_, "mnuKLSolve", "Solve Here", [] {
     Handler("mnuKLSolve_Click", [] {
       SolveKikuchiTriangle();
       ReDraw();
     });
   });
-  top("mnuShowSelectedKL", "Show Selected Kikuchi Solution", [this] { SelectSolutionForLabelling(); });
-  top("mnuShowManualLine", "Show Manually Specified Line",
-      [] { Handler("mnuShowManualLine_Click", [] { ShowManualKikuchiLine(); }); });
-  top("mnuShowOtherKLBands", "Show other Kikuchi-Bands",
-      [] { Handler("mnuShowOtherKLBands_Click", [] { ShowOtherKikuchiBands(); }); });
-  top("mnuIndexDirection", "Index Manual Direction",
-      [] { Handler("mnuIndexDirection_Click", [] { StartManualDirectionIndexing(); }); });
-  top("mnuIndexPlane", "Index Manually selected Plane",
-      [] { Handler("mnuIndexPlane_Click", [] { StartManualPlaneIndexing(); }); });
-  top("nmuAssesLastError", "Asses Error of Last", [] { Handler("nmuAssesLastError_Click", [] { AssessLastErrors(); }); });
-  top("mnuHough", "Hough", [] { Handler("mnuHough_Click", [] { KikuchiHoughToCanvas(); }); });
-  top("mnuDiff", "Diff", [] {
+  item(menus_, "mnuShowSelectedKL", "Show Selected Kikuchi Solution", [this] { SelectSolutionForLabelling(); });
+  QMenu* bands = AddMenu(menus_, "mnuKLBands", "Calculated Bands");
+  item(bands, "mnuShowManualLine", "Show Manually Specified Line",
+       [] { Handler("mnuShowManualLine_Click", [] { ShowManualKikuchiLine(); }); });
+  item(bands, "mnuShowOtherKLBands", "Show other Kikuchi-Bands",
+       [] { Handler("mnuShowOtherKLBands_Click", [] { ShowOtherKikuchiBands(); }); });
+  QMenu* manual = AddMenu(menus_, "mnuKLManual", "Manual Indexing");
+  item(manual, "mnuIndexDirection", "Index Manual Direction",
+       [] { Handler("mnuIndexDirection_Click", [] { StartManualDirectionIndexing(); }); });
+  item(manual, "mnuIndexPlane", "Index Manually selected Plane",
+       [] { Handler("mnuIndexPlane_Click", [] { StartManualPlaneIndexing(); }); });
+  item(manual, "nmuAssesLastError", "Asses Error of Last",
+       [] { Handler("nmuAssesLastError_Click", [] { AssessLastErrors(); }); });
+  QMenu* aids = AddMenu(menus_, "mnuKLAids", "Line Aids");
+  item(aids, "mnuHough", "Hough", [] { Handler("mnuHough_Click", [] { KikuchiHoughToCanvas(); }); });
+  item(aids, "mnuDiff", "Diff", [] {
     Handler("mnuDiff_Click", [] {
       if (KikuchiDifferenceImage()) ReDraw();
     });
@@ -300,28 +311,37 @@ void frmMarkKikuchiLines::FormLoad() {
 
 void frmMarkKikuchiLines::Open() {
   if (!KikuchiWindowLoadedFlag) FormLoad();
+  const bool place = placePending_;
+  // Sized before it is shown, so that the frame gives it room for all of its controls.
+  if (place) SizeToControls();
   ShowWindow();
-  if (placePending_) PlaceInFrame();
+  if (place) PlaceInFrame();
   BringToFront();
+}
+
+void frmMarkKikuchiLines::SizeToControls() {
+  // The list holds the three pairs of a solve: a line more than those is all it needs, the
+  // window no more than its controls take with it, the tolerance boxes under it whole.
+  const int row = std::max(LstKikuchi->sizeHintForRow(0), LstKikuchi->fontMetrics().height() + 2);
+  LstKikuchi->setFixedHeight(std::max(LayoutPixels(60), 4 * row + 2 * LstKikuchi->frameWidth()));
+  QLayout* l = layout();
+  l->activate();
+  QSize inner = l->totalSizeHint();
+  if (l->hasHeightForWidth()) inner.setHeight(std::max(inner.height(), l->totalHeightForWidth(inner.width())));
+  resize(inner);
 }
 
 void frmMarkKikuchiLines::PlaceInFrame() {
   placePending_ = false;
   // Left edge at three quarters of the pattern window's width, top at a twentieth of its
-  // height; as wide as the list reaches plus a button's height, as high as the list reaches
-  // plus two, never smaller than the controls need.
+  // height; where that covers the pattern window, beside it where the workspace has room,
+  // else where it covers the least of it: the lines are drawn on the picture.
   QWidget* pattern = fSAED ? (fSAED->SubWindow() ? static_cast<QWidget*>(fSAED->SubWindow()) : fSAED) : nullptr;
   const QPoint at(pattern ? pattern->width() * 3 / 4 : 0, pattern ? pattern->height() / 20 : 0);
-  if (QLayout* l = layout()) l->activate();
-  const int button = CmdDeleteKikuchiList->height();
-  const QSize inner = QSize(LstKikuchi->x() + LstKikuchi->width() + button,
-                            LstKikuchi->y() + LstKikuchi->height() + 2 * button)
-                          .expandedTo(layout() ? layout()->totalSizeHint() : minimumSizeHint());
-  resize(inner);
   if (QMdiSubWindow* sub = SubWindow()) {
     sub->move(at);
-    sub->resize(sub->sizeHint());
     FitInWorkspace();
+    if (fSAED && fSAED->IsShown() && sub->geometry().intersects(pattern->geometry())) PlaceClearOf(this, pattern);
   } else {
     move(at);
   }

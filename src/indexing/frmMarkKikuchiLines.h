@@ -34,7 +34,9 @@ class frmMarkKikuchiLines final : public QtChildWindow {
   void ShowSelectedSolution(int16_t n);
   // Only the captions of the labels for solution n (the overlay decides where they show).
   void CaptionSelectedSolution(int16_t n);
-  // The place and size the window takes when it is loaded, inside the main frame.
+  // The size the window takes when it is loaded: room for all of its controls.
+  void SizeToControls();
+  // The place it then takes inside the main frame, clear of the pattern where it can.
   void PlaceInFrame();
 
   QLabel *Label7 = nullptr, *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr,

@@ -127,7 +127,9 @@ inline std::vector<OpenableWindow> EveryWindow(std::vector<std::unique_ptr<QDial
        // On a calibrated pattern (without one its load asks for the calibration).
        CurrentPictureInfo.ScannerResolution = 600;
        CurrentPictureInfo.ExperimentalInfo.Llambda = 6.37;
-       return Shown<frmMarkKikuchiLines>();
+       frmMarkKikuchiLines* w = TheInstance<frmMarkKikuchiLines>();
+       w->Open();  // placed and sized in the frame as the pattern window's menu opens it
+       return static_cast<QWidget*>(w);
      }},
     {"frmSelectXRD", [] { return Shown<frmSelectXRD>(); }},
     {"frmIndexFilesManagement", [] { return Shown<frmIndexFilesManagement>(); }},

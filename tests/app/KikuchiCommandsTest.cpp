@@ -353,7 +353,8 @@ TEST_F(KikuchiCommandsTest, KikuchiWindowAndHoughCanvasTakeTheirPlaces) {
   QMdiSubWindow* sub = k->SubWindow();
   ASSERT_NE(sub, nullptr);
   QApplication::processEvents();
-  EXPECT_EQ(sub->pos(), QPoint(135, 30));
+  // Beside the pattern window, not over its picture.
+  EXPECT_EQ(sub->pos(), QPoint(pattern->geometry().right() + 1, 0));
   for (QWidget* w : {static_cast<QWidget*>(k->LstKikuchi), static_cast<QWidget*>(k->TxtZoneAngleTolerance),
                      static_cast<QWidget*>(k->CmdAddKikuchi)})
     EXPECT_TRUE(k->rect().contains(QRect(w->mapTo(k, QPoint(0, 0)), w->size()))) << w->objectName().toStdString();

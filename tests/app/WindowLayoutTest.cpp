@@ -101,6 +101,8 @@ class WindowLayoutTest : public ShellTest {
       } else if (auto* child = qobject_cast<QtChildWindow*>(w)) {
         ExpectInsideTheWorkspace(window.name, child);
       }
+      const auto cut = WindowSizeFaults(w);
+      EXPECT_TRUE(cut.empty()) << window.name << ":" << FaultText(cut);
     }
     // The Window menus list every open window by its caption, never by a bare number.
     QMenu* list = MenuItem(TheInstance<FrmSAED>(), "mnuWindow")->menu();

@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "EveryWindow.h"
 #include "ShellFixture.h"
 #include "app/frmAbout.h"
 #include "app/frmMainMD.h"
@@ -38,6 +40,8 @@
 #include "refdb/RefdbWindows.h"
 #include "pattern/frmHistogram.h"
 #include "refdb/frmSelectXRD.h"
+#include "indexing/frmMarkKikuchiLines.h"
+#include "pattern/QtPatternPicture.h"
 #include "sample/SampleFixture.h"
 #include "sample/frmRelativeOrientation.h"
 #include "sample/frmSample.h"
@@ -176,6 +180,24 @@ TEST_F(WorkspaceSizesTest, TheAboutBoxStaysInsideWhenTheWorkspaceShrinksAfterThe
   }
 }
 
+// Every window, opened as the program opens it, is large enough for its controls where the
+// workspace has the room, and scrolls only the way the workspace lacks it.
+TEST_F(WorkspaceSizesTest, EveryWindowOpensLargeEnoughForItsControls) {
+  for (const QSize size : Sizes()) {
+    SCOPED_TRACE(Text(QRect(QPoint(), size)));
+    StartOn(size);
+    std::vector<std::unique_ptr<QDialog>> dialogs;
+    for (const OpenableWindow& window : EveryWindow(dialogs)) {
+      QWidget* w = window.open();
+      ASSERT_NE(w, nullptr) << window.name;
+      QApplication::processEvents();
+      const auto faults = WindowSizeFaults(w);
+      EXPECT_TRUE(faults.empty()) << window.name << ":" << FaultText(faults);
+    }
+    dialogs.clear();
+  }
+}
+
 // The program's windows in the frame maximised on a screen of each size, the pattern window
 // shown as the start leaves it.
 class WorkspaceSizesOfWindows : public PatternWindowTest, public ::testing::WithParamInterface<QSize> {
@@ -271,6 +293,40 @@ TEST_P(WorkspaceSizesOfWindows, TheRelativeOrientationLeavesTheOrientationBoxesI
   EXPECT_EQ(relative->Txtv1Native[0]->text(), "1");
   EXPECT_EQ(fMainMD->Workspace()->subWindowList(QMdiArea::StackingOrder).last(), relative->SubWindow());
   expectClear("after the orientation");
+}
+
+// The Kikuchi-line window opened from the pattern window: whole, its second row of tolerance
+// boxes too; beside the pattern window where the workspace has the room, else over as little
+// of the picture as it can; its menus all on the frame's menu bar.
+TEST_P(WorkspaceSizesOfWindows, TheKikuchiWindowOpensWholeBesideThePicture) {
+  OpenAndIntegrate();
+  MenuItem(w, "mnuKikuchi")->trigger();
+  QApplication::processEvents();
+  frmMarkKikuchiLines* k = LoadedInstance<frmMarkKikuchiLines>();
+  ASSERT_NE(k, nullptr);
+  ASSERT_TRUE(k->IsShown());
+  const QRect r = k->SubWindow()->geometry();
+  EXPECT_TRUE(Room().contains(r)) << Text(r) << " in " << Text(Room());
+  const auto faults = WindowSizeFaults(k);
+  EXPECT_TRUE(faults.empty()) << FaultText(faults);
+  EXPECT_EQ(Shown(k->TxtZoneAngleTolerance), At(k->TxtZoneAngleTolerance));
+  const QRect pattern = w->SubWindow()->geometry(), picture = Shown(w->Picture1);
+  if (pattern.right() + r.width() < Room().width()) {
+    EXPECT_FALSE(r.intersects(pattern)) << Text(r) << " over the pattern window at " << Text(pattern);
+  }
+  const QRect covered = r & picture;
+  EXPECT_LE(4 * covered.width() * covered.height(), picture.width() * picture.height())
+      << Text(r) << " over the picture at " << Text(picture);
+  // In front, its menus on the frame's bar, none of them beyond its end.
+  QMenuBar* bar = fMainMD->menuBar();
+  int shown = 0;
+  for (QAction* a : k->Menus()->actions()) {
+    if (!a->isVisible()) continue;
+    ++shown;
+    EXPECT_TRUE(bar->actions().contains(a)) << a->text().toStdString();
+    EXPECT_TRUE(bar->rect().contains(bar->actionGeometry(a))) << a->text().toStdString();
+  }
+  EXPECT_GE(shown, 3);
 }
 
 // The distribution window's buttons, the vertical ones beside the chart too, show their

@@ -9,10 +9,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -169,6 +173,61 @@ std::vector<std::string> LayoutFaults(QWidget* window) {
       if (a->geometry().intersects(b->geometry())) report(a, "covers " + Name(b));
     }
   }
+  return faults;
+}
+
+std::vector<std::string> WindowSizeFaults(QWidget* window) {
+  std::vector<std::string> faults;
+  QMdiSubWindow* sub = nullptr;
+  for (QWidget* w = window->parentWidget(); w && !sub; w = w->parentWidget()) sub = qobject_cast<QMdiSubWindow*>(w);
+  if (!sub || !sub->mdiArea() || !sub->isVisible() || sub->isMinimized() || sub->isMaximized()) return faults;
+  const std::string name = Name(window);
+  // Where the window's own controls reach (a hidden tool frame takes no room).
+  QRect controls;
+  std::vector<const QWidget*> own;
+  for (QWidget* w : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w->isVisibleTo(window) && !w->isWindow() && !w->objectName().startsWith("qt_") && !qobject_cast<QMenuBar*>(w)) {
+      controls |= w->geometry();
+      own.push_back(w);
+    }
+  // The controls that reach beyond `r`.
+  const auto beyond = [&own](QRect r) {
+    std::string names;
+    for (const QWidget* w : own)
+      if (!r.contains(w->geometry())) names += (names.empty() ? " (" : ", ") + Name(w);
+    return names.empty() ? names : names + ")";
+  };
+  if (controls.isEmpty()) return faults;
+  controls |= QRect(0, 0, 1, 1);  // from the window's own corner
+  const QSize room = sub->mdiArea()->viewport()->size(), needs(controls.right() + 1, controls.bottom() + 1);
+  const auto text = [](QSize s) { return Size(s.width(), s.height()); };
+  // The part of the window its sub-window shows, and the ways the window scrolls: as a whole
+  // in a scroll area, or with scroll bars of its own that move what lies beyond its edges.
+  QRect shown;
+  bool scrollsAcross = false, scrollsDown = false;
+  if (auto* scroll = qobject_cast<QScrollArea*>(sub->widget()); scroll && scroll->widget() == window) {
+    shown = QRect(QPoint(0, 0), scroll->viewport()->size());
+    scrollsAcross = scrollsDown = true;
+  } else {
+    shown = sub->contentsRect().translated(-window->mapTo(sub, QPoint(0, 0))) & window->rect();
+    for (const QWidget* w : own)
+      if (auto* bar = qobject_cast<const QScrollBar*>(w))
+        (bar->orientation() == Qt::Horizontal ? scrollsAcross : scrollsDown) = true;
+  }
+  const bool across = controls.left() < shown.left() || controls.right() > shown.right();
+  const bool down = controls.top() < shown.top() || controls.bottom() > shown.bottom();
+  if (!across && !down) return faults;
+  // What the sub-window would take for the window whole.
+  const QSize whole = needs + (sub->size() - shown.size());
+  const bool wrongAcross = across && (!scrollsAcross || whole.width() <= room.width());
+  const bool wrongDown = down && (!scrollsDown || whole.height() <= room.height());
+  if (!wrongAcross && !wrongDown) return faults;
+  std::string what = name + ": its controls take " + text(needs) + beyond(shown) + ", its sub-window (" +
+                     text(sub->size()) + ") shows " + text(shown.size()) + " of it";
+  if ((across && scrollsAcross) || (down && scrollsDown))
+    what += ", scrolling " + std::string(across && down ? "both ways" : across ? "across" : "down") +
+            " where the workspace (" + text(room) + ") has room for " + text(whole.boundedTo(room));
+  faults.push_back(what);
   return faults;
 }
 

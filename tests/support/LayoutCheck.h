@@ -14,6 +14,13 @@ namespace qv::test {
 // One line per fault, naming the window and the control; empty when the layout is sound.
 std::vector<std::string> LayoutFaults(QWidget* window);
 
+// A window that the main frame's workspace holds shows its controls: none reaches beyond the
+// part of the window that its sub-window shows, unless the window scrolls there because the
+// workspace has no room for it that way (a window that scrolls across or down where the
+// workspace would hold it whole opened too small). One line per fault; empty for a window
+// outside the workspace.
+std::vector<std::string> WindowSizeFaults(QWidget* window);
+
 // The faults joined for a test message.
 std::string FaultText(const std::vector<std::string>& faults);
 
