@@ -464,6 +464,62 @@ void QtChartControl::FitAxisTitles() {
   }
 }
 
+// The legend's entries side by side, as many a row as the chart's width holds (three at
+// most), at their size or smaller: so small that an entry fits the width, and that the legend
+// takes no more than a quarter of the chart's height, so that no entry runs into the next or
+// past the chart's edge.
+void QtChartControl::FitLegend() {
+  QCPLegend* legend = plot_->legend;
+  // The entries (the legend's grid may hold empty cells).
+  std::vector<QCPAbstractLegendItem*> items;
+  for (int i = 0; i < legend->itemCount(); ++i)
+    if (QCPAbstractLegendItem* item = legend->item(i)) items.push_back(item);
+  const int n = static_cast<int>(items.size());
+  if (n == 0) return;
+  const int room = plot_->width() - 2, high = plot_->height() / 4;
+  if (room <= 0 || high <= 0) return;
+  const QMargins m = legend->margins();
+  std::vector<QSize> sizes(static_cast<size_t>(n));
+  // The most entries a row that fit, and the height the legend then takes; 0 when one
+  // entry alone is too wide.
+  const auto columnsAndHeight = [&]() -> std::pair<int, int> {
+    for (int i = 0; i < n; ++i) sizes[static_cast<size_t>(i)] = items[static_cast<size_t>(i)]->minimumOuterSizeHint();
+    for (int c = std::min(n, 3); c >= 1; --c) {
+      int width = m.left() + m.right() + (c - 1) * legend->columnSpacing();
+      for (int col = 0; col < c; ++col) {
+        int widest = 0;
+        for (int i = col; i < n; i += c) widest = std::max(widest, sizes[static_cast<size_t>(i)].width());
+        width += widest;
+      }
+      if (width > room) continue;
+      const int rows = (n + c - 1) / c;
+      int height = m.top() + m.bottom() + (rows - 1) * legend->rowSpacing();
+      for (int r = 0; r < rows; ++r) {
+        int tallest = 0;
+        for (int i = r * c; i < std::min(n, (r + 1) * c); ++i) tallest = std::max(tallest, sizes[static_cast<size_t>(i)].height());
+        height += tallest;
+      }
+      return {c, height};
+    }
+    return {0, 0};
+  };
+  QFont font = ToQFont(Legend().Font);
+  const double full = font.pointSizeF() > 0 ? font.pointSizeF() : 8;
+  int columns = 1;
+  for (double points = full; points >= 6; points -= 0.5) {
+    font.setPointSizeF(points);
+    for (QCPAbstractLegendItem* item : items) item->setFont(font);
+    const auto [c, height] = columnsAndHeight();
+    if (c > 0) columns = c;
+    if (c > 0 && height <= high) break;
+  }
+  legend->setFont(font);
+  if (legend->wrap() != columns) {
+    legend->setWrap(columns);
+    legend->setFillOrder(QCPLegend::foColumnsFirst, true);
+  }
+}
+
 void QtChartControl::SyncTexts() {
   const ChartTextElement& t = Title();
   title_->setText(Q(t.Text));
@@ -481,6 +537,7 @@ void QtChartControl::SyncTexts() {
   QCPAxis* axes[2] = {plot_->xAxis, plot_->yAxis};
   for (int id = 0; id < 2; ++id) axes[id]->setLabel(AxisTitleVisible(id) ? Q(AxisTitleText(id)) : QString());
   FitAxisTitles();
+  FitLegend();
   // Rows from the top: title, plot area, legend, footnote; only the ones shown.
   QCPLayoutGrid* grid = plot_->plotLayout();
   QCPAxisRect* rect = plot_->axisRect();
@@ -660,7 +717,10 @@ bool QtChartControl::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusIn: emit GotFocus(); break;
     case QEvent::FocusOut: emit LostFocus(); break;
-    case QEvent::Resize: FitAxisTitles(); break;
+    case QEvent::Resize:
+      FitAxisTitles();
+      FitLegend();
+      break;
     default: break;
   }
   return QWidget::eventFilter(watched, event);

@@ -95,6 +95,7 @@ class QtChartControl : public QWidget, public ChartControlModel {
   void SyncAxes();
   void SyncTexts();
   void FitAxisTitles();
+  void FitLegend();
   void MousePress(QMouseEvent* e);
   void MouseDoubleClick(QMouseEvent* e);
   void Select(int series, long point);

@@ -48,6 +48,34 @@ void FillDSTomb() {
   DSAxisYMax = DSYMax;
 }
 
+ChartRgb DSMemoryColour(int memory) {
+  // The measured functions in blues, the linear start and the model in reds, the fit almost
+  // black; no two memories in one colour, so that every curve is told by its legend.
+  switch (memory) {
+    case 1: return {0, 0, 255};
+    case 2: return {255, 0, 0};
+    case 3: return {0, 160, 255};
+    case 4: return {120, 0, 210};
+    case 5: return {255, 120, 0};
+    default: return {5, 5, 5};
+  }
+}
+
+std::string DSChartTitle() {
+  // The project, else the pattern; where no memory drawn comes from that source (a scan
+  // transformed from a compare memory, a modelled structure), the source of the first drawn.
+  const std::string& project = CurrentPictureInfo.EnvironmentFile.Name;
+  const std::string& own = !project.empty() ? project : PatternTitle;
+  std::string first;
+  for (int m = 1; m <= kDSMemories; ++m) {
+    if (!DSMemoryUsed(m)) continue;
+    const std::string& name = DSMemoryNames(m);
+    if (!own.empty() && name.compare(0, own.size(), own) == 0) return own;
+    if (first.empty()) first = name;
+  }
+  return first.empty() ? own : first;
+}
+
 void ShowDSTomb(DSChartView& view) {
   if (ErrorOccurred) return;
   ChartControlModel* chart = view.Chart();
@@ -66,8 +94,7 @@ void ShowDSTomb(DSChartView& view) {
   const double w = view.ChartWidthTwips(), h = view.ChartHeightTwips();
   chart->SetPlotAutoLayout(false);
   chart->SetPlotLocationRect({w * 0.01, h * 0.1, w * 0.9, h * 0.9});
-  const std::string& project = CurrentPictureInfo.EnvironmentFile.Name;
-  chart->SetTitleText(!project.empty() ? project : PatternTitle);
+  chart->SetTitleText(DSChartTitle());
   const char* titles[2] = {"Atomic distance [nm]", "Intensity"};
   for (int id = 0; id < 2; ++id) {
     chart->SetAxisTitleVisible(id, true);
@@ -97,13 +124,8 @@ void ShowDSTomb(DSChartView& view) {
     chart->SetShowLine(series, true);
     chart->SetPenStyle(series, ChartPenSolid);
     chart->SetPenWidth(series, 4 * p);
-    if (m == 2 || m == 5) {
-      chart->SetPenColor(series, 255, 0, 0);
-    } else if (m == 6) {
-      chart->SetPenColor(series, 5, 5, 5);
-    } else {
-      chart->SetPenColor(series, 0, 0, 255);
-    }
+    const ChartRgb c = DSMemoryColour(m);
+    chart->SetPenColor(series, c.Red, c.Green, c.Blue);
     chart->SetShowMarkers(series, false);
   }
   if (k > 0) {

@@ -30,6 +30,11 @@ class DSChartView {
 void FillDSTomb();
 // Hands DSTomb to the chart with the window's settings; nothing while ErrorOccurred.
 void ShowDSTomb(DSChartView& view);
+// The colour of memory m's curve (1..6), each memory its own.
+ChartRgb DSMemoryColour(int memory);
+// The chart's title: the source of the curves drawn (the project or the pattern, else the
+// source of the first memory drawn).
+std::string DSChartTitle();
 
 // The limits of one axis and its number of major divisions.
 struct DSAxisRange {

@@ -198,6 +198,7 @@ void frmDSChart::BuildMenus() {
     }
     FrmRoNull->setEnabled(true);
     FrmRoNull->show();
+    PlaceLinearStartFrame();
     FrmRoNull->raise();
   });
   command(parts, "mnuDampD", "Damp upper quarter of G(r) in DS_Mem 2", "mnuDampD_Click", [] { DampMemory2(); });
@@ -362,6 +363,20 @@ void frmDSChart::FormResize() {
   for (int j = 0; j < 4; ++j) PlaceTwips(right[j], x0 + 5 * p, 125 * p + j * v, 25 * p, 130 * p);
   ShortenToSteps(right, 4, true);
   PlaceTwips(FrmReadOutDS, x0 + 40 * p, H - 110 * p, 140 * p, 41 * p);
+  if (FrmRoNull->isVisibleTo(this)) PlaceLinearStartFrame();
+}
+
+void frmDSChart::PlaceLinearStartFrame() {
+  // In the plot area's upper right corner, where G(r) has levelled out: below the chart's
+  // title, left of the memory boxes, clear of the legend below the plot and of the short
+  // distances where a point is picked.
+  DSChart->Refresh();  // the plot area where the chart draws it now
+  const ChartPixelFrame plot = DSChart->PixelFrame();
+  const int gap = LayoutPixels(4);
+  const QPoint chart = DSChart->pos();
+  const int right = chart.x() + static_cast<int>(plot.Left + plot.Width) - gap;
+  const int top = chart.y() + static_cast<int>(plot.Top) + 1 + gap;
+  FrmRoNull->move(std::max(chart.x(), right - FrmRoNull->width()), std::max(chart.y(), top));
 }
 
 void frmDSChart::Redraw() {

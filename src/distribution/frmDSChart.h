@@ -72,6 +72,8 @@ class frmDSChart final : public QtChildWindow, public DSChartView {
   void PointSelected(int series, int dataPoint);
   void PointActivated(int dataPoint);
   void BuildLinearStartFrame();
+  // The linear-start frame over the chart where it hides neither its title nor its legend.
+  void PlaceLinearStartFrame();
   // The density below every element's solid or liquid that was told last (typed again, it
   // is not told again; a picked one is not told at all).
   double lowDensityTold_ = 0;

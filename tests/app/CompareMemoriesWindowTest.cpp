@@ -486,6 +486,37 @@ TEST_F(CompareMemoriesWindowTest, ArithmeticWindowCombinesAndStores) {
   EXPECT_TRUE(fDSChart->IsShown());
 }
 
+// A scan read into a compare memory and transformed into direct space titles the direct-space
+// chart, which shows it; G(r) of the pattern beside it gives the chart the pattern's name.
+TEST_F(CompareMemoriesWindowTest, TheDirectSpaceChartIsTitledByWhatItShows) {
+  const std::string t = PatternTitle;
+  Item("mnuDistributionGross")->trigger();
+  const std::string file = TempDir() + "scan7.dat";
+  plat.AnswerFile(file, 2, "Save as ... ");
+  Item("mnuFileSaveAsFromIndividualMemory", 1)->trigger();
+  plat.AnswerFile(file, 1, "Open ... ");
+  Item("mnuFileLoadToIndividualMemory", 2)->trigger();
+  ASSERT_EQ(MemoryTitle(2), "scan7");
+  const auto transform = [this](const std::string& source, int memory) {
+    Item("mnuMath")->trigger();
+    frmMath* m = fMath;
+    ASSERT_NE(m, nullptr);
+    m->OptFT->click();
+    const auto found = m->LstDist1->findItems(QString::fromStdString(source), Qt::MatchStartsWith);
+    ASSERT_FALSE(found.isEmpty()) << source;
+    m->LstDist1->setCurrentItem(found.first());
+    m->LstResult->setCurrentRow(memory - 1);
+    m->CmdOKMath->click();
+    ASSERT_NE(fDSChart, nullptr);
+    ASSERT_TRUE(DSMemoryUsed(memory));
+  };
+  transform("Memory 2", 1);
+  EXPECT_EQ(fDSChart->DSChart->TitleText(), "scan7");
+  transform("Gross", 2);
+  const std::string& project = CurrentPictureInfo.EnvironmentFile.Name;
+  EXPECT_EQ(fDSChart->DSChart->TitleText(), project.empty() ? t : project);
+}
+
 TEST_F(CompareMemoriesWindowTest, PolynomialAndWindowTakeTheirChannelsFromTheDistributionWindow) {
   const std::string t = PatternTitle;
   Item("mnuDistributionGross")->trigger();

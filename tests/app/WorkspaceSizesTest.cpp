@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <qcustomplot.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -380,6 +381,58 @@ TEST_P(WorkspaceSizesOfWindows, EveryButtonOfTheDirectSpaceWindowShowsWhole) {
   }
   const auto faults = LayoutFaults(fDSChart);
   EXPECT_TRUE(faults.empty()) << FaultText(faults);
+}
+
+// The direct-space window through the analysis: the linear-start frame over the chart where it
+// hides neither the chart's title nor the memory boxes nor the legend; four curves each in a
+// colour of its own, their legends whole side by side or one under the other.
+TEST_P(WorkspaceSizesOfWindows, TheDirectSpaceWindowShowsItsTitleFrameAndLegendsApart) {
+  OpenAndIntegrate();
+  for (long i = 1; i <= Rdim; ++i) QiQCurve.Values(i) = std::sin(QAxis(i) * 0.3) * std::exp(-QAxis(i) * 0.02);
+  QiQCurve.Present = true;
+  fChart->RefreshChartMenus();
+  fChart->MenuEntry("mnuProcessGr")->trigger();
+  QApplication::processEvents();
+  ASSERT_NE(fDSChart, nullptr);
+  frmDSChart* ds = fDSChart;
+  MenuItem(ds, "mnuRoNull")->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(ds->FrmRoNull->isVisible());
+  QCustomPlot* plot = ds->DSChart->findChild<QCustomPlot*>();
+  ASSERT_NE(plot, nullptr);
+  plot->replot();  // as it is drawn
+  const auto inWindow = [ds](const QWidget* w, QRect r) { return r.translated(w->mapTo(ds, QPoint(0, 0))); };
+  const QRect frame = ds->FrmRoNull->geometry(), plotArea = inWindow(plot, plot->axisRect()->rect());
+  EXPECT_TRUE(plotArea.contains(frame)) << "frame at " << Text(frame) << ", the plot at " << Text(plotArea);
+  for (QCPLayoutElement* e : plot->plotLayout()->elements(false)) {
+    if (auto* title = qobject_cast<QCPTextElement*>(e); title && title->visible()) {
+      EXPECT_FALSE(frame.intersects(inWindow(plot, title->outerRect()))) << "over the title at " << Text(frame);
+    }
+  }
+  EXPECT_FALSE(frame.intersects(ds->FrmDSShow->geometry())) << Text(frame);
+  ds->CmdOKRoNull->click();
+  MenuItem(ds, "mnuRDFg")->trigger();
+  MenuItem(ds, "mnuRDF")->trigger();
+  plat.messages.clear();
+  QApplication::processEvents();
+  ASSERT_EQ(ds->DSChart->ColumnCount(), 8);
+  std::vector<ChartRgb> colours;
+  for (int s = 1; s <= 7; s += 2) {
+    const ChartRgb c = ds->DSChart->Series(s).PenColor;
+    for (const ChartRgb& other : colours) EXPECT_FALSE(c == other) << "series " << s;
+    colours.push_back(c);
+  }
+  plot->replot();
+  std::vector<QCPAbstractLegendItem*> entries;
+  for (int i = 0; i < plot->legend->itemCount(); ++i)
+    if (QCPAbstractLegendItem* item = plot->legend->item(i)) entries.push_back(item);
+  ASSERT_EQ(entries.size(), 4u);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const QRect r = entries[i]->outerRect();
+    EXPECT_TRUE(plot->rect().contains(r)) << i << ": " << Text(r);
+    EXPECT_GE(r.width(), entries[i]->minimumOuterSizeHint().width()) << i;
+    for (size_t j = 0; j < i; ++j) EXPECT_FALSE(r.intersects(entries[j]->outerRect())) << i << " and " << j;
+  }
 }
 
 // The reference search window opened from the chart's marker menu holds its whole content

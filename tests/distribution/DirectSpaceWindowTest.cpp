@@ -120,7 +120,7 @@ TEST_F(DirectSpaceWindowTest, ShowBoxesChooseTheMemoriesOnApply) {
   EXPECT_EQ(w->DSChart->ColumnCount(), 0);  // nothing is redrawn until "Apply"
   w->CmdApplyDSShow->click();
   ASSERT_EQ(w->DSChart->ColumnCount(), 2);
-  EXPECT_EQ(w->DSChart->Series(1).PenColor, (ChartRgb{255, 0, 0}));  // memory 5 alone is red, series 1
+  EXPECT_EQ(w->DSChart->Series(1).PenColor, (ChartRgb{255, 120, 0}));  // memory 5 in its own colour, series 1
 
   HintActiveFlag = true;
   w->CheckDSShow[4]->setChecked(false);
