@@ -89,7 +89,7 @@ std::optional<std::string> SolvedPatternRefusal() {
   const std::string current = CurrentPictureInfo.InputFile.Name + CurrentPictureInfo.InputFile.Ext;
   if (SolvedPatternFile == current) return std::nullopt;
   return "SAED file has changed since generation of solutions! Operation aborted!\r\nSolved pattern : " +
-         SolvedPatternFile + "Current pattern : " + current;
+         SolvedPatternFile + "\r\nCurrent pattern : " + current;
 }
 
 std::array<std::string, 8> SelectedSolutionCaptions(int16_t n) {

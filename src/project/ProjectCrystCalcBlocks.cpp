@@ -19,11 +19,6 @@ constexpr const char* kKeyword = "[CrystCalc]";
 constexpr const char* kStructure = "[CurrentIndexingStructure]";
 constexpr const char* kMeasured = "[SingleCrystalMeasuredData]";
 constexpr const char* kSolutions = "[SingleCrystalSolutions]";
-constexpr const char* kOtherData =
-    "Invalid Environment-file (other data found in a place where a keyword should have been encountered [in "
-    "DecodeCrystCalc])" QV_NOTHING_OPENED;
-constexpr const char* kCorrupted =
-    "Invalid Environment-file (corrupted structure data for DecodeCrystCalc with an unfinished keyword-block)" QV_NOTHING_OPENED;
 // Lines a calculation takes at least ([File], [Experimental], [SingleCrystalMeasuredData],
 // each with its two block lines) and a stored solution takes (its text, 12 indices, 6 values).
 constexpr size_t kLinesPerCalculation = 6;
@@ -48,52 +43,56 @@ bool ReadRow(BlockReader& b, Mat3& m, int r) {
   return all;
 }
 
-// A nested block read by `read`; a failure inside it refuses the whole calculation block.
+// The nested block `keyword` that must stand at this place of [CrystCalc], read by `read`.
+// Another block of a calculation in its place refuses the file; a block this program does not
+// know is passed over first (a newer writer's).
 template <class F>
-void Nested(ProjectCursor& c, const char* keyword, const char* readerName, F read) {
-  try {
-    BlockReader b(c, keyword, readerName);
-    read(b);
-  } catch (const ProjectReadError& e) {
-    throw ProjectReadError(e.reader, kCorrupted);
+void Nested(BlockReader& parent, const char* keyword, const char* readerName, F read) {
+  static const char* const known[] = {kStructure, "[File]", "[Experimental]", kMeasured, kSolutions};
+  ProjectCursor& c = parent.Cursor();
+  while (true) {
+    if (c.AtEnd())
+      parent.Refuse("the file ends inside the block [CrystCalc]; the block line \"" + std::string(keyword) +
+                        "\" was expected",
+                    c.LineCount());
+    const std::string line(c.PeekView());
+    const std::string k = line.size() >= 2 ? StrippedLine(line) : std::string();
+    const bool expected = k == keyword;
+    const bool other = k == EndLineOf(kKeyword) ||
+                       std::find(std::begin(known), std::end(known), k) != std::end(known);
+    if (expected || other || k.empty() || k[0] != '[') {
+      if (!expected)
+        parent.Refuse("the block line \"" + std::string(keyword) + "\" is expected here; the line holds " +
+                          QuotedItem(line),
+                      c.LineNumber() + 1);
+      c.Take();
+      BlockReader b(c, keyword, readerName, kKeyword);
+      read(b);
+      return;
+    }
+    // A block this program does not know: passed over up to its end line.
+    c.Take();
+    const std::string end = EndLineOf(k);
+    while (!c.AtEnd())
+      if (StrippedLine(c.Take()) == end) break;
   }
 }
 
-// The next keyword line, without its quotes.
-std::string ReadKeywordLine(ProjectCursor& c) {
-  if (c.AtEnd()) {
-    c.MarkPastEnd();
-    throw ProjectReadError("Unexpected End of File Error encountered in DecodeCrystCalc", kCorrupted);
-  }
-  const std::string line = c.Take();
-  const std::string keyword = line.size() >= 2 ? StrippedLine(line) : std::string();
-  if (keyword.empty() || keyword[0] != '[') throw ProjectReadError("", kOtherData);
-  return keyword;
-}
-
-// Another block where an expected one should stand: passed over up to its end line. The
-// end line of [CrystCalc] itself cannot stand here.
-void PassOver(ProjectCursor& c, const std::string& keyword) {
-  if (keyword == EndLineOf(kKeyword)) throw ProjectReadError("", kCorrupted);
-  const std::string end = EndLineOf(keyword);
-  while (!c.AtEnd()) {
-    const std::string line = c.Take();
-    if (line.size() >= 2 && StrippedLine(line) == end) return;
-  }
-}
-
-// Solutions 1..count of the block (the count came from the count line); a block that ends
-// early leaves the solutions it did not reach empty. The overlay flag and the chosen
-// solution are program-wide: the last block read sets them.
+// Solutions 1..count of the block (the count came from the count line); the list is whole or
+// refuses the file. The overlay flag and the chosen solution are program-wide: the last block
+// read sets them.
 void DecodeSingleCrystalSolutions(BlockReader& b, SingleCrystalInfo& r, int16_t count, CrystCalcImage& image) {
   PutNTotSol(r, count);
-  for (SingleCrystalSolution& s : r.Solutions) {
-    if (!b.ReadString(s.SolutionText)) return;
-    for (auto* t : {&s.Zone, &s.h1, &s.h3, &s.h4})
-      for (int16_t& v : *t)
-        if (!b.ReadInt16(v)) return;
-    for (float* v : {&s.d1, &s.d3, &s.d4, &s.Angle3, &s.Angle4, &s.Angle34})
-      if (!b.ReadSingle(*v)) return;
+  {
+    BlockReader::CountedList list(b, count, "solutions", static_cast<long>(kLinesPerSolution));
+    for (SingleCrystalSolution& s : r.Solutions) {
+      b.ReadString(s.SolutionText);
+      for (auto* t : {&s.Zone, &s.h1, &s.h3, &s.h4})
+        for (int16_t& v : *t) b.ReadInt16(v);
+      for (float* v : {&s.d1, &s.d3, &s.d4})
+        b.ReadChecked(*v, kNotGivenRule, "spacing d of a solution", 0);
+      for (float* v : {&s.Angle3, &s.Angle4, &s.Angle34}) b.ReadChecked(*v, kFiniteRule, "angle of a solution", 0);
+    }
   }
   bool overlay = false;
   if (!b.ReadBool(overlay)) return;
@@ -217,14 +216,28 @@ void DecodeCurrentIndexingStructure(BlockReader& b, IndexingStructure& s) {
 
 void DecodeSingleCrystalMeasuredData(BlockReader& b, SingleCrystalInfo& r) {
   std::string reserved;
-  const bool all = b.ReadDouble(r.Spot1X) && b.ReadDouble(r.Spot1Y) && b.ReadDouble(r.Measuredd1) && b.ReadDouble(r.Spot2X) &&
-                   b.ReadDouble(r.Spot2Y) && b.ReadDouble(r.Measuredd3) && b.ReadSingle(r.MeasuredAngle3) && b.ReadDouble(r.Spot3X) &&
-                   b.ReadDouble(r.Spot3Y) && b.ReadDouble(r.Measuredd4) && b.ReadSingle(r.MeasuredAngle4) && b.ReadSingle(r.MeasuredAngle34) &&
-                   b.ReadSingle(r.dTolerance) && b.ReadSingle(r.AngleTolerance) && b.ReadInt16(r.MaxPlaneIndex) &&
-                   b.ReadInt16(r.Candidate1ListIndex) && b.ReadInt16(r.SolutionListIndex) &&
-                   b.ReadString(reserved) && b.ReadString(reserved) && b.ReadString(reserved) &&
-                   b.ReadDouble(r.ReferencePointX) && b.ReadDouble(r.ReferencePointY) && b.ReadInt16(r.Order1) && b.ReadInt16(r.Order3) &&
-                   b.ReadInt16(r.MaxZoneIndex) && b.ReadSingle(r.ZoneAngleTolerance) && b.ReadBool(r.PositionsFromCursorFlag);
+  const auto spot = [&b](double& x, double& y, const char* which) {
+    return b.ReadChecked(x, kPixelRule, std::string("X of ") + which, 0) &&
+           b.ReadChecked(y, kPixelRule, std::string("Y of ") + which, 0);
+  };
+  const auto spacing = [&b](double& d, const char* which) {
+    return b.ReadChecked(d, kNotGivenRule, std::string("measured spacing ") + which, 0, "0 (not measured)");
+  };
+  const auto angle = [&b](float& a, const char* which) {
+    return b.ReadChecked(a, kFiniteRule, std::string("measured angle ") + which, 0);
+  };
+  const bool all = spot(r.Spot1X, r.Spot1Y, "spot 1") && spacing(r.Measuredd1, "d1") &&
+                   spot(r.Spot2X, r.Spot2Y, "spot 2") && spacing(r.Measuredd3, "d3") && angle(r.MeasuredAngle3, "3") &&
+                   spot(r.Spot3X, r.Spot3Y, "spot 3") && spacing(r.Measuredd4, "d4") && angle(r.MeasuredAngle4, "4") &&
+                   angle(r.MeasuredAngle34, "3,4") &&
+                   b.ReadChecked(r.dTolerance, kNotGivenRule, "tolerance of the spacings", 0) &&
+                   b.ReadChecked(r.AngleTolerance, kNotGivenRule, "tolerance of the angles", 0) &&
+                   b.ReadInt16(r.MaxPlaneIndex) && b.ReadInt16(r.Candidate1ListIndex) &&
+                   b.ReadInt16(r.SolutionListIndex) && b.ReadString(reserved) && b.ReadString(reserved) &&
+                   b.ReadString(reserved) && spot(r.ReferencePointX, r.ReferencePointY, "the reference point") &&
+                   b.ReadInt16(r.Order1) && b.ReadInt16(r.Order3) && b.ReadInt16(r.MaxZoneIndex) &&
+                   b.ReadChecked(r.ZoneAngleTolerance, kNotGivenRule, "tolerance of the zone angles", 0) &&
+                   b.ReadBool(r.PositionsFromCursorFlag);
   if (all) b.Finish();
 }
 
@@ -237,59 +250,64 @@ void DecodeCrystCalc(ProjectCursor& c, const std::string& keyword, ProjectImage&
     into.crystCalc = std::move(image);
     return;
   }
+  // The block is only written with a calculation in it: one without is passed over, with a
+  // note. The count is checked against the lines left before it sizes anything.
   if (n < 1) {
-    MsgBox("Invalid NCrystCalc in " + keyword + " block " + InformDeveloperText);
-  } else {
-    // The count is checked against the lines left before it sizes anything.
-    if (static_cast<size_t>(n) * kLinesPerCalculation > c.LinesLeft()) b.Fail(ErrSubscript, "Subscript out of range");
-    std::string k = ReadKeywordLine(c);
-    if (k == kStructure) {
-      Nested(c, kStructure, "DecodeCurrentIndexingStructure",
-             [&](BlockReader& s) { DecodeCurrentIndexingStructure(s, image.structure); });
-      image.structureRead = true;
-    } else {
-      PassOver(c, k);
+    c.Note(b.Where() + ":\r\nThe block counts " + std::to_string(n) +
+           " calculations; a count of 1 or more is expected. The project opens without the calculations of this "
+           "block.");
+    b.Finish();
+    into.crystCalc = std::move(image);
+    return;
+  }
+  b.CheckCount(n, 1, 32767, static_cast<long>(kLinesPerCalculation));
+  const size_t countLine = c.LineNumber();
+  Nested(b, kStructure, "DecodeCurrentIndexingStructure",
+         [&](BlockReader& s) { DecodeCurrentIndexingStructure(s, image.structure); });
+  image.structureRead = true;
+  for (int i = 1; i <= n; ++i) {
+    SingleCrystalInfo r;
+    if (b.EndsHere())
+      b.Refuse("the count on line " + std::to_string(countLine) + " announces " + std::to_string(n) +
+                   " calculations, but the end line of the block stands after " + std::to_string(i - 1) +
+                   " of them, where as many as the count are expected",
+               c.LineNumber() + 1);
+    Nested(b, "[File]", "DecodeFileInfo", [&](BlockReader& s) { DecodeFileInfo(s, into, r); });
+    Nested(b, "[Experimental]", "DecodeExperimentalInfo", [&](BlockReader& s) { DecodeExperimentalInfo(s, r); });
+    const size_t measured = c.LineNumber() + 1;
+    Nested(b, kMeasured, "DecodeSingleCrystalMeasuredData",
+           [&](BlockReader& s) { DecodeSingleCrystalMeasuredData(s, r); });
+    if (r.Order1 == 0 || r.Order3 == 0) {
+      c.Note(c.Where(std::string(kMeasured) + " in " + kKeyword, measured) +
+             ":\r\nOrderOfMeasuredPoint was not saved with SingleCrystalExpInfo(" + std::to_string(i) +
+             "). It is set to 1.\r\nCheck if it is correct! Otherwise solution may go wrong!");
+      r.Order1 = 1;
+      r.Order3 = 1;
     }
-    for (int i = 1; i <= n; ++i) {
-      SingleCrystalInfo r;
-      k = ReadKeywordLine(c);
-      if (k == "[File]") Nested(c, "[File]", "DecodeFileInfo", [&](BlockReader& s) { DecodeFileInfo(s, into, r); });
-      else PassOver(c, k);
-      k = ReadKeywordLine(c);
-      if (k == "[Experimental]")
-        Nested(c, "[Experimental]", "DecodeExperimentalInfo", [&](BlockReader& s) { DecodeExperimentalInfo(s, r); });
-      else PassOver(c, k);
-      k = ReadKeywordLine(c);
-      if (k == kMeasured)
-        Nested(c, kMeasured, "DecodeSingleCrystalMeasuredData",
-               [&](BlockReader& s) { DecodeSingleCrystalMeasuredData(s, r); });
-      else PassOver(c, k);
-      if (r.Order1 == 0 || r.Order3 == 0) {
-        MsgBox("OrderOfMeasuredPoint was not saved with SingleCrystalExpInfo(" + std::to_string(i) +
-               "). It is set to 1.\r\nCheck if it is correct! Otherwise solution may go wrong!");
-        r.Order1 = 1;
-        r.Order3 = 1;
-      }
-      image.calcs.push_back(std::move(r));
-      SingleCrystalInfo& rec = image.calcs.back();
-      int16_t m = 0;
-      if (!b.ReadInt16(m)) {
-        into.crystCalc = std::move(image);
-        return;
-      }
-      PutNTotSol(rec, m);
-      if (m < 1 || c.AtEnd()) continue;
-      if (static_cast<size_t>(m) * kLinesPerSolution > c.LinesLeft()) b.Fail(ErrSubscript, "Subscript out of range");
-      k = ReadKeywordLine(c);
-      if (k == kSolutions) {
-        Nested(c, kSolutions, "DecodeSingleCrystalSolutions", [&](BlockReader& s) {
-          DecodeSingleCrystalSolutions(s, rec, m, image);
-        });
-        image.labelled = i;
-      } else {
-        PassOver(c, k);
-      }
+    image.calcs.push_back(std::move(r));
+    SingleCrystalInfo& rec = image.calcs.back();
+    int16_t m = 0;
+    // The last calculation of an older file may end without its count of solutions.
+    if (!b.ReadInt16(m)) {
+      if (i < n)
+        b.Refuse("the count on line " + std::to_string(countLine) + " announces " + std::to_string(n) +
+                 " calculations, but the end line of the block stands after " + std::to_string(i) +
+                 " of them, where as many as the count are expected");
+      into.crystCalc = std::move(image);
+      return;
     }
+    b.CheckCount(m, 0, 32767, static_cast<long>(kLinesPerSolution));
+    PutNTotSol(rec, m);
+    const bool solutionsFollow = !c.AtEnd() && StrippedLine(c.Peek()) == kSolutions;
+    if (m == 0) {
+      if (solutionsFollow)
+        b.Refuse("a count of the solutions above 0 is expected here, as the block [SingleCrystalSolutions] follows "
+                 "it; the line holds 0");
+      continue;
+    }
+    Nested(b, kSolutions, "DecodeSingleCrystalSolutions",
+           [&](BlockReader& s) { DecodeSingleCrystalSolutions(s, rec, m, image); });
+    image.labelled = static_cast<int16_t>(i);
   }
   b.Finish();
   into.crystCalc = std::move(image);

@@ -30,21 +30,12 @@ namespace qv {
 namespace {
 
 constexpr const char* kPropertiesKeyword = "[PropertiesOfACurve]";
-constexpr const char* kUnfinishedBlock = kUnfinishedBlockText;
-
-[[noreturn]] void Refuse(const std::string& message) { throw ProjectReadError(message, kUnfinishedBlock); }
-
-// A count from the file that sizes a list: within its range, and no more entries than the
-// lines left in the file can hold.
-void CheckCount(BlockReader& b, long count, long lowest, long highest, long linesEach) {
-  if (count < lowest || count > highest ||
-      (count > 0 && static_cast<size_t>(count) * static_cast<size_t>(linesEach) > b.Cursor().LinesLeft()))
-    b.Fail(ErrSubscript, "Subscript out of range");
-}
 
 // The first item of a multi-item line has been read: the line must hold the others too.
 void NeedItems(BlockReader& b, size_t more) {
-  if (b.ItemsLeftOnLine() < more) b.Fail(ErrTypeMismatch, "Type mismatch");
+  if (b.ItemsLeftOnLine() < more)
+    b.Refuse(std::to_string(more + 1) + " numbers separated by commas are expected on this line; it holds " +
+             std::to_string(b.ItemsLeftOnLine() + 1));
 }
 
 std::string Items(std::initializer_list<std::string> items) {
@@ -81,11 +72,6 @@ void SavePropertiesOfACurve(ProjectWriter& w, const PropertiesOfACurve& p) {
   w.End(kPropertiesKeyword);
 }
 
-void DecodePropertiesOfACurve(ProjectCursor& c, PropertiesOfACurve& p) {
-  BlockReader b(c, kPropertiesKeyword, "DecodePropertiesOfACurve");
-  DecodePropertiesOfACurve(b, p);
-}
-
 void DecodePropertiesOfACurve(BlockReader& b, PropertiesOfACurve& p) {
   if (b.ReadInt16(p.Red)) {
     NeedItems(b, 2);
@@ -104,31 +90,26 @@ void DecodePropertiesOfACurve(BlockReader& b, PropertiesOfACurve& p) {
   b.Finish();
 }
 
-void ReadNestedProperties(BlockReader& b, PropertiesOfACurve& p, const std::string& reader,
-                          const std::string& damaged) {
+void ReadNestedProperties(BlockReader& b, PropertiesOfACurve& p) {
   if (b.Ended()) return;
   ProjectCursor& c = b.Cursor();
-  if (c.AtEnd()) {
-    c.MarkPastEnd();
-    b.Fail(ErrInputPastEnd, "Input past end of file");
-  }
+  if (c.AtEnd())
+    b.Refuse("the file ends inside the block " + b.BlockName() + "; more of its lines and its end line \"" +
+                 EndLineOf(b.Keyword()) + "\" were expected",
+             c.LineCount());
   const std::string inner = StrippedLine(c.Peek());
   if (inner == kPropertiesKeyword) {
     c.Take();
-    try {
-      DecodePropertiesOfACurve(c, p);
-    } catch (const ProjectReadError& e) {
-      throw ProjectReadError(e.reader.empty() ? damaged : e.reader + "\r\n" + damaged, e.frame);
-    }
+    BlockReader nested(c, kPropertiesKeyword, "DecodePropertiesOfACurve", b.BlockName());
+    DecodePropertiesOfACurve(nested, p);
     return;
   }
   // The block's own end line: a file from before the display records were kept.
   if (inner == EndLineOf(b.Keyword())) return;
-  if (inner.empty() || inner[0] != '[')
-    Refuse("Incomplete Environment-file (other data found in a place where a keyword should have been encountered [in " +
-           reader + "-DecodePropertiesOfACurve])");
-  // Another block line where the nested block may begin: the block is unfinished.
-  Refuse("");
+  // Data or another block line where the nested block may begin: the block is damaged.
+  b.Refuse("the block line \"[PropertiesOfACurve]\" or the end line \"" + EndLineOf(b.Keyword()) +
+               "\" is expected here; the line holds " + QuotedItem(c.PeekView()),
+           c.LineNumber() + 1);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -287,9 +268,6 @@ void SaveGraphAppearance(ProjectWriter& w) { SaveSettings(w, "[GraphAppearance]"
 
 namespace {
 
-std::string ContradictoryText(const std::string& curve) {
-  return "Contradictory information about the number of points in Gross and " + curve + " => aborted";
-}
 
 void SaveCurveTail(ProjectWriter& w, double min, double max, bool show) {
   w.Double(min);
@@ -440,7 +418,7 @@ void SaveMerged(ProjectWriter& w) {
 void DecodeDistributionsCommon(BlockReader& b, CurveBlocksImage& m) {
   int16_t n = 0;
   if (b.ReadInt16(n)) {
-    if (n < 1) b.Fail(ErrSubscript, "Subscript out of range");
+    b.CheckCount(n, 1, 32767, 0);
     m.distributions = true;
     m.compareRdim = n;
     m.qAxis.ReDim(0, n);
@@ -473,10 +451,27 @@ void ReadDeviations(BlockReader& b, long n, VbArray<double>& sigma) {
   if (n >= 1) sigma = std::move(s);
 }
 
-// The count of a curve other than [Gross]: true when it matches the channels of [Gross].
-bool CountMatches(BlockReader& b, const CurveBlocksImage& m, int16_t& count) {
+// The cause of a refusal (or a note) for a curve whose channel count is not that of [Gross].
+std::string CountMismatch(const CurveBlocksImage& m, int16_t count) {
+  return "the block counts " + std::to_string(count) + (count == 1 ? " channel, but " : " channels, but ") +
+         (m.rdim > 0 ? "the distribution ([Gross]) counts " + std::to_string(m.rdim)
+                     : std::string("no distribution ([Gross]) stands before it")) +
+         "; a curve has the channels of the distribution";
+}
+
+// The count of a curve other than [Gross] that must equal its channels; refused otherwise.
+bool ReadChannelCount(BlockReader& b, const CurveBlocksImage& m, int16_t& count) {
   if (!b.ReadInt16(count)) return false;
-  return count == m.rdim;
+  if (count != m.rdim) b.Refuse(CountMismatch(m, count));
+  return true;
+}
+
+// A list after the channel values with one value a channel ([Net], [Background]): a block
+// that ends before it is of an older layout; one that holds part of it is cut short.
+void ReadTrailingChannels(BlockReader& b, VbArray<double>& values, long n, const char* what) {
+  if (b.Ended() || b.EndsHere()) return;
+  BlockReader::CountedList list(b, n, what);
+  for (long i = 1; i <= n; ++i) b.ReadDouble(values(i));
 }
 
 void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
@@ -484,13 +479,14 @@ void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
   int16_t n = 0;
   if (b.ReadInt16(n)) {
     // The channels must fit the arrays that [Distributions] made.
-    if (n < 1 || !m.distributions || n > m.compareRdim) b.Fail(ErrSubscript, "Subscript out of range");
-    CheckCount(b, n, 1, m.compareRdim, 1);
+    if (!m.distributions) b.Refuse("the block [Distributions] is expected before [Gross]: it sizes its channels");
+    b.CheckCount(n, 1, m.compareRdim, 1);
     m.rdim = n;
     g.values = Sized(n);
     g.read = true;
+    BlockReader::CountedList list(b, n, "channels");
     for (long i = 1; i <= n; ++i) {
-      if (!b.ReadDouble(m.qAxis(i))) break;
+      b.ReadDouble(m.qAxis(i));
       NeedItems(b, 3);
       b.ReadSingle(m.twoThetaAxis(i));
       b.ReadDouble(g.values(i));
@@ -502,9 +498,7 @@ void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
   b.ReadDouble(m.grossMaxAlt);
   b.ReadDouble(g.max);
   b.ReadBool(g.show);
-  ReadNestedProperties(b, g.properties, "DecodeGross",
-                       "Invalid Environment-file (corrupted PropertiesOfACurve data for Gross with an unfinished "
-                       "keyword-block)");
+  ReadNestedProperties(b, g.properties);
   if (g.read) ReadDeviations(b, n, g.sigma);
   b.Finish();
 }
@@ -513,15 +507,15 @@ void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
 // [MaxOfRing], [MinOfRing], [NetAboveAverage]).
 enum class Companion { None, Counts, Doubles };
 
-void DecodeChannelCurve(BlockReader& b, CurveBlocksImage& m, CurveImage& curve, const char* reader,
-                        const std::string& mismatch, bool stopOnMismatch, Companion companion, bool nested,
-                        bool deviations = false) {
+// `passOver`: a count other than the distribution's passes the curve over with a note, as the
+// program has always done for this curve, where the others refuse the file.
+void DecodeChannelCurve(BlockReader& b, CurveBlocksImage& m, CurveImage& curve, bool passOver, Companion companion,
+                        bool nested, bool deviations = false) {
   int16_t n = 0;
   if (!b.ReadInt16(n)) return;
   if (n != m.rdim) {
-    if (stopOnMismatch) Refuse(mismatch);
-    MsgBox(mismatch);
-    // The curve is passed over; the read goes on with the next block.
+    if (!passOver) b.Refuse(CountMismatch(m, n));
+    b.Cursor().Note(b.Where() + ":\r\n" + Sentence(CountMismatch(m, n)) + ". The project opens without this curve.");
     b.Finish();
     return;
   }
@@ -529,24 +523,24 @@ void DecodeChannelCurve(BlockReader& b, CurveBlocksImage& m, CurveImage& curve, 
   if (companion == Companion::Counts && n >= 1) curve.counts.ReDim(1, n);
   if (companion == Companion::Doubles) curve.companion = Sized(n);
   curve.read = true;
-  for (long i = 1; i <= n; ++i) {
-    if (!b.ReadDouble(curve.values(i))) break;
-    if (companion == Companion::Counts) {
-      NeedItems(b, 1);
-      b.ReadInt32(curve.counts(i));
-    } else if (companion == Companion::Doubles) {
-      NeedItems(b, 1);
-      b.ReadDouble(curve.companion(i));
+  {
+    BlockReader::CountedList list(b, n, "channel values");
+    for (long i = 1; i <= n; ++i) {
+      b.ReadDouble(curve.values(i));
+      if (companion == Companion::Counts) {
+        NeedItems(b, 1);
+        b.ReadInt32(curve.counts(i));
+      } else if (companion == Companion::Doubles) {
+        NeedItems(b, 1);
+        b.ReadDouble(curve.companion(i));
+      }
+      b.DropRestOfLine();
     }
-    b.DropRestOfLine();
   }
   b.ReadDouble(curve.min);
   b.ReadDouble(curve.max);
   b.ReadBool(curve.show);
-  if (nested)
-    ReadNestedProperties(b, curve.properties, reader,
-                         std::string("Invalid Environment-file (corrupted PropertiesOfACurve data in ") + reader +
-                             " with an unfinished keyword-block)");
+  if (nested) ReadNestedProperties(b, curve.properties);
   if (deviations) ReadDeviations(b, n, curve.sigma);
   b.Finish();
 }
@@ -554,67 +548,44 @@ void DecodeChannelCurve(BlockReader& b, CurveBlocksImage& m, CurveImage& curve, 
 void DecodeGrossFromCorrected(BlockReader& b, CurveBlocksImage& m) {
   for (float& v : m.blackLevel)
     if (!b.ReadSingle(v)) return;
-  DecodeChannelCurve(b, m, m.fromCorrected, "DecodeGrossFromCorrected", ContradictoryText("GrossFromCorrected"), true,
-                     Companion::Counts, true, true);
+  DecodeChannelCurve(b, m, m.fromCorrected, false, Companion::Counts, true, true);
 }
 
 void DecodeNet(BlockReader& b, CurveBlocksImage& m) {
   CurveImage& net = m.net;
   int16_t n = 0;
-  if (!CountMatches(b, m, n)) {
-    if (b.Ended()) return;
-    Refuse("Contradictory information about the number of points in DecodeNet => Aborted. " + InformDeveloperText);
-  }
+  if (!ReadChannelCount(b, m, n)) return;
   net.values = Sized(n);
   net.sigma = Sized(n);
   net.read = true;
   b.ReadString(net.source);
-  for (long i = 1; i <= n; ++i)
-    if (!b.ReadDouble(net.values(i))) break;
+  {
+    BlockReader::CountedList list(b, n, "channel values");
+    for (long i = 1; i <= n; ++i) b.ReadDouble(net.values(i));
+  }
   b.ReadDouble(net.min);
   b.ReadDouble(net.max);
   b.ReadBool(net.show);
-  ReadNestedProperties(b, net.properties, "DecodeNet",
-                       "Invalid Environment-file (corrupted PropertiesOfACurve data for Net with an unfinished "
-                       "keyword-block)");
-  for (long i = 1; i <= n; ++i)
-    if (!b.ReadDouble(net.sigma(i))) break;
+  ReadNestedProperties(b, net.properties);
+  ReadTrailingChannels(b, net.sigma, n, "standard deviations");
   b.Finish();
 }
 
 void DecodeNetAboveAverage(BlockReader& b, CurveBlocksImage& m) {
-  int16_t n = 0;
-  if (!b.ReadInt16(n)) return;
-  if (n != m.rdim) {
-    Refuse("Contradictory information about the number of points in DecodeNetAboveAverage => Aborted. " +
-           InformDeveloperText);
-  }
-  CurveImage& c = m.netAboveAverage;
-  c.values = Sized(n);
-  if (n >= 1) c.counts.ReDim(1, n);
-  c.read = true;
-  for (long i = 1; i <= n; ++i) {
-    if (!b.ReadDouble(c.values(i))) break;
-    NeedItems(b, 1);
-    b.ReadInt32(c.counts(i));
-    b.DropRestOfLine();
-  }
-  b.ReadDouble(c.min);
-  b.ReadDouble(c.max);
-  b.ReadBool(c.show);
-  b.Finish();
+  DecodeChannelCurve(b, m, m.netAboveAverage, false, Companion::Counts, false);
 }
 
 void DecodeBackground(BlockReader& b, CurveBlocksImage& m) {
   BackgroundImage& g = m.background;
   int16_t n = 0;
-  if (!b.ReadInt16(n)) return;
-  if (n != m.rdim) Refuse("Contradictory information about the number of points in Background => aborted");
+  if (!ReadChannelCount(b, m, n)) return;
   g.fitted = Sized(n);
   g.sigma = Sized(n);
   g.read = true;
-  for (long i = 1; i <= n; ++i)
-    if (!b.ReadDouble(g.fitted(i))) return b.Finish();
+  {
+    BlockReader::CountedList list(b, n, "channel values");
+    for (long i = 1; i <= n; ++i) b.ReadDouble(g.fitted(i));
+  }
   b.ReadDouble(g.min);
   b.ReadDouble(g.max);
   b.ReadBool(g.show);
@@ -625,25 +596,26 @@ void DecodeBackground(BlockReader& b, CurveBlocksImage& m) {
   if (b.ReadInt16(g.nPoints)) {
     // The list as the window left it: points deleted down to fewer than the shape needs, or
     // none while a new choice begins. The window's fit asks for the points it needs.
-    if (g.nPoints < 0) Refuse("Invalid number of BKG points : " + std::to_string(g.nPoints));
-    CheckCount(b, g.nPoints, 0, 32767, 1);
+    b.CheckCount(g.nPoints, 0, 32767, 1);
     g.pointsX = Sized(g.nPoints);
     g.pointsY = Sized(g.nPoints);
     g.pointsRead = true;
-  }
-  b.ReadBool(g.keyEdited);
-  for (long i = 1; i <= g.nPoints && !b.Ended(); ++i) {
-    if (!b.ReadDouble(g.pointsX(i))) break;
-    NeedItems(b, 1);
-    b.ReadDouble(g.pointsY(i));
-    b.DropRestOfLine();
+    b.ReadBool(g.keyEdited);
+    BlockReader::CountedList list(b, g.nPoints, "background points");
+    for (long i = 1; i <= g.nPoints; ++i) {
+      b.ReadDouble(g.pointsX(i));
+      NeedItems(b, 1);
+      b.ReadDouble(g.pointsY(i));
+      b.DropRestOfLine();
+    }
   }
   if (b.ReadInt16(g.nFitPoints)) {
-    CheckCount(b, g.nFitPoints, 0, 32767, 1);
+    b.CheckCount(g.nFitPoints, 0, 32767, 1);
     g.fitX = Sized(g.nFitPoints);
     g.fitY = Sized(g.nFitPoints);
+    BlockReader::CountedList list(b, g.nFitPoints, "points of the last background fit");
     for (long i = 1; i <= g.nFitPoints; ++i) {
-      if (!b.ReadDouble(g.fitX(i))) break;
+      b.ReadDouble(g.fitX(i));
       NeedItems(b, 1);
       b.ReadDouble(g.fitY(i));
       b.DropRestOfLine();
@@ -654,10 +626,10 @@ void DecodeBackground(BlockReader& b, CurveBlocksImage& m) {
   if (!b.Ended()) {
     if (g.shape == "Spline") {
       if (b.ReadInt16(g.nSpline)) {
-        CheckCount(b, g.nSpline, 0, 32767, 1);
+        b.CheckCount(g.nSpline, 0, 32767, 1);
         g.splineY2 = Sized(g.nSpline);
-        for (long i = 1; i <= g.nSpline; ++i)
-          if (!b.ReadDouble(g.splineY2(i))) break;
+        BlockReader::CountedList list(b, g.nSpline, "spline values");
+        for (long i = 1; i <= g.nSpline; ++i) b.ReadDouble(g.splineY2(i));
       }
     } else if (g.shape != "Polinomial") {
       b.ReadDouble(g.coef2);
@@ -670,18 +642,17 @@ void DecodeBackground(BlockReader& b, CurveBlocksImage& m) {
         b.ReadDouble(g.variance);
       }
     } else if (b.ReadInt16(g.polyOrder)) {
-      CheckCount(b, g.polyOrder + 1L, 1, 32767, 1);
+      b.CheckCount(g.polyOrder, 0, 32766, 1);
       g.polyCoefficients.ReDim(0, g.polyOrder);
-      for (long i = 0; i <= g.polyOrder; ++i)
-        if (!b.ReadDouble(g.polyCoefficients(i))) break;
+      BlockReader::CountedList list(b, g.polyOrder + 1L, "polynomial coefficients");
+      for (long i = 0; i <= g.polyOrder; ++i) b.ReadDouble(g.polyCoefficients(i));
     }
   }
   b.ReadInt16(g.selectedPoint);
   b.ReadInt16(g.tombRows);
   b.ReadInt16(g.tombColumns);
   b.ReadInt16(g.rmaxOfPattern);
-  for (long i = 1; i <= n; ++i)
-    if (!b.ReadDouble(g.sigma(i))) break;
+  ReadTrailingChannels(b, g.sigma, n, "standard deviations");
   b.Finish();
 }
 
@@ -692,11 +663,12 @@ void DecodeMerged(BlockReader& b, CurveBlocksImage& m) {
   g.read = true;
   b.ReadString(g.source);
   if (b.ReadInt16(g.n)) {
-    CheckCount(b, g.n, 1, 32767, 1);
+    b.CheckCount(g.n, 1, 32767, 1);
     g.x = Sized(g.n);
     g.y = Sized(g.n);
+    BlockReader::CountedList list(b, g.n, "points");
     for (long i = 1; i <= g.n; ++i) {
-      if (!b.ReadDouble(g.x(i))) break;
+      b.ReadDouble(g.x(i));
       NeedItems(b, 1);
       b.ReadDouble(g.y(i));
       b.DropRestOfLine();
@@ -707,17 +679,16 @@ void DecodeMerged(BlockReader& b, CurveBlocksImage& m) {
   b.ReadBool(g.show);
   b.ReadDouble(g.rToQ);
   b.ReadString(g.name);
-  ReadNestedProperties(b, g.properties, "DecodeMerged",
-                       "Invalid Environment-file (corrupted PropertiesOfACurve data for the merged distribution with "
-                       "an unfinished keyword-block)");
+  ReadNestedProperties(b, g.properties);
   int16_t count = 0;
   if (b.ReadInt16(count) && count >= 0) {
-    CheckCount(b, count, 0, 32767, 1);
+    b.CheckCount(count, 0, 32767, 1);
     g.listRead = true;
     g.alreadyMerged.clear();
+    BlockReader::CountedList list(b, count, "names of merged curves");
     for (long k = 1; k <= count; ++k) {
       std::string s;
-      if (!b.ReadString(s)) break;
+      b.ReadString(s);
       g.alreadyMerged.push_back(std::move(s));
     }
   }
@@ -759,18 +730,15 @@ bool DecodeCurveBlock(ProjectCursor& c, const std::string& keyword, CurveBlocksI
       {"[GrossFromCorrected]", "DecodeGrossFromCorrected", DecodeGrossFromCorrected},
       {"[GrossAboveAverage]", "DecodeGrossAboveAverage",
        [](BlockReader& b, CurveBlocksImage& m) {
-         DecodeChannelCurve(b, m, m.aboveAverage, "DecodeGrossAboveAverage", ContradictoryText("GrossAboveAverage"),
-                            false, Companion::Doubles, true);
+         DecodeChannelCurve(b, m, m.aboveAverage, true, Companion::Doubles, true);
        }},
       {"[MaxOfRing]", "DecodeMaxOfRing",
        [](BlockReader& b, CurveBlocksImage& m) {
-         DecodeChannelCurve(b, m, m.maxOfRing, "DecodeMaxOfRing", ContradictoryText("MaxOfRing"), true,
-                            Companion::None, true);
+         DecodeChannelCurve(b, m, m.maxOfRing, false, Companion::None, true);
        }},
       {"[MinOfRing]", "DecodeMinOfRing",
        [](BlockReader& b, CurveBlocksImage& m) {
-         DecodeChannelCurve(b, m, m.minOfRing, "DecodeMinOfRing", ContradictoryText("MinOfRing"), true,
-                            Companion::None, true);
+         DecodeChannelCurve(b, m, m.minOfRing, false, Companion::None, true);
        }},
       {"[Background]", "DecodeBackground", DecodeBackground},
       {"[Net]", "DecodeNet", DecodeNet},

@@ -23,14 +23,10 @@ class ProjectWriter;
 // [PropertiesOfACurve]: writer and reader of one display record.
 void SavePropertiesOfACurve(ProjectWriter& w, const PropertiesOfACurve& p);
 // Reads the block whose line has just been taken, up to its end line.
-void DecodePropertiesOfACurve(ProjectCursor& c, PropertiesOfACurve& p);
-// The same, on a block already opened.
 void DecodePropertiesOfACurve(BlockReader& b, PropertiesOfACurve& p);
 // At the place where a curve block may carry its nested properties block: reads it, or
-// leaves the block's own end line to the caller. `damaged` is the message for a damaged
-// nested block, `reader` names the curve's reader for data found in its place.
-void ReadNestedProperties(BlockReader& b, PropertiesOfACurve& p, const std::string& reader,
-                          const std::string& damaged);
+// leaves the block's own end line to the caller; anything else there refuses the file.
+void ReadNestedProperties(BlockReader& b, PropertiesOfACurve& p);
 
 // One value of a settings block as read, before it is put into its variable.
 using SettingValue = std::variant<double, float, bool, int16_t, std::string>;

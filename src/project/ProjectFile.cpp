@@ -13,6 +13,7 @@
 #include "common/CommonState.h"
 #include "common/FileNames.h"
 #include "common/Messages.h"
+#include "common/NumberText.h"
 #include "common/SaveFailure.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
@@ -37,15 +38,6 @@ namespace {
 
 constexpr const char* kProductWord = "Quorvane";
 constexpr const char* kFilter = "Environment Files (*.QVE)|*.QVE|All Files (*.*)|*.*";
-constexpr const char* kOtherData =
-    "Invalid Environment-file (other data found in a place where a keyword should have been encountered)" QV_NOTHING_OPENED;
-constexpr const char* kUnfinishedBlock = kUnfinishedBlockText;
-constexpr const char* kUnfinishedUnknown =
-    "Invalid Environment-file (corrupted data with unfinished, unknown keyword)" QV_NOTHING_OPENED;
-
-std::string ReaderFailure(int number, const std::string& description, const std::string& where) {
-  return "An error :   " + std::to_string(number) + " : " + description + "  occurred in " + where;
-}
 
 std::optional<double> ParseItemNumber(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -90,21 +82,22 @@ std::string ShortestText(T v) {
   return WithUpperExponent(std::string(buf, r.ptr));
 }
 
-// The lines of a text as views into it: without their line ends, and without an empty or
-// end-of-file (Ctrl-Z) last line.
+// The lines of a text as views into it: without their line ends (CR LF, LF, or CR alone as
+// other editors write it), and without an empty or end-of-file (Ctrl-Z) last line.
 std::vector<std::string_view> SplitLines(const std::string& text) {
   std::vector<std::string_view> lines;
   lines.reserve(text.size() / 8 + 1);
   const char* base = text.data();
+  const size_t n = text.size();
   size_t start = 0;
-  while (start < text.size()) {
-    const void* hit = std::memchr(base + start, '\n', text.size() - start);
-    const bool last = hit == nullptr;
-    const size_t end = last ? text.size() : static_cast<size_t>(static_cast<const char*>(hit) - base);
+  while (start < n) {
+    size_t end = start;
+    while (end < n && base[end] != '\n' && base[end] != '\r') ++end;
+    const bool last = end >= n;
     std::string_view line(base + start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!(last && (line.empty() || line == "\x1a"))) lines.push_back(line);
     start = end + 1;
+    if (!last && base[end] == '\r' && start < n && base[start] == '\n') ++start;
   }
   return lines;
 }
@@ -171,6 +164,8 @@ void ProjectImage::Install() const {
 
 ProjectCursor::ProjectCursor(const std::string& bytes, std::string file)
     : text_(DecodeText(bytes)), file_(std::move(file)) {
+  // The byte-order mark some editors put before the first line.
+  if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) text_.erase(0, 3);
   lines_ = SplitLines(text_);
 }
 
@@ -191,7 +186,29 @@ const std::string& ProjectCursor::Peek() const {
 std::string ProjectCursor::Take() { return std::string(TakeView()); }
 
 std::string ProjectCursor::Where(const std::string& keyword, size_t line) const {
-  return file_ + ", line " + std::to_string(line > 0 ? line : LineNumber()) + ", block " + keyword;
+  std::string where = file_ + ", line " + std::to_string(line > 0 ? line : LineNumber());
+  if (!keyword.empty()) where += ", block " + keyword;
+  return where;
+}
+
+void ProjectCursor::Note(const std::string& kind, std::string text) {
+  for (auto& [k, r] : recurring_)
+    if (k == kind) {
+      ++r.more;
+      return;
+    }
+  recurring_.push_back({kind, Recurring{notes_.size()}});
+  notes_.push_back(std::move(text));
+}
+
+std::vector<std::string> ProjectCursor::TakeNotes() {
+  for (const auto& [kind, r] : recurring_)
+    if (r.more > 0)
+      notes_[r.note] += "\r\n" + std::to_string(r.more) + (r.more == 1 ? " more value" : " more values") +
+                        " of this kind in the block " + (r.more == 1 ? "was" : "were") +
+                        " not taken either and replaced in the same way.";
+  recurring_.clear();
+  return std::move(notes_);
 }
 
 std::string StrippedLine(const std::string& line) {
@@ -200,6 +217,27 @@ std::string StrippedLine(const std::string& line) {
 
 std::string EndLineOf(const std::string& keyword) {
   return (keyword.empty() ? std::string() : keyword.substr(0, keyword.size() - 1)) + " End]";
+}
+
+std::string Sentence(std::string s) {
+  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+  return s;
+}
+
+std::string QuotedItem(std::string_view item) {
+  if (item.empty()) return "nothing";
+  std::string s(item.substr(0, 60));
+  if (item.size() > 60) s += "...";
+  // A text item of the file stands in its own quotes.
+  if (item.size() >= 2 && item.front() == '"' && item.back() == '"' && item.size() <= 60) return s;
+  return "\"" + s + "\"";
+}
+
+std::string RefusalText(const std::string& file, const ProjectReadError& e) {
+  std::string where = file;
+  if (e.line > 0) where += ", line " + std::to_string(e.line);
+  if (!e.block.empty()) where += ", block " + e.block;
+  return where + ":\r\n" + Sentence(e.cause) + ".\r\n" + kNothingOpenedText;
 }
 
 std::vector<std::string> SplitItems(const std::string& line) {
@@ -238,20 +276,57 @@ std::vector<std::string> SplitItems(const std::string& line) {
   return items;
 }
 
-BlockReader::BlockReader(ProjectCursor& cursor, std::string keyword, std::string readerName)
-    : cursor_(cursor), keyword_(std::move(keyword)), endLine_(EndLineOf(keyword_)), readerName_(std::move(readerName)) {}
+BlockReader::BlockReader(ProjectCursor& cursor, std::string keyword, std::string readerName, std::string parent)
+    : cursor_(cursor),
+      keyword_(std::move(keyword)),
+      endLine_(EndLineOf(keyword_)),
+      readerName_(std::move(readerName)),
+      parent_(std::move(parent)) {}
 
-void BlockReader::Fail(int number, const std::string& description) const {
-  throw ProjectReadError(ReaderFailure(number, description, readerName_), kUnfinishedBlock);
+std::string BlockReader::BlockName() const { return parent_.empty() ? keyword_ : keyword_ + " in " + parent_; }
+
+void BlockReader::Refuse(const std::string& cause, size_t line) const {
+  throw ProjectReadError(cause, line > 0 ? line : cursor_.LineNumber(), BlockName());
 }
+
+void BlockReader::RefuseItem(std::string_view item, const std::string& expected) const {
+  const std::string place = items_.size() > 1 ? "item " + std::to_string(itemIndex_) + " of the line" : "the line";
+  Refuse(expected + " is expected here; " + place + " holds " + QuotedItem(item));
+}
+
+void BlockReader::CheckCount(long count, long low, long high, long linesEach) {
+  if (count < low || count > high)
+    Refuse("a count from " + std::to_string(low) + " to " + std::to_string(high) + " is expected here; the line holds " +
+           std::to_string(count));
+  if (linesEach > 0 && count > 0 &&
+      static_cast<size_t>(count) * static_cast<size_t>(linesEach) > cursor_.LinesLeft())
+    Refuse("the count " + std::to_string(count) + " on this line announces more lines than the rest of the file holds");
+}
+
+BlockReader::CountedList::CountedList(BlockReader& b, long count, std::string what, long linesEach)
+    : b_(b),
+      outer_(b.list_),
+      count_(count),
+      linesEach_(std::max(linesEach, 1L)),
+      what_(std::move(what)),
+      firstLine_(b.cursor_.LineNumber() + 1) {
+  b.list_ = this;
+}
+
+bool BlockReader::EndsHere() const {
+  if (ended_ || cursor_.AtEnd()) return false;
+  const std::string_view line = cursor_.PeekView();
+  return line.size() >= 3 && line.substr(1, line.size() - 2) == endLine_;
+}
+
+BlockReader::CountedList::~CountedList() { b_.list_ = outer_; }
 
 bool BlockReader::PeekData() {
   if (ended_) return false;
-  if (cursor_.AtEnd()) {
-    cursor_.MarkPastEnd();
-    throw ProjectReadError(ReaderFailure(ErrInputPastEnd, "Input past end of file", "NextLineIsDataOrEndORError"),
-                           kUnfinishedBlock);
-  }
+  if (cursor_.AtEnd())
+    Refuse("the file ends inside the block " + BlockName() + "; more of its lines and its end line \"" + endLine_ +
+               "\" were expected",
+           cursor_.LineCount());
   const std::string_view line = cursor_.PeekView();
   if (line.size() < 3) return true;
   const std::string_view inner = line.substr(1, line.size() - 2);
@@ -259,9 +334,17 @@ bool BlockReader::PeekData() {
   cursor_.TakeView();
   if (inner == endLine_) {
     ended_ = true;
+    if (list_ != nullptr) {
+      // The end line of a list that its count announced longer.
+      const long read = static_cast<long>(cursor_.LineNumber() - list_->firstLine_) / list_->linesEach_;
+      Refuse("the list of " + std::to_string(list_->count_) + " " + list_->what_ +
+             " is cut short: the end line of the block stands after " + std::to_string(read) +
+             " of them, where a list as long as its count is expected");
+    }
     return false;
   }
-  throw ProjectReadError("", kUnfinishedBlock);
+  Refuse("the block line " + QuotedItem(inner) + " stands where a value of the block or its end line \"" + endLine_ +
+         "\" is expected");
 }
 
 bool BlockReader::NextItemView(std::string_view& item) {
@@ -317,23 +400,100 @@ bool BlockReader::ReadBool(bool& v) {
     v = false;
   } else {
     const auto n = ParseItemNumber(s);
-    if (!n || std::isnan(*n)) Fail(ErrTypeMismatch, "Type mismatch");
+    if (!n || std::isnan(*n)) RefuseItem(s, "#TRUE# or #FALSE#");
     v = *n != 0;
   }
   return true;
 }
 
+namespace {
+
+std::optional<double> ItemNumber(std::string_view s) {
+  if (s == "#TRUE#") return -1.0;
+  if (s == "#FALSE#") return 0.0;
+  return ParseItemNumber(s);
+}
+
+}  // namespace
+
 bool BlockReader::ReadDouble(double& v) {
   std::string_view s;
   if (!NextItemView(s)) return false;
-  if (s == "#TRUE#") {
-    v = -1;
-  } else if (s == "#FALSE#") {
-    v = 0;
+  const auto n = ItemNumber(s);
+  if (!n) RefuseItem(s, "a number");
+  v = *n;
+  return true;
+}
+
+bool BlockReader::ReadNumber(double& v, const ValueRule& rule, bool& taken, std::string& text) {
+  std::string_view s;
+  if (!NextItemView(s)) return false;
+  const auto n = ItemNumber(s);
+  if (!n) RefuseItem(s, "a number");
+  text.assign(s);
+  v = *n;
+  taken = *n >= rule.low && *n <= rule.high;
+  return true;
+}
+
+void BlockReader::Noted(const std::string& kind, const std::string& what, const std::string& text,
+                        const ValueRule& rule, const std::string& instead) {
+  cursor_.Note(BlockName() + "/" + kind, Where() + ":\r\nThe " + what + " is " + text + ", and it is not taken: " +
+                                            rule.meaning + ". The project opens with " + instead + " in its place.");
+}
+
+bool BlockReader::ReadRequired(double& v, const ValueRule& rule, const std::string& what) {
+  bool taken = true;
+  std::string text;
+  if (!ReadNumber(v, rule, taken, text)) return false;
+  if (!taken) Refuse("the " + what + " is " + text + ", which it cannot be: " + rule.meaning);
+  return true;
+}
+
+bool BlockReader::ReadChecked(double& v, const ValueRule& rule, const std::string& what, double instead,
+                              const std::string& insteadText) {
+  bool taken = true;
+  std::string text;
+  double d = 0;
+  if (!ReadNumber(d, rule, taken, text)) return false;
+  if (taken) {
+    v = d;
   } else {
-    const auto n = ParseItemNumber(s);
-    if (!n) Fail(ErrTypeMismatch, "Type mismatch");
-    v = *n;
+    v = instead;
+    Noted(rule.meaning + insteadText + NumText(instead), what, text, rule,
+          insteadText.empty() ? NumText(instead) : insteadText);
+  }
+  return true;
+}
+
+bool BlockReader::ReadChecked(float& v, const ValueRule& rule, const std::string& what, double instead,
+                              const std::string& insteadText) {
+  bool taken = true;
+  std::string text;
+  double d = 0;
+  if (!ReadNumber(d, rule, taken, text)) return false;
+  // Beyond the largest Single by half a step or more there is no Single to round to.
+  if (taken && !(std::fabs(d) < 3.4028235677973366e38)) taken = false;
+  if (taken) {
+    v = static_cast<float>(d);
+  } else {
+    v = static_cast<float>(instead);
+    Noted(rule.meaning + insteadText + NumText(instead), what, text, rule,
+          insteadText.empty() ? NumText(instead) : insteadText);
+  }
+  return true;
+}
+
+bool BlockReader::ReadChecked(int16_t& v, const ValueRule& rule, const std::string& what, double instead,
+                              const std::string& insteadText) {
+  int16_t w = 0;
+  if (!ReadInt16(w)) return false;
+  if (w >= rule.low && w <= rule.high) {
+    v = w;
+  } else {
+    v = static_cast<int16_t>(instead);
+    Noted(rule.meaning + insteadText + NumText(instead), what, std::to_string(w), rule,
+          insteadText.empty() ? NumText(instead) : insteadText);
   }
   return true;
 }
@@ -352,28 +512,36 @@ bool BlockReader::ReadNumberIfAny(std::optional<double>& v, std::string& text) {
 }
 
 bool BlockReader::ReadSingle(float& v) {
-  double d = 0;
-  if (!ReadDouble(d)) return false;
+  std::string_view s;
+  if (!NextItemView(s)) return false;
+  const auto n = ItemNumber(s);
+  if (!n) RefuseItem(s, "a number");
   // Beyond the largest Single by half a step or more there is no Single to round to.
-  if (std::isfinite(d) && std::fabs(d) >= 3.4028235677973366e38) Fail(ErrOverflow, "Overflow");
-  v = static_cast<float>(d);
+  if (std::isfinite(*n) && std::fabs(*n) >= 3.4028235677973366e38)
+    RefuseItem(s, "a number within single precision (up to 3.4E+38)");
+  v = static_cast<float>(*n);
   return true;
 }
 
 bool BlockReader::ReadInt32(int32_t& v) {
-  double d = 0;
-  if (!ReadDouble(d)) return false;
-  d = std::nearbyint(d);
-  if (!(d >= -2147483648.0 && d <= 2147483647.0)) Fail(ErrOverflow, "Overflow");
+  std::string_view s;
+  if (!NextItemView(s)) return false;
+  const auto n = ItemNumber(s);
+  if (!n) RefuseItem(s, "a whole number");
+  const double d = std::nearbyint(*n);
+  if (!(d >= -2147483648.0 && d <= 2147483647.0)) RefuseItem(s, "a whole number from -2147483648 to 2147483647");
   v = static_cast<int32_t>(d);
   return true;
 }
 
 bool BlockReader::ReadInt16(int16_t& v) {
-  int32_t w = 0;
-  if (!ReadInt32(w)) return false;
-  if (w < -32768 || w > 32767) Fail(ErrOverflow, "Overflow");
-  v = static_cast<int16_t>(w);
+  std::string_view s;
+  if (!NextItemView(s)) return false;
+  const auto n = ItemNumber(s);
+  if (!n) RefuseItem(s, "a whole number");
+  const double d = std::nearbyint(*n);
+  if (!(d >= -32768.0 && d <= 32767.0)) RefuseItem(s, "a whole number from -32768 to 32767");
+  v = static_cast<int16_t>(d);
   return true;
 }
 
@@ -381,7 +549,9 @@ void BlockReader::Finish() {
   if (ended_) return;
   // An item left over on the line in hand is a value split by a decimal comma ("0,25"):
   // refused as any other value that is not a number.
-  if (itemIndex_ < items_.size()) Fail(ErrTypeMismatch, "Type mismatch");
+  if (itemIndex_ < items_.size())
+    Refuse("one number is expected here; the line holds " + std::to_string(items_.size()) +
+           " items (a number is written with a point, not a comma, before its decimals)");
   if (!PeekData()) return;
   // Lines of a newer writer: passed over up to the block's own end line.
   while (!cursor_.AtEnd()) {
@@ -643,10 +813,19 @@ namespace {
 // The first version whose files hold every picture position in the one picture measure.
 constexpr double kOneMeasureVersion = 1 * 10000 + 0 * 100 + 1;
 
+// A version number as the messages show it: whole numbers joined by points.
+std::string VersionText(double major, double minor, const std::optional<double>& revision) {
+  std::string v = NumText(major) + "." + NumText(minor);
+  if (revision) v += "." + NumText(*revision);
+  return v;
+}
+
 void DecodeProgramInfo(BlockReader& b, ProjectImage& into) {
   std::string word;
   if (b.ReadString(word) && word != kProductWord)
-    throw ProjectReadError("Not a valid Quorvane Environment File", kUnfinishedBlock);
+    b.Refuse("Not a valid Quorvane Environment File: \"Quorvane\" is expected as the first value of [Program]; the "
+             "line holds " +
+             QuotedItem(word));
   std::string major, minor, revision, text;
   const bool all = b.ReadString(major) && b.ReadString(minor) && b.ReadString(revision);
   const auto ma = ParseItemNumber(major), mi = ParseItemNumber(minor);
@@ -659,18 +838,21 @@ void DecodeProgramInfo(BlockReader& b, ProjectImage& into) {
                     "\", is not a version number (two whole numbers and a revision). The project is read as one "
                     "written by this version, " + own + ".");
   } else if (all) {
-    const double file = std::nearbyint(*ma) * 10000 + std::nearbyint(*mi) * 100;
+    const double fileMajor = std::nearbyint(*ma), fileMinor = std::nearbyint(*mi);
+    const double file = fileMajor * 10000 + fileMinor * 100;
     const double own = static_cast<double>(QV_VERSION_MAJOR) * 10000 + QV_VERSION_MINOR * 100;
-    const auto re = ParseItemNumber(revision);
-    const double fileRevision = re && std::isfinite(*re) ? std::nearbyint(*re) : 0;
+    auto re = ParseItemNumber(revision);
+    if (re && !(std::isfinite(*re) && std::fabs(*re) < 1e6)) re.reset();
+    if (re) *re = std::nearbyint(*re);
+    const double fileRevision = re ? *re : 0;
     into.picksDrawnMeasure = file + fileRevision < kOneMeasureVersion;
-    const std::string version = major + "." + minor + "." + revision;
+    const std::string version = VersionText(fileMajor, fileMinor, re);
     if (file > own)
       MsgBox("This Project File was written with a newer version of Quorvane (" + version + ")" + "\r\n" +
              "Part of saved data may not be used here and may cause unexpected behaviour!");
     else if (file < own)
       MsgBox("This Project File was written with an older version of Quorvane (" + version + ")" + "\r\n" +
-             "Part of the requested data may not have been saved and and their absence may cause unexpected behaviour!");
+             "Part of the requested data may not have been saved and their absence may cause unexpected behaviour!");
   }
   b.ReadString(text);
   b.Finish();
@@ -683,25 +865,85 @@ void ReadFileName(BlockReader& b, FileNameParts& f) {
 
 }  // namespace
 
+namespace {
+
+// A centre or point of the picture on an axis of `size` pixels: one that no picture can have
+// gives way to the middle of the picture.
+void ReadCentre(BlockReader& b, double& v, const std::string& what, int16_t size) {
+  const double middle = size > 0 ? PictureMiddle(size) : 0;
+  b.ReadChecked(v, kPixelRule, what, middle,
+                size > 0 ? NumText(middle) + ", the middle of the picture"
+                         : "0 (not given: the middle of the picture once it is loaded)");
+}
+
+// The parts of the mask, `values` numbers each (places, then sizes where `sizes` says so). A
+// part with a value that no picture can have is left out of the mask, with a note; the count
+// then says how many were kept.
+template <class Part, size_t N>
+void ReadMaskParts(BlockReader& b, int16_t& count, VbArray<Part>& parts, const char* name,
+                   const std::array<double Part::*, N>& fields, const std::array<const char*, N>& names,
+                   const std::array<bool, N>& sizes) {
+  int16_t n = 0;
+  if (!b.ReadInt16(n)) return;
+  b.CheckCount(n, 0, 32767, static_cast<long>(N));
+  count = n;
+  if (n == 0) return;
+  std::vector<Part> kept;
+  {
+    BlockReader::CountedList list(b, n, std::string(name) + "s of the mask", static_cast<long>(N));
+    for (int i = 1; i <= n; ++i) {
+      Part q{};
+      std::string values, bad;
+      size_t badLine = 0;
+      for (size_t k = 0; k < N; ++k) {
+        bool taken = true;
+        std::string text;
+        b.ReadNumber(q.*fields[k], sizes[k] ? kPixelSizeRule : kPixelRule, taken, text);
+        values += (k > 0 ? ", " : "") + std::string(names[k]) + " " + text;
+        if (!taken && bad.empty()) {
+          bad = names[k];
+          badLine = b.Cursor().LineNumber();
+        }
+      }
+      if (bad.empty()) {
+        kept.push_back(q);
+        continue;
+      }
+      b.Cursor().Note(b.BlockName() + "/" + name,
+                      b.Where(badLine) + ":\r\nMask " + name + " " + std::to_string(i) + " (" + values +
+                          ") is not taken: its " + bad + " is no value of a picture (" + kPixelRule.meaning +
+                          ", and " + kPixelSizeRule.meaning + "). The project opens with the mask without it.");
+    }
+  }
+  count = static_cast<int16_t>(kept.size());
+  if (kept.empty()) return;
+  parts.ReDim(1, count);
+  for (int i = 1; i <= count; ++i) parts[i] = kept[static_cast<size_t>(i - 1)];
+}
+
+}  // namespace
+
 void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
+  constexpr ValueRule kCount{0, 32767, "it is a whole number, 0 or above"};
   b.ReadBool(r.InputFileFlag);
   ReadFileName(b, r.InputFile);
-  b.ReadInt16(r.Size[0]);
-  b.ReadInt16(r.Size[1]);
-  b.ReadInt16(r.BitsPerPixel);
-  b.ReadDouble(r.PicMax);
+  b.ReadChecked(r.Size[0], kCount, "picture width", 0, "0 (the picture gives its size when it is loaded)");
+  b.ReadChecked(r.Size[1], kCount, "picture height", 0, "0 (the picture gives its size when it is loaded)");
+  b.ReadChecked(r.BitsPerPixel, kCount, "number of bits per pixel", 0,
+                "0 (the picture gives it when it is loaded)");
+  b.ReadChecked(r.PicMax, kFiniteRule, "largest pixel value", 255);
   b.ReadDouble(r.SpareDouble1);
   b.ReadDouble(r.SpareDouble2);
   b.ReadBool(r.CameraLengthSeparate);
   b.ReadBool(r.UseInvertedData);
   b.ReadBool(r.ResolutionGiven);
-  b.ReadSingle(r.ScannerResolution);
-  b.ReadDouble(r.PixelSize);
-  b.ReadDouble(r.CentreX);
-  b.ReadDouble(r.CentreY);
+  b.ReadChecked(r.ScannerResolution, kNotGivenRule, "scanner resolution (pixels per inch)", 0, "0 (not given)");
+  b.ReadChecked(r.PixelSize, kNotGivenRule, "pixel size (microns)", 0, "0 (not given)");
+  ReadCentre(b, r.CentreX, "pattern centre X", r.Size[0]);
+  ReadCentre(b, r.CentreY, "pattern centre Y", r.Size[1]);
   b.ReadBool(r.EllipseFlag);
-  b.ReadDouble(r.EllipseRatio);
-  b.ReadDouble(r.EllipseAlpha);
+  b.ReadChecked(r.EllipseRatio, kAbove0Rule, "axis ratio of the ring ellipse", 1, "1 (circles)");
+  b.ReadChecked(r.EllipseAlpha, kFiniteRule, "orientation of the ring ellipse", 0);
   b.ReadBool(r.CroppedFlag);
   b.ReadInt32(r.SelectionX1);
   b.ReadInt32(r.SelectionY1);
@@ -712,18 +954,21 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   b.ReadBool(r.LogDisplayFlag);
   b.ReadBool(r.RescaleBmpFlag);
   b.ReadBool(r.LUTAppliedFlag);
-  b.ReadInt16(r.FFTSize);
-  b.ReadDouble(r.NumEcc);
-  b.ReadDouble(r.EllipseAux1);
-  b.ReadDouble(r.EllipseAux2);
-  b.ReadDouble(r.IntegrationCentreX);
-  b.ReadDouble(r.IntegrationCentreY);
+  b.ReadChecked(r.FFTSize, kCount, "size of the Fourier-transform selection", 0);
+  b.ReadChecked(r.NumEcc, kFiniteRule, "eccentricity of the ring ellipse", 0);
+  b.ReadChecked(r.EllipseAux1, kFiniteRule, "first parameter of the ellipse tools", 10);
+  b.ReadChecked(r.EllipseAux2, kFiniteRule, "second parameter of the ellipse tools", 10);
+  // The integration centre gives way to the pattern centre.
+  b.ReadChecked(r.IntegrationCentreX, kPixelRule, "integration centre X", r.CentreX,
+                NumText(r.CentreX) + ", the pattern centre X");
+  b.ReadChecked(r.IntegrationCentreY, kPixelRule, "integration centre Y", r.CentreY,
+                NumText(r.CentreY) + ", the pattern centre Y");
   b.ReadBool(r.BKGCorrectedFlag);
   b.ReadBool(m.FixRefCircleFlag);
   b.ReadBool(m.OverlayShiftOfReferenceCircleFlag);
   b.ReadBool(m.OverlaySingleCrystalIndicesFlag);
   b.ReadBool(m.OverlayKikuchiFlag);
-  b.ReadInt16(m.LabelFontSize);
+  b.ReadChecked(m.LabelFontSize, kCount, "font size of the labels", 0, "0 (the size of the window's font)");
   b.ReadBool(m.ShowAsInFileFlag);
   b.ReadBool(m.OverlayBeamFlag);
   if (b.ReadBool(r.CorrectedPatternFlag) && r.CorrectedPatternFlag) {
@@ -731,41 +976,16 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
     ReadFileName(b, r.CorrectedFileForDiplay);
   }
   b.ReadBool(r.MaskApplied);
-  // Each count is checked against the lines that are left before it sizes a list.
-  int16_t count = 0;
-  if (b.ReadInt16(count)) {
-    if (count < 0 || static_cast<size_t>(count) * 4 > b.Cursor().LinesLeft())
-      b.Fail(ErrSubscript, "Subscript out of range");
-    r.MaskCountA = count;
-    if (count > 0) {
-      r.MaskPartsA.ReDim(1, count);
-      for (int i = 1; i <= count; ++i) {
-        MaskRectangle& q = r.MaskPartsA[i];
-        b.ReadDouble(q.X);
-        b.ReadDouble(q.Width);
-        b.ReadDouble(q.Y);
-        b.ReadDouble(q.Height);
-      }
-    }
-  }
-  if (b.ReadInt16(count)) {
-    if (count < 0 || static_cast<size_t>(count) * 3 > b.Cursor().LinesLeft())
-      b.Fail(ErrSubscript, "Subscript out of range");
-    r.MaskCountB = count;
-    if (count > 0) {
-      r.MaskPartsB.ReDim(1, count);
-      for (int i = 1; i <= count; ++i) {
-        MaskCircle& q = r.MaskPartsB[i];
-        b.ReadDouble(q.X);
-        b.ReadDouble(q.Y);
-        b.ReadDouble(q.Radius);
-      }
-    }
-  }
-  b.ReadSingle(m.SpotMaskRadius);
-  b.ReadInt16(r.BrimWidth);
-  b.ReadDouble(r.MaskCentreX);
-  b.ReadDouble(r.MaskCentreY);
+  ReadMaskParts<MaskRectangle, 4>(b, r.MaskCountA, r.MaskPartsA, "rectangle",
+                                  {&MaskRectangle::X, &MaskRectangle::Width, &MaskRectangle::Y, &MaskRectangle::Height},
+                                  {"X", "Width", "Y", "Height"}, {false, true, false, true});
+  ReadMaskParts<MaskCircle, 3>(b, r.MaskCountB, r.MaskPartsB, "circle",
+                               {&MaskCircle::X, &MaskCircle::Y, &MaskCircle::Radius}, {"X", "Y", "Radius"},
+                               {false, false, true});
+  b.ReadChecked(m.SpotMaskRadius, kNotGivenRule, "radius of the spot mask", 4);
+  b.ReadChecked(r.BrimWidth, kCount, "width of the neglected brims", 0);
+  b.ReadChecked(r.MaskCentreX, kPixelRule, "centre X the mask was drawn about", 0, "0 (not recorded)");
+  b.ReadChecked(r.MaskCentreY, kPixelRule, "centre Y the mask was drawn about", 0, "0 (not recorded)");
   b.Finish();
 }
 
@@ -775,27 +995,33 @@ void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r) {
                          &e.SpareText3, &e.MicroscopeType, &e.SamplePreparation, &e.SampleTreatment, &e.OtherInfo})
     b.ReadString(*s);
   b.ReadBool(e.TiltValidFlag);
-  b.ReadSingle(e.GoniometerTilt);
-  b.ReadSingle(e.HolderTilt);
+  b.ReadChecked(e.GoniometerTilt, kFiniteRule, "goniometer tilt", 0);
+  b.ReadChecked(e.HolderTilt, kFiniteRule, "holder tilt", 0);
   b.ReadInt16(e.SpareInteger);
   b.ReadBool(e.E0ValidFlag);
-  b.ReadDouble(e.E0);
-  if (b.ReadDouble(e.LambdaA) && e.E0 > 0 && e.LambdaA == 0) e.LambdaA = Lambda(e.E0);
-  b.ReadInt16(e.PatternType);
-  b.ReadInt16(e.SampleType);
+  b.ReadChecked(e.E0, kNotGivenRule, "accelerating voltage (kV)", 0, "0 (not given)");
+  if (b.ReadChecked(e.LambdaA, kNotGivenRule, "wavelength (Angstrom)", 0,
+                    e.E0 > 0 ? "the wavelength of the voltage" : "0 (not given)") &&
+      e.E0 > 0 && e.LambdaA == 0)
+    e.LambdaA = Lambda(e.E0);
+  b.ReadChecked(e.PatternType, ValueRule{0, 9, "it is one of the 9 pattern types"}, "pattern type", 0,
+                "0 (none chosen)");
+  b.ReadChecked(e.SampleType, ValueRule{0, 3, "it is one of the 3 sample types"}, "sample type", 0,
+                "0 (none chosen)");
   b.ReadBool(e.MagnificationValidFlag);
-  b.ReadSingle(e.Magnification);
+  b.ReadChecked(e.Magnification, kNotGivenRule, "magnification", 0, "0 (not given)");
   b.ReadBool(e.CameraLengthValidFlag);
-  b.ReadDouble(e.CameraLength);
+  b.ReadChecked(e.CameraLength, kNotGivenRule, "camera length (mm)", 0, "0 (not given)");
   b.ReadBool(e.LlambdaModeFlag);
-  b.ReadDouble(e.Llambda);
+  b.ReadChecked(e.Llambda, kNotGivenRule, "camera constant (mm Angstrom)", 0, "0 (not given)");
   b.ReadString(e.SpareText4);
-  b.ReadSingle(e.DynamicThickness);
+  b.ReadChecked(e.DynamicThickness, kNotGivenRule, "thickness for dynamical markers (Angstrom)", 0,
+                "0 (not given)");
   for (int16_t& v : e.SpareIntegers) b.ReadInt16(v);
   b.ReadSingle(e.SpareSingle1);
   b.ReadSingle(e.SpareSingle2);
   b.ReadBool(e.KCalibrationModeFlag);
-  b.ReadDouble(e.QCalibrationConstant);
+  b.ReadChecked(e.QCalibrationConstant, kNotGivenRule, "Q-calibration constant (1/nm per pixel)", 0, "0 (not given)");
   b.Finish();
 }
 
@@ -806,18 +1032,15 @@ namespace {
 void SkipBlock(ProjectCursor& c, const std::string& keyword) {
   // A stray end line stands alone.
   if (keyword.size() > 5 && keyword.compare(keyword.size() - 5, 5, " End]") == 0) return;
+  const size_t start = c.LineNumber();
   const std::string end = EndLineOf(keyword);
   while (!c.AtEnd()) {
     const std::string line = c.Take();
     if (line.size() >= 2 && StrippedLine(line) == end) return;
   }
-  throw ProjectReadError(ReaderFailure(ErrInputPastEnd, "Input past end of file", "SkipBlock"), kUnfinishedUnknown);
-}
-
-std::string Located(const std::string& message, const ProjectCursor& c, const std::string& block) {
-  std::string where = "\r\n" + c.File() + ", line " + std::to_string(c.LineNumber());
-  if (!block.empty()) where += ", block " + block;
-  return message + where;
+  throw ProjectReadError("the block " + keyword + ", which this program does not read, has no end line \"" + end +
+                             "\" up to the end of the file; passed over, it would take every block after it along",
+                         start, keyword);
 }
 
 }  // namespace
@@ -863,7 +1086,12 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
       const std::string line = c.Take();
       const std::string keyword = StrippedLine(line);
       block.clear();
-      if (line.size() < 2 || keyword.empty() || keyword[0] != '[') throw ProjectReadError("", kOtherData);
+      if (line.size() < 2 || keyword.empty() || keyword[0] != '[')
+        throw ProjectReadError(line.empty() ? "an empty line stands between two blocks, where the next block line is "
+                                              "expected (a keyword in quotes, such as \"[File]\")"
+                                            : "a block line (a keyword in quotes, such as \"[File]\") is expected "
+                                              "between two blocks; the line holds " +
+                                                  QuotedItem(line));
       block = keyword;
       if (keyword != "[Program]" && keyword != "[Structure]" && keyword != "[SingleCrystalMeasuredData]" &&
           std::find(KeyWords.begin(), KeyWords.end(), keyword) != KeyWords.end())
@@ -896,11 +1124,15 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
         SkipBlock(c, keyword);
       }
     }
-  } catch (const ProjectReadError& e) {
-    throw ProjectReadError(e.reader, Located(e.frame, c, block));
+  } catch (ProjectReadError& e) {
+    if (e.line == 0) e.line = c.LineNumber();
+    if (e.block.empty()) e.block = block;
+    e.message = RefusalText(file, e);
+    throw;
   } catch (const std::exception& e) {
-    throw ProjectReadError(ReaderFailure(ErrNumber(e), ErrDescription(e), "ReadEnvironmentFile"),
-                           Located(kUnfinishedBlock, c, block));
+    ProjectReadError refusal("the file cannot be read here (" + ErrDescription(e) + ")", c.LineNumber(), block);
+    refusal.message = RefusalText(file, refusal);
+    throw refusal;
   }
   if (into.picksDrawnMeasure) PicksIntoOneMeasure(into);
   for (std::string& note : c.TakeNotes()) into.notes.push_back(std::move(note));
@@ -969,6 +1201,10 @@ void SelectEnvironmentFile() {
 
 void ReadEnvironmentFile(const std::string& path) {
   pendingImage.reset();
+  const auto refuse = [&](const std::string& cause) {
+    MsgBox(path + ":\r\n" + cause + "\r\n" + kNothingOpenedText);
+    ErrorOccurred = true;
+  };
   try {
     const std::string bytes = ReadFileBytes(path);
     ProjectImage image = ProjectImage::FromState(true);
@@ -976,22 +1212,18 @@ void ReadEnvironmentFile(const std::string& path) {
     ReadProjectText(bytes, path, image, &held);
     // A file read whole may still hold no work, or curves and peaks without the distribution
     // whose channels they count: opening it would replace the open work with nothing sound.
-    if (!held)
-      throw ProjectReadError("", path + "\r\nThis file holds none of the blocks of a project: nothing was opened.");
+    if (!held) return refuse("This file holds none of the blocks of a project.");
     const auto& ph = image.phases;
     if (image.curves.rdim < 1 && (ph.peaks || ph.fitted || ph.pairCurves)) {
       const char* what = ph.peaks ? "[Peaks]" : ph.fitted ? "[Fitted]" : "its pair-correlation curves";
-      throw ProjectReadError("", path + "\r\nThis file holds " + what +
-                                     " but not the distribution ([Gross]) they refer to: nothing was opened.");
+      return refuse(std::string("This file holds ") + what + " but not the distribution ([Gross]) they refer to.");
     }
     pendingImage = std::move(image);
   } catch (const ProjectReadError& e) {
-    if (!e.reader.empty()) MsgBox(e.reader);
-    MsgBox(e.frame);
+    MsgBox(e.message.empty() ? RefusalText(path, e) : e.message);
     ErrorOccurred = true;
   } catch (const std::exception& e) {
-    MsgBox(ReaderFailure(ErrNumber(e), ErrDescription(e), "ReadEnvironmentFile"));
-    ErrorOccurred = true;
+    refuse("The file cannot be read (" + ErrDescription(e) + ").");
   }
 }
 
@@ -1011,7 +1243,10 @@ void InstallPendingProject() {
 void ShowProjectNotes() {
   std::vector<std::string> notes = std::move(openedNotes);
   openedNotes.clear();
-  for (const std::string& note : notes) MsgBox(note, MsgButtons::OK, MsgIcon::Information);
+  // One message for the opening, however many values it did not take.
+  std::string text;
+  for (const std::string& note : notes) text += (text.empty() ? "" : "\r\n\r\n") + note;
+  if (!text.empty()) MsgBox(text, MsgButtons::OK, MsgIcon::Information);
 }
 
 bool PendingProjectRecord(PictureInfo& record) {

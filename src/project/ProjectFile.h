@@ -4,13 +4,15 @@
 //
 // Reading never touches the program's state until the whole file has been read: the
 // blocks fill a ProjectImage, which is installed only after the last block. A damaged
-// file (a block cut off, a count that the lines after it do not bear out, an item of the
-// wrong kind) is refused with a message that names the file, the line and the block, and
-// the open project stays as it was. A single value that no project can hold (a density no
-// matter has, a computed marker's structure without a name, scattering factors that name no
-// table) refuses only itself: the project opens with the program's own value in its place,
-// and a note names the value, its line and block, what a value must be and what was put in
-// its place.
+// file (a block cut off, a list shorter than its count, a count that the lines after it do
+// not bear out, an item of the wrong kind) is refused with one message that names the file,
+// the line and the block and says what was expected there, and the open project stays as it
+// was. A single value that no project can hold (a length, size or centre that is not finite
+// or lies outside what it can be, a density no matter has, a computed marker's structure
+// without a name, scattering factors that name no table) refuses only itself: the project
+// opens with another value in its place (0 where a value was not given, the middle of the
+// picture for a centre, the program's own value elsewhere), and a note names the value, its
+// line and block, what a value must be and what was put in its place.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -63,22 +65,48 @@ struct ProjectImage {
   void Install() const;
 };
 
-// What a refused read leaves, said at the end of the message that refuses the file: the
-// opening stops before anything of the work in hand has changed.
-#define QV_NOTHING_OPENED " => nothing was opened; the work in hand stays as it was"
-// The frame's message for a block that cannot be read to its end.
-inline constexpr const char* kUnfinishedBlockText =
-    "Invalid Environment-file (corrupted data with an unfinished keyword-block)" QV_NOTHING_OPENED;
-
-// One refused read: the reader's own message (may be empty) and the frame's message.
+// One refused read: what is wrong, in the user's words ("a number is expected here; the line
+// holds \"abc\""), the line (0: the line taken last) and the block being read ("[Structure]
+// in [Markers]"; empty between blocks). The reader makes of it the one message the user
+// gets, naming the file, the line and the block (`message`).
 struct ProjectReadError : std::runtime_error {
-  ProjectReadError(std::string readerMessage, std::string frameMessage)
-      : std::runtime_error(frameMessage), reader(std::move(readerMessage)), frame(std::move(frameMessage)) {}
-  std::string reader, frame;
+  explicit ProjectReadError(std::string cause_, size_t line_ = 0, std::string block_ = {})
+      : std::runtime_error(cause_), cause(std::move(cause_)), line(line_), block(std::move(block_)) {}
+  std::string cause;
+  size_t line;
+  std::string block;
+  std::string message;
 };
 
+// The last sentence of every refusal: the opening stops before anything of the work in hand
+// has changed.
+inline constexpr const char* kNothingOpenedText = "Nothing was opened; the work in hand stays as it was.";
+// The whole message of a refused read of `file`.
+std::string RefusalText(const std::string& file, const ProjectReadError& e);
+
+// What a number of a project can mean. A value outside [low, high] (a value that is not
+// finite included) is one that no project can hold: it is not taken, another takes its place
+// and a note says so.
+struct ValueRule {
+  double low, high;
+  const char* meaning;  // ends "it is not taken: <meaning>."
+};
+inline constexpr double kLargestValue = 1.7976931348623157e308;
+inline constexpr double kSmallestAbove0 = 4.9406564584124654e-324;
+inline constexpr ValueRule kFiniteRule{-kLargestValue, kLargestValue, "a number of a project is finite"};
+inline constexpr ValueRule kNotGivenRule{0, kLargestValue, "it is a finite number above 0, or 0 where it was not given"};
+inline constexpr ValueRule kAbove0Rule{kSmallestAbove0, kLargestValue, "it is a finite number above 0"};
+// Positions, sizes and vectors on a picture, in its pixels: no picture is larger than 32767
+// pixels a side, and a centre or a point far beyond a picture's edges is none of its.
+inline constexpr double kFarestPixel = 65534;
+inline constexpr ValueRule kPixelRule{-kFarestPixel, kFarestPixel,
+                                      "a place on a picture lies within 65534 pixels of its corner"};
+inline constexpr ValueRule kPixelSizeRule{0, kFarestPixel, "a size on a picture lies between 0 and 65534 pixels"};
+inline constexpr ValueRule kFractionRule{0, 1, "it lies between 0 and 1"};
+
 // One pass over the lines of a project file: a single cursor with a peek that does not
-// consume.
+// consume. A UTF-8 byte-order mark before the first line is not part of it; lines end with
+// CR LF, LF or CR alone.
 class ProjectCursor {
  public:
   ProjectCursor(const std::string& bytes, std::string file);
@@ -90,9 +118,9 @@ class ProjectCursor {
   std::string_view TakeView();
   const std::string& Peek() const;
   std::string Take();
-  // 1-based number of the line taken last (one past the last line once a read ran past the end).
-  size_t LineNumber() const noexcept { return next_ + pastEnd_; }
-  void MarkPastEnd() noexcept { pastEnd_ = 1; }
+  // 1-based number of the line taken last.
+  size_t LineNumber() const noexcept { return next_; }
+  size_t LineCount() const noexcept { return lines_.size(); }
   size_t LinesLeft() const noexcept { return lines_.size() - next_; }
   const std::string& File() const noexcept { return file_; }
   // "<file>, line <n>, block <keyword>": where a value of line n stands (0: the line taken
@@ -100,34 +128,68 @@ class ProjectCursor {
   std::string Where(const std::string& keyword, size_t line = 0) const;
   // A single value not taken: the note for the user, shown once the project has opened.
   void Note(std::string text) { notes_.push_back(std::move(text)); }
-  std::vector<std::string> TakeNotes() { return std::move(notes_); }
+  // The same for a value of a kind (`kind`, e.g. "[Markers]/line d") that may recur: the
+  // first one makes the note, the others are counted in it.
+  void Note(const std::string& kind, std::string text);
+  std::vector<std::string> TakeNotes();
 
  private:
   // The decoded text once, and each line as its place in it (line ends removed).
   std::string text_;
   std::vector<std::string_view> lines_;
   mutable std::string peeked_;
-  size_t next_ = 0, pastEnd_ = 0;
+  size_t next_ = 0;
   std::string file_;
   std::vector<std::string> notes_;
+  struct Recurring {
+    size_t note;
+    long more = 0;
+  };
+  std::vector<std::pair<std::string, Recurring>> recurring_;
 };
 
 // A line without its first and last character (the quotes of a String item).
 std::string StrippedLine(const std::string& line);
 // The end line of a block: the keyword without its last character, then " End]".
 std::string EndLineOf(const std::string& keyword);
+// A text in the user's words begins with a capital.
+std::string Sentence(std::string s);
+// An item as a refusal or a note quotes it ("abc" in quotes; nothing for an empty one).
+std::string QuotedItem(std::string_view item);
 
 // The value lines of one block, read item by item. Each Read* answers false once the
-// block has ended (an early end line: the value keeps what it had).
+// block has ended (an early end line: the value keeps what it had). An item of another kind
+// than the one asked for refuses the file.
 class BlockReader {
  public:
-  BlockReader(ProjectCursor& cursor, std::string keyword, std::string readerName);
+  // `parent`: the block this one stands in, when it is nested.
+  BlockReader(ProjectCursor& cursor, std::string keyword, std::string readerName, std::string parent = {});
   bool ReadString(std::string& v);
   bool ReadBool(bool& v);
   bool ReadInt16(int16_t& v);
   bool ReadInt32(int32_t& v);
   bool ReadDouble(double& v);
   bool ReadSingle(float& v);
+  // A number with a meaning (`what`: "pattern centre X"): one outside `rule` is not taken,
+  // `instead` takes its place and a note names the file, line, block, the value and what took
+  // its place (`insteadText`, when the number alone does not say it). An item that is no
+  // number refuses the file as elsewhere.
+  bool ReadChecked(double& v, const ValueRule& rule, const std::string& what, double instead,
+                   const std::string& insteadText = {});
+  bool ReadChecked(float& v, const ValueRule& rule, const std::string& what, double instead,
+                   const std::string& insteadText = {});
+  bool ReadChecked(int16_t& v, const ValueRule& rule, const std::string& what, double instead,
+                   const std::string& insteadText = {});
+  // A number with a meaning that nothing can stand in for (a line of a marker): one outside
+  // `rule` refuses the file, naming the value and what it must be.
+  bool ReadRequired(double& v, const ValueRule& rule, const std::string& what);
+  // The same with the value kept aside: true when it was read, `taken` false when it was not
+  // taken (the caller decides what takes its place and says it in `Noted`).
+  bool ReadNumber(double& v, const ValueRule& rule, bool& taken, std::string& text);
+  // The note on a value not taken, of `kind` (notes of one kind in a block are counted in the
+  // first), on the line taken last.
+  void Noted(const std::string& kind, const std::string& what, const std::string& text, const ValueRule& rule,
+             const std::string& instead);
   // One item as a number, std::nullopt for an item that is none (taken all the same, not
   // refused): for values whose damage passes over a part of a block, not the file.
   bool ReadNumberIfAny(std::optional<double>& v);
@@ -138,24 +200,56 @@ class BlockReader {
   // After the last expected item: the end line, or surplus lines of a newer writer up to it.
   void Finish();
   bool Ended() const noexcept { return ended_; }
+  // The next line is the block's end line (nothing is taken).
+  bool EndsHere() const;
   // The items of the line in hand not read yet; the rest of that line dropped.
   size_t ItemsLeftOnLine() const noexcept { return items_.size() - itemIndex_; }
   void DropRestOfLine() noexcept { itemIndex_ = items_.size(); }
   ProjectCursor& Cursor() noexcept { return cursor_; }
   const std::string& Keyword() const noexcept { return keyword_; }
   const std::string& ReaderName() const noexcept { return readerName_; }
-  [[noreturn]] void Fail(int number, const std::string& description) const;
+  // The block as a refusal or a note names it: "[Structure] in [Markers]".
+  std::string BlockName() const;
+  // "<file>, line <n>, block <name>" (0: the line taken last).
+  std::string Where(size_t line = 0) const { return cursor_.Where(BlockName(), line); }
+  // Refuses the file: `cause` says what is wrong at `line` (0: the line taken last).
+  [[noreturn]] void Refuse(const std::string& cause, size_t line = 0) const;
+  // A count read from the file that sizes a list of `linesEach` lines an entry: refused when
+  // outside [low, high] or when the rest of the file cannot hold the entries.
+  void CheckCount(long count, long low, long high, long linesEach);
+
+  // While one lives, the block reads a list whose length the file gave (`count` entries of
+  // `what`, `linesEach` lines an entry): an end line before the list is whole refuses the
+  // file, as a list cut short would open with zeros in place of its values.
+  class CountedList {
+   public:
+    CountedList(BlockReader& b, long count, std::string what, long linesEach = 1);
+    ~CountedList();
+    CountedList(const CountedList&) = delete;
+    CountedList& operator=(const CountedList&) = delete;
+
+   private:
+    friend class BlockReader;
+    BlockReader& b_;
+    CountedList* outer_;
+    long count_, linesEach_;
+    std::string what_;
+    size_t firstLine_;
+  };
 
  private:
   bool NextItem(std::string& item);
   // The next item as a view into the line in hand (valid until the next item is read).
   bool NextItemView(std::string_view& item);
-  bool PeekData();  // false at the end line; raises on a foreign block line or the file's end
+  bool PeekData();  // false at the end line; refuses a foreign block line or the file's end
+  // The refusal of an item of another kind: `expected` says what stands there in a sound file.
+  [[noreturn]] void RefuseItem(std::string_view item, const std::string& expected) const;
   ProjectCursor& cursor_;
-  std::string keyword_, endLine_, readerName_;
+  std::string keyword_, endLine_, readerName_, parent_;
   std::vector<std::string> items_;
   size_t itemIndex_ = 0;
   bool ended_ = false;
+  CountedList* list_ = nullptr;
 };
 
 // Splits a value line into its items (quoted texts keep their commas).
@@ -226,7 +320,8 @@ void SaveExperimentalInfo(ProjectWriter& w, const PictureInfo& record);
 void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r);
 void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r);
 
-// Reads a project text into the image; raises ProjectReadError for a damaged file.
+// Reads a project text into the image; raises ProjectReadError (its `message` made) for a
+// damaged file.
 // `heldProjectBlock`, when given, tells whether the file held any block of a project.
 void ReadProjectText(const std::string& bytes, const std::string& file, ProjectImage& into,
                      bool* heldProjectBlock = nullptr);
@@ -238,7 +333,8 @@ void SelectEnvironmentFile();
 void ReadEnvironmentFile(const std::string& path);
 void InstallPendingProject();
 bool PendingProjectRecord(PictureInfo& record);
-// Shows the notes of the project installed last on the values it did not take, once.
+// Shows the notes of the project installed last on the values it did not take, once, in one
+// message.
 void ShowProjectNotes();
 // The values a load keeps (the centre and ellipse with KeepCenterFlag, the experiment's
 // calibration with LoadIntoMode), taken before it and put back after it.

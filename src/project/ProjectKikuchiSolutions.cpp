@@ -32,7 +32,8 @@ void WriteTriangle(ProjectWriter& w, const KikuchiTriangle& t) {
 
 // Every item of the block must be there: an early end line is refused like a missing line.
 void Need(BlockReader& b, bool read) {
-  if (!read) b.Fail(ErrInputPastEnd, "Input past end of file");
+  if (!read)
+    b.Refuse("the end line of the block stands where more of its values are expected; the block is written whole");
 }
 
 void ReadTriangle(BlockReader& b, KikuchiTriangle& t) {
@@ -105,14 +106,15 @@ void DecodeKikuchiSolutions(BlockReader& b, KikuchiSolutionsImage& m) {
     Need(b, b.ReadInt16(s.CellChoice));
     for (int16_t& n : m.Counts) {
       Need(b, b.ReadInt16(n));
-      if (n < 0) b.Fail(ErrSubscript, "Subscript out of range");
+      b.CheckCount(n, 0, 32767, 0);
     }
     // The records the counts announce must be in the block.
     size_t lines = 3;  // selected solution, reserved value, end line
     for (int i = 0; i < 3; ++i) lines += static_cast<size_t>(m.Counts[static_cast<size_t>(i)]);
     lines += static_cast<size_t>(m.NTotal) * kTriangleLines;
     for (int i = 3; i < 7; ++i) lines += static_cast<size_t>(m.Counts[static_cast<size_t>(i)]) * kTriangleLines;
-    if (lines > b.Cursor().LinesLeft()) b.Fail(ErrInputPastEnd, "Input past end of file");
+    if (lines > b.Cursor().LinesLeft())
+      b.Refuse("the counts of the candidates and solutions announce more lines than the rest of the file holds");
     for (int i = 0; i < 3; ++i) {
       m.Candidates[static_cast<size_t>(i)].resize(static_cast<size_t>(m.Counts[static_cast<size_t>(i)]));
       for (KikuchiPlane& p : m.Candidates[static_cast<size_t>(i)])

@@ -31,57 +31,41 @@ namespace qv {
 
 namespace {
 
-constexpr const char* kUnfinishedBlock = kUnfinishedBlockText;
 constexpr int16_t kMemorySlots = 5;
 constexpr long kMaxPeaks = 6860;
 
-// A count read from the file: within [low, high], and no more groups of `linesEach` lines
-// than the block can still hold.
 void CheckCount(BlockReader& b, long count, long low, long high, long linesEach) {
-  if (count < low || count > high) b.Fail(ErrSubscript, "Subscript out of range");
-  if (linesEach > 0 && count > 0 && static_cast<size_t>(count) * static_cast<size_t>(linesEach) > b.Cursor().LinesLeft())
-    b.Fail(ErrInputPastEnd, "Input past end of file");
-}
-
-// The line after the value lines where a nested block or the parent's end line stands;
-// nothing is taken. Raises when the file ends there.
-std::string NestedLine(BlockReader& b) {
-  if (b.Cursor().AtEnd()) {
-    b.Cursor().MarkPastEnd();
-    b.Fail(ErrInputPastEnd, "Input past end of file");
-  }
-  return StrippedLine(b.Cursor().Peek());
+  b.CheckCount(count, low, high, linesEach);
 }
 
 // Reads a nested block that a parent expects at this place. Answers false when the
-// parent's own end line stands there (the parent then has ended); raises `otherData`
-// for a value line and `corrupted` (after the nested reader's own message) for a damaged
-// nested block. Another bracketed line is passed over as a block of its own.
+// parent's own end line stands there (the parent then has ended); a value line there, or the
+// file's end, refuses the file. Another bracketed line is passed over as a block of its own.
 template <class Reader>
-bool ReadNested(BlockReader& parent, const std::string& keyword, const std::string& readerName,
-                const std::string& otherData, const std::string& corrupted, Reader read) {
-  const std::string line = NestedLine(parent);
-  if (line.empty() || line[0] != '[') throw ProjectReadError(otherData, kUnfinishedBlock);
+bool ReadNested(BlockReader& parent, const std::string& keyword, const std::string& readerName, Reader read) {
+  ProjectCursor& c = parent.Cursor();
+  if (c.AtEnd())
+    parent.Refuse("the file ends inside the block " + parent.BlockName() + "; the block line \"" + keyword +
+                      "\" and the end line \"" + EndLineOf(parent.Keyword()) + "\" were expected",
+                  c.LineCount());
+  const std::string line = StrippedLine(c.Peek());
+  if (line.empty() || line[0] != '[')
+    parent.Refuse("the block line \"" + keyword + "\" is expected here; the line holds " + QuotedItem(c.PeekView()),
+                  c.LineNumber() + 1);
   if (line == EndLineOf(parent.Keyword())) {
     parent.Finish();
     return false;
   }
-  parent.Cursor().Take();
+  c.Take();
   if (line != keyword) {
     // A block that this program does not expect here: passed over up to its end line.
     const std::string end = EndLineOf(line);
-    while (!parent.Cursor().AtEnd())
-      if (StrippedLine(parent.Cursor().Take()) == end) break;
+    while (!c.AtEnd())
+      if (StrippedLine(c.Take()) == end) break;
     return true;
   }
-  try {
-    BlockReader nested(parent.Cursor(), keyword, readerName);
-    read(nested);
-  } catch (const ProjectReadError& e) {
-    std::string message = e.reader;
-    if (!corrupted.empty()) message = message.empty() ? corrupted : message + "\r\n" + corrupted;
-    throw ProjectReadError(message, kUnfinishedBlock);
-  }
+  BlockReader nested(c, keyword, readerName, parent.BlockName());
+  read(nested);
   return true;
 }
 
@@ -220,7 +204,10 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   b.ReadString(s.BravaisName);
   std::string centring;
   if (b.ReadString(centring)) s.Centering = centring.empty() ? std::string(" ") : centring.substr(0, 1);
-  for (int i = 1; i <= 6; ++i) b.ReadDouble(s.aCell(i));
+  // The cell: lengths (0 in a blank record) and angles.
+  static const char* const cell[] = {"cell length a", "cell length b", "cell length c",
+                                     "cell angle alpha", "cell angle beta", "cell angle gamma"};
+  for (int i = 1; i <= 6; ++i) b.ReadChecked(s.aCell(i), i <= 3 ? kNotGivenRule : kFiniteRule, cell[i - 1], 0);
   for (int r = 1; r <= 3; ++r)
     for (int c = 1; c <= 3; ++c) {
       b.ReadDouble(s.MetricMatrix(r, c));
@@ -238,6 +225,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
     s.NWyckoff = n;
     if (n > 0) {
       s.WyckoffLabels.ReDim(0, n);
+      BlockReader::CountedList list(b, n, "Wyckoff positions");
       for (long i = 1; i <= n; ++i) b.ReadString(s.WyckoffLabels[i]);
     }
   }
@@ -246,6 +234,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
     s.NGenerated = n;
     if (n > 0) {
       s.GeneratedPositions.ReDim(0, 3, 0, n);
+      BlockReader::CountedList list(b, n, "generated positions");
       for (long j = 1; j <= n; ++j)
         for (int k = 1; k <= 3; ++k) b.ReadDouble(s.GeneratedPositions(k, j));
     }
@@ -258,6 +247,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
     s.NElements = n;
     if (n > 0) {
       GrowElements(s, n);
+      BlockReader::CountedList list(b, n, "elements", 4);
       for (long k = 1; k <= n; ++k) {
         std::string symbol;
         if (b.ReadString(symbol)) {
@@ -276,21 +266,21 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   b.ReadBool(s.EditedFlag);
   if (b.ReadInt16(n)) {
     // n + 1 sites: the spare site after the last must fit the 16-bit count.
-    if (n == 32767) b.Fail(ErrOverflow, "Overflow");
     CheckCount(b, n, -32768, 32766, 13);
     s.NPositions = n;
     if (n > 0) {
       GrowSites(s, n + 1);
+      BlockReader::CountedList list(b, n, "atomic positions", 13);
       for (long i = 1; i <= n; ++i) {
         b.ReadInt16(s.AtomNumber[i]);
         b.ReadString(s.AtomSymbol[i]);
-        b.ReadDouble(s.Occupancy[i]);
+        b.ReadChecked(s.Occupancy[i], kFiniteRule, "occupancy of an atomic position", 1);
         b.ReadString(s.WyckoffLabel[i]);
-        b.ReadDouble(s.xPos[i]);
-        b.ReadDouble(s.yPos[i]);
-        b.ReadDouble(s.zPos[i]);
-        b.ReadDouble(s.u2Atom[i]);
-        b.ReadDouble(s.uAtom[i]);
+        b.ReadChecked(s.xPos[i], kFiniteRule, "coordinate x of an atomic position", 0);
+        b.ReadChecked(s.yPos[i], kFiniteRule, "coordinate y of an atomic position", 0);
+        b.ReadChecked(s.zPos[i], kFiniteRule, "coordinate z of an atomic position", 0);
+        b.ReadChecked(s.u2Atom[i], kFiniteRule, "mean square displacement of an atomic position", 0);
+        b.ReadChecked(s.uAtom[i], kFiniteRule, "displacement of an atomic position", 0);
         b.ReadInt16(s.AtomZ[i]);
         b.ReadInt16(s.EleComboIndex[i]);
         b.ReadInt16(s.WyckoffComboIndex[i]);
@@ -478,15 +468,6 @@ void SaveMarkers(ProjectWriter& w) {
 
 namespace {
 
-constexpr const char* kMarkersStructureOther =
-    "Invalid Environment-file (other data found in a place where a keyword should have been encountered [in "
-    "DecodeMarkers-DecodeStructure])";
-constexpr const char* kMarkersStructureCorrupted =
-    "Invalid Environment-file (corrupted structure data for Markers with an unfinished keyword-block)";
-constexpr const char* kMarkersPropertiesOther =
-    "Incomplete Environment-file (other data found in a place where a keyword should have been encountered [in "
-    "DecodeMarkers-DecodePropertiesOfACurve])";
-
 // A computed marker is recalculated from its structure, which the lists of structures
 // (refinement of the cell and of the atomic positions) know by its name: a structure without
 // one is named after its marker, and the note says so; the file opens whole.
@@ -500,12 +481,26 @@ void NameComputedMarkerStructure(BlockReader& b, MarkersImage& m, int i, size_t 
                   "name. The project opens with the structure named \"" + s.Name + "\".");
 }
 
+// The grain size a new computed marker gets; the reader gives it to a marker whose grain size
+// the file holds as 0 or below, or does not hold (an older layout that ends before it).
+constexpr float kNewMarkerGrainSize = 200;
+
 void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
   int16_t n = 0;
   if (!b.ReadInt16(n)) return;
   // Ten slots; the block is only written with markers in it.
-  if (n < 1 || n > kMaxMarkers) b.Fail(ErrSubscript, "Subscript out of range");
+  CheckCount(b, n, 1, kMaxMarkers, 0);
   m.NMarkers = n;
+  // However the block ends, every marker without a grain size of its own then gets the one of
+  // a new marker: the project opens the same the first time as when it is saved and opened
+  // again.
+  struct GrainSizes {
+    MarkersImage& m;
+    ~GrainSizes() {
+      for (long i = 1; i <= m.NMarkers; ++i)
+        if (!(m.Markers[i].GrainSize > 0)) m.Markers[i].GrainSize = kNewMarkerGrainSize;
+    }
+  } grainSizes{m};
   m.ScatterFactorChoice = 0;  // a file without the record: as a freshly started program
   m.Markers = VbArray<MarkerRecord>(1, kMaxMarkers);
   m.MarkerStructures = VbArray<CrystalStructure>(1, kMaxMarkers);
@@ -514,14 +509,15 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
   b.ReadBool(m.NewMarkerFlag);
   int16_t slots = kMaxMarkers;
   if (b.ReadInt16(slots) && slots != kMaxMarkers)
-    MsgBox(std::string("Number of maximum allowed elements is different in file than in current settings. => Changed "
-                       "to current value ") +
-           InformDeveloperText);
+    b.Cursor().Note(b.Where() + ":\r\nThe project was written for " + std::to_string(slots) +
+                    " marker slots; this program has " + std::to_string(kMaxMarkers) +
+                    ", and the markers are read into them.");
   if (b.Ended()) return;
   for (int i = 1; i <= n; ++i) {
+    const std::string marker = "marker " + std::to_string(i);
     // The structure's name stands on the line after its block line.
     const size_t nameLine = b.Cursor().LineNumber() + 2;
-    if (!ReadNested(b, "[Structure]", "DecodeStructure", kMarkersStructureOther, kMarkersStructureCorrupted,
+    if (!ReadNested(b, "[Structure]", "DecodeStructure",
                     [&](BlockReader& nested) { DecodeStructure(nested, m.MarkerStructures[i]); }))
       return;
     MarkerRecord& r = m.Markers[i];
@@ -529,51 +525,68 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     b.ReadString(r.Source);
     NameComputedMarkerStructure(b, m, i, nameLine);
     b.ReadInt16(r.StrongLine);
-    b.ReadDouble(m.StrongLineWidth[i]);
-    b.ReadDouble(r.MaxLineIntensity);
+    const size_t strongLine = b.Cursor().LineNumber();
+    b.ReadChecked(m.StrongLineWidth[i], kNotGivenRule, "width of the strong line of " + marker, 0, "0 (not given)");
+    b.ReadChecked(r.MaxLineIntensity, kFiniteRule, "largest line intensity of " + marker, 0);
     b.ReadInt16(r.DIndexMin);
     if (!b.ReadInt16(r.DIndexMax)) return;
-    if (r.DIndexMax < 0 || r.DIndexMax > kMaxPeaks || r.DIndexMin < 1 || r.DIndexMin > r.DIndexMax + 1)
-      b.Fail(ErrSubscript, "Subscript out of range");
+    CheckCount(b, r.DIndexMax, 0, kMaxPeaks, 0);
+    if (r.DIndexMin < 1 || r.DIndexMin > r.DIndexMax + 1)
+      b.Refuse("the first line of " + marker + " is " + std::to_string(r.DIndexMin) + " (the line before); a line from 1 to " +
+               std::to_string(r.DIndexMax + 1) + " is expected there", b.Cursor().LineNumber() - 1);
     CheckCount(b, r.DIndexMax - r.DIndexMin + 1, 0, kMaxPeaks, 5);
+    if (r.StrongLine < 0 || r.StrongLine > r.DIndexMax) {
+      b.Cursor().Note(b.BlockName() + "/strong line",
+                      b.Where(strongLine) + ":\r\nThe strong line of " + marker + " is line " +
+                          std::to_string(r.StrongLine) + ", and it is not taken: the marker has lines 1 to " +
+                          std::to_string(r.DIndexMax) + ". The project opens with 0 (none found) in its place.");
+      r.StrongLine = 0;
+    }
     ResizePhaseArrays(r, r.DIndexMax);
-    for (long k = r.DIndexMin; k <= r.DIndexMax; ++k) {
-      b.ReadDouble(r.Q1pernm[k]);
-      b.ReadDouble(r.Position[k]);
-      b.ReadDouble(r.d[k]);
-      b.ReadDouble(r.Intensity[k]);
-      b.ReadString(r.Label[k]);
+    {
+      BlockReader::CountedList list(b, r.DIndexMax - r.DIndexMin + 1, "lines of " + marker, 5);
+      // A line is drawn, calibrated and fitted by these values: no other can take their place.
+      for (long k = r.DIndexMin; k <= r.DIndexMax; ++k) {
+        const std::string line = " of line " + std::to_string(k) + " of " + marker;
+        b.ReadRequired(r.Q1pernm[k], kNotGivenRule, "Q (1/nm)" + line);
+        b.ReadRequired(r.Position[k], kFiniteRule, "position" + line);
+        b.ReadRequired(r.d[k], kNotGivenRule, "spacing d" + line);
+        b.ReadRequired(r.Intensity[k], kFiniteRule, "intensity" + line);
+        b.ReadString(r.Label[k]);
+      }
     }
     if (r.Source == "OnTheFly") {
       if (b.ReadInt16(r.NEle_Marker)) {
         CheckCount(b, r.NEle_Marker, 0, 32767, 2);
         ResizePhaseElements(r, r.NEle_Marker);
+        BlockReader::CountedList list(b, r.NEle_Marker, "elements of " + marker, 2);
         for (long k = 1; k <= r.NEle_Marker; ++k) {
           b.ReadInt16(r.Ele_Z_Marker[k]);
-          b.ReadDouble(r.Ele_minusBinDW_Marker[k]);
+          b.ReadChecked(r.Ele_minusBinDW_Marker[k], kFiniteRule, "temperature factor of an element of " + marker, 0);
         }
       }
       if (b.ReadInt16(r.NOcc_Marker)) {
         CheckCount(b, r.NOcc_Marker, 0, 32767, 1);
         ResizePhaseOccupancies(r, r.NOcc_Marker);
-        for (long k = 1; k <= r.NOcc_Marker; ++k) b.ReadSingle(r.Occ_Marker[k]);
+        BlockReader::CountedList list(b, r.NOcc_Marker, "occupancies of " + marker);
+        for (long k = 1; k <= r.NOcc_Marker; ++k)
+          b.ReadChecked(r.Occ_Marker[k], kFiniteRule, "occupancy of a site of " + marker, 1);
       }
     }
-    b.ReadDouble(r.UnitCellMaxAbsIntensity);
+    b.ReadChecked(r.UnitCellMaxAbsIntensity, kFiniteRule, "largest intensity of the unit cell of " + marker, 0);
     b.ReadInt16(r.MaxAbsIntensityLine);
     b.ReadBool(r.DynamicCorrected);
     b.ReadString(r.dMultiplier);
-    b.ReadSingle(r.WilsonWeight);
+    b.ReadChecked(r.WilsonWeight, kNotGivenRule, "Wilson weight of " + marker, 1);
     b.ReadSingle(r.SpareFactor);
-    b.ReadDouble(r.weight);
-    b.ReadSingle(r.RelativeAmount);
+    b.ReadChecked(r.weight, kFiniteRule, "weight of " + marker, 0);
+    b.ReadChecked(r.RelativeAmount, kFiniteRule, "relative amount of " + marker, 0);
     if (b.Ended()) return;
   }
   for (int i = 1; i <= n; ++i) b.ReadBool(m.Markers[i].SpareFlag);
   if (b.Ended()) return;
   for (int i = 1; i <= n; ++i)
-    if (!ReadNested(b, "[PropertiesOfACurve]", "DecodePropertiesOfACurve", kMarkersPropertiesOther,
-                    kMarkersStructureCorrupted,
+    if (!ReadNested(b, "[PropertiesOfACurve]", "DecodePropertiesOfACurve",
                     [&](BlockReader& nested) { DecodePropertiesOfACurve(nested, m.MarkerProperties[i]); }))
       return;
   b.ReadBool(m.ShowMarkers);
@@ -584,7 +597,7 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
   for (int i = 1; i <= n; ++i) {
     MarkerRecord& r = m.Markers[i];
     b.ReadBool(r.TexturedFlag);
-    b.ReadSingle(r.TextureExtra);
+    b.ReadChecked(r.TextureExtra, kFiniteRule, "texture parameter of marker " + std::to_string(i), 0);
     for (int k = 1; k <= 3; ++k) {
       b.ReadInt16(r.TextureAxishkl[k]);
       b.ReadInt16(r.TextureAxispqr[k]);
@@ -599,6 +612,7 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     if (na >= 1) {
       r.TextureAxesuvw.ReDim(1, na);
       r.TextureAxeshkl.ReDim(1, na);
+      BlockReader::CountedList list(b, na, "texture axes of marker " + std::to_string(i), 6);
       for (long k = 1; k <= na; ++k) {
         IndexTriple& p = r.TextureAxesuvw[k];
         IndexTriple& h = r.TextureAxeshkl[k];
@@ -607,10 +621,22 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     }
   }
   for (int i = 1; i <= n; ++i) {
+    // A grain size of 0 or below (a marker from a marker file) is one not given; one that is
+    // not finite is none at all.
     MarkerRecord& r = m.Markers[i];
-    if (b.ReadSingle(r.GrainSize) && r.GrainSize <= 0) r.GrainSize = 200;
+    double v = 0;
+    bool taken = true;
+    std::string text;
+    if (!b.ReadNumber(v, kFiniteRule, taken, text)) break;
+    if (!taken || std::fabs(v) >= 3.4028235677973366e38) {
+      b.Noted("grain size", "grain size of marker " + std::to_string(i) + " (Angstrom)", text, kAbove0Rule,
+              NumText(kNewMarkerGrainSize) + ", the grain size of a new marker");
+      v = 0;
+    }
+    r.GrainSize = static_cast<float>(v);
   }
-  for (int i = 1; i <= n; ++i) b.ReadDouble(m.WeightOfGauss[i]);
+  for (int i = 1; i <= n; ++i)
+    b.ReadChecked(m.WeightOfGauss[i], kFiniteRule, "Gaussian weight of marker " + std::to_string(i), 0.5);
   // Files of earlier versions end here: their markers follow the parametrisation chosen in
   // the structure window, as they did. A value that names no parametrisation is refused
   // alone, with a note, and taken so as well.
@@ -816,6 +842,7 @@ void DecodeFitPeaks(BlockReader& b, FitPeaksImage& m, long most) {
     if (n >= 1) {
       for (auto* a : {&m.Positions, &m.Widths, &m.Values}) a->ReDim(1, n);
       m.IncludeFlags.ReDim(1, n);
+      BlockReader::CountedList list(b, n, "peaks", 4);
       for (long i = 1; i <= n; ++i) {
         b.ReadDouble(m.Positions[i]);
         b.ReadDouble(m.Widths[i]);
@@ -829,7 +856,9 @@ void DecodeFitPeaks(BlockReader& b, FitPeaksImage& m, long most) {
 
 void SetPeakTriple(BlockReader& b, VbArray<double>& table, VbArray<double>& heights, long i, double position,
                    double height) {
-  if (3 * i > table.UBound() || 3 * i > heights.UBound()) b.Fail(ErrSubscript, "Subscript out of range");
+  if (3 * i > table.UBound() || 3 * i > heights.UBound())
+    b.Refuse("the table holds no more than " + std::to_string(std::min(table.UBound(), heights.UBound()) / 3) +
+             " peaks; this one is peak " + std::to_string(i));
   table[3 * i - 2] = position - 0.01;
   table[3 * i - 1] = position;
   table[3 * i] = position + 0.01;
@@ -847,30 +876,38 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
   int16_t points = 0;
   if (!b.ReadInt16(points)) return;
   if (points != rdim)
-    throw ProjectReadError("Contradictory information about the number of points in Gross and Derivatives => aborted",
-                           kUnfinishedBlock);
+    b.Refuse("the block counts " + std::to_string(points) + (points == 1 ? " channel, but " : " channels, but ") +
+             (rdim > 0 ? "the distribution ([Gross]) counts " + std::to_string(rdim)
+                       : std::string("no distribution ([Gross]) stands before it")) +
+             "; the derivatives have the channels of the distribution");
   CheckCount(b, points, 0, 32767, 1);
   if (m.FirstDifference.UBound() < points) m.FirstDifference.ReDim(1, points);
   if (m.Filtered.UBound() < points) m.Filtered.ReDim(1, points);
   if (m.SigmaOfFiltered.UBound() < points) m.SigmaOfFiltered.ReDim(1, points);
-  for (long i = 1; i <= points; ++i) {
-    b.ReadDouble(m.FirstDifference[i]);
-    b.ReadDouble(m.Filtered[i]);
-    b.ReadDouble(m.SigmaOfFiltered[i]);
+  {
+    BlockReader::CountedList list(b, points, "channels");
+    for (long i = 1; i <= points; ++i) {
+      b.ReadDouble(m.FirstDifference[i]);
+      b.ReadDouble(m.Filtered[i]);
+      b.ReadDouble(m.SigmaOfFiltered[i]);
+    }
   }
   int16_t n = 0;
   if (!b.ReadInt16(n)) return;
-  if (n <= 0) throw ProjectReadError("", kUnfinishedBlock);
   CheckCount(b, n, 1, kMaxPeaks, 1);
   m.PeakCount = n;
-  for (long i = 1; i <= n; ++i) {
-    double x = 0, y = 0;
-    if (ReadPair(b, x, y)) SetPeakTriple(b, m.PeakTable, m.PeakHeights, i, x, y);
+  {
+    BlockReader::CountedList list(b, n, "peaks");
+    for (long i = 1; i <= n; ++i) {
+      double x = 0, y = 0;
+      if (ReadPair(b, x, y)) SetPeakTriple(b, m.PeakTable, m.PeakHeights, i, x, y);
+    }
   }
   b.ReadBool(m.ShowPeaks);
   if (b.ReadInt16(n)) {
     CheckCount(b, n, -32768, kMaxPeaks, 1);
     m.ValleyCount = n;
+    BlockReader::CountedList list(b, n, "valleys");
     for (long i = 1; i <= n; ++i) {
       double x = 0, y = 0;
       if (ReadPair(b, x, y)) SetPeakTriple(b, m.ValleyTable, m.ValleyHeights, i, x, y);
@@ -895,6 +932,7 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
         a->ReDim(1, n);
       m.WilsonRegionLnRatio.ReDim(1, n);
       m.WilsonRegionS2.ReDim(1, n);
+      BlockReader::CountedList list(b, n, "Wilson regions", 7);
       for (long j = 1; j <= n; ++j) {
         b.ReadSingle(m.WilsonRegionStart[j]);
         b.ReadSingle(m.WilsonRegionEnd[j]);
@@ -913,12 +951,12 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
 void DecodeAngleDependenceOfWidth(BlockReader& b, WidthFormulaImage& m, int16_t markers, bool limits) {
   for (long i = 1; i <= markers; ++i) {
     for (auto* a : {&m.P1, &m.P2, &m.P3, &m.P4}) {
-      if (i > a->UBound() || i < a->LBound()) b.Fail(ErrSubscript, "Subscript out of range");
+      if (i > a->UBound() || i < a->LBound()) b.Refuse("the block holds width formulas for more markers than there are");
       b.ReadDouble((*a)[i]);
     }
     if (limits)
       for (auto& a : m.Limits) {
-        if (i > a.UBound() || i < a.LBound()) b.Fail(ErrSubscript, "Subscript out of range");
+        if (i > a.UBound() || i < a.LBound()) b.Refuse("the block holds width limits for more markers than there are");
         b.ReadDouble(a[i]);
       }
   }
@@ -1111,9 +1149,8 @@ void Grow(VbArray<T>& a, long n) {
 
 void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t rdim, bool limits) {
   const long n = markers.NMarkers;
-  if (n <= 0)
-    MsgBox("Error in DecodeFitted: Markers are not found. Possibly wrong sequence of data in .QVE file " +
-           InformDeveloperText);
+  // The fit's values belong to the lines of the markers.
+  if (n <= 0) b.Refuse("the fit results belong to markers, but no block [Markers] stands before [Fitted]", b.Cursor().LineNumber());
   b.ReadBool(m.FitValidFlag);
   b.ReadDouble(m.FitSpareValue1);
   b.ReadDouble(m.FitSpareValue2);
@@ -1132,12 +1169,17 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   if (!b.ReadInt16(measured)) return;
   CheckCount(b, measured, 0, 32767, 1);
   Grow(m.FitMeasuredArray, measured);
-  for (long i = 1; i <= measured; ++i) b.ReadDouble(m.FitMeasuredArray[i]);
-  if (b.Ended()) return;
+  {
+    BlockReader::CountedList list(b, measured, "measured values");
+    for (long i = 1; i <= measured; ++i) b.ReadDouble(m.FitMeasuredArray[i]);
+  }
+  if (b.Ended() || b.EndsHere()) return b.Finish();
   CheckCount(b, rdim, 0, 32767, n + 6);
   for (auto* a : {&m.ModelledDistribution, &m.DifferenceForModelled, &m.NonPhaseModelPart}) a->ReDim(1, rdim);
   for (auto* a : {&m.FittedDistribution, &m.DifferenceForFitted, &m.AmorphousOnBKGCurve}) a->ReDim(1, rdim);
   m.PartialModelledDistributions.ReDim(1, std::max<long>(n, 1), 1, rdim);
+  {
+  BlockReader::CountedList list(b, rdim, "channels of the fitted curves", n + 6);
   for (long i = 1; i <= rdim; ++i) {
     b.ReadSingle(m.ModelledDistribution[i]);
     for (long j = 1; j <= n; ++j) b.ReadSingle(m.PartialModelledDistributions(j, i));
@@ -1147,8 +1189,10 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
     b.ReadDouble(m.AmorphousOnBKGCurve[i]);
     b.ReadSingle(m.NonPhaseModelPart[i]);
   }
+  }
   if (m.NonPositiveAmplitudeFlag.UBound() < kMaxMarkers) m.NonPositiveAmplitudeFlag = VbArray<VbArray<bool>>(1, kMaxMarkers);
-  for (long j = 1; j <= n && !b.Ended(); ++j) {
+  // A block may end between its parts, not inside one.
+  for (long j = 1; j <= n && !b.Ended() && !b.EndsHere(); ++j) {
     MarkerRecord& r = markers.Markers[j];
     const LineArrays a = FitLines(r);
     CheckCount(b, r.DIndexMax, 0, kMaxPeaks, 10);
@@ -1156,19 +1200,21 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
     for (auto* f : a.b) Grow(*f, r.DIndexMax);
     VbArray<bool>& nonPositive = m.NonPositiveAmplitudeFlag[j];
     nonPositive = VbArray<bool>(1, std::max<long>(r.DIndexMax, 1));
+    BlockReader::CountedList list(b, r.DIndexMax, "fitted lines of marker " + std::to_string(j), 10);
     for (long k = 1; k <= r.DIndexMax; ++k) {
       for (auto* d : a.d) b.ReadDouble((*d)[k]);
       for (auto* f : a.b) b.ReadBool((*f)[k]);
       b.ReadBool(nonPositive[k]);
     }
   }
-  if (limits && !b.Ended()) {
+  if (limits && !b.Ended() && !b.EndsHere()) {
     m.limitsRead = true;
     for (auto& a : m.Limits)
       if (a.UBound(1) < kLimitMarkers || a.UBound(2) < kLimitLines) a.ReDim(1, kLimitMarkers, 1, kLimitLines);
     for (long j = 1; j <= n; ++j) {
       const long lines = markers.Markers[j].DIndexMax;
       CheckCount(b, lines, 0, kLimitLines, 14);
+      BlockReader::CountedList list(b, lines, "line limits of marker " + std::to_string(j), 14);
       for (long k = 1; k <= lines; ++k)
         for (auto& a : m.Limits) b.ReadDouble(a(j, k));
     }
@@ -1176,9 +1222,13 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   b.ReadBool(m.MeasuredArrayFilledFlag);
   b.ReadBool(m.ModelledDistributionExists);
   if (b.Ended()) return;
+  // A block that ends before the channels of the fitting interval leaves the fit results unset.
+  if (b.EndsHere()) return b.Finish();
   Grow(m.FitChannelArray, rdim);
-  for (long i = 1; i <= rdim; ++i) b.ReadDouble(m.FitChannelArray[i]);
-  if (b.Ended()) return;
+  {
+    BlockReader::CountedList list(b, rdim, "channels of the fitting interval");
+    for (long i = 1; i <= rdim; ++i) b.ReadDouble(m.FitChannelArray[i]);
+  }
   m.FitResultsExist = true;
   b.Finish();
 }
@@ -1266,10 +1316,6 @@ void SaveMemories(ProjectWriter& w) {
 
 namespace {
 
-constexpr const char* kMemoriesPropertiesOther =
-    "Incomplete Environment-file (other data found in a place where a keyword should have been encountered [in "
-    "DecodeMemories-DecodePropertiesOfACurve])";
-
 void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
   int16_t slots = kMemorySlots;
   b.ReadInt16(slots);
@@ -1278,15 +1324,19 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
   b.ReadBool(m.CompareMemoryFree);
   if (b.Ended()) return;
   if (slots != kMemorySlots) {
-    MsgBox("The stored number of maximum allocated memories (" + std::to_string(slots) +
-           ") is different from the currently valid value (5" + "\r\n" + "Current value is reinforced");
+    b.Cursor().Note(b.Where(b.Cursor().LineNumber() - 3) + ":\r\nThe project was written for " +
+                    std::to_string(slots) + " compare memories; this program has " + std::to_string(kMemorySlots) +
+                    ", and the memories are read into them.");
     if (m.NCompareMemories >= kMemorySlots) {
       m.NCompareMemories = kMemorySlots;
       m.NextCompareMemory = kMemorySlots + 1;
       m.CompareMemoryFree = false;
     }
   }
-  if (m.NCompareMemories < 0 || m.NCompareMemories > kMemorySlots) b.Fail(ErrSubscript, "Subscript out of range");
+  if (m.NCompareMemories < 0 || m.NCompareMemories > kMemorySlots)
+    b.Refuse("a number of memories from 0 to " + std::to_string(kMemorySlots) + " is expected here; the line holds " +
+                 std::to_string(m.NCompareMemories),
+             b.Cursor().LineNumber() - 2);
   b.ReadBool(m.ShowCompareMemories);
   b.ReadString(m.CopyFrom);
   if (b.Ended()) return;
@@ -1294,7 +1344,8 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
     if (rdim >= 1) {
       m.CompareRdim = rdim;
     } else {
-      MsgBox("Rdim_max has an illegal value in DecodeMemories => Decoding of data in this modules is skipped");
+      b.Cursor().Note(b.Where() + ":\r\nThe compare memories have no channel count to be read with: no "
+                      "distribution ([Distributions] and [Gross]) stands before them. The project opens without them.");
       b.Finish();
       return;
     }
@@ -1308,8 +1359,10 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
     int16_t points = 0;
     if (!b.ReadInt16(points)) return;
     if (points > m.CompareRdim) {
-      MsgBox("Rdim_comp(" + std::to_string(k) +
-             ") is larger than Rdim_max in DecodeMemories => Decoding of data in this modules is skipped");
+      b.Cursor().Note(b.Where() + ":\r\nMemory " + std::to_string(k) + " holds " + std::to_string(points) +
+                      " points, more than the " + std::to_string(m.CompareRdim) +
+                      " channels of the distributions ([Distributions]). The project opens without memory " +
+                      std::to_string(k) + " and the memories after it.");
       // The memories that were not read hold no points.
       for (long j = k; j <= kMemorySlots; ++j) m.NPointsInMemory[j] = 0;
       m.NCompareMemories = static_cast<int16_t>(k - 1);
@@ -1323,19 +1376,22 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
     m.NPointsInMemory[k] = points;
     b.ReadDouble(m.MemoryMax[k]);
     b.ReadDouble(m.MemoryMin[k]);
+    if (b.Ended()) return;
+    BlockReader::CountedList list(b, points, "points of memory " + std::to_string(k), 2);
     for (long p = 1; p <= points; ++p) {
       b.ReadDouble(m.CompareI(p, k));
       b.ReadDouble(m.CompareX(p, k));
     }
-    if (b.Ended()) return;
   }
   for (long k = 1; k <= n; ++k)
-    if (!ReadNested(b, "[PropertiesOfACurve]", "DecodePropertiesOfACurve", kMemoriesPropertiesOther, "",
+    if (!ReadNested(b, "[PropertiesOfACurve]", "DecodePropertiesOfACurve",
                     [&](BlockReader& nested) { DecodePropertiesOfACurve(nested, m.MemoryProperties[k]); }))
       return;
   for (long k = 1; k <= n; ++k) b.ReadString(m.MemoryName[k]);
-  for (long k = 1; k <= n; ++k)
+  for (long k = 1; k <= n && !b.Ended() && !b.EndsHere(); ++k) {
+    BlockReader::CountedList list(b, m.NPointsInMemory[k], "standard deviations of memory " + std::to_string(k));
     for (long p = 1; p <= m.NPointsInMemory[k]; ++p) b.ReadDouble(m.CompareSigma(p, k));
+  }
   b.Finish();
 }
 
@@ -1432,7 +1488,7 @@ void ReadAtomDensity(BlockReader& b, double& density) {
 }
 
 void DecodeDSMemories(BlockReader& b, DSMemoriesImage& m) {
-  b.ReadDouble(m.RNull);
+  b.ReadChecked(m.RNull, kAbove0Rule, "smallest atomic distance of the linear start (nm)", 0.1);
   ReadAtomDensity(b, m.RoNull);
   if (b.Ended()) return;
   if (m.R.UBound(1) < kDSPoints || m.R.UBound(2) < kDSMemories) m.R.ReDim(1, kDSPoints, 1, kDSMemories);
@@ -1452,16 +1508,18 @@ void DecodeDSMemories(BlockReader& b, DSMemoriesImage& m) {
     b.ReadString(m.Names[j]);
     b.ReadString(m.Descriptions[j]);
     b.ReadBool(m.Used[j]);
-    b.ReadDouble(m.RStep[j]);
+    b.ReadChecked(m.RStep[j], kNotGivenRule, "r step of direct-space memory " + std::to_string(j) + " (nm)", 0,
+                  "0 (not given)");
     b.ReadDouble(m.MinValue[j]);
     b.ReadDouble(m.MaxValue[j]);
     b.ReadString(m.Titles[j]);
   }
-  b.ReadInt16(m.SourceMemory);
-  b.ReadInt16(m.LinearStartMemory);
-  b.ReadInt16(m.PairCorrelationMemory);
-  b.ReadInt16(m.RDFMemory);
-  b.ReadDouble(m.wGaussPar);
+  constexpr ValueRule kMemory{0, kDSMemories, "it names one of the direct-space memories 1 to 6, or none (0)"};
+  b.ReadChecked(m.SourceMemory, kMemory, "memory of the source", 0, "0 (none)");
+  b.ReadChecked(m.LinearStartMemory, kMemory, "memory of the linear start", 0, "0 (none)");
+  b.ReadChecked(m.PairCorrelationMemory, kMemory, "memory of g(r)", 0, "0 (none)");
+  b.ReadChecked(m.RDFMemory, kMemory, "memory of the RDF", 0, "0 (none)");
+  b.ReadChecked(m.wGaussPar, kAbove0Rule, "Gauss width of the modelled RDF", 0.04);
   if (b.Ended()) return;
   m.showWindow = true;
   b.Finish();
@@ -1622,17 +1680,20 @@ namespace {
 enum class Mismatch { SkipAndGoOn, SkipAndStop };
 
 // The count of a section; false when the block ended or the count differs from Rdim (then
-// the block has been passed over or refused).
-bool ReadSectionCount(BlockReader& b, int16_t rdim, const std::string& name, Mismatch mismatch) {
+// the block has been passed over with a note, or refused).
+bool ReadSectionCount(BlockReader& b, int16_t rdim, Mismatch mismatch) {
   int16_t count = 0;
   if (!b.ReadInt16(count)) return false;
   if (count == rdim) {
     CheckCount(b, count, 0, 32767, 1);
     return true;
   }
-  const std::string message = "Contradictory information about the number of points in Gross and " + name + " => aborted";
-  if (mismatch == Mismatch::SkipAndStop) throw ProjectReadError(message, kUnfinishedBlock);
-  MsgBox(message);
+  const std::string cause = "the block counts " + std::to_string(count) + (count == 1 ? " channel, but " : " channels, but ") +
+                            (rdim > 0 ? "the distribution ([Gross]) counts " + std::to_string(rdim)
+                                      : std::string("no distribution ([Gross]) stands before it")) +
+                            "; a curve has the channels of the distribution";
+  if (mismatch == Mismatch::SkipAndStop) b.Refuse(cause);
+  b.Cursor().Note(b.Where() + ":\r\n" + Sentence(cause) + ". The project opens without this curve.");
   b.Finish();
   return false;
 }
@@ -1640,25 +1701,20 @@ bool ReadSectionCount(BlockReader& b, int16_t rdim, const std::string& name, Mis
 // Values 1..Rdim into an array that is first sized (a first section) or must hold them.
 void ReadValues(BlockReader& b, VbArray<double>& values, int16_t rdim, bool fresh) {
   if (fresh) values.ReDim(1, rdim);
-  else if (values.UBound() < rdim || values.LBound() > 1) {
-    if (rdim >= 1) b.Fail(ErrSubscript, "Subscript out of range");
-  }
+  else if (rdim >= 1 && (values.UBound() < rdim || values.LBound() > 1))
+    b.Refuse("the block holds more channels than the curve it belongs to");
+  BlockReader::CountedList list(b, rdim, "channel values");
   for (long i = 1; i <= rdim; ++i) b.ReadDouble(values[i]);
 }
 
-bool ReadProperties(BlockReader& b, PropertiesOfACurve& p, const std::string& reader, const std::string& name) {
-  return ReadNested(
-      b, "[PropertiesOfACurve]", "DecodePropertiesOfACurve",
-      "Incomplete Environment-file (other data found in a place where a keyword should have been encountered [in " +
-          reader + "-DecodePropertiesOfACurve])",
-      "Invalid Environment-file (corrupted PropertiesOfACurve data for " + name + " with an unfinished keyword-block)",
-      [&](BlockReader& nested) { DecodePropertiesOfACurve(nested, p); });
+bool ReadProperties(BlockReader& b, PropertiesOfACurve& p) {
+  return ReadNested(b, "[PropertiesOfACurve]", "DecodePropertiesOfACurve",
+                    [&](BlockReader& nested) { DecodePropertiesOfACurve(nested, p); });
 }
 
 // A first section with extremes, shown flag and drawing record; false when the block has ended.
-bool ReadCurveSection(BlockReader& b, PairCurveImage& c, int16_t rdim, bool maxFirst, const std::string& countName,
-                      const std::string& propertiesName, Mismatch mismatch) {
-  if (!ReadSectionCount(b, rdim, countName, mismatch)) return false;
+bool ReadCurveSection(BlockReader& b, PairCurveImage& c, int16_t rdim, bool maxFirst, Mismatch mismatch) {
+  if (!ReadSectionCount(b, rdim, mismatch)) return false;
   c.curve.Present = true;
   ReadValues(b, c.curve.Values, rdim, true);
   const Extremes e = ExtremesOf(c.curve, maxFirst);
@@ -1666,7 +1722,7 @@ bool ReadCurveSection(BlockReader& b, PairCurveImage& c, int16_t rdim, bool maxF
   b.ReadDouble(e.max);
   b.ReadBool(c.curve.Shown);
   if (b.Ended()) return false;
-  return ReadProperties(b, c.properties, b.ReaderName(), propertiesName);
+  return ReadProperties(b, c.properties);
 }
 
 void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage& m, int16_t rdim) {
@@ -1674,8 +1730,8 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     b.ReadString(m.QiQSource);
     b.ReadBool(m.QiQWindowFlag);
     b.ReadBool(m.QiQModeFlag);
-    if (b.Ended() || !ReadCurveSection(b, m.QiQ, rdim, true, "QiQ", "QiQ", Mismatch::SkipAndStop)) return;
-    if (!ReadSectionCount(b, rdim, "RedInt", Mismatch::SkipAndStop)) return;
+    if (b.Ended() || !ReadCurveSection(b, m.QiQ, rdim, true, Mismatch::SkipAndStop)) return;
+    if (!ReadSectionCount(b, rdim, Mismatch::SkipAndStop)) return;
     ReadValues(b, m.InterferenceFunction, rdim, true);
     b.ReadInt16(m.WindowLeftChannel);
     b.ReadInt16(m.WindowRightChannel);
@@ -1683,39 +1739,34 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     if (b.ReadInt16(decay)) m.DecayLengthLeft = decay;
     if (b.ReadInt16(decay)) m.DecayLengthRight = decay;
   } else if (keyword == "[f]") {
-    if (!ReadSectionCount(b, rdim, "f", Mismatch::SkipAndGoOn)) return;
+    if (!ReadSectionCount(b, rdim, Mismatch::SkipAndGoOn)) return;
     m.fExistFlag = true;
     ReadValues(b, m.fMeanSq, rdim, true);
     b.ReadDouble(m.fCurvesMin);
     b.ReadDouble(m.fCurvesMax);
     b.ReadBool(m.ShowfFlag);
-    if (b.Ended() || !ReadProperties(b, m.FAvSqProperties, "Decodef", "fa2P")) return;
-    if (!ReadSectionCount(b, rdim, "f", Mismatch::SkipAndGoOn)) return;
+    if (b.Ended() || !ReadProperties(b, m.FAvSqProperties)) return;
+    if (!ReadSectionCount(b, rdim, Mismatch::SkipAndGoOn)) return;
     ReadValues(b, m.fSqMean, rdim, true);
-    if (b.Ended() || !ReadProperties(b, m.FSqAvProperties, "Decodef", "f2aP")) return;
+    if (b.Ended() || !ReadProperties(b, m.FSqAvProperties)) return;
     if (!ReadNested(b, "[Structure]", "DecodeStructure",
-                    "Invalid Environment-file (other data found in a place where a keyword should have been "
-                    "encountered [in Decodef])",
-                    "Invalid Environment-file (corrupted structure data for StructureUsedforf with an unfinished "
-                    "keyword-block)",
                     [&](BlockReader& nested) { DecodeStructure(nested, m.StructureUsedforf); }))
       return;
   } else if (keyword == "[BaseLine]") {
     b.ReadBool(m.BaseLineModeFlag);
     if (b.Ended() ||
-        !ReadCurveSection(b, m.BaseLine, rdim, false, "BaseLine", "BaseLineP", Mismatch::SkipAndGoOn))
+        !ReadCurveSection(b, m.BaseLine, rdim, false, Mismatch::SkipAndGoOn))
       return;
   } else if (keyword == "[DirectBeamCorrection]") {
     b.ReadBool(m.DirectBeamCorrectionModeFlag);
-    if (b.Ended() || !ReadCurveSection(b, m.DirectBeam, rdim, false, "DirectBeamCorrection", "DirectBeamCorrection",
-                                       Mismatch::SkipAndStop))
+    if (b.Ended() || !ReadCurveSection(b, m.DirectBeam, rdim, false, Mismatch::SkipAndStop))
       return;
     b.ReadInt16(m.DirectBeamCorrectionLastChannel);
   } else if (keyword == "[StructureFactor]") {
-    if (!ReadCurveSection(b, m.StructureFactor, rdim, false, "StructureFactor", "StructFactP", Mismatch::SkipAndStop))
+    if (!ReadCurveSection(b, m.StructureFactor, rdim, false, Mismatch::SkipAndStop))
       return;
   } else {
-    if (!ReadCurveSection(b, m.QiQPrime, rdim, true, "QiQPrime", "QiQPrime", Mismatch::SkipAndStop)) return;
+    if (!ReadCurveSection(b, m.QiQPrime, rdim, true, Mismatch::SkipAndStop)) return;
   }
   b.Finish();
 }
@@ -1782,18 +1833,30 @@ namespace {
 void DecodeKikuchiList(BlockReader& b, KikuchiListImage& m) {
   KikuchiListRecord& k = m.list;
   b.ReadString(k.PatternFile);
-  b.ReadInt16(k.NKikuchiLines);
-  b.ReadSingle(k.BeamX) && b.ReadSingle(k.BeamY);
+  b.ReadChecked(k.NKikuchiLines, ValueRule{0, 4, "it lies between 0 and 4 (1: no pair marked, 4: all three)"},
+                "number of the next line pair", 1, "1 (no pair marked)");
+  b.ReadChecked(k.BeamX, kPixelRule, "beam position X", 0, "0 (not marked)") &&
+      b.ReadChecked(k.BeamY, kPixelRule, "beam position Y", 0, "0 (not marked)");
   b.ReadBool(k.IsClockwise);
-  b.ReadSingle(k.PhotoAngularRange);
+  b.ReadChecked(k.PhotoAngularRange, kNotGivenRule, "angular range of the pattern", 0);
   b.ReadSingle(k.Reserved[0]);
   b.ReadSingle(k.Reserved[1]);
-  for (KikuchiPair& p : k.Pairs) {
-    for (float* v : {&p.BandX, &p.BandY, &p.FootX, &p.FootY, &p.gX, &p.gY, &p.d}) b.ReadSingle(*v);
+  for (size_t n = 0; n < k.Pairs.size(); ++n) {
+    KikuchiPair& p = k.Pairs[n];
+    const std::string pair = " of line pair " + std::to_string(n + 1);
+    // Places and vectors on the pattern and beyond it (the zone of two nearly parallel lines
+    // lies far off), in its pixels.
+    for (auto [v, what] : {std::pair{&p.BandX, "point X"}, {&p.BandY, "point Y"}, {&p.FootX, "nearest point X"},
+                           {&p.FootY, "nearest point Y"}, {&p.gX, "vector g X"}, {&p.gY, "vector g Y"}})
+      b.ReadChecked(*v, kFiniteRule, what + pair, 0);
+    b.ReadChecked(p.d, kNotGivenRule, "spacing d" + pair, 0);
     b.ReadBool(p.DefiniteSense);
-    for (float* v : {&p.PlaneAngle, &p.ZoneX, &p.ZoneY, &p.TraceX, &p.TraceY, &p.ZoneAngle, &p.BeamPlaneAngle,
-                     &p.BeamZoneAngle, &p.AngTEMXTrace, &p.AngTEMYTrace})
-      b.ReadSingle(*v);
+    b.ReadChecked(p.PlaneAngle, kFiniteRule, "plane angle" + pair, 0);
+    for (auto [v, what] : {std::pair{&p.ZoneX, "zone position X"}, {&p.ZoneY, "zone position Y"},
+                           {&p.TraceX, "trace X"}, {&p.TraceY, "trace Y"}, {&p.ZoneAngle, "zone angle"},
+                           {&p.BeamPlaneAngle, "beam-plane angle"}, {&p.BeamZoneAngle, "beam-zone angle"},
+                           {&p.AngTEMXTrace, "trace angle to TEMX"}, {&p.AngTEMYTrace, "trace angle to TEMY"}})
+      b.ReadChecked(*v, kFiniteRule, what + pair, 0);
   }
   if (b.Ended()) return;
   m.complete = true;

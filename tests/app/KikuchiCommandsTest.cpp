@@ -455,6 +455,25 @@ TEST_F(KikuchiCommandsTest, KikuchiWorkRestoredFromAProjectIsKept) {
   kept("saved with the window closed and opened again");
   ASSERT_NE(fMarkKikuchiLines, nullptr);
   EXPECT_EQ(fMarkKikuchiLines->LstKikuchi->count(), 3);
+
+  // The solutions of another pattern in the project: the chosen one is not shown on this
+  // pattern, and the message names the two patterns on lines of their own.
+  const std::string current = CurrentPictureInfo.InputFile.Name + CurrentPictureInfo.InputFile.Ext;
+  std::string other = text;
+  const std::string store = "\"[KikuchiSolutions]\"\r\n" + std::to_string(NTotalKikuchiSolutions) + "\r\n";
+  ASSERT_NE(other.find(store), std::string::npos);
+  const size_t name = other.find(store) + store.size();
+  other.replace(name, other.find("\r\n", name) - name, "\"k1.tif\"");
+  const std::string elsewhere = dir + "elsewhere.qve";
+  std::ofstream(elsewhere, std::ios::binary) << other;
+  plat.messages.clear();
+  plat.AnswerFile(elsewhere, 1, "Open");
+  plat.AnswerMsgBox(MsgResult::OK, "SAED file has changed since generation of solutions!");
+  Pattern("mnuFileOpenWorking");
+  QApplication::processEvents();
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(plat.messages.back(), "SAED file has changed since generation of solutions! Operation aborted!\r\nSolved "
+                                  "pattern : k1.tif\r\nCurrent pattern : " + current);
 }
 
 }  // namespace

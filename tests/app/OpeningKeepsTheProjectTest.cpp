@@ -12,12 +12,14 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -182,6 +184,73 @@ class OpeningKeepsTheProjectTest : public ShellTest {
   }
 };
 
+// A project whose pattern and integration centres are not numbers, as a damaged file holds
+// them: it opens, with one note that names the file, each line and block, the value and the
+// middle of the picture in its place; the centre boxes show that centre, nothing speaks of an
+// overflow, and "Calculate distribution", clicked, integrates about the centre the boxes show.
+TEST_F(OpeningKeepsTheProjectTest, AProjectWithoutANumberForItsCentreOpensOnTheMiddleOfItsPicture) {
+  RegisterProjectFile();
+  OpenAndIntegrate();
+  const std::string folder = TempDir();
+  plat.AnswerFile(folder + "centre.qve", 1, "Save As");
+  Command("mnuFileSaveWorking");
+  ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
+  std::string text = [&] {
+    std::ifstream in(folder + "centre.qve", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
+  // Lines 18 and 19 of [File] hold the pattern centre, lines 41 and 42 the integration centre.
+  const size_t file = text.find("\"[File]\"\r\n");
+  ASSERT_NE(file, std::string::npos);
+  const long fileLine = std::count(text.begin(), text.begin() + static_cast<long>(file), '\n') + 1;
+  size_t at = file;
+  for (int line = 1; line <= 42; ++line) {
+    at = text.find("\r\n", at) + 2;
+    if (line == 18 || line == 19 || line == 41 || line == 42) text.replace(at, text.find("\r\n", at) - at, "NaN");
+  }
+  const std::string damaged = folder + "nan centre.qve";
+  std::ofstream(damaged, std::ios::binary) << text;
+
+  // Another picture, with another centre, in hand.
+  plat.AnswerFile(RingBmp("other.bmp", 40, 30, 10), 1, "Open");
+  Command("mnuFileOpen");
+  plat.messages.clear();
+
+  plat.AnswerFile(damaged, 1, "Open");
+  plat.AnswerMsgBox(MsgResult::OK, "The pattern centre X is NaN");
+  Command("mnuFileOpenWorking");
+  ASSERT_EQ(plat.messages.size(), 1u) << ::testing::PrintToString(plat.messages);
+  const std::string& note = plat.messages[0];
+  for (const auto& [line, what, instead] :
+       std::vector<std::tuple<long, std::string, std::string>>{{18, "pattern centre X", "32.5, the middle of the picture"},
+                                                               {19, "pattern centre Y", "24.5, the middle of the picture"},
+                                                               {41, "integration centre X", "32.5, the pattern centre X"},
+                                                               {42, "integration centre Y", "24.5, the pattern centre Y"}})
+    EXPECT_NE(note.find(damaged + ", line " + std::to_string(fileLine + line) + ", block [File]:\r\nThe " + what +
+                        " is NaN, and it is not taken: a place on a picture lies within 65534 pixels of its corner. "
+                        "The project opens with " + instead + " in its place."),
+              std::string::npos)
+        << what << " in " << note;
+  auto& info = CurrentPictureInfo;
+  EXPECT_EQ(info.InputFile.Name, "ring");
+  EXPECT_EQ(info.CentreX, 32.5);
+  EXPECT_EQ(info.IntegrationCentreY, 24.5);
+  EXPECT_EQ(fSAED->PicPosX->text().toStdString(), "32.5");
+  EXPECT_EQ(fSAED->PicPosY->text().toStdString(), "24.5");
+  plat.messages.clear();
+
+  QTest::mouseClick(fSAED->CmdCalcDistr, Qt::LeftButton);
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  ASSERT_TRUE(ChartInUseFlag);
+  ASSERT_TRUE(std::isfinite(info.IntegrationCentreX) && std::isfinite(info.IntegrationCentreY));
+  // The integration started from the middle and refined the centre on the ring about it; the
+  // boxes show the centre integrated about.
+  EXPECT_NEAR(info.IntegrationCentreX, 32.5, 2);
+  EXPECT_NEAR(info.IntegrationCentreY, 24.5, 2);
+  EXPECT_EQ(fSAED->PicPosX->text().toStdString(), NumText(std::round(info.IntegrationCentreX * 10) / 10));
+  EXPECT_EQ(fSAED->PicPosY->text().toStdString(), NumText(std::round(info.IntegrationCentreY * 10) / 10));
+}
+
 TEST_F(OpeningKeepsTheProjectTest, CancelOrAFileThatCannotBeReadLeavesEverythingAsItWas) {
   OpenAndIntegrate();
   const ProjectState before = ProjectState::Take();
@@ -285,8 +354,7 @@ TEST_F(OpeningKeepsTheProjectTest, AProjectSavedFromThePatternWindowOpensAgainWi
   const std::string cut = folder + "cut.qve";
   std::ofstream(cut, std::ios::binary) << text.substr(0, text.size() / 2);
   plat.AnswerFile(cut, 1, "Open");
-  plat.AnswerMsgBox(MsgResult::OK, "  occurred in ");
-  plat.AnswerMsgBox(MsgResult::OK, "unfinished keyword-block");
+  plat.AnswerMsgBox(MsgResult::OK, kNothingOpenedText);
   Command("mnuFileOpenWorking");
   before.ExpectSame(ProjectState::Take(), "cut project");
   EXPECT_TRUE(plat.SawMessage(cut + ", line "));
@@ -501,8 +569,7 @@ TEST_F(ProjectOpeningKeepsTheWorkTest, EveryCancelOrRefusalLeavesTheWholeWorkAsI
   }();
   std::ofstream(folder + "cut.qve", std::ios::binary) << text.substr(0, text.find("\"[Markers]\"") + 200);
   plat.AnswerFile(folder + "cut.qve", 1, "Open");
-  plat.AnswerMsgBox(MsgResult::OK, "  occurred in ");
-  plat.AnswerMsgBox(MsgResult::OK, "unfinished keyword-block");
+  plat.AnswerMsgBox(MsgResult::OK, kNothingOpenedText);
   Command("mnuFileOpenWorking");
   before.ExpectSame(WholeWork::Take(), "cut project");
   std::ofstream(folder + "empty.qve", std::ios::binary) << text.substr(0, text.find("\"[Program End]\"") + 17);

@@ -354,15 +354,19 @@ long LineAt(const std::string& text, size_t at) {
   return std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
 }
 
-// Edits of a saved project, each as a hand or an older version may have left it.
+// Edits of a saved project, each as a hand, another editor or an older version may have left
+// it, or as damage does.
 struct ProjectEdit {
   std::string what;
-  // The edit of the file; it also gives the line the note names (0: none).
+  // The edit of the file; it also gives the line the note or the refusal names (0: none).
   std::function<bool(std::string& text, long& line)> edit;
   // The same project as a run that opened the edited file saves it, made from the saved
   // original (empty: as edited).
   std::function<bool(std::string& text)> expected;
   std::vector<std::string> note;  // what the one note names; empty: the file opens without a word
+  // What the one refusal names; the file is then not opened, and the work in hand (the file
+  // opened before) is what is saved.
+  std::vector<std::string> refusal = {};
 };
 
 // The density line of the direct-space block.
@@ -387,23 +391,96 @@ ProjectEdit DensityEdit(const std::string& item, const std::string& shown) {
   return e;
 }
 
+// Where value line n (1 on) of the first block `block` begins; npos when there is none.
+size_t BlockLine(const std::string& text, const std::string& block, int n) {
+  size_t at = text.find("\"" + block + "\"\r\n");
+  if (at == std::string::npos) return at;
+  for (int k = 0; k < n; ++k) {
+    at = text.find("\r\n", at);
+    if (at == std::string::npos) return at;
+    at += 2;
+  }
+  return at;
+}
+
+// Value line n of `block` replaced by `by`.
+bool ReplaceBlockLine(std::string& text, const std::string& block, int n, const std::string& by, long* line = nullptr) {
+  const size_t at = BlockLine(text, block, n);
+  if (at == std::string::npos) return false;
+  text.replace(at, text.find("\r\n", at) - at, by);
+  if (line) *line = LineAt(text, at);
+  return true;
+}
+
+// A value of `block` replaced, the note naming it and the value that takes its place.
+ProjectEdit ValueEdit(const std::string& block, int n, const std::string& value, const std::string& instead,
+                      std::vector<std::string> note) {
+  note.insert(note.begin(), "block " + block);
+  return {block + " line " + std::to_string(n) + " " + value,
+          [=](std::string& text, long& line) { return ReplaceBlockLine(text, block, n, value, &line); },
+          [=](std::string& text) { return instead.empty() || ReplaceBlockLine(text, block, n, instead); }, note};
+}
+
+// `block` cut after `keep` of its value lines, its end line following at once: a list longer
+// than the lines the block holds.
+ProjectEdit ShortBlock(const std::string& block, int keep, const std::string& refusal) {
+  // (`refusal`: what the message says of the list)
+  return {block + " cut short",
+          [=](std::string& text, long& line) {
+            const size_t from = BlockLine(text, block, keep + 1);
+            const size_t end = text.find("\"" + block.substr(0, block.size() - 1) + " End]\"", from);
+            if (from == std::string::npos || end == std::string::npos) return false;
+            text.erase(from, end - from);
+            line = LineAt(text, from);
+            return true;
+          },
+          {}, {}, {"block " + block, refusal}};
+}
+
+// A whole project of other line ends, or with a byte-order mark: the same project.
+ProjectEdit LineEnds(const std::string& what, const std::string& mark, const std::string& end) {
+  return {what,
+          [=](std::string& text, long&) {
+            std::string other = mark;
+            for (size_t at = 0, next; at < text.size(); at = next + 2) {
+              next = text.find("\r\n", at);
+              if (next == std::string::npos) return false;
+              other += text.substr(at, next - at) + end;
+            }
+            text = other;
+            return true;
+          },
+          [](std::string&) { return true; }, {}};
+}
+
 // Opened by a fresh run, through "Load a new Project together with its picture(s)" and through
-// "Speed-Load a new Project without its picture(s)", a project that holds every block opens
-// whole when one of its values is one no project can hold: the atomic density of the
-// direct-space memories (not a number, not finite, 0 or below, absurdly large), the name of a
-// computed marker's structure (empty) or the version of the program that wrote it (no
-// number). Only that value is refused, with one note that names it, its line and block, what
-// it must be and what the project holds in its place, and saved again the project is the one
-// saved before but for that value. Values that matter has (a compressed hydride's density,
-// one an older version took in g/cm3) and a background whose points the window deleted below
-// what its shape needs open as they are, without a word.
-TEST_F(ProjectInAnotherProcessTest, AValueNoProjectHoldsIsRefusedAloneAndTheProjectOpensWhole) {
+// "Speed-Load a new Project without its picture(s)", a project that holds every block, and
+// copies of it as damage, a hand, another editor or an older version left them:
+// - a value no project can hold (a centre, a length, a size or a density that is not finite
+//   or outside what it can be, a computed marker's structure without a name, a version that
+//   is no number) is refused alone: the project opens whole with one note that names the
+//   file, the line, the block, the value and what holds its place, and saved again it is the
+//   project saved before but for that value;
+// - damage that leaves no sound project (a list of a curve, of points or of calculations
+//   cut short, a text where a number stands, a file cut off) refuses the file with one
+//   message in the user's words that names the file, the line and the block and what was
+//   expected there, and the work in hand stays as it was;
+// - other line ends, a byte-order mark, values that matter has and the older layout of the
+//   markers open as they are, without a word.
+// What a copy opened as is opened a second time by the same run and saved again: the same
+// text, without a word.
+TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReopenTheSame) {
   if (Child()) GTEST_SKIP() << "the fresh runs open the projects";
   OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
   Chart("mnuProcessMaxOfRing");
   FillEveryBlock();
   if (HasFatalFailure()) return;
   RoNull = 61.5;  // not the density a project opens with in place of one it does not take
+  Markers[1].GrainSize = 150;  // not the grain size a marker without one gets
+  auto& info = CurrentPictureInfo;
+  info.MaskCountA = 1;
+  info.MaskPartsA.ReDim(1, 1);
+  info.MaskPartsA[1] = {.X = 2, .Y = 3, .Width = 4, .Height = 5};
   FillTomb();
   ShowTomb();
   plat.messages.clear();
@@ -462,6 +539,159 @@ TEST_F(ProjectInAnotherProcessTest, AValueNoProjectHoldsIsRefusedAloneAndTheProj
                    },
                    [](std::string&) { return true; }, {"block [Program]", "\"x.", "is not a version number"}});
 
+  // Values no picture can hold, each refused alone.
+  const std::string picturePlace = "it is not taken: a place on a picture lies within 65534 pixels of its corner";
+  edits.push_back(ValueEdit("[File]", 18, "NaN", "32.5",
+                            {"The pattern centre X is NaN, and " + picturePlace,
+                             "The project opens with 32.5, the middle of the picture in its place."}));
+  edits.push_back(ValueEdit("[File]", 42, "-Inf", "24.5",
+                            {"The integration centre Y is -Inf, and " + picturePlace,
+                             "The project opens with 24.5, the pattern centre Y in its place."}));
+  edits.push_back(ValueEdit("[File]", 21, "0", "1",
+                            {"The axis ratio of the ring ellipse is 0, and it is not taken: it is a finite number "
+                             "above 0. The project opens with 1 (circles) in its place."}));
+  edits.push_back(ValueEdit("[Experimental]", 18, "NaN", "", {"The wavelength (Angstrom) is NaN",
+                                                              "opens with the wavelength of the voltage in its place"}));
+  edits.push_back(ValueEdit("[Experimental]", 28, "-1", "0",
+                            {"The thickness for dynamical markers (Angstrom) is -1, and it is not taken: it is a finite "
+                             "number above 0, or 0 where it was not given. The project opens with 0 (not given)"}));
+  edits.push_back(ValueEdit("[DSMemories]", 1, "Inf", "0.1",
+                            {"The smallest atomic distance of the linear start (nm) is Inf", "opens with 0.1"}));
+  // A mask rectangle of a corner no picture has is left out of the mask.
+  edits.push_back({"a mask rectangle at NaN",
+                   [](std::string& text, long& line) {
+                     const size_t at = text.find("\r\n1\r\n2\r\n4\r\n3\r\n5\r\n0\r\n", text.find("\"[File]\""));
+                     if (at == std::string::npos) return false;
+                     text.replace(at, 7, "\r\n1\r\nNaN");
+                     line = LineAt(text, at + 5);
+                     return true;
+                   },
+                   [](std::string& text) {
+                     const std::string mask = "\r\n1\r\n2\r\n4\r\n3\r\n5\r\n0\r\n";
+                     const size_t at = text.find(mask, text.find("\"[File]\""));
+                     if (at == std::string::npos) return false;
+                     text.replace(at, mask.size(), "\r\n0\r\n0\r\n");
+                     return true;
+                   },
+                   {"block [File]", "Mask rectangle 1 (X NaN, Width 4, Y 3, Height 5) is not taken",
+                    "The project opens with the mask without it."}});
+
+  const std::string markerLine = "\"EDM\"\r\n0\r\n0\r\n0\r\n1\r\n2\r\n5\r\n19.950041968285756\r\n";
+  // A value of a marker's line, which no other can stand in for, refuses the file.
+  edits.push_back({"a marker line's spacing at Inf",
+                   [markerLine](std::string& text, long& line) {
+                     size_t at = 0;
+                     if (!ReplaceLineAfter(text, markerLine, "Inf", &at)) return false;
+                     line = LineAt(text, at);
+                     return true;
+                   },
+                   {}, {},
+                   {"block [Markers]", "The spacing d of line 1 of marker 1 is Inf, which it cannot be: it is a finite "
+                                       "number above 0, or 0 where it was not given"}});
+  const std::string grainSizes = "\r\n150\r\n200\r\n0\r\n0\r\n-1\r\n-1\r\n0\r\n\"[Markers End]\"";
+  edits.push_back({"a grain size at NaN",
+                   [grainSizes](std::string& text, long& line) {
+                     const size_t at = text.find(grainSizes);
+                     if (at == std::string::npos) return false;
+                     text.replace(at + 7, 3, "NaN");
+                     line = LineAt(text, at + 7);
+                     return true;
+                   },
+                   [](std::string&) { return true; },
+                   {"block [Markers]", "The grain size of marker 2 (Angstrom) is NaN, and it is not taken: it is a "
+                                       "finite number above 0. The project opens with 200, the grain size of a new "
+                                       "marker in its place."}});
+  // An older layout: the markers end before their grain sizes, Gauss weights and tables. Their
+  // grain sizes are those of new markers, the first time as the second.
+  edits.push_back({"markers of the older layout",
+                   [grainSizes](std::string& text, long&) {
+                     const size_t at = text.find(grainSizes);
+                     if (at == std::string::npos) return false;
+                     text.erase(at + 2, grainSizes.size() - 2 - std::string("\"[Markers End]\"").size());
+                     return true;
+                   },
+                   [grainSizes](std::string& text) {
+                     const size_t at = text.find(grainSizes);
+                     if (at == std::string::npos) return false;
+                     text.replace(at + 2, 3, "200");
+                     return true;
+                   },
+                   {}});
+  edits.push_back({"a Kikuchi point at NaN",
+                   [](std::string& text, long& line) {
+                     size_t at = text.find("\r\n10,0\r\n", text.find("\"[KikuchiList]\""));
+                     if (at == std::string::npos) return false;
+                     text.replace(at + 2, 4, "NaN,0");
+                     line = LineAt(text, at + 2);
+                     return true;
+                   },
+                   [](std::string& text) {
+                     size_t at = text.find("\r\n10,0\r\n", text.find("\"[KikuchiList]\""));
+                     if (at == std::string::npos) return false;
+                     text.replace(at + 2, 4, "0,0");
+                     return true;
+                   },
+                   {"block [KikuchiList]", "The point X of line pair 1 is NaN, and it is not taken: a number of a "
+                                           "project is finite. The project opens with 0 in its place."}});
+
+  // Damage that leaves no sound project: the file is refused, naming the place.
+  edits.push_back({"a centre that is text",
+                   [](std::string& text, long& line) { return ReplaceBlockLine(text, "[File]", 18, "abc", &line); },
+                   {}, {}, {"block [File]", "A number is expected here; the line holds \"abc\""}});
+  // Curves that end before their count of channels.
+  const std::string channels = std::to_string(Rdim);
+  edits.push_back(ShortBlock("[MaxOfRing]", 20, "The list of " + channels +
+                                                    " channel values is cut short: the end line of the block stands "
+                                                    "after 19 of them"));
+  edits.push_back(ShortBlock("[QiQPrime]", 5, "The list of " + channels +
+                                                  " channel values is cut short: the end line of the block stands "
+                                                  "after 4 of them"));
+  edits.push_back(ShortBlock("[Memories]", 16, "The list of " + channels +
+                                                   " points of memory 1 is cut short: the end line of the block stands "
+                                                   "after 3 of them"));
+  edits.push_back(ShortBlock("[Fitted]", 25, "The list of " + channels +
+                                                 " measured values is cut short: the end line of the block stands "
+                                                 "after 10 of them"));
+  edits.push_back({"background points cut short",
+                   [](std::string& text, long& line) {
+                     const std::string points = "\r\n4\r\n4\r\n#FALSE#\r\n";
+                     size_t at = text.find(points, text.find("\"[Background]\""));
+                     if (at == std::string::npos) return false;
+                     at += points.size();
+                     for (int k = 0; k < 2; ++k) at = text.find("\r\n", at) + 2;
+                     text.erase(at, text.find("\"[Background End]\"", at) - at);
+                     line = LineAt(text, at);
+                     return true;
+                   },
+                   {}, {},
+                   {"block [Background]",
+                    "The list of 4 background points is cut short: the end line of the block stands after 2 of them"}});
+  edits.push_back({"a calculator count of two with one calculator",
+                   [](std::string& text, long& line) {
+                     if (!ReplaceLineAfter(text, "\"[CrystCalc]\"\r\n", "2")) return false;
+                     line = LineAt(text, text.find("\"[CrystCalc End]\""));
+                     return true;
+                   },
+                   {}, {},
+                   {"block [CrystCalc]",
+                    "announces 2 calculations, but the end line of the block stands after 1 of them, where as many as "
+                    "the count are expected"}});
+  edits.push_back({"a file cut off",
+                   [](std::string& text, long& line) {
+                     text = text.substr(0, text.find("\"[DSMemories]\"") + 2000);
+                     text = text.substr(0, text.rfind("\r\n") + 2);
+                     line = std::count(text.begin(), text.end(), '\n');
+                     return true;
+                   },
+                   {}, {},
+                   {"block [DSMemories]", "The file ends inside the block [DSMemories]; more of its lines and its end "
+                                          "line \"[DSMemories End]\" were expected"}});
+
+  // Other editors' files.
+  edits.push_back(LineEnds("lines ended by CR alone", "", "\r"));
+  edits.push_back(LineEnds("lines ended by LF alone", "", "\n"));
+  edits.push_back(LineEnds("a byte-order mark", "\xEF\xBB\xBF", "\r\n"));
+
   // The files: the saved project first, then one edited copy per edit.
   std::vector<std::string> files = {project}, texts = {saved};
   std::vector<long> lines = {0};
@@ -475,12 +705,18 @@ TEST_F(ProjectInAnotherProcessTest, AValueNoProjectHoldsIsRefusedAloneAndTheProj
     texts.push_back(text);
     lines.push_back(line);
   }
+  // Each copy that opened is opened again, as it was saved.
   std::string list;
   for (const std::string& f : files) list += f + "\n";
+  for (size_t k = 0; k < edits.size(); ++k)
+    if (edits[k].refusal.empty()) list += Again(files[k + 1]) + "\n";
 
   for (const char* road : {"mnuFileOpenWorking", "mnuFileSpeedLoad"}) {
     SCOPED_TRACE(road);
-    for (const std::string& f : files) fs::remove(Again(f));
+    for (const std::string& f : files) {
+      fs::remove(Again(f));
+      fs::remove(Again(Again(f)));
+    }
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kReopenVariable, QString::fromStdString(list));
@@ -488,17 +724,33 @@ TEST_F(ProjectInAnotherProcessTest, AValueNoProjectHoldsIsRefusedAloneAndTheProj
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=") + kReopenChildTest});
-    EXPECT_TRUE(child.waitForFinished(300000));
+    EXPECT_TRUE(child.waitForFinished(600000));
     const std::string output = child.readAll().toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output;
     // The saved project as this road opens and saves it: the edits are measured against it.
     const std::string baseline = FileText(Again(project));
     ASSERT_FALSE(baseline.empty()) << output;
     EXPECT_EQ(FileText(project + ".messages"), "") << output;
+    std::string inHand = baseline;  // what the run holds: the last file it opened
     for (size_t k = 0; k < edits.size(); ++k) {
       const ProjectEdit& e = edits[k];
       SCOPED_TRACE(e.what);
       const std::string& file = files[k + 1];
+      const std::string messages = FileText(file + ".messages");
+      const std::string again = FileText(Again(file));
+      EXPECT_EQ(messages.find(kMessagesApart), std::string::npos) << messages;  // one message at most
+      for (const char* internal : {"RoNull", "Exit", "Invalid data", "occurred in", "Decode", "Inform Program Developer"})
+        EXPECT_EQ(messages.find(internal), std::string::npos) << messages;
+      if (!e.refusal.empty()) {
+        // Refused: the work in hand stays as it was, and is what the run saves.
+        EXPECT_EQ(FirstDifference(again, inHand), "") << output;
+        std::vector<std::string> parts = e.refusal;
+        parts.push_back(file + ", line " + std::to_string(lines[k + 1]) + ", block ");
+        parts.push_back("Nothing was opened; the work in hand stays as it was.");
+        for (const std::string& part : parts) EXPECT_NE(messages.find(part), std::string::npos) << part << " in " << messages;
+        continue;
+      }
+      inHand = again;
       std::string expected = baseline;
       if (e.expected) {
         ASSERT_TRUE(e.expected(expected));
@@ -506,18 +758,17 @@ TEST_F(ProjectInAnotherProcessTest, AValueNoProjectHoldsIsRefusedAloneAndTheProj
         long line = 0;
         ASSERT_TRUE(e.edit(expected, line));
       }
-      EXPECT_EQ(FirstDifference(FileText(Again(file)), expected), "") << output;
-      const std::string messages = FileText(file + ".messages");
+      EXPECT_EQ(FirstDifference(again, expected), "") << output;
+      // Opened a second time, the project is the same, without a word.
+      EXPECT_EQ(FileText(Again(file) + ".messages"), "");
+      EXPECT_EQ(FirstDifference(FileText(Again(Again(file))), again), "") << output;
       if (e.note.empty()) {
         EXPECT_EQ(messages, "");
         continue;
       }
-      EXPECT_EQ(messages.find(kMessagesApart), std::string::npos) << messages;  // one message
       std::vector<std::string> parts = e.note;
       parts.push_back(file + ", line " + std::to_string(lines[k + 1]) + ", ");
       for (const std::string& part : parts) EXPECT_NE(messages.find(part), std::string::npos) << part << " in " << messages;
-      for (const char* internal : {"RoNull", "Exit", "Invalid data"})
-        EXPECT_EQ(messages.find(internal), std::string::npos) << messages;
     }
   }
 }
@@ -596,13 +847,13 @@ TEST_F(ProjectOpenedByAFreshRun, OpensAndSavesTheProject) {
   EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
 }
 
-// The fresh run of AValueNoProjectHoldsIsRefusedAloneAndTheProjectOpensWhole: started with a
+// The fresh run of DamagedCopiesOpenWithANoteOrAreRefusedAndReopenTheSame: started with a
 // list of projects and a command, it opens each with that command of the pattern window and
 // saves it again beside it ("<file>-again.qve"), with the messages the opening showed, answered with their default
 // ("<file>.messages"). In any other run it starts nothing.
 class ProjectsReopenedByAFreshRun : public FreshRun {
  protected:
-  ProjectsReopenedByAFreshRun() : FreshRun(kReopenVariable, "AValueNoProjectHoldsIsRefusedAloneAndTheProjectOpensWhole") {}
+  ProjectsReopenedByAFreshRun() : FreshRun(kReopenVariable, "DamagedCopiesOpenWithANoteOrAreRefusedAndReopenTheSame") {}
 };
 
 TEST_F(ProjectsReopenedByAFreshRun, OpensAndSavesEach) {

@@ -191,8 +191,7 @@ TEST_F(ProjectPhaseRoundTripTest, SaveProjectThenLoadItRestoresMarkersPeaksAndMe
   const std::string cut = folder + "cut.qve";
   std::ofstream(cut, std::ios::binary) << text.substr(0, markers + 400);
   plat.AnswerFile(cut, 1, "Open");
-  plat.AnswerMsgBox(MsgResult::OK, "Input past end of file");
-  plat.AnswerMsgBox(MsgResult::OK, "unfinished keyword-block");
+  plat.AnswerMsgBox(MsgResult::OK, kNothingOpenedText);
   Command("mnuFileOpenWorking");
   EXPECT_TRUE(plat.SawMessage(", block [Markers]"));
   EXPECT_TRUE(PhaseState::Take() == other);

@@ -189,8 +189,7 @@ TEST_F(ProjectRoundTripTest, DistributionsComeBackWithTheirDisplayAndMenus) {
   const std::string cut = TempDir() + "cut.qve";
   std::ofstream(cut, std::ios::binary) << text.substr(0, middle);
   plat.AnswerFile(cut, 1, "Open");
-  plat.AnswerMsgBox(MsgResult::OK, "occurred in NextLineIsDataOrEndORError");
-  plat.AnswerMsgBox(MsgResult::OK, "unfinished keyword-block");
+  plat.AnswerMsgBox(MsgResult::OK, "The file ends inside the block [MaxOfRing]");
   Pattern("mnuFileOpenWorking");
   EXPECT_TRUE(plat.SawMessage(cut + ", line "));
   EXPECT_TRUE(plat.SawMessage("block [MaxOfRing]"));

@@ -940,7 +940,7 @@ TEST_F(CrystCalcWindowTest, SolutionsTravelInTheProjectFile) {
     try {
       ReadProjectText(t, TempDir() + "w.qve", image);
     } catch (const ProjectReadError& e) {
-      ADD_FAILURE() << e.frame;
+      ADD_FAILURE() << e.message;
     }
     EXPECT_TRUE(image.crystCalc.has_value());
     return image.crystCalc.value_or(CrystCalcImage{});
@@ -968,7 +968,7 @@ TEST_F(CrystCalcWindowTest, SolutionsTravelInTheProjectFile) {
       ReadProjectText(text.substr(0, afterFirst) + text.substr(to), file, image);
       ADD_FAILURE() << "a block short of its solutions was read";
     } catch (const ProjectReadError& e) {
-      EXPECT_NE(e.frame.find(file), std::string::npos) << e.frame;
+      EXPECT_NE(e.message.find(file), std::string::npos) << e.message;
     }
   }
 

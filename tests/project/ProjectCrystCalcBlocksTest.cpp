@@ -70,8 +70,8 @@ class ProjectCrystCalcBlocksTest : public ScriptedTest {
     a.Spot1X = 0.1 + 0.2;
     a.Spot1Y = -1e-300;
     a.Measuredd1 = 2.0 / 3.0;
-    a.Spot2X = std::numeric_limits<double>::quiet_NaN();
-    a.Spot2Y = std::numeric_limits<double>::infinity();
+    a.Spot2X = -65534;  // as far from the picture as a place can lie
+    a.Spot2Y = 65534;
     a.Measuredd3 = 1.2345678901234567;
     a.MeasuredAngle3 = 0.1f;
     a.Spot3X = 511.75;
@@ -105,7 +105,7 @@ class ProjectCrystCalcBlocksTest : public ScriptedTest {
     a.Solutions[0].Angle3 = 90.0f;
     a.Solutions[0].Angle4 = 45.0f;
     a.Solutions[0].Angle34 = 0.1f;
-    a.Solutions[1].Angle34 = std::numeric_limits<float>::quiet_NaN();
+    a.Solutions[1].Angle34 = -3.4028235e38f;
     ChosenSolutionIndex = 2;
     SingleCrystalInfo& b = CrystCalcPictureInfo(2);
     b.Order1 = 1;
@@ -143,7 +143,7 @@ TEST_F(ProjectCrystCalcBlocksTest, WhatIsWrittenReadsBackEqual) {
   const SingleCrystalInfo& a = CrystCalcPictureInfo(1);
   EXPECT_EQ(a.Spot1X, 0.1 + 0.2);
   EXPECT_EQ(a.Spot1Y, -1e-300);
-  EXPECT_TRUE(std::isnan(a.Spot2X));
+  EXPECT_EQ(a.Spot2X, -65534);
   EXPECT_EQ(a.Measuredd1, 2.0 / 3.0);
   EXPECT_EQ(a.Order3, -32768);
   EXPECT_EQ(a.InputFile.Name, "spots, one");
@@ -153,7 +153,7 @@ TEST_F(ProjectCrystCalcBlocksTest, WhatIsWrittenReadsBackEqual) {
   EXPECT_EQ(a.Solutions[1].h4[2], -32768);
   EXPECT_EQ(a.Solutions[0].h3[2], 2);
   EXPECT_EQ(a.Solutions[0].Angle4, 45.0f);
-  EXPECT_TRUE(std::isnan(a.Solutions[1].Angle34));
+  EXPECT_EQ(a.Solutions[1].Angle34, -3.4028235e38f);
   EXPECT_EQ(ChosenSolutionIndex, 2);
   EXPECT_TRUE(CrystCalcPictureInfo(2).Solutions.empty());
   EXPECT_EQ(CurrentIndexingStructure.Name, "[not a block] Müller");
@@ -212,44 +212,52 @@ TEST_F(ProjectCrystCalcBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
   struct Case {
     const char* what;
     std::string text;
-    const char* reader;  // in the reader's message
-    const char* frame;   // in the frame's message
-    const char* message = nullptr;  // a message box shown on the way
+    const char* cause;  // what the message says is wrong
+    const char* place;  // the line and block it names
   };
+  const std::string measuredEnd = "#TRUE#\r\n\"[SingleCrystalMeasuredData End]\"\r\n";
   const Case cases[] = {
       {"cut before a keyword line", CutAfter(good, "\"[File End]\"", true),
-       "Unexpected End of File Error encountered in DecodeCrystCalc", "corrupted structure data for DecodeCrystCalc"},
-      {"data where a keyword stands", Replaced(good, "\"[CurrentIndexingStructure]\"", "1.5"), "",
-       "other data found in a place where a keyword should have been encountered [in DecodeCrystCalc]"},
+       "The file ends inside the block [CrystCalc]; the block line \"[Experimental]\" was expected", "block [CrystCalc]"},
+      {"data where a keyword stands", Replaced(good, "\"[CurrentIndexingStructure]\"", "1.5"),
+       "The block line \"[CurrentIndexingStructure]\" is expected here; the line holds \"1.5\"", "block [CrystCalc]"},
       {"count past the file", Replaced(good, "\"[CrystCalc]\"\r\n2", "\"[CrystCalc]\"\r\n30000"),
-       "Subscript out of range  occurred in DecodeCrystCalc", "block [CrystCalc]"},
-      {"solution count past the file", Replaced(good, "#TRUE#\r\n\"[SingleCrystalMeasuredData End]\"\r\n2",
-                                                "#TRUE#\r\n\"[SingleCrystalMeasuredData End]\"\r\n9000"),
-       "Subscript out of range  occurred in DecodeCrystCalc", "block [CrystCalc]"},
+       "The count 30000 on this line announces more lines than the rest of the file holds", "block [CrystCalc]"},
+      {"solution count past the file", Replaced(good, measuredEnd + "2", measuredEnd + "9000"),
+       "The count 9000 on this line announces more lines", "block [CrystCalc]"},
+      {"solution count of none before solutions", Replaced(good, measuredEnd + "2", measuredEnd + "0"),
+       "A count of the solutions above 0 is expected here, as the block [SingleCrystalSolutions] follows it; the line "
+       "holds 0",
+       "block [CrystCalc]"},
+      {"solution count below none", Replaced(good, measuredEnd + "2", measuredEnd + "-1"),
+       "A count from 0 to 32767 is expected here; the line holds -1", "block [CrystCalc]"},
       {"text in the measured data", Replaced(good, "256.5", "\"spot\""),
-       "Type mismatch  occurred in DecodeSingleCrystalMeasuredData", "corrupted structure data for DecodeCrystCalc"},
+       "A number is expected here; the line holds \"spot\"", "block [SingleCrystalMeasuredData] in [CrystCalc]"},
       {"text in the structure", Replaced(good, "0.7679344682102189,12.25,1.251428846769872", "0.7679344682102189,x,1.25"),
-       "occurred in DecodeCurrentIndexingStructure", "corrupted structure data for DecodeCrystCalc"},
-      {"solutions without their end line", Replaced(good, "\"[SingleCrystalSolutions End]\"", ""), "",
-       "corrupted structure data for DecodeCrystCalc"},
-      {"count 0 before the structure", Replaced(good, "\"[CrystCalc]\"\r\n2", "\"[CrystCalc]\"\r\n0"), "",
-       "unfinished keyword-block", "Invalid NCrystCalc in [CrystCalc] block "},
+       "A number is expected here; item 2 of the line holds \"x\"", "block [CurrentIndexingStructure] in [CrystCalc]"},
+      {"solutions without their end line", Replaced(good, "\"[SingleCrystalSolutions End]\"", ""),
+       "stands where a value of the block or its end line \"[SingleCrystalSolutions End]\" is expected",
+       "block [SingleCrystalSolutions] in [CrystCalc]"},
+      {"solutions cut short", Replaced(good, measuredEnd + "2", measuredEnd + "3"),
+       "The list of 3 solutions is cut short: the end line of the block stands after 2 of them",
+       "block [SingleCrystalSolutions] in [CrystCalc]"},
       {"end line where a calculation stands",
-       program + "\"[CrystCalc]\"\r\n1\r\n\"[CrystCalc End]\"\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n", "",
-       "corrupted structure data for DecodeCrystCalc"},
+       program + "\"[CrystCalc]\"\r\n1\r\n\"[CrystCalc End]\"\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n",
+       "The block line \"[CurrentIndexingStructure]\" is expected here; the line holds \"[CrystCalc End]\"",
+       "block [CrystCalc]"},
   };
   const std::string before = ProjectText();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.message) plat.AnswerMsgBox(MsgResult::OK, c.message);
     try {
       Read(c.text);
       ADD_FAILURE() << "accepted";
     } catch (const ProjectReadError& e) {
-      EXPECT_NE(e.reader.find(c.reader), std::string::npos) << e.reader;
-      EXPECT_NE(e.frame.find(c.frame), std::string::npos) << e.frame;
-      EXPECT_NE(e.frame.find("w.qve, line "), std::string::npos) << e.frame;
+      EXPECT_NE(e.message.find(c.cause), std::string::npos) << e.message;
+      EXPECT_NE(e.message.find(c.place), std::string::npos) << e.message;
+      EXPECT_NE(e.message.find("w.qve, line "), std::string::npos) << e.message;
     }
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
     EXPECT_EQ(ProjectText(), before);
   }
 }
@@ -260,9 +268,10 @@ TEST_F(ProjectCrystCalcBlocksTest, OlderAndOddBlocksStillRead) {
   const std::string program = good.substr(0, good.find("\"[File]\""));
   {
     SCOPED_TRACE("count 0 followed by data lines");
-    plat.AnswerMsgBox(MsgResult::OK, "Invalid NCrystCalc in [CrystCalc] block ");
     ProjectImage image = Read(program + "\"[CrystCalc]\"\r\n0\r\n1\r\n2\r\n\"[CrystCalc End]\"\r\n");
-    EXPECT_TRUE(plat.SawMessage("Invalid NCrystCalc in [CrystCalc] block "));
+    ASSERT_EQ(image.notes.size(), 1u);
+    EXPECT_NE(image.notes[0].find("block [CrystCalc]:\r\nThe block counts 0 calculations"), std::string::npos)
+        << image.notes[0];
     ASSERT_TRUE(image.crystCalc);
     EXPECT_TRUE(image.crystCalc->calcs.empty());
     // A project without solutions labels nothing.
@@ -281,15 +290,19 @@ TEST_F(ProjectCrystCalcBlocksTest, OlderAndOddBlocksStillRead) {
     const std::string tail = "255.25\r\n2\r\n-32768\r\n10\r\n4\r\n#TRUE#\r\n";
     ASSERT_NE(text.find(tail), std::string::npos);
     text.replace(text.find(tail), tail.size(), "255.25\r\n");
-    plat.AnswerMsgBox(MsgResult::OK, "SingleCrystalExpInfo(1)");
     ProjectImage image;
     try {
       image = Read(text);
     } catch (const ProjectReadError& e) {
-      FAIL() << e.reader << "\n" << e.frame;
+      FAIL() << e.message;
     }
-    EXPECT_TRUE(plat.SawMessage("OrderOfMeasuredPoint was not saved with SingleCrystalExpInfo(1). It is set to 1.\r\n"
-                                "Check if it is correct! Otherwise solution may go wrong!"));
+    // Said once the project has opened, with the place.
+    ASSERT_EQ(image.notes.size(), 1u);
+    EXPECT_NE(image.notes[0].find("block [SingleCrystalMeasuredData] in [CrystCalc]:\r\nOrderOfMeasuredPoint was not "
+                                  "saved with SingleCrystalExpInfo(1). It is set to 1.\r\n"
+                                  "Check if it is correct! Otherwise solution may go wrong!"),
+              std::string::npos)
+        << image.notes[0];
     ASSERT_TRUE(image.crystCalc);
     ASSERT_EQ(image.crystCalc->calcs.size(), 2u);
     EXPECT_EQ(image.crystCalc->calcs[0].Order1, 1);

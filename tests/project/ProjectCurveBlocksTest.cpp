@@ -375,11 +375,11 @@ TEST_F(ProjectCurveBlocksTest, OlderAndShorterBlocksKeepWhatTheyDoNotHold) {
        }},
       {"a curve of a wrong length that is passed over",
        "\"[GrossAboveAverage]\"\r\n3\r\n1,1\r\n\"[GrossAboveAverage End]\"\r\n\"[Net]\"\r\n2\r\n\"Gross\"\r\n"
-       "\"[Net End]\"\r\n",
+       "1\r\n2\r\n\"[Net End]\"\r\n",
        [] {
          EXPECT_FALSE(GrossAboveAverageExistFlag);
          EXPECT_TRUE(NetExistFlag);  // the read went on
-         ExpectSameDoubles(Net, {0, 0}, "Net");
+         ExpectSameDoubles(Net, {1, 2}, "Net");
        }},
       {"a background of the points its polynomial needs",
        "\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n3\r\n3\r\n#FALSE#\r\n"
@@ -422,9 +422,17 @@ TEST_F(ProjectCurveBlocksTest, OlderAndShorterBlocksKeepWhatTheyDoNotHold) {
     MaxOfRingProperties.PenStyle = 4;
     MinOfRingProperties.Legend = "kept";
     ProjectImage image = ProjectImage::FromState(true);
-    if (std::string(c.what).find("wrong length") != std::string::npos)
-      plat.AnswerMsgBox(MsgResult::OK, "Contradictory information about the number of points in Gross and GrossAboveAverage");
     ASSERT_NO_THROW(ReadProjectText(ProjectWith(c.blocks), "o.qve", image));
+    // The curve passed over says so once the project has opened, naming its place.
+    if (std::string(c.what).find("wrong length") != std::string::npos) {
+      ASSERT_EQ(image.notes.size(), 1u);
+      EXPECT_NE(image.notes[0].find("o.qve, line 14, block [GrossAboveAverage]:\r\nThe block counts 3 channels, but "
+                                    "the distribution ([Gross]) counts 2"),
+                std::string::npos)
+          << image.notes[0];
+    } else {
+      EXPECT_TRUE(image.notes.empty()) << image.notes.front();
+    }
     image.Install();
     c.check();
   }
@@ -490,46 +498,58 @@ TEST_F(ProjectCurveBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
   };
   const std::string twoChannels = "2\r\n0.5,1,10,3\r\n";
   const std::vector<Case> cases = {
-      {"cut in the channels", ProjectWith("").substr(0, 90), "occurred in NextLineIsDataOrEndORError", "block [Gross]"},
+      {"cut in the channels", ProjectWith("").substr(0, 90),
+       "The file ends inside the block [Gross]; more of its lines and its end line \"[Gross End]\" were expected",
+       "block [Gross]"},
       {"a channel line short of items",
        "\"[Distributions]\"\r\n2\r\n\"[Distributions End]\"\r\n\"[Gross]\"\r\n2\r\n0.5,1\r\n0.5,1,2,3\r\n\"[Gross End]\"\r\n",
-       "occurred in DecodeGross", "line 6, block [Gross]"},
+       "4 numbers separated by commas are expected on this line; it holds 2", "line 6, block [Gross]"},
       {"a garbled number", ProjectWith("\"[MaxOfRing]\"\r\n2\r\n1\r\nx1\r\n\"[MaxOfRing End]\"\r\n"),
-       "occurred in DecodeMaxOfRing", "block [MaxOfRing]"},
+       "A number is expected here; the line holds \"x1\"", "block [MaxOfRing]"},
       {"more channels than the arrays", ProjectWith("", 2).replace(ProjectWith("", 2).find("[Gross]\"\r\n2") + 10, 1, "3"),
-       "occurred in DecodeGross", "block [Gross]"},
+       "A count from 1 to 2 is expected here; the line holds 3", "block [Gross]"},
       {"gross without channels", "\"[Distributions]\"\r\n2\r\n\"[Distributions End]\"\r\n\"[Gross]\"\r\n0\r\n\"[Gross End]\"\r\n",
-       "occurred in DecodeGross", "block [Gross]"},
+       "A count from 1 to 2 is expected here; the line holds 0", "line 5, block [Gross]"},
       {"a ring curve of another length", ProjectWith("\"[MinOfRing]\"\r\n3\r\n\"[MinOfRing End]\"\r\n"),
-       "number of points in Gross and MinOfRing", "block [MinOfRing]"},
+       "The block counts 3 channels, but the distribution ([Gross]) counts 2", "block [MinOfRing]"},
       {"a net curve of another length", ProjectWith("\"[Net]\"\r\n1\r\n\"[Net End]\"\r\n"),
-       "number of points in DecodeNet", "block [Net]"},
+       "The block counts 1 channel, but the distribution ([Gross]) counts 2", "block [Net]"},
+      {"a ring curve cut short", ProjectWith("\"[MaxOfRing]\"\r\n2\r\n1\r\n\"[MaxOfRing End]\"\r\n"),
+       "The list of 2 channel values is cut short: the end line of the block stands after 1 of them", "block [MaxOfRing]"},
       {"data where the display record begins",
        ProjectWith("\"[MaxOfRing]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n5\r\n\"[MaxOfRing End]\"\r\n"),
-       "[in DecodeMaxOfRing-DecodePropertiesOfACurve]", "block [MaxOfRing]"},
-      {"another block where the display record begins",
-       ProjectWith("\"[MaxOfRing]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n\"[Net]\"\r\n\"[MaxOfRing End]\"\r\n"), nullptr,
+       "The block line \"[PropertiesOfACurve]\" or the end line \"[MaxOfRing End]\" is expected here; the line holds \"5\"",
        "block [MaxOfRing]"},
+      {"another block where the display record begins",
+       ProjectWith("\"[MaxOfRing]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n\"[Net]\"\r\n\"[MaxOfRing End]\"\r\n"),
+       "the line holds \"[Net]\"", "block [MaxOfRing]"},
       {"a damaged display record",
        ProjectWith("\"[Net]\"\r\n2\r\n\"G\"\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n\"[PropertiesOfACurve]\"\r\n1,2\r\n"
                    "\"[PropertiesOfACurve End]\"\r\n\"[Net End]\"\r\n"),
-       "corrupted PropertiesOfACurve data for Net", "block [Net]"},
+       "3 numbers separated by commas are expected on this line; it holds 2", "block [PropertiesOfACurve] in [Net]"},
       {"a block line after the show flag of the curve without a record",
        ProjectWith("\"[NetAboveAverage]\"\r\n2\r\n1,1\r\n2,2\r\n0\r\n2\r\n#TRUE#\r\n\"[PropertiesOfACurve]\"\r\n"
                    "\"[NetAboveAverage End]\"\r\n"),
-       nullptr, "block [NetAboveAverage]"},
+       "The block line \"[PropertiesOfACurve]\" stands where a value of the block or its end line "
+       "\"[NetAboveAverage End]\" is expected",
+       "block [NetAboveAverage]"},
       {"a background of less than no points",
        ProjectWith("\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n4\r\n-1\r\n"
                    "\"[Background End]\"\r\n"),
-       "Invalid number of BKG points : -1", "block [Background]"},
+       "A count from 0 to 32767 is expected here; the line holds -1", "block [Background]"},
       {"a fit-point count past the file",
        ProjectWith("\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n4\r\n4\r\n"
                    "#FALSE#\r\n1,1\r\n2,2\r\n3,3\r\n4,4\r\n30000\r\n\"[Background End]\"\r\n"),
-       "occurred in DecodeBackground", "block [Background]"},
+       "The count 30000 on this line announces more lines than the rest of the file holds", "block [Background]"},
+      {"background points cut short",
+       ProjectWith("\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n4\r\n4\r\n"
+                   "#FALSE#\r\n1,1\r\n2,2\r\n3,3\r\n\"[Background End]\"\r\n"),
+       "The list of 4 background points is cut short: the end line of the block stands after 3 of them",
+       "block [Background]"},
       {"a merged count of none", ProjectWith("\"[Merged]\"\r\n\"Gross\"\r\n0\r\n\"[Merged End]\"\r\n"),
-       "occurred in DecodeMerged", "block [Merged]"},
+       "A count from 1 to 32767 is expected here; the line holds 0", "block [Merged]"},
       {"a bracketed option", ProjectWith("\"[GraphAppearance]\"\r\n2\r\n\"[Gross]\"\r\n\"[GraphAppearance End]\"\r\n"),
-       nullptr, "block [GraphAppearance]"},
+       "The block line \"[Gross]\" stands where", "block [GraphAppearance]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -537,13 +557,16 @@ TEST_F(ProjectCurveBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
     Fill();
     const std::string before = ProjectText();
     const std::string path = WriteFile("d.qve", c.text);
-    if (c.message) plat.AnswerMsgBox(MsgResult::OK, c.message);
-    plat.AnswerMsgBox(MsgResult::OK, "unfinished keyword-block");
+    // One message: the file, the line and the block, what is wrong there, and that nothing opened.
+    plat.AnswerMsgBox(MsgResult::OK, c.message);
     ErrorOccurred = false;
     ReadEnvironmentFile(path);
     InstallPendingProject();
     EXPECT_TRUE(ErrorOccurred);
-    EXPECT_TRUE(plat.SawMessage(c.place)) << plat.messages.back();
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_NE(plat.messages[0].find(path + ", line "), std::string::npos) << plat.messages[0];
+    EXPECT_NE(plat.messages[0].find(c.place), std::string::npos) << plat.messages[0];
+    EXPECT_NE(plat.messages[0].find(kNothingOpenedText), std::string::npos) << plat.messages[0];
     EXPECT_EQ(ProjectText(), before);
     plat.messages.clear();
   }
@@ -579,7 +602,7 @@ TEST_F(ProjectCurveBlocksTest, FilesWithoutSoundWorkAreRefusedAndKeepTheOpenWork
   };
   const std::vector<Case> cases = {
       {"a decimal comma in the last value", comma,
-       {"Type mismatch", "unfinished keyword-block"}},
+       {"One number is expected here; the line holds 2 items (a number is written with a point"}},
       {"an empty file", "", {"holds none of the blocks of a project"}},
       {"only blocks of other programs", "\"[Elsewhere]\"\r\n1\r\n\"[Elsewhere End]\"\r\n",
        {"holds none of the blocks of a project"}},
@@ -594,8 +617,10 @@ TEST_F(ProjectCurveBlocksTest, FilesWithoutSoundWorkAreRefusedAndKeepTheOpenWork
     InstallPendingProject();
     EXPECT_TRUE(ErrorOccurred);
     for (const char* m : c.messages) EXPECT_TRUE(plat.SawMessage(m)) << m;
-    if (c.messages.size() == 1) EXPECT_TRUE(plat.SawMessage(path));
-    else EXPECT_TRUE(plat.SawMessage("block [Experimental]"));
+    EXPECT_TRUE(plat.SawMessage(path));
+    if (c.text == comma) {
+      EXPECT_TRUE(plat.SawMessage("block [Experimental]"));
+    }
     EXPECT_EQ(ProjectText(), before);
     plat.messages.clear();
   }

@@ -34,17 +34,18 @@ class ProjectFileTest : public ScriptedTest {
     auto& p = CurrentPictureInfo;
     p.InputFileFlag = true;
     p.InputFile = {"/data/ring, \"one\".tif", "", "/data/", "ring, \"one\"", ".tif"};
-    p.Size = {-32768, 32767};
+    p.Size = {0, 32767};
     p.BitsPerPixel = 16;
     p.PicMax = 65535;
-    p.SpareDouble1 = 0.1 + 0.2;
-    p.SpareDouble2 = 1e-300;
+    // The reserved values read back whatever they hold.
+    p.SpareDouble1 = std::numeric_limits<double>::quiet_NaN();
+    p.SpareDouble2 = -std::numeric_limits<double>::infinity();
     p.UseInvertedData = false;
     p.ResolutionGiven = true;
     p.ScannerResolution = 0.1f;
-    p.PixelSize = std::numeric_limits<double>::quiet_NaN();
+    p.PixelSize = 1e-300;
     p.CentreX = 1.0 / 3.0;
-    p.CentreY = -std::numeric_limits<double>::infinity();
+    p.CentreY = -65534;  // as far beyond the picture as a centre can lie
     p.EllipseFlag = true;
     p.EllipseRatio = 1.0000000000000002;
     p.EllipseAlpha = -2.5e-7;
@@ -53,7 +54,7 @@ class ProjectFileTest : public ScriptedTest {
     p.FileForDisplayFlag = true;
     p.FileForDisplay = {"C:\\old\\x.bmp", "C:", "\\old\\", "x", ".bmp"};
     p.FFTSize = 512;
-    p.NumEcc = std::numeric_limits<double>::infinity();
+    p.NumEcc = 1e300;
     p.IntegrationCentreX = 31.5;
     p.IntegrationCentreY = 22.25;
     p.CorrectedPatternFlag = true;
@@ -120,6 +121,8 @@ TEST_F(ProjectFileTest, WhatIsWrittenReadsBackEqualAndWritesAgainByteForByte) {
   FixRefCircleFlag = false;
   LabelFontSize = 0;
   ReadProjectText(text, "x.qve", image);
+  // Zeros of values not given (voltage, magnification, tilts, mask centre) open as they are.
+  EXPECT_TRUE(image.notes.empty()) << image.notes.front();
   const PictureInfo& r = image.picture;
   EXPECT_EQ(r.InputFile.FullPathNameAndExt, written.InputFile.FullPathNameAndExt);
   EXPECT_EQ(r.InputFile.Name, written.InputFile.Name);
@@ -184,14 +187,16 @@ TEST_F(ProjectFileTest, TheBlocksHaveTheirLineCounts) {
 }
 
 TEST_F(ProjectFileTest, OlderFilesReadWithTheirLineEndsAndCodePage) {
-  // Windows-1252 texts, CRLF or LF, with or without a final line end; an [Experimental]
-  // block that ends early keeps the later values.
+  // Windows-1252 texts, CRLF, LF or CR, with or without a final line end and a byte-order
+  // mark; an [Experimental] block that ends early keeps the later values.
   const std::string body = std::string("\"[Experimental]\"\r\n\"5\"\r\n\"\"\r\n\"M\xFCller \xB1") + "5\xB0\"\r\n" +
                            "\"\x80 \x96\"\r\n\"[Experimental End]\"";
   for (const std::string& text : {body + "\r\n", body}) {
-    std::string lf = text;
+    std::string lf = text, cr = text;
     for (size_t i; (i = lf.find("\r\n")) != std::string::npos;) lf.replace(i, 2, "\n");
-    for (const std::string& variant : {text, lf}) {
+    for (size_t i; (i = cr.find("\r\n")) != std::string::npos;) cr.replace(i, 2, "\r");
+    // Other editors: a byte-order mark before the first line, lines ended by CR alone.
+    for (const std::string& variant : {text, lf, cr, "\xEF\xBB\xBF" + text, "\xEF\xBB\xBF" + cr}) {
       ProjectImage image = ProjectImage::FromState(true);
       image.picture.ExperimentalInfo.CameraLength = 700;
       ReadProjectText(variant, "old.qve", image);
@@ -227,21 +232,38 @@ TEST_F(ProjectFileTest, TheFrameAcceptsOrRefusesAsItShould) {
        nullptr, ""},
       {"stray end line", "\"[Other End]\"\r\n" + experimental, nullptr, ""},
       // An unknown block without its end line would swallow the blocks after it.
-      {"unknown block cut off", "\"[Other]\"\r\n1\r\n" + experimental, "unfinished, unknown keyword", "block [Other]"},
+      {"unknown block cut off", "\"[Other]\"\r\n1\r\n" + experimental,
+       "The block [Other], which this program does not read, has no end line \"[Other End]\"", "line 1, block [Other]"},
       {"early end", "\"[Experimental]\"\r\n\"[Experimental End]\"\r\n", nullptr, ""},
-      {"cut in a block", "\"[Experimental]\"\r\n\"7\"\r\n\"x\"\r\n", "unfinished keyword-block", "line 4, block [Experimental]"},
-      {"data at the top level", program + "12\r\n", "other data found", "line 4"},
-      {"empty line between blocks", program + "\r\n" + experimental, "other data found", "line 4"},
-      {"foreign block line inside", "\"[Experimental]\"\r\n\"[File]\"\r\n", "unfinished keyword-block", "line 2, block [Experimental]"},
-      {"text where a number is", "\"[File]\"\r\n\"yes\"\r\n\"[File End]\"\r\n", "unfinished keyword-block", "line 2, block [File]"},
-      {"wrong product", "\"[Program]\"\r\n\"quorvane\"\r\n\"[Program End]\"\r\n", "unfinished keyword-block", "block [Program]"},
+      {"cut in a block", "\"[Experimental]\"\r\n\"7\"\r\n\"x\"\r\n",
+       "The file ends inside the block [Experimental]; more of its lines and its end line \"[Experimental End]\" were "
+       "expected",
+       "line 3, block [Experimental]"},
+      {"data at the top level", program + "12\r\n",
+       "A block line (a keyword in quotes, such as \"[File]\") is expected between two blocks; the line holds \"12\"",
+       "line 4:"},
+      {"empty line between blocks", program + "\r\n" + experimental, "An empty line stands between two blocks",
+       "line 4:"},
+      {"foreign block line inside", "\"[Experimental]\"\r\n\"[File]\"\r\n",
+       "The block line \"[File]\" stands where a value of the block or its end line \"[Experimental End]\" is expected",
+       "line 2, block [Experimental]"},
+      {"text where a number is", "\"[File]\"\r\n\"yes\"\r\n\"[File End]\"\r\n",
+       "#TRUE# or #FALSE# is expected here; the line holds \"yes\"", "line 2, block [File]"},
+      {"a centre that is text",
+       "\"[File]\"\r\n#TRUE#\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n64\r\n48\r\n8\r\n255\r\n0\r\n0\r\n#FALSE#\r\n"
+       "#TRUE#\r\n#FALSE#\r\n0\r\n0\r\nabc\r\n\"[File End]\"\r\n",
+       "A number is expected here; the line holds \"abc\"", "line 19, block [File]"},
+      {"wrong product", "\"[Program]\"\r\n\"quorvane\"\r\n\"[Program End]\"\r\n",
+       "Not a valid Quorvane Environment File: \"Quorvane\" is expected as the first value of [Program]; the line holds "
+       "\"quorvane\"",
+       "line 2, block [Program]"},
       {"mask count past the file",
        "\"[File]\"\r\n" + std::string([] {
          std::string s;
          for (int i = 0; i < 51; ++i) s += "0\r\n";
          return s;
        }()) + "0\r\n30000\r\n1\r\n\"[File End]\"\r\n",
-       "unfinished keyword-block", "block [File]"},
+       "The count 30000 on this line announces more lines than the rest of the file holds", "line 54, block [File]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -258,13 +280,13 @@ TEST_F(ProjectFileTest, TheFrameAcceptsOrRefusesAsItShould) {
       ReadProjectText(c.text, "w.qve", image);
       ADD_FAILURE() << "accepted";
     } catch (const ProjectReadError& e) {
-      EXPECT_NE(e.frame.find(c.refusal), std::string::npos) << e.frame;
-      EXPECT_NE(e.frame.find("w.qve"), std::string::npos) << e.frame;
-      EXPECT_NE(e.frame.find(c.place), std::string::npos) << e.frame;
-      // The opening stops there and says so; nothing of the program ends.
-      EXPECT_NE(e.frame.find(") => nothing was opened; the work in hand stays as it was\r\n"), std::string::npos)
-          << e.frame;
-      EXPECT_EQ((e.reader + e.frame).find("Exit"), std::string::npos) << e.frame;
+      // One message: the file, the line and the block, what stands there and what was expected,
+      // and that the opening stopped; nothing of the program ends.
+      EXPECT_EQ(e.message.find("w.qve, " + std::string(c.place)), 0u) << e.message;
+      EXPECT_NE(e.message.find(std::string(":\r\n") + c.refusal), std::string::npos) << e.message;
+      EXPECT_NE(e.message.find(std::string(".\r\n") + kNothingOpenedText), std::string::npos) << e.message;
+      for (const char* developer : {"Exit", "occurred in", "Decode", "Error"})
+        EXPECT_EQ(e.message.find(developer), std::string::npos) << e.message;
     }
   }
 }
@@ -280,8 +302,13 @@ TEST_F(ProjectFileTest, VersionsAreComparedWithoutTheRevision) {
   EXPECT_TRUE(plat.messages.empty());
   plat.AnswerMsgBox(MsgResult::OK, "newer version");
   read(std::to_string(QV_VERSION_MAJOR + 1), "0", "0");
+  // The version as numbers, whatever the file's text of them.
   plat.AnswerMsgBox(MsgResult::OK, "older version");
-  read(std::to_string(QV_VERSION_MAJOR - 1), "0", "0");
+  read("+0" + std::to_string(QV_VERSION_MAJOR - 1), " 09", "3.0");
+  EXPECT_EQ(plat.messages.back(), "This Project File was written with an older version of Quorvane (" +
+                                      std::to_string(QV_VERSION_MAJOR - 1) +
+                                      ".9.3)\r\nPart of the requested data may not have been saved and their absence "
+                                      "may cause unexpected behaviour!");
 }
 
 // A version that is no number refuses only itself: the file is read as one of this version

@@ -256,7 +256,7 @@ class ProjectPhaseBlocksTest : public ScriptedTest {
     MarkerProperties[2].Width = 0.1f;
     MarkerProperties[2].Text3 = "x";
     StrongLineWidth[2] = 0.1 + 0.2;
-    WeightOfGauss[2] = kNaN;
+    WeightOfGauss[2] = -0.25;
     ShowMarkers = true;
     MarkersFromProject = false;
     NewMarkerFlag = true;
@@ -319,7 +319,7 @@ TEST_F(ProjectPhaseBlocksTest, MarkersAndTheirStructuresReadBackAsWrittenAndWrit
   EXPECT_EQ(MarkerProperties[2].Width, 0.1f);
   EXPECT_EQ(MarkerProperties[2].Text3, "x");
   EXPECT_TRUE(Same(StrongLineWidth[2], 0.1 + 0.2));
-  EXPECT_TRUE(std::isnan(WeightOfGauss[2]));
+  EXPECT_EQ(WeightOfGauss[2], -0.25);
   // The blank record of the file marker and the computed one's structure.
   ASSERT_EQ(NMarkerStructureNames, 2);
   EXPECT_EQ(MarkerStructureNames[1], "");
@@ -423,7 +423,7 @@ TEST_F(ProjectPhaseBlocksTest, TheScatteringFactorsOfTheMarkersReadBack) {
   const size_t end = text.find("\"[Markers End]\"");
   ASSERT_NE(end, std::string::npos);
   // WeightOfGauss of the two markers, then -1 and 1 for the markers and 1 for the window.
-  EXPECT_EQ(text.substr(end - 15, 15), "NaN\r\n-1\r\n1\r\n1\r\n");
+  EXPECT_EQ(text.substr(end - 17, 17), "-0.25\r\n-1\r\n1\r\n1\r\n");
   Clear();
   ScatterFactorChoice = 0;
   Read(text).Install();
@@ -477,15 +477,20 @@ TEST_F(ProjectPhaseBlocksTest, EarlyEndsAndOddCountsOfTheMarkerBlock) {
   EXPECT_EQ(Markers[3].Name, "");
   EXPECT_EQ(NMarkerStructureNames, 1);
 
-  // Another slot count: one message, the block reads on.
+  // Another slot count: one note with its place, the block reads on.
   FillTwoMarkers();
   std::string text = ProjectText();
   const size_t slots = text.find("\r\n10\r\n\"[Structure]\"");
   ASSERT_NE(slots, std::string::npos);
   text.replace(slots, 6, "\r\n8\r\n");
-  plat.AnswerMsgBox(MsgResult::OK, "Number of maximum allowed elements is different");
   Clear();
-  Read(text).Install();
+  image = Read(text);
+  ASSERT_EQ(image.notes.size(), 1u);
+  const long line = std::count(text.begin(), text.begin() + static_cast<long>(slots), '\n') + 2;
+  EXPECT_EQ(image.notes[0], "m.qve, line " + std::to_string(line) +
+                                ", block [Markers]:\r\nThe project was written for 8 marker slots; this program has "
+                                "10, and the markers are read into them.");
+  image.Install();
   EXPECT_EQ(NMarkers, 2);
   EXPECT_EQ(Markers[2].Label[1], "(1 1 1):Au_Random");
 }
@@ -508,18 +513,26 @@ TEST_F(ProjectPhaseBlocksTest, ADamagedMarkerBlockIsRefusedAndTheStateStays) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"cut inside the block", head + block.substr(0, block.size() / 2), "NextLineIsDataOrEndORError"},
-      {"too many markers", replaced("\"[Markers]\"\r\n2", "\"[Markers]\"\r\n11"), "occurred in DecodeMarkers"},
-      {"no markers", replaced("\"[Markers]\"\r\n2", "\"[Markers]\"\r\n0"), "occurred in DecodeMarkers"},
+      {"cut inside the block", head + block.substr(0, block.size() / 2), "The file ends inside the block"},
+      {"too many markers", replaced("\"[Markers]\"\r\n2", "\"[Markers]\"\r\n11"),
+       "A count from 1 to 10 is expected here; the line holds 11"},
+      {"no markers", replaced("\"[Markers]\"\r\n2", "\"[Markers]\"\r\n0"),
+       "A count from 1 to 10 is expected here; the line holds 0"},
       {"a line count past the file", replaced("\"EDM\"\r\n0\r\n0\r\n0\r\n1\r\n2\r\n", "\"EDM\"\r\n0\r\n0\r\n0\r\n1\r\n6000\r\n"),
-       "occurred in DecodeMarkers"},
-      {"a text where a number is", replaced("\"EDM\"\r\n0", "\"EDM\"\r\n\"x\""), "occurred in DecodeMarkers"},
-      {"data where the structure is", replaced("10\r\n\"[Structure]\"", "10\r\n5"), "DecodeMarkers-DecodeStructure"},
+       "The count 6000 on this line announces more lines than the rest of the file holds"},
+      {"marker lines cut short",
+       replaced("\r\n20.3\r\n", "\r\n\"[Markers End]\"\r\n"),
+       "The list of 2 lines of marker 1 is cut short: the end line of the block stands after 1 of them"},
+      {"a text where a number is", replaced("\"EDM\"\r\n0", "\"EDM\"\r\n\"x\""),
+       "A whole number is expected here; the line holds \"x\""},
+      {"data where the structure is", replaced("10\r\n\"[Structure]\"", "10\r\n5"),
+       "The block line \"[Structure]\" is expected here; the line holds \"5\""},
       {"a damaged structure", replaced("\"F m -3 m\"\r\n225", "\"F m -3 m\"\r\n\"[File]\""),
-       "corrupted structure data for Markers"},
-      {"a label count past the file", replaced("195\r\n#FALSE#\r\n2", "195\r\n#FALSE#\r\n32767"), "DecodeStructure"},
+       "block [Structure] in [Markers]:\r\nThe block line \"[File]\" stands where"},
+      {"a label count past the file", replaced("195\r\n#FALSE#\r\n2", "195\r\n#FALSE#\r\n32767"),
+       "block [Structure] in [Markers]:\r\nThe count 32767 on this line announces more lines"},
       {"data where the drawing is", replaced("#TRUE#\r\n\"[PropertiesOfACurve]\"", "#TRUE#\r\n7"),
-       "DecodeMarkers-DecodePropertiesOfACurve"},
+       "The block line \"[PropertiesOfACurve]\" is expected here; the line holds \"7\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -528,9 +541,10 @@ TEST_F(ProjectPhaseBlocksTest, ADamagedMarkerBlockIsRefusedAndTheStateStays) {
       ReadProjectText(c.text, "m.qve", image);
       ADD_FAILURE() << "accepted";
     } catch (const ProjectReadError& e) {
-      EXPECT_NE((e.reader + e.frame).find(c.message), std::string::npos) << e.reader << " / " << e.frame;
-      EXPECT_NE(e.frame.find("m.qve, line "), std::string::npos) << e.frame;
-      EXPECT_NE(e.frame.find("block [Markers]"), std::string::npos) << e.frame;
+      EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
+      EXPECT_NE(e.message.find("m.qve, line "), std::string::npos) << e.message;
+      EXPECT_NE(e.message.find(", block "), std::string::npos) << e.message;
+      EXPECT_NE(e.message.find("[Markers]:\r\n"), std::string::npos) << e.message;
     }
     EXPECT_EQ(NMarkers, 2);
     EXPECT_EQ(Markers[1].Name, "Al2O3, \"corundum\" [file]");
@@ -769,18 +783,27 @@ TEST_F(ProjectPeaksAndMemoriesTest, PeakAndMemoryBlocksThatDoNotFitAreRefusedOrC
   };
   const std::vector<Case> cases = {
       {"other point count than the distributions", replaced("#FALSE#\r\n4\r\n0,0,NaN", "#FALSE#\r\n5\r\n0,0,NaN"),
-       "Contradictory information about the number of points", "block [Peaks]"},
-      {"no peaks", replaced("\r\n2\r\n12.5,", "\r\n0\r\n12.5,"), "unfinished keyword-block", "block [Peaks]"},
-      {"more peaks than the table holds", replaced("\r\n2\r\n12.5,", "\r\n6861\r\n12.5,"), "occurred in DecodePeaks",
+       "The block counts 5 channels, but the distribution ([Gross]) counts 4", "block [Peaks]"},
+      {"no peaks", replaced("\r\n2\r\n12.5,", "\r\n0\r\n12.5,"), "A count from 1 to 6860 is expected here",
        "block [Peaks]"},
+      {"more peaks than the table holds", replaced("\r\n2\r\n12.5,", "\r\n6861\r\n12.5,"),
+       "A count from 1 to 6860 is expected here; the line holds 6861", "block [Peaks]"},
+      {"peaks cut short",
+       [&] {
+         // The count and the first peak, then the end line.
+         const size_t first = text.find("\r\n2\r\n12.5,") + 4;
+         const size_t cut = text.find("\r\n", first) + 2;
+         return text.substr(0, cut) + text.substr(text.find("\"[Peaks End]\"", cut));
+       }(),
+       "The list of 2 peaks is cut short: the end line of the block stands after 1 of them", "block [Peaks]"},
       {"manual peaks past the file", replaced("[ManualPeaksInFitting]\"\r\n2", "[ManualPeaksInFitting]\"\r\n3000"),
-       "occurred in DecodeManualPeaksInFitting", "block [ManualPeaksInFitting]"},
+       "The count 3000 on this line announces more lines", "block [ManualPeaksInFitting]"},
       {"more memories than slots", replaced("[Memories]\"\r\n5\r\n3", "[Memories]\"\r\n5\r\n6"),
-       "occurred in DecodeMemories", "block [Memories]"},
+       "A number of memories from 0 to 5 is expected here; the line holds 6", "block [Memories]"},
       {"data where a drawing is", replaced("\"[PropertiesOfACurve]\"\r\n0,0,0", "7\r\n0,0,0", memories),
-       "DecodeMemories-DecodePropertiesOfACurve", "block [Memories]"},
+       "The block line \"[PropertiesOfACurve]\" is expected here; the line holds \"7\"", "block [Memories]"},
       {"cut among the memories' points", text.substr(0, text.find("\"[PropertiesOfACurve]\"", memories) - 20),
-       "Input past end of file", "block [Memories]"},
+       "The file ends inside the block [Memories]", "block [Memories]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -789,16 +812,19 @@ TEST_F(ProjectPeaksAndMemoriesTest, PeakAndMemoryBlocksThatDoNotFitAreRefusedOrC
       ReadProjectText(c.text, "p.qve", image);
       ADD_FAILURE() << "accepted";
     } catch (const ProjectReadError& e) {
-      EXPECT_NE((e.reader + e.frame).find(c.message), std::string::npos) << e.reader << " / " << e.frame;
-      EXPECT_NE(e.frame.find(c.block), std::string::npos) << e.frame;
+      EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
+      EXPECT_NE(e.message.find(c.block), std::string::npos) << e.message;
     }
   }
 
   // A memory with more points than the memories hold: it and the later ones are dropped
   // with a message, the first stays.
   const std::string wider = replaced("\"[mem 2], \"\"t\"\"\"\r\n3\r\n", "\"[mem 2], \"\"t\"\"\"\r\n7\r\n");
-  plat.AnswerMsgBox(MsgResult::OK, "Rdim_comp(2) is larger than Rdim_max in DecodeMemories");
   ProjectImage image = Read(wider);
+  ASSERT_EQ(image.notes.size(), 1u);
+  EXPECT_NE(image.notes[0].find("block [Memories]:\r\nMemory 2 holds 7 points, more than the 6 channels"),
+            std::string::npos)
+      << image.notes[0];
   ASSERT_TRUE(image.phases.memories);
   EXPECT_EQ(image.phases.memories->NCompareMemories, 1);
   EXPECT_EQ(image.phases.memories->NextCompareMemory, 2);
@@ -1046,11 +1072,15 @@ TEST_F(ProjectPairCurvesTest, ACountOtherThanTheChannelsSkipsOrRefusesAsTheCurve
     const size_t three = t.find("\r\n3\r\n", at);
     return t.replace(three, 5, "\r\n" + std::to_string(count) + "\r\n");
   };
-  // The base line and the amplitudes are passed over with a message; the rest refuses.
+  // The base line and the amplitudes are passed over with a note; the rest refuses.
   for (const char* block : {"[BaseLine]", "[f]"}) {
     SCOPED_TRACE(block);
-    plat.AnswerMsgBox(MsgResult::OK, "Contradictory information about the number of points in Gross and");
     const ProjectImage image = Read(counted(block, 2));
+    ASSERT_EQ(image.notes.size(), 1u);
+    EXPECT_NE(image.notes[0].find(std::string("block ") + block +
+                                  ":\r\nThe block counts 2 channels, but the distribution ([Gross]) counts 3"),
+              std::string::npos)
+        << image.notes[0];
     ASSERT_TRUE(image.phases.pairCurves);
     EXPECT_EQ(image.phases.pairCurves->StructureFactor.properties.Legend, "S(Q)");
   }
@@ -1061,9 +1091,10 @@ TEST_F(ProjectPairCurvesTest, ACountOtherThanTheChannelsSkipsOrRefusesAsTheCurve
       ReadProjectText(counted(block, 400), "c.qve", image);
       ADD_FAILURE() << "accepted";
     } catch (const ProjectReadError& e) {
-      EXPECT_NE(e.reader.find("Contradictory information about the number of points in Gross and"),
-                std::string::npos);
-      EXPECT_NE(e.frame.find(std::string("block ") + block), std::string::npos) << e.frame;
+      EXPECT_NE(e.message.find("The block counts 400 channels, but the distribution ([Gross]) counts 3"),
+                std::string::npos)
+          << e.message;
+      EXPECT_NE(e.message.find(std::string("block ") + block), std::string::npos) << e.message;
     }
   }
 }
