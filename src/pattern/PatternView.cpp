@@ -62,6 +62,17 @@ PictureFit FitPictureToBox(double displayWidthPx, double displayHeightPx, int pi
   return f;
 }
 
+namespace {
+
+// A view centre coordinate within the range of the centre bars (1/S .. the picture's size):
+// a centre beyond the picture leaves the view at the picture's edge.
+double ViewCentreWithin(double v, int size) {
+  const double low = ScrollStepsPerPixel > 0 ? 1.0 / ScrollStepsPerPixel : 0.0;
+  return size > 0 ? std::clamp(v, low, static_cast<double>(size)) : v;
+}
+
+}  // namespace
+
 void ApplyPictureFit(const PictureFit& fit) {
   auto& info = CurrentPictureInfo;
   Magnification = DefaultMagnification = fit.Magnification;
@@ -76,8 +87,8 @@ void ApplyPictureFit(const PictureFit& fit) {
     CentreX = PictureMiddle(info.Size[0]);
     CentreY = PictureMiddle(info.Size[1]);
   } else {
-    CentreX = info.CentreX;
-    CentreY = info.CentreY;
+    CentreX = ViewCentreWithin(info.CentreX, info.Size[0]);
+    CentreY = ViewCentreWithin(info.CentreY, info.Size[1]);
   }
   RefCircleRadius = PictureHeightPx / 4;
   EllipseAxesFromRadius();
@@ -136,13 +147,8 @@ void FollowFixedCircle() {
 void PlaceViewOnIntegrationCentre(bool show) {
   const auto& info = CurrentPictureInfo;
   const double oldX = CentreX, oldY = CentreY, oldU = DisplayCentreX, oldV = DisplayCentreY;
-  // The view centre within the range of the centre bars (1/S .. the picture's size).
-  auto within = [](double v, int size) {
-    const double low = ScrollStepsPerPixel > 0 ? 1.0 / ScrollStepsPerPixel : 0.0;
-    return size > 0 ? std::clamp(v, low, static_cast<double>(size)) : v;
-  };
-  CentreX = within(info.IntegrationCentreX, info.Size[0]);
-  CentreY = within(info.IntegrationCentreY, info.Size[1]);
+  CentreX = ViewCentreWithin(info.IntegrationCentreX, info.Size[0]);
+  CentreY = ViewCentreWithin(info.IntegrationCentreY, info.Size[1]);
   FollowFixedCircle();
   if (!show || !PatternToolsHooks.ShowViewCentre) return;
   const bool moved = std::fabs(CentreX - oldX) > 1e-9 || std::fabs(CentreY - oldY) > 1e-9 || std::fabs(DisplayCentreX - oldU) > 1e-9 ||

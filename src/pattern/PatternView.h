@@ -63,8 +63,9 @@ struct PictureFit {
 PictureFit FitPictureToBox(double displayWidthPx, double displayHeightPx, int pictureWidth, int pictureHeight,
                            double twipsPerPixel);
 // Sets the view state after a fit: the sizes, the default magnification, the visible
-// part, the view centre (the stored pattern centre, or the middle of the picture,
-// PictureMiddle, when either coordinate is 0) and the reference circle (a quarter of the box's height, its
+// part, the view centre (the stored pattern centre, at the picture's edge when it lies beyond
+// it, or the middle of the picture, PictureMiddle, when either coordinate is 0) and the
+// reference circle (a quarter of the box's height, its
 // ellipse axes from NumEcc).
 void ApplyPictureFit(const PictureFit& fit);
 

@@ -184,10 +184,12 @@ class OpeningKeepsTheProjectTest : public ShellTest {
   }
 };
 
-// A project whose pattern and integration centres are not numbers, as a damaged file holds
-// them: it opens, with one note that names the file, each line and block, the value and the
-// middle of the picture in its place; the centre boxes show that centre, nothing speaks of an
-// overflow, and "Calculate distribution", clicked, integrates about the centre the boxes show.
+// A project whose pattern and integration centres are not numbers, or lie farther off than
+// any picture reaches, as a damaged file holds them: it opens, with one note that names the
+// file, each line and block, the value and the middle of the picture in its place; the centre
+// boxes show that centre, nothing speaks of an overflow, and "Calculate distribution", clicked,
+// integrates about the centre the boxes show. A centre beyond the picture that a pattern can
+// have opens as it is, the view at the picture's edge.
 TEST_F(OpeningKeepsTheProjectTest, AProjectWithoutANumberForItsCentreOpensOnTheMiddleOfItsPicture) {
   RegisterProjectFile();
   OpenAndIntegrate();
@@ -195,50 +197,65 @@ TEST_F(OpeningKeepsTheProjectTest, AProjectWithoutANumberForItsCentreOpensOnTheM
   plat.AnswerFile(folder + "centre.qve", 1, "Save As");
   Command("mnuFileSaveWorking");
   ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
-  std::string text = [&] {
+  const std::string saved = [&] {
     std::ifstream in(folder + "centre.qve", std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   }();
-  // Lines 18 and 19 of [File] hold the pattern centre, lines 41 and 42 the integration centre.
-  const size_t file = text.find("\"[File]\"\r\n");
+  const size_t file = saved.find("\"[File]\"\r\n");
   ASSERT_NE(file, std::string::npos);
-  const long fileLine = std::count(text.begin(), text.begin() + static_cast<long>(file), '\n') + 1;
-  size_t at = file;
-  for (int line = 1; line <= 42; ++line) {
-    at = text.find("\r\n", at) + 2;
-    if (line == 18 || line == 19 || line == 41 || line == 42) text.replace(at, text.find("\r\n", at) - at, "NaN");
-  }
-  const std::string damaged = folder + "nan centre.qve";
-  std::ofstream(damaged, std::ios::binary) << text;
-
-  // Another picture, with another centre, in hand.
-  plat.AnswerFile(RingBmp("other.bmp", 40, 30, 10), 1, "Open");
-  Command("mnuFileOpen");
-  plat.messages.clear();
-
-  plat.AnswerFile(damaged, 1, "Open");
-  plat.AnswerMsgBox(MsgResult::OK, "The pattern centre X is NaN");
-  Command("mnuFileOpenWorking");
-  ASSERT_EQ(plat.messages.size(), 1u) << ::testing::PrintToString(plat.messages);
-  const std::string& note = plat.messages[0];
-  for (const auto& [line, what, instead] :
-       std::vector<std::tuple<long, std::string, std::string>>{{18, "pattern centre X", "32.5, the middle of the picture"},
-                                                               {19, "pattern centre Y", "24.5, the middle of the picture"},
-                                                               {41, "integration centre X", "32.5, the pattern centre X"},
-                                                               {42, "integration centre Y", "24.5, the pattern centre Y"}})
-    EXPECT_NE(note.find(damaged + ", line " + std::to_string(fileLine + line) + ", block [File]:\r\nThe " + what +
-                        " is NaN, and it is not taken: a place on a picture lies within 65534 pixels of its corner. "
-                        "The project opens with " + instead + " in its place."),
-              std::string::npos)
-        << what << " in " << note;
+  const long fileLine = std::count(saved.begin(), saved.begin() + static_cast<long>(file), '\n') + 1;
   auto& info = CurrentPictureInfo;
-  EXPECT_EQ(info.InputFile.Name, "ring");
-  EXPECT_EQ(info.CentreX, 32.5);
-  EXPECT_EQ(info.IntegrationCentreY, 24.5);
-  EXPECT_EQ(fSAED->PicPosX->text().toStdString(), "32.5");
-  EXPECT_EQ(fSAED->PicPosY->text().toStdString(), "24.5");
+
+  for (const char* value : {"5000", "1E+06", "NaN"}) {
+    SCOPED_TRACE(value);
+    // Lines 18 and 19 of [File] hold the pattern centre, lines 41 and 42 the integration centre.
+    std::string text = saved;
+    size_t at = file;
+    for (int line = 1; line <= 42; ++line) {
+      at = text.find("\r\n", at) + 2;
+      if (line == 18 || line == 19 || line == 41 || line == 42) text.replace(at, text.find("\r\n", at) - at, value);
+    }
+    const std::string damaged = folder + "centre " + value + ".qve";
+    std::ofstream(damaged, std::ios::binary) << text;
+
+    // Another picture, with another centre, in hand.
+    plat.AnswerFile(RingBmp("other.bmp", 40, 30, 10), 1, "Open");
+    Command("mnuFileOpen");
+    plat.messages.clear();
+
+    plat.AnswerFile(damaged, 1, "Open");
+    if (std::string(value) == "5000") {
+      Command("mnuFileOpenWorking");
+      EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+      EXPECT_EQ(info.CentreX, 5000);
+      EXPECT_EQ(fSAED->PicPosX->text().toStdString(), "64");
+      EXPECT_EQ(fSAED->PicPosY->text().toStdString(), "48");
+      continue;
+    }
+    plat.AnswerMsgBox(MsgResult::OK, std::string("The pattern centre X is ") + value);
+    Command("mnuFileOpenWorking");
+    ASSERT_EQ(plat.messages.size(), 1u) << ::testing::PrintToString(plat.messages);
+    const std::string& note = plat.messages[0];
+    for (const auto& [line, what, instead] : std::vector<std::tuple<long, std::string, std::string>>{
+             {18, "pattern centre X", "32.5, the middle of the picture"},
+             {19, "pattern centre Y", "24.5, the middle of the picture"},
+             {41, "integration centre X", "32.5, the pattern centre X"},
+             {42, "integration centre Y", "24.5, the pattern centre Y"}})
+      EXPECT_NE(note.find(damaged + ", line " + std::to_string(fileLine + line) + ", block [File]:\r\nThe " + what +
+                          " is " + value +
+                          ", and it is not taken: a place on a picture lies within 65534 pixels of its corner. "
+                          "The project opens with " + instead + " in its place."),
+                std::string::npos)
+          << what << " in " << note;
+    EXPECT_EQ(info.InputFile.Name, "ring");
+    EXPECT_EQ(info.CentreX, 32.5);
+    EXPECT_EQ(info.IntegrationCentreY, 24.5);
+    EXPECT_EQ(fSAED->PicPosX->text().toStdString(), "32.5");
+    EXPECT_EQ(fSAED->PicPosY->text().toStdString(), "24.5");
+  }
   plat.messages.clear();
 
+  // The last project opened with a centre in place of its own: integrated about it.
   QTest::mouseClick(fSAED->CmdCalcDistr, Qt::LeftButton);
   EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
   ASSERT_TRUE(ChartInUseFlag);
