@@ -286,7 +286,7 @@ const std::vector<ProgramStore> gStores = {
   PROJECT(SimplexIterations), PROJECT(SimplexRelativeSpread), PROJECT(AmoebaMessagesOffFlag),
   PROJECT(LastReportedCycle), PROJECT(DecodedDomainExcess), PROJECT(SimplexVertexOutside), PROJECT(FitEndWarning), PROJECT(FitEndNotes),
   PROJECT(ScaleSolveCappedFlag), PROJECT(BackgroundRoundsCappedFlag), PROJECT(ScaleSolveRoundCap),
-  PROJECT(BackgroundRelinearisationCap),
+  PROJECT(BackgroundRelinearisationCap), PROJECT(FlatStart), PROJECT(SearchCameraConstantOnNextBuild),
   PROJECT(FitResultsDecodedFlag), PROJECT(ManualPositionLowerLimits), PROJECT(ManualValueLowerLimits),
   PROJECT(ManualWidthLowerLimits), PROJECT(ManualPositionUpperLimits), PROJECT(ManualValueUpperLimits),
   PROJECT(ManualWidthUpperLimits), PROJECT(AmorphousPositionLowerLimits), PROJECT(AmorphousAreaLowerLimits),

@@ -287,6 +287,20 @@ bool WindowHoldsCounts() {
   return false;
 }
 
+// A phase analysis in which no line met the data anywhere the fit looked: what the user can do.
+std::string NoLineMetTheDataText() {
+  const std::string searched = "no camera constant within " + FormatNumber(100 * kFlatStartSearchRange, "0") +
+                               " % of the one given brings a line onto the data. Every phase scale is 0";
+  const std::string rest = ". This does not show that the phases are absent: the calibration may be off. Check the "
+                           "camera constant (or the camera length), the fitting interval and the phases, and fit "
+                           "again.";
+  if (FlatStart.Flat)
+    return "The fit did not move from its start: no line of any phase meets the measured data there, and " +
+           searched + ", so the figure of merit does not change with the lines and nothing leads the fit towards "
+           "them" + rest;
+  return "No line of any phase meets the measured data where the fit ended, and " + searched + rest;
+}
+
 // A phase analysis whose every phase solved to scale 0: nothing of any phase is in the model.
 bool NoPhaseFound() {
   if (!PhaseAnalysisOrStructureRefinementActiveFlag || VaryAmplitudesFlag || NMarkers < 1) return false;
@@ -446,9 +460,15 @@ std::string ParametersAtLimits() {
 // background nowhere above zero.
 void ComposeEndNotes() {
   FitEndNotes.clear();
-  if (NoPhaseFound())
-    FitEndNotes.push_back("No phase was found in the fitting interval: the scale of every phase is 0, and the "
-                          "model holds no line of any phase.");
+  if (NoLineMetTheData())
+    FitEndNotes.push_back(NoLineMetTheDataText());
+  else if (NoPhaseFound())
+    FitEndNotes.push_back(std::string("No phase was found in the fitting interval: the scale of every phase is 0, "
+                                      "and the model holds no line of any phase.") +
+                          (FlatStart.Flat ? " It was 0 from the start, where no line meets the measured data; the "
+                                            "line positions are held, so the fit does not move the calibration. If "
+                                            "the calibration may be off, let the fit vary the camera constant."
+                                          : ""));
   for (const std::string& n : {ParametersAtLimits(), ScalesOutOfProportion()})
     if (!n.empty()) FitEndNotes.push_back(n);
   if (ScaleSolveCappedFlag)
@@ -581,6 +601,7 @@ void PerformPeakFit() {
     ResetOncePerFitMessages();
     BeginFitNotices();
     FitEndNotes.clear();
+    FlatStart = {};
 
     if (!QuantifyContinueFlag) {
       if (NMarkers < 1 && !IncludeManualPeaksFlag && !IncludeAmorphousFlag) {
@@ -651,10 +672,27 @@ void PerformPeakFit() {
     FitEndWarning.clear();
     std::optional<CycleResult> previous;
     std::string collapsedText;
+    // A run that ended with every phase scale 0 while the camera constant was varied (and
+    // not yet searched): the camera constant is searched about its start value, and one more
+    // run starts where the lines meet the data, if they do anywhere in the range; else the
+    // result of that run is kept.
+    const double startCameraConstant = R_to_QConst;
+    bool searchRun = false;
     for (;;) {
       SimplexIterations = 0;
       if (EnableLimitSettingFlag) FillFitParametersWithLimits();
       else FillFitParametersWithoutLimits();
+      // The build after a run that ended without any phase searched the camera constant.
+      if (searchRun && (ErrorOccurred || !FlatStart.Moved)) {
+        previous->Restore();
+        if (ErrorOccurred) {
+          Abort("Status");
+          ErrorOccurred = true;
+          return;
+        }
+        break;
+      }
+      searchRun = false;
       if (ErrorOccurred) {
         if (!previous) {
           TellFitNotices("The fit could not evaluate its start:");
@@ -735,6 +773,28 @@ void PerformPeakFit() {
         ErrorOccurred = true;
         return;
       }
+      if (NoPhaseFound() && !FlatStart.Searched && startCameraConstant > 0) {
+        const long k = CameraConstantEntry();
+        if (k > 0 && k <= BestInp.UBound()) {
+          previous = CycleResult::Take();
+          VbArray<double> atStart = BestInp;
+          atStart(k) = startCameraConstant;
+          (void)FUNK(atStart);
+          searchRun = !ErrorOccurred;
+          ErrorOccurred = false;
+          if (searchRun) {
+            SearchCameraConstantOnNextBuild = true;
+            continue;
+          }
+          previous->Restore();
+          previous.reset();
+          if (ErrorOccurred) {
+            Abort("Status");
+            ErrorOccurred = true;
+            return;
+          }
+        }
+      }
       collapsedText = AnyLineCollapsedFlag ? CollapsedLinesText() : std::string();
       if (FitFirstRunFlag || !AnyLineCollapsedFlag || !AnyCollapsedLineStillFitted()) break;
       // Leaving the collapsed lines out would leave a phase of the analysis nothing to fit.
@@ -762,7 +822,12 @@ void PerformPeakFit() {
       return std::any_of(FitEndNotes.begin(), FitEndNotes.end(),
                          [lead](const std::string& n) { return n.rfind(lead, 0) == 0; });
     };
-    if (NoPhaseFound()) endStatus = "No phase was found in the fitting interval: see the report";
+    if (NoLineMetTheData())
+      endStatus = FlatStart.Flat ? "Fit did not move from its start: no line meets the data there, the calibration "
+                                   "may be off: see the report"
+                                 : "Fit ended where no line meets the data, the calibration may be off: see the "
+                                   "report";
+    else if (NoPhaseFound()) endStatus = "No phase was found in the fitting interval: see the report";
     else if (!FitEndWarning.empty()) endStatus = "Fit ended with collapsed lines: see the report";
     else if (LastSimplexEnd == SimplexEnd::IterationLimit)
       endStatus = "Fit stopped at the iteration limit without converging: see the report";

@@ -145,7 +145,22 @@ std::string PseudoVoigtWidths(const PhaseView& v, long j, bool longForm) {
 // A phase analysis whose scale solve found the phase absent: a result, not a problem.
 bool NotFound(const MarkerRecord& m) { return PhaseAnalysisOrStructureRefinementActiveFlag && m.WilsonWeight == 0; }
 std::string NotFoundText(const MarkerRecord& m) {
+  // A fit in which no line met the data found nothing either way.
+  if (NoLineMetTheData())
+    return kCrLf + "    " + m.Name + ": no line meets the measured data (scale 0, amount not determined)";
   return kCrLf + "    " + m.Name + ": not found in the fitting interval (amount 0)";
+}
+
+// The start a phase analysis took instead of one where no line met the data.
+std::string FlatStartMoveText() {
+  if (!FlatStart.Moved || !(FlatStart.From > 0) || !(FlatStart.To > 0)) return "";
+  // The camera constant (L lambda) goes as 1 / R_to_QConst.
+  const double change = 100 * (FlatStart.From / FlatStart.To - 1);
+  return kCrLf + (FlatStart.Flat ? "At the calibration given no line of any phase met the measured data"
+                                 : "The first run ended where no line of any phase met the measured data") +
+         " (every phase scale 0): the fit searched the camera constant within " + F(100 * kFlatStartSearchRange, "0") +
+         " % of the one given and started " + (FlatStart.Flat ? "" : "again ") + "from the camera constant " +
+         (change >= 0 ? "+" : "") + F(change, "0.00") + " % off the one given, where the phases meet the data.";
 }
 
 void ShortReport(int16_t p, const PhaseView& v) {
@@ -421,6 +436,7 @@ void WriteFitReportText(bool startingGuess) {
            "Durbin-Watson statistic (measures the correlation between deviations of neighboring points).  d = " + dw +
            "     [Ideal value would be d=2]");
     Append(CameraText());
+    Append(FlatStartMoveText());
     if (IncludeAmorphousFlag) {
       std::string t = kCrLf + "     VaryAmorphousFlag=" + TrueFalse(VaryAmorphousFlag) + kCrLf + " Amorphous peaks:";
       for (long a = 1; a <= NAmorphousPeaks; ++a) {

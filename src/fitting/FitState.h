@@ -19,6 +19,7 @@
 #include "state/FitResultState.h"
 #include "state/FittingState.h"
 #include "state/MarkerState.h"
+#include "state/PhasesState.h"
 
 namespace qv {
 
@@ -77,6 +78,35 @@ inline bool BackgroundRoundsCappedFlag = false;
 // be taken in and out a few times) and the relinearisation rounds.
 inline int ScaleSolveRoundCap = 0;
 inline int BackgroundRelinearisationCap = 20;
+// Where the phase analysis of the last fit started: at its start point no line of any phase
+// met the measured data (every phase scale solved to 0, so the figure of merit did not
+// change with the lines), or a run ended so; whether the camera constant was then searched
+// about its start value (From) and the vector started from the best point of the search
+// (To). Set by the builders; the driver and the report tell it.
+struct FlatStartRecord {
+  bool Flat = false;      // every phase scale 0 at the start point of the fit
+  bool Searched = false;  // the camera constant was varied, so its range was searched
+  bool Moved = false;     // a point of the search met the data: the vector starts there
+  double From = 0, To = 0;
+};
+inline FlatStartRecord FlatStart;
+// Set by the driver after a run that ended with every phase scale 0: the next build searches
+// the camera constant about its start value whatever the start holds.
+inline bool SearchCameraConstantOnNextBuild = false;
+// The result of a phase analysis in which no line of any phase met the data: every phase
+// scale is 0 after a search of the camera constant that found no point where a line meets
+// the data (at a start the fit could not leave, or where a run ended). It says that no line
+// met the data, not that the phases are absent.
+inline bool NoLineMetTheData() {
+  if (!FlatStart.Searched || FlatStart.Moved || !PhaseAnalysisOrStructureRefinementActiveFlag ||
+      VaryAmplitudesFlag || NMarkers < 1)
+    return false;
+  for (int p = 1; p <= NMarkers; ++p)
+    if (Markers(p).WilsonWeight != 0) return false;
+  return true;
+}
+// How far the search of a flat start goes on either side of the camera constant (relative).
+inline constexpr double kFlatStartSearchRange = 0.10;
 // Set by the decoder when a line's decoded amplitude or width came out zero or below.
 inline bool FitResultsDecodedFlag = false;
 inline bool& AnyLineCollapsedFlag = FitResultsDecodedFlag;

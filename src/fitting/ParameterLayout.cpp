@@ -583,6 +583,87 @@ void IncludePass() {
   }
 }
 
+// A phase analysis whose start point solves every phase scale to 0 has no line of the model
+// on a measured line: the figure of merit is the same wherever the lines go, and the simplex
+// would end where it starts. With the camera constant varied, its range within
+// kFlatStartSearchRange of the start is searched, in steps that move the farthest fitted
+// line by half the narrowest line's width (so no measured line is stepped over), and the
+// vector starts from the point of lowest figure of merit at which a phase is found and the
+// figure of merit is clearly lower than at the start. The
+// driver asks for the same search after a run that ended with every phase scale 0
+// (SearchCameraConstantOnNextBuild): the start then moves only to a point better than
+// itself. Leaves what it found in FlatStart; the vertices are evaluated afterwards.
+bool EveryPhaseScaleZero() {
+  for (int p = 1; p <= NMarkers; ++p)
+    if (Markers(p).WilsonWeight != 0) return false;
+  return true;
+}
+
+void SearchAFlatStart(const std::vector<ParamDesc>& layout, bool limited) {
+  const bool asked = SearchCameraConstantOnNextBuild;
+  SearchCameraConstantOnNextBuild = false;
+  if (!PhaseAnalysisOrStructureRefinementActiveFlag || VaryAmplitudesFlag || NMarkers < 1 || NInp < 1) return;
+  VbArray<double> v(1, NInp);
+  for (long j = 1; j <= NInp; ++j) v(j) = Simplex(1, j);
+  DecodedDomainExcess = 0;
+  const double f0 = FUNK(v);
+  if (ErrorOccurred || DecodedDomainExcess > 0) return;
+  if (!asked) {
+    if (!EveryPhaseScaleZero()) return;
+    FlatStart.Flat = true;
+  }
+  long k = 0;
+  for (size_t i = 0; i < layout.size() && static_cast<long>(i) < NInp && k == 0; ++i)
+    if (layout[i].kind == ParamKind::CameraConstant) k = static_cast<long>(i) + 1;
+  if (k == 0) return;
+  const double start = v(k);
+  FlatStart.Searched = true;
+  FlatStart.Moved = false;
+  FlatStart.From = start;
+  // The farthest fitted line and the narrowest width of a fitted line.
+  const int shape = PeakShapeCode();
+  double farthest = 0, narrowest = 0;
+  for (int p = 1; p <= NMarkers; ++p) {
+    const MarkerRecord& m = Markers(p);
+    for (long j = 1; j <= m.DIndexMax; ++j) {
+      if (!Selected(m, j)) continue;
+      farthest = std::max(farthest, m.x0(j));
+      for (double w : {shape == 1 ? 0.0 : m.WGauss(j), shape == 0 ? 0.0 : m.WLorentz(j)})
+        if (w > 0 && (narrowest == 0 || w < narrowest)) narrowest = w;
+    }
+  }
+  if (!(farthest > 0) || !(narrowest > 0) || !(start > 0)) return;
+  constexpr long kMostSteps = 200;  // on either side
+  double step = 0.5 * narrowest / farthest;
+  long steps = static_cast<long>(std::ceil(kFlatStartSearchRange / step));
+  if (steps > kMostSteps) {
+    steps = kMostSteps;
+    step = kFlatStartSearchRange / static_cast<double>(steps);
+  }
+  // A point where a line meets the data lowers the figure of merit by more than rounding or
+  // the far tail of a line would: by a thousandth at least.
+  constexpr double kMeetsTheData = 1e-3;
+  double best = f0 * (1 - kMeetsTheData), found = 0;
+  for (long i = 1; i <= steps; ++i)
+    for (double side : {-1.0, 1.0}) {
+      const double r = start * (1 + side * static_cast<double>(i) * step);
+      if (limited && (r < InpLowerLimits(k) || r > InpUpperLimits(k))) continue;
+      v(k) = r;
+      DecodedDomainExcess = 0;
+      const double f = FUNK(v);
+      if (ErrorOccurred || DecodedDomainExcess > 0 || EveryPhaseScaleZero() || !(f < best)) continue;
+      best = f;
+      found = r;
+    }
+  ErrorOccurred = false;
+  if (!(found > 0)) return;
+  FlatStart.Moved = true;
+  FlatStart.To = found;
+  Inp(k) = found;
+  for (long vtx = 1; vtx <= NInp + 1; ++vtx) Simplex(vtx, k) = found;
+  Simplex(k + 1, k) = PerturbedValue(layout[static_cast<size_t>(k - 1)], found);
+}
+
 void Build(bool limited) {
   const char* name = limited ? "FillFitParametersWithLimits" : "FillFitParametersWithoutLimits";
   try {
@@ -637,6 +718,7 @@ void Build(bool limited) {
       InpUpperLimits(1) = kNoLimit;
     }
     NFitParameters = InpIndex;
+    SearchAFlatStart(layout, limited);
     // The start simplex, vertex by vertex. A vertex outside the decoder's domain scores
     // above every vertex inside, as the minimisers score their trial points.
     SimplexVertexOutside.assign(static_cast<size_t>(NInp) + 2, false);  // vertices 1..NInp+1
@@ -677,6 +759,14 @@ bool NeglectCollapsedLines() {
     }
   }
   return newlyLeftOut;
+}
+
+long CameraConstantEntry() {
+  std::vector<ParamDesc> layout;
+  ModelLevelLayout(layout);
+  for (size_t i = 0; i < layout.size() && static_cast<long>(i) < NFitParameters; ++i)
+    if (layout[i].kind == ParamKind::CameraConstant) return static_cast<long>(i) + 1;
+  return 0;
 }
 
 void FillFitParametersWithoutLimits() { Build(false); }

@@ -66,6 +66,9 @@ void NewSize(int16_t n);
 // quantity has no limits).
 void FillFitParametersWithoutLimits();
 void FillFitParametersWithLimits();
+// The entry of the camera constant in the vector of the last build (1-based); 0 when the
+// camera constant is not varied.
+long CameraConstantEntry();
 // Every line's collapse mark (ExcludeInNextCycleFlags) becomes its neglect flag, so the next
 // build leaves the collapsed lines out. True when a line is left out that was not before.
 // The builders do this themselves while FitFirstRunFlag is False.

@@ -3,7 +3,9 @@
 // the fly, Gaussian lines of one common width fitted to "Net" as the options window sets
 // it. With room to converge the fit reaches the drawn phase scales, ring width and camera
 // length, and the status bar and report show a clean convergence; stopped by a small
-// iteration limit, both say that it did not converge.
+// iteration limit, both say that it did not converge. Drawn larger, where at the camera
+// length typed no line meets its ring, the fit searches the camera constant and still ends
+// at the drawn camera length, with the background held or varied.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -12,7 +14,11 @@
 #include <QTabBar>
 #include <QtTest/QTest>
 #include <cmath>
+#include <cstdlib>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "FitWindowFixture.h"
 #include "fitting/FitState.h"
@@ -164,6 +170,71 @@ TEST_F(VariedBackgroundWindow, CoversTheIntervalBeforeItsFirstPointAndKeepsThePe
     EXPECT_NEAR(FittedDistribution(c), Gross(c), 0.02 * Gross(c)) << "channel " << c;
   }
 }
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// The gold and silicon rings drawn for a camera length of 2000 mm, the pattern calibrated
+// with 1900 or 2100 mm typed (5 % off), Gaussian lines fitted to "Gross" with the background
+// held or varied with the lines. At the calibration typed no line of the model meets its ring
+// (or the run from there ends where none does), and a simplex alone said "No phase was found".
+// The fit searches the camera constant and ends at the drawn camera length on both roads.
+struct TypedOff {
+  const char* cameraLength;
+  bool variedBackground;
+};
+void PrintTo(const TypedOff& c, std::ostream* os) {
+  *os << c.cameraLength << " mm, background " << (c.variedBackground ? "varied" : "held");
+}
+class CameraLengthTypedOff : public FitWindowFixture, public ::testing::WithParamInterface<TypedOff> {};
+
+TEST_P(CameraLengthTypedOff, TheFitFindsThePhasesAndTheCameraLength) {
+  std::vector<std::pair<double, double>> rings;
+  for (const auto& [radius, height] : GoldAndSiliconLines(nullptr, true))
+    if (2 * radius < 250) rings.emplace_back(2 * radius, height);
+  const double truthR = R_to_QConst / 2;
+  OpenRingsWithBackground(rings, 0, GetParam().cameraLength);
+  ASSERT_NEAR(R_to_QConst, truthR * 2000 / std::atof(GetParam().cameraLength), 1e-6 * truthR);
+  plat.answerUnscripted = true;
+  AddOnTheFly("Au");
+  AddOnTheFly("Si");
+  plat.answerUnscripted = false;
+  const bool varied = GetParam().variedBackground;
+  ChooseFitTarget("Gross", [varied](frmOptions& o) {
+    auto page = [&o](int index) {
+      QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(index).center());
+    };
+    page(1);
+    ClickCaption(o.OptPhaseAnalysis);
+    page(2);
+    ClickCaption(o.OptGauss);
+    emit o.tbsGeneralFit->tabBarClicked(3);
+    if (o.ChkVaryBKG->isChecked() != varied)
+      QTest::mouseClick(o.ChkVaryBKG, Qt::LeftButton, {}, QPoint(8, o.ChkVaryBKG->height() / 2));
+    page(0);
+  });
+  ASSERT_EQ(VaryBKGFlag, varied);
+  ASSERT_EQ(PeakShapeDescription, "Gaussian");
+
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  EXPECT_EQ(plat.statusText, "Status");
+  EXPECT_NEAR(R_to_QConst, truthR, 1e-3 * truthR);
+  EXPECT_NEAR(fSampleInfo->TxtL->text().toDouble(), 2000, 2.0);
+  for (int16_t p = 1; p <= 2; ++p) EXPECT_GT(Markers(p).WilsonWeight, 5) << Markers(p).Name;
+  const std::string report = DocumentWindows().Text(NDocuments);
+  EXPECT_NE(report.find("the fit searched the camera constant within 10 % of the one given and started"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("not found"), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CameraLengthTypedOff,
+                         ::testing::Values(TypedOff{"1900", false}, TypedOff{"1900", true}, TypedOff{"2100", false},
+                                           TypedOff{"2100", true}));
 
 }  // namespace
 }  // namespace qv::test

@@ -1,0 +1,134 @@
+// A phase analysis started off its calibration, where no line of the model meets a measured
+// line: every phase scale solves to 0 there and the figure of merit does not change with the
+// lines, so a simplex started there ends where it starts. The fit searches the camera
+// constant about the calibration given and starts where the phases meet the data, with the
+// background held or refitted with the lines; where no point of the search meets the data it
+// says that no line met the data and that the calibration may be off, never that the phases
+// are absent.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FitFixture.h"
+#include "fitting/FitDriver.h"
+#include "fitting/FitState.h"
+#include "fitting/PeakShapes.h"
+#include "state/ResultDocuments.h"
+
+namespace qv {
+namespace {
+
+class OffTheCalibration : public test::FitTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  static constexpr double kR = 0.05;  // the truth: 1/nm per channel
+  void TearDown() override {
+    BKGExistFlag = false;
+    NBKGPoints = 0;
+    BKGShape.clear();
+    NDocuments = 0;
+    FitEndWarning.clear();
+    FitEndNotes.clear();
+    FitTest::TearDown();
+  }
+  std::string Report() const { return NDocuments >= 1 ? DocumentWindows().Text(NDocuments) : std::string(); }
+
+  // Two phases of narrow Gaussian lines (width 3 channels, scales 30 and 20) over the
+  // background 400 + 1.5 x - 0.003 x^2, fitted to "Gross" through six points, two of them on
+  // the flanks of lines; the calibration `start` times the truth; the background varied
+  // with the lines (GetParam) or held. With `onlyA` the phase B is not among the markers.
+  void Case(double start, bool onlyA = false) {
+    Calibrate(kR * start);
+    const std::vector<std::vector<std::pair<double, double>>> phases = {{{260, 100}, {330, 70}},
+                                                                        {{295, 100}, {365, 60}}};
+    const double scales[] = {30, 20};
+    std::vector<double> y(400);
+    for (size_t i = 0; i < y.size(); ++i) {
+      const double x = static_cast<double>(i + 1);
+      y[i] = 400 + 1.5 * x - 0.003 * x * x;
+      for (size_t p = 0; p < phases.size(); ++p)
+        for (const auto& [channel, intensity] : phases[p]) y[i] += GaussP(scales[p] * intensity, channel, 3, x);
+    }
+    Distribution(y, {});
+    for (size_t p = 0; p < (onlyA ? 1 : phases.size()); ++p) {
+      std::vector<std::pair<double, double>> lines;
+      for (const auto& [channel, intensity] : phases[p]) lines.emplace_back(channel * kR, intensity);
+      AddMarker(p == 0 ? "A" : "B", lines);
+    }
+    FittingStartChan = 200;
+    FittingStopChan = 390;
+    PhaseAnalysisOrStructureRefinementActiveFlag = true;
+    VaryAmplitudesFlag = false;
+    PeakShapeDescription = "Gaussian";
+    GrossTarget({210, 255, 290, 325, 360, 385});
+    VaryBKGFlag = GetParam();
+    TakeBackgroundPointsOnLinesNote();  // the lines at the calibration given reach over points
+  }
+};
+
+// Started 3, 4 and 5 % above the camera constant (where the run of the simplex alone ended at
+// its start: "No phase was found") and 5 % below: the fit reaches the truth and its report
+// says where it started.
+TEST_P(OffTheCalibration, ReachesTheTruthFromAStartWhereNoLineMeetsTheData) {
+  for (double start : {1.03, 1.04, 1.05, 0.95}) {
+    SCOPED_TRACE("start x " + std::to_string(start));
+    TearDown();
+    SetUp();
+    Case(start);
+    PerformPeakFit();
+    ASSERT_FALSE(ErrorOccurred);
+    ASSERT_TRUE(FitResultsExist);
+    EXPECT_EQ(plat.statusText, "Status");
+    EXPECT_NEAR(R_to_QConst, kR, 1e-6 * kR);
+    EXPECT_GT(Markers(1).WilsonWeight, 25);
+    EXPECT_GT(Markers(2).WilsonWeight, 15);
+    if (GetParam()) {
+      // The background refitted with the lines: the model is the truth.
+      EXPECT_NEAR(Markers(1).WilsonWeight, 30, 1e-4 * 30);
+      EXPECT_NEAR(Markers(2).WilsonWeight, 20, 1e-4 * 20);
+    }
+    const std::string report = Report();
+    if (start > 1.035) {
+      // The camera constant (L lambda) goes as 1 / R: the fit raised it.
+      EXPECT_NE(report.find("At the calibration given no line of any phase met the measured data (every phase scale "
+                            "0): the fit searched the camera constant within 10 % of the one given and started from "
+                            "the camera constant +"),
+                std::string::npos)
+          << report;
+    }
+    EXPECT_EQ(report.find("not found"), std::string::npos) << report;
+    EXPECT_EQ(report.find("No phase was found"), std::string::npos) << report;
+  }
+}
+
+// Phase A alone, started 50 % above: its line in the interval stays clear of every measured
+// line wherever the search takes it. The fit says that no line met the data and that the
+// calibration may be off, and keeps the calibration given.
+TEST_P(OffTheCalibration, BeyondTheSearchSaysThatNoLineMetTheData) {
+  Case(1.5, true);
+  PerformPeakFit();
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_TRUE(FitResultsExist);
+  EXPECT_EQ(plat.statusText,
+            "Fit did not move from its start: no line meets the data there, the calibration may be off: see the report");
+  EXPECT_NEAR(R_to_QConst, 1.5 * kR, 1e-12);
+  const std::string report = Report();
+  EXPECT_NE(report.find("Note: The fit did not move from its start: no line of any phase meets the measured data "
+                        "there, and no camera constant within 10 % of the one given brings a line onto the data."),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("This does not show that the phases are absent: the calibration may be off."),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("A_Random_Kin: no line meets the measured data (scale 0, amount not determined)"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(report.find("not found"), std::string::npos) << report;
+  EXPECT_EQ(report.find("No phase was found"), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Background, OffTheCalibration, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Varied" : "Held"; });
+
+}  // namespace
+}  // namespace qv
