@@ -15,6 +15,7 @@
 #include "common/NumberText.h"
 #include "crystal/StructureEditing.h"
 #include "crystal/StructureFile.h"
+#include "phases/PartialCurves.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
 #include "fitting/FitReport.h"
@@ -571,6 +572,11 @@ void PerformPeakFit() {
     StoresKept keptVector(Simplex, SimplexValues, BestVertexIndex, NInp, NFitParameters, Df, sqDf, SimplexIterations,
                           SimplexRelativeSpread, LastSimplexEnd, InpLowerLimits, InpUpperLimits,
                           FitResultsDecodedFlag);
+    // The chart's table and the curves chosen for it, which the report of the starting guess
+    // (with intermediate results shown) and of the result redraw.
+    ChartTableKept keptTable;
+    const CurveSelectionKept keptSelection;
+    bool drawn = false;
     // A cancel, whatever the step, leaves all of it as it was before the Fit.
     const auto putBack = [&] {
       kept.PutBack();
@@ -580,11 +586,12 @@ void PerformPeakFit() {
       ErrorOccurred = false;
       // The sample-information window shows the calibration put back.
       if (FitServices.CameraConstantChanged) FitServices.CameraConstantChanged();
+      // A chart the fit drew (its starting guess, or its result until the cancel) shows what
+      // was there again: the table put back is drawn, without a build that lets events run.
+      keptSelection.PutBack();
       if (ImageFilesHooks.RefreshShowCheckBoxes) ImageFilesHooks.RefreshShowCheckBoxes();
-      // With intermediate results shown the chart drew the fit's starting guess: it shows
-      // what was put back instead.
-      if (ShowDetailsOfFitFlag) {
-        FillTomb();
+      if (drawn) {
+        keptTable.PutBack();
         ShowTomb();
       }
     };
@@ -714,7 +721,11 @@ void PerformPeakFit() {
         FitEndWarning = note;
         break;
       }
-      if (ShowDetailsOfFitFlag && FitCycleCount == 0) ShowFitResults();
+      if (ShowDetailsOfFitFlag && FitCycleCount == 0) {
+        drawn = true;
+        ShowFitResults();
+        if (UserAbort) return cancelledBeforeAnyCycle();  // while the starting guess was drawn
+      }
       AnyLineCollapsedFlag = false;
       if (EnableLimitSettingFlag) AmoebaWithLimits();
       else Amoeba();
@@ -843,7 +854,22 @@ void PerformPeakFit() {
     // The results exist before the report redraws the chart, so the chart offers the
     // fitted curve from the first fit on.
     FitResultsExist = true;
+    drawn = true;
     ShowFitResults();
+    if (UserAbort) {
+      // Cancelled while the result was drawn: the fit is undone as at any other step, and
+      // the report shows the result it had reached, marked as not applied.
+      FitEndWarning = "Operation terminated by User while the result of cycle " + std::to_string(FitCycleCount) +
+                      " was drawn. This is the result the fit had reached: it is NOT applied. The calibration, the "
+                      "experiment record, the lines, the background and the phases are as they were before the Fit.";
+      UpdateFitCurves();
+      WriteFitReportText(false);
+      putBack();
+      cancelledFlag = true;
+      EndOfRunPanels("Operation terminated by User - the fit changed nothing (its result is in the report, not "
+                     "applied)");
+      return;
+    }
     if (FitServices.EnableAfterFit) FitServices.EnableAfterFit();
     EndOfRunPanels(endStatus);
     if (FitServices.EnableCopyRelint) FitServices.EnableCopyRelint(!PhaseAnalysisOrStructureRefinementActiveFlag);

@@ -68,9 +68,12 @@ void ShowFitResults() {
     ShowDifferenceForFitted = keptDifferenceFitted;
     ShowFittedSourceCurve();
     ApplyCurveSelection();
+    // A "Cancel" while the chart is built ends the report here: the caller puts back.
+    if (UserAbort) return;
     CalculateModelledDistribution(false);
     ErrorOccurred = false;
     FillTomb();
+    if (UserAbort) return;
     ShowTomb();
   } catch (const std::exception& e) {
     ShowError("ShowFitResults", ". #", e);

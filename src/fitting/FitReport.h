@@ -7,7 +7,9 @@ namespace qv {
 // Brings the fit's curves up to date (for a starting guess after evaluating the start
 // point), selects the curves the distribution window shows and redraws it, then appends
 // the report text. Called by the fit driver before the run of a fresh fit (when
-// ShowDetailsOfFitFlag), after a cancel and at the end of a fit.
+// ShowDetailsOfFitFlag), after a cancel and at the end of a fit. A "Cancel" while the chart
+// is built (UserAbort left set) ends it there, without the chart drawn from the unfinished
+// table and without the report: the caller puts back what the fit changed.
 void ShowFitResults();
 // The difference and amorphous-on-background curves over the fitting window.
 void UpdateFitCurves();

@@ -30,6 +30,7 @@
 #include "state/FittedPeaksState.h"
 #include "state/OptionsState.h"
 #include "state/PhasesState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 
@@ -208,9 +209,32 @@ void mnuQuantifyFit_Click() {
     // The options' background update and the phases' preparation let events run: a "Cancel"
     // there stops the fit before it begins, with what they had changed put back.
     UserAbort = false;
+    // What the preparation writes besides: the first phase's Wilson estimate forms the
+    // regions (the measured array, the strongest ring and its width, a peak search of its
+    // own) when none exist, and every phase's estimate the regions' calculated sums; the
+    // structures reloaded; the modelled curves and the include and collapse marks.
     StoresKept kept(MarkerStructures, Markers, WeightOfGauss, StrongLineWidth, BKGFitX, BKGFitY, BKGFitted,
-                    BKGFittedMax, NBKGFitPoints, FitMeasuredArray, ModelledDistribution);
-    const auto cancelled = [&kept] { return PutBackWhenCancelled(kept); };
+                    BKGFittedMax, NBKGFitPoints, FitMeasuredArray, FitChannelArray, FitTargetHasBackgroundFlag,
+                    ModelledDistribution, DifferenceForModelled, PartialModelledDistributions,
+                    ModelledDistributionExists, FitIncludePeakFlagsInitialised, NonPositiveAmplitudeFlag,
+                    StructureFileForRefinement, QiQModeFlag, BaseLineModeFlag);
+    StoresKept keptRegions(NPeaksFound, WilsonRegionStart, WilsonRegionEnd, WilsonRegionCentroid,
+                           WilsonRegionMeasured, WilsonRegionCalculated, WilsonRegionLnRatio, WilsonRegionS2,
+                           PeaksIdentified, PeaksExistFlag, PeakWidthFoundFlag, IdentifiedPeakCount, PeakWidthInt,
+                           PeakSearchedDistr, FirstDifference, Filtered, SigmaOfFiltered, PeakHeightAtChannel,
+                           PeakToLeftMinRatio, FirstDifferenceMax, FilteredMax, SigmaOfFilteredMax, PeakTable,
+                           PeakHeights, PeakMaxIntensity, ValleyTable, ValleyHeights, NPeaksInTable,
+                           RedrawBeforePeakSearch, MinMaxFoundFlag, MaxInRange, PeakWidth, Foundwidth, PeakR, ValleyR,
+                           UpperChannel, ShowPeaks);
+    struct BothKept {
+      decltype(kept)& stores;
+      decltype(keptRegions)& regions;
+      void PutBack() {
+        stores.PutBack();
+        regions.PutBack();
+      }
+    } both{kept, keptRegions};
+    const auto cancelled = [&both] { return PutBackWhenCancelled(both); };
     for (int i = 1; i <= NMarkers; ++i) {
       CrystalStructure& s = MarkerStructures(i);
       s.CellRefinedFlag = s.PositionsRefinedFlag = s.OccupancyRefinedFlag = s.ThermalRefinedFlag = false;
@@ -239,7 +263,7 @@ void mnuQuantifyFit_Click() {
         if (!PreparePhase(i)) return;
     if (cancelled()) return;
     PerformPeakFit();
-    PutBackWhenTheFitWasCancelled(kept);
+    PutBackWhenTheFitWasCancelled(both);
   } catch (const std::exception& e) {
     ShowError("mnuQuantifyFit_Click", ": ", e);
   }

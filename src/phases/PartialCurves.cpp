@@ -65,12 +65,30 @@ void ClearCurveSelection() {
     c->Shown = false;
 }
 
+CurveSelectionKept::CurveSelectionKept() {
+  for (const CurveKind& kind : CurveCatalogue()) flags_.emplace_back(kind.Flag, *kind.Flag);
+  for (bool* f : {&ShowGross, &ShowGrossFromCorrected, &ShowGrossAboveAverageFlag, &ShowBKG, &ShowSelectedBKGPointsFlag,
+                  &ShowMinOfRingFlag, &ShowMaxOfRingFlag, &ShowNetAboveAverage, &ShowGrossIntegralFlag,
+                  &ShowGrossFromCorrectedIntegralFlag, &ShowCompareMemories, &ShowMergedFlag, &ShowPeaks,
+                  &ShowAmorphousOnBKG, &ShowFirstDifference, &ShowFiltered, &ShowSigmaOfFiltered, &ShowfFlag})
+    flags_.emplace_back(f, *f);
+  for (DistributionCurve* c :
+       {&QiQCurve, &StructureFactorCurve, &BaseLineCurve, &DirectBeamCorrectionCurve, &QiQPrimeCurve})
+    flags_.emplace_back(&c->Shown, c->Shown);
+}
+
+void CurveSelectionKept::PutBack() const {
+  for (const auto& [flag, value] : flags_) *flag = value;
+  RefreshShowCheckBoxes();
+}
+
 void ApplyCurveSelection() {
   RefreshShowCheckBoxes();
   ProjectChanged = true;
   ErrorOccurred = false;
   if (!ChartInUseFlag) return;  // no distribution window to draw into
   FillTomb();
+  if (UserAbort) return;  // cancelled: the chart on screen is not drawn from half a table
   ShowTomb();
 }
 

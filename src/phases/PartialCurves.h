@@ -3,6 +3,8 @@
 // partial curves share (the fitted distribution beside the model).
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qv {
 
@@ -15,8 +17,20 @@ bool ShowFittedSourceCurve();
 // the flags of the derived curves and of the working curves that no box shows.
 void ClearCurveSelection();
 
-// The selection pressed into force: box states refreshed, the chart redrawn.
+// The selection pressed into force: box states refreshed, the chart redrawn (not from a
+// table whose build was cancelled: UserAbort is then left set and the chart stays).
 void ApplyCurveSelection();
+
+// The curve selection as it stands (every flag ClearCurveSelection and the boxes touch),
+// for a road that must leave it as it was; PutBack restores it and the boxes.
+class CurveSelectionKept {
+ public:
+  CurveSelectionKept();
+  void PutBack() const;
+
+ private:
+  std::vector<std::pair<bool*, bool>> flags_;
+};
 
 // "Copy one of the PartialModels into Modelled and Show": true when a modelled distribution
 // exists to take partials from; otherwise its message and false.

@@ -175,8 +175,12 @@ void GetWilsonDataFromMarker(int16_t phase) {
         QuantificationRunningFlag && QAt(FittingStartChan, qStart) && QAt(FittingStopChan, qStop);
     for (long r = 1; r <= n; ++r) {
       double qc = 0, q0 = 0, q1 = 0;
-      if (!QAt(WilsonRegionCentroid(r), qc) || !QAt(WilsonRegionStart(r), q0) || !QAt(WilsonRegionEnd(r), q1))
+      if (!QAt(WilsonRegionCentroid(r), qc) || !QAt(WilsonRegionStart(r), q0) || !QAt(WilsonRegionEnd(r), q1)) {
+        // Beyond the channel axis: the region holds nothing of this phase.
+        WilsonRegionCalculated(r) = 0;
+        WilsonRegionLnRatio(r) = 0;
         continue;
+      }
       const double q = qc / kTwentyPi;
       WilsonRegionS2(r) = (q / 2) * (q / 2);
       float calc = 0;
@@ -193,6 +197,10 @@ void GetWilsonDataFromMarker(int16_t phase) {
         ++valid;
         x(valid) = WilsonRegionS2(r);
         y(valid) = WilsonRegionLnRatio(r);
+      } else {
+        // A region this phase does not use holds no ratio: not the one an earlier phase or
+        // an earlier calibration left beside a calculated sum of 0.
+        WilsonRegionLnRatio(r) = 0;
       }
     }
     if (valid == 0) {

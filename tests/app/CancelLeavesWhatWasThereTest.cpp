@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTabBar>
 #include <QtTest/QTest>
@@ -61,6 +62,8 @@
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
 #include "pattern/PatternView.h"
+#include "pattern/frmSampleInfo.h"
+#include "state/ResultDocuments.h"
 
 namespace qv::test {
 namespace {
@@ -687,8 +690,8 @@ namespace qv::test {
 namespace {
 
 // With "Show intermediate results during Peak-fit" the fit draws its starting guess before
-// the simplex runs; a cancel in the simplex puts everything back, and the chart is drawn from
-// what was put back, not left on the starting guess the fit then dropped.
+// the simplex runs; a cancel in the simplex puts everything back, and the chart shows again
+// what it showed before the Fit, not the starting guess the fit then dropped.
 TEST_F(CancelLeavesWhatWasThere, AFitCancelledAfterDrawingItsStartShowsWhatWasThereAgain) {
   OpenRingsWithBackground(GoldAndSiliconLines());
   if (HasFatalFailure()) return;
@@ -706,6 +709,7 @@ TEST_F(CancelLeavesWhatWasThere, AFitCancelledAfterDrawingItsStartShowsWhatWasTh
   };
   plat.answerUnscripted = true;
   bool cancelled = false;
+  const Stores before = drawn();
   plat.onDoEvents = [&] {
     if (!cancelled && plat.statusText.rfind("Decoding new parameters", 0) == 0) cancelled = UserAbort = true;
   };
@@ -715,10 +719,7 @@ TEST_F(CancelLeavesWhatWasThere, AFitCancelledAfterDrawingItsStartShowsWhatWasTh
   ShowDetailsOfFitFlag = false;
   ASSERT_TRUE(cancelled) << "the simplex ran";
   EXPECT_NE(plat.statusText.find("the fit changed nothing"), std::string::npos) << plat.statusText;
-  const Stores shown = drawn();
-  FillTomb();
-  ShowTomb();
-  EXPECT_TRUE(shown == drawn()) << "the chart still shows the fit's starting guess";
+  EXPECT_TRUE(drawn() == before) << "the chart does not show what it showed before the Fit";
   UserAbort = false;
 }
 
@@ -867,6 +868,102 @@ TEST_F(CancelLeavesWhatWasThere, AnIntegrationCancelledInItsLastDrawingKeepsTheW
     EXPECT_TRUE(w->isEnabled());
     EXPECT_TRUE(fChart->isEnabled());
   }
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// A pattern calibrated by its camera constant alone (the sample-information window's
+// "L lambda" typed), gold and silicon on the chart, no Wilson regions yet: "Fit" forms them
+// and evaluates each phase's Wilson estimate before the simplex runs. Cancelled at its first
+// and second step, in the simplex, and while its result is drawn after the last step, it
+// leaves every byte of the project saved as it was before and the chart as it was, and says
+// that it changed nothing. An undisturbed Fit leaves each region's values consistent: the
+// ratio of a region is that of its calculated and measured sums, 0 where the last phase
+// has no line in it (it kept an earlier phase's ratio beside a sum of 0).
+TEST_F(CancelLeavesWhatWasThere, AFitOnAConstantOnlyCalibrationCancelledAnywhereKeepsTheProject) {
+  const auto lines = GoldAndSiliconLines();
+  plat.answerUnscripted = true;  // the markers wait for the new pattern's calibration
+  OpenIntoProject(Write("rings.bmp", MakeBmp(kFitSide, kFitSide, Rings(lines), IdentityPalette())));
+  Pattern("mnuEditSampleInfo")->trigger();
+  fSampleInfo->OptCCDIP->click();
+  fSampleInfo->TxtPixelSize->setText("100");
+  fSampleInfo->OptLlambda->click();
+  fSampleInfo->TxtE0->setText("200");
+  fSampleInfo->TxtLlambda->setText("25.0793");
+  fSampleInfo->CmdOKSample->click();
+  Pattern("mnuProcessRadial")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_TRUE(GrossExistFlag);
+  BackgroundAndFittingInterval();
+  if (HasFatalFailure()) return;
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  VaryAmplitudesFlag = false;
+  FTOL = 1e-4;
+  ASSERT_EQ(NPeaksFound, 0);
+  ASSERT_EQ(NMarkers, 2);
+  const auto shown = [this] {
+    Stores s;
+    const ChartControlModel& chart = *fChart->Chart();
+    Add(s, {double(chart.RowCount()), double(chart.ColumnCount())});
+    for (long c = 1; c <= chart.ColumnCount(); ++c)
+      for (long r = 1; r <= chart.RowCount(); ++r) s.push_back(Comparable(chart.Data(r, c)));
+    return s;
+  };
+  const std::string before = SavedProject("before.qve");
+  const Stores chartBefore = shown();
+  struct CancelPoint {
+    const char* name;
+    int step;  // the step (a call that lets events run) of the command; 0: in the last drawing
+  };
+  for (const CancelPoint& at : {CancelPoint{"first step", 1}, CancelPoint{"second step", 2},
+                                CancelPoint{"in the simplex", 12}, CancelPoint{"drawing the result", 0}}) {
+    SCOPED_TRACE(at.name);
+    int steps = 0;
+    bool cancelled = false;
+    plat.onDoEvents = [&] {
+      ++steps;
+      const bool drawing = plat.statusText.rfind("Preparing Graph data", 0) == 0;
+      if (!cancelled && (at.step > 0 ? steps == at.step : drawing && FitCycleCount > 0))
+        cancelled = UserAbort = true;
+    };
+    QuantifyCommand("mnuQuantifyFit");
+    plat.onDoEvents = nullptr;
+    UserAbort = false;
+    ASSERT_TRUE(cancelled);
+    EXPECT_NE(plat.statusText.find("the fit changed nothing"), std::string::npos) << plat.statusText;
+    EXPECT_TRUE(SavedProject("after.qve") == before) << "the saved project changed";
+    EXPECT_TRUE(shown() == chartBefore) << "the chart changed";
+    EXPECT_FALSE(plat.progressVisible);
+    EXPECT_FALSE(plat.cancelPanelVisible);
+    if (at.step == 0) {
+      const std::string report = DocumentWindows().Text(NDocuments);
+      EXPECT_NE(report.find("Operation terminated by User while the result of cycle 1 was drawn. This is the result "
+                            "the fit had reached: it is NOT applied."),
+                std::string::npos)
+          << report;
+    }
+  }
+
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  EXPECT_EQ(plat.statusText, "Status");
+  ASSERT_GT(NPeaksFound, 2);
+  int unused = 0;
+  for (long r = 1; r <= NPeaksFound; ++r) {
+    SCOPED_TRACE("region " + std::to_string(r));
+    const double calc = WilsonRegionCalculated(r), measured = WilsonRegionMeasured(r);
+    if (calc > 0 && measured > 0) {
+      EXPECT_NEAR(WilsonRegionLnRatio(r), std::log(calc / measured), 1e-12);
+    } else {
+      EXPECT_EQ(WilsonRegionLnRatio(r), 0);
+      ++unused;
+    }
+  }
+  EXPECT_GT(unused, 1);  // regions of gold's lines alone, with silicon the phase examined last
 }
 
 }  // namespace
