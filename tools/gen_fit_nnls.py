@@ -44,6 +44,14 @@ numpy and scipy independently of the program.
                         ("expect bkg<k>": the polynomial's coefficients, or the spline's
                         heights at the points).
 
+  truth_varied_normal.txt the three pseudo-Voigt phases over a Normal background of a few
+                        counts with Poisson noise, three background points on lines: the
+                        scales that minimise the residual of the model with the background
+                        refitted through the points lowered by the lines (the program's
+                        Normal refit, not linear in the scales) by scipy's least_squares and
+                        Newton steps on the exact gradient ("expect opt<k>"), and the
+                        background's coefficients there ("expect bkgcoef2", "bkgcoef0").
+
 The peak of area A at x0 with width w (channels): A / (sqrt(pi/2) w) exp(-2 (x - x0)^2 / w^2)
 (Gauss), (2 A / pi) w / (4 (x - x0)^2 + w^2) (Lorentz), pseudo-Voigt Gauss(eta A) +
 Lorentz((1 - eta) A); a line of Q [1/nm] lies at channel Q / R. The scales of the phases'
@@ -348,6 +356,115 @@ def varied_background():
             f.write("\n".join(text) + "\n")
 
 
+def normal_refit(pts, h):
+    """The program's Normal background through the points (pts, h): the points at or below 0
+    left out, ln h fitted as a2 x^2 + a0 by the normal equations the program solves
+    (sum v = a2 sum u^2 + n a0, sum u v = a2 sum u^3 + a0 sum u, u the channel), with the
+    derivative of (a2, a0) with respect to each height."""
+    keep = h > 0
+    u, y = pts[keep], h[keep]
+    v = np.log(y)
+    n = float(len(u))
+    S1, S2, S3 = u.sum(), (u * u).sum(), (u ** 3).sum()
+    T0, T1 = v.sum(), (u * v).sum()
+    den = S1 * S2 - n * S3
+    a2 = (T0 * S1 - n * T1) / den
+    a0 = (T0 - a2 * S2) / n
+    # d v_k / d h_k = 1 / h_k
+    dT0 = np.where(keep, 1.0 / np.where(keep, h, 1.0), 0.0)
+    dT1 = dT0 * pts
+    da2 = (S1 * dT0 - n * dT1) / den
+    da0 = (dT0 - da2 * S2) / n
+    return a2, a0, da2, da0
+
+
+def varied_normal():
+    """truth_varied_normal.txt: the three pseudo-Voigt phases (scales 10, 8, 16) over a Normal
+    background of a few counts, exp(a2 x^2 + a0), with Poisson noise, 13 background points,
+    three of them on lines of A, B and C, where the lines hold most of the counts (each point
+    lowered by the lines at the optimum keeps at least 1.5 counts). With the background refitted through the points
+    lowered by the lines (the program's Normal refit, normal_refit), the model is
+    B(s) + P s: its scales are the non-negative least squares of y - B(s) - P s over the
+    window, found by scipy's least_squares (bounds s >= 0, the exact Jacobian, tolerances at
+    the rounding of double precision) and checked against the optimality conditions
+    ("expect opt<k>"). A solve that takes D by forward differences of a thousandth of each
+    scale stops at the fixed point of that inexact linearisation, some 1e-5 off; one that takes every
+    full step of the relinearisation overshoots (the lowered heights of the points on lines
+    come near 0, where their logarithms bend) and is still some 6 % off after 20 rounds."""
+    rdim, R, width, eta, window = 400, 0.05, 6.0, 0.6, (30, 380)
+    a2_true, a0_true = -1.2e-5, np.log(15.0)
+    x = np.arange(1, rdim + 1, dtype=float)
+    phases = [(name, scale, lines) for (name, _, lines), scale in zip(PV_PHASES, (10.0, 8.0, 16.0))]
+    centres = sorted(q / R for _, _, lines in PV_PHASES for q, _ in lines)
+    points = [35] + [int(np.round((a + b) / 2)) for a, b in zip(centres, centres[1:])][:12]
+    points[3], points[6], points[11] = 120, 150, 315  # on lines of A (6.0), B (7.5), C (15.75)
+    points = sorted(points)
+    pts = np.array(points, float)
+    i0, i1 = window[0] - 1, window[1]
+    xw = x[i0:i1]
+
+    def line(inten, q, at):
+        return gauss(inten * eta, q / R, width, at) + lorentz(inten * (1 - eta), q / R, width, at)
+
+    y = np.exp(a2_true * x * x + a0_true)
+    for _, scale, lines in phases:
+        for q, inten in lines:
+            y += scale * line(inten, q, x)
+    y = np.random.default_rng(72).poisson(y).astype(float)
+    P = np.array([sum(line(i, q, xw) for q, i in lines) for _, _, lines in phases]).T
+    Ppts = np.array([sum(line(i, q, pts) for q, i in lines) for _, _, lines in phases]).T
+    h = y[np.array(points) - 1]
+    yw = y[i0:i1]
+
+    def residual(s):
+        a2, a0, _, _ = normal_refit(pts, h - Ppts @ s)
+        return yw - np.exp(a2 * xw * xw + a0) - P @ s
+
+    def jacobian(s):
+        a2, a0, da2, da0 = normal_refit(pts, h - Ppts @ s)
+        B = np.exp(a2 * xw * xw + a0)
+        # d h_k / d s_j = -Ppts[k, j]
+        dB = B[:, None] * (np.outer(xw * xw, -(da2 @ Ppts)) - (da0 @ Ppts)[None, :])
+        return -dB - P
+
+    fit = optimize.least_squares(residual, np.ones(len(phases)), jac=jacobian, bounds=(0, np.inf), method="trf",
+                                 xtol=1e-15, ftol=1e-15, gtol=1e-15, max_nfev=10000)
+    s_opt = fit.x
+    # Every scale is inside its bound: Newton steps on the exact gradient J^T r, its Hessian by
+    # central differences of the gradient, settle the optimum to the rounding of double
+    # precision (Gauss-Newton steps alone converge slowly or not at all here, the residual
+    # being large).
+    def gradient(s):
+        return jacobian(s).T @ residual(s)
+
+    for _ in range(8):
+        H = np.empty((len(s_opt), len(s_opt)))
+        for j in range(len(s_opt)):
+            e = np.zeros(len(s_opt))
+            e[j] = 1e-5 * s_opt[j]
+            H[:, j] = (gradient(s_opt + e) - gradient(s_opt - e)) / (2 * e[j])
+        s_opt = s_opt - np.linalg.solve(H, gradient(s_opt))
+    g = -jacobian(s_opt).T @ residual(s_opt)  # what raising each scale would gain
+    size = np.abs(jacobian(s_opt)).T @ np.abs(residual(s_opt))
+    assert all(s > 0.5 for s in s_opt) and np.all(np.abs(g) <= 1e-12 * size), (s_opt, g / size)
+    assert np.min(h - Ppts @ s_opt) > 1.5
+    a2, a0, _, _ = normal_refit(pts, h - Ppts @ s_opt)
+    text = header(rdim, R, "V", eta, window)
+    text[-1] = "noisy 1"
+    for pname, scale, lines in phases:
+        text.append(f"phase {pname} {scale!r} {width!r} {len(lines)}")
+        text += [f"line {q!r} {inten}" for q, inten in lines]
+    text += [f"bkgpoint {p}" for p in points]
+    for k in range(len(phases)):
+        text.append(f"expect opt{k + 1} {s_opt[k]!r}")
+    text.append(f"expect bkgcoef2 {a2!r}")
+    text.append(f"expect bkgcoef0 {a0!r}")
+    text.append("channels")
+    text += [f"{v!r} 1.0" for v in y]
+    with open(os.path.join(OUT, "truth_varied_normal.txt"), "w") as f:
+        f.write("\n".join(text) + "\n")
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     nnls_three()
@@ -355,3 +472,4 @@ if __name__ == "__main__":
     nnls_four()
     three_l_spline()
     varied_background()
+    varied_normal()

@@ -479,6 +479,11 @@ void ComposeEndNotes() {
     FitEndNotes.push_back("At the result the phase scales were still moving when the relinearisation of the " +
                           BKGShape + " background refitted with the lines reached its cap of rounds: the scales "
                           "and the background may not be the least-squares optimum.");
+  if (BackgroundSolveEndedShortFlag)
+    FitEndNotes.push_back("At the result the solve of the phase scales with the " + BKGShape +
+                          " background refitted with the lines ended short: no step towards its next solve lowered "
+                          "the residual while that solve still moved the scales. The scales and the background may "
+                          "not be the least-squares optimum.");
   for (const std::string& n : LastEvaluationNotices()) FitEndNotes.push_back(n);
   const std::string onLines = BackgroundPointsOnLines();
   if (!onLines.empty())

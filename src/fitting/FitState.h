@@ -74,6 +74,9 @@ inline std::vector<std::string> FitEndNotes;
 // moving). Cleared at the start of every evaluation; the driver tells them for the result.
 inline bool ScaleSolveCappedFlag = false;
 inline bool BackgroundRoundsCappedFlag = false;
+// The relinearisation ended where no step towards its next solve lowered the residual while
+// that solve still lay beyond the precision of the scales: the solve ended short.
+inline bool BackgroundSolveEndedShortFlag = false;
 // Those caps: the active set's rounds (0: 3 n + 10 for n phases, enough for every phase to
 // be taken in and out a few times) and the relinearisation rounds.
 inline int ScaleSolveRoundCap = 0;

@@ -112,6 +112,7 @@ double FUNK(VbArray<double>& vector) {
     ErrorOccurred = false;
     ScaleSolveCappedFlag = false;
     BackgroundRoundsCappedFlag = false;
+    BackgroundSolveEndedShortFlag = false;
     DecodeResultsFromInp(vector);
     if (ErrorOccurred) return kFailedEvaluation;
     const FitChannelRange w = FitWindowChannels();

@@ -543,14 +543,16 @@ bool CalculateNormalizingFactorsWithBackgroundRefit(const std::function<bool()>&
     // it) and t = rest(x) - D x: one least-squares problem of the scales. The refits of the
     // polynomial and of the spline are linear in the point heights, so D is exact with a
     // step of the scale's own size, and the problem about s = 0 is the whole problem. The
-    // Normal and log-Normal refits are linearised again about the scales found, each step
-    // taken only as far as the residual falls, until the scales stay. Always started from
-    // s = 0, so that the evaluation depends on its parameters and the data alone.
+    // Normal and log-Normal refits are linearised again about the scales found (D by central
+    // differences), each step taken only as far as the residual falls, until the full step
+    // is below the precision of the scales. Always started from s = 0, so that the
+    // evaluation depends on its parameters and the data alone.
     const bool linear = BKGShape == "Polinomial" || BKGShape == "Spline";
-    std::vector<double> x(N, 0.0), rest, restStep, Q(N * count), t(count);
+    constexpr double kCentralStep = 1e-5;  // of the scale, for the Normal and log-Normal refits
+    std::vector<double> x(N, 0.0), rest, restStep, restBack, Q(N * count), t(count);
     if (!restAt(x, rest)) return false;
     double f = residual(x, rest);
-    bool roundsCapped = !linear;
+    bool roundsCapped = !linear, endedShort = false;
     bool solveCapped = false;
     for (int round = 0; round < std::max(BackgroundRelinearisationCap, 1); ++round) {
       for (size_t k = 0; k < N; ++k) {
@@ -562,11 +564,22 @@ bool CalculateNormalizingFactorsWithBackgroundRefit(const std::function<bool()>&
         }
         double h = std::max(std::fabs(x[k]), pp > 0 ? std::fabs(pr) / pp : 0.0);
         if (!(h > 0) || !std::isfinite(h)) h = 1;
-        if (!linear) h *= 1e-3;
         std::vector<double> xh = x;
-        xh[k] += h;
+        xh[k] += linear ? h : kCentralStep * h;
         if (!restAt(xh, restStep)) return false;
-        for (size_t c = 0; c < count; ++c) Q[k * count + c] = pk[c] - (restStep[c] - rest[c]) / h;
+        if (linear) {
+          for (size_t c = 0; c < count; ++c) Q[k * count + c] = pk[c] - (restStep[c] - rest[c]) / h;
+          continue;
+        }
+        // Central differences: a forward difference is off by half the curvature times the
+        // step, and the rounds would stop at the fixed point of that inexact linearisation,
+        // short of the optimum. The step is small beside the scale (a point's height lowered
+        // by the lines may be a few counts, where its logarithm bends), large beside the
+        // rounding of the refit.
+        h *= kCentralStep;
+        xh[k] = x[k] - h;
+        if (!restAt(xh, restBack)) return false;
+        for (size_t c = 0; c < count; ++c) Q[k * count + c] = pk[c] - (restStep[c] - restBack[c]) / (2 * h);
       }
       for (size_t c = 0; c < count; ++c) {
         double v = rest[c];
@@ -581,40 +594,60 @@ bool CalculateNormalizingFactorsWithBackgroundRefit(const std::function<bool()>&
         x = next;
         break;
       }
-      // The step towards the solve's scales, halved while the residual would not fall.
-      double step = 1, fNext = 0;
-      std::vector<double> trial = next;
-      bool falls = false;
-      for (int halving = 0; halving <= 12; ++halving) {
-        if (!restAt(trial, restStep)) return false;
-        fNext = residual(trial, restStep);
-        if (fNext < f) {
-          falls = true;
-          break;
-        }
-        step *= 0.5;
-        for (size_t i = 0; i < N; ++i) trial[i] = AsStored(x[i] + step * (next[i] - x[i]));
+      // Near the optimum the full step of the linearisation is what is left to go: the
+      // scales have settled when it is below what single precision tells apart.
+      double size = 0, full = 0;
+      for (size_t i = 0; i < N; ++i) {
+        size = std::max({size, std::fabs(next[i]), std::fabs(x[i])});
+        full = std::max(full, std::fabs(next[i] - x[i]));
       }
-      if (!falls) {
-        roundsCapped = false;  // no step lowers the residual: the scales stay
+      const bool settled = full <= 1e-6 * size;
+      // The step towards the solve's scales: the one of lowest residual of the full step, the
+      // half step and the least of the parabola through the residuals at 0, 1/2 and 1 (where
+      // the background bends, the linearisation overshoots and its steps alternate about the
+      // optimum), else the step halved until the residual falls.
+      std::vector<double> best, bestRest, trial;
+      double fBest = f;
+      const auto tryStep = [&](double a, double& fa) {
+        trial.resize(N);
+        for (size_t i = 0; i < N; ++i) trial[i] = a == 1 ? next[i] : AsStored(x[i] + a * (next[i] - x[i]));
+        if (!restAt(trial, restStep)) return false;
+        fa = residual(trial, restStep);
+        if (fa < fBest) {
+          fBest = fa;
+          best = trial;
+          bestRest = restStep;
+        }
+        return true;
+      };
+      double f1 = 0, fHalf = 0, fa = 0;
+      if (!tryStep(1, f1)) return false;
+      if (!settled) {
+        if (!tryStep(0.5, fHalf)) return false;
+        const double c = 2 * (f1 - 2 * fHalf + f), b = f1 - f - c;
+        const double least = c > 0 ? -b / (2 * c) : 0;
+        if (least > 0.02 && least < 0.98 && std::fabs(least - 0.5) > 0.02 && !tryStep(least, fa)) return false;
+        for (double a = 0.25; best.empty() && a > 1e-4; a *= 0.5)
+          if (!tryStep(a, fa)) return false;
+      }
+      if (best.empty()) {
+        // No step lowers the residual: the scales stay, at the optimum only when the full
+        // step was already below the precision of the scales.
+        roundsCapped = false;
+        endedShort = !settled;
         break;
       }
-      double size = 0, change = 0;
-      for (size_t i = 0; i < N; ++i) {
-        size = std::max({size, std::fabs(trial[i]), std::fabs(x[i])});
-        change = std::max(change, std::fabs(trial[i] - x[i]));
-      }
-      x = trial;
-      rest = restStep;
-      f = fNext;
-      // Single precision is what the scales are kept in.
-      if (change <= 1e-6 * size) {
+      x = best;
+      rest = bestRest;
+      f = fBest;
+      if (settled) {
         roundsCapped = false;
         break;
       }
     }
     ScaleSolveCappedFlag = ScaleSolveCappedFlag || solveCapped;
     BackgroundRoundsCappedFlag = BackgroundRoundsCappedFlag || roundsCapped;
+    BackgroundSolveEndedShortFlag = BackgroundSolveEndedShortFlag || endedShort;
     // The model: the background refitted at exactly the scales kept.
     if (refittedAt != x && !restAt(x, rest)) return false;
     StoreScales(x);

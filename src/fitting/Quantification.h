@@ -38,8 +38,10 @@ void CalculateNormalizingFactorsForPhases();
 // of exactly that model, each line's profile less the background's answer to it. For the
 // polynomial and the spline (refits linear in the point heights) the problem is linear and
 // solved in one step from n + 1 refits; the Normal and log-Normal refits are linearised
-// again about the scales found (BackgroundRoundsCappedFlag when the cap
-// of those rounds ended the solve). Always started from zero scales, so that the result
+// again about the scales found, their answer by central differences, until the scales reach
+// the optimum to the precision they are kept in (BackgroundRoundsCappedFlag when the cap of
+// those rounds ended the solve, BackgroundSolveEndedShortFlag when no step lowered the
+// residual before then). Always started from zero scales, so that the result
 // depends on the model alone. Ends with the amplitudes set and the background refitted at
 // the scales kept. False, with ErrorOccurred, when a refit failed.
 bool CalculateNormalizingFactorsWithBackgroundRefit(const std::function<bool()>& refitBackground);

@@ -258,6 +258,32 @@ INSTANTIATE_TEST_SUITE_P(Backgrounds, VariedBackgroundScales,
                          ::testing::Values(VariedCase{"varied_poly", "Polinomial"},
                                            VariedCase{"varied_spline", "Spline"}));
 
+// Low counts over a Normal background (Poisson noise), three phases, three background points
+// on lines: the background refitted through the points lowered by the lines is not linear in
+// the scales, and the solve relinearises it about the scales it finds. They end at the
+// least-squares optimum of the model the figure of merit scores (scipy's least_squares with
+// the exact Jacobian of the program's Normal refit, tools/gen_fit_nnls.py) to a millionth,
+// with the background the refit at them, and the report says nothing of a solve ended short.
+TEST_F(NonNegativeScales, ANormalBackgroundRefittedWithTheLinesGivesTheLeastSquaresOptimum) {
+  Load("varied_normal");
+  ASSERT_EQ(truth.bkgPoints.size(), 13u);
+  GrossTarget(truth.bkgPoints);
+  BKGShape = "Normal";
+  VaryBKGFlag = true;
+  HoldTheProfilesAtTheTruth();
+  TakeBackgroundPointsOnLinesNote();
+  PerformPeakFit();
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_TRUE(FitResultsExist);
+  for (int16_t p = 1; p <= 3; ++p) {
+    const double expected = truth.Expect("opt" + std::to_string(p));
+    EXPECT_NEAR(Markers(p).WilsonWeight, expected, 1e-6 * expected) << "phase " << p;
+  }
+  EXPECT_NEAR(BKGLogCoef2, truth.Expect("bkgcoef2"), 1e-6 * std::fabs(truth.Expect("bkgcoef2")));
+  EXPECT_NEAR(BKGLogCoef0, truth.Expect("bkgcoef0"), 1e-6 * std::fabs(truth.Expect("bkgcoef0")));
+  EXPECT_EQ(Report().find("relinearisation"), std::string::npos) << Report();
+}
+
 // Three pseudo-Voigt phases over a background, 13 background points between the lines, the
 // background refitted with the lines at every evaluation, the fit started 3 and 4 % below
 // the camera constant: it reaches the truth (a polynomial, or the spline through the
