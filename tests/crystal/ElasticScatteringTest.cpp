@@ -348,6 +348,34 @@ TEST_F(QiQRuns, AMemoryOverItsOwnQIsReadAndCorrectedAtTheChannelsQ) {
   MultiCompClear();
 }
 
+// A compare memory that begins below the first channel's Q (a file that starts at a smaller
+// Q than the pattern): its point k + 1 lies at the Q of channel k and its point 1 below
+// channel 1. The halo the user has subtracted comes off that first point too (it takes the
+// correction of channel 1), not only off the points the channels meet.
+TEST_F(QiQRuns, TheHaloComesOffAMemorysPointsBelowTheFirstChannel) {
+  MultiCompClear();
+  NCompareMemories = 1;
+  CompareX.ReDim(1, 21, 1, 5);
+  CompareI.ReDim(1, 21, 1, 5);
+  NPointsInMemory(1) = 21;
+  CompareX(1, 1) = 0.5 * QAxis(1);
+  CompareI(1, 1) = 7 + 3;
+  for (long j = 2; j <= 21; ++j) {
+    CompareX(j, 1) = QAxis(j - 1);
+    CompareI(j, 1) = static_cast<double>(j - 1) + T(j - 1) + 3;  // a halo of 3 over <f^2> = k
+  }
+  QiQSource = "Memory-1";
+  ScatteringCurves c = curves;
+  plat.AnswerInput("5", "Specify lowest point for normalizing f");
+  plat.AnswerInput("16", "Specify highest point for normalizing f");
+  plat.AnswerMsgBox(MsgResult::Yes, "Do you want to subtract it ?");
+  ASSERT_TRUE(NormalizefAndCalcQiQRelatedData(c));
+  EXPECT_NEAR(CompareI(1, 1), 7, 1e-9) << "the point below channel 1 kept the halo";
+  for (long j = 2; j <= 17; ++j) EXPECT_NEAR(CompareI(j, 1), static_cast<double>(j - 1) + T(j - 1), 1e-9) << j;
+  for (long j = 18; j <= 21; ++j) EXPECT_EQ(CompareI(j, 1), static_cast<double>(j - 1) + T(j - 1) + 3) << j;
+  MultiCompClear();
+}
+
 class ScatterRefusals : public test::ScriptedTest {
  protected:
   void TearDown() override {

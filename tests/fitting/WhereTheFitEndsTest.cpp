@@ -100,6 +100,25 @@ TEST_P(LinesNarrowerThanAChannel, EndAtTheNarrowestWidthAndSaySo) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LinesNarrowerThanAChannel, ::testing::Values("Gaussian", "Lorentzian"));
 
+// Lines drawn far wider than the fitting interval (a hump more than a line): the fit widens
+// the common width up to the interval's length and no further, and says that it ended there.
+TEST_F(WhereTheFitEnds, LinesWiderThanTheIntervalEndAtItsLengthAndSaySo) {
+  NarrowLines("Gaussian", 900, {100, 180, 260});
+  PerformPeakFit();
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_TRUE(FitResultsExist);
+  const MarkerRecord& m = Markers(1);
+  const double widest = FittingStopChan - FittingStartChan;
+  ASSERT_EQ(WidestLineWidth(), widest);
+  EXPECT_LE(m.WGauss(m.StrongLine), widest);
+  EXPECT_GT(m.WGauss(m.StrongLine), 0.99 * widest);
+  EXPECT_EQ(plat.statusText, "Fit ended with a parameter at a limit of its range: see the report");
+  const std::string report = Report();
+  EXPECT_NE(report.find("parameter 1 (width of phase " + m.Name + ") = "), std::string::npos) << report;
+  EXPECT_NE(report.find("at its upper limit of 260 channels (the length of the fitting interval)"), std::string::npos)
+      << report;
+}
+
 // The same lines drawn four channels wide: the fit ends at their width, in range, and says
 // nothing of limits.
 TEST_F(WhereTheFitEnds, LinesOfAFewChannelsEndCleanly) {
