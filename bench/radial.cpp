@@ -281,14 +281,17 @@ void BM_IntegrateMeansOnly(benchmark::State& state) { Integrate(state, false); }
 BENCHMARK(BM_IntegrateMeansOnly)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The search from a centre 3 pixels off on the ring at 520, and the final full
-// integration at the refined centre.
+// integration at the refined centre, which must end within a pixel of the rings' centre
+// (the view as the pattern window has it at magnification 1, the picture box's size
+// included: left at 0, it put the reference circle on the box's left edge, and the final
+// integration took its centre half a picture away).
 void BM_RefineCentre(benchmark::State& state) {
   MakePattern();
   for (auto _ : state) {
     state.PauseTiming();
     qv::Magnification = 1;
-    qv::DisplayWidthPx = qv::VisibleWidth = kSide;
-    qv::DisplayHeightPx = qv::VisibleHeight = kSide;
+    qv::DisplayWidthPx = qv::PictureWidthPx = qv::VisibleWidth = kSide;
+    qv::DisplayHeightPx = qv::PictureHeightPx = qv::VisibleHeight = kSide;
     qv::DisplayCentreX = qv::DisplayCentreY = kSide / 2.0;
     qv::CentreX = kTrueX + 2.6;
     qv::CentreY = kTrueY - 2.2;
@@ -303,8 +306,10 @@ void BM_RefineCentre(benchmark::State& state) {
     state.ResumeTiming();
     qv::RefineNew();
   }
-  state.counters["error_x"] = qv::CurrentPictureInfo.IntegrationCentreX - kTrueX;
-  state.counters["error_y"] = qv::CurrentPictureInfo.IntegrationCentreY - kTrueY;
+  const double ex = qv::CurrentPictureInfo.IntegrationCentreX - kTrueX, ey = qv::CurrentPictureInfo.IntegrationCentreY - kTrueY;
+  state.counters["error_x"] = ex;
+  state.counters["error_y"] = ey;
+  if (!(std::hypot(ex, ey) < 1) || !RingsFound()) state.SkipWithError("the refinement did not end on the rings' centre");
 }
 BENCHMARK(BM_RefineCentre)->Unit(benchmark::kMillisecond)->Iterations(3);
 

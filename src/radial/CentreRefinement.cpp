@@ -1,5 +1,6 @@
 #include "radial/CentreRefinement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -57,16 +58,26 @@ void AddSample(RingSamples& ring, double x, double A2, double B2, double e2, flo
 }
 
 // The ring samples of one search, computed once per radius.
+// With a stride k, every k-th sample of a ring alone.
 class RingCache {
  public:
+  explicit RingCache(size_t stride = 1) : stride_(std::max<size_t>(1, stride)) {}
   const RingSamples& Ring(double r) {
     auto it = rings_.find(r);
-    if (it == rings_.end())
-      it = rings_.emplace(r, SampleRingEllipse(r, CurrentPictureInfo.NumEcc, CurrentPictureInfo.EllipseAlpha)).first;
+    if (it == rings_.end()) {
+      RingSamples ring = SampleRingEllipse(r, CurrentPictureInfo.NumEcc, CurrentPictureInfo.EllipseAlpha);
+      if (stride_ > 1) {
+        size_t kept = 0;
+        for (size_t i = 0; i < ring.Points.size(); i += stride_) ring.Points[kept++] = ring.Points[i];
+        ring.Points.resize(kept);
+      }
+      it = rings_.emplace(r, std::move(ring)).first;
+    }
     return it->second;
   }
 
  private:
+  size_t stride_;
   std::map<double, RingSamples> rings_;
 };
 
@@ -80,8 +91,19 @@ double RingMean(RingCache& cache, double r, double X, double Y) {
 bool IllegalRings() { return !(PeakR > 4) || !(ValleyR > 1); }
 bool PeakBeyondRange() { return PeakR > UpperChannel - 15; }
 
+// A peak ring within 4 channels of the centre, or a valley ring within 1 (picked so, or a peak
+// ring that followed the brightest ring into the central beam) can not be scored.
 void ShowIllegalRings() {
-  MsgBox("Illegal value in EvaluateRing:  PeakR=" + NumText(PeakR) + "  ValleyR=" + NumText(ValleyR));
+  MsgBox("The centre can not be refined on the peak at channel " + NumText(PeakR) + " against the valley at channel " +
+         NumText(ValleyR) + ": a peak within 4 channels of the centre, or a valley within 1 channel, can not be "
+         "measured. The centre was left as it was. Pick a peak and a valley farther out on the chart (Refine Center) "
+         "and try again.");
+}
+
+void ShowEmptyValley() {
+  MsgBox("The centre can not be refined against the valley at channel " + NumText(ValleyR) +
+         ": its rings hold no counts on the picture, so the peak can not be measured against them. The centre was "
+         "left as it was. Pick a valley with counts on the chart (Refine Center) and try again.");
 }
 
 void ShowPeakBeyondRange() {
@@ -111,6 +133,11 @@ bool Evaluate(RingCache& cache, double X, double Y) {
     double valley = 0;
     for (double r = ValleyR - 1; r <= ValleyR + 1; r += 1) valley += RingMean(cache, r, X, Y);
     valley /= 3;
+    if (MinMaxFoundFlag && valley == 0) {
+      ShowEmptyValley();
+      ErrorOccurred = true;
+      return false;
+    }
     MaxInRange = MinMaxFoundFlag ? Div(peak, valley) : peak;
     return true;
   } catch (const std::exception& e) {
@@ -120,18 +147,26 @@ bool Evaluate(RingCache& cache, double X, double Y) {
   }
 }
 
-// The means of the rings 0, 1, 2 ... about the trial centres of a walk, and the number of
+// The means of the rings of a band about the trial centres of a walk, and the number of
 // their samples that lie on the picture, each ring summed once however many scales judge it.
 struct RingProfile {
+  size_t First = 0;  // the ring of Mean[0]
   std::vector<double> Mean;
   std::vector<int32_t> Count;
+  double MeanOf(double r) const { return Mean[static_cast<size_t>(r) - First]; }
+  int32_t CountOf(double r) const { return Count[static_cast<size_t>(r) - First]; }
 };
 class RingProfiles {
  public:
+  // The profiles from the ring `first` out, each ring read at every `stride`-th sample.
+  RingProfiles(double first, size_t stride)
+      : first_(static_cast<size_t>(std::max(0.0, first))), cache_(stride) {}
+  // The rings from the first out to rmax about (X, Y).
   const RingProfile& At(double X, double Y, double rmax) {
     RingProfile& p = profiles_[{X, Y}];
+    p.First = first_;
     const size_t last = static_cast<size_t>(rmax);
-    for (size_t r = p.Mean.size(); r <= last; ++r) {
+    for (size_t r = p.First + p.Mean.size(); r <= last; ++r) {
       double sum = 0;
       int32_t count = 0;
       SumRingSamples(cache_.Ring(static_cast<double>(r)), X, Y, sum, count);
@@ -142,6 +177,7 @@ class RingProfiles {
   }
 
  private:
+  size_t first_;
   RingCache cache_;
   std::map<std::pair<double, double>, RingProfile> profiles_;
 };
@@ -154,34 +190,62 @@ class RingProfiles {
 // the distribution are not the pattern's. Weighing by the length of the ring on the picture
 // (its samples there) keeps a circle that runs along an arc of a ring for a short way from
 // counting: a small one, or a large one about a centre far off whose most part lies beyond
-// the picture's edges. `ring` receives the most prominent ring.
-double RingSharpness(RingProfiles& profiles, double X, double Y, double rlo, double rhi, double w, double& ring) {
+// the picture's edges. With `peakOnly` the largest of the weighed prominences alone, not
+// their sum (see SharpnessWalk). `ring` receives the most prominent ring.
+double RingSharpness(RingProfiles& profiles, double X, double Y, double rlo, double rhi, double w, double& ring,
+                     bool peakOnly = false) {
   const RingProfile& profile = profiles.At(X, Y, rhi + w);
-  const std::vector<double>& mean = profile.Mean;
-  double sum = 0, best = -1e300;
+  double sum = 0, best = -1e300, bestWeighed = 0;
   ring = rlo;
   for (double r = rlo; r <= rhi; r += 1) {
-    const double p = mean[static_cast<size_t>(r)] -
-                     0.5 * (mean[static_cast<size_t>(r - w)] + mean[static_cast<size_t>(r + w)]);
-    if (p > 0) sum += p * profile.Count[static_cast<size_t>(r)];
+    const double p = profile.MeanOf(r) - 0.5 * (profile.MeanOf(r - w) + profile.MeanOf(r + w));
+    if (p > 0) {
+      sum += p * profile.CountOf(r);
+      bestWeighed = std::max(bestWeighed, p * profile.CountOf(r));
+    }
     if (p > best) {
       best = p;
       ring = r;
     }
   }
-  return sum;
+  return peakOnly ? bestWeighed : sum;
 }
-
 struct SharpnessScale {
   double w = 3, rlo = 9, rhi = 0;
+  bool peakOnly = false;  // the most prominent ring alone
 };
 
-// The rings judged with neighbours `w` channels away: from 3 w out to the end of the
-// distribution (at most 400 channels); none when that leaves no rings.
-bool ScaleOf(double w, SharpnessScale& scale) {
+// The rings a walk judges lie about the peak ring of the distribution. Where that ring lies
+// near enough to the centre, they are every ring from the centre out to 400 channels or a
+// little beyond it: a small picture, or a short camera length, has all its rings there. Where
+// it lies farther out, they are the rings within a band about it, wide enough to hold the
+// ring from a start some tens of pixels off: the rings a fixed distance from the centre hold
+// none of the rings of a large picture at a long camera length (six rings from 480 to 2400
+// pixels on a picture of 6144 or 8192), and a walk on them followed the noise and the central
+// background and took a ring of noise near the centre for the peak ring.
+//
+// A walk reads the rings of a band whose innermost ring has the radius r at every k-th
+// sample, k = r / kWalkRingRadius + 1, so that a trial centre costs about as much on a large
+// picture as on a small one; each ring mean still sums thousands of pixels, enough to find
+// the sharpest rings, and the grid search after the walk reads the whole rings.
+constexpr double kWalkRingRadius = 400;
+struct SharpnessBand {
+  double lo = 0, hi = 400;
+};
+SharpnessBand BandAbout(double peakRing) {
+  const double half = std::max(60.0, 2 * PeakWidth);
+  SharpnessBand band;
+  band.hi = std::max(400.0, peakRing + half);
+  if (peakRing - half > 400) band.lo = peakRing - half;
+  return band;
+}
+
+// The rings of the band judged with neighbours `w` channels away: from 3 w out, and not
+// within 15 channels of the end of the distribution; none when that leaves no rings.
+bool ScaleOf(double w, const SharpnessBand& band, SharpnessScale& scale) {
   scale.w = w;
-  scale.rlo = std::max(2.0, 3 * w);
-  scale.rhi = std::min({static_cast<double>(UpperChannel) - 15 - w, static_cast<double>(Rdim) - w, 400.0});
+  scale.rlo = std::ceil(std::max({2.0, 3 * w, band.lo}));
+  scale.rhi = std::floor(std::min({static_cast<double>(UpperChannel) - 15 - w, static_cast<double>(Rdim) - w, band.hi}));
   return scale.rhi > scale.rlo + 2;
 }
 
@@ -189,14 +253,14 @@ bool ScaleOf(double w, SharpnessScale& scale) {
 // steps 8, 4, 2 and 1 pixels.
 void WalkAtScale(RingProfiles& cache, const SharpnessScale& sc, double& X, double& Y) {
   double ring = 0;
-  double best = RingSharpness(cache, X, Y, sc.rlo, sc.rhi, sc.w, ring);
+  double best = RingSharpness(cache, X, Y, sc.rlo, sc.rhi, sc.w, ring, sc.peakOnly);
   for (double step : {8.0, 4.0, 2.0, 1.0}) {
     for (int move = 0; move < 40; ++move) {
       double bx = X, by = Y, b = best;
       for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy) {
           if (dx == 0 && dy == 0) continue;
-          const double p = RingSharpness(cache, X + dx * step, Y + dy * step, sc.rlo, sc.rhi, sc.w, ring);
+          const double p = RingSharpness(cache, X + dx * step, Y + dy * step, sc.rlo, sc.rhi, sc.w, ring, sc.peakOnly);
           if (p > b) b = p, bx = X + dx * step, by = Y + dy * step;
         }
       if (b <= best) break;
@@ -205,26 +269,41 @@ void WalkAtScale(RingProfiles& cache, const SharpnessScale& sc, double& X, doubl
   }
 }
 
-// Walks the centre from (X, Y) to the sharpest rings; returns false when there were no rings
-// to judge by. One scale alone is not enough: off the centre the rings of the pattern are
-// smeared, and at the neighbour distance of a single scale the sharpness has local maxima
-// between the rings (a walk from 30 pixels off could stop 17 pixels from the centre), while a
-// scale as wide as the smeared peak of the distribution is too blunt to move at all. The
-// centre is walked from the start at a few scales, each end walked on at the finest scale,
-// and the end whose rings are sharpest at the finest scale is taken. `ring` receives its
-// most prominent ring.
+// Walks the centre from (X, Y) to the sharpest rings of the band about the peak ring
+// `ring`; returns false when there were no rings to judge by. One scale alone is not enough:
+// off the centre the rings of the pattern are smeared, and at the neighbour distance of a
+// single scale the sharpness has local maxima between the rings (a walk from 30 pixels off
+// could stop 17 pixels from the centre), while a scale as wide as the smeared peak of the
+// distribution is too blunt to move at all. A sharp ring (a few pixels wide) integrated about
+// a centre d pixels off splits into two horns at d channels on either side of its radius, and
+// for d beyond a few neighbour distances the summed sharpness counts both: it rises again
+// and has a rim of local maxima some 20 pixels out. The most prominent ring alone has none:
+// the horns grow ever higher as the centre comes nearer. The centre is walked from the start
+// at a few scales and on the most prominent ring, each end walked on at the finest scale, and
+// the end whose rings are sharpest at the finest scale is taken. `ring` receives its most
+// prominent ring.
 bool SharpnessWalk(double& X, double& Y, double& ring) {
+  const SharpnessBand band = BandAbout(ring);
   SharpnessScale fine;
-  if (!ScaleOf(3, fine)) return false;
-  RingProfiles cache;
-  const double startX = X, startY = Y;
-  double best = RingSharpness(cache, X, Y, fine.rlo, fine.rhi, fine.w, ring);
+  if (!ScaleOf(3, band, fine)) return false;
+  std::vector<SharpnessScale> scales;
+  double first = fine.rlo - fine.w;
   for (double w : {3.0, 5.0, 8.0, std::max(3.0, std::round(PeakWidth))}) {
     SharpnessScale sc;
-    if (!ScaleOf(w, sc)) continue;
+    if (!ScaleOf(w, band, sc)) continue;
+    scales.push_back(sc);
+    first = std::min(first, sc.rlo - sc.w);
+  }
+  SharpnessScale peak = fine;
+  peak.peakOnly = true;
+  scales.push_back(peak);
+  RingProfiles cache(first, static_cast<size_t>(band.lo / kWalkRingRadius) + 1);
+  const double startX = X, startY = Y;
+  double best = RingSharpness(cache, X, Y, fine.rlo, fine.rhi, fine.w, ring);
+  for (const SharpnessScale& sc : scales) {
     double x = startX, y = startY;
     WalkAtScale(cache, sc, x, y);
-    if (w != fine.w) WalkAtScale(cache, fine, x, y);
+    if (sc.w != fine.w || sc.peakOnly) WalkAtScale(cache, fine, x, y);
     double r = 0;
     const double p = RingSharpness(cache, x, y, fine.rlo, fine.rhi, fine.w, r);
     if (p > best) best = p, X = x, Y = y, ring = r;
@@ -442,8 +521,9 @@ void RefineNew() {
       };
 
       Trial outcome = run();
-      // The refined centre is kept only when its rings score at least as well as the start's,
-      // both scored on the same rings.
+      // The refined centre is taken only when its rings score better than the start's, both
+      // scored on the same rings: a search that has not improved on its start keeps it, and
+      // one that ended worse says so.
       if (outcome == Trial::Scored && (X != startX || Y != startY)) {
         const bool follow = RedrawBeforePeakSearch[0];
         RedrawBeforePeakSearch[0] = false;
@@ -455,15 +535,16 @@ void RefineNew() {
         MaxInRange = before;
         if (ErrorOccurred) {
           outcome = Trial::Failed;
-        } else if (atEnd < atStart) {
+        } else if (!(atEnd > atStart)) {
           X = startX, Y = startY;
-          refinementRejected = true;
+          refinementRejected = atEnd < atStart;
           startCentreX = startX;
           startCentreY = startY;
         }
       }
       if (outcome == Trial::Failed) {
-        // The message is out (EvaluateRing's, or the range of the moved peak ring's).
+        // The message is out (the rings that can not be scored, or the range of the moved peak
+        // ring).
         if (!ErrorOccurred) ShowPeakBeyondRange();
         op.reset();
         return failed();

@@ -31,14 +31,15 @@ void IntegrateOverEllipse(double R, double XC, double YC, double& sum, int32_t& 
 // Score of the trial centre (X, Y) in MaxInRange: the largest mean of the nine rings
 // PeakR - 4 .. PeakR + 4, divided by the mean of the rings ValleyR - 1 .. ValleyR + 1 when
 // MinMaxFoundFlag (the peak mean alone otherwise); PeakR follows the best ring while
-// RedrawBeforePeakSearch[0]. False when no score was made: "Illegal value in
-// EvaluateRing: ..." for PeakR <= 4 or ValleyR <= 1, nothing for PeakR > UpperChannel - 15,
-// "Error in EvaluateRing. #..." after a run-time failure; MaxInRange keeps its value.
+// RedrawBeforePeakSearch[0]. False when no score was made: a message in the user's words
+// for PeakR <= 4 or ValleyR <= 1 and for valley rings without counts, nothing for
+// PeakR > UpperChannel - 15, "Error in EvaluateRing. #..." after a run-time failure;
+// MaxInRange keeps its value.
 bool EvaluateRing(double X, double Y);
 
 // The search and its result; see the file comment. The final integration runs through
 // ShowBest. A search that cannot score its trial centres ends with one message and moves
-// nothing.
+// nothing; a search that ends on a centre no better than its start keeps the start.
 void RefineNew();
 
 // The pattern window shown at the present view centre, then the full integration there.

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "LargeRingPicture.h"
 #include "RadialFixture.h"
+#include "pattern/PictureMeasure.h"
+#include "pattern/SampleInfo.h"
 #include "radial/CentreRefinement.h"
 #include "radial/DistributionRoad.h"
 
@@ -130,11 +133,11 @@ TEST_F(CentreRefinement, AnUnscoredSearchAppliesNoCentre) {
     std::string message;
   };
   const Case cases[] = {
-      {4, 20, "Illegal value in EvaluateRing:  PeakR=4  ValleyR=20"},
-      {40, 1, "Illegal value in EvaluateRing:  PeakR=40  ValleyR=1"},
+      {4, 20, "The centre can not be refined on the peak at channel 4 against the valley at channel 20"},
+      {40, 1, "The centre can not be refined on the peak at channel 40 against the valley at channel 1"},
       {126, 20, "lies within 15 channels of the end"},
       // Valley rings far outside the picture: a valley mean of 0.
-      {40, 400, "Error in EvaluateRing. #11 : Division by zero"},
+      {40, 400, "The centre can not be refined against the valley at channel 400: its rings hold no counts"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -146,7 +149,9 @@ TEST_F(CentreRefinement, AnUnscoredSearchAppliesNoCentre) {
     RadialHooks.ShowViewAtCentre = [&] { integrated = true; };
     plat.AnswerMsgBox(MsgResult::OK, c.message);
     RefineNew();
-    EXPECT_EQ(plat.messages.size(), 1u);
+    ASSERT_EQ(plat.messages.size(), 1u);
+    for (const char* inner : {"EvaluateRing", "PeakR", "ValleyR"})
+      EXPECT_EQ(plat.messages[0].find(inner), std::string::npos) << plat.messages[0];
     plat.messages.clear();
     EXPECT_TRUE(ErrorOccurred);
     EXPECT_FALSE(integrated);
@@ -384,6 +389,61 @@ TEST_F(CentreRefinement, TheGridAfterTheWalkOnlyPolishes) {
     plat.messages.clear();
     EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, cx, 0.35);
     EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, cy, 0.35);
+  }
+}
+
+// An 8192 x 8192 picture at a long camera length (LargeRingPicture: six sharp rings from 480
+// to 2400 pixels, Poisson counts), calibrated for 200 kV, 1000 mm and 100 micron pixels.
+// "Calculate Distribution" started on the rings' centre stays within a pixel of it, and so
+// does the button's second run from the refined centre; started from the picture's middle,
+// where the program puts the view, and from 30 pixels off, it reaches the centre. Every ring
+// stands whole in the distribution, and no message is shown. (The walk to the sharpest rings
+// once judged only the rings within 400 channels of the centre, where such a picture has
+// none: it followed the noise and the central background and took a ring of noise near the
+// centre for the peak. From 30 pixels off, the summed sharpness of the rings, each split in
+// two horns, stopped 25 pixels from the centre.)
+TEST_F(CentreRefinement, FindsTheCentreOfAnEightThousandPixelPicture) {
+  const LargeRingPicture picture(8192);
+  PatternPixels.ReDim(1, picture.Size, 1, picture.Size);
+  picture.FillColumns(PatternPixels.Data());
+  auto& info = CurrentPictureInfo;
+  info.Size = {static_cast<int16_t>(picture.Size), static_cast<int16_t>(picture.Size)};
+  info.PictureLoadedFlag = info.BmpVersionReadyFlag = true;
+  SetGeometry(0, 0);
+  ApplyAcceleratingVoltageText("200");
+  ApplyCameraLengthText("1000");
+  ApplyPixelSizeText("100");
+  QAxisValidFlag = true;
+  R_to_QConst = UpdateQCalibrationConstant();
+  ASSERT_GT(R_to_QConst, 0);
+
+  const double cx = picture.CentreX, cy = picture.CentreY, middle = PictureMiddle(picture.Size);
+  struct Start {
+    const char* name;
+    double x, y;  // the view centre; NaN: where the run before left it
+    bool button;
+  };
+  const double here = std::nan("");
+  for (const Start& s : {Start{"the rings' centre", cx, cy, false}, Start{"again, from the button", here, here, true},
+                         Start{"the picture's middle", middle, middle, false},
+                         Start{"30 pixels off, below and a little to the right", cx + 8.7, cy + 28.7, false}}) {
+    SCOPED_TRACE(s.name);
+    if (!std::isnan(s.x)) CentreViewOn(s.x, s.y);
+    if (s.button) CalculateDistributionButton();
+    else CalculateDistributionCommand();
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    plat.messages.clear();
+    EXPECT_LT(std::hypot(info.IntegrationCentreX - cx, info.IntegrationCentreY - cy), 1.0)
+        << info.IntegrationCentreX << ", " << info.IntegrationCentreY;
+    EXPECT_FALSE(PreprocessingOnly);
+    // Each ring stands in the distribution at its radius to more than half its height above
+    // the background beside it (smeared by a centre off by a few pixels, it would not).
+    for (int k = 0; k < 6; ++k) {
+      const long ring = std::lround(LargeRingPicture::kRadii[k]);
+      double top = 0;
+      for (long n = ring - 1; n <= ring + 1; ++n) top = std::max(top, Gross(n));
+      EXPECT_GT(top - 0.5 * (Gross(ring - 15) + Gross(ring + 15)), 0.6 * LargeRingPicture::kHeights[k]) << "ring " << ring;
+    }
   }
 }
 

@@ -10,11 +10,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <tuple>
 
+#include "LargeRingPicture.h"
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "chart/ChartDisplay.h"
@@ -154,6 +157,89 @@ TEST_F(RadialWindowsTest, MenuRefinesTheCentreOfABeamStopPatternFromThirtyPixels
   EXPECT_NEAR(rx, p.IntegrationCentreX, 1e-9);
   EXPECT_NEAR(ry, p.IntegrationCentreY, 1e-9);
   EXPECT_FALSE(IntegrationInProgress);
+}
+
+// The picture as an uncompressed 16-bit TIFF, written row by row.
+std::string WriteLargeRingTiff(const LargeRingPicture& picture, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  auto u16 = [&](uint32_t v) { out.put(static_cast<char>(v & 0xFF)).put(static_cast<char>(v >> 8 & 0xFF)); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  const uint32_t n = static_cast<uint32_t>(picture.Size), entries = 8, pixelsAt = 8 + 2 + entries * 12 + 4;
+  out.write("II", 2);
+  u16(42), u32(8), u16(entries);
+  // Width, height, 16 bits, no compression, black is zero, one strip of all rows.
+  for (const auto& [tag, type, value] : {std::tuple{256u, 4u, n}, {257u, 4u, n}, {258u, 3u, 16u}, {259u, 3u, 1u},
+                                         {262u, 3u, 1u}, {273u, 4u, pixelsAt}, {278u, 4u, n}, {279u, 4u, n * n * 2}})
+    u16(tag), u16(type), u32(1), u32(value);
+  u32(0);
+  std::vector<char> row(static_cast<size_t>(n) * 2);
+  for (int r = 1; r <= picture.Size; ++r) {
+    for (int c = 1; c <= picture.Size; ++c) {
+      const uint16_t v = picture.Count(r, c);
+      row[static_cast<size_t>(c - 1) * 2] = static_cast<char>(v & 0xFF);
+      row[static_cast<size_t>(c - 1) * 2 + 1] = static_cast<char>(v >> 8);
+    }
+    out.write(row.data(), static_cast<std::streamsize>(row.size()));
+  }
+  return path;
+}
+
+// A 6144 x 6144 16-bit picture at a long camera length (LargeRingPicture: six sharp rings
+// from 480 to 2400 pixels), opened from the File menu and calibrated in the
+// sample-information window (200 kV, 1000 mm, 100 micron pixels). A click on "Calculate
+// distribution" with the view where the opened picture puts it, on the picture's middle 11
+// pixels off the rings' centre, ends within a pixel of the centre without a word and the
+// centre boxes show it; a second click stays there; so does a click with the rings' centre
+// typed into the centre boxes. "Refine Center" of the distribution window with the peak and
+// the valley picked on the chart of a distribution integrated 20 pixels off reaches the
+// centre too.
+TEST_F(RadialWindowsTest, LargePictureIsRefinedToTheCentreOnEveryRoad) {
+  const LargeRingPicture picture(6144);
+  frmChart* chart = BindChartWindows();
+  OpenFromFileMenu(WriteLargeRingTiff(picture, TempDir() + "large_rings.tif"));
+  std::filesystem::remove(TempDir() + "large_rings.tif");
+  CalibrateInSampleWindow();
+  const PictureInfo& p = CurrentPictureInfo;
+  ASSERT_NEAR(CentreX, (picture.Size + 1) / 2.0, 1);
+  auto within = [&](const char* road) {
+    SCOPED_TRACE(road);
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    plat.messages.clear();
+    EXPECT_FALSE(PBSelectionActive);
+    EXPECT_LT(std::hypot(p.IntegrationCentreX - picture.CentreX, p.IntegrationCentreY - picture.CentreY), 1.0)
+        << p.IntegrationCentreX << ", " << p.IntegrationCentreY;
+    EXPECT_EQ(w->PicPosX->text().toStdString(), NumText(std::round(p.IntegrationCentreX * 10) / 10));
+    EXPECT_EQ(w->PicPosY->text().toStdString(), NumText(std::round(p.IntegrationCentreY * 10) / 10));
+    EXPECT_TRUE(w->isEnabled());
+  };
+  QTest::mouseClick(w->CmdCalcDistr, Qt::LeftButton);
+  within("from the view the picture opened with");
+  QTest::mouseClick(w->CmdCalcDistr, Qt::LeftButton);
+  within("once more");
+  w->PicPosX->setText(QString::number(picture.CentreX, 'f', 1));
+  w->PicPosY->setText(QString::number(picture.CentreY, 'f', 1));
+  ASSERT_NEAR(CentreY, picture.CentreY, 0.25);
+  QTest::mouseClick(w->CmdCalcDistr, Qt::LeftButton);
+  within("from the rings' centre typed into the boxes");
+
+  // The pick: the highest channel of the smeared distribution near the first ring, and the
+  // lowest one 8 to 20 channels inside it.
+  w->PicPosX->setText(QString::number(picture.CentreX + 20, 'f', 1));
+  MenuItem(w, "mnuProcessDirstibutionWithoutCenter")->trigger();
+  ASSERT_GT(p.IntegrationCentreX - picture.CentreX, 19);
+  int peak = 440, valley = 0;
+  for (int n = 440; n <= 520; ++n)
+    if (Gross(n) > Gross(peak)) peak = n;
+  valley = peak - 8;
+  for (int n = peak - 20; n <= peak - 8; ++n)
+    if (Gross(n) < Gross(valley)) valley = n;
+  chart->MenuEntry("mnuProcessRefine")->trigger();
+  bool cancel = false;
+  emit chart->Chart()->PointActivated(1, peak, 0, cancel);
+  emit chart->Chart()->PointActivated(1, valley, 0, cancel);
+  ASSERT_TRUE(chart->CmdRefine->isEnabled());
+  QTest::mouseClick(chart->CmdRefine, Qt::LeftButton);
+  within("Refine Center from the peak and valley picked 20 pixels off");
 }
 
 TEST_F(RadialWindowsTest, ButtonWithoutAPictureRefuses) {
