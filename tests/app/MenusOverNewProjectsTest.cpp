@@ -152,6 +152,34 @@ TEST_F(MenusOverNewProjectsTest, AWindowHiddenAndShownAgainUnderAMessageBoxKeeps
   }
 }
 
+// The window in front hidden while the only other open window is minimised (a results
+// document the user put aside): the bar shows that window's menus, the window used last,
+// never none while a window is open; the window in front shown again takes its own back.
+TEST_F(MenusOverNewProjectsTest, WhileTheWindowInFrontIsHiddenTheBarShowsTheWindowUsedLast) {
+  plat.AnswerFile(RingBmp("ring.bmp", 64, 48, 15), 1, "Open");
+  Pattern("mnuFileOpen");
+  LoadNewDoc();
+  Settle();
+  auto* document = qobject_cast<frmDocument*>(ChildInSubWindow(fMainMD->Workspace()->currentSubWindow()));
+  ASSERT_NE(document, nullptr);
+  ExpectMenusOfTheWindowInFront("the document opened");
+  document->SubWindow()->showMinimized();
+  fSAED->BringToFront();
+  Settle();
+  ExpectMenusOfTheWindowInFront("the pattern window in front, the document minimised");
+
+  fSAED->HideWindow();  // as opening a project does for a while
+  Settle();
+  EXPECT_EQ(Captions(fMainMD->menuBar()), Captions(document->Menus()));
+  EXPECT_NE(Captions(document->Menus()), "");
+
+  fSAED->ShowWindow();
+  fSAED->BringToFront();
+  Settle();
+  ExpectMenusOfTheWindowInFront("the pattern window back");
+  EXPECT_EQ(fMainMD->Workspace()->currentSubWindow(), fSAED->SubWindow());
+}
+
 // The Show menu belongs to the corrected pattern of the picture in hand: after "Reset Project
 // and Load a new picture" over a masked picture it offers nothing, through any number of
 // resets, until the new picture has a corrected pattern of its own; then each rendering it
