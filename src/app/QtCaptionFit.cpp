@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/QtClassicStyle.h"
 #include "app/QtLayout.h"
@@ -54,10 +55,13 @@ bool CaptionFits(QWidget* w) {
   if (auto* b = qobject_cast<QPushButton*>(w)) {
     const QString text = ShownCaption(b->text());
     if (text.isEmpty()) return true;
+    // A caption that reads upwards runs along the button's height, its lines across its width.
     const auto [contents, margin] = RoomOf(b);
-    const int roomWidth = contents.width() - 2 * margin;
-    const QSize needed = WrappedTextRoom(b->font(), roomWidth, text);
-    return needed.width() <= roomWidth && needed.height() <= contents.height();
+    const bool upwards = HasVerticalCaption(b);
+    const int roomLength = (upwards ? contents.height() : contents.width()) - 2 * margin;
+    const int roomAcross = upwards ? contents.width() : contents.height();
+    const QSize needed = WrappedTextRoom(b->font(), roomLength, text);
+    return needed.width() <= roomLength && needed.height() <= roomAcross;
   }
   if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
     auto* b = static_cast<QAbstractButton*>(w);
@@ -114,24 +118,75 @@ class CaptionKeeper final : public QObject {
 
 }  // namespace
 
+namespace {
+
+// The font size the window gave a control, before any fitting.
+double LaidOutPoints(const QWidget* w) {
+  const QVariant laidOut = w->property(kLaidOutPoints);
+  return laidOut.isValid() ? laidOut.toDouble() : w->font().pointSizeF();
+}
+
+// The control's font at `points`; the size the window gave it kept while they differ.
+void SetPoints(QWidget* w, double points) {
+  const double laidOut = LaidOutPoints(w);
+  if (w->font().pointSizeF() == points) return;
+  if (!w->property(kLaidOutPoints).isValid()) w->setProperty(kLaidOutPoints, laidOut);
+  QFont f = w->font();
+  f.setPointSizeF(points);
+  w->setFont(f);
+}
+
+// The size at which the control's caption shows whole on its own: the window's, or up to
+// kMostShrink points less; the window's where none fits. Leaves the control at that size.
+double FittedPoints(QWidget* w) {
+  const double points = LaidOutPoints(w);
+  SetPoints(w, points);
+  if (points <= 0 || CaptionFits(w)) return points;
+  const bool recorded = w->property(kLaidOutPoints).isValid();
+  if (!recorded) w->setProperty(kLaidOutPoints, points);
+  FitCaption(w, std::max(6.0, points - kMostShrink));
+  if (CaptionFits(w)) return w->font().pointSizeF();
+  // Cut at every size within reach (a long text set at run time): as the window gave it.
+  SetPoints(w, points);
+  if (!recorded) w->setProperty(kLaidOutPoints, QVariant());
+  return points;
+}
+
+// The push buttons of the layout in one row with `b` (one top, one height) or in one column
+// (one left, one width), that the window gave the same font: `b` among them.
+std::vector<QPushButton*> RowOf(QPushButton* b) {
+  std::vector<QPushButton*> row{b};
+  QWidget* parent = b->parentWidget();
+  if (!parent) return row;
+  const QRect g = b->geometry();
+  for (QObject* o : parent->children()) {
+    auto* other = qobject_cast<QPushButton*>(o);
+    if (!other || other == b || !PlacedByLayout(other) || !other->isVisibleTo(parent)) continue;
+    const QRect h = other->geometry();
+    const bool sameRow = h.y() == g.y() && h.height() == g.height();
+    const bool sameColumn = h.x() == g.x() && h.width() == g.width();
+    if ((sameRow || sameColumn) && other->font().family() == b->font().family() &&
+        LaidOutPoints(other) == LaidOutPoints(b))
+      row.push_back(other);
+  }
+  return row;
+}
+
+}  // namespace
+
 void KeepCaptionWhole(QWidget* w) {
   if (!w || !PlacedByLayout(w)) return;
-  const QVariant laidOut = w->property(kLaidOutPoints);
-  QFont f = w->font();
-  if (laidOut.isValid() && f.pointSizeF() != laidOut.toDouble()) {
-    f.setPointSizeF(laidOut.toDouble());
-    w->setFont(f);
-  }
-  if (f.pointSizeF() <= 0 || CaptionFits(w)) return;
-  const double points = f.pointSizeF();
-  FitCaption(w, std::max(6.0, points - kMostShrink));
-  if (!CaptionFits(w)) {
-    // Cut at every size within reach (a long text set at run time): as the window gave it.
-    f.setPointSizeF(points);
-    w->setFont(f);
+  auto* b = qobject_cast<QPushButton*>(w);
+  if (!b) {
+    FittedPoints(w);
     return;
   }
-  if (!laidOut.isValid()) w->setProperty(kLaidOutPoints, points);
+  // One font for a row of buttons: a caption that takes a smaller font to fit takes its
+  // neighbours along.
+  const std::vector<QPushButton*> row = RowOf(b);
+  double points = LaidOutPoints(b);
+  for (QPushButton* each : row) points = std::min(points, FittedPoints(each));
+  for (QPushButton* each : row) SetPoints(each, points);
 }
 
 void InstallCaptionKeeper() {

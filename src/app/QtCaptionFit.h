@@ -21,7 +21,9 @@ void FitCaption(QWidget* w, double minPoints = 6);
 // second line where the layout holds one and a bit. When a control placed by the layout
 // shows or changes size, a caption that does not fit its room takes a font up to two points
 // smaller (by half points) where it fits there; a caption that fits keeps the font the
-// window gave it, so nothing changes where every caption fits. Installed on the
+// window gave it, so nothing changes where every caption fits. The push buttons of one row
+// (one top, one height) or one column (one left, one width) with one font from the window
+// keep one font: the smallest that any of their captions takes. Installed on the
 // application with the program's style (InstallClassicStyle).
 void InstallCaptionKeeper();
 // The same for one control, now (its font back to the window's first, then fitted).

@@ -284,6 +284,7 @@ QtChartControl::QtChartControl(QWidget* parent) : QWidget(parent) {
   plot_->legend->setWrap(3);
   plot_->legend->setBorderPen(Qt::NoPen);
   for (QCPAxis* a : {plot_->xAxis, plot_->yAxis}) a->setTicker(QSharedPointer<QCPAxisTicker>(new DivisionTicker));
+  connect(plot_, &QCustomPlot::afterLayout, this, [this] { FitAxisTitles(); });
   dirty_ = ChangeAll;
   Sync();
 }
@@ -445,22 +446,75 @@ void QtChartControl::SyncAxes() {
   }
 }
 
-// Each axis title at its size, or smaller where the chart is too small for it to show whole
-// along its axis.
+namespace {
+
+// An axis title as it shows in `room` pixels along its axis: at its own size where it fits
+// there; else smaller, down to two thirds of that size; else on two lines, broken at the
+// blank that makes the longer line shortest, at the largest size (from 6 points) at which
+// that line fits. Every word stays whole, the unit at the end with them.
+struct AxisTitleShape {
+  QString text;
+  double points = 0;
+};
+
+AxisTitleShape ShapeAxisTitle(const QString& title, QFont font, double points, int room) {
+  const auto width = [&font](const QString& line, double size) {
+    font.setPointSizeF(size);
+    return QFontMetricsF(font).horizontalAdvance(line);
+  };
+  // The largest size of at most `points`, in half points, at which `line` fits the room.
+  const auto fitting = [&](const QString& line) {
+    double size = std::floor(2 * points * room / std::max(1.0, width(line, points))) / 2;
+    size = std::min(points, size);
+    while (size > 0.5 && width(line, size) > room) size -= 0.5;
+    return size;
+  };
+  if (title.isEmpty() || room <= 0 || width(title, points) <= room) return {title, points};
+  const double least = std::max(6.0, std::min(points, std::round(2 * points / 3 * 2) / 2));
+  if (const double size = fitting(title); size >= least) return {title, size};
+  QString best;
+  double longest = 0;
+  for (int at = title.indexOf(' '); at > 0; at = title.indexOf(' ', at + 1)) {
+    const QString first = title.left(at).trimmed(), second = title.mid(at + 1).trimmed();
+    if (first.isEmpty() || second.isEmpty()) continue;
+    const double longer = std::max(width(first, points), width(second, points));
+    if (best.isEmpty() || longer < longest) {
+      best = first + "\n" + second;
+      longest = longer;
+    }
+  }
+  if (best.isEmpty()) return {title, std::max(6.0, fitting(title))};
+  const QStringList lines = best.split('\n');
+  return {best, std::max(6.0, std::min(fitting(lines[0]), fitting(lines[1])))};
+}
+
+}  // namespace
+
+// Each axis title shaped for the length of its axis as the drawing has just laid it out
+// (a title is drawn centred along its axis: one no longer than the axis shows whole). A
+// title that changes changes the margins around the plot area, and so the other axis'
+// length: the drawing is laid out again until both stand; the last rounds only shrink.
 void QtChartControl::FitAxisTitles() {
   QCPAxis* axes[2] = {plot_->xAxis, plot_->yAxis};
-  for (int id = 0; id < 2; ++id) {
-    QFont lf = axes[id]->labelFont();
-    double points = AxisTitleFontSize(id);
-    lf.setPointSizeF(points);
-    const int room = (id == 0 ? plot_->width() : plot_->height()) - 16;
-    const QString label = axes[id]->label();
-    if (!label.isEmpty() && room > 0) {
-      const double wide = QFontMetricsF(lf).horizontalAdvance(label);
-      if (wide > room) points = std::max(6.0, points * room / wide);
-      lf.setPointSizeF(points);
+  for (int round = 0; round < 4; ++round) {
+    bool changed = false;
+    const QRect area = plot_->axisRect()->rect();
+    for (int id = 0; id < 2; ++id) {
+      const QString title = AxisTitleVisible(id) ? Q(AxisTitleText(id)) : QString();
+      QFont font = axes[id]->labelFont();
+      const int room = (id == 0 ? area.width() : area.height()) - 4;
+      AxisTitleShape shape = ShapeAxisTitle(title, font, AxisTitleFontSize(id), room);
+      if (round >= 2 && shape.points > font.pointSizeF()) continue;
+      if (shape.text == axes[id]->label() && shape.points == font.pointSizeF()) continue;
+      font.setPointSizeF(shape.points);
+      axes[id]->setLabel(shape.text);
+      axes[id]->setLabelFont(font);
+      changed = true;
     }
-    axes[id]->setLabelFont(lf);
+    if (!changed) return;
+    QCPLayoutGrid* layout = plot_->plotLayout();
+    for (auto phase : {QCPLayoutElement::upPreparation, QCPLayoutElement::upMargins, QCPLayoutElement::upLayout})
+      layout->update(phase);
   }
 }
 
@@ -535,8 +589,13 @@ void QtChartControl::SyncTexts() {
   for (int i = 0; i < plot_->legend->itemCount(); ++i)
     if (QCPAbstractLegendItem* item = plot_->legend->item(i)) item->setFont(legendFont);
   QCPAxis* axes[2] = {plot_->xAxis, plot_->yAxis};
-  for (int id = 0; id < 2; ++id) axes[id]->setLabel(AxisTitleVisible(id) ? Q(AxisTitleText(id)) : QString());
-  FitAxisTitles();
+  // The titles at their own size; the layout of the next drawing fits them to their axes.
+  for (int id = 0; id < 2; ++id) {
+    axes[id]->setLabel(AxisTitleVisible(id) ? Q(AxisTitleText(id)) : QString());
+    QFont font = axes[id]->labelFont();
+    font.setPointSizeF(AxisTitleFontSize(id));
+    axes[id]->setLabelFont(font);
+  }
   FitLegend();
   // Rows from the top: title, plot area, legend, footnote; only the ones shown.
   QCPLayoutGrid* grid = plot_->plotLayout();
@@ -717,10 +776,7 @@ bool QtChartControl::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusIn: emit GotFocus(); break;
     case QEvent::FocusOut: emit LostFocus(); break;
-    case QEvent::Resize:
-      FitAxisTitles();
-      FitLegend();
-      break;
+    case QEvent::Resize: FitLegend(); break;
     default: break;
   }
   return QWidget::eventFilter(watched, event);

@@ -74,9 +74,12 @@ frmShow::frmShow() {
   FitCaption(CmdOKShow);
   connect(CmdOKShow, &QPushButton::clicked, this, [this] { CmdOKShow_Click(); });
 
+  // One font for the row of buttons.
   CmdCancel = new QPushButton("Cancel", this);
   CmdCancel->setObjectName("CmdCancel");
+  CmdCancel->setFont(CmdOKShow->font());
   PlaceTwips(CmdCancel, 7200, 4800, 1935, 375);
+  FitCaption(CmdCancel);
   connect(CmdCancel, &QPushButton::clicked, this, [this] { CmdCancel_Click(); });
 
   const int px = Twips(15 * 15) / 15;  // 15 screen pixels

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOption>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -258,6 +259,7 @@ void FrmSAED::BuildMenus() {
 
 void FrmSAED::BuildPanel() {
   FrPic = Frame(this, "FrPic", "          Picture");
+  FrPic->setAutoFillBackground(true);  // standing over the picture in a narrow window
   FrRad = Frame(FrPic, "FrRad", "      R [pixels]");
   Rad = TextBox(FrRad, "Rad");
   VScrollRad = Bar(FrRad, "VScrollRad", Qt::Vertical);
@@ -386,11 +388,15 @@ void FrmSAED::InstallHooks() {
 
 void FrmSAED::SetWindowSizePx(int width, int height) {
   // Never larger than the workspace shows; a window lower than its control panel scrolls
-  // the panel (see PanelKeeper).
+  // the panel (see PanelKeeper), with a bar beside it: the window is wider by that bar where
+  // the workspace has the room, so that the bar covers neither the panel nor the panel the
+  // picture.
   if (QMdiSubWindow* sub = SubWindow()) {
     if (QLayout* l = sub->layout()) l->activate();
     sub->move(0, 0);
-    sub->resize(width, height);
+    const int border = sub->height() - this->height();
+    panelBar_ = height - border < Px(620) ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    sub->resize(width + panelBar_, height);
     FitInWorkspace();
   } else {
     // On its own, without a workspace to fit, the window holds its whole panel.
@@ -506,6 +512,25 @@ class PanelKeeper final : public QObject {
 
 }  // namespace
 
+void FrmSAED::PlacePanel() {
+  if (auto* keeper = static_cast<PanelKeeper*>(property("qvPanelKeeper").value<QObject*>())) keeper->Place();
+}
+
+// A frame's scroll bar starts below the frame's title, whose letters it would otherwise
+// cover where the title begins beside it (its leading blanks are narrower in some fonts).
+static void KeepBelowTitle(QGroupBox* frame, QWidget* bar) {
+  QStyleOptionGroupBox opt;
+  opt.initFrom(frame);
+  opt.text = frame->title();
+  opt.lineWidth = 1;
+  opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  opt.textAlignment = frame->alignment();
+  const QRect title = frame->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, frame);
+  const QRect g = bar->geometry();
+  if (g.top() > title.bottom()) return;
+  bar->setGeometry(g.x(), title.bottom() + 1, g.width(), std::max(3 * g.width(), g.bottom() - title.bottom()));
+}
+
 void FrmSAED::SetForm() {
   try {
     TwipsPerPixelX = kTwipsPerLayoutPixel;
@@ -551,6 +576,9 @@ void FrmSAED::SetForm() {
     PlaceLayoutPixels(PicMag, 25, 20, 65, 25);
     PlaceLayoutPixels(VScrollMag, 4, 10, 14, 82);
     PlaceLayoutPixels(CmdDefaultMag, 21, 55, 73, 33);
+    for (auto [frame, bar] : {std::pair{FrRad, VScrollRad}, {FrPosX, VScrollPosX}, {FrPosY, VScrollPosY},
+                              {FrMag, VScrollMag}})
+      KeepBelowTitle(frame, bar);
     PlaceLayoutPixels(FrEllipse, 4, 380, 97, 165);
     FrEllipse->show();
     // The ellipse controls keep inside their frame (97 wide) and the labels above their
@@ -585,11 +613,11 @@ void FrmSAED::UpdateSAEDFromFileForInputValue() {
       const QVariant beside = FrPic->property("qvPanelLeft");
       const int panelLeft = (beside.isValid() ? beside.toInt() : FrPic->x()) - shrink;
       FrPic->setProperty("qvPanelLeft", panelLeft);
-      SetWindowSizePx(outer->width() - shrink, outer->height());
-      FrPic->move(panelLeft, FrPic->y());
+      SetWindowSizePx(outer->width() - panelBar_ - shrink, outer->height());
     } else {
-      SetWindowSizePx(outer->width(), outer->height() - shrink);
+      SetWindowSizePx(outer->width() - panelBar_, outer->height() - shrink);
     }
+    PlacePanel();
     Picture1->setGeometry(0, 0, fit.NewWidthPx, fit.NewHeightPx);
     ApplyPictureFit(fit);
     UpperChannel = static_cast<int16_t>(Rdim - 1);

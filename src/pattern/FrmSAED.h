@@ -146,8 +146,12 @@ class FrmSAED final : public QtChildWindow {
   void BuildMenus();
   void BuildPanel();
   void BuildHintsFrame();
+  int panelBar_ = 0;  // what SetWindowSizePx added to the window's width for the panel's bar
   void InstallHooks();
+  // The window's outer size as laid out; lower than its panel, it is wider by the panel's bar.
   void SetWindowSizePx(int width, int height);
+  // The panel in its place for the window's size (beside the picture where there is room).
+  void PlacePanel();
   void Form_Load();
   void DrawReferenceEllipse(QPainter& p);
   void Relabel();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <algorithm>
+#include <vector>
 
 #include "app/QtCaptionFit.h"
 #include "app/QtClassicStyle.h"
@@ -148,6 +149,45 @@ TEST(ClassicStyle, ACaptionOfTheLayoutThatDoesNotFitTakesASmallerFontWhileItsRoo
   loose.show();
   QApplication::processEvents();
   EXPECT_EQ(loose.font().pointSizeF(), points);
+}
+
+// One font for a row of buttons (and a column): a caption that takes a smaller font to fit
+// takes its neighbours along, and they all take the window's font back once it fits again.
+// A caption that reads upwards is measured along the button's height: a narrow button high
+// enough for it keeps the window's font.
+TEST(ClassicStyle, AButtonRowSharesTheFontItsLongestCaptionFitsIn) {
+  QWidget window;
+  const QStringList captions = {"Up", "Horizontal Compress", "Down"};
+  std::vector<QPushButton*> row, column;
+  for (int k = 0; k < 3; ++k) {
+    row.push_back(Make<QPushButton>(&window, "CmdRow", 0, 0, 100, 100));
+    row.back()->setText(captions[k]);
+    column.push_back(Make<QPushButton>(&window, "CmdColumn", 0, 0, 100, 100));
+    column.back()->setText(captions[k]);
+    SetVerticalCaption(column.back());
+  }
+  const double points = row[0]->font().pointSizeF();
+  const int length = CaptionLength(row[1]);  // "Horizontal Compress" on one line
+  const int high = row[0]->fontMetrics().height() + 12;
+  window.resize(4 * length, 4 * length);
+  window.show();
+  const auto place = [&](int along) {
+    for (int k = 0; k < 3; ++k) {
+      row[k]->setGeometry(k * along, 0, along, high);
+      column[k]->setGeometry(3 * length, k * along, high, along);
+    }
+    QApplication::processEvents();
+  };
+  // Too short for "Horizontal Compress" on one line, and too low for two.
+  place(length - 8);
+  for (const auto& buttons : {row, column})
+    for (QPushButton* b : buttons) {
+      EXPECT_LT(b->font().pointSizeF(), points) << b->text().toStdString();
+      EXPECT_EQ(b->font().pointSizeF(), buttons[1]->font().pointSizeF()) << b->text().toStdString();
+    }
+  place(length + 2);
+  for (const auto& buttons : {row, column})
+    for (QPushButton* b : buttons) EXPECT_EQ(b->font().pointSizeF(), points) << b->text().toStdString();
 }
 
 }  // namespace

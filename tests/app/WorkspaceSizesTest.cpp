@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -39,6 +40,7 @@
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSChart.h"
 #include "refdb/RefdbWindows.h"
+#include "pattern/QtPatternPicture.h"
 #include "pattern/frmHistogram.h"
 #include "refdb/frmSelectXRD.h"
 #include "indexing/frmMarkKikuchiLines.h"
@@ -341,6 +343,31 @@ TEST_P(WorkspaceSizesOfWindows, EveryButtonOfTheDistributionWindowShowsWhole) {
   EXPECT_EQ(sub->pos(), QPoint(0, 0)) << "at the workspace's top left corner";
   const auto faults = LayoutFaults(fChart);
   EXPECT_TRUE(faults.empty()) << FaultText(faults);
+}
+
+// The pattern window at the size a loaded picture gives it: its control panel, lower than
+// the window, scrolls with a bar beside it that covers nothing, and stands beside the picture
+// (the workspace has the room for both), at either end of the bar.
+TEST_P(WorkspaceSizesOfWindows, ThePatternWindowShowsItsPanelBesideThePicture) {
+  OpenAndIntegrate();
+  w->BringToFront();
+  QApplication::processEvents();
+  EXPECT_TRUE(Room().contains(w->SubWindow()->geometry())) << Text(w->SubWindow()->geometry()) << " in " << Text(Room());
+  auto* bar = w->findChild<QScrollBar*>("VScrollPanel");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->isVisible(), w->FrPic->height() > w->height());
+  for (const int end : {0, bar->maximum(), 0}) {
+    SCOPED_TRACE(end);
+    bar->setValue(end);
+    QApplication::processEvents();
+    EXPECT_GT(w->FrPic->x(), w->Picture1->geometry().right()) << "the panel at " << Text(w->FrPic->geometry())
+                                                              << ", the picture at " << Text(w->Picture1->geometry());
+    EXPECT_LE(w->FrPic->geometry().right(), (bar->isVisible() ? bar->x() : w->width()) - 1);
+    // Every fault but the panel's reaching beyond the window, which its bar scrolls through.
+    auto faults = LayoutFaults(w);
+    std::erase_if(faults, [](const std::string& f) { return f.starts_with("FrmSAED/FrPic: lies at"); });
+    EXPECT_TRUE(faults.empty()) << FaultText(faults);
+  }
 }
 
 // So do the buttons of the grey-level histogram opened from the pattern window's Edit menu.

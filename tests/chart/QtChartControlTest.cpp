@@ -2,13 +2,17 @@
 // clicks, double clicks and keys.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <qcustomplot.h>
 
 #include <QTest>
+#include <cstdlib>
 #include <vector>
 
 #include "chart/QtChartControl.h"
+#include "support/LayoutCheck.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {
@@ -281,23 +285,44 @@ TEST_F(ChartControlTest, ClicksOnAxesTitleAndLegend) {
   EXPECT_EQ(Take(), (std::vector<std::string>{"SeriesActivated 3 0"}));
 }
 
-// An axis title longer than a small chart is drawn smaller, so that it shows whole; with room
-// again it takes its own size back.
+// An axis title longer than its axis shows whole, unit included: smaller, or on two lines
+// in a chart too small for that; with room again it takes its own size and line back. So
+// also in a wide font, wider and taller than the program's.
 TEST_F(ChartControlTest, AnAxisTitleShowsWholeInASmallChart) {
-  const QString text = "Scattering vector (=2Pi/d) (=2Pi*2*sin{ThetaB}/Lambda) [1/nm]";
-  chart.SetAxisTitleText(ChartAxisX, text.toStdString());
-  chart.SetAxisTitleFontSize(ChartAxisX, 18);
-  chart.Refresh();
-  QCPAxis* x = chart.Plot()->xAxis;
-  for (int width : {500, 1400}) {
-    chart.resize(width, 600);
-    QApplication::processEvents();
-    const double wide = QFontMetricsF(x->labelFont()).horizontalAdvance(text);
-    EXPECT_LE(wide, chart.Plot()->width()) << width;
-    if (width == 1400) {
-      EXPECT_DOUBLE_EQ(x->labelFont().pointSizeF(), 18);
+  const QString titles[2] = {"Scattering vector (=2Pi/d) (=2Pi*2*sin{ThetaB}/Lambda) [1/nm]",
+                             "Average intensity over circles"};
+  for (int id : {ChartAxisX, ChartAxisY}) {
+    chart.SetAxisTitleVisible(id, true);
+    chart.SetAxisTitleText(id, titles[id].toStdString());
+    chart.SetAxisTitleFontSize(id, 18);
+  }
+  const int wide = QFontDatabase::addApplicationFont(QString(std::getenv("QV_TEST_DATA")) + "/fonts/QvWideTest.ttf");
+  ASSERT_GE(wide, 0);
+  QCustomPlot* plot = chart.Plot();
+  QCPAxis* axes[2] = {plot->xAxis, plot->yAxis};
+  for (const QString& family : {axes[0]->labelFont().family(), QFontDatabase::applicationFontFamilies(wide).front()}) {
+    SCOPED_TRACE(family.toStdString());
+    for (QCPAxis* a : axes) a->setLabelFont(QFont(family));
+    // Roomy; small; so small that the x title takes two lines; roomy again.
+    for (QSize size : {QSize(1600, 1000), QSize(800, 500), QSize(400, 350), QSize(1600, 1000)}) {
+      SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+      chart.resize(size);
+      QApplication::processEvents();
+      const auto faults = test::AxisTitleFaults(&chart);
+      EXPECT_TRUE(faults.empty()) << faults.front();
+      for (int id : {ChartAxisX, ChartAxisY}) {
+        QString shown = axes[id]->label();
+        EXPECT_EQ(shown.replace('\n', ' '), titles[id]) << "every word whole";
+        EXPECT_GE(axes[id]->labelFont().pointSizeF(), 6);
+      }
+      if (size.width() == 1600 && family != QFontDatabase::applicationFontFamilies(wide).front()) {
+        EXPECT_EQ(axes[0]->labelFont().pointSizeF(), 18);
+        EXPECT_EQ(axes[0]->label(), titles[0]);
+      }
+      if (size.width() == 400) EXPECT_TRUE(axes[0]->label().contains('\n'));
     }
   }
+  QFontDatabase::removeApplicationFont(wide);
 }
 
 TEST_F(ChartControlTest, KeysReachKeyDownWithClassicCodes) {

@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,10 +24,13 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 #include "app/QtClassicStyle.h"
 #include "chart/QtChartControl.h"
+
+#include <qcustomplot.h>
 
 namespace qv::test {
 
@@ -123,6 +127,98 @@ bool IsOwn(const QWidget* w, const QWidget* window) {
   return true;
 }
 
+std::string Rect(const QRect& r) {
+  return std::to_string(r.x()) + ", " + std::to_string(r.y()) + ", " + Size(r.width(), r.height());
+}
+
+// Where a frame's title shows its letters, in the frame's coordinates: within the style's
+// room for the title, after the blanks it begins with.
+QRect TitleLetters(const QGroupBox* g) {
+  QStyleOptionGroupBox opt;
+  opt.initFrom(g);
+  opt.text = g->title();
+  opt.lineWidth = 1;
+  opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  opt.textAlignment = g->alignment();
+  const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+  const QString title = Shown(g->title());
+  const QString letters = title.trimmed();
+  if (letters.isEmpty()) return {};
+  // The ink of the letters, on the line the style centres in that room.
+  const QFontMetrics fm = g->fontMetrics();
+  const int lead = fm.horizontalAdvance(title.left(title.indexOf(letters)));
+  const int baseline = label.top() + (label.height() - fm.height()) / 2 + fm.ascent();
+  return fm.tightBoundingRect(letters).translated(label.left() + lead, baseline);
+}
+
+// A frame's title partly under a control of the frame (a scroll bar's arrow beside it).
+void TitleCovered(QGroupBox* g, const std::function<void(const QWidget*, const std::string&)>& report) {
+  if (g->title().trimmed().isEmpty()) return;
+  const QRect letters = TitleLetters(g);
+  for (QObject* o : g->children()) {
+    auto* c = qobject_cast<QWidget*>(o);
+    if (!c || !c->isVisibleTo(g) || c->isWindow() || !c->geometry().intersects(letters)) continue;
+    report(g, "title \"" + Shown(g->title()).trimmed().toStdString() + "\" at " + Rect(letters) + " lies under " +
+                  Name(c) + " at " + Rect(c->geometry()));
+  }
+}
+
+// Whether a control shows text or holds controls that do.
+bool HoldsText(const QWidget* w) {
+  if (ShowsText(w)) return true;
+  if (!qobject_cast<const QGroupBox*>(w)) return false;
+  for (const QWidget* c : w->findChildren<QWidget*>())
+    if (ShowsText(c) && c->isVisibleTo(w)) return true;
+  return false;
+}
+
+// Each axis title of a chart shows whole: drawn centred along its axis, it ends inside the
+// chart on both sides.
+void AxisTitlesCut(QtChartControl* chart, const std::function<void(const QWidget*, const std::string&)>& report) {
+  chart->PixelFrame();  // the chart's settings in its drawing
+  QCustomPlot* plot = chart->Plot();
+  plot->replot(QCustomPlot::rpImmediateRefresh);  // as it shows now
+  const QRect area = plot->axisRect()->rect();
+  for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
+    const QString title = axis->label();
+    if (title.isEmpty() || !axis->visible()) continue;
+    const QSize text = QFontMetrics(axis->labelFont()).boundingRect(0, 0, 0, 0, Qt::TextDontClip, title).size();
+    const bool across = axis == plot->xAxis;
+    const int centre = across ? area.center().x() : area.center().y(), length = text.width();
+    const int room = across ? plot->width() : plot->height();
+    const int begin = centre - length / 2, end = begin + length;
+    if (begin >= 0 && end <= room) continue;
+    report(chart, std::string(across ? "x" : "y") + "-axis title \"" + title.toStdString() + "\" takes " +
+                      std::to_string(begin) + " to " + std::to_string(end) + " of a chart " + std::to_string(room) +
+                      " long");
+  }
+}
+
+// The push buttons of one row (one top, one height) or one column (one left, one width)
+// share one font.
+void MixedRowFonts(const std::vector<QWidget*>& controls,
+                   const std::function<void(const QWidget*, const std::string&)>& report) {
+  std::vector<QPushButton*> buttons;
+  for (QWidget* w : controls)
+    if (auto* b = qobject_cast<QPushButton*>(w); b && b->parentWidget() && b->isVisibleTo(b->parentWidget()))
+      buttons.push_back(b);
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const QPushButton* a = buttons[i];
+    for (size_t j = i + 1; j < buttons.size(); ++j) {
+      const QPushButton* b = buttons[j];
+      if (b->parentWidget() != a->parentWidget()) continue;
+      const bool row = a->y() == b->y() && a->height() == b->height();
+      const bool column = a->x() == b->x() && a->width() == b->width();
+      if (!row && !column) continue;
+      if (QFontInfo(a->font()).pointSizeF() == QFontInfo(b->font()).pointSizeF() &&
+          QFontInfo(a->font()).family() == QFontInfo(b->font()).family())
+        continue;
+      report(a, std::string("font ") + std::to_string(a->font().pointSizeF()) + " pt beside " + Name(b) + " in " +
+                    std::to_string(b->font().pointSizeF()) + " pt in the same " + (row ? "row" : "column"));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> LayoutFaults(QWidget* window) {
@@ -163,6 +259,30 @@ std::vector<std::string> LayoutFaults(QWidget* window) {
       report(w, what.str());
     }
   }
+
+  // A scroll bar lies over no control with text; a frame's title under none of its own
+  // controls; a frame over a picture or chart hides it behind its own background.
+  for (QWidget* w : controls) {
+    if (!shown(w)) continue;
+    if (auto* g = qobject_cast<QGroupBox*>(w)) TitleCovered(g, report);
+    if (auto* chart = qobject_cast<QtChartControl*>(w); chart && w->isVisible()) AxisTitlesCut(chart, report);
+    if (!qobject_cast<QScrollBar*>(w)) continue;
+    for (QWidget* other : controls)
+      if (other != w && other->parentWidget() == w->parentWidget() && shown(other) && HoldsText(other) &&
+          other->geometry().intersects(w->geometry()))
+        report(other, "lies under the scroll bar " + Name(w) + " at " + Rect(w->geometry()));
+  }
+  for (QWidget* w : controls) {
+    if (!shown(w) || !qobject_cast<QGroupBox*>(w) || w->autoFillBackground() || !HoldsText(w)) continue;
+    const QObjectList& siblings = w->parentWidget()->children();
+    for (QObject* o : siblings.mid(0, siblings.indexOf(w))) {  // the ones below it
+      auto* below = qobject_cast<QWidget*>(o);
+      if (below && !below->objectName().isEmpty() && shown(below) && !qobject_cast<QGroupBox*>(below) &&
+          below->geometry().intersects(w->geometry()))
+        report(w, "lets " + Name(below) + " show through its captions");
+    }
+  }
+  MixedRowFonts(controls, report);
 
   for (size_t i = 0; i < controls.size(); ++i) {
     QWidget* a = controls[i];
@@ -228,6 +348,12 @@ std::vector<std::string> WindowSizeFaults(QWidget* window) {
     what += ", scrolling " + std::string(across && down ? "both ways" : across ? "across" : "down") +
             " where the workspace (" + text(room) + ") has room for " + text(whole.boundedTo(room));
   faults.push_back(what);
+  return faults;
+}
+
+std::vector<std::string> AxisTitleFaults(QtChartControl* chart) {
+  std::vector<std::string> faults;
+  AxisTitlesCut(chart, [&](const QWidget*, const std::string& what) { faults.push_back(what); });
   return faults;
 }
 
