@@ -5,11 +5,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <algorithm>
 
 #include "app/AppWindows.h"
 #include "app/QtCaptionFit.h"
+#include "app/QtClassicStyle.h"
 #include "app/QtLayout.h"
 #include "app/Startup.h"
+#include "app/frmMainMD.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
 #include "platform/Platform.h"
@@ -69,12 +72,50 @@ frmAbout::frmAbout() {
   SetFixedBorder(Twips(12150), Twips(6045));
 }
 
+void frmAbout::LayOut(int width) {
+  // The box as designed where it has the room; narrower, its texts wrap in the width it has
+  // and the box grows down as far as they need, the buttons below them.
+  const int full = Twips(12150);
+  width = std::clamp(width, Twips(6600), full);
+  const int left = Twips(120), inner = width - 2 * left;
+  // The height a bordered label needs for its text wrapped in its width, no less than `h`.
+  const auto needs = [](const QLabel* l, int h) {
+    const int m = l->margin() + l->frameWidth();
+    return std::max(h, WrappedTextRoom(l->font(), l->width() - 2 * m, l->text()).height() + 2 * m);
+  };
+  PlaceTwips(lblTitle, 1080, 240, 4965, 480);
+  lblTitle->resize(std::min(lblTitle->width(), width - lblTitle->x() - left), lblTitle->height());
+  PlaceTwips(Label2, 120, 840, 9495, 495);
+  Label2->resize(std::min(Label2->width(), inner), Label2->height());
+  // Where Arial is replaced by a wider font, the line shrinks until it fits its label; where it
+  // does not fit even then, it takes the lines it needs.
+  FitCaption(Label2, 7);
+  const int designed = Label2->height();
+  Label2->resize(Label2->width(), needs(Label2, designed));
+  const int grown = Label2->height() - designed;
+  if (width == full) {
+    PlaceTwips(LblReferenceList, 120, 1440, 11892, 3972);
+    PlaceTwips(cmdOK, 2400, 5640, 1260, 345);
+    PlaceTwips(cmdSysInfo, 5040, 5640, 1245, 345);
+    for (QWidget* w : {static_cast<QWidget*>(LblReferenceList), static_cast<QWidget*>(cmdOK),
+                       static_cast<QWidget*>(cmdSysInfo)})
+      w->move(w->x(), w->y() + grown);
+    SetFixedBorder(full, Twips(6045) + grown);
+    return;
+  }
+  // What the program does, as high as its text needs and a line, the buttons below it.
+  LblReferenceList->setGeometry(left, Label2->geometry().bottom() + 1 + Twips(105), inner, 0);
+  LblReferenceList->resize(inner, needs(LblReferenceList, 0) + LblReferenceList->fontMetrics().height());
+  const int buttons = LblReferenceList->geometry().bottom() + 1 + Twips(228);
+  cmdOK->setGeometry(Twips(2400), buttons, Twips(1260), Twips(345));
+  cmdSysInfo->setGeometry(Twips(5040), buttons, Twips(1245), Twips(345));
+  SetFixedBorder(width, cmdOK->geometry().bottom() + 1 + Twips(60));
+}
+
 void frmAbout::Loaded() {
   setWindowTitle(QString("About ") + kApplicationTitle);
   lblTitle->setText(Q(ProgramTitle));
   Label2->setText("Processes SAED, NBD and CBED patterns. Download Manual and Examples for details!");
-  // Where Arial is replaced by a wider font, the line shrinks until it fits its label.
-  FitCaption(Label2, 7);
   LblReferenceList->setText(
       "Quorvane integrates selected-area, nano-beam and convergent-beam electron diffraction patterns "
       "azimuthally into intensity distributions over the scattering vector, removes their background, "
@@ -82,6 +123,15 @@ void frmAbout::Loaded() {
       "computed from crystal structures.\n\n"
       "Reports are written into result documents, which are saved as rich text or plain text. "
       "Data live in the folder tree \"QuorvaneData\" that the program creates on first use.");
+  // No wider than the workspace it opens in (less the sub-window's border), so that it does
+  // not scroll across.
+  int width = Twips(12150);
+  if (fMainMD) {
+    const QSize room = fMainMD->WorkspaceRoom();
+    const int border = 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    if (room.width() > border) width = std::min(width, room.width() - border);
+  }
+  LayOut(width);
 }
 
 void frmAbout::Unloaded() {

@@ -21,6 +21,10 @@ class frmAbout final : public QtChildWindow {
   QPushButton* cmdOK;
   QPushButton* cmdSysInfo;
 
+  // Lays the box out `width` pixels wide: as designed where that is its whole width, its
+  // texts wrapped and the box higher where it is narrower.
+  void LayOut(int width);
+
  protected:
   void Loaded() override;
   void Unloaded() override;

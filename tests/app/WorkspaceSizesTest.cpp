@@ -137,15 +137,20 @@ class WorkspaceSizesTest : public ShellTest {
 
 // The about box at the start: inside the workspace of the screen the program starts on,
 // however large the frame of the session before was, with its buttons in view.
+// It is no wider than the workspace (it does not scroll across), its texts whole, also with a
+// wide font in the place of Arial.
 TEST_F(WorkspaceSizesTest, TheAboutBoxOpensInsideTheWorkspaceWithItsButtonsInView) {
-  for (const QSize size : Sizes()) {
-    SCOPED_TRACE(Text(QRect(QPoint(), size)));
+  const auto check = [this](QSize size) {
     StartOn(size);
     ASSERT_NE(fAbout, nullptr);
     ASSERT_TRUE(fAbout->IsShown());
     const QMdiSubWindow* sub = fAbout->SubWindow();
     EXPECT_TRUE(Room().contains(sub->geometry())) << Text(sub->geometry()) << " in " << Text(Room());
     ExpectButtonsShownWhole(fAbout);
+    const auto* scroll = qobject_cast<const QScrollArea*>(sub->widget());
+    EXPECT_FALSE(scroll && scroll->horizontalScrollBar()->isVisible()) << "scrolls across in " << Text(Room());
+    const auto faults = LayoutFaults(fAbout);
+    EXPECT_TRUE(faults.empty()) << FaultText(faults);
     // Where the room allows it, the box is whole and in the workspace's middle.
     if (!Scrolls(fAbout)) {
       EXPECT_LE(std::abs(sub->geometry().center().x() - Room().center().x()), 1);
@@ -155,7 +160,18 @@ TEST_F(WorkspaceSizesTest, TheAboutBoxOpensInsideTheWorkspaceWithItsButtonsInVie
     QTest::mouseClick(fAbout->cmdOK, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(fAbout, nullptr);
+  };
+  for (const QSize size : Sizes()) {
+    SCOPED_TRACE(Text(QRect(QPoint(), size)));
+    check(size);
   }
+  const int id = QFontDatabase::addApplicationFont(QString(std::getenv("QV_TEST_DATA")) + "/fonts/QvWideTest.ttf");
+  ASSERT_GE(id, 0) << "the wide test font";
+  QFont::insertSubstitution("Arial", QFontDatabase::applicationFontFamilies(id).front());
+  SCOPED_TRACE("the wide font for Arial");
+  check({1000, 600});
+  QFont::removeSubstitutions("Arial");
+  QFontDatabase::removeApplicationFont(id);
 }
 
 // The workspace can shrink after the start has placed the about box in it: a window manager
