@@ -305,6 +305,8 @@ void FrmSAED::BuildPanel() {
   PlaceTwips(LblRefCentrY, 1080, 960, 900, 255);
   connect(ChkFixRefCircle, &QCheckBox::toggled, this, [](bool on) { FixRefCircleFlag = on; });
   FrmRefCircle->installEventFilter(this);
+  // Opaque over the picture: its caption, check box and labels readable on a dark pattern.
+  FrmRefCircle->setAutoFillBackground(true);
 
   // Zoom and pan.
   connect(CmdDefaultMag, &QPushButton::clicked, this, [this] { CmdDefaultMag_Click(); });

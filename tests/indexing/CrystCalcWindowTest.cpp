@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +31,7 @@
 #include <sstream>
 
 #include "app/ShellFixture.h"
+#include "app/QtLayout.h"
 #include "app/frmMainMD.h"
 #include "chart/QtChartWindow.h"
 #include "imagefiles/ImageTestSupport.h"
@@ -268,6 +271,13 @@ TEST_F(CrystCalcWindowTest, SpotPatternMeasuredSolvedAndLabelled) {
     EXPECT_EQ(S(l->text()), expected[n]);
     EXPECT_TRUE(l->isVisible());
   }
+  // The reference-circle frame over the pattern's corner is opaque: its caption, check box
+  // and labels read on the dark pattern rather than in black on it.
+  QGroupBox* frame = fSAED->FrmRefCircle;
+  ASSERT_TRUE(frame->isVisible());
+  const QImage shown = fSAED->grab(frame->geometry()).toImage();
+  const QPoint empty(Twips(1000), Twips(1380));  // between the centre's labels and the bar below
+  EXPECT_GT(shown.pixelColor(empty).lightness(), 150) << "the pattern shows through the frame";
   // Label 0 stands at spot 1.
   QLabel* l0 = fSAED->Picture1->findChild<QLabel*>("LblSingleCrystalIndex_0");
   const LabelPlace at = SpotToBox(r.Spot1X, r.Spot1Y, centre.x(), centre.y());
