@@ -157,9 +157,11 @@ void ShowInFrontInactive(QtChildWindow* window) {
   QMdiSubWindow* active = area ? area->activeSubWindow() : nullptr;
   window->ShowWindow();
   QMdiSubWindow* sub = window->SubWindow();
+  // The window in use active again (the workspace activates a window it shows first), which
+  // raises it: the window shown is raised after it.
+  if (area && active && active != sub && area->activeSubWindow() != active) area->setActiveSubWindow(active);
   if (sub) sub->raise();
   else window->raise();
-  if (area && active && active != sub && area->activeSubWindow() != active) area->setActiveSubWindow(active);
   KeepFrontWindowsInFront();
 }
 

@@ -410,6 +410,8 @@ void frmChart::mnuCorrelationStart_Click() {
         a->setEnabled(false);
       }
     SetControlEnabled("mnuProcess", true);
+    // The Window menu too: the cursor window and the others stay within reach.
+    SetControlEnabled("mnuWindow", true);
     // The pattern window's side of the mode and the cursor window.
     const auto it = ChartMenuCommands.find("mnuCorrelationStart");
     if (it != ChartMenuCommands.end() && it->second) {

@@ -41,6 +41,7 @@
 #include "state/DistributionState.h"
 #include "state/PictureState.h"
 #include "state/ResultDocuments.h"
+#include "support/MenuClick.h"
 
 namespace qv::test {
 namespace {
@@ -92,13 +93,16 @@ TEST_F(WindowTrapsTest, TheCursorModeIsLeftFromTheDistributionWindow) {
   CalibrateAndIntegrate();
   ASSERT_NE(fChart, nullptr);
   ClickTitle(fChart);
-  MenuItem(fChart, "mnuCorrelationStart")->trigger();
+  ASSERT_TRUE(ClickMenu(frame_->menuBar(), "mnuProcess", "mnuCorrelationStart"));
   QApplication::processEvents();
   ASSERT_TRUE(CorrelationModeActive);
   ASSERT_NE(fCursor, nullptr);
   EXPECT_TRUE(fCursor->IsShown());
-  // The cursor window is in front, the chart stays the window in use.
+  // The cursor window opens in front, the chart stays the window in use, and its Window menu
+  // reaches the other windows.
   EXPECT_EQ(Area()->activeSubWindow(), fChart->SubWindow());
+  EXPECT_EQ(Area()->subWindowList(QMdiArea::StackingOrder).last(), fCursor->SubWindow());
+  EXPECT_TRUE(MenuItem(fChart, "mnuWindow")->isEnabled());
   ClickTitle(fChart);
   fChart->GotFocusAction();
   QApplication::processEvents();
