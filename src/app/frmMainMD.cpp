@@ -54,6 +54,9 @@ frmMainMD::frmMainMD() {
   mdi_ = new QMdiArea(central);
   mdi_->setObjectName("MDIClient");
   mdi_->setBackground(palette().brush(QPalette::Dark));  // the workspace colour
+  // A window that closes or hides hands the front to the window used before it, not to the
+  // one made first.
+  mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
   // A child window that reaches beyond the workspace (a small frame, a large font) can
   // be scrolled into view.
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

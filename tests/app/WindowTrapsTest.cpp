@@ -41,6 +41,11 @@
 #include "state/DistributionState.h"
 #include "state/PictureState.h"
 #include "state/ResultDocuments.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmMath.h"
+#include "sample/frmRelativeOrientation.h"
+#include "sample/frmSample.h"
+#include <QTest>
 #include "support/MenuClick.h"
 
 namespace qv::test {
@@ -117,6 +122,56 @@ TEST_F(WindowTrapsTest, TheCursorModeIsLeftFromTheDistributionWindow) {
   EXPECT_FALSE(CorrelationModeActive);
   EXPECT_EQ(Area()->activeSubWindow(), fChart->SubWindow());
   ExpectFrameMenusOf(fChart, "after the stop");
+}
+
+// A tool window closed gives the front back to the window used before it: the arithmetic
+// window cancelled from the chart leaves the chart in front, the relative orientation closed
+// by its close box the sample window; the pattern window stays where it stood behind them.
+TEST_F(WindowTrapsTest, AToolWindowClosedGivesTheFrontBackToTheWindowUsedBefore) {
+  OpenFromFileMenu(WriteRingBmp());
+  CalibrateAndIntegrate();
+  ASSERT_NE(fChart, nullptr);
+  ClickTitle(fChart);
+  // The stacking order, the closed window left out.
+  const auto stack = [this](const QMdiSubWindow* gone = nullptr) {
+    QList<QMdiSubWindow*> order;
+    for (QMdiSubWindow* s : Area()->subWindowList(QMdiArea::StackingOrder))
+      if (s != gone && s->isVisible()) order << s;
+    return order;
+  };
+  auto before = stack();
+  QMenuBar* bar = frame_->menuBar();
+  QAction* math = MenuItem(fChart, "mnuMath");
+  ASSERT_TRUE(bar->actions().contains(math));
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(math).center());
+  QApplication::processEvents();
+  ASSERT_NE(fMath, nullptr);
+  ASSERT_TRUE(fMath->IsShown());
+  QTest::mouseClick(fMath->CmdCancelMath, Qt::LeftButton);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(Area()->activeSubWindow(), fChart->SubWindow());
+  EXPECT_EQ(stack(), before);
+  ExpectFrameMenusOf(fChart, "after the arithmetic window");
+
+  plat.AnswerInput("Bicrystal", "Give name for the complex structure !");
+  MenuItem(w, "mnuStructureSample")->trigger();
+  QApplication::processEvents();
+  frmSample* sample = LoadedInstance<frmSample>();
+  frmRelativeOrientation* relative = LoadedInstance<frmRelativeOrientation>();
+  ASSERT_NE(sample, nullptr);
+  ASSERT_NE(relative, nullptr);
+  ClickTitle(fChart);
+  ClickTitle(sample);
+  relative->BringToFront();
+  QApplication::processEvents();
+  before = stack();
+  relative->SubWindow()->close();
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_EQ(Area()->activeSubWindow(), sample->SubWindow());
+  EXPECT_EQ(stack(), before.mid(0, before.size() - 1));
+  ExpectFrameMenusOf(sample, "after the relative orientation");
 }
 
 // A dialog larger than the workspace scrolls in a sub-window that fits, and still closes
