@@ -1222,6 +1222,28 @@ void frmChart::SetSize() {
   }
 }
 
+void frmChart::FitMergeSourceFrame() {
+  // The list of sources shows every source at once (its designed height held three of the
+  // seven it may offer); what lies below it moves down with it, and the frame grows and
+  // stays inside the window.
+  QListWidget* list = LstMergeSource;
+  auto* cancel = FrmMergeSource->findChild<QPushButton*>("CmdCancelMergeSource");
+  const int designed = Twips(645);
+  const int row = std::max(list->sizeHintForRow(0), list->fontMetrics().height());
+  const int grow = std::max(0, std::max(1, list->count()) * row + 2 * list->frameWidth() - designed);
+  const int shown = list->height() - designed;  // what it grew before
+  if (grow != shown) {
+    list->resize(list->width(), designed + grow);
+    for (QWidget* below : {static_cast<QWidget*>(Label17), static_cast<QWidget*>(LstAlreadyMerged),
+                           static_cast<QWidget*>(cancel)})
+      if (below) below->move(below->x(), below->y() + grow - shown);
+    FrmMergeSource->resize(FrmMergeSource->width(), FrmMergeSource->height() + grow - shown);
+  }
+  const QRect f = FrmMergeSource->geometry();
+  FrmMergeSource->move(std::clamp(f.x(), 0, std::max(0, width() - f.width())),
+                       std::clamp(f.y(), 0, std::max(0, height() - f.height())));
+}
+
 void frmChart::resizeEvent(QResizeEvent* e) {
   QtChildWindow::resizeEvent(e);
   FormResize();

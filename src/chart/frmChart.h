@@ -57,6 +57,8 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
 
   // Sizes the window inside the main frame and places the merge-source and background frames.
   void SetSize();
+  // The merge-source frame with its list as high as the sources it offers, inside the window.
+  void FitMergeSourceFrame();
   // Brings the hint frame and its menu in line with the hint setting; the correlation
   // cursor window to the front while that mode runs.
   void GotFocusAction();

@@ -80,6 +80,7 @@ void OpenMergeSources() {
   w->LstMergeSource->clear();
   for (const std::string& s : MergeSources()) w->LstMergeSource->addItem(QString::fromStdString(s));
   ShowAlreadyMerged();
+  w->FitMergeSourceFrame();
   w->FrmMergeSource->setEnabled(true);
   w->FrmMergeSource->show();
   w->FrmMergeSource->raise();

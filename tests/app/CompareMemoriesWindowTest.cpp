@@ -333,6 +333,28 @@ TEST_F(CompareMemoriesWindowTest, MergeFromTheSourceFrameAndReset) {
   EXPECT_FALSE(Has(Legends(), "Merged: " + title));
 }
 
+// With four memories the source list shows its five sources at once, the list of those
+// already merged and the button below it, the frame inside the window.
+TEST_F(CompareMemoriesWindowTest, TheMergeSourcesShowAllAtOnce) {
+  for (int m = 1; m <= 4; ++m) Item("mnuDistributionGross")->trigger();
+  ASSERT_EQ(NCompareMemories, 4);
+  Item("mnuMergeWith")->trigger();
+  QGroupBox* frame = fChart->FrmMergeSource;
+  ASSERT_TRUE(frame->isVisibleTo(fChart));
+  QListWidget* list = fChart->LstMergeSource;
+  ASSERT_EQ(list->count(), 5);
+  for (int r = 0; r < list->count(); ++r)
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(r)))) << r;
+  EXPECT_TRUE(fChart->rect().contains(frame->geometry()));
+  for (QWidget* w : frame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (w->objectName().isEmpty()) continue;
+    EXPECT_TRUE(frame->rect().contains(w->geometry())) << w->objectName().toStdString();
+    if (w != list) {
+      EXPECT_FALSE(w->geometry().intersects(list->geometry())) << w->objectName().toStdString();
+    }
+  }
+}
+
 // Row of the entry in a list; -1 when it is not there.
 int Row(QListWidget* list, const std::string& text) {
   const auto found = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
