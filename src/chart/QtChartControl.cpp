@@ -562,7 +562,13 @@ void QtChartControl::FitLegend() {
   int columns = 1;
   for (double points = full; points >= 6; points -= 0.5) {
     font.setPointSizeF(points);
-    for (QCPAbstractLegendItem* item : items) item->setFont(font);
+    // Room below each entry's text for the strokes that reach below its line (an underscore
+    // drawn under the font's descent at some sizes), which the entry would cut.
+    const QMargins below(0, 0, 0, QFontMetrics(font).descent() / 2 + 1);
+    for (QCPAbstractLegendItem* item : items) {
+      item->setFont(font);
+      item->setMargins(below);
+    }
     const auto [c, height] = columnsAndHeight();
     if (c > 0) columns = c;
     if (c > 0 && height <= high) break;
