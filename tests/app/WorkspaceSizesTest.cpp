@@ -403,8 +403,8 @@ TEST_P(WorkspaceSizesOfWindows, EveryButtonOfTheHistogramWindowShowsWhole) {
 }
 
 // And those of the direct-space chart that G(r) opens; where the workspace is too low for
-// its column of buttons beside the chart (1000 x 600 at this font) the window scrolls as a
-// whole.
+// its column of buttons beside the chart (1000 x 600 at some fonts) the window scrolls as a
+// whole, and only then.
 TEST_P(WorkspaceSizesOfWindows, EveryButtonOfTheDirectSpaceWindowShowsWhole) {
   OpenAndIntegrate();
   for (long i = 1; i <= Rdim; ++i) QiQCurve.Values(i) = std::sin(QAxis(i) * 0.3);
@@ -418,10 +418,10 @@ TEST_P(WorkspaceSizesOfWindows, EveryButtonOfTheDirectSpaceWindowShowsWhole) {
       << Text(fDSChart->SubWindow()->geometry()) << " in " << Text(Room());
   if (GetParam().height() > 600) {
     EXPECT_FALSE(Scrolls(fDSChart));
-    ExpectButtonsShownWhole(fDSChart);
-  } else {
-    EXPECT_TRUE(Scrolls(fDSChart));
   }
+  if (!Scrolls(fDSChart)) ExpectButtonsShownWhole(fDSChart);
+  const auto cut = WindowSizeFaults(fDSChart);
+  EXPECT_TRUE(cut.empty()) << FaultText(cut);
   const auto faults = LayoutFaults(fDSChart);
   EXPECT_TRUE(faults.empty()) << FaultText(faults);
 }
