@@ -317,4 +317,10 @@ void AdjustXUnitToCurrentCalibration() {
   }
 }
 
+void XUnitFollowsCalibration() {
+  const int16_t unit = ChartXUnit;
+  AdjustXUnitToCurrentCalibration();
+  if (ChartXUnit != unit) XAxisAuto = true;
+}
+
 }  // namespace qv

@@ -57,6 +57,9 @@ void ShowTomb();
 
 // X unit from the calibration: Q when the calibration is complete, else R.
 void AdjustXUnitToCurrentCalibration();
+// The same, for a picture or calibration that has just come in: a new unit also makes the
+// X axis automatic, since limits typed in the old unit do not fit the new one.
+void XUnitFollowsCalibration();
 
 // Limits of the automatic X axis of a unit: the first shown channel and the last
 // automatic channel, the maximum rounded up to whole tens (fives for 2ThetaB).

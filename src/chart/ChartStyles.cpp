@@ -189,4 +189,12 @@ void ApplySeriesStyles(ChartControlModel& chart) {
   }
 }
 
+void SetPatternLegends(const std::string& title, bool keepGiven) {
+  for (PropertiesOfACurve* p :
+       {&GrossProperties, &GrossAboveAverageProperties, &GrossFromCorrectedProperties, &MaxOfRingProperties,
+        &MinOfRingProperties, &NetProperties, &QiQProperties, &StructureFactorProperties, &BaseLineProperties,
+        &DirectBeamCorrectionProperties, &QiQPrimeProperties})
+    if (!keepGiven || p->Legend.empty()) p->Legend = title;
+}
+
 }  // namespace qv

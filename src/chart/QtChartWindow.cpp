@@ -1,12 +1,14 @@
 #include "chart/QtChartWindow.h"
 
 #include "chart/ChartDisplay.h"
+#include "chart/ChartStyles.h"
 #include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
 #include "chart/CurveCatalogue.h"
 #include "chart/QtMenuStates.h"
 #include "chart/frmChart.h"
 #include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
 
 namespace qv {
 
@@ -34,6 +36,12 @@ void RegisterChartWindow() {
     ShowTomb();
   };
   ImageFilesHooks.RefreshShowCheckBoxes = [] { RefreshShowCheckBoxes(); };
+  FitOptionsHooks.RefreshShowCheckBoxes = [] { RefreshShowCheckBoxes(); };
+  // A pattern opened: its curves are named after it, and the X unit follows its calibration.
+  ImageFilesHooks.SetPatternLegends = [](const std::string& title, bool keepGiven) {
+    SetPatternLegends(title, keepGiven);
+  };
+  ImageFilesHooks.AdjustXUnitToCurrentCalibration = [] { XUnitFollowsCalibration(); };
   // The marker entries follow the markers in use, with or without data in the window.
   ImageFilesHooks.RefreshMarkerMenuCaptions = [] {
     if (fChart) ApplyMenuStates(fChart, MarkerItemStates());

@@ -480,7 +480,7 @@ void LoadNewPattern() {
       PatternTitle = ex.SampleName + "_" + ex.PhotoNumber;
     else
       PatternTitle = info.InputFile.Name + "_" + Last3(info.InputFile.Ext);
-    if (h.SetPatternLegends) h.SetPatternLegends(PatternTitle);
+    if (h.SetPatternLegends) h.SetPatternLegends(PatternTitle, OpenWorkingMode || SpeedLoadMode);
 
     CallHook(h.RestoreDataToBePreserved);
     if (info.BmpVersionReadyFlag) {
@@ -623,12 +623,17 @@ void EraseCorrectedPattern() {
     info.MaskPartsA.ReDim(0, 0);
     info.MaskPartsB.ReDim(0, 0);
 
+    // The distributions integrated from it go with it: "Gross from Corrected" and its integral.
     GrossFromCorrectedExistFlag = false;
-    const bool wasShown = ShowGrossFromCorrected;
+    GrossFromCorrectedIntegralExistFlag = false;
+    const bool wasShown = ShowGrossFromCorrected || ShowGrossFromCorrectedIntegralFlag;
     ShowGrossFromCorrected = false;
+    ShowGrossFromCorrectedIntegralFlag = false;
     GrossFromCorrected.ReDim(1, Rdim);
     GrossFromCorrectedSigma.ReDim(1, Rdim);
     GrossFromCorrectedNPoints.ReDim(1, Rdim);
+    GrossFromCorrectedIntegral.ReDim(1, Rdim);
+    GrossFromCorrectedIntegralMax = 0;
     if (wasShown) CallHook(h.RedrawChart);
 
     CallHook(h.RefreshSAEDMenus);

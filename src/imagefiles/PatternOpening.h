@@ -25,8 +25,8 @@ void LoadNewPattern();
 // project's folder, or as the user locates it.
 void UniversalFinderForRelocatedPictures(PictureInfo& record, const std::string& kind);
 
-// Discards the corrected pattern, its mask and its distribution; the picture is shown as
-// loaded.
+// Discards the corrected pattern, its mask and its distributions ("Gross from Corrected"
+// and its integral); the picture is shown as loaded.
 void EraseCorrectedPattern();
 
 // The corrected pattern is gone: its pixels, its flags (corrected, background-corrected, mask

@@ -254,7 +254,7 @@ void CmdNoMoreToCumulate_Click() {
     CumulatedPixels.Erase();
     CumulationActive = false;
     PatternTitle = "Cumulated";
-    if (ImageFilesHooks.SetPatternLegends) ImageFilesHooks.SetPatternLegends(PatternTitle);
+    if (ImageFilesHooks.SetPatternLegends) ImageFilesHooks.SetPatternLegends(PatternTitle, false);
     ControlEventsEnabled = true;
     Status("Redrawing pattern");
     CallHook(ImageFilesHooks.ReDrawSAED);

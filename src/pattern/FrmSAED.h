@@ -60,8 +60,8 @@ struct SAEDHooksRecord {
   // "XRD Database (Pdf2)": a phase marker from the powder reference database (MarkerSource
   // "Pdf", Markerstart or MarkerAdd, then the last result document in front).
   std::function<void()> ShowPdf;
-  // Further state of the previous picture's distributions to clear at a load into the
-  // present project (the peak count), after NoCurveBelongsToCurrentPicture.
+  // The distribution window's part of NoCurveBelongsToCurrentPicture at a load into the
+  // present project: its peak list holds none of the previous picture's peaks.
   std::function<void()> NoCurveBelongsToCurrentPicture;
 };
 inline SAEDHooksRecord SAEDHooks;

@@ -17,6 +17,7 @@ void NoCurveBelongsToCurrentPicture() {
                      &FitResultsExist, &ShowFitted, &ModelledDistributionExists, &ShowModelledFlag,
                      &ShowAmorphousOnBKG, &ShowDifferenceForModelledFlag})
     *flag = false;
+  IdentifiedPeakCount = 0;
   for (DistributionCurve* c : {&QiQCurve, &StructureFactorCurve, &BaseLineCurve, &QiQPrimeCurve}) {
     c->Present = false;
     c->Shown = false;

@@ -658,10 +658,7 @@ void frmSampleInfo::DataSignChanged(bool positive) {
 void frmSampleInfo::LeavefInfo(int16_t& cancel) {
   cancel = 0;
   try {
-    const int16_t unit = ChartXUnit;
-    AdjustXUnitToCurrentCalibration();
-    // A new X unit (R or Q): the axis dialog's limits of the old one no longer fit.
-    if (ChartXUnit != unit) XAxisAuto = true;
+    XUnitFollowsCalibration();
     if (CalibrationComplete() && ImageFilesHooks.RefreshMarkerRSpace) ImageFilesHooks.RefreshMarkerRSpace();
     if (ChartInUseFlag) {
       if (CalibrationComplete() && CalcQHook) CalcQHook();

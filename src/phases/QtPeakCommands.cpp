@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QListWidget>
+#include <algorithm>
 
 #include "app/QtChildWindow.h"
 
@@ -12,6 +13,7 @@
 #include "chart/PeakSearch.h"
 #include "chart/frmChart.h"
 #include "pattern/CentreEllipse.h"
+#include "pattern/FrmSAED.h"
 #include "phases/MarkerFiles.h"
 #include "phases/MarkerSet.h"
 #include "phases/WilsonEstimate.h"
@@ -23,6 +25,7 @@
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/MarkerState.h"
+#include "state/OptionsState.h"
 #include "state/FittingState.h"
 #include "state/ResultDocuments.h"
 
@@ -155,6 +158,13 @@ void InstallPeakCommands() {
   // The peak search after an integration and the valleys that bound the Wilson regions.
   RadialHooks.FindPeak = [] { FindPeak(); };
   PeakSearchValleys = [] { return ValleyPositions(); };
+  // A picture loaded into the project: the list keeps none of the previous picture's peaks.
+  SAEDHooks.NoCurveBelongsToCurrentPicture = [] {
+    if (fChart) fChart->d_values->clear();
+  };
+  // The quantitative-analysis options taking the peaks in the list as manual peaks.
+  FitOptionsHooks.PeakCount = [] { return std::max<long>(IdentifiedPeakCount, 0); };
+  FitOptionsHooks.Getd_list = [] { RefreshPeakList(); };
 }
 
 }  // namespace qv

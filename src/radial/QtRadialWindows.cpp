@@ -30,6 +30,7 @@
 #include "radial/RingStatistics.h"
 #include "radial/Sectors.h"
 #include "state/PatternState.h"
+#include "state/ProcessVariables.h"
 
 namespace qv {
 
@@ -95,6 +96,9 @@ void RegisterRadialWindows() {
     if (fChart) fChart->RefreshChartMenus();
   };
   h.GetLeftMin = [] { GetLeftMin(); };
+  // Distributions sized anew (a new integration, a project's distributions) make the polar
+  // grid and its sectors void; the grid's memory is kept for the next re-map, which sizes it.
+  ProcessServices.InitPolar = [](int16_t) { ForgetPolar(); };
   // The ring commands of the distribution window's Process menu.
   ChartMenuCommands["mnuProcessMaxOfRing"] = [](int16_t) { mnuProcessMaxOfRing_Click(); };
   ChartMenuCommands["mnuProcessMinOfRing"] = [](int16_t) { mnuProcessMinOfRing_Click(); };

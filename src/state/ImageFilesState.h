@@ -123,8 +123,9 @@ struct ImageFilesHooksRecord {
   // The marker lines moved to their channels under a changed calibration.
   std::function<void()> RefreshMarkerRSpace;
   std::function<void()> RedrawChart;  // FillTomb and ShowTomb
-  // The legend of the eleven curves that carry the pattern's name.
-  std::function<void(const std::string& title)> SetPatternLegends;
+  // The legend of the eleven curves that carry the pattern's name; with keepGiven, a legend
+  // that an opened project gave its curve stays.
+  std::function<void(const std::string& title, bool keepGiven)> SetPatternLegends;
   // Project file.
   std::function<void()> ResetProject;
   std::function<void()> SaveDataToBePreserved, RestoreDataToBePreserved;

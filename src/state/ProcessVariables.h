@@ -9,7 +9,7 @@ inline bool QuitInProgress = false;
 
 // Services of later subsystems that the initialisations call; each is called when set.
 struct ProcessServiceHooks {
-  std::function<void(int16_t channels)> InitPolar;  // polar remapping for a channel count
+  std::function<void(int16_t channels)> InitPolar;  // the polar grid void for a new channel count
   std::function<void()> InitScatteringTables;
   std::function<void()> InitSpaceGroupSymbols;
 };

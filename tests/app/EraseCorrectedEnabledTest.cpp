@@ -176,5 +176,41 @@ TEST_F(EraseCorrectedEnabledTest, ErasingRedrawsTheChartWithoutGrossFromCorrecte
   EXPECT_EQ(plat.PendingAnswers(), 0u);
 }
 
+// The integral of "Gross from Corrected" goes with the corrected pattern too: it is no longer
+// drawn, nor offered to the peak search or the background fit.
+TEST_F(EraseCorrectedEnabledTest, ErasingDropsTheIntegralOfGrossFromCorrected) {
+  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+  const char* integral = "Gross from Corrected Integral";
+  auto drawn = [integral] {
+    QtChartControl* c = fChart->Chart();
+    for (int s = 1; s <= c->SeriesCount(); s += 2)
+      if (c->Series(s).LegendText.find(integral) != std::string::npos) return true;
+    return false;
+  };
+  auto offered = [integral] {
+    fChart->MenuEntry("mnuProcessFindPeaks")->trigger();
+    frmFilter* f = LoadedInstance<frmFilter>();
+    EXPECT_NE(f, nullptr);
+    if (!f) return false;
+    const bool peaks = !f->LstBasedOn->findItems(integral, Qt::MatchExactly).isEmpty();
+    f->CmdCancelSearch->click();
+    fChart->MenuEntry("mnuProcessBackground")->trigger();
+    const bool background = !fChart->LstFitBKGTo->findItems(integral, Qt::MatchExactly).isEmpty();
+    EXPECT_EQ(peaks, background);
+    return peaks;
+  };
+  ApplyBrims();
+  Chart("mnuProcessRecalculateGrossFromCorrected");
+  Chart("mnuProcessConvertToGrossIntegral");
+  ASSERT_TRUE(GrossFromCorrectedIntegralExistFlag);
+  ASSERT_TRUE(drawn());
+  EXPECT_TRUE(offered());
+
+  Chart("mnuProcessEraseCorrected");
+  EXPECT_FALSE(GrossFromCorrectedIntegralExistFlag);
+  EXPECT_FALSE(drawn());
+  EXPECT_FALSE(offered());
+}
+
 }  // namespace
 }  // namespace qv::test
