@@ -319,7 +319,9 @@ TEST_F(ChartControlTest, AnAxisTitleShowsWholeInASmallChart) {
         EXPECT_EQ(axes[0]->labelFont().pointSizeF(), 18);
         EXPECT_EQ(axes[0]->label(), titles[0]);
       }
-      if (size.width() == 400) EXPECT_TRUE(axes[0]->label().contains('\n'));
+      if (size.width() == 400) {
+        EXPECT_TRUE(axes[0]->label().contains('\n'));
+      }
     }
   }
   QFontDatabase::removeApplicationFont(wide);
