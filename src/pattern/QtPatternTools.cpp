@@ -395,7 +395,12 @@ class PatternToolsUi final : public QObject {
     try {
       LabelFontFromElementZero(LblSingleCrystalIndex[0]);
       const auto spots = SingleCrystalSpotsOf ? SingleCrystalSpotsOf(LabelledCrystCalc) : std::nullopt;
-      if (!spots) Raise(ErrSubscript);
+      // No calculator labels the pattern (none was chosen, or the one chosen was closed):
+      // there are no labels to show.
+      if (!spots) {
+        HideSingleCrystalLabels();
+        return;
+      }
       const auto places = SingleCrystalLabelPlaces(*spots, w_->Picture1->width(), w_->Picture1->height());
       for (int i = 0; i < 4; ++i) {
         SetFontSize(LblSingleCrystalIndex[i], LabelFontSize);

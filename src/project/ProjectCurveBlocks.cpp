@@ -73,15 +73,23 @@ void SavePropertiesOfACurve(ProjectWriter& w, const PropertiesOfACurve& p) {
 }
 
 void DecodePropertiesOfACurve(BlockReader& b, PropertiesOfACurve& p) {
-  if (b.ReadInt16(p.Red)) {
+  // What the chart can draw a curve with; a value outside it gives way to black, a solid
+  // line or a line of one pixel, with a note.
+  constexpr ValueRule kColourPart{0, 255, "a colour part lies from 0 to 255"};
+  if (b.ReadChecked(p.Red, kColourPart, "red part of the curve's colour", 0)) {
     NeedItems(b, 2);
-    b.ReadInt16(p.Green);
-    b.ReadInt16(p.Blue);
+    b.ReadChecked(p.Green, kColourPart, "green part of the curve's colour", 0);
+    b.ReadChecked(p.Blue, kColourPart, "blue part of the curve's colour", 0);
     b.DropRestOfLine();
   }
   b.ReadString(p.Legend);
-  b.ReadInt32(p.PenStyle);
-  b.ReadSingle(p.Width);
+  if (b.ReadInt32(p.PenStyle) && !(p.PenStyle >= 0 && p.PenStyle <= 8)) {
+    constexpr ValueRule kPenRule{0, 8, "it is one of the 9 line styles, 0 to 8"};
+    b.Noted("pen", "line style of the curve", std::to_string(p.PenStyle), kPenRule, "1 (a solid line)");
+    p.PenStyle = 1;
+  }
+  b.ReadChecked(p.Width, ValueRule{0, 100000, "a line width lies from 0 to 100000 twips"}, "line width of the curve",
+                15, "15 twips (one pixel)");
   b.ReadString(p.Text2);
   b.ReadInt16(p.SeriesNumber);
   b.ReadBool(p.ShowLine);
@@ -220,6 +228,23 @@ void SaveSettings(ProjectWriter& w, const char* keyword, const std::vector<Setti
   w.End(keyword);
 }
 
+// The settings that the chart can draw with only within a range: one outside it gives way to
+// the value a new chart takes, with a note.
+struct CheckedSetting {
+  const void* slot;
+  ValueRule rule;
+  const char* what;
+  double instead;
+  const char* insteadText;
+};
+constexpr ValueRule kColourRule{0, 255, "a colour part lies from 0 to 255"};
+const CheckedSetting kCheckedSettings[] = {
+    {&GraphTitleFontSize, {1, 1000, "a font size lies from 1 to 1000 points"}, "font size of the chart title", 18, ""},
+    {&GraphTitleRed, kColourRule, "red part of the chart title's colour", 0, ""},
+    {&GraphTitleGreen, kColourRule, "green part of the chart title's colour", 0, ""},
+    {&GraphTitleBlue, kColourRule, "blue part of the chart title's colour", 0, ""},
+};
+
 // Reads the values of the block in the order of its slots, each of the slot's type, until
 // the block ends.
 void ReadSettings(BlockReader& b, const std::vector<SettingSlot>& slots, std::vector<SettingValue>& values) {
@@ -230,14 +255,19 @@ void ReadSettings(BlockReader& b, const std::vector<SettingSlot>& slots, std::ve
         [&](auto* v) {
           using T = std::remove_pointer_t<decltype(v)>;
           T value{};
+          const CheckedSetting* checked = nullptr;
+          for (const CheckedSetting& c : kCheckedSettings)
+            if (c.slot == v) checked = &c;
           if constexpr (std::is_same_v<T, double>)
             more = b.ReadDouble(value);
           else if constexpr (std::is_same_v<T, float>)
-            more = b.ReadSingle(value);
+            more = checked ? b.ReadChecked(value, checked->rule, checked->what, checked->instead, checked->insteadText)
+                           : b.ReadSingle(value);
           else if constexpr (std::is_same_v<T, bool>)
             more = b.ReadBool(value);
           else if constexpr (std::is_same_v<T, int16_t>)
-            more = b.ReadInt16(value);
+            more = checked ? b.ReadChecked(value, checked->rule, checked->what, checked->instead, checked->insteadText)
+                           : b.ReadInt16(value);
           else
             more = b.ReadString(value);
           if (more) values.emplace_back(std::in_place_type<T>, std::move(value));

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <tuple>
 #include <type_traits>
 
 #include "common/CommonState.h"
@@ -21,6 +22,7 @@
 #include "pattern/PatternView.h"
 #include "pattern/PictureMeasure.h"
 #include "pattern/Wavelength.h"
+#include "radial/DistributionRoad.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
 #include "state/CrystCalcState.h"
@@ -876,6 +878,99 @@ void ReadCentre(BlockReader& b, double& v, const std::string& what, int16_t size
                          : "0 (not given: the middle of the picture once it is loaded)");
 }
 
+// A centre about which the picture can be integrated: the distribution reaches from it to the
+// farthest corner of the picture, in at most 32767 channels. One farther off (a place on no
+// picture of this size) gives way to `instead` (the pattern centre for the integration
+// centre), or to the middle of the picture, with a note. Unknown sizes (0) leave it alone.
+void ReachableCentre(BlockReader& b, double& x, double& y, const std::array<int16_t, 2>& size, const std::string& what,
+                     std::optional<std::pair<double, double>> instead) {
+  if (size[0] <= 0 || size[1] <= 0) return;
+  const auto reach = [&](double cx, double cy) {
+    return LargestCornerDistance(cx, cy, size[0], size[1]) <= kLongestDistribution;
+  };
+  if (reach(x, y)) return;
+  const std::string values = "X " + NumText(x) + ", Y " + NumText(y);
+  std::string insteadText;
+  if (instead && reach(instead->first, instead->second)) {
+    insteadText = "the pattern centre (" + NumText(instead->first) + ", " + NumText(instead->second) + ")";
+    std::tie(x, y) = *instead;
+  } else {
+    const double mx = PictureMiddle(size[0]), my = PictureMiddle(size[1]);
+    insteadText = "the middle of the picture (" + NumText(mx) + ", " + NumText(my) + ")";
+    x = mx;
+    y = my;
+  }
+  b.Cursor().Note(b.BlockName() + "/far " + what,
+                  b.Where() + ":\r\nThe " + what + " (" + values +
+                      ") lies farther than 32767 pixels from a corner of the " + std::to_string(size[0]) + " x " +
+                      std::to_string(size[1]) + " picture, and it is not taken: a distribution reaches from its "
+                      "centre to every corner of the picture in at most 32767 channels. The project opens with " +
+                      insteadText + " in its place.");
+}
+
+// A number as the file holds it, with its line, kept until what decides on it has been read.
+struct HeldNumber {
+  double value = 0;
+  bool taken = true;  // a finite number
+  std::string text;
+  size_t line = 0;
+};
+
+bool ReadHeld(BlockReader& b, HeldNumber& n) {
+  if (!b.ReadNumber(n.value, kFiniteRule, n.taken, n.text)) return false;
+  n.line = b.Cursor().LineNumber();
+  return true;
+}
+
+// What the program makes of other values of the file for a quantity (the resolution of a
+// pixel size): `text` says it in a note ("254, the resolution of the pixel size (100 microns)").
+struct StandIn {
+  double value;
+  std::string text;
+};
+
+// A value of type T (a Single or a Double) within `inUse`, above 0 and finite in T.
+template <class T>
+bool InUse(double d, const ValueRule& inUse) {
+  return d >= inUse.low && d <= inUse.high && static_cast<T>(d) > 0 && std::isfinite(static_cast<T>(d));
+}
+
+// A quantity that a flag says is in force (`flagSays`: "the resolution is given"), which a
+// value in use has within `inUse`. One that is not, or is not taken, gives way to what the
+// program makes of the other values of the file (`standIn`, when that is in use), or else
+// clears the flag: the project opens with the quantity not given (`without`), as it would where
+// the flag was never set. Either way a note says so. While the flag is clear, 0 is the value not
+// given and any other value outside `inUse` gives way to it, with a note.
+template <class T>
+void TakeInForce(BlockReader& b, const HeldNumber& n, T& v, bool& given, const std::string& what,
+                 const ValueRule& inUse, const std::string& flagSays, const std::string& without,
+                 const std::optional<StandIn>& standIn = std::nullopt) {
+  const double d = n.value;
+  if ((n.taken && InUse<T>(d, inUse)) || (!given && n.taken && d == 0)) {
+    v = static_cast<T>(d);
+    return;
+  }
+  std::string note = b.Where(n.line) + ":\r\nThe " + what + " is " + n.text;
+  if (given) {
+    note += ", but the project says " + flagSays + ", and it is not taken: " + inUse.meaning + ". The project opens with ";
+    if (standIn && InUse<T>(standIn->value, inUse)) {
+      v = static_cast<T>(standIn->value);
+      note += standIn->text + " in its place.";
+    } else {
+      v = 0;
+      given = false;
+      note += without + ".";
+    }
+  } else {
+    v = 0;
+    note += ", and it is not taken: " +
+            (n.taken && d > 0 ? std::string(inUse.meaning) + ", or 0 where it was not given"
+                              : std::string(kNotGivenRule.meaning)) +
+            ". The project opens with 0 (not given) in its place.";
+  }
+  b.Cursor().Note(b.BlockName() + "/" + what, note);
+}
+
 // The parts of the mask, `values` numbers each (places, then sizes where `sizes` says so). A
 // part with a value that no picture can have is left out of the mask, with a note; the count
 // then says how many were kept.
@@ -937,10 +1032,23 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   b.ReadBool(r.CameraLengthSeparate);
   b.ReadBool(r.UseInvertedData);
   b.ReadBool(r.ResolutionGiven);
-  b.ReadChecked(r.ScannerResolution, kNotGivenRule, "scanner resolution (pixels per inch)", 0, "0 (not given)");
+  // The resolution is taken once the pixel size it is made of is known.
+  HeldNumber resolution;
+  const bool resolutionRead = ReadHeld(b, resolution);
   b.ReadChecked(r.PixelSize, kNotGivenRule, "pixel size (microns)", 0, "0 (not given)");
+  if (resolutionRead) {
+    std::optional<StandIn> ofPixelSize;
+    if (r.PixelSize > 0)
+      ofPixelSize = StandIn{25400 / r.PixelSize, NumText(static_cast<float>(25400 / r.PixelSize)) +
+                                                     ", the resolution of the pixel size (" + NumText(r.PixelSize) +
+                                                     " microns),"};
+    TakeInForce(b, resolution, r.ScannerResolution, r.ResolutionGiven, "scanner resolution (pixels per inch)",
+                ValueRule{kSmallestAbove0, kLargestValue, "a resolution in use is a finite number above 0"},
+                "the resolution is given", "the resolution not given (the pattern is not calibrated)", ofPixelSize);
+  }
   ReadCentre(b, r.CentreX, "pattern centre X", r.Size[0]);
   ReadCentre(b, r.CentreY, "pattern centre Y", r.Size[1]);
+  ReachableCentre(b, r.CentreX, r.CentreY, r.Size, "pattern centre", {});
   b.ReadBool(r.EllipseFlag);
   b.ReadChecked(r.EllipseRatio, kAbove0Rule, "axis ratio of the ring ellipse", 1, "1 (circles)");
   b.ReadChecked(r.EllipseAlpha, kFiniteRule, "orientation of the ring ellipse", 0);
@@ -955,7 +1063,8 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   b.ReadBool(r.RescaleBmpFlag);
   b.ReadBool(r.LUTAppliedFlag);
   b.ReadChecked(r.FFTSize, kCount, "size of the Fourier-transform selection", 0);
-  b.ReadChecked(r.NumEcc, kFiniteRule, "eccentricity of the ring ellipse", 0);
+  b.ReadChecked(r.NumEcc, ValueRule{0, kBelow1, "an eccentricity lies from 0 up to below 1"},
+                "eccentricity of the ring ellipse", 0, "0 (circles)");
   b.ReadChecked(r.EllipseAux1, kFiniteRule, "first parameter of the ellipse tools", 10);
   b.ReadChecked(r.EllipseAux2, kFiniteRule, "second parameter of the ellipse tools", 10);
   // The integration centre gives way to the pattern centre.
@@ -963,6 +1072,8 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
                 NumText(r.CentreX) + ", the pattern centre X");
   b.ReadChecked(r.IntegrationCentreY, kPixelRule, "integration centre Y", r.CentreY,
                 NumText(r.CentreY) + ", the pattern centre Y");
+  ReachableCentre(b, r.IntegrationCentreX, r.IntegrationCentreY, r.Size, "integration centre",
+                  std::pair{r.CentreX, r.CentreY});
   b.ReadBool(r.BKGCorrectedFlag);
   b.ReadBool(m.FixRefCircleFlag);
   b.ReadBool(m.OverlayShiftOfReferenceCircleFlag);
@@ -989,6 +1100,75 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   b.Finish();
 }
 
+namespace {
+
+// The voltage, in kV, as the sample-information window takes it.
+constexpr ValueRule kVoltageRule{1, 3000, "a voltage in use lies from 1 to 3000 kV"};
+
+// The voltage [kV] whose wavelength [Angstrom] `lambda` is: the inverse of Lambda.
+double VoltageOfWavelength(double lambda) {
+  const double c = (12.26 / lambda) * (12.26 / lambda);  // 1000 V + 0.9788 V^2
+  return 2 * c / (1000 + std::sqrt(1e6 + 4 * 0.9788 * c));
+}
+
+// The accelerating voltage and its wavelength, which the voltage gives (the flag before them
+// says the voltage is given). A voltage in use keeps its own wavelength: a file of an older
+// version that left it 0 gets it without a word, another wavelength (1 % apart for the
+// rounding of older versions) gives way to it with a note. A voltage that is none (outside what
+// the sample-information window takes, or 0 while the flag says it is given) gives way to the
+// voltage of the wavelength, when that is one of a voltage in use, or else opens as not given,
+// without a wavelength; a note says which.
+void ReadVoltage(BlockReader& b, ExperimentalInfoRecord& e) {
+  HeldNumber voltage, lambda;
+  if (!ReadHeld(b, voltage)) return;
+  const bool lambdaRead = ReadHeld(b, lambda);
+  const double v = voltage.value, l = lambda.value;
+  const auto lambdaNote = [&](const std::string& rest) {
+    b.Cursor().Note(b.BlockName() + "/wavelength", b.Where(lambda.line) + ":\r\nThe wavelength (Angstrom) is " +
+                                                       lambda.text + ", and it is not taken: " + rest);
+  };
+  if (voltage.taken && v >= kVoltageRule.low && v <= kVoltageRule.high) {
+    e.E0 = v;
+    const double own = Lambda(v);
+    e.LambdaA = own;
+    if (!lambdaRead || (lambda.taken && l == 0)) return;  // as older versions left it
+    if (lambda.taken && std::fabs(l - own) <= 0.01 * own) {
+      e.LambdaA = l;
+      return;
+    }
+    lambdaNote("it is the wavelength of the accelerating voltage (" + NumText(v) + " kV). The project opens with " +
+               NumText(own) + ", the wavelength of the voltage in its place.");
+    return;
+  }
+  if (voltage.taken && v == 0 && !e.E0ValidFlag) {
+    e.E0 = 0;
+    e.LambdaA = 0;
+    if (lambdaRead && !(lambda.taken && l == 0))
+      lambdaNote("it is the wavelength of the accelerating voltage, and no voltage is given. The project opens with 0 "
+                 "(not given) in its place.");
+    return;
+  }
+  std::string note = b.Where(voltage.line) + ":\r\nThe accelerating voltage (kV) is " + voltage.text +
+                     (e.E0ValidFlag ? ", but the project says it is given, and it is not taken: " +
+                                          std::string(kVoltageRule.meaning)
+                                    : ", and it is not taken: " + std::string(kVoltageRule.meaning) +
+                                          ", or is 0 where it was not given") +
+                     ". The project opens with ";
+  if (lambdaRead && lambda.taken && l >= Lambda(kVoltageRule.high) && l <= Lambda(kVoltageRule.low)) {
+    e.E0 = std::round(VoltageOfWavelength(l) * 1e6) / 1e6;  // to a millivolt, as a voltage is typed
+    e.LambdaA = l;
+    note += NumText(e.E0) + ", the voltage of the wavelength (" + lambda.text + " Angstrom), in its place.";
+  } else {
+    e.E0 = 0;
+    e.LambdaA = 0;
+    e.E0ValidFlag = false;
+    note += "the voltage not given, and without a wavelength.";
+  }
+  b.Cursor().Note(b.BlockName() + "/accelerating voltage", note);
+}
+
+}  // namespace
+
 void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r) {
   auto& e = r.ExperimentalInfo;
   for (std::string* s : {&e.PhotoNumber, &e.ProjectSuffix, &e.SampleName, &e.Location, &e.SpareText1, &e.SpareText2,
@@ -999,21 +1179,35 @@ void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r) {
   b.ReadChecked(e.HolderTilt, kFiniteRule, "holder tilt", 0);
   b.ReadInt16(e.SpareInteger);
   b.ReadBool(e.E0ValidFlag);
-  b.ReadChecked(e.E0, kNotGivenRule, "accelerating voltage (kV)", 0, "0 (not given)");
-  if (b.ReadChecked(e.LambdaA, kNotGivenRule, "wavelength (Angstrom)", 0,
-                    e.E0 > 0 ? "the wavelength of the voltage" : "0 (not given)") &&
-      e.E0 > 0 && e.LambdaA == 0)
-    e.LambdaA = Lambda(e.E0);
+  ReadVoltage(b, e);
   b.ReadChecked(e.PatternType, ValueRule{0, 9, "it is one of the 9 pattern types"}, "pattern type", 0,
                 "0 (none chosen)");
   b.ReadChecked(e.SampleType, ValueRule{0, 3, "it is one of the 3 sample types"}, "sample type", 0,
                 "0 (none chosen)");
   b.ReadBool(e.MagnificationValidFlag);
-  b.ReadChecked(e.Magnification, kNotGivenRule, "magnification", 0, "0 (not given)");
+  HeldNumber number;
+  if (ReadHeld(b, number))
+    TakeInForce(b, number, e.Magnification, e.MagnificationValidFlag, "magnification",
+                ValueRule{kSmallestAbove0, kLargestValue, "a magnification in use is a finite number above 0"},
+                "the magnification is given", "the magnification not given");
   b.ReadBool(e.CameraLengthValidFlag);
   b.ReadChecked(e.CameraLength, kNotGivenRule, "camera length (mm)", 0, "0 (not given)");
   b.ReadBool(e.LlambdaModeFlag);
-  b.ReadChecked(e.Llambda, kNotGivenRule, "camera constant (mm Angstrom)", 0, "0 (not given)");
+  // The smallest camera constant: below any that a camera length of 1 mm gives at 3000 kV, the
+  // ends of what the sample-information window takes. In its place, the constant of the camera
+  // length and the wavelength, as the window makes it.
+  if (ReadHeld(b, number)) {
+    std::optional<StandIn> ofLength;
+    if (e.CameraLength > 0 && e.LambdaA > 0)
+      ofLength = StandIn{e.CameraLength * e.LambdaA,
+                         NumText(e.CameraLength * e.LambdaA) + ", the camera constant of the camera length (" +
+                             NumText(e.CameraLength) + " mm) and the wavelength (" + NumText(e.LambdaA) +
+                             " Angstrom),"};
+    TakeInForce(b, number, e.Llambda, e.CameraLengthValidFlag, "camera constant (mm Angstrom)",
+                ValueRule{0.001, kLargestValue, "a camera constant in use is a finite number of 0.001 or more"},
+                "the pattern is calibrated by it", "the camera constant not given (the pattern is not calibrated)",
+                ofLength);
+  }
   b.ReadString(e.SpareText4);
   b.ReadChecked(e.DynamicThickness, kNotGivenRule, "thickness for dynamical markers (Angstrom)", 0,
                 "0 (not given)");

@@ -103,6 +103,11 @@ inline constexpr ValueRule kPixelRule{-kFarestPixel, kFarestPixel,
                                       "a place on a picture lies within 65534 pixels of its corner"};
 inline constexpr ValueRule kPixelSizeRule{0, kFarestPixel, "a size on a picture lies between 0 and 65534 pixels"};
 inline constexpr ValueRule kFractionRule{0, 1, "it lies between 0 and 1"};
+// The largest number below 1.
+inline constexpr double kBelow1 = 0.99999999999999989;
+// The most channels a distribution has: it reaches from its centre to the farthest corner of
+// the picture.
+inline constexpr double kLongestDistribution = 32767;
 
 // One pass over the lines of a project file: a single cursor with a peek that does not
 // consume. A UTF-8 byte-order mark before the first line is not part of it; lines end with

@@ -39,6 +39,9 @@ void ScanWindow(double low, double high, double& maximum, double& minimum) {
   }
 }
 
+// The widest peak a distribution of at most 32767 channels holds, in channels (odd).
+constexpr double kWidestPeak = 32767;
+
 double PictureRpixel(double q) {
   const auto& info = CurrentPictureInfo;
   return RpixelfromQ1pernm(q, info.ExperimentalInfo.Llambda, info.ScannerResolution, info.ExperimentalInfo.LambdaA);
@@ -101,8 +104,13 @@ void FindWidth() {
       h = 2 * Int(R1 + 0.5) + 1;
     }
     const double P = PeakR;
+    // A calibration whose 1/nm spans more than the distribution looks no farther than its
+    // channels: the positions before channel 1 are passed over in one step (whole steps, so
+    // that the positions read stay the same).
+    double start = P - h;
+    if (start < -1) start += std::floor(-1 - start);
     double minL = GrossAt(P), xL = P;
-    for (double x = P - h; x <= P; x += 1) {
+    for (double x = start; x <= P; x += 1) {
       if (!InChannels(x)) continue;
       if (GrossAt(x) < minL) {
         minL = GrossAt(x);
@@ -110,7 +118,7 @@ void FindWidth() {
       }
     }
     double minR = GrossAt(P), xR = P;
-    for (double x = P; x <= P + h; x += 1) {
+    for (double x = P; x <= std::min(P + h, Rdim + 1.0); x += 1) {
       if (!InChannels(x)) continue;
       if (GrossAt(x) < minR) {
         minR = GrossAt(x);
@@ -145,7 +153,7 @@ void FindWidth() {
       PeakWidthInt = 5;
       if (QAxisValidFlag) {
         PeakWidth = Div(1, R_to_QConst);
-        PeakWidthInt = CInt(PeakWidth);
+        PeakWidthInt = CInt(std::min(PeakWidth, kWidestPeak));
       }
       PeakWidthFoundFlag = false;
     } else {
@@ -159,14 +167,14 @@ void FindWidth() {
         PeakWidthInt = 49;
         if (QAxisValidFlag && PictureRpixel(0.5) < 24) {
           PeakWidth = Div(15, R_to_QConst);
-          PeakWidthInt = CInt(PeakWidth);
+          PeakWidthInt = CInt(std::min(PeakWidth, kWidestPeak));
         }
         PeakWidthFoundFlag = false;
       }
     }
     if (std::fabs(PeakWidthInt - 2 * Int(PeakWidthInt / 2.0)) < 0.01) PeakWidthInt = I16(PeakWidthInt + 1L);
     if (QAxisValidFlag) {
-      const double m = 2 * Int(R1 / 2) + 1;
+      const double m = std::min(2 * Int(R1 / 2) + 1, kWidestPeak);
       if (PeakWidthInt < m) PeakWidthInt = CInt(m);
     }
     Foundwidth = PeakWidthInt;

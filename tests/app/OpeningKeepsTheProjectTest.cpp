@@ -26,6 +26,11 @@
 #include "app/ShellFixture.h"
 #include "chart/ChartWindows.h"
 #include "chart/QtChartWindow.h"
+#include <qcustomplot.h>
+
+#include "chart/AxisDialog.h"
+#include "chart/QtChartControl.h"
+#include "chart/frmAxis.h"
 #include "chart/frmChart.h"
 #include "imagefiles/ImageTestSupport.h"
 #include "imagefiles/ReaderSupport.h"
@@ -266,6 +271,145 @@ TEST_F(OpeningKeepsTheProjectTest, AProjectWithoutANumberForItsCentreOpensOnTheM
   EXPECT_NEAR(info.IntegrationCentreY, 24.5, 2);
   EXPECT_EQ(fSAED->PicPosX->text().toStdString(), NumText(std::round(info.IntegrationCentreX * 10) / 10));
   EXPECT_EQ(fSAED->PicPosY->text().toStdString(), NumText(std::round(info.IntegrationCentreY * 10) / 10));
+}
+
+// Copies of a calibrated project edited by hand so that what a flag says is in force has no
+// value to calibrate with, nor one the program can make of the others: the scanner resolution 0
+// while the resolution is given (and no pixel size), the camera constant 0 while the pattern is
+// calibrated by it (and no camera length), the voltage and its wavelength 0 while the voltage is
+// given. Each opens through the menu with one note that names the file, the line, the block and
+// the value and says that the project opens with it not given, as the sample-information window
+// then shows it; "Calculate distribution", clicked, integrates without a word, and the
+// distribution window's chart, asked for Q by a double click on its axis, draws it or says that
+// the calibration is missing. A project that shows a calculator's labels where it holds no
+// calculator opens without a word. Nothing speaks to the developer.
+TEST_F(OpeningKeepsTheProjectTest, ACalibrationSaidToBeInForceWithoutAValueOpensAsNotGiven) {
+  RegisterProjectFile();
+  OpenAndIntegrate();
+  Command("mnuEditSampleInfo");
+  ASSERT_NE(fSampleInfo, nullptr);
+  fSampleInfo->TxtE0->setText("200");
+  fSampleInfo->TxtL->setText("1000");
+  fSampleInfo->TxtPixelSize->setText("100");
+  fSampleInfo->CmdOKSample->click();
+  const std::string folder = TempDir();
+  plat.AnswerFile(folder + "calibrated.qve", 1, "Save As");
+  Command("mnuFileSaveWorking");
+  ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
+  const std::string saved = [&] {
+    std::ifstream in(folder + "calibrated.qve", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
+  // Where value line n of a block begins.
+  const auto lineOf = [](const std::string& text, const std::string& block, int n) {
+    size_t at = text.find("\"" + block + "\"\r\n");
+    for (int k = 0; k < n && at != std::string::npos; ++k) at = text.find("\r\n", at) + 2;
+    return at;
+  };
+  ASSERT_EQ(saved.compare(lineOf(saved, "[File]", 15), 8, "#TRUE#\r\n"), 0);        // the resolution is given
+  ASSERT_EQ(saved.compare(lineOf(saved, "[Experimental]", 16), 8, "#TRUE#\r\n"), 0);  // the voltage is given
+  ASSERT_EQ(saved.compare(lineOf(saved, "[Experimental]", 23), 8, "#TRUE#\r\n"), 0);  // the camera constant is
+
+  struct Case {
+    std::string block;
+    std::vector<std::pair<int, std::string>> lines;  // value lines of the block and what they hold
+    int noteLine;                                     // the value line the note names (0: no note)
+    std::string note;
+    bool calibrated;  // after the opening
+    std::string integration = {};  // what "Calculate distribution" says (empty: nothing)
+  };
+  const std::string notGiven = ", and it is not taken: ";
+  const std::vector<Case> cases = {
+      {"[File]", {{16, "0"}, {17, "0"}}, 16,
+       "The scanner resolution (pixels per inch) is 0, but the project says the resolution is given" + notGiven +
+           "a resolution in use is a finite number above 0. The project opens with the resolution not given (the "
+           "pattern is not calibrated).",
+       false},
+      {"[Experimental]", {{24, "0"}, {26, "0"}}, 26,
+       "The camera constant (mm Angstrom) is 0, but the project says the pattern is calibrated by it" + notGiven +
+           "a camera constant in use is a finite number of 0.001 or more. The project opens with the camera constant "
+           "not given (the pattern is not calibrated).",
+       false},
+      {"[Experimental]", {{17, "0"}, {18, "0"}}, 17,
+       "The accelerating voltage (kV) is 0, but the project says it is given" + notGiven +
+           "a voltage in use lies from 1 to 3000 kV. The project opens with the voltage not given, and without a "
+           "wavelength.",
+       true},
+      {"[File]", {{46, "#TRUE#"}}, 0, "", true},
+      // A camera constant whose 1/nm is wider than any distribution: the width of its rings
+      // reaches the dark middle of the picture, and the refinement says so in the user's words.
+      {"[Experimental]", {{26, "300000"}}, 0, "", true, "The centre can not be refined against the valley"},
+  };
+  auto& info = CurrentPictureInfo;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block + " line " + std::to_string(c.lines.front().first));
+    std::string text = saved;
+    for (const auto& [line, value] : c.lines) {
+      const size_t at = lineOf(text, c.block, line);
+      text.replace(at, text.find("\r\n", at) - at, value);
+    }
+    const std::string file = folder + "edited " + std::to_string(++n) + ".qve";
+    std::ofstream(file, std::ios::binary) << text;
+    plat.messages.clear();
+    plat.AnswerFile(file, 1, "Open");
+    if (c.noteLine > 0) plat.AnswerMsgBox(MsgResult::OK, c.note);
+    Command("mnuFileOpenWorking");
+    if (c.noteLine > 0) {
+      ASSERT_EQ(plat.messages.size(), 1u) << ::testing::PrintToString(plat.messages);
+      const long line = std::count(text.begin(), text.begin() + static_cast<long>(lineOf(text, c.block, c.noteLine)),
+                                   '\n') + 1;
+      EXPECT_EQ(plat.messages[0], file + ", line " + std::to_string(line) + ", block " + c.block + ":\r\n" + c.note);
+    } else {
+      EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    }
+    EXPECT_EQ(info.InputFile.Name, "ring");
+    const auto& x = info.ExperimentalInfo;
+    EXPECT_EQ(info.ResolutionGiven && x.CameraLengthValidFlag, c.calibrated);
+    EXPECT_EQ(info.ResolutionGiven ? info.ScannerResolution > 0 : info.ScannerResolution == 0, true);
+    EXPECT_EQ(x.CameraLengthValidFlag ? x.Llambda > 0 : x.Llambda == 0, true);
+    EXPECT_EQ(x.E0ValidFlag, x.LambdaA > 0);
+    // The sample-information window shows what the project opened with.
+    Command("mnuEditSampleInfo");
+    EXPECT_EQ(fSampleInfo->TxtPpi->text().isEmpty(), !info.ResolutionGiven);
+    EXPECT_EQ(fSampleInfo->TxtLlambda->text().isEmpty(), !x.CameraLengthValidFlag);
+    EXPECT_EQ(fSampleInfo->LblLambda->text().isEmpty(), !x.E0ValidFlag);
+    fSampleInfo->CmdOKSample->click();
+    plat.messages.clear();
+
+    if (!c.integration.empty()) plat.AnswerMsgBox(MsgResult::OK, c.integration);
+    QTest::mouseClick(fSAED->CmdCalcDistr, Qt::LeftButton);
+    EXPECT_EQ(plat.messages.size(), c.integration.empty() ? 0u : 1u) << ::testing::PrintToString(plat.messages);
+    plat.messages.clear();
+    ASSERT_TRUE(ChartInUseFlag);
+    QCustomPlot* plot = fChart->Chart()->Plot();
+    fChart->Chart()->PixelFrame();  // the chart drawn as the window shows it
+    const QRect area = plot->axisRect()->rect();
+    // A point of the X axis below the plot area that no legend, title or footnote covers.
+    const auto covered = [plot](const QPoint& p) {
+      if (plot->legend->visible() && plot->legend->outerRect().contains(p)) return true;
+      for (int k = 0; k < plot->plotLayout()->elementCount(); ++k)
+        if (auto* t = qobject_cast<QCPTextElement*>(plot->plotLayout()->elementAt(k)))
+          if (t->visible() && t->selectTest(p, false) >= 0) return true;
+      return false;
+    };
+    QPoint onAxis;
+    for (int dy = 4; dy < 80 && onAxis.isNull(); ++dy)
+      for (int x : {area.center().x(), area.left() + area.width() / 4})
+        if (const QPoint p(x, area.bottom() + dy);
+            onAxis.isNull() && plot->xAxis->selectTest(p, false) >= 0 && !covered(p))
+          onAxis = p;
+    ASSERT_FALSE(onAxis.isNull());
+    QTest::mouseDClick(plot, Qt::LeftButton, {}, onAxis);
+    ASSERT_NE(fAxis, nullptr);
+    ASSERT_TRUE(fAxis->IsShown());
+    if (!c.calibrated) plat.AnswerMsgBox(MsgResult::OK, kXUnitNeedsCalibrationText);
+    fAxis->OptXunit[2]->click();
+    EXPECT_EQ(plat.messages.size(), c.calibrated ? 0u : 1u) << ::testing::PrintToString(plat.messages);
+    EXPECT_EQ(ChartXUnit, c.calibrated ? 2 : 1);
+    fAxis->CmdCancel->click();
+    plat.messages.clear();
+  }
 }
 
 TEST_F(OpeningKeepsTheProjectTest, CancelOrAFileThatCannotBeReadLeavesEverythingAsItWas) {

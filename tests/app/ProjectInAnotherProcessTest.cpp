@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "app/ProjectWindowsFixture.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
+#include "common/NumberText.h"
 #include "distribution/CompareMemories.h"
 #include "indexing/IndexingWindows.h"
 #include "indexing/frmCrystCalc.h"
@@ -415,7 +417,7 @@ bool ReplaceBlockLine(std::string& text, const std::string& block, int n, const 
 // A value of `block` replaced, the note naming it and the value that takes its place.
 ProjectEdit ValueEdit(const std::string& block, int n, const std::string& value, const std::string& instead,
                       std::vector<std::string> note) {
-  note.insert(note.begin(), "block " + block);
+  if (!note.empty()) note.insert(note.begin(), "block " + block);
   return {block + " line " + std::to_string(n) + " " + value,
           [=](std::string& text, long& line) { return ReplaceBlockLine(text, block, n, value, &line); },
           [=](std::string& text) { return instead.empty() || ReplaceBlockLine(text, block, n, instead); }, note};
@@ -550,13 +552,78 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
   edits.push_back(ValueEdit("[File]", 21, "0", "1",
                             {"The axis ratio of the ring ellipse is 0, and it is not taken: it is a finite number "
                              "above 0. The project opens with 1 (circles) in its place."}));
-  edits.push_back(ValueEdit("[Experimental]", 18, "NaN", "", {"The wavelength (Angstrom) is NaN",
-                                                              "opens with the wavelength of the voltage in its place"}));
+  edits.push_back(ValueEdit("[Experimental]", 18, "NaN", "",
+                            {"The wavelength (Angstrom) is NaN, and it is not taken: it is the wavelength of the "
+                             "accelerating voltage (200 kV). The project opens with 0.0250699496421221, the "
+                             "wavelength of the voltage in its place."}));
   edits.push_back(ValueEdit("[Experimental]", 28, "-1", "0",
                             {"The thickness for dynamical markers (Angstrom) is -1, and it is not taken: it is a finite "
                              "number above 0, or 0 where it was not given. The project opens with 0 (not given)"}));
   edits.push_back(ValueEdit("[DSMemories]", 1, "Inf", "0.1",
                             {"The smallest atomic distance of the linear start (nm) is Inf", "opens with 0.1"}));
+  // A calibration that a flag says is in force while its quantity is 0 or no quantity of a
+  // pattern: the quantity that the program makes of the others in the file takes its place (the
+  // resolution of the pixel size, the camera constant of the camera length and the wavelength),
+  // or else the flag is cleared. The zeros that mean "not given" open as they are where nothing
+  // says they are given.
+  const auto shortest = [](double v) {
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+  };
+  const std::string constant = shortest(1000 * 0.025069949642122145);
+  for (const char* value : {"0", "1E-300"}) {
+    edits.push_back(ValueEdit("[File]", 16, value, "254",
+                              {"The scanner resolution (pixels per inch) is " + std::string(value) +
+                               ", but the project says the resolution is given, and it is not taken: a resolution in "
+                               "use is a finite number above 0. The project opens with 254, the resolution of the pixel "
+                               "size (100 microns), in its place."}));
+    edits.push_back(ValueEdit("[Experimental]", 26, value, constant,
+                              {"The camera constant (mm Angstrom) is " + std::string(value) +
+                               ", but the project says the pattern is calibrated by it, and it is not taken: a camera "
+                               "constant in use is a finite number of 0.001 or more. The project opens with " +
+                               NumText(1000 * 0.025069949642122145) +
+                               ", the camera constant of the camera length (1000 mm) and the wavelength "
+                               "(0.0250699496421221 Angstrom), in its place."}));
+  }
+  // The voltage whose wavelength the project holds: the 200 kV it was made with.
+  edits.push_back(ValueEdit("[Experimental]", 17, "0", "200",
+                            {"The accelerating voltage (kV) is 0, but the project says it is given, and it is not "
+                             "taken: a voltage in use lies from 1 to 3000 kV. The project opens with 200, the voltage "
+                             "of the wavelength (0.025069949642122145 Angstrom), in its place."}));
+  edits.push_back({"a magnification of 0 said to be given",
+                   [](std::string& text, long& line) {
+                     return ReplaceBlockLine(text, "[Experimental]", 21, "#TRUE#") &&
+                            ReplaceBlockLine(text, "[Experimental]", 22, "0", &line);
+                   },
+                   [](std::string&) { return true; },
+                   {"block [Experimental]",
+                    "The magnification is 0, but the project says the magnification is given, and it is not taken: a "
+                    "magnification in use is a finite number above 0. The project opens with the magnification not "
+                    "given."}});
+  edits.push_back(ValueEdit("[File]", 17, "0", "0", {}));  // a resolution given without a pixel size, as a film's
+  edits.push_back(ValueEdit("[Experimental]", 24, "0", "0", {}));  // the constant given, the camera length not
+  edits.push_back(ValueEdit("[Experimental]", 18, "32767", "0.025069949642122145",
+                            {"The wavelength (Angstrom) is 32767, and it is not taken: it is the wavelength of the "
+                             "accelerating voltage (200 kV)."}));
+  // Values no ellipse, centre or chart can be drawn with.
+  edits.push_back(ValueEdit("[File]", 38, "7", "0",
+                            {"The eccentricity of the ring ellipse is 7, and it is not taken: an eccentricity lies "
+                             "from 0 up to below 1. The project opens with 0 (circles) in its place."}));
+  edits.push_back(ValueEdit("[File]", 41, "-32768", "32.5",
+                            {"The integration centre (X -32768, Y 24.5) lies farther than 32767 pixels from a corner "
+                             "of the 64 x 48 picture, and it is not taken",
+                             "The project opens with the pattern centre (32.5, 24.5) in its place."}));
+  edits.back().edit = [](std::string& text, long& line) {
+    return ReplaceBlockLine(text, "[File]", 41, "-32768") && BlockLine(text, "[File]", 42) != std::string::npos &&
+           (line = LineAt(text, BlockLine(text, "[File]", 42)), true);
+  };
+  edits.push_back(ValueEdit("[GraphAppearance]", 15, "0", "18",
+                            {"The font size of the chart title is 0, and it is not taken: a font size lies from 1 to "
+                             "1000 points. The project opens with 18 in its place."}));
+  edits.push_back(ValueEdit("[PropertiesOfACurve]", 3, "-1", "1",
+                            {"block [PropertiesOfACurve] in [Gross]:\r\nThe line style of the curve is -1, and it is "
+                             "not taken: it is one of the 9 line styles, 0 to 8. The project opens with 1 (a solid "
+                             "line) in its place."}));
   // A mask rectangle of a corner no picture has is left out of the mask.
   edits.push_back({"a mask rectangle at NaN",
                    [](std::string& text, long& line) {
@@ -880,3 +947,4 @@ TEST_F(ProjectsReopenedByAFreshRun, OpensAndSavesEach) {
 
 }  // namespace
 }  // namespace qv::test
+

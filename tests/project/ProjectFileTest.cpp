@@ -54,7 +54,7 @@ class ProjectFileTest : public ScriptedTest {
     p.FileForDisplayFlag = true;
     p.FileForDisplay = {"C:\\old\\x.bmp", "C:", "\\old\\", "x", ".bmp"};
     p.FFTSize = 512;
-    p.NumEcc = 1e300;
+    p.NumEcc = 0.99999999999999989;  // the largest eccentricity below 1
     p.IntegrationCentreX = 31.5;
     p.IntegrationCentreY = 22.25;
     p.CorrectedPatternFlag = true;
