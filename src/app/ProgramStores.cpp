@@ -288,6 +288,7 @@ const std::vector<ProgramStore> gStores = {
   PROJECT(ScaleSolveCappedFlag), PROJECT(BackgroundRoundsCappedFlag), PROJECT(BackgroundSolveEndedShortFlag),
   PROJECT(ScaleSolveRoundCap),
   PROJECT(BackgroundRelinearisationCap), PROJECT(FlatStart), PROJECT(SearchCameraConstantOnNextBuild),
+  PROJECT(FitStartCameraConstant),
   PROJECT(FitResultsDecodedFlag), PROJECT(ManualPositionLowerLimits), PROJECT(ManualValueLowerLimits),
   PROJECT(ManualWidthLowerLimits), PROJECT(ManualPositionUpperLimits), PROJECT(ManualValueUpperLimits),
   PROJECT(ManualWidthUpperLimits), PROJECT(AmorphousPositionLowerLimits), PROJECT(AmorphousAreaLowerLimits),

@@ -302,6 +302,27 @@ std::string NoLineMetTheDataText() {
   return "No line of any phase meets the measured data where the fit ended, and " + searched + rest;
 }
 
+// How far the fit moved the camera constant off the one it started from (L lambda goes as
+// 1 / R_to_QConst; -0.2 is 20 % below), when it varied it and ended beyond the range the fit
+// searches it in; 0 otherwise.
+double CameraConstantMovedBeyondTheSearch() {
+  if (!(FitStartCameraConstant > 0) || !(R_to_QConst > 0) || CameraConstantEntry() <= 0) return 0;
+  const double change = FitStartCameraConstant / R_to_QConst - 1;
+  return std::fabs(change) > kFlatStartSearchRange ? change : 0;
+}
+std::string SignedPercent(double change) {
+  return (change >= 0 ? "+" : "") + FormatNumber(100 * change, "0.0") + " %";
+}
+std::string CameraConstantMovedText(double change) {
+  return "The camera constant ended " + SignedPercent(change) + " off the one the fit started from, beyond the " +
+         FormatNumber(100 * kFlatStartSearchRange, "0") +
+         " % within which the fit searches it: every line now lies that much off the place the calibration "
+         "given puts it. Unless the calibration was that far off, the fit pulled the lines onto other measured "
+         "lines, or to where the background does not describe the data (beyond the background points, for "
+         "instance), and the result does not show the phases where the data have them. Check the calibration, "
+         "the background points (they should span the fitting interval) and the fitting interval, and fit again.";
+}
+
 // A phase analysis whose every phase solved to scale 0: nothing of any phase is in the model.
 bool NoPhaseFound() {
   if (!PhaseAnalysisOrStructureRefinementActiveFlag || VaryAmplitudesFlag || NMarkers < 1) return false;
@@ -470,6 +491,8 @@ void ComposeEndNotes() {
                                             "line positions are held, so the fit does not move the calibration. If "
                                             "the calibration may be off, let the fit vary the camera constant."
                                           : ""));
+  if (const double moved = CameraConstantMovedBeyondTheSearch(); moved != 0)
+    FitEndNotes.push_back(CameraConstantMovedText(moved));
   for (const std::string& n : {ParametersAtLimits(), ScalesOutOfProportion()})
     if (!n.empty()) FitEndNotes.push_back(n);
   if (ScaleSolveCappedFlag)
@@ -689,6 +712,7 @@ void PerformPeakFit() {
     // run starts where the lines meet the data, if they do anywhere in the range; else the
     // result of that run is kept.
     const double startCameraConstant = R_to_QConst;
+    FitStartCameraConstant = startCameraConstant;
     bool searchRun = false;
     for (;;) {
       SimplexIterations = 0;
@@ -844,6 +868,9 @@ void PerformPeakFit() {
                                  : "Fit ended where no line meets the data, the calibration may be off: see the "
                                    "report";
     else if (NoPhaseFound()) endStatus = "No phase was found in the fitting interval: see the report";
+    else if (const double moved = CameraConstantMovedBeyondTheSearch(); moved != 0)
+      endStatus = "Fit ended with the camera constant " + SignedPercent(moved) +
+                  " off its start, where the lines may not lie on the measured ones: see the report";
     else if (!FitEndWarning.empty()) endStatus = "Fit ended with collapsed lines: see the report";
     else if (LastSimplexEnd == SimplexEnd::IterationLimit)
       endStatus = "Fit stopped at the iteration limit without converging: see the report";

@@ -110,6 +110,10 @@ inline bool NoLineMetTheData() {
 }
 // How far the search of a flat start goes on either side of the camera constant (relative).
 inline constexpr double kFlatStartSearchRange = 0.10;
+// The camera constant (R_to_QConst) the last fit started from, the one given; set by the
+// driver. A fit that varied the camera constant and ended further from it than the search
+// goes says so in its report and the status bar.
+inline double FitStartCameraConstant = 0;
 // Set by the decoder when a line's decoded amplitude or width came out zero or below.
 inline bool FitResultsDecodedFlag = false;
 inline bool& AnyLineCollapsedFlag = FitResultsDecodedFlag;

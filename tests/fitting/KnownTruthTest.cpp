@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "FitFixture.h"
+#include "common/NumberText.h"
 #include "background/BackgroundRefit.h"
 #include "fitting/FitDriver.h"
 #include "fitting/Objective.h"
@@ -385,6 +386,71 @@ TEST_F(VariedBackground, ACycleThatCannotBeSetUpKeepsTheCycleBefore) {
   const size_t cycle = text.rfind("Cycle 1   FittingStartChan=");
   ASSERT_NE(cycle, std::string::npos) << text;
   EXPECT_EQ(text.find("Cycle 2   FittingStartChan=", cycle), std::string::npos) << text.substr(cycle);
+}
+
+// The known truth on the order-2 polynomial background, the background held as the spline
+// through points between the lines that begin 65 channels into the fitting window (the first
+// two in one valley, the first on the flank of a line), the fit started off the camera
+// constant, or at it. Continued as the cubic of its first interval, the held spline fell to
+// thousands of counts below zero at the window's start, and the fit pulled the lines into
+// that hole, to a camera constant of 0.55 to 0.6 of the truth, and ended as a clean
+// convergence. Beyond its first point the held spline keeps the height it has there: the fit
+// ends at the truth and finds every phase.
+struct HeldSplineCase {
+  const char* name;
+  double start;
+};
+void PrintTo(const HeldSplineCase& c, std::ostream* os) { *os << c.name << ", start x " << c.start; }
+class HeldSplineBackground : public KnownTruth, public ::testing::WithParamInterface<HeldSplineCase> {};
+
+TEST_P(HeldSplineBackground, BeginningInsideTheWindowEndsAtTheTruth) {
+  Load(GetParam().name, GetParam().start);
+  std::vector<double> y = truth.y;
+  for (size_t i = 0; i < y.size(); ++i) y[i] += TrueBackground(static_cast<double>(i + 1));
+  Distribution(y, truth.s);
+  GrossTarget({95, 105, 135, 215, 285, 340, 370});
+  BKGShape = "Spline";
+  ASSERT_EQ(FittingStartChan, 30);
+  Fit();
+  EXPECT_EQ(plat.statusText, "Status");
+  EXPECT_NEAR(R_to_QConst, truth.R, 1e-3 * truth.R);
+  for (int16_t p = 1; p <= NMarkers; ++p) EXPECT_GT(Markers(p).WilsonWeight, 0) << Markers(p).Name;
+  // The model's background below the first point.
+  for (long ch : {30L, 60L, 94L}) EXPECT_DOUBLE_EQ(BKGFitted(ch), BKGPointsY(1)) << "channel " << ch;
+  EXPECT_DOUBLE_EQ(BKGFitted(380), BKGPointsY(NBKGPoints));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeldSplineBackground,
+                         ::testing::Values(HeldSplineCase{"two_pv_common", 0.95}, HeldSplineCase{"two_g_permarker", 1.05},
+                                           HeldSplineCase{"three_l_common", 1.0}, HeldSplineCase{"two_pv_noisy", 1.03}));
+
+// Below the first background point the data rise steeply, and the held spline, at the first
+// point's height there, does not follow them: the fit started at the truth pulls the lines
+// into the rise, to half the camera constant it started from. The report and the status bar
+// say how far the camera constant moved and that the lines may not lie on the measured ones,
+// not that the fit converged cleanly.
+TEST_F(KnownTruth, ACameraConstantMovedBeyondTheSearchIsReportedAsSuch) {
+  Load("three_l_common", 1.0);
+  std::vector<double> y = truth.y;
+  for (size_t i = 0; i < y.size(); ++i) {
+    const double x = static_cast<double>(i + 1);
+    y[i] += TrueBackground(x) + 1e6 / (x * x);
+  }
+  Distribution(y, truth.s);
+  GrossTarget({80, 105, 135, 215, 285, 340, 370});
+  BKGShape = "Spline";
+  Fit();
+  ASSERT_GT(R_to_QConst, 1.5 * truth.R);
+  const std::string moved = FormatNumber(100 * (truth.R / R_to_QConst - 1), "0.0") + " %";
+  EXPECT_EQ(plat.statusText, "Fit ended with the camera constant " + moved +
+                                 " off its start, where the lines may not lie on the measured ones: see the report");
+  ASSERT_GE(NDocuments, 1);
+  const std::string report = DocumentWindows().Text(NDocuments);
+  EXPECT_NE(report.find("Note: The camera constant ended " + moved +
+                        " off the one the fit started from, beyond the 10 % within which the fit searches it: every "
+                        "line now lies that much off the place the calibration given puts it."),
+            std::string::npos)
+      << report;
 }
 
 // Narrow Gaussian lines over a wide window, net and on a polynomial background, started far

@@ -5,7 +5,8 @@
 // length, and the status bar and report show a clean convergence; stopped by a small
 // iteration limit, both say that it did not converge. Drawn larger, where at the camera
 // length typed no line meets its ring, the fit searches the camera constant and still ends
-// at the drawn camera length, with the background held or varied.
+// at the drawn camera length, with the background held or varied; so it does with the
+// background held as a spline whose first point lies inside the fitting interval.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -235,6 +236,67 @@ TEST_P(CameraLengthTypedOff, TheFitFindsThePhasesAndTheCameraLength) {
 INSTANTIATE_TEST_SUITE_P(Roads, CameraLengthTypedOff,
                          ::testing::Values(TypedOff{"1900", false}, TypedOff{"1900", true}, TypedOff{"2100", false},
                                            TypedOff{"2100", true}));
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// The gold and silicon rings calibrated with a camera length 5 % off (1050 or 950 mm for the
+// drawn 1000), the background held as the spline through points double-clicked between the
+// rings from channel 115 on, the fitting interval double-clicked from channel 50: its first
+// rings lie below the first point. Continued below that point as the cubic of its first
+// interval, the held spline ran far off the measurement there, and the fit ended 4 % off
+// the camera length with a clean "Status", or said that no line met the data. Below its
+// first point the held spline keeps that point's height, and the fit ends at the drawn
+// camera length with both phases.
+class HeldSplineWindow : public FitWindowFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HeldSplineWindow, EndsAtTheDrawnCameraLengthWithItsFirstPointInsideTheInterval) {
+  const auto lines = GoldAndSiliconLines(nullptr, true);
+  const double truthR = R_to_QConst;
+  plat.answerUnscripted = true;  // the markers present wait for the new pattern's calibration
+  OpenFromFileMenu(Write("rings.bmp", MakeBmp(kFitSide, kFitSide, Rings(lines), IdentityPalette())));
+  CalibrateAndIntegrate(GetParam());
+  plat.answerUnscripted = false;
+  Item("mnuProcessBackground")->trigger();
+  Choose(fChart->LstBKGShape, "Spline");
+  Choose(fChart->LstFitBKGTo, "Gross");
+  for (int c : {115, 118, 140, 165, 190, 235}) DoubleClickOnCurve("Gross", c);
+  fChart->CmndOKBKG->click();
+  ASSERT_TRUE(BKGExistFlag);
+  ASSERT_EQ(BKGShape, "Spline");
+  Item("mnuSetFittingInterval")->trigger();
+  DoubleClickOnCurve("Gross", 50);
+  DoubleClickOnCurve("Gross", 240);
+  ASSERT_EQ(FittingStartChan, 50);
+  plat.answerUnscripted = true;
+  AddOnTheFly("Au");
+  AddOnTheFly("Si");
+  plat.answerUnscripted = false;
+  ChooseFitTarget("Gross", [](frmOptions& o) {
+    auto page = [&o](int index) {
+      QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(index).center());
+    };
+    page(1);
+    ClickCaption(o.OptPhaseAnalysis);
+    page(2);
+    ClickCaption(o.OptGauss);
+    page(0);
+  });
+  ASSERT_FALSE(VaryBKGFlag);
+
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  EXPECT_EQ(plat.statusText, "Status");
+  EXPECT_NEAR(R_to_QConst, truthR, 1e-3 * truthR);
+  EXPECT_NEAR(fSampleInfo->TxtL->text().toDouble(), 1000, 1.0);
+  for (int16_t p = 1; p <= NMarkers; ++p) EXPECT_GT(Markers(p).WilsonWeight, 0) << Markers(p).Name;
+  for (long c : {50L, 80L, 114L}) EXPECT_DOUBLE_EQ(BKGFitted(c), BKGPointsY(1)) << "channel " << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(TypedCameraLength, HeldSplineWindow, ::testing::Values("1050", "950"));
 
 }  // namespace
 }  // namespace qv::test
