@@ -628,6 +628,12 @@ void PerformPeakFit() {
       putBack();
       EndOfRunPanels("Operation terminated by User - the fit changed nothing");
     };
+    // A background that could not be fitted through its points has said why; the panels the
+    // background stage set for the fit no longer show one running.
+    const auto backgroundNotFitted = [] {
+      EndOfRunPanels("Status");
+      ErrorOccurred = true;
+    };
     // The fit is a stage of "Fit" and "Continue", which clear UserAbort as they start and
     // look at it before the fit: a cancel of their earlier stages is not forgotten here.
     ProjectChanged = true;
@@ -664,7 +670,7 @@ void PerformPeakFit() {
       if (FitTargetHasBackgroundFlag) {
         FitBackgroundByShape();
         if (UserAbort) return cancelledBeforeAnyCycle();
-        if (ErrorOccurred) return;
+        if (ErrorOccurred) return backgroundNotFitted();
       }
       // The amorphous peaks start on top of a background just refitted from its points; a
       // Net target has no background in its model, and the stored curve stays as it is.
@@ -685,7 +691,7 @@ void PerformPeakFit() {
     if (FitTargetHasBackgroundFlag && !(w.first <= BKGFitted.UBound() && BKGFitted(w.first) > 0)) {
       FitBackgroundByShape();
       if (UserAbort) return cancelledBeforeAnyCycle();
-      if (ErrorOccurred) return;
+      if (ErrorOccurred) return backgroundNotFitted();
     }
     // Said once, before the fit: background points that tie a refitted background to lines.
     const std::string pointsOnLines = BackgroundPointsOnLinesText();

@@ -453,6 +453,26 @@ TEST_F(KnownTruth, ACameraConstantMovedBeyondTheSearchIsReportedAsSuch) {
       << report;
 }
 
+// A held background that cannot be fitted through its points as the fit starts (two points
+// for an order-2 polynomial): the fit stops with the background's message, and the status
+// bar and the "Cancel" panel no longer show a fit running (they showed "Fitting... Please
+// wait ..." and "Cancel" after the fit had stopped).
+TEST_F(KnownTruth, ABackgroundThatCannotBeFittedStopsTheFitAndItsPanels) {
+  Load("two_pv_common");
+  std::vector<double> y = truth.y;
+  for (size_t i = 0; i < y.size(); ++i) y[i] += TrueBackground(static_cast<double>(i + 1));
+  Distribution(y, truth.s);
+  GrossTarget({105, 285});
+  plat.AnswerMsgBox(MsgResult::OK, "needs at least 3 background points");
+  PerformPeakFit();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_FALSE(FitResultsExist);
+  EXPECT_FALSE(FitRunningFlag);
+  EXPECT_EQ(plat.statusText, "Status");
+  EXPECT_FALSE(plat.cancelPanelVisible);
+}
+
 // Narrow Gaussian lines over a wide window, net and on a polynomial background, started far
 // off the camera constant and from the start estimates: trial widths at or below zero score
 // as outside, so the simplex does not settle where they would all be replaced by one width;
