@@ -7,6 +7,7 @@
 #include "chart/CurveCatalogue.h"
 #include "chart/QtMenuStates.h"
 #include "chart/frmChart.h"
+#include "state/FittingState.h"
 #include "state/ImageFilesState.h"
 #include "state/OptionsState.h"
 
@@ -37,6 +38,11 @@ void RegisterChartWindow() {
   };
   ImageFilesHooks.RefreshShowCheckBoxes = [] { RefreshShowCheckBoxes(); };
   FitOptionsHooks.RefreshShowCheckBoxes = [] { RefreshShowCheckBoxes(); };
+  FitOptionsHooks.RedrawChart = [] {
+    if (!fChart || FitRunningFlag) return;
+    FillTomb();
+    ShowTomb();
+  };
   // A pattern opened: its curves are named after it, and the X unit follows its calibration.
   ImageFilesHooks.SetPatternLegends = [](const std::string& title, bool keepGiven) {
     SetPatternLegends(title, keepGiven);

@@ -199,6 +199,21 @@ void ChooseFitTarget(const std::string& target) {
   }
 }
 
+void CheckManualPeaks() {
+  const long peaks = FitOptionsHooks.PeakCount ? FitOptionsHooks.PeakCount() : 0;
+  if (peaks > 0) {
+    PeaksIdentified = true;
+    if (FitOptionsHooks.Getd_list) FitOptionsHooks.Getd_list();
+    ShowPeaks = true;
+    if (FitOptionsHooks.RefreshShowCheckBoxes) FitOptionsHooks.RefreshShowCheckBoxes();
+    // The peaks chosen for the fit are seen at once, as spikes over the distribution.
+    if (FitOptionsHooks.RedrawChart) FitOptionsHooks.RedrawChart();
+  } else {
+    MsgBox("You selected to include Manual Peaks. However, no manual peaks were selected.\r\nRun Find peaks and "
+           "Edit List!");
+  }
+}
+
 bool SaveFitOptions(const FitOptionsForm& f, const OptionsWarning& warn) {
   try {
     // The numbers first: a refused box changes nothing.
@@ -308,18 +323,7 @@ bool SaveFitOptions(const FitOptionsForm& f, const OptionsWarning& warn) {
     VaryAmplitudesFlag = !f.PhaseAnalysis;
     IncludeManualPeaksFlag = f.Manual != ExtraPeaks::LeftOut;
     VaryManualPeaksFlag = f.Manual == ExtraPeaks::Varied;
-    if (IncludeManualPeaksFlag) {
-      const long peaks = FitOptionsHooks.PeakCount ? FitOptionsHooks.PeakCount() : 0;
-      if (peaks > 0) {
-        PeaksIdentified = true;
-        if (FitOptionsHooks.Getd_list) FitOptionsHooks.Getd_list();
-        ShowPeaks = true;
-        if (FitOptionsHooks.RefreshShowCheckBoxes) FitOptionsHooks.RefreshShowCheckBoxes();
-      } else {
-        MsgBox("You selected to include Manual Peaks. However, no manual peaks were selected.\r\nRun Find peaks and "
-               "Edit List!");
-      }
-    }
+    if (IncludeManualPeaksFlag) CheckManualPeaks();
     DynamicNeededFlag = f.DynamicMarkers;
     VaryGrainSizeFlag = f.Grain != GrainSize::NotVaried;
     CommonGrainSizeForAllFlag = f.Grain == GrainSize::CommonForAll;

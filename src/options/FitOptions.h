@@ -85,6 +85,11 @@ void ChooseFitTarget(const std::string& target);
 // close.
 bool SaveFitOptions(const FitOptionsForm& form, const OptionsWarning& warn);
 
+// The peaks of the distribution window's peak list taken as the manual peaks of the fit:
+// with none the user is told to find them (the choice stays); otherwise the list and its
+// "Detected Peaks" curve are shown.
+void CheckManualPeaks();
+
 // The width-model button the fill selects for the flags, and the flags the OK stores
 // for a button (independent, per marker, per structure, with formula).
 WidthModel WidthModelFromSettings();

@@ -475,15 +475,47 @@ void frmOptions::BuildFitControls() {
   // Additional elements of the profile.
   QFrame* extra = PicGeneralFit[3];
   ChkVaryBKG = check(extra, "ChkVaryBKG", "Vary Background during fit", 0, 0, full);
-  OptManual[0] = radio(extra, "OptNoManualPeak", "Do NOT include manual peaks", 0, 1, full);
-  OptManual[1] = radio(extra, "OptManualNotVary", "Include manual peaks, but do NOT vary them", 0, 2, full);
-  OptManual[2] = radio(extra, "OptVaryManual", "Include and vary manual peaks", 0, 3, full);
+  // Two frames of rows below it, each row under the frame's caption.
+  auto frameHeight = [](int rows) { return 240 + (rows - 1) * kFitRow + kFitRowHeight + 120; };
+  auto frame = [extra, frameHeight](const char* name, const char* caption, double top, int rows) {
+    auto* f = new QGroupBox(caption, extra);
+    f->setObjectName(name);
+    PlaceTwips(f, 0, top, full, frameHeight(rows));
+    return f;
+  };
+  auto inFrame = [](QAbstractButton* b, double left, double row, double width) {
+    PlaceTwips(b, left, 240 + row * kFitRow, width, kFitRowHeight);
+    return b;
+  };
+  constexpr double manualTop = 120 + kFitRow + 60;
+  QGroupBox* manual = frame("FrmManualPeaks", "Manual Peaks (from Cursor \"Add\")", manualTop, 4);
+  const char* const manualChoices[][2] = {{"OptNoManualPeak", "Do NOT include manual peaks"},
+                                          {"OptManualNotVary", "Include manual peaks, but do NOT vary them"},
+                                          {"OptVaryManual", "Vary manual peaks"}};
+  for (size_t i = 0; i < OptManual.size(); ++i) {
+    OptManual[i] = new QRadioButton(manualChoices[i][1], manual);
+    OptManual[i]->setObjectName(manualChoices[i][0]);
+    inFrame(OptManual[i], 120, static_cast<double>(i), full - 240);
+  }
   group({OptManual[0], OptManual[1], OptManual[2]});
-  CheckVaryManualPosition = check(extra, "CheckVaryManualPosition", "Vary positions of manual peaks", 360, 4, 4200);
-  CheckVaryManualWidth = check(extra, "CheckVaryManualWidth", "Vary widths of manual peaks", 4680, 4, 4200);
-  OptAmorphous[0] = radio(extra, "OptNoAmorphous", "Do NOT include amorphous peaks", 0, 5, full);
-  OptAmorphous[1] = radio(extra, "OptAmorphousNotVary", "Include amorphous peaks, but do NOT vary them", 0, 6, full);
-  OptAmorphous[2] = radio(extra, "OptVaryAmorphous", "Vary amorphous peaks", 0, 7, full);
+  CheckVaryManualPosition = new QCheckBox("Vary the positions of manual peaks", manual);
+  CheckVaryManualPosition->setObjectName("CheckVaryManualPosition");
+  inFrame(CheckVaryManualPosition, 360, 3, 4200);
+  CheckVaryManualWidth = new QCheckBox("Vary the width of manual peaks", manual);
+  CheckVaryManualWidth->setObjectName("CheckVaryManualWidth");
+  inFrame(CheckVaryManualWidth, 4680, 3, 4200);
+  // Only varied manual peaks vary their positions or widths.
+  CheckVaryManualPosition->setEnabled(false);
+  CheckVaryManualWidth->setEnabled(false);
+  QGroupBox* amorphous = frame("FrmAmorphousPeaks", "Amorphous Peaks", manualTop + frameHeight(4) + 120, 3);
+  const char* const amorphousChoices[][2] = {{"OptNoAmorphous", "DoNOT include amorphous peaks"},
+                                             {"OptAmorphousNotVary", "Include amorphous peaks, but do NOT vary them"},
+                                             {"OptVaryAmorphous", "Vary amorphous peaks"}};
+  for (size_t i = 0; i < OptAmorphous.size(); ++i) {
+    OptAmorphous[i] = new QRadioButton(amorphousChoices[i][1], amorphous);
+    OptAmorphous[i]->setObjectName(amorphousChoices[i][0]);
+    inFrame(OptAmorphous[i], 120, static_cast<double>(i), full - 240);
+  }
   group({OptAmorphous[0], OptAmorphous[1], OptAmorphous[2]});
 
   // The controls that store their setting at once; the fill sets them without a click.
@@ -496,6 +528,9 @@ void frmOptions::BuildFitControls() {
   });
   connect(ChkPrintLongReport, &QCheckBox::clicked, this,
           [this] { PrintLongReportFlag = ChkPrintLongReport->isChecked(); });
+  connect(ChkVaryBKG, &QCheckBox::clicked, this, [this] { VaryBKGFlag = ChkVaryBKG->isChecked(); });
+  for (size_t i = 0; i < OptManual.size(); ++i)
+    connect(OptManual[i], &QRadioButton::clicked, this, [this, i] { OptManual_Click(static_cast<ExtraPeaks>(i)); });
   for (QRadioButton* b : {OptGauss, OptLorentz, OptPseudoVoigt}) {
     connect(b, &QRadioButton::clicked, this, [this, b] {
       PeakShapeDescription = S(b->text());
@@ -824,6 +859,21 @@ void frmOptions::OptPhaseAnalysis_Click() {
   }
 }
 
+void frmOptions::OptManual_Click(ExtraPeaks choice) {
+  if (!ControlEventsEnabled) return;
+  static const char* const handlers[] = {"OptNoManualPeak_Click", "OptManualNotVary_Click", "OptVaryManual_Click"};
+  try {
+    const bool vary = choice == ExtraPeaks::Varied;
+    CheckVaryManualPosition->setEnabled(vary);
+    CheckVaryManualWidth->setEnabled(vary);
+    IncludeManualPeaksFlag = choice != ExtraPeaks::LeftOut;
+    VaryManualPeaksFlag = vary;
+    if (IncludeManualPeaksFlag) CheckManualPeaks();
+  } catch (const std::exception& e) {
+    ShowFailure(handlers[static_cast<size_t>(choice)], e);
+  }
+}
+
 void frmOptions::ChooseGrainSize(GrainSize grain) {
   OptGrain[static_cast<size_t>(grain)]->setChecked(true);
   VaryGrainSizeFlag = grain != GrainSize::NotVaried;
@@ -1018,6 +1068,10 @@ void frmOptions::RefreshFitParameterOptionsForm() {
   ChkKeepFormulaForLaterGeneratedPhasesFlag->setChecked(f.KeepFormulaForLater);
   ChkVaryBKG->setChecked(f.VaryBKG);
   OptManual[static_cast<size_t>(f.Manual)]->setChecked(true);
+  if (f.Manual == ExtraPeaks::Varied) {
+    CheckVaryManualPosition->setEnabled(true);
+    CheckVaryManualWidth->setEnabled(true);
+  }
   CheckVaryManualPosition->setChecked(f.VaryManualPosition);
   CheckVaryManualWidth->setChecked(f.VaryManualWidth);
   OptAmorphous[static_cast<size_t>(f.Amorphous)]->setChecked(true);

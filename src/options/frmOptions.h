@@ -147,6 +147,8 @@ class frmOptions final : public QtChildWindow {
   void OptPatternDecomposition_Click();
   void OptPhaseAnalysis_Click();
   void ChooseGrainSize(GrainSize grain);
+  // The manual-peak choices store their flags at once; the including ones check the peak list.
+  void OptManual_Click(ExtraPeaks choice);
   void ChkRefineCellParameters_Click();
   void LstStructuresForCellRefinement_Click();
   void ShowCellBoxes(const std::array<bool, 6>& enabled);

@@ -56,6 +56,7 @@ struct FitOptionsServices {
   std::function<void()> QuantifyModelAmorphous;  // the distribution window starts defining amorphous peaks
   std::function<void()> Getd_list;               // the distribution window lists the peaks
   std::function<void()> RefreshShowCheckBoxes;
+  std::function<void()> RedrawChart;             // the distribution window draws its chart anew
   std::function<void()> CheckPositionRefinable;  // tests the chosen atomic coordinate
   std::function<long()> PeakCount;               // peaks in the distribution window's peak list
 };

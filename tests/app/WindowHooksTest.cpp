@@ -130,9 +130,11 @@ TEST_F(WindowHooksTest, ManualPeaksOfTheFitAreThoseOfThePictureInHand) {
   ASSERT_TRUE(ChartInUseFlag);
   EXPECT_EQ(IdentifiedPeakCount, 0);
   EXPECT_EQ(fChart->d_values->count(), 0);
-  plat.AnswerMsgBox(MsgResult::OK,
-                    "You selected to include Manual Peaks. However, no manual peaks were selected.\r\nRun Find peaks "
-                    "and Edit List!");
+  // Told at the choice and again at the OK.
+  for (int i = 0; i < 2; ++i)
+    plat.AnswerMsgBox(MsgResult::OK,
+                      "You selected to include Manual Peaks. However, no manual peaks were selected.\r\nRun Find "
+                      "peaks and Edit List!");
   IncludeManualPeaksInTheFit();
   EXPECT_EQ(plat.PendingAnswers(), 0u);
   EXPECT_FALSE(ShowPeaks);
