@@ -48,7 +48,7 @@ struct RadialWindowHooksRecord {
   std::function<void()> GetLeftMin;
   // Opens the manual peak-and-valley picking on the chart (GetManualPositions).
   std::function<void()> GetManualPositions;
-  // Empties the distribution window's peak list (d_values) after a refinement.
+  // Empties the distribution window's peak list (d_values): a new distribution has none.
   std::function<void()> ClearPeakList;
 
   // After a cancel: the pattern window's picture box shown.

@@ -518,18 +518,20 @@ bool ChannelPasses::SquaredDeviations(const double* mean, double* deviations, co
 namespace {
 
 // The arrays that a new gross distribution clears, for channels 1..n: the net intensity and
-// the peak search's curves; no detected peaks.
+// the peak search's curves; no detected peaks, and none in the distribution window's list:
+// the peaks of the old distribution are neither listed nor counted for the new one (a count
+// kept over the emptied table offered the fit and the list peaks at radius 0).
 void ClearDerivedCurves(long n) {
   for (VbArray<double>* a : {&Net, &FirstDifference, &Filtered}) {
     if (a->LBound() == 1 && a->UBound() == n) a->Fill(0);
     else a->ReDim(1, n);
   }
   PeaksExistFlag = false;
-  const long cells = 6860;
-  for (VbArray<double>* t : {&PeakTable, &PeakHeights}) {
-    const long last = std::min(t->UBound(), t->LBound() + cells - 1);
-    for (long i = t->LBound(); i <= last; ++i) (*t)(i) = 0;
-  }
+  IdentifiedPeakCount = 0;
+  PeakMaxIntensity = 0;
+  for (VbArray<double>* t : {&PeakTable, &PeakHeights})
+    if (t->IsAllocated()) t->Fill(0);
+  CallRadialHook(RadialHooks.ClearPeakList);
 }
 
 bool Step(LongOperation* op, long value) { return op && op->Step(value); }

@@ -1,7 +1,8 @@
 // The manual peaks of the fit chosen on the options window's page "Additional elments of
 // Profile": each choice is stored as it is clicked, the two boxes of varied manual peaks
 // follow it, and a choice that includes them shows the peaks of the peak list (the list and
-// the "Detected Peaks" curve of the distribution window) or says that there are none.
+// the "Detected Peaks" curve of the distribution window) or says that there are none. A new
+// integration leaves no peak of the previous distribution to be listed or included.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include "app/frmMainMD.h"
 #include "chart/QtChartControl.h"
 #include "options/frmOptions.h"
+#include "phases/frmFilter.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
@@ -52,6 +54,13 @@ class ManualPeakChoicesTest : public ProjectWindowsTest {
         return c->SeriesDrawn(s) ? static_cast<long>(c->SeriesPoints(s).X.size()) : 0;
     }
     return 0;
+  }
+  void FindPeaks() {
+    Chart("mnuProcessFindPeaks");
+    ASSERT_NE(fFilter, nullptr);
+    fFilter->CmdSearch->click();
+    ASSERT_GT(IdentifiedPeakCount, 0);
+    ASSERT_EQ(fChart->d_values->count(), 3 + IdentifiedPeakCount);
   }
 };
 
@@ -116,6 +125,42 @@ TEST_F(ManualPeakChoicesTest, EachChoiceIsStoredAtItsClickAndShowsThePeaksItIncl
   EXPECT_TRUE(w->CheckVaryManualPosition->isEnabled());
   EXPECT_TRUE(w->CheckVaryManualWidth->isChecked());
   w->CmdCancelFitParameters->click();
+}
+
+// Peaks found on one distribution are not those of the next: a second integration empties
+// the list and counts no peak, and including manual peaks then says there are none (the
+// choice stays), where it listed the old count of peaks at radius 0 and gave them to the fit.
+TEST_F(ManualPeakChoicesTest, ASecondIntegrationAfterFindPeaksLeavesNoPeaksToInclude) {
+  OpenAndIntegrate(RingBmp("ring.bmp", 128, 128, 40), "mnuProcessDirstibutionWithoutCenter");
+  ASSERT_FALSE(HasFatalFailure());
+  FindPeaks();
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(PeaksIdentified);
+
+  fSAED->BringToFront();
+  ASSERT_TRUE(ClickMenu(fMainMD->menuBar(), "mnuProcess", "mnuProcessDirstibutionWithoutCenter"));
+  QApplication::processEvents();
+  ASSERT_TRUE(GrossExistFlag);
+  EXPECT_FALSE(PeaksIdentified);
+  EXPECT_EQ(IdentifiedPeakCount, 0);
+  EXPECT_EQ(fChart->d_values->count(), 0);
+
+  frmOptions* w = OpenExtraElementsPage();
+  ASSERT_NE(w, nullptr);
+  plat.AnswerMsgBox(MsgResult::OK, kNoManualPeaks);
+  ClickCaption(w->OptManual[2]);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_TRUE(IncludeManualPeaksFlag);
+  EXPECT_TRUE(VaryManualPeaksFlag);
+  EXPECT_TRUE(w->CheckVaryManualPosition->isEnabled());
+  EXPECT_FALSE(PeaksIdentified);
+  EXPECT_FALSE(ShowPeaks);
+  EXPECT_EQ(fChart->d_values->count(), 0);
+  EXPECT_EQ(DetectedPeakPoints(), 0);
+  w->CmdCancelFitParameters->click();
+
+  // Find Peaks on the new distribution gives the fit its peaks again.
+  FindPeaks();
 }
 
 }  // namespace
