@@ -302,6 +302,16 @@ std::string NoLineMetTheDataText() {
   return "No line of any phase meets the measured data where the fit ended, and " + searched + rest;
 }
 
+// A phase analysis with every phase scale 0 under a held background above the data: what
+// the user can do. The calibration is not the cause: no camera constant helps.
+std::string BackgroundAboveTheDataText() {
+  return "Every phase scale is 0: the background held for the fit lies above the measured data (in the fitting "
+         "interval it holds more counts than the data), so no line of any phase can add to the model, wherever "
+         "the calibration puts the lines. This does not show that the phases are absent. Fit the background "
+         "again so that it runs under the measured data (its points on the data between the lines), or let the "
+         "fit vary the background, and fit again.";
+}
+
 // How far the fit moved the camera constant off the one it started from (L lambda goes as
 // 1 / R_to_QConst; -0.2 is 20 % below), when it varied it and ended beyond the range the fit
 // searches it in; 0 otherwise.
@@ -482,7 +492,9 @@ std::string ParametersAtLimits() {
 // background nowhere above zero.
 void ComposeEndNotes() {
   FitEndNotes.clear();
-  if (NoLineMetTheData())
+  if (NoPhaseFound() && HeldBackgroundAboveTheData())
+    FitEndNotes.push_back(BackgroundAboveTheDataText());
+  else if (NoLineMetTheData())
     FitEndNotes.push_back(NoLineMetTheDataText());
   else if (NoPhaseFound())
     FitEndNotes.push_back(std::string("No phase was found in the fitting interval: the scale of every phase is 0, "
@@ -553,6 +565,21 @@ void FitBackgroundByShape() {
     MsgBox("Unexpected BKG-shape >>" + BKGShape + "<< in PerformPeakFit");
     ErrorOccurred = true;
   }
+}
+
+bool HeldBackgroundAboveTheData() {
+  if (!FitTargetHasBackgroundFlag || VaryBKGFlag) return false;
+  const FitChannelRange w = FitWindowChannels();
+  if (w.Count() < 1 || !FitMeasuredArray.IsAllocated() || !BKGFitted.IsAllocated() ||
+      FitMeasuredArray.LBound() > w.first || FitMeasuredArray.UBound() < w.last || BKGFitted.LBound() > w.first ||
+      BKGFitted.UBound() < w.last)
+    return false;
+  double data = 0, background = 0;
+  for (long ch = w.first; ch <= w.last; ++ch) {
+    data += FitMeasuredArray(ch);
+    background += BKGFitted(ch);
+  }
+  return background >= data;
 }
 
 namespace {
@@ -819,7 +846,7 @@ void PerformPeakFit() {
         ErrorOccurred = true;
         return;
       }
-      if (NoPhaseFound() && !FlatStart.Searched && startCameraConstant > 0) {
+      if (NoPhaseFound() && (!FlatStart.Searched || FlatStart.Partly) && startCameraConstant > 0) {
         const long k = CameraConstantEntry();
         if (k > 0 && k <= BestInp.UBound()) {
           previous = CycleResult::Take();
@@ -868,7 +895,9 @@ void PerformPeakFit() {
       return std::any_of(FitEndNotes.begin(), FitEndNotes.end(),
                          [lead](const std::string& n) { return n.rfind(lead, 0) == 0; });
     };
-    if (NoLineMetTheData())
+    if (NoPhaseFound() && HeldBackgroundAboveTheData())
+      endStatus = "No phase was fitted: the background held lies above the measured data: see the report";
+    else if (NoLineMetTheData())
       endStatus = FlatStart.Flat ? "Fit did not move from its start: no line meets the data there, the calibration "
                                    "may be off: see the report"
                                  : "Fit ended where no line meets the data, the calibration may be off: see the "

@@ -17,4 +17,10 @@ bool LastFitCancelledBeforeAnyCycle();
 // The background fitted by BKGShape; an unknown shape is said and refused (ErrorOccurred).
 void FitBackgroundByShape();
 
+// A background held through the fit (not varied with the lines) that holds at least as many
+// counts in the fitting interval as the measured data: it lies above the data, so no line
+// can raise the model towards them wherever the calibration puts it, and a phase analysis
+// ends with every phase scale 0 whatever the calibration.
+bool HeldBackgroundAboveTheData();
+
 }  // namespace qv

@@ -10,6 +10,7 @@
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
+#include "fitting/FitDriver.h"
 #include "fitting/FitReport.h"
 #include "fitting/FitReportText.h"
 #include "fitting/FitState.h"
@@ -146,6 +147,10 @@ std::string PseudoVoigtWidths(const PhaseView& v, long j, bool longForm) {
 bool NotFound(const MarkerRecord& m) { return PhaseAnalysisOrStructureRefinementActiveFlag && m.WilsonWeight == 0; }
 std::string NotFoundText(const MarkerRecord& m) {
   // A fit in which no line met the data found nothing either way.
+  bool none = PhaseAnalysisOrStructureRefinementActiveFlag && !VaryAmplitudesFlag;
+  for (int p = 1; p <= NMarkers && none; ++p) none = Markers(p).WilsonWeight == 0;
+  if (none && HeldBackgroundAboveTheData())
+    return kCrLf + "    " + m.Name + ": no line rises above the background held (scale 0, amount not determined)";
   if (NoLineMetTheData())
     return kCrLf + "    " + m.Name + ": no line meets the measured data (scale 0, amount not determined)";
   return kCrLf + "    " + m.Name + ": not found in the fitting interval (amount 0)";
@@ -156,11 +161,18 @@ std::string FlatStartMoveText() {
   if (!FlatStart.Moved || !(FlatStart.From > 0) || !(FlatStart.To > 0)) return "";
   // The camera constant (L lambda) goes as 1 / R_to_QConst.
   const double change = 100 * (FlatStart.From / FlatStart.To - 1);
+  const std::string to = F(change, "0.00");
+  if (FlatStart.Partly)
+    return kCrLf + "At the calibration given the lines of the phases met the measured data only in part: the fit "
+           "searched the camera constant within " + F(100 * kFlatStartSearchRange, "0") +
+           " % of the one given and started from the camera constant " + (change >= 0 ? "+" : "") + to +
+           " % off the one given, where the figure of merit was below " + F(100 * kPartStartKept, "0") +
+           " % of its value at the calibration given.";
   return kCrLf + (FlatStart.Flat ? "At the calibration given no line of any phase met the measured data"
                                  : "The first run ended where no line of any phase met the measured data") +
          " (every phase scale 0): the fit searched the camera constant within " + F(100 * kFlatStartSearchRange, "0") +
          " % of the one given and started " + (FlatStart.Flat ? "" : "again ") + "from the camera constant " +
-         (change >= 0 ? "+" : "") + F(change, "0.00") + " % off the one given, where the phases meet the data.";
+         (change >= 0 ? "+" : "") + to + " % off the one given, where the phases meet the data.";
 }
 
 void ShortReport(int16_t p, const PhaseView& v) {

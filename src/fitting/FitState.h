@@ -90,6 +90,7 @@ struct FlatStartRecord {
   bool Flat = false;      // every phase scale 0 at the start point of the fit
   bool Searched = false;  // the camera constant was varied, so its range was searched
   bool Moved = false;     // a point of the search met the data: the vector starts there
+  bool Partly = false;    // moved from a start where lines met the data in part (not Flat)
   double From = 0, To = 0;
 };
 inline FlatStartRecord FlatStart;
@@ -110,6 +111,9 @@ inline bool NoLineMetTheData() {
 }
 // How far the search of a flat start goes on either side of the camera constant (relative).
 inline constexpr double kFlatStartSearchRange = 0.10;
+// A start where lines meet the data in part is left for a point of the search only where the
+// figure of merit is below this fraction of the start's.
+inline constexpr double kPartStartKept = 0.65;
 // The camera constant (R_to_QConst) the last fit started from, the one given; set by the
 // driver. A fit that varied the camera constant and ended further from it than the search
 // goes says so in its report and the status bar.

@@ -23,6 +23,7 @@
 #include "phases/CameraCalibration.h"
 #include "phases/MarkerCalculation.h"
 #include "platform/Platform.h"
+#include "state/FitResultState.h"
 #include "state/PictureState.h"
 #include "state/RautoMax.h"
 
@@ -592,7 +593,12 @@ void IncludePass() {
 // figure of merit is clearly lower than at the start. The
 // driver asks for the same search after a run that ended with every phase scale 0
 // (SearchCameraConstantOnNextBuild): the start then moves only to a point better than
-// itself. Leaves what it found in FlatStart; the vertices are evaluated afterwards.
+// itself. A start where some lines meet the data (a line of one phase on a measured line of
+// another, lines that overlap in part) is searched too on the first build of a Fit, and left
+// only for a point whose figure of merit is less than kPartStartKept of the start's: at the
+// start's widths an alias (other lines on other measured lines) can score a little below
+// the calibration itself. Leaves what it found in FlatStart; the vertices are evaluated
+// afterwards.
 bool EveryPhaseScaleZero() {
   for (int p = 1; p <= NMarkers; ++p)
     if (Markers(p).WilsonWeight != 0) return false;
@@ -608,18 +614,22 @@ void SearchAFlatStart(const std::vector<ParamDesc>& layout, bool limited) {
   DecodedDomainExcess = 0;
   const double f0 = FUNK(v);
   if (ErrorOccurred || DecodedDomainExcess > 0) return;
-  if (!asked) {
-    if (!EveryPhaseScaleZero()) return;
-    FlatStart.Flat = true;
-  }
+  const bool flat = asked || EveryPhaseScaleZero();
+  if (!flat && FitCycleCount != 0) return;
+  if (!asked && flat) FlatStart.Flat = true;
   long k = 0;
   for (size_t i = 0; i < layout.size() && static_cast<long>(i) < NInp && k == 0; ++i)
     if (layout[i].kind == ParamKind::CameraConstant) k = static_cast<long>(i) + 1;
   if (k == 0) return;
   const double start = v(k);
-  FlatStart.Searched = true;
-  FlatStart.Moved = false;
-  FlatStart.From = start;
+  // A start where lines meet the data is recorded only where it is left: a run from it that
+  // ends with every phase scale 0 is searched again as any such run.
+  if (flat) {
+    FlatStart.Searched = true;
+    FlatStart.Moved = false;
+    FlatStart.Partly = false;
+    FlatStart.From = start;
+  }
   // The farthest fitted line and the narrowest width of a fitted line.
   const int shape = PeakShapeCode();
   double farthest = 0, narrowest = 0;
@@ -643,7 +653,7 @@ void SearchAFlatStart(const std::vector<ParamDesc>& layout, bool limited) {
   // A point where a line meets the data lowers the figure of merit by more than rounding or
   // the far tail of a line would: by a thousandth at least.
   constexpr double kMeetsTheData = 1e-3;
-  double best = f0 * (1 - kMeetsTheData), found = 0;
+  double best = flat ? f0 * (1 - kMeetsTheData) : f0 * kPartStartKept, found = 0;
   for (long i = 1; i <= steps; ++i)
     for (double side : {-1.0, 1.0}) {
       const double r = start * (1 + side * static_cast<double>(i) * step);
@@ -657,7 +667,10 @@ void SearchAFlatStart(const std::vector<ParamDesc>& layout, bool limited) {
     }
   ErrorOccurred = false;
   if (!(found > 0)) return;
+  FlatStart.Searched = true;
   FlatStart.Moved = true;
+  FlatStart.Partly = !flat;
+  FlatStart.From = start;
   FlatStart.To = found;
   Inp(k) = found;
   for (long vtx = 1; vtx <= NInp + 1; ++vtx) Simplex(vtx, k) = found;

@@ -127,6 +127,101 @@ TEST_P(OffTheCalibration, BeyondTheSearchSaysThatNoLineMetTheData) {
   EXPECT_EQ(report.find("No phase was found"), std::string::npos) << report;
 }
 
+// Phases whose lines overlap in part, started 3.75 % above and 3.6 % below the camera
+// constant: at the start a line of one phase lies on a measured line of the other, so the
+// scales are not all 0, and the simplex alone ended in the minimum that line makes, a
+// camera constant 3 to 9 % off, with a clean "Status". The fit searches the camera constant
+// and starts where the phases meet the data far better, and reaches the truth.
+TEST_P(OffTheCalibration, ReachesTheTruthFromAStartWhereLinesMeetTheDataInPart) {
+  struct Generated {
+    double start, width;
+    std::vector<double> scales;
+    std::vector<std::vector<std::pair<double, double>>> phases;  // (channel, intensity)
+    double b0, b1, b2;
+    std::vector<double> points;
+  };
+  const Generated cases[] = {
+      {1.0375, 2.91246, {19.94, 20.25},
+       {{{148.7, 91}, {154.4, 44}, {300.5, 26}, {334.6, 100}, {351.8, 42}},
+        {{97.0, 90}, {143.2, 63}, {221.5, 30}, {335.5, 100}, {350.2, 33}}},
+       383.15, 0.6454, 0.0015313, {62, 106, 164, 193, 237, 281, 324, 368}},
+      {0.964, 3.74108, {49.01, 12.94, 44.07},
+       {{{184.7, 52}, {216.8, 100}, {241.1, 37}, {286.2, 89}}, {{76.5, 100}, {155.2, 74}, {197.8, 83}},
+        {{207.4, 100}, {345.5, 67}}},
+       273.81, 0.94898, -0.00067169, {62, 106, 144, 173, 229, 274, 324, 368}},
+  };
+  for (const Generated& c : cases) {
+    SCOPED_TRACE("start x " + std::to_string(c.start));
+    TearDown();
+    SetUp();
+    Calibrate(kR * c.start);
+    std::vector<double> y(400);
+    for (size_t i = 0; i < y.size(); ++i) {
+      const double x = static_cast<double>(i + 1);
+      y[i] = c.b0 + c.b1 * x + c.b2 * x * x;
+      for (size_t p = 0; p < c.phases.size(); ++p)
+        for (const auto& [channel, intensity] : c.phases[p]) y[i] += GaussP(c.scales[p] * intensity, channel, c.width, x);
+    }
+    Distribution(y, {});
+    for (size_t p = 0; p < c.phases.size(); ++p) {
+      std::vector<std::pair<double, double>> lines;
+      for (const auto& [channel, intensity] : c.phases[p]) lines.emplace_back(channel * kR, intensity);
+      AddMarker(std::string(1, static_cast<char>('A' + p)), lines);
+    }
+    FittingStartChan = 40;
+    FittingStopChan = 390;
+    PhaseAnalysisOrStructureRefinementActiveFlag = true;
+    VaryAmplitudesFlag = false;
+    PeakShapeDescription = "Gaussian";
+    GrossTarget(c.points);
+    VaryBKGFlag = GetParam();
+    TakeBackgroundPointsOnLinesNote();
+    PerformPeakFit();
+    ASSERT_FALSE(ErrorOccurred);
+    ASSERT_TRUE(FitResultsExist);
+    EXPECT_EQ(plat.statusText, "Status");
+    EXPECT_NEAR(R_to_QConst, kR, 1e-4 * kR);
+    for (size_t p = 0; p < c.scales.size(); ++p)
+      EXPECT_NEAR(Markers(static_cast<int>(p + 1)).WilsonWeight, c.scales[p], 1e-2 * c.scales[p]);
+    EXPECT_NE(Report().find("At the calibration given the lines of the phases met the measured data only in part: "
+                            "the fit searched the camera constant within 10 % of the one given and started from the "
+                            "camera constant " +
+                            std::string(c.start > 1 ? "+" : "-")),
+              std::string::npos)
+        << Report();
+  }
+}
+
+// A background held through the fit that lies above the measured data (its points typed
+// 400 counts above them) leaves every phase scale 0 at every camera constant: the fit says
+// that the background lies above the data, not that the calibration may be off.
+TEST_P(OffTheCalibration, BackgroundHeldAboveTheDataIsNamedNotTheCalibration) {
+  if (GetParam()) GTEST_SKIP() << "a background varied with the lines is not held where its points were typed";
+  for (double start : {1.0, 1.04}) {
+    SCOPED_TRACE("start x " + std::to_string(start));
+    TearDown();
+    SetUp();
+    Case(start);
+    for (long k = 1; k <= NBKGPoints; ++k) BKGPointsY(k) += 400;
+    PerformPeakFit();
+    ASSERT_FALSE(ErrorOccurred);
+    ASSERT_TRUE(FitResultsExist);
+    EXPECT_EQ(plat.statusText, "No phase was fitted: the background held lies above the measured data: see the report");
+    const std::string report = Report();
+    EXPECT_NE(report.find("Note: Every phase scale is 0: the background held for the fit lies above the measured data "
+                          "(in the fitting interval it holds more counts than the data), so no line of any phase can "
+                          "add to the model, wherever the calibration puts the lines."),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("A_Random_Kin: no line rises above the background held (scale 0, amount not determined)"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("calibration may be off"), std::string::npos) << report;
+    EXPECT_EQ(report.find("not found"), std::string::npos) << report;
+    EXPECT_EQ(report.find("No phase was found"), std::string::npos) << report;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Background, OffTheCalibration, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Varied" : "Held"; });
 

@@ -4,8 +4,9 @@
 // it. With room to converge the fit reaches the drawn phase scales, ring width and camera
 // length, and the status bar and report show a clean convergence; stopped by a small
 // iteration limit, both say that it did not converge. Drawn larger, where at the camera
-// length typed no line meets its ring, the fit searches the camera constant and still ends
-// at the drawn camera length, with the background held or varied; so it does with the
+// length typed no line meets its ring, or only some lines meet rings of the other phase, the
+// fit searches the camera constant and still ends at the drawn camera length, with the
+// background held or varied; so it does with the
 // background held as a spline whose first point lies inside the fitting interval.
 #include <gtest/gtest.h>
 
@@ -182,10 +183,13 @@ namespace {
 // with 1900 or 2100 mm typed (5 % off), Gaussian lines fitted to "Gross" with the background
 // held or varied with the lines. At the calibration typed no line of the model meets its ring
 // (or the run from there ends where none does), and a simplex alone said "No phase was found".
-// The fit searches the camera constant and ends at the drawn camera length on both roads.
+// With 1960 or 2060 mm typed some lines meet rings of the other phase, and a simplex alone
+// ended in the minimum they make, with a clean "Status". The fit searches the camera constant
+// and ends at the drawn camera length on both roads.
 struct TypedOff {
   const char* cameraLength;
   bool variedBackground;
+  bool linesMeetRingsInPart = false;
 };
 void PrintTo(const TypedOff& c, std::ostream* os) {
   *os << c.cameraLength << " mm, background " << (c.variedBackground ? "varied" : "held");
@@ -230,12 +234,19 @@ TEST_P(CameraLengthTypedOff, TheFitFindsThePhasesAndTheCameraLength) {
   EXPECT_NE(report.find("the fit searched the camera constant within 10 % of the one given and started"),
             std::string::npos)
       << report;
+  if (GetParam().linesMeetRingsInPart) {
+    EXPECT_NE(report.find("At the calibration given the lines of the phases met the measured data only in part"),
+              std::string::npos)
+        << report;
+  }
   EXPECT_EQ(report.find("not found"), std::string::npos) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, CameraLengthTypedOff,
                          ::testing::Values(TypedOff{"1900", false}, TypedOff{"1900", true}, TypedOff{"2100", false},
-                                           TypedOff{"2100", true}));
+                                           TypedOff{"2100", true}, TypedOff{"1960", false, true},
+                                           TypedOff{"1960", true, true}, TypedOff{"2060", false, true},
+                                           TypedOff{"2060", true, true}));
 
 }  // namespace
 }  // namespace qv::test
