@@ -346,15 +346,23 @@ TEST_F(KikuchiCommandsTest, KikuchiWindowAndHoughCanvasTakeTheirPlaces) {
   QMdiSubWindow* pattern = fSAED->SubWindow();
   ASSERT_NE(pattern, nullptr);
   pattern->move(0, 0);
-  pattern->resize(180, 600);  // narrow, so that the window fits in the workspace beside it
+  pattern->resize(180, 600);  // narrow, so that the window fits in the workspace beside it under most fonts
   Pattern("mnuKikuchi");
   frmMarkKikuchiLines* k = fMarkKikuchiLines;
   ASSERT_NE(k, nullptr);
   QMdiSubWindow* sub = k->SubWindow();
   ASSERT_NE(sub, nullptr);
   QApplication::processEvents();
-  // Beside the pattern window, not over its picture.
-  EXPECT_EQ(sub->pos(), QPoint(pattern->geometry().right() + 1, 0));
+  // Beside the pattern window, not over its picture; under a font that makes the window wider
+  // than the room beside it, at the workspace's right edge, over no more of the pattern window
+  // than the width it lacks.
+  const int besideRoom = fMainMD->WorkspaceRoom().width() - (pattern->geometry().right() + 1);
+  if (sub->width() <= besideRoom) {
+    EXPECT_EQ(sub->pos(), QPoint(pattern->geometry().right() + 1, 0));
+  } else {
+    EXPECT_EQ(sub->x(), fMainMD->WorkspaceRoom().width() - sub->width());
+    EXPECT_LE(sub->geometry().intersected(pattern->geometry()).width(), sub->width() - besideRoom);
+  }
   for (QWidget* w : {static_cast<QWidget*>(k->LstKikuchi), static_cast<QWidget*>(k->TxtZoneAngleTolerance),
                      static_cast<QWidget*>(k->CmdAddKikuchi)})
     EXPECT_TRUE(k->rect().contains(QRect(w->mapTo(k, QPoint(0, 0)), w->size()))) << w->objectName().toStdString();
