@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGroupBox>
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QVariant>
 
 namespace qv {
@@ -172,6 +174,16 @@ void SetVerticalCaption(QWidget* button, bool vertical) { button->setProperty(kV
 
 bool HasVerticalCaption(const QWidget* button) {
   return button && button->property(kVerticalCaption).toBool();
+}
+
+QRect FrameTitleRect(const QGroupBox* frame) {
+  QStyleOptionGroupBox opt;
+  opt.initFrom(frame);
+  opt.text = frame->title();
+  opt.lineWidth = 1;
+  opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  opt.textAlignment = frame->alignment();
+  return frame->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, frame);
 }
 
 }  // namespace qv

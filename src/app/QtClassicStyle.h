@@ -16,6 +16,7 @@
 #include <QString>
 
 class QFont;
+class QGroupBox;
 class QPaintDevice;
 
 class QStyleOptionButton;
@@ -48,5 +49,9 @@ void InstallClassicStyle();
 // Marks a push button whose caption reads upwards.
 void SetVerticalCaption(QWidget* button, bool vertical = true);
 bool HasVerticalCaption(const QWidget* button);
+
+// Where the style draws a frame's title, in the frame's coordinates: the room it gives the
+// whole title, leading blanks included.
+QRect FrameTitleRect(const QGroupBox* frame);
 
 }  // namespace qv

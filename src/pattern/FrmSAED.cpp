@@ -19,7 +19,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QStyleOption>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -27,6 +26,7 @@
 
 #include "app/AppWindows.h"
 #include "app/DataFolders.h"
+#include "app/QtClassicStyle.h"
 #include "app/QtLayout.h"
 #include "app/QtWindowList.h"
 #include "app/QtPassInputGate.h"
@@ -521,13 +521,7 @@ void FrmSAED::PlacePanel() {
 // A frame's scroll bar starts below the frame's title, whose letters it would otherwise
 // cover where the title begins beside it (its leading blanks are narrower in some fonts).
 static void KeepBelowTitle(QGroupBox* frame, QWidget* bar) {
-  QStyleOptionGroupBox opt;
-  opt.initFrom(frame);
-  opt.text = frame->title();
-  opt.lineWidth = 1;
-  opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-  opt.textAlignment = frame->alignment();
-  const QRect title = frame->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, frame);
+  const QRect title = FrameTitleRect(frame);
   const QRect g = bar->geometry();
   if (g.top() > title.bottom()) return;
   bar->setGeometry(g.x(), title.bottom() + 1, g.width(), std::max(3 * g.width(), g.bottom() - title.bottom()));

@@ -20,12 +20,10 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTextEdit>
 #include <algorithm>
 #include <functional>
-#include <sstream>
 
 #include "app/QtClassicStyle.h"
 #include "chart/QtChartControl.h"
@@ -95,13 +93,7 @@ std::string LabelFault(QLabel* l) {
 
 std::string GroupBoxFault(QGroupBox* g) {
   if (g->title().isEmpty()) return {};
-  QStyleOptionGroupBox opt;
-  opt.initFrom(g);
-  opt.text = g->title();
-  opt.lineWidth = 1;
-  opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-  opt.textAlignment = g->alignment();
-  const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+  const QRect label = FrameTitleRect(g);
   if (g->rect().contains(label)) return {};
   return "title \"" + g->title().toStdString() + "\" takes " + Size(label.right() + 1, label.bottom() + 1) +
          ", has " + Size(g->width(), g->height());
@@ -134,13 +126,7 @@ std::string Rect(const QRect& r) {
 // Where a frame's title shows its letters, in the frame's coordinates: within the style's
 // room for the title, after the blanks it begins with.
 QRect TitleLetters(const QGroupBox* g) {
-  QStyleOptionGroupBox opt;
-  opt.initFrom(g);
-  opt.text = g->title();
-  opt.lineWidth = 1;
-  opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-  opt.textAlignment = g->alignment();
-  const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+  const QRect label = FrameTitleRect(g);
   const QString title = Shown(g->title());
   const QString letters = title.trimmed();
   if (letters.isEmpty()) return {};
@@ -250,14 +236,10 @@ std::vector<std::string> LayoutFaults(QWidget* window) {
   for (QWidget* w : controls) {
     if (!shown(w)) continue;
     const QWidget* holder = w->parentWidget();
-    if (!holder->rect().contains(w->geometry())) {
-      const QRect g = w->geometry();
-      std::ostringstream what;
-      what << "lies at " << g.x() << ", " << g.y() << ", " << g.width() << " x " << g.height() << " outside "
-           << (holder == window ? std::string("the window") : Name(holder)) << " (" << holder->width() << " x "
-           << holder->height() << ")";
-      report(w, what.str());
-    }
+    if (!holder->rect().contains(w->geometry()))
+      report(w, "lies at " + Rect(w->geometry()) + " outside " +
+                    (holder == window ? std::string("the window") : Name(holder)) + " (" +
+                    Size(holder->width(), holder->height()) + ")");
   }
 
   // A scroll bar lies over no control with text; a frame's title under none of its own
