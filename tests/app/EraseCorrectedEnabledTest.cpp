@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/ProjectWindowsFixture.h"
-#include "chart/QtChartControl.h"
 #include "app/QtChildWindow.h"
 #include "phases/frmFilter.h"
 #include "state/BackgroundState.h"
@@ -50,6 +49,22 @@ class EraseCorrectedEnabledTest : public ProjectWindowsTest {
     const auto found = list->findItems(text, Qt::MatchExactly);
     ASSERT_FALSE(found.isEmpty()) << text;
     list->setCurrentItem(found.first());
+  }
+  // Whether a curve whose legend holds `name` is drawn.
+  static bool Drawn(const std::string& name) {
+    for (const std::string& l : Legends())
+      if (l.find(name) != std::string::npos) return true;
+    return false;
+  }
+  // Whether Find Peaks offers the distribution `kind` (the search then cancelled).
+  static bool FindPeaksOffers(const char* kind) {
+    fChart->MenuEntry("mnuProcessFindPeaks")->trigger();
+    frmFilter* f = LoadedInstance<frmFilter>();
+    EXPECT_NE(f, nullptr);
+    if (!f) return false;
+    const bool offered = !f->LstBasedOn->findItems(kind, Qt::MatchExactly).isEmpty();
+    f->CmdCancelSearch->click();
+    return offered;
   }
 };
 
@@ -131,39 +146,19 @@ TEST_F(EraseCorrectedEnabledTest, TheCommandIsThereWhileACorrectedPatternIs) {
 // "Show All"), and Find Peaks no longer offers the distribution that went with the pattern.
 TEST_F(EraseCorrectedEnabledTest, ErasingRedrawsTheChartWithoutGrossFromCorrected) {
   OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
-  auto legends = [] {
-    std::vector<std::string> v;
-    QtChartControl* c = fChart->Chart();
-    for (int s = 1; s <= c->SeriesCount(); s += 2) v.push_back(c->Series(s).LegendText);
-    return v;
-  };
-  auto drawn = [&legends] {
-    for (const std::string& l : legends())
-      if (l.find("Gross from Corrected") != std::string::npos) return true;
-    return false;
-  };
-  auto findPeaksOffers = [](const char* kind) {
-    fChart->MenuEntry("mnuProcessFindPeaks")->trigger();
-    frmFilter* f = LoadedInstance<frmFilter>();
-    EXPECT_NE(f, nullptr);
-    if (!f) return false;
-    const bool offered = !f->LstBasedOn->findItems(kind, Qt::MatchExactly).isEmpty();
-    f->CmdCancelSearch->click();
-    return offered;
-  };
   ApplyBrims();
   Chart("mnuProcessRecalculateGrossFromCorrected");
   ASSERT_TRUE(GrossFromCorrectedExistFlag);
   ASSERT_TRUE(ShowGrossFromCorrected);
-  ASSERT_TRUE(drawn());
-  EXPECT_TRUE(findPeaksOffers("Gross from Corrected"));
+  ASSERT_TRUE(Drawn("Gross from Corrected"));
+  EXPECT_TRUE(FindPeaksOffers("Gross from Corrected"));
 
   Chart("mnuProcessEraseCorrected");
   EXPECT_FALSE(GrossFromCorrectedExistFlag);
-  EXPECT_FALSE(drawn());
-  EXPECT_FALSE(legends().empty()) << "the gross distribution stays drawn";
-  EXPECT_FALSE(findPeaksOffers("Gross from Corrected"));
-  EXPECT_TRUE(findPeaksOffers("Gross"));
+  EXPECT_FALSE(Drawn("Gross from Corrected"));
+  EXPECT_FALSE(Legends().empty()) << "the gross distribution stays drawn";
+  EXPECT_FALSE(FindPeaksOffers("Gross from Corrected"));
+  EXPECT_TRUE(FindPeaksOffers("Gross"));
 
   // "Re-Map to Polar coordinates" now has nothing to map: it names the command of the menu
   // that makes it.
@@ -181,19 +176,8 @@ TEST_F(EraseCorrectedEnabledTest, ErasingRedrawsTheChartWithoutGrossFromCorrecte
 TEST_F(EraseCorrectedEnabledTest, ErasingDropsTheIntegralOfGrossFromCorrected) {
   OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
   const char* integral = "Gross from Corrected Integral";
-  auto drawn = [integral] {
-    QtChartControl* c = fChart->Chart();
-    for (int s = 1; s <= c->SeriesCount(); s += 2)
-      if (c->Series(s).LegendText.find(integral) != std::string::npos) return true;
-    return false;
-  };
   auto offered = [integral] {
-    fChart->MenuEntry("mnuProcessFindPeaks")->trigger();
-    frmFilter* f = LoadedInstance<frmFilter>();
-    EXPECT_NE(f, nullptr);
-    if (!f) return false;
-    const bool peaks = !f->LstBasedOn->findItems(integral, Qt::MatchExactly).isEmpty();
-    f->CmdCancelSearch->click();
+    const bool peaks = FindPeaksOffers(integral);
     fChart->MenuEntry("mnuProcessBackground")->trigger();
     const bool background = !fChart->LstFitBKGTo->findItems(integral, Qt::MatchExactly).isEmpty();
     EXPECT_EQ(peaks, background);
@@ -203,12 +187,12 @@ TEST_F(EraseCorrectedEnabledTest, ErasingDropsTheIntegralOfGrossFromCorrected) {
   Chart("mnuProcessRecalculateGrossFromCorrected");
   Chart("mnuProcessConvertToGrossIntegral");
   ASSERT_TRUE(GrossFromCorrectedIntegralExistFlag);
-  ASSERT_TRUE(drawn());
+  ASSERT_TRUE(Drawn(integral));
   EXPECT_TRUE(offered());
 
   Chart("mnuProcessEraseCorrected");
   EXPECT_FALSE(GrossFromCorrectedIntegralExistFlag);
-  EXPECT_FALSE(drawn());
+  EXPECT_FALSE(Drawn(integral));
   EXPECT_FALSE(offered());
 }
 

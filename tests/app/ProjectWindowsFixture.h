@@ -15,6 +15,7 @@
 #include "app/QtApplication.h"
 #include "app/ShellFixture.h"
 #include "chart/ChartWindows.h"
+#include "chart/QtChartControl.h"
 #include "chart/QtChartWindow.h"
 #include "chart/frmChart.h"
 #include "imagefiles/ImageTestSupport.h"
@@ -54,6 +55,13 @@ class ProjectWindowsTest : public ShellTest {
     QAction* a = fChart->MenuEntry(name, index);
     ASSERT_NE(a, nullptr) << name;
     a->trigger();
+  }
+  // The legends of the curves the distribution window draws.
+  static std::vector<std::string> Legends() {
+    std::vector<std::string> v;
+    QtChartControl* c = fChart->Chart();
+    for (int s = 1; s <= c->SeriesCount(); s += 2) v.push_back(c->Series(s).LegendText);
+    return v;
   }
   // A picture opened as a new project, calibrated in the sample-information window (200 kV,
   // 1000 mm, 100 µm pixels) and integrated by the pattern window's command `integration`.

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/ProjectWindowsFixture.h"
-#include "chart/QtChartControl.h"
 #include "chart/frmAxis.h"
 #include "options/frmOptions.h"
 #include "phases/frmFilter.h"
@@ -31,12 +30,6 @@ namespace {
 
 class WindowHooksTest : public ProjectWindowsTest {
  protected:
-  static std::vector<std::string> Legends() {
-    std::vector<std::string> v;
-    QtChartControl* c = fChart->Chart();
-    for (int s = 1; s <= c->SeriesCount(); s += 2) v.push_back(c->Series(s).LegendText);
-    return v;
-  }
   // The peaks of the list in the fit, as the fit tab of the options is left with OK.
   void IncludeManualPeaksInTheFit() {
     Chart("mnuQuantifyFitOptions");

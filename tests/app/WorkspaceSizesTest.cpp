@@ -44,7 +44,6 @@
 #include "pattern/frmHistogram.h"
 #include "refdb/frmSelectXRD.h"
 #include "indexing/frmMarkKikuchiLines.h"
-#include "pattern/QtPatternPicture.h"
 #include "sample/SampleFixture.h"
 #include "sample/frmRelativeOrientation.h"
 #include "sample/frmSample.h"
