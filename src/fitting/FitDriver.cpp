@@ -333,14 +333,6 @@ std::string CameraConstantMovedText(double change) {
          "the background points (they should span the fitting interval) and the fitting interval, and fit again.";
 }
 
-// A phase analysis whose every phase solved to scale 0: nothing of any phase is in the model.
-bool NoPhaseFound() {
-  if (!PhaseAnalysisOrStructureRefinementActiveFlag || VaryAmplitudesFlag || NMarkers < 1) return false;
-  for (int p = 1; p <= NMarkers; ++p)
-    if (Markers(p).WilsonWeight != 0) return false;
-  return true;
-}
-
 // The line's name as the report writes it, without the phase after the colon.
 std::string LineName(const MarkerRecord& m, long j) {
   std::string label = m.Label(j);

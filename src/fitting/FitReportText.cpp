@@ -147,9 +147,7 @@ std::string PseudoVoigtWidths(const PhaseView& v, long j, bool longForm) {
 bool NotFound(const MarkerRecord& m) { return PhaseAnalysisOrStructureRefinementActiveFlag && m.WilsonWeight == 0; }
 std::string NotFoundText(const MarkerRecord& m) {
   // A fit in which no line met the data found nothing either way.
-  bool none = PhaseAnalysisOrStructureRefinementActiveFlag && !VaryAmplitudesFlag;
-  for (int p = 1; p <= NMarkers && none; ++p) none = Markers(p).WilsonWeight == 0;
-  if (none && HeldBackgroundAboveTheData())
+  if (NoPhaseFound() && HeldBackgroundAboveTheData())
     return kCrLf + "    " + m.Name + ": no line rises above the background held (scale 0, amount not determined)";
   if (NoLineMetTheData())
     return kCrLf + "    " + m.Name + ": no line meets the measured data (scale 0, amount not determined)";

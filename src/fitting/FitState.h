@@ -81,6 +81,13 @@ inline bool BackgroundSolveEndedShortFlag = false;
 // be taken in and out a few times) and the relinearisation rounds.
 inline int ScaleSolveRoundCap = 0;
 inline int BackgroundRelinearisationCap = 20;
+// A phase analysis whose every phase solved to scale 0: nothing of any phase is in the model.
+inline bool NoPhaseFound() {
+  if (!PhaseAnalysisOrStructureRefinementActiveFlag || VaryAmplitudesFlag || NMarkers < 1) return false;
+  for (int p = 1; p <= NMarkers; ++p)
+    if (Markers(p).WilsonWeight != 0) return false;
+  return true;
+}
 // Where the phase analysis of the last fit started: at its start point no line of any phase
 // met the measured data (every phase scale solved to 0, so the figure of merit did not
 // change with the lines), or a run ended so; whether the camera constant was then searched
@@ -101,14 +108,7 @@ inline bool SearchCameraConstantOnNextBuild = false;
 // scale is 0 after a search of the camera constant that found no point where a line meets
 // the data (at a start the fit could not leave, or where a run ended). It says that no line
 // met the data, not that the phases are absent.
-inline bool NoLineMetTheData() {
-  if (!FlatStart.Searched || FlatStart.Moved || !PhaseAnalysisOrStructureRefinementActiveFlag ||
-      VaryAmplitudesFlag || NMarkers < 1)
-    return false;
-  for (int p = 1; p <= NMarkers; ++p)
-    if (Markers(p).WilsonWeight != 0) return false;
-  return true;
-}
+inline bool NoLineMetTheData() { return FlatStart.Searched && !FlatStart.Moved && NoPhaseFound(); }
 // How far the search of a flat start goes on either side of the camera constant (relative).
 inline constexpr double kFlatStartSearchRange = 0.10;
 // A start where lines meet the data in part is left for a point of the search only where the

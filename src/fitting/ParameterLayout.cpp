@@ -584,6 +584,14 @@ void IncludePass() {
   }
 }
 
+// The entry of the camera constant among the first `entries` of the layout (1-based); 0 when
+// the camera constant is not varied.
+long CameraConstantIn(const std::vector<ParamDesc>& layout, long entries) {
+  for (size_t i = 0; i < layout.size() && static_cast<long>(i) < entries; ++i)
+    if (layout[i].kind == ParamKind::CameraConstant) return static_cast<long>(i) + 1;
+  return 0;
+}
+
 // A phase analysis whose start point solves every phase scale to 0 has no line of the model
 // on a measured line: the figure of merit is the same wherever the lines go, and the simplex
 // would end where it starts. With the camera constant varied, its range within
@@ -599,12 +607,6 @@ void IncludePass() {
 // start's widths an alias (other lines on other measured lines) can score a little below
 // the calibration itself. Leaves what it found in FlatStart; the vertices are evaluated
 // afterwards.
-bool EveryPhaseScaleZero() {
-  for (int p = 1; p <= NMarkers; ++p)
-    if (Markers(p).WilsonWeight != 0) return false;
-  return true;
-}
-
 void SearchAFlatStart(const std::vector<ParamDesc>& layout, bool limited) {
   const bool asked = SearchCameraConstantOnNextBuild;
   SearchCameraConstantOnNextBuild = false;
@@ -614,12 +616,10 @@ void SearchAFlatStart(const std::vector<ParamDesc>& layout, bool limited) {
   DecodedDomainExcess = 0;
   const double f0 = FUNK(v);
   if (ErrorOccurred || DecodedDomainExcess > 0) return;
-  const bool flat = asked || EveryPhaseScaleZero();
+  const bool flat = asked || NoPhaseFound();
   if (!flat && FitCycleCount != 0) return;
   if (!asked && flat) FlatStart.Flat = true;
-  long k = 0;
-  for (size_t i = 0; i < layout.size() && static_cast<long>(i) < NInp && k == 0; ++i)
-    if (layout[i].kind == ParamKind::CameraConstant) k = static_cast<long>(i) + 1;
+  const long k = CameraConstantIn(layout, NInp);
   if (k == 0) return;
   const double start = v(k);
   // A start where lines meet the data is recorded only where it is left: a run from it that
@@ -661,7 +661,7 @@ void SearchAFlatStart(const std::vector<ParamDesc>& layout, bool limited) {
       v(k) = r;
       DecodedDomainExcess = 0;
       const double f = FUNK(v);
-      if (ErrorOccurred || DecodedDomainExcess > 0 || EveryPhaseScaleZero() || !(f < best)) continue;
+      if (ErrorOccurred || DecodedDomainExcess > 0 || NoPhaseFound() || !(f < best)) continue;
       best = f;
       found = r;
     }
@@ -777,9 +777,7 @@ bool NeglectCollapsedLines() {
 long CameraConstantEntry() {
   std::vector<ParamDesc> layout;
   ModelLevelLayout(layout);
-  for (size_t i = 0; i < layout.size() && static_cast<long>(i) < NFitParameters; ++i)
-    if (layout[i].kind == ParamKind::CameraConstant) return static_cast<long>(i) + 1;
-  return 0;
+  return CameraConstantIn(layout, NFitParameters);
 }
 
 void FillFitParametersWithoutLimits() { Build(false); }
