@@ -564,19 +564,19 @@ bool CalculateNormalizingFactorsWithBackgroundRefit(const std::function<bool()>&
         }
         double h = std::max(std::fabs(x[k]), pp > 0 ? std::fabs(pr) / pp : 0.0);
         if (!(h > 0) || !std::isfinite(h)) h = 1;
+        // The Normal and log-Normal refits by central differences: a forward difference is off
+        // by half the curvature times the step, and the rounds would stop at the fixed point
+        // of that inexact linearisation, short of the optimum. The step is small beside the
+        // scale (a point's height lowered by the lines may be a few counts, where its
+        // logarithm bends), large beside the rounding of the refit.
+        if (!linear) h *= kCentralStep;
         std::vector<double> xh = x;
-        xh[k] += linear ? h : kCentralStep * h;
+        xh[k] += h;
         if (!restAt(xh, restStep)) return false;
         if (linear) {
           for (size_t c = 0; c < count; ++c) Q[k * count + c] = pk[c] - (restStep[c] - rest[c]) / h;
           continue;
         }
-        // Central differences: a forward difference is off by half the curvature times the
-        // step, and the rounds would stop at the fixed point of that inexact linearisation,
-        // short of the optimum. The step is small beside the scale (a point's height lowered
-        // by the lines may be a few counts, where its logarithm bends), large beside the
-        // rounding of the refit.
-        h *= kCentralStep;
         xh[k] = x[k] - h;
         if (!restAt(xh, restBack)) return false;
         for (size_t c = 0; c < count; ++c) Q[k * count + c] = pk[c] - (restStep[c] - restBack[c]) / (2 * h);
