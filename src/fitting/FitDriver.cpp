@@ -635,8 +635,8 @@ void PerformPeakFit() {
       if (FitServices.CameraConstantChanged) FitServices.CameraConstantChanged();
       // A chart the fit drew (its starting guess, or its result until the cancel) shows what
       // was there again: the table put back is drawn, without a build that lets events run.
+      // The curve selection put back refreshes the boxes.
       keptSelection.PutBack();
-      if (ImageFilesHooks.RefreshShowCheckBoxes) ImageFilesHooks.RefreshShowCheckBoxes();
       if (drawn) {
         keptTable.PutBack();
         ShowTomb();

@@ -52,29 +52,32 @@ bool ShowFittedSourceCurve() {
   return false;
 }
 
-void ClearCurveSelection() {
-  for (int box = 0; box <= 27 && box < ShowBoxCount; ++box) ShowBoxClicked(box, false);
-  for (bool* f : {&ShowGross, &ShowGrossFromCorrected, &ShowGrossAboveAverageFlag, &ShowBKG,
-                  &ShowSelectedBKGPointsFlag, &ShowMinOfRingFlag, &ShowMaxOfRingFlag, &ShowNetAboveAverage,
-                  &ShowGrossIntegralFlag, &ShowGrossFromCorrectedIntegralFlag, &ShowCompareMemories, &ShowMergedFlag,
-                  &ShowPeaks, &ShowAmorphousOnBKG, &ShowFirstDifference, &ShowFiltered, &ShowSigmaOfFiltered,
-                  &ShowfFlag})
-    *f = false;
+namespace {
+
+// The flags the selection clears besides the boxes': of the source and working curves and of
+// the derived curves that no box shows.
+std::vector<bool*> FlagsBesideTheBoxes() {
+  std::vector<bool*> flags = {&ShowGross, &ShowGrossFromCorrected, &ShowGrossAboveAverageFlag, &ShowBKG,
+                              &ShowSelectedBKGPointsFlag, &ShowMinOfRingFlag, &ShowMaxOfRingFlag,
+                              &ShowNetAboveAverage, &ShowGrossIntegralFlag, &ShowGrossFromCorrectedIntegralFlag,
+                              &ShowCompareMemories, &ShowMergedFlag, &ShowPeaks, &ShowAmorphousOnBKG,
+                              &ShowFirstDifference, &ShowFiltered, &ShowSigmaOfFiltered, &ShowfFlag};
   for (DistributionCurve* c :
        {&QiQCurve, &StructureFactorCurve, &BaseLineCurve, &DirectBeamCorrectionCurve, &QiQPrimeCurve})
-    c->Shown = false;
+    flags.push_back(&c->Shown);
+  return flags;
+}
+
+}  // namespace
+
+void ClearCurveSelection() {
+  for (int box = 0; box <= 27 && box < ShowBoxCount; ++box) ShowBoxClicked(box, false);
+  for (bool* f : FlagsBesideTheBoxes()) *f = false;
 }
 
 CurveSelectionKept::CurveSelectionKept() {
   for (const CurveKind& kind : CurveCatalogue()) flags_.emplace_back(kind.Flag, *kind.Flag);
-  for (bool* f : {&ShowGross, &ShowGrossFromCorrected, &ShowGrossAboveAverageFlag, &ShowBKG, &ShowSelectedBKGPointsFlag,
-                  &ShowMinOfRingFlag, &ShowMaxOfRingFlag, &ShowNetAboveAverage, &ShowGrossIntegralFlag,
-                  &ShowGrossFromCorrectedIntegralFlag, &ShowCompareMemories, &ShowMergedFlag, &ShowPeaks,
-                  &ShowAmorphousOnBKG, &ShowFirstDifference, &ShowFiltered, &ShowSigmaOfFiltered, &ShowfFlag})
-    flags_.emplace_back(f, *f);
-  for (DistributionCurve* c :
-       {&QiQCurve, &StructureFactorCurve, &BaseLineCurve, &DirectBeamCorrectionCurve, &QiQPrimeCurve})
-    flags_.emplace_back(&c->Shown, c->Shown);
+  for (bool* f : FlagsBesideTheBoxes()) flags_.emplace_back(f, *f);
 }
 
 void CurveSelectionKept::PutBack() const {
