@@ -217,24 +217,16 @@ void mnuQuantifyFit_Click() {
                     BKGFittedMax, NBKGFitPoints, FitMeasuredArray, FitChannelArray, FitTargetHasBackgroundFlag,
                     ModelledDistribution, DifferenceForModelled, PartialModelledDistributions,
                     ModelledDistributionExists, FitIncludePeakFlagsInitialised, NonPositiveAmplitudeFlag,
-                    StructureFileForRefinement, QiQModeFlag, BaseLineModeFlag);
-    StoresKept keptRegions(NPeaksFound, WilsonRegionStart, WilsonRegionEnd, WilsonRegionCentroid,
-                           WilsonRegionMeasured, WilsonRegionCalculated, WilsonRegionLnRatio, WilsonRegionS2,
-                           PeaksIdentified, PeaksExistFlag, PeakWidthFoundFlag, IdentifiedPeakCount, PeakWidthInt,
-                           PeakSearchedDistr, FirstDifference, Filtered, SigmaOfFiltered, PeakHeightAtChannel,
-                           PeakToLeftMinRatio, FirstDifferenceMax, FilteredMax, SigmaOfFilteredMax, PeakTable,
-                           PeakHeights, PeakMaxIntensity, ValleyTable, ValleyHeights, NPeaksInTable,
-                           RedrawBeforePeakSearch, MinMaxFoundFlag, MaxInRange, PeakWidth, Foundwidth, PeakR, ValleyR,
-                           UpperChannel, ShowPeaks);
-    struct BothKept {
-      decltype(kept)& stores;
-      decltype(keptRegions)& regions;
-      void PutBack() {
-        stores.PutBack();
-        regions.PutBack();
-      }
-    } both{kept, keptRegions};
-    const auto cancelled = [&both] { return PutBackWhenCancelled(both); };
+                    StructureFileForRefinement, QiQModeFlag, BaseLineModeFlag,
+                    // the Wilson regions and the peak search they are formed from
+                    NPeaksFound, WilsonRegionStart, WilsonRegionEnd, WilsonRegionCentroid, WilsonRegionMeasured,
+                    WilsonRegionCalculated, WilsonRegionLnRatio, WilsonRegionS2, PeaksIdentified, PeaksExistFlag,
+                    PeakWidthFoundFlag, IdentifiedPeakCount, PeakWidthInt, PeakSearchedDistr, FirstDifference,
+                    Filtered, SigmaOfFiltered, PeakHeightAtChannel, PeakToLeftMinRatio, FirstDifferenceMax,
+                    FilteredMax, SigmaOfFilteredMax, PeakTable, PeakHeights, PeakMaxIntensity, ValleyTable,
+                    ValleyHeights, NPeaksInTable, RedrawBeforePeakSearch, MinMaxFoundFlag, MaxInRange, PeakWidth,
+                    Foundwidth, PeakR, ValleyR, UpperChannel, ShowPeaks);
+    const auto cancelled = [&kept] { return PutBackWhenCancelled(kept); };
     for (int i = 1; i <= NMarkers; ++i) {
       CrystalStructure& s = MarkerStructures(i);
       s.CellRefinedFlag = s.PositionsRefinedFlag = s.OccupancyRefinedFlag = s.ThermalRefinedFlag = false;
@@ -263,7 +255,7 @@ void mnuQuantifyFit_Click() {
         if (!PreparePhase(i)) return;
     if (cancelled()) return;
     PerformPeakFit();
-    PutBackWhenTheFitWasCancelled(both);
+    PutBackWhenTheFitWasCancelled(kept);
   } catch (const std::exception& e) {
     ShowError("mnuQuantifyFit_Click", ": ", e);
   }
