@@ -93,6 +93,12 @@ void Add(Stores& s, const QListWidget* list) {
   s.push_back(list->count());
   for (int r = 0; r < list->count(); ++r) Add(s, list->item(r)->text().toStdString());
 }
+// The chart's table as it is drawn: its size and every cell.
+void Add(Stores& s, const ChartControlModel& chart) {
+  Add(s, {double(chart.RowCount()), double(chart.ColumnCount())});
+  for (long c = 1; c <= chart.ColumnCount(); ++c)
+    for (long r = 1; r <= chart.RowCount(); ++r) s.push_back(Comparable(chart.Data(r, c)));
+}
 
 // The entries of the distribution window's Process menu that a cancelled road left enabled
 // over nothing (net peaks, the background update, the pattern correction, the merge reset).
@@ -188,9 +194,7 @@ Stores IntegrationStores(FrmSAED* pattern, bool menus) {
   // What the user sees: the chart's drawing, title and footnote, the peak list, the centre
   // boxes and the menus.
   const ChartControlModel& chart = *fChart->Chart();
-  Add(s, {double(chart.RowCount()), double(chart.ColumnCount())});
-  for (long c = 1; c <= chart.ColumnCount(); ++c)
-    for (long r = 1; r <= chart.RowCount(); ++r) s.push_back(Comparable(chart.Data(r, c)));
+  Add(s, chart);
   Add(s, chart.TitleText());
   Add(s, chart.FootnoteText());
   Add(s, fChart->d_values);
@@ -699,12 +703,9 @@ TEST_F(CancelLeavesWhatWasThere, AFitCancelledAfterDrawingItsStartShowsWhatWasTh
   VaryAmplitudesFlag = false;
   FTOL = 1e-3;
   ShowDetailsOfFitFlag = true;
-  const auto drawn = [this] {
+  const auto drawn = [] {
     Stores s;
-    const ChartControlModel& chart = *fChart->Chart();
-    Add(s, {double(chart.RowCount()), double(chart.ColumnCount())});
-    for (long c = 1; c <= chart.ColumnCount(); ++c)
-      for (long r = 1; r <= chart.RowCount(); ++r) s.push_back(Comparable(chart.Data(r, c)));
+    Add(s, *fChart->Chart());
     return s;
   };
   plat.answerUnscripted = true;
@@ -905,12 +906,9 @@ TEST_F(CancelLeavesWhatWasThere, AFitOnAConstantOnlyCalibrationCancelledAnywhere
   FTOL = 1e-4;
   ASSERT_EQ(NPeaksFound, 0);
   ASSERT_EQ(NMarkers, 2);
-  const auto shown = [this] {
+  const auto shown = [] {
     Stores s;
-    const ChartControlModel& chart = *fChart->Chart();
-    Add(s, {double(chart.RowCount()), double(chart.ColumnCount())});
-    for (long c = 1; c <= chart.ColumnCount(); ++c)
-      for (long r = 1; r <= chart.RowCount(); ++r) s.push_back(Comparable(chart.Data(r, c)));
+    Add(s, *fChart->Chart());
     return s;
   };
   const std::string before = SavedProject("before.qve");

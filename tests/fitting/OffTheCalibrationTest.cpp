@@ -33,36 +33,49 @@ class OffTheCalibration : public test::FitTest, public ::testing::WithParamInter
   }
   std::string Report() const { return NDocuments >= 1 ? DocumentWindows().Text(NDocuments) : std::string(); }
 
-  // Two phases of narrow Gaussian lines (width 3 channels, scales 30 and 20) over the
-  // background 400 + 1.5 x - 0.003 x^2, fitted to "Gross" through six points, two of them on
-  // the flanks of lines; the calibration `start` times the truth; the background varied
-  // with the lines (GetParam) or held. With `onlyA` the phase B is not among the markers.
-  void Case(double start, bool onlyA = false) {
-    Calibrate(kR * start);
-    const std::vector<std::vector<std::pair<double, double>>> phases = {{{260, 100}, {330, 70}},
-                                                                        {{295, 100}, {365, 60}}};
-    const double scales[] = {30, 20};
+  // Phases of Gaussian lines of one width over the background b0 + b1 x + b2 x^2, fitted to
+  // "Gross" from channel `first` to 390 through the background points; the calibration
+  // `start` times the truth; the background varied with the lines (GetParam) or held.
+  struct Generated {
+    double start, width;
+    std::vector<double> scales;
+    std::vector<std::vector<std::pair<double, double>>> phases;  // (channel, intensity)
+    double b0, b1, b2;
+    std::vector<double> points;
+    long first;
+  };
+  // The case with the phases A, B, ... of the first `markers` phases among the markers.
+  void Case(const Generated& c, size_t markers) {
+    Calibrate(kR * c.start);
     std::vector<double> y(400);
     for (size_t i = 0; i < y.size(); ++i) {
       const double x = static_cast<double>(i + 1);
-      y[i] = 400 + 1.5 * x - 0.003 * x * x;
-      for (size_t p = 0; p < phases.size(); ++p)
-        for (const auto& [channel, intensity] : phases[p]) y[i] += GaussP(scales[p] * intensity, channel, 3, x);
+      y[i] = c.b0 + c.b1 * x + c.b2 * x * x;
+      for (size_t p = 0; p < c.phases.size(); ++p)
+        for (const auto& [channel, intensity] : c.phases[p]) y[i] += GaussP(c.scales[p] * intensity, channel, c.width, x);
     }
     Distribution(y, {});
-    for (size_t p = 0; p < (onlyA ? 1 : phases.size()); ++p) {
+    for (size_t p = 0; p < markers; ++p) {
       std::vector<std::pair<double, double>> lines;
-      for (const auto& [channel, intensity] : phases[p]) lines.emplace_back(channel * kR, intensity);
-      AddMarker(p == 0 ? "A" : "B", lines);
+      for (const auto& [channel, intensity] : c.phases[p]) lines.emplace_back(channel * kR, intensity);
+      AddMarker(std::string(1, static_cast<char>('A' + p)), lines);
     }
-    FittingStartChan = 200;
+    FittingStartChan = c.first;
     FittingStopChan = 390;
     PhaseAnalysisOrStructureRefinementActiveFlag = true;
     VaryAmplitudesFlag = false;
     PeakShapeDescription = "Gaussian";
-    GrossTarget({210, 255, 290, 325, 360, 385});
+    GrossTarget(c.points);
     VaryBKGFlag = GetParam();
     TakeBackgroundPointsOnLinesNote();  // the lines at the calibration given reach over points
+  }
+  // Two phases of narrow Gaussian lines (width 3 channels, scales 30 and 20) over the
+  // background 400 + 1.5 x - 0.003 x^2, six points, two of them on the flanks of lines,
+  // fitted from channel 200. With `onlyA` the phase B is not among the markers.
+  void Case(double start, bool onlyA = false) {
+    Case({start, 3, {30, 20}, {{{260, 100}, {330, 70}}, {{295, 100}, {365, 60}}}, 400, 1.5, -0.003,
+          {210, 255, 290, 325, 360, 385}, 200},
+         onlyA ? 1 : 2);
   }
 };
 
@@ -133,49 +146,21 @@ TEST_P(OffTheCalibration, BeyondTheSearchSaysThatNoLineMetTheData) {
 // camera constant 3 to 9 % off, with a clean "Status". The fit searches the camera constant
 // and starts where the phases meet the data far better, and reaches the truth.
 TEST_P(OffTheCalibration, ReachesTheTruthFromAStartWhereLinesMeetTheDataInPart) {
-  struct Generated {
-    double start, width;
-    std::vector<double> scales;
-    std::vector<std::vector<std::pair<double, double>>> phases;  // (channel, intensity)
-    double b0, b1, b2;
-    std::vector<double> points;
-  };
   const Generated cases[] = {
       {1.0375, 2.91246, {19.94, 20.25},
        {{{148.7, 91}, {154.4, 44}, {300.5, 26}, {334.6, 100}, {351.8, 42}},
         {{97.0, 90}, {143.2, 63}, {221.5, 30}, {335.5, 100}, {350.2, 33}}},
-       383.15, 0.6454, 0.0015313, {62, 106, 164, 193, 237, 281, 324, 368}},
+       383.15, 0.6454, 0.0015313, {62, 106, 164, 193, 237, 281, 324, 368}, 40},
       {0.964, 3.74108, {49.01, 12.94, 44.07},
        {{{184.7, 52}, {216.8, 100}, {241.1, 37}, {286.2, 89}}, {{76.5, 100}, {155.2, 74}, {197.8, 83}},
         {{207.4, 100}, {345.5, 67}}},
-       273.81, 0.94898, -0.00067169, {62, 106, 144, 173, 229, 274, 324, 368}},
+       273.81, 0.94898, -0.00067169, {62, 106, 144, 173, 229, 274, 324, 368}, 40},
   };
   for (const Generated& c : cases) {
     SCOPED_TRACE("start x " + std::to_string(c.start));
     TearDown();
     SetUp();
-    Calibrate(kR * c.start);
-    std::vector<double> y(400);
-    for (size_t i = 0; i < y.size(); ++i) {
-      const double x = static_cast<double>(i + 1);
-      y[i] = c.b0 + c.b1 * x + c.b2 * x * x;
-      for (size_t p = 0; p < c.phases.size(); ++p)
-        for (const auto& [channel, intensity] : c.phases[p]) y[i] += GaussP(c.scales[p] * intensity, channel, c.width, x);
-    }
-    Distribution(y, {});
-    for (size_t p = 0; p < c.phases.size(); ++p) {
-      std::vector<std::pair<double, double>> lines;
-      for (const auto& [channel, intensity] : c.phases[p]) lines.emplace_back(channel * kR, intensity);
-      AddMarker(std::string(1, static_cast<char>('A' + p)), lines);
-    }
-    FittingStartChan = 40;
-    FittingStopChan = 390;
-    PhaseAnalysisOrStructureRefinementActiveFlag = true;
-    VaryAmplitudesFlag = false;
-    PeakShapeDescription = "Gaussian";
-    GrossTarget(c.points);
-    VaryBKGFlag = GetParam();
-    TakeBackgroundPointsOnLinesNote();
+    Case(c, c.phases.size());
     PerformPeakFit();
     ASSERT_FALSE(ErrorOccurred);
     ASSERT_TRUE(FitResultsExist);

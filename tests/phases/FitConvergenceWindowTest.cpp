@@ -17,6 +17,7 @@
 #include <QtTest/QTest>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -33,6 +34,29 @@
 
 namespace qv::test {
 namespace {
+
+// The options window's tab `index` of the general fit pages clicked.
+void Page(frmOptions& o, int index) {
+  QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(index).center());
+}
+
+// A phase analysis of Gaussian lines chosen on the options window's pages, the background
+// varied with the lines or held where `varyBackground` is given, back on the first page.
+void ChooseGaussianPhaseAnalysis(frmOptions& o, std::optional<bool> varyBackground = std::nullopt) {
+  Page(o, 1);
+  ClickCaption(o.OptPhaseAnalysis);
+  Page(o, 2);
+  ClickCaption(o.OptGauss);
+  if (varyBackground) {
+    // The fourth tab may lie beyond the strip's scroll buttons offscreen: the click it gives.
+    emit o.tbsGeneralFit->tabBarClicked(3);
+    ASSERT_TRUE(o.ChkVaryBKG->isVisible());
+    // On its box: the wide button takes no click on the space beyond its caption.
+    if (o.ChkVaryBKG->isChecked() != *varyBackground)
+      QTest::mouseClick(o.ChkVaryBKG, Qt::LeftButton, {}, QPoint(8, o.ChkVaryBKG->height() / 2));
+  }
+  Page(o, 0);
+}
 
 struct LimitCase {
   const char* iterations;  // typed into the options window; "" keeps the fixture's 3000
@@ -57,14 +81,7 @@ TEST_P(OffCameraLength, GaussianPhaseAnalysisToNet) {
   ASSERT_EQ(NMarkers, 2);
   // On the window's pages in turn: the analysis type, the peak shape, the iteration limit.
   ChooseFitTarget("Net", [](frmOptions& o) {
-    auto page = [&o](int index) {
-      QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(index).center());
-    };
-    page(1);
-    ClickCaption(o.OptPhaseAnalysis);
-    page(2);
-    ClickCaption(o.OptGauss);
-    page(0);
+    ChooseGaussianPhaseAnalysis(o);
     if (*GetParam().iterations) {
       o.TxtNMaxIter->selectAll();
       QTest::keyClicks(o.TxtNMaxIter, GetParam().iterations);
@@ -131,22 +148,7 @@ TEST_F(VariedBackgroundWindow, CoversTheIntervalBeforeItsFirstPointAndKeepsThePe
   plat.answerUnscripted = true;
   AddOnTheFly("Au");
   plat.answerUnscripted = false;
-  ChooseFitTarget("Gross", [](frmOptions& o) {
-    auto page = [&o](int index) {
-      QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(index).center());
-    };
-    page(1);
-    ClickCaption(o.OptPhaseAnalysis);
-    page(2);
-    ClickCaption(o.OptGauss);
-    // The fourth tab may lie beyond the strip's scroll buttons offscreen: the click it gives.
-    emit o.tbsGeneralFit->tabBarClicked(3);
-    ASSERT_TRUE(o.ChkVaryBKG->isVisible());
-    // On its box: the wide button takes no click on the space beyond its caption.
-    if (!o.ChkVaryBKG->isChecked())
-      QTest::mouseClick(o.ChkVaryBKG, Qt::LeftButton, {}, QPoint(8, o.ChkVaryBKG->height() / 2));
-    page(0);
-  });
+  ChooseFitTarget("Gross", [](frmOptions& o) { ChooseGaussianPhaseAnalysis(o, true); });
   ASSERT_TRUE(VaryBKGFlag);
   ASSERT_EQ(PeakShapeDescription, "Gaussian");
   plat.answerUnscripted = true;
@@ -208,19 +210,7 @@ TEST_P(CameraLengthTypedOff, TheFitFindsThePhasesAndTheCameraLength) {
   AddOnTheFly("Si");
   plat.answerUnscripted = false;
   const bool varied = GetParam().variedBackground;
-  ChooseFitTarget("Gross", [varied](frmOptions& o) {
-    auto page = [&o](int index) {
-      QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(index).center());
-    };
-    page(1);
-    ClickCaption(o.OptPhaseAnalysis);
-    page(2);
-    ClickCaption(o.OptGauss);
-    emit o.tbsGeneralFit->tabBarClicked(3);
-    if (o.ChkVaryBKG->isChecked() != varied)
-      QTest::mouseClick(o.ChkVaryBKG, Qt::LeftButton, {}, QPoint(8, o.ChkVaryBKG->height() / 2));
-    page(0);
-  });
+  ChooseFitTarget("Gross", [varied](frmOptions& o) { ChooseGaussianPhaseAnalysis(o, varied); });
   ASSERT_EQ(VaryBKGFlag, varied);
   ASSERT_EQ(PeakShapeDescription, "Gaussian");
 
@@ -286,16 +276,7 @@ TEST_P(HeldSplineWindow, EndsAtTheDrawnCameraLengthWithItsFirstPointInsideTheInt
   AddOnTheFly("Au");
   AddOnTheFly("Si");
   plat.answerUnscripted = false;
-  ChooseFitTarget("Gross", [](frmOptions& o) {
-    auto page = [&o](int index) {
-      QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(index).center());
-    };
-    page(1);
-    ClickCaption(o.OptPhaseAnalysis);
-    page(2);
-    ClickCaption(o.OptGauss);
-    page(0);
-  });
+  ChooseFitTarget("Gross", [](frmOptions& o) { ChooseGaussianPhaseAnalysis(o); });
   ASSERT_FALSE(VaryBKGFlag);
 
   QuantifyCommand("mnuQuantifyFit");
