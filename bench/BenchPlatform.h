@@ -1,5 +1,6 @@
 // A platform for benchmarks: no window, no message shown, no setting kept. A question is
-// answered Yes where the timed road needs it to go on, every other message with OK.
+// answered Yes where the timed road needs it to go on, every other message with OK; the
+// messages asked for are counted (a road checked to end without a word).
 #pragma once
 #include <optional>
 #include <string>
@@ -11,7 +12,9 @@ namespace qvbench {
 class QuietPlatform final : public qv::IPlatform {
  public:
   explicit QuietPlatform(bool yesToQuestions = false) : yes_(yesToQuestions) {}
+  int messages = 0;  // the messages asked for
   qv::MsgResult MsgBox(const std::string&, qv::MsgButtons b, qv::MsgIcon, const std::string&) override {
+    ++messages;
     return yes_ && b == qv::MsgButtons::YesNo ? qv::MsgResult::Yes : qv::MsgResult::OK;
   }
   std::optional<std::string> InputBox(const std::string&, const std::string&, const std::string&) override {

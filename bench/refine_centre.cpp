@@ -19,8 +19,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <limits>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,41 +50,8 @@ const qv::test::LargeRingPicture& Picture() {
   return picture;
 }
 
-// A platform that counts the messages it was asked to show.
-class CountingPlatform final : public qv::IPlatform {
- public:
-  int messages = 0;
-  qv::MsgResult MsgBox(const std::string& p, qv::MsgButtons b, qv::MsgIcon i, const std::string& t) override {
-    ++messages;
-    return quiet_.MsgBox(p, b, i, t);
-  }
-  std::optional<std::string> InputBox(const std::string& a, const std::string& b, const std::string& c) override {
-    return quiet_.InputBox(a, b, c);
-  }
-  qv::FileDialogResult FileDialog(const qv::FileDialogRequest& r) override { return quiet_.FileDialog(r); }
-  std::optional<std::string> ChooseFolder(const std::string& a, const std::string& b) override {
-    return quiet_.ChooseFolder(a, b);
-  }
-  void DoEvents() override {}
-  void SetStatusText(qv::StatusPanel, const std::string&) override {}
-  void ShowCancelPanel(bool) override {}
-  void SetProgress(bool, long, long) override {}
-  void Beep() override {}
-  void SetClipboardText(const std::string&) override {}
-  std::string ClipboardText() override { return {}; }
-  std::string GetSetting(const std::string& a, const std::string& b, const std::string& c,
-                         const std::string& d) override {
-    return quiet_.GetSetting(a, b, c, d);
-  }
-  void SaveSetting(const std::string&, const std::string&, const std::string&, const std::string&) override {}
-  std::string ProgramFolder() override { return "./"; }
-
- private:
-  qvbench::QuietPlatform quiet_;
-};
-
-CountingPlatform& Platform() {
-  static CountingPlatform platform;
+qvbench::QuietPlatform& Platform() {
+  static qvbench::QuietPlatform platform;
   return platform;
 }
 
