@@ -576,9 +576,9 @@ void RefineNew() {
       ShowNet = false;
       ShowBKG = false;
       RefreshShowCheckBoxes();
+      // The integration empties the peak list of the old distribution.
       ShowBest();
       cancelled = UserAbort;
-      if (!cancelled) CallRadialHook(RadialHooks.ClearPeakList);
     }
     if (cancelled) {
       // UserAbort stays set: the caller's road (CalcDistr) sees the cancel and clears it.
