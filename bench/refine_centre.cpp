@@ -1,6 +1,6 @@
 // The refinement of the integration centre on an 8192 x 8192 picture at a long camera
 // length: the picture of the tests (tests/radial/LargeRingPicture.h: six sharp rings from 480
-// to 2400 pixels, Poisson counts, the centre 9.3 pixels right of the middle and 6.6 above
+// to 2400 pixels, Poisson counts, the centre 8.8 pixels right of the middle and 7.1 above
 // it), calibrated for 200 kV, 1000 mm and 100 micron pixels, the refinement started from the
 // picture's middle, where the program puts the view, after the means-only integration there
 // that finds the peak and valley rings.

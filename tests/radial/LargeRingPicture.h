@@ -21,7 +21,8 @@ struct LargeRingPicture {
   static constexpr double kHalfWidths[6] = {6, 7, 8, 8, 9, 10};
   static constexpr double kHeights[6] = {400, 300, 250, 200, 150, 120};
 
-  // The rings about a centre 9.3 pixels right of the picture's middle and 6.6 above it.
+  // The rings about column size / 2 + 9.3 and row size / 2 - 6.6: 8.8 pixels right of the
+  // picture's middle ((size + 1) / 2, pixels counted from 1) and 7.1 above it.
   explicit LargeRingPicture(int size) : Size(size), CentreX(size / 2.0 + 9.3), CentreY(size / 2.0 - 6.6) {
     // The expected count over the radius in steps of 1/kSteps pixel, and a table of normal
     // deviates: a pixel's count then takes no call of the mathematical library.
