@@ -150,6 +150,19 @@ class PairCorrelationWindowTest : public AllWindowsTest {
     plat.AnswerMsgBox(MsgResult::OK, "OK: specify the composition");
     fChart->LstQiQSource->setCurrentItem(found.first());
   }
+  // The base-line correction from Q*i'(Q) of the linear start: "G(r)", its linear start
+  // taken, Q*i'(Q), then the base line with the spline's OK.
+  void BaseLineFromLinearStart() {
+    Item("mnuProcessGr")->trigger();
+    ASSERT_NE(fDSChart, nullptr);
+    MenuItem(fDSChart, "mnuRoNull")->trigger();
+    fDSChart->CmdOKRoNull->click();
+    MenuItem(fDSChart, "nmuQiQPrime")->trigger();
+    ASSERT_TRUE(QiQPrimeCurve.Present);
+    Item("mnuProcessBaseline")->trigger();
+    ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+    fChart->CmdOKSpline->click();
+  }
   // Iron typed into the structure window as the composition.
   void IronComposition(frmStructureDef* sw) {
     sw->OptcfromManual->click();
@@ -769,15 +782,7 @@ TEST_F(PairCorrelationWindowTest, AMemoryThatBeginsLateHoldsNoDataBelowItsFirstQ
        true},
       {"base-line correction",
        [&] {
-         Item("mnuProcessGr")->trigger();
-         ASSERT_NE(fDSChart, nullptr);
-         MenuItem(fDSChart, "mnuRoNull")->trigger();
-         fDSChart->CmdOKRoNull->click();
-         MenuItem(fDSChart, "nmuQiQPrime")->trigger();
-         ASSERT_TRUE(QiQPrimeCurve.Present);
-         Item("mnuProcessBaseline")->trigger();
-         ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
-         fChart->CmdOKSpline->click();
+         ASSERT_NO_FATAL_FAILURE(BaseLineFromLinearStart());
          for (long i = 1; i < first; ++i) ASSERT_EQ(StructureFactorCurve.Values(i), 1.0) << i;
        }},
       // The self-convolution of a source without data below channel `first` meets none at
@@ -889,15 +894,7 @@ TEST_F(PairCorrelationWindowTest, TheWindowDampsQiQOnceThroughEveryCorrection) {
   }
 
   // A base-line correction (from Q*i'(Q) of the linearised G(r)), then the direct beam.
-  Item("mnuProcessGr")->trigger();
-  ASSERT_NE(fDSChart, nullptr);
-  MenuItem(fDSChart, "mnuRoNull")->trigger();
-  fDSChart->CmdOKRoNull->click();
-  MenuItem(fDSChart, "nmuQiQPrime")->trigger();
-  ASSERT_TRUE(QiQPrimeCurve.Present);
-  Item("mnuProcessBaseline")->trigger();
-  ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
-  fChart->CmdOKSpline->click();
+  ASSERT_NO_FATAL_FAILURE(BaseLineFromLinearStart());
   ASSERT_TRUE(BaseLineCurve.Present);
   const VbArray<double> s1 = StructureFactorCurve.Values;
   windowedOnce(s1, "base-line correction");

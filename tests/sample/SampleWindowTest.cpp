@@ -108,6 +108,17 @@ class SampleWindowTest : public test::ScriptedTest {
     box->clear();
     box->setText(Q(text));
   }
+  // The cross-section viewed along [1 0 0] of the first layer, `size` typed as its width
+  // and its thickness.
+  void CrossSectionAlong100(frmSample* w, const std::string& size) {
+    MenuItem(w, "mnuXTEMSample")->trigger();
+    ClickRow(w->LstXTEMReferenceLayer, 0);
+    const auto found = w->LstSelectableXTEMDirections->findItems("1  0  0", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    ClickRow(w->LstSelectableXTEMDirections, w->LstSelectableXTEMDirections->row(found[0]));
+    Type(w->TxtSampleWidth, size);
+    Type(w->TxtSampleThickness, size);
+  }
   static std::string Text(QLineEdit* b) { return S(b->text()); }
   static std::string Text(QLabel* b) { return S(b->text()); }
   // Q(N=>D) as shown.
@@ -660,13 +671,7 @@ TEST_F(SampleWindowTest, WithoutAnOutputFolderThePointFileGoesToTheDataTree) {
   cu.xPos(1) = cu.yPos(1) = cu.zPos(1) = 0.5;
   AddLayer(w, cu);
   Type(w->TxtThickness, "8");
-  MenuItem(w, "mnuXTEMSample")->trigger();
-  ClickRow(w->LstXTEMReferenceLayer, 0);
-  const auto found = w->LstSelectableXTEMDirections->findItems("1  0  0", Qt::MatchExactly);
-  ASSERT_EQ(found.size(), 1);
-  ClickRow(w->LstSelectableXTEMDirections, w->LstSelectableXTEMDirections->row(found[0]));
-  Type(w->TxtSampleWidth, "8");
-  Type(w->TxtSampleThickness, "8");
+  ASSERT_NO_FATAL_FAILURE(CrossSectionAlong100(w, "8"));
   plat.AnswerMsgBox(MsgResult::OK, "(8 atoms) are written to the file\r\n" + dir + "home/QuorvaneData/Output/Pontok.dat");
   w->CmdCalculateXTEMSampleAtomicCoordinates->click();
   std::filesystem::current_path(startedIn);
@@ -750,13 +755,7 @@ TEST_F(SampleWindowTest, AnOverlappingStackIsNotWrittenInSilence) {
     std::filesystem::remove(file);
     ClickRow(w->LstLayersAndInterfaces, 0);
     Type(w->TxtOrigoOfNativeInDescartes[2], c.origin);
-    MenuItem(w, "mnuXTEMSample")->trigger();
-    ClickRow(w->LstXTEMReferenceLayer, 0);
-    const auto found = w->LstSelectableXTEMDirections->findItems("1  0  0", Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1);
-    ClickRow(w->LstSelectableXTEMDirections, w->LstSelectableXTEMDirections->row(found[0]));
-    Type(w->TxtSampleWidth, "9");
-    Type(w->TxtSampleThickness, "9");
+    ASSERT_NO_FATAL_FAILURE(CrossSectionAlong100(w, "9"));
     plat.messages.clear();
     if (c.overlap) plat.AnswerMsgBox(c.answer, c.overlap);
     if (c.written >= 0)
