@@ -101,10 +101,7 @@ void DecodePropertiesOfACurve(BlockReader& b, PropertiesOfACurve& p) {
 void ReadNestedProperties(BlockReader& b, PropertiesOfACurve& p) {
   if (b.Ended()) return;
   ProjectCursor& c = b.Cursor();
-  if (c.AtEnd())
-    b.Refuse("the file ends inside the block " + b.BlockName() + "; more of its lines and its end line \"" +
-                 EndLineOf(b.Keyword()) + "\" were expected",
-             c.LineCount());
+  if (c.AtEnd()) b.RefuseFileEnd();
   const std::string inner = StrippedLine(c.Peek());
   if (inner == kPropertiesKeyword) {
     c.Take();
@@ -481,18 +478,10 @@ void ReadDeviations(BlockReader& b, long n, VbArray<double>& sigma) {
   if (n >= 1) sigma = std::move(s);
 }
 
-// The cause of a refusal (or a note) for a curve whose channel count is not that of [Gross].
-std::string CountMismatch(const CurveBlocksImage& m, int16_t count) {
-  return "the block counts " + std::to_string(count) + (count == 1 ? " channel, but " : " channels, but ") +
-         (m.rdim > 0 ? "the distribution ([Gross]) counts " + std::to_string(m.rdim)
-                     : std::string("no distribution ([Gross]) stands before it")) +
-         "; a curve has the channels of the distribution";
-}
-
 // The count of a curve other than [Gross] that must equal its channels; refused otherwise.
 bool ReadChannelCount(BlockReader& b, const CurveBlocksImage& m, int16_t& count) {
   if (!b.ReadInt16(count)) return false;
-  if (count != m.rdim) b.Refuse(CountMismatch(m, count));
+  if (count != m.rdim) b.Refuse(ChannelCountMismatch(count, m.rdim));
   return true;
 }
 
@@ -544,8 +533,9 @@ void DecodeChannelCurve(BlockReader& b, CurveBlocksImage& m, CurveImage& curve, 
   int16_t n = 0;
   if (!b.ReadInt16(n)) return;
   if (n != m.rdim) {
-    if (!passOver) b.Refuse(CountMismatch(m, n));
-    b.Cursor().Note(b.Where() + ":\r\n" + Sentence(CountMismatch(m, n)) + ". The project opens without this curve.");
+    if (!passOver) b.Refuse(ChannelCountMismatch(n, m.rdim));
+    b.Cursor().Note(b.Where() + ":\r\n" + Sentence(ChannelCountMismatch(n, m.rdim)) +
+                    ". The project opens without this curve.");
     b.Finish();
     return;
   }

@@ -242,6 +242,13 @@ std::string RefusalText(const std::string& file, const ProjectReadError& e) {
   return where + ":\r\n" + Sentence(e.cause) + ".\r\n" + kNothingOpenedText;
 }
 
+std::string ChannelCountMismatch(long count, long rdim, const std::string& holder) {
+  return "the block counts " + std::to_string(count) + (count == 1 ? " channel, but " : " channels, but ") +
+         (rdim > 0 ? "the distribution ([Gross]) counts " + std::to_string(rdim)
+                   : std::string("no distribution ([Gross]) stands before it")) +
+         "; " + holder + " the channels of the distribution";
+}
+
 std::vector<std::string> SplitItems(const std::string& line) {
   std::vector<std::string> items;
   size_t i = 0;
@@ -315,6 +322,12 @@ BlockReader::CountedList::CountedList(BlockReader& b, long count, std::string wh
   b.list_ = this;
 }
 
+void BlockReader::RefuseFileEnd() const {
+  Refuse("the file ends inside the block " + BlockName() + "; more of its lines and its end line \"" + endLine_ +
+             "\" were expected",
+         cursor_.LineCount());
+}
+
 bool BlockReader::EndsHere() const {
   if (ended_ || cursor_.AtEnd()) return false;
   const std::string_view line = cursor_.PeekView();
@@ -325,10 +338,7 @@ BlockReader::CountedList::~CountedList() { b_.list_ = outer_; }
 
 bool BlockReader::PeekData() {
   if (ended_) return false;
-  if (cursor_.AtEnd())
-    Refuse("the file ends inside the block " + BlockName() + "; more of its lines and its end line \"" + endLine_ +
-               "\" were expected",
-           cursor_.LineCount());
+  if (cursor_.AtEnd()) RefuseFileEnd();
   const std::string_view line = cursor_.PeekView();
   if (line.size() < 3) return true;
   const std::string_view inner = line.substr(1, line.size() - 2);
@@ -418,23 +428,24 @@ std::optional<double> ItemNumber(std::string_view s) {
 
 }  // namespace
 
-bool BlockReader::ReadDouble(double& v) {
-  std::string_view s;
-  if (!NextItemView(s)) return false;
-  const auto n = ItemNumber(s);
-  if (!n) RefuseItem(s, "a number");
+bool BlockReader::NextNumber(std::string_view& item, double& v, const char* expected) {
+  if (!NextItemView(item)) return false;
+  const auto n = ItemNumber(item);
+  if (!n) RefuseItem(item, expected);
   v = *n;
   return true;
 }
 
+bool BlockReader::ReadDouble(double& v) {
+  std::string_view s;
+  return NextNumber(s, v, "a number");
+}
+
 bool BlockReader::ReadNumber(double& v, const ValueRule& rule, bool& taken, std::string& text) {
   std::string_view s;
-  if (!NextItemView(s)) return false;
-  const auto n = ItemNumber(s);
-  if (!n) RefuseItem(s, "a number");
+  if (!NextNumber(s, v, "a number")) return false;
   text.assign(s);
-  v = *n;
-  taken = *n >= rule.low && *n <= rule.high;
+  taken = v >= rule.low && v <= rule.high;
   return true;
 }
 
@@ -452,19 +463,31 @@ bool BlockReader::ReadRequired(double& v, const ValueRule& rule, const std::stri
   return true;
 }
 
+namespace {
+
+// The value read (`d`, as the file holds it in `text`) when `taken`, or else `instead` with a
+// note; notes of one rule and stand-in in a block are counted in the first.
+template <class T>
+void TakeOrNote(BlockReader& b, T& v, double d, bool taken, const std::string& text, const ValueRule& rule,
+                const std::string& what, double instead, const std::string& insteadText) {
+  if (taken) {
+    v = static_cast<T>(d);
+    return;
+  }
+  v = static_cast<T>(instead);
+  b.Noted(rule.meaning + insteadText + NumText(instead), what, text, rule,
+          insteadText.empty() ? NumText(instead) : insteadText);
+}
+
+}  // namespace
+
 bool BlockReader::ReadChecked(double& v, const ValueRule& rule, const std::string& what, double instead,
                               const std::string& insteadText) {
   bool taken = true;
   std::string text;
   double d = 0;
   if (!ReadNumber(d, rule, taken, text)) return false;
-  if (taken) {
-    v = d;
-  } else {
-    v = instead;
-    Noted(rule.meaning + insteadText + NumText(instead), what, text, rule,
-          insteadText.empty() ? NumText(instead) : insteadText);
-  }
+  TakeOrNote(*this, v, d, taken, text, rule, what, instead, insteadText);
   return true;
 }
 
@@ -475,14 +498,7 @@ bool BlockReader::ReadChecked(float& v, const ValueRule& rule, const std::string
   double d = 0;
   if (!ReadNumber(d, rule, taken, text)) return false;
   // Beyond the largest Single by half a step or more there is no Single to round to.
-  if (taken && !(std::fabs(d) < 3.4028235677973366e38)) taken = false;
-  if (taken) {
-    v = static_cast<float>(d);
-  } else {
-    v = static_cast<float>(instead);
-    Noted(rule.meaning + insteadText + NumText(instead), what, text, rule,
-          insteadText.empty() ? NumText(instead) : insteadText);
-  }
+  TakeOrNote(*this, v, d, taken && std::fabs(d) < 3.4028235677973366e38, text, rule, what, instead, insteadText);
   return true;
 }
 
@@ -490,13 +506,7 @@ bool BlockReader::ReadChecked(int16_t& v, const ValueRule& rule, const std::stri
                               const std::string& insteadText) {
   int16_t w = 0;
   if (!ReadInt16(w)) return false;
-  if (w >= rule.low && w <= rule.high) {
-    v = w;
-  } else {
-    v = static_cast<int16_t>(instead);
-    Noted(rule.meaning + insteadText + NumText(instead), what, std::to_string(w), rule,
-          insteadText.empty() ? NumText(instead) : insteadText);
-  }
+  TakeOrNote(*this, v, w, w >= rule.low && w <= rule.high, std::to_string(w), rule, what, instead, insteadText);
   return true;
 }
 
@@ -515,34 +525,34 @@ bool BlockReader::ReadNumberIfAny(std::optional<double>& v, std::string& text) {
 
 bool BlockReader::ReadSingle(float& v) {
   std::string_view s;
-  if (!NextItemView(s)) return false;
-  const auto n = ItemNumber(s);
-  if (!n) RefuseItem(s, "a number");
+  double d = 0;
+  if (!NextNumber(s, d, "a number")) return false;
   // Beyond the largest Single by half a step or more there is no Single to round to.
-  if (std::isfinite(*n) && std::fabs(*n) >= 3.4028235677973366e38)
+  if (std::isfinite(d) && std::fabs(d) >= 3.4028235677973366e38)
     RefuseItem(s, "a number within single precision (up to 3.4E+38)");
-  v = static_cast<float>(*n);
+  v = static_cast<float>(d);
+  return true;
+}
+
+bool BlockReader::ReadWhole(double& v, long low, long high) {
+  std::string_view s;
+  if (!NextNumber(s, v, "a whole number")) return false;
+  v = std::nearbyint(v);
+  if (!(v >= static_cast<double>(low) && v <= static_cast<double>(high)))
+    RefuseItem(s, "a whole number from " + std::to_string(low) + " to " + std::to_string(high));
   return true;
 }
 
 bool BlockReader::ReadInt32(int32_t& v) {
-  std::string_view s;
-  if (!NextItemView(s)) return false;
-  const auto n = ItemNumber(s);
-  if (!n) RefuseItem(s, "a whole number");
-  const double d = std::nearbyint(*n);
-  if (!(d >= -2147483648.0 && d <= 2147483647.0)) RefuseItem(s, "a whole number from -2147483648 to 2147483647");
+  double d = 0;
+  if (!ReadWhole(d, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())) return false;
   v = static_cast<int32_t>(d);
   return true;
 }
 
 bool BlockReader::ReadInt16(int16_t& v) {
-  std::string_view s;
-  if (!NextItemView(s)) return false;
-  const auto n = ItemNumber(s);
-  if (!n) RefuseItem(s, "a whole number");
-  const double d = std::nearbyint(*n);
-  if (!(d >= -32768.0 && d <= 32767.0)) RefuseItem(s, "a whole number from -32768 to 32767");
+  double d = 0;
+  if (!ReadWhole(d, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max())) return false;
   v = static_cast<int16_t>(d);
   return true;
 }
@@ -1396,7 +1406,7 @@ void SelectEnvironmentFile() {
 void ReadEnvironmentFile(const std::string& path) {
   pendingImage.reset();
   const auto refuse = [&](const std::string& cause) {
-    MsgBox(path + ":\r\n" + cause + "\r\n" + kNothingOpenedText);
+    MsgBox(RefusalText(path, ProjectReadError(cause)));
     ErrorOccurred = true;
   };
   try {
@@ -1406,18 +1416,18 @@ void ReadEnvironmentFile(const std::string& path) {
     ReadProjectText(bytes, path, image, &held);
     // A file read whole may still hold no work, or curves and peaks without the distribution
     // whose channels they count: opening it would replace the open work with nothing sound.
-    if (!held) return refuse("This file holds none of the blocks of a project.");
+    if (!held) return refuse("this file holds none of the blocks of a project");
     const auto& ph = image.phases;
     if (image.curves.rdim < 1 && (ph.peaks || ph.fitted || ph.pairCurves)) {
       const char* what = ph.peaks ? "[Peaks]" : ph.fitted ? "[Fitted]" : "its pair-correlation curves";
-      return refuse(std::string("This file holds ") + what + " but not the distribution ([Gross]) they refer to.");
+      return refuse(std::string("this file holds ") + what + " but not the distribution ([Gross]) they refer to");
     }
     pendingImage = std::move(image);
   } catch (const ProjectReadError& e) {
     MsgBox(e.message.empty() ? RefusalText(path, e) : e.message);
     ErrorOccurred = true;
   } catch (const std::exception& e) {
-    refuse("The file cannot be read (" + ErrDescription(e) + ").");
+    refuse("the file cannot be read (" + ErrDescription(e) + ")");
   }
 }
 

@@ -83,6 +83,9 @@ struct ProjectReadError : std::runtime_error {
 inline constexpr const char* kNothingOpenedText = "Nothing was opened; the work in hand stays as it was.";
 // The whole message of a refused read of `file`.
 std::string RefusalText(const std::string& file, const ProjectReadError& e);
+// The cause of a refusal (or a note) for a block whose channel count is not that of the
+// distribution (`rdim`; 0: none read before it); `holder` says whose channels they are.
+std::string ChannelCountMismatch(long count, long rdim, const std::string& holder = "a curve has");
 
 // What a number of a project can mean. A value outside [low, high] (a value that is not
 // finite included) is one that no project can hold: it is not taken, another takes its place
@@ -219,6 +222,8 @@ class BlockReader {
   std::string Where(size_t line = 0) const { return cursor_.Where(BlockName(), line); }
   // Refuses the file: `cause` says what is wrong at `line` (0: the line taken last).
   [[noreturn]] void Refuse(const std::string& cause, size_t line = 0) const;
+  // Refuses the file that ends inside the block.
+  [[noreturn]] void RefuseFileEnd() const;
   // A count read from the file that sizes a list of `linesEach` lines an entry: refused when
   // outside [low, high] or when the rest of the file cannot hold the entries.
   void CheckCount(long count, long low, long high, long linesEach);
@@ -246,6 +251,11 @@ class BlockReader {
   bool NextItem(std::string& item);
   // The next item as a view into the line in hand (valid until the next item is read).
   bool NextItemView(std::string_view& item);
+  // The next item as a number (`item` its text); one that is none refuses the file, `expected`
+  // saying what stands there in a sound file.
+  bool NextNumber(std::string_view& item, double& v, const char* expected);
+  // The next item as a whole number from `low` to `high`; any other refuses the file.
+  bool ReadWhole(double& v, long low, long high);
   bool PeekData();  // false at the end line; refuses a foreign block line or the file's end
   // The refusal of an item of another kind: `expected` says what stands there in a sound file.
   [[noreturn]] void RefuseItem(std::string_view item, const std::string& expected) const;

@@ -34,10 +34,6 @@ namespace {
 constexpr int16_t kMemorySlots = 5;
 constexpr long kMaxPeaks = 6860;
 
-void CheckCount(BlockReader& b, long count, long low, long high, long linesEach) {
-  b.CheckCount(count, low, high, linesEach);
-}
-
 // Reads a nested block that a parent expects at this place. Answers false when the
 // parent's own end line stands there (the parent then has ended); a value line there, or the
 // file's end, refuses the file. Another bracketed line is passed over as a block of its own.
@@ -221,7 +217,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   b.ReadBool(s.RhombohedralCellFlag);
   int16_t n = 0;
   if (b.ReadInt16(n)) {
-    CheckCount(b, n, -32768, 32767, 1);
+    b.CheckCount(n, -32768, 32767, 1);
     s.NWyckoff = n;
     if (n > 0) {
       s.WyckoffLabels.ReDim(0, n);
@@ -230,7 +226,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
     }
   }
   if (b.ReadInt16(n)) {
-    CheckCount(b, n, -32768, 32767, 1);
+    b.CheckCount(n, -32768, 32767, 1);
     s.NGenerated = n;
     if (n > 0) {
       s.GeneratedPositions.ReDim(0, 3, 0, n);
@@ -243,7 +239,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   b.ReadInt16(s.SelectedLongindex);
   b.ReadBool(s.ManualCompositionFlag);
   if (b.ReadInt16(n)) {
-    CheckCount(b, n, -32768, 32767, 4);
+    b.CheckCount(n, -32768, 32767, 4);
     s.NElements = n;
     if (n > 0) {
       GrowElements(s, n);
@@ -266,7 +262,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   b.ReadBool(s.EditedFlag);
   if (b.ReadInt16(n)) {
     // n + 1 sites: the spare site after the last must fit the 16-bit count.
-    CheckCount(b, n, -32768, 32766, 13);
+    b.CheckCount(n, -32768, 32766, 13);
     s.NPositions = n;
     if (n > 0) {
       GrowSites(s, n + 1);
@@ -489,7 +485,7 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
   int16_t n = 0;
   if (!b.ReadInt16(n)) return;
   // Ten slots; the block is only written with markers in it.
-  CheckCount(b, n, 1, kMaxMarkers, 0);
+  b.CheckCount(n, 1, kMaxMarkers, 0);
   m.NMarkers = n;
   // However the block ends, every marker without a grain size of its own then gets the one of
   // a new marker: the project opens the same the first time as when it is saved and opened
@@ -530,11 +526,11 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     b.ReadChecked(r.MaxLineIntensity, kFiniteRule, "largest line intensity of " + marker, 0);
     b.ReadInt16(r.DIndexMin);
     if (!b.ReadInt16(r.DIndexMax)) return;
-    CheckCount(b, r.DIndexMax, 0, kMaxPeaks, 0);
+    b.CheckCount(r.DIndexMax, 0, kMaxPeaks, 0);
     if (r.DIndexMin < 1 || r.DIndexMin > r.DIndexMax + 1)
       b.Refuse("the first line of " + marker + " is " + std::to_string(r.DIndexMin) + " (the line before); a line from 1 to " +
                std::to_string(r.DIndexMax + 1) + " is expected there", b.Cursor().LineNumber() - 1);
-    CheckCount(b, r.DIndexMax - r.DIndexMin + 1, 0, kMaxPeaks, 5);
+    b.CheckCount(r.DIndexMax - r.DIndexMin + 1, 0, kMaxPeaks, 5);
     if (r.StrongLine < 0 || r.StrongLine > r.DIndexMax) {
       b.Cursor().Note(b.BlockName() + "/strong line",
                       b.Where(strongLine) + ":\r\nThe strong line of " + marker + " is line " +
@@ -557,7 +553,7 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     }
     if (r.Source == "OnTheFly") {
       if (b.ReadInt16(r.NEle_Marker)) {
-        CheckCount(b, r.NEle_Marker, 0, 32767, 2);
+        b.CheckCount(r.NEle_Marker, 0, 32767, 2);
         ResizePhaseElements(r, r.NEle_Marker);
         BlockReader::CountedList list(b, r.NEle_Marker, "elements of " + marker, 2);
         for (long k = 1; k <= r.NEle_Marker; ++k) {
@@ -566,7 +562,7 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
         }
       }
       if (b.ReadInt16(r.NOcc_Marker)) {
-        CheckCount(b, r.NOcc_Marker, 0, 32767, 1);
+        b.CheckCount(r.NOcc_Marker, 0, 32767, 1);
         ResizePhaseOccupancies(r, r.NOcc_Marker);
         BlockReader::CountedList list(b, r.NOcc_Marker, "occupancies of " + marker);
         for (long k = 1; k <= r.NOcc_Marker; ++k)
@@ -607,7 +603,7 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     MarkerRecord& r = m.Markers[i];
     int16_t na = 0;
     if (!b.ReadInt16(na)) break;
-    CheckCount(b, na, -32768, 32767, 6);
+    b.CheckCount(na, -32768, 32767, 6);
     r.NTextureAxes = na;
     if (na >= 1) {
       r.TextureAxesuvw.ReDim(1, na);
@@ -837,7 +833,7 @@ void SaveFitPeaks(ProjectWriter& w, const char* keyword, long count, const VbArr
 void DecodeFitPeaks(BlockReader& b, FitPeaksImage& m, long most) {
   int16_t n = 0;
   if (b.ReadInt16(n)) {
-    CheckCount(b, n, -32768, most, 4);
+    b.CheckCount(n, -32768, most, 4);
     m.Count = n;
     if (n >= 1) {
       for (auto* a : {&m.Positions, &m.Widths, &m.Values}) a->ReDim(1, n);
@@ -876,11 +872,8 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
   int16_t points = 0;
   if (!b.ReadInt16(points)) return;
   if (points != rdim)
-    b.Refuse("the block counts " + std::to_string(points) + (points == 1 ? " channel, but " : " channels, but ") +
-             (rdim > 0 ? "the distribution ([Gross]) counts " + std::to_string(rdim)
-                       : std::string("no distribution ([Gross]) stands before it")) +
-             "; the derivatives have the channels of the distribution");
-  CheckCount(b, points, 0, 32767, 1);
+    b.Refuse(ChannelCountMismatch(points, rdim, "the derivatives have"));
+  b.CheckCount(points, 0, 32767, 1);
   if (m.FirstDifference.UBound() < points) m.FirstDifference.ReDim(1, points);
   if (m.Filtered.UBound() < points) m.Filtered.ReDim(1, points);
   if (m.SigmaOfFiltered.UBound() < points) m.SigmaOfFiltered.ReDim(1, points);
@@ -894,7 +887,7 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
   }
   int16_t n = 0;
   if (!b.ReadInt16(n)) return;
-  CheckCount(b, n, 1, kMaxPeaks, 1);
+  b.CheckCount(n, 1, kMaxPeaks, 1);
   m.PeakCount = n;
   {
     BlockReader::CountedList list(b, n, "peaks");
@@ -905,7 +898,7 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
   }
   b.ReadBool(m.ShowPeaks);
   if (b.ReadInt16(n)) {
-    CheckCount(b, n, -32768, kMaxPeaks, 1);
+    b.CheckCount(n, -32768, kMaxPeaks, 1);
     m.ValleyCount = n;
     BlockReader::CountedList list(b, n, "valleys");
     for (long i = 1; i <= n; ++i) {
@@ -924,7 +917,7 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
   b.ReadBool(m.PeakWidthFoundFlag);
   b.ReadInt16(m.Foundwidth);
   if (b.ReadInt16(n)) {
-    CheckCount(b, n, -32768, 32767, 7);
+    b.CheckCount(n, -32768, 32767, 7);
     m.NPeaksFound = n;
     if (n >= 1) {
       for (auto* a : {&m.WilsonRegionStart, &m.WilsonRegionEnd, &m.WilsonRegionCentroid, &m.WilsonRegionMeasured,
@@ -1150,7 +1143,7 @@ void Grow(VbArray<T>& a, long n) {
 void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t rdim, bool limits) {
   const long n = markers.NMarkers;
   // The fit's values belong to the lines of the markers.
-  if (n <= 0) b.Refuse("the fit results belong to markers, but no block [Markers] stands before [Fitted]", b.Cursor().LineNumber());
+  if (n <= 0) b.Refuse("the fit results belong to markers, but no block [Markers] stands before [Fitted]");
   b.ReadBool(m.FitValidFlag);
   b.ReadDouble(m.FitSpareValue1);
   b.ReadDouble(m.FitSpareValue2);
@@ -1167,35 +1160,35 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   if (b.ReadString(m.FitTo) && MemoryTarget(m.FitTo) > 0) b.ReadInt16(m.FitToMemoryNumber);
   int16_t measured = 0;
   if (!b.ReadInt16(measured)) return;
-  CheckCount(b, measured, 0, 32767, 1);
+  b.CheckCount(measured, 0, 32767, 1);
   Grow(m.FitMeasuredArray, measured);
   {
     BlockReader::CountedList list(b, measured, "measured values");
     for (long i = 1; i <= measured; ++i) b.ReadDouble(m.FitMeasuredArray[i]);
   }
   if (b.Ended() || b.EndsHere()) return b.Finish();
-  CheckCount(b, rdim, 0, 32767, n + 6);
+  b.CheckCount(rdim, 0, 32767, n + 6);
   for (auto* a : {&m.ModelledDistribution, &m.DifferenceForModelled, &m.NonPhaseModelPart}) a->ReDim(1, rdim);
   for (auto* a : {&m.FittedDistribution, &m.DifferenceForFitted, &m.AmorphousOnBKGCurve}) a->ReDim(1, rdim);
   m.PartialModelledDistributions.ReDim(1, std::max<long>(n, 1), 1, rdim);
   {
-  BlockReader::CountedList list(b, rdim, "channels of the fitted curves", n + 6);
-  for (long i = 1; i <= rdim; ++i) {
-    b.ReadSingle(m.ModelledDistribution[i]);
-    for (long j = 1; j <= n; ++j) b.ReadSingle(m.PartialModelledDistributions(j, i));
-    b.ReadSingle(m.DifferenceForModelled[i]);
-    b.ReadDouble(m.FittedDistribution[i]);
-    b.ReadDouble(m.DifferenceForFitted[i]);
-    b.ReadDouble(m.AmorphousOnBKGCurve[i]);
-    b.ReadSingle(m.NonPhaseModelPart[i]);
-  }
+    BlockReader::CountedList list(b, rdim, "channels of the fitted curves", n + 6);
+    for (long i = 1; i <= rdim; ++i) {
+      b.ReadSingle(m.ModelledDistribution[i]);
+      for (long j = 1; j <= n; ++j) b.ReadSingle(m.PartialModelledDistributions(j, i));
+      b.ReadSingle(m.DifferenceForModelled[i]);
+      b.ReadDouble(m.FittedDistribution[i]);
+      b.ReadDouble(m.DifferenceForFitted[i]);
+      b.ReadDouble(m.AmorphousOnBKGCurve[i]);
+      b.ReadSingle(m.NonPhaseModelPart[i]);
+    }
   }
   if (m.NonPositiveAmplitudeFlag.UBound() < kMaxMarkers) m.NonPositiveAmplitudeFlag = VbArray<VbArray<bool>>(1, kMaxMarkers);
   // A block may end between its parts, not inside one.
   for (long j = 1; j <= n && !b.Ended() && !b.EndsHere(); ++j) {
     MarkerRecord& r = markers.Markers[j];
     const LineArrays a = FitLines(r);
-    CheckCount(b, r.DIndexMax, 0, kMaxPeaks, 10);
+    b.CheckCount(r.DIndexMax, 0, kMaxPeaks, 10);
     for (auto* d : a.d) Grow(*d, r.DIndexMax);
     for (auto* f : a.b) Grow(*f, r.DIndexMax);
     VbArray<bool>& nonPositive = m.NonPositiveAmplitudeFlag[j];
@@ -1213,7 +1206,7 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
       if (a.UBound(1) < kLimitMarkers || a.UBound(2) < kLimitLines) a.ReDim(1, kLimitMarkers, 1, kLimitLines);
     for (long j = 1; j <= n; ++j) {
       const long lines = markers.Markers[j].DIndexMax;
-      CheckCount(b, lines, 0, kLimitLines, 14);
+      b.CheckCount(lines, 0, kLimitLines, 14);
       BlockReader::CountedList list(b, lines, "line limits of marker " + std::to_string(j), 14);
       for (long k = 1; k <= lines; ++k)
         for (auto& a : m.Limits) b.ReadDouble(a(j, k));
@@ -1372,7 +1365,7 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
       b.Finish();
       return;
     }
-    CheckCount(b, points, 0, 32767, 2);
+    b.CheckCount(points, 0, 32767, 2);
     m.NPointsInMemory[k] = points;
     b.ReadDouble(m.MemoryMax[k]);
     b.ReadDouble(m.MemoryMin[k]);
@@ -1685,13 +1678,10 @@ bool ReadSectionCount(BlockReader& b, int16_t rdim, Mismatch mismatch) {
   int16_t count = 0;
   if (!b.ReadInt16(count)) return false;
   if (count == rdim) {
-    CheckCount(b, count, 0, 32767, 1);
+    b.CheckCount(count, 0, 32767, 1);
     return true;
   }
-  const std::string cause = "the block counts " + std::to_string(count) + (count == 1 ? " channel, but " : " channels, but ") +
-                            (rdim > 0 ? "the distribution ([Gross]) counts " + std::to_string(rdim)
-                                      : std::string("no distribution ([Gross]) stands before it")) +
-                            "; a curve has the channels of the distribution";
+  const std::string cause = ChannelCountMismatch(count, rdim);
   if (mismatch == Mismatch::SkipAndStop) b.Refuse(cause);
   b.Cursor().Note(b.Where() + ":\r\n" + Sentence(cause) + ". The project opens without this curve.");
   b.Finish();
