@@ -162,6 +162,16 @@ class OpeningKeepsTheProjectTest : public ShellTest {
     SAEDHooks = {};
   }
 
+  static std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // Where value line n of `block` begins in a project text.
+  static size_t ValueLine(const std::string& text, const std::string& block, int n) {
+    size_t at = text.find("\"" + block + "\"\r\n");
+    for (int k = 0; k < n && at != std::string::npos; ++k) at = text.find("\r\n", at) + 2;
+    return at;
+  }
   std::string Write(const std::string& name, const Bytes& bytes) {
     const std::string path = TempDir() + name;
     std::ofstream(path, std::ios::binary)
@@ -202,10 +212,7 @@ TEST_F(OpeningKeepsTheProjectTest, AProjectWithoutANumberForItsCentreOpensOnTheM
   plat.AnswerFile(folder + "centre.qve", 1, "Save As");
   Command("mnuFileSaveWorking");
   ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
-  const std::string saved = [&] {
-    std::ifstream in(folder + "centre.qve", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }();
+  const std::string saved = FileText(folder + "centre.qve");
   const size_t file = saved.find("\"[File]\"\r\n");
   ASSERT_NE(file, std::string::npos);
   const long fileLine = std::count(saved.begin(), saved.begin() + static_cast<long>(file), '\n') + 1;
@@ -215,10 +222,9 @@ TEST_F(OpeningKeepsTheProjectTest, AProjectWithoutANumberForItsCentreOpensOnTheM
     SCOPED_TRACE(value);
     // Lines 18 and 19 of [File] hold the pattern centre, lines 41 and 42 the integration centre.
     std::string text = saved;
-    size_t at = file;
-    for (int line = 1; line <= 42; ++line) {
-      at = text.find("\r\n", at) + 2;
-      if (line == 18 || line == 19 || line == 41 || line == 42) text.replace(at, text.find("\r\n", at) - at, value);
+    for (int line : {18, 19, 41, 42}) {
+      const size_t at = ValueLine(text, "[File]", line);
+      text.replace(at, text.find("\r\n", at) - at, value);
     }
     const std::string damaged = folder + "centre " + value + ".qve";
     std::ofstream(damaged, std::ios::binary) << text;
@@ -296,19 +302,10 @@ TEST_F(OpeningKeepsTheProjectTest, ACalibrationSaidToBeInForceWithoutAValueOpens
   plat.AnswerFile(folder + "calibrated.qve", 1, "Save As");
   Command("mnuFileSaveWorking");
   ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
-  const std::string saved = [&] {
-    std::ifstream in(folder + "calibrated.qve", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }();
-  // Where value line n of a block begins.
-  const auto lineOf = [](const std::string& text, const std::string& block, int n) {
-    size_t at = text.find("\"" + block + "\"\r\n");
-    for (int k = 0; k < n && at != std::string::npos; ++k) at = text.find("\r\n", at) + 2;
-    return at;
-  };
-  ASSERT_EQ(saved.compare(lineOf(saved, "[File]", 15), 8, "#TRUE#\r\n"), 0);        // the resolution is given
-  ASSERT_EQ(saved.compare(lineOf(saved, "[Experimental]", 16), 8, "#TRUE#\r\n"), 0);  // the voltage is given
-  ASSERT_EQ(saved.compare(lineOf(saved, "[Experimental]", 23), 8, "#TRUE#\r\n"), 0);  // the camera constant is
+  const std::string saved = FileText(folder + "calibrated.qve");
+  ASSERT_EQ(saved.compare(ValueLine(saved, "[File]", 15), 8, "#TRUE#\r\n"), 0);        // the resolution is given
+  ASSERT_EQ(saved.compare(ValueLine(saved, "[Experimental]", 16), 8, "#TRUE#\r\n"), 0);  // the voltage is given
+  ASSERT_EQ(saved.compare(ValueLine(saved, "[Experimental]", 23), 8, "#TRUE#\r\n"), 0);  // the camera constant is
 
   struct Case {
     std::string block;
@@ -346,7 +343,7 @@ TEST_F(OpeningKeepsTheProjectTest, ACalibrationSaidToBeInForceWithoutAValueOpens
     SCOPED_TRACE(c.block + " line " + std::to_string(c.lines.front().first));
     std::string text = saved;
     for (const auto& [line, value] : c.lines) {
-      const size_t at = lineOf(text, c.block, line);
+      const size_t at = ValueLine(text, c.block, line);
       text.replace(at, text.find("\r\n", at) - at, value);
     }
     const std::string file = folder + "edited " + std::to_string(++n) + ".qve";
@@ -357,7 +354,7 @@ TEST_F(OpeningKeepsTheProjectTest, ACalibrationSaidToBeInForceWithoutAValueOpens
     Command("mnuFileOpenWorking");
     if (c.noteLine > 0) {
       ASSERT_EQ(plat.messages.size(), 1u) << ::testing::PrintToString(plat.messages);
-      const long line = std::count(text.begin(), text.begin() + static_cast<long>(lineOf(text, c.block, c.noteLine)),
+      const long line = std::count(text.begin(), text.begin() + static_cast<long>(ValueLine(text, c.block, c.noteLine)),
                                    '\n') + 1;
       EXPECT_EQ(plat.messages[0], file + ", line " + std::to_string(line) + ", block " + c.block + ":\r\n" + c.note);
     } else {
@@ -510,8 +507,7 @@ TEST_F(OpeningKeepsTheProjectTest, AProjectSavedFromThePatternWindowOpensAgainWi
   Command("mnuFileOpen");
   plat.messages.clear();
   const ProjectState before = ProjectState::Take();
-  std::ifstream in(folder + "work.qve", std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = FileText(folder + "work.qve");
   const std::string cut = folder + "cut.qve";
   std::ofstream(cut, std::ios::binary) << text.substr(0, text.size() / 2);
   plat.AnswerFile(cut, 1, "Open");
@@ -724,10 +720,7 @@ TEST_F(ProjectOpeningKeepsTheWorkTest, EveryCancelOrRefusalLeavesTheWholeWorkAsI
   plat.messages.clear();
 
   // Project files that are refused: one cut short, one with no block of a project.
-  const std::string text = [&] {
-    std::ifstream in(folder + "work.qve", std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }();
+  const std::string text = FileText(folder + "work.qve");
   std::ofstream(folder + "cut.qve", std::ios::binary) << text.substr(0, text.find("\"[Markers]\"") + 200);
   plat.AnswerFile(folder + "cut.qve", 1, "Open");
   plat.AnswerMsgBox(MsgResult::OK, kNothingOpenedText);
