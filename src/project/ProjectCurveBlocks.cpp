@@ -30,6 +30,8 @@ namespace qv {
 namespace {
 
 constexpr const char* kPropertiesKeyword = "[PropertiesOfACurve]";
+// What a part of a colour the chart draws with can be.
+constexpr ValueRule kColourRule{0, 255, "a colour part lies from 0 to 255"};
 
 // The first item of a multi-item line has been read: the line must hold the others too.
 void NeedItems(BlockReader& b, size_t more) {
@@ -75,11 +77,10 @@ void SavePropertiesOfACurve(ProjectWriter& w, const PropertiesOfACurve& p) {
 void DecodePropertiesOfACurve(BlockReader& b, PropertiesOfACurve& p) {
   // What the chart can draw a curve with; a value outside it gives way to black, a solid
   // line or a line of one pixel, with a note.
-  constexpr ValueRule kColourPart{0, 255, "a colour part lies from 0 to 255"};
-  if (b.ReadChecked(p.Red, kColourPart, "red part of the curve's colour", 0)) {
+  if (b.ReadChecked(p.Red, kColourRule, "red part of the curve's colour", 0)) {
     NeedItems(b, 2);
-    b.ReadChecked(p.Green, kColourPart, "green part of the curve's colour", 0);
-    b.ReadChecked(p.Blue, kColourPart, "blue part of the curve's colour", 0);
+    b.ReadChecked(p.Green, kColourRule, "green part of the curve's colour", 0);
+    b.ReadChecked(p.Blue, kColourRule, "blue part of the curve's colour", 0);
     b.DropRestOfLine();
   }
   b.ReadString(p.Legend);
@@ -234,7 +235,6 @@ struct CheckedSetting {
   double instead;
   const char* insteadText;
 };
-constexpr ValueRule kColourRule{0, 255, "a colour part lies from 0 to 255"};
 const CheckedSetting kCheckedSettings[] = {
     {&GraphTitleFontSize, {1, 1000, "a font size lies from 1 to 1000 points"}, "font size of the chart title", 18, ""},
     {&GraphTitleRed, kColourRule, "red part of the chart title's colour", 0, ""},
