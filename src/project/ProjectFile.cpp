@@ -319,7 +319,15 @@ BlockReader::CountedList::CountedList(BlockReader& b, long count, std::string wh
       linesEach_(std::max(linesEach, 1L)),
       what_(std::move(what)),
       firstLine_(b.cursor_.LineNumber() + 1) {
+  // The block ended between the count and its list (on a value read in between).
+  if (b.ended_ && count > 0) CutShort(0);
   b.list_ = this;
+}
+
+void BlockReader::CountedList::CutShort(long read) const {
+  b_.Refuse("the list of " + std::to_string(count_) + " " + what_ +
+            " is cut short: the end line of the block stands after " + std::to_string(read) +
+            " of them, where a list as long as its count is expected");
 }
 
 void BlockReader::RefuseFileEnd() const {
@@ -348,10 +356,7 @@ bool BlockReader::PeekData() {
     ended_ = true;
     if (list_ != nullptr) {
       // The end line of a list that its count announced longer.
-      const long read = static_cast<long>(cursor_.LineNumber() - list_->firstLine_) / list_->linesEach_;
-      Refuse("the list of " + std::to_string(list_->count_) + " " + list_->what_ +
-             " is cut short: the end line of the block stands after " + std::to_string(read) +
-             " of them, where a list as long as its count is expected");
+      list_->CutShort(static_cast<long>(cursor_.LineNumber() - list_->firstLine_) / list_->linesEach_);
     }
     return false;
   }

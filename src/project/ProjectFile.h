@@ -229,8 +229,9 @@ class BlockReader {
   void CheckCount(long count, long low, long high, long linesEach);
 
   // While one lives, the block reads a list whose length the file gave (`count` entries of
-  // `what`, `linesEach` lines an entry): an end line before the list is whole refuses the
-  // file, as a list cut short would open with zeros in place of its values.
+  // `what`, `linesEach` lines an entry): an end line before the list is whole (or before it
+  // begins, the block having ended since its count) refuses the file, as a list cut short
+  // would open with zeros in place of its values.
   class CountedList {
    public:
     CountedList(BlockReader& b, long count, std::string what, long linesEach = 1);
@@ -240,6 +241,8 @@ class BlockReader {
 
    private:
     friend class BlockReader;
+    // Refuses the file: the end line stands after `read` entries.
+    [[noreturn]] void CutShort(long read) const;
     BlockReader& b_;
     CountedList* outer_;
     long count_, linesEach_;

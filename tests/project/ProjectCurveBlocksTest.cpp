@@ -516,6 +516,8 @@ TEST_F(ProjectCurveBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
        "The block counts 1 channel, but the distribution ([Gross]) counts 2", "block [Net]"},
       {"a ring curve cut short", ProjectWith("\"[MaxOfRing]\"\r\n2\r\n1\r\n\"[MaxOfRing End]\"\r\n"),
        "The list of 2 channel values is cut short: the end line of the block stands after 1 of them", "block [MaxOfRing]"},
+      {"a net curve that ends at its count", ProjectWith("\"[Net]\"\r\n2\r\n\"[Net End]\"\r\n"),
+       "The list of 2 channel values is cut short: the end line of the block stands after 0 of them", "block [Net]"},
       {"data where the display record begins",
        ProjectWith("\"[MaxOfRing]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n5\r\n\"[MaxOfRing End]\"\r\n"),
        "The block line \"[PropertiesOfACurve]\" or the end line \"[MaxOfRing End]\" is expected here; the line holds \"5\"",
@@ -545,6 +547,11 @@ TEST_F(ProjectCurveBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
        ProjectWith("\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n4\r\n4\r\n"
                    "#FALSE#\r\n1,1\r\n2,2\r\n3,3\r\n\"[Background End]\"\r\n"),
        "The list of 4 background points is cut short: the end line of the block stands after 3 of them",
+       "block [Background]"},
+      {"background points cut at their count",
+       ProjectWith("\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n4\r\n4\r\n"
+                   "\"[Background End]\"\r\n\"[Net]\"\r\n2\r\n\"Gross\"\r\n1\r\n2\r\n\"[Net End]\"\r\n"),
+       "The list of 4 background points is cut short: the end line of the block stands after 0 of them",
        "block [Background]"},
       {"a merged count of none", ProjectWith("\"[Merged]\"\r\n\"Gross\"\r\n0\r\n\"[Merged End]\"\r\n"),
        "A count from 1 to 32767 is expected here; the line holds 0", "block [Merged]"},
