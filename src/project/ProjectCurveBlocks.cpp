@@ -493,6 +493,19 @@ void ReadTrailingChannels(BlockReader& b, VbArray<double>& values, long n, const
   for (long i = 1; i <= n; ++i) b.ReadDouble(values(i));
 }
 
+// A list of `n` points, an X and a Y a line, into `x` and `y` sized to it.
+void ReadPoints(BlockReader& b, long n, VbArray<double>& x, VbArray<double>& y, const char* what) {
+  x = Sized(n);
+  y = Sized(n);
+  BlockReader::CountedList list(b, n, what);
+  for (long i = 1; i <= n; ++i) {
+    b.ReadDouble(x(i));
+    NeedItems(b, 1);
+    b.ReadDouble(y(i));
+    b.DropRestOfLine();
+  }
+}
+
 void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
   CurveImage& g = m.gross;
   int16_t n = 0;
@@ -617,29 +630,13 @@ void DecodeBackground(BlockReader& b, CurveBlocksImage& m) {
     // The list as the window left it: points deleted down to fewer than the shape needs, or
     // none while a new choice begins. The window's fit asks for the points it needs.
     b.CheckCount(g.nPoints, 0, 32767, 1);
-    g.pointsX = Sized(g.nPoints);
-    g.pointsY = Sized(g.nPoints);
     g.pointsRead = true;
     b.ReadBool(g.keyEdited);
-    BlockReader::CountedList list(b, g.nPoints, "background points");
-    for (long i = 1; i <= g.nPoints; ++i) {
-      b.ReadDouble(g.pointsX(i));
-      NeedItems(b, 1);
-      b.ReadDouble(g.pointsY(i));
-      b.DropRestOfLine();
-    }
+    ReadPoints(b, g.nPoints, g.pointsX, g.pointsY, "background points");
   }
   if (b.ReadInt16(g.nFitPoints)) {
     b.CheckCount(g.nFitPoints, 0, 32767, 1);
-    g.fitX = Sized(g.nFitPoints);
-    g.fitY = Sized(g.nFitPoints);
-    BlockReader::CountedList list(b, g.nFitPoints, "points of the last background fit");
-    for (long i = 1; i <= g.nFitPoints; ++i) {
-      b.ReadDouble(g.fitX(i));
-      NeedItems(b, 1);
-      b.ReadDouble(g.fitY(i));
-      b.DropRestOfLine();
-    }
+    ReadPoints(b, g.nFitPoints, g.fitX, g.fitY, "points of the last background fit");
   }
   b.ReadString(g.shape);
   b.ReadBool(g.logNormal);
@@ -684,15 +681,7 @@ void DecodeMerged(BlockReader& b, CurveBlocksImage& m) {
   b.ReadString(g.source);
   if (b.ReadInt16(g.n)) {
     b.CheckCount(g.n, 1, 32767, 1);
-    g.x = Sized(g.n);
-    g.y = Sized(g.n);
-    BlockReader::CountedList list(b, g.n, "points");
-    for (long i = 1; i <= g.n; ++i) {
-      b.ReadDouble(g.x(i));
-      NeedItems(b, 1);
-      b.ReadDouble(g.y(i));
-      b.DropRestOfLine();
-    }
+    ReadPoints(b, g.n, g.x, g.y, "points");
   }
   b.ReadDouble(g.min);
   b.ReadDouble(g.max);
