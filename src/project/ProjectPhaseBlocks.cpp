@@ -1369,7 +1369,7 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
     m.NPointsInMemory[k] = points;
     b.ReadDouble(m.MemoryMax[k]);
     b.ReadDouble(m.MemoryMin[k]);
-    if (b.Ended()) return;
+    // A block that ends here holds none of the points its count announces: the list refuses it.
     BlockReader::CountedList list(b, points, "points of memory " + std::to_string(k), 2);
     for (long p = 1; p <= points; ++p) {
       b.ReadDouble(m.CompareI(p, k));

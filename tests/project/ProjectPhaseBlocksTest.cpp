@@ -804,6 +804,17 @@ TEST_F(ProjectPeaksAndMemoriesTest, PeakAndMemoryBlocksThatDoNotFitAreRefusedOrC
        "The block line \"[PropertiesOfACurve]\" is expected here; the line holds \"7\"", "block [Memories]"},
       {"cut among the memories' points", text.substr(0, text.find("\"[PropertiesOfACurve]\"", memories) - 20),
        "The file ends inside the block [Memories]", "block [Memories]"},
+      {"a memory that ends at its maximum",
+       [&] {
+         // The block's own six lines, the first memory's title, a count of one point (that
+         // the rest of the file can hold) and its maximum, then the end line.
+         size_t line[11] = {memories};
+         for (int k = 1; k <= 10; ++k) line[k] = text.find("\r\n", line[k - 1]) + 2;
+         return text.substr(0, line[8]) + "1\r\n" + text.substr(line[9], line[10] - line[9]) +
+                text.substr(text.find("\"[Memories End]\"", line[10]));
+       }(),
+       "The list of 1 points of memory 1 is cut short: the end line of the block stands after 0 of them",
+       "block [Memories]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
