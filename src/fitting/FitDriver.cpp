@@ -302,6 +302,54 @@ std::string NoLineMetTheDataText() {
   return "No line of any phase meets the measured data where the fit ended, and " + searched + rest;
 }
 
+// A peak decomposition whose lines, at the result, lower the weighted squared residual of the
+// model without them by less than a thousandth: no line meets its measured line, whatever the
+// areas (a line off the data ends with its area near 0, or widened over the background).
+bool DecompositionLinesMissTheData() {
+  if (PhaseAnalysisOrStructureRefinementActiveFlag || !VaryAmplitudesFlag || NMarkers < 1) return false;
+  const int shape = PeakShapeCode();
+  const FitChannelRange w = FitWindowChannels();
+  const long n = w.Count();
+  if (shape < 0 || n < 1 || !FittedDistribution.IsAllocated() || FittedDistribution.LBound() > w.first ||
+      FittedDistribution.UBound() < w.last || FitMeasuredArray.LBound() > w.first ||
+      FitMeasuredArray.UBound() < w.last || FitChannelArray.LBound() > w.first || FitChannelArray.UBound() < w.last)
+    return false;
+  std::vector<double> lines(static_cast<size_t>(n), 0.0);
+  bool any = false;
+  for (int p = 1; p <= NMarkers; ++p) {
+    const MarkerRecord& m = Markers(p);
+    for (long j = 1; j <= m.DIndexMax; ++j) {
+      if (!m.IncludePeakFlag(j) || m.NeglectFlag(j)) continue;
+      any = true;
+      if (shape == 0 || shape == 2)
+        AddPeakProfile(0, m.AGauss(j), m.x0(j), m.WGauss(j), 0, 1, w.first, w.last, lines.data());
+      if (shape == 1 || shape == 2)
+        AddPeakProfile(1, m.ALorentz(j), m.x0(j), 0, m.WLorentz(j), 0, w.first, w.last, lines.data());
+    }
+  }
+  if (!any) return false;
+  constexpr double kMeetsTheData = 1e-3;
+  double with = 0, without = 0;
+  for (long ch = w.first; ch <= w.last; ++ch) {
+    const double y = FitMeasuredArray(ch), s = FitChannelArray(ch);
+    if (!(y > 0) || !(s > 0)) continue;
+    const double d = y - FittedDistribution(ch), e = d + lines[static_cast<size_t>(ch - w.first)];
+    with += d * d / s;
+    without += e * e / s;
+  }
+  return without > 0 && std::isfinite(with) && with > (1 - kMeetsTheData) * without;
+}
+std::string DecompositionLinesMissTheDataText() {
+  return std::string("No line meets the measured data where the fit ended: the lines lower the figure of merit of "
+                     "the model without them by less than a thousandth") +
+         (CameraConstantEntry() > 0
+              ? ", and no camera constant within " + FormatNumber(100 * kFlatStartSearchRange, "0") +
+                    " % of the one given brought the lines, at their start areas, clearly onto the data"
+              : "") +
+         ". The positions and areas of the lines do not describe the measured peaks: the calibration may be off. "
+         "Check the camera constant (or the camera length), the fitting interval and the markers, and fit again.";
+}
+
 // A phase analysis with every phase scale 0 under a held background above the data: what
 // the user can do. The calibration is not the cause: no camera constant helps.
 std::string BackgroundAboveTheDataText() {
@@ -488,6 +536,8 @@ void ComposeEndNotes() {
     FitEndNotes.push_back(BackgroundAboveTheDataText());
   else if (NoLineMetTheData())
     FitEndNotes.push_back(NoLineMetTheDataText());
+  else if (DecompositionLinesMissTheData())
+    FitEndNotes.push_back(DecompositionLinesMissTheDataText());
   else if (NoPhaseFound())
     FitEndNotes.push_back(std::string("No phase was found in the fitting interval: the scale of every phase is 0, "
                                       "and the model holds no line of any phase.") +
@@ -894,6 +944,8 @@ void PerformPeakFit() {
                                    "may be off: see the report"
                                  : "Fit ended where no line meets the data, the calibration may be off: see the "
                                    "report";
+    else if (noted("No line meets the measured data where the fit ended"))
+      endStatus = "Fit ended where no line meets the data, the calibration may be off: see the report";
     else if (NoPhaseFound()) endStatus = "No phase was found in the fitting interval: see the report";
     else if (const double moved = CameraConstantMovedBeyondTheSearch(); moved != 0)
       endStatus = "Fit ended with the camera constant " + SignedPercent(moved) +

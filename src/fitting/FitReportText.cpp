@@ -160,6 +160,12 @@ std::string FlatStartMoveText() {
   // The camera constant (L lambda) goes as 1 / R_to_QConst.
   const double change = 100 * (FlatStart.From / FlatStart.To - 1);
   const std::string to = F(change, "0.00");
+  if (FlatStart.Decomposition)
+    return kCrLf + "At the calibration given the lines met the measured data only in part or not at all: the fit "
+           "searched the camera constant within " + F(100 * kFlatStartSearchRange, "0") +
+           " % of the one given and started from the camera constant " + (change >= 0 ? "+" : "") + to +
+           " % off the one given, where the figure of merit (each line at its start area) was below " +
+           F(100 * kPartStartKept, "0") + " % of its value at the calibration given.";
   if (FlatStart.Partly)
     return kCrLf + "At the calibration given the lines of the phases met the measured data only in part: the fit "
            "searched the camera constant within " + F(100 * kFlatStartSearchRange, "0") +

@@ -98,6 +98,7 @@ struct FlatStartRecord {
   bool Searched = false;  // the camera constant was varied, so its range was searched
   bool Moved = false;     // a point of the search met the data: the vector starts there
   bool Partly = false;    // moved from a start where lines met the data in part (not Flat)
+  bool Decomposition = false;  // moved in a peak decomposition, its lines at their start areas
   double From = 0, To = 0;
 };
 inline FlatStartRecord FlatStart;

@@ -605,12 +605,17 @@ long CameraConstantIn(const std::vector<ParamDesc>& layout, long entries) {
 // another, lines that overlap in part) is searched too on the first build of a Fit, and left
 // only for a point whose figure of merit is less than kPartStartKept of the start's: at the
 // start's widths an alias (other lines on other measured lines) can score a little below
-// the calibration itself. Leaves what it found in FlatStart; the vertices are evaluated
-// afterwards.
+// the calibration itself. A peak decomposition (an area per line in the vector) is searched
+// so on the first build of a Fit too, each line at its start area: where no line meets its
+// measured line the areas do not lead the simplex towards them either, and the start is left
+// only for a point whose figure of merit is below kPartStartKept of the start's. Leaves what
+// it found in FlatStart; the vertices are evaluated afterwards.
 void SearchAFlatStart(const std::vector<ParamDesc>& layout, bool limited) {
   const bool asked = SearchCameraConstantOnNextBuild;
   SearchCameraConstantOnNextBuild = false;
-  if (!PhaseAnalysisOrStructureRefinementActiveFlag || VaryAmplitudesFlag || NMarkers < 1 || NInp < 1) return;
+  const bool phases = PhaseAnalysisOrStructureRefinementActiveFlag && !VaryAmplitudesFlag;
+  const bool decomposition = !PhaseAnalysisOrStructureRefinementActiveFlag && VaryAmplitudesFlag;
+  if (!(phases || (decomposition && !asked && FitCycleCount == 0)) || NMarkers < 1 || NInp < 1) return;
   VbArray<double> v(1, NInp);
   for (long j = 1; j <= NInp; ++j) v(j) = Simplex(1, j);
   DecodedDomainExcess = 0;
@@ -670,6 +675,7 @@ void SearchAFlatStart(const std::vector<ParamDesc>& layout, bool limited) {
   FlatStart.Searched = true;
   FlatStart.Moved = true;
   FlatStart.Partly = !flat;
+  FlatStart.Decomposition = decomposition;
   FlatStart.From = start;
   FlatStart.To = found;
   Inp(k) = found;

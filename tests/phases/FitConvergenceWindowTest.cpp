@@ -292,3 +292,81 @@ INSTANTIATE_TEST_SUITE_P(TypedCameraLength, HeldSplineWindow, ::testing::Values(
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// The gold rings drawn for a camera length of 2000 mm, the pattern calibrated with the camera
+// length typed, gold added on the fly and fitted by a peak decomposition (an area per line,
+// the camera constant varied) to "Gross" over the straight background held. Typed 3 to 5 %
+// off, no line meets its ring at the calibration typed, and the simplex alone ended where it
+// started with a clean "Status", one line listed 4 % off its ring. The fit searches the
+// camera constant as the phase analysis does and ends at the drawn camera length; typed at
+// the drawn one, it does not leave its start. Typed 25 % off, beyond the search, the fit says
+// that no line meets the data and that the calibration may be off.
+class DecompositionTypedOff : public FitWindowFixture, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // The report of the fit; `truthR` gets the drawn calibration.
+  std::string Fit(const char* cameraLength, double& truthR) {
+    // Gold's lines (the first marker's) drawn at twice their radii.
+    const auto lines = GoldAndSiliconLines();
+    std::vector<std::pair<double, double>> rings;
+    size_t gold = 0;
+    for (long j = 1; j <= Markers(1).DIndexMax; ++j) gold += Markers(1).Position(j) < 240;
+    for (size_t i = 0; i < gold && i < lines.size(); ++i)
+      if (2 * lines[i].first < 250) rings.emplace_back(2 * lines[i].first, lines[i].second);
+    Item("mnuMarkerClear")->trigger();
+    EXPECT_EQ(NMarkers, 0);
+    truthR = R_to_QConst / 2;
+    OpenRingsWithBackground(rings, 0, cameraLength);
+    plat.answerUnscripted = true;
+    AddOnTheFly("Au");
+    plat.answerUnscripted = false;
+    ChooseFitTarget("Gross", [](frmOptions& o) {
+      QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(1).center());
+      ClickCaption(o.OptPatternDecomposition);
+      QTest::mouseClick(o.tbsGeneralFit, Qt::LeftButton, {}, o.tbsGeneralFit->tabRect(0).center());
+    });
+    EXPECT_FALSE(PhaseAnalysisOrStructureRefinementActiveFlag);
+    EXPECT_TRUE(VaryAmplitudesFlag);
+    QuantifyCommand("mnuQuantifyFit");
+    EXPECT_TRUE(FitResultsExist);
+    return NDocuments >= 1 ? DocumentWindows().Text(NDocuments) : std::string();
+  }
+};
+
+TEST_P(DecompositionTypedOff, EndsAtTheDrawnCameraLength) {
+  double truthR = 0;
+  const std::string report = Fit(GetParam(), truthR);
+  ASSERT_TRUE(FitResultsExist);
+  EXPECT_EQ(plat.statusText, "Status") << report;
+  // A single line in the interval on a straight background: the drawn calibration within 0.2 %.
+  EXPECT_NEAR(R_to_QConst, truthR, 2e-3 * truthR) << report;
+  EXPECT_NEAR(fSampleInfo->TxtL->text().toDouble(), 2000, 4.0);
+  EXPECT_EQ(report.find("the fit searched the camera constant within 10 % of the one given and started") ==
+                std::string::npos,
+            std::string(GetParam()) == "2000")
+      << report;
+  EXPECT_EQ(report.find("calibration may be off"), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(TypedCameraLength, DecompositionTypedOff,
+                         ::testing::Values("1940", "1920", "2080", "2100", "2000"));
+
+TEST_F(DecompositionTypedOff, BeyondTheSearchSaysTheCalibrationMayBeOff) {
+  double truthR = 0;
+  const std::string report = Fit("1500", truthR);
+  ASSERT_TRUE(FitResultsExist);
+  EXPECT_EQ(plat.statusText, "Fit ended where no line meets the data, the calibration may be off: see the report")
+      << report;
+  EXPECT_NE(report.find("Note: No line meets the measured data where the fit ended: the lines lower the figure of "
+                        "merit of the model without them by less than a thousandth, and no camera constant within "
+                        "10 % of the one given brought the lines, at their start areas, clearly onto the data. The "
+                        "positions and areas of the lines do not describe the measured peaks: the calibration may "
+                        "be off."),
+            std::string::npos)
+      << report;
+}
+
+}  // namespace
+}  // namespace qv::test
