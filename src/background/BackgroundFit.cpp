@@ -247,7 +247,7 @@ BackgroundSourceReader::BackgroundSourceReader(const std::string& source) : sour
   }
 }
 
-double BackgroundSourceReader::operator()(double x) const {
+std::optional<double> BackgroundSourceReader::operator()(double x) const {
   const std::string& s = source_;
   if (own_ && !own_->Problem().empty()) Raise(ErrInvalidCall, own_->Problem());
   if (s == "Merged") return own_->At(x);
@@ -265,7 +265,26 @@ double BackgroundSourceReader::operator()(double x) const {
   return own_->At(x);
 }
 
-double BackgroundSourceValue(const std::string& source, double x) { return BackgroundSourceReader(source)(x); }
+std::string BackgroundSourceReader::PointsWithoutDataText(const VbArray<double>& x, long n) const {
+  if (!own_ || !own_->Problem().empty() || own_->Y.empty()) return {};
+  std::vector<long> points;
+  std::vector<double> at;
+  // A point at channel 1 or below is the placeholder of an empty list, not a point.
+  for (long i = 1; i <= n; ++i)
+    if (x(i) > 1 && !own_->HoldsAt(x(i))) {
+      points.push_back(i);
+      at.push_back(x(i));
+    }
+  if (points.empty()) return {};
+  std::string which;
+  for (size_t k = 0; k < points.size(); ++k)
+    which += (k == 0 ? "" : k + 1 == points.size() ? " and " : ", ") + std::to_string(points[k]);
+  return own_->NoDataText((points.size() == 1 ? "background point " : "background points ") + which, at);
+}
+
+std::optional<double> BackgroundSourceValue(const std::string& source, double x) {
+  return BackgroundSourceReader(source)(x);
+}
 
 void FillBKGYfromDistribution() {
   Run("FillBKGYfromDistribution", NBKGPoints, false, [](LongOperation& op) {
@@ -274,8 +293,16 @@ void FillBKGYfromDistribution() {
       BKGSource = "Gross";
     }
     const BackgroundSourceReader source(BKGSource);
+    // Points where a compare memory or the merged distribution holds no data take no height
+    // from it: the background is not fitted, and the heights stay as they were.
+    if (source.Problem().empty())
+      if (const std::string none = source.PointsWithoutDataText(BKGPointsX, NBKGPoints); !none.empty()) {
+        MsgBox(none + " Background points cannot be read from it there: remove those points or choose another "
+               "distribution. The background is not fitted.");
+        return Outcome::Failed;
+      }
     for (long h = 1; h <= NBKGPoints; ++h) {
-      BKGPointsY(h) = source(BKGPointsX(h));
+      if (const std::optional<double> y = source(BKGPointsX(h))) BKGPointsY(h) = *y;
       if (op.Step(h)) return Outcome::Cancelled;
     }
     return Outcome::Done;
@@ -563,7 +590,7 @@ bool GetNet() {
     NetMax = 0;
     for (long i = 1; i <= Rdim; ++i) {
       // A compare memory or the merged distribution has no net intensity outside its Q range.
-      double v = i >= first && source.HoldsChannel(i) ? source(static_cast<double>(i)) - BKGFitted(i) : 0.0;
+      double v = i >= first && source.HoldsChannel(i) ? source(static_cast<double>(i)).value_or(0.0) - BKGFitted(i) : 0.0;
       const double bs = BKGFittedSigma(i);
       if (gross) NetSigma(i) = std::sqrt(bs * bs + GrossSigma(i) * GrossSigma(i));
       else if (corrected) NetSigma(i) = std::sqrt(GrossFromCorrectedSigma(i) * GrossFromCorrectedSigma(i) + bs * bs);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/VbArray.h"
 #include "distribution/ChannelGrid.h"
 
 namespace qv {
@@ -36,7 +37,8 @@ int16_t SourceMemoryNumber(const std::string& source);
 // The value of `source` at background point channel x: one channel, round(x), for the ring
 // distributions; a compare memory or the merged distribution at the Q of x, interpolated
 // between its own points (point k itself at channel k where its points are the channels',
-// its own value at a point picked on its curve), its first or last value beyond them.
+// its own value at a point picked on its curve), nothing below its first point or above
+// its last, where it holds no data (OwnPointsOnChannels::At).
 // Made once for a sweep over the channels. A memory without points, a source that cannot
 // be read at the channels' Q (Problem) or a channel outside the arrays is a run-time failure.
 class BackgroundSourceReader {
@@ -45,7 +47,13 @@ class BackgroundSourceReader {
   // Why a compare memory or the merged distribution cannot be read at the channels' Q
   // (naming both grids where they have no Q in common); empty when it can.
   std::string Problem() const { return own_ ? own_->Problem() : std::string(); }
-  double operator()(double x) const;
+  std::optional<double> operator()(double x) const;
+  // The background points 1..n (at channels x(1..n)) at which a compare memory or the
+  // merged distribution holds no data: "<source> holds no data at background point(s) ..
+  // (Q = ..): it lies at Q = a to b 1/nm."; empty when it holds data at every one of them
+  // (always for the ring distributions). A point at channel 1 or below is the placeholder of
+  // an empty list and is passed over.
+  std::string PointsWithoutDataText(const VbArray<double>& x, long n) const;
   // Channel k holds data of the source: every channel for the ring distributions, the
   // channels within its Q range for a compare memory or the merged distribution.
   bool HoldsChannel(long k) const { return !own_ || own_->Holds(k); }
@@ -59,7 +67,7 @@ class BackgroundSourceReader {
   std::string source_;
   std::optional<OwnPointsOnChannels> own_;
 };
-double BackgroundSourceValue(const std::string& source, double x);
+std::optional<double> BackgroundSourceValue(const std::string& source, double x);
 
 // The fill and fit routines by shape (ErrorOccurred tells the outcome of each).
 void FillBKGYfromDistribution();

@@ -91,7 +91,10 @@ void MapBackgroundPointsToChannels(const std::vector<double>& q) {
   for (long j = 1; j <= n; ++j) {
     while (QAxis(k) < OldBkgQ(j) && k < Rdim) ++k;
     OldBKGX(j) = static_cast<double>(k);
-    if (IsBackgroundSourceName(BKGSource)) OldBkgY(j) = BackgroundSourceValue(BKGSource, static_cast<double>(k));
+    // A compare memory or the merged distribution gives no height where it holds no data: 0,
+    // and "Recall previous BKG points", which reads the heights afresh, says so.
+    if (IsBackgroundSourceName(BKGSource))
+      OldBkgY(j) = BackgroundSourceValue(BKGSource, static_cast<double>(k)).value_or(0.0);
     else MsgBox("Unexpected value for FitBKGTo = " + BKGSource + "\r\nNo values ar set to OldBkgY()");
     if (k == Rdim && j < n) {
       MsgBox("Loaded BKG points contain such high Q-value that does not exist in the present pattern.\r\n"

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -167,13 +168,27 @@ void SourceClicked(frmChart* w) {
     const int16_t m = SourceMemoryNumber(s);
     // A compare memory or the merged distribution is read at the channels' Q: one that holds
     // nothing there is refused before it becomes the source.
+    // So is one that holds no data at points of the list (it begins above them or ends
+    // below them): they would take heights it does not have.
     std::string refusal;
-    if (m > 0 && (m > NCompareMemories || NPointsInMemory(m) < 1))
-      refusal = "Compare memory " + std::to_string(m) + " holds no points.";
-    else if (m > 0 || s == "Merged")
-      refusal = BackgroundSourceReader(s).Problem();
+    if (m > 0 && (m > NCompareMemories || NPointsInMemory(m) < 1)) {
+      refusal = "Compare memory " + std::to_string(m) + " holds no points. Please choose another distribution.";
+    } else if (m > 0 || s == "Merged") {
+      const BackgroundSourceReader reader(s);
+      refusal = reader.Problem();
+      if (!refusal.empty()) {
+        refusal += " Please choose another distribution.";
+      } else {
+        // The points beyond the last channel leave the list below.
+        long within = 0;
+        while (within < NBKGPoints && BKGPointsX(within + 1) <= Rdim) ++within;
+        refusal = reader.PointsWithoutDataText(BKGPointsX, within);
+        if (!refusal.empty())
+          refusal += " Please remove those points (\"Clear all BKG points\") or choose another distribution.";
+      }
+    }
     if (!refusal.empty()) {
-      MsgBox(refusal + " Please choose another distribution.");
+      MsgBox(refusal);
       const bool was = filling;
       filling = true;
       w->LstFitBKGTo->setCurrentRow(-1);
@@ -203,7 +218,8 @@ void SourceClicked(frmChart* w) {
         NBKGPoints = static_cast<int16_t>(i - 1);
         break;
       }
-      BKGPointsY(i) = source(BKGPointsX(i));
+      // The placeholder of an empty list keeps its height where the source has no data.
+      if (const std::optional<double> y = source(BKGPointsX(i))) BKGPointsY(i) = *y;
     }
     // The next double-click stores at most one entry beyond the list.
     if (NextBKGPointIndex > NBKGPoints + 1) NextBKGPointIndex = static_cast<int16_t>(NBKGPoints + 1);
@@ -356,6 +372,20 @@ void RecallClicked(frmChart* w) {
       MsgBox("There are no valid previous BKG points. Select points first!");
       return;
     }
+    // A compare memory or the merged distribution as the source that holds no data at some of
+    // the previous points: they are not recalled, and the list stays as it is.
+    if (SourceMemoryNumber(BKGSource) > 0 || BKGSource == "Merged") {
+      const BackgroundSourceReader reader(BKGSource);
+      if (reader.Problem().empty()) {
+        long within = 0;
+        while (within < NBKGFitPoints && OldBKGX(within + 1) <= Rdim) ++within;
+        if (const std::string none = reader.PointsWithoutDataText(OldBKGX, within); !none.empty()) {
+          MsgBox(none + " The previous BKG points are not recalled: choose a distribution that holds them, or "
+                 "double-click new points on the chart.");
+          return;
+        }
+      }
+    }
     BKGExists = true;
     NBKGPoints = NBKGFitPoints;
     BKGPointsX.ReDim(1, NBKGPoints);
@@ -372,7 +402,7 @@ void RecallClicked(frmChart* w) {
       // A point below the pattern's first Q takes the first channel a point may hold.
       if (x <= 1) x = 2;
       BKGPointsX(i) = x;
-      BKGPointsY(i) = IsBackgroundSourceName(BKGSource) ? BackgroundSourceValue(BKGSource, x) : 0.0;
+      BKGPointsY(i) = IsBackgroundSourceName(BKGSource) ? BackgroundSourceValue(BKGSource, x).value_or(0.0) : 0.0;
     }
     ListPoints(w);
     NextBKGPointIndex = static_cast<int16_t>(NBKGPoints + 1);

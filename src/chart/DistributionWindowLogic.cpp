@@ -226,7 +226,8 @@ void PickFittingInterval(int16_t index, PickModeView& view, const std::string& c
 
 // Net intensity at a channel in the distribution that the profile fit uses; a compare
 // memory or the merged distribution at the channel's Q, as the fit reads it. Nothing (after
-// its message) when such a distribution cannot be read at the channels' Q.
+// its message) when such a distribution cannot be read at the channels' Q, or holds no data
+// at the channel (it begins above it or ends below it).
 std::optional<double> NetIntensityForFit(int16_t channel) {
   const double bkg = BKGFitted(channel);
   if (FitTo == "Gross") return Gross(channel) - bkg;
@@ -240,7 +241,14 @@ std::optional<double> NetIntensityForFit(int16_t channel) {
       MsgBox(own.Problem() + " The point is not taken.");
       return std::nullopt;
     }
-    return own.At(channel) - bkg;
+    // Below its first point or above its last it holds no data: no height to take.
+    const std::optional<double> value = own.At(channel);
+    if (!value) {
+      MsgBox(own.NoDataText("channel " + std::to_string(channel), {static_cast<double>(channel)}) +
+             " The point is not taken.");
+      return std::nullopt;
+    }
+    return *value - bkg;
   }
   MsgBox("Unexpected FitTo >>" + FitTo + "<<. Defaulted to Gross" + InformDeveloperText);
   return Gross(channel) - bkg;

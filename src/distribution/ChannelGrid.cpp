@@ -177,9 +177,20 @@ double OwnPointsOnChannels::AtChannel(long k) const {
   return Reading.OwnGrid ? Reading.Values[static_cast<size_t>(k - 1)] : Y[static_cast<size_t>(k - 1)];
 }
 
-double OwnPointsOnChannels::At(double x) const {
+bool OwnPointsOnChannels::HoldsAt(double x) const {
+  const long n = static_cast<long>(Y.size());
+  if (n < 1) return false;
+  // A position picked on its own end point is placed by the pattern's geometry, the channel
+  // axis by the straight line between two channels: they may part by a little of a channel.
+  constexpr double kPlacing = 1e-3;
+  if (!Reading.OwnGrid) return x <= static_cast<double>(n) + kPlacing;
+  return x >= ChannelOfQ(X.front()) - kPlacing && x <= ChannelOfQ(X.back()) + kPlacing;
+}
+
+std::optional<double> OwnPointsOnChannels::At(double x) const {
   const long n = static_cast<long>(Y.size());
   if (n < 1) Raise(ErrSubscript, Name + " holds no points");
+  if (!HoldsAt(x)) return std::nullopt;
   if (!Reading.OwnGrid) {
     // Point k is channel k: between two points on the straight line between them.
     if (!(x > 1)) return Y.front();
@@ -192,7 +203,20 @@ double OwnPointsOnChannels::At(double x) const {
   const double q = QOfChannel(x);
   double v = 0;
   if (!InterpolateOnto(X.data(), Y.data(), n, &q, 1, &v).Empty()) return v;
+  // Within the placing of an end point: that point.
   return q < X.front() ? Y.front() : Y.back();
+}
+
+std::string OwnPointsOnChannels::NoDataText(const std::string& what, const std::vector<double>& x) const {
+  std::string qs;
+  for (const double p : x) qs += (qs.empty() ? "" : ", ") + QText(QOfChannel(p));
+  return Name + " holds no data at " + what + " (Q = " + qs + " 1/nm): it lies at Q = " + RangeText(X) + ".";
+}
+
+std::string OwnPointsOnChannels::ChannelsHeldText() const {
+  if (Reading.First <= 1 && Reading.Count >= Rdim) return {};
+  return Name + " holds data only at channels " + std::to_string(Reading.First) + " to " +
+         std::to_string(Reading.Count) + " of the distribution (Q = " + RangeText(X) + ")";
 }
 
 OwnPointsOnChannels OwnPointsOf(int16_t m, const std::string& name) {
@@ -217,7 +241,9 @@ OwnPointsOnChannels OwnPointsOf(int16_t m, const std::string& name) {
   return d;
 }
 
-void OwnPointsOnChannels::TellWhereItBegins() const { TellLateStartOnce(Memory, Name, X, Reading); }
+bool OwnPointsOnChannels::TellWhereItBegins(const std::string& more) const {
+  return TellLateStartOnce(Memory, Name, X, Reading, more);
+}
 
 std::string LateStartText(const std::string& name, const std::vector<double>& x, const ChannelReading& r) {
   if (!r.OwnGrid || !r.Problem.empty() || r.First <= 1 || x.empty() || !ChannelsPresent()) return {};
@@ -226,13 +252,16 @@ std::string LateStartText(const std::string& name, const std::vector<double>& x,
          " hold no data of it. They hold 0 and are left out of the fit ranges.";
 }
 
-void TellLateStartOnce(int16_t m, const std::string& name, const std::vector<double>& x, const ChannelReading& r) {
+bool TellLateStartOnce(int16_t m, const std::string& name, const std::vector<double>& x, const ChannelReading& r,
+                       const std::string& more) {
   const std::string text = LateStartText(name, x, r);
-  if (text.empty()) return;
+  if (text.empty()) return false;
   // The memory and its points: another distribution stored in the memory is told anew.
   const std::string key = std::to_string(m) + " " + NumText(x.front()) + " " + NumText(x.back()) + " " +
                           std::to_string(x.size()) + " " + std::to_string(r.First);
-  if (LateStartsTold.insert(key).second) MsgBox(text);
+  if (!LateStartsTold.insert(key).second) return false;
+  MsgBox(more.empty() ? text : text + "\r\n" + more);
+  return true;
 }
 
 }  // namespace qv

@@ -102,13 +102,25 @@ struct OwnPointsOnChannels {
   // points of this memory (or the merged distribution): "<Name> begins at Q = .. 1/nm, ..."
   // (LateStartText). Every road that reads it onto the channels calls this before it uses
   // the reading; nothing is said where it begins at or below channel 1, or cannot be read.
-  void TellWhereItBegins() const;
+  // `more` follows the text in the same message. True when it was told now.
+  bool TellWhereItBegins(const std::string& more = {}) const;
   // The value at channel k, 1 <= k <= Reading.Count.
   double AtChannel(long k) const;
+  // Position x of the channel axis lies within its Q range, at either end: from the channel
+  // of its first point to that of its last (a point picked on its first or last point counts
+  // as within); on the channels' own grid up to its last point. Needs an empty Problem.
+  bool HoldsAt(double x) const;
   // The value at position x of the channel axis: at the Q of x (see QOfChannel), so a
-  // point picked on the curve itself at the channel of its Q reads its own value; below its
-  // first point that point's value, above its last the last point's. Needs an empty Problem.
-  double At(double x) const;
+  // point picked on the curve itself at the channel of its Q reads its own value. Nothing
+  // where it holds no data (HoldsAt): nothing is extrapolated below its first point or above
+  // its last. Needs an empty Problem.
+  std::optional<double> At(double x) const;
+  // "<Name> holds no data at <what> (Q = q1, q2 1/nm): it lies at Q = a to b 1/nm." for the
+  // positions x of the channel axis that `what` names.
+  std::string NoDataText(const std::string& what, const std::vector<double>& x) const;
+  // The channels First..Count that hold its data cover 1..Rdim; otherwise "<Name> holds data
+  // only at channels First to Count of the distribution (Q = a to b 1/nm)".
+  std::string ChannelsHeldText() const;
 };
 // Memory m (1..5) or, with m = 0, the merged distribution; a memory not in use, or the
 // merged distribution when none exists, holds no points.
@@ -119,7 +131,9 @@ OwnPointsOnChannels OwnPointsOf(int16_t m, const std::string& name);
 // ranges." for a reading that begins above channel 1; empty otherwise.
 std::string LateStartText(const std::string& name, const std::vector<double>& x, const ChannelReading& r);
 // Tells LateStartText once for memory m (0: the merged distribution) on the points x: not
-// again while the memory keeps these points (until the project is reset).
-void TellLateStartOnce(int16_t m, const std::string& name, const std::vector<double>& x, const ChannelReading& r);
+// again while the memory keeps these points (until the project is reset). `more` follows the
+// text in the same message. True when it was told now.
+bool TellLateStartOnce(int16_t m, const std::string& name, const std::vector<double>& x, const ChannelReading& r,
+                       const std::string& more = {});
 
 }  // namespace qv

@@ -31,8 +31,14 @@ void UpdateBkgY() {
     std::optional<BackgroundSourceReader> own;
     if (BKGSource == "Merged" || SourceMemoryNumber(BKGSource) > 0) {
       own.emplace(BKGSource);
-      if (!own->Problem().empty()) {
-        MsgBox(own->Problem() + " The heights of the background points are left as they were.");
+      // One that holds no data at points of the list (it begins above them or ends below
+      // them) gives them no heights.
+      long within = 0;
+      while (within < n && BKGPointsX(within + 1) <= Rdim) ++within;
+      const std::string refusal =
+          !own->Problem().empty() ? own->Problem() : own->PointsWithoutDataText(BKGPointsX, within);
+      if (!refusal.empty()) {
+        MsgBox(refusal + " The heights of the background points are left as they were.");
         ErrorOccurred = true;
         return;
       }
@@ -51,7 +57,10 @@ void UpdateBkgY() {
       else if (s == "Gross from Corrected Integral") BKGPointsY(i) = GrossFromCorrectedIntegral(ch);
       else if (s == "Gross Above Average") BKGPointsY(i) = GrossAboveAverage(ch);
       else if (s == "Maximal Values Along Rings") BKGPointsY(i) = MaxOfRing(ch);
-      else if (own) BKGPointsY(i) = (*own)(BKGPointsX(i));
+      else if (own) {
+        // The placeholder of an empty list keeps its height where the source has no data.
+        if (const std::optional<double> y = (*own)(BKGPointsX(i))) BKGPointsY(i) = *y;
+      }
     }
   } catch (const std::exception& e) {
     ShowError("UpdateBkgY", ". #", e);

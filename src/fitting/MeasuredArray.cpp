@@ -1,5 +1,6 @@
 #include "fitting/MeasuredArray.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "common/Messages.h"
 #include "distribution/ChannelGrid.h"
 #include "fitting/FitState.h"
+#include "fitting/FitWindow.h"
 #include "platform/Platform.h"
 #include "state/RadialState.h"
 
@@ -109,6 +111,45 @@ void FillupMeasuredArray() {
   } catch (const std::exception& e) {
     ShowError("FillupMeasuredArray", ". #", e);
     ErrorOccurred = true;
+  }
+}
+
+bool CutFittingIntervalToTarget() {
+  try {
+    const bool merged = FitTo == "Merged";
+    int16_t memory = 0;
+    if (FitTo.size() == 8 && FitTo.rfind("Memory ", 0) == 0 && FitTo[7] >= '1' && FitTo[7] <= '5')
+      memory = static_cast<int16_t>(FitTo[7] - '0');
+    if (!merged && memory == 0) return true;
+    const OwnPointsOnChannels own = OwnPointsOf(memory, FitTo);
+    if (!own.Problem().empty() || own.Y.empty()) return true;
+    const long first = own.Reading.First, last = own.Reading.Count;
+    const FitChannelRange w = FitWindowChannels();
+    if (w.first >= first && w.last <= last) return true;
+    const std::string held = own.ChannelsHeldText();
+    const std::string interval = "The fitting interval, channels " + std::to_string(w.first) + " to " +
+                                 std::to_string(w.last) + ",";
+    const long common = std::min(w.last, last) - std::max(w.first, first) + 1;
+    if (common < 2) {
+      MsgBox(held + ". " + interval + " holds " + (common < 1 ? "none" : "only one") +
+             " of them: nothing is fitted. Choose a fitting interval within channels " + std::to_string(first) +
+             " to " + std::to_string(last) + " (\"Set fitting interval\").");
+      ErrorOccurred = true;
+      return false;
+    }
+    if (w.first < first) FittingStartChan = static_cast<double>(first);
+    if (w.last > last) FittingStopChan = static_cast<double>(last);
+    const FitChannelRange cut = FitWindowChannels();
+    const std::string text = held + ": channels without its data are left out of the fit. " + interval +
+                             " is cut to channels " + std::to_string(cut.first) + " to " + std::to_string(cut.last) +
+                             ".";
+    // Where it begins, when not told yet, and the cut in one message.
+    if (!own.TellWhereItBegins(text)) MsgBox(text);
+    return true;
+  } catch (const std::exception& e) {
+    ShowError("CutFittingIntervalToTarget", ". #", e);
+    ErrorOccurred = true;
+    return false;
   }
 }
 

@@ -12,4 +12,14 @@ namespace qv {
 // points are 0. One that cannot be read at the channels' Q is refused with the reason.
 void FillupMeasuredArray();
 
+// A compare memory or the merged distribution as FitTo holds data only at the channels
+// within its Q range (First..Count of its reading on the channels): a fitting interval that
+// reaches beyond them is cut to them (FittingStartChan, FittingStopChan), with a message
+// that names where it holds data and the interval before and after, and where it begins
+// told once (OwnPointsOnChannels::TellWhereItBegins); an interval that holds none of them is
+// refused in words (false, ErrorOccurred set, nothing changed). True, with nothing changed,
+// for every other target, an interval within its channels, or a memory that cannot be read
+// at the channels' Q (FillupMeasuredArray refuses that).
+bool CutFittingIntervalToTarget();
+
 }  // namespace qv

@@ -14,6 +14,7 @@
 #include "fitting/FitServices.h"
 #include "fitting/FitState.h"
 #include "fitting/FitSupport.h"
+#include "fitting/MeasuredArray.h"
 #include "fitting/ParameterLayout.h"
 #include "fitting/Quantification.h"
 #include "fitting/StartEstimates.h"
@@ -225,7 +226,9 @@ void mnuQuantifyFit_Click() {
                     Filtered, SigmaOfFiltered, PeakHeightAtChannel, PeakToLeftMinRatio, FirstDifferenceMax,
                     FilteredMax, SigmaOfFilteredMax, PeakTable, PeakHeights, PeakMaxIntensity, ValleyTable,
                     ValleyHeights, NPeaksInTable, RedrawBeforePeakSearch, MinMaxFoundFlag, MaxInRange, PeakWidth,
-                    Foundwidth, PeakR, ValleyR, UpperChannel, ShowPeaks);
+                    Foundwidth, PeakR, ValleyR, UpperChannel, ShowPeaks,
+                    // the fitting interval, cut to where the fitted memory holds data
+                    FittingStartChan, FittingStopChan);
     const auto cancelled = [&kept] { return PutBackWhenCancelled(kept); };
     for (int i = 1; i <= NMarkers; ++i) {
       CrystalStructure& s = MarkerStructures(i);
@@ -247,6 +250,7 @@ void mnuQuantifyFit_Click() {
       MsgBox("No valid fitting limits are specified.\r\nSelect menu then double-click on limit-points");
       return;
     }
+    if (!CutFittingIntervalToTarget()) return;
     if (!TemperatureFactorQuestionAccepted()) return;
     QuantifyContinueFlag = false;
     ErrorOccurred = false;
@@ -271,7 +275,8 @@ void mnuQuantifyContinue_Click() {
     StoresKept kept(MarkerStructures, Markers, WeightOfGauss, StrongLineWidth, BKGFitX, BKGFitY, BKGFitted,
                     BKGFittedMax, NBKGFitPoints, FitMeasuredArray, ModelledDistribution, DifferenceForModelled,
                     PartialModelledDistributions, WilsonRegionStart, WilsonRegionEnd, WilsonRegionCentroid,
-                    WilsonRegionMeasured, WilsonRegionCalculated, WilsonRegionLnRatio, WilsonRegionS2);
+                    WilsonRegionMeasured, WilsonRegionCalculated, WilsonRegionLnRatio, WilsonRegionS2,
+                    FittingStartChan, FittingStopChan);
     const auto cancelled = [&kept] { return PutBackWhenCancelled(kept); };
     ApplyFitOptions();
     if (cancelled()) return;
@@ -290,6 +295,7 @@ void mnuQuantifyContinue_Click() {
       ErrorOccurred = true;
       return;
     }
+    if (!CutFittingIntervalToTarget()) return;
     if (!TemperatureFactorQuestionAccepted()) return;
     ErrorOccurred = false;
     if (PhaseAnalysisOrStructureRefinementActiveFlag) {

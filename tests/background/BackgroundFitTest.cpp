@@ -391,17 +391,35 @@ TEST_F(BackgroundFitTest, AMemoryIsReadAtTheQOfThePoint) {
   }
   const struct {
     const char* source;
-    double x, value;
+    double x;
+    std::optional<double> value;
   } cases[] = {
       {"Memory 1", 37, 37 * 37},
       {"Memory 1", 36.6, 36 * 36 + 0.6 * 73},  // between two channels: on the line between their points
       {"Memory 2", 40, 5 * 10.0 + 7},      // channel 40 at Q 10, between points 24 and 25
       {"Memory 2", 40.3, 5 * 10.075 + 7},  // a point between channels: at its own Q
-      {"Memory 2", 3, 5 * 3.0 + 7},        // below the memory: its first point
-      {"Memory 2", 500, 5 * 32.7 + 7},     // above it: its last point
+      {"Memory 2", 12, 5 * 3.0 + 7},       // its first point
+      {"Memory 2", 130.8, 5 * 32.7 + 7},   // its last point
+      {"Memory 2", 3, std::nullopt},       // below the memory: no data (not its first point)
+      {"Memory 2", 500, std::nullopt},     // above it: no data (not its last point)
       {"Merged", 40.3, 2 * 10.075},
   };
-  for (const auto& c : cases) EXPECT_NEAR(BackgroundSourceValue(c.source, c.x), c.value, 1e-9) << c.source << " " << c.x;
+  for (const auto& c : cases) {
+    const std::optional<double> v = BackgroundSourceValue(c.source, c.x);
+    ASSERT_EQ(v.has_value(), c.value.has_value()) << c.source << " " << c.x;
+    if (v) EXPECT_NEAR(*v, *c.value, 1e-9) << c.source << " " << c.x;
+  }
+  // Points of a spline's list where the memory holds no data (below it, above it) are not
+  // read from it: the background is not fitted, and every height stays as it was.
+  Points({{3, 11}, {40, 12}, {500, 13}});
+  BKGSource = "Memory 2";
+  plat.AnswerMsgBox(MsgResult::OK, "Memory 2 holds no data at background points 1 and 3 (Q = 0.75, 125.00 1/nm): it "
+                                   "lies at Q = 3.00 to 32.70 1/nm. Background points cannot be read from it there");
+  ErrorOccurred = false;
+  FillBKGYfromDistribution();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_TRUE(ErrorOccurred);
+  for (long h = 1; h <= 3; ++h) EXPECT_EQ(BKGPointsY(h), 10 + h) << h;
 
   // Beyond the channels: the net is refused and stays as it was.
   for (long j = 1; j <= 100; ++j) CompareX(j, 2) = 500 + static_cast<double>(j);

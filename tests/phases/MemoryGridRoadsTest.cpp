@@ -229,6 +229,147 @@ TEST_F(MemoryGridRoads, QuantifyFitOnAMemory) {
   }
 }
 
+// A memory within the channels at both ends (memgrid_inner, tools/gen_memory_within_channels.py:
+// the same curve on Q = 12 to 37 1/nm, channels `first` to `last` of the ring pattern).
+struct InnerMemory {
+  long first = 0, last = 0;
+};
+InnerMemory ReadInnerMemory() {
+  std::ifstream in(TestData() + "/distribution/memgrid_inner.txt");
+  InnerMemory m;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string tag;
+    s >> tag;
+    if (tag == "first") s >> m.first;
+    if (tag == "last") s >> m.last;
+  }
+  return m;
+}
+
+bool Told(const std::vector<std::string>& messages, const std::string& text) {
+  for (const std::string& m : messages)
+    if (m.find(text) != std::string::npos) return true;
+  return false;
+}
+
+// A fit to a memory that begins above the first channel and ends below the last: a fitting
+// interval double-clicked beyond both ends is cut to the channels that hold its data, with
+// where it begins told in the same message, and the hump is found where it is on the full
+// memory; an interval that holds none of them is refused in words. An amorphous point picked
+// where it holds no data is refused. (Beyond it, the channels are picked on memory 1, whose
+// points are the channels. The channels without data, 0 in the measured array,
+// were fitted as measured zeros, and the point took the memory's first value.)
+TEST_F(MemoryGridRoads, AFitToAMemoryWithinTheChannelsKeepsToItsData) {
+  const InnerMemory inner = ReadInnerMemory();
+  ASSERT_GT(inner.first, 20);
+  ASSERT_LT(inner.last, 170);
+  Load(3, "memgrid_inner_k-Gross.dat");
+  ASSERT_EQ(NPointsInMemory(3), 251);
+  // Points picked on its first and last points hold its data: a spline, which reads them
+  // again from the memory, takes them. The fit's background is a straight line.
+  plat.messages.clear();
+  BackgroundOnMemory(3, "Spline", {1, 21, 181, 251});
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(Told(plat.messages, "holds no data"));
+  EXPECT_EQ(BKGPointsY(1), CompareI(1, 3));
+  EXPECT_EQ(BKGPointsY(4), CompareI(251, 3));
+  BackgroundOnMemory(3, "Polinomial", {1, 21, 181, 251});
+  if (HasFatalFailure()) return;
+  NAmorphousPeaks = 0;
+  IncludeAmorphousFlag = VaryAmorphousFlag = false;
+  ChooseFitTarget("Memory 3", [](frmOptions& o) {
+    emit o.tbsGeneralFit->tabBarClicked(3);
+    o.OptAmorphous[2]->click();
+  });
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(fChart->FrmAmorphousDefinition->isVisible());
+  plat.AnswerMsgBox(MsgResult::OK, "Memory 3 holds no data at channel 30 (Q = " + FormatNumber(QAxis(30), "0.00") +
+                                       " 1/nm): it lies at Q = 12.00 to 37.00 1/nm. The point is not taken.");
+  DoubleClickOnCurve("Memory 1", 30);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(AmorphousPointCount, 0);
+  for (int p : {76, 101, 126}) DoubleClickOnCurve("Memory 3", p);
+  fChart->CmdOKAmorphousDefinition->click();
+  ASSERT_EQ(NAmorphousPeaks, 1);
+
+  Item("mnuSetFittingInterval")->trigger();
+  for (int c : {20, 170}) DoubleClickOnCurve("Memory 1", c);
+  plat.messages.clear();
+  FitResultsExist = false;
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  EXPECT_TRUE(Told(plat.messages, "Memory 3 begins at Q = 12.00 1/nm, above the first channel of the distribution"));
+  EXPECT_TRUE(Told(plat.messages, "Memory 3 holds data only at channels " + std::to_string(inner.first) + " to " +
+                                      std::to_string(inner.last) + " of the distribution (Q = 12.00 to 37.00 1/nm): "
+                                      "channels without its data are left out of the fit. The fitting interval, "
+                                      "channels 20 to 170, is cut to channels " + std::to_string(inner.first) +
+                                      " to " + std::to_string(inner.last) + "."));
+  EXPECT_EQ(FittingStartChan, inner.first);
+  EXPECT_EQ(FittingStopChan, inner.last);
+  EXPECT_EQ(FitMeasuredArray(inner.first - 1), 0);
+  EXPECT_EQ(FitMeasuredArray(inner.last + 1), 0);
+  EXPECT_NEAR(AmorphousPeakPositions(1), ref.hump, 0.05);
+
+  Item("mnuSetFittingInterval")->trigger();
+  for (int c : {160, 175}) DoubleClickOnCurve("Memory 1", c);
+  plat.messages.clear();
+  FitResultsExist = false;
+  QuantifyCommand("mnuQuantifyFit");
+  EXPECT_FALSE(FitResultsExist);
+  EXPECT_TRUE(Told(plat.messages, "The fitting interval, channels 160 to 175, holds none of them: nothing is "
+                                  "fitted. Choose a fitting interval within channels " +
+                                      std::to_string(inner.first) + " to " + std::to_string(inner.last)));
+  EXPECT_EQ(FittingStartChan, 160);
+}
+
+// Background points picked on the gross curve below and above the memory's data: choosing the
+// memory as the source, or as the fit target in the options window, is refused in words and
+// the points keep their heights, and "Recall previous BKG points" does not bring them back
+// onto it. (They took the memory's first and last values.)
+TEST_F(MemoryGridRoads, BackgroundPointsWhereAMemoryHoldsNoDataAreRefused) {
+  Load(3, "memgrid_inner_k-Gross.dat");
+  const std::vector<int> picks{30, 60, 100, 160};
+  Item("mnuProcessBackground")->trigger();
+  Choose(fChart->LstBKGShape, "Spline");
+  Choose(fChart->LstFitBKGTo, "Gross");
+  for (int c : picks) DoubleClickOnCurve("Gross", c);
+  ASSERT_EQ(NBKGPoints, 4);
+  const std::string none = "Memory 3 holds no data at background points 1 and 4 (Q = " +
+                           FormatNumber(QAxis(30), "0.00") + ", " + FormatNumber(QAxis(160), "0.00") +
+                           " 1/nm): it lies at Q = 12.00 to 37.00 1/nm.";
+  auto heightsAreGross = [&] {
+    for (long h = 1; h <= 4; ++h) EXPECT_EQ(BKGPointsY(h), Gross(picks[size_t(h - 1)])) << h;
+  };
+  plat.AnswerMsgBox(MsgResult::OK, none + " Please remove those points (\"Clear all BKG points\") or choose another "
+                                          "distribution.");
+  Choose(fChart->LstFitBKGTo, "Memory 3");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(BKGSource, "Gross");
+  EXPECT_EQ(fChart->LstFitBKGTo->currentRow(), -1);
+  heightsAreGross();
+  Choose(fChart->LstFitBKGTo, "Gross");
+  plat.answerUnscripted = true;
+  fChart->CmndOKBKG->click();
+  plat.answerUnscripted = false;
+  ASSERT_TRUE(BKGExistFlag);
+
+  plat.AnswerMsgBox(MsgResult::OK, none + " The heights of the background points are left as they were.");
+  ChooseFitTarget("Memory 3");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  heightsAreGross();
+
+  Item("mnuProcessBackground")->trigger();
+  Choose(fChart->LstFitBKGTo, "Memory 3");
+  ASSERT_EQ(BKGSource, "Memory 3");
+  plat.AnswerMsgBox(MsgResult::OK, none + " The previous BKG points are not recalled");
+  fChart->CmdRecallOldBKG->click();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_LT(NBKGPoints, 4);
+  fChart->CmdCancelBkg->click();
+}
+
 // "Fit Polynomial" of order 3 on each memory with the boundary at channel 60: double-clicked
 // on the gross curve (a channel of the chart) it starts the wide memory's region at its point
 // 50, which lies there, not at its point 60; double-clicked on the memory's own point 50 the
