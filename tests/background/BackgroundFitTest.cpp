@@ -407,7 +407,9 @@ TEST_F(BackgroundFitTest, AMemoryIsReadAtTheQOfThePoint) {
   for (const auto& c : cases) {
     const std::optional<double> v = BackgroundSourceValue(c.source, c.x);
     ASSERT_EQ(v.has_value(), c.value.has_value()) << c.source << " " << c.x;
-    if (v) EXPECT_NEAR(*v, *c.value, 1e-9) << c.source << " " << c.x;
+    if (v) {
+      EXPECT_NEAR(*v, *c.value, 1e-9) << c.source << " " << c.x;
+    }
   }
   // Points of a spline's list where the memory holds no data (below it, above it) are not
   // read from it: the background is not fitted, and every height stays as it was.
