@@ -168,10 +168,11 @@ void BM_Reference_LogNormal(benchmark::State& state) {
 }
 BENCHMARK(BM_Reference_LogNormal)->Unit(benchmark::kMillisecond);
 void BM_Reference_Spline(benchmark::State& state) {
+  // The spline held at its last point's height beyond it.
   PlainFit(state, "Spline", 0, true, [](const Captured& c, long i) {
     double v = 0;
-    qv::Splint(qv::BKGPointsX, qv::BKGPointsY, c.splineY2, static_cast<int16_t>(qv::NBKGPoints),
-               static_cast<double>(i), v);
+    const double x = std::min(static_cast<double>(i), qv::BKGPointsX(qv::NBKGPoints));
+    qv::Splint(qv::BKGPointsX, qv::BKGPointsY, c.splineY2, static_cast<int16_t>(qv::NBKGPoints), x, v);
     return v;
   });
 }

@@ -15,7 +15,8 @@ numpy and scipy independently of the program.
                         scales 25/20/40 over a background, with 13 background points between
                         the lines ("bkgpoint <channel>"): the background an order-2
                         polynomial, or the clamped cubic spline through the points (the
-                        program's spline background) at the polynomial's heights.
+                        program's spline background, which keeps the height of its first and
+                        last point beyond them) at the polynomial's heights.
   truth_three_l_spline.txt the same three phases with Lorentzian lines over the spline
                         background, no noise.
   truth_nnls_four.txt   a net distribution of four phases of Gaussian lines sharing channels,
@@ -66,6 +67,15 @@ from scipy import interpolate, optimize
 
 PI = 3.14159265358979
 OUT = os.path.join(os.path.dirname(__file__), "..", "tests", "data", "fitting")
+
+
+def spline_background(pts, h):
+    """The program's spline background through the points (pts, h): the cubic spline with
+    zero slope at both ends (scipy's clamped CubicSpline), held at the height of its first
+    and last point beyond them."""
+    pts = np.asarray(pts, float)
+    spline = interpolate.CubicSpline(pts, h, bc_type=((1, 0.0), (1, 0.0)))
+    return lambda t: spline(np.clip(t, pts[0], pts[-1]))
 
 
 def gauss(A, x0, w, x):
@@ -238,8 +248,7 @@ def three_pv_gross():
     def poly(t):
         return bkg[0] + bkg[1] * t + bkg[2] * t ** 2
 
-    spline = interpolate.CubicSpline(np.array(points, float), poly(np.array(points, float)),
-                                     bc_type=((1, 0.0), (1, 0.0)))
+    spline = spline_background(points, poly(np.array(points, float)))
     for name, background in (("three_pv_poly", poly(x)), ("three_pv_spline", spline(x))):
         y = background.copy()
         text = header(rdim, R, "V", eta, window)
@@ -272,7 +281,7 @@ def three_l_spline():
     centres = sorted(q / R for _, _, lines in PV_PHASES for q, _ in lines)
     points = [35] + [int(np.round((a + b) / 2)) for a, b in zip(centres, centres[1:])][:12]
     poly = np.polynomial.polynomial.polyval(np.array(points, float), bkg)
-    y = interpolate.CubicSpline(np.array(points, float), poly, bc_type=((1, 0.0), (1, 0.0)))(x)
+    y = spline_background(points, poly)(x)
     text = header(rdim, R, "L", 0.0, window)
     for name, scale, lines in PV_PHASES:
         text.append(f"phase {name} {scale!r} {width!r} {len(lines)}")
@@ -315,11 +324,10 @@ def varied_background():
                 c = np.polynomial.polynomial.polyfit(pts, h, 2)
                 return np.polynomial.polynomial.polyval(xw, c), c
         else:
-            background = interpolate.CubicSpline(pts, np.polynomial.polynomial.polyval(pts, bkg),
-                                                 bc_type=((1, 0.0), (1, 0.0)))(x)
+            background = spline_background(pts, np.polynomial.polynomial.polyval(pts, bkg))(x)
 
             def refit(h):
-                return interpolate.CubicSpline(pts, h, bc_type=((1, 0.0), (1, 0.0)))(xw), h
+                return spline_background(pts, h)(xw), h
         y = background.copy()
         for pname, scale, lines in phases:
             for q, inten in lines:

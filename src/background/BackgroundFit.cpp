@@ -448,9 +448,7 @@ void FitBKGSplineToBKGY() {
         for (double x = 1; x <= BKGPointsX(1) - 1; x += 1) BKGFitted(Round(x)) = 0;
         op.SetMaximum(Rdim);
         for (long i = std::max<long>(Round(BKGPointsX(1)), 1); i <= Rdim; ++i) {
-          double v = 0;
-          Splint(BKGPointsX, BKGPointsY, y2, n, static_cast<double>(i), v);
-          v = Limit(v);
+          const double v = Limit(SplineBackgroundAt(static_cast<double>(i)));
           BKGFitted(i) = v;
           BKGFittedMax = std::max(BKGFittedMax, v);
           if (op.Step(i)) return Outcome::Cancelled;
@@ -458,6 +456,24 @@ void FitBKGSplineToBKGY() {
         return Outcome::Done;
       },
       [] { CompleteFit(true); });
+}
+
+// Beyond its first and last point the spline keeps the height it has there. It runs
+// through the points' heights, as measured or lowered by the fitted lines, so an end
+// interval may bend steeply, and the cubic of that interval continued beyond the end point
+// runs off with the cube of the distance: tens of channels out it lay thousands of counts
+// below zero (or above the data). A profile fit pulled its lines into that hole, or, with
+// the background refitted with the lines, lowered the points by lines placed off their
+// peaks so that the continued cubic bent down under the lines, and ended there, a camera
+// constant several percent off, as if converged. The spline leaves its end points with zero
+// slope, so the curve goes on as smoothly as it ends.
+double SplineBackgroundAt(double x) {
+  const int16_t n = NBKGSplinePoints;
+  if (n >= 1 && BKGPointsX.IsAllocated() && BKGPointsX.LBound() <= 1 && BKGPointsX.UBound() >= n)
+    x = std::clamp(x, BKGPointsX(1), BKGPointsX(n));
+  double y = 0;
+  Splint(BKGPointsX, BKGPointsY, BKGSplineY2, n, x, y);
+  return y;
 }
 
 bool FitBackgroundOfShape() {

@@ -76,6 +76,12 @@ void FitPoliBKGToxy();
 void FillxyFromBKGYforNormLogNorm();
 void FitBkgNormLogNormToxy();
 void FitBKGSplineToBKGY();
+// The spline background at channel x: the cubic spline through (BKGPointsX, BKGPointsY) with
+// the second derivatives BKGSplineY2 over NBKGSplinePoints points, held at the height of its
+// first and last point beyond them. Every road that evaluates the spline (its fit, the
+// profile fit's objective with the background held or refitted with the lines) takes it
+// from here, so the curve drawn and saved is the one the fit used.
+double SplineBackgroundAt(double x);
 // "Fitted background is <= ZERO ..." (with the spline fit's own name for `spline`): the
 // text of a completed fit whose curve is nowhere above 0 (BKGFittedNotPositiveFlag). The fit
 // routines show it, but inside a profile fit, which tells it once where it holds for its

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "background/BackgroundFit.h"
 #include "background/BackgroundRefit.h"
 #include "common/CommonState.h"
-#include "common/Fits.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "fitting/FitNotices.h"
@@ -44,37 +44,17 @@ Shape BackgroundShape() {
 
 bool KnownBackgroundShape() { return BackgroundShape() != Shape::Unknown; }
 
-// The background function on every channel of the window; `held` for the background held
-// as fitted through its points, else the refit with the lines.
-//
-// Beyond its first and last points the held spline keeps the height it has there. It runs
-// through the points' heights as measured, tails of lines and noise included, so an end
-// interval may bend steeply, and the cubic of that interval continued beyond the end point
-// runs off with the cube of the distance: tens of channels out it lay thousands of counts
-// below zero (or above the data), and the fit pulled the lines into that hole, to half the
-// true camera constant or less, and ended as if converged. The spline leaves its end points
-// with zero slope, so the curve goes on as smoothly as it ends. Refitted with the lines, the
-// points are lowered by the lines at every evaluation and the refit follows the background
-// beneath them; that spline, solved together with the scales, goes on as its end intervals
-// do.
-void BackgroundOnWindow(const FitChannelRange& w, bool held) {
+// The background function on every channel of the window, held as fitted through its
+// points or refitted with the lines; the spline, either way, held at its end points' heights
+// beyond them (SplineBackgroundAt).
+void BackgroundOnWindow(const FitChannelRange& w) {
   if (w.Count() <= 0) return;
   if (BKGFitted.LBound() > w.first || BKGFitted.UBound() < w.last) Raise(ErrSubscript);
   double* out = &BKGFitted(w.first) - w.first;
   switch (BackgroundShape()) {
-    case Shape::Spline: {
-      const int16_t n = NBKGSplinePoints;
-      const bool ends = held && n >= 1 && BKGPointsX.IsAllocated() && BKGPointsX.LBound() <= 1 &&
-                        BKGPointsX.UBound() >= n;
-      const double first = ends ? BKGPointsX(1) : 0, last = ends ? BKGPointsX(n) : 0;
-      for (long ch = w.first; ch <= w.last; ++ch) {
-        double x = static_cast<double>(ch), y = 0;
-        if (ends) x = std::clamp(x, first, last);
-        Splint(BKGPointsX, BKGPointsY, BKGSplineY2, n, x, y);
-        out[ch] = y;
-      }
+    case Shape::Spline:
+      for (long ch = w.first; ch <= w.last; ++ch) out[ch] = SplineBackgroundAt(static_cast<double>(ch));
       return;
-    }
     case Shape::Polynomial: {
       const long order = BKGPolynomialOrder;
       std::vector<double> c(static_cast<size_t>(std::max<long>(order + 1, 1)), 0.0);
@@ -111,7 +91,7 @@ void BackgroundOnWindow(const FitChannelRange& w, bool held) {
 bool RefitBackgroundOnWindow(const FitChannelRange& w) {
   RecalculateBKGusingPeaks();
   if (ErrorOccurred) return false;
-  BackgroundOnWindow(w, false);
+  BackgroundOnWindow(w);
   return true;
 }
 
@@ -150,7 +130,7 @@ double FUNK(VbArray<double>& vector) {
         // The line amplitudes are the vector's own: one refit with them.
         if (!RefitBackgroundOnWindow(w)) return Fail("");
       } else if (!refit) {
-        BackgroundOnWindow(w, true);
+        BackgroundOnWindow(w);
       }
     }
     // The phase scales of an analysis with the background refitted are solved with the

@@ -182,6 +182,9 @@ TEST_F(BackgroundFitTest, SplineWithFlatEndsReproducesACubicFlatAtItsEndKnots) {
   EXPECT_NEAR(BKGPointsY(3), f(310), 1e-9);
   for (long x : {100L, 150L, 333L, 499L}) EXPECT_NEAR(BKGFitted(x), f(x), 1e-6) << x;
   EXPECT_EQ(BKGFitted(99), 0);
+  // Beyond the last knot the spline keeps its height (the cubic of the last interval,
+  // continued, would fall by some 30 counts by channel 600).
+  for (long x : {501L, 600L}) EXPECT_NEAR(BKGFitted(x), f(500), 1e-6) << x;
   EXPECT_EQ(NBKGSplinePoints, 5);
 
   // A value above GrossMax is limited to it, as in the other shapes.

@@ -388,41 +388,57 @@ TEST_F(VariedBackground, ACycleThatCannotBeSetUpKeepsTheCycleBefore) {
   EXPECT_EQ(text.find("Cycle 2   FittingStartChan=", cycle), std::string::npos) << text.substr(cycle);
 }
 
-// The known truth on the order-2 polynomial background, the background held as the spline
-// through points between the lines that begin 65 channels into the fitting window (the first
-// two in one valley, the first on the flank of a line), the fit started off the camera
+// The known truth on the order-2 polynomial background, the background the spline through
+// points between the lines that begin 65 channels into the fitting window and end 10 short
+// of its end (the first two in one valley, the first on the flank of a line), held as
+// fitted or refitted with the lines at every evaluation, the fit started off the camera
 // constant, or at it. Continued as the cubic of its first interval, the held spline fell to
 // thousands of counts below zero at the window's start, and the fit pulled the lines into
 // that hole, to a camera constant of 0.55 to 0.6 of the truth, and ended as a clean
-// convergence. Beyond its first point the held spline keeps the height it has there: the fit
-// ends at the truth and finds every phase.
-struct HeldSplineCase {
+// convergence; refitted with the lines, points lowered by lines off their peaks bent the
+// continued cubic under the lines, and fits started at the calibration ended several percent
+// off it. Beyond its first and last point the spline keeps the height it has there, on every
+// channel the fit evaluates and the chart draws: the fit ends at the truth and finds every
+// phase.
+struct SplineCase {
   const char* name;
   double start;
+  bool varied;
 };
-void PrintTo(const HeldSplineCase& c, std::ostream* os) { *os << c.name << ", start x " << c.start; }
-class HeldSplineBackground : public KnownTruth, public ::testing::WithParamInterface<HeldSplineCase> {};
+void PrintTo(const SplineCase& c, std::ostream* os) {
+  *os << c.name << ", start x " << c.start << (c.varied ? ", refitted with the lines" : ", held");
+}
+class SplineBackground : public KnownTruth, public ::testing::WithParamInterface<SplineCase> {};
 
-TEST_P(HeldSplineBackground, BeginningInsideTheWindowEndsAtTheTruth) {
+TEST_P(SplineBackground, BeginningAndEndingInsideTheWindowEndsAtTheTruth) {
   Load(GetParam().name, GetParam().start);
   std::vector<double> y = truth.y;
   for (size_t i = 0; i < y.size(); ++i) y[i] += TrueBackground(static_cast<double>(i + 1));
   Distribution(y, truth.s);
   GrossTarget({95, 105, 135, 215, 285, 340, 370});
   BKGShape = "Spline";
+  VaryBKGFlag = GetParam().varied;
+  if (GetParam().varied) TakeBackgroundPointsOnLinesNote();
   ASSERT_EQ(FittingStartChan, 30);
   Fit();
-  EXPECT_EQ(plat.statusText, "Status");
+  // Refitted, the first point on a line's flank is noted at the result.
+  EXPECT_EQ(plat.statusText, GetParam().varied ? "Fit ended with notes: see the report" : "Status");
   EXPECT_NEAR(R_to_QConst, truth.R, 1e-3 * truth.R);
   for (int16_t p = 1; p <= NMarkers; ++p) EXPECT_GT(Markers(p).WilsonWeight, 0) << Markers(p).Name;
-  // The model's background below the first point.
+  // The background of the model (and of the chart, and of the project) below the first
+  // point, within the window and beyond it; the points' heights those of the result.
   for (long ch : {30L, 60L, 94L}) EXPECT_DOUBLE_EQ(BKGFitted(ch), BKGPointsY(1)) << "channel " << ch;
-  EXPECT_DOUBLE_EQ(BKGFitted(380), BKGPointsY(NBKGPoints));
+  for (long ch : {375L, static_cast<long>(FittingStopChan), static_cast<long>(FittingStopChan) + 1, long{Rdim}})
+    EXPECT_DOUBLE_EQ(BKGFitted(ch), BKGPointsY(NBKGPoints)) << "channel " << ch;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HeldSplineBackground,
-                         ::testing::Values(HeldSplineCase{"two_pv_common", 0.95}, HeldSplineCase{"two_g_permarker", 1.05},
-                                           HeldSplineCase{"three_l_common", 1.0}, HeldSplineCase{"two_pv_noisy", 1.03}));
+INSTANTIATE_TEST_SUITE_P(Cases, SplineBackground,
+                         ::testing::Values(SplineCase{"two_pv_common", 0.95, false},
+                                           SplineCase{"two_g_permarker", 1.05, false},
+                                           SplineCase{"three_l_common", 1.0, false},
+                                           SplineCase{"two_pv_noisy", 1.03, false},
+                                           SplineCase{"two_pv_common", 1.0, true},
+                                           SplineCase{"three_l_common", 0.97, true}));
 
 // Below the first background point the data rise steeply, and the held spline, at the first
 // point's height there, does not follow them: the fit started at the truth pulls the lines
