@@ -363,14 +363,42 @@ void FitPoliBKGToxy() {
       [] { CompleteFit(false); });
 }
 
+namespace {
+
+// The Normal and log-Normal backgrounds are fitted to the logarithm of the points' heights
+// (the log-Normal also to that of their channels): a point at or below 0 has none, and is
+// left out of the fit; the list of points stays whole.
+bool TakenByTheLogarithmicFit(long i) { return BKGPointsY(i) > 0 && (!BKGLogNormalFlag || BKGPointsX(i) > 0); }
+long PointsTakenByTheLogarithmicFit() {
+  long n = 0;
+  for (long i = 1; i <= NBKGPoints; ++i) n += TakenByTheLogarithmicFit(i);
+  return n;
+}
+
+}  // namespace
+
 void FillxyFromBKGYforNormLogNorm() {
   Run("FillxyFromBKGYforNormLogNorm", NBKGPoints, false, [](LongOperation& op) {
     EnsureFitXY();
+    long kept = 0;
+    std::string left;
     for (long i = 1; i <= NBKGPoints; ++i) {
-      BKGFitX(i) = BKGLogNormalFlag ? Log(BKGPointsX(i)) : BKGPointsX(i);
-      BKGFitY(i) = Log(BKGPointsY(i));
+      if (TakenByTheLogarithmicFit(i)) {
+        ++kept;
+        BKGFitX(kept) = BKGLogNormalFlag ? Log(BKGPointsX(i)) : BKGPointsX(i);
+        BKGFitY(kept) = Log(BKGPointsY(i));
+      } else {
+        left += (left.empty() ? "" : ", ") + std::to_string(i) + " (channel " + NumText(BKGPointsX(i)) + ", " +
+                NumText(BKGPointsY(i)) + " counts)";
+      }
       if (op.Step(i)) return Outcome::Cancelled;
     }
+    // Inside an evaluation of a profile fit only its refit with the lines fills, through the
+    // points above 0, and tells at the fit's end what it left out.
+    if (!left.empty() && !FitEvaluationRunningFlag)
+      MsgBox("Background point(s) " + left + " hold no counts above 0: the " + BKGShape +
+             " background is fitted to the logarithm of the points' heights, which has no value there, so it is "
+             "fitted without them.");
     return Outcome::Done;
   });
 }
@@ -380,8 +408,14 @@ void FitBkgNormLogNormToxy() {
       "FitBkgNormLogNormToxy", NBKGPoints, true,
       [](LongOperation& op) {
         BKGModelText = "BKG model = " + BKGShape;
-        const long n = NBKGPoints;
-        if (n < 3) Raise(ErrInvalidCall, "Too few background points");
+        // The pairs the fill left: the points above 0.
+        const long n = PointsTakenByTheLogarithmicFit();
+        if (n < 3) {
+          MsgBox("The " + BKGShape + " background is fitted to the logarithm of the background points' heights "
+                 "and needs at least 3 points whose height is above 0; " + std::to_string(n) + " of the " +
+                 std::to_string(NBKGPoints) + " points are. The background was not fitted.");
+          return Outcome::Failed;
+        }
         EnsureChannels();
         double a2 = 0, a1 = 0, a0 = 0;
         if (BKGLogNormalFlag) {

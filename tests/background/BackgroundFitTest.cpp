@@ -194,6 +194,56 @@ TEST_F(BackgroundFitTest, SplineWithFlatEndsReproducesACubicFlatAtItsEndKnots) {
   EXPECT_EQ(BKGFittedMax, 1000);
 }
 
+// The Normal and log-Normal shapes are fitted to the logarithm of the points' heights: a
+// point of 0 counts (or below) has none. Fitted by "OK" or through the heights as they stand
+// (moved by hand), the background is fitted without it, the message naming it, where
+// "Error in FillxyFromBKGYforNormLogNorm: 5 : Invalid procedure call or argument" was shown
+// and nothing fitted; with fewer than three points above 0 left the fit is refused in words
+// and the previous background kept.
+TEST_F(BackgroundFitTest, NormalShapesLeaveOutPointsWithoutCountsAndSaySo) {
+  const double a2 = -0.3, t = std::log(150.0), H = 900;
+  auto model = [&](double x) { return H * std::exp(a2 * (std::log(x) - t) * (std::log(x) - t)); };
+  for (const char* shape : {"Normal", "log-Normal"})
+    for (bool presentHeights : {false, true}) {
+      SCOPED_TRACE(std::string(shape) + (presentHeights ? ", heights as they stand" : ", OK"));
+      Shape(shape);
+      std::vector<std::pair<double, double>> p;
+      for (double x : {30.0, 80.0, 200.0, 350.0, 500.0}) p.push_back({x, model(x)});
+      // The parameters through the five points.
+      Points(p);
+      for (long i = 1; i <= Rdim; ++i) Gross(i) = model(static_cast<double>(i));
+      ASSERT_TRUE(presentHeights ? RefitWithPresentIntensities() : FitBackgroundOfShape());
+      const double c2 = BKGLogCoef2, c0 = BKGLogCoef0, at300 = BKGFitted(300);
+      // One more point, of 0 counts, at channel 250.
+      p.insert(p.begin() + 3, {250.0, 0.0});
+      Points(p);
+      Gross(250) = 0;
+      plat.messages.clear();
+      plat.AnswerMsgBox(MsgResult::OK, "Background point(s) 4 (channel 250, 0 counts) hold no counts above 0: the " +
+                                           std::string(shape) + " background is fitted to the logarithm");
+      ASSERT_TRUE(presentHeights ? RefitWithPresentIntensities() : FitBackgroundOfShape());
+      EXPECT_FALSE(ErrorOccurred);
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_DOUBLE_EQ(BKGLogCoef2, c2);
+      EXPECT_DOUBLE_EQ(BKGLogCoef0, c0);
+      EXPECT_DOUBLE_EQ(BKGFitted(300), at300);
+      EXPECT_EQ(NBKGPoints, 6);  // the list stays whole
+      for (const std::string& m : plat.messages) EXPECT_EQ(m.find("Error in"), std::string::npos) << m;
+
+      // Two points above 0 left: refused in words, the previous background kept.
+      Points({{30, model(30)}, {80, 0}, {200, model(200)}, {350, -4}});
+      PreviousBackground();
+      NBKGFitPoints = 0;
+      plat.AnswerMsgBox(MsgResult::OK, "Background point(s) 2 (channel 80, 0 counts), 4 (channel 350, -4 counts)");
+      plat.AnswerMsgBox(MsgResult::OK, "needs at least 3 points whose height is above 0; 2 of the 4 points are. The "
+                                       "background was not fitted.");
+      presentHeights ? RefitWithPresentIntensities() : FitBackgroundOfShape();
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      ExpectPreviousBackground();
+      for (long i = 1; i <= Rdim; ++i) Gross(i) = 1000;
+    }
+}
+
 TEST_F(BackgroundFitTest, AFitThatCannotCompleteKeepsThePreviousBackground) {
   struct Case {
     const char* name;

@@ -207,6 +207,32 @@ TEST_P(OffTheCalibration, BackgroundHeldAboveTheDataIsNamedNotTheCalibration) {
   }
 }
 
+// A log-Normal background through a point of 0 counts: the logarithm it is fitted in has no
+// value there. The fit's preparation fits the background without that point and says so,
+// and the fit runs to its end, where "Error in FillxyFromBKGYforNormLogNorm: 5 : Invalid
+// procedure call or argument" was shown and the background was not fitted.
+TEST_P(OffTheCalibration, ALogNormalBackgroundLeavesOutAPointOfNoCounts) {
+  // Refitted with the lines, the points at or below 0 after the lines are taken off are left
+  // out at every evaluation and counted in a note of the report (FitFromTheMenuTest).
+  if (GetParam()) GTEST_SKIP() << "the held background's road";
+  Case(1.0);
+  BKGShape = "log-Normal";
+  BKGLogNormalFlag = true;
+  Gross(290) = 0;
+  BKGPointsY(3) = 0;
+  ASSERT_EQ(BKGPointsX(3), 290);
+  plat.AnswerMsgBox(MsgResult::OK, "Background point(s) 3 (channel 290, 0 counts) hold no counts above 0: the "
+                                   "log-Normal background is fitted to the logarithm of the points' heights");
+  PerformPeakFit();
+  BKGLogNormalFlag = false;
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_TRUE(FitResultsExist);
+  for (const std::string& m : plat.messages) EXPECT_EQ(m.find("Error in"), std::string::npos) << m;
+  EXPECT_EQ(Report().find("Error in"), std::string::npos) << Report();
+  EXPECT_NEAR(R_to_QConst, kR, 1e-2 * kR);
+}
+
 INSTANTIATE_TEST_SUITE_P(Background, OffTheCalibration, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Varied" : "Held"; });
 
