@@ -153,21 +153,42 @@ std::vector<std::string> SplitItems(const std::string& line) {
   return items;
 }
 
-// The text of an item that should have been a number, for the refusal of its file.
-std::string notANumber;
+// A file refused for what one of its lines holds (or for ending too early): the text names the
+// line and its cause; the reader shows it under the file's name.
+struct FileRefusal {
+  std::string why;
+};
 
-double NumberItem(const std::string& text) {
+// "line <n>" of a 0-based index, as a text editor counts the lines.
+std::string LineName(size_t index) { return "line " + std::to_string(index + 1); }
+
+// Item `text` of line `index` as a number; an item that is none refuses the file by its line.
+double NumberItem(const std::vector<std::string>& lines, size_t index, const std::string& text) {
   const auto v = ParseNumber(text);
-  if (!v || !std::isfinite(*v)) {
-    notANumber = text;
-    Raise(ErrTypeMismatch);
-  }
+  if (!v || !std::isfinite(*v))
+    throw FileRefusal{LineName(index) + " holds \"" + text + "\" where a number is expected: " + lines[index]};
   return *v;
 }
 
-// The data line `index` (0-based); a missing one is the end of the file.
+bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
+
+// The first line from `index` on that holds something (blank lines among the data are read
+// past, as in the files other programs write); lines.size() where none is left.
+size_t NextDataLine(const std::vector<std::string>& lines, size_t index) {
+  while (index < lines.size() && IsBlank(lines[index])) ++index;
+  return index;
+}
+
+// The refusal of a file that ends before point `read` + 1 of `n`.
+[[noreturn]] void EndsBeforeItsPoints(const std::vector<std::string>& lines, long read, long n) {
+  throw FileRefusal{"The file ends before the last of its points: it ends at " + LineName(lines.size() - 1) +
+                    " with " + std::to_string(read) + " of its " + std::to_string(n) + " points."};
+}
+
+// The header line `index` (0-based); a missing one is the end of the file.
 const std::string& DataLine(const std::vector<std::string>& lines, size_t index) {
-  if (index >= lines.size()) Raise(ErrInputPastEnd);
+  if (index >= lines.size())
+    throw FileRefusal{"The file ends at " + LineName(lines.size() - 1) + ", within its header."};
   return lines[index];
 }
 
@@ -231,47 +252,53 @@ std::string NotADistributionFileText(const std::string& file, const std::string&
 // A line whose numbers read but whose converted values leave the range of a double (an angle
 // beyond the float range, a huge X on the 1/Angstrom axis): the file is refused by that line,
 // so that no infinity or not-a-number reaches a memory. `index` is 0-based.
-bool RefuseUnfit(const std::string& file, const std::vector<std::string>& lines, size_t index,
-                 const StoredDistribution& out) {
+void RefuseUnfit(const std::vector<std::string>& lines, size_t index, const StoredDistribution& out) {
   const bool fits = std::isfinite(out.X.back()) && std::isfinite(out.I.back()) &&
                     (out.Sigma.empty() || std::isfinite(out.Sigma.back()));
-  if (fits) return false;
-  ShowNotAccepted("File : " + file + kCrLf + "line " + std::to_string(index + 1) +
-                  " holds a value that does not fit: " + lines[index] + kCrLf + "=> Disregard file.");
-  return true;
+  if (!fits) throw FileRefusal{LineName(index) + " holds a value that does not fit: " + lines[index]};
 }
 
-bool ReadXrdFile(const std::string& file, const std::vector<std::string>& lines, StoredDistribution& out) {
-  const std::string axis = lines.size() > 1 ? HeaderText(lines[1]) : std::string();
+// The angle scale of an X-ray scan's line 2, as other programs write it ("[X-axis type = 2Theta]")
+// and as this program writes its own files ("[X-axis_type = 2Theta]"); empty when it is neither.
+std::string ScanAxis(const std::string& line) {
+  for (const char* head : {"[X-axis type = ", "[X-axis_type = "})
+    if (StartsWith(line, head))
+      for (const char* axis : {"Theta]", "2Theta]", "None]"})
+        if (StartsWith(line.substr(std::string(head).size()), axis)) return axis;
+  return {};
+}
+
+const char* const kScanAxisLines =
+    "\"[X-axis type = 2Theta]\", \"[X-axis type = Theta]\" or \"[X-axis type = None]\"";
+
+bool ReadXrdFile(const std::vector<std::string>& lines, StoredDistribution& out) {
+  const std::string axis = ScanAxis(HeaderText(DataLine(lines, 1)));
   float divisor = 2;
   bool oneColumn = false;
-  if (StartsWith(axis, "[X-axis type = Theta]")) {
+  if (axis == "Theta]") {
     divisor = 1;
     out.Kind = "XRD Theta";
-  } else if (StartsWith(axis, "[X-axis type = 2Theta]")) {
+  } else if (axis == "2Theta]") {
     out.Kind = "XRD 2Theta";
-  } else if (StartsWith(axis, "[X-axis type = None]")) {
+  } else if (axis == "None]") {
     oneColumn = true;
     out.Kind = "XRD 2Theta";
   } else {
-    ShowNotAccepted("Invalid data format or line sequence in Marker file. " + (lines.size() > 1 ? lines[1] : ""));
-    return false;
+    throw FileRefusal{"Invalid data format or line sequence in X-ray data file, line 2: " + lines[1] + kCrLf +
+                      "Line 2 of an X-ray scan names its angle scale: " + kScanAxisLines + "."};
   }
-  const std::string lambdaLine = lines.size() > 2 ? lines[2] : std::string();
-  if (!StartsWith(HeaderText(lambdaLine), "[Lambda = ")) {
-    ShowNotAccepted("Invalid data format or line sequence in Marker file. " + lambdaLine);
-    return false;
-  }
+  const std::string& lambdaLine = DataLine(lines, 2);
+  if (!StartsWith(HeaderText(lambdaLine), "[Lambda = "))
+    throw FileRefusal{"Invalid data format or line sequence in X-ray data file, line 3: " + lambdaLine + kCrLf +
+                      "Line 3 of an X-ray scan gives its wavelength [Angstrom]: \"[Lambda = 1.5406]\"."};
   // The number between "[Lambda = " and the closing bracket and quote.
   const size_t from = 1 + std::string("[Lambda = ").size();
   const std::string lambdaText =
       lambdaLine.size() >= from + 2 ? lambdaLine.substr(from, lambdaLine.size() - from - 2) : std::string();
   const auto lambdaValue = ParseNumber(lambdaText);
   const float lambda = lambdaValue ? static_cast<float>(*lambdaValue) : 0.0f;
-  if (!(lambda > 0) || !std::isfinite(lambda)) {
-    ShowNotAccepted("Invalid XRDLambdaA in Marker file: XRDLambdaA=" + NumText(lambda));
-    return false;
-  }
+  if (!(lambda > 0) || !std::isfinite(lambda))
+    throw FileRefusal{"Invalid XRDLambdaA in X-ray data file, line 3: XRDLambdaA=" + NumText(lambda)};
   const std::vector<std::string> head = SplitItems(DataLine(lines, 3));
   constexpr double kPi = 3.14159265358979;
   auto store = [&](float theta, double intensity) {
@@ -281,38 +308,43 @@ bool ReadXrdFile(const std::string& file, const std::vector<std::string>& lines,
     out.I.push_back(intensity * (t * t + 1));
   };
   if (oneColumn) {
-    if (head.size() < 4) Raise(ErrInputPastEnd);
-    const float start = static_cast<float>(NumberItem(head[0]));
-    const float step = static_cast<float>(NumberItem(head[1]));
-    const float end = static_cast<float>(NumberItem(head[2]));
+    if (head.size() < 4)
+      throw FileRefusal{"line 4 holds " + std::to_string(head.size()) +
+                        (head.size() == 1 ? " item" : " items") +
+                        " where the start angle, the step, the end angle and the title are expected: " + lines[3]};
+    const float start = static_cast<float>(NumberItem(lines, 3, head[0]));
+    const float step = static_cast<float>(NumberItem(lines, 3, head[1]));
+    const float end = static_cast<float>(NumberItem(lines, 3, head[2]));
     out.Title = head[3];
     const double count = static_cast<double>((end - start) / step) + 1;
     if (!(step != 0) || !std::isfinite(count) || CInt(std::min(std::max(count, -1.0), 40000.0)) < 1 ||
-        count > 32767.5) {
-      ShowNotAccepted("Invalid scan in X-ray data file: start=" + NumText(start) + ", step=" + NumText(step) +
-                      ", end=" + NumText(end));
-      return false;
-    }
+        count > 32767.5)
+      throw FileRefusal{"Invalid scan in X-ray data file, line 4: start=" + NumText(start) + ", step=" +
+                        NumText(step) + ", end=" + NumText(end)};
     const long n = CInt(count);
-    if (lines.size() < static_cast<size_t>(4 + n)) Raise(ErrInputPastEnd);
+    size_t k = 3;
     for (long i = 1; i <= n; ++i) {
-      const double intensity = NumberItem(SplitItems(lines[static_cast<size_t>(3 + i)])[0]);
+      k = NextDataLine(lines, k + 1);
+      if (k >= lines.size()) EndsBeforeItsPoints(lines, i - 1, n);
+      const double intensity = NumberItem(lines, k, ScanItems(lines[k])[0]);
       const float theta = (static_cast<float>(i - 1) * step + start) / divisor;
       store(theta, intensity);
-      if (RefuseUnfit(file, lines, static_cast<size_t>(3 + i), out)) return false;
+      RefuseUnfit(lines, k, out);
     }
   } else {
     out.Title = head.empty() ? std::string() : head[0];
-    // Angle and intensity on every line up to the end (blank lines at the end are skipped).
-    size_t last = lines.size();
-    while (last > 4 && lines[last - 1].find_first_not_of(" \t") == std::string::npos) --last;
-    if (last - 4 > 32767) Raise(ErrOverflow);
-    for (size_t k = 4; k < last; ++k) {
+    // Angle and intensity on every line that holds something, up to the end.
+    for (size_t k = NextDataLine(lines, 4); k < lines.size(); k = NextDataLine(lines, k + 1)) {
+      if (out.X.size() == 32767)
+        throw FileRefusal{"The file holds more points than the 32767 a compare memory holds: " + LineName(k) +
+                          " holds point 32768."};
       const std::vector<std::string> items = ScanItems(lines[k]);
-      if (items.size() < 2) Raise(ErrInputPastEnd);
-      const float theta = static_cast<float>(NumberItem(items[0])) / divisor;
-      store(theta, NumberItem(items[1]));
-      if (RefuseUnfit(file, lines, k, out)) return false;
+      if (items.size() < 2)
+        throw FileRefusal{LineName(k) + " holds one item where the angle and the intensity are expected: " +
+                          lines[k]};
+      const float theta = static_cast<float>(NumberItem(lines, k, items[0])) / divisor;
+      store(theta, NumberItem(lines, k, items[1]));
+      RefuseUnfit(lines, k, out);
     }
   }
   return true;
@@ -479,21 +511,20 @@ bool ReadDistributionFileItems(const std::string& file, StoredDistribution& out)
 bool ReadDistributionFile(const std::string& file, StoredDistribution& out) {
   // A damaged file is the user's data, not a fault of the program: refused naming the file
   // and what is wrong with it.
+  std::string why;
   try {
-    notANumber.clear();
     return ReadDistributionFileItems(file, out);
+  } catch (const FileRefusal& refusal) {
+    why = refusal.why;
   } catch (const std::exception& e) {
     const int n = ErrNumber(e);
-    std::string why;
-    if (n == ErrInputPastEnd) why = "The file ends before the last of its points.";
-    else if (n == ErrTypeMismatch) why = "\"" + notANumber + "\" stands where a number is expected.";
-    else if (n == ErrFileNotFound || n == ErrPermissionDenied || n == ErrPathFileAccess || n == ErrPathNotFound)
+    if (n == ErrFileNotFound || n == ErrPermissionDenied || n == ErrPathFileAccess || n == ErrPathNotFound)
       why = "The file cannot be read (" + ErrDescription(e) + ").";
     else throw;
-    ShowNotAccepted("File : " + file + kCrLf + why + kCrLf + "=> Disregard file.");
-    out = {};
-    return false;
   }
+  ShowNotAccepted("File : " + file + kCrLf + why + kCrLf + "=> Disregard file.");
+  out = {};
+  return false;
 }
 
 namespace {
@@ -503,7 +534,7 @@ bool ReadDistributionFileItems(const std::string& file, StoredDistribution& out)
   const std::vector<std::string> lines = ReadLines(file);
   const std::string first = lines.empty() ? std::string() : lines[0];
   const std::string firstText = HeaderText(first);
-  if (StartsWith(firstText, "[Source = XRD]")) return ReadXrdFile(file, lines, out);
+  if (StartsWith(firstText, "[Source = XRD]")) return ReadXrdFile(lines, out);
   if (!StartsWith(firstText, "[Quorvane_V")) {
     ShowNotAccepted(NotADistributionFileText(file, first));
     return false;
@@ -538,14 +569,18 @@ bool ReadDistributionFileItems(const std::string& file, StoredDistribution& out)
     const std::vector<std::string> titles = SplitItems(DataLine(lines, k++));
     out.Kind = titles.size() >= 2 ? titles[1] : std::string();
   }
-  if (lines.size() < k + static_cast<size_t>(n)) Raise(ErrInputPastEnd);
+  --k;
   for (long i = 0; i < n; ++i) {
-    const std::vector<std::string> items = SplitItems(lines[k + static_cast<size_t>(i)]);
-    if (items.size() < static_cast<size_t>(c)) Raise(ErrInputPastEnd);
-    out.X.push_back(NumberItem(items[0]) * static_cast<double>(factor));
-    out.I.push_back(NumberItem(items[1]));
-    out.Sigma.push_back(c == 3 ? NumberItem(items[2]) : 0.0);
-    if (RefuseUnfit(file, lines, k + static_cast<size_t>(i), out)) return false;
+    k = NextDataLine(lines, k + 1);
+    if (k >= lines.size()) EndsBeforeItsPoints(lines, i, n);
+    const std::vector<std::string> items = SplitItems(lines[k]);
+    if (items.size() < static_cast<size_t>(c))
+      throw FileRefusal{LineName(k) + " holds " + std::to_string(items.size()) + " of the " + std::to_string(c) +
+                        " numbers of a point: " + lines[k]};
+    out.X.push_back(NumberItem(lines, k, items[0]) * static_cast<double>(factor));
+    out.I.push_back(NumberItem(lines, k, items[1]));
+    out.Sigma.push_back(c == 3 ? NumberItem(lines, k, items[2]) : 0.0);
+    RefuseUnfit(lines, k, out);
   }
   std::string drive, path, bare, ext, cls;
   ParseName(file, drive, path, bare, ext, cls);

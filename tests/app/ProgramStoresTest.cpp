@@ -309,7 +309,6 @@ const CodesOwn kCodesOwn[] = {
     {"fitting/ParameterLayout.cpp", "shownThisFit", "the messages of the fit in progress"},
     {"imagefiles/BmpWorkingCopy.cpp", "failureReported", "the outcome of the last working copy"},
     {"imagefiles/ImageFilesCommon.cpp", "formingMeasuredAgain", "the measured pattern's rendering being formed again"},
-    {"distribution/DistributionFiles.cpp", "notANumber", "the item of the file being read that is no number"},
     {"fitting/FitNotices.cpp", "evaluationNotices", "the messages of the fit in progress"},
     {"fitting/FitNotices.cpp", "fitNotices", "the messages of the fit in progress"},
     {"fitting/FitNotices.cpp", "keeping", "the messages of a fit evaluation kept instead of shown"},

@@ -200,22 +200,36 @@ TEST_F(DistributionFilesTest, RefusedAndDamagedFilesChangeNoMemory) {
        "can.chi"},
       {"four columns", head + "\"[Number of columns = 4]\"\r\n", "Unexpected number of data columns. => Disregard file."},
       {"truncated", head + "\"[Number of columns = 3]\"\r\n\"[Number of lines = 5 ]\"\r\n\"t\"\r\n1,2,3\r\n4,5,6\r\n",
-       "The file ends before the last of its points.\r\n=> Disregard file."},
+       "The file ends before the last of its points: it ends at line 10 with 2 of its 5 points.\r\n=> Disregard file."},
       {"garbled", head + "\"[Number of columns = 2]\"\r\n\"[Number of lines = 2 ]\"\r\n\"t\"\r\n1,2\r\n1,x\r\n",
-       "\"x\" stands where a number is expected.\r\n=> Disregard file."},
-      {"no count", head + "\"[Number of columns = 2]\"\r\n", "The file ends before the last of its points."},
+       "line 10 holds \"x\" where a number is expected: 1,x\r\n=> Disregard file."},
+      {"short point", head + "\"[Number of columns = 3]\"\r\n\"[Number of lines = 2 ]\"\r\n\"t\"\r\n1,2,3\r\n\r\n4,5\r\n",
+       "line 11 holds 2 of the 3 numbers of a point: 4,5\r\n=> Disregard file."},
+      {"no count", head + "\"[Number of columns = 2]\"\r\n", "The file ends at line 6, within its header."},
       {"negative count", head + "\"[Number of columns = 2]\"\r\n\"[Number of lines = -3 ]\"\r\n\"t\"\r\n",
        "Invalid number of lines"},
       {"pixels", "\"[Quorvane_V1.0.0]\"\r\n\"a\"\r\n\"b\"\r\n\"c\"\r\n\"[X-axis_type = R [pixels]]\"\r\n"
                  "\"[Number of columns = 2]\"\r\n\"R\",\"I\"\r\n1,2\r\n",
        "Unexpected number of data columns"},
       {"lambda 0", "\"[Source = XRD]\"\r\n\"[X-axis type = None]\"\r\n\"[Lambda = 0]\"\r\n10,0.02,90,\"t\"\r\n",
-       "Invalid XRDLambdaA in Marker file: XRDLambdaA=0"},
-      {"lambda -1.5", "\"[Source = XRD]\"\r\n\"[X-axis type = None]\"\r\n\"[Lambda = -1.5]\"\r\n",
-       "Invalid XRDLambdaA in Marker file: XRDLambdaA=-1.5"},
-      {"axis", "\"[Source = XRD]\"\r\n\"[X-axis type = Q]\"\r\n", "Invalid data format or line sequence in Marker file. "},
+       "Invalid XRDLambdaA in X-ray data file, line 3: XRDLambdaA=0\r\n=> Disregard file."},
+      {"lambda -1.5", "\"[Source = XRD]\"\r\n\"[X-axis_type = None]\"\r\n\"[Lambda = -1.5]\"\r\n",
+       "Invalid XRDLambdaA in X-ray data file, line 3: XRDLambdaA=-1.5\r\n=> Disregard file."},
+      {"axis", "\"[Source = XRD]\"\r\n\"[X-axis type = Q]\"\r\n",
+       "File : " + TempDir() + "bad.dat\r\nInvalid data format or line sequence in X-ray data file, line 2: "
+       "\"[X-axis type = Q]\"\r\nLine 2 of an X-ray scan names its angle scale: \"[X-axis type = 2Theta]\", "
+       "\"[X-axis type = Theta]\" or \"[X-axis type = None]\".\r\n=> Disregard file."},
+      {"no lambda", "\"[Source = XRD]\"\r\n\"[X-axis_type = 2Theta]\"\r\n\"Si\"\r\n10 5\r\n",
+       "Invalid data format or line sequence in X-ray data file, line 3: \"Si\"\r\nLine 3 of an X-ray scan gives its "
+       "wavelength [Angstrom]: \"[Lambda = 1.5406]\".\r\n=> Disregard file."},
+      {"header only", "\"[Source = XRD]\"\r\n", "The file ends at line 1, within its header.\r\n=> Disregard file."},
       {"step 0", "\"[Source = XRD]\"\r\n\"[X-axis type = None]\"\r\n\"[Lambda = 1.5406]\"\r\n10,0,90,\"t\"\r\n",
-       "Invalid scan"},
+       "Invalid scan in X-ray data file, line 4: start=10, step=0, end=90\r\n=> Disregard file."},
+      {"no title", "\"[Source = XRD]\"\r\n\"[X-axis type = None]\"\r\n\"[Lambda = 1.5406]\"\r\n10,0.5,90\r\n",
+       "line 4 holds 3 items where the start angle, the step, the end angle and the title are expected: 10,0.5,90"},
+      {"one column", "\"[Source = XRD]\"\r\n\"[X-axis type = 2Theta]\"\r\n\"[Lambda = 1.5406]\"\r\n\"t\"\r\n10 5\r\n"
+                     "10.5\r\n",
+       "line 6 holds one item where the angle and the intensity are expected: 10.5\r\n=> Disregard file."},
   };
   for (const Case& c : cases) {
     const std::string file = TempDir() + c.name;
@@ -281,8 +295,8 @@ TEST_F(DistributionFilesTest, XRayScanIsConvertedToQ) {
   // A file one intensity short is refused as damaged; memory 1 stays.
   text.resize(text.size() - 5);
   Write(file, text);
-  plat.AnswerMsgBox(MsgResult::OK, "File : " + file + "\r\nThe file ends before the last of its points.\r\n=> Disregard "
-                                    "file.");
+  plat.AnswerMsgBox(MsgResult::OK, "File : " + file + "\r\nThe file ends before the last of its points: it ends at line "
+                                    "4004 with 4000 of its 4001 points.\r\n=> Disregard file.");
   Load(1, file);
   EXPECT_EQ(NPointsInMemory(1), 4001);
 }
@@ -300,6 +314,60 @@ TEST_F(DistributionFilesTest, XRayAnglePairsAreRead) {
   ASSERT_EQ(NPointsInMemory(1), 1);
   EXPECT_EQ(MemoryName(1), "XRD 2Theta");
   EXPECT_NEAR(CompareX(1, 1), 7.1091, 5e-5);
+}
+
+// Scans as other programs and this one write them: every line end, the angle line spelt with a
+// blank or, as in this program's own files, with an underscore, and blank lines (empty or of
+// blanks and tabs) anywhere among the data read past; a comment line anywhere among them is
+// refused naming its line. Each scan reads as the same scan without them.
+TEST_F(DistributionFilesTest, ScansReadBlankLinesAndEitherSpellingAndNameTheLineOfARefusal) {
+  const std::string file = TempDir() + "scan.dat";
+  const std::string noneData[] = {"100", "120", "90.5", "80", "75"};
+  const std::string pairData[] = {"10.0 100", "10.5\t120", "11.0, 90.5", "11.5 80", "12.0 75"};
+  for (const char* axis : {"2Theta", "Theta", "None"}) {
+    const bool none = std::string(axis) == "None";
+    const std::string head4 = none ? "10,0.5,12,\"Si\"" : "\"Si\"";
+    const auto text = [&](const std::string& spelling, const std::string& eol, const std::vector<std::string>& data) {
+      std::string t = "\"[Source = XRD]\"" + eol + "\"[X-axis" + spelling + "type = " + axis + "]\"" + eol +
+                      "\"[Lambda = 1.5406]\"" + eol + head4 + eol;
+      for (const std::string& l : data) t += l + eol;
+      return t;
+    };
+    const std::vector<std::string> data(none ? std::begin(noneData) : std::begin(pairData),
+                                        none ? std::end(noneData) : std::end(pairData));
+    Write(file, text(" ", "\r\n", data));
+    Load(1, file);
+    ASSERT_EQ(NPointsInMemory(1), 5) << axis;
+    const Snapshot clean = Take(1);
+    MultiCompClear();
+    for (const char* spelling : {" ", "_"})
+      for (const char* eol : {"\r\n", "\n", "\r"})
+        for (size_t at = 0; at <= data.size(); ++at) {  // before data line `at` (at the end: after the last)
+          SCOPED_TRACE(std::string(axis) + " X-axis" + spelling + "type, blank lines before data line " +
+                       std::to_string(at) + ", line end " + (eol[0] == '\n' ? "LF" : eol[1] ? "CRLF" : "CR"));
+          std::vector<std::string> blank = data;
+          blank.insert(blank.begin() + static_cast<long>(at), {"", " \t ", ""});
+          Write(file, text(spelling, eol, blank));
+          plat.messages.clear();
+          Load(1, file);
+          EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+          ASSERT_EQ(NCompareMemories, 1);
+          EXPECT_TRUE(Take(1) == clean);
+          if (at == data.size()) continue;
+          // A comment line in the same place: refused by its line, the memory as it was.
+          std::vector<std::string> comment = data;
+          comment.insert(comment.begin() + static_cast<long>(at), "# scan 7");
+          Write(file, text(spelling, eol, comment));
+          const std::string refusal = "File : " + file + "\r\nline " + std::to_string(5 + at) +
+                                      " holds \"#\" where a number is expected: # scan 7\r\n=> Disregard file.";
+          plat.AnswerMsgBox(MsgResult::OK, refusal);
+          plat.messages.clear();
+          Load(1, file);
+          EXPECT_EQ(plat.messages, std::vector<std::string>{refusal});
+          EXPECT_TRUE(Take(1) == clean);
+          MultiCompClear();
+        }
+  }
 }
 
 TEST_F(DistributionFilesTest, AddingWithoutCalibrationIsRefusedReplacingIsNot) {

@@ -255,11 +255,22 @@ TEST_F(MergeByQRoad, ScansAsOtherProgramsWriteThem) {
       "With \"[X-axis type = None]\" the fourth line holds the start angle, the step and the end angle (2-theta, "
       "degrees) before the title (10,0.02,90,\"Si powder\"), and each data line one intensity.\r\n"
       "=> Disregard file.";
+  // The same scan as this program spells its header, with blank lines among its data.
+  const std::string own = TempDir() + "scan_own.xy";
+  {
+    std::ifstream in(TestData() + "/distribution/scan_header.xy", std::ios::binary);
+    std::ofstream out(own, std::ios::binary);
+    int n = 0;
+    for (std::string line; std::getline(in, line); ++n) {
+      if (line.find("X-axis type") != std::string::npos) line.replace(line.find("X-axis type"), 11, "X-axis_type");
+      out << line << "\n" << (n == 4 || n == 700 ? "\r\n \r\n" : "");
+    }
+  }
   const struct {
-    const char* file;
+    std::string file;
     std::string refusal;  // empty: loaded into memory 1
   } cases[] = {
-      {"scan_plain.xy",
+      {TestData() + "/distribution/scan_plain.xy",
        "File : " + TestData() + "/distribution/scan_plain.xy\r\n"
        "It is not a Quorvane distribution file: it begins with \"10.000 2000.00\".\r\n"
        "Its data stand without a header, which says on what angle scale and at what wavelength they were measured: "
@@ -267,12 +278,14 @@ TEST_F(MergeByQRoad, ScansAsOtherProgramsWriteThem) {
        "A compare memory loads the distribution files Quorvane saves (menu 'File' 'Save Distribution Data'), which "
        "begin with \"[Quorvane_V\", and X-ray scans, which begin with \"[Source = XRD]\".\r\n" +
            header},
-      {"scan_header.xy", ""},
+      {TestData() + "/distribution/scan_header.xy", ""},
+      {own, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     plat.messages.clear();
-    plat.AnswerFile(TestData() + "/distribution/" + c.file, 1, "Open");
+    MultiCompClear();
+    plat.AnswerFile(c.file, 1, "Open");
     if (!c.refusal.empty()) plat.AnswerMsgBox(MsgResult::OK, c.refusal);
     Item("mnuFileLoadToIndividualMemory", 1)->trigger();
     if (!c.refusal.empty()) {
