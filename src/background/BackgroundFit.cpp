@@ -265,13 +265,13 @@ std::optional<double> BackgroundSourceReader::operator()(double x) const {
   return own_->At(x);
 }
 
-std::string BackgroundSourceReader::PointsWithoutDataText(const VbArray<double>& x, long n) const {
+std::string BackgroundSourceReader::PointsWithoutDataText(const VbArray<double>& x, long n, bool placeholder) const {
   if (!own_ || !own_->Problem().empty() || own_->Y.empty()) return {};
   std::vector<long> points;
   std::vector<double> at;
   // A point at channel 1 or below is the placeholder of an empty list, not a point.
   for (long i = 1; i <= n; ++i)
-    if (x(i) > 1 && !own_->HoldsAt(x(i))) {
+    if ((x(i) > 1 || !placeholder) && !own_->HoldsAt(x(i))) {
       points.push_back(i);
       at.push_back(x(i));
     }

@@ -52,8 +52,9 @@ class BackgroundSourceReader {
   // merged distribution holds no data: "<source> holds no data at background point(s) ..
   // (Q = ..): it lies at Q = a to b 1/nm."; empty when it holds data at every one of them
   // (always for the ring distributions). A point at channel 1 or below is the placeholder of
-  // an empty list and is passed over.
-  std::string PointsWithoutDataText(const VbArray<double>& x, long n) const;
+  // an empty list and is passed over, unless `placeholder` is false (a list that holds no
+  // placeholder: recalled points).
+  std::string PointsWithoutDataText(const VbArray<double>& x, long n, bool placeholder = true) const;
   // Channel k holds data of the source: every channel for the ring distributions, the
   // channels within its Q range for a compare memory or the merged distribution.
   bool HoldsChannel(long k) const { return !own_ || own_->Holds(k); }

@@ -10,6 +10,7 @@
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
+#include "common/NumberText.h"
 #include "common/PatternGeometry.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
@@ -51,6 +52,26 @@ std::vector<double> StartDirectBeamCorrection() {
       MsgBox("The left boundary of the transmission window (channel " + std::to_string(left) +
              ") must lie within the first half of the distribution. Set the window again. No action");
       return {};
+    }
+    // The correction draws S(Q) from the left boundary down to 0 at Q = 0 on the source's
+    // data: a compare memory or the merged distribution that cannot be read on the channels,
+    // or begins above that boundary, has none there to draw it on.
+    const QiQSourceRef ref = ParseQiQSource(QiQSource);
+    if (ref.Kind == QiQSourceKind::Memory || ref.Kind == QiQSourceKind::Merged) {
+      const QiQSourceData source = SourceData(ref);
+      if (!source.Problem().empty()) {
+        MsgBox(source.Problem() + " No action");
+        return {};
+      }
+      if (source.First > left) {
+        MsgBox("The direct-beam correction draws S(Q) from the left boundary of the transmission window (channel " +
+               std::to_string(left) + ", Q = " + FormatNumber(QAxis(left), "0.00") + " 1/nm) down to 0 at Q = 0, "
+               "and the source " + source.Name + " holds no data below channel " + std::to_string(source.First) +
+               " (Q = " + FormatNumber(QAxis(source.First), "0.00") + " 1/nm): there is nothing to correct there. "
+               "Set the left boundary of the window at or above channel " + std::to_string(source.First) +
+               ", or calculate Q*i(Q) from a source that holds data there. No action");
+        return {};
+      }
     }
     if (defaults) ResetDRFWeights();
     DirectBeamCorrectionModeFlag = true;
@@ -109,9 +130,11 @@ bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted) {
     // correction starts from them and windows once again, not twice.
     const bool windowed = WindowRightChannel >= 1;
     for (long i = 1; i <= n; ++i) {
-      const double iq = adjusted(i) - 1;
+      // Outside the source's Q range there are no data to correct: i(Q) and Q*i(Q) are 0
+      // there and S(Q) is 1, whatever curve was drawn over those channels.
+      const double iq = source.Holds(i) ? adjusted(i) - 1 : 0.0;
       InterferenceFunction(i) = iq;
-      StructureFactorCurve.Values(i) = adjusted(i);
+      StructureFactorCurve.Values(i) = iq + 1;
       QiQCurve.Values(i) = QAxis(i) * iq * (windowed ? TransmissionWindowWeight(i) : 1.0);
       const double N = BaseLineCurve.Values(i);
       DirectBeamCorrectionCurve.Values(i) =

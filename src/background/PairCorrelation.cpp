@@ -211,7 +211,17 @@ bool CalcDoublScattering() {
       NoAction("The source " + QiQSource + " holds no counts: there is no distribution to correct");
       return false;
     }
-    source.TellWhereItBegins();
+    // The self-convolution reads the source at every channel from the first on (as its kernel
+    // at the smallest offsets): a source that begins above the first channel has no data
+    // there, and a component made of zeros in their place is no component.
+    if (source.First > 1) {
+      NoAction("The doubly scattered component is the self-convolution of the source from the first channel on, "
+               "and the source " + source.Name + " holds no data below channel " + std::to_string(source.First) +
+               " (Q = " + FormatNumber(QAxis(source.First), "0.00") + " 1/nm; the first channel lies at Q = " +
+               FormatNumber(QAxis(1), "0.00") + " 1/nm). The double scattering cannot be fitted: choose a source "
+               "that holds data from the first channel on, or switch the double-scattering correction off");
+      return false;
+    }
 
     // The doubly scattered component: the self-convolution of S weighted by Q.
     VbArray<double> D(1, n), K(0, n);
@@ -227,13 +237,11 @@ bool CalcDoublScattering() {
     const std::optional<long> high = AskChannel("highest", static_cast<double>(n));
     if (!high) return false;
     if (*low < 1 || *high > n) Raise(ErrSubscript);
-    // Channels below the source's first point hold no data: the fit begins where it does.
-    const long u = std::max(*low, source.First), w = *high;
+    const long u = *low, w = *high;
     if (w - u + 1 < 2) {
       NoAction("The fit of the double scattering and f needs a range of at least two channels, the lowest below the "
                "highest: channels " + std::to_string(u) + " to " + std::to_string(w) + " hold " +
-               std::to_string(std::max<long>(w - u + 1, 0)) +
-               (source.First > 1 ? " (the source begins at channel " + std::to_string(source.First) + ")" : ""));
+               std::to_string(std::max<long>(w - u + 1, 0)));
       return false;
     }
 
@@ -249,13 +257,10 @@ bool CalcDoublScattering() {
       SS += S * S;
     }
     a[1][0] = a[0][1];
-    // A source without data at low Q (a memory that begins late) leaves the self-convolution
-    // nothing to meet at the fitted channels: there is no component to fit.
+    // A source that holds counts only far from the fitted channels leaves the convolution
+    // nothing there: there is no component to fit.
     if (!(a[0][0] > 0)) {
       NoAction("The doubly scattered component is 0 over channels " + std::to_string(u) + " to " + std::to_string(w) +
-               (source.First > 1 ? ": the source " + QiQSource + " holds no data below channel " +
-                                       std::to_string(source.First) + ", which the self-convolution needs there"
-                                 : std::string()) +
                ". The double scattering cannot be fitted");
       return false;
     }
@@ -267,7 +272,7 @@ bool CalcDoublScattering() {
       NoAction("The fitted weight of f, C(1), is " + NumText(C1) + ": the interference function cannot be derived");
       return false;
     }
-    for (long i = source.First; i <= w; ++i)
+    for (long i = 1; i <= w; ++i)
       if (!(fMeanSq(i) * C1 != 0)) {
         NoAction("The squared mean amplitude is 0 at channel " + std::to_string(i) +
                  ": the interference function cannot be derived");
@@ -294,8 +299,7 @@ bool CalcDoublScattering() {
       fSqMean(i) *= C1;
       D(i) *= C0;
       correction[static_cast<size_t>(i - 1)] = D(i);
-      // No data below the source's first point: i(Q) 0 there, as above the highest channel.
-      InterferenceFunction(i) = source.Holds(i) ? (source(i) - D(i) - fSqMean(i)) / fMeanSq(i) : 0.0;
+      InterferenceFunction(i) = (source(i) - D(i) - fSqMean(i)) / fMeanSq(i);
       StructureFactorCurve.Values(i) = InterferenceFunction(i) + 1;
       const double qi = QAxis(i) * InterferenceFunction(i);
       QiQCurve.Values(i) = qi;

@@ -189,9 +189,12 @@ void SourceClicked(frmChart* w) {
     }
     if (!refusal.empty()) {
       MsgBox(refusal);
+      // The choice goes back to the source in use (none chosen when it is not in the list).
       const bool was = filling;
       filling = true;
-      w->LstFitBKGTo->setCurrentRow(-1);
+      const auto inUse = w->LstFitBKGTo->findItems(Q(BKGSource), Qt::MatchExactly);
+      if (inUse.isEmpty()) w->LstFitBKGTo->setCurrentRow(-1);
+      else w->LstFitBKGTo->setCurrentItem(inUse.first());
       filling = was;
       return;
     }
@@ -367,42 +370,48 @@ void ClearClicked(frmChart* w) {
 
 void RecallClicked(frmChart* w) {
   try {
-    BKGPointsSetAside = 0;
     if (NBKGFitPoints < 1) {
+      BKGPointsSetAside = 0;
       MsgBox("There are no valid previous BKG points. Select points first!");
       return;
     }
-    // A compare memory or the merged distribution as the source that holds no data at some of
-    // the previous points: they are not recalled, and the list stays as it is.
+    // The channels the previous points take, all checked before the list changes: a refusal
+    // leaves the point list, its heights and the source as they were.
+    const long n = NBKGFitPoints;
+    VbArray<double> at(1, n);
+    for (long i = 1; i <= n; ++i) {
+      double x = OldBKGX(i);
+      if (!(x <= Rdim)) {
+        MsgBox("Illegal value in OldBKGX => Operation aborted");
+        ErrorOccurred = true;
+        return;
+      }
+      // A point below the pattern's first Q takes the first channel a point may hold.
+      if (x <= 1) x = 2;
+      at(i) = x;
+    }
+    // A compare memory or the merged distribution as the source must hold data at every one
+    // of them: a recalled point is a point, never the placeholder of an empty list.
     if (SourceMemoryNumber(BKGSource) > 0 || BKGSource == "Merged") {
       const BackgroundSourceReader reader(BKGSource);
-      if (reader.Problem().empty()) {
-        long within = 0;
-        while (within < NBKGFitPoints && OldBKGX(within + 1) <= Rdim) ++within;
-        if (const std::string none = reader.PointsWithoutDataText(OldBKGX, within); !none.empty()) {
-          MsgBox(none + " The previous BKG points are not recalled: choose a distribution that holds them, or "
-                 "double-click new points on the chart.");
-          return;
-        }
+      std::string refusal = reader.Problem();
+      if (refusal.empty()) refusal = reader.PointsWithoutDataText(at, n, false);
+      if (!refusal.empty()) {
+        MsgBox(refusal + " The previous BKG points are not recalled: choose a distribution that holds them, or "
+               "double-click new points on the chart.");
+        return;
       }
     }
+    BKGPointsSetAside = 0;
     BKGExists = true;
     NBKGPoints = NBKGFitPoints;
     BKGPointsX.ReDim(1, NBKGPoints);
     BKGPointsY.ReDim(1, NBKGPoints);
     w->LstBKGX->clear();
     for (long i = 1; i <= NBKGPoints; ++i) {
-      double x = OldBKGX(i);
-      if (!(x <= Rdim)) {
-        MsgBox("Illegal value in OldBKGX => Operation aborted");
-        PlaceholderPoints();
-        ErrorOccurred = true;
-        return;
-      }
-      // A point below the pattern's first Q takes the first channel a point may hold.
-      if (x <= 1) x = 2;
-      BKGPointsX(i) = x;
-      BKGPointsY(i) = IsBackgroundSourceName(BKGSource) ? BackgroundSourceValue(BKGSource, x).value_or(0.0) : 0.0;
+      BKGPointsX(i) = at(i);
+      BKGPointsY(i) =
+          IsBackgroundSourceName(BKGSource) ? BackgroundSourceValue(BKGSource, at(i)).value_or(0.0) : 0.0;
     }
     ListPoints(w);
     NextBKGPointIndex = static_cast<int16_t>(NBKGPoints + 1);

@@ -345,26 +345,44 @@ bool ApplyMath(const MathRequest& rq) {
                InformDeveloperText);
         return false;
       }
-      const auto nb = static_cast<int16_t>(b.X.size());
-      VbArray<double> ref(1, std::max<long>(n, 1)), vals(1, std::max<long>(nb, 1)), grid(1, std::max<long>(nb, 1)),
-          inter(0, std::max<long>(n, 1));
-      for (long i = 1; i <= n; ++i) ref(i) = a.X[static_cast<size_t>(i - 1)];
-      for (long i = 1; i <= nb; ++i) {
-        vals(i) = b.Y[static_cast<size_t>(i - 1)];
-        grid(i) = b.X[static_cast<size_t>(i - 1)];
-      }
-      VbArray<double> out(1, std::max<long>(n, 1));
-      const int16_t covered = Interpolate(ref, static_cast<int16_t>(n), vals, grid, nb, out);
-      n = covered;
-      if (n < 1) {
-        MsgBox("The two distributions have no Q values in common: " +
-               GridsText("\"" + rq.Entry1 + "\"", a.X, "\"" + rq.Entry2 + "\"", b.X) + ".");
+      // The second operand on the first operand's points: only those within its Q range hold a
+      // value of it (interpolated between its points, a hair beyond either end taken as the
+      // end). The first operand's points below its first Q or above its last are left out of
+      // the result: nothing is extrapolated.
+      const std::string first = "\"" + rq.Entry1 + "\"", second = "\"" + rq.Entry2 + "\"";
+      for (const auto& [opName, op] : {std::pair{first, &a}, std::pair{second, &b}})
+        if (const std::string bad = NotRisingText(opName, op->X.data(), static_cast<long>(op->X.size()));
+            !bad.empty()) {
+          MsgBox(bad + ": the two distributions cannot be met point by point. Nothing is calculated.");
+          return false;
+        }
+      std::vector<double> onA(static_cast<size_t>(n), 0.0);
+      const GridSpan span = b.X.empty() ? GridSpan{}
+                                        : InterpolateOnto(b.X.data(), b.Y.data(), static_cast<long>(b.X.size()),
+                                                          a.X.data(), n, onA.data());
+      if (span.Empty()) {
+        MsgBox("The two distributions have no Q values in common: " + GridsText(first, a.X, second, b.X) + ".");
         return false;
       }
-      if (key == "Replace" && k > n) k = n;
-      for (long i = 1; i <= n; ++i) inter(i) = out(i);
-      a.X.resize(static_cast<size_t>(n));
-      a.Y.resize(static_cast<size_t>(n));
+      // The kernel of the convolution is the second operand at the first operand's points from
+      // its first on (offset d at point d): one that begins above that point has no kernel there.
+      if (key == "Convolute" && span.First > 0) {
+        MsgBox("The convolution takes its kernel from " + second + " at the points of " + first +
+               " from the first on, and " + second + " holds no data below Q = " + NumText(b.X.front()) + " 1/nm (" +
+               GridsText(first, a.X, second, b.X) + "). Nothing is calculated.");
+        return false;
+      }
+      // The result: the first operand's points span.First..span.Last (0-based); "Replace"
+      // switches at the first operand's point k, counted as the user gave it.
+      const long skipped = span.First;
+      n = span.Last - span.First + 1;
+      VbArray<double> inter(0, std::max<long>(n, 1));
+      for (long i = 1; i <= n; ++i) inter(i) = onA[static_cast<size_t>(skipped + i - 1)];
+      a.X.erase(a.X.begin() + span.Last + 1, a.X.end());
+      a.Y.erase(a.Y.begin() + span.Last + 1, a.Y.end());
+      a.X.erase(a.X.begin(), a.X.begin() + skipped);
+      a.Y.erase(a.Y.begin(), a.Y.begin() + skipped);
+      k -= skipped;
       MathOperationTag = tag;
       kind += tag;
       if (key == "Convolute") {

@@ -376,7 +376,9 @@ TEST_F(BackgroundWindowTest, AnEmptyCompareMemoryIsRefusedAsSource) {
   plat.AnswerMsgBox(MsgResult::OK, "Compare memory 1 holds no points");
   Choose(fChart->LstFitBKGTo, "Memory 1");
   EXPECT_NE(BKGSource, "Memory 1");
-  EXPECT_EQ(fChart->LstFitBKGTo->currentItem(), nullptr);
+  // The choice goes back to the source in use.
+  ASSERT_NE(fChart->LstFitBKGTo->currentItem(), nullptr);
+  EXPECT_EQ(fChart->LstFitBKGTo->currentItem()->text().toStdString(), BKGSource);
   NCompareMemories = 0;
 }
 

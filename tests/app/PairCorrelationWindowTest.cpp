@@ -712,7 +712,7 @@ LateReference ReadLateReference() {
 
 // A compare memory from a scan that begins at 37 1/nm (to 290 1/nm), above the first channel,
 // as the source of Q*i(Q): on every road that reads it onto the channels (the normalisation,
-// the double-scattering correction, the direct-beam and the base-line corrections) the
+// the base-line correction; the double-scattering and direct-beam corrections refuse) the
 // channels below its first Q hold no data of it: Q*i(Q) and i(Q) are 0 there, the
 // corrections take nothing there, and the normalisation range begins at its first channel.
 // Above, Q*i(Q) is that of the same curve on the channels' own grid normalised over the same
@@ -742,13 +742,9 @@ TEST_F(PairCorrelationWindowTest, AMemoryThatBeginsLateHoldsNoDataBelowItsFirstQ
     ASSERT_EQ(plat.PendingAnswers(), 0u);
     if (fChart->FrmDecayWindow->isVisibleTo(fChart)) fChart->CmdCancelDecay->click();
   };
-  // (The direct-beam correction models S(Q) down to Q = 0 as the user draws it: Q*i(Q)
-  // follows that model, and only the correction itself, which has nothing to take off
-  // there, is checked below the first channel.)
-  auto noDataBelow = [&](bool modelled) {
+  auto noDataBelow = [&] {
     for (long i = 1; i < first; ++i) {
       ASSERT_EQ(DirectBeamCorrectionCurve.Values(i), 0.0) << i;
-      if (modelled) continue;
       ASSERT_EQ(QiQCurve.Values(i), 0.0) << i;
       ASSERT_EQ(InterferenceFunction(i), 0.0) << i;
     }
@@ -765,38 +761,42 @@ TEST_F(PairCorrelationWindowTest, AMemoryThatBeginsLateHoldsNoDataBelowItsFirstQ
   const struct {
     const char* road;
     std::function<void()> run;
-    bool modelled = false;
   } roads[] = {
       {"normalisation from below its first channel",
        [&] {
          scatter("Memory-1", Rdim / 2, {told, "Do you want to subtract it ?"});
          for (long i = first; i <= Rdim; ++i) ASSERT_NEAR(QiQCurve.Values(i), reference(i), 1e-3 * scale) << i;
        }},
+      // S(Q) drawn from the window's left boundary (below the memory's first channel) down to
+      // Q = 0 would lie wholly where it holds no data: refused in words, nothing changes.
       {"direct-beam correction",
        [&] {
+         const VbArray<double> before = QiQCurve.Values;
+         plat.AnswerMsgBox(MsgResult::OK, "and the source Memory-1 holds no data below channel " +
+                                              std::to_string(first) + " (Q = ");
          Item("mnuProcessDirect")->trigger();
-         ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
-         fChart->CmdOKSpline->click();
-         ASSERT_TRUE(DirectBeamCorrectionCurve.Present);
-       },
-       true},
+         EXPECT_FALSE(fChart->FrmSpline->isVisibleTo(fChart));
+         EXPECT_TRUE(QiQCurve.Values.Vector() == before.Vector());
+       }},
       {"base-line correction",
        [&] {
          ASSERT_NO_FATAL_FAILURE(BaseLineFromLinearStart());
          for (long i = 1; i < first; ++i) ASSERT_EQ(StructureFactorCurve.Values(i), 1.0) << i;
        }},
-      // The self-convolution of a source without data below channel `first` meets none at
-      // the fitted channels: refused in those words (it was fitted to the held first value),
-      // and nothing changes.
+      // The self-convolution reads the source from the first channel on: refused in words
+      // before any range is asked (it was fitted to the missing channels taken as zeros), and
+      // nothing changes.
       {"double-scattering correction",
        [&] {
          Item("mnuPairDoubleScattering")->trigger();
          ASSERT_TRUE(TestfWithoutNormalizationFlag);
          const VbArray<double> before = QiQCurve.Values;
-         scatter("Memory-1", Rdim / 2,
-                 {"The doubly scattered component is 0 over channels " + std::to_string(first) + " to " +
-                  std::to_string(Rdim) + ": the source Memory-1 holds no data below channel " + std::to_string(first) +
-                  ", which the self-convolution needs there. The double scattering cannot be fitted\n=> No action"});
+         StartRoadWith("Memory-1");
+         IronComposition(fStructureDef);
+         plat.AnswerMsgBox(MsgResult::OK, "The doubly scattered component is the self-convolution of the source from "
+                                          "the first channel on, and the source Memory-1 holds no data below channel " +
+                                              std::to_string(first));
+         fStructureDef->CmdScatter->click();
          Item("mnuPairDoubleScattering")->trigger();
          EXPECT_TRUE(QiQCurve.Values.Vector() == before.Vector());
        }},
@@ -804,7 +804,7 @@ TEST_F(PairCorrelationWindowTest, AMemoryThatBeginsLateHoldsNoDataBelowItsFirstQ
   for (const auto& r : roads) {
     SCOPED_TRACE(r.road);
     r.run();
-    noDataBelow(r.modelled);
+    noDataBelow();
     EXPECT_EQ(plat.PendingAnswers(), 0u);
   }
   long notices = 0;

@@ -2,6 +2,7 @@
 // correction on a distribution built so that the least-squares weights are known exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -404,10 +405,35 @@ TEST_F(DoubleScatteringTest, TheComponentGoesToAFreeMemoryOrReplacesMemoryOneOnl
   EXPECT_EQ(CompareI(50, 1), own);
 }
 
-// A memory whose point j lies at the Q of channel j + 10: the road reads channel k from its
-// point k - 10 and takes the doubly scattered part off that very point, so the memory read
-// on the channels afterwards is the corrected source that i(Q) was made of.
+// A memory over Q values of its own from channel 1's Q on: the channels' Q with one point
+// more, half-way between channels 99 and 100. The road reads each channel from the point at
+// its Q and takes the doubly scattered part off that very point, so the memory read on the
+// channels afterwards is the corrected source that i(Q) was made of.
 TEST_F(DoubleScatteringTest, AMemoryOverQValuesOfItsOwnIsCorrectedOnItsOwnPoints) {
+  ExactAverages(80, 160);
+  Copy("Gross");
+  NPointsInMemory(1) = 200;
+  for (long j = 1; j <= 200; ++j) {
+    const long c = j <= 99 ? j : j - 1;
+    CompareX(j, 1) = j == 100 ? (QAxis(99) + QAxis(100)) / 2 : QAxis(c);
+    CompareI(j, 1) = j == 100 ? (Gross(99) + Gross(100)) / 2 : Gross(c);
+  }
+  QiQSource = "Memory-1";
+  Range("80", "160");
+  plat.AnswerMsgBox(MsgResult::OK, "Expected next steps");
+  ASSERT_TRUE(CalcDoublScattering());
+  for (long k = 1; k <= 160; ++k) {
+    const double corrected = CompareI(k <= 99 ? k : k + 1, 1);
+    ASSERT_NEAR(InterferenceFunction(k), (corrected - fSqMean(k)) / fMeanSq(k), 1e-9 * (1 + std::abs(corrected))) << k;
+    ASSERT_NE(corrected, Gross(k)) << k;
+  }
+  EXPECT_EQ(CompareI(200, 1), Gross(199));  // above the range: as it was
+}
+
+// A memory whose first point lies at the Q of channel 11: the self-convolution would read
+// channels 1..10, where it holds no data, as zeros. Refused in words before any range is
+// asked; nothing changes, the memory included.
+TEST_F(DoubleScatteringTest, AMemoryThatBeginsAboveTheFirstChannelIsRefused) {
   ExactAverages(80, 160);
   Copy("Gross");
   NPointsInMemory(1) = 190;
@@ -415,23 +441,16 @@ TEST_F(DoubleScatteringTest, AMemoryOverQValuesOfItsOwnIsCorrectedOnItsOwnPoints
     CompareX(j, 1) = QAxis(j + 10);
     CompareI(j, 1) = Gross(j + 10);
   }
+  const std::vector<double> memory(&CompareI(1, 1), &CompareI(1, 1) + 190);
   QiQSource = "Memory-1";
-  // It begins at channel 11: told before the range is asked, and channels 1..10 hold no data.
-  plat.AnswerMsgBox(MsgResult::OK, "Memory-1 begins at Q = " + FormatNumber(QAxis(11), "0.00") +
-                                       " 1/nm, above the first channel of the distribution");
-  Range("80", "160");
-  plat.AnswerMsgBox(MsgResult::OK, "Expected next steps");
-  ASSERT_TRUE(CalcDoublScattering());
-  for (long k = 1; k <= 10; ++k) {
-    EXPECT_EQ(InterferenceFunction(k), 0) << k;
-    EXPECT_EQ(QiQCurve.Values(k), 0) << k;
-  }
-  for (long k = 11; k <= 160; ++k) {
-    const double corrected = CompareI(k - 10, 1);
-    ASSERT_NEAR(InterferenceFunction(k), (corrected - fSqMean(k)) / fMeanSq(k), 1e-9 * (1 + std::abs(corrected))) << k;
-    ASSERT_NE(corrected, Gross(k)) << k;
-  }
-  EXPECT_EQ(CompareI(151, 1), Gross(161));  // above the range: as it was
+  plat.AnswerMsgBox(MsgResult::OK, "The doubly scattered component is the self-convolution of the source from the "
+                                   "first channel on, and the source Memory-1 holds no data below channel 11 (Q = " +
+                                       FormatNumber(QAxis(11), "0.00") + " 1/nm");
+  EXPECT_FALSE(CalcDoublScattering());
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  ExpectNothingChanged();
+  EXPECT_TRUE(std::equal(memory.begin(), memory.end(), &CompareI(1, 1)));
+  EXPECT_EQ(NCompareMemories, 1);
 }
 
 TEST_F(DoubleScatteringTest, AShorterSourceIsTakenOverItsOwnPoints) {

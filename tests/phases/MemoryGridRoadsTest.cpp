@@ -347,7 +347,8 @@ TEST_F(MemoryGridRoads, BackgroundPointsWhereAMemoryHoldsNoDataAreRefused) {
   Choose(fChart->LstFitBKGTo, "Memory 3");
   EXPECT_EQ(plat.PendingAnswers(), 0u);
   EXPECT_EQ(BKGSource, "Gross");
-  EXPECT_EQ(fChart->LstFitBKGTo->currentRow(), -1);
+  ASSERT_NE(fChart->LstFitBKGTo->currentItem(), nullptr);  // back on the source in use
+  EXPECT_EQ(fChart->LstFitBKGTo->currentItem()->text().toStdString(), "Gross");
   heightsAreGross();
   Choose(fChart->LstFitBKGTo, "Gross");
   plat.answerUnscripted = true;

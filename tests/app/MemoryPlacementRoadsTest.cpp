@@ -1,0 +1,470 @@
+// The roads that meet a compare memory with other data, over one table of placements of the
+// memory against the channels of the fixture's ring pattern (tools/gen_memory_placements.py:
+// beginning at Q = 0, at channel 1, between channels, at 10, 37 and 60 % of the channels;
+// ending at 40, 80 and 100 % and beyond; no Q in common), driven through the real windows:
+// two-operand arithmetic in both orders, the double-scattering correction, the direct-beam
+// correction and "Recall previous BKG points". No road invents data where the memory has
+// none: each computes from the data that exist (numpy's values) or refuses in words and
+// leaves everything as it was.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "background/DirectBeam.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "common/NumberText.h"
+#include "crystal/CrystalWindows.h"
+#include "crystal/Structure.h"
+#include "crystal/frmStructureDef.h"
+#include "distribution/CompareMemories.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmMath.h"
+#include "pattern/PatternWindowFixture.h"
+#include "radial/RadialHooks.h"
+#include "state/RautoMax.h"
+#include "state/BackgroundState.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/DistributionState.h"
+#include "state/PairCorrelationState.h"
+#include "state/RadialState.h"
+#include "state/ResultDocuments.h"
+#include "state/SplineState.h"
+
+namespace qv::test {
+namespace {
+
+std::string TestData() {
+  const char* data = std::getenv("QV_TEST_DATA");
+  return std::string(data ? data : "../../tests/data");
+}
+
+// One placement of tools/gen_memory_placements.py and what the roads give on it.
+struct Placement {
+  std::string name;
+  long first = 0, count = 0;                  // channels first..count lie within its Q range
+  long ab1 = 0, ab2 = 0, ba1 = 0, ba2 = 0;    // the points of "full - it" and "it - full"
+  std::vector<double> ab, ba, onChannels, convolution, heights;
+  std::vector<int> without;                   // recalled points where it holds no data
+  bool Common() const { return count >= first && first > 0; }
+};
+struct PlacementTable {
+  std::vector<Placement> placements;
+  std::vector<long> bkgChannels;
+  Placement& Named(const std::string& n) {
+    for (Placement& p : placements)
+      if (p.name == n) return p;
+    throw std::runtime_error("no placement " + n);
+  }
+};
+
+PlacementTable ReadPlacements() {
+  std::ifstream in(TestData() + "/distribution/placements.txt");
+  PlacementTable t;
+  std::string line;
+  auto values = [](std::istringstream& s) {
+    std::vector<double> v;
+    for (double x; s >> x;) v.push_back(x);
+    return v;
+  };
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string tag, name;
+    s >> tag;
+    if (tag == "bkgch")
+      for (long k; s >> k;) t.bkgChannels.push_back(k);
+    if (tag.empty() || tag[0] == '#' || tag == "bkgq" || tag == "bkgch") continue;
+    s >> name;
+    if (tag == "place") {
+      t.placements.push_back({});
+      t.placements.back().name = name;
+      s >> t.placements.back().first >> t.placements.back().count;
+      continue;
+    }
+    Placement& p = t.Named(name);
+    if (tag == "ab") s >> p.ab1 >> p.ab2, p.ab = values(s);
+    if (tag == "ba") s >> p.ba1 >> p.ba2, p.ba = values(s);
+    if (tag == "onch") p.onChannels = values(s);
+    if (tag == "conv") {
+      long n = 0;
+      s >> n;
+      p.convolution = values(s);
+    }
+    if (tag == "recall") {
+      std::string word;
+      std::streampos at = s.tellg();
+      if (s >> word && word == "none") {
+        for (int i; s >> i;) p.without.push_back(i);
+      } else {
+        s.clear();
+        s.seekg(at);
+        p.heights = values(s);
+      }
+    }
+  }
+  return t;
+}
+
+double Largest(const std::vector<double>& v) {
+  double m = 0;
+  for (double x : v) m = std::max(m, std::abs(x));
+  return m;
+}
+
+int RowStarting(const QListWidget* list, const std::string& prefix) {
+  for (int i = 0; i < list->count(); ++i)
+    if (list->item(i)->text().toStdString().rfind(prefix, 0) == 0) return i;
+  return -1;
+}
+
+class MemoryPlacementRoads : public AllWindowsTest {
+ protected:
+  void SetUp() override {
+    AllWindowsTest::SetUp();
+    MultiCompClear();
+    CurrentStructure = CrystalStructure{};
+    InitStructure(CurrentStructure);
+    ScatterFactorChoice = 0;
+    TestfWithoutNormalizationFlag = false;
+    table = ReadPlacements();
+    ASSERT_EQ(table.placements.size(), 8u);
+    OpenFromFileMenu(WriteRingBmp());
+    CalibrateAndIntegrate();
+    ASSERT_TRUE(GrossExistFlag);
+    ASSERT_EQ(Rdim, 182);
+    ASSERT_EQ(table.Named("zero_beyond").count, Rdim);
+  }
+  void ResetHooks() override {
+    ApplyMemoryMenusHook = nullptr;
+    ChartMenuRefreshHooks.clear();
+    MultiCompClear();
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    ChartView = nullptr;
+    DValuesHintShownFlag = false;
+    SetDocumentWindows(nullptr);
+    CurrentStructure = fStructure = CrystalStructure{};
+    fMeanSq.Erase();
+    fSqMean.Erase();
+    fExistFlag = ShowfFlag = false;
+    TestfWithoutNormalizationFlag = false;
+    DecaySelectionFlag = WindowRequestedFlag = false;
+    QAxis.Erase();
+    SplineShownFlag = SplineEditFlag = ShowOnlySplineFlag = SplineForCorrectionFlag = false;
+    BaseLineModeFlag = DirectBeamCorrectionModeFlag = false;
+    WindowLeftChannel = WindowRightChannel = 0;
+    DecayLengthRight = 10;
+    XAxisAuto = YAxisAuto = true;
+    BKGSelectionActive = false;
+    NBKGFitPoints = 0;
+  }
+  QAction* Item(const char* name) {
+    QAction* a = fChart->MenuEntry(name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+  void Load(int m, const std::string& placement) {
+    if (m <= NCompareMemories && ProjectChanged) plat.AnswerMsgBox(MsgResult::No, "will be replaced by the file");
+    plat.AnswerFile(TestData() + "/distribution/placement_" + placement + "_k-Gross.dat", 1, "Open");
+    fChart->MenuEntry("mnuFileLoadToIndividualMemory", m)->trigger();
+  }
+  // "Calculate Q*i(Q)" from memory 1 with iron typed into the structure window; the answers
+  // are the range boxes' and the messages expected, in order.
+  void QiQFromMemory1(const std::vector<std::pair<bool, std::string>>& answers) {
+    plat.AnswerMsgBox(MsgResult::Yes, "Calculate QiQ");
+    Item("mnuProcessQiQ")->trigger();
+    const auto found = fChart->LstQiQSource->findItems("Memory-1", Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty());
+    plat.AnswerMsgBox(MsgResult::OK, "OK: specify the composition");
+    fChart->LstQiQSource->setCurrentItem(found.first());
+    ASSERT_NE(fStructureDef, nullptr);
+    frmStructureDef* sw = fStructureDef;
+    sw->OptcfromManual->click();
+    sw->TxtNoManEle->setText("1");
+    auto* chooser = sw->findChild<QComboBox*>("CmbManualEle");
+    ASSERT_NE(chooser, nullptr);
+    QTest::mouseClick(sw->LblEle[0], Qt::LeftButton);
+    chooser->setCurrentIndex(chooser->findText("Fe 26"));
+    emit chooser->activated(chooser->currentIndex());
+    sw->TxtManAtFract[0]->setText("1");
+    for (const auto& [input, text] : answers) {
+      if (input) plat.AnswerInput(text);
+      else plat.AnswerMsgBox(text == "Do you want to subtract it ?" ? MsgResult::No : MsgResult::OK, text);
+    }
+    sw->CmdScatter->click();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    if (fChart->FrmDecayWindow->isVisibleTo(fChart)) fChart->CmdCancelDecay->click();
+  }
+  PlacementTable table;
+};
+
+// "full - placement" and "placement - full" ("Subtract" of the arithmetic window) for every
+// placement: the result holds the first operand's points within the second's Q range alone,
+// each the difference with the second interpolated there (numpy); the points below its first
+// Q are left out as those above its last are (they held the first operand less the second's
+// first value, held constant). Two distributions without Q in common are refused in words
+// in both orders for "Add", "Subtract" and "Divide", and a convolution whose kernel would
+// begin below the second operand's data is refused.
+TEST_F(MemoryPlacementRoads, ArithmeticKeepsToTheQRangeBothOperandsHold) {
+  Load(1, "full");
+  ASSERT_EQ(NPointsInMemory(1), Rdim);
+  auto apply = [&](QRadioButton* frmMath::*op, int first, int second) {
+    Item("mnuMath")->trigger();
+    frmMath* math = fMath;
+    ASSERT_NE(math, nullptr);
+    (math->*op)->click();
+    math->LstDist1->setCurrentRow(RowStarting(math->LstDist1, "Memory " + std::to_string(first) + ": "));
+    math->LstDist2->setCurrentRow(RowStarting(math->LstDist2, "Memory " + std::to_string(second) + ": "));
+    math->LstResult->setCurrentRow(RowStarting(math->LstResult, "Memory 3"));
+    math->CmdApplyMath->click();
+  };
+  for (const Placement& p : table.placements) {
+    SCOPED_TRACE(p.name);
+    Load(2, p.name);
+    const long points = NPointsInMemory(2);
+    const std::vector<double> x2(&CompareX(1, 2), &CompareX(1, 2) + points);
+    for (const bool fullFirst : {true, false}) {
+      SCOPED_TRACE(fullFirst ? "full - placement" : "placement - full");
+      const int a = fullFirst ? 1 : 2;
+      const std::vector<double> xa = fullFirst ? std::vector<double>(&QAxis(1), &QAxis(1) + Rdim) : x2;
+      if (!p.Common()) {
+        for (auto op : {&frmMath::OptAdd, &frmMath::OptSubtract, &frmMath::OptDivide}) {
+          const int16_t before = NCompareMemories;
+          plat.AnswerMsgBox(MsgResult::OK, "The two distributions have no Q values in common: \"Memory " +
+                                               std::to_string(a) + ": ");
+          apply(op, a, 3 - a);
+          ASSERT_EQ(plat.PendingAnswers(), 0u);
+          EXPECT_EQ(NCompareMemories, before);
+        }
+        continue;
+      }
+      apply(&frmMath::OptSubtract, a, 3 - a);
+      ASSERT_EQ(NCompareMemories, 3);
+      const long k1 = fullFirst ? p.ab1 : p.ba1, k2 = fullFirst ? p.ab2 : p.ba2;
+      const std::vector<double>& e = fullFirst ? p.ab : p.ba;
+      ASSERT_EQ(NPointsInMemory(3), k2 - k1 + 1);
+      for (long i = 1; i <= k2 - k1 + 1; ++i) {
+        ASSERT_EQ(CompareX(i, 3), xa[size_t(k1 + i - 2)]) << i;
+        ASSERT_NEAR(CompareI(i, 3), e[size_t(i - 1)], 1e-12 * Largest(e)) << i;
+      }
+    }
+  }
+  // The kernel of "full * between_80" would begin at full's first point, below between_80.
+  Load(2, "between_80");
+  plat.AnswerMsgBox(MsgResult::OK, "The convolution takes its kernel from \"Memory 2: ");
+  const std::vector<double> kept(&CompareI(1, 3), &CompareI(1, 3) + NPointsInMemory(3));
+  apply(&frmMath::OptConvolute, 1, 2);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_TRUE(std::equal(kept.begin(), kept.end(), &CompareI(1, 3)));
+  EXPECT_TRUE(plat.messages.empty() || plat.messages.back().find("Nothing is calculated.") != std::string::npos);
+}
+
+// The double-scattering correction with each placement as the source: the self-convolution
+// is made of the data the source holds (channels 1 to its last), the stored component a
+// multiple of numpy's; a source that begins above channel 1 is refused in words before any
+// range is asked, and Q*i(Q) stays as it was (it was fitted with the missing range taken as
+// measured zeros).
+TEST_F(MemoryPlacementRoads, DoubleScatteringComputesFromTheDataThatExistOrRefuses) {
+  Item("mnuPairDoubleScattering")->trigger();
+  ASSERT_TRUE(TestfWithoutNormalizationFlag);
+  const std::string kind = "Double scattered component";
+  for (const Placement& p : table.placements) {
+    SCOPED_TRACE(p.name);
+    Load(1, p.name);
+    const std::vector<double> before(QiQCurve.Values.Data(), QiQCurve.Values.Data() + QiQCurve.Values.Size());
+    if (!p.Common()) {
+      QiQFromMemory1({{false, "Memory-1 lies at Q = "}});
+    } else if (p.first > 1) {
+      QiQFromMemory1({{false, "The doubly scattered component is the self-convolution of the source from the first "
+                              "channel on, and the source Memory-1 holds no data below channel " +
+                                  std::to_string(p.first) + " (Q = " + FormatNumber(QAxis(p.first), "0.00") + " 1/nm"}});
+    } else {
+      ASSERT_EQ(p.convolution.size(), size_t(p.count));
+      QiQFromMemory1({{true, std::to_string(p.count / 2)}, {true, std::to_string(p.count)},
+                      {false, "Expected next steps"}});
+      int16_t m = 0;
+      for (int16_t k = 1; k <= NCompareMemories; ++k)
+        if (MemoryName(k) == kind) m = k;
+      ASSERT_GT(m, 0);
+      ASSERT_EQ(NPointsInMemory(m), p.count);
+      const double c0 = CompareI(1, m) / p.convolution[0];
+      ASSERT_GT(std::abs(c0), 0);
+      for (long i = 1; i <= p.count; ++i)
+        ASSERT_NEAR(CompareI(i, m), c0 * p.convolution[size_t(i - 1)], 1e-9 * std::abs(c0) * Largest(p.convolution))
+            << i;
+      continue;
+    }
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), QiQCurve.Values.Data()));
+  }
+}
+
+// "Correct Intensity for Direct Beam" on Q*i(Q) of each placement: channels outside its Q
+// range hold no data, so i(Q) and Q*i(Q) are 0 there, S(Q) is 1 and the correction takes
+// nothing (the ramp drawn down to Q = 0 was written there); within it the correction is the
+// memory at the channel's Q (numpy) less the scattering of the adjusted S(Q). A source that
+// begins above the window's left boundary, or has no Q in common, is refused in words.
+TEST_F(MemoryPlacementRoads, DirectBeamWritesOnlyWhereTheSourceHoldsData) {
+  const long left = DefaultWindowLeftChannel();
+  ASSERT_GT(left, table.Named("p10_40").first);
+  ASSERT_LT(left, table.Named("p37_beyond").first);
+  for (const Placement& p : table.placements) {
+    SCOPED_TRACE(p.name);
+    Load(1, p.name);
+    if (!p.Common()) {
+      QiQFromMemory1({{true, "1"}, {true, std::to_string(Rdim)}, {false, "Memory-1 lies at Q = "}});
+      plat.AnswerMsgBox(MsgResult::OK, "Memory-1 lies at Q = ");
+      Item("mnuProcessDirect")->trigger();
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_FALSE(fChart->FrmSpline->isVisibleTo(fChart));
+      continue;
+    }
+    std::vector<std::pair<bool, std::string>> answers{{true, std::to_string(p.first + (p.count - p.first) / 3)},
+                                                      {true, std::to_string(p.count)}};
+    if (p.first > 1) answers.push_back({false, "Memory-1 begins at Q = "});
+    answers.push_back({false, "Do you want to subtract it ?"});
+    QiQFromMemory1(answers);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QiQCurve.Present);
+    if (p.first > left) {
+      const std::vector<double> before(QiQCurve.Values.Data(), QiQCurve.Values.Data() + QiQCurve.Values.Size());
+      plat.AnswerMsgBox(MsgResult::OK, "The direct-beam correction draws S(Q) from the left boundary of the "
+                                       "transmission window (channel " + std::to_string(left));
+      Item("mnuProcessDirect")->trigger();
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_FALSE(fChart->FrmSpline->isVisibleTo(fChart));
+      EXPECT_TRUE(std::equal(before.begin(), before.end(), QiQCurve.Values.Data()));
+      continue;
+    }
+    Item("mnuProcessDirect")->trigger();
+    ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+    fChart->CmdOKSpline->click();
+    ASSERT_TRUE(DirectBeamCorrectionCurve.Present);
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    for (long i = 1; i <= Rdim; ++i) {
+      if (i >= p.first && i <= p.count) {
+        const double N = BaseLineCurve.Values(i), s = StructureFactorCurve.Values(i);
+        const double expected = p.onChannels[size_t(i - p.first)] - fMeanSq(i) * N * (s - 1) - fSqMean(i) * N;
+        ASSERT_NEAR(DirectBeamCorrectionCurve.Values(i), expected, 1e-9 * Largest(p.onChannels)) << i;
+        continue;
+      }
+      ASSERT_EQ(DirectBeamCorrectionCurve.Values(i), 0.0) << i;
+      ASSERT_EQ(QiQCurve.Values(i), 0.0) << i;
+      ASSERT_EQ(InterferenceFunction(i), 0.0) << i;
+      ASSERT_EQ(StructureFactorCurve.Values(i), 1.0) << i;
+    }
+  }
+}
+
+// "Recall previous BKG points" loaded from a file whose first point lies below channel 1 (it
+// is recalled at channel 2) onto each placement as the background source: the heights are
+// the memory at the channels' Q (numpy) where it holds data at every point; otherwise the
+// recall is refused naming the points, with the list, its heights and the source as they
+// were (the point below channel 1 was passed over as the empty list's placeholder and got
+// height 0, and the source choice that followed cleared the source list). A memory without
+// Q in common is refused as the source, the choice going back to the source in use.
+TEST_F(MemoryPlacementRoads, RecallReadsEveryPointWhereTheSourceHoldsDataOrRefuses) {
+  ASSERT_EQ(table.bkgChannels.size(), 4u);
+  ASSERT_EQ(table.bkgChannels[0], 1);
+  Load(1, "full");
+  Load(2, "zero_beyond");
+  Load(3, "p60_80");
+  ASSERT_EQ(NCompareMemories, 3);
+  Item("mnuProcessBackground")->trigger();
+  auto choose = [](const char* text) {
+    const auto found = fChart->LstFitBKGTo->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text;
+    fChart->LstFitBKGTo->setCurrentItem(found.first());
+  };
+  fChart->LstBKGShape->setCurrentItem(fChart->LstBKGShape->findItems("Spline", Qt::MatchExactly).first());
+  choose("Gross");
+  plat.AnswerMsgBox(MsgResult::Yes, "Have you checked the good calibration of your pattern?");
+  plat.AnswerFile(TestData() + "/distribution/placement_BKGQ.dat", 1, "Open");
+  plat.AnswerMsgBox(MsgResult::OK, "Apply the reloaded BKGQ data");
+  Item("mnuFileLoadBKG")->trigger();
+  ASSERT_EQ(plat.PendingAnswers(), 0u);
+  ASSERT_EQ(NBKGFitPoints, 4);
+  for (size_t j = 0; j < 4; ++j) ASSERT_EQ(OldBKGX(long(j + 1)), table.bkgChannels[j]);
+  const long recalled[] = {2, table.bkgChannels[1], table.bkgChannels[2], table.bkgChannels[3]};
+
+  for (const Placement& p : table.placements) {
+    SCOPED_TRACE(p.name);
+    fChart->CmdClearBKGPoints->click();
+    Load(2, p.name);
+    choose("Gross");
+    if (!p.Common()) {
+      plat.AnswerMsgBox(MsgResult::OK, "Memory 2 lies at Q = ");
+      choose("Memory 2");
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_EQ(BKGSource, "Gross");
+      ASSERT_NE(fChart->LstFitBKGTo->currentItem(), nullptr);
+      EXPECT_EQ(fChart->LstFitBKGTo->currentItem()->text().toStdString(), "Gross");
+      continue;
+    }
+    choose("Memory 2");
+    ASSERT_EQ(BKGSource, "Memory 2");
+    if (!p.without.empty()) {
+      std::string which;
+      for (size_t k = 0; k < p.without.size(); ++k)
+        which += (k == 0 ? "" : k + 1 == p.without.size() ? " and " : ", ") + std::to_string(p.without[k]);
+      plat.AnswerMsgBox(MsgResult::OK, "Memory 2 holds no data at background point" +
+                                           std::string(p.without.size() > 1 ? "s " : " ") + which + " (Q = ");
+      ASSERT_EQ(NBKGPoints, 1);  // the empty list's placeholder
+      const double x = BKGPointsX(1), y = BKGPointsY(1);
+      fChart->CmdRecallOldBKG->click();
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_NE(plat.messages.back().find("The previous BKG points are not recalled"), std::string::npos);
+      ASSERT_EQ(NBKGPoints, 1);
+      EXPECT_EQ(BKGPointsX(1), x);
+      EXPECT_EQ(BKGPointsY(1), y);
+      EXPECT_EQ(BKGSource, "Memory 2");
+      ASSERT_NE(fChart->LstFitBKGTo->currentItem(), nullptr);
+      EXPECT_EQ(fChart->LstFitBKGTo->currentItem()->text().toStdString(), "Memory 2");
+      continue;
+    }
+    fChart->CmdRecallOldBKG->click();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    ASSERT_EQ(NBKGPoints, 4);
+    for (long h = 1; h <= 4; ++h) {
+      EXPECT_EQ(BKGPointsX(h), recalled[h - 1]) << h;
+      EXPECT_NEAR(BKGPointsY(h), p.heights[size_t(h - 1)], 1e-9 * Largest(p.heights)) << h;
+    }
+  }
+
+  // Recalled on a memory that holds them, then memory 3 (60 to 80 %) chosen: refused, and
+  // the choice goes back to memory 2 with the heights as they were.
+  fChart->CmdClearBKGPoints->click();
+  Load(2, "zero_beyond");
+  choose("Gross");
+  choose("Memory 2");
+  fChart->CmdRecallOldBKG->click();
+  ASSERT_EQ(NBKGPoints, 4);
+  const std::vector<double> heights(&BKGPointsY(1), &BKGPointsY(1) + 4);
+  plat.AnswerMsgBox(MsgResult::OK, "Memory 3 holds no data at background points 1, 2 and 3 (Q = ");
+  choose("Memory 3");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(BKGSource, "Memory 2");
+  ASSERT_NE(fChart->LstFitBKGTo->currentItem(), nullptr);
+  EXPECT_EQ(fChart->LstFitBKGTo->currentItem()->text().toStdString(), "Memory 2");
+  EXPECT_TRUE(std::equal(heights.begin(), heights.end(), &BKGPointsY(1)));
+  fChart->CmdCancelBkg->click();
+}
+
+}  // namespace
+}  // namespace qv::test
