@@ -280,8 +280,8 @@ BENCHMARK(BM_IntegrateBothPasses)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->A
 void BM_IntegrateMeansOnly(benchmark::State& state) { Integrate(state, false); }
 BENCHMARK(BM_IntegrateMeansOnly)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The search from a centre 3 pixels off on the ring at 520, and the final full
-// integration at the refined centre, which must end within a pixel of the rings' centre
+// The search from a centre 3 pixels off (the peak and valley rings at 520 and 700 as the road
+// gives them), and the final full integration at the refined centre, which must end within a pixel of the rings' centre
 // (the view as the pattern window has it at magnification 1, the picture box's size
 // included: left at 0, it put the reference circle on the box's left edge, and the final
 // integration took its centre half a picture away).

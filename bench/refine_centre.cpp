@@ -5,8 +5,9 @@
 // picture's middle, where the program puts the view, after the means-only integration there
 // that finds the peak and valley rings.
 //
-// The path (BM_RefineCentre8192) is the refinement as the program runs it: the walk to the
-// sharpest rings, the grid search, and the final full integration about the centre found.
+// The path (BM_RefineCentre8192) is the refinement as the program runs it: the search for the
+// centre of the picture's point symmetry (its reduced pictures built, from the whole picture and
+// from the start), and the final full integration about the centre found.
 // Its floor (BM_Reference_RefineCentre8192) is the least work for the same output: that
 // final integration alone, about the centre found, given it. Their ratio is what the search
 // costs beside the integration it ends with. Both integrate on the same threads (every core,

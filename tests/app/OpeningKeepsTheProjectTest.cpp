@@ -333,9 +333,10 @@ TEST_F(OpeningKeepsTheProjectTest, ACalibrationSaidToBeInForceWithoutAValueOpens
            "wavelength.",
        true},
       {"[File]", {{46, "#TRUE#"}}, 0, "", true},
-      // A camera constant whose 1/nm is wider than any distribution: the width of its rings
-      // reaches the dark middle of the picture, and the refinement says so in the user's words.
-      {"[Experimental]", {{26, "300000"}}, 0, "", true, "The centre can not be refined against the valley"},
+      // A camera constant whose 1/nm is wider than any distribution: the peak width it gives
+      // reaches the dark middle of the picture; the refinement, which finds the centre by the
+      // symmetry of the pattern, refines it without a word.
+      {"[Experimental]", {{26, "300000"}}, 0, "", true},
   };
   auto& info = CurrentPictureInfo;
   int n = 0;

@@ -298,6 +298,7 @@ const CodesOwn kCodesOwn[] = {
     {"imagefiles/RealRawImages.cpp", "kept", "working buffers of the reader"},
     {"imagefiles/TifReader.cpp", "kept", "working buffers of the reader"},
     {"radial/RadialIntegration.cpp", "store", "working buffers of the integration"},
+    {"radial/SymmetryCentre.cpp", "store", "working buffers of the centre refinement"},
     {"project/ProjectPhaseBlocks.cpp", "LimitArrays", "the table of the limit arrays the project file names"},
     // What one command leaves for the code that called it, read right after it.
     {"project/ProjectFile.cpp", "pendingImage", "the project read by an opening, installed by it"},

@@ -1,5 +1,7 @@
-// Centre refinement: ring sampling, the score of a trial centre, the search that recovers a
-// known shift, and the searches that cannot score (one message, nothing moved).
+// Centre refinement: the road of "Calculate Distribution" ends within a pixel of the centre of
+// generated ring pictures (sizes, starts, centres off the middle, rings elliptical while the
+// ellipse is not set, broad and sharp rings, noise, beam stops), or keeps the start and says
+// so; a cancel keeps the centre.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <algorithm>
+#include <array>
+#include <limits>
+#include <thread>
 #include <random>
 #include <utility>
 #include <string>
@@ -23,73 +28,6 @@ namespace qv::test {
 namespace {
 
 using CentreRefinement = RadialFixture;
-
-// A pattern whose value is the ellipse-metric radius of the pixel: the mean of a sampled
-// ring is its radius, within the half pixel that the pixel grid rounds.
-TEST_F(CentreRefinement, RingSamplesLieOnTheEllipse) {
-  struct Case {
-    double ecc, alpha, R;
-  };
-  for (const Case& c : {Case{0, 0, 10}, Case{0.6, 0, 25}, Case{0.6, 0.3, 25}, Case{0.85, 2.2, 40}}) {
-    SCOPED_TRACE("e " + std::to_string(c.ecc) + " R " + std::to_string(c.R));
-    SetGeometry(100.3, 99.6, c.ecc, c.alpha);
-    MakePattern(200, 200, [](int row, int col) { return static_cast<float>(CalcD(row, col)); });
-    double sum = 0;
-    int32_t count = 0;
-    IntegrateOverEllipse(c.R, 100.3, 99.6, sum, count);
-    ASSERT_GT(count, 4 * c.R);
-    EXPECT_NEAR(sum / count, c.R, 0.75);
-  }
-}
-
-TEST_F(CentreRefinement, RingsOutsideThePictureCountOnlyPixelsInside) {
-  MakePattern(50, 50, [](int, int) { return 2.0f; });
-  double sum = 0;
-  int32_t count = 0;
-  IntegrateOverEllipse(20, 0, 25, sum, count);  // the half right of the picture's left edge
-  EXPECT_GT(count, 0);
-  EXPECT_DOUBLE_EQ(sum, 2.0 * count);
-  double inside = 0;
-  int32_t full = 0;
-  IntegrateOverEllipse(20, 25, 25, inside, full);
-  EXPECT_LT(count, full * 0.7);
-  sum = 0;
-  count = 0;
-  IntegrateOverEllipse(10, -100, -100, sum, count);
-  EXPECT_EQ(count, 0);
-  EXPECT_EQ(sum, 0);
-}
-
-// Scores: the peak ring mean over the valley ring mean, or the peak mean alone; the peak
-// ring follows the best ring only after a distinct maximum.
-TEST_F(CentreRefinement, ScoreOfATrialCentre) {
-  MakePattern(200, 200, GaussianRing(100, 100, 40, 1.5, 90, 10));
-  SetGeometry(100, 100);
-  UpperChannel = 140;
-  Rdim = 141;
-  ValleyR = 20;
-  struct Case {
-    bool ratio, follow;
-    double startPeak, peakAfter, scoreLow, scoreHigh;
-  };
-  for (const Case& c : {Case{true, false, 42, 42, 5.5, 10}, Case{false, false, 42, 42, 55, 100},
-                        Case{true, true, 42, 40, 9, 10.1}}) {
-    MinMaxFoundFlag = c.ratio;
-    RedrawBeforePeakSearch[0] = c.follow;
-    PeakR = c.startPeak;
-    ASSERT_TRUE(EvaluateRing(100, 100));
-    EXPECT_EQ(PeakR, c.peakAfter);
-    EXPECT_GT(MaxInRange, c.scoreLow);
-    EXPECT_LT(MaxInRange, c.scoreHigh);
-  }
-  // Off-centre the ring is smeared: a lower score.
-  MinMaxFoundFlag = true;
-  PeakR = 40;
-  ASSERT_TRUE(EvaluateRing(100, 100));
-  const double centred = MaxInRange;
-  ASSERT_TRUE(EvaluateRing(103, 98));
-  EXPECT_LT(MaxInRange, centred * 0.8);
-}
 
 // The whole road from the menu: a means-only integration at a centre 5-7 pixels off, a
 // distinct maximum, the search, and the full integration at the refined centre.
@@ -117,70 +55,6 @@ TEST_F(CentreRefinement, RecoversAKnownOffCentreShift) {
     EXPECT_GT(GrossSigma(70), 1.0);
     EXPECT_NEAR(PeakR, 70, 1);
   }
-}
-
-// A search that cannot score its trial centres ends with one message and moves nothing.
-TEST_F(CentreRefinement, AnUnscoredSearchAppliesNoCentre) {
-  MakePattern(200, 200, GaussianRing(100, 100, 40, 1.5, 90, 10));
-  CentreViewOn(101.37, 98.99);
-  SetGeometry(101.37, 98.99);
-  Rdim = 141;
-  UpperChannel = 140;
-  PeakWidth = 5;
-  MinMaxFoundFlag = true;
-  struct Case {
-    double peak, valley;
-    std::string message;
-  };
-  const Case cases[] = {
-      {4, 20, "The centre can not be refined on the peak at channel 4 against the valley at channel 20"},
-      {40, 1, "The centre can not be refined on the peak at channel 40 against the valley at channel 1"},
-      {126, 20, "lies within 15 channels of the end"},
-      // Valley rings far outside the picture: a valley mean of 0.
-      {40, 400, "The centre can not be refined against the valley at channel 400: its rings hold no counts"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    PeakR = c.peak;
-    ValleyR = c.valley;
-    IntegrationInProgress = true;
-    PreprocessingOnly = true;
-    bool integrated = false;
-    RadialHooks.ShowViewAtCentre = [&] { integrated = true; };
-    plat.AnswerMsgBox(MsgResult::OK, c.message);
-    RefineNew();
-    ASSERT_EQ(plat.messages.size(), 1u);
-    for (const char* inner : {"EvaluateRing", "PeakR", "ValleyR"})
-      EXPECT_EQ(plat.messages[0].find(inner), std::string::npos) << plat.messages[0];
-    plat.messages.clear();
-    EXPECT_TRUE(ErrorOccurred);
-    EXPECT_FALSE(integrated);
-    EXPECT_FALSE(IntegrationInProgress);
-    EXPECT_TRUE(PreprocessingOnly);
-    EXPECT_DOUBLE_EQ(CentreX, 101.37);
-    EXPECT_DOUBLE_EQ(CentreY, 98.99);
-    EXPECT_DOUBLE_EQ(CurrentPictureInfo.IntegrationCentreX, 101.37);
-    EXPECT_FALSE(plat.progressVisible);
-    EXPECT_EQ(plat.statusText, "Status");
-  }
-}
-
-// A peak ring that moves toward the end of the distribution during the search stops it.
-TEST_F(CentreRefinement, APeakRingMovingOutOfRangeStopsTheSearch) {
-  MakePattern(200, 200, GaussianRing(100, 100, 128, 1.5, 90, 10));
-  CentreViewOn(100.5, 100.5);
-  SetGeometry(100.5, 100.5);
-  Rdim = 141;
-  UpperChannel = 140;
-  PeakWidth = 5;
-  MinMaxFoundFlag = true;
-  RedrawBeforePeakSearch[0] = true;
-  PeakR = 124;
-  ValleyR = 60;
-  plat.AnswerMsgBox(MsgResult::OK, "lies within 15 channels of the end");
-  RefineNew();
-  EXPECT_EQ(plat.messages.size(), 1u);
-  EXPECT_DOUBLE_EQ(CentreX, 100.5);
 }
 
 TEST_F(CentreRefinement, CancelDuringTheSearchKeepsTheCentre) {
@@ -256,41 +130,7 @@ TEST_F(CentreRefinement, FindsTheCentreOfAGeneratedRingPatternFromFarStarts) {
     plat.messages.clear();
     EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, kTrueX, 0.5);
     EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, kTrueY, 0.5);
-    // Scored on the same rings, the refined centre is no worse than the start.
-    RedrawBeforePeakSearch[0] = false;
-    ASSERT_TRUE(EvaluateRing(CurrentPictureInfo.IntegrationCentreX, CurrentPictureInfo.IntegrationCentreY));
-    const double refined = MaxInRange;
-    ASSERT_TRUE(EvaluateRing(kTrueX + s.dx, kTrueY + s.dy));
-    EXPECT_GE(refined, MaxInRange);
   }
-}
-
-// Two patterns laid over each other: five sharp rings about one centre, and one broad,
-// bright ring about the start 20 pixels away, on the radius of the sharp pattern's brightest
-// ring. The sharpest rings lie about the other centre, but there the peak ring stands less
-// above its valley than about the start: the search has found no better centre. The centre
-// is left exactly where it was (not cut to a tenth of a pixel), and the user is told that the
-// refinement failed instead of nothing.
-TEST_F(CentreRefinement, ARefinementThatFindsNoBetterCentreSaysSo) {
-  const double ax = 200.4, ay = 210.6, bx = 206.47, by = 204.63;
-  MakePattern(420, 420, [&](int row, int col) {
-    const double ra = std::hypot(col - ax, row - ay), rb = std::hypot(col - bx, row - by);
-    double v = 10;
-    for (double r0 = 38; r0 < 130; r0 += 12) v += (r0 == 74 ? 25 : 20) * std::exp(-0.5 * std::pow((ra - r0) / 1.5, 2));
-    v += 50 * std::exp(-0.5 * std::pow((rb - 74) / 3, 2));
-    return static_cast<float>(v);
-  });
-  SetGeometry(0, 0);
-  ResetProcessVariables();
-  RedrawBeforePeakSearch = {};
-  CentreViewOn(bx, by);
-  plat.AnswerMsgBox(MsgResult::OK, "The refinement of the centre failed");
-  CalculateDistributionCommand();
-  ASSERT_EQ(plat.messages.size(), 1u);
-  EXPECT_NE(plat.messages[0].find("The centre was left where it was"), std::string::npos);
-  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, bx, 1e-9);
-  EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, by, 1e-9);
-  EXPECT_TRUE(GrossExistFlag);  // the start is integrated
 }
 
 // A generated ring pattern: five rings on a falling background, Poisson counts, and
@@ -343,10 +183,9 @@ TEST_F(CentreRefinement, ReachesTheCentreFromThirtyPixelsOff) {
 }
 
 // A picture less tall than wide (255 x 201) with one ring of radius 60 and four spots about
-// its middle: from 30 pixels off the walk to the sharpest rings reaches the centre. A large
-// circle about a centre far to the side, whose most part lies beyond the top and bottom
-// edges, runs along the ring's side for a while; weighed by its whole length it would count
-// as the sharpest.
+// its middle: from 30 pixels off the refinement reaches the centre. (A large circle about a
+// centre far to the side, whose most part lies beyond the top and bottom edges, runs along
+// the ring's side for a while; the walk to the sharpest rings once took it for the ring.)
 TEST_F(CentreRefinement, ALargeCircleMostlyBeyondThePictureDoesNotPassForTheRing) {
   const double cx = 128, cy = 101;
   const double spots[4][2] = {{30, -20}, {-30, 20}, {20, 25}, {-20, -25}};
@@ -371,11 +210,9 @@ TEST_F(CentreRefinement, ALargeCircleMostlyBeyondThePictureDoesNotPassForTheRing
 }
 
 // A start 30 pixels above the centre of a pattern with a beam stop smears the distribution's
-// peaks to some 25 channels. The walk to the sharpest rings ends within a pixel of the
-// centre; the grid search that follows only polishes, with steps of at most 2 pixels, and
-// ends within a third of a pixel of it. With a step from the smeared peak's width its fine
-// grid would not hold the walk's end and would carry the centre off.
-TEST_F(CentreRefinement, TheGridAfterTheWalkOnlyPolishes) {
+// peaks to some 25 channels; the refinement ends within a third of a pixel of the centre.
+// (A grid search with a step from the smeared peak's width once carried the centre off.)
+TEST_F(CentreRefinement, EndsWithinAThirdOfAPixelFromThirtyPixelsOff) {
   const double cx = 390.6, cy = 371.2;
   MakeBeamStopPattern(768, cx, cy, true, 7);
   for (const auto& [dx, dy] : {std::pair{0.0, -30.0}, std::pair{0.3, -29.6}}) {
@@ -443,6 +280,191 @@ TEST_F(CentreRefinement, FindsTheCentreOfAnEightThousandPixelPicture) {
       double top = 0;
       for (long n = ring - 1; n <= ring + 1; ++n) top = std::max(top, Gross(n));
       EXPECT_GT(top - 0.5 * (Gross(ring - 15) + Gross(ring + 15)), 0.6 * LargeRingPicture::kHeights[k]) << "ring " << ring;
+    }
+  }
+}
+
+// A generated ring picture: rings given by radius, full width at half height and height in the
+// ellipse metric of axis ratio `Ratio` (long over short axis, the long one along `Alpha`) about
+// the centre, on a background Flat + Central exp(-r / Decay), with Poisson counts (a normal
+// deviate of the count's variance, picked by the pixel's place); with a beam stop its disc and
+// its arm to the right edge hold 5 counts.
+struct RingPicture {
+  int Width = 512, Height = 512;
+  double CentreX = 0, CentreY = 0;
+  double Ratio = 1, Alpha = 0.6;
+  std::vector<std::array<double, 3>> Rings;
+  double Flat = 40, Central = 400, Decay = 150;
+  bool BeamStop = false;
+
+  // The expected count at the metric radius r.
+  double MeanAt(double r) const {
+    double v = Flat + Central * std::exp(-r / Decay);
+    for (const auto& [radius, fwhm, height] : Rings) {
+      const double d = (r - radius) / (fwhm / 2.3548);
+      if (std::fabs(d) < 8) v += height * std::exp(-0.5 * d * d);
+    }
+    return v;
+  }
+
+  // The counts into PatternPixels, a few columns on each of four threads.
+  void Fill() const {
+    constexpr double kSteps = 8;  // the expected count tabled in eighths of a pixel
+    const double s = 1 / Ratio, c = std::cos(Alpha), n = std::sin(Alpha);
+    const double rmax = (std::hypot(Width, Height) + std::hypot(CentreX, CentreY)) * std::sqrt(Ratio) + 16;
+    std::vector<double> means(static_cast<size_t>(rmax * kSteps) + 2);
+    for (size_t i = 0; i < means.size(); ++i) means[i] = MeanAt(static_cast<double>(i) / kSteps);
+    std::vector<float> deviates(1 << 16);
+    std::mt19937 rng(11);
+    std::normal_distribution<float> normal;
+    for (float& d : deviates) d = normal(rng);
+    PatternPixels.ReDim(1, Height, 1, Width);
+    float* pixels = PatternPixels.Data();
+    const double stop = 0.04 * std::min(Width, Height), arm = 0.012 * std::min(Width, Height);
+    auto column = [&](int col) {
+      float* p = pixels + static_cast<size_t>(col - 1) * static_cast<size_t>(Height);
+      for (int row = 1; row <= Height; ++row) {
+        const double dx = col - CentreX, dy = row - CentreY;
+        const double u = c * dx + n * dy, v = -n * dx + c * dy;
+        const double x = std::sqrt(s * u * u + v * v / s) * kSteps;
+        const size_t i = static_cast<size_t>(x);
+        double m = means[i] + (x - static_cast<double>(i)) * (means[i + 1] - means[i]);
+        if (BeamStop && (std::hypot(dx, dy) < stop || (dx > 0 && std::fabs(dy + 0.2 * dx) < arm))) m = 5;
+        const uint32_t h = (static_cast<uint32_t>(row) * 2654435761u) ^ (static_cast<uint32_t>(col) * 2246822519u);
+        const double count = m + std::sqrt(m) * deviates[(h ^ (h >> 15)) & 0xffff] + 0.5;
+        p[row - 1] = static_cast<float>(std::floor(std::max(0.0, count)));
+      }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+      workers.emplace_back([&, t] {
+        for (int col = 1 + t; col <= Width; col += 4) column(col);
+      });
+    for (std::thread& w : workers) w.join();
+    auto& info = CurrentPictureInfo;
+    info.Size = {static_cast<int16_t>(Width), static_cast<int16_t>(Height)};
+    info.PictureLoadedFlag = info.BmpVersionReadyFlag = true;
+  }
+};
+
+// Sharp rings (4 to 7 pixels wide) and broad ones (24 to 30), for pictures whose first ring
+// lies at `first` pixels, the others out to about four times as far.
+std::vector<std::array<double, 3>> Rings(double first, bool broad, double height = 300) {
+  std::vector<std::array<double, 3>> rings;
+  const double radii[] = {1.0, 1.35, 1.9, 2.25, 2.7, 3.2, 3.8};
+  for (int k = 0; k < 7; ++k)
+    rings.push_back({first * radii[k], broad ? 24.0 + k : 4.0 + k / 2.0, height * (1 - 0.1 * k)});
+  return rings;
+}
+
+// The table: pictures of 512 to 8192 pixels (square and not), centres near the picture's middle
+// and far off it (from the middle, the start the program gives a picture, to 1900 pixels), rings
+// elliptical by up to 1.05 while the ellipse is not set (the refinement runs with a circular
+// metric), broad and sharp rings with Poisson counts, beam stops and a strong central background,
+// started on the centre, up to 45 pixels off it and from the picture's middle. Every run of
+// "Calculate Distribution" either ends within a pixel of the rings' centre without a word, or
+// keeps its start exactly and says so in one message; a picture without rings, and one whose
+// rings' centre lies beyond it, keep the start. Where the smeared distribution of a far start
+// has no distinct maximum the road opens the peak and valley pick: the user's pick (the highest
+// channel and the lowest 8 to 20 channels inside it) and "Refine center" take its place.
+//
+// (The refinement once walked on the sharpness of the rings and judged its end on rings chosen
+// again about the end: from 35 to 45 pixels off it stopped 4 to 48 pixels from the centre, an
+// elliptical pattern was moved 8 to 35 pixels off even from its centre, a centre far off the
+// middle was not reached from the middle, all with a clean "Status", and channels the program
+// had chosen itself were named to the user as a pick to mend.)
+TEST_F(CentreRefinement, EndsAtTheCentreOrKeepsTheStartAndSaysSo) {
+  struct Start {
+    double dx, dy;  // from the rings' centre; NaN: the picture's middle
+  };
+  constexpr double kMiddle = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    RingPicture picture;
+    std::vector<Start> starts;
+    const char* kept;  // the message of a start kept, or nullptr where the centre is found
+  };
+  auto picture = [](int w, int h, double cx, double cy, double ratio, double first, bool broad) {
+    RingPicture p;
+    p.Width = w;
+    p.Height = h;
+    p.CentreX = cx;
+    p.CentreY = cy;
+    p.Ratio = ratio;
+    p.Rings = Rings(first, broad);
+    p.Decay = std::min(w, h) / 4.0;
+    return p;
+  };
+  RingPicture beamStop = picture(512, 512, 270.4, 241.7, 1.05, 58, true);
+  beamStop.BeamStop = true;
+  beamStop.Central = 4000;
+  RingPicture manyBroad = picture(2048, 2048, 1028.37, 1019.38, 1, 100, true);
+  manyBroad.Rings = {};
+  for (int k = 0; k < 9; ++k) manyBroad.Rings.push_back({100.0 + 45 * k, 28, 900.0 - 60 * k});
+  RingPicture noRings = picture(512, 512, 256.5, 256.5, 1, 60, false);
+  noRings.Rings = {};
+  noRings.Central = 0;
+  const std::vector<Start> near = {{0, 0}, {45, 0}, {-32, -32}, {0, -45}, {20, -40}};
+  const std::vector<Case> cases = {
+      {"512, sharp", picture(512, 512, 251.6, 262.3, 1, 62, false), near, nullptr},
+      {"512, broad, unset ellipse 1.05, beam stop, strong central background", beamStop,
+       {{0, 0}, {-45, 0}, {32, 32}, {0, 45}}, nullptr},
+      {"1024 x 768, sharp, unset ellipse 1.03, 156 px left of the middle", picture(1024, 768, 356.2, 512.8, 1.03, 70, false),
+       {{kMiddle, kMiddle}, {40, -20}, {0, 0}}, nullptr},
+      {"2048, nine broad rings", manyBroad, {{40, 0}, {-28, 28}, {0, -40}, {kMiddle, kMiddle}}, nullptr},
+      {"2048 x 1536, sharp, unset ellipse 1.05, 477 px left of the middle",
+       picture(2048, 1536, 547.5, 918.5, 1.05, 120, false), {{kMiddle, kMiddle}, {0, 45}, {-31, -31}}, nullptr},
+      {"3000, sharp", picture(3000, 3000, 1504.37, 1495.38, 1, 150, false), {{24.23, -31.83}, {kMiddle, kMiddle}}, nullptr},
+      {"4096 x 3072, sharp, off the middle", picture(4096, 3072, 1230.21, 1905.37, 1, 160, false),
+       {{22.94, 32.77}, {kMiddle, kMiddle}, {-40, 20}}, nullptr},
+      {"8192, sharp, unset ellipse 1.03, 1909 px off the middle", picture(8192, 8192, 2746.5, 5446.5, 1.03, 480, false),
+       {{0, 0}, {kMiddle, kMiddle}}, nullptr},
+      {"512, no rings", noRings, {{kMiddle, kMiddle}}, "The centre was not refined: no pattern was found"},
+      {"1024, the rings' centre beyond the picture, started there", picture(1024, 1024, -150, 300, 1, 250, false),
+       {{0, 0}}, "The centre was not refined: it lies beyond the picture"},
+  };
+  for (const Case& c : cases) {
+    c.picture.Fill();
+    const double cx = c.picture.CentreX, cy = c.picture.CentreY;
+    for (const Start& s : c.starts) {
+      const double x0 = std::isnan(s.dx) ? PictureMiddle(c.picture.Width) : cx + s.dx;
+      const double y0 = std::isnan(s.dy) ? PictureMiddle(c.picture.Height) : cy + s.dy;
+      SCOPED_TRACE(std::string(c.name) + ", started at " + std::to_string(x0) + ", " + std::to_string(y0));
+      SetGeometry(0, 0);
+      ResetProcessVariables();
+      RedrawBeforePeakSearch = {};
+      CentreViewOn(x0, y0);
+      bool pick = false;
+      RadialHooks.GetManualPositions = [&] { pick = true; };
+      if (c.kept) plat.AnswerMsgBox(MsgResult::OK, c.kept);
+      CalculateDistributionCommand();
+      if (pick) {
+        // The user's pick on the distribution about the start, and "Refine center".
+        long peak = std::max(10L, static_cast<long>(0.1 * Rdim));
+        for (long k = peak; k <= 0.8 * Rdim; ++k)
+          if (Gross(k) > Gross(peak)) peak = k;
+        long valley = peak - 8;
+        for (long k = std::max(2L, peak - 20); k <= peak - 8; ++k)
+          if (Gross(k) < Gross(valley)) valley = k;
+        PeakR = static_cast<double>(peak);
+        ValleyR = static_cast<double>(valley);
+        MinMaxFoundFlag = Gross(valley) > 9;
+        RefineCentreFromPick();
+      }
+      const auto& info = CurrentPictureInfo;
+      if (c.kept) {
+        ASSERT_EQ(plat.messages.size(), 1u);
+        EXPECT_NE(plat.messages[0].find("The centre was left where it was"), std::string::npos) << plat.messages[0];
+        EXPECT_EQ(info.IntegrationCentreX, x0);
+        EXPECT_EQ(info.IntegrationCentreY, y0);
+        EXPECT_TRUE(GrossExistFlag);  // the start is integrated
+      } else {
+        EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+        EXPECT_LT(std::hypot(info.IntegrationCentreX - cx, info.IntegrationCentreY - cy), 1.0)
+            << info.IntegrationCentreX << ", " << info.IntegrationCentreY << (pick ? " (picked)" : "");
+      }
+      EXPECT_FALSE(PreprocessingOnly);
+      plat.messages.clear();
     }
   }
 }

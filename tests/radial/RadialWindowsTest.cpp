@@ -104,7 +104,7 @@ TEST_F(RadialWindowsTest, MenuIntegratesAndRefinesTheCentre) {
   EXPECT_TRUE(GrossExistFlag);
   EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, kTrueCentre, 1.0);
   EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, kTrueCentre, 1.0);
-  EXPECT_NEAR(PeakR, kRing, 1);
+  EXPECT_NEAR(PeakR, kRing, 3);  // on the ring's flat top, 6 channels wide
   EXPECT_GT(Gross(kRing), 200);
   // The refined view is shown in the position controls, and the window works again.
   EXPECT_EQ(w->VScrollPosX->value(), static_cast<int>(std::floor(ScrollStepsPerPixel * CentreX)));
@@ -157,6 +157,86 @@ TEST_F(RadialWindowsTest, MenuRefinesTheCentreOfABeamStopPatternFromThirtyPixels
   EXPECT_NEAR(rx, p.IntegrationCentreX, 1e-9);
   EXPECT_NEAR(ry, p.IntegrationCentreY, 1e-9);
   EXPECT_FALSE(IntegrationInProgress);
+}
+
+// An 8-bit picture of 640 x 480 whose rings are ellipses of axis ratio 1.05 (the ellipse not
+// set), about a centre 127 pixels from the picture's middle, with Poisson counts, opened from
+// the File menu: "Calculate &Distribution" from the view the opened picture has ends within a
+// pixel of the rings' centre without a word (through the peak and valley pick on the chart
+// where the distribution about the start has no distinct maximum), and the centre boxes show
+// it. A picture of noise alone keeps its start and says in one message that no point-symmetric
+// pattern was found and what to do, the centre left where it was. (The refinement once moved an elliptical pattern's centre 8 to 35
+// pixels off, and named channels 4 and 2, which the program had chosen, as a pick to mend.)
+TEST_F(RadialWindowsTest, MenuRefinesAnEllipticalPatternFarFromTheMiddleOrKeepsTheStartAndSaysSo) {
+  frmChart* chart = BindChartWindows();
+  constexpr int width = 640, height = 480;
+  const double cx = 203.3, cy = 288.6, ratio = 1.05, alpha = 0.5;
+  const double radii[] = {40, 58, 75, 92, 110, 130, 150};
+  std::mt19937 rng(3);
+  auto picture = [&] {
+    std::vector<Bytes> rows(height, Bytes(width, 0));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const double dx = x + 1 - cx, dy = y + 1 - cy;
+        const double u = std::cos(alpha) * dx + std::sin(alpha) * dy, v = -std::sin(alpha) * dx + std::cos(alpha) * dy;
+        const double r = std::sqrt(u * u / ratio + v * v * ratio);
+        double m = 20 + 60 * std::exp(-r / 80);
+        for (double r0 : radii) m += 100 * std::exp(-0.5 * std::pow((r - r0) / 1.5, 2));
+        rows[y][x] = static_cast<unsigned char>(std::min(255, std::poisson_distribution<int>(m)(rng)));
+      }
+    return rows;
+  };
+  // Where the distribution about the start has no distinct maximum the pick opens on the chart:
+  // the user double-clicks the highest channel and a valley 8 to 20 channels inside it (or,
+  // where that fails the checks, any peak above its valley) and clicks "Refine center".
+  auto pickIfAsked = [&] {
+    if (!PBSelectionActive) return;
+    EXPECT_TRUE(chart->FrmPB->isVisibleTo(chart));
+    long peak = 20;
+    for (long k = 20; k <= 0.8 * Rdim; ++k)
+      if (Gross(k) > Gross(peak)) peak = k;
+    long valley = peak - 8;
+    for (long k = peak - 20; k <= peak - 8; ++k)
+      if (Gross(k) < Gross(valley)) valley = k;
+    bool cancel = false;
+    emit chart->Chart()->PointActivated(1, static_cast<int>(peak), 0, cancel);
+    emit chart->Chart()->PointActivated(1, static_cast<int>(valley), 0, cancel);
+    ASSERT_TRUE(chart->CmdRefine->isEnabled()) << peak << " over " << valley;
+    QTest::mouseClick(chart->CmdRefine, Qt::LeftButton);
+  };
+  OpenFromFileMenu(Write("ellipses.bmp", MakeBmp(width, height, picture(), IdentityPalette())));
+  ASSERT_GT(std::hypot(CentreX - cx, CentreY - cy), 120);
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  pickIfAsked();
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  EXPECT_FALSE(PBSelectionActive);
+  const PictureInfo& p = CurrentPictureInfo;
+  EXPECT_LT(std::hypot(p.IntegrationCentreX - cx, p.IntegrationCentreY - cy), 1.0)
+      << p.IntegrationCentreX << ", " << p.IntegrationCentreY;
+  EXPECT_EQ(w->PicPosX->text().toStdString(), NumText(std::round(p.IntegrationCentreX * 10) / 10));
+  EXPECT_EQ(w->PicPosY->text().toStdString(), NumText(std::round(p.IntegrationCentreY * 10) / 10));
+  EXPECT_TRUE(w->isEnabled());
+
+  // Noise alone, started from the view the opened picture has.
+  std::mt19937 noise(5);
+  std::vector<Bytes> flat(height, Bytes(width, 0));
+  for (Bytes& row : flat)
+    for (unsigned char& v : row) v = static_cast<unsigned char>(std::poisson_distribution<int>(20)(noise));
+  OpenFromFileMenu(Write("noise.bmp", MakeBmp(width, height, flat, IdentityPalette())));
+  const double startX = CentreX, startY = CentreY;
+  const std::string told = "The centre was not refined: no pattern was found on the picture that is point-symmetric";
+  plat.AnswerMsgBox(MsgResult::OK, told);
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  pickIfAsked();
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_NE(plat.messages[0].find(told), std::string::npos);
+  EXPECT_NE(plat.messages[0].find("The centre was left where it was (" + FormatNumber(p.IntegrationCentreX, "0.0") +
+                                  " , " + FormatNumber(p.IntegrationCentreY, "0.0") + ")"),
+            std::string::npos)
+      << plat.messages[0];
+  EXPECT_EQ(plat.messages[0].find("channel"), std::string::npos);
+  EXPECT_LT(std::hypot(p.IntegrationCentreX - startX, p.IntegrationCentreY - startY), 0.5);
+  EXPECT_TRUE(w->isEnabled());
 }
 
 // The picture as an uncompressed 16-bit TIFF, written row by row.
