@@ -217,7 +217,8 @@ bool RingSource(const std::string& s) {
 }  // namespace
 
 std::vector<std::string> BackgroundSources() {
-  std::vector<std::string> s{"Gross", "Gross from Corrected"};
+  std::vector<std::string> s{"Gross"};
+  if (GrossFromCorrectedExistFlag) s.emplace_back("Gross from Corrected");
   if (GrossAboveAverageExistFlag) s.emplace_back("Gross Above Average");
   if (MaxOfRingExistFlag) s.emplace_back("Maximal Values Along Rings");
   if (MinOfRingExistFlag) s.emplace_back("Minimal Values Along Rings");
@@ -238,7 +239,8 @@ int16_t SourceMemoryNumber(const std::string& source) {
   return 0;
 }
 
-BackgroundSourceReader::BackgroundSourceReader(const std::string& source) : source_(source) {
+BackgroundSourceReader::BackgroundSourceReader(const std::string& source)
+    : source_(source), missing_(CorrectedDistributionMissingText(source)) {
   const int16_t m = SourceMemoryNumber(source);
   if (m > 0) {
     if (m <= NCompareMemories) own_ = OwnPointsOf(m, source);
@@ -249,7 +251,7 @@ BackgroundSourceReader::BackgroundSourceReader(const std::string& source) : sour
 
 std::optional<double> BackgroundSourceReader::operator()(double x) const {
   const std::string& s = source_;
-  if (own_ && !own_->Problem().empty()) Raise(ErrInvalidCall, own_->Problem());
+  if (!Problem().empty()) Raise(ErrInvalidCall, Problem());
   if (s == "Merged") return own_->At(x);
   const long c = Round(x);
   if (s == "Gross") return Gross(c);
@@ -293,14 +295,19 @@ void FillBKGYfromDistribution() {
       BKGSource = "Gross";
     }
     const BackgroundSourceReader source(BKGSource);
-    // Points where a compare memory or the merged distribution holds no data take no height
-    // from it: the background is not fitted, and the heights stay as they were.
-    if (source.Problem().empty())
-      if (const std::string none = source.PointsWithoutDataText(BKGPointsX, NBKGPoints); !none.empty()) {
-        MsgBox(none + " Background points cannot be read from it there: remove those points or choose another "
-               "distribution. The background is not fitted.");
-        return Outcome::Failed;
-      }
+    // A source that cannot be read, and points where a compare memory or the merged
+    // distribution holds no data, give no heights: the background is not fitted, and the
+    // heights stay as they were.
+    if (!source.Problem().empty()) {
+      MsgBox(source.Problem() + " Choose another distribution to fit the background to. The background is not "
+             "fitted.");
+      return Outcome::Failed;
+    }
+    if (const std::string none = source.PointsWithoutDataText(BKGPointsX, NBKGPoints); !none.empty()) {
+      MsgBox(none + " Background points cannot be read from it there: remove those points or choose another "
+             "distribution. The background is not fitted.");
+      return Outcome::Failed;
+    }
     for (long h = 1; h <= NBKGPoints; ++h) {
       if (const std::optional<double> y = source(BKGPointsX(h))) BKGPointsY(h) = *y;
       if (op.Step(h)) return Outcome::Cancelled;

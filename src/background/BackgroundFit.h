@@ -45,8 +45,9 @@ class BackgroundSourceReader {
  public:
   explicit BackgroundSourceReader(const std::string& source);
   // Why a compare memory or the merged distribution cannot be read at the channels' Q
-  // (naming both grids where they have no Q in common); empty when it can.
-  std::string Problem() const { return own_ ? own_->Problem() : std::string(); }
+  // (naming both grids where they have no Q in common), or why "Gross from Corrected" or its
+  // integral cannot be read at all (CorrectedDistributionMissingText); empty when it can.
+  std::string Problem() const { return !missing_.empty() ? missing_ : own_ ? own_->Problem() : std::string(); }
   std::optional<double> operator()(double x) const;
   // The background points 1..n (at channels x(1..n)) at which a compare memory or the
   // merged distribution holds no data: "<source> holds no data at background point(s) ..
@@ -66,6 +67,7 @@ class BackgroundSourceReader {
 
  private:
   std::string source_;
+  std::string missing_;
   std::optional<OwnPointsOnChannels> own_;
 };
 std::optional<double> BackgroundSourceValue(const std::string& source, double x);

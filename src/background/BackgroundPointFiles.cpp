@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include "background/BackgroundFit.h"
 #include "common/CommonState.h"
@@ -87,14 +88,18 @@ void MapBackgroundPointsToChannels(const std::vector<double>& q) {
   OldBKGX.ReDim(1, n);
   OldBkgY.ReDim(1, n);
   for (long j = 1; j <= n; ++j) OldBkgQ(j) = q[static_cast<size_t>(j - 1)];
+  // A compare memory or the merged distribution gives no height where it holds no data, nor
+  // a source that cannot be read (one without Q in common with the channels, "Gross from
+  // Corrected" gone with its corrected pattern): 0, and "Recall previous BKG points", which
+  // reads the heights afresh, says so.
+  std::optional<BackgroundSourceReader> source;
+  if (IsBackgroundSourceName(BKGSource)) source.emplace(BKGSource);
   long k = 1;
   for (long j = 1; j <= n; ++j) {
     while (QAxis(k) < OldBkgQ(j) && k < Rdim) ++k;
     OldBKGX(j) = static_cast<double>(k);
-    // A compare memory or the merged distribution gives no height where it holds no data: 0,
-    // and "Recall previous BKG points", which reads the heights afresh, says so.
-    if (IsBackgroundSourceName(BKGSource))
-      OldBkgY(j) = BackgroundSourceValue(BKGSource, static_cast<double>(k)).value_or(0.0);
+    if (source)
+      OldBkgY(j) = source->Problem().empty() ? (*source)(static_cast<double>(k)).value_or(0.0) : 0.0;
     else MsgBox("Unexpected value for FitBKGTo = " + BKGSource + "\r\nNo values ar set to OldBkgY()");
     if (k == Rdim && j < n) {
       MsgBox("Loaded BKG points contain such high Q-value that does not exist in the present pattern.\r\n"

@@ -54,10 +54,10 @@ std::vector<double> StartDirectBeamCorrection() {
       return {};
     }
     // The correction draws S(Q) from the left boundary down to 0 at Q = 0 on the source's
-    // data: a compare memory or the merged distribution that cannot be read on the channels,
-    // or begins above that boundary, has none there to draw it on.
+    // data: a source that cannot be read, or a compare memory or the merged distribution that
+    // begins above that boundary, has none there to draw it on.
     const QiQSourceRef ref = ParseQiQSource(QiQSource);
-    if (ref.Kind == QiQSourceKind::Memory || ref.Kind == QiQSourceKind::Merged) {
+    if (ref.Kind != QiQSourceKind::Unknown) {
       const QiQSourceData source = SourceData(ref);
       if (!source.Problem().empty()) {
         MsgBox(source.Problem() + " No action");

@@ -129,6 +129,8 @@ QiQSourceData SourceData(const QiQSourceRef& source) {
       break;
     case QiQSourceKind::GrossFromCorrected:
       if (GrossFromCorrectedExistFlag) d.Values = &GrossFromCorrected;
+      // Gone with its corrected pattern: no road reads it.
+      else d.Carried.Problem = CorrectedDistributionMissingText(QiQSource);
       break;
     case QiQSourceKind::GrossAboveAverage:
       if (GrossAboveAverageExistFlag) d.Values = &GrossAboveAverage;

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -170,15 +171,16 @@ void SourceClicked(frmChart* w) {
     // nothing there is refused before it becomes the source.
     // So is one that holds no data at points of the list (it begins above them or ends
     // below them): they would take heights it does not have.
+    // So is "Gross from Corrected" (or its integral) once it is gone with its corrected pattern.
     std::string refusal;
     if (m > 0 && (m > NCompareMemories || NPointsInMemory(m) < 1)) {
       refusal = "Compare memory " + std::to_string(m) + " holds no points. Please choose another distribution.";
-    } else if (m > 0 || s == "Merged") {
+    } else {
       const BackgroundSourceReader reader(s);
       refusal = reader.Problem();
       if (!refusal.empty()) {
         refusal += " Please choose another distribution.";
-      } else {
+      } else if (m > 0 || s == "Merged") {
         // The points beyond the last channel leave the list below.
         long within = 0;
         while (within < NBKGPoints && BKGPointsX(within + 1) <= Rdim) ++within;
@@ -390,9 +392,10 @@ void RecallClicked(frmChart* w) {
       if (x <= 1) x = 2;
       at(i) = x;
     }
-    // A compare memory or the merged distribution as the source must hold data at every one
+    // The source must be there to be read ("Gross from Corrected" goes with its corrected
+    // pattern), and a compare memory or the merged distribution must hold data at every one
     // of them: a recalled point is a point, never the placeholder of an empty list.
-    if (SourceMemoryNumber(BKGSource) > 0 || BKGSource == "Merged") {
+    if (IsBackgroundSourceName(BKGSource)) {
       const BackgroundSourceReader reader(BKGSource);
       std::string refusal = reader.Problem();
       if (refusal.empty()) refusal = reader.PointsWithoutDataText(at, n, false);
@@ -515,6 +518,17 @@ void InstallBackgroundCommands() {
   // hand; "Net Above Average" while a picture and a fitted background exist.
   ChartMenuRefreshHooks["background"] = [] {
     if (!fChart) return;
+    // The source list of an open frame offers only what exists ("Gross from Corrected" goes
+    // with an erased corrected pattern).
+    if (fChart->LstFitBKGTo->count() > 0) {
+      const std::vector<std::string> sources = BackgroundSources();
+      const bool was = filling;
+      filling = true;
+      for (int r = fChart->LstFitBKGTo->count() - 1; r >= 0; --r)
+        if (std::find(sources.begin(), sources.end(), Text(fChart->LstFitBKGTo->item(r))) == sources.end())
+          delete fChart->LstFitBKGTo->takeItem(r);
+      filling = was;
+    }
     if (QAction* a = fChart->MenuEntry("mnuProcessUpdateBKGwithSelectedY"))
       a->setEnabled(BKGExistFlag && BKGPointsKeyEditedFlag);
     if (QAction* a = fChart->MenuEntry("mnuProcessNetAboveAverage"))

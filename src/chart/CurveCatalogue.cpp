@@ -73,6 +73,18 @@ ShowChoice& Choice() {
 
 const std::array<CurveKind, ShowBoxCount>& CurveCatalogue() { return BuildCatalogue(); }
 
+std::string CorrectedDistributionMissingText(const std::string& name) {
+  const std::string gone = "\"" + name + "\" does not exist: it goes with a corrected pattern (a mask applied, a "
+                           "filter or the background taken off the pattern) and is gone when that is erased or the "
+                           "pattern integrated anew. ";
+  if (name == "Gross from Corrected" && !GrossFromCorrectedExistFlag)
+    return gone + "It is calculated with menu 'Process' 'Calculate Gross Distribution from Corrected Pattern'.";
+  if (name == "Gross from Corrected Integral" && !GrossFromCorrectedIntegralExistFlag)
+    return gone + "It is calculated from \"Gross from Corrected\" with menu 'Process' 'Convert Gross to Gross "
+                  "Integral'.";
+  return {};
+}
+
 bool CalibrationComplete() {
   // Either mode: the camera constant given, or worked out from the camera length and the
   // wavelength (which a valid constant then implies), and the resolution.

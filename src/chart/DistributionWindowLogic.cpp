@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 
+#include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Fits.h"
@@ -229,6 +230,10 @@ void PickFittingInterval(int16_t index, PickModeView& view, const std::string& c
 // its message) when such a distribution cannot be read at the channels' Q, or holds no data
 // at the channel (it begins above it or ends below it).
 std::optional<double> NetIntensityForFit(int16_t channel) {
+  if (const std::string missing = CorrectedDistributionMissingText(FitTo); !missing.empty()) {
+    MsgBox(missing + " The point is not taken.");
+    return std::nullopt;
+  }
   const double bkg = BKGFitted(channel);
   if (FitTo == "Gross") return Gross(channel) - bkg;
   if (FitTo == "Gross from Corrected") return GrossFromCorrected(channel) - bkg;

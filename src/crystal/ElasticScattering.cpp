@@ -67,6 +67,7 @@ class Source {
         array_ = &Gross;
       } else if (s == "Gross from Corrected") {
         array_ = &GrossFromCorrected;
+        missing_ = CorrectedDistributionMissingText(s);
       } else if (s == "Gross Above Average") {
         array_ = &GrossAboveAverage;
       } else if (s == "Merged") {
@@ -90,7 +91,7 @@ class Source {
     }
   }
   // Why the source cannot be read on the channels; empty when it can.
-  const std::string& Problem() const { return own_.Problem(); }
+  std::string Problem() const { return !missing_.empty() ? missing_ : own_.Problem(); }
   // The channels that hold the source (a distribution of the channels: all of them): the
   // channels First..Count. Below First (a source that begins above the first channel) it
   // has no data and reads 0.
@@ -123,6 +124,7 @@ class Source {
   VbArray<double>* array_ = nullptr;
   std::function<double&(long)> point_;  // point k (1-based) of a memory or the merged distribution
   OwnPointsOnChannels own_;             // a memory or the merged distribution read on the channels
+  std::string missing_;                 // "Gross from Corrected" gone with its corrected pattern
 };
 
 // A range answer: a number, asked again until one is given; nothing on Cancel.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "background/BackgroundFit.h"
+#include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
@@ -27,6 +28,12 @@ constexpr double kEightPiSquared = 78.95683520871471;
 void UpdateBkgY() {
   try {
     const int16_t n = NBKGPoints;
+    // "Gross from Corrected" gone with its corrected pattern gives no heights.
+    if (const std::string missing = CorrectedDistributionMissingText(BKGSource); !missing.empty()) {
+      MsgBox(missing + " The heights of the background points are left as they were.");
+      ErrorOccurred = true;
+      return;
+    }
     // A compare memory or the merged distribution: at the Q of each point.
     std::optional<BackgroundSourceReader> own;
     if (BKGSource == "Merged" || SourceMemoryNumber(BKGSource) > 0) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "distribution/ChannelGrid.h"
@@ -50,6 +51,13 @@ void FillupMeasuredArray() {
     if (!t && memory == 0) {
       MsgBox("Unexpected input data >>" + FitTo + "<< are selected in FillupMeasuredArray " + InformDeveloperText);
       FitRunningFlag = false;
+      ErrorOccurred = true;
+      return;
+    }
+    // "Gross from Corrected" gone with its corrected pattern holds nothing to fit (its largest
+    // value may outlive it).
+    if (const std::string missing = CorrectedDistributionMissingText(FitTo); !missing.empty()) {
+      MsgBox(missing + " Choose another distribution to fit in the fit options. Nothing is fitted.");
       ErrorOccurred = true;
       return;
     }

@@ -634,6 +634,7 @@ void EraseCorrectedPattern() {
     GrossFromCorrectedNPoints.ReDim(1, Rdim);
     GrossFromCorrectedIntegral.ReDim(1, Rdim);
     GrossFromCorrectedIntegralMax = 0;
+    GrossFromCorrectedMax = 0;
     if (wasShown) CallHook(h.RedrawChart);
 
     CallHook(h.RefreshSAEDMenus);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 
+#include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
 #include "common/Messages.h"
@@ -50,8 +51,9 @@ std::string MarkerName(int16_t marker) {
 }  // namespace
 
 std::vector<std::string> FitTargetList() {
-  std::vector<std::string> list = {"Gross", "Gross from Corrected"};
-  const std::pair<bool, const char*> optional[] = {{NetExistFlag, "Net"},
+  std::vector<std::string> list = {"Gross"};
+  const std::pair<bool, const char*> optional[] = {{GrossFromCorrectedExistFlag, "Gross from Corrected"},
+                                                   {NetExistFlag, "Net"},
                                                    {GrossAboveAverageExistFlag, "Gross Above Average"},
                                                    {MaxOfRingExistFlag, "Maximal Values Along Rings"},
                                                    {MergedExistFlag, "Merged"},
@@ -172,6 +174,11 @@ FitOptionsForm FitOptionsFromSettings() {
 
 void ChooseFitTarget(const std::string& target) {
   try {
+    // "Gross from Corrected" gone with its corrected pattern is not taken: nothing changes.
+    if (const std::string missing = CorrectedDistributionMissingText(target); !missing.empty()) {
+      MsgBox(missing + " Choose another distribution to fit.");
+      return;
+    }
     FitTo = target;
     static const char* const dd[] = {"Gross",      "Gross from Corrected", "Gross Above Average",
                                      "Maximal Values Along Rings", "Merged", "Net", "Net Above Average",

@@ -40,7 +40,7 @@ void GetLeftMin() {
     const VbArray<double>* walked = nullptr;
     if (NetExistFlag) walked = &Net;
     else if (PeakSearchedDistr == "Gross") walked = &Gross;
-    else if (PeakSearchedDistr == "Gross from Corrected") walked = &GrossFromCorrected;
+    else if (PeakSearchedDistr == "Gross from Corrected" && GrossFromCorrectedExistFlag) walked = &GrossFromCorrected;
 
     for (long k = 1; k <= Rdim; ++k) {
       for (long m = 1; m <= IdentifiedPeakCount; ++m) {

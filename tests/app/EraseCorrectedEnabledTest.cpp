@@ -6,16 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/ProjectWindowsFixture.h"
 #include "app/QtChildWindow.h"
+#include "options/frmOptions.h"
 #include "phases/frmFilter.h"
 #include "state/BackgroundState.h"
 #include "state/DistributionState.h"
+#include "state/FittingState.h"
 #include "state/ProjectSaveQuestion.h"
 #include "state/ProjectState.h"
 #include "support/CurveClick.h"
@@ -194,6 +198,67 @@ TEST_F(EraseCorrectedEnabledTest, ErasingDropsTheIntegralOfGrossFromCorrected) {
   EXPECT_FALSE(GrossFromCorrectedIntegralExistFlag);
   EXPECT_FALSE(Drawn(integral));
   EXPECT_FALSE(offered());
+}
+
+
+// With a background fitted to "Gross from Corrected" (so the fit target, the Q*i(Q) source and
+// the searched distribution are it too), "Erase Corrected Pattern" leaves no list offering it:
+// not the background frame that stays open, nor the fit options; and no road reads it: the
+// net intensity and an amorphous point (picked where the chart still draws something: the
+// background points) are refused in words, nothing changed. (It stayed
+// offered with its old maximum, and a fit read its zeros.)
+TEST_F(EraseCorrectedEnabledTest, AfterTheEraseNoListOffersGrossFromCorrectedAndNoRoadReadsIt) {
+  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+  ApplyBrims();
+  Chart("mnuProcessRecalculateGrossFromCorrected");
+  ASSERT_TRUE(GrossFromCorrectedExistFlag);
+  const char* corrected = "Gross from Corrected";
+  auto fitTargets = [this] {
+    Chart("mnuQuantifyFitOptions");
+    frmOptions* o = LoadedInstance<frmOptions>();
+    EXPECT_NE(o, nullptr);
+    std::vector<std::string> v;
+    if (!o) return v;
+    for (int i = 0; i < o->LstFitTo->count(); ++i) v.push_back(o->LstFitTo->item(i)->text().toStdString());
+    o->CmdCancelFitParameters->click();
+    return v;
+  };
+  auto offered = [](const std::vector<std::string>& v, const char* s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+  };
+  EXPECT_TRUE(offered(fitTargets(), corrected));
+  Chart("mnuProcessBackground");
+  Choose(fChart->LstBKGShape, "Polinomial");
+  fChart->LstN_orderBKG->setCurrentRow(0);
+  Choose(fChart->LstFitBKGTo, corrected);
+  DoubleClickOnCurve(corrected, 6);
+  DoubleClickOnCurve(corrected, Rdim - 6);
+  fChart->CmndOKBKG->click();
+  ASSERT_TRUE(BKGExistFlag);
+  ASSERT_EQ(FitTo, corrected);
+  Chart("mnuProcessBackground");
+  ASSERT_FALSE(fChart->LstFitBKGTo->findItems(corrected, Qt::MatchExactly).isEmpty());
+
+  Chart("mnuProcessEraseCorrected");
+  EXPECT_TRUE(fChart->LstFitBKGTo->findItems(corrected, Qt::MatchExactly).isEmpty());
+  EXPECT_FALSE(fChart->LstFitBKGTo->findItems("Gross", Qt::MatchExactly).isEmpty());
+  const std::vector<std::string> targets = fitTargets();
+  EXPECT_FALSE(offered(targets, corrected));
+  EXPECT_TRUE(offered(targets, "Gross"));
+  fChart->CmdCancelBkg->click();
+
+  const std::string gone = "\"Gross from Corrected\" does not exist: it goes with a corrected pattern";
+  plat.AnswerMsgBox(MsgResult::OK, gone);
+  Chart("mnuProcessNet");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_FALSE(NetExistFlag);
+  Chart("mnuQuantifyModelAmorphous");
+  ASSERT_TRUE(fChart->FrmAmorphousDefinition->isVisible());
+  plat.AnswerMsgBox(MsgResult::OK, gone);
+  DoubleClickOnCurve("Selected Background Points", 2);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(AmorphousPointCount, 0);
+  EXPECT_NE(plat.messages.back().find("The point is not taken."), std::string::npos);
 }
 
 }  // namespace

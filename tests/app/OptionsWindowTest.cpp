@@ -466,7 +466,7 @@ TEST_F(OptionsPagesTest, FitOptionsSavedAsDefaultComeBackAfterANewStart) {
       EXPECT_TRUE(faults.empty()) << page << " " << refinement << "\n" << FaultText(faults);
     }
   }
-  EXPECT_EQ(w->LstFitTo->count(), 2);
+  EXPECT_EQ(w->LstFitTo->count(), 1);  // no corrected pattern: no "Gross from Corrected"
   EXPECT_EQ(w->LstFitTo->currentItem()->text().toStdString(), "Gross");
   EXPECT_TRUE(w->OptPseudoVoigt->isChecked());
   EXPECT_EQ(w->TxtFTOL->text().toStdString(), "2");

@@ -170,7 +170,12 @@ TEST_F(MeasuredArray, RefusalsKeepTheCopy) {
     const char* message;
     bool clearsRunning;
   } cases[] = {
-      {"Gross from Corrected", "Input Gross from Corrected seems to be empty Inform Program Developer!", false},
+      {"Gross from Corrected",
+       "\"Gross from Corrected\" does not exist: it goes with a corrected pattern (a mask applied, a filter or the "
+       "background taken off the pattern) and is gone when that is erased or the pattern integrated anew. It is "
+       "calculated with menu 'Process' 'Calculate Gross Distribution from Corrected Pattern'. Choose another "
+       "distribution to fit in the fit options. Nothing is fitted.",
+       false},
       {"Net Above Average",
        "Input Net Above Average seems to be empty. First select menu >>Process<< / >>Calculate Net Renormalized<<",
        false},

@@ -205,8 +205,9 @@ TEST_F(FitOptions, ARefusedNumberStopsTheOkAndChangesNothing) {
 }
 
 TEST_F(FitOptions, FitTargets) {
-  EXPECT_EQ(FitTargetList(), (std::vector<std::string>{"Gross", "Gross from Corrected"}));
-  NetExistFlag = MergedExistFlag = GrossIntegralExistFlag = true;
+  // "Gross from Corrected" while it exists (it goes with the corrected pattern).
+  EXPECT_EQ(FitTargetList(), (std::vector<std::string>{"Gross"}));
+  NetExistFlag = MergedExistFlag = GrossIntegralExistFlag = GrossFromCorrectedExistFlag = true;
   NCompareMemories = 3;
   EXPECT_EQ(FitTargetList(), (std::vector<std::string>{"Gross", "Gross from Corrected", "Net", "Merged",
                                                        "Gross Integral", "Memory 1", "Memory 2", "Memory 3"}));
