@@ -306,6 +306,7 @@ const CodesOwn kCodesOwn[] = {
     {"project/ProjectFile.cpp", "preserved", "the values an opening keeps across its reset"},
     {"fitting/FitDriver.cpp", "cancelledBeforeAnyCycleFlag", "the outcome of the last fit"},
     {"fitting/FitDriver.cpp", "cancelledFlag", "the outcome of the last fit"},
+    {"fitting/FitDriver.cpp", "refusedFlag", "the outcome of the last fit"},
     {"imagefiles/PatternOpening.cpp", "openingTookPlace", "the outcome of the last opening"},
     {"fitting/Objective.cpp", "model", "the model of the fit evaluation in progress"},
     {"fitting/ParameterLayout.cpp", "shownThisFit", "the messages of the fit in progress"},
