@@ -20,25 +20,15 @@ namespace qv {
 
 void ResetProjectState() {
   RestoreStores({StoreKind::Project});
-  ResetProjectStores();
-  // The new project's structure and scattering factors are in force: an open structure window
-  // shows them.
-  if (ShellServices.ShowProjectStructure) ShellServices.ShowProjectStructure();
-}
-
-void ResetProjectStores() {
   ResetProjectVariables();
   ResetPictureAndIndexingStructure();
   // What the pattern and structure windows set as they are made at the start; they are
   // made once only.
   PatternWindowLoadValues();
   StructureWindowLoadValues();
-}
-
-void OnTheStoresOfANewProject(const std::function<void()>& step) {
-  const StoresSetAside workInHand({StoreKind::Project});
-  ResetProjectStores();
-  step();
+  // The new project's structure and scattering factors are in force: an open structure window
+  // shows them.
+  if (ShellServices.ShowProjectStructure) ShellServices.ShowProjectStructure();
 }
 
 void ResetProjectVariables() {

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 
-#include "app/ProjectReset.h"
 #include "app/QtClassicStyle.h"
 #include "app/QtShell.h"
 #include "background/QtBackgroundCommands.h"
@@ -30,7 +29,6 @@
 #include "refdb/frmSelectXRD.h"
 #include "sample/frmSample.h"
 #include "state/ResultDocuments.h"
-#include "state/ShellServices.h"
 
 namespace qv {
 
@@ -52,7 +50,6 @@ void InstallWindowServices() {
   InstallAmorphousCommands();  // the amorphous peaks defined on the chart
   InstallReferenceWindow();   // markers from cards of the reference database
   RegisterProjectFile();    // opening and saving a project
-  ShellServices.OnANewProject = OnTheStoresOfANewProject;  // a project read as a new project
   RegisterCrystCalcWindows();  // calculator windows re-created by a project
   RegisterSampleWindows();  // "Define new Sample" and the grain-boundary commands
   RegisterKikuchiWindows();    // the Kikuchi-line window's services to core and the pattern window

@@ -240,7 +240,7 @@ int16_t SourceMemoryNumber(const std::string& source) {
 }
 
 BackgroundSourceReader::BackgroundSourceReader(const std::string& source)
-    : source_(source), missing_(CorrectedDistributionMissingText(source)) {
+    : source_(source), missing_(MissingDistributionText(source)) {
   const int16_t m = SourceMemoryNumber(source);
   if (m > 0) {
     if (m <= NCompareMemories) own_ = OwnPointsOf(m, source);

@@ -46,7 +46,7 @@ class BackgroundSourceReader {
   explicit BackgroundSourceReader(const std::string& source);
   // Why a compare memory or the merged distribution cannot be read at the channels' Q
   // (naming both grids where they have no Q in common), or why "Gross from Corrected" or its
-  // integral cannot be read at all (CorrectedDistributionMissingText); empty when it can.
+  // integral cannot be read at all (MissingDistributionText); empty when it can.
   std::string Problem() const { return !missing_.empty() ? missing_ : own_ ? own_->Problem() : std::string(); }
   std::optional<double> operator()(double x) const;
   // The background points 1..n (at channels x(1..n)) at which a compare memory or the

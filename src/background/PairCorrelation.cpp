@@ -39,15 +39,29 @@ double QOfRadius(double R) {
   return Q1pernmfromRpixel(p.ExperimentalInfo.Llambda, p.ScannerResolution, R, p.ExperimentalInfo.LambdaA);
 }
 
-// A channel of the normalisation range; nothing on Cancel or an empty answer.
-std::optional<long> AskChannel(const std::string& which, double R) {
+void NoAction(const std::string& why);
+
+// A channel of the normalisation range, within channels 1..n (those the source holds, `held`
+// says which); nothing on Cancel or an empty answer, and nothing after a refusal in words of
+// a text that is no number or a channel outside them.
+std::optional<long> AskChannel(const std::string& which, double R, long n, const std::string& held) {
   const std::string prompt = "Specify " + which + " point for normalizing f (default is [R=" +
                              FormatNumber(R, "#####0") + " ; Q=" + FormatNumber(QOfRadius(R), "###0.0") + "]) ";
   const std::optional<std::string> answer = Plat().InputBox(prompt, "Quorvane", NumText(R));
   if (!answer || answer->empty()) return std::nullopt;
   const std::optional<double> v = ParseNumber(*answer);
-  if (!v) Raise(ErrTypeMismatch);
-  return CInt(*v);
+  const std::string range = "The " + which + " point for normalizing f is a channel from 1 to " + std::to_string(n) +
+                            " (" + held + ")";
+  if (!v) {
+    NoAction("\"" + *answer + "\" is not a channel number. " + range);
+    return std::nullopt;
+  }
+  const double c = std::nearbyint(*v);
+  if (!(c >= 1 && c <= static_cast<double>(n))) {
+    NoAction(range + ": channel " + *answer + " lies outside them");
+    return std::nullopt;
+  }
+  return static_cast<long>(c);
 }
 
 void NoAction(const std::string& why) { MsgBox(why + "\n=> No action"); }
@@ -130,16 +144,20 @@ QiQSourceData SourceData(const QiQSourceRef& source) {
     case QiQSourceKind::GrossFromCorrected:
       if (GrossFromCorrectedExistFlag) d.Values = &GrossFromCorrected;
       // Gone with its corrected pattern: no road reads it.
-      else d.Carried.Problem = CorrectedDistributionMissingText(QiQSource);
+      else d.Carried.Problem = MissingDistributionText(QiQSource);
       break;
     case QiQSourceKind::GrossAboveAverage:
       if (GrossAboveAverageExistFlag) d.Values = &GrossAboveAverage;
+      else d.Carried.Problem = MissingDistributionText(QiQSource);
       break;
     case QiQSourceKind::Merged:
       if (MergedExistFlag) {
         ReadOwnPoints(d, 0);
         if (d.Carried.OwnGrid) d.Merged = true;
         else d.Values = &MergedY;
+      } else {
+        // Gone with a reset of merging: no road reads it.
+        d.Carried.Problem = MissingDistributionText("Merged");
       }
       return d;
     case QiQSourceKind::Memory:
@@ -234,11 +252,14 @@ bool CalcDoublScattering() {
     K(0) = 0;
     if (!Convolute(static_cast<int16_t>(n), D, K)) return false;
 
-    const std::optional<long> low = AskChannel("lowest", n / 2.0);
+    const std::string held = n < Rdim && n == source.Count
+                                 ? "the source " + source.Name + " holds data up to channel " + std::to_string(n) +
+                                       ", Q = " + FormatNumber(QAxis(n), "0.00") + " 1/nm"
+                                 : "the channels of the distribution";
+    const std::optional<long> low = AskChannel("lowest", n / 2.0, n, held);
     if (!low) return false;
-    const std::optional<long> high = AskChannel("highest", static_cast<double>(n));
+    const std::optional<long> high = AskChannel("highest", static_cast<double>(n), n, held);
     if (!high) return false;
-    if (*low < 1 || *high > n) Raise(ErrSubscript);
     const long u = *low, w = *high;
     if (w - u + 1 < 2) {
       NoAction("The fit of the double scattering and f needs a range of at least two channels, the lowest below the "

@@ -525,8 +525,13 @@ void InstallBackgroundCommands() {
       const bool was = filling;
       filling = true;
       for (int r = fChart->LstFitBKGTo->count() - 1; r >= 0; --r)
-        if (std::find(sources.begin(), sources.end(), Text(fChart->LstFitBKGTo->item(r))) == sources.end())
+        if (std::find(sources.begin(), sources.end(), Text(fChart->LstFitBKGTo->item(r))) == sources.end()) {
+          const bool chosen = fChart->LstFitBKGTo->currentRow() == r;
           delete fChart->LstFitBKGTo->takeItem(r);
+          // No other source is chosen in its place: the points hold heights of the one gone,
+          // which a click on another source reads afresh.
+          if (chosen) fChart->LstFitBKGTo->setCurrentRow(-1);
+        }
       filling = was;
     }
     if (QAction* a = fChart->MenuEntry("mnuProcessUpdateBKGwithSelectedY"))

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QRadioButton>
 #include <algorithm>
 #include <exception>
@@ -195,6 +196,16 @@ void InstallPairCorrelationCommands() {
     for (const char* name : {"mnuProcessGr", "mnuProcessDirect", "mnuDiifFromQiQPrime", "mnuCorrectGrosswithDiff"})
       if (QAction* a = fChart->MenuEntry(name)) a->setEnabled(QiQCurve.Present);
     if (QAction* a = fChart->MenuEntry("mnuTrendQiQGrossAboveAverage")) a->setEnabled(false);
+    // An open source list offers only what exists ("Gross from Corrected" goes with an erased
+    // corrected pattern, "Merged" with a reset of merging).
+    const std::vector<std::string> sources = QiQSourceList();
+    const QSignalBlocker quiet(fChart->LstQiQSource);
+    for (int r = fChart->LstQiQSource->count() - 1; r >= 0; --r)
+      if (std::find(sources.begin(), sources.end(), fChart->LstQiQSource->item(r)->text().toStdString()) ==
+          sources.end()) {
+        delete fChart->LstQiQSource->takeItem(r);
+        fChart->LstQiQSource->setCurrentRow(-1);  // nothing chosen in its place
+      }
   };
 }
 

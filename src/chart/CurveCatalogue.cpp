@@ -73,7 +73,7 @@ ShowChoice& Choice() {
 
 const std::array<CurveKind, ShowBoxCount>& CurveCatalogue() { return BuildCatalogue(); }
 
-std::string CorrectedDistributionMissingText(const std::string& name) {
+std::string MissingDistributionText(const std::string& name) {
   const std::string gone = "\"" + name + "\" does not exist: it goes with a corrected pattern (a mask applied, a "
                            "filter or the background taken off the pattern) and is gone when that is erased or the "
                            "pattern integrated anew. ";
@@ -82,6 +82,19 @@ std::string CorrectedDistributionMissingText(const std::string& name) {
   if (name == "Gross from Corrected Integral" && !GrossFromCorrectedIntegralExistFlag)
     return gone + "It is calculated from \"Gross from Corrected\" with menu 'Process' 'Convert Gross to Gross "
                   "Integral'.";
+  if (name == "Merged" && !MergedExistFlag)
+    return "\"Merged\" does not exist: merging was reset, or has not begun in this project. It is begun with menu "
+           "'Process' 'Add to Merged ...'.";
+  // The distributions of the rings go with the integration they were made from.
+  const std::pair<const char*, std::pair<bool, const char*>> rings[] = {
+      {"Gross Above Average", {GrossAboveAverageExistFlag, "Calculate Gross for Points Above Average"}},
+      {"Maximal Values Along Rings", {MaxOfRingExistFlag, "Find Maximal Values Along Each Ring"}},
+      {"Minimal Values Along Rings", {MinOfRingExistFlag, "Find Minimal Positive Values along Each Ring"}},
+      {"Gross Integral", {GrossIntegralExistFlag, "Convert Gross to Gross Integral"}}};
+  for (const auto& [ring, made] : rings)
+    if (name == ring && !made.first)
+      return "\"" + name + "\" does not exist: it goes with the distribution it was made from and is gone when the "
+             "pattern is integrated anew. It is calculated with menu 'Process' '" + made.second + "'.";
   return {};
 }
 

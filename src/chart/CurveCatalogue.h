@@ -24,11 +24,13 @@ struct CurveKind {
 // The catalogue, indexed by box.
 const std::array<CurveKind, ShowBoxCount>& CurveCatalogue();
 
-// "Gross from Corrected" and its integral go with the corrected pattern of the picture: for
-// either of them while it does not exist (never calculated, or gone with an erased
-// corrected pattern or a new integration) the words that say so and how it is made, for a
-// road that would read it; empty for every other name, and for these while they exist.
-std::string CorrectedDistributionMissingText(const std::string& name);
+// A distribution that a list offered and that may be gone while it is still chosen: "Gross
+// from Corrected" and its integral (they go with the corrected pattern of the picture),
+// "Merged" (it goes when merging is reset) and the distributions of the rings and the gross
+// integral (they go with the integration they were made from). For one of them while it
+// does not exist, the words that say so and how it is made, for a road that would read it;
+// empty for every other name, and for these while they exist.
+std::string MissingDistributionText(const std::string& name);
 
 // The three calibration flags (camera length, accelerating voltage, resolution) are set.
 bool CalibrationComplete();

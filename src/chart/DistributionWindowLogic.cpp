@@ -230,7 +230,7 @@ void PickFittingInterval(int16_t index, PickModeView& view, const std::string& c
 // its message) when such a distribution cannot be read at the channels' Q, or holds no data
 // at the channel (it begins above it or ends below it).
 std::optional<double> NetIntensityForFit(int16_t channel) {
-  if (const std::string missing = CorrectedDistributionMissingText(FitTo); !missing.empty()) {
+  if (const std::string missing = MissingDistributionText(FitTo); !missing.empty()) {
     MsgBox(missing + " The point is not taken.");
     return std::nullopt;
   }

@@ -843,7 +843,10 @@ bool frmChart::RunOwnCommand(const std::string& name) {
 }
 
 void frmChart::LoadCommand(bool openWorking, bool speedLoad, bool loadInto) {
-  OpenOnRoad(openWorking, loadInto, speedLoad);
+  OpenWorkingMode = openWorking;
+  SpeedLoadMode = speedLoad;
+  LoadIntoMode = loadInto;
+  LoadNewPattern();
 }
 
 void frmChart::mnuFileKeepCenter_Click() {

@@ -67,9 +67,10 @@ class Source {
         array_ = &Gross;
       } else if (s == "Gross from Corrected") {
         array_ = &GrossFromCorrected;
-        missing_ = CorrectedDistributionMissingText(s);
+        missing_ = MissingDistributionText(s);
       } else if (s == "Gross Above Average") {
         array_ = &GrossAboveAverage;
+        missing_ = MissingDistributionText(s);
       } else if (s == "Merged") {
         if (!MergedExistFlag) {
           MsgBox("No Merged data exist, while it was specified as source => Conflict solved by using Gross");
@@ -124,7 +125,7 @@ class Source {
   VbArray<double>* array_ = nullptr;
   std::function<double&(long)> point_;  // point k (1-based) of a memory or the merged distribution
   OwnPointsOnChannels own_;             // a memory or the merged distribution read on the channels
-  std::string missing_;                 // "Gross from Corrected" gone with its corrected pattern
+  std::string missing_;                 // a distribution gone (MissingDistributionText)
 };
 
 // A range answer: a number, asked again until one is given; nothing on Cancel.

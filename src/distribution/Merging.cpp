@@ -165,6 +165,12 @@ std::vector<std::string> MergeSources() {
 
 void MergeUnprocessed() {
   try {
+    // A source the list offered may be gone since ("Gross from Corrected" with an erased
+    // corrected pattern): its zeros are merged into nothing.
+    if (const std::string missing = MissingDistributionText(MergeSource); !missing.empty()) {
+      MsgBox(missing + " Nothing is merged.");
+      return;
+    }
     const Source src = SourceOf(MergeSource);
     if (!MergedExistFlag) {
       if (!QAxisValidFlag) {

@@ -4,6 +4,10 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QMenu>
+#include <QSignalBlocker>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
@@ -63,6 +67,20 @@ void ShowAlreadyMerged() {
   for (const std::string& s : AlreadyMerged) fChart->LstAlreadyMerged->addItem(QString::fromStdString(s));
 }
 
+// The list of an open merge frame offers only what exists: an entry whose distribution went
+// while it stayed open ("Gross from Corrected" with an erased corrected pattern) is taken out.
+void DropEntriesGone() {
+  if (!fChart || fChart->LstMergeSource->count() == 0) return;
+  const std::vector<std::string> sources = MergeSources();
+  QListWidget* list = fChart->LstMergeSource;
+  const QSignalBlocker quiet(list);
+  for (int r = list->count() - 1; r >= 0; --r)
+    if (std::find(sources.begin(), sources.end(), list->item(r)->text().toStdString()) == sources.end()) {
+      delete list->takeItem(r);
+      list->setCurrentRow(-1);  // nothing chosen in its place
+    }
+}
+
 void OpenMergeSources() {
   frmChart* w = fChart;
   if (!w) return;
@@ -99,7 +117,10 @@ void InstallMemoryCommands() {
     ShowAlreadyMerged();
   };
   ApplyMemoryMenusHook = ApplyToChart;
-  ChartMenuRefreshHooks["memories"] = [] { RefreshMemoryMenus(); };
+  ChartMenuRefreshHooks["memories"] = [] {
+    RefreshMemoryMenus();
+    DropEntriesGone();
+  };
   for (const auto& [item, kind] : CopyMenuKinds()) {
     const std::string k = kind;
     ChartMenuCommands[item] = [k](int16_t) {

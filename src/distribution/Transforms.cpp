@@ -254,33 +254,4 @@ bool RightWindowAt(VbArray<double>& values, const std::vector<double>& channels,
   return true;
 }
 
-int16_t Interpolate(const VbArray<double>& reference, int16_t nRef, const VbArray<double>& values,
-                    const VbArray<double>& grid, int16_t nSrc, VbArray<double>& result) {
-  if (nRef < 1 || nSrc < 1 || !Covers(reference, nRef) || !Covers(values, nSrc) || !Covers(grid, nSrc) ||
-      !Covers(result, nRef))
-    return 0;
-  // Grids of different lengths are the ordinary case (a memory of another pattern, a scan):
-  // the values are carried over without a word.
-  long i = 1;
-  for (long j = 1; j <= nRef; ++j) {
-    const double x = reference(j);
-    for (;;) {
-      if (grid(i) == x) {
-        result(j) = values(i);
-        ++i;
-        if (i > nSrc) return static_cast<int16_t>(j);
-        break;
-      }
-      if (grid(i) > x) {
-        result(j) = i == 1 ? values(1)
-                           : values(i - 1) + (x - grid(i - 1)) * (values(i) - values(i - 1)) / (grid(i) - grid(i - 1));
-        break;
-      }
-      ++i;
-      if (i > nSrc) return static_cast<int16_t>(j - 1);
-    }
-  }
-  return nRef;
-}
-
 }  // namespace qv

@@ -38,8 +38,5 @@ bool RightWindow(VbArray<double>& values, int16_t n, double c, double w);
 // The same window over points that lie at the channels channels(0..n-1), with their
 // fractions: values(i) = values(i) / (1 + exp((channels(i - 1) - c) / w)), i = 1..n.
 bool RightWindowAt(VbArray<double>& values, const std::vector<double>& channels, double c, double w);
-// Linear interpolation of values over grid onto reference; returns the reference points filled.
-int16_t Interpolate(const VbArray<double>& reference, int16_t nRef, const VbArray<double>& values,
-                    const VbArray<double>& grid, int16_t nSrc, VbArray<double>& result);
 
 }  // namespace qv

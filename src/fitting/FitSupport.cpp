@@ -29,7 +29,7 @@ void UpdateBkgY() {
   try {
     const int16_t n = NBKGPoints;
     // "Gross from Corrected" gone with its corrected pattern gives no heights.
-    if (const std::string missing = CorrectedDistributionMissingText(BKGSource); !missing.empty()) {
+    if (const std::string missing = MissingDistributionText(BKGSource); !missing.empty()) {
       MsgBox(missing + " The heights of the background points are left as they were.");
       ErrorOccurred = true;
       return;

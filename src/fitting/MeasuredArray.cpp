@@ -56,7 +56,7 @@ void FillupMeasuredArray() {
     }
     // "Gross from Corrected" gone with its corrected pattern holds nothing to fit (its largest
     // value may outlive it).
-    if (const std::string missing = CorrectedDistributionMissingText(FitTo); !missing.empty()) {
+    if (const std::string missing = MissingDistributionText(FitTo); !missing.empty()) {
       MsgBox(missing + " Choose another distribution to fit in the fit options. Nothing is fitted.");
       ErrorOccurred = true;
       return;

@@ -175,7 +175,7 @@ FitOptionsForm FitOptionsFromSettings() {
 void ChooseFitTarget(const std::string& target) {
   try {
     // "Gross from Corrected" gone with its corrected pattern is not taken: nothing changes.
-    if (const std::string missing = CorrectedDistributionMissingText(target); !missing.empty()) {
+    if (const std::string missing = MissingDistributionText(target); !missing.empty()) {
       MsgBox(missing + " Choose another distribution to fit.");
       return;
     }

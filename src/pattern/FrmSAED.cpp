@@ -1108,7 +1108,10 @@ void FrmSAED::HintDrag(int phase, QPoint pos) {
 // ---------------------------------------------------------------- menus
 
 void FrmSAED::LoadCommand(bool openWorking, bool loadInto, bool speedLoad) {
-  OpenOnRoad(openWorking, loadInto, speedLoad);
+  OpenWorkingMode = openWorking;
+  LoadIntoMode = loadInto;
+  SpeedLoadMode = speedLoad;
+  LoadNewPattern();
 }
 
 void FrmSAED::ShowRendering(bool corrected) {

@@ -1416,22 +1416,9 @@ void ReadEnvironmentFile(const std::string& path) {
   };
   try {
     const std::string bytes = ReadFileBytes(path);
-    // A project opened is its file and the program's reset, whatever is open now: it is read
-    // on the stores of a new project, where every block not in the file, and every value a
-    // block leaves unread, has the value a freshly started program gives it.
-    ProjectImage image;
+    ProjectImage image = ProjectImage::FromState(true);
     bool held = false;
-    // The name is kept apart: the caller may pass it from the picture record, which is set
-    // aside meanwhile.
-    const std::string file = path;
-    const auto read = [&] {
-      image = ProjectImage::FromState(true);
-      ReadProjectText(bytes, file, image, &held);
-    };
-    if (ShellServices.OnANewProject)
-      ShellServices.OnANewProject(read);
-    else
-      read();
+    ReadProjectText(bytes, path, image, &held);
     // A file read whole may still hold no work, or curves and peaks without the distribution
     // whose channels they count: opening it would replace the open work with nothing sound.
     if (!held) return refuse("this file holds none of the blocks of a project");
@@ -1536,6 +1523,7 @@ bool SaveTextQVEnvironment() {
       return false;
     }
     file = *chosen;
+    if (BeforeProjectWritten) BeforeProjectWritten();
     Plat().SetStatusText(StatusPanel::Status, "Please wait ...  Saving Environment to " + *chosen);
     // The file is replaced only once all of the text is on disk.
     SaveProjectFile(*chosen);

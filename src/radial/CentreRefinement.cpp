@@ -128,14 +128,7 @@ void RefineNew() {
             Y = best->Y;
           }
         }
-        // A cancel at the last step too keeps the start.
-        stage = 48;
-        if (cancel()) {
-          cancelled = true;
-          kept = Kept::No;
-          X = startX;
-          Y = startY;
-        }
+        op->Step(48);
       }
     }  // progress bar and "Cancel" panel away, "Status" back
 

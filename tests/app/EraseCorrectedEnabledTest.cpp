@@ -20,6 +20,7 @@
 #include "state/BackgroundState.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
+#include "state/MergedCalibrationState.h"
 #include "state/ProjectSaveQuestion.h"
 #include "state/ProjectState.h"
 #include "support/CurveClick.h"
@@ -259,6 +260,73 @@ TEST_F(EraseCorrectedEnabledTest, AfterTheEraseNoListOffersGrossFromCorrectedAnd
   EXPECT_EQ(plat.PendingAnswers(), 0u);
   EXPECT_EQ(AmorphousPointCount, 0);
   EXPECT_NE(plat.messages.back().find("The point is not taken."), std::string::npos);
+}
+
+// The lists that stay open while "Gross from Corrected" is erased and merging is reset: the
+// merge frame, the Q*i(Q) sources and the background frame offer neither any more, and the
+// background frame chooses no other source in place of the one gone. (The merge frame merged
+// the erased zeros into a new merged distribution, and the background frame moved its choice
+// to "Gross" and fitted the points' heights read from "Merged" as heights of Gross.) The
+// refused "OK" leaves the project as it was, byte for byte.
+TEST_F(EraseCorrectedEnabledTest, OpenListsDropWhatIsGoneAndChooseNothingInItsPlace) {
+  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+  ApplyBrims();
+  Chart("mnuProcessRecalculateGrossFromCorrected");
+  ASSERT_TRUE(GrossFromCorrectedExistFlag);
+  const char* corrected = "Gross from Corrected";
+  plat.AnswerMsgBox(MsgResult::OK, "Present distribution will be merged with the next one");
+  Chart("mnuMergeWith");
+  emit fChart->LstMergeSource->itemClicked(fChart->LstMergeSource->findItems("Gross", Qt::MatchExactly).first());
+  ASSERT_TRUE(MergedExistFlag);
+
+  Chart("mnuProcessBackground");
+  Choose(fChart->LstBKGShape, "Polinomial");
+  fChart->LstN_orderBKG->setCurrentRow(0);
+  Choose(fChart->LstFitBKGTo, "Merged");
+  DoubleClickOnCurve("Merged", 6);
+  DoubleClickOnCurve("Merged", Rdim - 6);
+  ASSERT_EQ(BKGSource, "Merged");
+  auto offers = [](QListWidget* l, const std::string& head) {
+    for (int i = 0; i < l->count(); ++i)
+      if (l->item(i)->text().toStdString().rfind(head, 0) == 0) return true;
+    return false;
+  };
+  Chart("mnuMergeWith");
+  ASSERT_TRUE(offers(fChart->LstMergeSource, corrected));
+  plat.AnswerMsgBox(MsgResult::Yes, "continue without saving");
+  Chart("mnuProcessQiQ");
+  ASSERT_TRUE(offers(fChart->LstQiQSource, corrected) && offers(fChart->LstQiQSource, "Merged"));
+
+  // Both commands are there for the user while the frames are open.
+  for (const char* c : {"mnuProcessEraseCorrected", "mnuProcessMergeReset"})
+    ASSERT_TRUE(fChart->isEnabled() && fChart->MenuEntry(c)->isEnabled()) << c;
+  Chart("mnuProcessEraseCorrected");
+  plat.AnswerMsgBox(MsgResult::Yes, "You are going to erase Merged data");
+  Chart("mnuProcessMergeReset");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  for (QListWidget* l : {fChart->LstMergeSource, fChart->LstQiQSource, fChart->LstFitBKGTo}) {
+    SCOPED_TRACE(l->objectName().toStdString());
+    EXPECT_FALSE(offers(l, corrected));
+    EXPECT_FALSE(offers(l, "Merged"));
+    EXPECT_TRUE(offers(l, "Gross"));
+  }
+  EXPECT_EQ(fChart->LstFitBKGTo->currentRow(), -1);
+
+  fChart->findChild<QPushButton*>("CmdCancelQiQSource")->click();
+  ASSERT_TRUE(fChart->CmndOKBKG->isVisible() && fChart->CmndOKBKG->isEnabled());
+  const std::string before = TempDir() + "before.qve", after = TempDir() + "after.qve";
+  plat.AnswerFile(before, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  plat.AnswerMsgBox(MsgResult::OK, "First select which distribution is to be used for fitting");
+  fChart->CmndOKBKG->click();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_FALSE(BKGExistFlag);
+  plat.AnswerFile(after, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  EXPECT_EQ(FileText(before), FileText(after));
+  // Another source chosen: the points take its heights.
+  Choose(fChart->LstFitBKGTo, "Gross");
+  EXPECT_EQ(BKGPointsY(2), Gross(static_cast<long>(BKGPointsX(2))));
 }
 
 }  // namespace

@@ -466,5 +466,40 @@ TEST_F(MemoryPlacementRoads, RecallReadsEveryPointWhereTheSourceHoldsDataOrRefus
   fChart->CmdCancelBkg->click();
 }
 
+// The double-scattering correction's normalisation range typed outside the channels the
+// source holds (beyond its last channel, below the first) or as no number, for each
+// placement that holds channel 1: refused in words naming the channels it may take, Q*i(Q)
+// as it was. ("Error 9" and "Error 13" were shown as errors for the developer.)
+TEST_F(MemoryPlacementRoads, DoubleScatteringRangeOutsideTheSourceIsRefusedInWords) {
+  Item("mnuPairDoubleScattering")->trigger();
+  ASSERT_TRUE(TestfWithoutNormalizationFlag);
+  long tried = 0;
+  for (const Placement& p : table.placements) {
+    if (!p.Common() || p.first > 1) continue;
+    SCOPED_TRACE(p.name);
+    Load(1, p.name);
+    const std::string range = "point for normalizing f is a channel from 1 to " + std::to_string(p.count) + " (" +
+                              (p.count < Rdim ? "the source Memory-1 holds data up to channel " +
+                                                    std::to_string(p.count) + ", Q = " +
+                                                    FormatNumber(QAxis(p.count), "0.00") + " 1/nm)"
+                                              : std::string("the channels of the distribution)"));
+    const std::vector<std::vector<std::pair<bool, std::string>>> typed = {
+        {{true, "1"}, {true, std::to_string(p.count + 1)}, {false, "The highest " + range + ": channel "}},
+        {{true, "0"}, {false, "The lowest " + range + ": channel 0 lies outside them"}},
+        {{true, "1"}, {true, "x9"}, {false, "\"x9\" is not a channel number. The highest " + range}}};
+    for (const auto& answers : typed) {
+      const std::vector<double> before(QiQCurve.Values.Data(), QiQCurve.Values.Data() + QiQCurve.Values.Size());
+      const size_t seen = plat.messages.size();
+      QiQFromMemory1(answers);
+      if (HasFatalFailure()) return;
+      for (size_t i = seen; i < plat.messages.size(); ++i)
+        EXPECT_EQ(plat.messages[i].find("Error"), std::string::npos) << plat.messages[i];
+      EXPECT_TRUE(std::equal(before.begin(), before.end(), QiQCurve.Values.Data()));
+      ++tried;
+    }
+  }
+  EXPECT_GE(tried, 6);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -119,7 +119,7 @@ TEST_F(BaseLineTest, RefusalsWriteNoChannel) {
   } cases[] = {
       {"Gross", &zeroAt40, "at channel 40"},
       {"Whatever", &N, "Illegal value for QiQSource: Whatever"},
-      {"Merged", &N, "does not cover"},  // no merged distribution
+      {"Merged", &N, "\"Merged\" does not exist: merging was reset, or has not begun"},
       {"Memory-2", &N, "does not cover"},  // not in use
   };
   for (const Case& c : cases) {

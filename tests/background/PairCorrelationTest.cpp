@@ -310,9 +310,13 @@ TEST_F(DoubleScatteringTest, RefusalsChangeNothing) {
        "Unexpected QiQSource : Gross Above Average\n=> No action"},
       {"unknown source", "Whatever", {}, "Unexpected QiQSource : Whatever\n=> No action"},
       {"memory not in use", "Memory-4", {}, "holds no distribution"},
-      {"answer not a number", "Gross", {"abc"}, "Error in CalcDoublScattering: 13 : Type mismatch"},
-      {"range beyond the channels", "Gross", {"100", "201"}, "Error in CalcDoublScattering: 9 : Subscript"},
-      {"range below channel 1", "Gross", {"0", "150"}, "Error in CalcDoublScattering: 9 : Subscript"},
+      {"answer not a number", "Gross", {"abc"},
+       "\"abc\" is not a channel number. The lowest point for normalizing f is a channel from 1 to 200 (the "
+       "channels of the distribution)\n=> No action"},
+      {"range beyond the channels", "Gross", {"100", "201"},
+       "The highest point for normalizing f is a channel from 1 to 200 (the channels of the distribution): channel 201 "
+       "lies outside them\n=> No action"},
+      {"range below channel 1", "Gross", {"0"}, "The lowest point for normalizing f is a channel from 1 to 200"},
       {"empty range", "Gross", {"150", "100"}, "needs a range of at least two channels, the lowest below the highest: "
                                                 "channels 150 to 100 hold 0"},
       {"one channel", "Gross", {"120", "120"}, "channels 120 to 120 hold 1"},

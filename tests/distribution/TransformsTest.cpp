@@ -180,7 +180,7 @@ TEST_F(TransformsTest, RefusedInputsChangeNothing) {
   for (long i = 1; i <= 10; ++i) EXPECT_EQ(v(i), i);
 }
 
-TEST_F(TransformsTest, ConvolutionWindowAndInterpolation) {
+TEST_F(TransformsTest, ConvolutionAndWindow) {
   VbArray<double> v(1, 4), kernel(0, 3);
   for (long i = 1; i <= 4; ++i) v(i) = i;
   kernel(0) = 1;
@@ -199,22 +199,6 @@ TEST_F(TransformsTest, ConvolutionWindowAndInterpolation) {
   EXPECT_EQ(w(100), 0);  // far beyond the range of exp: 0, not NaN
   EXPECT_NEAR(w(49), 8, 1e-12);
 
-  VbArray<double> ref(1, 5), grid(1, 5), vals(1, 5), out(1, 5);
-  for (long i = 1; i <= 5; ++i) {
-    ref(i) = i;
-    grid(i) = i;
-    vals(i) = 10.0 * i;
-  }
-  EXPECT_EQ(Interpolate(ref, 5, vals, grid, 5, out), 5);
-  EXPECT_EQ(out(3), 30);
-  for (long i = 1; i <= 5; ++i) grid(i) = 1.5 + 0.5 * (i - 1);  // 1.5 .. 3.5
-  ref(2) = 2.25;
-  EXPECT_EQ(Interpolate(ref, 5, vals, grid, 5, out), 3);
-  EXPECT_EQ(out(1), 10);  // before the source grid: its first value
-  EXPECT_DOUBLE_EQ(out(2), 25);
-  EXPECT_EQ(out(3), 40);  // 3.0 exactly on the grid
-  // Grids of different lengths are ordinary: no word (a message box would fail here).
-  EXPECT_EQ(Interpolate(ref, 5, vals, grid, 4, out), 3);
   EXPECT_TRUE(plat.messages.empty());
 }
 

@@ -31,6 +31,7 @@ class MeasuredArray : public test::ScriptedTest {
       Net(i) = 50 + i, NetSigma(i) = 5 + i;
     }
     GrossMax = 106, GrossIntegralMax = 1006, NetMax = 56;
+    GrossIntegralExistFlag = true;
     NMarkers = 2;
     Markers(1).dMultiplier = Markers(2).dMultiplier = "?";
     // Channel i lies at Q = i; memory 2 holds three points on the channels 1..3.
@@ -53,6 +54,7 @@ class MeasuredArray : public test::ScriptedTest {
       a->Erase();
     }
     GrossMax = GrossIntegralMax = NetMax = 0;
+    GrossIntegralExistFlag = false;
     MemoryMax(2) = 0;
     NPointsInMemory(2) = 0;
     CompareX.Erase();
