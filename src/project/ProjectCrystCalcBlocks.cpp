@@ -66,25 +66,24 @@ void Nested(BlockReader& parent, const char* keyword, const char* readerName, F 
                           QuotedItem(line),
                       c.LineNumber() + 1);
       c.Take();
-      BlockReader b(c, keyword, readerName, kKeyword);
+      BlockReader b(parent, keyword, readerName);
       read(b);
       return;
     }
     // A block this program does not know: passed over up to its end line.
     c.Take();
-    const std::string end = EndLineOf(k);
-    while (!c.AtEnd())
-      if (StrippedLine(c.Take()) == end) break;
+    parent.PassOverNested(k);
   }
 }
 
 // Solutions 1..count of the block (the count came from the count line); the list is whole or
 // refuses the file. The overlay flag and the chosen solution are program-wide: the last block
 // read sets them.
-void DecodeSingleCrystalSolutions(BlockReader& b, SingleCrystalInfo& r, int16_t count, CrystCalcImage& image) {
+void DecodeSingleCrystalSolutions(BlockReader& b, SingleCrystalInfo& r, int16_t count, size_t countLine,
+                                  CrystCalcImage& image) {
   PutNTotSol(r, count);
   {
-    BlockReader::CountedList list(b, count, "solutions", static_cast<long>(kLinesPerSolution));
+    BlockReader::CountedList list(b, count, "solutions", static_cast<long>(kLinesPerSolution), countLine);
     for (SingleCrystalSolution& s : r.Solutions) {
       b.ReadString(s.SolutionText);
       for (auto* t : {&s.Zone, &s.h1, &s.h3, &s.h4})
@@ -297,6 +296,7 @@ void DecodeCrystCalc(ProjectCursor& c, const std::string& keyword, ProjectImage&
       return;
     }
     b.CheckCount(m, 0, 32767, static_cast<long>(kLinesPerSolution));
+    const size_t solutionsCountLine = c.LineNumber();
     PutNTotSol(rec, m);
     const bool solutionsFollow = !c.AtEnd() && StrippedLine(c.Peek()) == kSolutions;
     if (m == 0) {
@@ -306,7 +306,7 @@ void DecodeCrystCalc(ProjectCursor& c, const std::string& keyword, ProjectImage&
       continue;
     }
     Nested(b, kSolutions, "DecodeSingleCrystalSolutions",
-           [&](BlockReader& s) { DecodeSingleCrystalSolutions(s, rec, m, image); });
+           [&](BlockReader& s) { DecodeSingleCrystalSolutions(s, rec, m, solutionsCountLine, image); });
     image.labelled = static_cast<int16_t>(i);
   }
   b.Finish();

@@ -106,7 +106,7 @@ void ReadNestedProperties(BlockReader& b, PropertiesOfACurve& p) {
   const std::string inner = StrippedLine(c.Peek());
   if (inner == kPropertiesKeyword) {
     c.Take();
-    BlockReader nested(c, kPropertiesKeyword, "DecodePropertiesOfACurve", b.BlockName());
+    BlockReader nested(b, kPropertiesKeyword, "DecodePropertiesOfACurve");
     DecodePropertiesOfACurve(nested, p);
     return;
   }
@@ -482,6 +482,7 @@ void ReadDeviations(BlockReader& b, long n, VbArray<double>& sigma) {
 bool ReadChannelCount(BlockReader& b, const CurveBlocksImage& m, int16_t& count) {
   if (!b.ReadInt16(count)) return false;
   if (count != m.rdim) b.Refuse(ChannelCountMismatch(count, m.rdim));
+  b.CheckCount(count, 1, 32767, 1);
   return true;
 }
 
@@ -489,7 +490,7 @@ bool ReadChannelCount(BlockReader& b, const CurveBlocksImage& m, int16_t& count)
 // that ends before it is of an older layout; one that holds part of it is cut short.
 void ReadTrailingChannels(BlockReader& b, VbArray<double>& values, long n, const char* what) {
   if (b.Ended() || b.EndsHere()) return;
-  BlockReader::CountedList list(b, n, what);
+  BlockReader::CountedList list(b, n, what, 1, BlockReader::kCountElsewhere);
   for (long i = 1; i <= n; ++i) b.ReadDouble(values(i));
 }
 
@@ -552,12 +553,14 @@ void DecodeChannelCurve(BlockReader& b, CurveBlocksImage& m, CurveImage& curve, 
     b.Finish();
     return;
   }
+  b.CheckCount(n, 1, 32767, 1);
   curve.values = Sized(n);
   if (companion == Companion::Counts && n >= 1) curve.counts.ReDim(1, n);
   if (companion == Companion::Doubles) curve.companion = Sized(n);
   curve.read = true;
   {
     BlockReader::CountedList list(b, n, "channel values");
+    list.Confirmed();
     for (long i = 1; i <= n; ++i) {
       b.ReadDouble(curve.values(i));
       if (companion == Companion::Counts) {
@@ -594,6 +597,7 @@ void DecodeNet(BlockReader& b, CurveBlocksImage& m) {
   b.ReadString(net.source);
   {
     BlockReader::CountedList list(b, n, "channel values");
+    list.Confirmed();
     for (long i = 1; i <= n; ++i) b.ReadDouble(net.values(i));
   }
   b.ReadDouble(net.min);
@@ -617,6 +621,7 @@ void DecodeBackground(BlockReader& b, CurveBlocksImage& m) {
   g.read = true;
   {
     BlockReader::CountedList list(b, n, "channel values");
+    list.Confirmed();
     for (long i = 1; i <= n; ++i) b.ReadDouble(g.fitted(i));
   }
   b.ReadDouble(g.min);
@@ -677,12 +682,16 @@ void DecodeMerged(BlockReader& b, CurveBlocksImage& m) {
   MergedImage& g = m.merged;
   g.name.clear();
   g.rToQ = 0;
-  g.read = true;
   b.ReadString(g.source);
-  if (b.ReadInt16(g.n)) {
-    b.CheckCount(g.n, 1, 32767, 1);
-    ReadPoints(b, g.n, g.x, g.y, "points");
+  if (!b.ReadInt16(g.n)) {
+    // No points: no merged distribution.
+    b.Cursor().Note(b.Where() + ":\r\nThe block ends before the count of the points of the merged distribution; "
+                                "the project opens without a merged distribution.");
+    return;
   }
+  b.CheckCount(g.n, 1, 32767, 1);
+  g.read = true;
+  ReadPoints(b, g.n, g.x, g.y, "points");
   b.ReadDouble(g.min);
   b.ReadDouble(g.max);
   b.ReadBool(g.show);

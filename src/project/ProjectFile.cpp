@@ -85,7 +85,9 @@ std::string ShortestText(T v) {
 }
 
 // The lines of a text as views into it: without their line ends (CR LF, LF, or CR alone as
-// other editors write it), and without an empty or end-of-file (Ctrl-Z) last line.
+// other editors write it, and CR CR LF as an editor leaves CR LF that it took for a line
+// end of its own), and without the empty lines, blanks or end-of-file marks (Ctrl-Z) that
+// editors leave after the last line.
 std::vector<std::string_view> SplitLines(const std::string& text) {
   std::vector<std::string_view> lines;
   lines.reserve(text.size() / 8 + 1);
@@ -95,12 +97,16 @@ std::vector<std::string_view> SplitLines(const std::string& text) {
   while (start < n) {
     size_t end = start;
     while (end < n && base[end] != '\n' && base[end] != '\r') ++end;
-    const bool last = end >= n;
-    std::string_view line(base + start, end - start);
-    if (!(last && (line.empty() || line == "\x1a"))) lines.push_back(line);
+    lines.emplace_back(base + start, end - start);
     start = end + 1;
-    if (!last && base[end] == '\r' && start < n && base[start] == '\n') ++start;
+    if (end < n && base[end] == '\r') {
+      // Carriage returns up to a line feed end the line together with it.
+      size_t k = start;
+      while (k < n && base[k] == '\r') ++k;
+      if (k < n && base[k] == '\n') start = k + 1;
+    }
   }
+  while (!lines.empty() && lines.back().find_first_not_of(" \t\x1a") == std::string_view::npos) lines.pop_back();
   return lines;
 }
 
@@ -285,12 +291,18 @@ std::vector<std::string> SplitItems(const std::string& line) {
   return items;
 }
 
-BlockReader::BlockReader(ProjectCursor& cursor, std::string keyword, std::string readerName, std::string parent)
-    : cursor_(cursor),
+BlockReader::BlockReader(ProjectCursor& cursor, std::string keyword, std::string readerName)
+    : cursor_(cursor), keyword_(std::move(keyword)), endLine_(EndLineOf(keyword_)), readerName_(std::move(readerName)) {}
+
+BlockReader::BlockReader(const BlockReader& parent, std::string keyword, std::string readerName)
+    : cursor_(parent.cursor_),
       keyword_(std::move(keyword)),
       endLine_(EndLineOf(keyword_)),
       readerName_(std::move(readerName)),
-      parent_(std::move(parent)) {}
+      parent_(parent.BlockName()) {
+  outerEnds_.push_back(parent.endLine_);
+  outerEnds_.insert(outerEnds_.end(), parent.outerEnds_.begin(), parent.outerEnds_.end());
+}
 
 std::string BlockReader::BlockName() const { return parent_.empty() ? keyword_ : keyword_ + " in " + parent_; }
 
@@ -300,10 +312,17 @@ void BlockReader::Refuse(const std::string& cause, size_t line) const {
 
 void BlockReader::RefuseItem(std::string_view item, const std::string& expected) const {
   const std::string place = items_.size() > 1 ? "item " + std::to_string(itemIndex_) + " of the line" : "the line";
-  Refuse(expected + " is expected here; " + place + " holds " + QuotedItem(item));
+  // A list read further or less far than it is (its count changed) leaves the items that
+  // follow it out of place.
+  std::string counts = CountsBefore(cursor_.LineNumber());
+  if (list_ != nullptr && list_->countLine_ > 0 && list_->countLine_ < cursor_.LineNumber())
+    counts += " (or the count on line " + std::to_string(list_->countLine_) + ", of " + std::to_string(list_->count_) +
+              " " + list_->what_ + ", does not match the list that follows it)";
+  Refuse(expected + " is expected here; " + place + " holds " + QuotedItem(item) + counts);
 }
 
 void BlockReader::CheckCount(long count, long low, long high, long linesEach) {
+  checkedCountLine_ = cursor_.LineNumber();
   if (count < low || count > high)
     Refuse("a count from " + std::to_string(low) + " to " + std::to_string(high) + " is expected here; the line holds " +
            std::to_string(count));
@@ -312,22 +331,44 @@ void BlockReader::CheckCount(long count, long low, long high, long linesEach) {
     Refuse("the count " + std::to_string(count) + " on this line announces more lines than the rest of the file holds");
 }
 
-BlockReader::CountedList::CountedList(BlockReader& b, long count, std::string what, long linesEach)
+std::string BlockReader::CountsBefore(size_t line) const {
+  std::string s;
+  for (const ListCount& c : counts_)
+    if (c.line > 0 && c.line < line)
+      s += " (or the count on line " + std::to_string(c.line) + ", of " + std::to_string(c.count) + " " + c.what +
+           ", does not match the list that follows it)";
+  return s;
+}
+
+BlockReader::CountedList::CountedList(BlockReader& b, long count, std::string what, long linesEach, size_t countLine)
     : b_(b),
       outer_(b.list_),
       count_(count),
-      linesEach_(std::max(linesEach, 1L)),
+      linesEach_(std::max(linesEach, 0L)),
       what_(std::move(what)),
-      firstLine_(b.cursor_.LineNumber() + 1) {
+      firstLine_(b.cursor_.LineNumber() + 1),
+      countLine_(countLine == kCheckedCountLine ? b.checkedCountLine_ : countLine) {
+  b.checkedCountLine_ = 0;
   // The block ended between the count and its list (on a value read in between).
-  if (b.ended_ && count > 0) CutShort(0);
+  if (b.ended_ && count != 0) CutShort(0);
   b.list_ = this;
 }
 
 void BlockReader::CountedList::CutShort(long read) const {
-  b_.Refuse("the list of " + std::to_string(count_) + " " + what_ +
-            " is cut short: the end line of the block stands after " + std::to_string(read) +
-            " of them, where a list as long as its count is expected");
+  const std::string end = std::to_string(b_.cursor_.LineNumber());
+  if (count_ < 0)
+    b_.Refuse("the end line of the block (line " + end + ") stands inside " + what_ +
+                  ", which begin on this line and are written whole",
+              firstLine_);
+  const std::string of = std::to_string(read) + " of them, where a list as long as its count is expected";
+  if (countLine_ > 0)
+    b_.Refuse("the count on this line announces " + std::to_string(count_) + " " + what_ +
+                  ", but the end line of the block (line " + end + ") stands after " + of +
+                  b_.CountsBefore(countLine_),
+              countLine_);
+  b_.Refuse("the list of " + std::to_string(count_) + " " + what_ + " that begins on this line is cut short: the end " +
+                "line of the block (line " + end + ") stands after " + of + b_.CountsBefore(firstLine_),
+            firstLine_);
 }
 
 void BlockReader::RefuseFileEnd() const {
@@ -342,7 +383,10 @@ bool BlockReader::EndsHere() const {
   return line.size() >= 3 && line.substr(1, line.size() - 2) == endLine_;
 }
 
-BlockReader::CountedList::~CountedList() { b_.list_ = outer_; }
+BlockReader::CountedList::~CountedList() {
+  b_.list_ = outer_;
+  if (countLine_ > 0 && !confirmed_) b_.counts_.push_back({countLine_, count_, what_});
+}
 
 bool BlockReader::PeekData() {
   if (ended_) return false;
@@ -356,7 +400,9 @@ bool BlockReader::PeekData() {
     ended_ = true;
     if (list_ != nullptr) {
       // The end line of a list that its count announced longer.
-      list_->CutShort(static_cast<long>(cursor_.LineNumber() - list_->firstLine_) / list_->linesEach_);
+      list_->CutShort(list_->linesEach_ > 0
+                          ? static_cast<long>(cursor_.LineNumber() - list_->firstLine_) / list_->linesEach_
+                          : list_->entries_);
     }
     return false;
   }
@@ -455,9 +501,15 @@ bool BlockReader::ReadNumber(double& v, const ValueRule& rule, bool& taken, std:
 }
 
 void BlockReader::Noted(const std::string& kind, const std::string& what, const std::string& text,
-                        const ValueRule& rule, const std::string& instead) {
-  cursor_.Note(BlockName() + "/" + kind, Where() + ":\r\nThe " + what + " is " + text + ", and it is not taken: " +
+                        const ValueRule& rule, const std::string& instead, size_t line) {
+  cursor_.Note(BlockName() + "/" + kind, Where(line) + ":\r\nThe " + what + " is " + text + ", and it is not taken: " +
                                             rule.meaning + ". The project opens with " + instead + " in its place.");
+}
+
+bool BlockReader::ReadHeld(HeldNumber& n) {
+  if (!ReadNumber(n.value, kFiniteRule, n.taken, n.text)) return false;
+  n.line = cursor_.LineNumber();
+  return true;
 }
 
 bool BlockReader::ReadRequired(double& v, const ValueRule& rule, const std::string& what) {
@@ -571,14 +623,46 @@ void BlockReader::Finish() {
            " items (a number is written with a point, not a comma, before its decimals)");
   if (!PeekData()) return;
   // Lines of a newer writer: passed over up to the block's own end line.
+  PassOverTo(endLine_, BlockName());
+  ended_ = true;
+}
+
+void BlockReader::PassOverNested(const std::string& keyword) {
+  PassOverTo(EndLineOf(keyword), keyword + " in " + BlockName());
+}
+
+namespace {
+
+// A block line of the program's top-level blocks (the blocks read only inside another are
+// not among them: a newer writer may nest them anywhere).
+bool BeginsTopLevelBlock(std::string_view inner) {
+  if (inner == "[Structure]" || inner == "[SingleCrystalMeasuredData]") return false;
+  if (KeyWords.empty()) InitKeyWords();
+  return std::find(KeyWords.begin(), KeyWords.end(), inner) != KeyWords.end();
+}
+
+}  // namespace
+
+void BlockReader::PassOverTo(const std::string& end, const std::string& block) {
   while (!cursor_.AtEnd()) {
-    const std::string line = cursor_.Take();
-    if (line.size() >= 2 && StrippedLine(line) == endLine_) {
-      ended_ = true;
+    const std::string_view line = cursor_.PeekView();
+    const std::string_view inner = line.size() >= 2 ? line.substr(1, line.size() - 2) : std::string_view();
+    if (inner == end) {
+      cursor_.TakeView();
       return;
     }
+    const bool outerEnd = (end != endLine_ && inner == endLine_) ||
+                          std::find(outerEnds_.begin(), outerEnds_.end(), inner) != outerEnds_.end();
+    // A block does not stand in one of its own name: its block line begins the next one.
+    const bool again = end.size() > 5 && inner == end.substr(0, end.size() - 5) + "]";
+    if (outerEnd || again || BeginsTopLevelBlock(inner))
+      Refuse("the end line \"" + end + "\" of the block " + block + " is expected before this line, which " +
+                 (outerEnd ? "ends the block " + std::string(inner.substr(0, inner.size() - 5)) + "]"
+                           : "begins the block " + std::string(inner)),
+             cursor_.LineNumber() + 1);
+    cursor_.TakeView();
   }
-  ended_ = true;
+  Refuse("the file ends inside the block " + block + "; its end line \"" + end + "\" was expected", cursor_.LineCount());
 }
 
 std::string ItemText(const std::string& s) {
@@ -923,18 +1007,11 @@ void ReachableCentre(BlockReader& b, double& x, double& y, const std::array<int1
                       insteadText + " in its place.");
 }
 
-// A number as the file holds it, with its line, kept until what decides on it has been read.
-struct HeldNumber {
-  double value = 0;
-  bool taken = true;  // a finite number
-  std::string text;
-  size_t line = 0;
-};
-
-bool ReadHeld(BlockReader& b, HeldNumber& n) {
-  if (!b.ReadNumber(n.value, kFiniteRule, n.taken, n.text)) return false;
-  n.line = b.Cursor().LineNumber();
-  return true;
+// A number read aside, or, where the block has ended before it, the value in hand (which the
+// quantity keeps), so that the rules of the quantity hold for it as well.
+void ReadHeldOrInHand(BlockReader& b, HeldNumber& n, double inHand) {
+  if (b.ReadHeld(n)) return;
+  n = {inHand, std::isfinite(inHand), "not in the block, which ends before it", b.Cursor().LineNumber()};
 }
 
 // What the program makes of other values of the file for a quantity (the resolution of a
@@ -1049,9 +1126,9 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   b.ReadBool(r.ResolutionGiven);
   // The resolution is taken once the pixel size it is made of is known.
   HeldNumber resolution;
-  const bool resolutionRead = ReadHeld(b, resolution);
+  ReadHeldOrInHand(b, resolution, r.ScannerResolution);
   b.ReadChecked(r.PixelSize, kNotGivenRule, "pixel size (microns)", 0, "0 (not given)");
-  if (resolutionRead) {
+  {
     std::optional<StandIn> ofPixelSize;
     if (r.PixelSize > 0)
       ofPixelSize = StandIn{25400 / r.PixelSize, NumText(static_cast<float>(25400 / r.PixelSize)) +
@@ -1135,8 +1212,8 @@ double VoltageOfWavelength(double lambda) {
 // without a wavelength; a note says which.
 void ReadVoltage(BlockReader& b, ExperimentalInfoRecord& e) {
   HeldNumber voltage, lambda;
-  if (!ReadHeld(b, voltage)) return;
-  const bool lambdaRead = ReadHeld(b, lambda);
+  ReadHeldOrInHand(b, voltage, e.E0);
+  const bool lambdaRead = b.ReadHeld(lambda);
   const double v = voltage.value, l = lambda.value;
   const auto lambdaNote = [&](const std::string& rest) {
     b.Cursor().Note(b.BlockName() + "/wavelength", b.Where(lambda.line) + ":\r\nThe wavelength (Angstrom) is " +
@@ -1201,8 +1278,8 @@ void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r) {
                 "0 (none chosen)");
   b.ReadBool(e.MagnificationValidFlag);
   HeldNumber number;
-  if (ReadHeld(b, number))
-    TakeInForce(b, number, e.Magnification, e.MagnificationValidFlag, "magnification",
+  ReadHeldOrInHand(b, number, e.Magnification);
+  TakeInForce(b, number, e.Magnification, e.MagnificationValidFlag, "magnification",
                 ValueRule{kSmallestAbove0, kLargestValue, "a magnification in use is a finite number above 0"},
                 "the magnification is given", "the magnification not given");
   b.ReadBool(e.CameraLengthValidFlag);
@@ -1211,7 +1288,8 @@ void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r) {
   // The smallest camera constant: below any that a camera length of 1 mm gives at 3000 kV, the
   // ends of what the sample-information window takes. In its place, the constant of the camera
   // length and the wavelength, as the window makes it.
-  if (ReadHeld(b, number)) {
+  ReadHeldOrInHand(b, number, e.Llambda);
+  {
     std::optional<StandIn> ofLength;
     if (e.CameraLength > 0 && e.LambdaA > 0)
       ofLength = StandIn{e.CameraLength * e.LambdaA,

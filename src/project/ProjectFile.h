@@ -114,7 +114,7 @@ inline constexpr double kLongestDistribution = 32767;
 
 // One pass over the lines of a project file: a single cursor with a peek that does not
 // consume. A UTF-8 byte-order mark before the first line is not part of it; lines end with
-// CR LF, LF or CR alone.
+// CR LF, LF, CR alone or CR CR LF; empty lines after the last one are no lines of it.
 class ProjectCursor {
  public:
   ProjectCursor(const std::string& bytes, std::string file);
@@ -165,13 +165,22 @@ std::string Sentence(std::string s);
 // An item as a refusal or a note quotes it ("abc" in quotes; nothing for an empty one).
 std::string QuotedItem(std::string_view item);
 
+// A number as the file holds it, with its line, kept until what decides on it has been read.
+struct HeldNumber {
+  double value = 0;
+  bool taken = true;  // a finite number
+  std::string text;
+  size_t line = 0;  // 0: not read (the block ended before it)
+};
+
 // The value lines of one block, read item by item. Each Read* answers false once the
 // block has ended (an early end line: the value keeps what it had). An item of another kind
 // than the one asked for refuses the file.
 class BlockReader {
  public:
-  // `parent`: the block this one stands in, when it is nested.
-  BlockReader(ProjectCursor& cursor, std::string keyword, std::string readerName, std::string parent = {});
+  BlockReader(ProjectCursor& cursor, std::string keyword, std::string readerName);
+  // A block nested in `parent`, whose block line has just been taken.
+  BlockReader(const BlockReader& parent, std::string keyword, std::string readerName);
   bool ReadString(std::string& v);
   bool ReadBool(bool& v);
   bool ReadInt16(int16_t& v);
@@ -195,9 +204,12 @@ class BlockReader {
   // taken (the caller decides what takes its place and says it in `Noted`).
   bool ReadNumber(double& v, const ValueRule& rule, bool& taken, std::string& text);
   // The note on a value not taken, of `kind` (notes of one kind in a block are counted in the
-  // first), on the line taken last.
+  // first), on `line` (0: the line taken last).
   void Noted(const std::string& kind, const std::string& what, const std::string& text, const ValueRule& rule,
-             const std::string& instead);
+             const std::string& instead, size_t line = 0);
+  // A number kept aside with its line (see HeldNumber); an item that is no number refuses the
+  // file.
+  bool ReadHeld(HeldNumber& n);
   // One item as a number, std::nullopt for an item that is none (taken all the same, not
   // refused): for values whose damage passes over a part of a block, not the file.
   bool ReadNumberIfAny(std::optional<double>& v);
@@ -207,6 +219,9 @@ class BlockReader {
   bool ReadLine(std::vector<std::string>& items);
   // After the last expected item: the end line, or surplus lines of a newer writer up to it.
   void Finish();
+  // Passes over a block nested in this one that this program does not read (its block line
+  // taken), up to its end line.
+  void PassOverNested(const std::string& keyword);
   bool Ended() const noexcept { return ended_; }
   // The next line is the block's end line (nothing is taken).
   bool EndsHere() const;
@@ -225,19 +240,35 @@ class BlockReader {
   // Refuses the file that ends inside the block.
   [[noreturn]] void RefuseFileEnd() const;
   // A count read from the file that sizes a list of `linesEach` lines an entry: refused when
-  // outside [low, high] or when the rest of the file cannot hold the entries.
+  // outside [low, high] or when the rest of the file cannot hold the entries. Its line is
+  // the one the list that follows names.
   void CheckCount(long count, long low, long high, long linesEach);
 
+  // Where the count of a list stands: on the line CheckCount checked last (in this block), on
+  // another line, or in another block ([Gross] for the channels) or the layout of the block
+  // (a fixed table): then the list is named by its first line.
+  static constexpr size_t kCheckedCountLine = static_cast<size_t>(-1);
+  static constexpr size_t kCountElsewhere = 0;
+
   // While one lives, the block reads a list whose length the file gave (`count` entries of
-  // `what`, `linesEach` lines an entry): an end line before the list is whole (or before it
-  // begins, the block having ended since its count) refuses the file, as a list cut short
-  // would open with zeros in place of its values.
+  // `what`, `linesEach` lines an entry, 0 for entries of varying length, each counted with
+  // Entry()): an end line before the list is whole (or before it begins, the block having
+  // ended since its count) refuses the file, naming the line of the count, as a list cut
+  // short would open with zeros in place of its values. A count below 0 makes it a part of
+  // the block that is written whole (`what`: "the flags and measured values of the fit"),
+  // named by its first line.
   class CountedList {
    public:
-    CountedList(BlockReader& b, long count, std::string what, long linesEach = 1);
+    CountedList(BlockReader& b, long count, std::string what, long linesEach = 1,
+                size_t countLine = kCheckedCountLine);
     ~CountedList();
     CountedList(const CountedList&) = delete;
     CountedList& operator=(const CountedList&) = delete;
+    // One more entry of varying length read whole.
+    void Entry() noexcept { ++entries_; }
+    // The count is the one other values of the file give (the channels of the distribution):
+    // no refusal after the list puts it in doubt.
+    void Confirmed() noexcept { confirmed_ = true; }
 
    private:
     friend class BlockReader;
@@ -245,9 +276,10 @@ class BlockReader {
     [[noreturn]] void CutShort(long read) const;
     BlockReader& b_;
     CountedList* outer_;
-    long count_, linesEach_;
+    long count_, linesEach_, entries_ = 0;
+    bool confirmed_ = false;
     std::string what_;
-    size_t firstLine_;
+    size_t firstLine_, countLine_;
   };
 
  private:
@@ -262,12 +294,31 @@ class BlockReader {
   bool PeekData();  // false at the end line; refuses a foreign block line or the file's end
   // The refusal of an item of another kind: `expected` says what stands there in a sound file.
   [[noreturn]] void RefuseItem(std::string_view item, const std::string& expected) const;
+  // The counts of the lists of the block read so far (for a refusal that a count not matching
+  // its list may explain), with their lines.
+  struct ListCount {
+    size_t line;
+    long count;
+    std::string what;
+  };
+  // " (or the count on line n, of ..., does not match the list that follows it)" for the
+  // counts of the block before `line`.
+  std::string CountsBefore(size_t line) const;
+  // Takes the lines up to `end`, the end line of `block` (this block or one nested in it), and
+  // that end line. A line that begins a block the program reads, or that ends a block around
+  // it, stands where the end line is expected; so does the end of the file: refused, as
+  // passing over them would take the blocks after it along.
+  void PassOverTo(const std::string& end, const std::string& block);
   ProjectCursor& cursor_;
   std::string keyword_, endLine_, readerName_, parent_;
+  // The end lines of the blocks this one stands in, innermost first.
+  std::vector<std::string> outerEnds_;
   std::vector<std::string> items_;
   size_t itemIndex_ = 0;
   bool ended_ = false;
   CountedList* list_ = nullptr;
+  size_t checkedCountLine_ = 0;
+  std::vector<ListCount> counts_;
 };
 
 // Splits a value line into its items (quoted texts keep their commas).

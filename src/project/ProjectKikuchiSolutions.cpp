@@ -109,7 +109,7 @@ void DecodeKikuchiSolutions(BlockReader& b, KikuchiSolutionsImage& m) {
       b.CheckCount(n, 0, 32767, 0);
     }
     // The records the counts announce must be in the block.
-    size_t lines = 3;  // selected solution, reserved value, end line
+    size_t lines = 2;  // selected solution, reserved value
     for (int i = 0; i < 3; ++i) lines += static_cast<size_t>(m.Counts[static_cast<size_t>(i)]);
     lines += static_cast<size_t>(m.NTotal) * kTriangleLines;
     for (int i = 3; i < 7; ++i) lines += static_cast<size_t>(m.Counts[static_cast<size_t>(i)]) * kTriangleLines;

@@ -55,12 +55,10 @@ bool ReadNested(BlockReader& parent, const std::string& keyword, const std::stri
   c.Take();
   if (line != keyword) {
     // A block that this program does not expect here: passed over up to its end line.
-    const std::string end = EndLineOf(line);
-    while (!c.AtEnd())
-      if (StrippedLine(c.Take()) == end) break;
+    parent.PassOverNested(line);
     return true;
   }
-  BlockReader nested(c, keyword, readerName, parent.BlockName());
+  BlockReader nested(parent, keyword, readerName);
   read(nested);
   return true;
 }
@@ -193,6 +191,11 @@ bool ReadFlag(BlockReader& b, int16_t& v) {
 }  // namespace
 
 void DecodeStructure(BlockReader& b, CrystalStructure& s) {
+  // The structure up to its atomic positions is written whole: a block that ends inside it
+  // would open a structure without its cell, symmetry or atoms.
+  std::optional<BlockReader::CountedList> whole;
+  whole.emplace(b, -1, "the name, cell, symmetry, composition and atomic positions of the structure", 0,
+                BlockReader::kCountElsewhere);
   b.ReadString(s.Name);
   b.ReadBool(s.RefinementChangedFlag);
   b.ReadBool(s.StructureDefined);
@@ -284,6 +287,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
       }
     }
   }
+  whole.reset();
   ReadFlag(b, s.UniqueAxisFlag);
   ReadFlag(b, s.OriginChoiceFlag);
   b.ReadInt16(s.CellChoiceFlag);
@@ -486,6 +490,7 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
   if (!b.ReadInt16(n)) return;
   // Ten slots; the block is only written with markers in it.
   b.CheckCount(n, 1, kMaxMarkers, 0);
+  const size_t countLine = b.Cursor().LineNumber();
   m.NMarkers = n;
   // However the block ends, every marker without a grain size of its own then gets the one of
   // a new marker: the project opens the same the first time as when it is saved and opened
@@ -508,8 +513,10 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     b.Cursor().Note(b.Where() + ":\r\nThe project was written for " + std::to_string(slots) +
                     " marker slots; this program has " + std::to_string(kMaxMarkers) +
                     ", and the markers are read into them.");
-  if (b.Ended()) return;
-  for (int i = 1; i <= n; ++i) {
+  // The markers the count announces, each whole.
+  std::optional<BlockReader::CountedList> markers;
+  markers.emplace(b, n, "markers", 0, countLine);
+  for (int i = 1; i <= n; ++i, markers->Entry()) {
     const std::string marker = "marker " + std::to_string(i);
     // The structure's name stands on the line after its block line.
     const size_t nameLine = b.Cursor().LineNumber() + 2;
@@ -577,8 +584,8 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     b.ReadSingle(r.SpareFactor);
     b.ReadChecked(r.weight, kFiniteRule, "weight of " + marker, 0);
     b.ReadChecked(r.RelativeAmount, kFiniteRule, "relative amount of " + marker, 0);
-    if (b.Ended()) return;
   }
+  markers.reset();
   for (int i = 1; i <= n; ++i) b.ReadBool(m.Markers[i].SpareFlag);
   if (b.Ended()) return;
   for (int i = 1; i <= n; ++i)
@@ -879,6 +886,7 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
   if (m.SigmaOfFiltered.UBound() < points) m.SigmaOfFiltered.ReDim(1, points);
   {
     BlockReader::CountedList list(b, points, "channels");
+    list.Confirmed();
     for (long i = 1; i <= points; ++i) {
       b.ReadDouble(m.FirstDifference[i]);
       b.ReadDouble(m.Filtered[i]);
@@ -1144,6 +1152,18 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   const long n = markers.NMarkers;
   // The fit's values belong to the lines of the markers.
   if (n <= 0) b.Refuse("the fit results belong to markers, but no block [Markers] stands before [Fitted]");
+  // The flags, the target and the measured values are written whole; the block may end
+  // between the parts after them (a file of an older layout), and the project then opens
+  // without the results of the fit, which are not whole, with a note.
+  std::optional<BlockReader::CountedList> head;
+  head.emplace(b, -1, "the flags, the target and the measured values of the fit", 0, BlockReader::kCountElsewhere);
+  const auto endsBefore = [&b](const char* part) {
+    if (!b.Ended() && !b.EndsHere()) return false;
+    b.Finish();
+    b.Cursor().Note(b.Where() + ":\r\nThe block ends before " + part +
+                    "; the results of the last fit are not whole, and the project opens without them.");
+    return true;
+  };
   b.ReadBool(m.FitValidFlag);
   b.ReadDouble(m.FitSpareValue1);
   b.ReadDouble(m.FitSpareValue2);
@@ -1159,20 +1179,21 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   b.ReadBool(m.ShowAmorphousOnBKG);
   if (b.ReadString(m.FitTo) && MemoryTarget(m.FitTo) > 0) b.ReadInt16(m.FitToMemoryNumber);
   int16_t measured = 0;
-  if (!b.ReadInt16(measured)) return;
+  b.ReadInt16(measured);
   b.CheckCount(measured, 0, 32767, 1);
   Grow(m.FitMeasuredArray, measured);
   {
     BlockReader::CountedList list(b, measured, "measured values");
     for (long i = 1; i <= measured; ++i) b.ReadDouble(m.FitMeasuredArray[i]);
   }
-  if (b.Ended() || b.EndsHere()) return b.Finish();
+  head.reset();
+  if (endsBefore("the fitted curves")) return;
   b.CheckCount(rdim, 0, 32767, n + 6);
   for (auto* a : {&m.ModelledDistribution, &m.DifferenceForModelled, &m.NonPhaseModelPart}) a->ReDim(1, rdim);
   for (auto* a : {&m.FittedDistribution, &m.DifferenceForFitted, &m.AmorphousOnBKGCurve}) a->ReDim(1, rdim);
   m.PartialModelledDistributions.ReDim(1, std::max<long>(n, 1), 1, rdim);
   {
-    BlockReader::CountedList list(b, rdim, "channels of the fitted curves", n + 6);
+    BlockReader::CountedList list(b, rdim, "channels of the fitted curves", n + 6, BlockReader::kCountElsewhere);
     for (long i = 1; i <= rdim; ++i) {
       b.ReadSingle(m.ModelledDistribution[i]);
       for (long j = 1; j <= n; ++j) b.ReadSingle(m.PartialModelledDistributions(j, i));
@@ -1185,7 +1206,8 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   }
   if (m.NonPositiveAmplitudeFlag.UBound() < kMaxMarkers) m.NonPositiveAmplitudeFlag = VbArray<VbArray<bool>>(1, kMaxMarkers);
   // A block may end between its parts, not inside one.
-  for (long j = 1; j <= n && !b.Ended() && !b.EndsHere(); ++j) {
+  for (long j = 1; j <= n; ++j) {
+    if (endsBefore(("the fitted lines of marker " + std::to_string(j)).c_str())) return;
     MarkerRecord& r = markers.Markers[j];
     const LineArrays a = FitLines(r);
     b.CheckCount(r.DIndexMax, 0, kMaxPeaks, 10);
@@ -1193,33 +1215,36 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
     for (auto* f : a.b) Grow(*f, r.DIndexMax);
     VbArray<bool>& nonPositive = m.NonPositiveAmplitudeFlag[j];
     nonPositive = VbArray<bool>(1, std::max<long>(r.DIndexMax, 1));
-    BlockReader::CountedList list(b, r.DIndexMax, "fitted lines of marker " + std::to_string(j), 10);
+    BlockReader::CountedList list(b, r.DIndexMax, "fitted lines of marker " + std::to_string(j), 10,
+                                  BlockReader::kCountElsewhere);
     for (long k = 1; k <= r.DIndexMax; ++k) {
       for (auto* d : a.d) b.ReadDouble((*d)[k]);
       for (auto* f : a.b) b.ReadBool((*f)[k]);
       b.ReadBool(nonPositive[k]);
     }
   }
-  if (limits && !b.Ended() && !b.EndsHere()) {
+  if (limits) {
+    if (endsBefore("the limits of the fitted lines")) return;
     m.limitsRead = true;
     for (auto& a : m.Limits)
       if (a.UBound(1) < kLimitMarkers || a.UBound(2) < kLimitLines) a.ReDim(1, kLimitMarkers, 1, kLimitLines);
     for (long j = 1; j <= n; ++j) {
       const long lines = markers.Markers[j].DIndexMax;
       b.CheckCount(lines, 0, kLimitLines, 14);
-      BlockReader::CountedList list(b, lines, "line limits of marker " + std::to_string(j), 14);
+      BlockReader::CountedList list(b, lines, "line limits of marker " + std::to_string(j), 14,
+                                    BlockReader::kCountElsewhere);
       for (long k = 1; k <= lines; ++k)
         for (auto& a : m.Limits) b.ReadDouble(a(j, k));
     }
   }
+  if (endsBefore("the flags of the measured and modelled curves")) return;
   b.ReadBool(m.MeasuredArrayFilledFlag);
   b.ReadBool(m.ModelledDistributionExists);
-  if (b.Ended()) return;
   // A block that ends before the channels of the fitting interval leaves the fit results unset.
-  if (b.EndsHere()) return b.Finish();
+  if (endsBefore("the standard deviations of the fitted channels")) return;
   Grow(m.FitChannelArray, rdim);
   {
-    BlockReader::CountedList list(b, rdim, "channels of the fitting interval");
+    BlockReader::CountedList list(b, rdim, "channels of the fitting interval", 1, BlockReader::kCountElsewhere);
     for (long i = 1; i <= rdim; ++i) b.ReadDouble(m.FitChannelArray[i]);
   }
   m.FitResultsExist = true;
@@ -1312,7 +1337,14 @@ namespace {
 void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
   int16_t slots = kMemorySlots;
   b.ReadInt16(slots);
-  b.ReadInt16(m.NCompareMemories);
+  std::optional<BlockReader::CountedList> memories;
+  if (b.ReadInt16(m.NCompareMemories)) {
+    if (m.NCompareMemories < 0 || m.NCompareMemories > std::max(slots, kMemorySlots))
+      b.Refuse("a number of memories from 0 to " + std::to_string(std::max(slots, kMemorySlots)) +
+               " is expected here; the line holds " + std::to_string(m.NCompareMemories));
+    // The memories the count announces, each whole.
+    memories.emplace(b, m.NCompareMemories, "compare memories", 0, b.Cursor().LineNumber());
+  }
   b.ReadInt16(m.NextCompareMemory);
   b.ReadBool(m.CompareMemoryFree);
   if (b.Ended()) return;
@@ -1375,14 +1407,17 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
       b.ReadDouble(m.CompareI(p, k));
       b.ReadDouble(m.CompareX(p, k));
     }
+    memories->Entry();
   }
+  memories.reset();
   for (long k = 1; k <= n; ++k)
     if (!ReadNested(b, "[PropertiesOfACurve]", "DecodePropertiesOfACurve",
                     [&](BlockReader& nested) { DecodePropertiesOfACurve(nested, m.MemoryProperties[k]); }))
       return;
   for (long k = 1; k <= n; ++k) b.ReadString(m.MemoryName[k]);
   for (long k = 1; k <= n && !b.Ended() && !b.EndsHere(); ++k) {
-    BlockReader::CountedList list(b, m.NPointsInMemory[k], "standard deviations of memory " + std::to_string(k));
+    BlockReader::CountedList list(b, m.NPointsInMemory[k], "standard deviations of memory " + std::to_string(k), 1,
+                                  BlockReader::kCountElsewhere);
     for (long p = 1; p <= m.NPointsInMemory[k]; ++p) b.ReadDouble(m.CompareSigma(p, k));
   }
   b.Finish();
@@ -1492,11 +1527,19 @@ void DecodeDSMemories(BlockReader& b, DSMemoriesImage& m) {
   if (m.Used.UBound() < kDSMemories) m.Used.ReDim(1, kDSMemories);
   for (auto* a : {&m.RStep, &m.MinValue, &m.MaxValue})
     if (a->UBound() < kDSMemories) a->ReDim(1, kDSMemories);
-  for (long p = 1; p <= kDSPoints && !b.Ended(); ++p)
-    for (long j = 1; j <= kDSMemories; ++j) {
-      b.ReadDouble(m.R(p, j));
-      b.ReadDouble(m.Values(p, j));
-    }
+  if (b.EndsHere()) return b.Finish();
+  {
+    // The table of every memory's points is written whole.
+    BlockReader::CountedList table(b, kDSPoints * kDSMemories,
+                                   "lines of the table of " + std::to_string(kDSPoints) + " points of the " +
+                                       std::to_string(kDSMemories) + " direct-space memories",
+                                   1, BlockReader::kCountElsewhere);
+    for (long p = 1; p <= kDSPoints; ++p)
+      for (long j = 1; j <= kDSMemories; ++j) {
+        b.ReadDouble(m.R(p, j));
+        b.ReadDouble(m.Values(p, j));
+      }
+  }
   for (long j = 1; j <= kDSMemories && !b.Ended(); ++j) {
     b.ReadString(m.Names[j]);
     b.ReadString(m.Descriptions[j]);
@@ -1694,6 +1737,7 @@ void ReadValues(BlockReader& b, VbArray<double>& values, int16_t rdim, bool fres
   else if (rdim >= 1 && (values.UBound() < rdim || values.LBound() > 1))
     b.Refuse("the block holds more channels than the curve it belongs to");
   BlockReader::CountedList list(b, rdim, "channel values");
+  list.Confirmed();
   for (long i = 1; i <= rdim; ++i) b.ReadDouble(values[i]);
 }
 

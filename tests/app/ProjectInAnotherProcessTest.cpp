@@ -16,10 +16,11 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/ProgramStores.h"
-#include "app/ProjectWindowsFixture.h"
+#include "app/RichProjectFixture.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
 #include "common/NumberText.h"
@@ -82,158 +83,8 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
   }
 }
 
-class ProjectInAnotherProcessTest : public ProjectWindowsTest {
+class ProjectInAnotherProcessTest : public RichProjectTest {
  protected:
-  void TearDown() override {
-    NMarkers = 0;
-    ShowMarkers = false;
-    BKGExistFlag = false;
-    NBKGPoints = 0;
-    Markers = VbArray<MarkerRecord>(1, kMaxMarkers);
-    MarkerStructures = VbArray<CrystalStructure>(1, kMaxMarkers);
-    MultiCompClear();
-    IdentifiedPeakCount = 0;
-    NAmorphousPeaks = 0;
-    FitResultsExist = FitValidFlag = false;
-    for (DistributionCurve* c :
-         {&QiQCurve, &BaseLineCurve, &DirectBeamCorrectionCurve, &StructureFactorCurve, &QiQPrimeCurve})
-      *c = DistributionCurve{};
-    InterferenceFunction.Erase();
-    fMeanSq.Erase();
-    fSqMean.Erase();
-    fExistFlag = false;
-    DSMemoriesExist = false;
-    OverlayKikuchiFlag = false;
-    KikuchiList = KikuchiListRecord{};
-    ProjectWindowsTest::TearDown();
-    CrystCalcHooks = {};
-    LabelledCrystCalc = 0;
-  }
-
-  static void Fill(DistributionCurve& c, double base) {
-    c.Present = true;
-    c.Values.ReDim(1, Rdim);
-    for (long i = 1; i <= Rdim; ++i) c.Values[i] = base + 0.1 * static_cast<double>(i) + 1e-17;
-    c.Extreme1 = base;
-    c.Extreme2 = base + 0.1 * Rdim;
-    c.Shown = true;
-  }
-
-  // Everything a project keeps beside the distributions of the integration: background,
-  // peaks, manual and amorphous peaks, markers with a fit, a compare memory, the six
-  // pair-correlation curves, the direct-space memories, a calculator and Kikuchi pairs.
-  void FillEveryBlock() {
-    const long n = Rdim;
-    BKGExistFlag = true;
-    for (long i = 1; i <= n; ++i) BKGFitted(i) = 5 + 0.1 * static_cast<double>(i);
-    BKGShape = "log-Normal";
-    NBKGPoints = 4;
-    BKGPointsX.ReDim(1, 4);
-    BKGPointsY.ReDim(1, 4);
-    for (long p = 1; p <= 4; ++p) {
-      BKGPointsX(p) = 1 + (n - 1) * (p - 1) / 3;
-      BKGPointsY(p) = BKGFitted(static_cast<long>(BKGPointsX(p)));
-    }
-    IdentifiedPeakCount = 2;
-    PeakTable[2] = 15.25;
-    PeakTable[5] = 20.5;
-    ManualPeakPositions.ReDim(1, 2);
-    ManualPeakWidths.ReDim(1, 2);
-    ManualPeakValues.ReDim(1, 2);
-    ManualPeakIncludeFlags.ReDim(1, 2);
-    ManualPeakPositions[2] = 20.5;
-    ManualPeakIncludeFlags[2] = true;
-    NAmorphousPeaks = 1;
-    AmorphousPeakPositions.ReDim(1, 1);
-    AmorphousPeakWidths.ReDim(1, 1);
-    AmorphousPeakAreas.ReDim(1, 1);
-    AmorphousPeakIncludeFlags.ReDim(1, 1);
-    AmorphousPeakPositions[1] = 9.5;
-    AmorphousPeakWidths[1] = 4;
-
-    NMarkers = 2;
-    for (int m = 1; m <= 2; ++m) {
-      MarkerRecord& r = Markers[m];
-      r.Name = m == 1 ? "[Al2O3], \"corundum\"" : "Au_Random";
-      r.Source = m == 1 ? "EDM" : "OnTheFly";
-      r.GrainSize = 200;
-      ResizePhaseArrays(r, 2);
-      r.DIndexMax = 2;
-      for (int k = 1; k <= 2; ++k) {
-        r.Position[k] = 8.5 * k + m;
-        r.Intensity[k] = 100.0 / k;
-        r.d[k] = 2.0 / k;
-        r.Q1pernm[k] = 10.0 / r.d[k];
-        r.Label[k] = "(0 1 " + std::to_string(k) + ")";
-        r.x0[k] = r.Position[k];
-        r.WGauss[k] = r.WLorentz[k] = 1.5;
-        r.APseudoVoigt[k] = r.Intensity[k];
-        r.IncludePeakFlag[k] = k == 1;
-      }
-    }
-    // The lines stand where the calibration puts them, as a calculated marker's do.
-    if (ImageFilesHooks.RefreshMarkerRSpace) ImageFilesHooks.RefreshMarkerRSpace();
-    MarkerStructures[2].Name = "Au";
-    MarkerStructures[2].SGNumber = 225;
-    ShowMarkers = true;
-    ResizeMarkerFitArrays(NMarkers);
-    FitResultsExist = FitValidFlag = true;
-    FitTo = "Gross";
-    FitCycleCount = 3;
-    for (auto* a : {&FitMeasuredArray, &FittedDistribution, &DifferenceForFitted}) a->ReDim(1, n);
-    for (long i = 1; i <= n; ++i) {
-      FitMeasuredArray(i) = Gross(i);
-      FittedDistribution(i) = Gross(i) + 0.5;
-      DifferenceForFitted(i) = -0.5;
-    }
-
-    Chart("mnuDistributionGross");
-    ASSERT_EQ(NCompareMemories, 1);
-
-    Fill(QiQCurve, 1);
-    Fill(BaseLineCurve, 2);
-    Fill(DirectBeamCorrectionCurve, 3);
-    Fill(StructureFactorCurve, 4);
-    Fill(QiQPrimeCurve, 5);
-    for (DistributionCurve* c : {&QiQCurve, &QiQPrimeCurve}) std::swap(c->Extreme1, c->Extreme2);
-    QiQSource = "Gross";
-    InterferenceFunction.ReDim(1, n);
-    fMeanSq.ReDim(1, n);
-    fSqMean.ReDim(1, n);
-    for (long i = 1; i <= n; ++i) {
-      InterferenceFunction[i] = 0.5 - 0.01 * static_cast<double>(i);
-      fMeanSq[i] = 2.0 / static_cast<double>(i);
-      fSqMean[i] = 3.0 / static_cast<double>(i);
-    }
-    WindowLeftChannel = 2;
-    WindowRightChannel = static_cast<int16_t>(n - 1);
-    fExistFlag = true;
-    fCurvesMax = 3;
-    fStructure.Name = "Si";
-    DirectBeamCorrectionLastChannel = 4;
-
-    DSMemoriesExist = true;
-    for (long p = 1; p <= kDSPoints; p += 97) DSMemoryValues(p, 1) = 0.25 * static_cast<double>(p % 7);
-    DSMemoryNames[1] = "G(r)";
-    DSMemoryUsed[1] = true;
-    DSMemoryRStep[1] = 0.01;
-    // Shown in the direct-space window, as the commands that fill a memory do.
-    for (auto* hook : {&DirectSpaceChart.ShowDSChart, &DirectSpaceChart.FillDSTomb, &DirectSpaceChart.ShowDSTomb})
-      if (*hook) (*hook)();
-
-    Pattern("mnuCrystCalc");
-    ASSERT_EQ(NCrystCalc, 1);
-    CrystCalcPictureInfo(1).Measuredd1 = 0.1 + 0.2;
-
-    KikuchiList.PatternFile = CurrentPictureInfo.InputFile.Name + CurrentPictureInfo.InputFile.Ext;
-    KikuchiList.NKikuchiLines = 4;
-    OverlayKikuchiFlag = true;  // as marking the lines in the Kikuchi-line window leaves it
-    for (int p = 0; p < 3; ++p) {
-      KikuchiList.Pairs[p].BandX = 10.0f + static_cast<float>(p);
-      KikuchiList.Pairs[p].d = 2.5f - 0.25f * static_cast<float>(p);
-    }
-  }
-
   // True in the runs that this test program starts for a test.
   static bool Child() {
     return !Environment(kOpenVariable).empty() || !Environment(kNewPictureVariable).empty() ||
@@ -424,8 +275,9 @@ ProjectEdit ValueEdit(const std::string& block, int n, const std::string& value,
 }
 
 // `block` cut after `keep` of its value lines, its end line following at once: a list longer
-// than the lines the block holds.
-ProjectEdit ShortBlock(const std::string& block, int keep, const std::string& refusal) {
+// than the lines the block holds, whose count stands on value line `count`, which the refusal
+// names.
+ProjectEdit ShortBlock(const std::string& block, int keep, int count, const std::string& refusal) {
   // (`refusal`: what the message says of the list)
   return {block + " cut short",
           [=](std::string& text, long& line) {
@@ -433,7 +285,7 @@ ProjectEdit ShortBlock(const std::string& block, int keep, const std::string& re
             const size_t end = text.find("\"" + block.substr(0, block.size() - 1) + " End]\"", from);
             if (from == std::string::npos || end == std::string::npos) return false;
             text.erase(from, end - from);
-            line = LineAt(text, from);
+            line = LineAt(text, BlockLine(text, block, count));
             return true;
           },
           {}, {}, {"block " + block, refusal}};
@@ -707,32 +559,30 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
                    {}, {}, {"block [File]", "A number is expected here; the line holds \"abc\""}});
   // Curves that end before their count of channels.
   const std::string channels = std::to_string(Rdim);
-  edits.push_back(ShortBlock("[MaxOfRing]", 20, "The list of " + channels +
-                                                    " channel values is cut short: the end line of the block stands "
-                                                    "after 19 of them"));
-  edits.push_back(ShortBlock("[QiQPrime]", 5, "The list of " + channels +
-                                                  " channel values is cut short: the end line of the block stands "
-                                                  "after 4 of them"));
-  edits.push_back(ShortBlock("[Memories]", 16, "The list of " + channels +
-                                                   " points of memory 1 is cut short: the end line of the block stands "
-                                                   "after 3 of them"));
-  edits.push_back(ShortBlock("[Fitted]", 25, "The list of " + channels +
-                                                 " measured values is cut short: the end line of the block stands "
-                                                 "after 10 of them"));
+  // The count's line named: "... the count announces n <list>, but the end line (line e) stands after m".
+  for (const auto& [block, keep, count, list, read] :
+       std::vector<std::tuple<std::string, int, int, std::string, int>>{{"[MaxOfRing]", 20, 1, "channel values", 19},
+                                                                       {"[QiQPrime]", 5, 1, "channel values", 4},
+                                                                       {"[Memories]", 16, 8, "points of memory 1", 3},
+                                                                       {"[Fitted]", 25, 15, "measured values", 10}}) {
+    edits.push_back(ShortBlock(block, keep, count, "The count on this line announces " + channels + " " + list +
+                                                       ", but the end line of the block (line "));
+    edits.back().refusal.push_back(") stands after " + std::to_string(read) + " of them");
+  }
   edits.push_back({"background points cut short",
                    [](std::string& text, long& line) {
                      const std::string points = "\r\n4\r\n4\r\n#FALSE#\r\n";
                      size_t at = text.find(points, text.find("\"[Background]\""));
                      if (at == std::string::npos) return false;
+                     line = LineAt(text, at + 5);  // the second 4: the count of the points
                      at += points.size();
                      for (int k = 0; k < 2; ++k) at = text.find("\r\n", at) + 2;
                      text.erase(at, text.find("\"[Background End]\"", at) - at);
-                     line = LineAt(text, at);
                      return true;
                    },
                    {}, {},
-                   {"block [Background]",
-                    "The list of 4 background points is cut short: the end line of the block stands after 2 of them"}});
+                   {"block [Background]", "The count on this line announces 4 background points, but the end line of the "
+                                          "block (line ", ") stands after 2 of them"}});
   edits.push_back({"a calculator count of two with one calculator",
                    [](std::string& text, long& line) {
                      if (!ReplaceLineAfter(text, "\"[CrystCalc]\"\r\n", "2")) return false;

@@ -189,7 +189,7 @@ TEST_F(ProjectRoundTripTest, DistributionsComeBackWithTheirDisplayAndMenus) {
   const std::string cut = TempDir() + "cut.qve";
   std::ofstream(cut, std::ios::binary) << text.substr(0, middle);
   plat.AnswerFile(cut, 1, "Open");
-  plat.AnswerMsgBox(MsgResult::OK, "The file ends inside the block [MaxOfRing]");
+  plat.AnswerMsgBox(MsgResult::OK, "on this line announces more lines than the rest of the file holds");
   Pattern("mnuFileOpenWorking");
   EXPECT_TRUE(plat.SawMessage(cut + ", line "));
   EXPECT_TRUE(plat.SawMessage("block [MaxOfRing]"));

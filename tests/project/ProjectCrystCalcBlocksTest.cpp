@@ -239,7 +239,7 @@ TEST_F(ProjectCrystCalcBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
        "stands where a value of the block or its end line \"[SingleCrystalSolutions End]\" is expected",
        "block [SingleCrystalSolutions] in [CrystCalc]"},
       {"solutions cut short", Replaced(good, measuredEnd + "2", measuredEnd + "3"),
-       "The list of 3 solutions is cut short: the end line of the block stands after 2 of them",
+       "The count on this line announces 3 solutions, but the end line of the block (line 300) stands after 2 of them",
        "block [SingleCrystalSolutions] in [CrystCalc]"},
       {"end line where a calculation stands",
        program + "\"[CrystCalc]\"\r\n1\r\n\"[CrystCalc End]\"\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n",

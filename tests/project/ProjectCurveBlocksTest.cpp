@@ -515,9 +515,10 @@ TEST_F(ProjectCurveBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
       {"a net curve of another length", ProjectWith("\"[Net]\"\r\n1\r\n\"[Net End]\"\r\n"),
        "The block counts 1 channel, but the distribution ([Gross]) counts 2", "block [Net]"},
       {"a ring curve cut short", ProjectWith("\"[MaxOfRing]\"\r\n2\r\n1\r\n\"[MaxOfRing End]\"\r\n"),
-       "The list of 2 channel values is cut short: the end line of the block stands after 1 of them", "block [MaxOfRing]"},
+       "The count on this line announces 2 channel values, but the end line of the block (line 16) stands after 1 of them",
+       "block [MaxOfRing]"},
       {"a net curve that ends at its count", ProjectWith("\"[Net]\"\r\n2\r\n\"[Net End]\"\r\n"),
-       "The list of 2 channel values is cut short: the end line of the block stands after 0 of them", "block [Net]"},
+       "The count 2 on this line announces more lines than the rest of the file holds", "block [Net]"},
       {"data where the display record begins",
        ProjectWith("\"[MaxOfRing]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n5\r\n\"[MaxOfRing End]\"\r\n"),
        "The block line \"[PropertiesOfACurve]\" or the end line \"[MaxOfRing End]\" is expected here; the line holds \"5\"",
@@ -546,12 +547,14 @@ TEST_F(ProjectCurveBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
       {"background points cut short",
        ProjectWith("\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n4\r\n4\r\n"
                    "#FALSE#\r\n1,1\r\n2,2\r\n3,3\r\n\"[Background End]\"\r\n"),
-       "The list of 4 background points is cut short: the end line of the block stands after 3 of them",
+       "The count on this line announces 4 background points, but the end line of the block (line 29) stands after 3 of "
+       "them, where a list as long as its count is expected.\r\n",
        "block [Background]"},
       {"background points cut at their count",
        ProjectWith("\"[Background]\"\r\n2\r\n1\r\n2\r\n0\r\n2\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n\"Gross\"\r\n4\r\n4\r\n"
                    "\"[Background End]\"\r\n\"[Net]\"\r\n2\r\n\"Gross\"\r\n1\r\n2\r\n\"[Net End]\"\r\n"),
-       "The list of 4 background points is cut short: the end line of the block stands after 0 of them",
+       "The count on this line announces 4 background points, but the end line of the block (line 25) stands after 0 of "
+       "them, where a list as long as its count is expected.\r\n",
        "block [Background]"},
       {"a merged count of none", ProjectWith("\"[Merged]\"\r\n\"Gross\"\r\n0\r\n\"[Merged End]\"\r\n"),
        "A count from 1 to 32767 is expected here; the line holds 0", "block [Merged]"},

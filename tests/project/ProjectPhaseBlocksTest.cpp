@@ -470,12 +470,18 @@ TEST_F(ProjectPhaseBlocksTest, TheScatteringFactorsOfTheMarkersReadBack) {
 }
 
 TEST_F(ProjectPhaseBlocksTest, EarlyEndsAndOddCountsOfTheMarkerBlock) {
-  // The block ends right after the count: blank markers, one structure name (the empty one).
-  ProjectImage image = Read("\"[Markers]\"\r\n3\r\n\"[Markers End]\"\r\n");
-  image.Install();
-  EXPECT_EQ(NMarkers, 3);
-  EXPECT_EQ(Markers[3].Name, "");
-  EXPECT_EQ(NMarkerStructureNames, 1);
+  // The block ends right after the count: refused naming the count, where three blank markers
+  // opened without a word.
+  ProjectImage image = ProjectImage::FromState(true);
+  try {
+    ReadProjectText("\"[Markers]\"\r\n3\r\n\"[Markers End]\"\r\n", "m.qve", image);
+    ADD_FAILURE() << "opened";
+  } catch (const ProjectReadError& e) {
+    EXPECT_EQ(e.message.find("m.qve, line 2, block [Markers]:\r\nThe count on this line announces 3 markers, but the end "
+                             "line of the block (line 3) stands after 0 of them"),
+              0u)
+        << e.message;
+  }
 
   // Another slot count: one note with its place, the block reads on.
   FillTwoMarkers();
@@ -522,7 +528,8 @@ TEST_F(ProjectPhaseBlocksTest, ADamagedMarkerBlockIsRefusedAndTheStateStays) {
        "The count 6000 on this line announces more lines than the rest of the file holds"},
       {"marker lines cut short",
        replaced("\r\n20.3\r\n", "\r\n\"[Markers End]\"\r\n"),
-       "The list of 2 lines of marker 1 is cut short: the end line of the block stands after 1 of them"},
+       "The count on this line announces 2 lines of marker 1, but the end line of the block (line 317) stands after 1 "
+       "of them"},
       {"a text where a number is", replaced("\"EDM\"\r\n0", "\"EDM\"\r\n\"x\""),
        "A whole number is expected here; the line holds \"x\""},
       {"data where the structure is", replaced("10\r\n\"[Structure]\"", "10\r\n5"),
@@ -795,7 +802,8 @@ TEST_F(ProjectPeaksAndMemoriesTest, PeakAndMemoryBlocksThatDoNotFitAreRefusedOrC
          const size_t cut = text.find("\r\n", first) + 2;
          return text.substr(0, cut) + text.substr(text.find("\"[Peaks End]\"", cut));
        }(),
-       "The list of 2 peaks is cut short: the end line of the block stands after 1 of them", "block [Peaks]"},
+       "The count on this line announces 2 peaks, but the end line of the block (line 246) stands after 1 of them",
+       "block [Peaks]"},
       {"manual peaks past the file", replaced("[ManualPeaksInFitting]\"\r\n2", "[ManualPeaksInFitting]\"\r\n3000"),
        "The count 3000 on this line announces more lines", "block [ManualPeaksInFitting]"},
       {"more memories than slots", replaced("[Memories]\"\r\n5\r\n3", "[Memories]\"\r\n5\r\n6"),
@@ -813,7 +821,8 @@ TEST_F(ProjectPeaksAndMemoriesTest, PeakAndMemoryBlocksThatDoNotFitAreRefusedOrC
          return text.substr(0, line[8]) + "1\r\n" + text.substr(line[9], line[10] - line[9]) +
                 text.substr(text.find("\"[Memories End]\"", line[10]));
        }(),
-       "The list of 1 points of memory 1 is cut short: the end line of the block stands after 0 of them",
+       "The count on this line announces 3 compare memories, but the end line of the block (line 298) stands after 0 "
+       "of them",
        "block [Memories]"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,395 @@
+// A project that the program wrote, damaged as old, edited or cut files are: every block
+// without its end line, emptied or cut short after each of its lines, and empty lines after
+// the last block. Each copy is either refused with a message that names a line of the damage,
+// or it opens, and saved, it opens again without a word to the same project.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <malloc.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/ProjectReset.h"
+#include "app/RichProjectFixture.h"
+#include "crystal/Structure.h"
+#include "indexing/frmCrystCalc.h"
+#include "state/ProjectArrays.h"
+#include "state/ShellServices.h"
+
+namespace qv::test {
+namespace {
+
+constexpr const char* kFile = "damaged.qve";
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 2;
+  }
+  return lines;
+}
+
+std::string TextOf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  return text;
+}
+
+// Where the items of a value line stand in it.
+struct Item {
+  size_t at, size;
+};
+std::vector<Item> ItemsOf(const std::string& line) {
+  std::vector<Item> items;
+  bool quoted = false;
+  size_t start = 0;
+  for (size_t i = 0; i <= line.size(); ++i) {
+    if (i < line.size() && line[i] == '"') quoted = !quoted;
+    if (i == line.size() || (line[i] == ',' && !quoted)) {
+      items.push_back({start, i - start});
+      start = i + 1;
+    }
+  }
+  return items;
+}
+
+// A block of the text: its keyword, the lines (0-based) of its block line and its end line,
+// and the blocks it stands in, outermost first.
+struct Block {
+  std::string keyword;
+  size_t first = 0, last = 0;
+  std::vector<std::string> around;
+};
+
+std::vector<Block> BlocksOf(const std::vector<std::string>& lines) {
+  std::vector<Block> blocks;
+  std::vector<size_t> open;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& l = lines[i];
+    if (l.size() < 4 || l.front() != '"' || l[1] != '[' || l.back() != '"') continue;
+    const std::string inner = l.substr(1, l.size() - 2);
+    if (!open.empty()) {
+      const std::string& k = blocks[open.back()].keyword;
+      if (inner == k.substr(0, k.size() - 1) + " End]") {
+        blocks[open.back()].last = i;
+        open.pop_back();
+        continue;
+      }
+    }
+    Block b{inner, i, i, {}};
+    for (size_t k : open) b.around.push_back(blocks[k].keyword);
+    open.push_back(blocks.size());
+    blocks.push_back(b);
+  }
+  return blocks;
+}
+
+// What a reading of a text did.
+struct Reading {
+  bool refused = false;
+  size_t line = 0;       // the line the refusal names
+  std::string message;   // the refusal, or the notes one after the other
+  std::set<size_t> noted;  // the lines the notes name
+  bool typeRefusal = false;  // refused for the kind of item, not for its value
+  std::string shown;       // a message shown while reading
+};
+
+class DamagedProjectsTest : public RichProjectTest {
+ protected:
+  void TearDown() override {
+    if (quiet_) ShellServices.ShowProjectStructure = showStructure_;
+    RichProjectTest::TearDown();
+  }
+
+  // The rich project as the program saves it, with a mask rectangle; the readings after it
+  // run without windows, from the program's reset.
+  void SaveRichProject() {
+    OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+    Chart("mnuProcessMaxOfRing");
+    Chart("mnuProcessMinOfRing");
+    Chart("mnuProcessGrossAboveAverage");
+    FillEveryBlock();
+    if (HasFatalFailure()) return;
+    Chart("mnuProcessNet");
+    Chart("mnuProcessNetAboveAverage");
+    FillTheOtherBlocks();
+    auto& info = CurrentPictureInfo;
+    info.MaskCountA = 1;
+    info.MaskPartsA.ReDim(1, 1);
+    info.MaskPartsA[1] = {.X = 2, .Y = 3, .Width = 4, .Height = 5};
+    FillTomb();
+    ShowTomb();
+    plat.messages.clear();
+    const std::string project = TempDir() + "rich.qve";
+    plat.AnswerFile(project, 1, "Save As");
+    Pattern("mnuFileSaveWorking");
+    ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
+    lines_ = LinesOf(FileText(project));
+    blocks_ = BlocksOf(lines_);
+    // The calculator closes, as the reset of an opening closes it.
+    while (NCrystCalc > 0) ASSERT_TRUE(CrystCalcWindows(NCrystCalc)->Unload());
+    CrystCalcHooks = {};
+    KikuchiWindow = {};
+    DirectSpaceChart = {};
+    showStructure_ = ShellServices.ShowProjectStructure;
+    ShellServices.ShowProjectStructure = nullptr;
+    quiet_ = true;
+    plat.answerUnscripted = true;
+    // Each opening from the reset makes the fit's limit tables anew (7.7 MB): kept by the
+    // allocator between openings instead of given back, they cost no fresh pages each time.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    Reset();
+  }
+
+  // The blocks that FillEveryBlock leaves out: the distribution of the corrected pattern, a
+  // merged distribution, a computed marker's structure with its cell, the fit's limits, a
+  // calculator's solution and a Kikuchi solution.
+  static void FillTheOtherBlocks() {
+    const long n = Rdim;
+    GrossFromCorrectedExistFlag = true;
+    for (long i = 1; i <= n; ++i) {
+      GrossFromCorrected(i) = Gross(i) - 2;
+      GrossFromCorrectedNPoints(i) = GrossNPoints(i);
+      GrossFromCorrectedSigma(i) = 1.5;
+    }
+    BlackLevelMax = 9, BlackLevelMin = 1, BlackLevelMean = 2, BlackLevelSigma = 0.5;
+    MergedExistFlag = true;
+    NPointsInMerged = 3;
+    MergedX.ReDim(1, 3);
+    MergedY.ReDim(1, 3);
+    for (long p = 1; p <= 3; ++p) {
+      MergedX(p) = 2.5 * static_cast<double>(p);
+      MergedY(p) = 40 - static_cast<double>(p);
+    }
+    MergedR_to_QConst = 0.25;
+    MergedMax = 39;
+    MergedMin = 37;
+    AlreadyMerged = {"ring.bmp"};
+    CrystalStructure& s = MarkerStructures[2];
+    for (int i = 1; i <= 3; ++i) {
+      s.aCell(i) = 4.0786;
+      s.aCell(i + 3) = 90;
+    }
+    s.CrystalSystem = kCubic;
+    CalcMetricMatrix(s);
+    EnableLimitSettingFlag = true;
+    InitFitParameterLimits();
+    PeakPositionUpperLimits(1, 1) = 2;
+    SingleCrystalInfo& c = CrystCalcPictureInfo(1);
+    c.Solutions.resize(1);
+    c.Solutions[0] = {"[1 1 0]", {1, 1, 0}, {1, -1, 1}, {0, 0, 2}, {1, -1, 3}, 2.35f, 2.04f, 1.2f, 54.7f, 35.3f, 90};
+    KikuchiModel = {};
+    KikuchiModel.Name = "Au";
+    KikuchiModel.BravaisIndex = 6;
+    KikuchiModel.BravaisName = "Cubic";
+    KikuchiModel.Centering = "F";
+    for (int i = 1; i <= 3; ++i) {
+      KikuchiModel.Lattice(i) = 4.0786;
+      KikuchiModel.Lattice(i + 3) = 90;
+    }
+    CalcMetricMatrixSingle(KikuchiModel);
+    SolvedPatternFile = CurrentPictureInfo.InputFile.Name + CurrentPictureInfo.InputFile.Ext;
+    SizeProjectArrays(1, 0, 0, 1, 0, 0, 0, 0, 0);
+    KikuchiCandidates1(1) = {1, 1, 1};
+    KikuchiTriangle& t = TotalKikuchiSolutions(1);
+    t.g1 = {1, 1, 1};
+    t.g2 = {2, 0, 0};
+    t.g3 = {2, 2, 0};
+    t.Beam = {0.1f, 0.2f, 0.97f};
+    t.TEMX = {1, 0, 0};
+    t.AngBeamTEMX = 84.3f;
+    t.Angg1Projection = 0.5f;
+  }
+
+  // The reset before an opening: the program's, the calculators closed with it (their
+  // windows, here none), and no direct-space memories, as in a freshly started program.
+  static void Reset() {
+    ResetProjectState();
+    NCrystCalc = 0;
+    CrystCalcWindows.ReDim(0, 0);
+    DSMemoriesExist = false;
+  }
+
+  // The top-level block that holds line i.
+  const Block& TopBlock(size_t i) const {
+    for (const Block& b : blocks_)
+      if (b.around.empty() && b.first <= i && i <= b.last) return b;
+    return blocks_.front();
+  }
+
+  // The project up to the top-level block `top`, the direct-space memories (which nothing
+  // else reads) left out unless they are that block; `at` maps lines of the project to lines
+  // of it (npos: left out).
+  std::vector<std::string> Prefix(const Block& top, std::vector<size_t>& at) const {
+    std::vector<std::string> out;
+    at.assign(lines_.size(), std::string::npos);
+    for (size_t k = 0; k <= top.last; ++k) {
+      if (TopBlock(k).keyword == "[DSMemories]" && top.keyword != "[DSMemories]") {
+        k = TopBlock(k).last;
+        continue;
+      }
+      at[k] = out.size();
+      out.push_back(lines_[k]);
+    }
+    return out;
+  }
+
+  // Reads a text from the program's reset, as an opening does; nothing is put into use.
+  Reading Read(const std::string& text) {
+    Reading r;
+    plat.messages.clear();
+    ProjectImage image = ProjectImage::FromState(true);
+    try {
+      ReadProjectText(text, kFile, image);
+      for (const std::string& n : image.notes) {
+        r.message += n + "\r\n\r\n";
+        const std::string head = std::string(kFile) + ", line ";
+        if (n.compare(0, head.size(), head) == 0) r.noted.insert(std::stoul(n.substr(head.size())));
+      }
+    } catch (const ProjectReadError& e) {
+      r.refused = true;
+      r.line = e.line;
+      r.message = e.message;
+      for (const char* type : {"a whole number from -32768 to 32767 is expected",
+                               "a whole number from -2147483648 to 2147483647 is expected", "within single precision"})
+        r.typeRefusal = r.typeRefusal || e.message.find(type) != std::string::npos;
+    }
+    if (!plat.messages.empty()) r.shown = plat.messages.front();
+    return r;
+  }
+
+  // Opens a text that reads whole, saves it, and opens and saves the saved copy, each from the
+  // program's reset (or, `fromReset` false, over what the last opening left, which a project
+  // opened takes the place of): what went wrong, or nothing.
+  std::string OpenAndSave(const std::string& text, bool fromReset = true) {
+    std::string saved;
+    for (int round = 0; round < 2; ++round) {
+      plat.messages.clear();
+      if (fromReset) Reset();
+      ProjectImage image = ProjectImage::FromState(true);
+      try {
+        ReadProjectText(round == 0 ? text : saved, kFile, image);
+        if (round == 1 && !image.notes.empty()) return "the saved copy opens with the note " + image.notes.front();
+        image.Install();
+        const std::string again = ProjectText();
+        if (!plat.messages.empty()) return "shown: " + plat.messages.front();
+        if (round == 1) return again == saved ? std::string() : "the saved copy opens as another project";
+        saved = saved_ = again;
+      } catch (const ProjectReadError& e) {
+        return round == 0 ? "refused: " + e.message : "the saved copy is refused: " + e.message;
+      } catch (const std::exception& e) {
+        return std::string("failed: ") + e.what();
+      }
+      for (const std::string& l : LinesOf(saved))
+        for (const Item& it : ItemsOf(l)) {
+          const std::string item = l.substr(it.at, it.size);
+          if (item == "NaN" || item == "Inf" || item == "-Inf") return "saved \"" + l + "\"";
+        }
+    }
+    return "";
+  }
+
+  std::vector<std::string> lines_;
+  // The lines of the first saving of the last OpenAndSave.
+  std::string saved_;
+  std::vector<Block> blocks_;
+  std::function<void()> showStructure_;
+  bool quiet_ = false;
+};
+
+std::string Report(const std::vector<std::string>& failures, size_t cases) {
+  std::string report = std::to_string(failures.size()) + " of " + std::to_string(cases) + " cases:\n";
+  for (size_t f = 0; f < failures.size() && f < 6000; ++f) report += failures[f] + "\n";
+  return report;
+}
+
+// The value lines that hold a count of the list after them, by block, in the rich project:
+// a block cut right after its count is refused naming the count's line.
+const std::pair<const char*, size_t> kCountLines[] = {
+    {"[File]", 53},   {"[Gross]", 1},  {"[MaxOfRing]", 1}, {"[Background]", 1}, {"[Peaks]", 6},
+    {"[ManualPeaksInFitting]", 1},     {"[AmorphousPeaksInFitting]", 1},       {"[Markers]", 1},
+    {"[Memories]", 2}, {"[QiQ]", 4},   {"[f]", 1},        {"[BaseLine]", 2},   {"[DirectBeamCorrection]", 2},
+    {"[StructureFactor]", 1},          {"[QiQPrime]", 1}, {"[CrystCalc]", 1}};
+
+// Every block, the nested ones too, without its end line (refused: the blocks after it would
+// be lost), emptied and cut short after each of its lines (refused naming a line of the cut,
+// or opened, the saved copy opening again the same without a word; a block cut right after a
+// count is refused naming the count); and the project up to each block with empty lines,
+// blanks and an end-of-file mark after it, or with its lines ended CR CR LF, opens as it is.
+TEST_F(DamagedProjectsTest, EveryBlockWithoutItsEndLineOrCutIsRefusedOrOpensWhole) {
+  SaveRichProject();
+  if (HasFatalFailure()) return;
+  std::vector<std::string> failures;
+  size_t cases = 0;
+  const Block* lastTop = nullptr;
+  for (const Block& b : blocks_) {
+    const Block& top = TopBlock(b.first);
+    std::vector<size_t> at;
+    const std::vector<std::string> prefix = Prefix(top, at);
+    const size_t first = at[b.first], last = at[b.last];  // 0-based in the prefix
+    const std::string block = b.keyword + (b.around.empty() ? "" : " in " + b.around.back());
+    if (&top != lastTop) {
+      lastTop = &top;
+      Reset();
+      // Empty lines and blanks after the last block, and CR CR LF line ends.
+      std::string crcrlf;
+      for (const std::string& l : prefix) crcrlf += l + "\r\r\n";
+      for (const std::string& text : {TextOf(prefix) + "\r\n", TextOf(prefix) + "\r\n  \r\n\x1a", crcrlf}) {
+        ++cases;
+        const Reading r = Read(text);
+        if (r.refused || !r.message.empty())
+          failures.push_back(top.keyword + " last, with empty lines after it or CR CR LF: " + r.message);
+      }
+    }
+    // Without its end line, the blocks after it following.
+    {
+      std::vector<size_t> whole;
+      std::vector<std::string> damaged = Prefix(TopBlock(lines_.size() - 1), whole);
+      if (top.keyword == "[DSMemories]") damaged = Prefix(top, whole);
+      const size_t last = whole[b.last];
+      damaged.erase(damaged.begin() + static_cast<long>(last));
+      ++cases;
+      const Reading r = Read(TextOf(damaged));
+      const std::string end = b.keyword.substr(0, b.keyword.size() - 1) + " End]";
+      // The line where the end line stood, or the file's last.
+      if (!r.refused || r.line < std::min(last + 1, damaged.size()) ||
+          (r.line < damaged.size() && r.message.find("\"" + end + "\"") == std::string::npos))
+        failures.push_back(block + " without its end line (line " + std::to_string(last + 1) + " of " +
+                           std::to_string(damaged.size()) + "): " + (r.refused ? "line " + std::to_string(r.line) + ": " + r.message : "opened " + r.message));
+    }
+    // Cut after k of its lines.
+    const size_t lines = last - first - 1;
+    std::vector<size_t> cuts;
+    for (size_t k = 0; k < lines; ++k)
+      if (b.keyword != "[DSMemories]" || k < 12 || k + 12 > lines || k == 2 + 12000) cuts.push_back(k);
+    for (size_t k : cuts) {
+      std::vector<std::string> damaged = prefix;
+      damaged.erase(damaged.begin() + static_cast<long>(first + 1 + k), damaged.begin() + static_cast<long>(last));
+      ++cases;
+      const Reading r = Read(TextOf(damaged));
+      const std::string what = block + " cut after " + std::to_string(k) + " lines: ";
+      if (!r.shown.empty()) failures.push_back(what + "shown " + r.shown);
+      const bool count = b.around.empty() && std::any_of(std::begin(kCountLines), std::end(kCountLines), [&](const auto& c) {
+        return b.keyword == c.first && k == c.second;
+      });
+      if (r.refused) {
+        // A line of the block, or the count of a nested block's list before it.
+        if (r.line < first || r.line > first + 2 + k || (count && r.line != first + 1 + k))
+          failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
+        continue;
+      }
+      if (count) failures.push_back(what + "opened after its count: " + r.message);
+      const std::string problem = OpenAndSave(TextOf(damaged));
+      if (!problem.empty()) failures.push_back(what + problem);
+    }
+  }
+  EXPECT_TRUE(failures.empty()) << Report(failures, cases);
+}
+
+}  // namespace
+}  // namespace qv::test
