@@ -372,20 +372,18 @@ void FitPoliBKGToxy() {
 
 namespace {
 
-// The Normal and log-Normal backgrounds are fitted to the logarithm of the points' heights
-// (the log-Normal also to that of their channels): a point at or below 0 has none, and is
-// left out of the fit; the list of points stays whole.
 bool TakenByTheLogarithmicFit(long i) { return BKGPointsY(i) > 0 && (!BKGLogNormalFlag || BKGPointsX(i) > 0); }
+
+}  // namespace
+
 long PointsTakenByTheLogarithmicFit() {
   long n = 0;
   for (long i = 1; i <= NBKGPoints; ++i) n += TakenByTheLogarithmicFit(i);
   return n;
 }
 
-}  // namespace
-
-void FillxyFromBKGYforNormLogNorm() {
-  Run("FillxyFromBKGYforNormLogNorm", NBKGPoints, false, [](LongOperation& op) {
+void FillxyFromBKGYforNormLogNorm(bool tell) {
+  Run("FillxyFromBKGYforNormLogNorm", NBKGPoints, false, [tell](LongOperation& op) {
     EnsureFitXY();
     long kept = 0;
     std::string left;
@@ -400,9 +398,7 @@ void FillxyFromBKGYforNormLogNorm() {
       }
       if (op.Step(i)) return Outcome::Cancelled;
     }
-    // Inside an evaluation of a profile fit only its refit with the lines fills, through the
-    // points above 0, and tells at the fit's end what it left out.
-    if (!left.empty() && !FitEvaluationRunningFlag)
+    if (!left.empty() && tell)
       MsgBox("Background point(s) " + left + " hold no counts above 0: the " + BKGShape +
              " background is fitted to the logarithm of the points' heights, which has no value there, so it is "
              "fitted without them.");
@@ -420,7 +416,8 @@ void FitBkgNormLogNormToxy() {
         if (n < 3) {
           MsgBox("The " + BKGShape + " background is fitted to the logarithm of the background points' heights "
                  "and needs at least 3 points whose height is above 0; " + std::to_string(n) + " of the " +
-                 std::to_string(NBKGPoints) + " points are. The background was not fitted.");
+                 std::to_string(NBKGPoints) + (n == 1 ? " points is" : " points are") +
+                 ". The background was not fitted.");
           return Outcome::Failed;
         }
         EnsureChannels();

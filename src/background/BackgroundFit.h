@@ -76,7 +76,13 @@ std::optional<double> BackgroundSourceValue(const std::string& source, double x)
 void FillBKGYfromDistribution();
 void FillxyFromBKGYforPoly();
 void FitPoliBKGToxy();
-void FillxyFromBKGYforNormLogNorm();
+// The Normal and log-Normal backgrounds are fitted to the logarithm of the points' heights
+// (the log-Normal also to that of their channels): a point at or below 0 has none, and the
+// fill leaves it out of BKGFitX/BKGFitY, naming it in a message where `tell`; the list of
+// points stays whole. The fit takes the points the fill kept, and refuses in words fewer
+// than three.
+long PointsTakenByTheLogarithmicFit();
+void FillxyFromBKGYforNormLogNorm(bool tell = true);
 void FitBkgNormLogNormToxy();
 void FitBKGSplineToBKGY();
 // The spline background at channel x: the cubic spline through (BKGPointsX, BKGPointsY) with

@@ -68,45 +68,13 @@ double MarkerLinesAt(const std::vector<FittedLine>& lines, double x, bool lorent
 }
 
 // The normal and log-normal fits take logarithms: the points at or below zero are left out
-// of this fit, the list stays whole. Inside a profile fit, which refits at every evaluation,
-// the fit tells how many its result's refit left out.
+// of this fit (FillxyFromBKGYforNormLogNorm), the list stays whole. Inside a profile fit,
+// which refits at every evaluation, the fit tells at its end how many its result's refit
+// left out, and the fill says nothing.
 void FitNormLogNormWithoutNonPositive() {
-  const int16_t n = NBKGPoints;
-  VbArray<double> x(1, std::max<long>(n, 1)), y(1, std::max<long>(n, 1));
-  int16_t kept = 0;
-  for (long i = 1; i <= n; ++i) {
-    x(i) = BKGPointsX(i);
-    y(i) = BKGPointsY(i);
-  }
-  for (long i = 1; i <= n; ++i)
-    if (y(i) > 0) {
-      ++kept;
-      BKGPointsX(kept) = x(i);
-      BKGPointsY(kept) = y(i);
-    }
-  BKGPointsLeftOutOfRefit = static_cast<int16_t>(n - kept);
-  if (kept < n && !FitRunningFlag)
-    MsgBox(std::to_string(n - kept) + " background point(s) lie at or below zero after the fitted peaks were " +
-           "subtracted; the " + BKGShape + " background is fitted without them.");
-  NBKGPoints = kept;
-  FillxyFromBKGYforNormLogNorm();
+  BKGPointsLeftOutOfRefit = static_cast<int16_t>(NBKGPoints - PointsTakenByTheLogarithmicFit());
+  FillxyFromBKGYforNormLogNorm(!FitRunningFlag);
   if (!ErrorOccurred) FitBkgNormLogNormToxy();
-  const bool fitted = !ErrorOccurred;
-  NBKGPoints = n;
-  for (long i = 1; i <= n; ++i) {
-    BKGPointsX(i) = x(i);
-    BKGPointsY(i) = y(i);
-  }
-  if (fitted && n >= 1) {
-    // The previous point list is the whole list.
-    NBKGFitPoints = n;
-    OldBKGX.ReDim(1, n);
-    OldBkgY.ReDim(1, n);
-    for (long i = 1; i <= n; ++i) {
-      OldBKGX(i) = x(i);
-      OldBkgY(i) = y(i);
-    }
-  }
 }
 
 }  // namespace
