@@ -287,7 +287,7 @@ const std::vector<ProgramStore> gStores = {
   PROJECT(LastReportedCycle), PROJECT(DecodedDomainExcess), PROJECT(SimplexVertexOutside), PROJECT(FitEndWarning), PROJECT(FitEndNotes),
   PROJECT(ScaleSolveCappedFlag), PROJECT(BackgroundRoundsCappedFlag), PROJECT(BackgroundSolveEndedShortFlag),
   PROJECT(ScaleSolveRoundCap),
-  PROJECT(BackgroundRelinearisationCap), PROJECT(FlatStart), PROJECT(SearchCameraConstantOnNextBuild),
+  PROJECT(BackgroundRelinearisationCap), PROJECT(FlatStart), PROJECT(CalibrationCheck), PROJECT(SearchCameraConstantOnNextBuild),
   PROJECT(FitStartCameraConstant),
   PROJECT(FitResultsDecodedFlag), PROJECT(ManualPositionLowerLimits), PROJECT(ManualValueLowerLimits),
   PROJECT(ManualWidthLowerLimits), PROJECT(ManualPositionUpperLimits), PROJECT(ManualValueUpperLimits),

@@ -204,7 +204,11 @@ std::string PhasesLeftWithoutLines() {
 // What a cycle leaves for the report and the next cycle, kept while a cycle without the
 // collapsed lines is built: when that build fails, the fit ends with this cycle's result.
 struct CycleResult {
-  std::vector<std::vector<bool>> neglect, collapsed;
+  // The lines' include flags too: a build at another calibration (a run of the check of the
+  // result) includes the lines its positions put inside the window, and the vector taken
+  // back walks the lines this one included.
+  std::vector<std::vector<bool>> neglect, collapsed, included;
+  bool anyIncluded = false;
   VbArray<double> best, inp, values, lower, upper;
   VbArray2<double> simplex;
   std::vector<bool> outside;
@@ -218,14 +222,17 @@ struct CycleResult {
     for (int p = 1; p <= NMarkers; ++p) {
       const MarkerRecord& m = Markers(p);
       const VbArray<bool>& c = ExcludeInNextCycleFlags(p);
-      std::vector<bool> n, k;
+      std::vector<bool> n, k, i;
       for (long j = 1; j <= m.DIndexMax; ++j) {
         n.push_back(m.NeglectFlag(j));
         k.push_back(c(j));
+        i.push_back(m.IncludePeakFlag(j));
       }
       r.neglect.push_back(n);
       r.collapsed.push_back(k);
+      r.included.push_back(i);
     }
+    r.anyIncluded = FitIncludePeakFlagsInitialised;
     r.best = BestInp;
     r.inp = Inp;
     r.values = SimplexValues;
@@ -250,11 +257,14 @@ struct CycleResult {
       VbArray<bool>& c = ExcludeInNextCycleFlags(p);
       const std::vector<bool>& n = neglect[size_t(p - 1)];
       const std::vector<bool>& k = collapsed[size_t(p - 1)];
+      const std::vector<bool>& i = included[size_t(p - 1)];
       for (long j = 1; j <= m.DIndexMax && static_cast<size_t>(j) <= n.size(); ++j) {
         m.NeglectFlag(j) = n[size_t(j - 1)];
         c(j) = k[size_t(j - 1)];
+        m.IncludePeakFlag(j) = i[size_t(j - 1)];
       }
     }
+    FitIncludePeakFlagsInitialised = anyIncluded;
     BestInp = best;
     Inp = inp;
     SimplexValues = values;
@@ -342,22 +352,51 @@ bool DecompositionLinesMissTheData() {
 std::string DecompositionLinesMissTheDataText() {
   return std::string("No line meets the measured data where the fit ended: the lines lower the figure of merit of "
                      "the model without them by less than a thousandth") +
-         (CameraConstantEntry() > 0
-              ? ", and no camera constant within " + FormatNumber(100 * kFlatStartSearchRange, "0") +
-                    " % of the one given brought the lines, at their start areas, clearly onto the data"
+         (CalibrationCheck.Checked && !CalibrationCheck.BetterUntried
+              ? ", and no run from another camera constant within " + FormatNumber(100 * kFlatStartSearchRange, "0") +
+                    " % of the one given (from the lower valleys of the figure of merit, the areas at their start "
+                    "values or at the result) ended clearly lower"
               : "") +
          ". The positions and areas of the lines do not describe the measured peaks: the calibration may be off. "
          "Check the camera constant (or the camera length), the fitting interval and the markers, and fit again.";
 }
 
 // A phase analysis with every phase scale 0 under a held background above the data: what
-// the user can do. The calibration is not the cause: no camera constant helps.
+// the user can do. The calibration is not the cause where no camera constant the check of the
+// result searched brings a phase into the model.
 std::string BackgroundAboveTheDataText() {
+  const std::string where = CalibrationCheck.Checked && !CalibrationCheck.AnyPhase
+                                ? "at any camera constant within " + FormatNumber(100 * kFlatStartSearchRange, "0") +
+                                      " % of the one given"
+                                : "where the fit ended";
   return "Every phase scale is 0: the background held for the fit lies above the measured data (in the fitting "
-         "interval it holds more counts than the data), so no line of any phase can add to the model, wherever "
-         "the calibration puts the lines. This does not show that the phases are absent. Fit the background "
-         "again so that it runs under the measured data (its points on the data between the lines), or let the "
-         "fit vary the background, and fit again.";
+         "interval it holds more counts than the data), and no line of any phase adds to the model " + where +
+         ". This does not show that the phases are absent. Fit the background again so that it runs under the "
+         "measured data (its points on the data between the lines), or let the fit vary the background, and fit "
+         "again.";
+}
+
+// Where a better calibration may exist, as the check of the result found it.
+std::string BetterCalibrationMayExistText() {
+  const CalibrationCheckRecord& c = CalibrationCheck;
+  const std::string at = CameraConstantOffText(FitStartCameraConstant, c.BetterAt);
+  if (c.BetterUntried)
+    return "A better calibration may exist: with the other parameters " +
+           std::string(c.BetterAtStartValues ? "at their start values" : "at the result") +
+           ", the figure of merit at the camera constant " + at + " off the one given is " +
+           FormatNumber(100 * c.BetterRatio, "0.0") +
+           " % of its value where the fit ended, and the fit started no run from there (it starts at most " +
+           std::to_string(kCalibrationCheckRuns) +
+           " runs from other camera constants). The calibration may be off: fit again from that camera constant.";
+  return "Another calibration fits the data about as well: a run started from the camera constant " +
+         CameraConstantOffText(FitStartCameraConstant, c.BetterFrom) + " off the one given ended at the camera "
+         "constant " + at + " off it, with a figure of merit " + FormatNumber(100 * c.BetterRatio, "0.00") +
+         " % of this result's: " +
+         (c.BetterRatio < 1 ? "lower, but by less than " + FormatNumber(100 * kClearlyLower, "0") +
+                                  " %, too little for the fit to leave the result it had"
+                            : "higher by less than " + FormatNumber(100 * kClearlyLower, "0") + " %") +
+         ". The data hardly tell the two calibrations apart. The calibration may be off: check it against a "
+         "pattern of a known standard.";
 }
 
 // How far the fit moved the camera constant off the one it started from (L lambda goes as
@@ -532,12 +571,16 @@ std::string ParametersAtLimits() {
 // background nowhere above zero.
 void ComposeEndNotes() {
   FitEndNotes.clear();
+  // Where no line meets the data every calibration fits alike: that is said, not that
+  // another fits about as well.
   if (NoPhaseFound() && HeldBackgroundAboveTheData())
     FitEndNotes.push_back(BackgroundAboveTheDataText());
   else if (NoLineMetTheData())
     FitEndNotes.push_back(NoLineMetTheDataText());
   else if (DecompositionLinesMissTheData())
     FitEndNotes.push_back(DecompositionLinesMissTheDataText());
+  else if (CalibrationCheck.BetterMayExist)
+    FitEndNotes.push_back(BetterCalibrationMayExistText());
   else if (NoPhaseFound())
     FitEndNotes.push_back(std::string("No phase was found in the fitting interval: the scale of every phase is 0, "
                                       "and the model holds no line of any phase.") +
@@ -574,6 +617,13 @@ void ComposeEndNotes() {
     if (BKGFittedNotPositiveFlag)
       FitEndNotes.push_back("The background refitted with the fitted peaks is at or below zero on every channel.");
   }
+}
+
+// A limited run ended by the eleventh hit of one parameter on one of its limits.
+void TellLimitHit() {
+  MsgBox("The fit stopped because parameter " + std::to_string(LimitHitParameter) + " ran into its " +
+         (LimitHitUpper ? "upper" : "lower") +
+         " limit more than 10 times; the best point found so far is kept. Widen its limits or fix it.");
 }
 
 // After a fit that ended without a result: what its evaluations said, in one box.
@@ -712,6 +762,7 @@ void PerformPeakFit() {
     BeginFitNotices();
     FitEndNotes.clear();
     FlatStart = {};
+    CalibrationCheck = {};
 
     if (!QuantifyContinueFlag) {
       if (NMarkers < 1 && !IncludeManualPeaksFlag && !IncludeAmorphousFlag) {
@@ -789,13 +840,196 @@ void PerformPeakFit() {
     const double startCameraConstant = R_to_QConst;
     FitStartCameraConstant = startCameraConstant;
     bool searchRun = false;
+    // The check of where the fit ended (CalibrationCheck), when it varies the camera constant:
+    // the lowest result so far, the vector the fit started from with its layout, and whether
+    // the run in hand started from a lower valley of one of the check's searches.
+    struct BestEnd {
+      CycleResult result;
+      std::string collapsed, warning;
+      double merit = 0;
+      int16_t cycles = 0;
+    };
+    std::optional<BestEnd> bestEnd;
+    VbArray<double> startVector;
+    std::vector<ParamDesc> startLayout;
+    std::vector<double> tried;  // where the check's runs started
+    struct CloseEnd {
+      double from, at, merit;
+    };
+    std::vector<CloseEnd> closeEnds;  // runs of the check that ended elsewhere, not clearly apart
+    bool candidateRun = false, candidateFromStart = false;
+    double candidateFrom = 0;
+    const auto keepBest = [&] {
+      bestEnd = BestEnd{CycleResult::Take(), collapsedText, FitEndWarning, SimplexValues(BestVertexIndex), FitCycleCount};
+    };
+    const auto backToBest = [&] {
+      bestEnd->result.Restore();
+      collapsedText = bestEnd->collapsed;
+      FitEndWarning = bestEnd->warning;
+      FitCycleCount = bestEnd->cycles;
+    };
+    // Called where a result is final: the result of a run started by the check becomes the
+    // best only where it ends lower; the searches of the camera constant then name the lower
+    // valleys, and the next run starts from the lowest not yet run (true: the model holds its
+    // start, and the loop builds and runs from there). False leaves the best result in place
+    // (ErrorOccurred when it could not be evaluated again).
+    const auto nextRun = [&]() -> bool {
+      const long k = CameraConstantEntry();
+      if (k <= 0 || !(startCameraConstant > 0) || NInp < 1 || k > BestInp.UBound()) return false;
+      const double merit = SimplexValues(BestVertexIndex);
+      if (candidateRun) {
+        candidateRun = false;
+        if (!(merit < bestEnd->merit * (1 - kClearlyLower))) {
+          if (merit < bestEnd->merit * (1 + kClearlyLower)) closeEnds.push_back({candidateFrom, R_to_QConst, merit});
+          backToBest();
+          if (ErrorOccurred) return false;
+        } else {
+          keepBest();
+          CalibrationCheck.Moved = true;
+          CalibrationCheck.From = candidateFrom;
+          CalibrationCheck.FromStartValues = candidateFromStart;
+          if (LastSimplexEnd == SimplexEnd::LimitHits) TellLimitHit();
+        }
+      } else {
+        keepBest();
+        CalibrationCheck.Checked = true;
+        CalibrationCheck.FirstEnd = R_to_QConst;
+        CalibrationCheck.FirstMerit = merit;
+      }
+      // The lower valleys, with the other parameters at the result (their runs end below the
+      // result) and at their start values.
+      struct Candidate {
+        VbArray<double> vector;
+        double value, ratio;
+        bool fromStart;
+      };
+      std::vector<Candidate> candidates;
+      const double here = BestInp(k);
+      const auto search = [&](VbArray<double> v, bool fromStart) {
+        v(k) = here;
+        const std::vector<CameraConstantPoint> scan = ScanCameraConstant(v, k, startCameraConstant, EnableLimitSettingFlag);
+        double bottom = 0;
+        for (const CameraConstantPoint& p : scan) {
+          CalibrationCheck.LineMetTheData =
+              CalibrationCheck.LineMetTheData || (p.phase && p.merit < bestEnd->merit * (1 - 1e-3));
+          CalibrationCheck.AnyPhase = CalibrationCheck.AnyPhase || p.phase;
+          if (p.value == here) bottom = p.merit;
+        }
+        for (const CameraConstantPoint& p : LowerValleys(scan, here)) {
+          bool done = false;
+          for (double t : tried) done = done || std::fabs(p.value / t - 1) < 2e-3;
+          if (done) continue;
+          VbArray<double> at = v;
+          at(k) = p.value;
+          candidates.push_back({at, p.value, bottom > 0 ? p.merit / bottom : 0, fromStart});
+        }
+      };
+      search(BestInp, false);
+      if (startVector.IsAllocated()) {
+        // The start's values of the entries the start's layout had, the result's of the others.
+        std::vector<ParamDesc> layout;
+        ModelLevelLayout(layout);
+        PeakLayout(layout);
+        VbArray<double> v = BestInp;
+        for (size_t i = 0; i < layout.size() && static_cast<long>(i) < NInp; ++i)
+          for (size_t j = 0; j < startLayout.size() && static_cast<long>(j) < startVector.UBound(); ++j) {
+            const ParamDesc &a = layout[i], &b = startLayout[j];
+            if (a.kind == b.kind && a.marker == b.marker && a.line == b.line && a.unit == b.unit && a.coef == b.coef) {
+              v(static_cast<long>(i) + 1) = startVector(static_cast<long>(j) + 1);
+              break;
+            }
+          }
+        search(v, true);
+      }
+      ErrorOccurred = false;
+      backToBest();
+      if (ErrorOccurred) return false;
+      // Where the check ends: a lower valley left without a run, or else the lowest run that
+      // ended lower than the result by less than kClearlyLower, is said.
+      const auto sayWhereABetterOneMayBe = [&](const Candidate* untried) {
+        CalibrationCheckRecord& r = CalibrationCheck;
+        r.BetterMayExist = r.BetterUntried = false;
+        if (untried) {
+          r.BetterMayExist = r.BetterUntried = true;
+          r.BetterAt = untried->value;
+          r.BetterRatio = untried->ratio;
+          r.BetterAtStartValues = untried->fromStart;
+          return;
+        }
+        // Another end within kClearlyLower of the result's figure of merit, at a camera constant
+        // apart from the result's by more than its valley (a half percent).
+        const double here = BestInp(k);
+        for (const CloseEnd& e : closeEnds)
+          if (e.merit < bestEnd->merit * (1 + kClearlyLower) && std::fabs(e.at / here - 1) > 5e-3 &&
+              (!r.BetterMayExist || e.merit < r.BetterRatio * bestEnd->merit)) {
+            r.BetterMayExist = true;
+            r.BetterFrom = e.from;
+            r.BetterAt = e.at;
+            r.BetterRatio = e.merit / bestEnd->merit;
+          }
+      };
+      if (candidates.empty()) {
+        sayWhereABetterOneMayBe(nullptr);
+        return false;
+      }
+      const Candidate& c = candidates.front();
+      if (CalibrationCheck.Runs >= kCalibrationCheckRuns) {
+        sayWhereABetterOneMayBe(&c);
+        return false;
+      }
+      ++CalibrationCheck.Runs;
+      tried.push_back(c.value);
+      candidateRun = true;
+      candidateFrom = c.value;
+      candidateFromStart = c.fromStart;
+      VbArray<double> at = c.vector;
+      (void)FUNK(at);
+      if (ErrorOccurred) {
+        candidateRun = false;
+        backToBest();
+        return false;
+      }
+      return true;
+    };
     for (;;) {
       SimplexIterations = 0;
       if (EnableLimitSettingFlag) FillFitParametersWithLimits();
       else FillFitParametersWithoutLimits();
+      if (!ErrorOccurred && !startVector.IsAllocated() && !searchRun && !candidateRun) {
+        startVector.ReDim(1, std::max<long>(NInp, 1));
+        for (long j = 1; j <= NInp; ++j) startVector(j) = Simplex(1, j);
+        startLayout.clear();
+        ModelLevelLayout(startLayout);
+        PeakLayout(startLayout);
+      }
+      // A run from a lower valley that cannot be set up: the best result stays.
+      if (candidateRun && ErrorOccurred) {
+        candidateRun = false;
+        ErrorOccurred = false;
+        backToBest();
+        if (ErrorOccurred) {
+          Abort("Status");
+          ErrorOccurred = true;
+          return;
+        }
+        if (nextRun()) continue;
+        if (ErrorOccurred) {
+          Abort("Status");
+          ErrorOccurred = true;
+          return;
+        }
+        break;
+      }
       // The build after a run that ended without any phase searched the camera constant.
       if (searchRun && (ErrorOccurred || !FlatStart.Moved)) {
+        searchRun = false;
         previous->Restore();
+        if (ErrorOccurred) {
+          Abort("Status");
+          ErrorOccurred = true;
+          return;
+        }
+        if (nextRun()) continue;
         if (ErrorOccurred) {
           Abort("Status");
           ErrorOccurred = true;
@@ -823,6 +1057,12 @@ void PerformPeakFit() {
                                  std::to_string(FitCycleCount) + " is kept and reported.";
         MsgBox(note);
         FitEndWarning = note;
+        if (nextRun()) continue;
+        if (ErrorOccurred) {
+          Abort("Status");
+          ErrorOccurred = true;
+          return;
+        }
         break;
       }
       if (ShowDetailsOfFitFlag && FitCycleCount == 0) {
@@ -863,10 +1103,8 @@ void PerformPeakFit() {
         ErrorOccurred = true;
         return;
       }
-      if (LastSimplexEnd == SimplexEnd::LimitHits)
-        MsgBox("The fit stopped because parameter " + std::to_string(LimitHitParameter) + " ran into its " +
-               (LimitHitUpper ? "upper" : "lower") +
-               " limit more than 10 times; the best point found so far is kept. Widen its limits or fix it.");
+      // A run of the check is told only where it becomes the result.
+      if (LastSimplexEnd == SimplexEnd::LimitHits && !candidateRun) TellLimitHit();
       ++FitCycleCount;
       // Only the evaluation of the best vertex decides: failures of rejected trial points
       // are already said, and the lines they collapsed are not the result's.
@@ -888,7 +1126,7 @@ void PerformPeakFit() {
         ErrorOccurred = true;
         return;
       }
-      if (NoPhaseFound() && (!FlatStart.Searched || FlatStart.Partly) && startCameraConstant > 0) {
+      if (NoPhaseFound() && !FlatStart.Searched && startCameraConstant > 0 && !candidateRun) {
         const long k = CameraConstantEntry();
         if (k > 0 && k <= BestInp.UBound()) {
           previous = CycleResult::Take();
@@ -911,7 +1149,15 @@ void PerformPeakFit() {
         }
       }
       collapsedText = AnyLineCollapsedFlag ? CollapsedLinesText() : std::string();
-      if (FitFirstRunFlag || !AnyLineCollapsedFlag || !AnyCollapsedLineStillFitted()) break;
+      if (FitFirstRunFlag || !AnyLineCollapsedFlag || !AnyCollapsedLineStillFitted()) {
+        if (nextRun()) continue;
+        if (ErrorOccurred) {
+          Abort("Status");
+          ErrorOccurred = true;
+          return;
+        }
+        break;
+      }
       // Leaving the collapsed lines out would leave a phase of the analysis nothing to fit.
       const std::string bare = PhasesLeftWithoutLines();
       if (!bare.empty()) {
@@ -923,6 +1169,12 @@ void PerformPeakFit() {
         MsgBox(note);
         FitEndWarning = note;
         collapsedText.clear();
+        if (nextRun()) continue;
+        if (ErrorOccurred) {
+          Abort("Status");
+          ErrorOccurred = true;
+          return;
+        }
         break;
       }
       previous = CycleResult::Take();
@@ -946,6 +1198,11 @@ void PerformPeakFit() {
                                    "report";
     else if (noted("No line meets the measured data where the fit ended"))
       endStatus = "Fit ended where no line meets the data, the calibration may be off: see the report";
+    else if (CalibrationCheck.BetterMayExist)
+      endStatus = CalibrationCheck.BetterUntried
+                      ? "Fit ended where a better calibration may exist, the calibration may be off: see the report"
+                      : "Fit ended where another calibration fits about as well, the calibration may be off: see the "
+                        "report";
     else if (NoPhaseFound()) endStatus = "No phase was found in the fitting interval: see the report";
     else if (const double moved = CameraConstantMovedBeyondTheSearch(); moved != 0)
       endStatus = "Fit ended with the camera constant " + SignedPercent(moved) +

@@ -146,37 +146,51 @@ std::string PseudoVoigtWidths(const PhaseView& v, long j, bool longForm) {
 // A phase analysis whose scale solve found the phase absent: a result, not a problem.
 bool NotFound(const MarkerRecord& m) { return PhaseAnalysisOrStructureRefinementActiveFlag && m.WilsonWeight == 0; }
 std::string NotFoundText(const MarkerRecord& m) {
+  // Where a better calibration may exist the fit may have ended at a minimum of its own,
+  // which does not show the phase absent.
   // A fit in which no line met the data found nothing either way.
   if (NoPhaseFound() && HeldBackgroundAboveTheData())
     return kCrLf + "    " + m.Name + ": no line rises above the background held (scale 0, amount not determined)";
   if (NoLineMetTheData())
     return kCrLf + "    " + m.Name + ": no line meets the measured data (scale 0, amount not determined)";
+  if (CalibrationCheck.BetterMayExist)
+    return kCrLf + "    " + m.Name + ": scale 0 where the fit ended, where " +
+           (CalibrationCheck.BetterUntried ? "a better calibration may exist" : "another calibration fits about as well") +
+           " (amount not determined)";
   return kCrLf + "    " + m.Name + ": not found in the fitting interval (amount 0)";
 }
+
+}  // namespace
+
+std::string CameraConstantOffText(double given, double r) {
+  const double change = 100 * (given / r - 1);
+  return (change >= 0 ? "+" : "") + F(change, "0.00") + " %";
+}
+
+namespace {
 
 // The start a phase analysis took instead of one where no line met the data.
 std::string FlatStartMoveText() {
   if (!FlatStart.Moved || !(FlatStart.From > 0) || !(FlatStart.To > 0)) return "";
-  // The camera constant (L lambda) goes as 1 / R_to_QConst.
-  const double change = 100 * (FlatStart.From / FlatStart.To - 1);
-  const std::string to = F(change, "0.00");
-  if (FlatStart.Decomposition)
-    return kCrLf + "At the calibration given the lines met the measured data only in part or not at all: the fit "
-           "searched the camera constant within " + F(100 * kFlatStartSearchRange, "0") +
-           " % of the one given and started from the camera constant " + (change >= 0 ? "+" : "") + to +
-           " % off the one given, where the figure of merit (each line at its start area) was below " +
-           F(100 * kPartStartKept, "0") + " % of its value at the calibration given.";
-  if (FlatStart.Partly)
-    return kCrLf + "At the calibration given the lines of the phases met the measured data only in part: the fit "
-           "searched the camera constant within " + F(100 * kFlatStartSearchRange, "0") +
-           " % of the one given and started from the camera constant " + (change >= 0 ? "+" : "") + to +
-           " % off the one given, where the figure of merit was below " + F(100 * kPartStartKept, "0") +
-           " % of its value at the calibration given.";
   return kCrLf + (FlatStart.Flat ? "At the calibration given no line of any phase met the measured data"
                                  : "The first run ended where no line of any phase met the measured data") +
          " (every phase scale 0): the fit searched the camera constant within " + F(100 * kFlatStartSearchRange, "0") +
          " % of the one given and started " + (FlatStart.Flat ? "" : "again ") + "from the camera constant " +
-         (change >= 0 ? "+" : "") + to + " % off the one given, where the phases meet the data.";
+         CameraConstantOffText(FlatStart.From, FlatStart.To) + " off the one given, where the phases meet the data.";
+}
+
+// The result that a run of the check of the calibration reached, where the first run ended
+// higher.
+std::string CalibrationCheckMoveText() {
+  const CalibrationCheckRecord& c = CalibrationCheck;
+  if (!c.Moved || !(FitStartCameraConstant > 0) || !(c.FirstEnd > 0) || !(c.From > 0)) return "";
+  return kCrLf + "The first run ended at the camera constant " + CameraConstantOffText(FitStartCameraConstant, c.FirstEnd) +
+         " off the one given, with the figure of merit " + F(c.FirstMerit, "###0.00000") +
+         ". The fit searched the camera constant within " + F(100 * kFlatStartSearchRange, "0") +
+         " % of the one given, with the other parameters " +
+         (c.FromStartValues ? "at their start values" : "at that result") +
+         ", and started a run from the camera constant " + CameraConstantOffText(FitStartCameraConstant, c.From) +
+         " off the one given, where the figure of merit was lower: that run ended lower, and its end is the result.";
 }
 
 void ShortReport(int16_t p, const PhaseView& v) {
@@ -453,6 +467,7 @@ void WriteFitReportText(bool startingGuess) {
            "     [Ideal value would be d=2]");
     Append(CameraText());
     Append(FlatStartMoveText());
+    if (!startingGuess) Append(CalibrationCheckMoveText());
     if (IncludeAmorphousFlag) {
       std::string t = kCrLf + "     VaryAmorphousFlag=" + TrueFalse(VaryAmorphousFlag) + kCrLf + " Amorphous peaks:";
       for (long a = 1; a <= NAmorphousPeaks; ++a) {

@@ -18,5 +18,8 @@ std::string CameraText();
 std::string FitParameterName(int16_t j);
 // The line of a limited run ended by the eleventh hit of one parameter on one limit.
 std::string LimitHitText();
+// How far the camera constant of the calibration `r` (R_to_QConst) lies off that of `given`,
+// as the report writes it ("+3.25 %"); the camera constant (L lambda) goes as 1 / R_to_QConst.
+std::string CameraConstantOffText(double given, double r);
 
 }  // namespace qv

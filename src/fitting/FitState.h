@@ -97,11 +97,41 @@ struct FlatStartRecord {
   bool Flat = false;      // every phase scale 0 at the start point of the fit
   bool Searched = false;  // the camera constant was varied, so its range was searched
   bool Moved = false;     // a point of the search met the data: the vector starts there
-  bool Partly = false;    // moved from a start where lines met the data in part (not Flat)
-  bool Decomposition = false;  // moved in a peak decomposition, its lines at their start areas
   double From = 0, To = 0;
 };
 inline FlatStartRecord FlatStart;
+// The check of where a fit that varies the camera constant ended (the driver's): once a run
+// has ended, the camera constant is searched within kFlatStartSearchRange of the one given,
+// with the other parameters at the result and again at their start values, and a run starts
+// from each lower valley of the figure of merit (the lowest first, at most
+// kCalibrationCheckRuns); the run that ends lowest is the result. A result is never left for
+// one that does not end lower, so a fit that ends at the calibration stays there.
+struct CalibrationCheckRecord {
+  bool Checked = false;        // the searches ran
+  bool Moved = false;          // a run from another camera constant ended lower: the result
+  double FirstEnd = 0, FirstMerit = 0;  // where the first run ended (R_to_QConst), its figure of merit
+  double From = 0;             // where the run of the result started (R_to_QConst)
+  bool FromStartValues = false;  // with the other parameters at their start values (else at a result)
+  int Runs = 0;                // runs started from other camera constants
+  // At some point of the searches a line met the data: a phase above 0, and the figure of
+  // merit a thousandth or more below the result's (as the search of a flat start has it).
+  bool LineMetTheData = false;
+  bool AnyPhase = false;  // at some point of the searches a phase was above 0, by however little
+  // Where a better calibration may exist: a lower valley left without a run (Untried: where,
+  // R_to_QConst, and its figure of merit against that of its own search where the result
+  // lies), or else a run that ended at another camera constant within kClearlyLower of the
+  // result's figure of merit, above or below it (from where, where it ended, and its figure
+  // of merit against the result's).
+  bool BetterMayExist = false, BetterUntried = false, BetterAtStartValues = false;
+  double BetterFrom = 0, BetterAt = 0, BetterRatio = 0;
+};
+inline CalibrationCheckRecord CalibrationCheck;
+// The most runs the check starts from other camera constants.
+inline constexpr int kCalibrationCheckRuns = 3;
+// A run of the check becomes the result only where it ends lower by more than this fraction
+// of the result's figure of merit: where the two ends differ by less, the data hardly tell
+// the calibrations apart, and the fit keeps the one it reached first.
+inline constexpr double kClearlyLower = 0.01;
 // Set by the driver after a run that ended with every phase scale 0: the next build searches
 // the camera constant about its start value whatever the start holds.
 inline bool SearchCameraConstantOnNextBuild = false;
@@ -109,12 +139,12 @@ inline bool SearchCameraConstantOnNextBuild = false;
 // scale is 0 after a search of the camera constant that found no point where a line meets
 // the data (at a start the fit could not leave, or where a run ended). It says that no line
 // met the data, not that the phases are absent.
-inline bool NoLineMetTheData() { return FlatStart.Searched && !FlatStart.Moved && NoPhaseFound(); }
+// (With the check of the result, no point of its searches found a phase either.)
+inline bool NoLineMetTheData() {
+  return FlatStart.Searched && !FlatStart.Moved && NoPhaseFound() && !CalibrationCheck.LineMetTheData;
+}
 // How far the search of a flat start goes on either side of the camera constant (relative).
 inline constexpr double kFlatStartSearchRange = 0.10;
-// A start where lines meet the data in part is left for a point of the search only where the
-// figure of merit is below this fraction of the start's.
-inline constexpr double kPartStartKept = 0.65;
 // The camera constant (R_to_QConst) the last fit started from, the one given; set by the
 // driver. A fit that varied the camera constant and ended further from it than the search
 // goes says so in its report and the status bar.

@@ -592,50 +592,22 @@ long CameraConstantIn(const std::vector<ParamDesc>& layout, long entries) {
   return 0;
 }
 
-// A phase analysis whose start point solves every phase scale to 0 has no line of the model
-// on a measured line: the figure of merit is the same wherever the lines go, and the simplex
-// would end where it starts. With the camera constant varied, its range within
-// kFlatStartSearchRange of the start is searched, in steps that move the farthest fitted
-// line by half the narrowest line's width (so no measured line is stepped over), and the
-// vector starts from the point of lowest figure of merit at which a phase is found and the
-// figure of merit is clearly lower than at the start. The
-// driver asks for the same search after a run that ended with every phase scale 0
-// (SearchCameraConstantOnNextBuild): the start then moves only to a point better than
-// itself. A start where some lines meet the data (a line of one phase on a measured line of
-// another, lines that overlap in part) is searched too on the first build of a Fit, and left
-// only for a point whose figure of merit is less than kPartStartKept of the start's: at the
-// start's widths an alias (other lines on other measured lines) can score a little below
-// the calibration itself. A peak decomposition (an area per line in the vector) is searched
-// so on the first build of a Fit too, each line at its start area: where no line meets its
-// measured line the areas do not lead the simplex towards them either, and the start is left
-// only for a point whose figure of merit is below kPartStartKept of the start's. Leaves what
-// it found in FlatStart; the vertices are evaluated afterwards.
-void SearchAFlatStart(const std::vector<ParamDesc>& layout, bool limited) {
-  const bool asked = SearchCameraConstantOnNextBuild;
-  SearchCameraConstantOnNextBuild = false;
-  const bool phases = PhaseAnalysisOrStructureRefinementActiveFlag && !VaryAmplitudesFlag;
-  const bool decomposition = !PhaseAnalysisOrStructureRefinementActiveFlag && VaryAmplitudesFlag;
-  if (!(phases || (decomposition && !asked && FitCycleCount == 0)) || NMarkers < 1 || NInp < 1) return;
-  VbArray<double> v(1, NInp);
-  for (long j = 1; j <= NInp; ++j) v(j) = Simplex(1, j);
-  DecodedDomainExcess = 0;
-  const double f0 = FUNK(v);
-  if (ErrorOccurred || DecodedDomainExcess > 0) return;
-  const bool flat = asked || NoPhaseFound();
-  if (!flat && FitCycleCount != 0) return;
-  if (!asked && flat) FlatStart.Flat = true;
-  const long k = CameraConstantIn(layout, NInp);
-  if (k == 0) return;
-  const double start = v(k);
-  // A start where lines meet the data is recorded only where it is left: a run from it that
-  // ends with every phase scale 0 is searched again as any such run.
-  if (flat) {
-    FlatStart.Searched = true;
-    FlatStart.Moved = false;
-    FlatStart.Partly = false;
-    FlatStart.From = start;
-  }
-  // The farthest fitted line and the narrowest width of a fitted line.
+}  // namespace
+
+std::vector<CameraConstantPoint> ScanCameraConstant(VbArray<double> v, long k, double centre, bool limited) {
+  std::vector<CameraConstantPoint> points;
+  if (k < 1 || k > NInp || v.UBound() < NInp || !(centre > 0)) return points;
+  const auto evaluate = [&](double r) {
+    v(k) = r;
+    DecodedDomainExcess = 0;
+    const double f = FUNK(v);
+    if (!ErrorOccurred && DecodedDomainExcess == 0 && f < kFailedEvaluation)
+      points.push_back({r, f, !PhaseAnalysisOrStructureRefinementActiveFlag || VaryAmplitudesFlag || !NoPhaseFound()});
+    ErrorOccurred = false;
+  };
+  evaluate(v(k));
+  // The farthest fitted line and the narrowest width of a fitted line, as the point itself
+  // has them.
   const int shape = PeakShapeCode();
   double farthest = 0, narrowest = 0;
   for (int p = 1; p <= NMarkers; ++p) {
@@ -647,36 +619,92 @@ void SearchAFlatStart(const std::vector<ParamDesc>& layout, bool limited) {
         if (w > 0 && (narrowest == 0 || w < narrowest)) narrowest = w;
     }
   }
-  if (!(farthest > 0) || !(narrowest > 0) || !(start > 0)) return;
+  if (points.empty() || !(farthest > 0) || !(narrowest > 0)) return points;
   constexpr long kMostSteps = 200;  // on either side
-  double step = 0.5 * narrowest / farthest;
+  // Lines widened far beyond the measured ones (a run that ended with them smeared over the
+  // interval) would set steps that stride over valleys: 0.4 % at most, 25 steps a side.
+  constexpr double kWidestStep = 0.004;
+  double step = std::min(0.5 * narrowest / farthest, kWidestStep);
   long steps = static_cast<long>(std::ceil(kFlatStartSearchRange / step));
   if (steps > kMostSteps) {
     steps = kMostSteps;
     step = kFlatStartSearchRange / static_cast<double>(steps);
   }
+  const double own = v(k);
+  for (long i = -steps; i <= steps; ++i) {
+    const double r = centre * (1 + static_cast<double>(i) * step);
+    if (r == own) continue;
+    if (limited && (r < InpLowerLimits(k) || r > InpUpperLimits(k))) continue;
+    evaluate(r);
+  }
+  std::stable_sort(points.begin(), points.end(),
+                   [](const CameraConstantPoint& a, const CameraConstantPoint& b) { return a.value < b.value; });
+  return points;
+}
+
+std::vector<CameraConstantPoint> LowerValleys(const std::vector<CameraConstantPoint>& scan, double here) {
+  std::vector<CameraConstantPoint> valleys;
+  const long n = static_cast<long>(scan.size());
+  long h = -1;
+  for (long i = 0; i < n && h < 0; ++i)
+    if (scan[static_cast<size_t>(i)].value == here) h = i;
+  if (h < 0) return valleys;
+  const auto f = [&scan](long i) { return scan[static_cast<size_t>(i)].merit; };
+  // Lower than rounding and the simplex's tolerance make it.
+  constexpr double kLower = 1e-6;
+  for (long i = 0; i < n; ++i) {
+    if (i >= h - 1 && i <= h + 1) continue;
+    const CameraConstantPoint& p = scan[static_cast<size_t>(i)];
+    const bool minimum = (i == 0 || f(i - 1) >= p.merit) && (i + 1 == n || f(i + 1) >= p.merit);
+    if (minimum && p.phase && p.merit < f(h) * (1 - kLower)) valleys.push_back(p);
+  }
+  std::stable_sort(valleys.begin(), valleys.end(),
+                   [](const CameraConstantPoint& a, const CameraConstantPoint& b) { return a.merit < b.merit; });
+  return valleys;
+}
+
+namespace {
+
+// A phase analysis whose start point solves every phase scale to 0 has no line of the model
+// on a measured line: the figure of merit is the same wherever the lines go, and the simplex
+// would end where it starts. With the camera constant varied, its range within
+// kFlatStartSearchRange of the start is searched (ScanCameraConstant), and the vector starts
+// from the point of lowest figure of merit at which a phase is found and the figure of merit
+// is clearly lower than at the start. The driver asks for the same search after a run that
+// ended with every phase scale 0 (SearchCameraConstantOnNextBuild): the start then moves
+// only to a point better than itself. A start where lines meet the data is left where it is:
+// the check of the result (the driver's) searches the camera constant after the run, and a
+// run from elsewhere becomes the result only where it ends lower. Leaves what it found in
+// FlatStart; the vertices are evaluated afterwards.
+void SearchAFlatStart(const std::vector<ParamDesc>& layout, bool limited) {
+  const bool asked = SearchCameraConstantOnNextBuild;
+  SearchCameraConstantOnNextBuild = false;
+  if (!PhaseAnalysisOrStructureRefinementActiveFlag || VaryAmplitudesFlag || NMarkers < 1 || NInp < 1) return;
+  VbArray<double> v(1, NInp);
+  for (long j = 1; j <= NInp; ++j) v(j) = Simplex(1, j);
+  DecodedDomainExcess = 0;
+  const double f0 = FUNK(v);
+  if (ErrorOccurred || DecodedDomainExcess > 0) return;
+  if (!asked && !NoPhaseFound()) return;
+  if (!asked) FlatStart.Flat = true;
+  const long k = CameraConstantIn(layout, NInp);
+  if (k == 0) return;
+  const double start = v(k);
+  FlatStart.Searched = true;
+  FlatStart.Moved = false;
+  FlatStart.From = start;
   // A point where a line meets the data lowers the figure of merit by more than rounding or
   // the far tail of a line would: by a thousandth at least.
   constexpr double kMeetsTheData = 1e-3;
-  double best = flat ? f0 * (1 - kMeetsTheData) : f0 * kPartStartKept, found = 0;
-  for (long i = 1; i <= steps; ++i)
-    for (double side : {-1.0, 1.0}) {
-      const double r = start * (1 + side * static_cast<double>(i) * step);
-      if (limited && (r < InpLowerLimits(k) || r > InpUpperLimits(k))) continue;
-      v(k) = r;
-      DecodedDomainExcess = 0;
-      const double f = FUNK(v);
-      if (ErrorOccurred || DecodedDomainExcess > 0 || NoPhaseFound() || !(f < best)) continue;
-      best = f;
-      found = r;
+  double best = f0 * (1 - kMeetsTheData), found = 0;
+  for (const CameraConstantPoint& p : ScanCameraConstant(v, k, start, limited))
+    if (p.phase && p.merit < best) {
+      best = p.merit;
+      found = p.value;
     }
   ErrorOccurred = false;
   if (!(found > 0)) return;
-  FlatStart.Searched = true;
   FlatStart.Moved = true;
-  FlatStart.Partly = !flat;
-  FlatStart.Decomposition = decomposition;
-  FlatStart.From = start;
   FlatStart.To = found;
   Inp(k) = found;
   for (long vtx = 1; vtx <= NInp + 1; ++vtx) Simplex(vtx, k) = found;

@@ -69,6 +69,24 @@ void FillFitParametersWithLimits();
 // The entry of the camera constant in the vector of the last build (1-based); 0 when the
 // camera constant is not varied.
 long CameraConstantEntry();
+// One point of a search of the camera constant: its value (R_to_QConst), the figure of merit
+// there, and whether a phase analysis found a phase there (some scale above 0; true in a
+// decomposition).
+struct CameraConstantPoint {
+  double value = 0, merit = 0;
+  bool phase = true;
+};
+// The figure of merit along the camera constant, entry k of `v` (its other entries as they
+// stand): at v(k) itself and from `centre` less kFlatStartSearchRange of it to `centre` more,
+// in steps that move the farthest fitted line by half the narrowest width (at most 200 a
+// side), within the entry's limits in a limited fit; ordered by value. A point outside the
+// decoder's domain or whose evaluation fails is left out. The model holds the last point.
+std::vector<CameraConstantPoint> ScanCameraConstant(VbArray<double> v, long k, double centre, bool limited);
+// The lower valleys of a scan seen from `here` (a value of the scan): its local minima other
+// than `here` and its neighbours, with a phase, whose figure of merit is below the one at
+// `here` (by more than a millionth; the bottom of the valley `here` lies on the slope of
+// among them); lowest first.
+std::vector<CameraConstantPoint> LowerValleys(const std::vector<CameraConstantPoint>& scan, double here);
 // Every line's collapse mark (ExcludeInNextCycleFlags) becomes its neglect flag, so the next
 // build leaves the collapsed lines out. True when a line is left out that was not before.
 // The builders do this themselves while FitFirstRunFlag is False.

@@ -144,7 +144,8 @@ TEST_P(OffTheCalibration, BeyondTheSearchSaysThatNoLineMetTheData) {
 // constant: at the start a line of one phase lies on a measured line of the other, so the
 // scales are not all 0, and the simplex alone ended in the minimum that line makes, a
 // camera constant 3 to 9 % off, with a clean "Status". The fit searches the camera constant
-// and starts where the phases meet the data far better, and reaches the truth.
+// about where the run ended, runs again from the lower valley it finds and reaches the
+// truth; the report says where each run started and ended.
 TEST_P(OffTheCalibration, ReachesTheTruthFromAStartWhereLinesMeetTheDataInPart) {
   const Generated cases[] = {
       {1.0375, 2.91246, {19.94, 20.25},
@@ -168,12 +169,17 @@ TEST_P(OffTheCalibration, ReachesTheTruthFromAStartWhereLinesMeetTheDataInPart) 
     EXPECT_NEAR(R_to_QConst, kR, 1e-4 * kR);
     for (size_t p = 0; p < c.scales.size(); ++p)
       EXPECT_NEAR(Markers(static_cast<int>(p + 1)).WilsonWeight, c.scales[p], 1e-2 * c.scales[p]);
-    EXPECT_NE(Report().find("At the calibration given the lines of the phases met the measured data only in part: "
-                            "the fit searched the camera constant within 10 % of the one given and started from the "
-                            "camera constant " +
-                            std::string(c.start > 1 ? "+" : "-")),
+    // The run from the calibration given ends in the minimum those lines make; the search of
+    // the camera constant about it finds the truth's valley lower, and the run from there is
+    // the result.
+    const std::string report = Report();
+    EXPECT_NE(report.find("The first run ended at the camera constant "), std::string::npos) << report;
+    EXPECT_NE(report.find("The fit searched the camera constant within 10 % of the one given, with the other "
+                          "parameters at that result, and started a run from the camera constant " +
+                          std::string(c.start > 1 ? "+" : "-")),
               std::string::npos)
-        << Report();
+        << report;
+    EXPECT_NE(report.find("that run ended lower, and its end is the result."), std::string::npos) << report;
   }
 }
 
@@ -194,8 +200,8 @@ TEST_P(OffTheCalibration, BackgroundHeldAboveTheDataIsNamedNotTheCalibration) {
     EXPECT_EQ(plat.statusText, "No phase was fitted: the background held lies above the measured data: see the report");
     const std::string report = Report();
     EXPECT_NE(report.find("Note: Every phase scale is 0: the background held for the fit lies above the measured data "
-                          "(in the fitting interval it holds more counts than the data), so no line of any phase can "
-                          "add to the model, wherever the calibration puts the lines."),
+                          "(in the fitting interval it holds more counts than the data), and no line of any phase "
+                          "adds to the model at any camera constant within 10 % of the one given."),
               std::string::npos)
         << report;
     EXPECT_NE(report.find("A_Random_Kin: no line rises above the background held (scale 0, amount not determined)"),

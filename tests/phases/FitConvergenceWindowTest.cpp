@@ -184,10 +184,12 @@ namespace {
 // The gold and silicon rings drawn for a camera length of 2000 mm, the pattern calibrated
 // with 1900 or 2100 mm typed (5 % off), Gaussian lines fitted to "Gross" with the background
 // held or varied with the lines. At the calibration typed no line of the model meets its ring
-// (or the run from there ends where none does), and a simplex alone said "No phase was found".
-// With 1960 or 2060 mm typed some lines meet rings of the other phase, and a simplex alone
-// ended in the minimum they make, with a clean "Status". The fit searches the camera constant
-// and ends at the drawn camera length on both roads.
+// (or the run from there ends where none does), and a simplex alone said "No phase was found":
+// the fit searches the camera constant and starts where the phases meet the data. With 1960 or
+// 2060 mm typed some lines meet rings of the other phase, and the run from the calibration
+// typed reaches the drawn camera length itself: the check of where it ended (the camera
+// constant searched about it) finds no lower valley, and the report says nothing of a search.
+// Both end at the drawn camera length on both roads.
 struct TypedOff {
   const char* cameraLength;
   bool variedBackground;
@@ -221,14 +223,9 @@ TEST_P(CameraLengthTypedOff, TheFitFindsThePhasesAndTheCameraLength) {
   EXPECT_NEAR(fSampleInfo->TxtL->text().toDouble(), 2000, 2.0);
   for (int16_t p = 1; p <= 2; ++p) EXPECT_GT(Markers(p).WilsonWeight, 5) << Markers(p).Name;
   const std::string report = DocumentWindows().Text(NDocuments);
-  EXPECT_NE(report.find("the fit searched the camera constant within 10 % of the one given and started"),
-            std::string::npos)
+  EXPECT_EQ(report.find("searched the camera constant within 10 % of the one given") == std::string::npos,
+            GetParam().linesMeetRingsInPart)
       << report;
-  if (GetParam().linesMeetRingsInPart) {
-    EXPECT_NE(report.find("At the calibration given the lines of the phases met the measured data only in part"),
-              std::string::npos)
-        << report;
-  }
   EXPECT_EQ(report.find("not found"), std::string::npos) << report;
 }
 
@@ -298,13 +295,19 @@ namespace {
 
 // The gold rings drawn for a camera length of 2000 mm, the pattern calibrated with the camera
 // length typed, gold added on the fly and fitted by a peak decomposition (an area per line,
-// the camera constant varied) to "Gross" over the straight background held. Typed 3 to 5 %
+// the camera constant varied) to "Gross" over the straight background held. Typed 4 to 5 %
 // off, no line meets its ring at the calibration typed, and the simplex alone ended where it
 // started with a clean "Status", one line listed 4 % off its ring. The fit searches the
-// camera constant as the phase analysis does and ends at the drawn camera length; typed at
-// the drawn one, it does not leave its start. Typed 25 % off, beyond the search, the fit says
-// that no line meets the data and that the calibration may be off.
-class DecompositionTypedOff : public FitWindowFixture, public ::testing::WithParamInterface<const char*> {
+// camera constant about where its first run ended, the lines at their start areas, runs again
+// from the lower valley of the figure of merit and ends at the drawn camera length; typed 3 %
+// off or at the drawn one, its first run reaches it and is the result. Typed 25 % off, beyond
+// the search, the fit says that no line meets the data and that the calibration may be off.
+struct TypedDecomposition {
+  const char* cameraLength;
+  bool firstRunOff;  // the run from the calibration typed ends off the drawn one
+};
+void PrintTo(const TypedDecomposition& c, std::ostream* os) { *os << c.cameraLength << " mm"; }
+class DecompositionTypedOff : public FitWindowFixture, public ::testing::WithParamInterface<TypedDecomposition> {
  protected:
   // The report of the fit; `truthR` gets the drawn calibration.
   std::string Fit(const char* cameraLength, double& truthR) {
@@ -337,21 +340,25 @@ class DecompositionTypedOff : public FitWindowFixture, public ::testing::WithPar
 
 TEST_P(DecompositionTypedOff, EndsAtTheDrawnCameraLength) {
   double truthR = 0;
-  const std::string report = Fit(GetParam(), truthR);
+  const std::string report = Fit(GetParam().cameraLength, truthR);
   ASSERT_TRUE(FitResultsExist);
   EXPECT_EQ(plat.statusText, "Status") << report;
   // A single line in the interval on a straight background: the drawn calibration within 0.2 %.
   EXPECT_NEAR(R_to_QConst, truthR, 2e-3 * truthR) << report;
   EXPECT_NEAR(fSampleInfo->TxtL->text().toDouble(), 2000, 4.0);
-  EXPECT_EQ(report.find("the fit searched the camera constant within 10 % of the one given and started") ==
-                std::string::npos,
-            std::string(GetParam()) == "2000")
+  const bool off = GetParam().firstRunOff;
+  EXPECT_EQ(report.find("The first run ended at the camera constant ") != std::string::npos, off) << report;
+  EXPECT_EQ(report.find("with the other parameters at their start values, and started a run from the camera "
+                        "constant ") != std::string::npos,
+            off)
       << report;
   EXPECT_EQ(report.find("calibration may be off"), std::string::npos) << report;
 }
 
 INSTANTIATE_TEST_SUITE_P(TypedCameraLength, DecompositionTypedOff,
-                         ::testing::Values("1940", "1920", "2080", "2100", "2000"));
+                         ::testing::Values(TypedDecomposition{"1940", false}, TypedDecomposition{"1920", true},
+                                           TypedDecomposition{"2080", true}, TypedDecomposition{"2100", true},
+                                           TypedDecomposition{"2000", false}));
 
 TEST_F(DecompositionTypedOff, BeyondTheSearchSaysTheCalibrationMayBeOff) {
   double truthR = 0;
@@ -360,10 +367,10 @@ TEST_F(DecompositionTypedOff, BeyondTheSearchSaysTheCalibrationMayBeOff) {
   EXPECT_EQ(plat.statusText, "Fit ended where no line meets the data, the calibration may be off: see the report")
       << report;
   EXPECT_NE(report.find("Note: No line meets the measured data where the fit ended: the lines lower the figure of "
-                        "merit of the model without them by less than a thousandth, and no camera constant within "
-                        "10 % of the one given brought the lines, at their start areas, clearly onto the data. The "
-                        "positions and areas of the lines do not describe the measured peaks: the calibration may "
-                        "be off."),
+                        "merit of the model without them by less than a thousandth, and no run from another camera "
+                        "constant within 10 % of the one given (from the lower valleys of the figure of merit, the "
+                        "areas at their start values or at the result) ended clearly lower. The positions and areas "
+                        "of the lines do not describe the measured peaks: the calibration may be off."),
             std::string::npos)
       << report;
 }
