@@ -675,15 +675,17 @@ bool HeldBackgroundAboveTheData() {
 }
 
 namespace {
-bool cancelledBeforeAnyCycleFlag = false, cancelledFlag = false;
+bool cancelledBeforeAnyCycleFlag = false, cancelledFlag = false, refusedFlag = false;
 }  // namespace
 
 bool LastFitCancelledBeforeAnyCycle() { return cancelledBeforeAnyCycleFlag; }
 bool LastFitCancelled() { return cancelledFlag; }
+bool LastFitRefused() { return refusedFlag; }
 
 void PerformPeakFit() {
   cancelledBeforeAnyCycleFlag = false;
   cancelledFlag = false;
+  refusedFlag = false;
   try {
     if (FitTo != BKGSource && FitTo != "Net") {
       MsgBox("Contradiction\r\nBackground was fitted to " + BKGSource + "\r\nwhile you requested fitting peaks to " +
@@ -714,7 +716,7 @@ void PerformPeakFit() {
                           BKGPointsLeftOutOfRefit);
     StoresKept keptRun(FitCycleCount, LastReportedCycle, FitResultsExist, ShowFitted, ShowDifferenceForFitted,
                        ShowAmorphousOnBKG, ShowPeaks, ShowBKG, FitEndWarning, FitEndNotes, Inp, BestInp,
-                       ProjectChanged);
+                       ProjectChanged, FlatStart, CalibrationCheck, FitStartCameraConstant);
     // The last fit's vector and simplex, which its report reads.
     StoresKept keptVector(Simplex, SimplexValues, BestVertexIndex, NInp, NFitParameters, Df, sqDf, SimplexIterations,
                           SimplexRelativeSpread, LastSimplexEnd, InpLowerLimits, InpUpperLimits,
@@ -747,11 +749,20 @@ void PerformPeakFit() {
       putBack();
       EndOfRunPanels("Operation terminated by User - the fit changed nothing");
     };
+    // A refusal before the first cycle has said why: what the fit had changed goes back as
+    // on a cancel, the refusal's outcome flag stays.
+    const auto refused = [&] {
+      const bool error = ErrorOccurred;
+      refusedFlag = true;
+      putBack();
+      ErrorOccurred = error;
+    };
     // A background that could not be fitted through its points has said why; the panels the
     // background stage set for the fit no longer show one running.
-    const auto backgroundNotFitted = [] {
+    const auto backgroundNotFitted = [&] {
       EndOfRunPanels("Status");
       ErrorOccurred = true;
+      refused();
     };
     // The fit is a stage of "Fit" and "Continue", which clear UserAbort as they start and
     // look at it before the fit: a cancel of their earlier stages is not forgotten here.
@@ -767,21 +778,21 @@ void PerformPeakFit() {
     if (!QuantifyContinueFlag) {
       if (NMarkers < 1 && !IncludeManualPeaksFlag && !IncludeAmorphousFlag) {
         MsgBox("No Markers are selected. First select menu >>Markers<< / >>Show more markers<<");
-        return;
+        return refused();
       }
       FillupMeasuredArray();
-      if (ErrorOccurred) return;
-      if (!WindowHoldsCounts()) return;
+      if (ErrorOccurred) return refused();
+      if (!WindowHoldsCounts()) return refused();
       if (FitTargetHasBackgroundFlag && !BKGExistFlag) {
         MsgBox("First select menu >>Process<< / >>Calculate Background ..... << to define a starting estimate for "
                "Baseline");
-        return;
+        return refused();
       }
       for (int p = 1; p <= NMarkers; ++p) {
         if (Markers(p).Source == "OnTheFly") SetupWeightOfPhaseWithWilson(p);
         else SetupWeightOfPhaseWithoutWilson(p);
         InitialEstimateForSzigAndFormula(p);
-        if (ErrorOccurred) return;
+        if (ErrorOccurred) return refused();
         InitAllPeaksFromMarkerUsingFormulaOrSzig(p);
         ResetNeglectFlag(p);
       }
@@ -805,7 +816,7 @@ void PerformPeakFit() {
       FitCycleCount = 0;
       LastReportedCycle = 0;
     }
-    if (QuantifyContinueFlag && !WindowHoldsCounts()) return;
+    if (QuantifyContinueFlag && !WindowHoldsCounts()) return refused();
     ErrorOccurred = false;
     const FitChannelRange w = FitWindowChannels();
     if (FitTargetHasBackgroundFlag && !(w.first <= BKGFitted.UBound() && BKGFitted(w.first) > 0)) {
@@ -1042,7 +1053,7 @@ void PerformPeakFit() {
         if (!previous) {
           TellFitNotices("The fit could not evaluate its start:");
           EndOfRunPanels("Status");
-          return;
+          return refused();
         }
         previous->Restore();
         if (ErrorOccurred) {

@@ -13,6 +13,12 @@ void PerformPeakFit();
 bool LastFitCancelled();
 // True when that cancel came before the fit's first cycle moved.
 bool LastFitCancelledBeforeAnyCycle();
+// True when the last PerformPeakFit was refused before its first cycle (no marker, no
+// counts in the fitting interval, no background, a start estimate or a background that
+// could not be made, a start that could not be evaluated): its message has said why, and
+// what it had changed is put back as on a cancel; the command that prepared it puts its own
+// preparation back too.
+bool LastFitRefused();
 
 // The background fitted by BKGShape; an unknown shape is said and refused (ErrorOccurred).
 void FitBackgroundByShape();

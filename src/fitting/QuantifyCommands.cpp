@@ -16,6 +16,7 @@
 #include "fitting/FitSupport.h"
 #include "fitting/MeasuredArray.h"
 #include "fitting/ParameterLayout.h"
+#include "fitting/PhaseProfiles.h"
 #include "fitting/Quantification.h"
 #include "fitting/StartEstimates.h"
 #include "phases/MarkerCalculation.h"
@@ -189,6 +190,31 @@ void PutBackWhenTheFitWasCancelled(Kept& kept) {
   ErrorOccurred = false;
 }
 
+// What the command changed before its fit goes back on every road that ends without a fit
+// that ran: a refusal of the command or of the fit, a No, a cancel, a failure. The message
+// of a refusal has said why; its outcome flag stays.
+template <class Kept>
+class PreparationKept {
+ public:
+  explicit PreparationKept(Kept& kept) : kept_(kept) {}
+  PreparationKept(const PreparationKept&) = delete;
+  PreparationKept& operator=(const PreparationKept&) = delete;
+  ~PreparationKept() {
+    if (fitRan_) return;
+    try {
+      kept_.PutBack();
+    } catch (const std::exception& e) {
+      ShowError("PreparationKept", ": ", e);
+    }
+  }
+  // The fit ran to its result (or failed after its first cycle, with its own message).
+  void FitEnded() { fitRan_ = !LastFitRefused() && !LastFitCancelled(); }
+
+ private:
+  Kept& kept_;
+  bool fitRan_ = false;
+};
+
 }  // namespace
 
 void mnuSetFittingInterval_Click() {
@@ -228,7 +254,11 @@ void mnuQuantifyFit_Click() {
                     ValleyHeights, NPeaksInTable, RedrawBeforePeakSearch, MinMaxFoundFlag, MaxInRange, PeakWidth,
                     Foundwidth, PeakR, ValleyR, UpperChannel, ShowPeaks,
                     // the fitting interval, cut to where the fitted memory holds data
-                    FittingStartChan, FittingStopChan);
+                    FittingStartChan, FittingStopChan, QuantifyContinueFlag,
+                    // the width estimates and the phases' profiles of the model
+                    MarkerWidthParameter1, MarkerWidthParameter2, MarkerWidthParameter3, MarkerWidthParameter4,
+                    LastPhaseProfiles, NonPhaseModelPart, NonPhaseModelPartInWindow);
+    PreparationKept preparation(kept);
     const auto cancelled = [&kept] { return PutBackWhenCancelled(kept); };
     for (int i = 1; i <= NMarkers; ++i) {
       CrystalStructure& s = MarkerStructures(i);
@@ -259,6 +289,7 @@ void mnuQuantifyFit_Click() {
         if (!PreparePhase(i)) return;
     if (cancelled()) return;
     PerformPeakFit();
+    preparation.FitEnded();
     PutBackWhenTheFitWasCancelled(kept);
   } catch (const std::exception& e) {
     ShowError("mnuQuantifyFit_Click", ": ", e);
@@ -276,7 +307,10 @@ void mnuQuantifyContinue_Click() {
                     BKGFittedMax, NBKGFitPoints, FitMeasuredArray, ModelledDistribution, DifferenceForModelled,
                     PartialModelledDistributions, WilsonRegionStart, WilsonRegionEnd, WilsonRegionCentroid,
                     WilsonRegionMeasured, WilsonRegionCalculated, WilsonRegionLnRatio, WilsonRegionS2,
-                    FittingStartChan, FittingStopChan);
+                    FittingStartChan, FittingStopChan, QuantifyContinueFlag, MarkerWidthParameter1,
+                    MarkerWidthParameter2, MarkerWidthParameter3, MarkerWidthParameter4, LastPhaseProfiles,
+                    NonPhaseModelPart, NonPhaseModelPartInWindow);
+    PreparationKept preparation(kept);
     const auto cancelled = [&kept] { return PutBackWhenCancelled(kept); };
     ApplyFitOptions();
     if (cancelled()) return;
@@ -329,6 +363,7 @@ void mnuQuantifyContinue_Click() {
     if (cancelled()) return;
     QuantifyContinueFlag = true;
     PerformPeakFit();
+    preparation.FitEnded();
     PutBackWhenTheFitWasCancelled(kept);
   } catch (const std::exception& e) {
     ShowError("mnuQuantifyContinue_Click", ": ", e);

@@ -306,6 +306,7 @@ const CodesOwn kCodesOwn[] = {
     {"project/ProjectFile.cpp", "preserved", "the values an opening keeps across its reset"},
     {"fitting/FitDriver.cpp", "cancelledBeforeAnyCycleFlag", "the outcome of the last fit"},
     {"fitting/FitDriver.cpp", "cancelledFlag", "the outcome of the last fit"},
+    {"fitting/FitDriver.cpp", "refusedFlag", "the outcome of the last fit"},
     {"fitting/Objective.cpp", "model", "the model of the fit evaluation in progress"},
     {"fitting/ParameterLayout.cpp", "shownThisFit", "the messages of the fit in progress"},
     {"imagefiles/BmpWorkingCopy.cpp", "failureReported", "the outcome of the last working copy"},

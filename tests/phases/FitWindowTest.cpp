@@ -10,10 +10,15 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 #include "FitWindowFixture.h"
@@ -31,6 +36,8 @@
 #include "crystal/StructureFile.h"
 #include "fitting/FitState.h"
 #include "options/OptionsWindows.h"
+#include "common/NumberText.h"
+#include "options/FitOptions.h"
 #include "options/frmOptions.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmSampleInfo.h"
@@ -40,6 +47,7 @@
 #include "state/BackgroundState.h"
 #include "state/ResultDocuments.h"
 #include "state/ProjectState.h"
+#include "support/ProgramState.h"
 
 namespace qv::test {
 namespace {
@@ -215,6 +223,115 @@ TEST_F(FitWindow, APhaseAddedAfterAProjectIsOpenedIsFitted) {
   for (size_t k = 0; k < straight.best.size(); ++k)
     EXPECT_NEAR(reopened.best[k], straight.best[k], 1e-9 * std::abs(straight.best[k])) << "parameter " << k + 1;
   EXPECT_NEAR(ratio, kScaleGold / kScaleSilicon, 0.01 * kScaleGold / kScaleSilicon);
+}
+
+// After a phase analysis of gold and silicon, every refusal of "Fit" and "Continue", a No to
+// their question and a cancel at their first step leave every store of the work as it was:
+// the scales, the model and its curves, the background, the fit's results and the fitting
+// interval, which the command cut to the fit target's data on its way. The targets are two
+// compare memories loaded from files: one that holds no counts over the fitting interval, one
+// that holds data over part of it only. (A refused fit overwrote the last one's scales and
+// model; a No or a phase that could not be prepared left the interval cut.)
+TEST_F(FitWindow, RefusalsAndCancelsOfFitAndContinueAfterAFitLeaveTheWork) {
+  OpenRingsWithBackground(GoldAndSiliconLines());
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  VaryAmplitudesFlag = false;
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  // The memories' files: the channels' k with the gross curve, 0 over the fitting interval in
+  // the first, only channels 100 to 200 in the second.
+  const auto memoryFile = [this](const std::string& name, long from, long to, bool zeroInInterval) {
+    const std::string path = TempDir() + name + "_k-Gross.dat";
+    std::ofstream out(path, std::ios::binary);
+    out << "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-01-01]\"\r\n\"[File : " << name << "_k-Gross.dat]\"\r\n"
+        << "\"[Source = TEM]\"\r\n\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"\r\n\"[Number of columns = 3]\"\r\n"
+        << "\"[Number of lines = " << to - from + 1 << " ]\"\r\n\" k\",\"Gross\",\" Standard Deviation\"\r\n";
+    for (long c = from; c <= to; ++c)
+      out << NumText(QAxis(c)) << "," << NumText(zeroInInterval && c >= 50 && c <= 240 ? 0.0 : Gross(c)) << ",0\r\n";
+    return path;
+  };
+  const std::string files[] = {memoryFile("zeros", 2, Rdim, true), memoryFile("part", 100, 200, false)};
+  plat.answerUnscripted = true;
+  for (int m = 1; m <= 2; ++m) {
+    plat.AnswerFile(files[m - 1], 1, "Open");
+    fChart->MenuEntry("mnuFileLoadToIndividualMemory", m)->trigger();
+  }
+  plat.answerUnscripted = false;
+  ASSERT_EQ(NCompareMemories, 2);
+  ASSERT_EQ(FittingStartChan, 50);
+  ASSERT_EQ(FittingStopChan, 240);
+
+  const std::string gold = StructureFile("Au");
+  struct Road {
+    const char* name;
+    const char* memory;  // the fit target
+    bool decomposition;  // with the temperature factors varied, else phase analysis
+    const char* command;
+    const char* told;    // a message the road shows
+    std::function<void()> answers;
+  };
+  const Road roads[] = {
+      {"Fit to a memory without counts", "Memory 1", false, "mnuQuantifyFit", "holds no counts", [] {}},
+      {"Fit with a phase that cannot be prepared", "Memory 2", false, "mnuQuantifyFit",
+       "An error accured during loading attempt of structure",
+       [&gold] { std::filesystem::rename(gold, gold + ".away"); }},
+      {"Fit answered No", "Memory 2", true, "mnuQuantifyFit", "It is NOT recommended", [] {}},
+      {"Continue answered No", "Memory 2", true, "mnuQuantifyContinue", "It is NOT recommended", [] {}},
+      {"Fit cancelled at its first step after the cut", "Memory 2", false, "mnuQuantifyFit",
+       "Operation terminated by User",
+       [this] {
+         auto cut = std::make_shared<bool>(false);
+         plat.onMessage = [cut](const std::string& m) { *cut = *cut || m.find("is cut to channels") != std::string::npos; };
+         plat.onDoEvents = [cut] {
+           if (*cut) UserAbort = true;
+         };
+       }},
+  };
+  // The stores of the work but the outcome flags and where a memory begins, which is told once
+  // whatever the command does next.
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "LateStartsTold"}); };
+  // The places the options window checks when its "OK" is pressed.
+  CurrentPictureInfo.EnvironmentFile.Path = TempDir();
+  CurrentPictureInfo.EnvironmentFile.Drive.clear();
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    plat.answerUnscripted = true;  // the choice of a memory tells where it holds no data
+    ChooseFitTarget(road.memory, [&road, this](frmOptions& o) {
+      plat.answerUnscripted = true;  // what the analysis type switches off
+      emit o.tbsGeneralFit->tabBarClicked(1);
+      emit o.tbsRefinement->tabBarClicked(0);
+      if (road.decomposition) {
+        o.OptPatternDecomposition->click();
+        o.OptDW[static_cast<size_t>(DWChoice::OneCommon)]->click();
+      } else {
+        o.OptPhaseAnalysis->click();
+        o.OptDW[static_cast<size_t>(DWChoice::NotApply)]->click();
+      }
+    });
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(PhaseAnalysisOrStructureRefinementActiveFlag, !road.decomposition);
+    ASSERT_EQ(VaryDWFlag, road.decomposition);
+    const std::string stores = work();
+    const double start = FittingStartChan, stop = FittingStopChan;
+    road.answers();
+    plat.messages.clear();
+    QuantifyCommand(road.command);
+    plat.onDoEvents = nullptr;
+    plat.onMessage = nullptr;
+    if (std::filesystem::exists(gold + ".away")) std::filesystem::rename(gold + ".away", gold);
+    std::string said;
+    for (const std::string& m : plat.messages) said += m + "\n";
+    said += plat.statusText;
+    EXPECT_NE(said.find(road.told), std::string::npos) << said;
+    if (std::string(road.memory) == "Memory 2") {
+      EXPECT_NE(said.find("is cut to channels"), std::string::npos) << said;
+    }
+    EXPECT_EQ(FittingStartChan, start);
+    EXPECT_EQ(FittingStopChan, stop);
+    EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+    EXPECT_FALSE(FitRunningFlag);
+    UserAbort = false;
+  }
 }
 
 }  // namespace

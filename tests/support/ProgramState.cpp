@@ -37,6 +37,18 @@ std::string StoresDifferingFromAFreshStart() {
   return StoreTextDifferences(StoresText({StoreKind::Project}), FreshProjectText());
 }
 
+std::string WorkStoresBut(std::initializer_list<const char*> names) {
+  std::istringstream all(StoresText({StoreKind::Project}));
+  std::string kept;
+  for (std::string line; std::getline(all, line);) {
+    const std::string name = line.substr(0, line.find(" = "));
+    bool left = false;
+    for (const char* n : names) left = left || name == n;
+    if (!left) kept += line + "\n";
+  }
+  return kept;
+}
+
 std::string StoreTextDifferences(const std::string& now, const std::string& expected) {
   if (now == expected) return {};
   std::istringstream a(now), b(expected);

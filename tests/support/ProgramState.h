@@ -4,6 +4,7 @@
 // make the result depend on the order the tests run in. Before each test, the test main
 // runs the program's own project reset, after putting back what only a fresh start holds.
 #pragma once
+#include <initializer_list>
 #include <string>
 
 namespace qv::test {
@@ -15,6 +16,9 @@ void ResetProgramState();
 // The same reset, then the stores of the work that differ from that first note; empty when
 // none does.
 std::string StoresDifferingFromAFreshStart();
+// The text of the stores of the work (app/ProgramStores.h StoresText) but the lines of
+// `names`: by default the outcome flags that a command answered Cancel or refused sets.
+std::string WorkStoresBut(std::initializer_list<const char*> names = {"ErrorOccurred", "UserAbort", "MsgBoxAnswer"});
 // The lines of two texts of the stores (app/ProgramStores.h StoresText) that differ, up to
 // five, as "name = value instead of value"; empty when they are the same.
 std::string StoreTextDifferences(const std::string& now, const std::string& expected);
