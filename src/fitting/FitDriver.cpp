@@ -713,14 +713,14 @@ void PerformPeakFit() {
                           OldBKGX, OldBkgY, NBKGFitPoints, FitMeasuredArray, FitChannelArray, FittedDistribution,
                           DifferenceForFitted, AmorphousOnBKGCurve, NonPhaseModelPart, ModelledDistribution,
                           DifferenceForModelled, BKGPointsY, PartialModelledDistributions, BKGFittedNotPositiveFlag,
-                          BKGPointsLeftOutOfRefit);
+                          BKGPointsLeftOutOfRefit, BKGFittedSigma, BKGModelText, ChartActive);
     StoresKept keptRun(FitCycleCount, LastReportedCycle, FitResultsExist, ShowFitted, ShowDifferenceForFitted,
                        ShowAmorphousOnBKG, ShowPeaks, ShowBKG, FitEndWarning, FitEndNotes, Inp, BestInp,
-                       ProjectChanged, FlatStart, CalibrationCheck, FitStartCameraConstant);
+                       ProjectChanged, FlatStart, CalibrationCheck, FitStartCameraConstant, FitValidFlag);
     // The last fit's vector and simplex, which its report reads.
     StoresKept keptVector(Simplex, SimplexValues, BestVertexIndex, NInp, NFitParameters, Df, sqDf, SimplexIterations,
                           SimplexRelativeSpread, LastSimplexEnd, InpLowerLimits, InpUpperLimits,
-                          FitResultsDecodedFlag);
+                          FitResultsDecodedFlag, InpIndex, SimplexVertexOutside);
     // The chart's table and the curves chosen for it, which the report of the starting guess
     // (with intermediate results shown) and of the result redraw.
     ChartTableKept keptTable;
@@ -911,7 +911,7 @@ void PerformPeakFit() {
       // result) and at their start values.
       struct Candidate {
         VbArray<double> vector;
-        double value, ratio;
+        double value, merit;
         bool fromStart;
       };
       std::vector<Candidate> candidates;
@@ -919,12 +919,10 @@ void PerformPeakFit() {
       const auto search = [&](VbArray<double> v, bool fromStart) {
         v(k) = here;
         const std::vector<CameraConstantPoint> scan = ScanCameraConstant(v, k, startCameraConstant, EnableLimitSettingFlag);
-        double bottom = 0;
         for (const CameraConstantPoint& p : scan) {
           CalibrationCheck.LineMetTheData =
               CalibrationCheck.LineMetTheData || (p.phase && p.merit < bestEnd->merit * (1 - 1e-3));
           CalibrationCheck.AnyPhase = CalibrationCheck.AnyPhase || p.phase;
-          if (p.value == here) bottom = p.merit;
         }
         for (const CameraConstantPoint& p : LowerValleys(scan, here)) {
           bool done = false;
@@ -932,7 +930,7 @@ void PerformPeakFit() {
           if (done) continue;
           VbArray<double> at = v;
           at(k) = p.value;
-          candidates.push_back({at, p.value, bottom > 0 ? p.merit / bottom : 0, fromStart});
+          candidates.push_back({at, p.value, p.merit, fromStart});
         }
       };
       search(BestInp, false);
@@ -963,7 +961,7 @@ void PerformPeakFit() {
         if (untried) {
           r.BetterMayExist = r.BetterUntried = true;
           r.BetterAt = untried->value;
-          r.BetterRatio = untried->ratio;
+          r.BetterRatio = untried->merit / bestEnd->merit;
           r.BetterAtStartValues = untried->fromStart;
           return;
         }
@@ -985,7 +983,13 @@ void PerformPeakFit() {
       }
       const Candidate& c = candidates.front();
       if (CalibrationCheck.Runs >= kCalibrationCheckRuns) {
-        sayWhereABetterOneMayBe(&c);
+        // A valley left without a run tells of a better calibration only where it is itself
+        // lower than the result: a valley of the search with the other parameters at their
+        // start values may lie above it, and a run from there may end anywhere.
+        const Candidate* lower = nullptr;
+        for (const Candidate& u : candidates)
+          if (!lower && u.merit < bestEnd->merit) lower = &u;
+        sayWhereABetterOneMayBe(lower);
         return false;
       }
       ++CalibrationCheck.Runs;

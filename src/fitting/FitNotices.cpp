@@ -89,6 +89,13 @@ EvaluationNotices::~EvaluationNotices() {
   keeping = false;
 }
 
+TrialNotices::TrialNotices() : evaluation_(evaluationNotices.size()), fit_(fitNotices.size()) {}
+
+void TrialNotices::Forget() {
+  if (evaluationNotices.size() > evaluation_) evaluationNotices.resize(evaluation_);
+  if (fitNotices.size() > fit_) fitNotices.resize(fit_);
+}
+
 bool KeepingEvaluationNotices() { return keeping; }
 const std::vector<std::string>& LastEvaluationNotices() { return evaluationNotices; }
 const std::vector<std::string>& FitNotices() { return fitNotices; }

@@ -25,6 +25,18 @@ class EvaluationNotices {
   bool keeping_ = false;
 };
 
+// A trial inside an evaluation that is not taken (a step of a solve whose model cannot be
+// formed): Forget drops what it said since the scope began, from the evaluation's list and
+// the fit's.
+class TrialNotices {
+ public:
+  TrialNotices();
+  void Forget();
+
+ private:
+  size_t evaluation_ = 0, fit_ = 0;
+};
+
 // True while an evaluation's messages are kept.
 bool KeepingEvaluationNotices();
 // The messages of the last evaluation, in order, each once.

@@ -23,6 +23,7 @@
 #include "phases/CameraCalibration.h"
 #include "phases/MarkerCalculation.h"
 #include "platform/Platform.h"
+#include "state/BackgroundState.h"
 #include "state/FitResultState.h"
 #include "state/PictureState.h"
 #include "state/RautoMax.h"
@@ -630,9 +631,11 @@ std::vector<CameraConstantPoint> ScanCameraConstant(VbArray<double> v, long k, d
     steps = kMostSteps;
     step = kFlatStartSearchRange / static_cast<double>(steps);
   }
+  // The steps are steps of the camera constant (which goes as 1 / R_to_QConst), so the search
+  // spans kFlatStartSearchRange of it on either side, as the notes of the fit say.
   const double own = v(k);
   for (long i = -steps; i <= steps; ++i) {
-    const double r = centre * (1 + static_cast<double>(i) * step);
+    const double r = centre / (1 + static_cast<double>(i) * step);
     if (r == own) continue;
     if (limited && (r < InpLowerLimits(k) || r > InpUpperLimits(k))) continue;
     evaluate(r);
@@ -768,18 +771,44 @@ void Build(bool limited) {
     SearchAFlatStart(layout, limited);
     // The start simplex, vertex by vertex. A vertex outside the decoder's domain scores
     // above every vertex inside, as the minimisers score their trial points.
+    // A Normal or log-Normal background refitted through its points lowered by the lines
+    // takes the logarithm of the lowered heights: start areas that lower all but two points
+    // to 0 or below (or bend the refit until it overflows) leave no background to start
+    // from. The entries of the lines' areas (their square roots) are then halved until the
+    // start can be evaluated, at most kStartHalvings times (the areas to a millionth); what
+    // the starts not taken said is forgotten. Any other vertex
+    // that cannot be evaluated is a failed point of the simplex, as a failed trial point is.
+    constexpr int kStartHalvings = 10;
+    const bool logarithmicRefit = FitTargetHasBackgroundFlag && VaryBKGFlag &&
+                                  (BKGShape == "Normal" || BKGShape == "log-Normal");
+    bool anyArea = false;
+    for (const ParamDesc& d : layout) anyArea = anyArea || d.kind == ParamKind::Amplitude;
     SimplexVertexOutside.assign(static_cast<size_t>(NInp) + 2, false);  // vertices 1..NInp+1
     std::vector<double> excess(static_cast<size_t>(NInp) + 2, 0.0);
     for (long vtx = 1; vtx <= NInp + 1; ++vtx) {
-      for (long j = 1; j <= NInp; ++j) Inp(j) = Simplex(vtx, j);
-      DecodedDomainExcess = 0;
-      SimplexValues(vtx) = FUNK(Inp);
+      TrialNotices trial;
+      for (int halving = 0;; ++halving) {
+        for (long j = 1; j <= NInp; ++j) Inp(j) = Simplex(vtx, j);
+        DecodedDomainExcess = 0;
+        SimplexValues(vtx) = FUNK(Inp);
+        if (!ErrorOccurred || vtx > 1 || !logarithmicRefit || !anyArea || halving == kStartHalvings) break;
+        trial.Forget();
+        for (size_t i = 0; i < layout.size() && static_cast<long>(i) < NInp; ++i)
+          if (layout[i].kind == ParamKind::Amplitude)
+            for (long v = 1; v <= NInp + 1; ++v) Simplex(v, static_cast<long>(i) + 1) *= 0.5;
+      }
+      if (ErrorOccurred && vtx > 1 && logarithmicRefit) {
+        trial.Forget();
+        ErrorOccurred = false;
+        SimplexValues(vtx) = kFailedEvaluation;
+      }
       if (ErrorOccurred) return;
       excess[static_cast<size_t>(vtx)] = DecodedDomainExcess;
       SimplexVertexOutside[static_cast<size_t>(vtx)] = DecodedDomainExcess > 0;
     }
     double worstInside = -std::numeric_limits<double>::infinity(), worst = worstInside;
     for (long vtx = 1; vtx <= NInp + 1; ++vtx) {
+      if (!(SimplexValues(vtx) < kFailedEvaluation)) continue;
       worst = std::max(worst, SimplexValues(vtx));
       if (!SimplexVertexOutside[static_cast<size_t>(vtx)]) worstInside = std::max(worstInside, SimplexValues(vtx));
     }

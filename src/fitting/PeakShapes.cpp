@@ -1,5 +1,7 @@
 #include "fitting/PeakShapes.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "common/CommonState.h"
@@ -26,6 +28,22 @@ struct LocalProfile {
   long a = 0, b = 0;
   double ymax = 0, xmax = 0, yedge = 0;
 };
+
+// The half width of the window about x0 that the measured array (and the background, for a
+// target that carries it) hold whole: W, or less where the line lies within W of their ends;
+// 0 where fewer than a channel on each side is held (a line at or beyond an end).
+double HeldHalfWidth(double x0, double W) {
+  if (!FitMeasuredArray.IsAllocated() || !(W > 0) || !std::isfinite(x0)) return 0;
+  double lo = static_cast<double>(FitMeasuredArray.LBound()), hi = static_cast<double>(FitMeasuredArray.UBound());
+  if (!IsNetTarget(FitTo)) {
+    if (!BKGFitted.IsAllocated()) return 0;
+    lo = std::max(lo, static_cast<double>(BKGFitted.LBound()));
+    hi = std::min(hi, static_cast<double>(BKGFitted.UBound()));
+  }
+  // The window's ends are rounded to channels: half a channel less keeps them inside.
+  const double held = std::min({W, x0 - lo - 0.5, hi - x0 - 0.5});
+  return held >= 1 ? held : 0;
+}
 
 LocalProfile ReadLocalProfile(double x0, double W, bool gaussian) {
   LocalProfile p;
@@ -73,6 +91,10 @@ bool RatioWithin(double yedge, double g) {
 
 double LocalWidthGauss(double x0, double W) {
   try {
+    // A strong line near or beyond an end of the distribution is measured over the channels
+    // held; one without a channel held on each side gets the default width.
+    W = HeldHalfWidth(x0, W);
+    if (!(W > 0)) return PeakWidth;
     const LocalProfile p = ReadLocalProfile(x0, W, true);
     double w = PeakWidth;
     for (int pass = 1; pass <= 10; ++pass) {
@@ -95,6 +117,10 @@ double LocalWidthGauss(double x0, double W) {
 
 double LocalWidthLorentz(double x0, double W) {
   try {
+    // A strong line near or beyond an end of the distribution is measured over the channels
+    // held; one without a channel held on each side gets the default width.
+    W = HeldHalfWidth(x0, W);
+    if (!(W > 0)) return PeakWidth;
     const LocalProfile p = ReadLocalProfile(x0, W, false);
     double w = PeakWidth;
     for (int pass = 1; pass <= 10; ++pass) {

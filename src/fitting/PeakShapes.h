@@ -25,8 +25,9 @@ inline double LorentzP(double A, double x0, double w, double x) {
 // Width of the peak near x0 from FitMeasuredArray (less the background for a target that
 // carries it) over the channels x0 - W .. x0 + W; PeakWidth when no estimate is possible.
 // An unknown FitTo: LocalWidthGauss sets it to "Gross" with a status text, LocalWidthLorentz
-// reads the channels as a net target and says so once. A window outside the arrays: the
-// message "Error in LocalWidthGauss. #..." (or Lorentz), ErrorOccurred, result 0.
+// reads the channels as a net target and says so once. A window that passes an end of the
+// arrays is narrowed to the channels they hold about x0; where they hold none on one side
+// (a line at or beyond an end), PeakWidth.
 double LocalWidthGauss(double x0, double W);
 double LocalWidthLorentz(double x0, double W);
 

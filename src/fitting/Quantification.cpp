@@ -1,8 +1,9 @@
 #include "fitting/Quantification.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "common/Convert.h"
 #include "common/LinearAlgebra.h"
 #include "common/Messages.h"
+#include "fitting/FitNotices.h"
 #include "fitting/FitState.h"
 #include "fitting/FitWindow.h"
 #include "fitting/PhaseProfiles.h"
@@ -520,10 +522,25 @@ bool CalculateNormalizingFactorsWithBackgroundRefit(const std::function<bool()>&
     auto restAt = [&](const std::vector<double>& s, std::vector<double>& rest) {
       for (int p = 1; p <= n; ++p) Markers(p).weight = s[static_cast<size_t>(p - 1)];
       UpdateAmplitudesWithNormalizingFactors();
-      if (ErrorOccurred || !refitBackground()) return false;
+      if (ErrorOccurred || !refitBackground()) {
+        refittedAt.clear();  // the background stores hold what the failed refit left
+        return false;
+      }
       ErrorOccurred = false;
       refittedAt = s;
       return RestToExplain(w, rest);
+    };
+    // Scales of a trial (a difference or a step towards the solve's scales) at which the
+    // Normal or log-Normal refit cannot be made (the lines lower too many points to 0 or
+    // below, or its curve overflows) are a trial not taken, not a failed evaluation: the
+    // scales where the evaluation stands could be refitted, and what the trial said is
+    // forgotten.
+    auto trialRestAt = [&](const std::vector<double>& s, std::vector<double>& rest) {
+      TrialNotices trial;
+      if (restAt(s, rest)) return true;
+      trial.Forget();
+      ErrorOccurred = false;
+      return false;
     };
     // Half the residual sum of the model at the scales s, whose rest is `rest`.
     auto residual = [&](const std::vector<double>& s, const std::vector<double>& rest) {
@@ -555,6 +572,7 @@ bool CalculateNormalizingFactorsWithBackgroundRefit(const std::function<bool()>&
     bool roundsCapped = !linear, endedShort = false;
     bool solveCapped = false;
     for (int round = 0; round < std::max(BackgroundRelinearisationCap, 1); ++round) {
+      bool blocked = false;
       for (size_t k = 0; k < N; ++k) {
         const double* pk = P.data() + k * count;
         double pr = 0, pp = 0;
@@ -572,14 +590,29 @@ bool CalculateNormalizingFactorsWithBackgroundRefit(const std::function<bool()>&
         if (!linear) h *= kCentralStep;
         std::vector<double> xh = x;
         xh[k] += h;
-        if (!restAt(xh, restStep)) return false;
         if (linear) {
+          if (!restAt(xh, restStep)) return false;
           for (size_t c = 0; c < count; ++c) Q[k * count + c] = pk[c] - (restStep[c] - rest[c]) / h;
           continue;
         }
+        // A side that cannot be refitted leaves the one-sided difference of the other.
+        const bool up = trialRestAt(xh, restStep);
         xh[k] = x[k] - h;
-        if (!restAt(xh, restBack)) return false;
-        for (size_t c = 0; c < count; ++c) Q[k * count + c] = pk[c] - (restStep[c] - restBack[c]) / (2 * h);
+        const bool down = trialRestAt(xh, restBack);
+        if (!up && !down) {
+          blocked = true;
+          break;
+        }
+        if (!up) restStep = rest;
+        if (!down) restBack = rest;
+        const double span = up && down ? 2 * h : h;
+        for (size_t c = 0; c < count; ++c) Q[k * count + c] = pk[c] - (restStep[c] - restBack[c]) / span;
+      }
+      if (blocked) {
+        // No difference of a scale could be refitted: the scales stay where they are.
+        roundsCapped = false;
+        endedShort = true;
+        break;
       }
       for (size_t c = 0; c < count; ++c) {
         double v = rest[c];
@@ -611,7 +644,10 @@ bool CalculateNormalizingFactorsWithBackgroundRefit(const std::function<bool()>&
       const auto tryStep = [&](double a, double& fa) {
         trial.resize(N);
         for (size_t i = 0; i < N; ++i) trial[i] = a == 1 ? next[i] : AsStored(x[i] + a * (next[i] - x[i]));
-        if (!restAt(trial, restStep)) return false;
+        if (!trialRestAt(trial, restStep)) {
+          fa = std::numeric_limits<double>::infinity();
+          return true;
+        }
         fa = residual(trial, restStep);
         if (fa < fBest) {
           fBest = fa;

@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "FitFixture.h"
+#include "support/ProgramState.h"
 #include "fitting/FitDriver.h"
 #include "fitting/FitState.h"
 #include "fitting/PeakShapes.h"
@@ -60,7 +62,7 @@ void PrintTo(const EndCase& c, std::ostream* os) {
   *os << "seed " << c.seed << ", " << RoadName(c.road) << ", " << (c.phases ? "phase analysis" : "decomposition");
 }
 
-class CalibrationEnd : public test::FitTest, public ::testing::WithParamInterface<EndCase> {
+class EndFits : public test::FitTest {
  protected:
   static constexpr double kR = 0.05;  // the truth: 1/nm per channel
   void TearDown() override {
@@ -150,6 +152,7 @@ class CalibrationEnd : public test::FitTest, public ::testing::WithParamInterfac
   }
   std::vector<double> truthScales;
 };
+class CalibrationEnd : public EndFits, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(CalibrationEnd, AtTheTruthOrSaysTheCalibrationMayBeOff) {
   for (int k = 0; k <= 6; ++k) {
@@ -195,6 +198,78 @@ std::vector<EndCase> Cases() {
   return cases;
 }
 INSTANTIATE_TEST_SUITE_P(Roads, CalibrationEnd, ::testing::ValuesIn(Cases()));
+
+// A fit refused because it cannot evaluate its start (here a figure of merit it does not
+// know) leaves every store of the work as it was: the start estimates, the background
+// refitted before it and the calibration.
+TEST_F(EndFits, AFitThatCannotEvaluateItsStartLeavesTheWork) {
+  plat.answerUnscripted = true;
+  Generate({0, Road::VariedNormal, false}, 0.97);
+  FitCriterionName = "no such criterion";
+  const std::string before = test::WorkStoresBut();
+  PerformPeakFit();
+  EXPECT_TRUE(plat.SawMessage("The fit could not evaluate its start"));
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(test::StoreTextDifferences(test::WorkStoresBut(), before), "");
+}
+
+// The generated table: the data of seeds 0 to 19 (1 to 3 phases, each shape, each noise) on
+// every road, a phase analysis or a decomposition by turns, each started at a camera constant
+// the seed and the road draw from 0.94 to 1.06 of the truth or exactly at it. Every fit runs
+// to a result without a message for the developer (the width estimate of a strong line whose
+// window passes the last channel said "Subscript out of range"; a Normal or log-Normal
+// background refitted with the lines could not evaluate its start where the lines' start
+// areas, or a step of the scale solve, lowered the points to 0); it ends at the truth or says
+// that the calibration may be off, never with a clean "Status" further off, and one started
+// at the calibration ends there; no present phase is called absent; a camera constant named
+// in a note lies within the 10 % the fit searches.
+struct GeneratedCase {
+  EndCase c;
+  double start;
+};
+void PrintTo(const GeneratedCase& g, std::ostream* os) {
+  PrintTo(g.c, os);
+  *os << ", started at " << g.start << " of the camera constant";
+}
+std::vector<GeneratedCase> Generated() {
+  std::vector<GeneratedCase> cases;
+  for (int seed = 0; seed < 20; ++seed)
+    for (int r = 0; r <= static_cast<int>(Road::VariedLogNormal); ++r) {
+      const int k = (5 * seed + 7 * r) % 14;
+      cases.push_back({{seed, static_cast<Road>(r), (seed + r) % 2 == 1}, k == 13 ? 1.0 : 0.94 + 0.01 * k});
+    }
+  return cases;
+}
+class GeneratedEnd : public EndFits, public ::testing::WithParamInterface<GeneratedCase> {};
+TEST_P(GeneratedEnd, EndsAtTheTruthOrSaysTheCalibrationMayBeOff) {
+  const GeneratedCase& g = GetParam();
+  plat.answerUnscripted = true;  // the note of background points on the lines where they start
+  Generate(g.c, g.start);
+  PerformPeakFit();
+  for (const std::string& m : plat.messages) {
+    EXPECT_EQ(m.find("Error in"), std::string::npos) << m;
+    EXPECT_EQ(m.find("Inform Program Developer"), std::string::npos) << m;
+  }
+  ASSERT_FALSE(ErrorOccurred);
+  ASSERT_TRUE(FitResultsExist);
+  const double off = kR / R_to_QConst - 1;
+  const std::string report = Report();
+  const bool said = plat.statusText.find("the calibration may be off") != std::string::npos ||
+                    report.find("Note: The camera constant ended ") != std::string::npos;
+  EXPECT_TRUE(std::fabs(off) <= 0.01 || said) << off << "\n" << plat.statusText << "\n" << report;
+  EXPECT_FALSE(plat.statusText == "Status" && std::fabs(off) > 0.01) << off << "\n" << report;
+  if (g.start == 1.0) {
+    EXPECT_LE(std::fabs(off), 0.01) << report;
+  }
+  EXPECT_EQ(report.find("not found"), std::string::npos) << report;
+  // Where a better calibration may be, and where a run of the check started.
+  for (const std::string lead : {"figure of merit at the camera constant ", "started from the camera constant "})
+    for (size_t at = report.find(lead); at != std::string::npos; at = report.find(lead, at + 1)) {
+      const double percent = std::atof(report.c_str() + at + lead.size());
+      EXPECT_LE(std::fabs(percent), 10.0 + 1e-9) << report.substr(at, 80);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Generated, GeneratedEnd, ::testing::ValuesIn(Generated()));
 
 }  // namespace
 }  // namespace qv
