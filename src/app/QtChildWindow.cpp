@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <map>
 
@@ -364,6 +365,13 @@ void QtChildWindow::WorkspaceSettled() {
   FitInWorkspace();
   // Placed for good once the room is the one the workspace shows.
   if (room == area->viewport()->size()) placedBeforeRoom_ = false;
+}
+
+void KeepOverTheFrame(QWidget* dialog) {
+  if (!dialog || !fMainMD) return;
+  dialog->winId();  // its window exists before it is shown
+  if (QWindow* frame = fMainMD->windowHandle(); frame && dialog->windowHandle())
+    dialog->windowHandle()->setTransientParent(frame);
 }
 
 void PlaceClearOf(QtChildWindow* window, const QWidget* keep) {

@@ -237,7 +237,7 @@ void ResetSAEDMenusToEmptyProject() {
     SetCheck(w, "mnuEditSelectCircle", "Select a Circular part of the Pattern with manually selected radius", false);
     SetCheck(w, "mnuEditSelectCircleFix", "Select a Circular part of the Pattern with fixed radius", false);
     SetMenu(w, "mnuProcess", "&Process", false);
-    SetMenu(w, "mnuProcessEraseCorrected", "Erase Correccted Pattern", false);
+    SetMenu(w, "mnuProcessEraseCorrected", "Erase Corrected Pattern", false);
     SetCheck(w, "mnuOverlayReferenceCircle", "Reference Circle (Ellipse)", true);
     SetCheck(w, "mnuOverlayMask", "Mask", false);
     // No brims are left out of a new project's mask.

@@ -28,6 +28,10 @@ void KeepFrontWindowsInFront();
 // the boxes it belongs to) in view: beside it where the workspace has room, else where it
 // covers the least of the part of it that shows, as near to it as it can.
 void PlaceClearOf(QtChildWindow* window, const QWidget* keep);
+// A modal dialog of the program that is not a child window of the frame (the raw-image
+// dialogs): the window system keeps it over the frame, also while a message of its own is
+// up. Called before it is shown.
+void KeepOverTheFrame(QWidget* dialog);
 // The child window that a frame's sub-window holds, also when it scrolls in it.
 QtChildWindow* ChildInSubWindow(const QMdiSubWindow* sub);
 

@@ -20,6 +20,7 @@
 #include "app/QtShell.h"
 #include "app/frmMainMD.h"
 #include "common/CommonState.h"
+#include "common/HelpFile.h"
 #include "common/RtfWriter.h"
 #include "common/RuntimeError.h"
 #include "options/OptionsWindows.h"
@@ -315,17 +316,6 @@ void frmDocument::CheckClipboardFormats() {
   if (!any) MsgBox("Clipboard is empty");
 }
 
-void frmDocument::HelpCommand(bool index) {
-  // No help file ships with the program; say which file is missing.
-  const std::string helpFile = Plat().ProgramFolder() + "Quorvane.hlp";
-  std::error_code ec;
-  std::string text = "Error in starting Help Error ";
-  if (!std::filesystem::exists(helpFile, ec))
-    text += std::to_string(ErrFileNotFound) + " : the help file " + helpFile + " was not found.";
-  else
-    text += std::to_string(ErrInvalidCall) + " : there is no viewer for the help file " + helpFile + " on this system.";
-  if (index) text += InformDeveloperText;
-  MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation);
-}
+void frmDocument::HelpCommand(bool index) { StartHelp(index ? "data" : "", index); }
 
 }  // namespace qv

@@ -122,8 +122,20 @@ void frmMainMD::ConnectPlatform() {
     p->onStatusText = [this](StatusPanel panel, const std::string& text) { SetPanelText(panel, text); };
     p->onCancelPanel = [this](bool visible) { ShowCancelPanel(visible); };
     p->onProgress = [this](bool visible, long value, long maximum) { SetProgress(visible, value, maximum); };
-    p->dialogParent = [this]() -> QWidget* { return this; };
+    // A message asked while one of the program's own modal dialogs is up (the raw-image
+    // dialogs) stands over that dialog, not over the frame behind it.
+    p->dialogParent = [this]() -> QWidget* {
+      QWidget* modal = QApplication::activeModalWidget();
+      return modal && modal != this ? modal : this;
+    };
     p->aroundMessage = [this]() -> std::function<void()> {
+      // That dialog is the window in use again once the message is answered.
+      if (QPointer<QWidget> modal = QApplication::activeModalWidget(); modal && modal != this)
+        return [modal] {
+          if (!modal || !modal->isVisible()) return;
+          modal->raise();
+          modal->activateWindow();
+        };
       // The window the message came from keeps the focus it had.
       QPointer<QMdiSubWindow> from = mdi_->currentSubWindow();
       QPointer<QWidget> focus = QApplication::focusWidget();

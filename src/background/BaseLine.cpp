@@ -59,7 +59,7 @@ bool StartBaseLineCorrection() {
     MsgBox(
         "This operation needs the electron scattering being calculated\nSelect Structure from menu and then\nspecify "
         "the composition (either manually or by loading a structure)!\nthen press the command button >>Calculate "
-        "W-K elastic scattering for this composition<<");
+        "elastic scattering for this composition<<");
     return false;
   }
   if (!QiQPrimeCurve.Present) {

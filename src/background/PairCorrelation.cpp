@@ -183,8 +183,8 @@ std::vector<std::string> QiQSourceList() {
 
 void ChooseQiQSource(const std::string& entry) {
   MsgBox(
-      "OK: specify the composition (either manually or by loading a structure!\nthen press the command button "
-      ">>Calculate W-K elastic scattering for this composition<<");
+      "OK: specify the composition (either manually or by loading a structure) in the structure window,\nthen press "
+      "its command button >>Calculate elastic scattering for this composition<<");
   QiQModeFlag = true;
   BaseLineModeFlag = false;
   QiQSource = entry;

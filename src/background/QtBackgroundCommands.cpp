@@ -273,13 +273,12 @@ void CalcBKG(frmChart* w) {
     ErrorOccurred = false;
     w->FrmBkg->show();
     w->FrmBkg->raise();
-    if (HintActiveFlag) {
-      static_cast<PickModeView*>(w)->ShowHintText(
-          "Select background points by double-clicking. The selected value should appear in the window. (After "
-          "the numbers appear, they can be edited.) Click OK after all 5 point are selected.",
-          10);
-      static_cast<PickModeView*>(w)->ShowHintFrame();
-    }
+    // The hint of the pick, kept while hints are off: switching them on shows it.
+    static_cast<PickModeView*>(w)->ShowHintText(
+        "Select background points by double-clicking. The selected value should appear in the window. (After "
+        "the numbers appear, they can be edited.) Click OK after all 5 point are selected.",
+        10);
+    if (HintActiveFlag) static_cast<PickModeView*>(w)->ShowHintFrame();
   } catch (const std::exception& e) {
     filling = false;
     ShowError("bkg", e);

@@ -474,6 +474,17 @@ void ChartRadInt_PointActivated(int series, int dataPoint, PickModeView& view) {
   }
 }
 
+void ChartPickMissed() {
+  if (!ChartPickModeOn()) return;
+  std::string what = "nothing was picked. Double-click on a point of the curve.";
+  if (BKGSelectionActive && !FittingIntervalSetFlag && !AmorphousModelQuantifiedFlag && !PolySelectionFlag &&
+      !DecaySelectionFlag && !PBSelectionActive)
+    what = "no background point was taken. Double-click on a point of '" + BKGSource +
+           "', the curve the background is fitted to.";
+  Status("The double-click was not on a point of a curve: " + what);
+  Plat().Beep();
+}
+
 void PickModeView::CursorReadout(int16_t index, const std::string& curve) {
   if (ChartPickHooks.CursorReadout) ChartPickHooks.CursorReadout(index, curve);
 }

@@ -136,5 +136,8 @@ bool ChartPickModeOn();
 // order and stores the point where the mode that is on expects it. Reports its own
 // failures ("Error in ChartRadInt_PointActivated: ...").
 void ChartRadInt_PointActivated(int series, int dataPoint, PickModeView& view);
+// A double-click of a pick that hit no point of a curve: nothing is picked, and the status
+// bar says so with a beep, naming the curve whose points the mode takes where it takes one.
+void ChartPickMissed();
 
 }  // namespace qv

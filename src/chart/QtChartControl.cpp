@@ -755,7 +755,9 @@ void QtChartControl::MouseDoubleClick(QMouseEvent* e) {
     case Target::Legend: emit LegendActivated(flags, cancel); break;
     case Target::Footnote: emit FootnoteActivated(flags, cancel); break;
     case Target::Point:
-    case Target::None: break;
+    case Target::None:
+      if (pointPicking_ && pointPicking_()) emit PointMissed(flags);
+      break;
   }
 }
 

@@ -11,7 +11,8 @@
 // before it activates the series (SeriesActivated); on a point of the series already
 // selected it activates the point (PointActivated); while the owner's point picking is on
 // (SetPointPicking), a double-click on a point activates that point whatever was selected
-// before. A click on an axis, its labels or its
+// before, and one in the plot that hits no curve reports the miss (PointMissed). A click on
+// an axis, its labels or its
 // title raises the axis events (axis id 0 X, 1 Y; axis index 1); on the title, the title
 // events; on a legend entry, the series events of its series; elsewhere on the legend or
 // the footnote, their own events. Mouse flags: ChartMouseShift, ChartMouseControl. An
@@ -69,6 +70,7 @@ class QtChartControl : public QWidget, public ChartControlModel {
 
  signals:
   void PointActivated(int series, int dataPoint, int mouseFlags, bool& cancel);
+  void PointMissed(int mouseFlags);
   void PointSelected(int series, int dataPoint, int mouseFlags, bool& cancel);
   void SeriesActivated(int series, int mouseFlags, bool& cancel);
   void SeriesSelected(int series, int mouseFlags, bool& cancel);

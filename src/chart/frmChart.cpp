@@ -167,10 +167,12 @@ frmChart::frmChart() {
   BuildMenus();
   ChartRadInt->installEventFilter(this);
   d_values->installEventFilter(this);
+  for (QWidget* frame : PickFrames()) frame->installEventFilter(this);
   connect(ChartRadInt, &QtChartControl::GotFocus, this, [this] { GotFocusAction(); });
   connect(ChartRadInt, &QtChartControl::PointActivated, this,
           [this](int series, int point, int flags, bool& cancel) { ChartRadInt_PointActivated(series, point, flags, cancel); });
   ChartRadInt->SetPointPicking([] { return ChartPickModeOn(); });
+  connect(ChartRadInt, &QtChartControl::PointMissed, this, [] { ChartPickMissed(); });
   connect(TxtLeftDecayLength, &QLineEdit::textChanged, this,
           [this] { TxtDecayLength_Change(TxtLeftDecayLength, DecayLengthLeft); });
   connect(TxtRightDecayLength, &QLineEdit::textChanged, this,
@@ -181,17 +183,15 @@ frmChart::frmChart() {
   connect(CmdHide, &QPushButton::clicked, this, [this] { CmdHide_Click(); });
   // The hints on the way of the peak-and-valley pick.
   connect(TxtPeak, &QLineEdit::textChanged, this, [this] {
-    if (HintActiveFlag)
-      Trapped("TxtPeak_Change", " : ", [this] {
-        PickHint(std::string("Now double-click on the bottom of a nice valley close to the peak. (The value should "
-                             "appear in response.)") +
-                 kCrLf + kCrLf + "Axis-scale can be changed (any time) by double-clicking on axes.");
-      });
+    Trapped("TxtPeak_Change", " : ", [this] {
+      PickHint(std::string("Now double-click on the bottom of a nice valley close to the peak. (The value should "
+                           "appear in response.)") +
+               kCrLf + kCrLf + "Axis-scale can be changed (any time) by double-clicking on axes.");
+    });
   });
   connect(TxtValley, &QLineEdit::textChanged, this, [this] {
-    if (HintActiveFlag)
-      Trapped("TxtValley_Change", " : ",
-              [this] { PickHint("Click on 'Refine' if you are satisfied or on 'Reselect' otherwise"); });
+    Trapped("TxtValley_Change", " : ",
+            [this] { PickHint("Click on 'Refine' if you are satisfied or on 'Reselect' otherwise"); });
   });
   // The second pick is tested by this window.
   ChartPickHooks.CheckPBPoints = [self = QPointer<frmChart>(this)] {
@@ -968,6 +968,14 @@ void frmChart::mnuHelpHint_Click() {
     HintActiveFlag = !item->isChecked();
     item->setChecked(HintActiveFlag);
     Check1->setChecked(!HintActiveFlag);
+    // Switched on outside a pick (whose steps keep their hint), the frame tells what to do
+    // next with the distribution as it stands, not the last hint it showed.
+    if (HintActiveFlag && !ChartPickModeOn()) {
+      const PictureInfo& p = CurrentPictureInfo;
+      PickHint(!ChartInUseFlag ? std::string("Select one of the 'Process' menu items")
+               : p.ResolutionGiven && p.ExperimentalInfo.CameraLengthValidFlag ? HintCalibrated()
+                                                                               : HintUncalibrated());
+    }
     SetVisibleEnabled(FrmWarn, HintActiveFlag);
   });
 }
@@ -1006,11 +1014,12 @@ void frmChart::Calc_Q() {
 // ---- peak and valley for the centre refinement
 
 void frmChart::PickHint(const std::string& text) {
+  // The hint of the step is kept while hints are off, so that switching them on shows it.
   QFont f = Label1->font();
   f.setPointSize(10);
   Label1->setFont(f);
   Label1->setText(Q(text));
-  SetVisibleEnabled(FrmWarn, true);
+  if (HintActiveFlag) SetVisibleEnabled(FrmWarn, true);
 }
 
 void frmChart::GetManualPositions() {
@@ -1027,8 +1036,7 @@ void frmChart::GetManualPositions() {
     FrmPB->raise();
     TxtPeak->setText("");
     TxtValley->setText("");
-    if (HintActiveFlag)
-      PickHint(std::string("Please help to find the best peak for refinement") + kCrLf + kCrLf +
+    PickHint(std::string("Please help to find the best peak for refinement") + kCrLf + kCrLf +
                "Double-click on top of the best peak. (The value should appear in the window in response.)" +
                kCrLf + kCrLf + "Axis-scale can be changed (any time) by double-clicking on axes.");
   } catch (const std::exception& e) {
@@ -1260,12 +1268,6 @@ void frmChart::FormResize() {
     const double p = TwipsPerPixelX;
     const double W = OuterWidthTwips(), H = OuterHeightTwips();
 
-    // The chart ends where the right column and the bottom row of buttons begin, so
-    // that they cover neither its footnote nor its right edge.
-    // A window too small for them leaves the chart and the list without size.
-    const double chartWidth = std::max(0.0, W - 155 * p), chartHeight = std::max(0.0, H - 57 * p);
-    PlaceTwips(ChartRadInt, 0, 0, chartWidth, chartHeight);
-
     const auto fit = [p](QWidget* frame, QWidget* cancel) {
       const TwipRect c = TwipsOf(cancel);
       SizeTwips(frame, FittedFrameWidth(c, p), FittedFrameHeight(c, p));
@@ -1277,22 +1279,6 @@ void frmChart::FormResize() {
     MoveTwips(FrmPolyFit, W - 210 * p, 0);
     fit(FrmDecayWindow, CmdCancelDecay);
     MoveTwips(FrmDecayWindow, W - PixelsToTwips(FrmDecayWindow->width()) - 10 * p, 0);
-
-    // Where the steps are shorter than the buttons, the buttons shorten to them as far as
-    // their captions let them: none covers the next.
-    const int32_t h = LayoutStep(PixelsToTwips(ChartRadInt->width()), 5);
-    PlaceTwips(d_values, W - 130 * p, 0, 120 * p, std::max(0.0, H - 45 * p));
-    QPushButton* bottom[5] = {CmdLeft, CmdHStretch, CmdHCompress, CmdRight, CmdShowAll};
-    for (int k = 0; k < 5; ++k) PlaceTwips(bottom[k], LayoutMultiple(h, k), H - 57 * p, 130 * p, 25 * p);
-    ShortenToSteps(bottom, 5, false);
-    const int32_t v = LayoutStep(PixelsToTwips(ChartRadInt->height()), 4);
-    QPushButton* right[4] = {CmdUp, CmdVStretch, CmdVCompress, CmdDown};
-    for (int k = 0; k < 4; ++k) PlaceTwips(right[k], W - 155 * p, LayoutMultiple(v, k), 25 * p, 130 * p);
-    ShortenToSteps(right, 4, true);
-    // A low window keeps the lowest buttons above its lower edge.
-    for (QPushButton* b : right)
-      if (b->geometry().bottom() >= height()) b->move(b->x(), std::max(0, height() - b->height()));
-
     // The tool frames stand in the chart's upper right corner, left of the button column
     // and the peak list, and clear of the Y axis and its labels.
     const double cornerRight = std::max(0.0, W - 155 * p - 5 * p);
@@ -1305,9 +1291,44 @@ void frmChart::FormResize() {
     corner(FrmSelect, 50);
     corner(FrmPB, 50);
     corner(FrmSelectQiQSource, 50);
+
+    // The chart ends where the right column and the bottom row of buttons begin, so
+    // that they cover neither its footnote nor its right edge. While a frame of a pick on
+    // the chart is open, the frame stands at the window's right edge and the right column
+    // and the chart end left of it: the frame covers none of the curve where its points are
+    // picked, and the row below the chart keeps the chart's width.
+    // A window too small for them leaves the chart and the list without size.
+    double columnLeft = W - 155 * p;
+    for (QWidget* frame : PickFrames()) {
+      if (frame->isHidden()) continue;
+      const double left = std::max(0.0, W - 10 * p - PixelsToTwips(frame->width()));
+      MoveTwips(frame, left, PixelsToTwips(frame->y()));
+      columnLeft = std::min(columnLeft, left - 30 * p);
+    }
+    const double chartWidth = std::max(0.0, columnLeft), chartHeight = std::max(0.0, H - 57 * p);
+    PlaceTwips(ChartRadInt, 0, 0, chartWidth, chartHeight);
+
+    // Where the steps are shorter than the buttons, the buttons shorten to them as far as
+    // their captions let them: none covers the next.
+    const int32_t h = LayoutStep(PixelsToTwips(ChartRadInt->width()), 5);
+    PlaceTwips(d_values, W - 130 * p, 0, 120 * p, std::max(0.0, H - 45 * p));
+    QPushButton* bottom[5] = {CmdLeft, CmdHStretch, CmdHCompress, CmdRight, CmdShowAll};
+    for (int k = 0; k < 5; ++k) PlaceTwips(bottom[k], LayoutMultiple(h, k), H - 57 * p, 130 * p, 25 * p);
+    ShortenToSteps(bottom, 5, false);
+    const int32_t v = LayoutStep(PixelsToTwips(ChartRadInt->height()), 4);
+    QPushButton* right[4] = {CmdUp, CmdVStretch, CmdVCompress, CmdDown};
+    for (int k = 0; k < 4; ++k) PlaceTwips(right[k], columnLeft, LayoutMultiple(v, k), 25 * p, 130 * p);
+    ShortenToSteps(right, 4, true);
+    // A low window keeps the lowest buttons above its lower edge.
+    for (QPushButton* b : right)
+      if (b->geometry().bottom() >= height()) b->move(b->x(), std::max(0, height() - b->height()));
   } catch (const std::exception& e) {
     ShowError("fChart: Form_Resize", ": ", e);
   }
+}
+
+std::vector<QWidget*> frmChart::PickFrames() const {
+  return {FrmBkg, FrmDecayWindow, FrmPolyFit, FrmSpline, FrmSelect, FrmPB};
 }
 
 void frmChart::focusInEvent(QFocusEvent* e) {
@@ -1324,6 +1345,11 @@ void frmChart::WatchSubWindow() {
 
 bool frmChart::eventFilter(QObject* watched, QEvent* event) {
   if (watched == d_values && event->type() == QEvent::FocusIn) GotFocusAction();
+  // A frame of a pick opened or closed: the chart makes room for it or takes its place back.
+  if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) && watched->isWidgetType()) {
+    const auto frames = PickFrames();
+    if (std::find(frames.begin(), frames.end(), static_cast<QWidget*>(watched)) != frames.end()) FormResize();
+  }
   // The frame resizes a sub-window that it maximises or minimises before the sub-window
   // reports its new state: the state asked for is taken from the request itself.
   if (watched == watchedSub_ && event->type() == QEvent::WindowStateChange) {
@@ -1357,7 +1383,7 @@ void frmChart::GotFocusAction() {
       if (!fCursor) Raise(ErrObjectNotSet);
       // The cursor window comes to the front with an empty zoomed picture.
       fCursor->ClearZoom();
-      ShowInFrontInactive(fCursor);
+      fCursor->ShowInFront();
     }
   } catch (const std::exception& e) {
     ShowError("GotFocusAction", ": ", e);

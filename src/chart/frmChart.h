@@ -210,6 +210,10 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
   void resizeEvent(QResizeEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The tool frames of the picks on the chart (background points, transmission window,
+  // polynomial boundary, spline points, calibration pair, peak and valley): while one is
+  // open the chart ends left of it.
+  std::vector<QWidget*> PickFrames() const;
 
  private:
   void BuildControls();

@@ -109,11 +109,14 @@ AxisBoxTexts BoxesFromChart(const ChartControlModel& chart) {
           AxisLimitText(y.Minimum), AxisLimitText(y.Maximum), std::to_string(y.MajorDivision)};
 }
 
+// The hint of the step, kept while hints are off (switching them on shows it) and shown while
+// they are on.
 void ShowHintOn(QLabel* label, QWidget* frame, const std::string& text) {
   QFont f = label->font();
   f.setPointSize(10);
   label->setFont(f);
   label->setText(Q(text));
+  if (!HintActiveFlag) return;
   label->repaint();
   frame->setVisible(true);
   frame->setEnabled(true);
@@ -192,9 +195,8 @@ void frmChart::ShowPointInCursorWindow(int index, int point, const std::string& 
   c.TxtI->setText(Q(v.I));
   if (v.Slope) c.Lblyprime->setText(Q(FormatNumber(*v.Slope, "###0.00")));
   CursorFromPatternFlag = false;
-  if (HintActiveFlag)
-    ShowHintOn(Label1, FrmWarn,
-               ReadoutHint("Click on Command button to show equivalent circle (ellipse) on the SAED pattern"));
+  ShowHintOn(Label1, FrmWarn,
+             ReadoutHint("Click on Command button to show equivalent circle (ellipse) on the SAED pattern"));
   c.ClearZoom();
   c.ShowWindow();
   c.BringToFront();
@@ -241,9 +243,8 @@ void frmChart::ShowR() {
     ErrorOccurred = false;
     qv::ShowTomb();
     ChartRadInt->setFocus();
-    if (fCursor) fCursor->ShowWindow();
-    if (HintActiveFlag)
-      ShowHintOn(Label1, FrmWarn, ReadoutHint("Use Command button to show equivalent circle (ellipse) in SAED"));
+    if (fCursor) fCursor->ShowInFront();
+    ShowHintOn(Label1, FrmWarn, ReadoutHint("Use Command button to show equivalent circle (ellipse) in SAED"));
   } catch (const std::exception& e) {
     ShowError("ShowR", ": ", e);
   }
@@ -300,7 +301,7 @@ void frmChart::Navigate(ChartNavButton button) {
       if (button != ChartNavButton::HStretch) {
         fCursor->ClearZoom();
       }
-      ShowInFrontInactive(fCursor);
+      fCursor->ShowInFront();
     }
   } catch (const std::exception& e) {
     ShowError(HandlerName(button), ": ", e);
@@ -335,7 +336,7 @@ void frmChart::CmdShowAll_Click() {
     }
     if (CorrelationModeActive && fCursor) {
       fCursor->ClearZoom();
-      ShowInFrontInactive(fCursor);
+      fCursor->ShowInFront();
     }
   } catch (const std::exception& e) {
     ShowError("CmdShowAll_Click", ": ", e);
@@ -377,8 +378,11 @@ void frmChart::ChartRadInt_SeriesActivated(int series, int, bool&) {
     SelectedSeries = static_cast<int16_t>(series + 1);
     ActiveSeriesIndex = static_cast<int16_t>(series);
     // While points are picked, a double-click on a curve is for the pick only (one off a
-    // point picks nothing).
-    if (ChartPickModeOn()) return;
+    // point picks nothing, and says so).
+    if (ChartPickModeOn()) {
+      ChartPickMissed();
+      return;
+    }
     if (ChartDialogHooks.ShowGraph) ChartDialogHooks.ShowGraph();
     else ShowNotAvailable("Curve Style");
   } catch (const std::exception& e) {
@@ -428,9 +432,8 @@ void frmChart::mnuCorrelationStart_Click() {
       EnableChartMenu();
       return;
     }
-    if (HintActiveFlag)
-      ShowHintOn(Label1, FrmWarn,
-                 ReadoutHint("Click on Command button to show equivalent circle (ellipse) on the SAED pattern"));
+    ShowHintOn(Label1, FrmWarn,
+               ReadoutHint("Click on Command button to show equivalent circle (ellipse) on the SAED pattern"));
   } catch (const std::exception& e) {
     ShowError("mnuCorrelationStart_Click", ": ", e);
   }

@@ -439,7 +439,11 @@ void frmStructureDef::BuildMenus() {
   connect(AddItem(calculate, "mnuCalculateAtomicDistances", "Calculate atomic distances"), &QAction::triggered, this,
           [this] { NewAtDist(); });
   connect(AddItem(calculate, "mnuMarkerFromKinematic", "&Marker File from Kinematic Intensities"), &QAction::triggered,
-          this, [] { MsgBox("Add Marker >>On the fly<< in Form >>Chart<<, then select menu >>Save Marker<<"); });
+          this, [] {
+            MsgBox("Add the Marker in the distribution window (menu >>Marker<< / >>Show more Markers<< / >>Calculate "
+                   ">>On the Fly<<  (from Structure  file)<<), then select its menu >>Marker<< / >>Save Marker in "
+                   "*.EDM file<<");
+          });
   calculate->addSeparator()->setVisible(false);
   connect(AddItem(calculate, "mnuCalcRDF", "RDF(r) => DSMem(5)"), &QAction::triggered, this, [this] { mnuCalcRDF_Click(); });
   connect(AddItem(calculate, "mnuCalcGr", "G(r) from RDF => DSMem(2)"), &QAction::triggered, this, [] { CalcModelGr(); });

@@ -215,8 +215,8 @@ std::string OwnPointsOnChannels::NoDataText(const std::string& what, const std::
 
 std::string OwnPointsOnChannels::ChannelsHeldText() const {
   if (Reading.First <= 1 && Reading.Count >= Rdim) return {};
-  return Name + " holds data only at channels " + std::to_string(Reading.First) + " to " +
-         std::to_string(Reading.Count) + " of the distribution (Q = " + RangeText(X) + ")";
+  return Name + " holds data only at " + ChannelsText(Reading.First, Reading.Count) + " of the distribution (Q = " +
+         RangeText(X) + ")";
 }
 
 OwnPointsOnChannels OwnPointsOf(int16_t m, const std::string& name) {
@@ -245,11 +245,17 @@ bool OwnPointsOnChannels::TellWhereItBegins(const std::string& more) const {
   return TellLateStartOnce(Memory, Name, X, Reading, more);
 }
 
+std::string ChannelsText(long first, long last) {
+  return first == last ? "channel " + std::to_string(first)
+                       : "channels " + std::to_string(first) + " to " + std::to_string(last);
+}
+
 std::string LateStartText(const std::string& name, const std::vector<double>& x, const ChannelReading& r) {
   if (!r.OwnGrid || !r.Problem.empty() || r.First <= 1 || x.empty() || !ChannelsPresent()) return {};
+  const bool one = r.First == 2;
   return name + " begins at Q = " + QText(x.front()) + " 1/nm, above the first channel of the distribution (Q = " +
-         QText(QAxis(1)) + " 1/nm): channels 1 to " + std::to_string(r.First - 1) +
-         " hold no data of it. They hold 0 and are left out of the fit ranges.";
+         QText(QAxis(1)) + " 1/nm): " + ChannelsText(1, r.First - 1) + (one ? " holds" : " hold") +
+         " no data of it. " + (one ? "It holds 0 and is" : "They hold 0 and are") + " left out of the fit ranges.";
 }
 
 bool TellLateStartOnce(int16_t m, const std::string& name, const std::vector<double>& x, const ChannelReading& r,

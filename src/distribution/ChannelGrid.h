@@ -126,9 +126,13 @@ struct OwnPointsOnChannels {
 // merged distribution when none exists, holds no points.
 OwnPointsOnChannels OwnPointsOf(int16_t m, const std::string& name);
 
+// "channel 5" where first and last are one channel, else "channels 5 to 9".
+std::string ChannelsText(long first, long last);
+
 // "<name> begins at Q = a 1/nm, above the first channel of the distribution (Q = b 1/nm):
 // channels 1 to First - 1 hold no data of it. They hold 0 and are left out of the fit
-// ranges." for a reading that begins above channel 1; empty otherwise.
+// ranges." (for channel 1 alone: "channel 1 holds ... It holds 0 and is ...") for a reading
+// that begins above channel 1; empty otherwise.
 std::string LateStartText(const std::string& name, const std::vector<double>& x, const ChannelReading& r);
 // Tells LateStartText once for memory m (0: the merged distribution) on the points x: not
 // again while the memory keeps these points (until the project is reset). `more` follows the

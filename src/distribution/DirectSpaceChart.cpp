@@ -14,6 +14,9 @@
 namespace qv {
 
 void FillDSTomb() {
+  // A new table for the drawing that follows: an error flag left by an earlier command (a
+  // refusal elsewhere) does not stop it, as it does not stop the distribution chart's.
+  ErrorOccurred = false;
   int shown = 0;
   for (int m = 1; m <= kDSMemories; ++m)
     if (DSMemoryUsed(m)) ++shown;
@@ -59,6 +62,20 @@ ChartRgb DSMemoryColour(int memory) {
     case 5: return {255, 120, 0};
     default: return {5, 5, 5};
   }
+}
+
+std::string DSMemoryLegend(int m) {
+  if (!DSMemoryTitle(m).empty()) return DSMemoryTitle(m);
+  bool holdsData = false;
+  for (long i = 1; i <= kDSPoints && !holdsData; ++i) holdsData = DSMemoryValues(i, m) != 0;
+  const std::string& description = DSMemoryDescriptions(m);
+  const std::string& name = DSMemoryNames(m);
+  // A memory that holds nothing (never filled, or cleared to "Empty") is named by its box.
+  if (!holdsData && name.empty() && (description.empty() || description == "Empty"))
+    return "DS_Mem " + std::to_string(m) + " (empty)";
+  // Its description and name, as the title it keeps from now on.
+  DSMemoryTitle(m) = description.empty() || name.empty() ? description + name : description + "_" + name;
+  return DSMemoryTitle(m);
 }
 
 std::string DSChartTitle() {
@@ -119,8 +136,7 @@ void ShowDSTomb(DSChartView& view) {
     const int series = 2 * k - 1;
     chart->SetColumn(series);
     chart->SetColumnLabel(std::to_string(k) + "DSGraph");
-    if (DSMemoryTitle(m).empty()) DSMemoryTitle(m) = DSMemoryDescriptions(m) + "_" + DSMemoryNames(m);
-    chart->SetLegendText(series, DSMemoryTitle(m));
+    chart->SetLegendText(series, DSMemoryLegend(m));
     chart->SetShowLine(series, true);
     chart->SetPenStyle(series, ChartPenSolid);
     chart->SetPenWidth(series, 4 * p);

@@ -35,6 +35,10 @@ ChartRgb DSMemoryColour(int memory);
 // The chart's title: the source of the curves drawn (the project or the pattern, else the
 // source of the first memory drawn).
 std::string DSChartTitle();
+// The legend of direct-space memory m: its title; else, for a memory that holds nothing and
+// is named nothing, "DS_Mem <m> (empty)"; else its description and name joined by "_" (or the
+// one of them it has), kept as its title.
+std::string DSMemoryLegend(int m);
 
 // The limits of one axis and its number of major divisions.
 struct DSAxisRange {

@@ -139,8 +139,8 @@ std::string DifferentCalibrationsText(const std::string& source, double sourceQ,
   }
   return std::string("Different calibrations. => Abort") + kCrLf + source + " begins at Q = " + a +
          " 1/nm, the merged distribution at Q = " + b + " 1/nm." + kCrLf +
-         "Merging needs distributions on the same Q points: the one added must begin at the same Q as the merged "
-         "distribution (within 0.05 %) and cover the channels of the normalisation window, over which it is scaled "
+         "Merging needs distributions that begin at the same Q: the one added must begin at the same Q as the merged "
+         "distribution (within 0.05 %), on a grid of its own or the same, and cover the channels of the normalisation window, over which it is scaled "
          "to the merged one. The merged distribution keeps its own Q range, so scans of adjoining ranges are not "
          "joined by merging.";
 }

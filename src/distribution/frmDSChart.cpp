@@ -82,7 +82,7 @@ void frmDSChart::BuildControls() {
   DSChart = Make<QtChartControl>(this, "DSChart", 0, 0, 6000, 4000);
   FrmDSShow = Make<QGroupBox>(this, "FrmDSShow", 0, 0, 2625, 1800);
   FrmDSShow->setTitle("Select DS_Memories to Show");
-  const char* captions[6] = {"DS_Mem 1", "DS_Mem2", "DS_Mem 3", "DS_Mem 4", "DS_Mem 5", "DS_Mem 6"};
+  const char* captions[6] = {"DS_Mem 1", "DS_Mem 2", "DS_Mem 3", "DS_Mem 4", "DS_Mem 5", "DS_Mem 6"};
   for (int j = 0; j < 6; ++j) {
     // Memories 1, 3, 5 on the left, 2, 4, 6 on the right.
     const double left = j % 2 == 0 ? 120 : 1380;

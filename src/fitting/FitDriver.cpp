@@ -15,6 +15,7 @@
 #include "common/NumberText.h"
 #include "crystal/StructureEditing.h"
 #include "crystal/StructureFile.h"
+#include "distribution/ChannelGrid.h"
 #include "phases/PartialCurves.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
@@ -291,7 +292,7 @@ bool WindowHoldsCounts() {
   const FitChannelRange w = FitWindowChannels();
   for (long ch = w.first; ch <= w.last; ++ch)
     if (ch >= FitMeasuredArray.LBound() && ch <= FitMeasuredArray.UBound() && FitMeasuredArray(ch) != 0) return true;
-  MsgBox("The fitting interval (channels " + std::to_string(w.first) + " to " + std::to_string(w.last) + ") of " +
+  MsgBox("The fitting interval (" + ChannelsText(w.first, w.last) + ") of " +
          FitTo + " holds no counts: every measured value in it is 0. Choose an interval that covers the measured "
          "distribution.");
   ErrorOccurred = true;
@@ -777,14 +778,14 @@ void PerformPeakFit() {
 
     if (!QuantifyContinueFlag) {
       if (NMarkers < 1 && !IncludeManualPeaksFlag && !IncludeAmorphousFlag) {
-        MsgBox("No Markers are selected. First select menu >>Markers<< / >>Show more markers<<");
+        MsgBox("No Markers are selected. First select menu >>Marker<< / >>Show more Markers<<");
         return refused();
       }
       FillupMeasuredArray();
       if (ErrorOccurred) return refused();
       if (!WindowHoldsCounts()) return refused();
       if (FitTargetHasBackgroundFlag && !BKGExistFlag) {
-        MsgBox("First select menu >>Process<< / >>Calculate Background ..... << to define a starting estimate for "
+        MsgBox("First select menu >>Process<< / >>Calculate Background<< to define a starting estimate for "
                "Baseline");
         return refused();
       }
@@ -1111,6 +1112,8 @@ void PerformPeakFit() {
         cancelledFlag = true;
         EndOfRunPanels("Operation terminated by User - the fit changed nothing (its best point is in the report, "
                        "not applied)");
+        // The report says what it had reached: it is the window to read.
+        if (FitServices.ShowNewestDocument) FitServices.ShowNewestDocument();
         return;
       }
       if (LastSimplexEnd == SimplexEnd::Failed) {
@@ -1251,6 +1254,8 @@ void PerformPeakFit() {
       cancelledFlag = true;
       EndOfRunPanels("Operation terminated by User - the fit changed nothing (its result is in the report, not "
                      "applied)");
+      // The report says what it had reached: it is the window to read.
+      if (FitServices.ShowNewestDocument) FitServices.ShowNewestDocument();
       return;
     }
     if (FitServices.EnableAfterFit) FitServices.EnableAfterFit();

@@ -68,7 +68,7 @@ void FillupMeasuredArray() {
       } else if (FitTo == "Net") {
         MsgBox("Input " + FitTo + " seems to be empty. First select menu >>Process<< / >>Calculate Net Peaks<<");
       } else if (FitTo == "Net Above Average") {
-        MsgBox("Input " + FitTo + " seems to be empty. First select menu >>Process<< / >>Calculate Net Renormalized<<");
+        MsgBox("Input " + FitTo + " seems to be empty. First select menu >>Process<< / >>Calculate Net for Points Above Average<<");
       } else {
         MsgBox("Input " + FitTo + " seems to be empty" + InformDeveloperText);
       }
@@ -135,13 +135,12 @@ bool CutFittingIntervalToTarget() {
     const FitChannelRange w = FitWindowChannels();
     if (w.first >= first && w.last <= last) return true;
     const std::string held = own.ChannelsHeldText();
-    const std::string interval = "The fitting interval, channels " + std::to_string(w.first) + " to " +
-                                 std::to_string(w.last) + ",";
+    const std::string interval = "The fitting interval, " + ChannelsText(w.first, w.last) + ",";
     const long common = std::min(w.last, last) - std::max(w.first, first) + 1;
     if (common < 2) {
       MsgBox(held + ". " + interval + " holds " + (common < 1 ? "none" : "only one") +
-             " of them: nothing is fitted. Choose a fitting interval within channels " + std::to_string(first) +
-             " to " + std::to_string(last) + " (\"Set fitting interval\").");
+             " of them: nothing is fitted. Choose a fitting interval within " + ChannelsText(first, last) +
+             " (\"Set fitting interval\").");
       ErrorOccurred = true;
       return false;
     }
@@ -149,8 +148,7 @@ bool CutFittingIntervalToTarget() {
     if (w.last > last) FittingStopChan = static_cast<double>(last);
     const FitChannelRange cut = FitWindowChannels();
     const std::string text = held + ": channels without its data are left out of the fit. " + interval +
-                             " is cut to channels " + std::to_string(cut.first) + " to " + std::to_string(cut.last) +
-                             ".";
+                             " is cut to " + ChannelsText(cut.first, cut.last) + ".";
     // Where it begins, when not told yet, and the cut in one message.
     if (!own.TellWhereItBegins(text)) MsgBox(text);
     return true;

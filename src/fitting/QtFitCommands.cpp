@@ -27,14 +27,21 @@ namespace qv {
 
 namespace {
 
+// The report of the fit, to be brought in front once the distribution window is enabled again
+// (enabling it gives it the keyboard, which would bring it back over the report).
+bool reportToFront = false;
+
 // Fit and Continue run with the distribution window disabled: while the simplex lets
 // events run, only the "Cancel" panel can be clicked.
 template <class F>
 void WithChartDisabled(F f) {
+  reportToFront = false;
   if (fChart) fChart->DisableChart();
   f();
   if (fChart) fChart->EnableChart();
   if (ImageFilesHooks.RefreshChartMenus) ImageFilesHooks.RefreshChartMenus();
+  if (reportToFront && NDocuments >= 1) DocumentWindows().ShowDocument(NDocuments);
+  reportToFront = false;
 }
 
 void ApplyFitOptionsInWindow() {
@@ -79,9 +86,7 @@ void InstallFitCommands() {
   FitServices.DefaultPointer = [] {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
   };
-  FitServices.ShowNewestDocument = [] {
-    if (NDocuments >= 1) DocumentWindows().ShowDocument(NDocuments);
-  };
+  FitServices.ShowNewestDocument = [] { reportToFront = true; };
 }
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include "imagefiles/QtImageDialogs.h"
 
+#include "app/QtWindowFront.h"
 #include "imagefiles/ImageDialogs.h"
 #include "imagefiles/frmLUT.h"
 #include "imagefiles/frmRawReader.h"
@@ -12,6 +13,7 @@ namespace qv {
 void RegisterImageDialogs() {
   AskApplyLUTHook = [] {
     frmLUT dialog;  // loading it clears the flag
+    KeepOverTheFrame(&dialog);
     dialog.exec();
     return CurrentPictureInfo.LUTAppliedFlag;
   };

@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/QtWindowFront.h"
 #include "common/CommonState.h"
 #include "common/NumberText.h"
 #include "imagefiles/RawReader.h"
@@ -143,6 +144,7 @@ void frmRawReader::ShowSettings() {
 bool frmRawReader::ShowModal() {
   pictureRead_ = false;
   setEnabled(true);
+  KeepOverTheFrame(this);
   ShowSettings();
   exec();
   return pictureRead_;

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/QtWindowFront.h"
 #include "common/CommonState.h"
 #include "imagefiles/RealRawDialog.h"
 #include "state/ImageFilesState.h"
@@ -105,6 +106,7 @@ bool frmRealRawReader::ShowModal() {
   pictureRead_ = false;
   ShowValues();
   setEnabled(true);
+  KeepOverTheFrame(this);
   exec();
   return pictureRead_;
 }

@@ -55,7 +55,7 @@ class frmMarkKikuchiLines final : public QtChildWindow {
   bool placePending_ = false;
 };
 
-// The pattern window's "Determine Orientetion from Kikuchi lines": the list started anew, the
+// The pattern window's "Determine Orientation from Kikuchi lines": the list started anew, the
 // window shown only on a calibrated pattern.
 void OpenKikuchiWindowFromPattern();
 // The Kikuchi labels of the pattern window: captions reset, shown at their places, hidden.

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/QtWindowFront.h"
 #include "app/QtLayout.h"
 #include "platform/Platform.h"
 #include "state/KikuchiState.h"
@@ -46,6 +47,7 @@ void frmSelectSolutionKL::CmdOK_Click() {
 
 int frmSelectSolutionKL::Choose(const std::vector<std::string>& lines) {
   frmSelectSolutionKL picker(lines);
+  KeepOverTheFrame(&picker);
   if (picker.exec() != QDialog::Accepted) return 0;
   return SelectedKikuchiSolution;
 }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QListWidget>
@@ -1109,6 +1110,26 @@ void frmOptions::ShowPage(QFrame* page, bool shown) {
   page->setEnabled(shown);
 }
 
+void frmOptions::MarkShownPage(QTabBar* strip, const std::array<QFrame*, 5>& pages) {
+  // A tab that opens no page gives the mark back to the tab of the page that shows, so that
+  // no page stands under another tab's name.
+  for (int i = 0; i < 5; ++i)
+    if (!pages[static_cast<size_t>(i)]->isHidden()) {
+      MarkTab(strip, i);
+      return;
+    }
+}
+
+void frmOptions::MarkTab(QTabBar* strip, int index) {
+  const auto mark = [strip, index] {
+    const QSignalBlocker block(strip);
+    strip->setCurrentIndex(index);
+  };
+  mark();
+  // A click marks the clicked tab after its handlers ran: the mark is given back once it has.
+  QTimer::singleShot(0, strip, mark);
+}
+
 void frmOptions::SelectOptionsTab(int tab) {
   if (!loadedOnce_) Loaded();
   {
@@ -1156,6 +1177,7 @@ void frmOptions::tbsGeneralFit_Click() {
     const int selected = tbsGeneralFit->currentIndex();
     if (selected == 4) {
       MsgBox("Option is not ready yet");
+      MarkShownPage(tbsGeneralFit, PicGeneralFit);
       return;
     }
     for (int i = 0; i < 5; ++i) ShowPage(PicGeneralFit[static_cast<size_t>(i)], i == selected);
@@ -1169,6 +1191,7 @@ void frmOptions::tbsRefinement_Click() {
     const int selected = tbsRefinement->currentIndex();
     if (selected >= 4) {
       MsgBox("Option is not ready yet.");
+      MarkShownPage(tbsRefinement, PicRefinement);
       return;
     }
     for (int i = 0; i < 5; ++i) ShowPage(PicRefinement[static_cast<size_t>(i)], i == selected);

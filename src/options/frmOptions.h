@@ -157,6 +157,8 @@ class frmOptions final : public QtChildWindow {
   bool CtrlTab(QKeyEvent* event);
   OptionsWarning Warning();
   void ShowPage(QFrame* page, bool shown);
+  void MarkShownPage(QTabBar* strip, const std::array<QFrame*, 5>& pages);
+  void MarkTab(QTabBar* strip, int index);
   void tbsOptions_Click();
   void tbsGeneralFit_Click();
   void tbsRefinement_Click();

@@ -73,7 +73,7 @@ void mnuProcessCumulateStart_Click() {
     CalcDistrEnabled(false);
     CumulatedCount = 0;
     ShowCount("");
-    MsgBox("Center the loaded patterns one-by-one and press the >>Cumulate<< button!");
+    MsgBox("Center the loaded patterns one-by-one and press the button >>The next pattern is correctly centered. Add it to cumulated pattern!<<");
     FrameShown(true);
     CumulationActive = true;
   } catch (const std::exception& e) {
@@ -135,7 +135,7 @@ void CmdCumulate_Click() {
         MsgBox("Problem: Patterns of different size. This pattern (" + std::to_string(w) + " x " + std::to_string(h) +
                " pixels) differs from the patterns cumulated so far (" + std::to_string(CumulationWidth) + " x " +
                std::to_string(CumulationHeight) + " pixels). It was not added.");
-        Status("Load and center the next pattern and press the >>Cumulate<< button!");
+        Status("Load and center the next pattern and press the button >>The next pattern is correctly centered. Add it to cumulated pattern!<<");
         return;
       }
       const int dy = CInt(CumulationCentreY - CentreY), dx = CInt(CumulationCentreX - CentreX);
@@ -146,7 +146,7 @@ void CmdCumulate_Click() {
     }
     ++CumulatedCount;
     ShowCount(info.InputFile.Name);
-    Status("Load and center the next pattern and press the >>Cumulate<< button!");
+    Status("Load and center the next pattern and press the button >>The next pattern is correctly centered. Add it to cumulated pattern!<<");
   } catch (const std::exception& e) {
     MsgBox(ErrorMessageText("CmdCumulate_Click", ": ", ErrNumber(e), ErrDescription(e), false));
   }

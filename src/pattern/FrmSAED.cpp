@@ -777,7 +777,7 @@ void FrmSAED::GotFocusAction() {
     FrmWarn->setEnabled(HintActiveFlag);
     if (PeakValleyMode && fCursor) {
       // The cursor window comes forward (its zoom picture is its own business).
-      ShowInFrontInactive(fCursor);
+      fCursor->ShowInFront();
     }
     FrmRefCircle->setEnabled(OverlayShiftOfReferenceCircleFlag);
     FrmRefCircle->setVisible(OverlayShiftOfReferenceCircleFlag);
@@ -1154,14 +1154,30 @@ void FrmSAED::ReturnFromSampleInfo() {
   BringToFront();
   VScrollMag->setFocus();
   if (HintActiveFlag) {
-    ShowHint(std::string("Use menu 'Edit' 'Select...' to reduce processed part of the picture by cropping.") + kCrLf +
-             "The picture should moved to make a measured circle coincide with the generated circle. "
-             "Elliptical distortion (if any) is to be corrected meanwhile (menu 'Process' 'Determine "
-             "Elliptical Distortion')." +
-             kCrLf + "Select menu 'Process' 'Calculate Distribution' when ready.");
+    ShowHint(NextStepHint());
     CmdHide->setEnabled(true);
     Check1->setEnabled(true);
   }
+}
+
+std::string FrmSAED::NextStepHint() {
+  // Where the work on the pattern stands: no picture, the cursor running, a picture to centre
+  // and integrate, or its distribution calculated.
+  if (!CurrentPictureInfo.BmpVersionReadyFlag) return "Load a SAED pattern for processing";
+  if (CorrelationModeActive)
+    return "Move the mouse over the pattern: the Cursor window reads out the point under it. A click takes point 1, "
+           "a click with Shift point 2.";
+  if (!GrossExistFlag)
+    return std::string("Use menu 'Edit' 'Select...' to reduce processed part of the picture by cropping.") + kCrLf +
+           "The picture should moved to make a measured circle coincide with the generated circle. "
+           "Elliptical distortion (if any) is to be corrected meanwhile (menu 'Process' 'Determine "
+           "Elliptical Distortion')." +
+           kCrLf + "Select menu 'Process' 'Calculate Distribution' when ready.";
+  return std::string("The distribution of this pattern is calculated: continue in the distribution window (its menu "
+                     "'Help' 'Give Hints What to Do Next' tells the next steps there).") +
+         kCrLf + "Where a measured ring and the generated circle part, correct the centre or the elliptical "
+                 "distortion (menu 'Process' 'Determine Elliptical Distortion') and select menu 'Process' "
+                 "'Calculate Distribution' again.";
 }
 
 void FrmSAED::mnuFileSaveWorking_Click() {
@@ -1185,6 +1201,9 @@ void FrmSAED::mnuEditHistogram_Click() {
     }
     auto* h = TheInstance<frmHistogram>();
     fHistogram = h;
+    // The histogram of this command is drawn unless its own calculation fails: an error flag
+    // left by an earlier command (a refusal) would leave its axes empty without a word.
+    ErrorOccurred = false;
     h->CalcHist();
     h->FillHistTomb();
     h->ShowHistTomb();
@@ -1199,6 +1218,9 @@ void FrmSAED::mnuHelpHint_Click() {
   HintActiveFlag = !HintActiveFlag;
   Check(this, "mnuHelpHint", HintActiveFlag);
   Check1->setChecked(!HintActiveFlag);
+  // Switched on, the frame tells what to do next as the work stands now, not the last hint
+  // it showed.
+  if (HintActiveFlag) ShowHint(NextStepHint());
   FrmWarn->setVisible(HintActiveFlag);
   FrmWarn->setEnabled(HintActiveFlag);
 }

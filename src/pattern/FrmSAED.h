@@ -110,6 +110,9 @@ class FrmSAED final : public QtChildWindow {
   // Back from the sample-information window with a picture loaded: this window enabled,
   // the chart or this window in front, and the hint on what to do next.
   void ReturnFromSampleInfo();
+  // The hint on what to do next as the work on the pattern stands: no picture, the cursor
+  // running, a picture to centre and integrate, or its distribution calculated.
+  static std::string NextStepHint();
   void HideHints();
   double CheckPositiveNumberText(const std::string& text);
 

@@ -146,7 +146,7 @@ void ShowCursorWindow() {
   fCursor->SetEnabledWindow(true);
   fCursor->RefreshSwitches();
   fCursor->ClearZoom();
-  ShowInFrontInactive(fCursor);
+  fCursor->ShowInFront();
 }
 
 // A centre or an ellipse fixed while a distribution exists is integrated at once, so that the

@@ -626,7 +626,7 @@ void BuildEntries(FrmSAED* w) {
           mnuProcessFilter_Click);
   Connect(Entry(w, process, "mnuProcessFilterNoise", "Filter out Noise in Corrected Pattern"),
           mnuProcessFilterNoise_Click);
-  Connect(Entry(w, process, "mnuProcessEraseCorrected", "Erase Correccted Pattern"), mnuProcessEraseCorrected_Click);
+  Connect(Entry(w, process, "mnuProcessEraseCorrected", "Erase Corrected Pattern"), mnuProcessEraseCorrected_Click);
   Connect(Entry(w, process, "mnuProcessInvert", "Use &Inverted Data when Calculate Distribution", true),
           mnuProcessInvert_Click);
   Connect(Entry(w, process, "mnuProcessBlackfromSelection", "Determine &Black Level from Selection"),
@@ -666,7 +666,7 @@ void BuildEntries(FrmSAED* w) {
     else ShowNotAvailable("Grain Boundary Solve");
   });
   Connect(Entry(w, structure, "mnuCrystCalc", "Use the &Crystallographic Calculator"), [] { CreateNewCrystCalc(); });
-  Connect(Entry(w, structure, "mnuKikuchi", "Determine Orientetion from Kikuchi lines"),
+  Connect(Entry(w, structure, "mnuKikuchi", "Determine Orientation from Kikuchi lines"),
           [] { Caught("mnuKikuchi_Click", [] { OpenKikuchiWindowFromPattern(); }); });
 
   Connect(Entry(w, overlay, "mnuOverlayMask", "Mask", true), mnuOverlayMask_Click);

@@ -13,6 +13,7 @@
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
+#include "app/QtWindowFront.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
@@ -141,6 +142,18 @@ void frmCursor::Unloaded() {
   } catch (const std::exception& e) {
     ShowError("Form_Unload (fCursor)", ": ", e);
   }
+}
+
+void frmCursor::ShowInFront() {
+  const bool opening = !IsShown();
+  ShowInFrontInactive(this);
+  if (!opening || !fSAED || !fSAED->IsShown() || !SubWindow()) return;
+  // Beside the pattern window, its panel in view too, where the workspace has the room; else
+  // clear of the picture it reads, or over as little of it as it can.
+  QWidget* pattern = fSAED->SubWindow() ? static_cast<QWidget*>(fSAED->SubWindow()) : fSAED;
+  PlaceClearOf(this, pattern);
+  const QRect picture(fSAED->Picture1->mapTo(pattern->parentWidget(), QPoint(0, 0)), fSAED->Picture1->size());
+  if (SubWindow()->geometry().intersects(picture)) PlaceClearOf(this, fSAED->Picture1);
 }
 
 void frmCursor::ClearZoom() {

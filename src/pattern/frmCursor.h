@@ -32,6 +32,11 @@ class frmCursor final : public QtChildWindow {
   void ShowChartReadout(int16_t channel, const std::string& curve);
   // PicCursor back to its background colour.
   void ClearZoom();
+  // Shows the window in front while the window in use stays active. Opened anew, it stands
+  // where the pattern's picture, which it reads out, stays in view (beside it where the
+  // workspace has room, else over as little of it as it can); once shown it stays where the
+  // user put it.
+  void ShowInFront();
   // The check boxes from JumpToCenterOfGravityFlag and RefineCenterWithMirrorSpotFlag.
   void RefreshSwitches();
 

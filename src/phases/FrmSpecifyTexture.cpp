@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "app/QtWindowFront.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "common/NumberInput.h"
@@ -236,6 +237,7 @@ void FrmSpecifyTexture::reject() {
 
 void ShowSpecifyTexture() {
   FrmSpecifyTexture dialog;
+  KeepOverTheFrame(&dialog);
   dialog.exec();
 }
 

@@ -73,7 +73,7 @@ bool BackgroundForAmorphousExists() { return BKGExistFlag && BKGFitted.IsAllocat
 
 void RefuseWithoutBackground() {
   MsgBox("Amorphous peaks are defined by their heights above the background, but no background is fitted.\r\n"
-         "First select menu >>Process<< / >>Calculate Background ..... <<");
+         "First select menu >>Process<< / >>Calculate Background<<");
 }
 
 void mnuQuantifyModelAmorphous_Click() {

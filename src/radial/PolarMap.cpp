@@ -455,8 +455,16 @@ bool ReMapToPolar(LongOperation* op, int threads) {
 void mnuProcessReMapToPolar_Click() {
   try {
     if (!GrossFromCorrectedExistFlag) {
-      MsgBox("Re-Mapping is done from the Gross Distribution from Corrected Pattern. It does NOT exist\r\n"
-             "Calculate it first: menu 'Process' 'Calculate Gross Distribution from Corrected Pattern'!");
+      // The entry it names is greyed out until a corrected pattern exists: then it says how
+      // one is made.
+      MsgBox(std::string("Re-Mapping is done from the Gross Distribution from Corrected Pattern. It does NOT exist\r\n") +
+             (CurrentPictureInfo.CorrectedPatternFlag
+                  ? "Calculate it first: menu 'Process' 'Calculate Gross Distribution from Corrected Pattern'!"
+                  : "It is calculated from the corrected pattern, which does not exist either, so menu 'Process' "
+                    "'Calculate Gross Distribution from Corrected Pattern' is greyed out. Make the corrected "
+                    "pattern first: menu 'Process' 'Correct Pattern for BKG and Save it in Corrected Pattern' of "
+                    "this window, or a mask applied or a filter from the menu 'Process' of the pattern window; then "
+                    "calculate that distribution."));
       return;
     }
     UserAbort = false;

@@ -120,7 +120,7 @@ bool ReduceResultList(std::vector<std::string>& lines, const std::function<bool(
 
 void DoNotShowDeleted(std::vector<std::string>& lines) {
   if (lines.empty()) {
-    MsgBox("List is empty. There is nothing to reduce. First use >>Search in Pdf2 Database<< to fill the list!");
+    MsgBox("List is empty. There is nothing to reduce. First use >>Search in Pdf database<< to fill the list!");
     return;
   }
   ReduceResultList(lines, [](CardFile& f, int32_t i) { return CardIsValid(f, i); });

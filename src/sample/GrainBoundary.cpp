@@ -304,7 +304,8 @@ void mnuStructureGBSetup_Click() {
          "(giving different projection)!" +
          n + "   Also record the 2-beam CBED for thickness determination (and the Goniometer settings)!");
   const std::string solve =
-      "   (menu Process/Determine orientation form Kikuchi lines => copy to Crystallographic Calculator and Solve!" + n +
+      "   (menu Structure/Determine Orientation from Kikuchi lines of the pattern window => copy to Crystallographic "
+      "Calculator and Solve!)" + n +
       "   (It will also save the Orientation Matrix.)" + n;
   MsgBox(head + n + n + "Analysis:" + n + "1/ Solve the pattern from Grain-1!" + n + solve +
          "2/ Solve the pattern from Grain-2!" + n + solve +

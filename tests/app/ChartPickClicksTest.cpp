@@ -85,6 +85,8 @@ TEST_F(ChartPickClicksTest, BackgroundPointsArePickedByTheirDoubleClicksAlone) {
   const auto gross = fChart->LstFitBKGTo->findItems("Gross", Qt::MatchExactly);
   ASSERT_FALSE(gross.isEmpty());
   fChart->LstFitBKGTo->setCurrentItem(gross.first());
+  // The chart makes room for the frame: laid out again before the user's next click.
+  QApplication::processEvents();
   // Each pick redraws the chart with the points picked so far; every double-click picks.
   const int channels[] = {30, 55, 45};
   for (int i = 0; i < 3; ++i) {

@@ -11,13 +11,20 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <fstream>
 #include <cmath>
 #include <functional>
 #include <vector>
 
 #include "FrameWindowsFixture.h"
+#include "imagefiles/ImageDialogs.h"
+#include "imagefiles/QtImageDialogs.h"
+#include "imagefiles/frmRawReader.h"
+#include "support/ModalDialog.h"
 #include "app/QtWindowFront.h"
 #include "app/QtWindowList.h"
 #include "chart/QtChartControl.h"
@@ -294,6 +301,80 @@ TEST_F(DialogsInChargeTest, TheAmorphousFitMessageLeavesTheChartInFront) {
   EXPECT_EQ(NAmorphousPeaks, 0);
   ExpectChartInFrontAfterTheMessage("after the message");
   SetPlatform(&plat);
+}
+
+// The integer raw-image dialog stays over the frame it belongs to: its own warning (no width
+// typed) shows over it, and once answered the dialog is the window in use again, not hidden
+// behind the frame. Opened again for the next raw picture, it shows the width, height, header
+// and byte order typed before, every box as it was left.
+TEST_F(DialogsInChargeTest, TheRawImageDialogStaysInFrontAndKeepsItsBoxes) {
+  const std::string raw = TempDir() + "spots.raw";
+  {
+    std::ofstream out(raw, std::ios::binary);
+    for (int i = 0; i < 4 + 2 * 6 * 4; ++i) out.put(static_cast<char>(i % 7));
+  }
+  RegisterImageDialogs();  // as the program's start does
+  struct Unregister {
+    ~Unregister() {
+      AskApplyLUTHook = nullptr;
+      ShowRawReaderDialogHook = nullptr;
+      ShowRealRawReaderDialogHook = nullptr;
+    }
+  } unregister;
+  QtPlatform desktop;
+  bool warned = false, backInFront = false;
+  WhenModal([&](QWidget* shown) {
+    auto* dlg = qobject_cast<frmRawReader*>(shown);
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_NE(dlg->windowHandle(), nullptr);
+    EXPECT_EQ(dlg->windowHandle()->transientParent(), frame_->windowHandle());
+    // "Read File" with no size: the desktop's warning, over the dialog.
+    SetPlatform(&desktop);
+    frame_->ConnectPlatform();
+    dlg->Text1(0)->setText("");
+    QString text;
+    auto* closer = new QTimer(dlg);
+    QObject::connect(closer, &QTimer::timeout, [closer, &text, &warned, dlg] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        closer->stop();
+        closer->deleteLater();
+        text = box->text();
+        warned = box->parentWidget() == dlg;
+        QTest::mouseClick(box->buttons().front(), Qt::LeftButton);
+      }
+    });
+    closer->start(5);
+    dlg->CmdReadRaw->click();
+    QApplication::processEvents();
+    backInFront = QApplication::activeModalWidget() == dlg && QApplication::activeWindow() == dlg;
+    SetPlatform(&plat);
+    frame_->ConnectPlatform();
+    EXPECT_EQ(text.toStdString(), "First fill in the image width and height boxes!");
+    dlg->Text1(0)->setText("6");
+    dlg->Text1(1)->setText("4");
+    dlg->Text1(2)->setText("4");
+    dlg->Opt16bit->click();
+    dlg->OptIBM->click();
+    dlg->CmdReadRaw->click();
+  });
+  OpenFromFileMenu(raw);
+  EXPECT_TRUE(warned) << "the warning stood over the dialog";
+  EXPECT_TRUE(backInFront) << "the dialog was the window in use after its warning";
+  EXPECT_EQ(CurrentPictureInfo.Size[0], 6);
+
+  // The next raw picture: the boxes as they were left.
+  WhenModal([](QWidget* shown) {
+    auto* dlg = qobject_cast<frmRawReader*>(shown);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(dlg->Text1(0)->text(), "6");
+    EXPECT_EQ(dlg->Text1(1)->text(), "4");
+    EXPECT_EQ(dlg->Text1(2)->text(), "4");
+    EXPECT_TRUE(dlg->Opt16bit->isChecked());
+    EXPECT_TRUE(dlg->OptIBM->isChecked());
+    dlg->CmdReadRaw->click();
+  });
+  OpenFromFileMenu(raw);
+  EXPECT_EQ(CurrentPictureInfo.Size[1], 4);
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ TEST_F(DocumentsTest, HelpNamesTheMissingFileAndAboutGivesTheVersion) {
   LoadNewDoc();
   plat.AnswerMsgBox(MsgResult::OK, program + "Quorvane.hlp");
   Menu(Documents(1), "mnuHelpContents")->trigger();
-  EXPECT_TRUE(plat.SawMessage("Error in starting Help Error 53"));
+  EXPECT_TRUE(plat.SawMessage("The help file is not installed"));
   plat.AnswerMsgBox(MsgResult::OK, "Version ");
   Menu(Documents(1), "mnuHelpAbout")->trigger();
   EXPECT_EQ(plat.messages.back(), "Version " + std::to_string(QV_VERSION_MAJOR) + "." +

@@ -166,12 +166,16 @@ TEST_F(EraseCorrectedEnabledTest, ErasingRedrawsTheChartWithoutGrossFromCorrecte
   EXPECT_TRUE(FindPeaksOffers("Gross"));
 
   // "Re-Map to Polar coordinates" now has nothing to map: it names the command of the menu
-  // that makes it.
-  const std::string command =
-      fChart->MenuEntry("mnuProcessRecalculateGrossFromCorrected")->text().remove('&').toStdString();
+  // that makes it, greyed out without a corrected pattern, and how that is made.
+  QAction* entry = fChart->MenuEntry("mnuProcessRecalculateGrossFromCorrected");
+  const std::string command = entry->text().remove('&').toStdString();
   ASSERT_EQ(command, "Calculate Gross Distribution from Corrected Pattern");
+  EXPECT_FALSE(entry->isEnabled());
   plat.AnswerMsgBox(MsgResult::OK, "Re-Mapping is done from the Gross Distribution from Corrected Pattern. It does NOT "
-                                   "exist\r\nCalculate it first: menu 'Process' '" + command + "'!");
+                                   "exist\r\nIt is calculated from the corrected pattern, which does not exist either, "
+                                   "so menu 'Process' '" + command + "' is greyed out. Make the corrected pattern first: "
+                                   "menu 'Process' '" +
+                                       fChart->MenuEntry("mnuProcessCorrectPAtternForBKG")->text().toStdString() + "'");
   Chart("mnuProcessReMapToPolar");
   EXPECT_EQ(plat.PendingAnswers(), 0u);
 }

@@ -307,6 +307,7 @@ const CodesOwn kCodesOwn[] = {
     {"fitting/FitDriver.cpp", "cancelledBeforeAnyCycleFlag", "the outcome of the last fit"},
     {"fitting/FitDriver.cpp", "cancelledFlag", "the outcome of the last fit"},
     {"fitting/FitDriver.cpp", "refusedFlag", "the outcome of the last fit"},
+    {"fitting/QtFitCommands.cpp", "reportToFront", "the report of the fit in progress, to come in front at its end"},
     {"fitting/Objective.cpp", "model", "the model of the fit evaluation in progress"},
     {"fitting/ParameterLayout.cpp", "shownThisFit", "the messages of the fit in progress"},
     {"imagefiles/BmpWorkingCopy.cpp", "failureReported", "the outcome of the last working copy"},

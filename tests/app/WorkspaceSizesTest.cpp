@@ -32,6 +32,9 @@
 #include "chart/ChartDisplay.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
+#include "chart/DistributionWindowLogic.h"
+#include "state/BackgroundState.h"
+#include "distribution/frmMath.h"
 #include "chart/QtChartControl.h"
 #include "common/NumberText.h"
 #include "crystal/StructureFile.h"
@@ -44,6 +47,8 @@
 #include "pattern/frmHistogram.h"
 #include "refdb/frmSelectXRD.h"
 #include "indexing/frmMarkKikuchiLines.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/frmCursor.h"
 #include "sample/SampleFixture.h"
 #include "sample/frmRelativeOrientation.h"
 #include "sample/frmSample.h"
@@ -52,6 +57,7 @@
 #include "state/OptionsState.h"
 #include "state/RadialState.h"
 #include "support/LayoutCheck.h"
+#include "support/MenuClick.h"
 
 namespace qv::test {
 namespace {
@@ -345,6 +351,126 @@ TEST_P(WorkspaceSizesOfWindows, TheKikuchiWindowOpensWholeBesideThePicture) {
     EXPECT_TRUE(bar->rect().contains(bar->actionGeometry(a))) << a->text().toStdString();
   }
   EXPECT_GE(shown, 3);
+}
+
+// The Cursor window, which reads out the pattern's picture, opens where the picture stays in
+// view: beside the pattern window where the workspace has the room, else over as little of the
+// picture as it can (at most a quarter), started from the pattern window or from the chart,
+// with the Kikuchi window beside the pattern window too; once shown it stays where it stands.
+TEST_P(WorkspaceSizesOfWindows, TheCursorWindowOpensWhereThePictureStaysInView) {
+  OpenAndIntegrate();
+  MenuItem(w, "mnuKikuchi")->trigger();
+  for (QtChildWindow* start : std::initializer_list<QtChildWindow*>{w, fChart}) {
+    SCOPED_TRACE(start == w ? "started from the pattern window" : "started from the chart");
+    start->BringToFront();
+    QApplication::processEvents();
+    ASSERT_TRUE(ClickMenu(frame_->menuBar(), "mnuProcess", "mnuCorrelationStart"));
+    QApplication::processEvents();
+    ASSERT_NE(fCursor, nullptr);
+    ASSERT_TRUE(fCursor->IsShown());
+    const QRect r = fCursor->SubWindow()->geometry();
+    EXPECT_TRUE(Room().contains(r)) << Text(r) << " in " << Text(Room());
+    const QRect pattern = w->SubWindow()->geometry(), picture = Shown(w->Picture1);
+    if (pattern.right() + r.width() < Room().width()) {
+      EXPECT_FALSE(r.intersects(pattern)) << Text(r) << " over the pattern window at " << Text(pattern);
+    }
+    const QRect covered = r & picture;
+    EXPECT_LE(4 * covered.width() * covered.height(), picture.width() * picture.height())
+        << Text(r) << " over the picture at " << Text(picture);
+    // Moved by the user, it stays there when the pattern window comes forward.
+    const QPoint moved = r.topLeft() + QPoint(r.right() + 5 < Room().width() ? 5 : -5,
+                                              r.bottom() + 5 < Room().height() ? 5 : -5);
+    fCursor->SubWindow()->move(moved);
+    w->BringToFront();
+    QApplication::processEvents();
+    EXPECT_EQ(fCursor->SubWindow()->pos(), moved);
+    start->BringToFront();
+    ASSERT_TRUE(ClickMenu(frame_->menuBar(), "mnuProcess", "mnuCorrelationStop"));
+    QApplication::processEvents();
+    ASSERT_FALSE(CorrelationModeActive);
+  }
+}
+
+// The frames of the background points and of the transmission window stand beside the chart,
+// not over the curve where the points are picked: a double-click on a point in the last tenth
+// of the curve picks it; the chart's buttons stay in view beside the frame, none over another;
+// once the frame closes the chart takes its whole width back.
+TEST_P(WorkspaceSizesOfWindows, ThePickFramesStandBesideTheChart) {
+  OpenAndIntegrate();
+  fChart->BringToFront();
+  QApplication::processEvents();
+  const QRect whole = fChart->ChartRadInt->geometry();
+  QPushButton* const buttons[] = {fChart->CmdLeft, fChart->CmdHStretch, fChart->CmdHCompress, fChart->CmdRight,
+                                  fChart->CmdShowAll, fChart->CmdUp, fChart->CmdVStretch, fChart->CmdVCompress,
+                                  fChart->CmdDown};
+  const auto expectBeside = [&](const QWidget* frame) {
+    QApplication::processEvents();
+    ASSERT_TRUE(frame->isVisible());
+    const QRect f = frame->geometry(), chart = fChart->ChartRadInt->geometry();
+    EXPECT_TRUE(fChart->rect().contains(f)) << Text(f) << " in the window " << Text(fChart->rect());
+    EXPECT_FALSE(f.intersects(chart)) << "frame at " << Text(f) << ", the chart at " << Text(chart);
+    EXPECT_GE(2 * chart.width(), whole.width()) << "the chart at " << Text(chart);
+    for (const QPushButton* b : buttons) {
+      EXPECT_FALSE(b->geometry().intersects(f)) << b->objectName().toStdString() << " at " << Text(b->geometry());
+      EXPECT_TRUE(fChart->rect().contains(b->geometry())) << b->objectName().toStdString();
+      for (const QPushButton* other : buttons) {
+        if (other != b) {
+          EXPECT_FALSE(b->geometry().intersects(other->geometry())) << b->objectName().toStdString();
+        }
+      }
+    }
+  };
+  // A real double-click on the point of "Gross" at 90 % of its channels.
+  const auto doubleClickNearTheEnd = [] {
+    QtChartControl* chart = fChart->Chart();
+    PickModeView& view = *fChart;
+    for (int s = 1; s <= chart->SeriesCount(); s += 2)
+      if (view.CurveName(static_cast<int16_t>(s)) == "Gross") {
+        const long row = Rdim * 9 / 10;
+        QCustomPlot* plot = chart->Plot();
+        const QPoint at(qRound(plot->xAxis->coordToPixel(chart->Data(row, s))),
+                        qRound(plot->yAxis->coordToPixel(chart->Data(row, s + 1))));
+        QTest::mouseDClick(plot, Qt::LeftButton, {}, at);
+        return;
+      }
+    ADD_FAILURE() << "no curve Gross";
+  };
+
+  fChart->MenuEntry("mnuProcessBackground")->trigger();
+  {
+    SCOPED_TRACE("background points");
+    expectBeside(fChart->FrmBkg);
+    // A double-click off the curve (in the plot's empty upper right corner) takes no point
+    // and says so.
+    QCustomPlot* plot = fChart->Chart()->Plot();
+    QTest::mouseDClick(plot, Qt::LeftButton, {}, plot->axisRect()->rect().topRight() + QPoint(-8, 8));
+    EXPECT_EQ(NBKGPoints, 0);
+    EXPECT_EQ(plat.statusText, "The double-click was not on a point of a curve: no background point was taken. "
+                               "Double-click on a point of 'Gross', the curve the background is fitted to.");
+    doubleClickNearTheEnd();
+    EXPECT_EQ(NBKGPoints, 1);
+    EXPECT_EQ(fChart->LstBKGX->count(), 1);
+  }
+  fChart->CmdCancelBkg->click();
+  QApplication::processEvents();
+  EXPECT_EQ(fChart->ChartRadInt->geometry(), whole);
+
+  fChart->MenuEntry("mnuMath")->trigger();
+  ASSERT_NE(fMath, nullptr);
+  fMath->OptApplyWindow->click();
+  fMath->LstDist1->setCurrentRow(0);
+  fMath->LstResult->setCurrentRow(fMath->LstResult->count() - 1);
+  WindowLeftChannel = WindowRightChannel = 0;
+  fMath->CmdApplyMath->click();
+  {
+    SCOPED_TRACE("transmission window");
+    expectBeside(fChart->FrmDecayWindow);
+    doubleClickNearTheEnd();
+    EXPECT_EQ(WindowLeftChannel, Rdim * 9 / 10);
+  }
+  fChart->CmdCancelDecay->click();
+  QApplication::processEvents();
+  EXPECT_EQ(fChart->ChartRadInt->geometry(), whole);
 }
 
 // The distribution window's buttons, the vertical ones beside the chart too, show their

@@ -183,8 +183,8 @@ TEST_F(ChartWindowCommandsTest, HelpOpensTheHelpFileOrSaysWhatIsMissing) {
   plat.programFolder = TempDir() + "program/";
   std::filesystem::create_directories(plat.programFolder);
   const std::string help = plat.programFolder + "Quorvane.hlp";
-  // No help file: the message names it, and no viewer is started.
-  plat.AnswerMsgBox(MsgResult::OK, "Error in starting Help Error 53 : the help file " + help + " was not found.");
+  // No help file: the message says it is not installed, and no viewer is started.
+  plat.AnswerMsgBox(MsgResult::OK, "The help file is not installed: there is no " + help + ".");
   Menu("mnuHelpContents")->trigger();
   EXPECT_TRUE(plat.helpRequests.empty());
   // With the file: the contents, then the topic of the keyword "data".

@@ -449,7 +449,11 @@ TEST_F(StructureEditor, ManualElementRowsAndFiniteCrystalBoxes) {
 }
 
 TEST_F(StructureEditor, MenusOfTheWindow) {
-  plat.AnswerMsgBox(MsgResult::OK, "Add Marker >>On the fly<< in Form >>Chart<<, then select menu >>Save Marker<<");
+  // It names the distribution window's menu entries as they read.
+  plat.AnswerMsgBox(MsgResult::OK,
+                    "Add the Marker in the distribution window (menu >>Marker<< / >>Show more Markers<< / >>Calculate "
+                    ">>On the Fly<<  (from Structure  file)<<), then select its menu >>Marker<< / >>Save Marker in "
+                    "*.EDM file<<");
   MenuItem(w, "mnuMarkerFromKinematic")->trigger();
   for (const char* item : {"mnuCalculateAtomicDistances", "mnuCalcRDF", "mnuCalcGr", "mnuCalcg", "mnuTransform"})
     EXPECT_NE(MenuItem(w, item), nullptr) << item;

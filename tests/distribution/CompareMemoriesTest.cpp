@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "MemoryFixture.h"
+#include "common/NumberText.h"
+#include "distribution/ChannelGrid.h"
 #include "state/RadialState.h"
 
 namespace qv::test {
@@ -185,6 +187,27 @@ TEST_F(CompareMemoriesTest, DeleteAllLeavesOnePointAndTheEmptyMenus) {
       EXPECT_EQ(i.index, 1);
     }
   EXPECT_EQ(enabledLoads, 1);
+}
+
+// A memory that begins above channel 1 names the channels without its data in words that
+// fit their number: one channel, or a range of them.
+TEST_F(CompareMemoriesTest, TheChannelsBelowAMemorysStartAreNamedByTheirNumber) {
+  const std::vector<double> x = {QAxis(2) * 1.001, QAxis(5)};
+  ChannelReading r;
+  r.OwnGrid = true;
+  const auto q = [](double v) { return FormatNumber(v, "0.00"); };
+  const std::string head = "Memory 1 begins at Q = " + q(x.front()) +
+                           " 1/nm, above the first channel of the distribution (Q = " + q(QAxis(1)) + " 1/nm): ";
+  r.First = 2;
+  EXPECT_EQ(LateStartText("Memory 1", x, r),
+            head + "channel 1 holds no data of it. It holds 0 and is left out of the fit ranges.");
+  r.First = 4;
+  EXPECT_EQ(LateStartText("Memory 1", x, r),
+            head + "channels 1 to 3 hold no data of it. They hold 0 and are left out of the fit ranges.");
+  r.First = 1;
+  EXPECT_EQ(LateStartText("Memory 1", x, r), "");
+  EXPECT_EQ(ChannelsText(7, 7), "channel 7");
+  EXPECT_EQ(ChannelsText(7, 9), "channels 7 to 9");
 }
 
 }  // namespace

@@ -317,10 +317,10 @@ TEST_F(MergeByQRoad, ScansOfAdjoiningRangesAreNotMergedAndTheMessageSaysWhy) {
   plat.messages.clear();
   const std::string refusal =
       "Different calibrations. => Abort\r\nMemory-2 (Si powder) begins at Q = 34.4721 1/nm, the merged distribution "
-      "at Q = 7.1091 1/nm.\r\nMerging needs distributions on the same Q points: the one added must begin at the same "
-      "Q as the merged distribution (within 0.05 %) and cover the channels of the normalisation window, over which it "
-      "is scaled to the merged one. The merged distribution keeps its own Q range, so scans of adjoining ranges are "
-      "not joined by merging.";
+      "at Q = 7.1091 1/nm.\r\nMerging needs distributions that begin at the same Q: the one added must begin at the "
+      "same Q as the merged distribution (within 0.05 %), on a grid of its own or the same, and cover the channels "
+      "of the normalisation window, over which it is scaled to the merged one. The merged distribution keeps its own "
+      "Q range, so scans of adjoining ranges are not joined by merging.";
   plat.AnswerMsgBox(MsgResult::OK, refusal);
   Merge("Memory-2");
   EXPECT_EQ(plat.messages, std::vector<std::string>{refusal});

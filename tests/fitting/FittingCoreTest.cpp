@@ -621,7 +621,7 @@ TEST_F(QuantifyCommand, RefusalsOfFitContinueAndTheDriver) {
        },
        "The fitting interval (channels 10 to 150) of Net holds no counts: every measured value in it is 0.", true},
       {"driver: nothing to fit", Driver, [] { IncludeManualPeaksFlag = IncludeAmorphousFlag = false; },
-       "No Markers are selected. First select menu >>Markers<< / >>Show more markers<<", false},
+       "No Markers are selected. First select menu >>Marker<< / >>Show more Markers<<", false},
       {"driver: more parameters than channels", DriverContinued,
        [] {
          // Three lines in a window of three channels: camera constant, three amplitudes, a width.

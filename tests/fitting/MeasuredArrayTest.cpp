@@ -179,7 +179,8 @@ TEST_F(MeasuredArray, RefusalsKeepTheCopy) {
        "distribution to fit in the fit options. Nothing is fitted.",
        false},
       {"Net Above Average",
-       "Input Net Above Average seems to be empty. First select menu >>Process<< / >>Calculate Net Renormalized<<",
+       "Input Net Above Average seems to be empty. First select menu >>Process<< / >>Calculate Net for Points Above "
+       "Average<<",
        false},
       {"Memory 4", "Input Memory 4(4) seems to be empty Inform Program Developer!", false},
       {"gross", "Unexpected input data >>gross<< are selected in FillupMeasuredArray  Inform Program Developer!",

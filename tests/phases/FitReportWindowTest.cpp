@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QListWidget>
 #include <QPushButton>
 #include <cmath>
@@ -15,6 +17,8 @@
 #include "PhasesFixture.h"
 #include "app/QtApplication.h"
 #include "app/frmDocument.h"
+#include "app/AppWindows.h"
+#include "app/frmMainMD.h"
 #include "chart/ChartDisplay.h"
 #include "phases/WilsonEstimate.h"
 #include "state/RautoMax.h"
@@ -152,6 +156,46 @@ TEST_F(FitReportWindow, ReportContinueCancelPartialsAndAmorphous) {
                       FormatNumber(AmorphousPeakPositions(1), "####0.0")),
             std::string::npos)
       << text.substr(text.rfind("Cycle"));
+}
+
+// The windows in the program's frame, as a user meets them.
+class FitReportInTheFrame : public FitReportWindow {
+ protected:
+  void SetUp() override {
+    FitReportWindow::SetUp();
+    frame_ = new frmMainMD();
+    fMainMD = frame_;
+    frame_->ShowFrame();
+  }
+  void ResetHooks() override {
+    fMainMD = nullptr;
+    FitReportWindow::ResetHooks();
+  }
+  frmMainMD* frame_ = nullptr;
+};
+
+// The report of a fit (and of a Continue) comes in front of the chart it was started from,
+// where it is read, the chart right behind it.
+TEST_F(FitReportInTheFrame, TheReportOfAFitStandsInFrontOfTheChart) {
+  OpenRingsWithBackground(GoldAndSiliconLines());
+  if (HasFatalFailure()) return;
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  VaryAmplitudesFlag = false;
+  FTOL = 1e-3;
+  for (const char* command : {"mnuQuantifyFit", "mnuQuantifyContinue"}) {
+    SCOPED_TRACE(command);
+    fChart->BringToFront();
+    plat.answerUnscripted = true;
+    Item(command)->trigger();
+    plat.answerUnscripted = false;
+    QApplication::processEvents();
+    ASSERT_TRUE(FitResultsExist);
+    ASSERT_GE(NDocuments, 1);
+    const QList<QMdiSubWindow*> order = frame_->Workspace()->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_GE(order.size(), 2);
+    EXPECT_EQ(order.last(), Documents(NDocuments)->SubWindow()) << order.last()->windowTitle().toStdString();
+    EXPECT_EQ(order[order.size() - 2], fChart->SubWindow());
+  }
 }
 
 // Wurtzite with both sites on 2 b of P 63 m c, oxygen (position 2) at z = u, typed into the
