@@ -17,6 +17,7 @@
 #include "platform/Platform.h"
 #include "radial/RadialHooks.h"
 #include "radial/RadialIntegration.h"
+#include "state/DistributionState.h"
 #include "state/PictureState.h"
 #include "state/PolarState.h"
 #include "state/RadialState.h"
@@ -460,11 +461,14 @@ void mnuProcessReMapToPolar_Click() {
       MsgBox(std::string("Re-Mapping is done from the Gross Distribution from Corrected Pattern. It does NOT exist\r\n") +
              (CurrentPictureInfo.CorrectedPatternFlag
                   ? "Calculate it first: menu 'Process' 'Calculate Gross Distribution from Corrected Pattern'!"
-                  : "It is calculated from the corrected pattern, which does not exist either, so menu 'Process' "
-                    "'Calculate Gross Distribution from Corrected Pattern' is greyed out. Make the corrected "
-                    "pattern first: menu 'Process' 'Correct Pattern for BKG and Save it in Corrected Pattern' of "
-                    "this window, or a mask applied or a filter from the menu 'Process' of the pattern window; then "
-                    "calculate that distribution."));
+                  : std::string("It is calculated from the corrected pattern, which does not exist either, so menu "
+                                "'Process' 'Calculate Gross Distribution from Corrected Pattern' is greyed out. Make "
+                                "the corrected pattern first: menu 'Process' 'Correct Pattern for BKG and Save it in "
+                                "Corrected Pattern' of this window") +
+                        (BKGExists ? "" : " (greyed out too until a background is calculated: menu 'Process' "
+                                          "'Calculate Background')") +
+                        ", or a mask applied or a filter from the menu 'Process' of the pattern window; then "
+                        "calculate that distribution."));
       return;
     }
     UserAbort = false;

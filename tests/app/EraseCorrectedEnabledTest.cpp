@@ -178,6 +178,13 @@ TEST_F(EraseCorrectedEnabledTest, ErasingRedrawsTheChartWithoutGrossFromCorrecte
                                        fChart->MenuEntry("mnuProcessCorrectPAtternForBKG")->text().toStdString() + "'");
   Chart("mnuProcessReMapToPolar");
   EXPECT_EQ(plat.PendingAnswers(), 0u);
+  // The entry of the correction is greyed out too without a background, and the message says so.
+  ASSERT_FALSE(plat.messages.empty());
+  EXPECT_EQ(plat.messages.back().find("(greyed out too until a background is calculated: menu 'Process' '" +
+                                      fChart->MenuEntry("mnuProcessBackground")->text().remove('&').toStdString() +
+                                      "')") != std::string::npos,
+            !fChart->MenuEntry("mnuProcessCorrectPAtternForBKG")->isEnabled())
+      << plat.messages.back();
 }
 
 // The integral of "Gross from Corrected" goes with the corrected pattern too: it is no longer

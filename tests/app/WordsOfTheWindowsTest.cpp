@@ -176,6 +176,25 @@ TEST_F(WordsOfTheWindowsTest, DirectSpaceLegendsNameTheirMemories) {
   EXPECT_EQ(chart->Series(3).LegendText, "DS_Mem 2 (empty)");
 }
 
+// "Re-Map to Polar coordinates" on a distribution without a corrected pattern or a background:
+// the entries it sends the user to are greyed out, and it says so and what to do first.
+TEST_F(WordsOfTheWindowsTest, ReMapToPolarSaysWhichEntriesAreGreyedOut) {
+  Integrated();
+  ASSERT_FALSE(BKGExists);
+  EXPECT_FALSE(Menu(fChart, "mnuProcessRecalculateGrossFromCorrected")->isEnabled());
+  EXPECT_FALSE(Menu(fChart, "mnuProcessCorrectPAtternForBKG")->isEnabled());
+  plat.messages.clear();
+  plat.AnswerMsgBox(MsgResult::OK, "Re-Mapping is done from the Gross Distribution from Corrected Pattern.");
+  Chart("mnuProcessReMapToPolar");
+  ASSERT_EQ(plat.messages.size(), 1u);
+  const std::string background = Menu(fChart, "mnuProcessBackground")->text().remove('&').toStdString();
+  EXPECT_NE(plat.messages[0].find("'Correct Pattern for BKG and Save it in Corrected Pattern' of this window (greyed "
+                                  "out too until a background is calculated: menu 'Process' '" +
+                                  background + "')"),
+            std::string::npos)
+      << plat.messages[0];
+}
+
 // A command refused for want of a calibration leaves its error flag: the grey-level histogram
 // opened next is drawn all the same.
 TEST_F(WordsOfTheWindowsTest, TheHistogramAfterARefusedCommandIsDrawn) {
