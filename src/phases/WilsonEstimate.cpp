@@ -114,7 +114,9 @@ void DefineRegionsFromValleys(const std::vector<float>& v) {
       }
     }
     if (n <= 2) {
-      NPeaksFound = static_cast<int16_t>(n);
+      // No regions are defined: the count stays 0 with the regions' arrays, so the next phase
+      // added looks for them again and nothing reads regions that were never formed.
+      NPeaksFound = 0;
       MsgBox(std::string("There are not enough minima (with requested width) within fitting inteval") + "\r\n" +
              kPoorStart);
       ErrorOccurred = true;

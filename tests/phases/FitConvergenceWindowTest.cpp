@@ -377,3 +377,83 @@ TEST_F(DecompositionTypedOff, BeyondTheSearchSaysTheCalibrationMayBeOff) {
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// The gold and silicon rings on a diffuse ring, calibrated with a camera length typed 4 % off
+// the drawn 2000 mm, the background a Normal or log-Normal curve through points double-clicked
+// between the rings and varied with the lines, Gaussian lines fitted to "Gross" by a phase
+// analysis or a peak decomposition. That refit takes the logarithm of the points' heights
+// lowered by the lines; start areas or steps of the scale solve that lowered all but two of
+// them to 0 stopped the fit with "The fit could not evaluate its start". Every road runs to
+// the drawn camera length, or says that the calibration may be off, without a message for
+// the developer.
+struct LogarithmicRoad {
+  const char* shape;
+  bool phases;
+};
+void PrintTo(const LogarithmicRoad& c, std::ostream* os) {
+  *os << c.shape << (c.phases ? ", phase analysis" : ", decomposition");
+}
+class LogarithmicBackgroundWindow : public FitWindowFixture, public ::testing::WithParamInterface<LogarithmicRoad> {};
+
+TEST_P(LogarithmicBackgroundWindow, EndsAtTheDrawnCameraLength) {
+  std::vector<std::pair<double, double>> rings;
+  for (const auto& [radius, height] : GoldAndSiliconLines(nullptr, true))
+    if (2 * radius < 250) rings.emplace_back(2 * radius, height);
+  const double truthR = R_to_QConst / 2;
+  plat.answerUnscripted = true;  // the markers present wait for the new pattern's calibration
+  OpenFromFileMenu(Write("rings.bmp", MakeBmp(kFitSide, kFitSide, Rings(rings), IdentityPalette())));
+  CalibrateAndIntegrate("2080");
+  plat.answerUnscripted = false;
+  Item("mnuProcessBackground")->trigger();
+  Choose(fChart->LstBKGShape, GetParam().shape);
+  Choose(fChart->LstFitBKGTo, "Gross");
+  for (int c : {40, 70, 110, 150, 200, 250}) DoubleClickOnCurve("Gross", c);
+  fChart->CmndOKBKG->click();
+  ASSERT_TRUE(BKGExistFlag);
+  ASSERT_EQ(BKGShape, GetParam().shape);
+  Item("mnuSetFittingInterval")->trigger();
+  DoubleClickOnCurve("Gross", 50);
+  DoubleClickOnCurve("Gross", 240);
+  plat.answerUnscripted = true;
+  AddOnTheFly("Au");
+  AddOnTheFly("Si");
+  plat.answerUnscripted = false;
+  const bool phases = GetParam().phases;
+  ChooseFitTarget("Gross", [phases](frmOptions& o) {
+    Page(o, 1);
+    ClickCaption(phases ? o.OptPhaseAnalysis : o.OptPatternDecomposition);
+    Page(o, 2);
+    ClickCaption(o.OptGauss);
+    emit o.tbsGeneralFit->tabBarClicked(3);
+    if (!o.ChkVaryBKG->isChecked())
+      QTest::mouseClick(o.ChkVaryBKG, Qt::LeftButton, {}, QPoint(8, o.ChkVaryBKG->height() / 2));
+    Page(o, 0);
+  });
+  ASSERT_TRUE(VaryBKGFlag);
+  ASSERT_EQ(PhaseAnalysisOrStructureRefinementActiveFlag, phases);
+
+  plat.answerUnscripted = true;  // the note of background points on the lines where they start
+  QuantifyCommand("mnuQuantifyFit");
+  for (const std::string& m : plat.messages) {
+    EXPECT_EQ(m.find("could not evaluate"), std::string::npos) << m;
+    EXPECT_EQ(m.find("Error in"), std::string::npos) << m;
+  }
+  ASSERT_TRUE(FitResultsExist);
+  const std::string report = DocumentWindows().Text(NDocuments);
+  if (plat.statusText.find("the calibration may be off") == std::string::npos) {
+    EXPECT_NEAR(R_to_QConst, truthR, 1e-2 * truthR) << plat.statusText << "\n" << report;
+    EXPECT_NEAR(fSampleInfo->TxtL->text().toDouble(), 2000, 20.0);
+  }
+  EXPECT_EQ(report.find("not found"), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LogarithmicBackgroundWindow,
+                         ::testing::Values(LogarithmicRoad{"Normal", true}, LogarithmicRoad{"Normal", false},
+                                           LogarithmicRoad{"log-Normal", true},
+                                           LogarithmicRoad{"log-Normal", false}));
+
+}  // namespace
+}  // namespace qv::test

@@ -81,7 +81,7 @@ TEST_F(Wilson, RegionsBetweenTheValleys) {
   plat.AnswerMsgBox(MsgResult::OK, "There are not enough minima (with requested width) within fitting inteval");
   DefineRegionsFromValleys({10, 11, 12, 13});
   EXPECT_TRUE(ErrorOccurred);
-  EXPECT_EQ(NPeaksFound, 1);
+  EXPECT_EQ(NPeaksFound, 0);  // no regions formed: none counted
 
   // Without a peak search there are no valleys (in a flat gross distribution of its own).
   Gross.ReDim(1, Rdim);
@@ -132,6 +132,21 @@ TEST_F(Wilson, InterceptGivesTheWeight) {
   plat.AnswerMsgBox(MsgResult::OK, "does NOT contain any lines");
   GetWilsonDataFromMarker(1);
   EXPECT_TRUE(ErrorOccurred);
+}
+
+// Too few valleys for regions, where none were formed before: the next estimate (of the next
+// phase added on the fly) finds no regions, where it read the count the failure left of
+// regions never formed and said "Error in GetWilsonDataFromMarker: #9 : Subscript out of range".
+TEST_F(Wilson, TooFewValleysLeaveNoRegionsToRead) {
+  plat.AnswerMsgBox(MsgResult::OK, "There are not enough minima (with requested width) within fitting inteval");
+  DefineRegionsFromValleys({10, 11, 12, 13});
+  EXPECT_TRUE(ErrorOccurred);
+  ErrorOccurred = false;
+  Marker({{40, 5.0}});
+  plat.AnswerMsgBox(MsgResult::OK, "There are no regions");
+  GetWilsonDataFromMarker(1);
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_FALSE(plat.SawMessage("Error in"));
 }
 
 TEST_F(Wilson, NoRegionsOrNoMarker) {
