@@ -460,7 +460,7 @@ std::string BackgroundPointsOnLinesText() {
   if (list.empty()) return "";
   return "Background point(s) within a line's width of a marker line in the fitting interval:" + list +
          "\r\nThis is judged at the positions and widths the lines start from; the report of the fit judges it "
-         "again at the result. With \"vary background\" the background is refitted through these points lowered "
+         "again at the result. With \"Vary Background during fit\" (options) the background is refitted through these points lowered "
          "by the lines, which ties it to the lines' heights: what such a line holds is shared between the "
          "background and its phase, whose scale is the less certain. Move the points clear of the lines, or keep "
          "the background fixed.";

@@ -361,7 +361,7 @@ void mnuProcessFilterNoise_Click() {
   try {
     ErrorOccurred = false;
     const bool fromMeasured = !info.CorrectedPatternFlag;
-    if (fromMeasured && MsgBox("Correccted pattern does not exists. Do you want to use the measured pattern",
+    if (fromMeasured && MsgBox("Corrected pattern does not exist. Do you want to use the measured pattern?",
                                MsgButtons::YesNoCancel) != MsgResult::Yes)
       return;
     // The filter works on a copy, which becomes the corrected pattern only when it is whole:

@@ -147,7 +147,7 @@ bool SaveArrayToAngularFile(const std::vector<AngularPeakPoint>& points, double 
 void mnuProcessPolarAngularMax_Click() {
   try {
     if (!PolarExistFlag) {
-      MsgBox("This operation needs Polar. Please select menu >>Process / Re-Map to Polar<< first!");
+      MsgBox("This operation needs Polar. Please select menu >>Process<< / >>Re-Map to Polar coordinates<< first!");
       return;
     }
     UserAbort = false;

@@ -139,7 +139,7 @@ namespace {
 // anew, and the sector chosen. False when the command ends there.
 bool SectorsAndChoice(bool pixelWeighted, const std::string& question, const std::string& prompt) {
   if (!PolarExistFlag) {
-    MsgBox("This operation needs Polar. Please select menu >>Process / Re-Map to Polar<< first!");
+    MsgBox("This operation needs Polar. Please select menu >>Process<< / >>Re-Map to Polar coordinates<< first!");
     return false;
   }
   UserAbort = false;

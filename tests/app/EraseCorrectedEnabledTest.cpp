@@ -85,7 +85,7 @@ TEST_F(EraseCorrectedEnabledTest, TheCommandIsThereWhileACorrectedPatternIs) {
   Chart("mnuProcessEraseCorrected");
   ExpectErase(false, "erased from the distribution window");
 
-  plat.AnswerMsgBox(MsgResult::Yes, "Correccted pattern does not exists");
+  plat.AnswerMsgBox(MsgResult::Yes, "Corrected pattern does not exist. Do you want to use the measured pattern?");
   plat.answerUnscripted = true;  // the filter's report; its rendering is not saved
   Pattern("mnuProcessFilterNoise");
   plat.answerUnscripted = false;

@@ -144,7 +144,7 @@ TEST_F(ProjectOpensAnywhereTest, AFilteredPatternIsNotShownAfterTheProjectIsOpen
   OpenAndIntegrate(picture);
   const QImage measured = fSAED->Picture1->Rendering().copy();
 
-  plat.AnswerMsgBox(MsgResult::Yes, "Correccted pattern does not exists");
+  plat.AnswerMsgBox(MsgResult::Yes, "Corrected pattern does not exist. Do you want to use the measured pattern?");
   plat.AnswerMsgBox(MsgResult::OK, "Filter successful");
   plat.AnswerFile(TempDir() + "spots_filtered.bmp", 1, "Save");
   Pattern("mnuProcessFilterNoise");

@@ -180,12 +180,12 @@ TEST_F(FilterCommandTest, PeakFilterRendersTheCorrectedPatternDespiteAnOldCancel
 
 TEST_F(FilterCommandTest, NoiseFilterAsksForTheMeasuredPatternAndReports) {
   Picture(3, 3, [](int r, int c) { return r == 2 && c == 2 ? 1000.0f : 10.0f; });
-  plat.AnswerMsgBox(MsgResult::No, "Correccted pattern does not exists");
+  plat.AnswerMsgBox(MsgResult::No, "Corrected pattern does not exist. Do you want to use the measured pattern?");
   mnuProcessFilterNoise_Click();
   EXPECT_FALSE(CurrentPictureInfo.CorrectedPatternFlag);
 
   CurrentPictureInfo.FileForDisplay = {TempDir() + "measured.bmp", "", TempDir(), "measured", ".bmp"};
-  plat.AnswerMsgBox(MsgResult::Yes, "Correccted pattern does not exists");
+  plat.AnswerMsgBox(MsgResult::Yes, "Corrected pattern does not exist. Do you want to use the measured pattern?");
   plat.AnswerMsgBox(MsgResult::OK, "Filter successful");
   plat.AnswerFile(TempDir() + "n.bmp", 2, "Save");
   // The result is told when the pass is over: no bar and no "Cancel" beside the box.

@@ -157,7 +157,7 @@ TEST_F(ProcessMenuRoadsTest, DeletingTheMaskAsksBeforeTheCorrectedPatternGoes) {
   OpenRingTiff();
   CalibrateAndIntegrate();
   ASSERT_TRUE(GrossExistFlag);
-  plat.AnswerMsgBox(MsgResult::Yes, "Correccted pattern does not exists");
+  plat.AnswerMsgBox(MsgResult::Yes, "Corrected pattern does not exist. Do you want to use the measured pattern?");
   plat.AnswerMsgBox(MsgResult::OK, "Filter successful");
   plat.AnswerFile(TempDir() + "filtered.bmp", 2, "Save as");
   Pattern("mnuProcessFilterNoise")->trigger();

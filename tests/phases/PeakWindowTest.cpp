@@ -210,7 +210,7 @@ TEST_F(PeakWindow, ADistributionNotCalculatedIsRefusedInTheUsersWords) {
   const auto peaks = PeakTable.Vector();
   const int found = IdentifiedPeakCount;
   // A corrected pattern (noise filtered, its rendering not saved) and its gross distribution.
-  plat.AnswerMsgBox(MsgResult::Yes, "Correccted pattern does not exists");
+  plat.AnswerMsgBox(MsgResult::Yes, "Corrected pattern does not exist. Do you want to use the measured pattern?");
   plat.answerUnscripted = true;
   MenuItem(w, "mnuProcessFilterNoise")->trigger();
   plat.answerUnscripted = false;
