@@ -21,6 +21,7 @@
 #include "fitting/FitDriver.h"
 #include "fitting/FitState.h"
 #include "fitting/PeakShapes.h"
+#include "state/BackgroundState.h"
 #include "state/DistributionState.h"
 #include "state/ResultDocuments.h"
 
@@ -262,6 +263,15 @@ TEST_P(GeneratedEnd, EndsAtTheTruthOrSaysTheCalibrationMayBeOff) {
     EXPECT_LE(std::fabs(off), 0.01) << report;
   }
   EXPECT_EQ(report.find("not found"), std::string::npos) << report;
+  // The background drawn is the one the fit held or refitted: a spline keeps the heights of
+  // its end points beyond them, over the whole fitting interval.
+  if (BKGShape == "Spline" && FitTargetHasBackgroundFlag && NBKGPoints >= 2) {
+    const long first = std::lround(BKGPointsX(1)), last = std::lround(BKGPointsX(NBKGPoints));
+    for (long ch = FittingStartChan; ch <= FittingStopChan; ++ch) {
+      if (ch > first && ch < last) continue;
+      EXPECT_DOUBLE_EQ(BKGFitted(ch), BKGFitted(ch <= first ? first : last)) << "channel " << ch;
+    }
+  }
   // Where a better calibration may be, and where a run of the check started.
   for (const std::string lead : {"figure of merit at the camera constant ", "started from the camera constant "})
     for (size_t at = report.find(lead); at != std::string::npos; at = report.find(lead, at + 1)) {

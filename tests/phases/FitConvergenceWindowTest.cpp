@@ -17,6 +17,8 @@
 #include <QtTest/QTest>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -27,6 +29,7 @@
 #include "fitting/FitState.h"
 #include "fitting/PeakShapes.h"
 #include "fitting/Simplex.h"
+#include "project/ProjectFile.h"
 #include "state/BackgroundState.h"
 #include "state/DistributionState.h"
 #include "state/ResultDocuments.h"
@@ -396,45 +399,55 @@ struct LogarithmicRoad {
 void PrintTo(const LogarithmicRoad& c, std::ostream* os) {
   *os << c.shape << (c.phases ? ", phase analysis" : ", decomposition");
 }
-class LogarithmicBackgroundWindow : public FitWindowFixture, public ::testing::WithParamInterface<LogarithmicRoad> {};
+class LogarithmicBackgroundFit : public FitWindowFixture {
+ protected:
+  // The drawn pattern calibrated 4 % off, its background of `shape` through points
+  // double-clicked and varied with the lines, the fitting interval, the phases and the fit
+  // chosen in the options window. Leaves the drawn calibration in `truthR`.
+  void Prepare(const char* shape, bool phases) {
+    std::vector<std::pair<double, double>> rings;
+    for (const auto& [radius, height] : GoldAndSiliconLines(nullptr, true))
+      if (2 * radius < 250) rings.emplace_back(2 * radius, height);
+    truthR = R_to_QConst / 2;
+    plat.answerUnscripted = true;  // the markers present wait for the new pattern's calibration
+    OpenFromFileMenu(Write("rings.bmp", MakeBmp(kFitSide, kFitSide, Rings(rings), IdentityPalette())));
+    CalibrateAndIntegrate("2080");
+    plat.answerUnscripted = false;
+    Item("mnuProcessBackground")->trigger();
+    Choose(fChart->LstBKGShape, shape);
+    Choose(fChart->LstFitBKGTo, "Gross");
+    for (int c : {40, 70, 110, 150, 200, 250}) DoubleClickOnCurve("Gross", c);
+    fChart->CmndOKBKG->click();
+    ASSERT_TRUE(BKGExistFlag);
+    ASSERT_EQ(BKGShape, shape);
+    Item("mnuSetFittingInterval")->trigger();
+    DoubleClickOnCurve("Gross", 50);
+    DoubleClickOnCurve("Gross", 240);
+    plat.answerUnscripted = true;
+    AddOnTheFly("Au");
+    AddOnTheFly("Si");
+    plat.answerUnscripted = false;
+    ChooseFitTarget("Gross", [phases](frmOptions& o) {
+      Page(o, 1);
+      ClickCaption(phases ? o.OptPhaseAnalysis : o.OptPatternDecomposition);
+      Page(o, 2);
+      ClickCaption(o.OptGauss);
+      emit o.tbsGeneralFit->tabBarClicked(3);
+      if (!o.ChkVaryBKG->isChecked())
+        QTest::mouseClick(o.ChkVaryBKG, Qt::LeftButton, {}, QPoint(8, o.ChkVaryBKG->height() / 2));
+      Page(o, 0);
+    });
+    ASSERT_TRUE(VaryBKGFlag);
+    ASSERT_EQ(PhaseAnalysisOrStructureRefinementActiveFlag, phases);
+  }
+  double truthR = 0;
+};
+class LogarithmicBackgroundWindow : public LogarithmicBackgroundFit,
+                                    public ::testing::WithParamInterface<LogarithmicRoad> {};
 
 TEST_P(LogarithmicBackgroundWindow, EndsAtTheDrawnCameraLength) {
-  std::vector<std::pair<double, double>> rings;
-  for (const auto& [radius, height] : GoldAndSiliconLines(nullptr, true))
-    if (2 * radius < 250) rings.emplace_back(2 * radius, height);
-  const double truthR = R_to_QConst / 2;
-  plat.answerUnscripted = true;  // the markers present wait for the new pattern's calibration
-  OpenFromFileMenu(Write("rings.bmp", MakeBmp(kFitSide, kFitSide, Rings(rings), IdentityPalette())));
-  CalibrateAndIntegrate("2080");
-  plat.answerUnscripted = false;
-  Item("mnuProcessBackground")->trigger();
-  Choose(fChart->LstBKGShape, GetParam().shape);
-  Choose(fChart->LstFitBKGTo, "Gross");
-  for (int c : {40, 70, 110, 150, 200, 250}) DoubleClickOnCurve("Gross", c);
-  fChart->CmndOKBKG->click();
-  ASSERT_TRUE(BKGExistFlag);
-  ASSERT_EQ(BKGShape, GetParam().shape);
-  Item("mnuSetFittingInterval")->trigger();
-  DoubleClickOnCurve("Gross", 50);
-  DoubleClickOnCurve("Gross", 240);
-  plat.answerUnscripted = true;
-  AddOnTheFly("Au");
-  AddOnTheFly("Si");
-  plat.answerUnscripted = false;
-  const bool phases = GetParam().phases;
-  ChooseFitTarget("Gross", [phases](frmOptions& o) {
-    Page(o, 1);
-    ClickCaption(phases ? o.OptPhaseAnalysis : o.OptPatternDecomposition);
-    Page(o, 2);
-    ClickCaption(o.OptGauss);
-    emit o.tbsGeneralFit->tabBarClicked(3);
-    if (!o.ChkVaryBKG->isChecked())
-      QTest::mouseClick(o.ChkVaryBKG, Qt::LeftButton, {}, QPoint(8, o.ChkVaryBKG->height() / 2));
-    Page(o, 0);
-  });
-  ASSERT_TRUE(VaryBKGFlag);
-  ASSERT_EQ(PhaseAnalysisOrStructureRefinementActiveFlag, phases);
-
+  Prepare(GetParam().shape, GetParam().phases);
+  if (HasFatalFailure()) return;
   plat.answerUnscripted = true;  // the note of background points on the lines where they start
   QuantifyCommand("mnuQuantifyFit");
   for (const std::string& m : plat.messages) {
@@ -449,6 +462,36 @@ TEST_P(LogarithmicBackgroundWindow, EndsAtTheDrawnCameraLength) {
   }
   EXPECT_EQ(report.find("not found"), std::string::npos) << report;
 }
+
+// "Cancel" at any step of such a fit (a step of its first run, of the searches of the camera
+// constant after it, or of a run they start) leaves the project as it was: saved again, it is
+// the same file byte for byte.
+class CancelledLogarithmicFit : public LogarithmicBackgroundFit, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CancelledLogarithmicFit, LeavesTheSavedProjectAsItWas) {
+  Prepare("Normal", true);
+  if (HasFatalFailure()) return;
+  const auto saved = [this](const std::string& name) {
+    const std::string path = TempDir() + "/" + name;
+    SaveProjectFile(path);
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = saved("before.qvp");
+  ASSERT_FALSE(before.empty());
+  int steps = 0;
+  plat.onDoEvents = [this, &steps] {
+    if (FitRunningFlag && ++steps == GetParam()) UserAbort = true;
+  };
+  QuantifyCommand("mnuQuantifyFit");
+  plat.onDoEvents = nullptr;
+  ASSERT_GE(steps, GetParam());
+  EXPECT_NE(plat.statusText.find("Operation terminated by User"), std::string::npos) << plat.statusText;
+  UserAbort = false;
+  EXPECT_EQ(saved("after.qvp"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CancelledLogarithmicFit, ::testing::Values(1, 11, 21, 31, 41));
 
 INSTANTIATE_TEST_SUITE_P(Roads, LogarithmicBackgroundWindow,
                          ::testing::Values(LogarithmicRoad{"Normal", true}, LogarithmicRoad{"Normal", false},
