@@ -1,6 +1,8 @@
 #include "project/ProjectCrystCalcBlocks.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "common/CommonState.h"
 #include "common/Messages.h"
@@ -22,6 +24,10 @@ constexpr const char* kSolutions = "[SingleCrystalSolutions]";
 // Lines a calculation takes at least ([File], [Experimental], [SingleCrystalMeasuredData],
 // each with its two block lines) and a stored solution takes (its text, 12 indices, 6 values).
 constexpr size_t kLinesPerCalculation = 6;
+// What the measured values of a calculation can be.
+constexpr ValueRule kSpacingRule{0, 1e6, "a spacing lies from 0 (not given) to 1E+6 Angstrom"};
+constexpr ValueRule kPercentRule{0, 100, "a tolerance lies from 0 to 100 percent"};
+constexpr ValueRule kToleranceRule{0, 180, "a tolerance of an angle lies from 0 to 180 degrees"};
 constexpr size_t kLinesPerSolution = 19;
 
 std::string JoinItems(const std::vector<std::string>& items) {
@@ -35,12 +41,6 @@ std::string JoinItems(const std::vector<std::string>& items) {
 
 void WriteRow(ProjectWriter& w, const Mat3& m, int r) {
   w.Line(JoinItems({ItemDouble(m(r, 1)), ItemDouble(m(r, 2)), ItemDouble(m(r, 3))}));
-}
-
-bool ReadRow(BlockReader& b, Mat3& m, int r) {
-  const bool all = b.ReadDouble(m(r, 1)) && b.ReadDouble(m(r, 2)) && b.ReadDouble(m(r, 3));
-  b.DropRestOfLine();
-  return all;
 }
 
 // The nested block `keyword` that must stand at this place of [CrystCalc], read by `read`.
@@ -89,8 +89,8 @@ void DecodeSingleCrystalSolutions(BlockReader& b, SingleCrystalInfo& r, int16_t 
       for (auto* t : {&s.Zone, &s.h1, &s.h3, &s.h4})
         for (int16_t& v : *t) b.ReadInt16(v);
       for (float* v : {&s.d1, &s.d3, &s.d4})
-        b.ReadChecked(*v, kNotGivenRule, "spacing d of a solution", 0);
-      for (float* v : {&s.Angle3, &s.Angle4, &s.Angle34}) b.ReadChecked(*v, kFiniteRule, "angle of a solution", 0);
+        b.ReadChecked(*v, kSpacingRule, "spacing d of a solution", 0);
+      for (float* v : {&s.Angle3, &s.Angle4, &s.Angle34}) b.ReadChecked(*v, kAngleRule, "angle of a solution", 0);
     }
   }
   bool overlay = false;
@@ -196,48 +196,94 @@ void SaveCrystCalcInfo(ProjectWriter& w) {
 // Reader
 
 void DecodeCurrentIndexingStructure(BlockReader& b, IndexingStructure& s) {
-  if (!b.ReadString(s.BravaisName) || !b.ReadInt16(s.BravaisIndex)) return;
+  // The block is written whole: the calculators index with its cell and metric.
+  std::optional<BlockReader::CountedList> whole;
+  whole.emplace(b, -1, "the values of the structure in use", 0, BlockReader::kCountElsewhere);
+  b.ReadString(s.BravaisName);
+  b.ReadChecked(s.BravaisIndex, ValueRule{-1, 6, "it is one of the 7 crystal systems, 0 to 6, or -1 (none)"},
+                "crystal system", -1, "-1 (no structure)");
   std::string centring;
-  if (!b.ReadString(centring)) return;
-  s.Centering = centring.substr(0, 1);
-  for (int i = 1; i <= 6; ++i)
-    if (!b.ReadDouble(s.Lattice(i))) return;
+  if (b.ReadString(centring)) s.Centering = centring.substr(0, 1);
+  HeldCell held;
+  for (HeldNumber& n : held.cell) b.ReadHeld(n);
   b.DropRestOfLine();
-  if (!b.ReadString(s.Name) || !b.ReadBool(s.UniqueAxisFlag) || !b.ReadInt16(s.CellChoice)) return;
-  for (int r = 1; r <= 3; ++r)
-    if (!ReadRow(b, s.MetricG, r)) return;
-  for (int r = 1; r <= 3; ++r)
-    if (!ReadRow(b, s.InvMetricG, r)) return;
+  b.ReadString(s.Name);
+  b.ReadBool(s.UniqueAxisFlag);
+  b.ReadInt16(s.CellChoice);
+  for (auto* m : {&held.metric, &held.inverse})
+    for (size_t k = 0; k < 9; ++k) {
+      b.ReadHeld((*m)[k]);
+      if (k % 3 == 2) b.DropRestOfLine();
+    }
+  whole.reset();
+  const SettledCell cell = SettleCell(b, held, "the structure in use");
+  s.Lattice = cell.cell;
+  s.MetricG = cell.metric;
+  s.InvMetricG = cell.inverse;
+  // A structure in use without a cell is none: the calculators have nothing to index with.
+  if (s.BravaisIndex >= 0 && cell.blank) {
+    b.Cursor().Note(b.BlockName() + "/none", b.Where() + ":\r\nThe structure in use (crystal system " +
+                                                 std::to_string(s.BravaisIndex) +
+                                                 ") has no cell. The project opens without a structure in use.");
+    s.BravaisIndex = -1;
+  }
+  b.Finish();
   // With no structure in use (system index negative) there is no cell to derive.
   if (s.BravaisIndex >= 0) DecodeReciprocalCell(s);
-  b.Finish();
+}
+
+// A value the program writes as 0 and keeps for other versions: any finite number or a text
+// is passed over; a number that is not finite is said in a note.
+bool ReadReserved(BlockReader& b) {
+  std::optional<double> v;
+  std::string item;
+  if (!b.ReadNumberIfAny(v, item)) return false;
+  if (v && !std::isfinite(*v))
+    b.Cursor().Note(b.BlockName() + "/reserved", b.Where() + ":\r\nThe reserved value is " + item +
+                                                     ", and it is not taken: a reserved value is a finite number. "
+                                                     "The project opens with 0 in its place.");
+  return true;
 }
 
 void DecodeSingleCrystalMeasuredData(BlockReader& b, SingleCrystalInfo& r) {
-  std::string reserved;
+  static constexpr ValueRule kOrderRule{1, 32767, "the order of a spot is a whole number from 1 on"};
+  static constexpr const char* kOrderInstead =
+      "1 (check that it is the spot's order, or the solutions may go wrong)";
+  const auto order = [&b](int16_t& o, const char* which) {
+    return b.ReadChecked(o, kOrderRule, std::string("order of measured spot ") + which, 1, kOrderInstead);
+  };
   const auto spot = [&b](double& x, double& y, const char* which) {
     return b.ReadChecked(x, kPixelRule, std::string("X of ") + which, 0) &&
            b.ReadChecked(y, kPixelRule, std::string("Y of ") + which, 0);
   };
   const auto spacing = [&b](double& d, const char* which) {
-    return b.ReadChecked(d, kNotGivenRule, std::string("measured spacing ") + which, 0, "0 (not measured)");
+    return b.ReadChecked(d, kSpacingRule, std::string("measured spacing ") + which, 0, "0 (not measured)");
   };
   const auto angle = [&b](float& a, const char* which) {
-    return b.ReadChecked(a, kFiniteRule, std::string("measured angle ") + which, 0);
+    return b.ReadChecked(a, kAngleRule, std::string("measured angle ") + which, 0);
   };
   const bool all = spot(r.Spot1X, r.Spot1Y, "spot 1") && spacing(r.Measuredd1, "d1") &&
                    spot(r.Spot2X, r.Spot2Y, "spot 2") && spacing(r.Measuredd3, "d3") && angle(r.MeasuredAngle3, "3") &&
                    spot(r.Spot3X, r.Spot3Y, "spot 3") && spacing(r.Measuredd4, "d4") && angle(r.MeasuredAngle4, "4") &&
                    angle(r.MeasuredAngle34, "3,4") &&
-                   b.ReadChecked(r.dTolerance, kNotGivenRule, "tolerance of the spacings", 0) &&
-                   b.ReadChecked(r.AngleTolerance, kNotGivenRule, "tolerance of the angles", 0) &&
+                   b.ReadChecked(r.dTolerance, kPercentRule, "tolerance of the spacings (percent)", 0) &&
+                   b.ReadChecked(r.AngleTolerance, kToleranceRule, "tolerance of the angles (degrees)", 0) &&
                    b.ReadInt16(r.MaxPlaneIndex) && b.ReadInt16(r.Candidate1ListIndex) &&
-                   b.ReadInt16(r.SolutionListIndex) && b.ReadString(reserved) && b.ReadString(reserved) &&
-                   b.ReadString(reserved) && spot(r.ReferencePointX, r.ReferencePointY, "the reference point") &&
-                   b.ReadInt16(r.Order1) && b.ReadInt16(r.Order3) && b.ReadInt16(r.MaxZoneIndex) &&
-                   b.ReadChecked(r.ZoneAngleTolerance, kNotGivenRule, "tolerance of the zone angles", 0) &&
+                   b.ReadInt16(r.SolutionListIndex) && ReadReserved(b) && ReadReserved(b) && ReadReserved(b) &&
+                   spot(r.ReferencePointX, r.ReferencePointY, "the reference point") &&
+                   order(r.Order1, "1") && order(r.Order3, "3") && b.ReadInt16(r.MaxZoneIndex) &&
+                   b.ReadChecked(r.ZoneAngleTolerance, kToleranceRule, "tolerance of the zone angles (degrees)", 0) &&
                    b.ReadBool(r.PositionsFromCursorFlag);
   if (all) b.Finish();
+  // Files written before the orders were kept end before them: each is 1, as a new
+  // calculator's, said at the end line where they would stand.
+  if (r.Order1 < 1 || r.Order3 < 1) {
+    b.Cursor().Note(b.Where() + ":\r\nThe block ends before the orders of the measured spots 1 and 3 (a file written "
+                                "before they were kept). The project opens with the order 1 for each; check that it "
+                                "is the spots' order, or the solutions may go wrong.");
+    r.Order1 = std::max<int16_t>(r.Order1, 1);
+    r.Order3 = std::max<int16_t>(r.Order3, 1);
+  }
 }
 
 void DecodeCrystCalc(ProjectCursor& c, const std::string& keyword, ProjectImage& into) {
@@ -252,6 +298,10 @@ void DecodeCrystCalc(ProjectCursor& c, const std::string& keyword, ProjectImage&
   // The block is only written with a calculation in it: one without is passed over, with a
   // note. The count is checked against the lines left before it sizes anything.
   if (n < 1) {
+    // A calculation after the count is one it does not count.
+    if (!c.AtEnd() && StrippedLine(c.Peek()) == kStructure)
+      b.Refuse("a count of the calculations from 1 on is expected here, as the block " + std::string(kStructure) +
+               " of a calculation follows it; the line holds " + std::to_string(n));
     c.Note(b.Where() + ":\r\nThe block counts " + std::to_string(n) +
            " calculations; a count of 1 or more is expected. The project opens without the calculations of this "
            "block.");
@@ -273,16 +323,8 @@ void DecodeCrystCalc(ProjectCursor& c, const std::string& keyword, ProjectImage&
                c.LineNumber() + 1);
     Nested(b, "[File]", "DecodeFileInfo", [&](BlockReader& s) { DecodeFileInfo(s, into, r); });
     Nested(b, "[Experimental]", "DecodeExperimentalInfo", [&](BlockReader& s) { DecodeExperimentalInfo(s, r); });
-    const size_t measured = c.LineNumber() + 1;
     Nested(b, kMeasured, "DecodeSingleCrystalMeasuredData",
            [&](BlockReader& s) { DecodeSingleCrystalMeasuredData(s, r); });
-    if (r.Order1 == 0 || r.Order3 == 0) {
-      c.Note(c.Where(std::string(kMeasured) + " in " + kKeyword, measured) +
-             ":\r\nOrderOfMeasuredPoint was not saved with SingleCrystalExpInfo(" + std::to_string(i) +
-             "). It is set to 1.\r\nCheck if it is correct! Otherwise solution may go wrong!");
-      r.Order1 = 1;
-      r.Order3 = 1;
-    }
     image.calcs.push_back(std::move(r));
     SingleCrystalInfo& rec = image.calcs.back();
     int16_t m = 0;

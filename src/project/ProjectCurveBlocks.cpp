@@ -235,7 +235,37 @@ struct CheckedSetting {
   double instead;
   const char* insteadText;
 };
+// Below 32767.5, a channel rounds to one of 16 bits.
+constexpr ValueRule kChannelRule{0, 32767.499, "a channel lies from 1 to 32767, or 0 where none is set"};
+constexpr ValueRule kPercentRule{0, 100, "a percentage lies from 0 to 100"};
+constexpr ValueRule kLimitRule{0, 1e6, "a limit of the fit lies from 0 to 1E+6"};
+constexpr ValueRule kAxisRule{-1e6, 1e6, "an end of the chart's axis lies within +-1E+6"};
 const CheckedSetting kCheckedSettings[] = {
+    {&FittingStartChan, kChannelRule, "first channel of the fitting interval", 0, "0 (not set)"},
+    {&FittingStopChan, kChannelRule, "last channel of the fitting interval", 0, "0 (not set)"},
+    {&MinInttoShow, kPercentRule, "smallest intensity of a line shown (percent)", 1, ""},
+    {&MinInttoIndex, kPercentRule, "smallest intensity of a line indexed (percent)", 10, ""},
+    {&SchematicLineWidth, {0, 1000, "a line width lies from 0 to 1000 pixels"}, "line width of the schematic pattern",
+     2, ""},
+    {&MinLl, kLimitRule, "lower limit of the line positions", 5, ""},
+    {&MaxLl, kLimitRule, "upper limit of the line positions", 5, ""},
+    {&MinPeakPos, kLimitRule, "lower limit of the peak positions", 2, ""},
+    {&MaxPeakPos, kLimitRule, "upper limit of the peak positions", 2, ""},
+    {&MinPeakAmpl, kLimitRule, "lower limit of the peak amplitudes", 0, ""},
+    {&MaxPeakAmpl, kLimitRule, "upper limit of the peak amplitudes", 10, ""},
+    {&MinPeakWidth, kLimitRule, "lower limit of the peak widths", 0.5, ""},
+    {&MaxPeakWidth, kLimitRule, "upper limit of the peak widths", 100, ""},
+    {&FTOL, {1e-300, 1, "a tolerance of the fit lies above 0 and at most 1"}, "tolerance of the fit", 0.01, ""},
+    {&ChartYMin, kIntensityRule, "lower end of the chart's intensity axis", 0, ""},
+    {&ChartYMax, kIntensityRule, "upper end of the chart's intensity axis", -1e30, "-1E+30 (not set)"},
+    {&YMinManual, kIntensityRule, "lower end of the intensity axis set by hand", 0, ""},
+    {&YMaxManual, kIntensityRule, "upper end of the intensity axis set by hand", 10, ""},
+    {&XMinR, kAxisRule, "lower end of the channel axis", 0, ""},
+    {&XMaxR, kAxisRule, "upper end of the channel axis", 0, ""},
+    {&XMinQ, kAxisRule, "lower end of the Q axis", 0, ""},
+    {&XMaxQ, kAxisRule, "upper end of the Q axis", 0, ""},
+    {&XMin2Theta, kAxisRule, "lower end of the 2Theta axis", 0, ""},
+    {&XMax2Theta, kAxisRule, "upper end of the 2Theta axis", 0, ""},
     {&GraphTitleFontSize, {1, 1000, "a font size lies from 1 to 1000 points"}, "font size of the chart title", 18, ""},
     {&GraphTitleRed, kColourRule, "red part of the chart title's colour", 0, ""},
     {&GraphTitleGreen, kColourRule, "green part of the chart title's colour", 0, ""},
@@ -255,11 +285,10 @@ void ReadSettings(BlockReader& b, const std::vector<SettingSlot>& slots, std::ve
           const CheckedSetting* checked = nullptr;
           for (const CheckedSetting& c : kCheckedSettings)
             if (c.slot == v) checked = &c;
-          if constexpr (std::is_same_v<T, double>)
-            more = b.ReadDouble(value);
-          else if constexpr (std::is_same_v<T, float>)
+          // Every number of the blocks has its rule.
+          if constexpr (std::is_same_v<T, double> || std::is_same_v<T, float>)
             more = checked ? b.ReadChecked(value, checked->rule, checked->what, checked->instead, checked->insteadText)
-                           : b.ReadSingle(value);
+                           : b.ReadChecked(value, kParameterRule, "value", 0);
           else if constexpr (std::is_same_v<T, bool>)
             more = b.ReadBool(value);
           else if constexpr (std::is_same_v<T, int16_t>)
@@ -456,24 +485,48 @@ void DecodeDistributionsCommon(BlockReader& b, CurveBlocksImage& m) {
 }
 
 // The deviations after a gross curve's display record. They are taken only whole, finite
-// and positive, as the integration makes them: a file from before they were kept (the end
-// line comes first), or one whose list breaks off or holds a value no deviation has (not a
-// number, zero, negative, infinite, or beyond the spread that single-precision pixel values
-// can have) leaves them unread, the rest of the list passed over, and the fit says that it
-// weights every channel alike. A damaged list never refuses the project.
+// and positive, as the integration makes them. A file from before they were kept (the end
+// line comes first) or one that holds them all 0 (not made) leaves them unread without a
+// word; a list that breaks off or holds a value no deviation has (not a number, zero,
+// negative, infinite, or beyond the spread that single-precision pixel values can have)
+// leaves them unread with a note that names the line, and the fit then says that it weights
+// every channel alike. A damaged list never refuses the project.
 void ReadDeviations(BlockReader& b, long n, VbArray<double>& sigma) {
   // Pixel values are single-precision numbers: no deviation among them exceeds twice the
   // largest of those.
   constexpr double kLargestDeviation = 2.0 * std::numeric_limits<float>::max();
   VbArray<double> s = Sized(n);
-  for (long i = 1; i <= n; ++i) {
+  bool allZero = true;
+  size_t badLine = 0;
+  std::string bad;
+  long read = 0;
+  for (long i = 1; i <= n; ++i, ++read) {
     std::optional<double> v;
-    if (!b.ReadNumberIfAny(v)) return;
-    if (!v || !(*v > 0 && *v <= kLargestDeviation)) {
-      b.DropRestOfLine();
-      return;
+    std::string text;
+    if (!b.ReadNumberIfAny(v, text)) break;
+    b.DropRestOfLine();
+    allZero = allZero && v && *v == 0;
+    if (v && *v > 0 && *v <= kLargestDeviation) {
+      s(i) = *v;
+    } else if (badLine == 0) {
+      badLine = b.Cursor().LineNumber();
+      bad = "The standard deviation of channel " + std::to_string(i) + " is " +
+            (v ? text : QuotedItem(text) + ", which is not a number");
     }
-    s(i) = *v;
+  }
+  if (read == 0 || (read == n && allZero)) return;
+  if (read < n) {
+    b.Cursor().Note(b.Where() + ":\r\nThe list of the " + std::to_string(n) +
+                    " standard deviations of the channels ends after " + std::to_string(read) +
+                    " of them. The project opens without them; a fit to this curve weights its channels alike.");
+    return;
+  }
+  if (badLine > 0) {
+    b.Cursor().Note(b.Where(badLine) + ":\r\n" + bad +
+                    ", and it is not taken: a standard deviation is a finite number above 0 and at most twice the "
+                    "largest pixel value (6.8E+38). The project opens without the standard deviations of this curve; "
+                    "a fit to it weights its channels alike.");
+    return;
   }
   if (n >= 1) sigma = std::move(s);
 }
@@ -491,20 +544,28 @@ bool ReadChannelCount(BlockReader& b, const CurveBlocksImage& m, int16_t& count)
 void ReadTrailingChannels(BlockReader& b, VbArray<double>& values, long n, const char* what) {
   if (b.Ended() || b.EndsHere()) return;
   BlockReader::CountedList list(b, n, what, 1, BlockReader::kCountElsewhere);
-  for (long i = 1; i <= n; ++i) b.ReadDouble(values(i));
+  for (long i = 1; i <= n; ++i) b.ReadChecked(values(i), kDeviationRule, "standard deviation of a channel", 0);
 }
 
-// A list of `n` points, an X and a Y a line, into `x` and `y` sized to it.
-void ReadPoints(BlockReader& b, long n, VbArray<double>& x, VbArray<double>& y, const char* what) {
+// A list of `n` points, an X (of `xRule`: a channel, or Q) and a Y a line, into `x` and `y`
+// sized to it.
+void ReadPoints(BlockReader& b, long n, VbArray<double>& x, VbArray<double>& y, const char* what,
+                const ValueRule& xRule) {
   x = Sized(n);
   y = Sized(n);
   BlockReader::CountedList list(b, n, what);
   for (long i = 1; i <= n; ++i) {
-    b.ReadDouble(x(i));
+    b.ReadChecked(x(i), xRule, "place of a point", 0);
     NeedItems(b, 1);
-    b.ReadDouble(y(i));
+    b.ReadChecked(y(i), kIntensityRule, "value of a point", 0);
     b.DropRestOfLine();
   }
+}
+
+// The smallest and the largest value of a curve.
+void ReadExtremes(BlockReader& b, double& min, double& max) {
+  b.ReadChecked(min, kIntensityRule, "smallest value of the curve", 0);
+  b.ReadChecked(max, kIntensityRule, "largest value of the curve", 0);
 }
 
 void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
@@ -519,17 +580,17 @@ void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
     g.read = true;
     BlockReader::CountedList list(b, n, "channels");
     for (long i = 1; i <= n; ++i) {
-      b.ReadDouble(m.qAxis(i));
+      b.ReadChecked(m.qAxis(i), kQRule, "scattering vector Q of a channel (1/nm)", 0);
       NeedItems(b, 3);
-      b.ReadSingle(m.twoThetaAxis(i));
-      b.ReadDouble(g.values(i));
-      b.ReadInt32(g.counts(i));
+      b.ReadChecked(m.twoThetaAxis(i), kTwoThetaRule, "scattering angle 2Theta of a channel (milliradians)", 0);
+      b.ReadChecked(g.values(i), kIntensityRule, "value of a channel", 0);
+      b.ReadChecked(g.counts(i), kPointCountRule, "number of pixels of a channel", 0);
       b.DropRestOfLine();
     }
   }
-  b.ReadDouble(g.min);
-  b.ReadDouble(m.grossMaxAlt);
-  b.ReadDouble(g.max);
+  b.ReadChecked(g.min, kIntensityRule, "smallest value of the curve", 0);
+  b.ReadChecked(m.grossMaxAlt, kIntensityRule, "largest value of the curve", 0);
+  b.ReadChecked(g.max, kIntensityRule, "largest value of the curve", 0);
   b.ReadBool(g.show);
   ReadNestedProperties(b, g.properties);
   if (g.read) ReadDeviations(b, n, g.sigma);
@@ -562,19 +623,18 @@ void DecodeChannelCurve(BlockReader& b, CurveBlocksImage& m, CurveImage& curve, 
     BlockReader::CountedList list(b, n, "channel values");
     list.Confirmed();
     for (long i = 1; i <= n; ++i) {
-      b.ReadDouble(curve.values(i));
+      b.ReadChecked(curve.values(i), kIntensityRule, "value of a channel", 0);
       if (companion == Companion::Counts) {
         NeedItems(b, 1);
-        b.ReadInt32(curve.counts(i));
+        b.ReadChecked(curve.counts(i), kPointCountRule, "number of pixels of a channel", 0);
       } else if (companion == Companion::Doubles) {
         NeedItems(b, 1);
-        b.ReadDouble(curve.companion(i));
+        b.ReadChecked(curve.companion(i), kPointCountRule, "number of pixels of a channel", 0);
       }
       b.DropRestOfLine();
     }
   }
-  b.ReadDouble(curve.min);
-  b.ReadDouble(curve.max);
+  ReadExtremes(b, curve.min, curve.max);
   b.ReadBool(curve.show);
   if (nested) ReadNestedProperties(b, curve.properties);
   if (deviations) ReadDeviations(b, n, curve.sigma);
@@ -583,7 +643,7 @@ void DecodeChannelCurve(BlockReader& b, CurveBlocksImage& m, CurveImage& curve, 
 
 void DecodeGrossFromCorrected(BlockReader& b, CurveBlocksImage& m) {
   for (float& v : m.blackLevel)
-    if (!b.ReadSingle(v)) return;
+    if (!b.ReadChecked(v, kPixelValueRule, "pixel value of the black level", 0)) return;
   DecodeChannelCurve(b, m, m.fromCorrected, false, Companion::Counts, true, true);
 }
 
@@ -598,10 +658,9 @@ void DecodeNet(BlockReader& b, CurveBlocksImage& m) {
   {
     BlockReader::CountedList list(b, n, "channel values");
     list.Confirmed();
-    for (long i = 1; i <= n; ++i) b.ReadDouble(net.values(i));
+    for (long i = 1; i <= n; ++i) b.ReadChecked(net.values(i), kIntensityRule, "value of a channel", 0);
   }
-  b.ReadDouble(net.min);
-  b.ReadDouble(net.max);
+  ReadExtremes(b, net.min, net.max);
   b.ReadBool(net.show);
   ReadNestedProperties(b, net.properties);
   ReadTrailingChannels(b, net.sigma, n, "standard deviations");
@@ -622,10 +681,9 @@ void DecodeBackground(BlockReader& b, CurveBlocksImage& m) {
   {
     BlockReader::CountedList list(b, n, "channel values");
     list.Confirmed();
-    for (long i = 1; i <= n; ++i) b.ReadDouble(g.fitted(i));
+    for (long i = 1; i <= n; ++i) b.ReadChecked(g.fitted(i), kIntensityRule, "value of a channel", 0);
   }
-  b.ReadDouble(g.min);
-  b.ReadDouble(g.max);
+  ReadExtremes(b, g.min, g.max);
   b.ReadBool(g.show);
   b.ReadBool(g.showPoints);
   b.ReadBool(g.fittedFlag);
@@ -637,11 +695,11 @@ void DecodeBackground(BlockReader& b, CurveBlocksImage& m) {
     b.CheckCount(g.nPoints, 0, 32767, 1);
     g.pointsRead = true;
     b.ReadBool(g.keyEdited);
-    ReadPoints(b, g.nPoints, g.pointsX, g.pointsY, "background points");
+    ReadPoints(b, g.nPoints, g.pointsX, g.pointsY, "background points", kPixelRule);
   }
   if (b.ReadInt16(g.nFitPoints)) {
     b.CheckCount(g.nFitPoints, 0, 32767, 1);
-    ReadPoints(b, g.nFitPoints, g.fitX, g.fitY, "points of the last background fit");
+    ReadPoints(b, g.nFitPoints, g.fitX, g.fitY, "points of the last background fit", kPixelRule);
   }
   b.ReadString(g.shape);
   b.ReadBool(g.logNormal);
@@ -651,23 +709,21 @@ void DecodeBackground(BlockReader& b, CurveBlocksImage& m) {
         b.CheckCount(g.nSpline, 0, 32767, 1);
         g.splineY2 = Sized(g.nSpline);
         BlockReader::CountedList list(b, g.nSpline, "spline values");
-        for (long i = 1; i <= g.nSpline; ++i) b.ReadDouble(g.splineY2(i));
+        for (long i = 1; i <= g.nSpline; ++i)
+          b.ReadChecked(g.splineY2(i), kParameterRule, "second derivative of the spline", 0);
       }
     } else if (g.shape != "Polinomial") {
-      b.ReadDouble(g.coef2);
-      b.ReadDouble(g.coef1);
-      b.ReadDouble(g.coef0);
-      if (g.logNormal) {
-        b.ReadDouble(g.centre);
-        b.ReadDouble(g.centreExp);
-        b.ReadDouble(g.amplitude);
-        b.ReadDouble(g.variance);
-      }
+      for (double* c : {&g.coef2, &g.coef1, &g.coef0})
+        b.ReadChecked(*c, kParameterRule, "coefficient of the background's model", 0);
+      if (g.logNormal)
+        for (double* c : {&g.centre, &g.centreExp, &g.amplitude, &g.variance})
+          b.ReadChecked(*c, kParameterRule, "parameter of the background's log-normal model", 0);
     } else if (b.ReadInt16(g.polyOrder)) {
       b.CheckCount(g.polyOrder, 0, 32766, 1);
       g.polyCoefficients.ReDim(0, g.polyOrder);
       BlockReader::CountedList list(b, g.polyOrder + 1L, "polynomial coefficients");
-      for (long i = 0; i <= g.polyOrder; ++i) b.ReadDouble(g.polyCoefficients(i));
+      for (long i = 0; i <= g.polyOrder; ++i)
+        b.ReadChecked(g.polyCoefficients(i), kParameterRule, "coefficient of the background's polynomial", 0);
     }
   }
   b.ReadInt16(g.selectedPoint);
@@ -691,11 +747,10 @@ void DecodeMerged(BlockReader& b, CurveBlocksImage& m) {
   }
   b.CheckCount(g.n, 1, 32767, 1);
   g.read = true;
-  ReadPoints(b, g.n, g.x, g.y, "points");
-  b.ReadDouble(g.min);
-  b.ReadDouble(g.max);
+  ReadPoints(b, g.n, g.x, g.y, "points", kQRule);
+  ReadExtremes(b, g.min, g.max);
   b.ReadBool(g.show);
-  b.ReadDouble(g.rToQ);
+  b.ReadChecked(g.rToQ, kQRule, "Q calibration of the merged distribution (1/nm)", 0);
   b.ReadString(g.name);
   ReadNestedProperties(b, g.properties);
   int16_t count = 0;

@@ -255,6 +255,165 @@ std::string ChannelCountMismatch(long count, long rdim, const std::string& holde
          "; " + holder + " the channels of the distribution";
 }
 
+// ---------------------------------------------------------------------------------------
+// Cells of crystal structures
+
+namespace {
+
+constexpr double kDegree = 3.14159265358979 / 180;
+
+// arccos in degrees, the cosine held within [-1, 1].
+double AngleOfCosine(double c) { return std::acos(std::clamp(c, -1.0, 1.0)) / kDegree; }
+
+// The cell of a metric G whose diagonal is above 0.
+FixedVec<double, 6> CellOfMetric(const Mat3& g) {
+  FixedVec<double, 6> c;
+  for (int i = 1; i <= 3; ++i) c(i) = std::sqrt(g(i, i));
+  c(4) = AngleOfCosine(g(2, 3) / (c(2) * c(3)));
+  c(5) = AngleOfCosine(g(1, 3) / (c(1) * c(3)));
+  c(6) = AngleOfCosine(g(1, 2) / (c(1) * c(2)));
+  return c;
+}
+
+std::string CellText(const FixedVec<double, 6>& c) {
+  return "a = " + NumText(c(1)) + ", b = " + NumText(c(2)) + ", c = " + NumText(c(3)) + ", alpha = " + NumText(c(4)) +
+         ", beta = " + NumText(c(5)) + ", gamma = " + NumText(c(6));
+}
+
+const char* const kCellNames[] = {"cell edge a", "cell edge b", "cell edge c",
+                                  "cell angle alpha", "cell angle beta", "cell angle gamma"};
+
+// A value derived from the cell: taken when finite and within `rule` (for a cell) or 0 (without
+// one), or else the one computed from the cell, with a note.
+void SettleDerived(BlockReader& b, const HeldNumber& n, double& v, double computed, bool blank, const ValueRule& rule,
+                   const std::string& what, const std::string& whose) {
+  static constexpr ValueRule kNoCell{0, 0, "a structure without a cell (its six values 0) has none, and holds 0 for it"};
+  if (n.line == 0) {
+    v = computed;
+    return;
+  }
+  const ValueRule& r = blank ? kNoCell : rule;
+  if (n.taken && n.value >= r.low && n.value <= r.high) {
+    v = n.value;
+    return;
+  }
+  v = computed;
+  b.Noted("cell/" + what, what + " of " + whose, n.text, r,
+          blank ? std::string("0") : NumText(computed) + ", computed from the cell,", n.line);
+}
+
+}  // namespace
+
+SettledCell SettleCell(BlockReader& b, const HeldCell& h, const std::string& whose) {
+  SettledCell s;
+  size_t bad = 0;  // the first value that makes the cell none, 1-based
+  for (int i = 1; i <= 6; ++i) {
+    s.cell(i) = h.cell[static_cast<size_t>(i - 1)].value;
+    if (bad == 0 && !h.cell[static_cast<size_t>(i - 1)].taken) bad = static_cast<size_t>(i);
+  }
+  bool blank = bad == 0;
+  for (int i = 1; i <= 6 && blank; ++i) blank = s.cell(i) == 0;
+  std::string problem;
+  if (bad > 0) {
+    problem = "its " + std::string(kCellNames[bad - 1]) + " is " + h.cell[bad - 1].text + ", which is not a number.";
+  } else if (!blank) {
+    problem = CellProblem(s.cell);
+  }
+  if (!problem.empty()) {
+    if (bad == 0) {
+      // The value the problem lies in: the first edge or angle out of its range, one that is
+      // not 0 first; in a cell mostly 0 (a structure without a cell with one value given), the
+      // first value that is not 0; or else the angles that close no cell (named by alpha).
+      const auto outside = [&s](int i) {
+        return i <= 3 ? !(s.cell(i) >= kShortestCellEdge && s.cell(i) <= kLongestCellEdge)
+                      : !(s.cell(i) > 0 && s.cell(i) < 180);
+      };
+      int zeros = 0;
+      for (int i = 1; i <= 6; ++i) zeros += s.cell(i) == 0 ? 1 : 0;
+      for (int i = 1; i <= 6 && bad == 0; ++i)
+        if (s.cell(i) != 0 && (outside(i) || zeros > 3)) bad = static_cast<size_t>(i);
+      for (int i = 1; i <= 6 && bad == 0; ++i)
+        if (outside(i)) bad = static_cast<size_t>(i);
+      if (bad == 0) bad = 4;
+    }
+    Mat3 g;
+    bool metricWhole = true;
+    for (int r = 1; r <= 3; ++r)
+      for (int c = 1; c <= 3; ++c) {
+        const HeldNumber& n = h.metric[static_cast<size_t>((r - 1) * 3 + c - 1)];
+        metricWhole = metricWhole && n.line > 0 && n.taken;
+        g(r, c) = n.value;
+      }
+    for (int i = 1; i <= 3 && metricWhole; ++i) metricWhole = g(i, i) > 0 && g(i, i) < 1e300;
+    const FixedVec<double, 6> ofMetric = metricWhole ? CellOfMetric(g) : FixedVec<double, 6>{};
+    std::string held, instead;
+    for (size_t i = 0; i < 6; ++i) held += (i ? ", " : "") + std::string(kCellNames[i]) + " " + h.cell[i].text;
+    if (metricWhole && CellProblem(ofMetric).empty()) {
+      s.cell = ofMetric;
+      blank = false;
+      instead = "the cell of its metric matrix (" + CellText(ofMetric) + ")";
+    } else {
+      s.cell = {};
+      blank = true;
+      instead = whose + " without a cell (its six values 0)";
+    }
+    b.Cursor().Note(b.BlockName() + "/cell", b.Where(h.cell[bad - 1].line) + ":\r\nThe cell of " + whose + " (" + held +
+                                                 ") is not taken: " + Sentence(problem) + " The project opens with " +
+                                                 instead + ".");
+  }
+  s.blank = blank;
+  Mat3 g, gi;
+  double v2 = 0;
+  if (!blank) {
+    MetricFromCell(s.cell(1), s.cell(2), s.cell(3), s.cell(4), s.cell(5), s.cell(6), g, gi);
+    const double ca = std::cos(s.cell(4) * kDegree), cb = std::cos(s.cell(5) * kDegree),
+                 cg = std::cos(s.cell(6) * kDegree);
+    v2 = s.cell(1) * s.cell(1) * s.cell(2) * s.cell(2) * s.cell(3) * s.cell(3) *
+         (1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
+  }
+  constexpr double L = kLongestCellEdge, S = kShortestCellEdge;
+  static constexpr ValueRule kDiagonal{S * S, L * L, "a diagonal element of the metric is the square of a cell edge"};
+  static constexpr ValueRule kOff{-L * L, L * L, "an element of the metric is the product of two cell edges and a "
+                                                 "cosine"};
+  static constexpr ValueRule kInverseDiagonal{1e-12, 1e12, "a diagonal element of the inverse metric is the square "
+                                                           "of a reciprocal cell edge, above 0"};
+  static constexpr ValueRule kInverseOff{-1e12, 1e12, "an element of the inverse metric lies within +-1E+12"};
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 3; ++c) {
+      const size_t k = static_cast<size_t>((r - 1) * 3 + c - 1);
+      const std::string at = "(" + std::to_string(r) + "," + std::to_string(c) + ")";
+      SettleDerived(b, h.metric[k], s.metric(r, c), g(r, c), blank, r == c ? kDiagonal : kOff,
+                    "element " + at + " of the metric", whose);
+      SettleDerived(b, h.inverse[k], s.inverse(r, c), gi(r, c), blank, r == c ? kInverseDiagonal : kInverseOff,
+                    "element " + at + " of the inverse metric", whose);
+    }
+  static constexpr ValueRule kVolume2{0, L * L * L * L * L * L, "a squared volume of a cell lies from 0 to 1E+24"};
+  static constexpr ValueRule kVolume{0, L * L * L, "a volume of a cell lies from 0 to 1E+12 Angstrom^3"};
+  SettleDerived(b, h.volumeSquared, s.volumeSquared, v2, blank, kVolume2, "squared volume", whose);
+  SettleDerived(b, h.volume, s.volume, std::sqrt(std::max(v2, 0.0)), blank, kVolume, "volume", whose);
+  return s;
+}
+
+FixedVec<double, 6> SettleReciprocalCell(BlockReader& b, const std::array<HeldNumber, 6>& held, const SettledCell& c,
+                                         const std::string& whose) {
+  FixedVec<double, 6> computed;
+  if (!c.blank) {
+    bool sound = true;
+    for (int i = 1; i <= 3; ++i) sound = sound && c.inverse(i, i) > 0;
+    if (sound) computed = CellOfMetric(c.inverse);
+  }
+  static constexpr ValueRule kEdge{1e-12, 1e6, "a reciprocal cell edge lies above 0 and at most 1E+6 1/Angstrom"};
+  static constexpr ValueRule kAngle{1e-12, 180, "a reciprocal cell angle lies above 0 and at most 180 degrees"};
+  static const char* const names[] = {"reciprocal cell edge a*", "reciprocal cell edge b*", "reciprocal cell edge c*",
+                                      "reciprocal cell angle alpha*", "reciprocal cell angle beta*",
+                                      "reciprocal cell angle gamma*"};
+  FixedVec<double, 6> r;
+  for (int i = 1; i <= 6; ++i)
+    SettleDerived(b, held[static_cast<size_t>(i - 1)], r(i), computed(i), c.blank, i <= 3 ? kEdge : kAngle,
+                  names[i - 1], whose);
+  return r;
+}
+
 std::vector<std::string> SplitItems(const std::string& line) {
   std::vector<std::string> items;
   size_t i = 0;
@@ -325,10 +484,11 @@ void BlockReader::CheckCount(long count, long low, long high, long linesEach) {
   checkedCountLine_ = cursor_.LineNumber();
   if (count < low || count > high)
     Refuse("a count from " + std::to_string(low) + " to " + std::to_string(high) + " is expected here; the line holds " +
-           std::to_string(count));
+           std::to_string(count) + CountsBefore(checkedCountLine_));
   if (linesEach > 0 && count > 0 &&
       static_cast<size_t>(count) * static_cast<size_t>(linesEach) > cursor_.LinesLeft())
-    Refuse("the count " + std::to_string(count) + " on this line announces more lines than the rest of the file holds");
+    Refuse("the count " + std::to_string(count) + " on this line announces more lines than the rest of the file holds" +
+           CountsBefore(checkedCountLine_));
 }
 
 std::string BlockReader::CountsBefore(size_t line) const {
@@ -563,6 +723,14 @@ bool BlockReader::ReadChecked(int16_t& v, const ValueRule& rule, const std::stri
                               const std::string& insteadText) {
   int16_t w = 0;
   if (!ReadInt16(w)) return false;
+  TakeOrNote(*this, v, w, w >= rule.low && w <= rule.high, std::to_string(w), rule, what, instead, insteadText);
+  return true;
+}
+
+bool BlockReader::ReadChecked(int32_t& v, const ValueRule& rule, const std::string& what, double instead,
+                              const std::string& insteadText) {
+  int32_t w = 0;
+  if (!ReadInt32(w)) return false;
   TakeOrNote(*this, v, w, w >= rule.low && w <= rule.high, std::to_string(w), rule, what, instead, insteadText);
   return true;
 }
@@ -927,24 +1095,37 @@ void DecodeProgramInfo(BlockReader& b, ProjectImage& into) {
     b.Refuse("Not a valid Quorvane Environment File: \"Quorvane\" is expected as the first value of [Program]; the "
              "line holds " +
              QuotedItem(word));
-  std::string major, minor, revision, text;
-  const bool all = b.ReadString(major) && b.ReadString(minor) && b.ReadString(revision);
-  const auto ma = ParseItemNumber(major), mi = ParseItemNumber(minor);
-  if (all && !(ma && mi && std::isfinite(*ma) && std::isfinite(*mi) && std::fabs(*ma) < 1e6 && std::fabs(*mi) < 1e6)) {
+  // The version: major, minor and revision, each a whole number from 0 on. A revision that is
+  // a text (none written) is read as 0.
+  std::string parts[3], text;
+  size_t lines[3] = {};
+  bool all = true;
+  for (size_t k = 0; k < 3 && all; ++k) {
+    all = b.ReadString(parts[k]);
+    lines[k] = b.Cursor().LineNumber();
+  }
+  std::optional<double> number[3];
+  size_t bad = 3;
+  for (size_t k = 0; k < 3 && all; ++k) {
+    number[k] = ParseItemNumber(parts[k]);
+    if (k == 2 && !number[k]) continue;
+    if (bad == 3 && !(number[k] && *number[k] >= 0 && *number[k] < 1e6 && *number[k] == std::floor(*number[k])))
+      bad = k;
+  }
+  if (all && bad < 3) {
     // The version alone is not read: the rest of the file is, as one of this version's.
+    static const char* const kParts[] = {"major number", "minor number", "revision"};
     const std::string own = std::to_string(QV_VERSION_MAJOR) + "." + std::to_string(QV_VERSION_MINOR) + "." +
                             std::to_string(QV_VERSION_REVISION);
-    b.Cursor().Note(b.Cursor().Where(b.Keyword()) + ":\r\nThe version of the program that wrote the project, \"" + major +
-                    "." + minor + "." + revision +
-                    "\", is not a version number (two whole numbers and a revision). The project is read as one "
+    b.Cursor().Note(b.Where(lines[bad]) + ":\r\nThe version of the program that wrote the project, \"" + parts[0] +
+                    "." + parts[1] + "." + parts[2] + "\", is not a version number: its " + kParts[bad] + " is " +
+                    parts[bad] + ", where a whole number from 0 to 999999 is expected. The project is read as one "
                     "written by this version, " + own + ".");
   } else if (all) {
-    const double fileMajor = std::nearbyint(*ma), fileMinor = std::nearbyint(*mi);
+    const double fileMajor = *number[0], fileMinor = *number[1];
     const double file = fileMajor * 10000 + fileMinor * 100;
     const double own = static_cast<double>(QV_VERSION_MAJOR) * 10000 + QV_VERSION_MINOR * 100;
-    auto re = ParseItemNumber(revision);
-    if (re && !(std::isfinite(*re) && std::fabs(*re) < 1e6)) re.reset();
-    if (re) *re = std::nearbyint(*re);
+    const std::optional<double>& re = number[2];
     const double fileRevision = re ? *re : 0;
     into.picksDrawnMeasure = file + fileRevision < kOneMeasureVersion;
     const std::string version = VersionText(fileMajor, fileMinor, re);
@@ -1118,16 +1299,17 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   b.ReadChecked(r.Size[1], kCount, "picture height", 0, "0 (the picture gives its size when it is loaded)");
   b.ReadChecked(r.BitsPerPixel, kCount, "number of bits per pixel", 0,
                 "0 (the picture gives it when it is loaded)");
-  b.ReadChecked(r.PicMax, kFiniteRule, "largest pixel value", 255);
-  b.ReadDouble(r.SpareDouble1);
-  b.ReadDouble(r.SpareDouble2);
+  b.ReadChecked(r.PicMax, kPixelValueRule, "largest pixel value", 255);
+  b.ReadChecked(r.SpareDouble1, kReservedRule, "reserved value", 0);
+  b.ReadChecked(r.SpareDouble2, kReservedRule, "reserved value", 0);
   b.ReadBool(r.CameraLengthSeparate);
   b.ReadBool(r.UseInvertedData);
   b.ReadBool(r.ResolutionGiven);
   // The resolution is taken once the pixel size it is made of is known.
   HeldNumber resolution;
   ReadHeldOrInHand(b, resolution, r.ScannerResolution);
-  b.ReadChecked(r.PixelSize, kNotGivenRule, "pixel size (microns)", 0, "0 (not given)");
+  b.ReadChecked(r.PixelSize, ValueRule{0, 1e9, "a pixel size lies from 0 (not given) to 1E+9 microns"},
+                "pixel size (microns)", 0, "0 (not given)");
   {
     std::optional<StandIn> ofPixelSize;
     if (r.PixelSize > 0)
@@ -1135,15 +1317,17 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
                                                      ", the resolution of the pixel size (" + NumText(r.PixelSize) +
                                                      " microns),"};
     TakeInForce(b, resolution, r.ScannerResolution, r.ResolutionGiven, "scanner resolution (pixels per inch)",
-                ValueRule{kSmallestAbove0, kLargestValue, "a resolution in use is a finite number above 0"},
+                ValueRule{kSmallestAbove0, 1e9, "a resolution in use lies above 0 and at most 1E+9 pixels per inch"},
                 "the resolution is given", "the resolution not given (the pattern is not calibrated)", ofPixelSize);
   }
   ReadCentre(b, r.CentreX, "pattern centre X", r.Size[0]);
   ReadCentre(b, r.CentreY, "pattern centre Y", r.Size[1]);
   ReachableCentre(b, r.CentreX, r.CentreY, r.Size, "pattern centre", {});
   b.ReadBool(r.EllipseFlag);
-  b.ReadChecked(r.EllipseRatio, kAbove0Rule, "axis ratio of the ring ellipse", 1, "1 (circles)");
-  b.ReadChecked(r.EllipseAlpha, kFiniteRule, "orientation of the ring ellipse", 0);
+  b.ReadChecked(r.EllipseRatio, ValueRule{kSmallestAbove0, 1, "the ratio of the short axis to the long lies above 0 "
+                                                              "and at most 1"},
+                "axis ratio of the ring ellipse", 1, "1 (circles)");
+  b.ReadChecked(r.EllipseAlpha, kRadiansRule, "orientation of the ring ellipse", 0);
   b.ReadBool(r.CroppedFlag);
   b.ReadInt32(r.SelectionX1);
   b.ReadInt32(r.SelectionY1);
@@ -1157,8 +1341,8 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   b.ReadChecked(r.FFTSize, kCount, "size of the Fourier-transform selection", 0);
   b.ReadChecked(r.NumEcc, ValueRule{0, kBelow1, "an eccentricity lies from 0 up to below 1"},
                 "eccentricity of the ring ellipse", 0, "0 (circles)");
-  b.ReadChecked(r.EllipseAux1, kFiniteRule, "first parameter of the ellipse tools", 10);
-  b.ReadChecked(r.EllipseAux2, kFiniteRule, "second parameter of the ellipse tools", 10);
+  b.ReadChecked(r.EllipseAux1, kPixelSizeRule, "first axis of the ellipse tools", 10);
+  b.ReadChecked(r.EllipseAux2, kPixelSizeRule, "second axis of the ellipse tools", 10);
   // The integration centre gives way to the pattern centre.
   b.ReadChecked(r.IntegrationCentreX, kPixelRule, "integration centre X", r.CentreX,
                 NumText(r.CentreX) + ", the pattern centre X");
@@ -1185,7 +1369,7 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   ReadMaskParts<MaskCircle, 3>(b, r.MaskCountB, r.MaskPartsB, "circle",
                                {&MaskCircle::X, &MaskCircle::Y, &MaskCircle::Radius}, {"X", "Y", "Radius"},
                                {false, false, true});
-  b.ReadChecked(m.SpotMaskRadius, kNotGivenRule, "radius of the spot mask", 4);
+  b.ReadChecked(m.SpotMaskRadius, kPixelSizeRule, "radius of the spot mask", 4);
   b.ReadChecked(r.BrimWidth, kCount, "width of the neglected brims", 0);
   b.ReadChecked(r.MaskCentreX, kPixelRule, "centre X the mask was drawn about", 0, "0 (not recorded)");
   b.ReadChecked(r.MaskCentreY, kPixelRule, "centre Y the mask was drawn about", 0, "0 (not recorded)");
@@ -1267,8 +1451,8 @@ void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r) {
                          &e.SpareText3, &e.MicroscopeType, &e.SamplePreparation, &e.SampleTreatment, &e.OtherInfo})
     b.ReadString(*s);
   b.ReadBool(e.TiltValidFlag);
-  b.ReadChecked(e.GoniometerTilt, kFiniteRule, "goniometer tilt", 0);
-  b.ReadChecked(e.HolderTilt, kFiniteRule, "holder tilt", 0);
+  b.ReadChecked(e.GoniometerTilt, kAngleRule, "goniometer tilt", 0);
+  b.ReadChecked(e.HolderTilt, kAngleRule, "holder tilt", 0);
   b.ReadInt16(e.SpareInteger);
   b.ReadBool(e.E0ValidFlag);
   ReadVoltage(b, e);
@@ -1280,10 +1464,11 @@ void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r) {
   HeldNumber number;
   ReadHeldOrInHand(b, number, e.Magnification);
   TakeInForce(b, number, e.Magnification, e.MagnificationValidFlag, "magnification",
-                ValueRule{kSmallestAbove0, kLargestValue, "a magnification in use is a finite number above 0"},
+                ValueRule{kSmallestAbove0, 1e12, "a magnification in use lies above 0 and at most 1E+12"},
                 "the magnification is given", "the magnification not given");
   b.ReadBool(e.CameraLengthValidFlag);
-  b.ReadChecked(e.CameraLength, kNotGivenRule, "camera length (mm)", 0, "0 (not given)");
+  b.ReadChecked(e.CameraLength, ValueRule{0, 1e9, "a camera length lies from 0 (not given) to 1E+9 mm"},
+                "camera length (mm)", 0, "0 (not given)");
   b.ReadBool(e.LlambdaModeFlag);
   // The smallest camera constant: below any that a camera length of 1 mm gives at 3000 kV, the
   // ends of what the sample-information window takes. In its place, the constant of the camera
@@ -1297,18 +1482,21 @@ void DecodeExperimentalInfo(BlockReader& b, PictureInfo& r) {
                              NumText(e.CameraLength) + " mm) and the wavelength (" + NumText(e.LambdaA) +
                              " Angstrom),"};
     TakeInForce(b, number, e.Llambda, e.CameraLengthValidFlag, "camera constant (mm Angstrom)",
-                ValueRule{0.001, kLargestValue, "a camera constant in use is a finite number of 0.001 or more"},
+                ValueRule{0.001, 1e9, "a camera constant in use lies from 0.001 to 1E+9 mm Angstrom"},
                 "the pattern is calibrated by it", "the camera constant not given (the pattern is not calibrated)",
                 ofLength);
   }
   b.ReadString(e.SpareText4);
-  b.ReadChecked(e.DynamicThickness, kNotGivenRule, "thickness for dynamical markers (Angstrom)", 0,
+  b.ReadChecked(e.DynamicThickness, ValueRule{0, 1e9, "a thickness lies from 0 (not given) to 1E+9 Angstrom"},
+                "thickness for dynamical markers (Angstrom)", 0,
                 "0 (not given)");
   for (int16_t& v : e.SpareIntegers) b.ReadInt16(v);
-  b.ReadSingle(e.SpareSingle1);
-  b.ReadSingle(e.SpareSingle2);
+  b.ReadChecked(e.SpareSingle1, kReservedRule, "reserved value", 0);
+  b.ReadChecked(e.SpareSingle2, kReservedRule, "reserved value", 0);
   b.ReadBool(e.KCalibrationModeFlag);
-  b.ReadChecked(e.QCalibrationConstant, kNotGivenRule, "Q-calibration constant (1/nm per pixel)", 0, "0 (not given)");
+  b.ReadChecked(e.QCalibrationConstant,
+                ValueRule{0, 1e6, "a Q-calibration constant lies from 0 (not given) to 1E+6 1/nm per pixel"},
+                "Q-calibration constant (1/nm per pixel)", 0, "0 (not given)");
   b.Finish();
 }
 

@@ -14,6 +14,7 @@
 // picture for a centre, the program's own value elsewhere), and a note names the value, its
 // line and block, what a value must be and what was put in its place.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/IndexingStructure.h"
 #include "common/RecordFile.h"
 #include "project/ProjectCrystCalcBlocks.h"
 #include "project/ProjectCurveBlocks.h"
@@ -111,6 +113,31 @@ inline constexpr double kBelow1 = 0.99999999999999989;
 // The most channels a distribution has: it reaches from its centre to the farthest corner of
 // the picture.
 inline constexpr double kLongestDistribution = 32767;
+// Values made of pixel values, which are numbers of single precision: a pixel value itself,
+// and the distributions (means, extremes, differences, fits and their parameters), which no
+// sum of such values takes beyond +-1E+39.
+inline constexpr double kLargestSingle = 3.4028234663852886e38;
+inline constexpr ValueRule kPixelValueRule{-kLargestSingle, kLargestSingle,
+                                           "a pixel value is a number of single precision (within +-3.4E+38)"};
+inline constexpr ValueRule kIntensityRule{-1e39, 1e39,
+                                          "a value of a distribution, made of pixel values of single precision, lies "
+                                          "within +-1E+39"};
+inline constexpr ValueRule kDeviationRule{0, 1e39, "a standard deviation lies from 0 to 1E+39"};
+// A count of pixels or points.
+inline constexpr ValueRule kPointCountRule{0, 2147483647, "a number of pixels or points is 0 or more"};
+// The scattering vector [1/nm] and the scattering angle [milliradians] of a channel or point.
+inline constexpr ValueRule kQRule{0, 1e6, "a scattering vector Q lies from 0 to 1E+6 1/nm"};
+inline constexpr ValueRule kTwoThetaRule{0, 3142, "a scattering angle 2Theta lies from 0 to 3142 milliradians"};
+// Angles in degrees, and in radians.
+inline constexpr ValueRule kAngleRule{-360, 360, "an angle lies within +-360 degrees"};
+inline constexpr ValueRule kRadiansRule{-6.2832, 6.2832, "an angle lies within +-6.2832 radians (one turn)"};
+// Lengths of crystals and samples [Angstrom or nm], and the lengths of the direct space.
+inline constexpr ValueRule kLengthRule{0, 1e6, "it lies from 0 (not given) to 1E+6"};
+// Values with a meaning of their own but no natural bound (weights, amounts, parameters of
+// models and formulas, limits of the fit).
+inline constexpr ValueRule kParameterRule{-1e39, 1e39, "a parameter lies within +-1E+39"};
+// Values the program keeps for other versions and uses nowhere: any number.
+inline constexpr ValueRule kReservedRule{-kLargestValue, kLargestValue, "a reserved value is a finite number"};
 
 // One pass over the lines of a project file: a single cursor with a peek that does not
 // consume. A UTF-8 byte-order mark before the first line is not part of it; lines end with
@@ -196,6 +223,8 @@ class BlockReader {
   bool ReadChecked(float& v, const ValueRule& rule, const std::string& what, double instead,
                    const std::string& insteadText = {});
   bool ReadChecked(int16_t& v, const ValueRule& rule, const std::string& what, double instead,
+                   const std::string& insteadText = {});
+  bool ReadChecked(int32_t& v, const ValueRule& rule, const std::string& what, double instead,
                    const std::string& insteadText = {});
   // A number with a meaning that nothing can stand in for (a line of a marker): one outside
   // `rule` refuses the file, naming the value and what it must be.
@@ -320,6 +349,33 @@ class BlockReader {
   size_t checkedCountLine_ = 0;
   std::vector<ListCount> counts_;
 };
+
+// The cell of a crystal structure as a block holds it, each number kept aside with its line:
+// a, b, c [Angstrom], alpha, beta, gamma [degrees], the metric G and its inverse G* by rows,
+// and, where the block holds them, the squared volume and the volume (line 0: not held).
+struct HeldCell {
+  std::array<HeldNumber, 6> cell;
+  std::array<HeldNumber, 9> metric, inverse;
+  HeldNumber volumeSquared, volume;
+};
+// What is taken of a held cell. All six values 0 are a structure without a cell, whose
+// metric, volume and reciprocal cell are 0. Six values that are no unit cell (CellProblem)
+// give way to the cell of the metric G when that is one, or else leave the structure without a
+// cell. A metric, inverse or volume that is not finite or lies outside what the cell can have
+// gives way to the one computed from the cell. Each value not taken is named in a note with
+// its line; `whose` names the structure in it ("the structure of marker 2").
+struct SettledCell {
+  FixedVec<double, 6> cell;
+  Mat3 metric, inverse;
+  double volumeSquared = 0, volume = 0;
+  bool blank = true;
+};
+SettledCell SettleCell(BlockReader& b, const HeldCell& h, const std::string& whose);
+// The reciprocal cell a*, b*, c* [1/Angstrom], alpha*, beta*, gamma* [degrees] held after a
+// settled cell: a value that is not finite or outside what the cell can have gives way to the
+// one of its inverse metric, with a note.
+FixedVec<double, 6> SettleReciprocalCell(BlockReader& b, const std::array<HeldNumber, 6>& held, const SettledCell& c,
+                                         const std::string& whose);
 
 // Splits a value line into its items (quoted texts keep their commas).
 std::vector<std::string> SplitItems(const std::string& line);

@@ -1,4 +1,5 @@
 // [KikuchiSolutions]: the solution store of the Kikuchi-line indexing.
+#include <array>
 #include <string>
 
 #include "common/RuntimeError.h"
@@ -37,14 +38,18 @@ void Need(BlockReader& b, bool read) {
 }
 
 void ReadTriangle(BlockReader& b, KikuchiTriangle& t) {
+  // The vectors of a solution are directions in the crystal and on the pattern, of any length
+  // a pattern's pixels give; its angles are in degrees, those of the projections in radians.
+  static constexpr ValueRule kVectorRule{-1e15, 1e15, "a component of a vector lies within +-1E+15"};
   for (KikuchiIndices* v : {&t.g1, &t.g2, &t.g3, &t.Z1, &t.Z2, &t.Z3})
     for (int16_t& x : *v) Need(b, b.ReadInt16(x));
   for (KikuchiVector* v : {&t.Beam, &t.PatternPlane, &t.Trace1, &t.Trace2, &t.Trace3, &t.g1Projection,
                            &t.g2Projection, &t.g3Projection, &t.TEMX, &t.TEMY})
-    for (float& x : *v) Need(b, b.ReadSingle(x));
-  for (float* x : {&t.AngBeamTEMX, &t.AngTEMYBeam, &t.AngTEMXTEMY, &t.Angg1Projection, &t.Angg2Projection,
-                   &t.Angg3Projection})
-    Need(b, b.ReadSingle(*x));
+    for (float& x : *v) Need(b, b.ReadChecked(x, kVectorRule, "component of a vector of a solution", 0));
+  for (float* x : {&t.AngBeamTEMX, &t.AngTEMYBeam, &t.AngTEMXTEMY})
+    Need(b, b.ReadChecked(*x, kAngleRule, "angle of a solution", 0));
+  for (float* x : {&t.Angg1Projection, &t.Angg2Projection, &t.Angg3Projection})
+    Need(b, b.ReadChecked(*x, kRadiansRule, "angle of a projection of a solution (radians)", 0));
 }
 
 }  // namespace
@@ -97,11 +102,17 @@ void DecodeKikuchiSolutions(BlockReader& b, KikuchiSolutionsImage& m) {
     std::string centring;
     Need(b, b.ReadString(centring));
     s.Centering = centring.empty() ? std::string(" ") : centring.substr(0, 1);
-    for (int i = 1; i <= 6; ++i) Need(b, b.ReadDouble(s.Lattice(i)) && b.ReadDouble(s.ReciprocalLattice(i)));
+    HeldCell held;
+    std::array<HeldNumber, 6> reciprocal;
+    for (size_t i = 0; i < 6; ++i) Need(b, b.ReadHeld(held.cell[i]) && b.ReadHeld(reciprocal[i]));
     Need(b, b.ReadBool(s.RhombohedralCellFlag));
     Need(b, b.ReadBool(s.ChangedFlag));
-    for (int i = 1; i <= 3; ++i)
-      for (int j = 1; j <= 3; ++j) Need(b, b.ReadDouble(s.MetricG(i, j)) && b.ReadDouble(s.InvMetricG(i, j)));
+    for (size_t k = 0; k < 9; ++k) Need(b, b.ReadHeld(held.metric[k]) && b.ReadHeld(held.inverse[k]));
+    const SettledCell cell = SettleCell(b, held, "the structure of the solutions");
+    s.Lattice = cell.cell;
+    s.MetricG = cell.metric;
+    s.InvMetricG = cell.inverse;
+    s.ReciprocalLattice = SettleReciprocalCell(b, reciprocal, cell, "the structure of the solutions");
     Need(b, b.ReadBool(s.UniqueAxisFlag));
     Need(b, b.ReadInt16(s.CellChoice));
     for (int16_t& n : m.Counts) {
@@ -126,7 +137,7 @@ void DecodeKikuchiSolutions(BlockReader& b, KikuchiSolutionsImage& m) {
       for (KikuchiTriangle& t : m.Solutions[static_cast<size_t>(i)]) ReadTriangle(b, t);
     }
     Need(b, b.ReadInt16(m.Selected));
-    Need(b, b.ReadSingle(m.Reserved));
+    Need(b, b.ReadChecked(m.Reserved, kReservedRule, "reserved value", 0));
   }
   b.Finish();
 }

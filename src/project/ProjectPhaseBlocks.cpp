@@ -34,6 +34,17 @@ namespace {
 constexpr int16_t kMemorySlots = 5;
 constexpr long kMaxPeaks = 6860;
 
+// What the numbers of a structure, a marker and a fit can be.
+constexpr ValueRule kCoordinateRule{-1e6, 1e6, "a coordinate in the cell lies within +-1E+6 cells"};
+constexpr ValueRule kOccupancyRule{0, 1000, "an occupancy lies from 0 to 1000"};
+constexpr ValueRule kDisplacementRule{0, 1e6, "a displacement lies from 0 to 1E+6 Angstrom (squared)"};
+constexpr ValueRule kAtomCountRule{0, 1e9, "a number of atoms lies from 0 to 1E+9"};
+constexpr ValueRule kTemperatureFactorRule{-1e6, 1e6, "a temperature factor lies within +-1E+6 Angstrom^2"};
+constexpr ValueRule kLinePlaceRule{-1e9, 1e9, "a place of a line lies within +-1E+9 channels"};
+// Places and vectors on a Kikuchi pattern and beyond it (the zone of two nearly parallel lines
+// lies far off), in its pixels.
+constexpr ValueRule kFarPlaceRule{-1e15, 1e15, "a place or vector of the pattern lies within +-1E+15 pixels"};
+
 // Reads a nested block that a parent expects at this place. Answers false when the
 // parent's own end line stands there (the parent then has ended); a value line there, or the
 // file's end, refuses the file. Another bracketed line is passed over as a block of its own.
@@ -203,17 +214,22 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   b.ReadString(s.BravaisName);
   std::string centring;
   if (b.ReadString(centring)) s.Centering = centring.empty() ? std::string(" ") : centring.substr(0, 1);
-  // The cell: lengths (0 in a blank record) and angles.
-  static const char* const cell[] = {"cell length a", "cell length b", "cell length c",
-                                     "cell angle alpha", "cell angle beta", "cell angle gamma"};
-  for (int i = 1; i <= 6; ++i) b.ReadChecked(s.aCell(i), i <= 3 ? kNotGivenRule : kFiniteRule, cell[i - 1], 0);
-  for (int r = 1; r <= 3; ++r)
-    for (int c = 1; c <= 3; ++c) {
-      b.ReadDouble(s.MetricMatrix(r, c));
-      b.ReadDouble(s.InverseMetricMatrix(r, c));
-    }
-  b.ReadDouble(s.VolumeSquared);
-  b.ReadDouble(s.Volume);
+  // The cell (all 0 in a blank record) and what it gives.
+  HeldCell held;
+  for (HeldNumber& n : held.cell) b.ReadHeld(n);
+  for (size_t k = 0; k < 9; ++k) {
+    b.ReadHeld(held.metric[k]);
+    b.ReadHeld(held.inverse[k]);
+  }
+  b.ReadHeld(held.volumeSquared);
+  b.ReadHeld(held.volume);
+  const std::string whose = s.Name.empty() ? std::string("the structure") : "the structure \"" + s.Name + "\"";
+  const SettledCell cell = SettleCell(b, held, whose);
+  s.aCell = cell.cell;
+  s.MetricMatrix = cell.metric;
+  s.InverseMetricMatrix = cell.inverse;
+  s.VolumeSquared = cell.volumeSquared;
+  s.Volume = cell.volume;
   b.ReadString(s.SGSymbol);
   b.ReadInt16(s.SGNumber);
   b.ReadInt16(s.SGMin);
@@ -235,7 +251,8 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
       s.GeneratedPositions.ReDim(0, 3, 0, n);
       BlockReader::CountedList list(b, n, "generated positions");
       for (long j = 1; j <= n; ++j)
-        for (int k = 1; k <= 3; ++k) b.ReadDouble(s.GeneratedPositions(k, j));
+        for (int k = 1; k <= 3; ++k)
+          b.ReadChecked(s.GeneratedPositions(k, j), kCoordinateRule, "coordinate of a generated position", 0);
     }
   }
   b.ReadBool(s.FillWyckoffListFlag);
@@ -254,14 +271,14 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
           s.EleSymbol[k] = symbol;
         }
         b.ReadInt16(s.EleZ[k]);
-        b.ReadSingle(s.EleAtomsInCell[k]);
-        b.ReadSingle(s.EleAtFraction[k]);
+        b.ReadChecked(s.EleAtomsInCell[k], kAtomCountRule, "number of atoms of an element in the cell", 0);
+        b.ReadChecked(s.EleAtFraction[k], kFractionRule, "atomic fraction of an element", 0);
       }
     }
   }
-  b.ReadSingle(s.CumulAt);
-  b.ReadDouble(s.AtomDensity);
-  b.ReadSingle(s.CellMass);
+  b.ReadChecked(s.CumulAt, kAtomCountRule, "number of atoms in the cell", 0);
+  b.ReadChecked(s.AtomDensity, ValueRule{0, 1e6, "a density of atoms lies from 0 to 1E+6"}, "density of atoms", 0);
+  b.ReadChecked(s.CellMass, ValueRule{0, 1e12, "a mass of a cell lies from 0 to 1E+12"}, "mass of the cell", 0);
   b.ReadBool(s.EditedFlag);
   if (b.ReadInt16(n)) {
     // n + 1 sites: the spare site after the last must fit the 16-bit count.
@@ -273,13 +290,13 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
       for (long i = 1; i <= n; ++i) {
         b.ReadInt16(s.AtomNumber[i]);
         b.ReadString(s.AtomSymbol[i]);
-        b.ReadChecked(s.Occupancy[i], kFiniteRule, "occupancy of an atomic position", 1);
+        b.ReadChecked(s.Occupancy[i], kOccupancyRule, "occupancy of an atomic position", 1);
         b.ReadString(s.WyckoffLabel[i]);
-        b.ReadChecked(s.xPos[i], kFiniteRule, "coordinate x of an atomic position", 0);
-        b.ReadChecked(s.yPos[i], kFiniteRule, "coordinate y of an atomic position", 0);
-        b.ReadChecked(s.zPos[i], kFiniteRule, "coordinate z of an atomic position", 0);
-        b.ReadChecked(s.u2Atom[i], kFiniteRule, "mean square displacement of an atomic position", 0);
-        b.ReadChecked(s.uAtom[i], kFiniteRule, "displacement of an atomic position", 0);
+        b.ReadChecked(s.xPos[i], kCoordinateRule, "coordinate x of an atomic position", 0);
+        b.ReadChecked(s.yPos[i], kCoordinateRule, "coordinate y of an atomic position", 0);
+        b.ReadChecked(s.zPos[i], kCoordinateRule, "coordinate z of an atomic position", 0);
+        b.ReadChecked(s.u2Atom[i], kDisplacementRule, "mean square displacement of an atomic position", 0);
+        b.ReadChecked(s.uAtom[i], kDisplacementRule, "displacement of an atomic position", 0);
         b.ReadInt16(s.AtomZ[i]);
         b.ReadInt16(s.EleComboIndex[i]);
         b.ReadInt16(s.WyckoffComboIndex[i]);
@@ -291,7 +308,9 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   ReadFlag(b, s.UniqueAxisFlag);
   ReadFlag(b, s.OriginChoiceFlag);
   b.ReadInt16(s.CellChoiceFlag);
-  for (int i = 1; i <= 6; ++i) b.ReadDouble(s.ReciprocalCell(i));
+  std::array<HeldNumber, 6> reciprocal;
+  for (HeldNumber& n : reciprocal) b.ReadHeld(n);
+  s.ReciprocalCell = SettleReciprocalCell(b, reciprocal, cell, whose);
   b.ReadBool(s.CellRefinedFlag);
   b.ReadBool(s.PositionsRefinedFlag);
   b.ReadBool(s.OccupancyRefinedFlag);
@@ -529,8 +548,8 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     NameComputedMarkerStructure(b, m, i, nameLine);
     b.ReadInt16(r.StrongLine);
     const size_t strongLine = b.Cursor().LineNumber();
-    b.ReadChecked(m.StrongLineWidth[i], kNotGivenRule, "width of the strong line of " + marker, 0, "0 (not given)");
-    b.ReadChecked(r.MaxLineIntensity, kFiniteRule, "largest line intensity of " + marker, 0);
+    b.ReadChecked(m.StrongLineWidth[i], kPixelSizeRule, "width of the strong line of " + marker, 0, "0 (not given)");
+    b.ReadChecked(r.MaxLineIntensity, kIntensityRule, "largest line intensity of " + marker, 0);
     b.ReadInt16(r.DIndexMin);
     if (!b.ReadInt16(r.DIndexMax)) return;
     b.CheckCount(r.DIndexMax, 0, kMaxPeaks, 0);
@@ -551,10 +570,10 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
       // A line is drawn, calibrated and fitted by these values: no other can take their place.
       for (long k = r.DIndexMin; k <= r.DIndexMax; ++k) {
         const std::string line = " of line " + std::to_string(k) + " of " + marker;
-        b.ReadRequired(r.Q1pernm[k], kNotGivenRule, "Q (1/nm)" + line);
-        b.ReadRequired(r.Position[k], kFiniteRule, "position" + line);
-        b.ReadRequired(r.d[k], kNotGivenRule, "spacing d" + line);
-        b.ReadRequired(r.Intensity[k], kFiniteRule, "intensity" + line);
+        b.ReadRequired(r.Q1pernm[k], kQRule, "Q (1/nm)" + line);
+        b.ReadRequired(r.Position[k], kLinePlaceRule, "position" + line);
+        b.ReadRequired(r.d[k], ValueRule{0, 1e6, "a spacing lies from 0 (not given) to 1E+6 Angstrom"}, "spacing d" + line);
+        b.ReadRequired(r.Intensity[k], kIntensityRule, "intensity" + line);
         b.ReadString(r.Label[k]);
       }
     }
@@ -565,7 +584,8 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
         BlockReader::CountedList list(b, r.NEle_Marker, "elements of " + marker, 2);
         for (long k = 1; k <= r.NEle_Marker; ++k) {
           b.ReadInt16(r.Ele_Z_Marker[k]);
-          b.ReadChecked(r.Ele_minusBinDW_Marker[k], kFiniteRule, "temperature factor of an element of " + marker, 0);
+          b.ReadChecked(r.Ele_minusBinDW_Marker[k], kTemperatureFactorRule,
+                        "temperature factor of an element of " + marker, 0);
         }
       }
       if (b.ReadInt16(r.NOcc_Marker)) {
@@ -573,17 +593,18 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
         ResizePhaseOccupancies(r, r.NOcc_Marker);
         BlockReader::CountedList list(b, r.NOcc_Marker, "occupancies of " + marker);
         for (long k = 1; k <= r.NOcc_Marker; ++k)
-          b.ReadChecked(r.Occ_Marker[k], kFiniteRule, "occupancy of a site of " + marker, 1);
+          b.ReadChecked(r.Occ_Marker[k], kOccupancyRule, "occupancy of a site of " + marker, 1);
       }
     }
-    b.ReadChecked(r.UnitCellMaxAbsIntensity, kFiniteRule, "largest intensity of the unit cell of " + marker, 0);
+    b.ReadChecked(r.UnitCellMaxAbsIntensity, kIntensityRule, "largest intensity of the unit cell of " + marker, 0);
     b.ReadInt16(r.MaxAbsIntensityLine);
     b.ReadBool(r.DynamicCorrected);
     b.ReadString(r.dMultiplier);
-    b.ReadChecked(r.WilsonWeight, kNotGivenRule, "Wilson weight of " + marker, 1);
-    b.ReadSingle(r.SpareFactor);
-    b.ReadChecked(r.weight, kFiniteRule, "weight of " + marker, 0);
-    b.ReadChecked(r.RelativeAmount, kFiniteRule, "relative amount of " + marker, 0);
+    b.ReadChecked(r.WilsonWeight, ValueRule{0, 1e6, "a Wilson weight lies from 0 to 1E+6"}, "Wilson weight of " + marker,
+                  1);
+    b.ReadChecked(r.SpareFactor, kReservedRule, "reserved value of " + marker, 0);
+    b.ReadChecked(r.weight, kParameterRule, "weight of " + marker, 0);
+    b.ReadChecked(r.RelativeAmount, kParameterRule, "relative amount of " + marker, 0);
   }
   markers.reset();
   for (int i = 1; i <= n; ++i) b.ReadBool(m.Markers[i].SpareFlag);
@@ -600,7 +621,7 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
   for (int i = 1; i <= n; ++i) {
     MarkerRecord& r = m.Markers[i];
     b.ReadBool(r.TexturedFlag);
-    b.ReadChecked(r.TextureExtra, kFiniteRule, "texture parameter of marker " + std::to_string(i), 0);
+    b.ReadChecked(r.TextureExtra, kParameterRule, "texture parameter of marker " + std::to_string(i), 0);
     for (int k = 1; k <= 3; ++k) {
       b.ReadInt16(r.TextureAxishkl[k]);
       b.ReadInt16(r.TextureAxispqr[k]);
@@ -624,22 +645,24 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     }
   }
   for (int i = 1; i <= n; ++i) {
-    // A grain size of 0 or below (a marker from a marker file) is one not given; one that is
-    // not finite is none at all.
+    // A grain size of 0 (a marker from a marker file) is one not given; one below 0, too large
+    // or not finite is none at all.
+    static constexpr ValueRule kGrainSizeRule{0, 1e9, "a grain size lies above 0 and at most 1E+9 Angstrom, or is 0 "
+                                                      "where it was not given"};
     MarkerRecord& r = m.Markers[i];
     double v = 0;
     bool taken = true;
     std::string text;
-    if (!b.ReadNumber(v, kFiniteRule, taken, text)) break;
-    if (!taken || std::fabs(v) >= 3.4028235677973366e38) {
-      b.Noted("grain size", "grain size of marker " + std::to_string(i) + " (Angstrom)", text, kAbove0Rule,
+    if (!b.ReadNumber(v, kGrainSizeRule, taken, text)) break;
+    if (!taken) {
+      b.Noted("grain size", "grain size of marker " + std::to_string(i) + " (Angstrom)", text, kGrainSizeRule,
               NumText(kNewMarkerGrainSize) + ", the grain size of a new marker");
       v = 0;
     }
     r.GrainSize = static_cast<float>(v);
   }
   for (int i = 1; i <= n; ++i)
-    b.ReadChecked(m.WeightOfGauss[i], kFiniteRule, "Gaussian weight of marker " + std::to_string(i), 0.5);
+    b.ReadChecked(m.WeightOfGauss[i], kFractionRule, "Gaussian weight of marker " + std::to_string(i), 0.5);
   // Files of earlier versions end here: their markers follow the parametrisation chosen in
   // the structure window, as they did. A value that names no parametrisation is refused
   // alone, with a note, and taken so as well.
@@ -847,9 +870,9 @@ void DecodeFitPeaks(BlockReader& b, FitPeaksImage& m, long most) {
       m.IncludeFlags.ReDim(1, n);
       BlockReader::CountedList list(b, n, "peaks", 4);
       for (long i = 1; i <= n; ++i) {
-        b.ReadDouble(m.Positions[i]);
-        b.ReadDouble(m.Widths[i]);
-        b.ReadDouble(m.Values[i]);
+        b.ReadChecked(m.Positions[i], kPixelRule, "channel of a peak", 0);
+        b.ReadChecked(m.Widths[i], kPixelSizeRule, "width of a peak (channels)", 0);
+        b.ReadChecked(m.Values[i], kIntensityRule, "height or area of a peak", 0);
         b.ReadBool(m.IncludeFlags[i]);
       }
     }
@@ -868,7 +891,11 @@ void SetPeakTriple(BlockReader& b, VbArray<double>& table, VbArray<double>& heig
   heights[3 * i - 1] = height;
 }
 
-bool ReadPair(BlockReader& b, double& x, double& y) { return b.ReadDouble(x) && b.ReadDouble(y); }
+// The place (channel) and height of a peak or valley.
+bool ReadPair(BlockReader& b, double& x, double& y) {
+  return b.ReadChecked(x, kPixelRule, "channel of a peak or valley", 0) &&
+         b.ReadChecked(y, kIntensityRule, "height of a peak or valley", 0);
+}
 
 void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
   b.ReadBool(m.PeaksIdentified);
@@ -888,9 +915,9 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
     BlockReader::CountedList list(b, points, "channels");
     list.Confirmed();
     for (long i = 1; i <= points; ++i) {
-      b.ReadDouble(m.FirstDifference[i]);
-      b.ReadDouble(m.Filtered[i]);
-      b.ReadDouble(m.SigmaOfFiltered[i]);
+      b.ReadChecked(m.FirstDifference[i], kIntensityRule, "first difference of a channel", 0);
+      b.ReadChecked(m.Filtered[i], kIntensityRule, "filtered value of a channel", 0);
+      b.ReadChecked(m.SigmaOfFiltered[i], kDeviationRule, "standard deviation of a filtered channel", 0);
     }
   }
   int16_t n = 0;
@@ -906,7 +933,7 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
   }
   b.ReadBool(m.ShowPeaks);
   if (b.ReadInt16(n)) {
-    b.CheckCount(n, -32768, kMaxPeaks, 1);
+    b.CheckCount(n, 0, kMaxPeaks, 1);
     m.ValleyCount = n;
     BlockReader::CountedList list(b, n, "valleys");
     for (long i = 1; i <= n; ++i) {
@@ -915,12 +942,12 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
     }
   }
   b.ReadBool(m.ChartAltStepFlag);
-  b.ReadDouble(m.PeakR);
-  b.ReadDouble(m.ValleyR);
+  b.ReadChecked(m.PeakR, kPixelRule, "channel of the peak of the centre's refinement", 0);
+  b.ReadChecked(m.ValleyR, kPixelRule, "channel of the valley of the centre's refinement", 0);
   b.ReadBool(m.RedrawBeforePeakSearch);
   b.ReadBool(m.MinMaxFoundFlag);
-  b.ReadDouble(m.MaxInRange);
-  b.ReadDouble(m.PeakWidth);
+  b.ReadChecked(m.MaxInRange, kIntensityRule, "largest value in the range of the peak search", 0);
+  b.ReadChecked(m.PeakWidth, kPixelSizeRule, "width of the peaks (channels)", 0);
   b.ReadInt16(m.PeakWidthInt);
   b.ReadBool(m.PeakWidthFoundFlag);
   b.ReadInt16(m.Foundwidth);
@@ -935,17 +962,20 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
       m.WilsonRegionS2.ReDim(1, n);
       BlockReader::CountedList list(b, n, "Wilson regions", 7);
       for (long j = 1; j <= n; ++j) {
-        b.ReadSingle(m.WilsonRegionStart[j]);
-        b.ReadSingle(m.WilsonRegionEnd[j]);
-        b.ReadSingle(m.WilsonRegionCentroid[j]);
-        b.ReadSingle(m.WilsonRegionMeasured[j]);
-        b.ReadSingle(m.WilsonRegionCalculated[j]);
-        b.ReadDouble(m.WilsonRegionLnRatio[j]);
-        b.ReadDouble(m.WilsonRegionS2[j]);
+        b.ReadChecked(m.WilsonRegionStart[j], kPixelRule, "first channel of a Wilson region", 0);
+        b.ReadChecked(m.WilsonRegionEnd[j], kPixelRule, "last channel of a Wilson region", 0);
+        b.ReadChecked(m.WilsonRegionCentroid[j], kPixelRule, "centroid of a Wilson region", 0);
+        b.ReadChecked(m.WilsonRegionMeasured[j], kIntensityRule, "measured intensity of a Wilson region", 0);
+        b.ReadChecked(m.WilsonRegionCalculated[j], kIntensityRule, "calculated intensity of a Wilson region", 0);
+        b.ReadChecked(m.WilsonRegionLnRatio[j],
+                      ValueRule{-1000, 1000, "a logarithm of a ratio of intensities lies within +-1000"},
+                      "logarithm of the intensity ratio of a Wilson region", 0);
+        b.ReadChecked(m.WilsonRegionS2[j], ValueRule{0, 1e6, "a squared scattering vector lies from 0 to 1E+6"},
+                      "squared scattering vector of a Wilson region", 0);
       }
     }
   }
-  b.ReadDouble(m.PeakMaxIntensity);
+  b.ReadChecked(m.PeakMaxIntensity, kIntensityRule, "largest peak intensity", 0);
   b.Finish();
 }
 
@@ -953,12 +983,12 @@ void DecodeAngleDependenceOfWidth(BlockReader& b, WidthFormulaImage& m, int16_t 
   for (long i = 1; i <= markers; ++i) {
     for (auto* a : {&m.P1, &m.P2, &m.P3, &m.P4}) {
       if (i > a->UBound() || i < a->LBound()) b.Refuse("the block holds width formulas for more markers than there are");
-      b.ReadDouble((*a)[i]);
+      b.ReadChecked((*a)[i], kParameterRule, "parameter of a width formula", 0);
     }
     if (limits)
       for (auto& a : m.Limits) {
         if (i > a.UBound() || i < a.LBound()) b.Refuse("the block holds width limits for more markers than there are");
-        b.ReadDouble(a[i]);
+        b.ReadChecked(a[i], kParameterRule, "limit of a width formula", 0);
       }
   }
   b.Finish();
@@ -1165,8 +1195,8 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
     return true;
   };
   b.ReadBool(m.FitValidFlag);
-  b.ReadDouble(m.FitSpareValue1);
-  b.ReadDouble(m.FitSpareValue2);
+  b.ReadChecked(m.FitSpareValue1, kReservedRule, "reserved value", 0);
+  b.ReadChecked(m.FitSpareValue2, kReservedRule, "reserved value", 0);
   b.ReadInt16(m.BestVertexIndex);
   b.ReadInt16(m.FitCycleAtResize);
   b.ReadInt16(m.FitCycleCount);
@@ -1184,7 +1214,8 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   Grow(m.FitMeasuredArray, measured);
   {
     BlockReader::CountedList list(b, measured, "measured values");
-    for (long i = 1; i <= measured; ++i) b.ReadDouble(m.FitMeasuredArray[i]);
+    for (long i = 1; i <= measured; ++i)
+      b.ReadChecked(m.FitMeasuredArray[i], kIntensityRule, "measured value of a channel", 0);
   }
   head.reset();
   if (endsBefore("the fitted curves")) return;
@@ -1195,13 +1226,14 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   {
     BlockReader::CountedList list(b, rdim, "channels of the fitted curves", n + 6, BlockReader::kCountElsewhere);
     for (long i = 1; i <= rdim; ++i) {
-      b.ReadSingle(m.ModelledDistribution[i]);
-      for (long j = 1; j <= n; ++j) b.ReadSingle(m.PartialModelledDistributions(j, i));
-      b.ReadSingle(m.DifferenceForModelled[i]);
-      b.ReadDouble(m.FittedDistribution[i]);
-      b.ReadDouble(m.DifferenceForFitted[i]);
-      b.ReadDouble(m.AmorphousOnBKGCurve[i]);
-      b.ReadSingle(m.NonPhaseModelPart[i]);
+      b.ReadChecked(m.ModelledDistribution[i], kIntensityRule, "modelled value of a channel", 0);
+      for (long j = 1; j <= n; ++j)
+        b.ReadChecked(m.PartialModelledDistributions(j, i), kIntensityRule, "modelled value of a phase in a channel", 0);
+      b.ReadChecked(m.DifferenceForModelled[i], kIntensityRule, "difference to the modelled value of a channel", 0);
+      b.ReadChecked(m.FittedDistribution[i], kIntensityRule, "fitted value of a channel", 0);
+      b.ReadChecked(m.DifferenceForFitted[i], kIntensityRule, "difference to the fitted value of a channel", 0);
+      b.ReadChecked(m.AmorphousOnBKGCurve[i], kIntensityRule, "amorphous part of a channel", 0);
+      b.ReadChecked(m.NonPhaseModelPart[i], kIntensityRule, "modelled value outside the phases in a channel", 0);
     }
   }
   if (m.NonPositiveAmplitudeFlag.UBound() < kMaxMarkers) m.NonPositiveAmplitudeFlag = VbArray<VbArray<bool>>(1, kMaxMarkers);
@@ -1218,7 +1250,14 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
     BlockReader::CountedList list(b, r.DIndexMax, "fitted lines of marker " + std::to_string(j), 10,
                                   BlockReader::kCountElsewhere);
     for (long k = 1; k <= r.DIndexMax; ++k) {
-      for (auto* d : a.d) b.ReadDouble((*d)[k]);
+      // The position, the amplitudes and widths of the Lorentz, Gauss and pseudo-Voigt shapes,
+      // the Gaussian fraction.
+      static const std::pair<const ValueRule*, const char*> kLineValues[7] = {
+          {&kLinePlaceRule, "position of a fitted line"}, {&kIntensityRule, "amplitude of a fitted line"},
+          {&kPixelSizeRule, "width of a fitted line"},     {&kIntensityRule, "amplitude of a fitted line"},
+          {&kPixelSizeRule, "width of a fitted line"},     {&kIntensityRule, "amplitude of a fitted line"},
+          {&kFractionRule, "Gaussian fraction of a fitted line"}};
+      for (size_t v = 0; v < 7; ++v) b.ReadChecked((*a.d[v])[k], *kLineValues[v].first, kLineValues[v].second, 0);
       for (auto* f : a.b) b.ReadBool((*f)[k]);
       b.ReadBool(nonPositive[k]);
     }
@@ -1234,7 +1273,7 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
       BlockReader::CountedList list(b, lines, "line limits of marker " + std::to_string(j), 14,
                                     BlockReader::kCountElsewhere);
       for (long k = 1; k <= lines; ++k)
-        for (auto& a : m.Limits) b.ReadDouble(a(j, k));
+        for (auto& a : m.Limits) b.ReadChecked(a(j, k), kParameterRule, "limit of a fitted line", 0);
     }
   }
   if (endsBefore("the flags of the measured and modelled curves")) return;
@@ -1245,7 +1284,9 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   Grow(m.FitChannelArray, rdim);
   {
     BlockReader::CountedList list(b, rdim, "channels of the fitting interval", 1, BlockReader::kCountElsewhere);
-    for (long i = 1; i <= rdim; ++i) b.ReadDouble(m.FitChannelArray[i]);
+    for (long i = 1; i <= rdim; ++i)
+      b.ReadChecked(m.FitChannelArray[i], kDeviationRule, "standard deviation of a fitted channel", 1,
+                    "1 (the channel weighted as one of standard deviation 1)");
   }
   m.FitResultsExist = true;
   b.Finish();
@@ -1399,13 +1440,13 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
     }
     b.CheckCount(points, 0, 32767, 2);
     m.NPointsInMemory[k] = points;
-    b.ReadDouble(m.MemoryMax[k]);
-    b.ReadDouble(m.MemoryMin[k]);
+    b.ReadChecked(m.MemoryMax[k], kIntensityRule, "largest value of a memory", 0);
+    b.ReadChecked(m.MemoryMin[k], kIntensityRule, "smallest value of a memory", 0);
     // A block that ends here holds none of the points its count announces: the list refuses it.
     BlockReader::CountedList list(b, points, "points of memory " + std::to_string(k), 2);
     for (long p = 1; p <= points; ++p) {
-      b.ReadDouble(m.CompareI(p, k));
-      b.ReadDouble(m.CompareX(p, k));
+      b.ReadChecked(m.CompareI(p, k), kIntensityRule, "value of a point of a memory", 0);
+      b.ReadChecked(m.CompareX(p, k), kQRule, "scattering vector Q of a point of a memory (1/nm)", 0);
     }
     memories->Entry();
   }
@@ -1418,7 +1459,8 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
   for (long k = 1; k <= n && !b.Ended() && !b.EndsHere(); ++k) {
     BlockReader::CountedList list(b, m.NPointsInMemory[k], "standard deviations of memory " + std::to_string(k), 1,
                                   BlockReader::kCountElsewhere);
-    for (long p = 1; p <= m.NPointsInMemory[k]; ++p) b.ReadDouble(m.CompareSigma(p, k));
+    for (long p = 1; p <= m.NPointsInMemory[k]; ++p)
+      b.ReadChecked(m.CompareSigma(p, k), kDeviationRule, "standard deviation of a point of a memory", 0);
   }
   b.Finish();
 }
@@ -1516,7 +1558,8 @@ void ReadAtomDensity(BlockReader& b, double& density) {
 }
 
 void DecodeDSMemories(BlockReader& b, DSMemoriesImage& m) {
-  b.ReadChecked(m.RNull, kAbove0Rule, "smallest atomic distance of the linear start (nm)", 0.1);
+  b.ReadChecked(m.RNull, ValueRule{kSmallestAbove0, 1e6, "a distance lies above 0 and at most 1E+6 nm"},
+                "smallest atomic distance of the linear start (nm)", 0.1);
   ReadAtomDensity(b, m.RoNull);
   if (b.Ended()) return;
   if (m.R.UBound(1) < kDSPoints || m.R.UBound(2) < kDSMemories) m.R.ReDim(1, kDSPoints, 1, kDSMemories);
@@ -1536,18 +1579,18 @@ void DecodeDSMemories(BlockReader& b, DSMemoriesImage& m) {
                                    1, BlockReader::kCountElsewhere);
     for (long p = 1; p <= kDSPoints; ++p)
       for (long j = 1; j <= kDSMemories; ++j) {
-        b.ReadDouble(m.R(p, j));
-        b.ReadDouble(m.Values(p, j));
+        b.ReadChecked(m.R(p, j), ValueRule{0, 1e6, "a distance r lies from 0 to 1E+6 nm"}, "distance r of a point", 0);
+        b.ReadChecked(m.Values(p, j), kIntensityRule, "value of a point", 0);
       }
   }
   for (long j = 1; j <= kDSMemories && !b.Ended(); ++j) {
     b.ReadString(m.Names[j]);
     b.ReadString(m.Descriptions[j]);
     b.ReadBool(m.Used[j]);
-    b.ReadChecked(m.RStep[j], kNotGivenRule, "r step of direct-space memory " + std::to_string(j) + " (nm)", 0,
-                  "0 (not given)");
-    b.ReadDouble(m.MinValue[j]);
-    b.ReadDouble(m.MaxValue[j]);
+    b.ReadChecked(m.RStep[j], ValueRule{0, 1e6, "an r step lies from 0 (not given) to 1E+6 nm"},
+                  "r step of direct-space memory " + std::to_string(j) + " (nm)", 0, "0 (not given)");
+    b.ReadChecked(m.MinValue[j], kIntensityRule, "smallest value of direct-space memory " + std::to_string(j), 0);
+    b.ReadChecked(m.MaxValue[j], kIntensityRule, "largest value of direct-space memory " + std::to_string(j), 0);
     b.ReadString(m.Titles[j]);
   }
   constexpr ValueRule kMemory{0, kDSMemories, "it names one of the direct-space memories 1 to 6, or none (0)"};
@@ -1555,7 +1598,8 @@ void DecodeDSMemories(BlockReader& b, DSMemoriesImage& m) {
   b.ReadChecked(m.LinearStartMemory, kMemory, "memory of the linear start", 0, "0 (none)");
   b.ReadChecked(m.PairCorrelationMemory, kMemory, "memory of g(r)", 0, "0 (none)");
   b.ReadChecked(m.RDFMemory, kMemory, "memory of the RDF", 0, "0 (none)");
-  b.ReadChecked(m.wGaussPar, kAbove0Rule, "Gauss width of the modelled RDF", 0.04);
+  b.ReadChecked(m.wGaussPar, ValueRule{kSmallestAbove0, 1e6, "a width lies above 0 and at most 1E+6 nm"},
+                "Gauss width of the modelled RDF", 0.04);
   if (b.Ended()) return;
   m.showWindow = true;
   b.Finish();
@@ -1738,7 +1782,7 @@ void ReadValues(BlockReader& b, VbArray<double>& values, int16_t rdim, bool fres
     b.Refuse("the block holds more channels than the curve it belongs to");
   BlockReader::CountedList list(b, rdim, "channel values");
   list.Confirmed();
-  for (long i = 1; i <= rdim; ++i) b.ReadDouble(values[i]);
+  for (long i = 1; i <= rdim; ++i) b.ReadChecked(values[i], kIntensityRule, "value of a channel", 0);
 }
 
 bool ReadProperties(BlockReader& b, PropertiesOfACurve& p) {
@@ -1752,8 +1796,8 @@ bool ReadCurveSection(BlockReader& b, PairCurveImage& c, int16_t rdim, bool maxF
   c.curve.Present = true;
   ReadValues(b, c.curve.Values, rdim, true);
   const Extremes e = ExtremesOf(c.curve, maxFirst);
-  b.ReadDouble(e.min);
-  b.ReadDouble(e.max);
+  b.ReadChecked(e.min, kIntensityRule, "smallest value of the curve", 0);
+  b.ReadChecked(e.max, kIntensityRule, "largest value of the curve", 0);
   b.ReadBool(c.curve.Shown);
   if (b.Ended()) return false;
   return ReadProperties(b, c.properties);
@@ -1776,8 +1820,8 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     if (!ReadSectionCount(b, rdim, Mismatch::SkipAndGoOn)) return;
     m.fExistFlag = true;
     ReadValues(b, m.fMeanSq, rdim, true);
-    b.ReadDouble(m.fCurvesMin);
-    b.ReadDouble(m.fCurvesMax);
+    b.ReadChecked(m.fCurvesMin, kIntensityRule, "smallest value of the curves", 0);
+    b.ReadChecked(m.fCurvesMax, kIntensityRule, "largest value of the curves", 0);
     b.ReadBool(m.ShowfFlag);
     if (b.Ended() || !ReadProperties(b, m.FAvSqProperties)) return;
     if (!ReadSectionCount(b, rdim, Mismatch::SkipAndGoOn)) return;
@@ -1872,25 +1916,26 @@ void DecodeKikuchiList(BlockReader& b, KikuchiListImage& m) {
   b.ReadChecked(k.BeamX, kPixelRule, "beam position X", 0, "0 (not marked)") &&
       b.ReadChecked(k.BeamY, kPixelRule, "beam position Y", 0, "0 (not marked)");
   b.ReadBool(k.IsClockwise);
-  b.ReadChecked(k.PhotoAngularRange, kNotGivenRule, "angular range of the pattern", 0);
-  b.ReadSingle(k.Reserved[0]);
-  b.ReadSingle(k.Reserved[1]);
+  b.ReadChecked(k.PhotoAngularRange, ValueRule{0, 6.2832, "an angular range lies from 0 to 6.2832 radians (one turn)"},
+                "angular range of the pattern (radians)", 0);
+  b.ReadChecked(k.Reserved[0], kReservedRule, "reserved value", 0);
+  b.ReadChecked(k.Reserved[1], kReservedRule, "reserved value", 0);
   for (size_t n = 0; n < k.Pairs.size(); ++n) {
     KikuchiPair& p = k.Pairs[n];
     const std::string pair = " of line pair " + std::to_string(n + 1);
-    // Places and vectors on the pattern and beyond it (the zone of two nearly parallel lines
-    // lies far off), in its pixels.
     for (auto [v, what] : {std::pair{&p.BandX, "point X"}, {&p.BandY, "point Y"}, {&p.FootX, "nearest point X"},
                            {&p.FootY, "nearest point Y"}, {&p.gX, "vector g X"}, {&p.gY, "vector g Y"}})
-      b.ReadChecked(*v, kFiniteRule, what + pair, 0);
-    b.ReadChecked(p.d, kNotGivenRule, "spacing d" + pair, 0);
+      b.ReadChecked(*v, kFarPlaceRule, what + pair, 0);
+    b.ReadChecked(p.d, ValueRule{0, 1e6, "a spacing lies from 0 (not given) to 1E+6 Angstrom"}, "spacing d" + pair, 0);
     b.ReadBool(p.DefiniteSense);
-    b.ReadChecked(p.PlaneAngle, kFiniteRule, "plane angle" + pair, 0);
+    b.ReadChecked(p.PlaneAngle, kAngleRule, "plane angle" + pair, 0);
     for (auto [v, what] : {std::pair{&p.ZoneX, "zone position X"}, {&p.ZoneY, "zone position Y"},
-                           {&p.TraceX, "trace X"}, {&p.TraceY, "trace Y"}, {&p.ZoneAngle, "zone angle"},
-                           {&p.BeamPlaneAngle, "beam-plane angle"}, {&p.BeamZoneAngle, "beam-zone angle"},
+                           {&p.TraceX, "trace X"}, {&p.TraceY, "trace Y"}})
+      b.ReadChecked(*v, kFarPlaceRule, what + pair, 0);
+    b.ReadChecked(p.ZoneAngle, kAngleRule, "zone angle" + pair, 0);
+    for (auto [v, what] : {std::pair{&p.BeamPlaneAngle, "beam-plane angle"}, {&p.BeamZoneAngle, "beam-zone angle"},
                            {&p.AngTEMXTrace, "trace angle to TEMX"}, {&p.AngTEMYTrace, "trace angle to TEMY"}})
-      b.ReadChecked(*v, kFiniteRule, what + pair, 0);
+      b.ReadChecked(*v, kRadiansRule, what + pair, 0);
   }
   if (b.Ended()) return;
   m.complete = true;

@@ -1,10 +1,13 @@
-// A project that the program wrote, damaged as old, edited or cut files are: every block
-// without its end line, emptied or cut short after each of its lines, and empty lines after
-// the last block. Each copy is either refused with a message that names a line of the damage,
-// or it opens, and saved, it opens again without a word to the same project.
+// A project that the program wrote, damaged as old, edited or cut files are: every number of
+// every line given a value no project can hold, every block without its end line, emptied or
+// cut short after each of its lines, and empty lines after the last block. Each copy is either
+// refused with a message that names the line of the damage, or it opens, with a note that
+// names the line where a value was not taken; saved, it holds only finite numbers, and that
+// copy opens again without a word to the same project.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <malloc.h>
 #include <map>
 #include <set>
@@ -55,6 +58,12 @@ std::vector<Item> ItemsOf(const std::string& line) {
     }
   }
   return items;
+}
+
+bool IsNumber(std::string_view s) {
+  double v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
 // A block of the text: its keyword, the lines (0-based) of its block line and its end line,
@@ -302,10 +311,85 @@ class DamagedProjectsTest : public RichProjectTest {
   bool quiet_ = false;
 };
 
+// Names of values whose every finite number is one they can have: the reserved values the
+// program keeps as they stand, and pixel values and intensities of single precision.
+const char* const kAnyFiniteValue[] = {"reserved value", "modelled value", "intensity of a Wilson region",
+                                       "pixel value of the black level"};
+
 std::string Report(const std::vector<std::string>& failures, size_t cases) {
   std::string report = std::to_string(failures.size()) + " of " + std::to_string(cases) + " cases:\n";
   for (size_t f = 0; f < failures.size() && f < 6000; ++f) report += failures[f] + "\n";
   return report;
+}
+
+// Every numeric item of every line, alone, given NaN and then values no project can hold (-1,
+// 1E+300, and 1E+30 for numbers of single precision) until the rule of its line catches one:
+// refused naming the line, or opened with a note naming it. The copies that open, every
+// item of a block damaged at once, save finite numbers and open again the same, without a
+// word. The direct-space table of 4000 points is taken at its first and last points.
+TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
+  SaveRichProject();
+  if (HasFatalFailure()) return;
+  std::vector<std::string> failures;
+  size_t cases = 0;
+  for (const Block& top : blocks_) {
+    if (!top.around.empty()) continue;
+    std::vector<size_t> at;
+    const std::vector<std::string> prefix = Prefix(top, at);
+    // The damages that opened, by value, all at once.
+    std::map<std::string, std::vector<std::string>> opened;
+    for (size_t i = top.first + 1; i < top.last; ++i) {
+      const Block* inner = &top;
+      for (const Block& b : blocks_)
+        if (b.first <= i && i <= b.last && b.around.size() >= inner->around.size()) inner = &b;
+      if (inner->first == i || inner->last == i) continue;
+      const size_t valueLine = i - inner->first;
+      if (top.keyword == "[DSMemories]" && valueLine > 2 + 6 && valueLine <= 2 + 24000 - 6) continue;
+      const std::vector<Item> items = ItemsOf(lines_[i]);
+      const size_t line = at[i] + 1;
+      for (size_t k = 0; k < items.size(); ++k) {
+        if (!IsNumber(lines_[i].substr(items[k].at, items[k].size))) continue;
+        const std::string where = inner->keyword + " line " + std::to_string(valueLine) + " (file line " +
+                                  std::to_string(line) + ") item " + std::to_string(k + 1) + " \"" + lines_[i] + "\"";
+        bool caught = false, anyFinite = false, whole = false;
+        for (const char* value : {"NaN", "-1", "1E+300", "1E+30"}) {
+          std::vector<std::string> damaged = prefix;
+          damaged[line - 1].replace(items[k].at, items[k].size, value);
+          ++cases;
+          const Reading r = Read(TextOf(damaged));
+          const std::string what = where + " = " + value + ": ";
+          if (!r.shown.empty()) failures.push_back(what + "shown " + r.shown);
+          if (r.refused && r.line != line)
+            failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
+          if (!r.refused) {
+            auto& lines = opened[value];
+            if (lines.empty()) lines = prefix;
+            const Item it = ItemsOf(lines[line - 1])[k];
+            lines[line - 1].replace(it.at, it.size, value);
+          }
+          const bool named = (r.refused && r.line == line) || r.noted.count(line) > 0;
+          if (std::string(value) == "NaN") {
+            if (!named) failures.push_back(what + "opened without a note naming the line: " + r.message);
+            for (const char* any : kAnyFiniteValue) anyFinite = anyFinite || r.message.find(any) != std::string::npos;
+            // A whole number: one outside its width is refused as none; its range is its
+            // block's to check.
+            whole = r.typeRefusal && r.message.find("a whole number") != std::string::npos;
+            continue;
+          }
+          if (named && !r.typeRefusal) {
+            caught = true;
+            break;
+          }
+        }
+        if (!caught && !anyFinite && !whole) failures.push_back(where + ": no value outside a rule of the line");
+      }
+    }
+    for (const auto& [value, lines] : opened) {
+      const std::string problem = OpenAndSave(TextOf(lines));
+      if (!problem.empty()) failures.push_back(top.keyword + " with every item that opened at " + value + ": " + problem);
+    }
+  }
+  EXPECT_TRUE(failures.empty()) << Report(failures, cases);
 }
 
 // The value lines that hold a count of the list after them, by block, in the rich project:

@@ -319,12 +319,12 @@ TEST_F(OpeningKeepsTheProjectTest, ACalibrationSaidToBeInForceWithoutAValueOpens
   const std::vector<Case> cases = {
       {"[File]", {{16, "0"}, {17, "0"}}, 16,
        "The scanner resolution (pixels per inch) is 0, but the project says the resolution is given" + notGiven +
-           "a resolution in use is a finite number above 0. The project opens with the resolution not given (the "
+           "a resolution in use lies above 0 and at most 1E+9 pixels per inch. The project opens with the resolution not given (the "
            "pattern is not calibrated).",
        false},
       {"[Experimental]", {{24, "0"}, {26, "0"}}, 26,
        "The camera constant (mm Angstrom) is 0, but the project says the pattern is calibrated by it" + notGiven +
-           "a camera constant in use is a finite number of 0.001 or more. The project opens with the camera constant "
+           "a camera constant in use lies from 0.001 to 1E+9 mm Angstrom. The project opens with the camera constant "
            "not given (the pattern is not calibrated).",
        false},
       {"[Experimental]", {{17, "0"}, {18, "0"}}, 17,

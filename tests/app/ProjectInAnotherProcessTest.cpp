@@ -388,7 +388,7 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
                    [](std::string& text, long& line) {
                      size_t at = 0;
                      if (!ReplaceLineAfter(text, "\"[Program]\"\r\n\"Quorvane\"\r\n", "x", &at)) return false;
-                     line = LineAt(text, at) + 2;  // the note comes once the revision is read
+                     line = LineAt(text, at);  // the line of the major number
                      return true;
                    },
                    [](std::string&) { return true; }, {"block [Program]", "\"x.", "is not a version number"}});
@@ -402,15 +402,15 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
                             {"The integration centre Y is -Inf, and " + picturePlace,
                              "The project opens with 24.5, the pattern centre Y in its place."}));
   edits.push_back(ValueEdit("[File]", 21, "0", "1",
-                            {"The axis ratio of the ring ellipse is 0, and it is not taken: it is a finite number "
-                             "above 0. The project opens with 1 (circles) in its place."}));
+                            {"The axis ratio of the ring ellipse is 0, and it is not taken: the ratio of the short axis "
+                             "to the long lies above 0 and at most 1. The project opens with 1 (circles) in its place."}));
   edits.push_back(ValueEdit("[Experimental]", 18, "NaN", "",
                             {"The wavelength (Angstrom) is NaN, and it is not taken: it is the wavelength of the "
                              "accelerating voltage (200 kV). The project opens with 0.0250699496421221, the "
                              "wavelength of the voltage in its place."}));
   edits.push_back(ValueEdit("[Experimental]", 28, "-1", "0",
-                            {"The thickness for dynamical markers (Angstrom) is -1, and it is not taken: it is a finite "
-                             "number above 0, or 0 where it was not given. The project opens with 0 (not given)"}));
+                            {"The thickness for dynamical markers (Angstrom) is -1, and it is not taken: a thickness lies "
+                             "from 0 (not given) to 1E+9 Angstrom. The project opens with 0 (not given)"}));
   edits.push_back(ValueEdit("[DSMemories]", 1, "Inf", "0.1",
                             {"The smallest atomic distance of the linear start (nm) is Inf", "opens with 0.1"}));
   // A calibration that a flag says is in force while its quantity is 0 or no quantity of a
@@ -427,12 +427,12 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
     edits.push_back(ValueEdit("[File]", 16, value, "254",
                               {"The scanner resolution (pixels per inch) is " + std::string(value) +
                                ", but the project says the resolution is given, and it is not taken: a resolution in "
-                               "use is a finite number above 0. The project opens with 254, the resolution of the pixel "
+                               "use lies above 0 and at most 1E+9 pixels per inch. The project opens with 254, the resolution of the pixel "
                                "size (100 microns), in its place."}));
     edits.push_back(ValueEdit("[Experimental]", 26, value, constant,
                               {"The camera constant (mm Angstrom) is " + std::string(value) +
                                ", but the project says the pattern is calibrated by it, and it is not taken: a camera "
-                               "constant in use is a finite number of 0.001 or more. The project opens with " +
+                               "constant in use lies from 0.001 to 1E+9 mm Angstrom. The project opens with " +
                                NumText(1000 * 0.025069949642122145) +
                                ", the camera constant of the camera length (1000 mm) and the wavelength "
                                "(0.0250699496421221 Angstrom), in its place."}));
@@ -450,7 +450,7 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
                    [](std::string&) { return true; },
                    {"block [Experimental]",
                     "The magnification is 0, but the project says the magnification is given, and it is not taken: a "
-                    "magnification in use is a finite number above 0. The project opens with the magnification not "
+                    "magnification in use lies above 0 and at most 1E+12. The project opens with the magnification not "
                     "given."}});
   edits.push_back(ValueEdit("[File]", 17, "0", "0", {}));  // a resolution given without a pixel size, as a film's
   edits.push_back(ValueEdit("[Experimental]", 24, "0", "0", {}));  // the constant given, the camera length not
@@ -505,8 +505,8 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
                      return true;
                    },
                    {}, {},
-                   {"block [Markers]", "The spacing d of line 1 of marker 1 is Inf, which it cannot be: it is a finite "
-                                       "number above 0, or 0 where it was not given"}});
+                   {"block [Markers]", "The spacing d of line 1 of marker 1 is Inf, which it cannot be: a spacing lies "
+                                       "from 0 (not given) to 1E+6 Angstrom"}});
   const std::string grainSizes = "\r\n150\r\n200\r\n0\r\n0\r\n-1\r\n-1\r\n0\r\n\"[Markers End]\"";
   edits.push_back({"a grain size at NaN",
                    [grainSizes](std::string& text, long& line) {
@@ -517,9 +517,9 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
                      return true;
                    },
                    [](std::string&) { return true; },
-                   {"block [Markers]", "The grain size of marker 2 (Angstrom) is NaN, and it is not taken: it is a "
-                                       "finite number above 0. The project opens with 200, the grain size of a new "
-                                       "marker in its place."}});
+                   {"block [Markers]", "The grain size of marker 2 (Angstrom) is NaN, and it is not taken: a grain "
+                                       "size lies above 0 and at most 1E+9 Angstrom, or is 0 where it was not given. "
+                                       "The project opens with 200, the grain size of a new marker in its place."}});
   // An older layout: the markers end before their grain sizes, Gauss weights and tables. Their
   // grain sizes are those of new markers, the first time as the second.
   edits.push_back({"markers of the older layout",
@@ -550,8 +550,9 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
                      text.replace(at + 2, 4, "0,0");
                      return true;
                    },
-                   {"block [KikuchiList]", "The point X of line pair 1 is NaN, and it is not taken: a number of a "
-                                           "project is finite. The project opens with 0 in its place."}});
+                   {"block [KikuchiList]", "The point X of line pair 1 is NaN, and it is not taken: a place or "
+                                           "vector of the pattern lies within +-1E+15 pixels. The project opens with 0 "
+                                           "in its place."}});
 
   // Damage that leaves no sound project: the file is refused, naming the place.
   edits.push_back({"a centre that is text",

@@ -274,8 +274,8 @@ TEST_F(ProjectRoundTripTest, TheEllipseComesBackInItsBoxesAsShownBefore) {
 }
 
 // A project whose gross deviations hold a value no deviation has (a word, an infinite or an
-// absurdly large number) opens whole through the pattern window's menu, without a word; the
-// list is passed over, and the fit then says that it weights every channel alike.
+// absurdly large number) opens whole through the pattern window's menu, with a note naming
+// the line; the list is passed over, and the fit then says that it weights every channel alike.
 TEST_F(ProjectRoundTripTest, AProjectWithABrokenDeviationListOpensWithoutIt) {
   plat.AnswerFile(RingBmp("ring.bmp", 64, 48, 15), 1, "Open");
   Pattern("mnuFileOpen");
@@ -306,8 +306,12 @@ TEST_F(ProjectRoundTripTest, AProjectWithABrokenDeviationListOpensWithoutIt) {
     for (long c = GrossSigma.LBound(); c <= GrossSigma.UBound(); ++c) GrossSigma(c) = 5;
     plat.messages.clear();
     plat.AnswerFile(broken, 1, "Open");
+    // Said with the line of the value.
+    const long line = std::count(text.begin(), text.begin() + static_cast<long>(first), '\n') + 1;
+    plat.AnswerMsgBox(MsgResult::OK, "broken.qve, line " + std::to_string(line) +
+                                         ", block [Gross]:\r\nThe standard deviation of channel 1 is ");
     Pattern("mnuFileOpenWorking");
-    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
     EXPECT_EQ(CurrentPictureInfo.InputFile.Name, "ring");
     ASSERT_TRUE(GrossExistFlag);
     EXPECT_EQ(channels(), gross);

@@ -158,9 +158,9 @@ TEST_F(KikuchiProjectBlockTest, BlockLinesStandInTheOrderOfTheFileLayout) {
   t.AngBeamTEMX = 11;
   t.AngTEMYBeam = 12;
   t.AngTEMXTEMY = 13;
-  t.Angg1Projection = 14;
-  t.Angg2Projection = 15;
-  t.Angg3Projection = 16;
+  t.Angg1Projection = 1.5f;  // radians
+  t.Angg2Projection = 1.25f;
+  t.Angg3Projection = 0.5f;
   // The other four lists: one entry each, told apart by the first index of g1.
   RestrictedKikuchiSolutions(1).g1 = {21, 0, 0};
   DescartesKikuchiSolutions(1).g1 = {22, 0, 0};
@@ -193,7 +193,7 @@ TEST_F(KikuchiProjectBlockTest, BlockLinesStandInTheOrderOfTheFileLayout) {
       "1,2,3\r\n4,5,6\r\n7,8,9\r\n-1,-2,-3\r\n-4,-5,-6\r\n-7,-8,-9\r\n"
       "1,1.25,1.5\r\n2,2.25,2.5\r\n3,3.25,3.5\r\n4,4.25,4.5\r\n5,5.25,5.5\r\n6,6.25,6.5\r\n7,7.25,7.5\r\n"
       "8,8.25,8.5\r\n9,9.25,9.5\r\n10,10.25,10.5\r\n"
-      "11,12,13\r\n14,15,16\r\n" +
+      "11,12,13\r\n1.5,1.25,0.5\r\n" +
       std::string("21,0,0\r\n") + zeros + "22,0,0\r\n" + zeros + "23,0,0\r\n" + zeros + "24,0,0\r\n" + zeros +
       "1\r\n"                 // selected
       "0.75\r\n"              // reserved
@@ -222,7 +222,7 @@ TEST_F(KikuchiProjectBlockTest, BlockLinesStandInTheOrderOfTheFileLayout) {
   EXPECT_EQ(r.g3Projection, vec(8));
   EXPECT_EQ(r.TEMY, vec(10));
   EXPECT_EQ(r.AngTEMYBeam, 12);
-  EXPECT_EQ(r.Angg1Projection, 14);
+  EXPECT_EQ(r.Angg1Projection, 1.5f);
   EXPECT_EQ(RestrictedKikuchiSolutions(1).g1[0], 21);
   EXPECT_EQ(DescartesKikuchiSolutions(1).g1[0], 22);
   EXPECT_EQ(OrientedKikuchiSolutions(1).g1[0], 23);

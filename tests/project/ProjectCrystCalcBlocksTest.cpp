@@ -2,9 +2,12 @@
 // damaged [CrystCalc] is refused with its message, the state untouched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "common/CommonState.h"
 #include "common/IndexingStructure.h"
@@ -76,9 +79,9 @@ class ProjectCrystCalcBlocksTest : public ScriptedTest {
     a.MeasuredAngle3 = 0.1f;
     a.Spot3X = 511.75;
     a.Spot3Y = -3;
-    a.Measuredd4 = 1e300;
+    a.Measuredd4 = 1e6;  // the longest spacing
     a.MeasuredAngle4 = -179.9f;
-    a.MeasuredAngle34 = 3.4028235e38f;
+    a.MeasuredAngle34 = 360;
     a.dTolerance = 2.5f;
     a.AngleTolerance = 1.5f;
     a.MaxPlaneIndex = 32767;
@@ -87,7 +90,7 @@ class ProjectCrystCalcBlocksTest : public ScriptedTest {
     a.ReferencePointX = 256.5;
     a.ReferencePointY = 255.25;
     a.Order1 = 2;
-    a.Order3 = -32768;
+    a.Order3 = 32767;
     a.MaxZoneIndex = 10;
     a.ZoneAngleTolerance = 4;
     a.PositionsFromCursorFlag = true;
@@ -105,7 +108,7 @@ class ProjectCrystCalcBlocksTest : public ScriptedTest {
     a.Solutions[0].Angle3 = 90.0f;
     a.Solutions[0].Angle4 = 45.0f;
     a.Solutions[0].Angle34 = 0.1f;
-    a.Solutions[1].Angle34 = -3.4028235e38f;
+    a.Solutions[1].Angle34 = -360;
     ChosenSolutionIndex = 2;
     SingleCrystalInfo& b = CrystCalcPictureInfo(2);
     b.Order1 = 1;
@@ -119,6 +122,17 @@ class ProjectCrystCalcBlocksTest : public ScriptedTest {
     ProjectImage image = ProjectImage::FromState(true);
     ReadProjectText(text, "w.qve", image);
     return image;
+  }
+
+  // The lines of a text, without their line ends.
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(line);
+    }
+    return lines;
   }
 
   CrystCalcWindowHooks hooks;
@@ -145,7 +159,7 @@ TEST_F(ProjectCrystCalcBlocksTest, WhatIsWrittenReadsBackEqual) {
   EXPECT_EQ(a.Spot1Y, -1e-300);
   EXPECT_EQ(a.Spot2X, -65534);
   EXPECT_EQ(a.Measuredd1, 2.0 / 3.0);
-  EXPECT_EQ(a.Order3, -32768);
+  EXPECT_EQ(a.Order3, 32767);
   EXPECT_EQ(a.InputFile.Name, "spots, one");
   EXPECT_EQ(a.ExperimentalInfo.GoniometerTilt, -12.5f);
   ASSERT_EQ(a.Solutions.size(), 2u);
@@ -153,7 +167,7 @@ TEST_F(ProjectCrystCalcBlocksTest, WhatIsWrittenReadsBackEqual) {
   EXPECT_EQ(a.Solutions[1].h4[2], -32768);
   EXPECT_EQ(a.Solutions[0].h3[2], 2);
   EXPECT_EQ(a.Solutions[0].Angle4, 45.0f);
-  EXPECT_EQ(a.Solutions[1].Angle34, -3.4028235e38f);
+  EXPECT_EQ(a.Solutions[1].Angle34, -360);
   EXPECT_EQ(ChosenSolutionIndex, 2);
   EXPECT_TRUE(CrystCalcPictureInfo(2).Solutions.empty());
   EXPECT_EQ(CurrentIndexingStructure.Name, "[not a block] Müller");
@@ -287,7 +301,7 @@ TEST_F(ProjectCrystCalcBlocksTest, OlderAndOddBlocksStillRead) {
     plat.messages.clear();
     // The measured data end after the reference point.
     std::string text = good;
-    const std::string tail = "255.25\r\n2\r\n-32768\r\n10\r\n4\r\n#TRUE#\r\n";
+    const std::string tail = "255.25\r\n2\r\n32767\r\n10\r\n4\r\n#TRUE#\r\n";
     ASSERT_NE(text.find(tail), std::string::npos);
     text.replace(text.find(tail), tail.size(), "255.25\r\n");
     ProjectImage image;
@@ -296,11 +310,16 @@ TEST_F(ProjectCrystCalcBlocksTest, OlderAndOddBlocksStillRead) {
     } catch (const ProjectReadError& e) {
       FAIL() << e.message;
     }
-    // Said once the project has opened, with the place.
+    // Said once the project has opened, in words, at the end line where the orders would stand.
+    const std::vector<std::string> lines = Lines(text);
+    const size_t end = static_cast<size_t>(std::find(lines.begin(), lines.end(),
+                                                     "\"[SingleCrystalMeasuredData End]\"") - lines.begin()) + 1;
     ASSERT_EQ(image.notes.size(), 1u);
-    EXPECT_NE(image.notes[0].find("block [SingleCrystalMeasuredData] in [CrystCalc]:\r\nOrderOfMeasuredPoint was not "
-                                  "saved with SingleCrystalExpInfo(1). It is set to 1.\r\n"
-                                  "Check if it is correct! Otherwise solution may go wrong!"),
+    EXPECT_NE(image.notes[0].find("w.qve, line " + std::to_string(end) +
+                                  ", block [SingleCrystalMeasuredData] in [CrystCalc]:\r\nThe block ends before the "
+                                  "orders of the measured spots 1 and 3 (a file written before they were kept). The "
+                                  "project opens with the order 1 for each; check that it is the spots' order, or the "
+                                  "solutions may go wrong."),
               std::string::npos)
         << image.notes[0];
     ASSERT_TRUE(image.crystCalc);
@@ -312,19 +331,23 @@ TEST_F(ProjectCrystCalcBlocksTest, OlderAndOddBlocksStillRead) {
   }
   {
     SCOPED_TRACE("structure ended after the cell");
-    plat.messages.clear();
-    IndexingStructure old = CurrentIndexingStructure;
-    old.MetricG(1, 1) = 7;
-    CurrentIndexingStructure = old;
+    // The block is written whole: one that ends inside it is refused, naming its first value
+    // line, where it opened with the metric of the structure in hand.
     const size_t from = good.find(" \"[not a block] Müller\"");
     const size_t to = good.find("\"[CurrentIndexingStructure End]\"");
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
     std::string text = good;
     text.erase(from, to - from);
-    ProjectImage image = Read(text);
-    ASSERT_TRUE(image.crystCalc);
-    EXPECT_EQ(image.crystCalc->structure.MetricG(1, 1), 7);
-    EXPECT_EQ(image.crystCalc->structure.Lattice(1), old.Lattice(1));
+    const std::vector<std::string> lines = Lines(text);
+    const size_t first = static_cast<size_t>(std::find(lines.begin(), lines.end(),
+                                                       "\"[CurrentIndexingStructure]\"") - lines.begin()) + 2;
+    try {
+      Read(text);
+      ADD_FAILURE() << "opened";
+    } catch (const ProjectReadError& e) {
+      EXPECT_EQ(e.line, first) << e.message;
+      EXPECT_NE(e.message.find("written whole"), std::string::npos) << e.message;
+    }
   }
 }
 

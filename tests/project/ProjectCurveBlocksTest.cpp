@@ -120,10 +120,11 @@ class ProjectCurveBlocksTest : public ScriptedTest {
       QAxis(i) = 0.1 * static_cast<double>(i) + 0.2;
       TwoThetaAxis(i) = 0.1f * static_cast<float>(i);
       GrossNPoints(i) = 70000 + static_cast<int32_t>(i);
-      GrossFromCorrectedNPoints(i) = -static_cast<int32_t>(i);
+      GrossFromCorrectedNPoints(i) = 2147483647 - static_cast<int32_t>(i);
       NetAboveAverageNPoints(i) = static_cast<int32_t>(i);
     }
-    Gross = Array({1e-300, -32768, 0.1 + 0.2, kNaN, std::numeric_limits<double>::infinity()});
+    // Values of a distribution lie within +-1E+39.
+    Gross = Array({1e-300, -32768, 0.1 + 0.2, -1e39, 1e39});
     // The deviations in the arrays [Distributions] sizes, channel 6 beyond the curve.
     const double deviations[] = {1, 1.5, 0.1 + 0.2, 1e10, 1.0 / 3};
     for (long i = 1; i <= 5; ++i) {
@@ -144,7 +145,7 @@ class ProjectCurveBlocksTest : public ScriptedTest {
         MinOfRingExistFlag = NetExistFlag = NetAboveAverageExistFlag = BKGExistFlag = MergedExistFlag = true;
     GrossMin = -32768;
     GrossMaxAlt = 0.1 + 0.2;
-    GrossMax = 1e300;
+    GrossMax = 1e39;
     ShowGross = true;
     ShowNet = true;
     ShowMaxOfRingFlag = true;
@@ -197,7 +198,7 @@ class ProjectCurveBlocksTest : public ScriptedTest {
     MergeSource = "Gross";
     NPointsInMerged = 3;
     MergedX = Array({0.5, 1, 1.5});
-    MergedY = Array({3, 2, kNaN});
+    MergedY = Array({3, 2, -1e39});
     MergedMin = 2;
     MergedMax = 3;
     ShowMergedFlag = true;
@@ -263,7 +264,7 @@ TEST_F(ProjectCurveBlocksTest, EveryCurveReadsBackAsWrittenAndWritesAgainByteFor
   EXPECT_EQ(QAxis.UBound(), 6);
   ExpectSameDoubles(Gross, gross, "Gross");
   EXPECT_EQ(GrossNPoints(1), 70001);
-  EXPECT_EQ(GrossFromCorrectedNPoints(5), -5);
+  EXPECT_EQ(GrossFromCorrectedNPoints(5), 2147483642);
   EXPECT_TRUE(Same(QAxis(3), 0.1 * 3 + 0.2));
   EXPECT_EQ(TwoThetaAxis(2), 0.2f);
   ExpectSameDoubles(MaxOfRing, {11, 12, 13, 14, 1.0 / 3}, "MaxOfRing");
@@ -276,7 +277,7 @@ TEST_F(ProjectCurveBlocksTest, EveryCurveReadsBackAsWrittenAndWritesAgainByteFor
                  MinOfRingExistFlag, NetExistFlag, NetAboveAverageExistFlag, BKGExistFlag, BKGExists, MergedExistFlag})
     EXPECT_TRUE(f);
   EXPECT_TRUE(Same(GrossMaxAlt, 0.1 + 0.2));
-  EXPECT_EQ(GrossMax, 1e300);
+  EXPECT_EQ(GrossMax, 1e39);
   EXPECT_EQ(MaxOfRingMin, 1e-300);
   EXPECT_EQ(NetSource, "Gross from Corrected");
   EXPECT_EQ(BlackLevelSigma, 0.1f);
@@ -348,7 +349,8 @@ TEST_F(ProjectCurveBlocksTest, OlderAndShorterBlocksKeepWhatTheyDoNotHold) {
   };
   std::string upTo66, upTo10;
   for (int i = 1; i <= 66; ++i) {
-    const std::string line = (i == 27) ? "\"Gaussian\"" : (i >= 7 && i != 26 ? "0" : "3");
+    // Line 26: the tolerance of the fit, above 0 and at most 1.
+    const std::string line = (i == 27) ? "\"Gaussian\"" : i == 26 ? "0.01" : (i >= 7 ? "0" : "3");
     upTo66 += line + "\r\n";
     if (i <= 10) upTo10 += line + "\r\n";
   }

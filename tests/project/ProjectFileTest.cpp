@@ -37,9 +37,9 @@ class ProjectFileTest : public ScriptedTest {
     p.Size = {0, 32767};
     p.BitsPerPixel = 16;
     p.PicMax = 65535;
-    // The reserved values read back whatever they hold.
-    p.SpareDouble1 = std::numeric_limits<double>::quiet_NaN();
-    p.SpareDouble2 = -std::numeric_limits<double>::infinity();
+    // The reserved values read back whatever finite number they hold.
+    p.SpareDouble1 = -std::numeric_limits<double>::max();
+    p.SpareDouble2 = std::numeric_limits<double>::denorm_min();
     p.UseInvertedData = false;
     p.ResolutionGiven = true;
     p.ScannerResolution = 0.1f;
@@ -47,7 +47,7 @@ class ProjectFileTest : public ScriptedTest {
     p.CentreX = 1.0 / 3.0;
     p.CentreY = -65534;  // as far beyond the picture as a centre can lie
     p.EllipseFlag = true;
-    p.EllipseRatio = 1.0000000000000002;
+    p.EllipseRatio = 0.99999999999999989;  // the largest ratio below 1
     p.EllipseAlpha = -2.5e-7;
     p.SelectionX1 = 70000;
     p.SelectionY2 = -3;
@@ -86,8 +86,8 @@ class ProjectFileTest : public ScriptedTest {
     e.SampleType = 3;
     e.CameraLengthValidFlag = true;
     e.CameraLength = 0.1 + 0.2;
-    e.Llambda = 1e300;
-    e.DynamicThickness = 3.4028235e38f;
+    e.Llambda = 1e9;  // the largest camera constant
+    e.DynamicThickness = 1e9f;  // the largest thickness
     e.SpareIntegers[7] = -32768;
     e.KCalibrationModeFlag = true;
     e.QCalibrationConstant = 0.0123456789012345678;
@@ -133,11 +133,11 @@ TEST_F(ProjectFileTest, WhatIsWrittenReadsBackEqualAndWritesAgainByteForByte) {
                       {r.PixelSize, written.PixelSize}, {r.CentreX, written.CentreX}, {r.CentreY, written.CentreY},
                       {r.EllipseRatio, written.EllipseRatio}, {r.EllipseAlpha, written.EllipseAlpha},
                       {r.NumEcc, written.NumEcc}, {r.ExperimentalInfo.CameraLength, 0.1 + 0.2},
-                      {r.ExperimentalInfo.Llambda, 1e300},
+                      {r.ExperimentalInfo.Llambda, 1e9},
                       {r.ExperimentalInfo.QCalibrationConstant, written.ExperimentalInfo.QCalibrationConstant}})
     EXPECT_TRUE(SameDouble(a, b)) << a << " " << b;
   EXPECT_EQ(r.ScannerResolution, 0.1f);
-  EXPECT_EQ(r.ExperimentalInfo.DynamicThickness, 3.4028235e38f);
+  EXPECT_EQ(r.ExperimentalInfo.DynamicThickness, 1e9f);
   EXPECT_EQ(r.SelectionX1, 70000);
   EXPECT_EQ(r.SelectionY2, -3);
   EXPECT_EQ(r.CorrectedFileForDiplay.Name, "corr");
@@ -182,8 +182,8 @@ TEST_F(ProjectFileTest, TheBlocksHaveTheirLineCounts) {
   // Numbers: the point, the shortest exact form, a signed exponent.
   EXPECT_NE(at("0.30000000000000004"), static_cast<long>(lines.size()));
   EXPECT_NE(at("1E-300"), static_cast<long>(lines.size()));
-  EXPECT_NE(at("NaN"), static_cast<long>(lines.size()));
-  EXPECT_NE(at("-Inf"), static_cast<long>(lines.size()));
+  EXPECT_NE(at("-1.7976931348623157E+308"), static_cast<long>(lines.size()));
+  EXPECT_NE(at("5E-324"), static_cast<long>(lines.size()));
 }
 
 TEST_F(ProjectFileTest, OlderFilesReadWithTheirLineEndsAndCodePage) {
@@ -312,23 +312,29 @@ TEST_F(ProjectFileTest, VersionsAreComparedWithoutTheRevision) {
 }
 
 // A version that is no number refuses only itself: the file is read as one of this version
-// (its picked positions not moved), with a note that names the line, the block and the
-// version read.
+// (its picked positions not moved), with a note that names the line of the part that is none,
+// the block and the version read.
 TEST_F(ProjectFileTest, AVersionThatIsNoNumberIsReadAsThisVersion) {
   const std::string own = std::to_string(QV_VERSION_MAJOR) + "." + std::to_string(QV_VERSION_MINOR) + "." +
                           std::to_string(QV_VERSION_REVISION);
-  for (const auto& [major, minor] : {std::pair<std::string, std::string>{"x", "0"}, {"1", ""}, {"1e300", "0"}, {"NaN", "2"}}) {
-    SCOPED_TRACE(major + "." + minor);
+  struct Case {
+    std::string major, minor, revision;
+    int line;
+  };
+  for (const Case& c : {Case{"x", "0", "0", 3}, {"1", "", "0", 4}, {"1e300", "0", "0", 3}, {"NaN", "2", "0", 3},
+                        {"-1", "0", "0", 3}, {"1", "0.5", "0", 4}, {"1", "0", "NaN", 5}, {"1", "0", "-Inf", 5}}) {
+    const std::string version = c.major + "." + c.minor + "." + c.revision;
+    SCOPED_TRACE(version);
     ProjectImage image = ProjectImage::FromState(true);
-    ASSERT_NO_THROW(ReadProjectText("\"[Program]\"\r\n\"Quorvane\"\r\n" + major + "\r\n" + minor +
-                                        "\r\n0\r\n\"x\"\r\n\"[Program End]\"\r\n" +
+    ASSERT_NO_THROW(ReadProjectText("\"[Program]\"\r\n\"Quorvane\"\r\n" + c.major + "\r\n" + c.minor + "\r\n" +
+                                        c.revision + "\r\n\"x\"\r\n\"[Program End]\"\r\n" +
                                         "\"[Experimental]\"\r\n\"7\"\r\n\"[Experimental End]\"\r\n",
                                     "v.qve", image));
     EXPECT_TRUE(plat.messages.empty());
     EXPECT_FALSE(image.picksDrawnMeasure);
     EXPECT_EQ(image.picture.ExperimentalInfo.PhotoNumber, "7");
     ASSERT_EQ(image.notes.size(), 1u);
-    for (const std::string& part : {std::string("v.qve, line 5, block [Program]"), "\"" + major + "." + minor + ".0\"",
+    for (const std::string& part : {"v.qve, line " + std::to_string(c.line) + ", block [Program]", "\"" + version + "\"",
                                     std::string("is not a version number"), "written by this version, " + own})
       EXPECT_NE(image.notes[0].find(part), std::string::npos) << part << " in " << image.notes[0];
   }

@@ -52,14 +52,16 @@ CrystalStructure OddStructure(const std::string& name) {
     s.aCell(i) = 0.1 + 0.2 * i;
     s.aCell(i + 3) = 90;
     s.ReciprocalCell(i) = 1.0 / 3.0 + i;
+    s.ReciprocalCell(i + 3) = 180;  // the largest reciprocal angle
   }
   for (int r = 1; r <= 3; ++r)
     for (int c = 1; c <= 3; ++c) {
       s.MetricMatrix(r, c) = r == c ? 16.6 : 1e-300;
       s.InverseMetricMatrix(r, c) = r == c ? 1 / 16.6 : -0.0;
     }
-  s.VolumeSquared = kNaN;
-  s.Volume = std::numeric_limits<double>::infinity();
+  // Derived values are taken as they stand within what a cell can have.
+  s.VolumeSquared = 1e24;
+  s.Volume = 1e-300;
   s.SGSymbol = "F m -3 m";
   s.SGNumber = 225;
   s.SGMin = 195;
@@ -256,7 +258,7 @@ class ProjectPhaseBlocksTest : public ScriptedTest {
     MarkerProperties[2].Width = 0.1f;
     MarkerProperties[2].Text3 = "x";
     StrongLineWidth[2] = 0.1 + 0.2;
-    WeightOfGauss[2] = -0.25;
+    WeightOfGauss[2] = 1;
     ShowMarkers = true;
     MarkersFromProject = false;
     NewMarkerFlag = true;
@@ -319,7 +321,7 @@ TEST_F(ProjectPhaseBlocksTest, MarkersAndTheirStructuresReadBackAsWrittenAndWrit
   EXPECT_EQ(MarkerProperties[2].Width, 0.1f);
   EXPECT_EQ(MarkerProperties[2].Text3, "x");
   EXPECT_TRUE(Same(StrongLineWidth[2], 0.1 + 0.2));
-  EXPECT_EQ(WeightOfGauss[2], -0.25);
+  EXPECT_EQ(WeightOfGauss[2], 1);
   // The blank record of the file marker and the computed one's structure.
   ASSERT_EQ(NMarkerStructureNames, 2);
   EXPECT_EQ(MarkerStructureNames[1], "");
@@ -423,7 +425,7 @@ TEST_F(ProjectPhaseBlocksTest, TheScatteringFactorsOfTheMarkersReadBack) {
   const size_t end = text.find("\"[Markers End]\"");
   ASSERT_NE(end, std::string::npos);
   // WeightOfGauss of the two markers, then -1 and 1 for the markers and 1 for the window.
-  EXPECT_EQ(text.substr(end - 17, 17), "-0.25\r\n-1\r\n1\r\n1\r\n");
+  EXPECT_EQ(text.substr(end - 13, 13), "1\r\n-1\r\n1\r\n1\r\n");
   Clear();
   ScatterFactorChoice = 0;
   Read(text).Install();
@@ -658,7 +660,7 @@ class ProjectPeaksAndMemoriesTest : public ProjectPhaseBlocksTest {
     ShowFiltered = true;
     for (auto* a : {&FirstDifference, &Filtered, &SigmaOfFiltered}) a->ReDim(1, 4);
     Filtered[4] = 0.1 + 0.2;
-    SigmaOfFiltered[1] = kNaN;
+    SigmaOfFiltered[1] = 1e39;  // the largest value of a distribution
     IdentifiedPeakCount = 2;
     PeakTable[2] = 12.5;
     PeakHeights[2] = 1e-300;
@@ -683,7 +685,7 @@ class ProjectPeaksAndMemoriesTest : public ProjectPhaseBlocksTest {
     NAmorphousPeaks = 1;
     for (auto* a : {&AmorphousPeakPositions, &AmorphousPeakWidths, &AmorphousPeakAreas}) a->ReDim(1, 1);
     AmorphousPeakIncludeFlags.ReDim(1, 1);
-    AmorphousPeakAreas[1] = 1e300;
+    AmorphousPeakAreas[1] = -1e39;
   }
   // Three memories of 6, 3 and 0 points.
   static void FillMemories() {
@@ -739,7 +741,7 @@ TEST_F(ProjectPeaksAndMemoriesTest, PeaksAndMemoriesReadBackAsWrittenAndWriteAga
   EXPECT_EQ(PeakSearchedDistr, "Gross from Corrected");
   EXPECT_TRUE(ShowFiltered);
   EXPECT_TRUE(Same(Filtered[4], 0.1 + 0.2));
-  EXPECT_TRUE(std::isnan(SigmaOfFiltered[1]));
+  EXPECT_EQ(SigmaOfFiltered[1], 1e39);
   // Each peak's three cells are rebuilt from its middle one.
   EXPECT_EQ(PeakTable[4], 30 - 0.01);
   EXPECT_EQ(PeakTable[6], 30 + 0.01);
@@ -751,7 +753,7 @@ TEST_F(ProjectPeaksAndMemoriesTest, PeaksAndMemoriesReadBackAsWrittenAndWriteAga
   EXPECT_EQ(ManualPeakPositions[2], 30);
   EXPECT_TRUE(ManualPeakIncludeFlags[2]);
   EXPECT_EQ(NAmorphousPeaks, 1);
-  EXPECT_EQ(AmorphousPeakAreas[1], 1e300);
+  EXPECT_EQ(AmorphousPeakAreas[1], -1e39);
 
   ASSERT_EQ(NCompareMemories, 3);
   EXPECT_EQ(NextCompareMemory, 4);
@@ -789,7 +791,7 @@ TEST_F(ProjectPeaksAndMemoriesTest, PeakAndMemoryBlocksThatDoNotFitAreRefusedOrC
     const char* block;
   };
   const std::vector<Case> cases = {
-      {"other point count than the distributions", replaced("#FALSE#\r\n4\r\n0,0,NaN", "#FALSE#\r\n5\r\n0,0,NaN"),
+      {"other point count than the distributions", replaced("#FALSE#\r\n4\r\n0,0,1E+39", "#FALSE#\r\n5\r\n0,0,1E+39"),
        "The block counts 5 channels, but the distribution ([Gross]) counts 4", "block [Peaks]"},
       {"no peaks", replaced("\r\n2\r\n12.5,", "\r\n0\r\n12.5,"), "A count from 1 to 6860 is expected here",
        "block [Peaks]"},
@@ -1025,7 +1027,7 @@ class ProjectPairCurvesTest : public ProjectPhaseBlocksTest {
     QiQSource = "Merged";
     QiQWindowFlag = true;
     InterferenceFunction.ReDim(1, 3);
-    InterferenceFunction[2] = kNaN;
+    InterferenceFunction[2] = -1e39;
     WindowLeftChannel = 1;
     WindowRightChannel = 3;
     DecayLengthLeft = 7;
@@ -1071,7 +1073,7 @@ TEST_F(ProjectPairCurvesTest, TheCurvesReadBackInTheirOrderAndWriteAgainByteForB
   EXPECT_EQ(QiQCurve.Extreme1, 3.2);
   EXPECT_EQ(QiQCurve.Extreme2, -0.5);
   EXPECT_TRUE(QiQCurve.Values.Vector() == written.QiQ.curve.Values.Vector());
-  EXPECT_TRUE(std::isnan(InterferenceFunction[2]));
+  EXPECT_EQ(InterferenceFunction[2], -1e39);
   EXPECT_EQ(DecayLengthLeft, 7);
   EXPECT_TRUE(fExistFlag);
   EXPECT_TRUE(Same(fMeanSq[3], 0.1 + 0.2));
@@ -1148,7 +1150,7 @@ class ProjectFittedTest : public ProjectPhaseBlocksTest {
     FitResultsExist = true;
     FitTo = "Net";
     FitCycleCount = 17;
-    FitSpareValue1 = kNaN;
+    FitSpareValue1 = -1e300;  // a reserved value: any finite number
     FitMeasuredArray.ReDim(1, 512);
     FitMeasuredArray[512] = 0.1 + 0.2;
     FitChannelArray.ReDim(1, 512);
@@ -1187,7 +1189,7 @@ TEST_F(ProjectFittedTest, TheFitReadsBackIntoTheMarkersWithAndWithoutLimits) {
   image.Install();
   EXPECT_TRUE(FitResultsExist);
   EXPECT_EQ(FitCycleCount, 17);
-  EXPECT_TRUE(std::isnan(FitSpareValue1));
+  EXPECT_EQ(FitSpareValue1, -1e300);
   EXPECT_TRUE(Same(Markers[1].x0[30], 300.0 + 0.1 + 0.2));
   EXPECT_EQ(Markers[2].APseudoVoigt[12], 1e-300);
   EXPECT_TRUE(Markers[2].IncludePeakFlag[12]);
