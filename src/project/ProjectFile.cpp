@@ -373,20 +373,33 @@ SettledCell SettleCell(BlockReader& b, const HeldCell& h, const std::string& who
   }
   constexpr double L = kLongestCellEdge, S = kShortestCellEdge;
   static constexpr ValueRule kDiagonal{S * S, L * L, "a diagonal element of the metric is the square of a cell edge"};
-  static constexpr ValueRule kOff{-L * L, L * L, "an element of the metric is the product of two cell edges and a "
-                                                 "cosine"};
+  static constexpr ValueRule kOff{-L * L, L * L, "an element of the metric off its diagonal is the product of two "
+                                                 "cell edges and a cosine, within the root of the product of their "
+                                                 "diagonal elements"};
   static constexpr ValueRule kInverseDiagonal{1e-12, 1e12, "a diagonal element of the inverse metric is the square "
                                                            "of a reciprocal cell edge, above 0"};
-  static constexpr ValueRule kInverseOff{-1e12, 1e12, "an element of the inverse metric lies within +-1E+12"};
-  for (int r = 1; r <= 3; ++r)
-    for (int c = 1; c <= 3; ++c) {
-      const size_t k = static_cast<size_t>((r - 1) * 3 + c - 1);
-      const std::string at = "(" + std::to_string(r) + "," + std::to_string(c) + ")";
-      SettleDerived(b, h.metric[k], s.metric(r, c), g(r, c), blank, r == c ? kDiagonal : kOff,
-                    "element " + at + " of the metric", whose);
-      SettleDerived(b, h.inverse[k], s.inverse(r, c), gi(r, c), blank, r == c ? kInverseDiagonal : kInverseOff,
-                    "element " + at + " of the inverse metric", whose);
-    }
+  static constexpr ValueRule kInverseOff{-1e12, 1e12, "an element of the inverse metric off its diagonal is the "
+                                                      "product of two reciprocal cell edges and a cosine, within "
+                                                      "the root of the product of their diagonal elements"};
+  // The diagonals first: an element off the diagonal is the product of two edges and a
+  // cosine, within the root of the product of their diagonal elements (else the angle between
+  // them has a cosine beyond 1).
+  for (int d = 0; d < 2; ++d)
+    for (int r = 1; r <= 3; ++r)
+      for (int c = 1; c <= 3; ++c) {
+        if ((r == c) != (d == 0)) continue;
+        const size_t k = static_cast<size_t>((r - 1) * 3 + c - 1);
+        const std::string at = "(" + std::to_string(r) + "," + std::to_string(c) + ")";
+        const auto off = [&](const Mat3& m, const ValueRule& rule) {
+          const double most = std::min(rule.high, std::sqrt(m(r, r) * m(c, c)));
+          return ValueRule{-most, most, rule.meaning};
+        };
+        SettleDerived(b, h.metric[k], s.metric(r, c), g(r, c), blank, r == c ? kDiagonal : off(s.metric, kOff),
+                      "element " + at + " of the metric", whose);
+        SettleDerived(b, h.inverse[k], s.inverse(r, c), gi(r, c), blank,
+                      r == c ? kInverseDiagonal : off(s.inverse, kInverseOff),
+                      "element " + at + " of the inverse metric", whose);
+      }
   static constexpr ValueRule kVolume2{0, L * L * L * L * L * L, "a squared volume of a cell lies from 0 to 1E+24"};
   static constexpr ValueRule kVolume{0, L * L * L, "a volume of a cell lies from 0 to 1E+12 Angstrom^3"};
   SettleDerived(b, h.volumeSquared, s.volumeSquared, v2, blank, kVolume2, "squared volume", whose);
@@ -466,38 +479,42 @@ BlockReader::BlockReader(const BlockReader& parent, std::string keyword, std::st
 std::string BlockReader::BlockName() const { return parent_.empty() ? keyword_ : keyword_ + " in " + parent_; }
 
 void BlockReader::Refuse(const std::string& cause, size_t line) const {
-  throw ProjectReadError(cause, line > 0 ? line : cursor_.LineNumber(), BlockName());
+  // A count read before the line that does not match its list leaves what follows it out of
+  // place: the refusal names those counts too.
+  const size_t at = line > 0 ? line : cursor_.LineNumber();
+  throw ProjectReadError(cause + CountsBefore(at), at, BlockName());
 }
 
 void BlockReader::RefuseItem(std::string_view item, const std::string& expected) const {
   const std::string place = items_.size() > 1 ? "item " + std::to_string(itemIndex_) + " of the line" : "the line";
-  // A list read further or less far than it is (its count changed) leaves the items that
-  // follow it out of place.
-  std::string counts = CountsBefore(cursor_.LineNumber());
-  if (list_ != nullptr && list_->countLine_ > 0 && list_->countLine_ < cursor_.LineNumber())
-    counts += " (or the count on line " + std::to_string(list_->countLine_) + ", of " + std::to_string(list_->count_) +
-              " " + list_->what_ + ", does not match the list that follows it)";
-  Refuse(expected + " is expected here; " + place + " holds " + QuotedItem(item) + counts);
+  Refuse(expected + " is expected here; " + place + " holds " + QuotedItem(item));
 }
 
 void BlockReader::CheckCount(long count, long low, long high, long linesEach) {
   checkedCountLine_ = cursor_.LineNumber();
   if (count < low || count > high)
     Refuse("a count from " + std::to_string(low) + " to " + std::to_string(high) + " is expected here; the line holds " +
-           std::to_string(count) + CountsBefore(checkedCountLine_));
+           std::to_string(count));
   if (linesEach > 0 && count > 0 &&
       static_cast<size_t>(count) * static_cast<size_t>(linesEach) > cursor_.LinesLeft())
-    Refuse("the count " + std::to_string(count) + " on this line announces more lines than the rest of the file holds" +
-           CountsBefore(checkedCountLine_));
+    Refuse("the count " + std::to_string(count) + " on this line announces more lines than the rest of the file holds");
+  // One count a line: a second check of it (of a list it sizes with another) is the same.
+  if (counts_.empty() || counts_.back().line != checkedCountLine_) counts_.push_back({checkedCountLine_, count, {}});
 }
 
 std::string BlockReader::CountsBefore(size_t line) const {
   std::string s;
   for (const ListCount& c : counts_)
     if (c.line > 0 && c.line < line)
-      s += " (or the count on line " + std::to_string(c.line) + ", of " + std::to_string(c.count) + " " + c.what +
-           ", does not match the list that follows it)";
+      s += " (or the count on line " + std::to_string(c.line) +
+           (c.what.empty() ? std::string() : ", of " + std::to_string(c.count) + " " + c.what + ",") +
+           " does not match the list that follows it)";
   return s;
+}
+
+void BlockReader::CountedList::Confirmed() noexcept {
+  confirmed_ = true;
+  std::erase_if(b_.counts_, [this](const ListCount& c) { return c.line == countLine_; });
 }
 
 BlockReader::CountedList::CountedList(BlockReader& b, long count, std::string what, long linesEach, size_t countLine)
@@ -509,6 +526,16 @@ BlockReader::CountedList::CountedList(BlockReader& b, long count, std::string wh
       firstLine_(b.cursor_.LineNumber() + 1),
       countLine_(countLine == kCheckedCountLine ? b.checkedCountLine_ : countLine) {
   b.checkedCountLine_ = 0;
+  // The count as the refusals after it name it.
+  if (countLine_ > 0) {
+    auto c = std::find_if(b.counts_.begin(), b.counts_.end(), [this](const ListCount& k) { return k.line == countLine_; });
+    if (c == b.counts_.end()) {
+      b.counts_.push_back({countLine_, count_, what_});
+    } else if (c->what.empty()) {
+      c->count = count_;
+      c->what = what_;
+    }
+  }
   // The block ended between the count and its list (on a value read in between).
   if (b.ended_ && count != 0) CutShort(0);
   b.list_ = this;
@@ -523,11 +550,10 @@ void BlockReader::CountedList::CutShort(long read) const {
   const std::string of = std::to_string(read) + " of them, where a list as long as its count is expected";
   if (countLine_ > 0)
     b_.Refuse("the count on this line announces " + std::to_string(count_) + " " + what_ +
-                  ", but the end line of the block (line " + end + ") stands after " + of +
-                  b_.CountsBefore(countLine_),
+                  ", but the end line of the block (line " + end + ") stands after " + of,
               countLine_);
   b_.Refuse("the list of " + std::to_string(count_) + " " + what_ + " that begins on this line is cut short: the end " +
-                "line of the block (line " + end + ") stands after " + of + b_.CountsBefore(firstLine_),
+                "line of the block (line " + end + ") stands after " + of,
             firstLine_);
 }
 
@@ -545,7 +571,6 @@ bool BlockReader::EndsHere() const {
 
 BlockReader::CountedList::~CountedList() {
   b_.list_ = outer_;
-  if (countLine_ > 0 && !confirmed_) b_.counts_.push_back({countLine_, count_, what_});
 }
 
 bool BlockReader::PeekData() {

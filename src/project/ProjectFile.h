@@ -270,7 +270,8 @@ class BlockReader {
   [[noreturn]] void RefuseFileEnd() const;
   // A count read from the file that sizes a list of `linesEach` lines an entry: refused when
   // outside [low, high] or when the rest of the file cannot hold the entries. Its line is
-  // the one the list that follows names.
+  // the one the list that follows names, and every refusal of the block after it says that the
+  // count on it may not match its list.
   void CheckCount(long count, long low, long high, long linesEach);
 
   // Where the count of a list stands: on the line CheckCount checked last (in this block), on
@@ -296,8 +297,8 @@ class BlockReader {
     // One more entry of varying length read whole.
     void Entry() noexcept { ++entries_; }
     // The count is the one other values of the file give (the channels of the distribution):
-    // no refusal after the list puts it in doubt.
-    void Confirmed() noexcept { confirmed_ = true; }
+    // no refusal after it puts it in doubt.
+    void Confirmed() noexcept;
 
    private:
     friend class BlockReader;
@@ -323,8 +324,8 @@ class BlockReader {
   bool PeekData();  // false at the end line; refuses a foreign block line or the file's end
   // The refusal of an item of another kind: `expected` says what stands there in a sound file.
   [[noreturn]] void RefuseItem(std::string_view item, const std::string& expected) const;
-  // The counts of the lists of the block read so far (for a refusal that a count not matching
-  // its list may explain), with their lines.
+  // The counts of the block read so far (for a refusal that a count not matching its list may
+  // explain), with their lines and, once a list names it, what they count.
   struct ListCount {
     size_t line;
     long count;

@@ -550,7 +550,8 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     const size_t strongLine = b.Cursor().LineNumber();
     b.ReadChecked(m.StrongLineWidth[i], kPixelSizeRule, "width of the strong line of " + marker, 0, "0 (not given)");
     b.ReadChecked(r.MaxLineIntensity, kIntensityRule, "largest line intensity of " + marker, 0);
-    b.ReadInt16(r.DIndexMin);
+    // The first line and the last one count the lines of the marker.
+    if (b.ReadInt16(r.DIndexMin)) b.CheckCount(r.DIndexMin, -32768, 32767, 0);
     if (!b.ReadInt16(r.DIndexMax)) return;
     b.CheckCount(r.DIndexMax, 0, kMaxPeaks, 0);
     if (r.DIndexMin < 1 || r.DIndexMin > r.DIndexMax + 1)

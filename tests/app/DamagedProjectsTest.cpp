@@ -7,7 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <malloc.h>
 #include <map>
 #include <set>
@@ -202,6 +207,8 @@ class DamagedProjectsTest : public RichProjectTest {
       KikuchiModel.Lattice(i + 3) = 90;
     }
     CalcMetricMatrixSingle(KikuchiModel);
+    // The calculators' structure in use: the same cell.
+    CurrentIndexingStructure = KikuchiModel;
     SolvedPatternFile = CurrentPictureInfo.InputFile.Name + CurrentPictureInfo.InputFile.Ext;
     SizeProjectArrays(1, 0, 0, 1, 0, 0, 0, 0, 0);
     KikuchiCandidates1(1) = {1, 1, 1};
@@ -316,6 +323,15 @@ class DamagedProjectsTest : public RichProjectTest {
 const char* const kAnyFiniteValue[] = {"reserved value", "modelled value", "intensity of a Wilson region",
                                        "pixel value of the black level"};
 
+// The message says that the count on `line` may not match its list.
+bool NamesCountOnLine(const std::string& message, size_t line) {
+  const std::string count = "count on line " + std::to_string(line);
+  for (size_t at = message.find(count); at != std::string::npos; at = message.find(count, at + 1))
+    if (at + count.size() == message.size() || !std::isdigit(static_cast<unsigned char>(message[at + count.size()])))
+      return true;
+  return false;
+}
+
 std::string Report(const std::vector<std::string>& failures, size_t cases) {
   std::string report = std::to_string(failures.size()) + " of " + std::to_string(cases) + " cases:\n";
   for (size_t f = 0; f < failures.size() && f < 6000; ++f) report += failures[f] + "\n";
@@ -326,14 +342,19 @@ std::string Report(const std::vector<std::string>& failures, size_t cases) {
 // 1E+300, and 1E+30 for numbers of single precision) until the rule of its line catches one:
 // refused naming the line, or opened with a note naming it. The copies that open, every
 // item of a block damaged at once, save finite numbers and open again the same, without a
-// word. The direct-space table of 4000 points is taken at its first and last points.
+// word. A whole number one higher or lower is refused naming its line or saying that the count
+// on it may not match its list, or it opens. The direct-space table of 4000 points is taken at
+// its first and last points. The outcomes of NaN are shown as a table, by block.
 TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
   SaveRichProject();
   if (HasFatalFailure()) return;
   std::vector<std::string> failures;
   size_t cases = 0;
+  // By block: numeric items refused naming their line at NaN, opened with a note naming it.
+  std::vector<std::pair<std::string, std::array<size_t, 2>>> outcomes;
   for (const Block& top : blocks_) {
     if (!top.around.empty()) continue;
+    outcomes.push_back({top.keyword, {0, 0}});
     std::vector<size_t> at;
     const std::vector<std::string> prefix = Prefix(top, at);
     // The damages that opened, by value, all at once.
@@ -370,6 +391,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           const bool named = (r.refused && r.line == line) || r.noted.count(line) > 0;
           if (std::string(value) == "NaN") {
             if (!named) failures.push_back(what + "opened without a note naming the line: " + r.message);
+            if (named) ++outcomes.back().second[r.refused ? 0 : 1];
             for (const char* any : kAnyFiniteValue) anyFinite = anyFinite || r.message.find(any) != std::string::npos;
             // A whole number: one outside its width is refused as none; its range is its
             // block's to check.
@@ -382,6 +404,20 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           }
         }
         if (!caught && !anyFinite && !whole) failures.push_back(where + ": no value outside a rule of the line");
+        // A whole number one higher or lower (a count that does not match its list): refused
+        // naming the line, or saying that the count on it may not match the list after it.
+        const std::string text = lines_[i].substr(items[k].at, items[k].size);
+        if (text.find_first_not_of("-0123456789") != std::string::npos) continue;
+        for (const long step : {1L, -1L}) {
+          std::vector<std::string> damaged = prefix;
+          const std::string value = std::to_string(std::stol(text) + step);
+          damaged[line - 1].replace(items[k].at, items[k].size, value);
+          ++cases;
+          const Reading r = Read(TextOf(damaged));
+          if (r.refused && r.line != line && !NamesCountOnLine(r.message, line))
+            failures.push_back(where + " = " + value + ": refused naming line " + std::to_string(r.line) + ": " +
+                               r.message);
+        }
       }
     }
     for (const auto& [value, lines] : opened) {
@@ -389,6 +425,14 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
       if (!problem.empty()) failures.push_back(top.keyword + " with every item that opened at " + value + ": " + problem);
     }
   }
+  std::string table = "block                           NaN refused  NaN noted\n";
+  for (const auto& [block, n] : outcomes) {
+    std::string row = block;
+    row.resize(32, ' ');
+    table += row + std::to_string(n[0]) + std::string(13 - std::to_string(n[0]).size(), ' ') +
+             std::to_string(n[1]) + "\n";
+  }
+  std::printf("%s", table.c_str());
   EXPECT_TRUE(failures.empty()) << Report(failures, cases);
 }
 
@@ -399,6 +443,65 @@ const std::pair<const char*, size_t> kCountLines[] = {
     {"[ManualPeaksInFitting]", 1},     {"[AmorphousPeaksInFitting]", 1},       {"[Markers]", 1},
     {"[Memories]", 2}, {"[QiQ]", 4},   {"[f]", 1},        {"[BaseLine]", 2},   {"[DirectBeamCorrection]", 2},
     {"[StructureFactor]", 1},          {"[QiQPrime]", 1}, {"[CrystCalc]", 1}};
+
+// The values that ended in errors for the developer, opened through the pattern window's menu:
+// a fitting-interval channel of NaN or 1E+300 opened without a word, and "Set fitting
+// interval" then stopped with an overflow; a diagonal element of the inverse metric of the
+// structure in use of NaN, 0 or below showed an error at every opening. Each is said in a note
+// naming its line, the project opens with the value in place of it, and the command runs.
+TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndTheCommandsRun) {
+  SaveRichProject();
+  if (HasFatalFailure()) return;
+  plat.answerUnscripted = false;
+  struct Case {
+    const char* block;
+    size_t line;  // of the block's value lines, 1-based; the first item of it is replaced
+    const char* value;
+    std::string note;
+    bool interval;  // the command after it
+  };
+  const std::string inverse = "The element (1,1) of the inverse metric of the structure in use is ";
+  const Case cases[] = {
+      {"[ControlOptions]", 1, "NaN", "The first channel of the fitting interval is NaN, and it is not taken", true},
+      {"[ControlOptions]", 3, "1E+300", "The last channel of the fitting interval is 1E+300, and it is not taken",
+       true},
+      {"[ControlOptions]", 3, "32767.5", "The last channel of the fitting interval is 32767.5, and it is not taken",
+       true},
+      {"[CurrentIndexingStructure]", 11, "NaN", inverse + "NaN, and it is not taken", false},
+      {"[CurrentIndexingStructure]", 11, "0", inverse + "0, and it is not taken", false},
+      {"[CurrentIndexingStructure]", 11, "-1", inverse + "-1, and it is not taken", false},
+  };
+  // The structure in use: gold, a = 4.0786 Angstrom, cubic.
+  constexpr double a = 4.0786;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.block) + " line " + std::to_string(c.line) + " = " + c.value);
+    const auto b = std::find_if(blocks_.begin(), blocks_.end(), [&](const Block& k) { return k.keyword == c.block; });
+    ASSERT_NE(b, blocks_.end());
+    std::vector<std::string> damaged = lines_;
+    std::string& line = damaged[b->first + c.line];
+    line.replace(0, line.find(','), c.value);
+    const std::string path = TempDir() + "damaged.qve";
+    std::ofstream(path, std::ios::binary) << TextOf(damaged);
+    plat.messages.clear();
+    plat.AnswerFile(path, 1, "Open");
+    plat.AnswerMsgBox(MsgResult::OK, "damaged.qve, line " + std::to_string(b->first + c.line + 1) + ", block " +
+                                         c.block + (c.interval ? "" : " in [CrystCalc]") + ":\r\n" + c.note);
+    Pattern("mnuFileOpenWorking");
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    ASSERT_EQ(plat.messages.size(), 1u) << plat.messages.back();
+    if (c.interval) {
+      EXPECT_TRUE(std::isfinite(FittingStartChan) && std::isfinite(FittingStopChan));
+      Chart("mnuSetFittingInterval");
+      EXPECT_EQ(plat.messages.size(), 1u) << plat.messages.back();
+      EXPECT_EQ(plat.statusText, "Definition of Fitting Interval:  Please double-click on Starting Channel!");
+    } else {
+      // The element computed from the cell, which the structure keeps.
+      EXPECT_NEAR(CurrentIndexingStructure.InvMetricG(1, 1), 1 / (a * a), 1e-12);
+      EXPECT_EQ(CurrentIndexingStructure.Lattice(1), a);
+      EXPECT_NEAR(CurrentIndexingStructure.ReciprocalLattice(1), 1 / a, 1e-12);
+    }
+  }
+}
 
 // Every block, the nested ones too, without its end line (refused: the blocks after it would
 // be lost), emptied and cut short after each of its lines (refused naming a line of the cut,

@@ -128,8 +128,9 @@ TEST_F(KikuchiProjectBlockTest, BlockLinesStandInTheOrderOfTheFileLayout) {
   m.ChangedFlag = true;
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) {
-      m.MetricG(i, j) = 10 * i + j;          // G(1,2) = 12, G(2,1) = 21
-      m.InvMetricG(i, j) = 100 * i + j + 0.5;
+      // G(1,2) = 12, G(2,1) = 21; the diagonals large enough for the elements off them.
+      m.MetricG(i, j) = (i == j ? 100 * i : 10 * i) + j;
+      m.InvMetricG(i, j) = (i == j ? 1000 * i : 100 * i) + j + 0.5;
     }
   m.UniqueAxisFlag = true;
   m.CellChoice = 2;
@@ -184,8 +185,8 @@ TEST_F(KikuchiProjectBlockTest, BlockLinesStandInTheOrderOfTheFileLayout) {
       "1.5,1.25\r\n2.5,2.25\r\n3.5,3.25\r\n4.5,4.25\r\n5.5,5.25\r\n6.5,6.25\r\n"  // cell i, reciprocal i
       "#FALSE#\r\n"           // rhombohedral
       "#TRUE#\r\n"            // changed
-      "11,101.5\r\n12,102.5\r\n13,103.5\r\n21,201.5\r\n22,202.5\r\n23,203.5\r\n31,301.5\r\n32,302.5\r\n"
-      "33,303.5\r\n"          // G(i, j), G*(i, j), j within i
+      "101,1001.5\r\n12,102.5\r\n13,103.5\r\n21,201.5\r\n202,2002.5\r\n23,203.5\r\n31,301.5\r\n32,302.5\r\n"
+      "303,3003.5\r\n"          // G(i, j), G*(i, j), j within i
       "#TRUE#\r\n"            // unique axis
       "2\r\n"                 // cell choice
       "1\r\n2\r\n1\r\n1\r\n1\r\n1\r\n1\r\n2\r\n"  // candidates 1..3, restricted, Descartes, oriented, oriented Descartes, bands
