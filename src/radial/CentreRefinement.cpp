@@ -128,7 +128,14 @@ void RefineNew() {
             Y = best->Y;
           }
         }
-        op->Step(48);
+        // A cancel at the last step too keeps the start.
+        stage = 48;
+        if (cancel()) {
+          cancelled = true;
+          kept = Kept::No;
+          X = startX;
+          Y = startY;
+        }
       }
     }  // progress bar and "Cancel" panel away, "Status" back
 

@@ -12,7 +12,8 @@ namespace qv {
 namespace {
 
 constexpr long kTopSide = 64;           // the coarsest picture: at most this many blocks on its longer side
-constexpr long kReferences = 1L << 15;  // the pixels of a finer picture whose pairs judge its centres
+constexpr long kReferences = 1L << 15;         // the pixels of a reduced picture whose pairs judge its centres
+constexpr long kPictureReferences = 1L << 18;  // the same on the picture itself, where the end is placed
 constexpr long kRun = 8;                // reference pixels lie in runs of this many rows of a column
 constexpr long kMinOverlap = 4;         // pixels of the coarsest picture on either side of a centre, at least
 constexpr double kMinPairs = 16;        // pairs a centre is judged by, at least
@@ -72,9 +73,9 @@ struct SymmetryCentre::Level {
   double ToHalfGrid(double x) const { return 2 * (x - (block + 1) / 2.0) / static_cast<double>(block); }
   const float* Column(long u) const { return v + static_cast<size_t>(u) * static_cast<size_t>(h); }
 
-  void ChooseReferences() {
+  void ChooseReferences(long references) {
     const double pixels = static_cast<double>(w) * static_cast<double>(h);
-    stride = std::max(1L, static_cast<long>(std::ceil(std::sqrt(pixels / kReferences))));
+    stride = std::max(1L, static_cast<long>(std::ceil(std::sqrt(pixels / static_cast<double>(references)))));
     run = stride == 1 ? std::max(1L, h) : std::min(kRun, stride);  // every row one run
     first = stride / 2;
   }
@@ -312,7 +313,7 @@ bool SymmetryCentre::Prepare(const std::function<bool()>& cancelled) {
   picture->w = std::max(0L, cols_);
   picture->h = std::max(0L, rows_);
   picture->v = pixels_;
-  picture->ChooseReferences();
+  picture->ChooseReferences(kPictureReferences);
   levels_.push_back(std::move(picture));
   // Blocks of 4 from the picture (one pass over it), then of twice as many pixels a side, while
   // the longer side is above kTopSide and the shorter keeps 8 blocks.
@@ -324,7 +325,7 @@ bool SymmetryCentre::Prepare(const std::function<bool()>& cancelled) {
       levels_.resize(1);
       return false;
     }
-    next->ChooseReferences();
+    next->ChooseReferences(kReferences);
     levels_.push_back(std::move(next));
     f = 2;
   }

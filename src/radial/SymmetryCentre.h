@@ -19,8 +19,9 @@
 // (moved on while its best centre lies on its border), to the picture itself, where a parabola
 // through the half-pixel grid places it to a fraction of a pixel. The same descent from a given
 // start (the centre the user set) gives a second end. On the finer pictures S is judged by a
-// fixed sample of their pixels (2^15, in short runs down the columns), which costs the same on
-// every size of picture.
+// fixed sample of their pixels (2^15 on a reduced picture, 2^18 on the picture itself: all of
+// a picture of 512 x 512; in short runs down the columns), which costs the same on every size
+// of picture.
 //
 // Significance of a centre on one picture: (1 - S) * sqrt(n / 2) for n pairs, about the number of
 // standard deviations by which the correlation of the picture with its mirror image exceeds

@@ -357,7 +357,8 @@ std::vector<std::array<double, 3>> Rings(double first, bool broad, double height
   return rings;
 }
 
-// The table: pictures of 512 to 8192 pixels (square and not), centres near the picture's middle
+// The table: small pictures generated over the whole range, and the pictures of the faults seen
+// and larger ones, of 512 to 8192 pixels (square and not), centres near the picture's middle
 // and far off it (from the middle, the start the program gives a picture, to 1900 pixels), rings
 // elliptical by up to 1.05 while the ellipse is not set (the refinement runs with a circular
 // metric), broad and sharp rings with Poisson counts, beam stops and a strong central background,
@@ -404,8 +405,33 @@ TEST_F(CentreRefinement, EndsAtTheCentreOrKeepsTheStartAndSaysSo) {
   RingPicture noRings = picture(512, 512, 256.5, 256.5, 1, 60, false);
   noRings.Rings = {};
   noRings.Central = 0;
+  // Small pictures over the whole range: two sizes, the centre near the middle or a quarter of
+  // the picture off it, circular rings or an unset ellipse of 1.05, sharp rings or broad ones (on
+  // every other picture with a beam stop and a strong central background), each in its own
+  // direction; started on the centre, 45 pixels off and from the picture's middle.
+  std::vector<Case> cases;
+  static const char* const kGenerated[] = {"generated 512", "generated 640 x 480"};
+  int n = 0;
+  for (int size = 0; size < 2; ++size)
+    for (double off : {0.03, 0.25})
+      for (double ratio : {1.0, 1.05})
+        for (bool broad : {false, true}) {
+          const double angle = 2.4 * ++n;
+          const int w = size == 0 ? 512 : 640, h = size == 0 ? 512 : 480;
+          RingPicture p = picture(w, h, PictureMiddle(w) + off * w * std::cos(angle) + 0.37,
+                                  PictureMiddle(h) + off * h * std::sin(angle) - 0.21, ratio, 48, broad);
+          p.Alpha = angle;
+          if (broad && n % 4 == 0) {
+            p.BeamStop = true;
+            p.Central = 4000;
+          }
+          cases.push_back({kGenerated[size], p,
+                           {{0, 0}, {45 * std::cos(angle + 1), 45 * std::sin(angle + 1)}, {kMiddle, kMiddle}},
+                           nullptr});
+        }
+  // The pictures of the faults seen, and larger ones.
   const std::vector<Start> near = {{0, 0}, {45, 0}, {-32, -32}, {0, -45}, {20, -40}};
-  const std::vector<Case> cases = {
+  const std::vector<Case> named = {
       {"512, sharp", picture(512, 512, 251.6, 262.3, 1, 62, false), near, nullptr},
       {"512, broad, unset ellipse 1.05, beam stop, strong central background", beamStop,
        {{0, 0}, {-45, 0}, {32, 32}, {0, 45}}, nullptr},
@@ -423,13 +449,15 @@ TEST_F(CentreRefinement, EndsAtTheCentreOrKeepsTheStartAndSaysSo) {
       {"1024, the rings' centre beyond the picture, started there", picture(1024, 1024, -150, 300, 1, 250, false),
        {{0, 0}}, "The centre was not refined: it lies beyond the picture"},
   };
+  cases.insert(cases.end(), named.begin(), named.end());
   for (const Case& c : cases) {
     c.picture.Fill();
     const double cx = c.picture.CentreX, cy = c.picture.CentreY;
     for (const Start& s : c.starts) {
       const double x0 = std::isnan(s.dx) ? PictureMiddle(c.picture.Width) : cx + s.dx;
       const double y0 = std::isnan(s.dy) ? PictureMiddle(c.picture.Height) : cy + s.dy;
-      SCOPED_TRACE(std::string(c.name) + ", started at " + std::to_string(x0) + ", " + std::to_string(y0));
+      SCOPED_TRACE(std::string(c.name) + " about " + std::to_string(cx) + ", " + std::to_string(cy) + " (ratio " +
+                   std::to_string(c.picture.Ratio) + "), started at " + std::to_string(x0) + ", " + std::to_string(y0));
       SetGeometry(0, 0);
       ResetProcessVariables();
       RedrawBeforePeakSearch = {};
