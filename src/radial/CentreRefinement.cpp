@@ -37,6 +37,14 @@ void ShowNoSymmetricPattern(double x, double y) {
          "Center (DANGEROUS)\".");
 }
 
+void ShowNearTheEdge(double x, double y) {
+  MsgBox("The centre was not refined: it lies near the edge of the picture (" + PointText(x, y) + "), and no centre "
+         "was found there about which the picture is point-symmetric, as the rings of a diffraction pattern are about "
+         "theirs (near the edge an arc of rings whose centre lies beyond the picture looks much the same from one "
+         "centre to another). The centre was left where it was. Set the reference circle on the rings by hand, then "
+         "use \"Calculate Distribution without Refinement of Center (DANGEROUS)\".");
+}
+
 void ShowStartMoreSymmetric(double x, double y, double foundX, double foundY) {
   MsgBox("The centre was not refined: the centre the search found (" + PointText(foundX, foundY) +
          ") is less symmetric than the start (" + PointText(x, y) + "), about which the picture is more nearly "
@@ -78,7 +86,7 @@ void RefineNew() {
     const double startX = CurrentPictureInfo.IntegrationCentreX, startY = CurrentPictureInfo.IntegrationCentreY;
     double X = startX, Y = startY;
     bool cancelled = false;
-    enum class Kept { No, StartBeyondThePicture, NoPattern, StartMoreSymmetric } kept = Kept::No;
+    enum class Kept { No, StartBeyondThePicture, NoPattern, NearTheEdge, StartMoreSymmetric } kept = Kept::No;
     double foundX = 0, foundY = 0;
     {
       std::optional<LongOperation> op(std::in_place, "Refining position of centre", 48);
@@ -106,13 +114,16 @@ void RefineNew() {
       }
       if (!cancelled && onPicture) {
         stage = kSearchedFromStart;
-        // The more symmetric of the two ends whose symmetry stands out from chance.
+        // The more symmetric of the two ends taken.
         const SymmetryCentre::End* best = nullptr;
         for (const SymmetryCentre::End* e : {&whole, &fromStart})
-          if (e->Valid && e->Significance >= SymmetryCentre::kSignificant &&
-              (!best || e->Asymmetry < best->Asymmetry))
-            best = e;
-        if (!best) {
+          if (e->Valid && (!best || e->Asymmetry < best->Asymmetry)) best = e;
+        // Where no end is taken and the start lies in the band along the picture's edges, where
+        // the whole picture's search does not look, the pattern's centre may lie there.
+        const bool nearTheEdge = !best && !(symmetry.InsideColumns(startX) && symmetry.InsideRows(startY));
+        if (nearTheEdge) {
+          kept = Kept::NearTheEdge;
+        } else if (!best) {
           kept = Kept::NoPattern;
         } else {
           // Judged against the start by the same measure; a start without pairs about it (beyond
@@ -142,6 +153,7 @@ void RefineNew() {
     if (!cancelled) {
       if (kept == Kept::StartBeyondThePicture) ShowStartBeyondThePicture(startX, startY);
       if (kept == Kept::NoPattern) ShowNoSymmetricPattern(startX, startY);
+      if (kept == Kept::NearTheEdge) ShowNearTheEdge(startX, startY);
       if (kept == Kept::StartMoreSymmetric) ShowStartMoreSymmetric(startX, startY, foundX, foundY);
       CallRadialHook(RadialHooks.HideChartHints);
       PreprocessingOnly = false;

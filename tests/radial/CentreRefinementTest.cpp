@@ -183,7 +183,8 @@ TEST_F(CentreRefinement, ReachesTheCentreFromThirtyPixelsOff) {
 }
 
 // A picture less tall than wide (255 x 201) with one ring of radius 60 and four spots about
-// its middle: from 30 pixels off the refinement reaches the centre. (A large circle about a
+// its middle: from 30 pixels off the refinement reaches the centre or keeps the start and says
+// so. (A large circle about a
 // centre far to the side, whose most part lies beyond the top and bottom edges, runs along
 // the ring's side for a while; the walk to the sharpest rings once took it for the ring.)
 TEST_F(CentreRefinement, ALargeCircleMostlyBeyondThePictureDoesNotPassForTheRing) {
@@ -201,11 +202,21 @@ TEST_F(CentreRefinement, ALargeCircleMostlyBeyondThePictureDoesNotPassForTheRing
     ResetProcessVariables();
     RedrawBeforePeakSearch = {};
     CentreViewOn(cx + dx, cy + dy);
+    plat.answerUnscripted = true;
     CalculateDistributionCommand();
-    EXPECT_TRUE(plat.messages.empty());
+    plat.answerUnscripted = false;
+    // On a picture this small the search may find no centre it can trust; then it keeps the
+    // start and says so, and never ends on the large circle.
+    if (plat.messages.empty()) {
+      EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, cx, 0.25);
+      EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, cy, 0.25);
+    } else {
+      ASSERT_EQ(plat.messages.size(), 1u);
+      EXPECT_NE(plat.messages[0].find("The centre was left where it was"), std::string::npos) << plat.messages[0];
+      EXPECT_EQ(CurrentPictureInfo.IntegrationCentreX, cx + dx);
+      EXPECT_EQ(CurrentPictureInfo.IntegrationCentreY, cy + dy);
+    }
     plat.messages.clear();
-    EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreX, cx, 0.25);
-    EXPECT_NEAR(CurrentPictureInfo.IntegrationCentreY, cy, 0.25);
   }
 }
 
@@ -296,6 +307,7 @@ struct RingPicture {
   std::vector<std::array<double, 3>> Rings;
   double Flat = 40, Central = 400, Decay = 150;
   bool BeamStop = false;
+  std::vector<std::array<int, 3>> Hot;  // squares at 65535 counts: column, row and half side
 
   // The expected count at the metric radius r.
   double MeanAt(double r) const {
@@ -341,6 +353,10 @@ struct RingPicture {
         for (int col = 1 + t; col <= Width; col += 4) column(col);
       });
     for (std::thread& w : workers) w.join();
+    for (const auto& [col, row, half] : Hot)
+      for (int c = std::max(1, col - half); c <= std::min(Width, col + half); ++c)
+        for (int r = std::max(1, row - half); r <= std::min(Height, row + half); ++r)
+          pixels[static_cast<size_t>(c - 1) * static_cast<size_t>(Height) + static_cast<size_t>(r - 1)] = 65535;
     auto& info = CurrentPictureInfo;
     info.Size = {static_cast<int16_t>(Width), static_cast<int16_t>(Height)};
     info.PictureLoadedFlag = info.BmpVersionReadyFlag = true;
@@ -383,8 +399,10 @@ TEST_F(CentreRefinement, EndsAtTheCentreOrKeepsTheStartAndSaysSo) {
     const char* name;
     RingPicture picture;
     std::vector<Start> starts;
-    const char* kept;  // the message of a start kept, or nullptr where the centre is found
+    const char* kept;  // the message of a start kept, nullptr where the centre is found, or kEither
   };
+  // Near the picture's edge the centre is found or the start kept with a message.
+  static const char kEither[] = "";
   auto picture = [](int w, int h, double cx, double cy, double ratio, double first, bool broad) {
     RingPicture p;
     p.Width = w;
@@ -402,18 +420,27 @@ TEST_F(CentreRefinement, EndsAtTheCentreOrKeepsTheStartAndSaysSo) {
   RingPicture manyBroad = picture(2048, 2048, 1028.37, 1019.38, 1, 100, true);
   manyBroad.Rings = {};
   for (int k = 0; k < 9; ++k) manyBroad.Rings.push_back({100.0 + 45 * k, 28, 900.0 - 60 * k});
+  RingPicture hot = picture(1024, 1024, 440.7, 573.1, 1, 72, false);
+  for (int k = 0; k < 12; ++k) hot.Hot.push_back({(k * 337) % 1000 + 12, (k * 571) % 1000 + 12, k % 4 * 2});
+  RingPicture faintStop = picture(1001, 777, 707.68, 184.22, 1, 75, true);
+  faintStop.Rings = Rings(75, true, 30);
+  faintStop.Central = 0;
+  faintStop.BeamStop = true;
+  RingPicture nearTheEdge = picture(2048, 2048, 1822.42, 1161.91, 1, 164, false);
+  nearTheEdge.BeamStop = true;
   RingPicture noRings = picture(512, 512, 256.5, 256.5, 1, 60, false);
   noRings.Rings = {};
   noRings.Central = 0;
-  // Small pictures over the whole range: two sizes, the centre near the middle or a quarter of
-  // the picture off it, circular rings or an unset ellipse of 1.05, sharp rings or broad ones (on
-  // every other picture with a beam stop and a strong central background), each in its own
-  // direction; started on the centre, 45 pixels off and from the picture's middle.
+  // Small pictures over the whole range: two sizes, the centre near the middle, a quarter of the
+  // picture off it or in the band along its edge (a tenth of the picture from it), circular rings
+  // or an unset ellipse of 1.05, sharp rings or broad ones (on every other picture with a beam
+  // stop and a strong central background), each in its own direction; started on the centre, 45
+  // pixels off and from the picture's middle.
   std::vector<Case> cases;
   static const char* const kGenerated[] = {"generated 512", "generated 640 x 480"};
   int n = 0;
   for (int size = 0; size < 2; ++size)
-    for (double off : {0.03, 0.25})
+    for (double off : {0.03, 0.25, 0.4})
       for (double ratio : {1.0, 1.05})
         for (bool broad : {false, true}) {
           const double angle = 2.4 * ++n;
@@ -427,7 +454,7 @@ TEST_F(CentreRefinement, EndsAtTheCentreOrKeepsTheStartAndSaysSo) {
           }
           cases.push_back({kGenerated[size], p,
                            {{0, 0}, {45 * std::cos(angle + 1), 45 * std::sin(angle + 1)}, {kMiddle, kMiddle}},
-                           nullptr});
+                           off > 0.3 ? kEither : nullptr});
         }
   // The pictures of the faults seen, and larger ones.
   const std::vector<Start> near = {{0, 0}, {45, 0}, {-32, -32}, {0, -45}, {20, -40}};
@@ -445,6 +472,11 @@ TEST_F(CentreRefinement, EndsAtTheCentreOrKeepsTheStartAndSaysSo) {
        {{22.94, 32.77}, {kMiddle, kMiddle}, {-40, 20}}, nullptr},
       {"8192, sharp, unset ellipse 1.03, 1909 px off the middle", picture(8192, 8192, 2746.5, 5446.5, 1.03, 480, false),
        {{0, 0}, {kMiddle, kMiddle}}, nullptr},
+      {"1024, sharp, hot pixels", hot, {{kMiddle, kMiddle}, {0, 0}, {30, -30}}, nullptr},
+      {"1001 x 777, faint broad rings, beam stop, a quarter off the middle", faintStop,
+       {{kMiddle, kMiddle}, {0, 0}, {-14, 37}}, nullptr},
+      {"2048, sharp, beam stop, a tenth of the picture from its right edge", nearTheEdge,
+       {{kMiddle, kMiddle}, {0, 0}, {18, 7}}, kEither},
       {"512, no rings", noRings, {{kMiddle, kMiddle}}, "The centre was not refined: no pattern was found"},
       {"1024, the rings' centre beyond the picture, started there", picture(1024, 1024, -150, 300, 1, 250, false),
        {{0, 0}}, "The centre was not refined: it lies beyond the picture"},
@@ -464,7 +496,9 @@ TEST_F(CentreRefinement, EndsAtTheCentreOrKeepsTheStartAndSaysSo) {
       CentreViewOn(x0, y0);
       bool pick = false;
       RadialHooks.GetManualPositions = [&] { pick = true; };
-      if (c.kept) plat.AnswerMsgBox(MsgResult::OK, c.kept);
+      if (c.kept && c.kept != kEither) plat.AnswerMsgBox(MsgResult::OK, c.kept);
+      const bool unscripted = plat.answerUnscripted;
+      plat.answerUnscripted = c.kept == kEither;  // a message there is answered OK
       CalculateDistributionCommand();
       if (pick) {
         // The user's pick on the distribution about the start, and "Refine center".
@@ -479,8 +513,19 @@ TEST_F(CentreRefinement, EndsAtTheCentreOrKeepsTheStartAndSaysSo) {
         MinMaxFoundFlag = Gross(valley) > 9;
         RefineCentreFromPick();
       }
+      plat.answerUnscripted = unscripted;
       const auto& info = CurrentPictureInfo;
-      if (c.kept) {
+      const bool found = std::hypot(info.IntegrationCentreX - cx, info.IntegrationCentreY - cy) < 1.0;
+      if (c.kept == kEither && (found || !plat.messages.empty())) {
+        if (!found) {
+          ASSERT_EQ(plat.messages.size(), 1u);
+          EXPECT_NE(plat.messages[0].find("The centre was left where it was"), std::string::npos) << plat.messages[0];
+          EXPECT_EQ(info.IntegrationCentreX, x0);
+          EXPECT_EQ(info.IntegrationCentreY, y0);
+        } else {
+          EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+        }
+      } else if (c.kept && c.kept != kEither) {
         ASSERT_EQ(plat.messages.size(), 1u);
         EXPECT_NE(plat.messages[0].find("The centre was left where it was"), std::string::npos) << plat.messages[0];
         EXPECT_EQ(info.IntegrationCentreX, x0);

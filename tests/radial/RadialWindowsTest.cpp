@@ -237,6 +237,21 @@ TEST_F(RadialWindowsTest, MenuRefinesAnEllipticalPatternFarFromTheMiddleOrKeepsT
   EXPECT_EQ(plat.messages[0].find("channel"), std::string::npos);
   EXPECT_LT(std::hypot(p.IntegrationCentreX - startX, p.IntegrationCentreY - startY), 0.5);
   EXPECT_TRUE(w->isEnabled());
+
+  // The same started near the picture's left edge, typed into the centre boxes: the message
+  // says where the start lies.
+  plat.messages.clear();
+  w->PicPosX->setText("20.0");
+  w->PicPosY->setText("240.0");
+  const std::string nearTheEdge = "The centre was not refined: it lies near the edge of the picture (20.0 , 240.0)";
+  plat.AnswerMsgBox(MsgResult::OK, nearTheEdge);
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  pickIfAsked();
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_NE(plat.messages[0].find("The centre was left where it was"), std::string::npos) << plat.messages[0];
+  EXPECT_NEAR(p.IntegrationCentreX, 20, 0.05);
+  EXPECT_NEAR(p.IntegrationCentreY, 240, 0.05);
+  EXPECT_TRUE(w->isEnabled());
 }
 
 // The picture as an uncompressed 16-bit TIFF, written row by row.
