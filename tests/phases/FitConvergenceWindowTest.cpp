@@ -465,7 +465,7 @@ TEST_P(LogarithmicBackgroundWindow, EndsAtTheDrawnCameraLength) {
 
 // "Cancel" at any step of such a fit (a step of its first run, of the searches of the camera
 // constant after it, or of a run they start) leaves the project as it was: saved again, it is
-// the same file byte for byte.
+// the same file byte for byte. The fit takes 40 steps: the last is the last of the searches.
 class CancelledLogarithmicFit : public LogarithmicBackgroundFit, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CancelledLogarithmicFit, LeavesTheSavedProjectAsItWas) {
@@ -491,7 +491,7 @@ TEST_P(CancelledLogarithmicFit, LeavesTheSavedProjectAsItWas) {
   EXPECT_EQ(saved("after.qvp"), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, CancelledLogarithmicFit, ::testing::Values(1, 11, 21, 31, 41));
+INSTANTIATE_TEST_SUITE_P(Steps, CancelledLogarithmicFit, ::testing::Values(1, 10, 20, 30, 40));
 
 INSTANTIATE_TEST_SUITE_P(Roads, LogarithmicBackgroundWindow,
                          ::testing::Values(LogarithmicRoad{"Normal", true}, LogarithmicRoad{"Normal", false},
