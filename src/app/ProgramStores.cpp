@@ -378,7 +378,7 @@ const std::vector<ProgramStore> gStores = {
   // phases/WilsonEstimate.h
   SERVICE(PeakSearchValleys),
   // project/ProjectFile.h
-  STARTUP(KeyWords), STARTUP(KeyWordCount), SERVICE(BeforeProjectWritten),
+  STARTUP(KeyWords), STARTUP(KeyWordCount),
   // radial/RadialHooks.h
   SERVICE(RadialHooks),
   // radial/RadialIntegration.h

@@ -843,10 +843,7 @@ bool frmChart::RunOwnCommand(const std::string& name) {
 }
 
 void frmChart::LoadCommand(bool openWorking, bool speedLoad, bool loadInto) {
-  OpenWorkingMode = openWorking;
-  SpeedLoadMode = speedLoad;
-  LoadIntoMode = loadInto;
-  LoadNewPattern();
+  OpenOnRoad(openWorking, loadInto, speedLoad);
 }
 
 void frmChart::mnuFileKeepCenter_Click() {

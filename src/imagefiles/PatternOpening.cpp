@@ -151,6 +151,12 @@ struct OpeningUndo {
   }
 };
 
+// The cursor reads the picture in hand and runs on while the opening asks its questions and
+// reads the new picture: a cancel or a refusal leaves it as it was, a centre refined with its
+// mirror spots still waiting. Once the new picture takes the place of the old one, its mode
+// ends without that centre, which belongs to the picture that goes.
+void EndCursorOfPictureInHand() { EndCursorMode(); }
+
 // The Kikuchi-line work belongs to the picture: a new picture ends it.
 void EndKikuchiWork() {
   if (KikuchiWindowLoadedFlag) {
@@ -169,6 +175,7 @@ void EndKikuchiWork() {
 // are the project's; the picture brings the rest of what the reader set.
 void CommitNewProject(PictureInHand& read, const PictureInfo& saved, bool install) {
   CurrentPictureInfo = saved;
+  EndCursorOfPictureInHand();
   EndKikuchiWork();
   const bool environmentFlag = read.Record().EnvironmentFileFlag;
   const FileNameParts environment = read.Record().EnvironmentFile;
@@ -207,6 +214,9 @@ void Abandon(const PictureInfo& saved, OpeningUndo* undo = nullptr) {
 }
 
 bool Stopped() { return UserAbort || ErrorOccurred; }
+
+// The last opening reached the point where the new picture takes the place of the old one.
+bool openingTookPlace = false;
 
 // PatternPixels for an integer raw picture of CurrentPictureInfo.Size.
 bool ReservePatternPixels() {
@@ -313,17 +323,23 @@ void ReadPictureForExtension(const std::string& ext) {
   }
 }
 
+void OpenOnRoad(bool openWorking, bool loadInto, bool speedLoad) {
+  const auto road = std::make_tuple(OpenWorkingMode, LoadIntoMode, SpeedLoadMode);
+  OpenWorkingMode = openWorking;
+  LoadIntoMode = loadInto;
+  SpeedLoadMode = speedLoad;
+  LoadNewPattern();
+  if (!openingTookPlace) std::tie(OpenWorkingMode, LoadIntoMode, SpeedLoadMode) = road;
+}
+
 void LoadNewPattern() {
+  openingTookPlace = false;
   // Opening resets the project and empties the Kikuchi store that a running solve uses. The
   // refusal leaves the error flags alone: they belong to the solve.
   if (KikuchiSolveRunning) {
     MsgBox(kKikuchiSolveRunningText);
     return;
   }
-  // The cursor reads the picture in hand: it stops first, as its Stop command stops it (a
-  // centre refined with its mirror spots is fixed on that picture), so that its window does
-  // not stay open over the next picture with the pattern window's centre controls off.
-  StopCursor();
   // A new project or a new picture replaces the work in hand: its unsaved changes are
   // offered for saving first, and Cancel leaves everything as it was.
   if ((OpenWorkingMode || !LoadIntoMode) && !MayReplaceProjectInHand()) {
@@ -432,6 +448,13 @@ void LoadNewPattern() {
       // The half-circles were drawn into the corrected pattern of the picture that goes: the
       // new one is a measured pattern, integrated, selected from and shown with its circle.
       SchematicShownFlag = false;
+      {
+        // The cursor's mode ends on the record of the picture it measured.
+        PictureInHand read = PictureInHand::Take();
+        CurrentPictureInfo = saved;
+        EndCursorOfPictureInHand();
+        read.PutBack();
+      }
       EndKikuchiWork();
       CallHook(h.ResetSAEDMenusToEmptyProject);
     } else {
@@ -460,6 +483,7 @@ void LoadNewPattern() {
       // windows), then the new picture takes its place.
       PictureInHand read = PictureInHand::Take();
       CurrentPictureInfo = saved;
+      EndCursorOfPictureInHand();
       EndKikuchiWork();
       ResetProjectNow();
       read.PutBack();
@@ -468,6 +492,7 @@ void LoadNewPattern() {
     }
     // From here on the opening goes on with the new picture.
     undo.picture.Drop();
+    openingTookPlace = true;
 
     if (!SpeedLoadMode) {
       if (Stopped()) return Abandon(saved);

@@ -19,6 +19,10 @@ namespace qv {
 // the project (distributions, markers, memories, the Kikuchi list) and the pattern
 // window's rendering and menus as they were.
 void LoadNewPattern();
+// The File entries' opening: LoadNewPattern on the road the three modes name. The modes are
+// the command's own: an opening cancelled or refused before the new picture took the place
+// of the old one puts them back as they were.
+void OpenOnRoad(bool openWorking, bool loadInto, bool speedLoad);
 
 // Finds the file of one group of the record again ("Measured Pattern", "Rendering File for
 // Original Data", "Rendering File for Corrected Data"): where the project names it, in the

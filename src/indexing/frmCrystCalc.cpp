@@ -449,10 +449,7 @@ void frmCrystCalc::BuildMenus() {
   connect(AddItem(file, "mnuCrystCalcLoad", "&Load Structure"), &QAction::triggered, this,
           [this] { mnuCrystCalcLoad_Click(); });
   auto load = [this](bool openWorking, bool speed, bool into) {
-    OpenWorkingMode = openWorking;
-    SpeedLoadMode = speed;
-    LoadIntoMode = into;
-    LoadNewPattern();  // may close this window
+    OpenOnRoad(openWorking, into, speed);  // may close this window
     if (speed && !ErrorOccurred && !UserAbort && fChart)
       for (const char* item : {"mnuProcessRecalculateGrossFromCorrected", "mnuProcessMaxOfRing",
                                "mnuProcessMinOfRing", "mnuProcessGrossAboveAverage", "mnuProcessNetAboveAverage"})

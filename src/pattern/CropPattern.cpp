@@ -183,8 +183,6 @@ bool CropToRectangularSelection() {
     // A cancel left over from an earlier operation (a save of the selection or of the sum
     // stopped before) must not stop this one.
     UserAbort = false;
-    // The cropped picture replaces the one the cursor reads: the cursor stops first.
-    EndCursorMode();
     const bool loadFinished = LoadFinishedFlag;
     CursorActiveFlags[1] = true;
     LoadFinishedFlag = false;
@@ -226,6 +224,9 @@ bool CropToRectangularSelection() {
         PreprocessingOnly = true;
         ReDimFast();
         if (!ErrorOccurred) {
+          // The cut picture replaces the one the cursor reads: its mode ends now, and not
+          // before, so that a crop cancelled in its dialogs leaves the cursor running.
+          EndCursorMode();
           Status("Setting Form. Please wait ...");
           CurrentPictureInfo.CentreX = PictureMiddle(ClipSize[0]);
           CurrentPictureInfo.CentreY = PictureMiddle(ClipSize[1]);

@@ -1108,10 +1108,7 @@ void FrmSAED::HintDrag(int phase, QPoint pos) {
 // ---------------------------------------------------------------- menus
 
 void FrmSAED::LoadCommand(bool openWorking, bool loadInto, bool speedLoad) {
-  OpenWorkingMode = openWorking;
-  LoadIntoMode = loadInto;
-  SpeedLoadMode = speedLoad;
-  LoadNewPattern();
+  OpenOnRoad(openWorking, loadInto, speedLoad);
 }
 
 void FrmSAED::ShowRendering(bool corrected) {

@@ -37,7 +37,6 @@
 #include "pattern/Selections.h"
 #include "pattern/frmCursor.h"
 #include "platform/Platform.h"
-#include "project/ProjectFile.h"
 #include "radial/DistributionRoad.h"
 #include "radial/RadialHooks.h"
 #include "state/ProcessVariables.h"
@@ -360,14 +359,6 @@ void ConnectEllipseMenu(FrmSAED* w) {
 
 bool stopping = false;
 
-// A project about to be written while the cursor holds a centre refined with the mirror
-// spots: the cursor is stopped first, which fixes that centre and integrates about it where
-// a distribution exists, so that the file holds the refined centre beside curves made about
-// it (and a cancelled integration leaves both as they were).
-void StopCursorHoldingARefinedCentre() {
-  if (CursorActiveFlags[0] && CorrelationModeActive && CursorCentreRefined) Corr_Stop();
-}
-
 }  // namespace
 
 void InitEllipsis() {
@@ -403,7 +394,6 @@ void InstallPatternCentreTools(FrmSAED* w) {
   ChartMenuCommands["mnuFilePrintDistribution"] = [](int16_t) { PrintDistribution(); };
   SpotMaskRadiusPixels = [] { return SpotMaskRadiusInPixels(); };
   RadialHooks.FixCenter = [] { return FixCenter(); };
-  BeforeProjectWritten = [] { StopCursorHoldingARefinedCentre(); };
   CursorStop = [] { Corr_Stop(); };
 }
 

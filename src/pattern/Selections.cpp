@@ -8,6 +8,7 @@
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "imagefiles/ImageFilesCommon.h"
+#include "pattern/PatternMouse.h"
 #include "pattern/PatternTools.h"
 #include "pattern/PatternView.h"
 #include "platform/Platform.h"
@@ -46,9 +47,10 @@ void SwitchMode(Mode mode, const char* handler) {
     const char* item = rect ? "mnuEditSelectRectangle" : "mnuEditSelectCircle";
     auto& h = PatternToolsHooks;
     if (MenuChecked(item)) {
-      if (h.EnablePicture) h.EnablePicture(false);
       SelectionFlags[rect ? kRectangleSelected : kCircleSelected] = false;
       SelectionFlags[rect ? kRectangleMode : kCircleMode] = false;
+      // The picture box stays on for a mouse mode that still runs (the cursor).
+      if (h.EnablePicture) h.EnablePicture(PictureMouseModeRuns());
       CheckMenu(item, false);
       if (rect) {
         EnableMenu("mnuFileSaveSelection", false);

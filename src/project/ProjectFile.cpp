@@ -1814,7 +1814,6 @@ bool SaveTextQVEnvironment() {
       return false;
     }
     file = *chosen;
-    if (BeforeProjectWritten) BeforeProjectWritten();
     Plat().SetStatusText(StatusPanel::Status, "Please wait ...  Saving Environment to " + *chosen);
     // The file is replaced only once all of the text is on disk.
     SaveProjectFile(*chosen);

@@ -16,7 +16,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -467,11 +466,6 @@ void ShowProjectNotes();
 void SaveDataToBePreserved();
 void RestoreDataToBePreserved();
 bool SaveTextQVEnvironment();
-// Runs once the project's file is chosen, before anything is written: a window that holds a
-// change it shows but has not applied yet applies it here (the cursor's refined centre is
-// fixed and integrated about), so that the file never pairs a centre with curves that were
-// not made about it.
-inline std::function<void()> BeforeProjectWritten;
 // Sets the hooks through which the shell, the loader and the windows reach the above.
 void RegisterProjectFile();
 

@@ -18,17 +18,9 @@ inline std::array<bool, 2> CursorActiveFlags{};
 inline bool& CorrelationModeActive = PeakValleyMode;
 // The cursor's own stop (Corr_Stop), installed by the pattern window: it closes the cursor
 // window and gives the pattern window's controls and menus back. Every road that ends the
-// cursor's mode goes through it, by StopCursor or EndCursorMode below.
+// cursor's mode goes through it: its Stop command, or EndCursorMode below.
 inline std::function<void()> CursorStop;
 inline bool CursorRuns() { return CorrelationModeActive || CursorActiveFlags[0]; }
-// The cursor stopped as its Stop command stops it: a centre refined with its mirror spots
-// becomes the fixed centre.
-inline void StopCursor() {
-  if (!CursorRuns()) return;
-  if (CursorStop) CursorStop();
-  CorrelationModeActive = false;
-  CursorActiveFlags[0] = false;
-}
 // The cursor's mode ended by a road that replaces what the cursor measured (the picture
 // cropped, a new project): the same stop, but a refined centre of what goes is not taken.
 inline void EndCursorMode() {

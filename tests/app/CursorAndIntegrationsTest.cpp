@@ -198,10 +198,10 @@ TEST_F(CursorRoadsTest, CommandsThatTurnThePatternWindowOffAndOnLeaveTheCursorRe
   }
 }
 
-// A picture or project opened while the cursor runs stops the cursor first, on every road, a
-// road given up in its dialog too; the next picture has its centre controls, and the cursor
-// starts on it again.
-TEST_F(CursorRoadsTest, OpeningWhileTheCursorRunsStopsItFirst) {
+// A picture or project opened while the cursor runs stops the cursor once the new picture is
+// in, on every road; the next picture has its centre controls, and the cursor starts on it
+// again. A road given up in its dialog leaves the cursor reading the picture in hand.
+TEST_F(CursorRoadsTest, OpeningWhileTheCursorRunsStopsItOnceTheNewPictureIsIn) {
   const std::string ring = RingBmp("ring.bmp", 128, 128, 40);
   OpenAndIntegrate(ring, "mnuProcessDirstibutionWithoutCenter");
   ASSERT_FALSE(HasFatalFailure());
@@ -247,6 +247,11 @@ TEST_F(CursorRoadsTest, OpeningWhileTheCursorRunsStopsItFirst) {
     QApplication::processEvents();
     EXPECT_EQ(plat.PendingAnswers(), 0u);
     EXPECT_EQ(CurrentPictureInfo.InputFile.Name, r.picture);
+    if (std::string(r.name).find("cancelled") != std::string::npos) {
+      ExpectTheCursorReadsThePattern();
+      emit MenuItem(fSAED, "mnuProcess")->menu()->aboutToShow();
+      Pattern("mnuCorrelationStop");
+    }
     ExpectTheCursorStopped();
     if (fChart && ChartInUseFlag) {
       EXPECT_TRUE(fChart->MenuEntry("mnuCorrelationStart")->isEnabled());
@@ -280,19 +285,32 @@ TEST_F(CursorRoadsTest, FindPeaksRefusesOnceWhileTheCursorRuns) {
 }
 
 // The picture cropped to a rectangle selected before the cursor started: the cursor stops
-// first.
-TEST_F(CursorRoadsTest, CroppingWhileTheCursorRunsStopsItFirst) {
+// once the cut picture is made; a crop given up in its dialog leaves it reading the picture.
+TEST_F(CursorRoadsTest, CroppingWhileTheCursorRunsStopsItOnceTheCutPictureIsMade) {
   OpenAndIntegrate(RingBmp("ring.bmp", 128, 128, 40), "mnuProcessDirstibutionWithoutCenter");
   ASSERT_FALSE(HasFatalFailure());
-  Pattern("mnuEditSelectRectangle");
-  DragOnPattern(10, 10, 120, 110);
-  StartCursorFromPattern();
-  ASSERT_TRUE(MenuItem(fSAED, "mnuFileCrop")->isEnabled());
-  plat.AnswerFile(TempDir() + "Temp_QV.bmp", 2, "Save rendering file for Cropped area as ... ");
-  Pattern("mnuFileCrop");
-  EXPECT_EQ(plat.PendingAnswers(), 0u);
-  ASSERT_LT(CurrentPictureInfo.Size[0], 128);
-  ExpectTheCursorStopped();
+  for (const bool cancelled : {true, false}) {
+    SCOPED_TRACE(cancelled ? "the dialog cancelled" : "cropped");
+    Pattern("mnuEditSelectRectangle");
+    DragOnPattern(10, 10, 120, 110);
+    StartCursorFromPattern();
+    ASSERT_TRUE(MenuItem(fSAED, "mnuFileCrop")->isEnabled());
+    if (cancelled)
+      plat.CancelFile("Save rendering file for Cropped area as ... ");
+    else
+      plat.AnswerFile(TempDir() + "Temp_QV.bmp", 2, "Save rendering file for Cropped area as ... ");
+    Pattern("mnuFileCrop");
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    if (cancelled) {
+      ASSERT_EQ(CurrentPictureInfo.Size[0], 128);
+      ExpectTheCursorReadsThePattern();
+      emit MenuItem(fSAED, "mnuProcess")->menu()->aboutToShow();
+      Pattern("mnuCorrelationStop");
+      continue;
+    }
+    ASSERT_LT(CurrentPictureInfo.Size[0], 128);
+    ExpectTheCursorStopped();
+  }
 }
 
 }  // namespace

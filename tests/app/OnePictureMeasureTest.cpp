@@ -22,6 +22,7 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -53,6 +54,7 @@
 #include "state/PatternState.h"
 #include "state/ProjectSaveQuestion.h"
 #include "state/RadialState.h"
+#include "support/ProgramState.h"
 
 namespace qv::test {
 namespace {
@@ -595,140 +597,109 @@ TEST_F(OnePictureMeasureTest, AnEllipseChangedOnTheBarsIsIntegratedAtOnce) {
   ProjectChanged = false;
 }
 
-// A centre refined with the cursor's mirror spots after a distribution exists waits while
-// the cursor runs: the stored centre, the chart's title and footnote stay those the curves
-// were made about. A project written meanwhile, by either window's Save Project or by the
-// Exit question answered Yes, stops the cursor first, which fixes the refined centre and
-// integrates about it: the file holds the refined centre beside curves made about it (a
-// cancelled Save As leaves the cursor running with its centre still waiting), and the
-// project opened again names that centre in the chart's title.
-TEST_F(OnePictureMeasureTest, AMirrorSpotCentreIsWrittenOnlyBesideCurvesMadeAboutIt) {
+// A centre refined with the cursor's mirror spots waits while the cursor runs: the stored
+// centre and the curves stay those the distribution was made about. Every command that would
+// end the cursor asks its questions before it changes anything: each File entry of the pattern
+// and the distribution windows that opens a picture or a project, Save Project and Exit,
+// answered Cancel at each of their questions and dialogs, leaves every store of the work as
+// it was and the cursor running with its centre waiting. Save Project, and the Exit question
+// answered Yes, write the work as it stands: the same file as before the cursor started.
+TEST_F(OnePictureMeasureTest, ACommandAnsweredCancelLeavesTheCursorWithItsRefinedCentre) {
   if (ChildRun()) GTEST_SKIP();
   const RingCase& k = kCases[1];
-  const auto tenth = [](double v) { return NumText(std::round(v * 10) / 10); };
-  const auto most = [](const VbArray<double>& gross) {
-    double m = 0;
-    for (long n = 40; n <= 80 && n <= gross.UBound(); ++n) m = std::max(m, gross(n));
-    return m;
-  };
-  // Each road's command, and the file dialog answered after its questions.
-  const struct {
-    const char* Name;
-    std::function<void(const std::function<void()>&)> Save;
-    bool Ends;  // the program ends after the save
-  } roads[] = {
-      {"File > Save Project of the pattern window",
-       [this](const auto& file) {
-         file();
-         Pattern("mnuFileSaveWorking");
-       },
-       false},
-      {"File > Save Project of the distribution window",
-       [this](const auto& file) {
-         file();
-         Chart("mnuFileSaveWorking");
-       },
-       false},
-      {"File > Exit answered Yes, the project saved",
-       [this](const auto& file) {
-         plat.AnswerMsgBox(MsgResult::Yes, "Are you sure ?");
-         plat.AnswerMsgBox(MsgResult::No, "save present settings");
-         plat.AnswerMsgBox(MsgResult::Yes, kSaveProjectQuestion);
-         file();
-         Pattern("mnuFileExit");
-       },
-       true},
-  };
-  OpenOffCentre(k);
-  if (HasFatalFailure()) return;
-  for (const auto& road : roads) {
-    SCOPED_TRACE(road.Name);
-    if (&road != &roads[0]) AwayAndIntegrated(k);
-    const PictureInfo& p = CurrentPictureInfo;
-    const double madeX = p.IntegrationCentreX, madeY = p.IntegrationCentreY;
-    const std::string made = "Center : " + tenth(madeX) + " , " + tenth(madeY);
-    NearTheCentre(k);
-    StartCursor();
-    if (HasFatalFailure()) return;
-    fCursor->ChkRefineCenterWithMirrorSpot->click();
-    ClickAt(std::round(k.X + kSpots[2][0]) - 1, std::round(k.Y + kSpots[2][1]) + 1);
-    fCursor->ChkRefineCenterWithMirrorSpot->click();
-
-    // The cursor measures from the refined centre; everything else keeps the centre the
-    // curves were made about, the chart drawn again too.
-    const auto [x, y] = RingTopBottomLeftRight(k)[0];
-    ClickAt(x, y);
-    EXPECT_NEAR(CursorPoints[0].Readout.Radius, kRing, 0.05);
-    EXPECT_EQ(p.IntegrationCentreX, madeX);
-    EXPECT_EQ(p.IntegrationCentreY, madeY);
-    Chart("mnuShowForbidden");
-    Chart("mnuShowForbidden");
-    EXPECT_NE(fChart->windowTitle().toStdString().find(made), std::string::npos) << fChart->windowTitle().toStdString();
-    EXPECT_EQ(fChart->Chart()->FootnoteText().rfind(made, 0), 0u) << fChart->Chart()->FootnoteText();
-
-    // Save As cancelled: nothing is written and the cursor runs on with its centre waiting.
-    const std::string project = TempDir() + "mirror_centre.qve";
-    std::filesystem::remove(project);
-    road.Save([this] { plat.CancelFile("Save As"); });
-    ASSERT_TRUE(CursorActiveFlags[0]);
-    EXPECT_NE(fCursor, nullptr);
-    EXPECT_FALSE(std::filesystem::exists(project));
-    EXPECT_EQ(p.IntegrationCentreX, madeX);
-    EXPECT_EQ(ended, 0);
-
-    road.Save([&] { plat.AnswerFile(project, 1, "Save As"); });
-    EXPECT_FALSE(CursorActiveFlags[0]) << "the cursor is stopped before the project is written";
-    EXPECT_EQ(ended, road.Ends ? 1 : 0);
-    ProjectImage written;
-    ReadProjectText(FileText(project), project, written);
-    const PictureInfo& w = written.picture;
-    EXPECT_NEAR(w.IntegrationCentreX, k.X, 0.05);
-    EXPECT_NEAR(w.IntegrationCentreY, k.Y, 0.05);
-    EXPECT_EQ(w.CentreX, w.IntegrationCentreX);
-    EXPECT_EQ(w.CentreY, w.IntegrationCentreY);
-    ASSERT_TRUE(written.curves.gross.read);
-    const double saved = most(written.curves.gross.values);
-    EXPECT_NEAR(saved / GrossMaximumAbout(k, w.IntegrationCentreX, w.IntegrationCentreY), 1, 0.005)
-        << "the curves written were made about the centre written";
-    if (road.Ends) break;
-
-    plat.AnswerFile(project, 1, "Open");
-    Pattern("mnuFileOpenWorking");
-    ASSERT_TRUE(GrossExistFlag);
-    EXPECT_NEAR(p.IntegrationCentreX, w.IntegrationCentreX, 1e-9);
-    const std::string named = "Center : " + tenth(w.IntegrationCentreX) + " , " + tenth(w.IntegrationCentreY);
-    EXPECT_NE(fChart->windowTitle().toStdString().find(named), std::string::npos) << fChart->windowTitle().toStdString();
-    EXPECT_NEAR(most(Gross) / saved, 1, 1e-6);
-  }
-  ProjectChanged = false;
-}
-
-// The refined centre belongs to the picture it was measured on: another picture opened while
-// it waits (the project not saved) keeps its own centre when the cursor window is closed.
-TEST_F(OnePictureMeasureTest, AMirrorSpotCentreStaysWithItsPicture) {
-  if (ChildRun()) GTEST_SKIP();
-  const RingCase& k = kCases[0];
   OpenOffCentre(k);
   if (HasFatalFailure()) return;
   NearTheCentre(k);
+  const std::string project = TempDir() + "mirror_centre.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  const std::string saved = FileText(project);
+  ASSERT_NE(saved.find("\"[Gross]\""), std::string::npos);
+
   StartCursor();
   if (HasFatalFailure()) return;
   fCursor->ChkRefineCenterWithMirrorSpot->click();
   ClickAt(std::round(k.X + kSpots[2][0]) - 1, std::round(k.Y + kSpots[2][1]) + 1);
   fCursor->ChkRefineCenterWithMirrorSpot->click();
   ASSERT_TRUE(CursorCentreRefined);
+  ASSERT_GT(std::hypot(CursorRefinedCentreX - CurrentPictureInfo.IntegrationCentreX,
+                       CursorRefinedCentreY - CurrentPictureInfo.IntegrationCentreY), 0.3);
+  ASSERT_TRUE(ProjectChanged);
+  const std::string stores = WorkStoresBut();
+  const auto expectTheCursorWaits = [&] {
+    EXPECT_TRUE(CursorActiveFlags[0] && CorrelationModeActive && CursorCentreRefined);
+    EXPECT_TRUE(fCursor && fCursor->IsShown());
+    EXPECT_EQ(ended, 0);
+  };
 
-  plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
-  plat.AnswerFile(WriteRingTiff(kCases[1], TempDir() + "measure_other.tif"), 1, "Open");
-  Pattern("mnuFileOpen");
-  const PictureInfo& p = CurrentPictureInfo;
-  ASSERT_EQ(p.InputFile.Name, "measure_other");
-  const double x = p.IntegrationCentreX, y = p.IntegrationCentreY;
-  ASSERT_NE(fCursor, nullptr);
-  fCursor->Unload();
-  EXPECT_FALSE(CursorActiveFlags[0]);
-  EXPECT_EQ(p.IntegrationCentreX, x);
-  EXPECT_EQ(p.IntegrationCentreY, y);
+  // Each command of each window with the answers that cancel it at one of its questions.
+  struct Road {
+    std::string name;
+    std::function<void()> answers;
+    const char* command;
+  };
+  std::vector<Road> roads;
+  const auto cancelAt = [this](std::vector<MsgResult> boxes, std::vector<const char*> texts, bool dialog) {
+    return [this, boxes, texts, dialog] {
+      for (size_t i = 0; i < boxes.size(); ++i) plat.AnswerMsgBox(boxes[i], texts[i]);
+      if (dialog) plat.CancelFile();
+    };
+  };
+  for (const char* command : {"mnuFileOpen", "mnuFileOpenWorking", "mnuFileSpeedLoad"}) {
+    roads.push_back({"Cancel to the save question", cancelAt({MsgResult::Cancel}, {kSaveProjectQuestion}, false),
+                     command});
+    roads.push_back({"No to the save question, the file dialog cancelled",
+                     cancelAt({MsgResult::No}, {kSaveProjectQuestion}, true), command});
+  }
+  roads.push_back({"the file dialog cancelled", cancelAt({}, {}, true), "mnuFileLoadInto"});
+  roads.push_back({"Save As cancelled", cancelAt({}, {}, true), "mnuFileSaveWorking"});
+  roads.push_back({"Cancel to leaving", cancelAt({MsgResult::Cancel}, {"Are you sure ?"}, false), "mnuFileExit"});
+  roads.push_back({"Cancel to the settings",
+                   cancelAt({MsgResult::Yes, MsgResult::Cancel}, {"Are you sure ?", "save present settings"}, false),
+                   "mnuFileExit"});
+  roads.push_back({"Cancel to the save question",
+                   cancelAt({MsgResult::Yes, MsgResult::No, MsgResult::Cancel},
+                            {"Are you sure ?", "save present settings", kSaveProjectQuestion}, false),
+                   "mnuFileExit"});
+  roads.push_back({"Save As cancelled after Yes to the save question",
+                   cancelAt({MsgResult::Yes, MsgResult::No, MsgResult::Yes},
+                            {"Are you sure ?", "save present settings", kSaveProjectQuestion}, true),
+                   "mnuFileExit"});
+  for (const bool chart : {false, true})
+    for (const Road& road : roads) {
+      SCOPED_TRACE(std::string(chart ? "distribution window " : "pattern window ") + road.command + ", " + road.name);
+      road.answers();
+      if (chart)
+        Chart(road.command);
+      else
+        Pattern(road.command);
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), stores), "");
+      expectTheCursorWaits();
+    }
+
+  // Saved as it stands, from either window and on the way out.
+  std::filesystem::remove(project);
+  const auto save = [&](const std::function<void()>& command) {
+    plat.AnswerFile(project, 1, "Save As");
+    command();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(FileText(project), saved) << "the project written is the work as it stands";
+    std::filesystem::remove(project);
+  };
+  save([this] { Pattern("mnuFileSaveWorking"); });
+  save([this] { Chart("mnuFileSaveWorking"); });
+  // The saves put the work on record (no unsaved change); the rest is as it was, and leaving
+  // with the change still unsaved asks again.
+  EXPECT_FALSE(ProjectChanged);
+  ProjectChanged = true;
+  EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), stores), "");
+  expectTheCursorWaits();
+  plat.AnswerMsgBox(MsgResult::Yes, "Are you sure ?");
+  plat.AnswerMsgBox(MsgResult::No, "save present settings");
+  plat.AnswerMsgBox(MsgResult::Yes, kSaveProjectQuestion);
+  save([this] { Pattern("mnuFileExit"); });
+  EXPECT_EQ(ended, 1);
   ProjectChanged = false;
 }
 

@@ -308,6 +308,7 @@ const CodesOwn kCodesOwn[] = {
     {"fitting/FitDriver.cpp", "cancelledFlag", "the outcome of the last fit"},
     {"fitting/FitDriver.cpp", "refusedFlag", "the outcome of the last fit"},
     {"fitting/QtFitCommands.cpp", "reportToFront", "the report of the fit in progress, to come in front at its end"},
+    {"imagefiles/PatternOpening.cpp", "openingTookPlace", "the outcome of the last opening"},
     {"fitting/Objective.cpp", "model", "the model of the fit evaluation in progress"},
     {"fitting/ParameterLayout.cpp", "shownThisFit", "the messages of the fit in progress"},
     {"imagefiles/BmpWorkingCopy.cpp", "failureReported", "the outcome of the last working copy"},

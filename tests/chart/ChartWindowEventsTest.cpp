@@ -535,10 +535,16 @@ TEST_F(ChartWindowEventsTest, SpeedLoadTakesItsFiveItemsAwayOnlyAfterAProjectWas
                                "mnuProcessMinOfRing", "mnuProcessGrossAboveAverage", "mnuProcessNetAboveAverage"};
   for (const char* item : items) Menu(item)->setEnabled(true);
   const ImageFilesHooksRecord saved = ImageFilesHooks;
-  // The project dialog cancelled: the items keep their states.
-  ImageFilesHooks.SelectEnvironmentFile = [] { UserAbort = true; };
+  // The project dialog cancelled: the items keep their states, and the road's mode, taken
+  // for the opening, goes back as it was.
+  bool speedRoad = false;
+  ImageFilesHooks.SelectEnvironmentFile = [&speedRoad] {
+    speedRoad = SpeedLoadMode;
+    UserAbort = true;
+  };
   Menu("mnuFileSpeedLoad")->trigger();
-  EXPECT_TRUE(SpeedLoadMode);
+  EXPECT_TRUE(speedRoad);
+  EXPECT_FALSE(SpeedLoadMode);
   for (const char* item : items) EXPECT_TRUE(Menu(item)->isEnabled()) << item;
   // A project read without its pictures: they go.
   ImageFilesHooks.SelectEnvironmentFile = [] {};
