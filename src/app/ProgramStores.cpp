@@ -204,16 +204,27 @@ void Change(T& v) {
 
 template <class T>
 ProgramStore Entry(const char* name, StoreKind kind, T& v) {
-  ProgramStore s{name, kind, {}, [&v](std::ostream& o) { WriteStoreText(o, v); }, {}};
+  ProgramStore s{name, kind, {}, [&v](std::ostream& o) { WriteStoreText(o, v); }, {}, {}};
   s.change = [&v] { Change(v); };
   if constexpr (std::is_array_v<T>) {
     using E = std::remove_extent_t<T>;
     auto fresh = std::make_shared<const std::vector<E>>(std::begin(v), std::end(v));
     s.restore = [&v, fresh] { std::copy(fresh->begin(), fresh->end(), std::begin(v)); };
+    s.setAside = [&v, fresh] {
+      auto held = std::make_shared<std::vector<E>>(std::make_move_iterator(std::begin(v)),
+                                                   std::make_move_iterator(std::end(v)));
+      std::copy(fresh->begin(), fresh->end(), std::begin(v));
+      return std::function<void()>([&v, held] { std::move(held->begin(), held->end(), std::begin(v)); });
+    };
   } else {
     auto fresh = std::make_shared<const T>(v);
   // A copy moved in: the memory of a large array goes back at once.
     s.restore = [&v, fresh] { v = T(*fresh); };
+    s.setAside = [&v, fresh] {
+      auto held = std::make_shared<T>(std::move(v));
+      v = T(*fresh);
+      return std::function<void()>([&v, held] { v = std::move(*held); });
+    };
   }
   return s;
 }
@@ -674,6 +685,22 @@ const std::vector<std::pair<const char*, StoreKind>>& WindowHeaderStores() {
 void RestoreStores(std::initializer_list<StoreKind> kinds) {
   for (const ProgramStore& s : gStores)
     if (Among(s.kind, kinds)) s.restore();
+}
+
+StoresSetAside::StoresSetAside(std::initializer_list<StoreKind> kinds) {
+  putBack_.reserve(gStores.size());
+  try {
+    for (const ProgramStore& s : gStores)
+      if (Among(s.kind, kinds)) putBack_.push_back(s.setAside());
+  } catch (...) {
+    for (auto it = putBack_.rbegin(); it != putBack_.rend(); ++it) (*it)();
+    throw;
+  }
+}
+
+StoresSetAside::~StoresSetAside() {
+  // Backwards: a store reached under two names gets the value it held first.
+  for (auto it = putBack_.rbegin(); it != putBack_.rend(); ++it) (*it)();
 }
 
 std::string StoresText(std::initializer_list<StoreKind> kinds) {

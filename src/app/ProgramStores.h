@@ -30,6 +30,9 @@ struct ProgramStore {
   std::function<void()> restore;                  // back to the value the program was loaded with
   std::function<void(std::ostream&)> writeText;  // its value as text (common/StoreText.h)
   std::function<void()> change;  // gives it another value (for the checks that a reset reaches it)
+  // Moves its value aside (without a copy) and gives it the value the program was loaded
+  // with; what it returns moves the value set aside back.
+  std::function<std::function<void()>()> setAside;
 };
 
 // Every store the core can reach, in the order of the headers that declare them.
@@ -40,6 +43,19 @@ const std::vector<std::pair<const char*, StoreKind>>& WindowHeaderStores();
 
 // Puts every store of the given kinds back to the value the program was loaded with.
 void RestoreStores(std::initializer_list<StoreKind> kinds);
+// While one lives, every store of the given kinds holds the value the program was loaded
+// with; the values they held are moved aside, and go back when it ends.
+class StoresSetAside {
+ public:
+  explicit StoresSetAside(std::initializer_list<StoreKind> kinds);
+  ~StoresSetAside();
+  StoresSetAside(const StoresSetAside&) = delete;
+  StoresSetAside& operator=(const StoresSetAside&) = delete;
+
+ private:
+  std::vector<std::function<void()>> putBack_;
+};
+
 // One line "name = text" per store of the given kinds.
 std::string StoresText(std::initializer_list<StoreKind> kinds);
 

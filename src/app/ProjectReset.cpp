@@ -20,15 +20,25 @@ namespace qv {
 
 void ResetProjectState() {
   RestoreStores({StoreKind::Project});
+  ResetProjectStores();
+  // The new project's structure and scattering factors are in force: an open structure window
+  // shows them.
+  if (ShellServices.ShowProjectStructure) ShellServices.ShowProjectStructure();
+}
+
+void ResetProjectStores() {
   ResetProjectVariables();
   ResetPictureAndIndexingStructure();
   // What the pattern and structure windows set as they are made at the start; they are
   // made once only.
   PatternWindowLoadValues();
   StructureWindowLoadValues();
-  // The new project's structure and scattering factors are in force: an open structure window
-  // shows them.
-  if (ShellServices.ShowProjectStructure) ShellServices.ShowProjectStructure();
+}
+
+void OnTheStoresOfANewProject(const std::function<void()>& step) {
+  const StoresSetAside workInHand({StoreKind::Project});
+  ResetProjectStores();
+  step();
 }
 
 void ResetProjectVariables() {

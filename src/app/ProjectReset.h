@@ -3,6 +3,7 @@
 // windows and sets the menus of an empty project; the test main runs ResetProjectState
 // before every test.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace qv {
@@ -14,6 +15,16 @@ namespace qv {
 // project. The settings, the windows and what the start reads from the program's files
 // stay as they are. Failures propagate.
 void ResetProjectState();
+
+// The steps of that reset after the stores are back to their start values, without a
+// window: what the program's start gives them.
+void ResetProjectStores();
+
+// Runs `step` on the stores of a new project: every store of the work is set aside (moved,
+// not copied) meanwhile and holds the value the project reset gives it; they go back when
+// the step ends, also by an error. A project file is read so (ShellServices.OnANewProject):
+// it opens as its file and the reset make it, whatever project was open before.
+void OnTheStoresOfANewProject(const std::function<void()>& step);
 
 // Calculator flags, fit iterations, project-file keywords, the process variables and the
 // empty Kikuchi lists.

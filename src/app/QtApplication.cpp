@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/ProjectReset.h"
 #include "app/QtClassicStyle.h"
 #include "app/QtShell.h"
 #include "background/QtBackgroundCommands.h"
@@ -29,6 +30,7 @@
 #include "refdb/frmSelectXRD.h"
 #include "sample/frmSample.h"
 #include "state/ResultDocuments.h"
+#include "state/ShellServices.h"
 
 namespace qv {
 
@@ -50,6 +52,7 @@ void InstallWindowServices() {
   InstallAmorphousCommands();  // the amorphous peaks defined on the chart
   InstallReferenceWindow();   // markers from cards of the reference database
   RegisterProjectFile();    // opening and saving a project
+  ShellServices.OnANewProject = OnTheStoresOfANewProject;  // a project read as a new project
   RegisterCrystCalcWindows();  // calculator windows re-created by a project
   RegisterSampleWindows();  // "Define new Sample" and the grain-boundary commands
   RegisterKikuchiWindows();    // the Kikuchi-line window's services to core and the pattern window

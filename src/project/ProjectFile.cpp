@@ -1707,9 +1707,22 @@ void ReadEnvironmentFile(const std::string& path) {
   };
   try {
     const std::string bytes = ReadFileBytes(path);
-    ProjectImage image = ProjectImage::FromState(true);
+    // A project opened is its file and the program's reset, whatever is open now: it is read
+    // on the stores of a new project, where every block not in the file, and every value a
+    // block leaves unread, has the value a freshly started program gives it.
+    ProjectImage image;
     bool held = false;
-    ReadProjectText(bytes, path, image, &held);
+    // The name is kept apart: the caller may pass it from the picture record, which is set
+    // aside meanwhile.
+    const std::string file = path;
+    const auto read = [&] {
+      image = ProjectImage::FromState(true);
+      ReadProjectText(bytes, file, image, &held);
+    };
+    if (ShellServices.OnANewProject)
+      ShellServices.OnANewProject(read);
+    else
+      read();
     // A file read whole may still hold no work, or curves and peaks without the distribution
     // whose channels they count: opening it would replace the open work with nothing sound.
     if (!held) return refuse("this file holds none of the blocks of a project");

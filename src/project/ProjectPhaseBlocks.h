@@ -4,8 +4,9 @@
 //
 // Each reader fills its part of a PhaseBlocksImage; the image is put into the program's
 // state only after the whole file was read (PhaseBlocksImage::Install). A block part
-// starts from the state as it was when the block was met, so that a block that ends
-// early leaves what it did not reach as it was.
+// starts from the state as it was when the block was met (an opening reads the file on the
+// stores of a new project, so that is their reset value), so that a block that ends early
+// leaves what it did not reach as a new project has it.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -19,6 +19,9 @@ struct ShellServiceHooks {
   // scattering factors (ScatterFactorChoice) in force: called wherever a road outside the
   // window puts others in force (a new project, a project opened).
   std::function<void()> ShowProjectStructure;
+  // Runs a step on the stores of a new project (app/ProjectReset.h OnTheStoresOfANewProject):
+  // the project file is read so, and opens as a freshly started program opens it.
+  std::function<void(const std::function<void()>&)> OnANewProject;
 };
 inline ShellServiceHooks ShellServices;
 

@@ -207,6 +207,109 @@ long LineAt(const std::string& text, size_t at) {
   return std::count(text.begin(), text.begin() + static_cast<long>(at), '\n') + 1;
 }
 
+// The text without its blocks `block` (from its block line to its end line).
+std::string WithoutBlock(std::string text, const std::string& block) {
+  const size_t from = text.find("\"" + block + "\"\r\n");
+  const std::string end = "\"" + block.substr(0, block.size() - 1) + " End]\"\r\n";
+  const size_t to = text.find(end, from);
+  if (from != std::string::npos && to != std::string::npos) text.erase(from, to + end.size() - from);
+  return text;
+}
+// The text with block `block` holding no value line.
+std::string EmptyBlock(std::string text, const std::string& block) {
+  const std::string begin = "\"" + block + "\"\r\n";
+  const size_t from = text.find(begin);
+  const size_t to = text.find("\"" + block.substr(0, block.size() - 1) + " End]\"", from);
+  if (from != std::string::npos && to != std::string::npos) text.erase(from + begin.size(), to - from - begin.size());
+  return text;
+}
+
+// A project opened after a project that held every block is its file and nothing of the
+// project before: saved again it is the text, and every store of the work holds the value,
+// that a freshly started program makes of the same file, and a file such a program refuses is
+// refused with the same message, the work in hand staying. The files: a project the program
+// wrote of another picture (no peaks, markers, fit, memories, pair-correlation curves or
+// Kikuchi pairs), the full project without its base line, direct-beam correction, structure
+// factor and Q i(Q)' curves, the full project with its [Memories], [Peaks] and [KikuchiList]
+// blocks empty, and the full project without [Markers], whose fit names the markers' lines.
+TEST_F(ProjectInAnotherProcessTest, AProjectOpenedAfterAFullOneHoldsOnlyItsFile) {
+  if (Child()) GTEST_SKIP() << "the fresh runs open the projects";
+  OpenAndIntegrate(RingBmp("other.bmp", 56, 44, 12));
+  const std::string other = TempDir() + "other.qve";
+  plat.AnswerFile(other, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+  Chart("mnuProcessMaxOfRing");
+  FillEveryBlock();
+  if (HasFatalFailure()) return;
+  FillTomb();
+  ShowTomb();
+  const std::string full = TempDir() + "full.qve";
+  plat.AnswerFile(full, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  const std::string text = FileText(full);
+
+  std::string withoutCurves = text;
+  for (const char* block : {"[BaseLine]", "[DirectBeamCorrection]", "[StructureFactor]", "[QiQPrime]"})
+    withoutCurves = WithoutBlock(withoutCurves, block);
+  std::string empty = text;
+  for (const char* block : {"[Memories]", "[Peaks]", "[KikuchiList]"}) empty = EmptyBlock(empty, block);
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"other", FileText(other)},
+      {"without-pair-curves", withoutCurves},
+      {"empty-blocks", empty},
+      {"without-markers", WithoutBlock(text, "[Markers]")}};
+  for (const auto& [name, content] : files) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(content, text);
+    const std::string project = TempDir() + name + ".qve";
+    if (name != "other") std::ofstream(project, std::ios::binary | std::ios::trunc) << content;
+    for (const std::string& f : {project + ".messages", project + ".stores", Again(project)}) fs::remove(f);
+
+    // The same file opened by a freshly started program.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kReopenVariable, QString::fromStdString(project + "\n"));
+    env.insert(kRoadVariable, "mnuFileOpenWorking");
+    env.insert(kStoresVariable, "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=") + kReopenChildTest});
+    EXPECT_TRUE(child.waitForFinished(300000));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    const std::string fresh = FileText(Again(project)), freshStores = FileText(project + ".stores"),
+                      freshMessages = FileText(project + ".messages");
+    ASSERT_FALSE(fresh.empty()) << output;
+    fs::remove(Again(project));
+
+    // Here, after the full project.
+    plat.AnswerFile(full, 1, "Open");
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    Pattern("mnuFileOpenWorking");
+    ASSERT_EQ(NMarkers, 2);
+    plat.messages.clear();
+    plat.answerUnscripted = true;
+    plat.AnswerFile(project, 1, "Open");
+    Pattern("mnuFileOpenWorking");
+    plat.answerUnscripted = false;
+    std::string seen;
+    for (const std::string& m : plat.messages) seen += (seen.empty() ? "" : kMessagesApart) + m;
+    EXPECT_EQ(seen, freshMessages);
+    plat.messages.clear();
+    plat.AnswerFile(Again(project), 1, "Save As");
+    Chart("mnuFileSaveWorking");
+    const bool refused = freshMessages.find(kNothingOpenedText) != std::string::npos;
+    if (refused) {
+      // The full project stays: the fresh run saved its own empty work instead.
+      EXPECT_EQ(FirstDifference(FileText(Again(project)), text), "");
+      continue;
+    }
+    EXPECT_EQ(FirstDifference(FileText(Again(project)), fresh), "");
+    EXPECT_EQ(StoreTextDifferences(StoresText({StoreKind::Project}), freshStores), "");
+  }
+}
+
 // Edits of a saved project, each as a hand, another editor or an older version may have left
 // it, or as damage does.
 struct ProjectEdit {
@@ -793,6 +896,17 @@ TEST_F(ProjectsReopenedByAFreshRun, OpensAndSavesEach) {
     plat.AnswerFile(Again(project), 1, "Save As");
     Chart("mnuFileSaveWorking");
     EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    // The stores of the work, when asked for, with this run's own folder written as the
+    // folder of the projects.
+    if (!Environment(kStoresVariable).empty()) {
+      std::string stores = StoresText({StoreKind::Project});
+      std::string mine = TempDir();
+      if (!mine.empty() && mine.back() == '/') mine.pop_back();
+      const std::string first = fs::path(project).parent_path().string();
+      for (size_t at = stores.find(mine); at != std::string::npos; at = stores.find(mine, at + first.size()))
+        stores.replace(at, mine.size(), first);
+      std::ofstream(project + ".stores", std::ios::binary | std::ios::trunc) << stores;
+    }
   }
 }
 
