@@ -173,6 +173,20 @@ QtChildWindow* ChildInSubWindow(const QMdiSubWindow* sub) {
   return qobject_cast<QtChildWindow*>(w);
 }
 
+QtChildWindow* WindowInUse() {
+  QMdiArea* area = fMainMD ? fMainMD->Workspace() : nullptr;
+  if (!area) return nullptr;
+  QMdiSubWindow* sub = area->activeSubWindow();
+  if (!sub) sub = area->currentSubWindow();
+  return sub && sub->isVisible() ? ChildInSubWindow(sub) : nullptr;
+}
+
+bool GiveFrontBackTo(QtChildWindow* window) {
+  if (!window || window->IsUnloaded() || !window->IsShown()) return false;
+  window->BringToFront();
+  return true;
+}
+
 QtChildWindow::QtChildWindow(QWidget* parent) : QWidget(parent), menus_(new QMenuBar(this)) {
   menus_->setObjectName("MenuBar");
   menus_->hide();  // the frame shows the active child's menus

@@ -34,5 +34,11 @@ void PlaceClearOf(QtChildWindow* window, const QWidget* keep);
 void KeepOverTheFrame(QWidget* dialog);
 // The child window that a frame's sub-window holds, also when it scrolls in it.
 QtChildWindow* ChildInSubWindow(const QMdiSubWindow* sub);
+// The child window the user works in: the frame's active child (its current one while a
+// message box is in front); null when none is shown.
+QtChildWindow* WindowInUse();
+// A tool window closing gives the front back to the window it was opened from (taken with
+// WindowInUse as it opened), when that window is still open and shown; false when it is not.
+bool GiveFrontBackTo(QtChildWindow* window);
 
 }  // namespace qv

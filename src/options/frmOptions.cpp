@@ -19,6 +19,7 @@
 #include <string>
 
 #include "app/QtLayout.h"
+#include "app/QtWindowFront.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
@@ -1216,6 +1217,7 @@ frmOptions::~frmOptions() {
 }
 
 void frmOptions::Loaded() {
+  openedFrom_ = WindowInUse();
   try {
     ControlEventsEnabled = true;
     const MiscPage misc = MiscPageFromSettings();
@@ -1383,16 +1385,25 @@ void frmOptions::Unloaded() {
   ShowLocationTextBoxesHook = nullptr;
   FitOptionsHooks.CheckPositionRefinable = nullptr;
   try {
-    // The windows that opened this one work again; the one worked in comes to the front.
-    if (ChartInUseFlag && fChart) fChart->EnableChart();
+    // The windows that may wait for this one work again; one that is hidden stays hidden.
+    const auto enable = [](QtChildWindow* w, const auto& enableWindow) {
+      if (!w) return;
+      const bool shown = w->IsShown();
+      enableWindow();
+      if (!shown && w->IsShown()) w->HideWindow();
+    };
+    if (ChartInUseFlag && fChart) enable(fChart, [] { fChart->EnableChart(); });
     const bool picture = CurrentPictureInfo.BmpVersionReadyFlag;
     if (picture) {
-      if (fSAED) fSAED->EnableSAED();
-      if (fSampleInfo) fSampleInfo->EnableInfo();
+      if (fSAED) enable(fSAED, [] { fSAED->EnableSAED(); });
+      if (fSampleInfo) enable(fSampleInfo, [] { fSampleInfo->EnableInfo(); });
     }
+    // The window it was opened from comes to the front again; where that one is gone, the
+    // window worked in.
+    if (GiveFrontBackTo(openedFrom_)) return;
     if (ChartActive) {
-      if (ChartInUseFlag && fChart) fChart->BringToFront();
-    } else if (picture && fSAED) {
+      if (ChartInUseFlag && fChart && fChart->IsShown()) fChart->BringToFront();
+    } else if (picture && fSAED && fSAED->IsShown()) {
       fSAED->BringToFront();
     }
   } catch (const std::exception& e) {

@@ -7,6 +7,8 @@
 #pragma once
 #include <array>
 
+#include <QPointer>
+
 #include "app/QtChildWindow.h"
 #include "options/FileLocations.h"
 #include "options/FitOptions.h"
@@ -176,6 +178,8 @@ class frmOptions final : public QtChildWindow {
   void cmdCancel_Click();
 
   bool loadedOnce_ = false;
+  // The window the user worked in when this one opened: it gets the front back.
+  QPointer<QtChildWindow> openedFrom_;
   FitOptionsForm fitForm_;  // as last filled
   // The rows typed into (or given a folder) since their texts came from the settings.
   std::array<bool, kLocationRowCount> rowEdited_{};

@@ -250,6 +250,9 @@ void frmSelectXRD::Loaded() {
 void frmSelectXRD::Unloaded() {
   SelectXRDOpen = 0;
   if (fSelectXRD == this) fSelectXRD = nullptr;
+  // The window that waited works again before this one goes, so that the front can go back
+  // to it (a disabled window would pass it on to the one used before).
+  if (QtChildWindow* owner = WaitingOwner(this)) owner->setEnabled(true);
   UserAbort = true;
   EndModal();
 }
@@ -542,6 +545,8 @@ void InstallReferenceWindow() {
   ShowReferenceWindowModal = [] {
     frmSelectXRD* w = TheInstance<frmSelectXRD>();
     fSelectXRD = w;
+    // The window the search was opened from gets the front back when it closes.
+    QPointer<QtChildWindow> from = WindowInUse();
     // The chart waits for the choice, behind this window.
     QPointer<frmChart> chart = fChart;
     if (chart) chart->setEnabled(false);
@@ -549,10 +554,8 @@ void InstallReferenceWindow() {
     w->SetHoldsProgram(true);
     w->ShowModal();
     if (!w->IsUnloaded()) w->SetHoldsProgram(false);
-    if (chart) {
-      chart->setEnabled(true);
-      chart->BringToFront();
-    }
+    if (chart) chart->setEnabled(true);
+    if (!GiveFrontBackTo(from) && chart && chart->IsShown()) chart->BringToFront();
   };
   // The search window steps aside while the dialog is shown, and comes back afterwards.
   RefdbHooks.ManageIndexFiles = [](const std::string& problem) {

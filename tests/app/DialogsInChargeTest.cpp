@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <fstream>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -34,7 +35,13 @@
 #include "state/FittingState.h"
 #include "state/DistributionState.h"
 #include "chart/DistributionWindowLogic.h"
+#include "app/frmDocument.h"
 #include "crystal/frmStructureDef.h"
+#include "options/OptionsWindows.h"
+#include "state/OptionsState.h"
+#include "options/frmOptions.h"
+#include "refdb/RefdbWindows.h"
+#include "refdb/frmSelectXRD.h"
 #include "pattern/frmSampleInfo.h"
 #include "platform/QtPlatform.h"
 #include "support/CurveClick.h"
@@ -375,6 +382,84 @@ TEST_F(DialogsInChargeTest, TheRawImageDialogStaysInFrontAndKeepsItsBoxes) {
   });
   OpenFromFileMenu(raw);
   EXPECT_EQ(CurrentPictureInfo.Size[1], 4);
+}
+
+// The options window and the reference-database search, opened from a window and closed by
+// their own button or their close box, give the front back to that window, whose menus the
+// frame's bar then shows (the next File click is that window's); a sample-information window
+// hidden before stays hidden. They gave it to the distribution window, and the hidden
+// sample-information window showed again.
+TEST_F(DialogsInChargeTest, ClosingOptionsOrTheDatabaseSearchGivesTheFrontBack) {
+  OpenAllThree();
+  // Locations the options window accepts when it closes (after the opening, which puts the
+  // start-up settings back).
+  for (std::string* path : {&Path_pattern, &Path_Env, &Path_distribution, &Path_output, &Path_structure, &Path_EDM,
+                            &Path_XRDMarker, &Path_Pdf, &Path_PdfIndex})
+    *path = TempDir();
+  for (std::string* drive : {&Drive_pattern, &Drive_Env, &Drive_distribution, &Drive_output, &Drive_structure,
+                             &Drive_EDM, &Drive_XRDMarker, &Drive_Pdf, &Drive_PdfIndex})
+    drive->clear();
+  CurrentPictureInfo.EnvironmentFile.Drive.clear();
+  CurrentPictureInfo.EnvironmentFile.Path = TempDir();
+  fSampleInfo->HideWindow();
+  MenuItem(w, "mnuStructureNew")->trigger();
+  frmStructureDef* structure = LoadedInstance<frmStructureDef>();
+  ASSERT_NE(structure, nullptr);
+  MenuItem(w, "mnuWindowNewWindow")->trigger();
+  ASSERT_GE(NDocuments, 1);
+  frmDocument* document = Documents(NDocuments);
+  ASSERT_NE(document, nullptr);
+  std::ofstream(TempDir() + "Pdf2.dat", std::ios::binary) << std::string(80, ' ');
+
+  struct Opener {
+    QtChildWindow* window;
+    const char* command;
+  };
+  const Opener options[] = {{w, "mnuOptions"}, {fChart, "mnuOptions"}, {structure, "mnuOptions"},
+                            {document, "mnuViewOptions"}};
+  const Opener search[] = {{w, "mnuShowPdf"}, {fChart, "mnuMarkerAddPdf"}};
+  const auto expectInFront = [this](QtChildWindow* opener, const std::string& when) {
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(Area()->activeSubWindow(), opener->SubWindow()) << when;
+    EXPECT_EQ(Top(), opener->SubWindow()) << when;
+    ExpectFrameMenusOf(opener, when.c_str());
+    EXPECT_FALSE(fSampleInfo->IsShown()) << when;
+  };
+  for (const bool closeBox : {false, true}) {
+    for (const Opener& o : options) {
+      const std::string when = std::string("options from ") + o.window->objectName().toStdString() +
+                               (closeBox ? ", its close box" : ", Cancel");
+      ClickTitle(o.window);
+      MenuItem(o.window, o.command)->trigger();
+      frmOptions* window = LoadedInstance<frmOptions>();
+      ASSERT_TRUE(window && window->IsShown()) << when;
+      ASSERT_EQ(Area()->activeSubWindow(), window->SubWindow()) << when;
+      if (closeBox)
+        window->SubWindow()->close();
+      else
+        window->cmdCancel->click();
+      ASSERT_EQ(LoadedInstance<frmOptions>(), nullptr) << when;
+      expectInFront(o.window, when);
+    }
+    for (const Opener& o : search) {
+      const std::string when = std::string("search from ") + o.window->objectName().toStdString() +
+                               (closeBox ? ", its close box" : ", Quit");
+      ClickTitle(o.window);
+      bool shown = false;
+      QTimer::singleShot(0, [&shown, closeBox] {
+        shown = fSelectXRD && fSelectXRD->IsShown();
+        if (!fSelectXRD) return;
+        if (closeBox)
+          fSelectXRD->SubWindow()->close();
+        else
+          fSelectXRD->CmdQuitXRD->click();
+      });
+      MenuItem(o.window, o.command)->trigger();
+      EXPECT_TRUE(shown) << when;
+      expectInFront(o.window, when);
+    }
+  }
 }
 
 }  // namespace
