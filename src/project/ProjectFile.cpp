@@ -1155,11 +1155,13 @@ void DecodeProgramInfo(BlockReader& b, ProjectImage& into) {
     into.picksDrawnMeasure = file + fileRevision < kOneMeasureVersion;
     const std::string version = VersionText(fileMajor, fileMinor, re);
     if (file > own)
-      MsgBox("This Project File was written with a newer version of Quorvane (" + version + ")" + "\r\n" +
-             "Part of saved data may not be used here and may cause unexpected behaviour!");
+      into.versionMessage = "This Project File was written with a newer version of Quorvane (" + version + ")" +
+                            "\r\n" + "Part of saved data may not be used here and may cause unexpected behaviour!";
     else if (file < own)
-      MsgBox("This Project File was written with an older version of Quorvane (" + version + ")" + "\r\n" +
-             "Part of the requested data may not have been saved and their absence may cause unexpected behaviour!");
+      into.versionMessage = "This Project File was written with an older version of Quorvane (" + version + ")" +
+                            "\r\n" +
+                            "Part of the requested data may not have been saved and their absence may cause "
+                            "unexpected behaviour!";
   }
   b.ReadString(text);
   b.Finish();
@@ -1701,7 +1703,15 @@ void SelectEnvironmentFile() {
 
 void ReadEnvironmentFile(const std::string& path) {
   pendingImage.reset();
+  ProjectImage image;
+  // The version's message is told once the read is over, the work in hand back in its
+  // stores: while a message box is up the windows paint, and during the read they would
+  // paint the empty stores of the new project (the picture black behind the message).
+  const auto tellVersion = [&image] {
+    if (!image.versionMessage.empty()) MsgBox(std::exchange(image.versionMessage, std::string()));
+  };
   const auto refuse = [&](const std::string& cause) {
+    tellVersion();
     MsgBox(RefusalText(path, ProjectReadError(cause)));
     ErrorOccurred = true;
   };
@@ -1710,7 +1720,6 @@ void ReadEnvironmentFile(const std::string& path) {
     // A project opened is its file and the program's reset, whatever is open now: it is read
     // on the stores of a new project, where every block not in the file, and every value a
     // block leaves unread, has the value a freshly started program gives it.
-    ProjectImage image;
     bool held = false;
     // The name is kept apart: the caller may pass it from the picture record, which is set
     // aside meanwhile.
@@ -1723,6 +1732,7 @@ void ReadEnvironmentFile(const std::string& path) {
       ShellServices.OnANewProject(read);
     else
       read();
+    tellVersion();
     // A file read whole may still hold no work, or curves and peaks without the distribution
     // whose channels they count: opening it would replace the open work with nothing sound.
     if (!held) return refuse("this file holds none of the blocks of a project");
@@ -1733,6 +1743,7 @@ void ReadEnvironmentFile(const std::string& path) {
     }
     pendingImage = std::move(image);
   } catch (const ProjectReadError& e) {
+    tellVersion();
     MsgBox(e.message.empty() ? RefusalText(path, e) : e.message);
     ErrorOccurred = true;
   } catch (const std::exception& e) {

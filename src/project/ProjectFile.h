@@ -57,6 +57,9 @@ struct ProjectImage {
   bool picksDrawnMeasure = false;
   // The notes on single values that were not taken, shown once the project has opened.
   std::vector<std::string> notes;
+  // The message on a file written by an older or a newer version, told once the file has
+  // been read (before a refusal of it); empty when the versions agree.
+  std::string versionMessage;
 
   // The image of the present state; `fresh` starts the picture record from its reset
   // values, as a newly opened project does.

@@ -292,23 +292,23 @@ TEST_F(ProjectFileTest, TheFrameAcceptsOrRefusesAsItShould) {
 }
 
 TEST_F(ProjectFileTest, VersionsAreComparedWithoutTheRevision) {
+  // The message the opening tells once the file is read.
   const auto read = [](const std::string& major, const std::string& minor, const std::string& rev) {
     ProjectImage image = ProjectImage::FromState(true);
     ReadProjectText("\"[Program]\"\r\n\"Quorvane\"\r\n" + major + "\r\n" + minor + "\r\n" + rev +
                         "\r\n\"x\"\r\n\"[Program End]\"\r\n",
                     "v.qve", image);
+    return image.versionMessage;
   };
-  read(std::to_string(QV_VERSION_MAJOR), std::to_string(QV_VERSION_MINOR), "999");
-  EXPECT_TRUE(plat.messages.empty());
-  plat.AnswerMsgBox(MsgResult::OK, "newer version");
-  read(std::to_string(QV_VERSION_MAJOR + 1), "0", "0");
+  EXPECT_EQ(read(std::to_string(QV_VERSION_MAJOR), std::to_string(QV_VERSION_MINOR), "999"), "");
+  EXPECT_NE(read(std::to_string(QV_VERSION_MAJOR + 1), "0", "0").find("newer version"), std::string::npos);
   // The version as numbers, whatever the file's text of them.
-  plat.AnswerMsgBox(MsgResult::OK, "older version");
-  read("+0" + std::to_string(QV_VERSION_MAJOR - 1), " 09", "3.0");
-  EXPECT_EQ(plat.messages.back(), "This Project File was written with an older version of Quorvane (" +
-                                      std::to_string(QV_VERSION_MAJOR - 1) +
-                                      ".9.3)\r\nPart of the requested data may not have been saved and their absence "
-                                      "may cause unexpected behaviour!");
+  EXPECT_EQ(read("+0" + std::to_string(QV_VERSION_MAJOR - 1), " 09", "3.0"),
+            "This Project File was written with an older version of Quorvane (" +
+                std::to_string(QV_VERSION_MAJOR - 1) +
+                ".9.3)\r\nPart of the requested data may not have been saved and their absence "
+                "may cause unexpected behaviour!");
+  EXPECT_TRUE(plat.messages.empty());
 }
 
 // A version that is no number refuses only itself: the file is read as one of this version
