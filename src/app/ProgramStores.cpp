@@ -502,7 +502,7 @@ const std::vector<ProgramStore> gStores = {
   PROJECT(FitResultsExist), PROJECT(ModelledDistributionExists), PROJECT(FitTo), PROJECT(FitToMemoryNumber),
   PROJECT(FitCriterionName), SETTING(PeakShapeDescription), PROJECT(FittingStartChan), PROJECT(FittingStopChan),
   PROJECT(FittingIntervalSetFlag), PROJECT(FittingIntervalPickCount), SETTING(ShowDetailsOfFitFlag),
-  PROJECT(NPeaksFound), PROJECT(FitMeasuredArray), PROJECT(FitChannelArray), PROJECT(FittedDistribution),
+  PROJECT(NPeaksFound), PROJECT(FitMeasuredArray), PROJECT(FitMeasuredTarget), PROJECT(FitChannelArray), PROJECT(FittedDistribution),
   PROJECT(DifferenceForFitted), PROJECT(AmorphousOnBKGCurve), PROJECT(NonPhaseModelPart), PROJECT(NonPhaseModelPartInWindow),
   PROJECT(ModelledDistribution), PROJECT(DifferenceForModelled), PROJECT(MarkerWidthParameter1),
   PROJECT(MarkerWidthParameter2), PROJECT(MarkerWidthParameter3), PROJECT(MarkerWidthParameter4),

@@ -711,7 +711,7 @@ void PerformPeakFit() {
     StoresKept keptCurves(BKGPolynomialCoefficients, BKGLogCoef2, BKGLogCoef1, BKGLogCoef0, BKGNormCentre,
                           BKGLogHeight, BKGNormWidth, BKGNormVariance, BKGNormCentreExp, NBKGSplinePoints,
                           BKGSplineY2, BKGFitted, BKGFittedMax, BKGFittedFlag, BKGExistFlag, BKGFitX, BKGFitY,
-                          OldBKGX, OldBkgY, NBKGFitPoints, FitMeasuredArray, FitChannelArray, FittedDistribution,
+                          OldBKGX, OldBkgY, NBKGFitPoints, FitMeasuredArray, FitMeasuredTarget, FitChannelArray, FittedDistribution,
                           DifferenceForFitted, AmorphousOnBKGCurve, NonPhaseModelPart, ModelledDistribution,
                           DifferenceForModelled, BKGPointsY, PartialModelledDistributions, BKGFittedNotPositiveFlag,
                           BKGPointsLeftOutOfRefit, BKGFittedSigma, BKGModelText, ChartActive);

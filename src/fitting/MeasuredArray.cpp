@@ -114,6 +114,7 @@ void FillupMeasuredArray() {
         FitChannelArray(i) = 1.0;
       }
     }
+    FitMeasuredTarget = FitTo;
     if (!sigma)
       MsgBox("Standard deviations has not yet calculated for " + FitTo + "\r\nStdDev is set to 1 in each point");
   } catch (const std::exception& e) {

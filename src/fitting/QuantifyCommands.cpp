@@ -241,7 +241,7 @@ void mnuQuantifyFit_Click() {
     // own) when none exist, and every phase's estimate the regions' calculated sums; the
     // structures reloaded; the modelled curves and the include and collapse marks.
     StoresKept kept(MarkerStructures, Markers, WeightOfGauss, StrongLineWidth, BKGFitX, BKGFitY, BKGFitted,
-                    BKGFittedMax, NBKGFitPoints, FitMeasuredArray, FitChannelArray, FitTargetHasBackgroundFlag,
+                    BKGFittedMax, NBKGFitPoints, FitMeasuredArray, FitMeasuredTarget, FitChannelArray, FitTargetHasBackgroundFlag,
                     ModelledDistribution, DifferenceForModelled, PartialModelledDistributions,
                     ModelledDistributionExists, FitIncludePeakFlagsInitialised, NonPositiveAmplitudeFlag,
                     StructureFileForRefinement, QiQModeFlag, BaseLineModeFlag,
@@ -304,7 +304,7 @@ void mnuQuantifyContinue_Click() {
     // background and the fit's results as they were.
     UserAbort = false;
     StoresKept kept(MarkerStructures, Markers, WeightOfGauss, StrongLineWidth, BKGFitX, BKGFitY, BKGFitted,
-                    BKGFittedMax, NBKGFitPoints, FitMeasuredArray, ModelledDistribution, DifferenceForModelled,
+                    BKGFittedMax, NBKGFitPoints, FitMeasuredArray, FitMeasuredTarget, ModelledDistribution, DifferenceForModelled,
                     PartialModelledDistributions, WilsonRegionStart, WilsonRegionEnd, WilsonRegionCentroid,
                     WilsonRegionMeasured, WilsonRegionCalculated, WilsonRegionLnRatio, WilsonRegionS2,
                     FittingStartChan, FittingStopChan, QuantifyContinueFlag, MarkerWidthParameter1,
@@ -312,6 +312,15 @@ void mnuQuantifyContinue_Click() {
                     NonPhaseModelPart, NonPhaseModelPartInWindow);
     PreparationKept preparation(kept);
     const auto cancelled = [&kept] { return PutBackWhenCancelled(kept); };
+    // The fit goes on with the measured data of the last one: a fit target chosen since (in
+    // the options or as the background's source) is fitted by "Fit", before anything changes.
+    if (!FitMeasuredTarget.empty() && FitMeasuredTarget != FitTo) {
+      MsgBox("The last fit was made to " + FitMeasuredTarget + ", and the fit target is now " + FitTo +
+             ": \"Continue fit starting from the previous fit-result\" goes on only with the data of the last fit.\r\nSelect menu >>Fit (with paramters specified in Options)<< to fit " + FitTo +
+             ", or choose " + FitMeasuredTarget + " again as the fit target in the fit options to continue.");
+      ErrorOccurred = true;
+      return;
+    }
     ApplyFitOptions();
     if (cancelled()) return;
     if (NMarkers == 0) {

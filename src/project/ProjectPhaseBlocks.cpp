@@ -1099,6 +1099,8 @@ void FittedImage::Install() const {
   qv::FitTo = FitTo;
   qv::FitToMemoryNumber = FitToMemoryNumber;
   qv::FitMeasuredArray = FitMeasuredArray;
+  // The fit's measured data are those of the fit target the file names.
+  qv::FitMeasuredTarget = FitTo;
   qv::FittedDistribution = FittedDistribution;
   qv::DifferenceForFitted = DifferenceForFitted;
   qv::AmorphousOnBKGCurve = AmorphousOnBKGCurve;

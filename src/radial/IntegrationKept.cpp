@@ -81,7 +81,7 @@ IntegrationKept::IntegrationKept(bool menus) : copy_(std::make_unique<Copy>()) {
   // The calibration's axes, the merge source, scattering curves of the structure.
   s.Keep(QAxis, TwoThetaAxis, QAxisValidFlag, R_to_QConst, MergeSource, fMeanSq, fSqMean);
   // Fitting: the arrays over the channels and what a new distribution resets.
-  s.Keep(FitMeasuredArray, FitChannelArray, FittedDistribution, DifferenceForFitted, AmorphousOnBKGCurve,
+  s.Keep(FitMeasuredArray, FitMeasuredTarget, FitChannelArray, FittedDistribution, DifferenceForFitted, AmorphousOnBKGCurve,
          NonPhaseModelPart, ModelledDistribution, DifferenceForModelled, MarkerWidthParameter1, MarkerWidthParameter2,
          MarkerWidthParameter3, MarkerWidthParameter4);
   s.Keep(FitTo, FitToMemoryNumber, FitCriterionName, FitValidFlag, FitResultsExist, ModelledDistributionExists,

@@ -34,6 +34,10 @@ inline int16_t NPeaksFound = 0;
 // Per-channel fit arrays, channels 1..Rdim.
 inline VbArray<double> FitMeasuredArray, FitChannelArray, FittedDistribution, DifferenceForFitted,
     AmorphousOnBKGCurve;
+// The distribution FitMeasuredArray holds (the fit target it was filled from, or a project's
+// fit); empty when it is not known. "Continue" goes on with those data only while they are
+// the present target's.
+inline std::string FitMeasuredTarget;
 inline VbArray<float> NonPhaseModelPart, ModelledDistribution, DifferenceForModelled;
 // The non-phase part of the model (background, amorphous and manual peaks) on the channels
 // of the fitting window, in double precision: what the scale solve subtracts (the single

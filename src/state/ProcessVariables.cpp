@@ -171,6 +171,7 @@ void InitProcessRelatedVariables(int16_t channels) {
                                &AmorphousOnBKGCurve}) {
       a->ReDim(1, n);
     }
+    FitMeasuredTarget.clear();
     for (VbArray<float>* a : {&NonPhaseModelPart, &ModelledDistribution, &DifferenceForModelled}) a->ReDim(1, n);
 
     if (ProcessServices.InitPolar) ProcessServices.InitPolar(channels);

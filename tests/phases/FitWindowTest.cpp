@@ -35,6 +35,7 @@
 #include "common/LongOperation.h"
 #include "crystal/StructureFile.h"
 #include "fitting/FitState.h"
+#include "fitting/FitWindow.h"
 #include "options/OptionsWindows.h"
 #include "common/NumberText.h"
 #include "options/FitOptions.h"
@@ -276,7 +277,9 @@ TEST_F(FitWindow, RefusalsAndCancelsOfFitAndContinueAfterAFitLeaveTheWork) {
        "An error accured during loading attempt of structure",
        [&gold] { std::filesystem::rename(gold, gold + ".away"); }},
       {"Fit answered No", "Memory 2", true, "mnuQuantifyFit", "It is NOT recommended", [] {}},
-      {"Continue answered No", "Memory 2", true, "mnuQuantifyContinue", "It is NOT recommended", [] {}},
+      {"Continue answered No", "Gross", true, "mnuQuantifyContinue", "It is NOT recommended", [] {}},
+      {"Continue after another target was chosen", "Memory 2", false, "mnuQuantifyContinue",
+       "The last fit was made to Gross, and the fit target is now Memory 2", [] {}},
       {"Fit cancelled at its first step after the cut", "Memory 2", false, "mnuQuantifyFit",
        "Operation terminated by User",
        [this] {
@@ -323,7 +326,7 @@ TEST_F(FitWindow, RefusalsAndCancelsOfFitAndContinueAfterAFitLeaveTheWork) {
     for (const std::string& m : plat.messages) said += m + "\n";
     said += plat.statusText;
     EXPECT_NE(said.find(road.told), std::string::npos) << said;
-    if (std::string(road.memory) == "Memory 2") {
+    if (std::string(road.memory) == "Memory 2" && std::string(road.command) == "mnuQuantifyFit") {
       EXPECT_NE(said.find("is cut to channels"), std::string::npos) << said;
     }
     EXPECT_EQ(FittingStartChan, start);
@@ -332,6 +335,63 @@ TEST_F(FitWindow, RefusalsAndCancelsOfFitAndContinueAfterAFitLeaveTheWork) {
     EXPECT_FALSE(FitRunningFlag);
     UserAbort = false;
   }
+}
+
+// "Continue" goes on with the measured data of the last fit: after another fit target is
+// chosen in the options (a compare memory holding three times the gross counts), it refuses in
+// words before anything changes, where it fitted the last target's data and called the result
+// a fit to the new one; "Fit" fits the new target, which "Continue" then goes on with.
+TEST_F(FitWindow, ContinueAfterAnotherFitTargetWasChosenRefuses) {
+  OpenRingsWithBackground(GoldAndSiliconLines());
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  VaryAmplitudesFlag = false;
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  const std::string path = TempDir() + "thrice_k-Gross.dat";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-01-01]\"\r\n\"[File : thrice_k-Gross.dat]\"\r\n"
+        << "\"[Source = TEM]\"\r\n\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"\r\n\"[Number of columns = 3]\"\r\n"
+        << "\"[Number of lines = " << Rdim << " ]\"\r\n\" k\",\"Gross\",\" Standard Deviation\"\r\n";
+    for (long c = 1; c <= Rdim; ++c) out << NumText(QAxis(c)) << "," << NumText(3 * Gross(c)) << ",0\r\n";
+  }
+  plat.answerUnscripted = true;
+  plat.AnswerFile(path, 1, "Open");
+  fChart->MenuEntry("mnuFileLoadToIndividualMemory", 1)->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_EQ(NCompareMemories, 1);
+  // The places the options window checks when its "OK" is pressed.
+  CurrentPictureInfo.EnvironmentFile.Path = TempDir();
+  CurrentPictureInfo.EnvironmentFile.Drive.clear();
+  ChooseFitTarget("Memory 1");
+  if (HasFatalFailure()) return;
+  const std::string stores = WorkStoresBut();
+  plat.messages.clear();
+  QuantifyCommand("mnuQuantifyContinue");
+  ASSERT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(plat.messages[0],
+            "The last fit was made to Gross, and the fit target is now Memory 1: \"Continue fit starting from the previous "
+            "fit-result\" goes on only with the "
+            "data of the last fit.\r\nSelect menu >>Fit (with paramters specified in Options)<< to fit Memory 1, or choose Gross again as the fit target "
+            "in the fit options to continue.");
+  EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), stores), "");
+
+  // The measured data of the memory, at its points' channels.
+  const auto fitsTheMemory = [] {
+    const FitChannelRange w = FitWindowChannels();
+    for (long c = w.first; c <= w.last; ++c)
+      if (std::fabs(FitMeasuredArray(c) - 3 * Gross(c)) > 0.05 * (3 * Gross(c) + 1)) return false;
+    return true;
+  };
+  QuantifyCommand("mnuQuantifyFit");
+  EXPECT_TRUE(FitResultsExist);
+  EXPECT_TRUE(fitsTheMemory());
+  plat.messages.clear();
+  const int cycles = FitCycleCount;
+  QuantifyCommand("mnuQuantifyContinue");
+  EXPECT_FALSE(plat.SawMessage("The last fit was made to"));
+  EXPECT_GT(FitCycleCount, cycles);
+  EXPECT_TRUE(fitsTheMemory());
 }
 
 }  // namespace
