@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
 #include "common/Convert.h"
+#include "common/StoresKept.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "options/Settings.h"
@@ -14,7 +16,9 @@
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
+#include "state/MarkerState.h"
 #include "state/OptionsState.h"
+#include "state/PatternState.h"
 #include "state/PhasesState.h"
 #include "state/RadialState.h"
 
@@ -204,6 +208,44 @@ void ChooseFitTarget(const std::string& target) {
   } catch (const std::exception& e) {
     ShowError("LstFitTo_Click", ": ", e, false);
   }
+}
+
+namespace {
+
+// What puts the stores back to the values they hold now.
+template <class... T>
+std::function<void()> PutBackOf(T&... stores) {
+  auto kept = std::make_shared<StoresKept<T...>>(stores...);
+  return [kept] { kept->PutBack(); };
+}
+
+}  // namespace
+
+std::function<void()> KeepOptionsChoices() {
+  const std::function<void()> general =
+      PutBackOf(FitTo, ActualdMultiplier, BKGSource, QiQSource, PeakSearchedDistr, FitToMemoryNumber, BKGPointsY,
+                FitCriterionName, MaxIterations, FTOL, PrintLongReportFlag, ShowDetailsOfFitFlag, FitEntireOnlyFlag);
+  const std::function<void()> analysis = PutBackOf(
+      PhaseAnalysisOrStructureRefinementActiveFlag, VaryAmplitudesFlag, KeepIntensityRatiosFlag, ApplyDWFlag,
+      VaryDWFlag, CommonDWInAllFlag, CommonDWPerStructureFlag, VaryDWOnlyIn1StructureFlag, VaryDWOnlyIn1EleFlag,
+      DynamicNeededFlag, VaryGrainSizeFlag, CommonGrainSizeForAllFlag, GrainSizePerStructureFlag,
+      VaryCellParametersFlag, VaryaCellFlag, CellRefinementSelectedStructureIndex, CellRefinementSelectedPhaseNumber,
+      CellRefinementSelectedStructureName, CellRefinementSelectedPhaseName, RefineAtomicPositionsFlag,
+      RefinementSelectedPhaseNumber, RefinementSelectedPositionNumber, RefinementSelectedCoordinateType,
+      PositionRefinementMarkerName, Markers);
+  const std::function<void()> peaks = PutBackOf(
+      KeepAllPositionsFixedFlag, FitIndividualPositionsFlag, PeakShapeDescription, DifferentGaussLorentzWidthFlag,
+      VaryWeigthOfGaussFlag, VaryWidthFlag, VaryWidthWithFormulaFlag, IndependentWidthsFlag,
+      DifferentWidthPerMarkerFlag, DifferentWidthPerStructureFlag, SameWidthFormulaForAllStructuresFlag,
+      KeepFormulaForLaterGeneratedPhasesFlag, VaryBKGFlag, IncludeManualPeaksFlag, VaryManualPeaksFlag,
+      VaryManualPositionFlag, VaryManualWidthFlag, IncludeAmorphousFlag, VaryAmorphousFlag, PeaksIdentified,
+      ShowPeaks, EnableLimitSettingFlag, MinLl, MaxLl, MinPeakPos, MaxPeakPos, MinPeakAmpl, MaxPeakAmpl,
+      MinPeakWidth, MaxPeakWidth);
+  const std::function<void()> pages =
+      PutBackOf(MinInttoShow, MinInttoIndex, PrintMarkerToDocumentFlag, SpotMaskRadius, SchematicLineWidth);
+  return [=] {
+    for (const auto& putBack : {general, analysis, peaks, pages}) putBack();
+  };
 }
 
 void CheckManualPeaks() {

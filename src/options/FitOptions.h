@@ -4,6 +4,7 @@
 // run the OK by code on the filled record, without the window.
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,14 @@ FitOptionsForm FitOptionsFromSettings();
 
 // The choice of the fitted distribution ("Memory 2", "Merged", ...).
 void ChooseFitTarget(const std::string& target);
+
+// The settings the options window's controls store as they are clicked or typed (the fit
+// target with the sources it sets and the background points' heights read from it, every
+// fit choice and limit, the markers' intensities a copy writes, the marker and
+// miscellaneous boxes), kept as they stand; what it returns puts them back. The window
+// keeps them as it opens, and a Cancel or its close box puts them back: only an OK or an
+// Apply keeps what the controls stored.
+std::function<void()> KeepOptionsChoices();
 
 // "OK : Save as default". The numbers are read first: a box the reader refuses stops with
 // the warning naming it, and nothing is stored or saved. The checks of the choices stop

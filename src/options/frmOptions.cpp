@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "app/QtLayout.h"
 #include "app/QtWindowFront.h"
@@ -226,6 +227,7 @@ void frmOptions::BuildOtherPages() {
   connect(CmdOKMarker, &QPushButton::clicked, this, [this] {
     if (MarkerOKCommand({S(TxtMinIntShow->text()), S(TxtMinIntIndex->text()), ChkPrintMarkerToDocument->isChecked()},
                         Warning())) {
+      putBack_ = nullptr;
       Unload();
     }
   });
@@ -254,9 +256,14 @@ void frmOptions::BuildOtherPages() {
     page.FitDetails = CheckFitDetails->isChecked();
     return page;
   };
-  connect(CmdApplyMisc, &QPushButton::clicked, this, [this, miscPage] { MiscApplyCommand(miscPage(), Warning()); });
+  connect(CmdApplyMisc, &QPushButton::clicked, this, [this, miscPage] {
+    MiscApplyCommand(miscPage(), Warning());
+    putBack_ = KeepOptionsChoices();
+  });
   connect(CmdOKMisc, &QPushButton::clicked, this, [this, miscPage] {
-    if (MiscOKCommand(miscPage(), Warning())) Unload();
+    if (!MiscOKCommand(miscPage(), Warning())) return;
+    putBack_ = nullptr;
+    Unload();
   });
   connect(CmdCancelHelp, &QPushButton::clicked, this, [this] { CloseByButton(); });
 
@@ -1083,7 +1090,9 @@ void frmOptions::RefreshFitParameterOptionsForm() {
 }
 
 void frmOptions::CmdOKFitParameters_Click() {
-  if (SaveFitOptions(ReadFitForm(), Warning())) Unload();
+  if (!SaveFitOptions(ReadFitForm(), Warning())) return;
+  putBack_ = nullptr;
+  Unload();
 }
 
 OptionsWarning frmOptions::Warning() {
@@ -1218,6 +1227,9 @@ frmOptions::~frmOptions() {
 
 void frmOptions::Loaded() {
   openedFrom_ = WindowInUse();
+  // A Cancel leaves every setting as it was when the window opened: the controls store
+  // theirs as they are clicked or typed.
+  putBack_ = KeepOptionsChoices();
   try {
     ControlEventsEnabled = true;
     const MiscPage misc = MiscPageFromSettings();
@@ -1351,6 +1363,7 @@ void frmOptions::cmdApply_Click() {
   ApplyLocationsCommand(page, CheckIdenticalPath->isChecked());
   FillPage(page);
   ShowLocationTextBoxes();
+  putBack_ = KeepOptionsChoices();
 }
 
 void frmOptions::cmdOKFileLoc_Click() {
@@ -1359,6 +1372,7 @@ void frmOptions::cmdOKFileLoc_Click() {
   FillPage(page);
   if (!close) return;
   ShowLocationTextBoxes();
+  putBack_ = nullptr;
   Unload();
 }
 
@@ -1385,6 +1399,16 @@ void frmOptions::Unloaded() {
   ShowLocationTextBoxesHook = nullptr;
   FitOptionsHooks.CheckPositionRefinable = nullptr;
   try {
+    // Closed without an OK: what the controls stored goes back, and the distribution window
+    // shows the peaks as they were.
+    if (const std::function<void()> putBack = std::exchange(putBack_, nullptr); putBack && !QuitInProgress) {
+      const bool peaks = ShowPeaks;
+      putBack();
+      if (ShowPeaks != peaks && FitOptionsHooks.RedrawChart) {
+        if (FitOptionsHooks.RefreshShowCheckBoxes) FitOptionsHooks.RefreshShowCheckBoxes();
+        FitOptionsHooks.RedrawChart();
+      }
+    }
     // The windows that may wait for this one work again; one that is hidden stays hidden.
     const auto enable = [](QtChildWindow* w, const auto& enableWindow) {
       if (!w) return;

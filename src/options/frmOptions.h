@@ -5,6 +5,7 @@
 // drive box and a folder box with a folder chooser beside them), the marker options,
 // the miscellaneous options and the quantitative analysis with its inner tab strips.
 #pragma once
+#include <functional>
 #include <array>
 
 #include <QPointer>
@@ -180,6 +181,9 @@ class frmOptions final : public QtChildWindow {
   bool loadedOnce_ = false;
   // The window the user worked in when this one opened: it gets the front back.
   QPointer<QtChildWindow> openedFrom_;
+  // Puts back the settings the controls stored since the window opened (or since an Apply):
+  // run when the window closes without an OK.
+  std::function<void()> putBack_;
   FitOptionsForm fitForm_;  // as last filled
   // The rows typed into (or given a folder) since their texts came from the settings.
   std::array<bool, kLocationRowCount> rowEdited_{};

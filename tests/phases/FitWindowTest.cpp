@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -23,6 +24,7 @@
 
 #include "FitWindowFixture.h"
 #include "PhasesFixture.h"
+#include "app/ProgramStores.h"
 #include "app/QtApplication.h"
 #include "app/frmDocument.h"
 #include "chart/ChartDisplay.h"
@@ -48,6 +50,7 @@
 #include "state/BackgroundState.h"
 #include "state/ResultDocuments.h"
 #include "state/ProjectState.h"
+#include "support/ButtonClick.h"
 #include "support/ProgramState.h"
 
 namespace qv::test {
@@ -392,6 +395,145 @@ TEST_F(FitWindow, ContinueAfterAnotherFitTargetWasChosenRefuses) {
   EXPECT_FALSE(plat.SawMessage("The last fit was made to"));
   EXPECT_GT(FitCycleCount, cycles);
   EXPECT_TRUE(fitsTheMemory());
+}
+
+// The options window's controls store their settings as they are clicked or typed; closed
+// without an OK (each of its four Cancel buttons, or its close box) every store of the work and
+// every setting is as it was when the window opened. Every control of the window, one at a
+// time, after a phase analysis with a compare memory: each item of the fit-target list, each
+// button and box of the fit pages, each box of the marker and miscellaneous pages. (A fit target
+// clicked and cancelled stayed the target, the background's source and the source of its
+// points' heights; an analysis type, temperature factors or limits clicked and cancelled were
+// fitted with.)
+TEST_F(FitWindow, EveryControlOfTheOptionsWindowCancelledLeavesTheSettings) {
+  OpenRingsWithBackground(GoldAndSiliconLines());
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  VaryAmplitudesFlag = false;
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  {
+    const std::string path = TempDir() + "twice_k-Gross.dat";
+    std::ofstream out(path, std::ios::binary);
+    out << "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-01-01]\"\r\n\"[File : twice_k-Gross.dat]\"\r\n"
+        << "\"[Source = TEM]\"\r\n\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"\r\n\"[Number of columns = 3]\"\r\n"
+        << "\"[Number of lines = " << Rdim << " ]\"\r\n\" k\",\"Gross\",\" Standard Deviation\"\r\n";
+    for (long c = 1; c <= Rdim; ++c) out << NumText(QAxis(c)) << "," << NumText(2 * Gross(c)) << ",0\r\n";
+    out.close();
+    plat.answerUnscripted = true;
+    plat.AnswerFile(path, 1, "Open");
+    fChart->MenuEntry("mnuFileLoadToIndividualMemory", 1)->trigger();
+    plat.answerUnscripted = false;
+  }
+  ASSERT_EQ(NCompareMemories, 1);
+  // The places the options window checks as it closes.
+  CurrentPictureInfo.EnvironmentFile.Path = TempDir();
+  CurrentPictureInfo.EnvironmentFile.Drive.clear();
+  const auto stores = [] {
+    return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "LateStartsTold", "ControlEventsEnabled",
+                          "ChartActive"}) +
+           StoresText({StoreKind::Setting});
+  };
+  // Each control as a user changes it: a click, or another number typed into a box.
+  struct Control {
+    std::string name;
+    int page;        // the fit pages' strip, -1 for the marker and miscellaneous pages
+    int refinement;  // the refinement strip's page, or -1
+    std::function<void(frmOptions&)> change;
+  };
+  std::vector<Control> controls;
+  Item("mnuQuantifyFitOptions")->trigger();
+  frmOptions* o = LoadedInstance<frmOptions>();
+  ASSERT_NE(o, nullptr);
+  // The compare memory first: a target other than the one in force.
+  std::vector<int> rows;
+  for (int row = 0; row < o->LstFitTo->count(); ++row)
+    rows.insert(o->LstFitTo->item(row)->text() == "Memory 1" ? rows.begin() : rows.end(), row);
+  ASSERT_EQ(o->LstFitTo->item(rows.front())->text(), "Memory 1");
+  for (const int row : rows)
+    controls.push_back({"fit target " + o->LstFitTo->item(row)->text().toStdString(), 0, -1, [row](frmOptions& w) {
+                          QListWidgetItem* item = w.LstFitTo->item(row);
+                          w.LstFitTo->scrollToItem(item);
+                          QTest::mouseClick(w.LstFitTo->viewport(), Qt::LeftButton, {},
+                                            w.LstFitTo->visualItemRect(item).center());
+                        }});
+  for (int page = 0; page < 4; ++page)
+    for (int refinement = page == 1 ? 0 : -1; refinement < (page == 1 ? 3 : 0); ++refinement) {
+      QWidget* frame = refinement >= 0 ? static_cast<QWidget*>(o->PicRefinement[static_cast<size_t>(refinement)])
+                                       : o->PicGeneralFit[static_cast<size_t>(page)];
+      const std::string where = std::to_string(page) + "/" + std::to_string(refinement) + " ";
+      for (QAbstractButton* b : frame->findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QPushButton*>(b)) continue;
+        const std::string name = b->objectName().toStdString() + " " + b->text().toStdString();
+        controls.push_back({where + name, page, refinement, [name](frmOptions& w) {
+                              for (QAbstractButton* c : w.findChildren<QAbstractButton*>())
+                                if (c->objectName().toStdString() + " " + c->text().toStdString() == name &&
+                                    c->isEnabled())
+                                  ClickCaption(c);
+                            }});
+      }
+    }
+  const auto typed = [](QLineEdit* frmOptions::*box, const char* text) {
+    return [box, text](frmOptions& w) {
+      (w.*box)->selectAll();
+      QTest::keyClicks(w.*box, text);
+    };
+  };
+  controls.push_back({"iterations", 0, -1, typed(&frmOptions::TxtNMaxIter, "17")});
+  controls.push_back({"tolerance", 0, -1, typed(&frmOptions::TxtFTOL, "5")});
+  controls.push_back({"least intensity shown", -1, -1, typed(&frmOptions::TxtMinIntShow, "7")});
+  controls.push_back({"least intensity indexed", -1, -1, typed(&frmOptions::TxtMinIntIndex, "9")});
+  controls.push_back({"spot mask radius", -1, -1, typed(&frmOptions::Text1, "6")});
+  controls.push_back({"line width", -1, -1, typed(&frmOptions::TxtCrcLineWidth, "3")});
+  controls.push_back({"marker document", -1, -1, [](frmOptions& w) { ClickCaption(w.ChkPrintMarkerToDocument); }});
+  o->CmdCancelFitParameters->click();
+  ASSERT_EQ(LoadedInstance<frmOptions>(), nullptr);
+  ASSERT_GT(controls.size(), 40u);
+
+  // The controls of one page changed together, in one opening of the window: the memory
+  // clicked as the fit target alone first, which changes the stores.
+  std::vector<std::vector<size_t>> openings = {{0}};
+  for (size_t k = 1; k < controls.size(); ++k) {
+    const Control& last = controls[openings.back().back()];
+    if (openings.size() > 1 && controls[k].page == last.page && controls[k].refinement == last.refinement)
+      openings.back().push_back(k);
+    else
+      openings.push_back({k});
+  }
+  const std::string before = stores();
+  bool changedOne = false;
+  for (size_t g = 0; g < openings.size(); ++g) {
+    const Control& first = controls[openings[g].front()];
+    // The ways out without an OK, in turn.
+    const int closing = static_cast<int>(g % 5);
+    SCOPED_TRACE(first.name + " and " + std::to_string(openings[g].size() - 1) + " more, closed by " +
+                 std::to_string(closing));
+    plat.answerUnscripted = true;
+    Item("mnuQuantifyFitOptions")->trigger();
+    o = LoadedInstance<frmOptions>();
+    ASSERT_NE(o, nullptr);
+    if (first.page >= 0) {
+      emit o->tbsGeneralFit->tabBarClicked(first.page);
+      if (first.refinement >= 0) emit o->tbsRefinement->tabBarClicked(first.refinement);
+    }
+    const std::string opened = g == 0 ? stores() : std::string();
+    for (const size_t k : openings[g]) controls[k].change(*o);
+    if (g == 0) changedOne = stores() != opened;
+    // A page's Cancel is pressed with its page in view.
+    const int page[] = {3, 1, 2, 0};
+    if (closing < 4) QTest::mouseClick(o->tbsOptions, Qt::LeftButton, {}, o->tbsOptions->tabRect(page[closing]).center());
+    switch (closing) {
+      case 0: o->CmdCancelFitParameters->click(); break;
+      case 1: o->CmdCancelMarker->click(); break;
+      case 2: o->CmdCancelHelp->click(); break;
+      case 3: o->cmdCancel->click(); break;
+      default: o->SubWindow() ? o->SubWindow()->close() : o->close();
+    }
+    plat.answerUnscripted = false;
+    QApplication::processEvents();
+    ASSERT_EQ(LoadedInstance<frmOptions>(), nullptr);
+    EXPECT_EQ(StoreTextDifferences(stores(), before), "");
+  }
+  EXPECT_TRUE(changedOne);
 }
 
 }  // namespace
