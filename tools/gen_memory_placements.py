@@ -29,6 +29,7 @@ placements.txt, one line per item:
                                  S(j), K(0) = 0, K(d) = S(channel d), for a placement that holds
                                  channel 1 (first = 1)
   onch <name> v..                the placement read on channels first..count (np.interp)
+  full v..                       `full` on the channels 1..count of the distribution
   bkgq <q1> ..                   the Q values of the background-point file
   bkgch <k1> ..                  the channels they load onto (the first channel whose Q is
                                  not below the point's); "Recall" puts channel 1 at 2
@@ -103,6 +104,7 @@ def main():
     recalled = [max(k, 2) for k in bkgch]
 
     out = ["# Memory placements: written by tools/gen_memory_placements.py (numpy %s)" % np.__version__,
+           "full " + numbers(full),
            "bkgq " + numbers(bkgq),
            "bkgch " + " ".join(str(k) for k in bkgch)]
     for name, x in placements(qc):

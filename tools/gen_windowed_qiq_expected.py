@@ -20,8 +20,9 @@ channel at which the point lies: its index on the channels' own grid, and on a g
 own the channel of its Q (linear between the Q of two channels). Q*i(Q) is then the
 windowed curve alone on the channels: taken as it is on the channels' own grid, linearly
 interpolated from another grid, and 0 on every channel outside the operand's Q range.
-G(r) = (2 / pi) trapz(Qi(Q) sin(Q r), Q) over the N channels: the trapezoid rule on the
-channels' own Q.
+G(r) = (2 / pi) trapz(Qi(Q) sin(Q r), Q) over the channels within the operand's Q range,
+where Q*i(Q) holds data: the trapezoid rule on the channels' own Q (the 0 of the channels
+outside is no data, and nothing is drawn down to it).
 
 Run with the system python (numpy):
     /usr/bin/python3 tools/gen_windowed_qiq_expected.py
@@ -56,13 +57,19 @@ def window(p, y, c, w):
 
 def onto_channels(qc, x, y):
     out = np.interp(qc, x, y)
-    out[(qc < x[0]) | (qc > x[-1])] = 0.0
+    out[~held(qc, x)] = 0.0
     return out
 
 
-def g_of_r(qc, qiq):
+def held(qc, x):
+    """The channels within the Q range of x."""
+    return (qc >= x[0]) & (qc <= x[-1])
+
+
+def g_of_r(qc, qiq, holds):
     r = np.array(R_POINTS, dtype=float) * 0.001
-    return (2 / PI) * np.trapz(qiq * np.sin(np.outer(r, qc)), qc, axis=1)
+    q = qc[holds]
+    return (2 / PI) * np.trapz(qiq[holds] * np.sin(np.outer(r, q)), q, axis=1)
 
 
 def write_memory(folder, name, kind, x, y):
@@ -102,7 +109,7 @@ def main():
         qiq = onto_channels(qc, x, window(chart_channels(qc, x), y, c, w))
         out.append("step %s %d %d" % (name, c, w))
         out.append("qiq " + " ".join("%r" % float(v) for v in qiq))
-        out.append("g " + " ".join("%r" % float(v) for v in g_of_r(qc, qiq)))
+        out.append("g " + " ".join("%r" % float(v) for v in g_of_r(qc, qiq, held(qc, x))))
     with open(os.path.join(folder, "windowed_qiq.txt"), "w") as f:
         f.write("\n".join(out) + "\n")
 

@@ -469,6 +469,7 @@ const std::vector<ProgramStore> gStores = {
   PROJECT(NetAboveAverageMin), PROJECT(BKGModelText), PROJECT(BKGFittedFlag), PROJECT(NetAboveAverageNPoints),
   PROJECT(BKGFitX), PROJECT(BKGFitY), PROJECT(InterferenceFunction), PROJECT(BaseLineCurve),
   PROJECT(StructureFactorCurve), PROJECT(QiQCurve), PROJECT(QiQPrimeCurve), PROJECT(DirectBeamCorrectionCurve),
+  PROJECT(QiQMadeOf),
   PROJECT(RoNull), PROJECT(RNull), PROJECT(RoNullPickFlag), PROJECT(R_to_QConst), PROJECT(QAxisValidFlag),
   PROJECT(PeaksIdentified), PROJECT(PeaksExistFlag), PROJECT(PeakWidthFoundFlag), PROJECT(IdentifiedPeakCount),
   PROJECT(PeakWidthInt), PROJECT(PeakSearchedDistr), PROJECT(FilterSigmaMultiplier), PROJECT(FirstDifference),

@@ -12,6 +12,7 @@
 #include "state/ChartState.h"
 #include "state/CrystalState.h"
 #include "state/DistributionState.h"
+#include "state/ProcessVariables.h"
 #include "state/RadialState.h"
 
 namespace qv {
@@ -20,21 +21,27 @@ namespace {
 
 long Len(const VbArray<double>& a) { return a.IsAllocated() && a.LBound() <= 1 ? a.UBound() : 0; }
 
-// The source and the arrays of every channel 1..Rdim; false after a message.
+// The source, which must reach the last channel where Q*i(Q) holds data, and the arrays of
+// every channel 1..Rdim; false after a message. The source is the distribution the Q*i(Q)
+// in hand was calculated from.
 bool Inputs(QiQSourceData& source, std::initializer_list<const VbArray<double>*> arrays) {
-  const QiQSourceRef ref = ParseQiQSource(QiQSource);
+  const std::string& own = QiQOwnSource();
+  const QiQSourceRef ref = ParseQiQSource(own);
   if (ref.Kind == QiQSourceKind::Unknown) {
-    MsgBox("Illegal value for QiQSource: " + QiQSource + "\n=> No action");
+    MsgBox("Illegal value for QiQSource: " + own + "\n=> No action");
     return false;
   }
-  source = SourceData(ref);
+  source = SourceData(ref, own);
   if (!source.Problem().empty()) {
     MsgBox(source.Problem() + " No action");
     return false;
   }
-  if (Rdim < 1 || source.Count < Rdim) {
-    MsgBox("The distribution " + QiQSource + " does not cover the " + std::to_string(Rdim) +
-           " channels of the base line" + source.GridsNote() + ". No action");
+  // The base line is drawn where Q*i(Q) holds data: the source must reach as far.
+  const ChannelSpan held = QiQHeldChannels();
+  if (Rdim < 1 || held.Count() < 1 || source.Count < held.Last) {
+    MsgBox("The distribution " + source.Name + " does not cover channels " + std::to_string(held.First) + " to " +
+           std::to_string(held.Last) + ", where Q*i(Q) holds data and the base line is drawn" + source.GridsNote() +
+           ". No action");
     return false;
   }
   for (const VbArray<double>* a : arrays)
@@ -78,9 +85,11 @@ std::vector<double> NextIterationBaseLine() {
                     &QiQPrimeCurve.Values, &fSqMean}))
       return {};
     std::vector<double> raw(static_cast<size_t>(Rdim) + 1, 0.0);
+    const ChannelSpan held = QiQHeldChannels();
     for (long i = 1; i <= Rdim; ++i) {
-      // Below the source's first point there are no data to draw the base line through.
-      if (!I.Holds(i)) {
+      // Where Q*i(Q) holds no data of its source (below the source's first point, above the
+      // highest normalising channel) there are none to draw the base line through.
+      if (!I.Holds(i) || !held.Holds(i)) {
         raw[static_cast<size_t>(i)] = BaseLineCurve.Values(i);
         continue;
       }
@@ -106,8 +115,10 @@ bool ApplyAdjustedBaseLine(const VbArray<double>& adjusted) {
     if (!Inputs(I, {&adjusted, &QAxis, &DirectBeamCorrectionCurve.Values, &BaseLineCurve.Values, &fMeanSq,
                     &fSqMean, &InterferenceFunction, &QiQCurve.Values, &StructureFactorCurve.Values}))
       return false;
-    for (long i = I.First; i <= Rdim; ++i)
-      if (!(fMeanSq(i) * adjusted(i) != 0)) {
+    const ChannelSpan held = QiQHeldChannels();
+    const auto holds = [&](long i) { return I.Holds(i) && held.Holds(i); };
+    for (long i = 1; i <= Rdim; ++i)
+      if (holds(i) && !(fMeanSq(i) * adjusted(i) != 0)) {
         ZeroAt(i);
         return false;
       }
@@ -124,9 +135,9 @@ bool ApplyAdjustedBaseLine(const VbArray<double>& adjusted) {
     for (long i = 1; i <= Rdim; ++i) {
       const double L = adjusted(i);
       BaseLineCurve.Values(i) = L;
-      // No data below the source's first point: i(Q) is 0 there.
+      // No data where Q*i(Q) holds none of its source: i(Q) is 0 there.
       const double iq =
-          I.Holds(i) ? (I(i) - DirectBeamCorrectionCurve.Values(i) - fSqMean(i) * L) / (fMeanSq(i) * L) : 0.0;
+          holds(i) ? (I(i) - DirectBeamCorrectionCurve.Values(i) - fSqMean(i) * L) / (fMeanSq(i) * L) : 0.0;
       InterferenceFunction(i) = iq;
       QiQCurve.Values(i) = QAxis(i) * iq * (windowed ? TransmissionWindowWeight(i) : 1.0);
       StructureFactorCurve.Values(i) = iq + 1;

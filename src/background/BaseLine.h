@@ -15,15 +15,20 @@ namespace qv {
 // is switched on and true returned.
 bool StartBaseLineCorrection();
 
+// I is the distribution the Q*i(Q) in hand was calculated from (QiQOwnSource), whatever a
+// background or fit-target choice has named QiQSource since, and both steps work on the
+// channels where Q*i(Q) holds data of it (QiQHeldChannels).
+
 // The raw base line per channel 1..Rdim (index 0 unused):
-// N Q (I - D) / ((I - D) Q - (Q*i(Q) - Q*i'(Q)) N <f^2>). Empty (with a message) when the
-// source or an array is missing or a denominator vanishes.
+// N Q (I - D) / ((I - D) Q - (Q*i(Q) - Q*i'(Q)) N <f^2>) where Q*i(Q) holds data, the base
+// line as it is elsewhere. Empty (with a message) when the source or an array is missing or
+// a denominator vanishes.
 std::vector<double> NextIterationBaseLine();
 
 // The adjusted base line L(1..Rdim) applied: N = L, i(Q) = (I - D - <f^2> L) / (<f>^2 L),
 // S(Q) and Q*i(Q), the last (the Fourier input alone) damped by the transmission window
-// when one is set. Everything is checked before any channel is written; false (with a
-// message) when refused.
+// when one is set; i(Q) and Q*i(Q) stay 0 (S(Q) 1) where Q*i(Q) holds no data. Everything
+// is checked before any channel is written; false (with a message) when refused.
 bool ApplyAdjustedBaseLine(const VbArray<double>& adjusted);
 
 }  // namespace qv

@@ -53,22 +53,27 @@ std::vector<double> StartDirectBeamCorrection() {
              ") must lie within the first half of the distribution. Set the window again. No action");
       return {};
     }
-    // The correction draws S(Q) from the left boundary down to 0 at Q = 0 on the source's
-    // data: a source that cannot be read, or a compare memory or the merged distribution that
-    // begins above that boundary, has none there to draw it on.
-    const QiQSourceRef ref = ParseQiQSource(QiQSource);
+    // The correction draws S(Q) from the left boundary down to 0 at Q = 0 on the data of the
+    // Q*i(Q) in hand, and takes its measured part from the distribution that Q*i(Q) was
+    // calculated from (not the one a background or fit-target choice has named since): a
+    // source that cannot be read, or a Q*i(Q) that begins above that boundary, has none there
+    // to draw it on.
+    const std::string& own = QiQOwnSource();
+    const QiQSourceRef ref = ParseQiQSource(own);
     if (ref.Kind != QiQSourceKind::Unknown) {
-      const QiQSourceData source = SourceData(ref);
+      const QiQSourceData source = SourceData(ref, own);
       if (!source.Problem().empty()) {
         MsgBox(source.Problem() + " No action");
         return {};
       }
-      if (source.First > left) {
+      const ChannelSpan held = QiQHeldChannels();
+      const long first = std::max<long>(held.First, source.First);
+      if (first > left) {
         MsgBox("The direct-beam correction draws S(Q) from the left boundary of the transmission window (channel " +
                std::to_string(left) + ", Q = " + FormatNumber(QAxis(left), "0.00") + " 1/nm) down to 0 at Q = 0, "
-               "and the source " + source.Name + " holds no data below channel " + std::to_string(source.First) +
-               " (Q = " + FormatNumber(QAxis(source.First), "0.00") + " 1/nm): there is nothing to correct there. "
-               "Set the left boundary of the window at or above channel " + std::to_string(source.First) +
+               "and Q*i(Q), calculated from " + source.Name + ", holds no data below channel " + std::to_string(first) +
+               " (Q = " + FormatNumber(QAxis(first), "0.00") + " 1/nm): there is nothing to correct there. "
+               "Set the left boundary of the window at or above channel " + std::to_string(first) +
                ", or calculate Q*i(Q) from a source that holds data there. No action");
         return {};
       }
@@ -94,9 +99,11 @@ std::vector<double> StartDirectBeamCorrection() {
 
 bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted) {
   try {
-    const QiQSourceRef ref = ParseQiQSource(QiQSource);
+    // The distribution the Q*i(Q) in hand was calculated from, whatever QiQSource names now.
+    const std::string& own = QiQOwnSource();
+    const QiQSourceRef ref = ParseQiQSource(own);
     if (ref.Kind == QiQSourceKind::Unknown) {
-      MsgBox("Unexpected QiQSource : " + QiQSource + "\n=> No action");
+      MsgBox("Unexpected QiQSource : " + own + "\n=> No action");
       return false;
     }
     if (ref.Kind == QiQSourceKind::Merged && !MergedExistFlag) {
@@ -104,7 +111,7 @@ bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted) {
       ErrorOccurred = true;
       return false;
     }
-    QiQSourceData source = SourceData(ref);
+    QiQSourceData source = SourceData(ref, own);
     if (!source.Problem().empty()) {
       MsgBox(source.Problem() + " No action");
       return false;
@@ -129,16 +136,18 @@ bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted) {
     // The window damps the Fourier input alone: S(Q) and i(Q) stay as adjusted, so the next
     // correction starts from them and windows once again, not twice.
     const bool windowed = WindowRightChannel >= 1;
+    // The channels where Q*i(Q) holds data of its source; outside them there are no data to
+    // correct: i(Q), Q*i(Q) and the correction are 0 there and S(Q) is 1, whatever curve was
+    // drawn over those channels, and Q*i(Q) keeps them as it had them.
+    const ChannelSpan held = QiQHeldChannels();
+    const auto holds = [&](long i) { return held.Holds(i) && source.Holds(i); };
     for (long i = 1; i <= n; ++i) {
-      // Outside the source's Q range there are no data to correct: i(Q) and Q*i(Q) are 0
-      // there and S(Q) is 1, whatever curve was drawn over those channels.
-      const double iq = source.Holds(i) ? adjusted(i) - 1 : 0.0;
+      const double iq = holds(i) ? adjusted(i) - 1 : 0.0;
       InterferenceFunction(i) = iq;
       StructureFactorCurve.Values(i) = iq + 1;
       QiQCurve.Values(i) = QAxis(i) * iq * (windowed ? TransmissionWindowWeight(i) : 1.0);
       const double N = BaseLineCurve.Values(i);
-      DirectBeamCorrectionCurve.Values(i) =
-          source.Holds(i) ? source(i) - fMeanSq(i) * N * iq - fSqMean(i) * N : 0.0;
+      DirectBeamCorrectionCurve.Values(i) = holds(i) ? source(i) - fMeanSq(i) * N * iq - fSqMean(i) * N : 0.0;
       for (DistributionCurve* c : curves) {
         c->Extreme1 = std::min(c->Extreme1, c->Values(i));
         c->Extreme2 = std::max(c->Extreme2, c->Values(i));

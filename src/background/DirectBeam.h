@@ -26,10 +26,11 @@ std::vector<double> StartDirectBeamCorrection();
 
 // The adjusted structure factor S(1..Rdim) applied: S, i(Q) = S - 1, Q*i(Q) damped by the
 // window when one is set (the window acts on the Fourier input alone), and the direct-beam
-// correction I - <f>^2 N i(Q) - <f^2> N with the source I named by QiQSource (read on the
-// channels, see SourceData) and N the base line. The source and every array are
-// checked before any channel is written; false (with a message) when refused. The source's
-// channels beyond its own points get no correction (0).
+// correction I - <f>^2 N i(Q) - <f^2> N with I the distribution the Q*i(Q) in hand was
+// calculated from (QiQOwnSource, read on the channels, see SourceData) and N the base line.
+// The source and every array are checked before any channel is written; false (with a
+// message) when refused. Only the channels where Q*i(Q) holds data of its source are
+// corrected (QiQHeldChannels): the others keep i(Q) and Q*i(Q) 0, S(Q) 1 and no correction.
 bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted);
 
 }  // namespace qv

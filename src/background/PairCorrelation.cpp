@@ -133,9 +133,11 @@ void ReadOwnPoints(QiQSourceData& d, int16_t m) {
 
 }  // namespace
 
-QiQSourceData SourceData(const QiQSourceRef& source) {
+QiQSourceData SourceData(const QiQSourceRef& source) { return SourceData(source, QiQSource); }
+
+QiQSourceData SourceData(const QiQSourceRef& source, const std::string& name) {
   QiQSourceData d;
-  d.Name = source.Kind == QiQSourceKind::Memory ? "Memory-" + std::to_string(source.Memory) : QiQSource;
+  d.Name = source.Kind == QiQSourceKind::Memory ? "Memory-" + std::to_string(source.Memory) : name;
   if (source.Kind == QiQSourceKind::Merged) d.Name = "Merged";
   switch (source.Kind) {
     case QiQSourceKind::Gross:
@@ -144,11 +146,11 @@ QiQSourceData SourceData(const QiQSourceRef& source) {
     case QiQSourceKind::GrossFromCorrected:
       if (GrossFromCorrectedExistFlag) d.Values = &GrossFromCorrected;
       // Gone with its corrected pattern: no road reads it.
-      else d.Carried.Problem = MissingDistributionText(QiQSource);
+      else d.Carried.Problem = MissingDistributionText(name);
       break;
     case QiQSourceKind::GrossAboveAverage:
       if (GrossAboveAverageExistFlag) d.Values = &GrossAboveAverage;
-      else d.Carried.Problem = MissingDistributionText(QiQSource);
+      else d.Carried.Problem = MissingDistributionText(name);
       break;
     case QiQSourceKind::Merged:
       if (MergedExistFlag) {
@@ -333,6 +335,7 @@ bool CalcDoublScattering() {
     }
     source.Subtract(correction, w);
     ClearQiQAbove(w);
+    QiQMadeOf = {QiQSource, 1, static_cast<int16_t>(w)};
     LoadArrayToMemory(memory, static_cast<int16_t>(n), D, PatternTitle, kind);
 
     fExistFlag = true;

@@ -55,6 +55,9 @@ struct QiQSourceData {
   // channel by channel when it lies on the channels, at its own points otherwise.
   void Subtract(const std::vector<double>& d, long upTo);
 };
+// The source `name` parses to (its own name in messages where it is no memory).
+QiQSourceData SourceData(const QiQSourceRef& source, const std::string& name);
+// The same for QiQSource.
 QiQSourceData SourceData(const QiQSourceRef& source);
 
 // The entries of the source list: "Gross", then "Gross from Corrected" and "Merged" when

@@ -21,6 +21,7 @@
 #include "state/ImageFilesState.h"
 #include "state/PairCorrelationState.h"
 #include "state/PictureState.h"
+#include "state/ProcessVariables.h"
 #include "state/RadialState.h"
 
 namespace qv {
@@ -29,13 +30,15 @@ namespace {
 
 long Len(const VbArray<double>& a) { return a.IsAllocated() && a.LBound() <= 1 ? a.UBound() : 0; }
 
-// The source of the difference: the gross distributions and the merged one only.
+// The source of the difference: the distribution the Q*i(Q) in hand was calculated from
+// (Q*i'(Q) and the amplitudes belong to it), of the gross distributions and the merged one only.
 bool DiffSource(QiQSourceData& data) {
-  const QiQSourceRef ref = ParseQiQSource(QiQSource);
+  const std::string& own = QiQOwnSource();
+  const QiQSourceRef ref = ParseQiQSource(own);
   if (ref.Kind != QiQSourceKind::Gross && ref.Kind != QiQSourceKind::GrossFromCorrected &&
       ref.Kind != QiQSourceKind::Merged)
     return false;
-  data = SourceData(ref);
+  data = SourceData(ref, own);
   return true;
 }
 
@@ -102,7 +105,16 @@ bool CalculateGr() {
     DSSourceMemory = 1;
     DSMemoryRStep(1) = kDSRStep;
     for (long k = 1; k <= kDSPoints; ++k) DSMemoryR(k, 1) = static_cast<double>(k) * kDSRStep;
-    if (!SinTransf(QiQCurve.Values, QAxis, Rdim, 1)) return false;
+    // The channels where Q*i(Q) holds data alone: those outside them hold 0, no data, and the
+    // trapezoid would draw Q*i(Q) down to that 0 over the interval next to its first and last.
+    const ChannelSpan held = QiQHeldChannels();
+    const long n = std::min({held.Last, Len(QiQCurve.Values), Len(QAxis)}) - held.First + 1;
+    VbArray<double> values(1, std::max<long>(n, 1)), q(1, std::max<long>(n, 1));
+    for (long j = 1; j <= n; ++j) {
+      values(j) = QiQCurve.Values(held.First + j - 1);
+      q(j) = QAxis(held.First + j - 1);
+    }
+    if (!SinTransf(values, q, static_cast<int16_t>(std::max<long>(n, 0)), 1)) return false;
     AuxChartXAuto = AuxChartYAuto = true;
     DSMemoryUsed(1) = true;
     if (DirectSpaceChart.SetDSShow) DirectSpaceChart.SetDSShow(1, true);
@@ -134,7 +146,7 @@ bool GetDiffFromQiQPrime() {
     }
     QiQSourceData source;
     if (!DiffSource(source)) {
-      MsgBox("Unexpected QiQSource:" + QiQSource);
+      MsgBox("Unexpected QiQSource:" + QiQOwnSource());
       return false;
     }
     if (!source.Problem().empty()) {
@@ -144,7 +156,7 @@ bool GetDiffFromQiQPrime() {
     const long n = std::min({source.Count, static_cast<long>(Rdim), Len(QAxis), Len(fMeanSq), Len(fSqMean),
                              Len(QiQPrimeCurve.Values)});
     if (!fExistFlag || n < 1) {
-      MsgBox("The difference needs the scattering amplitudes and the distribution " + QiQSource + ". No action");
+      MsgBox("The difference needs the scattering amplitudes and the distribution " + source.Name + ". No action");
       return false;
     }
     source.TellWhereItBegins();
@@ -157,7 +169,8 @@ bool GetDiffFromQiQPrime() {
     }
     const std::string title = "Diff-from-QiQPrime";
     const int16_t memory = MemoryForResult(title, "");
-    if (memory > 0) LoadArrayToMemory(memory, static_cast<int16_t>(n), DiffFromQiQPrime, title, "");
+    // The difference exists where the source holds data: below its first point there is none.
+    if (memory > 0) LoadArrayToMemory(memory, static_cast<int16_t>(n), DiffFromQiQPrime, title, "", source.First);
     return true;
   } catch (const std::exception& e) {
     ShowError("mnuDiifFromQiQPrime_Click", ": ", e);
@@ -168,7 +181,7 @@ bool GetDiffFromQiQPrime() {
 bool CorrectSourceWithDiff() {
   try {
     const MsgResult answer = MsgBox(
-        "Result will modify >>" + QiQSource + "<<\nDo you want to save it before you modify it?",
+        "Result will modify >>" + QiQOwnSource() + "<<\nDo you want to save it before you modify it?",
         MsgButtons::YesNoCancel);
     if (answer == MsgResult::Yes) {
       MsgBox("OK. Copy it to the next empty compare memory and save it from there\nThen come back to this menu again!");

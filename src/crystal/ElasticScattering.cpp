@@ -306,6 +306,7 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
       QiQCurve.Extreme2 = std::min(QiQCurve.Extreme2, QiQCurve.Values(i));
     }
     ClearQiQAbove(H);
+    QiQMadeOf = {QiQSource, static_cast<int16_t>(std::min<long>(source.First(), H)), static_cast<int16_t>(H)};
     ShowfFlag = ShowGross = ShowGrossFromCorrected = ShowMergedFlag = ShowCompareMemories = false;
     StructureFactorCurve.Present = true;
     StructureFactorCurve.Shown = false;

@@ -20,6 +20,7 @@
 #include "state/PatternState.h"
 #include "state/PictureState.h"
 #include "state/PolarState.h"
+#include "state/ProcessVariables.h"
 #include "state/ProjectState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
@@ -108,6 +109,7 @@ struct CopySource {
   std::function<double(long)> value;
   std::function<double(long)> sigma;  // empty: none
   std::function<long()> length;       // points available
+  bool qiqData = false;               // holds data on the channels of Q*i(Q) alone (QiQHeldChannels)
 };
 
 long LengthOf(const VbArray<double>& a) { return a.IsAllocated() && a.LBound() <= 1 ? a.UBound() : 0; }
@@ -126,7 +128,8 @@ const std::vector<CopySource>& Sources() {
       v.push_back(c);
     };
     auto curve = [&v](const char* item, const char* from, const char* name, DistributionCurve* c) {
-      v.push_back({item, from, name, [c](long i) { return c->Values(i); }, {}, [c] { return LengthOf(c->Values); }});
+      v.push_back({item, from, name, [c](long i) { return c->Values(i); }, {}, [c] { return LengthOf(c->Values); },
+                   c == &QiQCurve || c == &StructureFactorCurve || c == &DirectBeamCorrectionCurve});
     };
     plain("mnuDistributionGross", "Gross", "Gross", &Gross, &GrossSigma);
     plain("mnuDistributionGrossFromCorrected", "Gross from Corrected", "Gross from Corrected", &GrossFromCorrected,
@@ -279,12 +282,23 @@ void CopyToCompareMemory() {
       if (CopyFrom == s.copyFrom) src = &s;
     StoredDistribution d;
     d.Title = PatternTitle;
-    long n = Rdim;
+    long n = Rdim, first = 1;
     long sector = -1;  // radial points of a sector copy
     if (src && CopyFrom == "Merged") {
       // The merged distribution's own points, which the arrays must hold.
       n = NPointsInMerged;
       if (n < 0 || n > std::min(LengthOf(MergedX), LengthOf(MergedY))) Raise(ErrSubscript);
+    }
+    if (src && src->qiqData) {
+      // Q*i(Q) and the curves made with it: the channels where they hold data alone (0 or 1
+      // elsewhere is no data, and a memory keeps no point that holds none).
+      const ChannelSpan held = QiQHeldChannels();
+      first = held.First;
+      n = held.Last;
+      if (held.Count() < 1) {
+        MsgBox(std::string(src->storedName) + " holds no data on the channels of the distribution: nothing is copied.");
+        return;
+      }
     }
     if (src) {
       // The source must cover the points copied; checked before any memory is touched.
@@ -306,7 +320,7 @@ void CopyToCompareMemory() {
     }
     Status("Copying data to compare memory ... Please wait ...");
     const auto& info = CurrentPictureInfo;
-    for (long r = 1; r <= n; ++r) {
+    for (long r = first; r <= n; ++r) {
       d.X.push_back(CopyFrom == "Merged" && src
                         ? MergedX(r)
                         : Q1pernmfromRpixel(info.ExperimentalInfo.Llambda, info.ScannerResolution,
@@ -315,7 +329,7 @@ void CopyToCompareMemory() {
       d.Sigma.push_back(src && src->sigma ? src->sigma(r) : 0.0);
     }
     const int16_t m = static_cast<int16_t>(NCompareMemories + 1);
-    const long rows = RowsFor(n);
+    const long rows = RowsFor(static_cast<long>(d.X.size()));
     Reshape(rows, m);
     CompareRdim = static_cast<int16_t>(rows);
     CountAppended();
@@ -334,14 +348,14 @@ void CopyToCompareMemory() {
 }
 
 bool LoadArrayToMemory(int16_t m, int16_t n, const VbArray<double>& arr, const std::string& title,
-                       const std::string& kind) {
+                       const std::string& kind, long first) {
   try {
     Status("Loading data to compare memory ... Please wait ...");
-    if (n < 0 || LengthOf(arr) < n || LengthOf(QAxis) < n) Raise(ErrSubscript);
+    if (n < 0 || first < 1 || LengthOf(arr) < n || LengthOf(QAxis) < n) Raise(ErrSubscript);
     StoredDistribution d;
     d.Title = title;
     d.Kind = kind;
-    for (long j = 1; j <= n; ++j) {
+    for (long j = first; j <= n; ++j) {
       d.X.push_back(QAxis(j));
       d.I.push_back(arr(j));
     }

@@ -45,9 +45,10 @@ struct StoredDistribution {
 // Appends a copy of the distribution kind named by CopyFrom as the next memory and redraws.
 void CopyToCompareMemory();
 // Overwrites memory m (in use) or appends the array as the next memory; X from QAxis of
-// channels 1..n, standard deviations 0. Does not redraw. False when nothing was stored.
+// channels first..n (the channels that hold data), standard deviations 0. Does not redraw.
+// False when nothing was stored.
 bool LoadArrayToMemory(int16_t m, int16_t n, const VbArray<double>& arr, const std::string& title,
-                       const std::string& kind);
+                       const std::string& kind, long first = 1);
 // Stores a finished distribution into memory m: replaces it when in use, else appends it
 // (m must then be NCompareMemories + 1). Checks come first; on refusal nothing changes and
 // false is returned. The legend of an appended memory carries the kind after the title.

@@ -20,6 +20,7 @@
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
+#include "state/ProcessVariables.h"
 #include "state/RadialState.h"
 #include "state/SplineState.h"
 
@@ -36,15 +37,21 @@ std::string MemoryEntry(int i) {
 }
 
 // Channels 1..Rdim of a channel array over QAxis; false when the array does not cover them.
+// Of Q*i(Q) and the direct-beam correction only the channels where they hold data
+// (QiQHeldChannels): the others hold 0, which is no data, and no operation reads them.
 bool FromChannels(const VbArray<double>& a, MathOperand& op) {
   if (Rdim < 1 || !a.IsAllocated() || a.LBound() > 1 || a.UBound() < Rdim || !QAxis.IsAllocated() ||
       QAxis.UBound() < Rdim)
     return false;
-  op.X.resize(static_cast<size_t>(Rdim));
-  op.Y.resize(static_cast<size_t>(Rdim));
-  for (long i = 1; i <= Rdim; ++i) {
-    op.X[static_cast<size_t>(i - 1)] = QAxis(i);
-    op.Y[static_cast<size_t>(i - 1)] = a(i);
+  ChannelSpan held{1, Rdim};
+  if (&a == &QiQCurve.Values || &a == &DirectBeamCorrectionCurve.Values) held = QiQHeldChannels();
+  if (held.Count() < 1) return false;
+  op.FirstChannel = held.First;
+  op.X.resize(static_cast<size_t>(held.Count()));
+  op.Y.resize(static_cast<size_t>(held.Count()));
+  for (long i = held.First; i <= held.Last; ++i) {
+    op.X[static_cast<size_t>(i - held.First)] = QAxis(i);
+    op.Y[static_cast<size_t>(i - held.First)] = a(i);
   }
   return true;
 }
@@ -103,8 +110,9 @@ bool StoreResult(int h, const MathOperand& op, const std::string& name, const st
 
 // Q*i(Q) becomes the result alone on the distribution's channels 1..Rdim: a result over
 // other Q points is interpolated linearly onto the channels' Q, and every channel outside
-// the result's Q range holds 0, so nothing of an earlier Q*i(Q) outlives it. Refused (the
-// curve as it was) when the result's Q values do not rise or meet no channel.
+// the result's Q range holds 0, no data (QiQMadeOf keeps the channels within it), so nothing
+// of an earlier Q*i(Q) outlives it. Refused (the curve as it was) when the result's Q values
+// do not rise or meet no channel.
 bool StoreQiQ(const MathOperand& a, const std::string& entry) {
   if (Rdim < 1 || !QAxis.IsAllocated() || QAxis.LBound() > 1 || QAxis.UBound() < Rdim) {
     MsgBox("Q*i(Q) is kept on the channels of a distribution: integrate a calibrated pattern first.");
@@ -148,6 +156,8 @@ bool StoreQiQ(const MathOperand& a, const std::string& entry) {
   }
   QiQCurve.Extreme1 = mx;
   QiQCurve.Extreme2 = mn;
+  QiQMadeOf.First = static_cast<int16_t>(span.First + 1);
+  QiQMadeOf.Last = static_cast<int16_t>(span.Last + 1);
   if (!QiQCurve.Present) {
     // A Q*i(Q) made here first: the chart shows it and offers the steps on it.
     QiQCurve.Present = QiQCurve.Shown = true;
@@ -302,15 +312,21 @@ bool ApplyMath(const MathRequest& rq) {
                             : "The selected operation needs two distributions as operands. Select both firts!");
         return false;
       }
+      // The switch channel of "Replace" is the channel of a curve of the channels (which may
+      // begin above channel 1, where it holds data), else the point of the first operand; k
+      // counts the first operand's points.
+      const long base = a.FirstChannel > 0 ? a.FirstChannel : 1;
+      const auto user = [base](long point0) { return std::to_string(point0 + base); };
       long k = 0;
       if (key == "Replace") {
         const auto text = Plat().InputBox("Channel number where to switch : ", "Replace left side operation", "");
         const auto v = text ? ParseNumber(*text) : std::nullopt;
-        if (!v || !(std::nearbyint(*v) >= 1) || std::nearbyint(*v) > static_cast<double>(n)) {
-          MsgBox("The switch channel must be a number from 1 to " + std::to_string(n) + ".");
+        if (!v || !(std::nearbyint(*v) >= static_cast<double>(base)) ||
+            std::nearbyint(*v) > static_cast<double>(base + n - 1)) {
+          MsgBox("The switch channel must be a number from " + user(0) + " to " + user(n - 1) + ".");
           return false;
         }
-        k = static_cast<long>(std::nearbyint(*v));
+        k = static_cast<long>(std::nearbyint(*v)) - base + 1;
       }
       static const std::pair<const char*, const char*> tags[] = {{"Add", "_Plus_"},       {"Subtract", " - "},
                                                                 {"Multiply", "_Times_"}, {"Divide", "_DividedBy_"},
@@ -372,14 +388,46 @@ bool ApplyMath(const MathRequest& rq) {
                GridsText(first, a.X, second, b.X) + "). Nothing is calculated.");
         return false;
       }
-      // The result: the first operand's points span.First..span.Last (0-based); "Replace"
-      // switches at the first operand's point k, counted as the user gave it.
+      // "Replace" puts the second operand in place of the first on the first operand's points
+      // 1..k (counted as the user gave them) and keeps the first operand's own above k: the
+      // second must hold data at the points it replaces. A switch point below its first Q
+      // would replace nothing, one above its last Q would leave points of neither: refused.
+      // Points below its first Q are left out of the result, as elsewhere, and the user is
+      // told which; the first operand's points above its last Q are its own and stay.
+      long last = span.Last;
+      if (key == "Replace") {
+        const std::string at = user(k - 1) + " (Q = " + NumText(a.X[static_cast<size_t>(k - 1)]) + " 1/nm)";
+        const std::string choose = "Choose a switch channel from " + user(span.First) + " to " + user(span.Last) +
+                                   ". Nothing is calculated.";
+        if (k - 1 < span.First) {
+          MsgBox("The replacement puts " + second + " in place of " + first + " up to the switch channel " + at +
+                 ", and " + second + " holds no data there: it begins at Q = " + NumText(b.X.front()) +
+                 " 1/nm. Nothing would be replaced. " + choose);
+          return false;
+        }
+        if (k - 1 > span.Last) {
+          MsgBox("The replacement puts " + second + " in place of " + first + " up to the switch channel " + at +
+                 ", and " + second + " ends at Q = " + NumText(b.X.back()) + " 1/nm, below it: the points between "
+                 "would hold neither. " + choose);
+          return false;
+        }
+        if (span.First > 0)
+          MsgBox("Switch channels " + user(0) + " to " + user(span.First - 1) + " of " + first + " (Q = " +
+                 NumText(a.X.front()) + " to " + NumText(a.X[static_cast<size_t>(span.First - 1)]) +
+                 " 1/nm) lie below Q = " + NumText(b.X.front()) + " 1/nm, where " + second + " begins: " + second +
+                 " holds no data there, and they are left out of the result, which begins at switch channel " +
+                 user(span.First) + " (Q = " + NumText(a.X[static_cast<size_t>(span.First)]) + " 1/nm) with " +
+                 second + " up to switch channel " + user(k - 1) + " and " + first + " above it.");
+        last = n - 1;
+      }
+      // The result: the first operand's points span.First..last (0-based).
       const long skipped = span.First;
-      n = span.Last - span.First + 1;
+      n = last - span.First + 1;
       VbArray<double> inter(0, std::max<long>(n, 1));
-      for (long i = 1; i <= n; ++i) inter(i) = onA[static_cast<size_t>(skipped + i - 1)];
-      a.X.erase(a.X.begin() + span.Last + 1, a.X.end());
-      a.Y.erase(a.Y.begin() + span.Last + 1, a.Y.end());
+      for (long i = 1; i <= n; ++i)
+        inter(i) = skipped + i - 1 <= span.Last ? onA[static_cast<size_t>(skipped + i - 1)] : 0.0;
+      a.X.erase(a.X.begin() + last + 1, a.X.end());
+      a.Y.erase(a.Y.begin() + last + 1, a.Y.end());
       a.X.erase(a.X.begin(), a.X.begin() + skipped);
       a.Y.erase(a.Y.begin(), a.Y.begin() + skipped);
       k -= skipped;

@@ -25,6 +25,7 @@ struct MathOperand {
   std::vector<double> X, Y;
   std::string Name, Kind;
   int16_t Memory = 0, DSMemory = 0;
+  long FirstChannel = 0;  // a curve of the channels: the channel of its first point; 0 otherwise
 };
 // Decodes an entry of the first list; false (with its message) when it cannot be decoded.
 bool DecodeList1(const std::string& entry, MathOperand& op);

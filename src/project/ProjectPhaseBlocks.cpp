@@ -1621,6 +1621,7 @@ PairCurvesImage PairCurvesImage::FromState() {
   m.StructureFactor = {StructureFactorCurve, StructureFactorProperties};
   m.QiQPrime = {QiQPrimeCurve, QiQPrimeProperties};
   m.QiQSource = qv::QiQSource;
+  m.QiQMadeOf = qv::QiQMadeOf;
   m.QiQWindowFlag = qv::QiQWindowFlag;
   m.QiQModeFlag = qv::QiQModeFlag;
   m.InterferenceFunction = qv::InterferenceFunction;
@@ -1655,6 +1656,7 @@ void PairCurvesImage::Install() const {
   QiQPrimeCurve = QiQPrime.curve;
   QiQPrimeProperties = QiQPrime.properties;
   qv::QiQSource = QiQSource;
+  qv::QiQMadeOf = QiQMadeOf;
   qv::QiQWindowFlag = QiQWindowFlag;
   qv::QiQModeFlag = QiQModeFlag;
   qv::InterferenceFunction = InterferenceFunction;
@@ -1714,6 +1716,10 @@ void SaveQiQ(ProjectWriter& w) {
   w.Int(WindowRightChannel);
   w.Int(std::lround(DecayLengthLeft));
   w.Int(std::lround(DecayLengthRight));
+  // What Q*i(Q) is made of, after every item of older writers: their readers pass over it.
+  w.Text(QiQMadeOf.Source);
+  w.Int(QiQMadeOf.First);
+  w.Int(QiQMadeOf.Last);
   w.End("[QiQ]");
 }
 
@@ -1818,7 +1824,19 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     b.ReadInt16(m.WindowRightChannel);
     int16_t decay = 0;
     if (b.ReadInt16(decay)) m.DecayLengthLeft = decay;
-    if (b.ReadInt16(decay)) m.DecayLengthRight = decay;
+    if (b.ReadInt16(decay)) {
+      m.DecayLengthRight = decay;
+      // What Q*i(Q) is made of; a file of an older writer holds none of it: its Q*i(Q) was
+      // made of the source it names and taken over every channel.
+      m.QiQMadeOf = {m.QiQSource, 1, rdim};
+      if (b.ReadString(m.QiQMadeOf.Source)) {
+        constexpr ValueRule kFirst{1, kLongestDistribution, "it is a channel of the distribution"};
+        constexpr ValueRule kLast{0, kLongestDistribution,
+                                  "it is a channel of the distribution, or 0 where none is recorded"};
+        b.ReadChecked(m.QiQMadeOf.First, kFirst, "first channel that holds data of Q*i(Q)", 1);
+        b.ReadChecked(m.QiQMadeOf.Last, kLast, "last channel that holds data of Q*i(Q)", 0, "0 (every channel)");
+      }
+    }
   } else if (keyword == "[f]") {
     if (!ReadSectionCount(b, rdim, Mismatch::SkipAndGoOn)) return;
     m.fExistFlag = true;

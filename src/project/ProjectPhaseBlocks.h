@@ -124,6 +124,7 @@ struct PairCurveImage {
 struct PairCurvesImage {
   PairCurveImage QiQ, BaseLine, DirectBeam, StructureFactor, QiQPrime;
   std::string QiQSource;
+  QiQOrigin QiQMadeOf;
   bool QiQWindowFlag = false, QiQModeFlag = false;
   VbArray<double> InterferenceFunction;
   int16_t WindowLeftChannel = 0, WindowRightChannel = 0;

@@ -72,7 +72,8 @@ IntegrationKept::IntegrationKept(bool menus) : copy_(std::make_unique<Copy>()) {
   s.Keep(BKGSource, NetSource, QiQSource, BKGExistFlag, NetExistFlag, NetAboveAverageExistFlag, BKGFittedFlag,
          BKGModelText, QiQModeFlag, BaseLineModeFlag, QiQWindowFlag, RoNullPickFlag, RoNull, RNull);
   s.Keep(BKGFitted, BKGFittedSigma, Net, NetSigma, NetAboveAverage, NetAboveAverageNPoints, BKGFitX, BKGFitY,
-         InterferenceFunction, BaseLineCurve, StructureFactorCurve, QiQCurve, QiQPrimeCurve, DirectBeamCorrectionCurve);
+         InterferenceFunction, BaseLineCurve, StructureFactorCurve, QiQCurve, QiQPrimeCurve, DirectBeamCorrectionCurve,
+         QiQMadeOf);
   // Peaks, their search and the strongest ring.
   s.Keep(PeaksIdentified, PeaksExistFlag, PeakWidthFoundFlag, IdentifiedPeakCount, PeakWidthInt, PeakSearchedDistr,
          FirstDifference, Filtered, SigmaOfFiltered, PeakHeightAtChannel, PeakToLeftMinRatio, FirstDifferenceMax,

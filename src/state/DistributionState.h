@@ -59,6 +59,17 @@ inline VbArray<int32_t> NetAboveAverageNPoints;
 inline VbArray<double> BKGFitX, BKGFitY;
 inline VbArray<double> InterferenceFunction;
 inline DistributionCurve BaseLineCurve, StructureFactorCurve, QiQCurve, QiQPrimeCurve, DirectBeamCorrectionCurve;
+// What the Q*i(Q) in hand is made of, which the roads that read or correct it follow: the
+// distribution it was calculated from (QiQSource then; a background or fit-target choice
+// overwrites QiQSource, not this; empty where none is recorded: QiQSource is taken), and the
+// channels First..Last where Q*i(Q), i(Q), S(Q) and the direct-beam correction hold data
+// (Last 0 where none are recorded: every channel). Outside them they hold 0 (S(Q) 1), which
+// is no data. Q*i'(Q) and the base line are curves over every channel.
+struct QiQOrigin {
+  std::string Source;
+  int16_t First = 1, Last = 0;
+};
+inline QiQOrigin QiQMadeOf;
 inline double RoNull = 50, RNull = 0.1;
 inline bool RoNullPickFlag = false;
 

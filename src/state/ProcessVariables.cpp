@@ -1,5 +1,6 @@
 #include "state/ProcessVariables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -244,6 +245,7 @@ void InitDRFVariables(int16_t n) {
     }
   }
   QiQSource = "Gross";
+  QiQMadeOf = {};
   QiQModeFlag = false;
   BaseLineModeFlag = false;
   RoNullPickFlag = false;
@@ -295,5 +297,13 @@ void ResetDRFWeights() {
   // The base line keeps its length: it must cover the channels already.
   for (long i = 1; i <= Rdim; ++i) BaseLineCurve.Values(i) = 1;
 }
+
+ChannelSpan QiQHeldChannels() {
+  ChannelSpan s{std::max<long>(QiQMadeOf.First, 1), QiQMadeOf.Last > 0 ? QiQMadeOf.Last : Rdim};
+  s.Last = std::min<long>(s.Last, Rdim);
+  return s;
+}
+
+const std::string& QiQOwnSource() { return QiQMadeOf.Source.empty() ? QiQSource : QiQMadeOf.Source; }
 
 }  // namespace qv

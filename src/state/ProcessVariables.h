@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace qv {
 
@@ -29,5 +30,18 @@ void InitDRFVariables(int16_t n);
 void InitFitParameterLimits();
 // Window of the direct-beam correction and the base line of the pair correlation.
 void ResetDRFWeights();
+
+// The channels where Q*i(Q) and the curves made with it hold data (QiQMadeOf) within
+// 1..Rdim; every channel where none are recorded. Empty (Last < First) when none of them
+// lies on the present channels.
+struct ChannelSpan {
+  long First = 1, Last = 0;
+  long Count() const { return Last >= First ? Last - First + 1 : 0; }
+  bool Holds(long k) const { return k >= First && k <= Last; }
+};
+ChannelSpan QiQHeldChannels();
+// The distribution the Q*i(Q) in hand was calculated from: QiQMadeOf.Source, or QiQSource
+// where none is recorded.
+const std::string& QiQOwnSource();
 
 }  // namespace qv

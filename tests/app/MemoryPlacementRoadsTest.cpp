@@ -34,15 +34,19 @@
 #include "crystal/frmStructureDef.h"
 #include "distribution/CompareMemories.h"
 #include "distribution/DistributionWindows.h"
+#include "distribution/frmDSChart.h"
 #include "distribution/frmMath.h"
 #include "pattern/PatternWindowFixture.h"
+#include "project/ProjectFile.h"
 #include "radial/RadialHooks.h"
 #include "state/RautoMax.h"
 #include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/CrystalState.h"
+#include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
 #include "state/PairCorrelationState.h"
+#include "state/ProjectSaveQuestion.h"
 #include "state/RadialState.h"
 #include "state/ResultDocuments.h"
 #include "state/SplineState.h"
@@ -67,6 +71,7 @@ struct Placement {
 struct PlacementTable {
   std::vector<Placement> placements;
   std::vector<long> bkgChannels;
+  std::vector<double> full;  // `full` on the channels 1..Rdim
   Placement& Named(const std::string& n) {
     for (Placement& p : placements)
       if (p.name == n) return p;
@@ -89,7 +94,8 @@ PlacementTable ReadPlacements() {
     s >> tag;
     if (tag == "bkgch")
       for (long k; s >> k;) t.bkgChannels.push_back(k);
-    if (tag.empty() || tag[0] == '#' || tag == "bkgq" || tag == "bkgch") continue;
+    if (tag == "full") t.full = values(s);
+    if (tag.empty() || tag[0] == '#' || tag == "bkgq" || tag == "bkgch" || tag == "full") continue;
     s >> name;
     if (tag == "place") {
       t.placements.push_back({});
@@ -149,6 +155,7 @@ class MemoryPlacementRoads : public AllWindowsTest {
     ASSERT_TRUE(GrossExistFlag);
     ASSERT_EQ(Rdim, 182);
     ASSERT_EQ(table.Named("zero_beyond").count, Rdim);
+    ASSERT_EQ(table.full.size(), size_t(Rdim));
   }
   void ResetHooks() override {
     ApplyMemoryMenusHook = nullptr;
@@ -174,6 +181,7 @@ class MemoryPlacementRoads : public AllWindowsTest {
     BKGSelectionActive = false;
     NBKGFitPoints = 0;
   }
+  void Pattern(const char* name) { MenuItem(fSAED, name)->trigger(); }
   QAction* Item(const char* name) {
     QAction* a = fChart->MenuEntry(name);
     EXPECT_NE(a, nullptr) << name;
@@ -211,6 +219,31 @@ class MemoryPlacementRoads : public AllWindowsTest {
     EXPECT_EQ(plat.PendingAnswers(), 0u);
     if (fChart->FrmDecayWindow->isVisibleTo(fChart)) fChart->CmdCancelDecay->click();
   }
+  // The arithmetic window with `op` chosen and the entries beginning so in its lists (an
+  // empty prefix leaves that list as it is); "Calculate" is left to the caller.
+  frmMath* ChooseMath(QRadioButton* frmMath::*op, const std::string& first, const std::string& second,
+                      const std::string& result) {
+    Item("mnuMath")->trigger();
+    frmMath* math = fMath;
+    EXPECT_NE(math, nullptr);
+    if (!math) return nullptr;
+    (math->*op)->click();
+    for (const auto& [list, prefix] : {std::pair{math->LstDist1, first}, std::pair{math->LstDist2, second},
+                                       std::pair{math->LstResult, result}})
+      if (!prefix.empty()) {
+        EXPECT_GE(RowStarting(list, prefix), 0) << prefix;
+        list->setCurrentRow(RowStarting(list, prefix));
+      }
+    return math;
+  }
+  // Q*i(Q) from memory 1 over its channels from a third of the way in to its last.
+  void QiQOverMemory1(const Placement& p) {
+    std::vector<std::pair<bool, std::string>> answers{{true, std::to_string(p.first + (p.count - p.first) / 3)},
+                                                      {true, std::to_string(p.count)}};
+    if (p.first > 1) answers.push_back({false, "Memory-1 begins at Q = "});
+    answers.push_back({false, "Do you want to subtract it ?"});
+    QiQFromMemory1(answers);
+  }
   PlacementTable table;
 };
 
@@ -225,13 +258,9 @@ TEST_F(MemoryPlacementRoads, ArithmeticKeepsToTheQRangeBothOperandsHold) {
   Load(1, "full");
   ASSERT_EQ(NPointsInMemory(1), Rdim);
   auto apply = [&](QRadioButton* frmMath::*op, int first, int second) {
-    Item("mnuMath")->trigger();
-    frmMath* math = fMath;
+    frmMath* math = ChooseMath(op, "Memory " + std::to_string(first) + ": ", "Memory " + std::to_string(second) + ": ",
+                               "Memory 3");
     ASSERT_NE(math, nullptr);
-    (math->*op)->click();
-    math->LstDist1->setCurrentRow(RowStarting(math->LstDist1, "Memory " + std::to_string(first) + ": "));
-    math->LstDist2->setCurrentRow(RowStarting(math->LstDist2, "Memory " + std::to_string(second) + ": "));
-    math->LstResult->setCurrentRow(RowStarting(math->LstResult, "Memory 3"));
     math->CmdApplyMath->click();
   };
   for (const Placement& p : table.placements) {
@@ -499,6 +528,205 @@ TEST_F(MemoryPlacementRoads, DoubleScatteringRangeOutsideTheSourceIsRefusedInWor
     }
   }
   EXPECT_GE(tried, 6);
+}
+
+// "Replace" of full (memory 1) by each placement up to a switch channel: the result holds
+// the placement (numpy) up to the switch channel and full above it, over full's points from
+// the placement's first on (those below it are left out, in words; full's own above the
+// placement's end stay). A switch channel below the placement's first point would replace
+// nothing and one above its last would leave points of neither: both are refused in words,
+// the memories and the saved project as they were (it replaced nothing, or dropped points,
+// without a word).
+TEST_F(MemoryPlacementRoads, ReplaceSwitchesWhereTheSecondOperandHoldsDataOrRefuses) {
+  Load(1, "full");
+  long tried = 0;
+  for (const Placement& p : table.placements) {
+    if (!p.Common()) continue;
+    SCOPED_TRACE(p.name);
+    Load(2, p.name);
+    // "Replace" switching at channel k, the message expected (if any) answered OK.
+    auto replace = [&](long k, const std::string& message) {
+      frmMath* math = ChooseMath(&frmMath::OptReplace, "Memory 1: ", "Memory 2: ", "Memory 3");
+      ASSERT_NE(math, nullptr);
+      plat.AnswerInput(std::to_string(k), "Channel number where to switch : ");
+      if (!message.empty()) plat.AnswerMsgBox(MsgResult::OK, message);
+      math->CmdApplyMath->click();
+    };
+    const std::string choose =
+        "Choose a switch channel from " + std::to_string(p.first) + " to " + std::to_string(p.count) + ".";
+    std::vector<std::pair<long, std::string>> refused;
+    if (p.first > 1) refused.push_back({p.first - 1, "holds no data there: it begins at Q = "});
+    if (p.count < Rdim) refused.push_back({p.count + 1, "below it: the points between would hold neither"});
+    for (const auto& [k, why] : refused) {
+      const std::string project = ProjectText();
+      const int16_t memories = NCompareMemories;
+      replace(k, "The replacement puts \"Memory 2: ");
+      ASSERT_EQ(plat.PendingAnswers(), 0u) << k;
+      EXPECT_NE(plat.messages.back().find(why), std::string::npos) << plat.messages.back();
+      EXPECT_NE(plat.messages.back().find(choose), std::string::npos) << plat.messages.back();
+      EXPECT_EQ(NCompareMemories, memories);
+      EXPECT_EQ(ProjectText(), project);
+      ++tried;
+    }
+    const long k = (p.first + p.count) / 2;
+    replace(k, p.first > 1 ? "Switch channels 1 to " + std::to_string(p.first - 1) + " of \"Memory 1: " : "");
+    ASSERT_EQ(plat.PendingAnswers(), 0u);
+    ASSERT_EQ(NPointsInMemory(3), Rdim - p.first + 1);
+    for (long c = p.first; c <= Rdim; ++c) {
+      const long i = c - p.first + 1;
+      ASSERT_EQ(CompareX(i, 3), QAxis(c)) << c;
+      const double e = c <= k ? p.onChannels[size_t(c - p.first)] : table.full[size_t(c - 1)];
+      ASSERT_NEAR(CompareI(i, 3), e, 1e-12 * Largest(p.onChannels)) << c;
+    }
+  }
+  EXPECT_GE(tried, 6);
+}
+
+// Q*i(Q) made from each placement as memory 1 ("Calculate Q*i(Q)", normalised up to its
+// last channel) holds data on the channels of its source alone and keeps them with it:
+// copied to a compare memory ("from Qi(Q)", "from Structure Factor") it gives those channels
+// alone; as an operand of the arithmetic window "Qi(Q) - full" is made there alone (numpy's
+// full); "Calculate G(r)" transforms them alone, as "FT =>" transforms that copy (the
+// channels outside, which hold 0, drew Q*i(Q) down to 0 over the interval next to either end
+// and counted in every operation). The project saved and opened again keeps them.
+TEST_F(MemoryPlacementRoads, QiQOfAMemoryHoldsDataOnTheChannelsOfItsSourceOnEveryRoad) {
+  Load(1, "full");
+  Load(2, "full");
+  const Placement* last = nullptr;
+  for (const Placement& p : table.placements) {
+    if (!p.Common()) continue;
+    SCOPED_TRACE(p.name);
+    Load(1, p.name);
+    QiQOverMemory1(p);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QiQCurve.Present);
+    EXPECT_EQ(QiQMadeOf.Source, "Memory-1");
+    ASSERT_EQ(QiQMadeOf.First, p.first);
+    ASSERT_EQ(QiQMadeOf.Last, p.count);
+    const long n = p.count - p.first + 1;
+
+    Item("mnuDistributionQiQ")->trigger();
+    Item("mnuDistributionStructFactor")->trigger();
+    ASSERT_EQ(NCompareMemories, 4);
+    ASSERT_EQ(NPointsInMemory(3), n);
+    ASSERT_EQ(NPointsInMemory(4), n);
+    for (long c = p.first; c <= p.count; ++c) {
+      const long j = c - p.first + 1;
+      ASSERT_EQ(CompareX(j, 3), QAxis(c));
+      ASSERT_EQ(CompareI(j, 3), QiQCurve.Values(c));
+      ASSERT_EQ(CompareI(j, 4), StructureFactorCurve.Values(c));
+    }
+
+    frmMath* math = ChooseMath(&frmMath::OptSubtract, "Qi(Q)", "Memory 2: ", "Memory 5");
+    ASSERT_NE(math, nullptr);
+    math->CmdApplyMath->click();
+    ASSERT_EQ(NPointsInMemory(5), n);
+    for (long c = p.first; c <= p.count; ++c) {
+      const long j = c - p.first + 1;
+      ASSERT_EQ(CompareX(j, 5), QAxis(c));
+      ASSERT_NEAR(CompareI(j, 5), QiQCurve.Values(c) - table.full[size_t(c - 1)], 1e-12 * Largest(table.full));
+    }
+
+    Item("mnuProcessGr")->trigger();
+    math = ChooseMath(&frmMath::OptFT, "Memory 3: ", "", "DS Memory 2");
+    ASSERT_NE(math, nullptr);
+    math->CmdApplyMath->click();
+    ASSERT_TRUE(DSMemoryUsed(1) && DSMemoryUsed(2));
+    for (long k = 1; k <= kDSPoints; ++k) {
+      ASSERT_EQ(DSMemoryR(k, 1), DSMemoryR(k, 2));
+      ASSERT_EQ(DSMemoryValues(k, 1), DSMemoryValues(k, 2)) << k;
+    }
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    for (int16_t m : {5, 4, 3}) DeleteCompareMemory(m);
+    last = &p;
+  }
+  ASSERT_NE(last, nullptr);
+  ASSERT_GT(last->first, 1);
+  const VbArray<double> qiq = QiQCurve.Values;
+  const std::string project = TempDir() + "placements.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  ASSERT_EQ(plat.PendingAnswers(), 0u);
+  QiQMadeOf = {};
+  if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+  plat.AnswerFile(project, 1, "Open");
+  Pattern("mnuFileOpenWorking");
+  ASSERT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(QiQMadeOf.Source, "Memory-1");
+  EXPECT_EQ(QiQMadeOf.First, last->first);
+  EXPECT_EQ(QiQMadeOf.Last, last->count);
+  EXPECT_TRUE(QiQCurve.Values.Vector() == qiq.Vector());
+}
+
+// The direct-beam and base-line corrections of a Q*i(Q) made from each placement as memory 1
+// (that begins at or below the transmission window's left boundary), after memory 2
+// (another curve) was chosen as the background source, which names it as QiQSource too:
+// both take the measured intensity from memory 1, the distribution Q*i(Q) was made from
+// (numpy's values on the channels), on the channels where Q*i(Q) holds data, and leave the
+// others without data. They took memory 2's, so that the direct-beam correction held memory
+// 2 less the scattering of memory 1, and the base line gave a Q*i(Q) of memory 2 with the
+// amplitudes scaled to memory 1.
+TEST_F(MemoryPlacementRoads, TheCorrectionsReadTheDistributionQiQWasMadeFrom) {
+  const long left = DefaultWindowLeftChannel();
+  Load(1, "full");
+  Load(2, "full");
+  long tried = 0;
+  for (const Placement& p : table.placements) {
+    if (!p.Common() || p.first > left) continue;
+    SCOPED_TRACE(p.name);
+    Load(1, p.name);
+    QiQOverMemory1(p);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(QiQCurve.Present);
+    Item("mnuProcessBackground")->trigger();
+    const auto found = fChart->LstFitBKGTo->findItems("Memory 2", Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty());
+    fChart->LstFitBKGTo->setCurrentItem(found.first());
+    fChart->CmdCancelBkg->click();
+    ASSERT_EQ(QiQSource, "Memory 2");
+    const double scale = Largest(p.onChannels);
+    // No data outside first..count: i(Q), Q*i(Q) and the correction 0, S(Q) 1.
+    auto noDataOutside = [&] {
+      for (long i = 1; i <= Rdim; ++i) {
+        if (i >= p.first && i <= p.count) continue;
+        ASSERT_EQ(DirectBeamCorrectionCurve.Values(i), 0.0) << i;
+        ASSERT_EQ(QiQCurve.Values(i), 0.0) << i;
+        ASSERT_EQ(InterferenceFunction(i), 0.0) << i;
+        ASSERT_EQ(StructureFactorCurve.Values(i), 1.0) << i;
+      }
+    };
+
+    Item("mnuProcessDirect")->trigger();
+    ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+    fChart->CmdOKSpline->click();
+    ASSERT_TRUE(DirectBeamCorrectionCurve.Present);
+    for (long i = p.first; i <= p.count; ++i) {
+      const double N = BaseLineCurve.Values(i), s = StructureFactorCurve.Values(i);
+      const double expected = p.onChannels[size_t(i - p.first)] - fMeanSq(i) * N * (s - 1) - fSqMean(i) * N;
+      ASSERT_NEAR(DirectBeamCorrectionCurve.Values(i), expected, 1e-9 * scale) << i;
+    }
+    noDataOutside();
+
+    Item("mnuProcessGr")->trigger();
+    ASSERT_NE(fDSChart, nullptr);
+    MenuItem(fDSChart, "mnuRoNull")->trigger();
+    fDSChart->CmdOKRoNull->click();
+    MenuItem(fDSChart, "nmuQiQPrime")->trigger();
+    ASSERT_TRUE(QiQPrimeCurve.Present);
+    Item("mnuProcessBaseline")->trigger();
+    ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+    fChart->CmdOKSpline->click();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    for (long i = p.first; i <= p.count; ++i) {
+      const double L = BaseLineCurve.Values(i), D = DirectBeamCorrectionCurve.Values(i);
+      const double expected = (p.onChannels[size_t(i - p.first)] - D - fSqMean(i) * L) / (fMeanSq(i) * L);
+      ASSERT_NEAR(InterferenceFunction(i), expected, 1e-9 * std::abs(expected) + 1e-12) << i;
+    }
+    noDataOutside();
+    EXPECT_EQ(QiQMadeOf.Source, "Memory-1");
+    ++tried;
+  }
+  EXPECT_GE(tried, 4);
 }
 
 }  // namespace

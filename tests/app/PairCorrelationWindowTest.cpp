@@ -121,11 +121,11 @@ class PairCorrelationWindowTest : public AllWindowsTest {
     QiQSource = "Gross";
   }
   // (2/pi) times the integral of Q*i(Q) sin(Q r) over channels 1..last by the trapezoid rule
-  // (zero above `last`, so the interval up to the next channel counts too when last < Rdim).
+  // (the channels above `last` hold no data: nothing is drawn down to their 0).
   static double TrapezoidG(long last, double r) {
     double sum = 0;
-    for (long j = 1; j < Rdim; ++j) {
-      const double a = j <= last ? QiQCurve.Values(j) : 0.0, b = j + 1 <= last ? QiQCurve.Values(j + 1) : 0.0;
+    for (long j = 1; j < last; ++j) {
+      const double a = QiQCurve.Values(j), b = QiQCurve.Values(j + 1);
       sum += (QAxis(j + 1) - QAxis(j)) / 2 * (a * std::sin(QAxis(j) * r) + b * std::sin(QAxis(j + 1) * r));
     }
     return 2 / 3.14159265358979 * sum;
@@ -288,7 +288,8 @@ TEST_F(PairCorrelationWindowTest, GOfRIntoTheFirstDirectSpaceMemory) {
 }
 
 // Q*i(Q) made again with a lower highest channel: "Calculate G(r)" transforms that run
-// alone, nothing of the first run above its highest channel.
+// alone, nothing of the first run above its highest channel, and nothing drawn down to the 0
+// of the channels above it, which hold no data.
 TEST_F(PairCorrelationWindowTest, GOfRAfterALowerHighestChannelTransformsThePresentQiQAlone) {
   const long high = Rdim * 2 / 3;
   for (const long last : {static_cast<long>(Rdim), high}) {
@@ -489,7 +490,8 @@ WindowedReference ReadWindowedReference() {
 // "Apply Window" from a compare memory into "Qi(Q)", then "Calculate G(r)": Q*i(Q) is the
 // windowed memory alone on the distribution's channels (0 above a shorter memory, nothing
 // of the run before; a memory on a Q grid of its own interpolated onto the channels), and
-// G(r) is numpy's transform of it. A memory whose Q lies beyond the channels is refused and
+// G(r) is numpy's transform of it over the channels within the memory's Q range (the 0
+// outside is no data: nothing is drawn down to it). A memory whose Q lies beyond the channels is refused and
 // leaves Q*i(Q) as it was.
 TEST_F(PairCorrelationWindowTest, WindowedMemoryBecomesTheWholeQiQOnTheChannels) {
   const WindowedReference ref = ReadWindowedReference();
@@ -772,7 +774,7 @@ TEST_F(PairCorrelationWindowTest, AMemoryThatBeginsLateHoldsNoDataBelowItsFirstQ
       {"direct-beam correction",
        [&] {
          const VbArray<double> before = QiQCurve.Values;
-         plat.AnswerMsgBox(MsgResult::OK, "and the source Memory-1 holds no data below channel " +
+         plat.AnswerMsgBox(MsgResult::OK, "and Q*i(Q), calculated from Memory-1, holds no data below channel " +
                                               std::to_string(first) + " (Q = ");
          Item("mnuProcessDirect")->trigger();
          EXPECT_FALSE(fChart->FrmSpline->isVisibleTo(fChart));

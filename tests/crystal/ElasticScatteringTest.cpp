@@ -295,19 +295,19 @@ TEST_F(QiQRuns, GOfRTransformsTheLastRunAloneAfterALowerHighestChannel) {
     EXPECT_EQ(StructureFactorCurve.Values(i), 1) << i;
   }
   ASSERT_TRUE(CalculateGr());
-  // (2 / pi) times the trapezoid rule on the 20 channels, Q*i(Q) = Q_j t_j up to channel 12
-  // and 0 above, computed with numpy:
-  //   q = 0.5 * arange(1, 21); t = array([1, -1, -1, 1] * 3 + [0] * 8)
+  // (2 / pi) times the trapezoid rule on channels 1..12, where Q*i(Q) = Q_j t_j holds data
+  // (the 0 above is no data: nothing is drawn down to it), computed with numpy:
+  //   q = 0.5 * arange(1, 13); t = array([1, -1, -1, 1] * 3)
   //   2 / pi * trapz(q * t * sin(q * r), q)   for r = 0.001 k
   // (The first run's channels 13..20 would add about -0.5 at r = 1.5 nm.)
   const struct {
     long k;
     double g;
-  } expected[] = {{100, 0.07913675609420597},
-                  {731, -0.2111185225456177},
-                  {1500, -1.1414825146419392},
-                  {2999, 0.8659458832221247},
-                  {4000, -4.5569444723999}};
+  } expected[] = {{100, -0.46005708822851793},
+                  {731, 0.6933968649279426},
+                  {1500, -1.5350266790365588},
+                  {2999, 1.586856283229511},
+                  {4000, -3.6921808363774034}};
   for (const auto& e : expected) EXPECT_NEAR(DSMemoryValues(e.k, 1), e.g, 1e-11 * (1 + std::abs(e.g))) << e.k;
 }
 

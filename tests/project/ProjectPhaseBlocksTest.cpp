@@ -1085,6 +1085,47 @@ TEST_F(ProjectPairCurvesTest, TheCurvesReadBackInTheirOrderAndWriteAgainByteForB
   EXPECT_EQ(ProjectText(), text);
 }
 
+// What Q*i(Q) is made of (its source and the channels that hold its data) stands after every
+// item an older writer put into [QiQ], where an older reader passes over it as a newer
+// writer's surplus: it reads back as written; a file of an older writer, without it, gives
+// the source the file names and every channel; a newer writer's surplus after it is passed
+// over in turn.
+TEST_F(ProjectPairCurvesTest, WhatQiQIsMadeOfReadsBackAndOlderFilesReadWithoutIt) {
+  FillAll();
+  QiQMadeOf = {"Memory-2", 2, 3};
+  const std::string text = ProjectText();
+  const std::string items = "\"Memory-2\"\r\n2\r\n3\r\n\"[QiQ End]\"";
+  const size_t at = text.find(items);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(text.find("\"[QiQ]\""), text.rfind("\"[QiQ]\"", at));
+  const auto read = [this](const std::string& t) {
+    ProjectImage image = Read(t);
+    EXPECT_TRUE(image.notes.empty()) << image.notes.front();
+    QiQMadeOf = {};
+    QiQSource.clear();
+    image.Install();
+  };
+  read(text);
+  EXPECT_EQ(QiQMadeOf.Source, "Memory-2");
+  EXPECT_EQ(QiQMadeOf.First, 2);
+  EXPECT_EQ(QiQMadeOf.Last, 3);
+  EXPECT_EQ(ProjectText(), text);
+
+  std::string older = text;
+  older.replace(at, items.size(), "\"[QiQ End]\"");
+  read(older);
+  EXPECT_EQ(QiQMadeOf.Source, "Merged");
+  EXPECT_EQ(QiQMadeOf.First, 1);
+  EXPECT_EQ(QiQMadeOf.Last, 3);
+
+  std::string newer = text;
+  newer.insert(at + items.size() - std::string("\"[QiQ End]\"").size(), "4.5\r\n\"more\"\r\n");
+  read(newer);
+  EXPECT_EQ(QiQMadeOf.Source, "Memory-2");
+  EXPECT_EQ(QiQMadeOf.Last, 3);
+  EXPECT_TRUE(QiQCurve.Present);
+}
+
 TEST_F(ProjectPairCurvesTest, ACountOtherThanTheChannelsSkipsOrRefusesAsTheCurveCalls) {
   FillAll();
   const std::string text = ProjectText();
