@@ -57,7 +57,8 @@ namespace {
 const char* const kWyckoffPlaceholder = "Position : multiplicity + Wyckoff symbol";
 const char* const kSGPlaceholder = "Space Group (Select lowest # if unknown)";
 const char* const kCursorText =
-    "Controls are inactive while the Cursor is active. Please select 'menu Correlation Stop' to activate other "
+    "Controls are inactive while the Cursor is active. Please select menu 'Process' 'Cursor and Correlation Stop' of "
+    "the distribution window or 'Show Cursor and Correlation Stop' of the pattern window to activate other "
     "controls!!!";
 
 QLabel* Caption(QWidget* parent, const char* caption, double left, double top, double width, double height = 255) {

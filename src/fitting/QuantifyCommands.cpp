@@ -268,7 +268,7 @@ void mnuQuantifyFit_Click() {
     if (cancelled()) return;
     if (NMarkers == 0 && PhaseAnalysisOrStructureRefinementActiveFlag) {
       MsgBox("No valid phase is available. Pattern analysis or Structure analyis need phases.\r\nDefine phases by "
-             "menu Marker Add");
+             "menu >>Marker<< / >>Show more Markers<<");
       return;
     }
     if (NBKGPoints <= 1) {
@@ -325,7 +325,7 @@ void mnuQuantifyContinue_Click() {
     if (cancelled()) return;
     if (NMarkers == 0) {
       MsgBox("No valid phase is available. Pattern analysis or Structure analyis need phases.\r\nDefine phases by "
-             "menu Marker Add");
+             "menu >>Marker<< / >>Show more Markers<<");
       return;
     }
     if (NBKGPoints <= 1) {
@@ -349,7 +349,7 @@ void mnuQuantifyContinue_Click() {
           MarkerRecord& m = Markers(i);
           if (m.Source != "OnTheFly") {
             MsgBox("For phase analysis or structure refinement only Marker-type >>OnTheFly<< is acceptable. Please "
-                   "reselect Markers and then menu Quantif Fit");
+                   "reselect Markers and then menu >>Quantify Peaks<< / >>Fit (with paramters specified in Options)<<");
             return;
           }
           if (m.dMultiplier == ActualdMultiplier && m.DynamicCorrected == DynamicNeededFlag) continue;

@@ -1160,6 +1160,8 @@ void frmOptions::tbsOptions_Click() {
     if (selected != 3) return;
     if (noDistribution) {
       MsgBox("You need a Distribution first to quantify");
+      // The locations page in view keeps its own tab's mark, not the fit tab's name.
+      MarkTab(tbsOptions, 0);
       return;
     }
     {
@@ -1169,7 +1171,7 @@ void frmOptions::tbsOptions_Click() {
     tbsGeneralFit_Click();
     if (NMarkers == 0 && PhaseAnalysisOrStructureRefinementActiveFlag) {
       MsgBox("No valid phase is available. Pattern analysis or Structure analyis need phases.\r\n"
-             "Define phases by menu Marker Add");
+             "Define phases by menu >>Marker<< / >>Show more Markers<<");
     }
     {
       const QSignalBlocker block(tbsRefinement);

@@ -813,6 +813,7 @@ void FrmSAED::EnableSAED() {
   SetEnabledWindow(true);
   RefreshShowAndOverlayMenus();
   EnableSAEDMenu();
+  HintFollowsTheWork();
   // The mouse mode that runs on the picture goes on reading it.
   if (PictureMouseModeRuns()) Picture1->setEnabled(true);
   // It takes the focus when it comes back or is the window in use; a command of another
@@ -1157,24 +1158,51 @@ void FrmSAED::ReturnFromSampleInfo() {
   }
 }
 
-std::string FrmSAED::NextStepHint() {
-  // Where the work on the pattern stands: no picture, the cursor running, a picture to centre
-  // and integrate, or its distribution calculated.
-  if (!CurrentPictureInfo.BmpVersionReadyFlag) return "Load a SAED pattern for processing";
-  if (CorrelationModeActive)
-    return "Move the mouse over the pattern: the Cursor window reads out the point under it. A click takes point 1, "
-           "a click with Shift point 2.";
-  if (!GrossExistFlag)
-    return std::string("Use menu 'Edit' 'Select...' to reduce processed part of the picture by cropping.") + kCrLf +
-           "The picture should moved to make a measured circle coincide with the generated circle. "
-           "Elliptical distortion (if any) is to be corrected meanwhile (menu 'Process' 'Determine "
-           "Elliptical Distortion')." +
-           kCrLf + "Select menu 'Process' 'Calculate Distribution' when ready.";
+namespace {
+
+// The stages of the work on the pattern, and what the hint says at each.
+enum class WorkStage { NoPicture, Cursor, Picture, Distribution };
+
+std::string StageHint(WorkStage stage) {
+  switch (stage) {
+    case WorkStage::NoPicture: return "Load a SAED pattern for processing";
+    case WorkStage::Cursor:
+      return "Move the mouse over the pattern: the Cursor window reads out the point under it. A click takes point "
+             "1, a click with Shift point 2.";
+    case WorkStage::Picture:
+      return std::string("Use menu 'Edit' 'Select...' to reduce processed part of the picture by cropping.") + kCrLf +
+             "The picture should moved to make a measured circle coincide with the generated circle. "
+             "Elliptical distortion (if any) is to be corrected meanwhile (menu 'Process' 'Determine "
+             "Elliptical Distortion')." +
+             kCrLf + "Select menu 'Process' 'Calculate Distribution' when ready.";
+    case WorkStage::Distribution: break;
+  }
   return std::string("The distribution of this pattern is calculated: continue in the distribution window (its menu "
                      "'Help' 'Give Hints What to Do Next' tells the next steps there).") +
          kCrLf + "Where a measured ring and the generated circle part, correct the centre or the elliptical "
                  "distortion (menu 'Process' 'Determine Elliptical Distortion') and select menu 'Process' "
                  "'Calculate Distribution' again.";
+}
+
+}  // namespace
+
+std::string FrmSAED::NextStepHint() {
+  // Where the work on the pattern stands: no picture, the cursor running, a picture to centre
+  // and integrate, or its distribution calculated.
+  if (!CurrentPictureInfo.BmpVersionReadyFlag) return StageHint(WorkStage::NoPicture);
+  if (CorrelationModeActive) return StageHint(WorkStage::Cursor);
+  return StageHint(GrossExistFlag ? WorkStage::Distribution : WorkStage::Picture);
+}
+
+void FrmSAED::HintFollowsTheWork() {
+  if (!HintActiveFlag || !Label1) return;
+  const std::string shown = S(Label1->text()), now = NextStepHint();
+  if (shown == now) return;
+  for (WorkStage stage : {WorkStage::NoPicture, WorkStage::Cursor, WorkStage::Picture, WorkStage::Distribution})
+    if (shown == StageHint(stage)) {
+      ShowHint(now);
+      return;
+    }
 }
 
 void FrmSAED::mnuFileSaveWorking_Click() {
@@ -1265,6 +1293,7 @@ void FrmSAED::RefreshSAEDMenus() {
   Menu(this, "mnuEditMaskAddCirc", SelectionFlags[3]);
   Menu(this, "mnuProcessEraseCorrected", info.CorrectedPatternFlag);
   RefreshShowAndOverlayMenus();
+  HintFollowsTheWork();
 }
 
 void FrmSAED::RefreshShowAndOverlayMenus() {

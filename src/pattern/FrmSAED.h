@@ -113,6 +113,10 @@ class FrmSAED final : public QtChildWindow {
   // The hint on what to do next as the work on the pattern stands: no picture, the cursor
   // running, a picture to centre and integrate, or its distribution calculated.
   static std::string NextStepHint();
+  // A hint of a stage of the work left in the frame (a picture loaded, then integrated, the
+  // cursor stopped) gives way to the hint of the stage the work has reached; a hint of a step
+  // of a command stays.
+  void HintFollowsTheWork();
   void HideHints();
   double CheckPositiveNumberText(const std::string& text);
 

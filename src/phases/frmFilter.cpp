@@ -142,8 +142,8 @@ template <class F>
 void frmFilter::Mirror(F write) {
   if (!ControlEventsEnabled) {
     if (CursorActiveFlags[0])
-      MsgBox("Controls are inactive while the Cursor is active. Please select 'menu Correlation Stop' to "
-             "activate other controls!!!");
+      MsgBox("Controls are inactive while the Cursor is active. Please select menu 'Process' 'Cursor and Correlation Stop' of the distribution window or 'Show "
+             "Cursor and Correlation Stop' of the pattern window to activate other controls!!!");
     return;
   }
   const QuietEvents quiet;

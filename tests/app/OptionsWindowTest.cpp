@@ -278,7 +278,7 @@ TEST_F(OptionsPagesTest, CtrlTabWalksThePagesAndTheFourthNeedsADistribution) {
   EXPECT_EQ(PagesInView(w), std::vector<int>{1});
   QTest::keyClick(w->TxtMinIntShow, Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(PagesInView(w), std::vector<int>{2});
-  // Without a distribution the fourth tab stays marked over the locations page.
+  // Without a distribution the fourth tab gives its mark to the locations page, which shows.
   // The fit page, not yet filled, never shows, not even under the message.
   plat.AnswerMsgBox(MsgResult::OK, "You need a Distribution first to quantify");
   std::vector<int> behindTheMessage;
@@ -286,13 +286,15 @@ TEST_F(OptionsPagesTest, CtrlTabWalksThePagesAndTheFourthNeedsADistribution) {
   QTest::keyClick(w->Text1, Qt::Key_Tab, Qt::ControlModifier);
   plat.onMessage = nullptr;
   EXPECT_EQ(behindTheMessage, std::vector<int>{0});
-  EXPECT_EQ(w->tbsOptions->currentIndex(), 3);
+  QApplication::processEvents();
+  EXPECT_EQ(w->tbsOptions->currentIndex(), 0);
   EXPECT_EQ(PagesInView(w), std::vector<int>{0});
-  // From the last tab to the first; Ctrl+Shift+Tab does nothing.
+  // On from the first tab; Ctrl+Shift+Tab does nothing.
   QTest::keyClick(w->TxtPath[0], Qt::Key_Tab, Qt::ControlModifier);
-  EXPECT_EQ(w->tbsOptions->currentIndex(), 0);
-  QTest::keyClick(w->TxtPath[0], Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_EQ(w->tbsOptions->currentIndex(), 0);
+  EXPECT_EQ(w->tbsOptions->currentIndex(), 1);
+  EXPECT_EQ(PagesInView(w), std::vector<int>{1});
+  QTest::keyClick(w->TxtMinIntShow, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(w->tbsOptions->currentIndex(), 1);
   EXPECT_TRUE(w->IsShown()) << "the frame's window switch is not run";
 }
 
@@ -335,7 +337,7 @@ TEST_F(OptionsPagesTest, SetupFitParametersOpensTheFitPage) {
   EXPECT_FALSE(OptionsFormActive);
   PhaseAnalysisOrStructureRefinementActiveFlag = true;
   plat.AnswerMsgBox(MsgResult::OK, "No valid phase is available. Pattern analysis or Structure analyis need phases.\r\n"
-                                   "Define phases by menu Marker Add");
+                                   "Define phases by menu >>Marker<< / >>Show more Markers<<");
   Menu(fChart, "mnuQuantifyFitOptions")->trigger();
   ASSERT_NE(LoadedInstance<frmOptions>(), nullptr);
   LoadedInstance<frmOptions>()->CmdCancelFitParameters->click();

@@ -95,6 +95,39 @@ TEST_F(WordsOfTheWindowsTest, HintsSwitchedOnTellTheNextStepAsTheWorkStands) {
   EXPECT_EQ(fChart->Label1->text().toStdString(), HintCalibrated());
 }
 
+// Switched on before the work begins, the pattern window's hint follows the work: a picture to
+// centre and integrate, its distribution calculated, another picture, a project opened whole.
+TEST_F(WordsOfTheWindowsTest, HintsLeftOnFollowTheWorkAsItGoesOn) {
+  Pattern("mnuHelpHint");
+  ASSERT_TRUE(HintActiveFlag);
+  const auto hint = [] { return fSAED->Label1->text().toStdString(); };
+  EXPECT_EQ(hint(), "Load a SAED pattern for processing");
+  plat.AnswerFile(RingBmp("ring.bmp", 96, 96, 30), 1, "Open");
+  Pattern("mnuFileOpen");
+  ASSERT_TRUE(CurrentPictureInfo.BmpVersionReadyFlag);
+  ASSERT_FALSE(GrossExistFlag);
+  EXPECT_EQ(hint(), FrmSAED::NextStepHint());
+  EXPECT_NE(hint().find("'Process' 'Calculate Distribution' when ready"), std::string::npos) << hint();
+  Pattern("mnuProcessRadial");
+  ASSERT_TRUE(GrossExistFlag);
+  EXPECT_EQ(hint(), FrmSAED::NextStepHint());
+  EXPECT_EQ(hint().rfind("The distribution of this pattern is calculated", 0), 0u) << hint();
+
+  const std::string project = TempDir() + "hints.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  ASSERT_TRUE(std::filesystem::exists(project));
+  plat.AnswerFile(RingBmp("other.bmp", 64, 64, 20), 1, "Open");
+  Pattern("mnuFileOpen");
+  ASSERT_FALSE(GrossExistFlag);
+  EXPECT_EQ(hint(), FrmSAED::NextStepHint());
+  EXPECT_NE(hint().find("'Process' 'Calculate Distribution' when ready"), std::string::npos) << hint();
+  plat.AnswerFile(project, 1, "Open");
+  Pattern("mnuFileOpenWorking");
+  ASSERT_TRUE(GrossExistFlag);
+  EXPECT_EQ(hint().rfind("The distribution of this pattern is calculated", 0), 0u) << hint();
+}
+
 // Messages name the buttons and menus as the windows show them: the elastic-scattering button
 // of the structure window, and the Kikuchi entry of the pattern window's Structure menu, whose
 // caption, as the Process entry that erases the corrected pattern, is spelt right.

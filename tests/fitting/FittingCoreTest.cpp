@@ -546,7 +546,7 @@ TEST_F(QuantifyCommand, RefusalsOfFitContinueAndTheDriver) {
   const std::vector<Case> cases = {
       {"Fit: phase analysis without a phase", Fit, [] {},
        "No valid phase is available. Pattern analysis or Structure analyis need phases.\r\nDefine phases by menu "
-       "Marker Add",
+       ">>Marker<< / >>Show more Markers<<",
        false},
       {"Fit: one background point", Fit,
        [] {
@@ -581,7 +581,7 @@ TEST_F(QuantifyCommand, RefusalsOfFitContinueAndTheDriver) {
        true},
       {"Continue: no phase, even in a decomposition", Continue, [] { PhaseAnalysisOrStructureRefinementActiveFlag = false; },
        "No valid phase is available. Pattern analysis or Structure analyis need phases.\r\nDefine phases by menu "
-       "Marker Add",
+       ">>Marker<< / >>Show more Markers<<",
        false},
       {"Continue: one background point", Continue,
        [] {
@@ -605,7 +605,7 @@ TEST_F(QuantifyCommand, RefusalsOfFitContinueAndTheDriver) {
          IntensityFromStructureFlag = false;
        },
        "For phase analysis or structure refinement only Marker-type >>OnTheFly<< is acceptable. Please reselect "
-       "Markers and then menu Quantif Fit",
+       "Markers and then menu >>Quantify Peaks<< / >>Fit (with paramters specified in Options)<<",
        false},
       {"driver: a background fitted to another distribution", Driver,
        [] {
