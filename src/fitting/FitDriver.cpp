@@ -874,6 +874,13 @@ void PerformPeakFit() {
     const auto keepBest = [&] {
       bestEnd = BestEnd{CycleResult::Take(), collapsedText, FitEndWarning, SimplexValues(BestVertexIndex), FitCycleCount};
     };
+    // An error on the way ends the fit with the status panel back; the error stays told.
+    const auto stoppedOnError = [] {
+      if (!ErrorOccurred) return false;
+      Abort("Status");
+      ErrorOccurred = true;
+      return true;
+    };
     const auto backToBest = [&] {
       bestEnd->result.Restore();
       collapsedText = bestEnd->collapsed;
@@ -1023,34 +1030,18 @@ void PerformPeakFit() {
         candidateRun = false;
         ErrorOccurred = false;
         backToBest();
-        if (ErrorOccurred) {
-          Abort("Status");
-          ErrorOccurred = true;
-          return;
-        }
+        if (stoppedOnError()) return;
         if (nextRun()) continue;
-        if (ErrorOccurred) {
-          Abort("Status");
-          ErrorOccurred = true;
-          return;
-        }
+        if (stoppedOnError()) return;
         break;
       }
       // The build after a run that ended without any phase searched the camera constant.
       if (searchRun && (ErrorOccurred || !FlatStart.Moved)) {
         searchRun = false;
         previous->Restore();
-        if (ErrorOccurred) {
-          Abort("Status");
-          ErrorOccurred = true;
-          return;
-        }
+        if (stoppedOnError()) return;
         if (nextRun()) continue;
-        if (ErrorOccurred) {
-          Abort("Status");
-          ErrorOccurred = true;
-          return;
-        }
+        if (stoppedOnError()) return;
         break;
       }
       searchRun = false;
@@ -1061,11 +1052,7 @@ void PerformPeakFit() {
           return refused();
         }
         previous->Restore();
-        if (ErrorOccurred) {
-          Abort("Status");
-          ErrorOccurred = true;
-          return;
-        }
+        if (stoppedOnError()) return;
         const std::string note = "Cycle " + std::to_string(FitCycleCount) +
                                  " collapsed lines (their width or area went to zero or below):" + collapsedText +
                                  "\r\nThe next cycle without these lines could not be set up (see the message "
@@ -1074,11 +1061,7 @@ void PerformPeakFit() {
         MsgBox(note);
         FitEndWarning = note;
         if (nextRun()) continue;
-        if (ErrorOccurred) {
-          Abort("Status");
-          ErrorOccurred = true;
-          return;
-        }
+        if (stoppedOnError()) return;
         break;
       }
       if (ShowDetailsOfFitFlag && FitCycleCount == 0) {
@@ -1159,21 +1142,13 @@ void PerformPeakFit() {
           }
           previous->Restore();
           previous.reset();
-          if (ErrorOccurred) {
-            Abort("Status");
-            ErrorOccurred = true;
-            return;
-          }
+          if (stoppedOnError()) return;
         }
       }
       collapsedText = AnyLineCollapsedFlag ? CollapsedLinesText() : std::string();
       if (FitFirstRunFlag || !AnyLineCollapsedFlag || !AnyCollapsedLineStillFitted()) {
         if (nextRun()) continue;
-        if (ErrorOccurred) {
-          Abort("Status");
-          ErrorOccurred = true;
-          return;
-        }
+        if (stoppedOnError()) return;
         break;
       }
       // Leaving the collapsed lines out would leave a phase of the analysis nothing to fit.
@@ -1188,11 +1163,7 @@ void PerformPeakFit() {
         FitEndWarning = note;
         collapsedText.clear();
         if (nextRun()) continue;
-        if (ErrorOccurred) {
-          Abort("Status");
-          ErrorOccurred = true;
-          return;
-        }
+        if (stoppedOnError()) return;
         break;
       }
       previous = CycleResult::Take();
