@@ -754,7 +754,7 @@ void DecodeMerged(BlockReader& b, CurveBlocksImage& m) {
   b.ReadString(g.name);
   ReadNestedProperties(b, g.properties);
   int16_t count = 0;
-  if (b.ReadInt16(count) && count >= 0) {
+  if (b.ReadInt16(count)) {
     b.CheckCount(count, 0, 32767, 1);
     g.listRead = true;
     g.alreadyMerged.clear();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <tuple>
@@ -1576,6 +1577,19 @@ void PicksIntoOneMeasure(ProjectImage& into) {
   }
 }
 
+// The blocks whose values the reading of a block builds on (the channels it counts, the
+// markers whose lines it holds, the options that say which parts it holds): a block read
+// after one that builds on it would leave that one read on the values of a new project.
+const std::vector<std::string>& BlocksReadBefore(const std::string& keyword) {
+  static const std::map<std::string, std::vector<std::string>> needs = {
+      {"[Fitted]", {"[Distributions]", "[Gross]", "[ControlOptions]", "[Markers]"}},
+      {"[AngleDependenceOfWidth]", {"[ControlOptions]", "[Markers]"}},
+  };
+  static const std::vector<std::string> none;
+  const auto it = needs.find(keyword);
+  return it == needs.end() ? none : it->second;
+}
+
 }  // namespace
 
 void ReadProjectText(const std::string& bytes, const std::string& file, ProjectImage& into, bool* heldProjectBlock) {
@@ -1583,6 +1597,8 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
   ProjectCursor c(bytes, file);
   std::string block;
   bool anyProjectBlock = false;
+  // The blocks read so far, with the line each begins on.
+  std::map<std::string, size_t> read;
   try {
     while (!c.AtEnd()) {
       const std::string line = c.Take();
@@ -1598,6 +1614,21 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
       if (keyword != "[Program]" && keyword != "[Structure]" && keyword != "[SingleCrystalMeasuredData]" &&
           std::find(KeyWords.begin(), KeyWords.end(), keyword) != KeyWords.end())
         anyProjectBlock = true;
+      // A block the program reads stands once: a second copy would take the place of the
+      // first without a word.
+      const size_t blockLine = c.LineNumber();
+      if (const auto first = read.find(keyword); first != read.end())
+        throw ProjectReadError("the block " + keyword + " stands in the file a second time (the first copy begins on line " +
+                                   std::to_string(first->second) + "); a project holds each of its blocks once",
+                               blockLine, keyword);
+      for (const auto& [earlier, at] : read) {
+        const auto& needs = BlocksReadBefore(earlier);
+        if (std::find(needs.begin(), needs.end(), keyword) != needs.end())
+          throw ProjectReadError("the block " + keyword + " stands after the block " + earlier + " (line " +
+                                     std::to_string(at) + "), whose reading builds on it; " + keyword +
+                                     " is expected before " + earlier,
+                                 blockLine, keyword);
+      }
       if (keyword == "[Program]") {
         BlockReader b(c, keyword, "DecodeProgramInfo");
         DecodeProgramInfo(b, into);
@@ -1620,11 +1651,14 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
         DecodeCrystCalc(c, keyword, into);
       } else if (keyword == "[Structure]" || keyword == "[SingleCrystalMeasuredData]") {
         // Read only inside their parent blocks.
+        continue;
       } else {
         // Blocks whose part of the program reads nothing from a project yet, and blocks
         // of other programs, are passed over.
         SkipBlock(c, keyword);
+        continue;
       }
+      read.emplace(keyword, blockLine);
     }
   } catch (ProjectReadError& e) {
     if (e.line == 0) e.line = c.LineNumber();

@@ -93,8 +93,8 @@ void SaveKikuchiSolutions(ProjectWriter& w) {
 
 void DecodeKikuchiSolutions(BlockReader& b, KikuchiSolutionsImage& m) {
   Need(b, b.ReadInt16(m.NTotal));
-  // Below 1: none, and the block holds nothing more.
-  b.CheckCount(m.NTotal, -32768, 32767, 0);
+  // 0: none, and the block holds nothing more.
+  b.CheckCount(m.NTotal, 0, 32767, 0);
   if (m.NTotal >= 1) {
     IndexingStructure& s = m.Model;
     Need(b, b.ReadString(m.SolvedPatternFile));

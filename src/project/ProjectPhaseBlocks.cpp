@@ -236,7 +236,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   b.ReadBool(s.RhombohedralCellFlag);
   int16_t n = 0;
   if (b.ReadInt16(n)) {
-    b.CheckCount(n, -32768, 32767, 1);
+    b.CheckCount(n, 0, 32767, 1);
     s.NWyckoff = n;
     if (n > 0) {
       s.WyckoffLabels.ReDim(0, n);
@@ -245,7 +245,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
     }
   }
   if (b.ReadInt16(n)) {
-    b.CheckCount(n, -32768, 32767, 1);
+    b.CheckCount(n, 0, 32767, 1);
     s.NGenerated = n;
     if (n > 0) {
       s.GeneratedPositions.ReDim(0, 3, 0, n);
@@ -259,7 +259,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   b.ReadInt16(s.SelectedLongindex);
   b.ReadBool(s.ManualCompositionFlag);
   if (b.ReadInt16(n)) {
-    b.CheckCount(n, -32768, 32767, 4);
+    b.CheckCount(n, 0, 32767, 4);
     s.NElements = n;
     if (n > 0) {
       GrowElements(s, n);
@@ -282,7 +282,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   b.ReadBool(s.EditedFlag);
   if (b.ReadInt16(n)) {
     // n + 1 sites: the spare site after the last must fit the 16-bit count.
-    b.CheckCount(n, -32768, 32766, 13);
+    b.CheckCount(n, 0, 32766, 13);
     s.NPositions = n;
     if (n > 0) {
       GrowSites(s, n + 1);
@@ -632,7 +632,7 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
     MarkerRecord& r = m.Markers[i];
     int16_t na = 0;
     if (!b.ReadInt16(na)) break;
-    b.CheckCount(na, -32768, 32767, 6);
+    b.CheckCount(na, 0, 32767, 6);
     r.NTextureAxes = na;
     if (na >= 1) {
       r.TextureAxesuvw.ReDim(1, na);
@@ -864,7 +864,7 @@ void SaveFitPeaks(ProjectWriter& w, const char* keyword, long count, const VbArr
 void DecodeFitPeaks(BlockReader& b, FitPeaksImage& m, long most) {
   int16_t n = 0;
   if (b.ReadInt16(n)) {
-    b.CheckCount(n, -32768, most, 4);
+    b.CheckCount(n, 0, most, 4);
     m.Count = n;
     if (n >= 1) {
       for (auto* a : {&m.Positions, &m.Widths, &m.Values}) a->ReDim(1, n);
@@ -953,7 +953,7 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
   b.ReadBool(m.PeakWidthFoundFlag);
   b.ReadInt16(m.Foundwidth);
   if (b.ReadInt16(n)) {
-    b.CheckCount(n, -32768, 32767, 7);
+    b.CheckCount(n, 0, 32767, 7);
     m.NPeaksFound = n;
     if (n >= 1) {
       for (auto* a : {&m.WilsonRegionStart, &m.WilsonRegionEnd, &m.WilsonRegionCentroid, &m.WilsonRegionMeasured,

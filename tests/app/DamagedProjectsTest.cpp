@@ -408,15 +408,38 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
         // naming the line, or saying that the count on it may not match the list after it.
         const std::string text = lines_[i].substr(items[k].at, items[k].size);
         if (text.find_first_not_of("-0123456789") != std::string::npos) continue;
-        for (const long step : {1L, -1L}) {
+        // A count (a value some change of which is refused as a count of its list) changed by a
+        // few, negative or 0 is refused naming its line or saying that the count on it does
+        // not match its list, or opens (0 or a list that may end early) with the saved copy
+        // opening again the same; it is never read shifted, its list read as other values.
+        const long was = std::stol(text);
+        bool count = false;
+        std::vector<std::pair<std::string, Reading>> readings;
+        std::set<long> values = {was + 1, was - 1, was + 3, was - 3, -1L, -was - 1, 0L};
+        values.erase(was);
+        for (const long value : values) {
           std::vector<std::string> damaged = prefix;
-          const std::string value = std::to_string(std::stol(text) + step);
-          damaged[line - 1].replace(items[k].at, items[k].size, value);
+          damaged[line - 1].replace(items[k].at, items[k].size, std::to_string(value));
           ++cases;
-          const Reading r = Read(TextOf(damaged));
+          readings.push_back({std::to_string(value), Read(TextOf(damaged))});
+          const Reading& r = readings.back().second;
           if (r.refused && r.line != line && !NamesCountOnLine(r.message, line))
-            failures.push_back(where + " = " + value + ": refused naming line " + std::to_string(r.line) + ": " +
-                               r.message);
+            failures.push_back(where + " = " + std::to_string(value) + ": refused naming line " + std::to_string(r.line) +
+                               ": " + r.message);
+          count = count || (r.refused && (NamesCountOnLine(r.message, line) ||
+                                          (r.line == line && r.message.find("count") != std::string::npos)));
+        }
+        if (!count) continue;
+        for (const auto& [value, r] : readings) {
+          if (r.refused) continue;
+          if (value.front() == '-' && r.noted.count(line) == 0) {
+            failures.push_back(where + " = " + value + ": a negative count opened: " + r.message);
+            continue;
+          }
+          std::vector<std::string> damaged = prefix;
+          damaged[line - 1].replace(items[k].at, items[k].size, value);
+          const std::string problem = OpenAndSave(TextOf(damaged));
+          if (!problem.empty()) failures.push_back(where + " = " + value + ": " + problem);
         }
       }
     }
@@ -574,6 +597,50 @@ TEST_F(DamagedProjectsTest, EveryBlockWithoutItsEndLineOrCutIsRefusedOrOpensWhol
       const std::string problem = OpenAndSave(TextOf(damaged));
       if (!problem.empty()) failures.push_back(what + problem);
     }
+  }
+  // Every top-level block doubled (refused naming the line of the second copy, which would
+  // take the place of the first without a word) and swapped with the block after it: refused
+  // naming the line of one of the two, or opened as the project in its own order.
+  std::vector<const Block*> tops;
+  for (const Block& b : blocks_)
+    if (b.around.empty()) tops.push_back(&b);
+  for (size_t t = 0; t < tops.size(); ++t) {
+    const Block& b = *tops[t];
+    std::vector<size_t> at;
+    std::vector<std::string> prefix = Prefix(b, at);
+    const size_t first = at[b.first], last = at[b.last];
+    {
+      std::vector<std::string> doubled = prefix;
+      doubled.insert(doubled.end(), prefix.begin() + static_cast<long>(first), prefix.begin() + static_cast<long>(last) + 1);
+      ++cases;
+      const Reading r = Read(TextOf(doubled));
+      if (!r.refused || r.line != last + 2)
+        failures.push_back(b.keyword + " doubled (the second copy on line " + std::to_string(last + 2) + "): " +
+                           (r.refused ? "refused naming line " + std::to_string(r.line) + ": " : "opened ") + r.message);
+    }
+    if (t + 1 == tops.size() || b.keyword == "[DSMemories]" || tops[t + 1]->keyword == "[DSMemories]") continue;
+    const Block& next = *tops[t + 1];
+    prefix = Prefix(next, at);
+    const size_t nextFirst = at[next.first], nextLast = at[next.last];
+    std::vector<std::string> swapped(prefix.begin(), prefix.begin() + static_cast<long>(first));
+    swapped.insert(swapped.end(), prefix.begin() + static_cast<long>(nextFirst), prefix.begin() + static_cast<long>(nextLast) + 1);
+    swapped.insert(swapped.end(), prefix.begin() + static_cast<long>(first), prefix.begin() + static_cast<long>(last) + 1);
+    const std::string what = b.keyword + " and " + next.keyword + " swapped: ";
+    ++cases;
+    const Reading r = Read(TextOf(swapped));
+    if (!r.shown.empty()) failures.push_back(what + "shown " + r.shown);
+    if (r.refused) {
+      if (r.line < first + 1 || r.line > nextLast + 1)
+        failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
+      continue;
+    }
+    const std::string inOrder = OpenAndSave(TextOf(prefix));
+    const std::string ordered = saved_;
+    const std::string problem = OpenAndSave(TextOf(swapped));
+    if (!inOrder.empty() || !problem.empty())
+      failures.push_back(what + inOrder + problem);
+    else if (saved_ != ordered)
+      failures.push_back(what + "opened as another project than the one in order");
   }
   EXPECT_TRUE(failures.empty()) << Report(failures, cases);
 }
