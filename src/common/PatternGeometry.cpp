@@ -27,6 +27,12 @@ double RpixelfromQ1pernm(double Q, double C, float resolution, double lambda) {
   }
 }
 
+double LinePlaceFromQ1pernm(double Q, double C, float resolution, double lambda) {
+  const double s = Q / 62.8318530717958 * lambda;
+  if (!(s * s < 4)) return kLineBeyondReach;
+  return RpixelfromQ1pernm(Q, C, resolution, lambda);
+}
+
 double AngleInRad(double dx, double dy) {
   try {
     if (dx == 0 && dy == 0) {

@@ -10,6 +10,11 @@ namespace qv {
 double Q1pernmfromRpixel(double C, float resolution, double R, double lambda);
 // The radius [pixels] of Q [1/nm]; the exact inverse of Q1pernmfromRpixel.
 double RpixelfromQ1pernm(double Q, double C, float resolution, double lambda);
+// The place [pixels] of a marker line of Q [1/nm]: its radius, or, where the wavelength reaches
+// no scattering angle for it (Q of 4 pi / lambda and above), kLineBeyondReach, beyond every
+// channel of any picture, so that the line is kept and not drawn.
+inline constexpr double kLineBeyondReach = 1e9;
+double LinePlaceFromQ1pernm(double Q, double C, float resolution, double lambda);
 
 // Polar angle of (dx, dy) in radians, 0 to 2·pi, counted from +dx towards +dy.
 double AngleInRad(double dx, double dy);

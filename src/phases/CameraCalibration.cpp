@@ -121,7 +121,7 @@ void RefreshMarkerRSpace() {
       MarkerRecord& m = Markers(i);
       for (long j = m.DIndexMin; j <= m.DIndexMax; ++j) {
         if (!Inside(m.Q1pernm, j) || !Inside(m.Position, j)) continue;
-        const double r = RpixelfromQ1pernm(m.Q1pernm(j), p.ExperimentalInfo.Llambda, p.ScannerResolution,
+        const double r = LinePlaceFromQ1pernm(m.Q1pernm(j), p.ExperimentalInfo.Llambda, p.ScannerResolution,
                                            p.ExperimentalInfo.LambdaA);
         m.Position(j) = r;
         if (!Inside(m.x0, j)) continue;

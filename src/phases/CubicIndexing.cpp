@@ -183,7 +183,7 @@ bool GetPhaseFromdList(const std::string& name) {
       }
       m.DIndexMax = static_cast<int16_t>(i);
       m.Q1pernm(i) = kTwoPiTen / m.d(i);
-      m.Position(i) = RpixelfromQ1pernm(m.Q1pernm(i), info.ExperimentalInfo.Llambda, info.ScannerResolution,
+      m.Position(i) = LinePlaceFromQ1pernm(m.Q1pernm(i), info.ExperimentalInfo.Llambda, info.ScannerResolution,
                                         info.ExperimentalInfo.LambdaA);
     }
     if (lines >= kMaxMarkerLines)

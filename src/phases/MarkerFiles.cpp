@@ -70,7 +70,7 @@ bool ReadMarkerFile(const std::string& path, MarkerRecord& target) {
       m.Intensity(i) = intensity;
       m.Label(i) = label;
       m.Q1pernm(i) = 62.8318530717958 / d;
-      m.Position(i) = RpixelfromQ1pernm(m.Q1pernm(i), info.ExperimentalInfo.Llambda, info.ScannerResolution,
+      m.Position(i) = LinePlaceFromQ1pernm(m.Q1pernm(i), info.ExperimentalInfo.Llambda, info.ScannerResolution,
                                         info.ExperimentalInfo.LambdaA);
       m.DIndexMax = static_cast<int16_t>(i);
       m.MaxLineIntensity = std::max(m.MaxLineIntensity, intensity);

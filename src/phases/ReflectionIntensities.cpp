@@ -157,7 +157,7 @@ void CoreOfCalculateMarkerForPhase(int16_t phase, int16_t& lineCounter, int16_t 
     m.Q1pernm(n) = 62.8318530717958 / d;
     const PictureInfo& p = CurrentPictureInfo;
     m.Position(n) =
-        RpixelfromQ1pernm(m.Q1pernm(n), p.ExperimentalInfo.Llambda, p.ScannerResolution, p.ExperimentalInfo.LambdaA);
+        LinePlaceFromQ1pernm(m.Q1pernm(n), p.ExperimentalInfo.Llambda, p.ScannerResolution, p.ExperimentalInfo.LambdaA);
     m.Label(n) = "(" + std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l) + "):" + m.Name;
 
     const double Q = 1 / d, sHalf = Q / 2;

@@ -497,7 +497,7 @@ void ReadCardToMarker(int16_t index) {
             m.DIndexMax = n;
             m.d(n) = d;
             m.Q1pernm(n) = 62.8318530717958 / m.d(n);
-            m.Position(n) = RpixelfromQ1pernm(m.Q1pernm(n), info.ExperimentalInfo.Llambda, info.ScannerResolution,
+            m.Position(n) = LinePlaceFromQ1pernm(m.Q1pernm(n), info.ExperimentalInfo.Llambda, info.ScannerResolution,
                                               info.ExperimentalInfo.LambdaA);
             m.Intensity(n) = CardFieldNumber(Columns(record, s + 7, s + 9));
             m.Label(n) = "(" + Columns(record, s + 11, s + 13) + " " + Columns(record, s + 14, s + 16) + " " +

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/ProjectReset.h"
+#include "common/PatternGeometry.h"
 #include "app/RichProjectFixture.h"
 #include "crystal/Structure.h"
 #include "indexing/frmCrystCalc.h"
@@ -128,6 +129,8 @@ class DamagedProjectsTest : public RichProjectTest {
     Chart("mnuProcessGrossAboveAverage");
     FillEveryBlock();
     if (HasFatalFailure()) return;
+    BKGSource = "Gross";
+    fChart->RefreshChartMenus();
     Chart("mnuProcessNet");
     Chart("mnuProcessNetAboveAverage");
     FillTheOtherBlocks();
@@ -462,7 +465,8 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
 // The value lines that hold a count of the list after them, by block, in the rich project:
 // a block cut right after its count is refused naming the count's line.
 const std::pair<const char*, size_t> kCountLines[] = {
-    {"[File]", 53},   {"[Gross]", 1},  {"[MaxOfRing]", 1}, {"[Background]", 1}, {"[Peaks]", 6},
+    {"[File]", 53},   {"[Gross]", 1},  {"[MaxOfRing]", 1}, {"[Background]", 1}, {"[Net]", 1},
+    {"[NetAboveAverage]", 1},          {"[Peaks]", 6},
     {"[ManualPeaksInFitting]", 1},     {"[AmorphousPeaksInFitting]", 1},       {"[Markers]", 1},
     {"[Memories]", 2}, {"[QiQ]", 4},   {"[f]", 1},        {"[BaseLine]", 2},   {"[DirectBeamCorrection]", 2},
     {"[StructureFactor]", 1},          {"[QiQPrime]", 1}, {"[CrystCalc]", 1}};
@@ -523,6 +527,32 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
       EXPECT_EQ(CurrentIndexingStructure.Lattice(1), a);
       EXPECT_NEAR(CurrentIndexingStructure.ReciprocalLattice(1), 1 / a, 1e-12);
     }
+  }
+  // A marker line of a Q within its rule but beyond what the wavelength reaches (no scattering
+  // angle has it) showed "Error in RpixelfromQ1pernm" at every opening: it is kept, placed
+  // beyond every channel, and the opening says nothing.
+  ASSERT_EQ(OpenAndSave(TextOf(lines_)), "");
+  const long first = Markers(1).DIndexMin;
+  const std::string q = ItemDouble(Markers(1).Q1pernm(first));
+  const auto m = std::find_if(blocks_.begin(), blocks_.end(), [](const Block& k) { return k.keyword == "[Markers]"; });
+  ASSERT_NE(m, blocks_.end());
+  for (const char* value : {"1E+5", "999999"}) {
+    SCOPED_TRACE(std::string("the first line of marker 1 at Q ") + value);
+    std::vector<std::string> damaged = lines_;
+    const auto at = std::find(damaged.begin() + static_cast<long>(m->first), damaged.begin() + static_cast<long>(m->last), q);
+    ASSERT_NE(at, damaged.begin() + static_cast<long>(m->last));
+    *at = value;
+    const std::string path = TempDir() + "beyond.qve";
+    std::ofstream(path, std::ios::binary) << TextOf(damaged);
+    plat.messages.clear();
+    plat.AnswerFile(path, 1, "Open");
+    Pattern("mnuFileOpenWorking");
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    ASSERT_GE(NMarkers, 1);
+    EXPECT_EQ(Markers(1).Q1pernm(first), std::stod(value));
+    EXPECT_EQ(Markers(1).Position(first), kLineBeyondReach);
+    EXPECT_LT(Markers(1).Position(first + 1), Rdim);
   }
 }
 
