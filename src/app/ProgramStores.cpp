@@ -410,6 +410,7 @@ const std::vector<ProgramStore> gStores = {
   PROJECT(BKGNormWidth), PROJECT(BKGNormVariance), PROJECT(BKGNormCentreExp), PROJECT(NBKGSplinePoints),
   PROJECT(BKGSplineY2), PROJECT(OldBKGX), PROJECT(OldBkgY), PROJECT(OldBkgQ), PROJECT(BKGFittedNotPositiveFlag),
   PROJECT(BKGPointsLeftOutOfRefit), PROJECT(BKGPointsSetAside), PROJECT(NetSigmaAvailable),
+  SERVICE(EndBackgroundSelection),
   
   // state/ChartState.h
   PROJECT(ShowSelectedBKGPointsFlag), PROJECT(ShowCompareMemories), PROJECT(ShowMaxOfRingFlag),

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
@@ -16,13 +19,16 @@
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
+#include "common/StoresKept.h"
 #include "state/EllipseMetric.h"
 #include "platform/Platform.h"
 #include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
+#include "state/OptionsState.h"
 #include "state/PictureState.h"
+#include "state/ProjectState.h"
 #include "state/RadialState.h"
 
 namespace qv {
@@ -699,6 +705,44 @@ bool CalculateNetAboveAverage() {
   }
   NetAboveAverageExistFlag = true;
   return true;
+}
+
+namespace {
+
+// What puts the stores back to the values they hold now.
+template <class... T>
+std::function<void()> PutBackOf(T&... stores) {
+  auto kept = std::make_shared<StoresKept<T...>>(stores...);
+  return [kept] { kept->PutBack(); };
+}
+
+}  // namespace
+
+std::function<void()> KeepBackgroundFrameStores() {
+  const std::function<void()> points =
+      PutBackOf(NBKGPoints, NextBKGPointIndex, BKGPointsX, BKGPointsY, SelectedBKGPoint, SelectedSeries, SelectedPoint,
+                BKGPointsKeyEditedFlag,
+                BKGPointsSetAside, NBKGFitPoints, OldBKGX, OldBkgY, BKGFitX, BKGFitY);
+  const std::function<void()> choices = PutBackOf(BKGSource, FitTo, QiQSource, PeakSearchedDistr, FitToMemoryNumber,
+                                                  BKGShape, BKGLogNormalFlag, BKGPolynomialOrder, NBKGPointsRequired);
+  const std::function<void()> model =
+      PutBackOf(BKGPolynomialCoefficients, BKGLogCoef2, BKGLogCoef1, BKGLogCoef0, BKGNormCentre, BKGLogHeight,
+                BKGNormWidth, BKGNormVariance, BKGNormCentreExp, NBKGSplinePoints, BKGSplineY2,
+                BKGFittedNotPositiveFlag, BKGPointsLeftOutOfRefit);
+  const std::function<void()> result =
+      PutBackOf(BKGFitted, BKGFittedSigma, BKGFittedMax, BKGFittedMin, BKGModelText, RmaxOfPattern);
+  const std::function<void()> flags =
+      PutBackOf(BKGExists, BKGExistFlag, BKGFittedFlag, BKGSelectionActive, CalibrFlag, ProjectChanged,
+                NOfCurvesToShow, ShownCurveName, BKGSourceShownFlag);
+  // The show flags of every curve: choosing a source shows it alone.
+  std::vector<std::pair<bool*, bool>> shown;
+  for (const CurveKind& kind : CurveCatalogue())
+    if (kind.Flag) shown.emplace_back(kind.Flag, *kind.Flag);
+  for (bool* flag : {&ShowSelectedBKGPointsFlag, &ShowBKG, &ShowPeaks}) shown.emplace_back(flag, *flag);
+  return [=] {
+    for (const auto& putBack : {points, choices, model, result, flags}) putBack();
+    for (const auto& [flag, value] : shown) *flag = value;
+  };
 }
 
 }  // namespace qv

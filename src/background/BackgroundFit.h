@@ -27,6 +27,13 @@ struct BackgroundHooksT {
 };
 inline BackgroundHooksT BackgroundHooks;
 
+// Every store the background frame can change, from its opening to its OK (the point list
+// and its previous list, the shape, order and source with the fit target, Q*i(Q) and
+// peak-search sources a source sets, the fitted curve with its model and extension, the
+// curves shown and the flags), kept as they stand; what it returns puts them back. The frame
+// keeps them as it opens and puts them back on every way out that is not its fit.
+std::function<void()> KeepBackgroundFrameStores();
+
 // The distributions a background can be fitted to, in the order the frame lists them:
 // the ring distributions that exist, then "Memory <n>" for every stored compare memory.
 std::vector<std::string> BackgroundSources();

@@ -4,8 +4,10 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -40,6 +42,16 @@ std::string Text(const QListWidgetItem* item) { return item ? item->text().toStd
 
 // Lists filled from code do not run their click handlers while they are emptied and refilled.
 bool filling = false;
+
+// What the frame found as it opened: every store it can change, and the parts of the window
+// that follow them. Set while the frame is open; its fit drops it, every other way out of the
+// frame puts it back.
+struct FrameOpening {
+  std::function<void()> putBack;
+  bool recallEnabled = false;
+  bool selectFrameShown = false;
+};
+std::optional<FrameOpening> opening;
 
 void Redraw() {
   FillTomb();
@@ -191,13 +203,23 @@ void SourceClicked(frmChart* w) {
     }
     if (!refusal.empty()) {
       MsgBox(refusal);
-      // The choice goes back to the source in use (none chosen when it is not in the list).
-      const bool was = filling;
-      filling = true;
-      const auto inUse = w->LstFitBKGTo->findItems(Q(BKGSource), Qt::MatchExactly);
-      if (inUse.isEmpty()) w->LstFitBKGTo->setCurrentRow(-1);
-      else w->LstFitBKGTo->setCurrentItem(inUse.first());
-      filling = was;
+      // The choice goes back to the source in use (none chosen when it is not in the list),
+      // once the click that chose the refused one has selected it: the list shows the source
+      // in force.
+      const auto showInUse = [w] {
+        const bool was = filling;
+        filling = true;
+        const auto inUse = w->LstFitBKGTo->findItems(Q(BKGSource), Qt::MatchExactly);
+        if (inUse.isEmpty()) {
+          w->LstFitBKGTo->setCurrentRow(-1);
+          w->LstFitBKGTo->clearSelection();
+        } else {
+          w->LstFitBKGTo->setCurrentItem(inUse.first(), QItemSelectionModel::ClearAndSelect);
+        }
+        filling = was;
+      };
+      showInUse();
+      QTimer::singleShot(0, w->LstFitBKGTo, showInUse);
       return;
     }
     TakeSource(s);
@@ -340,15 +362,38 @@ void OkClicked(frmChart* w) {
     CalculateSigmaBKGFitted();
     BKGExistFlag = true;
     BKGSelectionActive = false;
+    opening.reset();
   } catch (const std::exception& e) {
     ShowError("CmndOKBKG_Click", e);
   }
 }
 
-void CancelClicked(frmChart* w) {
+// The selection ends without a fit (Cancel, or another command begun while the frame is
+// open): every store the frame changed since it opened goes back, the window with it.
+void EndWithoutFit(frmChart* w) {
   w->FrmBkg->hide();
   static_cast<PickModeView*>(w)->HideHintFrame();
-  BKGSelectionActive = false;
+  std::optional<FrameOpening> kept = std::exchange(opening, std::nullopt);
+  // A project reset or read since the frame opened leaves no selection to end: what was
+  // kept belongs to the work that went.
+  if (!kept || !BKGSelectionActive) {
+    BKGSelectionActive = false;
+    return;
+  }
+  kept->putBack();
+  w->CmdRecallOldBKG->setEnabled(kept->recallEnabled);
+  if (kept->selectFrameShown) w->FrmSelect->show();
+  RefreshShowCheckBoxes();
+  w->RefreshChartMenus();
+  Redraw();
+}
+
+void CancelClicked(frmChart* w) {
+  try {
+    EndWithoutFit(w);
+  } catch (const std::exception& e) {
+    ShowError("CmdCancelBkg_Click", e);
+  }
 }
 
 void ClearClicked(frmChart* w) {
@@ -501,7 +546,14 @@ void InstallBackgroundCommands() {
     UserAbort = false;
     ErrorOccurred = false;
     ConnectFrame(fChart);
+    // Opened again while open, the frame keeps what it found at its first opening.
+    if (!opening || !BKGSelectionActive)
+      opening = FrameOpening{KeepBackgroundFrameStores(), fChart->CmdRecallOldBKG->isEnabled(),
+                             !fChart->FrmSelect->isHidden()};
     CalcBKG(fChart);
+  };
+  EndBackgroundSelection = [] {
+    if (fChart) EndWithoutFit(fChart);
   };
   ChartMenuCommands["mnuProcessUpdateBKGwithSelectedY"] = [](int16_t) {
     if (!fChart) return;

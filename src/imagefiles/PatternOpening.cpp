@@ -22,6 +22,7 @@
 #include "imagefiles/RealRawImages.h"
 #include "imagefiles/TifReader.h"
 #include "platform/Platform.h"
+#include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
@@ -154,8 +155,12 @@ struct OpeningUndo {
 // The cursor reads the picture in hand and runs on while the opening asks its questions and
 // reads the new picture: a cancel or a refusal leaves it as it was, a centre refined with its
 // mirror spots still waiting. Once the new picture takes the place of the old one, its mode
-// ends without that centre, which belongs to the picture that goes.
-void EndCursorOfPictureInHand() { EndCursorMode(); }
+// ends without that centre, which belongs to the picture that goes; so does a selection of
+// background points, with what it changed put back.
+void EndCursorOfPictureInHand() {
+  EndCursorMode();
+  if (EndBackgroundSelection) EndBackgroundSelection();
+}
 
 // The Kikuchi-line work belongs to the picture: a new picture ends it.
 void EndKikuchiWork() {

@@ -18,6 +18,7 @@
 #include "radial/PolarMap.h"
 #include "radial/RadialHooks.h"
 #include "radial/RadialIntegration.h"
+#include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/PatternState.h"
@@ -120,7 +121,19 @@ float LargestCornerDistance(double cx, double cy, int width, int height) {
   return r;
 }
 
+namespace {
+
+// A selection of background points open in the distribution window ends as its Cancel does,
+// before a road keeps what it replaces: the road works on, and a cancel of it puts back, the
+// work as it was before the selection.
+void EndBackgroundSelectionFirst() {
+  if (EndBackgroundSelection) EndBackgroundSelection();
+}
+
+}  // namespace
+
 void CalcDistr() {
+  EndBackgroundSelectionFirst();
   // From the start to the first graph (or the pick of peak and valley) one pass.
   PassScope pass;
   std::optional<IntegrationKept> kept;
@@ -219,6 +232,7 @@ void Radial_Core() {
 }
 
 bool RefineCentreFromPick() {
+  EndBackgroundSelectionFirst();
   PassScope pass;
   // The picking has its own menus: the windows come back with those of what exists.
   IntegrationKept kept(false);

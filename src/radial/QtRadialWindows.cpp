@@ -29,6 +29,7 @@
 #include "radial/PolarMap.h"
 #include "radial/RingStatistics.h"
 #include "radial/Sectors.h"
+#include "state/BackgroundState.h"
 #include "state/PatternState.h"
 #include "state/ProcessVariables.h"
 
@@ -129,6 +130,8 @@ void RegisterRadialWindows() {
   };
   h.HideBackgroundAndSelectFrames = [] {
     if (!fChart) return;
+    // A selection of background points ends as its Cancel does, before the new distribution.
+    if (EndBackgroundSelection) EndBackgroundSelection();
     fChart->FrmBkg->hide();
     fChart->FrmSelect->hide();
   };

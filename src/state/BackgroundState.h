@@ -2,6 +2,7 @@
 // the background frame asks for before it fits.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/VbArray.h"
@@ -32,6 +33,11 @@ inline int16_t BKGPointsLeftOutOfRefit = 0;
 // Points picked and set aside by a new shape or order, until they are recalled or fitted: the
 // refusal of "OK" for too few points tells the user that "Recall" brings them back.
 inline int BKGPointsSetAside = 0;
+// Ends the background frame's point selection as its Cancel does: every store the frame
+// changed goes back to what it held when the frame opened, and the frame is hidden (nothing
+// while the frame is not open). A command that integrates, opens a picture or a project, or
+// runs from the distribution window's menus while the frame is open calls it before it begins.
+inline std::function<void()> EndBackgroundSelection;
 
 }  // namespace qv
 

@@ -50,6 +50,7 @@
 #include "state/RadialState.h"
 #include "state/ResultDocuments.h"
 #include "state/SplineState.h"
+#include "support/CurveClick.h"
 
 namespace qv::test {
 namespace {
@@ -678,11 +679,16 @@ TEST_F(MemoryPlacementRoads, TheCorrectionsReadTheDistributionQiQWasMadeFrom) {
     QiQOverMemory1(p);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(QiQCurve.Present);
+    // A straight background fitted to memory 2.
     Item("mnuProcessBackground")->trigger();
     const auto found = fChart->LstFitBKGTo->findItems("Memory 2", Qt::MatchExactly);
     ASSERT_FALSE(found.isEmpty());
+    fChart->LstBKGShape->setCurrentItem(fChart->LstBKGShape->findItems("Polinomial", Qt::MatchExactly).first());
+    fChart->LstN_orderBKG->setCurrentRow(0);
     fChart->LstFitBKGTo->setCurrentItem(found.first());
-    fChart->CmdCancelBkg->click();
+    DoubleClickOnCurve("Memory 2", 5);
+    DoubleClickOnCurve("Memory 2", 15);
+    fChart->CmndOKBKG->click();
     ASSERT_EQ(QiQSource, "Memory 2");
     const double scale = Largest(p.onChannels);
     // No data outside first..count: i(Q), Q*i(Q) and the correction 0, S(Q) 1.

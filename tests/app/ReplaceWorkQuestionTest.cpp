@@ -3,6 +3,7 @@
 // Yes saves the project and then goes on. The work a project keeps marks it as changed.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "state/ProjectState.h"
 #include "state/RadialState.h"
 #include "pattern/QtPatternPicture.h"
+#include "support/CurveClick.h"
 #include "support/PatternDrag.h"
 
 namespace qv::test {
@@ -133,7 +135,14 @@ TEST_F(ReplaceWorkQuestionTest, WorkThatAProjectKeepsMarksItChanged) {
       {"the maxima along the rings", [] { fChart->MenuEntry("mnuProcessMaxOfRing")->trigger(); }},
       {"background points", [] {
          fChart->MenuEntry("mnuProcessBackground")->trigger();
-         fChart->CmdCancelBkg->click();
+         for (QListWidget* list : {fChart->LstBKGShape, fChart->LstFitBKGTo})
+           list->setCurrentItem(list->findItems(list == fChart->LstFitBKGTo ? "Gross" : "Polinomial",
+                                                Qt::MatchExactly).first());
+         fChart->LstN_orderBKG->setCurrentRow(0);
+         DoubleClickOnCurve("Gross", 5);
+         DoubleClickOnCurve("Gross", 15);
+         fChart->CmndOKBKG->click();
+         ASSERT_TRUE(BKGExistFlag);
        }},
       {"a rectangle added to the mask", [this] {
          Pattern("mnuEditSelectRectangle");

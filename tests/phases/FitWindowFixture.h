@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "chart/ChartWindows.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
+#include "common/NumberText.h"
 #include "crystal/StructureFile.h"
 #include "fitting/FitState.h"
 #include "app/QtChildWindow.h"
@@ -30,6 +32,8 @@
 #include "phases/WilsonEstimate.h"
 #include "radial/RadialHooks.h"
 #include "state/BackgroundState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
 #include "state/OptionsState.h"
 #include "state/ResultDocuments.h"
 #include "support/CurveClick.h"
@@ -227,6 +231,21 @@ class FitWindowFixture : public AllWindowsTest {
     fChart->CmdOKAmorphousDefinition->click();
     ASSERT_EQ(NAmorphousPeaks, 1);
     ASSERT_TRUE(IncludeAmorphousFlag);
+  }
+  // Twice the gross distribution from channel `from` on, written as a distribution file over k,
+  // loaded from the distribution window's File menu into the next compare memory.
+  void LoadTwiceGrossIntoCompareMemory(long from = 1) {
+    const std::string path = TempDir() + "twice_k-Gross" + std::to_string(from) + ".dat";
+    std::ofstream out(path, std::ios::binary);
+    out << "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-01-01]\"\r\n\"[File : twice_k-Gross.dat]\"\r\n"
+        << "\"[Source = TEM]\"\r\n\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"\r\n\"[Number of columns = 3]\"\r\n"
+        << "\"[Number of lines = " << Rdim - from + 1 << " ]\"\r\n\" k\",\"Gross\",\" Standard Deviation\"\r\n";
+    for (long c = from; c <= Rdim; ++c) out << NumText(QAxis(c)) << "," << NumText(2 * Gross(c)) << ",0\r\n";
+    out.close();
+    plat.answerUnscripted = true;
+    plat.AnswerFile(path, 1, "Open");
+    fChart->MenuEntry("mnuFileLoadToIndividualMemory", NCompareMemories + 1)->trigger();
+    plat.answerUnscripted = false;
   }
   // "Fit" or "Continue" from the "&Quantify Peaks" menu, the notes of the preparation answered.
   void QuantifyCommand(const char* item) {

@@ -411,19 +411,7 @@ TEST_F(FitWindow, EveryControlOfTheOptionsWindowCancelledLeavesTheSettings) {
   VaryAmplitudesFlag = false;
   QuantifyCommand("mnuQuantifyFit");
   ASSERT_TRUE(FitResultsExist);
-  {
-    const std::string path = TempDir() + "twice_k-Gross.dat";
-    std::ofstream out(path, std::ios::binary);
-    out << "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-01-01]\"\r\n\"[File : twice_k-Gross.dat]\"\r\n"
-        << "\"[Source = TEM]\"\r\n\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"\r\n\"[Number of columns = 3]\"\r\n"
-        << "\"[Number of lines = " << Rdim << " ]\"\r\n\" k\",\"Gross\",\" Standard Deviation\"\r\n";
-    for (long c = 1; c <= Rdim; ++c) out << NumText(QAxis(c)) << "," << NumText(2 * Gross(c)) << ",0\r\n";
-    out.close();
-    plat.answerUnscripted = true;
-    plat.AnswerFile(path, 1, "Open");
-    fChart->MenuEntry("mnuFileLoadToIndividualMemory", 1)->trigger();
-    plat.answerUnscripted = false;
-  }
+  LoadTwiceGrossIntoCompareMemory();
   ASSERT_EQ(NCompareMemories, 1);
   // The places the options window checks as it closes.
   CurrentPictureInfo.EnvironmentFile.Path = TempDir();
@@ -534,6 +522,263 @@ TEST_F(FitWindow, EveryControlOfTheOptionsWindowCancelledLeavesTheSettings) {
     EXPECT_EQ(StoreTextDifferences(stores(), before), "");
   }
   EXPECT_TRUE(changedOne);
+}
+
+// The background frame's lists and buttons store their choices as they are clicked; every way
+// out of the frame but its fit leaves every store of the work as it was when the frame opened:
+// its Cancel, "Calculate &Background" again and then Cancel, and another command begun while it
+// is open (the options window, opened and cancelled). Every control of the frame, one to an
+// opening, after a fit with a compare memory: each shape, each order of the polynomial, each
+// source (the refused ones too, after which the list shows the source in force), "Clear all BKG
+// points" (which zeroed the fitted curve while the background still counted as existing),
+// "Recall previous BKG points", a point double-clicked on the chart, and "OK" refused for too
+// few points. The work is compared store by store and as the project file it saves. Then each
+// control with the frame's "OK": it does its job, and the next opening cancelled comes back to it.
+TEST_F(FitWindow, EveryControlOfTheBackgroundFrameLeftWithoutItsFitLeavesTheWork) {
+  OpenRingsWithBackground(GoldAndSiliconLines());
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  LoadTwiceGrossIntoCompareMemory();
+  LoadTwiceGrossIntoCompareMemory(120);  // no data below channel 120
+  ASSERT_EQ(NCompareMemories, 2);
+  // More sources: the largest and the least values along the rings.
+  Item("mnuProcessMaxOfRing")->trigger();
+  Item("mnuProcessMinOfRing")->trigger();
+  ASSERT_TRUE(MaxOfRingExistFlag && MinOfRingExistFlag);
+  CurrentPictureInfo.EnvironmentFile.Path = TempDir();  // the places the options window checks
+  CurrentPictureInfo.EnvironmentFile.Drive.clear();
+  const std::string project = TempDir() + "background.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  const auto saved = [&] {
+    plat.answerUnscripted = true;
+    MenuItem(fSAED, "mnuFileSaveWorking")->trigger();
+    plat.answerUnscripted = false;
+    std::ifstream in(project, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The date and time of the writing.
+    for (size_t at = bytes.find("[Date"); at != std::string::npos; at = bytes.find("[Date", at + 1))
+      bytes.erase(at, bytes.find('\n', at) - at);
+    return bytes;
+  };
+  const auto stores = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  // The options window that the fit opened, closed.
+  Item("mnuQuantifyFitOptions")->trigger();
+  ASSERT_NE(LoadedInstance<frmOptions>(), nullptr);
+  LoadedInstance<frmOptions>()->CmdCancelFitParameters->click();
+  QApplication::processEvents();
+  const std::string file = saved();
+  ASSERT_FALSE(file.empty());
+  const std::string before = stores();
+
+  QListWidget* shapes = fChart->LstBKGShape;
+  QListWidget* orders = fChart->LstN_orderBKG;
+  QListWidget* sources = fChart->LstFitBKGTo;
+  const auto click = [](QListWidget* list, const QString& text) {
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << text.toStdString();
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+    QApplication::processEvents();
+  };
+  // The controls as a user works them, each with what its own "OK" leaves.
+  struct Control {
+    std::string name;
+    std::function<void()> change;
+    std::function<void()> accepted;
+  };
+  std::vector<Control> controls;
+  Item("mnuProcessBackground")->trigger();
+  ASSERT_TRUE(fChart->FrmBkg->isVisible());
+  ASSERT_EQ(shapes->count(), 4);
+  for (int row = 0; row < shapes->count(); ++row) {
+    const QString shape = shapes->item(row)->text();
+    controls.push_back({"shape " + shape.toStdString(), [=] { click(shapes, shape); },
+                        [=] { EXPECT_EQ(BKGShape, shape.toStdString()); }});
+  }
+  // The order list is fitted with at its ends.
+  for (int order = 1; order <= 10; ++order)
+    controls.push_back({"order " + std::to_string(order),
+                        [=] {
+                          click(shapes, "Polinomial");
+                          click(orders, QString::number(order));
+                        },
+                        order > 1 && order < 10 ? std::function<void()>() : [=] {
+                          EXPECT_EQ(BKGShape, "Polinomial");
+                          EXPECT_EQ(BKGPolynomialOrder, order);
+                        }});
+  ASSERT_EQ(sources->count(), 5);
+  for (int row = 0; row < sources->count(); ++row) {
+    const QString source = sources->item(row)->text();
+    controls.push_back({"source " + source.toStdString(),
+                        [=] {
+                          click(sources, source);
+                          // A refused source leaves the one in force chosen in the list.
+                          ASSERT_NE(sources->currentItem(), nullptr);
+                          EXPECT_EQ(sources->currentItem()->text().toStdString(), BKGSource);
+                          EXPECT_TRUE(sources->currentItem()->isSelected());
+                        },
+                        [=] {
+                          if (BKGSource == source.toStdString()) {
+                            EXPECT_EQ(FitTo, BKGSource);
+                            EXPECT_EQ(QiQSource, BKGSource);
+                            EXPECT_EQ(PeakSearchedDistr, BKGSource);
+                          }
+                        }});
+  }
+  controls.push_back({"source refused",
+                      [=] {
+                        DoubleClickOnCurve(FitTo, 40);
+                        DoubleClickOnCurve(FitTo, 60);
+                        const std::string inForce = BKGSource;
+                        click(sources, "Memory 2");
+                        EXPECT_EQ(BKGSource, inForce);
+                        ASSERT_NE(sources->currentItem(), nullptr);
+                        EXPECT_EQ(sources->currentItem()->text().toStdString(), inForce);
+                        EXPECT_TRUE(sources->currentItem()->isSelected());
+                        EXPECT_EQ(sources->selectedItems().size(), 1);
+                      },
+                      {}});
+  controls.push_back({"clear", [] { fChart->CmdClearBKGPoints->click(); }, [] { EXPECT_TRUE(BKGExists); }});
+  // The points the control put in the list, which its "OK" fits through.
+  auto put = std::make_shared<std::vector<double>>();
+  const auto fitsThem = [put] {
+    for (const double x : *put) {
+      bool in = false;
+      for (long j = 1; j <= NBKGPoints; ++j) in = in || BKGPointsX(j) == x;
+      EXPECT_TRUE(in) << x;
+    }
+  };
+  controls.push_back({"recall",
+                      [put] {
+                        fChart->CmdRecallOldBKG->click();
+                        put->assign(&BKGPointsX(1), &BKGPointsX(1) + NBKGPoints);
+                      },
+                      fitsThem});
+  controls.push_back({"point picked",
+                      [put] {
+                        DoubleClickOnCurve(FitTo, 100);
+                        ASSERT_GE(NextBKGPointIndex, 2);
+                        *put = {BKGPointsX(NextBKGPointIndex - 1)};
+                      },
+                      fitsThem});
+  controls.push_back({"OK refused",
+                      [] {
+                        fChart->CmdClearBKGPoints->click();
+                        fChart->CmndOKBKG->click();
+                        EXPECT_TRUE(fChart->FrmBkg->isVisible());
+                      },
+                      {}});
+  fChart->CmdCancelBkg->click();
+  ASSERT_EQ(StoreTextDifferences(stores(), before), "");
+
+  bool changedOne = false;
+  for (size_t k = 0; k < controls.size(); ++k) {
+    const int way = static_cast<int>(k % 3);
+    SCOPED_TRACE(controls[k].name + ", left by " + std::to_string(way));
+    plat.answerUnscripted = true;
+    Item("mnuProcessBackground")->trigger();
+    controls[k].change();
+    changedOne = changedOne || stores() != before;
+    switch (way) {
+      case 0: fChart->CmdCancelBkg->click(); break;
+      case 1:
+        Item("mnuProcessBackground")->trigger();
+        fChart->CmdCancelBkg->click();
+        break;
+      default: {
+        Item("mnuQuantifyFitOptions")->trigger();
+        frmOptions* o = LoadedInstance<frmOptions>();
+        ASSERT_NE(o, nullptr);
+        o->CmdCancelFitParameters->click();
+        QApplication::processEvents();
+      }
+    }
+    plat.answerUnscripted = false;
+    EXPECT_FALSE(fChart->FrmBkg->isVisible());
+    EXPECT_FALSE(BKGSelectionActive);
+    EXPECT_EQ(StoreTextDifferences(stores(), before), "");
+    EXPECT_TRUE(saved() == file);
+  }
+  EXPECT_TRUE(changedOne);
+
+  // Each control with the frame's "OK": a fit through enough points of the source chosen.
+  for (const Control& control : controls) {
+    if (!control.accepted) continue;
+    SCOPED_TRACE(control.name + " and OK");
+    plat.answerUnscripted = true;
+    Item("mnuProcessBackground")->trigger();
+    control.change();
+    for (int c = 30; NBKGPoints < NBKGPointsRequired && c <= 250; c += 20) DoubleClickOnCurve(FitTo, c);
+    fChart->CmndOKBKG->click();
+    plat.answerUnscripted = false;
+    EXPECT_FALSE(fChart->FrmBkg->isVisible());
+    EXPECT_FALSE(BKGSelectionActive);
+    EXPECT_TRUE(BKGExistFlag);
+    control.accepted();
+    // The chart drawn anew by the Cancel shows the fitted curve's extension, which the fit
+    // leaves to the next redraw.
+    const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive", "Tomb"}); };
+    const std::string fitted = work();
+    Item("mnuProcessBackground")->trigger();
+    fChart->CmdClearBKGPoints->click();
+    fChart->CmdCancelBkg->click();
+    EXPECT_EQ(StoreTextDifferences(work(), fitted), "");
+  }
+}
+
+// A project opened or a distribution integrated while the background frame is open works on
+// the stores as they were before the frame opened, and the frame's selection ends: the work is
+// what the same command makes of it without the frame, and no later way out of the frame puts
+// the old work back over the new.
+TEST_F(FitWindow, AProjectOpenedOrAnIntegrationWhileTheBackgroundFrameIsOpenTakesNothingOfIt) {
+  OpenRingsWithBackground(GoldAndSiliconLines());
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  const std::string project = TempDir() + "framed.qve";
+  plat.AnswerFile(project, 1, "Save As");
+  MenuItem(fSAED, "mnuFileSaveWorking")->trigger();
+  ASSERT_TRUE(std::filesystem::exists(project));
+  const auto openProject = [&] {
+    plat.AnswerFile(project, 1, "Open");
+    plat.answerUnscripted = true;
+    ProjectChanged = false;
+    MenuItem(fSAED, "mnuFileOpenWorking")->trigger();
+    plat.answerUnscripted = false;
+    ASSERT_TRUE(BKGExistFlag);
+  };
+  const auto stores = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  struct Road {
+    const char* name;
+    std::function<void()> run;
+  };
+  const std::vector<Road> roads = {
+      {"Load a new Project", openProject},
+      {"Calculate distribution",
+       [this] {
+         plat.answerUnscripted = true;
+         MenuItem(fSAED, "mnuProcessRadial")->trigger();
+         plat.answerUnscripted = false;
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    openProject();
+    road.run();
+    const std::string plain = stores();
+    openProject();
+    Item("mnuProcessBackground")->trigger();
+    ASSERT_TRUE(fChart->FrmBkg->isVisible());
+    fChart->CmdClearBKGPoints->click();
+    DoubleClickOnCurve("Gross", 100);
+    ASSERT_FALSE(stores() == plain);
+    road.run();
+    EXPECT_FALSE(fChart->FrmBkg->isVisible());
+    EXPECT_FALSE(BKGSelectionActive);
+    EXPECT_EQ(StoreTextDifferences(stores(), plain), "");
+    // The frame's own Cancel, were it reached, has nothing left to put back.
+    fChart->CmdCancelBkg->click();
+    EXPECT_EQ(StoreTextDifferences(stores(), plain), "");
+  }
 }
 
 }  // namespace
