@@ -531,8 +531,8 @@ TEST_F(FitWindow, EveryControlOfTheOptionsWindowCancelledLeavesTheSettings) {
 // opening, after a fit with a compare memory: each shape, each order of the polynomial, each
 // source (the refused ones too, after which the list shows the source in force), "Clear all BKG
 // points" (which zeroed the fitted curve while the background still counted as existing),
-// "Recall previous BKG points", a point double-clicked on the chart, and "OK" refused for too
-// few points. The work is compared store by store and as the project file it saves. Then each
+// "Recall previous BKG points", a point double-clicked on the chart, "OK" refused for too
+// few points and "OK" whose fit is cancelled. The work is compared store by store and as the project file it saves. Then each
 // control with the frame's "OK": it does its job, and the next opening cancelled comes back to it.
 TEST_F(FitWindow, EveryControlOfTheBackgroundFrameLeftWithoutItsFitLeavesTheWork) {
   OpenRingsWithBackground(GoldAndSiliconLines());
@@ -665,6 +665,16 @@ TEST_F(FitWindow, EveryControlOfTheBackgroundFrameLeftWithoutItsFitLeavesTheWork
                       [] {
                         fChart->CmdClearBKGPoints->click();
                         fChart->CmndOKBKG->click();
+                        EXPECT_TRUE(fChart->FrmBkg->isVisible());
+                      },
+                      {}});
+  controls.push_back({"fit cancelled",
+                      [this] {
+                        for (int c = 30; NBKGPoints < NBKGPointsRequired && c <= 250; c += 20)
+                          DoubleClickOnCurve(FitTo, c);
+                        plat.onDoEvents = [] { UserAbort = true; };
+                        fChart->CmndOKBKG->click();
+                        plat.onDoEvents = nullptr;
                         EXPECT_TRUE(fChart->FrmBkg->isVisible());
                       },
                       {}});
