@@ -84,20 +84,32 @@ void DecodeSingleCrystalSolutions(BlockReader& b, SingleCrystalInfo& r, int16_t 
   PutNTotSol(r, count);
   {
     BlockReader::CountedList list(b, count, "solutions", static_cast<long>(kLinesPerSolution), countLine);
+    // One value a line.
     for (SingleCrystalSolution& s : r.Solutions) {
       b.ReadString(s.SolutionText);
+      b.EndOfLine();
       for (auto* t : {&s.Zone, &s.h1, &s.h3, &s.h4})
-        for (int16_t& v : *t) b.ReadInt16(v);
-      for (float* v : {&s.d1, &s.d3, &s.d4})
+        for (int16_t& v : *t) {
+          b.ReadInt16(v);
+          b.EndOfLine();
+        }
+      for (float* v : {&s.d1, &s.d3, &s.d4}) {
         b.ReadChecked(*v, kSpacingRule, "spacing d of a solution", 0);
-      for (float* v : {&s.Angle3, &s.Angle4, &s.Angle34}) b.ReadChecked(*v, kAngleRule, "angle of a solution", 0);
+        b.EndOfLine();
+      }
+      for (float* v : {&s.Angle3, &s.Angle4, &s.Angle34}) {
+        b.ReadChecked(*v, kAngleRule, "angle of a solution", 0);
+        b.EndOfLine();
+      }
     }
   }
   bool overlay = false;
   if (!b.ReadBool(overlay)) return;
+  b.EndOfLine();
   image.overlay = overlay;
   int16_t chosen = 0;
   if (!b.ReadInt16(chosen)) return;
+  b.EndOfLine();
   image.chosen = chosen;
   b.Finish();
 }
@@ -199,20 +211,31 @@ void DecodeCurrentIndexingStructure(BlockReader& b, IndexingStructure& s) {
   // The block is written whole: the calculators index with its cell and metric.
   std::optional<BlockReader::CountedList> whole;
   whole.emplace(b, -1, "the values of the structure in use", 0, BlockReader::kCountElsewhere);
+  // One value a line but for the cell and the rows of the metrics.
   b.ReadString(s.BravaisName);
+  b.EndOfLine();
   b.ReadChecked(s.BravaisIndex, ValueRule{-1, 6, "it is one of the 7 crystal systems, 0 to 6, or -1 (none)"},
                 "crystal system", -1, "-1 (no structure)");
+  b.EndOfLine();
   std::string centring;
   if (b.ReadString(centring)) s.Centering = centring.substr(0, 1);
+  b.EndOfLine();
   HeldCell held;
-  for (HeldNumber& n : held.cell) b.ReadHeld(n);
+  for (HeldNumber& n : held.cell) {
+    b.ReadHeld(n);
+    b.Several();
+  }
   b.DropRestOfLine();
   b.ReadString(s.Name);
+  b.EndOfLine();
   b.ReadBool(s.UniqueAxisFlag);
+  b.EndOfLine();
   b.ReadInt16(s.CellChoice);
+  b.EndOfLine();
   for (auto* m : {&held.metric, &held.inverse})
     for (size_t k = 0; k < 9; ++k) {
       b.ReadHeld((*m)[k]);
+      b.Several();
       if (k % 3 == 2) b.DropRestOfLine();
     }
   whole.reset();

@@ -35,6 +35,7 @@ constexpr ValueRule kColourRule{0, 255, "a colour part lies from 0 to 255"};
 
 // The first item of a multi-item line has been read: the line must hold the others too.
 void NeedItems(BlockReader& b, size_t more) {
+  b.Several();
   if (b.ItemsLeftOnLine() < more)
     b.Refuse(std::to_string(more + 1) + " numbers separated by commas are expected on this line; it holds " +
              std::to_string(b.ItemsLeftOnLine() + 1));

@@ -618,9 +618,30 @@ bool BlockReader::NextItemView(std::string_view& item) {
     }
     items_ = SplitItems(std::string(line));
     itemIndex_ = 0;
+    itemsLine_ = cursor_.LineNumber();
+    several_ = false;
+  } else if (!several_) {
+    // A second item on a line of one value.
+    EndOfLine();
   }
   item = items_[itemIndex_++];
   return true;
+}
+
+void BlockReader::EndOfLine() const {
+  if (itemIndex_ >= items_.size()) return;
+  // The line of the items (a block nested after it may have been read since).
+  Refuse(std::to_string(itemIndex_) + (itemIndex_ == 1 ? " item is" : " items are") +
+             " expected on this line; it holds " + std::to_string(items_.size()) + ", the item after them " +
+             QuotedItem(items_[itemIndex_]),
+         itemsLine_);
+}
+
+void BlockReader::MoreOnLine(size_t items) {
+  several_ = true;
+  if (itemIndex_ < items_.size()) return;
+  Refuse(std::to_string(items) + " items separated by commas are expected on this line; it holds " +
+         std::to_string(std::max<size_t>(items_.size(), 1)));
 }
 
 bool BlockReader::NextItem(std::string& item) {
@@ -814,7 +835,8 @@ void BlockReader::Finish() {
   // refused as any other value that is not a number.
   if (itemIndex_ < items_.size())
     Refuse("one number is expected here; the line holds " + std::to_string(items_.size()) +
-           " items (a number is written with a point, not a comma, before its decimals)");
+               " items (a number is written with a point, not a comma, before its decimals)",
+           itemsLine_);
   if (!PeekData()) return;
   // Lines of a newer writer: passed over up to the block's own end line.
   PassOverTo(endLine_, BlockName());

@@ -258,6 +258,15 @@ class BlockReader {
   bool EndsHere() const;
   // The items of the line in hand not read yet; the rest of that line dropped.
   size_t ItemsLeftOnLine() const noexcept { return items_.size() - itemIndex_; }
+  // After the last item of a line the writer writes with these items alone: an item left on it
+  // refuses the file at that line, as it would be read as the next value.
+  void EndOfLine() const;
+  // Before the next item of a line of several: a line that ends before it refuses the file,
+  // as the item would be read from the next line (`items`: how many the line holds).
+  void MoreOnLine(size_t items);
+  // The line in hand holds several items, read one after the other: without it, a second
+  // item of a line refuses the file (a line of one value holds one).
+  void Several() noexcept { several_ = true; }
   void DropRestOfLine() noexcept { itemIndex_ = items_.size(); }
   ProjectCursor& Cursor() noexcept { return cursor_; }
   const std::string& Keyword() const noexcept { return keyword_; }
@@ -348,6 +357,8 @@ class BlockReader {
   std::vector<std::string> items_;
   size_t itemIndex_ = 0;
   bool ended_ = false;
+  bool several_ = false;
+  size_t itemsLine_ = 0;  // the line items_ holds
   CountedList* list_ = nullptr;
   size_t checkedCountLine_ = 0;
   std::vector<ListCount> counts_;

@@ -37,19 +37,38 @@ void Need(BlockReader& b, bool read) {
     b.Refuse("the end line of the block stands where more of its values are expected; the block is written whole");
 }
 
+// The line in hand holds several items (true, to go on reading them).
+bool OnLine(BlockReader& b) {
+  b.Several();
+  return true;
+}
+
+// The same for an item of a line of several.
+void NeedOfSeveral(BlockReader& b, bool read) {
+  Need(b, read);
+  b.Several();
+}
+
 void ReadTriangle(BlockReader& b, KikuchiTriangle& t) {
   // The vectors of a solution are directions in the crystal and on the pattern, of any length
   // a pattern's pixels give; its angles are in degrees, those of the projections in radians.
   static constexpr ValueRule kVectorRule{-1e15, 1e15, "a component of a vector lies within +-1E+15"};
-  for (KikuchiIndices* v : {&t.g1, &t.g2, &t.g3, &t.Z1, &t.Z2, &t.Z3})
-    for (int16_t& x : *v) Need(b, b.ReadInt16(x));
+  // Three items a line.
+  for (KikuchiIndices* v : {&t.g1, &t.g2, &t.g3, &t.Z1, &t.Z2, &t.Z3}) {
+    for (int16_t& x : *v) NeedOfSeveral(b, b.ReadInt16(x));
+    b.EndOfLine();
+  }
   for (KikuchiVector* v : {&t.Beam, &t.PatternPlane, &t.Trace1, &t.Trace2, &t.Trace3, &t.g1Projection,
-                           &t.g2Projection, &t.g3Projection, &t.TEMX, &t.TEMY})
-    for (float& x : *v) Need(b, b.ReadChecked(x, kVectorRule, "component of a vector of a solution", 0));
+                           &t.g2Projection, &t.g3Projection, &t.TEMX, &t.TEMY}) {
+    for (float& x : *v) NeedOfSeveral(b, b.ReadChecked(x, kVectorRule, "component of a vector of a solution", 0));
+    b.EndOfLine();
+  }
   for (float* x : {&t.AngBeamTEMX, &t.AngTEMYBeam, &t.AngTEMXTEMY})
-    Need(b, b.ReadChecked(*x, kAngleRule, "angle of a solution", 0));
+    NeedOfSeveral(b, b.ReadChecked(*x, kAngleRule, "angle of a solution", 0));
+  b.EndOfLine();
   for (float* x : {&t.Angg1Projection, &t.Angg2Projection, &t.Angg3Projection})
-    Need(b, b.ReadChecked(*x, kRadiansRule, "angle of a projection of a solution (radians)", 0));
+    NeedOfSeveral(b, b.ReadChecked(*x, kRadiansRule, "angle of a projection of a solution (radians)", 0));
+  b.EndOfLine();
 }
 
 }  // namespace
@@ -106,10 +125,16 @@ void DecodeKikuchiSolutions(BlockReader& b, KikuchiSolutionsImage& m) {
     s.Centering = centring.empty() ? std::string(" ") : centring.substr(0, 1);
     HeldCell held;
     std::array<HeldNumber, 6> reciprocal;
-    for (size_t i = 0; i < 6; ++i) Need(b, b.ReadHeld(held.cell[i]) && b.ReadHeld(reciprocal[i]));
+    for (size_t i = 0; i < 6; ++i) {
+      NeedOfSeveral(b, b.ReadHeld(held.cell[i]) && OnLine(b) && b.ReadHeld(reciprocal[i]));
+      b.EndOfLine();
+    }
     Need(b, b.ReadBool(s.RhombohedralCellFlag));
     Need(b, b.ReadBool(s.ChangedFlag));
-    for (size_t k = 0; k < 9; ++k) Need(b, b.ReadHeld(held.metric[k]) && b.ReadHeld(held.inverse[k]));
+    for (size_t k = 0; k < 9; ++k) {
+      NeedOfSeveral(b, b.ReadHeld(held.metric[k]) && OnLine(b) && b.ReadHeld(held.inverse[k]));
+      b.EndOfLine();
+    }
     const SettledCell cell = SettleCell(b, held, "the structure of the solutions");
     s.Lattice = cell.cell;
     s.MetricG = cell.metric;
@@ -131,7 +156,10 @@ void DecodeKikuchiSolutions(BlockReader& b, KikuchiSolutionsImage& m) {
     for (int i = 0; i < 3; ++i) {
       m.Candidates[static_cast<size_t>(i)].resize(static_cast<size_t>(m.Counts[static_cast<size_t>(i)]));
       for (KikuchiPlane& p : m.Candidates[static_cast<size_t>(i)])
-        Need(b, b.ReadInt16(p.h) && b.ReadInt16(p.k) && b.ReadInt16(p.l));
+        {
+        NeedOfSeveral(b, b.ReadInt16(p.h) && OnLine(b) && b.ReadInt16(p.k) && b.ReadInt16(p.l));
+        b.EndOfLine();
+      }
     }
     const int16_t sizes[5] = {m.NTotal, m.Counts[3], m.Counts[4], m.Counts[5], m.Counts[6]};
     for (int i = 0; i < 5; ++i) {

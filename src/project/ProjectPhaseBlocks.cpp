@@ -250,9 +250,14 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
     if (n > 0) {
       s.GeneratedPositions.ReDim(0, 3, 0, n);
       BlockReader::CountedList list(b, n, "generated positions");
-      for (long j = 1; j <= n; ++j)
-        for (int k = 1; k <= 3; ++k)
+      // The three coordinates of a position on its line.
+      for (long j = 1; j <= n; ++j) {
+        for (int k = 1; k <= 3; ++k) {
+          if (k > 1) b.MoreOnLine(3);
           b.ReadChecked(s.GeneratedPositions(k, j), kCoordinateRule, "coordinate of a generated position", 0);
+        }
+        b.EndOfLine();
+      }
     }
   }
   b.ReadBool(s.FillWyckoffListFlag);
@@ -864,6 +869,7 @@ void SaveFitPeaks(ProjectWriter& w, const char* keyword, long count, const VbArr
 void DecodeFitPeaks(BlockReader& b, FitPeaksImage& m, long most) {
   int16_t n = 0;
   if (b.ReadInt16(n)) {
+    b.EndOfLine();
     b.CheckCount(n, 0, most, 4);
     m.Count = n;
     if (n >= 1) {
@@ -872,9 +878,13 @@ void DecodeFitPeaks(BlockReader& b, FitPeaksImage& m, long most) {
       BlockReader::CountedList list(b, n, "peaks", 4);
       for (long i = 1; i <= n; ++i) {
         b.ReadChecked(m.Positions[i], kPixelRule, "channel of a peak", 0);
+        b.EndOfLine();
         b.ReadChecked(m.Widths[i], kPixelSizeRule, "width of a peak (channels)", 0);
+        b.EndOfLine();
         b.ReadChecked(m.Values[i], kIntensityRule, "height or area of a peak", 0);
+        b.EndOfLine();
         b.ReadBool(m.IncludeFlags[i]);
+        b.EndOfLine();
       }
     }
   }
@@ -894,8 +904,11 @@ void SetPeakTriple(BlockReader& b, VbArray<double>& table, VbArray<double>& heig
 
 // The place (channel) and height of a peak or valley.
 bool ReadPair(BlockReader& b, double& x, double& y) {
-  return b.ReadChecked(x, kPixelRule, "channel of a peak or valley", 0) &&
-         b.ReadChecked(y, kIntensityRule, "height of a peak or valley", 0);
+  if (!b.ReadChecked(x, kPixelRule, "channel of a peak or valley", 0)) return false;
+  b.MoreOnLine(2);
+  if (!b.ReadChecked(y, kIntensityRule, "height of a peak or valley", 0)) return false;
+  b.EndOfLine();
+  return true;
 }
 
 void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
@@ -917,8 +930,10 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
     list.Confirmed();
     for (long i = 1; i <= points; ++i) {
       b.ReadChecked(m.FirstDifference[i], kIntensityRule, "first difference of a channel", 0);
+      b.Several();
       b.ReadChecked(m.Filtered[i], kIntensityRule, "filtered value of a channel", 0);
       b.ReadChecked(m.SigmaOfFiltered[i], kDeviationRule, "standard deviation of a filtered channel", 0);
+      b.EndOfLine();
     }
   }
   int16_t n = 0;
@@ -1213,6 +1228,9 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   if (b.ReadString(m.FitTo) && MemoryTarget(m.FitTo) > 0) b.ReadInt16(m.FitToMemoryNumber);
   int16_t measured = 0;
   b.ReadInt16(measured);
+  // A fit to a distribution measured its channels (one to a memory, the memory's points).
+  if (MemoryTarget(m.FitTo) == 0 && measured != rdim)
+    b.Refuse(ChannelCountMismatch(measured, rdim, "the measured values of a fit to a distribution are"));
   b.CheckCount(measured, 0, 32767, 1);
   Grow(m.FitMeasuredArray, measured);
   {
@@ -1583,11 +1601,15 @@ void DecodeDSMemories(BlockReader& b, DSMemoriesImage& m) {
     for (long p = 1; p <= kDSPoints; ++p)
       for (long j = 1; j <= kDSMemories; ++j) {
         b.ReadChecked(m.R(p, j), ValueRule{0, 1e6, "a distance r lies from 0 to 1E+6 nm"}, "distance r of a point", 0);
+        b.Several();
         b.ReadChecked(m.Values(p, j), kIntensityRule, "value of a point", 0);
+        b.EndOfLine();
       }
   }
+  // A line of seven items a memory.
   for (long j = 1; j <= kDSMemories && !b.Ended(); ++j) {
     b.ReadString(m.Names[j]);
+    b.Several();
     b.ReadString(m.Descriptions[j]);
     b.ReadBool(m.Used[j]);
     b.ReadChecked(m.RStep[j], ValueRule{0, 1e6, "an r step lies from 0 (not given) to 1E+6 nm"},
@@ -1595,15 +1617,19 @@ void DecodeDSMemories(BlockReader& b, DSMemoriesImage& m) {
     b.ReadChecked(m.MinValue[j], kIntensityRule, "smallest value of direct-space memory " + std::to_string(j), 0);
     b.ReadChecked(m.MaxValue[j], kIntensityRule, "largest value of direct-space memory " + std::to_string(j), 0);
     b.ReadString(m.Titles[j]);
+    b.EndOfLine();
   }
   constexpr ValueRule kMemory{0, kDSMemories, "it names one of the direct-space memories 1 to 6, or none (0)"};
+  // The memories and the width on one line.
   b.ReadChecked(m.SourceMemory, kMemory, "memory of the source", 0, "0 (none)");
+  b.Several();
   b.ReadChecked(m.LinearStartMemory, kMemory, "memory of the linear start", 0, "0 (none)");
   b.ReadChecked(m.PairCorrelationMemory, kMemory, "memory of g(r)", 0, "0 (none)");
   b.ReadChecked(m.RDFMemory, kMemory, "memory of the RDF", 0, "0 (none)");
   b.ReadChecked(m.wGaussPar, ValueRule{kSmallestAbove0, 1e6, "a width lies above 0 and at most 1E+6 nm"},
                 "Gauss width of the modelled RDF", 0.04);
   if (b.Ended()) return;
+  b.EndOfLine();
   m.showWindow = true;
   b.Finish();
 }
@@ -1934,8 +1960,8 @@ void DecodeKikuchiList(BlockReader& b, KikuchiListImage& m) {
   b.ReadString(k.PatternFile);
   b.ReadChecked(k.NKikuchiLines, ValueRule{0, 4, "it lies between 0 and 4 (1: no pair marked, 4: all three)"},
                 "number of the next line pair", 1, "1 (no pair marked)");
-  b.ReadChecked(k.BeamX, kPixelRule, "beam position X", 0, "0 (not marked)") &&
-      b.ReadChecked(k.BeamY, kPixelRule, "beam position Y", 0, "0 (not marked)");
+  b.ReadChecked(k.BeamX, kPixelRule, "beam position X", 0, "0 (not marked)") && (b.Several(), true) &&
+      b.ReadChecked(k.BeamY, kPixelRule, "beam position Y", 0, "0 (not marked)") && (b.EndOfLine(), true);
   b.ReadBool(k.IsClockwise);
   b.ReadChecked(k.PhotoAngularRange, ValueRule{0, 6.2832, "an angular range lies from 0 to 6.2832 radians (one turn)"},
                 "angular range of the pattern (radians)", 0);
@@ -1945,18 +1971,28 @@ void DecodeKikuchiList(BlockReader& b, KikuchiListImage& m) {
     KikuchiPair& p = k.Pairs[n];
     const std::string pair = " of line pair " + std::to_string(n + 1);
     for (auto [v, what] : {std::pair{&p.BandX, "point X"}, {&p.BandY, "point Y"}, {&p.FootX, "nearest point X"},
-                           {&p.FootY, "nearest point Y"}, {&p.gX, "vector g X"}, {&p.gY, "vector g Y"}})
+                           {&p.FootY, "nearest point Y"}, {&p.gX, "vector g X"}, {&p.gY, "vector g Y"}}) {
+      // Pairs of a line.
       b.ReadChecked(*v, kFarPlaceRule, what + pair, 0);
+      b.Several();
+      if (v == &p.BandY || v == &p.FootY || v == &p.gY) b.EndOfLine();
+    }
     b.ReadChecked(p.d, ValueRule{0, 1e6, "a spacing lies from 0 (not given) to 1E+6 Angstrom"}, "spacing d" + pair, 0);
     b.ReadBool(p.DefiniteSense);
     b.ReadChecked(p.PlaneAngle, kAngleRule, "plane angle" + pair, 0);
     for (auto [v, what] : {std::pair{&p.ZoneX, "zone position X"}, {&p.ZoneY, "zone position Y"},
-                           {&p.TraceX, "trace X"}, {&p.TraceY, "trace Y"}})
+                           {&p.TraceX, "trace X"}, {&p.TraceY, "trace Y"}}) {
       b.ReadChecked(*v, kFarPlaceRule, what + pair, 0);
+      b.Several();
+      if (v == &p.ZoneY || v == &p.TraceY) b.EndOfLine();
+    }
     b.ReadChecked(p.ZoneAngle, kAngleRule, "zone angle" + pair, 0);
     for (auto [v, what] : {std::pair{&p.BeamPlaneAngle, "beam-plane angle"}, {&p.BeamZoneAngle, "beam-zone angle"},
-                           {&p.AngTEMXTrace, "trace angle to TEMX"}, {&p.AngTEMYTrace, "trace angle to TEMY"}})
+                           {&p.AngTEMXTrace, "trace angle to TEMX"}, {&p.AngTEMYTrace, "trace angle to TEMY"}}) {
       b.ReadChecked(*v, kRadiansRule, what + pair, 0);
+      if (v == &p.AngTEMXTrace) b.Several();
+    }
+    b.EndOfLine();
   }
   if (b.Ended()) return;
   m.complete = true;

@@ -362,6 +362,8 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
     const std::vector<std::string> prefix = Prefix(top, at);
     // The damages that opened, by value, all at once.
     std::map<std::string, std::vector<std::string>> opened;
+    // The project up to the block, as it saves.
+    std::string whole;
     for (size_t i = top.first + 1; i < top.last; ++i) {
       const Block* inner = &top;
       for (const Block& b : blocks_)
@@ -371,6 +373,28 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
       if (top.keyword == "[DSMemories]" && valueLine > 2 + 6 && valueLine <= 2 + 24000 - 6) continue;
       const std::vector<Item> items = ItemsOf(lines_[i]);
       const size_t line = at[i] + 1;
+      // An item more at the end of the line: refused naming the line, or passed over (a newer
+      // writer's surplus), the project opening as without it; never read as the next value.
+      {
+        std::vector<std::string> damaged = prefix;
+        damaged[line - 1] += ",7";
+        ++cases;
+        const Reading r = Read(TextOf(damaged));
+        const std::string what = inner->keyword + " line " + std::to_string(valueLine) + " (file line " +
+                                 std::to_string(line) + ") with an item more: ";
+        if (r.refused && r.line != line && !NamesCountOnLine(r.message, line))
+          failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
+        if (!r.refused) {
+          if (whole.empty()) {
+            const std::string problem = OpenAndSave(TextOf(prefix));
+            if (!problem.empty()) failures.push_back(top.keyword + ": " + problem);
+            whole = saved_;
+          }
+          const std::string problem = OpenAndSave(TextOf(damaged));
+          if (!problem.empty() || saved_ != whole)
+            failures.push_back(what + (problem.empty() ? "opened as another project" : problem) + " " + r.message);
+        }
+      }
       for (size_t k = 0; k < items.size(); ++k) {
         if (!IsNumber(lines_[i].substr(items[k].at, items[k].size))) continue;
         const std::string where = inner->keyword + " line " + std::to_string(valueLine) + " (file line " +
@@ -430,7 +454,9 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
             failures.push_back(where + " = " + std::to_string(value) + ": refused naming line " + std::to_string(r.line) +
                                ": " + r.message);
           count = count || (r.refused && (NamesCountOnLine(r.message, line) ||
-                                          (r.line == line && r.message.find("count") != std::string::npos)));
+                                          (r.line == line && (r.message.find("a count from") != std::string::npos ||
+                                                              r.message.find("the count on this line") !=
+                                                                  std::string::npos))));
         }
         if (!count) continue;
         for (const auto& [value, r] : readings) {
@@ -439,6 +465,8 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
             failures.push_back(where + " = " + value + ": a negative count opened: " + r.message);
             continue;
           }
+          if (value != "0" && r.noted.count(line) == 0)
+            failures.push_back(where + " = " + value + ": a count that does not match its list opened: " + r.message);
           std::vector<std::string> damaged = prefix;
           damaged[line - 1].replace(items[k].at, items[k].size, value);
           const std::string problem = OpenAndSave(TextOf(damaged));
