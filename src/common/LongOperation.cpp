@@ -14,6 +14,7 @@ constexpr auto kPumpInterval = std::chrono::milliseconds(5);
 // count is atomic all the same, so that a question from any thread reads it whole.
 std::atomic<int> passDepth{0};
 std::function<void(bool)> passWatcher;
+long countedStride = 0;  // see PumpEventsEveryNthStep
 
 void TellWatcher(bool running) {
   if (!passWatcher) return;
@@ -83,7 +84,19 @@ void LongOperation::SetAction(const std::string& action) {
   if (!inside_) Plat().SetStatusText(StatusPanel::Status, PleaseWaitText(action));
 }
 
+void PumpEventsEveryNthStep(long stride) { countedStride = stride > 0 ? stride : 0; }
+long PumpedEveryNthStep() { return countedStride; }
+
 bool LongOperation::StepOutside(long value) {
+  if (countedStride > 0) {
+    if (firstStep_ || ++sinceClock_ >= countedStride) {
+      firstStep_ = false;
+      sinceClock_ = 0;
+      Plat().SetProgress(true, value, maximum_);
+      Plat().DoEvents();
+    }
+    return UserAbort;
+  }
   // The clock is read every stride_ steps: the stride doubles while the steps between two
   // readings take much less than the pump interval and falls back when they take longer, so
   // a quick loop (a refit inside a profile fit walks every channel) does not read the clock

@@ -76,6 +76,14 @@ class LongOperation {
   std::vector<WindowSwitch> windows_;
 };
 
+// Pending events run at the first step of every operation and then every `stride` steps of
+// it, whatever the steps take, where they run by the clock (at most every few
+// milliseconds); 0 puts the clock back. Runs that repeat one another then let events run at
+// the same steps, so that a cancel given at the n-th of them lands at the same place of the
+// work however busy the machine is.
+void PumpEventsEveryNthStep(long stride);
+long PumpedEveryNthStep();  // 0: by the clock
+
 // "<action> ... Please wait ..."
 std::string PleaseWaitText(const std::string& action);
 

@@ -538,11 +538,17 @@ int16_t frmStructureDef::IntNumberFromString(const std::string& text) {
 void LoadCrystalStructureIntoWindow() {
   try {
     UserAbort = false;
+    // A file dialog given up leaves the structure in use as it was, its list flag too.
+    const bool fillBefore = CurrentStructure.FillWyckoffListFlag, selectBefore = SelectStructureFileInDialog;
     SelectStructureFileInDialog = true;
     CurrentStructure.FillWyckoffListFlag = true;
     frmStructureDef* w = TheInstance<frmStructureDef>();
     OpenStructure(CurrentStructure);
-    if (UserAbort) return;
+    if (UserAbort) {
+      CurrentStructure.FillWyckoffListFlag = fillBefore;
+      SelectStructureFileInDialog = selectBefore;
+      return;
+    }
     w->FillFormWithCurrentStructure();
     QiQModeFlag = false;
     BaseLineModeFlag = false;

@@ -42,9 +42,11 @@ void EndBusy(const std::string& statusText) {
 }
 
 bool RowPump::Step(long row) {
-  const auto now = std::chrono::steady_clock::now();
-  if (first_ || now - last_ >= std::chrono::milliseconds(5)) {
+  const long stride = PumpedEveryNthStep();
+  const auto now = stride > 0 ? last_ : std::chrono::steady_clock::now();
+  if (first_ || (stride > 0 ? ++rows_ >= stride : now - last_ >= std::chrono::milliseconds(5))) {
     first_ = false;
+    rows_ = 0;
     last_ = now;
     Plat().SetProgress(true, row, maximum_);
     Plat().DoEvents();

@@ -22,7 +22,7 @@ void BeginBusy(const std::string& statusText, long maximum);
 void EndBusy(const std::string& statusText = "Status");
 
 // Lets pending events run after a row: always on the first row, then at most every few
-// milliseconds; shows the row on the progress bar. Returns UserAbort. The work it pumps
+// milliseconds (or every n-th row, see PumpEventsEveryNthStep); shows the row on the progress bar. Returns UserAbort. The work it pumps
 // for is a pass (PassScope) while it lives.
 class RowPump {
  public:
@@ -33,6 +33,7 @@ class RowPump {
   PassScope pass_;
   long maximum_;
   bool first_ = true;
+  long rows_ = 0;  // since events last ran
   std::chrono::steady_clock::time_point last_;
 };
 

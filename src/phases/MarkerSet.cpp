@@ -87,6 +87,8 @@ void AddOrStart(const std::string& name, bool start) {
       ErrorOccurred = true;
       return;
     }
+    // A marker that is not added (a file dialog given up, a file refused) leaves these.
+    const bool changedBefore = ProjectChanged, newBefore = NewMarkerFlag, fromProjectBefore = MarkersFromProject;
     ProjectChanged = true;
     NewMarkerFlag = true;
     if (start) {
@@ -107,6 +109,9 @@ void AddOrStart(const std::string& name, bool start) {
     if (!FillNewest(name)) {
       const bool cancelled = UserAbort;
       DropNewest();
+      ProjectChanged = changedBefore;
+      NewMarkerFlag = newBefore;
+      MarkersFromProject = fromProjectBefore;
       if (cancelled) {
         Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User");
         Plat().ShowCancelPanel(false);

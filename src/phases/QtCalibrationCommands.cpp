@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
+#include <optional>
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
@@ -15,14 +16,18 @@
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "common/QuietEvents.h"
+#include "common/StoresKept.h"
 #include "common/Messages.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/frmSampleInfo.h"
 #include "phases/CameraCalibration.h"
+#include "phases/PartialCurves.h"
 #include "phases/QtPeakCommands.h"
 #include "platform/Platform.h"
 #include "radial/RadialHooks.h"
+#include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
+#include "state/ChartState.h"
 #include "state/OptionsState.h"
 #include "state/PictureState.h"
 
@@ -60,6 +65,23 @@ void EnableNavigation() {
 void CmdStartCalibrate_Click();
 void CmdCancelCalibrate_Click();
 
+// The curves shown before the calibration's picking showed its own (the markers or the
+// memories, without background and peaks), and the series their records were drawn in: a
+// "Cancel" shows them again as they were.
+struct ShownCurves {
+  CurveSelectionKept selection;
+  StoresKept<VbArray<PropertiesOfACurve>, VbArray<PropertiesOfACurve>> records{MarkerProperties, MemoryProperties};
+  void PutBack() const {
+    auto copy = records;
+    copy.PutBack();
+    selection.PutBack();
+  }
+};
+std::optional<ShownCurves>& ShownBeforePicking() {
+  static std::optional<ShownCurves> kept;
+  return kept;
+}
+
 void ConnectSelectFrame() {
   if (fChart->FrmSelect->property("Calibration").toBool()) return;
   fChart->FrmSelect->setProperty("Calibration", true);
@@ -76,6 +98,8 @@ void StartMode(bool againstMemory) {
     const CalibrationStart start = CheckCalibrationStart(againstMemory);
     if (start == CalibrationStart::NothingToPick) return;
     if (start == CalibrationStart::Ready) {
+      // A second start while the frame is up keeps what was shown before the first.
+      if (!fChart->FrmSelect->isVisible() || !ShownBeforePicking()) ShownBeforePicking().emplace();
       BeginCalibrationMode(againstMemory);
       RefreshShowCheckBoxes();
       FillTomb();
@@ -124,6 +148,7 @@ void CmdStartCalibrate_Click() {
     fChart->FrmSelect->hide();
     fChart->CmdStartCalibrate->setEnabled(false);
     HideHints();
+    ShownBeforePicking().reset();
     const CalibrationOutcome out = ApplyCalibration();
     if (out.showValues) {
       ShowInSampleInfo(out);
@@ -147,7 +172,11 @@ void CmdCancelCalibrate_Click() {
   try {
     fChart->FrmSelect->hide();
     fChart->CmdStartCalibrate->setEnabled(false);
+    // Only over the picking it was kept for (a project opened since has its own curves).
+    const bool picking = CalibrFlag || CalibrToMemoryFlag;
     EndCalibrationMode();
+    if (picking && ShownBeforePicking()) ShownBeforePicking()->PutBack();
+    ShownBeforePicking().reset();
     HideHints();
     RefreshChartViews();
     fChart->EnableChart();

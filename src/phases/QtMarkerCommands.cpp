@@ -27,6 +27,8 @@ namespace {
 
 // The marker that each entry of the marker-selection frame's list stands for.
 std::vector<int16_t> gFrameMarkers;
+// What the frame was opened for before this opening: its "Cancel" leaves it.
+std::string gModeBefore;
 
 void ShowFrame(bool on) {
   fChart->FrmSelectMArker->setEnabled(on);
@@ -37,6 +39,7 @@ void ShowFrame(bool on) {
 void CmdCancelSelectMarker_Click() {
   try {
     ShowFrame(false);
+    WhatToSaveFromMarkerString = gModeBefore;
   } catch (const std::exception& e) {
     ShowError("CmdCancelSelectMarker_Click", ": ", e);
   }
@@ -112,6 +115,7 @@ void ConnectFrame() {
 void OpenFrame(const std::string& mode, const std::string& button, const std::vector<int16_t>& markers) {
   ConnectFrame();
   fChart->CmdSaveSelectMarker->setText(QString::fromStdString(button));
+  if (!fChart->FrmSelectMArker->isVisible()) gModeBefore = WhatToSaveFromMarkerString;
   WhatToSaveFromMarkerString = mode;
   gFrameMarkers = markers;
   fChart->LstSelectMarker->clear();

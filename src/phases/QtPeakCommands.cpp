@@ -20,12 +20,14 @@
 #include "phases/frmFilter.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
+#include "common/StoresKept.h"
 #include "radial/DistributionMeasures.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/MarkerState.h"
 #include "state/OptionsState.h"
+#include "state/RadialState.h"
 #include "state/FittingState.h"
 #include "state/ResultDocuments.h"
 
@@ -107,17 +109,22 @@ void mnuProcessFindPeaks_Click() {
   try {
     UserAbort = false;
     ErrorOccurred = false;
-    NPeaksFound = 0;
-    GetMinMax();
-    if (RedrawBeforePeakSearch[0]) FindWidth();
+    // The width the window proposes is measured on the distribution; what the measure sets
+    // is the search's to keep: the window closed without a search leaves all of it.
+    StoresKept kept(NPeaksFound, UpperChannel, PeakR, ValleyR, RedrawBeforePeakSearch, MinMaxFoundFlag, MaxInRange,
+                    PeakWidth, PeakWidthInt, Foundwidth, PeakWidthFoundFlag);
+    MeasurePeakWidth();
+    const bool widthFound = PeakWidthFoundFlag;
+    const int16_t found = Foundwidth;
+    kept.PutBack();
     frmFilter* dialog = LoadedInstance<frmFilter>();
     if (!dialog) {
       dialog = TheInstance<frmFilter>();
       fFilter = dialog;
       QObject::connect(dialog, &QtChildWindow::Closed, [] { fFilter = nullptr; });
     }
-    if (PeakWidthFoundFlag) {
-      const int w = NormalisedPeakWidth(Foundwidth);
+    if (widthFound) {
+      const int w = NormalisedPeakWidth(found);
       dialog->HScrWidth->setValue(w);
       dialog->TxtWidth->setText(QString::number(w));
     }
@@ -131,18 +138,28 @@ void mnuProcessFindPeaks_Click() {
 // "from EDM files" and "from Text -files (*.XRD)": a marker read from a file.
 void AddMarkerFromFile(const char* routine, const char* source) {
   try {
+    // The source of the markers is the new one's: no marker added, the last one's stays.
+    const std::string before = MarkerSource;
+    const int16_t markers = NMarkers;
     MarkerSource = source;
     ChartActive = true;
     UserAbort = false;
     ErrorOccurred = false;
     if (NMarkers > 0) MarkerAdd("");
     else Markerstart("");
+    if (NMarkers == markers) MarkerSource = before;
   } catch (const std::exception& e) {
     ShowError(routine, e);
   }
 }
 
 }  // namespace
+
+void MeasurePeakWidth() {
+  NPeaksFound = 0;
+  GetMinMax();
+  if (RedrawBeforePeakSearch[0]) FindWidth();
+}
 
 void RefreshPeakList() {
   WatchPeakList();

@@ -7,5 +7,9 @@ namespace qv {
 void InstallPeakCommands();
 // Refreshes the peak list box (and the result document when a net intensity exists).
 void RefreshPeakList();
+// The measures a peak search starts from: the distribution's maximum and minimum and the
+// width of its strongest peak (PeakWidthInt, Foundwidth); the regions of the scale estimate
+// found before (NPeaksFound) are dropped.
+void MeasurePeakWidth();
 
 }  // namespace qv

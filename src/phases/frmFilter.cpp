@@ -151,15 +151,18 @@ void frmFilter::Mirror(F write) {
 }
 
 void frmFilter::Form_Load() {
+  // The boxes propose; the search takes their values (a window closed without a search
+  // leaves the width and the distribution searched before).
+  int16_t width = PeakWidthInt;
   if (QAxisValidFlag) {
     const auto& info = CurrentPictureInfo;
     const double r = RpixelfromQ1pernm(0.5, info.ExperimentalInfo.Llambda, info.ScannerResolution,
                                        info.ExperimentalInfo.LambdaA);
-    PeakWidthInt = static_cast<int16_t>(2 * std::floor(r + 0.5) + 1);
+    width = static_cast<int16_t>(2 * std::floor(r + 0.5) + 1);
   }
-  PeakWidthInt = NormalisedPeakWidth(PeakWidthInt);
-  HScrWidth->setValue(PeakWidthInt);
-  TxtWidth->setText(Q(NumText(static_cast<int>(PeakWidthInt))));
+  width = NormalisedPeakWidth(width);
+  HScrWidth->setValue(width);
+  TxtWidth->setText(Q(NumText(static_cast<int>(width))));
   TxtMultiplier->setText(Q(NumText(FilterSigmaMultiplier)));
   VsrcFilterSigmaMultiplier->setValue(RoundHalfEven(FilterSigmaMultiplier * 10.0));
 
@@ -179,7 +182,6 @@ void frmFilter::Form_Load() {
     if (exists) LstBasedOn->addItem(name);
   const auto found = LstBasedOn->findItems(Q(PeakSearchedDistr), Qt::MatchExactly | Qt::MatchCaseSensitive);
   if (found.isEmpty()) {
-    PeakSearchedDistr = "Gross";
     LstBasedOn->setCurrentRow(0);
   } else {
     LstBasedOn->setCurrentItem(found.first());
@@ -205,8 +207,11 @@ void frmFilter::CmdSearch_Click() {
                   NPeaksInTable, Filtered, SigmaOfFiltered, FirstDifference, FilteredMax, SigmaOfFilteredMax,
                   FirstDifferenceMax, PeaksIdentified, ShowPeaks, PeakSearchedDistr, FilterSigmaMultiplier,
                   PeakWidthInt, ProjectChanged);
+  StoresKept measures(NPeaksFound, UpperChannel, PeakR, ValleyR, RedrawBeforePeakSearch, MinMaxFoundFlag,
+                      MaxInRange, PeakWidth, Foundwidth, PeakWidthFoundFlag);
   ChartTableKept table;
   ProjectChanged = true;
+  MeasurePeakWidth();
   const int row = LstBasedOn->currentRow();
   PeakSearchedDistr = row >= 0 ? LstBasedOn->item(row)->text().toStdString() : "Gross";
   FilterSigmaMultiplier = static_cast<float>(VsrcFilterSigmaMultiplier->value() / 10.0);
@@ -224,6 +229,7 @@ void frmFilter::CmdSearch_Click() {
   FillTomb();
   if (UserAbort) {
     kept.PutBack();
+    measures.PutBack();
     table.PutBack();
     RefreshShowCheckBoxes();
     Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User - the peaks found before are kept");

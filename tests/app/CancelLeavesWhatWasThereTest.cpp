@@ -120,6 +120,7 @@ class CancelLeavesWhatWasThere : public FitWindowFixture {
     CumulationActive = false;
     CumulatedPixels.Erase();
     CumulatedCount = 0;
+    PumpEventsEveryNthStep(0);
     FitWindowFixture::TearDown();
   }
 
@@ -231,6 +232,10 @@ struct CancelCase {
 constexpr const char* kTableBuildText = "Preparing Graph data ... Please wait ...";
 
 TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) {
+  // Events run at counted steps of the work, not by the clock: the undisturbed run and each
+  // cancelled one let them run at the same places, so that the n-th step is the same step of
+  // the work in both however busy the machine is.
+  PumpEventsEveryNthStep(8);
   // A calibrated two-phase ring pattern with its background, both phases, a corrected
   // pattern and its gross distribution, and a polar grid of that corrected pattern.
   const auto lines = GoldAndSiliconLines();

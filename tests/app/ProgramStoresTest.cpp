@@ -270,6 +270,8 @@ const CodesOwn kCodesOwn[] = {
     {"chart/frmGraph.cpp", "lastColour", "the colour dialog's last colour"},
     {"chart/CurveCatalogue.cpp", "c", "the curve dialog's boxes while it is open"},
     {"phases/QtMarkerCommands.cpp", "gFrameMarkers", "the markers listed in the open marker frame"},
+    {"phases/QtMarkerCommands.cpp", "gModeBefore", "what the marker frame was for before it opened"},
+    {"phases/QtCalibrationCommands.cpp", "kept", "the curves shown before the calibration's picking began"},
     {"pattern/frmSampleInfo.cpp", "reported", "the refused texts the sample window has reported"},
     {"pattern/QtPatternTools.cpp", "g_window", "the pattern window the print tools draw"},
     {"pattern/QtPatternMouse.cpp", "stopping", "a mouse mode ending"},
@@ -288,6 +290,7 @@ const CodesOwn kCodesOwn[] = {
     // Passes, threads and memory.
     {"common/LongOperation.cpp", "passDepth", "the passes running"},
     {"common/LongOperation.cpp", "passWatcher", "the windows' watch of the passes"},
+    {"common/LongOperation.cpp", "countedStride", "events let run at counted steps, not by the clock"},
     {"common/ParallelPieces.cpp", "threadOverride", "the number of helper threads a check fixes"},
     {"common/LargeBlocks.cpp", "blocks", "the large pages of picture-sized arrays"},
     {"common/HelperThreads.h", "kept", "the helper threads, kept until the end"},

@@ -1,0 +1,131 @@
+// A command that ends without doing its job (a refusal, a "Cancel" in its frame or window, a
+// file dialog given up, a question answered "No") leaves every store of the work as it was:
+// a rich project driven through the menus (a distribution with its background, a fit of
+// two phases, the peaks, a compare memory) is opened from the File menu before each road,
+// and after the road the project saved again is the same file byte for byte, and every
+// store of the work, the flags a project does not save among them, is as before.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "phases/FitWindowFixture.h"
+#include "phases/frmFilter.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "state/ProjectSaveQuestion.h"
+#include "support/ProgramState.h"
+
+namespace qv::test {
+namespace {
+
+class RefusalsLeaveTheWork : public FitWindowFixture {
+ protected:
+  // The work saved through the pattern window's File menu, every byte of the file.
+  std::string Saved(const std::string& project) {
+    std::filesystem::remove(project);
+    plat.AnswerFile(project, 1, "Save As");
+    const bool unscripted = plat.answerUnscripted;
+    plat.answerUnscripted = true;
+    Pattern("mnuFileSaveWorking")->trigger();
+    plat.answerUnscripted = unscripted;
+    std::ifstream in(project, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  void Open(const std::string& project) {
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    plat.AnswerFile(project, 1, "Open");
+    plat.answerUnscripted = true;  // the notes of the opening
+    Pattern("mnuFileOpenWorking")->trigger();
+    plat.answerUnscripted = false;
+  }
+  // The button of the distribution window's frame the command opened, clicked.
+  static std::function<void()> Click(const char* name) {
+    return [name] {
+      auto* button = fChart->findChild<QPushButton*>(name);
+      ASSERT_NE(button, nullptr) << name;
+      ASSERT_TRUE(button->isVisible()) << name;
+      button->click();
+    };
+  }
+};
+
+TEST_F(RefusalsLeaveTheWork, EveryRoadThatEndsWithoutItsJobLeavesTheProject) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  plat.answerUnscripted = true;  // the peak search's window and the memory's notes
+  Chart("mnuProcessFindPeaks")->trigger();
+  ASSERT_NE(fFilter, nullptr);
+  fFilter->CmdSearch->click();
+  Chart("mnuDistributionGross")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_TRUE(PeaksIdentified);
+  ASSERT_EQ(NCompareMemories, 1);
+  const std::string project = TempDir() + "rich.qve";
+  Saved(project);
+
+  struct Road {
+    const char* name;
+    const char* command;          // of the distribution window's menus
+    std::function<void()> ended;  // how it ends without its job, after the command
+    const char* told;             // a text the road shows (a message or the status), or nothing
+  };
+  const auto none = [] {};
+  const Road roads[] = {
+      {"Find peaks, its window cancelled", "mnuProcessFindPeaks",
+       [] {
+         ASSERT_NE(fFilter, nullptr);
+         fFilter->CmdCancelSearch->click();
+       },
+       ""},
+      {"Camera constant by marker, cancelled", "mnuCalibrateCamera", Click("CmdCancelCalibrate"),
+       "Operation terminated by User"},
+      {"Camera constant by memory, cancelled", "mnuCalibrateByMemory", Click("CmdCancelCalibrate"),
+       "Operation terminated by User"},
+      {"Centre refinement from picks, cancelled", "mnuProcessRefine", Click("CmdCancelRefine"), ""},
+      {"Merging, its source cancelled", "mnuMergeWith",
+       Click("CmdCancelMergeSource"), ""},
+      {"Amorphous definition, cancelled", "mnuQuantifyModelAmorphous", Click("CmdCancelAmorphous"), ""},
+      {"Q*i(Q), answered No", "mnuProcessQiQ", none, "This operation may modify your original Gross"},
+      {"Base line without scattering amplitudes", "mnuProcessBaseline", none,
+       "This operation needs the electron scattering being calculated"},
+      {"Marker from an EDM file, the file dialog given up", "mnuMarkerAddEDM", none, ""},
+      {"Marker from a text file, the file dialog given up", "mnuMarkerAddTxt", none, ""},
+      {"Marker saved, the choice cancelled", "mnuMarkerSave", Click("CmdCancelSelectMarker"), ""},
+      {"Partial model, the choice cancelled", "mnuCopyPartialN", Click("CmdCancelSelectMarker"), ""},
+      {"Structure from a file, the file dialog given up", "mnuStructureLoad", none, ""},
+  };
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    Open(project);
+    ASSERT_EQ(plat.PendingAnswers(), 0u);
+    const std::string file = Saved(project), stores = work();
+    plat.messages.clear();
+    std::string status;
+    plat.onStatusText = [&status](StatusPanel, const std::string& text) { status += text + "\n"; };
+    plat.answerUnscripted = true;  // questions answered No or Cancel, file dialogs given up
+    Chart(road.command)->trigger();
+    road.ended();
+    plat.answerUnscripted = false;
+    plat.onStatusText = nullptr;
+    std::string said = status;
+    for (const std::string& m : plat.messages) said += m + "\n";
+    EXPECT_NE(said.find(road.told), std::string::npos) << said;
+    EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+    EXPECT_TRUE(Saved(project) == file) << "the project saved again differs";
+    UserAbort = false;
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
