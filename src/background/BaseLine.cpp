@@ -50,7 +50,6 @@ bool Inputs(QiQSourceData& source, std::initializer_list<const VbArray<double>*>
              std::to_string(Rdim) + " channels. No action");
       return false;
     }
-  source.TellWhereItBegins();
   return true;
 }
 
@@ -102,6 +101,8 @@ std::vector<double> NextIterationBaseLine() {
       }
       raw[static_cast<size_t>(i)] = N * q * net / denominator;
     }
+    // Told once the base line can be drawn: a refusal leaves the notice to the next command.
+    I.TellWhereItBegins();
     return raw;
   } catch (const std::exception& e) {
     ShowError("PrepareForNextIterBaseLineCorrection", ": ", e);
@@ -122,6 +123,7 @@ bool ApplyAdjustedBaseLine(const VbArray<double>& adjusted) {
         ZeroAt(i);
         return false;
       }
+    I.TellWhereItBegins();
     DistributionCurve* minMax[] = {&BaseLineCurve, &StructureFactorCurve};
     for (DistributionCurve* c : minMax) {
       c->Extreme1 = 1e30;   // minimum

@@ -116,7 +116,6 @@ bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted) {
       MsgBox(source.Problem() + " No action");
       return false;
     }
-    source.TellWhereItBegins();
     const long n = Rdim;
     for (const VbArray<double>* a : std::initializer_list<const VbArray<double>*>{&adjusted, &QAxis, &fMeanSq, &fSqMean, &BaseLineCurve.Values,
                                      &InterferenceFunction, &StructureFactorCurve.Values, &QiQCurve.Values,
@@ -126,6 +125,8 @@ bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted) {
                "on all " + std::to_string(n) + " channels. No action");
         return false;
       }
+    // Told once the correction can be made: a refusal leaves the notice to the next command.
+    source.TellWhereItBegins();
     DistributionCurve* curves[] = {&DirectBeamCorrectionCurve, &StructureFactorCurve};
     for (DistributionCurve* c : curves) {
       c->Extreme1 = 1e30;   // minimum

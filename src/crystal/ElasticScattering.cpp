@@ -5,6 +5,8 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "chart/ChartDisplay.h"
@@ -182,7 +184,6 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
     if (H > source.Count())
       return Refused("The distribution " + QiQSource + " ends at channel " + std::to_string(source.Count()) +
                      ", below the highest normalising channel " + std::to_string(H) + source.GridsNote() + ".");
-    source.TellWhereItBegins();
     // The channels below the source's first point hold no data: the range begins where it does.
     const long L = std::max<long>(*low, source.First());
     const std::string range = " over channels " + std::to_string(L) + " to " + std::to_string(H);
@@ -218,15 +219,20 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
                      "): the line of the halo cannot be fitted. Choose a wider normalisation range.");
     }
 
-    // Step C: the constant and the question.
+    // Step C: the constant and the question. Where the source begins is told before it; a
+    // refusal after it leaves the notice to the next command.
+    const std::set<std::string> toldBefore = LateStartsTold;
+    source.TellWhereItBegins();
     const bool subtract =
         MsgBox("LocMinValue=" + NumText(fit.LocMinValue) + "     MeanHalo=" + NumText(fit.MeanHalo) +
                    "\n\nThis will modify your original measured data!!!\n\nDo you want to subtract it ?",
                MsgButtons::YesNo) == MsgResult::Yes;
     const double A = subtract ? fit.Slope : fit.Factor;
-    if (!(A != 0) || !std::isfinite(A))
+    if (!(A != 0) || !std::isfinite(A)) {
+      LateStartsTold = toldBefore;
       return Refused("The scale of f fitted to " + QiQSource + range + " is " + NumText(A) +
                      ": the distribution does not follow <f^2> there. Choose another normalisation range.");
+    }
 
     // Step E is prepared in full before anything is stored, so a failure on the way
     // leaves the measured data and every curve as they were.

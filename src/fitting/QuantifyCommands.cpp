@@ -257,7 +257,21 @@ void mnuQuantifyFit_Click() {
                     FittingStartChan, FittingStopChan, QuantifyContinueFlag,
                     // the width estimates and the phases' profiles of the model
                     MarkerWidthParameter1, MarkerWidthParameter2, MarkerWidthParameter3, MarkerWidthParameter4,
-                    LastPhaseProfiles, NonPhaseModelPart, NonPhaseModelPartInWindow);
+                    LastPhaseProfiles, NonPhaseModelPart, NonPhaseModelPartInWindow,
+                    // the limits the start values set, where limits are in force
+                    PeakPositionLowerLimits, PeakPositionUpperLimits, AGaussLowerLimits, AGaussUpperLimits,
+                    GaussWidthLowerLimits, GaussWidthUpperLimits, ALorentzLowerLimits, ALorentzUpperLimits,
+                    LorentzWidthLowerLimits, LorentzWidthUpperLimits, GaussWeightLowerLimits, GaussWeightUpperLimits,
+                    APseudoVoigtLowerLimits, APseudoVoigtUpperLimits, MarkerWidthParameter1LowerLimits,
+                    MarkerWidthParameter2LowerLimits, MarkerWidthParameter3LowerLimits,
+                    MarkerWidthParameter4LowerLimits, MarkerWidthParameter1UpperLimits,
+                    MarkerWidthParameter2UpperLimits, MarkerWidthParameter3UpperLimits,
+                    MarkerWidthParameter4UpperLimits, ManualPositionLowerLimits, ManualValueLowerLimits,
+                    ManualWidthLowerLimits, ManualPositionUpperLimits, ManualValueUpperLimits, ManualWidthUpperLimits,
+                    AmorphousPositionLowerLimits, AmorphousAreaLowerLimits, AmorphousWidthLowerLimits,
+                    AmorphousPositionUpperLimits, AmorphousAreaUpperLimits, AmorphousWidthUpperLimits,
+                    // a fit that does not run has told nothing once for all
+                    LateStartsTold);
     PreparationKept preparation(kept);
     const auto cancelled = [&kept] { return PutBackWhenCancelled(kept); };
     for (int i = 1; i <= NMarkers; ++i) {
@@ -309,7 +323,18 @@ void mnuQuantifyContinue_Click() {
                     WilsonRegionMeasured, WilsonRegionCalculated, WilsonRegionLnRatio, WilsonRegionS2,
                     FittingStartChan, FittingStopChan, QuantifyContinueFlag, MarkerWidthParameter1,
                     MarkerWidthParameter2, MarkerWidthParameter3, MarkerWidthParameter4, LastPhaseProfiles,
-                    NonPhaseModelPart, NonPhaseModelPartInWindow);
+                    NonPhaseModelPart, NonPhaseModelPartInWindow,
+                    PeakPositionLowerLimits, PeakPositionUpperLimits, AGaussLowerLimits, AGaussUpperLimits,
+                    GaussWidthLowerLimits, GaussWidthUpperLimits, ALorentzLowerLimits, ALorentzUpperLimits,
+                    LorentzWidthLowerLimits, LorentzWidthUpperLimits, GaussWeightLowerLimits, GaussWeightUpperLimits,
+                    APseudoVoigtLowerLimits, APseudoVoigtUpperLimits, MarkerWidthParameter1LowerLimits,
+                    MarkerWidthParameter2LowerLimits, MarkerWidthParameter3LowerLimits,
+                    MarkerWidthParameter4LowerLimits, MarkerWidthParameter1UpperLimits,
+                    MarkerWidthParameter2UpperLimits, MarkerWidthParameter3UpperLimits,
+                    MarkerWidthParameter4UpperLimits, ManualPositionLowerLimits, ManualValueLowerLimits,
+                    ManualWidthLowerLimits, ManualPositionUpperLimits, ManualValueUpperLimits, ManualWidthUpperLimits,
+                    AmorphousPositionLowerLimits, AmorphousAreaLowerLimits, AmorphousWidthLowerLimits,
+                    AmorphousPositionUpperLimits, AmorphousAreaUpperLimits, AmorphousWidthUpperLimits, LateStartsTold);
     PreparationKept preparation(kept);
     const auto cancelled = [&kept] { return PutBackWhenCancelled(kept); };
     // The fit goes on with the measured data of the last one: a fit target chosen since (in

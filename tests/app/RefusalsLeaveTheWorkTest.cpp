@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "phases/FitWindowFixture.h"
+#include "common/NumberText.h"
 #include "phases/frmFilter.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
@@ -78,6 +79,8 @@ TEST_F(RefusalsLeaveTheWork, EveryRoadThatEndsWithoutItsJobLeavesTheProject) {
     const char* command;          // of the distribution window's menus
     std::function<void()> ended;  // how it ends without its job, after the command
     const char* told;             // a text the road shows (a message or the status), or nothing
+    bool limits = false;          // with the fit's limits in force
+    bool cancelledAtFirstStep = false;
   };
   const auto none = [] {};
   const Road roads[] = {
@@ -103,18 +106,26 @@ TEST_F(RefusalsLeaveTheWork, EveryRoadThatEndsWithoutItsJobLeavesTheProject) {
       {"Marker saved, the choice cancelled", "mnuMarkerSave", Click("CmdCancelSelectMarker"), ""},
       {"Partial model, the choice cancelled", "mnuCopyPartialN", Click("CmdCancelSelectMarker"), ""},
       {"Structure from a file, the file dialog given up", "mnuStructureLoad", none, ""},
+      // The start values of a fit with limits in force set the limits of every line.
+      {"Fit with limits, cancelled at its first step", "mnuQuantifyFit", none, "Operation terminated by User",
+       true, true},
+      {"Continue with limits, cancelled at its first step", "mnuQuantifyContinue", none,
+       "Operation terminated by User", true, true},
   };
   const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.name);
     Open(project);
     ASSERT_EQ(plat.PendingAnswers(), 0u);
+    EnableLimitSettingFlag = road.limits;
     const std::string file = Saved(project), stores = work();
     plat.messages.clear();
     std::string status;
     plat.onStatusText = [&status](StatusPanel, const std::string& text) { status += text + "\n"; };
     plat.answerUnscripted = true;  // questions answered No or Cancel, file dialogs given up
+    if (road.cancelledAtFirstStep) plat.onDoEvents = [] { UserAbort = true; };
     Chart(road.command)->trigger();
+    plat.onDoEvents = nullptr;
     road.ended();
     plat.answerUnscripted = false;
     plat.onStatusText = nullptr;
@@ -125,6 +136,7 @@ TEST_F(RefusalsLeaveTheWork, EveryRoadThatEndsWithoutItsJobLeavesTheProject) {
     EXPECT_TRUE(Saved(project) == file) << "the project saved again differs";
     UserAbort = false;
   }
+  EnableLimitSettingFlag = false;
 }
 
 }  // namespace

@@ -293,9 +293,9 @@ TEST_F(FitWindow, RefusalsAndCancelsOfFitAndContinueAfterAFitLeaveTheWork) {
          };
        }},
   };
-  // The stores of the work but the outcome flags and where a memory begins, which is told once
-  // whatever the command does next.
-  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "LateStartsTold"}); };
+  // The stores of the work but the outcome flags: where a memory begins is told again by the
+  // next command, as a refused or cancelled one has not used the notice up.
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
   // The places the options window checks when its "OK" is pressed.
   CurrentPictureInfo.EnvironmentFile.Path = TempDir();
   CurrentPictureInfo.EnvironmentFile.Drive.clear();
