@@ -79,21 +79,14 @@ bool PictureLoaded() { return CurrentPictureInfo.PictureLoadedFlag || CurrentPic
 
 }  // namespace
 
-void CalculateDistributionCommand() {
-  RefineCenterFlag = true;
-  IntegrationInProgress = false;
-  PreprocessingOnly = true;
-  CalcDistr();
-}
+void CalculateDistributionCommand() { CalcDistr(true, true); }
 
 void CalculateDistributionButton() {
   if (!PictureLoaded()) {
     MsgBox(kNoActivePictureText);
     return;
   }
-  RefineCenterFlag = true;
-  IntegrationInProgress = false;
-  CalcDistr();
+  CalcDistr(true, std::nullopt);
 }
 
 void CalculateDistributionWithoutRefinement() {
@@ -101,10 +94,7 @@ void CalculateDistributionWithoutRefinement() {
     MsgBox("No picture exists");
     return;
   }
-  RefineCenterFlag = false;
-  IntegrationInProgress = false;
-  PreprocessingOnly = true;
-  CalcDistr();
+  CalcDistr(false, true);
 }
 
 float LargestCornerDistance(double cx, double cy, int width, int height) {
@@ -132,14 +122,18 @@ void EndBackgroundSelectionFirst() {
 
 }  // namespace
 
-void CalcDistr() {
+void CalcDistr(bool refineCentre, std::optional<bool> preprocessingOnly) {
   EndBackgroundSelectionFirst();
   // From the start to the first graph (or the pick of peak and valley) one pass.
   PassScope pass;
   std::optional<IntegrationKept> kept;
   try {
-    // What the new distribution replaces waits aside until the road completes.
+    // What the new distribution replaces waits aside until the road completes; the way it
+    // runs is set after that, so that a cancel puts back the way the last one ran too.
     kept.emplace();
+    RefineCenterFlag = refineCentre;
+    IntegrationInProgress = false;
+    if (preprocessingOnly) PreprocessingOnly = *preprocessingOnly;
     ProjectChanged = true;
     ChartActive = true;
     PBSelectionActive = false;

@@ -9,6 +9,7 @@
 // "Calculate &Distribution" (mnuProcessRadial), its button CmdCalcDistr and its menu
 // mnuProcessDirstibutionWithoutCenter call the three commands below.
 #pragma once
+#include <optional>
 
 namespace qv {
 
@@ -26,10 +27,12 @@ void CalculateDistributionWithoutRefinement();
 // (W, 0), (0, H), a later one winning only when strictly larger.
 float LargestCornerDistance(double cx, double cy, int width, int height);
 
-// The driver: centre, Rdim, UpperChannel, CompareRdim, RautoMax, the distributions sized
+// The driver: with `refineCentre` the centre refined before the integration, and the means
+// alone integrated first where `preprocessingOnly` says so (unset: as the last road left it),
+// both set only after what the road replaces is kept; then the centre, Rdim, UpperChannel, CompareRdim, RautoMax, the distributions sized
 // and cleared, the windows disabled, Radial_Core, then the windows enabled and the chart
 // drawn (unless a peak-and-valley picking was opened or the road was cancelled).
-void CalcDistr();
+void CalcDistr(bool refineCentre, std::optional<bool> preprocessingOnly);
 
 // The integration and what follows it (refinement, picking or first display).
 void Radial_Core();

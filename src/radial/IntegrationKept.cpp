@@ -60,7 +60,7 @@ IntegrationKept::IntegrationKept(bool menus) : copy_(std::make_unique<Copy>()) {
   // The channels and the centre, the view on it.
   s.Keep(Rdim, UpperChannel, RmaxOfPattern, CompareRdim, RautoMax, p.CentreX, p.CentreY, p.IntegrationCentreX,
          p.IntegrationCentreY, p.ExperimentalInfo.QCalibrationConstant, CentreX, CentreY, DisplayCentreX,
-         DisplayCentreY, PreprocessingOnly, ShowGraphAfterIntegration, ProjectChanged, ChartInUseFlag);
+         DisplayCentreY, PreprocessingOnly, RefineCenterFlag, ShowGraphAfterIntegration, ProjectChanged, ChartInUseFlag);
   // The measured distributions over the channels.
   s.Keep(Gross, GrossSigma, GrossNPoints, GrossFromCorrected, GrossFromCorrectedSigma, GrossFromCorrectedNPoints,
          GrossFromCorrectedIntegral, GrossIntegral, GrossAboveAverage, GrossAboveAverageNPoints, MaxOfRing, MinOfRing);
@@ -93,6 +93,15 @@ IntegrationKept::IntegrationKept(bool menus) : copy_(std::make_unique<Copy>()) {
          ShowDetailsOfFitFlag, DifferentGaussLorentzWidthFlag, FitIndividualPositionsFlag, FitEntireOnlyFlag,
          VaryCellParametersFlag, VaryaCellFlag, PhaseAnalysisOrStructureRefinementActiveFlag, DynamicNeededFlag,
          KeepFormulaForLaterGeneratedPhasesFlag);
+  // The limits of the fitted parameters, made with the first distribution.
+  s.Keep(PeakPositionLowerLimits, PeakPositionUpperLimits, AGaussLowerLimits, AGaussUpperLimits, GaussWidthLowerLimits,
+         GaussWidthUpperLimits, ALorentzLowerLimits, ALorentzUpperLimits, LorentzWidthLowerLimits,
+         LorentzWidthUpperLimits, GaussWeightLowerLimits, GaussWeightUpperLimits, APseudoVoigtLowerLimits,
+         APseudoVoigtUpperLimits);
+  s.Keep(MarkerWidthParameter1LowerLimits, MarkerWidthParameter2LowerLimits, MarkerWidthParameter3LowerLimits,
+         MarkerWidthParameter4LowerLimits, MarkerWidthParameter1UpperLimits, MarkerWidthParameter2UpperLimits,
+         MarkerWidthParameter3UpperLimits, MarkerWidthParameter4UpperLimits, MinLl, MaxLl, MinPeakPos, MaxPeakPos,
+         MinPeakAmpl, MaxPeakAmpl, MinPeakWidth, MaxPeakWidth, BKGParameterLimits);
   // The polar grid's flags (its arrays are not made anew by an integration).
   s.Keep(PolarExistFlag, NumberOfSectors, SectorStartAngle, SectorEndAngle, SectorToShow);
   // The chart: its title, unit, axes and the curves chosen for it.

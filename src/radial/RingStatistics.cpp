@@ -18,6 +18,7 @@
 #include "pattern/PatternRendering.h"
 #include "pattern/PatternView.h"
 #include "platform/Platform.h"
+#include "radial/IntegrationKept.h"
 #include "radial/RadialHooks.h"
 #include "radial/RadialIntegration.h"
 #include "state/ChartState.h"
@@ -244,6 +245,9 @@ void RingStatisticCommand(RingStatistic which, const char* name) {
     CallRadialHook(RadialHooks.HideBackgroundAndSelectFrames);
     CallRadialHook(RadialHooks.BusyPointer, true);
     busy = true;
+    // The curve, its flags and the chart as they were, for a cancel in the drawing of the new
+    // curve (the computation itself changes nothing until it is whole).
+    IntegrationKept kept(false);
     bool complete = false;
     {
       LongOperation op("Calculating new graph", static_cast<long>(PatternPixels.Cols()));
@@ -258,7 +262,16 @@ void RingStatisticCommand(RingStatistic which, const char* name) {
     ProjectChanged = true;
     RefreshShowCheckBoxes();
     if (which != RingStatistic::AboveAverage) CallRadialHook(RadialHooks.RefreshChartMenus);
-    Redraw();
+    FillTomb();
+    if (!UserAbort) ShowTomb();
+    if (UserAbort) {
+      kept.PutBack();
+      RefreshShowCheckBoxes();
+      CallRadialHook(RadialHooks.RefreshChartMenus);
+      Cancelled();
+      IntegrationInProgress = false;
+      return;
+    }
     CallRadialHook(RadialHooks.BusyPointer, false);
     IntegrationInProgress = false;
   } catch (const std::exception& e) {

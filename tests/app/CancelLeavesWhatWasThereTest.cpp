@@ -63,7 +63,9 @@
 #include "state/RautoMax.h"
 #include "pattern/PatternView.h"
 #include "pattern/frmSampleInfo.h"
+#include "state/ProjectSaveQuestion.h"
 #include "state/ResultDocuments.h"
+#include "support/ProgramState.h"
 
 namespace qv::test {
 namespace {
@@ -967,6 +969,128 @@ TEST_F(CancelLeavesWhatWasThere, AFitOnAConstantOnlyCalibrationCancelledAnywhere
     }
   }
   EXPECT_GT(unused, 1);  // regions of gold's lines alone, with silicon the phase examined last
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// Every road that integrates the pattern, cancelled at its first, a middle and its last step,
+// from a project with a distribution, a fitted background and a fit (opened anew before each
+// run) and from a freshly opened picture without a distribution: every store of the work is
+// as it was, and the project saved then holds every byte it held before (its date aside).
+TEST_F(CancelLeavesWhatWasThere, EveryIntegrationRoadCancelledAnywhereLeavesEveryStore) {
+  OpenRingsWithBackground(GoldAndSiliconLines());
+  if (HasFatalFailure()) return;
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  const std::string analysed = TempDir() + "analysed.qve";
+  plat.AnswerFile(analysed, 1, "Save As");
+  Pattern("mnuFileSaveWorking")->trigger();
+  ASSERT_TRUE(std::filesystem::exists(analysed));
+  const std::string picture = WriteRingBmp();
+
+  struct Start {
+    const char* name;
+    std::function<void()> open;
+    bool onlyRoadsThatSetTheWay = false;  // the roads that set how the integration runs
+  };
+  const auto openAnalysed = [&] {
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    plat.answerUnscripted = true;
+    plat.AnswerFile(analysed, 1, "Open");
+    Pattern("mnuFileOpenWorking")->trigger();
+    plat.answerUnscripted = false;
+    ASSERT_TRUE(GrossExistFlag && BKGExistFlag && FitResultsExist);
+    w->PicPosX->setText(QString::number(kFitSide / 2 + 8));  // the centre to refine
+  };
+  const Start starts[] = {
+      {"a project with a distribution, a background and a fit", openAnalysed},
+      // The way the last integration ran (its centre refined, the means alone not first) is
+      // what a cancelled one without refinement leaves.
+      {"the same integrated again",
+       [&] {
+         openAnalysed();
+         if (HasFatalFailure()) return;
+         plat.answerUnscripted = true;
+         Pattern("mnuProcessRadial")->trigger();
+         plat.answerUnscripted = false;
+         ASSERT_TRUE(GrossExistFlag);
+         ASSERT_FALSE(PreprocessingOnly);
+       },
+       true},
+      {"a freshly opened picture",
+       [&] {
+         OpenFromFileMenu(picture);
+         ASSERT_FALSE(GrossExistFlag);
+         w->PicPosX->setText(QString::number(kSide / 2 + 6));
+       }},
+  };
+  struct Road {
+    const char* name;
+    std::function<void()> run;
+    bool needsDistribution;
+    bool setsTheWay = false;  // whether the centre is refined, whether the means alone come first
+  };
+  auto pattern = [this](const char* item) { return [this, item] { Pattern(item)->trigger(); }; };
+  auto chart = [this](const char* item) { return [this, item] { Chart(item)->trigger(); }; };
+  const Road roads[] = {
+      {"Calculate Distribution", pattern("mnuProcessRadial"), false, true},
+      {"without refinement of the centre", pattern("mnuProcessDirstibutionWithoutCenter"), false, true},
+      {"the button", [this] { QTest::mouseClick(w->CmdCalcDistr, Qt::LeftButton); }, false},
+      {"maximal values along the rings", chart("mnuProcessMaxOfRing"), true},
+      {"minimal values along the rings", chart("mnuProcessMinOfRing"), true},
+      {"gross above average", chart("mnuProcessGrossAboveAverage"), true},
+  };
+  const auto saved = [this] {
+    std::string bytes = SavedProject("saved.qve");
+    for (size_t at = bytes.find("[Date"); at != std::string::npos; at = bytes.find("[Date", at + 1))
+      bytes.erase(at, bytes.find('\n', at) - at);
+    return bytes;
+  };
+
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.name);
+    for (const Road& road : roads) {
+      SCOPED_TRACE(road.name);
+      if ((road.needsDistribution && !GrossExistFlag) || (start.onlyRoadsThatSetTheWay && !road.setsTheWay)) continue;
+      // Undisturbed: the steps at which it lets events run.
+      start.open();
+      if (HasFatalFailure()) return;
+      int steps = 0;
+      plat.onDoEvents = [&] { ++steps; };
+      plat.answerUnscripted = true;
+      road.run();
+      plat.answerUnscripted = false;
+      plat.onDoEvents = nullptr;
+      ASSERT_GT(steps, 2);
+      for (int at : std::set<int>{1, (steps + 1) / 2, steps}) {
+        SCOPED_TRACE("cancelled at step " + std::to_string(at) + " of " + std::to_string(steps));
+        start.open();
+        if (HasFatalFailure()) return;
+        const std::string file = saved();
+        ASSERT_FALSE(file.empty());
+        // The working window follows the front one: a cancel brings the pattern window forward.
+        const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+        const std::string stores = work();
+        int step = 0;
+        plat.onDoEvents = [&] {
+          if (++step == at) UserAbort = true;
+        };
+        plat.answerUnscripted = true;
+        road.run();
+        plat.answerUnscripted = false;
+        plat.onDoEvents = nullptr;
+        ASSERT_GE(step, at);
+        EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+        EXPECT_TRUE(saved() == file) << "the saved project changed";
+        EXPECT_FALSE(plat.progressVisible);
+        EXPECT_FALSE(plat.cancelPanelVisible);
+      }
+    }
+  }
 }
 
 }  // namespace
