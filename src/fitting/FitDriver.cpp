@@ -356,7 +356,8 @@ std::string DecompositionLinesMissTheDataText() {
          (CalibrationCheck.Checked && !CalibrationCheck.BetterUntried
               ? ", and no run from another camera constant within " + FormatNumber(100 * kFlatStartSearchRange, "0") +
                     " % of the one given (from the lower valleys of the figure of merit, the areas at their start "
-                    "values or at the result) ended clearly lower"
+                    "values, at the result, or refitted with the widths at each camera constant) ended clearly "
+                    "lower"
               : "") +
          ". The positions and areas of the lines do not describe the measured peaks: the calibration may be off. "
          "Check the camera constant (or the camera length), the fitting interval and the markers, and fit again.";
@@ -383,7 +384,9 @@ std::string BetterCalibrationMayExistText() {
   const std::string at = CameraConstantOffText(FitStartCameraConstant, c.BetterAt);
   if (c.BetterUntried)
     return "A better calibration may exist: with the other parameters " +
-           std::string(c.BetterAtStartValues ? "at their start values" : "at the result") +
+           std::string(c.BetterAtStartValues     ? "at their start values"
+                       : c.BetterWidthsRefitted ? "at the result, " + CalibrationRefitText()
+                                                : "at the result") +
            ", the figure of merit at the camera constant " + at + " off the one given is " +
            FormatNumber(100 * c.BetterRatio, "0.0") +
            " % of its value where the fit ended, and the fit started no run from there (it starts at most " +
@@ -869,7 +872,7 @@ void PerformPeakFit() {
       double from, at, merit;
     };
     std::vector<CloseEnd> closeEnds;  // runs of the check that ended elsewhere, not clearly apart
-    bool candidateRun = false, candidateFromStart = false;
+    bool candidateRun = false, candidateFromStart = false, candidateWidthsRefitted = false;
     double candidateFrom = 0;
     const auto keepBest = [&] {
       bestEnd = BestEnd{CycleResult::Take(), collapsedText, FitEndWarning, SimplexValues(BestVertexIndex), FitCycleCount};
@@ -907,6 +910,7 @@ void PerformPeakFit() {
           CalibrationCheck.Moved = true;
           CalibrationCheck.From = candidateFrom;
           CalibrationCheck.FromStartValues = candidateFromStart;
+          CalibrationCheck.FromWidthsRefitted = candidateWidthsRefitted;
           if (LastSimplexEnd == SimplexEnd::LimitHits) TellLimitHit();
         }
       } else {
@@ -920,13 +924,18 @@ void PerformPeakFit() {
       struct Candidate {
         VbArray<double> vector;
         double value, merit;
-        bool fromStart;
+        bool fromStart, widthsRefitted;
       };
       std::vector<Candidate> candidates;
       const double here = BestInp(k);
-      const auto search = [&](VbArray<double> v, bool fromStart) {
+      std::vector<ParamDesc> layout;
+      ModelLevelLayout(layout);
+      PeakLayout(layout);
+      const auto search = [&](VbArray<double> v, bool fromStart, bool refitWidths) {
         v(k) = here;
-        const std::vector<CameraConstantPoint> scan = ScanCameraConstant(v, k, startCameraConstant, EnableLimitSettingFlag);
+        const std::vector<CameraConstantPoint> scan =
+            refitWidths ? ProfileCameraConstant(v, k, startCameraConstant, EnableLimitSettingFlag, layout)
+                        : ScanCameraConstant(v, k, startCameraConstant, EnableLimitSettingFlag);
         for (const CameraConstantPoint& p : scan) {
           CalibrationCheck.LineMetTheData =
               CalibrationCheck.LineMetTheData || (p.phase && p.merit < bestEnd->merit * (1 - 1e-3));
@@ -938,15 +947,18 @@ void PerformPeakFit() {
           if (done) continue;
           VbArray<double> at = v;
           at(k) = p.value;
-          candidates.push_back({at, p.value, p.merit, fromStart});
+          if (p.refitted.IsAllocated())
+            for (long j = 1; j <= at.UBound() && j <= p.refitted.UBound(); ++j) at(j) = p.refitted(j);
+          candidates.push_back({at, p.value, p.merit, fromStart, refitWidths});
         }
       };
-      search(BestInp, false);
+      // First with the lines' widths refitted at each camera constant: a result whose lines
+      // widened to cover data they miss (a wrong end) hides the truth's valley from a search
+      // that holds them at its widths.
+      search(BestInp, false, true);
+      search(BestInp, false, false);
       if (startVector.IsAllocated()) {
         // The start's values of the entries the start's layout had, the result's of the others.
-        std::vector<ParamDesc> layout;
-        ModelLevelLayout(layout);
-        PeakLayout(layout);
         VbArray<double> v = BestInp;
         for (size_t i = 0; i < layout.size() && static_cast<long>(i) < NInp; ++i)
           for (size_t j = 0; j < startLayout.size() && static_cast<long>(j) < startVector.UBound(); ++j) {
@@ -956,7 +968,7 @@ void PerformPeakFit() {
               break;
             }
           }
-        search(v, true);
+        search(v, true, false);
       }
       ErrorOccurred = false;
       backToBest();
@@ -971,8 +983,10 @@ void PerformPeakFit() {
           r.BetterAt = untried->value;
           r.BetterRatio = untried->merit / bestEnd->merit;
           r.BetterAtStartValues = untried->fromStart;
+          r.BetterWidthsRefitted = untried->widthsRefitted;
           return;
         }
+        r.BetterWidthsRefitted = false;
         // Another end within kClearlyLower of the result's figure of merit, at a camera constant
         // apart from the result's by more than its valley (a half percent).
         const double here = BestInp(k);
@@ -988,6 +1002,20 @@ void PerformPeakFit() {
       if (candidates.empty()) {
         sayWhereABetterOneMayBe(nullptr);
         return false;
+      }
+      // The next run starts from the lowest valley; of valleys within kClearlyLower of it,
+      // from the one nearest the camera constant given (a run from there that ends about as
+      // low is kept against later ones).
+      {
+        size_t lowest = 0, next = 0;
+        for (size_t i = 1; i < candidates.size(); ++i)
+          if (candidates[i].merit < candidates[lowest].merit) lowest = i;
+        next = lowest;
+        const auto away = [&](const Candidate& u) { return std::fabs(u.value / startCameraConstant - 1); };
+        for (size_t i = 0; i < candidates.size(); ++i)
+          if (candidates[i].merit < candidates[lowest].merit * (1 + kClearlyLower) && away(candidates[i]) < away(candidates[next]))
+            next = i;
+        std::rotate(candidates.begin(), candidates.begin() + static_cast<long>(next), candidates.begin() + static_cast<long>(next) + 1);
       }
       const Candidate& c = candidates.front();
       if (CalibrationCheck.Runs >= kCalibrationCheckRuns) {
@@ -1005,6 +1033,7 @@ void PerformPeakFit() {
       candidateRun = true;
       candidateFrom = c.value;
       candidateFromStart = c.fromStart;
+      candidateWidthsRefitted = c.widthsRefitted;
       VbArray<double> at = c.vector;
       (void)FUNK(at);
       if (ErrorOccurred) {

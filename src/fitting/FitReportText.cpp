@@ -188,7 +188,9 @@ std::string CalibrationCheckMoveText() {
          " off the one given, with the figure of merit " + F(c.FirstMerit, "###0.00000") +
          ". The fit searched the camera constant within " + F(100 * kFlatStartSearchRange, "0") +
          " % of the one given, with the other parameters " +
-         (c.FromStartValues ? "at their start values" : "at that result") +
+         (c.FromStartValues      ? std::string("at their start values")
+          : c.FromWidthsRefitted ? "at that result, " + CalibrationRefitText()
+                                 : std::string("at that result")) +
          ", and started a run from the camera constant " + CameraConstantOffText(FitStartCameraConstant, c.From) +
          " off the one given, where the figure of merit was lower: that run ended lower, and its end is the result.";
 }
@@ -513,6 +515,11 @@ void WriteFitReportText(bool startingGuess) {
     ErrorOccurred = true;
     ShowError("ShowFitResults", ". #", e);
   }
+}
+
+std::string CalibrationRefitText() {
+  return VaryAmplitudesFlag ? "the lines' widths and areas refitted at each camera constant"
+                            : "the lines' widths refitted at each camera constant";
 }
 
 }  // namespace qv

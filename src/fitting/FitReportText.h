@@ -21,5 +21,8 @@ std::string LimitHitText();
 // How far the camera constant of the calibration `r` (R_to_QConst) lies off that of `given`,
 // as the report writes it ("+3.25 %"); the camera constant (L lambda) goes as 1 / R_to_QConst.
 std::string CameraConstantOffText(double given, double r);
+// What the check of the calibration refits at each camera constant it tries, as the notes
+// say it ("the lines' widths refitted at each camera constant").
+std::string CalibrationRefitText();
 
 }  // namespace qv

@@ -112,6 +112,7 @@ struct CalibrationCheckRecord {
   double FirstEnd = 0, FirstMerit = 0;  // where the first run ended (R_to_QConst), its figure of merit
   double From = 0;             // where the run of the result started (R_to_QConst)
   bool FromStartValues = false;  // with the other parameters at their start values (else at a result)
+  bool FromWidthsRefitted = false;  // at a result, the lines' widths (a decomposition's areas) refitted there
   int Runs = 0;                // runs started from other camera constants
   // At some point of the searches a line met the data: a phase above 0, and the figure of
   // merit a thousandth or more below the result's (as the search of a flat start has it).
@@ -123,6 +124,7 @@ struct CalibrationCheckRecord {
   // result's figure of merit, above or below it (from where, where it ended, and its figure
   // of merit against the result's).
   bool BetterMayExist = false, BetterUntried = false, BetterAtStartValues = false;
+  bool BetterWidthsRefitted = false;  // (Untried) at the result, the lines' widths (areas) refitted there
   double BetterFrom = 0, BetterAt = 0, BetterRatio = 0;
 };
 inline CalibrationCheckRecord CalibrationCheck;

@@ -645,6 +645,148 @@ std::vector<CameraConstantPoint> ScanCameraConstant(VbArray<double> v, long k, d
   return points;
 }
 
+namespace {
+bool IsWidthEntry(ParamKind kind) {
+  switch (kind) {
+    case ParamKind::WidthCommonG:
+    case ParamKind::WidthCommonL:
+    case ParamKind::WidthMarkerG:
+    case ParamKind::WidthMarkerL:
+    case ParamKind::WidthStructureG:
+    case ParamKind::WidthStructureL:
+    case ParamKind::WidthLineG:
+    case ParamKind::WidthLineL: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+std::vector<CameraConstantPoint> ProfileCameraConstant(VbArray<double> v, long k, double centre, bool limited,
+                                                       const std::vector<ParamDesc>& layout) {
+  std::vector<CameraConstantPoint> points;
+  if (k < 1 || k > NInp || v.UBound() < NInp || !(centre > 0)) return points;
+  std::vector<long> widths;
+  for (size_t i = 0; i < layout.size() && static_cast<long>(i) < NInp; ++i)
+    if (IsWidthEntry(layout[i].kind) && v(static_cast<long>(i) + 1) > 0) widths.push_back(static_cast<long>(i) + 1);
+  if (widths.empty()) return points;
+  const VbArray<double> base = v;
+  std::vector<size_t> areas;  // layout indices of the lines' areas (square roots)
+  if (VaryAmplitudesFlag)
+    for (size_t i = 0; i < layout.size() && static_cast<long>(i) < NInp; ++i)
+      if (layout[i].kind == ParamKind::Amplitude) areas.push_back(i);
+  const int shape = PeakShapeCode();
+  const FitChannelRange w = FitWindowChannels();
+  const long n = w.Count();
+  const bool weighted = FitCriterionName == "R-weighted pattern";
+  // The lines' areas at the point `v` holds, by least squares weighted as the figure of merit
+  // weighs the channels (by 1 / counts, or 1 / the channel's variance), none below 0: the
+  // profile of every line at unit area and what else the model holds are taken from one
+  // evaluation with every area 1. False where that evaluation fails.
+  std::vector<double> phi, rest, A, b, a;
+  const auto solveAreas = [&]() {
+    const size_t m = areas.size();
+    for (size_t i : areas) v(static_cast<long>(i) + 1) = 1;
+    DecodedDomainExcess = 0;
+    (void)FUNK(v);
+    if (ErrorOccurred || DecodedDomainExcess > 0 || n <= 0 || shape < 0) return false;
+    phi.assign(m * static_cast<size_t>(n), 0.0);
+    rest.assign(static_cast<size_t>(n), 0.0);
+    for (long ch = w.first; ch <= w.last; ++ch) rest[static_cast<size_t>(ch - w.first)] = FittedDistribution(ch);
+    for (size_t q = 0; q < m; ++q) {
+      const ParamDesc& d = layout[areas[q]];
+      const MarkerRecord& mk = Markers(d.marker);
+      double* y = phi.data() + q * static_cast<size_t>(n);
+      if (mk.IncludePeakFlag(d.line) && !mk.NeglectFlag(d.line)) {
+        if (shape == 0 || shape == 2)
+          AddPeakProfile(0, mk.AGauss(d.line), mk.x0(d.line), mk.WGauss(d.line), 0, 1, w.first, w.last, y);
+        if (shape == 1 || shape == 2)
+          AddPeakProfile(1, mk.ALorentz(d.line), mk.x0(d.line), 0, mk.WLorentz(d.line), 0, w.first, w.last, y);
+      }
+      for (long i = 0; i < n; ++i) rest[static_cast<size_t>(i)] -= y[i];
+    }
+    const double* yo = FitMeasuredArray.Data() - FitMeasuredArray.LBound();
+    const double* sd = FitChannelArray.Data() - FitChannelArray.LBound();
+    A.assign(m * m, 0.0);
+    b.assign(m, 0.0);
+    for (long ch = w.first; ch <= w.last; ++ch) {
+      const double y = yo[ch], s = weighted ? sd[ch] : y;
+      if (!(y > 0) || !(s > 0)) continue;
+      const size_t i = static_cast<size_t>(ch - w.first);
+      const double t = (y - rest[i]) / s;
+      for (size_t p = 0; p < m; ++p) {
+        const double fp = phi[p * static_cast<size_t>(n) + i];
+        if (fp == 0) continue;
+        b[p] += fp * t;
+        for (size_t q = p; q < m; ++q) A[p * m + q] += fp * phi[q * static_cast<size_t>(n) + i] / s;
+      }
+    }
+    for (size_t p = 0; p < m; ++p)
+      for (size_t q = 0; q < p; ++q) A[p * m + q] = A[q * m + p];
+    // Coordinate descent kept at or above 0.
+    a.assign(m, 0.0);
+    for (int sweep = 0; sweep < 60; ++sweep)
+      for (size_t p = 0; p < m; ++p) {
+        if (!(A[p * m + p] > 0)) continue;
+        double r = b[p];
+        for (size_t q = 0; q < m; ++q) r -= A[p * m + q] * a[q];
+        a[p] = std::max(0.0, a[p] + r / A[p * m + p]);
+      }
+    for (size_t q = 0; q < m; ++q) {
+      if (!std::isfinite(a[q])) return false;
+      v(static_cast<long>(areas[q]) + 1) = std::sqrt(a[q]);
+    }
+    return true;
+  };
+  // The figure of merit at camera constant r with the widths times f; false outside the
+  // decoder's domain, the entries' limits or where the evaluation fails.
+  const auto at = [&](double r, double f, double& merit, bool& phase) {
+    for (long j = 1; j <= NInp; ++j) v(j) = base(j);
+    v(k) = r;
+    for (long j : widths) {
+      v(j) = base(j) * f;
+      if (limited && (v(j) < InpLowerLimits(j) || v(j) > InpUpperLimits(j))) return false;
+    }
+    if (!areas.empty() && !solveAreas()) {
+      ErrorOccurred = false;
+      return false;
+    }
+    DecodedDomainExcess = 0;
+    merit = FUNK(v);
+    const bool ok = !ErrorOccurred && DecodedDomainExcess == 0 && merit < kFailedEvaluation;
+    phase = !PhaseAnalysisOrStructureRefinementActiveFlag || VaryAmplitudesFlag || !NoPhaseFound();
+    ErrorOccurred = false;
+    return ok;
+  };
+  const auto profile = [&](double r) {
+    CameraConstantPoint best{r, 0, false, 0, {}};
+    const auto consider = [&](double f) {
+      double merit = 0;
+      bool phase = false;
+      if (!at(r, f, merit, phase)) return;
+      if (best.widthFactor == 0 || merit < best.merit) best = {r, merit, phase, f, v};
+    };
+    for (double f : {1.0, 0.5, 0.25, 0.125, 0.0625, 2.0}) consider(f);
+    if (best.widthFactor == 0) return;
+    // Between the factors beside the best.
+    const double f0 = best.widthFactor;
+    for (double f : {f0 * std::sqrt(2.0), f0 / std::sqrt(2.0)}) consider(f);
+    points.push_back(best);
+  };
+  const double own = base(k);
+  profile(own);
+  constexpr double kStep = 0.0025;
+  const long steps = static_cast<long>(std::ceil(kFlatStartSearchRange / kStep - 1e-9));
+  for (long i = -steps; i <= steps; ++i) {
+    const double r = centre / (1 + static_cast<double>(i) * kStep);
+    if (r == own) continue;
+    if (limited && (r < InpLowerLimits(k) || r > InpUpperLimits(k))) continue;
+    profile(r);
+  }
+  std::stable_sort(points.begin(), points.end(),
+                   [](const CameraConstantPoint& a, const CameraConstantPoint& b) { return a.value < b.value; });
+  return points;
+}
+
 std::vector<CameraConstantPoint> LowerValleys(const std::vector<CameraConstantPoint>& scan, double here) {
   std::vector<CameraConstantPoint> valleys;
   const long n = static_cast<long>(scan.size());

@@ -75,6 +75,8 @@ long CameraConstantEntry();
 struct CameraConstantPoint {
   double value = 0, merit = 0;
   bool phase = true;
+  double widthFactor = 1;  // the lines' widths there, as factor of those of the vector scanned
+  VbArray<double> refitted;  // the vector there with what was refitted (a profile's point)
 };
 // The figure of merit along the camera constant, entry k of `v` (its other entries as they
 // stand): at v(k) itself and from `centre` less kFlatStartSearchRange of it to `centre` more,
@@ -82,6 +84,15 @@ struct CameraConstantPoint {
 // side), within the entry's limits in a limited fit; ordered by value. A point outside the
 // decoder's domain or whose evaluation fails is left out. The model holds the last point.
 std::vector<CameraConstantPoint> ScanCameraConstant(VbArray<double> v, long k, double centre, bool limited);
+// The figure of merit along the camera constant as ScanCameraConstant has it, with the lines'
+// widths refitted at each point: every width entry of `layout` times one factor, the one of
+// lowest figure of merit among factors from 1/16 to 2; the areas of a decomposition are
+// solved anew (least squares, none below 0) at each factor, the scales of a phase analysis
+// and a background varied by the objective itself. Over the same range in steps of a
+// quarter percent; empty where the vector holds no width. Each point carries its vector.
+// The model holds the last point.
+std::vector<CameraConstantPoint> ProfileCameraConstant(VbArray<double> v, long k, double centre, bool limited,
+                                                       const std::vector<ParamDesc>& layout);
 // The lower valleys of a scan seen from `here` (a value of the scan): its local minima other
 // than `here` and its neighbours, with a phase, whose figure of merit is below the one at
 // `here` (by more than a millionth; the bottom of the valley `here` lies on the slope of

@@ -216,7 +216,8 @@ TEST_F(EndFits, AFitThatCannotEvaluateItsStartLeavesTheWork) {
 
 // The generated table: the data of seeds 0 to 19 (1 to 3 phases, each shape, each noise) on
 // every road, a phase analysis or a decomposition by turns, each started at a camera constant
-// the seed and the road draw from 0.94 to 1.06 of the truth or exactly at it. Every fit runs
+// the seed and the road draw from 0.94 to 1.06 of the truth or exactly at it, and the rows
+// below that ended off the truth unflagged. Every fit runs
 // to a result without a message for the developer (the width estimate of a strong line whose
 // window passes the last channel said "Subscript out of range"; a Normal or log-Normal
 // background refitted with the lines could not evaluate its start where the lines' start
@@ -239,6 +240,15 @@ std::vector<GeneratedCase> Generated() {
       const int k = (5 * seed + 7 * r) % 14;
       cases.push_back({{seed, static_cast<Road>(r), (seed + r) % 2 == 1}, k == 13 ? 1.0 : 0.94 + 0.01 * k});
     }
+  // Fits whose first run ends in a valley of lines widened over data they miss (Lorentz
+  // widths of 35 channels where the truth's are a few): the check that held the widths at
+  // the result's saw no lower valley and kept ends 1.4 to 4.8 % off with an ordinary note.
+  // Seeds 12 and 14: a decomposition on a varied log-Normal background; seed 22 (Lorentzian
+  // lines, Poisson noise): both analyses on a varied spline.
+  cases.push_back({{12, Road::VariedLogNormal, false}, 0.94});
+  cases.push_back({{14, Road::VariedLogNormal, false}, 0.98});
+  cases.push_back({{22, Road::VariedSpline, true}, 0.96});
+  cases.push_back({{22, Road::VariedSpline, false}, 0.96});
   return cases;
 }
 class GeneratedEnd : public EndFits, public ::testing::WithParamInterface<GeneratedCase> {};

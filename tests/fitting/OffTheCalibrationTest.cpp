@@ -175,8 +175,10 @@ TEST_P(OffTheCalibration, ReachesTheTruthFromAStartWhereLinesMeetTheDataInPart) 
     const std::string report = Report();
     EXPECT_NE(report.find("The first run ended at the camera constant "), std::string::npos) << report;
     EXPECT_NE(report.find("The fit searched the camera constant within 10 % of the one given, with the other "
-                          "parameters at that result, and started a run from the camera constant " +
-                          std::string(c.start > 1 ? "+" : "-")),
+                          "parameters at "),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find(", and started a run from the camera constant " + std::string(c.start > 1 ? "+" : "-")),
               std::string::npos)
         << report;
     EXPECT_NE(report.find("that run ended lower, and its end is the result."), std::string::npos) << report;
@@ -184,8 +186,10 @@ TEST_P(OffTheCalibration, ReachesTheTruthFromAStartWhereLinesMeetTheDataInPart) 
 }
 
 // A background held through the fit that lies above the measured data (its points typed
-// 400 counts above them) leaves every phase scale 0 at every camera constant: the fit says
-// that the background lies above the data, not that the calibration may be off.
+// 400 counts above them) leaves every phase scale 0 where the fit ends: the fit says that
+// the background lies above the data, not that the calibration may be off. The tops of the
+// lines still reach above it, and lines narrower than those the fit starts with add a
+// little there: the note does not say that no line adds at any camera constant.
 TEST_P(OffTheCalibration, BackgroundHeldAboveTheDataIsNamedNotTheCalibration) {
   if (GetParam()) GTEST_SKIP() << "a background varied with the lines is not held where its points were typed";
   for (double start : {1.0, 1.04}) {
@@ -201,9 +205,10 @@ TEST_P(OffTheCalibration, BackgroundHeldAboveTheDataIsNamedNotTheCalibration) {
     const std::string report = Report();
     EXPECT_NE(report.find("Note: Every phase scale is 0: the background held for the fit lies above the measured data "
                           "(in the fitting interval it holds more counts than the data), and no line of any phase "
-                          "adds to the model at any camera constant within 10 % of the one given."),
+                          "adds to the model where the fit ended."),
               std::string::npos)
         << report;
+    EXPECT_EQ(report.find("at any camera constant"), std::string::npos) << report;
     EXPECT_NE(report.find("A_Random_Kin: no line rises above the background held (scale 0, amount not determined)"),
               std::string::npos)
         << report;

@@ -301,8 +301,10 @@ namespace {
 // the camera constant varied) to "Gross" over the straight background held. Typed 4 to 5 %
 // off, no line meets its ring at the calibration typed, and the simplex alone ended where it
 // started with a clean "Status", one line listed 4 % off its ring. The fit searches the
-// camera constant about where its first run ended, the lines at their start areas, runs again
-// from the lower valley of the figure of merit and ends at the drawn camera length; typed 3 %
+// camera constant about where its first run ended, the lines' widths and areas refitted at
+// each camera constant, runs again from the lower valley of the figure of merit (of two about
+// as low, one on the ring of another line, the one nearer the calibration typed) and ends at
+// the drawn camera length; typed 3 %
 // off or at the drawn one, its first run reaches it and is the result. Typed 25 % off, beyond
 // the search, the fit says that no line meets the data and that the calibration may be off.
 struct TypedDecomposition {
@@ -351,8 +353,8 @@ TEST_P(DecompositionTypedOff, EndsAtTheDrawnCameraLength) {
   EXPECT_NEAR(fSampleInfo->TxtL->text().toDouble(), 2000, 4.0);
   const bool off = GetParam().firstRunOff;
   EXPECT_EQ(report.find("The first run ended at the camera constant ") != std::string::npos, off) << report;
-  EXPECT_EQ(report.find("with the other parameters at their start values, and started a run from the camera "
-                        "constant ") != std::string::npos,
+  EXPECT_EQ(report.find("with the other parameters at that result, the lines' widths and areas refitted at each "
+                        "camera constant, and started a run from the camera constant ") != std::string::npos,
             off)
       << report;
   EXPECT_EQ(report.find("calibration may be off"), std::string::npos) << report;
@@ -372,8 +374,9 @@ TEST_F(DecompositionTypedOff, BeyondTheSearchSaysTheCalibrationMayBeOff) {
   EXPECT_NE(report.find("Note: No line meets the measured data where the fit ended: the lines lower the figure of "
                         "merit of the model without them by less than a thousandth, and no run from another camera "
                         "constant within 10 % of the one given (from the lower valleys of the figure of merit, the "
-                        "areas at their start values or at the result) ended clearly lower. The positions and areas "
-                        "of the lines do not describe the measured peaks: the calibration may be off."),
+                        "areas at their start values, at the result, or refitted with the widths at each camera "
+                        "constant) ended clearly lower. The positions and areas of the lines do not describe the "
+                        "measured peaks: the calibration may be off."),
             std::string::npos)
       << report;
 }
