@@ -478,6 +478,7 @@ void DecodeDistributionsCommon(BlockReader& b, CurveBlocksImage& m) {
     b.CheckCount(n, 1, 32767, 0);
     m.distributions = true;
     m.compareRdim = n;
+    m.distributionsLine = b.Cursor().LineNumber();
     m.qAxis.ReDim(0, n);
     m.twoThetaAxis.ReDim(0, n);
     m.gross.counts.ReDim(1, n);
@@ -572,11 +573,19 @@ void ReadExtremes(BlockReader& b, double& min, double& max) {
 void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
   CurveImage& g = m.gross;
   int16_t n = 0;
+  size_t countLine = 0;
   if (b.ReadInt16(n)) {
+    countLine = b.Cursor().LineNumber();
     // The channels must fit the arrays that [Distributions] made.
     if (!m.distributions) b.Refuse("the block [Distributions] is expected before [Gross]: it sizes its channels");
-    b.CheckCount(n, 1, m.compareRdim, 1);
+    b.CheckCount(n, 1, 32767, 1);
     m.rdim = n;
+    if (n > m.compareRdim) {
+      // Read whole, the list says which of the two counts is wrong; the arrays hold it meanwhile.
+      m.qAxis.ReDim(0, n);
+      m.twoThetaAxis.ReDim(0, n);
+      g.counts.ReDim(1, n);
+    }
     g.values = Sized(n);
     g.read = true;
     BlockReader::CountedList list(b, n, "channels");
@@ -592,6 +601,14 @@ void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
   b.ReadChecked(g.min, kIntensityRule, "smallest value of the curve", 0);
   b.ReadChecked(m.grossMaxAlt, kIntensityRule, "largest value of the curve", 0);
   b.ReadChecked(g.max, kIntensityRule, "largest value of the curve", 0);
+  // A list of more channels than the distributions hold, read whole up to the values after
+  // it: the count of the distributions is the one that does not match.
+  if (g.read && n > m.compareRdim)
+    throw ProjectReadError("the count on this line, " + std::to_string(m.compareRdim) +
+                               " channels of the distributions, is lower than the " + std::to_string(n) +
+                               " channels of the gross curve (line " + std::to_string(countLine) +
+                               " and the list after it)",
+                           m.distributionsLine, "[Distributions]");
   b.ReadBool(g.show);
   ReadNestedProperties(b, g.properties);
   if (g.read) ReadDeviations(b, n, g.sigma);

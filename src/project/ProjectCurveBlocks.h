@@ -83,6 +83,7 @@ struct MergedImage {
 struct CurveBlocksImage {
   bool distributions = false;
   int16_t compareRdim = 0;
+  size_t distributionsLine = 0;  // the line of its count
   int16_t rdim = 0;
   // [Gross]: values Gross, counts GrossNPoints; the axes beside them.
   CurveImage gross;

@@ -431,7 +431,7 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           }
         }
         if (!caught && !anyFinite && !whole) failures.push_back(where + ": no value outside a rule of the line");
-        // A whole number one higher or lower (a count that does not match its list): refused
+        // A whole number one higher or lower, or 1 (a count that does not match its list): refused
         // naming the line, or saying that the count on it may not match the list after it.
         const std::string text = lines_[i].substr(items[k].at, items[k].size);
         if (text.find_first_not_of("-0123456789") != std::string::npos) continue;
@@ -442,7 +442,9 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
         const long was = std::stol(text);
         bool count = false;
         std::vector<std::pair<std::string, Reading>> readings;
-        std::set<long> values = {was + 1, was - 1, was + 3, was - 3, -1L, -was - 1, 0L};
+        // 1: below every list that another count of the file makes longer (the channels of the
+        // distributions below those of the gross curve).
+        std::set<long> values = {was + 1, was - 1, was + 3, was - 3, -1L, -was - 1, 0L, 1L};
         values.erase(was);
         for (const long value : values) {
           std::vector<std::string> damaged = prefix;
