@@ -201,6 +201,27 @@ bool ReadFlag(BlockReader& b, int16_t& v) {
 
 }  // namespace
 
+namespace {
+
+// A text of a list of the structure, which the writer puts in quotes: an item without them
+// is a value of another line read in its place (a count that does not match its list),
+// refused at its line with that count.
+bool ReadListText(BlockReader& b, std::string& v) {
+  if (b.ItemsLeftOnLine() == 0 && !b.Ended() && !b.Cursor().AtEnd()) {
+    std::string_view line = b.Cursor().PeekView();
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    if (line.empty() || line.front() != '"') {
+      std::string item;
+      if (!b.ReadString(item)) return false;
+      b.Refuse("a text in quotes is expected here; the line holds " +
+               (item.empty() ? std::string("nothing") : QuotedItem(item)));
+    }
+  }
+  return b.ReadString(v);
+}
+
+}  // namespace
+
 void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   // The structure up to its atomic positions is written whole: a block that ends inside it
   // would open a structure without its cell, symmetry or atoms.
@@ -241,7 +262,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
     if (n > 0) {
       s.WyckoffLabels.ReDim(0, n);
       BlockReader::CountedList list(b, n, "Wyckoff positions");
-      for (long i = 1; i <= n; ++i) b.ReadString(s.WyckoffLabels[i]);
+      for (long i = 1; i <= n; ++i) ReadListText(b, s.WyckoffLabels[i]);
     }
   }
   if (b.ReadInt16(n)) {
@@ -271,7 +292,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
       BlockReader::CountedList list(b, n, "elements", 4);
       for (long k = 1; k <= n; ++k) {
         std::string symbol;
-        if (b.ReadString(symbol)) {
+        if (ReadListText(b, symbol)) {
           symbol.resize(2, ' ');
           s.EleSymbol[k] = symbol;
         }
@@ -294,9 +315,9 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
       BlockReader::CountedList list(b, n, "atomic positions", 13);
       for (long i = 1; i <= n; ++i) {
         b.ReadInt16(s.AtomNumber[i]);
-        b.ReadString(s.AtomSymbol[i]);
+        ReadListText(b, s.AtomSymbol[i]);
         b.ReadChecked(s.Occupancy[i], kOccupancyRule, "occupancy of an atomic position", 1);
-        b.ReadString(s.WyckoffLabel[i]);
+        ReadListText(b, s.WyckoffLabel[i]);
         b.ReadChecked(s.xPos[i], kCoordinateRule, "coordinate x of an atomic position", 0);
         b.ReadChecked(s.yPos[i], kCoordinateRule, "coordinate y of an atomic position", 0);
         b.ReadChecked(s.zPos[i], kCoordinateRule, "coordinate z of an atomic position", 0);
