@@ -261,6 +261,7 @@ class DamagedProjectsTest : public RichProjectTest {
   // Reads a text from the program's reset, as an opening does; nothing is put into use.
   Reading Read(const std::string& text) {
     Reading r;
+    Reset();
     plat.messages.clear();
     ProjectImage image = ProjectImage::FromState(true);
     try {
@@ -703,6 +704,38 @@ TEST_F(DamagedProjectsTest, EveryBlockWithoutItsEndLineOrCutIsRefusedOrOpensWhol
       failures.push_back(what + "opened as another project than the one in order");
   }
   EXPECT_TRUE(failures.empty()) << Report(failures, cases);
+}
+
+// A project opened through the pattern window right after the whole rich project is the
+// same work as the one opened after the program's reset: the rich project up to each of its
+// blocks (every block after it absent), the stores compared as the project saves them.
+TEST_F(DamagedProjectsTest, AProjectOpenedAfterAnotherIsTheOneOpenedFresh) {
+  SaveRichProject();
+  if (HasFatalFailure()) return;
+  const std::string rich = TempDir() + "whole.qve", part = TempDir() + "part.qve";
+  std::vector<size_t> at;
+  std::ofstream(rich, std::ios::binary) << TextOf(Prefix(TopBlock(lines_.size() - 1), at));
+  const auto open = [&](const std::string& path) {
+    plat.messages.clear();
+    plat.AnswerFile(path, 1, "Open");
+    Pattern("mnuFileOpenWorking");
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    return plat.messages.empty() ? std::string() : plat.messages.front();
+  };
+  for (const Block& top : blocks_) {
+    if (!top.around.empty() || top.keyword == "[DSMemories]") continue;
+    SCOPED_TRACE("the rich project up to " + top.keyword);
+    std::ofstream(part, std::ios::binary) << TextOf(Prefix(top, at));
+    Reset();
+    const std::string shownFresh = open(part);
+    const std::string fresh = ProjectText();
+    ASSERT_EQ(open(rich), "");
+    const std::string shownAfter = open(part);
+    EXPECT_EQ(shownAfter, shownFresh);
+    // A refusal keeps the work in hand.
+    if (shownFresh.find(kNothingOpenedText) != std::string::npos) continue;
+    EXPECT_TRUE(ProjectText() == fresh) << "opened after the whole project, it saves another project; " << shownFresh;
+  }
 }
 
 }  // namespace
