@@ -25,10 +25,12 @@ constexpr double kTwentyPi = 62.8318530717958;  // Q [1/nm] = 20 pi / d [Å]
 
 bool InArray(const VbArray<double>& a, long i) { return i >= a.LBound() && i <= a.UBound(); }
 
+// The radius of Q, or kLineBeyondReach where the wavelength does not reach it.
 double RadiusOfQ(double q) {
   const PictureInfo& p = CurrentPictureInfo;
-  return RpixelfromQ1pernm(q, p.ExperimentalInfo.Llambda, p.ScannerResolution, p.ExperimentalInfo.LambdaA);
+  return LinePlaceFromQ1pernm(q, p.ExperimentalInfo.Llambda, p.ScannerResolution, p.ExperimentalInfo.LambdaA);
 }
+bool Reached(double r) { return r < kLineBeyondReach; }
 
 // The compare memory whose series is `series`, when it gives a positive Q at the point.
 std::optional<double> MemoryQ(int series, int dataPoint) {
@@ -98,12 +100,12 @@ ChartPointStatus ReadChartPointStatus(int series, int dataPoint) {
     decided = true;
     if (InArray(SplineKnotY, dataPoint) && SplineKnotY(dataPoint) > 0) {
       q = SplineKnotY(dataPoint);
-      s.R = static_cast<int32_t>(RoundHalfEven(RadiusOfQ(q)));
+      if (const double r = RadiusOfQ(q); Reached(r)) s.R = static_cast<int32_t>(RoundHalfEven(r));
     }
   } else if (auto mq = MemoryQ(series, dataPoint)) {
     decided = true;
     q = *mq;
-    s.R = static_cast<int32_t>(RoundHalfEven(RadiusOfQ(q)));
+    if (const double r = RadiusOfQ(q); Reached(r)) s.R = static_cast<int32_t>(RoundHalfEven(r));
   }
   if (!decided && QAxis(dataPoint) > 0) q = QAxis(dataPoint);
 
@@ -138,7 +140,9 @@ int ReadoutChannel(int series, int dataPoint) {
   } else {
     q = MemoryQ(series, dataPoint);
   }
-  return calibrated && q ? CInt(RadiusOfQ(*q)) : dataPoint;
+  if (!calibrated || !q) return dataPoint;
+  const double r = RadiusOfQ(*q);
+  return Reached(r) ? CInt(r) : dataPoint;
 }
 
 namespace {

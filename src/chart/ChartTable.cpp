@@ -120,10 +120,11 @@ void LowerMin(double m) {
 
 double Nearest(double x) { return std::nearbyint(x); }
 
-// The radius [pixels] of Q [1/nm] and the Q of a radius, with the present calibration.
+// The radius [pixels] of Q [1/nm] and the Q of a radius, with the present calibration; a Q the
+// wavelength does not reach lies at kLineBeyondReach, beyond every channel.
 double RadiusOfQ(double q) {
   const PictureInfo& p = CurrentPictureInfo;
-  return RpixelfromQ1pernm(q, p.ExperimentalInfo.Llambda, p.ScannerResolution, p.ExperimentalInfo.LambdaA);
+  return LinePlaceFromQ1pernm(q, p.ExperimentalInfo.Llambda, p.ScannerResolution, p.ExperimentalInfo.LambdaA);
 }
 double QOfR(double r) {
   const PictureInfo& p = CurrentPictureInfo;
@@ -202,6 +203,7 @@ void QPoint(long row, int k, int unit, double q, double y) {
     Tomb(row, 2 * k - 1) = q;
   } else {
     const double r = RadiusOfQ(q);
+    if (r >= kLineBeyondReach) return;  // no radius has it
     if (unit == 1) {
       Tomb(row, 2 * k - 1) = r;
     } else {
@@ -239,8 +241,10 @@ void MergedBlock(int k, int unit) {
   for (long i = 1; i <= n; ++i) {
     const double y = ListY(MergedY(i), ShowNormalizedFlag, mx);
     if (mergeCalibration) {
-      Tomb(i, 2 * k - 1) = RpixelfromQ1pernm(MergedX(i), MergedLlambda, MergedScannerResolution,
+      const double r = LinePlaceFromQ1pernm(MergedX(i), MergedLlambda, MergedScannerResolution,
                                             CurrentPictureInfo.ExperimentalInfo.LambdaA);
+      if (r >= kLineBeyondReach) continue;
+      Tomb(i, 2 * k - 1) = r;
       Tomb(i, 2 * k) = y;
     } else {
       QPoint(i, k, unit, MergedX(i), y);
@@ -263,6 +267,7 @@ void MarkerBlock(int k, int unit, long i) {
   };
   auto xOf = [unit](double r) { return unit == 1 ? r : unit == 2 ? QOfR(r) : TwoThetaAt(r); };
   for (long j = mk.DIndexMin; lines && j <= mk.DIndexMax; ++j) {
+    if (!(mk.d(j) > 0)) continue;  // a spacing not given: no line to draw
     const double q = 62.8318530717958 / mk.d(j);
     const double r = RadiusOfQ(q);
     if (unit == 1 ? r >= CompareRdim - 1 : r > Rdim) continue;

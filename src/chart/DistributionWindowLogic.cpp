@@ -158,10 +158,11 @@ bool IsOneOf(const std::string& s, std::initializer_list<const char*> names) {
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
-// The radius in pattern pixels of Q [1/nm] with the present calibration.
+// The radius in pattern pixels of Q [1/nm] with the present calibration; kLineBeyondReach where
+// the wavelength does not reach it.
 double RadiusOfQ(double q) {
   const PictureInfo& p = CurrentPictureInfo;
-  return RpixelfromQ1pernm(q, p.ExperimentalInfo.Llambda, p.ScannerResolution, p.ExperimentalInfo.LambdaA);
+  return LinePlaceFromQ1pernm(q, p.ExperimentalInfo.Llambda, p.ScannerResolution, p.ExperimentalInfo.LambdaA);
 }
 
 // The memory number of a curve or distribution named "Memory <n>" (its last character).

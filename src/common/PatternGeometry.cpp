@@ -1,5 +1,7 @@
 #include "common/PatternGeometry.h"
 
+#include <cmath>
+
 #include "common/CheckedMath.h"
 #include "common/Messages.h"
 #include "platform/Platform.h"
@@ -30,7 +32,11 @@ double RpixelfromQ1pernm(double Q, double C, float resolution, double lambda) {
 double LinePlaceFromQ1pernm(double Q, double C, float resolution, double lambda) {
   const double s = Q / 62.8318530717958 * lambda;
   if (!(s * s < 4)) return kLineBeyondReach;
-  return RpixelfromQ1pernm(Q, C, resolution, lambda);
+  // Just under the reach, or with a camera constant of its largest, a radius beyond every
+  // channel: placed as beyond reach, so that the place written is one a project can hold.
+  const double r = RpixelfromQ1pernm(Q, C, resolution, lambda);
+  if (!(std::abs(r) < kLineBeyondReach)) return kLineBeyondReach;
+  return r;
 }
 
 double AngleInRad(double dx, double dy) {

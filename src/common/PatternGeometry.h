@@ -10,9 +10,10 @@ namespace qv {
 double Q1pernmfromRpixel(double C, float resolution, double R, double lambda);
 // The radius [pixels] of Q [1/nm]; the exact inverse of Q1pernmfromRpixel.
 double RpixelfromQ1pernm(double Q, double C, float resolution, double lambda);
-// The place [pixels] of a marker line of Q [1/nm]: its radius, or, where the wavelength reaches
-// no scattering angle for it (Q of 4 pi / lambda and above), kLineBeyondReach, beyond every
-// channel of any picture, so that the line is kept and not drawn.
+// The place [pixels] of a marker line (or a point) of Q [1/nm]: its radius, or, where the
+// wavelength reaches no scattering angle for it (Q of 4 pi / lambda and above, an infinite Q of
+// a spacing 0) or its radius lies at or beyond +-kLineBeyondReach, kLineBeyondReach, beyond
+// every channel of any picture, so that the line is kept and not drawn.
 inline constexpr double kLineBeyondReach = 1e9;
 double LinePlaceFromQ1pernm(double Q, double C, float resolution, double lambda);
 

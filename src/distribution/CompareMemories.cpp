@@ -451,8 +451,10 @@ void DeleteCompareMemory(int16_t k) {
 
 double LargestStoredRadius() {
   const PictureInfo& p = CurrentPictureInfo;
+  // A point the wavelength does not reach has no radius, and adds none.
   auto radius = [&p](double q) {
-    return RpixelfromQ1pernm(q, p.ExperimentalInfo.Llambda, p.ScannerResolution, p.ExperimentalInfo.LambdaA);
+    const double r = LinePlaceFromQ1pernm(q, p.ExperimentalInfo.Llambda, p.ScannerResolution, p.ExperimentalInfo.LambdaA);
+    return r < kLineBeyondReach ? r : 0.0;
   };
   double r = 0;
   for (long m = 1; m <= NCompareMemories; ++m) {

@@ -11,6 +11,7 @@
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
+#include "common/PatternGeometry.h"
 #include "platform/Platform.h"
 #include "common/RuntimeError.h"
 #include "phases/MarkerList.h"
@@ -451,7 +452,8 @@ void SaveMarkers(ProjectWriter& w) {
     w.Int(std::max<long>(last, 0));
     for (long k = std::max<long>(m.DIndexMin, m.Q1pernm.LBound()); k <= last; ++k) {
       w.Double(m.Q1pernm[k]);
-      w.Double(m.Position[k]);
+      // A place beyond every channel is written as the one its reading holds.
+      w.Double(std::abs(m.Position[k]) < kLineBeyondReach ? m.Position[k] : kLineBeyondReach);
       w.Double(m.d[k]);
       w.Double(m.Intensity[k]);
       w.Text(m.Label[k]);

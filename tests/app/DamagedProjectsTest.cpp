@@ -11,6 +11,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <malloc.h>
@@ -560,30 +561,73 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
     }
   }
   // A marker line of a Q within its rule but beyond what the wavelength reaches (no scattering
-  // angle has it) showed "Error in RpixelfromQ1pernm" at every opening: it is kept, placed
-  // beyond every channel, and the opening says nothing.
+  // angle has it, or only one of a radius beyond +-1E+9 channels), or of a spacing d at or below
+  // lambda / 2 (0: not given), showed "Error in RpixelfromQ1pernm" at every opening, and a Q just
+  // under the reach or a camera constant of its largest placed a line beyond +-1E+9 channels,
+  // which the saved copy then could not hold: each is kept, placed beyond every channel, the
+  // opening through the File menu says nothing, and the copy saved through it reopens the same.
   ASSERT_EQ(OpenAndSave(TextOf(lines_)), "");
   const long first = Markers(1).DIndexMin;
+  const double lambda = CurrentPictureInfo.ExperimentalInfo.LambdaA;
   const std::string q = ItemDouble(Markers(1).Q1pernm(first));
-  const auto m = std::find_if(blocks_.begin(), blocks_.end(), [](const Block& k) { return k.keyword == "[Markers]"; });
+  const std::string cameraConstant = ItemDouble(CurrentPictureInfo.ExperimentalInfo.Llambda);
+  auto blockOf = [this](const char* keyword) {
+    return std::find_if(blocks_.begin(), blocks_.end(), [&](const Block& k) { return k.keyword == keyword; });
+  };
+  const auto m = blockOf("[Markers]");
+  const auto x = blockOf("[Experimental]");
   ASSERT_NE(m, blocks_.end());
-  for (const char* value : {"1E+5", "999999"}) {
-    SCOPED_TRACE(std::string("the first line of marker 1 at Q ") + value);
+  ASSERT_NE(x, blocks_.end());
+  const auto qAt = std::find(lines_.begin() + static_cast<long>(m->first), lines_.begin() + static_cast<long>(m->last), q);
+  ASSERT_NE(qAt, lines_.begin() + static_cast<long>(m->last));
+  const auto qLine = static_cast<size_t>(qAt - lines_.begin());
+  const auto cAt = std::find(lines_.begin() + static_cast<long>(x->first), lines_.begin() + static_cast<long>(x->last),
+                             cameraConstant);
+  ASSERT_NE(cAt, lines_.begin() + static_cast<long>(x->last));
+  const double reach = 40 * 3.14159265358979323846 / lambda;  // 4 pi / lambda in 1/nm
+  struct Change {
+    std::string what;
+    size_t line;
+    std::string value;
+  };
+  std::vector<Change> changes;
+  for (const std::string v : {std::string("1E+5"), std::string("999999"), ItemDouble(std::nextafter(reach, 0.0)),
+                              ItemDouble(reach * (1 - 1e-12))})
+    changes.push_back({"Q", qLine, v});
+  for (const std::string v : {std::string("0"), std::string("1E-300"), std::string("0.01"), std::string("0.0125"),
+                              ItemDouble(lambda / 2), ItemDouble(std::nextafter(lambda / 2, 1.0)),
+                              ItemDouble(lambda / 2 * (1 + 1e-12))})
+    changes.push_back({"d", qLine + 2, v});
+  changes.push_back({"camera constant", static_cast<size_t>(cAt - lines_.begin()), "1E+9"});
+  for (const Change& c : changes) {
+    SCOPED_TRACE("the " + c.what + " of the first line of marker 1 (file line " + std::to_string(c.line + 1) +
+                 ") at " + c.value);
     std::vector<std::string> damaged = lines_;
-    const auto at = std::find(damaged.begin() + static_cast<long>(m->first), damaged.begin() + static_cast<long>(m->last), q);
-    ASSERT_NE(at, damaged.begin() + static_cast<long>(m->last));
-    *at = value;
+    damaged[c.line] = c.value;
     const std::string path = TempDir() + "beyond.qve";
     std::ofstream(path, std::ios::binary) << TextOf(damaged);
-    plat.messages.clear();
-    plat.AnswerFile(path, 1, "Open");
-    Pattern("mnuFileOpenWorking");
-    EXPECT_EQ(plat.PendingAnswers(), 0u);
-    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
-    ASSERT_GE(NMarkers, 1);
-    EXPECT_EQ(Markers(1).Q1pernm(first), std::stod(value));
-    EXPECT_EQ(Markers(1).Position(first), kLineBeyondReach);
-    EXPECT_LT(Markers(1).Position(first + 1), Rdim);
+    std::string saved[2];
+    for (int round = 0; round < 2; ++round) {
+      plat.messages.clear();
+      plat.AnswerFile(round == 0 ? path : TempDir() + "beyond-saved0.qve", 1, "Open");
+      Pattern("mnuFileOpenWorking");
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
+      ASSERT_GE(NMarkers, 1);
+      if (c.what == "Q") EXPECT_EQ(Markers(1).Q1pernm(first), std::stod(c.value));
+      if (c.what == "d") EXPECT_EQ(Markers(1).d(first), std::stod(c.value));
+      const double place = Markers(1).Position(first);
+      EXPECT_LE(std::abs(place), kLineBeyondReach);
+      if (c.what == "Q") EXPECT_EQ(place, kLineBeyondReach);
+      if (c.what != "camera constant") EXPECT_LT(Markers(1).Position(first + 1), Rdim);
+      const std::string out = TempDir() + "beyond-saved" + std::to_string(round) + ".qve";
+      std::filesystem::remove(out);
+      plat.AnswerFile(out, 1, "Save As");
+      Pattern("mnuFileSaveWorking");
+      ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
+      saved[round] = FileText(out);
+    }
+    EXPECT_EQ(saved[0], saved[1]);
   }
 }
 
