@@ -411,6 +411,7 @@ const std::vector<ProgramStore> gStores = {
   PROJECT(BKGSplineY2), PROJECT(OldBKGX), PROJECT(OldBkgY), PROJECT(OldBkgQ), PROJECT(BKGFittedNotPositiveFlag),
   PROJECT(BKGPointsLeftOutOfRefit), PROJECT(BKGPointsSetAside), PROJECT(NetSigmaAvailable),
   SERVICE(EndBackgroundSelection),
+  SERVICE(BackgroundPointPicked),
   
   // state/ChartState.h
   PROJECT(ShowSelectedBKGPointsFlag), PROJECT(ShowCompareMemories), PROJECT(ShowMaxOfRingFlag),

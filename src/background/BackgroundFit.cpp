@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -709,40 +712,85 @@ bool CalculateNetAboveAverage() {
 
 namespace {
 
-// What puts the stores back to the values they hold now.
+// Two values of a store alike: arrays element by element, bit for bit (a NaN stays a NaN).
+template <class T>
+bool Same(const T& a, const T& b) {
+  if constexpr (std::is_floating_point_v<T>) return std::memcmp(&a, &b, sizeof(T)) == 0;
+  else return a == b;
+}
+template <class T>
+bool Same(const VbArray<T>& a, const VbArray<T>& b) {
+  if (a.LBound() != b.LBound() || a.Size() != b.Size()) return false;
+  for (long i = a.LBound(); i <= a.UBound(); ++i)
+    if (!Same(a(i), b(i))) return false;
+  return true;
+}
+
+// Stores as the frame found them, and as its last own action left them: what changed
+// between two of its actions was done beside it (another window, another command) and is
+// taken into what its Cancel puts back, so that the Cancel undoes the frame's work alone.
 template <class... T>
-std::function<void()> PutBackOf(T&... stores) {
-  auto kept = std::make_shared<StoresKept<T...>>(stores...);
-  return [kept] { kept->PutBack(); };
+class FrameStores {
+ public:
+  explicit FrameStores(T&... stores) : stores_(stores...), atOpen_(stores...), seen_(stores...) {}
+  void Seen() { seen_ = stores_; }
+  void TakeWorkBeside() { TakeWorkBeside(std::index_sequence_for<T...>{}); }
+  void PutBack() { stores_ = atOpen_; }
+
+ private:
+  template <size_t... I>
+  void TakeWorkBeside(std::index_sequence<I...>) {
+    ((Same(std::get<I>(stores_), std::get<I>(seen_)) ? void() : void(std::get<I>(atOpen_) = std::get<I>(stores_))),
+     ...);
+  }
+  std::tuple<T&...> stores_;
+  std::tuple<T...> atOpen_, seen_;
+};
+
+template <class... T>
+std::shared_ptr<FrameStores<T...>> Watch(T&... stores) {
+  return std::make_shared<FrameStores<T...>>(stores...);
 }
 
 }  // namespace
 
-std::function<void()> KeepBackgroundFrameStores() {
-  const std::function<void()> points =
-      PutBackOf(NBKGPoints, NextBKGPointIndex, BKGPointsX, BKGPointsY, SelectedBKGPoint, SelectedSeries, SelectedPoint,
-                BKGPointsKeyEditedFlag,
-                BKGPointsSetAside, NBKGFitPoints, OldBKGX, OldBkgY, BKGFitX, BKGFitY);
-  const std::function<void()> choices = PutBackOf(BKGSource, FitTo, QiQSource, PeakSearchedDistr, FitToMemoryNumber,
-                                                  BKGShape, BKGLogNormalFlag, BKGPolynomialOrder, NBKGPointsRequired);
-  const std::function<void()> model =
-      PutBackOf(BKGPolynomialCoefficients, BKGLogCoef2, BKGLogCoef1, BKGLogCoef0, BKGNormCentre, BKGLogHeight,
-                BKGNormWidth, BKGNormVariance, BKGNormCentreExp, NBKGSplinePoints, BKGSplineY2,
-                BKGFittedNotPositiveFlag, BKGPointsLeftOutOfRefit);
-  const std::function<void()> result =
-      PutBackOf(BKGFitted, BKGFittedSigma, BKGFittedMax, BKGFittedMin, BKGModelText, RmaxOfPattern);
-  const std::function<void()> flags =
-      PutBackOf(BKGExists, BKGExistFlag, BKGFittedFlag, BKGSelectionActive, CalibrFlag, ProjectChanged,
-                NOfCurvesToShow, ShownCurveName, BKGSourceShownFlag);
+BackgroundFrameKept KeepBackgroundFrameStores() {
+  auto points = Watch(NBKGPoints, NextBKGPointIndex, BKGPointsX, BKGPointsY, SelectedBKGPoint, SelectedSeries,
+                      SelectedPoint, BKGPointsKeyEditedFlag, BKGPointsSetAside, NBKGFitPoints, OldBKGX, OldBkgY,
+                      BKGFitX, BKGFitY);
+  auto choices = Watch(BKGSource, FitTo, QiQSource, PeakSearchedDistr, FitToMemoryNumber, BKGShape, BKGLogNormalFlag,
+                       BKGPolynomialOrder, NBKGPointsRequired);
+  auto model = Watch(BKGPolynomialCoefficients, BKGLogCoef2, BKGLogCoef1, BKGLogCoef0, BKGNormCentre, BKGLogHeight,
+                     BKGNormWidth, BKGNormVariance, BKGNormCentreExp, NBKGSplinePoints, BKGSplineY2,
+                     BKGFittedNotPositiveFlag, BKGPointsLeftOutOfRefit);
+  auto result = Watch(BKGFitted, BKGFittedSigma, BKGFittedMax, BKGFittedMin, BKGModelText, RmaxOfPattern);
+  auto flags = Watch(BKGExists, BKGExistFlag, BKGFittedFlag, BKGSelectionActive, CalibrFlag, ProjectChanged,
+                     NOfCurvesToShow, ShownCurveName, BKGSourceShownFlag);
   // The show flags of every curve: choosing a source shows it alone.
-  std::vector<std::pair<bool*, bool>> shown;
-  for (const CurveKind& kind : CurveCatalogue())
-    if (kind.Flag) shown.emplace_back(kind.Flag, *kind.Flag);
-  for (bool* flag : {&ShowSelectedBKGPointsFlag, &ShowBKG, &ShowPeaks}) shown.emplace_back(flag, *flag);
-  return [=] {
-    for (const auto& putBack : {points, choices, model, result, flags}) putBack();
-    for (const auto& [flag, value] : shown) *flag = value;
+  struct Shown {
+    bool* flag;
+    bool atOpen, seen;
   };
+  auto shown = std::make_shared<std::vector<Shown>>();
+  for (const CurveKind& kind : CurveCatalogue())
+    if (kind.Flag) shown->push_back({kind.Flag, *kind.Flag, *kind.Flag});
+  for (bool* flag : {&ShowSelectedBKGPointsFlag, &ShowBKG, &ShowPeaks}) shown->push_back({flag, *flag, *flag});
+  BackgroundFrameKept kept;
+  kept.seen = [=] {
+    points->Seen(), choices->Seen(), model->Seen(), result->Seen(), flags->Seen();
+    for (Shown& s : *shown) s.seen = *s.flag;
+  };
+  kept.takeWorkBeside = [=] {
+    points->TakeWorkBeside(), choices->TakeWorkBeside(), model->TakeWorkBeside(), result->TakeWorkBeside(),
+        flags->TakeWorkBeside();
+    for (Shown& s : *shown)
+      if (*s.flag != s.seen) s.atOpen = *s.flag;
+  };
+  kept.putBack = [=] {
+    points->PutBack(), choices->PutBack(), model->PutBack(), result->PutBack(), flags->PutBack();
+    for (const Shown& s : *shown) *s.flag = s.atOpen;
+  };
+  return kept;
 }
 
 }  // namespace qv

@@ -32,7 +32,15 @@ inline BackgroundHooksT BackgroundHooks;
 // peak-search sources a source sets, the fitted curve with its model and extension, the
 // curves shown and the flags), kept as they stand; what it returns puts them back. The frame
 // keeps them as it opens and puts them back on every way out that is not its fit.
-std::function<void()> KeepBackgroundFrameStores();
+// The frame takes in what was done beside it while it is open (another window, another
+// command): before each of its own actions and before its Cancel, what changed since its last
+// action is kept as it stands, so that the Cancel undoes the frame's own work alone.
+struct BackgroundFrameKept {
+  std::function<void()> seen;            // after an action of the frame: the stores as it left them
+  std::function<void()> takeWorkBeside;  // what changed since then stays as it is
+  std::function<void()> putBack;         // the rest goes back to what the frame found
+};
+BackgroundFrameKept KeepBackgroundFrameStores();
 
 // The distributions a background can be fitted to, in the order the frame lists them:
 // the ring distributions that exist, then "Memory <n>" for every stored compare memory.

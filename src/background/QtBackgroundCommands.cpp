@@ -45,13 +45,30 @@ bool filling = false;
 
 // What the frame found as it opened: every store it can change, and the parts of the window
 // that follow them. Set while the frame is open; its fit drops it, every other way out of the
-// frame puts it back.
+// frame puts back what the frame's own actions changed.
 struct FrameOpening {
-  std::function<void()> putBack;
+  BackgroundFrameKept kept;
   bool recallEnabled = false;
   bool selectFrameShown = false;
 };
 std::optional<FrameOpening> opening;
+
+// One action of the open frame (a list or button clicked, a point picked): what was done
+// beside the frame since its last action stays as it is, and the frame's Cancel undoes
+// this one. An action within another (a list chosen from code as the frame opens) is part of
+// it.
+int actionsUnderway = 0;
+class FrameAction {
+ public:
+  FrameAction() {
+    if (actionsUnderway++ == 0 && opening && BKGSelectionActive) opening->kept.takeWorkBeside();
+  }
+  ~FrameAction() {
+    if (--actionsUnderway == 0 && opening && BKGSelectionActive) opening->kept.seen();
+  }
+  FrameAction(const FrameAction&) = delete;
+  FrameAction& operator=(const FrameAction&) = delete;
+};
 
 void Redraw() {
   FillTomb();
@@ -380,7 +397,8 @@ void EndWithoutFit(frmChart* w) {
     BKGSelectionActive = false;
     return;
   }
-  kept->putBack();
+  kept->kept.takeWorkBeside();
+  kept->kept.putBack();
   w->CmdRecallOldBKG->setEnabled(kept->recallEnabled);
   if (kept->selectFrameShown) w->FrmSelect->show();
   RefreshShowCheckBoxes();
@@ -482,18 +500,34 @@ void ConnectFrame(frmChart* w) {
   if (w->FrmBkg->property("qvBkgConnected").toBool()) return;
   w->FrmBkg->setProperty("qvBkgConnected", true);
   QObject::connect(w->LstBKGShape, &QListWidget::currentRowChanged, w, [w](int) {
-    if (!filling) ShapeClicked(w);
+    if (filling) return;
+    FrameAction action;
+    ShapeClicked(w);
   });
   QObject::connect(w->LstN_orderBKG, &QListWidget::currentRowChanged, w, [w](int) {
-    if (!filling) OrderClicked(w);
+    if (filling) return;
+    FrameAction action;
+    OrderClicked(w);
   });
   QObject::connect(w->LstFitBKGTo, &QListWidget::currentRowChanged, w, [w](int) {
-    if (!filling) SourceClicked(w);
+    if (filling) return;
+    FrameAction action;
+    SourceClicked(w);
   });
-  QObject::connect(w->CmndOKBKG, &QPushButton::clicked, w, [w] { OkClicked(w); });
+  QObject::connect(w->CmndOKBKG, &QPushButton::clicked, w, [w] {
+    // A fit refused or cancelled is an action of the frame that its Cancel undoes.
+    FrameAction action;
+    OkClicked(w);
+  });
   QObject::connect(w->CmdCancelBkg, &QPushButton::clicked, w, [w] { CancelClicked(w); });
-  QObject::connect(w->CmdClearBKGPoints, &QPushButton::clicked, w, [w] { ClearClicked(w); });
-  QObject::connect(w->CmdRecallOldBKG, &QPushButton::clicked, w, [w] { RecallClicked(w); });
+  QObject::connect(w->CmdClearBKGPoints, &QPushButton::clicked, w, [w] {
+    FrameAction action;
+    ClearClicked(w);
+  });
+  QObject::connect(w->CmdRecallOldBKG, &QPushButton::clicked, w, [w] {
+    FrameAction action;
+    RecallClicked(w);
+  });
 }
 
 void NetClicked(frmChart* w) {
@@ -550,10 +584,15 @@ void InstallBackgroundCommands() {
     if (!opening || !BKGSelectionActive)
       opening = FrameOpening{KeepBackgroundFrameStores(), fChart->CmdRecallOldBKG->isEnabled(),
                              !fChart->FrmSelect->isHidden()};
+    FrameAction action;
     CalcBKG(fChart);
   };
   EndBackgroundSelection = [] {
     if (fChart) EndWithoutFit(fChart);
+  };
+  BackgroundPointPicked = [](const std::function<void()>& pick) {
+    FrameAction action;
+    pick();
   };
   ChartMenuCommands["mnuProcessUpdateBKGwithSelectedY"] = [](int16_t) {
     if (!fChart) return;

@@ -16,6 +16,7 @@
 #include "common/RuntimeError.h"
 #include "distribution/ChannelGrid.h"
 #include "platform/Platform.h"
+#include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
@@ -444,32 +445,37 @@ void ChartRadInt_PointActivated(int series, int dataPoint, PickModeView& view) {
       PickAmorphousPoint(index, view, view.CurveName(s));
       return;
     }
-    SelectedSeries = s;
-    SelectedPoint = index;
-    if (PolySelectionFlag) {
-      // The boundary is a channel of the chart, whatever curve is clicked.
-      if (const std::optional<int16_t> channel = PickedChannel(index, view.CurveName(s))) {
-        PolyLeftBoundary = *channel;
-        view.SetPolyLeftBoundaryLabel(IntText(PolyLeftBoundary));
+    // A point picked while the background frame is open is one of the frame's actions.
+    const auto pick = [&] {
+      SelectedSeries = s;
+      SelectedPoint = index;
+      if (PolySelectionFlag) {
+        // The boundary is a channel of the chart, whatever curve is clicked.
+        if (const std::optional<int16_t> channel = PickedChannel(index, view.CurveName(s))) {
+          PolyLeftBoundary = *channel;
+          view.SetPolyLeftBoundaryLabel(IntText(PolyLeftBoundary));
+        }
+        return;
       }
-      return;
-    }
-    if (DecaySelectionFlag) {
-      // The window's boundaries are channels of the chart, whatever curve is clicked.
-      if (const std::optional<int16_t> channel = PickedChannel(index, view.CurveName(s)))
-        PickTransmissionWindow(*channel, view);
-      return;
-    }
-    if (PBSelectionActive) {
-      PickPeakAndValley(index, view, view.CurveName(s));
-      return;
-    }
-    if (!BKGSelectionActive && !CalibrFlag && !CalibrToMemoryFlag && !CorrelationModeActive) return;
-    const std::string curve = view.CurveName(s);
-    if (BKGSelectionActive) PickBackgroundPoint(index, view, curve);
-    if (CalibrFlag) PickCalibration(index, view, curve, false);
-    if (CalibrToMemoryFlag) PickCalibration(index, view, curve, true);
-    if (CorrelationModeActive) view.CursorReadout(index, curve);
+      if (DecaySelectionFlag) {
+        // The window's boundaries are channels of the chart, whatever curve is clicked.
+        if (const std::optional<int16_t> channel = PickedChannel(index, view.CurveName(s)))
+          PickTransmissionWindow(*channel, view);
+        return;
+      }
+      if (PBSelectionActive) {
+        PickPeakAndValley(index, view, view.CurveName(s));
+        return;
+      }
+      if (!BKGSelectionActive && !CalibrFlag && !CalibrToMemoryFlag && !CorrelationModeActive) return;
+      const std::string curve = view.CurveName(s);
+      if (BKGSelectionActive) PickBackgroundPoint(index, view, curve);
+      if (CalibrFlag) PickCalibration(index, view, curve, false);
+      if (CalibrToMemoryFlag) PickCalibration(index, view, curve, true);
+      if (CorrelationModeActive) view.CursorReadout(index, curve);
+    };
+    if (BKGSelectionActive && BackgroundPointPicked) BackgroundPointPicked(pick);
+    else pick();
   } catch (const std::exception& e) {
     ShowError("ChartRadInt_PointActivated", ": ", e);
   }

@@ -68,7 +68,6 @@
 #include "platform/Platform.h"
 #include "radial/DistributionRoad.h"
 #include "radial/RadialHooks.h"
-#include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/CrystalState.h"
 #include "state/DistributionState.h"
@@ -733,28 +732,8 @@ bool frmChart::HasMenuCommand(const std::string& name) const {
   return it != ChartMenuCommands.end() && it->second;
 }
 
-namespace {
-
-// The commands that leave a selection of background points open: its own, those that only
-// show, copy or print the chart, the saving of the work as it stands, the frames of the
-// merging and of Q*i(Q), which open beside it, and the erasing of the corrected pattern and of
-// the merged distribution, which its source list follows.
-bool KeepsBackgroundSelection(const std::string& name) {
-  for (const char* keeps : {"mnuProcessBackground", "mnuShowSelect", "mnuShowForbidden", "mnuShowCommonFullScale",
-                            "mnuEditCopy", "mnuFileSaveImageGraph", "mnuFilePrintDistribution", "mnuFileSaveWorking",
-                            "mnuWindowNewWindow", "mnuHelpContents", "mnuHelpIndex", "mnuHelpHint", "mnuHelpAbout",
-                            "mnuMergeWith", "mnuProcessQiQ", "mnuProcessEraseCorrected", "mnuProcessMergeReset"})
-    if (name == keeps) return true;
-  return false;
-}
-
-}  // namespace
-
 void frmChart::RunMenuCommand(const std::string& name, int index) {
   if (RefusedWhilePassRuns()) return;
-  // Another command ends a selection of background points as its Cancel does, before it
-  // begins: it works on the stores as they were before the frame opened.
-  if (EndBackgroundSelection && !KeepsBackgroundSelection(name)) EndBackgroundSelection();
   // The correlation start is this window's own; it hands the pattern window's side on.
   if (name == "mnuCorrelationStart") {
     mnuCorrelationStart_Click();

@@ -156,7 +156,13 @@ void IntegrateWhereADistributionExists() {
 
 void CmdFixCenter_Click() {
   try {
-    if (FixCenter()) IntegrateWhereADistributionExists();
+    // Where a distribution exists the integration fixes the centre itself, once it has kept
+    // what it replaces: a cancel of it puts the old centre back with the old distribution.
+    if (GrossExistFlag && CurrentPictureInfo.BmpVersionReadyFlag) {
+      CalculateDistributionWithoutRefinement();
+      return;
+    }
+    FixCenter();
   } catch (const std::exception& e) {
     ShowError("CmdFixCenter_Click", ": ", e);
   }

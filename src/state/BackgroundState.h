@@ -33,11 +33,14 @@ inline int16_t BKGPointsLeftOutOfRefit = 0;
 // Points picked and set aside by a new shape or order, until they are recalled or fitted: the
 // refusal of "OK" for too few points tells the user that "Recall" brings them back.
 inline int BKGPointsSetAside = 0;
-// Ends the background frame's point selection as its Cancel does: every store the frame
-// changed goes back to what it held when the frame opened, and the frame is hidden (nothing
-// while the frame is not open). A command that integrates, opens a picture or a project, or
-// runs from the distribution window's menus while the frame is open calls it before it begins.
+// Ends the background frame's point selection as its Cancel does: every store the frame's own
+// actions changed goes back to what it held when the frame opened, and the frame is hidden
+// (nothing while the frame is not open). A command that integrates, or that opens a picture or
+// a project, calls it before it begins while the frame is open.
 inline std::function<void()> EndBackgroundSelection;
+// A point picked on the chart for the open background frame: one of the frame's own actions,
+// which its Cancel undoes (what was done beside the frame stays).
+inline std::function<void(const std::function<void()>&)> BackgroundPointPicked;
 
 }  // namespace qv
 

@@ -1040,6 +1040,8 @@ TEST_F(CancelLeavesWhatWasThere, EveryIntegrationRoadCancelledAnywhereLeavesEver
       {"Calculate Distribution", pattern("mnuProcessRadial"), false, true},
       {"without refinement of the centre", pattern("mnuProcessDirstibutionWithoutCenter"), false, true},
       {"the button", [this] { QTest::mouseClick(w->CmdCalcDistr, Qt::LeftButton); }, false},
+      // The centre under the reference circle, fixed where a distribution exists, is integrated.
+      {"Fix center here", [this] { QTest::mouseClick(w->CmdFixCenter, Qt::LeftButton); }, true},
       {"maximal values along the rings", chart("mnuProcessMaxOfRing"), true},
       {"minimal values along the rings", chart("mnuProcessMinOfRing"), true},
       {"gross above average", chart("mnuProcessGrossAboveAverage"), true},

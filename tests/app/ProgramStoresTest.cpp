@@ -280,6 +280,8 @@ const CodesOwn kCodesOwn[] = {
     {"pattern/PatternMouse.cpp", "buttonDown", "the mouse gesture in progress on the pattern"},
     {"radial/QtRadialWindows.cpp", "busyPointerShown", "the busy pointer of an integration"},
     {"background/QtBackgroundCommands.cpp", "filling", "the background window filling its boxes"},
+    {"background/QtBackgroundCommands.cpp", "actionsUnderway",
+     "the background frame's actions under way, one within another, while its lists are clicked"},
     {"background/QtBackgroundCommands.cpp", "opening",
      "what the open background frame puts back on its Cancel; a reset clears the selection it belongs to"},
     {"background/QtPairCorrelationCommands.cpp", "filling", "the pair-correlation window filling its boxes"},

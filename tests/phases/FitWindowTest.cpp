@@ -526,8 +526,8 @@ TEST_F(FitWindow, EveryControlOfTheOptionsWindowCancelledLeavesTheSettings) {
 
 // The background frame's lists and buttons store their choices as they are clicked; every way
 // out of the frame but its fit leaves every store of the work as it was when the frame opened:
-// its Cancel, "Calculate &Background" again and then Cancel, and another command begun while it
-// is open (the options window, opened and cancelled). Every control of the frame, one to an
+// its Cancel, "Calculate &Background" again and then Cancel, and its Cancel after another
+// command begun while it is open (the options window, opened and cancelled). Every control of the frame, one to an
 // opening, after a fit with a compare memory: each shape, each order of the polynomial, each
 // source (the refused ones too, after which the list shows the source in force), "Clear all BKG
 // points" (which zeroed the fitted curve while the background still counted as existing),
@@ -701,6 +701,8 @@ TEST_F(FitWindow, EveryControlOfTheBackgroundFrameLeftWithoutItsFitLeavesTheWork
         ASSERT_NE(o, nullptr);
         o->CmdCancelFitParameters->click();
         QApplication::processEvents();
+        EXPECT_TRUE(fChart->FrmBkg->isVisible());  // the frame stays open beside it
+        fChart->CmdCancelBkg->click();
       }
     }
     plat.answerUnscripted = false;
@@ -734,6 +736,34 @@ TEST_F(FitWindow, EveryControlOfTheBackgroundFrameLeftWithoutItsFitLeavesTheWork
     fChart->CmdCancelBkg->click();
     EXPECT_EQ(StoreTextDifferences(work(), fitted), "");
   }
+}
+
+// Work done beside the open background frame is the user's: other commands of the
+// distribution window leave the frame open with the points picked (the points saved to a
+// file, the background shown), and its Cancel then undoes the frame's own picks.
+TEST_F(FitWindow, WorkBesideTheOpenBackgroundFrameStaysAndItsCancelUndoesTheFramesOwn) {
+  OpenRingsWithBackground(GoldAndSiliconLines());
+  ASSERT_TRUE(BKGExistFlag && QAxisValidFlag);
+  const std::vector<double> before(&BKGPointsX(1), &BKGPointsX(1) + NBKGPoints);
+  Item("mnuProcessBackground")->trigger();
+  ASSERT_TRUE(fChart->FrmBkg->isVisible());
+  DoubleClickOnCurve(FitTo, 100);
+  DoubleClickOnCurve(FitTo, 150);
+  ASSERT_EQ(NBKGPoints, 2);  // the frame opens on an empty list
+  const std::vector<double> picked(&BKGPointsX(1), &BKGPointsX(1) + NBKGPoints);
+
+  const std::string file = TempDir() + "picked.DAT";
+  plat.AnswerFile(file, 1);
+  Item("mnuFileSaveBKG")->trigger();
+  EXPECT_TRUE(std::filesystem::exists(file));
+  Item("mnuDistributionBKG")->trigger();
+  EXPECT_TRUE(fChart->FrmBkg->isVisible());
+  EXPECT_TRUE(BKGSelectionActive);
+  EXPECT_EQ(std::vector<double>(&BKGPointsX(1), &BKGPointsX(1) + NBKGPoints), picked);
+
+  fChart->CmdCancelBkg->click();
+  EXPECT_FALSE(fChart->FrmBkg->isVisible());
+  EXPECT_EQ(std::vector<double>(&BKGPointsX(1), &BKGPointsX(1) + NBKGPoints), before);
 }
 
 // A project opened or a distribution integrated while the background frame is open works on
