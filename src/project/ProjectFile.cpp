@@ -1606,6 +1606,12 @@ const std::vector<std::string>& BlocksReadBefore(const std::string& keyword) {
   static const std::map<std::string, std::vector<std::string>> needs = {
       {"[Fitted]", {"[Distributions]", "[Gross]", "[ControlOptions]", "[Markers]"}},
       {"[AngleDependenceOfWidth]", {"[ControlOptions]", "[Markers]"}},
+      // The memories have the channels of the distributions; the curves that are passed over
+      // with a note when their count differs from the distribution's have its channels.
+      {"[Memories]", {"[Distributions]"}},
+      {"[GrossAboveAverage]", {"[Gross]"}},
+      {"[f]", {"[Gross]"}},
+      {"[BaseLine]", {"[Gross]"}},
   };
   static const std::vector<std::string> none;
   const auto it = needs.find(keyword);

@@ -64,9 +64,15 @@ bool ReadNested(BlockReader& parent, const std::string& keyword, const std::stri
     parent.Finish();
     return false;
   }
+  // A block this program reads at another place (the nested blocks swapped): passed over,
+  // its values would be lost without a word.
+  if (line != keyword &&
+      (line == "[PropertiesOfACurve]" || std::find(KeyWords.begin(), KeyWords.end(), line) != KeyWords.end()))
+    parent.Refuse("the block line \"" + keyword + "\" is expected here; the line holds " + QuotedItem(c.PeekView()),
+                  c.LineNumber() + 1);
   c.Take();
   if (line != keyword) {
-    // A block that this program does not expect here: passed over up to its end line.
+    // A block that this program does not know: passed over up to its end line.
     parent.PassOverNested(line);
     return true;
   }

@@ -636,6 +636,8 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
 // or opened, the saved copy opening again the same without a word; a block cut right after a
 // count is refused naming the count); and the project up to each block with empty lines,
 // blanks and an end-of-file mark after it, or with its lines ended CR CR LF, opens as it is.
+// Every block doubled, and moved before every other block of its level, is refused naming a
+// line of the blocks moved, or opens as the project in its order.
 TEST_F(DamagedProjectsTest, EveryBlockWithoutItsEndLineOrCutIsRefusedOrOpensWhole) {
   SaveRichProject();
   if (HasFatalFailure()) return;
@@ -704,48 +706,80 @@ TEST_F(DamagedProjectsTest, EveryBlockWithoutItsEndLineOrCutIsRefusedOrOpensWhol
     }
   }
   // Every top-level block doubled (refused naming the line of the second copy, which would
-  // take the place of the first without a word) and swapped with the block after it: refused
-  // naming the line of one of the two, or opened as the project in its own order.
+  // take the place of the first without a word).
   std::vector<const Block*> tops;
   for (const Block& b : blocks_)
     if (b.around.empty()) tops.push_back(&b);
-  for (size_t t = 0; t < tops.size(); ++t) {
-    const Block& b = *tops[t];
+  for (const Block* b : tops) {
     std::vector<size_t> at;
-    std::vector<std::string> prefix = Prefix(b, at);
-    const size_t first = at[b.first], last = at[b.last];
-    {
-      std::vector<std::string> doubled = prefix;
-      doubled.insert(doubled.end(), prefix.begin() + static_cast<long>(first), prefix.begin() + static_cast<long>(last) + 1);
-      ++cases;
-      const Reading r = Read(TextOf(doubled));
-      if (!r.refused || r.line != last + 2)
-        failures.push_back(b.keyword + " doubled (the second copy on line " + std::to_string(last + 2) + "): " +
-                           (r.refused ? "refused naming line " + std::to_string(r.line) + ": " : "opened ") + r.message);
-    }
-    if (t + 1 == tops.size() || b.keyword == "[DSMemories]" || tops[t + 1]->keyword == "[DSMemories]") continue;
-    const Block& next = *tops[t + 1];
-    prefix = Prefix(next, at);
-    const size_t nextFirst = at[next.first], nextLast = at[next.last];
-    std::vector<std::string> swapped(prefix.begin(), prefix.begin() + static_cast<long>(first));
-    swapped.insert(swapped.end(), prefix.begin() + static_cast<long>(nextFirst), prefix.begin() + static_cast<long>(nextLast) + 1);
-    swapped.insert(swapped.end(), prefix.begin() + static_cast<long>(first), prefix.begin() + static_cast<long>(last) + 1);
-    const std::string what = b.keyword + " and " + next.keyword + " swapped: ";
+    const std::vector<std::string> prefix = Prefix(*b, at);
+    const size_t first = at[b->first], last = at[b->last];
+    std::vector<std::string> doubled = prefix;
+    doubled.insert(doubled.end(), prefix.begin() + static_cast<long>(first), prefix.begin() + static_cast<long>(last) + 1);
     ++cases;
-    const Reading r = Read(TextOf(swapped));
-    if (!r.shown.empty()) failures.push_back(what + "shown " + r.shown);
-    if (r.refused) {
-      if (r.line < first + 1 || r.line > nextLast + 1)
-        failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
-      continue;
+    const Reading r = Read(TextOf(doubled));
+    if (!r.refused || r.line != last + 2)
+      failures.push_back(b->keyword + " doubled (the second copy on line " + std::to_string(last + 2) + "): " +
+                         (r.refused ? "refused naming line " + std::to_string(r.line) + ": " : "opened ") + r.message);
+  }
+  // Every block moved before every other block of its level (a nested one within its block;
+  // before the block right after it: after that one):
+  // refused naming a line of the blocks it was moved over or of itself, or opened as the
+  // project in its own order, without a word.
+  std::map<std::string, std::string> inOrder;  // the saved copy of the project up to a block
+  // The block a block stands in, or none.
+  const auto parent = [this](const Block& k) {
+    const Block* p = nullptr;
+    for (const Block& q : blocks_)
+      if (q.around.size() + 1 == k.around.size() && q.first < k.first && k.last < q.last) p = &q;
+    return p;
+  };
+  for (const Block& b : blocks_) {
+    if (b.keyword == "[DSMemories]") continue;
+    for (const Block& other : blocks_) {
+      // Blocks of one keyword in one block (the records of the markers' curves) stand in
+      // the order of what they belong to.
+      if (other.keyword == b.keyword || other.keyword == "[DSMemories]" || parent(other) != parent(b)) continue;
+      std::vector<size_t> at;
+      const std::vector<std::string> prefix = Prefix(TopBlock(std::max(b.first, other.first)), at);
+      const size_t first = at[b.first], last = at[b.last], to = at[other.first];
+      std::vector<std::string> moved;
+      if (to < first) {
+        moved.assign(prefix.begin(), prefix.begin() + static_cast<long>(to));
+        moved.insert(moved.end(), prefix.begin() + static_cast<long>(first), prefix.begin() + static_cast<long>(last) + 1);
+        moved.insert(moved.end(), prefix.begin() + static_cast<long>(to), prefix.begin() + static_cast<long>(first));
+        moved.insert(moved.end(), prefix.begin() + static_cast<long>(last) + 1, prefix.end());
+      } else {
+        // A block moved before the one right after it is where it stands: moved after it.
+        const size_t before = to == last + 1 ? at[other.last] + 1 : to;
+        moved.assign(prefix.begin(), prefix.begin() + static_cast<long>(first));
+        moved.insert(moved.end(), prefix.begin() + static_cast<long>(last) + 1, prefix.begin() + static_cast<long>(before));
+        moved.insert(moved.end(), prefix.begin() + static_cast<long>(first), prefix.begin() + static_cast<long>(last) + 1);
+        moved.insert(moved.end(), prefix.begin() + static_cast<long>(before), prefix.end());
+      }
+      const size_t low = std::min(first, to) + 1, high = std::max(last, at[other.last]) + 1;
+      const std::string what = b.keyword + (b.around.empty() ? "" : " in " + b.around.back()) + " moved " +
+                               (to < first ? "before " : "after ") + other.keyword + ": ";
+      ++cases;
+      const Reading r = Read(TextOf(moved));
+      if (!r.shown.empty()) failures.push_back(what + "shown " + r.shown);
+      if (r.refused) {
+        if (r.line < low || r.line > high)
+          failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
+        continue;
+      }
+      const std::string key = TextOf(prefix);
+      if (!inOrder.count(key)) {
+        const std::string problem = OpenAndSave(key);
+        if (!problem.empty()) failures.push_back(what + "in order: " + problem);
+        inOrder[key] = saved_;
+      }
+      const std::string problem = OpenAndSave(TextOf(moved));
+      if (!problem.empty())
+        failures.push_back(what + problem);
+      else if (!r.message.empty() || saved_ != inOrder[key])
+        failures.push_back(what + "opened as another project than the one in order " + r.message);
     }
-    const std::string inOrder = OpenAndSave(TextOf(prefix));
-    const std::string ordered = saved_;
-    const std::string problem = OpenAndSave(TextOf(swapped));
-    if (!inOrder.empty() || !problem.empty())
-      failures.push_back(what + inOrder + problem);
-    else if (saved_ != ordered)
-      failures.push_back(what + "opened as another project than the one in order");
   }
   EXPECT_TRUE(failures.empty()) << Report(failures, cases);
 }
