@@ -669,26 +669,18 @@ bool BlockReader::ReadBool(bool& v) {
   } else if (s == "#FALSE#") {
     v = false;
   } else {
+    // True and False written as numbers (-1 and 0) are taken; any other number is none of them.
     const auto n = ParseItemNumber(s);
-    if (!n || std::isnan(*n)) RefuseItem(s, "#TRUE# or #FALSE#");
+    if (!n || !(*n == 0 || *n == -1)) RefuseItem(s, "#TRUE# or #FALSE#");
     v = *n != 0;
   }
   return true;
 }
 
-namespace {
-
-std::optional<double> ItemNumber(std::string_view s) {
-  if (s == "#TRUE#") return -1.0;
-  if (s == "#FALSE#") return 0.0;
-  return ParseItemNumber(s);
-}
-
-}  // namespace
-
 bool BlockReader::NextNumber(std::string_view& item, double& v, const char* expected) {
   if (!NextItemView(item)) return false;
-  const auto n = ItemNumber(item);
+  // A switch where a number stands is no number: the line was written for another item.
+  const auto n = ParseItemNumber(item);
   if (!n) RefuseItem(item, expected);
   v = *n;
   return true;

@@ -276,8 +276,8 @@ class DamagedProjectsTest : public RichProjectTest {
       r.refused = true;
       r.line = e.line;
       r.message = e.message;
-      for (const char* type : {"a whole number from -32768 to 32767 is expected",
-                               "a whole number from -2147483648 to 2147483647 is expected", "within single precision"})
+      for (const char* type : {"whole number from -32768 to 32767 is expected",
+                               "whole number from -2147483648 to 2147483647 is expected", "within single precision"})
         r.typeRefusal = r.typeRefusal || e.message.find(type) != std::string::npos;
     }
     if (!plat.messages.empty()) r.shown = plat.messages.front();
@@ -328,6 +328,14 @@ class DamagedProjectsTest : public RichProjectTest {
 const char* const kAnyFiniteValue[] = {"reserved value", "modelled value", "intensity of a Wilson region",
                                        "pixel value of the black level"};
 
+// Items that are texts the program reads a number from, where a text that is none is taken
+// too: the revision of the version (a letter in some), and the reserved values of the
+// calculator's measured data.
+const std::pair<const char*, size_t> kTextsTaken[] = {{"[Program]", 4},
+                                                       {"[SingleCrystalMeasuredData]", 18},
+                                                       {"[SingleCrystalMeasuredData]", 19},
+                                                       {"[SingleCrystalMeasuredData]", 20}};
+
 // The message says that the count on `line` may not match its list.
 bool NamesCountOnLine(const std::string& message, size_t line) {
   const std::string count = "count on line " + std::to_string(line);
@@ -362,6 +370,8 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
     outcomes.push_back({top.keyword, {0, 0}});
     std::vector<size_t> at;
     const std::vector<std::string> prefix = Prefix(top, at);
+    // The switches of the block written as numbers.
+    std::vector<std::string> asNumbers;
     // The damages that opened, by value, all at once.
     std::map<std::string, std::vector<std::string>> opened;
     // The project up to the block, as it saves.
@@ -398,10 +408,53 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
         }
       }
       for (size_t k = 0; k < items.size(); ++k) {
-        if (!IsNumber(lines_[i].substr(items[k].at, items[k].size))) continue;
         const std::string where = inner->keyword + " line " + std::to_string(valueLine) + " (file line " +
                                   std::to_string(line) + ") item " + std::to_string(k + 1) + " \"" + lines_[i] + "\"";
+        const std::string item = lines_[i].substr(items[k].at, items[k].size);
+        // A switch: 0 and -1 (True written as a number) are taken as #FALSE# and #TRUE#, any
+        // other number is refused naming the line.
+        if (item == "#TRUE#" || item == "#FALSE#") {
+          const std::string same = item == "#TRUE#" ? "-1" : "0";
+          for (const std::string& value : {same, std::string("1"), std::string("2"), std::string("0.5")}) {
+            std::vector<std::string> damaged = prefix;
+            damaged[line - 1].replace(items[k].at, items[k].size, value);
+            ++cases;
+            const Reading r = Read(TextOf(damaged));
+            const std::string what = where + " = " + value + ": ";
+            const bool kept = value == same;
+            if (!r.shown.empty()) failures.push_back(what + "shown " + r.shown);
+            if (kept && (r.refused || r.noted.count(line) > 0))
+              failures.push_back(what + "a switch written as a number not taken: " + r.message);
+            if (!kept && !(r.refused && r.line == line))
+              failures.push_back(what + "a number for a switch " +
+                                 (r.refused ? "refused naming line " + std::to_string(r.line) + ": " + r.message
+                                            : std::string("opened")));
+            if (!kept || r.refused) continue;
+            if (asNumbers.empty()) asNumbers = prefix;
+            const Item at = ItemsOf(asNumbers[line - 1])[k];
+            asNumbers[line - 1].replace(at.at, at.size, value);
+          }
+          continue;
+        }
+        if (!IsNumber(item)) continue;
+        // A switch where a number stands is refused naming the line (or, where the damage of a value
+        // passes over a part of a block, noted naming it).
+        const bool asText = std::any_of(std::begin(kTextsTaken), std::end(kTextsTaken), [&](const auto& t) {
+          return inner->keyword == t.first && valueLine == t.second;
+        });
+        for (const char* value : {"#TRUE#", "#FALSE#"}) {
+          if (asText) break;
+          std::vector<std::string> damaged = prefix;
+          damaged[line - 1].replace(items[k].at, items[k].size, value);
+          ++cases;
+          const Reading r = Read(TextOf(damaged));
+          if (!(r.refused && r.line == line) && r.noted.count(line) == 0)
+            failures.push_back(where + " = " + value + ": a switch for a number " +
+                               (r.refused ? "refused naming line " + std::to_string(r.line) + ": " + r.message
+                                          : "opened " + r.message));
+        }
         bool caught = false, anyFinite = false, whole = false;
+        std::string wholeMessage;
         for (const char* value : {"NaN", "-1", "1E+300", "1E+30"}) {
           std::vector<std::string> damaged = prefix;
           damaged[line - 1].replace(items[k].at, items[k].size, value);
@@ -424,7 +477,8 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
             for (const char* any : kAnyFiniteValue) anyFinite = anyFinite || r.message.find(any) != std::string::npos;
             // A whole number: one outside its width is refused as none; its range is its
             // block's to check.
-            whole = r.typeRefusal && r.message.find("a whole number") != std::string::npos;
+            whole = r.typeRefusal && r.message.find("whole number") != std::string::npos;
+            wholeMessage = r.message;
             continue;
           }
           if (named && !r.typeRefusal) {
@@ -477,6 +531,16 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           if (!problem.empty()) failures.push_back(where + " = " + value + ": " + problem);
         }
       }
+    }
+    if (!asNumbers.empty()) {
+      // Every switch of the block written 0 or -1 at once opens as the project with #FALSE# and
+      // #TRUE# in their places.
+      const std::string problem = OpenAndSave(TextOf(prefix));
+      const std::string switches = saved_;
+      const std::string numbers = OpenAndSave(TextOf(asNumbers));
+      if (!problem.empty() || !numbers.empty() || saved_ != switches)
+        failures.push_back(top.keyword + " with its switches written 0 and -1: " +
+                           (problem + numbers).append(problem.empty() && numbers.empty() ? "opened as another project" : ""));
     }
     for (const auto& [value, lines] : opened) {
       const std::string problem = OpenAndSave(TextOf(lines));

@@ -222,11 +222,12 @@ TEST_F(ProjectFileTest, TheFrameAcceptsOrRefusesAsItShould) {
       {"other order", experimental + program, nullptr, ""},
       {"empty file", "", nullptr, ""},
       {"missing blocks", experimental, nullptr, ""},
-      {"surplus lines", "\"[Experimental]\"\r\n\"7\"\r\n" + std::string(40, 'x').replace(0, 40, "\"a\"\r\n") +
-                            std::string(60, '\0').replace(0, 60, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n") +
-                            "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n14\r\n15\r\n16\r\n17\r\n18\r\n19\r\n20\r\n"
-                            "21\r\n22\r\n23\r\n24\r\n25\r\n26\r\n27\r\n28\r\n29\r\n30\r\n31\r\n32\r\n33\r\n34\r\n35\r\n36\r\n37\r\n38\r\n39\r\n40\r\n41\r\n"
-                            "\"[Experimental End]\"\r\n",
+      // 0 stands for a number and for a switch (#FALSE#) alike.
+      {"surplus lines", "\"[Experimental]\"\r\n\"7\"\r\n\"a\"\r\n" + [] {
+         std::string s;
+         for (int i = 0; i < 53; ++i) s += "0\r\n";
+         return s;
+       }() + "\"[Experimental End]\"\r\n",
        nullptr, ""},
       {"unknown block with nested blocks", "\"[Other]\"\r\n\"[Inner]\"\r\n1\r\n\"[Inner End]\"\r\n\"[Other End]\"\r\n" + experimental,
        nullptr, ""},
