@@ -8,6 +8,7 @@
 #include "background/DirectBeam.h"
 #include "background/PairCorrelation.h"
 #include "common/Messages.h"
+#include "common/NumberText.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
 #include "state/CrystalState.h"
@@ -47,7 +48,7 @@ bool Inputs(QiQSourceData& source, std::initializer_list<const VbArray<double>*>
   for (const VbArray<double>* a : arrays)
     if (Len(*a) < Rdim) {
       MsgBox("The base line needs Q*i(Q), the scattering amplitudes and the direct-beam correction on all " +
-             std::to_string(Rdim) + " channels. No action");
+             ChannelsText(Rdim) + ". No action");
       return false;
     }
   return true;

@@ -122,7 +122,7 @@ bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted) {
                                      &DirectBeamCorrectionCurve.Values})
       if (n < 1 || Len(*a) < n) {
         MsgBox("The direct-beam correction needs the structure factor, the scattering amplitudes and the base line "
-               "on all " + std::to_string(n) + " channels. No action");
+               "on all " + ChannelsText(n) + ". No action");
         return false;
       }
     // Told once the correction can be made: a refusal leaves the notice to the next command.

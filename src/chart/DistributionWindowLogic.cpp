@@ -174,9 +174,22 @@ int16_t MemoryNumberOf(const std::string& name) {
   return static_cast<int16_t>(c - '0');
 }
 
+// The radius of a point double-clicked on a curve over Q of its own (a compare memory, the
+// merged distribution): nothing, after the message, where the wavelength in use does not reach
+// its Q or its radius lies beyond every channel a distribution can have.
+std::optional<double> PickedRadius(double q, const std::string& curve) {
+  const double r = RadiusOfQ(q);
+  if (std::abs(r) < 32767) return r;
+  MsgBox("This point of \"" + curve + "\" lies at Q = " + NumText(q) + " 1/nm, " +
+         (r >= kLineBeyondReach ? "which the wavelength in use does not reach" : "beyond every channel") +
+         ": it has no channel. Please double-click on another point.");
+  return std::nullopt;
+}
+
 // The channel of a point double-clicked on a curve: its index, or for a curve over points of
 // its own, over Q (a compare memory, the merged distribution), the channel of its Q, as the
-// background pick takes it. Nothing (after the message) when the pattern is not calibrated.
+// background pick takes it. Nothing (after the message) when the pattern is not calibrated or
+// no channel has that Q.
 std::optional<int16_t> PickedChannel(int16_t index, const std::string& curve) {
   if (curve != "Merged" && !StartsWith(curve, "Memory")) return index;
   const PictureInfo& p = CurrentPictureInfo;
@@ -186,7 +199,9 @@ std::optional<int16_t> PickedChannel(int16_t index, const std::string& curve) {
     return std::nullopt;
   }
   const double q = curve == "Merged" ? MergedX(index) : CompareX(index, MemoryNumberOf(curve));
-  return CInt(RadiusOfQ(q));
+  const std::optional<double> r = PickedRadius(q, curve);
+  if (!r) return std::nullopt;
+  return CInt(*r);
 }
 
 void PickFittingInterval(int16_t index, PickModeView& view, const std::string& curve) {
@@ -349,6 +364,15 @@ void PickBackgroundPoint(int16_t index, PickModeView& view, const std::string& c
     Plat().Beep();
     return;
   }
+  // A point of a curve over Q is taken at the radius of its Q, where a channel has it.
+  std::optional<double> radius;
+  if (IsOneOf(BKGSource, {"Memory 1", "Memory 2", "Memory 3", "Memory 4", "Memory 5"}))
+    radius = PickedRadius(CompareX(index, MemoryNumberOf(BKGSource)), curve);
+  else if (BKGSource == "Merged")
+    radius = PickedRadius(MergedX(index), curve);
+  else
+    radius = index;
+  if (!radius) return;
   const int16_t i = NextBKGPointIndex;
   if (NBKGPoints < i) {
     NBKGPoints = static_cast<int16_t>(NBKGPoints + 1);
@@ -374,10 +398,10 @@ void PickBackgroundPoint(int16_t index, PickModeView& view, const std::string& c
     else BKGPointsY(i) = MinOfRing(channel);
   } else if (IsOneOf(s, {"Memory 1", "Memory 2", "Memory 3", "Memory 4", "Memory 5"})) {
     const int16_t n = MemoryNumberOf(s);
-    BKGPointsX(i) = RadiusOfQ(CompareX(index, n));
+    BKGPointsX(i) = *radius;
     BKGPointsY(i) = CompareI(index, n);
   } else if (s == "Merged") {
-    BKGPointsX(i) = RadiusOfQ(MergedX(index));
+    BKGPointsX(i) = *radius;
     BKGPointsY(i) = MergedY(index);
   } else {
     BKGPointsX(i) = channel;
@@ -414,7 +438,9 @@ void PickCalibration(int16_t index, PickModeView& view, const std::string& curve
     view.SetCalibrationMarkerText(NumText(CalibrMarkerR));
   } else if (againstMemory && StartsWith(curve, "Memory")) {
     const int16_t n = MemoryNumberOf(curve);
-    CalibrMarkerR = RadiusOfQ(CompareX(index, n));
+    const std::optional<double> r = PickedRadius(CompareX(index, n), curve);
+    if (!r) return;
+    CalibrMarkerR = *r;
     view.SetCalibrationMarkerText(NumText(CalibrMarkerR));
   } else if (IsMeasuredForCalibration(curve)) {
     CalibrMeasuredR = index;

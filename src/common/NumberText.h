@@ -15,6 +15,8 @@ std::string NumText(float x);
 inline std::string NumText(int x) { return std::to_string(x); }
 inline std::string NumText(long x) { return std::to_string(x); }
 inline std::string NumText(short x) { return std::to_string(x); }
+// A number of channels in words: "1 channel", "41 channels", "0.5 channels".
+inline std::string ChannelsText(double n) { return NumText(n) + (n == 1 ? " channel" : " channels"); }
 
 // Print form of a number: a leading blank for zero and positive values, "-" otherwise.
 std::string StrText(double x);

@@ -526,7 +526,7 @@ std::string ParametersAtLimits() {
           add(name, v, "at its lower limit of " + NumText(kNarrowestLineWidth) + " channel (the narrowest line the "
                        "channels of the distribution resolve)");
         else if (near(v, widest, widest))
-          add(name, v, "at its upper limit of " + NumText(widest) + " channels (the length of the fitting interval)");
+          add(name, v, "at its upper limit of " + ChannelsText(widest) + " (the length of the fitting interval)");
         break;
       default: break;
     }
@@ -560,7 +560,7 @@ std::string ParametersAtLimits() {
               "at its lower limit of " + NumText(kNarrowestLineWidth) + " channel");
         else if (near(wl, widest, widest))
           add("the width of line " + LineName(m, j) + " of " + m.Name + " (from the width formula)", wl,
-              "at its upper limit of " + NumText(widest) + " channels");
+              "at its upper limit of " + ChannelsText(widest));
       }
     }
   }

@@ -190,9 +190,12 @@ void CommitNewProject(PictureInHand& read, const PictureInfo& saved, bool instal
     CurrentPictureInfo.EnvironmentFile = environment;
     CallHook(ImageFilesHooks.InstallEnvironmentFile);
   }
-  const auto channels = std::make_tuple(Rdim, CompareRdim, RautoMax);
+  // What the project sets of the values the picture readers set too: the channels, and the
+  // black levels of the corrected pattern ([GrossFromCorrected]), which no reader measures.
+  const auto fromProject =
+      std::make_tuple(Rdim, CompareRdim, RautoMax, BlackLevelMax, BlackLevelMin, BlackLevelMean, BlackLevelSigma);
   read.PutBack();
-  std::tie(Rdim, CompareRdim, RautoMax) = channels;
+  std::tie(Rdim, CompareRdim, RautoMax, BlackLevelMax, BlackLevelMin, BlackLevelMean, BlackLevelSigma) = fromProject;
 }
 
 // Puts the record back and the windows as they were; before the new picture takes the

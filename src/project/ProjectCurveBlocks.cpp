@@ -9,6 +9,7 @@
 
 #include "common/CommonState.h"
 #include "common/Messages.h"
+#include "common/NumberText.h"
 #include "common/RuntimeError.h"
 #include "platform/Platform.h"
 #include "project/ProjectFile.h"
@@ -576,6 +577,7 @@ void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
   size_t countLine = 0;
   if (b.ReadInt16(n)) {
     countLine = b.Cursor().LineNumber();
+    m.grossLine = countLine;
     // The channels must fit the arrays that [Distributions] made.
     if (!m.distributions) b.Refuse("the block [Distributions] is expected before [Gross]: it sizes its channels");
     b.CheckCount(n, 1, 32767, 1);
@@ -604,9 +606,9 @@ void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
   // A list of more channels than the distributions hold, read whole up to the values after
   // it: the count of the distributions is the one that does not match.
   if (g.read && n > m.compareRdim)
-    throw ProjectReadError("the count on this line, " + std::to_string(m.compareRdim) +
-                               " channels of the distributions, is lower than the " + std::to_string(n) +
-                               " channels of the gross curve (line " + std::to_string(countLine) +
+    throw ProjectReadError("the count on this line, " + ChannelsText(m.compareRdim) +
+                               " of the distributions, is lower than the " + ChannelsText(n) +
+                               " of the gross curve (line " + std::to_string(countLine) +
                                " and the list after it)",
                            m.distributionsLine, "[Distributions]");
   b.ReadBool(g.show);
@@ -799,6 +801,21 @@ void Put(VbArray<double>& to, const VbArray<double>& from) {
 
 }  // namespace
 
+void SettleDistributionsCount(ProjectCursor& c, CurveBlocksImage& m, bool memoriesKept) {
+  // The distributions have the channels of the gross curve, or more where a compare memory
+  // holds more points; the program keeps their count while memories are in use.
+  if (!m.distributions || !m.gross.read || m.compareRdim <= m.rdim || memoriesKept) return;
+  c.Note(c.Where("[Distributions]", m.distributionsLine) + ":\r\nThe count on this line, " +
+         ChannelsText(m.compareRdim) + " of the distributions, is higher than the " + ChannelsText(m.rdim) +
+         " of the gross curve (line " + std::to_string(m.grossLine) +
+         "), and no compare memory ([Memories]) is kept that could hold more points. The distributions are read "
+         "with " + ChannelsText(m.rdim) + ".");
+  m.compareRdim = m.rdim;
+  m.qAxis.ReDimPreserve(m.rdim);
+  m.twoThetaAxis.ReDimPreserve(m.rdim);
+  m.gross.counts.ReDimPreserve(m.rdim);
+}
+
 bool DecodeCurveBlock(ProjectCursor& c, const std::string& keyword, CurveBlocksImage& m) {
   struct Reader {
     const char* keyword;
@@ -854,7 +871,9 @@ std::optional<bool> CurveBlocksImage::LimitSetting() const {
 
 void SaveDistributionCurves(ProjectWriter& w) {
   w.Begin("[Distributions]");
-  w.Int(CompareRdim >= Rdim ? CompareRdim : Rdim);
+  // More channels than the gross curve's only for compare memories that hold more points;
+  // without a memory in use the count the reader takes is the curve's own.
+  w.Int(NCompareMemories > 0 && CompareRdim > Rdim ? CompareRdim : Rdim);
   w.End("[Distributions]");
   SaveGross(w);
   SaveControlOptions(w);

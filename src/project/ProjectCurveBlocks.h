@@ -84,6 +84,7 @@ struct CurveBlocksImage {
   bool distributions = false;
   int16_t compareRdim = 0;
   size_t distributionsLine = 0;  // the line of its count
+  size_t grossLine = 0;          // the line of the count of [Gross]
   int16_t rdim = 0;
   // [Gross]: values Gross, counts GrossNPoints; the axes beside them.
   CurveImage gross;
@@ -113,6 +114,9 @@ struct CurveBlocksImage {
 // Reads the block of `keyword` (its line taken) when it is one of the group; false for
 // every other keyword.
 bool DecodeCurveBlock(ProjectCursor& c, const std::string& keyword, CurveBlocksImage& into);
+// Once the file has been read: a count of the distributions above the channels of [Gross]
+// where no compare memory is kept (`memoriesKept`) is taken as those channels, with a note.
+void SettleDistributionsCount(ProjectCursor& c, CurveBlocksImage& m, bool memoriesKept);
 
 // Writes [Distributions] and the blocks of the group up to [Merged], each when it exists.
 void SaveDistributionCurves(ProjectWriter& w);

@@ -1691,6 +1691,8 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
     throw refusal;
   }
   if (into.picksDrawnMeasure) PicksIntoOneMeasure(into);
+  SettleDistributionsCount(c, into.curves, into.phases.memories && into.phases.memories->NCompareMemories > 0);
+  if (into.curves.distributions) into.phases.CompareRdim = into.curves.compareRdim;
   for (std::string& note : c.TakeNotes()) into.notes.push_back(std::move(note));
   if (heldProjectBlock) *heldProjectBlock = anyProjectBlock;
 }

@@ -1476,8 +1476,8 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
     if (!b.ReadInt16(points)) return;
     if (points > m.CompareRdim) {
       b.Cursor().Note(b.Where() + ":\r\nMemory " + std::to_string(k) + " holds " + std::to_string(points) +
-                      " points, more than the " + std::to_string(m.CompareRdim) +
-                      " channels of the distributions ([Distributions]). The project opens without memory " +
+                      " points, more than the " + ChannelsText(m.CompareRdim) +
+                      " of the distributions ([Distributions]). The project opens without memory " +
                       std::to_string(k) + " and the memories after it.");
       // The memories that were not read hold no points.
       for (long j = k; j <= kMemorySlots; ++j) m.NPointsInMemory[j] = 0;

@@ -20,7 +20,14 @@
 #include <string>
 #include <vector>
 
+#include <QListWidget>
+#include <QPushButton>
+
 #include "app/ProjectReset.h"
+#include "chart/DistributionWindowLogic.h"
+#include "chart/QtChartControl.h"
+#include "chart/frmChart.h"
+#include "common/NumberText.h"
 #include "common/PatternGeometry.h"
 #include "app/RichProjectFixture.h"
 #include "crystal/Structure.h"
@@ -547,6 +554,49 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
       if (!problem.empty()) failures.push_back(top.keyword + " with every item that opened at " + value + ": " + problem);
     }
   }
+  // The count of [Distributions], which the curves after it hold as their channels, in the
+  // whole project with its compare memories and without them: below the channels of [Gross]
+  // refused naming its line; above them kept where a memory is in use (the program keeps it
+  // while memories that held more points may come back), and without one taken as the channels
+  // with a note naming its line; the saved copy opens again the same.
+  {
+    std::vector<size_t> at;
+    const std::vector<std::string> whole = Prefix(TopBlock(lines_.size() - 1), at);
+    const auto block = [&](const char* keyword) {
+      return std::find_if(blocks_.begin(), blocks_.end(), [&](const Block& k) { return k.keyword == keyword; });
+    };
+    const auto d = block("[Distributions]"), m = block("[Memories]"), g = block("[Gross]");
+    ASSERT_TRUE(d != blocks_.end() && m != blocks_.end() && g != blocks_.end());
+    const size_t line = at[d->first + 1] + 1;
+    const long channels = std::stol(lines_[d->first + 1]);
+    ASSERT_EQ(lines_[g->first + 1], lines_[d->first + 1]);
+    std::vector<std::string> without = whole;
+    without.erase(without.begin() + static_cast<long>(at[m->first]), without.begin() + static_cast<long>(at[m->last]) + 1);
+    const std::string problem = OpenAndSave(TextOf(without));
+    const std::string alone = saved_;
+    if (!problem.empty()) failures.push_back("the project without its memories: " + problem);
+    for (const bool memories : {true, false})
+      for (const long value : {1L, channels - 1, channels + 1, channels + 3, 32767L}) {
+        std::vector<std::string> damaged = memories ? whole : without;
+        damaged[line - 1] = std::to_string(value);
+        ++cases;
+        const Reading r = Read(TextOf(damaged));
+        const std::string what = "the count of [Distributions] (line " + std::to_string(line) + ") " +
+                                 std::to_string(value) + (memories ? "" : " without the memories") + ": ";
+        if (value < channels) {
+          if (!r.refused || r.line != line)
+            failures.push_back(what + (r.refused ? "refused naming line " + std::to_string(r.line) : "opened ") + r.message);
+          continue;
+        }
+        if (r.refused || memories == (r.noted.count(line) > 0)) {
+          failures.push_back(what + (r.refused ? "refused " : memories ? "noted " : "opened without a note ") + r.message);
+          continue;
+        }
+        const std::string reopened = OpenAndSave(TextOf(damaged));
+        if (!reopened.empty()) failures.push_back(what + reopened);
+        else if (!memories && saved_ != alone) failures.push_back(what + "opened as another project than with its count");
+      }
+  }
   std::string table = "block                           NaN refused  NaN noted\n";
   for (const auto& [block, n] : outcomes) {
     std::string row = block;
@@ -631,6 +681,8 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
   // which the saved copy then could not hold: each is kept, placed beyond every channel, the
   // opening through the File menu says nothing, and the copy saved through it reopens the same.
   ASSERT_EQ(OpenAndSave(TextOf(lines_)), "");
+  const ExperimentalInfoRecord calibration = CurrentPictureInfo.ExperimentalInfo;
+  const float resolution = CurrentPictureInfo.ScannerResolution;
   const long first = Markers(1).DIndexMin;
   const double lambda = CurrentPictureInfo.ExperimentalInfo.LambdaA;
   const std::string q = ItemDouble(Markers(1).Q1pernm(first));
@@ -639,6 +691,11 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
     return std::find_if(blocks_.begin(), blocks_.end(), [&](const Block& k) { return k.keyword == keyword; });
   };
   const auto m = blockOf("[Markers]");
+  const auto corrected = blockOf("[GrossFromCorrected]");
+  ASSERT_NE(corrected, blocks_.end());
+  const std::string blackLevels = TextOf({lines_.begin() + static_cast<long>(corrected->first),
+                                          lines_.begin() + static_cast<long>(corrected->first) + 5});
+  ASSERT_NE(blackLevels.find("\r\n9\r\n1\r\n2\r\n0.5\r\n"), std::string::npos);
   const auto x = blockOf("[Experimental]");
   ASSERT_NE(m, blocks_.end());
   ASSERT_NE(x, blocks_.end());
@@ -672,6 +729,8 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
     std::ofstream(path, std::ios::binary) << TextOf(damaged);
     std::string saved[2];
     for (int round = 0; round < 2; ++round) {
+      // From the program's reset, as a freshly started program opens it.
+      if (round == 0) Reset();
       plat.messages.clear();
       plat.AnswerFile(round == 0 ? path : TempDir() + "beyond-saved0.qve", 1, "Open");
       Pattern("mnuFileOpenWorking");
@@ -692,7 +751,81 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
       saved[round] = FileText(out);
     }
     EXPECT_EQ(saved[0], saved[1]);
+    // The black levels of the corrected pattern, which the picture's reading set back to 0.
+    EXPECT_NE(saved[0].find(blackLevels), std::string::npos);
   }
+  // The last two points of compare memory 1 at a Q whose radius lies beyond every channel a
+  // distribution can have (40000) and at one the wavelength does not reach, double-clicked in
+  // the chart as a channel (the fitting interval), as a point of the background on the memory
+  // and as the memory's line of a calibration: each is refused in words and nothing is taken,
+  // where the channel ended in an overflow for the developer; a point of the memory within the
+  // channels is taken.
+  const auto mem = blockOf("[Memories]");
+  ASSERT_NE(mem, blocks_.end());
+  ASSERT_EQ(lines_[mem->first + 7], "\"" + MemoryTitle(1) + "\"");
+  const long points = std::stol(lines_[mem->first + 8]);
+  ASSERT_GE(points, 12);
+  const auto xLine = [&](long point) { return mem->first + 10 + 2 * static_cast<size_t>(point); };
+  std::vector<std::string> far = lines_;
+  far[xLine(points - 1)] = ItemDouble(Q1pernmfromRpixel(calibration.Llambda, resolution, 40000, calibration.LambdaA));
+  far[xLine(points)] = "1E+5";
+  const std::string path = TempDir() + "far.qve";
+  std::ofstream(path, std::ios::binary) << TextOf(far);
+  plat.messages.clear();
+  plat.AnswerFile(path, 1, "Open");
+  Pattern("mnuFileOpenWorking");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
+  ASSERT_EQ(CompareX(points, 1), 1E+5);
+  const auto pick = [&](long point, bool refused) {
+    SCOPED_TRACE("point " + std::to_string(point));
+    // The series of the memory among the curves the command shows.
+    PickModeView& view = *fChart;
+    int series = 0;
+    for (int k = 1; k <= fChart->Chart()->SeriesCount() && series == 0; ++k)
+      if (view.CurveName(static_cast<int16_t>(k)) == "Memory 1") series = k;
+    ASSERT_NE(series, 0);
+    plat.messages.clear();
+    if (refused)
+      plat.AnswerMsgBox(MsgResult::OK, "This point of \"Memory 1\" lies at Q = " + NumText(CompareX(point, 1)) + " 1/nm, " +
+                                           (point == points ? "which the wavelength in use does not reach"
+                                                            : "beyond every channel") +
+                                           ": it has no channel.");
+    bool cancel = false;
+    emit fChart->Chart()->PointActivated(series, static_cast<int>(point), 0, cancel);
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(plat.messages.size(), refused ? 1u : 0u) << plat.messages.back();
+  };
+  Chart("mnuSetFittingInterval");
+  for (const long point : {points - 1, points}) {
+    pick(point, true);
+    EXPECT_EQ(IntervalPointCount, 0);
+  }
+  pick(5, false);
+  pick(10, false);
+  EXPECT_FALSE(FittingIntervalSetFlag);
+  EXPECT_EQ(FittingStartChan,
+            std::nearbyint(RpixelfromQ1pernm(CompareX(5, 1), calibration.Llambda, resolution, calibration.LambdaA)));
+  Chart("mnuProcessBackground");
+  const auto source = fChart->LstFitBKGTo->findItems("Memory 1", Qt::MatchExactly);
+  ASSERT_FALSE(source.isEmpty());
+  fChart->LstFitBKGTo->setCurrentItem(source.first());
+  ASSERT_EQ(BKGSource, "Memory 1");
+  const int16_t held = NBKGPoints, next = NextBKGPointIndex;
+  for (const long point : {points - 1, points}) pick(point, true);
+  EXPECT_EQ(NBKGPoints, held);
+  EXPECT_EQ(NextBKGPointIndex, next);
+  pick(5, false);
+  EXPECT_EQ(NextBKGPointIndex, next + 1);
+  EXPECT_EQ(BKGPointsX(next), RpixelfromQ1pernm(CompareX(5, 1), calibration.Llambda, resolution, calibration.LambdaA));
+  fChart->CmdCancelBkg->click();
+  Chart("mnuCalibrateByMemory");
+  ASSERT_TRUE(CalibrToMemoryFlag);
+  for (const long point : {points - 1, points}) pick(point, true);
+  EXPECT_EQ(CalibrMarkerR, 0);
+  pick(5, false);
+  EXPECT_GT(CalibrMarkerR, 0);
+  fChart->CmdCancelCalibrate->click();
 }
 
 // Every block, the nested ones too, without its end line (refused: the blocks after it would

@@ -114,7 +114,9 @@ class ProjectCurveBlocksTest : public ScriptedTest {
   static void Fill() {
     ChartInUseFlag = true;
     Rdim = 5;
-    CompareRdim = 6;
+    CompareRdim = 6;  // kept for a compare memory in use
+    NCompareMemories = 1;
+    NextCompareMemory = 2;
     InitProcessRelatedVariables(CompareRdim);
     for (long i = 1; i <= 5; ++i) {
       QAxis(i) = 0.1 * static_cast<double>(i) + 0.2;
@@ -512,7 +514,7 @@ TEST_F(ProjectCurveBlocksTest, DamagedBlocksAreRefusedAndChangeNothing) {
        "(or the count on line 5, of 3 channels, does not match the list that follows it)", "block [Gross]"},
       {"fewer channels for the distributions than the gross curve",
        ProjectWith("", 2).replace(ProjectWith("", 2).find("[Distributions]\"\r\n2") + 18, 1, "1"),
-       "count on this line, 1 channels of the distributions, is lower than the 2 channels of the gross curve",
+       "count on this line, 1 channel of the distributions, is lower than the 2 channels of the gross curve",
        "line 2, block [Distributions]"},
       {"gross without channels", "\"[Distributions]\"\r\n2\r\n\"[Distributions End]\"\r\n\"[Gross]\"\r\n0\r\n\"[Gross End]\"\r\n",
        "A count from 1 to 32767 is expected here; the line holds 0", "line 5, block [Gross]"},
