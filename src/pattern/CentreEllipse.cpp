@@ -94,6 +94,34 @@ void RestoreCircle() {
   ProjectChanged = true;
 }
 
+ReferenceEllipse EllipseInUse() {
+  const auto& p = CurrentPictureInfo;
+  return {p.NumEcc,       p.EllipseAlpha,         p.EllipseRatio,         p.EllipseFlag, p.EllipseAux1,
+          p.EllipseAux2,  p.CentreX,              p.CentreY,              p.IntegrationCentreX,
+          p.IntegrationCentreY, CentreX,          CentreY,                DisplayCentreX, DisplayCentreY,
+          RefCircleRadius, ProjectChanged};
+}
+
+void UseEllipse(const ReferenceEllipse& e) {
+  auto& p = CurrentPictureInfo;
+  p.NumEcc = e.NumEcc;
+  p.EllipseAlpha = e.EllipseAlpha;
+  p.EllipseRatio = e.EllipseRatio;
+  p.EllipseFlag = e.EllipseFlag;
+  p.EllipseAux1 = e.EllipseAux1;
+  p.EllipseAux2 = e.EllipseAux2;
+  p.CentreX = e.CentreX;
+  p.CentreY = e.CentreY;
+  p.IntegrationCentreX = e.IntegrationCentreX;
+  p.IntegrationCentreY = e.IntegrationCentreY;
+  CentreX = e.ViewCentreX;
+  CentreY = e.ViewCentreY;
+  DisplayCentreX = e.DisplayCentreX;
+  DisplayCentreY = e.DisplayCentreY;
+  RefCircleRadius = e.RefCircleRadius;
+  ProjectChanged = e.ProjectChanged;
+}
+
 double ScrolledReferenceRadius(int value) {
   RefCircleRadius = static_cast<double>(value) / ScrollStepsPerPixel;
   EllipseAxesFromRadius();

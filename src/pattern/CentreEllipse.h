@@ -44,6 +44,20 @@ std::string ScrolledOrientation(int value);
 // "Restore Circle": no distortion; the reference ellipse becomes the circle again.
 void RestoreCircle();
 
+// The reference ellipse as a whole, what a distribution is integrated over and what a change
+// of it by hand moves: the distortion of the rings, the centre fixed and in view, the circle's
+// place on the screen and its radius, and whether the project had changed.
+struct ReferenceEllipse {
+  double NumEcc = 0, EllipseAlpha = 0, EllipseRatio = 1;
+  bool EllipseFlag = false;
+  double EllipseAux1 = 10, EllipseAux2 = 10;
+  double CentreX = 0, CentreY = 0, IntegrationCentreX = 0, IntegrationCentreY = 0;  // of the picture
+  double ViewCentreX = 0, ViewCentreY = 0, DisplayCentreX = 0, DisplayCentreY = 0, RefCircleRadius = 0;
+  bool ProjectChanged = false;
+};
+ReferenceEllipse EllipseInUse();
+void UseEllipse(const ReferenceEllipse& e);
+
 // The reference radius bar moved: RefCircleRadius = value / ScrollStepsPerPixel and the
 // axes; returns the radius in picture pixels for Rad.
 double ScrolledReferenceRadius(int value);

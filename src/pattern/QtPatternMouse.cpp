@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVariant>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/QtLayout.h"
@@ -186,15 +188,44 @@ void EllipseChangedByHand(QTimer* pending, const QScrollBar* bar) {
   pending->start();
 }
 
+// The ellipse the distribution in hand was made with, from the first change by hand that its
+// integration has not yet taken: a cancel of that integration puts it back.
+std::optional<ReferenceEllipse>& EllipseOfTheDistribution() {
+  static std::optional<ReferenceEllipse> ellipseBeforeChange;
+  return ellipseBeforeChange;
+}
+void KeepEllipseBeforeChange() {
+  if (GrossExistFlag && !EllipseOfTheDistribution()) EllipseOfTheDistribution() = EllipseInUse();
+}
+
+// The reference circle's radius in its bar and box.
+void ShowReferenceRadius(FrmSAED* w) {
+  ControlEventsEnabled = false;
+  w->VScrollRad->setValue(static_cast<int>(Int(ScrollStepsPerPixel * RefCircleRadius)));
+  w->Rad->setText(Q(NumText(StepText(RefCircleRadius / Magnification, ScrollStepsPerPixel))));
+  ControlEventsEnabled = true;
+}
+
+// The changed ellipse integrated with `before` the ellipse of the distribution; the controls
+// and the drawing show the ellipse in use after it (the old one again after a cancel).
+void IntegrateEllipse(FrmSAED* w, const ReferenceEllipse& before) {
+  if (!GrossExistFlag || !CurrentPictureInfo.BmpVersionReadyFlag) return;
+  IntegrateChangedEllipse(before);
+  InitEllipsis();
+  if (Magnification > 0) ShowReferenceRadius(w);
+  w->ReDrawSAED();
+}
+
 void IntegrateTheChangedEllipse(FrmSAED* w) {
   try {
+    const std::optional<ReferenceEllipse> before = std::exchange(EllipseOfTheDistribution(), std::nullopt);
     const auto& p = CurrentPictureInfo;
     if (!GrossExistFlag || !p.BmpVersionReadyFlag || CursorActiveFlags[0] || !(p.IntegrationCentreX > 0) ||
         !(p.IntegrationCentreY > 0))
       return;
     FollowFixedCircle();
     w->ShowViewCentre(true);
-    IntegrateWhereADistributionExists();
+    IntegrateEllipse(w, before.value_or(EllipseInUse()));
   } catch (const std::exception& e) {
     ShowError("IntegrateTheChangedEllipse", ": ", e);
   }
@@ -215,6 +246,7 @@ void ConnectControls(FrmSAED* w) {
   QObject::connect(w->CmdRestoreCircle, &QPushButton::clicked, w, [w, pending] {
     try {
       if (RefusedWhileCursorActive()) return;
+      KeepEllipseBeforeChange();
       RestoreCircle();
       InitEllipsis();
       w->ReDrawSAED();
@@ -229,6 +261,7 @@ void ConnectControls(FrmSAED* w) {
         w->HScrollExcentricity->setValue(InitEllipsisValues(w->HScrollExcentricity->maximum()).Eccentricity);
         return;
       }
+      KeepEllipseBeforeChange();
       w->TextExc->setText(Q(ScrolledEccentricity(value)));
       w->ReDrawSAED();
       EllipseChangedByHand(pending, w->HScrollExcentricity);
@@ -240,6 +273,7 @@ void ConnectControls(FrmSAED* w) {
         w->HScrollalfa0->setValue(InitEllipsisValues(w->HScrollExcentricity->maximum()).Orientation);
         return;
       }
+      KeepEllipseBeforeChange();
       w->TextEps->setText(Q(ScrolledOrientation(value)));
       w->ReDrawSAED();
       EllipseChangedByHand(pending, w->HScrollalfa0);
@@ -348,14 +382,12 @@ void ConnectEllipseMenu(FrmSAED* w) {
   }
   ConnectCommand(item, w, [w] {
     try {
+      const ReferenceEllipse before = EllipseInUse();
       if (!GetEllipseParameters()) return;
       w->RefreshSAEDControls();
-      ControlEventsEnabled = false;
-      w->VScrollRad->setValue(static_cast<int>(Int(ScrollStepsPerPixel * RefCircleRadius)));
-      w->Rad->setText(Q(NumText(StepText(RefCircleRadius / Magnification, ScrollStepsPerPixel))));
-      ControlEventsEnabled = true;
+      ShowReferenceRadius(w);
       w->ReDrawSAED();
-      IntegrateWhereADistributionExists();
+      IntegrateEllipse(w, before);
     } catch (const std::exception& e) {
       ControlEventsEnabled = true;
       ShowError("mnuProcessEllipticalDistortion_Click", ": ", e);

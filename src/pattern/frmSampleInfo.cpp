@@ -58,6 +58,13 @@ void Quiet(F&& body) {
   body();
 }
 
+// The row of a stored type shown in its list (-1: none), set as the list's own current row:
+// a list without one takes its first row as current when it gains the focus (a window
+// enabled again, a dialog closed), which its handler would store as the user's choice.
+void ShowStoredRow(QListWidget* list, int row) {
+  list->setCurrentIndex(row < 0 ? QModelIndex() : list->model()->index(row, 0));
+}
+
 // A user's change: runs the body unless code is filling the controls; a failure is
 // reported under the handler's name.
 template <class F>
@@ -256,6 +263,7 @@ void frmSampleInfo::BuildControls() {
   LstSampleType = new QListWidget(sample);
   LstSampleType->setObjectName("LstSampleType");
   for (const char* t : kSampleTypeNames) LstSampleType->addItem(t);
+  ShowStoredRow(LstSampleType, -1);
   PlaceTwips(LstSampleType, 2000, 4700, 2420, 600);
 
   // The exposure.
@@ -264,6 +272,7 @@ void frmSampleInfo::BuildControls() {
   LstPatternType = new QListWidget(exposure);
   LstPatternType->setObjectName("LstPatternType");
   for (const char* t : kPatternTypeNames) LstPatternType->addItem(t);
+  ShowStoredRow(LstPatternType, -1);
   PlaceTwips(LstPatternType, 120, 480, 1500, 1680);
   Caption(exposure, "LblFilmNo", "Film No", 1740, 260, 1200);
   TxtFilmNo = Box(exposure, "TxtFilmNo", 3000, 240, 1560);
@@ -556,10 +565,10 @@ void frmSampleInfo::RefreshSampleInfo() {
       // Both lists refilled, the stored positions selected (none for 0 or an unknown type).
       LstPatternType->clear();
       for (const char* t : kPatternTypeNames) LstPatternType->addItem(t);
-      LstPatternType->setCurrentRow(x.PatternType >= 1 && x.PatternType <= kPatternTypeCount ? x.PatternType - 1 : -1);
+      ShowStoredRow(LstPatternType, x.PatternType >= 1 && x.PatternType <= kPatternTypeCount ? x.PatternType - 1 : -1);
       LstSampleType->clear();
       for (const char* t : kSampleTypeNames) LstSampleType->addItem(t);
-      LstSampleType->setCurrentRow(x.SampleType >= 1 && x.SampleType <= kSampleTypeCount ? x.SampleType - 1 : -1);
+      ShowStoredRow(LstSampleType, x.SampleType >= 1 && x.SampleType <= kSampleTypeCount ? x.SampleType - 1 : -1);
       TxtLocation->setText(Q(x.Location));
       CmbMicroscopeType->setEditText(Q(x.MicroscopeType));
     } catch (const std::exception& e) {

@@ -196,10 +196,8 @@ bool GetPhaseFromdList(const std::string& name) {
 
 void ConvertdListToMarker(const std::string& name) {
   try {
-    MarkerSource = kIndexingSource;
     UserAbort = false;
-    if (NMarkers != 0) MarkerAdd(name);
-    else Markerstart(name);
+    MarkerAddFrom(kIndexingSource, name);
   } catch (const std::exception& e) {
     ShowError("ConvertdListToMarker", e);
   }

@@ -1,6 +1,8 @@
 #include "phases/MarkerSet.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
@@ -36,6 +38,51 @@ void RefreshMarkerViews() {
   Call(ImageFilesHooks.RefreshShowCheckBoxes);
   Call(ImageFilesHooks.RefreshChartMenus);
   Call(ImageFilesHooks.RefreshMarkerMenuCaptions);
+}
+
+// What deleting markers changes, kept for a cancel of the chart's drawing that follows:
+// that cancel undoes the deletion, and the chart keeps the table it shows.
+class DeletionKept {
+ public:
+  DeletionKept() {
+    Keep(NMarkers, Markers, MarkerStructures, MarkerProperties, WeightOfGauss, StrongLineWidth, ShowMarkers,
+         NewMarkerFlag, NMarkerStructureNames, MarkerStructureNames, FitValidFlag, ProjectChanged);
+    // The refinement selections a deletion resets.
+    Keep(VaryCellParametersFlag, VaryaCellFlag, CellRefinementSelectedStructureIndex,
+         CellRefinementSelectedStructureName, CellRefinementSelectedPhaseNumber, RefineAtomicPositionsFlag,
+         RefinementSelectedPhaseNumber, RefinementSelectedPositionNumber, RefinementSelectedCoordinateType,
+         CellRefinementStructureName, OriginalCoordinateValue, RefinedCoordinateValue,
+         DWRefinementSelectedStructureIndex, VaryDWFlag, RefineOccupanciesFlag, OccupancyRefinementSelectedPhaseNumber);
+  }
+  void PutBack() {
+    for (auto& back : back_) back();
+    table_.PutBack();
+  }
+
+ private:
+  template <class... T>
+  void Keep(T&... stores) {
+    (back_.push_back([&stores, copy = T(stores)] { stores = copy; }), ...);
+  }
+  std::vector<std::function<void()>> back_;
+  ChartTableKept table_;
+};
+
+// The chart drawn after a deletion kept in `kept`: a cancel of the drawing puts the markers
+// back, with the table the chart shows. False after a cancel.
+bool DrawnAfterDeletion(DeletionKept& kept) {
+  FillTomb();
+  if (!UserAbort) {
+    ShowTomb();
+    return true;
+  }
+  kept.PutBack();
+  RefreshMarkerViews();
+  Plat().SetProgress(false, 0, 0);
+  Plat().ShowCancelPanel(false);
+  Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User");
+  UserAbort = false;
+  return false;
 }
 
 // Takes the newest marker off the set again.
@@ -157,6 +204,7 @@ void DeleteIndividual(int16_t index) {
       }
     } enable;
     Plat().SetStatusText(StatusPanel::Status, "Deleting Marker ... Please wait ...");
+    DeletionKept kept;
     UpdateStructureNAtDelete(index);
     for (long i = index + 1; i <= NMarkers; ++i) {
       Markers(i - 1) = std::move(Markers(i));
@@ -175,8 +223,7 @@ void DeleteIndividual(int16_t index) {
     ErrorOccurred = false;
     FitValidFlag = false;
     RefreshMarkerViews();
-    FillTomb();
-    ShowTomb();
+    if (!DrawnAfterDeletion(kept)) return;
     Plat().SetStatusText(StatusPanel::Status, "Status");
     Call(ImageFilesHooks.FocusChart);
   } catch (const std::exception& e) {
@@ -204,11 +251,20 @@ void MultiClear() {
   }
 }
 
+void MarkerAddFrom(const std::string& source, const std::string& name) {
+  const std::string before = MarkerSource;
+  const int16_t markers = NMarkers;
+  MarkerSource = source;
+  if (NMarkers > 0) MarkerAdd(name);
+  else Markerstart(name);
+  if (NMarkers == markers) MarkerSource = before;
+}
+
 void ClearAllMarker() {
+  DeletionKept kept;
   MultiClear();
   ErrorOccurred = false;
-  FillTomb();
-  ShowTomb();
+  DrawnAfterDeletion(kept);
 }
 
 void MarkerMenuCalibrationCheck() {
@@ -293,12 +349,10 @@ void MarkerAddOnTheFly() {
       s = CrystalStructure{};
       return;
     }
-    MarkerSource = "OnTheFly";
     const std::string name = s.Name;
     // The peak shape stays the user's choice: the start values below serve every shape.
     QuantificationRunningFlag = false;
-    if (NMarkers > 0) MarkerAdd(name);
-    else Markerstart(name);
+    MarkerAddFrom("OnTheFly", name);
     if (ErrorOccurred) {
       MarkerStructures(slot) = CrystalStructure{};
       return;

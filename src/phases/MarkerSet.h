@@ -19,6 +19,10 @@ inline std::function<bool(const std::string& source, const std::string& name)> F
 void MarkerAdd(const std::string& name);
 // The same for the first marker: the set is emptied first.
 void Markerstart(const std::string& name);
+// A marker of kind `source` added (the first one started): MarkerSource is `source` while it
+// is made, and stays what it was when no marker was added (a window or a file dialog given
+// up, a source refused, a full set).
+void MarkerAddFrom(const std::string& source, const std::string& name);
 // Deletes marker `index` (1..NMarkers): the later markers move down with their structures
 // and drawing properties. Another index: a message, nothing deleted.
 void DeleteIndividual(int16_t index);

@@ -138,16 +138,10 @@ void mnuProcessFindPeaks_Click() {
 // "from EDM files" and "from Text -files (*.XRD)": a marker read from a file.
 void AddMarkerFromFile(const char* routine, const char* source) {
   try {
-    // The source of the markers is the new one's: no marker added, the last one's stays.
-    const std::string before = MarkerSource;
-    const int16_t markers = NMarkers;
-    MarkerSource = source;
     ChartActive = true;
     UserAbort = false;
     ErrorOccurred = false;
-    if (NMarkers > 0) MarkerAdd("");
-    else Markerstart("");
-    if (NMarkers == markers) MarkerSource = before;
+    MarkerAddFrom(source, "");
   } catch (const std::exception& e) {
     ShowError(routine, e);
   }

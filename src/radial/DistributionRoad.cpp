@@ -122,7 +122,15 @@ void EndBackgroundSelectionFirst() {
 
 }  // namespace
 
-void CalcDistr(bool refineCentre, std::optional<bool> preprocessingOnly) {
+void IntegrateChangedEllipse(const ReferenceEllipse& before) {
+  if (!PictureLoaded()) {
+    MsgBox("No picture exists");
+    return;
+  }
+  CalcDistr(false, true, &before);
+}
+
+void CalcDistr(bool refineCentre, std::optional<bool> preprocessingOnly, const ReferenceEllipse* ellipseBefore) {
   EndBackgroundSelectionFirst();
   // From the start to the first graph (or the pick of peak and valley) one pass.
   PassScope pass;
@@ -130,7 +138,15 @@ void CalcDistr(bool refineCentre, std::optional<bool> preprocessingOnly) {
   try {
     // What the new distribution replaces waits aside until the road completes; the way it
     // runs is set after that, so that a cancel puts back the way the last one ran too.
-    kept.emplace();
+    if (ellipseBefore) {
+      // Kept with the ellipse of the distribution it replaces, then integrated over the new one.
+      const ReferenceEllipse changed = EllipseInUse();
+      UseEllipse(*ellipseBefore);
+      kept.emplace();
+      UseEllipse(changed);
+    } else {
+      kept.emplace();
+    }
     RefineCenterFlag = refineCentre;
     IntegrationInProgress = false;
     if (preprocessingOnly) PreprocessingOnly = *preprocessingOnly;

@@ -11,6 +11,8 @@
 #pragma once
 #include <optional>
 
+#include "pattern/CentreEllipse.h"
+
 namespace qv {
 
 // Menu "Calculate &Distribution": refinement asked, starting from a means-only integration.
@@ -22,6 +24,13 @@ void CalculateDistributionButton();
 // means only; "No picture exists" without a picture.
 void CalculateDistributionWithoutRefinement();
 
+// The ellipse changed by hand while a distribution exists (the pattern window's eccentricity
+// and orientation bars, "Restore Circle", "Determine Elliptical Distortion") integrated as
+// "Calculate Distribution without Refinement of Center" does: `before` is the ellipse the
+// distribution in hand was made with, which a cancelled or failed integration puts back with
+// that distribution, so that the two always belong together.
+void IntegrateChangedEllipse(const ReferenceEllipse& before);
+
 // Distance of the farthest picture corner from the centre (cx, cy), in single precision
 // as the classic program held it; the corners are compared in the order (0, 0), (W, H),
 // (W, 0), (0, H), a later one winning only when strictly larger.
@@ -32,7 +41,9 @@ float LargestCornerDistance(double cx, double cy, int width, int height);
 // both set only after what the road replaces is kept; then the centre, Rdim, UpperChannel, CompareRdim, RautoMax, the distributions sized
 // and cleared, the windows disabled, Radial_Core, then the windows enabled and the chart
 // drawn (unless a peak-and-valley picking was opened or the road was cancelled).
-void CalcDistr(bool refineCentre, std::optional<bool> preprocessingOnly);
+// With `ellipseBefore` the ellipse a cancel puts back is that one, not the ellipse in use.
+void CalcDistr(bool refineCentre, std::optional<bool> preprocessingOnly,
+               const ReferenceEllipse* ellipseBefore = nullptr);
 
 // The integration and what follows it (refinement, picking or first display).
 void Radial_Core();

@@ -61,6 +61,8 @@ IntegrationKept::IntegrationKept(bool menus) : copy_(std::make_unique<Copy>()) {
   s.Keep(Rdim, UpperChannel, RmaxOfPattern, CompareRdim, RautoMax, p.CentreX, p.CentreY, p.IntegrationCentreX,
          p.IntegrationCentreY, p.ExperimentalInfo.QCalibrationConstant, CentreX, CentreY, DisplayCentreX,
          DisplayCentreY, PreprocessingOnly, RefineCenterFlag, ShowGraphAfterIntegration, ProjectChanged, ChartInUseFlag);
+  // The ellipse the distribution was integrated over, the reference circle's radius.
+  s.Keep(p.NumEcc, p.EllipseAlpha, p.EllipseRatio, p.EllipseFlag, p.EllipseAux1, p.EllipseAux2, RefCircleRadius);
   // The measured distributions over the channels.
   s.Keep(Gross, GrossSigma, GrossNPoints, GrossFromCorrected, GrossFromCorrectedSigma, GrossFromCorrectedNPoints,
          GrossFromCorrectedIntegral, GrossIntegral, GrossAboveAverage, GrossAboveAverageNPoints, MaxOfRing, MinOfRing);

@@ -145,9 +145,23 @@ void Cancelled() {
   CallRadialHook(RadialHooks.BusyPointer, false);
 }
 
-void Redraw() {
+// The chart drawn with the new curves, which `kept` holds the work from before: a cancel of
+// that drawing puts it back (the curves, their flags, the chart's table) and says so. False
+// after a cancel.
+bool DrawnOrPutBack(IntegrationKept& kept) {
+  RefreshShowCheckBoxes();
+  CallRadialHook(RadialHooks.RefreshChartMenus);
   FillTomb();
-  ShowTomb();
+  if (!UserAbort) {
+    ShowTomb();
+    return true;
+  }
+  kept.PutBack();
+  RefreshShowCheckBoxes();
+  CallRadialHook(RadialHooks.RefreshChartMenus);
+  Cancelled();
+  UserAbort = false;
+  return false;
 }
 
 }  // namespace
@@ -425,6 +439,8 @@ void mnuProcessRecalculateGrossFromCorrected_Click() {
     }
     UserAbort = false;
     ErrorOccurred = false;
+    // The distribution it replaces, for a cancel in the drawing of the new one.
+    IntegrationKept kept(false);
     bool complete = false;
     {
       LongOperation op("Calculating.", static_cast<long>(CorrectedPixels.Cols()));
@@ -432,9 +448,7 @@ void mnuProcessRecalculateGrossFromCorrected_Click() {
       complete = ComputeGrossFromCorrected(&op);
     }
     if (!complete) return Cancelled();
-    RefreshShowCheckBoxes();
-    CallRadialHook(RadialHooks.RefreshChartMenus);
-    Redraw();
+    DrawnOrPutBack(kept);
   } catch (const std::exception& e) {
     ShowError("mnuProcessRecalculateGrossFromCorrected_Click", ": ", e);
     ErrorOccurred = true;
@@ -452,6 +466,8 @@ void mnuProcessConvertToGrossIntegral_Click() {
       Raise(ErrSubscript);
     const bool corrected = GrossFromCorrectedExistFlag;
     if (corrected && (GrossFromCorrected.LBound() > 1 || GrossFromCorrected.UBound() < n)) Raise(ErrSubscript);
+    // The integrals they replace, for a cancel in the drawing of the new ones.
+    IntegrationKept kept(false);
     std::vector<double> integral(static_cast<size_t>(n)), correctedIntegral;
     double mx = 0, cmx = 0;
     {
@@ -480,9 +496,7 @@ void mnuProcessConvertToGrossIntegral_Click() {
       GrossFromCorrectedIntegralMax = cmx;
       GrossFromCorrectedIntegralExistFlag = ShowGrossFromCorrectedIntegralFlag = true;
     }
-    RefreshShowCheckBoxes();
-    CallRadialHook(RadialHooks.RefreshChartMenus);
-    Redraw();
+    DrawnOrPutBack(kept);
   } catch (const std::exception& e) {
     ShowError("mnuProcessConvertToGrossIntegral_Click", ": ", e);
   }

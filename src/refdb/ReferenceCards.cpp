@@ -626,12 +626,10 @@ bool FillMarkerFromReferenceWindow(const std::function<void()>& showWindow) {
 }
 
 void AddMarkerFromReferenceDatabase() {
-  MarkerSource = "Pdf";
   UserAbort = false;
   ErrorOccurred = false;
   const int64_t reportsBefore = ReportTextCount;
-  if (NMarkers > 0) MarkerAdd("");
-  else Markerstart("");
+  MarkerAddFrom("Pdf", "");
   // The report written in this visit (the cards', the search's) comes to the front; a
   // visit that wrote none leaves the documents where they are.
   if (ReportTextCount != reportsBefore && NDocuments >= 1) DocumentWindows().ShowDocument(NDocuments);

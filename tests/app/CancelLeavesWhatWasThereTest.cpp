@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QApplication>
 #include <QTimer>
 #include <QTabBar>
 #include <QtTest/QTest>
@@ -377,14 +379,10 @@ TEST_F(CancelLeavesWhatWasThere, EveryLongOperationAtItsFirstMiddleAndLastStep) 
          return s;
        },
        nullptr},
+      // The new curve takes the place of the one in hand only when it is drawn: a cancel in
+      // its drawing too leaves the curve, its flags, the chart and the project as they were.
       {"gross from the corrected pattern", nullptr, chart("mnuProcessRecalculateGrossFromCorrected"),
-       [] {
-         Stores s;
-         Add(s, GrossFromCorrected);
-         Add(s, {double(GrossFromCorrectedExistFlag)});
-         return s;
-       },
-       nullptr},
+       integrationStores(true), nullptr, true, false, true},
       {"peak filter", corrected, pattern("mnuProcessFilter"),
        [] {
          Stores s;
@@ -977,10 +975,13 @@ TEST_F(CancelLeavesWhatWasThere, AFitOnAConstantOnlyCalibrationCancelledAnywhere
 namespace qv::test {
 namespace {
 
-// Every road that integrates the pattern, cancelled at its first, a middle and its last step,
-// from a project with a distribution, a fitted background and a fit (opened anew before each
-// run) and from a freshly opened picture without a distribution: every store of the work is
-// as it was, and the project saved then holds every byte it held before (its date aside).
+// Every road that integrates the pattern (the ellipse changed by hand among them) or draws
+// the chart anew after it changed the work (the integrals, the marker deletions), cancelled
+// at its first, a middle and its last step, from a project with a distribution, a fitted
+// background and a fit (opened anew before each run), from the same over an ellipse and from
+// a freshly opened picture without a distribution: every store of the work, the chart's
+// drawing and the ellipse's controls are as they were, and the project saved then holds
+// every byte it held before (its date aside).
 TEST_F(CancelLeavesWhatWasThere, EveryIntegrationRoadCancelledAnywhereLeavesEveryStore) {
   OpenRingsWithBackground(GoldAndSiliconLines());
   if (HasFatalFailure()) return;
@@ -996,6 +997,13 @@ TEST_F(CancelLeavesWhatWasThere, EveryIntegrationRoadCancelledAnywhereLeavesEver
     const char* name;
     std::function<void()> open;
     bool onlyRoadsThatSetTheWay = false;  // the roads that set how the integration runs
+    bool onlyRoadsOfTheEllipse = false;   // the roads that change the ellipse
+  };
+  // The bar's page step taken as a click beside its slider takes it; the ellipse changed
+  // is integrated once the events of the click have run.
+  const auto paged = [](QScrollBar* bar) {
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QApplication::processEvents();
   };
   const auto openAnalysed = [&] {
     if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
@@ -1021,6 +1029,18 @@ TEST_F(CancelLeavesWhatWasThere, EveryIntegrationRoadCancelledAnywhereLeavesEver
          ASSERT_FALSE(PreprocessingOnly);
        },
        true},
+      // A distribution over an ellipse: "Restore Circle" and the bars change it back or on.
+      {"the same over an ellipse",
+       [&] {
+         openAnalysed();
+         if (HasFatalFailure()) return;
+         plat.answerUnscripted = true;
+         paged(w->HScrollExcentricity);
+         plat.answerUnscripted = false;
+         ASSERT_GT(CurrentPictureInfo.NumEcc, 0);
+         ASSERT_TRUE(GrossExistFlag);
+       },
+       false, true},
       {"a freshly opened picture",
        [&] {
          OpenFromFileMenu(picture);
@@ -1033,6 +1053,7 @@ TEST_F(CancelLeavesWhatWasThere, EveryIntegrationRoadCancelledAnywhereLeavesEver
     std::function<void()> run;
     bool needsDistribution;
     bool setsTheWay = false;  // whether the centre is refined, whether the means alone come first
+    bool changesTheEllipse = false;
   };
   auto pattern = [this](const char* item) { return [this, item] { Pattern(item)->trigger(); }; };
   auto chart = [this](const char* item) { return [this, item] { Chart(item)->trigger(); }; };
@@ -1045,6 +1066,30 @@ TEST_F(CancelLeavesWhatWasThere, EveryIntegrationRoadCancelledAnywhereLeavesEver
       {"maximal values along the rings", chart("mnuProcessMaxOfRing"), true},
       {"minimal values along the rings", chart("mnuProcessMinOfRing"), true},
       {"gross above average", chart("mnuProcessGrossAboveAverage"), true},
+      // The ellipse changed by hand where a distribution exists is integrated at once.
+      {"the eccentricity bar", [&] { paged(w->HScrollExcentricity); }, true, false, true},
+      {"the orientation bar", [&] { paged(w->HScrollalfa0); }, true, false, true},
+      {"Restore Circle",
+       [&] {
+         QTest::mouseClick(w->CmdRestoreCircle, Qt::LeftButton);
+         QApplication::processEvents();
+       },
+       true, false, true},
+      {"Determine Elliptical Distortion", pattern("mnuProcessEllipticalDistortion"), true, false, true},
+      // The new curves or the markers left, then the chart drawn.
+      {"Convert Gross to Gross Integral", chart("mnuProcessConvertToGrossIntegral"), true},
+      {"Delete all Markers", chart("mnuMarkerClear"), true},
+      {"Delete Marker 1", [this] { fChart->MenuEntry("mnuMarkerDeleteIndividual", 1)->trigger(); }, true},
+  };
+  const auto ellipseShown = [this] {
+    return std::vector<QString>{QString::number(w->HScrollExcentricity->value()), w->TextExc->text(),
+                                QString::number(w->HScrollalfa0->value()), w->TextEps->text(), w->Rad->text(),
+                                QString::number(w->VScrollRad->value())};
+  };
+  const auto drawn = [] {
+    Stores s;
+    Add(s, *fChart->Chart());
+    return s;
   };
   const auto saved = [this] {
     std::string bytes = SavedProject("saved.qve");
@@ -1058,6 +1103,7 @@ TEST_F(CancelLeavesWhatWasThere, EveryIntegrationRoadCancelledAnywhereLeavesEver
     for (const Road& road : roads) {
       SCOPED_TRACE(road.name);
       if (start.onlyRoadsThatSetTheWay && !road.setsTheWay) continue;
+      if (start.onlyRoadsOfTheEllipse && !road.changesTheEllipse) continue;
       // Undisturbed: the steps at which it lets events run.
       start.open();
       if (HasFatalFailure()) return;
@@ -1078,6 +1124,8 @@ TEST_F(CancelLeavesWhatWasThere, EveryIntegrationRoadCancelledAnywhereLeavesEver
         // The working window follows the front one: a cancel brings the pattern window forward.
         const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
         const std::string stores = work();
+        const auto ellipse = ellipseShown();
+        const Stores chartDrawn = drawn();
         int step = 0;
         plat.onDoEvents = [&] {
           if (++step == at) UserAbort = true;
@@ -1092,6 +1140,8 @@ TEST_F(CancelLeavesWhatWasThere, EveryIntegrationRoadCancelledAnywhereLeavesEver
           continue;
         }
         EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+        EXPECT_TRUE(ellipseShown() == ellipse) << "the ellipse's controls changed";
+        EXPECT_TRUE(drawn() == chartDrawn) << "the chart's drawing changed";
         EXPECT_TRUE(saved() == file) << "the saved project changed";
         EXPECT_FALSE(plat.progressVisible);
         EXPECT_FALSE(plat.cancelPanelVisible);

@@ -275,6 +275,8 @@ const CodesOwn kCodesOwn[] = {
     {"pattern/frmSampleInfo.cpp", "reported", "the refused texts the sample window has reported"},
     {"pattern/QtPatternTools.cpp", "g_window", "the pattern window the print tools draw"},
     {"pattern/QtPatternMouse.cpp", "stopping", "a mouse mode ending"},
+    {"pattern/QtPatternMouse.cpp", "ellipseBeforeChange",
+     "the ellipse of the distribution from a change by hand until the integration that follows it at once"},
     {"pattern/PatternMouse.cpp", "pressX", "the mouse gesture in progress on the pattern"},
     {"pattern/PatternMouse.cpp", "pressY", "the mouse gesture in progress on the pattern"},
     {"pattern/PatternMouse.cpp", "buttonDown", "the mouse gesture in progress on the pattern"},

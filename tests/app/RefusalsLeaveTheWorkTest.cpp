@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,6 +20,9 @@
 #include "phases/FitWindowFixture.h"
 #include "common/NumberText.h"
 #include "phases/frmFilter.h"
+#include "refdb/ReferenceCards.h"
+#include "refdb/RefdbWindows.h"
+#include "refdb/frmSelectXRD.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/ProjectSaveQuestion.h"
@@ -81,8 +86,17 @@ TEST_F(RefusalsLeaveTheWork, EveryRoadThatEndsWithoutItsJobLeavesTheProject) {
     const char* told;             // a text the road shows (a message or the status), or nothing
     bool limits = false;          // with the fit's limits in force
     bool cancelledAtFirstStep = false;
+    std::function<void()> first = nullptr;  // before the command (a modal window's way out, waiting)
   };
   const auto none = [] {};
+  // The reference search window, modal, left by its "Quit" once it shows.
+  std::ofstream(PdfCardFileName(), std::ios::binary) << std::string(80, ' ');
+  const auto quitTheSearch = [] {
+    QTimer::singleShot(0, [] {
+      ASSERT_NE(fSelectXRD, nullptr);
+      fSelectXRD->CmdQuitXRD->click();
+    });
+  };
   const Road roads[] = {
       {"Find peaks, its window cancelled", "mnuProcessFindPeaks",
        [] {
@@ -111,6 +125,12 @@ TEST_F(RefusalsLeaveTheWork, EveryRoadThatEndsWithoutItsJobLeavesTheProject) {
        true, true},
       {"Continue with limits, cancelled at its first step", "mnuQuantifyContinue", none,
        "Operation terminated by User", true, true},
+      {"Marker from the reference database, its window left", "mnuMarkerAddPdf",
+       [] {  // the front given back
+         QApplication::processEvents();
+         QApplication::processEvents();
+       },
+       "", false, false, quitTheSearch},
   };
   const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
   for (const Road& road : roads) {
@@ -124,6 +144,7 @@ TEST_F(RefusalsLeaveTheWork, EveryRoadThatEndsWithoutItsJobLeavesTheProject) {
     plat.onStatusText = [&status](StatusPanel, const std::string& text) { status += text + "\n"; };
     plat.answerUnscripted = true;  // questions answered No or Cancel, file dialogs given up
     if (road.cancelledAtFirstStep) plat.onDoEvents = [] { UserAbort = true; };
+    if (road.first) road.first();
     Chart(road.command)->trigger();
     plat.onDoEvents = nullptr;
     road.ended();
