@@ -28,6 +28,9 @@
 #include "app/QtApplication.h"
 #include "app/frmDocument.h"
 #include "chart/ChartDisplay.h"
+#include "chart/CurveCatalogue.h"
+#include "chart/frmShow.h"
+#include "distribution/CompareMemories.h"
 #include "phases/WilsonEstimate.h"
 #include "state/RautoMax.h"
 #include "app/QtShell.h"
@@ -764,6 +767,86 @@ TEST_F(FitWindow, WorkBesideTheOpenBackgroundFrameStaysAndItsCancelUndoesTheFram
   fChart->CmdCancelBkg->click();
   EXPECT_FALSE(fChart->FrmBkg->isVisible());
   EXPECT_EQ(std::vector<double>(&BKGPointsX(1), &BKGPointsX(1) + NBKGPoints), before);
+}
+
+// A curve shown beside the open background frame is the user's work, whichever it is: every
+// curve of the catalogue that exists, its box clicked in "Select which Curves to Show", and
+// every entry of the Compare menu that has a curve to copy (the copy shows the memories), each
+// between two points picked in the frame. The frame's Cancel then takes back the frame's own
+// picks and what its opening showed, and leaves every curve's show flag as the user left it beside
+// the frame, and the memory copied.
+TEST_F(FitWindow, EveryCurveShownBesideTheOpenBackgroundFrameStaysShownAfterItsCancel) {
+  OpenRingsWithBackground(GoldAndSiliconLines());
+  ASSERT_TRUE(BKGExistFlag && QAxisValidFlag);
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  const auto flags = [] {
+    std::vector<bool> f;
+    for (const CurveKind& kind : CurveCatalogue()) f.push_back(*kind.Flag);
+    return f;
+  };
+  struct Road {
+    std::string name;
+    std::function<void()> run;
+    bool box = false;  // a box of the curves shown: it always changes what is shown
+  };
+  std::vector<Road> roads;
+  for (const CurveKind& kind : CurveCatalogue()) {
+    if (kind.Hidden || !kind.Enabled()) continue;
+    roads.push_back({std::string("box") + kind.Caption, [box = kind.Box] {
+                       Item("mnuShowSelect")->trigger();
+                       ASSERT_NE(fShow, nullptr);
+                       fShow->Check1[size_t(box)]->click();
+                       fShow->CmdOKShow->click();
+                     },
+                     true});
+  }
+  for (const auto& [item, from] : CopyMenuKinds())
+    roads.push_back({std::string("copied ") + from, [item = item] {
+                       QAction* copy = Item(item.c_str());
+                       if (copy && copy->isEnabled()) copy->trigger();
+                     }});
+  ASSERT_GT(roads.size(), 12u);
+  plat.answerUnscripted = true;  // the notes of the copies
+  size_t done = 0;
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    const std::vector<bool> atOpen = flags();
+    const std::vector<double> points(&BKGPointsX(1), &BKGPointsX(1) + NBKGPoints);
+    Item("mnuProcessBackground")->trigger();
+    ASSERT_TRUE(fChart->FrmBkg->isVisible());
+    DoubleClickOnCurve(FitTo, 100);
+    const std::vector<bool> inFrame = flags();
+    const int memoriesInFrame = NCompareMemories;
+    road.run();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(fChart->FrmBkg->isVisible());
+    const std::vector<bool> beside = flags();
+    const int memories = NCompareMemories;
+    if (beside == inFrame && memories == memoriesInFrame) {
+      // A copy entry without its curve: nothing was done beside the frame.
+      EXPECT_FALSE(road.box) << "the box changed nothing";
+      fChart->CmdCancelBkg->click();
+      continue;
+    }
+    ++done;
+    if (ChartShows(FitTo)) DoubleClickOnCurve(FitTo, 150);  // the frame's own work goes on after it
+    fChart->CmdCancelBkg->click();
+    EXPECT_FALSE(fChart->FrmBkg->isVisible());
+    // Changed beside the frame: as the user left it; else as the frame found it.
+    std::vector<bool> expected = atOpen;
+    for (size_t i = 0; i < expected.size(); ++i)
+      if (beside[i] != inFrame[i]) expected[i] = beside[i];
+    const std::vector<bool> after = flags();
+    for (size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(after[i], expected[i]) << CurveCatalogue()[i].Caption;
+    EXPECT_EQ(NCompareMemories, memories);
+    EXPECT_EQ(std::vector<double>(&BKGPointsX(1), &BKGPointsX(1) + NBKGPoints), points);
+    // The memories made room again for the next copy.
+    if (NCompareMemories >= 8) Item("mnuCompareDeleteAll")->trigger();
+  }
+  plat.answerUnscripted = false;
+  EXPECT_GE(done, 8u);  // the boxes of the curves that exist and the copies of Gross, the background and the model
 }
 
 // A project opened or a distribution integrated while the background frame is open works on
