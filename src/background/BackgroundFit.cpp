@@ -644,6 +644,7 @@ bool GetNet() {
       MsgBox(source.Problem() + " No action");
       return false;
     }
+    LateStartNoticesKept notice;  // a failure below leaves it to the next command
     source.TellWhereItBegins();
     for (VbArray<double>* a : {&Net, &NetSigma})
       if (!a->IsAllocated() || a->UBound() < Rdim) a->ReDim(1, std::max<long>(Rdim, 1));
@@ -664,6 +665,7 @@ bool GetNet() {
     }
     NetSource = BKGSource;
     NetExistFlag = true;
+    notice.Done();
     return true;
   } catch (const std::exception& e) {
     ShowError("GetNet", e);

@@ -124,6 +124,7 @@ bool ApplyAdjustedBaseLine(const VbArray<double>& adjusted) {
         ZeroAt(i);
         return false;
       }
+    LateStartNoticesKept notice;  // a failure below leaves it to the next command
     I.TellWhereItBegins();
     DistributionCurve* minMax[] = {&BaseLineCurve, &StructureFactorCurve};
     for (DistributionCurve* c : minMax) {
@@ -154,6 +155,7 @@ bool ApplyAdjustedBaseLine(const VbArray<double>& adjusted) {
     BaseLineCurve.Present = true;
     BaseLineCurve.Shown = false;
     QiQWindowFlag = windowed;
+    notice.Done();
     return true;
   } catch (const std::exception& e) {
     ShowError("CmdOKSpline_Click", ": ", e);

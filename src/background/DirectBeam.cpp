@@ -125,7 +125,9 @@ bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted) {
                "on all " + ChannelsText(n) + ". No action");
         return false;
       }
-    // Told once the correction can be made: a refusal leaves the notice to the next command.
+    // Told once the correction can be made: a refusal or a failure leaves the notice to the
+    // next command.
+    LateStartNoticesKept notice;
     source.TellWhereItBegins();
     DistributionCurve* curves[] = {&DirectBeamCorrectionCurve, &StructureFactorCurve};
     for (DistributionCurve* c : curves) {
@@ -159,6 +161,7 @@ bool ApplyDirectBeamStructureFactor(const VbArray<double>& adjusted) {
     DirectBeamCorrectionCurve.Present = true;
     DirectBeamCorrectionCurve.Shown = false;
     QiQWindowFlag = windowed;
+    notice.Done();
     return true;
   } catch (const std::exception& e) {
     ShowError("CmdOKSpline_Click", ": ", e);

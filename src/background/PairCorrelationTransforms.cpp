@@ -159,6 +159,7 @@ bool GetDiffFromQiQPrime() {
       MsgBox("The difference needs the scattering amplitudes and the distribution " + source.Name + ". No action");
       return false;
     }
+    LateStartNoticesKept notice;  // a failure below leaves it to the next command
     source.TellWhereItBegins();
     for (long i = 1; i <= n; ++i) {
       // At Q = 0 the interference function is not defined by Q*i'(Q): no difference there,
@@ -171,6 +172,7 @@ bool GetDiffFromQiQPrime() {
     const int16_t memory = MemoryForResult(title, "");
     // The difference exists where the source holds data: below its first point there is none.
     if (memory > 0) LoadArrayToMemory(memory, static_cast<int16_t>(n), DiffFromQiQPrime, title, "", source.First);
+    notice.Done();
     return true;
   } catch (const std::exception& e) {
     ShowError("mnuDiifFromQiQPrime_Click", ": ", e);

@@ -220,19 +220,17 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
     }
 
     // Step C: the constant and the question. Where the source begins is told before it; a
-    // refusal after it leaves the notice to the next command.
-    const std::set<std::string> toldBefore = LateStartsTold;
+    // refusal or a failure after it leaves the notice to the next command.
+    LateStartNoticesKept notice;
     source.TellWhereItBegins();
     const bool subtract =
         MsgBox("LocMinValue=" + NumText(fit.LocMinValue) + "     MeanHalo=" + NumText(fit.MeanHalo) +
                    "\n\nThis will modify your original measured data!!!\n\nDo you want to subtract it ?",
                MsgButtons::YesNo) == MsgResult::Yes;
     const double A = subtract ? fit.Slope : fit.Factor;
-    if (!(A != 0) || !std::isfinite(A)) {
-      LateStartsTold = toldBefore;
+    if (!(A != 0) || !std::isfinite(A))
       return Refused("The scale of f fitted to " + QiQSource + range + " is " + NumText(A) +
                      ": the distribution does not follow <f^2> there. Choose another normalisation range.");
-    }
 
     // Step E is prepared in full before anything is stored, so a failure on the way
     // leaves the measured data and every curve as they were.
@@ -257,7 +255,8 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
       }
     }
 
-    // Step D: scaling.
+    // Step D: scaling. From here on the work changes: the notice stays told.
+    notice.Done();
     for (long i = curves.MeanSq.LBound(); i <= curves.MeanSq.UBound(); ++i) {
       curves.MeanSq(i) *= A;
       curves.SqMean(i) *= A;

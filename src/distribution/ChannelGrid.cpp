@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/NumberText.h"
 #include "common/RuntimeError.h"
@@ -268,6 +269,12 @@ bool TellLateStartOnce(int16_t m, const std::string& name, const std::vector<dou
   if (!LateStartsTold.insert(key).second) return false;
   MsgBox(more.empty() ? text : text + "\r\n" + more);
   return true;
+}
+
+LateStartNoticesKept::LateStartNoticesKept() : before_(LateStartsTold) {}
+
+LateStartNoticesKept::~LateStartNoticesKept() {
+  if (!done_) LateStartsTold = std::move(before_);
 }
 
 }  // namespace qv

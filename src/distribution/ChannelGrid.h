@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,5 +140,22 @@ std::string LateStartText(const std::string& name, const std::vector<double>& x,
 // text in the same message. True when it was told now.
 bool TellLateStartOnce(int16_t m, const std::string& name, const std::vector<double>& x, const ChannelReading& r,
                        const std::string& more = {});
+
+
+// The notices of where a memory begins as a command found them. A command that tells one and
+// then ends without its job (a refusal after the telling, a failure) leaves them to the next
+// command: this puts them back as it goes out of scope, unless Done() said the job is done.
+class LateStartNoticesKept {
+ public:
+  LateStartNoticesKept();
+  ~LateStartNoticesKept();
+  LateStartNoticesKept(const LateStartNoticesKept&) = delete;
+  LateStartNoticesKept& operator=(const LateStartNoticesKept&) = delete;
+  void Done() { done_ = true; }
+
+ private:
+  std::set<std::string> before_;
+  bool done_ = false;
+};
 
 }  // namespace qv

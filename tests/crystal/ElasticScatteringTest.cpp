@@ -348,6 +348,46 @@ TEST_F(QiQRuns, AMemoryOverItsOwnQIsReadAndCorrectedAtTheChannelsQ) {
   MultiCompClear();
 }
 
+// A normalisation refused after the user was told where the memory begins (at a channel
+// where <f>^2 is 0, after the question about the halo) leaves that notice to the next one:
+// the normalisation that follows tells it again, and then no more.
+TEST_F(QiQRuns, ARefusalAfterTheNoticeOfALateStartLeavesItToTheNextRun) {
+  MultiCompClear();
+  NCompareMemories = 1;
+  CompareX.ReDim(1, 20, 1, 5);
+  CompareI.ReDim(1, 20, 1, 5);
+  NPointsInMemory(1) = 18;
+  for (long j = 1; j <= 18; ++j) {
+    CompareX(j, 1) = QAxis(j + 2);
+    CompareI(j, 1) = static_cast<double>(j + 2) + T(j + 2);
+  }
+  QiQSource = "Memory-1";
+  LateStartsTold.clear();
+  const auto normalise = [this](bool told, long zeroAt) {
+    ScatteringCurves c = curves;
+    if (zeroAt > 0) c.MeanSq(zeroAt) = 0;
+    plat.AnswerInput("5", "Specify lowest point for normalizing f");
+    plat.AnswerInput("16", "Specify highest point for normalizing f");
+    if (told) plat.AnswerMsgBox(MsgResult::OK, "Memory-1 begins at Q = ");
+    plat.AnswerMsgBox(MsgResult::No, "Do you want to subtract it ?");
+    if (zeroAt > 0)
+      plat.AnswerMsgBox(MsgResult::OK, "<f>^2 is 0 at channel " + std::to_string(zeroAt) +
+                                           ": the interference function cannot be formed there.");
+    return NormalizefAndCalcQiQRelatedData(c);
+  };
+  for (const long zeroAt : {3L, 9L, 16L}) {
+    SCOPED_TRACE(zeroAt);
+    EXPECT_FALSE(normalise(true, zeroAt));
+    EXPECT_TRUE(LateStartsTold.empty());
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+  }
+  EXPECT_TRUE(normalise(true, 0));
+  EXPECT_TRUE(normalise(false, 0));
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  LateStartsTold.clear();
+  MultiCompClear();
+}
+
 // A compare memory that begins below the first channel's Q (a file that starts at a smaller
 // Q than the pattern): its point k + 1 lies at the Q of channel k and its point 1 below
 // channel 1. The halo the user has subtracted comes off that first point too (it takes the
