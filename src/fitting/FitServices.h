@@ -6,8 +6,9 @@ namespace qv {
 
 struct FitServiceHooks {
   // The options window's tab "Quantitative Analysis" selected and "OK : Save as default"
-  // pressed, so the fit options shown there are in force.
-  std::function<void()> ApplyFitOptions;
+  // pressed, so the fit options shown there are in force; false when the OK refused them
+  // (its message said why).
+  std::function<bool()> ApplyFitOptions;
   // The sample-information window shows the camera constant and camera length the fit
   // decoded (its change handlers kept quiet).
   std::function<void()> CameraConstantChanged;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "chart/ChartWindows.h"
@@ -20,6 +21,7 @@
 #include "phases/CameraCalibration.h"
 #include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
 #include "state/PictureState.h"
 #include "state/ResultDocuments.h"
 
@@ -44,10 +46,18 @@ void WithChartDisabled(F f) {
   reportToFront = false;
 }
 
-void ApplyFitOptionsInWindow() {
+// The options shown in the window put in force by its "OK"; false when the OK refused them.
+// A window the fit loaded for this alone is closed again on a refusal too: left loaded
+// unseen, it counted as open for every later command (OptionsFormActive) until the program
+// ended. A window the user has open stays open with its warning.
+bool ApplyFitOptionsInWindow() {
+  const bool open = OptionsFormActive && LoadedInstance<frmOptions>() != nullptr;
   Bind(fOptions);
-  fOptions->SelectOptionsTab(4);
-  fOptions->CmdOKFitParameters->click();
+  const QPointer<frmOptions> window = fOptions;
+  window->SelectOptionsTab(4);
+  if (window->OKFitParameters()) return true;
+  if (window && !window->IsUnloaded() && !open) window->Unload();
+  return false;
 }
 
 // The calibration the fit left (or put back) in the sample-information window.

@@ -44,9 +44,9 @@ struct SetupFlag {
   ~SetupFlag() { QuantificationRunningFlag = false; }
 };
 
-void ApplyFitOptions() {
+bool ApplyFitOptions() {
   ChartActive = true;
-  if (FitServices.ApplyFitOptions) FitServices.ApplyFitOptions();
+  return !FitServices.ApplyFitOptions || FitServices.ApplyFitOptions();
 }
 
 bool TemperatureFactorQuestionAccepted() {
@@ -278,7 +278,7 @@ void mnuQuantifyFit_Click() {
       CrystalStructure& s = MarkerStructures(i);
       s.CellRefinedFlag = s.PositionsRefinedFlag = s.OccupancyRefinedFlag = s.ThermalRefinedFlag = false;
     }
-    ApplyFitOptions();
+    if (!ApplyFitOptions()) return;
     if (cancelled()) return;
     if (NMarkers == 0 && PhaseAnalysisOrStructureRefinementActiveFlag) {
       MsgBox("No valid phase is available. Pattern analysis or Structure analyis need phases.\r\nDefine phases by "
@@ -346,7 +346,7 @@ void mnuQuantifyContinue_Click() {
       ErrorOccurred = true;
       return;
     }
-    ApplyFitOptions();
+    if (!ApplyFitOptions()) return;
     if (cancelled()) return;
     if (NMarkers == 0) {
       MsgBox("No valid phase is available. Pattern analysis or Structure analyis need phases.\r\nDefine phases by "

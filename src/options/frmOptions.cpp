@@ -1089,10 +1089,13 @@ void frmOptions::RefreshFitParameterOptionsForm() {
   EnableLimitBoxes();
 }
 
-void frmOptions::CmdOKFitParameters_Click() {
-  if (!SaveFitOptions(ReadFitForm(), Warning())) return;
+void frmOptions::CmdOKFitParameters_Click() { OKFitParameters(); }
+
+bool frmOptions::OKFitParameters() {
+  if (!SaveFitOptions(ReadFitForm(), Warning())) return false;
   putBack_ = nullptr;
   Unload();
+  return true;
 }
 
 OptionsWarning frmOptions::Warning() {
@@ -1389,8 +1392,9 @@ void frmOptions::cmdCancel_Click() {
 
 bool frmOptions::QueryUnload() {
   // A window that was never opened has nothing to check; at the end of the program the
-  // locations no longer matter, and their message was told already.
-  if (!loadedOnce_ || QuitInProgress) return true;
+  // locations no longer matter, and their message was told already. The window a fit loads
+  // unseen to put the fit options in force closes too: its locations were never shown.
+  if (!loadedOnce_ || QuitInProgress || !IsShown()) return true;
   return OptionsWindowMayClose();
 }
 

@@ -38,6 +38,9 @@ class frmOptions final : public QtChildWindow {
   // Selects a tab of the outer strip (1 to 4) by code, loading the window first when it
   // is not loaded; the page switch runs also for the tab already selected.
   void SelectOptionsTab(int tab);
+  // "OK : Save as default" of the fit page: the options shown put in force and the window
+  // closed. False when they are refused: the page warns, and the window stays.
+  bool OKFitParameters();
 
   QTabBar* tbsOptions;
   std::array<QFrame*, 4> PicOptions{};

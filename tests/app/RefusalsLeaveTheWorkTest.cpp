@@ -19,10 +19,12 @@
 
 #include "phases/FitWindowFixture.h"
 #include "common/NumberText.h"
+#include "options/frmOptions.h"
 #include "phases/frmFilter.h"
 #include "refdb/ReferenceCards.h"
 #include "refdb/RefdbWindows.h"
 #include "refdb/frmSelectXRD.h"
+#include "state/OptionsState.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/ProjectSaveQuestion.h"
@@ -158,6 +160,58 @@ TEST_F(RefusalsLeaveTheWork, EveryRoadThatEndsWithoutItsJobLeavesTheProject) {
     UserAbort = false;
   }
   EnableLimitSettingFlag = false;
+}
+
+
+// Fit and Continue put the options shown in the options window in force through its "OK":
+// an OK that refuses them (the fit target a compare memory deleted since) ends the command
+// with the work as it was, and the window the command loaded for it is closed again, where
+// it stayed loaded unseen and counted as open for every later command.
+TEST_F(RefusalsLeaveTheWork, AFitWhoseOptionsAreRefusedLeavesNoOptionsWindowOpen) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  plat.answerUnscripted = true;  // the memory's notes
+  Chart("mnuDistributionGross")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_EQ(NCompareMemories, 1);
+  // Valid data locations, so that the options window the user opens closes at its OK.
+  std::string* const folders[] = {&Drive_distribution, &Path_distribution, &Drive_output,   &Path_output,
+                                  &Drive_structure,    &Path_structure,    &Drive_EDM,      &Path_EDM,
+                                  &Drive_XRDMarker,    &Path_XRDMarker,    &Drive_Pdf,      &Path_Pdf,
+                                  &Drive_PdfIndex,     &Path_PdfIndex,     &Drive_Program,  &Path_Program};
+  std::vector<std::string> before;
+  for (std::string* f : folders) before.push_back(*f);
+  for (size_t i = 0; i < std::size(folders); i += 2) {
+    *folders[i] = std::filesystem::path(TempDir()).parent_path().string();
+    *folders[i + 1] = "/";
+  }
+  const std::string project = TempDir() + "target-deleted.qve";
+  Saved(project);  // the project's folder is a location too
+  ChooseFitTarget("Memory 1");
+  if (HasFatalFailure()) return;
+  Chart("mnuCompareDeleteAll")->trigger();
+  ASSERT_EQ(NCompareMemories, 0);
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
+  for (const char* command : {"mnuQuantifyFit", "mnuQuantifyContinue"}) {
+    SCOPED_TRACE(command);
+    const std::string file = Saved(project), stores = work();
+    ASSERT_FALSE(OptionsFormActive);
+    plat.AnswerMsgBox(MsgResult::OK, "Select which distribution is to be used for fitting");
+    Chart(command)->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_FALSE(OptionsFormActive);
+    EXPECT_EQ(LoadedInstance<frmOptions>(), nullptr);
+    EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+    EXPECT_TRUE(Saved(project) == file) << "the project saved again differs";
+  }
+  // The options window opens and closes as before.
+  Chart("mnuQuantifyFitOptions")->trigger();
+  EXPECT_TRUE(OptionsFormActive);
+  ASSERT_NE(LoadedInstance<frmOptions>(), nullptr);
+  LoadedInstance<frmOptions>()->CmdCancelFitParameters->click();
+  EXPECT_FALSE(OptionsFormActive);
+  for (size_t i = 0; i < std::size(folders); ++i) *folders[i] = before[i];
 }
 
 }  // namespace
