@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
@@ -11,6 +12,7 @@
 #include "common/NumberText.h"
 #include "common/PatternGeometry.h"
 #include "common/RuntimeError.h"
+#include "common/StoresKept.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
 #include "state/CrystalState.h"
@@ -447,6 +449,22 @@ void DeleteCompareMemory(int16_t k) {
   } catch (const std::exception& e) {
     ShowError("mnuCompareDeleteIndividual_Click", ": ", e);
   }
+}
+
+std::function<void()> KeepCompareMemories() {
+  using Kept = StoresKept<VbArray2<double>, VbArray2<double>, VbArray2<double>, VbArray<int16_t>,
+                          VbArray<std::string>, VbArray<std::string>, VbArray<double>, VbArray<double>,
+                          VbArray<PropertiesOfACurve>, int16_t, int16_t, bool, int16_t, bool, bool, std::string>;
+  const auto kept = std::make_shared<Kept>(CompareX, CompareI, CompareSigma, NPointsInMemory, MemoryTitle, MemoryName,
+                                           MemoryMax, MemoryMin, MemoryProperties, NCompareMemories, NextCompareMemory,
+                                           CompareMemoryFree, CompareRdim, ShowCompareMemories, ProjectChanged,
+                                           CopyFrom);
+  return [kept] {
+    kept->PutBack();
+    RefreshShowCheckBoxes();
+    Redraw();
+    RefreshMemoryMenus();
+  };
 }
 
 double LargestStoredRadius() {

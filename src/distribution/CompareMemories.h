@@ -58,6 +58,10 @@ void MultiCompClear();
 void ClearAllCompare();
 // Deletes memory k and moves the higher ones down; redraws.
 void DeleteCompareMemory(int16_t k);
+// The compare memories as they are now; the function returned puts them back whole (the
+// arrays in their shape, the names, counts, extremes, legends and flags, the project's
+// changed state) and redraws the chart and its memory menus.
+std::function<void()> KeepCompareMemories();
 
 // Radius in pattern pixels, with the present calibration, of the last point of the compare
 // memories and of the merged distribution (the largest; 0 when none holds a point).

@@ -110,24 +110,22 @@ void frmMath::Loaded() {}
 bool frmMath::QueryUnload() {
   // Leaving without a calculation changes nothing: the empty memory the opening made for
   // the lists goes again, with the chart and the project's changed state as they were.
-  if (madeEmptyMemory_ && NCompareMemories >= 1 && MemoryName(1) == "Empty") {
-    madeEmptyMemory_ = false;
-    DeleteCompareMemory(1);
-    ShowCompareMemories = showCompareBefore_;
-    ProjectChanged = projectChangedBefore_;
-  }
+  // The memories are put back as they were, not emptied by a deletion: that left arrays of
+  // one point and the name "Empty" where there were none.
+  if (madeEmptyMemory_ && NCompareMemories == 1 && MemoryName(1) == "Empty" && putBackMemories_)
+    putBackMemories_();
   madeEmptyMemory_ = false;
+  putBackMemories_ = nullptr;
   return true;
 }
 
 void frmMath::InitLists() {
   const bool none = NCompareMemories == 0;
-  const bool showBefore = ShowCompareMemories, changedBefore = ProjectChanged;
+  std::function<void()> putBack = none && !madeEmptyMemory_ ? KeepCompareMemories() : nullptr;
   const MathLists l = BuildMathLists();
   if (none && NCompareMemories == 1 && !madeEmptyMemory_) {
     madeEmptyMemory_ = true;
-    showCompareBefore_ = showBefore;
-    projectChangedBefore_ = changedBefore;
+    putBackMemories_ = std::move(putBack);
   }
   Fill(LstDist1, l.Dist1);
   Fill(LstDist2, l.Dist2);

@@ -3,6 +3,7 @@
 // "Calculate", "OK: Calculate and Quit" and "Cancel".
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 
 #include "app/QtChildWindow.h"
@@ -54,7 +55,9 @@ class frmMath final : public QtChildWindow {
 
   // Memory 1 was made empty by this window's opening and no calculation has run since.
   bool madeEmptyMemory_ = false;
-  bool showCompareBefore_ = false, projectChangedBefore_ = false;
+  // The memories as they were before the opening made the empty one, for a leaving without
+  // a calculation.
+  std::function<void()> putBackMemories_;
 };
 
 // "&Distribution Math" of the distribution window and "Distribution Math ..." of the

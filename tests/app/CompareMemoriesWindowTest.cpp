@@ -38,6 +38,7 @@
 #include "state/PolarState.h"
 #include "state/ProjectState.h"
 #include "state/RadialState.h"
+#include "support/ProgramState.h"
 #include "state/RautoMax.h"
 #include "state/ResultDocuments.h"
 
@@ -392,6 +393,9 @@ TEST_F(CompareMemoriesWindowTest, CancelledArithmeticWindowChangesNothing) {
   ProjectChanged = false;
   const std::vector<std::string> before = Legends();
   const bool shownBefore = ShowCompareMemories;
+  // The work, but which window was last active.
+  const auto work = [] { return test::WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  const std::string stores = work();
 
   Item("mnuMath")->trigger();
   ASSERT_NE(fMath, nullptr);
@@ -403,6 +407,8 @@ TEST_F(CompareMemoriesWindowTest, CancelledArithmeticWindowChangesNothing) {
   EXPECT_EQ(ShowCompareMemories, shownBefore);
   EXPECT_FALSE(ProjectChanged);
   EXPECT_FALSE(Item("mnuCompareDelete")->isEnabled());
+  // Every store as before, the memories' arrays unmade and their names empty as they were.
+  EXPECT_EQ(test::StoreTextDifferences(work(), stores), "");
 
   // The window's own close button is a cancel as well.
   Item("mnuMath")->trigger();
@@ -411,6 +417,7 @@ TEST_F(CompareMemoriesWindowTest, CancelledArithmeticWindowChangesNothing) {
   fMath->close();
   QApplication::processEvents();
   EXPECT_EQ(NCompareMemories, 0);
+  EXPECT_EQ(test::StoreTextDifferences(work(), stores), "");
 
   // A memory that was there before the window opened stays through a cancel.
   Item("mnuDistributionGross")->trigger();
