@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "background/ManualPoints.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
 #include "chart/CurveCatalogue.h"
@@ -758,16 +759,18 @@ std::shared_ptr<FrameStores<T...>> Watch(T&... stores) {
 
 BackgroundFrameKept KeepBackgroundFrameStores() {
   auto points = Watch(NBKGPoints, NextBKGPointIndex, BKGPointsX, BKGPointsY, SelectedBKGPoint, SelectedSeries,
-                      SelectedPoint, BKGPointsKeyEditedFlag, BKGPointsSetAside, NBKGFitPoints, OldBKGX, OldBkgY,
-                      BKGFitX, BKGFitY);
+                      SelectedPoint, BKGPointsKeyEditedFlag, ManualStepSize, BKGPointsSetAside, NBKGFitPoints,
+                      OldBKGX, OldBkgY, BKGFitX, BKGFitY);
   auto choices = Watch(BKGSource, FitTo, QiQSource, PeakSearchedDistr, FitToMemoryNumber, BKGShape, BKGLogNormalFlag,
                        BKGPolynomialOrder, NBKGPointsRequired);
   auto model = Watch(BKGPolynomialCoefficients, BKGLogCoef2, BKGLogCoef1, BKGLogCoef0, BKGNormCentre, BKGLogHeight,
                      BKGNormWidth, BKGNormVariance, BKGNormCentreExp, NBKGSplinePoints, BKGSplineY2,
                      BKGFittedNotPositiveFlag, BKGPointsLeftOutOfRefit);
   auto result = Watch(BKGFitted, BKGFittedSigma, BKGFittedMax, BKGFittedMin, BKGModelText, RmaxOfPattern);
-  auto flags = Watch(BKGExists, BKGExistFlag, BKGFittedFlag, BKGSelectionActive, CalibrFlag, ProjectChanged,
-                     NOfCurvesToShow, ShownCurveName, BKGSourceShownFlag);
+  // Whether the project holds unsaved work is not the frame's: its own actions leave it as
+  // they found it (see the frame's actions), and work done beside it keeps what it set.
+  auto flags = Watch(BKGExists, BKGExistFlag, BKGFittedFlag, BKGSelectionActive, CalibrFlag, NOfCurvesToShow,
+                     ShownCurveName, BKGSourceShownFlag);
   // The show flags of every curve: choosing a source shows it alone.
   struct Shown {
     bool* flag;
@@ -782,9 +785,11 @@ BackgroundFrameKept KeepBackgroundFrameStores() {
     points->Seen(), choices->Seen(), model->Seen(), result->Seen(), flags->Seen();
     for (Shown& s : *shown) s.seen = *s.flag;
   };
+  // The list of points is the frame's alone, put back whole: a command that changes it (the
+  // options window's fit target reads the heights of the points picked from its source) does
+  // not make part of it the work beside, which would leave the list's arrays of other sizes.
   kept.takeWorkBeside = [=] {
-    points->TakeWorkBeside(), choices->TakeWorkBeside(), model->TakeWorkBeside(), result->TakeWorkBeside(),
-        flags->TakeWorkBeside();
+    choices->TakeWorkBeside(), model->TakeWorkBeside(), result->TakeWorkBeside(), flags->TakeWorkBeside();
     for (Shown& s : *shown)
       if (*s.flag != s.seen) s.atOpen = *s.flag;
   };

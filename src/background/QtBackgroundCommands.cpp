@@ -57,17 +57,28 @@ std::optional<FrameOpening> opening;
 // beside the frame since its last action stays as it is, and the frame's Cancel undoes
 // this one. An action within another (a list chosen from code as the frame opens) is part of
 // it.
+//
+// What the frame's actions change stays the frame's until its fit: while it stays open after
+// an action, the project counts as changed exactly as it did before the action, so that its
+// Cancel, which puts the stores back, need not put this back too, and a change made beside it
+// (a peak search, another window) keeps the project marked as changed after that Cancel.
 int actionsUnderway = 0;
 class FrameAction {
  public:
-  FrameAction() {
+  FrameAction() : projectChanged_(ProjectChanged) {
     if (actionsUnderway++ == 0 && opening && BKGSelectionActive) opening->kept.takeWorkBeside();
   }
   ~FrameAction() {
-    if (--actionsUnderway == 0 && opening && BKGSelectionActive) opening->kept.seen();
+    if (--actionsUnderway == 0 && opening && BKGSelectionActive) {
+      opening->kept.seen();
+      ProjectChanged = projectChanged_;
+    }
   }
   FrameAction(const FrameAction&) = delete;
   FrameAction& operator=(const FrameAction&) = delete;
+
+ private:
+  bool projectChanged_;
 };
 
 void Redraw() {
@@ -380,6 +391,7 @@ void OkClicked(frmChart* w) {
     BKGExistFlag = true;
     BKGSelectionActive = false;
     opening.reset();
+    ProjectChanged = true;  // the frame's work is the project's now
   } catch (const std::exception& e) {
     ShowError("CmndOKBKG_Click", e);
   }

@@ -24,6 +24,7 @@
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmMath.h"
 #include "platform/Platform.h"
+#include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
@@ -106,7 +107,11 @@ void Wire(frmChart& w) {
   frmChart* p = &w;
   QObject::connect(w.Chart(), &QtChartControl::KeyDown, p, [p](int keyCode, int) {
     ChartKeysView view(*p);
-    ManualPointKeyDown(keyCode, view);
+    // A point moved by a key while the background frame is open is one of the frame's actions.
+    if (BKGSelectionActive && BackgroundPointPicked)
+      BackgroundPointPicked([&] { ManualPointKeyDown(keyCode, view); });
+    else
+      ManualPointKeyDown(keyCode, view);
   });
   QObject::connect(w.CmdOKSpline, &QPushButton::clicked, p, [p] { OkClicked(*p); });
   QObject::connect(w.CmdCancelSpline, &QPushButton::clicked, p, [p] { CancelClicked(*p); });

@@ -68,6 +68,7 @@
 #include "platform/Platform.h"
 #include "radial/DistributionRoad.h"
 #include "radial/RadialHooks.h"
+#include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/CrystalState.h"
 #include "state/DistributionState.h"
@@ -732,8 +733,32 @@ bool frmChart::HasMenuCommand(const std::string& name) const {
   return it != ChartMenuCommands.end() && it->second;
 }
 
+namespace {
+
+// The commands that leave a selection of background points open with the points picked: its
+// own, those that only show, copy or print the chart, the copies of a curve into a compare
+// memory (all but that of the fitted background, which the frame cleared), the saving of the
+// points picked, the peak search (on a curve the frame does not change), the frames of the
+// merging and of Q*i(Q), which open beside it, and the erasing of the corrected pattern and of
+// the merged distribution, which its source list follows. Every other command reads or changes what the
+// frame holds half made (the fitted background it cleared, the points it picks) or starts
+// another pick of chart points: it ends the selection as its Cancel does before it begins, and
+// works on the background the frame found.
+bool KeepsBackgroundSelection(const std::string& name) {
+  for (const char* keeps : {"mnuProcessBackground", "mnuShowSelect", "mnuShowForbidden", "mnuShowCommonFullScale",
+                            "mnuEditCopy", "mnuFileSaveImageGraph", "mnuFilePrintDistribution", "mnuFileSaveBKG",
+                            "mnuProcessFindPeaks", "mnuWindowNewWindow", "mnuHelpContents", "mnuHelpIndex",
+                            "mnuHelpHint", "mnuHelpAbout", "mnuMergeWith", "mnuProcessQiQ", "mnuProcessEraseCorrected",
+                            "mnuProcessMergeReset"})
+    if (name == keeps) return true;
+  return name.rfind("mnuDistribution", 0) == 0 && name != "mnuDistributionBKG";
+}
+
+}  // namespace
+
 void frmChart::RunMenuCommand(const std::string& name, int index) {
   if (RefusedWhilePassRuns()) return;
+  if (EndBackgroundSelection && !KeepsBackgroundSelection(name)) EndBackgroundSelection();
   // The correlation start is this window's own; it hands the pattern window's side on.
   if (name == "mnuCorrelationStart") {
     mnuCorrelationStart_Click();

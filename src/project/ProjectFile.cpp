@@ -25,6 +25,7 @@
 #include "pattern/Wavelength.h"
 #include "radial/DistributionRoad.h"
 #include "platform/Platform.h"
+#include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/CrystCalcState.h"
 #include "state/ImageFilesState.h"
@@ -1894,6 +1895,9 @@ bool SaveTextQVEnvironment() {
       return false;
     }
     file = *chosen;
+    // A selection of background points still open ends as its Cancel does: what is saved is
+    // the work, not the points picked and the background cleared that the frame holds half made.
+    if (EndBackgroundSelection) EndBackgroundSelection();
     Plat().SetStatusText(StatusPanel::Status, "Please wait ...  Saving Environment to " + *chosen);
     // The file is replaced only once all of the text is on disk.
     SaveProjectFile(*chosen);

@@ -35,11 +35,12 @@ inline int16_t BKGPointsLeftOutOfRefit = 0;
 inline int BKGPointsSetAside = 0;
 // Ends the background frame's point selection as its Cancel does: every store the frame's own
 // actions changed goes back to what it held when the frame opened, and the frame is hidden
-// (nothing while the frame is not open). A command that integrates, or that opens a picture or
-// a project, calls it before it begins while the frame is open.
+// (nothing while the frame is not open). A command that integrates, that opens a picture or a
+// project, that saves the project, or that runs from the distribution window's menus and reads
+// or changes what the frame holds (all but a few), calls it before it begins.
 inline std::function<void()> EndBackgroundSelection;
-// A point picked on the chart for the open background frame: one of the frame's own actions,
-// which its Cancel undoes (what was done beside the frame stays).
+// A point picked on the chart for the open background frame, or one moved there by a key: one
+// of the frame's own actions, which its Cancel undoes (what was done beside the frame stays).
 inline std::function<void(const std::function<void()>&)> BackgroundPointPicked;
 
 }  // namespace qv

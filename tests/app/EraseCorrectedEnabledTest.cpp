@@ -24,6 +24,7 @@
 #include "state/ProjectSaveQuestion.h"
 #include "state/ProjectState.h"
 #include "support/CurveClick.h"
+#include "support/ProgramState.h"
 
 namespace qv::test {
 namespace {
@@ -325,16 +326,13 @@ TEST_F(EraseCorrectedEnabledTest, OpenListsDropWhatIsGoneAndChooseNothingInItsPl
 
   fChart->findChild<QPushButton*>("CmdCancelQiQSource")->click();
   ASSERT_TRUE(fChart->CmndOKBKG->isVisible() && fChart->CmndOKBKG->isEnabled());
-  const std::string before = TempDir() + "before.qve", after = TempDir() + "after.qve";
-  plat.AnswerFile(before, 1, "Save As");
-  Pattern("mnuFileSaveWorking");
+  // (A save of the project would end the frame first: the stores are compared instead.)
+  const std::string before = WorkStoresBut();
   plat.AnswerMsgBox(MsgResult::OK, "First select which distribution is to be used for fitting");
   fChart->CmndOKBKG->click();
   EXPECT_EQ(plat.PendingAnswers(), 0u);
   EXPECT_FALSE(BKGExistFlag);
-  plat.AnswerFile(after, 1, "Save As");
-  Pattern("mnuFileSaveWorking");
-  EXPECT_EQ(FileText(before), FileText(after));
+  EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), before), "");
   // Another source chosen: the points take its heights.
   Choose(fChart->LstFitBKGTo, "Gross");
   EXPECT_EQ(BKGPointsY(2), Gross(static_cast<long>(BKGPointsX(2))));

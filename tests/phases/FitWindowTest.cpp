@@ -15,11 +15,13 @@
 #include <QTabBar>
 #include <QtTest/QTest>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 
 #include "FitWindowFixture.h"
@@ -31,6 +33,7 @@
 #include "chart/CurveCatalogue.h"
 #include "chart/frmShow.h"
 #include "distribution/CompareMemories.h"
+#include "phases/frmFilter.h"
 #include "phases/WilsonEstimate.h"
 #include "state/RautoMax.h"
 #include "app/QtShell.h"
@@ -529,8 +532,8 @@ TEST_F(FitWindow, EveryControlOfTheOptionsWindowCancelledLeavesTheSettings) {
 
 // The background frame's lists and buttons store their choices as they are clicked; every way
 // out of the frame but its fit leaves every store of the work as it was when the frame opened:
-// its Cancel, "Calculate &Background" again and then Cancel, and its Cancel after another
-// command begun while it is open (the options window, opened and cancelled). Every control of the frame, one to an
+// its Cancel, "Calculate &Background" again and then Cancel, and another command begun while it
+// is open (the options window, opened and cancelled). Every control of the frame, one to an
 // opening, after a fit with a compare memory: each shape, each order of the polynomial, each
 // source (the refused ones too, after which the list shows the source in force), "Clear all BKG
 // points" (which zeroed the fitted curve while the background still counted as existing),
@@ -704,7 +707,8 @@ TEST_F(FitWindow, EveryControlOfTheBackgroundFrameLeftWithoutItsFitLeavesTheWork
         ASSERT_NE(o, nullptr);
         o->CmdCancelFitParameters->click();
         QApplication::processEvents();
-        EXPECT_TRUE(fChart->FrmBkg->isVisible());  // the frame stays open beside it
+        // The options window reads what the frame holds: it ended the frame as its Cancel does.
+        EXPECT_FALSE(fChart->FrmBkg->isVisible());
         fChart->CmdCancelBkg->click();
       }
     }
@@ -741,32 +745,177 @@ TEST_F(FitWindow, EveryControlOfTheBackgroundFrameLeftWithoutItsFitLeavesTheWork
   }
 }
 
-// Work done beside the open background frame is the user's: other commands of the
-// distribution window leave the frame open with the points picked (the points saved to a
-// file, the background shown), and its Cancel then undoes the frame's own picks.
-TEST_F(FitWindow, WorkBesideTheOpenBackgroundFrameStaysAndItsCancelUndoesTheFramesOwn) {
+// The background frame's own actions (points picked, points moved by a key, the list cleared
+// or recalled, a shape or an order chosen), in any order, are undone by its Cancel, the list
+// of points put back whole; the points saved to a file beside it hold the points picked and
+// leave it open. A peak search beside it leaves it open too, and what it found stays after the
+// Cancel with the project marked as changed. Every other command of the window (a copy of the
+// fitted background, the net distribution), and a save of the project, ends the frame as its
+// Cancel does before it begins, and works on the background the frame found.
+TEST_F(FitWindow, TheBackgroundFramesOwnActionsInAnyOrderAreUndoneByItsCancelAndWorkBesideStays) {
   OpenRingsWithBackground(GoldAndSiliconLines());
   ASSERT_TRUE(BKGExistFlag && QAxisValidFlag);
-  const std::vector<double> before(&BKGPointsX(1), &BKGPointsX(1) + NBKGPoints);
+  const std::string project = TempDir() + "beside.qve";
+  const auto saved = [&] {
+    plat.AnswerFile(project, 1, "Save As");
+    MenuItem(fSAED, "mnuFileSaveWorking")->trigger();
+    std::ifstream in(project, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t at = bytes.find("[Date"); at != std::string::npos; at = bytes.find("[Date", at + 1))
+      bytes.erase(at, bytes.find('\n', at) - at);
+    return bytes;
+  };
+  const std::string file = saved();
+  ASSERT_FALSE(file.empty());
+  ASSERT_FALSE(ProjectChanged);
+  const auto stores = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  const auto points = [] {
+    std::vector<double> v;
+    for (long i = 1; i <= NBKGPoints; ++i) v.push_back(BKGPointsX(i)), v.push_back(BKGPointsY(i));
+    return v;
+  };
+  // The chart drawn anew, as every Cancel of the frame draws it (the fit leaves the extension
+  // of its curve to the next drawing).
   Item("mnuProcessBackground")->trigger();
-  ASSERT_TRUE(fChart->FrmBkg->isVisible());
+  fChart->CmdCancelBkg->click();
+  const std::string before = stores();
+  // The Q of the points last saved to a file, which a save beside the frame sets as it does
+  // without it.
+  const auto storesButSavedQ = [] {
+    return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive", "OldBkgQ"});
+  };
+  const std::string beforeButSavedQ = storesButSavedQ();
+  const std::vector<double> pointsBefore = points();
+  const auto series = [](const std::string& name) {
+    PickModeView& view = *fChart;
+    for (int s = 1; s <= fChart->Chart()->SeriesCount(); ++s)
+      if (view.CurveName(static_cast<int16_t>(s)).find(name) != std::string::npos) return s;
+    return 0;
+  };
+
+  std::mt19937 rng(77);
+  const std::string pointsFile = TempDir() + "picked.DAT";
+  for (int round = 0; round < 24; ++round) {
+    plat.answerUnscripted = true;
+    Item("mnuProcessBackground")->trigger();
+    ASSERT_TRUE(fChart->FrmBkg->isVisible());
+    std::string did;
+    const int actions = 1 + static_cast<int>(rng() % 8);
+    for (int a = 0; a < actions; ++a) {
+      switch (rng() % 7) {
+        case 0:
+        case 1: {
+          const int channel = 30 + static_cast<int>(rng() % 220);
+          DoubleClickOnCurve(FitTo, channel);
+          did += " pick " + std::to_string(channel);
+          break;
+        }
+        case 2: {
+          const int s = series("Background Points");
+          if (s == 0 || NBKGPoints == 0) break;
+          const int k = 1 + static_cast<int>(rng() % NBKGPoints);
+          const int key = std::array<int, 3>{33, 34, 8}[rng() % 3];  // PgUp, PgDn, Backspace
+          bool cancel = false;
+          emit fChart->Chart()->PointActivated(s, k, 0, cancel);
+          emit fChart->Chart()->KeyDown(key, 0);
+          did += " key " + std::to_string(key) + " on " + std::to_string(k);
+          break;
+        }
+        case 3:
+          fChart->CmdClearBKGPoints->click();
+          did += " clear";
+          break;
+        case 4:
+          if (fChart->CmdRecallOldBKG->isEnabled()) fChart->CmdRecallOldBKG->click(), did += " recall";
+          break;
+        case 5:
+          fChart->LstBKGShape->setCurrentRow(static_cast<int>(rng() % fChart->LstBKGShape->count()));
+          did += " shape " + std::to_string(fChart->LstBKGShape->currentRow());
+          break;
+        default:
+          if (fChart->LstN_orderBKG->count() == 0) break;
+          fChart->LstN_orderBKG->setCurrentRow(static_cast<int>(rng() % fChart->LstN_orderBKG->count()));
+          did += " order " + std::to_string(fChart->LstN_orderBKG->currentRow());
+      }
+    }
+    SCOPED_TRACE("round " + std::to_string(round) + ":" + did);
+    if (round % 3 == 0) {
+      // The points saved to a file beside the frame are the points picked.
+      const std::vector<double> picked = points();
+      const bool any = NBKGPoints > 1 || (NBKGPoints == 1 && BKGPointsX(1) > 1);
+      std::filesystem::remove(pointsFile);
+      if (any) plat.AnswerFile(pointsFile, 1);
+      Item("mnuFileSaveBKG")->trigger();
+      EXPECT_EQ(std::filesystem::exists(pointsFile), any);
+      EXPECT_TRUE(fChart->FrmBkg->isVisible());
+      EXPECT_EQ(points(), picked);
+    }
+    fChart->CmdCancelBkg->click();
+    plat.answerUnscripted = false;
+    EXPECT_FALSE(fChart->FrmBkg->isVisible());
+    EXPECT_EQ(points(), pointsBefore);
+    EXPECT_EQ(StoreTextDifferences(storesButSavedQ(), beforeButSavedQ), "");
+    if (HasFailure()) return;
+  }
+  EXPECT_TRUE(saved() == file);
+
+  // A peak search beside the frame: the frame stays open with its points; what the search
+  // found stays after the Cancel, and the project counts as changed.
+  Item("mnuProcessBackground")->trigger();
   DoubleClickOnCurve(FitTo, 100);
   DoubleClickOnCurve(FitTo, 150);
-  ASSERT_EQ(NBKGPoints, 2);  // the frame opens on an empty list
-  const std::vector<double> picked(&BKGPointsX(1), &BKGPointsX(1) + NBKGPoints);
-
-  const std::string file = TempDir() + "picked.DAT";
-  plat.AnswerFile(file, 1);
-  Item("mnuFileSaveBKG")->trigger();
-  EXPECT_TRUE(std::filesystem::exists(file));
-  Item("mnuDistributionBKG")->trigger();
+  const std::vector<double> picked = points();
+  Item("mnuProcessFindPeaks")->trigger();
+  frmFilter* search = LoadedInstance<frmFilter>();
+  ASSERT_NE(search, nullptr);
+  search->CmdSearch->click();
+  ASSERT_TRUE(ShowPeaks);
   EXPECT_TRUE(fChart->FrmBkg->isVisible());
-  EXPECT_TRUE(BKGSelectionActive);
-  EXPECT_EQ(std::vector<double>(&BKGPointsX(1), &BKGPointsX(1) + NBKGPoints), picked);
-
+  EXPECT_EQ(points(), picked);
   fChart->CmdCancelBkg->click();
+  EXPECT_EQ(points(), pointsBefore);
+  EXPECT_TRUE(ProjectChanged);
+  EXPECT_NE(StoreTextDifferences(stores(), before), "");
+
+  // Commands that read the background end the frame first: each makes what it makes without it.
+  const auto memory = [](int m) {
+    std::vector<double> v;
+    for (long p = 1; p <= NPointsInMemory(m); ++p) v.push_back(CompareI(p, m));
+    return v;
+  };
+  Item("mnuDistributionBKG")->trigger();
+  Item("mnuProcessNet")->trigger();
+  ASSERT_EQ(NCompareMemories, 1);
+  const auto netValues = [] {
+    std::vector<double> v;
+    for (long i = Net.LBound(); i <= Net.UBound(); ++i) v.push_back(Net(i));
+    return v;
+  };
+  const std::vector<double> net = netValues();
+  ASSERT_FALSE(net.empty());
+  Item("mnuProcessBackground")->trigger();
+  fChart->CmdClearBKGPoints->click();
+  DoubleClickOnCurve(FitTo, 120);
+  Item("mnuDistributionBKG")->trigger();
   EXPECT_FALSE(fChart->FrmBkg->isVisible());
-  EXPECT_EQ(std::vector<double>(&BKGPointsX(1), &BKGPointsX(1) + NBKGPoints), before);
+  EXPECT_FALSE(BKGSelectionActive);
+  ASSERT_EQ(NCompareMemories, 2);
+  EXPECT_EQ(memory(2), memory(1));
+  EXPECT_EQ(points(), pointsBefore);
+  Item("mnuProcessBackground")->trigger();
+  DoubleClickOnCurve(FitTo, 120);
+  Item("mnuProcessNet")->trigger();
+  EXPECT_FALSE(fChart->FrmBkg->isVisible());
+  EXPECT_EQ(netValues(), net);
+
+  // A save of the project while the frame is open saves the work as the frame found it.
+  const std::string withMemories = saved();
+  Item("mnuProcessBackground")->trigger();
+  fChart->CmdClearBKGPoints->click();
+  DoubleClickOnCurve(FitTo, 90);
+  EXPECT_TRUE(saved() == withMemories);
+  EXPECT_FALSE(fChart->FrmBkg->isVisible());
+  EXPECT_EQ(points(), pointsBefore);
 }
 
 // A curve shown beside the open background frame is the user's work, whichever it is: every
@@ -801,11 +950,14 @@ TEST_F(FitWindow, EveryCurveShownBesideTheOpenBackgroundFrameStaysShownAfterItsC
                      },
                      true});
   }
+  // (The copy of the fitted background reads the background the frame cleared: it ends the
+  // frame first, as another test shows.)
   for (const auto& [item, from] : CopyMenuKinds())
-    roads.push_back({std::string("copied ") + from, [item = item] {
-                       QAction* copy = Item(item.c_str());
-                       if (copy && copy->isEnabled()) copy->trigger();
-                     }});
+    if (item != "mnuDistributionBKG")
+      roads.push_back({std::string("copied ") + from, [item = item] {
+                         QAction* copy = Item(item.c_str());
+                         if (copy && copy->isEnabled()) copy->trigger();
+                       }});
   ASSERT_GT(roads.size(), 12u);
   plat.answerUnscripted = true;  // the notes of the copies
   size_t done = 0;
@@ -846,7 +998,7 @@ TEST_F(FitWindow, EveryCurveShownBesideTheOpenBackgroundFrameStaysShownAfterItsC
     if (NCompareMemories >= 8) Item("mnuCompareDeleteAll")->trigger();
   }
   plat.answerUnscripted = false;
-  EXPECT_GE(done, 8u);  // the boxes of the curves that exist and the copies of Gross, the background and the model
+  EXPECT_GE(done, 7u);  // the boxes of the curves that exist and the copies of Gross and the model
 }
 
 // A project opened or a distribution integrated while the background frame is open works on
