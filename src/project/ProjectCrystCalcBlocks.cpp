@@ -108,7 +108,9 @@ void DecodeSingleCrystalSolutions(BlockReader& b, SingleCrystalInfo& r, int16_t 
   b.EndOfLine();
   image.overlay = overlay;
   int16_t chosen = 0;
-  if (!b.ReadInt16(chosen)) return;
+  if (!b.ReadChecked(chosen, ValueRule{0, 32767, "a solution is numbered from 1, 0 where none is chosen"},
+                     "solution chosen for the overlay", 0, "0 (none chosen)"))
+    return;
   b.EndOfLine();
   image.chosen = chosen;
   b.Finish();
@@ -230,7 +232,8 @@ void DecodeCurrentIndexingStructure(BlockReader& b, IndexingStructure& s) {
   b.EndOfLine();
   b.ReadBool(s.UniqueAxisFlag);
   b.EndOfLine();
-  b.ReadInt16(s.CellChoice);
+  b.ReadChecked(s.CellChoice, ValueRule{0, 3, "a cell choice is 1 to 3, or 0 for the standard cell"},
+                "cell choice of the structure in use", 0, "0 (the standard cell)");
   b.EndOfLine();
   for (auto* m : {&held.metric, &held.inverse})
     for (size_t k = 0; k < 9; ++k) {
@@ -270,6 +273,8 @@ bool ReadReserved(BlockReader& b) {
 
 void DecodeSingleCrystalMeasuredData(BlockReader& b, SingleCrystalInfo& r) {
   static constexpr ValueRule kOrderRule{1, 32767, "the order of a spot is a whole number from 1 on"};
+  static constexpr ValueRule kMaxIndexRule{0, 32767, "a largest index lies from 1 to 32767, or is 0 where not given"};
+  static constexpr ValueRule kListChoiceRule{0, 32767, "an entry of a list is numbered from 1, 0 where none is chosen"};
   static constexpr const char* kOrderInstead =
       "1 (check that it is the spot's order, or the solutions may go wrong)";
   const auto order = [&b](int16_t& o, const char* which) {
@@ -291,10 +296,15 @@ void DecodeSingleCrystalMeasuredData(BlockReader& b, SingleCrystalInfo& r) {
                    angle(r.MeasuredAngle34, "3,4") &&
                    b.ReadChecked(r.dTolerance, kPercentRule, "tolerance of the spacings (percent)", 0) &&
                    b.ReadChecked(r.AngleTolerance, kToleranceRule, "tolerance of the angles (degrees)", 0) &&
-                   b.ReadInt16(r.MaxPlaneIndex) && b.ReadInt16(r.Candidate1ListIndex) &&
-                   b.ReadInt16(r.SolutionListIndex) && ReadReserved(b) && ReadReserved(b) && ReadReserved(b) &&
+                   b.ReadChecked(r.MaxPlaneIndex, kMaxIndexRule, "largest index of the planes", 10, "") &&
+                   b.ReadChecked(r.Candidate1ListIndex, kListChoiceRule, "candidate chosen in the list of spot 1", 0,
+                                 "0 (none chosen)") &&
+                   b.ReadChecked(r.SolutionListIndex, kListChoiceRule, "solution chosen in the list", 0,
+                                 "0 (none chosen)") &&
+                   ReadReserved(b) && ReadReserved(b) && ReadReserved(b) &&
                    spot(r.ReferencePointX, r.ReferencePointY, "the reference point") &&
-                   order(r.Order1, "1") && order(r.Order3, "3") && b.ReadInt16(r.MaxZoneIndex) &&
+                   order(r.Order1, "1") && order(r.Order3, "3") &&
+                   b.ReadChecked(r.MaxZoneIndex, kMaxIndexRule, "largest index of the zones", 10, "") &&
                    b.ReadChecked(r.ZoneAngleTolerance, kToleranceRule, "tolerance of the zone angles (degrees)", 0) &&
                    b.ReadBool(r.PositionsFromCursorFlag);
   if (all) b.Finish();

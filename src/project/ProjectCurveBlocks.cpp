@@ -17,6 +17,7 @@
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
+#include "state/MarkerState.h"
 #include "state/ImageFilesState.h"
 #include "state/OptionsState.h"
 #include "state/PatternState.h"
@@ -94,7 +95,9 @@ void DecodePropertiesOfACurve(BlockReader& b, PropertiesOfACurve& p) {
   b.ReadChecked(p.Width, ValueRule{0, 100000, "a line width lies from 0 to 100000 twips"}, "line width of the curve",
                 15, "15 twips (one pixel)");
   b.ReadString(p.Text2);
-  b.ReadInt16(p.SeriesNumber);
+  b.ReadChecked(p.SeriesNumber,
+                ValueRule{0, 32767, "a series of the chart is numbered from 1, 0 where the curve is in no table"},
+                "series of the curve in the chart", 0, "0 (the chart numbers it when it draws the curve)");
   b.ReadBool(p.ShowLine);
   b.ReadBool(p.ShowSymbols);
   b.ReadString(p.Text3);
@@ -242,6 +245,8 @@ constexpr ValueRule kChannelRule{0, 32767.499, "a channel lies from 1 to 32767, 
 constexpr ValueRule kPercentRule{0, 100, "a percentage lies from 0 to 100"};
 constexpr ValueRule kLimitRule{0, 1e6, "a limit of the fit lies from 0 to 1E+6"};
 constexpr ValueRule kAxisRule{-1e6, 1e6, "an end of the chart's axis lies within +-1E+6"};
+constexpr ValueRule kMarkerChoiceRule{0, kMaxMarkers, "a marker is numbered from 1 to 10, 0 where none is chosen"};
+constexpr ValueRule kDivisionsRule{0, 32767, "a number of divisions lies from 1 to 32767, or is 0 where not given"};
 const CheckedSetting kCheckedSettings[] = {
     {&FittingStartChan, kChannelRule, "first channel of the fitting interval", 0, "0 (not set)"},
     {&FittingStopChan, kChannelRule, "last channel of the fitting interval", 0, "0 (not set)"},
@@ -269,6 +274,21 @@ const CheckedSetting kCheckedSettings[] = {
     {&XMin2Theta, kAxisRule, "lower end of the 2Theta axis", 0, ""},
     {&XMax2Theta, kAxisRule, "upper end of the 2Theta axis", 0, ""},
     {&GraphTitleFontSize, {1, 1000, "a font size lies from 1 to 1000 points"}, "font size of the chart title", 18, ""},
+    // The choices of the options window, each 0 where none is made.
+    {&RefinementSelectedPhaseNumber, kMarkerChoiceRule, "marker whose atomic positions are refined", 0, "0 (none chosen)"},
+    {&RefinementSelectedPositionNumber, {0, 32767, "a position of a structure is numbered from 1, 0 where none is chosen"},
+     "atomic position refined", 0, "0 (none chosen)"},
+    {&RefinementSelectedCoordinateType, {0, 3, "it is one of the 3 kinds of coordinate, or 0 where none is chosen"},
+     "kind of coordinate refined", 0, "0 (none chosen)"},
+    {&CellRefinementSelectedPhaseNumber, kMarkerChoiceRule, "marker whose cell is refined", 0, "0 (none chosen)"},
+    {&CellRefinementSelectedStructureIndex, kMarkerChoiceRule, "structure whose cell is refined", 0, "0 (none chosen)"},
+    {&ChartXUnit, {1, 3, "it is one of the 3 units of the chart's axis, 1 to 3"}, "unit of the chart's axis", 1,
+     "1 (channels)"},
+    {&XDivManual, kDivisionsRule, "number of divisions of the X axis", 5, ""},
+    {&YDivManual, kDivisionsRule, "number of divisions of the Y axis", 5, ""},
+    {&XDivR, kDivisionsRule, "number of divisions of the channel axis", 5, ""},
+    {&XDivQ, kDivisionsRule, "number of divisions of the Q axis", 5, ""},
+    {&XDiv2Theta, kDivisionsRule, "number of divisions of the 2Theta axis", 5, ""},
     {&GraphTitleRed, kColourRule, "red part of the chart title's colour", 0, ""},
     {&GraphTitleGreen, kColourRule, "green part of the chart title's colour", 0, ""},
     {&GraphTitleBlue, kColourRule, "blue part of the chart title's colour", 0, ""},
@@ -708,7 +728,8 @@ void DecodeBackground(BlockReader& b, CurveBlocksImage& m) {
   b.ReadBool(g.showPoints);
   b.ReadBool(g.fittedFlag);
   b.ReadString(g.source);
-  b.ReadInt16(g.minPoints);
+  b.ReadChecked(g.minPoints, ValueRule{1, 32767, "a background model needs from 1 point on"},
+                "number of points the background model needs", 4, "");
   if (b.ReadInt16(g.nPoints)) {
     // The list as the window left it: points deleted down to fewer than the shape needs, or
     // none while a new choice begins. The window's fit asks for the points it needs.
@@ -746,10 +767,15 @@ void DecodeBackground(BlockReader& b, CurveBlocksImage& m) {
         b.ReadChecked(g.polyCoefficients(i), kParameterRule, "coefficient of the background's polynomial", 0);
     }
   }
-  b.ReadInt16(g.selectedPoint);
-  b.ReadInt16(g.tombRows);
-  b.ReadInt16(g.tombColumns);
-  b.ReadInt16(g.rmaxOfPattern);
+  b.ReadChecked(g.selectedPoint, ValueRule{0, 32767, "a background point is numbered from 1, 0 where none is picked"},
+                "background point picked in the chart", 0, "0 (none picked)");
+  // The size of the chart's table, made anew as the chart draws.
+  b.ReadChecked(g.tombRows, ValueRule{0, 32767, "the chart's table has from 0 to 32767 rows"},
+                "number of rows of the chart's table", 0, "");
+  b.ReadChecked(g.tombColumns, ValueRule{0, 32767, "the chart's table has from 0 to 32767 columns"},
+                "number of columns of the chart's table", 0, "");
+  b.ReadChecked(g.rmaxOfPattern, ValueRule{0, kLongestDistribution, "a distribution has from 0 to 32767 channels"},
+                "largest radius of the pattern (channels)", 0, "");
   ReadTrailingChannels(b, g.sigma, n, "standard deviations");
   b.Finish();
 }

@@ -1340,8 +1340,8 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   ReadFileName(b, r.InputFile);
   b.ReadChecked(r.Size[0], kCount, "picture width", 0, "0 (the picture gives its size when it is loaded)");
   b.ReadChecked(r.Size[1], kCount, "picture height", 0, "0 (the picture gives its size when it is loaded)");
-  b.ReadChecked(r.BitsPerPixel, kCount, "number of bits per pixel", 0,
-                "0 (the picture gives it when it is loaded)");
+  b.ReadChecked(r.BitsPerPixel, ValueRule{0, 64, "a pixel has from 1 to 64 bits, 0 before the picture is loaded"},
+                "number of bits per pixel", 0, "0 (the picture gives it when it is loaded)");
   b.ReadChecked(r.PicMax, kPixelValueRule, "largest pixel value", 255);
   b.ReadChecked(r.SpareDouble1, kReservedRule, "reserved value", 0);
   b.ReadChecked(r.SpareDouble2, kReservedRule, "reserved value", 0);
@@ -1372,10 +1372,10 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
                 "axis ratio of the ring ellipse", 1, "1 (circles)");
   b.ReadChecked(r.EllipseAlpha, kRadiansRule, "orientation of the ring ellipse", 0);
   b.ReadBool(r.CroppedFlag);
-  b.ReadInt32(r.SelectionX1);
-  b.ReadInt32(r.SelectionY1);
-  b.ReadInt32(r.SelectionX2);
-  b.ReadInt32(r.SelectionY2);
+  b.ReadChecked(r.SelectionX1, kPixelRule, "left edge of the selection", 0);
+  b.ReadChecked(r.SelectionY1, kPixelRule, "top edge of the selection", 0);
+  b.ReadChecked(r.SelectionX2, kPixelRule, "right edge of the selection", 0);
+  b.ReadChecked(r.SelectionY2, kPixelRule, "bottom edge of the selection", 0);
   b.ReadBool(r.FileForDisplayFlag);
   ReadFileName(b, r.FileForDisplay);
   b.ReadBool(r.LogDisplayFlag);
@@ -1398,7 +1398,7 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   b.ReadBool(m.OverlayShiftOfReferenceCircleFlag);
   b.ReadBool(m.OverlaySingleCrystalIndicesFlag);
   b.ReadBool(m.OverlayKikuchiFlag);
-  b.ReadChecked(m.LabelFontSize, kCount, "font size of the labels", 0, "0 (the size of the window's font)");
+  b.ReadChecked(m.LabelFontSize, kFontSizeRule, "font size of the labels", 0, "0 (the size of the window's font)");
   b.ReadBool(m.ShowAsInFileFlag);
   b.ReadBool(m.OverlayBeamFlag);
   if (b.ReadBool(r.CorrectedPatternFlag) && r.CorrectedPatternFlag) {

@@ -126,7 +126,9 @@ inline constexpr ValueRule kIntensityRule{-1e39, 1e39,
                                           "within +-1E+39"};
 inline constexpr ValueRule kDeviationRule{0, 1e39, "a standard deviation lies from 0 to 1E+39"};
 // A count of pixels or points.
-inline constexpr ValueRule kPointCountRule{0, 2147483647, "a number of pixels or points is 0 or more"};
+inline constexpr ValueRule kPointCountRule{0, 32767.0 * 32767.0,
+                                           "a number of pixels lies from 0 to the 1073676289 pixels of the largest "
+                                           "picture"};
 // The scattering vector [1/nm] and the scattering angle [milliradians] of a channel or point.
 inline constexpr ValueRule kQRule{0, 1e6, "a scattering vector Q lies from 0 to 1E+6 1/nm"};
 inline constexpr ValueRule kTwoThetaRule{0, 3142, "a scattering angle 2Theta lies from 0 to 3142 milliradians"};
@@ -138,6 +140,9 @@ inline constexpr ValueRule kLengthRule{0, 1e6, "it lies from 0 (not given) to 1E
 // Values with a meaning of their own but no natural bound (weights, amounts, parameters of
 // models and formulas, limits of the fit).
 inline constexpr ValueRule kParameterRule{-1e39, 1e39, "a parameter lies within +-1E+39"};
+// Whole numbers: a font size in points (0: the window's own), and a choice among the
+// program's settings that has a number where none is chosen yet.
+inline constexpr ValueRule kFontSizeRule{0, 1000, "a font size lies from 1 to 1000 points, or is 0 for the window's own"};
 // Values the program keeps for other versions and uses nowhere: any number.
 inline constexpr ValueRule kReservedRule{-kLargestValue, kLargestValue, "a reserved value is a finite number"};
 

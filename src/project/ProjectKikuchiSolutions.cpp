@@ -119,7 +119,9 @@ void DecodeKikuchiSolutions(BlockReader& b, KikuchiSolutionsImage& m) {
     Need(b, b.ReadString(m.SolvedPatternFile));
     Need(b, b.ReadString(s.Name));
     Need(b, b.ReadString(s.BravaisName));
-    Need(b, b.ReadInt16(s.BravaisIndex));
+    // A model of solutions has its crystal system.
+    Need(b, b.ReadChecked(s.BravaisIndex, ValueRule{0, 6, "it is one of the 7 crystal systems, 0 to 6"},
+                          "crystal system of the structure of the solutions", 6, "6 (cubic)"));
     std::string centring;
     Need(b, b.ReadString(centring));
     s.Centering = centring.empty() ? std::string(" ") : centring.substr(0, 1);
@@ -141,7 +143,8 @@ void DecodeKikuchiSolutions(BlockReader& b, KikuchiSolutionsImage& m) {
     s.InvMetricG = cell.inverse;
     s.ReciprocalLattice = SettleReciprocalCell(b, reciprocal, cell, "the structure of the solutions");
     Need(b, b.ReadBool(s.UniqueAxisFlag));
-    Need(b, b.ReadInt16(s.CellChoice));
+    Need(b, b.ReadChecked(s.CellChoice, ValueRule{0, 3, "a cell choice is 1 to 3, or 0 for the standard cell"},
+                          "cell choice of the structure of the solutions", 0, "0 (the standard cell)"));
     for (int16_t& n : m.Counts) {
       Need(b, b.ReadInt16(n));
       b.CheckCount(n, 0, 32767, 0);
@@ -166,7 +169,14 @@ void DecodeKikuchiSolutions(BlockReader& b, KikuchiSolutionsImage& m) {
       m.Solutions[static_cast<size_t>(i)].resize(static_cast<size_t>(sizes[i]));
       for (KikuchiTriangle& t : m.Solutions[static_cast<size_t>(i)]) ReadTriangle(b, t);
     }
-    Need(b, b.ReadInt16(m.Selected));
+    {
+      // A solution of the oriented list, or 0 where none is chosen.
+      const int16_t oriented = m.Counts[5];
+      const std::string meaning =
+          "it is an oriented solution, 1 to " + std::to_string(oriented) + ", or 0 where none is chosen";
+      Need(b, b.ReadChecked(m.Selected, ValueRule{0, static_cast<double>(oriented), meaning.c_str()},
+                            "solution chosen", 0, "0 (none chosen)"));
+    }
     Need(b, b.ReadChecked(m.Reserved, kReservedRule, "reserved value", 0));
   }
   b.Finish();

@@ -229,6 +229,18 @@ bool ReadListText(BlockReader& b, std::string& v) {
 
 }  // namespace
 
+namespace {
+
+constexpr ValueRule kSpaceGroupRule{0, 230, "a space group is numbered from 1 to 230, 0 where none is chosen"};
+// Monoclinic cells have 3 choices.
+constexpr ValueRule kCellChoiceRule{0, 3, "a cell choice is 1 to 3, or 0 for the standard cell"};
+
+std::string StructureWhose(const CrystalStructure& s) {
+  return s.Name.empty() ? std::string("the structure") : "the structure \"" + s.Name + "\"";
+}
+
+}  // namespace
+
 void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   // The structure up to its atomic positions is written whole: a block that ends inside it
   // would open a structure without its cell, symmetry or atoms.
@@ -238,7 +250,10 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   b.ReadString(s.Name);
   b.ReadBool(s.RefinementChangedFlag);
   b.ReadBool(s.StructureDefined);
-  b.ReadInt16(s.CrystalSystem);
+  b.ReadChecked(s.CrystalSystem,
+                ValueRule{-1, 6, "it is one of the 7 crystal systems, 0 (triclinic) to 6 (cubic), or -1 where none is "
+                                 "chosen"},
+                "crystal system of " + StructureWhose(s), -1, "-1 (none chosen)");
   b.ReadString(s.BravaisName);
   std::string centring;
   if (b.ReadString(centring)) s.Centering = centring.empty() ? std::string(" ") : centring.substr(0, 1);
@@ -259,8 +274,9 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   s.VolumeSquared = cell.volumeSquared;
   s.Volume = cell.volume;
   b.ReadString(s.SGSymbol);
-  b.ReadInt16(s.SGNumber);
-  b.ReadInt16(s.SGMin);
+  b.ReadChecked(s.SGNumber, kSpaceGroupRule, "space group of " + StructureWhose(s), 0, "0 (none chosen)");
+  b.ReadChecked(s.SGMin, kSpaceGroupRule, "first space group of the crystal system of " + StructureWhose(s), 0,
+                "0 (none chosen)");
   b.ReadBool(s.RhombohedralCellFlag);
   int16_t n = 0;
   if (b.ReadInt16(n)) {
@@ -289,7 +305,9 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
     }
   }
   b.ReadBool(s.FillWyckoffListFlag);
-  b.ReadInt16(s.SelectedLongindex);
+  b.ReadChecked(s.SelectedLongindex,
+                ValueRule{0, 32767, "a position of the structure is numbered from 1, 0 where none is chosen"},
+                "position chosen in " + StructureWhose(s), 0, "0 (none chosen)");
   b.ReadBool(s.ManualCompositionFlag);
   if (b.ReadInt16(n)) {
     b.CheckCount(n, 0, 32767, 4);
@@ -340,7 +358,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
   whole.reset();
   ReadFlag(b, s.UniqueAxisFlag);
   ReadFlag(b, s.OriginChoiceFlag);
-  b.ReadInt16(s.CellChoiceFlag);
+  b.ReadChecked(s.CellChoiceFlag, kCellChoiceRule, "cell choice of " + StructureWhose(s), 0, "0 (the standard cell)");
   std::array<HeldNumber, 6> reciprocal;
   for (HeldNumber& n : reciprocal) b.ReadHeld(n);
   s.ReciprocalCell = SettleReciprocalCell(b, reciprocal, cell, whose);
@@ -632,7 +650,11 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
       }
     }
     b.ReadChecked(r.UnitCellMaxAbsIntensity, kIntensityRule, "largest intensity of the unit cell of " + marker, 0);
-    b.ReadInt16(r.MaxAbsIntensityLine);
+    {
+      const std::string lines = "it is a line of the marker, 1 to " + std::to_string(r.DIndexMax) + ", or 0 where none";
+      b.ReadChecked(r.MaxAbsIntensityLine, ValueRule{0, static_cast<double>(r.DIndexMax), lines.c_str()},
+                    "line of the largest intensity of " + marker, 0, "0 (none)");
+    }
     b.ReadBool(r.DynamicCorrected);
     b.ReadString(r.dMultiplier);
     b.ReadChecked(r.WilsonWeight, ValueRule{0, 1e6, "a Wilson weight lies from 0 to 1E+6"}, "Wilson weight of " + marker,
@@ -651,7 +673,9 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
   b.ReadBool(m.ShowMarkers);
   for (int i = 1; i <= n; ++i) {
     MarkerRecord& r = m.Markers[i];
-    for (long k = 1; k <= r.DIndexMax; ++k) b.ReadInt16(r.Multiplicity[k]);
+    for (long k = 1; k <= r.DIndexMax; ++k)
+      b.ReadChecked(r.Multiplicity[k], ValueRule{0, 32767, "a multiplicity lies from 0 to 32767"},
+                    "multiplicity of line " + std::to_string(k) + " of marker " + std::to_string(i), 0);
   }
   for (int i = 1; i <= n; ++i) {
     MarkerRecord& r = m.Markers[i];
@@ -993,9 +1017,10 @@ void DecodePeaks(BlockReader& b, PeaksImage& m, int16_t rdim) {
   b.ReadBool(m.MinMaxFoundFlag);
   b.ReadChecked(m.MaxInRange, kIntensityRule, "largest value in the range of the peak search", 0);
   b.ReadChecked(m.PeakWidth, kPixelSizeRule, "width of the peaks (channels)", 0);
-  b.ReadInt16(m.PeakWidthInt);
+  constexpr ValueRule kWidthRule{0, 32767, "a width of the peaks lies from 1 to 32767 channels, or is 0 where not found"};
+  b.ReadChecked(m.PeakWidthInt, kWidthRule, "width of the peaks in whole channels", 0, "0 (not found)");
   b.ReadBool(m.PeakWidthFoundFlag);
-  b.ReadInt16(m.Foundwidth);
+  b.ReadChecked(m.Foundwidth, kWidthRule, "width of the peaks found", 0, "0 (not found)");
   if (b.ReadInt16(n)) {
     b.CheckCount(n, 0, 32767, 7);
     m.NPeaksFound = n;
@@ -1244,9 +1269,11 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   b.ReadBool(m.FitValidFlag);
   b.ReadChecked(m.FitSpareValue1, kReservedRule, "reserved value", 0);
   b.ReadChecked(m.FitSpareValue2, kReservedRule, "reserved value", 0);
-  b.ReadInt16(m.BestVertexIndex);
-  b.ReadInt16(m.FitCycleAtResize);
-  b.ReadInt16(m.FitCycleCount);
+  constexpr ValueRule kCyclesRule{0, 32767, "a number of cycles of the fit lies from 0 to 32767"};
+  b.ReadChecked(m.BestVertexIndex, ValueRule{0, 32767, "a vertex of the fit is numbered from 1, 0 before the fit"},
+                "best vertex of the fit", 0, "");
+  b.ReadChecked(m.FitCycleAtResize, kCyclesRule, "cycle of the fit at its last resizing", 0, "");
+  b.ReadChecked(m.FitCycleCount, kCyclesRule, "number of cycles of the fit", 0, "");
   b.ReadBool(m.NonPositiveAmplitudeFoundFlag);
   b.ReadBool(m.FitIncludePeakFlagsInitialised);
   b.ReadBool(m.ShowFitted);
@@ -1436,7 +1463,12 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
     // The memories the count announces, each whole.
     memories.emplace(b, m.NCompareMemories, "compare memories", 0, b.Cursor().LineNumber());
   }
-  b.ReadInt16(m.NextCompareMemory);
+  {
+    // The memory the next copy goes to: one above those in use.
+    const int16_t last = std::max(slots, kMemorySlots);
+    const std::string meaning = "the next memory lies from 1 to " + std::to_string(last + 1);
+    b.ReadChecked(m.NextCompareMemory, ValueRule{0, last + 1.0, meaning.c_str()}, "next memory to fill", 1, "");
+  }
   b.ReadBool(m.CompareMemoryFree);
   if (b.Ended()) return;
   if (slots != kMemorySlots) {
@@ -1875,11 +1907,15 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     if (b.Ended() || !ReadCurveSection(b, m.QiQ, rdim, true, Mismatch::SkipAndStop)) return;
     if (!ReadSectionCount(b, rdim, Mismatch::SkipAndStop)) return;
     ReadValues(b, m.InterferenceFunction, rdim, true);
-    b.ReadInt16(m.WindowLeftChannel);
-    b.ReadInt16(m.WindowRightChannel);
+    const std::string channel = "it is a channel of the distribution, from 1 to " + std::to_string(rdim) +
+                                ", or 0 where none is set";
+    const ValueRule kChannel{0, static_cast<double>(rdim), channel.c_str()};
+    b.ReadChecked(m.WindowLeftChannel, kChannel, "left channel of the window of Q*i(Q)", 0, "0 (not set)");
+    b.ReadChecked(m.WindowRightChannel, kChannel, "right channel of the window of Q*i(Q)", 0, "0 (not set)");
+    constexpr ValueRule kDecay{0, 32767, "a decay length lies from 0 to 32767 channels"};
     int16_t decay = 0;
-    if (b.ReadInt16(decay)) m.DecayLengthLeft = decay;
-    if (b.ReadInt16(decay)) {
+    if (b.ReadChecked(decay, kDecay, "decay length of the window's left side", 0, "")) m.DecayLengthLeft = decay;
+    if (b.ReadChecked(decay, kDecay, "decay length of the window's right side", 0, "")) {
       m.DecayLengthRight = decay;
       // What Q*i(Q) is made of; a file of an older writer holds none of it: its Q*i(Q) was
       // made of the source it names and taken over every channel.
@@ -1915,7 +1951,10 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     b.ReadBool(m.DirectBeamCorrectionModeFlag);
     if (b.Ended() || !ReadCurveSection(b, m.DirectBeam, rdim, false, Mismatch::SkipAndStop))
       return;
-    b.ReadInt16(m.DirectBeamCorrectionLastChannel);
+    const std::string channel = "it is a channel of the distribution, from 1 to " + std::to_string(rdim) +
+                                ", or 0 where none is set";
+    b.ReadChecked(m.DirectBeamCorrectionLastChannel, ValueRule{0, static_cast<double>(rdim), channel.c_str()},
+                  "last channel of the direct-beam correction", 0, "0 (not set)");
   } else if (keyword == "[StructureFactor]") {
     if (!ReadCurveSection(b, m.StructureFactor, rdim, false, Mismatch::SkipAndStop))
       return;

@@ -335,6 +335,115 @@ class DamagedProjectsTest : public RichProjectTest {
 const char* const kAnyFiniteValue[] = {"reserved value", "modelled value", "intensity of a Wilson region",
                                        "pixel value of the black level"};
 
+// The whole numbers that can mean any value of their width below or above what they hold
+// in the rich project, by block, value line and item.
+struct WholeRange {
+  const char* block;
+  size_t line, item;
+  bool anyBelow, anyAbove;
+  const char* why;
+};
+const WholeRange kWholeRanges[] = {
+    // Values kept for other versions as they stand.
+    {"[Experimental]", 15, 1, true, true, "reserved"},
+    {"[Experimental]", 29, 1, true, true, "reserved"},
+    {"[Experimental]", 30, 1, true, true, "reserved"},
+    {"[Experimental]", 31, 1, true, true, "reserved"},
+    {"[Experimental]", 32, 1, true, true, "reserved"},
+    {"[Experimental]", 33, 1, true, true, "reserved"},
+    {"[Experimental]", 34, 1, true, true, "reserved"},
+    {"[Experimental]", 35, 1, true, true, "reserved"},
+    {"[Experimental]", 36, 1, true, true, "reserved"},
+    // Indices of planes, zones and directions of either sign.
+    {"[KikuchiSolutions]", 34, 1, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 34, 2, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 34, 3, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 35, 1, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 35, 2, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 35, 3, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 36, 1, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 36, 2, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 36, 3, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 37, 1, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 37, 2, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 37, 3, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 38, 1, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 38, 2, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 38, 3, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 39, 1, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 39, 2, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 39, 3, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 40, 1, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 40, 2, true, true, "Miller index"},
+    {"[KikuchiSolutions]", 40, 3, true, true, "Miller index"},
+    {"[SingleCrystalSolutions]", 2, 1, true, true, "Miller index"},
+    {"[SingleCrystalSolutions]", 3, 1, true, true, "Miller index"},
+    {"[SingleCrystalSolutions]", 4, 1, true, true, "Miller index"},
+    {"[SingleCrystalSolutions]", 5, 1, true, true, "Miller index"},
+    {"[SingleCrystalSolutions]", 6, 1, true, true, "Miller index"},
+    {"[SingleCrystalSolutions]", 7, 1, true, true, "Miller index"},
+    {"[SingleCrystalSolutions]", 8, 1, true, true, "Miller index"},
+    {"[SingleCrystalSolutions]", 9, 1, true, true, "Miller index"},
+    {"[SingleCrystalSolutions]", 10, 1, true, true, "Miller index"},
+    {"[SingleCrystalSolutions]", 11, 1, true, true, "Miller index"},
+    {"[SingleCrystalSolutions]", 12, 1, true, true, "Miller index"},
+    {"[SingleCrystalSolutions]", 13, 1, true, true, "Miller index"},
+    {"[Markers]", 214, 1, true, true, "Miller index of a texture axis"},
+    {"[Markers]", 215, 1, true, true, "Miller index of a texture axis"},
+    {"[Markers]", 216, 1, true, true, "Miller index of a texture axis"},
+    {"[Markers]", 217, 1, true, true, "Miller index of a texture axis"},
+    {"[Markers]", 218, 1, true, true, "Miller index of a texture axis"},
+    {"[Markers]", 219, 1, true, true, "Miller index of a texture axis"},
+    {"[Markers]", 222, 1, true, true, "Miller index of a texture axis"},
+    {"[Markers]", 223, 1, true, true, "Miller index of a texture axis"},
+    {"[Markers]", 224, 1, true, true, "Miller index of a texture axis"},
+    {"[Markers]", 225, 1, true, true, "Miller index of a texture axis"},
+    {"[Markers]", 226, 1, true, true, "Miller index of a texture axis"},
+    {"[Markers]", 227, 1, true, true, "Miller index of a texture axis"},
+    // Counts, numbers and sizes whose largest is 32767: a picture side, a channel, a series
+    // or column of the chart, a list entry, a width, a number of cycles or divisions.
+    {"[File]", 7, 1, false, true, "picture width"},
+    {"[File]", 8, 1, false, true, "picture height"},
+    {"[File]", 37, 1, false, true, "FFT selection"},
+    {"[File]", 56, 1, false, true, "brim width (calculator's record)"},
+    {"[File]", 60, 1, false, true, "brim width"},
+    {"[Distributions]", 1, 1, false, true, "channels, checked against those of [Gross]"},
+    {"[ControlOptions]", 45, 1, false, true, "atomic position"},
+    {"[GraphAppearance]", 19, 1, false, true, "divisions"},
+    {"[GraphAppearance]", 20, 1, false, true, "divisions"},
+    {"[GraphAppearance]", 21, 1, false, true, "divisions"},
+    {"[GraphAppearance]", 22, 1, false, true, "divisions"},
+    {"[GraphAppearance]", 23, 1, false, true, "divisions"},
+    {"[PropertiesOfACurve]", 6, 1, false, true, "series of the chart"},
+    {"[Background]", 49, 1, false, true, "points a model needs"},
+    {"[Background]", 62, 1, false, true, "point picked"},
+    {"[Background]", 63, 1, false, true, "rows of the chart's table"},
+    {"[Background]", 64, 1, false, true, "columns of the chart's table"},
+    {"[Background]", 65, 1, false, true, "largest radius in channels"},
+    {"[Peaks]", 82, 1, false, true, "width of the peaks"},
+    {"[Peaks]", 84, 1, false, true, "width of the peaks"},
+    {"[Fitted]", 4, 1, false, true, "vertex"},
+    {"[Fitted]", 5, 1, false, true, "cycles"},
+    {"[Fitted]", 6, 1, false, true, "cycles"},
+    {"[Markers]", 208, 1, false, true, "multiplicity"},
+    {"[Markers]", 209, 1, false, true, "multiplicity"},
+    {"[Markers]", 210, 1, false, true, "multiplicity"},
+    {"[Markers]", 211, 1, false, true, "multiplicity"},
+    {"[Structure]", 40, 1, false, true, "position chosen"},
+    {"[QiQ]", 104, 1, false, true, "decay length"},
+    {"[QiQ]", 105, 1, false, true, "decay length"},
+    {"[QiQ]", 107, 1, false, true, "channel"},
+    {"[QiQ]", 108, 1, false, true, "channel"},
+    {"[KikuchiSolutions]", 33, 1, false, true, "number of bands calculated"},
+    {"[SingleCrystalMeasuredData]", 15, 1, false, true, "largest index"},
+    {"[SingleCrystalMeasuredData]", 16, 1, false, true, "list entry"},
+    {"[SingleCrystalMeasuredData]", 17, 1, false, true, "list entry"},
+    {"[SingleCrystalMeasuredData]", 23, 1, false, true, "order of a spot"},
+    {"[SingleCrystalMeasuredData]", 24, 1, false, true, "order of a spot"},
+    {"[SingleCrystalMeasuredData]", 25, 1, false, true, "largest index"},
+    {"[SingleCrystalSolutions]", 21, 1, false, true, "solution chosen"},
+};
+
 // Items that are texts the program reads a number from, where a text that is none is taken
 // too: the revision of the version (a letter in some), and the reserved values of the
 // calculator's measured data.
@@ -494,6 +603,45 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
           }
         }
         if (!caught && !anyFinite && !whole) failures.push_back(where + ": no value outside a rule of the line");
+        if (whole) {
+          // A whole number: a value below and one above what it can mean, within its width, is
+          // refused naming the line (or saying that the count on it may not match its list) or
+          // opens with a note naming it.
+          const bool narrow = wholeMessage.find("from -32768 to 32767") != std::string::npos;
+          const std::vector<std::string> below = {"-1", narrow ? "-32768" : "-2147483648"};
+          const std::vector<std::string> above = {narrow ? "32767" : "2147483647"};
+          const auto side = [&](const std::vector<std::string>& values) {
+            bool named = false;
+            for (const std::string& value : values) {
+              if (value == item) continue;
+              std::vector<std::string> damaged = prefix;
+              damaged[line - 1].replace(items[k].at, items[k].size, value);
+              ++cases;
+              const Reading r = Read(TextOf(damaged));
+              if (!r.shown.empty()) failures.push_back(where + " = " + value + ": shown " + r.shown);
+              if (r.typeRefusal) failures.push_back(where + " = " + value + ": refused as no whole number: " + r.message);
+              if (r.refused && r.line != line && !NamesCountOnLine(r.message, line))
+                failures.push_back(where + " = " + value + ": refused naming line " + std::to_string(r.line) + ": " +
+                                   r.message);
+              if (!r.refused && r.noted.count(line) > 0) {
+                auto& lines = opened[value];
+                if (lines.empty()) lines = prefix;
+                const Item it = ItemsOf(lines[line - 1])[k];
+                lines[line - 1].replace(it.at, it.size, value);
+              }
+              named = named || (r.refused && (r.line == line || NamesCountOnLine(r.message, line))) ||
+                      (!r.refused && r.noted.count(line) > 0);
+            }
+            return named;
+          };
+          const WholeRange* range = nullptr;
+          for (const WholeRange& w : kWholeRanges)
+            if (inner->keyword == w.block && valueLine == w.line && k + 1 == w.item) range = &w;
+          if (!side(below) && !(range && range->anyBelow))
+            failures.push_back(where + ": no value below what it can mean is refused or noted");
+          if (!side(above) && !(range && range->anyAbove))
+            failures.push_back(where + ": no value above what it can mean is refused or noted");
+        }
         // A whole number one higher or lower, or 1 (a count that does not match its list): refused
         // naming the line, or saying that the count on it may not match the list after it.
         const std::string text = lines_[i].substr(items[k].at, items[k].size);

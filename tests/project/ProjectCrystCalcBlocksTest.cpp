@@ -57,7 +57,7 @@ class ProjectCrystCalcBlocksTest : public ScriptedTest {
     for (int i = 1; i <= 6; ++i) s.Lattice(i) = (i <= 3 ? 3.0 + 0.1 * i : 80 + i) + (0.1 + 0.2);
     s.Name = "[not a block] Müller";
     s.UniqueAxisFlag = true;
-    s.CellChoice = -32768;
+    s.CellChoice = 3;  // the last of the monoclinic cell choices
     MetricFromCell(s.Lattice(1), s.Lattice(2), s.Lattice(3), s.Lattice(4), s.Lattice(5), s.Lattice(6), s.MetricG,
                    s.InvMetricG);
     s.MetricG(1, 2) = 1e-300;
@@ -171,7 +171,7 @@ TEST_F(ProjectCrystCalcBlocksTest, WhatIsWrittenReadsBackEqual) {
   EXPECT_EQ(ChosenSolutionIndex, 2);
   EXPECT_TRUE(CrystCalcPictureInfo(2).Solutions.empty());
   EXPECT_EQ(CurrentIndexingStructure.Name, "[not a block] Müller");
-  EXPECT_EQ(CurrentIndexingStructure.CellChoice, -32768);
+  EXPECT_EQ(CurrentIndexingStructure.CellChoice, 3);
   EXPECT_EQ(CurrentIndexingStructure.MetricG(1, 2), 1e-300);
   // The reciprocal cell is recomputed from the inverse metric.
   EXPECT_NEAR(CurrentIndexingStructure.ReciprocalLattice(1), std::sqrt(CurrentIndexingStructure.InvMetricG(1, 1)),

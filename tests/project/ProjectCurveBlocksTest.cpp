@@ -122,7 +122,8 @@ class ProjectCurveBlocksTest : public ScriptedTest {
       QAxis(i) = 0.1 * static_cast<double>(i) + 0.2;
       TwoThetaAxis(i) = 0.1f * static_cast<float>(i);
       GrossNPoints(i) = 70000 + static_cast<int32_t>(i);
-      GrossFromCorrectedNPoints(i) = 2147483647 - static_cast<int32_t>(i);
+      // Up to the pixels of the largest picture, 32767 x 32767.
+      GrossFromCorrectedNPoints(i) = 1073676289 - static_cast<int32_t>(i);
       NetAboveAverageNPoints(i) = static_cast<int32_t>(i);
     }
     // Values of a distribution lie within +-1E+39.
@@ -266,7 +267,7 @@ TEST_F(ProjectCurveBlocksTest, EveryCurveReadsBackAsWrittenAndWritesAgainByteFor
   EXPECT_EQ(QAxis.UBound(), 6);
   ExpectSameDoubles(Gross, gross, "Gross");
   EXPECT_EQ(GrossNPoints(1), 70001);
-  EXPECT_EQ(GrossFromCorrectedNPoints(5), 2147483642);
+  EXPECT_EQ(GrossFromCorrectedNPoints(5), 1073676284);
   EXPECT_TRUE(Same(QAxis(3), 0.1 * 3 + 0.2));
   EXPECT_EQ(TwoThetaAxis(2), 0.2f);
   ExpectSameDoubles(MaxOfRing, {11, 12, 13, 14, 1.0 / 3}, "MaxOfRing");

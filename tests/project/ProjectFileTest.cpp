@@ -49,7 +49,7 @@ class ProjectFileTest : public ScriptedTest {
     p.EllipseFlag = true;
     p.EllipseRatio = 0.99999999999999989;  // the largest ratio below 1
     p.EllipseAlpha = -2.5e-7;
-    p.SelectionX1 = 70000;
+    p.SelectionX1 = 65534;  // as far beyond the picture as a place can lie
     p.SelectionY2 = -3;
     p.FileForDisplayFlag = true;
     p.FileForDisplay = {"C:\\old\\x.bmp", "C:", "\\old\\", "x", ".bmp"};
@@ -138,7 +138,7 @@ TEST_F(ProjectFileTest, WhatIsWrittenReadsBackEqualAndWritesAgainByteForByte) {
     EXPECT_TRUE(SameDouble(a, b)) << a << " " << b;
   EXPECT_EQ(r.ScannerResolution, 0.1f);
   EXPECT_EQ(r.ExperimentalInfo.DynamicThickness, 1e9f);
-  EXPECT_EQ(r.SelectionX1, 70000);
+  EXPECT_EQ(r.SelectionX1, 65534);
   EXPECT_EQ(r.SelectionY2, -3);
   EXPECT_EQ(r.CorrectedFileForDiplay.Name, "corr");
   ASSERT_EQ(r.MaskCountA, 2);

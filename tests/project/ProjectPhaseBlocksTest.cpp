@@ -105,7 +105,7 @@ CrystalStructure OddStructure(const std::string& name) {
     s.Multiplicity[i] = 4;
   }
   s.UniqueAxisFlag = 1;
-  s.CellChoiceFlag = -32768;
+  s.CellChoiceFlag = 3;  // the last of the monoclinic cell choices
   s.PositionsRefinedFlag = true;
   s.ThermalRefinedFlag = true;
   return s;
