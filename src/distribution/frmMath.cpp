@@ -285,16 +285,20 @@ void frmMath::StartSpline() {
 }
 
 void frmMath::CmdApplyMath_Click() {
-  madeEmptyMemory_ = false;  // a calculation was asked for: what it used stays
+  // A calculation begun in a frame of the chart, or one that stored its result: what it used
+  // stays. A calculation refused stores nothing, and leaving the window then changes nothing.
   if (MathOperation == "FitPoly" && PolyRequestedFlag) {
+    madeEmptyMemory_ = false;
     OpenPolynomialFrame();
     return;
   }
   if (MathOperation == "ApplyWindow" && WindowRequestedFlag) {
+    madeEmptyMemory_ = false;
     OpenWindowFrame();
     return;
   }
   if (MathOperation == "Spline" && SplineRequestedFlag) {
+    madeEmptyMemory_ = false;
     StartSpline();
     return;
   }
@@ -304,6 +308,7 @@ void frmMath::CmdApplyMath_Click() {
   rq.ResultEntry = Selected(LstResult);
   rq.ResultIndex = rq.ResultEntry.empty() ? 0 : LstResult->currentRow() + 1;
   const bool stored = ApplyMath(rq);
+  if (stored) madeEmptyMemory_ = false;
   if (stored && MathOperation != "FTforward") InitLists();
 }
 

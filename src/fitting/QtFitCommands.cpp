@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
 #include "pattern/PatternWindows.h"
+#include "platform/Platform.h"
 #include "pattern/frmSampleInfo.h"
 #include "phases/CameraCalibration.h"
 #include "state/DistributionState.h"
@@ -55,8 +57,16 @@ bool ApplyFitOptionsInWindow() {
   Bind(fOptions);
   const QPointer<frmOptions> window = fOptions;
   window->SelectOptionsTab(4);
+  window->FrmWarn->hide();
   if (window->OKFitParameters()) return true;
-  if (window && !window->IsUnloaded() && !open) window->Unload();
+  if (window && !window->IsUnloaded() && !open) {
+    // The refusal was told on the warning line of a window the user does not see: it is told
+    // in a box instead, so that the fit does not end without a word.
+    const std::string told = window->LabelWarn->text().toStdString();
+    const bool warned = !window->FrmWarn->isHidden() && !told.empty();
+    window->Unload();
+    if (warned) MsgBox(told);
+  }
   return false;
 }
 

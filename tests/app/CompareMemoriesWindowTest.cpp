@@ -419,6 +419,39 @@ TEST_F(CompareMemoriesWindowTest, CancelledArithmeticWindowChangesNothing) {
   EXPECT_EQ(NCompareMemories, 0);
   EXPECT_EQ(test::StoreTextDifferences(work(), stores), "");
 
+  // A calculation refused (nothing chosen, or one operand of two) stores nothing: leaving the
+  // window after it, by Cancel, by its close button or by "OK" refused in turn, changes nothing.
+  const std::string storesButChoice =
+      test::WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive", "MathOperation"});
+  QRadioButton* frmMath::*const operations[] = {nullptr, &frmMath::OptAdd, &frmMath::OptSubtract};
+  for (int way = 0; way < 3; ++way)
+    for (int leave = 0; leave < 3; ++leave) {
+      SCOPED_TRACE(std::to_string(way) + " left by " + std::to_string(leave));
+      Item("mnuMath")->trigger();
+      ASSERT_NE(fMath, nullptr);
+      ASSERT_EQ(NCompareMemories, 1);
+      if (operations[way]) {
+        (fMath->*operations[way])->click();
+        if (way == 2 && fMath->LstDist1->count() > 0) fMath->LstDist1->setCurrentRow(0);
+      }
+      plat.answerUnscripted = true;  // the refusals' words
+      fMath->CmdApplyMath->click();
+      if (leave == 0) fMath->CmdCancelMath->click();
+      if (leave == 1 && fMath) fMath->close();
+      if (leave == 2 && fMath) {
+        fMath->CmdOKMath->click();
+        if (fMath && fMath->isVisible()) fMath->CmdCancelMath->click();
+      }
+      plat.answerUnscripted = false;
+      QApplication::processEvents();
+      EXPECT_EQ(NCompareMemories, 0);
+      // The operation chosen stays the window's choice, as the user left it.
+      const auto workButChoice = [] {
+        return test::WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive", "MathOperation"});
+      };
+      EXPECT_EQ(test::StoreTextDifferences(workButChoice(), storesButChoice), "");
+    }
+
   // A memory that was there before the window opened stays through a cancel.
   Item("mnuDistributionGross")->trigger();
   ASSERT_EQ(NCompareMemories, 1);

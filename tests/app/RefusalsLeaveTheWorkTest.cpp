@@ -205,6 +205,33 @@ TEST_F(RefusalsLeaveTheWork, AFitWhoseOptionsAreRefusedLeavesNoOptionsWindowOpen
     EXPECT_EQ(StoreTextDifferences(work(), stores), "");
     EXPECT_TRUE(Saved(project) == file) << "the project saved again differs";
   }
+  // A limit of the fit that the options window's page does not take (written in a form its
+  // boxes refuse, or a lower width above the upper): the command ends with its words in a box,
+  // and the work as it was.
+  ChooseFitTarget("Gross");
+  if (HasFatalFailure()) return;
+  float* const limits[] = {&MinLl, &MaxLl, &MinPeakPos, &MaxPeakPos, &MinPeakAmpl, &MaxPeakAmpl, &MinPeakWidth, &MaxPeakWidth};
+  for (size_t k = 0; k <= std::size(limits); ++k)
+    for (const char* command : {"mnuQuantifyFit", "mnuQuantifyContinue"}) {
+      SCOPED_TRACE(std::string(command) + " limit " + std::to_string(k));
+      float* const limit = k < std::size(limits) ? limits[k] : nullptr;
+      const float kept = limit ? *limit : MinPeakWidth;
+      const float keptMax = MaxPeakWidth;
+      if (limit) *limit = 1E-05f;
+      else MinPeakWidth = 1000, MaxPeakWidth = 100;
+      const std::string stores = work();
+      const size_t told = plat.messages.size();
+      plat.answerUnscripted = true;
+      Chart(command)->trigger();
+      plat.answerUnscripted = false;
+      EXPECT_GT(plat.messages.size(), told) << "refused without a word";
+      EXPECT_FALSE(OptionsFormActive);
+      EXPECT_EQ(LoadedInstance<frmOptions>(), nullptr);
+      EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+      if (limit) *limit = kept;
+      else MinPeakWidth = kept, MaxPeakWidth = keptMax;
+    }
+
   // The options window opens and closes as before.
   Chart("mnuQuantifyFitOptions")->trigger();
   EXPECT_TRUE(OptionsFormActive);
