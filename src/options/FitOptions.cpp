@@ -223,8 +223,21 @@ std::function<void()> PutBackOf(T&... stores) {
 
 std::function<void()> KeepOptionsChoices() {
   const std::function<void()> general =
-      PutBackOf(FitTo, ActualdMultiplier, BKGSource, QiQSource, PeakSearchedDistr, FitToMemoryNumber, BKGPointsY,
+      PutBackOf(FitTo, ActualdMultiplier, BKGSource, QiQSource, PeakSearchedDistr, FitToMemoryNumber,
                 FitCriterionName, MaxIterations, FTOL, PrintLongReportFlag, ShowDetailsOfFitFlag, FitEntireOnlyFlag);
+  // The heights of the background points, which a fit target chosen reads anew from its source,
+  // go back only with the list of points they belong to: a list changed meanwhile (points
+  // picked in the background frame beside the window) keeps heights of its own size.
+  const std::function<void()> heights = PutBackOf(BKGPointsY);
+  const int16_t pointsAtOpen = NBKGPoints;
+  const VbArray<double> xAtOpen = BKGPointsX;
+  const auto sameList = [pointsAtOpen, xAtOpen] {
+    if (NBKGPoints != pointsAtOpen || BKGPointsX.LBound() != xAtOpen.LBound() || BKGPointsX.Size() != xAtOpen.Size())
+      return false;
+    for (long i = xAtOpen.LBound(); i <= xAtOpen.UBound(); ++i)
+      if (BKGPointsX(i) != xAtOpen(i)) return false;
+    return true;
+  };
   const std::function<void()> analysis = PutBackOf(
       PhaseAnalysisOrStructureRefinementActiveFlag, VaryAmplitudesFlag, KeepIntensityRatiosFlag, ApplyDWFlag,
       VaryDWFlag, CommonDWInAllFlag, CommonDWPerStructureFlag, VaryDWOnlyIn1StructureFlag, VaryDWOnlyIn1EleFlag,
@@ -244,6 +257,7 @@ std::function<void()> KeepOptionsChoices() {
   const std::function<void()> pages =
       PutBackOf(MinInttoShow, MinInttoIndex, PrintMarkerToDocumentFlag, SpotMaskRadius, SchematicLineWidth);
   return [=] {
+    if (sameList()) heights();
     for (const auto& putBack : {general, analysis, peaks, pages}) putBack();
   };
 }

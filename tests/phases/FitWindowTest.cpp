@@ -1001,6 +1001,39 @@ TEST_F(FitWindow, EveryCurveShownBesideTheOpenBackgroundFrameStaysShownAfterItsC
   EXPECT_GE(done, 7u);  // the boxes of the curves that exist and the copies of Gross and the model
 }
 
+// The options window opened before the background frame and cancelled while the frame holds
+// points picked: the heights it keeps belong to the list it found, and a list of another size
+// keeps its own, so that the arrays of the points never disagree, and the frame's Cancel then
+// leaves every store as before.
+TEST_F(FitWindow, TheOptionsWindowCancelledBesideTheBackgroundFrameLeavesItsPointsWhole) {
+  OpenRingsWithBackground(GoldAndSiliconLines());
+  ASSERT_TRUE(BKGExistFlag && QAxisValidFlag);
+  CurrentPictureInfo.EnvironmentFile.Path = TempDir();  // the places the options window checks
+  CurrentPictureInfo.EnvironmentFile.Drive.clear();
+  Item("mnuProcessBackground")->trigger();
+  fChart->CmdCancelBkg->click();  // the chart drawn anew, as the Cancel draws it
+  const auto stores = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  const std::string before = stores();
+  std::mt19937 rng(5);
+  for (int picks = 0; picks <= 6; ++picks) {
+    SCOPED_TRACE(std::to_string(picks) + " points picked");
+    Item("mnuQuantifyFitOptions")->trigger();
+    frmOptions* o = LoadedInstance<frmOptions>();
+    ASSERT_NE(o, nullptr);
+    Item("mnuProcessBackground")->trigger();
+    ASSERT_TRUE(fChart->FrmBkg->isVisible());
+    for (int k = 0; k < picks; ++k) DoubleClickOnCurve(FitTo, 30 + static_cast<int>(rng() % 220));
+    const long n = NBKGPoints;
+    o->CmdCancelFitParameters->click();
+    QApplication::processEvents();
+    EXPECT_EQ(NBKGPoints, n);
+    EXPECT_EQ(BKGPointsY.Size(), BKGPointsX.Size());
+    EXPECT_GE(BKGPointsY.Size(), n);
+    fChart->CmdCancelBkg->click();
+    EXPECT_EQ(StoreTextDifferences(stores(), before), "");
+  }
+}
+
 // A project opened or a distribution integrated while the background frame is open works on
 // the stores as they were before the frame opened, and the frame's selection ends: the work is
 // what the same command makes of it without the frame, and no later way out of the frame puts
