@@ -11,6 +11,7 @@
 #include "common/Fits.h"
 #include "common/Messages.h"
 #include "platform/Platform.h"
+#include "state/ProjectState.h"
 #include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
@@ -96,6 +97,7 @@ void BackgroundPointKey(int key, ManualPointView& view) {
   if (key == kPageUp || key == kPageDown) {
     const double step = ManualStepSize * (FineSteps == 1 ? 0.01 : 0.05);
     BKGPointsY(k) += key == kPageUp ? step : -step;
+    ProjectChanged = true;  // the points are saved with the project
   }
   view.SetChartCell(k, SelectedSeries + 1, BKGPointsY(k));
   if (key == kBackspace) {
@@ -108,6 +110,7 @@ void BackgroundPointKey(int key, ManualPointView& view) {
         BKGPointsY(j) = BKGPointsY(j + 1);
       }
       NBKGPoints = static_cast<int16_t>(NBKGPoints - 1);
+      ProjectChanged = true;
       NextBKGPointIndex = static_cast<int16_t>(std::max(1, NextBKGPointIndex - 1));
       if (SelectedPoint > NBKGPoints) SelectedPoint = NBKGPoints;
       view.Redraw();

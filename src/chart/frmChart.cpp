@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <set>
 
 #include "app/AppWindows.h"
 #include "app/QtCaptionFit.h"
@@ -740,10 +741,10 @@ namespace {
 // memory (all but that of the fitted background, which the frame cleared), the saving of the
 // points picked, the peak search (on a curve the frame does not change), the frames of the
 // merging and of Q*i(Q), which open beside it, and the erasing of the corrected pattern and of
-// the merged distribution, which its source list follows. Every other command reads or changes what the
-// frame holds half made (the fitted background it cleared, the points it picks) or starts
-// another pick of chart points: it ends the selection as its Cancel does before it begins, and
-// works on the background the frame found.
+// the merged distribution, which its source list follows. Every other command reads or
+// changes what the frame holds half made (the fitted background it cleared, the points it
+// picks) or starts another pick of chart points: it ends the selection as its Cancel does
+// before it begins, and works on the background the frame found.
 bool KeepsBackgroundSelection(const std::string& name) {
   for (const char* keeps : {"mnuProcessBackground", "mnuShowSelect", "mnuShowForbidden", "mnuShowCommonFullScale",
                             "mnuEditCopy", "mnuFileSaveImageGraph", "mnuFilePrintDistribution", "mnuFileSaveBKG",
@@ -754,10 +755,25 @@ bool KeepsBackgroundSelection(const std::string& name) {
   return name.rfind("mnuDistribution", 0) == 0 && name != "mnuDistributionBKG";
 }
 
+// The commands of the Process menu that read the gross distribution (or what is made from
+// it): before an integration they would read channels never filled.
+bool NeedsGrossDistribution(const std::string& name) {
+  static const std::set<std::string> names = {
+      "mnuProcessGrossAboveAverage", "mnuProcessConvertToGrossIntegral", "mnuProcessBackground",
+      "mnuProcessUpdateBKGwithSelectedY", "mnuProcessNet", "mnuProcessNetAboveAverage",
+      "mnuProcessFindPeaks", "mnuProcessCorrectPAtternForBKG"};
+  return names.count(name) > 0;
+}
+
 }  // namespace
 
 void frmChart::RunMenuCommand(const std::string& name, int index) {
   if (RefusedWhilePassRuns()) return;
+  if (!GrossExistFlag && NeedsGrossDistribution(name)) {
+    MsgBox(std::string("There is no distribution yet. Calculate it first with \"Calculate Distribution\" of the "
+                       "pattern window's Process menu. No action"));
+    return;
+  }
   if (EndBackgroundSelection && !KeepsBackgroundSelection(name)) EndBackgroundSelection();
   // The correlation start is this window's own; it hands the pattern window's side on.
   if (name == "mnuCorrelationStart") {
@@ -1012,8 +1028,11 @@ void frmChart::CmdHide_Click() {
 
 void frmChart::RefreshChartMenus() {
   if (!ChartInUseFlag) {
-    // A new picture or project: no corrected pattern of an earlier one stays on offer.
+    // A new picture or project: no corrected pattern of an earlier one stays on offer, and
+    // the Compare entries follow the memories there are (none after a reset).
     ApplyMenuStates(this, CorrectedPatternMenuStates());
+    const auto memories = ChartMenuRefreshHooks.find("memories");
+    if (memories != ChartMenuRefreshHooks.end() && memories->second) memories->second();
     return;
   }
   ApplyMenuStates(this, ChartMenuStates());

@@ -916,6 +916,29 @@ TEST_F(FitWindow, TheBackgroundFramesOwnActionsInAnyOrderAreUndoneByItsCancelAnd
   EXPECT_TRUE(saved() == withMemories);
   EXPECT_FALSE(fChart->FrmBkg->isVisible());
   EXPECT_EQ(points(), pointsBefore);
+
+  // A point of the fitted background moved by a key, the frame closed, is work not saved yet.
+  Item("mnuProcessBackground")->trigger();
+  plat.answerUnscripted = true;
+  for (int c = 30; NBKGPoints < NBKGPointsRequired && c <= 250; c += 20) DoubleClickOnCurve(FitTo, c);
+  fChart->CmndOKBKG->click();
+  plat.answerUnscripted = false;
+  ASSERT_FALSE(fChart->FrmBkg->isVisible());
+  const int s = series("Background Points");
+  ASSERT_GT(s, 0);
+  {
+    for (const int key : {33, 34, 8}) {  // PgUp, PgDn, Backspace
+      SCOPED_TRACE(key);
+      saved();
+      ASSERT_FALSE(ProjectChanged);
+      bool cancel = false;
+      emit fChart->Chart()->PointActivated(s, 1, 0, cancel);
+      const std::vector<double> was = points();
+      emit fChart->Chart()->KeyDown(key, 0);
+      EXPECT_NE(points(), was);
+      EXPECT_TRUE(ProjectChanged);
+    }
+  }
 }
 
 // A curve shown beside the open background frame is the user's work, whichever it is: every

@@ -1,0 +1,132 @@
+// A fresh picture, calibrated, its centre set and nothing integrated: every command the
+// distribution window's menus and the pattern window's Process menu offer either does its
+// job or refuses in words. None speaks as a developer error ("Error in GetMinMax: 9 ...
+// Inform Program Developer!"), and a command that needs a distribution changes nothing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/CommonState.h"
+#include "pattern/PatternWindowFixture.h"
+#include "refdb/RefdbWindows.h"
+#include "refdb/frmSelectXRD.h"
+#include "state/DistributionState.h"
+#include "state/RadialState.h"
+#include "support/ProgramState.h"
+
+namespace qv::test {
+namespace {
+
+// Every command of a menu bar or menu (the entries of its submenus), with the path of
+// menu titles to it.
+void Commands(const QList<QAction*>& actions, const std::string& path,
+              std::vector<std::pair<std::string, QAction*>>& out) {
+  for (QAction* a : actions) {
+    if (a->isSeparator()) continue;
+    const std::string name = path + " > " + a->text().toStdString() + " (" + a->objectName().toStdString() + ")";
+    if (QMenu* sub = a->menu()) {
+      Commands(sub->actions(), name, out);
+      continue;
+    }
+    out.emplace_back(name, a);
+  }
+}
+
+// What a command on a missing distribution could change.
+struct Stores {
+  bool gross, grossAboveAverage, grossIntegral, bkg, bkgExists, net, netAboveAverage, peaks, corrected, changed;
+  int16_t rdim, memories;
+  static Stores Now() {
+    return {GrossExistFlag, GrossAboveAverageExistFlag, GrossIntegralExistFlag, BKGExistFlag, BKGExists,
+            NetExistFlag, NetAboveAverageExistFlag, PeaksExistFlag, CurrentPictureInfo.CorrectedPatternFlag,
+            ProjectChanged, Rdim, NCompareMemories};
+  }
+  bool operator==(const Stores&) const = default;
+};
+
+class NoDistributionCommands : public AllWindowsTest {
+ protected:
+  // The ring pattern opened from the File menu and calibrated in the sample-information
+  // window; its centre is the picture's middle, and nothing is integrated.
+  void FreshPicture() {
+    OpenFromFileMenu(picture);
+    if (HasFatalFailure()) return;
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText("1000");
+    fSampleInfo->TxtPixelSize->setText("100");
+    fSampleInfo->CmdOKSample->click();
+    ASSERT_FALSE(GrossExistFlag);
+  }
+  std::string picture;
+};
+
+TEST_F(NoDistributionCommands, EveryCommandRefusesInWordsOrDoesItsJob) {
+  picture = WriteRingBmp();
+  FreshPicture();
+  if (HasFatalFailure()) return;
+  std::vector<std::pair<std::string, QAction*>> all;
+  Commands(fChart->Menus()->actions(), "Distribution window", all);
+  for (QAction* a : w->Menus()->actions())
+    if (a->objectName() == "mnuProcess") Commands(a->menu()->actions(), "Pattern window > Process", all);
+  ASSERT_GT(all.size(), 50u);
+  std::vector<std::string> names;
+  for (const auto& [name, action] : all) names.push_back(name);
+
+  for (size_t k = 0; k < names.size(); ++k) {
+    SCOPED_TRACE(names[k]);
+    // Each command from the program's reset, as a test starts.
+    TearDown();
+    ResetProgramState();
+    SetUp();
+    std::filesystem::create_directories(TempDir());  // the tear-down removed it
+    picture = WriteRingBmp();
+    FreshPicture();
+    if (HasFatalFailure()) return;
+    std::vector<std::pair<std::string, QAction*>> now;
+    Commands(fChart->Menus()->actions(), "Distribution window", now);
+    for (QAction* a : w->Menus()->actions())
+      if (a->objectName() == "mnuProcess") Commands(a->menu()->actions(), "Pattern window > Process", now);
+    ASSERT_EQ(now.size(), names.size());
+    QAction* action = now[k].second;
+    if (!action->isEnabled() || !action->isVisible()) continue;  // greyed out or not offered
+    InformDeveloperText = " Inform Program Developer!";  // as the started program says it
+    const Stores before = Stores::Now();
+    plat.messages.clear();
+    plat.answerUnscripted = true;  // every question answered No or Cancel, file dialogs given up
+    // A window the command opens modally is closed unused, as a user closes it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+      if (QWidget* m = QApplication::activeModalWidget()) {
+        if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+        else m->close();
+      }
+      // The reference-database window waits for its choice in a loop of its own.
+      if (fSelectXRD && fSelectXRD->isVisible()) fSelectXRD->close();
+    });
+    closer.start(20);
+    action->trigger();
+    closer.stop();
+    plat.answerUnscripted = false;
+    for (const std::string& m : plat.messages) {
+      EXPECT_EQ(m.find("Inform Program Developer"), std::string::npos) << m;
+      EXPECT_EQ(m.find("Inform program developer"), std::string::npos) << m;
+      EXPECT_EQ(m.find("Subscript out of range"), std::string::npos) << m;
+    }
+    // A command refused for want of a distribution changes nothing.
+    if (plat.messages.size() == 1 && plat.messages[0].rfind("There is no distribution yet.", 0) == 0)
+      EXPECT_TRUE(Stores::Now() == before);
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
