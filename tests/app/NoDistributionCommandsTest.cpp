@@ -74,10 +74,15 @@ TEST_F(NoDistributionCommands, EveryCommandRefusesInWordsOrDoesItsJob) {
   picture = WriteRingBmp();
   FreshPicture();
   if (HasFatalFailure()) return;
-  std::vector<std::pair<std::string, QAction*>> all;
-  Commands(fChart->Menus()->actions(), "Distribution window", all);
-  for (QAction* a : w->Menus()->actions())
-    if (a->objectName() == "mnuProcess") Commands(a->menu()->actions(), "Pattern window > Process", all);
+  // The commands offered: the distribution window's menus and the pattern window's Process menu.
+  const auto offered = [this] {
+    std::vector<std::pair<std::string, QAction*>> found;
+    Commands(fChart->Menus()->actions(), "Distribution window", found);
+    for (QAction* a : w->Menus()->actions())
+      if (a->objectName() == "mnuProcess") Commands(a->menu()->actions(), "Pattern window > Process", found);
+    return found;
+  };
+  const std::vector<std::pair<std::string, QAction*>> all = offered();
   ASSERT_GT(all.size(), 50u);
   std::vector<std::string> names;
   for (const auto& [name, action] : all) names.push_back(name);
@@ -92,10 +97,7 @@ TEST_F(NoDistributionCommands, EveryCommandRefusesInWordsOrDoesItsJob) {
     picture = WriteRingBmp();
     FreshPicture();
     if (HasFatalFailure()) return;
-    std::vector<std::pair<std::string, QAction*>> now;
-    Commands(fChart->Menus()->actions(), "Distribution window", now);
-    for (QAction* a : w->Menus()->actions())
-      if (a->objectName() == "mnuProcess") Commands(a->menu()->actions(), "Pattern window > Process", now);
+    const std::vector<std::pair<std::string, QAction*>> now = offered();
     ASSERT_EQ(now.size(), names.size());
     QAction* action = now[k].second;
     if (!action->isEnabled() || !action->isVisible()) continue;  // greyed out or not offered
