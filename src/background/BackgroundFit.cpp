@@ -636,10 +636,19 @@ int16_t FarthestCornerDistance() {
 bool GetNet() {
   try {
     const std::string& s = BKGSource;
-    const int16_t m = SourceMemoryNumber(s) > 0 ? FitToMemoryNumber : 0;
+    // A memory source is read from memory FitToMemoryNumber, which the background's frame
+    // sets with it; where the fit options cleared it since, the memory the source names.
+    const int16_t m = SourceMemoryNumber(s) == 0                     ? 0
+                      : FitToMemoryNumber >= 1 && FitToMemoryNumber <= 5 ? FitToMemoryNumber
+                                                                          : SourceMemoryNumber(s);
     if (!RingSource(s) && SourceMemoryNumber(s) == 0) Raise(ErrInvalidCall, "Unknown source " + s);
-    if (SourceMemoryNumber(s) > 0 && (m < 1 || m > NCompareMemories || NPointsInMemory(m) < 1))
-      Raise(ErrSubscript, "Compare memory " + std::to_string(m) + " holds no points");
+    // The memory the background was fitted to, deleted since: refused in words, as the
+    // background's own source list refuses it.
+    if (SourceMemoryNumber(s) > 0 && (m < 1 || m > NCompareMemories || NPointsInMemory(m) < 1)) {
+      MsgBox("The background was fitted to Memory " + std::to_string(m) +
+             ", which holds no points now. Fit the background again to another distribution. No action");
+      return false;
+    }
     const BackgroundSourceReader source(m > 0 ? "Memory " + std::to_string(m) : s);
     if (!source.Problem().empty()) {
       MsgBox(source.Problem() + " No action");

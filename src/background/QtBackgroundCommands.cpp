@@ -546,13 +546,14 @@ void NetClicked(frmChart* w) {
   try {
     UserAbort = false;
     ErrorOccurred = false;
-    ProjectChanged = true;
     Plat().SetStatusText(StatusPanel::Status, "Calculating Net intensities ... Please wait ...");
-    BKGFittedFlag = false;
+    // A refusal of the net intensity leaves the work and its changed mark as they were.
     if (!GetNet()) {
       Plat().SetStatusText(StatusPanel::Status, "Status");
       return;
     }
+    ProjectChanged = true;
+    BKGFittedFlag = false;
     if (NMarkers > 0) {
       ShowMarkers = true;
       if (QAction* a = w->MenuEntry("mnuMarkerClear")) {

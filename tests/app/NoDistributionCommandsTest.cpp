@@ -41,18 +41,6 @@ void Commands(const QList<QAction*>& actions, const std::string& path,
   }
 }
 
-// What a command on a missing distribution could change.
-struct Stores {
-  bool gross, grossAboveAverage, grossIntegral, bkg, bkgExists, net, netAboveAverage, peaks, corrected, changed;
-  int16_t rdim, memories;
-  static Stores Now() {
-    return {GrossExistFlag, GrossAboveAverageExistFlag, GrossIntegralExistFlag, BKGExistFlag, BKGExists,
-            NetExistFlag, NetAboveAverageExistFlag, PeaksExistFlag, CurrentPictureInfo.CorrectedPatternFlag,
-            ProjectChanged, Rdim, NCompareMemories};
-  }
-  bool operator==(const Stores&) const = default;
-};
-
 class NoDistributionCommands : public AllWindowsTest {
  protected:
   // The ring pattern opened from the File menu and calibrated in the sample-information
@@ -102,7 +90,10 @@ TEST_F(NoDistributionCommands, EveryCommandRefusesInWordsOrDoesItsJob) {
     QAction* action = now[k].second;
     if (!action->isEnabled() || !action->isVisible()) continue;  // greyed out or not offered
     InformDeveloperText = " Inform Program Developer!";  // as the started program says it
-    const Stores before = Stores::Now();
+    // "Get Diff from QiQPrime" refused leaves its difference all 0 by its own rule (the
+    // correction then subtracts nothing); the project holds no difference.
+    const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "DiffFromQiQPrime"}); };
+    const std::string before = work();
     plat.messages.clear();
     plat.answerUnscripted = true;  // every question answered No or Cancel, file dialogs given up
     // A window the command opens modally is closed unused, as a user closes it.
@@ -124,9 +115,12 @@ TEST_F(NoDistributionCommands, EveryCommandRefusesInWordsOrDoesItsJob) {
       EXPECT_EQ(m.find("Inform program developer"), std::string::npos) << m;
       EXPECT_EQ(m.find("Subscript out of range"), std::string::npos) << m;
     }
-    // A command refused for want of a distribution changes nothing.
-    if (plat.messages.size() == 1 && plat.messages[0].rfind("There is no distribution yet.", 0) == 0)
-      EXPECT_TRUE(Stores::Now() == before);
+    // A command refused (for want of a distribution, or with its "No action") changes
+    // nothing: no store, no flag, not the project's changed mark.
+    bool refused = false;
+    for (const std::string& m : plat.messages)
+      refused = refused || m.rfind("There is no distribution yet.", 0) == 0 || m.find("No action") != std::string::npos;
+    if (refused) EXPECT_EQ(StoreTextDifferences(work(), before), "");
   }
 }
 

@@ -8,11 +8,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -239,6 +242,122 @@ TEST_F(RefusalsLeaveTheWork, AFitWhoseOptionsAreRefusedLeavesNoOptionsWindowOpen
   LoadedInstance<frmOptions>()->CmdCancelFitParameters->click();
   EXPECT_FALSE(OptionsFormActive);
   for (size_t i = 0; i < std::size(folders); ++i) *folders[i] = before[i];
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+// Every command of the Process and Pair Correlation menus, leaves of their submenus
+// included, as the distribution window offers them now.
+std::vector<std::string> ProcessCommands() {
+  std::vector<std::string> names;
+  std::function<void(QMenu*)> leaves = [&](QMenu* menu) {
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) continue;
+      if (a->menu()) leaves(a->menu());
+      else names.push_back(a->objectName().toStdString());
+    }
+  };
+  for (QAction* a : fChart->Menus()->actions())
+    if (a->objectName() == "mnuProcess" || a->objectName() == "mnuPairCorrelation") leaves(a->menu());
+  return names;
+}
+
+// The background fitted to a distribution that is gone since (a compare memory deleted, the
+// corrected pattern erased): every command of the Process and Pair Correlation menus either
+// does its job or refuses in words, and a refusal leaves every store, the project's changed
+// mark and the flags among them, and the project saved again as they were.
+TEST_F(RefusalsLeaveTheWork, EveryProcessCommandOnABackgroundSourceGoneRefusesInWordsOrDoesItsJob) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  const auto refitTo = [this](const char* source, const char* curve) {
+    Item("mnuProcessBackground")->trigger();
+    Choose(fChart->LstFitBKGTo, source);
+    for (int c : {40, 60, 250}) DoubleClickOnCurve(curve, c);
+    plat.answerUnscripted = true;  // a background at or below zero is noted
+    fChart->CmndOKBKG->click();
+    plat.answerUnscripted = false;
+    ASSERT_EQ(BKGSource, source);
+    ASSERT_TRUE(BKGExistFlag);
+  };
+  struct State {
+    const char* name;
+    std::function<void()> make;
+  };
+  const State states[] = {
+      {"fitted to Memory 1, the memories deleted since",
+       [&] {
+         plat.answerUnscripted = true;  // the memory's notes
+         Chart("mnuDistributionGross")->trigger();
+         plat.answerUnscripted = false;
+         ASSERT_EQ(NCompareMemories, 1);
+         refitTo("Memory 1", "Memory 1");
+         Chart("mnuCompareDeleteAll")->trigger();
+         ASSERT_EQ(NCompareMemories, 0);
+       }},
+      {"fitted to Gross from Corrected, the corrected pattern erased since",
+       [&] {
+         plat.answerUnscripted = true;  // the names of the corrected pattern's files
+         Chart("mnuProcessCorrectPAtternForBKG")->trigger();
+         Chart("mnuProcessRecalculateGrossFromCorrected")->trigger();
+         plat.answerUnscripted = false;
+         ASSERT_TRUE(GrossFromCorrectedExistFlag);
+         refitTo("Gross from Corrected", "Gross from Corrected");
+         plat.answerUnscripted = true;
+         Chart("mnuProcessEraseCorrected")->trigger();
+         plat.answerUnscripted = false;
+         ASSERT_FALSE(CurrentPictureInfo.CorrectedPatternFlag);
+       }},
+  };
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
+  const std::string rich = TempDir() + "rich.qve";
+  Saved(rich);
+  for (const State& state : states) {
+    SCOPED_TRACE(state.name);
+    Open(rich);
+    state.make();
+    if (HasFatalFailure()) return;
+    const std::string project = TempDir() + "gone.qve";
+    Saved(project);
+    std::set<std::string> refused;
+    for (const std::string& command : ProcessCommands()) {
+      SCOPED_TRACE(command);
+      Open(project);
+      QAction* action = Chart(command.c_str());
+      if (!action->isEnabled() || !action->isVisible()) continue;  // not offered
+      const std::string file = Saved(project), stores = work();
+      plat.messages.clear();
+      plat.answerUnscripted = true;  // questions answered No or Cancel, file dialogs given up
+      // A window the command opens modally is closed unused, as a user closes it.
+      QTimer closer;
+      QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+          if (auto* d = qobject_cast<QDialog*>(m)) d->reject();
+          else m->close();
+        }
+      });
+      closer.start(20);
+      action->trigger();
+      closer.stop();
+      plat.answerUnscripted = false;
+      bool refusal = false;
+      for (const std::string& m : plat.messages) {
+        EXPECT_EQ(m.find("Inform Program Developer"), std::string::npos) << m;
+        EXPECT_EQ(m.rfind("Error in ", 0), std::string::npos) << m;
+        if (m.find("No action") != std::string::npos) refusal = true;
+      }
+      if (EndBackgroundSelection) EndBackgroundSelection();  // a frame the command opened
+      if (!refusal) continue;
+      refused.insert(command);
+      EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+      EXPECT_TRUE(Saved(project) == file) << "the project saved again differs";
+    }
+    EXPECT_EQ(refused.count("mnuProcessNet"), 1u);
+  }
 }
 
 }  // namespace

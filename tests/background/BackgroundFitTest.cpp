@@ -407,10 +407,12 @@ TEST_F(BackgroundFitTest, NetIsTheSourceLessTheBackgroundNeverNegative) {
   EXPECT_FALSE(NetSigmaAvailable);
   EXPECT_EQ(NetSigma(100), 1.5);
 
-  // An empty memory ends in an orderly message.
+  // An empty memory is refused in words, and the net stays as it was.
   NPointsInMemory(3) = 0;
-  plat.AnswerMsgBox(MsgResult::OK, "GetNet");
-  GetNet();
+  const double kept = Net(100);
+  plat.AnswerMsgBox(MsgResult::OK, "The background was fitted to Memory 3, which holds no points now.");
+  EXPECT_FALSE(GetNet());
+  EXPECT_EQ(Net(100), kept);
 }
 
 // A compare memory or the merged distribution is read at the Q of the background point:
