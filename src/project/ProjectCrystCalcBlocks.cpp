@@ -48,7 +48,6 @@ void WriteRow(ProjectWriter& w, const Mat3& m, int r) {
 // know is passed over first (a newer writer's).
 template <class F>
 void Nested(BlockReader& parent, const char* keyword, const char* readerName, F read) {
-  static const char* const known[] = {kStructure, "[File]", "[Experimental]", kMeasured, kSolutions};
   ProjectCursor& c = parent.Cursor();
   while (true) {
     if (c.AtEnd())
@@ -58,8 +57,9 @@ void Nested(BlockReader& parent, const char* keyword, const char* readerName, F 
     const std::string line(c.PeekView());
     const std::string k = line.size() >= 2 ? StrippedLine(line) : std::string();
     const bool expected = k == keyword;
-    const bool other = k == EndLineOf(kKeyword) ||
-                       std::find(std::begin(known), std::end(known), k) != std::end(known);
+    // Another block of the program (a copy of a block that belongs elsewhere) is no newer
+    // writer's: passed over, it would be lost without a word.
+    const bool other = k == EndLineOf(kKeyword) || IsBlockOfThisProgram(k);
     if (expected || other || k.empty() || k[0] != '[') {
       if (!expected)
         parent.Refuse("the block line \"" + std::string(keyword) + "\" is expected here; the line holds " +
@@ -227,7 +227,7 @@ void DecodeCurrentIndexingStructure(BlockReader& b, IndexingStructure& s) {
     b.ReadHeld(n);
     b.Several();
   }
-  b.DropRestOfLine();
+  b.EndOfLine();
   b.ReadString(s.Name);
   b.EndOfLine();
   b.ReadBool(s.UniqueAxisFlag);
@@ -239,7 +239,7 @@ void DecodeCurrentIndexingStructure(BlockReader& b, IndexingStructure& s) {
     for (size_t k = 0; k < 9; ++k) {
       b.ReadHeld((*m)[k]);
       b.Several();
-      if (k % 3 == 2) b.DropRestOfLine();
+      if (k % 3 == 2) b.EndOfLine();
     }
   whole.reset();
   const SettledCell cell = SettleCell(b, held, "the structure in use");

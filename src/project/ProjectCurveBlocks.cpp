@@ -84,7 +84,7 @@ void DecodePropertiesOfACurve(BlockReader& b, PropertiesOfACurve& p) {
     NeedItems(b, 2);
     b.ReadChecked(p.Green, kColourRule, "green part of the curve's colour", 0);
     b.ReadChecked(p.Blue, kColourRule, "blue part of the curve's colour", 0);
-    b.DropRestOfLine();
+    b.EndOfLine();
   }
   b.ReadString(p.Legend);
   if (b.ReadInt32(p.PenStyle) && !(p.PenStyle >= 0 && p.PenStyle <= 8)) {
@@ -527,14 +527,17 @@ void ReadDeviations(BlockReader& b, long n, VbArray<double>& sigma) {
     std::optional<double> v;
     std::string text;
     if (!b.ReadNumberIfAny(v, text)) break;
+    // A line of more items than the one value is damaged as a value that is none.
+    const size_t items = b.ItemsLeftOnLine() + 1;
     b.DropRestOfLine();
-    allZero = allZero && v && *v == 0;
-    if (v && *v > 0 && *v <= kLargestDeviation) {
+    allZero = allZero && items == 1 && v && *v == 0;
+    if (items == 1 && v && *v > 0 && *v <= kLargestDeviation) {
       s(i) = *v;
     } else if (badLine == 0) {
       badLine = b.Cursor().LineNumber();
       bad = "The standard deviation of channel " + std::to_string(i) + " is " +
-            (v ? text : QuotedItem(text) + ", which is not a number");
+            (items > 1 ? "on a line of " + std::to_string(items) + " items, where it stands alone"
+                       : v ? text : QuotedItem(text) + ", which is not a number");
     }
   }
   if (read == 0 || (read == n && allZero)) return;
@@ -581,7 +584,7 @@ void ReadPoints(BlockReader& b, long n, VbArray<double>& x, VbArray<double>& y, 
     b.ReadChecked(x(i), xRule, "place of a point", 0);
     NeedItems(b, 1);
     b.ReadChecked(y(i), kIntensityRule, "value of a point", 0);
-    b.DropRestOfLine();
+    b.EndOfLine();
   }
 }
 
@@ -617,7 +620,7 @@ void DecodeGross(BlockReader& b, CurveBlocksImage& m) {
       b.ReadChecked(m.twoThetaAxis(i), kTwoThetaRule, "scattering angle 2Theta of a channel (milliradians)", 0);
       b.ReadChecked(g.values(i), kIntensityRule, "value of a channel", 0);
       b.ReadChecked(g.counts(i), kPointCountRule, "number of pixels of a channel", 0);
-      b.DropRestOfLine();
+      b.EndOfLine();
     }
   }
   b.ReadChecked(g.min, kIntensityRule, "smallest value of the curve", 0);
@@ -671,7 +674,7 @@ void DecodeChannelCurve(BlockReader& b, CurveBlocksImage& m, CurveImage& curve, 
         NeedItems(b, 1);
         b.ReadChecked(curve.companion(i), kPointCountRule, "number of pixels of a channel", 0);
       }
-      b.DropRestOfLine();
+      b.EndOfLine();
     }
   }
   ReadExtremes(b, curve.min, curve.max);
@@ -681,9 +684,59 @@ void DecodeChannelCurve(BlockReader& b, CurveBlocksImage& m, CurveImage& curve, 
   b.Finish();
 }
 
+// The black level: the largest, smallest and mean pixel value of the selection taken as
+// black and their standard deviation. They are one measurement: a value that no selection
+// can give (not a pixel value, a negative deviation, a smallest value above the mean or the
+// largest) is noted naming its line, and the project opens with the black level not known,
+// all four 0, as before one was taken.
+void ReadBlackLevel(BlockReader& b, CurveBlocksImage& m) {
+  static const char* const kWhat[4] = {"largest pixel value of the black level",
+                                       "smallest pixel value of the black level", "mean pixel value of the black level",
+                                       "standard deviation of the pixel values of the black level"};
+  static constexpr ValueRule kSigmaRule{0, kLargestSingle,
+                                        "a standard deviation of pixel values lies from 0 to 3.4E+38"};
+  double v[4] = {};
+  std::string text[4];
+  size_t line[4] = {};
+  for (int k = 0; k < 4; ++k) {
+    bool taken = true;
+    if (!b.ReadNumber(v[k], k == 3 ? kSigmaRule : kPixelValueRule, taken, text[k])) return;
+    line[k] = b.Cursor().LineNumber();
+    const std::string instead = "0 for each of the four values of the black level";
+    if (!taken) {
+      b.Noted("black level", kWhat[k], text[k], k == 3 ? kSigmaRule : kPixelValueRule, instead, line[k]);
+      // The rest is read for what it is, and not taken.
+      for (int j = k + 1; j < 4; ++j) {
+        double rest = 0;
+        if (!b.ReadNumber(rest, kFiniteRule, taken, text[j])) break;
+      }
+      for (float& level : m.blackLevel) level = 0;
+      return;
+    }
+    m.blackLevel[k] = static_cast<float>(v[k]);
+  }
+  const float max = m.blackLevel[0], min = m.blackLevel[1], mean = m.blackLevel[2];
+  int bad = -1;
+  std::string meaning;
+  if (min > max) {
+    bad = 1;
+    meaning = "the smallest pixel value of a selection lies at or below its largest, " + text[0] + " (line " +
+              std::to_string(line[0]) + ")";
+  } else if (mean < min || mean > max) {
+    bad = 2;
+    meaning = "the mean pixel value of a selection lies from its smallest, " + text[1] + ", to its largest, " +
+              text[0] + " (lines " + std::to_string(line[1]) + " and " + std::to_string(line[0]) + ")";
+  }
+  if (bad < 0) return;
+  const ValueRule rule{0, 0, meaning.c_str()};
+  b.Noted("black level", kWhat[bad], text[bad], rule, "0 for each of the four values of the black level",
+          line[bad]);
+  for (float& level : m.blackLevel) level = 0;
+}
+
 void DecodeGrossFromCorrected(BlockReader& b, CurveBlocksImage& m) {
-  for (float& v : m.blackLevel)
-    if (!b.ReadChecked(v, kPixelValueRule, "pixel value of the black level", 0)) return;
+  ReadBlackLevel(b, m);
+  if (b.Ended()) return;
   DecodeChannelCurve(b, m, m.fromCorrected, false, Companion::Counts, true, true);
 }
 

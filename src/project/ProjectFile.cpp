@@ -840,6 +840,21 @@ void BlockReader::PassOverNested(const std::string& keyword) {
   PassOverTo(EndLineOf(keyword), keyword + " in " + BlockName());
 }
 
+const char* ParentsOfNestedBlock(std::string_view keyword) {
+  if (keyword == "[PropertiesOfACurve]") return "the block of a curve (a distribution, a marker or a memory)";
+  if (keyword == "[Structure]") return "[Markers] or [f]";
+  if (keyword == "[CurrentIndexingStructure]" || keyword == "[SingleCrystalMeasuredData]" ||
+      keyword == "[SingleCrystalSolutions]")
+    return "[CrystCalc]";
+  return nullptr;
+}
+
+bool IsBlockOfThisProgram(std::string_view keyword) {
+  if (ParentsOfNestedBlock(keyword) != nullptr) return true;
+  if (KeyWords.empty()) InitKeyWords();
+  return std::find(KeyWords.begin(), KeyWords.end(), keyword) != KeyWords.end();
+}
+
 namespace {
 
 // A block line of the program's top-level blocks (the blocks read only inside another are
@@ -1136,7 +1151,7 @@ void DecodeProgramInfo(BlockReader& b, ProjectImage& into) {
     b.Refuse("Not a valid Quorvane Environment File: \"Quorvane\" is expected as the first value of [Program]; the "
              "line holds " +
              QuotedItem(word));
-  // The version: major, minor and revision, each a whole number from 0 on. A revision that is
+  // The version: major, minor and revision, each a whole number from 0 to 32767. A revision that is
   // a text (none written) is read as 0.
   std::string parts[3], text;
   size_t lines[3] = {};
@@ -1150,7 +1165,8 @@ void DecodeProgramInfo(BlockReader& b, ProjectImage& into) {
   for (size_t k = 0; k < 3 && all; ++k) {
     number[k] = ParseItemNumber(parts[k]);
     if (k == 2 && !number[k]) continue;
-    if (bad == 3 && !(number[k] && *number[k] >= 0 && *number[k] < 1e6 && *number[k] == std::floor(*number[k])))
+    // The writer writes them as whole numbers of 16 bits.
+    if (bad == 3 && !(number[k] && *number[k] >= 0 && *number[k] <= 32767 && *number[k] == std::floor(*number[k])))
       bad = k;
   }
   if (all && bad < 3) {
@@ -1160,7 +1176,7 @@ void DecodeProgramInfo(BlockReader& b, ProjectImage& into) {
                             std::to_string(QV_VERSION_REVISION);
     b.Cursor().Note(b.Where(lines[bad]) + ":\r\nThe version of the program that wrote the project, \"" + parts[0] +
                     "." + parts[1] + "." + parts[2] + "\", is not a version number: its " + kParts[bad] + " is " +
-                    parts[bad] + ", where a whole number from 0 to 999999 is expected. The project is read as one "
+                    parts[bad] + ", where a whole number from 0 to 32767 is expected. The project is read as one "
                     "written by this version, " + own + ".");
   } else if (all) {
     const double fileMajor = *number[0], fileMinor = *number[1];
@@ -1650,6 +1666,12 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
                                      " is expected before " + earlier,
                                  blockLine, keyword);
       }
+      // A block read only inside another one: a copy of it between two blocks would be passed
+      // over without a word.
+      if (const char* parents = ParentsOfNestedBlock(keyword))
+        throw ProjectReadError("the block " + keyword + " stands between two blocks; it belongs inside " + parents +
+                                   ", and is read only there",
+                               blockLine, keyword);
       if (keyword == "[Program]") {
         BlockReader b(c, keyword, "DecodeProgramInfo");
         DecodeProgramInfo(b, into);
@@ -1670,9 +1692,6 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
         // Peaks, markers, memories and pair-correlation curves.
       } else if (keyword == "[CrystCalc]") {
         DecodeCrystCalc(c, keyword, into);
-      } else if (keyword == "[Structure]" || keyword == "[SingleCrystalMeasuredData]") {
-        // Read only inside their parent blocks.
-        continue;
       } else {
         // Blocks whose part of the program reads nothing from a project yet, and blocks
         // of other programs, are passed over.

@@ -190,6 +190,14 @@ class ProjectCursor {
   std::vector<std::pair<std::string, Recurring>> recurring_;
 };
 
+// The blocks this program reads only inside another one ([PropertiesOfACurve] in a curve
+// block, [Structure] in [Markers] and [f], the calculators' blocks in [CrystCalc]): the
+// blocks they belong in, or nullptr for any other keyword.
+const char* ParentsOfNestedBlock(std::string_view keyword);
+// A block line of a block this program reads, at the top level or inside another: one
+// standing where another block is expected is refused, as passing over it would lose its
+// values without a word.
+bool IsBlockOfThisProgram(std::string_view keyword);
 // A line without its first and last character (the quotes of a String item).
 std::string StrippedLine(const std::string& line);
 // The end line of a block: the keyword without its last character, then " End]".

@@ -66,8 +66,7 @@ bool ReadNested(BlockReader& parent, const std::string& keyword, const std::stri
   }
   // A block this program reads at another place (the nested blocks swapped): passed over,
   // its values would be lost without a word.
-  if (line != keyword &&
-      (line == "[PropertiesOfACurve]" || std::find(KeyWords.begin(), KeyWords.end(), line) != KeyWords.end()))
+  if (line != keyword && IsBlockOfThisProgram(line))
     parent.Refuse("the block line \"" + keyword + "\" is expected here; the line holds " + QuotedItem(c.PeekView()),
                   c.LineNumber() + 1);
   c.Take();
@@ -1453,6 +1452,7 @@ void SaveMemories(ProjectWriter& w) {
 namespace {
 
 void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
+  const size_t firstLine = b.Cursor().LineNumber();
   int16_t slots = kMemorySlots;
   b.ReadInt16(slots);
   std::optional<BlockReader::CountedList> memories;
@@ -1492,10 +1492,11 @@ void DecodeMemories(BlockReader& b, MemoriesImage& m, int16_t rdim) {
     if (rdim >= 1) {
       m.CompareRdim = rdim;
     } else {
-      b.Cursor().Note(b.Where() + ":\r\nThe compare memories have no channel count to be read with: no "
-                      "distribution ([Distributions] and [Gross]) stands before them. The project opens without them.");
-      b.Finish();
-      return;
+      // The program writes the memories only after the distribution: a file without it is not
+      // one of its projects, and opened without the memories it would not be the file.
+      b.Refuse("the block [Memories] stands without a distribution ([Distributions] and [Gross]) before it, whose "
+               "channels its memories are read with",
+               firstLine);
     }
   }
   const int16_t n = m.NCompareMemories;

@@ -288,6 +288,8 @@ class DamagedProjectsTest : public RichProjectTest {
         r.typeRefusal = r.typeRefusal || e.message.find(type) != std::string::npos;
     }
     if (!plat.messages.empty()) r.shown = plat.messages.front();
+    // The message on another version of the program, told before the project opens.
+    if (r.shown.empty() && !image.versionMessage.empty()) r.shown = image.versionMessage;
     return r;
   }
 
@@ -332,8 +334,7 @@ class DamagedProjectsTest : public RichProjectTest {
 
 // Names of values whose every finite number is one they can have: the reserved values the
 // program keeps as they stand, and pixel values and intensities of single precision.
-const char* const kAnyFiniteValue[] = {"reserved value", "modelled value", "intensity of a Wilson region",
-                                       "pixel value of the black level"};
+const char* const kAnyFiniteValue[] = {"reserved value", "modelled value", "intensity of a Wilson region"};
 
 // The whole numbers that can mean any value of their width below or above what they hold
 // in the rich project, by block, value line and item.
@@ -490,8 +491,6 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
     std::vector<std::string> asNumbers;
     // The damages that opened, by value, all at once.
     std::map<std::string, std::vector<std::string>> opened;
-    // The project up to the block, as it saves.
-    std::string whole;
     for (size_t i = top.first + 1; i < top.last; ++i) {
       const Block* inner = &top;
       for (const Block& b : blocks_)
@@ -501,8 +500,9 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
       if (top.keyword == "[DSMemories]" && valueLine > 2 + 6 && valueLine <= 2 + 24000 - 6) continue;
       const std::vector<Item> items = ItemsOf(lines_[i]);
       const size_t line = at[i] + 1;
-      // An item more at the end of the line: refused naming the line, or passed over (a newer
-      // writer's surplus), the project opening as without it; never read as the next value.
+      // An item more at the end of the line: refused naming the line (or the count of its list),
+      // or opened with a note naming it, the saved copy opening again the same; never passed
+      // over without a word, nor read as the next value.
       {
         std::vector<std::string> damaged = prefix;
         damaged[line - 1] += ",7";
@@ -512,15 +512,10 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
                                  std::to_string(line) + ") with an item more: ";
         if (r.refused && r.line != line && !NamesCountOnLine(r.message, line))
           failures.push_back(what + "refused naming line " + std::to_string(r.line) + ": " + r.message);
+        if (!r.refused && r.noted.count(line) == 0) failures.push_back(what + "opened without a note naming it " + r.message);
         if (!r.refused) {
-          if (whole.empty()) {
-            const std::string problem = OpenAndSave(TextOf(prefix));
-            if (!problem.empty()) failures.push_back(top.keyword + ": " + problem);
-            whole = saved_;
-          }
           const std::string problem = OpenAndSave(TextOf(damaged));
-          if (!problem.empty() || saved_ != whole)
-            failures.push_back(what + (problem.empty() ? "opened as another project" : problem) + " " + r.message);
+          if (!problem.empty()) failures.push_back(what + problem);
         }
       }
       for (size_t k = 0; k < items.size(); ++k) {
@@ -646,6 +641,17 @@ TEST_F(DamagedProjectsTest, EveryNumberIsRefusedOrNotedNamingItsLine) {
         // naming the line, or saying that the count on it may not match the list after it.
         const std::string text = lines_[i].substr(items[k].at, items[k].size);
         if (text.find_first_not_of("-0123456789") != std::string::npos) continue;
+        // Past 16 bits (65536): refused or noted naming the line, or taken; never told as the
+        // version of another program.
+        {
+          std::vector<std::string> damaged = prefix;
+          damaged[line - 1].replace(items[k].at, items[k].size, "65536");
+          ++cases;
+          const Reading r = Read(TextOf(damaged));
+          if (!r.shown.empty()) failures.push_back(where + " = 65536: shown " + r.shown);
+          if (r.refused && r.line != line && !NamesCountOnLine(r.message, line))
+            failures.push_back(where + " = 65536: refused naming line " + std::to_string(r.line) + ": " + r.message);
+        }
         // A count (a value some change of which is refused as a count of its list) changed by a
         // few, negative or 0 is refused naming its line or saying that the count on it does
         // not match its list, or opens (0 or a list that may end early) with the saved copy
@@ -778,19 +784,36 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
     const char* block;
     size_t line;  // of the block's value lines, 1-based; the first item of it is replaced
     const char* value;
-    std::string note;
-    bool interval;  // the command after it
+    std::string note;  // "#max" and "#min": the lines of the largest and smallest value of its block
+    enum { kInterval, kStructure, kBlackLevel } then;  // the command after it, or what is looked at
   };
   const std::string inverse = "The element (1,1) of the inverse metric of the structure in use is ";
+  const std::string black = " pixel value of the black level is ";
+  const std::string allZero = ". The project opens with 0 for each of the four values of the black level in its place.";
   const Case cases[] = {
-      {"[ControlOptions]", 1, "NaN", "The first channel of the fitting interval is NaN, and it is not taken", true},
+      {"[ControlOptions]", 1, "NaN", "The first channel of the fitting interval is NaN, and it is not taken", Case::kInterval},
       {"[ControlOptions]", 3, "1E+300", "The last channel of the fitting interval is 1E+300, and it is not taken",
-       true},
+       Case::kInterval},
       {"[ControlOptions]", 3, "32767.5", "The last channel of the fitting interval is 32767.5, and it is not taken",
-       true},
-      {"[CurrentIndexingStructure]", 11, "NaN", inverse + "NaN, and it is not taken", false},
-      {"[CurrentIndexingStructure]", 11, "0", inverse + "0, and it is not taken", false},
-      {"[CurrentIndexingStructure]", 11, "-1", inverse + "-1, and it is not taken", false},
+       Case::kInterval},
+      {"[CurrentIndexingStructure]", 11, "NaN", inverse + "NaN, and it is not taken", Case::kStructure},
+      {"[CurrentIndexingStructure]", 11, "0", inverse + "0, and it is not taken", Case::kStructure},
+      {"[CurrentIndexingStructure]", 11, "-1", inverse + "-1, and it is not taken", Case::kStructure},
+      // The black level of the corrected pattern (largest 9, smallest 1, mean 2, deviation 0.5),
+      // which the distribution of the corrected pattern keeps: every value of it says which of
+      // the four it is, and one no selection of pixels gives leaves the black level not known.
+      {"[GrossFromCorrected]", 1, "NaN",
+       "The largest" + black + "NaN, and it is not taken: a pixel value is a number of single precision (within "
+       "+-3.4E+38)" + allZero, Case::kBlackLevel},
+      {"[GrossFromCorrected]", 2, "10",
+       "The smallest" + black + "10, and it is not taken: the smallest pixel value of a selection lies at or below its "
+       "largest, 9 (line #max)" + allZero, Case::kBlackLevel},
+      {"[GrossFromCorrected]", 3, "0.5",
+       "The mean" + black + "0.5, and it is not taken: the mean pixel value of a selection lies from its smallest, 1, to "
+       "its largest, 9 (lines #min and #max)" + allZero, Case::kBlackLevel},
+      {"[GrossFromCorrected]", 4, "-0.5",
+       "The standard deviation of the pixel values of the black level is -0.5, and it is not taken: a standard "
+       "deviation of pixel values lies from 0 to 3.4E+38" + allZero, Case::kBlackLevel},
   };
   // The structure in use: gold, a = 4.0786 Angstrom, cubic.
   constexpr double a = 4.0786;
@@ -805,12 +828,20 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
     std::ofstream(path, std::ios::binary) << TextOf(damaged);
     plat.messages.clear();
     plat.AnswerFile(path, 1, "Open");
+    std::string note = c.note;
+    for (const auto& [mark, valueLine] : {std::pair{std::string("#max"), 1}, std::pair{std::string("#min"), 2}})
+      for (size_t at = note.find(mark); at != std::string::npos; at = note.find(mark))
+        note.replace(at, mark.size(), std::to_string(b->first + valueLine + 1));
     plat.AnswerMsgBox(MsgResult::OK, "damaged.qve, line " + std::to_string(b->first + c.line + 1) + ", block " +
-                                         c.block + (c.interval ? "" : " in [CrystCalc]") + ":\r\n" + c.note);
+                                         c.block + (c.then == Case::kStructure ? " in [CrystCalc]" : "") + ":\r\n" + note);
     Pattern("mnuFileOpenWorking");
     EXPECT_EQ(plat.PendingAnswers(), 0u);
     ASSERT_EQ(plat.messages.size(), 1u) << plat.messages.back();
-    if (c.interval) {
+    if (c.then == Case::kBlackLevel) {
+      // Kept as the opening puts the picture in place: the black level not known.
+      for (const double level : {BlackLevelMax, BlackLevelMin, BlackLevelMean, BlackLevelSigma}) EXPECT_EQ(level, 0);
+      EXPECT_TRUE(GrossFromCorrectedExistFlag);
+    } else if (c.then == Case::kInterval) {
       EXPECT_TRUE(std::isfinite(FittingStartChan) && std::isfinite(FittingStopChan));
       Chart("mnuSetFittingInterval");
       EXPECT_EQ(plat.messages.size(), 1u) << plat.messages.back();
@@ -1049,6 +1080,52 @@ TEST_F(DamagedProjectsTest, EveryBlockWithoutItsEndLineOrCutIsRefusedOrOpensWhol
       const std::string problem = OpenAndSave(TextOf(damaged));
       if (!problem.empty()) failures.push_back(what + problem);
     }
+  }
+  // A copy of every nested block at the end of the file, and in [CrystCalc] before each line
+  // that begins or ends a block there (but its own), is refused naming the copy's block line:
+  // passed over, it was lost without a word.
+  {
+    std::vector<size_t> at;
+    const std::vector<std::string> all = Prefix(TopBlock(lines_.size() - 1), at);
+    const auto calc = std::find_if(blocks_.begin(), blocks_.end(), [](const Block& k) { return k.keyword == "[CrystCalc]"; });
+    ASSERT_NE(calc, blocks_.end());
+    std::set<std::string> copied;
+    for (const Block& b : blocks_) {
+      if (b.around.empty() || !copied.insert(b.keyword).second) continue;
+      const std::vector<std::string> copy(lines_.begin() + static_cast<long>(b.first),
+                                          lines_.begin() + static_cast<long>(b.last) + 1);
+      std::vector<size_t> places = {all.size()};
+      for (size_t k = at[calc->first] + 1; k <= at[calc->last]; ++k)
+        if (all[k].size() > 2 && all[k][1] == '[' && all[k] != copy.front()) places.push_back(k);
+      for (const size_t place : places) {
+        std::vector<std::string> damaged = all;
+        damaged.insert(damaged.begin() + static_cast<long>(place), copy.begin(), copy.end());
+        ++cases;
+        const Reading r = Read(TextOf(damaged));
+        if (!r.refused || r.line != place + 1)
+          failures.push_back("a copy of " + b.keyword + " in " + b.around.back() + " on line " + std::to_string(place + 1) +
+                             (place == all.size() ? ", after the last block: " : ", in [CrystCalc] before " + all[place] + ": ") +
+                             (r.refused ? "refused naming line " + std::to_string(r.line) + ": " : "opened ") + r.message);
+      }
+    }
+  }
+  // The compare memories without the distribution before them (the program writes them after
+  // it): refused naming their block line, where they were left out with a note.
+  {
+    std::vector<std::string> alone;
+    size_t memories = 0;
+    for (const Block& b : blocks_) {
+      if (!b.around.empty()) continue;
+      if (b.keyword == "[Memories]") memories = alone.size() + 1;
+      else if (b.keyword != "[Program]" && b.keyword != "[File]" && b.keyword != "[Experimental]") continue;
+      alone.insert(alone.end(), lines_.begin() + static_cast<long>(b.first), lines_.begin() + static_cast<long>(b.last) + 1);
+    }
+    ASSERT_NE(memories, 0u);
+    ++cases;
+    const Reading r = Read(TextOf(alone));
+    if (!r.refused || r.line != memories)
+      failures.push_back("[Memories] without the distribution (line " + std::to_string(memories) + "): " +
+                         (r.refused ? "refused naming line " + std::to_string(r.line) + ": " : "opened ") + r.message);
   }
   // Every top-level block doubled (refused naming the line of the second copy, which would
   // take the place of the first without a word).
