@@ -40,6 +40,20 @@ constexpr ValueRule kCoordinateRule{-1e6, 1e6, "a coordinate in the cell lies wi
 constexpr ValueRule kOccupancyRule{0, 1000, "an occupancy lies from 0 to 1000"};
 constexpr ValueRule kDisplacementRule{0, 1e6, "a displacement lies from 0 to 1E+6 Angstrom (squared)"};
 constexpr ValueRule kAtomCountRule{0, 1e9, "a number of atoms lies from 0 to 1E+9"};
+// An element of the program: the element list holds Z = 1 to 98; 0 where none is chosen yet.
+constexpr ValueRule kAtomicNumberRule{0, 98, "an element has an atomic number Z from 1 to 98, or 0 where none is chosen"};
+// Where the structure window's lists stand at a position: an entry of the 98 elements (from 0),
+// an entry of the Wyckoff list (from 0, -1 where none is chosen).
+constexpr ValueRule kElementEntryRule{0, 97, "an entry of the list of the 98 elements is numbered 0 to 97"};
+constexpr ValueRule kWyckoffEntryRule{-1, 32767,
+                                      "an entry of the Wyckoff list is numbered from 0, or is -1 where none is chosen"};
+
+// An atomic number that the scattering factors of the structure are computed with: one no
+// element has refuses the file, as no other can take its place.
+void ReadAtomicNumber(BlockReader& b, int16_t& z, const std::string& what) {
+  if (b.ReadInt16(z) && !(z >= kAtomicNumberRule.low && z <= kAtomicNumberRule.high))
+    b.Refuse("the " + what + " is " + std::to_string(z) + ", which it cannot be: " + kAtomicNumberRule.meaning);
+}
 constexpr ValueRule kTemperatureFactorRule{-1e6, 1e6, "a temperature factor lies within +-1E+6 Angstrom^2"};
 constexpr ValueRule kLinePlaceRule{-1e9, 1e9, "a place of a line lies within +-1E+9 channels"};
 // Places and vectors on a Kikuchi pattern and beyond it (the zone of two nearly parallel lines
@@ -320,7 +334,7 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
           symbol.resize(2, ' ');
           s.EleSymbol[k] = symbol;
         }
-        b.ReadInt16(s.EleZ[k]);
+        ReadAtomicNumber(b, s.EleZ[k], "atomic number of element " + std::to_string(k) + " of " + StructureWhose(s));
         b.ReadChecked(s.EleAtomsInCell[k], kAtomCountRule, "number of atoms of an element in the cell", 0);
         b.ReadChecked(s.EleAtFraction[k], kFractionRule, "atomic fraction of an element", 0);
       }
@@ -338,7 +352,12 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
       GrowSites(s, n + 1);
       BlockReader::CountedList list(b, n, "atomic positions", 13);
       for (long i = 1; i <= n; ++i) {
-        b.ReadInt16(s.AtomNumber[i]);
+        // The site a position belongs to: the positions of one site share its number, 1 to n
+        // (0 in a structure whose sites are not numbered).
+        if (b.ReadInt16(s.AtomNumber[i]) && !(s.AtomNumber[i] >= 0 && s.AtomNumber[i] <= n))
+          b.Refuse("the site of atomic position " + std::to_string(i) + " of " + StructureWhose(s) + " is " +
+                   std::to_string(s.AtomNumber[i]) + ", which it cannot be: the " + std::to_string(n) +
+                   " positions belong to sites numbered from 1 to " + std::to_string(n) + ", or 0");
         ReadListText(b, s.AtomSymbol[i]);
         b.ReadChecked(s.Occupancy[i], kOccupancyRule, "occupancy of an atomic position", 1);
         ReadListText(b, s.WyckoffLabel[i]);
@@ -347,10 +366,12 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
         b.ReadChecked(s.zPos[i], kCoordinateRule, "coordinate z of an atomic position", 0);
         b.ReadChecked(s.u2Atom[i], kDisplacementRule, "mean square displacement of an atomic position", 0);
         b.ReadChecked(s.uAtom[i], kDisplacementRule, "displacement of an atomic position", 0);
-        b.ReadInt16(s.AtomZ[i]);
-        b.ReadInt16(s.EleComboIndex[i]);
-        b.ReadInt16(s.WyckoffComboIndex[i]);
-        b.ReadInt16(s.Multiplicity[i]);
+        ReadAtomicNumber(b, s.AtomZ[i], "atomic number of atomic position " + std::to_string(i) + " of " + StructureWhose(s));
+        b.ReadChecked(s.EleComboIndex[i], kElementEntryRule, "entry of the element list of an atomic position", 0);
+        b.ReadChecked(s.WyckoffComboIndex[i], kWyckoffEntryRule, "entry of the Wyckoff list of an atomic position", -1,
+                      "-1 (none chosen)");
+        b.ReadChecked(s.Multiplicity[i], ValueRule{0, 32767, "a multiplicity lies from 0 to 32767"},
+                      "multiplicity of an atomic position", 0);
       }
     }
   }
@@ -635,7 +656,7 @@ void DecodeMarkers(BlockReader& b, MarkersImage& m, WidthFormulaImage& widths) {
         ResizePhaseElements(r, r.NEle_Marker);
         BlockReader::CountedList list(b, r.NEle_Marker, "elements of " + marker, 2);
         for (long k = 1; k <= r.NEle_Marker; ++k) {
-          b.ReadInt16(r.Ele_Z_Marker[k]);
+          ReadAtomicNumber(b, r.Ele_Z_Marker[k], "atomic number of element " + std::to_string(k) + " of " + marker);
           b.ReadChecked(r.Ele_minusBinDW_Marker[k], kTemperatureFactorRule,
                         "temperature factor of an element of " + marker, 0);
         }

@@ -9,6 +9,7 @@
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
 #include "pattern/PatternLabels.h"
+#include "crystal/Structure.h"
 #include "distribution/CompareMemories.h"
 #include "indexing/IndexingWindows.h"
 #include "phases/MarkerList.h"
@@ -121,6 +122,22 @@ class RichProjectTest : public ProjectWindowsTest {
     if (ImageFilesHooks.RefreshMarkerRSpace) ImageFilesHooks.RefreshMarkerRSpace();
     MarkerStructures[2].Name = "Au";
     MarkerStructures[2].SGNumber = 225;
+    // The computed marker's element and site, and a texture axis.
+    {
+      MarkerRecord& au = Markers[2];
+      ResizePhaseElements(au, 1);
+      au.NEle_Marker = 1;
+      au.Ele_Z_Marker[1] = 79;
+      au.Ele_minusBinDW_Marker[1] = 0.5;
+      ResizePhaseOccupancies(au, 1);
+      au.NOcc_Marker = 1;
+      au.Occ_Marker[1] = 1;
+      au.NTextureAxes = 1;
+      au.TextureAxesuvw.ReDim(0, 1);
+      au.TextureAxeshkl.ReDim(0, 1);
+      au.TextureAxesuvw[1] = {1, 1, 0};
+      au.TextureAxeshkl[1] = {1, 1, 1};
+    }
     ShowMarkers = true;
     ResizeMarkerFitArrays(NMarkers);
     FitResultsExist = FitValidFlag = true;
@@ -156,6 +173,26 @@ class RichProjectTest : public ProjectWindowsTest {
     fExistFlag = true;
     fCurvesMax = 3;
     fStructure.Name = "Si";
+    // Silicon at 8a of F d -3 m: an element and an atomic position.
+    {
+      CrystalStructure& si = fStructure;
+      ReDimStructureEle(si, 1);
+      si.NElements = 1;
+      si.EleSymbol[1] = "Si";
+      si.EleZ[1] = 14;
+      si.EleAtomsInCell[1] = 8;
+      si.EleAtFraction[1] = 1;
+      ReDimStructureLongIndex(si, 2);
+      si.NPositions = 1;
+      si.AtomNumber[1] = 1;
+      si.AtomSymbol[1] = "Si";
+      si.Occupancy[1] = 1;
+      si.WyckoffLabel[1] = "8a";
+      si.AtomZ[1] = 14;
+      si.EleComboIndex[1] = 13;
+      si.WyckoffComboIndex[1] = 0;
+      si.Multiplicity[1] = 8;
+    }
     DirectBeamCorrectionLastChannel = 4;
 
     DSMemoriesExist = true;
