@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "chart/DistributionWindowLogic.h"
 #include "common/CommonState.h"
@@ -164,6 +165,28 @@ bool PreparePhase(int16_t i) {
   return true;
 }
 
+// The limits the start values set, where limits are in force. Fit and Continue both keep
+// them with the rest of what they prepare, from this one list: a limit added later goes here.
+auto FitLimits() {
+  return std::tie(PeakPositionLowerLimits, PeakPositionUpperLimits, AGaussLowerLimits, AGaussUpperLimits,
+                  GaussWidthLowerLimits, GaussWidthUpperLimits, ALorentzLowerLimits, ALorentzUpperLimits,
+                  LorentzWidthLowerLimits, LorentzWidthUpperLimits, GaussWeightLowerLimits, GaussWeightUpperLimits,
+                  APseudoVoigtLowerLimits, APseudoVoigtUpperLimits, MarkerWidthParameter1LowerLimits,
+                  MarkerWidthParameter2LowerLimits, MarkerWidthParameter3LowerLimits,
+                  MarkerWidthParameter4LowerLimits, MarkerWidthParameter1UpperLimits,
+                  MarkerWidthParameter2UpperLimits, MarkerWidthParameter3UpperLimits,
+                  MarkerWidthParameter4UpperLimits, ManualPositionLowerLimits, ManualValueLowerLimits,
+                  ManualWidthLowerLimits, ManualPositionUpperLimits, ManualValueUpperLimits, ManualWidthUpperLimits,
+                  AmorphousPositionLowerLimits, AmorphousAreaLowerLimits, AmorphousWidthLowerLimits,
+                  AmorphousPositionUpperLimits, AmorphousAreaUpperLimits, AmorphousWidthUpperLimits);
+}
+
+// Copies of the stores named and of every limit of FitLimits.
+template <class... T>
+auto KeptWithTheLimits(T&... stores) {
+  return std::apply([&](auto&... limits) { return StoresKept(stores..., limits...); }, FitLimits());
+}
+
 // A "Cancel" given before the fit: what the command had changed is put back and the status
 // says so.
 template <class Kept>
@@ -240,7 +263,7 @@ void mnuQuantifyFit_Click() {
     // regions (the measured array, the strongest ring and its width, a peak search of its
     // own) when none exist, and every phase's estimate the regions' calculated sums; the
     // structures reloaded; the modelled curves and the include and collapse marks.
-    StoresKept kept(MarkerStructures, Markers, WeightOfGauss, StrongLineWidth, BKGFitX, BKGFitY, BKGFitted,
+    auto kept = KeptWithTheLimits(MarkerStructures, Markers, WeightOfGauss, StrongLineWidth, BKGFitX, BKGFitY, BKGFitted,
                     BKGFittedMax, NBKGFitPoints, FitMeasuredArray, FitMeasuredTarget, FitChannelArray, FitTargetHasBackgroundFlag,
                     ModelledDistribution, DifferenceForModelled, PartialModelledDistributions,
                     ModelledDistributionExists, FitIncludePeakFlagsInitialised, NonPositiveAmplitudeFlag,
@@ -258,18 +281,6 @@ void mnuQuantifyFit_Click() {
                     // the width estimates and the phases' profiles of the model
                     MarkerWidthParameter1, MarkerWidthParameter2, MarkerWidthParameter3, MarkerWidthParameter4,
                     LastPhaseProfiles, NonPhaseModelPart, NonPhaseModelPartInWindow,
-                    // the limits the start values set, where limits are in force
-                    PeakPositionLowerLimits, PeakPositionUpperLimits, AGaussLowerLimits, AGaussUpperLimits,
-                    GaussWidthLowerLimits, GaussWidthUpperLimits, ALorentzLowerLimits, ALorentzUpperLimits,
-                    LorentzWidthLowerLimits, LorentzWidthUpperLimits, GaussWeightLowerLimits, GaussWeightUpperLimits,
-                    APseudoVoigtLowerLimits, APseudoVoigtUpperLimits, MarkerWidthParameter1LowerLimits,
-                    MarkerWidthParameter2LowerLimits, MarkerWidthParameter3LowerLimits,
-                    MarkerWidthParameter4LowerLimits, MarkerWidthParameter1UpperLimits,
-                    MarkerWidthParameter2UpperLimits, MarkerWidthParameter3UpperLimits,
-                    MarkerWidthParameter4UpperLimits, ManualPositionLowerLimits, ManualValueLowerLimits,
-                    ManualWidthLowerLimits, ManualPositionUpperLimits, ManualValueUpperLimits, ManualWidthUpperLimits,
-                    AmorphousPositionLowerLimits, AmorphousAreaLowerLimits, AmorphousWidthLowerLimits,
-                    AmorphousPositionUpperLimits, AmorphousAreaUpperLimits, AmorphousWidthUpperLimits,
                     // a fit that does not run has told nothing once for all
                     LateStartsTold);
     PreparationKept preparation(kept);
@@ -317,24 +328,13 @@ void mnuQuantifyContinue_Click() {
     // a "Cancel" before the fit's first cycle leaves the markers, their Wilson weights, the
     // background and the fit's results as they were.
     UserAbort = false;
-    StoresKept kept(MarkerStructures, Markers, WeightOfGauss, StrongLineWidth, BKGFitX, BKGFitY, BKGFitted,
+    auto kept = KeptWithTheLimits(MarkerStructures, Markers, WeightOfGauss, StrongLineWidth, BKGFitX, BKGFitY, BKGFitted,
                     BKGFittedMax, NBKGFitPoints, FitMeasuredArray, FitMeasuredTarget, ModelledDistribution, DifferenceForModelled,
                     PartialModelledDistributions, WilsonRegionStart, WilsonRegionEnd, WilsonRegionCentroid,
                     WilsonRegionMeasured, WilsonRegionCalculated, WilsonRegionLnRatio, WilsonRegionS2,
                     FittingStartChan, FittingStopChan, QuantifyContinueFlag, MarkerWidthParameter1,
                     MarkerWidthParameter2, MarkerWidthParameter3, MarkerWidthParameter4, LastPhaseProfiles,
-                    NonPhaseModelPart, NonPhaseModelPartInWindow,
-                    PeakPositionLowerLimits, PeakPositionUpperLimits, AGaussLowerLimits, AGaussUpperLimits,
-                    GaussWidthLowerLimits, GaussWidthUpperLimits, ALorentzLowerLimits, ALorentzUpperLimits,
-                    LorentzWidthLowerLimits, LorentzWidthUpperLimits, GaussWeightLowerLimits, GaussWeightUpperLimits,
-                    APseudoVoigtLowerLimits, APseudoVoigtUpperLimits, MarkerWidthParameter1LowerLimits,
-                    MarkerWidthParameter2LowerLimits, MarkerWidthParameter3LowerLimits,
-                    MarkerWidthParameter4LowerLimits, MarkerWidthParameter1UpperLimits,
-                    MarkerWidthParameter2UpperLimits, MarkerWidthParameter3UpperLimits,
-                    MarkerWidthParameter4UpperLimits, ManualPositionLowerLimits, ManualValueLowerLimits,
-                    ManualWidthLowerLimits, ManualPositionUpperLimits, ManualValueUpperLimits, ManualWidthUpperLimits,
-                    AmorphousPositionLowerLimits, AmorphousAreaLowerLimits, AmorphousWidthLowerLimits,
-                    AmorphousPositionUpperLimits, AmorphousAreaUpperLimits, AmorphousWidthUpperLimits, LateStartsTold);
+                    NonPhaseModelPart, NonPhaseModelPartInWindow, LateStartsTold);
     PreparationKept preparation(kept);
     const auto cancelled = [&kept] { return PutBackWhenCancelled(kept); };
     // The fit goes on with the measured data of the last one: a fit target chosen since (in
