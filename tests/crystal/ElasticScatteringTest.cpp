@@ -273,6 +273,20 @@ class QiQRuns : public test::ScriptedTest {
     ScriptedTest::TearDown();
   }
   static double T(long i) { return i % 4 == 1 || i % 4 == 0 ? 1.0 : -1.0; }
+  // Compare memory 1, the source of the normalisation: 18 points, point j at the Q of channel
+  // j + 2 (it begins above channel 2), holding the Gross of that channel and a halo over it.
+  void FillLateMemory(double halo) {
+    MultiCompClear();
+    NCompareMemories = 1;
+    CompareX.ReDim(1, 20, 1, 5);
+    CompareI.ReDim(1, 20, 1, 5);
+    NPointsInMemory(1) = 18;
+    for (long j = 1; j <= 18; ++j) {
+      CompareX(j, 1) = QAxis(j + 2);
+      CompareI(j, 1) = static_cast<double>(j + 2) + T(j + 2) + halo;
+    }
+    QiQSource = "Memory-1";
+  }
   // Q*i(Q) normalised over channels 1..high, the halo kept.
   void Normalise(long high) {
     ScatteringCurves c = curves;
@@ -317,16 +331,7 @@ TEST_F(QiQRuns, GOfRTransformsTheLastRunAloneAfterALowerHighestChannel) {
 // channels afterwards is the source that i(Q) was made of. Channels 1 and 2 lie below it:
 // they hold no data (i(Q) and Q*i(Q) 0, S(Q) 1), as the user is told.
 TEST_F(QiQRuns, AMemoryOverItsOwnQIsReadAndCorrectedAtTheChannelsQ) {
-  MultiCompClear();
-  NCompareMemories = 1;
-  CompareX.ReDim(1, 20, 1, 5);
-  CompareI.ReDim(1, 20, 1, 5);
-  NPointsInMemory(1) = 18;
-  for (long j = 1; j <= 18; ++j) {
-    CompareX(j, 1) = QAxis(j + 2);
-    CompareI(j, 1) = static_cast<double>(j + 2) + T(j + 2) + 3;  // a halo of 3 over <f^2> = k
-  }
-  QiQSource = "Memory-1";
+  FillLateMemory(3);  // a halo of 3 over <f^2> = k
   ScatteringCurves c = curves;
   plat.AnswerInput("5", "Specify lowest point for normalizing f");
   plat.AnswerInput("16", "Specify highest point for normalizing f");
@@ -352,16 +357,7 @@ TEST_F(QiQRuns, AMemoryOverItsOwnQIsReadAndCorrectedAtTheChannelsQ) {
 // where <f>^2 is 0, after the question about the halo) leaves that notice to the next one:
 // the normalisation that follows tells it again, and then no more.
 TEST_F(QiQRuns, ARefusalAfterTheNoticeOfALateStartLeavesItToTheNextRun) {
-  MultiCompClear();
-  NCompareMemories = 1;
-  CompareX.ReDim(1, 20, 1, 5);
-  CompareI.ReDim(1, 20, 1, 5);
-  NPointsInMemory(1) = 18;
-  for (long j = 1; j <= 18; ++j) {
-    CompareX(j, 1) = QAxis(j + 2);
-    CompareI(j, 1) = static_cast<double>(j + 2) + T(j + 2);
-  }
-  QiQSource = "Memory-1";
+  FillLateMemory(0);
   LateStartsTold.clear();
   const auto normalise = [this](bool told, long zeroAt) {
     ScatteringCurves c = curves;
