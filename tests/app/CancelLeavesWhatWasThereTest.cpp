@@ -1082,9 +1082,11 @@ TEST_F(CancelLeavesWhatWasThere, EveryIntegrationRoadCancelledAnywhereLeavesEver
       {"Delete Marker 1", [this] { fChart->MenuEntry("mnuMarkerDeleteIndividual", 1)->trigger(); }, true},
   };
   const auto ellipseShown = [this] {
-    return std::vector<QString>{QString::number(w->HScrollExcentricity->value()), w->TextExc->text(),
-                                QString::number(w->HScrollalfa0->value()), w->TextEps->text(), w->Rad->text(),
-                                QString::number(w->VScrollRad->value())};
+    return QStringList{QString::number(w->HScrollExcentricity->value()), w->TextExc->text(),
+                       QString::number(w->HScrollalfa0->value()), w->TextEps->text(), w->Rad->text(),
+                       QString::number(w->VScrollRad->value())}
+        .join(" | ")
+        .toStdString();
   };
   const auto drawn = [] {
     Stores s;
@@ -1140,7 +1142,7 @@ TEST_F(CancelLeavesWhatWasThere, EveryIntegrationRoadCancelledAnywhereLeavesEver
           continue;
         }
         EXPECT_EQ(StoreTextDifferences(work(), stores), "");
-        EXPECT_TRUE(ellipseShown() == ellipse) << "the ellipse's controls changed";
+        EXPECT_EQ(ellipseShown(), ellipse) << "the ellipse's controls changed";
         EXPECT_TRUE(drawn() == chartDrawn) << "the chart's drawing changed";
         EXPECT_TRUE(saved() == file) << "the saved project changed";
         EXPECT_FALSE(plat.progressVisible);
