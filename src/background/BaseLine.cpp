@@ -102,8 +102,8 @@ std::vector<double> NextIterationBaseLine() {
       }
       raw[static_cast<size_t>(i)] = N * q * net / denominator;
     }
-    // Told once the base line can be drawn: a refusal leaves the notice to the next command.
-    I.TellWhereItBegins();
+    // The notice of where the source begins is told when the drawn line is applied: a Cancel
+    // of the frame leaves it to the next command.
     return raw;
   } catch (const std::exception& e) {
     ShowError("PrepareForNextIterBaseLineCorrection", ": ", e);

@@ -102,6 +102,23 @@ bool CalculateGr() {
       return false;
     }
     if (DirectSpaceChart.ShowDSChart) DirectSpaceChart.ShowDSChart();
+    // The grid of memory 1 is the transform's; a refusal or a cancel of the transform puts
+    // back the memory read and the grid as they were.
+    struct KeptGrid {
+      int16_t source = DSSourceMemory;
+      double step = DSMemoryRStep(1);
+      std::vector<double> r;
+      bool done = false;
+      KeptGrid() {
+        for (long k = 1; k <= kDSPoints; ++k) r.push_back(DSMemoryR(k, 1));
+      }
+      ~KeptGrid() {
+        if (done) return;
+        DSSourceMemory = source;
+        DSMemoryRStep(1) = step;
+        for (long k = 1; k <= kDSPoints; ++k) DSMemoryR(k, 1) = r[static_cast<size_t>(k - 1)];
+      }
+    } kept;
     DSSourceMemory = 1;
     DSMemoryRStep(1) = kDSRStep;
     for (long k = 1; k <= kDSPoints; ++k) DSMemoryR(k, 1) = static_cast<double>(k) * kDSRStep;
@@ -115,6 +132,7 @@ bool CalculateGr() {
       q(j) = QAxis(held.First + j - 1);
     }
     if (!SinTransf(values, q, static_cast<int16_t>(std::max<long>(n, 0)), 1)) return false;
+    kept.done = true;
     AuxChartXAuto = AuxChartYAuto = true;
     DSMemoryUsed(1) = true;
     if (DirectSpaceChart.SetDSShow) DirectSpaceChart.SetDSShow(1, true);
@@ -135,6 +153,9 @@ bool CalculateGr() {
 
 bool GetDiffFromQiQPrime() {
   try {
+    // The refusals below leave the difference all 0; the memory question answered No leaves
+    // the one of the run before.
+    VbArray<double> before = DiffFromQiQPrime;
     if (Rdim >= 1) {
       DiffFromQiQPrime.ReDim(1, Rdim);
     } else {
@@ -159,6 +180,15 @@ bool GetDiffFromQiQPrime() {
       MsgBox("The difference needs the scattering amplitudes and the distribution " + source.Name + ". No action");
       return false;
     }
+    // The memory is asked for first: a No leaves the difference of the run before, and the
+    // notice of where the source begins, as they were.
+    const std::string title = "Diff-from-QiQPrime";
+    const int16_t memory = MemoryForResult(title, "");
+    if (memory == 0) {
+      DiffFromQiQPrime = std::move(before);
+      MsgBox("No compare memory may take the difference. No action");
+      return false;
+    }
     LateStartNoticesKept notice;  // a failure below leaves it to the next command
     source.TellWhereItBegins();
     for (long i = 1; i <= n; ++i) {
@@ -168,10 +198,8 @@ bool GetDiffFromQiQPrime() {
       const double modelled = fMeanSq(i) * QiQPrimeCurve.Values(i) / QAxis(i) + fSqMean(i);
       DiffFromQiQPrime(i) = modelled - source(i);
     }
-    const std::string title = "Diff-from-QiQPrime";
-    const int16_t memory = MemoryForResult(title, "");
     // The difference exists where the source holds data: below its first point there is none.
-    if (memory > 0) LoadArrayToMemory(memory, static_cast<int16_t>(n), DiffFromQiQPrime, title, "", source.First);
+    LoadArrayToMemory(memory, static_cast<int16_t>(n), DiffFromQiQPrime, title, "", source.First);
     notice.Done();
     return true;
   } catch (const std::exception& e) {

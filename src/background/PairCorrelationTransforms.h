@@ -12,7 +12,8 @@ namespace qv {
 bool CalculateGr();
 
 // "Get Diff from QiQPrime": DiffFromQiQPrime = <f>^2 Q*i'(Q) / Q + <f^2> - S, stored in a
-// compare memory. False when refused (the difference then all 0 when it could be sized).
+// compare memory. False when refused (the difference then all 0 when it could be sized) or
+// when no memory may take it (the difference and the notices then as they were).
 bool GetDiffFromQiQPrime();
 // "Correct Gross-Above-Black with Diff": asks, then subtracts the difference from the
 // source. True when the source was changed.

@@ -6,8 +6,12 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QRadioButton>
+#include <QPushButton>
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <exception>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +26,7 @@
 #include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
+#include "common/StoresKept.h"
 #include "common/Messages.h"
 #include "crystal/CrystalWindows.h"
 #include "crystal/ElasticScattering.h"
@@ -111,6 +116,49 @@ bool StartWindowOnQiQ() {
   return true;
 }
 
+// What a correction's start changes before its frame opens (the modes, the axes, the
+// transmission window, the base line and direct-beam correction its defaults reset, the
+// working curve with its knots and the curves shown before it), kept as the start found
+// them: the frame's Cancel puts them back, its OK lets them go.
+std::function<void()> putBackCorrectionStart;
+bool cancellingCorrection = false;
+
+void KeepCorrectionStart() {
+  auto kept = std::make_shared<StoresKept<
+      bool, bool, bool, bool, double, double, double, int16_t, int16_t, int16_t, int16_t, DistributionCurve,
+      DistributionCurve, VbArray<double>, VbArray<double>, double, double, VbArray<double>, VbArray<double>, int16_t,
+      int16_t, VbArray<long>, VbArray<double>, std::string, bool, bool, bool, bool, bool, int16_t,
+      std::array<bool, 27>, bool>>(
+      BaseLineModeFlag, DirectBeamCorrectionModeFlag, XAxisAuto, YAxisAuto, XMaxR, XMaxQ, XMax2Theta, LowerChannel,
+      RautoMax, WindowLeftChannel, WindowRightChannel, DirectBeamCorrectionCurve, BaseLineCurve, SplineCurveX,
+      SplineCurveY, SplineCurveMax, SplineCurveMin, SplineKnotX, SplineKnotY, SplineKnotSpacing, NSplineKnots,
+      SplineKnotChannel, SplineKnotY2, SplineInstructionText, SplineForCorrectionFlag, SplineShownFlag,
+      SplineEditFlag, ShowOnlySplineFlag, SplineStepReset, SplineReachedChannel, CurvesShownBeforeSpline,
+      QiQCurve.Shown);
+  putBackCorrectionStart = [kept] { kept->PutBack(); };
+  if (!fChart || fChart->CmdCancelSpline->property("qvCorrectionKept").toBool()) return;
+  fChart->CmdCancelSpline->setProperty("qvCorrectionKept", true);
+  // Only a Cancel of a correction's frame (the arithmetic window's spline uses it too),
+  // known as it is pressed; put back after the frame's own Cancel (connected when the
+  // window was made).
+  QObject::connect(fChart->CmdCancelSpline, &QPushButton::pressed, fChart,
+                   [] { cancellingCorrection = SplineForCorrectionFlag; });
+  QObject::connect(fChart->CmdCancelSpline, &QPushButton::clicked, fChart, [] {
+    const bool correction = cancellingCorrection;
+    cancellingCorrection = false;
+    if (!correction) putBackCorrectionStart = nullptr;
+    if (!putBackCorrectionStart) return;
+    const std::function<void()> putBack = std::move(putBackCorrectionStart);
+    putBackCorrectionStart = nullptr;
+    putBack();
+    FillTomb();
+    ShowTomb();
+  });
+  QObject::connect(fChart->CmdOKSpline, &QPushButton::clicked, fChart, [] {
+    if (fChart && !fChart->FrmSpline->isVisible()) putBackCorrectionStart = nullptr;
+  });
+}
+
 // A correction's working curve: its values per channel 1..Rdim (index 0 unused) at the
 // channels' Q, the hint as its legend; the hand adjustment then starts on it.
 void AdjustOnChannels(const std::vector<double>& values, const std::string& hint) {
@@ -138,8 +186,13 @@ void AdjustOnChannels(const std::vector<double>& values, const std::string& hint
 // below the window's left boundary, to be adjusted by hand.
 void DirectBeamCorrectionFromStructFactorStart() {
   try {
+    KeepCorrectionStart();
     const std::vector<double> start = StartDirectBeamCorrection();
-    if (start.empty()) return;
+    if (start.empty()) {  // refused: as it was
+      if (putBackCorrectionStart) putBackCorrectionStart();
+      putBackCorrectionStart = nullptr;
+      return;
+    }
     AdjustOnChannels(start, "Define a smooth curve from the foot of the leftmost peak down to zero (at Q=0) !");
   } catch (const std::exception& e) {
     ShowError("DirectBeamCorrectionFromStructFactorStart", ": ", e);
@@ -150,10 +203,11 @@ void DirectBeamCorrectionFromStructFactorStart() {
 // through which the user draws a smooth line.
 void PrepareForNextIterBaseLineCorrection() {
   try {
-    if (!StartBaseLineCorrection()) return;
-    const std::vector<double> raw = NextIterationBaseLine();
-    if (raw.empty()) {
-      BaseLineModeFlag = false;
+    KeepCorrectionStart();
+    const std::vector<double> raw = StartBaseLineCorrection() ? NextIterationBaseLine() : std::vector<double>{};
+    if (raw.empty()) {  // refused: as it was
+      if (putBackCorrectionStart) putBackCorrectionStart();
+      putBackCorrectionStart = nullptr;
       return;
     }
     XAxisAuto = YAxisAuto = true;

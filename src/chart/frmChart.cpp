@@ -756,12 +756,13 @@ bool KeepsBackgroundSelection(const std::string& name) {
 }
 
 // The commands of the Process menu that read the gross distribution (or what is made from
-// it): before an integration they would read channels never filled.
+// it), and the start of Q*i(Q), whose sources all lie on its channels: before an
+// integration they would read channels never filled.
 bool NeedsGrossDistribution(const std::string& name) {
   static const std::set<std::string> names = {
       "mnuProcessGrossAboveAverage", "mnuProcessConvertToGrossIntegral", "mnuProcessBackground",
       "mnuProcessUpdateBKGwithSelectedY", "mnuProcessNet", "mnuProcessNetAboveAverage",
-      "mnuProcessFindPeaks", "mnuProcessCorrectPAtternForBKG"};
+      "mnuProcessFindPeaks", "mnuProcessCorrectPAtternForBKG", "mnuProcessQiQ"};
   return names.count(name) > 0;
 }
 

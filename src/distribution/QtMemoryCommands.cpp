@@ -25,6 +25,7 @@
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/PatternState.h"
+#include "state/ProjectState.h"
 #include "state/RadialState.h"
 
 namespace qv {
@@ -124,8 +125,17 @@ void InstallMemoryCommands() {
   for (const auto& [item, kind] : CopyMenuKinds()) {
     const std::string k = kind;
     ChartMenuCommands[item] = [k](int16_t) {
+      // A copy refused (no memory free, no calibration, nothing to copy) or failed leaves
+      // the kind last copied and the project's changed mark as they were.
+      const std::string from = CopyFrom;
+      const bool changed = ProjectChanged;
+      const int16_t memories = NCompareMemories;
       CopyFrom = k;
       CopyToCompareMemory();
+      if (NCompareMemories == memories) {
+        CopyFrom = from;
+        ProjectChanged = changed;
+      }
     };
   }
   ChartMenuCommands["mnuCompareDeleteAll"] = [](int16_t) { ClearAllCompare(); };

@@ -1,0 +1,312 @@
+// Every command of the pair-correlation road (the "Pair Correlation" menu, the copies of its
+// curves into a compare memory and the parts of the direct-space window) that ends without
+// doing its job leaves the work as it was: each is driven through the menus on four works
+// saved and opened again from the File menu (nothing integrated; a distribution alone; Q*i(Q)
+// of the gross distribution with Q*i'(Q) and its direct-beam correction, and all
+// five compare memories in use; the same made from a compare memory that begins above the
+// first channel, whose notice is not told yet), every question answered No and again Cancel,
+// every frame it opens left by its "Cancel", and every long step cancelled at its first step.
+// Each refuses in words, and every store of the work (the once-only notices and the changed
+// mark among them) and the project saved again are as before.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/QtApplication.h"
+#include "app/QtShell.h"
+#include "background/ManualPoints.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "common/CommonState.h"
+#include "crystal/CrystalWindows.h"
+#include "crystal/Structure.h"
+#include "crystal/frmStructureDef.h"
+#include "distribution/CompareMemories.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmDSChart.h"
+#include "pattern/PatternWindowFixture.h"
+#include "pattern/frmSampleInfo.h"
+#include "radial/RadialHooks.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/DistributionState.h"
+#include "state/PairCorrelationState.h"
+#include "state/ProjectSaveQuestion.h"
+#include "state/RadialState.h"
+#include "state/RautoMax.h"
+#include "state/ResultDocuments.h"
+#include "state/SplineState.h"
+#include "support/ProgramState.h"
+
+namespace qv::test {
+namespace {
+
+std::string TestData() {
+  const char* d = std::getenv("QV_TEST_DATA");
+  return d ? d : "../../tests/data";
+}
+
+class PairCorrelationRefusals : public AllWindowsTest {
+ protected:
+  void SetUp() override {
+    AllWindowsTest::SetUp();
+    MultiCompClear();
+    CurrentStructure = CrystalStructure{};
+    InitStructure(CurrentStructure);
+    ScatterFactorChoice = 0;
+    TestfWithoutNormalizationFlag = false;
+  }
+  void ResetHooks() override {
+    ApplyMemoryMenusHook = nullptr;
+    ChartMenuRefreshHooks.clear();
+    MultiCompClear();
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    ChartView = nullptr;
+    DValuesHintShownFlag = false;
+    SetDocumentWindows(nullptr);
+    CurrentStructure = fStructure = CrystalStructure{};
+    TestfWithoutNormalizationFlag = false;
+  }
+
+  // The work saved through the pattern window's File menu, every byte of the file.
+  std::string Saved(const std::string& project) {
+    std::filesystem::remove(project);
+    plat.AnswerFile(project, 1, "Save As");
+    const bool unscripted = plat.answerUnscripted;
+    plat.answerUnscripted = true;
+    Pattern("mnuFileSaveWorking")->trigger();
+    plat.answerUnscripted = unscripted;
+    std::ifstream in(project, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  void Open(const std::string& project) {
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    plat.AnswerFile(project, 1, "Open");
+    plat.answerUnscripted = true;  // the notes of the opening
+    Pattern("mnuFileOpenWorking")->trigger();
+    plat.answerUnscripted = false;
+  }
+  // The ring picture opened from the File menu and calibrated, nothing integrated.
+  void FreshPicture() {
+    OpenFromFileMenu(WriteRingBmp());
+    if (HasFatalFailure()) return;
+    MenuItem(w, "mnuEditSampleInfo")->trigger();
+    fSampleInfo->TxtE0->setText("200");
+    fSampleInfo->TxtL->setText("1000");
+    fSampleInfo->TxtPixelSize->setText("100");
+    fSampleInfo->CmdOKSample->click();
+  }
+  // "Calculate Q*i(Q)" answered Yes, the source chosen in its list, iron typed into the
+  // structure window and its scattering calculation normalised over lowest..Rdim.
+  void QiQFrom(const char* source, long lowest, const std::vector<std::string>& notes) {
+    plat.AnswerMsgBox(MsgResult::Yes, "Calculate QiQ");
+    Chart("mnuProcessQiQ")->trigger();
+    const auto found = fChart->LstQiQSource->findItems(source, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << source;
+    plat.AnswerMsgBox(MsgResult::OK, "OK: specify the composition");
+    fChart->LstQiQSource->setCurrentItem(found.first());
+    frmStructureDef* sw = fStructureDef;
+    ASSERT_NE(sw, nullptr);
+    sw->OptcfromManual->click();
+    sw->TxtNoManEle->setText("1");
+    auto* chooser = sw->findChild<QComboBox*>("CmbManualEle");
+    ASSERT_NE(chooser, nullptr);
+    QTest::mouseClick(sw->LblEle[0], Qt::LeftButton);
+    chooser->setCurrentIndex(chooser->findText("Fe 26"));
+    emit chooser->activated(chooser->currentIndex());
+    sw->TxtManAtFract[0]->setText("1");
+    plat.AnswerInput(std::to_string(lowest), "Specify lowest point for normalizing f");
+    plat.AnswerInput(std::to_string(Rdim), "Specify highest point for normalizing f");
+    for (const std::string& n : notes) plat.AnswerMsgBox(MsgResult::OK, n);
+    plat.AnswerMsgBox(MsgResult::No, "Do you want to subtract it ?");
+    sw->CmdScatter->click();
+    ASSERT_EQ(plat.PendingAnswers(), 0u);
+    ASSERT_TRUE(QiQCurve.Present);
+    if (fChart->FrmDecayWindow->isVisibleTo(fChart)) fChart->CmdCancelDecay->click();
+  }
+  // G(r), its linear start and Q*i'(Q).
+  void QiQPrime() {
+    Chart("mnuProcessGr")->trigger();
+    ASSERT_NE(fDSChart, nullptr);
+    MenuItem(fDSChart, "mnuRoNull")->trigger();
+    fDSChart->CmdOKRoNull->click();
+    MenuItem(fDSChart, "nmuQiQPrime")->trigger();
+    ASSERT_TRUE(QiQPrimeCurve.Present);
+  }
+};
+
+// Every command of a menu (the entries of its submenus) by its object name and index.
+void Commands(const QList<QAction*>& actions, std::vector<QAction*>& out) {
+  for (QAction* a : actions) {
+    if (a->isSeparator()) continue;
+    if (QMenu* sub = a->menu()) {
+      if (a->isEnabled()) Commands(sub->actions(), out);  // a submenu never enabled offers nothing
+    } else {
+      out.push_back(a);
+    }
+  }
+}
+
+TEST_F(PairCorrelationRefusals, EveryCommandEndedWithoutItsJobLeavesTheWork) {
+  // The works, built through the windows and saved.
+  const std::string distribution = TempDir() + "distribution.qve", gross = TempDir() + "gross.qve",
+                    late = TempDir() + "late.qve";
+  OpenFromFileMenu(WriteRingBmp());
+  CalibrateAndIntegrate();
+  ASSERT_TRUE(GrossExistFlag);
+  Saved(distribution);
+  // Memory 1 from a scan that begins at 37 1/nm, four copies of the gross distribution.
+  plat.AnswerFile(TestData() + "/distribution/late_source_k-Gross.dat", 1, "Open");
+  fChart->MenuEntry("mnuFileLoadToIndividualMemory", 1)->trigger();
+  plat.answerUnscripted = true;  // the memories' notes
+  for (int m = 2; m <= 5; ++m) Chart("mnuDistributionGross")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_EQ(NCompareMemories, 5);
+  QiQFrom("Gross", Rdim / 2, {});
+  if (HasFatalFailure()) return;
+  QiQPrime();
+  if (HasFatalFailure()) return;
+  Chart("mnuProcessDirect")->trigger();
+  ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
+  fChart->CmdOKSpline->click();
+  ASSERT_TRUE(DirectBeamCorrectionCurve.Present);
+  Saved(gross);
+  QiQFrom("Memory-1", Rdim / 2, {"Memory-1 begins at Q = "});
+  if (HasFatalFailure()) return;
+  QiQPrime();
+  if (HasFatalFailure()) return;
+  Saved(late);
+
+  // The commands: the pair-correlation menu but its switch, the copies of its curves, and
+  // the parts of the direct-space window's analysis.
+  const auto commands = [] {
+    std::vector<QAction*> all, out;
+    for (QAction* a : fChart->Menus()->actions())
+      if (a->objectName() == "mnuPairCorrelation") Commands(a->menu()->actions(), all);
+    for (const char* copy : {"mnuDistributionfAvSq", "mnuDistributionfSqAv", "mnuDistributionQiQ",
+                             "mnuDistributionDirectBeamCorrection", "mnuDistributionBaseLine",
+                             "mnuDistributionStructFactor", "mnuDistributionQiQPrime"})
+      all.push_back(fChart->MenuEntry(copy));
+    for (QAction* a : all)
+      if (a && a->objectName() != "mnuPairDoubleScattering") out.push_back(a);
+    return out;
+  };
+  struct Work {
+    const char* name;
+    std::string project;  // empty: a fresh picture from the program's reset, nothing integrated
+    // The commands that do their job whatever is answered (a command without a question on
+    // what it needs), with the answer that lets them (empty: both).
+    std::set<std::string> jobs;
+  };
+  const Work works[] = {
+      {"a distribution alone", distribution, {}},
+      {"Q*i(Q) of the gross distribution", gross, {"mnuCreateEven1", "mnuCorrectGrosswithDiff No"}},
+      {"Q*i(Q) of a memory that begins late", late, {"mnuCreateEven1", "mnuCorrectGrosswithDiff No"}},
+      // Last: each of its commands starts from the program's reset, which clears the test's folder.
+      {"nothing integrated", "", {}},
+  };
+  const auto stores = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
+  size_t refused = 0;
+  for (const Work& work : works) {
+    const size_t count = commands().size();
+    for (size_t k = 0; k < count; ++k)
+      for (const bool cancel : {false, true}) {
+        // Cancel beside No: the questions that offer it.
+        const std::string asked = commands()[k]->objectName().toStdString();
+        if (cancel && (work.project.empty() || (asked != "mnuProcessQiQ" && asked != "mnuCorrectGrosswithDiff")))
+          continue;
+        if (work.project.empty()) {
+          TearDown();
+          ResetProgramState();
+          SetUp();
+          std::filesystem::create_directories(TempDir());
+          FreshPicture();
+          if (HasFatalFailure()) return;
+        } else {
+          Open(work.project);
+        }
+        ASSERT_EQ(plat.PendingAnswers(), 0u);
+        if (!work.project.empty()) ASSERT_TRUE(GrossExistFlag) << plat.messages.back();
+        QAction* action = commands()[k];
+        const std::string name = action->objectName().toStdString();
+        SCOPED_TRACE(std::string(work.name) + ": " + action->text().toStdString() + " (" + name + "), answered " +
+                     (cancel ? "Cancel" : "No"));
+        if (!action->isEnabled() || !action->isVisible()) continue;
+        if (work.jobs.count(name) || work.jobs.count(name + (cancel ? " Cancel" : " No"))) continue;
+        const std::string file = work.project.empty() ? std::string() : Saved(work.project);
+        const std::string before = stores();
+        plat.messages.clear();
+        std::string status;
+        plat.onStatusText = [&status](StatusPanel, const std::string& text) { status += text + "\n"; };
+        // The questions with a Cancel beside No, answered Cancel.
+        if (cancel)
+          plat.AnswerMsgBox(MsgResult::Cancel, name == "mnuProcessQiQ" ? "Calculate QiQ" : "Result will modify");
+        plat.answerUnscripted = true;
+        plat.onDoEvents = [] { UserAbort = true; };
+        action->trigger();
+        plat.onDoEvents = nullptr;
+        // A frame the command opened, left by its Cancel.
+        bool framed = false;
+        for (auto [frame, button] : {std::pair<QWidget*, QPushButton*>{fChart->FrmSpline, fChart->CmdCancelSpline},
+                                     {fChart->FrmDecayWindow, fChart->CmdCancelDecay}})
+          if (frame->isVisibleTo(fChart)) {
+            framed = true;
+            button->click();
+          }
+        if (fDSChart && fDSChart->FrmRoNull->isVisibleTo(fDSChart)) {
+          framed = true;
+          fDSChart->CmdCancelRoNull->click();
+        }
+        const bool listed = fChart->FrmSelectQiQSource->isVisibleTo(fChart);
+        plat.answerUnscripted = false;
+        EXPECT_EQ(plat.PendingAnswers(), 0u);
+        plat.onStatusText = nullptr;
+        UserAbort = false;
+        std::string said = status;
+        for (const std::string& m : plat.messages) said += m + "\n";
+        if (!framed)
+          EXPECT_TRUE(!plat.messages.empty() || status.find("Operation terminated by User") != std::string::npos)
+              << "ended without a word: " << said;
+        EXPECT_FALSE(listed) << "the source list stands open";
+        // Before an integration Q*i(Q) refuses as the commands on the distribution do, not
+        // with its question over a distribution that does not exist.
+        if (work.project.empty() && name == "mnuProcessQiQ")
+          EXPECT_EQ(said.rfind("There is no distribution yet.", 0), 0u) << said;
+        EXPECT_EQ(said.find("Inform Program Developer"), std::string::npos) << said;
+        // "Get Diff from QiQPrime" refused leaves the difference all 0 (what the correction
+        // with it then subtracts), made anew for the channels.
+        if (name == "mnuDiifFromQiQPrime" && DiffFromQiQPrime.IsAllocated()) {
+          ASSERT_EQ(DiffFromQiQPrime.UBound(), Rdim);
+          for (long i = 1; i <= Rdim; ++i) ASSERT_EQ(DiffFromQiQPrime(i), 0) << i;
+          DiffFromQiQPrime.Erase();  // as every work opens
+        }
+        EXPECT_EQ(StoreTextDifferences(stores(), before), "") << said;
+
+        if (!work.project.empty()) EXPECT_TRUE(Saved(work.project) == file) << "the project saved again differs";
+        ++refused;
+      }
+  }
+  EXPECT_GT(refused, 40u);
+}
+
+}  // namespace
+}  // namespace qv::test
