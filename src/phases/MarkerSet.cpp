@@ -1,6 +1,9 @@
 #include "phases/MarkerSet.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <functional>
 #include <vector>
 
@@ -8,8 +11,10 @@
 #include "chart/ChartTable.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
+#include "crystal/ScatteringFactors.h"
 #include "crystal/Structure.h"
 #include "crystal/StructureFile.h"
+#include "fitting/PhaseProfiles.h"
 #include "fitting/Quantification.h"
 #include "fitting/StartEstimates.h"
 #include "phases/MarkerCalculation.h"
@@ -40,13 +45,21 @@ void RefreshMarkerViews() {
   Call(ImageFilesHooks.RefreshMarkerMenuCaptions);
 }
 
-// What deleting markers changes, kept for a cancel of the chart's drawing that follows:
-// that cancel undoes the deletion, and the chart keeps the table it shows.
-class DeletionKept {
+// What adding or deleting markers changes, kept for a cancel of the chart's drawing that
+// follows (or a marker not made): that cancel undoes the addition or the deletion, and the
+// chart keeps the table it shows.
+class MarkersKept {
  public:
-  DeletionKept() {
+  MarkersKept() {
     Keep(NMarkers, Markers, MarkerStructures, MarkerProperties, WeightOfGauss, StrongLineWidth, ShowMarkers,
          NewMarkerFlag, NMarkerStructureNames, MarkerStructureNames, FitValidFlag, ProjectChanged);
+    // What the calculation of a marker and its drawing change beside the markers: the
+    // scattering factors last evaluated, the width repaired, the notices told once, the
+    // peaks shown, the profiles of the last model, the marker file last read.
+    Keep(MarkersFromProject, ShowPeaks, ScatS, Foundwidth, MarkersToldOfRaisedSpacing, LastPhaseProfiles, MarkerFileName,
+         StructFactReal, StructFactImag, StructFactSquare);
+    KeepArray(WKCurrentA);
+    KeepArray(WKCurrentB);
     // The refinement selections a deletion resets.
     Keep(VaryCellParametersFlag, VaryaCellFlag, CellRefinementSelectedStructureIndex,
          CellRefinementSelectedStructureName, CellRefinementSelectedPhaseNumber, RefineAtomicPositionsFlag,
@@ -64,25 +77,53 @@ class DeletionKept {
   void Keep(T&... stores) {
     (back_.push_back([&stores, copy = T(stores)] { stores = copy; }), ...);
   }
+  template <size_t N>
+  void KeepArray(double (&store)[N]) {
+    std::array<double, N> copy;
+    std::copy(std::begin(store), std::end(store), copy.begin());
+    back_.push_back([&store, copy] { std::copy(copy.begin(), copy.end(), std::begin(store)); });
+  }
   std::vector<std::function<void()>> back_;
   ChartTableKept table_;
 };
 
-// The chart drawn after a deletion kept in `kept`: a cancel of the drawing puts the markers
-// back, with the table the chart shows. False after a cancel.
-bool DrawnAfterDeletion(DeletionKept& kept) {
-  FillTomb();
-  if (!UserAbort) {
-    ShowTomb();
-    return true;
-  }
+// The markers kept in `kept` put back after a cancel of the chart's drawing.
+void PutBackAfterCancel(MarkersKept& kept) {
   kept.PutBack();
   RefreshMarkerViews();
   Plat().SetProgress(false, 0, 0);
   Plat().ShowCancelPanel(false);
   Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User");
   UserAbort = false;
+}
+
+// The chart drawn after a deletion kept in `kept`: a cancel of the drawing puts the markers
+// back, with the table the chart shows. False after a cancel.
+bool DrawnAfterDeletion(MarkersKept& kept) {
+  FillTomb();
+  if (!UserAbort) {
+    ShowTomb();
+    return true;
+  }
+  PutBackAfterCancel(kept);
   return false;
+}
+
+// What the list of markers holds: each marker's name, source and lines.
+struct HeldMarker {
+  std::string name, source;
+  int16_t first = 0, last = 0;
+  std::vector<double> d, intensity;
+  bool operator==(const HeldMarker&) const = default;
+};
+std::vector<HeldMarker> MarkersHeld(int16_t n = NMarkers) {
+  std::vector<HeldMarker> held;
+  for (int16_t i = 1; i <= n; ++i) {
+    const MarkerRecord& m = Markers(i);
+    held.push_back({m.Name, m.Source, m.DIndexMin, m.DIndexMax, std::vector<double>(m.d.Data(), m.d.Data() + m.d.Size()),
+                    std::vector<double>(m.Intensity.Data(), m.Intensity.Data() + m.Intensity.Size())});
+  }
+  return held;
 }
 
 // Takes the newest marker off the set again.
@@ -98,7 +139,8 @@ void Redraw() {
   ShowPeaks = false;
   if (!FitRunningFlag) {
     FillTomb();
-    ShowTomb();
+    // A cancelled table is not drawn: the caller puts back what the chart showed.
+    if (!UserAbort) ShowTomb();
   }
 }
 
@@ -134,8 +176,10 @@ void AddOrStart(const std::string& name, bool start) {
       ErrorOccurred = true;
       return;
     }
-    // A marker that is not added (a file dialog given up, a file refused) leaves these.
-    const bool changedBefore = ProjectChanged, newBefore = NewMarkerFlag, fromProjectBefore = MarkersFromProject;
+    // A marker that is not added (a file dialog given up, a file refused, a cancel of the
+    // drawing) leaves the markers as they were.
+    MarkersKept kept;
+    const std::vector<HeldMarker> held = MarkersHeld();
     ProjectChanged = true;
     NewMarkerFlag = true;
     if (start) {
@@ -155,10 +199,11 @@ void AddOrStart(const std::string& name, bool start) {
     UserAbort = false;
     if (!FillNewest(name)) {
       const bool cancelled = UserAbort;
+      // The place added is taken off again. Markers read and deleted in the reference
+      // window before it was left stay with the changed mark; a list as it was is put back
+      // whole.
       DropNewest();
-      ProjectChanged = changedBefore;
-      NewMarkerFlag = newBefore;
-      MarkersFromProject = fromProjectBefore;
+      if (MarkersHeld() == held) kept.PutBack();
       if (cancelled) {
         Plat().SetStatusText(StatusPanel::Status, "Operation terminated by User");
         Plat().ShowCancelPanel(false);
@@ -166,7 +211,14 @@ void AddOrStart(const std::string& name, bool start) {
       ErrorOccurred = true;
       return;
     }
-    if (MarkerSource != "LastCalculateddListForIndexing") Redraw();
+    if (MarkerSource != "LastCalculateddListForIndexing") {
+      Redraw();
+      if (UserAbort) {
+        PutBackAfterCancel(kept);
+        ErrorOccurred = true;
+        return;
+      }
+    }
     FitValidFlag = false;
     ErrorOccurred = false;
     UpdateStuctureNAtAdd();
@@ -204,7 +256,7 @@ void DeleteIndividual(int16_t index) {
       }
     } enable;
     Plat().SetStatusText(StatusPanel::Status, "Deleting Marker ... Please wait ...");
-    DeletionKept kept;
+    MarkersKept kept;
     UpdateStructureNAtDelete(index);
     for (long i = index + 1; i <= NMarkers; ++i) {
       Markers(i - 1) = std::move(Markers(i));
@@ -253,15 +305,17 @@ void MultiClear() {
 
 void MarkerAddFrom(const std::string& source, const std::string& name) {
   const std::string before = MarkerSource;
-  const int16_t markers = NMarkers;
+  // A marker read and another deleted in one visit of the reference window leave as many
+  // markers as before: what the list holds tells whether one was added.
+  const std::vector<HeldMarker> held = MarkersHeld();
   MarkerSource = source;
   if (NMarkers > 0) MarkerAdd(name);
   else Markerstart(name);
-  if (NMarkers == markers) MarkerSource = before;
+  if (MarkersHeld() == held) MarkerSource = before;
 }
 
 void ClearAllMarker() {
-  DeletionKept kept;
+  MarkersKept kept;
   MultiClear();
   ErrorOccurred = false;
   DrawnAfterDeletion(kept);

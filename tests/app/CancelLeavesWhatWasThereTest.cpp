@@ -1080,6 +1080,31 @@ TEST_F(CancelLeavesWhatWasThere, EveryIntegrationRoadCancelledAnywhereLeavesEver
       {"Convert Gross to Gross Integral", chart("mnuProcessConvertToGrossIntegral"), true},
       {"Delete all Markers", chart("mnuMarkerClear"), true},
       {"Delete Marker 1", [this] { fChart->MenuEntry("mnuMarkerDeleteIndividual", 1)->trigger(); }, true},
+      // A marker added, then the chart drawn: the cancel leaves the markers as they were.
+      {"Add Marker on the fly",
+       [this] {
+         plat.AnswerFile(StructureFile("Au"), 1, "Open");
+         plat.AnswerMsgBox(MsgResult::Yes, "RANDOM Orientation?");
+         Chart("mnuMarkerAddOnTheFly")->trigger();
+       },
+       true},
+      {"Add Marker from an EDM file",
+       [this] {
+         const std::string edm = TempDir() + "gold.edm";
+         std::ofstream(edm, std::ios::binary) << "\"Quorvane\",\" V_1.0.0\",\"gold\"\r\n2.3546,100,\"(1 1 1)\"\r\n"
+                                                 "2.0391,52.1,\"(2 0 0)\"\r\n";
+         plat.AnswerFile(edm, 2, "Open");
+         Chart("mnuMarkerAddEDM")->trigger();
+       },
+       true},
+      {"Add Marker from a text file",
+       [this] {
+         const std::string xrd = TempDir() + "au.xrd";
+         std::ofstream(xrd, std::ios::binary) << "2.3546,100\r\n2.0391,52.1\r\n";
+         plat.AnswerFile(xrd, 2, "Open");
+         Chart("mnuMarkerAddTxt")->trigger();
+       },
+       true},
   };
   const auto ellipseShown = [this] {
     return QStringList{QString::number(w->HScrollExcentricity->value()), w->TextExc->text(),

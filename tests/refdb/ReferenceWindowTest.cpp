@@ -236,5 +236,49 @@ TEST_F(ReferenceWindow, LeavingTheWindowWithoutAChoiceLeavesNoMarker) {
   EXPECT_TRUE(fChart->isEnabled());
 }
 
+// A card read and a marker deleted in one visit of the window leave as many markers as
+// before: the marker set holds another marker, read from the database, and the marker
+// source says so; the same card read and deleted again leaves the list and its source as
+// they were.
+TEST_F(ReferenceWindow, ACardReadAndAMarkerDeletedInOneVisitAddedAMarker) {
+  OpenRingPattern();
+  const std::string edm = TempDir() + "gold.edm";
+  std::ofstream(edm, std::ios::binary) << "\"Quorvane\",\" V_1.0.0\",\"gold\"\r\n2.3546,100,\"(1 1 1)\"\r\n";
+  plat.AnswerFile(edm, 2, "Open");
+  MenuItem(fChart, "mnuMarkerAddEDM")->trigger();
+  ASSERT_EQ(NMarkers, 1);
+  ASSERT_EQ(MarkerSource, "EDM");
+  const auto deleteMarker = [](frmSelectXRD* x, int index) {
+    for (QAction* a : x->findChildren<QAction*>("mnuMarkerDeleteIndividual"))
+      if (a->property("Index").toInt() == index) a->trigger();
+  };
+  InWindow([&](frmSelectXRD* x) {
+    Find(x, "040784");
+    x->CmdReadToMarker->click();
+    deleteMarker(x, 1);  // the marker from the file
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  ASSERT_EQ(NMarkers, 1);
+  EXPECT_EQ(Markers(1).Name, "Au_C_Pdf04-0784");
+  EXPECT_EQ(MarkerSource, "Pdf");
+
+  // Read and deleted again in one visit: nothing was added.
+  plat.AnswerFile(edm, 2, "Open");
+  MenuItem(fChart, "mnuMarkerAddEDM")->trigger();
+  ASSERT_EQ(NMarkers, 2);
+  ASSERT_EQ(MarkerSource, "EDM");
+  InWindow([&](frmSelectXRD* x) {
+    Find(x, "040787");
+    x->CmdReadToMarker->click();
+    deleteMarker(x, 3);
+    x->CmdQuitXRD->click();
+  });
+  MenuItem(fChart, "mnuMarkerAddPdf")->trigger();
+  ASSERT_EQ(NMarkers, 2);
+  EXPECT_EQ(Markers(2).Name, "gold");
+  EXPECT_EQ(MarkerSource, "EDM");
+}
+
 }  // namespace
 }  // namespace qv::test
