@@ -326,7 +326,14 @@ void ReadPictureForExtension(const std::string& ext) {
     SetUpRealRawReader();
     if (!ShowRealRawReaderDialog() && !Stopped()) UserAbort = true;
   } else {
-    MsgBox("Unexpected Extension returned: ExtReturned=" + ext);
+    // A file of no picture kind is refused naming it; a project file is told where it opens.
+    const std::string& file = info.InputFile.FullPathNameAndExt;
+    if (ext == "qve")
+      MsgBox(file + " is a project file, not a picture. Open it with \"Load a new Project together with its "
+             "picture(s)\" of the File menu. No picture was loaded.");
+    else
+      MsgBox(file + " can not be opened as a picture: the program reads pictures with the extensions bmp, tif, raw, "
+             "img, ipc, iph, ipl, ipr and dat. No picture was loaded.");
     ErrorOccurred = true;
   }
 }

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -34,6 +35,7 @@
 #include "chart/frmChart.h"
 #include "imagefiles/ImageTestSupport.h"
 #include "imagefiles/ReaderSupport.h"
+#include "imagefiles/PatternOpening.h"
 #include "common/NumberText.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternView.h"
@@ -776,6 +778,72 @@ TEST_F(ProjectOpeningKeepsTheWorkTest, EveryCancelOrRefusalLeavesTheWholeWorkAsI
   EXPECT_FALSE(fMarkKikuchiLines && fMarkKikuchiLines->isVisible());
   EXPECT_EQ(ProjectText().find("\"[KikuchiList]\""), std::string::npos);
   EXPECT_FALSE(ProjectChanged);
+}
+
+// Every extension a user can pick in the picture dialog or type into it, in small and
+// capital letters, a project file, a name without an extension and one the program does
+// not know, given to the roads that load a picture: each opens the picture or refuses in
+// words that name the file (or ends at a reader's window closed unused), and a refusal
+// leaves the project in hand exactly as it was.
+TEST_F(ProjectOpeningKeepsTheWorkTest, EveryExtensionOnThePictureRoadsOpensOrRefusesNamingTheFile) {
+  const std::string folder = TempDir();
+  MakeWork();
+  Save(folder + "work.qve");
+  const std::string project = FileText(folder + "work.qve");
+  const Bytes bmp = RingBmpBytes(40, 30, 9);
+  // The extensions of the dialog's filter, each of "*.ext".
+  std::vector<std::string> extensions;
+  const std::string filter = PictureOpenFilter();
+  for (size_t at = filter.find("*."); at != std::string::npos; at = filter.find("*.", at + 2)) {
+    const std::string ext = filter.substr(at + 2, filter.find_first_of(";| )", at + 2) - at - 2);
+    if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end()) extensions.push_back(ext);
+  }
+  ASSERT_GE(extensions.size(), 9u);
+  std::vector<std::string> names;
+  for (std::string ext : extensions) {
+    names.push_back("pic." + ext);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    names.push_back("PIC." + ext);
+  }
+  for (const char* other : {"work-copy.qve", "WORK-COPY.QVE", "noextension", "pic.xyz", "pic.bm"}) names.push_back(other);
+
+  for (const char* command : {"mnuFileOpen", "mnuFileLoadInto"})
+    for (const std::string& name : names) {
+      SCOPED_TRACE(std::string(command) + " " + name);
+      const std::string file = folder + name;
+      if (name.find("qve") != std::string::npos || name.find("QVE") != std::string::npos)
+        std::ofstream(file, std::ios::binary) << project;
+      else
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+      OpenProject(folder + "work.qve");
+      const WholeWork before = WholeWork::Take();
+      plat.messages.clear();
+      plat.AnswerFile(file, 1, "Open");
+      plat.answerUnscripted = true;  // the readers' questions
+      // A reader's window (the raw pictures') is closed unused, as a user closes it.
+      QTimer closer;
+      QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+      });
+      closer.start(20);
+      Command(command);
+      closer.stop();
+      plat.answerUnscripted = false;
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      for (const std::string& m : plat.messages) {
+        EXPECT_EQ(m.find("Unexpected Extension"), std::string::npos) << m;
+        EXPECT_EQ(m.find("Inform Program Developer"), std::string::npos) << m;
+      }
+      if (CurrentPictureInfo.PictureLoadedFlag && CurrentPictureInfo.InputFile.FullPathNameAndExt == file) continue;
+      before.ExpectSame(WholeWork::Take(), "not opened");
+      // A file of no picture kind is refused in words that name it; a reader refuses in its
+      // own words, and a reader's window closed says nothing.
+      std::string ext = name.find('.') == std::string::npos ? "" : name.substr(name.find('.') + 1);
+      std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+      if (std::find(extensions.begin(), extensions.end(), ext) != extensions.end()) continue;
+      ASSERT_EQ(plat.messages.size(), 1u);
+      EXPECT_NE(plat.messages[0].find(file), std::string::npos) << plat.messages[0];
+    }
 }
 
 }  // namespace

@@ -72,8 +72,9 @@ TEST_F(PatternOpeningTest, CancelledDialogLeavesProjectAndPictureWhole) {
 
 TEST_F(PatternOpeningTest, UnknownExtensionPutsThePreviousRecordBack) {
   OldPicture();
-  plat.AnswerFile(Write("pattern.jpg", {1, 2, 3}));
-  plat.AnswerMsgBox(MsgResult::OK, "Unexpected Extension returned: ExtReturned=jpg");
+  const std::string jpg = Write("pattern.jpg", {1, 2, 3});
+  plat.AnswerFile(jpg);
+  plat.AnswerMsgBox(MsgResult::OK, jpg + " can not be opened as a picture: the program reads pictures with the extensions");
   LoadNewPattern();
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_EQ(CurrentPictureInfo.InputFile.Name, "old");
