@@ -28,6 +28,7 @@
 #include "state/BackgroundState.h"
 #include "state/ChartState.h"
 #include "state/CrystCalcState.h"
+#include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
 #include "state/KikuchiListState.h"
 #include "state/PatternState.h"
@@ -1108,6 +1109,10 @@ void WriteProject(ProjectWriter& w) {
   if (ChartInUseFlag && Rdim >= 1) {
     SaveDistributionCurves(w);
     SavePhaseBlocks(w);
+  } else if (DSMemoriesExist) {
+    // The direct-space memories stand on an r axis of their own: made from a structure's
+    // model RDF with no distribution in use, they are the work too.
+    SaveDSMemories(w);
   }
   SaveCrystCalcInfo(w);
   SaveIndexingBlocks(w);
