@@ -80,6 +80,7 @@ void OkClicked(frmChart& w) {
       // The arithmetic window calculates with the knots, then "Scale" is its operation again.
       if (fMath) {
         fMath->CmdApplyMath_Click();
+        fMath->FrameEndedWithoutResult();
         fMath->OptScale->click();
       }
       // A calculation that refused leaves no knots behind on the chart.
@@ -98,7 +99,9 @@ void OkClicked(frmChart& w) {
 void CancelClicked(frmChart& w) {
   CloseFrame(w);
   ChartKeysView view(w);
+  const bool forMath = !SplineForCorrectionFlag;
   CancelSplineAdjustment(view);
+  if (forMath && fMath) fMath->FrameEndedWithoutResult();
 }
 
 void Wire(frmChart& w) {

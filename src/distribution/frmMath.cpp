@@ -17,6 +17,7 @@
 #include "common/Messages.h"
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
+#include "common/StoresKept.h"
 #include "distribution/CompareMemories.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/MathOperations.h"
@@ -112,11 +113,18 @@ bool frmMath::QueryUnload() {
   // the lists goes again, with the chart and the project's changed state as they were.
   // The memories are put back as they were, not emptied by a deletion: that left arrays of
   // one point and the name "Empty" where there were none.
+  FrameEndedWithoutResult();
+  return true;
+}
+
+void frmMath::FrameEndedWithoutResult() {
+  if (putBackSpline_) putBackSpline_();
+  putBackSpline_ = nullptr;
+  putBackWindow_ = nullptr;
   if (madeEmptyMemory_ && NCompareMemories == 1 && MemoryName(1) == "Empty" && putBackMemories_)
     putBackMemories_();
   madeEmptyMemory_ = false;
   putBackMemories_ = nullptr;
-  return true;
 }
 
 void frmMath::InitLists() {
@@ -176,6 +184,7 @@ void frmMath::ConnectDistributionFrames() {
   auto back = [] {
     if (!fMath) return;
     fMath->CmdApplyMath_Click();
+    fMath->FrameEndedWithoutResult();
     fMath->OptScale->click();
   };
   // The order box: a whole number above 0 becomes the order; anything else keeps it.
@@ -212,6 +221,7 @@ void frmMath::ConnectDistributionFrames() {
   connect(c->CmdCancelPolySelection, &QPushButton::clicked, c, [c] {
     c->FrmPolyFit->hide();
     PolySelectionFlag = false;
+    if (fMath) fMath->FrameEndedWithoutResult();
   });
   connect(c->CmdOKDecay, &QPushButton::clicked, c, [c, back] {
     if (WindowRightChannel == 0 || WindowLeftChannel == 0) {
@@ -223,14 +233,16 @@ void frmMath::ConnectDistributionFrames() {
     back();
   });
   connect(c->CmdCancelDecay, &QPushButton::clicked, c, [c] {
-    // A window left without both boundaries goes back to the defaults.
-    if (WindowRightChannel == 0 || WindowLeftChannel == 0) {
-      WindowRightChannel = Rdim;
-      WindowLeftChannel = DefaultWindowLeftChannel();
-    }
+    // The window's borders and decay lengths, which the project keeps, go back to what they were
+    // when the frame opened (none set means the defaults where a window is used): neither a
+    // half-picked window nor defaults put in its place are kept.
     c->FrmDecayWindow->hide();
     c->FrmDecayWindow->setEnabled(false);
     DecaySelectionFlag = false;
+    if (fMath) {
+      if (fMath->putBackWindow_) fMath->putBackWindow_();
+      fMath->FrameEndedWithoutResult();
+    }
   });
 }
 
@@ -256,6 +268,10 @@ void frmMath::OpenWindowFrame() {
   ConnectDistributionFrames();
   c->ShowWindow();
   c->BringToFront();
+  putBackWindow_ = [kept = std::make_shared<StoresKept<int16_t, int16_t, double, double, int16_t>>(
+                        WindowLeftChannel, WindowRightChannel, DecayLengthLeft, DecayLengthRight, PickedPointCount)] {
+    kept->PutBack();
+  };
   c->LblWindowLeftChannel->setText(QString::number(WindowLeftChannel));
   c->TxtLeftDecayLength->setText(Q(NumText(DecayLengthLeft)));
   c->LblWindowRightChannel->setText(QString::number(WindowRightChannel));
@@ -277,7 +293,13 @@ void frmMath::StartSpline() {
   const std::string entry = Selected(LstDist1);
   MathOperand op;
   if (!DecodeList1(entry, op)) return;
+  auto kept = std::make_shared<StoresKept<VbArray<double>, VbArray<double>, VbArray<double>, VbArray<double>,
+                                          VbArray<double>, VbArray<long>, int16_t, int16_t, double, double,
+                                          std::string, decltype(CurvesShownBeforeSpline)>>(
+      SplineCurveX, SplineCurveY, SplineKnotX, SplineKnotY, SplineKnotY2, SplineKnotChannel, NSplineKnots,
+      SplineKnotSpacing, SplineCurveMax, SplineCurveMin, SplineInstructionText, CurvesShownBeforeSpline);
   if (!FillSplineCurveFromOperand(op.X, op.Y, entry)) return;
+  putBackSpline_ = [kept] { kept->PutBack(); };
   SplineForCorrectionFlag = false;
   // The chart takes the keys while the knots are moved; "OK" of its frame calculates here.
   HideWindow();
@@ -285,20 +307,18 @@ void frmMath::StartSpline() {
 }
 
 void frmMath::CmdApplyMath_Click() {
-  // A calculation begun in a frame of the chart, or one that stored its result: what it used
-  // stays. A calculation refused stores nothing, and leaving the window then changes nothing.
+  // Only a calculation that stored its result keeps what it used. One begun in a frame of the
+  // chart keeps it while the frame is open; the frame's end without a result takes it back.
+  // A calculation refused stores nothing, and leaving the window then changes nothing.
   if (MathOperation == "FitPoly" && PolyRequestedFlag) {
-    madeEmptyMemory_ = false;
     OpenPolynomialFrame();
     return;
   }
   if (MathOperation == "ApplyWindow" && WindowRequestedFlag) {
-    madeEmptyMemory_ = false;
     OpenWindowFrame();
     return;
   }
   if (MathOperation == "Spline" && SplineRequestedFlag) {
-    madeEmptyMemory_ = false;
     StartSpline();
     return;
   }
@@ -308,7 +328,10 @@ void frmMath::CmdApplyMath_Click() {
   rq.ResultEntry = Selected(LstResult);
   rq.ResultIndex = rq.ResultEntry.empty() ? 0 : LstResult->currentRow() + 1;
   const bool stored = ApplyMath(rq);
-  if (stored) madeEmptyMemory_ = false;
+  if (stored) {
+    madeEmptyMemory_ = false;
+    putBackSpline_ = nullptr;
+  }
   if (stored && MathOperation != "FTforward") InitLists();
 }
 

@@ -25,6 +25,9 @@ class frmMath final : public QtChildWindow {
   // Refills the three lists for the Q-space operations.
   void InitLists();
   void CmdApplyMath_Click();
+  // A frame of the chart begun here that ends without a stored result (its Cancel, or an OK
+  // whose calculation is refused) takes back the empty memory the opening made for the lists.
+  void FrameEndedWithoutResult();
   void CmdOKMath_Click();
   // Selects the first entry of list 1 (or of the result list) equal to the text.
   bool Selec1(const std::string& text);
@@ -58,6 +61,14 @@ class frmMath final : public QtChildWindow {
   // The memories as they were before the opening made the empty one, for a leaving without
   // a calculation.
   std::function<void()> putBackMemories_;
+  // The spline's working curve and knots as they were before "Spline" filled them from the
+  // operand, for a frame that ends without a result.
+  std::function<void()> putBackSpline_;
+
+ public:
+  // The borders and decay lengths of the transmission window as its frame found them, for
+  // the frame's Cancel.
+  std::function<void()> putBackWindow_;
 };
 
 // "&Distribution Math" of the distribution window and "Distribution Math ..." of the

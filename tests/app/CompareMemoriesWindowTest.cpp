@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/QtApplication.h"
@@ -460,6 +461,60 @@ TEST_F(CompareMemoriesWindowTest, CancelledArithmeticWindowChangesNothing) {
   QApplication::processEvents();
   EXPECT_EQ(NCompareMemories, 1);
   EXPECT_NE(MemoryName(1), "Empty");
+}
+
+// Every operation of the window, opened with no memory, applied with and without its first entries
+// chosen; a frame of the chart the calculation opens (polynomial, window, spline) is cancelled, and
+// the window then left: nothing was calculated, so nothing changed, the empty memory its lists
+// needed gone with the frame.
+TEST_F(CompareMemoriesWindowTest, EveryOperationLeftThroughItsFrameChangesNothing) {
+  ASSERT_EQ(NCompareMemories, 0);
+  ProjectChanged = false;
+  // The operation chosen, with the frame it would start next, stays the window's choice; the
+  // point last double-clicked stays the chart's selection, and the polynomial's boundary the
+  // boundary its frame offers next (the project does not keep it).
+  const auto work = [] {
+    return test::WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive", "MathOperation",
+                                "PolyRequestedFlag", "WindowRequestedFlag", "SplineRequestedFlag", "SelectedSeries",
+                                "SelectedPoint", "PolyLeftBoundary"});
+  };
+  const std::string stores = work();
+  QRadioButton* frmMath::*const operations[] = {
+      &frmMath::OptScale,    &frmMath::OptIntegrate, &frmMath::OptAdd,     &frmMath::OptReplace,
+      &frmMath::OptConvolute, &frmMath::OptSubtract, &frmMath::OptMultiply, &frmMath::OptDivide,
+      &frmMath::OptFT,       &frmMath::OptFTBack,    &frmMath::OptPolynom, &frmMath::OptSpline,
+      &frmMath::OptReduceByConst, &frmMath::OptApplyWindow};
+  const std::set<size_t> withFrame = {10, 11, 13};  // polynomial, spline, window
+  int framesCancelled = 0;
+  for (size_t k = 0; k < std::size(operations); ++k)
+    for (int pick = 0; pick < 2; ++pick)
+      for (int chartPicks = 0; chartPicks < (withFrame.count(k) ? 3 : 1); ++chartPicks) {
+      SCOPED_TRACE("operation " + std::to_string(k) + (pick ? " with its first entries" : " with nothing chosen") +
+                   ", " + std::to_string(chartPicks) + " points double-clicked in its frame");
+      Item("mnuMath")->trigger();
+      ASSERT_NE(fMath, nullptr);
+      plat.answerUnscripted = true;  // the refusals' words
+      (fMath->*operations[k])->click();
+      if (pick && fMath->LstDist1->count() > 0) fMath->LstDist1->setCurrentRow(0);
+      if (pick && fMath->LstDist2->count() > 0) fMath->LstDist2->setCurrentRow(0);
+      fMath->CmdApplyMath->click();
+      QApplication::processEvents();
+      for (QPushButton* b : {fChart->CmdCancelPolySelection, fChart->CmdCancelDecay, fChart->CmdCancelSpline})
+        if (b->isVisible()) {
+          ++framesCancelled;
+          EXPECT_EQ(NCompareMemories, 1) << "the frame works on the lists the window made";
+          bool cancel = false;
+          for (int c = 0; c < chartPicks; ++c) emit fChart->Chart()->PointActivated(1, 20 + 20 * c, 0, cancel);
+          b->click();
+          QApplication::processEvents();
+        }
+      if (fMath && fMath->isVisible()) fMath->CmdCancelMath->click();
+      plat.answerUnscripted = false;
+      QApplication::processEvents();
+      EXPECT_EQ(NCompareMemories, 0);
+      ASSERT_EQ(test::StoreTextDifferences(work(), stores), "");
+    }
+  EXPECT_GE(framesCancelled, 3) << "the polynomial, the window and the spline each opened their frame";
 }
 
 TEST_F(CompareMemoriesWindowTest, ArithmeticWindowCombinesAndStores) {
