@@ -38,14 +38,14 @@ std::optional<int16_t> LabelFontSizeAnswer(const std::optional<std::string>& ans
   if (!answer) return std::nullopt;
   const auto v = ParseNumber(*answer);
   // Rounded as it is taken: 12.5 is 12, and a size that rounds to the largest is taken.
-  if (!v || !(*v >= 1 && *v < 32767.5) || CInt(*v) > largest) return std::nullopt;
+  if (!v || !(*v >= 1 && *v < 32767.5) || CInt(*v) > std::min(kLargestLabelFontSize, largest)) return std::nullopt;
   return CInt(*v);
 }
 
 std::optional<float> IndexFontSizeAnswer(const std::optional<std::string>& answer, int16_t largest) {
   if (!answer) return std::nullopt;
   const auto v = ParseNumber(*answer);
-  if (!v || !(*v > 0 && *v <= std::min<double>(1000, largest))) return std::nullopt;
+  if (!v || !(*v > 0 && *v <= std::min(kLargestLabelFontSize, largest))) return std::nullopt;
   return static_cast<float>(*v);
 }
 
@@ -63,8 +63,8 @@ int16_t LargestLabelSize(double pictureHeight, const std::function<double(int)>&
 }
 
 std::string LabelFontSizeRefusal(const std::string& answer, bool index, int16_t largest) {
-  const bool picture = largest < (index ? 1000 : 32767);
-  const std::string top = NumText(static_cast<int>(index ? std::min<int16_t>(1000, largest) : largest));
+  const bool picture = largest < kLargestLabelFontSize;
+  const std::string top = NumText(static_cast<int>(std::min(kLargestLabelFontSize, largest)));
   return "\"" + answer + "\" is no font size for the labels: " +
          (index ? "give a size above 0 and up to " : "give a size from 1 to ") + top + " points" +
          (picture ? ", the largest whose letters the picture shows whole." : ".") +

@@ -43,8 +43,10 @@ std::string ManualDirectionCaption(float u, float v, float w);
 // The answer of a font-size box: a number (rounded to a whole size for LabelFontSize);
 // nothing for a cancelled, empty or non-numeric answer, a size that is not positive, or one
 // above `largest`, the largest size whose letters the picture can show (a label larger than
-// the picture covers it and shows no letter whole; see LargestLabelSize). The index labels
-// take no more than 1000 points in any case.
+// the picture covers it and shows no letter whole; see LargestLabelSize). No label takes more
+// than kLargestLabelFontSize points in any case: a project keeps LabelFontSize up to that
+// size, so that what a tall window takes reopens as it was.
+inline constexpr int16_t kLargestLabelFontSize = 1000;
 std::optional<int16_t> LabelFontSizeAnswer(const std::optional<std::string>& answer, int16_t largest = 32767);
 std::optional<float> IndexFontSizeAnswer(const std::optional<std::string>& answer, int16_t largest = 1000);
 // The largest whole font size [points], 1 to 32767, whose line of text `lineHeight`(size)

@@ -1419,7 +1419,15 @@ void DecodeFileInfo(BlockReader& b, ProjectImage& m, PictureInfo& r) {
   b.ReadBool(m.OverlayShiftOfReferenceCircleFlag);
   b.ReadBool(m.OverlaySingleCrystalIndicesFlag);
   b.ReadBool(m.OverlayKikuchiFlag);
-  b.ReadChecked(m.LabelFontSize, kFontSizeRule, "font size of the labels", 0, "0 (the size of the window's font)");
+  // A size above what a label takes keeps the largest one (the nearest to it); a size below 0
+  // leaves the choice to the window's own font, as a project that never chose one.
+  int16_t fontSize = 0;
+  if (b.ReadInt16(fontSize)) {
+    const bool above = fontSize > kFontSizeRule.high;
+    TakeOrNote(b, m.LabelFontSize, fontSize, fontSize >= kFontSizeRule.low && !above, std::to_string(fontSize),
+               kFontSizeRule, "font size of the labels", above ? kFontSizeRule.high : 0,
+               above ? "" : "0 (the size of the window's font)");
+  }
   b.ReadBool(m.ShowAsInFileFlag);
   b.ReadBool(m.OverlayBeamFlag);
   if (b.ReadBool(r.CorrectedPatternFlag) && r.CorrectedPatternFlag) {
