@@ -33,11 +33,6 @@ double TransmissionWindowWeight(long i) {
   return e > 700 ? 0.0 : 1 / (1 + std::exp(e));
 }
 
-int16_t DefaultWindowLeftChannel() {
-  const auto& x = CurrentPictureInfo.ExperimentalInfo;
-  return CInt(RpixelfromQ1pernm(15, x.Llambda, CurrentPictureInfo.ScannerResolution, x.LambdaA));
-}
-
 std::vector<double> StartDirectBeamCorrection() {
   try {
     if (Rdim < 1 || Len(StructureFactorCurve.Values) < Rdim || Len(QAxis) < Rdim) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/VbArray.h"
+#include "state/ProcessVariables.h"
 
 namespace qv {
 
@@ -14,8 +15,8 @@ namespace qv {
 // boundary, towards 1 below and 0 above it.
 double TransmissionWindowWeight(long i);
 
-// The left boundary of the default window: the channel of Q = 15 1/nm, rounded.
-int16_t DefaultWindowLeftChannel();
+// DefaultWindowLeftChannel (the left boundary of the default window) is one of the process
+// variables' resets.
 
 // The start of the correction: the window defaults when no window is defined, the mode
 // on, and the start curve per channel 1..Rdim (index 0 unused): the structure factor, with

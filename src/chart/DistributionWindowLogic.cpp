@@ -303,6 +303,14 @@ int16_t DecayLengthFor(double distance) {
 }
 
 void PickTransmissionWindow(int16_t channel, PickModeView& view) {
+  // A boundary is a channel of the distribution: a point of a longer curve (a compare memory,
+  // a Q*i(Q) calculated from one) beyond its last channel has none.
+  if (PickedPointCount < 2 && (channel < 1 || channel > Rdim)) {
+    MsgBox("A boundary of the window must be a channel of the distribution, from 1 to " + std::to_string(Rdim) +
+           "; the point double-clicked lies at channel " + std::to_string(channel) +
+           ". Please double-click on another point.");
+    return;
+  }
   if (PickedPointCount == 0) {
     WindowLeftChannel = channel;
     view.SetWindowLeftChannelLabel(IntText(WindowLeftChannel));

@@ -287,10 +287,20 @@ void InitFitParameterLimits() {
   BKGParameterLimits(7) = {0.0001, 100};
 }
 
+int16_t DefaultWindowLeftChannel() {
+  const auto& x = CurrentPictureInfo.ExperimentalInfo;
+  const double channel = RpixelfromQ1pernm(15, x.Llambda, CurrentPictureInfo.ScannerResolution, x.LambdaA);
+  // A pattern that ends below 15 1/nm (a long camera, a small picture) has its last channel
+  // as the boundary: a window is a range of the distribution's channels, and a project keeps
+  // no other.
+  const long last = std::max<long>(Rdim, 1);
+  if (!(channel < last)) return static_cast<int16_t>(last);
+  return static_cast<int16_t>(std::clamp<long>(CInt(channel), 1, last));
+}
+
 void ResetDRFWeights() {
   WindowRightChannel = Rdim;
-  const auto& x = CurrentPictureInfo.ExperimentalInfo;
-  WindowLeftChannel = CInt(RpixelfromQ1pernm(15, x.Llambda, CurrentPictureInfo.ScannerResolution, x.LambdaA));
+  WindowLeftChannel = DefaultWindowLeftChannel();
   DirectBeamCorrectionModeFlag = false;
   DirectBeamCorrectionCurve.Present = false;
   DirectBeamCorrectionCurve.Values.ReDim(1, Rdim);

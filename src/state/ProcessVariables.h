@@ -29,6 +29,9 @@ void InitDRFVariables(int16_t n);
 // Limit arrays of the fitted parameters and the default limits.
 void InitFitParameterLimits();
 // Window of the direct-beam correction and the base line of the pair correlation.
+// The left boundary of the default transmission window: the channel of Q = 15 1/nm,
+// rounded, within the distribution's channels 1 to Rdim.
+int16_t DefaultWindowLeftChannel();
 void ResetDRFWeights();
 
 // The channels where Q*i(Q) and the curves made with it hold data (QiQMadeOf) within

@@ -230,9 +230,16 @@ TEST_F(DoubleClickTest, TransmissionWindow) {
   EXPECT_EQ(PickedPointCount, 1);
   PictureInfo& p = Calibrated();
   CompareX.ReDim(1, 20, 1, 5);
+  // A point whose Q lies beyond the last channel has no channel to be a boundary on.
   CompareX(7, 2) = 20;
+  ASSERT_GT(ChannelOfQ(20), Rdim);
+  plat.AnswerMsgBox(MsgResult::OK, "A boundary of the window must be a channel of the distribution, from 1 to 200");
   DoubleClick(9, 7);
-  EXPECT_EQ(WindowRightChannel, ChannelOfQ(20));
+  EXPECT_EQ(PickedPointCount, 1);
+  EXPECT_EQ(WindowRightChannel, 0);
+  CompareX(7, 2) = 12;
+  DoubleClick(9, 7);
+  EXPECT_EQ(WindowRightChannel, ChannelOfQ(12));
   EXPECT_NE(WindowRightChannel, 7);
   p = PictureInfo{};
 }
