@@ -1,6 +1,7 @@
 #include "crystal/AtomicWeights.h"
 
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "common/CommonState.h"
@@ -19,6 +20,9 @@ void ReadAtomicWeight() {
       in.ReadInt16();  // the atomic number, not checked
       AtomicWeights[static_cast<size_t>(i)] = in.ReadSingle();
     }
+    // Np, Pu, Am, Cm, Bk, Cf: a structure of them has a cell mass as any other.
+    constexpr float kBeyondTheFile[] = {237, 244, 243, 247, 247, 251};
+    for (size_t k = 0; k < std::size(kBeyondTheFile); ++k) AtomicWeights[93 + k] = kBeyondTheFile[k];
   } catch (const std::exception& e) {
     MsgBox("Error " + std::to_string(ErrNumber(e)) + " : " + ErrDescription(e) + " in ReadAtomicWeight\r\n" +
                InformDeveloperText,

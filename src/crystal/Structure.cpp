@@ -233,7 +233,7 @@ void UpdateAtFractions(CrystalStructure& s) {
     float mass = 0;
     for (long i = 1; i <= s.NPositions; ++i) {
       const int z = s.AtomZ(i);
-      if (z < 1 || z > 92) Raise(ErrSubscript);
+      if (z < 1 || z > 98) Raise(ErrSubscript);
       mass += AtomicWeights[static_cast<size_t>(z)] * static_cast<float>(s.Occupancy(i));
     }
     s.CellMass = mass;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <filesystem>
 
 #include "app/QtLayout.h"
 #include "common/CommonState.h"
@@ -234,6 +235,33 @@ TEST_F(StructureEditor, TrigonalAxesAskBeforeDiscardingSites) {
   EXPECT_EQ(CurrentStructure.aCell(6), 55.3);
   AddSite("Al", "4 c", "0.352", "0.352", "0.352");
   EXPECT_EQ(CurrentStructure.NPositions, 4);
+}
+
+// Every element the window's list offers, placed on the 4 a site of F m -3 m with the
+// program's table of atomic weights: the site is added without a word and the cell weighs
+// four of its atoms (the elements beyond uranium, which the list offers, among them).
+TEST_F(StructureEditor, EveryElementOfTheListHasACellMass) {
+  Drive_Program = "";
+  Path_Program = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
+  ReadAtomicWeight();
+  ASSERT_TRUE(plat.messages.empty());
+  CubicF();
+  const int elements = w->CmbElement->count();
+  ASSERT_GE(elements, 98);
+  for (int k = 0; k < elements; ++k) {
+    const std::string element = S(w->CmbElement->itemText(k));
+    SCOPED_TRACE(element);
+    w->CmdClearAll->click();
+    AddSite(element.c_str(), "4 a", "0", "0", "0");
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.back();
+    plat.messages.clear();
+    ASSERT_EQ(CurrentStructure.NPositions, 4);
+    const int z = CurrentStructure.AtomZ(1);
+    ASSERT_GE(z, 1);
+    ASSERT_LE(z, 98);
+    EXPECT_GT(AtomicWeights[static_cast<size_t>(z)], 0.9f);
+    EXPECT_FLOAT_EQ(CurrentStructure.CellMass, 4 * AtomicWeights[static_cast<size_t>(z)]);
+  }
 }
 
 TEST_F(StructureEditor, RefusedTextsKeepTheValues) {

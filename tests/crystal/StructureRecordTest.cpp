@@ -100,9 +100,10 @@ TEST_F(StructureRecord, CountsAndComposition) {
   EXPECT_EQ(e.CellMass, 7);
   EXPECT_TRUE(plat.messages.empty());
 
-  // An atomic number outside the weight table is reported once the composition is built.
+  // An atomic number outside the weight table (beyond Cf, the last element the program
+  // offers) is reported once the composition is built.
   auto x = MakeStructure(kCubic, 4, 4, 4, 90, 90, 90);
-  AddSite(x, {1, "Cf", 98, 1, "1 a", 0, 0, 0});
+  AddSite(x, {1, "Es", 99, 1, "1 a", 0, 0, 0});
   plat.AnswerMsgBox(MsgResult::OK, "Error in UpdateAtFractions: 9 : Subscript out of range");
   UpdateAtFractions(x);
   EXPECT_EQ(x.NElements, 1);
