@@ -11,6 +11,10 @@
 
 namespace qv {
 
+// The widest line a curve is drawn with [twips], as the curve style dialog takes it and a
+// project keeps it.
+inline constexpr float kLargestCurveWidth = 100000;
+
 struct SeriesRecords {
   PropertiesOfACurve* Fixed = nullptr;  // at most one fixed curve
   std::vector<long> Memories;           // compare memories, ascending

@@ -135,7 +135,8 @@ FitOptionsForm FitOptionsFromSettings() {
                                               : PeakPositions::Camera;
     f.WholeInterval = FitEntireOnlyFlag;
     const auto limits = LimitSettings();
-    for (size_t i = 0; i < limits.size(); ++i) f.LimitTexts[i] = NumText(*limits[i]);
+    // In decimal form: the boxes take no exponent, and a limit shown is taken back by OK.
+    for (size_t i = 0; i < limits.size(); ++i) f.LimitTexts[i] = DecimalText(*limits[i]);
     if (!(FTOL > 0)) {
       MsgBox("Illegal value is encountered for Tolerance. FTOL set to 0.1");
       FTOL = 0.1;

@@ -47,14 +47,15 @@ void StoreSwitches(const MiscPage& page) {
 }  // namespace
 
 MarkerPage MarkerPageFromSettings() {
-  return {NumText(MinInttoShow), NumText(MinInttoIndex), PrintMarkerToDocumentFlag};
+  // In decimal form, as the boxes take them back.
+  return {DecimalText(MinInttoShow), DecimalText(MinInttoIndex), PrintMarkerToDocumentFlag};
 }
 
 MiscPage MiscPageFromSettings() {
   if (!(SchematicLineWidth > 1)) SchematicLineWidth = 1;
   MiscPage page;
   page.SpotMaskRadius = NumText(SpotMaskRadius);
-  page.LineWidth = NumText(SchematicLineWidth);
+  page.LineWidth = DecimalText(SchematicLineWidth);
   page.Hint = HintActiveFlag;
   page.Bmp = KeepBmpFlag;
   page.FitDetails = ShowDetailsOfFitFlag;

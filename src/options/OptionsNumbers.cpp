@@ -1,9 +1,12 @@
 #include "options/OptionsNumbers.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "common/CommonState.h"
+#include "common/NumberText.h"
 #include "platform/Platform.h"
 
 namespace qv {
@@ -52,6 +55,25 @@ float PositiveNumberFromString(const std::string& text, const OptionsWarning& wa
     return 0;
   }
   return static_cast<float>(value);
+}
+
+std::string DecimalText(float x) {
+  if (!std::isfinite(x)) return NumText(x);
+  if (x == 0) return "0";
+  // The digits of |x| to 7 significant ones: x = 0.d1d2d3... * 10^point.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6e", std::fabs(static_cast<double>(x)));
+  std::string digits;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits.push_back(*p);
+  const int point = std::atoi(p + 1) + 1;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const std::string sign = x < 0 ? "-" : "";
+  const auto count = static_cast<int>(digits.size());
+  if (point <= 0) return sign + "0." + std::string(static_cast<size_t>(-point), '0') + digits;
+  if (count <= point) return sign + digits + std::string(static_cast<size_t>(point - count), '0');
+  return sign + digits.substr(0, static_cast<size_t>(point)) + "." + digits.substr(static_cast<size_t>(point));
 }
 
 int16_t OptionsIntNumberFromString(const std::string& text, const OptionsWarning& warn) {

@@ -25,6 +25,10 @@ inline constexpr const char* kWholeNumberTooLargeMessage =
 // text is 0. A second separator, any other character or a value beyond the range of a
 // single-precision number is refused with its message.
 float PositiveNumberFromString(const std::string& text, const OptionsWarning& warn);
+// A number of the boxes that PositiveNumberFromString reads, as they show it: up to 7
+// significant digits, no trailing zeros, and never an exponent ("0.00001", "12345680"), so
+// that a value shown is taken back by the box.
+std::string DecimalText(float x);
 
 // Digits only; anything else (a separator, a sign, a blank) is refused with the
 // positive-number message, a value beyond 32767 with its own message.

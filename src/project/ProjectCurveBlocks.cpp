@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "chart/CurveStyle.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
@@ -26,6 +27,7 @@
 #include "state/ProjectState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
+#include "state/StartupSettings.h"
 
 namespace qv {
 
@@ -92,8 +94,8 @@ void DecodePropertiesOfACurve(BlockReader& b, PropertiesOfACurve& p) {
     b.Noted("pen", "line style of the curve", std::to_string(p.PenStyle), kPenRule, "1 (a solid line)");
     p.PenStyle = 1;
   }
-  b.ReadChecked(p.Width, ValueRule{0, 100000, "a line width lies from 0 to 100000 twips"}, "line width of the curve",
-                15, "15 twips (one pixel)");
+  b.ReadChecked(p.Width, ValueRule{0, kLargestCurveWidth, "a line width lies from 0 to 100000 twips"},
+                "line width of the curve", 15, "15 twips (one pixel)");
   b.ReadString(p.Text2);
   b.ReadChecked(p.SeriesNumber,
                 ValueRule{0, 32767, "a series of the chart is numbered from 1, 0 where the curve is in no table"},
@@ -242,18 +244,22 @@ struct CheckedSetting {
 };
 // Below 32767.5, a channel rounds to one of 16 bits.
 constexpr ValueRule kChannelRule{0, 32767.499, "a channel lies from 1 to 32767, or 0 where none is set"};
-constexpr ValueRule kPercentRule{0, 100, "a percentage lies from 0 to 100"};
-constexpr ValueRule kLimitRule{0, 1e6, "a limit of the fit lies from 0 to 1E+6"};
+// The options window takes these as its boxes read them: a number from 0 up to the largest
+// Single, written with digits and at most one decimal separator. The file keeps what the
+// window took, so that a project saved opens with the same values.
+constexpr ValueRule kThresholdRule{0, std::numeric_limits<float>::max(),
+                                   "a threshold of the line intensities lies from 0 to 3.402823E+38 percent"};
+constexpr ValueRule kLimitRule{0, std::numeric_limits<float>::max(), "a limit of the fit lies from 0 to 3.402823E+38"};
 constexpr ValueRule kAxisRule{-1e6, 1e6, "an end of the chart's axis lies within +-1E+6"};
 constexpr ValueRule kMarkerChoiceRule{0, kMaxMarkers, "a marker is numbered from 1 to 10, 0 where none is chosen"};
 constexpr ValueRule kDivisionsRule{0, 32767, "a number of divisions lies from 1 to 32767, or is 0 where not given"};
 const CheckedSetting kCheckedSettings[] = {
     {&FittingStartChan, kChannelRule, "first channel of the fitting interval", 0, "0 (not set)"},
     {&FittingStopChan, kChannelRule, "last channel of the fitting interval", 0, "0 (not set)"},
-    {&MinInttoShow, kPercentRule, "smallest intensity of a line shown (percent)", 1, ""},
-    {&MinInttoIndex, kPercentRule, "smallest intensity of a line indexed (percent)", 10, ""},
-    {&SchematicLineWidth, {0, 1000, "a line width lies from 0 to 1000 pixels"}, "line width of the schematic pattern",
-     2, ""},
+    {&MinInttoShow, kThresholdRule, "smallest intensity of a line shown (percent)", 1, ""},
+    {&MinInttoIndex, kThresholdRule, "smallest intensity of a line indexed (percent)", 10, ""},
+    {&SchematicLineWidth, {0, kLargestSchematicLineWidth, "a line width lies from 0 to 32767 pixels"},
+     "line width of the schematic pattern", 2, ""},
     {&MinLl, kLimitRule, "lower limit of the line positions", 5, ""},
     {&MaxLl, kLimitRule, "upper limit of the line positions", 5, ""},
     {&MinPeakPos, kLimitRule, "lower limit of the peak positions", 2, ""},

@@ -1725,6 +1725,7 @@ void ReadProjectText(const std::string& bytes, const std::string& file, ProjectI
   }
   if (into.picksDrawnMeasure) PicksIntoOneMeasure(into);
   SettleDistributionsCount(c, into.curves, into.phases.memories && into.phases.memories->NCompareMemories > 0);
+  SettleFitTarget(c, into.phases);
   if (into.curves.distributions) into.phases.CompareRdim = into.curves.compareRdim;
   for (std::string& note : c.TakeNotes()) into.notes.push_back(std::move(note));
   if (heldProjectBlock) *heldProjectBlock = anyProjectBlock;

@@ -1301,7 +1301,14 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   b.ReadBool(m.ShowModelledFlag);
   b.ReadBool(m.ShowDifferenceForModelledFlag);
   b.ReadBool(m.ShowAmorphousOnBKG);
-  if (b.ReadString(m.FitTo) && MemoryTarget(m.FitTo) > 0) b.ReadInt16(m.FitToMemoryNumber);
+  if (b.ReadString(m.FitTo) && MemoryTarget(m.FitTo) > 0) {
+    // The memory of a fit target "Memory k" is memory k: the program sets the two together.
+    const int k = MemoryTarget(m.FitTo);
+    const std::string meaning = "the fit target \"" + m.FitTo + "\" is compare memory " + std::to_string(k);
+    if (b.ReadChecked(m.FitToMemoryNumber, ValueRule{static_cast<double>(k), static_cast<double>(k), meaning.c_str()},
+                      "compare memory of the fit target", k))
+      m.memoryLine = b.Cursor().LineNumber();
+  }
   int16_t measured = 0;
   b.ReadInt16(measured);
   // A fit to a distribution measured its channels (one to a memory, the memory's points).
@@ -2150,6 +2157,26 @@ void SaveIndexingBlocks(ProjectWriter& w) {
     SaveKikuchiList(w);
     SaveKikuchiSolutions(w);
   }
+}
+
+void SettleFitTarget(ProjectCursor& c, const PhaseBlocksImage& into) {
+  if (!into.fitted || into.fitted->memoryLine == 0) return;
+  const FittedImage& f = *into.fitted;
+  const int k = f.FitToMemoryNumber;
+  // The memories the project opens with: those of its file, or none.
+  const int16_t held = into.memories ? into.memories->NCompareMemories : NCompareMemories;
+  const auto points = [&into](int m) {
+    const VbArray<int16_t>& n = into.memories ? into.memories->NPointsInMemory : NPointsInMemory;
+    return m >= n.LBound() && m <= n.UBound() ? n(m) : int16_t{0};
+  };
+  if (k >= 1 && k <= held && points(k) >= 1) return;
+  const std::string memory = "compare memory " + std::to_string(k);
+  const std::string state = k > held ? (held < 1 ? "the project holds no compare memory"
+                                                 : "the project holds compare memories 1 to " + std::to_string(held))
+                                     : memory + " holds no points";
+  c.Note(c.Where("[Fitted]", f.memoryLine) + ":\r\nThe last fit was made to " + memory + ", and " + state +
+         ". The project opens with the results of that fit; choose another distribution to fit in the fit options "
+         "before the next fit.");
 }
 
 bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksImage& into) {

@@ -150,6 +150,7 @@ struct FittedImage {
        ShowDifferenceForModelledFlag = false, ShowAmorphousOnBKG = false;
   std::string FitTo;
   int16_t FitToMemoryNumber = 0;
+  size_t memoryLine = 0;  // the line of FitToMemoryNumber in the file, 0 where none was read
   VbArray<double> FitMeasuredArray, FittedDistribution, DifferenceForFitted, AmorphousOnBKGCurve, FitChannelArray;
   VbArray<float> ModelledDistribution, DifferenceForModelled, NonPhaseModelPart;
   VbArray2<float> PartialModelledDistributions;
@@ -246,6 +247,10 @@ void SaveIndexingBlocks(ProjectWriter& w);
 // Reads the block whose block line was just taken, when it is one of this file's;
 // false for another keyword. Raises ProjectReadError for a damaged block.
 bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksImage& into);
+
+// Once every block is read: a fit made to a compare memory that the project does not hold,
+// or that holds no points, opens with a note that says so.
+void SettleFitTarget(ProjectCursor& c, const PhaseBlocksImage& into);
 
 // The four width-formula arrays hold markers 1..kMaxMarkers whatever the marker count: the
 // entries of markers 1..count keep their values ((1, 0, 1, 0) for a single marker), the

@@ -208,7 +208,7 @@ TEST_F(RefusalsLeaveTheWork, AFitWhoseOptionsAreRefusedLeavesNoOptionsWindowOpen
     EXPECT_EQ(StoreTextDifferences(work(), stores), "");
     EXPECT_TRUE(Saved(project) == file) << "the project saved again differs";
   }
-  // A limit of the fit that the options window's page does not take (written in a form its
+  // A limit of the fit that the options window's page does not take (one below 0, which its
   // boxes refuse, or a lower width above the upper): the command ends with its words in a box,
   // and the work as it was.
   ChooseFitTarget("Gross");
@@ -220,7 +220,7 @@ TEST_F(RefusalsLeaveTheWork, AFitWhoseOptionsAreRefusedLeavesNoOptionsWindowOpen
       float* const limit = k < std::size(limits) ? limits[k] : nullptr;
       const float kept = limit ? *limit : MinPeakWidth;
       const float keptMax = MaxPeakWidth;
-      if (limit) *limit = 1E-05f;
+      if (limit) *limit = -1;
       else MinPeakWidth = 1000, MaxPeakWidth = 100;
       const std::string stores = work();
       const size_t told = plat.messages.size();
