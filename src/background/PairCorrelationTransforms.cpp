@@ -22,6 +22,7 @@
 #include "state/PairCorrelationState.h"
 #include "state/PictureState.h"
 #include "state/ProcessVariables.h"
+#include "state/ProjectState.h"
 #include "state/RadialState.h"
 
 namespace qv {
@@ -141,6 +142,7 @@ bool CalculateGr() {
     DSMemoryDescriptions(1) = " Pair-correlation ";
     DSMemoryTitle(1).clear();
     DSMemoriesExist = true;
+    ProjectChanged = true;  // the direct-space memories are saved with the project
     if (DirectSpaceChart.FillDSTomb) DirectSpaceChart.FillDSTomb();
     if (DirectSpaceChart.ShowDSTomb) DirectSpaceChart.ShowDSTomb();
     if (DirectSpaceChart.ShowDSChart) DirectSpaceChart.ShowDSChart();

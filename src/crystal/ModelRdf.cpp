@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "state/ChartState.h"
 #include "state/DirectSpaceState.h"
+#include "state/ProjectState.h"
 #include "state/RadialState.h"
 #include "state/ResultDocuments.h"
 
@@ -175,6 +176,7 @@ void CalcModelRdf(std::vector<LongOperation::WindowSwitch> windows) {
     ModelledRDFName = s.Name;
     ModelledRDFDensity = DensityOf(s);
     DSMemoriesExist = true;
+    ProjectChanged = true;  // the direct-space memories are saved with the project
     DSMemoryNames(5) = s.Name;
     DSMemoryDescriptions(5) = "Modelled RDF wG=" + FormatNumber(w, "###0.0000");
     DSMemoryTitle(5).clear();
@@ -229,6 +231,7 @@ void FromModelRdf(int memory, const char* description, bool lowercase) {
     }
     DSMemoryUsed(memory) = true;
     DSMemoriesExist = true;
+    ProjectChanged = true;  // the direct-space memories are saved with the project
     ShowMemory(memory);
     DSMemoryNames(memory) = ModelledRDFName;
     DSMemoryDescriptions(memory) = description;

@@ -10,6 +10,7 @@
 #include "state/ImageFilesState.h"
 #include "state/OptionsState.h"
 #include "state/PictureState.h"
+#include "state/ProjectState.h"
 
 namespace qv {
 
@@ -219,6 +220,7 @@ void CopyPairCorrelationToMemory5(DSChartView& view) {
   view.SetShowBox(5, view.ShowBoxEnabled(g), view.ShowBoxTicked(g));
   DSMemoryNames(5) = DSMemoryNames(g);
   DSMemoryDescriptions(5) = DSMemoryDescriptions(g);
+  ProjectChanged = true;  // the direct-space memories are saved with the project
   FillDSTomb();
   ShowDSTomb(view);
 }
@@ -231,6 +233,7 @@ void ClearDSMemory6(DSChartView& view) {
   DSMemoryUsed(6) = false;
   DSMemoryNames(6).clear();
   DSMemoryDescriptions(6) = "Empty";
+  ProjectChanged = true;  // the direct-space memories are saved with the project
   view.SetShowBox(6, false, false);
   FillDSTomb();
   ShowDSTomb(view);

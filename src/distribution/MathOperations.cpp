@@ -21,6 +21,7 @@
 #include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
 #include "state/ProcessVariables.h"
+#include "state/ProjectState.h"
 #include "state/RadialState.h"
 #include "state/SplineState.h"
 
@@ -501,6 +502,7 @@ bool ApplyMath(const MathRequest& rq) {
       DSMemoryNames(d) = name;
       DSMemoryDescriptions(d) = MathOperationTag;
       DSMemoriesExist = true;
+      ProjectChanged = true;  // the direct-space memories are saved with the project
       if (DirectSpaceChart.ShowDSChart) DirectSpaceChart.ShowDSChart();
       if (DirectSpaceChart.SetDSShow) DirectSpaceChart.SetDSShow(d, true);
       if (DirectSpaceChart.FillDSTomb) DirectSpaceChart.FillDSTomb();

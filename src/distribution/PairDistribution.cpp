@@ -23,6 +23,7 @@
 #include "state/ChartState.h"
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
+#include "state/ProjectState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
 #include "state/SplineState.h"
@@ -48,6 +49,7 @@ void MarkFilled(int m, const std::string& name, const std::string& description, 
   DSMemoryDescriptions(m) = description;
   DSMemoryTitle(m).clear();
   DSMemoriesExist = true;
+  ProjectChanged = true;  // the direct-space memories are saved with the project
 }
 
 // Memory 2 must hold a grid of positive r to divide by.
@@ -87,6 +89,7 @@ void Commit(int m, const std::vector<double>& r, const std::vector<double>& valu
     DSMemoryR(k, m) = r[static_cast<size_t>(k - 1)];
     DSMemoryValues(k, m) = values[static_cast<size_t>(k - 1)];
   }
+  ProjectChanged = true;  // the direct-space memories are saved with the project
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
 #include "state/OptionsState.h"
+#include "state/ProjectState.h"
 #include <algorithm>
 #include <cmath>
 
@@ -92,7 +93,10 @@ void frmDSChart::BuildControls() {
     box->setText(captions[j]);
     CheckDSShow[static_cast<size_t>(j)] = box;
     connect(box, &QCheckBox::toggled, this, [j](bool on) {
-      if (ControlEventsEnabled) DSMemoryUsed(j + 1) = on;
+      // Which memories are shown is saved with the project.
+      if (!ControlEventsEnabled || DSMemoryUsed(j + 1) == on) return;
+      DSMemoryUsed(j + 1) = on;
+      ProjectChanged = true;
     });
   }
   CmdApplyDSShow = Make<QPushButton>(FrmDSShow, "CmdApplyDSShow", 720, 1320, 1200, 375);

@@ -13,6 +13,7 @@
 #include "platform/Platform.h"
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
+#include "state/PictureChannels.h"
 #include "state/PictureState.h"
 #include "state/RautoMax.h"
 
@@ -110,7 +111,7 @@ void LoadBmpFile() {
       RaiseDamaged("its pixel rows need " + std::to_string(needed) + " bytes, the file has " + std::to_string(length));
     if (BmpRowStride > 32767) Raise(ErrOverflow);
 
-    if (!OpenWorkingMode && !LoadIntoMode) SetRdimForNewPicture(width, height);
+    if (PictureSetsChannels()) SetRdimForNewPicture(width, height);
     ScrollStepsPerPixel = ScrollStepsForPicture(width, height);
 
     BmpHeaderBytes.ReDim(0, BmpHeaderSize);

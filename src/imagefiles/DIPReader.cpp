@@ -19,6 +19,7 @@
 #include "platform/Platform.h"
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
+#include "state/PictureChannels.h"
 #include "state/PictureState.h"
 #include "state/ProjectState.h"
 #include "state/RautoMax.h"
@@ -293,7 +294,7 @@ void DIPReader() {
     }
 
     const int32_t W = h.Width, H = h.Height;
-    if (!OpenWorkingMode && !LoadIntoMode) SetRdimForNewPicture(W, H);
+    if (PictureSetsChannels()) SetRdimForNewPicture(W, H);
     ScrollStepsPerPixel = ScrollStepsForPicture(W, H);
     ImageMaxLevel = 0;
     BlackLevelMean = 0;

@@ -177,8 +177,10 @@ void EndKikuchiWork() {
 
 // The read picture takes the place of the work in hand: the project is reset (and the
 // project read is installed), then the picture goes in. The distribution's channel counts
-// are the project's; the picture brings the rest of what the reader set.
-void CommitNewProject(PictureInHand& read, const PictureInfo& saved, bool install) {
+// are the project's when it holds a distribution, or when no picture was read; otherwise the
+// picture's own, as for the picture opened anew. The picture brings the rest of what the
+// reader set.
+void CommitNewProject(PictureInHand& read, const PictureInfo& saved, bool install, bool pictureRead) {
   CurrentPictureInfo = saved;
   EndCursorOfPictureInHand();
   EndKikuchiWork();
@@ -192,10 +194,19 @@ void CommitNewProject(PictureInHand& read, const PictureInfo& saved, bool instal
   }
   // What the project sets of the values the picture readers set too: the channels, and the
   // black levels of the corrected pattern ([GrossFromCorrected]), which no reader measures.
-  const auto fromProject =
-      std::make_tuple(Rdim, CompareRdim, RautoMax, BlackLevelMax, BlackLevelMin, BlackLevelMean, BlackLevelSigma);
+  const bool projectChannels = ChartInUseFlag || !pictureRead;
+  const auto channels = std::make_tuple(Rdim, CompareRdim, RautoMax);
+  const auto blackLevel = std::make_tuple(BlackLevelMax, BlackLevelMin, BlackLevelMean, BlackLevelSigma);
   read.PutBack();
-  std::tie(Rdim, CompareRdim, RautoMax, BlackLevelMax, BlackLevelMin, BlackLevelMean, BlackLevelSigma) = fromProject;
+  std::tie(BlackLevelMax, BlackLevelMin, BlackLevelMean, BlackLevelSigma) = blackLevel;
+  if (projectChannels) {
+    std::tie(Rdim, CompareRdim, RautoMax) = channels;
+  } else {
+    // A project without a distribution holds no compare memory either.
+    CompareRdim = std::get<1>(channels);
+    if (NextCompareMemory == 1 || CompareRdim < Rdim) CompareRdim = Rdim;
+    RefreshRautoMax();
+  }
 }
 
 // Puts the record back and the windows as they were; before the new picture takes the
@@ -445,7 +456,7 @@ void LoadNewPattern() {
       }
       // Every answer is in: the new project takes the place of the one in hand.
       PictureInHand read = PictureInHand::Take();
-      CommitNewProject(read, saved, install);
+      CommitNewProject(read, saved, install, undo.readerRan);
     } else if (LoadIntoMode) {
       // The picture record starts empty, so the dialog opens in the pattern folder; the
       // picture in hand is set aside meanwhile.

@@ -19,6 +19,7 @@
 #include "platform/Platform.h"
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
+#include "state/PictureChannels.h"
 #include "state/PictureState.h"
 #include "state/RautoMax.h"
 
@@ -81,7 +82,7 @@ void RawReader() {
     bool converted = false;
     {
       LongOperation op("Loading Raw Image File", H);
-      if (!OpenWorkingMode && !LoadIntoMode) SetRdimForNewPicture(W, H);
+      if (PictureSetsChannels()) SetRdimForNewPicture(W, H);
       ScrollStepsPerPixel = ScrollStepsForPicture(W, H);
 
       if (depth != 1 && depth != 2 && depth != 4) {

@@ -24,6 +24,7 @@
 #include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
+#include "state/PictureChannels.h"
 #include "state/PictureState.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
@@ -134,10 +135,13 @@ bool ReadRealValues(const char* procName) {
   try {
     DataDepthByte = kSize;
     BeginBusy("Getting data ... Please wait ...", height);
-    if (!OpenWorkingMode && !LoadIntoMode) {
+    if (PictureSetsChannels()) {
       Rdim = CInt(width / 2.0 + 1);
-      if (NextCompareMemory == 1 || CompareRdim < Rdim) CompareRdim = Rdim;
-      RefreshRautoMax();
+      // The picture of a project being opened: the project, once installed, settles the rest.
+      if (!OpenWorkingMode) {
+        if (NextCompareMemory == 1 || CompareRdim < Rdim) CompareRdim = Rdim;
+        RefreshRautoMax();
+      }
     }
     ScrollStepsPerPixel = ScrollStepsForPicture(width, height);
     PatternPixels.ReDimForOverwrite(1, height, 1, width);

@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
+#include "state/PictureChannels.h"
 #include "state/PictureState.h"
 #include "state/RautoMax.h"
 
@@ -378,7 +379,7 @@ float ReadPixels(const TifBytes& f, const TifImage& im, RenderedAhead* ahead) {
   info.Size[0] = static_cast<int16_t>(width);
   info.Size[1] = static_cast<int16_t>(height);
   PatternPixels.ReDimForOverwrite(1, height, 1, width);
-  if (!OpenWorkingMode && !LoadIntoMode) SetRdimForNewPicture(static_cast<int32_t>(width), static_cast<int32_t>(height));
+  if (PictureSetsChannels()) SetRdimForNewPicture(static_cast<int32_t>(width), static_cast<int32_t>(height));
   ScrollStepsPerPixel = ScrollStepsForPicture(static_cast<int32_t>(width), static_cast<int32_t>(height));
   BeginBusy("Loading TIF Image File ... Please wait ...", height);
   ImageMaxLevel = 0;

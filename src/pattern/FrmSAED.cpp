@@ -734,14 +734,20 @@ void FrmSAED::OpenFinishNew(bool& loadFinished) {
         CurrentPictureInfo.BmpVersionReadyFlag = false;
         DisableSAED();
       } else if (LoadIntoMode) {
-        if (NCompareMemories != 0 || NMarkers != 0 || MergedExistFlag) {
-          ChartInUseFlag = true;
-          NoCurveBelongsToCurrentPicture();
-          CallHook(SAEDHooks.NoCurveBelongsToCurrentPicture);
-          CallHook(ImageFilesHooks.RefreshShowCheckBoxes);
-        } else {
-          ChartInUseFlag = false;
+        // The curves of the picture that went belong to it, whether the distribution window
+        // stays in use for what the project keeps (compare memories, markers, a merged
+        // distribution) or not.
+        ChartInUseFlag = NCompareMemories != 0 || NMarkers != 0 || MergedExistFlag;
+        NoCurveBelongsToCurrentPicture();
+        // With nothing to show, the project holds no distribution until the new picture is
+        // integrated, as a project that never held one.
+        if (!ChartInUseFlag) {
+          Gross.Erase();
+          GrossSigma.Erase();
+          GrossNPoints.Erase();
         }
+        CallHook(SAEDHooks.NoCurveBelongsToCurrentPicture);
+        CallHook(ImageFilesHooks.RefreshShowCheckBoxes);
       }
       // A project opens with the view on the centre its distributions were integrated about
       // (an older project may keep a view centre beside it).

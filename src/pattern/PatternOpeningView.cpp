@@ -18,6 +18,13 @@ void NoCurveBelongsToCurrentPicture() {
                      &ShowAmorphousOnBKG, &ShowDifferenceForModelledFlag})
     *flag = false;
   IdentifiedPeakCount = 0;
+  // The gross distribution was the picture's that went: its values go with it, so that nothing
+  // passes them for the new picture's before it is integrated. The channels and their axes stay
+  // with the project.
+  if (Gross.IsAllocated()) Gross.Fill(0);
+  if (GrossSigma.IsAllocated()) GrossSigma.Fill(0);
+  if (GrossNPoints.IsAllocated()) GrossNPoints.Fill(0);
+  GrossMin = GrossMaxAlt = GrossMax = 0;
   for (DistributionCurve* c : {&QiQCurve, &StructureFactorCurve, &BaseLineCurve, &QiQPrimeCurve}) {
     c->Present = false;
     c->Shown = false;

@@ -367,18 +367,27 @@ void SaveDeviations(ProjectWriter& w, const VbArray<double>& sigma) {
     w.Double(sigma.IsAllocated() && i >= sigma.LBound() && i <= sigma.UBound() ? sigma(i) : 0.0);
 }
 
+// The block carries the channels and their axes whenever the distribution window is in use;
+// while the picture in hand has no gross distribution of its own (a picture loaded into the
+// project and not integrated yet, curves made without one), every channel is written without
+// pixels and without a value: an integrated channel holds at least one pixel, and the reader
+// takes the gross distribution into use only when a channel does.
 void SaveGross(ProjectWriter& w) {
+  const bool integrated = GrossExistFlag;
   w.Begin("[Gross]");
   w.Int(Rdim);
   for (long i = 1; i <= Rdim; ++i)
-    w.Line(Items({ItemDouble(QAxis(i)), ItemSingle(TwoThetaAxis(i)), ItemDouble(Gross(i)),
-                  std::to_string(GrossNPoints(i))}));
-  w.Double(GrossMin);
-  w.Double(GrossMaxAlt);
-  w.Double(GrossMax);
-  w.Bool(ShowGross);
+    w.Line(Items({ItemDouble(QAxis(i)), ItemSingle(TwoThetaAxis(i)), ItemDouble(integrated ? Gross(i) : 0.0),
+                  std::to_string(integrated ? GrossNPoints(i) : 0)}));
+  w.Double(integrated ? GrossMin : 0.0);
+  w.Double(integrated ? GrossMaxAlt : 0.0);
+  w.Double(integrated ? GrossMax : 0.0);
+  w.Bool(integrated && ShowGross);
   SavePropertiesOfACurve(w, GrossProperties);
-  SaveDeviations(w, GrossSigma);
+  if (integrated)
+    SaveDeviations(w, GrossSigma);
+  else
+    SaveDeviations(w, VbArray<double>());
   w.End("[Gross]");
 }
 
@@ -1029,7 +1038,9 @@ void CurveBlocksImage::Install() const {
     TwoThetaAxis = twoThetaAxis;
     GrossNPoints = gross.counts;
     PutDeviations(GrossSigma, gross.sigma);
-    GrossExistFlag = true;
+    // Channels that hold no pixel at all are the channels of a picture not integrated yet.
+    GrossExistFlag = false;
+    for (long i = 1; i <= rdim && !GrossExistFlag; ++i) GrossExistFlag = gross.counts(i) > 0;
   }
   GrossMin = gross.min;
   GrossMaxAlt = grossMaxAlt;

@@ -5,6 +5,7 @@
 
 #include "common/Convert.h"
 #include "state/DistributionState.h"
+#include "state/ImageFilesState.h"
 #include "state/PictureState.h"
 #include "state/RadialState.h"
 
@@ -27,6 +28,8 @@ void RefreshRautoMax() {
 
 void SetRdimForNewPicture(int32_t width, int32_t height) {
   Rdim = CInt(height < width ? height / 2.0 + 1 : width / 2.0 + 1);
+  // The picture of a project being opened: the project, once installed, settles the rest.
+  if (OpenWorkingMode) return;
   if (NextCompareMemory == 1 || CompareRdim < Rdim) CompareRdim = Rdim;
   RefreshRautoMax();
 }

@@ -23,7 +23,8 @@ void RefreshRautoMax();
 
 // After a new picture of width x height: Rdim = width / 2 + 1, or height / 2 + 1 when the
 // height is smaller (halves to the even neighbour); CompareRdim follows Rdim when no
-// compare memory is in use, otherwise it only grows; then RefreshRautoMax.
+// compare memory is in use, otherwise it only grows; then RefreshRautoMax. For the picture of
+// a project being opened only Rdim: the opening settles the rest once the project is in.
 void SetRdimForNewPicture(int32_t width, int32_t height);
 
 }  // namespace qv

@@ -18,6 +18,8 @@
 #include "state/ChartState.h"
 #include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
+#include "state/ProjectSaveQuestion.h"
+#include "state/ProjectState.h"
 #include "support/ProgramState.h"
 
 namespace qv::test {
@@ -125,6 +127,72 @@ TEST_P(MemoriesKeptTest, ASavedProjectOpensWithTheDirectSpaceMemoriesItHeld) {
   plat.AnswerFile(again, 1, "Save As");
   Pattern("mnuFileSaveWorking");
   EXPECT_TRUE(FileText(again) == first) << "the second save differs";
+}
+
+// A command that fills, clears or shows a direct-space memory changes the project: the work
+// is offered for saving before an opening replaces it, as any other change of the project is.
+// Each command of the structure window and of the direct-space window that writes into the
+// memories, on a project just saved, then one of the opening commands of the pattern window:
+// the question is asked, and its Cancel leaves every store of the work as it was. Before, the
+// memories were replaced without a word.
+TEST_F(MemoriesKeptTest, EveryChangeOfTheDirectSpaceMemoriesIsOfferedForSavingBeforeAnOpening) {
+  const std::string other = TempDir() + "other.qve", project = TempDir() + "model.qve";
+  plat.AnswerFile(RingBmp("ring.bmp", 64, 48, 15), 1, "Open");
+  Pattern("mnuFileOpen");
+  plat.AnswerFile(other, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  ModelRdfFromAStructure(Road{"", true, nullptr, true});
+  ASSERT_NE(fDSChart, nullptr);
+  ASSERT_TRUE(DSMemoryUsed(2) && DSMemoryUsed(3));
+  const auto item = [](QWidget* w, const char* name) {
+    return [w, name] { MenuItem(w, name)->trigger(); };
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> commands = {
+      {"the model RDF of another Gauss width",
+       [&] {
+         plat.AnswerMsgBox(MsgResult::Yes, "wGaussPar");
+         plat.AnswerInput("0.02", "wGaussPar");
+         MenuItem(fStructureDef, "mnuCalcRDF")->trigger();
+       }},
+      {"G(r) of the model", item(fStructureDef, "mnuCalcGr")},
+      {"g(r) of the model", item(fStructureDef, "mnuCalcg")},
+      {"G(r) damped",
+       [&] {
+         plat.AnswerMsgBox(MsgResult::OK, "Ready");
+         MenuItem(fDSChart, "mnuDampD")->trigger();
+       }},
+      {"g(r) of memory 2", item(fDSChart, "mnuRDFg")},
+      {"the RDF of memory 2", item(fDSChart, "mnuRDF")},
+      {"g(r) copied to memory 5", item(fDSChart, "mnuCompareCopyg")},
+      {"memory 6 cleared", item(fDSChart, "mnuClearMem6")},
+      {"memory 3 shown no more", [&] { fDSChart->CheckDSShow[2]->click(); }},
+      {"memory 3 shown again", [&] { fDSChart->CheckDSShow[2]->click(); }}};
+  const std::vector<const char*> roads = {"mnuFileOpenWorking", "mnuFileSpeedLoad", "mnuFileOpen"};
+  for (size_t k = 0; k < commands.size(); ++k) {
+    const auto& [what, command] = commands[k];
+    const char* road = roads[k % roads.size()];
+    SCOPED_TRACE(std::string(what) + ", then " + road);
+    plat.AnswerFile(project, 1, "Save As");
+    MenuItem(fDSChart, "mnuSaveWorking")->trigger();
+    ASSERT_FALSE(ProjectChanged);
+    plat.messages.clear();
+    const std::string saved = MemoryStores();
+    command();
+    ASSERT_NE(MemoryStores(), saved) << "the command changes the memories";
+    // (UserAbort, which reports the Cancel, aside)
+    const std::string before = WorkStoresBut({"UserAbort"});
+    plat.messages.clear();
+    plat.AnswerMsgBox(MsgResult::Cancel, kSaveProjectQuestion);
+    Pattern(road);
+    EXPECT_EQ(plat.messages, std::vector<std::string>{kSaveProjectQuestion});
+    EXPECT_EQ(StoreTextDifferences(WorkStoresBut({"UserAbort"}), before), "");
+    EXPECT_TRUE(DSMemoriesExist);
+  }
+  // Answered No, the opening goes on: the project opened holds its own memories (none).
+  plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+  plat.AnswerFile(other, 1, "Open");
+  Pattern("mnuFileOpenWorking");
+  EXPECT_FALSE(DSMemoriesExist);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, MemoriesKeptTest,

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -791,6 +792,257 @@ TEST_F(ProjectInAnotherProcessTest, DamagedCopiesOpenWithANoteOrAreRefusedAndReo
       parts.push_back(file + ", line " + std::to_string(lines[k + 1]) + ", ");
       for (const std::string& part : parts) EXPECT_NE(messages.find(part), std::string::npos) << part << " in " << messages;
     }
+  }
+}
+
+// The projects of `list` (one a line) opened by a freshly started program through the pattern
+// window's command `road`, each saved again beside it ("<file>-again.qve") with the stores of
+// the work after the save ("<file>.stores") and the messages the opening showed
+// ("<file>.messages"); the output of that run.
+std::string ReopenedByAFreshRun(const std::vector<std::string>& projects, const char* road) {
+  std::string list;
+  for (const std::string& f : projects) {
+    list += f + "\n";
+    for (const std::string& old : {f + ".messages", f + ".stores", Again(f)}) fs::remove(old);
+  }
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kReopenVariable, QString::fromStdString(list));
+  env.insert(kRoadVariable, road);
+  env.insert(kStoresVariable, "1");
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=") + kReopenChildTest});
+  EXPECT_TRUE(child.waitForFinished(600000));
+  const std::string output = child.readAll().toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << output;
+  return output;
+}
+
+// The value lines of the first block `block` of a project text.
+std::vector<std::string> BlockLines(const std::string& text, const std::string& block) {
+  std::vector<std::string> lines;
+  const size_t from = text.find("\"" + block + "\"\r\n");
+  if (from == std::string::npos) return lines;
+  const std::string end = "\"" + block.substr(0, block.size() - 1) + " End]\"";
+  for (size_t at = text.find("\r\n", from) + 2; at < text.size();) {
+    const size_t next = text.find("\r\n", at);
+    const std::string line = text.substr(at, next - at);
+    if (line == end || next == std::string::npos) break;
+    lines.push_back(line);
+    at = next + 2;
+  }
+  return lines;
+}
+
+// The lines of a text of the stores whose store is (`keep`) or is not (not `keep`) one of `names`.
+std::string StoreLines(const std::string& stores, const std::vector<std::string>& names, bool keep) {
+  std::istringstream all(stores);
+  std::string kept;
+  for (std::string line; std::getline(all, line);) {
+    const std::string name = line.substr(0, line.find(" = "));
+    if ((std::find(names.begin(), names.end(), name) != names.end()) == keep) kept += line + "\n";
+  }
+  return kept;
+}
+
+// A picture opened and saved as a project before it is integrated: its project holds no
+// distribution, and a freshly started program opens it with the channels of its picture, as
+// the picture opened anew has them (not 0, which left the chart and the integration without
+// channels), so that every store of the work is the same in both runs and the project saved
+// again is the same text. Pictures of every size from 20 to 72 pixels, the height above and
+// below the width, odd and even; each opened again here after another one, through the File
+// menu of the pattern, the distribution and the calculator window, and integrated: the
+// distribution of the picture opened anew.
+TEST_F(ProjectInAnotherProcessTest, APictureSavedBeforeItsIntegrationOpensWithItsOwnChannels) {
+  if (Child()) GTEST_SKIP() << "the fresh runs open the projects";
+  struct Saved {
+    std::string picture, project, stores;
+    int16_t rdim = 0;
+  };
+  std::vector<Saved> saved;
+  for (int width = 20; width <= 72; width += 17)
+    for (int height = 21; height <= 72; height += 17) {
+      Saved s;
+      const std::string name = "p" + std::to_string(width) + "x" + std::to_string(height);
+      s.picture = RingBmp(name + ".bmp", width, height, std::min(width, height) / 3);
+      if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+      plat.AnswerFile(s.picture, 1, "Open");
+      Pattern("mnuFileOpen");
+      s.rdim = Rdim;
+      ASSERT_EQ(Rdim, std::nearbyint(std::min(width, height) / 2.0 + 1)) << name;
+      s.project = TempDir() + name + ".qve";
+      plat.AnswerFile(s.project, 1, "Save As");
+      Pattern("mnuFileSaveWorking");
+      ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
+      s.stores = StoresText({StoreKind::Project});
+      saved.push_back(s);
+    }
+  std::vector<std::string> projects;
+  for (const Saved& s : saved) projects.push_back(s.project);
+  const std::string output = ReopenedByAFreshRun(projects, "mnuFileOpenWorking");
+  for (const Saved& s : saved) {
+    SCOPED_TRACE(s.project);
+    EXPECT_EQ(FileText(s.project + ".messages"), "");
+    EXPECT_EQ(FirstDifference(FileText(Again(s.project)), FileText(s.project)), "") << output;
+    // But the command it was opened by and the names of its files.
+    const std::vector<std::string> road = {"OpenWorkingMode", "CurrentPictureInfo"};
+    EXPECT_EQ(StoreTextDifferences(StoreLines(FileText(s.project + ".stores"), road, false),
+                                   StoreLines(s.stores, road, false)),
+              "");
+  }
+
+  // Here, after another project, through the File menu of each window; then integrated.
+  const std::vector<std::pair<const char*, std::function<void()>>> roads = {
+      {"pattern window", [&] { Pattern("mnuFileOpenWorking"); }},
+      {"distribution window", [&] { Chart("mnuFileOpenWorking"); }},
+      {"calculator window",
+       [&] {
+         if (NCrystCalc < 1) Pattern("mnuCrystCalc");
+         ASSERT_GE(NCrystCalc, 1);
+         MenuItem(CrystCalcWindows[NCrystCalc], "mnuFileOpenWorking")->trigger();
+       }}};
+  for (size_t k = 0; k < saved.size(); ++k) {
+    const Saved& s = saved[k];
+    const auto& [roadName, road] = roads[k % roads.size()];
+    SCOPED_TRACE(s.project + " through the " + roadName);
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    plat.AnswerFile(saved[(k + 1) % saved.size()].project, 1, "Open");
+    Pattern("mnuFileOpenWorking");
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    plat.AnswerFile(s.project, 1, "Open");
+    plat.messages.clear();
+    road();
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    plat.messages.clear();
+    EXPECT_EQ(Rdim, s.rdim);
+    // Saved again as the fresh run saved it: the same work.
+    plat.AnswerFile(Again(s.project), 1, "Save As");
+    Pattern("mnuFileSaveWorking");
+    EXPECT_EQ(StoreTextDifferences(StoresText({StoreKind::Project}), FileText(s.project + ".stores")), "");
+    if (k % 5 != 0) continue;
+    // Integrated: the distribution the picture opened anew gives.
+    Pattern("mnuProcessRadial");
+    ASSERT_TRUE(GrossExistFlag);
+    const auto opened = std::make_tuple(Rdim, CompareRdim, RautoMax, Gross.Vector());
+    plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    plat.AnswerFile(s.picture, 1, "Open");
+    Pattern("mnuFileOpen");
+    Pattern("mnuProcessRadial");
+    ASSERT_TRUE(GrossExistFlag);
+    EXPECT_TRUE(opened == std::make_tuple(Rdim, CompareRdim, RautoMax, Gross.Vector()))
+        << std::get<0>(opened) << " channels instead of " << Rdim;
+  }
+}
+
+// The channels, the curves of a picture and what the project keeps beside them.
+const std::vector<std::string> kPictureCurveStores = {
+    "Rdim", "CompareRdim", "UpperChannel", "RautoMax", "ChartInUseFlag", "QAxis", "TwoThetaAxis", "GrossExistFlag",
+    "ShowGross", "Gross", "GrossNPoints", "GrossSigma", "GrossMin", "GrossMaxAlt", "GrossMax", "MaxOfRingExistFlag",
+    "ShowMaxOfRingFlag", "IdentifiedPeakCount", "PeaksIdentified", "BKGExistFlag", "NetExistFlag", "FitResultsExist",
+    "NCompareMemories", "NextCompareMemory", "CompareMemoryFree", "ShowCompareMemories", "NPointsInMemory",
+    "CompareX", "CompareI", "CompareSigma", "MemoryTitle", "MemoryName", "MemoryMax", "MemoryMin"};
+
+// A picture loaded into the project in hand ("Keep present Project and Load a new picture into
+// it", of the pattern, the distribution and the calculator window) keeps what the project
+// holds beside the picture (here a compare memory, or nothing), not the curves of the picture
+// before: the project saved before the new picture is integrated held the gross distribution
+// of the picture before under the new picture's name, and reopened it as the new one's. Its
+// gross block now holds the channels and their Q without a pixel or a value, the other curves
+// of the picture before are not written, and a freshly started program opens it to the same
+// channels, curves and memories and saves the same text; integrated, the new picture's
+// distribution is saved.
+TEST_F(ProjectInAnotherProcessTest, APictureLoadedIntoTheProjectIsSavedWithoutTheCurvesOfThePictureBefore) {
+  if (Child()) GTEST_SKIP() << "the fresh run opens the projects";
+  const std::string before = RingBmp("before.bmp", 64, 48, 15), next = RingBmp("next.bmp", 40, 30, 10);
+  const std::vector<std::pair<const char*, std::function<void()>>> roads = {
+      {"pattern window", [&] { Pattern("mnuFileLoadInto"); }},
+      {"distribution window", [&] { Chart("mnuFileLoadInto"); }},
+      {"calculator window", [&] { MenuItem(CrystCalcWindows[NCrystCalc], "mnuFileLoadInto")->trigger(); }}};
+  struct Saved {
+    std::string project, stores;
+    bool memory = false;
+  };
+  std::vector<Saved> saved;
+  for (const auto& [roadName, road] : roads)
+    for (const bool memory : {true, false}) {
+      Saved s;
+      s.memory = memory;
+      s.project = TempDir() + std::string(roadName).substr(0, 4) + (memory ? "-memory" : "-alone") + ".qve";
+      SCOPED_TRACE(s.project);
+      if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+      OpenAndIntegrate(before);
+      Chart("mnuProcessMaxOfRing");
+      ASSERT_TRUE(MaxOfRingExistFlag);
+      const int16_t channels = Rdim;
+      if (memory) {
+        Chart("mnuDistributionGross");
+        ASSERT_EQ(NCompareMemories, 1);
+      }
+      if (std::string(roadName) == "calculator window") {
+        Pattern("mnuCrystCalc");
+        ASSERT_GE(NCrystCalc, 1);
+      }
+      plat.messages.clear();
+      plat.AnswerFile(next, 1, "Open");
+      road();
+      EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+      EXPECT_EQ(CurrentPictureInfo.InputFile.Name, "next");
+      EXPECT_FALSE(GrossExistFlag);
+      EXPECT_FALSE(MaxOfRingExistFlag);
+      EXPECT_EQ(ChartInUseFlag, memory);
+      // The channels stay the project's while its memory is shown; without one they are the
+      // new picture's own.
+      EXPECT_EQ(Rdim, memory ? channels : 16);
+      plat.AnswerFile(s.project, 1, "Save As");
+      Pattern("mnuFileSaveWorking");
+      EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+      s.stores = StoreLines(StoresText({StoreKind::Project}), kPictureCurveStores, true);
+      const std::string text = FileText(s.project);
+      EXPECT_EQ(text.find("\"[MaxOfRing]\""), std::string::npos);
+      if (memory) {
+        EXPECT_NE(text.find("\"[Memories]\""), std::string::npos);
+        const std::vector<std::string> gross = BlockLines(text, "[Gross]");
+        ASSERT_GT(gross.size(), static_cast<size_t>(channels));
+        EXPECT_EQ(gross[0], std::to_string(channels));
+        for (long i = 1; i <= channels; ++i) {
+          const std::string& line = gross[static_cast<size_t>(i)];
+          EXPECT_EQ(line.substr(line.rfind(',', line.rfind(',') - 1)), ",0,0") << "channel " << i << ": " << line;
+        }
+      } else {
+        EXPECT_EQ(text.find("\"[Distributions]\""), std::string::npos);
+      }
+      saved.push_back(s);
+    }
+
+  std::vector<std::string> projects;
+  for (const Saved& s : saved) projects.push_back(s.project);
+  const std::string output = ReopenedByAFreshRun(projects, "mnuFileOpenWorking");
+  for (const Saved& s : saved) {
+    SCOPED_TRACE(s.project);
+    EXPECT_EQ(FileText(s.project + ".messages"), "");
+    EXPECT_EQ(FirstDifference(FileText(Again(s.project)), FileText(s.project)), "") << output;
+    EXPECT_EQ(StoreTextDifferences(StoreLines(FileText(s.project + ".stores"), kPictureCurveStores, true), s.stores),
+              "");
+  }
+
+  // The new picture integrated after all: its own distribution is saved, beside the memory.
+  plat.AnswerFile(saved.front().project, 1, "Open");
+  if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+  Pattern("mnuFileOpenWorking");
+  ASSERT_EQ(NCompareMemories, 1);
+  Pattern("mnuProcessRadial");
+  ASSERT_TRUE(GrossExistFlag);
+  const std::string integrated = TempDir() + "integrated.qve";
+  plat.AnswerFile(integrated, 1, "Save As");
+  Pattern("mnuFileSaveWorking");
+  const std::string text = FileText(integrated);
+  EXPECT_NE(text.find("\"[Memories]\""), std::string::npos);
+  const std::vector<std::string> gross = BlockLines(text, "[Gross]");
+  ASSERT_GT(gross.size(), static_cast<size_t>(Rdim));
+  for (long i = 1; i <= Rdim; ++i) {
+    const std::string& line = gross[static_cast<size_t>(i)];
+    EXPECT_NE(line.substr(line.rfind(',')), ",0") << "channel " << i << ": " << line;
   }
 }
 

@@ -145,10 +145,14 @@ TEST_F(BmpReaderTest, ChannelsAndScrollStepsFollowThePictureSize) {
   EXPECT_EQ(ScrollStepsPerPixel, 5);
   EXPECT_EQ(Rdim, 2);  // 1 / 2 + 1 = 1.5 -> 2
 
+  // The picture of a project being opened has its own channels, which a project without a
+  // distribution keeps; the project settles the rest.
   OpenWorkingMode = true;
   Rdim = 77;
+  CompareRdim = 80;
   Read(Small());
-  EXPECT_EQ(Rdim, 77);  // a project sets it
+  EXPECT_EQ(Rdim, 2);
+  EXPECT_EQ(CompareRdim, 80);
 }
 
 TEST_F(BmpReaderTest, CancelDuringThePaletteTransfer) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "imagefiles/RawReader.h"
+#include "state/DistributionState.h"
 #include "state/RadialState.h"
 #include "RawFixture.h"
 
@@ -186,10 +187,15 @@ TEST_F(RawReaderTest, NewPictureSetsRadiusAndScrollSteps) {
   ReadRaw(3277, 1, 0, std::vector<uint8_t>(3277, 1));
   EXPECT_EQ(ScrollStepsPerPixel, 5);
   EXPECT_EQ(Rdim, 2);  // the height is smaller: 1 / 2 + 1 = 1.5 -> 2
-  // A picture loaded into the present project keeps the radius.
+  // A picture loaded into the present project keeps the radius while a compare memory is
+  // shown, and has its own without one.
   LoadIntoMode = true;
+  NCompareMemories = 1;
   ReadRaw(9, 9, 0, std::vector<uint8_t>(81, 1));
   EXPECT_EQ(Rdim, 2);
+  NCompareMemories = 0;
+  ReadRaw(9, 9, 0, std::vector<uint8_t>(81, 1));
+  EXPECT_EQ(Rdim, 6);  // 9 / 2 + 1 = 5.5 -> 6
 }
 
 TEST_F(RawReaderTest, CancelAfterTheFirstRowKeepsThatRowOnly) {

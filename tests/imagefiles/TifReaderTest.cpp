@@ -7,6 +7,7 @@
 #include "imagefiles/BmpWorkingCopy.h"
 #include "imagefiles/ImageFilesCommon.h"
 #include "imagefiles/TifReader.h"
+#include "state/DistributionState.h"
 
 namespace qv::test {
 namespace {
@@ -641,10 +642,15 @@ TEST_F(TifReaderTest, TypicalRowsPerStripForOneStripAndSizes) {
   EXPECT_EQ(Rdim, 513);
   EXPECT_EQ(ScrollStepsPerPixel, 10);
 
+  // Into the present project: the channels stay while a compare memory is shown.
   LoadIntoMode = true;
+  NCompareMemories = 1;
   Rdim = 9;
   Read(MakeTiff(Spec(8, 8, 8)));
   EXPECT_EQ(Rdim, 9);
+  NCompareMemories = 0;
+  Read(MakeTiff(Spec(8, 8, 8)));
+  EXPECT_EQ(Rdim, 5);
 }
 
 TEST_F(TifReaderTest, CancelStopsAfterTheRow) {

@@ -229,7 +229,9 @@ TEST(PositiveNumberTest, AcceptsDigitsAndOneSeparator) {
 namespace qv {
 namespace {
 
-TEST(NoCurveBelongsToCurrentPictureTest, ClearsTheFlagsAndKeepsTheData) {
+// The curves of the picture that went are no longer shown; the gross distribution's values go
+// with it (a project saved before the new picture is integrated would pass them for its own).
+TEST(NoCurveBelongsToCurrentPictureTest, ClearsTheFlagsAndTheGrossValues) {
   GrossExistFlag = ShowGross = NetExistFlag = ShowNet = PeaksIdentified = ShowPeaks = true;
   QiQCurve.Present = QiQCurve.Shown = true;
   NMarkers = 2;
@@ -237,13 +239,19 @@ TEST(NoCurveBelongsToCurrentPictureTest, ClearsTheFlagsAndKeepsTheData) {
   MergedExistFlag = true;
   Gross.ReDim(1, 3);
   Gross(2) = 5;
+  GrossNPoints.ReDim(1, 3);
+  GrossNPoints(2) = 7;
+  GrossMax = 5;
   NoCurveBelongsToCurrentPicture();
   EXPECT_FALSE(GrossExistFlag || ShowGross || NetExistFlag || ShowNet || PeaksIdentified || ShowPeaks);
   EXPECT_FALSE(QiQCurve.Present || QiQCurve.Shown);
   EXPECT_EQ(NMarkers, 2);
   EXPECT_EQ(NCompareMemories, 1);
   EXPECT_TRUE(MergedExistFlag);
-  EXPECT_EQ(Gross(2), 5);
+  EXPECT_EQ(Gross.UBound(), 3);
+  EXPECT_EQ(Gross(2), 0);
+  EXPECT_EQ(GrossNPoints(2), 0);
+  EXPECT_EQ(GrossMax, 0);
   NMarkers = 0;
   NCompareMemories = 0;
   MergedExistFlag = false;
