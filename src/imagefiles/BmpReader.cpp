@@ -93,13 +93,16 @@ void LoadBmpFile() {
     const long long length = FileSize(file);
     BmpFileBytes.ReDim(1, 54);
     const long long got = ReadInto(in, 54);
-    if (got < 2 || B(0) != 'B' || B(1) != 'M') {
+    // A file cut before its second byte is a bitmap that ends inside its header.
+    const bool signaturePart = got == 0 || (got == 1 && B(0) == 'B');
+    if (!signaturePart && (got < 2 || B(0) != 'B' || B(1) != 'M')) {
       MsgBox("File is not a bitmap");
       ErrorOccurred = true;
       ReaderFailureExit();
       return;
     }
-    if (got < 54) RaiseDamaged("the file ends inside its 54-byte header");
+    if (got < 54)
+      RaiseDamaged("the file holds " + std::to_string(got) + " bytes and ends inside its 54-byte header");
     CheckBmpFile();
     if (ErrorOccurred) {
       ReaderFailureExit();

@@ -124,7 +124,8 @@ DitabisHeader ParseDitabisHeader(const uint8_t* data, size_t n, const DitabisHea
       break;
     }
   }
-  if (!commentFound) RaiseDamaged("its header ends without a COMMENT line");
+  if (!commentFound)
+    RaiseDamaged("its header ends without a COMMENT line (the file holds " + std::to_string(n) + " bytes)");
   if (!h.HeaderLineFound) RaiseDamaged("its header has no HEADER line giving the pixel offset");
   // The keyword lines up to "COMMENT" belong to the header: pixels cannot start among them.
   if (static_cast<size_t>(h.HeaderLength) < commentStart + kCommentKeyword.size())
@@ -219,11 +220,23 @@ void DIPReader() {
     BusyGuard busy;
     BeginBusy("Loading DITABIS Image File ... (Typically takes 1 minute). Please wait ...", 0);
 
-    const long long fileLength = FileLength(fileName);
-    if (fileLength <= 0) {
+    const long long fileLength = FileSize(fileName);
+    if (fileLength < 0) {
       MsgBox("File not found : " + fileName);
       ErrorOccurred = true;
       return;
+    }
+    // A file cut inside its first line is a plate file that holds no picture.
+    if (fileLength < static_cast<long long>(kSignature.size())) {
+      std::string head(static_cast<size_t>(fileLength), '\0');
+      std::ifstream(fileName, std::ios::binary).read(head.data(), static_cast<std::streamsize>(head.size()));
+      if (kSignature.substr(0, head.size()) == head) {
+        EndBusy("Status");
+        MsgBox(DamagedFileMessage(fileName, "the file holds " + std::to_string(fileLength) +
+                                                " bytes and ends inside its header"));
+        ErrorOccurred = true;
+        return;
+      }
     }
     // The whole file in one block; the pixels are decoded from memory.
     try {

@@ -48,16 +48,16 @@ std::string Last3(const std::string& s) { return s.size() <= 3 ? s : s.substr(s.
 
 // The picture in hand as the readers change it: the record, the pattern arrays and the
 // values that describe the pixels (grey levels, display range, BMP layout, channels,
-// scroll steps, reading settings, the raw dialog's width and height with its header and
-// byte order). An opening of a picture sets it aside before the first change, so that a
-// cancel or a refusal puts back exactly what was there.
+// scroll steps, reading settings, the raw dialogs' width and height with their header,
+// depth and byte order). An opening of a picture sets it aside before the first change,
+// so that a cancel or a refusal puts back exactly what was there.
 auto PictureValues() {
   return std::tie(CurrentPictureInfo, BmpPaletteLUT, DataDepthByte, IBMByteOrderFlag, RawHeaderBytes, RawDialog,
                   DitabisHeaderLength, ExtReturned, ImageMinLevel, ImageMaxLevel, MinPixInHistogram,
                   MaxPixInHistogram, DisplayMinLevel, DisplayMaxLevel, BlackLevelMax, BlackLevelMin, BlackLevelMean,
                   BlackLevelSigma, BmpHeaderSize, BmpRowStride, BmpFileSize, BmpImageSize, BmpXResolution,
                   BmpYResolution, GreyLevelCount, CorrectedMaxValue, SaveFileName, Rdim, CompareRdim, RautoMax,
-                  ScrollStepsPerPixel, ProjectChanged);
+                  ScrollStepsPerPixel, RealRawWidth, RealRawHeight, RealRawBytes, RealRawHeader, ProjectChanged);
 }
 auto PictureArrays() {
   return std::tie(PatternPixels, CorrectedPixels, PixelRadius, PixelAzimuth, BmpFileBytes, BmpHeaderBytes, HistCounts);

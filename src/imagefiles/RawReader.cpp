@@ -53,6 +53,17 @@ int64_t RawExpectedLength(int64_t headerBytes, int64_t width, int64_t height, in
   return headerBytes + width * height * depth;
 }
 
+std::string RawFileTooShort(const std::string& fileName, int64_t fileLength, int64_t headerBytes, int64_t width,
+                            int64_t height, int64_t depth) {
+  const int64_t L = RawExpectedLength(headerBytes, width, height, depth);
+  if (fileLength >= L) return {};
+  return "File : " + fileName + kCrLf + "The size of File is " + std::to_string(fileLength) +
+         " while your pixel data specify a length of " + std::to_string(L) + " (a header of " +
+         std::to_string(headerBytes) + " bytes and " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels of " + std::to_string(depth) + (depth == 1 ? " byte" : " bytes") +
+         "): the file ends before its last pixel, and nothing was loaded.";
+}
+
 namespace {
 
 bool IsImgExtension(const std::string& ext) {
@@ -107,16 +118,17 @@ void RawReader() {
       info.PicMax = depth == 1 ? 255 : 65535;
       const long bins = static_cast<long>(RoundHalfEven(info.PicMax));
 
-      if (!FileExists(fileName) || FileLength(fileName) == 0) {
+      if (!FileExists(fileName)) {
         MsgBox("File not found : " + fileName);
         ErrorOccurred = true;
         return;
       }
+      // A file that ends before its last pixel is refused: the pixels it lacks are not made up.
       const int64_t fileLength = FileLength(fileName);
       const int64_t L = RawExpectedLength(RawHeaderBytes, W, H, depth);
-      if (fileLength <= RawHeaderBytes) {
-        MsgBox("The file " + fileName + " holds " + std::to_string(fileLength) +
-               " bytes and ends before its first pixel (header of " + std::to_string(RawHeaderBytes) + " bytes).");
+      const std::string tooShort = RawFileTooShort(fileName, fileLength, RawHeaderBytes, W, H, depth);
+      if (!tooShort.empty()) {
+        MsgBox(tooShort);
         ErrorOccurred = true;
         return;
       }
@@ -126,7 +138,7 @@ void RawReader() {
         if (fileLength != L)
           MsgBox("The size of File is " + std::to_string(fileLength) + " while your pixel data specify a length of " +
                  std::to_string(L));
-        BmpFileBytes.ReDim(1, L);
+        BmpFileBytes.ReDimForOverwrite(1, L);
         PatternPixels.ReDim(1, H, 1, W);
       } catch (const std::exception& e) {
         ShowMemoryReservationError(e);
@@ -142,8 +154,8 @@ void RawReader() {
 
       {
         std::ifstream in(fileName, std::ios::binary);
-        const int64_t n = std::min(L, fileLength);
-        if (!in || !in.read(reinterpret_cast<char*>(BmpFileBytes.Data()), static_cast<std::streamsize>(n))) {
+        // Every byte of the pixels is read; a file cut meanwhile is one that cannot be read.
+        if (!in || !in.read(reinterpret_cast<char*>(BmpFileBytes.Data()), static_cast<std::streamsize>(L))) {
           ResetStatusBar();
           MsgBox(FileInUseText(fileName));
           ErrorOccurred = true;
@@ -283,13 +295,22 @@ bool RawReaderReadFile(const std::function<void()>& hideDialog) {
     MsgBox("First fill in the image width and height boxes!");
     return false;
   }
-  // Sizes the picture cannot have are refused while the window is open to correct them.
+  // Sizes the picture cannot have, and sizes the file does not hold the pixels of, are
+  // refused while the window is open to correct them.
   const auto side = [](double v) { return static_cast<int64_t>(std::min(v, 1e9)); };
-  const std::string tooLarge = PictureSizeRefusal(CurrentPictureInfo.InputFile.FullPathNameAndExt,
-                                                  side(RawDialog.Width), side(RawDialog.Height));
+  const std::string& fileName = CurrentPictureInfo.InputFile.FullPathNameAndExt;
+  const std::string tooLarge = PictureSizeRefusal(fileName, side(RawDialog.Width), side(RawDialog.Height));
   if (!tooLarge.empty()) {
     MsgBox(tooLarge);
     return false;
+  }
+  if (FileExists(fileName) && (DataDepthByte == 1 || DataDepthByte == 2 || DataDepthByte == 4)) {
+    const std::string tooShort = RawFileTooShort(fileName, FileLength(fileName), RawHeaderBytes,
+                                                 side(RawDialog.Width), side(RawDialog.Height), DataDepthByte);
+    if (!tooShort.empty()) {
+      MsgBox(tooShort);
+      return false;
+    }
   }
   bool hidden = false;
   try {

@@ -21,10 +21,17 @@ float FujiIntensity(uint64_t code);
 // Expected length of a raw file: header + width * height * depth bytes.
 int64_t RawExpectedLength(int64_t headerBytes, int64_t width, int64_t height, int64_t depth) noexcept;
 
+// Empty when a file of fileLength bytes holds the header and every pixel; otherwise the
+// refusal that names the file, the bytes it holds and the bytes its pixels need
+// ("The size of File is N while your pixel data specify a length of L ...").
+std::string RawFileTooShort(const std::string& fileName, int64_t fileLength, int64_t headerBytes, int64_t width,
+                            int64_t height, int64_t depth);
+
 // Reads CurrentPictureInfo.InputFile into PatternPixels (sized by the caller to
 // (1..H, 1..W)) with CurrentPictureInfo.Size, RawHeaderBytes, DataDepthByte and
-// IBMByteOrderFlag; fills the grey-level statistics and writes the working copy.
-// Failure and cancel: ErrorOccurred.
+// IBMByteOrderFlag; fills the grey-level statistics and writes the working copy. A file
+// shorter than its header and pixels is refused (RawFileTooShort) before anything is read;
+// a longer one is told and read. Failure and cancel: ErrorOccurred.
 void RawReader();
 
 // ---- The integer raw dialog without its window ----
@@ -44,7 +51,8 @@ std::string RawReaderBoxChanged(int index, const std::string& text);
 void SelectRawDepth(int bytesPerPixel);
 void SelectRawByteOrder(bool ibm);
 
-// "Read File": false (with the message) when width or height is not above 1; otherwise
+// "Read File": false (with the message) when width or height is not above 1, or the file
+// is too short for the sizes, header and depth in the window (RawFileTooShort); otherwise
 // sets the size, calls `hideDialog`, sizes PatternPixels and runs RawReader; true then.
 bool RawReaderReadFile(const std::function<void()>& hideDialog);
 

@@ -56,8 +56,9 @@ bool RealRawReadFile(const std::function<void()>& hideDialog) {
   const int64_t expected = RealRawExpectedLength(RealRawWidth, RealRawHeight, RealRawBytes);
   const long long actual = FileLength(fileName);
   if (actual != expected) {
-    MsgBox("Unexpected: The size of File is " + std::to_string(actual < 0 ? 0 : actual) + " while " +
-           std::to_string(expected) + " is expected" + "\n" + "Check  image width and height and data depth!");
+    MsgBox("File : " + fileName + "\n" + "Unexpected: The size of File is " +
+           std::to_string(actual < 0 ? 0 : actual) + " while " + std::to_string(expected) + " is expected" + "\n" +
+           "Check  image width and height and data depth!");
     return false;
   }
   if (RealRawBytes != 4 && RealRawBytes != 8) {

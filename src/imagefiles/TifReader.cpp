@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -570,6 +571,10 @@ bool ReadTifPictureAndRows(RenderedAhead* ahead) {
     const TifBytes f(in, static_cast<uint64_t>(length));
     uint8_t hdr[8] = {};
     f.Read(0, std::min<uint64_t>(8, f.Size()), hdr, "the file header");
+    // A file cut inside the first bytes of a TIFF header ends inside that header.
+    const size_t got = static_cast<size_t>(std::min<uint64_t>(4, f.Size()));
+    if (f.Size() < 8 && (std::memcmp(hdr, "II*\0", got) == 0 || std::memcmp(hdr, "MM\0*", got) == 0))
+      f.Need(0, 8, "the file header");
     const int b0 = hdr[0], b1 = hdr[1];
     const bool intel = b0 == 73 && b1 == 73, motorola = b0 == 77 && b1 == 77;
     if (!intel && !motorola) Refuse("Not a valid TIF file format (bytes 0 & 1 in Header)" + N(b0) + " " + N(b1));

@@ -20,6 +20,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -36,6 +38,9 @@
 #include "imagefiles/ImageTestSupport.h"
 #include "imagefiles/ReaderSupport.h"
 #include "imagefiles/PatternOpening.h"
+#include "imagefiles/QtImageDialogs.h"
+#include "imagefiles/frmRawReader.h"
+#include "imagefiles/frmRealRawReader.h"
 #include "common/NumberText.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternView.h"
@@ -60,6 +65,7 @@
 #include "state/MarkerState.h"
 #include "state/ProjectState.h"
 #include "support/PatternDrag.h"
+#include "support/ProgramState.h"
 
 namespace qv::test {
 namespace {
@@ -844,6 +850,196 @@ TEST_F(ProjectOpeningKeepsTheWorkTest, EveryExtensionOnThePictureRoadsOpensOrRef
       ASSERT_EQ(plat.messages.size(), 1u);
       EXPECT_NE(plat.messages[0].find(file), std::string::npos) << plat.messages[0];
     }
+}
+
+
+// A picture file of every kind the program reads, written whole and then cut at a spread of
+// lengths (nothing, inside its first bytes, its header alone, a row and a byte short), given
+// to both picture roads of the File menu and, as the picture of a saved project, to the
+// project road: a file that ends before its pixels end is refused in words naming it and how
+// many bytes it holds, and the work in hand stays exactly as it was; a cut the reader does not
+// need opens the pixels of the whole file. The whole file opens on every road.
+TEST_F(ProjectOpeningKeepsTheWorkTest, APictureFileCutShortIsRefusedOnEveryRoadAndTheWorkStays) {
+  const std::string folder = TempDir();
+  MakeWork();
+  Save(folder + "work.qve");
+
+  // The windows of the raw pictures, filled as the user fills them: W x H pixels of the
+  // depth behind the header. A window shown again in the same opening (after a refusal)
+  // is closed, as the user gives up.
+  struct RawWindow {
+    int width = 0, height = 0, header = 0, depth = 0;
+    bool real = false;
+  };
+  struct Kind {
+    std::string name;
+    Bytes bytes;
+    size_t header;  // bytes before the first pixel
+    size_t row;     // bytes of a row of pixels
+    std::optional<RawWindow> window;
+  };
+  std::vector<Kind> kinds;
+  kinds.push_back({"pic.bmp", RingBmpBytes(40, 30, 9), 54 + 1024, 40, {}});
+  {
+    TiffSpec spec;
+    spec.width = 24;
+    spec.height = 20;
+    spec.bits = 16;
+    spec.values = Ramp(24 * 20, 97, 65536);
+    kinds.push_back({"pic.tif", MakeTiff(spec), 8, 48, {}});
+  }
+  {
+    std::string head = "DITABIS micron data\r\nHEADER = 128\r\nXPIXEL = 20\r\nYPIXEL = 24\r\nBYTE PER PIXEL = 2\r\n"
+                       "COMMENT = cut";
+    head.resize(128, '\0');
+    Bytes b(head.begin(), head.end());
+    for (int i = 0; i < 24 * 20; ++i) Put16(b, b.size(), static_cast<uint32_t>(100 + 37 * i));
+    kinds.push_back({"pic.ipc", b, 128, 48, {}});
+  }
+  {
+    Bytes b(16, 0xEE);
+    for (int i = 0; i < 24 * 20; ++i) Put16(b, b.size(), static_cast<uint32_t>(7 * i));
+    kinds.push_back({"pic.raw", b, 16, 48, RawWindow{24, 20, 16, 2}});
+  }
+  {
+    // An imaging plate: the size the project road reads it with.
+    Bytes b(size_t{3760} * 3000 * 2);
+    for (size_t i = 0; i < b.size(); i += 2) b[i] = static_cast<uint8_t>(i / 7520 % 64);
+    kinds.push_back({"pic.img", b, 0, 7520, RawWindow{3760, 3000, 0, 2}});
+  }
+  {
+    Bytes b;
+    for (int i = 0; i < 24 * 20; ++i) {
+      const float v = 1.5f + static_cast<float>(i);
+      const auto* p = reinterpret_cast<const uint8_t*>(&v);
+      b.insert(b.end(), p, p + 4);
+    }
+    kinds.push_back({"pic.dat", b, 0, 96, RawWindow{24, 20, 0, 4, true}});
+  }
+
+  RegisterImageDialogs();  // as the program's start does
+  struct Unregister {
+    ~Unregister() {
+      AskApplyLUTHook = nullptr;
+      ShowRawReaderDialogHook = nullptr;
+      ShowRealRawReaderDialogHook = nullptr;
+    }
+  } unregister;
+  const RawWindow* filling = nullptr;
+  int shown = 0;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    QWidget* m = QApplication::activeModalWidget();
+    if (!m || !filling) return;
+    if (++shown > 1) return void(m->close());
+    if (auto* raw = qobject_cast<frmRawReader*>(m)) {
+      raw->Text1(0)->setText(QString::number(filling->width));
+      raw->Text1(1)->setText(QString::number(filling->height));
+      raw->Text1(2)->setText(QString::number(filling->header));
+      raw->Opt16bit->click();
+      raw->OptIBM->click();
+      raw->CmdReadRaw->click();
+    } else if (auto* real = qobject_cast<frmRealRawReader*>(m)) {
+      real->TxtWidth->setText(QString::number(filling->width));
+      real->TxtHeight->setText(QString::number(filling->height));
+      real->Opt4Byte->click();
+      real->CmdReadRealRaw->click();
+    }
+  });
+  user.start(10);
+  plat.answerUnscripted = true;  // the readers' questions
+  const auto open = [&](const char* command, const Kind& kind, const std::string& file) {
+    filling = kind.window ? &*kind.window : nullptr;
+    shown = 0;
+    plat.messages.clear();
+    plat.AnswerFile(file, 1, "Open");
+    Command(command);
+    filling = nullptr;
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+  };
+  const auto write = [&](const std::string& file, const Bytes& bytes, size_t length) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(length));
+  };
+  const auto stores = [] { return WorkStoresBut(); };
+  // A cut is refused naming the file and its length, with every store as before, or it opens
+  // the pixels of the whole file.
+  const auto expectRefusedOrWhole = [&](const std::string& file, size_t length, bool everyStore, const WholeWork& before,
+                                        const std::string& storesBefore, const std::vector<float>& whole) {
+    if (CurrentPictureInfo.PictureLoadedFlag && CurrentPictureInfo.InputFile.FullPathNameAndExt == file &&
+        PatternPixels.Vector().size() == whole.size()) {
+      EXPECT_TRUE(std::equal(whole.begin(), whole.end(), PatternPixels.Vector().begin())) << "pixels of the cut file";
+      return false;
+    }
+    before.ExpectSame(WholeWork::Take(), "refused");
+    // Every store of the work, for the file one byte short (its snapshot takes its time).
+    if (everyStore) EXPECT_EQ(StoreTextDifferences(stores(), storesBefore), "");
+    // The file named, and (in the rest of the words) how many bytes it holds.
+    const bool named = std::any_of(plat.messages.begin(), plat.messages.end(), [&](const std::string& m) {
+      const size_t at = m.find(file);
+      if (at == std::string::npos) return false;
+      const std::string words = m.substr(0, at) + m.substr(at + file.size());
+      return words.find(std::to_string(length)) != std::string::npos ||
+             (length == 0 && words.find("empty") != std::string::npos);
+    });
+    EXPECT_TRUE(named) << ::testing::PrintToString(plat.messages);
+    return true;
+  };
+
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const std::string file = folder + kind.name;
+    const size_t size = kind.bytes.size();
+    // The lengths: every one of the first bytes, the header alone and about it, a row and a
+    // byte short, and a spread between.
+    std::set<size_t> lengths;
+    for (size_t n = 0; n < 9; ++n) lengths.insert(n);
+    for (size_t n : {kind.header - 1, kind.header, kind.header + 1, size - kind.row, size - kind.row + 1, size - 1})
+      lengths.insert(n);
+    for (size_t k = 1; k < 12; ++k) lengths.insert(size * k / 12);
+
+    // The whole file opens, on its own road; the pixels it gives, and a project of it.
+    write(file, kind.bytes, size);
+    open("mnuFileOpen", kind, file);
+    ASSERT_TRUE(CurrentPictureInfo.PictureLoadedFlag) << ::testing::PrintToString(plat.messages);
+    ASSERT_EQ(CurrentPictureInfo.InputFile.FullPathNameAndExt, file) << ::testing::PrintToString(plat.messages);
+    const std::vector<float> whole(PatternPixels.Vector().begin(), PatternPixels.Vector().end());
+    const std::string projectName = "project-" + kind.name.substr(4);
+    const std::string project = folder + projectName + ".qve";
+    Save(project);
+
+    OpenProject(folder + "work.qve");
+    ASSERT_EQ(CurrentPictureInfo.InputFile.Name, "ring");
+    const WholeWork before = WholeWork::Take();
+    const std::string storesBefore = stores();
+    int refused = 0;
+    for (size_t length : lengths) {
+      if (length >= size) continue;
+      write(file, kind.bytes, length);
+      // A picture file cut to nothing is taken as missing by the project's search for it.
+      for (const char* command : {"mnuFileOpen", "mnuFileLoadInto", "mnuFileOpenWorking"}) {
+        if (length == 0 && std::string(command) == "mnuFileOpenWorking") continue;
+        SCOPED_TRACE(std::string(command) + " cut to " + std::to_string(length) + " of " + std::to_string(size));
+        open(command, kind, std::string(command) == "mnuFileOpenWorking" ? project : file);
+        const bool wasRefused = expectRefusedOrWhole(file, length, length == size - 1, before, storesBefore, whole);
+        // A file of every pixel but its last byte, or without its last row, is refused.
+        if (length == size - 1 || length == size - kind.row) EXPECT_TRUE(wasRefused);
+        if (wasRefused)
+          ++refused;
+        else
+          OpenProject(folder + "work.qve");
+      }
+    }
+    EXPECT_GT(refused, 0);
+    // The whole file again: the project of it opens with its pixels.
+    write(file, kind.bytes, size);
+    open("mnuFileOpenWorking", kind, project);
+    EXPECT_EQ(CurrentPictureInfo.EnvironmentFile.Name, projectName);
+    EXPECT_TRUE(std::equal(whole.begin(), whole.end(), PatternPixels.Vector().begin(), PatternPixels.Vector().end()));
+    fs::remove(file);
+  }
+  user.stop();
+  plat.answerUnscripted = false;
 }
 
 }  // namespace

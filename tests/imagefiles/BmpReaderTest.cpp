@@ -130,7 +130,7 @@ TEST_F(BmpReaderTest, TruncatedFilesNameTheCause) {
   EXPECT_TRUE(ErrorOccurred);
 
   b.resize(30);
-  plat.AnswerMsgBox(MsgResult::OK, "damaged or truncated (the file ends inside its 54-byte header)");
+  plat.AnswerMsgBox(MsgResult::OK, "damaged or truncated (the file holds 30 bytes and ends inside its 54-byte header)");
   Read(b);
   EXPECT_TRUE(ErrorOccurred);
 }

@@ -176,7 +176,7 @@ TEST_F(DIPReaderTest, DamagedFilesAreRefusedWithTheirCause) {
 
 TEST_F(DIPReaderTest, EmptyAndForeignFilesAreRefused) {
   const std::string empty = Input("e.ipl", {});
-  plat.AnswerMsgBox(MsgResult::OK, "File not found : " + empty);
+  plat.AnswerMsgBox(MsgResult::OK, "File : " + empty + "\r\ncannot be read: it is damaged or truncated (the file holds 0 bytes and ends inside its header)");
   DIPReader();
   EXPECT_TRUE(ErrorOccurred);
 

@@ -122,26 +122,37 @@ TEST_F(RawReaderTest, ImgCodeBeyondTheFloatRangeEndsTheReadAsAFailure) {
   EXPECT_FALSE(plat.cancelPanelVisible);
 }
 
-TEST_F(RawReaderTest, ShortFileIsReportedAndItsMissingPixelsStayZero) {
-  plat.AnswerMsgBox(MsgResult::OK, "The size of File is 20 while your pixel data specify a length of 24");
+// A file shorter than its header and pixels is refused, naming the file, the bytes it holds
+// and the bytes its pixels need; nothing is read. A longer one is told and read.
+TEST_F(RawReaderTest, FilesShorterThanTheirPixelsAreRefusedAndLongerOnesRead) {
+  const std::string path = TempDir() + "p.raw";
+  PatternPixels.ReDim(1, 1, 1, 1);
+  PatternPixels(1, 1) = 7;
+  plat.AnswerMsgBox(MsgResult::OK, "File : " + path + "\r\nThe size of File is 20 while your pixel data specify a "
+                                   "length of 24 (a header of 12 bytes and 3 x 2 pixels of 2 bytes): the file ends "
+                                   "before its last pixel, and nothing was loaded.");
   ReadRaw(3, 2, 12, {0, 1, 0, 2, 0, 3, 0, 4});  // two pixels of 2 bytes short
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(PatternPixels.Rows(), 1u);
+  EXPECT_EQ(PatternPixels(1, 1), 7);  // the picture in hand, not a part of this file
+
+  ErrorOccurred = false;
+  plat.AnswerMsgBox(MsgResult::OK, "The size of File is 26 while your pixel data specify a length of 24");
+  ReadRaw(3, 2, 12, {0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 9, 9});  // one pixel more
   ASSERT_FALSE(ErrorOccurred);
-  EXPECT_EQ(PatternPixels(1, 1), 1);
-  EXPECT_EQ(PatternPixels(2, 1), 4);
-  EXPECT_EQ(PatternPixels(2, 2), 0);
-  EXPECT_EQ(PatternPixels(2, 3), 0);
+  EXPECT_EQ(PatternPixels(2, 3), 6);
 }
 
 TEST_F(RawReaderTest, FilesWithoutPixelsAreRefused) {
-  // Empty: "File not found", and the empty file is not replaced by anything.
+  // Empty: refused as a file that holds no pixel, and not replaced by anything.
   {
     const std::string path = Input("empty.raw", {});
     CurrentPictureInfo.Size = {2, 2};
-    plat.AnswerMsgBox(MsgResult::OK, "File not found : " + path);
+    plat.AnswerMsgBox(MsgResult::OK, "File : " + path + "\r\nThe size of File is 0 while");
     RawReader();
     EXPECT_TRUE(ErrorOccurred);
   }
-  // Missing: the same message, and no file appears under that name.
+  // Missing: "File not found", and no file appears under that name.
   {
     ErrorOccurred = false;
     const std::string path = TempDir() + "missing.raw";
@@ -154,7 +165,7 @@ TEST_F(RawReaderTest, FilesWithoutPixelsAreRefused) {
   // Ends inside the header: named as such instead of an all-black picture.
   {
     ErrorOccurred = false;
-    plat.AnswerMsgBox(MsgResult::OK, "ends before its first pixel");
+    plat.AnswerMsgBox(MsgResult::OK, "ends before its last pixel");
     ReadRaw(2, 2, 16, {}, "header.raw");
     EXPECT_TRUE(ErrorOccurred);
   }
