@@ -1124,6 +1124,8 @@ void CurveBlocksImage::Install() const {
     OldBkgY = g.fitY;
     BKGShape = g.shape;
     BKGLogNormalFlag = g.logNormal;
+    // The chart's footnote names the model of a completed fit, as the fit itself set it.
+    BKGModelText = g.fittedFlag && !g.shape.empty() ? "BKG model = " + g.shape : std::string();
     if (g.shape == "Spline") {
       NBKGSplinePoints = g.nSpline;
       BKGSplineY2 = g.splineY2;

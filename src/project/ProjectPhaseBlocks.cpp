@@ -1091,6 +1091,22 @@ void SaveManualPeaksInFitting(ProjectWriter& w) {
                ManualPeakWidths, ManualPeakValues, ManualPeakIncludeFlags);
 }
 
+// The width formula of each marker (four parameters, which the fit varies) and, with limit
+// setting on, its eight limits: the reading takes as many groups as there are markers and the
+// limits as the options in force say, so the block follows [ControlOptions] and [Markers].
+static void SaveAngleDependenceOfWidth(ProjectWriter& w) {
+  const long n = std::clamp<int16_t>(NMarkers, 0, kMaxMarkers);
+  w.Begin("[AngleDependenceOfWidth]");
+  for (long i = 1; i <= n; ++i) {
+    for (const VbArray<double>* a :
+         {&MarkerWidthParameter1, &MarkerWidthParameter2, &MarkerWidthParameter3, &MarkerWidthParameter4})
+      w.Double(At(*a, i));
+    if (EnableLimitSettingFlag)
+      for (const VbArray<double>* a : LimitArrays) w.Double(At(*a, i));
+  }
+  w.End("[AngleDependenceOfWidth]");
+}
+
 void SaveAmorphousPeaksInFitting(ProjectWriter& w) {
   SaveFitPeaks(w, "[AmorphousPeaksInFitting]", std::max<long>(NAmorphousPeaks, 0), AmorphousPeakPositions,
                AmorphousPeakWidths, AmorphousPeakAreas, AmorphousPeakIncludeFlags);
@@ -2135,7 +2151,10 @@ void SavePhaseBlocks(ProjectWriter& w) {
   SaveManualPeaksInFitting(w);
   SaveAmorphousPeaksInFitting(w);
   if (NMarkers > 0) SaveMarkers(w);
-  if (NMarkers > 0 && FitResultsExist) SaveFitted(w);
+  if (NMarkers > 0 && FitResultsExist) {
+    SaveFitted(w);
+    SaveAngleDependenceOfWidth(w);
+  }
   if (NCompareMemories > 0) SaveMemories(w);
   if (QiQCurve.Present) SaveQiQ(w);
   if (fExistFlag) Savef(w);
