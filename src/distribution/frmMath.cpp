@@ -183,7 +183,9 @@ void frmMath::ConnectDistributionFrames() {
   c->setProperty("qvMathFrames", true);
   auto back = [] {
     if (!fMath) return;
-    fMath->CmdApplyMath_Click();
+    // A calculation refused after the window's borders were picked (Q*i(Q) windowed already,
+    // no result to store in) leaves the borders the project held, as the frame's Cancel does.
+    if (!fMath->CmdApplyMath_Click() && fMath->putBackWindow_) fMath->putBackWindow_();
     fMath->FrameEndedWithoutResult();
     fMath->OptScale->click();
   };
@@ -306,21 +308,21 @@ void frmMath::StartSpline() {
   InitFitWithSpline();
 }
 
-void frmMath::CmdApplyMath_Click() {
+bool frmMath::CmdApplyMath_Click() {
   // Only a calculation that stored its result keeps what it used. One begun in a frame of the
   // chart keeps it while the frame is open; the frame's end without a result takes it back.
   // A calculation refused stores nothing, and leaving the window then changes nothing.
   if (MathOperation == "FitPoly" && PolyRequestedFlag) {
     OpenPolynomialFrame();
-    return;
+    return false;
   }
   if (MathOperation == "ApplyWindow" && WindowRequestedFlag) {
     OpenWindowFrame();
-    return;
+    return false;
   }
   if (MathOperation == "Spline" && SplineRequestedFlag) {
     StartSpline();
-    return;
+    return false;
   }
   MathRequest rq;
   rq.Entry1 = Selected(LstDist1);
@@ -333,6 +335,7 @@ void frmMath::CmdApplyMath_Click() {
     putBackSpline_ = nullptr;
   }
   if (stored && MathOperation != "FTforward") InitLists();
+  return stored;
 }
 
 void frmMath::CmdOKMath_Click() {

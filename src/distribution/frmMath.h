@@ -24,7 +24,9 @@ class frmMath final : public QtChildWindow {
 
   // Refills the three lists for the Q-space operations.
   void InitLists();
-  void CmdApplyMath_Click();
+  // True when the calculation stored its result; false when it was refused or opened a
+  // frame of the chart that calculates later.
+  bool CmdApplyMath_Click();
   // A frame of the chart begun here that ends without a stored result (its Cancel, or an OK
   // whose calculation is refused) takes back the empty memory the opening made for the lists.
   void FrameEndedWithoutResult();

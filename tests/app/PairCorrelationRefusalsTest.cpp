@@ -42,6 +42,8 @@
 #include "distribution/CompareMemories.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSChart.h"
+#include "distribution/frmMath.h"
+#include "chart/QtChartControl.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmSampleInfo.h"
 #include "radial/RadialHooks.h"
@@ -306,6 +308,94 @@ TEST_F(PairCorrelationRefusals, EveryCommandEndedWithoutItsJobLeavesTheWork) {
       }
   }
   EXPECT_GT(refused, 40u);
+}
+
+// The window of the arithmetic window picked on the chart and its OK refused (Q*i(Q) windowed
+// already, no result chosen, ...) is a window not applied: the borders and decay lengths the
+// project holds stay as they were, as after the frame's Cancel. Every operand and result of
+// "Apply Window" over a Q*i(Q) that carries the window (no result chosen, the first and the
+// last), with the borders double-clicked at channels across the distribution: either the result is stored, or the OK says why and
+// every store of the work and the project saved again are as before.
+TEST_F(PairCorrelationRefusals, WindowRefusedAfterItsBordersWerePickedKeepsTheBorders) {
+  const std::string project = TempDir() + "windowed.qve";
+  OpenFromFileMenu(WriteRingBmp());
+  CalibrateAndIntegrate();
+  ASSERT_TRUE(GrossExistFlag);
+  plat.answerUnscripted = true;
+  Chart("mnuDistributionGross")->trigger();  // a memory to choose as operand and result
+  plat.answerUnscripted = false;
+  QiQFrom("Gross", Rdim / 2, {});
+  if (HasFatalFailure()) return;
+  // The window applied to Q*i(Q) once, from the arithmetic window.
+  bool cancel = false;
+  Chart("mnuMath")->trigger();
+  ASSERT_NE(fMath, nullptr);
+  fMath->OptApplyWindow->click();
+  ASSERT_TRUE(fMath->Selec1("Qi(Q)") && fMath->SelecRes("Qi(Q)"));
+  fMath->CmdApplyMath->click();
+  ASSERT_TRUE(fChart->FrmDecayWindow->isVisibleTo(fChart));
+  emit fChart->Chart()->PointActivated(1, 10, 0, cancel);
+  emit fChart->Chart()->PointActivated(1, Rdim - 10, 0, cancel);
+  fChart->CmdOKDecay->click();
+  ASSERT_TRUE(QiQWindowFlag);
+  const int16_t left = WindowLeftChannel, right = WindowRightChannel;
+  ASSERT_EQ(left, 10);
+  ASSERT_EQ(right, Rdim - 10);
+  if (fMath->IsShown()) fMath->CmdCancelMath->click();
+  const std::string file = Saved(project);
+
+  const auto work = [] {
+    return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive", "MathOperation",
+                          "PolyRequestedFlag", "WindowRequestedFlag", "SplineRequestedFlag", "SelectedSeries",
+                          "SelectedPoint", "PolyLeftBoundary"});
+  };
+  Chart("mnuMath")->trigger();
+  fMath->OptApplyWindow->click();
+  const int operands = fMath->LstDist1->count(), results = fMath->LstResult->count();
+  fMath->CmdCancelMath->click();
+  ASSERT_GT(operands, 1);
+  ASSERT_GT(results, 1);
+  size_t refused = 0, stored = 0;
+  bool opened = true;  // a refusal leaves the work as it was: only a stored result needs the project again
+  for (int operand = 0; operand < operands; ++operand)
+    for (const int result : {-1, 0, results - 1}) {
+        const long pickLeft = 1 + (operand * 7 + result * 3 + 3) % (Rdim - 1);
+        if (!opened) Open(project);
+        opened = true;
+        ASSERT_EQ(plat.PendingAnswers(), 0u);
+        const std::string before = work();
+        Chart("mnuMath")->trigger();
+        fMath->OptApplyWindow->click();
+        fMath->LstDist1->setCurrentRow(operand);
+        if (result >= 0) fMath->LstResult->setCurrentRow(result);
+        SCOPED_TRACE(fMath->LstDist1->item(operand)->text().toStdString() + " into " +
+                     (result >= 0 ? fMath->LstResult->item(result)->text().toStdString() : "nothing chosen") +
+                     ", borders picked at " + std::to_string(pickLeft) + " and " + std::to_string(Rdim));
+        plat.messages.clear();
+        plat.answerUnscripted = true;
+        fMath->CmdApplyMath->click();
+        if (fChart->FrmDecayWindow->isVisibleTo(fChart)) {
+          emit fChart->Chart()->PointActivated(1, static_cast<int>(pickLeft), 0, cancel);
+          emit fChart->Chart()->PointActivated(1, Rdim, 0, cancel);
+          fChart->CmdOKDecay->click();
+        }
+        plat.answerUnscripted = false;
+        EXPECT_FALSE(fChart->FrmDecayWindow->isVisibleTo(fChart));
+        if (fMath && fMath->IsShown()) fMath->CmdCancelMath->click();
+        if (plat.messages.empty()) {
+          opened = false;
+          ++stored;  // applied: the borders picked are the project's now
+          EXPECT_EQ(WindowRightChannel, Rdim);
+          continue;
+        }
+        ++refused;
+        EXPECT_EQ(WindowLeftChannel, left);
+        EXPECT_EQ(WindowRightChannel, right);
+        EXPECT_EQ(StoreTextDifferences(work(), before), "") << plat.messages.back();
+        EXPECT_TRUE(Saved(project) == file) << "the project saved again differs";
+    }
+  EXPECT_GT(refused, 0u);
+  EXPECT_GT(stored, 0u);
 }
 
 }  // namespace
