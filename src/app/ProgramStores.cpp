@@ -412,6 +412,7 @@ const std::vector<ProgramStore> gStores = {
   PROJECT(BKGPointsLeftOutOfRefit), PROJECT(BKGPointsSetAside), PROJECT(NetSigmaAvailable),
   SERVICE(EndBackgroundSelection),
   SERVICE(BackgroundPointPicked),
+  SERVICE(ChangeBesideBackgroundFrame),
   
   // state/ChartState.h
   PROJECT(ShowSelectedBKGPointsFlag), PROJECT(ShowCompareMemories), PROJECT(ShowMaxOfRingFlag),

@@ -748,11 +748,29 @@ class FrameStores {
   void Seen() { seen_ = stores_; }
   void TakeWorkBeside() { TakeWorkBeside(std::index_sequence_for<T...>{}); }
   void PutBack() { stores_ = atOpen_; }
+  // What the stores hold now, to tell what a change beside the frame writes.
+  std::tuple<T...> Now() const { return stores_; }
+  // The stores that differ from `before` were written beside the frame: they stay.
+  void TakeWrittenSince(const std::tuple<T...>& before) { TakeWrittenSince(before, std::index_sequence_for<T...>{}); }
+  // The stores of `written` stay as they are.
+  void TakeStores(const std::vector<const void*>& written) { TakeStores(written, std::index_sequence_for<T...>{}); }
 
  private:
   template <size_t... I>
   void TakeWorkBeside(std::index_sequence<I...>) {
     ((Same(std::get<I>(stores_), std::get<I>(seen_)) ? void() : void(std::get<I>(atOpen_) = std::get<I>(stores_))),
+     ...);
+  }
+  template <size_t... I>
+  void TakeStores(const std::vector<const void*>& written, std::index_sequence<I...>) {
+    const auto listed = [&written](const void* store) {
+      return std::find(written.begin(), written.end(), store) != written.end();
+    };
+    ((listed(&std::get<I>(stores_)) ? void(std::get<I>(atOpen_) = std::get<I>(stores_)) : void()), ...);
+  }
+  template <size_t... I>
+  void TakeWrittenSince(const std::tuple<T...>& before, std::index_sequence<I...>) {
+    ((Same(std::get<I>(stores_), std::get<I>(before)) ? void() : void(std::get<I>(atOpen_) = std::get<I>(stores_))),
      ...);
   }
   std::tuple<T&...> stores_;
@@ -805,6 +823,21 @@ BackgroundFrameKept KeepBackgroundFrameStores() {
   kept.putBack = [=] {
     points->PutBack(), choices->PutBack(), model->PutBack(), result->PutBack(), flags->PutBack();
     for (const Shown& s : *shown) *s.flag = s.atOpen;
+  };
+  kept.besideTheFrame = [=](const std::function<void()>& change, const std::vector<const void*>& written) {
+    const auto c = choices->Now();
+    const auto m = model->Now();
+    const auto r = result->Now();
+    const auto f = flags->Now();
+    std::vector<bool> was;
+    for (const Shown& s : *shown) was.push_back(*s.flag);
+    change();
+    choices->TakeWrittenSince(c), model->TakeWrittenSince(m), result->TakeWrittenSince(r), flags->TakeWrittenSince(f);
+    choices->TakeStores(written), model->TakeStores(written), result->TakeStores(written), flags->TakeStores(written);
+    for (size_t i = 0; i < shown->size(); ++i) {
+      Shown& s = (*shown)[i];
+      if (*s.flag != was[i] || std::find(written.begin(), written.end(), s.flag) != written.end()) s.atOpen = *s.flag;
+    }
   };
   return kept;
 }

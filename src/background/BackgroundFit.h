@@ -39,6 +39,12 @@ struct BackgroundFrameKept {
   std::function<void()> seen;            // after an action of the frame: the stores as it left them
   std::function<void()> takeWorkBeside;  // what changed since then stays as it is
   std::function<void()> putBack;         // the rest goes back to what the frame found
+  // Runs a change made beside the frame (the Cancel of a window opened before it, putting
+  // back what that window's controls stored): every store it changes, and every one of
+  // `written` (the stores it puts back, also where it writes the value already there), stays
+  // as it leaves it, which the comparison above cannot tell from the frame's own work. The
+  // list of points stays the frame's.
+  std::function<void(const std::function<void()>&, const std::vector<const void*>&)> besideTheFrame;
 };
 BackgroundFrameKept KeepBackgroundFrameStores();
 

@@ -607,6 +607,15 @@ void InstallBackgroundCommands() {
     FrameAction action;
     pick();
   };
+  ChangeBesideBackgroundFrame = [](const std::function<void()>& change, const std::vector<const void*>& written) {
+    if (opening && BKGSelectionActive && actionsUnderway == 0) {
+      // What changed before it since the frame's last action is beside the frame too.
+      opening->kept.takeWorkBeside();
+      opening->kept.besideTheFrame(change, written);
+    } else {
+      change();
+    }
+  };
   ChartMenuCommands["mnuProcessUpdateBKGwithSelectedY"] = [](int16_t) {
     if (!fChart) return;
     try {

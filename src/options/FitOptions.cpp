@@ -215,21 +215,23 @@ namespace {
 
 // What puts the stores back to the values they hold now.
 template <class... T>
-std::function<void()> PutBackOf(T&... stores) {
+std::function<void()> PutBackOf(std::vector<const void*>* written, T&... stores) {
+  if (written) (written->push_back(&stores), ...);
   auto kept = std::make_shared<StoresKept<T...>>(stores...);
   return [kept] { kept->PutBack(); };
 }
 
 }  // namespace
 
-std::function<void()> KeepOptionsChoices() {
+std::function<void()> KeepOptionsChoices(std::vector<const void*>* written) {
+  if (written) written->clear();
   const std::function<void()> general =
-      PutBackOf(FitTo, ActualdMultiplier, BKGSource, QiQSource, PeakSearchedDistr, FitToMemoryNumber,
+      PutBackOf(written, FitTo, ActualdMultiplier, BKGSource, QiQSource, PeakSearchedDistr, FitToMemoryNumber,
                 FitCriterionName, MaxIterations, FTOL, PrintLongReportFlag, ShowDetailsOfFitFlag, FitEntireOnlyFlag);
   // The heights of the background points, which a fit target chosen reads anew from its source,
   // go back only with the list of points they belong to: a list changed meanwhile (points
   // picked in the background frame beside the window) keeps heights of its own size.
-  const std::function<void()> heights = PutBackOf(BKGPointsY);
+  const std::function<void()> heights = PutBackOf(written, BKGPointsY);
   const int16_t pointsAtOpen = NBKGPoints;
   const VbArray<double> xAtOpen = BKGPointsX;
   const auto sameList = [pointsAtOpen, xAtOpen] {
@@ -240,7 +242,7 @@ std::function<void()> KeepOptionsChoices() {
     return true;
   };
   const std::function<void()> analysis = PutBackOf(
-      PhaseAnalysisOrStructureRefinementActiveFlag, VaryAmplitudesFlag, KeepIntensityRatiosFlag, ApplyDWFlag,
+      written, PhaseAnalysisOrStructureRefinementActiveFlag, VaryAmplitudesFlag, KeepIntensityRatiosFlag, ApplyDWFlag,
       VaryDWFlag, CommonDWInAllFlag, CommonDWPerStructureFlag, VaryDWOnlyIn1StructureFlag, VaryDWOnlyIn1EleFlag,
       DynamicNeededFlag, VaryGrainSizeFlag, CommonGrainSizeForAllFlag, GrainSizePerStructureFlag,
       VaryCellParametersFlag, VaryaCellFlag, CellRefinementSelectedStructureIndex, CellRefinementSelectedPhaseNumber,
@@ -248,7 +250,7 @@ std::function<void()> KeepOptionsChoices() {
       RefinementSelectedPhaseNumber, RefinementSelectedPositionNumber, RefinementSelectedCoordinateType,
       PositionRefinementMarkerName, Markers);
   const std::function<void()> peaks = PutBackOf(
-      KeepAllPositionsFixedFlag, FitIndividualPositionsFlag, PeakShapeDescription, DifferentGaussLorentzWidthFlag,
+      written, KeepAllPositionsFixedFlag, FitIndividualPositionsFlag, PeakShapeDescription, DifferentGaussLorentzWidthFlag,
       VaryWeigthOfGaussFlag, VaryWidthFlag, VaryWidthWithFormulaFlag, IndependentWidthsFlag,
       DifferentWidthPerMarkerFlag, DifferentWidthPerStructureFlag, SameWidthFormulaForAllStructuresFlag,
       KeepFormulaForLaterGeneratedPhasesFlag, VaryBKGFlag, IncludeManualPeaksFlag, VaryManualPeaksFlag,
@@ -256,7 +258,7 @@ std::function<void()> KeepOptionsChoices() {
       ShowPeaks, EnableLimitSettingFlag, MinLl, MaxLl, MinPeakPos, MaxPeakPos, MinPeakAmpl, MaxPeakAmpl,
       MinPeakWidth, MaxPeakWidth);
   const std::function<void()> pages =
-      PutBackOf(MinInttoShow, MinInttoIndex, PrintMarkerToDocumentFlag, SpotMaskRadius, SchematicLineWidth);
+      PutBackOf(written, MinInttoShow, MinInttoIndex, PrintMarkerToDocumentFlag, SpotMaskRadius, SchematicLineWidth);
   return [=] {
     if (sameList()) heights();
     for (const auto& putBack : {general, analysis, peaks, pages}) putBack();

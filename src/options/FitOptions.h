@@ -86,7 +86,8 @@ void ChooseFitTarget(const std::string& target);
 // miscellaneous boxes), kept as they stand; what it returns puts them back. The window
 // keeps them as it opens, and a Cancel or its close box puts them back: only an OK or an
 // Apply keeps what the controls stored.
-std::function<void()> KeepOptionsChoices();
+// `stores`, where given, receives every store the returned function writes.
+std::function<void()> KeepOptionsChoices(std::vector<const void*>* stores = nullptr);
 
 // "OK : Save as default". The numbers are read first: a box the reader refuses stops with
 // the warning naming it, and nothing is stored or saved. The checks of the choices stop

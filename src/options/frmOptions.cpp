@@ -33,6 +33,7 @@
 #include "crystal/frmStructureDef.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
+#include "state/BackgroundState.h"
 #include "state/CrystalState.h"
 #include "state/MarkerState.h"
 #include "state/ProcessVariables.h"
@@ -258,7 +259,7 @@ void frmOptions::BuildOtherPages() {
   };
   connect(CmdApplyMisc, &QPushButton::clicked, this, [this, miscPage] {
     MiscApplyCommand(miscPage(), Warning());
-    putBack_ = KeepOptionsChoices();
+    putBack_ = KeepOptionsChoices(&putBackStores_);
   });
   connect(CmdOKMisc, &QPushButton::clicked, this, [this, miscPage] {
     if (!MiscOKCommand(miscPage(), Warning())) return;
@@ -1232,9 +1233,14 @@ frmOptions::~frmOptions() {
 
 void frmOptions::Loaded() {
   openedFrom_ = WindowInUse();
+  // An open background frame ends first, as before every command that reads what it holds
+  // half made: the fit target chosen here reads the heights of its points and sets its source,
+  // and a Cancel here would put back what the frame's own Cancel had taken back, whichever
+  // window the options are opened from.
+  if (EndBackgroundSelection) EndBackgroundSelection();
   // A Cancel leaves every setting as it was when the window opened: the controls store
   // theirs as they are clicked or typed.
-  putBack_ = KeepOptionsChoices();
+  putBack_ = KeepOptionsChoices(&putBackStores_);
   try {
     ControlEventsEnabled = true;
     const MiscPage misc = MiscPageFromSettings();
@@ -1368,7 +1374,7 @@ void frmOptions::cmdApply_Click() {
   ApplyLocationsCommand(page, CheckIdenticalPath->isChecked());
   FillPage(page);
   ShowLocationTextBoxes();
-  putBack_ = KeepOptionsChoices();
+  putBack_ = KeepOptionsChoices(&putBackStores_);
 }
 
 void frmOptions::cmdOKFileLoc_Click() {
@@ -1409,7 +1415,9 @@ void frmOptions::Unloaded() {
     // shows the peaks as they were.
     if (const std::function<void()> putBack = std::exchange(putBack_, nullptr); putBack && !QuitInProgress) {
       const bool peaks = ShowPeaks;
-      putBack();
+      // Beside an open background frame, what goes back here stays after the frame's Cancel.
+      if (ChangeBesideBackgroundFrame) ChangeBesideBackgroundFrame(putBack, putBackStores_);
+      else putBack();
       if (ShowPeaks != peaks && FitOptionsHooks.RedrawChart) {
         if (FitOptionsHooks.RefreshShowCheckBoxes) FitOptionsHooks.RefreshShowCheckBoxes();
         FitOptionsHooks.RedrawChart();

@@ -187,6 +187,7 @@ class frmOptions final : public QtChildWindow {
   // Puts back the settings the controls stored since the window opened (or since an Apply):
   // run when the window closes without an OK.
   std::function<void()> putBack_;
+  std::vector<const void*> putBackStores_;  // the stores putBack_ writes
   FitOptionsForm fitForm_;  // as last filled
   // The rows typed into (or given a folder) since their texts came from the settings.
   std::array<bool, kLocationRowCount> rowEdited_{};

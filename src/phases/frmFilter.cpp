@@ -119,9 +119,6 @@ frmFilter::frmFilter() {
   CmdCancelSearch = Make<QPushButton>(this, "CmdCancelSearch", "Cancel", 2040, 4800, 960, 375);
   SetFixedBorder(Twips(2040 + 960 + 5 * 15 + 60), Twips(4800 + 2 * 375 + 5 * 15));
 
-  connect(LstBasedOn, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0) PeakSearchedDistr = LstBasedOn->item(row)->text().toStdString();
-  });
   connect(HScrWidth, &QScrollBar::valueChanged, this,
           [this](int v) { Mirror([&] { TxtWidth->setText(Q(NumText(v))); }); });
   connect(TxtWidth, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -211,9 +208,11 @@ void frmFilter::CmdSearch_Click() {
                       MaxInRange, PeakWidth, Foundwidth, PeakWidthFoundFlag);
   ChartTableKept table;
   ProjectChanged = true;
-  MeasurePeakWidth();
+  // The distribution chosen in the list is the search's from here on (its width measured on
+  // it too); a choice not searched leaves the one searched before.
   const int row = LstBasedOn->currentRow();
   PeakSearchedDistr = row >= 0 ? LstBasedOn->item(row)->text().toStdString() : "Gross";
+  MeasurePeakWidth();
   FilterSigmaMultiplier = static_cast<float>(VsrcFilterSigmaMultiplier->value() / 10.0);
   // The search is built for odd widths; the thumb may rest on an even one.
   PeakWidthInt = NormalisedPeakWidth(HScrWidth->value());

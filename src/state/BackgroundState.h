@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "common/VbArray.h"
@@ -42,6 +43,12 @@ inline std::function<void()> EndBackgroundSelection;
 // A point picked on the chart for the open background frame, or one moved there by a key: one
 // of the frame's own actions, which its Cancel undoes (what was done beside the frame stays).
 inline std::function<void(const std::function<void()>&)> BackgroundPointPicked;
+// A change made beside the open background frame that puts back what a window opened before
+// it stored (its Cancel), with the stores it writes: what it writes stays after the frame's
+// Cancel, even where it writes the value the frame's last action had left. Runs the change
+// alone while no frame is open.
+inline std::function<void(const std::function<void()>&, const std::vector<const void*>&)>
+    ChangeBesideBackgroundFrame;
 
 }  // namespace qv
 

@@ -187,20 +187,26 @@ TEST_F(PeakWindow, ADialogKindThatNoLongerExistsFallsBackToGross) {
   PeakSearchedDistr = "Net";
   frmFilter* f = OpenDialog();
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(PeakSearchedDistr, "Gross");
   EXPECT_EQ(f->LstBasedOn->currentRow(), 0);
-  // The kind chosen is kept even when the dialog is cancelled.
+  // The list proposes; only a search takes the kind chosen: the opening and a kind chosen,
+  // then cancelled, leave the one searched before.
+  EXPECT_EQ(PeakSearchedDistr, "Net");
   ASSERT_EQ(f->LstBasedOn->item(1)->text(), "Gross Integral");
   f->LstBasedOn->setCurrentRow(1);
   f->CmdCancelSearch->click();
-  EXPECT_EQ(PeakSearchedDistr, "Gross Integral");
+  EXPECT_EQ(PeakSearchedDistr, "Net");
   EXPECT_EQ(LoadedInstance<frmFilter>(), nullptr);
+  f = OpenDialog();
+  ASSERT_NE(f, nullptr);
+  f->LstBasedOn->setCurrentRow(1);
+  f->CmdSearch->click();
+  EXPECT_EQ(PeakSearchedDistr, "Gross Integral");
 }
 
 // "Gross from Corrected" chosen in the dialog, and its corrected pattern erased while the
 // dialog is open: the search is refused in the user's words, naming the distribution and how
 // it is made, the dialog stays open and the peaks are those found before. An integration made
-// while it is the kind chosen searches the distribution it has just made, without a word.
+// after the dialog was left searches the distribution it has just made, without a word.
 TEST_F(PeakWindow, ADistributionNotCalculatedIsRefusedInTheUsersWords) {
   OpenGoldPattern();
   frmFilter* f = OpenDialog();
@@ -224,7 +230,7 @@ TEST_F(PeakWindow, ADistributionNotCalculatedIsRefusedInTheUsersWords) {
   QListWidgetItem* corrected = f->LstBasedOn->item(1);
   ASSERT_EQ(corrected->text(), "Gross from Corrected");
   QTest::mouseClick(f->LstBasedOn->viewport(), Qt::LeftButton, {}, f->LstBasedOn->visualItemRect(corrected).center());
-  ASSERT_EQ(PeakSearchedDistr, "Gross from Corrected");
+  ASSERT_EQ(f->LstBasedOn->currentItem(), corrected);
   plat.messages.clear();
   const std::string refusal =
       "There are no peaks to search in \"Gross from Corrected\": this distribution has not been calculated. It is "

@@ -1,0 +1,285 @@
+// A window or a frame of the distribution window left by its "Cancel" (or its close box,
+// where it has one) changes nothing: on a rich project (a distribution with its background,
+// a fit of two phases, the peaks, two compare memories, the second the background's source
+// and the fit's target) each is opened through its menu entry, every control of it a user
+// can change is changed (boxes and choices clicked, numbers typed, every row of its lists
+// clicked, points double-clicked on the chart), and it is left: every store of the work and
+// the project saved again are as before, and the window is gone. The frame of the background
+// points is left also beside the options window whose fit target was clicked, opened from
+// either window that offers it, in every order of the two openings and the two ways out.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QtTest/QTest>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "chart/ChartWindows.h"
+#include "chart/frmAxis.h"
+#include "chart/frmShow.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmMath.h"
+#include "options/OptionsWindows.h"
+#include "options/frmOptions.h"
+#include "phases/FitWindowFixture.h"
+#include "phases/frmFilter.h"
+#include "state/ProjectSaveQuestion.h"
+#include "support/ProgramState.h"
+
+namespace qv::test {
+namespace {
+
+class EveryCancelLeavesTheWork : public FitWindowFixture {
+ protected:
+  std::string Saved(const std::string& project) {
+    std::filesystem::remove(project);
+    plat.AnswerFile(project, 1, "Save As");
+    const bool unscripted = plat.answerUnscripted;
+    plat.answerUnscripted = true;
+    Pattern("mnuFileSaveWorking")->trigger();
+    plat.answerUnscripted = unscripted;
+    std::ifstream in(project, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  void Open(const std::string& project) {
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    plat.AnswerFile(project, 1, "Open");
+    plat.answerUnscripted = true;  // the notes of the opening
+    Pattern("mnuFileOpenWorking")->trigger();
+    plat.answerUnscripted = false;
+  }
+};
+
+// A double-click on the first curve of the chart at channel `c`, as the chart reports it.
+void DoubleClickOnTheChart(int c) {
+  bool cancel = false;
+  if (fChart->Chart()->SeriesCount() >= 1) emit fChart->Chart()->PointActivated(1, c, 0, cancel);
+}
+
+// Every control of `root` a user can change, changed as a user does: each box clicked, each
+// choice clicked, a number typed into each box, each row of each list clicked. The buttons
+// that do the job (or end it) are not controls of a choice and stay unclicked.
+void ChangeEveryControl(QWidget* root) {
+  const auto usable = [root](QWidget* c) { return c->isVisibleTo(root) && c->isEnabled() && c->isVisible(); };
+  for (QCheckBox* c : root->findChildren<QCheckBox*>())
+    if (usable(c)) QTest::mouseClick(c, Qt::LeftButton);
+  for (QRadioButton* c : root->findChildren<QRadioButton*>())
+    if (usable(c)) QTest::mouseClick(c, Qt::LeftButton);
+  for (QLineEdit* c : root->findChildren<QLineEdit*>())
+    if (usable(c) && !c->isReadOnly()) {
+      c->setFocus();
+      c->selectAll();
+      QTest::keyClicks(c, "3");
+      emit c->editingFinished();
+    }
+  for (QListWidget* c : root->findChildren<QListWidget*>())
+    if (usable(c))
+      for (int r = 0; r < c->count() && usable(c); ++r) {
+        c->scrollToItem(c->item(r));
+        QTest::mouseClick(c->viewport(), Qt::LeftButton, {}, c->visualItemRect(c->item(r)).center());
+      }
+}
+
+// Whether the title bar of a window shows a close box.
+bool HasCloseBox(QWidget* w) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  if (!sub) return true;
+  const Qt::WindowFlags flags = sub->windowFlags();
+  return !flags.testFlag(Qt::CustomizeWindowHint) || flags.testFlag(Qt::WindowCloseButtonHint);
+}
+// The close box of a window: its sub-window of the frame closed, as the title bar's button does.
+void CloseBox(QWidget* w) {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
+  else w->close();
+}
+
+void ClickButton(QWidget* root, const char* name) {
+  auto* b = root->findChild<QPushButton*>(name);
+  ASSERT_NE(b, nullptr) << name;
+  ASSERT_TRUE(b->isVisible()) << name;
+  b->click();
+}
+
+TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  plat.answerUnscripted = true;  // the peak search's window and the memories' notes
+  Chart("mnuProcessFindPeaks")->trigger();
+  ASSERT_NE(fFilter, nullptr);
+  fFilter->CmdSearch->click();
+  Chart("mnuDistributionGross")->trigger();
+  Chart("mnuDistributionGross")->trigger();
+  plat.answerUnscripted = false;
+  ASSERT_TRUE(PeaksIdentified);
+  ASSERT_EQ(NCompareMemories, 2);
+  // The background fitted anew to memory 2, which its source makes the fit's target and the
+  // peak search's source too.
+  Chart("mnuProcessBackground")->trigger();
+  Choose(fChart->LstFitBKGTo, "Memory 2");
+  for (int c : {40, 60, 250}) DoubleClickOnCurve("Memory 2", c);
+  plat.answerUnscripted = true;
+  fChart->CmndOKBKG->click();
+  plat.answerUnscripted = false;
+  ASSERT_EQ(FitTo, "Memory 2");
+  ASSERT_TRUE(BKGExistFlag);
+  // Valid data locations, so that the options window closes at its Cancel (one missing keeps
+  // it open to be mended); the project's folder is a location too, and the program's own
+  // stays where the program is.
+  std::string* const folders[] = {&Drive_distribution, &Path_distribution, &Drive_output,   &Path_output,
+                                  &Drive_structure,    &Path_structure,    &Drive_EDM,      &Path_EDM,
+                                  &Drive_XRDMarker,    &Path_XRDMarker,    &Drive_Pdf,      &Path_Pdf,
+                                  &Drive_PdfIndex,     &Path_PdfIndex};
+  for (size_t i = 0; i < std::size(folders); i += 2) {
+    *folders[i] = std::filesystem::path(TempDir()).parent_path().string();
+    *folders[i + 1] = "/";
+  }
+  const std::string project = TempDir() + "rich.qve";
+  Saved(project);
+
+  // A window of its own: opened through its menu entry, its controls changed, left by its
+  // "Cancel" (the button named) or its close box.
+  struct Window {
+    const char* name;
+    std::function<QWidget*()> open;
+    const char* cancel;
+  };
+  // The options window at one of its pages, every page within it changed in turn.
+  const auto options = [this](int tab) {
+    return [this, tab]() -> QWidget* {
+      Chart("mnuQuantifyFitOptions")->trigger();
+      frmOptions* o = LoadedInstance<frmOptions>();
+      if (!o) return nullptr;
+      o->SelectOptionsTab(tab);
+      if (tab != 4) return o;
+      for (int g = 0; g < o->tbsGeneralFit->count(); ++g) {
+        o->tbsGeneralFit->setCurrentIndex(g);
+        for (int r = 0; r < o->tbsRefinement->count(); ++r) {
+          if (o->tbsRefinement->isVisible()) o->tbsRefinement->setCurrentIndex(r);
+          ChangeEveryControl(o);
+        }
+      }
+      return o;
+    };
+  };
+  const Window windows[] = {
+      {"options, the fit pages", options(4), "CmdCancelFitParameters"},
+      {"the peak search", [this]() -> QWidget* { Chart("mnuProcessFindPeaks")->trigger(); return fFilter; },
+       "CmdCancelSearch"},
+  };
+
+  // A frame of the distribution window: opened through its menu entry, its controls changed
+  // and the points double-clicked, left by its "Cancel".
+  struct Frame {
+    const char* name;
+    const char* command;
+    QGroupBox* frmChart::*frame;
+    const char* cancel;
+    std::vector<int> picks;
+  };
+  const Frame frames[] = {
+      {"background points", "mnuProcessBackground", &frmChart::FrmBkg, "CmdCancelBkg", {45, 70, 200}},
+  };
+
+
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  // One run from the project as saved: `run` through the windows, then every store and the
+  // project saved again compared with what they were.
+  const auto check = [&](const std::string& name, const std::function<void()>& run) {
+    SCOPED_TRACE(name);
+    Open(project);
+    ASSERT_EQ(plat.PendingAnswers(), 0u);
+    const std::string file = Saved(project), stores = work();
+    plat.answerUnscripted = true;  // questions answered No or Cancel, file dialogs given up
+    run();
+    plat.answerUnscripted = false;
+    EXPECT_FALSE(fOptions && fOptions->IsShown()) << "the options window stayed open";
+    EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+    EXPECT_TRUE(Saved(project) == file) << "the project saved again differs";
+  };
+
+  for (const Window& w : windows)
+    for (bool closeBox : {false, true}) {
+      bool hasCloseBox = false;
+      check(std::string(w.name) + (closeBox ? ", its close box" : ", its Cancel"), [&] {
+        QWidget* window = w.open();
+        ASSERT_NE(window, nullptr);
+        hasCloseBox = HasCloseBox(window);
+        ChangeEveryControl(window);
+        if (closeBox) CloseBox(window);
+        else ClickButton(window, w.cancel);
+      });
+      if (!hasCloseBox) break;  // a window without one is left by its Cancel alone
+    }
+
+  // The options window with its fit target clicked, beside each frame: opened from the
+  // distribution window's fit menu or from the pattern window's "Options" (its fit page
+  // chosen), and left by its Cancel.
+  const auto openOptions = [this](bool fromPattern) {
+    if (fromPattern) Pattern("mnuOptions")->trigger();
+    else Chart("mnuQuantifyFitOptions")->trigger();
+    frmOptions* o = LoadedInstance<frmOptions>();
+    ASSERT_NE(o, nullptr);
+    if (fromPattern) QTest::mouseClick(o->tbsOptions, Qt::LeftButton, {}, o->tbsOptions->tabRect(3).center());
+    for (const char* target : {"Memory 2", "Memory 1"}) {
+      const auto found = o->LstFitTo->findItems(target, Qt::MatchExactly);
+      ASSERT_FALSE(found.isEmpty()) << target;
+      o->LstFitTo->scrollToItem(found.first());
+      QTest::mouseClick(o->LstFitTo->viewport(), Qt::LeftButton, {},
+                        o->LstFitTo->visualItemRect(found.first()).center());
+    }
+  };
+  const auto endOptions = [] {
+    frmOptions* o = LoadedInstance<frmOptions>();
+    ASSERT_NE(o, nullptr);
+    o->CmdCancelFitParameters->click();
+  };
+  for (const Frame& f : frames) {
+    const auto openFrame = [this, &f] {
+      Chart(f.command)->trigger();
+      QWidget* frame = fChart->*f.frame;
+      if (!frame->isVisible()) return;  // the command refused in words
+      ChangeEveryControl(frame);
+      for (int c : f.picks) DoubleClickOnTheChart(c);
+    };
+    const auto endFrame = [&f] {
+      QWidget* frame = fChart->*f.frame;
+      if (frame->isVisible()) ClickButton(frame, f.cancel);
+    };
+    check(std::string(f.name) + ", alone", [&] {
+      openFrame();
+      endFrame();
+    });
+    // In every order: the options window opened first or second, left first or second.
+    for (bool fromPattern : {false, true})
+      for (bool optionsFirst : {true, false})
+        for (bool optionsLeftFirst : {true, false})
+          check(std::string(f.name) + ", the options window opened from the " +
+                    (fromPattern ? "pattern" : "distribution") + " window" + (optionsFirst ? " before" : " after") +
+                    (optionsLeftFirst ? " and left before it" : " and left after it"),
+                [&] {
+                  if (optionsFirst) openOptions(fromPattern), openFrame();
+                  else openFrame(), openOptions(fromPattern);
+                  if (optionsLeftFirst) endOptions(), endFrame();
+                  else endFrame(), endOptions();
+                });
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
