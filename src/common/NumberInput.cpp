@@ -117,10 +117,12 @@ double DecNumberFromString(const std::string& text) {
                   "'. A single decimal number (either sign) is anticipated for the axis limit";
         break;
       case ScanResult::ExponentOutOfRange:
-        // A power of ten beyond the single range: the overflow is reported and the
-        // text refused, so that no caller stores the 0.
-        ErrorOccurred = true;
-        Raise(ErrOverflow);
+        // A power of ten beyond the single range is the user's number, not a fault of the
+        // program: it is refused in words, so that no caller stores the 0.
+        message = "Incorrect number in: '" + text +
+                  "'. Its power of ten lies beyond what a number can hold (10 to the power -45 to 38). Please "
+                  "correct";
+        break;
     }
     MsgBox(message, MsgButtons::OK, MsgIcon::Exclamation);
     ErrorOccurred = true;

@@ -135,6 +135,18 @@ TEST_F(AxisDialogTest, AMalformedNumberStopsTheApplyWithNothingChanged) {
   EXPECT_EQ(XMaxR, 0);
   EXPECT_TRUE(dlg->isVisible());  // OK waits for the box to be mended
 
+  // A number beyond what a number can hold is the user's to mend, told in words.
+  for (const char* huge : {"1E+39", "-2e400"}) {
+    Type(dlg->TxtYMax, huge);
+    plat.AnswerMsgBox(MsgResult::OK, "Incorrect number in: '" + std::string(huge) + "'.");
+    dlg->CmdOK->click();
+    EXPECT_TRUE(ErrorOccurred) << huge;
+    EXPECT_EQ(Chart().Maximum(ChartAxisY), yMax) << huge;
+    EXPECT_EQ(XMaxR, 0) << huge;
+    EXPECT_TRUE(dlg->isVisible()) << huge;
+  }
+  EXPECT_EQ(plat.messages.size(), 3u);
+
   Type(dlg->TxtYMax, "50");
   Type(dlg->TxtXNumDiv, "0");
   plat.AnswerMsgBox(MsgResult::OK, "The number of divisions must be a whole number from 1 to 32767");

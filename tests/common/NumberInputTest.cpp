@@ -94,7 +94,9 @@ TEST_F(NumberInput, ReadsNumbersAndRefusesEverythingElse) {
 
 TEST_F(NumberInput, ExponentBeyondTheSingleRangeIsRefused) {
   for (const char* text : {"1E39", "1e+400", "2E-99999999999999999999999999999999999999999"}) {
-    plat.AnswerMsgBox(MsgResult::OK, "Error in DecNumberFromString: 6 : Overflow");
+    plat.AnswerMsgBox(MsgResult::OK, "Incorrect number in: '" + std::string(text) +
+                                         "'. Its power of ten lies beyond what a number can hold (10 to the power "
+                                         "-45 to 38). Please correct");
     EXPECT_EQ(DecNumberFromString(text), 0) << text;
     EXPECT_TRUE(ErrorOccurred) << text;
     EXPECT_FALSE(StringIsAValidNumber(text)) << text;
