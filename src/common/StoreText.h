@@ -5,8 +5,10 @@
 // specialisation of StoreTextOf.
 #pragma once
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -84,13 +86,17 @@ struct IsVbArray2 : std::false_type {};
 template <class T>
 struct IsVbArray2<VbArray2<T>> : std::true_type {};
 
+// A number as printf's "%.*g" writes it (to_chars is specified to write the same text, and
+// takes a small part of printf's time).
 inline void Number(std::ostream& o, double v, int digits) {
   char text[40];
-  std::snprintf(text, sizeof text, "%.*g", digits, v);
-  o << text;
+  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::general, digits).ptr;
+  o.write(text, end - text);
 }
 
-// Elements first..first+n-1, each run of equal texts once with its length.
+// Elements first..first+n-1, each run of equal texts once with its length. A number the same
+// to the bit as the one before has its text, and is not written again; one stream serves
+// every element.
 template <class T>
 void Elements(std::ostream& o, const T* first, size_t n) {
   std::string previous, present;
@@ -101,8 +107,15 @@ void Elements(std::ostream& o, const T* first, size_t n) {
     if (run > 1) o << " x" << run;
     o << ';';
   };
+  std::ostringstream one;
   for (size_t i = 0; i < n; ++i) {
-    std::ostringstream one;
+    if constexpr (std::is_arithmetic_v<T> && !HasSpecialisation<T>::value) {
+      if (run > 0 && std::memcmp(&first[i], &first[i - 1], sizeof(T)) == 0) {
+        ++run;
+        continue;
+      }
+    }
+    one.str(std::string());
     WriteStoreText(one, first[i]);
     present = one.str();
     if (run > 0 && present == previous) {
