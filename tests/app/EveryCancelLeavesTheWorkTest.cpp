@@ -42,26 +42,7 @@
 namespace qv::test {
 namespace {
 
-class EveryCancelLeavesTheWork : public FitWindowFixture {
- protected:
-  std::string Saved(const std::string& project) {
-    std::filesystem::remove(project);
-    plat.AnswerFile(project, 1, "Save As");
-    const bool unscripted = plat.answerUnscripted;
-    plat.answerUnscripted = true;
-    Pattern("mnuFileSaveWorking")->trigger();
-    plat.answerUnscripted = unscripted;
-    std::ifstream in(project, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  }
-  void Open(const std::string& project) {
-    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
-    plat.AnswerFile(project, 1, "Open");
-    plat.answerUnscripted = true;  // the notes of the opening
-    Pattern("mnuFileOpenWorking")->trigger();
-    plat.answerUnscripted = false;
-  }
-};
+class EveryCancelLeavesTheWork : public FitWindowFixture {};
 
 // A double-click on the first curve of the chart at channel `c`, as the chart reports it.
 void DoubleClickOnTheChart(int c) {

@@ -89,24 +89,6 @@ class PairCorrelationRefusals : public AllWindowsTest {
     TestfWithoutNormalizationFlag = false;
   }
 
-  // The work saved through the pattern window's File menu, every byte of the file.
-  std::string Saved(const std::string& project) {
-    std::filesystem::remove(project);
-    plat.AnswerFile(project, 1, "Save As");
-    const bool unscripted = plat.answerUnscripted;
-    plat.answerUnscripted = true;
-    Pattern("mnuFileSaveWorking")->trigger();
-    plat.answerUnscripted = unscripted;
-    std::ifstream in(project, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  }
-  void Open(const std::string& project) {
-    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
-    plat.AnswerFile(project, 1, "Open");
-    plat.answerUnscripted = true;  // the notes of the opening
-    Pattern("mnuFileOpenWorking")->trigger();
-    plat.answerUnscripted = false;
-  }
   // The ring picture opened from the File menu and calibrated, nothing integrated.
   void FreshPicture() {
     OpenFromFileMenu(WriteRingBmp());

@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QSize>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "state/ChartState.h"
 #include "state/OptionsState.h"
 #include "state/PictureState.h"
+#include "state/ProjectSaveQuestion.h"
 #include "state/ProjectState.h"
 
 namespace qv::test {
@@ -128,6 +132,27 @@ class AllWindowsTest : public PatternWindowTest {
     QAction* a = MenuItem(w, name);
     EXPECT_NE(a, nullptr) << name;
     return a;
+  }
+
+  // The work saved as `project` through the pattern window's File menu, every byte of the file.
+  std::string Saved(const std::string& project) {
+    std::filesystem::remove(project);
+    plat.AnswerFile(project, 1, "Save As");
+    const bool unscripted = plat.answerUnscripted;
+    plat.answerUnscripted = true;
+    Pattern("mnuFileSaveWorking")->trigger();
+    plat.answerUnscripted = unscripted;
+    std::ifstream in(project, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  // `project` opened through the pattern window's File menu, the question whether to save
+  // the work in hand answered No.
+  void Open(const std::string& project) {
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    plat.AnswerFile(project, 1, "Open");
+    plat.answerUnscripted = true;  // the notes of the opening
+    Pattern("mnuFileOpenWorking")->trigger();
+    plat.answerUnscripted = false;
   }
 };
 
