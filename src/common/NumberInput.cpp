@@ -19,7 +19,8 @@ enum class ScanResult {
   MisplacedMinus,
   InvalidCharacter,
   Incomplete,  // no digit where one is needed: ".", "-", "e5", "1e", "1e+"
-  ExponentOutOfRange
+  ExponentOutOfRange,
+  ValueOutOfRange  // digits and power of ten that make a number beyond the single range ("10E38")
 };
 
 // The exponent that starts at text[pos] (the character after the "E"): an optional "+" or
@@ -89,7 +90,11 @@ ScanResult Scan(const std::string& text, double& result) {
     }
   }
   if (!digitFound) return ScanResult::Incomplete;
-  result = static_cast<double>(sign) * value * static_cast<double>(power);
+  const double number = static_cast<double>(sign) * value * static_cast<double>(power);
+  // The boxes that this reader serves hold their numbers as singles, where one beyond the
+  // range would be infinite: it is refused as a power of ten beyond the range is.
+  if (!(std::fabs(number) <= static_cast<double>(std::numeric_limits<float>::max()))) return ScanResult::ValueOutOfRange;
+  result = number;
   return ScanResult::Number;
 }
 
@@ -122,6 +127,10 @@ double DecNumberFromString(const std::string& text) {
         message = "Incorrect number in: '" + text +
                   "'. Its power of ten lies beyond what a number can hold (10 to the power -45 to 38). Please "
                   "correct";
+        break;
+      case ScanResult::ValueOutOfRange:
+        message = "Incorrect number in: '" + text +
+                  "'. It lies beyond what a number can hold (3.402823E+38 either side of 0). Please correct";
         break;
     }
     MsgBox(message, MsgButtons::OK, MsgIcon::Exclamation);

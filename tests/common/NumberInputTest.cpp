@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/CommonState.h"
 #include "common/NumberInput.h"
@@ -101,6 +104,37 @@ TEST_F(NumberInput, ExponentBeyondTheSingleRangeIsRefused) {
     EXPECT_TRUE(ErrorOccurred) << text;
     EXPECT_FALSE(StringIsAValidNumber(text)) << text;
   }
+}
+
+// Digits and a power of ten each within the range can make a number beyond it ("10E38", 39
+// nines): refused in words as well, either sign; every number up to the largest single is read.
+TEST_F(NumberInput, NumberBeyondTheSingleRangeIsRefused) {
+  std::vector<std::pair<std::string, bool>> texts;  // text, within the range
+  // 10 to the power k + 1, and -(10 to the power k), with a power of ten no larger than 38.
+  for (int k = 0; k <= 38; ++k) texts.emplace_back("10E" + std::to_string(k), k <= 37);
+  for (int k = 3; k <= 41; ++k) texts.emplace_back("-1000,0E" + std::to_string(k - 3), k <= 38);
+  for (size_t n = 1; n <= 41; ++n) texts.emplace_back(std::string(n, '9'), n <= 38);
+  texts.emplace_back("340282340000000000000000000000000000000", true);
+  texts.emplace_back("-3.4028234E38", true);
+  texts.emplace_back("340282360000000000000000000000000000000", false);
+  texts.emplace_back("-3.4028236E38", false);
+  for (const auto& [text, within] : texts) {
+    SCOPED_TRACE(text);
+    if (!within)
+      plat.AnswerMsgBox(MsgResult::OK, "Incorrect number in: '" + text +
+                                           "'. It lies beyond what a number can hold (3.402823E+38 either side of 0). "
+                                           "Please correct");
+    const double v = DecNumberFromString(text);
+    EXPECT_EQ(ErrorOccurred, !within);
+    EXPECT_EQ(StringIsAValidNumber(text), within);
+    if (within) {
+      EXPECT_TRUE(std::isfinite(static_cast<float>(v)));
+      EXPECT_NE(v, 0);
+    } else {
+      EXPECT_EQ(v, 0);
+    }
+  }
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
 }
 
 TEST_F(NumberInput, ComaToPointKeepsTheLength) {
