@@ -1,11 +1,28 @@
 #include "chart/CurveStyle.h"
 
+#include <cmath>
 #include <utility>
 
 #include "chart/CurveCatalogue.h"
+#include "common/CommonState.h"
+#include "common/NumberInput.h"
+#include "common/NumberText.h"
 #include "state/DistributionState.h"
 
 namespace qv {
+
+std::optional<float> TypedCurveWidth(std::string text, bool quiet) {
+  ComaToPoint(text);
+  if (text.empty() || NumberTextIsIncomplete(text) || (quiet && !StringIsAValidNumber(text))) return std::nullopt;
+  const auto w = static_cast<float>(DecNumberFromString(text));
+  if (ErrorOccurred) return std::nullopt;
+  return w * static_cast<float>(TwipsPerPixelX);
+}
+
+std::string CurveWidthRefusal(const std::string& text) {
+  return "\"" + text + "\" is no line width for the curve: give a width above 0 and up to " +
+         NumText(std::floor(kLargestCurveWidth / TwipsPerPixelX * 1000) / 1000) + " points.";
+}
 
 std::vector<PropertiesOfACurve*> SeriesRecords::All() const {
   std::vector<PropertiesOfACurve*> all;

@@ -4,6 +4,7 @@
 // that is not drawn keeps an old number and is never matched.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,17 @@ namespace qv {
 // The widest line a curve is drawn with [twips], as the curve style dialog takes it and a
 // project keeps it.
 inline constexpr float kLargestCurveWidth = 100000;
+
+// The width [twips] that a width box's text gives in points, when it is a number (it may be
+// one no curve takes); nothing for a text that is none (refused with the reader's message
+// unless `quiet`), or not yet one ("2.", "-"). The curve dialogs of the distribution and the
+// direct-space charts read their width box so.
+std::optional<float> TypedCurveWidth(std::string text, bool quiet);
+// A curve is drawn with a line above 0 and no wider than a project keeps.
+inline bool CurveTakesWidth(float twips) { return twips > 0 && twips <= kLargestCurveWidth; }
+// The refusal of a width box's text wider than the widest line, naming the widest the box
+// takes, in points to a thousandth (rounded down, so that the width told is one it takes).
+std::string CurveWidthRefusal(const std::string& text);
 
 struct SeriesRecords {
   PropertiesOfACurve* Fixed = nullptr;  // at most one fixed curve

@@ -158,28 +158,6 @@ void frmGraph::LstStyle_Click() {
   });
 }
 
-namespace {
-
-// The width [twips] that the box's text gives, when it is a number (it may be one no curve
-// takes); nothing for a text that is none (refused with the reader's message unless `quiet`),
-// or not yet one ("2.", "-").
-std::optional<float> WidthOfText(const QString& boxText, bool quiet) {
-  std::string text = S(boxText);
-  ComaToPoint(text);
-  if (text.empty() || NumberTextIsIncomplete(text) || (quiet && !StringIsAValidNumber(text))) return std::nullopt;
-  const auto w = static_cast<float>(DecNumberFromString(text));
-  if (ErrorOccurred) return std::nullopt;
-  return w * static_cast<float>(TwipsPerPixelX);
-}
-
-// A curve is drawn with a line above 0 and no wider than a project keeps.
-bool CurveTakesWidth(float width) { return width > 0 && width <= kLargestCurveWidth; }
-
-// The widest line the box takes, in its own unit, to a thousandth (rounded down, so that the
-// width told is one the box takes).
-std::string LargestWidthText() { return NumText(std::floor(kLargestCurveWidth / TwipsPerPixelX * 1000) / 1000); }
-
-}  // namespace
 
 void frmGraph::Text1_Change() {
   Trapped("Error in Text1_Change (in frmGraph).  Error# = ", [this] {
@@ -187,7 +165,7 @@ void frmGraph::Text1_Change() {
     if (!c) return;
     // A number on its way ("2.", "-") waits for the next keystroke; one no curve takes is
     // not shown.
-    const std::optional<float> typed = WidthOfText(Text1->text(), false);
+    const std::optional<float> typed = TypedCurveWidth(S(Text1->text()), false);
     if (!typed || !CurveTakesWidth(*typed)) return;
     const float width = *typed;
     c->SetPenWidth(series_, width);
@@ -226,9 +204,9 @@ void frmGraph::CmdOKGraph_Click() {
   ChartControlModel* c = Chart();
   if (!c) return Close();
   // A width beyond the widest line is refused in words; the dialog stays open for another.
-  if (const std::optional<float> typed = WidthOfText(Text1->text(), true); typed && !(*typed <= kLargestCurveWidth)) {
-    MsgBox("\"" + S(Text1->text()) + "\" is no line width for the curve: give a width above 0 and up to " +
-           LargestWidthText() + " points.");
+  if (const std::optional<float> typed = TypedCurveWidth(S(Text1->text()), true);
+      typed && !(*typed <= kLargestCurveWidth)) {
+    MsgBox(CurveWidthRefusal(S(Text1->text())));
     return;
   }
   c->SetShowLine(series_, ChkLine->isChecked());

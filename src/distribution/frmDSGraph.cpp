@@ -9,8 +9,10 @@
 #include <QPushButton>
 
 #include "app/QtLayout.h"
+#include "chart/CurveStyle.h"
 #include "chart/QtChartControl.h"
 #include "common/CommonState.h"
+#include "platform/Platform.h"
 #include "common/QuietEvents.h"
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
@@ -74,9 +76,10 @@ frmDSGraph::frmDSGraph() {
   connect(Text1, &QLineEdit::textChanged, this, [this] {
     QtChartControl* c = DSChartControl();
     if (!ControlEventsEnabled || !c || DSGraphSeries < 1 || DSGraphSeries > c->SeriesCount()) return;
-    if (Text1->text().isEmpty()) return;
-    const float v = static_cast<float>(DecNumberFromString(S(Text1->text())));
-    if (v > 0) c->SetPenWidth(DSGraphSeries, static_cast<double>(v) * TwipsPerPixelX);
+    // A number on its way ("2.", "-") waits for the next keystroke; a width no curve is drawn
+    // with is not shown, and is refused at OK.
+    const std::optional<float> typed = TypedCurveWidth(S(Text1->text()), false);
+    if (typed && CurveTakesWidth(*typed)) c->SetPenWidth(DSGraphSeries, static_cast<double>(*typed));
   });
   connect(CmdOKGraph, &QPushButton::clicked, this, [this] { CmdOKGraph_Click(); });
   connect(CmdCancelGraph, &QPushButton::clicked, this, [this] { Unload(); });
@@ -95,6 +98,12 @@ void frmDSGraph::LoadSeries() {
 }
 
 void frmDSGraph::CmdOKGraph_Click() {
+  // A width beyond the widest line is refused in words; the dialog stays open for another.
+  if (const std::optional<float> typed = TypedCurveWidth(S(Text1->text()), true);
+      typed && !(*typed <= kLargestCurveWidth)) {
+    MsgBox(CurveWidthRefusal(S(Text1->text())));
+    return;
+  }
   QtChartControl* c = DSChartControl();
   if (c && DSGraphSeries >= 1 && DSGraphSeries <= c->SeriesCount()) {
     c->SetShowLine(DSGraphSeries, ChkLine->isChecked());

@@ -9,11 +9,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <limits>
 
 #include "MemoryFixture.h"
 #include "app/QtLayout.h"
 #include "chart/QtChartControl.h"
+#include "common/NumberInput.h"
 #include "distribution/DirectSpaceChart.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/QtMemoryCommands.h"
@@ -299,6 +302,47 @@ TEST_F(DirectSpaceWindowTest, CurveDialogStyleWidthAndLegend) {
   EXPECT_TRUE(w->DSChart->Series(3).ShowMarkers);
   w->CmdApplyDSShow->click();
   EXPECT_EQ(w->DSChart->Series(3).LegendText, "shell");
+}
+
+// The width box of the curve dialog, typed from the thinnest line to past the largest number:
+// a width a curve is drawn with shows at once and is kept by OK; a wider one (the chart draws
+// no line above 100000 twips) and one beyond what a number holds are refused in words at OK,
+// the dialog open and the curve as it was, never thrown out of the box while it is typed.
+TEST_F(DirectSpaceWindowTest, CurveDialogWidthOverItsWholeRange) {
+  Fill(1, [](long i) { return static_cast<double>(i % 7); }, "A", " one ");
+  w->Redraw();
+  std::vector<std::string> texts = {"6666,666", "6666.667", "7000", "100000", "340282300000000000000000000000000000000",
+                                    "1E+39", "10E38", "-", "2.", "0", "-3"};
+  for (int k = -6; k <= 38; ++k) texts.push_back("1.5E" + std::to_string(k));
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    bool cancel = false;
+    emit w->DSChart->SeriesActivated(1, 0, cancel);
+    auto* g = LoadedInstance<frmDSGraph>();
+    ASSERT_NE(g, nullptr);
+    const double before = w->DSChart->Series(1).PenWidth;
+    std::string dotted = text;
+    for (char& c : dotted)
+      if (c == ',') c = '.';
+    const double points = std::strtod(dotted.c_str(), nullptr);
+    const bool beyondNumbers = std::abs(points) > std::numeric_limits<float>::max();
+    const bool number = !beyondNumbers && StringIsAValidNumber(dotted);
+    const float twips = static_cast<float>(points) * static_cast<float>(TwipsPerPixelX);
+    const bool taken = number && twips > 0 && twips <= 100000;
+    const bool wider = number && !(twips <= 100000);
+    const size_t shown = plat.messages.size();
+    if (beyondNumbers) plat.AnswerMsgBox(MsgResult::OK, "beyond what a number can hold");
+    EXPECT_NO_THROW(g->Text1->setText(QString::fromStdString(text)));
+    EXPECT_FLOAT_EQ(static_cast<float>(w->DSChart->Series(1).PenWidth), taken ? twips : static_cast<float>(before));
+    if (wider) plat.AnswerMsgBox(MsgResult::OK, "\"" + text + "\" is no line width for the curve: give a width above 0 "
+                                 "and up to 6666.666 points.");
+    EXPECT_NO_THROW(g->CmdOKGraph->click());
+    EXPECT_EQ(plat.messages.size(), shown + (beyondNumbers ? 1 : 0) + (wider ? 1 : 0));
+    EXPECT_EQ(LoadedInstance<frmDSGraph>() != nullptr && g->isVisible(), wider);
+    EXPECT_FLOAT_EQ(static_cast<float>(w->DSChart->Series(1).PenWidth), taken ? twips : static_cast<float>(before));
+    if (auto* open = LoadedInstance<frmDSGraph>()) open->Unload();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+  }
 }
 
 }  // namespace
