@@ -297,7 +297,8 @@ bool RawReaderReadFile(const std::function<void()>& hideDialog) {
   }
   // Sizes the picture cannot have, and sizes the file does not hold the pixels of, are
   // refused while the window is open to correct them.
-  const auto side = [](double v) { return static_cast<int64_t>(std::min(v, 1e9)); };
+  // Each side as the picture is read with it: the nearest whole number, halves to the even one.
+  const auto side = [](double v) { return static_cast<int64_t>(std::nearbyint(std::min(v, 1e9))); };
   const std::string& fileName = CurrentPictureInfo.InputFile.FullPathNameAndExt;
   const std::string tooLarge = PictureSizeRefusal(fileName, side(RawDialog.Width), side(RawDialog.Height));
   if (!tooLarge.empty()) {

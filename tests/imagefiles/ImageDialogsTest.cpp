@@ -7,7 +7,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <functional>
 
 #include "imagefiles/BmpSignature.h"
@@ -135,6 +138,56 @@ TEST_F(ImageDialogsTest, RawDialogReadsThePictureModally) {
   EXPECT_TRUE(ShowRawReaderDialog());
   EXPECT_FALSE(frmRawReader::Instance()->isVisible());
   EXPECT_EQ(PatternPixels(2, 3), 6);
+}
+
+// Widths typed with decimals around the picture's own, behind a header: the window reads the
+// file with the nearest whole width (halves to the even one), and it is that width whose pixels
+// the file must hold. One they do not fit is refused in words with the window open; one they
+// fit is read; 32767.6 pixels, beyond the widest picture, is refused in words too.
+TEST_F(ImageDialogsTest, RawDialogChecksTheFileWithTheSizeItReads) {
+  const std::string file = Input("dec.raw", std::vector<uint8_t>(4 + 10 * 8, 7));
+  frmRawReader::Instance();
+  DataDepthByte = 1;
+  std::vector<std::string> widths;
+  for (int tenth = 90; tenth <= 115; ++tenth) widths.push_back(std::to_string(tenth / 10) + "." + std::to_string(tenth % 10));
+  widths.push_back("32767.6");
+  for (const std::string& width : widths) {
+    SCOPED_TRACE(width);
+    RawDialog = {};
+    RawHeaderBytes = 0;
+    CurrentPictureInfo.Size = {0, 0};
+    const double read = std::nearbyint(std::stod(width));
+    const bool fits = 4 + read * 8 <= 4 + 10 * 8;
+    bool refusedOpen = false;
+    WhenModal([&](QWidget* w) {
+      auto* dlg = static_cast<frmRawReader*>(w);
+      dlg->Text1(0)->setText(QString::fromStdString(width));
+      dlg->Text1(1)->setText("8");
+      dlg->Text1(2)->setText("4");
+      // A file longer than the size needs is told, and read.
+      if (fits && read < 10)
+        plat.AnswerMsgBox(MsgResult::OK, "The size of File is 84 while your pixel data specify a length of " +
+                                             std::to_string(4 + static_cast<int>(read) * 8));
+      if (!fits)
+        plat.AnswerMsgBox(MsgResult::OK, read > 32767 ? "cannot be read: the picture is 32768 x 8 pixels"
+                                                      : "File : " + file + "\r\nThe size of File is 84 while your "
+                                                        "pixel data specify a length of " +
+                                                        std::to_string(4 + static_cast<int>(read) * 8));
+      dlg->CmdReadRaw->click();
+      refusedOpen = dlg->isVisible();
+      if (refusedOpen) dlg->close();
+    });
+    const size_t before = plat.messages.size();
+    ShowRawReaderDialog();
+    EXPECT_EQ(refusedOpen, !fits);
+    EXPECT_EQ(plat.messages.size(), before + (fits && read == 10 ? 0 : 1));
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    if (fits) {
+      EXPECT_EQ(CurrentPictureInfo.Size[0], read);
+      EXPECT_FALSE(ErrorOccurred);
+      EXPECT_EQ(PatternPixels(8, static_cast<long>(read)), 7);
+    }
+  }
 }
 
 TEST_F(ImageDialogsTest, RealRawDialogStaysOpenUntilTheSizeFits) {
