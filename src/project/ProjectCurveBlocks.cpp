@@ -250,7 +250,10 @@ constexpr ValueRule kChannelRule{0, 32767.499, "a channel lies from 1 to 32767, 
 constexpr ValueRule kThresholdRule{0, std::numeric_limits<float>::max(),
                                    "a threshold of the line intensities lies from 0 to 3.402823E+38 percent"};
 constexpr ValueRule kLimitRule{0, std::numeric_limits<float>::max(), "a limit of the fit lies from 0 to 3.402823E+38"};
-constexpr ValueRule kAxisRule{-1e6, 1e6, "an end of the chart's axis lies within +-1E+6"};
+// The ends of the X axis are what the axis dialog took or the navigation buttons made of them:
+// any single, as far as "Horizontal Compress" widens the range.
+constexpr ValueRule kAxisRule{-std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                              "an end of the chart's axis lies within +-3.402823E+38"};
 constexpr ValueRule kMarkerChoiceRule{0, kMaxMarkers, "a marker is numbered from 1 to 10, 0 where none is chosen"};
 constexpr ValueRule kDivisionsRule{0, 32767, "a number of divisions lies from 1 to 32767, or is 0 where not given"};
 const CheckedSetting kCheckedSettings[] = {

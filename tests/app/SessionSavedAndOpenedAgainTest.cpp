@@ -24,12 +24,15 @@
 
 #include "app/ProgramStores.h"
 #include "app/ProjectReset.h"
+#include "chart/frmChart.h"
+#include "common/NumberText.h"
 #include "crystal/CrystalWindows.h"
 #include "crystal/frmStructureDef.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSChart.h"
 #include "phases/FitWindowFixture.h"
 #include "phases/frmFilter.h"
+#include "state/ChartState.h"
 #include "state/DirectSpaceState.h"
 #include "state/FitResultState.h"
 #include "state/PairCorrelationState.h"
@@ -299,6 +302,35 @@ TEST_F(SessionSavedAndOpenedAgain, EveryCommandOfASessionReopensAsItWasSaved) {
     const std::string found = SavedOpenedAndSavedAgain();
     if (!found.empty()) faults += std::string("after ") + c.what + ":\n" + found;
   }
+  EXPECT_EQ(faults, "");
+}
+
+// The distribution window's X axis widened by "Horizontal Compress" click after click, and moved
+// back by "Right" until it ends within the channels, saved after every fourth click and opened
+// from the program's reset: the ends of the axis, well past a million 1/nm after twenty clicks, reopen as
+// they were saved, without a word.
+TEST_F(SessionSavedAndOpenedAgain, TheXAxisWidenedByItsButtonReopensAsSaved) {
+  const auto lines = GoldAndSiliconLines();
+  plat.answerUnscripted = true;
+  OpenIntoProject(Write("rings.bmp", MakeBmp(kFitSide, kFitSide, Rings(lines, 40), IdentityPalette())));
+  CalibrateAndIntegrate();
+  plat.answerUnscripted = false;
+  ASSERT_TRUE(GrossExistFlag);
+  ASSERT_EQ(ChartXUnit, 2);
+  plat.messages.clear();
+  const double qEnd = QAxis(Rdim);
+  std::string faults;
+  for (int click = 1; click <= 20; ++click) {
+    fChart->CmdHCompress->click();
+    for (int k = 0; k < 10 && XMaxQ > qEnd; ++k) fChart->CmdRight->click();
+    ASSERT_LE(XMaxQ, qEnd);
+    ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
+    if (click % 4 != 0) continue;  // the range doubles with each click: saved at every fourth
+    const std::string ends = "[" + NumText(XMinQ) + ", " + NumText(XMaxQ) + "]";
+    const std::string found = SavedOpenedAndSavedAgain();
+    if (!found.empty()) faults += "after " + std::to_string(click) + " clicks, the axis " + ends + ":\n" + found;
+  }
+  EXPECT_LT(XMinQ, -1e6);
   EXPECT_EQ(faults, "");
 }
 
