@@ -73,7 +73,8 @@ frmDSAxis::frmDSAxis() {
   connect(OptYmanual, &QRadioButton::toggled, this, [](bool on) { if (on) AuxChartYAuto = false; });
   connect(CmdApply, &QPushButton::clicked, this, [this] { ApplyDSAxis(); });
   connect(CmdOK, &QPushButton::clicked, this, [this] {
-    ApplyDSAxis();
+    // A number refused keeps the dialog open for it to be mended.
+    if (!ApplyDSAxis()) return;
     setEnabled(false);
     HideWindow();
     if (Chart()) Chart()->setFocus();
@@ -114,18 +115,32 @@ void frmDSAxis::focusInEvent(QFocusEvent* e) {
   FillFromChart();
 }
 
-void frmDSAxis::ApplyDSAxis() {
+bool frmDSAxis::ApplyDSAxis() {
   frmDSChart* c = Chart();
-  if (!c) return;
-  setEnabled(false);
+  if (!c) return true;
   QtChartControl* chart = c->DSChart;
-  double values[2][2] = {};
+  // Every box is read before anything changes: a number the reader refuses (with its message)
+  // leaves the chart and the limits as they were, the box waiting to be mended.
   QLineEdit* boxes[2][3] = {{TxtXMin, TxtXMax, TxtXNumDiv}, {TxtYMin, TxtYMax, TxtYNumDiv}};
+  double read[2][3] = {};
+  for (int id = 0; id < 2; ++id)
+    for (int k = 0; k < 3; ++k) {
+      const std::string text = S(boxes[id][k]->text());
+      if (k == 2 && text.empty()) {
+        read[id][k] = 5;
+        continue;
+      }
+      read[id][k] = DecNumberFromString(text);
+      if (ErrorOccurred) {
+        boxes[id][k]->setFocus();
+        boxes[id][k]->selectAll();
+        return false;
+      }
+    }
+  setEnabled(false);
+  double values[2][2] = {};
   for (int id = 0; id < 2; ++id) {
-    const double mn = DecNumberFromString(S(boxes[id][0]->text()));
-    const double mx = DecNumberFromString(S(boxes[id][1]->text()));
-    const std::string divText = S(boxes[id][2]->text());
-    const double div = divText.empty() ? 5 : DecNumberFromString(divText);
+    const double mn = read[id][0], mx = read[id][1], div = read[id][2];
     chart->SetValueScaleAuto(id, false);
     chart->SetMinimum(id, mn);
     chart->SetMaximum(id, mx);
@@ -143,6 +158,7 @@ void frmDSAxis::ApplyDSAxis() {
     DSAxisYMax = values[1][1];
   }
   setEnabled(true);
+  return true;
 }
 
 void frmDSAxis::BacktoDSDefaultAxis() {

@@ -18,8 +18,9 @@ class frmDSAxis final : public QtChildWindow {
 
   // The six boxes from the chart's present scales.
   void FillFromChart();
-  // Puts the six boxes into the chart and keeps the limits of a manual axis.
-  void ApplyDSAxis();
+  // Puts the six boxes into the chart and keeps the limits of a manual axis; false, with
+  // nothing applied, when the reader refuses one of them.
+  bool ApplyDSAxis();
   // Both axes automatic, the chart redrawn, the boxes refilled.
   void BacktoDSDefaultAxis();
   // Opens the dialog beside the chart window.

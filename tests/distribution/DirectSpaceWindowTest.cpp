@@ -255,11 +255,12 @@ TEST_F(DirectSpaceWindowTest, AxisDialogAppliesManualLimitsAndGoesBack) {
   EXPECT_EQ(DSAxisXMax, 3.5);
   EXPECT_EQ(ChartXUnit, 2);  // the distribution chart keeps its unit
 
-  // A bad number: its message, counted as 0.
+  // A bad number: its message, and nothing applied.
   fDSAxis->TxtYMax->setText("12abc");
   plat.AnswerMsgBox(MsgResult::OK);
   fDSAxis->CmdApply->click();
   EXPECT_EQ(plat.messages.size(), 1u);
+  EXPECT_EQ(w->DSChart->Maximum(0), 3.5);
 
   fDSAxis->CmdBackToDef->click();
   EXPECT_TRUE(AuxChartXAuto);
@@ -302,6 +303,51 @@ TEST_F(DirectSpaceWindowTest, CurveDialogStyleWidthAndLegend) {
   EXPECT_TRUE(w->DSChart->Series(3).ShowMarkers);
   w->CmdApplyDSShow->click();
   EXPECT_EQ(w->DSChart->Series(3).LegendText, "shell");
+}
+
+// Each box of the axis dialog given a text the reader refuses, by Apply and by OK, with every
+// other box a number: the reader's message, and the chart's scales and the limits kept for a
+// manual axis as they were, the dialog open on the box to mend.
+TEST_F(DirectSpaceWindowTest, AxisDialogRefusalAppliesNothing) {
+  Fill(1, [](long i) { return static_cast<double>(i % 5); }, "A", " Pair-correlation ");
+  w->Redraw();
+  bool cancel = false;
+  emit w->DSChart->AxisActivated(0, 0, 0, cancel);
+  ASSERT_NE(fDSAxis, nullptr);
+  fDSAxis->OptXmanual->setChecked(true);
+  fDSAxis->OptYmanual->setChecked(true);
+  QLineEdit* const boxes[] = {fDSAxis->TxtXMin, fDSAxis->TxtXMax, fDSAxis->TxtXNumDiv,
+                              fDSAxis->TxtYMin, fDSAxis->TxtYMax, fDSAxis->TxtYNumDiv};
+  const char* const good[] = {"1", "3", "4", "-1", "6", "7"};
+  for (size_t k = 0; k < 6; ++k) boxes[k]->setText(good[k]);
+  fDSAxis->CmdApply->click();
+  ASSERT_TRUE(plat.messages.empty());
+  const auto scales = [this] {
+    std::vector<double> v;
+    for (int id = 0; id < 2; ++id)
+      v.insert(v.end(), {w->DSChart->Minimum(id), w->DSChart->Maximum(id), double(w->DSChart->MajorDivision(id))});
+    v.insert(v.end(), {DSAxisXMin, DSAxisXMax, DSAxisYMin, DSAxisYMax});
+    return v;
+  };
+  const std::vector<double> before = scales();
+  for (size_t k = 0; k < 6; ++k)
+    for (const char* text : {"12abc", "1E+39", "10E38", "-", "1,2.3", "5 "})
+      for (QPushButton* button : {fDSAxis->CmdApply, fDSAxis->CmdOK}) {
+        SCOPED_TRACE(std::to_string(k) + " " + text + " " + button->text().toStdString());
+        for (size_t j = 0; j < 6; ++j) boxes[j]->setText(j == k ? text : "2");
+        const size_t shown = plat.messages.size();
+        plat.AnswerMsgBox(MsgResult::OK, std::string("'") + text + "'");
+        button->click();
+        EXPECT_EQ(plat.messages.size(), shown + 1);
+        EXPECT_EQ(scales(), before);
+        EXPECT_TRUE(fDSAxis->IsShown());
+        EXPECT_TRUE(fDSAxis->isEnabled());
+      }
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  for (size_t k = 0; k < 6; ++k) boxes[k]->setText(good[k]);
+  fDSAxis->CmdOK->click();
+  EXPECT_FALSE(fDSAxis->IsShown());
+  EXPECT_EQ(scales(), before);
 }
 
 // The width box of the curve dialog, typed from the thinnest line to past the largest number:
