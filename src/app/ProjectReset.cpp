@@ -1,5 +1,9 @@
 #include "app/ProjectReset.h"
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 #include "app/DataFolders.h"
 #include "app/ProgramStores.h"
 #include "common/IndexingStructure.h"
@@ -9,8 +13,12 @@
 #include "platform/Platform.h"
 #include "state/FittingState.h"
 #include "state/IndexingState.h"
+#include "state/MarkerState.h"
 #include "state/OptionsState.h"
 #include "state/PictureState.h"
+#include "state/ChartState.h"
+#include "state/DistributionState.h"
+#include "state/RadialState.h"
 #include "state/ProcessVariables.h"
 #include "state/ProjectArrays.h"
 #include "state/ShellServices.h"
@@ -39,6 +47,75 @@ void OnTheStoresOfANewProject(const std::function<void()>& step) {
   const StoresSetAside workInHand({StoreKind::Project});
   ResetProjectStores();
   step();
+}
+
+void ForgetWorkOfPictureBefore() {
+  // By name, as the program's stores know them.
+  static const std::set<std::string> kWorkOnThePicture = {
+      // The background, its model and the net intensity.
+      "BKGShape", "BKGPolynomialOrder", "NBKGPointsRequired", "BKGPolynomialCoefficients", "BKGLogCoef2",
+      "BKGLogCoef1", "BKGLogCoef0", "BKGNormCentre", "BKGLogHeight", "BKGNormWidth", "BKGNormVariance",
+      "BKGNormCentreExp", "NBKGSplinePoints", "BKGSplineY2", "OldBKGX", "OldBkgY", "OldBkgQ",
+      "BKGFittedNotPositiveFlag", "BKGPointsLeftOutOfRefit", "BKGPointsSetAside", "NetSigmaAvailable", "BKGExists",
+      "NBKGFitPoints", "BKGAuxPointsX", "BKGLogNormalFlag", "BKGPointsKeyEditedFlag", "NBKGPoints",
+      "NextBKGPointIndex", "BKGPointsX", "BKGPointsY", "BKGFittedMax", "NetMax", "NetAboveAverageMax", "BKGFittedMin",
+      "NetMin", "NetAboveAverageMin", "BKGModelText", "BKGFittedFlag",
+      // The curves of the distribution window and its table.
+      "MaxOfRingMax", "MinOfRingMax", "MaxOfRingMin", "MinOfRingMin", "GrossFromCorrectedMax", "GrossFromCorrectedMin",
+      "GrossAboveAverageMax", "GrossAboveAverageMin", "GrossIntegralMax", "GrossFromCorrectedIntegralMax",
+      "RmaxOfPattern", "Tomb", "ChartColumnCount", "ChartYMin", "ChartYMax", "NTombRows", "NTombColumns",
+      "PeaksSeries", "ValleysSeries", "SelectedSeries", "SelectedPoint", "ActiveSeriesIndex", "SelectedBKGPoint",
+      // The peak search, its peak width and the peaks between peak and valley.
+      "PeakWidthFoundFlag", "PeakWidthInt", "FirstDifferenceMax", "FilteredMax", "SigmaOfFilteredMax", "PeakTable",
+      "PeakHeights", "PeakMaxIntensity", "ValleyTable", "ValleyHeights", "NPeaksInTable", "RedrawBeforePeakSearch",
+      "MinMaxFoundFlag", "MaxInRange", "PeakWidth", "Foundwidth", "PeaksExistFlag", "NPeaksFound", "PeakR", "ValleyR",
+      "PBIndex", "PeakGrossValue", "ValleyGrossValue",
+      // The fit: its working values, its results and the peaks it took from the peak list.
+      "Inp", "NInp", "Simplex", "SimplexValues", "InpIndex", "NFitParameters", "BestInp", "Df", "sqDf",
+      "SimplexIterations", "SimplexRelativeSpread", "LastReportedCycle", "DecodedDomainExcess", "SimplexVertexOutside",
+      "FitEndWarning", "FitEndNotes", "ScaleSolveCappedFlag", "BackgroundRoundsCappedFlag",
+      "BackgroundSolveEndedShortFlag", "CalibrationCheck", "FitStartCameraConstant", "FitResultsDecodedFlag",
+      "LastPhaseProfiles", "LastSimplexEnd", "LimitHitParameter", "LimitHitUpper", "SimplexObjective",
+      "BestVertexIndex", "FitCycleAtResize", "FitCycleCount", "NonPositiveAmplitudeFoundFlag",
+      "FitIncludePeakFlagsInitialised", "MeasuredArrayFilledFlag", "NonPositiveAmplitudeFlag", "FitValidFlag",
+      "FitMeasuredTarget", "NonPhaseModelPartInWindow", "PartialModelledDistributions", "QuantifyContinueFlag",
+      "ManualPeakPositions", "ManualPeakWidths", "ManualPeakValues", "ManualPeakIncludeFlags",
+      "MarkerWidthParameter1LowerLimits", "MarkerWidthParameter2LowerLimits", "MarkerWidthParameter3LowerLimits",
+      "MarkerWidthParameter4LowerLimits", "MarkerWidthParameter1UpperLimits", "MarkerWidthParameter2UpperLimits",
+      "MarkerWidthParameter3UpperLimits", "MarkerWidthParameter4UpperLimits"};
+  // The values a new project gives them, taken on the stores of a new project.
+  std::vector<std::function<void()>> fresh;
+  OnTheStoresOfANewProject([&] {
+    for (const ProgramStore& s : ProgramStores())
+      if (kWorkOnThePicture.count(s.name)) fresh.push_back(s.setAside());
+  });
+  for (const auto& f : fresh) f();
+  // The working arrays over the channels, and the curves of the pair correlation but the
+  // direct-beam correction, which the project keeps.
+  const int16_t channels = std::max<int16_t>(Rdim, 1);
+  SizeChannelArraysOfTheWork(channels);
+  InterferenceFunction.ReDim(1, channels);
+  for (DistributionCurve* c : {&QiQCurve, &StructureFactorCurve, &BaseLineCurve, &QiQPrimeCurve}) {
+    c->Values.ReDim(1, channels);
+    c->Extreme1 = c->Extreme2 = 0;
+  }
+  // No curve of the picture stands in the chart's table.
+  for (PropertiesOfACurve* p :
+       {&GrossProperties, &GrossFromCorrectedProperties, &GrossAboveAverageProperties, &MaxOfRingProperties,
+        &MinOfRingProperties, &NetProperties, &FSqAvProperties, &FAvSqProperties, &QiQProperties,
+        &StructureFactorProperties, &BaseLineProperties, &QiQPrimeProperties})
+    p->SeriesNumber = 0;
+  // The widths of each marker the fit found, the lines it took in and their profiles: the
+  // next fit chooses the lines anew and starts from the markers' intensities.
+  for (VbArray<double>* a : {&MarkerWidthParameter1, &MarkerWidthParameter2, &MarkerWidthParameter3,
+                             &MarkerWidthParameter4})
+    a->ReDim(1, kMaxMarkers);
+  for (long m = 1; m <= NMarkers; ++m) {
+    MarkerRecord& r = Markers(m);
+    if (r.IncludePeakFlag.IsAllocated()) r.IncludePeakFlag.Fill(false);
+    for (VbArray<double>* a : {&r.ALorentz, &r.WLorentz, &r.AGauss, &r.WGauss, &r.APseudoVoigt, &r.GaussFractionPV})
+      if (a->IsAllocated()) a->Fill(0);
+  }
 }
 
 void ResetProjectVariables() {

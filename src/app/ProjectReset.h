@@ -26,6 +26,15 @@ void ResetProjectStores();
 // it opens as its file and the reset make it, whatever project was open before.
 void OnTheStoresOfANewProject(const std::function<void()>& step);
 
+// A picture loaded into the project in hand takes the place of the picture before: the
+// work done on that picture beside its distributions (the background and the net, the
+// peak search and its peak width, the fit and its working values, the chart's table) gets
+// the values a freshly started program opening the project holds, and the working arrays
+// over the channels hold zeros over the channels now in force. What the project keeps
+// beside the picture (compare memories, markers, a merged distribution, the options, the
+// calibration, the direct-space memories) stays.
+void ForgetWorkOfPictureBefore();
+
 // Calculator flags, fit iterations, project-file keywords, the process variables and the
 // empty Kikuchi lists.
 void ResetProjectVariables();

@@ -53,6 +53,7 @@ void InstallWindowServices() {
   InstallReferenceWindow();   // markers from cards of the reference database
   RegisterProjectFile();    // opening and saving a project
   ShellServices.OnANewProject = OnTheStoresOfANewProject;  // a project read as a new project
+  ShellServices.ForgetWorkOfPictureBefore = ForgetWorkOfPictureBefore;  // a picture loaded into the project
   RegisterCrystCalcWindows();  // calculator windows re-created by a project
   RegisterSampleWindows();  // "Define new Sample" and the grain-boundary commands
   RegisterKikuchiWindows();    // the Kikuchi-line window's services to core and the pattern window

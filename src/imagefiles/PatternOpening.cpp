@@ -87,6 +87,7 @@ class PictureInHand {
   void Drop() { *this = PictureInHand{}; }
   bool Held() const { return held_; }
   const PictureInfo& Record() const { return std::get<0>(values_); }
+  void SetRecord(const PictureInfo& record) { std::get<0>(values_) = record; }
 
  private:
   using Arrays = decltype(ValuesOf(PictureArrays()));
@@ -187,6 +188,14 @@ void CommitNewProject(PictureInHand& read, const PictureInfo& saved, bool instal
   const bool environmentFlag = read.Record().EnvironmentFileFlag;
   const FileNameParts environment = read.Record().EnvironmentFile;
   ResetProjectNow();
+  if (!pictureRead) {
+    // No picture was read (a project opened without its pictures): the values that describe
+    // the pixels are those of no picture, as a freshly started program holds them, not those
+    // of the picture that went; the record is the project's.
+    const PictureInfo record = read.Record();
+    read = PictureInHand::Take();
+    read.SetRecord(record);
+  }
   if (install) {
     CurrentPictureInfo.EnvironmentFileFlag = environmentFlag;
     CurrentPictureInfo.EnvironmentFile = environment;
@@ -588,16 +597,20 @@ void UniversalFinderForRelocatedPictures(PictureInfo& record, const std::string&
   else
     return;
   std::string lastTried;
+  // The measured pattern is there when its file is, whatever it holds: an empty file is
+  // refused by its reader as one that ends before its header, naming it, not taken for a
+  // picture that was moved. An empty rendering is made anew from the measured pattern.
+  const long long least = kind == "Measured Pattern" ? 0 : 1;
   try {
     auto& names = *g.names;
-    if (FileSize(names.FullPathNameAndExt) > 0) {
+    if (FileSize(names.FullPathNameAndExt) >= least) {
       *g.flag = true;
       return;
     }
     *g.flag = false;
     const std::string projectDrive = record.EnvironmentFile.Drive, projectPath = record.EnvironmentFile.Path;
     lastTried = projectDrive + projectPath + names.Name + names.Ext;
-    if (FileSize(lastTried) > 0) {
+    if (FileSize(lastTried) >= least) {
       names.FullPathNameAndExt = lastTried;
       names.Drive = projectDrive;
       names.Path = projectPath;

@@ -71,6 +71,7 @@
 #include "state/PictureState.h"
 #include "state/ProjectState.h"
 #include "state/RadialState.h"
+#include "state/ShellServices.h"
 
 namespace qv {
 
@@ -739,6 +740,7 @@ void FrmSAED::OpenFinishNew(bool& loadFinished) {
         // distribution) or not.
         ChartInUseFlag = NCompareMemories != 0 || NMarkers != 0 || MergedExistFlag;
         NoCurveBelongsToCurrentPicture();
+        CallHook(ShellServices.ForgetWorkOfPictureBefore);
         // With nothing to show, the project holds no distribution until the new picture is
         // integrated, as a project that never held one.
         if (!ChartInUseFlag) {

@@ -50,10 +50,12 @@ constexpr ValueRule kWyckoffEntryRule{-1, 32767,
 
 // An atomic number that the scattering factors of the structure are computed with: one no
 // element has refuses the file, as no other can take its place.
-void ReadAtomicNumber(BlockReader& b, int16_t& z, const std::string& what) {
-  if (b.ReadInt16(z) && !(z >= kAtomicNumberRule.low && z <= kAtomicNumberRule.high))
-    b.Refuse("the " + what + " is " + std::to_string(z) + ", which it cannot be: " + kAtomicNumberRule.meaning);
+void ReadAtomicNumber(BlockReader& b, int16_t& z, const std::string& what, const ValueRule& rule = kAtomicNumberRule) {
+  if (b.ReadInt16(z) && !(z >= rule.low && z <= rule.high))
+    b.Refuse("the " + what + " is " + std::to_string(z) + ", which it cannot be: " + rule.meaning);
 }
+// An atomic position holds an atom: its cell mass and scattering take the element's.
+constexpr ValueRule kPositionAtomicNumberRule{1, 98, "an atom at a position has an atomic number Z from 1 to 98"};
 constexpr ValueRule kTemperatureFactorRule{-1e6, 1e6, "a temperature factor lies within +-1E+6 Angstrom^2"};
 constexpr ValueRule kLinePlaceRule{-1e9, 1e9, "a place of a line lies within +-1E+9 channels"};
 // Places and vectors on a Kikuchi pattern and beyond it (the zone of two nearly parallel lines
@@ -366,7 +368,8 @@ void DecodeStructure(BlockReader& b, CrystalStructure& s) {
         b.ReadChecked(s.zPos[i], kCoordinateRule, "coordinate z of an atomic position", 0);
         b.ReadChecked(s.u2Atom[i], kDisplacementRule, "mean square displacement of an atomic position", 0);
         b.ReadChecked(s.uAtom[i], kDisplacementRule, "displacement of an atomic position", 0);
-        ReadAtomicNumber(b, s.AtomZ[i], "atomic number of atomic position " + std::to_string(i) + " of " + StructureWhose(s));
+        ReadAtomicNumber(b, s.AtomZ[i], "atomic number of atomic position " + std::to_string(i) + " of " + StructureWhose(s),
+                         kPositionAtomicNumberRule);
         b.ReadChecked(s.EleComboIndex[i], kElementEntryRule, "entry of the element list of an atomic position", 0);
         b.ReadChecked(s.WyckoffComboIndex[i], kWyckoffEntryRule, "entry of the Wyckoff list of an atomic position", -1,
                       "-1 (none chosen)");

@@ -147,6 +147,28 @@ void ResetProcessVariables() {
   KeepPeakDescriptionsFlag = true;
 }
 
+void SizeChannelArraysOfTheWork(int16_t channels) {
+  const long n = channels;
+  if (n < 1) Raise(ErrSubscript);
+  GrossFromCorrected.ReDim(1, n);
+  GrossFromCorrectedNPoints.ReDim(1, n);
+  for (VbArray<double>* a : {&GrossFromCorrectedSigma, &GrossFromCorrectedIntegral, &GrossIntegral,
+                             &GrossAboveAverage, &GrossAboveAverageNPoints, &MaxOfRing, &MinOfRing, &BKGFitted,
+                             &BKGFittedSigma, &Net, &NetSigma, &NetAboveAverage}) {
+    a->ReDim(1, n);
+  }
+  NetAboveAverageNPoints.ReDim(1, n);
+  for (VbArray<double>* a : {&FirstDifference, &Filtered, &SigmaOfFiltered, &PeakHeightAtChannel, &fMeanSq,
+                             &fSqMean, &PeakToLeftMinRatio, &BKGFitX, &BKGFitY}) {
+    a->ReDim(1, n);
+  }
+  for (VbArray<double>* a : {&FitMeasuredArray, &FitChannelArray, &FittedDistribution, &DifferenceForFitted,
+                             &AmorphousOnBKGCurve}) {
+    a->ReDim(1, n);
+  }
+  for (VbArray<float>* a : {&NonPhaseModelPart, &ModelledDistribution, &DifferenceForModelled}) a->ReDim(1, n);
+}
+
 void InitProcessRelatedVariables(int16_t channels) {
   try {
     const long n = channels;
@@ -154,26 +176,10 @@ void InitProcessRelatedVariables(int16_t channels) {
     Gross.ReDim(1, n);
     GrossNPoints.ReDim(1, n);
     GrossSigma.ReDim(1, n);
-    GrossFromCorrected.ReDim(1, n);
-    GrossFromCorrectedNPoints.ReDim(1, n);
-    for (VbArray<double>* a : {&GrossFromCorrectedSigma, &GrossFromCorrectedIntegral, &GrossIntegral,
-                               &GrossAboveAverage, &GrossAboveAverageNPoints, &MaxOfRing, &MinOfRing, &BKGFitted,
-                               &BKGFittedSigma, &Net, &NetSigma, &NetAboveAverage}) {
-      a->ReDim(1, n);
-    }
-    NetAboveAverageNPoints.ReDim(1, n);
-    for (VbArray<double>* a : {&FirstDifference, &Filtered, &SigmaOfFiltered, &PeakHeightAtChannel, &fMeanSq,
-                               &fSqMean, &PeakToLeftMinRatio, &BKGFitX, &BKGFitY}) {
-      a->ReDim(1, n);
-    }
+    SizeChannelArraysOfTheWork(channels);
     QAxis.ReDim(0, n);
     TwoThetaAxis.ReDim(0, n);
-    for (VbArray<double>* a : {&FitMeasuredArray, &FitChannelArray, &FittedDistribution, &DifferenceForFitted,
-                               &AmorphousOnBKGCurve}) {
-      a->ReDim(1, n);
-    }
     FitMeasuredTarget.clear();
-    for (VbArray<float>* a : {&NonPhaseModelPart, &ModelledDistribution, &DifferenceForModelled}) a->ReDim(1, n);
 
     if (ProcessServices.InitPolar) ProcessServices.InitPolar(channels);
 

@@ -22,6 +22,10 @@ void ResetMiscProcessGlobals();
 void ResetProcessVariables();
 // Per-channel arrays for `channels` channels, analysis state of a new distribution.
 void InitProcessRelatedVariables(int16_t channels);
+// The arrays of the work over the channels 1 to `channels` (but the gross distribution and
+// the axes), zeros: the distributions made from the gross one, the background and the net,
+// the peak search's curves and the fit's.
+void SizeChannelArraysOfTheWork(int16_t channels);
 // Fit switches and selections of a new distribution.
 void InitFittingVariables();
 // Distribution-function curves for n channels (re-sized only when n > 0) and their flags.

@@ -22,6 +22,9 @@ struct ShellServiceHooks {
   // Runs a step on the stores of a new project (app/ProjectReset.h OnTheStoresOfANewProject):
   // the project file is read so, and opens as a freshly started program opens it.
   std::function<void(const std::function<void()>&)> OnANewProject;
+  // A picture loaded into the project: the work on the picture before goes
+  // (app/ProjectReset.h ForgetWorkOfPictureBefore).
+  std::function<void()> ForgetWorkOfPictureBefore;
 };
 inline ShellServiceHooks ShellServices;
 

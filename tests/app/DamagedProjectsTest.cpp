@@ -1025,6 +1025,37 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
 // blanks and an end-of-file mark after it, or with its lines ended CR CR LF, opens as it is.
 // Every block doubled, and moved before every other block of its level, is refused naming a
 // line of the blocks moved, or opens as the project in its order.
+// The atomic number of an atomic position is an element's: the cell mass and the scattering
+// of the structure take it. 0, which an element of the structure's list may hold where none is
+// chosen, is no atom at a position: it opened and then said "Error in UpdateAtFractions: 9 :
+// Subscript out of range" at the structure's first use. Each number below 1 and above 98 is
+// refused naming its line; every element opens.
+TEST_F(DamagedProjectsTest, AnAtomicPositionHoldsAnElement) {
+  SaveRichProject();
+  if (HasFatalFailure()) return;
+  // The atomic position of the structure of [f] (silicon, Z = 14): its atomic number stands on
+  // value line 61 of the block.
+  constexpr size_t kAtomicNumberLine = 61;
+  const auto b = std::find_if(blocks_.begin(), blocks_.end(), [&](const Block& k) {
+    return k.keyword == "[Structure]" && k.last > k.first + kAtomicNumberLine + 3 &&
+           lines_[k.first + kAtomicNumberLine] == "14";
+  });
+  ASSERT_NE(b, blocks_.end());
+  const size_t line = b->first + kAtomicNumberLine;
+  for (int z = -2; z <= 100; ++z) {
+    SCOPED_TRACE("Z = " + std::to_string(z));
+    std::vector<std::string> damaged = lines_;
+    damaged[line] = std::to_string(z);
+    const Reading r = Read(TextOf(damaged));
+    const bool element = z >= 1 && z <= 98;
+    EXPECT_EQ(r.refused, !element) << r.message;
+    if (r.refused) {
+      EXPECT_EQ(r.line, line + 1);
+      EXPECT_NE(r.message.find("atomic number of atomic position 1"), std::string::npos) << r.message;
+    }
+  }
+}
+
 TEST_F(DamagedProjectsTest, EveryBlockWithoutItsEndLineOrCutIsRefusedOrOpensWhole) {
   SaveRichProject();
   if (HasFatalFailure()) return;

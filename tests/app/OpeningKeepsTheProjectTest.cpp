@@ -1016,9 +1016,9 @@ TEST_F(ProjectOpeningKeepsTheWorkTest, APictureFileCutShortIsRefusedOnEveryRoadA
     for (size_t length : lengths) {
       if (length >= size) continue;
       write(file, kind.bytes, length);
-      // A picture file cut to nothing is taken as missing by the project's search for it.
+      // A picture file cut to nothing is refused too on the project road, not looked for as
+      // one that was moved.
       for (const char* command : {"mnuFileOpen", "mnuFileLoadInto", "mnuFileOpenWorking"}) {
-        if (length == 0 && std::string(command) == "mnuFileOpenWorking") continue;
         SCOPED_TRACE(std::string(command) + " cut to " + std::to_string(length) + " of " + std::to_string(size));
         open(command, kind, std::string(command) == "mnuFileOpenWorking" ? project : file);
         const bool wasRefused = expectRefusedOrWhole(file, length, length == size - 1, before, storesBefore, whole);

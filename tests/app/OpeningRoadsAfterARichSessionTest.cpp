@@ -1,0 +1,214 @@
+// Every road that opens a picture or a project, taken after a rich session (a fit, peaks, a
+// background, a compare memory, two markers), leaves the work a freshly started program
+// makes of the same file: the stores of the work are the same in both runs. A picture loaded
+// into the project in hand keeps what its project holds beside the picture, nothing of the
+// picture before: the project saved after it, opened by a freshly started program, holds
+// every store as it stood.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ProgramStores.h"
+#include "phases/FitWindowFixture.h"
+#include "phases/frmFilter.h"
+#include "state/ProjectSaveQuestion.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRoadVariable = "QV_TEST_FRESH_ROAD";    // the File command of the fresh run
+constexpr const char* kFileVariable = "QV_TEST_FRESH_FILE";    // the file it opens
+constexpr const char* kStoresVariable = "QV_TEST_FRESH_STORES";  // where it writes the stores
+constexpr const char* kSaveVariable = "QV_TEST_FRESH_SAVE";  // where it saves the project, if anywhere
+constexpr const char* kFreshTest = "OpeningInAFreshRun.OpensTheFileAndWritesTheStores";
+
+std::string Environment(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+std::string TextOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The stores of the work, with the folder of this run's own files written as `folder`.
+std::string StoresWithFolder(const std::string& mine, const std::string& folder) {
+  std::string stores = StoresText({StoreKind::Project});
+  for (size_t at = stores.find(mine); at != std::string::npos; at = stores.find(mine, at + folder.size()))
+    stores.replace(at, mine.size(), folder);
+  return stores;
+}
+
+// Every store that differs, by name, with its two values about the first difference.
+std::string EveryDifference(const std::string& here, const std::string& fresh, const std::set<std::string>& road) {
+  std::istringstream a(here), b(fresh);
+  std::string x, y, out;
+  while (std::getline(a, x) && std::getline(b, y)) {
+    if (x == y) continue;
+    const std::string name = x.substr(0, x.find(" = "));
+    if (road.count(name)) continue;
+    size_t at = 0;
+    while (at < x.size() && at < y.size() && x[at] == y[at]) ++at;
+    const size_t from = at > 60 ? at - 60 : 0;
+    out += "  " + name + ": ..." + x.substr(from, 160) + "\n    instead of ..." + y.substr(from, 160) + "\n";
+  }
+  return out;
+}
+
+class OpeningRoads : public FitWindowFixture {
+ protected:
+  void TearDown() override {
+    plat.answerUnscripted = false;
+    FitWindowFixture::TearDown();
+  }
+  void Save(const std::string& project) {
+    fs::remove(project);
+    plat.AnswerFile(project, 1, "Save As");
+    plat.answerUnscripted = true;
+    Pattern("mnuFileSaveWorking")->trigger();
+    plat.answerUnscripted = false;
+    ASSERT_TRUE(fs::exists(project));
+  }
+  // The File command `road` of the pattern window on `file`, the work in hand not saved.
+  void Open(const char* road, const std::string& file) {
+    if (ProjectChanged && std::string(road) != "mnuFileLoadInto") plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    plat.AnswerFile(file, 1, "Open");
+    plat.answerUnscripted = true;
+    Pattern(road)->trigger();
+    plat.answerUnscripted = false;
+  }
+  // The stores a freshly started program holds after `road` on `file`; its output on a failure.
+  std::string InAFreshRun(const char* road, const std::string& file, const std::string& save, std::string& output) {
+    const std::string stores = file + ".stores";
+    fs::remove(stores);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kRoadVariable, road);
+    env.insert(kFileVariable, QString::fromStdString(file));
+    env.insert(kStoresVariable, QString::fromStdString(stores));
+    env.insert(kSaveVariable, QString::fromStdString(save));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QString("--gtest_filter=") + kFreshTest});
+    EXPECT_TRUE(child.waitForFinished(600000));
+    output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    return TextOf(stores);
+  }
+  // A session on a ring picture of gold and silicon: the picture integrated, its maximum of
+  // the rings, a straight background and the fitting interval, a peak search, the gross
+  // copied into a compare memory and a fit.
+  void RichSession() {
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    const auto lines = GoldAndSiliconLines();
+    plat.answerUnscripted = true;
+    OpenIntoProject(Write("rings.bmp", MakeBmp(kFitSide, kFitSide, Rings(lines, 40), IdentityPalette())));
+    CalibrateAndIntegrate();
+    Chart("mnuProcessMaxOfRing")->trigger();
+    plat.answerUnscripted = false;
+    BackgroundAndFittingInterval();
+    plat.answerUnscripted = true;
+    Chart("mnuProcessFindPeaks")->trigger();
+    ASSERT_NE(fFilter, nullptr);
+    fFilter->CmdSearch->click();
+    Chart("mnuDistributionGross")->trigger();
+    plat.answerUnscripted = false;
+    ASSERT_TRUE(PeaksIdentified);
+    ASSERT_EQ(NCompareMemories, 1);
+    QuantifyCommand("mnuQuantifyFit");
+    ASSERT_TRUE(FitResultsExist);
+  }
+};
+
+TEST_F(OpeningRoads, EachRoadAfterARichSessionLeavesWhatAFreshStartMakesOfTheFile) {
+  if (!Environment(kRoadVariable).empty()) GTEST_SKIP() << "the fresh run opens the file";
+  // Another picture, and a project of it: calibrated, integrated, its maximum of the rings.
+  const std::string other = Write("other.bmp", MakeBmp(300, 260, Rings({{60, 1}, {100, 0.5}}), IdentityPalette()));
+  OpenFromFileMenu(other);
+  plat.answerUnscripted = true;
+  CalibrateAndIntegrate("800");
+  Chart("mnuProcessMaxOfRing")->trigger();
+  plat.answerUnscripted = false;
+  const std::string otherProject = TempDir() + "other.qve";
+  Save(otherProject);
+  ProjectChanged = false;
+
+  struct Road {
+    const char* command;
+    std::string file;
+  };
+  const std::vector<Road> roads = {{"mnuFileOpenWorking", otherProject},
+                                   {"mnuFileSpeedLoad", otherProject},
+                                   {"mnuFileOpen", other},
+                                   {"mnuFileLoadInto", other}};
+  // The command that opened the work and its own flags.
+  const std::set<std::string> theRoad = {"OpenWorkingMode", "LoadIntoMode", "SpeedLoadMode"};
+  // What a picture loaded into the project keeps that its file does not hold, beside the
+  // road: the window that has the front and the sample window loaded, the channels a project
+  // read last held, the working values of the last calculation of a marker's lines (made anew
+  // by each), the kind of the last marker added, and the room of the markers' structures
+  // beyond their counts.
+  std::set<std::string> keptByLoadInto = theRoad;
+  for (const char* name : {"ChartActive", "SampleInfoLoadedFlag", "ProjectRdim", "WKCurrentA", "WKCurrentB", "ScatS",
+                           "StructFactReal", "StructFactImag", "StructFactSquare", "MarkerSource", "MarkerStructures"})
+    keptByLoadInto.insert(name);
+  for (const Road& r : roads) {
+    SCOPED_TRACE(r.command);
+    RichSession();
+    if (HasFatalFailure()) return;
+    Open(r.command, r.file);
+    // Saved, but the project opened without its picture, which cannot be.
+    const bool speedLoad = std::string(r.command) == "mnuFileSpeedLoad";
+    const std::string saved = speedLoad ? "" : TempDir() + "after-" + r.command + ".qve";
+    if (!speedLoad) Save(saved);
+    const bool loadInto = std::string(r.command) == "mnuFileLoadInto";
+    // The picture came without a project file; the file it was saved to brings it.
+    const bool cameWithItsProject = CurrentPictureInfo.EnvironmentFileFlag;
+    if (loadInto) CurrentPictureInfo.EnvironmentFileFlag = true;
+    const std::string here = StoresText({StoreKind::Project});
+    CurrentPictureInfo.EnvironmentFileFlag = cameWithItsProject;
+    std::string output, fresh;
+    if (std::string(r.command) == "mnuFileLoadInto") {
+      // A picture loaded into the project: what the project saved after it holds.
+      fresh = InAFreshRun("mnuFileOpenWorking", saved, saved, output);
+    } else {
+      fresh = InAFreshRun(r.command, r.file, saved, output);
+    }
+    ASSERT_FALSE(fresh.empty()) << output;
+    EXPECT_EQ(EveryDifference(here, fresh, loadInto ? keptByLoadInto : theRoad), "") << output;
+  }
+}
+
+// The fresh run of the test above: started with a File command and a file, it opens the file
+// by that command, saves the project over the file it names and writes the stores of the work.
+class OpeningInAFreshRun : public OpeningRoads {};
+
+TEST_F(OpeningInAFreshRun, OpensTheFileAndWritesTheStores) {
+  const std::string road = Environment(kRoadVariable), file = Environment(kFileVariable);
+  if (road.empty()) GTEST_SKIP() << "run by EachRoadAfterARichSessionLeavesWhatAFreshStartMakesOfTheFile";
+  Open(road.c_str(), file);
+  if (const std::string save = Environment(kSaveVariable); !save.empty()) Save(save);
+  std::string mine = TempDir();
+  mine.pop_back();
+  std::ofstream(Environment(kStoresVariable), std::ios::binary) << StoresWithFolder(mine, fs::path(file).parent_path().string());
+}
+
+}  // namespace
+}  // namespace qv::test
