@@ -146,7 +146,10 @@ void CompleteFit(bool spline) {
   ShowBKG = true;
   BKGExistFlag = true;
   RefreshShowCheckBoxes();
-  if (BackgroundHooks.RefreshMenus) BackgroundHooks.RefreshMenus();
+  // A fit runs with the distribution window disabled and sets its menus as it ends: the
+  // background it refits at each of its evaluations leaves them alone (their refresh took
+  // most of the time of such a fit).
+  if (BackgroundHooks.RefreshMenus && !FitRunningFlag) BackgroundHooks.RefreshMenus();
   ErrorOccurred = false;
   NBKGFitPoints = NBKGPoints;
   if (NBKGPoints >= 1) {

@@ -1,0 +1,120 @@
+// The pair-correlation road through the windows as a user drives it: "Calculate Q*i(Q)" of
+// the distribution window, its list of sources, the structure window's composition. The
+// structure and the scattering choice begin as the program's; every store the road fills
+// (the scattering amplitudes, the transmission window, the spline, the base line) is put back
+// after the test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QTest>
+#include <cstdlib>
+#include <string>
+
+#include "app/frmDocument.h"
+#include "background/DirectBeam.h"
+#include "background/ManualPoints.h"
+#include "chart/ChartDisplay.h"
+#include "chart/ChartWindows.h"
+#include "chart/frmChart.h"
+#include "crystal/CrystalWindows.h"
+#include "crystal/Structure.h"
+#include "crystal/frmStructureDef.h"
+#include "distribution/CompareMemories.h"
+#include "distribution/DistributionWindows.h"
+#include "pattern/PatternWindowFixture.h"
+#include "radial/RadialHooks.h"
+#include "state/BackgroundState.h"
+#include "state/ChartState.h"
+#include "state/CrystalState.h"
+#include "state/DirectSpaceState.h"
+#include "state/DistributionState.h"
+#include "state/PairCorrelationState.h"
+#include "state/RadialState.h"
+#include "state/ResultDocuments.h"
+#include "state/SplineState.h"
+
+namespace qv::test {
+
+// Iron typed into the structure window as the composition.
+inline void IronComposition(frmStructureDef* sw) {
+  sw->OptcfromManual->click();
+  sw->TxtNoManEle->setText("1");
+  auto* chooser = sw->findChild<QComboBox*>("CmbManualEle");
+  ASSERT_NE(chooser, nullptr);
+  QTest::mouseClick(sw->LblEle[0], Qt::LeftButton);
+  chooser->setCurrentIndex(chooser->findText("Fe 26"));
+  emit chooser->activated(chooser->currentIndex());
+  sw->TxtManAtFract[0]->setText("1");
+}
+
+class QiQWindowsTest : public AllWindowsTest {
+ protected:
+  void SetUp() override {
+    AllWindowsTest::SetUp();
+    MultiCompClear();
+    CurrentStructure = CrystalStructure{};
+    InitStructure(CurrentStructure);
+    ScatterFactorChoice = 0;
+    TestfWithoutNormalizationFlag = false;
+  }
+  void ResetHooks() override {
+    ApplyMemoryMenusHook = nullptr;
+    ChartMenuRefreshHooks.clear();
+    MultiCompClear();
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    ChartView = nullptr;
+    DValuesHintShownFlag = false;
+    SetDocumentWindows(nullptr);
+    CurrentStructure = fStructure = CrystalStructure{};
+    fMeanSq.Erase();
+    fSqMean.Erase();
+    fExistFlag = ShowfFlag = false;
+    TestfWithoutNormalizationFlag = false;
+    DecaySelectionFlag = WindowRequestedFlag = false;
+    DiffFromQiQPrime.Erase();
+    Even1.Erase();
+    Cos1.Erase();
+    Even2.Erase();
+    EvenPointsQ.Erase();
+    NEvenPoints = 0;
+    ChartInUseFlag = false;
+    QAxis.Erase();
+    SplineShownFlag = SplineEditFlag = ShowOnlySplineFlag = SplineForCorrectionFlag = false;
+    BaseLineModeFlag = DirectBeamCorrectionModeFlag = false;
+    WindowLeftChannel = WindowRightChannel = 0;
+    DecayLengthRight = 10;
+    XAxisAuto = YAxisAuto = true;
+    BKGSelectionActive = false;
+    NBKGFitPoints = 0;
+  }
+
+  QAction* Item(const char* name) {
+    QAction* a = fChart->MenuEntry(name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+  // Compare memory m loaded from a file of the test data's distribution folder through the
+  // distribution window's File menu.
+  void LoadIntoMemory(int m, const std::string& file) {
+    const char* data = std::getenv("QV_TEST_DATA");
+    plat.AnswerFile(std::string(data ? data : "../../tests/data") + "/distribution/" + file, 1, "Open");
+    fChart->MenuEntry("mnuFileLoadToIndividualMemory", m)->trigger();
+  }
+  // "Calculate Q*i(Q)", answered Yes, and `source` chosen in the list of sources.
+  void StartRoadWith(const char* source) {
+    plat.AnswerMsgBox(MsgResult::Yes, "Calculate QiQ");
+    Item("mnuProcessQiQ")->trigger();
+    ASSERT_TRUE(fChart->FrmSelectQiQSource->isVisibleTo(fChart));
+    const auto found = fChart->LstQiQSource->findItems(source, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << source;
+    plat.AnswerMsgBox(MsgResult::OK, "OK: specify the composition");
+    fChart->LstQiQSource->setCurrentItem(found.first());
+  }
+};
+
+}  // namespace qv::test
