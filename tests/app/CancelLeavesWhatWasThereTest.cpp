@@ -131,17 +131,7 @@ class CancelLeavesWhatWasThere : public FitWindowFixture {
   QPushButton* PatternButton(const char* name) { return w->findChild<QPushButton*>(name); }
 
   // The project saved as `name` in the test's folder, every byte of it.
-  std::string SavedProject(const char* name) {
-    const std::string project = TempDir() + name;
-    std::filesystem::remove(project);
-    plat.AnswerFile(project, 1, "Save As");
-    const bool unscripted = plat.answerUnscripted;
-    plat.answerUnscripted = true;
-    Pattern("mnuFileSaveWorking")->trigger();
-    plat.answerUnscripted = unscripted;
-    std::ifstream in(project, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  }
+  std::string SavedProject(const char* name) { return Saved(TempDir() + name); }
 
   // The menus of the distribution window follow its rule for what exists.
   void MenusFollowWhatExists() {

@@ -35,6 +35,7 @@
 #include "distribution/CompareMemories.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSChart.h"
+#include "distribution/QiQWindowsFixture.h"
 #include "distribution/frmMath.h"
 #include "pattern/PatternWindowFixture.h"
 #include "project/ProjectFile.h"
@@ -140,15 +141,10 @@ int RowStarting(const QListWidget* list, const std::string& prefix) {
   return -1;
 }
 
-class MemoryPlacementRoads : public AllWindowsTest {
+class MemoryPlacementRoads : public QiQWindowsTest {
  protected:
   void SetUp() override {
-    AllWindowsTest::SetUp();
-    MultiCompClear();
-    CurrentStructure = CrystalStructure{};
-    InitStructure(CurrentStructure);
-    ScatterFactorChoice = 0;
-    TestfWithoutNormalizationFlag = false;
+    QiQWindowsTest::SetUp();
     table = ReadPlacements();
     ASSERT_EQ(table.placements.size(), 8u);
     OpenFromFileMenu(WriteRingBmp());
@@ -158,60 +154,20 @@ class MemoryPlacementRoads : public AllWindowsTest {
     ASSERT_EQ(table.Named("zero_beyond").count, Rdim);
     ASSERT_EQ(table.full.size(), size_t(Rdim));
   }
-  void ResetHooks() override {
-    ApplyMemoryMenusHook = nullptr;
-    ChartMenuRefreshHooks.clear();
-    MultiCompClear();
-    RadialHooks = {};
-    CalcQHook = nullptr;
-    ChartView = nullptr;
-    DValuesHintShownFlag = false;
-    SetDocumentWindows(nullptr);
-    CurrentStructure = fStructure = CrystalStructure{};
-    fMeanSq.Erase();
-    fSqMean.Erase();
-    fExistFlag = ShowfFlag = false;
-    TestfWithoutNormalizationFlag = false;
-    DecaySelectionFlag = WindowRequestedFlag = false;
-    QAxis.Erase();
-    SplineShownFlag = SplineEditFlag = ShowOnlySplineFlag = SplineForCorrectionFlag = false;
-    BaseLineModeFlag = DirectBeamCorrectionModeFlag = false;
-    WindowLeftChannel = WindowRightChannel = 0;
-    DecayLengthRight = 10;
-    XAxisAuto = YAxisAuto = true;
-    BKGSelectionActive = false;
-    NBKGFitPoints = 0;
-  }
   void Pattern(const char* name) { MenuItem(fSAED, name)->trigger(); }
-  QAction* Item(const char* name) {
-    QAction* a = fChart->MenuEntry(name);
-    EXPECT_NE(a, nullptr) << name;
-    return a;
-  }
   void Load(int m, const std::string& placement) {
     if (m <= NCompareMemories && ProjectChanged) plat.AnswerMsgBox(MsgResult::No, "will be replaced by the file");
-    plat.AnswerFile(TestData() + "/distribution/placement_" + placement + "_k-Gross.dat", 1, "Open");
-    fChart->MenuEntry("mnuFileLoadToIndividualMemory", m)->trigger();
+    LoadIntoMemory(m, "placement_" + placement + "_k-Gross.dat");
   }
   // "Calculate Q*i(Q)" from memory 1 with iron typed into the structure window; the answers
   // are the range boxes' and the messages expected, in order.
   void QiQFromMemory1(const std::vector<std::pair<bool, std::string>>& answers) {
-    plat.AnswerMsgBox(MsgResult::Yes, "Calculate QiQ");
-    Item("mnuProcessQiQ")->trigger();
-    const auto found = fChart->LstQiQSource->findItems("Memory-1", Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty());
-    plat.AnswerMsgBox(MsgResult::OK, "OK: specify the composition");
-    fChart->LstQiQSource->setCurrentItem(found.first());
+    StartRoadWith("Memory-1");
+    if (HasFatalFailure()) return;
     ASSERT_NE(fStructureDef, nullptr);
     frmStructureDef* sw = fStructureDef;
-    sw->OptcfromManual->click();
-    sw->TxtNoManEle->setText("1");
-    auto* chooser = sw->findChild<QComboBox*>("CmbManualEle");
-    ASSERT_NE(chooser, nullptr);
-    QTest::mouseClick(sw->LblEle[0], Qt::LeftButton);
-    chooser->setCurrentIndex(chooser->findText("Fe 26"));
-    emit chooser->activated(chooser->currentIndex());
-    sw->TxtManAtFract[0]->setText("1");
+    IronComposition(sw);
+    if (HasFatalFailure()) return;
     for (const auto& [input, text] : answers) {
       if (input) plat.AnswerInput(text);
       else plat.AnswerMsgBox(text == "Do you want to subtract it ?" ? MsgResult::No : MsgResult::OK, text);

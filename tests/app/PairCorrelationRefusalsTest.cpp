@@ -42,6 +42,7 @@
 #include "distribution/CompareMemories.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSChart.h"
+#include "distribution/QiQWindowsFixture.h"
 #include "distribution/frmMath.h"
 #include "chart/QtChartControl.h"
 #include "pattern/PatternWindowFixture.h"
@@ -61,34 +62,8 @@
 namespace qv::test {
 namespace {
 
-std::string TestData() {
-  const char* d = std::getenv("QV_TEST_DATA");
-  return d ? d : "../../tests/data";
-}
-
-class PairCorrelationRefusals : public AllWindowsTest {
+class PairCorrelationRefusals : public QiQWindowsTest {
  protected:
-  void SetUp() override {
-    AllWindowsTest::SetUp();
-    MultiCompClear();
-    CurrentStructure = CrystalStructure{};
-    InitStructure(CurrentStructure);
-    ScatterFactorChoice = 0;
-    TestfWithoutNormalizationFlag = false;
-  }
-  void ResetHooks() override {
-    ApplyMemoryMenusHook = nullptr;
-    ChartMenuRefreshHooks.clear();
-    MultiCompClear();
-    RadialHooks = {};
-    CalcQHook = nullptr;
-    ChartView = nullptr;
-    DValuesHintShownFlag = false;
-    SetDocumentWindows(nullptr);
-    CurrentStructure = fStructure = CrystalStructure{};
-    TestfWithoutNormalizationFlag = false;
-  }
-
   // The ring picture opened from the File menu and calibrated, nothing integrated.
   void FreshPicture() {
     OpenFromFileMenu(WriteRingBmp());
@@ -102,22 +77,12 @@ class PairCorrelationRefusals : public AllWindowsTest {
   // "Calculate Q*i(Q)" answered Yes, the source chosen in its list, iron typed into the
   // structure window and its scattering calculation normalised over lowest..Rdim.
   void QiQFrom(const char* source, long lowest, const std::vector<std::string>& notes) {
-    plat.AnswerMsgBox(MsgResult::Yes, "Calculate QiQ");
-    Chart("mnuProcessQiQ")->trigger();
-    const auto found = fChart->LstQiQSource->findItems(source, Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << source;
-    plat.AnswerMsgBox(MsgResult::OK, "OK: specify the composition");
-    fChart->LstQiQSource->setCurrentItem(found.first());
+    StartRoadWith(source);
+    if (HasFatalFailure()) return;
     frmStructureDef* sw = fStructureDef;
     ASSERT_NE(sw, nullptr);
-    sw->OptcfromManual->click();
-    sw->TxtNoManEle->setText("1");
-    auto* chooser = sw->findChild<QComboBox*>("CmbManualEle");
-    ASSERT_NE(chooser, nullptr);
-    QTest::mouseClick(sw->LblEle[0], Qt::LeftButton);
-    chooser->setCurrentIndex(chooser->findText("Fe 26"));
-    emit chooser->activated(chooser->currentIndex());
-    sw->TxtManAtFract[0]->setText("1");
+    IronComposition(sw);
+    if (HasFatalFailure()) return;
     plat.AnswerInput(std::to_string(lowest), "Specify lowest point for normalizing f");
     plat.AnswerInput(std::to_string(Rdim), "Specify highest point for normalizing f");
     for (const std::string& n : notes) plat.AnswerMsgBox(MsgResult::OK, n);
@@ -159,8 +124,7 @@ TEST_F(PairCorrelationRefusals, EveryCommandEndedWithoutItsJobLeavesTheWork) {
   ASSERT_TRUE(GrossExistFlag);
   Saved(distribution);
   // Memory 1 from a scan that begins at 37 1/nm, four copies of the gross distribution.
-  plat.AnswerFile(TestData() + "/distribution/late_source_k-Gross.dat", 1, "Open");
-  fChart->MenuEntry("mnuFileLoadToIndividualMemory", 1)->trigger();
+  LoadIntoMemory(1, "late_source_k-Gross.dat");
   plat.answerUnscripted = true;  // the memories' notes
   for (int m = 2; m <= 5; ++m) Chart("mnuDistributionGross")->trigger();
   plat.answerUnscripted = false;

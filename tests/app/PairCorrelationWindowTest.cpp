@@ -39,6 +39,7 @@
 #include "distribution/CompareMemories.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSChart.h"
+#include "distribution/QiQWindowsFixture.h"
 #include "distribution/frmMath.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmSampleInfo.h"
@@ -56,55 +57,15 @@
 namespace qv::test {
 namespace {
 
-class PairCorrelationWindowTest : public AllWindowsTest {
+class PairCorrelationWindowTest : public QiQWindowsTest {
  protected:
   void SetUp() override {
-    AllWindowsTest::SetUp();
-    MultiCompClear();
-    CurrentStructure = CrystalStructure{};
-    InitStructure(CurrentStructure);
-    ScatterFactorChoice = 0;
-    TestfWithoutNormalizationFlag = false;
+    QiQWindowsTest::SetUp();
     OpenFromFileMenu(WriteRingBmp());
     CalibrateAndIntegrate();
     ASSERT_TRUE(GrossExistFlag);
     ASSERT_NE(fChart, nullptr);
     ASSERT_GT(Rdim, 60);
-  }
-  void ResetHooks() override {
-    ApplyMemoryMenusHook = nullptr;
-    ChartMenuRefreshHooks.clear();
-    MultiCompClear();
-    RadialHooks = {};
-    CalcQHook = nullptr;
-    ChartView = nullptr;
-    DValuesHintShownFlag = false;
-    SetDocumentWindows(nullptr);
-    CurrentStructure = fStructure = CrystalStructure{};
-    fMeanSq.Erase();
-    fSqMean.Erase();
-    fExistFlag = ShowfFlag = false;
-    TestfWithoutNormalizationFlag = false;
-    DecaySelectionFlag = WindowRequestedFlag = false;
-    DiffFromQiQPrime.Erase();
-    Even1.Erase();
-    Cos1.Erase();
-    Even2.Erase();
-    EvenPointsQ.Erase();
-    NEvenPoints = 0;
-    ChartInUseFlag = false;
-    QAxis.Erase();
-    SplineShownFlag = SplineEditFlag = ShowOnlySplineFlag = SplineForCorrectionFlag = false;
-    BaseLineModeFlag = DirectBeamCorrectionModeFlag = false;
-    WindowLeftChannel = WindowRightChannel = 0;
-    DecayLengthRight = 10;
-    XAxisAuto = YAxisAuto = true;
-  }
-
-  QAction* Item(const char* name) {
-    QAction* a = fChart->MenuEntry(name);
-    EXPECT_NE(a, nullptr) << name;
-    return a;
   }
   // The scattering amplitudes <f>^2 = 1 and <f^2> = 2, a measured intensity of 100 + i in
   // channel i and the pair-correlation curves sized to the channels.
@@ -140,16 +101,6 @@ class PairCorrelationWindowTest : public AllWindowsTest {
       CopyToCompareMemory();
     }
   }
-  // "Calculate Q*i(Q)", answered Yes, and the source chosen in the list.
-  void StartRoadWith(const char* source) {
-    plat.AnswerMsgBox(MsgResult::Yes, "Calculate QiQ");
-    Item("mnuProcessQiQ")->trigger();
-    ASSERT_TRUE(fChart->FrmSelectQiQSource->isVisibleTo(fChart));
-    const auto found = fChart->LstQiQSource->findItems(source, Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << source;
-    plat.AnswerMsgBox(MsgResult::OK, "OK: specify the composition");
-    fChart->LstQiQSource->setCurrentItem(found.first());
-  }
   // The base-line correction from Q*i'(Q) of the linear start: "G(r)", its linear start
   // taken, Q*i'(Q), then the base line with the spline's OK.
   void BaseLineFromLinearStart() {
@@ -162,17 +113,6 @@ class PairCorrelationWindowTest : public AllWindowsTest {
     Item("mnuProcessBaseline")->trigger();
     ASSERT_TRUE(fChart->FrmSpline->isVisibleTo(fChart));
     fChart->CmdOKSpline->click();
-  }
-  // Iron typed into the structure window as the composition.
-  void IronComposition(frmStructureDef* sw) {
-    sw->OptcfromManual->click();
-    sw->TxtNoManEle->setText("1");
-    auto* chooser = sw->findChild<QComboBox*>("CmbManualEle");
-    ASSERT_NE(chooser, nullptr);
-    QTest::mouseClick(sw->LblEle[0], Qt::LeftButton);
-    chooser->setCurrentIndex(chooser->findText("Fe 26"));
-    emit chooser->activated(chooser->currentIndex());
-    sw->TxtManAtFract[0]->setText("1");
   }
 };
 
@@ -588,12 +528,6 @@ GridsReference ReadGridsReference() {
   return ref;
 }
 
-// Memory m loaded from a file of the test data through the distribution window's menu.
-void LoadIntoMemory(int m, const std::string& file, ScriptedPlatform& plat) {
-  plat.AnswerFile(TestData() + "/distribution/" + file, 1, "Open");
-  fChart->MenuEntry("mnuFileLoadToIndividualMemory", m)->trigger();
-}
-
 // The row of a list whose text begins with `prefix` (-1: none).
 int RowStarting(const QListWidget* list, const std::string& prefix) {
   for (int i = 0; i < list->count(); ++i)
@@ -613,7 +547,7 @@ TEST_F(PairCorrelationWindowTest, FourierTransformOfAMemoryWeighsEachPointByItsO
     const GridsReference::Ft& f = ref.ft[c];
     SCOPED_TRACE(f.name);
     const int m = static_cast<int>(c) + 1;
-    LoadIntoMemory(m, "gofr_" + f.name + "_k-QiQ.dat", plat);
+    LoadIntoMemory(m, "gofr_" + f.name + "_k-QiQ.dat");
     ASSERT_EQ(NPointsInMemory(m), f.points);
     Item("mnuMath")->trigger();
     frmMath* math = fMath;
@@ -641,9 +575,9 @@ TEST_F(PairCorrelationWindowTest, FourierTransformOfAMemoryWeighsEachPointByItsO
 // point index, the second moved them 1.2 times out); a memory whose Q lies beyond the
 // channels is refused naming both grids, and Q*i(Q) stays as it was.
 TEST_F(PairCorrelationWindowTest, AMemoryOverItsOwnGridAsTheSourceIsReadAtTheChannelsQ) {
-  LoadIntoMemory(1, "gofr_source_channels_k-Gross.dat", plat);
-  LoadIntoMemory(2, "gofr_source_wide_k-Gross.dat", plat);
-  LoadIntoMemory(3, "qiq_outside_k-QiQ.dat", plat);
+  LoadIntoMemory(1, "gofr_source_channels_k-Gross.dat");
+  LoadIntoMemory(2, "gofr_source_wide_k-Gross.dat");
+  LoadIntoMemory(3, "qiq_outside_k-QiQ.dat");
   ASSERT_EQ(NCompareMemories, 3);
   auto road = [&](const char* source, const char* told = nullptr) {
     StartRoadWith(source);
@@ -726,8 +660,8 @@ TEST_F(PairCorrelationWindowTest, AMemoryThatBeginsLateHoldsNoDataBelowItsFirstQ
   ASSERT_GT(first, Rdim / 2);
   ASSERT_LT(QAxis(first - 1), 37.0);
   ASSERT_GE(QAxis(first), 37.0);
-  LoadIntoMemory(1, "late_source_k-Gross.dat", plat);
-  LoadIntoMemory(2, "gofr_source_channels_k-Gross.dat", plat);
+  LoadIntoMemory(1, "late_source_k-Gross.dat");
+  LoadIntoMemory(2, "gofr_source_channels_k-Gross.dat");
   ASSERT_EQ(NPointsInMemory(1), 1013);
   const std::string told = "Memory-1 begins at Q = 37.00 1/nm, above the first channel of the distribution (Q = " +
                            FormatNumber(QAxis(1), "0.00") + " 1/nm): channels 1 to " + std::to_string(first - 1) +
@@ -820,8 +754,8 @@ TEST_F(PairCorrelationWindowTest, AMemoryThatBeginsLateHoldsNoDataBelowItsFirstQ
 TEST_F(PairCorrelationWindowTest, BackTransformIsNotRefusedForMemoriesItDoesNotRead) {
   const LateReference ref = ReadLateReference();
   ASSERT_EQ(ref.back.size(), static_cast<size_t>(Rdim));
-  LoadIntoMemory(1, "gofr_q10_200_k-QiQ.dat", plat);
-  LoadIntoMemory(2, "gofr_q100_200_k-QiQ.dat", plat);
+  LoadIntoMemory(1, "gofr_q10_200_k-QiQ.dat");
+  LoadIntoMemory(2, "gofr_q100_200_k-QiQ.dat");
   ASSERT_NE(NPointsInMemory(1), NPointsInMemory(2));
   Item("mnuMath")->trigger();
   frmMath* math = fMath;
@@ -924,8 +858,8 @@ TEST_F(PairCorrelationWindowTest, TheWindowDampsQiQOnceThroughEveryCorrection) {
 // loaded on a grid 1.2 times their Q: the back transform of memory 1 is drawn at memory 1's
 // points, where it is compared with memory 1 (at memory 2's own Q it lay 1.2 times out).
 TEST_F(PairCorrelationWindowTest, TheCosineBenchDrawsTheBackTransformAtMemory1sPoints) {
-  LoadIntoMemory(1, "memgrid_channels_k-Gross.dat", plat);
-  LoadIntoMemory(2, "memgrid_wide_k-Gross.dat", plat);
+  LoadIntoMemory(1, "memgrid_channels_k-Gross.dat");
+  LoadIntoMemory(2, "memgrid_wide_k-Gross.dat");
   ASSERT_EQ(NCompareMemories, 2);
   const long N = NPointsInMemory(1);
   ASSERT_EQ(NPointsInMemory(2), N);

@@ -29,6 +29,7 @@
 #include "crystal/CrystalWindows.h"
 #include "crystal/frmStructureDef.h"
 #include "distribution/DistributionWindows.h"
+#include "distribution/QiQWindowsFixture.h"
 #include "distribution/frmDSChart.h"
 #include "phases/FitWindowFixture.h"
 #include "phases/frmFilter.h"
@@ -150,18 +151,6 @@ class SessionSavedAndOpenedAgain : public FitWindowFixture {
       differing += "  " + name + ": ..." + x.substr(from, 200) + "\n    opened instead of ..." + y.substr(from, 200) + "\n";
     }
     return differing;
-  }
-
-  // Iron typed into the structure window as the composition.
-  static void IronComposition(frmStructureDef* sw) {
-    sw->OptcfromManual->click();
-    sw->TxtNoManEle->setText("1");
-    auto* chooser = sw->findChild<QComboBox*>("CmbManualEle");
-    ASSERT_NE(chooser, nullptr);
-    QTest::mouseClick(sw->LblEle[0], Qt::LeftButton);
-    chooser->setCurrentIndex(chooser->findText("Fe 26"));
-    emit chooser->activated(chooser->currentIndex());
-    sw->TxtManAtFract[0]->setText("1");
   }
 };
 

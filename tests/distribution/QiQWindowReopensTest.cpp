@@ -34,6 +34,7 @@
 #include "distribution/CompareMemories.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSChart.h"
+#include "distribution/QiQWindowsFixture.h"
 #include "distribution/frmMath.h"
 #include "pattern/PatternWindowFixture.h"
 #include "pattern/frmSampleInfo.h"
@@ -53,49 +54,7 @@
 namespace qv::test {
 namespace {
 
-class QiQWindowReopens : public AllWindowsTest {
- protected:
-  void SetUp() override {
-    AllWindowsTest::SetUp();
-    MultiCompClear();
-    CurrentStructure = CrystalStructure{};
-    InitStructure(CurrentStructure);
-    ScatterFactorChoice = 0;
-    TestfWithoutNormalizationFlag = false;
-  }
-  void ResetHooks() override {
-    ApplyMemoryMenusHook = nullptr;
-    ChartMenuRefreshHooks.clear();
-    MultiCompClear();
-    RadialHooks = {};
-    CalcQHook = nullptr;
-    ChartView = nullptr;
-    DValuesHintShownFlag = false;
-    SetDocumentWindows(nullptr);
-    CurrentStructure = fStructure = CrystalStructure{};
-    fMeanSq.Erase();
-    fSqMean.Erase();
-    fExistFlag = ShowfFlag = false;
-    TestfWithoutNormalizationFlag = false;
-    DecaySelectionFlag = WindowRequestedFlag = false;
-    ChartInUseFlag = false;
-    QAxis.Erase();
-    BaseLineModeFlag = DirectBeamCorrectionModeFlag = false;
-    WindowLeftChannel = WindowRightChannel = 0;
-    DecayLengthRight = 10;
-    XAxisAuto = YAxisAuto = true;
-  }
-  void IronComposition(frmStructureDef* sw) {
-    sw->OptcfromManual->click();
-    sw->TxtNoManEle->setText("1");
-    auto* chooser = sw->findChild<QComboBox*>("CmbManualEle");
-    ASSERT_NE(chooser, nullptr);
-    QTest::mouseClick(sw->LblEle[0], Qt::LeftButton);
-    chooser->setCurrentIndex(chooser->findText("Fe 26"));
-    emit chooser->activated(chooser->currentIndex());
-    sw->TxtManAtFract[0]->setText("1");
-  }
-};
+class QiQWindowReopens : public QiQWindowsTest {};
 
 // The window of Q*i(Q) the program sets itself (its left boundary at Q = 15 1/nm) is a range
 // of the distribution's channels whatever the camera length: a pattern that ends below
