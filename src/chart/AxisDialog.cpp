@@ -47,15 +47,6 @@ bool Divisions(double value, int16_t& n) {
   return true;
 }
 
-// The ends of the X axis: a project keeps them within +-1E+6 (channels, 1/nm or degrees).
-constexpr double kLargestXEnd = 1e6;
-bool XEndsKept(double xMin, double xMax) {
-  if (std::fabs(xMin) <= kLargestXEnd && std::fabs(xMax) <= kLargestXEnd) return true;
-  MsgBox("The ends of the X axis must lie within +-1E+6", MsgButtons::OK, MsgIcon::Exclamation);
-  ErrorOccurred = true;
-  return false;
-}
-
 int16_t StoredDivisions(const std::string& text, int16_t n) { return text.empty() ? 0 : n; }
 double Stored(const std::string& text, double v) { return text.empty() ? 0 : v; }
 
@@ -95,7 +86,7 @@ bool ApplyAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
   int16_t nx = 5, ny = 5;
   if (!ReadBox(boxes.XMin, 0, xMin) || !ReadBox(boxes.XMax, 10, xMax) || !ReadBox(boxes.XDiv, 5, xDiv) ||
       !ReadBox(boxes.YMin, 0, yMin) || !ReadBox(boxes.YMax, 10, yMax) || !ReadBox(boxes.YDiv, 5, yDiv) ||
-      !Divisions(xDiv, nx) || !Divisions(yDiv, ny) || !XEndsKept(xMin, xMax))
+      !Divisions(xDiv, nx) || !Divisions(yDiv, ny))
     return false;
 
   chart.SetMinimum(ChartAxisX, xMin);

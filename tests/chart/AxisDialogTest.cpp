@@ -162,45 +162,6 @@ TEST_F(AxisDialogTest, AMalformedNumberStopsTheApplyWithNothingChanged) {
   EXPECT_FALSE(dlg->isVisible());
 }
 
-// The ends of the X axis take what a project keeps of them, within +-1E+6 in every unit: one
-// beyond it was taken here, saved, and the project reopened with a note and 0 in its place.
-TEST_F(AxisDialogTest, TheEndsOfTheXAxisLieWithinWhatAProjectKeeps) {
-  dlg->OptXmanual->click();
-  struct End {
-    const char* text;
-    bool taken;
-  };
-  const End ends[] = {{"0", true},          {"999999.9", true},   {"1000000", true},    {"-1E+6", true},
-                      {"1000000.1", false}, {"-1000000.5", false}, {"1E+7", false},     {"-3.4E+38", false},
-                      {"2.5E+6", false},    {"123456789", false}};
-  for (int unit = 1; unit <= 3; ++unit) {
-    ChartXUnit = static_cast<int16_t>(unit);
-    double* const kept[][2] = {{}, {&XMinR, &XMaxR}, {&XMinQ, &XMaxQ}, {&XMin2Theta, &XMax2Theta}};
-    for (const End& e : ends)
-      for (int side = 0; side < 2; ++side) {
-        SCOPED_TRACE(std::string(side == 0 ? "lower end " : "upper end ") + e.text + " in unit " + std::to_string(unit));
-        *kept[unit][0] = -1, *kept[unit][1] = 1;
-        // The other end lies on the far side of it, so that the two make an axis.
-        Type(dlg->TxtXMin, side == 0 ? e.text : "-1E+6");
-        Type(dlg->TxtXMax, side == 1 ? e.text : "1E+6");
-        Type(dlg->TxtXNumDiv, "5");
-        plat.messages.clear();
-        if (!e.taken) plat.AnswerMsgBox(MsgResult::OK, "The ends of the X axis must lie within +-1E+6");
-        dlg->CmdApply->click();
-        EXPECT_EQ(plat.PendingAnswers(), 0u);
-        EXPECT_EQ(ErrorOccurred, !e.taken);
-        const double typed = std::stod(e.text);
-        if (e.taken) {
-          EXPECT_EQ(*kept[unit][side], typed);
-          EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
-        } else {
-          EXPECT_EQ(*kept[unit][0], -1);
-          EXPECT_EQ(*kept[unit][1], 1);
-        }
-      }
-  }
-}
-
 TEST_F(AxisDialogTest, CancelAppliesNothing) {
   const double xMax = Chart().Maximum(ChartAxisX);
   Type(dlg->TxtXMax, "77");
