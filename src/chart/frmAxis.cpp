@@ -7,12 +7,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <exception>
+#include <utility>
 
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "chart/ChartControlModel.h"
 #include "chart/ChartDialogs.h"
 #include "chart/ChartDisplay.h"
+#include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "chart/frmGraph.h"
@@ -22,6 +24,7 @@
 #include "common/Messages.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
+#include "state/ProcessVariables.h"
 #include "state/PatternState.h"
 #include "state/PictureState.h"
 
@@ -119,11 +122,17 @@ frmAxis::frmAxis() {
   connect(CmdApply, &QPushButton::clicked, this, [this] { CmdApply_Click(); });
   connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
   connect(CmdCancel, &QPushButton::clicked, this, [this] { CmdCancel_Click(); });
-  connect(CmdBackToDef, &QPushButton::clicked, this, [this] { CmdBackToDef_Click(); });
+  connect(CmdBackToDef, &QPushButton::clicked, this, [this] {
+    CmdBackToDef_Click();
+    AxisStateChangedHere(true);
+  });
   // A click (by the user or by code) on an option that is not yet ticked runs its handler.
   auto onTick = [this](QRadioButton* o, auto handler) {
     connect(o, &QRadioButton::toggled, this, [this, handler](bool on) {
-      if (on) (this->*handler)();
+      if (!on) return;
+      const bool byUser = ControlEventsEnabled;  // not ticked by code filling the dialog
+      (this->*handler)();
+      if (byUser) AxisStateChangedHere();
     });
   };
   onTick(OptXauto, &frmAxis::OptXauto_Click);
@@ -134,7 +143,10 @@ frmAxis::frmAxis() {
   onTick(OptLog, &frmAxis::OptLog_Click);
   for (int i = 1; i <= 3; ++i)
     connect(OptXunit[static_cast<size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
-      if (on) OptXunit_Click(i);
+      if (!on) return;
+      const bool byUser = ControlEventsEnabled;
+      OptXunit_Click(i);
+      if (byUser) AxisStateChangedHere(true);
     });
 
   const int px = Twips(5 * TwipsPerPixelX);
@@ -151,6 +163,11 @@ frmAxis::frmAxis() {
 void frmAxis::Loaded() {
   setWindowTitle(QString("Axis: ") + Q(ProgramTitle));
   Trapped("Form_Load", [this] { UpdateAxisForm(); });
+}
+
+void frmAxis::showEvent(QShowEvent* e) {
+  QtChildWindow::showEvent(e);
+  if (!kept_) KeepAxisState();  // the state the dialog's Cancel leaves
 }
 
 void frmAxis::focusInEvent(QFocusEvent* e) {
@@ -225,13 +242,18 @@ void frmAxis::UpdateAxisForm() {
 }
 
 void frmAxis::CmdApply_Click() {
-  Trapped("CmdApply_Click", [this] { ApplyAxis(); });
+  Trapped("CmdApply_Click", [this] {
+    ApplyAxis();
+    if (!ErrorOccurred) KeepAxisStateIfOpen();
+  });
 }
 
 void frmAxis::CmdOK_Click() {
   Trapped("CmdOK_Click", [this] {
     ApplyAxis();
     if (ErrorOccurred) return;  // the dialog stays open for the box to be mended
+    kept_.reset();
+    leftHere_.reset();
     setEnabled(false);
     HideWindow();
     if (fChart) fChart->BringToFront();
@@ -239,9 +261,80 @@ void frmAxis::CmdOK_Click() {
 }
 
 void frmAxis::CmdCancel_Click() {
+  Trapped("CmdCancel_Click", [this] { PutBackAxisState(); });
   HideWindow();
   setEnabled(false);
   if (fChart) fChart->setFocus();
+}
+
+bool frmAxis::QueryUnload() {
+  // The close box is a Cancel; the end of the program puts nothing back.
+  if (!QuitInProgress) Trapped("Form_Unload", [this] { PutBackAxisState(); });
+  return true;
+}
+
+namespace {
+
+frmAxis::AxisState AxisStateNow(ChartControlModel* c) {
+  frmAxis::AxisState s;
+  s.Unit = ChartXUnit;
+  s.XAuto = XAxisAuto;
+  s.YAuto = YAxisAuto;
+  s.XMinR = XMinR, s.XMaxR = XMaxR, s.XDivR = XDivR;
+  s.XMinQ = XMinQ, s.XMaxQ = XMaxQ, s.XDivQ = XDivQ;
+  s.XMin2Theta = XMin2Theta, s.XMax2Theta = XMax2Theta, s.XDiv2Theta = XDiv2Theta;
+  s.XDivManual = XDivManual, s.YDivManual = YDivManual;
+  s.YMinManual = YMinManual, s.YMaxManual = YMaxManual;
+  if (c) {
+    s.ScaleType = c->AxisScaleType(ChartAxisY);
+    s.LogBase = c->LogBase(ChartAxisY);
+  }
+  return s;
+}
+
+}  // namespace
+
+void frmAxis::KeepAxisState() {
+  kept_ = AxisStateNow(Chart());
+  leftHere_ = kept_;
+  redrewHere_ = false;
+}
+
+void frmAxis::KeepAxisStateIfOpen() {
+  if (kept_) KeepAxisState();
+}
+
+void frmAxis::AxisStateChangedHere(bool redrawn) {
+  if (!kept_) return;
+  leftHere_ = AxisStateNow(Chart());
+  redrewHere_ = redrewHere_ || redrawn;
+}
+
+void frmAxis::PutBackAxisState() {
+  const std::optional<AxisState> kept = std::exchange(kept_, std::nullopt);
+  const std::optional<AxisState> left = std::exchange(leftHere_, std::nullopt);
+  ChartControlModel* c = Chart();
+  // Only what this dialog changed goes back: a state another command set since is that
+  // command's work.
+  if (!kept || !left || *kept == *left || !(AxisStateNow(c) == *left)) return;
+  ChartXUnit = kept->Unit;
+  XAxisAuto = kept->XAuto;
+  YAxisAuto = kept->YAuto;
+  XMinR = kept->XMinR, XMaxR = kept->XMaxR, XDivR = kept->XDivR;
+  XMinQ = kept->XMinQ, XMaxQ = kept->XMaxQ, XDivQ = kept->XDivQ;
+  XMin2Theta = kept->XMin2Theta, XMax2Theta = kept->XMax2Theta, XDiv2Theta = kept->XDiv2Theta;
+  XDivManual = kept->XDivManual, YDivManual = kept->YDivManual;
+  YMinManual = kept->YMinManual, YMaxManual = kept->YMaxManual;
+  if (c) {
+    c->SetLogBase(ChartAxisY, kept->LogBase);
+    c->SetAxisScaleType(ChartAxisY, kept->ScaleType);
+  }
+  if (std::exchange(redrewHere_, false)) {
+    ErrorOccurred = false;
+    FillTomb();
+    ShowTomb();
+  }
+  UpdateAxisForm();
 }
 
 void frmAxis::CmdBackToDef_Click() {
@@ -317,14 +410,17 @@ void InstallChartDialogHooks() {
   ChartDialogHooks.SelectManualOption = [](bool xAxis) {
     Bind(fAxis);
     if (xAxis) fAxis->OptXmanual_Click(); else fAxis->OptYmanual_Click();
+    fAxis->KeepAxisStateIfOpen();
   };
   ChartDialogHooks.ApplyAxis = [] {
     Bind(fAxis);
     fAxis->ApplyAxis();
+    fAxis->KeepAxisStateIfOpen();
   };
   ChartDialogHooks.BacktoDefaultAxis = [] {
     Bind(fAxis);
     fAxis->BacktoDefaultAxis();
+    fAxis->KeepAxisStateIfOpen();
   };
   // The normalised display keeps Y manual from 0 to full scale: the dialog offers neither an
   // automatic Y axis nor a manual X axis meanwhile.
@@ -334,6 +430,7 @@ void InstallChartDialogHooks() {
     fAxis->OptYauto->setEnabled(!normalised);
     fAxis->OptXmanual->setEnabled(!normalised);
     if (!normalised) fAxis->OptYauto_Click();
+    fAxis->KeepAxisStateIfOpen();
   };
   ChartDialogHooks.ShowTitleChange = [] { ShowTitleDialog(); };
   ChartDialogHooks.ShowGraph = [] { ShowCurveStyleDialog(ActiveSeriesIndex); };

@@ -3,8 +3,13 @@
 // "OK" apply the boxes at once (AxisDialog.h); the navigation buttons of the distribution
 // window write the boxes and call ApplyAxis, BacktoDefaultAxis and the option handlers as
 // plain methods. OpenFromChart is what a double-click on an axis of the chart calls.
+//
+// The options, the X unit and "Back to defaults" act on the chart at once; "Apply" and "OK"
+// keep what is shown, and "Cancel" (or the close box) puts back the axis state and the Y
+// scale the dialog found, unless another command changed them meanwhile.
 #pragma once
 #include <array>
+#include <optional>
 
 #include "app/QtChildWindow.h"
 #include "chart/AxisDialog.h"
@@ -58,11 +63,39 @@ class frmAxis final : public QtChildWindow {
 
  protected:
   void Loaded() override;
+  bool QueryUnload() override;
+  void showEvent(QShowEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
 
  private:
   static ChartControlModel* Chart();
   void Tick(QRadioButton* option);
+
+ public:
+  // The axis state the dialog writes, and the Y scale of the chart.
+  struct AxisState {
+    int16_t Unit = 1;
+    bool XAuto = true, YAuto = true;
+    double XMinR = 0, XMaxR = 0, XMinQ = 0, XMaxQ = 0, XMin2Theta = 0, XMax2Theta = 0;
+    int16_t XDivR = 5, XDivQ = 5, XDiv2Theta = 5, XDivManual = 5, YDivManual = 5;
+    double YMinManual = 0, YMaxManual = 10;
+    int ScaleType = 0, LogBase = 10;
+    bool operator==(const AxisState&) const = default;
+  };
+  // What is in force now is kept: the dialog's Cancel leaves it. Taken as the dialog is shown,
+  // and again while it is open by "Apply" and by the commands of the distribution window
+  // that drive it (the navigation buttons, "Show All", the normalised display).
+  void KeepAxisState();
+  void KeepAxisStateIfOpen();
+  // The dialog changed the state on its own (an option; the unit and "Back to defaults",
+  // which draw the chart anew).
+  void AxisStateChangedHere(bool redrawn = false);
+  // Cancel: the state kept comes back and the chart is drawn with it again.
+  void PutBackAxisState();
+
+ private:
+  std::optional<AxisState> kept_, leftHere_;
+  bool redrewHere_ = false;
 };
 
 // Opens the axis dialog filled from the distribution chart (a double-click on an axis).

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <exception>
+#include <utility>
 
 #include "app/QtLayout.h"
 #include "chart/QtChartControl.h"
@@ -17,6 +18,7 @@
 #include "pattern/frmHistogram.h"
 #include "state/ChartState.h"
 #include "state/PictureState.h"
+#include "state/ProcessVariables.h"
 
 namespace qv {
 
@@ -96,11 +98,14 @@ frmHistAxis::frmHistAxis() {
   connect(CmdApplyHistAx, &QPushButton::clicked, this, [this] { CmdApplyHistAx_Click(); });
   connect(CmdOKHistAx, &QPushButton::clicked, this, [this] { CmdOKHistAx_Click(); });
   connect(CmdCancelHistAx, &QPushButton::clicked, this, [this] { CmdCancelHistAx_Click(); });
-  connect(CmdBackToDefHistAx, &QPushButton::clicked, this, [this] { CmdBackToDefHistAx_Click(); });
-  connect(OptXauto, &QRadioButton::clicked, this, [this] { OptXauto_Click(); });
-  connect(OptXmanual, &QRadioButton::clicked, this, [this] { OptXmanual_Click(); });
-  connect(OptYauto, &QRadioButton::clicked, this, [this] { OptYauto_Click(); });
-  connect(OptYmanual, &QRadioButton::clicked, this, [this] { OptYmanual_Click(); });
+  connect(CmdBackToDefHistAx, &QPushButton::clicked, this, [this] {
+    CmdBackToDefHistAx_Click();
+    ChangedHere(true);
+  });
+  connect(OptXauto, &QRadioButton::clicked, this, [this] { OptXauto_Click(), ChangedHere(false); });
+  connect(OptXmanual, &QRadioButton::clicked, this, [this] { OptXmanual_Click(), ChangedHere(false); });
+  connect(OptYauto, &QRadioButton::clicked, this, [this] { OptYauto_Click(), ChangedHere(false); });
+  connect(OptYmanual, &QRadioButton::clicked, this, [this] { OptYmanual_Click(), ChangedHere(false); });
 
   const int px = Twips(5 * TwipsPerPixelX);
   SetFixedBorder(Twips(5640 + 1455) + px, Twips(1560 + 2 * 375) + px);
@@ -120,7 +125,51 @@ void frmHistAxis::Loaded() {
 
 void frmHistAxis::showEvent(QShowEvent* e) {
   QtChildWindow::showEvent(e);
+  if (!kept_) Keep();
   FillFromChart();
+}
+
+bool frmHistAxis::QueryUnload() {
+  // The close box is a Cancel; the end of the program puts nothing back.
+  if (!QuitInProgress) Trapped("Form_Unload", [this] { PutBack(); });
+  return true;
+}
+
+frmHistAxis::HistAxisState frmHistAxis::Now() {
+  return {HistXAuto, HistYAuto, HistManualXRange, HistManualYRange};
+}
+
+void frmHistAxis::Keep() {
+  kept_ = Now();
+  leftHere_ = kept_;
+  redrewHere_ = false;
+}
+
+void frmHistAxis::ChangedHere(bool redrawn) {
+  if (!kept_) return;
+  leftHere_ = Now();
+  redrewHere_ = redrewHere_ || redrawn;
+}
+
+void frmHistAxis::PutBack() {
+  const std::optional<HistAxisState> kept = std::exchange(kept_, std::nullopt);
+  const std::optional<HistAxisState> left = std::exchange(leftHere_, std::nullopt);
+  const bool redrawn = std::exchange(redrewHere_, false);
+  // A state another command set since (the histogram window's navigation) is its own.
+  if (!kept || !left || *kept == *left || !(Now() == *left)) return;
+  HistXAuto = kept->XAuto;
+  HistYAuto = kept->YAuto;
+  HistManualXRange = kept->XRange;
+  HistManualYRange = kept->YRange;
+  OptXauto->setChecked(HistXAuto);
+  OptXmanual->setChecked(!HistXAuto);
+  OptYauto->setChecked(HistYAuto);
+  OptYmanual->setChecked(!HistYAuto);
+  if (auto* w = redrawn ? LoadedInstance<frmHistogram>() : nullptr) {
+    ErrorOccurred = false;
+    w->FillHistTomb();
+    w->ShowHistTomb();
+  }
 }
 
 void frmHistAxis::focusInEvent(QFocusEvent* e) {
@@ -168,13 +217,18 @@ void frmHistAxis::BacktoDefaultHistAxis() {
 }
 
 void frmHistAxis::CmdApplyHistAx_Click() {
-  Trapped("CmdApplyHistAx_Click", [this] { ApplyHistAxis(); });
+  Trapped("CmdApplyHistAx_Click", [this] {
+    ApplyHistAxis();
+    if (kept_) Keep();
+  });
 }
 
 void frmHistAxis::CmdOKHistAx_Click() {
   Trapped("CmdOKHistAx_Click", [this] {
     ApplyHistAxis();
     if (ErrorOccurred) return;  // the dialog stays open for the box to be mended
+    kept_.reset();
+    leftHere_.reset();
     setEnabled(false);
     HideWindow();
     if (auto* w = LoadedInstance<frmHistogram>()) w->BringToFront();
@@ -182,6 +236,7 @@ void frmHistAxis::CmdOKHistAx_Click() {
 }
 
 void frmHistAxis::CmdCancelHistAx_Click() {
+  Trapped("CmdCancelHistAx_Click", [this] { PutBack(); });
   HideWindow();
   setEnabled(false);
   if (QtChartControl* c = Chart()) c->setFocus();

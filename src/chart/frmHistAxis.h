@@ -3,6 +3,9 @@
 // chart; the manual limits are kept for its redraws. The histogram window's navigation
 // buttons and "Show All" may drive it through ApplyHistAxis and BacktoDefaultHistAxis.
 #pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
 #include "app/QtChildWindow.h"
 #include "chart/AxisDialog.h"
 
@@ -43,11 +46,27 @@ class frmHistAxis final : public QtChildWindow {
 
  protected:
   void Loaded() override;
+  bool QueryUnload() override;
   void showEvent(QShowEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
 
  private:
   static QtChartControl* Chart();
+  // The scaling the dialog found as it was shown (or last applied), which "Cancel" and the
+  // close box put back where the options or "Back to defaults" changed it and no other
+  // command did since.
+  struct HistAxisState {
+    bool XAuto = false, YAuto = false;
+    std::array<int32_t, 2> XRange{};
+    std::array<double, 2> YRange{};
+    bool operator==(const HistAxisState&) const = default;
+  };
+  static HistAxisState Now();
+  void Keep();
+  void ChangedHere(bool redrawn);
+  void PutBack();
+  std::optional<HistAxisState> kept_, leftHere_;
+  bool redrewHere_ = false;
 };
 
 }  // namespace qv

@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <cmath>
+#include <utility>
 
 #include "app/QtLayout.h"
 #include "chart/QtChartControl.h"
@@ -16,6 +18,7 @@
 #include "distribution/frmDSChart.h"
 #include "state/DirectSpaceState.h"
 #include "state/PictureState.h"
+#include "state/ProcessVariables.h"
 
 namespace qv {
 
@@ -67,24 +70,80 @@ frmDSAxis::frmDSAxis() {
   CmdOK = Make<QPushButton>(this, "CmdOK", "OK", 3450, 3000, 1290, 375);
   CmdCancel = Make<QPushButton>(this, "CmdCancel", "Cancel", 4860, 3000, 1380, 375);
   SetFixedBorder(Twips(4860 + 1380 + 5 * 15 + 60), Twips(3000 + 2 * 375 + 5 * 15));
-  connect(OptXauto, &QRadioButton::toggled, this, [](bool on) { if (on) AuxChartXAuto = true; });
-  connect(OptXmanual, &QRadioButton::toggled, this, [](bool on) { if (on) AuxChartXAuto = false; });
-  connect(OptYauto, &QRadioButton::toggled, this, [](bool on) { if (on) AuxChartYAuto = true; });
-  connect(OptYmanual, &QRadioButton::toggled, this, [](bool on) { if (on) AuxChartYAuto = false; });
-  connect(CmdApply, &QPushButton::clicked, this, [this] { ApplyDSAxis(); });
+  const auto option = [this](QRadioButton* o, bool& store, bool value) {
+    connect(o, &QRadioButton::toggled, this, [this, &store, value](bool on) {
+      if (!on) return;
+      store = value;
+      ChangedHere(false);
+    });
+  };
+  option(OptXauto, AuxChartXAuto, true);
+  option(OptXmanual, AuxChartXAuto, false);
+  option(OptYauto, AuxChartYAuto, true);
+  option(OptYmanual, AuxChartYAuto, false);
+  connect(CmdApply, &QPushButton::clicked, this, [this] {
+    if (ApplyDSAxis() && kept_) Keep();
+  });
   connect(CmdOK, &QPushButton::clicked, this, [this] {
     // A number refused keeps the dialog open for it to be mended.
     if (!ApplyDSAxis()) return;
+    kept_.reset();
+    leftHere_.reset();
     setEnabled(false);
     HideWindow();
     if (Chart()) Chart()->setFocus();
   });
   connect(CmdCancel, &QPushButton::clicked, this, [this] {
+    PutBack();
     HideWindow();
     setEnabled(false);
     if (Chart()) Chart()->setFocus();
   });
-  connect(CmdBackToDef, &QPushButton::clicked, this, [this] { BacktoDSDefaultAxis(); });
+  connect(CmdBackToDef, &QPushButton::clicked, this, [this] {
+    BacktoDSDefaultAxis();
+    ChangedHere(true);
+  });
+}
+
+bool frmDSAxis::QueryUnload() {
+  if (!QuitInProgress) PutBack();  // the close box is a Cancel
+  return true;
+}
+
+frmDSAxis::DSAxisState frmDSAxis::Now() {
+  return {AuxChartXAuto, AuxChartYAuto, DSAxisXMin, DSAxisXMax, DSAxisYMin, DSAxisYMax};
+}
+
+void frmDSAxis::Keep() {
+  kept_ = Now();
+  leftHere_ = kept_;
+  redrewHere_ = false;
+}
+
+void frmDSAxis::ChangedHere(bool redrawn) {
+  if (!kept_) return;
+  leftHere_ = Now();
+  redrewHere_ = redrewHere_ || redrawn;
+}
+
+void frmDSAxis::PutBack() {
+  const std::optional<DSAxisState> kept = std::exchange(kept_, std::nullopt);
+  const std::optional<DSAxisState> left = std::exchange(leftHere_, std::nullopt);
+  const bool redrawn = std::exchange(redrewHere_, false);
+  // A scaling another command set since (a new transform, the chart's own buttons) is its own.
+  if (!kept || !left || *kept == *left || !(Now() == *left)) return;
+  {
+    const QSignalBlocker bx(OptXauto), bxm(OptXmanual), by(OptYauto), bym(OptYmanual);
+    (kept->XAuto ? OptXauto : OptXmanual)->setChecked(true);
+    (kept->YAuto ? OptYauto : OptYmanual)->setChecked(true);
+  }
+  AuxChartXAuto = kept->XAuto;
+  AuxChartYAuto = kept->YAuto;
+  DSAxisXMin = kept->XMin, DSAxisXMax = kept->XMax, DSAxisYMin = kept->YMin, DSAxisYMax = kept->YMax;
+  if (frmDSChart* c = redrawn ? Chart() : nullptr) {
+    ErrorOccurred = false;
+    c->Redraw();
+  }
 }
 
 void frmDSAxis::FillFromChart() {
@@ -100,6 +159,7 @@ void frmDSAxis::FillFromChart() {
 }
 
 void frmDSAxis::Open() {
+  if (!kept_) Keep();
   FillFromChart();
   // The dialog shows the mode in force.
   (AuxChartXAuto ? OptXauto : OptXmanual)->setChecked(true);

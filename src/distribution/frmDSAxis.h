@@ -1,7 +1,12 @@
 // The axis dialog of the direct-space chart: minimum, maximum and divisions of the R and
 // value axes, automatic or manual scaling, "Back to defaults", "Apply", "OK" and "Cancel".
 // The manual limits it applies are those the chart's next drawing uses.
+//
+// The options and "Back to defaults" act at once; "Cancel" and the close box put back the
+// scaling found at the opening (or at the last "Apply") unless another command changed it since.
 #pragma once
+#include <optional>
+
 #include "app/QtChildWindow.h"
 
 class QGroupBox;
@@ -33,6 +38,20 @@ class frmDSAxis final : public QtChildWindow {
 
  protected:
   void focusInEvent(QFocusEvent* e) override;
+  bool QueryUnload() override;
+
+ private:
+  struct DSAxisState {
+    bool XAuto = true, YAuto = true;
+    double XMin = 0, XMax = 0, YMin = 0, YMax = 0;
+    bool operator==(const DSAxisState&) const = default;
+  };
+  static DSAxisState Now();
+  void Keep();
+  void ChangedHere(bool redrawn);
+  void PutBack();
+  std::optional<DSAxisState> kept_, leftHere_;
+  bool redrewHere_ = false;
 };
 
 }  // namespace qv

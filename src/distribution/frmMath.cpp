@@ -6,6 +6,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <memory>
+#include <utility>
 
 #include "app/QtLayout.h"
 #include "background/ManualPoints.h"
@@ -28,6 +30,7 @@
 #include "state/ProjectState.h"
 #include "state/SplineState.h"
 #include "state/RadialState.h"
+#include "state/ProcessVariables.h"
 
 namespace qv {
 
@@ -114,7 +117,16 @@ bool frmMath::QueryUnload() {
   // The memories are put back as they were, not emptied by a deletion: that left arrays of
   // one point and the name "Empty" where there were none.
   FrameEndedWithoutResult();
+  // The operation clicked and the factor typed go too: they were choices for a calculation
+  // that did not run.
+  if (const auto putBack = std::exchange(putBackChoices_, nullptr); putBack && !QuitInProgress) putBack();
   return true;
+}
+
+void frmMath::KeepChoices() {
+  putBackChoices_ = [kept = std::make_shared<StoresKept<std::string, std::string, double, bool, bool, bool>>(
+                         MathOperation, MathOperationTag, ScaleFactor, PolyRequestedFlag, SplineRequestedFlag,
+                         WindowRequestedFlag)] { kept->PutBack(); };
 }
 
 void frmMath::FrameEndedWithoutResult() {
@@ -185,9 +197,11 @@ void frmMath::ConnectDistributionFrames() {
     if (!fMath) return;
     // A calculation refused after the window's borders were picked (Q*i(Q) windowed already,
     // no result to store in) leaves the borders the project held, as the frame's Cancel does.
-    if (!fMath->CmdApplyMath_Click() && fMath->putBackWindow_) fMath->putBackWindow_();
+    const bool stored = fMath->CmdApplyMath_Click();
+    if (!stored && fMath->putBackWindow_) fMath->putBackWindow_();
     fMath->FrameEndedWithoutResult();
     fMath->OptScale->click();
+    if (stored) fMath->KeepChoices();
   };
   // The order box: a whole number above 0 becomes the order; anything else keeps it.
   connect(c->TxtOrderOfPoly, &QLineEdit::textChanged, c, [c] {
@@ -333,17 +347,25 @@ bool frmMath::CmdApplyMath_Click() {
   if (stored) {
     madeEmptyMemory_ = false;
     putBackSpline_ = nullptr;
+    KeepChoices();
   }
   if (stored && MathOperation != "FTforward") InitLists();
   return stored;
 }
 
 void frmMath::CmdOKMath_Click() {
-  CmdApplyMath_Click();
+  const bool stored = CmdApplyMath_Click();
   const bool frameClosed = (MathOperation == "FitPoly" && !PolySelectionFlag) ||
                            (MathOperation == "ApplyWindow" && !DecaySelectionFlag) ||
                            (MathOperation == "Spline" && !SplineShownFlag);
-  if (!UserAbort || frameClosed) HideWindow();
+  const bool frameOpen = PolySelectionFlag || DecaySelectionFlag || SplineShownFlag;
+  if (!UserAbort || frameClosed) {
+    // Gone without a result and without a frame that goes on with the calculation: the
+    // choices made for it go back, as at the Cancel.
+    if (!stored && !frameOpen)
+      if (const auto putBack = std::exchange(putBackChoices_, nullptr)) putBack();
+    HideWindow();
+  }
 }
 
 bool frmMath::Selec1(const std::string& text) {
@@ -373,6 +395,7 @@ void OpenMathWindow(bool checkCalibration) {
       MsgBox("Distribution_Math can only be used if Scanner Resolution [pixels/inch] and Camera Constant [mmA] data "
              "are filled in");
     fMath = TheInstance<frmMath>();
+    if (!fMath->KeepsChoices()) fMath->KeepChoices();
     fMath->InitLists();
     fMath->SetHoldsProgram(true);
     fMath->ShowWindow();

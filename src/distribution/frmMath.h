@@ -31,6 +31,11 @@ class frmMath final : public QtChildWindow {
   // whose calculation is refused) takes back the empty memory the opening made for the lists.
   void FrameEndedWithoutResult();
   void CmdOKMath_Click();
+  // The operation, its requests and the scaling factor as they are now are what leaving the
+  // window without a calculation puts back: taken as the window opens and after each
+  // calculation that stored its result.
+  void KeepChoices();
+  bool KeepsChoices() const { return static_cast<bool>(putBackChoices_); }
   // Selects the first entry of list 1 (or of the result list) equal to the text.
   bool Selec1(const std::string& text);
   bool SelecRes(const std::string& text);
@@ -66,6 +71,8 @@ class frmMath final : public QtChildWindow {
   // The spline's working curve and knots as they were before "Spline" filled them from the
   // operand, for a frame that ends without a result.
   std::function<void()> putBackSpline_;
+  // The choices of the window as KeepChoices found them.
+  std::function<void()> putBackChoices_;
 
  public:
   // The borders and decay lengths of the transmission window as its frame found them, for

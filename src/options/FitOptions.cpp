@@ -258,7 +258,8 @@ std::function<void()> KeepOptionsChoices(std::vector<const void*>* written) {
       ShowPeaks, EnableLimitSettingFlag, MinLl, MaxLl, MinPeakPos, MaxPeakPos, MinPeakAmpl, MaxPeakAmpl,
       MinPeakWidth, MaxPeakWidth);
   const std::function<void()> pages =
-      PutBackOf(written, MinInttoShow, MinInttoIndex, PrintMarkerToDocumentFlag, SpotMaskRadius, SchematicLineWidth);
+      PutBackOf(written, MinInttoShow, MinInttoIndex, PrintMarkerToDocumentFlag, SpotMaskRadius, SchematicLineWidth,
+                ActiveIndex);
   return [=] {
     if (sameList()) heights();
     for (const auto& putBack : {general, analysis, peaks, pages}) putBack();

@@ -279,14 +279,21 @@ class PatternToolsUi final : public QObject {
   void LabelFontFromElementZero(QLabel* l) {
     if (LabelFontSize == 0) LabelFontSize = CInt(l->font().pointSizeF());
   }
+  // The size labels take: the one chosen, or where none is (0) that of element 0.
+  static int16_t LabelFontSizeOf(const QLabel* l) {
+    return LabelFontSize != 0 ? LabelFontSize : static_cast<int16_t>(CInt(l->font().pointSizeF()));
+  }
 
+  // The label's text is asked first: a cancelled question adds no label and leaves the size
+  // of the labels as it was.
   void AddManualLabel() {
+    const auto text = Plat().InputBox("Label=", "", "");
+    if (!text) return;
     if (ManualLabelCount > 0) LblManual.push_back(NewManual(ManualLabelCount));
     QLabel* l = LblManual[static_cast<size_t>(ManualLabelCount)];
     LabelFontFromElementZero(LblManual[0]);
     SetFontSize(l, LabelFontSize);
-    const auto text = Plat().InputBox("Label=", "", "");
-    l->setText(Q(text.value_or("")));
+    l->setText(Q(*text));
     l->adjustSize();
     l->move(0, 0);
     l->show();
@@ -307,9 +314,8 @@ class PatternToolsUi final : public QObject {
   }
 
   bool SizeLabels() {
-    LabelFontFromElementZero(LblManual[0]);
-    const auto answer =
-        Plat().InputBox("Set new FontSize for Labels", "Present FontSize=" + std::to_string(LabelFontSize), "");
+    const auto answer = Plat().InputBox("Set new FontSize for Labels",
+                                        "Present FontSize=" + std::to_string(LabelFontSizeOf(LblManual[0])), "");
     if (!answer || answer->find_first_not_of(" \t") == std::string::npos) return false;
     const int16_t largest = LargestSize(LblManual[0]->font());
     const auto size = LabelFontSizeAnswer(answer, largest);

@@ -7,17 +7,23 @@
 // the project saved again are as before, and the window is gone. The frame of the background
 // points is left also beside the options window whose fit target was clicked, opened from
 // either window that offers it, in every order of the two openings and the two ways out.
+// The axis dialogs (of the distribution, the grey-level histogram and the direct-space chart),
+// whose options act on the chart at once, are left so too; and the label commands of the
+// pattern window whose question is cancelled.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QtTest/QTest>
 #include <filesystem>
@@ -29,13 +35,20 @@
 
 #include "chart/ChartWindows.h"
 #include "chart/frmAxis.h"
+#include "chart/frmHistAxis.h"
 #include "chart/frmShow.h"
 #include "distribution/DistributionWindows.h"
+#include "distribution/frmDSAxis.h"
+#include "distribution/frmDSChart.h"
 #include "distribution/frmMath.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
+#include "pattern/PatternView.h"
+#include "pattern/PatternWindows.h"
+#include "pattern/frmHistogram.h"
 #include "phases/FitWindowFixture.h"
 #include "phases/frmFilter.h"
+#include "state/DistributionState.h"
 #include "state/ProjectSaveQuestion.h"
 #include "support/ProgramState.h"
 
@@ -55,10 +68,19 @@ void DoubleClickOnTheChart(int c) {
 // that do the job (or end it) are not controls of a choice and stay unclicked.
 void ChangeEveryControl(QWidget* root) {
   const auto usable = [root](QWidget* c) { return c->isVisibleTo(root) && c->isEnabled() && c->isVisible(); };
+  // A box or an option takes a click on its mark or its caption: a wide one not at its middle.
+  const auto click = [](QAbstractButton* c, QStyle::SubElement clickRect) {
+    QStyleOptionButton o;
+    o.initFrom(c);
+    o.text = c->text();
+    o.icon = c->icon();
+    o.iconSize = c->iconSize();
+    QTest::mouseClick(c, Qt::LeftButton, {}, c->style()->subElementRect(clickRect, &o, c).center());
+  };
   for (QCheckBox* c : root->findChildren<QCheckBox*>())
-    if (usable(c)) QTest::mouseClick(c, Qt::LeftButton);
+    if (usable(c)) click(c, QStyle::SE_CheckBoxClickRect);
   for (QRadioButton* c : root->findChildren<QRadioButton*>())
-    if (usable(c)) QTest::mouseClick(c, Qt::LeftButton);
+    if (usable(c)) click(c, QStyle::SE_RadioButtonClickRect);
   for (QLineEdit* c : root->findChildren<QLineEdit*>())
     if (usable(c) && !c->isReadOnly()) {
       c->setFocus();
@@ -130,7 +152,7 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
     *folders[i] = std::filesystem::path(TempDir()).parent_path().string();
     *folders[i + 1] = "/";
   }
-  const std::string project = TempDir() + "rich.qve";
+  std::string project = TempDir() + "rich.qve";
   Saved(project);
 
   // A window of its own: opened through its menu entry, its controls changed, left by its
@@ -139,6 +161,7 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
     const char* name;
     std::function<QWidget*()> open;
     const char* cancel;
+    std::function<void()> before = nullptr;  // what the window needs open, before the comparison
   };
   // The options window at one of its pages, every page within it changed in turn.
   const auto options = [this](int tab) {
@@ -158,10 +181,49 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
       return o;
     };
   };
+  // A double-click on an axis of a chart: its axis dialog.
+  const auto axisOf = [](QtChartControl* chart) {
+    bool cancel = false;
+    emit chart->AxisActivated(0, 1, 0, cancel);
+  };
   const Window windows[] = {
       {"options, the fit pages", options(4), "CmdCancelFitParameters"},
       {"the peak search", [this]() -> QWidget* { Chart("mnuProcessFindPeaks")->trigger(); return fFilter; },
        "CmdCancelSearch"},
+      // Its first page: a click into a location's boxes makes it the row "Apply" acts on.
+      {"options, the file locations", options(1), "cmdCancel"},
+      {"options, the marker page", options(2), "CmdCancelMarker"},
+      {"options, the miscellaneous page", options(3), "CmdCancelHelp"},
+      // The operations clicked, the scaling factor typed while its box takes one.
+      {"the arithmetic window",
+       [this]() -> QWidget* {
+         Chart("mnuMath")->trigger();
+         if (!fMath) return nullptr;
+         fMath->OptScale->click();
+         fMath->TxtScaleFactor->setText("7");
+         return fMath;
+       },
+       "CmdCancelMath"},
+      // The unit, the automatic and manual scaling and the logarithmic Y axis act at once, on
+      // axes scaled automatically ("Show All") where the options end at manual scaling.
+      {"the axis dialog of the distribution chart",
+       [&]() -> QWidget* {
+         axisOf(fChart->Chart());
+         return fAxis;
+       },
+       "CmdCancel"},
+      {"the axis dialog of the grey-level histogram",
+       [&]() -> QWidget* {
+         if (!fHistogram) return nullptr;
+         axisOf(fHistogram->HistChart);
+         return fHistAxis;
+       },
+       "CmdCancelHistAx",
+       [this] {
+         Pattern("mnuEditHistogram")->trigger();
+         ASSERT_NE(fHistogram, nullptr);
+         fHistogram->CmdShowAll->click();
+       }},
   };
 
   // A frame of the distribution window: opened through its menu entry, its controls changed
@@ -181,10 +243,12 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
   const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
   // One run from the project as saved: `run` through the windows, then every store and the
   // project saved again compared with what they were.
-  const auto check = [&](const std::string& name, const std::function<void()>& run) {
+  const auto check = [&](const std::string& name, const std::function<void()>& run,
+                         const std::function<void()>& before = nullptr) {
     SCOPED_TRACE(name);
     Open(project);
     ASSERT_EQ(plat.PendingAnswers(), 0u);
+    if (before) before();
     const std::string file = Saved(project), stores = work();
     plat.answerUnscripted = true;  // questions answered No or Cancel, file dialogs given up
     run();
@@ -204,9 +268,25 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
         ChangeEveryControl(window);
         if (closeBox) CloseBox(window);
         else ClickButton(window, w.cancel);
-      });
+      }, w.before);
       if (!hasCloseBox) break;  // a window without one is left by its Cancel alone
     }
+
+  // A label command of the pattern window whose question is cancelled: no label is added, and
+  // the size of the labels, none chosen in the project (0), stays so.
+  const auto labelsShown = [] {
+    int n = 0;
+    for (const QLabel* l : fSAED->findChildren<QLabel*>())
+      if (l->objectName().startsWith("LblManual_") && !l->isHidden()) ++n;
+    return n;
+  };
+  for (const char* command : {"mnuEditAddLabel", "mnuSizeManualLabel"})
+    check(std::string(command) + ", its question cancelled", [&] {
+      ASSERT_EQ(LabelFontSize, 0);
+      const int labels = labelsShown();
+      Pattern(command)->trigger();
+      EXPECT_EQ(labelsShown(), labels) << "a label was added";
+    });
 
   // The options window with its fit target clicked, beside each frame: opened from the
   // distribution window's fit menu or from the pattern window's "Options" (its fit page
@@ -260,6 +340,40 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
                   else endFrame(), endOptions();
                 });
   }
+
+  // The axis dialog of the direct-space chart, on the project with a transform of its gross
+  // distribution into direct space.
+  Open(project);
+  Chart("mnuMath")->trigger();
+  ASSERT_NE(fMath, nullptr);
+  fMath->OptFT->click();
+  fMath->LstDist1->setCurrentRow(0);
+  fMath->LstResult->setCurrentRow(0);
+  fMath->CmdOKMath->click();
+  ASSERT_TRUE(DSMemoriesExist);
+  project = TempDir() + "rich-direct-space.qve";
+  Saved(project);
+  const auto directSpaceAxes = [&] {
+    EXPECT_NE(fDSChart, nullptr);
+    if (fDSChart) axisOf(fDSChart->DSChart);
+    return fDSAxis;
+  };
+  for (bool closeBox : {false, true})
+    check(
+        std::string("the axis dialog of the direct-space chart") + (closeBox ? ", its close box" : ", its Cancel"),
+        [&] {
+          frmDSAxis* dialog = directSpaceAxes();
+          ASSERT_NE(dialog, nullptr);
+          ChangeEveryControl(dialog);
+          if (closeBox) CloseBox(dialog);
+          else ClickButton(dialog, "CmdCancel");
+        },
+        [&] {  // both axes automatic, by the dialog's own "Back to defaults" and "OK"
+          frmDSAxis* dialog = directSpaceAxes();
+          ASSERT_NE(dialog, nullptr);
+          dialog->CmdBackToDef->click();
+          dialog->CmdOK->click();
+        });
 }
 
 }  // namespace
