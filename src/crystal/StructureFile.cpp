@@ -342,6 +342,11 @@ bool ReadStructureFile(const std::string& path, const CrystalStructure& base, Cr
       if (!(r.u2 >= 0))
         Refuse(StructureFileRefusal(path, "File might be corrupted. A negative <u^2> (" + NumText(r.u2) +
                                               ") was found for position " + std::to_string(i) + "."));
+      // An atom at a position is an element the scattering factors and the cell mass know.
+      if (r.z < 1 || r.z > 98)
+        Refuse(StructureFileRefusal(path, "File might be corrupted. The atomic number " + std::to_string(r.z) +
+                                              " was found for position " + std::to_string(i) +
+                                              ": an atom at a position has an atomic number Z from 1 to 98."));
       rows.push_back(std::move(r));
     }
     if (n > 0) {

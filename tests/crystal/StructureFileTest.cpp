@@ -278,6 +278,42 @@ TEST_F(StructureFile, RefusedFilesLeaveTheStructureAlone) {
   }
 }
 
+// The atomic number of a position from -2 to 100: an element the program knows (1 to 98) is
+// opened at the position, any other refused naming the position, the structure in hand kept.
+TEST_F(StructureFile, APositionHoldsAnElement) {
+  const std::string path = dir + "z.str";
+  for (int z = -2; z <= 100; ++z) {
+    SCOPED_TRACE(z);
+    CrystalStructure cur = Sample();
+    cur.StructureDefined = true;
+    ASSERT_EQ(Write("z.str", "\"Quorvane\"\r\n\" V_1\"\r\n\"X\"\r\n2,\"Orthorhombic\"\r\n4,5,6,90,90,90\r\n"
+                             "47,\"P m m m\"\r\n1\r\n1,\"Fe\",1,\"1 a\",0,0,0,0.01," +
+                                 std::to_string(z) + ",25,0\r\n"),
+              path);
+    const bool element = z >= 1 && z <= 98;
+    plat.AnswerFile(path);
+    if (!element) plat.AnswerMsgBox(MsgResult::OK);
+    plat.messages.clear();
+    ErrorOccurred = false;
+    OpenStructure(cur);
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    if (element) {
+      EXPECT_TRUE(plat.messages.empty());
+      EXPECT_EQ(cur.NPositions, 1);
+      EXPECT_EQ(cur.AtomZ(1), z);
+    } else {
+      ASSERT_EQ(plat.messages.size(), 1u);
+      EXPECT_EQ(plat.messages[0], "Invalid structure file " + path +
+                                      ":\r\nFile might be corrupted. The atomic number " + std::to_string(z) +
+                                      " was found for position 1: an atom at a position has an atomic number Z from "
+                                      "1 to 98.\r\nCorrect the file, or choose another structure file.");
+      EXPECT_TRUE(ErrorOccurred);
+      EXPECT_EQ(cur.Name, "Sample");
+      EXPECT_EQ(cur.NPositions, 3);
+    }
+  }
+}
+
 // Cells that fit their crystal system within the reader's 0.001 are taken.
 TEST_F(StructureFile, CellsThatFitTheirSystemAreTaken) {
   struct Case {

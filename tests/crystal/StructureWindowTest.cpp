@@ -92,6 +92,21 @@ TEST_F(StructureWindow, LoadShowsTheStructureAndItsReadouts) {
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_EQ(CurrentStructure.NPositions, 4);
   EXPECT_EQ(S(w->TxtStructure->text()), "Al");
+
+  // So does a file whose positions hold no element (atomic number 0).
+  CrystalStructure none = Aluminium();
+  none.Name = "None";
+  for (long i = 1; i <= none.NPositions; ++i) none.AtomZ(i) = 0;
+  WriteStructureFile(dir + "none.str", none);
+  plat.AnswerFile(dir + "none.str", 1, "Open");
+  plat.AnswerMsgBox(MsgResult::OK, "The atomic number 0 was found for position 1");
+  Choose("mnuLoadStructure");
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_TRUE(ErrorOccurred);
+  EXPECT_EQ(CurrentStructure.Name, "Al");
+  EXPECT_EQ(CurrentStructure.AtomZ(1), 13);
+  EXPECT_EQ(S(w->TxtStructure->text()), "Al");
+  EXPECT_EQ(Text("LblUnitCellMass"), "107.9");
 }
 
 // A structure saved before a space group was chosen (number 0) holds every position
