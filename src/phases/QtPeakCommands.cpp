@@ -11,6 +11,7 @@
 #include "chart/ChartWindows.h"
 #include "chart/PeakList.h"
 #include "chart/PeakSearch.h"
+#include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "pattern/CentreEllipse.h"
 #include "pattern/FrmSAED.h"
@@ -169,9 +170,14 @@ void InstallPeakCommands() {
   // The peak search after an integration and the valleys that bound the Wilson regions.
   RadialHooks.FindPeak = [] { FindPeak(); };
   PeakSearchValleys = [] { return ValleyPositions(); };
-  // A picture loaded into the project: the list keeps none of the previous picture's peaks.
+  // A picture loaded into the project: the list keeps none of the previous picture's peaks,
+  // and the chart draws none of its curves. The window redraws what the project keeps as the
+  // opening ends; with nothing of it to show, that redraw stops before the chart, which then
+  // stays empty as a new window's does.
   SAEDHooks.NoCurveBelongsToCurrentPicture = [] {
-    if (fChart) fChart->d_values->clear();
+    if (!fChart) return;
+    fChart->d_values->clear();
+    if (QtChartControl* chart = fChart->Chart()) chart->SetChartData(0, 0, nullptr);
   };
   // The quantitative-analysis options taking the peaks in the list as manual peaks.
   FitOptionsHooks.PeakCount = [] { return std::max<long>(IdentifiedPeakCount, 0); };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QProcess>
@@ -23,6 +24,10 @@
 #include <vector>
 
 #include "app/ProgramStores.h"
+#include "chart/ChartWindows.h"
+#include "chart/QtChartControl.h"
+#include "chart/frmShow.h"
+#include "chart/frmChart.h"
 #include "phases/FitWindowFixture.h"
 #include "phases/frmFilter.h"
 #include "state/ProjectSaveQuestion.h"
@@ -72,6 +77,18 @@ std::string EveryDifference(const std::string& here, const std::string& fresh, c
   return out;
 }
 
+// What the distribution window draws: each series drawn, its legend and its points, and
+// whether the window is shown at all.
+std::string ChartText() {
+  if (!fChart || !fChart->isVisible()) return "no distribution window\n";
+  std::string out;
+  const QtChartControl* c = fChart->Chart();
+  for (int s = 1; s <= c->SeriesCount(); s += 2)
+    if (c->SeriesDrawn(s))
+      out += c->Series(s).LegendText + ": " + std::to_string(c->SeriesPoints(s).X.size()) + " points\n";
+  return out;
+}
+
 class OpeningRoads : public FitWindowFixture {
  protected:
   void TearDown() override {
@@ -86,18 +103,22 @@ class OpeningRoads : public FitWindowFixture {
     plat.answerUnscripted = false;
     ASSERT_TRUE(fs::exists(project));
   }
-  // The File command `road` of the pattern window on `file`, the work in hand not saved.
-  void Open(const char* road, const std::string& file) {
+  // The File command `road` of the pattern window (or of the distribution window) on `file`,
+  // the work in hand not saved.
+  void Open(const char* road, const std::string& file, bool fromChart = false) {
     if (ProjectChanged && std::string(road) != "mnuFileLoadInto") plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
     plat.AnswerFile(file, 1, "Open");
     plat.answerUnscripted = true;
-    Pattern(road)->trigger();
+    (fromChart ? Chart(road) : Pattern(road))->trigger();
     plat.answerUnscripted = false;
   }
   // The stores a freshly started program holds after `road` on `file`; its output on a failure.
-  std::string InAFreshRun(const char* road, const std::string& file, const std::string& save, std::string& output) {
+  // What it draws in its distribution window goes into `chart`.
+  std::string InAFreshRun(const char* road, const std::string& file, const std::string& save, std::string& output,
+                          std::string& chart) {
     const std::string stores = file + ".stores";
     fs::remove(stores);
+    fs::remove(stores + ".chart");
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kRoadVariable, road);
@@ -110,6 +131,7 @@ class OpeningRoads : public FitWindowFixture {
     EXPECT_TRUE(child.waitForFinished(600000));
     output = child.readAll().toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output;
+    chart = TextOf(stores + ".chart");
     return TextOf(stores);
   }
   // A session on a ring picture of gold and silicon: the picture integrated, its maximum of
@@ -153,11 +175,16 @@ TEST_F(OpeningRoads, EachRoadAfterARichSessionLeavesWhatAFreshStartMakesOfTheFil
   struct Road {
     const char* command;
     std::string file;
+    bool showKept = false;   // the compare memories and the markers ticked in the Show dialog
+    bool fromChart = false;  // the distribution window's File menu
   };
   const std::vector<Road> roads = {{"mnuFileOpenWorking", otherProject},
                                    {"mnuFileSpeedLoad", otherProject},
                                    {"mnuFileOpen", other},
-                                   {"mnuFileLoadInto", other}};
+                                   {"mnuFileLoadInto", other},
+                                   {"mnuFileLoadInto", other, false, true},
+                                   {"mnuFileLoadInto", other, true},
+                                   {"mnuFileLoadInto", other, true, true}};
   // The command that opened the work and its own flags.
   const std::set<std::string> theRoad = {"OpenWorkingMode", "LoadIntoMode", "SpeedLoadMode"};
   // What a picture loaded into the project keeps that its file does not hold, beside the
@@ -170,10 +197,18 @@ TEST_F(OpeningRoads, EachRoadAfterARichSessionLeavesWhatAFreshStartMakesOfTheFil
                            "StructFactReal", "StructFactImag", "StructFactSquare", "MarkerSource", "MarkerStructures"})
     keptByLoadInto.insert(name);
   for (const Road& r : roads) {
-    SCOPED_TRACE(r.command);
+    SCOPED_TRACE(std::string(r.command) + (r.fromChart ? " of the distribution window" : "") +
+                 (r.showKept ? ", memories and markers shown" : ""));
     RichSession();
     if (HasFatalFailure()) return;
-    Open(r.command, r.file);
+    if (r.showKept) {
+      Chart("mnuShowSelect")->trigger();
+      ASSERT_NE(fShow, nullptr);
+      for (int box : {6, 7})
+        if (!fShow->Check1[box]->isChecked()) fShow->Check1[box]->click();
+      fShow->CmdOKShow->click();
+    }
+    Open(r.command, r.file, r.fromChart);
     // Saved, but the project opened without its picture, which cannot be.
     const bool speedLoad = std::string(r.command) == "mnuFileSpeedLoad";
     const std::string saved = speedLoad ? "" : TempDir() + "after-" + r.command + ".qve";
@@ -184,15 +219,19 @@ TEST_F(OpeningRoads, EachRoadAfterARichSessionLeavesWhatAFreshStartMakesOfTheFil
     if (loadInto) CurrentPictureInfo.EnvironmentFileFlag = true;
     const std::string here = StoresText({StoreKind::Project});
     CurrentPictureInfo.EnvironmentFileFlag = cameWithItsProject;
-    std::string output, fresh;
+    const std::string chartHere = ChartText();
+    if (r.showKept) EXPECT_NE(chartHere, "") << "the compare memory and the markers kept";
+    std::string output, fresh, chart;
     if (std::string(r.command) == "mnuFileLoadInto") {
       // A picture loaded into the project: what the project saved after it holds.
-      fresh = InAFreshRun("mnuFileOpenWorking", saved, saved, output);
+      fresh = InAFreshRun("mnuFileOpenWorking", saved, saved, output, chart);
     } else {
-      fresh = InAFreshRun(r.command, r.file, saved, output);
+      fresh = InAFreshRun(r.command, r.file, saved, output, chart);
     }
     ASSERT_FALSE(fresh.empty()) << output;
     EXPECT_EQ(EveryDifference(here, fresh, loadInto ? keptByLoadInto : theRoad), "") << output;
+    // The distribution window draws what the stores hold, nothing of the picture before.
+    EXPECT_EQ(chartHere, chart);
   }
 }
 
@@ -208,6 +247,7 @@ TEST_F(OpeningInAFreshRun, OpensTheFileAndWritesTheStores) {
   std::string mine = TempDir();
   mine.pop_back();
   std::ofstream(Environment(kStoresVariable), std::ios::binary) << StoresWithFolder(mine, fs::path(file).parent_path().string());
+  std::ofstream(Environment(kStoresVariable) + ".chart", std::ios::binary) << ChartText();
 }
 
 }  // namespace
