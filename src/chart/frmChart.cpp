@@ -24,6 +24,7 @@
 #include <cmath>
 #include <exception>
 #include <set>
+#include <utility>
 
 #include "app/AppWindows.h"
 #include "app/QtCaptionFit.h"
@@ -50,6 +51,7 @@
 #include "common/NumberText.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
+#include "common/StoresKept.h"
 #include "crystal/CrystalWindows.h"
 #include "crystal/frmStructureDef.h"
 #include "imagefiles/ImageFilesCommon.h"
@@ -1071,6 +1073,10 @@ void frmChart::GetManualPositions() {
     CmdRefine->setEnabled(false);
     for (const char* b : ChartNavigationButtons)
       if (auto* button = findChild<QPushButton*>(b)) button->setEnabled(true);
+    // A pick begun anew (a pair refused, "Reselect") keeps what the first found.
+    if (!PBSelectionActive || !pickPutBack_)
+      pickPutBack_ = PutBackLater(PeakR, ValleyR, PBIndex, PeakGrossValue, ValleyGrossValue, MinMaxFoundFlag,
+                                  MaxInRange, SelectedSeries, SelectedPoint);
     PBIndex = 0;
     PBSelectionActive = true;
     ShowWindow();
@@ -1129,6 +1135,8 @@ void frmChart::CmdRefine_Click() {
     // the refinement is one command from here).
     repaint();
     SetVisibleEnabled(FrmWarn, false);
+    // The picks are the user's: the refinement's cancel leaves them.
+    pickPutBack_ = nullptr;
     PBSelectionActive = false;
     CmdReselect->setEnabled(false);
     CmdRefine->setEnabled(false);
@@ -1147,6 +1155,10 @@ void frmChart::CmdCancelRefine_Click() {
   Trapped("CmdCancelRefine_Click", ": ", [this] {
     FrmPB->hide();
     SetVisibleEnabled(FrmWarn, false);
+    // The peak and valley picked go back to what the picking found (not after a project
+    // opened since, which ended the picking).
+    if (const std::function<void()> putBack = std::exchange(pickPutBack_, nullptr); putBack && PBSelectionActive)
+      putBack();
     PBSelectionActive = false;
     CmdReselect->setEnabled(false);
     CmdRefine->setEnabled(false);

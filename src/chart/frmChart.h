@@ -268,6 +268,8 @@ class frmChart final : public QtChildWindow, public ChartEnablingView, public Pi
   // The Process items kept from the menu state while the correlation mode runs.
   void RestoreCorrelationMenus();
   std::map<std::string, bool> correlationMenuStates_;
+  // What the peak-and-valley picks write, as the picking found it: its Cancel puts it back.
+  std::function<void()> pickPutBack_;
   std::map<QWidget*, QWidget*> dragHandles_;
   bool formLoaded_ = false;
   QPointer<QObject> watchedSub_;  // the sub-window; compared while it may be being destroyed

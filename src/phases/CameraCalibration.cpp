@@ -84,9 +84,9 @@ std::string CameraConstantCutText(double llambda) {
 
 CalibrationOutcome ApplyCalibration() {
   CalibrationOutcome out;
-  ProjectChanged = true;
   ExperimentalInfoRecord& x = CurrentPictureInfo.ExperimentalInfo;
   if (!CalibrFlag && !CalibrToMemoryFlag) {
+    ProjectChanged = true;
     MsgBox(std::string("Unexpected combination of control Flags in Calibration, CalibrFlag=") + BoolText(CalibrFlag) +
            "  CalibrToMemoryFlag=" + BoolText(CalibrToMemoryFlag) + InformDeveloperText);
   } else {
@@ -95,6 +95,7 @@ CalibrationOutcome ApplyCalibration() {
       MsgBox("No selection was made for calibration => Abort");
       return out;
     }
+    ProjectChanged = true;
     x.Llambda = x.Llambda * CalibrMeasuredR / CalibrMarkerR;
     if (CalcQHook) CalcQHook();
     RefreshMarkerRSpace();

@@ -30,7 +30,7 @@ struct CalibrationOutcome {
 };
 // "Start": checks the mode and the picks, scales the camera constant, recomputes the axes
 // (CalcQHook) and the marker lines, and takes the new constant (TakeNewCameraConstant). Messages as it goes;
-// ProjectChanged is set in every case and the mode ends.
+// the mode ends, and ProjectChanged is set unless the picks are refused (the work is then as it was).
 CalibrationOutcome ApplyCalibration();
 
 // A camera constant found by a calibration or a fit: the camera length follows it while the

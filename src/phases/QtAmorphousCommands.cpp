@@ -4,21 +4,37 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
+#include <utility>
 
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
+#include "common/StoresKept.h"
 #include "phases/AmorphousPeaks.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/OptionsState.h"
+#include "state/PhasesState.h"
 
 namespace qv {
 
 namespace {
+
+// What a definition found as it began (the amorphous peaks defined before it, whether the fit
+// takes and varies them), from its start to its OK or Cancel: the Cancel puts it back.
+std::function<void()> putBackDefinition;
+
+// Kept as a definition begins; one under way keeps what its start found.
+void KeepWhatTheDefinitionFinds() {
+  if (AmorphousModelQuantifiedFlag && putBackDefinition) return;
+  putBackDefinition = PutBackLater(IncludeAmorphousFlag, VaryAmorphousFlag, AmorphousModelQuantifiedFlag,
+                                   AmorphousPointCount, NAmorphousPeaks, AmorphousPeakDefinitionPoints,
+                                   AmorphousPeakDefinitionData);
+}
 
 void ShowFrame(bool on) {
   fChart->FrmAmorphousDefinition->setEnabled(on);
@@ -45,6 +61,7 @@ void CmdDefineNextPeak_Click() {
 void CmdOKAmorphousDefinition_Click() {
   try {
     if (!FinishAmorphousDefinition()) return;  // refused: the definition goes on
+    putBackDefinition = nullptr;
     ShowFrame(false);
   } catch (const std::exception& e) {
     ShowError("CmdOKAmorphousDefinition_Click", ": ", e);
@@ -53,7 +70,18 @@ void CmdOKAmorphousDefinition_Click() {
 
 void CmdCancelAmorphous_Click() {
   try {
-    CancelAmorphousDefinition();
+    // The peaks defined before, and whether the fit takes them, stay as the definition found
+    // them; without a peak the fit takes none (a definition begun by the options window's
+    // choice to include them). A definition that a project opened since has ended puts
+    // nothing back.
+    const std::function<void()> putBack = std::exchange(putBackDefinition, nullptr);
+    if (putBack && AmorphousModelQuantifiedFlag) {
+      putBack();
+      AmorphousModelQuantifiedFlag = false;
+      if (NAmorphousPeaks == 0) IncludeAmorphousFlag = VaryAmorphousFlag = false;
+    } else {
+      AmorphousModelQuantifiedFlag = false;
+    }
     ShowFrame(false);
   } catch (const std::exception& e) {
     ShowError("CmdCancelAmorphous_Click", ": ", e);
@@ -76,6 +104,21 @@ void RefuseWithoutBackground() {
          "First select menu >>Process<< / >>Calculate Background<<");
 }
 
+// The frame opened on peak 1 without points.
+void OpenDefinition() {
+  if (!fChart) return;
+  // The heights of the picked points are taken above the fitted background.
+  if (!BackgroundForAmorphousExists()) {
+    RefuseWithoutBackground();
+    return;
+  }
+  ConnectFrame();
+  BeginAmorphousDefinition();
+  ShowFrame(true);
+  fChart->LblPeakNumber->setText("1");
+  ClearPointLabels();
+}
+
 void mnuQuantifyModelAmorphous_Click() {
   try {
     // A refusal leaves the fit's settings as they were.
@@ -83,10 +126,11 @@ void mnuQuantifyModelAmorphous_Click() {
       RefuseWithoutBackground();
       return;
     }
+    KeepWhatTheDefinitionFinds();
     IncludeAmorphousFlag = true;
     VaryAmorphousFlag = false;
     ChartActive = true;
-    QuantifyModelAmorphous();
+    OpenDefinition();
   } catch (const std::exception& e) {
     ShowError("mnuQuantifyModelAmorphous_Click", ": ", e);
   }
@@ -97,16 +141,8 @@ void mnuQuantifyModelAmorphous_Click() {
 void QuantifyModelAmorphous() {
   try {
     if (!fChart) return;
-    // The heights of the picked points are taken above the fitted background.
-    if (!BackgroundForAmorphousExists()) {
-      RefuseWithoutBackground();
-      return;
-    }
-    ConnectFrame();
-    BeginAmorphousDefinition();
-    ShowFrame(true);
-    fChart->LblPeakNumber->setText("1");
-    ClearPointLabels();
+    if (BackgroundForAmorphousExists()) KeepWhatTheDefinitionFinds();
+    OpenDefinition();
   } catch (const std::exception& e) {
     ShowError("QuantifyModelAmorphous", ": ", e);
   }

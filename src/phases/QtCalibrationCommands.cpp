@@ -66,15 +66,19 @@ void CmdStartCalibrate_Click();
 void CmdCancelCalibrate_Click();
 
 // The curves shown before the calibration's picking showed its own (the markers or the
-// memories, without background and peaks), and the series their records were drawn in: a
-// "Cancel" shows them again as they were.
+// memories, without background and peaks), the series their records were drawn in, and the
+// point selected and the pair of radii its double-clicks write: a "Cancel", or a "Start"
+// refused for want of a pair, leaves them as they were.
 struct ShownCurves {
   CurveSelectionKept selection;
   StoresKept<VbArray<PropertiesOfACurve>, VbArray<PropertiesOfACurve>> records{MarkerProperties, MemoryProperties};
+  StoresKept<int16_t, int16_t, double, double> picks{SelectedSeries, SelectedPoint, CalibrMarkerR, CalibrMeasuredR};
   void PutBack() const {
     auto copy = records;
     copy.PutBack();
     selection.PutBack();
+    auto picked = picks;
+    picked.PutBack();
   }
 };
 std::optional<ShownCurves>& ShownBeforePicking() {
@@ -148,8 +152,11 @@ void CmdStartCalibrate_Click() {
     fChart->FrmSelect->hide();
     fChart->CmdStartCalibrate->setEnabled(false);
     HideHints();
-    ShownBeforePicking().reset();
+    const bool picking = CalibrFlag || CalibrToMemoryFlag;
     const CalibrationOutcome out = ApplyCalibration();
+    // Refused for want of a pair: the work is as the picking found it, as after a Cancel.
+    if (!out.showValues && picking && ShownBeforePicking()) ShownBeforePicking()->PutBack();
+    ShownBeforePicking().reset();
     if (out.showValues) {
       ShowInSampleInfo(out);
       RefreshPeakList();

@@ -63,6 +63,20 @@ void DoubleClickOnTheChart(int c) {
   if (fChart->Chart()->SeriesCount() >= 1) emit fChart->Chart()->PointActivated(1, c, 0, cancel);
 }
 
+// A double-click on the curve of the chart whose name begins with `curve` at channel `c`; with
+// no name, on the first curve.
+void DoubleClickOnTheChart(const std::string& curve, int c) {
+  if (curve.empty()) return DoubleClickOnTheChart(c);
+  PickModeView& view = *fChart;
+  for (int s = 1; s <= fChart->Chart()->SeriesCount(); ++s)
+    if (view.CurveName(static_cast<int16_t>(s)).rfind(curve, 0) == 0) {
+      bool cancel = false;
+      emit fChart->Chart()->PointActivated(s, c, 0, cancel);
+      return;
+    }
+  ADD_FAILURE() << "no curve " << curve;
+}
+
 // Every control of `root` a user can change, changed as a user does: each box clicked, each
 // choice clicked, a number typed into each box, each row of each list clicked. The buttons
 // that do the job (or end it) are not controls of a choice and stay unclicked.
@@ -152,6 +166,16 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
     *folders[i] = std::filesystem::path(TempDir()).parent_path().string();
     *folders[i + 1] = "/";
   }
+  // The gross distribution shown beside the memories: a measured curve for the picks of a
+  // calibration.
+  Chart("mnuShowSelect")->trigger();
+  {
+    frmShow* show = LoadedInstance<frmShow>();
+    ASSERT_NE(show, nullptr);
+    if (!show->Check1[0]->isChecked()) show->Check1[0]->click();
+    show->CmdOKShow->click();
+  }
+  ASSERT_TRUE(ShowGross);
   std::string project = TempDir() + "rich.qve";
   Saved(project);
 
@@ -227,16 +251,48 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
   };
 
   // A frame of the distribution window: opened through its menu entry, its controls changed
-  // and the points double-clicked, left by its "Cancel".
+  // and the points double-clicked (on the curve named, or the chart's first), `more` done,
+  // left by its "Cancel" (or the button named that refuses). The frame of the background
+  // points goes beside the options window too.
+  struct Pick {
+    const char* curve;
+    int channel;
+  };
   struct Frame {
     const char* name;
     const char* command;
     QGroupBox* frmChart::*frame;
     const char* cancel;
-    std::vector<int> picks;
+    std::vector<Pick> picks;
+    bool besideOptions = false;
+    std::function<void()> more = {};
+  };
+  // A peak of the gross distribution within the fitting interval and the lowest channel
+  // within 20 channels right of it.
+  int peak = 50;
+  for (int c = 50; c <= 240; ++c)
+    if (Gross(c) > Gross(peak)) peak = c;
+  int valley = peak + 6;
+  for (int c = peak + 6; c <= peak + 20 && c <= Rdim; ++c)
+    if (Gross(c) < Gross(valley)) valley = c;
+  const auto nextAmorphousPeak = [] {
+    ClickButton(fChart->FrmAmorphousDefinition, "CmdDefineNextPeak");
+    for (int c : {150, 170, 190}) DoubleClickOnTheChart("Gross", c);
   };
   const Frame frames[] = {
-      {"background points", "mnuProcessBackground", &frmChart::FrmBkg, "CmdCancelBkg", {45, 70, 200}},
+      {"background points", "mnuProcessBackground", &frmChart::FrmBkg, "CmdCancelBkg",
+       {{"", 45}, {"", 70}, {"", 200}}, true},
+      // The calibration frames, every road.
+      {"the camera constant by a marker", "mnuCalibrateCamera", &frmChart::FrmSelect, "CmdCancelCalibrate",
+       {{"Marker", 120}, {"Gross", 118}}},
+      {"the camera constant by a compare memory", "mnuCalibrateByMemory", &frmChart::FrmSelect,
+       "CmdCancelCalibrate", {{"Memory 2", 120}, {"Gross", 118}}},
+      {"the camera constant by a marker, its Start refused without the measured point", "mnuCalibrateCamera",
+       &frmChart::FrmSelect, "CmdStartCalibrate", {{"Marker", 120}}},
+      {"the peak and valley of the centre", "mnuProcessRefine", &frmChart::FrmPB, "CmdCancelRefine",
+       {{"Gross", peak}, {"Gross", valley}}},
+      {"the amorphous peaks", "mnuQuantifyModelAmorphous", &frmChart::FrmAmorphousDefinition, "CmdCancelAmorphous",
+       {{"Gross", 110}, {"Gross", 125}, {"Gross", 140}}, false, nextAmorphousPeak},
   };
 
 
@@ -316,7 +372,8 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
       QWidget* frame = fChart->*f.frame;
       if (!frame->isVisible()) return;  // the command refused in words
       ChangeEveryControl(frame);
-      for (int c : f.picks) DoubleClickOnTheChart(c);
+      for (const Pick& p : f.picks) DoubleClickOnTheChart(p.curve, p.channel);
+      if (f.more) f.more();
     };
     const auto endFrame = [&f] {
       QWidget* frame = fChart->*f.frame;
@@ -324,8 +381,10 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
     };
     check(std::string(f.name) + ", alone", [&] {
       openFrame();
+      EXPECT_TRUE((fChart->*f.frame)->isVisible()) << "the frame did not open";
       endFrame();
     });
+    if (!f.besideOptions) continue;
     // In every order: the options window opened first or second, left first or second.
     for (bool fromPattern : {false, true})
       for (bool optionsFirst : {true, false})

@@ -149,10 +149,15 @@ TEST_F(AmorphousWindow, ThreeDoubleClicksOnTheHumpGiveItsGaussian) {
   fChart->CmdDefineNextPeak->click();
   EXPECT_EQ(fChart->LblPeakNumber->text(), "2");
   EXPECT_EQ(NAmorphousPeaks, 2);
+  // Its Cancel leaves the first as it was, taken by the fit.
   fChart->CmdCancelAmorphous->click();
   EXPECT_FALSE(fChart->FrmAmorphousDefinition->isVisible());
-  EXPECT_EQ(NAmorphousPeaks, 0);
-  EXPECT_FALSE(IncludeAmorphousFlag);
+  EXPECT_FALSE(AmorphousModelQuantifiedFlag);
+  EXPECT_EQ(NAmorphousPeaks, 1);
+  EXPECT_EQ(AmorphousPointCount, 3);
+  EXPECT_TRUE(IncludeAmorphousFlag);
+  EXPECT_EQ(AmorphousPeakDefinitionPoints(2, 1), b);
+  EXPECT_NEAR(AmorphousPeakPositions(1), 60, 3);
 }
 
 // "Vary amorphous peaks" taken with "OK : Save as default" while none are defined starts
