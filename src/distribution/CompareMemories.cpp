@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <set>
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
@@ -19,6 +20,7 @@
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/ImageFilesState.h"
+#include "state/OptionsState.h"
 #include "state/PatternState.h"
 #include "state/PictureState.h"
 #include "state/PolarState.h"
@@ -399,6 +401,8 @@ void MultiCompClear() {
 
 void ClearAllCompare() {
   try {
+    // Memories deleted are a change of the project, offered for saving.
+    if (NCompareMemories > 0) ProjectChanged = true;
     MultiCompClear();
     ErrorOccurred = false;
     Redraw();
@@ -406,6 +410,56 @@ void ClearAllCompare() {
     ShowError("ClearAllCompare", ": ", e);
   }
 }
+
+// The memory a reference to memory m names once memory k of `count` is deleted: a memory
+// below k keeps its number, one above it moves down with its curve, and the deleted memory
+// itself is named by the number no memory holds after the deletion (count), as the deletion
+// of the last memory leaves it: every road refuses it as a memory without points. A number
+// outside the memories in use names none before and after.
+int16_t MemoryAfterDeletion(int16_t m, int16_t k, int16_t count) {
+  if (m < 1 || m > count || m < k) return m;
+  return m == k ? count : static_cast<int16_t>(m - 1);
+}
+
+// A distribution named "Memory m" (the lists of the background, the fit and the peaks) or
+// "Memory-m" (those of Q*i(Q) and the merging), renamed as MemoryAfterDeletion says.
+void FollowMemoryDeletion(std::string& name, int16_t k, int16_t count) {
+  if (name.size() != 8 || (name.compare(0, 7, "Memory ") != 0 && name.compare(0, 7, "Memory-") != 0)) return;
+  const char digit = name[7];
+  if (digit < '1' || digit > '5') return;
+  name[7] = static_cast<char>('0' + MemoryAfterDeletion(static_cast<int16_t>(digit - '0'), k, count));
+}
+
+namespace {
+
+// Every store that names a compare memory follows the deletion of memory k of `count`: the
+// sources of the background, the net intensity, Q*i(Q) (and what the one in hand was made
+// of), the peak search and the merging, the fit target with its memory number and the target
+// of the last fit, and the notices told of where a memory begins (keyed by its number).
+void FollowDeletionInReferences(int16_t k, int16_t count) {
+  for (std::string* name : {&BKGSource, &NetSource, &QiQSource, &QiQMadeOf.Source, &PeakSearchedDistr, &FitTo,
+                            &FitMeasuredTarget, &MergeSource})
+    FollowMemoryDeletion(*name, k, count);
+  if (FitToMemoryNumber >= 1 && FitToMemoryNumber <= kMaxMemories)
+    FitToMemoryNumber = MemoryAfterDeletion(FitToMemoryNumber, k, count);
+  // A notice key begins with the memory's number (0: the merged distribution). The deleted
+  // memory's own go with its points.
+  std::set<std::string> told;
+  for (const std::string& key : LateStartsTold) {
+    const size_t space = key.find(' ');
+    const std::string number = key.substr(0, space);
+    if (space == std::string::npos || number.size() != 1 || number[0] < '1' || number[0] > '5') {
+      told.insert(key);
+      continue;
+    }
+    const int16_t m = static_cast<int16_t>(number[0] - '0');
+    if (m == k) continue;
+    told.insert(std::to_string(MemoryAfterDeletion(m, k, count)) + key.substr(space));
+  }
+  LateStartsTold = std::move(told);
+}
+
+}  // namespace
 
 void DeleteCompareMemory(int16_t k) {
   try {
@@ -434,8 +488,11 @@ void DeleteCompareMemory(int16_t k) {
     NPointsInMemory(last) = 0;
     MemoryMax(last) = 0;
     MemoryMin(last) = 0;
+    FollowDeletionInReferences(k, NCompareMemories);
+    ProjectChanged = true;
     NCompareMemories = static_cast<int16_t>(NCompareMemories - 1);
     NextCompareMemory = static_cast<int16_t>(NCompareMemories + 1);
+    if (FitOptionsHooks.MemoryDeleted) FitOptionsHooks.MemoryDeleted(k, last);
     Reshape(rows, NCompareMemories);
     CompareMemoryFree = true;
     if (NCompareMemories == 0) {

@@ -31,6 +31,7 @@
 #include "options/AnalysisOptions.h"
 #include "crystal/StructureEditing.h"
 #include "crystal/frmStructureDef.h"
+#include "distribution/CompareMemories.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "state/BackgroundState.h"
@@ -1090,6 +1091,33 @@ void frmOptions::RefreshFitParameterOptionsForm() {
   EnableLimitBoxes();
 }
 
+// A compare memory deleted while the window is open: what its Cancel puts back names the
+// memories as the deletion left them (the stores it keeps follow the deletion after they are
+// put back), and the list of fit targets offers the memories left, the target chosen kept.
+void frmOptions::MemoryDeleted(int16_t k, int16_t count) {
+  if (putBack_) {
+    putBack_ = [back = std::move(putBack_), k, count] {
+      back();
+      for (std::string* name : {&FitTo, &BKGSource, &QiQSource, &PeakSearchedDistr})
+        FollowMemoryDeletion(*name, k, count);
+      FitToMemoryNumber = MemoryAfterDeletion(FitToMemoryNumber, k, count);
+    };
+  }
+  if (!loadedOnce_) return;
+  const QuietEvents quiet;
+  std::string chosen;
+  if (QListWidgetItem* item = LstFitTo->currentItem(); item && item->isSelected()) chosen = S(item->text());
+  FollowMemoryDeletion(chosen, k, count);
+  fitForm_.FitToList = FitTargetList();
+  fitForm_.FitToSelected = -1;
+  LstFitTo->clear();
+  for (size_t i = 0; i < fitForm_.FitToList.size(); ++i) {
+    LstFitTo->addItem(Q(fitForm_.FitToList[i]));
+    if (fitForm_.FitToList[i] == chosen) fitForm_.FitToSelected = static_cast<int>(i);
+  }
+  if (fitForm_.FitToSelected >= 0) LstFitTo->setCurrentRow(fitForm_.FitToSelected);
+}
+
 void frmOptions::CmdOKFitParameters_Click() { OKFitParameters(); }
 
 bool frmOptions::OKFitParameters() {
@@ -1228,6 +1256,7 @@ frmOptions::~frmOptions() {
     OptionsFormActive = false;
     ShowLocationTextBoxesHook = nullptr;
     FitOptionsHooks.CheckPositionRefinable = nullptr;
+    FitOptionsHooks.MemoryDeleted = nullptr;
   }
 }
 
@@ -1252,6 +1281,7 @@ void frmOptions::Loaded() {
     loadedOnce_ = true;
     ShowLocationTextBoxesHook = [this] { ShowLocationTextBoxes(); };
     FitOptionsHooks.CheckPositionRefinable = [this] { CmdIsITRefinable_Click(); };
+    FitOptionsHooks.MemoryDeleted = [this](int16_t k, int16_t count) { MemoryDeleted(k, count); };
     FillPage(LocationPageFromSettings());
     CheckIdenticalPath->setChecked(true);
     ShowLocationTextBoxes();
@@ -1410,6 +1440,7 @@ void frmOptions::Unloaded() {
   if (!loadedOnce_) return;
   ShowLocationTextBoxesHook = nullptr;
   FitOptionsHooks.CheckPositionRefinable = nullptr;
+  FitOptionsHooks.MemoryDeleted = nullptr;
   try {
     // Closed without an OK: what the controls stored goes back, and the distribution window
     // shows the peaks as they were.

@@ -41,6 +41,8 @@ class frmOptions final : public QtChildWindow {
   // "OK : Save as default" of the fit page: the options shown put in force and the window
   // closed. False when they are refused: the page warns, and the window stays.
   bool OKFitParameters();
+  // The window follows the deletion of compare memory k of `count`.
+  void MemoryDeleted(int16_t k, int16_t count);
 
   QTabBar* tbsOptions;
   std::array<QFrame*, 4> PicOptions{};

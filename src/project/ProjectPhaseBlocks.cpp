@@ -1960,10 +1960,14 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     const ValueRule kChannel{0, static_cast<double>(rdim), channel.c_str()};
     b.ReadChecked(m.WindowLeftChannel, kChannel, "left channel of the window of Q*i(Q)", 0, "0 (not set)");
     b.ReadChecked(m.WindowRightChannel, kChannel, "right channel of the window of Q*i(Q)", 0, "0 (not set)");
-    constexpr ValueRule kDecay{0, 32767, "a decay length lies from 0 to 32767 channels"};
+    // A decay length is a whole number of channels from 1 on, as its box takes it: the
+    // window's weights divide by it. One not taken gives way to the 10 channels a window
+    // starts with.
+    constexpr ValueRule kDecay{1, 32767, "a decay length lies from 1 to 32767 channels"};
     int16_t decay = 0;
-    if (b.ReadChecked(decay, kDecay, "decay length of the window's left side", 0, "")) m.DecayLengthLeft = decay;
-    if (b.ReadChecked(decay, kDecay, "decay length of the window's right side", 0, "")) {
+    if (b.ReadChecked(decay, kDecay, "decay length of the window's left side", 10, "10 channels"))
+      m.DecayLengthLeft = decay;
+    if (b.ReadChecked(decay, kDecay, "decay length of the window's right side", 10, "10 channels")) {
       m.DecayLengthRight = decay;
       // What Q*i(Q) is made of; a file of an older writer holds none of it: its Q*i(Q) was
       // made of the source it names and taken over every channel.

@@ -59,6 +59,9 @@ struct FitOptionsServices {
   std::function<void()> RedrawChart;             // the distribution window draws its chart anew
   std::function<void()> CheckPositionRefinable;  // tests the chosen atomic coordinate
   std::function<long()> PeakCount;               // peaks in the distribution window's peak list
+  // Compare memory `deleted` of `count` was deleted and the stores naming memories follow it:
+  // the open options window follows it too.
+  std::function<void(int16_t deleted, int16_t count)> MemoryDeleted;
 };
 inline FitOptionsServices FitOptionsHooks;
 

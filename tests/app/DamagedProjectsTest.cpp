@@ -30,6 +30,7 @@
 #include "common/NumberText.h"
 #include "common/PatternGeometry.h"
 #include "app/RichProjectFixture.h"
+#include "background/DirectBeam.h"
 #include "crystal/Structure.h"
 #include "indexing/frmCrystCalc.h"
 #include "state/ProjectArrays.h"
@@ -796,11 +797,16 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
     size_t line;  // of the block's value lines, 1-based; the first item of it is replaced
     const char* value;
     std::string note;  // "#max" and "#min": the lines of the largest and smallest value of its block
-    enum { kInterval, kStructure, kBlackLevel } then;  // the command after it, or what is looked at
+    enum { kInterval, kStructure, kBlackLevel, kDecay } then;  // the command after it, or what is looked at
   };
   const std::string inverse = "The element (1,1) of the inverse metric of the structure in use is ";
   const std::string black = " pixel value of the black level is ";
   const std::string allZero = ". The project opens with 0 for each of the four values of the black level in its place.";
+  const auto decay = [](const char* side, const char* value) {
+    return std::string("The decay length of the window's ") + side + " side is " + value +
+           ", and it is not taken: a decay length lies from 1 to 32767 channels. The project opens with 10 channels "
+           "in its place.";
+  };
   const Case cases[] = {
       {"[ControlOptions]", 1, "NaN", "The first channel of the fitting interval is NaN, and it is not taken", Case::kInterval},
       {"[ControlOptions]", 3, "1E+300", "The last channel of the fitting interval is 1E+300, and it is not taken",
@@ -825,6 +831,11 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
       {"[GrossFromCorrected]", 4, "-0.5",
        "The standard deviation of the pixel values of the black level is -0.5, and it is not taken: a standard "
        "deviation of pixel values lies from 0 to 3.4E+38" + allZero, Case::kBlackLevel},
+      // A decay length of the transmission window, which its weights divide by: 0 made the
+      // channel of the right border NaN. Its box takes whole channels from 1 on.
+      {"[QiQ]", 104, "0", decay("left", "0"), Case::kDecay},
+      {"[QiQ]", 105, "0", decay("right", "0"), Case::kDecay},
+      {"[QiQ]", 105, "-7", decay("right", "-7"), Case::kDecay},
   };
   // The structure in use: gold, a = 4.0786 Angstrom, cubic.
   constexpr double a = 4.0786;
@@ -852,6 +863,10 @@ TEST_F(DamagedProjectsTest, ValuesThatEndedInErrorsForTheDeveloperAreNotedAndThe
       // Kept as the opening puts the picture in place: the black level not known.
       for (const double level : {BlackLevelMax, BlackLevelMin, BlackLevelMean, BlackLevelSigma}) EXPECT_EQ(level, 0);
       EXPECT_TRUE(GrossFromCorrectedExistFlag);
+    } else if (c.then == Case::kDecay) {
+      EXPECT_EQ(c.line == 104 ? DecayLengthLeft : DecayLengthRight, 10);
+      ASSERT_GT(WindowRightChannel, 0);
+      for (long i = 1; i <= Rdim; ++i) EXPECT_TRUE(std::isfinite(TransmissionWindowWeight(i))) << i;
     } else if (c.then == Case::kInterval) {
       EXPECT_TRUE(std::isfinite(FittingStartChan) && std::isfinite(FittingStopChan));
       Chart("mnuSetFittingInterval");

@@ -1,0 +1,240 @@
+// A compare memory deleted from the distribution window's Compare menu moves the memories
+// above it down by one: every store that names a memory by its number (the sources of the
+// background, the net intensity, Q*i(Q) and the peak search, the fit target and its memory
+// number, the target of the last fit) follows its curve, and a reference to the deleted
+// memory itself names no memory, so that the commands reading it refuse in words with the
+// work as it was, as they refuse a memory deleted last. A project saved after the deletion
+// opens naming the same curves.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "phases/FitWindowFixture.h"
+#include "common/NumberText.h"
+#include "options/frmOptions.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "support/ProgramState.h"
+
+namespace qv::test {
+namespace {
+
+class DeletedMemoryReferences : public FitWindowFixture {
+ protected:
+  // `factor` times the gross distribution written as a distribution file over k, loaded from
+  // the File menu into the next compare memory: each memory a curve of its own.
+  void LoadScaledGross(int factor) {
+    const std::string name = "times" + std::to_string(factor) + "_k-Gross.dat";
+    const std::string path = TempDir() + name;
+    std::ofstream out(path, std::ios::binary);
+    out << "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-01-01]\"\r\n\"[File : " << name << "]\"\r\n"
+        << "\"[Source = TEM]\"\r\n\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"\r\n\"[Number of columns = 3]\"\r\n"
+        << "\"[Number of lines = " << Rdim << " ]\"\r\n\" k\",\"Gross\",\" Standard Deviation\"\r\n";
+    for (long c = 1; c <= Rdim; ++c) out << NumText(QAxis(c)) << "," << NumText(factor * Gross(c)) << ",0\r\n";
+    out.close();
+    plat.answerUnscripted = true;
+    plat.AnswerFile(path, 1, "Open");
+    fChart->MenuEntry("mnuFileLoadToIndividualMemory", NCompareMemories + 1)->trigger();
+    plat.answerUnscripted = false;
+  }
+  static std::vector<double> Values(const VbArray<double>& a) {
+    std::vector<double> v;
+    if (a.IsAllocated())
+      for (long i = a.LBound(); i <= a.UBound(); ++i) v.push_back(a(i));
+    return v;
+  }
+  // The points of memory m, which tell its curve.
+  static std::vector<double> Curve(int m) {
+    std::vector<double> v;
+    for (long p = 1; p <= NPointsInMemory(m); ++p) v.push_back(CompareI(p, m));
+    return v;
+  }
+  // A straight background fitted to memory m through the background frame, as a user does:
+  // the frame's source list names it, and the fit target, Q*i(Q) and the peak search follow.
+  void FitBackgroundTo(int m) {
+    const std::string memory = "Memory " + std::to_string(m);
+    Item("mnuProcessBackground")->trigger();
+    Choose(fChart->LstBKGShape, "Polinomial");
+    fChart->LstN_orderBKG->setCurrentRow(0);
+    Choose(fChart->LstFitBKGTo, memory.c_str());
+    for (int c : {40, 60, 250}) DoubleClickOnCurve(memory, c);
+    plat.answerUnscripted = true;  // a background at or below zero is noted
+    fChart->CmndOKBKG->click();
+    plat.answerUnscripted = false;
+    ASSERT_EQ(BKGSource, memory);
+    ASSERT_EQ(FitToMemoryNumber, m);
+  }
+  // The stores that name a distribution, one line each.
+  static std::string References() {
+    return "BKGSource=" + BKGSource + "\nNetSource=" + NetSource + "\nQiQSource=" + QiQSource +
+           "\nPeakSearchedDistr=" + PeakSearchedDistr + "\nFitTo=" + FitTo +
+           "\nFitToMemoryNumber=" + std::to_string(FitToMemoryNumber) + "\nFitMeasuredTarget=" + FitMeasuredTarget +
+           "\n";
+  }
+  // The references `text` with every name of memory `from` (and its number) naming memory `to`.
+  static std::string Renamed(std::string text, int from, int to) {
+    for (const std::string prefix : {"Memory ", "FitToMemoryNumber="})
+      for (size_t at = text.find(prefix + std::to_string(from) + "\n"); at != std::string::npos;
+           at = text.find(prefix + std::to_string(from) + "\n", at + 1))
+        text[at + prefix.size()] = static_cast<char>('0' + to);
+    return text;
+  }
+  bool Told(const std::string& text) {
+    for (const std::string& m : plat.messages)
+      if (m.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+// Every number of memories from 1 to 5, every memory deleted, the background (and with it the
+// fit target, Q*i(Q)'s and the peak search's source) fitted to every memory and the net
+// intensity made of it: after the deletion through the Compare menu each reference names the
+// memory that holds its curve now and the net intensity is the same, or, the memory deleted
+// being its own, names no memory and the net intensity is refused in words with every store
+// as it was; the project saved then opens with the same references and curves.
+TEST_F(DeletedMemoryReferences, EveryReferenceFollowsItsCurveOrNamesNoMemory) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
+  const std::string base = TempDir() + "memories.qve", fitted = TempDir() + "fitted.qve",
+                    reopened = TempDir() + "reopened.qve";
+  for (int count = 1; count <= 5; ++count) {
+    LoadScaledGross(count);
+    ASSERT_EQ(NCompareMemories, count);
+    Saved(base);
+    for (int to = 1; to <= count; ++to) {
+      SCOPED_TRACE("memories " + std::to_string(count) + ", background fitted to memory " + std::to_string(to));
+      Open(base);
+      FitBackgroundTo(to);
+      if (HasFatalFailure()) return;
+      plat.answerUnscripted = true;
+      Chart("mnuProcessNet")->trigger();
+      plat.answerUnscripted = false;
+      ASSERT_TRUE(NetExistFlag);
+      ASSERT_EQ(NetSource, "Memory " + std::to_string(to));
+      const std::vector<double> net = Values(Net);
+      std::vector<std::vector<double>> curves;
+      for (int m = 1; m <= count; ++m) curves.push_back(Curve(m));
+      Saved(fitted);
+      for (int deleted = 1; deleted <= count; ++deleted) {
+        SCOPED_TRACE("memory " + std::to_string(deleted) + " deleted");
+        Open(fitted);
+        const std::string atOpen = References();
+        ASSERT_NE(atOpen.find("BKGSource=Memory " + std::to_string(to)), std::string::npos);
+        fChart->MenuEntry("mnuCompareDeleteIndividual", deleted)->trigger();
+        ASSERT_EQ(NCompareMemories, count - 1);
+        EXPECT_TRUE(ProjectChanged) << "the deletion is not offered for saving";
+        for (int m = 1; m < count; ++m) EXPECT_EQ(Curve(m), curves[m < deleted ? m - 1 : m]) << m;
+        plat.messages.clear();
+        if (to != deleted) {
+          // The references follow the curve the background was fitted to.
+          const int now = to < deleted ? to : to - 1;
+          EXPECT_EQ(References(), Renamed(atOpen, to, now));
+          EXPECT_EQ(Curve(now), curves[to - 1]);
+          plat.answerUnscripted = true;
+          Chart("mnuProcessNet")->trigger();
+          plat.answerUnscripted = false;
+          EXPECT_FALSE(Told("No action"));
+          EXPECT_TRUE(Values(Net) == net) << "the net intensity is made of another curve";
+        } else {
+          // The deleted memory is no memory now: the net intensity refuses it in words.
+          const int none = BKGSource.back() - '0';
+          EXPECT_GT(none, NCompareMemories);
+          EXPECT_EQ(References(), Renamed(atOpen, to, none));
+          const std::string stores = work();
+          plat.answerUnscripted = true;
+          Chart("mnuProcessNet")->trigger();
+          plat.answerUnscripted = false;
+          EXPECT_TRUE(Told("which holds no points now")) << "refused without a word";
+          EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+        }
+        // Saved and opened again: the same references and the same curves.
+        const std::string references = References();
+        Saved(reopened);
+        Open(reopened);
+        EXPECT_EQ(References(), references);
+        EXPECT_EQ(NCompareMemories, count - 1);
+        for (int m = 1; m < count; ++m) EXPECT_EQ(Curve(m), curves[m < deleted ? m - 1 : m]) << m;
+      }
+    }
+    Open(base);
+  }
+}
+
+// A fit made to memory 3 of 3: memory 1 deleted, the fit target, its memory number and the
+// target of the last fit name memory 2, which holds the curve, and Continue goes on with it;
+// the project saved opens so without a note. An options window open at a deletion offers the
+// memories left, and its Cancel puts back the target as the deletion renamed it. The target's
+// own memory deleted, Fit and Continue are refused with every store as it was.
+TEST_F(DeletedMemoryReferences, TheFitTargetFollowsItsCurveThroughFitContinueAndTheOptionsWindow) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  for (int factor = 1; factor <= 3; ++factor) LoadScaledGross(factor);
+  ASSERT_EQ(NCompareMemories, 3);
+  const std::vector<double> third = Curve(3);
+  ChooseFitTarget("Memory 3");
+  if (HasFatalFailure()) return;
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  ASSERT_EQ(FitMeasuredTarget, "Memory 3");
+  const std::vector<double> measured = Values(FitMeasuredArray);
+
+  fChart->MenuEntry("mnuCompareDeleteIndividual", 1)->trigger();
+  EXPECT_EQ(References(), "BKGSource=Memory 2\nNetSource=Gross\nQiQSource=Memory 2\nPeakSearchedDistr=Memory 2\n"
+                          "FitTo=Memory 2\nFitToMemoryNumber=2\nFitMeasuredTarget=Memory 2\n");
+  EXPECT_EQ(Curve(2), third);
+  plat.messages.clear();
+  QuantifyCommand("mnuQuantifyContinue");
+  EXPECT_FALSE(Told("The last fit was made to"));
+  EXPECT_FALSE(Told("seems to be empty"));
+  EXPECT_TRUE(FitResultsExist);
+  EXPECT_TRUE(Values(FitMeasuredArray) == measured) << "the fit reads another curve";
+  const std::string references = References();
+  const std::string project = TempDir() + "fit-followed.qve";
+  Saved(project);
+  plat.messages.clear();
+  Open(project);
+  EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+  // The source of Q*i(Q) is kept with a Q*i(Q) alone: the project opens with Gross.
+  EXPECT_EQ(References(), Renamed(references, 2, 2).replace(references.find("QiQSource=Memory 2"), 18, "QiQSource=Gross"));
+
+  // The options window open while memory 1 is deleted: the list offers Memory 1 alone, the
+  // target chosen follows its curve, and the Cancel leaves the target as the deletion named it.
+  Item("mnuQuantifyFitOptions")->trigger();
+  frmOptions* o = LoadedInstance<frmOptions>();
+  ASSERT_NE(o, nullptr);
+  o->SelectOptionsTab(4);
+  fChart->MenuEntry("mnuCompareDeleteIndividual", 1)->trigger();
+  ASSERT_EQ(NCompareMemories, 1);
+  EXPECT_TRUE(o->LstFitTo->findItems("Memory 2", Qt::MatchExactly).isEmpty());
+  ASSERT_FALSE(o->LstFitTo->findItems("Memory 1", Qt::MatchExactly).isEmpty());
+  ASSERT_NE(o->LstFitTo->currentItem(), nullptr);
+  EXPECT_EQ(o->LstFitTo->currentItem()->text().toStdString(), "Memory 1");
+  EXPECT_EQ(FitTo, "Memory 1");
+  o->CmdCancelFitParameters->click();
+  EXPECT_EQ(FitTo, "Memory 1");
+  EXPECT_EQ(FitToMemoryNumber, 1);
+  EXPECT_EQ(BKGSource, "Memory 1");
+  EXPECT_EQ(Curve(1), third);
+
+  // The target's own memory deleted: Fit and Continue refuse it, the work as it was.
+  fChart->MenuEntry("mnuCompareDeleteIndividual", 1)->trigger();
+  ASSERT_EQ(NCompareMemories, 0);
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
+  for (const char* command : {"mnuQuantifyFit", "mnuQuantifyContinue"}) {
+    SCOPED_TRACE(command);
+    const std::string stores = work();
+    plat.AnswerMsgBox(MsgResult::OK, "Select which distribution is to be used for fitting");
+    Item(command)->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
