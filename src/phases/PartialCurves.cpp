@@ -85,6 +85,12 @@ void CurveSelectionKept::PutBack() const {
   RefreshShowCheckBoxes();
 }
 
+void CurveSelectionKept::PutBackWhereStillAs(const CurveSelectionKept& seen) const {
+  for (size_t i = 0; i < flags_.size() && i < seen.flags_.size(); ++i)
+    if (*flags_[i].first == seen.flags_[i].second) *flags_[i].first = flags_[i].second;
+  RefreshShowCheckBoxes();
+}
+
 void ApplyCurveSelection() {
   RefreshShowCheckBoxes();
   ProjectChanged = true;

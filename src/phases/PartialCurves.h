@@ -27,6 +27,9 @@ class CurveSelectionKept {
  public:
   CurveSelectionKept();
   void PutBack() const;
+  // Puts back only the flags that stand as in `seen` (taken later): one changed since was
+  // changed by another command, whose work it is.
+  void PutBackWhereStillAs(const CurveSelectionKept& seen) const;
 
  private:
   std::vector<std::pair<bool*, bool>> flags_;

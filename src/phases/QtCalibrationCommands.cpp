@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -66,17 +67,40 @@ void CmdStartCalibrate_Click();
 void CmdCancelCalibrate_Click();
 
 // The curves shown before the calibration's picking showed its own (the markers or the
-// memories, without background and peaks), the series their records were drawn in, and the
-// point selected and the pair of radii its double-clicks write: a "Cancel", or a "Start"
-// refused for want of a pair, leaves them as they were.
+// memories, without background and peaks), the series their records were drawn in and their
+// legends, and the point selected and the pair of radii its double-clicks write: a "Cancel",
+// or a "Start" refused for want of a pair, leaves them as they were. What another command
+// changed while the frame was open (a memory deleted or loaded, the curves chosen in the Show
+// dialog) is that command's work and stays: a flag or a legend goes back only where it stands
+// as the picking's last start left it.
 struct ShownCurves {
   CurveSelectionKept selection;
-  StoresKept<VbArray<PropertiesOfACurve>, VbArray<PropertiesOfACurve>> records{MarkerProperties, MemoryProperties};
+  std::optional<CurveSelectionKept> seen;
+  VbArray<PropertiesOfACurve> markers = MarkerProperties, memories = MemoryProperties;
+  VbArray<PropertiesOfACurve> markersSeen, memoriesSeen;
   StoresKept<int16_t, int16_t, double, double> picks{SelectedSeries, SelectedPoint, CalibrMarkerR, CalibrMeasuredR};
+  // What the picking's start has shown.
+  void Seen() {
+    seen.emplace();
+    markersSeen = MarkerProperties;
+    memoriesSeen = MemoryProperties;
+  }
+  static void PutBackRecords(VbArray<PropertiesOfACurve>& now, const VbArray<PropertiesOfACurve>& atOpen,
+                             const VbArray<PropertiesOfACurve>& seenThen) {
+    if (!now.IsAllocated() || !atOpen.IsAllocated()) return;
+    const long last = std::min(now.UBound(), atOpen.UBound());
+    for (long i = std::max(now.LBound(), atOpen.LBound()); i <= last; ++i) {
+      now(i).SeriesNumber = atOpen(i).SeriesNumber;
+      const bool legendAsSeen = !seenThen.IsAllocated() || i < seenThen.LBound() || i > seenThen.UBound() ||
+                                now(i).Legend == seenThen(i).Legend;
+      if (legendAsSeen) now(i).Legend = atOpen(i).Legend;
+    }
+  }
   void PutBack() const {
-    auto copy = records;
-    copy.PutBack();
-    selection.PutBack();
+    PutBackRecords(MarkerProperties, markers, markersSeen);
+    PutBackRecords(MemoryProperties, memories, memoriesSeen);
+    if (seen) selection.PutBackWhereStillAs(*seen);
+    else selection.PutBack();
     auto picked = picks;
     picked.PutBack();
   }
@@ -108,6 +132,7 @@ void StartMode(bool againstMemory) {
       RefreshShowCheckBoxes();
       FillTomb();
       ShowTomb();
+      ShownBeforePicking()->Seen();
       fChart->FrmSelect->show();
       fChart->FrmSelect->raise();
       fChart->TxtSAED->clear();

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGroupBox>
+#include <QPushButton>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "chart/frmChart.h"
 #include "phases/FitWindowFixture.h"
 #include "common/NumberText.h"
 #include "options/frmOptions.h"
@@ -233,6 +236,63 @@ TEST_F(DeletedMemoryReferences, TheFitTargetFollowsItsCurveThroughFitContinueAnd
     Item(command)->trigger();
     EXPECT_EQ(plat.PendingAnswers(), 0u);
     EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+  }
+}
+
+// A frame of the distribution window open while memories are deleted through the Compare menu
+// (one memory of 1 to 3, each in turn, or all), then left by its Cancel: the frame puts back
+// what its picking changed and nothing of the deletion, so that every store and the project
+// saved are those of the deletion alone; no legend of a memory deleted stays, and the memories
+// are not shown when none is left.
+TEST_F(DeletedMemoryReferences, AFrameCancelledAfterADeletionLeavesTheDeletion) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  struct Frame {
+    const char* command;
+    QGroupBox* frmChart::*frame;
+    const char* cancel;
+    const char* curve;  // a point double-clicked on it as the frame opens, if any
+    int channel;
+  };
+  const Frame frames[] = {
+      {"mnuCalibrateByMemory", &frmChart::FrmSelect, "CmdCancelCalibrate", "Memory 1", 120},
+      {"mnuCalibrateCamera", &frmChart::FrmSelect, "CmdCancelCalibrate", "Gross", 118},
+      {"mnuQuantifyModelAmorphous", &frmChart::FrmAmorphousDefinition, "CmdCancelAmorphous", "Gross", 110},
+      {"mnuProcessBackground", &frmChart::FrmBkg, "CmdCancelBkg", "Gross", 45},
+  };
+  const std::string project = TempDir() + "frames.qve", alone = TempDir() + "deleted.qve";
+  for (int count = 1; count <= 3; ++count) {
+    LoadScaledGross(count);
+    ASSERT_EQ(NCompareMemories, count);
+    Saved(project);
+    // 0: "Delete All".
+    for (int deleted = 0; deleted <= count; ++deleted) {
+      const auto deletion = [deleted] {
+        if (deleted == 0) fChart->MenuEntry("mnuCompareDeleteAll")->trigger();
+        else fChart->MenuEntry("mnuCompareDeleteIndividual", deleted)->trigger();
+      };
+      Open(project);
+      deletion();
+      const std::string stores = work(), file = Saved(alone);
+      for (const Frame& f : frames) {
+        SCOPED_TRACE(std::string(f.command) + ", memories " + std::to_string(count) + ", " +
+                     (deleted ? "memory " + std::to_string(deleted) + " deleted" : "all deleted"));
+        Open(project);
+        plat.answerUnscripted = true;
+        Chart(f.command)->trigger();
+        ASSERT_TRUE((fChart->*f.frame)->isVisible());
+        DoubleClickOnCurve(f.curve, f.channel);
+        ASSERT_TRUE(fChart->MenuEntry("mnuCompare")->isEnabled());
+        deletion();
+        if ((fChart->*f.frame)->isVisible()) (fChart->*f.frame)->findChild<QPushButton*>(f.cancel)->click();
+        plat.answerUnscripted = false;
+        EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+        EXPECT_TRUE(Saved(alone) == file) << "the project saved differs from the deletion's alone";
+      }
+    }
+    Open(project);
   }
 }
 
