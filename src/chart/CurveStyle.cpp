@@ -14,7 +14,7 @@ namespace qv {
 std::optional<float> TypedCurveWidth(std::string text, bool quiet) {
   ComaToPoint(text);
   if (text.empty() || NumberTextIsIncomplete(text) || (quiet && !StringIsAValidNumber(text))) return std::nullopt;
-  const auto w = static_cast<float>(DecNumberFromString(text));
+  const float w = DecSingleFromString(text);
   if (ErrorOccurred) return std::nullopt;
   return w * static_cast<float>(TwipsPerPixelX);
 }

@@ -1,6 +1,9 @@
 #include "common/NumberInput.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <limits>
 
@@ -18,96 +21,126 @@ enum class ScanResult {
   SeveralSeparators,
   MisplacedMinus,
   InvalidCharacter,
-  Incomplete,  // no digit where one is needed: ".", "-", "e5", "1e", "1e+"
-  ExponentOutOfRange,
-  ValueOutOfRange  // digits and power of ten that make a number beyond the single range ("10E38")
+  Incomplete,          // no digit where one is needed: ".", "-", "e5", "1e", "1e+"
+  ExponentOutOfRange,  // a number beyond the single range written with a power of ten beyond -45 to 38
+  ValueOutOfRange,     // a number beyond the largest single ("10E38", 39 nines)
+  ValueTooSmall        // a number other than 0 nearer to 0 than the smallest single ("0.5E-45")
 };
 
+// The number the text holds, written without a decimal separator: the sign, the digits
+// without their leading zeros and the power of ten of the last digit ("-1234e-3"), a form
+// every conversion reads alike whatever the locale, rounded to its type once.
+struct ScannedNumber {
+  std::string text;
+  bool zero = true;
+};
+
+// Saturates far beyond any power of ten a number can have, so that no sum overflows.
+constexpr int64_t kExponentLimit = 1000000000000LL;
+
 // The exponent that starts at text[pos] (the character after the "E"): an optional "+" or
-// "-", then one or more digits up to the end of the text. Its power of ten is held as a
-// 32-bit float, like the exponent itself.
-ScanResult ScanExponent(const std::string& text, size_t pos, float& power) {
-  float sign = 1;
+// "-", then one or more digits up to the end of the text.
+ScanResult ScanExponent(const std::string& text, size_t pos, int64_t& exponent, int64_t& written) {
+  int64_t sign = 1;
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
     if (text[pos] == '-') sign = -1;
     ++pos;
   }
   if (pos >= text.size()) return ScanResult::Incomplete;
-  double exponent = 0;
+  int64_t magnitude = 0;
   for (; pos < text.size(); ++pos) {
     const char c = text[pos];
     if (c >= '0' && c <= '9') {
-      exponent = exponent * 10 + (c - '0');
+      magnitude = std::min(magnitude * 10 + (c - '0'), kExponentLimit);
     } else {
       return c == '-' ? ScanResult::MisplacedMinus : ScanResult::InvalidCharacter;
     }
   }
-  if (!std::isfinite(exponent) || exponent > 3.4e38) return ScanResult::ExponentOutOfRange;
-  const float e = sign * static_cast<float>(exponent);
-  const double p = std::pow(10.0, static_cast<double>(e));
-  if (!std::isfinite(p) || p > static_cast<double>(std::numeric_limits<float>::max()))
-    return ScanResult::ExponentOutOfRange;
-  power = static_cast<float>(p);
+  exponent = sign * magnitude;
+  written = exponent;
   return ScanResult::Number;
 }
 
 // The scan shared by both readers: an optional leading "-", digits with at most one
 // separator (at least one digit), then optionally "E" or "e" and the exponent, and
-// nothing else. An empty text is 0.
-ScanResult Scan(const std::string& text, double& result) {
-  double value = 0;
-  float sign = 1;
-  float power = 1;
+// nothing else. An empty text is 0. The number must lie within what a single holds, 0 or
+// from its smallest to its largest magnitude: the boxes keep their numbers as singles, or
+// write them into files that keep singles.
+ScanResult Scan(const std::string& text, ScannedNumber& number) {
+  number = ScannedNumber{};
+  bool negative = false;
   bool separatorFound = false;
   bool digitFound = false;
-  size_t separatorPos = 0;
-  result = 0;
-  if (text.empty()) return ScanResult::Number;
+  std::string digits;        // significant digits, from the first that is not 0
+  int64_t fractionDigits = 0;  // every digit after the separator: "0.05" is 5e-2
+  int64_t exponent = 0;
+  int64_t writtenExponent = 0;
+  if (text.empty()) {
+    number.text = "0";
+    return ScanResult::Number;
+  }
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == ',' || c == '.') {
       if (separatorFound) return ScanResult::SeveralSeparators;
       separatorFound = true;
-      separatorPos = i;
     } else if (c >= '0' && c <= '9') {
       digitFound = true;
-      const int digit = c - '0';
-      if (!separatorFound) {
-        value = value * 10 + digit;
-      } else {
-        value += digit / std::pow(10.0, static_cast<double>(i - separatorPos));
-      }
+      if (c != '0' || !digits.empty()) digits += c;
+      if (separatorFound) ++fractionDigits;
     } else if (c == '-') {
       if (i != 0) return ScanResult::MisplacedMinus;
-      sign = -1;
+      negative = true;
     } else if (c == 'E' || c == 'e') {
       if (!digitFound) return ScanResult::Incomplete;
-      const ScanResult exponent = ScanExponent(text, i + 1, power);
-      if (exponent != ScanResult::Number) return exponent;
+      const ScanResult scanned = ScanExponent(text, i + 1, exponent, writtenExponent);
+      if (scanned != ScanResult::Number) return scanned;
       break;
     } else {
       return ScanResult::InvalidCharacter;
     }
   }
   if (!digitFound) return ScanResult::Incomplete;
-  const double number = static_cast<double>(sign) * value * static_cast<double>(power);
-  // The boxes that this reader serves hold their numbers as singles, where one beyond the
-  // range would be infinite: it is refused as a power of ten beyond the range is.
-  if (!(std::fabs(number) <= static_cast<double>(std::numeric_limits<float>::max()))) return ScanResult::ValueOutOfRange;
-  result = number;
+  std::string out = negative ? "-" : "";
+  if (digits.empty()) {
+    number.text = out + "0";
+    return ScanResult::Number;
+  }
+  const int64_t lastPower = exponent - fractionDigits;
+  const int64_t firstPower = lastPower + static_cast<int64_t>(digits.size()) - 1;  // the number is 10^firstPower or more
+  const bool writtenWithin = writtenExponent >= -45 && writtenExponent <= 38;
+  if (firstPower > 38) return writtenWithin ? ScanResult::ValueOutOfRange : ScanResult::ExponentOutOfRange;
+  if (firstPower < -45) return writtenWithin ? ScanResult::ValueTooSmall : ScanResult::ExponentOutOfRange;
+  out += digits + "e" + std::to_string(lastPower);
+  double value = 0;
+  const auto converted = std::from_chars(out.data(), out.data() + out.size(), value);
+  if (converted.ec != std::errc{} || converted.ptr != out.data() + out.size()) return ScanResult::InvalidCharacter;
+  if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+    return writtenWithin ? ScanResult::ValueOutOfRange : ScanResult::ExponentOutOfRange;
+  if (std::fabs(value) < static_cast<double>(std::numeric_limits<float>::denorm_min()))
+    return writtenWithin ? ScanResult::ValueTooSmall : ScanResult::ExponentOutOfRange;
+  number.text = out;
+  number.zero = false;
   return ScanResult::Number;
 }
 
-}  // namespace
+template <class T>
+T Converted(const ScannedNumber& number) {
+  T value = 0;
+  std::from_chars(number.text.data(), number.text.data() + number.text.size(), value);
+  return value;
+}
 
-double DecNumberFromString(const std::string& text) {
+// The reader: the scan, and its message when the text is refused; 0 then.
+template <class T>
+T Read(const std::string& text) {
   ErrorOccurred = false;
   try {
-    double result = 0;
+    ScannedNumber number;
     std::string message;
-    switch (Scan(text, result)) {
+    switch (Scan(text, number)) {
       case ScanResult::Number:
-        return result;
+        return Converted<T>(number);
       case ScanResult::SeveralSeparators:
         message = "Incorrect character in : '" + text + "' (several decimal separators). Please correct";
         break;
@@ -122,8 +155,8 @@ double DecNumberFromString(const std::string& text) {
                   "'. A single decimal number (either sign) is anticipated for the axis limit";
         break;
       case ScanResult::ExponentOutOfRange:
-        // A power of ten beyond the single range is the user's number, not a fault of the
-        // program: it is refused in words, so that no caller stores the 0.
+        // A number beyond the range is the user's, not a fault of the program: it is
+        // refused in words, so that no caller stores the 0.
         message = "Incorrect number in: '" + text +
                   "'. Its power of ten lies beyond what a number can hold (10 to the power -45 to 38). Please "
                   "correct";
@@ -131,6 +164,11 @@ double DecNumberFromString(const std::string& text) {
       case ScanResult::ValueOutOfRange:
         message = "Incorrect number in: '" + text +
                   "'. It lies beyond what a number can hold (3.402823E+38 either side of 0). Please correct";
+        break;
+      case ScanResult::ValueTooSmall:
+        message = "Incorrect number in: '" + text +
+                  "'. It lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0. "
+                  "Please correct";
         break;
     }
     MsgBox(message, MsgButtons::OK, MsgIcon::Exclamation);
@@ -142,13 +180,19 @@ double DecNumberFromString(const std::string& text) {
   }
 }
 
+}  // namespace
+
+double DecNumberFromString(const std::string& text) { return Read<double>(text); }
+
+float DecSingleFromString(const std::string& text) { return Read<float>(text); }
+
 bool StringIsAValidNumber(const std::string& text) {
   ErrorOccurred = false;
   bool result = true;
   try {
     if (text.empty()) return false;
-    double value = 0;
-    result = Scan(text, value) == ScanResult::Number;
+    ScannedNumber number;
+    result = Scan(text, number) == ScanResult::Number;
   } catch (const std::exception& e) {
     ShowError("StringIsAValidNumber", ": ", e);
   }

@@ -9,8 +9,14 @@ namespace qv {
 // one decimal separator ("," or ".") and an optional exponent that ends the text ("E-3",
 // "e+2", "E5"). An empty text is 0. A text that is not such a number ("12abc", ".",
 // "-", "1e", "1E+3abc") is refused with a message: the result is 0 and ErrorOccurred is
-// True (cleared on entry otherwise).
+// True (cleared on entry otherwise). The number read is the decimal number typed, rounded
+// once to the nearest double; a number other than 0 whose magnitude a single cannot hold
+// (beyond 3.402823E+38, or below its smallest, 1.401298E-45) is refused in words too.
 double DecNumberFromString(const std::string& text);
+
+// The same reader for a box that keeps its number as a single: the number typed rounded
+// once to the nearest single (not through the double, which could round it twice).
+float DecSingleFromString(const std::string& text);
 
 // The same scan without a message: True when the text passes. Clears ErrorOccurred.
 bool StringIsAValidNumber(const std::string& text);

@@ -223,7 +223,7 @@ frmMarkKikuchiLines::frmMarkKikuchiLines() {
   connect(CmdAddKikuchi, &QPushButton::clicked, this, [this] { CmdAddKikuchi_Click(); });
   const auto number = [](QLineEdit* e, float& target) {
     QObject::connect(e, &QLineEdit::textChanged, e, [&target](const QString& t) {
-      target = static_cast<float>(DecNumberFromString(S(t)));
+      target = DecSingleFromString(S(t));
     });
   };
   number(TxtdTolerance, KikuchiSettings.dTolerance);

@@ -419,12 +419,12 @@ void frmSampleInfo::ConnectHandlers() {
   auto tilt = [this, &x] {
     NumberChange("TxtTilt_Change", {TxtGoniometerTilt, TxtHolderTilt}, [&] {
       const std::string g = S(TxtGoniometerTilt->text()), h = S(TxtHolderTilt->text());
-      const double gv = DecNumberFromString(g);
+      const float gv = DecSingleFromString(g);
       if (ErrorOccurred) return;
-      const double hv = DecNumberFromString(h);
+      const float hv = DecSingleFromString(h);
       if (ErrorOccurred) return;
-      x.GoniometerTilt = static_cast<float>(gv);
-      x.HolderTilt = static_cast<float>(hv);
+      x.GoniometerTilt = gv;
+      x.HolderTilt = hv;
       x.TiltValidFlag = !g.empty() || !h.empty();
       ProjectChanged = true;
     });
@@ -433,9 +433,9 @@ void frmSampleInfo::ConnectHandlers() {
   connect(TxtHolderTilt, &QLineEdit::textChanged, this, tilt);
   connect(TxtPictMagn, &QLineEdit::textChanged, this, [this, &x] {
     NumberChange("TxtPictMagn_Change", {TxtPictMagn}, [&] {
-      const double m = DecNumberFromString(S(TxtPictMagn->text()));
+      const float m = DecSingleFromString(S(TxtPictMagn->text()));
       if (ErrorOccurred) return;
-      x.Magnification = static_cast<float>(m > 0 ? m : 0);
+      x.Magnification = m > 0 ? m : 0;
       x.MagnificationValidFlag = m > 0;
       ProjectChanged = true;
     });

@@ -764,7 +764,7 @@ void frmSample::ThicknessChanged() {
   const std::string text = T(TxtThickness);
   if (text.empty() || NumberTextIsIncomplete(text)) return;
   ErrorOccurred = false;
-  const double v = DecNumberFromString(text);
+  const float v = DecSingleFromString(text);
   if (ErrorOccurred) return;
   auto refuse = [this](const std::string& message) {
     MsgBox(message);

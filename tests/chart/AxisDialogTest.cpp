@@ -6,11 +6,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
 
 #include "ChartEngineFixture.h"
 #include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmAxis.h"
+#include "common/NumberInput.h"
 
 namespace qv {
 namespace {
@@ -160,6 +166,42 @@ TEST_F(AxisDialogTest, AMalformedNumberStopsTheApplyWithNothingChanged) {
   EXPECT_EQ(Chart().Maximum(ChartAxisY), 50);
   EXPECT_EQ(XMaxR, 123);
   EXPECT_FALSE(dlg->isVisible());
+}
+
+// A limit typed is the number typed, to the last digit, over the whole range a limit can
+// hold; a number beyond it either side, or nearer to 0 than it and not 0, is refused in words
+// with the limits as they were and the dialog open.
+TEST_F(AxisDialogTest, ALimitIsTheNumberTypedOrRefusedInWords) {
+  dlg->OptYmanual->click();
+  Type(dlg->TxtYMin, "-7");
+  dlg->CmdApply->click();
+  ASSERT_EQ(YMinManual, -7);
+  std::vector<std::string> texts;
+  for (const char* m : {"1", "9,99", "100", "0.01", "123456789", "3.4028234663852886", "1.401298464324817"})
+    for (int e = -52; e <= 42; ++e)
+      if (e <= -35 || e >= 30) texts.push_back(std::string(m) + "E" + std::to_string(e));
+  for (const char* t : {"100E-46", "3E-45", "0.01E40", "1E-46", "3.4028235E38", "0E-99"}) texts.push_back(t);
+  const size_t n = texts.size();
+  for (size_t i = 0; i < n; ++i) texts.push_back("-" + texts[i]);
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    std::string c = text;
+    ComaToPoint(c);
+    const double exact = std::strtod(c.c_str(), nullptr);
+    const bool taken = exact == 0 ? c.substr(0, c.find('E')).find_first_of("123456789") == std::string::npos
+                                  : std::fabs(exact) >= std::numeric_limits<float>::denorm_min() &&
+                                        std::fabs(exact) <= std::numeric_limits<float>::max();
+    const double before = YMinManual;
+    const size_t shown = plat.messages.size();
+    if (!taken) plat.AnswerMsgBox(MsgResult::OK, "Incorrect number in: '" + text + "'.");
+    Type(dlg->TxtYMin, text.c_str());
+    dlg->CmdOK->click();
+    EXPECT_EQ(plat.messages.size(), shown + (taken ? 0 : 1));
+    EXPECT_EQ(YMinManual, taken ? exact : before);
+    EXPECT_EQ(dlg->isVisible(), !taken);
+    if (taken) dlg->OpenFromChart();
+  }
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
 }
 
 TEST_F(AxisDialogTest, CancelAppliesNothing) {

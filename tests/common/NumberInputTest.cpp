@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,9 +31,8 @@ TEST_F(NumberInput, ReadsNumbersAndRefusesEverythingElse) {
       {"1,5", 1.5, Valid},
       {"-0.25", -0.25, Valid},
       {"2.5e+2", 250, Valid},
-      {"1.5E-3", 1.5 * static_cast<double>(1e-3f), Valid},
-      {"1E-05", static_cast<double>(1e-5f), Valid},
-      {"1E-50", 0, Valid},  // the power of ten is held as a single
+      {"1.5E-3", 1.5e-3, Valid},  // the number typed, not one of its power of ten held as a single
+      {"1E-05", 1e-5, Valid},
       {"", 0, Valid},
       {"12", 12, Valid},
       {",75", 0.75, Valid},
@@ -38,7 +40,9 @@ TEST_F(NumberInput, ReadsNumbersAndRefusesEverythingElse) {
       {"5.", 5, Valid},
       {"1e5", 100000, Valid},  // an unsigned exponent is read as written
       {"2E10", 2e10, Valid},
-      {"3,5e-1", 3.5 * static_cast<double>(1e-1f), Valid},
+      {"3,5e-1", 0.35, Valid},
+      {"0,05", 0.05, Valid},
+      {"000123.4500e-2", 1.2345, Valid},
       {"1.2.3", 0, SeveralSeparators},
       {"1,2.3", 0, SeveralSeparators},
       {"5-", 0, MisplacedOrMissing},
@@ -96,7 +100,7 @@ TEST_F(NumberInput, ReadsNumbersAndRefusesEverythingElse) {
 }
 
 TEST_F(NumberInput, ExponentBeyondTheSingleRangeIsRefused) {
-  for (const char* text : {"1E39", "1e+400", "2E-99999999999999999999999999999999999999999"}) {
+  for (const char* text : {"1E39", "1e+400", "2E-99999999999999999999999999999999999999999", "1E-50", "-1E-46"}) {
     plat.AnswerMsgBox(MsgResult::OK, "Incorrect number in: '" + std::string(text) +
                                          "'. Its power of ten lies beyond what a number can hold (10 to the power "
                                          "-45 to 38). Please correct");
@@ -134,6 +138,88 @@ TEST_F(NumberInput, NumberBeyondTheSingleRangeIsRefused) {
       EXPECT_EQ(v, 0);
     }
   }
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+}
+
+// Every number the reader takes is the decimal number typed, rounded once: to the nearest
+// double, and to the nearest single by the reader of the boxes that keep singles. A number
+// other than 0 beyond the largest single or nearer to 0 than the smallest is refused in words,
+// by both readers and by the silent check alike.
+TEST_F(NumberInput, ReadsTheNumberTypedOrRefusesItBeyondTheSingleRange) {
+  const std::string mantissas[] = {"1", "9.99", "100", "0,01", "123456789", std::string(39, '9'), "0", "0.000"};
+  const char* exponentForms[] = {"E", "e", "E+"};
+  struct Text {
+    std::string text;
+    int written;  // the power of ten written, or 0
+  };
+  std::vector<Text> texts;
+  for (const std::string& m : mantissas)
+    for (int e = -330; e <= 330; ++e)
+      for (const char* sign : {"", "-"}) {
+        const char* form = e < 0 ? "E" : exponentForms[(e + 330) % 3];
+        texts.push_back({sign + m + form + std::to_string(e), e});
+      }
+  // The ends of the range, either side of them, and the numbers of the issue.
+  for (const char* t : {"3.4028234663852886E38", "3.40282346638528859811704183484516925440e+38", "3.4028235E38",
+                        "340282356779733661637539395458142568448", "340282356779733661637539395458142568447",
+                        "1.401298464324817E-45", "1.4012984643248170709237295832899161312802619418765e-45",
+                        "1.4E-45", "1E-45", "7.006492321624085e-46", "1.1754943508222875E-38", "1.17549421E-38",
+                        "100E-46", "3E-45", "0.01E40", "1E-46", "0.0000001E-38", "0", "0E999999"})
+    for (const char* sign : {"", "-"}) {
+      const std::string text = sign + std::string(t);
+      const size_t e = text.find_first_of("Ee");
+      texts.push_back({text, e == std::string::npos ? 0 : std::stoi(text.substr(e + 1))});
+    }
+  texts.push_back({"", 0});
+
+  const float largest = std::numeric_limits<float>::max();
+  const float smallest = std::numeric_limits<float>::denorm_min();
+  size_t refused = 0, taken = 0;
+  for (const Text& t : texts) {
+    SCOPED_TRACE("'" + t.text + "'");
+    std::string c = t.text;
+    ComaToPoint(c);
+    errno = 0;
+    const double exact = c.empty() ? 0 : std::strtod(c.c_str(), nullptr);
+    const float single = c.empty() ? 0 : std::strtof(c.c_str(), nullptr);
+    const bool zero = c.find_first_of("123456789") == std::string::npos || c.find_first_of("123456789") > c.find_first_of("Ee");
+    const bool beyond = !zero && !(std::fabs(exact) <= largest);
+    const bool tooNear = !zero && std::fabs(exact) < smallest;
+    std::string message;
+    if (beyond || tooNear) {
+      ++refused;
+      if (t.written < -45 || t.written > 38)
+        message = "Its power of ten lies beyond what a number can hold (10 to the power -45 to 38)";
+      else if (beyond)
+        message = "It lies beyond what a number can hold (3.402823E+38 either side of 0)";
+      else
+        message = "It lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0";
+      message = "Incorrect number in: '" + t.text + "'. " + message + ". Please correct";
+    } else if (!zero) {
+      ++taken;
+    }
+    for (bool asSingle : {false, true}) {
+      const size_t shown = plat.messages.size();
+      if (!message.empty()) plat.AnswerMsgBox(MsgResult::OK, message);
+      ErrorOccurred = message.empty();
+      const double read = asSingle ? DecSingleFromString(t.text) : DecNumberFromString(t.text);
+      ASSERT_EQ(ErrorOccurred, !message.empty()) << asSingle;
+      ASSERT_EQ(plat.messages.size(), shown + (message.empty() ? 0 : 1)) << asSingle;
+      if (!message.empty()) {
+        EXPECT_EQ(read, 0) << asSingle;
+      } else if (asSingle) {
+        EXPECT_EQ(static_cast<float>(read), single);
+        EXPECT_EQ(std::signbit(read), std::signbit(single));
+      } else {
+        EXPECT_EQ(read, exact);
+        EXPECT_EQ(std::signbit(read), std::signbit(exact));
+      }
+    }
+    EXPECT_EQ(StringIsAValidNumber(t.text), message.empty() && !t.text.empty());
+  }
+  // Each mantissa other than 0 is taken at about 84 powers of ten of the 661, either sign.
+  EXPECT_GT(taken, 6u * 2 * 80);
+  EXPECT_GT(refused, 6u * 2 * 570);
   EXPECT_EQ(plat.PendingAnswers(), 0u);
 }
 

@@ -10,6 +10,9 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QTest>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "app/QtShell.h"
 #include "chart/CurveCatalogue.h"
 #include "common/CommonState.h"
+#include "common/NumberInput.h"
 #include "imagefiles/ReaderSupport.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
@@ -213,6 +217,25 @@ TEST_F(SampleInfoWindowTest, NumbersBeingTypedWaitForTheirRest) {
   EXPECT_TRUE(plat.messages.empty());
   EXPECT_FLOAT_EQ(x.HolderTilt, 2);  // the wrong text changed nothing
   EXPECT_FLOAT_EQ(x.GoniometerTilt, -0.15f);
+}
+
+// A tilt is kept as a single: the number typed rounded once to the nearest single, down to
+// the smallest; one nearer to 0 and not 0 changes nothing.
+TEST_F(SampleInfoWindowTest, ATiltIsTheNumberTypedRoundedToASingle) {
+  Type(w->TxtGoniometerTilt, "5");
+  for (const char* m : {"1", "3", "9,99", "0.01", "123456789", "-7.5"})
+    for (int e = -49; e <= -30; ++e) {
+      const std::string text = m + std::string("E") + std::to_string(e);
+      SCOPED_TRACE(text);
+      std::string c = text;
+      ComaToPoint(c);
+      const float single = std::strtof(c.c_str(), nullptr);
+      const bool taken = std::fabs(std::strtod(c.c_str(), nullptr)) >= std::numeric_limits<float>::denorm_min();
+      const float before = x.GoniometerTilt;
+      Type(w->TxtGoniometerTilt, text.c_str());
+      EXPECT_EQ(x.GoniometerTilt, taken ? single : before);
+    }
+  EXPECT_TRUE(plat.messages.empty());
 }
 
 // One message per wrong value, when its box is left or OK is pressed, naming the quantity;
