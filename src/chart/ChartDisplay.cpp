@@ -241,7 +241,13 @@ AxisLimits AutoYAxisLimits() {
 
 void ShowTomb(ChartControlModel& chart, ChartWindowView& view) {
   try {
-    if (ErrorOccurred || NOfCurvesToShow < 1) return;
+    // No curve chosen to be shown: the chart shows none, never the curves of the last redraw
+    // that had some (the table is left as it was, the status bar says why).
+    if (NOfCurvesToShow < 1) {
+      chart.SetChartData(0, 0, nullptr);
+      return;
+    }
+    if (ErrorOccurred) return;
     const double px = TwipsPerPixelX;
 
     view.HidePeakToValleyFrame();

@@ -50,7 +50,7 @@ inline ChartWindowView* ChartView = nullptr;
 // Ticks the X-unit option of the axis dialog (1 R, 2 Q); installed by the axis dialog.
 inline std::function<void(int unit)> SelectXUnitOptionHook;
 
-// Draws Tomb in the chart of the view.
+// Draws Tomb in the chart of the view; with no curve chosen the chart is emptied.
 void ShowTomb(ChartControlModel& chart, ChartWindowView& view);
 // Draws Tomb in the distribution window's chart, when there is one.
 void ShowTomb();

@@ -83,6 +83,8 @@ frmShow::frmShow() {
   connect(CmdCancel, &QPushButton::clicked, this, [this] { CmdCancel_Click(); });
 
   const int px = Twips(15 * 15) / 15;  // 15 screen pixels
+  // No close box: the dialog closes by its two buttons only.
+  SetControlBox(false);
   SetFixedBorder(Twips(7200 + 1935) + px, Twips(4800 + 2 * 375) + px);
   setEnabled(false);
 
@@ -116,11 +118,6 @@ void frmShow::Check1_Click(int index) {
 void frmShow::OpenShow() {
   if (fChart) fChart->DisableChart();
   ShowWindow();
-  // No close box: the dialog closes by its two buttons only.
-  if (QMdiSubWindow* sub = SubWindow(); sub && (sub->windowFlags() & Qt::WindowCloseButtonHint)) {
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    sub->show();
-  }
   setEnabled(true);
   RefreshShowCheckBoxes();
   BeginShowChoice();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
@@ -85,10 +86,12 @@ Source SourceOf(const std::string& name) {
   return s;
 }
 
-// Reads a channel number typed into an input box; empty or Cancel keeps `current`.
-int16_t AskChannel(const std::string& prompt, int16_t current) {
+// Reads a channel number typed into an input box; an empty answer keeps `current`, Cancel
+// gives none.
+std::optional<int16_t> AskChannel(const std::string& prompt, int16_t current) {
   const auto answer = Plat().InputBox(prompt, "", "");
-  if (!answer || answer->empty()) return current;
+  if (!answer) return std::nullopt;
+  if (answer->empty()) return current;
   const auto v = ParseNumber(*answer);
   if (!v) Raise(ErrTypeMismatch);
   if (!(std::abs(*v) < 32767.5)) Raise(ErrOverflow);
@@ -163,20 +166,20 @@ std::vector<std::string> MergeSources() {
   return v;
 }
 
-void MergeUnprocessed() {
+bool MergeUnprocessed() {
   try {
     // A source the list offered may be gone since ("Gross from Corrected" with an erased
     // corrected pattern): its zeros are merged into nothing.
     if (const std::string missing = MissingDistributionText(MergeSource); !missing.empty()) {
       MsgBox(missing + " Nothing is merged.");
-      return;
+      return false;
     }
     const Source src = SourceOf(MergeSource);
     if (!MergedExistFlag) {
       if (!QAxisValidFlag) {
         MsgBox("For safety reason merging is done in Q-space => Please first fill in calibration data (camera "
                "length, etc. on Info-form");
-        return;
+        return false;
       }
       const long n = src.points;
       VbArray<double> x(1, std::max<long>(n, 1)), y(1, std::max<long>(n, 1));
@@ -212,13 +215,13 @@ void MergeUnprocessed() {
              "Load and process next pattern to be merged" + kCrLf + "AND" + kCrLf + "Select this menu point AGAIN" +
              kCrLf + kCrLf + "Do NOT forget to check and fine-tune CALIBRATION of each distribution BEFORE Merging");
       EndOfMerge();
-      return;
+      return true;
     }
 
     const double c = src.calibration;
     if (std::abs(MergedR_to_QConst - c) > 0.0005 * MergedR_to_QConst) {
       MsgBox(DifferentCalibrationsText(MergeSource + " (" + src.title + ")", c, MergedR_to_QConst));
-      return;
+      return false;
     }
     const long count = std::min<long>(NPointsInMerged, src.points);
     const long merged = std::min<long>(NPointsInMerged, MergedY.IsAllocated() ? MergedY.UBound() : 0);
@@ -236,12 +239,17 @@ void MergeUnprocessed() {
       const std::string problem = ReadAtMergedPoints(MergeSource, sq, sv, mq, reading);
       if (!problem.empty()) {
         MsgBox(problem);
-        return;
+        return false;
       }
     }
-    MergeNormStartChannel = AskChannel("Enter Starting channel number for nomalization", MergeNormStartChannel);
-    MergeNormEndChannel = AskChannel("Enter Ending channel number for nomalization", MergeNormEndChannel);
-    const long a = MergeNormStartChannel, b = MergeNormEndChannel;
+    // The window is the merge's own until the merge is done: a Cancel at either question, or a
+    // merge refused over it, leaves the window of before.
+    const std::optional<int16_t> start =
+        AskChannel("Enter Starting channel number for nomalization", MergeNormStartChannel);
+    if (!start) return false;
+    const std::optional<int16_t> end = AskChannel("Enter Ending channel number for nomalization", MergeNormEndChannel);
+    if (!end) return false;
+    const long a = *start, b = *end;
     const long sourceEnd = src.memory ? static_cast<long>(CompareI.Rows()) : src.points;
     if (a <= b && (a < 1 || b > merged || (byIndex && b > sourceEnd))) Raise(ErrSubscript);
     // The source at merged point j: its point j, or its value at the point's Q.
@@ -254,7 +262,7 @@ void MergeUnprocessed() {
         MsgBox("The normalisation window, points " + std::to_string(a) + " to " + std::to_string(b) +
                " of the merged distribution, lies beyond " + MergeSource + ": " +
                GridsText(MergeSource, sq, "the merged distribution", mq) + ". => Abort");
-        return;
+        return false;
       }
     }
     double ratioSum = 0, mergedSum = 0;
@@ -272,7 +280,7 @@ void MergeUnprocessed() {
     if (r == 1) {
       MsgBox("The present distribution is identical with the one to be merged => Request for a meaningless operation "
              "is neglected.");
-      return;
+      return false;
     }
     VbArray<double> y = MergedY;
     double mx = -1e30, mn = 1e30;
@@ -291,12 +299,22 @@ void MergeUnprocessed() {
     MergedY = std::move(y);
     MergedMax = mx;
     MergedMin = mn;
+    MergeNormStartChannel = *start;
+    MergeNormEndChannel = *end;
     AlreadyMerged.push_back(src.listText);
     MergedName += " + " + src.title;
     EndOfMerge();
+    return true;
   } catch (const std::exception& e) {
     ShowError("MergeUnprocessed", ": ", e);
+    return false;
   }
+}
+
+void MergeFrom(const std::string& source) {
+  const std::string before = MergeSource;
+  MergeSource = source;
+  if (!MergeUnprocessed()) MergeSource = before;
 }
 
 void MergeReset() {

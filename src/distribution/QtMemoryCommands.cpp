@@ -89,10 +89,9 @@ void OpenMergeSources() {
     w->LstMergeSource->setProperty("qvMergeConnected", true);
     QObject::connect(w->LstMergeSource, &QListWidget::itemClicked, w, [w](QListWidgetItem* item) {
       if (!item) return;
-      MergeSource = item->text().toStdString();
       w->FrmMergeSource->setEnabled(false);
       w->FrmMergeSource->hide();
-      MergeUnprocessed();
+      MergeFrom(item->text().toStdString());
       ShowAlreadyMerged();
     });
   }

@@ -142,6 +142,7 @@ void SetAmorphousLimits() {
     }
   } catch (const std::exception& e) {
     ShowError("SetAmorphousLimits", ": ", e, false);
+    ErrorOccurred = true;
   }
 }
 

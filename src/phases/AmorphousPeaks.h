@@ -17,7 +17,8 @@ void BeginAmorphousDefinition();
 void NextAmorphousPeak();
 // "OK": refused with a message (false, nothing changed, the definition goes on) without a
 // calibration; otherwise the definition mode ends, the peak arrays are sized afresh (no
-// peak included yet) and DetermineAmorphousParameters and SetAmorphousLimits run.
+// peak included yet) and DetermineAmorphousParameters and SetAmorphousLimits run; a failure
+// of either sets ErrorOccurred (the frame's OK then puts back what the definition found).
 bool FinishAmorphousDefinition();
 // "Cancel": no amorphous peaks, both amorphous settings off.
 void CancelAmorphousDefinition();
@@ -28,7 +29,7 @@ void CancelAmorphousDefinition();
 // amorphous settings off and sets ErrorOccurred.
 void DetermineAmorphousParameters();
 // The limits of the fit state (fitting/FitState.h): position 0.8 x0 .. 1.2 x0, area
-// 0 .. 1e38, width 3/R .. 50/R channels.
+// 0 .. 1e38, width 3/R .. 50/R channels. A failure sets ErrorOccurred.
 void SetAmorphousLimits();
 
 }  // namespace qv

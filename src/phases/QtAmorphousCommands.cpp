@@ -12,6 +12,7 @@
 #include "common/CommonState.h"
 #include "common/Messages.h"
 #include "common/StoresKept.h"
+#include "fitting/FitState.h"
 #include "phases/AmorphousPeaks.h"
 #include "platform/Platform.h"
 #include "state/ChartState.h"
@@ -24,16 +25,34 @@ namespace qv {
 
 namespace {
 
-// What a definition found as it began (the amorphous peaks defined before it, whether the fit
-// takes and varies them), from its start to its OK or Cancel: the Cancel puts it back.
+// What a definition found as it began (the amorphous peaks defined before it with their
+// limits, whether the fit takes and varies them), from its start to its OK or Cancel: the
+// Cancel puts it back, and so does an OK whose peaks give no Gaussian.
 std::function<void()> putBackDefinition;
 
 // Kept as a definition begins; one under way keeps what its start found.
 void KeepWhatTheDefinitionFinds() {
   if (AmorphousModelQuantifiedFlag && putBackDefinition) return;
-  putBackDefinition = PutBackLater(IncludeAmorphousFlag, VaryAmorphousFlag, AmorphousModelQuantifiedFlag,
-                                   AmorphousPointCount, NAmorphousPeaks, AmorphousPeakDefinitionPoints,
-                                   AmorphousPeakDefinitionData);
+  putBackDefinition = PutBackLater(
+      IncludeAmorphousFlag, VaryAmorphousFlag, AmorphousModelQuantifiedFlag, AmorphousPointCount, NAmorphousPeaks,
+      AmorphousPeakDefinitionPoints, AmorphousPeakDefinitionData, AmorphousPeakPositions, AmorphousPeakWidths,
+      AmorphousPeakAreas, AmorphousPeakIncludeFlags, AmorphousPositionLowerLimits, AmorphousWidthLowerLimits,
+      AmorphousAreaLowerLimits, AmorphousPositionUpperLimits, AmorphousWidthUpperLimits, AmorphousAreaUpperLimits);
+}
+
+// The definition ended without its job (Cancel, or an OK whose peaks give no Gaussian): the
+// peaks defined before, and whether the fit takes them, as the definition found them; without
+// a peak the fit takes none (a definition begun by the options window's choice to include
+// them). A definition that a project opened since has ended puts nothing back.
+void EndWithoutTheDefinition(bool underWay) {
+  const std::function<void()> putBack = std::exchange(putBackDefinition, nullptr);
+  if (putBack && underWay) {
+    putBack();
+    AmorphousModelQuantifiedFlag = false;
+    if (NAmorphousPeaks == 0) IncludeAmorphousFlag = VaryAmorphousFlag = false;
+  } else {
+    AmorphousModelQuantifiedFlag = false;
+  }
 }
 
 void ShowFrame(bool on) {
@@ -60,8 +79,12 @@ void CmdDefineNextPeak_Click() {
 
 void CmdOKAmorphousDefinition_Click() {
   try {
+    const bool underWay = AmorphousModelQuantifiedFlag;
+    ErrorOccurred = false;
     if (!FinishAmorphousDefinition()) return;  // refused: the definition goes on
-    putBackDefinition = nullptr;
+    // A peak without a Gaussian (its message said which) defines none: what was there stays.
+    if (ErrorOccurred) EndWithoutTheDefinition(underWay);
+    else putBackDefinition = nullptr;
     ShowFrame(false);
   } catch (const std::exception& e) {
     ShowError("CmdOKAmorphousDefinition_Click", ": ", e);
@@ -70,18 +93,7 @@ void CmdOKAmorphousDefinition_Click() {
 
 void CmdCancelAmorphous_Click() {
   try {
-    // The peaks defined before, and whether the fit takes them, stay as the definition found
-    // them; without a peak the fit takes none (a definition begun by the options window's
-    // choice to include them). A definition that a project opened since has ended puts
-    // nothing back.
-    const std::function<void()> putBack = std::exchange(putBackDefinition, nullptr);
-    if (putBack && AmorphousModelQuantifiedFlag) {
-      putBack();
-      AmorphousModelQuantifiedFlag = false;
-      if (NAmorphousPeaks == 0) IncludeAmorphousFlag = VaryAmorphousFlag = false;
-    } else {
-      AmorphousModelQuantifiedFlag = false;
-    }
+    EndWithoutTheDefinition(AmorphousModelQuantifiedFlag);
     ShowFrame(false);
   } catch (const std::exception& e) {
     ShowError("CmdCancelAmorphous_Click", ": ", e);

@@ -9,7 +9,10 @@
 // either window that offers it, in every order of the two openings and the two ways out.
 // The axis dialogs (of the distribution, the grey-level histogram and the direct-space chart),
 // whose options act on the chart at once, are left so too; and the label commands of the
-// pattern window whose question is cancelled.
+// pattern window whose question is cancelled. A definition of amorphous peaks whose "OK" meets
+// a peak without a Gaussian, and a merge whose questions are cancelled or whose answers are
+// refused, leave the work so as well. The choice of the curves shown makes the chart draw
+// what is ticked, nothing when nothing is.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -27,17 +30,24 @@
 #include <QTabBar>
 #include <QtTest/QTest>
 #include <filesystem>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "chart/ChartWindows.h"
+#include "chart/QtChartControl.h"
+#include "chart/frmChart.h"
 #include "chart/frmAxis.h"
 #include "chart/frmHistAxis.h"
 #include "chart/frmShow.h"
 #include "distribution/DistributionWindows.h"
+#include "distribution/Merging.h"
 #include "distribution/frmDSAxis.h"
 #include "distribution/frmDSChart.h"
 #include "distribution/frmMath.h"
@@ -77,20 +87,23 @@ void DoubleClickOnTheChart(const std::string& curve, int c) {
   ADD_FAILURE() << "no curve " << curve;
 }
 
+// A click on a box or an option where it takes one, on its mark or its caption: a wide one
+// not at its middle.
+void ClickOnItsMark(QAbstractButton* c, QStyle::SubElement clickRect) {
+  QStyleOptionButton o;
+  o.initFrom(c);
+  o.text = c->text();
+  o.icon = c->icon();
+  o.iconSize = c->iconSize();
+  QTest::mouseClick(c, Qt::LeftButton, {}, c->style()->subElementRect(clickRect, &o, c).center());
+}
+
 // Every control of `root` a user can change, changed as a user does: each box clicked, each
 // choice clicked, a number typed into each box, each row of each list clicked. The buttons
 // that do the job (or end it) are not controls of a choice and stay unclicked.
 void ChangeEveryControl(QWidget* root) {
   const auto usable = [root](QWidget* c) { return c->isVisibleTo(root) && c->isEnabled() && c->isVisible(); };
-  // A box or an option takes a click on its mark or its caption: a wide one not at its middle.
-  const auto click = [](QAbstractButton* c, QStyle::SubElement clickRect) {
-    QStyleOptionButton o;
-    o.initFrom(c);
-    o.text = c->text();
-    o.icon = c->icon();
-    o.iconSize = c->iconSize();
-    QTest::mouseClick(c, Qt::LeftButton, {}, c->style()->subElementRect(clickRect, &o, c).center());
-  };
+  const auto click = ClickOnItsMark;
   for (QCheckBox* c : root->findChildren<QCheckBox*>())
     if (usable(c)) click(c, QStyle::SE_CheckBoxClickRect);
   for (QRadioButton* c : root->findChildren<QRadioButton*>())
@@ -121,6 +134,39 @@ bool HasCloseBox(QWidget* w) {
 void CloseBox(QWidget* w) {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->close();
   else w->close();
+}
+
+// A row of a list clicked as a user does.
+void ClickRow(QListWidget* list, const std::string& text) {
+  const auto found = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
+  ASSERT_FALSE(found.isEmpty()) << text;
+  list->scrollToItem(found.first());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+// The curves the distribution chart draws: the legend of each and its count of points.
+std::multiset<std::string> CurvesDrawn() {
+  std::multiset<std::string> out;
+  const QtChartControl* c = fChart->Chart();
+  for (int s = 1; s <= c->SeriesCount(); s += 2)
+    if (c->SeriesDrawn(s)) out.insert(c->Series(s).LegendText + ": " + std::to_string(c->SeriesPoints(s).X.size()));
+  return out;
+}
+
+// The choice of the curves shown opened from its menu entry, the boxes `ticked` ticked and the
+// boxes `unticked` unticked by clicks, then "Show selected items".
+void ShowTheCurves(const std::vector<int>& ticked, const std::vector<int>& unticked) {
+  fChart->MenuEntry("mnuShowSelect")->trigger();
+  frmShow* show = fShow;
+  ASSERT_NE(show, nullptr);
+  for (const auto& [boxes, on] : {std::pair{&unticked, false}, std::pair{&ticked, true}})
+    for (int b : *boxes) {
+      QCheckBox* box = show->Check1[static_cast<size_t>(b)];
+      ASSERT_TRUE(box->isEnabled() && box->isVisible()) << b;
+      if (box->isChecked() != on) ClickOnItsMark(box, QStyle::SE_CheckBoxClickRect);
+      ASSERT_EQ(box->isChecked(), on) << b;
+    }
+  show->CmdOKShow->click();
 }
 
 void ClickButton(QWidget* root, const char* name) {
@@ -186,6 +232,7 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
     std::function<QWidget*()> open;
     const char* cancel;
     std::function<void()> before = nullptr;  // what the window needs open, before the comparison
+    bool closeBox = true;  // false: the window has none, and closes by its buttons alone
   };
   // The options window at one of its pages, every page within it changed in turn.
   const auto options = [this](int tab) {
@@ -236,6 +283,13 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
          return fAxis;
        },
        "CmdCancel"},
+      // Every curve's box clicked.
+      {"the choice of the curves shown",
+       [this]() -> QWidget* {
+         Chart("mnuShowSelect")->trigger();
+         return fShow;
+       },
+       "CmdCancel", nullptr, false},
       {"the axis dialog of the grey-level histogram",
        [&]() -> QWidget* {
          if (!fHistogram) return nullptr;
@@ -320,7 +374,7 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
       check(std::string(w.name) + (closeBox ? ", its close box" : ", its Cancel"), [&] {
         QWidget* window = w.open();
         ASSERT_NE(window, nullptr);
-        hasCloseBox = HasCloseBox(window);
+        hasCloseBox = w.closeBox && HasCloseBox(window);
         ChangeEveryControl(window);
         if (closeBox) CloseBox(window);
         else ClickButton(window, w.cancel);
@@ -399,6 +453,204 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
                   else endFrame(), endOptions();
                 });
   }
+
+  const std::string rich = project;
+
+  // The choice of the curves shown: every subset of the curves the project shows unticked, then
+  // "Show selected items": the chart draws the curves left ticked as it draws each alone, and
+  // nothing when none is left. So do the commands that take away the only curves shown.
+  {
+    SCOPED_TRACE("the curves shown");
+    Open(rich);
+    std::vector<int> shown;
+    Chart("mnuShowSelect")->trigger();
+    ASSERT_NE(fShow, nullptr);
+    for (int b = 0; b < static_cast<int>(fShow->Check1.size()); ++b) {
+      const QCheckBox* box = fShow->Check1[static_cast<size_t>(b)];
+      if (box->isVisible() && box->isEnabled() && box->isChecked()) shown.push_back(b);
+    }
+    fShow->CmdCancel->click();
+    ASSERT_GE(shown.size(), 3u);
+    const auto showSubset = [&](unsigned mask) {
+      std::vector<int> ticked, unticked;
+      for (size_t i = 0; i < shown.size(); ++i) (mask >> i & 1u ? ticked : unticked).push_back(shown[i]);
+      ShowTheCurves(ticked, unticked);
+      return CurvesDrawn();
+    };
+    std::vector<std::multiset<std::string>> alone;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      alone.push_back(showSubset(1u << i));
+      EXPECT_FALSE(alone.back().empty()) << "box " << shown[i] << " drew nothing";
+    }
+    for (unsigned mask = 0; mask < (1u << shown.size()); ++mask) {
+      std::multiset<std::string> expected;
+      for (size_t i = 0; i < shown.size(); ++i)
+        if (mask >> i & 1u) expected.insert(alone[i].begin(), alone[i].end());
+      ASSERT_EQ(showSubset(mask), expected) << "the boxes ticked: mask " << mask << " of the shown";
+    }
+    // A command that takes away the only curves shown, after the chart drew them.
+    const struct {
+      const char* name;
+      int box;
+      const char* command;
+    } emptying[] = {{"every compare memory deleted", 6, "mnuCompareDeleteAll"},
+                    {"every marker deleted", 7, "mnuMarkerClear"}};
+    for (const auto& e : emptying) {
+      SCOPED_TRACE(e.name);
+      Open(rich);
+      std::vector<int> others;
+      for (int b : shown)
+        if (b != e.box) others.push_back(b);
+      ShowTheCurves({e.box}, others);
+      ASSERT_FALSE(CurvesDrawn().empty());
+      plat.answerUnscripted = true;
+      Chart(e.command)->trigger();
+      plat.answerUnscripted = false;
+      EXPECT_EQ(CurvesDrawn(), std::multiset<std::string>{});
+    }
+  }
+
+  // The definition of amorphous peaks whose "OK" meets a peak without a Gaussian, on the project
+  // with an amorphous peak taken by the fit: each way a peak has none (a point on or below the
+  // background, two of its points at one channel, a valley, a top below 1, a point missing), as
+  // the first peak of the definition or after a good one. The message says why, the frame
+  // closes, and the peak defined before stays with the fit's choice to take it.
+  {
+    SCOPED_TRACE("the amorphous peaks");
+    Open(rich);
+    // The height above the fitted background the definition takes at channel c.
+    const auto height = [](int c) {
+      return (FitToMemoryNumber >= 1 ? CompareI(c, FitToMemoryNumber) : Gross(c)) - BKGFitted(c);
+    };
+    // What the three points c - d, c, c + d give: "good", or why they give no Gaussian.
+    const auto kind = [&](int c, int d) -> std::string {
+      const double h1 = height(c - d), h2 = height(c), h3 = height(c + d);
+      if (!(h1 > 0 && h2 > 0 && h3 > 0)) return "a point on or below the background";
+      const double l1 = std::log(h1), l2 = std::log(h2), l3 = std::log(h3), bend = l1 - 2 * l2 + l3;
+      if (bend > 1e-3) return "a valley";
+      if (bend > -1e-3) return "flat";  // no maximum, or one that rounding decides
+      return l2 - (l3 - l1) * (l3 - l1) / (8 * bend) < 0 ? "a top below 1" : "good";
+    };
+    std::map<std::string, std::vector<int>> points;
+    for (int d : {2, 3, 4, 6, 1, 8, 10, 13, 16, 20})
+      for (int c = 1 + d; c <= Rdim - d; ++c)
+        if (!points.count(kind(c, d))) points[kind(c, d)] = {c - d, c, c + d};
+    for (const char* k : {"good", "a point on or below the background", "a valley", "a top below 1"})
+      ASSERT_TRUE(points.count(k)) << "no three points on the data give " << k;
+    const std::vector<int> good = points["good"];
+    points["two of its points at one channel"] = {good[0], good[0], good[2]};
+    points["its third point missing"] = {good[0], good[1]};
+    const auto pick = [](const std::vector<int>& channels) {
+      for (int c : channels) DoubleClickOnTheChart("Gross", c);
+    };
+    Chart("mnuQuantifyModelAmorphous")->trigger();
+    ASSERT_TRUE(fChart->FrmAmorphousDefinition->isVisible());
+    pick(good);
+    ClickButton(fChart->FrmAmorphousDefinition, "CmdOKAmorphousDefinition");
+    ASSERT_EQ(NAmorphousPeaks, 1);
+    ASSERT_TRUE(IncludeAmorphousFlag);
+    project = TempDir() + "rich-amorphous.qve";
+    Saved(project);
+    for (const auto& [why, channels] : points) {
+      if (why == "good" || why == "flat") continue;
+      for (bool afterAGoodOne : {false, true})
+        check(why + (afterAGoodOne ? ", the second peak" : ", the first peak"), [&] {
+          plat.messages.clear();
+          Chart("mnuQuantifyModelAmorphous")->trigger();
+          ASSERT_TRUE(fChart->FrmAmorphousDefinition->isVisible());
+          if (afterAGoodOne) {
+            pick(good);
+            ClickButton(fChart->FrmAmorphousDefinition, "CmdDefineNextPeak");
+          }
+          pick(channels);
+          ClickButton(fChart->FrmAmorphousDefinition, "CmdOKAmorphousDefinition");
+          EXPECT_FALSE(fChart->FrmAmorphousDefinition->isVisible());
+          if (why != "two of its points at one channel")
+            EXPECT_TRUE(plat.SawMessage("invalid result of fit in DetermineAmorphousParameters : peak=" +
+                                        std::string(afterAGoodOne ? "2" : "1")));
+        });
+    }
+  }
+
+  // The merge road, on the project whose merged distribution was made of the gross distribution,
+  // merged in the session with a compare memory of twice it over the window 10 to 50: each source of
+  // the merge frame clicked and each question of the window answered Cancel (the first, or the
+  // second after a channel or an empty answer) or so that the merge is refused; the frame's
+  // own Cancel, and "Reset Merging" answered No. Nothing is merged and the window and the
+  // source of before stay. "Reset Merging" answered Yes with the merged distribution alone
+  // shown leaves the chart empty.
+  {
+    SCOPED_TRACE("the merge");
+    Open(rich);
+    LoadTwiceGrossIntoCompareMemory();
+    ASSERT_EQ(NCompareMemories, 3);
+    const auto mergeFrom = [this](const std::string& source) {
+      Chart("mnuMergeWith")->trigger();
+      ASSERT_TRUE(fChart->FrmMergeSource->isVisible());
+      ClickRow(fChart->LstMergeSource, source);
+    };
+    plat.answerUnscripted = true;
+    mergeFrom("Gross");
+    plat.answerUnscripted = false;
+    ASSERT_TRUE(MergedExistFlag);
+    const std::string mergedOnce = TempDir() + "rich-merged-once.qve";
+    Saved(mergedOnce);
+    project = TempDir() + "rich-merged.qve";
+    Saved(project);
+    // The second merge, in the session on the project merged once: the window it was given is
+    // the one offered next.
+    const auto secondMerge = [&] {
+      Open(mergedOnce);
+      plat.AnswerInput(std::string("10"), "Enter Starting channel number for nomalization");
+      plat.AnswerInput(std::string("50"), "Enter Ending channel number for nomalization");
+      mergeFrom("Memory-3");
+      ASSERT_EQ(AlreadyMerged.size(), 2u);
+      ASSERT_EQ(MergeNormEndChannel, 50);
+    };
+    const struct {
+      const char* name;
+      std::optional<std::string> start, end;
+    } answers[] = {
+        {"the first question cancelled", std::nullopt, std::nullopt},
+        {"the second question cancelled after a channel", "20", std::nullopt},
+        {"the second question cancelled after an empty answer", "", std::nullopt},
+        {"a window end that is no number", "20", "x"},
+        {"a window beyond the merged points", "20", "30000"},
+        {"a start that is no number", "x", std::nullopt},
+    };
+    for (const std::string& source : MergeSources())
+      for (const auto& a : answers)
+        check(source + ", " + a.name, [&] {
+          plat.AnswerInput(a.start, "Enter Starting channel number for nomalization");
+          if (a.start && *a.start != "x") plat.AnswerInput(a.end, "Enter Ending channel number for nomalization");
+          mergeFrom(source);
+          EXPECT_EQ(plat.PendingAnswers(), 0u) << "a question was not asked";
+          EXPECT_FALSE(fChart->FrmMergeSource->isVisible());
+        }, secondMerge);
+    check("the merge frame's Cancel", [&] {
+      Chart("mnuMergeWith")->trigger();
+      ASSERT_TRUE(fChart->FrmMergeSource->isVisible());
+      ClickButton(fChart->FrmMergeSource, "CmdCancelMergeSource");
+    }, secondMerge);
+    check("Reset Merging answered No", [&] { Chart("mnuProcessMergeReset")->trigger(); }, secondMerge);
+    Open(project);
+    std::vector<int> others;
+    for (int b = 0; b <= 28; ++b)
+      if (b != 14) others.push_back(b);
+    Chart("mnuShowSelect")->trigger();
+    ASSERT_NE(fShow, nullptr);
+    std::vector<int> on;
+    for (int b : others)
+      if (fShow->Check1[static_cast<size_t>(b)]->isChecked()) on.push_back(b);
+    fShow->CmdCancel->click();
+    ShowTheCurves({14}, on);
+    ASSERT_FALSE(CurvesDrawn().empty());
+    plat.AnswerMsgBox(MsgResult::Yes, "You are going to erase Merged data. Are you sure?");
+    Chart("mnuProcessMergeReset")->trigger();
+    EXPECT_FALSE(MergedExistFlag);
+    EXPECT_EQ(CurvesDrawn(), std::multiset<std::string>{});
+  }
+  project = rich;
 
   // The axis dialog of the direct-space chart, on the project with a transform of its gross
   // distribution into direct space.

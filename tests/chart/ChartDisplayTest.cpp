@@ -161,15 +161,19 @@ TEST_F(ChartDisplayTest, TitlesCaptionAndFootnote) {
   EXPECT_EQ(chart.FootnoteText().rfind("Center : 482.2 , 199  NumEcc=0.25 alpha=28 w00=7 ", 0), 0u);
 }
 
-TEST_F(ChartDisplayTest, NothingChangesWithoutCurves) {
+// No curve chosen: the chart draws none (not the curves of the redraw before); its caption
+// and footnote stay.
+TEST_F(ChartDisplayTest, NoCurveChosenDrawsNone) {
   Redraw();
+  ASSERT_EQ(chart.ColumnCount(), 2);
   const std::string footnote = chart.FootnoteText();
   ShowGross = false;
   view.caption.clear();
   FillTomb();
   ShowTomb();
   EXPECT_TRUE(view.caption.empty());
-  EXPECT_EQ(chart.ColumnCount(), 2);
+  EXPECT_EQ(chart.ColumnCount(), 0);
+  EXPECT_EQ(chart.SeriesCount(), 0);
   EXPECT_EQ(chart.FootnoteText(), footnote);
 }
 

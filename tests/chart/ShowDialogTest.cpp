@@ -103,7 +103,11 @@ TEST_F(ShowDialogTest, ABoxSetFromCodeRunsTheClick) {
   EXPECT_EQ(view.chart.LabelOfColumn(1), "Net");
 }
 
+// Nothing ticked: the dialog closes all the same, and the chart drawn before shows nothing.
 TEST_F(ShowDialogTest, ShowingNothingClosesAllTheSame) {
+  dlg->OpenShow();
+  QTest::mouseClick(dlg->CmdOKShow, Qt::LeftButton);
+  ASSERT_EQ(view.chart.ColumnCount(), 2);  // Gross
   dlg->OpenShow();
   Click(0);
   QTest::mouseClick(dlg->CmdOKShow, Qt::LeftButton);
@@ -111,6 +115,7 @@ TEST_F(ShowDialogTest, ShowingNothingClosesAllTheSame) {
   EXPECT_TRUE(ErrorOccurred);
   EXPECT_FALSE(dlg->isVisible());
   EXPECT_EQ(view.chart.ColumnCount(), 0);
+  EXPECT_EQ(view.chart.SeriesCount(), 0);
 }
 
 }  // namespace

@@ -209,11 +209,10 @@ TEST_F(MergeByQRoad, MemoriesAreMergedByTheirQ) {
   Merge("Memory-4");
   EXPECT_EQ(Merged(), after);
   EXPECT_EQ(fChart->LstAlreadyMerged->count(), 3);
-  // The block names the source last clicked; the rest is as it was.
-  const auto withoutSource = [](std::string b) { return b.erase(0, b.find("\r\n", b.find("\r\n") + 2)); };
+  // The block is as it was, naming the source last merged.
   const std::string refused = Block(SavedProject("wide.qve"), "Merged");
-  EXPECT_EQ(refused.substr(0, 24), "\"[Merged]\"\r\n\"Memory-4\"\r\n");
-  EXPECT_TRUE(withoutSource(refused) == withoutSource(Block(saved, "Merged")));
+  EXPECT_EQ(refused.substr(0, 24), "\"[Merged]\"\r\n\"Memory-3\"\r\n");
+  EXPECT_TRUE(refused == Block(saved, "Merged"));
 }
 
 // Q and I of tests/data/distribution/scan_header.txt; the first Q of the low and high scans.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "MemoryFixture.h"
 #include "chart/ChartTable.h"
@@ -38,14 +39,16 @@ class MergingTest : public MemoryTest {
     MergeUnprocessed();
     ASSERT_TRUE(MergedExistFlag);
   }
-  // A later merge of Gross over the window a..b.
-  // The message the merge is to end with, when one.
+  // A later merge of Gross over the window a..b (no text: the question cancelled, and no
+  // second question after a cancelled first). The message the merge is to end with, when one.
   void Merge(const char* a, const char* b, const std::string& message = {}) {
     MergeSource = "Gross";
-    plat.AnswerInput(std::string(a), "Enter Starting channel number for nomalization");
-    plat.AnswerInput(std::string(b), "Enter Ending channel number for nomalization");
+    const auto answer = [](const char* t) { return t ? std::optional<std::string>(t) : std::nullopt; };
+    plat.AnswerInput(answer(a), "Enter Starting channel number for nomalization");
+    if (a) plat.AnswerInput(answer(b), "Enter Ending channel number for nomalization");
     if (!message.empty()) plat.AnswerMsgBox(MsgResult::OK, message);
     MergeUnprocessed();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
   }
   struct State {
     std::vector<double> y;
@@ -189,6 +192,23 @@ TEST_F(MergingTest, FailedMergesChangeNothing) {
   EXPECT_EQ(Now(), zero);
 }
 
+// A Cancel at either question of the window merges nothing, not even over the window of the
+// merge before, which stays.
+TEST_F(MergingTest, CancelAtEitherQuestionMergesNothing) {
+  FirstMerge();
+  for (long i = 0; i <= Rdim; ++i) Gross(i) *= 2;
+  Merge("10", "50");
+  ASSERT_EQ(AlreadyMerged.size(), 2u);
+  const State before = Now();
+  for (const char* start : {static_cast<const char*>(nullptr), "20", ""}) {
+    SCOPED_TRACE(start ? start : "Cancel");
+    Merge(start, start ? nullptr : "30");
+    EXPECT_EQ(Now(), before);
+    EXPECT_EQ(MergeNormStartChannel, 10);
+    EXPECT_EQ(MergeNormEndChannel, 50);
+  }
+}
+
 // Memories over Q grids of their own: memory 1 on the channels holds the straight line
 // M(Q) = 10 + 2 Q and is merged first; memory 2 starts at the same Q on a grid of its own
 // and holds `factor` times the same line, which the reading at the merged points' Q meets
@@ -296,9 +316,9 @@ TEST_F(MergingByQTest, RefusalsNameTheGrids) {
                    " 1/nm, the merged distribution at Q = " + FormatNumber(QAxis(1), "0.00") + " to " +
                    FormatNumber(QAxis(Rdim), "0.00") + " 1/nm. => Abort");
   EXPECT_EQ(Now(), before);
-  // The window as typed is kept for the next merge.
-  EXPECT_EQ(MergeNormStartChannel, 80);
-  EXPECT_EQ(MergeNormEndChannel, 95);
+  // The window of a refused merge is not kept: the next merge offers the one of before.
+  EXPECT_EQ(MergeNormStartChannel, 0);
+  EXPECT_EQ(MergeNormEndChannel, 0);
 }
 
 TEST_F(MergingTest, ResetAsksFirst) {
