@@ -1219,7 +1219,17 @@ void FittedImage::Install() const {
   qv::PartialModelledDistributions = PartialModelledDistributions;
   qv::NonPositiveAmplitudeFlag = NonPositiveAmplitudeFlag;
   if (limitsRead)
-    for (int k = 0; k < 14; ++k) *FitLimitMatrices[k] = Limits[k];
+    for (int k = 0; k < 14; ++k) {
+      const VbArray2<double>& read = Limits[k];
+      VbArray2<double>& a = *FitLimitMatrices[k];
+      if (!limitsZeroBeyond || read.UBound(2) >= kLimitLines) {
+        a = read;
+        continue;
+      }
+      // The lines read, then zeros up to the whole table.
+      a.ReDim(1, kLimitMarkers, 1, kLimitLines);
+      std::copy(read.Data(), read.Data() + read.Rows() * read.Cols(), a.Data());
+    }
   qv::MeasuredArrayFilledFlag = MeasuredArrayFilledFlag;
   qv::ModelledDistributionExists = ModelledDistributionExists;
   qv::FitResultsExist = FitResultsExist;
@@ -1388,11 +1398,18 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   if (limits) {
     if (endsBefore("the limits of the fitted lines")) return;
     m.limitsRead = true;
+    // Tables of another shape than the whole one start as zeros; they hold here only the
+    // lines read, and get their whole shape as they are installed.
     for (auto& a : m.Limits)
-      if (a.UBound(1) < kLimitMarkers || a.UBound(2) < kLimitLines) a.ReDim(1, kLimitMarkers, 1, kLimitLines);
+      if (a.UBound(1) < kLimitMarkers || a.UBound(2) < kLimitLines) {
+        a.ReDim(1, kLimitMarkers, 1, 0);
+        m.limitsZeroBeyond = true;
+      }
     for (long j = 1; j <= n; ++j) {
       const long lines = markers.Markers[j].DIndexMax;
       b.CheckCount(lines, 0, kLimitLines, 14);
+      for (auto& a : m.Limits)
+        if (a.UBound(2) < lines) a.ReDimPreserve(lines);
       BlockReader::CountedList list(b, lines, "line limits of marker " + std::to_string(j), 14,
                                     BlockReader::kCountElsewhere);
       for (long k = 1; k <= lines; ++k)

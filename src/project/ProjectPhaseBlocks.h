@@ -157,6 +157,9 @@ struct FittedImage {
   VbArray<VbArray<bool>> NonPositiveAmplitudeFlag;
   bool limitsRead = false;
   VbArray2<double> Limits[14];
+  // The tables read were begun as zeros, and hold only the lines read (all markers' rows):
+  // the lines after them are zeros.
+  bool limitsZeroBeyond = false;
   bool MeasuredArrayFilledFlag = false, ModelledDistributionExists = false, FitResultsExist = false;
   static FittedImage FromState(bool withLimits);
   void Install() const;
