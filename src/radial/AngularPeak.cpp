@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <optional>
 
 #include "common/CommonState.h"
@@ -145,19 +146,19 @@ bool SaveArrayToAngularFile(const std::vector<AngularPeakPoint>& points, double 
 }
 
 void mnuProcessPolarAngularMax_Click() {
+  std::function<void()> putBack;
   try {
     if (!PolarExistFlag) {
       MsgBox("This operation needs Polar. Please select menu >>Process<< / >>Re-Map to Polar coordinates<< first!");
       return;
     }
     UserAbort = false;
-    bool define = NumberOfSectors < 1;
-    if (!define) {
-      define = MsgBox("Currently  " + std::to_string(NumberOfSectors) +
-                          "  Sectors exist. Do you want to change the present sectors?",
-                      MsgButtons::YesNoCancel, MsgIcon::Question, "Polar Sectors") == MsgResult::Yes;
-    }
-    if (define) {
+    // Ended without its file, the command leaves the sectors as it found them.
+    putBack = KeepTheSectors();
+    const std::optional<bool> define = DefineSectorsAnew(
+        "Currently  " + std::to_string(NumberOfSectors) + "  Sectors exist. Do you want to change the present sectors?");
+    if (!define) return;  // the question cancelled
+    if (*define) {
       if (!DefineSectors(false)) return;
       bool complete = false;
       {
@@ -165,6 +166,7 @@ void mnuProcessPolarAngularMax_Click() {
         complete = ComputeSectorDistributions(true, &op);
       }
       if (!complete) {
+        putBack();
         Plat().SetStatusText(StatusPanel::Status, "Operation aborted by User");
         return;
       }
@@ -177,7 +179,10 @@ void mnuProcessPolarAngularMax_Click() {
           Plat().InputBox("Select Channel number for the Peak-maximum you want to follow around the circle [" +
                               NumText(lo) + " - " + NumText(hi) + "] ",
                           "Angular dependence of the Peak Position", "");
-      if (!answer) return;
+      if (!answer) {
+        putBack();
+        return;
+      }
       std::string text = *answer;
       ComaToPoint(text);
       if (!text.empty() && StringIsAValidNumber(text)) {
@@ -191,6 +196,7 @@ void mnuProcessPolarAngularMax_Click() {
     if (points.empty()) {
       MsgBox("No sector has a maximum near channel " + NumText(channel) +
              ": no angular peak file was written. Choose the channel of a peak.");
+      putBack();
       return;
     }
     if (!noMaximum.empty()) {
@@ -199,8 +205,9 @@ void mnuProcessPolarAngularMax_Click() {
       MsgBox("No maximum near channel " + NumText(channel) + " in sector(s) " + list +
              ": these sectors are left out of the file.");
     }
-    SaveArrayToAngularFile(points, channel);
+    if (!SaveArrayToAngularFile(points, channel)) putBack();
   } catch (const std::exception& e) {
+    if (putBack) putBack();
     ShowError("mnuProcessPolarAngularMax_Click", ": ", e);
   }
 }

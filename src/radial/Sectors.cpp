@@ -18,6 +18,7 @@
 #include "common/NumberText.h"
 #include "common/PatternGeometry.h"
 #include "common/RuntimeError.h"
+#include "common/StoresKept.h"
 #include "platform/Platform.h"
 #include "radial/PolarMap.h"
 #include "radial/RadialHooks.h"
@@ -125,6 +126,11 @@ bool ComputeSectorDistributions(bool pixelWeighted, LongOperation* op) {
   return true;
 }
 
+std::function<void()> KeepTheSectors() {
+  return PutBackLater(NumberOfSectors, SectorWidth, SectorStartAngle, SectorEndAngle, SectorDistr, SectorNPoints,
+                      SectorTotalPoints, SectorToShow);
+}
+
 void CopySectorToCompareMemory() {
   // Through the one store of the compare memories: the same checks, shapes and counts as
   // every other copy.
@@ -133,20 +139,27 @@ void CopySectorToCompareMemory() {
   CallRadialHook(RadialHooks.RefreshChartMenus);
 }
 
+std::optional<bool> DefineSectorsAnew(const std::string& question) {
+  if (NumberOfSectors < 1) return true;
+  const MsgResult answer = MsgBox(question, MsgButtons::YesNoCancel, MsgIcon::Question, "Polar Sectors");
+  if (answer == MsgResult::Cancel) return std::nullopt;
+  return answer == MsgResult::Yes;
+}
+
 namespace {
 
 // The common start of the two sector commands: the polar grid, the sectors kept or defined
-// anew, and the sector chosen. False when the command ends there.
+// anew, and the sector chosen. False when the command ends there (the caller puts the
+// sectors back).
 bool SectorsAndChoice(bool pixelWeighted, const std::string& question, const std::string& prompt) {
   if (!PolarExistFlag) {
     MsgBox("This operation needs Polar. Please select menu >>Process<< / >>Re-Map to Polar coordinates<< first!");
     return false;
   }
   UserAbort = false;
-  bool define = NumberOfSectors < 1;
-  if (!define)
-    define = MsgBox(question, MsgButtons::YesNoCancel, MsgIcon::Question, "Polar Sectors") == MsgResult::Yes;
-  if (define) {
+  std::optional<bool> define = DefineSectorsAnew(question);
+  if (!define) return false;  // the question cancelled: the command ends
+  if (*define) {
     if (!DefineSectors(true)) return false;  // a cancelled question keeps the sectors as they were
     bool complete = false;
     {
@@ -174,14 +187,20 @@ bool SectorsAndChoice(bool pixelWeighted, const std::string& question, const std
 }  // namespace
 
 void mnuProcessShowSectors_Click() {
+  const std::function<void()> putBack = KeepTheSectors();
   try {
     if (!SectorsAndChoice(true,
                           "Currently  " + std::to_string(NumberOfSectors) +
                               "  Sectors exist. Do you want to change the present sectors?",
-                          "Select an Index, which Sector to Show in next free Memory [1-"))
+                          "Select an Index, which Sector to Show in next free Memory [1-")) {
+      putBack();
       return;
+    }
+    const int16_t memories = NCompareMemories;
     CopySectorToCompareMemory();
+    if (NCompareMemories == memories) putBack();  // the copy refused: nothing was shown
   } catch (const std::exception& e) {
+    putBack();
     ShowError("mnuProcessShowSectors_Click", ": ", e);
   }
 }
@@ -207,10 +226,13 @@ bool SectorPixels(std::vector<std::pair<int, int>>& pixels, LongOperation* op) {
 }
 
 void menuProcessSectorPattern_Click() {
+  const std::function<void()> putBack = KeepTheSectors();
   try {
     if (!SectorsAndChoice(false, "Sectors exist. Do you want to change the present sectors?",
-                          "Select an Index, which Sector to Color [1-"))
+                          "Select an Index, which Sector to Color [1-")) {
+      putBack();
       return;
+    }
     CallRadialHook(RadialHooks.BringSAEDToFront);
     std::vector<std::pair<int, int>> pixels;
     bool complete = false;
@@ -219,6 +241,7 @@ void menuProcessSectorPattern_Click() {
       complete = SectorPixels(pixels, &op);
     }
     if (!complete) {
+      putBack();
       Plat().SetStatusText(StatusPanel::Status, "Operation aborted by User");
       return;
     }
@@ -230,6 +253,7 @@ void menuProcessSectorPattern_Click() {
                           (y - p.IntegrationCentreY) * Magnification + DisplayCentreY);
     CallRadialHook(RadialHooks.ColorPicturePoints, points);
   } catch (const std::exception& e) {
+    putBack();
     ShowError("menuProcessSectorPattern_Click", ": ", e);
   }
 }

@@ -3,6 +3,9 @@
 // "Show Sectors as Distribution" copies one sector into the next compare memory.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +17,10 @@ class LongOperation;
 // j1 = nearest(W c + j0 - 1), c = 1 / PolarAngleStep (halves to even).
 void SectorAngleRange(int i, long& j0, long& j1);
 
+// Whether a sector command defines the sectors anew: always when none exist, else as the
+// question answers (Yes); no answer when it is cancelled, which ends the command.
+std::optional<bool> DefineSectorsAnew(const std::string& question);
+
 // Asks for the number of sectors (a divisor of 360, asked again otherwise) and, with
 // `askStart`, the start angle. False when an input box was cancelled: the sectors then
 // stay as they were.
@@ -23,6 +30,12 @@ bool DefineSectors(bool askStart);
 // cell's mean weighted with its pixel count); otherwise the plain mean of the cells. The
 // result is committed only when all sectors are done: false after a cancel.
 bool ComputeSectorDistributions(bool pixelWeighted, LongOperation* op = nullptr);
+
+// The sector state as a sector command finds it (the number of sectors, their width and
+// angles, their distributions and counts, the sector chosen); the function returned puts it
+// back, for a command that ends without its job (a question cancelled, the computation
+// aborted, the copy refused, no file written).
+std::function<void()> KeepTheSectors();
 
 // Copies sector SectorToShow into the next compare memory (X from the present calibration)
 // and redraws the chart; refused with a message when no memory is free or the Q axis is not

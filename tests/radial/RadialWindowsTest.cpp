@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <tuple>
 
@@ -535,30 +536,32 @@ TEST_F(RadialWindowsTest, RingCommandsOfTheChartMenuDrawTheirCurves) {
   EXPECT_EQ(PolarMap(kRing, 0), 240);
   EXPECT_EQ(PolarMap(kRing + 20, 90), 0);
 
-  // Four sectors from 0 degrees; the copy into a compare memory needs the calibration.
+  // Four sectors from 0 degrees; the copy into a compare memory needs the calibration, and
+  // refused it leaves no sectors, as before the command.
   plat.AnswerInput(std::string("4"), "Select number of sectors");
   plat.AnswerInput(std::string("0"), "Select starting angle");
   plat.AnswerInput(std::string("1"), "which Sector to Show");
   plat.AnswerMsgBox(MsgResult::OK, "First you must fill in Scanner Resolution");
   chart->MenuEntry("mnuProcessShowSectors")->trigger();
-  EXPECT_EQ(NumberOfSectors, 4);
-  EXPECT_EQ(SectorToShow, 1);
-  EXPECT_NEAR(SectorDistr(1, kRing), 240, 1e-9);
+  EXPECT_EQ(NumberOfSectors, 0);
   EXPECT_EQ(NCompareMemories, 0);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
 
-  // The angular maximum: the present sectors kept, a channel out of range refused.
-  plat.AnswerMsgBox(MsgResult::No, "Sectors exist. Do you want to change the present sectors?");
+  // The angular maximum: a channel out of range refused, then the question cancelled.
+  plat.AnswerInput(std::string("4"), "Select number of sectors");
   plat.AnswerInput(std::string("1"), "Select Channel number for the Peak-maximum");
   plat.AnswerMsgBox(MsgResult::OK, "Illegal value for index to show. Please Re-select!");
   plat.AnswerInput(std::nullopt, "Select Channel number for the Peak-maximum");
   chart->MenuEntry("mnuProcessPolarAngularMax")->trigger();
-  EXPECT_EQ(NumberOfSectors, 4);
+  EXPECT_EQ(NumberOfSectors, 0);
   EXPECT_EQ(plat.PendingAnswers(), 0u);
 
-  // The second sector coloured on the pattern.
-  plat.AnswerMsgBox(MsgResult::No, "Sectors exist. Do you want to change the present sectors?");
+  // The second of four sectors coloured on the pattern.
+  plat.AnswerInput(std::string("4"), "Select number of sectors");
+  plat.AnswerInput(std::string("0"), "Select starting angle");
   plat.AnswerInput(std::string("2"), "which Sector to Color [1-4]");
   chart->MenuEntry("menuProcessSectorPattern")->trigger();
+  EXPECT_EQ(NumberOfSectors, 4);
   EXPECT_EQ(SectorToShow, 2);
   EXPECT_EQ(plat.PendingAnswers(), 0u);
 
@@ -650,6 +653,100 @@ TEST_F(RadialWindowsTest, AngularPeakFileOfAWellCentredPatternKeepsEverySector) 
     ++records;
   }
   EXPECT_EQ(records, 4);
+}
+
+// A sector command that ends without its job (its question "change the present sectors?"
+// cancelled, the question of the sector or the channel cancelled after new sectors were
+// asked, the copy into a compare memory refused, the angular file not saved) leaves the
+// sectors as it found them: their number, angles and distributions, the sector chosen.
+TEST_F(RadialWindowsTest, SectorCommandsEndedWithoutTheirJobLeaveTheSectors) {
+  frmChart* chart = BindChartWindows();
+  std::vector<Bytes> rows(kSide, Bytes(kSide, 10));
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      const double r = std::hypot(x + 0.5 - kSide / 2.0, y + 0.5 - kSide / 2.0);
+      rows[y][x] = static_cast<uint8_t>(std::lround(10 + 200 * std::exp(-0.5 * std::pow((r - kRing) / 2.5, 2))));
+    }
+  OpenFromFileMenu(WriteRingBmp(rows));
+  MenuItem(w, "mnuProcessRadial")->trigger();
+  ASSERT_TRUE(GrossExistFlag);
+  BKGFitted.ReDim(1, Rdim);
+  BKGFitted.Fill(5);
+  BKGExists = true;
+  chart->RefreshChartMenus();
+  plat.CancelFile();  // the rendering of the corrected pattern is not saved
+  chart->MenuEntry("mnuProcessCorrectPAtternForBKG")->trigger();
+  chart->MenuEntry("mnuProcessRecalculateGrossFromCorrected")->trigger();
+  chart->MenuEntry("mnuProcessReMapToPolar")->trigger();
+  ASSERT_TRUE(PolarExistFlag);
+  // Four sectors and the third chosen, by the colouring of a sector.
+  plat.AnswerInput(std::string("4"), "Select number of sectors");
+  plat.AnswerInput(std::string("0"), "Select starting angle");
+  plat.AnswerInput(std::string("3"), "which Sector to Color [1-4]");
+  chart->MenuEntry("menuProcessSectorPattern")->trigger();
+  ASSERT_EQ(NumberOfSectors, 4);
+  ASSERT_EQ(SectorToShow, 3);
+  const auto sectors = [] {
+    std::vector<double> v{double(NumberOfSectors), SectorWidth,      SectorStartAngle,
+                          SectorEndAngle,          double(SectorToShow), double(NCompareMemories)};
+    for (const VbArray2<double>* a : {&SectorDistr}) v.insert(v.end(), a->Data(), a->Data() + a->Rows() * a->Cols());
+    for (long i = SectorTotalPoints.LBound(); i <= SectorTotalPoints.UBound(); ++i) v.push_back(SectorTotalPoints(i));
+    return v;
+  };
+  const std::vector<double> before = sectors();
+
+  const char* const question = "Sectors exist. Do you want to change the present sectors?";
+  const auto anew = [&](bool withStart) {
+    plat.AnswerMsgBox(MsgResult::Yes, question);
+    plat.AnswerInput(std::string("6"), "Select number of sectors");
+    if (withStart) plat.AnswerInput(std::string("30"), "Select starting angle");
+  };
+  const struct {
+    const char* name;
+    const char* command;
+    std::function<void()> answers;
+  } cases[] = {
+      {"angular maximum, its question cancelled", "mnuProcessPolarAngularMax",
+       [&] { plat.AnswerMsgBox(MsgResult::Cancel, question); }},
+      {"angular maximum, new sectors and the channel cancelled", "mnuProcessPolarAngularMax",
+       [&] {
+         anew(false);
+         plat.AnswerInput(std::nullopt, "Select Channel number for the Peak-maximum");
+       }},
+      {"angular maximum, new sectors and no file saved", "mnuProcessPolarAngularMax",
+       [&] {
+         anew(false);
+         plat.AnswerInput(std::to_string(kRing), "Select Channel number for the Peak-maximum");
+         plat.CancelFile();
+       }},
+      {"sector shown, its question cancelled", "mnuProcessShowSectors",
+       [&] { plat.AnswerMsgBox(MsgResult::Cancel, question); }},
+      {"sector shown, new sectors and the sector cancelled", "mnuProcessShowSectors",
+       [&] {
+         anew(true);
+         plat.AnswerInput(std::nullopt, "which Sector to Show");
+       }},
+      {"sector shown, new sectors and the copy refused", "mnuProcessShowSectors",
+       [&] {
+         anew(true);
+         plat.AnswerInput(std::string("2"), "which Sector to Show");
+         plat.AnswerMsgBox(MsgResult::OK, "First you must fill in Scanner Resolution");
+       }},
+      {"sector coloured, its question cancelled", "menuProcessSectorPattern",
+       [&] { plat.AnswerMsgBox(MsgResult::Cancel, question); }},
+      {"sector coloured, new sectors and the sector cancelled", "menuProcessSectorPattern",
+       [&] {
+         anew(true);
+         plat.AnswerInput(std::nullopt, "which Sector to Color");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.answers();
+    chart->MenuEntry(c.command)->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_TRUE(sectors() == before) << "the sectors changed";
+  }
 }
 
 TEST_F(RadialWindowsTest, KeepCentreIsOneSwitchInBothWindows) {
