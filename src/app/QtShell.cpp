@@ -195,6 +195,8 @@ void InitForms(bool patternWindowInUse) {
     if (!KikuchiWindowLoadedFlag) Bind(fMarkKikuchiLines);
     Bind(fCursor);
     Bind(fOptions);
+    // The arithmetic window stays loaded, hidden; what its Cancel puts back was the project's before.
+    if (fMath) fMath->ForgetWhatItKept();
     Bind(fMath);
     Bind(fHistogram);
     Bind(fHistAxis);

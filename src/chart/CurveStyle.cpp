@@ -11,12 +11,12 @@
 
 namespace qv {
 
-std::optional<float> TypedCurveWidth(std::string text, bool quiet) {
+std::optional<float> CurveWidthTaken(std::string text) {
   ComaToPoint(text);
-  if (text.empty() || NumberTextIsIncomplete(text) || (quiet && !StringIsAValidNumber(text))) return std::nullopt;
-  const float w = DecSingleFromString(text);
-  if (ErrorOccurred) return std::nullopt;
-  return w * static_cast<float>(TwipsPerPixelX);
+  if (text.empty() || !StringIsAValidNumber(text)) return std::nullopt;
+  const auto w = DecSingleFromString(text) * static_cast<float>(TwipsPerPixelX);
+  if (ErrorOccurred || !CurveTakesWidth(w)) return std::nullopt;
+  return w;
 }
 
 std::string CurveWidthRefusal(const std::string& text) {

@@ -16,11 +16,12 @@ namespace qv {
 // project keeps it.
 inline constexpr float kLargestCurveWidth = 100000;
 
-// The width [twips] that a width box's text gives in points, when it is a number (it may be
-// one no curve takes); nothing for a text that is none (refused with the reader's message
-// unless `quiet`), or not yet one ("2.", "-"). The curve dialogs of the distribution and the
-// direct-space charts read their width box so.
-std::optional<float> TypedCurveWidth(std::string text, bool quiet);
+// The width [twips] that a width box's text gives in points, when it is a width a curve is
+// drawn with; nothing, without a word, for any other text: one that is no number, one on its
+// way to a number ("2.", "-", "1e"), 0 and below, wider than the widest line. The curve dialogs
+// of the distribution and the direct-space charts draw what their width box takes as it is
+// typed, and refuse any other text in words at their OK (`CurveWidthRefusal`).
+std::optional<float> CurveWidthTaken(std::string text);
 // A curve is drawn with a line above 0 and no wider than a project keeps.
 inline bool CurveTakesWidth(float twips) { return twips > 0 && twips <= kLargestCurveWidth; }
 // The refusal of a width box's text wider than the widest line, naming the widest the box

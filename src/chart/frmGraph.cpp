@@ -140,7 +140,8 @@ void frmGraph::Load() {
     LstMarkerStyle->setCurrentItem(nullptr);
     for (int i = 0; i < LstStyle->count(); ++i)
       if (PenStyleEntries()[static_cast<size_t>(i)].Code == s.PenStyle) LstStyle->setCurrentRow(i);
-    Text1->setText(Q(NumText(s.PenWidth / TwipsPerPixelX)));
+    openedWidth_ = NumText(s.PenWidth / TwipsPerPixelX);
+    Text1->setText(Q(openedWidth_));
     std::string legend;
     const SeriesRecords r = RecordsOfSeries(series_);
     for (PropertiesOfACurve* p : r.All()) legend = p->Legend;
@@ -163,10 +164,10 @@ void frmGraph::Text1_Change() {
   Trapped("Error in Text1_Change (in frmGraph).  Error# = ", [this] {
     ChartControlModel* c = Chart();
     if (!c) return;
-    // A number on its way ("2.", "-") waits for the next keystroke; one no curve takes is
-    // not shown.
-    const std::optional<float> typed = TypedCurveWidth(S(Text1->text()), false);
-    if (!typed || !CurveTakesWidth(*typed)) return;
+    // A number on its way ("2.", "-") waits for the next keystroke, without a word; a text
+    // no curve is drawn with is not shown, and is refused at OK.
+    const std::optional<float> typed = CurveWidthTaken(S(Text1->text()));
+    if (!typed) return;
     const float width = *typed;
     c->SetPenWidth(series_, width);
     for (PropertiesOfACurve* p : RecordsOfSeries(series_).All()) p->Width = width;
@@ -203,11 +204,17 @@ void frmGraph::LstMarkerStyle_Click() {
 void frmGraph::CmdOKGraph_Click() {
   ChartControlModel* c = Chart();
   if (!c) return Close();
-  // A width beyond the widest line is refused in words; the dialog stays open for another.
-  if (const std::optional<float> typed = TypedCurveWidth(S(Text1->text()), true);
-      typed && !(*typed <= kLargestCurveWidth)) {
-    MsgBox(CurveWidthRefusal(S(Text1->text())));
-    return;
+  // A width box holding no width a curve is drawn with (none, 0 and below, wider than the
+  // widest line, a number on its way) is refused in words, and the dialog stays open for
+  // another, unless it holds the width it opened with: the curve keeps that one.
+  const std::string text = S(Text1->text());
+  if (!CurveWidthTaken(text)) {
+    if (text != openedWidth_) {
+      MsgBox(CurveWidthRefusal(text));
+      return;
+    }
+    c->SetPenWidth(series_, savedStyle_.PenWidth);
+    for (const auto& [record, saved] : savedRecords_) record->Width = saved.Width;
   }
   c->SetShowLine(series_, ChkLine->isChecked());
   c->SetShowMarkers(series_, ChkMarker->isChecked());

@@ -50,6 +50,7 @@ class frmGraph final : public QtChildWindow {
   bool loading_ = false;
   // What Cancel puts back.
   ChartSeriesStyle savedStyle_;
+  std::string openedWidth_;  // the width box's text as the dialog opened
   std::vector<std::pair<PropertiesOfACurve*, PropertiesOfACurve>> savedRecords_;
 };
 

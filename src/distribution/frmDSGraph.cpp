@@ -76,36 +76,54 @@ frmDSGraph::frmDSGraph() {
   connect(Text1, &QLineEdit::textChanged, this, [this] {
     QtChartControl* c = DSChartControl();
     if (!ControlEventsEnabled || !c || DSGraphSeries < 1 || DSGraphSeries > c->SeriesCount()) return;
-    // A number on its way ("2.", "-") waits for the next keystroke; a width no curve is drawn
-    // with is not shown, and is refused at OK.
-    const std::optional<float> typed = TypedCurveWidth(S(Text1->text()), false);
-    if (typed && CurveTakesWidth(*typed)) c->SetPenWidth(DSGraphSeries, static_cast<double>(*typed));
+    // A number on its way ("2.", "-") waits for the next keystroke, without a word; a text no
+    // curve is drawn with is not shown, and is refused at OK.
+    if (const std::optional<float> typed = CurveWidthTaken(S(Text1->text())))
+      c->SetPenWidth(DSGraphSeries, static_cast<double>(*typed));
   });
   connect(CmdOKGraph, &QPushButton::clicked, this, [this] { CmdOKGraph_Click(); });
-  connect(CmdCancelGraph, &QPushButton::clicked, this, [this] { Unload(); });
+  connect(CmdCancelGraph, &QPushButton::clicked, this, [this] { CmdCancelGraph_Click(); });
+}
+
+bool frmDSGraph::KeptSeriesShown() const {
+  const QtChartControl* c = DSChartControl();
+  return c && keptSeries_ >= 1 && keptSeries_ == DSGraphSeries && keptSeries_ <= c->SeriesCount();
+}
+
+void frmDSGraph::CmdCancelGraph_Click() {
+  // The style, the width and the colour drawn while the dialog was open go back.
+  if (KeptSeriesShown()) DSChartControl()->SetSeriesStyle(keptSeries_, keptStyle_);
+  Unload();
 }
 
 void frmDSGraph::LoadSeries() {
   QtChartControl* c = DSChartControl();
   if (!c || DSGraphSeries < 1 || DSGraphSeries > c->SeriesCount()) return;
   const ChartSeriesStyle& s = c->Series(DSGraphSeries);
+  keptSeries_ = DSGraphSeries;
+  keptStyle_ = s;
+  openedWidth_ = NumText(s.PenWidth / TwipsPerPixelX);
   const QuietEvents quiet;
   Text2->setText(Q(s.LegendText));
   ChkLine->setChecked(s.ShowLine);
   ChkMarker->setChecked(s.ShowMarkers);
   LstStyle->setCurrentRow(ItemOfStyle(s.PenStyle));
-  Text1->setText(Q(NumText(s.PenWidth / TwipsPerPixelX)));
+  Text1->setText(Q(openedWidth_));
 }
 
 void frmDSGraph::CmdOKGraph_Click() {
-  // A width beyond the widest line is refused in words; the dialog stays open for another.
-  if (const std::optional<float> typed = TypedCurveWidth(S(Text1->text()), true);
-      typed && !(*typed <= kLargestCurveWidth)) {
-    MsgBox(CurveWidthRefusal(S(Text1->text())));
+  // A width box holding no width a curve is drawn with (none, 0 and below, wider than the
+  // widest line, a number on its way) is refused in words, and the dialog stays open for
+  // another, unless it holds the width it opened with: the curve keeps that one.
+  const std::string text = S(Text1->text());
+  const bool taken = CurveWidthTaken(text).has_value();
+  if (!taken && text != openedWidth_) {
+    MsgBox(CurveWidthRefusal(text));
     return;
   }
   QtChartControl* c = DSChartControl();
   if (c && DSGraphSeries >= 1 && DSGraphSeries <= c->SeriesCount()) {
+    if (!taken && KeptSeriesShown()) c->SetPenWidth(DSGraphSeries, keptStyle_.PenWidth);
     c->SetShowLine(DSGraphSeries, ChkLine->isChecked());
     c->SetShowMarkers(DSGraphSeries, ChkMarker->isChecked());
     c->SetLegendText(DSGraphSeries, S(Text2->text()));

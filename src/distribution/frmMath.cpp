@@ -94,8 +94,8 @@ frmMath::frmMath() {
   }
   LblInput2 = Make<QLabel>(this, "LblInput2", "Scaling factor", 120, 4830, 2100, 270);
   TxtScaleFactor = Make<QLineEdit>(this, "TxtScaleFactor", nullptr, 2280, 4800, 1500, 330);
-  connect(TxtScaleFactor, &QLineEdit::textChanged, this,
-          [this] { ScaleFactor = DecNumberFromString(S(TxtScaleFactor->text())); });
+  // The factor is read as "Calculate" starts, not as it is typed: a text on its way to a
+  // number ("-", "1e") is no factor yet, and no part of one is kept.
   Label3 = Make<QLabel>(this, "Label3", "Distribution_2", 120, 5280, 3000, 240);
   LstDist2 = Make<QListWidget>(this, "LstDist2", nullptr, 120, 5550, 6600, 1200);
   Label1 = Make<QLabel>(this, "Label1", "Result", 120, 6870, 3000, 240);
@@ -127,6 +127,14 @@ void frmMath::KeepChoices() {
   putBackChoices_ = [kept = std::make_shared<StoresKept<std::string, std::string, double, bool, bool, bool>>(
                          MathOperation, MathOperationTag, ScaleFactor, PolyRequestedFlag, SplineRequestedFlag,
                          WindowRequestedFlag)] { kept->PutBack(); };
+}
+
+void frmMath::ForgetWhatItKept() {
+  putBackChoices_ = nullptr;
+  putBackSpline_ = nullptr;
+  putBackWindow_ = nullptr;
+  putBackMemories_ = nullptr;
+  madeEmptyMemory_ = false;
 }
 
 void frmMath::FrameEndedWithoutResult() {
@@ -338,12 +346,28 @@ bool frmMath::CmdApplyMath_Click() {
     StartSpline();
     return false;
   }
+  // The factor or the constant is read from its box as the calculation starts: a text that
+  // is no number is refused in words, and nothing is calculated; an empty box is 0, which
+  // the calculation refuses. A calculation refused keeps the factor before.
+  const double keptFactor = ScaleFactor;
+  if ((MathOperation == "Scale" || MathOperation == "ReduceByConst") && TxtScaleFactor->isEnabled()) {
+    const std::string typed = S(TxtScaleFactor->text());
+    std::string text = typed;
+    ComaToPoint(text);
+    if (!text.empty() && !StringIsAValidNumber(text)) {
+      MsgBox("\"" + typed + "\" is no " + (MathOperation == "Scale" ? "scaling factor" : "constant to subtract") +
+             ": give a number other than 0, up to 3.402823E+38 either side of it.");
+      return false;
+    }
+    ScaleFactor = text.empty() ? 0 : DecNumberFromString(text);
+  }
   MathRequest rq;
   rq.Entry1 = Selected(LstDist1);
   rq.Entry2 = LstDist2->isEnabled() ? Selected(LstDist2) : std::string();
   rq.ResultEntry = Selected(LstResult);
   rq.ResultIndex = rq.ResultEntry.empty() ? 0 : LstResult->currentRow() + 1;
   const bool stored = ApplyMath(rq);
+  if (!stored) ScaleFactor = keptFactor;
   if (stored) {
     madeEmptyMemory_ = false;
     putBackSpline_ = nullptr;

@@ -36,6 +36,9 @@ class frmMath final : public QtChildWindow {
   // calculation that stored its result.
   void KeepChoices();
   bool KeepsChoices() const { return static_cast<bool>(putBackChoices_); }
+  // A project opened or reset: what the window kept to put back belongs to the project
+  // before, and goes without being put back.
+  void ForgetWhatItKept();
   // Selects the first entry of list 1 (or of the result list) equal to the text.
   bool Selec1(const std::string& text);
   bool SelecRes(const std::string& text);

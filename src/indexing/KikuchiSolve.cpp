@@ -253,6 +253,20 @@ void LoadKLModel(IndexingStructure& model) {
   }
 }
 
+std::optional<float> KikuchiToleranceTaken(std::string text) {
+  ComaToPoint(text);
+  if (!StringIsAValidNumber(text)) return std::nullopt;
+  const float v = DecSingleFromString(text);
+  if (ErrorOccurred || !(v > 0)) return std::nullopt;
+  return v;
+}
+
+std::optional<int16_t> KikuchiMaxIndexTaken(const std::string& text) {
+  const std::optional<double> v = ParseNumber(text);
+  if (!v || !(std::abs(*v) < 32767.5) || CInt(*v) < 1) return std::nullopt;
+  return CInt(*v);
+}
+
 // ---------------------------------------------------------------------- candidates
 
 void GetIndicesForLinesUsingdOnly(IndexingStructure& model) {
@@ -385,11 +399,16 @@ void GetTriangleUsingPlaneAngles(IndexingStructure& model) {
       const std::string q = "No solutions were found with the Plane-angle-tolerance=" + NumText(t) +
                             "\r\nDo you want to specify new tolerance?";
       if (MsgBox(q, MsgButtons::YesNo, MsgIcon::None, "GetTriangleUsingPlaneAngles") != MsgResult::Yes) break;
-      const auto answer = Plat().InputBox("New value for Plane-angle-tolerance =", "", NumText(F(double(t) + 1)));
-      if (!answer || answer->find_first_not_of(' ') == std::string::npos) break;  // cancel or empty: No
-      const auto value = ParseNumber(*answer);
-      if (!value) Raise(ErrTypeMismatch);
-      KikuchiSettings.PlaneAngleTolerance = F(*value);
+      // A tolerance the solve does not take is refused in words and asked for again.
+      std::optional<float> value;
+      for (;;) {
+        const auto answer = Plat().InputBox("New value for Plane-angle-tolerance =", "", NumText(F(double(t) + 1)));
+        if (!answer || answer->find_first_not_of(' ') == std::string::npos) break;  // cancel or empty: No
+        if ((value = KikuchiToleranceTaken(*answer))) break;
+        MsgBox("\"" + *answer + "\" is no Plane-angle-tolerance: give a number above 0.");
+      }
+      if (!value) break;
+      KikuchiSettings.PlaneAngleTolerance = *value;
       Call(KikuchiSolveServices.ShowPlaneAngleTolerance);
     }
     EndPass();

@@ -15,6 +15,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct KikuchiSolveSettings {
   float ZoneAngleTolerance = 3.0f;    // degrees
 };
 inline KikuchiSolveSettings KikuchiSettings;
+// A tolerance box's text as the solve takes it: a number above 0 (a comma or a point as the
+// separator); nothing, without a word, for any other text.
+std::optional<float> KikuchiToleranceTaken(std::string text);
+// The largest plane index box's text as the solve takes it: a whole number from 1 to 32767.
+std::optional<int16_t> KikuchiMaxIndexTaken(const std::string& text);
 
 // Photo axes in photo coordinates (set by the photo-axis step) and the matrix last built.
 inline float KikuchiTEMXx = 1, KikuchiTEMXy = 0, KikuchiTEMYx = 0, KikuchiTEMYy = 1;

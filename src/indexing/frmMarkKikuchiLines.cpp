@@ -221,18 +221,8 @@ frmMarkKikuchiLines::frmMarkKikuchiLines() {
   });
   connect(CmdDeleteKikuchiList, &QPushButton::clicked, this, [this] { CmdDeleteKikuchiList_Click(); });
   connect(CmdAddKikuchi, &QPushButton::clicked, this, [this] { CmdAddKikuchi_Click(); });
-  const auto number = [](QLineEdit* e, float& target) {
-    QObject::connect(e, &QLineEdit::textChanged, e, [&target](const QString& t) {
-      target = DecSingleFromString(S(t));
-    });
-  };
-  number(TxtdTolerance, KikuchiSettings.dTolerance);
-  number(TxtPlaneAngleTolerance, KikuchiSettings.PlaneAngleTolerance);
-  number(TxtZoneAngleTolerance, KikuchiSettings.ZoneAngleTolerance);
-  connect(TxtMaxindex, &QLineEdit::textChanged, this, [](const QString& t) {
-    // A text that is no whole 16-bit number (while the user retypes it) keeps the last value.
-    if (const auto v = ParseNumber(S(t)); v && std::abs(*v) < 32767.5) KikuchiSettings.MaxIndex = CInt(*v);
-  });
+  // The four boxes are read as "Solve Here" starts (TolerancesTaken), not as they are typed:
+  // a text on its way to a number ("-", "1e") is no value yet, and no part of one is kept.
 
   // The marking's own commands on the bar; the calculated bands, the manual indexing and the
   // line aids each under a menu of their own, so that the bar holds them all on a small
@@ -245,8 +235,9 @@ frmMarkKikuchiLines::frmMarkKikuchiLines() {
     return a;
   };
   item(menus_, "mnuSetBeam", "Set Beam-direction", [] { Handler("mnuSetBeam_Click", [] { SetBeamAtCrossHair(); }); });
-  item(menus_, "mnuKLSolve", "Solve Here", [] {
-    Handler("mnuKLSolve_Click", [] {
+  item(menus_, "mnuKLSolve", "Solve Here", [this] {
+    Handler("mnuKLSolve_Click", [this] {
+      if (!TolerancesTaken()) return;
       SolveKikuchiTriangle();
       ReDraw();
     });
@@ -353,6 +344,36 @@ void frmMarkKikuchiLines::ShowTolerances() {
   TxtPlaneAngleTolerance->setText(Q(NumText(s.PlaneAngleTolerance)));
   TxtMaxindex->setText(QString::number(s.MaxIndex));
   TxtZoneAngleTolerance->setText(Q(NumText(s.ZoneAngleTolerance)));
+}
+
+bool frmMarkKikuchiLines::TolerancesTaken() {
+  KikuchiSolveSettings read = KikuchiSettings;
+  const struct {
+    QLineEdit* box;
+    const QLabel* label;
+    float* tolerance;  // none: the largest plane index
+  } boxes[] = {{TxtdTolerance, Label2, &read.dTolerance},
+               {TxtPlaneAngleTolerance, Label3, &read.PlaneAngleTolerance},
+               {TxtMaxindex, Label4, nullptr},
+               {TxtZoneAngleTolerance, Label5, &read.ZoneAngleTolerance}};
+  for (const auto& b : boxes) {
+    const std::string text = S(b.box->text());
+    if (b.tolerance) {
+      if (const std::optional<float> v = KikuchiToleranceTaken(text)) {
+        *b.tolerance = *v;
+        continue;
+      }
+    } else if (const std::optional<int16_t> v = KikuchiMaxIndexTaken(text)) {
+      read.MaxIndex = *v;
+      continue;
+    }
+    MsgBox("\"" + text + "\" in \"" + S(b.label->text()) + "\" is not taken: give " +
+           (b.tolerance ? "a number above 0" : "a whole number from 1 to 32767") + ". Nothing was solved.");
+    b.box->setFocus();
+    return false;
+  }
+  KikuchiSettings = read;
+  return true;
 }
 
 void frmMarkKikuchiLines::FillList() {

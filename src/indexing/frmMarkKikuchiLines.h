@@ -29,6 +29,10 @@ class frmMarkKikuchiLines final : public QtChildWindow {
   void CmdAddKikuchi_Click();
   void FillList();
   void ShowTolerances();
+  // "Solve Here" reads the four boxes as it starts: when each holds a value the solve takes
+  // they become its tolerances; else the first that does not is refused in words, with the
+  // focus on it, and the tolerances stay as they were.
+  bool TolerancesTaken();
   void SelectSolutionForLabelling();
   // Captions the Kikuchi labels with solution n and shows them (refused for another pattern).
   void ShowSelectedSolution(int16_t n);

@@ -38,18 +38,22 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "app/QtLayout.h"
 #include "chart/ChartWindows.h"
 #include "chart/QtChartControl.h"
-#include "chart/frmChart.h"
 #include "chart/frmAxis.h"
+#include "chart/frmChart.h"
+#include "chart/frmGraph.h"
 #include "chart/frmHistAxis.h"
 #include "chart/frmShow.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/Merging.h"
 #include "distribution/frmDSAxis.h"
 #include "distribution/frmDSChart.h"
+#include "distribution/frmDSGraph.h"
 #include "distribution/frmMath.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
@@ -685,6 +689,129 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
           dialog->CmdBackToDef->click();
           dialog->CmdOK->click();
         });
+
+  // A number box typed as a user types it, then the dialog's OK or Cancel: nothing is said
+  // while it is typed; a text its OK refuses is refused in words there and changes nothing,
+  // the dialog open (and left then by its Cancel); its Cancel keeps nothing. The boxes: the
+  // width of the curve dialogs of the distribution chart and of the direct-space chart (their
+  // styles clicked first where left by Cancel), the factor of "Scale" and the constant of
+  // "Reduce by a constant" of the arithmetic window.
+  const auto typeInto = [](QLineEdit* box, const std::string& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, Q(text));
+  };
+  // How the first curve of a chart is drawn: the chart's own record, which no store holds.
+  const auto drawn = [](const QtChartControl* chart) {
+    const ChartSeriesStyle& s = chart->Series(1);
+    return s.LegendText + " " + std::to_string(s.ShowLine) + " " + std::to_string(s.PenStyle) + " " +
+           std::to_string(s.PenWidth) + " " + std::to_string(s.ShowMarkers) + " " + std::to_string(s.MarkerStyle) +
+           " " + std::to_string(s.MarkerFillSet);
+  };
+  struct Box {
+    const char* name;
+    // Opens the window through its road and returns the box, its OK and its Cancel.
+    std::function<std::tuple<QLineEdit*, QPushButton*, QPushButton*>()> open;
+    // The message of its OK for a text it refuses; empty for a text it takes.
+    std::function<std::string(const std::string&)> refusal;
+    QtChartControl* (*chart)();
+  };
+  const auto widthRefusal = [](const std::string& text) {
+    return text == "2.5" ? std::string()
+                         : "\"" + text + "\" is no line width for the curve: give a width above 0 and up to 6666.666 points.";
+  };
+  const auto math = [this](QRadioButton* frmMath::*option) {
+    return [this, option]() -> std::tuple<QLineEdit*, QPushButton*, QPushButton*> {
+      Chart("mnuMath")->trigger();
+      if (!fMath) return {};
+      (fMath->*option)->click();
+      fMath->LstDist1->setCurrentRow(0);
+      fMath->LstResult->setCurrentRow(0);
+      return {fMath->TxtScaleFactor, fMath->CmdOKMath, fMath->CmdCancelMath};
+    };
+  };
+  const auto mathRefusal = [](const char* what, const char* zero) {
+    return [what, zero](const std::string& text) -> std::string {
+      if (text == "2.5" || text == "-3") return {};
+      if (text.empty() || text == "0") return zero;
+      return "\"" + text + "\" is no " + what + ": give a number other than 0, up to 3.402823E+38 either side of it.";
+    };
+  };
+  const Box boxes[] = {
+      {"the width of the distribution chart's curve dialog",
+       []() -> std::tuple<QLineEdit*, QPushButton*, QPushButton*> {
+         bool cancel = false;
+         emit fChart->Chart()->SeriesActivated(1, 0, cancel);
+         if (!fGraph || !fGraph->IsShown()) return {};
+         return {fGraph->Text1, fGraph->CmdOKGraph, fGraph->CmdCancelGraph};
+       },
+       widthRefusal, [] { return static_cast<QtChartControl*>(fChart->Chart()); }},
+      {"the width of the direct-space chart's curve dialog",
+       []() -> std::tuple<QLineEdit*, QPushButton*, QPushButton*> {
+         if (!fDSChart) return {};
+         bool cancel = false;
+         emit fDSChart->DSChart->SeriesActivated(1, 0, cancel);
+         frmDSGraph* dialog = LoadedInstance<frmDSGraph>();
+         if (!dialog) return {};
+         return {dialog->Text1, dialog->CmdOKGraph, dialog->CmdCancelGraph};
+       },
+       widthRefusal, [] { return fDSChart ? fDSChart->DSChart : nullptr; }},
+      {"the scaling factor of the arithmetic window", math(&frmMath::OptScale),
+       mathRefusal("scaling factor", "First specify a non-zero scaling factor!"), nullptr},
+      {"the constant to subtract of the arithmetic window", math(&frmMath::OptReduceByConst),
+       mathRefusal("constant to subtract", "First specify a non-zero constant which will be subtracted from each channel!"),
+       nullptr},
+  };
+  // The double-click that opens a curve dialog selects the curve clicked, before the dialog.
+  const auto workButCurveClicked = [] {
+    return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive", "SelectedSeries", "DSGraphSeries",
+                          "ActiveSeriesIndex"});
+  };
+  for (const Box& b : boxes)
+    for (const std::string text : {"", "-", "1e", "abc", "0", "-3", "1E+39", "2.5"})
+      for (bool ok : {true, false}) {
+        SCOPED_TRACE(std::string(b.name) + ": \"" + text + "\" typed, then " + (ok ? "OK" : "Cancel"));
+        Open(project);
+        const std::string file = Saved(project), stores = workButCurveClicked();
+        const std::string drawnBefore = b.chart && b.chart() ? drawn(b.chart()) : "";
+        plat.messages.clear();
+        const auto [box, okButton, cancelButton] = b.open();
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->isEnabled());
+        QWidget* const window = box->window();
+        if (!ok && b.chart) ChangeEveryControl(okButton->parentWidget());
+        typeInto(box, text);
+        EXPECT_TRUE(plat.messages.empty()) << "said while typed: " << plat.messages.front();
+        plat.messages.clear();
+        const std::string refusal = b.refusal(text);
+        if (!ok) {
+          cancelButton->click();
+        } else {
+          plat.answerUnscripted = true;
+          okButton->click();
+          plat.answerUnscripted = false;
+          if (refusal.empty()) {
+            // Taken: the width drawn and kept, or the calculation stored.
+            EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+            if (b.chart) EXPECT_EQ(b.chart()->Series(1).PenWidth, 2.5 * TwipsPerPixelX);
+            else EXPECT_TRUE(workButCurveClicked() != stores) << "nothing was calculated";
+            EXPECT_FALSE(window->isVisible());
+            continue;
+          }
+          EXPECT_EQ(plat.messages.size(), 1u);
+          EXPECT_EQ(plat.messages.empty() ? "" : plat.messages[0], refusal);
+          // A curve dialog stays open for another width; the arithmetic window's OK ends it.
+          if (b.chart) {
+            EXPECT_TRUE(window->isVisible());
+            if (window->isVisible()) cancelButton->click();
+          }
+        }
+        EXPECT_EQ(StoreTextDifferences(workButCurveClicked(), stores), "");
+        EXPECT_TRUE(Saved(project) == file) << "the project saved again differs";
+        if (b.chart) EXPECT_EQ(drawn(b.chart()), drawnBefore);
+        EXPECT_FALSE(window->isVisible());
+      }
 }
 
 }  // namespace

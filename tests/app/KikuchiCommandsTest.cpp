@@ -2,9 +2,11 @@
 // copper and titanium patterns: manual indexing of a line drawn on the pattern, the calculated
 // bands, the refusals of the add and of "Solve Here", the place of the window and of the Hough
 // canvas, and the Kikuchi work kept through the project roads.
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QtTest/QTest>
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -12,9 +14,11 @@
 #include "app/KikuchiRoadFixture.h"
 #include "app/frmMainMD.h"
 #include "common/CartesianFrame.h"
+#include "common/NumberText.h"
 #include "indexing/KikuchiLines.h"
 #include "indexing/OrientationMatrixFile.h"
 #include "indexing/frmTst.h"
+#include "support/ProgramState.h"
 
 namespace qv::test {
 namespace {
@@ -280,6 +284,95 @@ TEST_F(KikuchiCommandsTest, SolveNeedsThreePairsAndTheFileAsksAgainForANumber) {
   EXPECT_EQ(orm.Head.PatternType, 3);
   EXPECT_EQ(orm.Head.HolderTilt, 12.5f);
   EXPECT_EQ(orm.Solutions.size(), c.Rotations.size());
+}
+
+// The four tolerance boxes of the window, each typed as a user types it: nothing is said or
+// stored while it is typed. "Solve Here" reads them as it starts: a text the solve does not
+// take (none, one on its way to a number, 0 and below, beyond what a number holds) is refused
+// in words naming the box, before anything else, and changes nothing; a value it takes
+// becomes its tolerance, and the solve goes on (here to its want of pairs).
+TEST_F(KikuchiCommandsTest, ToleranceBoxesTakeWhatTheSolveTakesAndRefuseTheRestAtTheSolve) {
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];
+  OpenCalibrated(c);
+  Pattern("mnuKikuchi");
+  frmMarkKikuchiLines* k = fMarkKikuchiLines;
+  ASSERT_NE(k, nullptr);
+  const struct {
+    QLineEdit* box;
+    const char* label;
+    const char* taken;  // what the box takes of "2.5"
+  } boxes[] = {{k->TxtdTolerance, "d-tolerance [%]", "2.5"},
+               {k->TxtPlaneAngleTolerance, "Plane-angle-tolerance [Deg]", "2.5"},
+               {k->TxtMaxindex, "Max Plane-Index", "2"},
+               {k->TxtZoneAngleTolerance, "Zone-angle-tolerance [Deg]", "2.5"}};
+  const auto settings = [] {
+    const KikuchiSolveSettings& s = KikuchiSettings;
+    return std::to_string(s.dTolerance) + " " + std::to_string(s.PlaneAngleTolerance) + " " +
+           std::to_string(s.MaxIndex) + " " + std::to_string(s.ZoneAngleTolerance);
+  };
+  for (const auto& b : boxes)
+    for (const std::string text : {"", "-", "1e", "abc", "0", "-3", "1E+39", "2.5"}) {
+      SCOPED_TRACE(std::string(b.label) + ": \"" + text + "\"");
+      k->ShowTolerances();
+      const std::string stores = WorkStoresBut(), before = settings();
+      plat.messages.clear();
+      b.box->setFocus();
+      b.box->selectAll();
+      QTest::keyClick(b.box, Qt::Key_Backspace);
+      QTest::keyClicks(b.box, QString::fromStdString(text));
+      EXPECT_TRUE(plat.messages.empty()) << "said while typed: " << plat.messages.front();
+      EXPECT_EQ(settings(), before);
+      plat.messages.clear();
+      plat.answerUnscripted = true;
+      MenuItem(k, "mnuKLSolve")->trigger();
+      plat.answerUnscripted = false;
+      EXPECT_EQ(plat.messages.size(), 1u);
+      const std::string said = plat.messages.empty() ? "" : plat.messages[0];
+      if (text == "2.5") {
+        const KikuchiSolveSettings& s = KikuchiSettings;
+        const std::string value = b.box == k->TxtMaxindex ? std::to_string(s.MaxIndex)
+                                  : b.box == k->TxtdTolerance ? NumText(s.dTolerance)
+                                  : b.box == k->TxtPlaneAngleTolerance ? NumText(s.PlaneAngleTolerance)
+                                                                          : NumText(s.ZoneAngleTolerance);
+        EXPECT_EQ(value, b.taken);
+        EXPECT_EQ(said.rfind("Three Kikuchi line-pairs must be marked", 0), 0u) << said;
+        continue;
+      }
+      EXPECT_EQ(said, "\"" + text + "\" in \"" + b.label + "\" is not taken: give " +
+                          (b.box == k->TxtMaxindex ? "a whole number from 1 to 32767" : "a number above 0") +
+                          ". Nothing was solved.");
+      EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), stores), "");
+    }
+}
+
+// A solve that finds no triangle within the plane-angle tolerance asks for a new one: a text
+// that is no tolerance above 0 is refused in words and asked for again, never a "Type
+// mismatch", and the input given up ends the solve with the tolerance as it was.
+TEST_F(KikuchiCommandsTest, NewPlaneAngleToleranceRefusedInWordsAndAskedAgain) {
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];
+  OpenCalibrated(c);
+  frmMarkKikuchiLines* k = OpenWindowWithBeam(c);
+  ASSERT_NE(k, nullptr);
+  for (const auto& l : c.Lines) AddPair(k, l);
+  const std::string dir = TempDir();
+  SetKikuchiPatternData(dir);
+  k->TxtPlaneAngleTolerance->setText("1E-06");
+  plat.AnswerFile(WriteModel(dir, c), 1, "Model structure");
+  plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
+  plat.AnswerMsgBox(MsgResult::Yes, "No solutions were found with the Plane-angle-tolerance=");
+  for (const char* text : {"abc", "-3", "0", "1e", "1E+39"}) {
+    plat.AnswerInput(text, "New value for Plane-angle-tolerance");
+    plat.AnswerMsgBox(MsgResult::OK, std::string("\"") + text + "\" is no Plane-angle-tolerance: give a number above 0.");
+  }
+  plat.AnswerInput(std::nullopt, "New value for Plane-angle-tolerance");
+  plat.answerUnscripted = true;  // what the solve says of no solution
+  MenuItem(k, "mnuKLSolve")->trigger();
+  plat.answerUnscripted = false;
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_FALSE(plat.SawMessage("Type mismatch"));
+  EXPECT_EQ(KikuchiSettings.PlaneAngleTolerance, 1E-06f);
+  EXPECT_EQ(k->TxtPlaneAngleTolerance->text().toStdString(), "1E-06");
+  EXPECT_EQ(NOrientedKikuchiSolutions, 0);
 }
 
 // A model whose cell cannot exist (gamma = 180 degrees, cubic or triclinic) is refused as its

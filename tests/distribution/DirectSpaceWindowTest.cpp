@@ -290,7 +290,9 @@ TEST_F(DirectSpaceWindowTest, CurveDialogStyleWidthAndLegend) {
   g->Text1->setText("2");
   EXPECT_EQ(w->DSChart->Series(3).PenWidth, 2 * TwipsPerPixelX);
   g->CmdCancelGraph->click();
-  EXPECT_EQ(w->DSChart->Series(3).PenStyle, 2);  // stays after Cancel
+  // The Cancel draws the curve as the dialog found it.
+  EXPECT_EQ(w->DSChart->Series(3).PenStyle, 1);
+  EXPECT_EQ(w->DSChart->Series(3).PenWidth, 4 * TwipsPerPixelX);
   EXPECT_EQ(DSMemoryTitle(3), " three _B");
 
   emit w->DSChart->SeriesActivated(3, 0, cancel);
@@ -351,9 +353,10 @@ TEST_F(DirectSpaceWindowTest, AxisDialogRefusalAppliesNothing) {
 }
 
 // The width box of the curve dialog, typed from the thinnest line to past the largest number:
-// a width a curve is drawn with shows at once and is kept by OK; a wider one (the chart draws
-// no line above 100000 twips) and one beyond what a number holds are refused in words at OK,
-// the dialog open and the curve as it was, never thrown out of the box while it is typed.
+// a width a curve is drawn with shows at once and is kept by OK; any other text (a wider one,
+// the chart draws no line above 100000 twips, one beyond what a number holds, one on its way
+// to a number, 0 and below) is refused in words at OK, nothing said while it is typed, the
+// dialog open and the curve as it was, never thrown out of the box while it is typed.
 TEST_F(DirectSpaceWindowTest, CurveDialogWidthOverItsWholeRange) {
   Fill(1, [](long i) { return static_cast<double>(i % 7); }, "A", " one ");
   w->Redraw();
@@ -375,16 +378,15 @@ TEST_F(DirectSpaceWindowTest, CurveDialogWidthOverItsWholeRange) {
     const bool number = !beyondNumbers && StringIsAValidNumber(dotted);
     const float twips = static_cast<float>(points) * static_cast<float>(TwipsPerPixelX);
     const bool taken = number && twips > 0 && twips <= 100000;
-    const bool wider = number && !(twips <= 100000);
     const size_t shown = plat.messages.size();
-    if (beyondNumbers) plat.AnswerMsgBox(MsgResult::OK, "beyond what a number can hold");
     EXPECT_NO_THROW(g->Text1->setText(QString::fromStdString(text)));
+    EXPECT_EQ(plat.messages.size(), shown);
     EXPECT_FLOAT_EQ(static_cast<float>(w->DSChart->Series(1).PenWidth), taken ? twips : static_cast<float>(before));
-    if (wider) plat.AnswerMsgBox(MsgResult::OK, "\"" + text + "\" is no line width for the curve: give a width above 0 "
-                                 "and up to 6666.666 points.");
+    if (!taken) plat.AnswerMsgBox(MsgResult::OK, "\"" + text + "\" is no line width for the curve: give a width above 0 "
+                                  "and up to 6666.666 points.");
     EXPECT_NO_THROW(g->CmdOKGraph->click());
-    EXPECT_EQ(plat.messages.size(), shown + (beyondNumbers ? 1 : 0) + (wider ? 1 : 0));
-    EXPECT_EQ(LoadedInstance<frmDSGraph>() != nullptr && g->isVisible(), wider);
+    EXPECT_EQ(plat.messages.size(), shown + (taken ? 0 : 1));
+    EXPECT_EQ(LoadedInstance<frmDSGraph>() != nullptr && g->isVisible(), !taken);
     EXPECT_FLOAT_EQ(static_cast<float>(w->DSChart->Series(1).PenWidth), taken ? twips : static_cast<float>(before));
     if (auto* open = LoadedInstance<frmDSGraph>()) open->Unload();
     EXPECT_EQ(plat.PendingAnswers(), 0u);
