@@ -277,6 +277,13 @@ bool MergeUnprocessed() {
     }
     if (k == 0) Raise(ErrDivisionByZero);
     const double r = ratioSum / static_cast<double>(k), mean = mergedSum / static_cast<double>(k);
+    // The merged values are divided by the ratio: a source with no intensity over the window,
+    // or one below 0, has nothing to normalise by.
+    if (!(r > 0) || !std::isfinite(r)) {
+      MsgBox(MergeSource + " holds no positive intensity over the normalisation window, points " + std::to_string(a) +
+             " to " + std::to_string(b) + " of the merged distribution. => Abort");
+      return false;
+    }
     if (r == 1) {
       MsgBox("The present distribution is identical with the one to be merged => Request for a meaningless operation "
              "is neglected.");

@@ -20,7 +20,9 @@
 #include <QListWidget>
 #include <QtTest/QTest>
 #include <cstdlib>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -130,8 +132,9 @@ class MergeByQRoad : public AllWindowsTest {
     ASSERT_GE(NCompareMemories, m);
   }
   // "Add to Merged ..." and a click on the source in the frame's list; the normalisation
-  // window a..b typed when a merged distribution exists.
-  void Merge(const std::string& source, const char* a = nullptr, const char* b = nullptr) {
+  // window a..b typed when a merged distribution exists, and the message the merge ends with.
+  void Merge(const std::string& source, const char* a = nullptr, const char* b = nullptr,
+             const std::string& message = {}) {
     Item("mnuMergeWith")->trigger();
     ASSERT_TRUE(fChart->FrmMergeSource->isVisibleTo(fChart));
     QListWidget* list = fChart->LstMergeSource;
@@ -139,6 +142,7 @@ class MergeByQRoad : public AllWindowsTest {
     ASSERT_FALSE(found.isEmpty()) << source;
     if (a) plat.AnswerInput(std::string(a), "Enter Starting channel number for nomalization");
     if (b) plat.AnswerInput(std::string(b), "Enter Ending channel number for nomalization");
+    if (!message.empty()) plat.AnswerMsgBox(MsgResult::OK, message);
     list->scrollToItem(found.first());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
     EXPECT_FALSE(fChart->FrmMergeSource->isVisibleTo(fChart));
@@ -213,6 +217,51 @@ TEST_F(MergeByQRoad, MemoriesAreMergedByTheirQ) {
   const std::string refused = Block(SavedProject("wide.qve"), "Merged");
   EXPECT_EQ(refused.substr(0, 24), "\"[Merged]\"\r\n\"Memory-3\"\r\n");
   EXPECT_TRUE(refused == Block(saved, "Merged"));
+}
+
+// A memory with no positive intensity over the normalisation window (zeros there, as behind a
+// beam stop, or below 0 throughout) is refused in words: the merged values at or above the
+// window's mean were divided by its ratio, infinite or turned below 0, and kept in the project.
+TEST_F(MergeByQRoad, AMemoryWithNoPositiveIntensityOverTheWindowIsRefused) {
+  const std::string text = FileText(TestData() + "/distribution/memgrid_channels_k-Gross.dat");
+  const size_t data = text.find("Deviation\"\r\n") + 12;
+  // The memory file with the intensity of point i (from 1) made f(i).
+  const auto variant = [&](const std::string& name, const std::function<double(long, double)>& f) {
+    std::istringstream in(text.substr(data));
+    std::string out = text.substr(0, data);
+    long i = 0;
+    for (std::string line; std::getline(in, line);) {
+      double k = 0, y = 0;
+      if (std::sscanf(line.c_str(), "%lf,%lf", &k, &y) != 2) continue;
+      out += ItemDouble(k) + "," + ItemDouble(f(++i, y)) + ",0\r\n";
+    }
+    const std::string file = TempDir() + name;
+    std::ofstream(file, std::ios::binary) << out;
+    return file;
+  };
+  const std::string zeros = variant("merge_zeros.dat", [](long i, double y) { return i >= 30 && i <= 80 ? 0 : y; });
+  const std::string below = variant("merge_below.dat", [](long, double y) { return -y; });
+  Load(1, "memgrid_channels_k-Gross.dat");
+  for (const std::string& file : {zeros, below}) {
+    plat.AnswerFile(file, 1, "Open");
+    Item("mnuFileLoadToIndividualMemory", NCompareMemories + 1)->trigger();
+  }
+  ASSERT_EQ(NCompareMemories, 3);
+  plat.AnswerMsgBox(MsgResult::OK, "OK. Present distribution will be merged with the next one.");
+  Merge("Memory-1");
+  ASSERT_TRUE(MergedExistFlag);
+  const std::vector<double> before = Merged();
+  const std::string saved = Block(SavedProject("positive.qve"), "Merged");
+  for (const char* source : {"Memory-2", "Memory-3"}) {
+    SCOPED_TRACE(source);
+    Merge(source, "30", "80",
+          std::string(source) +
+              " holds no positive intensity over the normalisation window, points 30 to 80 of the merged "
+              "distribution. => Abort");
+    EXPECT_EQ(Merged(), before);
+    EXPECT_EQ(fChart->LstAlreadyMerged->count(), 1);
+    EXPECT_EQ(Block(SavedProject("refused.qve"), "Merged"), saved);
+  }
 }
 
 // Q and I of tests/data/distribution/scan_header.txt; the first Q of the low and high scans.

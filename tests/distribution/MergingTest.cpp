@@ -192,6 +192,40 @@ TEST_F(MergingTest, FailedMergesChangeNothing) {
   EXPECT_EQ(Now(), zero);
 }
 
+// The source scaled by every factor from -2 to 2 over the window: a positive factor other
+// than 1 merges finite values, 1 is refused as identical, and a source with no positive
+// intensity over the window (0 or below) is refused in words, where the merged values at or
+// above the mean were divided by its ratio of 0 or below (infinite, or turned negative).
+TEST_F(MergingTest, ASourceWithNoPositiveIntensityOverTheWindowIsRefused) {
+  FirstMerge();
+  const VbArray<double> gross = Gross, merged = MergedY;
+  const State before = Now();
+  for (int step = -8; step <= 8; ++step) {
+    const double factor = step / 4.0;
+    SCOPED_TRACE(factor);
+    MergedY = merged;
+    MergedMax = before.max;
+    MergedMin = before.min;
+    MergedName = before.name;
+    AlreadyMerged = before.list;
+    for (long i = 0; i <= Rdim; ++i) Gross(i) = gross(i) * factor;
+    if (factor == 1) {
+      Merge("20", "30", "The present distribution is identical with the one to be merged");
+      EXPECT_EQ(Now(), before);
+    } else if (factor <= 0) {
+      Merge("20", "30",
+            "Gross holds no positive intensity over the normalisation window, points 20 to 30 of the merged "
+            "distribution. => Abort");
+      EXPECT_EQ(Now(), before);
+    } else {
+      Merge("20", "30");
+      ASSERT_EQ(AlreadyMerged.size(), before.list.size() + 1);
+      for (long i = 1; i <= NPointsInMerged; ++i) EXPECT_TRUE(std::isfinite(MergedY(i))) << i;
+    }
+  }
+  Gross = gross;
+}
+
 // A Cancel at either question of the window merges nothing, not even over the window of the
 // merge before, which stays.
 TEST_F(MergingTest, CancelAtEitherQuestionMergesNothing) {
