@@ -80,11 +80,8 @@ int16_t CalcIntNumberFromString(const std::string& text, std::string& warning) {
   for (char c : text) {
     if (IsDigit(c)) {
       magnitude = magnitude * 10 + (c - '0');
-      if (magnitude > 32767) {
-        MsgBox(ErrorMessageText(" IntNumberFromString", ": #", ErrOverflow, ErrorText(ErrOverflow)));
-        warning.clear();
-        return 0;
-      }
+      if (magnitude > 32767)
+        return static_cast<int16_t>(Reject(warning, "Number too large. An integer from -32767 to 32767 is anticipated"));
     } else if (c == '-') {
       if (sign < 0) return static_cast<int16_t>(Reject(warning, "Incorrect character. A minus sign can only appear once."));
       sign = -1;

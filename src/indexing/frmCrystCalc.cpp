@@ -1014,36 +1014,48 @@ void frmCrystCalc::MeasuredBox_Change(QLineEdit* box) {
   if (!ControlEventsEnabled) return;
   std::string warning;
   const std::string text = T(box);
-  auto dec = [&] { return static_cast<float>(CalcDecNumberFromString(text, warning)); };
-  auto integer = [&] { return CalcIntNumberFromString(text, warning); };
+  // A text the reader refuses (or a lone minus sign on its way to a number) keeps the value
+  // in force: the box shows the warning, and neither the working value nor the record saved
+  // with the project turns into 0.
+  bool taken = true;
+  auto dec = [&](float& value) {
+    const double read = CalcDecNumberFromString(text, warning);
+    if (ErrorOccurred) taken = false;
+    else value = static_cast<float>(read);
+  };
+  auto integer = [&](int16_t& value) {
+    const int16_t read = CalcIntNumberFromString(text, warning);
+    if (ErrorOccurred || text == "-") taken = false;
+    else value = read;
+  };
   const int16_t i = WindowIndex();
   bool copied = true;
-  if (box == Txtd5) E.Measuredd1 = dec();
-  else if (box == TxtInPhotod[0]) E.Measuredd3[0] = dec();
-  else if (box == TxtInPhotod[1]) E.Measuredd3[1] = dec();
-  else if (box == TxtInPhotoAngle[0]) E.MeasuredAngle3[0] = dec();
-  else if (box == TxtInPhotoAngle[1]) E.MeasuredAngle3[1] = dec();
-  else if (box == TxtAngle34) E.MeasuredAngle34 = dec();
-  else if (box == TxtInPhotodError) E.dTolerance = dec();
-  else if (box == TxtInPhotoAngleError) E.AngleTolerance = dec();
-  else if (box == TxtMaxIndex) E.MaxPlaneIndex = integer();
-  else if (box == TxtMaxZoneIndex) E.MaxZoneIndex = integer();
+  if (box == Txtd5) dec(E.Measuredd1);
+  else if (box == TxtInPhotod[0]) dec(E.Measuredd3[0]);
+  else if (box == TxtInPhotod[1]) dec(E.Measuredd3[1]);
+  else if (box == TxtInPhotoAngle[0]) dec(E.MeasuredAngle3[0]);
+  else if (box == TxtInPhotoAngle[1]) dec(E.MeasuredAngle3[1]);
+  else if (box == TxtAngle34) dec(E.MeasuredAngle34);
+  else if (box == TxtInPhotodError) dec(E.dTolerance);
+  else if (box == TxtInPhotoAngleError) dec(E.AngleTolerance);
+  else if (box == TxtMaxIndex) integer(E.MaxPlaneIndex);
+  else if (box == TxtMaxZoneIndex) integer(E.MaxZoneIndex);
   else if (box == TxtOrder5) {
-    E.Order1 = integer();
-    if (i > 0) CrystCalcPictureInfo(i).Order1 = E.Order1;
+    integer(E.Order1);
+    if (taken && i > 0) CrystCalcPictureInfo(i).Order1 = E.Order1;
   } else if (box == TxtOrder3) {
-    E.Order3 = integer();
-    if (i > 0) CrystCalcPictureInfo(i).Order3 = E.Order3;
+    integer(E.Order3);
+    if (taken && i > 0) CrystCalcPictureInfo(i).Order3 = E.Order3;
   } else if (box == TxtZoneAngle) {
-    E.ZoneAngle = dec();
+    dec(E.ZoneAngle);
     LstZonesAtAngle->clear();
     copied = false;
   } else if (box == TxtZoneAngleTolerance) {
-    E.ZoneAngleTolerance = dec();
+    dec(E.ZoneAngleTolerance);
     LstZonesAtAngle->clear();
   }
   ShowWarning(warning);
-  if (copied && i > 0) {
+  if (taken && copied && i > 0) {
     int16_t n = i;
     RefreshSingleCrystalInfoFromForm(n);
   }

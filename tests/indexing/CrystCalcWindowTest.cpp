@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -789,6 +790,63 @@ TEST_F(CrystCalcWindowTest, RefusalsOfTheCalculator) {
     MenuItem(CrystCalcWindows(1), "mnuCrystCalcLoad")->trigger();
     EXPECT_EQ(plat.PendingAnswers(), 0u);
     EXPECT_EQ(CurrentIndexingStructure.Name, "Al");
+  }
+}
+
+// A text the measurement boxes refuse, or a minus sign alone in a whole-number box, keeps the
+// value in force: neither the working value nor the record saved with the project becomes 0.
+TEST_F(CrystCalcWindowTest, RefusedTextsOfTheMeasurementBoxesKeepTheValueInForce) {
+  MenuItem(fSAED, "mnuCrystCalc")->trigger();
+  frmCrystCalc* w = CrystCalcWindows(1);
+  ASSERT_NE(w, nullptr);
+  // Every value of the working engine and of the record, as text, to compare whole.
+  auto values = [w] {
+    const CrystCalcEngine& e = w->E;
+    const SingleCrystalInfo& r = CrystCalcPictureInfo(1);
+    std::ostringstream o;
+    o << e.Measuredd1 << ' ' << e.Measuredd3[0] << ' ' << e.Measuredd3[1] << ' ' << e.MeasuredAngle3[0] << ' '
+      << e.MeasuredAngle3[1] << ' ' << e.MeasuredAngle34 << ' ' << e.dTolerance << ' ' << e.AngleTolerance << ' '
+      << e.MaxPlaneIndex << ' ' << e.MaxZoneIndex << ' ' << e.Order1 << ' ' << e.Order3 << ' ' << e.ZoneAngle << ' '
+      << e.ZoneAngleTolerance << " | " << r.Measuredd1 << ' ' << r.Measuredd3 << ' ' << r.Measuredd4 << ' '
+      << r.MeasuredAngle3 << ' ' << r.MeasuredAngle4 << ' ' << r.MeasuredAngle34 << ' ' << r.dTolerance << ' '
+      << r.AngleTolerance << ' ' << r.MaxPlaneIndex << ' ' << r.MaxZoneIndex << ' ' << r.Order1 << ' ' << r.Order3
+      << ' ' << r.ZoneAngleTolerance;
+    return o.str();
+  };
+  struct Box {
+    QLineEdit* box;
+    bool whole;
+  };
+  const std::vector<Box> boxes = {
+      {w->Txtd5, false},           {w->TxtInPhotod[0], false},      {w->TxtInPhotod[1], false},
+      {w->TxtInPhotoAngle[0], false}, {w->TxtInPhotoAngle[1], false}, {w->TxtAngle34, false},
+      {w->TxtInPhotodError, false}, {w->TxtInPhotoAngleError, false}, {w->TxtZoneAngle, false},
+      {w->TxtZoneAngleTolerance, false}, {w->TxtMaxIndex, true},     {w->TxtMaxZoneIndex, true},
+      {w->TxtOrder5, true},         {w->TxtOrder3, true},
+  };
+  const std::vector<std::string> refusedDecimal = {"1,2,3", "abc", "-", "-2", "1.2.3", "4x"};
+  const std::vector<std::string> refusedWhole = {"-", "--3", "1.5", "abc", "40000", "-99999999"};
+  int box = 0;
+  for (const Box& b : boxes) {
+    ++box;
+    ASSERT_NE(b.box, nullptr) << box;
+    // A value taken first, different in every box.
+    b.box->setText(QString::number(box + 2));
+    const std::string before = values();
+    EXPECT_NE(before.find(std::to_string(box + 2)), std::string::npos) << box;
+    for (const std::string& text : b.whole ? refusedWhole : refusedDecimal) {
+      // Pasted over the whole text, or the last key of a text typed.
+      b.box->selectAll();
+      b.box->insert(QString::fromStdString(text));
+      EXPECT_EQ(values(), before) << "box " << box << " text '" << text << "'";
+      b.box->setText(QString::number(box + 2));
+      ASSERT_EQ(values(), before) << box;
+    }
+    // A text taken after them is taken.
+    b.box->selectAll();
+    QTest::keyClicks(b.box, "1");
+    EXPECT_NE(values(), before) << box;
+    b.box->setText(QString::number(box + 2));
   }
 }
 

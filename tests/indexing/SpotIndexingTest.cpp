@@ -130,6 +130,7 @@ TEST_F(SpotIndexingTest, ParsersReadWhatTheWindowAccepts) {
       {"3-", 1, -3, false},      {"--3", 1, 0, true},      {"32767", 1, 32767, false}, {"1.5", 1, 0, true},
       {"1/3", 2, 1.0 / 3, false}, {"2.5", 2, 2.5, false},  {"1.5/2", 2, 0, true},     {"1/2/3", 2, 0, true},
       {"3/", 2, 0, true},        {"3/0", 2, 0, true},      {"+5", 3, 0, true},        {"5-", 3, 0, true},
+      {"40000", 1, 0, true},     {"-40000", 1, 0, true},   {"99999999999", 1, 0, true},
       {"2.5E3", 3, 2500, false}, {"2.5E+3", 3, 2500, false}, {"2.5E-1", 3, 0.25, false}, {"-1.5", 3, -1.5, false},
   };
   for (const Case& c : cases) {
@@ -145,10 +146,6 @@ TEST_F(SpotIndexingTest, ParsersReadWhatTheWindowAccepts) {
     EXPECT_EQ(ErrorOccurred, c.rejected) << c.text;
     EXPECT_EQ(!warning.empty(), c.rejected) << c.text;
   }
-  // A magnitude beyond 16 bits is a run-time failure of the parser: its message, and 0.
-  std::string warning;
-  plat.AnswerMsgBox(MsgResult::OK, "Error in  IntNumberFromString: #6 : Overflow");
-  EXPECT_EQ(CalcIntNumberFromString("40000", warning), 0);
   // Completeness follows the parsers.
   EXPECT_TRUE(IsCompleteLatticeValue("1/3"));
   EXPECT_FALSE(IsCompleteLatticeValue("3/0"));
