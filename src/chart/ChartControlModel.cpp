@@ -9,11 +9,10 @@ namespace qv {
 
 namespace {
 
-constexpr double kHuge = 1e30;  // limits at or beyond this are a placeholder, not a range
 constexpr int kMaxDivisions = 100;
 constexpr int kDefaultDivisions = 5;
 
-bool Usable(double v) { return std::isfinite(v) && std::fabs(v) < kHuge; }
+bool Usable(double v) { return DrawableAxisEnd(v); }
 
 int ClampDivisions(int n) {
   if (n < 1) return kDefaultDivisions;

@@ -29,6 +29,16 @@ inline constexpr int ChartTypeXY = 16;
 
 enum ChartAxisId : int { ChartAxisX = 0, ChartAxisY = 1 };
 
+// The chart draws a manual axis whose ends lie within 1E+30 either side of 0; an end at or
+// beyond it is a placeholder, and the axis is scaled automatically instead.
+inline constexpr double kLargestAxisEnd = 1e30;
+inline bool DrawableAxisEnd(double v) noexcept { return std::isfinite(v) && std::fabs(v) < kLargestAxisEnd; }
+// The words of a navigation button refused because an end of its axis would lie beyond
+// `beyond` (where the chart draws no axis, unless the window keeps less).
+inline std::string AxisEndsRefusal(const std::string& beyond = "+-1E+30, where the chart draws no axis") {
+  return "The axis goes no further: an end of it would lie beyond " + beyond + ". The axis stays as it is.";
+}
+
 // Pen styles of the classic control.
 enum ChartPenStyle : int {
   ChartPenNull = 0,

@@ -497,7 +497,11 @@ bool RunPass(TablePass& pass) {
   return true;
 }
 
+// A manual X axis is the user's (typed, or widened by the navigation buttons beyond the
+// channels) and is kept as set, also by the redraw of a project opened: only the stored
+// maximum of an automatic axis follows the channels.
 void EndOfPass(int unit) {
+  if (!XAxisAuto) return;
   if (unit == 1) {
     if (XMaxR > Rdim) XMaxR = Rdim;
   } else if (Rdim >= QAxis.LBound() && Rdim <= QAxis.UBound()) {

@@ -288,6 +288,12 @@ void frmChart::Navigate(ChartNavButton button) {
     }
     const double divisions = LeadingNumber(xAxis ? boxes.XDiv : boxes.YDiv);
     const NavLimits n = NavigatedLimits(button, mn, mx, divisions);
+    // An end the chart cannot draw would be kept, and saved, while the chart showed its
+    // automatic scale: the button stops there, in words, with the axis as it is.
+    if (!DrawableAxisEnd(n.Min) || !DrawableAxisEnd(n.Max)) {
+      MsgBox(AxisEndsRefusal(), MsgButtons::OK, MsgIcon::Exclamation);
+      return;
+    }
     minText = AxisLimitText(n.Min);
     maxText = AxisLimitText(n.Max);
     if (ChartDialogHooks.FillAxisBoxes) ChartDialogHooks.FillAxisBoxes(boxes);

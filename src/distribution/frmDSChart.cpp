@@ -392,6 +392,11 @@ void frmDSChart::Navigate(DSNavigation button) {
   const int id = NavigatesX(button) ? 0 : 1;
   const DSAxisRange now{DSChart->Minimum(id), DSChart->Maximum(id), DSChart->MajorDivision(id)};
   const DSAxisRange next = NavigateDS(button, now);
+  // The chart draws no axis beyond its largest end: the button stops there, in words.
+  if (!DrawableAxisEnd(next.Min) || !DrawableAxisEnd(next.Max)) {
+    MsgBox(AxisEndsRefusal(), MsgButtons::OK, MsgIcon::Exclamation);
+    return;
+  }
   if (id == 0) {
     AuxChartXAuto = false;
     DSAxisXMin = next.Min;

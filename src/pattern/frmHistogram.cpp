@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <cmath>
 
 #include "app/AppWindows.h"
 #include "app/QtCaptionFit.h"
@@ -205,6 +206,17 @@ void frmHistogram::Navigate(HistNavigation button) {
   QtChartControl& c = *HistChart;
   const HistAxisLimits now{c.Minimum(id), c.Maximum(id), c.MajorDivision(id)};
   const HistAxisLimits next = NavigateHistAxis(button, now);
+  // The chart draws no axis beyond its largest end, and the manual X range keeps whole grey
+  // levels of 32 bits: the button stops there, in words, before anything changes.
+  const auto level = [](double v) { return std::fabs(std::nearbyint(v)) <= 2147483647.0; };
+  if (!DrawableAxisEnd(next.Minimum) || !DrawableAxisEnd(next.Maximum)) {
+    MsgBox(AxisEndsRefusal(), MsgButtons::OK, MsgIcon::Exclamation);
+    return;
+  }
+  if (x && (!level(next.Minimum) || !level(next.Maximum))) {
+    MsgBox(AxisEndsRefusal("the grey levels -2147483647 to 2147483647"), MsgButtons::OK, MsgIcon::Exclamation);
+    return;
+  }
   (x ? HistXAuto : HistYAuto) = false;
   c.SetMinimum(id, next.Minimum);
   c.SetMaximum(id, next.Maximum);

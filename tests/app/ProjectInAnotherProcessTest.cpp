@@ -9,7 +9,9 @@
 #include <QProcessEnvironment>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -24,6 +26,12 @@
 #include "app/RichProjectFixture.h"
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
+#include "chart/ChartControlModel.h"
+#include "chart/ChartWindows.h"
+#include "chart/QtChartControl.h"
+#include "chart/frmAxis.h"
+#include "chart/frmChart.h"
+#include "state/ChartState.h"
 #include "common/NumberText.h"
 #include "distribution/CompareMemories.h"
 #include "indexing/IndexingWindows.h"
@@ -1093,6 +1101,67 @@ TEST_F(ProjectBegunByAFreshRun, BeginsAndSavesAProject) {
   const std::string text = asFirst(FileText(project));
   std::ofstream(project, std::ios::binary | std::ios::trunc) << text;
   std::ofstream(Environment(kStoresVariable), std::ios::binary | std::ios::trunc) << asFirst(stores);
+}
+
+// The distribution window's axes widened by "Horizontal Compress" and "V-Compress" click after
+// click over Q, saved after a generated range of clicks up to past the farthest the chart
+// draws, and opened by a freshly started program: each opens with the ends it was saved with
+// (beyond the last channel too), without a word. Past 1E+30 a click is refused in words and
+// leaves the axis as it was. (A project opens in the unit of its calibration, Q here.)
+TEST_F(ProjectInAnotherProcessTest, TheAxesWidenedByTheirButtonsReopenAsSaved) {
+  if (Child()) GTEST_SKIP() << "the second run opens the projects";
+  OpenAndIntegrate(RingBmp("ring.bmp", 64, 48, 15));
+  const std::string refusal = AxisEndsRefusal();
+  std::vector<std::string> projects;
+  std::vector<std::array<double, 4>> ends;  // X and Y ends as saved
+  for (int unit : {2}) {
+    SCOPED_TRACE(unit);
+    ASSERT_EQ(ChartXUnit, unit);
+    plat.messages.clear();
+    QtChartControl* c = fChart->Chart();
+    int refusedX = 0, refusedY = 0;
+    for (int click = 1; click <= 110; ++click) {
+      for (QPushButton* b : {fChart->CmdHCompress, fChart->CmdVCompress}) {
+        const int axis = b == fChart->CmdHCompress ? ChartAxisX : ChartAxisY;
+        const double lo = c->Minimum(axis), hi = c->Maximum(axis);
+        plat.answerUnscripted = true;
+        b->click();
+        plat.answerUnscripted = false;
+        if (!plat.messages.empty()) {
+          EXPECT_EQ(plat.messages, std::vector<std::string>{refusal}) << click;
+          plat.messages.clear();
+          EXPECT_EQ(c->Minimum(axis), lo);
+          EXPECT_EQ(c->Maximum(axis), hi);
+          ++(axis == ChartAxisX ? refusedX : refusedY);
+        } else {
+          EXPECT_EQ((axis == ChartAxisX ? refusedX : refusedY), 0) << "a click after a refusal was taken";
+          EXPECT_GT(c->Maximum(axis), hi);
+        }
+        EXPECT_TRUE(DrawableAxisEnd(c->Minimum(axis)) && DrawableAxisEnd(c->Maximum(axis)));
+      }
+      // Saved after a generated range of clicks: the first ones, every ninth, and about the
+      // farthest end.
+      if (click > 4 && click % 9 != 0 && (click < 88 || click > 100)) continue;
+      const std::string project = TempDir() + "axis-" + std::to_string(unit) + "-" + std::to_string(click) + ".qve";
+      plat.AnswerFile(project, 1, "Save As");
+      Pattern("mnuFileSaveWorking");
+      ASSERT_TRUE(plat.messages.empty()) << plat.messages.front();
+      projects.push_back(project);
+      ends.push_back({c->Minimum(ChartAxisX), c->Maximum(ChartAxisX), c->Minimum(ChartAxisY), c->Maximum(ChartAxisY)});
+      // The ends shown are the ends kept.
+      const double keptMax = unit == 1 ? XMaxR : unit == 2 ? XMaxQ : XMax2Theta;
+      EXPECT_EQ(keptMax, ends.back()[1]) << click;
+      EXPECT_EQ(YMaxManual, ends.back()[3]) << click;
+    }
+    EXPECT_GT(refusedX, 0);
+    EXPECT_GT(refusedY, 0);
+  }
+  const std::string output = ReopenedByAFreshRun(projects, "mnuFileOpenWorking");
+  for (size_t k = 0; k < projects.size(); ++k) {
+    SCOPED_TRACE(projects[k]);
+    EXPECT_EQ(FileText(projects[k] + ".messages"), "") << output;
+    EXPECT_EQ(FirstDifference(FileText(Again(projects[k])), FileText(projects[k])), "") << output;
+  }
 }
 
 // The second run: started with the project's name, it opens the project from the pattern

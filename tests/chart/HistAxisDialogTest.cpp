@@ -6,7 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cmath>
+#include <string>
+#include <vector>
 
+#include "chart/ChartControlModel.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmHistAxis.h"
 #include "common/CommonState.h"
@@ -42,6 +46,47 @@ class HistAxisDialogTest : public ScriptedTest {
   QtChartControl* chart = nullptr;
   frmHistAxis* dlg = nullptr;
 };
+
+// Each axis of the histogram widened by its compress button click after click: the X axis
+// stops where an end would leave the grey levels the window keeps (32 bits), the Y axis where
+// the chart draws no axis (1E+30); that click and the ones after it are refused in words with
+// the axis and the kept ranges as they were, and nothing is thrown out of the button.
+TEST_F(HistAxisDialogTest, TheCompressButtonsStopAtTheEndsTheWindowKeeps) {
+  const struct {
+    QPushButton* widen;
+    int axis;
+    std::string refusal;
+  } axes[] = {{hist->CmdHCompress, ChartAxisX, AxisEndsRefusal("the grey levels -2147483647 to 2147483647")},
+              {hist->CmdVCompress, ChartAxisY, AxisEndsRefusal()}};
+  for (const auto& a : axes) {
+    SCOPED_TRACE(a.axis);
+    int clicks = 0, refused = 0;
+    for (; clicks < 300 && refused < 3; ++clicks) {
+      const double lo = chart->Minimum(a.axis), hi = chart->Maximum(a.axis);
+      const auto xKept = HistManualXRange;
+      const auto yKept = HistManualYRange;
+      plat.answerUnscripted = true;
+      ASSERT_NO_THROW(a.widen->click());
+      plat.answerUnscripted = false;
+      if (!plat.messages.empty()) {
+        EXPECT_EQ(plat.messages, std::vector<std::string>{a.refusal});
+        plat.messages.clear();
+        EXPECT_EQ(chart->Minimum(a.axis), lo);
+        EXPECT_EQ(chart->Maximum(a.axis), hi);
+        EXPECT_EQ(HistManualXRange, xKept);
+        EXPECT_EQ(HistManualYRange, yKept);
+        ++refused;
+      } else {
+        ASSERT_EQ(refused, 0) << "a click after a refusal was taken";
+        EXPECT_GT(chart->Maximum(a.axis), hi);
+      }
+    }
+    EXPECT_EQ(refused, 3);
+    EXPECT_GT(clicks, 20);
+    EXPECT_TRUE(DrawableAxisEnd(chart->Minimum(a.axis)) && DrawableAxisEnd(chart->Maximum(a.axis)));
+  }
+  EXPECT_EQ(HistManualXRange[1], static_cast<int32_t>(std::nearbyint(chart->Maximum(ChartAxisX))));
+}
 
 TEST_F(HistAxisDialogTest, ShownWithTheChartsLimits) {
   EXPECT_EQ(dlg->TxtXMax->text(), "255");

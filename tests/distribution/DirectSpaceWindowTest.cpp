@@ -12,9 +12,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "MemoryFixture.h"
 #include "app/QtLayout.h"
+#include "chart/ChartControlModel.h"
 #include "chart/QtChartControl.h"
 #include "common/NumberInput.h"
 #include "distribution/DirectSpaceChart.h"
@@ -168,6 +171,50 @@ TEST_F(DirectSpaceWindowTest, NavigationSteps) {
   EXPECT_TRUE(AuxChartXAuto);
   EXPECT_EQ(w->DSChart->Minimum(0), 0);
   EXPECT_EQ(w->DSChart->Maximum(0), 4);
+}
+
+// Each axis widened by its compress button and then moved by a shift button, click after
+// click, up to where an end would lie beyond 1E+30: every click before it widens or moves the
+// axis within what the chart draws; that click and the ones after it are refused in words,
+// the axis and the kept limits as they were.
+TEST_F(DirectSpaceWindowTest, TheNavigationButtonsStopWhereTheChartDrawsNoAxis) {
+  Fill(1, [](long i) { return static_cast<double>(i % 7) - 1; }, "A", " Pair-correlation ");
+  w->Redraw();
+  const struct {
+    QPushButton *widen, *move;
+    int axis;
+    double *keptMin, *keptMax;
+  } axes[] = {{w->CmdHCompress, w->CmdLeft, 0, &DSAxisXMin, &DSAxisXMax},
+              {w->CmdVCompress, w->CmdDown, 1, &DSAxisYMin, &DSAxisYMax}};
+  for (const auto& a : axes) {
+    for (QPushButton* b : {a.widen, a.move}) {
+      SCOPED_TRACE(b->objectName().toStdString());
+      int clicks = 0, refused = 0;
+      for (; clicks < 300 && refused < 3; ++clicks) {
+        const double lo = w->DSChart->Minimum(a.axis), hi = w->DSChart->Maximum(a.axis);
+        const double keptLo = *a.keptMin, keptHi = *a.keptMax;
+        plat.answerUnscripted = true;
+        b->click();
+        plat.answerUnscripted = false;
+        if (!plat.messages.empty()) {
+          EXPECT_EQ(plat.messages, std::vector<std::string>{AxisEndsRefusal()});
+          plat.messages.clear();
+          EXPECT_EQ(w->DSChart->Minimum(a.axis), lo);
+          EXPECT_EQ(w->DSChart->Maximum(a.axis), hi);
+          EXPECT_EQ(*a.keptMin, keptLo);
+          EXPECT_EQ(*a.keptMax, keptHi);
+          ++refused;
+        } else {
+          ASSERT_EQ(refused, 0) << "a click after a refusal was taken";
+          EXPECT_GT(w->DSChart->Maximum(a.axis), hi);
+          EXPECT_EQ(*a.keptMax, w->DSChart->Maximum(a.axis));
+        }
+        EXPECT_TRUE(DrawableAxisEnd(w->DSChart->Minimum(a.axis)) && DrawableAxisEnd(w->DSChart->Maximum(a.axis)));
+      }
+      EXPECT_EQ(refused, 3);
+      EXPECT_GT(clicks, b == a.widen ? 20 : 2);
+    }
+  }
 }
 
 TEST_F(DirectSpaceWindowTest, CopyGToMemoryFiveAndClearMemorySix) {
