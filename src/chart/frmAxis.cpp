@@ -123,6 +123,7 @@ frmAxis::frmAxis() {
   connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
   connect(CmdCancel, &QPushButton::clicked, this, [this] { CmdCancel_Click(); });
   connect(CmdBackToDef, &QPushButton::clicked, this, [this] {
+    AxisStateChangingHere();
     CmdBackToDef_Click();
     AxisStateChangedHere(true);
   });
@@ -131,6 +132,7 @@ frmAxis::frmAxis() {
     connect(o, &QRadioButton::toggled, this, [this, handler](bool on) {
       if (!on) return;
       const bool byUser = ControlEventsEnabled;  // not ticked by code filling the dialog
+      if (byUser) AxisStateChangingHere();
       (this->*handler)();
       if (byUser) AxisStateChangedHere();
     });
@@ -145,6 +147,7 @@ frmAxis::frmAxis() {
     connect(OptXunit[static_cast<size_t>(i)], &QRadioButton::toggled, this, [this, i](bool on) {
       if (!on) return;
       const bool byUser = ControlEventsEnabled;
+      if (byUser) AxisStateChangingHere();
       OptXunit_Click(i);
       if (byUser) AxisStateChangedHere(true);
     });
@@ -302,6 +305,17 @@ void frmAxis::KeepAxisState() {
 
 void frmAxis::KeepAxisStateIfOpen() {
   if (kept_) KeepAxisState();
+}
+
+void frmAxis::AxisStateChangingHere() {
+  if (!kept_ || !leftHere_) return;
+  const AxisState now = AxisStateNow(Chart());
+  if (now == *leftHere_) return;
+  // Another command set the axes since this dialog last changed them (a project or a picture
+  // opened, a distribution integrated): what it set is what the Cancel goes back to.
+  kept_ = now;
+  leftHere_ = now;
+  redrewHere_ = false;
 }
 
 void frmAxis::AxisStateChangedHere(bool redrawn) {

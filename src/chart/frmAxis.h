@@ -6,7 +6,8 @@
 //
 // The options, the X unit and "Back to defaults" act on the chart at once; "Apply" and "OK"
 // keep what is shown, and "Cancel" (or the close box) puts back the axis state and the Y
-// scale the dialog found, unless another command changed them meanwhile.
+// scale the dialog found, unless another command changed them meanwhile; a state another
+// command set while the dialog stays open is the one the dialog's later changes go back to.
 #pragma once
 #include <array>
 #include <optional>
@@ -87,6 +88,9 @@ class frmAxis final : public QtChildWindow {
   // that drive it (the navigation buttons, "Show All", the normalised display).
   void KeepAxisState();
   void KeepAxisStateIfOpen();
+  // The dialog is about to change the state on its own: a state another command set since
+  // the dialog's last change becomes the one its Cancel leaves.
+  void AxisStateChangingHere();
   // The dialog changed the state on its own (an option; the unit and "Back to defaults",
   // which draw the chart anew).
   void AxisStateChangedHere(bool redrawn = false);

@@ -99,13 +99,16 @@ frmHistAxis::frmHistAxis() {
   connect(CmdOKHistAx, &QPushButton::clicked, this, [this] { CmdOKHistAx_Click(); });
   connect(CmdCancelHistAx, &QPushButton::clicked, this, [this] { CmdCancelHistAx_Click(); });
   connect(CmdBackToDefHistAx, &QPushButton::clicked, this, [this] {
+    ChangingHere();
     CmdBackToDefHistAx_Click();
     ChangedHere(true);
   });
-  connect(OptXauto, &QRadioButton::clicked, this, [this] { OptXauto_Click(), ChangedHere(false); });
-  connect(OptXmanual, &QRadioButton::clicked, this, [this] { OptXmanual_Click(), ChangedHere(false); });
-  connect(OptYauto, &QRadioButton::clicked, this, [this] { OptYauto_Click(), ChangedHere(false); });
-  connect(OptYmanual, &QRadioButton::clicked, this, [this] { OptYmanual_Click(), ChangedHere(false); });
+  connect(OptXauto, &QRadioButton::clicked, this, [this] { ChangingHere(), OptXauto_Click(), ChangedHere(false); });
+  connect(OptXmanual, &QRadioButton::clicked, this,
+          [this] { ChangingHere(), OptXmanual_Click(), ChangedHere(false); });
+  connect(OptYauto, &QRadioButton::clicked, this, [this] { ChangingHere(), OptYauto_Click(), ChangedHere(false); });
+  connect(OptYmanual, &QRadioButton::clicked, this,
+          [this] { ChangingHere(), OptYmanual_Click(), ChangedHere(false); });
 
   const int px = Twips(5 * TwipsPerPixelX);
   SetFixedBorder(Twips(5640 + 1455) + px, Twips(1560 + 2 * 375) + px);
@@ -143,6 +146,13 @@ void frmHistAxis::Keep() {
   kept_ = Now();
   leftHere_ = kept_;
   redrewHere_ = false;
+}
+
+void frmHistAxis::ChangingHere() {
+  if (!kept_ || !leftHere_ || Now() == *leftHere_) return;
+  // Another command set the scaling since the dialog last changed it (a picture opened, the
+  // histogram window's navigation): the Cancel goes back to what it set.
+  Keep();
 }
 
 void frmHistAxis::ChangedHere(bool redrawn) {

@@ -63,6 +63,7 @@ class frmHistAxis final : public QtChildWindow {
   };
   static HistAxisState Now();
   void Keep();
+  void ChangingHere();  // before a change of the dialog's own
   void ChangedHere(bool redrawn);
   void PutBack();
   std::optional<HistAxisState> kept_, leftHere_;

@@ -73,6 +73,7 @@ frmDSAxis::frmDSAxis() {
   const auto option = [this](QRadioButton* o, bool& store, bool value) {
     connect(o, &QRadioButton::toggled, this, [this, &store, value](bool on) {
       if (!on) return;
+      ChangingHere();
       store = value;
       ChangedHere(false);
     });
@@ -100,6 +101,7 @@ frmDSAxis::frmDSAxis() {
     if (Chart()) Chart()->setFocus();
   });
   connect(CmdBackToDef, &QPushButton::clicked, this, [this] {
+    ChangingHere();
     BacktoDSDefaultAxis();
     ChangedHere(true);
   });
@@ -118,6 +120,13 @@ void frmDSAxis::Keep() {
   kept_ = Now();
   leftHere_ = kept_;
   redrewHere_ = false;
+}
+
+void frmDSAxis::ChangingHere() {
+  if (!kept_ || !leftHere_ || Now() == *leftHere_) return;
+  // Another command set the scaling since the dialog last changed it (a project opened, a
+  // new transform): the Cancel goes back to what it set.
+  Keep();
 }
 
 void frmDSAxis::ChangedHere(bool redrawn) {

@@ -48,6 +48,7 @@ class frmDSAxis final : public QtChildWindow {
   };
   static DSAxisState Now();
   void Keep();
+  void ChangingHere();  // before a change of the dialog's own
   void ChangedHere(bool redrawn);
   void PutBack();
   std::optional<DSAxisState> kept_, leftHere_;

@@ -8,11 +8,12 @@
 // points is left also beside the options window whose fit target was clicked, opened from
 // either window that offers it, in every order of the two openings and the two ways out.
 // The axis dialogs (of the distribution, the grey-level histogram and the direct-space chart),
-// whose options act on the chart at once, are left so too; and the label commands of the
-// pattern window whose question is cancelled. A definition of amorphous peaks whose "OK" meets
-// a peak without a Gaussian, and a merge whose questions are cancelled or whose answers are
-// refused, leave the work so as well. The choice of the curves shown makes the chart draw
-// what is ticked, nothing when nothing is.
+// whose options act on the chart at once, are left so too, also after another command set
+// the scaling while they stayed open; and the label commands of the pattern window whose
+// question is cancelled. A definition of amorphous peaks whose "OK" meets a peak without a
+// Gaussian, and a merge whose questions are cancelled or whose answers are refused, leave the
+// work so as well. The choice of the curves shown makes the chart draw what is ticked,
+// nothing when nothing is.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -62,6 +63,7 @@
 #include "pattern/frmHistogram.h"
 #include "phases/FitWindowFixture.h"
 #include "phases/frmFilter.h"
+#include "state/DirectSpaceState.h"
 #include "state/DistributionState.h"
 #include "state/ProjectSaveQuestion.h"
 #include "support/ProgramState.h"
@@ -812,6 +814,108 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
         if (b.chart) EXPECT_EQ(drawn(b.chart()), drawnBefore);
         EXPECT_FALSE(window->isVisible());
       }
+}
+
+// An axis dialog left open while another command sets the scaling (another project opened,
+// the histogram window's "Horizontal Stretch"): the options clicked after it, then the
+// dialog's Cancel, leave the scaling that command set, not the one the dialog found as it
+// opened. Each dialog (the distribution chart's, the grey-level histogram's and the
+// direct-space chart's) is opened by a double-click on an axis; the second project is the
+// first with the Y axis scaled by hand through the same dialog.
+TEST_F(EveryCancelLeavesTheWork, AnAxisDialogCancelledLeavesWhatAnotherCommandSetMeanwhile) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  // A transform of the gross distribution into direct space, for the direct-space chart.
+  Chart("mnuMath")->trigger();
+  ASSERT_NE(fMath, nullptr);
+  fMath->OptFT->click();
+  fMath->LstDist1->setCurrentRow(0);
+  fMath->LstResult->setCurrentRow(0);
+  fMath->CmdOKMath->click();
+  ASSERT_TRUE(DSMemoriesExist);
+  const std::string first = TempDir() + "first.qve", second = TempDir() + "second.qve";
+  Saved(first);
+  const auto axisOf = [](QtChartControl* chart) {
+    bool cancel = false;
+    emit chart->AxisActivated(0, 1, 0, cancel);
+  };
+  const auto click = [](QWidget* dialog, const char* name) {
+    auto* b = dialog->findChild<QAbstractButton*>(name);
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+  };
+  struct Dialog {
+    const char* name;
+    std::function<QWidget*()> open;  // the dialog opened by a double-click on an axis
+    const char* manual;              // the option of an axis scaled by hand, and the automatic one
+    const char* automatic;
+    const char* ok;
+    const char* cancel;
+    bool secondProject;              // the command beside: the second project opened, or
+    std::function<void()> beside;    // this
+  };
+  const Dialog dialogs[] = {
+      {"the distribution chart's",
+       [&]() -> QWidget* {
+         axisOf(fChart->Chart());
+         return fAxis;
+       },
+       "OptYmanual", "OptYauto", "CmdOK", "CmdCancel", true, nullptr},
+      {"the grey-level histogram's",
+       [&]() -> QWidget* {
+         if (!fHistogram || !fHistogram->isVisible()) {
+           Pattern("mnuEditHistogram")->trigger();
+           if (fHistogram) fHistogram->CmdShowAll->click();
+         }
+         if (!fHistogram) return nullptr;
+         axisOf(fHistogram->HistChart);
+         return fHistAxis;
+       },
+       "OptXmanual", "OptXauto", "CmdOKHistAx", "CmdCancelHistAx", false,
+       [] { fHistogram->CmdHStretch->click(); }},
+      {"the direct-space chart's",
+       [&]() -> QWidget* {
+         if (!fDSChart) return nullptr;
+         axisOf(fDSChart->DSChart);
+         return fDSAxis;
+       },
+       "OptYmanual", "OptYauto", "CmdOK", "CmdCancel", true, nullptr},
+  };
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  for (const Dialog& d : dialogs) {
+    SCOPED_TRACE(std::string(d.name) + " axis dialog");
+    if (d.secondProject) {
+      Open(first);
+      QWidget* dialog = d.open();
+      ASSERT_NE(dialog, nullptr);
+      click(dialog, d.manual);
+      click(dialog, d.ok);
+      Saved(second);
+    }
+    // The dialog open on the first project, its options clicked, then the command beside.
+    Open(first);
+    QWidget* dialog = d.open();
+    ASSERT_NE(dialog, nullptr);
+    click(dialog, d.manual);
+    click(dialog, d.automatic);
+    if (d.secondProject) Open(second);
+    else d.beside();
+    const std::string set = work();
+    dialog = d.open();
+    ASSERT_NE(dialog, nullptr);
+    click(dialog, d.automatic);
+    click(dialog, d.manual);
+    click(dialog, d.automatic);
+    click(dialog, d.cancel);
+    EXPECT_EQ(StoreTextDifferences(work(), set), "") << "the Cancel put back the scaling before the command";
+    // The project opened is as a freshly opened one.
+    if (d.secondProject) {
+      const std::string withDialog = work();
+      Open(second);
+      EXPECT_EQ(StoreTextDifferences(withDialog, work()), "");
+    }
+  }
 }
 
 }  // namespace
