@@ -82,7 +82,11 @@ void ForgetWorkOfPictureBefore() {
       "ManualPeakPositions", "ManualPeakWidths", "ManualPeakValues", "ManualPeakIncludeFlags",
       "MarkerWidthParameter1LowerLimits", "MarkerWidthParameter2LowerLimits", "MarkerWidthParameter3LowerLimits",
       "MarkerWidthParameter4LowerLimits", "MarkerWidthParameter1UpperLimits", "MarkerWidthParameter2UpperLimits",
-      "MarkerWidthParameter3UpperLimits", "MarkerWidthParameter4UpperLimits"};
+      "MarkerWidthParameter3UpperLimits", "MarkerWidthParameter4UpperLimits",
+      // Q*i(Q) of the picture before, which a project holds only with its curve: its mode, its
+      // transmission window and what it was made of.
+      "QiQModeFlag", "QiQWindowFlag", "WindowLeftChannel", "WindowRightChannel", "DecayLengthLeft",
+      "DecayLengthRight", "QiQMadeOf"};
   // The values a new project gives them, taken on the stores of a new project.
   std::vector<std::function<void()>> fresh;
   OnTheStoresOfANewProject([&] {

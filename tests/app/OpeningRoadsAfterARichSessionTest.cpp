@@ -9,6 +9,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -24,6 +27,10 @@
 #include <vector>
 
 #include "app/ProgramStores.h"
+#include "crystal/frmStructureDef.h"
+#include "distribution/QiQWindowsFixture.h"
+#include "distribution/frmDSChart.h"
+#include "support/ProgramState.h"
 #include "chart/ChartWindows.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmShow.h"
@@ -248,6 +255,75 @@ TEST_F(OpeningInAFreshRun, OpensTheFileAndWritesTheStores) {
   mine.pop_back();
   std::ofstream(Environment(kStoresVariable), std::ios::binary) << StoresWithFolder(mine, fs::path(file).parent_path().string());
   std::ofstream(Environment(kStoresVariable) + ".chart", std::ios::binary) << ChartText();
+}
+
+// A picture loaded into the project after the pair-correlation road (Q*i(Q) of the gross
+// distribution with its window, G(r), Q*i'(Q) and the direct-beam correction), from the
+// pattern window's and the distribution window's File menus: Q*i(Q) went with the picture
+// before, and with it its mode, its transmission window and what it was made of, which the
+// project saved after it does not hold: they stand as the project opened again holds them.
+class OpeningAfterThePairCorrelation : public QiQWindowsTest {};
+
+TEST_F(OpeningAfterThePairCorrelation, APictureLoadedIntoTheProjectKeepsNothingOfQiQ) {
+  if (!Environment(kRoadVariable).empty()) GTEST_SKIP() << "the fresh run opens the file";
+  const std::string other = TempDir() + "other.bmp";
+  fs::copy_file(WriteRingBmp(), other, fs::copy_options::overwrite_existing);
+  // The stores of Q*i(Q) beside its curve, line by line.
+  const auto qiq = [] {
+    static const std::set<std::string> names = {"QiQModeFlag",     "QiQWindowFlag",    "WindowLeftChannel",
+                                                "WindowRightChannel", "DecayLengthLeft", "DecayLengthRight",
+                                                "QiQMadeOf"};
+    std::istringstream all(StoresText({StoreKind::Project}));
+    std::string line, out;
+    while (std::getline(all, line))
+      if (names.count(line.substr(0, line.find(" = ")))) out += line + "\n";
+    return out;
+  };
+  for (bool fromChart : {false, true}) {
+    SCOPED_TRACE(fromChart ? "from the distribution window" : "from the pattern window");
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    OpenFromFileMenu(WriteRingBmp());
+    CalibrateAndIntegrate();
+    ASSERT_TRUE(GrossExistFlag);
+    plat.answerUnscripted = true;  // the memory's note
+    Chart("mnuDistributionGross")->trigger();
+    plat.answerUnscripted = false;
+    // Q*i(Q) of the gross distribution, iron its composition, its window picked.
+    StartRoadWith("Gross");
+    if (HasFatalFailure()) return;
+    frmStructureDef* sw = fStructureDef;
+    ASSERT_NE(sw, nullptr);
+    IronComposition(sw);
+    if (HasFatalFailure()) return;
+    plat.AnswerInput(std::to_string(Rdim / 2), "Specify lowest point for normalizing f");
+    plat.AnswerInput(std::to_string(Rdim), "Specify highest point for normalizing f");
+    plat.AnswerMsgBox(MsgResult::No, "Do you want to subtract it ?");
+    sw->CmdScatter->click();
+    ASSERT_TRUE(QiQCurve.Present);
+    if (fChart->FrmDecayWindow->isVisibleTo(fChart)) fChart->CmdCancelDecay->click();
+    Chart("mnuProcessGr")->trigger();
+    ASSERT_NE(fDSChart, nullptr);
+    MenuItem(fDSChart, "mnuRoNull")->trigger();
+    fDSChart->CmdOKRoNull->click();
+    MenuItem(fDSChart, "nmuQiQPrime")->trigger();
+    ASSERT_TRUE(QiQPrimeCurve.Present);
+    Chart("mnuProcessDirect")->trigger();
+    if (fChart->FrmSpline->isVisibleTo(fChart)) fChart->CmdOKSpline->click();
+    ASSERT_TRUE(DirectBeamCorrectionCurve.Present);
+    ASSERT_TRUE(QiQModeFlag);
+    ASSERT_TRUE(QiQWindowFlag);
+
+    plat.AnswerFile(other, 1, "Open");
+    plat.answerUnscripted = true;
+    (fromChart ? Chart("mnuFileLoadInto") : Pattern("mnuFileLoadInto"))->trigger();
+    plat.answerUnscripted = false;
+    EXPECT_FALSE(QiQCurve.Present);
+    const std::string saved = TempDir() + "after-pair-correlation.qve";
+    Saved(saved);
+    const std::string here = qiq();
+    Open(saved);
+    EXPECT_EQ(here, qiq());
+  }
 }
 
 }  // namespace
