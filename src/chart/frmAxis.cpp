@@ -255,8 +255,7 @@ void frmAxis::CmdOK_Click() {
   Trapped("CmdOK_Click", [this] {
     ApplyAxis();
     if (ErrorOccurred) return;  // the dialog stays open for the box to be mended
-    kept_.reset();
-    leftHere_.reset();
+    kept_.Forget();
     setEnabled(false);
     HideWindow();
     if (fChart) fChart->BringToFront();
@@ -297,40 +296,27 @@ frmAxis::AxisState AxisStateNow(ChartControlModel* c) {
 
 }  // namespace
 
-void frmAxis::KeepAxisState() {
-  kept_ = AxisStateNow(Chart());
-  leftHere_ = kept_;
-  redrewHere_ = false;
-}
+void frmAxis::KeepAxisState() { kept_.Keep(AxisStateNow(Chart())); }
 
 void frmAxis::KeepAxisStateIfOpen() {
   if (kept_) KeepAxisState();
 }
 
 void frmAxis::AxisStateChangingHere() {
-  if (!kept_ || !leftHere_) return;
-  const AxisState now = AxisStateNow(Chart());
-  if (now == *leftHere_) return;
   // Another command set the axes since this dialog last changed them (a project or a picture
   // opened, a distribution integrated): what it set is what the Cancel goes back to.
-  kept_ = now;
-  leftHere_ = now;
-  redrewHere_ = false;
+  kept_.ChangingHere(AxisStateNow(Chart()));
 }
 
-void frmAxis::AxisStateChangedHere(bool redrawn) {
-  if (!kept_) return;
-  leftHere_ = AxisStateNow(Chart());
-  redrewHere_ = redrewHere_ || redrawn;
-}
+void frmAxis::AxisStateChangedHere(bool redrawn) { kept_.ChangedHere(AxisStateNow(Chart()), redrawn); }
 
 void frmAxis::PutBackAxisState() {
-  const std::optional<AxisState> kept = std::exchange(kept_, std::nullopt);
-  const std::optional<AxisState> left = std::exchange(leftHere_, std::nullopt);
   ChartControlModel* c = Chart();
+  bool redrawn = false;
   // Only what this dialog changed goes back: a state another command set since is that
   // command's work.
-  if (!kept || !left || *kept == *left || !(AxisStateNow(c) == *left)) return;
+  const std::optional<AxisState> kept = kept_.TakeBack(AxisStateNow(c), redrawn);
+  if (!kept) return;
   ChartXUnit = kept->Unit;
   XAxisAuto = kept->XAuto;
   YAxisAuto = kept->YAuto;
@@ -343,7 +329,7 @@ void frmAxis::PutBackAxisState() {
     c->SetLogBase(ChartAxisY, kept->LogBase);
     c->SetAxisScaleType(ChartAxisY, kept->ScaleType);
   }
-  if (std::exchange(redrewHere_, false)) {
+  if (redrawn) {
     ErrorOccurred = false;
     FillTomb();
     ShowTomb();

@@ -14,6 +14,7 @@
 
 #include "app/QtChildWindow.h"
 #include "chart/AxisDialog.h"
+#include "common/KeptForCancel.h"
 
 class QGroupBox;
 class QLabel;
@@ -98,8 +99,7 @@ class frmAxis final : public QtChildWindow {
   void PutBackAxisState();
 
  private:
-  std::optional<AxisState> kept_, leftHere_;
-  bool redrewHere_ = false;
+  KeptForCancel<AxisState> kept_;
 };
 
 // Opens the axis dialog filled from the distribution chart (a double-click on an axis).

@@ -142,31 +142,21 @@ frmHistAxis::HistAxisState frmHistAxis::Now() {
   return {HistXAuto, HistYAuto, HistManualXRange, HistManualYRange};
 }
 
-void frmHistAxis::Keep() {
-  kept_ = Now();
-  leftHere_ = kept_;
-  redrewHere_ = false;
-}
+void frmHistAxis::Keep() { kept_.Keep(Now()); }
 
 void frmHistAxis::ChangingHere() {
-  if (!kept_ || !leftHere_ || Now() == *leftHere_) return;
   // Another command set the scaling since the dialog last changed it (a picture opened, the
   // histogram window's navigation): the Cancel goes back to what it set.
-  Keep();
+  kept_.ChangingHere(Now());
 }
 
-void frmHistAxis::ChangedHere(bool redrawn) {
-  if (!kept_) return;
-  leftHere_ = Now();
-  redrewHere_ = redrewHere_ || redrawn;
-}
+void frmHistAxis::ChangedHere(bool redrawn) { kept_.ChangedHere(Now(), redrawn); }
 
 void frmHistAxis::PutBack() {
-  const std::optional<HistAxisState> kept = std::exchange(kept_, std::nullopt);
-  const std::optional<HistAxisState> left = std::exchange(leftHere_, std::nullopt);
-  const bool redrawn = std::exchange(redrewHere_, false);
+  bool redrawn = false;
   // A state another command set since (the histogram window's navigation) is its own.
-  if (!kept || !left || *kept == *left || !(Now() == *left)) return;
+  const std::optional<HistAxisState> kept = kept_.TakeBack(Now(), redrawn);
+  if (!kept) return;
   HistXAuto = kept->XAuto;
   HistYAuto = kept->YAuto;
   HistManualXRange = kept->XRange;
@@ -237,8 +227,7 @@ void frmHistAxis::CmdOKHistAx_Click() {
   Trapped("CmdOKHistAx_Click", [this] {
     ApplyHistAxis();
     if (ErrorOccurred) return;  // the dialog stays open for the box to be mended
-    kept_.reset();
-    leftHere_.reset();
+    kept_.Forget();
     setEnabled(false);
     HideWindow();
     if (auto* w = LoadedInstance<frmHistogram>()) w->BringToFront();

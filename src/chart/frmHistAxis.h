@@ -8,6 +8,7 @@
 #include <optional>
 #include "app/QtChildWindow.h"
 #include "chart/AxisDialog.h"
+#include "common/KeptForCancel.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -66,8 +67,7 @@ class frmHistAxis final : public QtChildWindow {
   void ChangingHere();  // before a change of the dialog's own
   void ChangedHere(bool redrawn);
   void PutBack();
-  std::optional<HistAxisState> kept_, leftHere_;
-  bool redrewHere_ = false;
+  KeptForCancel<HistAxisState> kept_;
 };
 
 }  // namespace qv

@@ -88,8 +88,7 @@ frmDSAxis::frmDSAxis() {
   connect(CmdOK, &QPushButton::clicked, this, [this] {
     // A number refused keeps the dialog open for it to be mended.
     if (!ApplyDSAxis()) return;
-    kept_.reset();
-    leftHere_.reset();
+    kept_.Forget();
     setEnabled(false);
     HideWindow();
     if (Chart()) Chart()->setFocus();
@@ -116,31 +115,21 @@ frmDSAxis::DSAxisState frmDSAxis::Now() {
   return {AuxChartXAuto, AuxChartYAuto, DSAxisXMin, DSAxisXMax, DSAxisYMin, DSAxisYMax};
 }
 
-void frmDSAxis::Keep() {
-  kept_ = Now();
-  leftHere_ = kept_;
-  redrewHere_ = false;
-}
+void frmDSAxis::Keep() { kept_.Keep(Now()); }
 
 void frmDSAxis::ChangingHere() {
-  if (!kept_ || !leftHere_ || Now() == *leftHere_) return;
   // Another command set the scaling since the dialog last changed it (a project opened, a
   // new transform): the Cancel goes back to what it set.
-  Keep();
+  kept_.ChangingHere(Now());
 }
 
-void frmDSAxis::ChangedHere(bool redrawn) {
-  if (!kept_) return;
-  leftHere_ = Now();
-  redrewHere_ = redrewHere_ || redrawn;
-}
+void frmDSAxis::ChangedHere(bool redrawn) { kept_.ChangedHere(Now(), redrawn); }
 
 void frmDSAxis::PutBack() {
-  const std::optional<DSAxisState> kept = std::exchange(kept_, std::nullopt);
-  const std::optional<DSAxisState> left = std::exchange(leftHere_, std::nullopt);
-  const bool redrawn = std::exchange(redrewHere_, false);
+  bool redrawn = false;
   // A scaling another command set since (a new transform, the chart's own buttons) is its own.
-  if (!kept || !left || *kept == *left || !(Now() == *left)) return;
+  const std::optional<DSAxisState> kept = kept_.TakeBack(Now(), redrawn);
+  if (!kept) return;
   {
     const QSignalBlocker bx(OptXauto), bxm(OptXmanual), by(OptYauto), bym(OptYmanual);
     (kept->XAuto ? OptXauto : OptXmanual)->setChecked(true);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/QtChildWindow.h"
+#include "common/KeptForCancel.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -51,8 +52,7 @@ class frmDSAxis final : public QtChildWindow {
   void ChangingHere();  // before a change of the dialog's own
   void ChangedHere(bool redrawn);
   void PutBack();
-  std::optional<DSAxisState> kept_, leftHere_;
-  bool redrewHere_ = false;
+  KeptForCancel<DSAxisState> kept_;
 };
 
 }  // namespace qv

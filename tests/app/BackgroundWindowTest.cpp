@@ -55,15 +55,8 @@ class BackgroundWindowTest : public AllWindowsTest {
     ASSERT_GT(Rdim, 60);
   }
   void ResetHooks() override {
-    ApplyMemoryMenusHook = nullptr;
-    ChartMenuRefreshHooks.clear();
-    MultiCompClear();
-    RadialHooks = {};
-    CalcQHook = nullptr;
-    ChartView = nullptr;
-    DValuesHintShownFlag = false;
+    ForgetDistributionWindow();
     BKGSelectionActive = false;
-    SetDocumentWindows(nullptr);
   }
 
   QAction* Item(const char* name) {

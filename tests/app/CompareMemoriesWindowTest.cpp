@@ -67,14 +67,7 @@ class CompareMemoriesWindowTest : public AllWindowsTest {
     NumberOfSectors = 0;
     BKGExists = false;
     BKGFitted.Erase();
-    ApplyMemoryMenusHook = nullptr;
-    ChartMenuRefreshHooks.clear();
-    MultiCompClear();
-    RadialHooks = {};
-    CalcQHook = nullptr;
-    ChartView = nullptr;
-    DValuesHintShownFlag = false;
-    SetDocumentWindows(nullptr);
+    ForgetDistributionWindow();
   }
 
   QAction* Item(const char* name, int index = -1) {

@@ -188,15 +188,8 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
   if (HasFatalFailure()) return;
   QuantifyCommand("mnuQuantifyFit");
   ASSERT_TRUE(FitResultsExist);
-  plat.answerUnscripted = true;  // the peak search's window and the memories' notes
-  Chart("mnuProcessFindPeaks")->trigger();
-  ASSERT_NE(fFilter, nullptr);
-  fFilter->CmdSearch->click();
-  Chart("mnuDistributionGross")->trigger();
-  Chart("mnuDistributionGross")->trigger();
-  plat.answerUnscripted = false;
-  ASSERT_TRUE(PeaksIdentified);
-  ASSERT_EQ(NCompareMemories, 2);
+  PeakSearchAndGrossMemories(2);
+  if (HasFatalFailure()) return;
   // The background fitted anew to memory 2, which its source makes the fit's target and the
   // peak search's source too.
   Chart("mnuProcessBackground")->trigger();

@@ -65,17 +65,10 @@ class ManualPointsWindowTest : public AllWindowsTest {
     ASSERT_GT(Rdim, 60);
   }
   void ResetHooks() override {
-    ApplyMemoryMenusHook = nullptr;
-    ChartMenuRefreshHooks.clear();
-    MultiCompClear();
-    RadialHooks = {};
-    CalcQHook = nullptr;
-    ChartView = nullptr;
-    DValuesHintShownFlag = false;
+    ForgetDistributionWindow();
     BKGSelectionActive = false;
     SplineShownFlag = SplineEditFlag = ShowOnlySplineFlag = false;
     BKGPointsKeyEditedFlag = false;
-    SetDocumentWindows(nullptr);
   }
 
   QAction* Item(const char* name) {

@@ -153,14 +153,8 @@ class OpeningRoads : public FitWindowFixture {
     Chart("mnuProcessMaxOfRing")->trigger();
     plat.answerUnscripted = false;
     BackgroundAndFittingInterval();
-    plat.answerUnscripted = true;
-    Chart("mnuProcessFindPeaks")->trigger();
-    ASSERT_NE(fFilter, nullptr);
-    fFilter->CmdSearch->click();
-    Chart("mnuDistributionGross")->trigger();
-    plat.answerUnscripted = false;
-    ASSERT_TRUE(PeaksIdentified);
-    ASSERT_EQ(NCompareMemories, 1);
+    PeakSearchAndGrossMemories(1);
+    if (HasFatalFailure()) return;
     QuantifyCommand("mnuQuantifyFit");
     ASSERT_TRUE(FitResultsExist);
   }

@@ -75,13 +75,7 @@ class PassesRefuseCommandsTest : public AllWindowsTest {
     BKGExists = false;
     BKGFitted.Erase();
     MaxOfRingExistFlag = ShowMaxOfRingFlag = false;
-    ChartMenuRefreshHooks.clear();
-    MultiCompClear();
-    RadialHooks = {};
-    CalcQHook = nullptr;
-    ChartView = nullptr;
-    DValuesHintShownFlag = false;
-    SetDocumentWindows(nullptr);
+    ForgetDistributionWindow();
   }
 
 

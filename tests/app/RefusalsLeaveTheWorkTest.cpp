@@ -55,14 +55,8 @@ TEST_F(RefusalsLeaveTheWork, EveryRoadThatEndsWithoutItsJobLeavesTheProject) {
   if (HasFatalFailure()) return;
   QuantifyCommand("mnuQuantifyFit");
   ASSERT_TRUE(FitResultsExist);
-  plat.answerUnscripted = true;  // the peak search's window and the memory's notes
-  Chart("mnuProcessFindPeaks")->trigger();
-  ASSERT_NE(fFilter, nullptr);
-  fFilter->CmdSearch->click();
-  Chart("mnuDistributionGross")->trigger();
-  plat.answerUnscripted = false;
-  ASSERT_TRUE(PeaksIdentified);
-  ASSERT_EQ(NCompareMemories, 1);
+  PeakSearchAndGrossMemories(1);
+  if (HasFatalFailure()) return;
   const std::string project = TempDir() + "rich.qve";
   Saved(project);
 

@@ -9,6 +9,7 @@
 #include "background/PairCorrelationTransforms.h"
 #include "common/NumberText.h"
 #include "distribution/MemoryFixture.h"
+#include "distribution/PairCorrelationWork.h"
 #include "state/CrystalState.h"
 #include "state/PairCorrelationState.h"
 #include "state/ProcessVariables.h"
@@ -21,16 +22,8 @@ constexpr double kPi = 3.14159265358979323846;
 class PairTransformsTest : public MemoryTest {
  protected:
   void TearDown() override {
-    fMeanSq.Erase();
-    fSqMean.Erase();
-    fExistFlag = false;
+    ForgetPairCorrelationWork();
     QiQCurve.Present = QiQPrimeCurve.Present = false;
-    DiffFromQiQPrime.Erase();
-    Even1.Erase();
-    Cos1.Erase();
-    Even2.Erase();
-    EvenPointsQ.Erase();
-    NEvenPoints = 0;
     MemoryTest::TearDown();
   }
   // A Q grid of n channels, Q = step * i, with Q*i(Q) from the values given.

@@ -110,14 +110,7 @@ class MergeByQRoad : public AllWindowsTest {
     Path_distribution = TempDir();
   }
   void ResetHooks() override {
-    ApplyMemoryMenusHook = nullptr;
-    ChartMenuRefreshHooks.clear();
-    MultiCompClear();
-    RadialHooks = {};
-    CalcQHook = nullptr;
-    ChartView = nullptr;
-    DValuesHintShownFlag = false;
-    SetDocumentWindows(nullptr);
+    ForgetDistributionWindow();
   }
 
   QAction* Item(const char* name, int index = -1) {

@@ -25,6 +25,7 @@
 #include "crystal/frmStructureDef.h"
 #include "distribution/CompareMemories.h"
 #include "distribution/DistributionWindows.h"
+#include "distribution/PairCorrelationWork.h"
 #include "pattern/PatternWindowFixture.h"
 #include "radial/RadialHooks.h"
 #include "state/BackgroundState.h"
@@ -62,26 +63,12 @@ class QiQWindowsTest : public AllWindowsTest {
     TestfWithoutNormalizationFlag = false;
   }
   void ResetHooks() override {
-    ApplyMemoryMenusHook = nullptr;
-    ChartMenuRefreshHooks.clear();
-    MultiCompClear();
-    RadialHooks = {};
-    CalcQHook = nullptr;
-    ChartView = nullptr;
-    DValuesHintShownFlag = false;
-    SetDocumentWindows(nullptr);
+    ForgetDistributionWindow();
     CurrentStructure = fStructure = CrystalStructure{};
-    fMeanSq.Erase();
-    fSqMean.Erase();
-    fExistFlag = ShowfFlag = false;
+    ForgetPairCorrelationWork();
+    ShowfFlag = false;
     TestfWithoutNormalizationFlag = false;
     DecaySelectionFlag = WindowRequestedFlag = false;
-    DiffFromQiQPrime.Erase();
-    Even1.Erase();
-    Cos1.Erase();
-    Even2.Erase();
-    EvenPointsQ.Erase();
-    NEvenPoints = 0;
     ChartInUseFlag = false;
     QAxis.Erase();
     SplineShownFlag = SplineEditFlag = ShowOnlySplineFlag = SplineForCorrectionFlag = false;

@@ -16,17 +16,22 @@
 #include "app/QtLayout.h"
 #include "app/QtShell.h"
 #include "app/frmDocument.h"
+#include "chart/ChartDisplay.h"
 #include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
+#include "distribution/CompareMemories.h"
 #include "imagefiles/ImageTestSupport.h"
 #include "pattern/FrmSAED.h"
 #include "pattern/PatternWindows.h"
 #include "pattern/frmSampleInfo.h"
+#include "radial/RadialHooks.h"
 #include "state/ChartState.h"
 #include "state/OptionsState.h"
 #include "state/PictureState.h"
 #include "state/ProjectSaveQuestion.h"
 #include "state/ProjectState.h"
+#include "state/RautoMax.h"
+#include "state/ResultDocuments.h"
 
 namespace qv::test {
 
@@ -120,6 +125,21 @@ class AllWindowsTest : public PatternWindowTest {
     DValuesHintShownFlag = true;
     InitForms();
     ResetChartMenusToEmpryProject();
+  }
+
+  // What the distribution window installs as it is used, cleared once the windows are gone:
+  // the menus and store of the compare memories, the chart's menu hooks and view, the
+  // integration's and the Q axis's hooks, the document windows, the hint on a missing
+  // calibration.
+  static void ForgetDistributionWindow() {
+    ApplyMemoryMenusHook = nullptr;
+    ChartMenuRefreshHooks.clear();
+    MultiCompClear();
+    RadialHooks = {};
+    CalcQHook = nullptr;
+    ChartView = nullptr;
+    DValuesHintShownFlag = false;
+    SetDocumentWindows(nullptr);
   }
 
   // The commands of the distribution and pattern windows by name (a missing one fails).

@@ -60,18 +60,11 @@ class AmorphousWindow : public AllWindowsTest {
     ASSERT_GT(R_to_QConst, 0);
   }
   void ResetHooks() override {
-    ApplyMemoryMenusHook = nullptr;
-    ChartMenuRefreshHooks.clear();
-    MultiCompClear();
-    RadialHooks = {};
-    CalcQHook = nullptr;
-    ChartView = nullptr;
-    DValuesHintShownFlag = false;
+    ForgetDistributionWindow();
     BKGSelectionActive = false;
     AmorphousModelQuantifiedFlag = false;
     NAmorphousPeaks = 0;
     IncludeAmorphousFlag = VaryAmorphousFlag = false;
-    SetDocumentWindows(nullptr);
   }
   // A straight background through the flat ground on both sides of the hump.
   void FitStraightBackground() {

@@ -55,14 +55,7 @@ class CalibrationWindow : public AllWindowsTest {
   }
   void ResetHooks() override {
     if (auto* f = LoadedInstance<frmFilter>()) f->Unload();
-    ApplyMemoryMenusHook = nullptr;
-    ChartMenuRefreshHooks.clear();
-    MultiCompClear();
-    RadialHooks = {};
-    CalcQHook = nullptr;
-    DValuesHintShownFlag = false;
-    SetDocumentWindows(nullptr);
-    ChartView = nullptr;
+    ForgetDistributionWindow();
     ClearMarkers();
     CalibrFlag = CalibrToMemoryFlag = false;
     CalibrMarkerR = CalibrMeasuredR = 0;

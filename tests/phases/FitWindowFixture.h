@@ -30,6 +30,7 @@
 #include "options/frmOptions.h"
 #include "pattern/PatternWindowFixture.h"
 #include "phases/WilsonEstimate.h"
+#include "phases/frmFilter.h"
 #include "radial/RadialHooks.h"
 #include "state/BackgroundState.h"
 #include "state/ChartState.h"
@@ -246,6 +247,19 @@ class FitWindowFixture : public AllWindowsTest {
     plat.AnswerFile(path, 1, "Open");
     fChart->MenuEntry("mnuFileLoadToIndividualMemory", NCompareMemories + 1)->trigger();
     plat.answerUnscripted = false;
+  }
+  // "Find Peaks" searched with its dialog's settings, then the gross distribution kept in
+  // `memories` compare memories ("Gross" of the distribution menu), the search's window and
+  // the memories' notes answered as they come.
+  void PeakSearchAndGrossMemories(int memories) {
+    plat.answerUnscripted = true;
+    Item("mnuProcessFindPeaks")->trigger();
+    ASSERT_NE(fFilter, nullptr);
+    fFilter->CmdSearch->click();
+    for (int m = 0; m < memories; ++m) Item("mnuDistributionGross")->trigger();
+    plat.answerUnscripted = false;
+    ASSERT_TRUE(PeaksIdentified);
+    ASSERT_EQ(NCompareMemories, memories);
   }
   // "Fit" or "Continue" from the "&Quantify Peaks" menu, the notes of the preparation answered.
   void QuantifyCommand(const char* item) {
