@@ -1,7 +1,9 @@
 #include "chart/AxisDialog.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "chart/ChartControlModel.h"
 #include "chart/ChartDisplay.h"
@@ -47,6 +49,18 @@ bool Divisions(double value, int16_t& n) {
   return true;
 }
 
+// The ends read are ends the chart draws: an end at or beyond 1E+30 would be kept, and saved,
+// while the chart showed its automatic scale. The first that is not is refused in words.
+bool DrawableEnds(std::initializer_list<std::pair<const std::string&, double>> ends) {
+  for (const auto& [text, value] : ends)
+    if (!DrawableAxisEnd(value)) {
+      MsgBox(TypedAxisEndRefusal(text), MsgButtons::OK, MsgIcon::Exclamation);
+      ErrorOccurred = true;
+      return false;
+    }
+  return true;
+}
+
 int16_t StoredDivisions(const std::string& text, int16_t n) { return text.empty() ? 0 : n; }
 double Stored(const std::string& text, double v) { return text.empty() ? 0 : v; }
 
@@ -86,6 +100,7 @@ bool ApplyAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
   int16_t nx = 5, ny = 5;
   if (!ReadBox(boxes.XMin, 0, xMin) || !ReadBox(boxes.XMax, 10, xMax) || !ReadBox(boxes.XDiv, 5, xDiv) ||
       !ReadBox(boxes.YMin, 0, yMin) || !ReadBox(boxes.YMax, 10, yMax) || !ReadBox(boxes.YDiv, 5, yDiv) ||
+      !DrawableEnds({{boxes.XMin, xMin}, {boxes.XMax, xMax}, {boxes.YMin, yMin}, {boxes.YMax, yMax}}) ||
       !Divisions(xDiv, nx) || !Divisions(yDiv, ny))
     return false;
 
@@ -132,13 +147,16 @@ bool ApplyHistAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
       !ReadBox(boxes.YMin, 0, yMin) || !ReadBox(boxes.YMax, 0, yMax) || !ReadBox(boxes.YDiv, 4, yDiv) ||
       !Divisions(xDiv, nx) || !Divisions(yDiv, ny))
     return false;
-  auto level = [](double v) {
-    const double r = std::nearbyint(v);
-    if (!(r >= -2147483648.0 && r <= 2147483647.0)) Raise(ErrOverflow);
-    return static_cast<int32_t>(r);
-  };
-  // Checked before anything changes.
-  const int32_t loLevel = level(xMin), hiLevel = level(xMax);
+  if (!DrawableEnds({{boxes.XMin, xMin}, {boxes.XMax, xMax}, {boxes.YMin, yMin}, {boxes.YMax, yMax}})) return false;
+  // The manual X range keeps whole grey levels of 32 bits: checked before anything changes.
+  for (const auto& [text, value] : {std::pair<const std::string&, double>{boxes.XMin, xMin}, {boxes.XMax, xMax}})
+    if (!(std::fabs(std::nearbyint(value)) <= 2147483647.0)) {
+      MsgBox(TypedAxisEndRefusal(text, "the grey levels -2147483647 to 2147483647"), MsgButtons::OK,
+             MsgIcon::Exclamation);
+      ErrorOccurred = true;
+      return false;
+    }
+  const auto loLevel = static_cast<int32_t>(std::nearbyint(xMin)), hiLevel = static_cast<int32_t>(std::nearbyint(xMax));
   chart.SetMinimum(ChartAxisX, xMin);
   chart.SetMaximum(ChartAxisX, xMax);
   chart.SetMajorDivision(ChartAxisX, nx);
@@ -147,6 +165,7 @@ bool ApplyHistAxisTexts(const AxisBoxTexts& boxes, ChartControlModel& chart) {
   chart.SetMajorDivision(ChartAxisY, ny);
   if (!HistXAuto) HistManualXRange = {loLevel, hiLevel};
   if (!HistYAuto) HistManualYRange = {yMin, yMax};
+  ErrorOccurred = false;
   return true;
 }
 

@@ -219,7 +219,7 @@ void frmHistAxis::BacktoDefaultHistAxis() {
 void frmHistAxis::CmdApplyHistAx_Click() {
   Trapped("CmdApplyHistAx_Click", [this] {
     ApplyHistAxis();
-    if (kept_) Keep();
+    if (!ErrorOccurred && kept_) Keep();  // a box refused applied nothing
   });
 }
 

@@ -10,12 +10,14 @@
 #include <utility>
 
 #include "app/QtLayout.h"
+#include "chart/ChartControlModel.h"
 #include "chart/QtChartControl.h"
 #include "common/CommonState.h"
 #include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/frmDSChart.h"
+#include "platform/Platform.h"
 #include "state/DirectSpaceState.h"
 #include "state/PictureState.h"
 #include "state/ProcessVariables.h"
@@ -195,6 +197,17 @@ bool frmDSAxis::ApplyDSAxis() {
         return false;
       }
     }
+  // An end at or beyond 1E+30 would be kept, and saved, while the chart showed its automatic
+  // scale: refused in words, nothing changed.
+  for (int id = 0; id < 2; ++id)
+    for (int k = 0; k < 2; ++k)
+      if (!DrawableAxisEnd(read[id][k])) {
+        MsgBox(TypedAxisEndRefusal(S(boxes[id][k]->text())), MsgButtons::OK, MsgIcon::Exclamation);
+        ErrorOccurred = true;
+        boxes[id][k]->setFocus();
+        boxes[id][k]->selectAll();
+        return false;
+      }
   setEnabled(false);
   double values[2][2] = {};
   for (int id = 0; id < 2; ++id) {

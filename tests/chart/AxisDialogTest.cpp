@@ -168,9 +168,9 @@ TEST_F(AxisDialogTest, AMalformedNumberStopsTheApplyWithNothingChanged) {
   EXPECT_FALSE(dlg->isVisible());
 }
 
-// A limit typed is the number typed, to the last digit, over the whole range a limit can
-// hold; a number beyond it either side, or nearer to 0 than it and not 0, is refused in words
-// with the limits as they were and the dialog open.
+// A limit typed is the number typed, to the last digit, over the whole range the chart draws
+// an axis for (within 1E+30 either side); a number beyond it, or nearer to 0 than a limit can
+// hold and not 0, is refused in words with the limits as they were and the dialog open.
 TEST_F(AxisDialogTest, ALimitIsTheNumberTypedOrRefusedInWords) {
   dlg->OptYmanual->click();
   Type(dlg->TxtYMin, "-7");
@@ -188,12 +188,15 @@ TEST_F(AxisDialogTest, ALimitIsTheNumberTypedOrRefusedInWords) {
     std::string c = text;
     ComaToPoint(c);
     const double exact = std::strtod(c.c_str(), nullptr);
-    const bool taken = exact == 0 ? c.substr(0, c.find('E')).find_first_of("123456789") == std::string::npos
-                                  : std::fabs(exact) >= std::numeric_limits<float>::denorm_min() &&
-                                        std::fabs(exact) <= std::numeric_limits<float>::max();
+    const bool read = exact == 0 ? c.substr(0, c.find('E')).find_first_of("123456789") == std::string::npos
+                                 : std::fabs(exact) >= std::numeric_limits<float>::denorm_min() &&
+                                       std::fabs(exact) <= std::numeric_limits<float>::max();
+    // A number read at or beyond 1E+30 is no end the chart draws an axis for.
+    const bool taken = read && std::fabs(exact) < 1e30;
     const double before = YMinManual;
     const size_t shown = plat.messages.size();
-    if (!taken) plat.AnswerMsgBox(MsgResult::OK, "Incorrect number in: '" + text + "'.");
+    if (!read) plat.AnswerMsgBox(MsgResult::OK, "Incorrect number in: '" + text + "'.");
+    else if (!taken) plat.AnswerMsgBox(MsgResult::OK, TypedAxisEndRefusal(text));
     Type(dlg->TxtYMin, text.c_str());
     dlg->CmdOK->click();
     EXPECT_EQ(plat.messages.size(), shown + (taken ? 0 : 1));
