@@ -71,7 +71,20 @@
 namespace qv::test {
 namespace {
 
-class EveryCancelLeavesTheWork : public FitWindowFixture {};
+class EveryCancelLeavesTheWork : public FitWindowFixture {
+ protected:
+  // The first distribution of the arithmetic window's list transformed into direct-space
+  // memory 1 ("FT", then "OK"), which opens the direct-space chart.
+  void FirstDistributionIntoDirectSpace() {
+    Chart("mnuMath")->trigger();
+    ASSERT_NE(fMath, nullptr);
+    fMath->OptFT->click();
+    fMath->LstDist1->setCurrentRow(0);
+    fMath->LstResult->setCurrentRow(0);
+    fMath->CmdOKMath->click();
+    ASSERT_TRUE(DSMemoriesExist);
+  }
+};
 
 // A double-click on the first curve of the chart at channel `c`, as the chart reports it.
 void DoubleClickOnTheChart(int c) {
@@ -654,13 +667,8 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
   // The axis dialog of the direct-space chart, on the project with a transform of its gross
   // distribution into direct space.
   Open(project);
-  Chart("mnuMath")->trigger();
-  ASSERT_NE(fMath, nullptr);
-  fMath->OptFT->click();
-  fMath->LstDist1->setCurrentRow(0);
-  fMath->LstResult->setCurrentRow(0);
-  fMath->CmdOKMath->click();
-  ASSERT_TRUE(DSMemoriesExist);
+  FirstDistributionIntoDirectSpace();
+  if (HasFatalFailure()) return;
   project = TempDir() + "rich-direct-space.qve";
   Saved(project);
   const auto directSpaceAxes = [&] {
@@ -820,13 +828,8 @@ TEST_F(EveryCancelLeavesTheWork, AnAxisDialogCancelledLeavesWhatAnotherCommandSe
   OpenRingsWithBackground(lines);
   if (HasFatalFailure()) return;
   // A transform of the gross distribution into direct space, for the direct-space chart.
-  Chart("mnuMath")->trigger();
-  ASSERT_NE(fMath, nullptr);
-  fMath->OptFT->click();
-  fMath->LstDist1->setCurrentRow(0);
-  fMath->LstResult->setCurrentRow(0);
-  fMath->CmdOKMath->click();
-  ASSERT_TRUE(DSMemoriesExist);
+  FirstDistributionIntoDirectSpace();
+  if (HasFatalFailure()) return;
   const std::string first = TempDir() + "first.qve", second = TempDir() + "second.qve";
   Saved(first);
   const auto axisOf = [](QtChartControl* chart) {

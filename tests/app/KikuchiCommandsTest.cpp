@@ -350,12 +350,9 @@ TEST_F(KikuchiCommandsTest, ToleranceBoxesTakeWhatTheSolveTakesAndRefuseTheRestA
 // mismatch", and the input given up ends the solve with the tolerance as it was.
 TEST_F(KikuchiCommandsTest, NewPlaneAngleToleranceRefusedInWordsAndAskedAgain) {
   const KikuchiPatternCase& c = KikuchiPatternCases[0];
-  OpenCalibrated(c);
-  frmMarkKikuchiLines* k = OpenWindowWithBeam(c);
-  ASSERT_NE(k, nullptr);
-  for (const auto& l : c.Lines) AddPair(k, l);
   const std::string dir = TempDir();
-  SetKikuchiPatternData(dir);
+  frmMarkKikuchiLines* k = MarkedForTheSolve(c, dir);
+  ASSERT_NE(k, nullptr);
   k->TxtPlaneAngleTolerance->setText("1E-06");
   plat.AnswerFile(WriteModel(dir, c), 1, "Model structure");
   plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
@@ -379,12 +376,9 @@ TEST_F(KikuchiCommandsTest, NewPlaneAngleToleranceRefusedInWordsAndAskedAgain) {
 // file is read, naming the file and the angle: the solve asks nothing more and writes nothing.
 TEST_F(KikuchiCommandsTest, SolveRefusesAModelWhoseCellCannotExist) {
   const KikuchiPatternCase& c = KikuchiPatternCases[0];
-  OpenCalibrated(c);
-  frmMarkKikuchiLines* k = OpenWindowWithBeam(c);
-  ASSERT_NE(k, nullptr);
-  for (const auto& l : c.Lines) AddPair(k, l);
   const std::string dir = TempDir();
-  SetKikuchiPatternData(dir);
+  frmMarkKikuchiLines* k = MarkedForTheSolve(c, dir);
+  ASSERT_NE(k, nullptr);
   for (const int system : {6, 0}) {
     SCOPED_TRACE(system);
     KikuchiPatternCase flat = c;

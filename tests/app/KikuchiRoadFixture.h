@@ -142,6 +142,18 @@ class KikuchiRoadTest : public ShellTest {
     DragOnPattern(l[4], l[5], l[6], l[7]);
     k->CmdAddKikuchi->click();
   }
+  // Case c opened and calibrated, the Kikuchi-line window over it with the beam set, its three
+  // pairs marked and its pattern data in `dir`: the window, ready for "Solve Here" (nullptr
+  // where a step failed).
+  frmMarkKikuchiLines* MarkedForTheSolve(const KikuchiPatternCase& c, const std::string& dir) {
+    OpenCalibrated(c);
+    if (testing::Test::HasFatalFailure()) return nullptr;
+    frmMarkKikuchiLines* k = OpenWindowWithBeam(c);
+    if (!k) return nullptr;
+    for (const auto& l : c.Lines) AddPair(k, l);
+    SetKikuchiPatternData(dir);
+    return k;
+  }
   // The three pairs of case c marked and solved with every dialog answered.
   void MarkAndSolve(const KikuchiPatternCase& c, frmMarkKikuchiLines* k, const std::string& dir) {
     for (const auto& l : c.Lines) AddPair(k, l);

@@ -283,24 +283,10 @@ TEST_F(OpeningAfterThePairCorrelation, APictureLoadedIntoTheProjectKeepsNothingO
     Chart("mnuDistributionGross")->trigger();
     plat.answerUnscripted = false;
     // Q*i(Q) of the gross distribution, iron its composition, its window picked.
-    StartRoadWith("Gross");
+    QiQFrom("Gross", Rdim / 2, {});
     if (HasFatalFailure()) return;
-    frmStructureDef* sw = fStructureDef;
-    ASSERT_NE(sw, nullptr);
-    IronComposition(sw);
+    QiQPrime();
     if (HasFatalFailure()) return;
-    plat.AnswerInput(std::to_string(Rdim / 2), "Specify lowest point for normalizing f");
-    plat.AnswerInput(std::to_string(Rdim), "Specify highest point for normalizing f");
-    plat.AnswerMsgBox(MsgResult::No, "Do you want to subtract it ?");
-    sw->CmdScatter->click();
-    ASSERT_TRUE(QiQCurve.Present);
-    if (fChart->FrmDecayWindow->isVisibleTo(fChart)) fChart->CmdCancelDecay->click();
-    Chart("mnuProcessGr")->trigger();
-    ASSERT_NE(fDSChart, nullptr);
-    MenuItem(fDSChart, "mnuRoNull")->trigger();
-    fDSChart->CmdOKRoNull->click();
-    MenuItem(fDSChart, "nmuQiQPrime")->trigger();
-    ASSERT_TRUE(QiQPrimeCurve.Present);
     Chart("mnuProcessDirect")->trigger();
     if (fChart->FrmSpline->isVisibleTo(fChart)) fChart->CmdOKSpline->click();
     ASSERT_TRUE(DirectBeamCorrectionCurve.Present);

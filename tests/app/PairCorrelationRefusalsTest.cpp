@@ -74,33 +74,6 @@ class PairCorrelationRefusals : public QiQWindowsTest {
     fSampleInfo->TxtPixelSize->setText("100");
     fSampleInfo->CmdOKSample->click();
   }
-  // "Calculate Q*i(Q)" answered Yes, the source chosen in its list, iron typed into the
-  // structure window and its scattering calculation normalised over lowest..Rdim.
-  void QiQFrom(const char* source, long lowest, const std::vector<std::string>& notes) {
-    StartRoadWith(source);
-    if (HasFatalFailure()) return;
-    frmStructureDef* sw = fStructureDef;
-    ASSERT_NE(sw, nullptr);
-    IronComposition(sw);
-    if (HasFatalFailure()) return;
-    plat.AnswerInput(std::to_string(lowest), "Specify lowest point for normalizing f");
-    plat.AnswerInput(std::to_string(Rdim), "Specify highest point for normalizing f");
-    for (const std::string& n : notes) plat.AnswerMsgBox(MsgResult::OK, n);
-    plat.AnswerMsgBox(MsgResult::No, "Do you want to subtract it ?");
-    sw->CmdScatter->click();
-    ASSERT_EQ(plat.PendingAnswers(), 0u);
-    ASSERT_TRUE(QiQCurve.Present);
-    if (fChart->FrmDecayWindow->isVisibleTo(fChart)) fChart->CmdCancelDecay->click();
-  }
-  // G(r), its linear start and Q*i'(Q).
-  void QiQPrime() {
-    Chart("mnuProcessGr")->trigger();
-    ASSERT_NE(fDSChart, nullptr);
-    MenuItem(fDSChart, "mnuRoNull")->trigger();
-    fDSChart->CmdOKRoNull->click();
-    MenuItem(fDSChart, "nmuQiQPrime")->trigger();
-    ASSERT_TRUE(QiQPrimeCurve.Present);
-  }
 };
 
 // Every command of a menu (the entries of its submenus) by its object name and index.

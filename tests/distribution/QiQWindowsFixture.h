@@ -13,6 +13,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/frmDocument.h"
 #include "background/DirectBeam.h"
@@ -26,6 +27,7 @@
 #include "distribution/CompareMemories.h"
 #include "distribution/DistributionWindows.h"
 #include "distribution/PairCorrelationWork.h"
+#include "distribution/frmDSChart.h"
 #include "pattern/PatternWindowFixture.h"
 #include "radial/RadialHooks.h"
 #include "state/BackgroundState.h"
@@ -101,6 +103,40 @@ class QiQWindowsTest : public AllWindowsTest {
     ASSERT_FALSE(found.isEmpty()) << source;
     plat.AnswerMsgBox(MsgResult::OK, "OK: specify the composition");
     fChart->LstQiQSource->setCurrentItem(found.first());
+  }
+  // Iron typed into the open structure window and its scattering calculated, normalised over
+  // lowest..Rdim (each of `notes` answered OK on the way) and not subtracted.
+  void ScatterIron(long lowest, const std::vector<std::string>& notes = {}) {
+    frmStructureDef* sw = fStructureDef;
+    ASSERT_NE(sw, nullptr);
+    IronComposition(sw);
+    if (HasFatalFailure()) return;
+    plat.AnswerInput(std::to_string(lowest), "Specify lowest point for normalizing f");
+    plat.AnswerInput(std::to_string(Rdim), "Specify highest point for normalizing f");
+    for (const std::string& n : notes) plat.AnswerMsgBox(MsgResult::OK, n);
+    plat.AnswerMsgBox(MsgResult::No, "Do you want to subtract it ?");
+    sw->CmdScatter->click();
+  }
+  // "Calculate Q*i(Q)" answered Yes, the source chosen in its list, iron typed into the
+  // structure window and its scattering calculation normalised over lowest..Rdim; the
+  // transmission window it offers is cancelled.
+  void QiQFrom(const char* source, long lowest, const std::vector<std::string>& notes) {
+    StartRoadWith(source);
+    if (HasFatalFailure()) return;
+    ScatterIron(lowest, notes);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(plat.PendingAnswers(), 0u);
+    ASSERT_TRUE(QiQCurve.Present);
+    if (fChart->FrmDecayWindow->isVisibleTo(fChart)) fChart->CmdCancelDecay->click();
+  }
+  // G(r), its linear start and Q*i'(Q).
+  void QiQPrime() {
+    Chart("mnuProcessGr")->trigger();
+    ASSERT_NE(fDSChart, nullptr);
+    MenuItem(fDSChart, "mnuRoNull")->trigger();
+    fDSChart->CmdOKRoNull->click();
+    MenuItem(fDSChart, "nmuQiQPrime")->trigger();
+    ASSERT_TRUE(QiQPrimeCurve.Present);
   }
 };
 
