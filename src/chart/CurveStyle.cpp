@@ -20,7 +20,9 @@ std::optional<float> CurveWidthTaken(std::string text) {
 }
 
 std::string CurveWidthRefusal(const std::string& text) {
-  return "\"" + text + "\" is no line width for the curve: give a width above 0 and up to " +
+  std::string why = NumberRangeFault(text);
+  if (!why.empty()) why += "; ";
+  return "\"" + text + "\" is no line width for the curve: " + why + "give a width above 0 and up to " +
          NumText(std::floor(kLargestCurveWidth / TwipsPerPixelX * 1000) / 1000) + " points.";
 }
 

@@ -63,8 +63,8 @@ ScanResult ScanExponent(const std::string& text, size_t pos, int64_t& exponent, 
 
 // The scan shared by both readers: an optional leading "-", digits with at most one
 // separator (at least one digit), then optionally "E" or "e" and the exponent, and
-// nothing else. An empty text is 0. The number must lie within what a single holds, 0 or
-// from its smallest to its largest magnitude: the boxes keep their numbers as singles, or
+// nothing else. An empty text is 0. The number must be one a single holds, 0 or one whose
+// nearest single is neither 0 nor infinite: the boxes keep their numbers as singles, or
 // write them into files that keep singles.
 ScanResult Scan(const std::string& text, ScannedNumber& number) {
   number = ScannedNumber{};
@@ -109,19 +109,39 @@ ScanResult Scan(const std::string& text, ScannedNumber& number) {
   const int64_t lastPower = exponent - fractionDigits;
   const int64_t firstPower = lastPower + static_cast<int64_t>(digits.size()) - 1;  // the number is 10^firstPower or more
   const bool writtenWithin = writtenExponent >= -45 && writtenExponent <= 38;
-  if (firstPower > 38) return writtenWithin ? ScanResult::ValueOutOfRange : ScanResult::ExponentOutOfRange;
-  if (firstPower < -45) return writtenWithin ? ScanResult::ValueTooSmall : ScanResult::ExponentOutOfRange;
+  const ScanResult beyond = writtenWithin ? ScanResult::ValueOutOfRange : ScanResult::ExponentOutOfRange;
+  const ScanResult tooNear = writtenWithin ? ScanResult::ValueTooSmall : ScanResult::ExponentOutOfRange;
+  // 10^39 and more round to no single, nor does less than 10^-46: their digits need not be read.
+  if (firstPower > 38) return beyond;
+  if (firstPower < -46) return tooNear;
   out += digits + "e" + std::to_string(lastPower);
-  double value = 0;
-  const auto converted = std::from_chars(out.data(), out.data() + out.size(), value);
-  if (converted.ec != std::errc{} || converted.ptr != out.data() + out.size()) return ScanResult::InvalidCharacter;
-  if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
-    return writtenWithin ? ScanResult::ValueOutOfRange : ScanResult::ExponentOutOfRange;
-  if (std::fabs(value) < static_cast<double>(std::numeric_limits<float>::denorm_min()))
-    return writtenWithin ? ScanResult::ValueTooSmall : ScanResult::ExponentOutOfRange;
+  // A number is held where its nearest single is neither infinite nor 0, as the boxes keep it:
+  // below the largest single plus half its last step, above half the smallest single, so
+  // that the ends printed ("3.4028235E38", "1.401298E-45", "1E-45") are taken. The single
+  // is rounded from the digits typed, never through a double.
+  float single = 0;
+  const auto asSingle = std::from_chars(out.data(), out.data() + out.size(), single);
+  if (asSingle.ec == std::errc::result_out_of_range || (asSingle.ec == std::errc{} && !std::isfinite(single)))
+    return firstPower >= 0 ? beyond : tooNear;
+  if (asSingle.ec != std::errc{} || asSingle.ptr != out.data() + out.size()) return ScanResult::InvalidCharacter;
+  if (single == 0) return tooNear;
   number.text = out;
   number.zero = false;
   return ScanResult::Number;
+}
+
+// Why a number is refused for its size, "" for any other outcome of the scan.
+std::string RangeFault(ScanResult scanned) {
+  switch (scanned) {
+    case ScanResult::ExponentOutOfRange:
+      return "its power of ten lies beyond what a number can hold (10 to the power -45 to 38)";
+    case ScanResult::ValueOutOfRange:
+      return "it lies beyond what a number can hold (3.402823E+38 either side of 0)";
+    case ScanResult::ValueTooSmall:
+      return "it lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0";
+    default:
+      return "";
+  }
 }
 
 template <class T>
@@ -138,7 +158,8 @@ T Read(const std::string& text) {
   try {
     ScannedNumber number;
     std::string message;
-    switch (Scan(text, number)) {
+    const ScanResult scanned = Scan(text, number);
+    switch (scanned) {
       case ScanResult::Number:
         return Converted<T>(number);
       case ScanResult::SeveralSeparators:
@@ -155,21 +176,15 @@ T Read(const std::string& text) {
                   "'. A single decimal number (either sign) is anticipated for the axis limit";
         break;
       case ScanResult::ExponentOutOfRange:
+      case ScanResult::ValueOutOfRange:
+      case ScanResult::ValueTooSmall: {
         // A number beyond the range is the user's, not a fault of the program: it is
         // refused in words, so that no caller stores the 0.
-        message = "Incorrect number in: '" + text +
-                  "'. Its power of ten lies beyond what a number can hold (10 to the power -45 to 38). Please "
-                  "correct";
+        std::string why = RangeFault(scanned);
+        why[0] = 'I';
+        message = "Incorrect number in: '" + text + "'. " + why + ". Please correct";
         break;
-      case ScanResult::ValueOutOfRange:
-        message = "Incorrect number in: '" + text +
-                  "'. It lies beyond what a number can hold (3.402823E+38 either side of 0). Please correct";
-        break;
-      case ScanResult::ValueTooSmall:
-        message = "Incorrect number in: '" + text +
-                  "'. It lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0. "
-                  "Please correct";
-        break;
+      }
     }
     MsgBox(message, MsgButtons::OK, MsgIcon::Exclamation);
     ErrorOccurred = true;
@@ -185,6 +200,11 @@ T Read(const std::string& text) {
 double DecNumberFromString(const std::string& text) { return Read<double>(text); }
 
 float DecSingleFromString(const std::string& text) { return Read<float>(text); }
+
+std::string NumberRangeFault(const std::string& text) {
+  ScannedNumber number;
+  return text.empty() ? "" : RangeFault(Scan(text, number));
+}
 
 bool StringIsAValidNumber(const std::string& text) {
   ErrorOccurred = false;

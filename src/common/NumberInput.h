@@ -10,13 +10,20 @@ namespace qv {
 // "e+2", "E5"). An empty text is 0. A text that is not such a number ("12abc", ".",
 // "-", "1e", "1E+3abc") is refused with a message: the result is 0 and ErrorOccurred is
 // True (cleared on entry otherwise). The number read is the decimal number typed, rounded
-// once to the nearest double; a number other than 0 whose magnitude a single cannot hold
-// (beyond 3.402823E+38, or below its smallest, 1.401298E-45) is refused in words too.
+// once to the nearest double; a number other than 0 that no single holds, its nearest single
+// being infinite (from half a step beyond the largest, about 3.40282357E+38) or 0 (half the
+// smallest, about 7.006492E-46, or less), is refused in words too. The ends as they are
+// printed ("3.4028235E38", "1.401298E-45", "1E-45") are taken.
 double DecNumberFromString(const std::string& text);
 
 // The same reader for a box that keeps its number as a single: the number typed rounded
 // once to the nearest single (not through the double, which could round it twice).
 float DecSingleFromString(const std::string& text);
+
+// Why the reader refuses a text that has the form of a number for its size, in words that
+// follow a colon ("it lies nearer to 0 than a number can hold (...), and is not 0"); "" for a
+// text it takes or that is no number at all. Shows nothing; leaves ErrorOccurred as it was.
+std::string NumberRangeFault(const std::string& text);
 
 // The same scan without a message: True when the text passes. Clears ErrorOccurred.
 bool StringIsAValidNumber(const std::string& text);

@@ -355,8 +355,9 @@ bool frmMath::CmdApplyMath_Click() {
     std::string text = typed;
     ComaToPoint(text);
     if (!text.empty() && !StringIsAValidNumber(text)) {
+      const std::string why = NumberRangeFault(text);
       MsgBox("\"" + typed + "\" is no " + (MathOperation == "Scale" ? "scaling factor" : "constant to subtract") +
-             ": give a number other than 0, up to 3.402823E+38 either side of it.");
+             ": " + (why.empty() ? "" : why + "; ") + "give a number other than 0, up to 3.402823E+38 either side of it.");
       return false;
     }
     ScaleFactor = text.empty() ? 0 : DecNumberFromString(text);

@@ -405,7 +405,9 @@ void GetTriangleUsingPlaneAngles(IndexingStructure& model) {
         const auto answer = Plat().InputBox("New value for Plane-angle-tolerance =", "", NumText(F(double(t) + 1)));
         if (!answer || answer->find_first_not_of(' ') == std::string::npos) break;  // cancel or empty: No
         if ((value = KikuchiToleranceTaken(*answer))) break;
-        MsgBox("\"" + *answer + "\" is no Plane-angle-tolerance: give a number above 0.");
+        const std::string why = NumberRangeFault(*answer);
+        MsgBox("\"" + *answer + "\" is no Plane-angle-tolerance: " + (why.empty() ? "" : why + "; ") +
+               "give a number above 0.");
       }
       if (!value) break;
       KikuchiSettings.PlaneAngleTolerance = *value;

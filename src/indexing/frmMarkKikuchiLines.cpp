@@ -367,7 +367,9 @@ bool frmMarkKikuchiLines::TolerancesTaken() {
       read.MaxIndex = *v;
       continue;
     }
-    MsgBox("\"" + text + "\" in \"" + S(b.label->text()) + "\" is not taken: give " +
+    std::string why = b.tolerance ? NumberRangeFault(text) : "";
+    if (!why.empty()) why += "; ";
+    MsgBox("\"" + text + "\" in \"" + S(b.label->text()) + "\" is not taken: " + why + "give " +
            (b.tolerance ? "a number above 0" : "a whole number from 1 to 32767") + ". Nothing was solved.");
     b.box->setFocus();
     return false;

@@ -172,9 +172,11 @@ std::optional<std::string> SampleNumberFault(SampleNumber which, const std::stri
   std::string value = text;
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
   const std::string range = NumText(r.low) + " to " + NumText(r.high) + r.unit;
-  if (!number)
-    return "'" + value + "' is not a number. The " + std::string(r.name) + " is a number from " + range +
-           ". Please correct";
+  if (!number) {
+    const std::string why = NumberRangeFault(text);
+    return "'" + value + (why.empty() ? "' is not a number" : "' is refused: " + why) + ". The " +
+           std::string(r.name) + " is a number from " + range + ". Please correct";
+  }
   double v = 0;
   {
     const bool before = ErrorOccurred;

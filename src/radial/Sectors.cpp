@@ -44,7 +44,8 @@ std::optional<double> AskNumber(const std::string& prompt, const std::string& fa
     std::string text = *answer;
     ComaToPoint(text);
     if (!text.empty() && StringIsAValidNumber(text)) return DecNumberFromString(text);
-    MsgBox("Please type a number");
+    const std::string why = NumberRangeFault(text);
+    MsgBox(why.empty() ? "Please type a number" : "\"" + *answer + "\" is refused: " + why + ". Please type a number");
   }
 }
 

@@ -149,9 +149,9 @@ TEST_F(AxisEndsTypedTest, AnEndTheChartDrawsNoAxisForIsRefusedInWords) {
           EXPECT_EQ(d.window()->isVisible(), !ok);
         } else {
           ++refused;
-          // Beyond what a number can hold the reader itself refuses it.
+          // Beyond what a number can hold (its nearest single infinite) the reader itself refuses it.
           const std::string refusal =
-              std::fabs(v) > std::numeric_limits<float>::max() ? "Incorrect number in: '" + text + "'."
+              std::isinf(std::strtof(text.c_str(), nullptr)) ? "Incorrect number in: '" + text + "'."
               : drawn ? TypedAxisEndRefusal(text, "the grey levels -2147483647 to 2147483647")
                       : TypedAxisEndRefusal(text);
           ASSERT_EQ(plat.messages.size(), 1u);

@@ -720,9 +720,16 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
     std::function<std::string(const std::string&)> refusal;
     QtChartControl* (*chart)();
   };
-  const auto widthRefusal = [](const std::string& text) {
+  // Why a number no single holds is refused, before what the box asks for.
+  const auto why = [](const std::string& text) -> std::string {
+    if (text == "1E+39") return "its power of ten lies beyond what a number can hold (10 to the power -45 to 38); ";
+    if (text == "0,5E-45") return "it lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0; ";
+    return "";
+  };
+  const auto widthRefusal = [why](const std::string& text) {
     return text == "2.5" ? std::string()
-                         : "\"" + text + "\" is no line width for the curve: give a width above 0 and up to 6666.666 points.";
+                         : "\"" + text + "\" is no line width for the curve: " + why(text) +
+                               "give a width above 0 and up to 6666.666 points.";
   };
   const auto math = [this](QRadioButton* frmMath::*option) {
     return [this, option]() -> std::tuple<QLineEdit*, QPushButton*, QPushButton*> {
@@ -734,11 +741,12 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
       return {fMath->TxtScaleFactor, fMath->CmdOKMath, fMath->CmdCancelMath};
     };
   };
-  const auto mathRefusal = [](const char* what, const char* zero) {
-    return [what, zero](const std::string& text) -> std::string {
+  const auto mathRefusal = [why](const char* what, const char* zero) {
+    return [why, what, zero](const std::string& text) -> std::string {
       if (text == "2.5" || text == "-3") return {};
       if (text.empty() || text == "0") return zero;
-      return "\"" + text + "\" is no " + what + ": give a number other than 0, up to 3.402823E+38 either side of it.";
+      return "\"" + text + "\" is no " + what + ": " + why(text) +
+             "give a number other than 0, up to 3.402823E+38 either side of it.";
     };
   };
   const Box boxes[] = {
@@ -772,7 +780,7 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
                           "ActiveSeriesIndex"});
   };
   for (const Box& b : boxes)
-    for (const std::string text : {"", "-", "1e", "abc", "0", "-3", "1E+39", "2.5"})
+    for (const std::string text : {"", "-", "1e", "abc", "0", "-3", "1E+39", "0,5E-45", "2.5"})
       for (bool ok : {true, false}) {
         SCOPED_TRACE(std::string(b.name) + ": \"" + text + "\" typed, then " + (ok ? "OK" : "Cancel"));
         Open(project);

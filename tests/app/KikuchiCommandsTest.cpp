@@ -311,7 +311,7 @@ TEST_F(KikuchiCommandsTest, ToleranceBoxesTakeWhatTheSolveTakesAndRefuseTheRestA
            std::to_string(s.MaxIndex) + " " + std::to_string(s.ZoneAngleTolerance);
   };
   for (const auto& b : boxes)
-    for (const std::string text : {"", "-", "1e", "abc", "0", "-3", "1E+39", "2.5"}) {
+    for (const std::string text : {"", "-", "1e", "abc", "0", "-3", "1E+39", "0,5E-45", "2.5"}) {
       SCOPED_TRACE(std::string(b.label) + ": \"" + text + "\"");
       k->ShowTolerances();
       const std::string stores = WorkStoresBut(), before = settings();
@@ -338,7 +338,12 @@ TEST_F(KikuchiCommandsTest, ToleranceBoxesTakeWhatTheSolveTakesAndRefuseTheRestA
         EXPECT_EQ(said.rfind("Three Kikuchi line-pairs must be marked", 0), 0u) << said;
         continue;
       }
-      EXPECT_EQ(said, "\"" + text + "\" in \"" + b.label + "\" is not taken: give " +
+      // A tolerance no single holds says why.
+      const std::string why = b.box == k->TxtMaxindex ? ""
+                              : text == "1E+39"       ? "its power of ten lies beyond what a number can hold (10 to the power -45 to 38); "
+                              : text == "0,5E-45"     ? "it lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0; "
+                                                      : "";
+      EXPECT_EQ(said, "\"" + text + "\" in \"" + b.label + "\" is not taken: " + why + "give " +
                           (b.box == k->TxtMaxindex ? "a whole number from 1 to 32767" : "a number above 0") +
                           ". Nothing was solved.");
       EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), stores), "");
@@ -357,9 +362,15 @@ TEST_F(KikuchiCommandsTest, NewPlaneAngleToleranceRefusedInWordsAndAskedAgain) {
   plat.AnswerFile(WriteModel(dir, c), 1, "Model structure");
   plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
   plat.AnswerMsgBox(MsgResult::Yes, "No solutions were found with the Plane-angle-tolerance=");
-  for (const char* text : {"abc", "-3", "0", "1e", "1E+39"}) {
+  const std::pair<const char*, const char*> refused[] = {
+      {"abc", ""}, {"-3", ""}, {"0", ""}, {"1e", ""},
+      {"1E+39", "its power of ten lies beyond what a number can hold (10 to the power -45 to 38); "},
+      {"5E38", "it lies beyond what a number can hold (3.402823E+38 either side of 0); "},
+      {"0,5E-45", "it lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0; "}};
+  for (const auto& [text, why] : refused) {
     plat.AnswerInput(text, "New value for Plane-angle-tolerance");
-    plat.AnswerMsgBox(MsgResult::OK, std::string("\"") + text + "\" is no Plane-angle-tolerance: give a number above 0.");
+    plat.AnswerMsgBox(MsgResult::OK, std::string("\"") + text + "\" is no Plane-angle-tolerance: " + why +
+                                         "give a number above 0.");
   }
   plat.AnswerInput(std::nullopt, "New value for Plane-angle-tolerance");
   plat.answerUnscripted = true;  // what the solve says of no solution

@@ -177,7 +177,8 @@ TEST_F(AxisDialogTest, ALimitIsTheNumberTypedOrRefusedInWords) {
   dlg->CmdApply->click();
   ASSERT_EQ(YMinManual, -7);
   std::vector<std::string> texts;
-  for (const char* m : {"1", "9,99", "100", "0.01", "123456789", "3.4028234663852886", "1.401298464324817"})
+  for (const char* m : {"1", "9,99", "100", "0.01", "123456789", "3.4028234663852886", "1.401298464324817", "3.4028235",
+                        "3.40282357", "1.401298", "7.006", "8"})
     for (int e = -52; e <= 42; ++e)
       if (e <= -35 || e >= 30) texts.push_back(std::string(m) + "E" + std::to_string(e));
   for (const char* t : {"100E-46", "3E-45", "0.01E40", "1E-46", "3.4028235E38", "0E-99"}) texts.push_back(t);
@@ -188,9 +189,10 @@ TEST_F(AxisDialogTest, ALimitIsTheNumberTypedOrRefusedInWords) {
     std::string c = text;
     ComaToPoint(c);
     const double exact = std::strtod(c.c_str(), nullptr);
+    // Read where the nearest single is neither 0 nor infinite, or the number is 0.
+    const float single = std::strtof(c.c_str(), nullptr);
     const bool read = exact == 0 ? c.substr(0, c.find('E')).find_first_of("123456789") == std::string::npos
-                                 : std::fabs(exact) >= std::numeric_limits<float>::denorm_min() &&
-                                       std::fabs(exact) <= std::numeric_limits<float>::max();
+                                 : single != 0 && std::isfinite(single);
     // A number read at or beyond 1E+30 is no end the chart draws an axis for.
     const bool taken = read && std::fabs(exact) < 1e30;
     const double before = YMinManual;

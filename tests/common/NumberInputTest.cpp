@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,8 +148,8 @@ TEST_F(NumberInput, NumberBeyondTheSingleRangeIsRefused) {
 
 // Every number the reader takes is the decimal number typed, rounded once: to the nearest
 // double, and to the nearest single by the reader of the boxes that keep singles. A number
-// other than 0 beyond the largest single or nearer to 0 than the smallest is refused in words,
-// by both readers and by the silent check alike.
+// other than 0 whose nearest single is infinite or 0 is refused in words, by both readers and
+// by the silent check alike.
 TEST_F(NumberInput, ReadsTheNumberTypedOrRefusesItBeyondTheSingleRange) {
   const std::string mantissas[] = {"1", "9.99", "100", "0,01", "123456789", std::string(39, '9'), "0", "0.000"};
   const char* exponentForms[] = {"E", "e", "E+"};
@@ -172,8 +177,6 @@ TEST_F(NumberInput, ReadsTheNumberTypedOrRefusesItBeyondTheSingleRange) {
     }
   texts.push_back({"", 0});
 
-  const float largest = std::numeric_limits<float>::max();
-  const float smallest = std::numeric_limits<float>::denorm_min();
   size_t refused = 0, taken = 0;
   for (const Text& t : texts) {
     SCOPED_TRACE("'" + t.text + "'");
@@ -183,8 +186,8 @@ TEST_F(NumberInput, ReadsTheNumberTypedOrRefusesItBeyondTheSingleRange) {
     const double exact = c.empty() ? 0 : std::strtod(c.c_str(), nullptr);
     const float single = c.empty() ? 0 : std::strtof(c.c_str(), nullptr);
     const bool zero = c.find_first_of("123456789") == std::string::npos || c.find_first_of("123456789") > c.find_first_of("Ee");
-    const bool beyond = !zero && !(std::fabs(exact) <= largest);
-    const bool tooNear = !zero && std::fabs(exact) < smallest;
+    const bool beyond = !zero && std::isinf(single);
+    const bool tooNear = !zero && single == 0;
     std::string message;
     if (beyond || tooNear) {
       ++refused;
@@ -220,6 +223,76 @@ TEST_F(NumberInput, ReadsTheNumberTypedOrRefusesItBeyondTheSingleRange) {
   // Each mantissa other than 0 is taken at about 84 powers of ten of the 661, either sign.
   EXPECT_GT(taken, 6u * 2 * 80);
   EXPECT_GT(refused, 6u * 2 * 570);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+}
+
+// Texts near the ends of the single and double ranges, written as a user types them (every
+// significant digit from 1 to 20 rounded down, to nearest and up, the exact ends and their
+// neighbours, and a sweep of mantissas over the powers of ten there), with what an exact
+// rounding outside this program makes of them: the double and the single read, bit for bit,
+// or the words of the refusal. The ends as they are printed are taken, by the message's own
+// numbers first.
+TEST_F(NumberInput, NumbersNearTheEndsOfTheRangeAreReadOrRefusedAsTheirNearestSingleSays) {
+  for (const char* named : {"1.401298E-45", "3.4028235E38", "3.402823E+38", "1E-45", "1E38", "1,4E-45"})
+    for (const char* sign : {"", "-"}) {
+      const std::string text = sign + std::string(named);
+      EXPECT_TRUE(StringIsAValidNumber(text)) << text;
+      EXPECT_EQ(NumberRangeFault(text), "") << text;
+    }
+  const char* data = std::getenv("QV_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  std::ifstream in(std::string(data) + "/common/typed_number_limits.txt");
+  ASSERT_TRUE(in) << "typed_number_limits.txt";
+  const std::map<std::string, std::string> words = {
+      {"power", "its power of ten lies beyond what a number can hold (10 to the power -45 to 38)"},
+      {"beyond", "it lies beyond what a number can hold (3.402823E+38 either side of 0)"},
+      {"near", "it lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0"}};
+  std::map<std::string, size_t> seen;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const std::string text = line.substr(0, tab);
+    std::istringstream outcome(line.substr(tab + 1));
+    std::string kind, doubleBits, singleBits;
+    outcome >> kind >> doubleBits >> singleBits;
+    SCOPED_TRACE("'" + text + "' " + line.substr(tab + 1));
+    const size_t shown = plat.messages.size();
+    if (kind == "taken") {
+      ++seen["taken"];
+      const double d = DecNumberFromString(text);
+      ASSERT_FALSE(ErrorOccurred);
+      const float f = DecSingleFromString(text);
+      ASSERT_FALSE(ErrorOccurred);
+      EXPECT_EQ(std::bit_cast<uint64_t>(d), std::stoull(doubleBits, nullptr, 16));
+      EXPECT_EQ(std::bit_cast<uint32_t>(f), std::stoul(singleBits, nullptr, 16));
+      EXPECT_TRUE(StringIsAValidNumber(text));
+      EXPECT_EQ(NumberRangeFault(text), "");
+      EXPECT_EQ(plat.messages.size(), shown);
+    } else {
+      ASSERT_EQ(kind, "refused");
+      ASSERT_EQ(words.count(doubleBits), 1u);
+      ++seen[doubleBits];
+      std::string why = words.at(doubleBits);
+      EXPECT_EQ(NumberRangeFault(text), why);
+      EXPECT_FALSE(StringIsAValidNumber(text));
+      why[0] = 'I';
+      const std::string message = "Incorrect number in: '" + text + "'. " + why + ". Please correct";
+      for (bool asSingle : {false, true}) {
+        plat.AnswerMsgBox(MsgResult::OK, message);
+        const double read = asSingle ? DecSingleFromString(text) : DecNumberFromString(text);
+        EXPECT_TRUE(ErrorOccurred) << asSingle;
+        EXPECT_EQ(read, 0) << asSingle;
+      }
+      EXPECT_EQ(plat.messages.size(), shown + 2);
+    }
+  }
+  // Every outcome has its cases, either sign.
+  EXPECT_GT(seen["taken"], 500u);
+  EXPECT_GT(seen["beyond"], 50u);
+  EXPECT_GT(seen["near"], 10u);
+  EXPECT_GT(seen["power"], 1000u);
   EXPECT_EQ(plat.PendingAnswers(), 0u);
 }
 

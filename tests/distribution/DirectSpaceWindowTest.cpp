@@ -429,8 +429,12 @@ TEST_F(DirectSpaceWindowTest, CurveDialogWidthOverItsWholeRange) {
     EXPECT_NO_THROW(g->Text1->setText(QString::fromStdString(text)));
     EXPECT_EQ(plat.messages.size(), shown);
     EXPECT_FLOAT_EQ(static_cast<float>(w->DSChart->Series(1).PenWidth), taken ? twips : static_cast<float>(before));
-    if (!taken) plat.AnswerMsgBox(MsgResult::OK, "\"" + text + "\" is no line width for the curve: give a width above 0 "
-                                  "and up to 6666.666 points.");
+    // A number no single holds says why.
+    const std::string why = text == "1E+39" ? "its power of ten lies beyond what a number can hold (10 to the power -45 to 38); "
+                            : text == "10E38" ? "it lies beyond what a number can hold (3.402823E+38 either side of 0); "
+                                              : "";
+    if (!taken) plat.AnswerMsgBox(MsgResult::OK, "\"" + text + "\" is no line width for the curve: " + why +
+                                                     "give a width above 0 and up to 6666.666 points.");
     EXPECT_NO_THROW(g->CmdOKGraph->click());
     EXPECT_EQ(plat.messages.size(), shown + (taken ? 0 : 1));
     EXPECT_EQ(LoadedInstance<frmDSGraph>() != nullptr && g->isVisible(), !taken);

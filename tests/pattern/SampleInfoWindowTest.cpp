@@ -220,17 +220,17 @@ TEST_F(SampleInfoWindowTest, NumbersBeingTypedWaitForTheirRest) {
 }
 
 // A tilt is kept as a single: the number typed rounded once to the nearest single, down to
-// the smallest; one nearer to 0 and not 0 changes nothing.
+// half the smallest; one whose nearest single is 0 and that is not 0 changes nothing.
 TEST_F(SampleInfoWindowTest, ATiltIsTheNumberTypedRoundedToASingle) {
   Type(w->TxtGoniometerTilt, "5");
-  for (const char* m : {"1", "3", "9,99", "0.01", "123456789", "-7.5"})
+  for (const char* m : {"1", "3", "9,99", "0.01", "123456789", "-7.5", "1.401298", "7.006", "7.0065", "8"})
     for (int e = -49; e <= -30; ++e) {
       const std::string text = m + std::string("E") + std::to_string(e);
       SCOPED_TRACE(text);
       std::string c = text;
       ComaToPoint(c);
       const float single = std::strtof(c.c_str(), nullptr);
-      const bool taken = std::fabs(std::strtod(c.c_str(), nullptr)) >= std::numeric_limits<float>::denorm_min();
+      const bool taken = single != 0;
       const float before = x.GoniometerTilt;
       Type(w->TxtGoniometerTilt, text.c_str());
       EXPECT_EQ(x.GoniometerTilt, taken ? single : before);
@@ -258,6 +258,16 @@ TEST_F(SampleInfoWindowTest, WrongNumbersAreReportedOnceNamingTheQuantity) {
       {w->TxtPixelSize, "x", "'x' is not a number. The pixel size is a number from 0.01 to 1000 microns."},
       {w->TxtL, "0.5", "The camera length 0.5 mm is outside the range 1 to 100000 mm."},
       {w->TxtHolderTilt, "95", "The holder tilt 95 degrees is outside the range -90 to 90 degrees."},
+      // A number no single holds: why, and the range.
+      {w->TxtGoniometerTilt, "1E-46",
+       "'1E-46' is refused: its power of ten lies beyond what a number can hold (10 to the power -45 to 38). The "
+       "goniometer tilt is a number from -90 to 90 degrees."},
+      {w->TxtHolderTilt, "0,5E-45",
+       "'0,5E-45' is refused: it lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not "
+       "0. The holder tilt is a number from -90 to 90 degrees."},
+      {w->TxtL, "5E38",
+       "'5E38' is refused: it lies beyond what a number can hold (3.402823E+38 either side of 0). The camera length is "
+       "a number from 1 to 100000 mm."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -556,6 +556,26 @@ TEST_F(RadialWindowsTest, RingCommandsOfTheChartMenuDrawTheirCurves) {
   EXPECT_EQ(NumberOfSectors, 0);
   EXPECT_EQ(plat.PendingAnswers(), 0u);
 
+  // A starting angle that is no number, or a number no single holds, is asked again saying
+  // why; the question cancelled leaves no sectors.
+  plat.AnswerInput(std::string("4"), "Select number of sectors");
+  const std::pair<const char*, const char*> refused[] = {
+      {"abc", "Please type a number"},
+      {"1E-46", "\"1E-46\" is refused: its power of ten lies beyond what a number can hold (10 to the power -45 to "
+                "38). Please type a number"},
+      {"5E38", "\"5E38\" is refused: it lies beyond what a number can hold (3.402823E+38 either side of 0). Please "
+               "type a number"},
+      {"0,5E-45", "\"0,5E-45\" is refused: it lies nearer to 0 than a number can hold (1.401298E-45 either side of "
+                  "0), and is not 0. Please type a number"}};
+  for (const auto& [text, message] : refused) {
+    plat.AnswerInput(std::string(text), "Select starting angle");
+    plat.AnswerMsgBox(MsgResult::OK, message);
+  }
+  plat.AnswerInput(std::nullopt, "Select starting angle");
+  chart->MenuEntry("menuProcessSectorPattern")->trigger();
+  EXPECT_EQ(NumberOfSectors, 0);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+
   // The second of four sectors coloured on the pattern.
   plat.AnswerInput(std::string("4"), "Select number of sectors");
   plat.AnswerInput(std::string("0"), "Select starting angle");
