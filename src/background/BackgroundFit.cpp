@@ -243,7 +243,9 @@ std::vector<std::string> BackgroundSources() {
 }
 
 bool IsBackgroundSourceName(const std::string& source) {
-  return RingSource(source) || SourceMemoryNumber(source) > 0;
+  // A memory deleted since it was chosen is a source that cannot be read (its reader's
+  // Problem says so), not an unexpected name.
+  return RingSource(source) || SourceMemoryNumber(source) > 0 || source == kDeletedMemory;
 }
 
 int16_t SourceMemoryNumber(const std::string& source) {
@@ -644,6 +646,13 @@ bool GetNet() {
     const int16_t m = SourceMemoryNumber(s) == 0                     ? 0
                       : FitToMemoryNumber >= 1 && FitToMemoryNumber <= 5 ? FitToMemoryNumber
                                                                           : SourceMemoryNumber(s);
+    // The memory the background was fitted to, deleted since: no memory stored afterwards
+    // takes its place.
+    if (s == kDeletedMemory) {
+      MsgBox("The background was fitted to a compare memory that has been deleted since. Fit the background again "
+             "to another distribution. No action");
+      return false;
+    }
     if (!RingSource(s) && SourceMemoryNumber(s) == 0) Raise(ErrInvalidCall, "Unknown source " + s);
     // The memory the background was fitted to, deleted since: refused in words, as the
     // background's own source list refuses it.

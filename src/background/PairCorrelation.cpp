@@ -116,6 +116,9 @@ QiQSourceRef ParseQiQSource(const std::string& name) {
            name[7] >= '1' && name[7] <= '5') {
     r.Kind = QiQSourceKind::Memory;
     r.Memory = static_cast<int16_t>(name[7] - '0');
+  } else if (name == kDeletedMemory) {
+    // A compare memory deleted since it was chosen: a memory that holds nothing.
+    r.Kind = QiQSourceKind::Memory;
   }
   return r;
 }
@@ -137,7 +140,8 @@ QiQSourceData SourceData(const QiQSourceRef& source) { return SourceData(source,
 
 QiQSourceData SourceData(const QiQSourceRef& source, const std::string& name) {
   QiQSourceData d;
-  d.Name = source.Kind == QiQSourceKind::Memory ? "Memory-" + std::to_string(source.Memory) : name;
+  d.Name = source.Kind == QiQSourceKind::Memory && source.Memory >= 1 ? "Memory-" + std::to_string(source.Memory)
+                                                                       : name;
   if (source.Kind == QiQSourceKind::Merged) d.Name = "Merged";
   switch (source.Kind) {
     case QiQSourceKind::Gross:
@@ -163,7 +167,10 @@ QiQSourceData SourceData(const QiQSourceRef& source, const std::string& name) {
       }
       return d;
     case QiQSourceKind::Memory:
-      if (source.Memory <= NCompareMemories) {
+      if (source.Memory < 1) {
+        d.Name = kDeletedMemory;
+        d.Carried.Problem = MissingDistributionText(kDeletedMemory);
+      } else if (source.Memory <= NCompareMemories) {
         d.Memory = source.Memory;
         ReadOwnPoints(d, source.Memory);
       }

@@ -17,7 +17,7 @@ namespace qv {
 enum class QiQSourceKind { Unknown, Gross, GrossFromCorrected, GrossAboveAverage, Merged, Memory };
 struct QiQSourceRef {
   QiQSourceKind Kind = QiQSourceKind::Unknown;
-  int16_t Memory = 0;  // 1..5 for a compare memory
+  int16_t Memory = 0;  // 1..5 for a compare memory; 0 for one deleted since (kDeletedMemory)
 };
 QiQSourceRef ParseQiQSource(const std::string& name);
 

@@ -82,6 +82,9 @@ std::string MissingDistributionText(const std::string& name) {
   if (name == "Gross from Corrected Integral" && !GrossFromCorrectedIntegralExistFlag)
     return gone + "It is calculated from \"Gross from Corrected\" with menu 'Process' 'Convert Gross to Gross "
                   "Integral'.";
+  if (name == kDeletedMemory)
+    return "\"" + name + "\" does not exist: the compare memory chosen here was deleted, and no memory stored "
+           "since takes its place.";
   if (name == "Merged" && !MergedExistFlag)
     return "\"Merged\" does not exist: merging was reset, or has not begun in this project. It is begun with menu "
            "'Process' 'Add to Merged ...'.";

@@ -27,7 +27,8 @@ const std::array<CurveKind, ShowBoxCount>& CurveCatalogue();
 // A distribution that a list offered and that may be gone while it is still chosen: "Gross
 // from Corrected" and its integral (they go with the corrected pattern of the picture),
 // "Merged" (it goes when merging is reset) and the distributions of the rings and the gross
-// integral (they go with the integration they were made from). For one of them while it
+// integral (they go with the integration they were made from), and kDeletedMemory (a
+// compare memory deleted while it was chosen). For one of them while it
 // does not exist, the words that say so and how it is made, for a road that would read it;
 // empty for every other name, and for these while they exist.
 std::string MissingDistributionText(const std::string& name);

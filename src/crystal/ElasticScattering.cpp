@@ -81,6 +81,9 @@ class Source {
         }
         own_ = OwnPointsOf(0, s);
         point_ = [](long k) -> double& { return MergedY(k); };
+      } else if (s == kDeletedMemory) {
+        // A compare memory deleted since it was chosen: refused, no other curve taken.
+        missing_ = MissingDistributionText(s);
       } else if (s.rfind("Memory-", 0) == 0 && s.size() > 7 && s.back() >= '1' && s.back() <= '5') {
         const int16_t m = static_cast<int16_t>(s.back() - '0');
         own_ = OwnPointsOf(m, s);

@@ -399,35 +399,24 @@ void MultiCompClear() {
   }
 }
 
-void ClearAllCompare() {
-  try {
-    // Memories deleted are a change of the project, offered for saving.
-    if (NCompareMemories > 0) ProjectChanged = true;
-    MultiCompClear();
-    ErrorOccurred = false;
-    Redraw();
-  } catch (const std::exception& e) {
-    ShowError("ClearAllCompare", ": ", e);
-  }
-}
-
 // The memory a reference to memory m names once memory k of `count` is deleted: a memory
 // below k keeps its number, one above it moves down with its curve, and the deleted memory
-// itself is named by the number no memory holds after the deletion (count), as the deletion
-// of the last memory leaves it: every road refuses it as a memory without points. A number
-// outside the memories in use names none before and after.
+// itself is no memory (0). A number outside the memories in use names none before and after.
 int16_t MemoryAfterDeletion(int16_t m, int16_t k, int16_t count) {
   if (m < 1 || m > count || m < k) return m;
-  return m == k ? count : static_cast<int16_t>(m - 1);
+  return m == k ? int16_t{0} : static_cast<int16_t>(m - 1);
 }
 
 // A distribution named "Memory m" (the lists of the background, the fit and the peaks) or
-// "Memory-m" (those of Q*i(Q) and the merging), renamed as MemoryAfterDeletion says.
+// "Memory-m" (those of Q*i(Q) and the merging), renamed as MemoryAfterDeletion says; one
+// that named the deleted memory names kDeletedMemory, which no memory stored later takes.
 void FollowMemoryDeletion(std::string& name, int16_t k, int16_t count) {
   if (name.size() != 8 || (name.compare(0, 7, "Memory ") != 0 && name.compare(0, 7, "Memory-") != 0)) return;
   const char digit = name[7];
   if (digit < '1' || digit > '5') return;
-  name[7] = static_cast<char>('0' + MemoryAfterDeletion(static_cast<int16_t>(digit - '0'), k, count));
+  const int16_t now = MemoryAfterDeletion(static_cast<int16_t>(digit - '0'), k, count);
+  if (now == 0) name = kDeletedMemory;
+  else name[7] = static_cast<char>('0' + now);
 }
 
 namespace {
@@ -460,6 +449,23 @@ void FollowDeletionInReferences(int16_t k, int16_t count) {
 }
 
 }  // namespace
+
+void ClearAllCompare() {
+  try {
+    // Memories deleted are a change of the project, offered for saving; every reference to
+    // one of them names no memory, as when each is deleted from the last down.
+    const int16_t count = std::min<int16_t>(NCompareMemories, static_cast<int16_t>(kMaxMemories));
+    if (count > 0) ProjectChanged = true;
+    for (int16_t k = count; k >= 1; --k) FollowDeletionInReferences(k, k);
+    MultiCompClear();
+    for (int16_t k = count; k >= 1; --k)
+      if (FitOptionsHooks.MemoryDeleted) FitOptionsHooks.MemoryDeleted(k, k);
+    ErrorOccurred = false;
+    Redraw();
+  } catch (const std::exception& e) {
+    ShowError("ClearAllCompare", ": ", e);
+  }
+}
 
 void DeleteCompareMemory(int16_t k) {
   try {

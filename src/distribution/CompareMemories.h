@@ -53,16 +53,19 @@ bool LoadArrayToMemory(int16_t m, int16_t n, const VbArray<double>& arr, const s
 // (m must then be NCompareMemories + 1). Checks come first; on refusal nothing changes and
 // false is returned. The legend of an appended memory carries the kind after the title.
 bool StoreInMemory(int16_t m, const StoredDistribution& d);
-// Empties the set (no redraw); ClearAllCompare adds the redraw and marks the project changed.
+// Empties the set (no redraw). ClearAllCompare, the user's deletion of every memory, adds
+// the redraw, marks the project changed, and makes every store that names a memory name
+// kDeletedMemory, as DeleteCompareMemory does for the memory it deletes.
 void MultiCompClear();
 void ClearAllCompare();
 // Deletes memory k and moves the higher ones down; redraws and marks the project changed.
 // Every store that names a memory by its number follows its curve; one that named memory k
-// names the number no memory holds afterwards (the old count), as after a deletion of the
-// last memory, so that the commands reading it refuse it as a memory without points.
+// names kDeletedMemory: no memory, whatever is stored afterwards, so that the commands
+// reading it refuse it in words.
 void DeleteCompareMemory(int16_t k);
-// The number a reference to memory m takes when memory k of `count` is deleted, and the
-// same for a distribution's name ("Memory m", "Memory-m"; any other name stays).
+// The number a reference to memory m takes when memory k of `count` is deleted (0 for k
+// itself: no memory), and the same for a distribution's name ("Memory m", "Memory-m"; the
+// deleted memory's becomes kDeletedMemory; any other name stays).
 int16_t MemoryAfterDeletion(int16_t m, int16_t k, int16_t count);
 void FollowMemoryDeletion(std::string& name, int16_t k, int16_t count);
 // The compare memories as they are now; the function returned puts them back whole (the

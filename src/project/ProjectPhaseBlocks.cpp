@@ -1135,6 +1135,15 @@ int MemoryTarget(const std::string& fitTo) {
   return 0;
 }
 
+// A fit target of a distribution of the channels, or a compare memory deleted since it was
+// chosen (which names no memory).
+bool IsFitTargetName(const std::string& fitTo) {
+  for (const char* name : {"Gross", "Gross from Corrected", "Gross Above Average", "Maximal Values Along Rings",
+                           "Merged", "Gross Integral", "Gross from Corrected Integral", "Net", "Net Above Average"})
+    if (fitTo == name) return true;
+  return fitTo == kDeletedMemory;
+}
+
 template <class T>
 T At2T(const VbArray2<T>& a, long r, long c) {
   return a.IsAllocated() && r >= a.LBound(1) && r <= a.UBound(1) && c >= a.LBound(2) && c <= a.UBound(2) ? a(r, c)
@@ -1330,7 +1339,9 @@ void DecodeFitted(BlockReader& b, FittedImage& m, MarkersImage& markers, int16_t
   b.ReadBool(m.ShowModelledFlag);
   b.ReadBool(m.ShowDifferenceForModelledFlag);
   b.ReadBool(m.ShowAmorphousOnBKG);
-  if (b.ReadString(m.FitTo) && MemoryTarget(m.FitTo) > 0) {
+  const bool targetRead = b.ReadString(m.FitTo);
+  if (targetRead) m.targetLine = b.Cursor().LineNumber();
+  if (targetRead && MemoryTarget(m.FitTo) > 0) {
     // The memory of a fit target "Memory k" is memory k: the program sets the two together.
     const int k = MemoryTarget(m.FitTo);
     const std::string meaning = "the fit target \"" + m.FitTo + "\" is compare memory " + std::to_string(k);
@@ -2203,13 +2214,26 @@ void SaveIndexingBlocks(ProjectWriter& w) {
 }
 
 void SettleFitTarget(ProjectCursor& c, const PhaseBlocksImage& into) {
-  if (!into.fitted || into.fitted->memoryLine == 0) return;
+  if (!into.fitted) return;
   const FittedImage& f = *into.fitted;
+  const std::string advice =
+      ". The project opens with the results of that fit; choose another distribution to fit in the fit options before "
+      "the next fit.";
+  if (f.targetLine != 0 && MemoryTarget(f.FitTo) == 0 && !IsFitTargetName(f.FitTo)) {
+    const std::string what = f.FitTo.empty() ? std::string("The target of the last fit is empty")
+                                             : "The last fit was made to " + QuotedItem(f.FitTo) +
+                                                   ", which names no distribution a fit is made to";
+    c.Note(c.Where("[Fitted]", f.targetLine) + ":\r\n" + what + advice);
+    return;
+  }
+  if (f.memoryLine == 0) return;
   const int k = f.FitToMemoryNumber;
-  // The memories the project opens with: those of its file, or none.
-  const int16_t held = into.memories ? into.memories->NCompareMemories : NCompareMemories;
+  // The memories the project opens with: those of its file, or none (the project in hand
+  // gives way to the file's).
+  const int16_t held = into.memories ? into.memories->NCompareMemories : int16_t{0};
   const auto points = [&into](int m) {
-    const VbArray<int16_t>& n = into.memories ? into.memories->NPointsInMemory : NPointsInMemory;
+    if (!into.memories) return int16_t{0};
+    const VbArray<int16_t>& n = into.memories->NPointsInMemory;
     return m >= n.LBound() && m <= n.UBound() ? n(m) : int16_t{0};
   };
   if (k >= 1 && k <= held && points(k) >= 1) return;
@@ -2217,9 +2241,7 @@ void SettleFitTarget(ProjectCursor& c, const PhaseBlocksImage& into) {
   const std::string state = k > held ? (held < 1 ? "the project holds no compare memory"
                                                  : "the project holds compare memories 1 to " + std::to_string(held))
                                      : memory + " holds no points";
-  c.Note(c.Where("[Fitted]", f.memoryLine) + ":\r\nThe last fit was made to " + memory + ", and " + state +
-         ". The project opens with the results of that fit; choose another distribution to fit in the fit options "
-         "before the next fit.");
+  c.Note(c.Where("[Fitted]", f.memoryLine) + ":\r\nThe last fit was made to " + memory + ", and " + state + advice);
 }
 
 bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksImage& into) {

@@ -151,6 +151,7 @@ struct FittedImage {
   std::string FitTo;
   int16_t FitToMemoryNumber = 0;
   size_t memoryLine = 0;  // the line of FitToMemoryNumber in the file, 0 where none was read
+  size_t targetLine = 0;  // the line of FitTo in the file, 0 where none was read
   VbArray<double> FitMeasuredArray, FittedDistribution, DifferenceForFitted, AmorphousOnBKGCurve, FitChannelArray;
   VbArray<float> ModelledDistribution, DifferenceForModelled, NonPhaseModelPart;
   VbArray2<float> PartialModelledDistributions;
@@ -251,8 +252,9 @@ void SaveIndexingBlocks(ProjectWriter& w);
 // false for another keyword. Raises ProjectReadError for a damaged block.
 bool DecodePhaseBlock(const std::string& keyword, ProjectCursor& c, PhaseBlocksImage& into);
 
-// Once every block is read: a fit made to a compare memory that the project does not hold,
-// or that holds no points, opens with a note that says so.
+// Once every block is read: a fit made to a compare memory that the project does not hold
+// (a file without [Memories] holds none), or that holds no points, and a fit target that
+// names no distribution a fit is made to, open with a note naming the line.
 void SettleFitTarget(ProjectCursor& c, const PhaseBlocksImage& into);
 
 // The four width-formula arrays hold markers 1..kMaxMarkers whatever the marker count: the

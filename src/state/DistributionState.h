@@ -129,6 +129,10 @@ inline VbArray<std::string> MemoryTitle{1, 5}, MemoryName{1, 5};
 inline VbArray2<double> CompareSigma;
 // Largest and smallest intensity of each memory.
 inline VbArray<double> MemoryMax{1, 5}, MemoryMin{1, 5};
+// What a reference to a compare memory names once its memory is deleted (the sources of the
+// background, the net intensity, Q*i(Q), the peak search and the merging, the fit target and
+// the target of the last fit): no memory, whatever is stored later, and so in a project file.
+inline constexpr char kDeletedMemory[] = "Deleted Memory";
 // The distribution kind that the next copy into a compare memory takes.
 inline std::string CopyFrom;
 inline bool CompareMemoryFree = true;

@@ -2,20 +2,28 @@
 // above it down by one: every store that names a memory by its number (the sources of the
 // background, the net intensity, Q*i(Q) and the peak search, the fit target and its memory
 // number, the target of the last fit) follows its curve, and a reference to the deleted
-// memory itself names no memory, so that the commands reading it refuse in words with the
-// work as it was, as they refuse a memory deleted last. A project saved after the deletion
-// opens naming the same curves.
+// memory itself names no memory ("Deleted Memory"), whatever is stored later, so that the
+// commands reading it refuse in words with the work as it was. A project saved after the
+// deletion opens naming the same curves, in this run and in a freshly started one.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "chart/frmChart.h"
 #include "phases/FitWindowFixture.h"
+#include "app/ProgramStores.h"
 #include "common/NumberText.h"
 #include "options/frmOptions.h"
 #include "state/DistributionState.h"
@@ -85,6 +93,73 @@ class DeletedMemoryReferences : public FitWindowFixture {
         text[at + prefix.size()] = static_cast<char>('0' + to);
     return text;
   }
+  // The references `text` with every name of memory `from` naming no memory, as a deletion
+  // of that memory leaves them.
+  static std::string Gone(std::string text, int from) {
+    const std::string n = std::to_string(from);
+    for (const auto& [was, none] : {std::pair<std::string, std::string>{"=Memory " + n + "\n", "=Deleted Memory\n"},
+                                    {"FitToMemoryNumber=" + n + "\n", "FitToMemoryNumber=0\n"}})
+      for (size_t at = text.find(was); at != std::string::npos; at = text.find(was, at + none.size()))
+        text.replace(at, was.size(), none);
+    return text;
+  }
+  // The lines of a text of the stores that hold the curves, the memories and what names them
+  // (the windows' sizes, which differ from run to run, left out).
+  static std::string WorkOfTheCurves(const std::string& stores) {
+    static const char* const names[] = {
+        "BKGSource",  "NetSource",         "QiQSource", "QiQMadeOf",       "PeakSearchedDistr", "FitTo",
+        "FitToMemoryNumber", "FitMeasuredTarget", "MergeSource", "NCompareMemories", "NPointsInMemory", "CompareX",
+        "CompareI",   "Gross",             "Net",       "BKGFitted",       "FitMeasuredArray",  "FitResultsExist",
+        "FittedDistribution"};
+    std::istringstream in(stores);
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+      for (const char* name : names)
+        if (line.rfind(std::string(name) + " = ", 0) == 0) kept += line + "\n";
+    return kept;
+  }
+  static std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  static std::string Again(const std::string& project) { return project.substr(0, project.size() - 4) + "-again.qve"; }
+  // The projects opened by a freshly started run of this program through the pattern
+  // window's "Open", each saved again beside it ("<file>-again.qve") with the stores of the
+  // work ("<file>.stores") and the messages the opening showed ("<file>.messages"); then
+  // each opened here over the project in hand and saved again: the same messages and the
+  // same stores.
+  void SameAsInAFreshRun(const std::vector<std::string>& projects) {
+    std::string list;
+    for (const std::string& f : projects) {
+      list += f + "\n";
+      for (const std::string& old : {f + ".messages", f + ".stores", Again(f)}) std::filesystem::remove(old);
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QV_TEST_REOPEN", QString::fromStdString(list));
+    env.insert("QV_TEST_REOPEN_ROAD", "mnuFileOpenWorking");
+    env.insert("QV_TEST_STORES_TO", "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString("--gtest_filter=ProjectsReopenedByAFreshRun.OpensAndSavesEach")});
+    EXPECT_TRUE(child.waitForFinished(600000));
+    const std::string output = child.readAll().toStdString();
+    ASSERT_EQ(child.exitCode(), 0) << output;
+    for (const std::string& f : projects) {
+      SCOPED_TRACE(f);
+      const std::string stores = FileText(f + ".stores");
+      ASSERT_FALSE(FileText(Again(f)).empty()) << output;
+      plat.messages.clear();
+      Open(f);
+      std::string seen;
+      for (const std::string& m : plat.messages)
+        if (m != kSaveProjectQuestion) seen += (seen.empty() ? "" : "\n--\n") + m;
+      EXPECT_EQ(seen, FileText(f + ".messages"));
+      Saved(Again(f));
+      EXPECT_EQ(StoreTextDifferences(WorkOfTheCurves(StoresText({StoreKind::Project})), WorkOfTheCurves(stores)), "");
+    }
+  }
   bool Told(const std::string& text) {
     for (const std::string& m : plat.messages)
       if (m.find(text) != std::string::npos) return true;
@@ -145,14 +220,12 @@ TEST_F(DeletedMemoryReferences, EveryReferenceFollowsItsCurveOrNamesNoMemory) {
           EXPECT_TRUE(Values(Net) == net) << "the net intensity is made of another curve";
         } else {
           // The deleted memory is no memory now: the net intensity refuses it in words.
-          const int none = BKGSource.back() - '0';
-          EXPECT_GT(none, NCompareMemories);
-          EXPECT_EQ(References(), Renamed(atOpen, to, none));
+          EXPECT_EQ(References(), Gone(atOpen, to));
           const std::string stores = work();
           plat.answerUnscripted = true;
           Chart("mnuProcessNet")->trigger();
           plat.answerUnscripted = false;
-          EXPECT_TRUE(Told("which holds no points now")) << "refused without a word";
+          EXPECT_TRUE(Told("that has been deleted since")) << "refused without a word";
           EXPECT_EQ(StoreTextDifferences(work(), stores), "");
         }
         // Saved and opened again: the same references and the same curves.
@@ -294,6 +367,222 @@ TEST_F(DeletedMemoryReferences, AFrameCancelledAfterADeletionLeavesTheDeletion) 
     }
     Open(project);
   }
+}
+
+// One, three and five memories, the background (and with it the fit target, Q*i(Q)'s and
+// the peak search's source) fitted to the first or the last and the net intensity made of it,
+// then through the Compare menu "Delete All", the last memory, the memory referenced or
+// another deleted, and as many memories copied again as there were: a reference to a memory
+// deleted names no memory, and Net and Fit refuse it in words with every store as
+// it was, whatever the memories copied later hold; a reference to a memory kept names its
+// curve, and Net gives the same intensity. Each project saved so opens with the same
+// references, and those of five memories in a freshly started program as here.
+TEST_F(DeletedMemoryReferences, AReferenceToADeletedMemoryNamesNoMemoryWhateverIsCopiedLater) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
+  std::vector<std::string> projects;
+  constexpr int kAll = 0;  // "Delete All"
+  for (int count = 1; count <= 5; ++count) {
+    LoadScaledGross(count);
+    ASSERT_EQ(NCompareMemories, count);
+    // One, three and five memories, the first and the last referenced.
+    if (count % 2 == 0) continue;
+    const std::string base = TempDir() + "memories" + std::to_string(count) + ".qve";
+    Saved(base);
+    for (const int to : count == 1 ? std::vector<int>{1} : std::vector<int>{1, count}) {
+      // Deleted: every memory, the last one, the one referenced, another one.
+      std::vector<int> deletions{kAll, count};
+      if (to != count) deletions.push_back(to);
+      for (const int other : {1, 2})
+        if (other != to && other < count) {
+          deletions.push_back(other);
+          break;
+        }
+      for (const int deleted : deletions) {
+        const std::string what = deleted == kAll ? "all" : std::to_string(deleted);
+        SCOPED_TRACE("memories " + std::to_string(count) + ", background fitted to memory " + std::to_string(to) +
+                     ", deleted " + what);
+        Open(base);
+        FitBackgroundTo(to);
+        if (HasFatalFailure()) return;
+        plat.answerUnscripted = true;
+        Chart("mnuProcessNet")->trigger();
+        plat.answerUnscripted = false;
+        ASSERT_EQ(NetSource, "Memory " + std::to_string(to));
+        const std::vector<double> net = Values(Net), curve = Curve(to);
+        const std::string atOpen = References();
+        if (deleted == kAll) Chart("mnuCompareDeleteAll")->trigger();
+        else fChart->MenuEntry("mnuCompareDeleteIndividual", deleted)->trigger();
+        ASSERT_EQ(NCompareMemories, deleted == kAll ? 0 : count - 1);
+        // Memories copied again, each a curve of its own: the slot deleted is held again.
+        while (NCompareMemories < count) LoadScaledGross(10 + NCompareMemories);
+        ASSERT_EQ(NCompareMemories, count);
+        plat.messages.clear();
+        if (deleted == kAll || deleted == to) {
+          EXPECT_EQ(References(), Gone(atOpen, to));
+          for (const char* command : {"mnuProcessNet", "mnuQuantifyFit"}) {
+            SCOPED_TRACE(command);
+            const std::string stores = work();
+            plat.messages.clear();
+            plat.answerUnscripted = true;
+            (std::string(command) == "mnuProcessNet" ? Chart(command) : Item(command))->trigger();
+            plat.answerUnscripted = false;
+            if (std::string(command) == "mnuProcessNet") EXPECT_TRUE(Told("that has been deleted since"));
+            else EXPECT_FALSE(plat.messages.empty()) << "refused without a word";
+            EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+          }
+        } else {
+          const int now = to < deleted ? to : to - 1;
+          EXPECT_EQ(References(), Renamed(atOpen, to, now));
+          EXPECT_EQ(Curve(now), curve);
+          plat.answerUnscripted = true;
+          Chart("mnuProcessNet")->trigger();
+          plat.answerUnscripted = false;
+          EXPECT_FALSE(Told("No action"));
+          EXPECT_TRUE(Values(Net) == net) << "the net intensity is made of another curve";
+        }
+        const std::string project =
+            TempDir() + "c" + std::to_string(count) + "-m" + std::to_string(to) + "-d" + what + ".qve";
+        // The references the file keeps without a fit or Q*i(Q): the background's, the net
+        // intensity's and the peak search's.
+        const auto kept = [] { return BKGSource + "|" + NetSource + "|" + PeakSearchedDistr; };
+        const std::string references = kept();
+        Saved(project);
+        Open(project);
+        EXPECT_EQ(kept(), references);
+        if (count == 5) projects.push_back(project);
+      }
+    }
+    Open(base);
+  }
+  SameAsInAFreshRun(projects);
+}
+
+// A fit made to the last of three memories, then that memory deleted (alone or with "Delete
+// All") and memories copied until three are held again: the fit target and the target of the
+// last fit name no memory, so that Fit and Continue refuse them with every store as it was;
+// the project saved opens so, with no word, here and in a freshly started program.
+TEST_F(DeletedMemoryReferences, AFitToADeletedMemoryIsNotContinuedOnAMemoryCopiedLater) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  for (int factor = 1; factor <= 3; ++factor) LoadScaledGross(factor);
+  ChooseFitTarget("Memory 3");
+  if (HasFatalFailure()) return;
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  ASSERT_EQ(FitMeasuredTarget, "Memory 3");
+  const std::string fitted = TempDir() + "fitted-to-3.qve";
+  Saved(fitted);
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
+  std::vector<std::string> projects;
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "Delete All" : "the last memory deleted");
+    Open(fitted);
+    ASSERT_EQ(FitTo, "Memory 3");
+    if (all) Chart("mnuCompareDeleteAll")->trigger();
+    else fChart->MenuEntry("mnuCompareDeleteIndividual", 3)->trigger();
+    while (NCompareMemories < 3) LoadScaledGross(20 + NCompareMemories);
+    EXPECT_EQ(FitTo, kDeletedMemory);
+    EXPECT_EQ(FitMeasuredTarget, kDeletedMemory);
+    EXPECT_EQ(FitToMemoryNumber, 0);
+    for (const char* command : {"mnuQuantifyFit", "mnuQuantifyContinue"}) {
+      SCOPED_TRACE(command);
+      const std::string stores = work();
+      plat.AnswerMsgBox(MsgResult::OK, "Select which distribution is to be used for fitting");
+      Item(command)->trigger();
+      EXPECT_EQ(plat.PendingAnswers(), 0u) << "not refused";
+      EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+    }
+    projects.push_back(TempDir() + (all ? "fit-all-deleted.qve" : "fit-last-deleted.qve"));
+    Saved(projects.back());
+    plat.messages.clear();
+    Open(projects.back());
+    EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+    EXPECT_EQ(FitTo, kDeletedMemory);
+    EXPECT_EQ(FitMeasuredTarget, kDeletedMemory);
+  }
+  SameAsInAFreshRun(projects);
+}
+
+// The target of the last fit in a project: one that names no distribution a fit is made to
+// opens with a note naming its line; a memory that a file without memories does not hold is
+// noted whatever project was in hand. Each opens here, over a project of three memories, as
+// in a freshly started program, and saved again it opens the same.
+TEST_F(DeletedMemoryReferences, AFitTargetNamingNothingOpensWithANoteNamingItsLine) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  for (int factor = 1; factor <= 2; ++factor) LoadScaledGross(factor);
+  ChooseFitTarget("Memory 2");
+  if (HasFatalFailure()) return;
+  QuantifyCommand("mnuQuantifyFit");
+  ASSERT_TRUE(FitResultsExist);
+  const std::string text = Saved(TempDir() + "fit-to-2.qve");
+  // The line of the fit target in [Fitted]: after its thirteen flags and counts.
+  const size_t block = text.find("\"[Fitted]\"\r\n");
+  ASSERT_NE(block, std::string::npos);
+  size_t at = block;
+  for (int l = 0; l < 14; ++l) at = text.find("\r\n", at) + 2;
+  const size_t end = text.find("\r\n", at);
+  ASSERT_EQ(text.substr(at, end - at), "\"Memory 2\"");
+  const long line = static_cast<long>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 1;
+  // The memory number after it, and the block of the memories.
+  const size_t number = end + 2, numberEnd = text.find("\r\n", number);
+  ASSERT_EQ(text.substr(number, numberEnd - number), "2");
+  const size_t memories = text.find("\"[Memories]\"\r\n"),
+               memoriesEnd = text.find("\"[Memories End]\"\r\n") + std::string("\"[Memories End]\"\r\n").size();
+  ASSERT_NE(memories, std::string::npos);
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string note;  // a part of the note, at `line` of the file
+    long line;
+  };
+  const auto target = [&](const std::string& item) {
+    // A target that names no memory has no memory number after it.
+    std::string t = text;
+    t.replace(at, numberEnd + 2 - at, item + "\r\n");
+    return t;
+  };
+  std::string withoutMemories = text;
+  withoutMemories.erase(memories, memoriesEnd - memories);
+  const std::string nothing = "which names no distribution a fit is made to";
+  const std::vector<Case> cases = {
+      {"memory-9", target("\"Memory 9\""), nothing, line},
+      {"memory-0", target("\"Memory 0\""), nothing, line},
+      {"garbage", target("\"Sums of ~ gold\""), nothing, line},
+      {"empty", target("\"\""), "The target of the last fit is empty", line},
+      {"no-memories", withoutMemories, "compare memory 2, and the project holds no compare memory", line + 1},
+  };
+  std::vector<std::string> projects;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    projects.push_back(TempDir() + c.name + ".qve");
+    std::ofstream(projects.back(), std::ios::binary | std::ios::trunc) << c.content;
+    // Opened over a project that holds three memories, each with points.
+    LoadScaledGross(3);
+    ASSERT_EQ(NCompareMemories, 3);
+    plat.messages.clear();
+    Open(projects.back());
+    ASSERT_EQ(plat.messages.size(), 1u) << ::testing::PrintToString(plat.messages);
+    const std::string& note = plat.messages.front();
+    EXPECT_NE(note.find(projects.back() + ", line " + std::to_string(c.line) + ", block [Fitted]"), std::string::npos)
+        << note;
+    EXPECT_NE(note.find(c.note), std::string::npos) << note;
+    EXPECT_TRUE(FitResultsExist);
+    // Saved again, the same note at the same line.
+    const std::string again = TempDir() + std::string(c.name) + "-saved.qve";
+    Saved(again);
+    plat.messages.clear();
+    Open(again);
+    ASSERT_EQ(plat.messages.size(), 1u);
+    EXPECT_NE(plat.messages.front().find(c.note), std::string::npos);
+    Open(TempDir() + "fit-to-2.qve");
+  }
+  SameAsInAFreshRun(projects);
 }
 
 }  // namespace
