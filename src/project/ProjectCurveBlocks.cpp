@@ -193,6 +193,11 @@ const std::vector<SettingSlot>& ControlOptionSlots() {
                                             &VaryGrainSizeFlag, &CommonGrainSizeForAllFlag, &GrainSizePerStructureFlag,
                                             &MarkerInheritShapeFlag, &KeepPeakDescriptionsFlag, &FitCriterionName})
       s.push_back(slot);
+    // After the criterion, the distributions chosen for the background, the fit, Q*i(Q) and
+    // the peak search: the blocks of their results keep them only once there is a result, and
+    // a choice made before (or a memory deleted since, "Deleted Memory") must open as it was
+    // saved. A file without these lines opens with each at "Gross", as before.
+    for (std::string* source : {&BKGSource, &FitTo, &QiQSource, &PeakSearchedDistr}) s.push_back(source);
     return s;
   }();
   return slots;
@@ -209,7 +214,8 @@ const std::vector<SettingSlot>& GraphAppearanceSlots() {
   return slots;
 }
 
-constexpr size_t kCriterionLine = 67;  // the fit criterion, the last line of [ControlOptions]
+constexpr size_t kCriterionLine = 67;  // the fit criterion
+constexpr size_t kFitTargetLine = 69;  // the fit target, after the background's source
 
 void SaveSettings(ProjectWriter& w, const char* keyword, const std::vector<SettingSlot>& slots) {
   w.Begin(keyword);
@@ -1029,6 +1035,11 @@ void CurveBlocksImage::Install() const {
     if (LimitSetting().value_or(false)) InitFitParameterLimits();
     InstallSettings(ControlOptionSlots(), controlOptions);
     if (controlOptions.size() == kCriterionLine - 1) FitCriterionName = "Eps-pattern";
+    // The memory number of a fit target read goes with it, as a choice of the target sets it.
+    if (controlOptions.size() >= kFitTargetLine)
+      FitToMemoryNumber = static_cast<int16_t>(
+          FitTo.size() == 8 && FitTo.rfind("Memory ", 0) == 0 && FitTo[7] >= '1' && FitTo[7] <= '5' ? FitTo[7] - '0'
+                                                                                                   : 0);
   }
   if (graphAppearanceRead) InstallSettings(GraphAppearanceSlots(), graphAppearance);
 

@@ -1818,7 +1818,9 @@ void PairCurvesImage::Install() const {
   StructureFactorProperties = StructureFactor.properties;
   QiQPrimeCurve = QiQPrime.curve;
   QiQPrimeProperties = QiQPrime.properties;
-  qv::QiQSource = QiQSource;
+  // The source chosen for Q*i(Q) stands in [ControlOptions] too: a file with curves of the
+  // road but without [QiQ] leaves it as that block set it.
+  if (qiqRead) qv::QiQSource = QiQSource;
   qv::QiQMadeOf = QiQMadeOf;
   qv::QiQWindowFlag = QiQWindowFlag;
   qv::QiQModeFlag = QiQModeFlag;
@@ -1977,7 +1979,7 @@ bool ReadCurveSection(BlockReader& b, PairCurveImage& c, int16_t rdim, bool maxF
 
 void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage& m, int16_t rdim) {
   if (keyword == "[QiQ]") {
-    b.ReadString(m.QiQSource);
+    m.qiqRead = b.ReadString(m.QiQSource);
     b.ReadBool(m.QiQWindowFlag);
     b.ReadBool(m.QiQModeFlag);
     if (b.Ended() || !ReadCurveSection(b, m.QiQ, rdim, true, Mismatch::SkipAndStop)) return;

@@ -124,6 +124,7 @@ struct PairCurveImage {
 struct PairCurvesImage {
   PairCurveImage QiQ, BaseLine, DirectBeam, StructureFactor, QiQPrime;
   std::string QiQSource;
+  bool qiqRead = false;  // QiQSource was read from [QiQ]
   QiQOrigin QiQMadeOf;
   bool QiQWindowFlag = false, QiQModeFlag = false;
   VbArray<double> InterferenceFunction;

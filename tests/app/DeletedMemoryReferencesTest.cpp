@@ -276,8 +276,8 @@ TEST_F(DeletedMemoryReferences, TheFitTargetFollowsItsCurveThroughFitContinueAnd
   plat.messages.clear();
   Open(project);
   EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
-  // The source of Q*i(Q) is kept with a Q*i(Q) alone: the project opens with Gross.
-  EXPECT_EQ(References(), Renamed(references, 2, 2).replace(references.find("QiQSource=Memory 2"), 18, "QiQSource=Gross"));
+  // The source of Q*i(Q) is kept without a Q*i(Q) too.
+  EXPECT_EQ(References(), references);
 
   // The options window open while memory 1 is deleted: the list offers Memory 1 alone, the
   // target chosen follows its curve, and the Cancel leaves the target as the deletion named it.
@@ -581,6 +581,75 @@ TEST_F(DeletedMemoryReferences, AFitTargetNamingNothingOpensWithANoteNamingItsLi
     ASSERT_EQ(plat.messages.size(), 1u);
     EXPECT_NE(plat.messages.front().find(c.note), std::string::npos);
     Open(TempDir() + "fit-to-2.qve");
+  }
+  SameAsInAFreshRun(projects);
+}
+
+// One, three and five memories, the first or the last referenced, by the background fitted
+// to it through its frame or by the fit target picked in the options window (the fit, Q*i(Q)
+// and the peak search follow either), then nothing deleted, "Delete All", the referenced or
+// another memory deleted through the Compare menu: the project saved opens
+// with the references in hand, here and in a freshly started program, and where they name the
+// deleted memory, Net and Fit refuse the project opened in the words and with the stores they
+// refused the project in hand with.
+TEST_F(DeletedMemoryReferences, AProjectOpensWithTheDistributionsItsCommandsRead) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer"}); };
+  // What a command says and what it changes.
+  const auto run = [&](const std::string& command) {
+    const std::string stores = work();
+    plat.messages.clear();
+    plat.answerUnscripted = true;
+    (command == "mnuProcessNet" ? Chart(command.c_str()) : Item(command.c_str()))->trigger();
+    plat.answerUnscripted = false;
+    std::string seen;
+    for (const std::string& m : plat.messages) seen += m + "\n--\n";
+    return seen + StoreTextDifferences(work(), stores);
+  };
+  constexpr int kNone = -1, kAll = 0;
+  std::vector<std::string> projects;
+  for (int count = 1; count <= 5; ++count) {
+    LoadScaledGross(count);
+    ASSERT_EQ(NCompareMemories, count);
+    if (count % 2 == 0) continue;
+    const std::string base = TempDir() + "reopen-memories" + std::to_string(count) + ".qve";
+    Saved(base);
+    for (const int to : count == 1 ? std::vector<int>{1} : std::vector<int>{1, count})
+      for (const bool frame : {true, false}) {
+        std::vector<int> deletions{kNone, kAll, to};
+        if (count > 1) deletions.push_back(to == 1 ? count : 1);
+        for (const int deleted : deletions) {
+          const std::string what = deleted == kNone ? "none" : deleted == kAll ? "all" : std::to_string(deleted);
+          SCOPED_TRACE("memories " + std::to_string(count) + ", memory " + std::to_string(to) +
+                       (frame ? " chosen for the background" : " chosen as fit target") + ", deleted " + what);
+          Open(base);
+          if (frame) FitBackgroundTo(to);
+          else ChooseFitTarget(("Memory " + std::to_string(to)).c_str());
+          if (HasFatalFailure()) return;
+          if (deleted == kAll) Chart("mnuCompareDeleteAll")->trigger();
+          else if (deleted != kNone) fChart->MenuEntry("mnuCompareDeleteIndividual", deleted)->trigger();
+          const std::string references = References();
+          const bool gone = deleted == kAll || deleted == to;
+          EXPECT_EQ(references.find(kDeletedMemory) != std::string::npos, gone) << references;
+          const std::vector<std::string> commands =
+              gone ? std::vector<std::string>{"mnuProcessNet", "mnuQuantifyFit"} : std::vector<std::string>{};
+          std::vector<std::string> said;
+          for (const std::string& c : commands) said.push_back(run(c));
+          const std::string project = TempDir() + "reopen-c" + std::to_string(count) + "-m" + std::to_string(to) +
+                                      (frame ? "-frame" : "-options") + "-d" + what + ".qve";
+          Saved(project);
+          Open(project);
+          EXPECT_EQ(References(), references);
+          for (size_t c = 0; c < commands.size(); ++c) {
+            SCOPED_TRACE(commands[c]);
+            EXPECT_EQ(run(commands[c]), said[c]);
+          }
+          if (count == 5 && (to == 1 || to == 5)) projects.push_back(project);
+        }
+      }
+    Open(base);
   }
   SameAsInAFreshRun(projects);
 }

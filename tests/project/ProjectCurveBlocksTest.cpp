@@ -322,10 +322,15 @@ TEST_F(ProjectCurveBlocksTest, TheBlocksHaveTheirLineCounts) {
     return std::find(lines.begin() + static_cast<long>(from), lines.end(), l) - lines.begin();
   };
   const auto options = at("\"[ControlOptions]\"");
-  EXPECT_EQ(at("\"[ControlOptions End]\"") - options + 1, 69);
+  EXPECT_EQ(at("\"[ControlOptions End]\"") - options + 1, 73);
   EXPECT_EQ(lines[options + 1], lines[options + 2]);  // the fitting interval stands twice
   EXPECT_EQ(lines[options + 3], lines[options + 4]);
   EXPECT_EQ(lines[options + 67], "\"R-pattern\"");
+  // After the criterion, the distributions chosen for the background, the fit, Q*i(Q) and the
+  // peak search.
+  int line = 68;
+  for (const std::string* source : {&BKGSource, &FitTo, &QiQSource, &PeakSearchedDistr})
+    EXPECT_EQ(lines[options + line++], "\"" + *source + "\"");
   EXPECT_EQ(at("\"[GraphAppearance End]\"") - at("\"[GraphAppearance]\"") + 1, 25);
   const auto record = at("\"[PropertiesOfACurve]\"");
   EXPECT_EQ(at("\"[PropertiesOfACurve End]\"") - record + 1, 11);

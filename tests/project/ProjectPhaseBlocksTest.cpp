@@ -530,7 +530,7 @@ TEST_F(ProjectPhaseBlocksTest, ADamagedMarkerBlockIsRefusedAndTheStateStays) {
        "The count 6000 on this line announces more lines than the rest of the file holds"},
       {"marker lines cut short",
        replaced("\r\n20.3\r\n", "\r\n\"[Markers End]\"\r\n"),
-       "The count on this line announces 2 lines of marker 1, but the end line of the block (line 317) stands after 1 "
+       "The count on this line announces 2 lines of marker 1, but the end line of the block (line 321) stands after 1 "
        "of them"},
       {"a text where a number is", replaced("\"EDM\"\r\n0", "\"EDM\"\r\n\"x\""),
        "A whole number is expected here; the line holds \"x\""},
@@ -804,7 +804,7 @@ TEST_F(ProjectPeaksAndMemoriesTest, PeakAndMemoryBlocksThatDoNotFitAreRefusedOrC
          const size_t cut = text.find("\r\n", first) + 2;
          return text.substr(0, cut) + text.substr(text.find("\"[Peaks End]\"", cut));
        }(),
-       "The count on this line announces 2 peaks, but the end line of the block (line 246) stands after 1 of them",
+       "The count on this line announces 2 peaks, but the end line of the block (line 250) stands after 1 of them",
        "block [Peaks]"},
       {"manual peaks past the file", replaced("[ManualPeaksInFitting]\"\r\n2", "[ManualPeaksInFitting]\"\r\n3000"),
        "The count 3000 on this line announces more lines", "block [ManualPeaksInFitting]"},
@@ -823,7 +823,7 @@ TEST_F(ProjectPeaksAndMemoriesTest, PeakAndMemoryBlocksThatDoNotFitAreRefusedOrC
          return text.substr(0, line[8]) + "1\r\n" + text.substr(line[9], line[10] - line[9]) +
                 text.substr(text.find("\"[Memories End]\"", line[10]));
        }(),
-       "The count on this line announces 3 compare memories, but the end line of the block (line 298) stands after 0 "
+       "The count on this line announces 3 compare memories, but the end line of the block (line 302) stands after 0 "
        "of them",
        "block [Memories]"},
   };
