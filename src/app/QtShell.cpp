@@ -186,6 +186,10 @@ void InitForms(bool patternWindowInUse) {
 
     Bind(fAbout);
     Bind(fSAED);
+    // The axis dialog left open goes back at its Cancel to nothing of the project before (a
+    // project saved with the dialog's options and opened again holds the axes they set): what
+    // it keeps is the reset state, and what the opening sets is the opening's own.
+    if (fAxis) fAxis->KeepAxisStateIfOpen();
     Bind(fAxis);
     Bind(fDSAxis);
     Bind(fShow);
