@@ -1,5 +1,6 @@
 #include "chart/AxisDialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -237,7 +238,12 @@ XUnitSwitch SwitchXUnit(int unit, AxisBoxTexts& boxes) {
         boxes.XMin = NumText(std::floor(TwoThetaOf(LowerChannel) + 0.5));
         boxes.XMax = NumText(RoundToTens(TwoThetaOf(RautoMax)));
       } else {
-        if (XMax2Theta <= 0) XMax2Theta = RoundToTens(TwoThetaOf(static_cast<long>(std::lround(XMaxR))));
+        // A manual channel axis may end past the last channel (widened by the navigation
+        // buttons): the angle axis then ends at the angle of the last channel.
+        if (XMax2Theta <= 0) {
+          const double channel = std::max(0.0, std::min(double(XMaxR), double(TwoThetaAxis.UBound())));
+          XMax2Theta = RoundToTens(TwoThetaOf(std::lround(channel)));
+        }
         boxes.XMin = NumText(XMin2Theta);
         boxes.XMax = NumText(XMax2Theta);
       }
