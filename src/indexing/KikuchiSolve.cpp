@@ -263,8 +263,9 @@ std::optional<float> KikuchiToleranceTaken(std::string text) {
 
 std::optional<int16_t> KikuchiMaxIndexTaken(const std::string& text) {
   const std::optional<double> v = ParseNumber(text);
-  if (!v || !(std::abs(*v) < 32767.5) || CInt(*v) < 1) return std::nullopt;
-  return CInt(*v);
+  // A whole number: "2.5" is no largest index, and is not rounded into one.
+  if (!v || !(*v >= 1 && *v <= 32767) || *v != std::nearbyint(*v)) return std::nullopt;
+  return static_cast<int16_t>(*v);
 }
 
 // ---------------------------------------------------------------------- candidates

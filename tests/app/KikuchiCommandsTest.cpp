@@ -288,9 +288,10 @@ TEST_F(KikuchiCommandsTest, SolveNeedsThreePairsAndTheFileAsksAgainForANumber) {
 
 // The four tolerance boxes of the window, each typed as a user types it: nothing is said or
 // stored while it is typed. "Solve Here" reads them as it starts: a text the solve does not
-// take (none, one on its way to a number, 0 and below, beyond what a number holds) is refused
-// in words naming the box, before anything else, and changes nothing; a value it takes
-// becomes its tolerance, and the solve goes on (here to its want of pairs).
+// take (none, one on its way to a number, 0 and below, beyond what a number holds, a largest
+// index that is no whole number) is refused in words naming the box, before anything else,
+// and changes nothing; a value it takes becomes its tolerance, and the solve goes on (here to
+// its want of pairs).
 TEST_F(KikuchiCommandsTest, ToleranceBoxesTakeWhatTheSolveTakesAndRefuseTheRestAtTheSolve) {
   const KikuchiPatternCase& c = KikuchiPatternCases[0];
   OpenCalibrated(c);
@@ -300,18 +301,18 @@ TEST_F(KikuchiCommandsTest, ToleranceBoxesTakeWhatTheSolveTakesAndRefuseTheRestA
   const struct {
     QLineEdit* box;
     const char* label;
-    const char* taken;  // what the box takes of "2.5"
-  } boxes[] = {{k->TxtdTolerance, "d-tolerance [%]", "2.5"},
-               {k->TxtPlaneAngleTolerance, "Plane-angle-tolerance [Deg]", "2.5"},
-               {k->TxtMaxindex, "Max Plane-Index", "2"},
-               {k->TxtZoneAngleTolerance, "Zone-angle-tolerance [Deg]", "2.5"}};
+  } boxes[] = {{k->TxtdTolerance, "d-tolerance [%]"},
+               {k->TxtPlaneAngleTolerance, "Plane-angle-tolerance [Deg]"},
+               {k->TxtMaxindex, "Max Plane-Index"},
+               {k->TxtZoneAngleTolerance, "Zone-angle-tolerance [Deg]"}};
   const auto settings = [] {
     const KikuchiSolveSettings& s = KikuchiSettings;
     return std::to_string(s.dTolerance) + " " + std::to_string(s.PlaneAngleTolerance) + " " +
            std::to_string(s.MaxIndex) + " " + std::to_string(s.ZoneAngleTolerance);
   };
   for (const auto& b : boxes)
-    for (const std::string text : {"", "-", "1e", "abc", "0", "-3", "1E+39", "0,5E-45", "2.5"}) {
+    for (const std::string text :
+         {"", "-", "1e", "abc", "0", "-3", "1E+39", "0,5E-45", "2.5", "0.6", "32767.4", "7"}) {
       SCOPED_TRACE(std::string(b.label) + ": \"" + text + "\"");
       k->ShowTolerances();
       const std::string stores = WorkStoresBut(), before = settings();
@@ -328,13 +329,16 @@ TEST_F(KikuchiCommandsTest, ToleranceBoxesTakeWhatTheSolveTakesAndRefuseTheRestA
       plat.answerUnscripted = false;
       EXPECT_EQ(plat.messages.size(), 1u);
       const std::string said = plat.messages.empty() ? "" : plat.messages[0];
-      if (text == "2.5") {
+      // A tolerance takes any number above 0; the largest index only a whole number, never
+      // one rounded from what was typed.
+      const bool taken = text == "7" || (b.box != k->TxtMaxindex && (text == "2.5" || text == "0.6" || text == "32767.4"));
+      if (taken) {
         const KikuchiSolveSettings& s = KikuchiSettings;
         const std::string value = b.box == k->TxtMaxindex ? std::to_string(s.MaxIndex)
                                   : b.box == k->TxtdTolerance ? NumText(s.dTolerance)
                                   : b.box == k->TxtPlaneAngleTolerance ? NumText(s.PlaneAngleTolerance)
                                                                           : NumText(s.ZoneAngleTolerance);
-        EXPECT_EQ(value, b.taken);
+        EXPECT_EQ(value, b.box == k->TxtMaxindex ? text : NumText(static_cast<float>(std::stod(text))));
         EXPECT_EQ(said.rfind("Three Kikuchi line-pairs must be marked", 0), 0u) << said;
         continue;
       }
