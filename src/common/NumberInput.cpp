@@ -206,6 +206,19 @@ std::string NumberRangeFault(const std::string& text) {
   return text.empty() ? "" : RangeFault(Scan(text, number));
 }
 
+bool StringIsAWholeNumber(const std::string& text) {
+  ErrorOccurred = false;
+  size_t i = (!text.empty() && text[0] == '-') ? 1 : 0;
+  if (i == text.size()) return false;
+  long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    value = value * 10 + (text[i] - '0');
+    if (value > 32767) return false;
+  }
+  return true;
+}
+
 bool StringIsAValidNumber(const std::string& text) {
   ErrorOccurred = false;
   bool result = true;

@@ -28,6 +28,11 @@ std::string NumberRangeFault(const std::string& text);
 // The same scan without a message: True when the text passes. Clears ErrorOccurred.
 bool StringIsAValidNumber(const std::string& text);
 
+// The check of a box that holds a whole number such as a Miller index, without a message:
+// True for an optional leading "-" and digits only, at most 32767 either side of 0 ("1.5",
+// "1E2", "1E-45", "-" and "" fail). Clears ErrorOccurred as StringIsAValidNumber does.
+bool StringIsAWholeNumber(const std::string& text);
+
 // True for a text that is not yet a number but becomes one when the user types on: "-",
 // ".", "-,", "2e", "2E-". A window that reads a box at every keystroke waits for the
 // rest instead of refusing it. Empty texts and texts already wrong are not incomplete.

@@ -330,11 +330,11 @@ bool TransformIndices(CellTransformation& t, const std::string (&hkl)[3], const 
   if (!CalculateNewLattice(t)) return false;
   bool planeValid = true, directionValid = true;
   for (int i = 0; i < 3; ++i) {
-    if (StringIsAValidNumber(hkl[i]) && !hkl[i].empty())
+    if (StringIsAWholeNumber(hkl[i]))
       t.OriginalPlane[i] = SignedIntNumberFromString(hkl[i]);
     else
       planeValid = false;
-    if (StringIsAValidNumber(pqr[i]) && !pqr[i].empty())
+    if (StringIsAWholeNumber(pqr[i]))
       t.OriginalDirection[i] = SignedIntNumberFromString(pqr[i]);
     else
       directionValid = false;

@@ -165,7 +165,7 @@ void FrmSpecifyTexture::IndexChanged(bool real, int place) {
     auto& derived = real ? m.TextureAxishkl : m.TextureAxispqr;
     typed[size_t(place + 1)] = value;
     for (QLineEdit* b : boxes)
-      if (!StringIsAValidNumber(S(b->text()))) return;
+      if (!StringIsAWholeNumber(S(b->text()))) return;
     if (typed[1] != 0 || typed[2] != 0 || typed[3] != 0) {
       const IndexingStructure is = MarkerCell();
       if (real) PlaneOfTextureDirection(is, typed[1], typed[2], typed[3], derived[1], derived[2], derived[3]);
@@ -200,7 +200,7 @@ void FrmSpecifyTexture::CmdOKTextureAxis_Click() {
   try {
     MarkerRecord& m = Markers(NMarkers);
     for (int i = 0; i < 3; ++i) {
-      if (!StringIsAValidNumber(S(Txtpqr[size_t(i)]->text()))) {
+      if (!StringIsAWholeNumber(S(Txtpqr[size_t(i)]->text()))) {
         MsgBox("First you must specify the texture-axis validly and completely");
         return;
       }

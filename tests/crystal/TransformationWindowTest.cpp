@@ -190,6 +190,42 @@ TEST_F(TransformationWindow, NewCAxisProposesPAndIndicesFollow) {
   EXPECT_EQ(Text("LblHStartTransformTo"), "0.144");
 }
 
+// An index box holds a whole number: a text that reads as a decimal number ("1.5", "1E2",
+// "1E-45") is no index, and the plane or direction it is part of is not transformed, where
+// it was taken as another index without a word (the reader of the index stops at the point).
+TEST_F(TransformationWindow, IndicesAreWholeNumbers) {
+  Open(Cubic());
+  tw->CmdCalculateNewLatticePar->click();
+  std::vector<std::string> texts = {"1.5", "1,0", "0.0", "1e0", "1E2", "1E-45", "7.1E-46", "3.4028235E38", "40000",
+                                    "-", "1-", "+1", " 1"};
+  for (int e = -60; e <= 40; e += 5) texts.push_back("1E" + std::to_string(e));
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    for (int i = 0; i < 3; ++i) {
+      tw->TxtOriginalhk[i]->setText(i == 2 ? "1" : "0");
+      tw->TxtOriginalpqr[i]->setText(i == 2 ? "1" : "0");
+    }
+    tw->CmdTransformIndices->click();
+    ASSERT_EQ(Text("LbldTranformFrom"), "4.0000");
+    ASSERT_EQ(Text("LblHStarTransformFrom"), "0.250");
+    for (int i = 0; i < 3; ++i) {
+      tw->TxtOriginalhk[i]->setText(i == 0 ? QString::fromStdString(t) : "1");
+      tw->TxtOriginalpqr[i]->setText(i == 0 ? QString::fromStdString(t) : "1");
+    }
+    tw->CmdTransformIndices->click();
+    EXPECT_EQ(Text("LbldTranformFrom"), "4.0000");
+    EXPECT_EQ(Text("LblHStarTransformFrom"), "0.250");
+  }
+  // A whole number either side of 0 is taken.
+  for (int i = 0; i < 3; ++i) {
+    tw->TxtOriginalhk[i]->setText(i == 0 ? "-1" : "1");
+    tw->TxtOriginalpqr[i]->setText(i == 0 ? "-1" : "1");
+  }
+  tw->CmdTransformIndices->click();
+  EXPECT_EQ(Text("LbldTranformFrom"), "2.3094");
+  EXPECT_EQ(Text("LblTransformedlhkl_0"), "-1");
+}
+
 TEST_F(TransformationWindow, BadAndSingularMatrices) {
   Open(Cubic());
   tw->TxtPCol1[0]->setText("2a");

@@ -102,6 +102,41 @@ TEST_F(TextureDialog, IndexTexts) {
   }
 }
 
+// OK takes an axis of whole indices only: a box holding a text that reads as a decimal
+// number ("1.5", "1E2", "1E-45") is refused as an incomplete axis, where OK took the index
+// typed there before it.
+TEST_F(TextureDialog, OKTakesWholeIndicesOnly) {
+  Phase("Al");
+  std::vector<std::string> texts = {"1.5", "1,0", "0.0", "1e0", "1E2", "1E-45", "7.1E-46", "3.4028235E38", "40000",
+                                    "-", "1-"};
+  for (int e = -60; e <= 40; e += 5) texts.push_back("2E" + std::to_string(e));
+  for (const std::string& t : texts) {
+    SCOPED_TRACE(t);
+    Markers(1).TexturedFlag = false;
+    FrmSpecifyTexture d;
+    d.show();
+    Type(d.Txtpqr[0], "1");
+    Type(d.Txtpqr[1], "1");
+    Type(d.Txtpqr[2], "0");
+    Type(d.Txtpqr[0], t.c_str());
+    plat.AnswerMsgBox(MsgResult::OK, "First you must specify the texture-axis validly and completely");
+    d.CmdOKTextureAxis->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(Markers(1).TexturedFlag);
+    d.CmdCancelTextureAxis->click();
+  }
+  Markers(1).TexturedFlag = false;
+  FrmSpecifyTexture d;
+  d.show();
+  Type(d.Txtpqr[0], "-1");
+  Type(d.Txtpqr[1], "1");
+  Type(d.Txtpqr[2], "0");
+  d.CmdOKTextureAxis->click();
+  EXPECT_TRUE(Markers(1).TexturedFlag);
+  EXPECT_EQ(Markers(1).AcceptedAxispqr[1], -1);
+  EXPECT_EQ(Markers(1).AcceptedAxispqr[2], 1);
+}
+
 TEST_F(TextureDialog, ZeroAxisIncompleteAxisAndCancel) {
   Phase("Al");
   {
