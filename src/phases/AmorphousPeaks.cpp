@@ -1,5 +1,6 @@
 #include "phases/AmorphousPeaks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -19,6 +20,9 @@ namespace qv {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
+// The widest and the narrowest Gaussian taken for three points, in units of their span (and
+// its inverse): beyond, the points do not lie over a peak.
+constexpr double kWidthPerSpan = 10;
 
 void EraseDefinition() {
   AmorphousPeakDefinitionPoints = VbArray2<double>{};
@@ -98,30 +102,63 @@ void DetermineAmorphousParameters() {
         x(k) = AmorphousPeakDefinitionPoints(k, i);
         y(k) = std::log(h);
       }
+      // Three channels: a parabola through two has no curvature to take.
+      for (int16_t k = 1; k <= 2; ++k)
+        for (int16_t l = static_cast<int16_t>(k + 1); l <= 3; ++l)
+          if (x(k) == x(l)) {
+            MsgBox("invalid result of fit in DetermineAmorphousParameters : peak=" + NumText(int(i)) + "  points " +
+                   NumText(int(k)) + " and " + NumText(int(l)) + " lie at channel " + NumText(x(k)) +
+                   "\r\nEvery amorphous peak needs three points at three different channels.");
+            DropAllAmorphousPeaks();
+            return;
+          }
       ErrorOccurred = false;
       PolynomialFit(x, y, 2, 3, p);
-      if (ErrorOccurred) {  // three points at two channels
+      if (ErrorOccurred) {
         DropAllAmorphousPeaks();
         return;
       }
       const double p0 = p(0), p1 = p(1), p2 = p(2);
-      if (p2 >= 0) {
-        MsgBox("invalid result of fit in DetermineAmorphousParameters : peak=" + NumText(int(i)) +
-               "  p(2) =" + NumText(p2));
+      const std::string peak = "invalid result of fit in DetermineAmorphousParameters : peak=" + NumText(int(i));
+      if (!(p2 < 0)) {
+        MsgBox(peak + "  p(2) =" + NumText(p2));
         DropAllAmorphousPeaks();
         return;
       }
-      AmorphousPeakWidths(i) = std::sqrt(-2 / p2);
-      AmorphousPeakPositions(i) = -p1 / (2 * p2);
+      // The Gaussian through the three points must describe them: a width of the order of
+      // their span (three points equally high, or on a straight line of the logarithm, give
+      // a curvature that rounding alone decides and a Gaussian of any width), its top
+      // between them, its height and area finite.
+      const double first = std::min({x(1), x(2), x(3)}), last = std::max({x(1), x(2), x(3)});
+      const double span = last - first;
+      const double w = std::sqrt(-2 / p2), x0 = -p1 / (2 * p2);
+      if (!(std::isfinite(w) && w > 0 && w <= kWidthPerSpan * span && w * kWidthPerSpan >= span)) {
+        MsgBox(peak + "  p(2) =" + NumText(p2) + "\r\nThe Gaussian through its three points (channels " +
+               NumText(first) + " to " + NumText(last) + ") would be " + NumText(w) +
+               " channels wide: the points do not lie over a peak (they are nearly level, or fall too steeply). "
+               "Pick three points over the peak, its top between them.");
+        DropAllAmorphousPeaks();
+        return;
+      }
+      if (!(x0 >= first && x0 <= last)) {
+        MsgBox(peak + "  p(2) =" + NumText(p2) + "\r\nThe top of the Gaussian through its three points lies at channel " +
+               NumText(x0) + ", outside its points (channels " + NumText(first) + " to " + NumText(last) +
+               "). Pick three points over the peak, its top between them.");
+        DropAllAmorphousPeaks();
+        return;
+      }
       const double h = p0 - p1 * p1 / (4 * p2);
-      if (h >= 0 && h < 1e38) {
-        AmorphousPeakAreas(i) = std::sqrt(-kPi / p2) * std::exp(h);
-      } else {
-        MsgBox("invalid result of fit in DetermineAmorphousParameters : peak=" + NumText(int(i)) +
-               "  dummy =" + NumText(h));
+      const double area = std::sqrt(-kPi / p2) * std::exp(h);
+      if (!(h >= 0 && h < 1e38 && std::isfinite(area))) {
+        MsgBox(peak + "  dummy =" + NumText(h) +
+               (h >= 0 ? "\r\nThe height of the Gaussian through its three points lies beyond what a number can hold."
+                       : ""));
         DropAllAmorphousPeaks();
         return;
       }
+      AmorphousPeakWidths(i) = w;
+      AmorphousPeakPositions(i) = x0;
+      AmorphousPeakAreas(i) = area;
     }
   } catch (const std::exception& e) {
     ShowError("DetermineAmorphousParameters", ": ", e, false);

@@ -24,9 +24,12 @@ bool FinishAmorphousDefinition();
 void CancelAmorphousDefinition();
 
 // x0, w and area of every peak from the parabola through the logarithms of its three
-// heights. A peak without a maximum, with a height below 1, with fewer than three points
-// or a point not above the background drops every amorphous peak, switches both
-// amorphous settings off and sets ErrorOccurred.
+// heights. A peak without a maximum, with a height below 1, with fewer than three points,
+// two points at one channel or a point not above the background, or whose Gaussian does
+// not describe its points (wider than ten times their span or narrower than a tenth of it,
+// its top outside them, its height or area beyond what a number holds) is refused in words:
+// it drops every amorphous peak, switches both amorphous settings off and sets
+// ErrorOccurred (the frame's OK then puts back what the definition found).
 void DetermineAmorphousParameters();
 // The limits of the fit state (fitting/FitState.h): position 0.8 x0 .. 1.2 x0, area
 // 0 .. 1e38, width 3/R .. 50/R channels. A failure sets ErrorOccurred.

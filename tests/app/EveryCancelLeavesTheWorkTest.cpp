@@ -524,7 +524,8 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
 
   // The definition of amorphous peaks whose "OK" meets a peak without a Gaussian, on the project
   // with an amorphous peak taken by the fit: each way a peak has none (a point on or below the
-  // background, two of its points at one channel, a valley, a top below 1, a point missing), as
+  // background, two of its points at one channel, a valley, a top below 1, a point missing,
+  // level points, a Gaussian far wider or narrower than its points, a top outside them), as
   // the first peak of the definition or after a good one. The message says why, the frame
   // closes, and the peak defined before stays with the fit's choice to take it.
   {
@@ -541,7 +542,14 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
       const double l1 = std::log(h1), l2 = std::log(h2), l3 = std::log(h3), bend = l1 - 2 * l2 + l3;
       if (bend > 1e-3) return "a valley";
       if (bend > -1e-3) return "flat";  // no maximum, or one that rounding decides
-      return l2 - (l3 - l1) * (l3 - l1) / (8 * bend) < 0 ? "a top below 1" : "good";
+      // The Gaussian through them: its width against the points' span, its top.
+      const double p2 = bend / (2.0 * d * d), slope = (l3 - l1) / (2.0 * d), span = 2.0 * d;
+      const double w = std::sqrt(-2 / p2), x0 = c - slope / (2 * p2);
+      if (l2 - slope * slope / (4 * p2) < 0) return "a top below 1";
+      if (w > 11 * span || 11 * w < span) return "a Gaussian far wider or narrower than its points";
+      if (x0 < c - d - 0.1 || x0 > c + d + 0.1) return "a top outside its points";
+      if (w > 9 * span || 9 * w < span || x0 < c - d + 0.1 || x0 > c + d - 0.1) return "borderline";
+      return "good";
     };
     std::map<std::string, std::vector<int>> points;
     for (int d : {2, 3, 4, 6, 1, 8, 10, 13, 16, 20})
@@ -564,7 +572,7 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
     project = TempDir() + "rich-amorphous.qve";
     Saved(project);
     for (const auto& [why, channels] : points) {
-      if (why == "good" || why == "flat") continue;
+      if (why == "good" || why == "borderline") continue;
       for (bool afterAGoodOne : {false, true})
         check(why + (afterAGoodOne ? ", the second peak" : ", the first peak"), [&] {
           plat.messages.clear();

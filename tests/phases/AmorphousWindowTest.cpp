@@ -1,7 +1,9 @@
 // Amorphous peaks as a user defines them: a pattern with a broad diffuse ring is
 // integrated, a straight background is fitted under it, "Define Amorphous between Peaks and
 // BKG" opens the frame, three double-clicks on the hump and "OK" give the peak; the options
-// window's amorphous choice opens the same frame.
+// window's amorphous choice opens the same frame. Three points that give no Gaussian
+// describing them (level, on a straight line of the logarithm, a valley, two at one channel,
+// extremes) are refused in words at "OK", the peak defined before kept.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,7 +14,12 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "app/QtApplication.h"
 #include "app/QtShell.h"
@@ -35,6 +42,7 @@
 #include "state/RadialState.h"
 #include "state/ResultDocuments.h"
 #include "support/CurveClick.h"
+#include "support/ProgramState.h"
 
 namespace qv::test {
 namespace {
@@ -151,6 +159,104 @@ TEST_F(AmorphousWindow, ThreeDoubleClicksOnTheHumpGiveItsGaussian) {
   EXPECT_TRUE(IncludeAmorphousFlag);
   EXPECT_EQ(AmorphousPeakDefinitionPoints(2, 1), b);
   EXPECT_NEAR(AmorphousPeakPositions(1), 60, 3);
+}
+
+// Three points at channels 10, 12 and 14 (or at one channel twice) with generated heights
+// above the background, defined through the frame after a good peak: a shape whose Gaussian
+// describes the points (its top between them, its width within a tenth to ten times their
+// span, its height and area finite) is taken; any other is refused in words at "OK", with
+// the peak defined before, its limits and the fit's choice to take it as they were.
+TEST_F(AmorphousWindow, ThreePointsWithoutAGaussianOfTheirOwnAreRefused) {
+  FitStraightBackground();
+  QAction* define = fChart->MenuEntry("mnuQuantifyModelAmorphous");
+  define->trigger();
+  for (int c : {45, 60, 75}) DoubleClickOnCurve("Gross", c);
+  fChart->CmdOKAmorphousDefinition->click();
+  ASSERT_EQ(NAmorphousPeaks, 1);
+  ASSERT_TRUE(IncludeAmorphousFlag);
+
+  struct Shape {
+    std::string name;
+    std::vector<int> channels;
+    std::vector<double> heights;
+  };
+  std::vector<Shape> shapes;
+  const std::vector<int> at = {10, 12, 14};
+  for (double v : {1.0, 7.5, 1000.0, 1e30, 1e300}) {
+    const std::string n = " of " + std::to_string(v);
+    shapes.push_back({"flat" + n, at, {v, v, v}});
+    shapes.push_back({"rising on a straight logarithm" + n, at, {v, 2 * v, 4 * v}});
+    shapes.push_back({"falling on a straight logarithm" + n, at, {4 * v, 2 * v, v}});
+    shapes.push_back({"rising, its top beyond the last point" + n, at, {v, 1.5 * v, 2 * v}});
+    shapes.push_back({"falling, its top before the first point" + n, at, {2 * v, 1.5 * v, v}});
+    shapes.push_back({"a V" + n, at, {2 * v, v, 2 * v}});
+    shapes.push_back({"one point repeated" + n, {10, 10, 14}, {v, 2 * v, v}});
+    shapes.push_back({"one point three times" + n, {12, 12, 12}, {v, v, v}});
+    // A peak whose middle stands out by a relative dip of 10^-k: from a sound Gaussian to
+    // one a hundred, a million, ... times wider than the points' span.
+    for (int k = 1; k <= 15; ++k)
+      shapes.push_back({"a peak of dip 1E-" + std::to_string(k) + n, at, {v, v * (1 + std::pow(10.0, -k)), v}});
+  }
+  // The extremes a double holds, and points far steeper than a Gaussian over their span.
+  shapes.push_back({"a spike of the largest double", at, {1, DBL_MAX, 1}});
+  shapes.push_back({"a spike from the smallest double", at, {DBL_MIN, 1e10, DBL_MIN}});
+  shapes.push_back({"the largest doubles", at, {DBL_MAX / 4, DBL_MAX, DBL_MAX / 4}});
+  shapes.push_back({"a peak below a height of 1", at, {1e-300, 1e-290, 1e-300}});
+  // Noise about a level: three heights 1000 +- 1 % drawn at random.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> noise(-10, 10);
+  for (int k = 0; k < 12; ++k)
+    shapes.push_back({"noise " + std::to_string(k), at, {1000 + noise(random), 1000 + noise(random), 1000 + noise(random)}});
+
+  // Whether the Gaussian through the three points describes them, from the three-point form
+  // of the parabola through their logarithms.
+  const auto sound = [](const Shape& s) {
+    const double x1 = s.channels[0], x2 = s.channels[1], x3 = s.channels[2];
+    if (x1 == x2 || x2 == x3 || x1 == x3) return false;
+    const double l1 = std::log(s.heights[0]), l2 = std::log(s.heights[1]), l3 = std::log(s.heights[2]);
+    const double p2 = ((l3 - l2) / (x3 - x2) - (l2 - l1) / (x2 - x1)) / (x3 - x1);
+    if (!(p2 < 0)) return false;
+    const double p1 = (l2 - l1) / (x2 - x1) - p2 * (x1 + x2), w = std::sqrt(-2 / p2), x0 = -p1 / (2 * p2);
+    const double span = x3 - x1, top = l2 - p2 * (x2 - x0) * (x2 - x0);
+    return w <= 10 * span && 10 * w >= span && x0 >= x1 && x0 <= x3 && top >= 0 &&
+           std::isfinite(std::sqrt(-3.14159265358979 / p2) * std::exp(top));
+  };
+  int taken = 0, refused = 0;
+  plat.answerUnscripted = true;  // the refusals' messages
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(s.name);
+    for (size_t k = 0; k < 3; ++k) Gross(s.channels[k]) = BKGFitted(s.channels[k]) + s.heights[k];
+    const std::string before = WorkStoresBut();
+    plat.messages.clear();
+    define->trigger();
+    ASSERT_TRUE(fChart->FrmAmorphousDefinition->isVisible());
+    for (int c : s.channels) DoubleClickOnCurve("Gross", c);
+    fChart->CmdOKAmorphousDefinition->click();
+    EXPECT_FALSE(fChart->FrmAmorphousDefinition->isVisible());
+    if (sound(s)) {
+      ++taken;
+      EXPECT_FALSE(plat.SawMessage("invalid result of fit"));
+      ASSERT_EQ(NAmorphousPeaks, 1);
+      EXPECT_TRUE(std::isfinite(AmorphousPeakAreas(1)) && AmorphousPeakAreas(1) > 0);
+      EXPECT_GE(AmorphousPeakPositions(1), 10);
+      EXPECT_LE(AmorphousPeakPositions(1), 14);
+      EXPECT_LE(AmorphousPeakWidths(1), 40);
+      // The good peak again, for the next shape.
+      define->trigger();
+      for (int c : {45, 60, 75}) DoubleClickOnCurve("Gross", c);
+      fChart->CmdOKAmorphousDefinition->click();
+    } else {
+      ++refused;
+      EXPECT_TRUE(plat.SawMessage("invalid result of fit in DetermineAmorphousParameters : peak=1"));
+      EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), before), "");
+    }
+    ASSERT_EQ(NAmorphousPeaks, 1);
+    EXPECT_NEAR(AmorphousPeakPositions(1), 60, 3);
+  }
+  plat.answerUnscripted = false;
+  // Both outcomes are generated, the level and straight shapes among the refused.
+  EXPECT_GE(taken, 10);
+  EXPECT_GE(refused, 60);
 }
 
 // "Vary amorphous peaks" taken with "OK : Save as default" while none are defined starts
