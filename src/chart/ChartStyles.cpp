@@ -11,6 +11,7 @@
 #include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
 #include "state/PatternState.h"
+#include "state/ProjectState.h"
 #include "state/RadialState.h"
 
 namespace qv {
@@ -160,12 +161,18 @@ void ApplySeriesStyles(ChartControlModel& chart) {
   if (QiQCurve.Shown) st.WithRecord("Qi(Q)", " QiQ", QiQProperties);
   if (QiQPrimeCurve.Shown) st.WithRecord("Qi(Q)Prime", " QiQPrime", QiQPrimeProperties);
   if (ShowMergedFlag) {
-    // Asked once: a name left empty is not asked for again at every redraw.
+    // Asked until answered: a name given, or left empty by "OK", is the merged distribution's
+    // (not asked for again at every redraw); "Cancel" leaves the name and the question as they
+    // were, to be asked at the next redraw.
     if (!MergedName.empty()) {
       MergedNameAsked = false;
     } else if (!MergedNameAsked) {
-      MergedNameAsked = true;
-      MergedName = Plat().InputBox("Enter name for Merged Distribution", "Quorvane", "").value_or("");
+      if (const std::optional<std::string> name =
+              Plat().InputBox("Enter name for Merged Distribution", "Quorvane", "")) {
+        MergedNameAsked = true;
+        if (*name != MergedName) ProjectChanged = true;
+        MergedName = *name;
+      }
     }
     st.WithRecord("Merged", "", MergedProperties);
   }

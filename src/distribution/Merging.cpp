@@ -206,6 +206,7 @@ bool MergeUnprocessed() {
       MergedMax = mx;
       MergedMin = mn;
       MergedName = src.title;
+      MergedNameAsked = false;  // a new merged distribution: its name is asked for anew
       AlreadyMerged = {src.listText};
       MergedExistFlag = true;
       ShowMergedFlag = true;
@@ -336,6 +337,7 @@ void MergeReset() {
     MergedX.Erase();
     AlreadyMerged.clear();
     MergedName.clear();
+    MergedNameAsked = false;
     CallRadialHook(RadialHooks.RefreshChartMenus);
     RefreshShowCheckBoxes();
     FillTomb();

@@ -2,6 +2,8 @@
 // the curve records or the fixed values, in the order of the chart table.
 #include <gtest/gtest.h>
 
+#include "state/ProjectState.h"
+
 #include "ChartEngineFixture.h"
 #include "chart/ChartStyles.h"
 #include "chart/ChartTable.h"
@@ -109,7 +111,10 @@ TEST_F(ChartStylesTest, MemoriesWithoutCalibrationAreRefused) {
   EXPECT_EQ(c.LabelOfColumn(1), "Net");  // the next curve takes the first memory's series
 }
 
-TEST_F(ChartStylesTest, MergedAsksForANameOnce) {
+// The merged distribution's name is asked for until answered: "Cancel" records nothing and
+// the next redraw asks again; an empty "OK" is not asked again until the merged distribution
+// is made anew or reset.
+TEST_F(ChartStylesTest, MergedAsksForANameUntilAnswered) {
   MakePattern(100, true);
   ShowMergedFlag = true;
   MergedName = "earlier";
@@ -119,7 +124,12 @@ TEST_F(ChartStylesTest, MergedAsksForANameOnce) {
   plat.AnswerInput(std::nullopt, "Enter name for Merged Distribution");
   ChartControlModel& c = Styled();
   EXPECT_EQ(MergedName, "");
+  EXPECT_FALSE(MergedNameAsked);
+  EXPECT_FALSE(ProjectChanged);
   EXPECT_EQ(c.Series(1).LegendText, "merged legend");
+  plat.AnswerInput(std::string(), "Enter name for Merged Distribution");
+  Styled();  // cancelled: asked again, left empty
+  EXPECT_TRUE(MergedNameAsked);
   Styled();  // left empty: not asked again at the next redraw
   EXPECT_EQ(MergedName, "");
   EXPECT_EQ(plat.PendingAnswers(), 0u);

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
@@ -30,6 +31,8 @@
 #include "chart/ChartDisplay.h"
 #include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
+#include "chart/frmShow.h"
+#include "chart/ChartWindows.h"
 #include "common/NumberText.h"
 #include "distribution/CompareMemories.h"
 #include "pattern/PatternWindowFixture.h"
@@ -37,6 +40,7 @@
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
 #include "state/DistributionState.h"
+#include "state/ProjectState.h"
 #include "state/RautoMax.h"
 #include "state/ResultDocuments.h"
 
@@ -210,6 +214,67 @@ TEST_F(MergeByQRoad, MemoriesAreMergedByTheirQ) {
   const std::string refused = Block(SavedProject("wide.qve"), "Merged");
   EXPECT_EQ(refused.substr(0, 24), "\"[Merged]\"\r\n\"Memory-3\"\r\n");
   EXPECT_TRUE(refused == Block(saved, "Merged"));
+}
+
+// A project whose merged distribution is shown without a name asks for it as it is drawn.
+// "Cancel" leaves the name and the question as they were: the project saved again is its
+// file, nothing offered for saving, and the next redraw asks again; a name left empty by
+// "OK" is not asked for again; a name given is the project's, offered for saving.
+TEST_F(MergeByQRoad, TheNameOfTheMergedDistributionIsAskedUntilAnswered) {
+  Load(1, "memgrid_channels_k-Gross.dat");
+  plat.AnswerMsgBox(MsgResult::OK, "OK. Present distribution will be merged with the next one.");
+  Merge("Memory-1");
+  ASSERT_EQ(MergedName, "memgrid_channels_k-Gross");
+  ASSERT_TRUE(ShowMergedFlag);
+  std::string text = SavedProject("unnamed.qve");
+  const std::string name = "\r\n\"memgrid_channels_k-Gross\"\r\n";
+  const size_t at = text.find(name, text.find("\"[Merged]\""));
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, name.size(), "\r\n\"\"\r\n");
+  const std::string unnamed = TempDir() + "unnamed.qve";
+  std::ofstream(unnamed, std::ios::binary) << text;
+  const char* question = "Enter name for Merged Distribution";
+  const auto asked = [&] { return std::count(plat.messages.begin(), plat.messages.end(), question); };
+  // The project opened from the pattern window's File menu, the question of the name answered.
+  const auto openAnswering = [&](std::optional<std::string> answer) {
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    plat.AnswerFile(unnamed, 1, "Open");
+    plat.AnswerInput(std::move(answer), question);
+    Pattern("mnuFileOpenWorking")->trigger();
+  };
+  // A redraw of the chart by the user: the curves shown chosen again.
+  const auto redraw = [&] {
+    Item("mnuShowSelect")->trigger();
+    ASSERT_NE(fShow, nullptr);
+    fShow->CmdOKShow->click();
+  };
+
+  openAnswering(std::nullopt);
+  EXPECT_EQ(plat.PendingAnswers(), 0u) << "the name was not asked for";
+  EXPECT_EQ(MergedName, "");
+  EXPECT_FALSE(MergedNameAsked);
+  EXPECT_FALSE(ProjectChanged);
+  EXPECT_TRUE(SavedProject("unnamed.qve") == text) << "the project saved again differs";
+  // Asked again, and left empty by "OK": not asked at the redraws after it.
+  plat.messages.clear();
+  plat.AnswerInput(std::string(), question);
+  redraw();
+  EXPECT_EQ(asked(), 1);
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  redraw();
+  redraw();
+  EXPECT_EQ(asked(), 1);
+  EXPECT_EQ(MergedName, "");
+
+  // Cancelled at the opening again, and a name given at the next redraw: the project's,
+  // offered for saving and saved.
+  openAnswering(std::nullopt);
+  plat.AnswerInput(std::string("Gold, two rings"), question);
+  redraw();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(MergedName, "Gold, two rings");
+  EXPECT_TRUE(ProjectChanged);
+  EXPECT_NE(SavedProject("named.qve").find("\r\n\"Gold, two rings\"\r\n"), std::string::npos);
 }
 
 // A memory with no positive intensity over the normalisation window (zeros there, as behind a

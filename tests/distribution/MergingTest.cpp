@@ -358,6 +358,7 @@ TEST_F(MergingByQTest, RefusalsNameTheGrids) {
 TEST_F(MergingTest, ResetAsksFirst) {
   MergeReset();  // nothing merged: nothing asked
   FirstMerge();
+  MergedNameAsked = true;  // its name left empty at a redraw
   plat.AnswerMsgBox(MsgResult::No, "You are going to erase Merged data. Are you sure?");
   MergeReset();
   EXPECT_TRUE(MergedExistFlag);
@@ -367,6 +368,11 @@ TEST_F(MergingTest, ResetAsksFirst) {
   EXPECT_FALSE(ShowMergedFlag);
   EXPECT_TRUE(AlreadyMerged.empty());
   EXPECT_TRUE(MergedName.empty());
+  // The next merged distribution is asked for its name anew.
+  EXPECT_FALSE(MergedNameAsked);
+  MergedNameAsked = true;
+  FirstMerge();
+  EXPECT_FALSE(MergedNameAsked);
 }
 
 }  // namespace
