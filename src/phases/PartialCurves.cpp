@@ -1,5 +1,6 @@
 #include "phases/PartialCurves.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "chart/ChartDisplay.h"
@@ -85,9 +86,13 @@ void CurveSelectionKept::PutBack() const {
   RefreshShowCheckBoxes();
 }
 
-void CurveSelectionKept::PutBackWhereStillAs(const CurveSelectionKept& seen) const {
-  for (size_t i = 0; i < flags_.size() && i < seen.flags_.size(); ++i)
-    if (*flags_[i].first == seen.flags_[i].second) *flags_[i].first = flags_[i].second;
+void CurveSelectionKept::PutBackWhereStillAs(const CurveSelectionKept& seen,
+                                             const std::vector<const bool*>& setSince) const {
+  for (size_t i = 0; i < flags_.size() && i < seen.flags_.size(); ++i) {
+    bool* const flag = flags_[i].first;
+    if (std::find(setSince.begin(), setSince.end(), flag) != setSince.end()) continue;
+    if (*flag == seen.flags_[i].second) *flag = flags_[i].second;
+  }
   RefreshShowCheckBoxes();
 }
 

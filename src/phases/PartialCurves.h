@@ -28,8 +28,9 @@ class CurveSelectionKept {
   CurveSelectionKept();
   void PutBack() const;
   // Puts back only the flags that stand as in `seen` (taken later): one changed since was
-  // changed by another command, whose work it is.
-  void PutBackWhereStillAs(const CurveSelectionKept& seen) const;
+  // changed by another command, whose work it is; so are the flags in `setSince`, which
+  // another command set since, though to the value they held.
+  void PutBackWhereStillAs(const CurveSelectionKept& seen, const std::vector<const bool*>& setSince = {}) const;
 
  private:
   std::vector<std::pair<bool*, bool>> flags_;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
@@ -72,18 +74,38 @@ void CmdCancelCalibrate_Click();
 // or a "Start" refused for want of a pair, leaves them as they were. What another command
 // changed while the frame was open (a memory deleted or loaded, the curves chosen in the Show
 // dialog) is that command's work and stays: a flag or a legend goes back only where it stands
-// as the picking's last start left it.
+// as the picking's last start left it, and the memories stay shown after a memory loaded
+// (which shows them, as the picking by a memory had done already).
 struct ShownCurves {
   CurveSelectionKept selection;
   std::optional<CurveSelectionKept> seen;
   VbArray<PropertiesOfACurve> markers = MarkerProperties, memories = MemoryProperties;
   VbArray<PropertiesOfACurve> markersSeen, memoriesSeen;
   StoresKept<int16_t, int16_t, double, double> picks{SelectedSeries, SelectedPoint, CalibrMarkerR, CalibrMeasuredR};
+  // The memories as the picking's start found them, each by its points: a memory loaded
+  // meanwhile showed the memories, which the picking had shown already.
+  std::vector<std::pair<std::vector<double>, std::vector<double>>> memoryCurvesSeen;
   // What the picking's start has shown.
   void Seen() {
     seen.emplace();
     markersSeen = MarkerProperties;
     memoriesSeen = MemoryProperties;
+    memoryCurvesSeen.clear();
+    for (int16_t m = 1; m <= NCompareMemories; ++m) memoryCurvesSeen.push_back(MemoryCurve(m));
+  }
+  static std::pair<std::vector<double>, std::vector<double>> MemoryCurve(int16_t m) {
+    std::pair<std::vector<double>, std::vector<double>> c;
+    for (const auto& [a, v] : {std::pair{&CompareX, &c.first}, std::pair{&CompareI, &c.second}})
+      if (a->IsAllocated() && m >= a->LBound(2) && m <= a->UBound(2))
+        for (long i = a->LBound(1); i <= a->UBound(1); ++i) v->push_back((*a)(i, m));
+    return c;
+  }
+  // A memory that the picking's start did not find: loaded since.
+  bool MemoryLoadedSince() const {
+    for (int16_t m = 1; m <= NCompareMemories; ++m)
+      if (std::find(memoryCurvesSeen.begin(), memoryCurvesSeen.end(), MemoryCurve(m)) == memoryCurvesSeen.end())
+        return true;
+    return false;
   }
   static void PutBackRecords(VbArray<PropertiesOfACurve>& now, const VbArray<PropertiesOfACurve>& atOpen,
                              const VbArray<PropertiesOfACurve>& seenThen) {
@@ -99,8 +121,13 @@ struct ShownCurves {
   void PutBack() const {
     PutBackRecords(MarkerProperties, markers, markersSeen);
     PutBackRecords(MemoryProperties, memories, memoriesSeen);
-    if (seen) selection.PutBackWhereStillAs(*seen);
-    else selection.PutBack();
+    if (seen) {
+      std::vector<const bool*> setSince;
+      if (MemoryLoadedSince()) setSince.push_back(&ShowCompareMemories);
+      selection.PutBackWhereStillAs(*seen, setSince);
+    } else {
+      selection.PutBack();
+    }
     auto picked = picks;
     picked.PutBack();
   }

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -21,7 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "chart/ChartWindows.h"
 #include "chart/frmChart.h"
+#include "chart/frmShow.h"
 #include "phases/FitWindowFixture.h"
 #include "app/ProgramStores.h"
 #include "common/NumberText.h"
@@ -652,6 +655,60 @@ TEST_F(DeletedMemoryReferences, AProjectOpensWithTheDistributionsItsCommandsRead
     Open(base);
   }
   SameAsInAFreshRun(projects);
+}
+
+// The same frames open while a memory is loaded through the File menu, the memories not shown
+// before: the load shows them, and the frame's Cancel leaves them shown (the calibration by a
+// memory, which had shown them for its picking, hid them all again, the memory loaded with
+// them), so that every store and the project saved are those of the load alone.
+TEST_F(DeletedMemoryReferences, AFrameCancelledAfterAMemoryLoadLeavesTheLoad) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  const auto work = [] { return WorkStoresBut({"ErrorOccurred", "UserAbort", "MsgBoxAnswer", "ChartActive"}); };
+  LoadScaledGross(1);
+  ASSERT_EQ(NCompareMemories, 1);
+  // The memories unticked in "Select which Curves to Show".
+  Chart("mnuShowSelect")->trigger();
+  ASSERT_NE(fShow, nullptr);
+  if (fShow->Check1[6]->isChecked()) fShow->Check1[6]->click();
+  fShow->CmdOKShow->click();
+  ASSERT_FALSE(ShowCompareMemories);
+  const std::string project = TempDir() + "hidden.qve", alone = TempDir() + "loaded.qve";
+  Saved(project);
+  Open(project);
+  LoadScaledGross(2);
+  ASSERT_EQ(NCompareMemories, 2);
+  ASSERT_TRUE(ShowCompareMemories);
+  const std::string stores = work(), file = Saved(alone);
+  struct Frame {
+    const char* command;
+    QGroupBox* frmChart::*frame;
+    const char* cancel;
+    const char* curve;
+    int channel;
+  };
+  const Frame frames[] = {
+      {"mnuCalibrateByMemory", &frmChart::FrmSelect, "CmdCancelCalibrate", "Memory 1", 120},
+      {"mnuCalibrateCamera", &frmChart::FrmSelect, "CmdCancelCalibrate", "Gross", 118},
+      {"mnuQuantifyModelAmorphous", &frmChart::FrmAmorphousDefinition, "CmdCancelAmorphous", "Gross", 110},
+      {"mnuProcessBackground", &frmChart::FrmBkg, "CmdCancelBkg", "Gross", 45},
+  };
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.command);
+    Open(project);
+    plat.answerUnscripted = true;
+    Chart(f.command)->trigger();
+    ASSERT_TRUE((fChart->*f.frame)->isVisible());
+    DoubleClickOnCurve(f.curve, f.channel);
+    LoadScaledGross(2);
+    ASSERT_EQ(NCompareMemories, 2);
+    if ((fChart->*f.frame)->isVisible()) (fChart->*f.frame)->findChild<QPushButton*>(f.cancel)->click();
+    plat.answerUnscripted = false;
+    EXPECT_TRUE(ShowCompareMemories);
+    EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+    EXPECT_TRUE(Saved(alone) == file) << "the project saved differs from the load's alone";
+  }
 }
 
 }  // namespace
