@@ -199,29 +199,26 @@ TEST_F(TransformationWindow, IndicesAreWholeNumbers) {
   std::vector<std::string> texts = {"1.5", "1,0", "0.0", "1e0", "1E2", "1E-45", "7.1E-46", "3.4028235E38", "40000",
                                     "-", "1-", "+1", " 1"};
   for (int e = -60; e <= 40; e += 5) texts.push_back("1E" + std::to_string(e));
+  // The plane and the direction typed alike: the first index, then the other two.
+  const auto typeIndices = [this](const QString& first, const QString& second, const QString& third) {
+    for (int i = 0; i < 3; ++i) {
+      const QString& text = i == 0 ? first : i == 1 ? second : third;
+      tw->TxtOriginalhk[i]->setText(text);
+      tw->TxtOriginalpqr[i]->setText(text);
+    }
+    tw->CmdTransformIndices->click();
+  };
   for (const std::string& t : texts) {
     SCOPED_TRACE(t);
-    for (int i = 0; i < 3; ++i) {
-      tw->TxtOriginalhk[i]->setText(i == 2 ? "1" : "0");
-      tw->TxtOriginalpqr[i]->setText(i == 2 ? "1" : "0");
-    }
-    tw->CmdTransformIndices->click();
+    typeIndices("0", "0", "1");
     ASSERT_EQ(Text("LbldTranformFrom"), "4.0000");
     ASSERT_EQ(Text("LblHStarTransformFrom"), "0.250");
-    for (int i = 0; i < 3; ++i) {
-      tw->TxtOriginalhk[i]->setText(i == 0 ? QString::fromStdString(t) : "1");
-      tw->TxtOriginalpqr[i]->setText(i == 0 ? QString::fromStdString(t) : "1");
-    }
-    tw->CmdTransformIndices->click();
+    typeIndices(QString::fromStdString(t), "1", "1");
     EXPECT_EQ(Text("LbldTranformFrom"), "4.0000");
     EXPECT_EQ(Text("LblHStarTransformFrom"), "0.250");
   }
   // A whole number either side of 0 is taken.
-  for (int i = 0; i < 3; ++i) {
-    tw->TxtOriginalhk[i]->setText(i == 0 ? "-1" : "1");
-    tw->TxtOriginalpqr[i]->setText(i == 0 ? "-1" : "1");
-  }
-  tw->CmdTransformIndices->click();
+  typeIndices("-1", "1", "1");
   EXPECT_EQ(Text("LbldTranformFrom"), "2.3094");
   EXPECT_EQ(Text("LblTransformedlhkl_0"), "-1");
 }
