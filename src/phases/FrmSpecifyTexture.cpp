@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "app/QtWindowFront.h"
 #include "common/CommonState.h"
@@ -199,13 +200,19 @@ void FrmSpecifyTexture::FillList(bool real) {
 void FrmSpecifyTexture::CmdOKTextureAxis_Click() {
   try {
     MarkerRecord& m = Markers(NMarkers);
-    for (int i = 0; i < 3; ++i) {
-      if (!StringIsAWholeNumber(S(Txtpqr[size_t(i)]->text()))) {
+    // The boxes typed into (the planes' in reciprocal space) and the direction taken from
+    // them each hold a whole number, every one checked before anything is taken: a plane box
+    // left at "1.5" is no axis, though the direction still shows the one typed before.
+    std::vector<QLineEdit*> boxes(Txtpqr.begin(), Txtpqr.end());
+    if (OptReciprocalTextureAxis->isChecked()) boxes.insert(boxes.end(), Txthkl.begin(), Txthkl.end());
+    for (QLineEdit* b : boxes)
+      if (!StringIsAWholeNumber(S(b->text()))) {
         MsgBox("First you must specify the texture-axis validly and completely");
         return;
       }
-      m.AcceptedAxispqr[size_t(i + 1)] = m.TextureAxispqr[size_t(i + 1)];
-      m.AcceptedAxishkl[size_t(i + 1)] = m.TextureAxishkl[size_t(i + 1)];
+    for (size_t i = 1; i <= 3; ++i) {
+      m.AcceptedAxispqr[i] = m.TextureAxispqr[i];
+      m.AcceptedAxishkl[i] = m.TextureAxishkl[i];
     }
     if (m.TextureAxispqr[1] == 0 && m.TextureAxispqr[2] == 0 && m.TextureAxispqr[3] == 0) {
       MsgBox("Invalid data: All directional indices are zero\r\nPlease correct!");

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -135,6 +136,61 @@ TEST_F(TextureDialog, OKTakesWholeIndicesOnly) {
   EXPECT_TRUE(Markers(1).TexturedFlag);
   EXPECT_EQ(Markers(1).AcceptedAxispqr[1], -1);
   EXPECT_EQ(Markers(1).AcceptedAxispqr[2], 1);
+}
+
+// The same in either space, typed key by key as a user does, with the text in any of the
+// three boxes: in reciprocal space the plane boxes are the ones typed, the direction boxes
+// still showing the direction of the plane typed before, and OK refuses the plane box too.
+// A refused OK leaves the axis accepted before as it was, every index of it.
+TEST_F(TextureDialog, OKTakesWholeIndicesOnlyInEitherSpaceKeyByKey) {
+  Phase("Al");
+  const auto typeKeys = [](QLineEdit* box, const std::string& text) {
+    box->clear();
+    QTest::keyClicks(box, QString::fromStdString(text));
+  };
+  std::vector<std::string> texts = {"1.5", "1,0", "0.", "1e0", "1E2", "+1", " 1", "1 ", "0x1", "40000", "-", "1-"};
+  for (int e = -40; e <= 40; e += 10) texts.push_back("2E" + std::to_string(e));
+  for (const bool reciprocal : {false, true})
+    for (size_t place = 0; place < 3; ++place)
+      for (const std::string& t : texts) {
+        SCOPED_TRACE(std::string(reciprocal ? "reciprocal" : "real") + ", box " + std::to_string(place) + ": " + t);
+        MarkerRecord& m = Markers(1);
+        m.TexturedFlag = false;
+        for (size_t i = 1; i <= 3; ++i) m.AcceptedAxispqr[i] = m.AcceptedAxishkl[i] = int16_t(10 + i);
+        FrmSpecifyTexture d;
+        d.show();
+        if (reciprocal) d.OptReciprocalTextureAxis->click();
+        const auto& typed = reciprocal ? d.Txthkl : d.Txtpqr;
+        for (size_t i = 0; i < 3; ++i) typeKeys(typed[i], i == 2 ? "0" : "1");
+        ASSERT_EQ(d.Txtpqr[0]->text(), "1");
+        plat.answerUnscripted = true;  // the notes of the index reader while typing, and the refusal
+        typeKeys(typed[place], t);
+        plat.messages.clear();
+        d.CmdOKTextureAxis->click();
+        plat.answerUnscripted = false;
+        EXPECT_TRUE(plat.SawMessage("First you must specify the texture-axis validly and completely"));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(m.TexturedFlag);
+        for (size_t i = 1; i <= 3; ++i) {
+          EXPECT_EQ(m.AcceptedAxispqr[i], 10 + int(i));
+          EXPECT_EQ(m.AcceptedAxishkl[i], 10 + int(i));
+        }
+        d.CmdCancelTextureAxis->click();
+      }
+  // A whole index typed over the text is taken.
+  Markers(1).TexturedFlag = false;
+  FrmSpecifyTexture d;
+  d.show();
+  d.OptReciprocalTextureAxis->click();
+  typeKeys(d.Txthkl[0], "1");
+  typeKeys(d.Txthkl[1], "1");
+  typeKeys(d.Txthkl[2], "1.5");
+  typeKeys(d.Txthkl[2], "0");
+  d.CmdOKTextureAxis->click();
+  EXPECT_TRUE(Markers(1).TexturedFlag);
+  EXPECT_EQ(Markers(1).AcceptedAxishkl[1], 1);
+  EXPECT_EQ(Markers(1).AcceptedAxishkl[2], 1);
+  EXPECT_EQ(Markers(1).AcceptedAxishkl[3], 0);
 }
 
 TEST_F(TextureDialog, ZeroAxisIncompleteAxisAndCancel) {
