@@ -173,7 +173,7 @@ void frmChart::ShowPointInCursorWindow(int index, int point, const std::string& 
     {
       const QuietEvents quiet;
       const double steps = ScrollStepsPerPixel > 0 ? ScrollStepsPerPixel : 1;
-      fSAED->Rad->setText(Q(NumText(Int(steps * RefCircleRadius / Magnification) / steps)));
+      fSAED->Rad->setText(Q(NumText(Int(steps * (RefCircleRadius / Magnification)) / steps)));
       fSAED->VScrollRad->setValue(static_cast<int>(std::min(Int(steps * RefCircleRadius), 2147483647.0)));
     }
     fSAED->ReDrawSAED();

@@ -122,7 +122,7 @@ SAEDControlValues InitialControlValues() {
 
   c.RadMax = Bar(RoundHalfEven(S * MaxRefCircleRadius));
   c.RadValue = Bar(RoundHalfEven(S * RefCircleRadius));
-  c.RadText = Int(S * RefCircleRadius / M) / S;
+  c.RadText = StepText(RefCircleRadius / M, ScrollStepsPerPixel);
   return c;
 }
 

@@ -198,10 +198,11 @@ void KeepEllipseBeforeChange() {
   if (GrossExistFlag && !EllipseOfTheDistribution()) EllipseOfTheDistribution() = EllipseInUse();
 }
 
-// The reference circle's radius in its bar and box.
+// The reference circle's radius in its bar and box, as the window's set-up shows it (the bar
+// at the nearest step): the ellipse put back by a cancel shows the bar where it stood.
 void ShowReferenceRadius(FrmSAED* w) {
   ControlEventsEnabled = false;
-  w->VScrollRad->setValue(static_cast<int>(Int(ScrollStepsPerPixel * RefCircleRadius)));
+  w->VScrollRad->setValue(static_cast<int>(RoundHalfEven(ScrollStepsPerPixel * RefCircleRadius)));
   w->Rad->setText(Q(NumText(StepText(RefCircleRadius / Magnification, ScrollStepsPerPixel))));
   ControlEventsEnabled = true;
 }

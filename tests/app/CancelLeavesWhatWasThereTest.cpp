@@ -1167,5 +1167,39 @@ TEST_F(CancelLeavesWhatWasThere, EveryIntegrationRoadCancelledAnywhereLeavesEver
   }
 }
 
+// The radius box and bar stay as they stood when a change of the ellipse by hand is cancelled,
+// whatever the picture's size: the window's set-up and the redrawing after the cancel cut the
+// radius in picture pixels to a step in two orders of the same operations, so that one picture
+// in ten showed a step less ("25.4" for "25.5"); the bar, at the nearest step after the set-up,
+// was cut down a step by the redrawing wherever the radius lay beyond the middle of two steps
+// (the window's size, which the fonts change, decides where: the whole run under other fonts
+// shows it).
+TEST_F(CancelLeavesWhatWasThere, ACancelledEllipseChangeLeavesTheRadiusControlsAsTheyStoodForEveryPictureSize) {
+  for (int side = 96; side <= 160; side += 3) {
+    SCOPED_TRACE("a picture of " + std::to_string(side) + " pixels");
+    std::vector<Bytes> rows(side, Bytes(side, 10));
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x)
+        if (std::abs(std::hypot(x + 0.5 - side / 2.0, y + 0.5 - side / 2.0) - side / 3.0) <= 2) rows[y][x] = 250;
+    OpenFromFileMenu(Write("side.bmp", MakeBmp(side, side, rows, IdentityPalette())));
+    plat.answerUnscripted = true;
+    QTest::mouseClick(w->CmdCalcDistr, Qt::LeftButton);
+    plat.answerUnscripted = false;
+    ASSERT_TRUE(GrossExistFlag);
+    const int bar = w->VScrollRad->value();
+    const QString radius = w->Rad->text();
+    plat.onDoEvents = [] { UserAbort = true; };
+    plat.answerUnscripted = true;
+    w->HScrollExcentricity->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QApplication::processEvents();
+    plat.answerUnscripted = false;
+    plat.onDoEvents = nullptr;
+    UserAbort = false;
+    EXPECT_EQ(CurrentPictureInfo.NumEcc, 0) << "not cancelled";
+    EXPECT_EQ(w->VScrollRad->value(), bar);
+    EXPECT_EQ(w->Rad->text(), radius);
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
