@@ -14,14 +14,15 @@
 #include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/PhasesState.h"
+#include "state/RadialState.h"
 
 namespace qv {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-// The widest and the narrowest Gaussian taken for three points, in units of their span (and
-// its inverse): beyond, the points do not lie over a peak.
+// The narrowest Gaussian taken for three points, as a fraction of their span: narrower, the
+// points beside its top lie below a 10^-21st of it.
 constexpr double kWidthPerSpan = 10;
 
 void EraseDefinition() {
@@ -112,8 +113,15 @@ void DetermineAmorphousParameters() {
             DropAllAmorphousPeaks();
             return;
           }
+      // The parabola is fitted about the middle of the points: fitted on the channels
+      // themselves, the powers of channels in the hundreds or thousands leave the curvature
+      // of level points to rounding, and bend that of a broad peak picked near its top.
+      const double first = std::min({x(1), x(2), x(3)}), last = std::max({x(1), x(2), x(3)});
+      const double middle = (first + last) / 2, span = last - first;
+      VbArray<double> centred(1, 3);
+      for (int16_t k = 1; k <= 3; ++k) centred(k) = x(k) - middle;
       ErrorOccurred = false;
-      PolynomialFit(x, y, 2, 3, p);
+      PolynomialFit(centred, y, 2, 3, p);
       if (ErrorOccurred) {
         DropAllAmorphousPeaks();
         return;
@@ -125,25 +133,31 @@ void DetermineAmorphousParameters() {
         DropAllAmorphousPeaks();
         return;
       }
-      // The Gaussian through the three points must describe them: a width of the order of
-      // their span (three points equally high, or on a straight line of the logarithm, give
-      // a curvature that rounding alone decides and a Gaussian of any width), its top
-      // between them, its height and area finite.
-      const double first = std::min({x(1), x(2), x(3)}), last = std::max({x(1), x(2), x(3)});
-      const double span = last - first;
-      const double w = std::sqrt(-2 / p2), x0 = -p1 / (2 * p2);
-      if (!(std::isfinite(w) && w > 0 && w <= kWidthPerSpan * span && w * kWidthPerSpan >= span)) {
+      // The Gaussian through the three points must be a peak of this distribution: no wider
+      // than its channels and its top among them (three points equally high, or on a straight
+      // line of the logarithm, leave a curvature that rounding alone decides, and a Gaussian
+      // millions of channels wide with its top anywhere), nor so narrow that the points beside
+      // its top lie at nothing of it; its height and area finite. A broad peak picked near its
+      // top, or on its flank, is the Gaussian its points describe.
+      const double w = std::sqrt(-2 / p2), x0 = middle - p1 / (2 * p2);
+      const double channels = std::max({double(Rdim), last, 1.0});  // the channels the chart offers
+      if (!(std::isfinite(w) && w > 0 && w <= channels && w * kWidthPerSpan >= span)) {
         MsgBox(peak + "  p(2) =" + NumText(p2) + "\r\nThe Gaussian through its three points (channels " +
-               NumText(first) + " to " + NumText(last) + ") would be " + NumText(w) +
-               " channels wide: the points do not lie over a peak (they are nearly level, or fall too steeply). "
-               "Pick three points over the peak, its top between them.");
+               NumText(first) + " to " + NumText(last) + ") would be " + NumText(w) + " channels wide, " +
+               (w * kWidthPerSpan >= span
+                    ? "wider than the " + NumText(channels) +
+                          " channels of the distribution: the points do not lie over a peak (they are nearly level, "
+                          "or on a straight line of the logarithm)"
+                    : std::string("far narrower than the span of its points: the points beside the top do not lie "
+                                  "over the peak (they fall too steeply)")) +
+               ". Pick three points over the peak.");
         DropAllAmorphousPeaks();
         return;
       }
-      if (!(x0 >= first && x0 <= last)) {
+      if (!(x0 >= 0 && x0 <= channels)) {
         MsgBox(peak + "  p(2) =" + NumText(p2) + "\r\nThe top of the Gaussian through its three points lies at channel " +
-               NumText(x0) + ", outside its points (channels " + NumText(first) + " to " + NumText(last) +
-               "). Pick three points over the peak, its top between them.");
+               NumText(x0) + ", outside the channels of the distribution (0 to " + NumText(channels) +
+               "). Pick three points over the peak.");
         DropAllAmorphousPeaks();
         return;
       }

@@ -25,11 +25,12 @@ void CancelAmorphousDefinition();
 
 // x0, w and area of every peak from the parabola through the logarithms of its three
 // heights. A peak without a maximum, with a height below 1, with fewer than three points,
-// two points at one channel or a point not above the background, or whose Gaussian does
-// not describe its points (wider than ten times their span or narrower than a tenth of it,
-// its top outside them, its height or area beyond what a number holds) is refused in words:
-// it drops every amorphous peak, switches both amorphous settings off and sets
-// ErrorOccurred (the frame's OK then puts back what the definition found).
+// two points at one channel or a point not above the background, or whose Gaussian is no
+// peak of the distribution (wider than its channels, as level points give, narrower than a
+// tenth of the points' span, its top outside the channels, its height or area beyond what a
+// number holds) is refused in words: it drops every amorphous peak, switches both amorphous
+// settings off and sets ErrorOccurred (the frame's OK then puts back what the definition
+// found). A broad peak picked near its top or on a flank is the Gaussian its points give.
 void DetermineAmorphousParameters();
 // The limits of the fit state (fitting/FitState.h): position 0.8 x0 .. 1.2 x0, area
 // 0 .. 1e38, width 3/R .. 50/R channels. A failure sets ErrorOccurred.

@@ -525,9 +525,9 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
   // The definition of amorphous peaks whose "OK" meets a peak without a Gaussian, on the project
   // with an amorphous peak taken by the fit: each way a peak has none (a point on or below the
   // background, two of its points at one channel, a valley, a top below 1, a point missing,
-  // level points, a Gaussian far wider or narrower than its points, a top outside them), as
-  // the first peak of the definition or after a good one. The message says why, the frame
-  // closes, and the peak defined before stays with the fit's choice to take it.
+  // a Gaussian wider than the channels or far narrower than its points, a top outside the
+  // channels), as the first peak of the definition or after a good one. The message says why,
+  // the frame closes, and the peak defined before stays with the fit's choice to take it.
   {
     SCOPED_TRACE("the amorphous peaks");
     Open(rich);
@@ -540,15 +540,16 @@ TEST_F(EveryCancelLeavesTheWork, EveryWindowAndFrameLeftWithoutItsJob) {
       const double h1 = height(c - d), h2 = height(c), h3 = height(c + d);
       if (!(h1 > 0 && h2 > 0 && h3 > 0)) return "a point on or below the background";
       const double l1 = std::log(h1), l2 = std::log(h2), l3 = std::log(h3), bend = l1 - 2 * l2 + l3;
-      if (bend > 1e-3) return "a valley";
-      if (bend > -1e-3) return "flat";  // no maximum, or one that rounding decides
-      // The Gaussian through them: its width against the points' span, its top.
+      if (bend > 1e-9) return "a valley";
+      if (bend > -1e-9) return "borderline";  // no maximum, or one that rounding decides
+      // The Gaussian through them: its width against the distribution's channels and the
+      // points' span, its top among the channels.
       const double p2 = bend / (2.0 * d * d), slope = (l3 - l1) / (2.0 * d), span = 2.0 * d;
       const double w = std::sqrt(-2 / p2), x0 = c - slope / (2 * p2);
       if (l2 - slope * slope / (4 * p2) < 0) return "a top below 1";
-      if (w > 11 * span || 11 * w < span) return "a Gaussian far wider or narrower than its points";
-      if (x0 < c - d - 0.1 || x0 > c + d + 0.1) return "a top outside its points";
-      if (w > 9 * span || 9 * w < span || x0 < c - d + 0.1 || x0 > c + d - 0.1) return "borderline";
+      if (w > 1.1 * Rdim || 11 * w < span) return "a Gaussian wider than the channels or far narrower than its points";
+      if (x0 < -1 || x0 > Rdim + 1) return "a top outside the channels";
+      if (w > 0.9 * Rdim || 9 * w < span || x0 < 1 || x0 > Rdim - 1) return "borderline";
       return "good";
     };
     std::map<std::string, std::vector<int>> points;

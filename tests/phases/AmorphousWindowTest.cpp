@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/QtApplication.h"
+#include "common/NumberText.h"
 #include "app/QtShell.h"
 #include "app/frmDocument.h"
 #include "state/ChartState.h"
@@ -163,9 +164,10 @@ TEST_F(AmorphousWindow, ThreeDoubleClicksOnTheHumpGiveItsGaussian) {
 
 // Three points at channels 10, 12 and 14 (or at one channel twice) with generated heights
 // above the background, defined through the frame after a good peak: a shape whose Gaussian
-// describes the points (its top between them, its width within a tenth to ten times their
-// span, its height and area finite) is taken; any other is refused in words at "OK", with
-// the peak defined before, its limits and the fit's choice to take it as they were.
+// is a peak of the distribution (its top among its channels, no wider than them and at least
+// a tenth of the points' span, its height and area finite) is taken as that Gaussian; any
+// other is refused in words at "OK", with the peak defined before, its limits and the fit's
+// choice to take it as they were.
 TEST_F(AmorphousWindow, ThreePointsWithoutAGaussianOfTheirOwnAreRefused) {
   FitStraightBackground();
   QAction* define = fChart->MenuEntry("mnuQuantifyModelAmorphous");
@@ -208,17 +210,20 @@ TEST_F(AmorphousWindow, ThreePointsWithoutAGaussianOfTheirOwnAreRefused) {
   for (int k = 0; k < 12; ++k)
     shapes.push_back({"noise " + std::to_string(k), at, {1000 + noise(random), 1000 + noise(random), 1000 + noise(random)}});
 
-  // Whether the Gaussian through the three points describes them, from the three-point form
-  // of the parabola through their logarithms.
-  const auto sound = [](const Shape& s) {
+  // Whether the Gaussian through the three points is a peak of the distribution, from the
+  // three-point form of the parabola through their logarithms; its top and width.
+  double x0 = 0, w = 0;
+  const auto sound = [&x0, &w](const Shape& s) {
     const double x1 = s.channels[0], x2 = s.channels[1], x3 = s.channels[2];
     if (x1 == x2 || x2 == x3 || x1 == x3) return false;
     const double l1 = std::log(s.heights[0]), l2 = std::log(s.heights[1]), l3 = std::log(s.heights[2]);
     const double p2 = ((l3 - l2) / (x3 - x2) - (l2 - l1) / (x2 - x1)) / (x3 - x1);
     if (!(p2 < 0)) return false;
-    const double p1 = (l2 - l1) / (x2 - x1) - p2 * (x1 + x2), w = std::sqrt(-2 / p2), x0 = -p1 / (2 * p2);
+    const double p1 = (l2 - l1) / (x2 - x1) - p2 * (x1 + x2);
+    w = std::sqrt(-2 / p2);
+    x0 = -p1 / (2 * p2);
     const double span = x3 - x1, top = l2 - p2 * (x2 - x0) * (x2 - x0);
-    return w <= 10 * span && 10 * w >= span && x0 >= x1 && x0 <= x3 && top >= 0 &&
+    return w <= Rdim && 10 * w >= span && x0 >= 0 && x0 <= Rdim && top >= 0 &&
            std::isfinite(std::sqrt(-3.14159265358979 / p2) * std::exp(top));
   };
   int taken = 0, refused = 0;
@@ -238,9 +243,8 @@ TEST_F(AmorphousWindow, ThreePointsWithoutAGaussianOfTheirOwnAreRefused) {
       EXPECT_FALSE(plat.SawMessage("invalid result of fit"));
       ASSERT_EQ(NAmorphousPeaks, 1);
       EXPECT_TRUE(std::isfinite(AmorphousPeakAreas(1)) && AmorphousPeakAreas(1) > 0);
-      EXPECT_GE(AmorphousPeakPositions(1), 10);
-      EXPECT_LE(AmorphousPeakPositions(1), 14);
-      EXPECT_LE(AmorphousPeakWidths(1), 40);
+      EXPECT_NEAR(AmorphousPeakPositions(1), x0, 1e-6 * w);
+      EXPECT_NEAR(AmorphousPeakWidths(1), w, 1e-6 * w);
       // The good peak again, for the next shape.
       define->trigger();
       for (int c : {45, 60, 75}) DoubleClickOnCurve("Gross", c);
@@ -257,6 +261,49 @@ TEST_F(AmorphousWindow, ThreePointsWithoutAGaussianOfTheirOwnAreRefused) {
   // Both outcomes are generated, the level and straight shapes among the refused.
   EXPECT_GE(taken, 10);
   EXPECT_GE(refused, 60);
+}
+
+// Three points on a Gaussian peak of the distribution, wherever the user picks them on it:
+// close together near the top of a broad hump, on either flank with the top beyond them, or
+// spread over a narrow peak, at channels low and high, for tops from 10 to 1E200. Each is
+// taken at "OK" with that Gaussian's top, width and area, as the parabola through the three
+// points gives them, and with no message.
+TEST_F(AmorphousWindow, APeakIsTakenWhereverItsThreePointsLieOnIt) {
+  FitStraightBackground();
+  QAction* define = fChart->MenuEntry("mnuQuantifyModelAmorphous");
+  ASSERT_GT(Rdim, 100);
+  const double pi = 3.14159265358979;
+  int tried = 0;
+  for (const int d : {1, 2, 5, 15})
+    for (const int c : {d + 3, Rdim / 2, Rdim - d - 3})
+      for (const double widthPerSpan : {0.2, 1.0, 10.0, 30.0, 100.0})
+        for (const double topFromMiddle : {0.0, 0.5, 1.0, 3.0, -3.0})  // in units of d, then of w / 2 past a point
+          for (const double top : {10.0, 1e3, 1e30, 1e200}) {
+            const double w = widthPerSpan * 2 * d;
+            const double x0 = std::abs(topFromMiddle) <= 1 ? c + topFromMiddle * d
+                                                           : c + (topFromMiddle > 0 ? d + w / 2 : -d - w / 2);
+            if (w > 0.95 * Rdim || x0 < 1 || x0 > Rdim - 1) continue;
+            const auto height = [&](int x) { return top * std::exp(-2 * (x - x0) * (x - x0) / (w * w)); };
+            // Heights that the gross distribution holds above the background to 12 digits.
+            if (!(std::min({height(c - d), height(c), height(c + d)}) >= 1e-3)) continue;
+            ++tried;
+            SCOPED_TRACE("points " + std::to_string(c - d) + ", " + std::to_string(c) + ", " + std::to_string(c + d) +
+                         " on a Gaussian of width " + NumText(w) + " at " + NumText(x0) + ", top " + NumText(top));
+            for (int x : {c - d, c, c + d}) Gross(x) = BKGFitted(x) + height(x);
+            plat.messages.clear();
+            define->trigger();
+            ASSERT_TRUE(fChart->FrmAmorphousDefinition->isVisible());
+            for (int x : {c - d, c, c + d}) DoubleClickOnCurve("Gross", x);
+            plat.answerUnscripted = true;  // a refusal, which fails below
+            fChart->CmdOKAmorphousDefinition->click();
+            plat.answerUnscripted = false;
+            EXPECT_TRUE(plat.messages.empty()) << plat.messages.front();
+            ASSERT_EQ(NAmorphousPeaks, 1);
+            EXPECT_NEAR(AmorphousPeakPositions(1), x0, 1e-6 * w);
+            EXPECT_NEAR(AmorphousPeakWidths(1), w, 1e-6 * w);
+            EXPECT_NEAR(AmorphousPeakAreas(1) / (top * w * std::sqrt(pi / 2)), 1, 1e-6);
+          }
+  EXPECT_GE(tried, 300);
 }
 
 // "Vary amorphous peaks" taken with "OK : Save as default" while none are defined starts
