@@ -100,11 +100,18 @@ struct ShownCurves {
         for (long i = a->LBound(1); i <= a->UBound(1); ++i) v->push_back((*a)(i, m));
     return c;
   }
-  // A memory that the picking's start did not find: loaded since.
+  // A memory that the picking's start did not find: loaded since. Each memory found is
+  // matched with one memory of the start, so that a curve loaded again beside the memory that
+  // holds it already counts as loaded.
   bool MemoryLoadedSince() const {
-    for (int16_t m = 1; m <= NCompareMemories; ++m)
-      if (std::find(memoryCurvesSeen.begin(), memoryCurvesSeen.end(), MemoryCurve(m)) == memoryCurvesSeen.end())
-        return true;
+    std::vector<bool> matched(memoryCurvesSeen.size(), false);
+    for (int16_t m = 1; m <= NCompareMemories; ++m) {
+      const auto curve = MemoryCurve(m);
+      size_t i = 0;
+      while (i < memoryCurvesSeen.size() && (matched[i] || memoryCurvesSeen[i] != curve)) ++i;
+      if (i == memoryCurvesSeen.size()) return true;
+      matched[i] = true;
+    }
     return false;
   }
   static void PutBackRecords(VbArray<PropertiesOfACurve>& now, const VbArray<PropertiesOfACurve>& atOpen,

@@ -660,7 +660,8 @@ TEST_F(DeletedMemoryReferences, AProjectOpensWithTheDistributionsItsCommandsRead
 // The same frames open while a memory is loaded through the File menu, the memories not shown
 // before: the load shows them, and the frame's Cancel leaves them shown (the calibration by a
 // memory, which had shown them for its picking, hid them all again, the memory loaded with
-// them), so that every store and the project saved are those of the load alone.
+// them), so that every store and the project saved are those of the load alone; so too when
+// the memory loaded holds the curve of a memory there before (the same file loaded again).
 TEST_F(DeletedMemoryReferences, AFrameCancelledAfterAMemoryLoadLeavesTheLoad) {
   const auto lines = GoldAndSiliconLines();
   OpenRingsWithBackground(lines);
@@ -676,11 +677,6 @@ TEST_F(DeletedMemoryReferences, AFrameCancelledAfterAMemoryLoadLeavesTheLoad) {
   ASSERT_FALSE(ShowCompareMemories);
   const std::string project = TempDir() + "hidden.qve", alone = TempDir() + "loaded.qve";
   Saved(project);
-  Open(project);
-  LoadScaledGross(2);
-  ASSERT_EQ(NCompareMemories, 2);
-  ASSERT_TRUE(ShowCompareMemories);
-  const std::string stores = work(), file = Saved(alone);
   struct Frame {
     const char* command;
     QGroupBox* frmChart::*frame;
@@ -694,20 +690,28 @@ TEST_F(DeletedMemoryReferences, AFrameCancelledAfterAMemoryLoadLeavesTheLoad) {
       {"mnuQuantifyModelAmorphous", &frmChart::FrmAmorphousDefinition, "CmdCancelAmorphous", "Gross", 110},
       {"mnuProcessBackground", &frmChart::FrmBkg, "CmdCancelBkg", "Gross", 45},
   };
-  for (const Frame& f : frames) {
-    SCOPED_TRACE(f.command);
+  for (const int factor : {2, 1}) {
+    SCOPED_TRACE("a memory of " + std::to_string(factor) + " times the gross distribution loaded");
     Open(project);
-    plat.answerUnscripted = true;
-    Chart(f.command)->trigger();
-    ASSERT_TRUE((fChart->*f.frame)->isVisible());
-    DoubleClickOnCurve(f.curve, f.channel);
-    LoadScaledGross(2);
+    LoadScaledGross(factor);
     ASSERT_EQ(NCompareMemories, 2);
-    if ((fChart->*f.frame)->isVisible()) (fChart->*f.frame)->findChild<QPushButton*>(f.cancel)->click();
-    plat.answerUnscripted = false;
-    EXPECT_TRUE(ShowCompareMemories);
-    EXPECT_EQ(StoreTextDifferences(work(), stores), "");
-    EXPECT_TRUE(Saved(alone) == file) << "the project saved differs from the load's alone";
+    ASSERT_TRUE(ShowCompareMemories);
+    const std::string stores = work(), file = Saved(alone);
+    for (const Frame& f : frames) {
+      SCOPED_TRACE(f.command);
+      Open(project);
+      plat.answerUnscripted = true;
+      Chart(f.command)->trigger();
+      ASSERT_TRUE((fChart->*f.frame)->isVisible());
+      DoubleClickOnCurve(f.curve, f.channel);
+      LoadScaledGross(factor);
+      ASSERT_EQ(NCompareMemories, 2);
+      if ((fChart->*f.frame)->isVisible()) (fChart->*f.frame)->findChild<QPushButton*>(f.cancel)->click();
+      plat.answerUnscripted = false;
+      EXPECT_TRUE(ShowCompareMemories);
+      EXPECT_EQ(StoreTextDifferences(work(), stores), "");
+      EXPECT_TRUE(Saved(alone) == file) << "the project saved differs from the load's alone";
+    }
   }
 }
 
