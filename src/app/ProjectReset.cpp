@@ -86,7 +86,7 @@ void ForgetWorkOfPictureBefore() {
       // Q*i(Q) of the picture before, which a project holds only with its curve: its mode, its
       // transmission window and what it was made of.
       "QiQModeFlag", "QiQWindowFlag", "WindowLeftChannel", "WindowRightChannel", "DecayLengthLeft",
-      "DecayLengthRight", "QiQMadeOf"};
+      "DecayLengthRight", "QiQMadeOf", "PolyLeftBoundary"};
   // The values a new project gives them, taken on the stores of a new project.
   std::vector<std::function<void()>> fresh;
   OnTheStoresOfANewProject([&] {

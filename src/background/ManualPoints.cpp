@@ -207,16 +207,21 @@ bool FinishSplineAdjustment(ManualPointView& view) {
     RestoreShownCurves();
     return true;
   }
+  // A correction refused ends without its job, as its Cancel ends it: every store as the
+  // correction's start found it.
+  const auto refused = [&view] {
+    CancelSplineAdjustment(view);
+    if (ManualPointHooks.CorrectionRefused) ManualPointHooks.CorrectionRefused();
+    ErrorOccurred = true;
+    return false;
+  };
   try {
     // The knot spline over the channels of the working curve: all of them for the baseline,
     // up to the farthest knot selected for the direct-beam correction.
     const long last = DirectBeamCorrectionModeFlag ? std::min<long>(SplineReachedChannel, Rdim) : Rdim;
     std::vector<double> q(static_cast<size_t>(std::max<long>(last, 0))), v;
     for (long i = 1; i <= last; ++i) q[static_cast<size_t>(i - 1)] = SplineCurveY(i);
-    if (!EvaluateKnotSpline(q, v)) {
-      ErrorOccurred = true;
-      return false;
-    }
+    if (!EvaluateKnotSpline(q, v)) return refused();
     for (long i = 1; i <= last; ++i) SplineCurveX(i) = v[static_cast<size_t>(i - 1)];
     bool applied = true;
     if (DirectBeamCorrectionModeFlag) {
@@ -225,10 +230,7 @@ bool FinishSplineAdjustment(ManualPointView& view) {
       SplineEditFlag = false;
       if (ManualPointHooks.ApplyAdjustedBaseLine) applied = ManualPointHooks.ApplyAdjustedBaseLine();
     }
-    if (!applied) {
-      ErrorOccurred = true;
-      return false;
-    }
+    if (!applied) return refused();
     DirectBeamCorrectionModeFlag = false;
     StructureFactorCurve.Present = true;
     StructureFactorCurve.Shown = false;
@@ -238,6 +240,20 @@ bool FinishSplineAdjustment(ManualPointView& view) {
     view.RefreshMenus();
     SplineEditFlag = false;
     SplineKnotMoves.clear();
+    // The correction holds what was drawn: the working curve, its knots and its hint go, as
+    // a project holds none of them.
+    SplineCurveX.Erase();
+    SplineCurveY.Erase();
+    SplineKnotX.Erase();
+    SplineKnotY.Erase();
+    SplineKnotChannel.Erase();
+    SplineKnotY2.Erase();
+    SplineCurveMax = SplineCurveMin = 0;
+    NSplineKnots = 0;
+    SplineKnotSpacing = 10;
+    SplineInstructionText.clear();
+    SplineForCorrectionFlag = false;
+    CurvesShownBeforeSpline.fill(false);
     XAxisAuto = YAxisAuto = true;
     view.Redraw();
   } catch (const std::exception& e) {

@@ -66,10 +66,13 @@ bool FinishSplineAdjustment(ManualPointView& view);
 void CancelSplineAdjustment(ManualPointView& view);
 
 // The apply steps of the two corrections (baseline, direct-beam structure factor), filled
-// by the corrections; each returns false when it stopped with its message.
+// by the corrections; each returns false when it stopped with its message. A correction
+// whose OK is refused ends as its Cancel ends it: CorrectionRefused puts back what the
+// correction's start found.
 struct ManualPointHooksT {
   std::function<bool()> ApplyAdjustedBaseLine;
   std::function<bool()> ApplyAdjustedStructureFactor;
+  std::function<void()> CorrectionRefused;
 };
 inline ManualPointHooksT ManualPointHooks;
 

@@ -24,6 +24,7 @@
 #include "state/DistributionState.h"
 #include "state/ImageFilesState.h"
 #include "state/PictureState.h"
+#include "state/ProcessVariables.h"
 #include "state/RadialState.h"
 #include "state/ResultDocuments.h"
 
@@ -343,10 +344,17 @@ bool CalcDoublScattering() {
     source.Subtract(correction, w);
     ClearQiQAbove(w);
     QiQMadeOf = {QiQSource, 1, static_cast<int16_t>(w)};
+    // A polynomial fitted to Q*i(Q) starts at the channel of Q = 15 1/nm, as after the
+    // normalisation's Q*i(Q) and at an opening of the project.
+    PolyLeftBoundary = DefaultWindowLeftChannel();
     LoadArrayToMemory(memory, static_cast<int16_t>(n), D, PatternTitle, kind);
 
     fExistFlag = true;
     QiQCurve.Present = QiQCurve.Shown = true;
+    // The structure factor and the base line made here are curves of the work, as those of
+    // the normalisation: the project holds them (a curve not present is not saved, and its
+    // values went at the next opening).
+    StructureFactorCurve.Present = BaseLineCurve.Present = true;
     ShowGross = ShowGrossFromCorrected = ShowMergedFlag = false;
     RefreshShowCheckBoxes();
     CallRadialHook(RadialHooks.RefreshChartMenus);

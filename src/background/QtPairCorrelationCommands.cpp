@@ -25,6 +25,7 @@
 #include "chart/ChartDisplay.h"
 #include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
+#include "chart/CurveCatalogue.h"
 #include "chart/frmChart.h"
 #include "common/StoresKept.h"
 #include "common/Messages.h"
@@ -123,6 +124,16 @@ bool StartWindowOnQiQ() {
 std::function<void()> putBackCorrectionStart;
 bool cancellingCorrection = false;
 
+// The correction's start put back (its Cancel, or its OK refused), and the chart drawn so.
+void PutBackCorrectionStart() {
+  if (!putBackCorrectionStart) return;
+  const std::function<void()> putBack = std::move(putBackCorrectionStart);
+  putBackCorrectionStart = nullptr;
+  putBack();
+  FillTomb();
+  ShowTomb();
+}
+
 void KeepCorrectionStart() {
   auto kept = std::make_shared<StoresKept<
       bool, bool, bool, bool, double, double, double, int16_t, int16_t, int16_t, int16_t, DistributionCurve,
@@ -135,7 +146,18 @@ void KeepCorrectionStart() {
       SplineKnotChannel, SplineKnotY2, SplineInstructionText, SplineForCorrectionFlag, SplineShownFlag,
       SplineEditFlag, ShowOnlySplineFlag, SplineStepReset, SplineReachedChannel, CurvesShownBeforeSpline,
       QiQCurve.Shown);
-  putBackCorrectionStart = [kept] { kept->PutBack(); };
+  // The curves shown, which the adjustment hides (the spline alone is drawn), are shown again.
+  std::array<bool, 27> shown{};
+  const auto& catalogue = CurveCatalogue();
+  for (size_t b = 0; b < shown.size() && b < catalogue.size(); ++b)
+    shown[b] = catalogue[b].Flag && *catalogue[b].Flag;
+  putBackCorrectionStart = [kept, shown] {
+    kept->PutBack();
+    const auto& curves = CurveCatalogue();
+    for (size_t b = 0; b < shown.size() && b < curves.size(); ++b)
+      if (curves[b].Flag) *curves[b].Flag = shown[b];
+    RefreshShowCheckBoxes();
+  };
   if (!fChart || fChart->CmdCancelSpline->property("qvCorrectionKept").toBool()) return;
   fChart->CmdCancelSpline->setProperty("qvCorrectionKept", true);
   // Only a Cancel of a correction's frame (the arithmetic window's spline uses it too),
@@ -147,12 +169,7 @@ void KeepCorrectionStart() {
     const bool correction = cancellingCorrection;
     cancellingCorrection = false;
     if (!correction) putBackCorrectionStart = nullptr;
-    if (!putBackCorrectionStart) return;
-    const std::function<void()> putBack = std::move(putBackCorrectionStart);
-    putBackCorrectionStart = nullptr;
-    putBack();
-    FillTomb();
-    ShowTomb();
+    PutBackCorrectionStart();
   });
   QObject::connect(fChart->CmdOKSpline, &QPushButton::clicked, fChart, [] {
     if (fChart && !fChart->FrmSpline->isVisible()) putBackCorrectionStart = nullptr;
@@ -235,6 +252,7 @@ void InstallPairCorrelationCommands() {
   // "OK" of the adjustment hands the spline (the working curve's values) to the correction.
   ManualPointHooks.ApplyAdjustedStructureFactor = [] { return ApplyDirectBeamStructureFactor(SplineCurveX); };
   ManualPointHooks.ApplyAdjustedBaseLine = [] { return qv::ApplyAdjustedBaseLine(SplineCurveX); };
+  ManualPointHooks.CorrectionRefused = [] { PutBackCorrectionStart(); };
   ChartMenuCommands["mnuProcessGr"] = [](int16_t) { CalculateGr(); };
   ChartMenuCommands["mnuDiifFromQiQPrime"] = [](int16_t) { GetDiffFromQiQPrime(); };
   ChartMenuCommands["mnuCorrectGrosswithDiff"] = [](int16_t) { CorrectSourceWithDiff(); };

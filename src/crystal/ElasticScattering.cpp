@@ -281,7 +281,9 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
     BaseLineCurve.Present = true;
     if (!QiQModeFlag) return true;
 
-    // Step E: Q*i(Q) up to the highest normalising channel.
+    // Step E: Q*i(Q) up to the highest normalising channel. A polynomial fitted to it starts
+    // at the window's left boundary just reset, the channel of Q = 15 1/nm (an opening of the
+    // project gives it the same, as the file does not hold it).
     PolyLeftBoundary = WindowLeftChannel;
     Plat().SetStatusText(StatusPanel::Status, "Calculating Q*i(Q) ... Please wait");
     auto ensure = [H](VbArray<double>& a) {
@@ -362,7 +364,7 @@ bool CalcScatter() {
   CallRadialHook(RadialHooks.BusyPointer, true);
   bool done = false;
   try {
-    ScatOptionFlag = ScatRelativisticFlag = ScatApplyDWFlag = false;
+    const PlainElasticAmplitudes plain;
     if (!CurrentPictureInfo.ResolutionGiven || !CurrentPictureInfo.ExperimentalInfo.CameraLengthValidFlag ||
         !ChartInUseFlag) {
       MsgBox("Calibration data must be specified first and a valid distribution must be present");

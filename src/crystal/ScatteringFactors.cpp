@@ -208,15 +208,24 @@ std::string CompositionScatteringProblem(const CrystalStructure& s, int16_t choi
   return {};
 }
 
+PlainElasticAmplitudes::PlainElasticAmplitudes()
+    : absorptive_(ScatOptionFlag), relativistic_(ScatRelativisticFlag), thermal_(ScatApplyDWFlag) {
+  ScatOptionFlag = ScatRelativisticFlag = ScatApplyDWFlag = false;
+}
+
+PlainElasticAmplitudes::~PlainElasticAmplitudes() {
+  ScatOptionFlag = absorptive_;
+  ScatRelativisticFlag = relativistic_;
+  ScatApplyDWFlag = thermal_;
+}
+
 bool ComputeScatteringCurves(const std::vector<double>& q, int16_t choice, ScatteringCurves& out) {
   const std::string problem = CompositionScatteringProblem(CurrentStructure, choice);
   if (!problem.empty()) {
     MsgBox(problem, MsgButtons::OK, MsgIcon::Exclamation);
     return false;
   }
-  ScatOptionFlag = false;
-  ScatRelativisticFlag = false;
-  ScatApplyDWFlag = false;
+  const PlainElasticAmplitudes plain;
   const long n = static_cast<long>(q.size());
   out.MeanSq.ReDim(1, n);
   out.SqMean.ReDim(1, n);

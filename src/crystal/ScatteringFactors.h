@@ -53,6 +53,22 @@ double FSqMeanJSFH(double Q);
 double FMeanSqWK(double Q);
 double FSqMeanWK(double Q);
 
+// While one lives, the three options of the element routines (absorptive part, relativistic
+// factor, thermal factor) are off, so that the composition averages use the plain elastic
+// amplitude of the free atom; they are as it found them when it ends. The options are the
+// run's, not a calculation's: a project does not hold them, and the marker calculation reads
+// them after.
+class PlainElasticAmplitudes {
+ public:
+  PlainElasticAmplitudes();
+  ~PlainElasticAmplitudes();
+  PlainElasticAmplitudes(const PlainElasticAmplitudes&) = delete;
+  PlainElasticAmplitudes& operator=(const PlainElasticAmplitudes&) = delete;
+
+ private:
+  bool absorptive_, relativistic_, thermal_;
+};
+
 // Why the composition cannot be used with the parametrisation `choice` (0 = Weickenmeier-
 // Kohl, 1 = four-Gaussian): an element outside the table or the table not loaded; empty
 // when it can.

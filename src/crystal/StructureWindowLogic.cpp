@@ -31,9 +31,10 @@ CompositionRows FillAtFractions(CrystalStructure& s) {
   r.NoManEle = std::to_string(s.NElements);
   double sum = 0;
   for (long e = 1; e <= s.NElements; ++e) {
+    // A composition typed by hand has no cell to count in: its fractions are the ones typed.
     if (s.CumulAt > 0)
       s.EleAtFraction(e) = s.EleAtomsInCell(e) / s.CumulAt;
-    else
+    else if (!s.ManualCompositionFlag)
       MsgBox("Error: CurrentStructure.CumulAt = 0  in FillFormAtFractionsFromCurrentStructure");
     sum += s.EleAtFraction(e);
     if (e <= 10) {

@@ -300,7 +300,8 @@ void CalcQiQPrime() {
       MsgBox("Qi'(Q) is calculated on the channels of a distribution: integrate a calibrated pattern first.");
       return;
     }
-    VbArray<double> values(0, Rdim);
+    // Over the channels 1..Rdim, as the project holds it.
+    VbArray<double> values(1, Rdim);
     if (!SinInvTransf(values, QAxis, Rdim, 2)) return;
     QiQPrimeCurve.Values = std::move(values);
     QiQPrimeCurve.Present = true;

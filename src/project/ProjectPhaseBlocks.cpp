@@ -24,6 +24,7 @@
 #include "state/ImageFilesState.h"
 #include "state/KikuchiState.h"
 #include "state/PictureState.h"
+#include "state/ProcessVariables.h"
 #include "state/ProjectArrays.h"
 #include "state/RadialState.h"
 #include "state/RautoMax.h"
@@ -845,7 +846,7 @@ void PeaksImage::Install() const {
   qv::Filtered = Filtered;
   qv::SigmaOfFiltered = SigmaOfFiltered;
   IdentifiedPeakCount = PeakCount;
-  qv::PeaksExistFlag = PeakCount > 0;
+  // PeaksExistFlag is not the list's: the integration clears it and no command sets it.
   qv::PeakTable = PeakTable;
   qv::PeakHeights = PeakHeights;
   qv::ShowPeaks = ShowPeaks;
@@ -1807,16 +1808,32 @@ PairCurvesImage PairCurvesImage::FromState() {
   return m;
 }
 
+namespace {
+
+// The channels of a curve the file does not hold keep the shape the new distribution gave
+// them (every channel 0), as after an integration: they are not emptied.
+void PutValues(VbArray<double>& to, const VbArray<double>& from) {
+  if (from.IsAllocated()) to = from;
+}
+void PutCurve(DistributionCurve& to, const DistributionCurve& from) {
+  VbArray<double> values = std::move(to.Values);
+  to = from;
+  to.Values = std::move(values);
+  PutValues(to.Values, from.Values);
+}
+
+}  // namespace
+
 void PairCurvesImage::Install() const {
-  QiQCurve = QiQ.curve;
+  PutCurve(QiQCurve, QiQ.curve);
   QiQProperties = QiQ.properties;
-  BaseLineCurve = BaseLine.curve;
+  PutCurve(BaseLineCurve, BaseLine.curve);
   BaseLineProperties = BaseLine.properties;
-  DirectBeamCorrectionCurve = DirectBeam.curve;
+  PutCurve(DirectBeamCorrectionCurve, DirectBeam.curve);
   DirectBeamCorrectionProperties = DirectBeam.properties;
-  StructureFactorCurve = StructureFactor.curve;
+  PutCurve(StructureFactorCurve, StructureFactor.curve);
   StructureFactorProperties = StructureFactor.properties;
-  QiQPrimeCurve = QiQPrime.curve;
+  PutCurve(QiQPrimeCurve, QiQPrime.curve);
   QiQPrimeProperties = QiQPrime.properties;
   // The source chosen for Q*i(Q) stands in [ControlOptions] too: a file with curves of the
   // road but without [QiQ] leaves it as that block set it.
@@ -1824,13 +1841,16 @@ void PairCurvesImage::Install() const {
   qv::QiQMadeOf = QiQMadeOf;
   qv::QiQWindowFlag = QiQWindowFlag;
   qv::QiQModeFlag = QiQModeFlag;
-  qv::InterferenceFunction = InterferenceFunction;
+  PutValues(qv::InterferenceFunction, InterferenceFunction);
   qv::WindowLeftChannel = WindowLeftChannel;
   qv::WindowRightChannel = WindowRightChannel;
+  // The file does not hold the start of a polynomial fitted to Q*i(Q): it is where the
+  // calculation of Q*i(Q) put it, the channel of Q = 15 1/nm.
+  if (QiQ.curve.Present) PolyLeftBoundary = DefaultWindowLeftChannel();
   qv::DecayLengthLeft = DecayLengthLeft;
   qv::DecayLengthRight = DecayLengthRight;
-  qv::fMeanSq = fMeanSq;
-  qv::fSqMean = fSqMean;
+  PutValues(qv::fMeanSq, fMeanSq);
+  PutValues(qv::fSqMean, fSqMean);
   qv::fCurvesMin = fCurvesMin;
   qv::fCurvesMax = fCurvesMax;
   qv::fExistFlag = fExistFlag;
@@ -1838,6 +1858,7 @@ void PairCurvesImage::Install() const {
   qv::FAvSqProperties = FAvSqProperties;
   qv::FSqAvProperties = FSqAvProperties;
   fStructure = StructureUsedforf;
+  if (fStructureRead) CurrentStructure = StructureUsedforf;
   qv::BaseLineModeFlag = BaseLineModeFlag;
   qv::DirectBeamCorrectionModeFlag = DirectBeamCorrectionModeFlag;
   qv::DirectBeamCorrectionLastChannel = DirectBeamCorrectionLastChannel;
@@ -2024,6 +2045,7 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     if (!ReadNested(b, "[Structure]", "DecodeStructure",
                     [&](BlockReader& nested) { DecodeStructure(nested, m.StructureUsedforf); }))
       return;
+    m.fStructureRead = true;
   } else if (keyword == "[BaseLine]") {
     b.ReadBool(m.BaseLineModeFlag);
     if (b.Ended() ||

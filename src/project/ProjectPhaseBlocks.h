@@ -135,6 +135,9 @@ struct PairCurvesImage {
   bool fExistFlag = false, ShowfFlag = false;
   PropertiesOfACurve FAvSqProperties, FSqAvProperties;
   CrystalStructure StructureUsedforf;
+  // [f] held its structure: the composition the curves were made of is the structure in
+  // use again, as the scattering calculation left it.
+  bool fStructureRead = false;
   bool BaseLineModeFlag = false, DirectBeamCorrectionModeFlag = false;
   int16_t DirectBeamCorrectionLastChannel = 0;
   static PairCurvesImage FromState();

@@ -258,6 +258,11 @@ void InitDRFVariables(int16_t n) {
   QiQWindowFlag = false;
   QiQCurve.Present = false;
   QiQCurve.Shown = false;
+  // Its transmission window and the start of a polynomial fitted to it go with it: a
+  // project holds them only with the curve.
+  WindowLeftChannel = WindowRightChannel = 0;
+  DecayLengthLeft = DecayLengthRight = 10;
+  PolyLeftBoundary = 0;
   BaseLineCurve.Present = false;
   DirectBeamCorrectionCurve.Present = false;
   StructureFactorCurve.Present = false;

@@ -253,9 +253,10 @@ TEST_F(OpeningInAFreshRun, OpensTheFileAndWritesTheStores) {
 
 // A picture loaded into the project after the pair-correlation road (Q*i(Q) of the gross
 // distribution with its window, G(r), Q*i'(Q) and the direct-beam correction), from the
-// pattern window's and the distribution window's File menus: Q*i(Q) went with the picture
-// before, and with it its mode, its transmission window and what it was made of, which the
-// project saved after it does not hold: they stand as the project opened again holds them.
+// pattern window's and the distribution window's File menus, or the picture integrated
+// again: Q*i(Q) went with the distribution before, and with it its mode, its transmission
+// window, what it was made of and the start of a polynomial fitted to it, which the project
+// saved after it does not hold: they stand as the project opened again holds them.
 class OpeningAfterThePairCorrelation : public QiQWindowsTest {};
 
 TEST_F(OpeningAfterThePairCorrelation, APictureLoadedIntoTheProjectKeepsNothingOfQiQ) {
@@ -266,15 +267,16 @@ TEST_F(OpeningAfterThePairCorrelation, APictureLoadedIntoTheProjectKeepsNothingO
   const auto qiq = [] {
     static const std::set<std::string> names = {"QiQModeFlag",     "QiQWindowFlag",    "WindowLeftChannel",
                                                 "WindowRightChannel", "DecayLengthLeft", "DecayLengthRight",
-                                                "QiQMadeOf"};
+                                                "QiQMadeOf", "PolyLeftBoundary"};
     std::istringstream all(StoresText({StoreKind::Project}));
     std::string line, out;
     while (std::getline(all, line))
       if (names.count(line.substr(0, line.find(" = ")))) out += line + "\n";
     return out;
   };
-  for (bool fromChart : {false, true}) {
-    SCOPED_TRACE(fromChart ? "from the distribution window" : "from the pattern window");
+  // A picture loaded into the project from either File menu, or the same picture integrated again.
+  for (int road : {0, 1, 2}) {
+    SCOPED_TRACE(road == 0 ? "from the pattern window" : road == 1 ? "from the distribution window" : "integrated again");
     if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
     OpenFromFileMenu(WriteRingBmp());
     CalibrateAndIntegrate();
@@ -293,9 +295,13 @@ TEST_F(OpeningAfterThePairCorrelation, APictureLoadedIntoTheProjectKeepsNothingO
     ASSERT_TRUE(QiQModeFlag);
     ASSERT_TRUE(QiQWindowFlag);
 
-    plat.AnswerFile(other, 1, "Open");
     plat.answerUnscripted = true;
-    (fromChart ? Chart("mnuFileLoadInto") : Pattern("mnuFileLoadInto"))->trigger();
+    if (road < 2) {
+      plat.AnswerFile(other, 1, "Open");
+      (road == 1 ? Chart("mnuFileLoadInto") : Pattern("mnuFileLoadInto"))->trigger();
+    } else {
+      Pattern("mnuProcessRadial")->trigger();
+    }
     plat.answerUnscripted = false;
     EXPECT_FALSE(QiQCurve.Present);
     const std::string saved = TempDir() + "after-pair-correlation.qve";

@@ -115,7 +115,7 @@ class SessionSavedAndOpenedAgain : public FitWindowFixture {
     // into a memory, and the room of lists beyond their counts.
     static const std::set<std::string> notHeld = {
         "FirstDifference", "Filtered", "SigmaOfFiltered", "PeakHeightAtChannel", "FirstDifferenceMax", "FilteredMax",
-        "SigmaOfFilteredMax", "PBIndex", "PeakGrossValue", "ValleyGrossValue", "PeaksExistFlag",
+        "SigmaOfFilteredMax", "PBIndex", "PeakGrossValue", "ValleyGrossValue",
         "Inp", "NInp", "Simplex", "SimplexValues", "InpIndex", "NFitParameters", "BestInp", "Df", "sqDf",
         "SimplexIterations", "SimplexRelativeSpread", "LastReportedCycle", "CalibrationCheck",
         "FitStartCameraConstant", "FitResultsDecodedFlag", "LastPhaseProfiles", "LastSimplexEnd",
@@ -126,16 +126,15 @@ class SessionSavedAndOpenedAgain : public FitWindowFixture {
         "MarkerWidthParameter2LowerLimits", "MarkerWidthParameter3LowerLimits", "MarkerWidthParameter4LowerLimits",
         "MarkerWidthParameter1UpperLimits", "MarkerWidthParameter2UpperLimits", "MarkerWidthParameter3UpperLimits",
         "MarkerWidthParameter4UpperLimits",
-        "WKCurrentA", "WKCurrentB", "ScatS", "ScatFReal", "ScatRelativisticFlag", "CurrentStructure",
+        "WKCurrentA", "WKCurrentB", "ScatS", "ScatFReal",
         "StructFactReal", "StructFactImag", "StructFactSquare", "MarkerSource",
         "BKGPolynomialCoefficients", "BKGLogCoef2", "BKGLogCoef1", "BKGLogCoef0", "BKGNormCentre", "BKGLogHeight",
         "BKGNormWidth", "BKGNormVariance", "BKGNormCentreExp", "NBKGSplinePoints", "BKGSplineY2", "RmaxOfPattern",
         "SelectedSeries", "SelectedPoint", "CalibrMarkerR", "CalibrMeasuredR", "AmorphousPointCount",
-        "AmorphousPeakDefinitionPoints", "AmorphousPeakDefinitionData", "PolyLeftBoundary", "MathOperation", "Tomb",
+        "AmorphousPeakDefinitionPoints", "AmorphousPeakDefinitionData", "MathOperation", "Tomb",
         "OpenWorkingMode", "LoadIntoMode", "SampleInfoLoadedFlag", "PreprocessingOnly", "ProjectRdim",
         "DistributionInputFileName",
-        "ManualPeakPositions", "ManualPeakWidths", "ManualPeakValues", "ManualPeakIncludeFlags", "QiQPrimeCurve",
-        "DirectBeamCorrectionCurve", "MarkerStructures"};
+        "ManualPeakPositions", "ManualPeakWidths", "ManualPeakValues", "ManualPeakIncludeFlags", "MarkerStructures"};
     // What the fit prepares on the markers (the lines it includes, their start values): the
     // project holds it with the fit's results.
     static const std::set<std::string> heldWithAFit = {"Markers", "FitIncludePeakFlagsInitialised", "FitValidFlag"};

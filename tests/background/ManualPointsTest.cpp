@@ -170,25 +170,40 @@ TEST_F(KnotKeysTest, TheCorrectionsGetTheSplineOverTheirChannels) {
   // A working curve of 40 channels at Q = channel / 2, flat at 100: the knots moved to a
   // line with flat ends give the cubic through them.
   Rdim = 40;
-  SplineCurveX.ReDim(1, 40);
-  SplineCurveY.ReDim(1, 40);
-  for (long i = 1; i <= 40; ++i) {
-    SplineCurveY(i) = 0.5 * static_cast<double>(i);
-    SplineCurveX(i) = 100;
-  }
   auto flatEnds = [](double q) { return 100 + 50 * (3 * std::pow((q - 0.5) / 19.5, 2) - 2 * std::pow((q - 0.5) / 19.5, 3)); };
-  for (long k = 1; k <= 5; ++k) SplineKnotX(k) = flatEnds(SplineKnotY(k));
+  // The knots as the redraw placed them, moved to the line.
+  const VbArray<double> knotQ = SplineKnotY;
+  const VbArray<long> knotChannels = SplineKnotChannel;
   const struct {
     bool directBeam;
     int16_t reached;
   } cases[] = {{false, 1}, {true, 20}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.directBeam);
-    for (long i = 1; i <= 40; ++i) SplineCurveX(i) = 100;
+    SplineCurveX.ReDim(1, 40);
+    SplineCurveY.ReDim(1, 40);
+    for (long i = 1; i <= 40; ++i) {
+      SplineCurveY(i) = 0.5 * static_cast<double>(i);
+      SplineCurveX(i) = 100;
+    }
+    NSplineKnots = 5;
+    SplineKnotY = knotQ;
+    SplineKnotChannel = knotChannels;
+    SplineKnotX.ReDim(1, 5);
+    SplineKnotY2.ReDim(1, 5);
+    for (long k = 1; k <= 5; ++k) SplineKnotX(k) = flatEnds(SplineKnotY(k));
+    SplineInstructionText = "Draw";
     view.redraws = 0;
     int baseLine = 0, structureFactor = 0;
-    ManualPointHooks.ApplyAdjustedBaseLine = [&] { return ++baseLine > 0; };
-    ManualPointHooks.ApplyAdjustedStructureFactor = [&] { return ++structureFactor > 0; };
+    VbArray<double> handed;  // the working curve the correction was handed
+    ManualPointHooks.ApplyAdjustedBaseLine = [&] {
+      handed = SplineCurveX;
+      return ++baseLine > 0;
+    };
+    ManualPointHooks.ApplyAdjustedStructureFactor = [&] {
+      handed = SplineCurveX;
+      return ++structureFactor > 0;
+    };
     SplineForCorrectionFlag = true;
     DirectBeamCorrectionModeFlag = c.directBeam;
     SplineReachedChannel = c.reached;
@@ -196,9 +211,15 @@ TEST_F(KnotKeysTest, TheCorrectionsGetTheSplineOverTheirChannels) {
     EXPECT_FALSE(FinishSplineAdjustment(view));
     EXPECT_EQ(baseLine, c.directBeam ? 0 : 1);
     EXPECT_EQ(structureFactor, c.directBeam ? 1 : 0);
-    for (long i : {5L, 20L}) EXPECT_NEAR(SplineCurveX(i), flatEnds(SplineCurveY(i)), 1e-9) << i;
-    if (c.directBeam) EXPECT_EQ(SplineCurveX(21), 100) << "beyond the farthest knot selected";
-    else EXPECT_NEAR(SplineCurveX(40), flatEnds(20), 1e-9);
+    ASSERT_EQ(handed.UBound(), 40);
+    for (long i : {5L, 20L}) EXPECT_NEAR(handed(i), flatEnds(0.5 * static_cast<double>(i)), 1e-9) << i;
+    if (c.directBeam) EXPECT_EQ(handed(21), 100) << "beyond the farthest knot selected";
+    else EXPECT_NEAR(handed(40), flatEnds(20), 1e-9);
+    // The correction holds it: the working curve, its knots and its hint are gone.
+    EXPECT_FALSE(SplineCurveX.IsAllocated());
+    EXPECT_FALSE(SplineKnotX.IsAllocated());
+    EXPECT_EQ(SplineInstructionText, "");
+    EXPECT_FALSE(SplineForCorrectionFlag);
     EXPECT_FALSE(SplineEditFlag);
     EXPECT_FALSE(DirectBeamCorrectionModeFlag);
     EXPECT_TRUE(QiQCurve.Present && QiQCurve.Shown);

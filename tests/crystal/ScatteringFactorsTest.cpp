@@ -210,8 +210,11 @@ TEST_F(ScatteringFactors, CurvesCheckTheCompositionOnceBeforeTheChannels) {
   fExistFlag = false;
   EXPECT_TRUE(CalcScatteringCurves({0, 31.4159265358979}, 1));
   EXPECT_TRUE(fExistFlag);
-  EXPECT_FALSE(ScatRelativisticFlag);
+  // The curves are of the plain elastic amplitude; the options of the element routines are
+  // as the calculation found them.
+  EXPECT_TRUE(ScatRelativisticFlag);
   ASSERT_EQ(fMeanSq.UBound(), 2);
+  const PlainElasticAmplitudes plain;
   EXPECT_NEAR(fMeanSq(2), FMeanSqJSFH(0.5), 1e-12);
   EXPECT_NEAR(fSqMean(1), FSqMeanJSFH(0), 1e-12);
   EXPECT_GE(fCurvesMax, fSqMean(1));

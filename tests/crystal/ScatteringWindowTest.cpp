@@ -228,7 +228,11 @@ TEST_F(ScatteringWindow, WithoutNormalizationTheCurvesStayUnscaled) {
   // No normalisation: the fractions are used as typed: <f>^2 a quarter, <f^2> a half of f^2.
   EXPECT_EQ(plat.messages.size(), 1u);
   ASSERT_TRUE(fExistFlag && ShowfFlag);
-  const double f = FSqMeanJSFH(QAxis(10) / 62.8318530717958);
+  const double f = [] {
+    const PlainElasticAmplitudes plain;  // the curves' own amplitude
+    return FSqMeanJSFH(QAxis(10) / 62.8318530717958);
+  }();
+  EXPECT_TRUE(ScatRelativisticFlag) << "as the calculation found it";
   EXPECT_NEAR(fSqMean(10), f, 1e-12 * f);
   EXPECT_NEAR(fMeanSq(10), f / 2, 1e-12 * f);
   EXPECT_EQ(FAvSqProperties.Legend, "Manual composition_JS-FH");

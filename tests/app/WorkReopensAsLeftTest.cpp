@@ -1,0 +1,236 @@
+// Work saved and opened by a freshly started program opens as the road left it: the
+// pair-correlation road with every option.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ProgramStores.h"
+#include "chart/QtChartControl.h"
+#include "crystal/ScatteringFactors.h"
+#include "distribution/QiQWindowsFixture.h"
+#include "distribution/frmDSChart.h"
+#include "distribution/frmMath.h"
+#include "state/ProjectSaveQuestion.h"
+#include "support/ProgramState.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kReopenVariable = "QV_TEST_PAIR_REOPEN";  // the projects a fresh run opens, one a line
+constexpr const char* kFreshTest = "PairCorrelationInAFreshRun.OpensEachAndWritesTheStores";
+
+std::string Environment(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+std::string TextOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// What a project does not hold and a freshly started program cannot have: the outcome of the
+// last command, the command the work was opened by and the picture's own measure, the working
+// values of the element routines (made anew by each calculation), the picks of the chart's
+// frames and the arithmetic window's choice of operation (each set as the window or frame is
+// used), the documents written, the peak search's working arrays and the manual peaks of the
+// fit, which the pair-correlation road does not touch; and two choices of the windows that no
+// block of a project without markers holds: the double-scattering switch and the amplitudes'
+// parametrisation (which [Markers] holds).
+const std::set<std::string> kNotOfTheRoad = {
+    "ErrorOccurred", "UserAbort", "MsgBoxAnswer", "OpenWorkingMode", "LoadIntoMode", "SpeedLoadMode",
+    "SampleInfoLoadedFlag", "ProjectRdim", "PreprocessingOnly", "RmaxOfPattern", "WKCurrentA", "WKCurrentB", "ScatS",
+    "ScatFReal", "FirstDifference", "Filtered", "SigmaOfFiltered", "FirstDifferenceMax", "FilteredMax",
+    "SigmaOfFilteredMax", "SelectedSeries", "SelectedPoint", "PickedPointCount", "MathOperation",
+    "MathOperationTag", "ReportTextCount", "TestfWithoutNormalizationFlag", "ScatterFactorChoice",
+    "ManualPeakPositions", "ManualPeakWidths", "ManualPeakValues", "ManualPeakIncludeFlags"};
+
+// Every store that differs, by name, with both values about the first difference.
+std::string EveryDifference(const std::string& here, const std::string& fresh) {
+  std::istringstream a(here), b(fresh);
+  std::string x, y, out;
+  while (std::getline(a, x) && std::getline(b, y)) {
+    if (x == y) continue;
+    const std::string name = x.substr(0, x.find(" = "));
+    if (kNotOfTheRoad.count(name)) continue;
+    size_t at = 0;
+    while (at < x.size() && at < y.size() && x[at] == y[at]) ++at;
+    const size_t from = at > 60 ? at - 60 : 0;
+    out += "  " + name + ": ..." + x.substr(from, 160) + "\n    instead of ..." + y.substr(from, 160) + "\n";
+  }
+  return out;
+}
+
+// The projects opened by a freshly started program, each saved again beside it with the
+// stores of the work ("<file>.stores"); its output.
+std::string ReopenedByAFreshRun(const std::vector<std::string>& projects) {
+  std::string list;
+  for (const std::string& f : projects) {
+    list += f + "\n";
+    fs::remove(f + ".stores");
+  }
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(kReopenVariable, QString::fromStdString(list));
+  child.setProcessEnvironment(env);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QString("--gtest_filter=") + kFreshTest});
+  EXPECT_TRUE(child.waitForFinished(600000));
+  const std::string output = child.readAll().toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << output;
+  return output;
+}
+
+class PairCorrelationReopens : public QiQWindowsTest {
+ protected:
+  void SetUp() override {
+    QiQWindowsTest::SetUp();
+    InitSH();  // the four-Gaussian parameters, as the program reads them at its start
+    ASSERT_TRUE(ShengHuaLoaded);
+  }
+  struct Options {
+    bool memory;         // the source: compare memory 1 (a copy of the gross distribution), or Gross
+    bool fourGaussian;   // the amplitudes: four-Gaussian (Jian-Sheng - Fang-Hua), or Weickenmeier-Kohl
+    int mode;            // 0: the halo subtracted, 1: not subtracted, 2: the double-scattering correction
+    int steps;           // 0: Q*i(Q) alone, its default window; 1: the window picked and every step after
+                         // it (G(r), its linear start, Q*i'(Q), the direct-beam and base-line
+                         // corrections); 2: the same with the default window
+    std::string Name() const {
+      return std::string(memory ? "memory" : "gross") + (fourGaussian ? "-jsfh" : "-wk") + "-mode" +
+             std::to_string(mode) + "-steps" + std::to_string(steps);
+    }
+  };
+
+  // The road with the options, through the windows, every question answered.
+  void Road(const Options& o) {
+    if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+    OpenFromFileMenu(WriteRingBmp());
+    CalibrateAndIntegrate();
+    ASSERT_TRUE(GrossExistFlag);
+    plat.answerUnscripted = true;  // the notes of the memory and of the steps
+    if (o.memory) Chart("mnuDistributionGross")->trigger();
+    QAction* doubleScattering = Chart("mnuPairDoubleScattering");
+    if (doubleScattering->isChecked() != (o.mode == 2)) doubleScattering->trigger();
+    plat.answerUnscripted = false;
+    StartRoadWith(o.memory ? "Memory-1" : "Gross");
+    if (HasFatalFailure()) return;
+    frmStructureDef* sw = fStructureDef;
+    ASSERT_NE(sw, nullptr);
+    (o.fourGaussian ? sw->OptFangHua : sw->OptWK)->click();
+    IronComposition(sw);
+    if (HasFatalFailure()) return;
+    plat.AnswerInput(std::to_string(Rdim / 2), "Specify lowest point for normalizing f");
+    plat.AnswerInput(std::to_string(Rdim), "Specify highest point for normalizing f");
+    if (o.mode < 2) plat.AnswerMsgBox(o.mode == 0 ? MsgResult::Yes : MsgResult::No, "Do you want to subtract it ?");
+    plat.answerUnscripted = true;
+    sw->CmdScatter->click();
+    ASSERT_TRUE(QiQCurve.Present);
+    if (fChart->FrmDecayWindow->isVisibleTo(fChart)) {
+      if (o.steps == 1) {
+        bool cancel = false;
+        emit fChart->Chart()->PointActivated(1, 10, 0, cancel);
+        emit fChart->Chart()->PointActivated(1, Rdim - 10, 0, cancel);
+        fChart->CmdOKDecay->click();
+      } else {
+        fChart->CmdCancelDecay->click();
+      }
+    }
+    if (fMath && fMath->IsShown()) fMath->CmdCancelMath->click();
+    if (o.steps > 0) {
+      Chart("mnuProcessGr")->trigger();
+      ASSERT_NE(fDSChart, nullptr);
+      MenuItem(fDSChart, "mnuRoNull")->trigger();
+      fDSChart->CmdOKRoNull->click();
+      MenuItem(fDSChart, "nmuQiQPrime")->trigger();
+      EXPECT_TRUE(QiQPrimeCurve.Present);
+      for (const char* correction : {"mnuProcessDirect", "mnuProcessBaseline"}) {
+        Chart(correction)->trigger();
+        if (fChart->FrmSpline->isVisibleTo(fChart)) fChart->CmdOKSpline->click();
+      }
+    }
+    plat.answerUnscripted = false;
+    // A polynomial fitted to Q*i(Q) starts at the channel of Q = 15 1/nm, by either road.
+    ASSERT_GT(PolyLeftBoundary, 1);
+    EXPECT_NEAR(QAxis(PolyLeftBoundary), 15, QAxis(PolyLeftBoundary) - QAxis(PolyLeftBoundary - 1));
+  }
+};
+
+// Every combination of the road's options (the source, the amplitudes, the halo subtracted or
+// not or the double-scattering correction, the window and the steps after Q*i(Q)), saved and
+// opened by a freshly started program: every store of the work is as the road left it. The
+// composition opens as the one the amplitudes were calculated for; the scattering calculation
+// leaves the options of the element routines (the relativistic factor) as it found them; Q*i(Q)
+// gives a polynomial fitted to it its start at Q = 15 1/nm, and the opening gives the same
+// (the file does not hold it); a correction ended leaves no
+// working curve, knots or hint behind, and one refused at its OK leaves what its start found;
+// Q*i'(Q) runs over the channels 1 to Rdim; and the opening counts no peaks of its own.
+TEST_F(PairCorrelationReopens, EveryOptionOfTheRoadReopensAsItWasLeft) {
+  if (!Environment(kReopenVariable).empty()) GTEST_SKIP() << "the fresh run opens the projects";
+  std::vector<Options> all;
+  for (bool memory : {false, true})
+    for (bool fourGaussian : {false, true})
+      for (int mode : {0, 1, 2})
+        for (int steps : {0, 1, 2}) all.push_back({memory, fourGaussian, mode, steps});
+  std::vector<std::string> projects, stores;
+  for (const Options& o : all) {
+    SCOPED_TRACE(o.Name());
+    Road(o);
+    if (HasFatalFailure()) return;
+    const std::string project = TempDir() + o.Name() + ".qve";
+    Saved(project);
+    // The opening marks the picture as one that came with its project file.
+    const bool withItsProject = CurrentPictureInfo.EnvironmentFileFlag;
+    CurrentPictureInfo.EnvironmentFileFlag = true;
+    projects.push_back(project);
+    stores.push_back(StoresText({StoreKind::Project}));
+    CurrentPictureInfo.EnvironmentFileFlag = withItsProject;
+  }
+  const std::string output = ReopenedByAFreshRun(projects);
+  for (size_t k = 0; k < all.size(); ++k) {
+    SCOPED_TRACE(all[k].Name());
+    EXPECT_EQ(EveryDifference(stores[k], TextOf(projects[k] + ".stores")), "") << output;
+  }
+}
+
+// The fresh run of the tests above: it opens each project of its list through the pattern
+// window's File menu and writes the stores of the work beside it ("<file>.stores").
+class PairCorrelationInAFreshRun : public QiQWindowsTest {};
+
+TEST_F(PairCorrelationInAFreshRun, OpensEachAndWritesTheStores) {
+  const std::string list = Environment(kReopenVariable);
+  if (list.empty()) GTEST_SKIP() << "run by the tests of saved pair-correlation roads";
+  std::istringstream projects(list);
+  for (std::string project; std::getline(projects, project);) {
+    if (project.empty()) continue;
+    Open(project);
+    std::string stores = StoresText({StoreKind::Project});
+    std::string mine = TempDir();
+    mine.pop_back();
+    const std::string first = fs::path(project).parent_path().string();
+    for (size_t at = stores.find(mine); at != std::string::npos; at = stores.find(mine, at + first.size()))
+      stores.replace(at, mine.size(), first);
+    std::ofstream(project + ".stores", std::ios::binary | std::ios::trunc) << stores;
+  }
+}
+
+}  // namespace
+}  // namespace qv::test
