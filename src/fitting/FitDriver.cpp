@@ -686,14 +686,21 @@ bool LastFitCancelledBeforeAnyCycle() { return cancelledBeforeAnyCycleFlag; }
 bool LastFitCancelled() { return cancelledFlag; }
 bool LastFitRefused() { return refusedFlag; }
 
+bool FitTargetAgreesWithBackground() {
+  if (FitTo == BKGSource || FitTo == "Net") return true;
+  MsgBox("Contradiction\r\nBackground was fitted to " + BKGSource + "\r\nwhile you requested fitting peaks to " + FitTo);
+  return false;
+}
+
 void PerformPeakFit() {
   cancelledBeforeAnyCycleFlag = false;
   cancelledFlag = false;
   refusedFlag = false;
   try {
-    if (FitTo != BKGSource && FitTo != "Net") {
-      MsgBox("Contradiction\r\nBackground was fitted to " + BKGSource + "\r\nwhile you requested fitting peaks to " +
-             FitTo);
+    // Refused before anything changes: the command that prepared the fit puts its own
+    // preparation back.
+    if (!FitTargetAgreesWithBackground()) {
+      refusedFlag = true;
       return;
     }
     RunningFlag running;

@@ -7,14 +7,18 @@
 namespace qv {
 
 void PerformPeakFit();
+// False, with the message that says so, when the fit target is neither the distribution the
+// background was fitted to nor "Net": a fit to it would subtract a background of another
+// curve. Fit and Continue ask it before they prepare anything, the fit itself again.
+bool FitTargetAgreesWithBackground();
 // True when the last PerformPeakFit was cancelled, at whatever step: what it had changed is
 // put back (a cancel after the simplex moved first reports the best point reached, marked
 // as not applied); the command that prepared it puts its own preparation back too.
 bool LastFitCancelled();
 // True when that cancel came before the fit's first cycle moved.
 bool LastFitCancelledBeforeAnyCycle();
-// True when the last PerformPeakFit was refused before its first cycle (no marker, no
-// counts in the fitting interval, no background, a start estimate or a background that
+// True when the last PerformPeakFit was refused before its first cycle (a fit target that
+// is not the background's, no marker, no counts in the fitting interval, no background, a start estimate or a background that
 // could not be made, a start that could not be evaluated): its message has said why, and
 // what it had changed is put back as on a cancel; the command that prepared it puts its own
 // preparation back too.

@@ -291,6 +291,7 @@ void mnuQuantifyFit_Click() {
     }
     if (!ApplyFitOptions()) return;
     if (cancelled()) return;
+    if (!FitTargetAgreesWithBackground()) return;
     if (NMarkers == 0 && PhaseAnalysisOrStructureRefinementActiveFlag) {
       MsgBox("No valid phase is available. Pattern analysis or Structure analyis need phases.\r\nDefine phases by "
              "menu >>Marker<< / >>Show more Markers<<");
@@ -348,6 +349,7 @@ void mnuQuantifyContinue_Click() {
     }
     if (!ApplyFitOptions()) return;
     if (cancelled()) return;
+    if (!FitTargetAgreesWithBackground()) return;
     if (NMarkers == 0) {
       MsgBox("No valid phase is available. Pattern analysis or Structure analyis need phases.\r\nDefine phases by "
              "menu >>Marker<< / >>Show more Markers<<");

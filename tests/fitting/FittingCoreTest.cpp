@@ -22,6 +22,7 @@
 #include "fitting/StartEstimates.h"
 #include "phases/MarkerSet.h"
 #include "phases/ModelledDistribution.h"
+#include "support/ProgramState.h"
 
 namespace qv {
 namespace {
@@ -665,6 +666,42 @@ TEST_F(QuantifyCommand, RefusalsOfFitContinueAndTheDriver) {
     VaryDWFlag = false;
     IncludeManualPeaksFlag = IncludeAmorphousFlag = false;
   }
+}
+
+// A fit target that is neither the distribution the background was fitted to nor "Net" is
+// refused by Fit and Continue before they prepare anything: the one message of the refusal,
+// and every store as it was. Fit prepared its phases first (reloading each structure, and
+// asking for one it could not find) and Continue recalculated markers made for another kind of
+// distribution, and both kept what they had changed, as the fit's own refusal was taken for
+// a fit that ran.
+TEST_F(QuantifyCommand, AFitTargetThatIsNotTheBackgroundsIsRefusedBeforeAnythingIsPrepared) {
+  for (const bool fit : {true, false})
+    for (const char* source : {"Gross from Corrected", "Memory 1", "Merged", "Deleted Memory"})
+      for (const char* target : {"Gross", "Memory 2"}) {
+        SCOPED_TRACE(std::string(fit ? "Fit" : "Continue") + ", the background of " + source + ", the target " + target);
+        MultiClear();
+        NMarkers = 0;
+        NMarkerStructureNames = 0;
+        Prepare();
+        AddMarker("NotThere", {{3.0, 100}});
+        Markers(1).dMultiplier = "d";  // made for another kind of distribution: Continue recalculates it
+        IntensityFromStructureFlag = false;
+        BKGSource = source;
+        FitTo = target;
+        FitMeasuredTarget.clear();
+        ChartActive = true;  // the commands are the distribution window's
+        const std::string stores = test::WorkStoresBut();
+        plat.messages.clear();
+        plat.answerUnscripted = true;  // what a preparation would ask
+        if (fit) mnuQuantifyFit_Click();
+        else mnuQuantifyContinue_Click();
+        plat.answerUnscripted = false;
+        EXPECT_EQ(plat.messages, std::vector<std::string>{"Contradiction\r\nBackground was fitted to " +
+                                                         std::string(source) + "\r\nwhile you requested fitting peaks to " +
+                                                         target});
+        EXPECT_EQ(test::StoreTextDifferences(test::WorkStoresBut(), stores), "");
+        EXPECT_FALSE(QuantificationSetupFlag);
+      }
 }
 
 TEST_F(QuantifyCommand, TheBackgroundRefitInsideAFitLeavesTheCancelAlone) {
