@@ -20,6 +20,7 @@
 #include "common/NumberText.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
+#include "common/StoresKept.h"
 #include "crystal/SpaceGroupSymbols.h"
 #include "crystal/StructureFile.h"
 #include "indexing/KikuchiReport.h"
@@ -391,9 +392,10 @@ void GetTriangleUsingPlaneAngles(IndexingStructure& model) {
         DoEvents();
         if (UserAbort) aborted = true;
       }
+      // A search stopped by "Cancel" ends the solve.
       if (aborted) {
         AbortPass();
-        UserAbort = false;
+        UserAbort = true;
         return;
       }
       if (NTotalKikuchiSolutions > 0) break;
@@ -904,54 +906,61 @@ void SaveOrientationMatrices(IndexingStructure& model) {
 
 // -------------------------------------------------------------------------- driver
 
-void SolveKikuchiTriangle() {
-  if (KikuchiSolveRunning) return;
+bool SolveKikuchiTriangle(const KikuchiSolveSettings& settings) {
+  if (KikuchiSolveRunning) return false;
   if (KikuchiList.NKikuchiLines < 4) {
     MsgBox("Three Kikuchi line-pairs must be marked and added to the list before solving (" +
            std::to_string(std::max(0, KikuchiList.NKikuchiLines - 1)) + " listed).");
-    return;
+    return false;
   }
+  const KikuchiSolveSettings typed = settings;
   struct Running {
     Running() { KikuchiSolveRunning = true; }
     ~Running() { KikuchiSolveRunning = false; }
   } running;
+  // A solve that ends before its report (a dialog cancelled, a model refused, the search
+  // stopped, a step failed) leaves the solutions, the tolerances and the list as they were.
+  StoresKept kept(KikuchiSettings, NKikuchiCandidates1, NKikuchiCandidates2, NKikuchiCandidates3, KikuchiCandidates1,
+                  KikuchiCandidates2, KikuchiCandidates3, NTotalKikuchiSolutions, NRestrictedKikuchiSolutions,
+                  NDescartesKikuchiSolutions, NOrientedKikuchiSolutions, NOrientedDescartesSolutions,
+                  TotalKikuchiSolutions, RestrictedKikuchiSolutions, DescartesKikuchiSolutions,
+                  OrientedKikuchiSolutions, OrientedDescartesSolutions, NCalculatedKikuchiBands,
+                  CalculatedKikuchiBands, KikuchiModel, SolvedPatternFile, SelectedKikuchiSolution,
+                  KikuchiDroppedSolutions, KikuchiTraceAnglesComputed, KikuchiTEMXx, KikuchiTEMXy, KikuchiTEMYx,
+                  KikuchiTEMYy, OrMat, KikuchiList, KikuchiListLines);
+  const auto ended = [&kept] {
+    kept.PutBack();
+    ErrorOccurred = UserAbort = false;
+    return false;
+  };
+  KikuchiSettings = typed;
   ErrorOccurred = false;
   UserAbort = false;
   SizeProjectArrays(0, 0, 0, 0, 0, 0, 0, 0, 0);
   SelectedKikuchiSolution = 0;
   KikuchiDroppedSolutions = 0;
   KikuchiTraceAnglesComputed = false;
-  Call(KikuchiSolveServices.HideKikuchiLabels);
-  Call(KikuchiSolveServices.ResetKLLabels);
   SolvedPatternFile = KikuchiList.PatternFile;
   IndexingStructure model;
   model.BravaisIndex = 0;
   LoadKLModel(model);
+  if (ErrorOccurred || UserAbort) return ended();
   KikuchiModel = model;
-  if (ErrorOccurred || UserAbort) {
-    ErrorOccurred = UserAbort = false;
-    return;
-  }
   GetIndicesForLinesUsingdOnly(model);
-  if (UserAbort) return;
-  if (ErrorOccurred) {
-    ErrorOccurred = false;
-    return;
-  }
+  if (ErrorOccurred || UserAbort) return ended();
   GetTriangleUsingPlaneAngles(model);
   if (!ErrorOccurred && !UserAbort) ReduceSolutionsByZoneAngles(model);
-  if (ErrorOccurred || UserAbort) {
-    ErrorOccurred = UserAbort = false;
-    return;
-  }
+  if (ErrorOccurred || UserAbort) return ended();
+  // The solve goes on to its result: the labels of the solution shown before go.
+  Call(KikuchiSolveServices.HideKikuchiLabels);
+  Call(KikuchiSolveServices.ResetKLLabels);
   const auto& P = KikuchiList.Pairs;
   if (NTotalKikuchiSolutions >= 1 && P[0].ZoneAngle > 0.1f && P[1].ZoneAngle > 0.1f && P[2].ZoneAngle > 0.1f) {
     GetTracesOfKLs(model);
     GetTEMXandTEMY(model);
     if (ErrorOccurred) {
       MsgBox("Solution is aborted due to error", MsgButtons::OK, MsgIcon::None, kApplicationTitle);
-      ErrorOccurred = false;
-      return;
+      return ended();
     }
     CalcOrientationMatrix(model);
   }
@@ -961,6 +970,7 @@ void SolveKikuchiTriangle() {
     MsgBox("no solution");
     ReportTrianglesWithoutZoneAngleControl(model);
   }
+  return true;
 }
 
 }  // namespace qv

@@ -3,7 +3,8 @@
 // complete negation counted once, by a hash of the nine indices), the zone-angle reduction
 // with the beam direction, the traces, the photo axes TEMX and TEMY, the Cartesian copy, the
 // orientation matrices and their file, then the report. Every step reports through
-// ErrorOccurred and UserAbort; a failed step leaves the store as far as it got.
+// ErrorOccurred and UserAbort; a step that failed or was cancelled ends the solve, which puts
+// back what it had changed.
 //
 // Frames: the photo frame has TEMX to the right, TEMY up and the beam toward the viewer. The
 // zone axes of a triangle (cross products of its planes) point to the film side, so the
@@ -54,8 +55,11 @@ struct KikuchiSolveHooks {
 };
 inline KikuchiSolveHooks KikuchiSolveServices;
 
-// The whole solve of "Solve Here".
-void SolveKikuchiTriangle();
+// The whole solve of "Solve Here" with the tolerances given, which become KikuchiSettings.
+// True when it went on to its report; a solve refused (fewer than three pairs), cancelled
+// (the model's dialog, the question of the candidates, the search) or failed on its way has
+// said why and leaves the solutions, the tolerances and the list as they were.
+bool SolveKikuchiTriangle(const KikuchiSolveSettings& settings = KikuchiSettings);
 
 // The model from a structure file chosen in a dialog (flags: UserAbort on cancel,
 // ErrorOccurred on failure).

@@ -221,7 +221,7 @@ frmMarkKikuchiLines::frmMarkKikuchiLines() {
   });
   connect(CmdDeleteKikuchiList, &QPushButton::clicked, this, [this] { CmdDeleteKikuchiList_Click(); });
   connect(CmdAddKikuchi, &QPushButton::clicked, this, [this] { CmdAddKikuchi_Click(); });
-  // The four boxes are read as "Solve Here" starts (TolerancesTaken), not as they are typed:
+  // The four boxes are read as "Solve Here" starts (TolerancesRead), not as they are typed:
   // a text on its way to a number ("-", "1e") is no value yet, and no part of one is kept.
 
   // The marking's own commands on the bar; the calculated bands, the manual indexing and the
@@ -237,8 +237,9 @@ frmMarkKikuchiLines::frmMarkKikuchiLines() {
   item(menus_, "mnuSetBeam", "Set Beam-direction", [] { Handler("mnuSetBeam_Click", [] { SetBeamAtCrossHair(); }); });
   item(menus_, "mnuKLSolve", "Solve Here", [this] {
     Handler("mnuKLSolve_Click", [this] {
-      if (!TolerancesTaken()) return;
-      SolveKikuchiTriangle();
+      const std::optional<KikuchiSolveSettings> typed = TolerancesRead();
+      if (!typed) return;
+      SolveKikuchiTriangle(*typed);
       ReDraw();
     });
   });
@@ -346,7 +347,7 @@ void frmMarkKikuchiLines::ShowTolerances() {
   TxtZoneAngleTolerance->setText(Q(NumText(s.ZoneAngleTolerance)));
 }
 
-bool frmMarkKikuchiLines::TolerancesTaken() {
+std::optional<KikuchiSolveSettings> frmMarkKikuchiLines::TolerancesRead() {
   KikuchiSolveSettings read = KikuchiSettings;
   const struct {
     QLineEdit* box;
@@ -372,10 +373,9 @@ bool frmMarkKikuchiLines::TolerancesTaken() {
     MsgBox("\"" + text + "\" in \"" + S(b.label->text()) + "\" is not taken: " + why + "give " +
            (b.tolerance ? "a number above 0" : "a whole number from 1 to 32767") + ". Nothing was solved.");
     b.box->setFocus();
-    return false;
+    return std::nullopt;
   }
-  KikuchiSettings = read;
-  return true;
+  return read;
 }
 
 void frmMarkKikuchiLines::FillList() {

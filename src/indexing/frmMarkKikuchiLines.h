@@ -5,8 +5,10 @@
 // error assessment and the line-detection aids. The decisions live in indexing/Kikuchi*.h.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "app/QtChildWindow.h"
+#include "indexing/KikuchiSolve.h"
 
 class QLabel;
 class QLineEdit;
@@ -30,9 +32,9 @@ class frmMarkKikuchiLines final : public QtChildWindow {
   void FillList();
   void ShowTolerances();
   // "Solve Here" reads the four boxes as it starts: when each holds a value the solve takes
-  // they become its tolerances; else the first that does not is refused in words, with the
-  // focus on it, and the tolerances stay as they were.
-  bool TolerancesTaken();
+  // they are the tolerances it solves with (and keeps once it goes on to its result); else
+  // the first that does not is refused in words, with the focus on it, and nothing is read.
+  std::optional<KikuchiSolveSettings> TolerancesRead();
   void SelectSolutionForLabelling();
   // Captions the Kikuchi labels with solution n and shows them (refused for another pattern).
   void ShowSelectedSolution(int16_t n);

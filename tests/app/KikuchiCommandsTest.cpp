@@ -290,8 +290,8 @@ TEST_F(KikuchiCommandsTest, SolveNeedsThreePairsAndTheFileAsksAgainForANumber) {
 // stored while it is typed. "Solve Here" reads them as it starts: a text the solve does not
 // take (none, one on its way to a number, 0 and below, beyond what a number holds, a largest
 // index that is no whole number) is refused in words naming the box, before anything else,
-// and changes nothing; a value it takes becomes its tolerance, and the solve goes on (here to
-// its want of pairs).
+// and changes nothing; a value it takes lets the solve go on, here to its want of pairs,
+// which is refused with the tolerances as they were (the typed ones were stored).
 TEST_F(KikuchiCommandsTest, ToleranceBoxesTakeWhatTheSolveTakesAndRefuseTheRestAtTheSolve) {
   const KikuchiPatternCase& c = KikuchiPatternCases[0];
   OpenCalibrated(c);
@@ -333,13 +333,9 @@ TEST_F(KikuchiCommandsTest, ToleranceBoxesTakeWhatTheSolveTakesAndRefuseTheRestA
       // one rounded from what was typed.
       const bool taken = text == "7" || (b.box != k->TxtMaxindex && (text == "2.5" || text == "0.6" || text == "32767.4"));
       if (taken) {
-        const KikuchiSolveSettings& s = KikuchiSettings;
-        const std::string value = b.box == k->TxtMaxindex ? std::to_string(s.MaxIndex)
-                                  : b.box == k->TxtdTolerance ? NumText(s.dTolerance)
-                                  : b.box == k->TxtPlaneAngleTolerance ? NumText(s.PlaneAngleTolerance)
-                                                                          : NumText(s.ZoneAngleTolerance);
-        EXPECT_EQ(value, b.box == k->TxtMaxindex ? text : NumText(static_cast<float>(std::stod(text))));
         EXPECT_EQ(said.rfind("Three Kikuchi line-pairs must be marked", 0), 0u) << said;
+        EXPECT_EQ(settings(), before);
+        EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), stores), "");
         continue;
       }
       // A tolerance no single holds says why.
@@ -352,6 +348,92 @@ TEST_F(KikuchiCommandsTest, ToleranceBoxesTakeWhatTheSolveTakesAndRefuseTheRestA
                           ". Nothing was solved.");
       EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), stores), "");
     }
+}
+
+// "Solve Here" that ends before its result leaves the work as the last solve left it: after a
+// solve of the copper pattern with a solution chosen, other tolerances typed, the model's
+// dialog cancelled, a model refused, the question of the candidates answered No, and the
+// search of the triangles or of the zone angles cancelled each leave every store (the
+// solutions and the one chosen, the tolerances, the pairs and their list) as it was, with the
+// list and the labels of the chosen solution shown. The solutions were cleared before the
+// dialog, the tolerances typed were kept, and a search cancelled went on with what it had found.
+TEST_F(KikuchiCommandsTest, SolveHereEndedBeforeItsResultLeavesTheLastSolve) {
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];
+  const std::string dir = TempDir();
+  frmMarkKikuchiLines* k = MarkedForTheSolve(c, dir);
+  ASSERT_NE(k, nullptr);
+  const std::string model = WriteModel(dir, c);
+  plat.AnswerFile(model, 1, "Model structure");
+  plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
+  plat.AnswerFile(dir + "grain.orm", 1, "Orientation-Matrix");
+  MenuItem(k, "mnuKLSolve")->trigger();
+  ASSERT_EQ(plat.PendingAnswers(), 0u);
+  ASSERT_EQ(NOrientedKikuchiSolutions, static_cast<int16_t>(c.Rotations.size()));
+  Choose(k, 2);
+  if (HasFatalFailure()) return;
+  KikuchiPatternCase flat = c;
+  flat.Name = "Flat";
+  flat.Cell[5] = 180;
+  const std::string refused = WriteModel(dir, flat);
+  // "Cancel" pressed while the pass whose status begins so runs.
+  const auto cancelDuring = [this](const char* pass) {
+    plat.onDoEvents = [this, pass] {
+      if (plat.statusText.rfind(pass, 0) == 0) UserAbort = true;
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void()> answers;
+  } roads[] = {
+      {"the model's dialog cancelled", [this] { plat.CancelFile("Model structure"); }},
+      {"a model refused",
+       [&] {
+         plat.AnswerFile(refused, 1, "Model structure");
+         plat.AnswerMsgBox(MsgResult::OK, "Invalid structure file " + refused + ":");
+       }},
+      {"the candidates answered No",
+       [&] {
+         plat.AnswerFile(model, 1, "Model structure");
+         plat.AnswerMsgBox(MsgResult::No, "Do you want to continue ?");
+       }},
+      {"the triangles' search cancelled",
+       [&] {
+         plat.AnswerFile(model, 1, "Model structure");
+         plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
+         cancelDuring("Checking inter-planar angles");
+       }},
+      {"the zone angles' search cancelled",
+       [&] {
+         plat.AnswerFile(model, 1, "Model structure");
+         plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
+         cancelDuring("Checking inter-zonal angles");
+       }},
+  };
+  // The window's list and the labels of the chosen solution, as the user sees them.
+  const auto shown = [this, k] {
+    std::string text;
+    for (int i = 0; i < k->LstKikuchi->count(); ++i) text += k->LstKikuchi->item(i)->text().toStdString() + "\n";
+    for (int i = 1; i <= 3; ++i)
+      if (QLabel* l = KikuchiLabel(i)) text += (l->isVisible() ? "shown " : "hidden ") + l->text().toStdString() + "\n";
+    return text;
+  };
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    k->TxtdTolerance->setText("9");
+    k->TxtPlaneAngleTolerance->setText("1.5");
+    k->TxtMaxindex->setText("12");
+    k->TxtZoneAngleTolerance->setText("4");
+    const std::string stores = WorkStoresBut(), seen = shown();
+    road.answers();
+    MenuItem(k, "mnuKLSolve")->trigger();
+    plat.onDoEvents = nullptr;
+    QApplication::processEvents();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    EXPECT_FALSE(KikuchiSolveRunning);
+    EXPECT_EQ(StoreTextDifferences(WorkStoresBut(), stores), "");
+    EXPECT_EQ(shown(), seen);
+    UserAbort = false;
+  }
 }
 
 // A solve that finds no triangle within the plane-angle tolerance asks for a new one: a text
