@@ -791,44 +791,47 @@ void SaveOrientationMatrices(IndexingStructure& model) {
           MsgButtons::YesNoCancel, MsgIcon::Question);
       if (answer == MsgResult::Cancel) return SaveCancelled();
       if (answer == MsgResult::Yes) {
-        if (x.PhotoNumber == "0" || x.PhotoNumber.empty()) {
+        // Typed into a copy: a Cancel at any prompt leaves the pattern's data as they were.
+        ExperimentalInfoRecord t = x;
+        if (t.PhotoNumber == "0" || t.PhotoNumber.empty()) {
           const auto a = Ask("Please specify Photo number! (it names the orientation-matrix file)",
                              BareNameWithoutDots(CurrentPictureInfo.InputFile.Name));
           if (!a) return SaveCancelled();
-          if (!a->empty()) x.PhotoNumber = *a;
+          if (!a->empty()) t.PhotoNumber = *a;
         }
-        if (x.MicroscopeType.empty()) {
+        if (t.MicroscopeType.empty()) {
           const auto a = Ask("Please specify Microscope Type!");
           if (!a) return SaveCancelled();
-          x.MicroscopeType = *a;
+          t.MicroscopeType = *a;
         }
-        if (x.PatternType == 0) {
+        if (t.PatternType == 0) {
           const auto v = AskNumber("Please specify Pattern Type!\r\n'0: Not defined    1:SAED    2:Microdiffraction    "
                                    "3:CBED    4:LACBED    5:FFT  6:BF  7:DF 8:HRTEM",
                                    "", 0, 8, "the Pattern Type is a number from 0 to 8.");
           if (!v) return SaveCancelled();
-          x.PatternType = CInt(*v);
+          t.PatternType = CInt(*v);
         }
-        if (x.SampleName.empty()) {
+        if (t.SampleName.empty()) {
           const auto a = Ask("Please specify Sample Name!");
           if (!a) return SaveCancelled();
-          x.SampleName = *a;
+          t.SampleName = *a;
         }
-        if (x.Location.empty()) {
+        if (t.Location.empty()) {
           const auto a = Ask("Please specify Location Name!");
           if (!a) return SaveCancelled();
-          x.Location = *a;
+          t.Location = *a;
         }
-        if (!x.TiltValidFlag && x.GoniometerTilt == 0 && x.HolderTilt == 0) {
-          for (auto [tilt, prompt] : {std::pair{&x.GoniometerTilt, "Please specify Goniometer Tilt!"},
-                                      std::pair{&x.HolderTilt, "Please specify Holder Tilt!"}}) {
+        if (!t.TiltValidFlag && t.GoniometerTilt == 0 && t.HolderTilt == 0) {
+          for (auto [tilt, prompt] : {std::pair{&t.GoniometerTilt, "Please specify Goniometer Tilt!"},
+                                      std::pair{&t.HolderTilt, "Please specify Holder Tilt!"}}) {
             const auto v =
                 AskNumber(prompt, NumText(*tilt), -360, 360, "a tilt is a number of degrees from -360 to 360.");
             if (!v) return SaveCancelled();
             *tilt = CSng(*v);
           }
-          x.TiltValidFlag = true;
+          t.TiltValidFlag = true;
         }
+        x = t;
         ProjectChanged = true;
       }
     }

@@ -436,6 +436,65 @@ TEST_F(KikuchiCommandsTest, SolveHereEndedBeforeItsResultLeavesTheLastSolve) {
   }
 }
 
+// The orientation-matrix file of a solve asks once for the pattern's data the Info window does
+// not hold, and "Yes" asks for each: a Cancel at any of the prompts writes no file and leaves
+// the pattern's data as they were, where what was typed before the Cancel was kept, without
+// the project counting as changed. All typed, they are kept and the project is changed.
+TEST_F(KikuchiCommandsTest, TheMatrixFilesPromptsCancelledLeaveThePatternsData) {
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];
+  const std::string dir = TempDir();
+  frmMarkKikuchiLines* k = MarkedForTheSolve(c, dir);
+  ASSERT_NE(k, nullptr);
+  CurrentPictureInfo.EnvironmentFile.Drive.clear();
+  auto& x = CurrentPictureInfo.ExperimentalInfo;
+  x.PhotoNumber = "0";
+  x.MicroscopeType = x.SampleName = x.Location = "";
+  x.PatternType = 0;
+  x.GoniometerTilt = x.HolderTilt = 0;
+  x.TiltValidFlag = false;
+  const std::string model = WriteModel(dir, c);
+  const std::pair<const char*, const char*> prompts[] = {{"Photo number", "grain2"}, {"Microscope", "TEM"},
+                                                         {"Pattern Type", "1"},      {"Sample Name", "Cu"},
+                                                         {"Location", "edge"},       {"Goniometer", "3"},
+                                                         {"Holder", "-4"}};
+  const size_t n = std::size(prompts);
+  // The pattern's record and whether the project counts as changed, as stores of the work.
+  const auto patternData = [] {
+    std::istringstream all(WorkStoresBut());
+    std::string kept;
+    for (std::string line; std::getline(all, line);)
+      if (line.rfind("CurrentPictureInfo = ", 0) == 0 || line.rfind("ProjectChanged = ", 0) == 0) kept += line + "\n";
+    return kept;
+  };
+  ASSERT_NE(patternData().find("CurrentPictureInfo = "), std::string::npos);
+  for (size_t cancelled = 0; cancelled <= n; ++cancelled) {
+    SCOPED_TRACE(cancelled < n ? std::string("cancelled at ") + prompts[cancelled].first : "all typed");
+    ProjectChanged = false;
+    const std::string stores = patternData();
+    plat.AnswerFile(model, 1, "Model structure");
+    plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
+    plat.AnswerMsgBox(MsgResult::Yes, "Not filled in there: photo number, microscope type, pattern type, sample "
+                                      "name, location, goniometer and holder tilts.");
+    for (size_t p = 0; p < cancelled && p < n; ++p) plat.AnswerInput(prompts[p].second, prompts[p].first);
+    if (cancelled < n) plat.AnswerInput(std::nullopt, prompts[cancelled].first);
+    else plat.AnswerFile(dir + "grain2.orm", 1, "Orientation-Matrix");
+    MenuItem(k, "mnuKLSolve")->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    ASSERT_EQ(NOrientedKikuchiSolutions, static_cast<int16_t>(c.Rotations.size()));
+    if (cancelled < n) {
+      EXPECT_EQ(plat.statusText, "Save cancelled by User ...");
+      EXPECT_FALSE(fs::exists(dir + "grain2.orm"));
+      EXPECT_EQ(StoreTextDifferences(patternData(), stores), "");
+      continue;
+    }
+    EXPECT_TRUE(fs::exists(dir + "grain2.orm"));
+    EXPECT_TRUE(ProjectChanged);
+    EXPECT_EQ(x.PhotoNumber + " " + x.MicroscopeType + " " + std::to_string(x.PatternType) + " " + x.SampleName + " " +
+                  x.Location + " " + NumText(x.GoniometerTilt) + " " + NumText(x.HolderTilt),
+              "grain2 TEM 1 Cu edge 3 -4");
+  }
+}
+
 // A solve that finds no triangle within the plane-angle tolerance asks for a new one: a text
 // that is no tolerance above 0 is refused in words and asked for again, never a "Type
 // mismatch", and the input given up ends the solve with the tolerance as it was.
