@@ -251,29 +251,42 @@ std::optional<double> NetIntensityForFit(int16_t channel) {
     MsgBox(missing + " The point is not taken.");
     return std::nullopt;
   }
+  // A target that names no distribution (a project file edited by hand, or damaged) gives no
+  // height: no other curve is read in its place.
+  const bool merged = FitTo == "Merged";
+  const bool memory = IsOneOf(FitTo, {"Memory 1", "Memory 2", "Memory 3", "Memory 4", "Memory 5"});
+  if (!merged && !memory && !IsOneOf(FitTo, {"Gross", "Gross from Corrected", "Gross Above Average", "Net"})) {
+    MsgBox("The distribution chosen for the fit, \"" + FitTo +
+           "\", is none of the project's. Choose the distribution to fit in the fit options. The point is not taken.");
+    return std::nullopt;
+  }
   const double bkg = BKGFitted(channel);
   if (FitTo == "Gross") return Gross(channel) - bkg;
   if (FitTo == "Gross from Corrected") return GrossFromCorrected(channel) - bkg;
   if (FitTo == "Gross Above Average") return GrossAboveAverage(channel) - bkg;
   if (FitTo == "Net") return Net(channel);
-  const bool merged = FitTo == "Merged";
-  if (merged || IsOneOf(FitTo, {"Memory 1", "Memory 2", "Memory 3", "Memory 4", "Memory 5"})) {
-    const OwnPointsOnChannels own = OwnPointsOf(merged ? 0 : FitToMemoryNumber, FitTo);
-    if (!own.Problem().empty()) {
-      MsgBox(own.Problem() + " The point is not taken.");
-      return std::nullopt;
-    }
-    // Below its first point or above its last it holds no data: no height to take.
-    const std::optional<double> value = own.At(channel);
-    if (!value) {
-      MsgBox(own.NoDataText("channel " + std::to_string(channel), {static_cast<double>(channel)}) +
-             " The point is not taken.");
-      return std::nullopt;
-    }
-    return *value - bkg;
+  const OwnPointsOnChannels own = OwnPointsOf(merged ? 0 : FitToMemoryNumber, FitTo);
+  if (!own.Problem().empty()) {
+    MsgBox(own.Problem() + " The point is not taken.");
+    return std::nullopt;
   }
-  MsgBox("Unexpected FitTo >>" + FitTo + "<<. Defaulted to Gross" + InformDeveloperText);
-  return Gross(channel) - bkg;
+  // A compare memory the project does not hold.
+  if (own.X.empty()) {
+    MsgBox("\"" + FitTo + "\" holds no points" +
+           (merged                 ? std::string()
+            : NCompareMemories < 1 ? std::string(": the project holds no compare memory")
+                                   : ": the project holds compare memories 1 to " + std::to_string(NCompareMemories)) +
+           ". Choose the distribution to fit in the fit options. The point is not taken.");
+    return std::nullopt;
+  }
+  // Below its first point or above its last it holds no data: no height to take.
+  const std::optional<double> value = own.At(channel);
+  if (!value) {
+    MsgBox(own.NoDataText("channel " + std::to_string(channel), {static_cast<double>(channel)}) +
+           " The point is not taken.");
+    return std::nullopt;
+  }
+  return *value - bkg;
 }
 
 void PickAmorphousPoint(int16_t index, PickModeView& view, const std::string& curve) {

@@ -715,5 +715,44 @@ TEST_F(DeletedMemoryReferences, AFrameCancelledAfterAMemoryLoadLeavesTheLoad) {
   }
 }
 
+// A project whose fit target, as its options keep it, names no distribution of the project
+// (edited by hand: another name, an empty line, a memory number beyond five or one the file
+// does not hold), opened through the File menu, then amorphous points double-clicked through
+// the definition frame: each point is refused in words, none read from the gross distribution
+// in its place and no developer's message, and the frame's OK defines no peak.
+TEST_F(DeletedMemoryReferences, AFitTargetNamingNoDistributionGivesNoAmorphousPoint) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  LoadScaledGross(1);
+  const std::string text = Saved(TempDir() + "target.qve");
+  // The fit target is the third line before the end of the options.
+  const size_t end = text.find("\r\n\"[ControlOptions End]");
+  ASSERT_NE(end, std::string::npos);
+  size_t line = end;
+  for (int k = 0; k < 3; ++k) line = text.rfind("\r\n", line - 1);
+  const size_t from = line + 2, to = text.find("\r\n", from);
+  ASSERT_EQ(text.substr(from, to - from), "\"Gross\"");
+  for (const char* target : {"Something", "", "Memory 0", "Memory 9", "Memory 3", "Memory-1", "gross"}) {
+    SCOPED_TRACE(std::string("fit target \"") + target + "\"");
+    const std::string damaged = TempDir() + "target-damaged.qve";
+    std::ofstream(damaged, std::ios::binary) << text.substr(0, from) << '"' << target << '"' << text.substr(to);
+    Open(damaged);
+    ASSERT_EQ(FitTo, target);
+    plat.messages.clear();
+    plat.answerUnscripted = true;
+    Item("mnuQuantifyModelAmorphous")->trigger();
+    ASSERT_TRUE(fChart->FrmAmorphousDefinition->isVisible());
+    for (int c : {110, 130, 150}) DoubleClickOnCurve("Gross", c);
+    EXPECT_EQ(AmorphousPointCount, 0);
+    fChart->CmdOKAmorphousDefinition->click();
+    plat.answerUnscripted = false;
+    EXPECT_TRUE(Told("The point is not taken.")) << (plat.messages.empty() ? "" : plat.messages.front());
+    EXPECT_FALSE(Told("Inform Program Developer"));
+    EXPECT_FALSE(Told("Error in"));
+    EXPECT_EQ(NAmorphousPeaks, 0);
+  }
+}
+
 }  // namespace
 }  // namespace qv::test

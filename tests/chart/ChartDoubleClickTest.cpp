@@ -2,6 +2,8 @@
 // fixed order of the modes. The chart's PointActivated is raised as the control raises it.
 #include <QGroupBox>
 #include <cmath>
+#include <string>
+#include <utility>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -172,8 +174,29 @@ TEST_F(DoubleClickTest, AmorphousPeaks) {
   DoubleClick(1, 10);
   FitTo = "Net";
   DoubleClick(1, 20);
-  FitTo = "Something";
-  plat.AnswerMsgBox(MsgResult::OK, "Unexpected FitTo >>Something<<. Defaulted to Gross Inform Program Developer!");
+  // A target that names no distribution of the project, or a compare memory it does not hold
+  // (a project file edited by hand): refused in words, no point taken and no other curve read
+  // in its place.
+  const std::pair<const char*, int16_t> unheld[] = {
+      {"Something", 0}, {"", 0},          {"gross", 0},        {"Gross ", 0},    {"Memory 0", 0}, {"Memory 6", 0},
+      {"Memory 9", 0},  {"Memory-1", 0},  {"Deleted Memory", 0}, {"Memory 3", 3}, {"Memory 1", 1}, {"Memory 5", 5}};
+  for (const auto& [target, number] : unheld) {
+    SCOPED_TRACE(std::string("fit target \"") + target + "\"");
+    FitTo = target;
+    FitToMemoryNumber = number;
+    plat.messages.clear();
+    plat.answerUnscripted = true;
+    DoubleClick(1, 30);
+    plat.answerUnscripted = false;
+    EXPECT_TRUE(plat.SawMessage("The point is not taken.")) << (plat.messages.empty() ? "" : plat.messages.front());
+    EXPECT_FALSE(plat.SawMessage("Inform Program Developer"));
+    EXPECT_FALSE(plat.SawMessage("Error in"));
+    EXPECT_EQ(AmorphousPointCount, 2);
+    EXPECT_TRUE(w.LblPoint1[2]->text().isEmpty());
+    EXPECT_EQ(AmorphousPeakDefinitionData(3, 2), 0);
+  }
+  FitTo = "Gross";
+  FitToMemoryNumber = 0;
   DoubleClick(1, 30);
   EXPECT_EQ(w.LblPoint1[0]->text().toStdString(), "10");
   EXPECT_EQ(w.LblPoint1[1]->text().toStdString(), "20");
