@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "chart/CurveCatalogue.h"
 #include "common/Messages.h"
 #include "common/RuntimeError.h"
+#include "distribution/ChannelGrid.h"
 #include "platform/Platform.h"
 #include "state/DistributionState.h"
 #include "state/RadialState.h"
@@ -32,6 +34,14 @@ struct SearchedKind {
   const VbArray<double>* doubleCounts = nullptr;   // GrossAboveAverageNPoints
   bool centreUnweighted = false;                   // the integral kinds and the ring extremes
   bool sideUnweighted = false;
+  // The channels that hold the distribution's data: all for a distribution of the channels,
+  // those within its Q range for a compare memory or the merged distribution.
+  long first = 1, last = 32767;
+  // A compare memory or the merged distribution read on the channels (own.Y empty when it
+  // cannot be read there), and the values so read.
+  std::shared_ptr<OwnPointsOnChannels> own;
+  std::shared_ptr<VbArray<double>> ownValues;
+  std::shared_ptr<bool> ownExists;
 
   double S(long k) const { return (*values)(k); }
   double Count(long k) const { return counts ? (*counts)(k) : (*doubleCounts)(k); }
@@ -39,8 +49,39 @@ struct SearchedKind {
   double SideVariance(long k) const { return sideUnweighted ? S(k) : PerPixel(S(k), Count(k)); }
 };
 
+// 1..5 for "Memory 1".."Memory 5", 0 for "Merged" and for the name of a deleted memory, -1
+// for every other name.
+int OwnPointsNumber(const std::string& name) {
+  if (name == "Merged" || name == kDeletedMemory) return 0;
+  if (name.size() == 8 && name.compare(0, 7, "Memory ") == 0 && name[7] >= '1' && name[7] <= '5') return name[7] - '0';
+  return -1;
+}
+
 SearchedKind KindOf(const std::string& name) {
   SearchedKind k;
+  if (const int m = OwnPointsNumber(name); m >= 0) {
+    // A compare memory or the merged distribution has no pixel counts: its values stand for
+    // their variance, as those of the ring extremes do. It is searched over the channels its
+    // Q range covers; one that the channels cannot read (a deleted memory, one not in use, no
+    // Q in common) is not there to search.
+    k.own = std::make_shared<OwnPointsOnChannels>();
+    k.ownValues = std::make_shared<VbArray<double>>();
+    k.ownExists = std::make_shared<bool>(false);
+    k.exists = k.ownExists.get();
+    k.values = k.ownValues.get();
+    k.centreUnweighted = k.sideUnweighted = true;
+    if (name == kDeletedMemory || (m == 0 && !MergedExistFlag)) return k;
+    *k.own = OwnPointsOf(static_cast<int16_t>(m), name);
+    const long n = std::max<long>(Rdim, 0);
+    if (!k.own->Problem().empty() || k.own->Y.empty() || n < 1) return k;
+    k.first = std::max<long>(k.own->Reading.First, 1);
+    k.last = std::min<long>(k.own->Reading.Count, n);
+    if (k.last < k.first) return k;
+    k.ownValues->ReDim(0, n);
+    for (long c = k.first; c <= k.last; ++c) (*k.ownValues)(c) = k.own->AtChannel(c);
+    *k.ownExists = true;
+    return k;
+  }
   if (name == "Gross from Corrected") {
     k.exists = &GrossFromCorrectedExistFlag, k.values = &GrossFromCorrected, k.counts = &GrossFromCorrectedNPoints;
   } else if (name == "Gross Above Average") {
@@ -90,9 +131,13 @@ void SearchOnce() {
   const std::vector<double> K = PeakSearchKernel(static_cast<int16_t>(W));
   const long h = (3 * W - 1) / 2, c = h + 1;
   const long n = std::max<long>(Rdim, 0);
-  const long U = std::min<long>(UpperChannel, n);
-  const float M = FilterSigmaMultiplier;
   const SearchedKind kind = KindOf(PeakSearchedDistr);
+  // The channels searched are those whose whole window holds the distribution's data:
+  // h + 1 to U - h for a distribution of the channels.
+  const long U = std::min<long>({static_cast<long>(UpperChannel), n, kind.last});
+  const long lo = kind.first + h;
+  const float M = FilterSigmaMultiplier;
+  if (kind.own) kind.own->TellWhereItBegins();
   CoverChannels(Filtered, n);
   CoverChannels(SigmaOfFiltered, n);
   CoverChannels(FirstDifference, n);
@@ -102,9 +147,9 @@ void SearchOnce() {
   std::vector<double> C(static_cast<size_t>(n) + 1, 0.0), D(static_cast<size_t>(n) + 1, 0.0);
 
   FilteredMax = SigmaOfFilteredMax = FirstDifferenceMax = 0;
-  if (U - h < h + 1) return;
+  if (U - h < lo) return;
 
-  for (long i = h + 1; i <= U - h; ++i) {
+  for (long i = lo; i <= U - h; ++i) {
     C[i] = kind.S(i);
     double f = kind.S(i), s = kind.CentreVariance(i);
     for (long j = 1; j <= h; ++j) {
@@ -119,7 +164,7 @@ void SearchOnce() {
   }
 
   bool full = false;
-  for (long i = h + 1; i <= U - h; ++i) {
+  for (long i = lo; i <= U - h; ++i) {
     if (FD(i) < 0 && i < U - h && FD(i - 1) > 0) {
       const double x = ((i - 1) * std::fabs(FD(i)) + i * FD(i - 1)) / (std::fabs(FD(i)) + FD(i - 1)) - 0.5;
       const long rx = NearestChannel(x);
@@ -157,7 +202,7 @@ void SearchOnce() {
     }
   }
 
-  for (long i = h + 1; i <= U - h; ++i) {
+  for (long i = lo; i <= U - h; ++i) {
     FilteredMax = std::max(FilteredMax, F(i));
     SigmaOfFilteredMax = std::max(SigmaOfFilteredMax, Sg(i));
     FirstDifferenceMax = std::max(FirstDifferenceMax, FD(i));
@@ -169,7 +214,14 @@ void SearchOnce() {
 bool SearchedDistributionExists(const std::string& kind) { return *KindOf(kind).exists; }
 
 std::string PeakSearchRefusal(const std::string& kind) {
-  if (SearchedDistributionExists(kind)) return {};
+  const SearchedKind k = KindOf(kind);
+  if (*k.exists) return {};
+  if (k.own) {
+    std::string why = MissingDistributionText(kind);
+    if (why.empty()) why = k.own->Problem();
+    if (why.empty()) why = "\"" + kind + "\" holds no points on the channels of the distribution.";
+    return "There are no peaks to search in \"" + kind + "\": " + why;
+  }
   std::string how;
   if (kind == "Gross from Corrected")
     how = " It is calculated from a corrected pattern (a mask applied, a filter or the background correction) with "

@@ -17,15 +17,20 @@ int16_t NormalisedPeakWidth(long requested);
 // The zero-sum kernel of width W: W cells of -0.5, W of +1, W of -0.5.
 std::vector<double> PeakSearchKernel(int16_t width);
 
-// Whether the distribution of that name (a choice of the peak-search dialog) has been
-// calculated, so that there is something to search; an unknown name stands for "Gross".
+// Whether the distribution of that name (a choice of the peak-search dialog, or a compare
+// memory or "Merged" that the fit target or the background's source chose) has been
+// calculated, so that there is something to search; an unknown name stands for "Gross". A
+// memory or the merged distribution is there when the channels can read it.
 bool SearchedDistributionExists(const std::string& kind);
 // Why that distribution cannot be searched, in the user's words and naming it (empty when
-// it can): it has not been calculated.
+// it can): it has not been calculated, or is a memory deleted or not read on the channels.
 std::string PeakSearchRefusal(const std::string& kind);
 
 // Searches PeakSearchedDistr over channels h + 1 .. UpperChannel - h (h = (3W - 1) / 2, W the
-// normalised PeakWidthInt, noise level FilterSigmaMultiplier): fills PeakTable / PeakHeights /
+// normalised PeakWidthInt, noise level FilterSigmaMultiplier); a compare memory or the merged
+// distribution is searched as its own points read on the channels, over the channels within
+// its Q range (first + h .. last - h), its values standing for their variance as it has no
+// pixel counts; where it begins above channel 1 the user is told once. Fills PeakTable / PeakHeights /
 // IdentifiedPeakCount / PeakMaxIntensity, ValleyTable / ValleyHeights / NPeaksInTable, the
 // curves Filtered, SigmaOfFiltered, FirstDifference on the searched channels and their
 // maxima, then sorts the peaks and refreshes the Show check boxes. More than 6860 peaks: a

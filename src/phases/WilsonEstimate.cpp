@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "radial/RadialHooks.h"
 #include "state/ChartState.h"
+#include "state/DistributionState.h"
 #include "state/FittingState.h"
 #include "state/MarkerState.h"
 
@@ -63,6 +64,9 @@ void DefineRegionsMin() {
     FillupMeasuredArray();
     GetMinMax();
     FindWidth();
+    // The valleys are those of the measured distribution: the search takes the fit's
+    // distribution, whatever the peak-search window searched last.
+    PeakSearchedDistr = FitTo;
     if (RadialHooks.FindPeak) RadialHooks.FindPeak();
     DefineRegionsFromValleys(PeakSearchValleys ? PeakSearchValleys() : std::vector<float>{});
   } catch (const std::exception& e) {

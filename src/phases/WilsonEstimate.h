@@ -13,7 +13,8 @@ namespace qv {
 inline std::function<std::vector<float>()> PeakSearchValleys;
 
 // Fills the measured array from the fit target, measures the strongest ring and its
-// width, runs the peak search and forms the regions (DefineRegionsFromValleys).
+// width, runs the peak search on the fit target (PeakSearchedDistr becomes FitTo) and forms
+// the regions (DefineRegionsFromValleys).
 void DefineRegionsMin();
 // The regions between consecutive valleys (a last one of zero width at the last valley),
 // regions narrower than 3 channels dropped (never the last), and per region its measured

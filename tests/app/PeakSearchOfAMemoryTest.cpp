@@ -1,0 +1,266 @@
+// The peak search of a compare memory: a fit to a memory chosen as the background's source
+// forms its regions from a search of that memory's own curve read on the channels, so that the
+// peaks and valleys it leaves (drawn on the chart, listed "from Memory k" and kept in the
+// project) are that curve's, not the gross distribution's; the project saved so opens with
+// them in a freshly started program. The peak-search window, which lists the distributions of
+// the channels alone, selects the gross distribution and searches it.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ProgramStores.h"
+#include "chart/frmChart.h"
+#include "common/NumberText.h"
+#include "phases/FitWindowFixture.h"
+#include "phases/frmFilter.h"
+#include "state/DistributionState.h"
+#include "state/FittingState.h"
+#include "support/ProgramState.h"
+
+namespace qv::test {
+namespace {
+
+// A curve over the channels: the memory's value at channel c, or nothing where it holds no
+// data; `from` is the first channel it holds.
+struct Shape {
+  std::string name;
+  std::function<double(long c)> value;
+  long from = 1;
+};
+
+struct Found {
+  std::vector<double> peaks, peakHeights, valleys, valleyHeights;
+};
+
+class PeakSearchOfAMemory : public FitWindowFixture {
+ protected:
+  // The shape written as a distribution file over k (the channels' Q, each point at the Q of
+  // its channel), loaded from the File menu into compare memory m, replacing what it held.
+  void LoadIntoMemory(int m, const Shape& shape) {
+    const std::string name = "shape" + std::to_string(m) + "_k-Gross.dat";
+    const std::string path = TempDir() + name;
+    std::ofstream out(path, std::ios::binary);
+    out << "\"[Quorvane_V1.0.0]\"\r\n\"[Date : 2026-01-01]\"\r\n\"[File : " << name << "]\"\r\n"
+        << "\"[Source = TEM]\"\r\n\"[X-axis_type = k {=2*Pi/d} [1/nm]]\"\r\n\"[Number of columns = 3]\"\r\n"
+        << "\"[Number of lines = " << Rdim - shape.from + 1 << " ]\"\r\n\" k\",\"Gross\",\" Standard Deviation\"\r\n";
+    for (long c = shape.from; c <= Rdim; ++c) out << NumText(QAxis(c)) << "," << NumText(shape.value(c)) << ",0\r\n";
+    out.close();
+    plat.answerUnscripted = true;
+    // A memory in use is replaced, the project not saved.
+    if (m <= NCompareMemories) plat.AnswerMsgBox(MsgResult::No, "will be replaced by the file");
+    plat.AnswerFile(path, 1, "Open");
+    fChart->MenuEntry("mnuFileLoadToIndividualMemory", m)->trigger();
+    plat.answerUnscripted = false;
+  }
+  // A straight background fitted to memory m through the background frame, as a user does:
+  // the fit target and the peak search follow the frame's source.
+  void FitBackgroundTo(int m) {
+    const std::string memory = "Memory " + std::to_string(m);
+    Item("mnuProcessBackground")->trigger();
+    Choose(fChart->LstBKGShape, "Polinomial");
+    fChart->LstN_orderBKG->setCurrentRow(0);
+    Choose(fChart->LstFitBKGTo, memory.c_str());
+    for (int c : {60, 120, 250}) DoubleClickOnCurve(memory, c);
+    plat.answerUnscripted = true;
+    fChart->CmndOKBKG->click();
+    plat.answerUnscripted = false;
+    ASSERT_EQ(FitTo, memory);
+    ASSERT_EQ(PeakSearchedDistr, memory);
+  }
+  static Found Tables() {
+    Found f;
+    for (long p = 1; p <= IdentifiedPeakCount; ++p) {
+      f.peaks.push_back(PeakTable(3 * p - 1));
+      f.peakHeights.push_back(PeakHeights(3 * p - 1));
+    }
+    for (long v = 1; v <= NPeaksInTable; ++v) {
+      f.valleys.push_back(ValleyTable(3 * v - 1));
+      f.valleyHeights.push_back(ValleyHeights(3 * v - 1));
+    }
+    return f;
+  }
+  // The positions of `from` within [lo, hi], moved by `by`.
+  static std::vector<double> Within(const std::vector<double>& from, double lo, double hi, double by = 0) {
+    std::vector<double> v;
+    for (double x : from)
+      if (x >= lo && x <= hi) v.push_back(x + by);
+    return v;
+  }
+  static std::string Text(const std::vector<double>& v) {
+    std::string t;
+    for (double x : v) t += NumText(x) + " ";
+    return t;
+  }
+  // The gross distribution searched through the peak-search window with the filter width W
+  // set on its scroll bar.
+  Found GrossSearchedWith(long W) {
+    plat.answerUnscripted = true;
+    Item("mnuProcessFindPeaks")->trigger();
+    EXPECT_NE(fFilter, nullptr);
+    if (!fFilter) return {};
+    fFilter->HScrWidth->setValue(static_cast<int>(W));
+    fFilter->CmdSearch->click();
+    plat.answerUnscripted = false;
+    EXPECT_EQ(PeakSearchedDistr, "Gross");
+    EXPECT_EQ(PeakWidthInt, W);
+    return Tables();
+  }
+  static std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  // The lines of the stores of the peak search and the regions formed from it.
+  static std::string SearchStores(const std::string& stores) {
+    static const char* const names[] = {"PeakSearchedDistr", "IdentifiedPeakCount", "PeakTable", "PeakHeights",
+                                        "NPeaksInTable",     "ValleyTable",        "ValleyHeights", "NPeaksFound",
+                                        "WilsonRegionStart", "WilsonRegionEnd",    "FitTo"};
+    std::istringstream in(stores);
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+      for (const char* name : names)
+        if (line.rfind(std::string(name) + " = ", 0) == 0) kept += line + "\n";
+    return kept;
+  }
+  // The project opened by a freshly started run of this program from the pattern window's
+  // "Open" and its stores written beside it: the same search as here.
+  void SameSearchInAFreshRun(const std::string& project) {
+    for (const std::string& old : {project + ".messages", project + ".stores"}) std::filesystem::remove(old);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QV_TEST_REOPEN", QString::fromStdString(project + "\n"));
+    env.insert("QV_TEST_REOPEN_ROAD", "mnuFileOpenWorking");
+    env.insert("QV_TEST_STORES_TO", "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString("--gtest_filter=ProjectsReopenedByAFreshRun.OpensAndSavesEach")});
+    EXPECT_TRUE(child.waitForFinished(600000));
+    const std::string output = child.readAll().toStdString();
+    ASSERT_EQ(child.exitCode(), 0) << output;
+    const std::string stores = FileText(project + ".stores");
+    ASSERT_FALSE(stores.empty()) << output;
+    EXPECT_EQ(StoreTextDifferences(SearchStores(stores), SearchStores(StoresText({StoreKind::Project}))), "");
+  }
+};
+
+// Generated over the memory slots and three shapes of the gross distribution (scaled, shifted
+// to larger channels so that it begins later, its rings beyond a channel flattened away): the
+// background fitted to the memory through the frame and "Fit" from the Quantify menu search
+// the memory's own curve for the regions: every height is the memory's value at its channel,
+// the valleys are those of the gross distribution (scaled), moved with it (shifted) or none of
+// its peaks beyond the flattened channel; the search is named by the memory. The last project
+// saved opens the same search here and in a freshly started program. The peak-search window
+// opened then selects the gross distribution and searches it.
+TEST_F(PeakSearchOfAMemory, AFitToAMemoryFormsItsRegionsFromTheMemorysOwnCurve) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  std::vector<double> G(static_cast<size_t>(Rdim) + 1);
+  for (long c = 1; c <= Rdim; ++c) G[size_t(c)] = Gross(c);
+  const long U = std::min<long>(UpperChannel, Rdim);
+  // Past the third ring of the gross distribution its rings are flattened.
+  const Found grossFirst = GrossSearchedWith(5);
+  ASSERT_GT(grossFirst.peaks.size(), 4u);
+  const long flatFrom = std::lround(grossFirst.peaks[2]) + 5;
+
+  const std::string project = TempDir() + "memory-search.qve";
+  for (int kind = 0; kind < 3; ++kind)
+    for (int slot = 1; slot <= 5; ++slot) {
+      Shape shape;
+      if (kind == 0) {
+        const double f = 0.25 + slot;
+        shape = {"scaled by " + NumText(f), [f, &G](long c) { return f * G[size_t(c)]; }};
+      } else if (kind == 1) {
+        const long s = 2 * slot + 1;
+        shape = {"shifted by " + std::to_string(s), [s, &G](long c) { return G[size_t(c - s)]; }, 1 + s};
+      } else {
+        shape = {"flat from channel " + std::to_string(flatFrom),
+                 [flatFrom, &G](long c) { return G[size_t(std::min(c, flatFrom))]; }};
+      }
+      SCOPED_TRACE("memory " + std::to_string(slot) + " " + shape.name);
+      // The other slots hold the gross distribution as it is.
+      const Shape same{"gross", [&G](long c) { return G[size_t(c)]; }};
+      for (int m = 1; m <= 5; ++m) LoadIntoMemory(m, m == slot ? shape : same);
+      ASSERT_EQ(NCompareMemories, 5);
+      FitBackgroundTo(slot);
+      if (HasFatalFailure()) return;
+      NPeaksFound = 0;  // the regions formed anew
+      QuantifyCommand("mnuQuantifyFit");
+      ASSERT_TRUE(FitResultsExist);
+      ASSERT_GT(NPeaksFound, 0) << "no regions from the search";
+      const std::string memory = "Memory " + std::to_string(slot);
+      EXPECT_EQ(PeakSearchedDistr, memory);
+      const Found found = Tables();
+      ASSERT_FALSE(found.peaks.empty());
+      const long W = PeakWidthInt, h = (3 * W - 1) / 2;
+      // Every height is the memory's value at its channel, as its file holds it to 15
+      // digits (a valley below its first channels, which it does not hold, stands at 0).
+      const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-12 * std::fabs(b); };
+      for (size_t p = 0; p < found.peaks.size(); ++p) {
+        const double held = shape.value(std::lround(std::nearbyint(found.peaks[p])));
+        EXPECT_TRUE(near(found.peakHeights[p], held)) << "peak at " << found.peaks[p] << ": " << found.peakHeights[p]
+                                                      << " where the memory holds " << held;
+      }
+      for (size_t v = 0; v < found.valleys.size(); ++v) {
+        const long c = std::lround(found.valleys[v]);
+        const double held = c < shape.from + h ? 0.0 : shape.value(c);
+        EXPECT_TRUE(near(found.valleyHeights[v], held))
+            << "valley at " << c << ": " << found.valleyHeights[v] << " where the memory holds " << held;
+      }
+      // The regions lie between the memory's valleys.
+      for (long r = 1; r <= NPeaksFound; ++r)
+        EXPECT_NE(std::find(found.valleys.begin(), found.valleys.end(), WilsonRegionStart(r)), found.valleys.end())
+            << "region " << r << " starts at " << WilsonRegionStart(r);
+      Saved(project);
+      // The valleys against those of the gross distribution searched with the same width,
+      // clear of the ends of both searches.
+      const Found gross = GrossSearchedWith(W);
+      const double low = h + W + 1, high = U - h - 2 * W - 20;
+      if (kind == 0) {
+        EXPECT_EQ(Text(found.valleys), Text(gross.valleys));
+      } else if (kind == 1) {
+        const long s = shape.from - 1;
+        EXPECT_EQ(Text(Within(found.valleys, low + s, high)), Text(Within(gross.valleys, low, high - s, s)));
+      } else {
+        EXPECT_EQ(Text(Within(found.valleys, 0, flatFrom - W - 1)), Text(Within(gross.valleys, 0, flatFrom - W - 1)));
+        EXPECT_TRUE(Within(found.peaks, flatFrom + W, U).empty()) << Text(found.peaks);
+        EXPECT_FALSE(Within(gross.peaks, flatFrom + W, U).empty());
+      }
+    }
+  // The project of the last case, saved with its fit, opened here and in a freshly started
+  // program: the same search, named by the memory.
+  Open(project);
+  EXPECT_EQ(PeakSearchedDistr, "Memory 5");
+  EXPECT_GT(NPeaksFound, 0);
+  SameSearchInAFreshRun(project);
+
+  // The peak-search window lists the distributions of the channels: it selects the gross
+  // distribution, searches it, and names it.
+  plat.answerUnscripted = true;
+  Item("mnuProcessFindPeaks")->trigger();
+  ASSERT_NE(fFilter, nullptr);
+  ASSERT_NE(fFilter->LstBasedOn->currentItem(), nullptr);
+  EXPECT_EQ(fFilter->LstBasedOn->currentItem()->text().toStdString(), "Gross");
+  fFilter->CmdSearch->click();
+  plat.answerUnscripted = false;
+  EXPECT_EQ(PeakSearchedDistr, "Gross");
+  EXPECT_EQ(Text(Tables().valleys), Text(GrossSearchedWith(PeakWidthInt).valleys));
+}
+
+}  // namespace
+}  // namespace qv::test
