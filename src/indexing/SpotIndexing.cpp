@@ -10,6 +10,7 @@
 #include "common/IndexVectors.h"
 #include "common/Messages.h"
 #include "common/MetricTensor.h"
+#include "common/NumberInput.h"
 #include "common/NumberText.h"
 #include "common/RecordFile.h"
 #include "common/RuntimeError.h"
@@ -167,7 +168,21 @@ double CalcDecSignedNumberFromString(const std::string& text, std::string& warni
                                  "'. A single decimal number (either sign) is anticipated for the axis limit");
     }
   }
-  return sign * value * factor;
+  // A number whose nearest single is infinite, or 0 where digits other than 0 were typed,
+  // is the user's to mend: refused in the shared reader's words, the value in force kept by
+  // the caller. The shared scan does not read what follows an exponent ("1E2E400"), which
+  // is read here: what it makes of it is held to the same rule.
+  std::string fault = NumberRangeFault(text);
+  const double read = value == 0 ? 0.0 : sign * value * factor;
+  if (fault.empty()) {
+    const float single = static_cast<float>(read);
+    if (!std::isfinite(single))
+      fault = "it lies beyond what a number can hold (3.402823E+38 either side of 0)";
+    else if (read != 0 && single == 0)
+      fault = "it lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0";
+  }
+  if (!fault.empty()) return Reject(warning, "Incorrect number in: '" + text + "': " + fault + ". Please correct");
+  return read;
 }
 
 bool IsCompleteInteger(const std::string& text) {

@@ -31,7 +31,8 @@ int16_t CalcIntNumberFromString(const std::string& text, std::string& warning);
 // are refused.
 double CalcDecRatioNumberFromString(const std::string& text, std::string& warning);
 // A decimal number of either sign with an optional exponent ("2.5E-1"); the warning is
-// the text of the message box the caller shows.
+// the text of the message box the caller shows. A number whose nearest single is infinite
+// or 0 ("1E400", "-4E38", "1E-400") is refused in the words of the shared decimal reader.
 double CalcDecSignedNumberFromString(const std::string& text, std::string& warning);
 
 // True when the text is a complete value for the parser: not empty, not "-", and read

@@ -1473,6 +1473,9 @@ void frmCrystCalc::ToolBox_Change(QLineEdit* box) {
   if (!ControlEventsEnabled) return;
   std::string warning;
   const std::string text = T(box);
+  // A text the reader refuses (or a lone minus sign on its way to a number) keeps the value
+  // in force, and what was worked out from it: the box shows the warning, nothing turns 0.
+  const auto refused = [&] { return ErrorOccurred || text == "-"; };
   auto find = [box](auto& arr) -> int {
     for (size_t n = 0; n < arr.size(); ++n)
       if (arr[n] == box) return static_cast<int>(n);
@@ -1486,14 +1489,18 @@ void frmCrystCalc::ToolBox_Change(QLineEdit* box) {
   };
   int n = -1;
   if ((n = find(Txthkl2)) >= 0) {
-    Hkl2[static_cast<size_t>(n)] = CalcIntNumberFromString(text, warning);
+    const int16_t read = CalcIntNumberFromString(text, warning);
+    if (refused()) return ShowWarning(warning);
+    Hkl2[static_cast<size_t>(n)] = read;
     Quietly(Txthkl2[2], !Txthkl2[0]->text().isEmpty() && !Txthkl2[1]->text().isEmpty() ? I(-(Hkl2[0] + Hkl2[1])) : "");
     Quietly(TxtPlaneAngle, {});
     Quietly(Txtd[1], {});
     clearLabels(LblCommonZone3);
     clearLabels(LblCommonZone4);
   } else if ((n = find(Txtpqr1)) >= 0) {
-    Pqr1[static_cast<size_t>(n)] = CalcIntNumberFromString(text, warning);
+    const int16_t read = CalcIntNumberFromString(text, warning);
+    if (refused()) return ShowWarning(warning);
+    Pqr1[static_cast<size_t>(n)] = read;
     blpqr1[static_cast<size_t>(n)]->setText(box->text());
     quietClear(TxtUVW1);
     Uvtw1 = {};
@@ -1503,7 +1510,9 @@ void frmCrystCalc::ToolBox_Change(QLineEdit* box) {
     Quietly(TxtHOLZd[0], {});
     Quietly(TxtDirAngle, {});
   } else if ((n = find(Txtpqr2)) >= 0) {
-    Pqr2[static_cast<size_t>(n)] = CalcIntNumberFromString(text, warning);
+    const int16_t read = CalcIntNumberFromString(text, warning);
+    if (refused()) return ShowWarning(warning);
+    Pqr2[static_cast<size_t>(n)] = read;
     quietClear(TxtUVW2);
     Uvtw2 = {};
     clearLabels(LblCommonPlane4);
@@ -1513,7 +1522,9 @@ void frmCrystCalc::ToolBox_Change(QLineEdit* box) {
     const bool first = find(TxtUVW1) >= 0;
     auto& uvtw = first ? Uvtw1 : Uvtw2;
     auto& boxes = first ? TxtUVW1 : TxtUVW2;
-    uvtw[static_cast<size_t>(n)] = CalcIntNumberFromString(text, warning);
+    const int16_t read = CalcIntNumberFromString(text, warning);
+    if (refused()) return ShowWarning(warning);
+    uvtw[static_cast<size_t>(n)] = read;
     if (n != 2) boxes[2]->setText(QString::number(-(uvtw[0] + uvtw[1])));
     if (first) LstZonesAtAngle->clear();
     quietClear(first ? Txtpqr1 : Txtpqr2);
@@ -1522,13 +1533,17 @@ void frmCrystCalc::ToolBox_Change(QLineEdit* box) {
     Quietly(TxtHOLZd[first ? 0 : 1], {});
     Quietly(TxtDirAngle, {});
   } else if ((n = find(TxtCPhkl)) >= 0) {
-    CommonPlane[static_cast<size_t>(n)] = CalcIntNumberFromString(text, warning);
+    const int16_t read = CalcIntNumberFromString(text, warning);
+    if (refused()) return ShowWarning(warning);
+    CommonPlane[static_cast<size_t>(n)] = read;
   } else if ((n = find(TxtGoniPos)) >= 0) {
-    GoniometerPositions[static_cast<size_t>(n)] = static_cast<float>(CalcDecSignedNumberFromString(text, warning));
+    const double read = CalcDecSignedNumberFromString(text, warning);
     if (!warning.empty()) {
       MsgBox(warning);
       return;
     }
+    if (refused()) return;
+    GoniometerPositions[static_cast<size_t>(n)] = static_cast<float>(read);
   }
   ShowWarning(warning);
 }

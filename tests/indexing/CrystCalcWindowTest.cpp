@@ -850,6 +850,64 @@ TEST_F(CrystCalcWindowTest, RefusedTextsOfTheMeasurementBoxesKeepTheValueInForce
   }
 }
 
+// The same for the boxes of the plane, direction and tilt tools: a whole-number box holding a
+// text its reader refuses, and a goniometer box holding a number beyond what a single holds
+// ("1E400" read 0 or infinite before) or no number, keep the value in force; the goniometer's
+// refusal says so in words.
+TEST_F(CrystCalcWindowTest, RefusedTextsOfTheToolBoxesKeepTheValueInForce) {
+  MenuItem(fSAED, "mnuCrystCalc")->trigger();
+  frmCrystCalc* w = CrystCalcWindows(1);
+  ASSERT_NE(w, nullptr);
+  auto values = [w] {
+    std::ostringstream o;
+    for (const auto* a : {&w->Hkl2, &w->Uvtw1, &w->Uvtw2})
+      for (int16_t v : *a) o << v << ' ';
+    for (const auto* a : {&w->Pqr1, &w->Pqr2, &w->CommonPlane})
+      for (int16_t v : *a) o << v << ' ';
+    for (float v : w->GoniometerPositions) o << v << ' ';
+    return o.str();
+  };
+  std::vector<std::pair<QLineEdit*, bool>> boxes;  // the box, and whether it takes whole numbers
+  for (QLineEdit* b : {w->Txthkl2[0], w->Txthkl2[1], w->Txthkl2[3], w->TxtUVW1[0], w->TxtUVW1[1], w->TxtUVW1[3],
+                       w->TxtUVW2[0], w->TxtUVW2[1], w->TxtUVW2[3]})
+    boxes.push_back({b, true});
+  for (const auto* a : {&w->Txtpqr1, &w->Txtpqr2, &w->TxtCPhkl})
+    for (QLineEdit* b : *a) boxes.push_back({b, true});
+  for (QLineEdit* b : w->TxtGoniPos) boxes.push_back({b, false});
+  const std::vector<std::string> refusedWhole = {"-", "--3", "1.5", "abc", "40000", "-99999999"};
+  const std::vector<std::string> refusedSigned = {"1E400", "-1E400", "1E-400", "-2.5E-46", "4E38", "-9.99E38",
+                                                  "1,2,3", "abc", "-", "5-"};
+  plat.answerUnscripted = true;  // the goniometer boxes' messages
+  int box = 0;
+  int typed = 0;
+  for (const auto& [b, whole] : boxes) {
+    ++box;
+    ASSERT_NE(b, nullptr) << box;
+    if (!b->isEnabled()) continue;  // the direction boxes of a model with four indices
+    ++typed;
+    b->setText(QString::number(box + 2));
+    const std::string before = values();
+    EXPECT_NE(before.find(std::to_string(box + 2)), std::string::npos) << box;
+    for (const std::string& text : whole ? refusedWhole : refusedSigned) {
+      plat.messages.clear();
+      b->selectAll();
+      b->insert(QString::fromStdString(text));
+      EXPECT_EQ(values(), before) << "box " << box << " text '" << text << "'";
+      if (!whole && text.find('E') != std::string::npos)
+        EXPECT_TRUE(plat.SawMessage("a number can hold")) << "box " << box << " text '" << text << "'";
+      b->setText(QString::number(box + 2));
+      ASSERT_EQ(values(), before) << box;
+    }
+    // A text taken after them is taken.
+    b->selectAll();
+    QTest::keyClicks(b, "1");
+    EXPECT_NE(values(), before) << box;
+    b->setText(QString::number(box + 2));
+  }
+  plat.answerUnscripted = false;
+  EXPECT_GE(typed, 13);
+}
+
 TEST_F(CrystCalcWindowTest, ToolsOfTheCalculator) {
   MenuItem(fSAED, "mnuCrystCalc")->trigger();
   frmCrystCalc* w = CrystCalcWindows(1);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "common/CommonState.h"
 #include "common/IndexingStructure.h"
 #include "common/MetricTensor.h"
+#include "common/NumberInput.h"
 #include "indexing/SetOfPatterns.h"
 #include "indexing/SpotIndexing.h"
 #include "state/CrystCalcState.h"
@@ -152,6 +154,36 @@ TEST_F(SpotIndexingTest, ParsersReadWhatTheWindowAccepts) {
   EXPECT_FALSE(IsCompleteInteger("1.5"));
   EXPECT_FALSE(IsCompleteInteger("-"));
   EXPECT_TRUE(IsCompleteInteger("-2"));
+}
+
+// The signed reader of the goniometer boxes over every power of ten a text can name, and
+// the ends of the single as they are printed: a number whose nearest single is neither 0
+// nor infinite is read (to the rounding of its steps), any other ("1E400", "-4E38",
+// "1E-400", "7E-46") is refused in the shared reader's words, never read as 0 or as an
+// infinite number.
+TEST_F(SpotIndexingTest, TheSignedReaderRefusesNumbersBeyondASingleInWords) {
+  std::vector<std::string> texts = {"3.4028235E38", "-3.4028235E38", "3.4028236E38", "1.401298E-45", "-1E-45",
+                                    "7.1E-46",      "7E-46",         "0.0000001E-39", "340282350000000000000000000000000000000"};
+  for (const char* mantissa : {"1", "9.99", "0.01", "123456789", "-3.5", "0"})
+    for (int p = -420; p <= 420; ++p) texts.push_back(std::string(mantissa) + "E" + std::to_string(p));
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const double exact = std::strtod(text.c_str(), nullptr);
+    const float nearest = std::strtof(text.c_str(), nullptr);
+    const bool zeroTyped = text.find_first_of("123456789") > text.find_first_of("eE");
+    std::string warning;
+    const double v = CalcDecSignedNumberFromString(text, warning);
+    if (!std::isfinite(nearest) || (nearest == 0 && !zeroTyped)) {
+      EXPECT_TRUE(ErrorOccurred);
+      EXPECT_EQ(warning, "Incorrect number in: '" + text + "': " + NumberRangeFault(text) + ". Please correct");
+      EXPECT_NE(warning.find("a number can hold"), std::string::npos) << warning;
+    } else {
+      EXPECT_FALSE(ErrorOccurred) << warning;
+      EXPECT_TRUE(warning.empty()) << warning;
+      EXPECT_TRUE(std::isfinite(static_cast<float>(v)));
+      EXPECT_NEAR(v, exact, 1e-12 * std::fabs(exact));
+    }
+  }
 }
 
 TEST_F(SpotIndexingTest, IndexArithmeticWorkedValues) {
