@@ -798,7 +798,7 @@ std::shared_ptr<FrameStores<T...>> Watch(T&... stores) {
 
 BackgroundFrameKept KeepBackgroundFrameStores() {
   auto points = Watch(NBKGPoints, NextBKGPointIndex, BKGPointsX, BKGPointsY, SelectedBKGPoint, SelectedSeries,
-                      SelectedPoint, BKGPointsKeyEditedFlag, ManualStepSize, BKGPointsSetAside, NBKGFitPoints,
+                      SelectedPoint, ActiveSeriesIndex, BKGPointsKeyEditedFlag, ManualStepSize, BKGPointsSetAside, NBKGFitPoints,
                       OldBKGX, OldBkgY, BKGFitX, BKGFitY);
   auto choices = Watch(BKGSource, FitTo, QiQSource, PeakSearchedDistr, FitToMemoryNumber, BKGShape, BKGLogNormalFlag,
                        BKGPolynomialOrder, NBKGPointsRequired);

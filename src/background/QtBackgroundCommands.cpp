@@ -18,6 +18,7 @@
 #include "chart/ChartTable.h"
 #include "chart/ChartWindows.h"
 #include "chart/CurveCatalogue.h"
+#include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
@@ -50,6 +51,8 @@ struct FrameOpening {
   BackgroundFrameKept kept;
   bool recallEnabled = false;
   bool selectFrameShown = false;
+  // The curve selected on the chart, which the picks' clicks select.
+  std::function<void()> chartSelection;
 };
 std::optional<FrameOpening> opening;
 
@@ -411,6 +414,7 @@ void EndWithoutFit(frmChart* w) {
   }
   kept->kept.takeWorkBeside();
   kept->kept.putBack();
+  if (kept->chartSelection) kept->chartSelection();
   w->CmdRecallOldBKG->setEnabled(kept->recallEnabled);
   if (kept->selectFrameShown) w->FrmSelect->show();
   RefreshShowCheckBoxes();
@@ -596,7 +600,7 @@ void InstallBackgroundCommands() {
     // Opened again while open, the frame keeps what it found at its first opening.
     if (!opening || !BKGSelectionActive)
       opening = FrameOpening{KeepBackgroundFrameStores(), fChart->CmdRecallOldBKG->isEnabled(),
-                             !fChart->FrmSelect->isHidden()};
+                             !fChart->FrmSelect->isHidden(), fChart->Chart()->KeepSelection()};
     FrameAction action;
     CalcBKG(fChart);
   };

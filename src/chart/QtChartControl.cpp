@@ -1,5 +1,7 @@
 #include "chart/QtChartControl.h"
 
+#include <QPointer>
+
 #include <QFontMetricsF>
 #include <algorithm>
 
@@ -683,6 +685,15 @@ QtChartControl::Target QtChartControl::TargetAt(const QPoint& pos) {
     }
   }
   return t;
+}
+
+std::function<void()> QtChartControl::KeepSelection() {
+  QPointer<QtChartControl> self(this);
+  const int series = selectedSeries_;
+  const long point = selectedPoint_;
+  return [self, series, point] {
+    if (self) self->Select(series, point);
+  };
 }
 
 void QtChartControl::Select(int series, long point) {

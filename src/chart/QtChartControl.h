@@ -62,6 +62,9 @@ class QtChartControl : public QWidget, public ChartControlModel {
   // The series and the point selected by the last clicks (0: none).
   int SelectedSeries() const noexcept { return selectedSeries_; }
   long SelectedPoint() const noexcept { return selectedPoint_; }
+  // The selection as it stands, for a command that ends without its job: the function puts
+  // it back and draws it (nothing once the control is gone).
+  std::function<void()> KeepSelection();
 
   // The plot area in pixels of the drawing widget, with the scales in use.
   ChartPixelFrame PixelFrame();

@@ -1074,9 +1074,16 @@ void frmChart::GetManualPositions() {
     for (const char* b : ChartNavigationButtons)
       if (auto* button = findChild<QPushButton*>(b)) button->setEnabled(true);
     // A pick begun anew (a pair refused, "Reselect") keeps what the first found.
+    // The curve its clicks select on the chart goes back with them: the drawing shows what
+    // the stores say.
     if (!PBSelectionActive || !pickPutBack_)
-      pickPutBack_ = PutBackLater(PeakR, ValleyR, PBIndex, PeakGrossValue, ValleyGrossValue, MinMaxFoundFlag,
-                                  MaxInRange, SelectedSeries, SelectedPoint);
+      pickPutBack_ = [stores = PutBackLater(PeakR, ValleyR, PBIndex, PeakGrossValue, ValleyGrossValue,
+                                            MinMaxFoundFlag, MaxInRange, SelectedSeries, SelectedPoint,
+                                            ActiveSeriesIndex),
+                      selection = ChartRadInt->KeepSelection()] {
+        stores();
+        selection();
+      };
     PBIndex = 0;
     PBSelectionActive = true;
     ShowWindow();

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "chart/ChartWindows.h"
+#include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
@@ -33,11 +34,18 @@ std::function<void()> putBackDefinition;
 // Kept as a definition begins; one under way keeps what its start found.
 void KeepWhatTheDefinitionFinds() {
   if (AmorphousModelQuantifiedFlag && putBackDefinition) return;
-  putBackDefinition = PutBackLater(
-      IncludeAmorphousFlag, VaryAmorphousFlag, AmorphousModelQuantifiedFlag, AmorphousPointCount, NAmorphousPeaks,
-      AmorphousPeakDefinitionPoints, AmorphousPeakDefinitionData, AmorphousPeakPositions, AmorphousPeakWidths,
-      AmorphousPeakAreas, AmorphousPeakIncludeFlags, AmorphousPositionLowerLimits, AmorphousWidthLowerLimits,
-      AmorphousAreaLowerLimits, AmorphousPositionUpperLimits, AmorphousWidthUpperLimits, AmorphousAreaUpperLimits);
+  // With the curve its clicks select on the chart: the drawing shows what the stores say.
+  putBackDefinition = [stores = PutBackLater(
+                           IncludeAmorphousFlag, VaryAmorphousFlag, AmorphousModelQuantifiedFlag, AmorphousPointCount,
+                           NAmorphousPeaks, AmorphousPeakDefinitionPoints, AmorphousPeakDefinitionData,
+                           AmorphousPeakPositions, AmorphousPeakWidths, AmorphousPeakAreas, AmorphousPeakIncludeFlags,
+                           AmorphousPositionLowerLimits, AmorphousWidthLowerLimits, AmorphousAreaLowerLimits,
+                           AmorphousPositionUpperLimits, AmorphousWidthUpperLimits, AmorphousAreaUpperLimits,
+                           SelectedSeries, SelectedPoint, ActiveSeriesIndex),
+                       selection = fChart ? fChart->Chart()->KeepSelection() : std::function<void()>()] {
+    stores();
+    if (selection) selection();
+  };
 }
 
 // The definition ended without its job (Cancel, or an OK whose peaks give no Gaussian): the

@@ -16,6 +16,7 @@
 #include "chart/ChartWindows.h"
 #include "chart/CurveCatalogue.h"
 #include "chart/DistributionWindowLogic.h"
+#include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "common/QuietEvents.h"
@@ -81,7 +82,10 @@ struct ShownCurves {
   std::optional<CurveSelectionKept> seen;
   VbArray<PropertiesOfACurve> markers = MarkerProperties, memories = MemoryProperties;
   VbArray<PropertiesOfACurve> markersSeen, memoriesSeen;
-  StoresKept<int16_t, int16_t, double, double> picks{SelectedSeries, SelectedPoint, CalibrMarkerR, CalibrMeasuredR};
+  StoresKept<int16_t, int16_t, int16_t, double, double> picks{SelectedSeries, SelectedPoint, ActiveSeriesIndex,
+                                                                CalibrMarkerR, CalibrMeasuredR};
+  // The curve selected on the chart, which the picks' clicks select.
+  std::function<void()> chartSelection = fChart->Chart()->KeepSelection();
   // The memories as the picking's start found them, each by its points: a memory loaded
   // meanwhile showed the memories, which the picking had shown already.
   std::vector<std::pair<std::vector<double>, std::vector<double>>> memoryCurvesSeen;
@@ -137,6 +141,7 @@ struct ShownCurves {
     }
     auto picked = picks;
     picked.PutBack();
+    chartSelection();
   }
 };
 std::optional<ShownCurves>& ShownBeforePicking() {

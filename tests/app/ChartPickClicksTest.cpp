@@ -1,13 +1,17 @@
 // Double-clicks on the distribution chart as the mouse gives them: outside a pick mode a
 // double-click on a curve opens the curve's "Parameters of Graph"; while the fitting
 // interval or the background points are being picked, a double-click on a point of a curve
-// picks that point, whether or not its curve was selected before, and opens nothing else.
+// picks that point, whether or not its curve was selected before, and opens nothing else. A
+// pick frame left by its Cancel leaves the curve selected on the chart as it found it.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <cmath>
+#include <tuple>
 
 #include "chart/ChartDisplay.h"
 #include "chart/ChartWindows.h"
@@ -127,6 +131,45 @@ TEST_F(ChartPickClicksTest, TheFittingIntervalIsPickedByTwoDoubleClicksAlone) {
   EXPECT_EQ(FittingStopChan, 70);
   EXPECT_FALSE(FittingIntervalSetFlag);
   CloseGraph();
+}
+
+// The peak and valley of the centre and the background points, each picked by a real
+// double-click on the gross distribution (which selects its curve on the chart) and the frame
+// left by its Cancel: the chart draws no curve selected, as before the frame opened, and the
+// stores of the selection are as they were.
+TEST_F(ChartPickClicksTest, APickFrameCancelledLeavesTheChartsSelectionAsItWas) {
+  struct Frame {
+    const char* command;
+    QGroupBox* frmChart::*frame;
+    QPushButton* frmChart::*cancel;
+  };
+  const Frame frames[] = {
+      {"mnuProcessRefine", &frmChart::FrmPB, &frmChart::CmdCancelRefine},
+      {"mnuProcessBackground", &frmChart::FrmBkg, &frmChart::CmdCancelBkg},
+  };
+  QtChartControl* chart = fChart->Chart();
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.command);
+    ASSERT_EQ(chart->SelectedSeries(), 0);
+    const auto stores = std::make_tuple(SelectedSeries, SelectedPoint, ActiveSeriesIndex);
+    fChart->MenuEntry(f.command)->trigger();
+    ASSERT_TRUE((fChart->*f.frame)->isVisible());
+    if (f.frame == &frmChart::FrmBkg) {
+      const auto gross = fChart->LstFitBKGTo->findItems("Gross", Qt::MatchExactly);
+      ASSERT_FALSE(gross.isEmpty());
+      fChart->LstFitBKGTo->setCurrentItem(gross.first());
+    }
+    QApplication::processEvents();
+    DoubleClickAt(PointPixel("Gross", 40));
+    CloseGraph();
+    ASSERT_EQ(chart->SelectedSeries(), SeriesOf("Gross")) << "the pick's double-click selects its curve";
+    (fChart->*f.cancel)->click();
+    QApplication::processEvents();
+    EXPECT_FALSE((fChart->*f.frame)->isVisible());
+    EXPECT_EQ(chart->SelectedSeries(), 0);
+    EXPECT_TRUE(chart->Plot()->selectedPlottables().isEmpty());
+    EXPECT_EQ(std::make_tuple(SelectedSeries, SelectedPoint, ActiveSeriesIndex), stores);
+  }
 }
 
 }  // namespace
