@@ -172,9 +172,9 @@ void frmChart::ShowPointInCursorWindow(int index, int point, const std::string& 
   if (CurrentPictureInfo.BmpVersionReadyFlag && fSAED) {
     {
       const QuietEvents quiet;
-      const double steps = ScrollStepsPerPixel > 0 ? ScrollStepsPerPixel : 1;
-      fSAED->Rad->setText(Q(NumText(Int(steps * (RefCircleRadius / Magnification)) / steps)));
-      fSAED->VScrollRad->setValue(static_cast<int>(std::min(Int(steps * RefCircleRadius), 2147483647.0)));
+      const int16_t steps = ScrollStepsPerPixel > 0 ? ScrollStepsPerPixel : int16_t(1);
+      fSAED->Rad->setText(Q(NumText(StepText(RefCircleRadius / Magnification, steps))));
+      fSAED->VScrollRad->setValue(static_cast<int>(std::min(RoundHalfEven(steps * RefCircleRadius), 2147483647.0)));
     }
     fSAED->ReDrawSAED();
   }

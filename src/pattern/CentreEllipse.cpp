@@ -132,7 +132,7 @@ int TypedReferenceRadius(double radius, int barMin, int barMax) {
   const double s = ScrollStepsPerPixel;
   RefCircleRadius = std::clamp(radius * Magnification, barMin / s, barMax / s);
   EllipseAxesFromRadius();
-  return static_cast<int>(Int(s * RefCircleRadius));
+  return static_cast<int>(RoundHalfEven(s * RefCircleRadius));
 }
 
 void ReferenceCentreInPicture(double& x, double& y) { ReferenceCircleCentre(x, y); }

@@ -1002,7 +1002,7 @@ void FrmSAED::VScrollMag_Change() {
     PicMag->setText(Num(Int(Magnification * 1000) / 1000));
     if (FixRefCircleFlag) {
       ShowFixedCircleControls();
-      VScrollRad->setValue(static_cast<int>(Int(ScrollStepsPerPixel * RefCircleRadius)));
+      VScrollRad->setValue(static_cast<int>(RoundHalfEven(ScrollStepsPerPixel * RefCircleRadius)));
       Rad->setText(Num(StepText(RefCircleRadius / Magnification, ScrollStepsPerPixel)));
     }
     ReDrawSAED();

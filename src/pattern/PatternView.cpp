@@ -126,7 +126,12 @@ SAEDControlValues InitialControlValues() {
   return c;
 }
 
-double StepText(double value, int16_t steps) { return Int(steps * value) / steps; }
+double StepText(double value, int16_t steps) {
+  // A value a rounding of the division left a hair below a step (a radius typed as 15 at a
+  // magnification of 1.1 comes back as 14.999999999999998) is that step.
+  const double x = steps * value, nearest = RoundHalfEven(x);
+  return (std::abs(x - nearest) <= 1e-9 * std::max(1.0, std::abs(x)) ? nearest : Int(x)) / steps;
+}
 
 double CentreBoxValue(double value) { return std::round(value * 10) / 10; }
 

@@ -86,7 +86,8 @@ struct SAEDControlValues {
 // the middle of the box. Values beyond a scroll bar's 16-bit range raise 6 "Overflow".
 SAEDControlValues InitialControlValues();
 
-// Int(S * value) / S: a coordinate as the text boxes show it.
+// Int(S * value) / S: a coordinate as the text boxes show it (a value a hair below a step,
+// as a division's rounding leaves it, is that step).
 double StepText(double value, int16_t steps);
 // A view-centre coordinate as the boxes "Centr_X pixels" and "Centr_Y pixels" show it: to the
 // nearest tenth of a pixel, as the distribution's title shows the centre it was integrated

@@ -1201,5 +1201,46 @@ TEST_F(CancelLeavesWhatWasThere, ACancelledEllipseChangeLeavesTheRadiusControlsA
   }
 }
 
+// A radius typed in its box, at any magnification, stands in its box and bar as typed after a
+// change of the ellipse by hand that is cancelled: the typed radius set the bar a step below the
+// nearest step where the redrawing after the cancel set it at the nearest, and the box cut the
+// radius a step low where the division by the magnification left it a hair below a step ("14.9"
+// for a typed "15" at a magnification of 1.1).
+TEST_F(CancelLeavesWhatWasThere, ATypedRadiusStandsAfterACancelledEllipseChangeAtAnyMagnification) {
+  const int side = 120;
+  std::vector<Bytes> rows(side, Bytes(side, 10));
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      if (std::abs(std::hypot(x + 0.5 - side / 2.0, y + 0.5 - side / 2.0) - side / 3.0) <= 2) rows[y][x] = 250;
+  OpenFromFileMenu(Write("ring.bmp", MakeBmp(side, side, rows, IdentityPalette())));
+  plat.answerUnscripted = true;
+  QTest::mouseClick(w->CmdCalcDistr, Qt::LeftButton);
+  plat.answerUnscripted = false;
+  ASSERT_TRUE(GrossExistFlag);
+  for (const char* magnification : {"1", "1.1", "1.3", "0.7", "2.2"}) {
+    w->PicMag->setText(magnification);
+    QApplication::processEvents();
+    for (int tenths = 100; tenths <= 300; tenths += 5) {
+      const QString typed = QString::number(tenths / 10.0);
+      SCOPED_TRACE("magnification " + std::string(magnification) + ", radius typed " + typed.toStdString());
+      w->Rad->setText(typed);
+      QApplication::processEvents();
+      const int bar = w->VScrollRad->value();
+      const QString radius = w->Rad->text();
+      plat.onDoEvents = [] { UserAbort = true; };
+      plat.answerUnscripted = true;
+      w->HScrollExcentricity->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      QApplication::processEvents();
+      plat.answerUnscripted = false;
+      plat.onDoEvents = nullptr;
+      UserAbort = false;
+      ASSERT_EQ(CurrentPictureInfo.NumEcc, 0) << "not cancelled";
+      EXPECT_EQ(w->VScrollRad->value(), bar);
+      EXPECT_EQ(w->Rad->text(), radius);
+      EXPECT_EQ(w->Rad->text(), typed);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
