@@ -233,6 +233,9 @@ void IntegrateTheChangedEllipse(FrmSAED* w) {
 }
 
 void ConnectControls(FrmSAED* w) {
+  // A change by hand that the integration of a window gone never took is not this window's:
+  // a cancel here would put back the ellipse of another picture.
+  EllipseOfTheDistribution().reset();
   QObject::connect(w->CmdFixCenter, &QPushButton::clicked, w, [] { CmdFixCenter_Click(); });
   auto* pending = new QTimer(w);
   pending->setObjectName("EllipseIntegrationPending");
