@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <array>
 #include <vector>
 
 #include "app/QtWindowFront.h"
@@ -210,13 +211,16 @@ void FrmSpecifyTexture::CmdOKTextureAxis_Click() {
         MsgBox("First you must specify the texture-axis validly and completely");
         return;
       }
+    // An axis of zeros is refused before anything is taken, in either space: a plane set to
+    // (0 0 0) leaves the direction of the last plane that was not zero in its boxes.
+    const auto zero = [](const std::array<int16_t, 4>& a) { return a[1] == 0 && a[2] == 0 && a[3] == 0; };
+    if (zero(m.TextureAxispqr) || zero(m.TextureAxishkl)) {
+      MsgBox("Invalid data: All directional indices are zero\r\nPlease correct!");
+      return;
+    }
     for (size_t i = 1; i <= 3; ++i) {
       m.AcceptedAxispqr[i] = m.TextureAxispqr[i];
       m.AcceptedAxishkl[i] = m.TextureAxishkl[i];
-    }
-    if (m.TextureAxispqr[1] == 0 && m.TextureAxispqr[2] == 0 && m.TextureAxispqr[3] == 0) {
-      MsgBox("Invalid data: All directional indices are zero\r\nPlease correct!");
-      return;
     }
     if (m.NTextureAxes < 1) ListEquvalentTextureAxes();
     m.TexturedFlag = true;

@@ -223,6 +223,79 @@ TEST_F(TextureDialog, ZeroAxisIncompleteAxisAndCancel) {
   EXPECT_FALSE(Markers(1).TexturedFlag);
 }
 
+// An axis typed and then set to 0 0 0 box by box, in either space: OK refuses it in words
+// and leaves the axis accepted before whole. In reciprocal space the direction boxes still
+// show the direction of the last plane that was not zero, and the plane (0 0 0) was taken
+// with it; in real space the refused OK had written 0 0 0 into the accepted axis.
+TEST_F(TextureDialog, OKRefusesAnAxisSetToZeroAndKeepsTheAcceptedOne) {
+  Phase("Al");
+  for (const bool reciprocal : {false, true})
+    for (int a = -1; a <= 1; ++a)
+      for (int b = -1; b <= 1; ++b)
+        for (int c = -1; c <= 1; ++c) {
+          if (a == 0 && b == 0 && c == 0) continue;
+          SCOPED_TRACE(std::string(reciprocal ? "reciprocal " : "real ") + std::to_string(a) + " " +
+                       std::to_string(b) + " " + std::to_string(c));
+          MarkerRecord& m = Markers(1);
+          m.TexturedFlag = false;
+          for (size_t i = 1; i <= 3; ++i) m.AcceptedAxispqr[i] = m.AcceptedAxishkl[i] = int16_t(10 + i);
+          FrmSpecifyTexture d;
+          d.show();
+          if (reciprocal) d.OptReciprocalTextureAxis->click();
+          const auto& typed = reciprocal ? d.Txthkl : d.Txtpqr;
+          const int axis[3] = {a, b, c};
+          for (size_t i = 0; i < 3; ++i) Type(typed[i], std::to_string(axis[i]).c_str());
+          plat.answerUnscripted = true;  // "All zero is not a good direction" while typing
+          for (size_t i = 0; i < 3; ++i) Type(typed[i], "0");
+          plat.messages.clear();
+          d.CmdOKTextureAxis->click();
+          plat.answerUnscripted = false;
+          EXPECT_TRUE(plat.SawMessage("Invalid data: All directional indices are zero\r\nPlease correct!"));
+          EXPECT_TRUE(d.isVisible());
+          EXPECT_FALSE(m.TexturedFlag);
+          for (size_t i = 1; i <= 3; ++i) {
+            EXPECT_EQ(m.AcceptedAxispqr[i], 10 + int(i));
+            EXPECT_EQ(m.AcceptedAxishkl[i], 10 + int(i));
+          }
+          d.CmdCancelTextureAxis->click();
+        }
+}
+
+// Through the marker's road: a plane typed, set to (0 0 0) and refused, then (0 0 1) typed:
+// the marker is the one of the axis typed last.
+TEST_F(TextureDialog, TexturedMarkerAfterAZeroPlaneRefused) {
+  Phase("Al");
+  QuantificationRunningFlag = false;
+  SpecifyTextureHook = ShowSpecifyTexture;
+  bool refused = false;
+  test::WhenModal([this, &refused](QWidget* w) {
+    auto* d = qobject_cast<FrmSpecifyTexture*>(w);
+    ASSERT_NE(d, nullptr);
+    d->OptReciprocalTextureAxis->click();
+    d->Txthkl[0]->setText("1");
+    d->Txthkl[1]->setText("1");
+    d->Txthkl[2]->setText("0");
+    plat.answerUnscripted = true;
+    d->Txthkl[0]->setText("0");
+    d->Txthkl[1]->setText("0");
+    plat.messages.clear();
+    d->CmdOKTextureAxis->click();
+    plat.answerUnscripted = false;
+    refused = d->isVisible() && plat.SawMessage("Invalid data: All directional indices are zero\r\nPlease correct!");
+    if (!d->isVisible()) return;
+    d->Txthkl[2]->setText("1");
+    d->CmdOKTextureAxis->click();
+  });
+  plat.AnswerMsgBox(MsgResult::No, "RANDOM Orientation?");
+  CalculateMarkerForPhase(1);
+  SpecifyTextureHook = nullptr;
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(ErrorOccurred);
+  EXPECT_EQ(Markers(1).Name, "Al_Textured [0 0 1]_Kin");
+  EXPECT_EQ(Markers(1).NTextureAxes, 6);
+  EXPECT_EQ(Markers(1).AcceptedAxishkl[3], 1);
+}
+
 // The equivalent axes are the triples of the box of the largest index that are equivalent
 // to the typed one, in ascending order: for every Laue class, from the space group's
 // operations or from the rules of the crystal system, the list is the one the plain search
