@@ -130,6 +130,30 @@ class CancelLeavesWhatWasThere : public FitWindowFixture {
 
   QPushButton* PatternButton(const char* name) { return w->findChild<QPushButton*>(name); }
 
+  // A square picture of `side` pixels holding one bright ring, opened from the File menu and
+  // integrated.
+  void OpenARingOfSide(int side, const char* name) {
+    std::vector<Bytes> rows(side, Bytes(side, 10));
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x)
+        if (std::abs(std::hypot(x + 0.5 - side / 2.0, y + 0.5 - side / 2.0) - side / 3.0) <= 2) rows[y][x] = 250;
+    OpenFromFileMenu(Write(name, MakeBmp(side, side, rows, IdentityPalette())));
+    plat.answerUnscripted = true;
+    QTest::mouseClick(w->CmdCalcDistr, Qt::LeftButton);
+    plat.answerUnscripted = false;
+  }
+
+  // The eccentricity bar paged once, and the integration that follows cancelled at its first step.
+  void PageTheEccentricityAndCancel() {
+    plat.onDoEvents = [] { UserAbort = true; };
+    plat.answerUnscripted = true;
+    w->HScrollExcentricity->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QApplication::processEvents();
+    plat.answerUnscripted = false;
+    plat.onDoEvents = nullptr;
+    UserAbort = false;
+  }
+
   // The project saved as `name` in the test's folder, every byte of it.
   std::string SavedProject(const char* name) { return Saved(TempDir() + name); }
 
@@ -1177,24 +1201,11 @@ TEST_F(CancelLeavesWhatWasThere, EveryIntegrationRoadCancelledAnywhereLeavesEver
 TEST_F(CancelLeavesWhatWasThere, ACancelledEllipseChangeLeavesTheRadiusControlsAsTheyStoodForEveryPictureSize) {
   for (int side = 96; side <= 160; side += 3) {
     SCOPED_TRACE("a picture of " + std::to_string(side) + " pixels");
-    std::vector<Bytes> rows(side, Bytes(side, 10));
-    for (int y = 0; y < side; ++y)
-      for (int x = 0; x < side; ++x)
-        if (std::abs(std::hypot(x + 0.5 - side / 2.0, y + 0.5 - side / 2.0) - side / 3.0) <= 2) rows[y][x] = 250;
-    OpenFromFileMenu(Write("side.bmp", MakeBmp(side, side, rows, IdentityPalette())));
-    plat.answerUnscripted = true;
-    QTest::mouseClick(w->CmdCalcDistr, Qt::LeftButton);
-    plat.answerUnscripted = false;
+    OpenARingOfSide(side, "side.bmp");
     ASSERT_TRUE(GrossExistFlag);
     const int bar = w->VScrollRad->value();
     const QString radius = w->Rad->text();
-    plat.onDoEvents = [] { UserAbort = true; };
-    plat.answerUnscripted = true;
-    w->HScrollExcentricity->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    QApplication::processEvents();
-    plat.answerUnscripted = false;
-    plat.onDoEvents = nullptr;
-    UserAbort = false;
+    PageTheEccentricityAndCancel();
     EXPECT_EQ(CurrentPictureInfo.NumEcc, 0) << "not cancelled";
     EXPECT_EQ(w->VScrollRad->value(), bar);
     EXPECT_EQ(w->Rad->text(), radius);
@@ -1207,15 +1218,7 @@ TEST_F(CancelLeavesWhatWasThere, ACancelledEllipseChangeLeavesTheRadiusControlsA
 // radius a step low where the division by the magnification left it a hair below a step ("14.9"
 // for a typed "15" at a magnification of 1.1).
 TEST_F(CancelLeavesWhatWasThere, ATypedRadiusStandsAfterACancelledEllipseChangeAtAnyMagnification) {
-  const int side = 120;
-  std::vector<Bytes> rows(side, Bytes(side, 10));
-  for (int y = 0; y < side; ++y)
-    for (int x = 0; x < side; ++x)
-      if (std::abs(std::hypot(x + 0.5 - side / 2.0, y + 0.5 - side / 2.0) - side / 3.0) <= 2) rows[y][x] = 250;
-  OpenFromFileMenu(Write("ring.bmp", MakeBmp(side, side, rows, IdentityPalette())));
-  plat.answerUnscripted = true;
-  QTest::mouseClick(w->CmdCalcDistr, Qt::LeftButton);
-  plat.answerUnscripted = false;
+  OpenARingOfSide(120, "ring.bmp");
   ASSERT_TRUE(GrossExistFlag);
   for (const char* magnification : {"1", "1.1", "1.3", "0.7", "2.2"}) {
     w->PicMag->setText(magnification);
@@ -1227,13 +1230,7 @@ TEST_F(CancelLeavesWhatWasThere, ATypedRadiusStandsAfterACancelledEllipseChangeA
       QApplication::processEvents();
       const int bar = w->VScrollRad->value();
       const QString radius = w->Rad->text();
-      plat.onDoEvents = [] { UserAbort = true; };
-      plat.answerUnscripted = true;
-      w->HScrollExcentricity->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      QApplication::processEvents();
-      plat.answerUnscripted = false;
-      plat.onDoEvents = nullptr;
-      UserAbort = false;
+      PageTheEccentricityAndCancel();
       ASSERT_EQ(CurrentPictureInfo.NumEcc, 0) << "not cancelled";
       EXPECT_EQ(w->VScrollRad->value(), bar);
       EXPECT_EQ(w->Rad->text(), radius);
