@@ -54,7 +54,8 @@ std::optional<long> AskChannel(const std::string& which, double R, long n, const
   const std::string range = "The " + which + " point for normalizing f is a channel from 1 to " + std::to_string(n) +
                             " (" + held + ")";
   if (!v) {
-    NoAction("\"" + *answer + "\" is not a channel number. " + range);
+    const std::string size = ParseNumberRangeFault(*answer);
+    NoAction("\"" + *answer + "\" is not a channel number" + (size.empty() ? "" : ": " + size) + ". " + range);
     return std::nullopt;
   }
   const double c = std::nearbyint(*v);

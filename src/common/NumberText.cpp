@@ -1,5 +1,7 @@
 #include "common/NumberText.h"
 
+#include "common/NumberInput.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -168,19 +170,86 @@ std::string FormatNumber(double x, std::string_view pattern) {
   return out + expText + suffix;
 }
 
-std::optional<double> ParseNumber(std::string_view text) {
-  size_t b = text.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return std::nullopt;
-  size_t e = text.find_last_not_of(" \t\r\n");
+namespace {
+
+// The text without its blanks either side and without a leading "+".
+std::string Trimmed(std::string_view text) {
+  const size_t b = text.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return {};
+  const size_t e = text.find_last_not_of(" \t\r\n");
   std::string s(text.substr(b, e - b + 1));
   if (!s.empty() && s[0] == '+') s.erase(0, 1);
+  return s;
+}
+
+// Digits, a point, signs and an exponent's letter only, and no second sign after a "+".
+bool HasNumberCharacters(const std::string& s, std::string_view text) {
+  if (s.empty()) return false;
+  const size_t b = text.find_first_not_of(" \t\r\n");
+  if (text[b] == '+' && s[0] == '-') return false;  // "+-1"
   for (char c : s)
     if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-      return std::nullopt;
+      return false;
+  return true;
+}
+
+// The power of ten of the first digit other than 0 of a number's text ("0.05E3": 1), the
+// exponent saturating far beyond any a number can have; 0 for a text of zeros.
+long long LeadingPower(const std::string& s) {
+  const size_t e = s.find_first_of("eE");
+  const std::string mantissa = s.substr(0, e);
+  long long exponent = 0;
+  if (e != std::string::npos) {
+    size_t i = e + 1;
+    const bool negative = i < s.size() && s[i] == '-';
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    for (; i < s.size(); ++i) exponent = std::min(exponent * 10 + (s[i] - '0'), 1000000000000LL);
+    if (negative) exponent = -exponent;
+  }
+  const size_t dot = mantissa.find('.');
+  const size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string::npos) return 0;
+  const size_t point = dot == std::string::npos ? mantissa.size() : dot;
+  return exponent + (first < point ? static_cast<long long>(point - first - 1) : -static_cast<long long>(first - point));
+}
+
+}  // namespace
+
+std::optional<double> ParseNumber(std::string_view text) {
+  const std::string s = Trimmed(text);
+  if (!HasNumberCharacters(s, text)) return std::nullopt;
   double v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
   return v;
+}
+
+std::string ParseNumberRangeFault(std::string_view text) {
+  const std::string s = Trimmed(text);
+  if (!HasNumberCharacters(s, text)) return {};
+  double v = 0;
+  const auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc::result_out_of_range || p != s.data() + s.size()) return {};
+  if (LeadingPower(s) > 0) return "it lies beyond what a number can hold (1.79769313486232E+308 either side of 0)";
+  return "it lies nearer to 0 than a number can hold (4.94065645841247E-324 either side of 0), and is not 0";
+}
+
+std::string TypedNumberRefusal(const std::string& box, std::string_view text) {
+  if (ParseNumber(text)) return {};
+  std::string why = ParseNumberRangeFault(text);
+  if (why.empty()) why = "it is not a number";
+  return "'" + std::string(text) + "' is not taken for " + box + ": " + why + ".";
+}
+
+std::string SingleRangeFault(std::string_view text) {
+  return ParseNumber(text) ? NumberRangeFault(Trimmed(text)) : ParseNumberRangeFault(text);
+}
+
+std::string TypedSingleRefusal(const std::string& box, std::string_view text) {
+  if (!ParseNumber(text)) return TypedNumberRefusal(box, text);
+  const std::string why = SingleRangeFault(text);
+  if (why.empty()) return {};
+  return "'" + std::string(text) + "' is not taken for " + box + ": " + why + ".";
 }
 
 double LeadingNumber(std::string_view text, bool* outOfRange) {

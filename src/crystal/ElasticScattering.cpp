@@ -133,14 +133,22 @@ class Source {
   std::string missing_;                 // a distribution gone (MissingDistributionText)
 };
 
-// A range answer: a number, asked again until one is given; nothing on Cancel.
-std::optional<int16_t> AskChannel(const std::string& prompt, double defaultValue) {
+// A range answer: a number, asked again until one is given; nothing on Cancel. A number
+// beyond every channel is refused naming the box (`which` point) and asked again.
+std::optional<int16_t> AskChannel(const std::string& which, const std::string& prompt, double defaultValue) {
   for (;;) {
     const std::optional<std::string> answer =
         Plat().InputBox(prompt, "Quorvane", NumText(defaultValue));
     if (!answer) return std::nullopt;
-    if (const std::optional<double> v = ParseNumber(*answer)) return CInt(*v);
-    MsgBox("Input data type mismatch");
+    const std::optional<double> v = ParseNumber(*answer);
+    if (v && std::fabs(*v) < 32767.5) return CInt(*v);
+    const std::string box = "the " + which + " point for normalizing f";
+    if (v || !ParseNumberRangeFault(*answer).empty())
+      MsgBox("'" + *answer + "' is not taken for " + box + ": " +
+             (v ? std::string("it lies beyond every channel (32767 either side of 0)") : ParseNumberRangeFault(*answer)) +
+             ". Please type it again.");
+    else
+      MsgBox("Input data type mismatch");
   }
 }
 
@@ -167,13 +175,13 @@ bool NormalizefAndCalcQiQRelatedData(ScatteringCurves& curves) {
   try {
     // Step A: the range.
     const double R = Rdim / 2.0;
-    const std::optional<int16_t> low = AskChannel("Specify lowest point for normalizing f (default is [R=" +
+    const std::optional<int16_t> low = AskChannel("lowest", "Specify lowest point for normalizing f (default is [R=" +
                                                       FormatNumber(R, "#####0") + " ; Q=" +
                                                       FormatNumber(QOfRadius(R), "###0.0") + "] ",
                                                   R);
     if (!low) return false;
     const std::optional<int16_t> high = AskChannel(
-        "Specify highest point for normalizing f (default is [R=" + FormatNumber(Rdim, "#####0") + " ; Q=" +
+        "highest", "Specify highest point for normalizing f (default is [R=" + FormatNumber(Rdim, "#####0") + " ; Q=" +
             FormatNumber(QOfRadius(Rdim), "###0.0") + "] specify zero) ",
         Rdim);
     if (!high) return false;

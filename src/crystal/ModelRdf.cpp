@@ -136,7 +136,9 @@ void CalcModelRdf(std::vector<LongOperation::WindowSwitch> windows) {
       if (!text) return;
       const std::optional<double> value = ParseNumber(*text);
       if (!value || !(*value > 0) || *value > kMaxGaussWidth) {
-        MsgBox("wGaussPar must be a width in nm above 0 and at most " + NumText(kMaxGaussWidth) + ".");
+        const std::string size = ParseNumberRangeFault(*text);
+        MsgBox((size.empty() ? "" : TypedNumberRefusal("wGaussPar", *text) + " ") +
+               "wGaussPar must be a width in nm above 0 and at most " + NumText(kMaxGaussWidth) + ".");
         return;
       }
       w = *value;

@@ -33,7 +33,8 @@ std::array<long, 3> NeighbourCellRanges(const CrystalStructure& s, double distan
   std::array<long, 3> n{1, 1, 1};
   for (int i = 0; i < 3; ++i) {
     const double reach = distance * s.ReciprocalCell(i + 1);
-    if (reach > 1 && std::isfinite(reach)) n[static_cast<size_t>(i)] = static_cast<long>(std::ceil(reach));
+    // Bounded far beyond any count of pairs that is counted, so that the cast holds it.
+    if (reach > 1 && std::isfinite(reach)) n[static_cast<size_t>(i)] = static_cast<long>(std::ceil(std::min(reach, 1e9)));
   }
   return n;
 }
@@ -177,12 +178,17 @@ void NewAtDist(const std::function<void(const std::array<long, 3>&)>& showRanges
   try {
     const std::optional<std::string> answer = Plat().InputBox("Max Distance to List [A] : ", "Quorvane", "5");
     if (!answer) return;
-    const std::optional<double> value = ParseNumber(*answer);
-    if (!value) return;
+    // The distance is kept as a single: a text it does not hold is refused naming the box.
+    const std::string box = "the Max Distance to List [A]";
+    if (const std::string refusal = TypedSingleRefusal(box, *answer); !refusal.empty()) {
+      MsgBox(refusal + " Nothing was listed.");
+      return;
+    }
+    const auto maxDistance = static_cast<float>(*ParseNumber(*answer));
     // The statistics run on a copy: the structure may be edited while they run.
     const CrystalStructure s = CurrentStructure;
-    if (!(*value > 0) || !std::isfinite(*value)) {
-      MsgBox("The maximum distance must be a positive number of Angstrom.");
+    if (!(maxDistance > 0)) {
+      MsgBox("'" + *answer + "' is not taken for " + box + ": it must be a distance above 0 Angstrom. Nothing was listed.");
       return;
     }
     if (s.NPositions < 1) {
@@ -193,13 +199,12 @@ void NewAtDist(const std::function<void(const std::array<long, 3>&)>& showRanges
       MsgBox("The structure has no valid unit cell.");
       return;
     }
-    const auto maxDistance = static_cast<float>(*value);
     const std::array<long, 3> n = NeighbourCellRanges(s, maxDistance);
     const double pairs = static_cast<double>(2 * n[0] + 1) * static_cast<double>(2 * n[1] + 1) *
                          static_cast<double>(2 * n[2] + 1) * s.NPositions * s.NPositions;
     if (pairs > kMaxPairs || maxDistance / kBinWidth > kMaxPairs) {
-      MsgBox("The maximum distance of " + NumText(maxDistance) +
-             " A needs too many pairs to be counted. Please choose a smaller one.");
+      MsgBox("'" + *answer + "' is not taken for " + box + ": a distance of " + NumText(maxDistance) +
+             " A needs too many pairs to be counted. Please choose a smaller one. Nothing was listed.");
       return;
     }
     if (showRanges) showRanges(n);

@@ -324,7 +324,9 @@ bool ApplyMath(const MathRequest& rq) {
         const auto v = text ? ParseNumber(*text) : std::nullopt;
         if (!v || !(std::nearbyint(*v) >= static_cast<double>(base)) ||
             std::nearbyint(*v) > static_cast<double>(base + n - 1)) {
-          MsgBox("The switch channel must be a number from " + user(0) + " to " + user(n - 1) + ".");
+          const std::string size = text ? ParseNumberRangeFault(*text) : "";
+          MsgBox((size.empty() ? "" : TypedNumberRefusal("the switch channel", *text) + " ") +
+                 "The switch channel must be a number from " + user(0) + " to " + user(n - 1) + ".");
           return false;
         }
         k = static_cast<long>(std::nearbyint(*v)) - base + 1;

@@ -92,9 +92,18 @@ std::optional<int16_t> AskChannel(const std::string& prompt, int16_t current) {
   const auto answer = Plat().InputBox(prompt, "", "");
   if (!answer) return std::nullopt;
   if (answer->empty()) return current;
+  // A text that is no channel is refused in words naming its box, as a Cancel leaves what was there.
+  const std::string box = "\"" + prompt + "\"";
+  if (const std::string refusal = TypedNumberRefusal(box, *answer); !refusal.empty()) {
+    MsgBox(refusal + " Nothing was merged.");
+    return std::nullopt;
+  }
   const auto v = ParseNumber(*answer);
-  if (!v) Raise(ErrTypeMismatch);
-  if (!(std::abs(*v) < 32767.5)) Raise(ErrOverflow);
+  if (!(std::abs(*v) < 32767.5)) {
+    MsgBox("'" + *answer + "' is not taken for " + box +
+           ": it lies beyond every channel (32767 either side of 0). Nothing was merged.");
+    return std::nullopt;
+  }
   return CInt(*v);
 }
 
@@ -252,14 +261,25 @@ bool MergeUnprocessed() {
     if (!end) return false;
     const long a = *start, b = *end;
     const long sourceEnd = src.memory ? static_cast<long>(CompareI.Rows()) : src.points;
-    if (a <= b && (a < 1 || b > merged || (byIndex && b > sourceEnd))) Raise(ErrSubscript);
+    // A window that holds no channel, or reaches beyond the points compared, is refused naming its channels.
+    const long last = byIndex ? std::min(merged, sourceEnd) : merged;
+    const std::string window = "The normalisation window, channels " + std::to_string(a) + " to " + std::to_string(b);
+    if (a > b || a < 1 || b > last) {
+      MsgBox(window + " (\"Enter Starting channel number for nomalization\" to \"Enter Ending channel number for "
+             "nomalization\"), is not taken: " +
+             (a > b ? std::string("its ending channel lies before its starting channel")
+                    : "it must lie within channels 1 to " + std::to_string(last) + " (" +
+                          (last < merged ? "those " + MergeSource + " holds" : std::string("the merged points")) + ")") +
+             ". Nothing was merged.");
+      return false;
+    }
     // The source at merged point j: its point j, or its value at the point's Q.
     const auto source = [&](long j) { return byIndex ? src.S(j) : reading.At[static_cast<size_t>(j - 1)]; };
     if (!byIndex) {
       // The window's points beyond the source are not compared; a window wholly beyond it is refused.
       bool reached = false;
       for (long j = a; j <= b && !reached; ++j) reached = reading.Reached(j);
-      if (a <= b && !reached) {
+      if (!reached) {
         MsgBox("The normalisation window, points " + std::to_string(a) + " to " + std::to_string(b) +
                " of the merged distribution, lies beyond " + MergeSource + ": " +
                GridsText(MergeSource, sq, "the merged distribution", mq) + ". => Abort");
@@ -276,7 +296,11 @@ bool MergeUnprocessed() {
       mergedSum += mj;
       ++k;
     }
-    if (k == 0) Raise(ErrDivisionByZero);
+    if (k == 0) {
+      MsgBox("The merged distribution holds no value above 0 over the normalisation window, channels " +
+             std::to_string(a) + " to " + std::to_string(b) + ": there is nothing to normalise by. Nothing was merged.");
+      return false;
+    }
     const double r = ratioSum / static_cast<double>(k), mean = mergedSum / static_cast<double>(k);
     // The merged values are divided by the ratio: a source with no intensity over the window,
     // or one below 0, has nothing to normalise by.

@@ -97,10 +97,14 @@ void Commit(int m, const std::vector<double>& r, const std::vector<double>& valu
 std::string LinearStartEntryRefusal(const std::string& density, const std::string& distance) {
   const std::optional<double> rho = ParseNumber(density);
   if (!rho || !AtomDensityInRange(*rho))
-    return "The density typed, \"" + density + "\", is not taken: " + AtomDensityRangeText() + ".";
+    return "The density typed, \"" + density + "\", is not taken: " +
+           (ParseNumberRangeFault(density).empty() ? "" : ParseNumberRangeFault(density) + "; ") +
+           AtomDensityRangeText() + ".";
   const std::optional<double> r = ParseNumber(distance);
   if (!r || !(*r > 0) || !std::isfinite(*r))
-    return "The minimum atomic distance typed, \"" + distance + "\", is not taken: it must be a distance above 0 nm.";
+    return "The minimum atomic distance typed, \"" + distance + "\", is not taken: " +
+           (ParseNumberRangeFault(distance).empty() ? "" : ParseNumberRangeFault(distance) + "; ") +
+           "it must be a distance above 0 nm.";
   return {};
 }
 
@@ -199,9 +203,11 @@ void FitGaussToShell(int source, DSChartView& view) {
   auto ask = [&title](const char* prompt, double& value) {
     const auto answer = Plat().InputBox(prompt, title, "");
     if (!answer || answer->empty()) return false;
+    // A text that is no number the fit can use is refused naming its box.
     const auto v = ParseNumber(*answer);
-    if (!v || !std::isfinite(*v)) {
-      MsgBox("Not a number: " + *answer);
+    if (!v) {
+      const std::string box(prompt);
+      MsgBox(TypedNumberRefusal("\"" + box.substr(0, box.find(" =")) + "\"", *answer) + " Nothing was fitted.");
       return false;
     }
     value = *v;
@@ -211,7 +217,9 @@ void FitGaussToShell(int source, DSChartView& view) {
   if (!ask("Starting r-value = ", ra) || !ask("Stop r-value = ", rb)) return;
   const double fa = std::nearbyint(ra / 0.001), fb = std::nearbyint(rb / 0.001);
   if (!(fa >= 1 && fb <= kDSPoints && fb - fa >= 2)) {
-    MsgBox("The r interval must lie within 0.001 to 4 nm and hold at least three points.");
+    MsgBox("The r interval typed, " + NumText(ra) + " to " + NumText(rb) +
+           " nm (\"Starting r-value\" to \"Stop r-value\"), is not taken: it must lie within 0.001 to 4 nm and hold "
+           "at least three points. Nothing was fitted.");
     return;
   }
   const long ka = static_cast<long>(fa), kb = static_cast<long>(fb);

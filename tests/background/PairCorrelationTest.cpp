@@ -13,6 +13,7 @@
 #include "state/CrystalState.h"
 #include "state/ProcessVariables.h"
 #include "state/ResultDocuments.h"
+#include "support/TypedNumbers.h"
 
 namespace qv::test {
 namespace {
@@ -334,6 +335,55 @@ TEST_F(DoubleScatteringTest, RefusalsChangeNothing) {
     EXPECT_EQ(NCompareMemories, 0);
     ErrorOccurred = false;
   }
+}
+
+// Either point of the normalisation range typed as a user may, about the ends of the single
+// and double ranges, the other a plain channel: a text strtod reads is taken as the channel
+// nearest to what it reads (refused as outside the channels, or as a range too short naming
+// that channel), any other is refused in words naming its box and why; nothing changes.
+TEST_F(DoubleScatteringTest, TypedChannelsAreTakenAsReadOrRefusedNamingTheBox) {
+  ExactAverages(100, 200);
+  plat.answerUnscripted = true;
+  const std::string range = " point for normalizing f is a channel from 1 to 200 (the channels of the distribution)";
+  int read = 0, refused = 0;
+  for (const bool lowest : {true, false})
+    for (const std::string& text : TypedNumberTexts()) {
+      SCOPED_TRACE((lowest ? "lowest '" : "highest '") + text + "'");
+      plat.messages.clear();
+      const std::optional<double> v = StrtodReading(text);
+      const double c = v ? std::nearbyint(*v) : 0;
+      plat.AnswerInput(lowest ? text : std::string("150"), "lowest point");
+      if (!lowest || (v && c >= 1 && c <= 200)) plat.AnswerInput(lowest ? std::string("1") : text, "highest point");
+      EXPECT_FALSE(CalcDoublScattering());
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      ExpectNothingChanged();
+      const std::string box = lowest ? "The lowest" : "The highest";
+      const std::vector<std::string> shown = MessagesShown(plat.messages, {"Specify lowest point", "Specify highest point"});
+      if (text.empty()) {
+        EXPECT_TRUE(shown.empty());  // as a Cancel
+        continue;
+      }
+      ASSERT_EQ(shown.size(), 1u);
+      const std::string& m = shown[0];
+      if (!v) {
+        ++refused;
+        EXPECT_EQ(m.rfind("\"" + text + "\" is not a channel number", 0), 0u) << m;
+        EXPECT_NE(m.find(". " + box + range + "\n=> No action"), std::string::npos) << m;
+        const std::string why = ParseNumberRangeFault(text);
+        EXPECT_NE(m.find("is not a channel number" + (why.empty() ? std::string(". ") : ": " + why + ". ")),
+                  std::string::npos)
+            << m;
+      } else if (c >= 1 && c <= 200) {
+        ++read;
+        const std::string channels = lowest ? NumText(c) + " to 1" : "150 to " + NumText(c);
+        EXPECT_NE(m.find("channels " + channels + " hold 0"), std::string::npos) << m;
+      } else {
+        ++read;
+        EXPECT_EQ(m, box + range + ": channel " + text + " lies outside them\n=> No action");
+      }
+    }
+  EXPECT_GT(read, 100);
+  EXPECT_GT(refused, 50);
 }
 
 TEST_F(DoubleScatteringTest, ASourceWithoutCountsIsRefusedByName) {

@@ -15,6 +15,7 @@
 
 #include "common/CommonState.h"
 #include "common/NumberInput.h"
+#include "common/NumberText.h"
 #include "support/ScriptedTest.h"
 
 namespace qv {
@@ -319,6 +320,55 @@ TEST(NumberText, IncompleteWhileTyping) {
     ErrorOccurred = true;
     EXPECT_EQ(NumberTextIsIncomplete(c.text), c.incomplete) << c.text;
     EXPECT_TRUE(ErrorOccurred) << c.text;  // left as it was
+  }
+}
+
+
+// The whole-text reader of the input boxes near the ends of the double range: a number is
+// taken where its nearest double is neither 0 nor infinite, and one beyond is refused saying
+// which end, in words naming the box; a text that is no number says so. Generated over
+// mantissas about the largest double, the smallest normal and subnormal and half of it, and
+// powers of ten from 290 to 330 either way, either sign; the rule from the number itself
+// (read with the wider long double, clear of the exact halfway points).
+TEST(NumberText, TypedNumbersBeyondTheDoubleRangeAreRefusedSayingWhy) {
+  const char* const mantissas[] = {"1",  "1.7976931348623157", "1.797693134862316", "1.7976931348623159", "2.2250738585072014",
+                                   "4.9406564584124654", "2.4703282292062328", "2.4703282292062326", "3", "9.99999", "0.1", "10"};
+  const std::string beyond = "it lies beyond what a number can hold (1.79769313486232E+308 either side of 0)";
+  const std::string nearZero =
+      "it lies nearer to 0 than a number can hold (4.94065645841247E-324 either side of 0), and is not 0";
+  const long double largest = std::numeric_limits<double>::max(), smallest = std::numeric_limits<double>::denorm_min();
+  int refused = 0, taken = 0;
+  for (const char* m : mantissas)
+    for (int e = 290; e <= 330; ++e)
+      for (const char* sign : {"", "-"})
+        for (const char* esign : {"E", "E-", "e+"}) {
+          const std::string text = sign + std::string(m) + esign + std::to_string(e);
+          SCOPED_TRACE(text);
+          const long double exact = std::fabs(std::strtold(text.c_str(), nullptr));
+          // Beyond the largest and half its last step, or below half the smallest.
+          const bool over = exact >= largest * (1 + std::ldexp(1.0L, -54));
+          const bool under = exact != 0 && exact <= smallest / 2;
+          const std::string refusal = TypedNumberRefusal("\"Max Distance\"", text);
+          if (over || under) {
+            ++refused;
+            EXPECT_FALSE(ParseNumber(text).has_value());
+            EXPECT_EQ(ParseNumberRangeFault(text), over ? beyond : nearZero);
+            EXPECT_EQ(refusal, "'" + text + "' is not taken for \"Max Distance\": " + (over ? beyond : nearZero) + ".");
+          } else {
+            ++taken;
+            ASSERT_TRUE(ParseNumber(text).has_value());
+            EXPECT_EQ(static_cast<long double>(std::fabs(*ParseNumber(text))), static_cast<long double>(static_cast<double>(exact)));
+            EXPECT_EQ(ParseNumberRangeFault(text), "");
+            EXPECT_EQ(refusal, "");
+          }
+        }
+  EXPECT_GT(refused, 500);
+  EXPECT_GT(taken, 500);
+  // No number at all: said so, with no range.
+  for (const char* text : {"x", "1E", "1.2.3", "--1", "1E400x", "", " "}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ParseNumberRangeFault(text), "");
+    EXPECT_EQ(TypedNumberRefusal("the box", text), "'" + std::string(text) + "' is not taken for the box: it is not a number.");
   }
 }
 

@@ -21,6 +21,7 @@
 #include "state/PictureState.h"
 #include "state/RadialState.h"
 #include "support/ScriptedTest.h"
+#include "support/TypedNumbers.h"
 
 namespace qv {
 namespace {
@@ -121,6 +122,43 @@ TEST_F(Normalisation, RangeBoxesAskAgainOrBackOut) {
   EXPECT_FALSE(NormalizefAndCalcQiQRelatedData(curves));
   EXPECT_TRUE(Unchanged());
   EXPECT_EQ(plat.messages.size(), 4u);
+}
+
+// Either point of the range typed as a user may, about the ends of the single and double
+// ranges: a text strtod reads as a channel is taken (the range then fitted or refused), a
+// number beyond every channel is refused naming its box and why, a text that is no number
+// gets "Input data type mismatch"; both are asked again, and a Cancel then leaves the curves.
+TEST_F(Normalisation, TypedPointsBeyondEveryChannelAreRefusedNamingTheBox) {
+  plat.answerUnscripted = true;
+  int refused = 0;
+  for (const bool lowest : {true, false})
+    for (const std::string& text : test::TypedNumberTexts()) {
+      const std::optional<double> v = test::StrtodReading(text);
+      if (v && std::abs(*v) < 32767.5) continue;
+      SCOPED_TRACE((lowest ? "lowest '" : "highest '") + text + "'");
+      plat.messages.clear();
+      if (!lowest) plat.AnswerInput(std::string("2"), "Specify lowest point");
+      const char* prompt = lowest ? "Specify lowest point" : "Specify highest point";
+      plat.AnswerInput(text, prompt);
+      plat.AnswerMsgBox(MsgResult::OK);
+      plat.AnswerInput(std::nullopt, prompt);  // asked again, then cancelled
+      EXPECT_FALSE(NormalizefAndCalcQiQRelatedData(curves));
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      EXPECT_TRUE(Unchanged());
+      std::vector<std::string> shown;
+      for (const std::string& m : plat.messages)
+        if (m.rfind("Specify", 0) != 0) shown.push_back(m);
+      ASSERT_EQ(shown.size(), 1u);
+      ++refused;
+      if (!v && ParseNumberRangeFault(text).empty())
+        EXPECT_EQ(shown[0], "Input data type mismatch");
+      else
+        EXPECT_EQ(shown[0], "'" + text + "' is not taken for the " + (lowest ? "lowest" : "highest") +
+                                " point for normalizing f: " +
+                                (v ? "it lies beyond every channel (32767 either side of 0)" : ParseNumberRangeFault(text)) +
+                                ". Please type it again.");
+    }
+  EXPECT_GT(refused, 200);
 }
 
 TEST_F(Normalisation, RangesThatCannotBeFittedLeaveTheCurves) {

@@ -183,6 +183,13 @@ TEST_F(ModelRdf, RdfCommandWritesMemoryFiveAndTheReport) {
   CalcModelRdf();
   EXPECT_TRUE(plat.SawMessage("wGaussPar must be a width"));
   EXPECT_EQ(ModelledRDF(300), before);
+  plat.AnswerMsgBox(MsgResult::Yes, "wGaussPar");
+  plat.AnswerInput("1E400", "Enter new value for wGaussPar!");
+  plat.AnswerMsgBox(MsgResult::OK, "'1E400' is not taken for wGaussPar: it lies beyond what a number can hold "
+                                   "(1.79769313486232E+308 either side of 0). wGaussPar must be a width");
+  CalcModelRdf();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(ModelledRDF(300), before);
   // Cancelling the input box backs out silently.
   plat.messages.clear();
   plat.AnswerMsgBox(MsgResult::Yes, "wGaussPar");

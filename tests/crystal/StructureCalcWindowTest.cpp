@@ -16,11 +16,13 @@
 #include "app/QtLayout.h"
 #include "common/CommonState.h"
 #include "crystal/SpaceGroupSymbols.h"
+#include "crystal/StructureDistances.h"
 #include "crystal/frmStructureDef.h"
 #include "state/ChartState.h"
 #include "state/DirectSpaceState.h"
 #include "state/ResultDocuments.h"
 #include "support/ScriptedTest.h"
+#include "support/TypedNumbers.h"
 
 namespace qv::test {
 namespace {
@@ -146,6 +148,66 @@ TEST_F(StructureCalcWindow, DistanceStatisticsGoIntoADocumentAndSetTheCellCounts
   for (const char* box : {"TxtNCell_0", "TxtNCell_1", "TxtNCell_2"}) EXPECT_EQ(S(Find<QLineEdit>(box)->text()), "2");
   EXPECT_TRUE(w->isEnabled());
   EXPECT_EQ(plat.statusText, "Status");
+}
+
+// The largest distance typed as a user may, about the ends of the single and double ranges:
+// a distance above 0 that the single holds and the statistics can count is listed up to the
+// number strtof reads (the cell counts follow it); any other text is refused in words naming
+// the box, nothing listed and the cell counts as they were.
+TEST_F(StructureCalcWindow, ATypedMaxDistanceIsTakenAsReadOrRefusedNamingTheBox) {
+  Show(Iron());
+  plat.answerUnscripted = true;
+  const std::string box = "the Max Distance to List [A]";
+  const auto cells = [this] {
+    std::array<std::string, 3> counts;
+    for (size_t i = 0; i < 3; ++i) counts[i] = S(Find<QLineEdit>(("TxtNCell_" + std::to_string(i)).c_str())->text());
+    return counts;
+  };
+  int taken = 0, refused = 0;
+  for (const std::string& text : TypedNumberTexts()) {
+    SCOPED_TRACE("'" + text + "'");
+    CloseDocuments();
+    plat.messages.clear();
+    const std::array<std::string, 3> counts = cells();
+    plat.AnswerInput(text, "Max Distance to List [A] : ");
+    Choose("mnuCalculateAtomicDistances");
+    const std::vector<std::string> shown = MessagesShown(plat.messages, {"Max Distance to List [A] : "});
+    const std::optional<float> read = StrtofReading(text);
+    if (read && *read > 0 && *read < 100) {
+      ++taken;
+      EXPECT_TRUE(shown.empty()) << shown.front();
+      EXPECT_EQ(NDocuments, 1);
+      const std::array<long, 3> n = NeighbourCellRanges(CurrentStructure, *read);
+      EXPECT_EQ(cells(), (std::array<std::string, 3>{std::to_string(n[0]), std::to_string(n[1]), std::to_string(n[2])}));
+    } else {
+      ++refused;
+      ASSERT_EQ(shown.size(), 1u);
+      EXPECT_EQ(shown[0].rfind("'" + text + "' is not taken for " + box + ": ", 0), 0u) << shown[0];
+      EXPECT_NE(shown[0].find(". Nothing was listed."), std::string::npos) << shown[0];
+      EXPECT_EQ(NDocuments, 0);
+      EXPECT_EQ(cells(), counts);
+    }
+  }
+  EXPECT_GT(taken, 20);
+  EXPECT_GT(refused, 100);
+  // The words of the size refused, for the single kept and the double read.
+  const std::pair<const char*, const char*> words[] = {
+      {"1E39", "its power of ten lies beyond what a number can hold (10 to the power -45 to 38)"},
+      {"3.4028236E38", "it lies beyond what a number can hold (3.402823E+38 either side of 0)"},
+      {"-0.5E-45", "it lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0"},
+      {"1E400", "it lies beyond what a number can hold (1.79769313486232E+308 either side of 0)"},
+      {"x", "it is not a number"},
+      {"-2", "it must be a distance above 0 Angstrom"},
+      {"1E30", "a distance of 1E+30 A needs too many pairs to be counted"},
+  };
+  for (const auto& [text, why] : words) {
+    plat.messages.clear();
+    plat.AnswerInput(std::string(text), "Max Distance to List [A] : ");
+    Choose("mnuCalculateAtomicDistances");
+    const std::vector<std::string> shown = MessagesShown(plat.messages, {"Max Distance to List [A] : "});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("'" + std::string(text) + "' is not taken for " + box + ": " + why, 0), 0u) << shown[0];
+  }
 }
 
 TEST_F(StructureCalcWindow, FiniteCrystalListsIntoANewDocument) {

@@ -65,6 +65,9 @@ TEST_F(MathOperationsTest, RefusalsStoreNothing) {
       {"Divide", To(1), std::nullopt, "Select both firts!"},
       {"Replace", To(1, "Gross: Sample7"), std::string("0"), "The switch channel must be a number from 1 to 100."},
       {"Replace", To(1, "Gross: Sample7"), std::string("abc"), "The switch channel must be a number"},
+      {"Replace", To(1, "Gross: Sample7"), std::string("1E400"),
+       "'1E400' is not taken for the switch channel: it lies beyond what a number can hold (1.79769313486232E+308 "
+       "either side of 0). The switch channel must be a number from 1 to 100."},
       {"Replace", To(1, "Gross: Sample7"), std::nullopt, "The switch channel must be a number"},
       {"Add", To(1, "Qi(Q)Prime"), std::nullopt, "Unexpected LstDist2.ListIndex in CmdApplyMath"},
       {"Divide", To(1, "Qi(Q)Prime"), std::nullopt, "Unexpected LstDistToDividewith.ListCount in CmdApplyMath"},

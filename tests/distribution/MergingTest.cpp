@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "MemoryFixture.h"
+#include "support/TypedNumbers.h"
 #include "chart/ChartTable.h"
 #include "common/NumberText.h"
 #include "distribution/Merging.h"
@@ -173,23 +174,93 @@ TEST_F(MergingTest, WeakerSourceRaisesTheMergedChannelsAboveTheMean) {
 TEST_F(MergingTest, FailedMergesChangeNothing) {
   FirstMerge();
   const State before = Now();
-  struct Case {
-    const char *a, *b, *message;
+  const std::string window = "\"Enter Starting channel number for nomalization\" to \"Enter Ending channel number for "
+                             "nomalization\"), is not taken: ";
+  const struct {
+    const char *a, *b;
+    std::string message;
+  } cases[] = {
+      // The window 0..0 kept from the start: no channel 0.
+      {"", "", "The normalisation window, channels 0 to 0 (" + window + "it must lie within channels 1 to 100 (the "
+               "merged points). Nothing was merged."},
+      {"5", "x", "'x' is not taken for \"Enter Ending channel number for nomalization\": it is not a number. Nothing was "
+                 "merged."},
+      {"90", "140", "The normalisation window, channels 90 to 140 (" + window + "it must lie within channels 1 to 100"},
+      {"50", "40", "The normalisation window, channels 50 to 40 (" + window + "its ending channel lies before its "
+                   "starting channel. Nothing was merged."},
   };
-  const Case cases[] = {
-      {"", "", "Error in MergeUnprocessed: 9"},      // the window 0..0 kept from the start: no channel 0
-      {"5", "x", "Error in MergeUnprocessed: 13"},   // not a number
-      {"90", "140", "Error in MergeUnprocessed: 9"}, // beyond the merged points
-  };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
+    plat.messages.clear();
     Merge(c.a, c.b, c.message);
-    EXPECT_EQ(Now(), before) << c.a;
+    EXPECT_EQ(Now(), before) << c.b;
+    const std::vector<std::string> shown = MessagesShown(plat.messages, {"Enter "});
+    ASSERT_EQ(shown.size(), 1u) << c.b;
+    EXPECT_EQ(shown[0].rfind(c.message, 0), 0u) << shown[0];
   }
   // Every merged value in the window at 0: no channel counts.
   for (long j = 20; j <= 30; ++j) MergedY(j) = 0;
   const State zero = Now();
-  Merge("20", "30", "Error in MergeUnprocessed: 11");
+  Merge("20", "30", "The merged distribution holds no value above 0 over the normalisation window, channels 20 to 30: "
+                   "there is nothing to normalise by. Nothing was merged.");
   EXPECT_EQ(Now(), zero);
+}
+
+// Either channel of the normalisation window typed as a user may, about the ends of the
+// single and double ranges, the other a plain channel: a text strtod reads is taken as the
+// channel nearest to it (merged, or the window refused naming that channel), any other is
+// refused in words naming its box and why; nothing changes but by a merge.
+TEST_F(MergingTest, TypedChannelsAreTakenAsReadOrRefusedNamingTheBox) {
+  FirstMerge();
+  for (long i = 0; i <= Rdim; ++i) Gross(i) *= 0.5;
+  const State before = Now();
+  const VbArray<double> y = MergedY;
+  plat.answerUnscripted = true;
+  const char* const prompts[] = {"Enter Starting channel number for nomalization",
+                                 "Enter Ending channel number for nomalization"};
+  int taken = 0, refused = 0;
+  for (const bool start : {true, false})
+    for (const std::string& text : TypedNumberTexts()) {
+      SCOPED_TRACE((start ? "start '" : "end '") + text + "'");
+      MergeNormStartChannel = MergeNormEndChannel = 0;
+      plat.messages.clear();
+      const std::optional<double> v = StrtodReading(text);
+      plat.AnswerInput(start ? text : std::string("5"), prompts[0]);
+      if (!start || text.empty() || (v && std::abs(*v) < 32767.5)) plat.AnswerInput(start ? std::string("50") : text, prompts[1]);
+      MergeSource = "Gross";
+      const bool merged = MergeUnprocessed();
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      // The channel typed as the merge reads it: the one kept for an empty answer.
+      const std::optional<long> channel =
+          text.empty() ? std::optional<long>(0)
+                       : v && std::abs(*v) < 32767.5 ? std::optional<long>(static_cast<long>(std::nearbyint(*v))) : std::nullopt;
+      const long a = start ? channel.value_or(-1) : 5, b = start ? 50 : channel.value_or(-1);
+      if (channel && a <= b && a >= 1 && b <= 100) {
+        ++taken;
+        EXPECT_TRUE(merged);
+        EXPECT_EQ(MergeNormStartChannel, a);
+        EXPECT_EQ(MergeNormEndChannel, b);
+        MergedY = y;
+        MergedMax = before.max;
+        MergedMin = before.min;
+        MergedName = before.name;
+        AlreadyMerged = before.list;
+        continue;
+      }
+      EXPECT_FALSE(merged);
+      const std::vector<std::string> shown = MessagesShown(plat.messages, {"Enter "});
+      EXPECT_EQ(Now(), before);
+      ASSERT_EQ(shown.size(), 1u);
+      const std::string& m = shown[0];
+      if (channel) {
+        EXPECT_EQ(m.rfind("The normalisation window, channels " + std::to_string(a) + " to " + std::to_string(b) + " (", 0), 0u) << m;
+      } else {
+        ++refused;
+        EXPECT_EQ(m.rfind("'" + text + "' is not taken for \"" + prompts[start ? 0 : 1] + "\": ", 0), 0u) << m;
+        EXPECT_NE(m.find(v ? "it lies beyond every channel (32767 either side of 0)" : "it "), std::string::npos) << m;
+      }
+    }
+  EXPECT_GT(taken, 0);
+  EXPECT_GT(refused, 100);
 }
 
 // The source scaled by every factor from -2 to 2 over the window: a positive factor other

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "MemoryFixture.h"
+#include "support/TypedNumbers.h"
 #include "app/QtLayout.h"
 #include "common/NumberText.h"
 #include "chart/QtChartControl.h"
@@ -227,6 +228,13 @@ TEST_F(PairDistributionTest, OnlyADensityNoMatterHasIsRefusedOnEveryRoad) {
     EXPECT_TRUE(w->FrmRoNull->isVisibleTo(w));
     EXPECT_TRUE(RoNullPickFlag);
   }
+  // Beyond what a number holds: said so.
+  w->TxtRoNull->setText("1E400");
+  plat.AnswerMsgBox(MsgResult::OK, "The density typed, \"1E400\", is not taken: it lies beyond what a number can hold "
+                                   "(1.79769313486232E+308 either side of 0); " + range);
+  w->CmdShowRoNull->click();
+  EXPECT_EQ(plat.PendingAnswers(), 0u);
+  EXPECT_EQ(RoNull, 50);
   w->TxtRoNull->setText("");
   plat.AnswerMsgBox(MsgResult::OK, "The density typed, \"\", is not taken: " + range);
   w->CmdShowRoNull->click();
@@ -403,7 +411,7 @@ TEST_F(PairDistributionTest, RefusedFitsLeaveMemorySix) {
       {4, "0.4", "0.6", "The Gauss fit takes the logarithm of the values: DS_Mem 4 holds 0"},
       {4, "0.3", "0.301", "at least three points"},
       {4, "3.9", "4.1", "within 0.001 to 4 nm"},
-      {4, "x", "0.2", "Not a number: x"},
+      {4, "x", "0.2", "'x' is not taken for \"Starting r-value\": it is not a number. Nothing was fitted."},
   };
   for (const Case& c : cases) {
     plat.AnswerInput(std::string(c.a));
@@ -418,6 +426,69 @@ TEST_F(PairDistributionTest, RefusedFitsLeaveMemorySix) {
   plat.AnswerInput(std::nullopt);  // cancelled: nothing
   Item("mnuFitGaussToRDF")->trigger();
   EXPECT_FALSE(DSMemoryUsed(6));
+}
+
+// Either r-value of the Gauss fit typed as a user may, about the ends of the single and
+// double ranges, the other a plain r: a text strtod reads is taken as it reads it (a fit, or
+// the interval refused naming that number), any other is refused in words naming its box;
+// memory 6 as it was but for a fit.
+TEST_F(PairDistributionTest, TypedRValuesAreTakenAsReadOrRefusedNamingTheBox) {
+  const double x0 = 0.25, wid = 0.02;
+  for (long k = 1; k <= kDSPoints; ++k) {
+    const double d = DSMemoryR(k, 4) - x0;
+    DSMemoryValues(k, 4) = 30 * std::exp(-2 * d * d / (wid * wid)) + 1e-300;
+  }
+  plat.answerUnscripted = true;
+  const VbArray2<double> r = DSMemoryR, v = DSMemoryValues;
+  int taken = 0, refused = 0;
+  for (const bool start : {true, false})
+    for (const std::string& text : TypedNumberTexts()) {
+      SCOPED_TRACE((start ? "Starting r-value '" : "Stop r-value '") + text + "'");
+      DSMemoryR = r;
+      DSMemoryValues = v;
+      DSMemoryUsed(6) = false;
+      plat.messages.clear();
+      plat.AnswerInput(start ? text : std::string("0.22"), "Starting r-value = ");
+      if (!start || !(text.empty() || !StrtodReading(text)))
+        plat.AnswerInput(start ? std::string("0.28") : text, "Stop r-value = ");
+      Item("mnuFitGaussToRDF")->trigger();
+      EXPECT_EQ(plat.PendingAnswers(), 0u);
+      const std::optional<double> read = StrtodReading(text);
+      const std::vector<std::string> shown = MessagesShown(plat.messages, {"Starting r-value = ", "Stop r-value = "});
+      const bool fitted = DSMemoryUsed(6);
+      if (text.empty()) {
+        EXPECT_TRUE(shown.empty());  // as a Cancel
+      } else if (read) {
+        ++taken;
+        const std::string interval = "The r interval typed, " + (start ? NumText(*read) + " to 0.28" : "0.22 to " + NumText(*read)) +
+                                     " nm (\"Starting r-value\" to \"Stop r-value\"), is not taken: ";
+        const double ka = std::nearbyint((start ? *read : 0.22) / 0.001), kb = std::nearbyint((start ? 0.28 : *read) / 0.001);
+        if (!(ka >= 1 && kb <= kDSPoints && kb - ka >= 2)) {
+          ASSERT_EQ(shown.size(), 1u);
+          EXPECT_EQ(shown[0].rfind(interval, 0), 0u) << shown[0];
+        } else {
+          for (const std::string& m : shown) EXPECT_EQ(m.find("is not taken"), std::string::npos) << m;
+        }
+      } else {
+        ++refused;
+        ASSERT_EQ(shown.size(), 1u);
+        const std::string box = start ? "\"Starting r-value\"" : "\"Stop r-value\"";
+        EXPECT_EQ(shown[0].rfind("'" + text + "' is not taken for " + box + ": ", 0), 0u) << shown[0];
+        EXPECT_FALSE(fitted);
+      }
+      if (!fitted) {
+        EXPECT_TRUE(DSMemoryR.Vector() == r.Vector());
+        EXPECT_TRUE(DSMemoryValues.Vector() == v.Vector());
+      }
+    }
+  EXPECT_GT(taken, 100);
+  EXPECT_GT(refused, 50);
+  // A plain stop within the memory is fitted.
+  DSMemoryUsed(6) = false;
+  plat.AnswerInput(std::string("0.22"));
+  plat.AnswerInput(std::string(" 0.28 "));
+  Item("mnuFitGaussToRDF")->trigger();
+  EXPECT_TRUE(DSMemoryUsed(6));
 }
 
 TEST_F(PairDistributionTest, BackTransformFillsQiQPrime) {
