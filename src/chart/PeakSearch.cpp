@@ -138,9 +138,14 @@ void SearchOnce() {
   const long lo = kind.first + h;
   const float M = FilterSigmaMultiplier;
   if (kind.own) kind.own->TellWhereItBegins();
-  CoverChannels(Filtered, n);
-  CoverChannels(SigmaOfFiltered, n);
-  CoverChannels(FirstDifference, n);
+  // The curves are this search's alone: the channels it does not filter (the ends, and for a
+  // memory those outside its Q range) hold 0, not what an earlier search of another
+  // distribution or width left there, and the first difference at the first channel filtered
+  // is taken from 0, as after an integration.
+  for (VbArray<double>* curve : {&Filtered, &SigmaOfFiltered, &FirstDifference}) {
+    CoverChannels(*curve, n);
+    curve->Fill(0);
+  }
   auto& F = Filtered;
   auto& Sg = SigmaOfFiltered;
   auto& FD = FirstDifference;
@@ -197,7 +202,9 @@ void SearchOnce() {
         ValleyTable(3 * v - 2) = m - 0.01;
         ValleyTable(3 * v - 1) = m;
         ValleyTable(3 * v) = m + 0.01;
-        ValleyHeights(3 * v - 1) = C[m];
+        // The valley just below the first channel filtered (where the working copy starts
+        // from 0) lies on the distribution's data all the same: its height is its value there.
+        ValleyHeights(3 * v - 1) = kind.S(m);
       }
     }
   }

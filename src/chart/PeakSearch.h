@@ -32,8 +32,10 @@ std::string PeakSearchRefusal(const std::string& kind);
 // its Q range (first + h .. last - h), its values standing for their variance as it has no
 // pixel counts; where it begins above channel 1 the user is told once. Fills PeakTable / PeakHeights /
 // IdentifiedPeakCount / PeakMaxIntensity, ValleyTable / ValleyHeights / NPeaksInTable, the
-// curves Filtered, SigmaOfFiltered, FirstDifference on the searched channels and their
-// maxima, then sorts the peaks and refreshes the Show check boxes. More than 6860 peaks: a
+// curves Filtered, SigmaOfFiltered, FirstDifference on the searched channels (0 on every other
+// channel: nothing of an earlier search stays in them) and their maxima; a valley's height is
+// the distribution's value at its channel, also for the one below the first channel searched.
+// Then sorts the peaks and refreshes the Show check boxes. More than 6860 peaks: a
 // message, the first 6860 kept. A distribution chosen that has not been calculated (the one
 // of the corrected pattern after an integration, which makes it anew) is not searched: the
 // searches that follow an integration or prepare the fit take the gross distribution in hand

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -209,7 +210,7 @@ TEST_F(PeakSearchOfAMemory, AFitToAMemoryFormsItsRegionsFromTheMemorysOwnCurve) 
       ASSERT_FALSE(found.peaks.empty());
       const long W = PeakWidthInt, h = (3 * W - 1) / 2;
       // Every height is the memory's value at its channel, as its file holds it to 15
-      // digits (a valley below its first channels, which it does not hold, stands at 0).
+      // digits, the first valley's too.
       const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-12 * std::fabs(b); };
       for (size_t p = 0; p < found.peaks.size(); ++p) {
         const double held = shape.value(std::lround(std::nearbyint(found.peaks[p])));
@@ -218,7 +219,7 @@ TEST_F(PeakSearchOfAMemory, AFitToAMemoryFormsItsRegionsFromTheMemorysOwnCurve) 
       }
       for (size_t v = 0; v < found.valleys.size(); ++v) {
         const long c = std::lround(found.valleys[v]);
-        const double held = c < shape.from + h ? 0.0 : shape.value(c);
+        const double held = shape.value(c);
         EXPECT_TRUE(near(found.valleyHeights[v], held))
             << "valley at " << c << ": " << found.valleyHeights[v] << " where the memory holds " << held;
       }
@@ -260,6 +261,93 @@ TEST_F(PeakSearchOfAMemory, AFitToAMemoryFormsItsRegionsFromTheMemorysOwnCurve) 
   plat.answerUnscripted = false;
   EXPECT_EQ(PeakSearchedDistr, "Gross");
   EXPECT_EQ(Text(Tables().valleys), Text(GrossSearchedWith(PeakWidthInt).valleys));
+}
+
+
+// What a search leaves: its tables and the three curves of its filter over every channel.
+struct SearchLeft {
+  Found tables;
+  std::vector<double> filtered, sigma, firstDifference;
+  bool operator==(const SearchLeft&) const = default;
+};
+
+SearchLeft LeftBySearch() {
+  SearchLeft s;
+  for (long p = 1; p <= IdentifiedPeakCount; ++p) {
+    s.tables.peaks.push_back(PeakTable(3 * p - 1));
+    s.tables.peakHeights.push_back(PeakHeights(3 * p - 1));
+  }
+  for (long v = 1; v <= NPeaksInTable; ++v) {
+    s.tables.valleys.push_back(ValleyTable(3 * v - 1));
+    s.tables.valleyHeights.push_back(ValleyHeights(3 * v - 1));
+  }
+  for (long c = 1; c <= Rdim; ++c) {
+    s.filtered.push_back(Filtered(c));
+    s.sigma.push_back(SigmaOfFiltered(c));
+    s.firstDifference.push_back(FirstDifference(c));
+  }
+  return s;
+}
+
+// The first channel at which two curves differ, or 0.
+long FirstDifferingChannel(const std::vector<double>& a, const std::vector<double>& b) {
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    if (a[i] != b[i]) return static_cast<long>(i) + 1;
+  return a.size() == b.size() ? 0 : static_cast<long>(std::min(a.size(), b.size())) + 1;
+}
+
+// A memory that begins later than the channels (the gross distribution moved by s channels)
+// searched for the fit's regions right after the gross distribution was searched in the
+// peak-search window with filter widths from 3 to 49: the memory's search is the same
+// whatever was searched before it, its curves hold nothing of the gross distribution's search
+// where the memory's was not made, and every valley's height, the first one's too, is the
+// memory's value at its channel (and the gross distribution's, in the window's search).
+TEST_F(PeakSearchOfAMemory, AMemorysSearchIsTheSameWhateverWasSearchedBefore) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  // The positions kept: the fit leaves the calibration, and so the channels the memory is
+  // read on, as they are.
+  KeepAllPositionsFixedFlag = true;
+  std::vector<double> G(static_cast<size_t>(Rdim) + 1);
+  for (long c = 1; c <= Rdim; ++c) G[size_t(c)] = Gross(c);
+  for (long s : {12L, 37L}) {
+    SCOPED_TRACE("shifted by " + std::to_string(s));
+    const Shape shape{"shifted", [s, &G](long c) { return G[size_t(c - s)]; }, 1 + s};
+    LoadIntoMemory(1, shape);
+    FitBackgroundTo(1);
+    if (HasFatalFailure()) return;
+    std::optional<SearchLeft> first;
+    for (long W : {3L, 11L, 25L, 49L}) {
+      SCOPED_TRACE("after the gross distribution searched with width " + std::to_string(W));
+      // The gross distribution's valleys, the first one's too, stand at its values.
+      const Found gross = GrossSearchedWith(W);
+      ASSERT_FALSE(gross.valleys.empty());
+      for (size_t v = 0; v < gross.valleys.size(); ++v)
+        EXPECT_EQ(gross.valleyHeights[v], G[size_t(std::lround(gross.valleys[v]))]) << "Gross valley " << gross.valleys[v];
+      QuantifyCommand("mnuQuantifyFit");
+      ASSERT_TRUE(FitResultsExist);
+      ASSERT_EQ(PeakSearchedDistr, "Memory 1");
+      const SearchLeft left = LeftBySearch();
+      ASSERT_FALSE(left.tables.valleys.empty());
+      for (size_t v = 0; v < left.tables.valleys.size(); ++v) {
+        const long c = std::lround(left.tables.valleys[v]);
+        const double held = shape.value(c);
+        EXPECT_NEAR(left.tables.valleyHeights[v], held, 1e-12 * std::fabs(held)) << "valley at channel " << c;
+      }
+      if (!first) {
+        first = left;
+        continue;
+      }
+      EXPECT_EQ(Text(left.tables.peaks), Text(first->tables.peaks));
+      EXPECT_EQ(Text(left.tables.peakHeights), Text(first->tables.peakHeights));
+      EXPECT_EQ(Text(left.tables.valleys), Text(first->tables.valleys));
+      EXPECT_EQ(FirstDifferingChannel(left.filtered, first->filtered), 0) << "Filtered";
+      EXPECT_EQ(FirstDifferingChannel(left.sigma, first->sigma), 0) << "Sigma of Filtered";
+      EXPECT_EQ(FirstDifferingChannel(left.firstDifference, first->firstDifference), 0) << "First Difference";
+    }
+  }
 }
 
 }  // namespace
