@@ -15,6 +15,7 @@
 #include "common/NumberText.h"
 #include "fitting/FitServices.h"
 #include "fitting/QuantifyCommands.h"
+#include "phases/QtPeakCommands.h"
 #include "options/OptionsWindows.h"
 #include "options/frmOptions.h"
 #include "pattern/PatternWindows.h"
@@ -95,7 +96,11 @@ void EnableMenusAfterFit() {
 void InstallFitCommands() {
   InstallFitServices();
   ChartMenuCommands["mnuSetFittingInterval"] = [](int16_t) { mnuSetFittingInterval_Click(); };
-  ChartMenuCommands["mnuQuantifyFit"] = [](int16_t) { WithChartDisabled(mnuQuantifyFit_Click); };
+  ChartMenuCommands["mnuQuantifyFit"] = [](int16_t) {
+    // The fit's regions come from a search of the fit target: the peak list follows it.
+    PeakListFollowsTheTable list;
+    WithChartDisabled(mnuQuantifyFit_Click);
+  };
   ChartMenuCommands["mnuQuantifyContinue"] = [](int16_t) { WithChartDisabled(mnuQuantifyContinue_Click); };
   FitServices.ApplyFitOptions = ApplyFitOptionsInWindow;
   FitServices.CameraConstantChanged = ShowFittedCameraConstant;

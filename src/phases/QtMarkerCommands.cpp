@@ -16,6 +16,7 @@
 #include "phases/MarkerSaving.h"
 #include "phases/MarkerSet.h"
 #include "phases/PartialCurves.h"
+#include "phases/QtPeakCommands.h"
 #include "platform/Platform.h"
 #include "state/DistributionState.h"
 #include "state/MarkerState.h"
@@ -174,7 +175,11 @@ void mnuCopyPartialN_Click() {
 void InstallMarkerCommands() {
   SpecifyTextureHook = ShowSpecifyTexture;
   ChartMenuCommands["mnuMarker"] = [](int16_t) { MarkerMenuCalibrationCheck(); };
-  ChartMenuCommands["mnuMarkerAddOnTheFly"] = [](int16_t) { MarkerAddOnTheFly(); };
+  ChartMenuCommands["mnuMarkerAddOnTheFly"] = [](int16_t) {
+    // A phase added forms the Wilson regions from a search of the fit target where none exist.
+    PeakListFollowsTheTable list;
+    MarkerAddOnTheFly();
+  };
   ChartMenuCommands["mnuMarkerDeleteIndividual"] = [](int16_t index) { DeleteIndividual(index); };
   ChartMenuCommands["mnuMarkerClear"] = [](int16_t) { ClearAllMarker(); };
   ChartMenuCommands["mnuMarkerSave"] = [](int16_t) { mnuMarkerSave_Click(); };

@@ -162,6 +162,32 @@ void RefreshPeakList() {
   else Getd_list();
 }
 
+namespace {
+
+// What the list shows of the table: the peaks, their heights and the distribution searched.
+std::vector<double> PeakListContent() {
+  const long n = std::clamp<long>(IdentifiedPeakCount, 0, kMaxTablePeaks);
+  std::vector<double> c{static_cast<double>(n), PeakMaxIntensity, PeaksIdentified ? 1.0 : 0.0};
+  for (long k = 1; k <= 3 * n; ++k) c.push_back(PeakTable(k)), c.push_back(PeakHeights(k));
+  for (char ch : PeakSearchedDistr) c.push_back(static_cast<unsigned char>(ch));
+  return c;
+}
+
+}  // namespace
+
+PeakListFollowsTheTable::PeakListFollowsTheTable() : before_(PeakListContent()) {}
+
+PeakListFollowsTheTable::~PeakListFollowsTheTable() {
+  try {
+    if (!fChart || fChart->d_values->count() == 0 || PeakListContent() == before_) return;
+    // The list as the search's window leaves it, without a new entry in the report.
+    if (!PeaksIdentified || IdentifiedPeakCount < 1) fChart->d_values->clear();
+    else ShowLines(NetExistFlag ? PeakIntensityLines() : PeakPositionLines());
+  } catch (const std::exception& e) {
+    ShowError("PeakListFollowsTheTable", e);
+  }
+}
+
 void InstallPeakCommands() {
   ChartMenuCommands["mnuProcessFindPeaks"] = [](int16_t) { mnuProcessFindPeaks_Click(); };
   ChartMenuCommands["mnuMarkerAddEDM"] = [](int16_t) { AddMarkerFromFile("mnuMarkerAddEDM_Click", "EDM"); };

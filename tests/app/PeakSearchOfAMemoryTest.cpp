@@ -350,5 +350,49 @@ TEST_F(PeakSearchOfAMemory, AMemorysSearchIsTheSameWhateverWasSearchedBefore) {
   }
 }
 
+// The peak list beside the chart, filled by a search of the gross distribution in the
+// peak-search window, after a command that searches the fit target, a memory moved by 9
+// channels, for its Wilson regions ("Fit", a phase added on the fly): it lists the peaks the
+// table now holds, named by the memory, as the chart draws them.
+TEST_F(PeakSearchOfAMemory, ThePeakListFollowsTheSearchOfTheFitTarget) {
+  const auto lines = GoldAndSiliconLines();
+  OpenRingsWithBackground(lines);
+  if (HasFatalFailure()) return;
+  PhaseAnalysisOrStructureRefinementActiveFlag = true;
+  KeepAllPositionsFixedFlag = true;
+  std::vector<double> G(static_cast<size_t>(Rdim) + 1);
+  for (long c = 1; c <= Rdim; ++c) G[size_t(c)] = Gross(c);
+  LoadIntoMemory(1, {"shifted", [&G](long c) { return G[size_t(c - 9)]; }, 10});
+  FitBackgroundTo(1);
+  if (HasFatalFailure()) return;
+  const std::vector<std::pair<std::string, std::function<void()>>> commands{
+      {"Fit", [&] { QuantifyCommand("mnuQuantifyFit"); }},
+      {"a phase added on the fly",
+       [&] {
+         plat.answerUnscripted = true;  // the notes on the memory's deviations
+         AddOnTheFly("Au");
+         plat.answerUnscripted = false;
+       }},
+  };
+  for (const auto& [name, command] : commands) {
+    SCOPED_TRACE(name);
+    const Found gross = GrossSearchedWith(5);
+    ASSERT_GT(fChart->d_values->count(), 3);
+    ASSERT_NE(fChart->d_values->item(1)->text().toStdString().find("from Gross"), std::string::npos);
+    command();
+    ASSERT_EQ(PeakSearchedDistr, "Memory 1");
+    ASSERT_GT(IdentifiedPeakCount, 0);
+    ASSERT_NE(Text(Tables().peaks), Text(gross.peaks));
+    const QListWidget* list = fChart->d_values;
+    ASSERT_EQ(list->count(), 3 + IdentifiedPeakCount);
+    EXPECT_NE(list->item(1)->text().toStdString().find("from Memory 1"), std::string::npos)
+        << list->item(1)->text().toStdString();
+    for (long p = 1; p <= IdentifiedPeakCount; ++p)
+      EXPECT_EQ(std::stol(list->item(static_cast<int>(p) + 2)->text().toStdString()),
+                static_cast<long>(std::floor(PeakTable(3 * p - 1))))
+          << "line of peak " << p;
+  }
+}
+
 }  // namespace
 }  // namespace qv::test
