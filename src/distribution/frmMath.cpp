@@ -14,6 +14,7 @@
 #include "background/QtManualPointCommands.h"
 #include "background/DirectBeam.h"
 #include "chart/ChartWindows.h"
+#include "chart/QtChartControl.h"
 #include "chart/frmChart.h"
 #include "common/CommonState.h"
 #include "common/Messages.h"
@@ -131,10 +132,25 @@ void frmMath::KeepChoices() {
 
 void frmMath::ForgetWhatItKept() {
   putBackChoices_ = nullptr;
+  putBackSelection_ = nullptr;
   putBackSpline_ = nullptr;
   putBackWindow_ = nullptr;
   putBackMemories_ = nullptr;
   madeEmptyMemory_ = false;
+}
+
+// A frame opened over one still open keeps what the first found.
+void frmMath::KeepChartSelection() {
+  if (putBackSelection_ && (PolySelectionFlag || DecaySelectionFlag)) return;
+  putBackSelection_ = [stores = PutBackLater(SelectedSeries, SelectedPoint, ActiveSeriesIndex),
+                       selection = fChart ? fChart->Chart()->KeepSelection() : std::function<void()>()] {
+    stores();
+    if (selection) selection();
+  };
+}
+
+void frmMath::PutBackChartSelection() {
+  if (const auto putBack = std::exchange(putBackSelection_, nullptr)) putBack();
 }
 
 void frmMath::FrameEndedWithoutResult() {
@@ -207,6 +223,8 @@ void frmMath::ConnectDistributionFrames() {
     // no result to store in) leaves the borders the project held, as the frame's Cancel does.
     const bool stored = fMath->CmdApplyMath_Click();
     if (!stored && fMath->putBackWindow_) fMath->putBackWindow_();
+    if (stored) fMath->putBackSelection_ = nullptr;
+    else fMath->PutBackChartSelection();
     fMath->FrameEndedWithoutResult();
     fMath->OptScale->click();
     if (stored) fMath->KeepChoices();
@@ -245,7 +263,10 @@ void frmMath::ConnectDistributionFrames() {
   connect(c->CmdCancelPolySelection, &QPushButton::clicked, c, [c] {
     c->FrmPolyFit->hide();
     PolySelectionFlag = false;
-    if (fMath) fMath->FrameEndedWithoutResult();
+    if (fMath) {
+      fMath->PutBackChartSelection();
+      fMath->FrameEndedWithoutResult();
+    }
   });
   connect(c->CmdOKDecay, &QPushButton::clicked, c, [c, back] {
     if (WindowRightChannel == 0 || WindowLeftChannel == 0) {
@@ -265,6 +286,7 @@ void frmMath::ConnectDistributionFrames() {
     DecaySelectionFlag = false;
     if (fMath) {
       if (fMath->putBackWindow_) fMath->putBackWindow_();
+      fMath->PutBackChartSelection();
       fMath->FrameEndedWithoutResult();
     }
   });
@@ -274,6 +296,7 @@ void frmMath::OpenPolynomialFrame() {
   frmChart* c = fChart;
   if (!c) return;
   ConnectDistributionFrames();
+  KeepChartSelection();
   c->ShowWindow();
   c->BringToFront();
   c->LblLeftBoundaryChannel->setText(QString::number(PolyLeftBoundary));
@@ -290,6 +313,7 @@ void frmMath::OpenWindowFrame() {
   frmChart* c = fChart;
   if (!c) return;
   ConnectDistributionFrames();
+  KeepChartSelection();
   c->ShowWindow();
   c->BringToFront();
   putBackWindow_ = [kept = std::make_shared<StoresKept<int16_t, int16_t, double, double, int16_t>>(

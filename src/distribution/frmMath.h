@@ -76,6 +76,11 @@ class frmMath final : public QtChildWindow {
   std::function<void()> putBackSpline_;
   // The choices of the window as KeepChoices found them.
   std::function<void()> putBackChoices_;
+  // The curve selected on the chart and the selection stores as the polynomial's or the
+  // window's frame found them: their double-clicks select the curve they pick on.
+  std::function<void()> putBackSelection_;
+  void KeepChartSelection();
+  void PutBackChartSelection();
 
  public:
   // The borders and decay lengths of the transmission window as its frame found them, for

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <cmath>
 #include <tuple>
 
@@ -20,6 +21,8 @@
 #include "chart/frmChart.h"
 #include "chart/WindowSystemDoubleClick.h"
 #include "chart/frmGraph.h"
+#include "distribution/DistributionWindows.h"
+#include "distribution/frmMath.h"
 #include "pattern/PatternWindowFixture.h"
 #include <qcustomplot.h>
 #include "radial/RadialHooks.h"
@@ -166,6 +169,48 @@ TEST_F(ChartPickClicksTest, APickFrameCancelledLeavesTheChartsSelectionAsItWas) 
     (fChart->*f.cancel)->click();
     QApplication::processEvents();
     EXPECT_FALSE((fChart->*f.frame)->isVisible());
+    EXPECT_EQ(chart->SelectedSeries(), 0);
+    EXPECT_TRUE(chart->Plot()->selectedPlottables().isEmpty());
+    EXPECT_EQ(std::make_tuple(SelectedSeries, SelectedPoint, ActiveSeriesIndex), stores);
+  }
+}
+
+// The frames the arithmetic window opens on the chart, the left boundary of a polynomial and
+// the transmission window, pick by the same double-clicks: their Cancel too leaves the curve
+// selected on the chart, the active series and the selection stores as it found them.
+TEST_F(ChartPickClicksTest, AnArithmeticFrameCancelledLeavesTheChartsSelectionAsItWas) {
+  struct Frame {
+    const char* name;
+    QRadioButton* frmMath::*option;
+    QGroupBox* frmChart::*frame;
+    QPushButton* frmChart::*cancel;
+  };
+  const Frame frames[] = {
+      {"polynomial", &frmMath::OptPolynom, &frmChart::FrmPolyFit, &frmChart::CmdCancelPolySelection},
+      {"window", &frmMath::OptApplyWindow, &frmChart::FrmDecayWindow, &frmChart::CmdCancelDecay},
+  };
+  QtChartControl* chart = fChart->Chart();
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.name);
+    ASSERT_EQ(chart->SelectedSeries(), 0);
+    const auto stores = std::make_tuple(SelectedSeries, SelectedPoint, ActiveSeriesIndex);
+    fChart->MenuEntry("mnuMath")->trigger();
+    frmMath* m = fMath;
+    ASSERT_NE(m, nullptr);
+    (m->*f.option)->click();
+    m->LstDist1->setCurrentRow(0);
+    const auto memory = m->LstResult->findItems("Memory 2", Qt::MatchExactly);
+    ASSERT_FALSE(memory.isEmpty());
+    m->LstResult->setCurrentItem(memory.first());
+    m->CmdApplyMath->click();
+    ASSERT_TRUE((fChart->*f.frame)->isVisibleTo(fChart));
+    QApplication::processEvents();
+    DoubleClickAt(PointPixel("Gross", 40));
+    CloseGraph();
+    ASSERT_EQ(chart->SelectedSeries(), SeriesOf("Gross")) << "the pick's double-click selects its curve";
+    (fChart->*f.cancel)->click();
+    QApplication::processEvents();
+    EXPECT_FALSE((fChart->*f.frame)->isVisibleTo(fChart));
     EXPECT_EQ(chart->SelectedSeries(), 0);
     EXPECT_TRUE(chart->Plot()->selectedPlottables().isEmpty());
     EXPECT_EQ(std::make_tuple(SelectedSeries, SelectedPoint, ActiveSeriesIndex), stores);
