@@ -776,8 +776,17 @@ std::vector<std::string> MissingPatternData() {
 }
 
 void SaveOrientationMatrices(IndexingStructure& model) {
-  ExperimentalInfoRecord& x = CurrentPictureInfo.ExperimentalInfo;
+  // What is typed at the prompts is written into the file and kept with the pattern once the
+  // file is written; a save that ends without a file (a prompt, the file's dialog or the
+  // question of replacing cancelled) leaves the pattern's data and its folder as they were.
+  ExperimentalInfoRecord x = CurrentPictureInfo.ExperimentalInfo;
+  bool typed = false;
   FileNameParts& env = CurrentPictureInfo.EnvironmentFile;
+  const FileNameParts envBefore = env;
+  const auto cancelled = [&] {
+    env = envBefore;
+    SaveCancelled();
+  };
   try {
     // The pattern's data come from the Info window; only what it does not hold is asked for,
     // once, and the user may leave it out.
@@ -789,36 +798,35 @@ void SaveOrientationMatrices(IndexingStructure& model) {
           "them. Not filled in there: " + list + ".\r\nYes: type them now (they are kept with the pattern); No: write "
           "the file without them; Cancel: write no file.",
           MsgButtons::YesNoCancel, MsgIcon::Question);
-      if (answer == MsgResult::Cancel) return SaveCancelled();
+      if (answer == MsgResult::Cancel) return cancelled();
       if (answer == MsgResult::Yes) {
-        // Typed into a copy: a Cancel at any prompt leaves the pattern's data as they were.
         ExperimentalInfoRecord t = x;
         if (t.PhotoNumber == "0" || t.PhotoNumber.empty()) {
           const auto a = Ask("Please specify Photo number! (it names the orientation-matrix file)",
                              BareNameWithoutDots(CurrentPictureInfo.InputFile.Name));
-          if (!a) return SaveCancelled();
+          if (!a) return cancelled();
           if (!a->empty()) t.PhotoNumber = *a;
         }
         if (t.MicroscopeType.empty()) {
           const auto a = Ask("Please specify Microscope Type!");
-          if (!a) return SaveCancelled();
+          if (!a) return cancelled();
           t.MicroscopeType = *a;
         }
         if (t.PatternType == 0) {
           const auto v = AskNumber("Please specify Pattern Type!\r\n'0: Not defined    1:SAED    2:Microdiffraction    "
                                    "3:CBED    4:LACBED    5:FFT  6:BF  7:DF 8:HRTEM",
                                    "", 0, 8, "the Pattern Type is a number from 0 to 8.");
-          if (!v) return SaveCancelled();
+          if (!v) return cancelled();
           t.PatternType = CInt(*v);
         }
         if (t.SampleName.empty()) {
           const auto a = Ask("Please specify Sample Name!");
-          if (!a) return SaveCancelled();
+          if (!a) return cancelled();
           t.SampleName = *a;
         }
         if (t.Location.empty()) {
           const auto a = Ask("Please specify Location Name!");
-          if (!a) return SaveCancelled();
+          if (!a) return cancelled();
           t.Location = *a;
         }
         if (!t.TiltValidFlag && t.GoniometerTilt == 0 && t.HolderTilt == 0) {
@@ -826,13 +834,13 @@ void SaveOrientationMatrices(IndexingStructure& model) {
                                       std::pair{&t.HolderTilt, "Please specify Holder Tilt!"}}) {
             const auto v =
                 AskNumber(prompt, NumText(*tilt), -360, 360, "a tilt is a number of degrees from -360 to 360.");
-            if (!v) return SaveCancelled();
+            if (!v) return cancelled();
             *tilt = CSng(*v);
           }
           t.TiltValidFlag = true;
         }
         x = t;
-        ProjectChanged = true;
+        typed = true;
       }
     }
     // Without a photo number the picture's name names the file.
@@ -850,7 +858,7 @@ void SaveOrientationMatrices(IndexingStructure& model) {
       rq.fileName = env.Drive + env.Path + stem + ".orm";
       rq.overwritePrompt = true;
       const FileDialogResult res = Plat().FileDialog(rq);
-      if (res.cancelled) return SaveCancelled();
+      if (res.cancelled) return cancelled();
       file = res.fileName;
       bool accepted = false;
       for (;;) {
@@ -871,7 +879,7 @@ void SaveOrientationMatrices(IndexingStructure& model) {
           if (FileExists(shortened) &&
               MsgBox(shortened + " already exists.\r\nDo you want to replace it?", MsgButtons::YesNo,
                      MsgIcon::Exclamation) != MsgResult::Yes)
-            return SaveCancelled();
+            return cancelled();
           file = shortened;
           continue;
         }
@@ -899,6 +907,10 @@ void SaveOrientationMatrices(IndexingStructure& model) {
       d.Solutions.push_back({static_cast<int16_t>(i), OrMat});
     }
     WriteOrientationMatrixFile(file, d);
+    if (typed) {
+      CurrentPictureInfo.ExperimentalInfo = x;
+      ProjectChanged = true;
+    }
     Plat().SetStatusText(StatusPanel::Status, "Status");
   } catch (const std::exception& e) {
     MsgBox("Error in SaveOrientationMatrix.  Error# = " + std::to_string(ErrNumber(e)) + "  " + ErrDescription(e) +

@@ -9,6 +9,8 @@
 #include <QtTest/QTest>
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "app/KikuchiRoadFixture.h"
@@ -492,6 +494,68 @@ TEST_F(KikuchiCommandsTest, TheMatrixFilesPromptsCancelledLeaveThePatternsData) 
     EXPECT_EQ(x.PhotoNumber + " " + x.MicroscopeType + " " + std::to_string(x.PatternType) + " " + x.SampleName + " " +
                   x.Location + " " + NumText(x.GoniometerTilt) + " " + NumText(x.HolderTilt),
               "grain2 TEM 1 Cu edge 3 -4");
+  }
+}
+
+// The prompts all answered, the file's own dialog can still end the save without a file: its
+// Cancel, a name of several dots refused and then Cancel, or "No" to replacing the file that a
+// name ending in ".orm.orm" shortens to. None of them keeps what was typed, or the folder of a
+// name not written, with the pattern; the data were kept and the project changed though no
+// file was written.
+TEST_F(KikuchiCommandsTest, TheMatrixFilesDialogEndedWithoutAFileLeavesThePatternsData) {
+  const KikuchiPatternCase& c = KikuchiPatternCases[0];
+  const std::string dir = TempDir();
+  frmMarkKikuchiLines* k = MarkedForTheSolve(c, dir);
+  ASSERT_NE(k, nullptr);
+  const std::string other = dir + "other/";
+  fs::create_directories(other);
+  std::ofstream(other + "grain2.orm") << "kept\n";
+  auto& x = CurrentPictureInfo.ExperimentalInfo;
+  const std::string model = WriteModel(dir, c);
+  const auto patternData = [] {
+    std::istringstream all(WorkStoresBut());
+    std::string kept;
+    for (std::string line; std::getline(all, line);)
+      if (line.rfind("CurrentPictureInfo = ", 0) == 0 || line.rfind("ProjectChanged = ", 0) == 0) kept += line + "\n";
+    return kept;
+  };
+  enum class End { Cancel, DotsRefusedThenCancel, NoToReplacing };
+  for (const End end : {End::Cancel, End::DotsRefusedThenCancel, End::NoToReplacing}) {
+    SCOPED_TRACE(static_cast<int>(end));
+    CurrentPictureInfo.EnvironmentFile.Drive.clear();
+    CurrentPictureInfo.EnvironmentFile.Path = dir;
+    x.PhotoNumber = "0";
+    x.MicroscopeType = x.SampleName = x.Location = "";
+    x.PatternType = 0;
+    x.GoniometerTilt = x.HolderTilt = 0;
+    x.TiltValidFlag = false;
+    ProjectChanged = false;
+    const std::string stores = patternData();
+    plat.AnswerFile(model, 1, "Model structure");
+    plat.AnswerMsgBox(MsgResult::Yes, "Do you want to continue ?");
+    plat.AnswerMsgBox(MsgResult::Yes, "Not filled in there:");
+    for (const auto& [prompt, answer] : {std::pair{"Photo number", "grain2"}, {"Microscope", "TEM"},
+                                         {"Pattern Type", "1"}, {"Sample Name", "Cu"}, {"Location", "edge"},
+                                         {"Goniometer", "3"}, {"Holder", "-4"}})
+      plat.AnswerInput(answer, prompt);
+    if (end == End::DotsRefusedThenCancel) {
+      plat.AnswerFile(other + "grain2.x.orm", 1, "Orientation-Matrix");
+      plat.AnswerMsgBox(MsgResult::OK, "A single dot can only be used");
+    }
+    if (end == End::NoToReplacing) {
+      plat.AnswerFile(other + "grain2.orm.orm", 1, "Orientation-Matrix");
+      plat.AnswerMsgBox(MsgResult::No, "already exists");
+    } else {
+      plat.CancelFile("Orientation-Matrix");
+    }
+    MenuItem(k, "mnuKLSolve")->trigger();
+    EXPECT_EQ(plat.PendingAnswers(), 0u);
+    ASSERT_EQ(NOrientedKikuchiSolutions, static_cast<int16_t>(c.Rotations.size()));
+    EXPECT_EQ(plat.statusText, "Save cancelled by User ...");
+    EXPECT_FALSE(fs::exists(dir + "grain2.orm"));
+    std::ifstream kept(other + "grain2.orm");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept\n");
+    EXPECT_EQ(StoreTextDifferences(patternData(), stores), "");
   }
 }
 
