@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <string>
 
 #include "common/CommonState.h"
 #include "common/Hexagonal.h"
@@ -38,6 +39,24 @@ double Reject(std::string& warning, const std::string& text) {
   return 0;
 }
 
+// Why a number read is none a single holds: its nearest single infinite, or 0 where digits
+// other than 0 were typed; "" for one it holds. The digits are read one by one into a
+// double, which can itself become infinite (309 digits) or 0: where the text is one decimal
+// number, the shared scan of it decides first.
+std::string SingleRangeFault(const std::string* text, double read, bool digitsOtherThanZero) {
+  if (text)
+    if (std::string fault = NumberRangeFault(*text); !fault.empty()) return fault;
+  const float single = static_cast<float>(read);
+  if (!std::isfinite(single)) return "it lies beyond what a number can hold (3.402823E+38 either side of 0)";
+  if (digitsOtherThanZero && single == 0)
+    return "it lies nearer to 0 than a number can hold (1.401298E-45 either side of 0), and is not 0";
+  return "";
+}
+
+double RejectRange(std::string& warning, const std::string& text, const std::string& fault) {
+  return Reject(warning, "Incorrect number in: '" + text + "': " + fault + ". Please correct");
+}
+
 bool Quiet() { return QuietSolutionFlag; }
 void Tell(const std::string& text) {
   if (!Quiet()) MsgBox(text);
@@ -70,6 +89,8 @@ double CalcDecNumberFromString(const std::string& text, std::string& warning) {
       return Reject(warning, "Incorrect character. A positive number is anticipated");
     }
   }
+  if (const std::string fault = SingleRangeFault(&text, value, value != 0); !fault.empty())
+    return RejectRange(warning, text, fault);
   return value;
 }
 
@@ -123,8 +144,15 @@ double CalcDecRatioNumberFromString(const std::string& text, std::string& warnin
   if (slash) {
     // A ratio needs a whole, positive denominator: "3/" and "3/0" are no number.
     if (!denominatorDigits || !(denominator > 0)) return Reject(warning, "Incorrect character in a number. Please correct");
-    return numerator / denominator;
+    // Two whole numbers: a denominator of 309 digits makes the ratio 0, one of the numerator
+    // infinite.
+    const double ratio = numerator / denominator;
+    if (const std::string fault = SingleRangeFault(nullptr, ratio, numerator != 0); !fault.empty())
+      return RejectRange(warning, text, fault);
+    return ratio;
   }
+  if (const std::string fault = SingleRangeFault(&text, numerator, numerator != 0); !fault.empty())
+    return RejectRange(warning, text, fault);
   return numerator;
 }
 

@@ -23,12 +23,14 @@ namespace qv {
 // it, writes the warning into `warning` and returns 0. An empty text reads 0 without a
 // warning. `warning` is emptied when the text is accepted.
 
-// A non-negative decimal number, "," or "." as the one separator.
+// A non-negative decimal number, "," or "." as the one separator. A number whose nearest
+// single is infinite or 0 (39 digits, a first digit past the 45th decimal) is refused in the
+// words of the shared decimal reader, as by the next two.
 double CalcDecNumberFromString(const std::string& text, std::string& warning);
 // A 16-bit integer; one minus sign anywhere. A magnitude beyond 32767 is refused.
 int16_t CalcIntNumberFromString(const std::string& text, std::string& warning);
 // A non-negative decimal number or the ratio of two whole numbers ("1/3"); "3/" and "3/0"
-// are refused.
+// are refused, and so is a ratio whose nearest single is infinite or 0.
 double CalcDecRatioNumberFromString(const std::string& text, std::string& warning);
 // A decimal number of either sign with an optional exponent ("2.5E-1"); the warning is
 // the text of the message box the caller shows. A number whose nearest single is infinite

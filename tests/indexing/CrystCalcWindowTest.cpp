@@ -850,6 +850,83 @@ TEST_F(CrystCalcWindowTest, RefusedTextsOfTheMeasurementBoxesKeepTheValueInForce
   }
 }
 
+// Numbers of more digits than a single holds, typed into a decimal box of the measurements
+// or of the cell (and the ratios of the cell's boxes): each whose nearest single is infinite,
+// or 0 where a digit other than 0 was typed, is refused in words with the value in force
+// kept, where it was stored infinite or 0 (and saved so with the project); the others are
+// taken at their value.
+TEST_F(CrystCalcWindowTest, NumbersNoSingleHoldsAreRefusedInWordsWithTheValueKept) {
+  MenuItem(fSAED, "mnuCrystCalc")->trigger();
+  frmCrystCalc* w = CrystCalcWindows(1);
+  ASSERT_NE(w, nullptr);
+  auto values = [w] {
+    const CrystCalcEngine& e = w->E;
+    const SingleCrystalInfo& r = CrystCalcPictureInfo(1);
+    std::ostringstream o;
+    o << e.Measuredd1 << ' ' << e.Measuredd3[0] << ' ' << e.MeasuredAngle3[0] << ' ' << e.dTolerance << ' '
+      << e.ZoneAngle << " | " << r.Measuredd1 << ' ' << r.Measuredd3 << ' ' << r.MeasuredAngle3 << ' ' << r.dTolerance
+      << " |";
+    for (int k = 0; k < 6; ++k) o << ' ' << w->WindowLattice[size_t(k)] << ' ' << CurrentIndexingStructure.Lattice(k + 1);
+    return o.str();
+  };
+  std::vector<std::string> decimals;
+  for (int n : {1, 37, 38, 39, 40, 60, 308, 309, 310, 400}) {
+    decimals.push_back(std::string(size_t(n), '9'));
+    decimals.push_back("3" + std::string(size_t(n), '0'));
+  }
+  for (int z : {1, 43, 44, 45, 46, 60, 322, 323, 324, 400}) {
+    decimals.push_back("0." + std::string(size_t(z), '0') + "2");
+    decimals.push_back("0," + std::string(size_t(z), '0') + "9");
+  }
+  std::vector<std::string> ratios;
+  for (int n : {1, 38, 39, 300, 308, 309, 310, 400}) {
+    ratios.push_back("1/3" + std::string(size_t(n), '0'));
+    ratios.push_back("3" + std::string(size_t(n), '0') + "/7");
+  }
+  // The nearest single of the text, read as a decimal number or as a ratio.
+  const auto nearest = [](std::string t) {
+    for (char& c : t)
+      if (c == ',') c = '.';
+    const size_t slash = t.find('/');
+    if (slash == std::string::npos) return std::strtof(t.c_str(), nullptr);
+    return static_cast<float>(std::strtod(t.substr(0, slash).c_str(), nullptr) /
+                              std::strtod(t.substr(slash + 1).c_str(), nullptr));
+  };
+  struct Box {
+    QLineEdit* box;
+    bool cell;
+  };
+  const std::vector<Box> boxes = {{w->Txtd5, false},      {w->TxtInPhotod[0], false}, {w->TxtInPhotoAngle[0], false},
+                                  {w->TxtInPhotodError, false}, {w->TxtZoneAngle, false}, {w->TxtLattice[0], true},
+                                  {w->TxtLattice[3], true}};
+  int box = 0;
+  for (const Box& b : boxes) {
+    ++box;
+    std::vector<std::string> texts = decimals;
+    if (b.cell) texts.insert(texts.end(), ratios.begin(), ratios.end());
+    for (const std::string& text : texts) {
+      SCOPED_TRACE("box " + std::to_string(box) + ": " + text.substr(0, 12) + "... of " + std::to_string(text.size()));
+      b.box->setText(QString::number(box + 2) + ".5");
+      const std::string before = values();
+      ASSERT_NE(before.find(std::to_string(box + 2)), std::string::npos);
+      w->FrmWarn->hide();
+      b.box->setText(QString::fromStdString(text));
+      const float single = nearest(text);
+      if (!std::isfinite(single) || single == 0) {
+        EXPECT_EQ(values(), before);
+        EXPECT_TRUE(w->FrmWarn->isVisibleTo(w));
+        EXPECT_NE(w->Label1->text().toStdString().find("a number can hold"), std::string::npos)
+            << w->Label1->text().toStdString();
+      } else {
+        EXPECT_NE(values(), before);
+        EXPECT_EQ(values().find("inf"), std::string::npos);
+        EXPECT_FALSE(w->FrmWarn->isVisibleTo(w)) << w->Label1->text().toStdString();
+      }
+    }
+    b.box->setText(QString::number(box + 2));
+  }
+}
+
 // The same for the boxes of the plane, direction and tilt tools: a whole-number box holding a
 // text its reader refuses, and a goniometer box holding a number beyond what a single holds
 // ("1E400" read 0 or infinite before) or no number, keep the value in force; the goniometer's
