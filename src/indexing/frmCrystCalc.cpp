@@ -1174,13 +1174,21 @@ void frmCrystCalc::LstPossibled5_Click() {
 void frmCrystCalc::Txthkl1_Change(int n) {
   if (!ControlEventsEnabled) return;
   std::string warning;
-  E.Hkl1[static_cast<size_t>(n)] = CalcIntNumberFromString(T(Txthkl1[static_cast<size_t>(n)]), warning);
+  const std::string text = T(Txthkl1[static_cast<size_t>(n)]);
+  const int16_t read = CalcIntNumberFromString(text, warning);
+  // A text the reader refuses (or a lone minus sign on its way to a number) keeps the index
+  // in force, and the i box is not worked out from a 0 nobody typed; the plane counts as
+  // incomplete below until a whole number stands in the box again.
+  const bool refused = ErrorOccurred || text == "-";
+  if (!refused) E.Hkl1[static_cast<size_t>(n)] = read;
   ShowWarning(warning);
   const QuietEvents quiet;
-  if (!Txthkl1[0]->text().isEmpty() && !Txthkl1[1]->text().isEmpty())
-    Txthkl1[2]->setText(QString::number(-(E.Hkl1[0] + E.Hkl1[1])));
-  else
-    Txthkl1[2]->clear();
+  if (!refused) {
+    if (!Txthkl1[0]->text().isEmpty() && !Txthkl1[1]->text().isEmpty())
+      Txthkl1[2]->setText(QString::number(-(E.Hkl1[0] + E.Hkl1[1])));
+    else
+      Txthkl1[2]->clear();
+  }
   E.Hkl1Complete = IsCompleteInteger(T(Txthkl1[0])) && IsCompleteInteger(T(Txthkl1[1])) &&
                    IsCompleteInteger(T(Txthkl1[3]));
   LstPossibled[0]->clear();

@@ -985,6 +985,45 @@ TEST_F(CrystCalcWindowTest, RefusedTextsOfTheToolBoxesKeepTheValueInForce) {
   EXPECT_GE(typed, 13);
 }
 
+// The plane of the first spot the same: a box of h1, k1 or l1 holding a text its reader
+// refuses keeps the index in force, and the i box shown beside them is not worked out from
+// a 0 nobody typed; the plane counts as incomplete until a whole number stands there again.
+TEST_F(CrystCalcWindowTest, RefusedTextsOfTheFirstPlaneKeepTheIndexInForce) {
+  MenuItem(fSAED, "mnuCrystCalc")->trigger();
+  frmCrystCalc* w = CrystCalcWindows(1);
+  ASSERT_NE(w, nullptr);
+  const auto shown = [w] {
+    std::ostringstream o;
+    for (int16_t v : w->E.Hkl1) o << v << ' ';
+    o << "| " << w->Txthkl1[2]->text().toStdString();
+    return o.str();
+  };
+  const std::vector<std::string> refused = {"-", "--3", "1.5", "abc", "40000", "-99999999"};
+  for (const size_t place : {size_t(0), size_t(1), size_t(3)}) {
+    w->Txthkl1[0]->setText("1");
+    w->Txthkl1[1]->setText("2");
+    w->Txthkl1[3]->setText("3");
+    const std::string before = shown();
+    ASSERT_EQ(before, "1 2 0 3 | -3");
+    ASSERT_TRUE(w->E.Hkl1Complete);
+    for (const std::string& text : refused) {
+      SCOPED_TRACE("box " + std::to_string(place) + ": " + text);
+      w->Txthkl1[place]->selectAll();
+      w->Txthkl1[place]->insert(QString::fromStdString(text));
+      EXPECT_EQ(shown(), before);
+      EXPECT_FALSE(w->E.Hkl1Complete);
+      w->Txthkl1[place]->setText(place == 0 ? "1" : place == 1 ? "2" : "3");
+      ASSERT_EQ(shown(), before);
+      ASSERT_TRUE(w->E.Hkl1Complete);
+    }
+    // A whole number typed key by key after them is taken.
+    w->Txthkl1[place]->selectAll();
+    QTest::keyClicks(w->Txthkl1[place], "-4");
+    EXPECT_EQ(w->E.Hkl1[place], -4);
+    EXPECT_TRUE(w->E.Hkl1Complete);
+  }
+}
+
 TEST_F(CrystCalcWindowTest, ToolsOfTheCalculator) {
   MenuItem(fSAED, "mnuCrystCalc")->trigger();
   frmCrystCalc* w = CrystCalcWindows(1);
