@@ -1985,25 +1985,40 @@ bool ReadProperties(BlockReader& b, PropertiesOfACurve& p) {
                     [&](BlockReader& nested) { DecodePropertiesOfACurve(nested, p); });
 }
 
+// What a block holds after the values of its first curve, written whole: a block that ends
+// inside it is refused naming its first line, as it would open with the curve present and
+// the values after the cut 0 (or those of the project before).
+using WholePart = std::optional<BlockReader::CountedList>;
+
 // A first section with extremes, shown flag and drawing record; false when the block has ended.
-bool ReadCurveSection(BlockReader& b, PairCurveImage& c, int16_t rdim, bool maxFirst, Mismatch mismatch) {
+// From its values on, the section is written whole (`whole` holds the part, named by `what`);
+// where the drawing record is the last of the block (`recordLast`), the end line may stand in
+// its place (a file from before the records were kept).
+bool ReadCurveSection(BlockReader& b, PairCurveImage& c, int16_t rdim, bool maxFirst, Mismatch mismatch,
+                      WholePart& whole, const std::string& what, bool recordLast) {
   if (!ReadSectionCount(b, rdim, mismatch)) return false;
   c.curve.Present = true;
   ReadValues(b, c.curve.Values, rdim, true);
+  whole.emplace(b, -1, what, 0, BlockReader::kCountElsewhere);
   const Extremes e = ExtremesOf(c.curve, maxFirst);
   b.ReadChecked(e.min, kIntensityRule, "smallest value of the curve", 0);
   b.ReadChecked(e.max, kIntensityRule, "largest value of the curve", 0);
   b.ReadBool(c.curve.Shown);
+  if (recordLast) whole.reset();
   if (b.Ended()) return false;
   return ReadProperties(b, c.properties);
 }
 
 void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage& m, int16_t rdim) {
+  WholePart whole;
   if (keyword == "[QiQ]") {
     m.qiqRead = b.ReadString(m.QiQSource);
     b.ReadBool(m.QiQWindowFlag);
     b.ReadBool(m.QiQModeFlag);
-    if (b.Ended() || !ReadCurveSection(b, m.QiQ, rdim, true, Mismatch::SkipAndStop)) return;
+    if (b.Ended() ||
+        !ReadCurveSection(b, m.QiQ, rdim, true, Mismatch::SkipAndStop, whole,
+                          "the extremes, display and interference function of Q*i(Q) and its window", false))
+      return;
     if (!ReadSectionCount(b, rdim, Mismatch::SkipAndStop)) return;
     ReadValues(b, m.InterferenceFunction, rdim, true);
     const std::string channel = "it is a channel of the distribution, from 1 to " + std::to_string(rdim) +
@@ -2021,8 +2036,11 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     if (b.ReadChecked(decay, kDecay, "decay length of the window's right side", 10, "10 channels")) {
       m.DecayLengthRight = decay;
       // What Q*i(Q) is made of; a file of an older writer holds none of it: its Q*i(Q) was
-      // made of the source it names and taken over every channel.
+      // made of the source it names and taken over every channel. Where it stands, it stands
+      // whole.
+      whole.reset();
       m.QiQMadeOf = {m.QiQSource, 1, rdim};
+      if (!b.Ended() && !b.EndsHere()) whole.emplace(b, -1, "what Q*i(Q) is made of", 0, BlockReader::kCountElsewhere);
       if (b.ReadString(m.QiQMadeOf.Source)) {
         constexpr ValueRule kFirst{1, kLongestDistribution, "it is a channel of the distribution"};
         constexpr ValueRule kLast{0, kLongestDistribution,
@@ -2035,6 +2053,8 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     if (!ReadSectionCount(b, rdim, Mismatch::SkipAndGoOn)) return;
     m.fExistFlag = true;
     ReadValues(b, m.fMeanSq, rdim, true);
+    whole.emplace(b, -1, "the extremes and display of <f>^2, the values and display of <f^2> and their structure", 0,
+                  BlockReader::kCountElsewhere);
     b.ReadChecked(m.fCurvesMin, kIntensityRule, "smallest value of the curves", 0);
     b.ReadChecked(m.fCurvesMax, kIntensityRule, "largest value of the curves", 0);
     b.ReadBool(m.ShowfFlag);
@@ -2048,23 +2068,28 @@ void DecodePairCurve(const std::string& keyword, BlockReader& b, PairCurvesImage
     m.fStructureRead = true;
   } else if (keyword == "[BaseLine]") {
     b.ReadBool(m.BaseLineModeFlag);
-    if (b.Ended() ||
-        !ReadCurveSection(b, m.BaseLine, rdim, false, Mismatch::SkipAndGoOn))
+    if (b.Ended() || !ReadCurveSection(b, m.BaseLine, rdim, false, Mismatch::SkipAndGoOn, whole,
+                                       "the extremes and display of the base line", true))
       return;
   } else if (keyword == "[DirectBeamCorrection]") {
     b.ReadBool(m.DirectBeamCorrectionModeFlag);
-    if (b.Ended() || !ReadCurveSection(b, m.DirectBeam, rdim, false, Mismatch::SkipAndStop))
+    if (b.Ended() || !ReadCurveSection(b, m.DirectBeam, rdim, false, Mismatch::SkipAndStop, whole,
+                                       "the extremes, display and last channel of the direct-beam correction", false))
       return;
     const std::string channel = "it is a channel of the distribution, from 1 to " + std::to_string(rdim) +
                                 ", or 0 where none is set";
     b.ReadChecked(m.DirectBeamCorrectionLastChannel, ValueRule{0, static_cast<double>(rdim), channel.c_str()},
                   "last channel of the direct-beam correction", 0, "0 (not set)");
   } else if (keyword == "[StructureFactor]") {
-    if (!ReadCurveSection(b, m.StructureFactor, rdim, false, Mismatch::SkipAndStop))
+    if (!ReadCurveSection(b, m.StructureFactor, rdim, false, Mismatch::SkipAndStop, whole,
+                          "the extremes and display of the structure factor", true))
       return;
   } else {
-    if (!ReadCurveSection(b, m.QiQPrime, rdim, true, Mismatch::SkipAndStop)) return;
+    if (!ReadCurveSection(b, m.QiQPrime, rdim, true, Mismatch::SkipAndStop, whole,
+                          "the extremes and display of Q*i'(Q)", true))
+      return;
   }
+  whole.reset();
   b.Finish();
 }
 

@@ -1162,6 +1162,96 @@ TEST_F(ProjectPairCurvesTest, ACountOtherThanTheChannelsSkipsOrRefusesAsTheCurve
   }
 }
 
+// Each block of the pair correlation cut after each of its lines, its end line kept: refused
+// naming a line of the block up to the cut, or opened where a file of an older writer may end
+// (before the block's first curve, in the place of a drawing record that is the block's last,
+// before what Q*i(Q) is made of); a block opened holds whole what it marks present: each curve
+// its values, extremes and shown flag, Q*i(Q) its interference function and window, the
+// amplitudes both curves and their structure, the direct-beam correction its last channel.
+TEST_F(ProjectPairCurvesTest, ABlockCutShortIsRefusedNamingItsLineOrHoldsWholeWhatItMarksPresent) {
+  FillAll();
+  QiQMadeOf = {"Memory-2", 2, 3};
+  const std::string text = ProjectText();
+  const PairCurvesImage written = PairCurvesImage::FromState();
+  // The project in hand holds none of it: what a block does not hold does not stand in the
+  // image read.
+  QiQCurve = BaseLineCurve = DirectBeamCorrectionCurve = StructureFactorCurve = QiQPrimeCurve = DistributionCurve{};
+  for (VbArray<double>* a : {&InterferenceFunction, &fMeanSq, &fSqMean}) a->Erase();
+  fExistFlag = false;
+  fCurvesMax = 0;
+  WindowLeftChannel = WindowRightChannel = 0;
+  DecayLengthLeft = DecayLengthRight = 0;
+  DirectBeamCorrectionLastChannel = 0;
+  QiQMadeOf = {};
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  const auto same = [](const VbArray<double>& a, const VbArray<double>& b) {
+    return a.LBound() == b.LBound() && a.Vector() == b.Vector();
+  };
+  const auto whole = [&](const PairCurveImage& read, const PairCurveImage& as) {
+    return !read.curve.Present || (same(read.curve.Values, as.curve.Values) && read.curve.Extreme1 == as.curve.Extreme1 &&
+                                   read.curve.Extreme2 == as.curve.Extreme2 && read.curve.Shown == as.curve.Shown);
+  };
+  size_t refused = 0, opened = 0;
+  for (const char* keyword : {"[QiQ]", "[f]", "[BaseLine]", "[DirectBeamCorrection]", "[StructureFactor]", "[QiQPrime]"}) {
+    const auto first = std::find(lines.begin(), lines.end(), std::string("\"") + keyword + "\"");
+    ASSERT_NE(first, lines.end()) << keyword;
+    const auto last = std::find(first, lines.end(), "\"" + EndLineOf(keyword) + "\"");
+    ASSERT_NE(last, lines.end()) << keyword;
+    const size_t block = static_cast<size_t>(first - lines.begin()) + 1;  // its line in the file
+    for (auto cut = first + 1; cut < last; ++cut) {
+      const size_t kept = static_cast<size_t>(cut - first) - 1;
+      SCOPED_TRACE(std::string(keyword) + " cut after " + std::to_string(kept) + " of its lines");
+      std::string damaged;
+      for (auto l = lines.begin(); l != lines.end(); ++l)
+        if (l < first + 1 + static_cast<long>(kept) || l >= last) damaged += *l + "\r\n";
+      ProjectImage image = ProjectImage::FromState(true);
+      try {
+        ReadProjectText(damaged, "c.qve", image);
+      } catch (const ProjectReadError& e) {
+        ++refused;
+        EXPECT_GE(e.line, block) << e.cause;
+        EXPECT_LE(e.line, block + kept + 1) << e.cause;
+        continue;
+      }
+      ++opened;
+      ASSERT_TRUE(image.phases.pairCurves);
+      const PairCurvesImage& m = *image.phases.pairCurves;
+      for (const auto& [read, as] : {std::pair{&m.QiQ, &written.QiQ}, {&m.BaseLine, &written.BaseLine},
+                                     {&m.DirectBeam, &written.DirectBeam}, {&m.StructureFactor, &written.StructureFactor},
+                                     {&m.QiQPrime, &written.QiQPrime}})
+        EXPECT_TRUE(whole(*read, *as));
+      if (m.QiQ.curve.Present) {
+        EXPECT_TRUE(same(m.InterferenceFunction, written.InterferenceFunction));
+        EXPECT_EQ(m.WindowLeftChannel, written.WindowLeftChannel);
+        EXPECT_EQ(m.WindowRightChannel, written.WindowRightChannel);
+        EXPECT_EQ(m.DecayLengthLeft, written.DecayLengthLeft);
+        EXPECT_EQ(m.DecayLengthRight, written.DecayLengthRight);
+        // What it is made of as written, or as an older writer left it: the source and every
+        // channel.
+        const QiQOrigin& o = m.QiQMadeOf;
+        const bool asWritten = o.Source == "Memory-2" && o.First == 2 && o.Last == 3;
+        const bool older = o.Source == "Merged" && o.First == 1 && o.Last == 3;
+        EXPECT_TRUE(asWritten || older) << o.Source << " " << o.First << " " << o.Last;
+      }
+      if (m.fExistFlag) {
+        EXPECT_TRUE(same(m.fMeanSq, written.fMeanSq));
+        EXPECT_TRUE(same(m.fSqMean, written.fSqMean));
+        EXPECT_EQ(m.fCurvesMax, written.fCurvesMax);
+        EXPECT_TRUE(m.fStructureRead);
+      }
+      if (m.DirectBeam.curve.Present)
+        EXPECT_EQ(m.DirectBeamCorrectionLastChannel, written.DirectBeamCorrectionLastChannel);
+    }
+  }
+  EXPECT_GT(refused, 0u);
+  EXPECT_GT(opened, 0u);
+}
+
 // A fit to "Net" over 512 channels with two markers of 30 and 12 lines.
 class ProjectFittedTest : public ProjectPhaseBlocksTest {
  protected:
