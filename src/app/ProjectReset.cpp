@@ -94,15 +94,13 @@ void ForgetWorkOfPictureBefore() {
       if (kWorkOnThePicture.count(s.name)) fresh.push_back(s.setAside());
   });
   for (const auto& f : fresh) f();
-  // The working arrays over the channels, and the curves of the pair correlation but the
-  // direct-beam correction, which the project keeps.
+  // The working arrays over the channels, and the curves of the pair correlation: over the
+  // channels of the distribution the project goes on with, as its file opens them, but the
+  // direct-beam correction, which the project keeps with its distribution; none, the
+  // direct-beam correction too, where it keeps no distribution (its file then holds none).
   const int16_t channels = std::max<int16_t>(Rdim, 1);
   SizeChannelArraysOfTheWork(channels);
-  InterferenceFunction.ReDim(1, channels);
-  for (DistributionCurve* c : {&QiQCurve, &StructureFactorCurve, &BaseLineCurve, &QiQPrimeCurve}) {
-    c->Values.ReDim(1, channels);
-    c->Extreme1 = c->Extreme2 = 0;
-  }
+  SizePairCorrelationCurves(ChartInUseFlag ? Rdim : int16_t{0}, !ChartInUseFlag);
   // No curve of the picture stands in the chart's table.
   for (PropertiesOfACurve* p :
        {&GrossProperties, &GrossFromCorrectedProperties, &GrossAboveAverageProperties, &MaxOfRingProperties,

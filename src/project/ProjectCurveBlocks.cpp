@@ -1026,8 +1026,9 @@ void CurveBlocksImage::Install() const {
   ChartInUseFlag = true;
   InitProcessRelatedVariables(compareRdim);
   InitFittingVariables();
-  int16_t channels = compareRdim;
-  InitDRFVariables(channels);
+  // The curves of the pair correlation run over the channels of the gross distribution, as
+  // the file holds them and the integration makes them.
+  InitDRFVariables(rdim);
   ChartActive = true;
 
   if (controlOptionsRead) {

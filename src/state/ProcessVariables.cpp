@@ -242,14 +242,26 @@ void InitFittingVariables() {
   }
 }
 
-void InitDRFVariables(int16_t n) {
-  if (n > 0) {
-    for (VbArray<double>* a : {&BaseLineCurve.Values, &QiQCurve.Values, &QiQPrimeCurve.Values,
-                               &InterferenceFunction, &StructureFactorCurve.Values,
-                               &DirectBeamCorrectionCurve.Values}) {
-      a->ReDim(1, n);
+void SizePairCorrelationCurves(int16_t channels, bool directBeamToo) {
+  if (channels >= 1)
+    InterferenceFunction.ReDim(1, channels);
+  else
+    InterferenceFunction.Erase();
+  for (DistributionCurve* c : {&BaseLineCurve, &QiQCurve, &QiQPrimeCurve, &StructureFactorCurve,
+                               &DirectBeamCorrectionCurve}) {
+    if (c == &DirectBeamCorrectionCurve && !directBeamToo) continue;
+    if (channels < 1) {
+      *c = DistributionCurve{};
+      continue;
     }
+    // The extremes went with the values.
+    c->Values.ReDim(1, channels);
+    c->Extreme1 = c->Extreme2 = 0;
   }
+}
+
+void InitDRFVariables(int16_t n) {
+  if (n > 0) SizePairCorrelationCurves(n, true);
   QiQSource = "Gross";
   QiQMadeOf = {};
   QiQModeFlag = false;

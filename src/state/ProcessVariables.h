@@ -30,6 +30,12 @@ void SizeChannelArraysOfTheWork(int16_t channels);
 void InitFittingVariables();
 // Distribution-function curves for n channels (re-sized only when n > 0) and their flags.
 void InitDRFVariables(int16_t n);
+// The interference function and the curves of the pair correlation (the direct-beam
+// correction with them when `directBeamToo`) over the channels 1 to `channels` of the
+// distribution, every channel 0; without a distribution (`channels` below 1) none, as a
+// reset project holds them. Every road that makes, reads or lets go of them gives them this
+// shape: an integration, an opening and a picture loaded into the project.
+void SizePairCorrelationCurves(int16_t channels, bool directBeamToo);
 // Limit arrays of the fitted parameters and the default limits.
 void InitFitParameterLimits();
 // Window of the direct-beam correction and the base line of the pair correlation.

@@ -1,5 +1,6 @@
 // Work saved and opened by a freshly started program opens as the road left it: the
-// pair-correlation road with every option.
+// pair-correlation road with every option, and the curves of the pair correlation after every
+// road that sizes them.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +210,94 @@ TEST_F(PairCorrelationReopens, EveryOptionOfTheRoadReopensAsItWasLeft) {
   for (size_t k = 0; k < all.size(); ++k) {
     SCOPED_TRACE(all[k].Name());
     EXPECT_EQ(EveryDifference(stores[k], TextOf(projects[k] + ".stores")), "") << output;
+  }
+}
+
+// The interference function and the curves of the pair correlation after each road that
+// sizes them, with Q*i(Q) of the gross distribution before it: the picture integrated again,
+// another picture loaded into the project, the project saved and opened, a new picture (the
+// project reset); without a compare memory, with one of the distribution's length, and with
+// one longer than the distribution (of a larger picture, loaded into its project). Each
+// store, its channels among it, is what a freshly started program makes of the project saved
+// after the road: 1 to Rdim while the project holds a distribution, none otherwise. A picture
+// loaded into a project that keeps nothing of the distribution held them over 1 to Rdim, and
+// the opening over the channels of the longest memory where the integration made them 1 to
+// Rdim.
+class PairCurvesAfterEachRoad : public QiQWindowsTest {
+ protected:
+  // The stores of the pair correlation's curves, line by line.
+  static std::string CurveStores(const std::string& stores) {
+    static const std::set<std::string> names = {"InterferenceFunction", "QiQCurve",      "StructureFactorCurve",
+                                                "BaseLineCurve",        "QiQPrimeCurve", "DirectBeamCorrectionCurve"};
+    std::istringstream all(stores);
+    std::string line, out;
+    while (std::getline(all, line))
+      if (names.count(line.substr(0, line.find(" = ")))) out += line + "\n";
+    return out;
+  }
+  // A ring picture of `side` pixels.
+  std::string RingPicture(const std::string& name, int side) {
+    std::vector<Bytes> rows(side, Bytes(side, 10));
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x)
+        if (std::abs(std::hypot(x + 0.5 - side / 2.0, y + 0.5 - side / 2.0) - side / 3.0) <= 3) rows[y][x] = 250;
+    return Write(name, MakeBmp(side, side, rows, IdentityPalette()));
+  }
+};
+
+TEST_F(PairCurvesAfterEachRoad, EachStoreHasTheShapeAFreshOpeningGivesIt) {
+  if (!Environment(kReopenVariable).empty()) GTEST_SKIP() << "the fresh run opens the projects";
+  const std::string ring = RingPicture("ring.bmp", kSide), other = RingPicture("other.bmp", kSide),
+                    large = RingPicture("large.bmp", 2 * kSide);
+  const char* const kMemories[] = {"no memory", "a memory as long", "a longer memory"};
+  const char* const kRoads[] = {"integrated again", "another picture loaded into it", "saved and opened",
+                                "a new picture"};
+  std::vector<std::string> names, projects, stores;
+  for (int memory : {0, 1, 2})
+    for (int road : {0, 1, 2, 3}) {
+      const std::string name = std::string(kMemories[memory]) + ", " + kRoads[road];
+      SCOPED_TRACE(name);
+      if (ProjectChanged) plat.AnswerMsgBox(MsgResult::No, kSaveProjectQuestion);
+      plat.answerUnscripted = true;  // the memory's note
+      if (memory == 2) {
+        OpenFromFileMenu(large);
+        CalibrateAndIntegrate();
+        Chart("mnuDistributionGross")->trigger();
+        OpenIntoProject(ring);
+      } else {
+        OpenFromFileMenu(ring);
+      }
+      CalibrateAndIntegrate();
+      if (memory == 1) Chart("mnuDistributionGross")->trigger();
+      plat.answerUnscripted = false;
+      ASSERT_TRUE(GrossExistFlag);
+      ASSERT_EQ(CompareRdim > Rdim, memory == 2);
+      QiQFrom("Gross", Rdim / 2, {});
+      if (HasFatalFailure()) return;
+      plat.answerUnscripted = true;
+      if (road == 0) {
+        Pattern("mnuProcessRadial")->trigger();
+      } else if (road == 1) {
+        OpenIntoProject(other);
+      } else if (road == 2) {
+        const std::string first = TempDir() + "first.qve";
+        Saved(first);
+        Open(first);
+      } else {
+        OpenFromFileMenu(other);
+      }
+      plat.answerUnscripted = false;
+      if (HasFatalFailure()) return;
+      const std::string project = TempDir() + "pair-curves-" + std::to_string(memory) + "-" + std::to_string(road) + ".qve";
+      Saved(project);
+      names.push_back(name);
+      projects.push_back(project);
+      stores.push_back(CurveStores(StoresText({StoreKind::Project})));
+    }
+  const std::string output = ReopenedByAFreshRun(projects);
+  for (size_t k = 0; k < projects.size(); ++k) {
+    SCOPED_TRACE(names[k]);
+    EXPECT_EQ(stores[k], CurveStores(TextOf(projects[k] + ".stores"))) << output;
   }
 }
 
