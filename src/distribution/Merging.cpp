@@ -265,8 +265,7 @@ bool MergeUnprocessed() {
     const long last = byIndex ? std::min(merged, sourceEnd) : merged;
     const std::string window = "The normalisation window, channels " + std::to_string(a) + " to " + std::to_string(b);
     if (a > b || a < 1 || b > last) {
-      MsgBox(window + " (\"Enter Starting channel number for nomalization\" to \"Enter Ending channel number for "
-             "nomalization\"), is not taken: " +
+      MsgBox(window + " (the starting and the ending channel typed), is not taken: " +
              (a > b ? std::string("its ending channel lies before its starting channel")
                     : "it must lie within channels 1 to " + std::to_string(last) + " (" +
                           (last < merged ? "those " + MergeSource + " holds" : std::string("the merged points")) + ")") +

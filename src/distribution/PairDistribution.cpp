@@ -207,7 +207,7 @@ void FitGaussToShell(int source, DSChartView& view) {
     const auto v = ParseNumber(*answer);
     if (!v) {
       const std::string box(prompt);
-      MsgBox(TypedNumberRefusal("\"" + box.substr(0, box.find(" =")) + "\"", *answer) + " Nothing was fitted.");
+      MsgBox(TypedNumberRefusal("the " + box.substr(0, box.find(" =")), *answer) + " Nothing was fitted.");
       return false;
     }
     value = *v;
@@ -218,7 +218,7 @@ void FitGaussToShell(int source, DSChartView& view) {
   const double fa = std::nearbyint(ra / 0.001), fb = std::nearbyint(rb / 0.001);
   if (!(fa >= 1 && fb <= kDSPoints && fb - fa >= 2)) {
     MsgBox("The r interval typed, " + NumText(ra) + " to " + NumText(rb) +
-           " nm (\"Starting r-value\" to \"Stop r-value\"), is not taken: it must lie within 0.001 to 4 nm and hold "
+           " nm (the Starting r-value to the Stop r-value), is not taken: it must lie within 0.001 to 4 nm and hold "
            "at least three points. Nothing was fitted.");
     return;
   }

@@ -174,8 +174,7 @@ TEST_F(MergingTest, WeakerSourceRaisesTheMergedChannelsAboveTheMean) {
 TEST_F(MergingTest, FailedMergesChangeNothing) {
   FirstMerge();
   const State before = Now();
-  const std::string window = "\"Enter Starting channel number for nomalization\" to \"Enter Ending channel number for "
-                             "nomalization\"), is not taken: ";
+  const std::string window = "the starting and the ending channel typed), is not taken: ";
   const struct {
     const char *a, *b;
     std::string message;

@@ -411,7 +411,7 @@ TEST_F(PairDistributionTest, RefusedFitsLeaveMemorySix) {
       {4, "0.4", "0.6", "The Gauss fit takes the logarithm of the values: DS_Mem 4 holds 0"},
       {4, "0.3", "0.301", "at least three points"},
       {4, "3.9", "4.1", "within 0.001 to 4 nm"},
-      {4, "x", "0.2", "'x' is not taken for \"Starting r-value\": it is not a number. Nothing was fitted."},
+      {4, "x", "0.2", "'x' is not taken for the Starting r-value: it is not a number. Nothing was fitted."},
   };
   for (const Case& c : cases) {
     plat.AnswerInput(std::string(c.a));
@@ -461,7 +461,7 @@ TEST_F(PairDistributionTest, TypedRValuesAreTakenAsReadOrRefusedNamingTheBox) {
       } else if (read) {
         ++taken;
         const std::string interval = "The r interval typed, " + (start ? NumText(*read) + " to 0.28" : "0.22 to " + NumText(*read)) +
-                                     " nm (\"Starting r-value\" to \"Stop r-value\"), is not taken: ";
+                                     " nm (the Starting r-value to the Stop r-value), is not taken: ";
         const double ka = std::nearbyint((start ? *read : 0.22) / 0.001), kb = std::nearbyint((start ? 0.28 : *read) / 0.001);
         if (!(ka >= 1 && kb <= kDSPoints && kb - ka >= 2)) {
           ASSERT_EQ(shown.size(), 1u);
@@ -472,7 +472,7 @@ TEST_F(PairDistributionTest, TypedRValuesAreTakenAsReadOrRefusedNamingTheBox) {
       } else {
         ++refused;
         ASSERT_EQ(shown.size(), 1u);
-        const std::string box = start ? "\"Starting r-value\"" : "\"Stop r-value\"";
+        const std::string box = start ? "the Starting r-value" : "the Stop r-value";
         EXPECT_EQ(shown[0].rfind("'" + text + "' is not taken for " + box + ": ", 0), 0u) << shown[0];
         EXPECT_FALSE(fitted);
       }
